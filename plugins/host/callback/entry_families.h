@@ -23,6 +23,7 @@ bool CompressEntry(int16_t code, EntryParamBlock* block);
 bool ResourceFileEntry(int16_t code, EntryParamBlock* block);
 bool PictureEntry(int16_t code, EntryParamBlock* block);
 bool DialogEntry(int16_t code, EntryParamBlock* block);  // dialog_entries.h
+bool StructureListEntry(int16_t code, EntryParamBlock* block);  // structure_list_entries.h
 
 // Whether the record guard holds for an operation of that kind: it then
 // does nothing and leaves the error at 0.

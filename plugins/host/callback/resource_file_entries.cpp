@@ -4,7 +4,7 @@
 // file. Failures go to +270 only (the manager's RFError or the toolbox's
 // resource error); nothing is shown.
 //
-// Every operation but 342 and 334 runs inside one frame: the current file is
+// Every operation but 342, 346 and 334 runs inside one frame: the current file is
 // remembered, file +0 made current, the operation run, RFError copied to
 // +270 and the remembered file made current again. The lookups of the
 // manager are called with hidden entries off. A path a plug-in hands in is
@@ -13,12 +13,15 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "foundation/resources/file_location_paths.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/res_names.h"
+#include "platform/fs/catalog.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
 #include "plugins/host/callback/entry_families.h"
 
 namespace {
@@ -261,6 +264,95 @@ void OpenByPath(EntryParamBlock* b) {
   b->second = toolbox;
 }
 
+// --- Creating a structure file ---------------------------------------------------------
+
+constexpr OSType kServerCreator = FourCC("QZ06");
+constexpr OSType kStructureFileKind = FourCC("BAS5");
+constexpr ResType kTemplateType = FourCC("INQZ");
+constexpr OSErr kFileNotFound = -43;
+constexpr OSErr kFileExists = -48;
+constexpr OSErr kTemplateMissing = -192;
+
+// The companion (the toolbox resource file beside the structure, extension
+// RSR: two files cannot share one name here) gets the template 'INQZ' 1
+// found down the chain of toolbox files, as 'INQZ' 0.
+OSErr CopyStructureTemplate(int16_t toolbox) {
+  const int16_t previous = CurrentResourceFile();
+  SelectResourceFile(toolbox);
+  OSErr err = 0;
+  Handle inqz = FetchResource(kTemplateType, 1);
+  if (!inqz) {
+    err = kTemplateMissing;
+  } else {
+    DetachResource(inqz);
+    AddResourceEntry(inqz, kTemplateType, 0, reinterpret_cast<ConstStringPtr>("\0"));
+    err = LastResourceError();
+    if (err) FreeHandle(inqz);
+    else UpdateResFile(toolbox);
+    if (!err) err = LastResourceError();
+  }
+  if (previous >= 0) SelectResourceFile(previous);
+  return err;
+}
+
+// Code 346: +0 the manager's reference of the new structure file, +2 its
+// companion's toolbox reference; -1 and -1 with nothing left behind on any
+// failure (an existing file at the path is never touched).
+void CreateStructureByPath(EntryParamBlock* b) {
+  b->first = -1;
+  b->second = -1;
+  std::string path;
+  if (!EntryPath(b->handle, &path)) {
+    b->error = -50;
+    return;
+  }
+  FileSpec spec;
+  OSErr err = FileSpecFromPath(path.c_str(), &spec);
+  if (err != kFileNotFound) {
+    b->error = err ? err : kFileExists;
+    return;
+  }
+  const std::string companion = CompanionPath(path);
+  FileSpec companionSpec;
+  if (SpecFromNativePath(companion.c_str(), &companionSpec) != kFileNotFound) {
+    b->error = kFileExists;
+    return;
+  }
+  const int16_t file = RFCreateFile(&spec, kServerCreator, kStructureFileKind);
+  if (file <= 0) {
+    b->first = file <= 0 ? int16_t(-1) : file;
+    b->error = RFError ? RFError : OSErr(-1);
+    return;
+  }
+  int16_t toolbox = -1;
+  err = CreateStructureDefaults(file) ? OSErr(0) : (RFError ? RFError : OSErr(-108));
+  if (!err && companion.size() > 255) err = -37;
+  if (!err) {
+    Str255 name;
+    name[0] = uint8_t(companion.size());
+    std::memcpy(name + 1, companion.data(), companion.size());
+    CreateResourceFile(name);
+    err = LastResourceError();
+    if (!err) {
+      toolbox = OpenResourceFileFromSpec(&companionSpec, 3);
+      err = LastResourceError();
+      if (!err && toolbox == -1) err = -1;
+    }
+    if (!err) err = CopyStructureTemplate(toolbox);
+  }
+  if (err) {
+    if (toolbox != -1) CloseResourceFile(toolbox);
+    RFCloseFile(file, true);
+    DeleteFileFromSpec(&spec);
+    DeleteFileFromSpec(&companionSpec);
+    b->error = err;
+    return;
+  }
+  b->error = 0;
+  b->first = file;
+  b->second = toolbox;
+}
+
 // --- The structure file as a toolbox resource file ------------------------------------
 
 int32_t gStructureUses = 0;
@@ -292,6 +384,10 @@ void AcquireStructure(EntryParamBlock* b) {
 bool ResourceFileEntry(int16_t code, EntryParamBlock* block) {
   if (code == 342) {
     OpenByPath(block);
+    return true;
+  }
+  if (code == 346) {
+    CreateStructureByPath(block);
     return true;
   }
   if (code == 334) {

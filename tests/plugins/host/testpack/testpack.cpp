@@ -18,6 +18,7 @@ namespace {
 
 TestPackLog gLog;
 TestPackWindowScript gWindow;
+TestPackBuild gBuild;
 HostEntryProc gHost = nullptr;
 char gMarker;  // what the package keeps in its data slot
 
@@ -150,7 +151,107 @@ double RoundTrip(int16_t table, const uint8_t* formula) {
   return trip.result;
 }
 
+int16_t Build(int16_t code, EntryParamBlock* b) {
+  gHost(code, b);
+  if (gBuild.calls < 48) {
+    gBuild.codes[gBuild.calls] = code;
+    gBuild.errors[gBuild.calls] = b->error;
+    gBuild.answers[gBuild.calls] = code == 350 ? b->second : b->first;
+    ++gBuild.calls;
+  }
+  return b->error;
+}
+
+int16_t AddTable(int16_t file, const char* name, int16_t left, int16_t top) {
+  EntryParamBlock b{};
+  b.first = file;
+  PutText(b.text, name);
+  b.long1 = left;
+  b.long2 = top;
+  Build(349, &b);
+  return b.first;
+}
+
+int16_t AddField(int16_t file, int16_t table, int16_t subtableField, const char* name, uint8_t type,
+                 int16_t length) {
+  EntryParamBlock b{};
+  b.first = file;
+  b.second = subtableField;
+  PutText(b.text, name);
+  b.long1 = table;
+  b.long2 = type;
+  b.long3 = length;
+  Build(350, &b);
+  return b.second;
+}
+
+int16_t Relate(int16_t file, int16_t table, int16_t field, int16_t related, int16_t relatedField) {
+  EntryParamBlock b{};
+  b.first = file;
+  b.long1 = table;
+  b.long2 = field;
+  b.long3 = related;
+  b.long4 = relatedField;
+  return Build(351, &b);
+}
+
+// PackBuildStructure(path; fill): a new structure at the path with three
+// tables: Customers (Name, Number, Visits: a subtable of When and Note),
+// Orders (Customer related to Customers' Number, Amount) and Products
+// (Title, Notes); then two relations the host must refuse. With fill set,
+// tables are added until the host refuses one. The result is the number
+// of calls that failed where they should not have.
+int32_t BuildStructure(const uint8_t* path, int32_t fill) {
+  gBuild = TestPackBuild{};
+  char text[256];
+  std::memcpy(text, path + 1, path[0]);
+  text[path[0]] = 0;
+  EntryParamBlock b{};
+  b.handle = text;
+  Build(346, &b);
+  gBuild.file = b.first;
+  gBuild.toolbox = b.second;
+  if (b.first <= 0) return 1;
+  const int16_t file = b.first;
+  const int16_t customers = AddTable(file, "Customers", 10, 10);
+  const int16_t orders = AddTable(file, "Orders", 200, 10);
+  const int16_t products = AddTable(file, "Products", 10, 200);
+  AddField(file, customers, 0, "Name", 0, 20);
+  const int16_t number = AddField(file, customers, 0, "Number", 9, 0);
+  const int16_t visits = AddField(file, customers, 0, "Visits", 7, 0);
+  AddField(file, customers, visits, "When", 4, 0);
+  AddField(file, customers, visits, "Note", 0, 30);
+  const int16_t customer = AddField(file, orders, 0, "Customer", 9, 0);
+  AddField(file, orders, 0, "Amount", 1, 0);
+  AddField(file, products, 0, "Title", 0, 40);
+  const int16_t notes = AddField(file, products, 0, "Notes", 2, 0);
+  Relate(file, orders, customer, customers, number);
+  int32_t failed = 0;
+  for (int32_t i = 0; i < gBuild.calls; ++i) failed += gBuild.errors[i] != 0;
+  // Refused: a text field, a related field past the table's fields.
+  Relate(file, products, notes, customers, number);
+  Relate(file, orders, customer, customers, 9);
+  if (fill) {
+    // Until the host refuses: the refused call is the 256th table.
+    EntryParamBlock more{};
+    int16_t table = products;
+    for (;;) {
+      more = EntryParamBlock{};
+      more.first = file;
+      PutText(more.text, "More");
+      gHost(349, &more);
+      if (more.first == 0) break;
+      table = more.first;
+    }
+    gBuild.lastTable = table;
+    gBuild.fullError = more.error;
+  }
+  return failed;
+}
+
 }  // namespace
+
+extern "C" const TestPackBuild* TestPackBuilt() { return &gBuild; }
 
 extern "C" const TestPackLog* TestPackSeen() { return &gLog; }
 
@@ -207,6 +308,9 @@ extern "C" void QuzenPack(int16_t selector, void* block, Handle* data, intptr_t*
       *reinterpret_cast<double*>(*result) = RoundTrip(table, static_cast<const uint8_t*>(params[1]));
       break;
     }
+    case 13:
+      *result = BuildStructure(static_cast<const uint8_t*>(params[0]), *static_cast<int32_t*>(params[1]));
+      break;
     case 8: {
       int16_t* date = reinterpret_cast<int16_t*>(*result);
       date[0] = 17;

@@ -51,6 +51,20 @@ struct TestPackWindowScript {
   int32_t count;
 };
 
+// What "PackBuildStructure" met: the error of each call in order, the file
+// references that code 346 answered, and, when asked to fill the structure,
+// the last table number that code 349 answered and the error of the next.
+struct TestPackBuild {
+  int16_t codes[48];
+  int16_t errors[48];
+  int16_t answers[48];  // +0 (349) or +2 (350) after the call
+  int32_t calls;
+  int16_t file;
+  int16_t toolbox;
+  int16_t lastTable;
+  int16_t fullError;
+};
+
 struct TestPackLog {
   uint32_t initWords[3];
   void* hostEntry;

@@ -1,0 +1,349 @@
+// Structure building as a plug-in does it: TestPack.so, run from a method,
+// creates a structure file (346), adds tables, a subtable, fields and a
+// relation (349 to 351) through the call-back; the server then opens that
+// file as its database and a method stores and relates records in it. The
+// refusals of those codes leave the file's bytes as they were.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "language/interpreter/executor.h"
+#include "language/parser/formula_parse.h"
+#include "language/values/value_ops.h"
+#include "platform/mem/handles.h"
+#include "platform/mod/modules.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/loader/package_calls.h"
+#include "plugins/host/loader/package_loader.h"
+#include "plugins/host/loader/plugin_host_install.h"
+#include "shell/start/application_main.h"
+#include "tests/commands/records/record_commands_fixture.h"
+#include "tests/language/tokens/program_symbols.h"
+#include "tests/plugins/host/testpack/testpack_log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using BuildSendProc = int16_t (*)(int16_t code, EntryParamBlock* block);
+
+class StructureBuildingRoadTest : public RecordCommandsTest {
+ protected:
+  static void SetUpTestSuite() { programSymbols_.Open(); }
+  static void TearDownTestSuite() { programSymbols_.Close(); }
+  static inline ProgramSymbols programSymbols_;
+  void SetUp() override {
+    RecordCommandsTest::SetUp();
+    ApplicationResourceFile = HomeResourceFile(FetchResource(FourCC("QZSG"), 0));
+    InstallPluginHost();
+    InstallCommandDispatcher(nullptr);
+    std::string folder = sandbox_.Path("C/WinQZX");
+    fs::create_directories(folder);
+    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.so", folder + "/TestPack.so");
+    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.RSR", folder + "/TestPack.RSR");
+    ASSERT_TRUE(LoadAllPackages());
+    PackCall(kPackInit, 0);
+    const PackageRecord* p = PackageAt(PackageCount());
+    ASSERT_EQ(p->packageId, 15100);
+    send_ = reinterpret_cast<BuildSendProc>(win::GetProcAddress(p->module, "TestPackSend"));
+    built_ = reinterpret_cast<const TestPackBuild* (*)()>(win::GetProcAddress(p->module, "TestPackBuilt"))();
+    ASSERT_NE(send_, nullptr);
+    ASSERT_NE(built_, nullptr);
+  }
+  void TearDown() override {
+    PackCall(kPackTeardown, 0);
+    UnloadAllPackages();
+    RemovePluginHost();
+    RecordCommandsTest::TearDown();
+  }
+  static void RunMethod(const std::string& text) {
+    Handle blocks = nullptr;
+    std::vector<LineProblem> problems;
+    ASSERT_EQ(ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()),
+                              &blocks, &problems),
+              0);
+    ASSERT_TRUE(problems.empty()) << text;
+    Handle result = AllocZeroedHandle(kTaggedValueSize);
+    MakeUndefinedValue(reinterpret_cast<TaggedValue*>(*result));
+    ExecuteMethod(blocks, int16_t(StatementCount(blocks)), nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0,
+                  result, 0);
+    ClearValue(reinterpret_cast<TaggedValue*>(*result));
+    FreeHandle(result);
+    DisposeStatementBlocks(blocks);
+  }
+  static double NumberOf(const char* name) {
+    TaggedValue v;
+    GetProcessVariable(dispatch_test::PStr(name), &v);
+    return ValueAsNumber(&v);
+  }
+  // The files the plug-in left open, closed as its close code would.
+  void ClosePackFiles() {
+    if (built_->file > 0) RFCloseFile(built_->file, true);
+    if (built_->toolbox > 0) CloseResourceFile(built_->toolbox);
+  }
+  std::string FileBytes(const std::string& name) { return Bytes(name); }
+
+  BuildSendProc send_ = nullptr;
+  const TestPackBuild* built_ = nullptr;
+};
+
+// The server's own tables put aside while a test works in the built database.
+struct BuiltDatabase {
+  TableState* states[kMaxTables] = {};
+  TableState** saved = nullptr;
+};
+
+TEST_F(StructureBuildingRoadTest, APluginBuildsAStructureThatTheServerOpensAndUses) {
+  RunMethod("vFailed:=PackBuildStructure(\"C:\\\\Shop.QZB\";0)\r");
+  ASSERT_EQ(TakeError(), 0);
+  EXPECT_EQ(NumberOf("vFailed"), 0);
+  ASSERT_GT(built_->file, 0);
+  EXPECT_GT(built_->toolbox, 0);
+
+  // Each call's code, error and answer (+0 of 349, +2 of 350) in order.
+  struct Step {
+    int16_t code, error, answer;
+  };
+  const std::vector<Step> steps = {
+      {346, 0, built_->file}, {349, 0, 1}, {349, 0, 2}, {349, 0, 3},
+      {350, 0, 1}, {350, 0, 2}, {350, 0, 3},  // Customers: Name, Number, Visits
+      {350, 0, 1}, {350, 0, 2},               // Visits: When, Note
+      {350, 0, 1}, {350, 0, 2},               // Orders: Customer, Amount
+      {350, 0, 1}, {350, 0, 2},               // Products: Title, Notes
+      {351, 0, built_->file}, {351, kHostBadField, built_->file}, {351, kHostBadField, built_->file}};
+  ASSERT_EQ(built_->calls, int32_t(steps.size()));
+  for (size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(built_->codes[i], steps[i].code) << i;
+    EXPECT_EQ(built_->errors[i], steps[i].error) << i;
+    EXPECT_EQ(built_->answers[i], steps[i].answer) << i;
+  }
+  ClosePackFiles();
+  EXPECT_TRUE(fs::exists(sandbox_.Path("C/Shop.RSR")));
+
+  // The server opens the file as its database.
+  CloseData(true);
+  ASSERT_EQ(CloseStructureFile(), 0);
+  FileSpec shop = Spec("Shop.QZB");
+  ASSERT_EQ(OpenStructureFile(&shop), 0);
+  ASSERT_EQ(TableCount(), 3);
+  Str255 name;
+  TableName(2, name);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Orders");
+  Handle customers = TableDescriptorOf(1);
+  ASSERT_EQ(DescriptorFieldCount(customers), 3);
+  Handle visits = SubtableDescriptor(customers, 3);
+  ASSERT_NE(visits, nullptr);
+  EXPECT_EQ(DescriptorFieldCount(visits), 2);
+  EXPECT_EQ(FieldTypeOf(visits, 1), kFieldDate);
+  Handle orders = TableDescriptorOf(2);
+  EXPECT_EQ(FieldGet16(orders, 1, kFieldRelatedTable), 1);
+  EXPECT_EQ(FieldGet16(orders, 1, kFieldRelatedField), 2);
+  EXPECT_EQ(DescGet16(orders, kDescDataSize), 4 + 10);  // a long integer and a real
+  // The box grew with its two fields and holds the widest name.
+  EXPECT_EQ(DescGet16(orders, kDescBox + 4) - DescGet16(orders, kDescBox), 2 * 13 + 16 + 14);
+  EXPECT_EQ(DescGet16(orders, kDescBox + 2), 200);
+
+  FileSpec data = Spec("Shop.QZD");
+  ASSERT_EQ(storage::CreateDataStorage(&data, Options()), 0);
+  ASSERT_EQ(OpenDataDirectory(), 0);
+  BuiltDatabase db;
+  for (int16_t t = 1; t <= 3; ++t) ASSERT_NE(db.states[t - 1] = NewTableState(t), nullptr);
+  db.saved = CurrentTableStates;
+  CurrentTableStates = db.states;
+
+  RunMethod(
+      "NEW RECORD([Customers])\r[Customers]Name:=\"Bob\"\r[Customers]Number:=8\rSAVE RECORD([Customers])\r"
+      "NEW RECORD([Customers])\r[Customers]Name:=\"Ann\"\r[Customers]Number:=7\rSAVE RECORD([Customers])\r"
+      "NEW RECORD([Orders])\r[Orders]Customer:=7\r[Orders]Amount:=12.5\rSAVE RECORD([Orders])\r"
+      "NEW RECORD([Orders])\r[Orders]Customer:=8\r[Orders]Amount:=3\rSAVE RECORD([Orders])\r"
+      "NEW RECORD([Orders])\r[Orders]Customer:=7\r[Orders]Amount:=1\rSAVE RECORD([Orders])\r"
+      "SELECT RELATED BY FIELD([Orders]Customer)\r"
+      "vOrders:=RECORDS IN SELECTION([Orders])\r"
+      "SELECT ALL([Customers])\r"
+      "vCustomers:=RECORDS IN SELECTION([Customers])\r");
+  EXPECT_EQ(TakeError(), 0);
+  EXPECT_EQ(NumberOf("vCustomers"), 2);
+  EXPECT_EQ(NumberOf("vOrders"), 2);  // Ann's two orders
+
+  CurrentTableStates = db.saved;
+  for (TableState*& s : db.states) DisposeTableState(s);
+  CloseData(true);
+  ASSERT_EQ(CloseStructureFile(), 0);
+  ASSERT_EQ(OpenBoth(), 0);
+}
+
+TEST_F(StructureBuildingRoadTest, The256thTableIsRefused) {
+  RunMethod("vFailed:=PackBuildStructure(\"C:\\\\Full.QZB\";1)\r");
+  ASSERT_EQ(TakeError(), 0);
+  EXPECT_EQ(NumberOf("vFailed"), 0);
+  EXPECT_EQ(built_->lastTable, 255);
+  EXPECT_EQ(built_->fullError, kHostBadTable);
+  ClosePackFiles();
+  // Every table is there: the file opens as a structure of 255 tables.
+  CloseData(true);
+  ASSERT_EQ(CloseStructureFile(), 0);
+  FileSpec full = Spec("Full.QZB");
+  ASSERT_EQ(OpenStructureFile(&full), 0);
+  EXPECT_EQ(TableCount(), 255);
+  ASSERT_EQ(CloseStructureFile(), 0);
+  ASSERT_EQ(OpenBoth(), 0);
+}
+
+// One refused call: how the block is filled, and the error it answers.
+struct RefusalCase {
+  const char* what;
+  int16_t code;
+  std::function<void(EntryParamBlock*, int16_t file)> in;
+  int16_t error;
+};
+
+void BuildPut(uint8_t* field, const std::string& s) {
+  field[0] = uint8_t(s.size());
+  std::memcpy(field + 1, s.data(), s.size());
+}
+
+TEST_F(StructureBuildingRoadTest, RefusalsAnswerTheirErrorAndChangeNothing) {
+  RunMethod("vFailed:=PackBuildStructure(\"C:\\\\Refuse.QZB\";0)\r");
+  ASSERT_EQ(NumberOf("vFailed"), 0);
+  const int16_t file = built_->file;
+  const std::vector<RefusalCase> cases = {
+      {"table in an unknown file", 349, [](EntryParamBlock* b, int16_t) { b->first = 999; }, -4},
+      {"table name of 32 characters", 349,
+       [](EntryParamBlock* b, int16_t f) {
+         b->first = f;
+         BuildPut(b->text, std::string(32, 'x'));
+       },
+       -50},
+      {"field of table 0", 350,
+       [](EntryParamBlock* b, int16_t f) {
+         b->first = f;
+         BuildPut(b->text, "F");
+         b->long1 = 0;
+       },
+       kHostBadTable},
+      {"field of table 4", 350,
+       [](EntryParamBlock* b, int16_t f) {
+         b->first = f;
+         BuildPut(b->text, "F");
+         b->long1 = 4;
+       },
+       kHostBadTable},
+      {"field +2 that is no subtable", 350,
+       [](EntryParamBlock* b, int16_t f) {
+         b->first = f;
+         BuildPut(b->text, "F");
+         b->long1 = 1;
+         b->second = 1;
+       },
+       kHostBadRecord},
+      {"field +2 past the fields", 350,
+       [](EntryParamBlock* b, int16_t f) {
+         b->first = f;
+         BuildPut(b->text, "F");
+         b->long1 = 1;
+         b->second = 4;
+       },
+       kHostBadRecord},
+      {"field of an unknown type", 350,
+       [](EntryParamBlock* b, int16_t f) {
+         b->first = f;
+         BuildPut(b->text, "F");
+         b->long1 = 1;
+         b->long2 = 5;
+       },
+       -50},
+      {"relation from table 0", 351,
+       [](EntryParamBlock* b, int16_t f) {
+         b->first = f;
+         b->long1 = 0;
+         b->long2 = 1;
+         b->long3 = 1;
+         b->long4 = 1;
+       },
+       kHostBadTable},
+      {"relation to table 4", 351,
+       [](EntryParamBlock* b, int16_t f) {
+         b->first = f;
+         b->long1 = 2;
+         b->long2 = 1;
+         b->long3 = 4;
+         b->long4 = 1;
+       },
+       kHostBadTable},
+      {"relation of a subtable field", 351,
+       [](EntryParamBlock* b, int16_t f) {
+         b->first = f;
+         b->long1 = 1;
+         b->long2 = 3;
+         b->long3 = 2;
+         b->long4 = 1;
+       },
+       kHostBadField},
+      {"relation to field 0", 351,
+       [](EntryParamBlock* b, int16_t f) {
+         b->first = f;
+         b->long1 = 2;
+         b->long2 = 1;
+         b->long3 = 1;
+         b->long4 = 0;
+       },
+       kHostBadField},
+  };
+  const std::string before = FileBytes("Refuse.QZB");
+  for (const RefusalCase& c : cases) {
+    EntryParamBlock b{};
+    c.in(&b, file);
+    EXPECT_EQ(send_(c.code, &b), c.error) << c.what;
+    if (c.code == 349) {
+      EXPECT_EQ(b.first, 0) << c.what;
+    }
+    if (c.code == 350) {
+      EXPECT_EQ(b.second, 0) << c.what;
+    }
+    EXPECT_EQ(FileBytes("Refuse.QZB"), before) << c.what;
+  }
+
+  // A definition takes 101 fields; the 102nd is refused.
+  for (int16_t n = 3; n <= 101; ++n) {
+    EntryParamBlock b{};
+    b.first = file;
+    BuildPut(b.text, "P" + std::to_string(n));
+    b.long1 = 3;
+    b.long2 = kFieldLongint;
+    ASSERT_EQ(send_(350, &b), 0) << n;
+    ASSERT_EQ(b.second, n);
+  }
+  const std::string full = FileBytes("Refuse.QZB");
+  EntryParamBlock b{};
+  b.first = file;
+  BuildPut(b.text, "P102");
+  b.long1 = 3;
+  EXPECT_EQ(send_(350, &b), kHostBadField);
+  EXPECT_EQ(b.second, 0);
+  EXPECT_EQ(FileBytes("Refuse.QZB"), full);
+
+  // A path where a file stands already creates nothing.
+  EntryParamBlock again{};
+  char path[] = "C:\\Refuse.QZB";
+  again.handle = path;
+  send_(346, &again);
+  EXPECT_EQ(again.first, -1);
+  EXPECT_EQ(again.second, -1);
+  EXPECT_NE(again.error, 0);
+  // A path with no terminator within its bound is never read past.
+  std::vector<char> endless(4096, 'a');
+  EntryParamBlock unbounded{};
+  unbounded.handle = endless.data();
+  EXPECT_EQ(send_(346, &unbounded), -50);
+  EXPECT_EQ(unbounded.first, -1);
+  ClosePackFiles();
+}
+
+}  // namespace
