@@ -551,14 +551,23 @@ void DisposeMadeList(DialogRecord* dialog, const char* name, HList* list) {
 void DlgSetList(DialogRecord* dialog, const char* name, const ConstStringPtr* texts, const int32_t* references,
                 int32_t count) {
   if (!DialogRecordIsLive(dialog)) return;
-  DlgReleaseList(dialog, name);
   auto* list = new HList;
   HListInit(list, 0, 255);
-  MadeLists()[list] = MadeList{dialog, name};
   for (int32_t i = 0; i < count; ++i) {
     Handle item = HListAppendItem(list, texts[i], 0, 0, 0, 0, 1, 0, 0, &list->firstItem, &list->lastItem);
     if (item) HItem(item)->reference = references[i];
   }
+  DlgAdoptList(dialog, name, list);
+}
+
+void DlgAdoptList(DialogRecord* dialog, const char* name, HList* list) {
+  if (!DialogRecordIsLive(dialog)) {
+    HListDispose(list);
+    delete list;
+    return;
+  }
+  DlgReleaseList(dialog, name);
+  MadeLists()[list] = MadeList{dialog, name};
   TaggedValue v{};
   v.tag = kTagLongint;
   SetValueLongint(&v, int32_t(list->token));

@@ -17,6 +17,7 @@
 #include "platform/qd/qd_types.h"
 
 struct DialogRecord;
+struct HList;
 
 // Marks the variable for redrawing (its change word).
 void DlgActivateVariable(DialogRecord* dialog, const char* name);
@@ -93,6 +94,10 @@ bool DlgGetListSelection(DialogRecord* dialog, const char* name, int32_t* refere
 void DlgSetList(DialogRecord* dialog, const char* name, const ConstStringPtr* texts, const int32_t* references,
                 int32_t count);
 void DlgReleaseList(DialogRecord* dialog, const char* name);
+// The same for a list the caller built (made with new and HListInit, items
+// and children filled): the dialog owns it from the call on, even when the
+// dialog is not live (it is disposed at once then).
+void DlgAdoptList(DialogRecord* dialog, const char* name, HList* list);
 // Makes the row with that reference the list's current row; with none (or
 // reference 0) no row is current. True when a row was selected.
 bool DlgSelectListRow(DialogRecord* dialog, const char* name, int32_t reference);

@@ -138,6 +138,14 @@ void FieldRelationEntry(EntryParamBlock* block) {
   block->long4 = uint16_t(FieldGet16(d, field, kFieldFlags));
 }
 
+// Code 353: as 131 without the flags; +10 and +280 cleared.
+void FieldRelatedField(EntryParamBlock* block) {
+  const intptr_t kept = block->long4;
+  FieldRelationEntry(block);
+  block->long3 = 0;
+  block->long4 = kept;
+}
+
 // The field of the block's table in its current record (the current
 // subrecord for a subtable definition), with the field's type at +272;
 // false with 4001, 4003 or 4004 (no record in memory).
@@ -289,6 +297,7 @@ bool StructureEntry(int16_t code, EntryParamBlock* block) {
       if (!EntryGuardHolds(EntryGuard::kBarOnly)) FieldSet(block);
       return true;
     case 131: FieldRelationEntry(block); return true;
+    case 353: FieldRelatedField(block); return true;
     case 301: block->long1 = ViewDefined() ? 1 : 0; return true;
     case 533: TableAccess(block); return true;
     case 50: FieldFromName(block); return true;

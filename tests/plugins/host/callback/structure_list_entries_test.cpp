@@ -1,0 +1,426 @@
+// The structure as a package sees it through the call-back: view and
+// physical numbers, field names and structure lists in a dialog's objects
+// and the rows behind them, arrays sorted together, named selections, field
+// values of a range of records and the value services. People (Name,
+// Salary, Born, Notes, Photo, Kids: Child, Age) and Notes (a long integer,
+// an alpha) are the tables; the user's view shows Notes' alpha and People
+// whole, in that order.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "forms/dialogs/dialog_record.h"
+#include "forms/dialogs/dialog_variables.h"
+#include "forms/lists/hlist.h"
+#include "foundation/memory/mem_stream.h"
+#include "foundation/memory/value_stream.h"
+#include "language/values/array_value.h"
+#include "language/values/value_ops.h"
+#include "platform/mem/handles.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "tests/commands/records/record_commands_fixture.h"
+
+namespace {
+
+using dispatch_test::PStr;
+
+class StructureListEntriesTest : public RecordCommandsTest {
+ protected:
+  void SetUp() override {
+    RecordCommandsTest::SetUp();
+    LoadPeople(6);
+    ASSERT_EQ(SelectAllRecords(kPeople), 0);
+    UserStructureView.clear();
+    dialog_ = DlgNew();
+  }
+  void TearDown() override {
+    DlgFreeRecord(dialog_);
+    UserStructureView.clear();
+    RecordCommandsTest::TearDown();
+  }
+  EntryParamBlock Block(const char* name = "vList") {
+    EntryParamBlock b;
+    ClearEntryBlock(&b);
+    b.long1 = reinterpret_cast<intptr_t>(dialog_);
+    PutBlockCName(b.text2, name);
+    return b;
+  }
+  static int16_t Send(int16_t code, EntryParamBlock* b) {
+    HostEntryDispatch(code, b);
+    return b->error;
+  }
+  std::vector<std::string> Texts(const char* name) {
+    TaggedValue v;
+    DlgGetValue(dialog_, name, &v);
+    std::vector<std::string> out;
+    for (int32_t i = 1; i <= ValueArraySize(&v); ++i) {
+      Str255 t;
+      ValueArrayGetText(&v, i, 255, t);
+      out.emplace_back(reinterpret_cast<char*>(t + 1), t[0]);
+    }
+    return out;
+  }
+  static void ShowView() { UserStructureView = {{kNotes, false, {2}}, {kPeople, true, {}}}; }
+
+  DialogRecord* dialog_ = nullptr;
+};
+
+TEST_F(StructureListEntriesTest, ViewNumbersAndPhysicalNumbers) {
+  struct Case {
+    const char* what;
+    bool view;
+    int16_t code, first, second;
+    int16_t error, outFirst, outSecond;
+  };
+  const std::vector<Case> cases = {
+      {"no view: 302", false, 302, 1, 0, kHostBadTable, 1, 0},
+      {"no view: 382", false, 382, 1, 0, kHostBadTable, 1, 0},
+      {"view table 1 is Notes", true, 302, 1, 0, 0, kNotes, 0},
+      {"view table 3 does not exist", true, 302, 3, 0, kHostBadTable, 3, 0},
+      {"view field 1,1 is Notes' alpha", true, 303, 1, 1, 0, kNotes, 2},
+      {"view field 1,2 does not exist", true, 303, 1, 2, kHostBadField, 1, 2},
+      {"view field 2,6 is People's Kids", true, 303, 2, 6, 0, kPeople, 6},
+      {"People is view table 2", true, 382, kPeople, 0, 0, 2, 0},
+      {"table 3 is in no view", true, 382, 3, 0, kHostBadTable, 3, 0},
+      {"Notes' alpha is view field 1,1", true, 383, kNotes, 2, 0, 1, 1},
+      {"Notes' long integer is not shown", true, 383, kNotes, 1, kHostBadField, kNotes, 1},
+      {"field 513 is past the view's fields", true, 383, kPeople, 513, kHostBadField, kPeople, 513},
+  };
+  for (const Case& c : cases) {
+    UserStructureView.clear();
+    if (c.view) ShowView();
+    EntryParamBlock b = Block();
+    b.first = c.first;
+    b.second = c.second;
+    EXPECT_EQ(Send(c.code, &b), c.error) << c.what;
+    EXPECT_EQ(b.first, c.outFirst) << c.what;
+    EXPECT_EQ(b.second, c.outSecond) << c.what;
+  }
+}
+
+TEST_F(StructureListEntriesTest, FieldNamesByTypeInViewAndPhysicalNumbering) {
+  EntryParamBlock b = Block("vFields");
+  b.first = kPeople;
+  ASSERT_EQ(Send(225, &b), 0);
+  EXPECT_EQ(Texts("vFields"), (std::vector<std::string>{"Name", "Salary", "Born", "Notes", "Photo", "Kids"}));
+
+  const char types[] = {char(kFieldReal), char(kFieldDate), 0};
+  b = Block("vFields");
+  b.first = kPeople;
+  b.long2 = reinterpret_cast<intptr_t>(types);
+  ASSERT_EQ(Send(225, &b), 0);
+  EXPECT_EQ(Texts("vFields"), (std::vector<std::string>{"Salary", "Born"}));
+
+  // With the view, table 1 is Notes and shows its alpha only.
+  ShowView();
+  b = Block("vFields");
+  b.first = 1;
+  b.long4 = kUserStructureView;
+  ASSERT_EQ(Send(225, &b), 0);
+  ASSERT_EQ(Texts("vFields").size(), 1u);
+
+  // Refused: a filter without its terminator, a bad table, a dead dialog.
+  std::vector<char> endless(64, char(kFieldReal));
+  b = Block("vFields");
+  b.first = kPeople;
+  b.long2 = reinterpret_cast<intptr_t>(endless.data());
+  EXPECT_EQ(Send(225, &b), -50);
+  b = Block("vFields");
+  b.first = 3;
+  EXPECT_EQ(Send(225, &b), kHostBadTable);
+  b = Block("vFields");
+  b.long1 = 0;
+  EXPECT_EQ(Send(225, &b), kHostCodeNotServed);
+}
+
+TEST_F(StructureListEntriesTest, AStructureListGivesBackThePickedField) {
+  EntryParamBlock b = Block();
+  b.first = 0;     // every table
+  b.second = 1;    // a subtable field lists its fields
+  b.long3 = 1;     // in table order
+  ASSERT_EQ(Send(235, &b), 0);
+  HList* list = HListFromToken(uint32_t(DlgGetLong(dialog_, "vList")));
+  ASSERT_NE(list, nullptr);
+
+  b = Block();
+  ASSERT_EQ(Send(517, &b), 0);
+  EXPECT_EQ(b.long2, 2);  // both tables, folded
+
+  // Salary of People becomes the current item and comes back picked.
+  b = Block();
+  b.first = kPeople;
+  b.second = 2;
+  ASSERT_EQ(Send(263, &b), 0);
+  b = Block();
+  ASSERT_EQ(Send(528, &b), 0);
+  EXPECT_EQ(b.long2, 3);  // People, then its Name, then Salary
+  b = Block();
+  ASSERT_EQ(Send(238, &b), 0);
+  EXPECT_EQ(b.first, kPeople);
+  EXPECT_EQ(b.second, 2);
+
+  // A field of the Kids subtable: -1 and the subtable's definition.
+  HListUpdateRows(list);
+  for (int16_t row = 1; row <= list->rowCount; ++row) {
+    Handle item = HListRowItem(list, row);
+    if (HItem(item)->key == 6 && HItem(item)->id == kPeople) HListSelectItem(list, item, true, 0);
+  }
+  b = Block();
+  ASSERT_EQ(Send(528, &b), 0);
+  b.long2 += 2;  // Kids' second field, Age
+  ASSERT_EQ(Send(529, &b), 0);
+  b = Block();
+  ASSERT_EQ(Send(238, &b), 0);
+  EXPECT_EQ(b.first, -1);
+  EXPECT_EQ(b.second, 2);
+  EXPECT_EQ(b.handle, SubtableDescriptor(TableDescriptorOf(kPeople), 6));
+
+  // A row past the list leaves no current item.
+  b = Block();
+  b.long2 = 999;
+  ASSERT_EQ(Send(529, &b), 0);
+  b = Block();
+  ASSERT_EQ(Send(238, &b), 0);
+  EXPECT_EQ(b.first, 0);
+  EXPECT_EQ(b.second, 0);
+
+  // Refusals: a bad table, a field the list does not hold.
+  b = Block();
+  b.first = 3;
+  b.second = 1;
+  EXPECT_EQ(Send(263, &b), kHostBadTable);
+  b = Block();
+  b.first = kPeople;
+  b.second = 7;
+  EXPECT_EQ(Send(263, &b), kHostBadField);
+}
+
+TEST_F(StructureListEntriesTest, AStructureListInTheViewSpeaksViewNumbers) {
+  ShowView();
+  const char types[] = {char(kFieldDate), 0};
+  EntryParamBlock b = Block();
+  b.long2 = reinterpret_cast<intptr_t>(types);
+  b.long4 = kUserStructureView;
+  ASSERT_EQ(Send(235, &b), 0);
+  b = Block();
+  ASSERT_EQ(Send(517, &b), 0);
+  EXPECT_EQ(b.long2, 1);  // Notes has no date: only People stays
+  b = Block();
+  b.first = 2;   // view table 2 is People
+  b.second = 3;  // its Born
+  b.long4 = kUserStructureView;
+  ASSERT_EQ(Send(263, &b), 0);
+  b = Block();
+  b.long4 = kUserStructureView;
+  ASSERT_EQ(Send(238, &b), 0);
+  EXPECT_EQ(b.first, 2);
+  EXPECT_EQ(b.second, 3);
+  b = Block();
+  ASSERT_EQ(Send(238, &b), 0);  // the same item, physically
+  EXPECT_EQ(b.first, kPeople);
+  EXPECT_EQ(b.second, 3);
+}
+
+// A list block with room for n items.
+struct SortBlock {
+  EntryParamBlock block;
+  uint8_t room[4 * kEntryListItemSize];
+};
+
+void SortItem(EntryParamBlock* b, int16_t i, const char* name, uint8_t order) {
+  uint8_t* item = b->items[0] + size_t(i) * kEntryListItemSize;
+  std::memset(item, 0, kEntryListItemSize);
+  const int16_t one = 1, none = -1;
+  std::memcpy(item + 2, &one, 2);
+  std::memcpy(item + 4, &none, 2);
+  item[6] = order;
+  item[8] = uint8_t(std::strlen(name));
+  std::memcpy(item + 9, name, item[8]);
+}
+
+TEST_F(StructureListEntriesTest, ArraysSortTogetherWithAnIndex) {
+  TaggedValue names, ages;
+  ASSERT_TRUE(NewArrayValue(&names, kTagTextArray, 0));
+  ASSERT_TRUE(NewArrayValue(&ages, kTagLongintArray, 0));
+  const char* const people[] = {"Cy", "Al", "Bo"};
+  const int32_t years[] = {30, 40, 20};
+  for (int i = 0; i < 3; ++i) {
+    ValueArrayAppendText(&names, PStr(people[i]));
+    ValueArrayAppendNumber(&ages, years[i]);
+  }
+  SetProcessVariable(PStr("aNames"), &names);
+  SetProcessVariable(PStr("aAges"), &ages);
+  TaggedValue single;
+  MakeLongintValue(&single, 3);
+  SetProcessVariable(PStr("vSingle"), &single);
+
+  SortBlock s{};
+  EntryParamBlock* b = &s.block;
+  Handle index = AllocHandle(0);
+  b->itemCount = 3;
+  SortItem(b, 0, "aNames", 0);
+  SortItem(b, 1, "aAges", 5);  // the key, descending
+  uint8_t* item = b->items[0] + 2 * kEntryListItemSize;
+  std::memset(item, 0, kEntryListItemSize);
+  const int16_t indexMark = -1;
+  std::memcpy(item + 2, &indexMark, 2);
+  std::memcpy(item + 8, &index, sizeof index);
+  ASSERT_EQ(Send(518, b), 0);
+
+  TaggedValue v;
+  GetProcessVariable(PStr("aNames"), &v);
+  std::vector<std::string> sorted;
+  for (int32_t i = 1; i <= 3; ++i) {
+    Str255 t;
+    ValueArrayGetText(&v, i, 255, t);
+    sorted.emplace_back(reinterpret_cast<char*>(t + 1), t[0]);
+  }
+  EXPECT_EQ(sorted, (std::vector<std::string>{"Al", "Cy", "Bo"}));
+  GetProcessVariable(PStr("aAges"), &v);
+  EXPECT_EQ(ValueArrayGetNumber(&v, 1), 40);
+  ASSERT_EQ(HandleByteSize(index), 16);
+  int32_t order[4];
+  std::memcpy(order, *index, 16);
+  EXPECT_EQ(order[1], 2);
+  EXPECT_EQ(order[2], 1);
+  EXPECT_EQ(order[3], 3);
+
+  // Refusals sort nothing: a variable that is no array, an index first, a
+  // name past 31 characters.
+  struct Refusal {
+    const char* what;
+    std::function<void(EntryParamBlock*)> fill;
+    int16_t error;
+  };
+  const std::vector<Refusal> refusals = {
+      {"no array", [](EntryParamBlock* x) { x->itemCount = 2; SortItem(x, 0, "aAges", 1); SortItem(x, 1, "vSingle", 0); },
+       52},
+      {"index first", [&](EntryParamBlock* x) {
+         x->itemCount = 1;
+         uint8_t* it = x->items[0];
+         std::memset(it, 0, kEntryListItemSize);
+         std::memcpy(it + 2, &indexMark, 2);
+         std::memcpy(it + 8, &index, sizeof index);
+       }, 52},
+      {"long name", [](EntryParamBlock* x) {
+         x->itemCount = 1;
+         SortItem(x, 0, "aAges", 1);
+         x->items[0][8] = 40;
+       }, -50},
+  };
+  for (const Refusal& r : refusals) {
+    SortBlock t{};
+    r.fill(&t.block);
+    EXPECT_EQ(Send(518, &t.block), r.error) << r.what;
+    GetProcessVariable(PStr("aAges"), &v);
+    EXPECT_EQ(ValueArrayGetNumber(&v, 1), 40) << r.what;
+  }
+  SortBlock dead{};
+  dead.block.long1 = 12345;
+  EXPECT_EQ(Send(553, &dead.block), kHostCodeNotServed);
+  FreeHandle(index);
+}
+
+TEST_F(StructureListEntriesTest, FieldValuesOfARangeOfRecords) {
+  std::vector<uint8_t> request(12 + 2 * 4);
+  const int32_t first = 2, count = 3;
+  const int16_t table = kPeople, items = 2;
+  const int16_t pairs[4] = {kPeople, 1, kPeople, 2};
+  std::memcpy(request.data(), &first, 4);
+  std::memcpy(request.data() + 4, &count, 4);
+  std::memcpy(request.data() + 8, &table, 2);
+  std::memcpy(request.data() + 10, &items, 2);
+  std::memcpy(request.data() + 12, pairs, 8);
+  Handle h = AllocHandle(int32_t(request.size()));
+  std::memcpy(*h, request.data(), request.size());
+  EntryParamBlock b = Block();
+  b.handle = h;
+  ASSERT_EQ(Send(504, &b), 0);
+  ASSERT_NE(b.handle, nullptr);
+  Handle out = static_cast<Handle>(b.handle);
+  MemStream stream;
+  MemStreamOpenOnHandleWithLength(&stream, 0, out, HandleByteSize(out));
+  TaggedValue names, salaries;
+  ASSERT_EQ(MemStreamReadValue(&stream, &names), 0);
+  ASSERT_EQ(MemStreamReadValue(&stream, &salaries), 0);
+  ASSERT_EQ(ValueArraySize(&names), 3);
+  for (int32_t i = 1; i <= 3; ++i) {
+    Str255 t;
+    ValueArrayGetText(&names, i, 255, t);
+    const Person& p = people_[size_t(GetSelectedRecord(i, kPeople))];
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(t + 1), t[0]), p.name) << i;
+    EXPECT_EQ(ValueArrayGetNumber(&salaries, i), p.salary) << i;
+  }
+  ClearValue(&names);
+  ClearValue(&salaries);
+  FreeHandle(out);
+
+  // A field past the table's and a bad table are refused; the request is
+  // taken either way and no handle comes back.
+  const int16_t bad[2][4] = {{kPeople, 9, kPeople, 1}, {3, 1, kPeople, 1}};
+  const int16_t errors[2] = {kHostBadField, kHostBadTable};
+  for (int k = 0; k < 2; ++k) {
+    std::memcpy(*h + 12, bad[k], 8);
+    b = Block();
+    b.handle = h;
+    EXPECT_EQ(Send(504, &b), errors[k]);
+    EXPECT_EQ(b.handle, nullptr);
+  }
+  // An item count that the handle does not hold.
+  const int16_t many = 100;
+  std::memcpy(*h + 10, &many, 2);
+  b = Block();
+  b.handle = h;
+  EXPECT_EQ(Send(504, &b), -50);
+  FreeHandle(h);
+}
+
+TEST_F(StructureListEntriesTest, NamedSelectionsRelatedFieldsAndValues) {
+  EntryParamBlock b = Block();
+  b.first = kPeople;
+  b.flag = 1;
+  b.text[0] = 8;
+  std::memcpy(b.text + 1, "Everyone", 8);
+  ASSERT_EQ(Send(354, &b), 0);
+  ASSERT_EQ(SetSelectionSize(kPeople, 0), 0);
+  b.flag = 0;
+  ASSERT_EQ(Send(354, &b), 0);
+  EXPECT_EQ(CurrentTableState(kPeople)->recordCount, 6);
+  b.first = 3;
+  EXPECT_EQ(Send(354, &b), kHostBadTable);
+  ASSERT_EQ(ClearNamedSelection(PStr("Everyone")), 0);
+
+  AddRelatedNotes(2);
+  b = Block();
+  b.first = kNotes;
+  b.second = 2;
+  b.long3 = 77;
+  ASSERT_EQ(Send(353, &b), 0);
+  EXPECT_EQ(b.long1, kPeople);
+  EXPECT_EQ(b.long2, kName);
+  EXPECT_EQ(b.long3, 0);
+  b.second = 3;
+  EXPECT_EQ(Send(353, &b), kHostBadField);
+
+  TaggedValue value;
+  MakeLongintValue(&value, 5);
+  b = Block();
+  b.long1 = reinterpret_cast<intptr_t>(&value);
+  b.long2 = kTagRealArray;
+  b.long3 = 4;
+  ASSERT_EQ(Send(438, &b), 0);
+  EXPECT_EQ(value.tag, kTagRealArray);
+  EXPECT_EQ(ValueArraySize(&value), 4);
+  b = Block();
+  b.long1 = reinterpret_cast<intptr_t>(&value);
+  ASSERT_EQ(Send(410, &b), 0);
+  EXPECT_EQ(value.tag, kTagUndefined);
+  b.long1 = 0;
+  EXPECT_EQ(Send(410, &b), -50);
+}
+
+}  // namespace
