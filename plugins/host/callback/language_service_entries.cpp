@@ -3,12 +3,15 @@
 // compiled code's direct reference, and the addresses of the host's value
 // conversion routines.
 #include <cstring>
+#include <vector>
 
 #include "foundation/resources/object_variable.h"
+#include "foundation/resources/token_stream_swap.h"
 #include "foundation/text/date_text.h"
 #include "foundation/text/display_formats.h"
 #include "foundation/text/time_text.h"
 #include "language/parser/formula_parse.h"
+#include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/callback/formula_objects.h"
@@ -16,6 +19,7 @@
 namespace {
 
 constexpr OSErr kServiceBadParameter = -50;
+constexpr uint32_t kConvertHeadMark = FourCC("TOKN");
 constexpr uint8_t kCompiledNameMax = 31;
 
 // Code 82: the text in the handle at +266 (up to a zero byte, if any) as a
@@ -44,15 +48,76 @@ void FormulaTokenize(EntryParamBlock* block) {
   block->long1 = reinterpret_cast<intptr_t>(tokens);
 }
 
-// Code 162. Every formula object this server makes is in the current token
-// format already (plain tokens, or a head of version 1616 or later that
-// stays in front), so there is nothing to rewrite: the object is checked and
-// left as it is. Older formats cannot be read here and fail with -50, as a
-// conversion that fails does.
+// Code 162: a formula object made in the other byte order (older versions
+// wrote the classic order) is converted in place to this machine's: a head
+// whose mark reads 'TOKN' byte-swapped is turned round; its tokens, and
+// plain tokens (which count as an older version), are converted from the
+// classic order. A head of version 1616 or later stays in front; below, the
+// tokens are left without it. An object already in this machine's order
+// with a current head is only checked. Nothing changes on a failure: -50
+// for a damaged head or tokens that do not convert, -108 for memory.
+OSErr ConvertStream(std::vector<uint8_t>* bytes) {
+  if (bytes->size() < size_t(kTokenBlockOverhead)) return kServiceBadParameter;
+  uint8_t* head = bytes->data();
+  StoreLE16(head, ByteSwap16(LoadLE16(head)));
+  StoreLE16(head + 2, ByteSwap16(LoadLE16(head + 2)));
+  StoreLE32(head + 4, ByteSwap32(LoadLE32(head + 4)));
+  const int32_t used = LoadLE16(head + 2);
+  if (used > int32_t(bytes->size()) - kTokenBlockOverhead) return kServiceBadParameter;
+  if (SwapTokenStream(1, used, reinterpret_cast<Ptr>(head + kTokenStreamHeadSize))) return kServiceBadParameter;
+  return 0;
+}
+
 void FormulaConvert(EntryParamBlock* block) {
+  auto object = static_cast<Handle>(block->handle);
+  if (!object || !*object) {
+    block->error = kServiceBadParameter;
+    return;
+  }
+  const int32_t size = HandleByteSize(object);
+  std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(*object), reinterpret_cast<uint8_t*>(*object) + size);
+  const uint32_t mark = size >= kFormulaHeadSize ? LoadLE32(bytes.data()) : 0;
+  OSErr err = 0;
+  const bool headed = mark == kConvertHeadMark || mark == ByteSwap32(kConvertHeadMark);
   FormulaObject formula;
-  OSErr err = OpenFormulaObject(static_cast<Handle>(block->handle), &formula);
+  const bool current = mark == kConvertHeadMark ? int32_t(LoadLE32(bytes.data() + 4)) >= kFirstHeadVersion
+                                                : !headed && OpenFormulaObject(object, &formula) == 0;
   CloseFormulaObject(&formula);
+  if (current) {  // current already: checked only
+    err = OpenFormulaObject(object, &formula);
+    CloseFormulaObject(&formula);
+    block->error = err;
+    return;
+  }
+  if (headed) {
+    if (mark != kConvertHeadMark)
+      for (int32_t at = 0; at < 12; at += 4) StoreLE32(bytes.data() + at, ByteSwap32(LoadLE32(bytes.data() + at)));
+    const bool keepHead = int32_t(LoadLE32(bytes.data() + 4)) >= kFirstHeadVersion;
+    std::vector<uint8_t> tokens(bytes.begin() + kFormulaHeadSize, bytes.end());
+    err = ConvertStream(&tokens);
+    if (keepHead) tokens.insert(tokens.begin(), bytes.begin(), bytes.begin() + kFormulaHeadSize);
+    bytes = std::move(tokens);
+  } else {
+    err = ConvertStream(&bytes);
+  }
+  if (!err) {
+    // What is written back must read as a sound object of this machine.
+    Handle check = AllocHandle(int32_t(bytes.size()));
+    if (!check) {
+      err = -108;
+    } else {
+      std::memcpy(*check, bytes.data(), bytes.size());
+      FormulaObject formula;
+      err = OpenFormulaObject(check, &formula);
+      CloseFormulaObject(&formula);
+      FreeHandle(check);
+    }
+  }
+  if (!err) {
+    ResizeHandle(object, int32_t(bytes.size()));
+    if (HandleByteSize(object) != int32_t(bytes.size())) err = -108;
+    else std::memcpy(*object, bytes.data(), bytes.size());
+  }
   block->error = err;
 }
 
