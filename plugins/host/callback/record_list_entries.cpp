@@ -8,13 +8,19 @@
 //       form (the package owns it; 4001, 4003, -108, the transfer's error);
 //   410 the value record at +272 released and made undefined;
 //   438 the value record at +272 made an array: kind +276, +280 elements,
-//       string length +284 (-108 when memory is short).
+//       string length +284 (-108 when memory is short);
+//   442 the tables' forms that have a companion 'CCQZ' (those that open
+//       as dialogs): +266 their names (16-bit 32 and an empty 32-byte entry,
+//       then a 32-byte name per form), +272 their ids (16-bit 0, then one
+//       16-bit id per form), +276 the count; both handles the package's.
 // A value record's address is the package's own; null is refused (-50).
 #include <cstring>
 #include <vector>
 
 #include "engine/engine.h"
 #include "foundation/memory/mem_stream.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
@@ -127,6 +133,54 @@ void ArrayDeclare(EntryParamBlock* block) {
     block->error = -108;
 }
 
+constexpr ResType kFormMethodsType = FourCC("CCQZ");
+constexpr int32_t kFormNameSize = 32;
+
+void FormList(EntryParamBlock* block) {
+  block->handle = nullptr;
+  block->long1 = block->long2 = 0;
+  std::vector<FormListEntry> forms;
+  for (int16_t t = 1; t <= TableCount(); ++t) {
+    Handle list = TableFormList(TableDescriptorOf(t));
+    for (int16_t n = 1; n <= FormListCount(list); ++n) {
+      FormListEntry e{};
+      if (GetFormListEntry(list, n, &e)) forms.push_back(e);
+    }
+  }
+  const auto all = int32_t(forms.size());
+  Handle names = AllocZeroedHandle(2 + kFormNameSize + kFormNameSize * all);
+  Handle ids = AllocZeroedHandle(2 + 2 * all);
+  if (!names || !ids) {
+    if (names) FreeHandle(names);
+    if (ids) FreeHandle(ids);
+    block->error = -108;
+    return;
+  }
+  const int16_t head = kFormNameSize;
+  std::memcpy(*names, &head, 2);
+  int32_t kept = 0;
+  {
+    const int16_t previous = RFCurrentFile();
+    const uint8_t oneFile = RFOneFileSwitch;
+    RFUseFile(StructureFileRefNum);
+    RFOneFileSwitch = 1;
+    for (const FormListEntry& e : forms) {
+      if (!StructureFileRefNum || !RFResourceExists(kFormMethodsType, e.resource, false)) continue;
+      std::memcpy(*names + 2 + kFormNameSize * (kept + 1), e.name, size_t(e.name[0]) + 1);
+      std::memcpy(*ids + 2 + 2 * kept, &e.resource, 2);
+      ++kept;
+    }
+    RFOneFileSwitch = oneFile;
+    RFUseFile(previous);
+    RFError = 0;
+  }
+  ResizeHandle(names, 2 + kFormNameSize + kFormNameSize * kept);  // cut: never fails
+  ResizeHandle(ids, 2 + 2 * kept);
+  block->handle = names;
+  block->long1 = reinterpret_cast<intptr_t>(ids);
+  block->long2 = kept;
+}
+
 }  // namespace
 
 bool RecordListEntry(int16_t code, EntryParamBlock* block) {
@@ -135,6 +189,7 @@ bool RecordListEntry(int16_t code, EntryParamBlock* block) {
     case 504: SelectionValues(block); return true;
     case 410: ValueClear(block); return true;
     case 438: ArrayDeclare(block); return true;
+    case 442: FormList(block); return true;
     default: return false;
   }
 }

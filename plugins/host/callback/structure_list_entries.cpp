@@ -2,6 +2,8 @@
 // dialog objects:
 //   302, 303 view numbers to physical ones; 382, 383 back (4001 a table not
 //     in the view or no view, 4003 a field not in its view table);
+//   224 the names of the tables (the view's, as the current process sees
+//     them, with the view) as the object's text array;
 //   225 the field names of table +0 as the object's text array;
 //   235 a structure list (a hierarchical list of tables, each with its
 //     fields as children, and a subtable field's fields under it) kept by
@@ -361,6 +363,11 @@ bool StructureListEntry(int16_t code, EntryParamBlock* block) {
     case 303: ViewFieldToReal(block); return true;
     case 382: ViewTableFromReal(block); return true;
     case 383: ViewFieldFromReal(block); return true;
+    case 224: {
+      ListObject o;
+      if (ObjectOf(block, &o)) DlgFillTableNames(o.dialog, o.name, InView(block));
+      return true;
+    }
     case 225: ListFields(block); return true;
     case 235: StructureList(block); return true;
     case 263: FieldSelect(block); return true;

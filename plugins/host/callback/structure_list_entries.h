@@ -14,4 +14,4 @@
 // one file each:
 bool StructureBuildingEntry(int16_t code, EntryParamBlock* block);  // 349, 350, 351
 bool ArraySortEntry(int16_t code, EntryParamBlock* block);          // 518, 553
-bool RecordListEntry(int16_t code, EntryParamBlock* block);         // 354, 504, 410, 438
+bool RecordListEntry(int16_t code, EntryParamBlock* block);         // 354, 504, 410, 438, 442

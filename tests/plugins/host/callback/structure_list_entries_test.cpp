@@ -18,6 +18,8 @@
 #include "forms/lists/hlist.h"
 #include "foundation/memory/mem_stream.h"
 #include "foundation/memory/value_stream.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
@@ -102,8 +104,22 @@ TEST_F(StructureListEntriesTest, ViewNumbersAndPhysicalNumbers) {
   }
 }
 
-TEST_F(StructureListEntriesTest, FieldNamesByTypeInViewAndPhysicalNumbering) {
-  EntryParamBlock b = Block("vFields");
+TEST_F(StructureListEntriesTest, TableAndFieldNamesByTypeInViewAndPhysicalNumbering) {
+  EntryParamBlock b = Block("vTables");
+  ASSERT_EQ(Send(224, &b), 0);
+  EXPECT_EQ(Texts("vTables").size(), 2u);
+  ShowView();
+  b = Block("vTables");
+  b.long4 = kUserStructureView;
+  ASSERT_EQ(Send(224, &b), 0);
+  const std::vector<std::string> inView = Texts("vTables");
+  ASSERT_EQ(inView.size(), 2u);
+  Str255 notes;
+  TableName(kNotes, notes);
+  EXPECT_EQ(inView[0], std::string(reinterpret_cast<char*>(notes + 1), notes[0]));  // the view's order
+  UserStructureView.clear();
+
+  b = Block("vFields");
   b.first = kPeople;
   ASSERT_EQ(Send(225, &b), 0);
   EXPECT_EQ(Texts("vFields"), (std::vector<std::string>{"Name", "Salary", "Born", "Notes", "Photo", "Kids"}));
@@ -421,6 +437,51 @@ TEST_F(StructureListEntriesTest, NamedSelectionsRelatedFieldsAndValues) {
   EXPECT_EQ(value.tag, kTagUndefined);
   b.long1 = 0;
   EXPECT_EQ(Send(410, &b), -50);
+}
+
+TEST_F(StructureListEntriesTest, TheFormsThatOpenAsDialogs) {
+  EntryParamBlock b = Block();
+  ASSERT_EQ(Send(442, &b), 0);  // no table has forms: the two heads only
+  EXPECT_EQ(b.long2, 0);
+  ASSERT_NE(b.handle, nullptr);
+  EXPECT_EQ(HandleByteSize(static_cast<Handle>(b.handle)), 34);
+  EXPECT_EQ(HandleByteSize(reinterpret_cast<Handle>(b.long1)), 2);
+  FreeHandle(static_cast<Handle>(b.handle));
+  FreeHandle(reinterpret_cast<Handle>(b.long1));
+
+  // People gets two forms; only the second has its methods' 'CCQZ'.
+  Handle list = TableFormList(TableDescriptorOf(kPeople));
+  ASSERT_NE(list, nullptr);
+  ResizeHandle(list, 6 + 2 * 270);
+  std::memset(*list, 0, 6 + 2 * 270);
+  const int16_t two = 2;
+  std::memcpy(*list, &two, 2);
+  const char* const formNames[] = {"Input", "Dialog"};
+  for (int16_t n = 0; n < 2; ++n) {
+    uint8_t* entry = reinterpret_cast<uint8_t*>(*list) + 6 + 270 * n;
+    entry[4] = uint8_t(std::strlen(formNames[n]));
+    std::memcpy(entry + 5, formNames[n], entry[4]);
+    const int16_t resource = int16_t(1001 + n);
+    std::memcpy(entry + 36, &resource, 2);
+  }
+  {
+    const int16_t previous = RFCurrentFile();
+    RFUseFile(StructureFileRefNum);
+    ASSERT_EQ(RFAddResource(AllocZeroedHandle(4), FourCC("CCQZ"), 1002), 0);
+    RFUseFile(previous);
+  }
+  b = Block();
+  ASSERT_EQ(Send(442, &b), 0);
+  ASSERT_EQ(b.long2, 1);
+  Handle names = static_cast<Handle>(b.handle);
+  Handle ids = reinterpret_cast<Handle>(b.long1);
+  ASSERT_EQ(HandleByteSize(names), 66);
+  EXPECT_EQ(std::string(*names + 35, size_t(uint8_t((*names)[34]))), "Dialog");
+  int16_t id = 0;
+  std::memcpy(&id, *ids + 2, 2);
+  EXPECT_EQ(id, 1002);
+  FreeHandle(names);
+  FreeHandle(ids);
 }
 
 }  // namespace
