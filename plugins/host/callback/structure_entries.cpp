@@ -52,12 +52,34 @@ bool InView(int32_t selector) {
   return (selector == kUserViewNumber || selector == kVisibleTablesView) && ViewDefined();
 }
 
+// Whether d is `root` or one of its subtables' definitions (depth bounded as
+// the structure's loading bounds it).
+bool HoldsDefinition(Handle root, Handle d, int16_t depth) {
+  if (!root) return false;
+  if (root == d) return true;
+  if (depth >= kMaxSubtableDepth) return false;
+  for (int16_t f = 1; f <= DescriptorFieldCount(root); ++f)
+    if (FieldTypeOf(root, f) == kFieldSubtable && HoldsDefinition(SubtableDescriptor(root, f), d, int16_t(depth + 1)))
+      return true;
+  return false;
+}
+
+// A definition handed in at +266 is used only when it is one of the open
+// structure's: any other address could make the host read anywhere.
+Handle StructureDefinition(void* handed) {
+  auto d = static_cast<Handle>(handed);
+  if (!d) return nullptr;
+  for (int16_t t = 1; t <= TableCount(); ++t)
+    if (HoldsDefinition(TableDescriptorOf(t), d, 0)) return d;
+  return nullptr;
+}
+
 // The definition of the block's table (table 0: the definition at +266) and
 // the structure field number of the block's field; false with 4001 or 4003.
 bool ResolveField(EntryParamBlock* block, Handle* descriptor, int16_t* field, bool checkField = true) {
   int16_t table = 0;
   if (block->first == 0) {
-    *descriptor = static_cast<Handle>(block->handle);
+    *descriptor = StructureDefinition(block->handle);
   } else {
     table = ResolveTable(int32_t(block->long4), block->first);
     *descriptor = table ? TableDescriptorOf(table) : nullptr;

@@ -421,6 +421,18 @@ TEST_F(StructureListEntriesTest, NamedSelectionsRelatedFieldsAndValues) {
   EXPECT_EQ(b.long3, 0);
   b.second = 3;
   EXPECT_EQ(Send(353, &b), kHostBadField);
+  // Table 0: the definition at +266, which must be one of the structure's.
+  b = Block();
+  b.handle = SubtableDescriptor(TableDescriptorOf(kPeople), kKids);
+  b.second = kAge;
+  ASSERT_EQ(Send(353, &b), 0);
+  EXPECT_EQ(b.long1, 0);
+  Handle stranger = AllocZeroedHandle(30 + 66);
+  b = Block();
+  b.handle = stranger;
+  b.second = 1;
+  EXPECT_EQ(Send(353, &b), kHostBadTable);
+  FreeHandle(stranger);
 
   TaggedValue value;
   MakeLongintValue(&value, 5);
