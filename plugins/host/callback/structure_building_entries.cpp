@@ -14,7 +14,8 @@
 // no subtable field, 4003 a full definition, a bad field or a field that
 // cannot be related; -50 a name longer than 31 characters or an unknown
 // field type; -10502 a damaged structure in the file; the manager's code
-// (-4 unknown file, -108 memory) otherwise. A refusal changes nothing.
+// (-4 unknown file, -108 memory) otherwise; -1 for the open database's
+// structure file. A refusal changes nothing.
 #include <cstring>
 
 #include "engine/engine.h"
@@ -31,6 +32,7 @@
 namespace {
 
 constexpr OSErr kBuildBadParameter = -50;
+constexpr OSErr kUnknownBuildFile = -4;  // the manager's unknown reference
 constexpr int16_t kMostFieldsBeforeAdd = 100;  // a definition holds 101 fields at most
 constexpr int16_t kFormListBytes = 6;
 constexpr uint8_t kBoldFace = 1;
@@ -52,15 +54,20 @@ uint8_t* Bytes(Handle h) { return reinterpret_cast<uint8_t*>(*h); }
 class BuildFile {
  public:
   explicit BuildFile(int16_t refNum) : previous_(RFCurrentFile()) {
-    RFUseFile(refNum);
-    ok_ = refNum > 0 && RFError == 0 && RFCurrentFile() == refNum && refNum != StructureFileRefNum;
+    const bool known = refNum > 0 && RFUseFile(refNum) > 0 && RFCurrentFile() == refNum;
+    ok_ = known && refNum != StructureFileRefNum;
+    refusal_ = !known ? kUnknownBuildFile : (ok_ ? OSErr(0) : OSErr(kHostCodeNotServed));
   }
   ~BuildFile() { RFUseFile(previous_); }
   bool ok() const { return ok_; }
+  // The error of a refused file: the manager's for an unknown one, -1 for
+  // the open database's structure.
+  OSErr refusal() const { return refusal_; }
 
  private:
   int16_t previous_;
   bool ok_ = false;
+  OSErr refusal_ = 0;
 };
 
 // A resource of the current file alone.
@@ -151,7 +158,7 @@ void TableAdd(EntryParamBlock* block) {
   block->first = 0;
   BuildFile file(refNum);
   if (!file.ok()) {
-    block->error = RFError ? RFError : OSErr(-4);
+    block->error = file.refusal();
     return;
   }
   if (!NameFits(block)) {
@@ -229,7 +236,7 @@ void FieldAdd(EntryParamBlock* block) {
   block->second = 0;
   BuildFile file(block->first);
   if (!file.ok()) {
-    block->error = RFError ? RFError : OSErr(-4);
+    block->error = file.refusal();
     return;
   }
   const auto type = uint8_t(block->long2 & 0xFF);
@@ -321,7 +328,7 @@ bool RelatableType(uint8_t type) {
 void RelationSet(EntryParamBlock* block) {
   BuildFile file(block->first);
   if (!file.ok()) {
-    block->error = RFError ? RFError : OSErr(-4);
+    block->error = file.refusal();
     return;
   }
   Handle header = nullptr, names = nullptr;

@@ -215,6 +215,12 @@ TEST_F(StructureBuildingRoadTest, RefusalsAnswerTheirErrorAndChangeNothing) {
   const int16_t file = built_->file;
   const std::vector<RefusalCase> cases = {
       {"table in an unknown file", 349, [](EntryParamBlock* b, int16_t) { b->first = 999; }, -4},
+      {"table in the open database's structure", 349,
+       [](EntryParamBlock* b, int16_t) {
+         b->first = StructureFileRefNum;
+         BuildPut(b->text, "T");
+       },
+       kHostCodeNotServed},
       {"table name of 32 characters", 349,
        [](EntryParamBlock* b, int16_t f) {
          b->first = f;

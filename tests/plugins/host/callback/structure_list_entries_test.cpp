@@ -37,10 +37,13 @@ class StructureListEntriesTest : public RecordCommandsTest {
     LoadPeople(6);
     ASSERT_EQ(SelectAllRecords(kPeople), 0);
     UserStructureView.clear();
+    handles_ = LiveHandleCount();
     dialog_ = DlgNew();
   }
   void TearDown() override {
     DlgFreeRecord(dialog_);
+    ResetLanguage();
+    EXPECT_EQ(LiveHandleCount(), handles_ + extraHandles_);  // lists, arrays and answers all went back
     UserStructureView.clear();
     RecordCommandsTest::TearDown();
   }
@@ -69,6 +72,8 @@ class StructureListEntriesTest : public RecordCommandsTest {
   static void ShowView() { UserStructureView = {{kNotes, false, {2}}, {kPeople, true, {}}}; }
 
   DialogRecord* dialog_ = nullptr;
+  int32_t handles_ = 0;
+  int32_t extraHandles_ = 0;  // what a test leaves to the structure file on purpose
 };
 
 TEST_F(StructureListEntriesTest, ViewNumbersAndPhysicalNumbers) {
@@ -285,7 +290,9 @@ TEST_F(StructureListEntriesTest, ArraysSortTogetherWithAnIndex) {
   const int16_t indexMark = -1;
   std::memcpy(item + 2, &indexMark, 2);
   std::memcpy(item + 8, &index, sizeof index);
+  const int32_t before = LiveHandleCount();
   ASSERT_EQ(Send(518, b), 0);
+  EXPECT_EQ(LiveHandleCount(), before);
 
   TaggedValue v;
   GetProcessVariable(PStr("aNames"), &v);
@@ -479,7 +486,9 @@ TEST_F(StructureListEntriesTest, TheFormsThatOpenAsDialogs) {
   {
     const int16_t previous = RFCurrentFile();
     RFUseFile(StructureFileRefNum);
+    const int32_t before = LiveHandleCount();
     ASSERT_EQ(RFAddResource(AllocZeroedHandle(4), FourCC("CCQZ"), 1002), 0);
+    extraHandles_ = LiveHandleCount() - before;  // the file's own until it closes
     RFUseFile(previous);
   }
   b = Block();
