@@ -160,17 +160,27 @@ TEST_F(StructureBuildingRoadTest, APluginBuildsAStructureThatTheServerOpensAndUs
 
   RunMethod(
       "NEW RECORD([Customers])\r[Customers]Name:=\"Bob\"\r[Customers]Number:=8\rSAVE RECORD([Customers])\r"
-      "NEW RECORD([Customers])\r[Customers]Name:=\"Ann\"\r[Customers]Number:=7\rSAVE RECORD([Customers])\r"
+      "NEW RECORD([Customers])\r[Customers]Name:=\"Ann\"\r[Customers]Number:=7\r"
+      "CREATE SUBRECORD([Customers]Visits)\r[Customers]Visits'Note:=\"first call\"\rSAVE RECORD([Customers])\r"
       "NEW RECORD([Orders])\r[Orders]Customer:=7\r[Orders]Amount:=12.5\rSAVE RECORD([Orders])\r"
       "NEW RECORD([Orders])\r[Orders]Customer:=8\r[Orders]Amount:=3\rSAVE RECORD([Orders])\r"
       "NEW RECORD([Orders])\r[Orders]Customer:=7\r[Orders]Amount:=1\rSAVE RECORD([Orders])\r"
       "SELECT RELATED BY FIELD([Orders]Customer)\r"
       "vOrders:=RECORDS IN SELECTION([Orders])\r"
       "SELECT ALL([Customers])\r"
-      "vCustomers:=RECORDS IN SELECTION([Customers])\r");
+      "vCustomers:=RECORDS IN SELECTION([Customers])\r"
+      "FIRST RECORD([Customers])\rNEXT RECORD([Customers])\r"
+      "vVisits:=RECORDS IN SUBTABLE([Customers]Visits)\rFIRST SUBRECORD([Customers]Visits)\r"
+      "vNote:=[Customers]Visits'Note\r");
   EXPECT_EQ(TakeError(), 0);
   EXPECT_EQ(NumberOf("vCustomers"), 2);
   EXPECT_EQ(NumberOf("vOrders"), 2);  // Ann's two orders
+  EXPECT_EQ(NumberOf("vVisits"), 1);  // her visit, read back from the data file
+  TaggedValue note;
+  GetProcessVariable(dispatch_test::PStr("vNote"), &note);
+  Str255 noteText;
+  GetValueString(&note, noteText);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(noteText + 1), noteText[0]), "first call");
 
   CurrentTableStates = db.saved;
   for (TableState*& s : db.states) DisposeTableState(s);
