@@ -37,7 +37,7 @@ struct SortItem {
   Handle indexOut;    // the package's handle for an index item
 };
 
-int16_t ItemShort(const uint8_t* item, int32_t at) {
+int16_t SortItemShort(const uint8_t* item, int32_t at) {
   int16_t v;
   std::memcpy(&v, item + at, 2);
   return v;
@@ -55,7 +55,7 @@ int16_t SortTogether(EntryParamBlock* block) {
   for (int16_t i = 0; i < count && !error; ++i) {
     const uint8_t* item = block->items[0] + size_t(i) * kEntryListItemSize;
     int16_t slot = -1;
-    if (ItemShort(item, 2) == kSortIndexItem) {
+    if (SortItemShort(item, 2) == kSortIndexItem) {
       Handle out = nullptr;
       std::memcpy(&out, item + 8, sizeof out);
       if (arrays.empty()) error = kSortNotAnArray;

@@ -45,12 +45,12 @@ void NamedSelectionCopy(EntryParamBlock* block) {
   ReportEntryError(block, err);
 }
 
-int16_t Load16(const uint8_t* at) {
+int16_t RequestLoad16(const uint8_t* at) {
   int16_t v;
   std::memcpy(&v, at, 2);
   return v;
 }
-int32_t Load32(const uint8_t* at) {
+int32_t RequestLoad32(const uint8_t* at) {
   int32_t v;
   std::memcpy(&v, at, 4);
   return v;
@@ -67,8 +67,8 @@ void SelectionValues(EntryParamBlock* block) {
     return;
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(*request);
-  const int32_t first = Load32(bytes), count = Load32(bytes + 4);
-  const int16_t table = Load16(bytes + 8), items = Load16(bytes + 10);
+  const int32_t first = RequestLoad32(bytes), count = RequestLoad32(bytes + 4);
+  const int16_t table = RequestLoad16(bytes + 8), items = RequestLoad16(bytes + 10);
   if (items < 0 || HandleByteSize(request) < kRequestHead + items * kRequestItemSize) {
     block->error = kRecordListBadParameter;
     return;
@@ -79,8 +79,8 @@ void SelectionValues(EntryParamBlock* block) {
   }
   SelectionArrayTransfer transfer(table);
   for (int16_t i = 0; i < items; ++i) {
-    const int16_t t = Load16(bytes + kRequestHead + i * kRequestItemSize);
-    const int16_t f = Load16(bytes + kRequestHead + i * kRequestItemSize + 2);
+    const int16_t t = RequestLoad16(bytes + kRequestHead + i * kRequestItemSize);
+    const int16_t f = RequestLoad16(bytes + kRequestHead + i * kRequestItemSize + 2);
     if (t < 1 || t > TableCount()) {
       block->error = kHostBadTable;
       return;

@@ -48,7 +48,7 @@ constexpr int16_t kDefaultTitleHeight = 16;
 constexpr uint8_t kRelationBits = 0x82;  // set in the flags word's high byte
 constexpr uint16_t kNewFieldWord60 = 0x4000;
 
-uint8_t* Bytes(Handle h) { return reinterpret_cast<uint8_t*>(*h); }
+uint8_t* BuildBytes(Handle h) { return reinterpret_cast<uint8_t*>(*h); }
 
 // The file at +0 made current, the previous one put back at the end.
 class BuildFile {
@@ -84,7 +84,7 @@ OSErr LoadHeader(Handle* header, Handle* names) {
   *header = OwnResource(kStructureType, 0);
   *names = OwnResource(kTableNamesType, 0);
   if (!*header || !*names) return kStructureDamaged;
-  if (CheckStructureHeader(Bytes(*header), HandleByteSize(*header))) return kStructureDamaged;
+  if (CheckStructureHeader(BuildBytes(*header), HandleByteSize(*header))) return kStructureDamaged;
   if (HandleByteSize(*names) < kTableNameSize * HeaderTableCount(*header)) return kStructureDamaged;
   return 0;
 }
@@ -92,7 +92,7 @@ OSErr LoadHeader(Handle* header, Handle* names) {
 // A definition of the current file by id, checked.
 Handle LoadDefinition(int16_t id) {
   Handle d = OwnResource(kDescriptorType, id);
-  if (!d || CheckTableDescriptor(Bytes(d), HandleByteSize(d))) return nullptr;
+  if (!d || CheckTableDescriptor(BuildBytes(d), HandleByteSize(d))) return nullptr;
   return d;
 }
 
@@ -146,7 +146,7 @@ OSErr AddDefinition(int16_t number, ConstStringPtr name, int16_t left, int16_t t
 }
 
 // The name at +10 in a 32-byte slot.
-void PutName(uint8_t* slot, ConstStringPtr name) {
+void PutBuildName(uint8_t* slot, ConstStringPtr name) {
   std::memset(slot, 0, kTableNameSize);
   std::memcpy(slot, name, size_t(name[0]) + 1);
 }
@@ -198,8 +198,8 @@ void TableAdd(EntryParamBlock* block) {
       block->error = -108;
       return;
     }
-    Bytes(header)[HeaderEntryOffset(int16_t(count + 1)) + kEntryTableFlag] = block->flag2 == 0 ? 1 : 0;
-    PutName(Bytes(names) + namesSize - kTableNameSize, block->text);
+    BuildBytes(header)[HeaderEntryOffset(int16_t(count + 1)) + kEntryTableFlag] = block->flag2 == 0 ? 1 : 0;
+    PutBuildName(BuildBytes(names) + namesSize - kTableNameSize, block->text);
     RFChangedResource(names);
     RFChangedResource(header);
     block->first = int16_t(count + 1);
@@ -211,7 +211,7 @@ void TableAdd(EntryParamBlock* block) {
 }
 
 // Field n of definition d, in place.
-uint8_t* FieldBytes(Handle d, int16_t field) { return Bytes(d) + FieldOffset(field); }
+uint8_t* FieldBytes(Handle d, int16_t field) { return BuildBytes(d) + FieldOffset(field); }
 
 // The box of a definition after a field was added: taller while it has few
 // fields, wider when the name does not fit.
@@ -295,7 +295,7 @@ void FieldAdd(EntryParamBlock* block) {
   const auto field = int16_t(count + 1);
   uint8_t* f = FieldBytes(d, field);
   std::memset(f, 0, kFieldDescriptorSize);
-  PutName(f + kFieldName, block->text);
+  PutBuildName(f + kFieldName, block->text);
   f[kFieldTypeByte] = type;
   StoreLE16(f + kFieldAlphaLength, uint16_t(block->long3));
   // A subtable field names no index and no choice list either.

@@ -42,12 +42,12 @@ constexpr int32_t kTypeFilterLimit = 32;
 constexpr int16_t kListTextLength = 255;
 constexpr int16_t kSubtableDepthLimit = 32;
 
-bool InView(const EntryParamBlock* block) {
+bool ListInView(const EntryParamBlock* block) {
   return block->long4 == kUserStructureView && StructureViewTableCount(kUserViewNumber) > 0;
 }
 
 // View table n and field m to physical numbers; false outside the view.
-bool ViewToReal(int16_t n, int16_t m, int16_t* table, int16_t* field) {
+bool ListViewToReal(int16_t n, int16_t m, int16_t* table, int16_t* field) {
   Str255 title;
   int16_t count = 0;
   if (!StructureViewTable(kUserViewNumber, n, title, table, &count)) return false;
@@ -80,15 +80,15 @@ int16_t ViewFieldOf(int16_t n, int16_t field) {
 
 void ViewTableToReal(EntryParamBlock* block) {
   int16_t table = 0, field = 0;
-  if (!ViewToReal(block->first, 0, &table, &field)) block->error = kHostBadTable;
+  if (!ListViewToReal(block->first, 0, &table, &field)) block->error = kHostBadTable;
   else block->first = table;
 }
 
 void ViewFieldToReal(EntryParamBlock* block) {
   int16_t table = 0, field = 0;
-  if (!ViewToReal(block->first, 0, &table, &field)) {
+  if (!ListViewToReal(block->first, 0, &table, &field)) {
     block->error = kHostBadTable;
-  } else if (!ViewToReal(block->first, block->second, &table, &field) || block->second < 1) {
+  } else if (!ListViewToReal(block->first, block->second, &table, &field) || block->second < 1) {
     block->error = kHostBadField;
   } else {
     block->first = table;
@@ -143,7 +143,7 @@ bool ObjectOf(EntryParamBlock* block, ListObject* object) {
 
 // The type filter at +276: a zero-terminated text of type codes, as a
 // length-prefixed one; false when it has no terminator within its bound.
-bool TypeFilter(const EntryParamBlock* block, Str255 types) {
+bool ListTypeFilter(const EntryParamBlock* block, Str255 types) {
   types[0] = 0;
   const auto* text = reinterpret_cast<const uint8_t*>(block->long2);
   if (!text) return true;
@@ -154,23 +154,23 @@ bool TypeFilter(const EntryParamBlock* block, Str255 types) {
   return true;
 }
 
-bool TypeTaken(ConstStringPtr types, uint8_t type) {
+bool ListTypeTaken(ConstStringPtr types, uint8_t type) {
   if (types[0] == 0) return true;
   return std::memchr(types + 1, type, types[0]) != nullptr;
 }
 
 // Code 225: the names of the table's fields (view order and titles with the
 // view), those of the filter's types only.
-void ListFields(EntryParamBlock* block) {
+void ListFieldNames(EntryParamBlock* block) {
   ListObject o;
   if (!ObjectOf(block, &o)) return;
   Str255 types;
-  if (!TypeFilter(block, types)) {
+  if (!ListTypeFilter(block, types)) {
     block->error = kListBadParameter;
     return;
   }
   std::vector<std::vector<uint8_t>> names;
-  if (InView(block)) {
+  if (ListInView(block)) {
     Str255 title;
     int16_t table = 0, count = 0;
     if (!StructureViewTable(kUserViewNumber, block->first, title, &table, &count)) {
@@ -183,7 +183,7 @@ void ListFields(EntryParamBlock* block) {
       bool hidden = false;
       uint8_t type = 0;
       if (!StructureViewField(kUserViewNumber, block->first, m, title, &field)) continue;
-      if (DescribeField(table, field, ignored, &type, &hidden) && TypeTaken(types, type))
+      if (DescribeField(table, field, ignored, &type, &hidden) && ListTypeTaken(types, type))
         names.emplace_back(title, title + title[0] + 1);
     }
   } else {
@@ -193,7 +193,7 @@ void ListFields(EntryParamBlock* block) {
       Str255 name;
       bool hidden = false;
       uint8_t type = 0;
-      if (DescribeField(block->first, field, name, &type, &hidden) && !hidden && TypeTaken(types, type))
+      if (DescribeField(block->first, field, name, &type, &hidden) && !hidden && ListTypeTaken(types, type))
         names.emplace_back(name, name + name[0] + 1);
     }
   }
@@ -203,8 +203,8 @@ void ListFields(EntryParamBlock* block) {
 
 // --- the structure list -----------------------------------------------------------
 
-uint64_t ItemBits(Handle h) { return uint64_t(reinterpret_cast<uintptr_t>(h)); }
-Handle ItemOf(uint64_t bits) { return reinterpret_cast<Handle>(uintptr_t(bits)); }
+uint64_t ListItemBits(Handle h) { return uint64_t(reinterpret_cast<uintptr_t>(h)); }
+Handle ListItemOf(uint64_t bits) { return reinterpret_cast<Handle>(uintptr_t(bits)); }
 
 // The children of `parent` from the engine's field list.
 bool AppendFields(HList* list, Handle parent, int16_t table, const std::vector<FieldListItem>& fields) {
@@ -214,10 +214,10 @@ bool AppendFields(HList* list, Handle parent, int16_t table, const std::vector<F
     const int16_t id = underTable ? table : kSubfieldItem;
     Handle item = HListAppendItem(list, f.title, id, 0, f.field, 0, 1, 0, 0, &first, &last);
     if (!item) return false;
-    HItem(item)->parent = ItemBits(parent);
+    HItem(item)->parent = ListItemBits(parent);
     if (!f.sublist.empty() && !AppendFields(list, item, table, f.sublist)) return false;
   }
-  HItem(parent)->firstChild = ItemBits(first);
+  HItem(parent)->firstChild = ListItemBits(first);
   return true;
 }
 
@@ -236,11 +236,11 @@ void StructureList(EntryParamBlock* block) {
   ListObject o;
   if (!ObjectOf(block, &o)) return;
   Str255 types;
-  if (!TypeFilter(block, types)) {
+  if (!ListTypeFilter(block, types)) {
     block->error = kListBadParameter;
     return;
   }
-  const bool view = InView(block);
+  const bool view = ListInView(block);
   const FieldListOptions options{block->second > 0, block->flag, view, block->flag2, types};
   auto* list = new HList;
   HListInit(list, 0, kListTextLength);
@@ -284,11 +284,11 @@ void FieldSelect(EntryParamBlock* block) {
   ListObject o;
   if (!ObjectOf(block, &o)) return;
   int16_t table = block->first, field = block->second;
-  if (InView(block) && !ViewToReal(block->first, 0, &table, &field)) {
+  if (ListInView(block) && !ListViewToReal(block->first, 0, &table, &field)) {
     block->error = kHostBadTable;
     return;
   }
-  if (InView(block) && !ViewToReal(block->first, block->second, &table, &field)) {
+  if (ListInView(block) && !ListViewToReal(block->first, block->second, &table, &field)) {
     block->error = kHostBadField;
     return;
   }
@@ -305,7 +305,7 @@ void FieldSelect(EntryParamBlock* block) {
 
 // The definition that holds a subfield item's field.
 Handle SubfieldDefinition(Handle item, int16_t depth) {
-  Handle parent = ItemOf(HItem(item)->parent);
+  Handle parent = ListItemOf(HItem(item)->parent);
   if (!parent || depth > kSubtableDepthLimit) return nullptr;
   if (HItem(parent)->id != kSubfieldItem)
     return SubtableDescriptor(TableDescriptorOf(HItem(parent)->id), int16_t(HItem(parent)->key));
@@ -331,7 +331,7 @@ void FieldPicked(EntryParamBlock* block) {
     block->handle = SubfieldDefinition(item, 0);
     return;
   }
-  if (InView(block)) {
+  if (ListInView(block)) {
     const int16_t n = ViewTableOf(id);
     block->first = n;
     block->second = n && key ? ViewFieldOf(n, key) : 0;
@@ -365,10 +365,10 @@ bool StructureListEntry(int16_t code, EntryParamBlock* block) {
     case 383: ViewFieldFromReal(block); return true;
     case 224: {
       ListObject o;
-      if (ObjectOf(block, &o)) DlgFillTableNames(o.dialog, o.name, InView(block));
+      if (ObjectOf(block, &o)) DlgFillTableNames(o.dialog, o.name, ListInView(block));
       return true;
     }
-    case 225: ListFields(block); return true;
+    case 225: ListFieldNames(block); return true;
     case 235: StructureList(block); return true;
     case 263: FieldSelect(block); return true;
     case 238: FieldPicked(block); return true;
