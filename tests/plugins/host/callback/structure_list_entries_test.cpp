@@ -122,6 +122,12 @@ TEST_F(StructureListEntriesTest, TableAndFieldNamesByTypeInViewAndPhysicalNumber
   Str255 notes;
   TableName(kNotes, notes);
   EXPECT_EQ(inView[0], std::string(reinterpret_cast<char*>(notes + 1), notes[0]));  // the view's order
+  b = Block("vTables");
+  b.long4 = 912;  // physical names and order, the view notwithstanding
+  ASSERT_EQ(Send(224, &b), 0);
+  const std::vector<std::string> physical = Texts("vTables");
+  ASSERT_EQ(physical.size(), 2u);
+  EXPECT_EQ(physical[1], inView[0]);
   UserStructureView.clear();
 
   b = Block("vFields");
@@ -265,6 +271,8 @@ void SortItem(EntryParamBlock* b, int16_t i, const char* name, uint8_t order) {
 
 TEST_F(StructureListEntriesTest, ArraysSortTogetherWithAnIndex) {
   TaggedValue names, ages;
+  MakeUndefinedValue(&names);
+  MakeUndefinedValue(&ages);
   ASSERT_TRUE(NewArrayValue(&names, kTagTextArray, 0));
   ASSERT_TRUE(NewArrayValue(&ages, kTagLongintArray, 0));
   const char* const people[] = {"Cy", "Al", "Bo"};
@@ -368,6 +376,8 @@ TEST_F(StructureListEntriesTest, FieldValuesOfARangeOfRecords) {
   MemStream stream;
   MemStreamOpenOnHandleWithLength(&stream, 0, out, HandleByteSize(out));
   TaggedValue names, salaries;
+  MakeUndefinedValue(&names);
+  MakeUndefinedValue(&salaries);
   ASSERT_EQ(MemStreamReadValue(&stream, &names), 0);
   ASSERT_EQ(MemStreamReadValue(&stream, &salaries), 0);
   ASSERT_EQ(ValueArraySize(&names), 3);
