@@ -320,7 +320,6 @@ void CreateStructureByPath(EntryParamBlock* b) {
   }
   const int16_t file = RFCreateFile(&spec, kServerCreator, kStructureFileKind);
   if (file <= 0) {
-    b->first = file <= 0 ? int16_t(-1) : file;
     b->error = RFError ? RFError : OSErr(-1);
     return;
   }
