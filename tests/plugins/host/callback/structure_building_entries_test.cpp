@@ -313,6 +313,7 @@ TEST_F(StructureBuildingRoadTest, RefusalsAnswerTheirErrorAndChangeNothing) {
        kHostBadField},
   };
   const std::string before = FileBytes("Refuse.QZB");
+  const int32_t handles = LiveHandleCount();
   for (const RefusalCase& c : cases) {
     EntryParamBlock b{};
     c.in(&b, file);
@@ -325,6 +326,7 @@ TEST_F(StructureBuildingRoadTest, RefusalsAnswerTheirErrorAndChangeNothing) {
     }
     EXPECT_EQ(FileBytes("Refuse.QZB"), before) << c.what;
   }
+  EXPECT_EQ(LiveHandleCount(), handles);  // a refusal keeps nothing
 
   // A definition takes 101 fields; the 102nd is refused.
   for (int16_t n = 3; n <= 101; ++n) {
