@@ -9,6 +9,8 @@
 
 #include "foundation/resources/token_stream_swap.h"
 #include "foundation/text/date_text.h"
+#include "foundation/text/display_formats.h"
+#include "foundation/text/time_text.h"
 #include "language/parser/formula_parse.h"
 #include "language/values/value_ops.h"
 #include "platform/base/endian.h"
@@ -140,7 +142,10 @@ TEST_F(FormulaConvertTest, ConversionRoutinesFillPointerWideSlots) {
   ASSERT_EQ(b.error, 0);
   EXPECT_EQ(slots[0], reinterpret_cast<void*>(&TextToDate));
   EXPECT_EQ(slots[1], reinterpret_cast<void*>(&DateToText));
-  for (int i = 0; i < 6; ++i) EXPECT_NE(slots[i], nullptr) << i;
+  EXPECT_EQ(slots[2], reinterpret_cast<void*>(&TimeToText));
+  EXPECT_EQ(slots[3], reinterpret_cast<void*>(&TextToTime));
+  EXPECT_EQ(slots[4], reinterpret_cast<void*>(&ApplyDisplayFormat));
+  EXPECT_EQ(slots[5], reinterpret_cast<void*>(&ApplyAlphaFormat));
   EXPECT_EQ(slots[6], &slots);
   b.long1 = 0;
   HostEntryDispatch(401, &b);
