@@ -15,6 +15,13 @@
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/scheduler_settings.h"
+#include "platform/gfx/color.h"
+#include "platform/gfx/surface.h"
+#include "platform/qd/port.h"
+#include "platform/rsrc/module_resources.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/qd/regions.h"
+#include "tests/foundation/text/dialog_fake_shell.h"
 #include "tests/plugins/host/backup/log_fixture.h"
 
 namespace {
@@ -167,6 +174,41 @@ TEST_F(BackupEntriesTest, FullBackupWaitsForUserTransactionsToEnd) {
   RunBackupProcess();
   EXPECT_EQ(seen.calls, 1);
   EXPECT_FALSE(ProcessInTransaction(user));
+}
+
+// While the backup waits, its window says so in red near the screen's
+// bottom; it closes when the wait ends.
+TEST_F(BackupEntriesTest, WaitWindowShowsWhileTransactionsRun) {
+  FakeShell shell;
+  const int16_t program = OpenProgramResources();  // the wait's text
+  ASSERT_GE(program, 0);
+  static const uint8_t kName[] = {1, 'w'};
+  for (int i = 0; i < 3; ++i) ASSERT_NE(NewProcess(IdleWorker, -1, 0, kName, 0, 1), 0);
+  holdTransaction = true;
+  int16_t user = NewProcess(TransactionWorker, -1, 0, kName, 0, 1);
+  ASSERT_GE(user, 4);
+  for (int i = 0; i < 3; ++i) SchedulerPass(0);
+  ASSERT_TRUE(ProcessInTransaction(user));
+  ASSERT_EQ(StartBackupByType(1), 0);
+  for (int i = 0; i < 4; ++i) SchedulerPass(0);
+  ASSERT_NE(BackupWaitingWindow, nullptr);
+  Rect bounds{};
+  RegionBounds(BackupWaitingWindow->contRgn, &bounds);
+  EXPECT_EQ(bounds.top, shell.screen.bottom - 110);
+  EXPECT_EQ(bounds.bottom - bounds.top, 70);
+  EXPECT_EQ(bounds.right - bounds.left, 300);
+  EXPECT_EQ(bounds.left, (shell.screen.right - 300) / 2);
+  const gfx::Surface* pixels = PortSurface(&BackupWaitingWindow->port);
+  ASSERT_NE(pixels, nullptr);
+  int red = 0;
+  for (int32_t v = 0; v < pixels->Height(); ++v)
+    for (int32_t h = 0; h < pixels->Width(); ++h) red += (pixels->PixelAt(h, v) & gfx::kColorMask) == gfx::MakeColor(255, 0, 0);
+  EXPECT_GT(red, 20);
+  holdTransaction = false;
+  RunBackupProcess();
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_EQ(BackupWaitingWindow, nullptr);
+  CloseResourceFile(program);
 }
 
 TEST_F(BackupEntriesTest, ClientRequestsAnswerWithTheRunsOutcome) {
