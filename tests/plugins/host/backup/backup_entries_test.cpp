@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/text/extended80.h"
+#include "foundation/text/message_strings.h"
 #include "platform/mem/handles.h"
 #include "network/lifetime/server_shutdown.h"
 #include "plugins/host/backup/backup_run.h"
@@ -285,6 +286,29 @@ TEST_F(BackupEntriesTest, SuspendWithMarkerClosesAndResumeReopensTheSameLog) {
   // The same file: its records kept, the new ones after them.
   EXPECT_EQ(Log().compare(36, closed.size() - 36, closed, 36, closed.size() - 36), 0);
   EXPECT_EQ(KindsAfterTableList(Log()), (std::vector<int>{1, 7, 1}));
+}
+
+// The package's log backup that cannot switch log files says why; the
+// deferred one leaves that to its package.
+TEST_F(BackupEntriesTest, FailedLogSwitchOfAPackageBackupIsAlerted) {
+  FakeShell shell;
+  const int16_t program = OpenProgramResources();
+  ASSERT_GE(program, 0);
+  sandbox_.WriteFile("C/Base.QZL.2", "in the way");  // the rename fails: code 1
+  block_ = EntryParamBlock{};
+  block_.long1 = 1;
+  block_.handle = reinterpret_cast<void*>(StubBackupEntry);
+  HostEntryDispatch(123, &block_);
+  EXPECT_EQ(block_.error, 1);
+  EXPECT_EQ(seen.calls, 0);
+  EXPECT_EQ(BackupRunningFlag, 0);
+  EXPECT_NE(LogFileRef, 0);
+  Str255 expected{};
+  GetIndexedString(expected, 211, 2);
+  ASSERT_NE(expected[0], 0);
+  EXPECT_EQ(shell.forms, (std::vector<std::string>{"attention"}));
+  EXPECT_EQ(shell.texts["mess0"], std::string(reinterpret_cast<const char*>(expected + 1), expected[0]));
+  CloseResourceFile(program);
 }
 
 TEST_F(BackupEntriesTest, PackageBackupRefusals) {
