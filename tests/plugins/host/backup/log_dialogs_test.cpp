@@ -128,12 +128,19 @@ TEST_F(LogDialogsTest, MenuChoiceCreatesOrOpensInPlaceOfTheLogAndAFailureChanges
   // Once the data changed, no new log may start until a backup.
   SaveNew(kNotes, Note(1));
   ASSERT_FALSE(DataLogMayStart());
+  // The log (closed meanwhile) chosen from the menu allows a new one again.
+  LogCloseQuietly();
+  win::QueueFileDialogAnswer("C:\\Menu.QZL", 1);
+  ASSERT_EQ(SelectLogFileFromMenu(), 0);
+  EXPECT_TRUE(DataLogMayStart());
+  SaveNew(kNotes, Note(2));
+  ASSERT_FALSE(DataLogMayStart());
   LogDialogAlerts().clear();
   AnswerNewLog("C:\\Later.QZL");
   EXPECT_EQ(SelectLogFileFromMenu(), kLogMayNotStart);
   EXPECT_EQ(LogDialogAlerts(), Texts({{kLogStrings, 13}}));
   EXPECT_EQ(SpecName(LogFileSpec), "Menu.QZL");
-  EXPECT_EQ(LogFileRef, menuRef);
+  EXPECT_NE(LogFileRef, 0);
 }
 
 TEST_F(LogDialogsTest, EmptyNameChoosesByTheChooserAndCancelLeavesNoLogOpen) {
