@@ -15,23 +15,23 @@
 
 namespace {
 
-constexpr double kTenthsPerPoint = 3.5277777777777777;  // 254 / 72
-constexpr double kPointsPerTenth = 0.28346456692913385;  // 72 / 254
-constexpr int32_t kPaperNames = 1, kPaperIds = -2, kPaperSizes = -3, kSourceNames = 5, kSourceIds = -6;
-constexpr int32_t kPrinterNames = 100, kPrinterDrivers = 101, kPrinterPorts = 102;
-constexpr int32_t kPrinterOption = 100;
+constexpr double kPrintTenthsPerPoint = 3.5277777777777777;  // 254 / 72
+constexpr double kPrintPointsPerTenth = 0.28346456692913385;  // 72 / 254
+constexpr int32_t kPrintPaperNames = 1, kPrintPaperIds = -2, kPrintPaperSizes = -3, kPrintSourceNames = 5, kPrintSourceIds = -6;
+constexpr int32_t kPrintPrinterNames = 100, kPrintPrinterDrivers = 101, kPrintPrinterPorts = 102;
+constexpr int32_t kPrintPrinterOption = 100;
 
-PrintOptionRecord gRecord;
-Str255 gJobName = {0};
+PrintOptionRecord gServerPrintRecord;
+Str255 gPrintJobName = {0};
 
 // One list of the layer, released when it goes out of scope.
-struct InfoList {
-  explicit InfoList(int32_t list, int32_t textBytes = 0) : size(textBytes) {
-    status = GetPrinterInfoList(&gRecord, list, &count, &block, &size);
+struct PrintInfoList {
+  explicit PrintInfoList(int32_t list, int32_t textBytes = 0) : size(textBytes) {
+    status = GetPrinterInfoList(&gServerPrintRecord, list, &count, &block, &size);
   }
-  ~InfoList() { FreeBlock(block); }
-  InfoList(const InfoList&) = delete;
-  InfoList& operator=(const InfoList&) = delete;
+  ~PrintInfoList() { FreeBlock(block); }
+  PrintInfoList(const PrintInfoList&) = delete;
+  PrintInfoList& operator=(const PrintInfoList&) = delete;
   bool Delivered() const { return status == 0; }
   const uint8_t* At(int32_t i) const { return reinterpret_cast<const uint8_t*>(block) + int64_t(i) * size; }
   int16_t Word(int32_t i) const {
@@ -57,70 +57,70 @@ struct InfoList {
   int32_t size = 0;
 };
 
-std::string NativeOf(ConstStringPtr text) {
+std::string PrintNativeOf(ConstStringPtr text) {
   std::string native(text[0], '\0');
   TextToNative(text + 1, native.data(), text[0]);
   return native.substr(0, native.find('\0'));
 }
 
-void PStringFromNative(const std::string& native, Str255 out) {
+void PrintPStringFromNative(const std::string& native, Str255 out) {
   const int32_t n = int32_t(std::min<size_t>(native.size(), 255));
   out[0] = uint8_t(n);
   TextFromNative(native.data(), out + 1, n);
 }
 
-bool IsTextTag(uint8_t tag) { return tag == kTagText || tag == kTagAlpha || tag == kTagFixedString; }
-bool IsNumberTag(uint8_t tag) {
+bool PrintIsTextTag(uint8_t tag) { return tag == kTagText || tag == kTagAlpha || tag == kTagFixedString; }
+bool PrintIsNumberTag(uint8_t tag) {
   return tag == kTagReal || tag == kTagInteger || tag == kTagLongint || tag == kTagEightByte || tag == kTagRealAlt;
 }
-bool ParamIsText(CommandFrame* frame, int16_t n) {
+bool PrintParamIsText(CommandFrame* frame, int16_t n) {
   const TaggedValue* v = CommandParamValue(frame, n);
-  return v && IsTextTag(v->tag);
+  return v && PrintIsTextTag(v->tag);
 }
 
-bool SameName(ConstStringPtr a, ConstStringPtr b) { return std::memcmp(a, b, size_t(a[0]) + 1) == 0; }
+bool PrintSameName(ConstStringPtr a, ConstStringPtr b) { return std::memcmp(a, b, size_t(a[0]) + 1) == 0; }
 
 // The position of a name in a text list, -1 when absent.
-int32_t NameIndex(ConstStringPtr name, int32_t list) {
-  InfoList names(list);
+int32_t PrintNameIndex(ConstStringPtr name, int32_t list) {
+  PrintInfoList names(list);
   for (int32_t i = 0; names.Delivered() && i < names.count; ++i) {
     Str255 text;
     names.Text(i, text);
-    if (SameName(text, name)) return i;
+    if (PrintSameName(text, name)) return i;
   }
   return -1;
 }
 
-void FinishOK(bool ok) { SetOKValue(ok ? 1 : 0); }
+void PrintFinishOK(bool ok) { SetOKValue(ok ? 1 : 0); }
 
 }  // namespace
 
-PrintOptionRecord& ServerPrintRecord() { return gRecord; }
-const uint8_t* PrintJobName() { return gJobName; }
+PrintOptionRecord& ServerPrintRecord() { return gServerPrintRecord; }
+const uint8_t* PrintJobName() { return gPrintJobName; }
 
 void ResetServerPrintSettings() {
-  gRecord = PrintOptionRecord{};
-  gJobName[0] = 0;
+  gServerPrintRecord = PrintOptionRecord{};
+  gPrintJobName[0] = 0;
 }
 
-int32_t PointsToTenthsMm(double points) { return int32_t(points * kTenthsPerPoint); }
-int32_t TenthsMmToPoints(double tenths) { return int32_t(tenths * kPointsPerTenth); }
+int32_t PointsToTenthsMm(double points) { return int32_t(points * kPrintTenthsPerPoint); }
+int32_t TenthsMmToPoints(double tenths) { return int32_t(tenths * kPrintPointsPerTenth); }
 
 int32_t PaperIndexOfId(int32_t id, int32_t list) {
-  InfoList ids(list);
+  PrintInfoList ids(list);
   for (int32_t i = 0; ids.Delivered() && i < ids.count; ++i)
     if (ids.Word(i) == id) return i;
   return -1;
 }
 
 int32_t PaperIdAt(int32_t position, int32_t list) {
-  InfoList ids(list);
+  PrintInfoList ids(list);
   return ids.Delivered() && position >= 0 && position < ids.count ? ids.Word(position) : -1;
 }
 
 bool PaperSizeOfName(ConstStringPtr name, int32_t* first, int32_t* second) {
-  const int32_t at = NameIndex(name, kPaperNames);
-  InfoList sizes(kPaperSizes);
+  const int32_t at = PrintNameIndex(name, kPrintPaperNames);
+  PrintInfoList sizes(kPrintPaperSizes);
   if (at < 0 || !sizes.Delivered() || at >= sizes.count) return false;
   *first = sizes.Long(at, 0);
   *second = sizes.Long(at, 1);
@@ -128,8 +128,8 @@ bool PaperSizeOfName(ConstStringPtr name, int32_t* first, int32_t* second) {
 }
 
 bool PaperSourceOfName(ConstStringPtr name, int32_t* id) {
-  const int32_t at = NameIndex(name, kSourceNames);
-  InfoList ids(kSourceIds);
+  const int32_t at = PrintNameIndex(name, kPrintSourceNames);
+  PrintInfoList ids(kPrintSourceIds);
   if (at < 0 || !ids.Delivered() || at >= ids.count) return false;
   *id = ids.Word(at);
   return true;
@@ -137,7 +137,7 @@ bool PaperSourceOfName(ConstStringPtr name, int32_t* id) {
 
 bool PaperIndexOfSize(int32_t a, int32_t b, int32_t* position) {
   *position = -1;
-  InfoList sizes(kPaperSizes);
+  PrintInfoList sizes(kPrintPaperSizes);
   for (int32_t i = 0; sizes.Delivered() && i < sizes.count; ++i)
     if (std::abs(sizes.Long(i, 0) - b) < 2 && std::abs(sizes.Long(i, 1) - a) < 2) {
       *position = i;
@@ -184,7 +184,7 @@ void CMD_SET_PRINT_OPTION(CommandFrame* frame) {
   const int32_t option = CommandParamLong(frame, 1);
   bool ok = true;
   auto set = [&](int32_t v1, int32_t v2, const char* text = nullptr) {
-    ok = SetPrintOption(&gRecord, option, v1, v2, text) != 0;
+    ok = SetPrintOption(&gServerPrintRecord, option, v1, v2, text) != 0;
   };
   switch (option) {
     case 1:
@@ -196,8 +196,8 @@ void CMD_SET_PRINT_OPTION(CommandFrame* frame) {
         int32_t first = 0, second = 0, at = -1;
         if (!PaperSizeOfName(name, &first, &second)) {
           ok = false;
-        } else if (PaperIndexOfSize(second, first, &at) && PaperIdAt(at, kPaperIds) >= 1) {
-          set(PaperIdAt(at, kPaperIds), 0);
+        } else if (PaperIndexOfSize(second, first, &at) && PaperIdAt(at, kPrintPaperIds) >= 1) {
+          set(PaperIdAt(at, kPrintPaperIds), 0);
         } else {
           set(second, first);
         }
@@ -213,12 +213,12 @@ void CMD_SET_PRINT_OPTION(CommandFrame* frame) {
       break;
     case 5: {
       int32_t id = -1;
-      if (ParamIsText(frame, 2)) {
+      if (PrintParamIsText(frame, 2)) {
         Str255 name;
         CommandParamText(frame, 2, name);
         if (!PaperSourceOfName(name, &id)) id = -1;
       } else {
-        id = PaperIdAt(CommandParamLong(frame, 2) - 1, kSourceIds);
+        id = PaperIdAt(CommandParamLong(frame, 2) - 1, kPrintSourceIds);
       }
       if (id < 0) ok = false;
       else set(id, 0);
@@ -231,7 +231,7 @@ void CMD_SET_PRINT_OPTION(CommandFrame* frame) {
         break;
       }
       Str255 path;
-      if (CommandParamTextIfGiven(frame, 3, path)) set(where, 0, NativeOf(path).c_str());
+      if (CommandParamTextIfGiven(frame, 3, path)) set(where, 0, PrintNativeOf(path).c_str());
       else set(where, 0);
       break;
     }
@@ -246,54 +246,54 @@ void CMD_SET_PRINT_OPTION(CommandFrame* frame) {
       break;
     }
     case 12:
-      CommandParamText(frame, 2, gJobName);
+      CommandParamText(frame, 2, gPrintJobName);
       break;
     default:
       ok = false;
   }
   if (LastRuntimeError) return;
-  FinishOK(ok);
+  PrintFinishOK(ok);
 }
 
 void CMD_GET_PRINT_OPTION(CommandFrame* frame) {
   const int32_t option = CommandParamLong(frame, 1);
   const bool known = (option >= 1 && option <= 9) || option == 11 || option == 12;
-  if (!known) return FinishOK(false);
+  if (!known) return PrintFinishOK(false);
   // The variables must be of the option's kind before anything is read.
   const bool firstIsText = option == 12 || (option == 1 && frame->count < 3);
   const uint8_t first = GetParamTargetKind(frame, 2);
-  if (firstIsText ? !IsTextTag(first) : !IsNumberTag(first)) {
+  if (firstIsText ? !PrintIsTextTag(first) : !PrintIsNumberTag(first)) {
     SetOKValue(0);
     return RaiseCommandError(firstIsText ? kErrNotTextVariable : kErrNotNumberVariable, frame);
   }
   if (frame->count >= 3 && (option == 1 || option == 9 || option == 11)) {
     const uint8_t second = GetParamTargetKind(frame, 3);
-    if (option == 9 ? !IsTextTag(second) : !IsNumberTag(second)) {
+    if (option == 9 ? !PrintIsTextTag(second) : !PrintIsNumberTag(second)) {
       SetOKValue(0);
       return RaiseCommandError(option == 9 ? kErrNotTextVariable : kErrNotNumberVariable, frame);
     }
   }
   if (option == 12) {
-    SetParamTargetPString(frame, 2, gJobName);
-    return FinishOK(true);
+    SetParamTargetPString(frame, 2, gPrintJobName);
+    return PrintFinishOK(true);
   }
   int32_t v1 = 0, v2 = 0;
   std::string text;
-  bool ok = GetPrintOption(&gRecord, option, &v1, &v2, &text) != 0;
-  if (!ok) return FinishOK(false);
+  bool ok = GetPrintOption(&gServerPrintRecord, option, &v1, &v2, &text) != 0;
+  if (!ok) return PrintFinishOK(false);
   switch (option) {
     case 1: {
       int32_t at = -1;
       if (v2 != 0) PaperIndexOfSize(v1, v2, &at);
-      else at = PaperIndexOfId(v1, kPaperIds);
+      else at = PaperIndexOfId(v1, kPrintPaperIds);
       if (frame->count < 3) {
         Str255 name = {0};
-        InfoList names(kPaperNames);
+        PrintInfoList names(kPrintPaperNames);
         if (at >= 0 && names.Delivered() && at < names.count) names.Text(at, name);
         else ok = false;
         SetParamTargetPString(frame, 2, name);
       } else {
-        InfoList sizes(kPaperSizes);
+        PrintInfoList sizes(kPrintPaperSizes);
         if (at >= 0 && sizes.Delivered() && at < sizes.count) v1 = sizes.Long(at, 0), v2 = sizes.Long(at, 1);
         SetParamTargetLong(frame, 2, TenthsMmToPoints(v1));
         SetParamTargetLong(frame, 3, TenthsMmToPoints(v2));
@@ -301,8 +301,8 @@ void CMD_GET_PRINT_OPTION(CommandFrame* frame) {
       break;
     }
     case 5: {
-      int32_t at = PaperIndexOfId(v1, kSourceIds);
-      if (at < 0) at = PaperIndexOfId(kSourceAutomatic, kSourceIds);
+      int32_t at = PaperIndexOfId(v1, kPrintSourceIds);
+      if (at < 0) at = PaperIndexOfId(kSourceAutomatic, kPrintSourceIds);
       if (at < 0) ok = false;
       else SetParamTargetLong(frame, 2, at + 1);
       break;
@@ -311,7 +311,7 @@ void CMD_GET_PRINT_OPTION(CommandFrame* frame) {
       SetParamTargetLong(frame, 2, v1);
       if (frame->count >= 3) {
         Str255 path;
-        PStringFromNative(text, path);
+        PrintPStringFromNative(text, path);
         SetParamTargetPString(frame, 3, path);
       }
       break;
@@ -324,57 +324,57 @@ void CMD_GET_PRINT_OPTION(CommandFrame* frame) {
       SetParamTargetLong(frame, 2, v1);
   }
   if (LastRuntimeError) return;
-  FinishOK(ok);
+  PrintFinishOK(ok);
 }
 
 void CMD_GET_PRINT_OPTION_VALUES(CommandFrame* frame) {
   const int32_t option = CommandParamLong(frame, 1);
   bool ok = false;
   if (option == 1) {
-    InfoList names(kPaperNames);
+    PrintInfoList names(kPrintPaperNames);
     ok = names.Delivered() && FillArrayFromList(frame, 2, names.At(0), names.size, names.count, 1.0);
     if (frame->count >= 3 && !LastRuntimeError) {
-      InfoList sizes(kPaperSizes);
+      PrintInfoList sizes(kPrintPaperSizes);
       const int32_t n = sizes.Delivered() ? sizes.count : 0;
       const uint8_t* widths = n ? sizes.At(0) : nullptr;
-      if (FillArrayFromList(frame, 3, widths, 8, n, kPointsPerTenth) && frame->count >= 4)
-        FillArrayFromList(frame, 4, n ? widths + 4 : nullptr, 8, n, kPointsPerTenth);
+      if (FillArrayFromList(frame, 3, widths, 8, n, kPrintPointsPerTenth) && frame->count >= 4)
+        FillArrayFromList(frame, 4, n ? widths + 4 : nullptr, 8, n, kPrintPointsPerTenth);
     }
   } else if (option == 5) {
     if (frame->count >= 3) {
-      InfoList ids(kSourceIds);
+      PrintInfoList ids(kPrintSourceIds);
       FillArrayFromList(frame, 3, ids.Delivered() ? ids.At(0) : nullptr, 2, ids.Delivered() ? ids.count : 0, 1.0);
     }
     if (!LastRuntimeError) {
-      InfoList names(kSourceNames);
+      PrintInfoList names(kPrintSourceNames);
       ok = names.Delivered() && FillArrayFromList(frame, 2, names.At(0), names.size, names.count, 1.0);
     }
   }
   if (LastRuntimeError) return;
-  FinishOK(ok);
+  PrintFinishOK(ok);
 }
 
 void CMD_SET_CURRENT_PRINTER(CommandFrame* frame) {
   Str255 name;
   CommandParamText(frame, 1, name);
-  FinishOK(SetPrintOption(&gRecord, kPrinterOption, 0, 0, NativeOf(name).c_str()) != 0);
+  PrintFinishOK(SetPrintOption(&gServerPrintRecord, kPrintPrinterOption, 0, 0, PrintNativeOf(name).c_str()) != 0);
 }
 
 void CMD_GET_CURRENT_PRINTER(CommandFrame* frame) {
   int32_t v1 = 0, v2 = 0;
   std::string native;
-  const bool ok = GetPrintOption(&gRecord, kPrinterOption, &v1, &v2, &native) != 0;
+  const bool ok = GetPrintOption(&gServerPrintRecord, kPrintPrinterOption, &v1, &v2, &native) != 0;
   Str255 name = {0};
-  if (ok) PStringFromNative(native, name);
+  if (ok) PrintPStringFromNative(native, name);
   SetResultPString(frame, name);
-  FinishOK(ok);
+  PrintFinishOK(ok);
 }
 
 void CMD_PRINTER_LIST(CommandFrame* frame) {
   bool ok = true;
-  const int32_t lists[3] = {kPrinterNames, kPrinterDrivers, kPrinterPorts};
+  const int32_t lists[3] = {kPrintPrinterNames, kPrintPrinterDrivers, kPrintPrinterPorts};
   for (int16_t n = 1; n <= 3 && n <= frame->count && !LastRuntimeError; ++n) {
-    InfoList list(lists[n - 1]);
+    PrintInfoList list(lists[n - 1]);
     if (!list.Delivered()) {
       ok = false;
       continue;
@@ -382,7 +382,7 @@ void CMD_PRINTER_LIST(CommandFrame* frame) {
     FillArrayFromList(frame, n, list.At(0), list.size, list.count, 1.0);
   }
   if (LastRuntimeError) return;
-  FinishOK(ok);
+  PrintFinishOK(ok);
 }
 
 void RegisterPrintingCommands() {

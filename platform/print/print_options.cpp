@@ -13,17 +13,17 @@
 
 namespace {
 
-constexpr int16_t kUserPaper = 256;  // DMPAPER_USER: a sheet of the record's own size
-constexpr int32_t kPaperNameBytes = 64, kSourceNameBytes = 24, kPrinterNameBytes = 256;
+constexpr int16_t kOptionsUserPaper = 256;  // DMPAPER_USER: a sheet of the record's own size
+constexpr int32_t kOptionsPaperNameBytes = 64, kOptionsSourceNameBytes = 24, kOptionsPrinterNameBytes = 256;
 
-struct Source {
+struct OptionsSource {
   int16_t id;
   const char* name;
 };
-constexpr Source kSources[] = {
+constexpr OptionsSource kOptionsSources[] = {
     {kSourceAutomatic, "Automatically Select"}, {1, "Upper Tray"}, {2, "Lower Tray"}, {4, "Manual Feed"}};
 
-std::vector<int16_t> PaperCodes() {
+std::vector<int16_t> OptionsPaperCodes() {
   std::vector<int16_t> codes;
   for (int16_t code = 1; code <= win::kLastPaperCode; ++code) {
     int32_t w = 0, h = 0;
@@ -33,19 +33,19 @@ std::vector<int16_t> PaperCodes() {
   return codes;
 }
 
-bool IsPaperCode(int32_t code) {
+bool OptionsIsPaperCode(int32_t code) {
   int32_t w = 0, h = 0;
   win::PaperCodeSize(code, &w, &h);
   return w > 0;
 }
 
-bool IsSource(int32_t id) {
-  for (const Source& s : kSources)
+bool OptionsIsSource(int32_t id) {
+  for (const OptionsSource& s : kOptionsSources)
     if (s.id == id) return true;
   return false;
 }
 
-std::string DefaultPrinter() {
+std::string OptionsDefaultPrinter() {
   print::InstallVirtualPrinters();
   char device[256] = {};
   win::GetProfileStringA("windows", "device", "", device, sizeof device);
@@ -55,7 +55,7 @@ std::string DefaultPrinter() {
 
 // The printer's settings, with `in` merged when given; false for a printer
 // that is not listed.
-bool ReadPrinterMode(const std::string& name, const win::DEVMODEA* in, win::DEVMODEA* out) {
+bool OptionsReadPrinterMode(const std::string& name, const win::DEVMODEA* in, win::DEVMODEA* out) {
   win::HANDLE printer = nullptr;
   if (!win::OpenPrinterA(name.c_str(), &printer, nullptr)) return false;
   const uint32_t mode = win::DM_OUT_BUFFER | (in ? win::DM_IN_BUFFER : 0);
@@ -64,15 +64,15 @@ bool ReadPrinterMode(const std::string& name, const win::DEVMODEA* in, win::DEVM
   return ok;
 }
 
-bool Load(PrintOptionRecord* r) {
+bool OptionsLoad(PrintOptionRecord* r) {
   if (r->loaded) return true;
-  if (r->printer.empty()) r->printer = DefaultPrinter();
-  r->loaded = ReadPrinterMode(r->printer, nullptr, &r->mode);
+  if (r->printer.empty()) r->printer = OptionsDefaultPrinter();
+  r->loaded = OptionsReadPrinterMode(r->printer, nullptr, &r->mode);
   return r->loaded;
 }
 
 // Texts of `width` bytes each, zero-padded and cut to leave a terminator.
-Ptr TextBlock(const std::vector<std::string>& texts, int32_t width) {
+Ptr OptionsTextBlock(const std::vector<std::string>& texts, int32_t width) {
   if (texts.empty()) return nullptr;
   Ptr block = AllocBlock(int32_t(texts.size()) * width);
   if (!block) return nullptr;
@@ -89,18 +89,18 @@ uint8_t SetPrintOption(PrintOptionRecord* r, int32_t option, int32_t value1, int
   if (option == 100) {
     win::DEVMODEA mode{};
     if (!text || !print::FindVirtualPrinter(text, nullptr)) return 0;
-    if (!ReadPrinterMode(text, Load(r) ? &r->mode : nullptr, &mode)) return 0;
+    if (!OptionsReadPrinterMode(text, OptionsLoad(r) ? &r->mode : nullptr, &mode)) return 0;
     r->printer = text;
     r->mode = mode;
     r->loaded = true;
     return 1;
   }
-  if (!Load(r)) return 0;
+  if (!OptionsLoad(r)) return 0;
   win::DEVMODEA& m = r->mode;
   switch (option) {
     case 1:
       if (value2 == 0) {
-        if (!IsPaperCode(value1)) return 0;
+        if (!OptionsIsPaperCode(value1)) return 0;
         int32_t w = 0, h = 0;
         win::PaperCodeSize(value1, &w, &h);
         m.dmPaperSize = int16_t(value1);
@@ -108,7 +108,7 @@ uint8_t SetPrintOption(PrintOptionRecord* r, int32_t option, int32_t value1, int
         m.dmPaperLength = int16_t(h / 10);
       } else {
         if (value1 <= 0 || value2 <= 0 || value1 > INT16_MAX || value2 > INT16_MAX) return 0;
-        m.dmPaperSize = kUserPaper;
+        m.dmPaperSize = kOptionsUserPaper;
         m.dmPaperWidth = int16_t(value1);
         m.dmPaperLength = int16_t(value2);
       }
@@ -126,7 +126,7 @@ uint8_t SetPrintOption(PrintOptionRecord* r, int32_t option, int32_t value1, int
       m.dmCopies = int16_t(value1);
       return 1;
     case 5:
-      if (!IsSource(value1)) return 0;
+      if (!OptionsIsSource(value1)) return 0;
       m.dmDefaultSource = int16_t(value1);
       return 1;
     case 6:
@@ -150,12 +150,12 @@ uint8_t SetPrintOption(PrintOptionRecord* r, int32_t option, int32_t value1, int
 
 uint8_t GetPrintOption(PrintOptionRecord* r, int32_t option, int32_t* value1, int32_t* value2, std::string* text) {
   if (!r || !value1 || !value2) return 0;
-  if (!Load(r)) return 0;
+  if (!OptionsLoad(r)) return 0;
   *value1 = *value2 = 0;
   const win::DEVMODEA& m = r->mode;
   switch (option) {
     case 1:
-      if (IsPaperCode(m.dmPaperSize)) *value1 = m.dmPaperSize;
+      if (OptionsIsPaperCode(m.dmPaperSize)) *value1 = m.dmPaperSize;
       else *value1 = m.dmPaperWidth, *value2 = m.dmPaperLength;
       return 1;
     case 2: *value1 = m.dmOrientation; return 1;
@@ -192,14 +192,14 @@ int16_t GetPrinterInfoList(PrintOptionRecord* r, int32_t list, int32_t* count, P
   std::vector<int32_t> pairs;
   switch (list) {
     case 1:
-      for (int16_t code : PaperCodes()) texts.push_back(win::PaperCodeName(code));
-      *elementSize = width(kPaperNameBytes);
+      for (int16_t code : OptionsPaperCodes()) texts.push_back(win::PaperCodeName(code));
+      *elementSize = width(kOptionsPaperNameBytes);
       break;
     case -2:
-      numbers = PaperCodes();
+      numbers = OptionsPaperCodes();
       break;
     case -3:
-      for (int16_t code : PaperCodes()) {
+      for (int16_t code : OptionsPaperCodes()) {
         int32_t w = 0, h = 0;
         win::PaperCodeSize(code, &w, &h);
         pairs.push_back(w / 10);
@@ -207,11 +207,11 @@ int16_t GetPrinterInfoList(PrintOptionRecord* r, int32_t list, int32_t* count, P
       }
       break;
     case 5:
-      for (const Source& s : kSources) texts.push_back(s.name);
-      *elementSize = width(kSourceNameBytes);
+      for (const OptionsSource& s : kOptionsSources) texts.push_back(s.name);
+      *elementSize = width(kOptionsSourceNameBytes);
       break;
     case -6:
-      for (const Source& s : kSources) numbers.push_back(s.id);
+      for (const OptionsSource& s : kOptionsSources) numbers.push_back(s.id);
       break;
     case 100:
     case 101:
@@ -219,13 +219,13 @@ int16_t GetPrinterInfoList(PrintOptionRecord* r, int32_t list, int32_t* count, P
       print::InstallVirtualPrinters();
       for (const print::VirtualPrinter& p : print::ListVirtualPrinters())
         texts.push_back(list == 100 ? p.name : list == 101 ? "winspool" : p.postScript ? "QZPS:" : "QZPDF:");
-      *elementSize = width(kPrinterNameBytes);
+      *elementSize = width(kOptionsPrinterNameBytes);
       break;
     default:
       return -50;
   }
   if (!texts.empty()) {
-    *block = TextBlock(texts, *elementSize);
+    *block = OptionsTextBlock(texts, *elementSize);
     *count = int32_t(texts.size());
   } else if (!numbers.empty()) {
     *elementSize = 2;

@@ -46,9 +46,9 @@ namespace {
 constexpr int16_t kFirstUserProcess = 4;
 constexpr int16_t kBackupStrings = 200;
 constexpr int32_t kBackupProcessType = -10;
-constexpr int16_t kLogSwitchStrings = 211;
+constexpr int16_t kBackupLogSwitchStrings = 211;
 constexpr int16_t kBackupWaitWidth = 300, kBackupWaitHeight = 70, kBackupWaitAboveBottom = 110;
-constexpr int16_t kApplicationFont = 1;
+constexpr int16_t kBackupWaitFont = 1;
 
 // Processes the suspension paused (their backup mark).
 std::vector<int16_t> marked;
@@ -158,7 +158,7 @@ class BackupWaitWindow {
     EraseRectArea(&window_->port.portRect);
     const RGBColor red{0xFFFF, 0, 0};
     SetForeRGB(&red);
-    SetTextFont(kApplicationFont);
+    SetTextFont(kBackupWaitFont);
     SetTextStyle(0);
     SetTextSize(0);
     DrawWrappedText(text_ + 1, text_[0], area, kJustifyDefault);
@@ -334,7 +334,7 @@ void LogBackupRun() {
   BackupWaitingForIdle = 0;
   BackupDone = 1;
   if (code) {
-    Fail(code, kLogSwitchStrings, int16_t(code + 1));
+    Fail(code, kBackupLogSwitchStrings, int16_t(code + 1));
     EndBackupProcess();
     return;
   }

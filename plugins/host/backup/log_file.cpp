@@ -475,15 +475,15 @@ bool StructureRequiresLog() {
 
 namespace {
 
-bool gNewLogAsked = false;
+bool gLogNewFileAsked = false;
 
 // The chooser's "New" button (the extra button of its template).
 intptr_t LogChooserHook(void*, uint32_t message, uintptr_t wParam, intptr_t) {
-  if (message == win::WM_COMMAND && (wParam & 0xFFFF) == win::kFileDialogExtraButton) gNewLogAsked = true;
+  if (message == win::WM_COMMAND && (wParam & 0xFFFF) == win::kFileDialogExtraButton) gLogNewFileAsked = true;
   return 0;
 }
 
-std::string NativeText(ConstStringPtr text) {
+std::string LogNativeText(ConstStringPtr text) {
   std::string native(text[0], '\0');
   TextToNative(text + 1, native.data(), text[0]);
   return native.substr(0, native.find('\0'));
@@ -539,7 +539,7 @@ void QuitForMissingLog() {
 
 bool ChooseLogFile(bool* create) {
   *create = false;
-  gNewLogAsked = false;
+  gLogNewFileAsked = false;
   char path[1024] = {};
   win::OPENFILENAMEA open{};
   open.structSize = sizeof open;
@@ -557,11 +557,11 @@ bool ChooseLogFile(bool* create) {
     LogFileSpec = spec;
     return true;
   }
-  if (!gNewLogAsked) return false;
-  gNewLogAsked = false;
+  if (!gLogNewFileAsked) return false;
+  gLogNewFileAsked = false;
   Str255 prompt{};
   GetIndexedString(prompt, kLogStrings, 4);
-  const std::string title = NativeText(prompt);
+  const std::string title = LogNativeText(prompt);
   const std::string name = DefaultLogName();
   std::memset(path, 0, sizeof path);
   std::memcpy(path, name.data(), std::min(name.size(), sizeof path - 1));

@@ -33,17 +33,17 @@ constexpr int32_t kFullPathTag = FourCC("MMMM");
 constexpr int16_t kLogNameLimit = 40;
 constexpr OSErr kNoLogForBackup = -4;
 constexpr OSErr kCallerInTransaction = -2;
-constexpr int16_t kLogSwitchStrings = 211;
+constexpr int16_t kEntryLogSwitchStrings = 211;
 
 // The package's own log backup could not switch log files: item (code + 1)
 // of the switch's texts, and item 1 when the previous log could not be put
 // back either (no log file is left).
 void AlertLogSwitchFailure(int16_t code) {
   Str255 text{};
-  GetIndexedString(text, kLogSwitchStrings, int16_t(code + 1));
+  GetIndexedString(text, kEntryLogSwitchStrings, int16_t(code + 1));
   AlertDialog(text);
   if (LogFileRef) return;
-  GetIndexedString(text, kLogSwitchStrings, 1);
+  GetIndexedString(text, kEntryLogSwitchStrings, 1);
   AlertDialog(text);
 }
 

@@ -13,11 +13,11 @@
 namespace {
 
 // Markers from the top with b = 3 and h = 2: 200, 201, 202, 0, 302, 301, 300, 100.
-struct MarkerAt {
+struct PrintMarkerCase {
   int32_t marker;
   int16_t position;
 };
-constexpr MarkerAt kMarkers[] = {{200, 10}, {201, 20}, {202, 30}, {0, 40}, {302, 50}, {301, 60}, {300, 70}, {100, 80}};
+constexpr PrintMarkerCase kPrintMarkers[] = {{200, 10}, {201, 20}, {202, 30}, {0, 40}, {302, 50}, {301, 60}, {300, 70}, {100, 80}};
 
 class PrintMarkerTest : public RecordMethodTest {
  protected:
@@ -25,7 +25,7 @@ class PrintMarkerTest : public RecordMethodTest {
     RecordMethodTest::SetUp();
     form_ = NewFormHeader(0);
     ASSERT_NE(form_, nullptr);
-    for (const MarkerAt& m : kMarkers) SetMarker(m.marker, m.position);
+    for (const PrintMarkerCase& m : kPrintMarkers) SetMarker(m.marker, m.position);
   }
   void TearDown() override {
     SetOutputFormPrintRun(kPeople, 0, nullptr);
@@ -43,7 +43,7 @@ class PrintMarkerTest : public RecordMethodTest {
   }
   std::vector<int16_t> Markers() {
     std::vector<int16_t> out;
-    for (const MarkerAt& m : kMarkers) out.push_back(Marker(m.marker));
+    for (const PrintMarkerCase& m : kPrintMarkers) out.push_back(Marker(m.marker));
     return out;
   }
   // A rectangle on page 0 with the option byte given.
@@ -78,7 +78,7 @@ TEST_F(PrintMarkerTest, OutsideAPrintRunBothCommandsRaise71AndChangeNothing) {
 TEST_F(PrintMarkerTest, GetAnswersEveryMarkerOfTheLevelsAndMinusOneForOthers) {
   for (int16_t kind : {5, 6, 7, 23}) {
     StartPrinting(kind);
-    for (const MarkerAt& m : kMarkers) {
+    for (const PrintMarkerCase& m : kPrintMarkers) {
       ASSERT_EQ(Run({"vP:=GET PRINT MARKER(" + std::to_string(m.marker) + ")"}), 0);
       EXPECT_EQ(Number("vP"), m.position) << m.marker << " kind " << kind;
       EXPECT_EQ(Number("OK"), 1);
@@ -112,7 +112,7 @@ TEST_F(PrintMarkerTest, SetWithTwoParametersStaysBetweenItsNeighbours) {
       {201, 35, 30},     // between 200 and 202
   };
   for (const Case& c : cases) {
-    for (const MarkerAt& m : kMarkers) SetMarker(m.marker, m.position);
+    for (const PrintMarkerCase& m : kPrintMarkers) SetMarker(m.marker, m.position);
     ASSERT_EQ(Run({"OK:=0", "SET PRINT MARKER(" + std::to_string(c.marker) + ";" + std::to_string(c.wanted) + ")"}),
               0);
     EXPECT_EQ(Marker(c.marker), c.expected) << c.marker << " to " << c.wanted;
