@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "forms/model/form_object.h"
 #include "forms/model/form_walk.h"
+#include "language/variables/language_state.h"
 #include "language/variables/ok_variable.h"
 #include "platform/mem/handles.h"
 
@@ -36,6 +37,12 @@ int32_t PrintMarkerOrderIndex(const std::vector<int16_t>& order, int16_t slot) {
   return it == order.end() ? -1 : int32_t(it - order.begin());
 }
 
+// The OK value, published keeping the OK variable's number type.
+void PrintMarkerOK(bool ok) {
+  CurrentLanguageState()->okValue = ok ? 1 : 0;
+  SetOK();
+}
+
 int16_t PrintMarkerClamp16(int32_t v) { return int16_t(std::clamp(v, int32_t(INT16_MIN), int32_t(INT16_MAX))); }
 
 int16_t PrintMarkerAt(const uint8_t* markers, int16_t slot) {
@@ -51,7 +58,7 @@ void SetPrintMarkerAt(uint8_t* markers, int16_t slot, int32_t v) {
 // The running print run's marker bytes and level counts; error 71 (OK 0)
 // when the current process prints no output form as a list.
 uint8_t* PrintRunMarkerBytes(CommandFrame* frame, int32_t* b, int32_t* h) {
-  SetOKValue(0);
+  PrintMarkerOK(false);
   OutputFormPrintRun run{};
   uint8_t* markers = nullptr;
   if (CurrentOutputFormPrintRun(&run)) markers = FormMarkerBytes(run.formRecord);
@@ -120,7 +127,7 @@ void CMD_GET_PRINT_MARKER(CommandFrame* frame) {
   if (slot >= 0) {
     const int16_t position = PrintMarkerAt(markers, slot);
     SetResultLong(frame, position < 0 ? -1 : position);
-    SetOKValue(1);
+    PrintMarkerOK(true);
   }
 }
 
@@ -144,7 +151,7 @@ void CMD_SET_PRINT_MARKER(CommandFrame* frame) {
     for (int16_t s = slot; s >= 0; s = NextMarkerSlot(s, b, h)) SetPrintMarkerAt(markers, s, PrintMarkerAt(markers, s) + delta);
     ForEachFormObject(PrintRunFormHeader(), [&](Handle object) { ShiftObjectAtMarker(object, old, delta); });
   }
-  SetOKValue(1);
+  PrintMarkerOK(true);
 }
 
 void RegisterPrintMarkerCommands() {

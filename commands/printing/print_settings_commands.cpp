@@ -8,6 +8,7 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/printing/print_marker_commands.h"
+#include "language/variables/language_state.h"
 #include "language/variables/ok_variable.h"
 #include "language/variables/runtime_error.h"
 #include "platform/mem/handles.h"
@@ -91,7 +92,11 @@ int32_t PrintNameIndex(ConstStringPtr name, int32_t list) {
   return -1;
 }
 
-void PrintFinishOK(bool ok) { SetOKValue(ok ? 1 : 0); }
+// The OK value, published keeping the OK variable's number type.
+void PrintFinishOK(bool ok) {
+  CurrentLanguageState()->okValue = ok ? 1 : 0;
+  SetOK();
+}
 
 }  // namespace
 
@@ -263,13 +268,13 @@ void CMD_GET_PRINT_OPTION(CommandFrame* frame) {
   const bool firstIsText = option == 12 || (option == 1 && frame->count < 3);
   const uint8_t first = GetParamTargetKind(frame, 2);
   if (firstIsText ? !PrintIsTextTag(first) : !PrintIsNumberTag(first)) {
-    SetOKValue(0);
+    PrintFinishOK(false);
     return RaiseCommandError(firstIsText ? kErrNotTextVariable : kErrNotNumberVariable, frame);
   }
   if (frame->count >= 3 && (option == 1 || option == 9 || option == 11)) {
     const uint8_t second = GetParamTargetKind(frame, 3);
     if (option == 9 ? !PrintIsTextTag(second) : !PrintIsNumberTag(second)) {
-      SetOKValue(0);
+      PrintFinishOK(false);
       return RaiseCommandError(option == 9 ? kErrNotTextVariable : kErrNotNumberVariable, frame);
     }
   }
