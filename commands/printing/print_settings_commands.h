@@ -25,8 +25,7 @@ void RegisterPrintingCommands();
 // The server's print record and the job name of option 12 (empty: none).
 PrintOptionRecord& ServerPrintRecord();
 const uint8_t* PrintJobName();  // PString
-// Back to the default printer's settings and no job name (tests, a new
-// database).
+// Back to the default printer's settings and no job name (tests).
 void ResetServerPrintSettings();
 
 // Points and tenths of a millimetre, truncated.
