@@ -20,6 +20,7 @@
 #include "platform/gfx/surface.h"
 #include "platform/qd/port.h"
 #include "platform/rsrc/module_resources.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/qd/regions.h"
 #include "tests/foundation/text/dialog_fake_shell.h"
@@ -205,6 +206,7 @@ TEST_F(BackupEntriesTest, WaitWindowShowsWhileTransactionsRun) {
   for (int32_t v = 0; v < pixels->Height(); ++v)
     for (int32_t h = 0; h < pixels->Width(); ++h) red += (pixels->PixelAt(h, v) & gfx::kColorMask) == gfx::MakeColor(255, 0, 0);
   EXPECT_GT(red, 20);
+  EXPECT_TRUE(testkit::MatchesGolden(*pixels, QZ_BACKUP_GOLDEN, QZ_PLUGINS_IMAGES, "backup_wait_window", {8, 40}));
   holdTransaction = false;
   RunBackupProcess();
   EXPECT_EQ(seen.calls, 1);
