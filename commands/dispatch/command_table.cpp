@@ -9,6 +9,7 @@
 #include "commands/files/folder_commands.h"
 #include "commands/resources/resource_commands.h"
 #include "commands/pictures/picture_commands.h"
+#include "commands/printing/print_settings_commands.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/documents/document_commands.h"
 #include "commands/dispatch/import_export_service.h"
@@ -65,4 +66,5 @@ void InstallCommandLibrary() {
   RegisterSystemCommands();
   RegisterTextExecutionCommands();
   RegisterCharsetCommands();
+  RegisterPrintingCommands();
 }

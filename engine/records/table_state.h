@@ -86,6 +86,7 @@ struct TableState {
   ProcessTableForms forms;
   int16_t printRunKind;      // context kind of an output form printing, 0 none
   Handle printRunForm;       // its form record (not owned)
+  int32_t printRunLevels[2]; // the run's break and header level counts
 };
 
 // The per-table layout block, kept in a handle. Subtable fields point to the

@@ -18,12 +18,15 @@ ProcessTableForms* ProcessTableInfo(int16_t table) {
   return state ? &state->forms : nullptr;
 }
 
-OSErr SetOutputFormPrintRun(int16_t table, int16_t contextKind, Handle formRecord) {
+OSErr SetOutputFormPrintRun(int16_t table, int16_t contextKind, Handle formRecord, int32_t breakLevels,
+                            int32_t headerLevels) {
   TableState* state = CurrentTableState(table);
   if (!state) return -50;
   bool running = IsPrintKind(contextKind);
   state->printRunKind = running ? contextKind : 0;
   state->printRunForm = running ? formRecord : nullptr;
+  state->printRunLevels[0] = running ? breakLevels : 0;
+  state->printRunLevels[1] = running ? headerLevels : 0;
   return 0;
 }
 
@@ -31,7 +34,7 @@ bool CurrentOutputFormPrintRun(OutputFormPrintRun* run) {
   for (int16_t table = 1; table <= kMaxTables; ++table) {
     TableState* state = CurrentTableState(table);
     if (!state || !state->printRunKind) continue;
-    *run = {state->printRunKind, state->printRunForm, table, state->sortLevels};
+    *run = {state->printRunKind, state->printRunForm, table, state->printRunLevels};
     return true;
   }
   return false;

@@ -5,7 +5,8 @@
 //
 // The print run's form record belongs to the printing code; the engine only
 // keeps the handle while the run lasts. The two level counts that number the
-// markers are the table state's sort levels.
+// markers (break levels b from marker 300 up, header levels h from 201 up)
+// are the run's own: the table's sort list keeps a token beside its count.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +29,13 @@ struct OutputFormPrintRun {
   int16_t contextKind;
   Handle formRecord;     // marker positions as 16-bit words
   int16_t table;
-  int32_t* levelCounts;  // two counts, in the table's state
+  int32_t* levelCounts;  // b then h, in the table's state
 };
 
 // Starts (a print kind) or ends (any other kind) the current process's print
-// run of the table's output form. -50 for a bad table.
-OSErr SetOutputFormPrintRun(int16_t table, int16_t contextKind, Handle formRecord);
+// run of the table's output form with its break (b) and header (h) level
+// counts. -50 for a bad table.
+OSErr SetOutputFormPrintRun(int16_t table, int16_t contextKind, Handle formRecord, int32_t breakLevels = 0,
+                            int32_t headerLevels = 0);
 // The current process's running print run; false when none runs.
 bool CurrentOutputFormPrintRun(OutputFormPrintRun* run);

@@ -254,3 +254,10 @@ OSErr DisposeObjectChain(Handle chain, bool headerCase) {
 }
 
 OSErr DisposeObjectList(Handle chain) { return DisposeObjectChain(chain, true); }
+
+uint8_t* FormMarkerBytes(Handle header) {
+  if (header == nullptr || *header == nullptr || HandleByteSize(header) < FormHeaderSize(0) ||
+      ObjectHead(header)->kind != kObjFormHeader)
+    return nullptr;
+  return ObjectAs<FormHeader>(header)->listParams;
+}

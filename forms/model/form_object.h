@@ -271,7 +271,7 @@ struct FormHeader {
   uint64_t lookProc;
   int16_t inheritedTable;
   uint8_t inheritedFormName[30];  // PString of at most 29
-  uint8_t listParams[46];
+  uint8_t listParams[46];  // the print markers: kFormMarkerSlots 16-bit positions
   uint8_t kept1;
   uint8_t spare2;
   FormPageEntry pages[1];
@@ -530,3 +530,10 @@ OSErr DisposeObjectList(Handle chain);
 // that calls out (a plug-in area asked to draw may close its window) compares
 // it before and after: a change means its objects may be gone.
 uint32_t ObjectChainDisposals();
+
+// The print markers of a form printed as a list: 16-bit vertical positions
+// in machine order, one slot per marker, kept in the header's listParams.
+constexpr int32_t kFormMarkerSlots = 23;
+static_assert(kFormMarkerSlots * 2 == sizeof(FormHeader::listParams));
+// Null for a handle that heads no form (or one too short for its header).
+uint8_t* FormMarkerBytes(Handle header);

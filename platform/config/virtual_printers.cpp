@@ -81,4 +81,17 @@ bool FindVirtualPrinter(const char* name, VirtualPrinter* out) {
   return known;
 }
 
+std::vector<VirtualPrinter> ListVirtualPrinters() {
+  std::vector<VirtualPrinter> found;
+  win::HKEY key = 0;
+  if (win::RegOpenKeyExA(win::HKEY_LOCAL_MACHINE, kPrintersKey, 0, win::KEY_READ, &key) != 0) return found;
+  char name[256];
+  for (uint32_t i = 0; win::RegEnumKeyA(key, i, name, sizeof name) == 0; ++i) {
+    VirtualPrinter p;
+    if (FindVirtualPrinter(name, &p)) found.push_back(p);
+  }
+  win::RegCloseKey(key);
+  return found;
+}
+
 }  // namespace print

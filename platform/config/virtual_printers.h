@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace print {
 
@@ -22,5 +23,7 @@ struct VirtualPrinter {
 void InstallVirtualPrinters();
 // False for a name that is not a listed printer (or not a plain name).
 bool FindVirtualPrinter(const char* name, VirtualPrinter* out);
+// Every listed printer, by name (case ignored).
+std::vector<VirtualPrinter> ListVirtualPrinters();
 
 }  // namespace print

@@ -33,7 +33,7 @@ FileDialogRequest lastRequest;
 int32_t liveItemLists = 0;
 
 // The extra button of the dialogs' templates.
-constexpr uintptr_t kExtraButton = 6702;
+constexpr uintptr_t kExtraButton = kFileDialogExtraButton;
 
 std::string FilterText(const char* filter) {
   std::string text;

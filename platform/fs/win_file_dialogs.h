@@ -38,6 +38,8 @@ constexpr UINT CDN_INCLUDEITEM = UINT(-608);
 constexpr int32_t kFileTypeCombo = 1136;
 constexpr int32_t kFileNameEdit = 1148;
 constexpr uint32_t FNERR_BUFFERTOOSMALL = 0x3003;
+// The control id of a hooked dialog's extra button (its WM_COMMAND).
+constexpr uintptr_t kFileDialogExtraButton = 6702;
 
 using OFNHookProc = intptr_t (*)(void* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam);
 

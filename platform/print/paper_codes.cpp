@@ -24,7 +24,21 @@ constexpr Sheet kSheets[68] = {
     {29700, 42000}, {32200, 44500},
 };
 
+constexpr const char* kNames[68] = {
+    "Letter", "Letter Small", "Tabloid", "Ledger", "Legal", "Statement", "Executive", "A3", "A4", "A4 Small",
+    "A5", "B4 (JIS)", "B5 (JIS)", "Folio", "Quarto", "10x14", "11x17", "Note", "Envelope #9", "Envelope #10",
+    "Envelope #11", "Envelope #12", "Envelope #14", "", "", "", "Envelope DL", "Envelope C5", "Envelope C3",
+    "Envelope C4", "Envelope C6", "Envelope C65", "Envelope B4", "Envelope B5", "Envelope B6", "Envelope Italy",
+    "Envelope Monarch", "6 3/4 Envelope", "US Std Fanfold", "German Std Fanfold", "German Legal Fanfold",
+    "B4 (ISO)", "Japanese Postcard", "9x11", "10x11", "15x11", "Envelope Invite", "", "", "Letter Extra",
+    "Legal Extra", "Tabloid Extra", "A4 Extra", "Letter Transverse", "A4 Transverse", "Letter Extra Transverse",
+    "Super A", "Super B", "Letter Plus", "A4 Plus", "A5 Transverse", "B5 (JIS) Transverse", "A3 Extra",
+    "A5 Extra", "B5 (ISO) Extra", "A2", "A3 Transverse", "A3 Extra Transverse",
+};
+
 }  // namespace
+
+const char* PaperCodeName(int32_t code) { return code >= 1 && code <= kLastPaperCode ? kNames[code - 1] : ""; }
 
 void PaperCodeSize(int32_t code, int32_t* width, int32_t* height) {
   Sheet s{0, 0};

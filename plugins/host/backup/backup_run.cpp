@@ -4,14 +4,20 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "foundation/text/alerts.h"
+#include "foundation/text/dialog_services.h"
 #include "foundation/text/message_strings.h"
 #include "network/lifetime/server_shutdown.h"
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/port.h"
+#include "platform/qd/regions.h"
+#include "platform/qd/shapes.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
+#include "platform/tbx/window_records.h"
 #include "platform/time/clock.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/package_loader.h"
@@ -20,6 +26,7 @@
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
+#include "toolkit/text/wrapped_text.h"
 
 uint8_t BackupRunningFlag = 0;
 uint8_t BackupWaitingForIdle = 0;
@@ -32,12 +39,16 @@ void* BackupPendingPointer = nullptr;
 int16_t BackupPendingShort = 0;
 int16_t BackupRequester = 0;
 uint8_t ServerShuttingDown = 0;
+WindowPtr BackupWaitingWindow = nullptr;
 
 namespace {
 
 constexpr int16_t kFirstUserProcess = 4;
 constexpr int16_t kBackupStrings = 200;
 constexpr int32_t kBackupProcessType = -10;
+constexpr int16_t kBackupLogSwitchStrings = 211;
+constexpr int16_t kBackupWaitWidth = 300, kBackupWaitHeight = 70, kBackupWaitAboveBottom = 110;
+constexpr int16_t kBackupWaitFont = 1;
 
 // Processes the suspension paused (their backup mark).
 std::vector<int16_t> marked;
@@ -87,10 +98,77 @@ int16_t FolderReference(const FileSpec& spec) {
   return OpenWorkingDirectory(spec.volume, spec.folderId, &wd) ? int16_t(0) : wd;
 }
 
-void Fail(int16_t code, int16_t item) {
-  if (BackupStartedByClient) BackupRequestError = code;
-  (void)item;  // no alert without a screen
+// A failure of a run: stored for the client that started it, else shown.
+void Fail(int16_t code, int16_t list, int16_t item) {
+  if (BackupStartedByClient) {
+    BackupRequestError = code;
+    return;
+  }
+  Str255 text{};
+  GetIndexedString(text, list, item);
+  AlertDialog(text);
 }
+
+// The window shown while a backup waits for the transactions to end: the
+// wait's text (STR# 200 item 4) in red, redrawn at each update.
+class BackupWaitWindow {
+ public:
+  BackupWaitWindow() {
+    BackupWaitingWindow = nullptr;
+    const Rect screen = MainScreenRect();
+    if (screen.right <= screen.left || screen.bottom <= screen.top) return;
+    const int16_t left = int16_t(screen.left + (screen.right - screen.left - kBackupWaitWidth) / 2);
+    const int16_t top = int16_t(screen.bottom - kBackupWaitAboveBottom);
+    const Rect bounds{top, left, int16_t(top + kBackupWaitHeight), int16_t(left + kBackupWaitWidth)};
+    static const uint8_t kNoTitle[] = {0};
+    saved_ = CurrentPort();
+    window_ = NewWindowRecord(nullptr, &bounds, kNoTitle, true, 1, reinterpret_cast<WindowPtr>(-1), false, 0);
+    GetIndexedString(text_, kBackupStrings, 4);
+    if (window_) Draw();
+    SetCurrentPort(saved_);
+    BackupWaitingWindow = window_;
+  }
+  ~BackupWaitWindow() {
+    BackupWaitingWindow = nullptr;
+    if (!window_) return;
+    if (CurrentPort() == &window_->port) SetCurrentPort(saved_);
+    DisposeWindowRecord(window_);
+  }
+  BackupWaitWindow(const BackupWaitWindow&) = delete;
+  BackupWaitWindow& operator=(const BackupWaitWindow&) = delete;
+  void Update() {
+    if (window_ && IsLiveWindow(window_) && window_->updateRgn && !EmptyRegion(window_->updateRgn)) {
+      GrafPtr saved = CurrentPort();
+      SetCurrentPort(&window_->port);
+      BeginWindowUpdate(window_);
+      DrawText();
+      EndWindowUpdate(window_);
+      SetCurrentPort(saved);
+    }
+  }
+ private:
+  void Draw() {
+    GrafPtr saved = CurrentPort();
+    SetCurrentPort(&window_->port);
+    DrawText();
+    SetCurrentPort(saved);
+  }
+  void DrawText() {
+    const Rect area{10, 10, 90, 280};  // left 10, top 10, right 280, bottom 90
+    EraseRectArea(&window_->port.portRect);
+    const RGBColor red{0xFFFF, 0, 0};
+    SetForeRGB(&red);
+    SetTextFont(kBackupWaitFont);
+    SetTextStyle(0);
+    SetTextSize(0);
+    DrawWrappedText(text_ + 1, text_[0], area, kJustifyDefault);
+    const RGBColor black{0, 0, 0};
+    SetForeRGB(&black);
+  }
+  WindowPtr window_ = nullptr;
+  GrafPtr saved_ = nullptr;
+  Str255 text_{};
+};
 
 void EndBackupProcess() {
   BackupProcess = 0;
@@ -123,8 +201,10 @@ bool WaitForBackupIdle() {
   if (AnyUserTransaction()) {
     uint32_t timeout = WaitTimeout();
     uint32_t start = CurrentTicks();
+    BackupWaitWindow window;
     while (AnyUserTransaction()) {
       if (timeout && CurrentTicks() - start >= timeout) break;
+      window.Update();
       Yield();
     }
   }
@@ -239,7 +319,7 @@ void LogBackupRun() {
   for (int i = 0; i < 5; ++i) Yield();
   if (!LogFileRef) {
     BackupDone = 1;
-    Fail(kBackupNoLogFile, 5);
+    Fail(kBackupNoLogFile, kBackupStrings, 5);
     EndBackupProcess();
     return;
   }
@@ -254,7 +334,7 @@ void LogBackupRun() {
   BackupWaitingForIdle = 0;
   BackupDone = 1;
   if (code) {
-    Fail(code, int16_t(code + 1));
+    Fail(code, kBackupLogSwitchStrings, int16_t(code + 1));
     EndBackupProcess();
     return;
   }

@@ -19,6 +19,7 @@
 #include "plugins/host/backup/log_file.h"
 #include "plugins/host/loader/package_loader.h"
 #include "platform/base/types.h"
+#include "platform/tbx/window_records.h"
 
 // Backup state (one per server).
 extern uint8_t BackupRunningFlag;     // set while processes are held
@@ -74,8 +75,13 @@ int16_t FeedClientBackup(Handle block, Handle* answer, int16_t* answerStatus);
 void ClientBackupRequesterGone(int16_t process);
 void BackupRun();
 void LogBackupRun();
-// True when no user process is inside a transaction any more.
+// True when no user process is inside a transaction any more. While it
+// waits, a 300 x 70 window centred on the main screen, its top 110 pixels
+// above the bottom, shows STR# 200 item 4 in red (none without a screen);
+// the optional 'BkTm' 0 (ticks, big-endian) ends the wait.
 bool WaitForBackupIdle();
+// The wait's window while it is shown, else null.
+extern WindowPtr BackupWaitingWindow;
 // True while a user process is inside a transaction or the engine reports
 // pending work.
 bool AnyUserTransaction();

@@ -1,5 +1,6 @@
 #include "plugins/host/backup/log_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -10,6 +11,11 @@
 #include "foundation/resources/data_segments.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_names.h"
+#include "foundation/text/alerts.h"
+#include "foundation/text/dialog_services.h"
+#include "foundation/text/error_reporting.h"
+#include "foundation/text/message_strings.h"
+#include "network/lifetime/server_run.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
@@ -17,6 +23,8 @@
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
 #include "platform/fs/volumes.h"
+#include "platform/fs/win_file_dialogs.h"
+#include "platform/text/charsets.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_context.h"
@@ -35,8 +43,18 @@ constexpr ResType kStringType = FourCC("STR ");
 constexpr int16_t kStoredPathId = 13005;
 constexpr uint8_t kStoredPathName[] = {3, 'L', 'O', 'G'};
 constexpr uint32_t kFlushEveryTicks = 3600;
+constexpr int32_t kStructureLogRequiredByte = 6;
+constexpr int32_t kChosenNameLimit = 29;
+constexpr char kLogFileFilter[] = "Log files (*.QZL)\0*.QZL\0All files (*.*)\0*.*\0";
 
 uint32_t lastFlushTicks = 0;
+
+// An alert with an item of one of the log's string lists.
+void LogAlert(int16_t list, int16_t item) {
+  Str255 text{};
+  GetIndexedString(text, list, item);
+  AlertDialog(text);
+}
 
 // The data header's bytes (the directory head), null while no data is open.
 uint8_t* DataHead() {
@@ -431,62 +449,70 @@ void StopLog() {
 bool LogCheckHeader(int16_t, const LogFileHeader* header) {
   const uint8_t* head = DataHead();
   if (!head) return true;
-  if (header->identity != LoadLE32(head + kDirectoryRandomMark)) return true;
-  if (header->logNumber != LoadLE32(head + kDirectoryLogNumber)) return true;
-  return header->lastCounterHigh != LoadLE32(head + kDirectoryWriteCounter) ||
-         header->lastCounterLow != LoadLE32(head + kDirectoryWriteCounter + 4);
+  if (header->identity != LoadLE32(head + kDirectoryRandomMark)) {
+    LogAlert(kLogStrings, 11);
+    return true;
+  }
+  if (header->logNumber != LoadLE32(head + kDirectoryLogNumber)) {
+    LogAlert(kLogStrings, 12);
+    return true;
+  }
+  const int32_t dataHigh = int32_t(LoadLE32(head + kDirectoryWriteCounter));
+  const uint32_t dataLow = LoadLE32(head + kDirectoryWriteCounter + 4);
+  const int32_t logHigh = int32_t(header->lastCounterHigh);
+  if (logHigh == dataHigh && header->lastCounterLow == dataLow) return false;
+  // The log ran ahead of the data (items 6 and 7) or stays behind it (8 and 9).
+  const bool ahead = logHigh != dataHigh ? logHigh > dataHigh : header->lastCounterLow > dataLow;
+  LogAlert(kLogStrings, ahead ? 6 : 8);
+  LogAlert(kLogStrings, ahead ? 7 : 9);
+  return true;
 }
 
-OSErr LogOpenAtStart() {
-  EnsureDataIdentity();
-  Str255 path{};
-  if (LogFileRef || !ReadStoredPath(path)) {
-    if (!LogFileRef) ChangeDataHead([](uint8_t* h) { h[kDirectoryMarkDue] = 1; });
-    return 0;
-  }
-  char text[256];
-  std::memcpy(text, path + 1, path[0]);
-  text[path[0]] = 0;
-  FileSpec spec{};
-  OSErr err = SpecFromNativePath(text, &spec);
-  int16_t ref = 0;
-  LogFileHeader header{};
-  if (!err) err = OpenExistingLog(&spec, &ref, &header);
-  if (err) {
-    // A log that does not belong to the data is never written; the choice
-    // of another belongs to the chooser, which a server without a screen
-    // does not have.
-    SetLogOpenState(0);
-    ChangeDataHead([](uint8_t* h) { h[kDirectoryMarkDue] = 1; });
-    return EngineError = err;
-  }
-  LogFileSpec = spec;
-  LogHeader = header;
-  ChangeDataHead([](uint8_t* h) { h[kDirectoryFreshLog] = 1; });
-  LogBecameOpen(ref);
+bool StructureRequiresLog() {
+  return StructureHeader && HandleByteSize(StructureHeader) > kStructureLogRequiredByte &&
+         (*StructureHeader)[kStructureLogRequiredByte] != 0;
+}
+
+namespace {
+
+bool gLogNewFileAsked = false;
+
+// The chooser's "New" button (the extra button of its template).
+intptr_t LogChooserHook(void*, uint32_t message, uintptr_t wParam, intptr_t) {
+  if (message == win::WM_COMMAND && (wParam & 0xFFFF) == win::kFileDialogExtraButton) gLogNewFileAsked = true;
   return 0;
 }
 
-OSErr SelectLogFileByName(ConstStringPtr name) {
-  bool create = true;
-  FileSpec chosen = LogFileSpec;
-  if (!name || name[0] == 0) {
-    // No chooser without a screen: the choice counts as cancelled.
-    SetLogOpenState(0);
-    return EngineError = kLogChoiceCancelled;
-  }
-  if (std::memcmp(name, kLogOpenMarker, 4) == 0) {
-    create = false;
-  } else if (std::memcmp(name, kLogCreateMarker, 4) != 0) {
-    OSErr err = MakeFileSpec(DataFileSpec.volume, DataFileSpec.folderId, name, &chosen);
-    if (err && err != qzerr::kFileNotFound) return EngineError = err;
-  }
+std::string LogNativeText(ConstStringPtr text) {
+  std::string native(text[0], '\0');
+  TextToNative(text + 1, native.data(), text[0]);
+  return native.substr(0, native.find('\0'));
+}
+
+// The data file's name with its extension replaced by "QZL".
+std::string DefaultLogName() {
+  std::string name(reinterpret_cast<const char*>(DataFileSpec.name + 1), DataFileSpec.name[0]);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return name + ".QZL";
+}
+
+// Opens (or creates) the chosen file as the log file in place of the current
+// one; a refusal to create alerts with item 13 when asked. The chosen file's
+// full path becomes the stored path. Answers 0 or the error (EngineError).
+OSErr AttachLogFile(FileSpec chosen, bool create, bool alertRefusal, bool raiseOpenError) {
   int16_t ref = 0;
   OSErr err = 0;
   LogFileHeader header{};
   if (create) {
-    if (!DataLogMayStart()) err = kLogMayNotStart;
-    else if (int16_t code = CreateLogFileAtSpec(&chosen, &ref, &header)) err = EngineError ? EngineError : OSErr(code);
+    if (!DataLogMayStart()) {
+      if (alertRefusal) LogAlert(kLogStrings, 13);
+      return EngineError = kLogMayNotStart;
+    }
+    if (int16_t code = CreateLogFileAtSpec(&chosen, &ref, &header)) {
+      err = EngineError ? EngineError : OSErr(code);
+      if (raiseOpenError) RaiseError(kLogOpenErrorMessage, err);
+    }
   } else {
     err = OpenExistingLog(&chosen, &ref, &header);
     if (!err) ChangeDataHead([](uint8_t* h) { h[kDirectoryFreshLog] = 1; });
@@ -501,6 +527,166 @@ OSErr SelectLogFileByName(ConstStringPtr name) {
   LogBecameOpen(ref);
   FlushCache(1);
   return EngineError = 0;
+}
+
+// The log-required server cannot run without its log.
+void QuitForMissingLog() {
+  LogAlert(kLogRequiredStrings, 3);
+  RequestServerQuit();
+}
+
+}  // namespace
+
+bool ChooseLogFile(bool* create) {
+  *create = false;
+  gLogNewFileAsked = false;
+  char path[1024] = {};
+  win::OPENFILENAMEA open{};
+  open.structSize = sizeof open;
+  open.filter = kLogFileFilter;
+  open.filterIndex = 1;
+  open.file = path;
+  open.maxFile = sizeof path;
+  open.flags = win::OFN_EXPLORER | win::OFN_FILEMUSTEXIST | win::OFN_HIDEREADONLY | win::OFN_ENABLEHOOK |
+               win::OFN_ENABLETEMPLATE;
+  open.hook = LogChooserHook;
+  open.templateName = kLogChooserTemplate;
+  FileSpec spec{};
+  if (win::GetOpenFileNameA(&open)) {
+    if (SpecFromNativePath(path, &spec)) return false;
+    LogFileSpec = spec;
+    return true;
+  }
+  if (!gLogNewFileAsked) return false;
+  gLogNewFileAsked = false;
+  Str255 prompt{};
+  GetIndexedString(prompt, kLogStrings, 4);
+  const std::string title = LogNativeText(prompt);
+  const std::string name = DefaultLogName();
+  std::memset(path, 0, sizeof path);
+  std::memcpy(path, name.data(), std::min(name.size(), sizeof path - 1));
+  win::OPENFILENAMEA save{};
+  save.structSize = sizeof save;
+  save.filter = kLogFileFilter;
+  save.filterIndex = 1;
+  save.file = path;
+  save.maxFile = sizeof path;
+  save.title = title.c_str();
+  save.flags = win::OFN_EXPLORER | win::OFN_HIDEREADONLY | win::OFN_PATHMUSTEXIST;
+  save.defaultExtension = "QZL";
+  if (!win::GetSaveFileNameA(&save)) return false;
+  const OSErr err = SpecFromNativePath(path, &spec);
+  if (err && err != qzerr::kFileNotFound) return false;
+  if (spec.name[0] > kChosenNameLimit) spec.name[0] = kChosenNameLimit;
+  LogFileSpec = spec;
+  *create = true;
+  return true;
+}
+
+OSErr SelectLogFileFromMenu() {
+  const FileSpec kept = LogFileSpec;
+  bool create = false;
+  if (!ChooseLogFile(&create)) {
+    LogFileSpec = kept;
+    return EngineError = kLogChoiceCancelled;
+  }
+  const OSErr err = AttachLogFile(LogFileSpec, create, true, true);
+  if (err) LogFileSpec = kept;
+  return err;
+}
+
+bool ConfirmStopLog() {
+  const ShellDialogServices& shell = DialogServices();
+  if (!ProcessShowsDialogs() || !shell.DlgNew || !shell.DlgOpen || !shell.DlgModalDialog) return false;
+  DialogRecord* record = shell.DlgNew();
+  if (!record) return false;
+  FormDialog dialog = shell.DlgOpen(kStopLogForm, nullptr, 0, 0, 0, record, 0);
+  if (!dialog) {
+    // The form is missing: nothing to confirm with.
+    if (shell.DlgFreeRecord) shell.DlgFreeRecord(record);
+    return false;
+  }
+  Str255 hit{};
+  uint8_t cancelled = 1;
+  while (!shell.DlgModalDialog(dialog, hit, &cancelled, nullptr)) {
+  }
+  if (shell.DlgClose) shell.DlgClose(dialog);
+  return cancelled == 0;
+}
+
+OSErr LogOpenAtStart() {
+  EnsureDataIdentity();
+  if (LogFileRef) return 0;
+  const bool required = StructureRequiresLog();
+  Str255 path{};
+  OSErr failure = 0;
+  if (!ReadStoredPath(path)) {
+    if (!required) {
+      ChangeDataHead([](uint8_t* h) { h[kDirectoryMarkDue] = 1; });
+      return 0;
+    }
+    LogAlert(kLogRequiredStrings, 3);
+  } else {
+    char text[256];
+    std::memcpy(text, path + 1, path[0]);
+    text[path[0]] = 0;
+    FileSpec spec{};
+    OSErr err = SpecFromNativePath(text, &spec);
+    int16_t ref = 0;
+    LogFileHeader header{};
+    if (!err) err = OpenExistingLog(&spec, &ref, &header);
+    if (!err) {
+      LogFileSpec = spec;
+      LogHeader = header;
+      ChangeDataHead([](uint8_t* h) { h[kDirectoryFreshLog] = 1; });
+      LogBecameOpen(ref);
+      return 0;
+    }
+    // A log that does not belong to the data is never written: another is
+    // chosen in its place.
+    failure = err;
+    LogAlert(kLogStrings, 14);
+  }
+  const FileSpec kept = LogFileSpec;
+  bool create = false;
+  if (!ChooseLogFile(&create)) {
+    LogFileSpec = kept;
+    WriteStoredPath(nullptr);
+  } else if (OSErr err = AttachLogFile(LogFileSpec, create, true, false)) {
+    LogFileSpec = kept;
+    failure = err;
+  }
+  if (LogFileRef) return 0;
+  SetLogOpenState(0);
+  ChangeDataHead([](uint8_t* h) { h[kDirectoryMarkDue] = 1; });
+  if (required) QuitForMissingLog();
+  return EngineError = failure;
+}
+
+OSErr SelectLogFileByName(ConstStringPtr name) {
+  const FileSpec kept = LogFileSpec;
+  bool create = true;
+  bool byName = false;
+  FileSpec chosen = LogFileSpec;
+  if (!name || name[0] == 0) {
+    if (!ChooseLogFile(&create)) {
+      LogFileSpec = kept;
+      // No log is left: an open one is closed rather than dropped.
+      if (LogFileRef) LogCloseAndStop();
+      SetLogOpenState(0);
+      return EngineError = kLogChoiceCancelled;
+    }
+    chosen = LogFileSpec;
+  } else if (std::memcmp(name, kLogOpenMarker, 4) == 0) {
+    create = false;
+  } else if (std::memcmp(name, kLogCreateMarker, 4) != 0) {
+    byName = true;
+    OSErr err = MakeFileSpec(DataFileSpec.volume, DataFileSpec.folderId, name, &chosen);
+    if (err && err != qzerr::kFileNotFound) return EngineError = err;
+  }
+  const OSErr err = AttachLogFile(chosen, create, !byName, false);
+  if (err) LogFileSpec = kept;
+  return err;
 }
 
 int16_t SwitchToNewLogFile(int16_t* previousRef) {

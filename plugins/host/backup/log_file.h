@@ -64,6 +64,16 @@ enum : uint8_t {
 // names: create a new log at LogFileSpec, or open the one there.
 extern const uint8_t kLogCreateMarker[4];
 extern const uint8_t kLogOpenMarker[4];
+// The log's string lists: 171 the log's alerts and prompts, 175 item 3 the
+// structure requiring a log.
+constexpr int16_t kLogStrings = 171;
+constexpr int16_t kLogRequiredStrings = 175;
+// The message of the run-time error of a new log file that cannot be opened.
+constexpr int16_t kLogOpenErrorMessage = 91;
+// The chooser's template (its extra button asks for a new file) and the
+// form of the confirmation before the log stops.
+constexpr const char* kLogChooserTemplate = "LOGCHOOSER";
+constexpr const char* kStopLogForm = "OkStopLog";
 // Result of SelectLogFileByName when the choice was cancelled.
 constexpr OSErr kLogChoiceCancelled = 3;
 // A new log file asked for while the data may not start one.
@@ -88,16 +98,42 @@ void LogCloseAndStop();
 void StopLog();
 // Closes the log file without a record of kind 8 (a backup copies it).
 void LogCloseQuietly();
-// Opens the log named by the stored path when the data is opened; a log
-// that does not belong to the data is refused and the log stays stopped.
-// Answers 0, or the reason no log is open (also 0 when none is set).
+// Opens the log named by the stored path when the data is opened. A log
+// that does not belong to the data is refused (its alerts, then STR# 171
+// item 14) and another is chosen with ChooseLogFile; cancelled, the stored
+// path is removed and the log stays stopped. A structure that requires a log
+// (StructureRequiresLog) and has none stored alerts with STR# 175 item 3
+// and goes to the chooser at once; when no log is open in the end it alerts
+// again and the server quits (RequestServerQuit). Answers 0, or the reason
+// no log is open (also 0 when none is set).
 OSErr LogOpenAtStart();
 // Chooses a log file by a text: a name (created in the data file's folder),
-// one of the two markers, or empty (the chooser; cancelled gives 3).
-// Answers 0 or the error, also left in EngineError.
+// one of the two markers, or empty (the chooser; cancelled gives 3 and no
+// log is left open). Answers 0 or the error, also left in EngineError; a
+// failure keeps the previous log file specification.
 OSErr SelectLogFileByName(ConstStringPtr name);
-// True when the header (as read from a file) does not belong to the data.
+// True when the header (as read from a file) does not belong to the data;
+// the alert telling why has been shown (STR# 171 item 11 another data file,
+// 12 another log number, 6 and 7 the log ahead of the data, 8 and 9 behind).
 bool LogCheckHeader(int16_t fileRef, const LogFileHeader* header);
+// The structure requires a log file: byte +6 of the structure header.
+bool StructureRequiresLog();
+// The log's file chooser: files of the log's type; its "New" button (the
+// template's extra button) asks for a new file in a save dialog (prompt
+// STR# 171 item 4, the data file's name with "QZL" for its extension, the
+// name cut to 29 characters). The choice becomes LogFileSpec and *create
+// says whether it is to be created. False when cancelled (also with no
+// screen and no scripted answer).
+bool ChooseLogFile(bool* create);
+// The server window's choice of a log file: the chooser, then the chosen
+// file opened (checked) or created (refused with STR# 171 item 13 while the
+// data may not start a log; a file that cannot be made raises run-time
+// error 91) as the log in place of the current one. Answers 0, 3 when
+// cancelled, or the error; a failure changes nothing.
+OSErr SelectLogFileFromMenu();
+// The confirmation before the log stops: the dialog of the form "OkStopLog"
+// until it closes; true when accepted. False without a screen or the form.
+bool ConfirmStopLog();
 
 // Reads and writes a header in the file's big-endian form.
 void EncodeLogHeader(const LogFileHeader& header, uint8_t out[36]);

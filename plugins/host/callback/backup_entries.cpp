@@ -8,7 +8,9 @@
 #include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/resources/data_segments.h"
+#include "foundation/text/alerts.h"
 #include "foundation/text/extended80.h"
+#include "foundation/text/message_strings.h"
 #include "foundation/text/record_write.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
@@ -31,6 +33,19 @@ constexpr int32_t kFullPathTag = FourCC("MMMM");
 constexpr int16_t kLogNameLimit = 40;
 constexpr OSErr kNoLogForBackup = -4;
 constexpr OSErr kCallerInTransaction = -2;
+constexpr int16_t kEntryLogSwitchStrings = 211;
+
+// The package's own log backup could not switch log files: item (code + 1)
+// of the switch's texts, and item 1 when the previous log could not be put
+// back either (no log file is left).
+void AlertLogSwitchFailure(int16_t code) {
+  Str255 text{};
+  GetIndexedString(text, kEntryLogSwitchStrings, int16_t(code + 1));
+  AlertDialog(text);
+  if (LogFileRef) return;
+  GetIndexedString(text, kEntryLogSwitchStrings, 1);
+  AlertDialog(text);
+}
 
 bool HasReopenMarker(const EntryParamBlock* block) { return uint32_t(block->long1) == kLogReopenMarker; }
 
@@ -141,7 +156,10 @@ void StartPackageBackup(EntryParamBlock* block, bool deferred) {
     int16_t code = SwitchToNewLogFile(&logRef);
     if (code) {
       block->error = code;
-      if (!deferred) ResumeProcessesAfterBackup();
+      if (!deferred) {
+        AlertLogSwitchFailure(code);
+        ResumeProcessesAfterBackup();
+      }
       return;
     }
   }

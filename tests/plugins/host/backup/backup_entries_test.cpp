@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/text/extended80.h"
+#include "foundation/text/message_strings.h"
 #include "platform/mem/handles.h"
 #include "network/lifetime/server_shutdown.h"
 #include "plugins/host/backup/backup_run.h"
@@ -15,6 +16,14 @@
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/scheduler_settings.h"
+#include "platform/gfx/color.h"
+#include "platform/gfx/surface.h"
+#include "platform/qd/port.h"
+#include "platform/rsrc/module_resources.h"
+#include "platform/testkit/golden_images.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/qd/regions.h"
+#include "tests/foundation/text/dialog_fake_shell.h"
 #include "tests/plugins/host/backup/log_fixture.h"
 
 namespace {
@@ -169,6 +178,42 @@ TEST_F(BackupEntriesTest, FullBackupWaitsForUserTransactionsToEnd) {
   EXPECT_FALSE(ProcessInTransaction(user));
 }
 
+// While the backup waits, its window says so in red near the screen's
+// bottom; it closes when the wait ends.
+TEST_F(BackupEntriesTest, WaitWindowShowsWhileTransactionsRun) {
+  FakeShell shell;
+  const int16_t program = OpenProgramResources();  // the wait's text
+  ASSERT_GE(program, 0);
+  static const uint8_t kName[] = {1, 'w'};
+  for (int i = 0; i < 3; ++i) ASSERT_NE(NewProcess(IdleWorker, -1, 0, kName, 0, 1), 0);
+  holdTransaction = true;
+  int16_t user = NewProcess(TransactionWorker, -1, 0, kName, 0, 1);
+  ASSERT_GE(user, 4);
+  for (int i = 0; i < 3; ++i) SchedulerPass(0);
+  ASSERT_TRUE(ProcessInTransaction(user));
+  ASSERT_EQ(StartBackupByType(1), 0);
+  for (int i = 0; i < 4; ++i) SchedulerPass(0);
+  ASSERT_NE(BackupWaitingWindow, nullptr);
+  Rect bounds{};
+  RegionBounds(BackupWaitingWindow->contRgn, &bounds);
+  EXPECT_EQ(bounds.top, shell.screen.bottom - 110);
+  EXPECT_EQ(bounds.bottom - bounds.top, 70);
+  EXPECT_EQ(bounds.right - bounds.left, 300);
+  EXPECT_EQ(bounds.left, (shell.screen.right - 300) / 2);
+  const gfx::Surface* pixels = PortSurface(&BackupWaitingWindow->port);
+  ASSERT_NE(pixels, nullptr);
+  int red = 0;
+  for (int32_t v = 0; v < pixels->Height(); ++v)
+    for (int32_t h = 0; h < pixels->Width(); ++h) red += (pixels->PixelAt(h, v) & gfx::kColorMask) == gfx::MakeColor(255, 0, 0);
+  EXPECT_GT(red, 20);
+  EXPECT_TRUE(testkit::MatchesGolden(*pixels, QZ_BACKUP_GOLDEN, QZ_PLUGINS_IMAGES, "backup_wait_window", {8, 40}));
+  holdTransaction = false;
+  RunBackupProcess();
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_EQ(BackupWaitingWindow, nullptr);
+  CloseResourceFile(program);
+}
+
 TEST_F(BackupEntriesTest, ClientRequestsAnswerWithTheRunsOutcome) {
   static const uint8_t kName[] = {1, 'c'};
   auto ask = [&](int32_t type) {
@@ -243,6 +288,29 @@ TEST_F(BackupEntriesTest, SuspendWithMarkerClosesAndResumeReopensTheSameLog) {
   // The same file: its records kept, the new ones after them.
   EXPECT_EQ(Log().compare(36, closed.size() - 36, closed, 36, closed.size() - 36), 0);
   EXPECT_EQ(KindsAfterTableList(Log()), (std::vector<int>{1, 7, 1}));
+}
+
+// The package's log backup that cannot switch log files says why; the
+// deferred one leaves that to its package.
+TEST_F(BackupEntriesTest, FailedLogSwitchOfAPackageBackupIsAlerted) {
+  FakeShell shell;
+  const int16_t program = OpenProgramResources();
+  ASSERT_GE(program, 0);
+  sandbox_.WriteFile("C/Base.QZL.2", "in the way");  // the rename fails: code 1
+  block_ = EntryParamBlock{};
+  block_.long1 = 1;
+  block_.handle = reinterpret_cast<void*>(StubBackupEntry);
+  HostEntryDispatch(123, &block_);
+  EXPECT_EQ(block_.error, 1);
+  EXPECT_EQ(seen.calls, 0);
+  EXPECT_EQ(BackupRunningFlag, 0);
+  EXPECT_NE(LogFileRef, 0);
+  Str255 expected{};
+  GetIndexedString(expected, 211, 2);
+  ASSERT_NE(expected[0], 0);
+  EXPECT_EQ(shell.forms, (std::vector<std::string>{"attention"}));
+  EXPECT_EQ(shell.texts["mess0"], std::string(reinterpret_cast<const char*>(expected + 1), expected[0]));
+  CloseResourceFile(program);
 }
 
 TEST_F(BackupEntriesTest, PackageBackupRefusals) {

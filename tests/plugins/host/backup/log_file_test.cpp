@@ -106,6 +106,9 @@ TEST_F(LogFileTest, ForeignOrStaleLogIsRefusedAndLeftUntouched) {
     std::string patched = bytes;
     patched[size_t(at) + 3] = char(patched[size_t(at) + 3] ^ 0x5A);
     sandbox_.WriteFile("C/Base.QZL", patched);
+    // Refused, the chooser follows; choosing the same file is refused again
+    // and leaves the stored path as it was.
+    win::QueueFileDialogAnswer("C:\\Base.QZL", 1);
     EXPECT_NE(LogOpenAtStart(), 0) << at;
     EXPECT_EQ(LogFileRef, 0);
     EXPECT_EQ(Log(), patched);

@@ -11,6 +11,7 @@
 #include "foundation/resources/data_segments.h"
 #include "platform/base/endian.h"
 #include "platform/fs/data_forks.h"
+#include "platform/fs/win_file_dialogs.h"
 #include "plugins/host/backup/log_file.h"
 #include "tests/engine/records/records_fixture.h"
 
@@ -43,6 +44,7 @@ class LogFileTest : public RecordsTest {
     ASSERT_EQ(LogFileRef, 0);
   }
   void TearDown() override {
+    win::ClearFileDialogAnswers();
     LogCloseQuietly();
     LogFileSpec = FileSpec{};
     RecordsTest::TearDown();
