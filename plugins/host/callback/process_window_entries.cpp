@@ -6,15 +6,20 @@
 #include "platform/tbx/window_records.h"
 #include "plugins/host/callback/entry_families.h"
 #include "shell/processes/process_table.h"
+#include "shell/processes/process_windows.h"
 #include "shell/processes/scheduler.h"
 
 namespace {
 
-// Code 362: the first queued event of the mask is copied (when a record is
-// given) and stays queued; mask -1 also takes kinds above 15.
+// Code 362: the first event of the mask queued for the current process is
+// copied (when a record is given) and stays queued; mask -1 also takes
+// kinds above 15. The scheduler itself has no queue: it looks at the
+// layer's events.
 void EventPeek(EntryParamBlock* block) {
   auto* event = static_cast<EventRecord*>(block->handle);
-  block->flag = EventAvailable(int16_t(block->long1), event) ? 1 : 0;
+  const auto mask = int16_t(block->long1);
+  const bool found = currentProcess != 0 ? PeekProcessEvent(mask, currentProcess, event) : EventAvailable(mask, event);
+  block->flag = found ? 1 : 0;
 }
 
 // Code 380. The window must be one of the layer's live windows: any other
