@@ -172,13 +172,14 @@ bool AmongParamsIsStar(CommandFrame* f, int16_t from) {
 // empty for the form. False when none is saved.
 bool SavedFormPosition(int16_t formId, Rect* rect) {
   const int16_t previous = RFUseFile(StructureFileRefNum);
-  Handle list = RFReadResourceCopy(kSavedPositionsType, formId, nullptr);
+  // The structure's own resource, kept by the resource files.
+  Handle list = RFGetResourceQuiet(kSavedPositionsType, formId);
   bool found = false;
   if (!list) {
     if (Handle empty = AllocZeroedHandle(0)) {
       if (RFAddResource(empty, kSavedPositionsType, formId) != 0) FreeHandle(empty);
     }
-  } else {
+  } else if (*list) {
     const int16_t user = CommandShell().processUser();
     const int32_t count = HandleByteSize(list) / kSavedPositionBytes;
     for (int32_t i = 0; i < count && !found; ++i) {
@@ -191,7 +192,6 @@ bool SavedFormPosition(int16_t formId, Rect* rect) {
         found = true;
       }
     }
-    FreeHandle(list);
   }
   RFUseFile(previous);
   return found;
@@ -226,8 +226,10 @@ void CmdOpenFormWindow(CommandFrame* f) {
       return SetResultLong(f, WindowReferenceOf(w));
     }
   }
-  const Rect none{0, 0, 0, 0};
-  WindowPtr w = PushProcessWindow(none, title, type, kind, true, false, nullptr);
+  // Made hidden at the form's size, so that the system's rectangles give the
+  // frame's insets of the type (an empty window has no measurable frame).
+  const Rect sized{0, 0, height, width};
+  WindowPtr w = PushProcessWindow(sized, title, type, kind, true, false, nullptr);
   if (!w) return SetResultLong(f, 0);
   // The frame's insets of this window type, from the system's rectangles.
   win::HWND native = NativeWindowHandle(w);
