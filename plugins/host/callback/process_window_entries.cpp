@@ -8,17 +8,20 @@
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_windows.h"
 #include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
 
 namespace {
 
 // Code 362: the first event of the mask queued for the current process is
 // copied (when a record is given) and stays queued; mask -1 also takes
-// kinds above 15. The scheduler itself has no queue: it looks at the
-// layer's events.
+// kinds above 15. Where code 165 posts: the process's own queue while the
+// scheduler routes events; the layer's events for the scheduler itself and
+// without the routing.
 void EventPeek(EntryParamBlock* block) {
   auto* event = static_cast<EventRecord*>(block->handle);
   const auto mask = int16_t(block->long1);
-  const bool found = currentProcess != 0 ? PeekProcessEvent(mask, currentProcess, event) : EventAvailable(mask, event);
+  const bool routed = currentProcess != 0 && Neighbours().postEventToProcess;
+  const bool found = routed ? PeekProcessEvent(mask, currentProcess, event) : EventAvailable(mask, event);
   block->flag = found ? 1 : 0;
 }
 
