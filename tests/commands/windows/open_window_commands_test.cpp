@@ -23,6 +23,7 @@ class OpenWindowCommandsTest : public WindowMethodTest {
     // Wide: 300 by 200, free to be resized; Fixed: 120 by 80, fixed.
     StoreSizedForm(300, "Wide", Rect{0, 0, 200, 300}, "Wide title", true, false);
     StoreSizedForm(301, "Fixed", Rect{0, 0, 80, 120}, "Fixed title", true, true);
+    CountHandles();
   }
   void TearDown() override {
     InstallShellDialogServices(nullptr);
@@ -94,6 +95,7 @@ TEST_F(OpenWindowCommandsTest, FormWindowsAreSizedTypedAndPlaced) {
 }
 
 TEST_F(OpenWindowCommandsTest, SavedPositionsBelongToEachUser) {
+  handles_ = -1;  // the structure keeps the position lists made here
   // No list yet: the window goes where it is computed and an empty list is
   // made for the form.
   ASSERT_EQ(SavedPositions(300), nullptr);

@@ -18,7 +18,13 @@
 
 namespace {
 
-class WindowCommandsTest : public WindowMethodTest {};
+class WindowCommandsTest : public WindowMethodTest {
+ protected:
+  void SetUp() override {
+    WindowMethodTest::SetUp();
+    CountHandles();
+  }
+};
 
 TEST_F(WindowCommandsTest, RectangleReadAndGivenBackLeavesTheWindowWhereItWas) {
   for (bool inFrame : {false, true}) {

@@ -65,6 +65,13 @@ class WindowMethodTest : public LibraryMethodTest {
     InstallPackageWindowKeys(&keys);
   }
   void TearDown() override {
+    // The methods' variables go first, and the scratch values through which
+    // the last command wrote its variables (the language keeps them until the
+    // next command).
+    LanguageState* language = CurrentLanguageState();
+    ClearVariableTable(&language->variables);
+    ClearValue(&language->newValue);
+    ClearValue(&language->currentValue);
     InstallPackageWindowKeys(nullptr);
     InstallFormShellHooks(nullptr);
     Forms().clear();
@@ -75,10 +82,22 @@ class WindowMethodTest : public LibraryMethodTest {
     forms_.clear();
     StopLayer();
     if (context_->forms.windowStack) FreeHandle(context_->forms.windowStack);
+    context_->forms.windowStack = nullptr;
+    if (handles_ >= 0) {
+      EXPECT_EQ(LiveHandleCount(), handles_) << "handles the commands left behind";
+    }
     CurrentProcessContext = nullptr;
     delete context_;
     LibraryMethodTest::TearDown();
     gMemPool = nullptr;
+  }
+
+  // From here on every handle made is to be freed by the tear-down.
+  // The commands' syntax graphs are loaded first: the resource stays loaded.
+  void CountHandles() {
+    RunLines({"vWarm:=SCREEN COUNT"});
+    ClearVariableTable(&CurrentLanguageState()->variables);
+    handles_ = LiveHandleCount();
   }
 
   // The layer afresh on a desktop of that size, inside the program's frame
@@ -200,6 +219,7 @@ class WindowMethodTest : public LibraryMethodTest {
   static inline std::map<int32_t, WindowPtr> keyed_;
   static inline std::vector<std::pair<std::string, int16_t>> listed_;
   ProcessContext* context_ = nullptr;
+  int32_t handles_ = -1;
   std::vector<FormWindow*> forms_;
   VMemPool pool_;
 };
