@@ -267,6 +267,37 @@ TEST_F(WindowChainTest, WithoutAWindowTheProcesssOwnOrTheServerWindowIsMeant) {
   SetServerMainWindow(nullptr);
 }
 
+TEST_F(WindowCommandsTest, OnlyWindowsWithAMaximizeBoxAreMaximizedAndRestored) {
+  WindowPtr zoomable = Window(Rect{60, 60, 160, 260}, "Zoom", 8);
+  WindowPtr plain = Window(Rect{200, 60, 300, 260}, "Plain", 4);
+  SetReference("vZoom", zoomable);
+  SetReference("vPlain", plain);
+  ASSERT_EQ(RunLines({"MAXIMIZE WINDOW(vZoom)", "MAXIMIZE WINDOW(vPlain)"}), 0);
+  EXPECT_TRUE(win::IsZoomed(NativeWindowHandle(zoomable)));
+  EXPECT_FALSE(win::IsZoomed(NativeWindowHandle(plain)));
+  EXPECT_EQ(Describe(GlobalRect(plain)), "60,200,260,300");
+  ASSERT_EQ(RunLines({"MAXIMIZE WINDOW(vZoom)", "RESTORE WINDOW(vZoom)"}), 0);
+  EXPECT_FALSE(win::IsZoomed(NativeWindowHandle(zoomable)));
+  EXPECT_EQ(Describe(GlobalRect(zoomable)), "60,60,260,160");
+}
+
+TEST_F(WindowCommandsTest, ErasingTheCurrentWindowStartsItsTextAtTheCorner) {
+  ASSERT_EQ(RunLines({"vW:=OPEN WINDOW(40;50;240;150;4)"}), 0);
+  WindowPtr other = Window(Rect{300, 300, 400, 500}, "Other");
+  SetReference("vOther", other);
+  CommandProcessBlock& block = context_->commands;
+  GrafPtr before = CurrentPort();
+  block.messageH = 12;
+  block.messageV = 34;
+  ASSERT_EQ(RunLines({"ERASE WINDOW(vOther)"}), 0);
+  EXPECT_EQ(block.messageH, 12) << "another window's erasing leaves the position";
+  EXPECT_EQ(CurrentPort(), before);
+  ASSERT_EQ(RunLines({"ERASE WINDOW"}), 0);
+  EXPECT_EQ(block.messageH, 0);
+  EXPECT_EQ(block.messageV, 0);
+  EXPECT_EQ(CurrentPort(), before);
+}
+
 TEST_F(WindowCommandsTest, OpenWindowPushesAWindowOfTheTypesKind) {
   struct Case {
     const char* type;
