@@ -24,7 +24,6 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/higher_services.h"
-#include "commands/windows/window_references.h"
 #include "engine/engine.h"
 #include "forms/activation/form_activation.h"
 #include "forms/clicks/object_clicks.h"
@@ -867,15 +866,7 @@ void InstallSubsystems() {
     ForgetProcessDragInfo(process);
   });
   InstallPackageWindowClosedHook(ForgetWindowDropReport);
-  // A package window's registered key names it wherever a window reference
-  // is taken.
-  static const PackageWindowKeys windowKeys = {
-      [](int32_t key) -> WindowPtr {
-        const WindowListEntry* entry = PackageWindowAt(FindWindowByKey(key));
-        return entry ? entry->window : nullptr;
-      },
-      IsPackageWindow};
-  InstallPackageWindowKeys(&windowKeys);
+  InstallPackageWindowReferences();
   InstallFormDragWiring();
   // Scrollable areas are clipped by the printing "Method" setting.
   SetPrintingMethodSetting(PrintingMethod);
