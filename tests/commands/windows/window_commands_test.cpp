@@ -13,6 +13,7 @@
 #include "language/values/array_value.h"
 #include "platform/qd/regions.h"
 #include "platform/tbx/display_devices.h"
+#include "platform/ui/input.h"
 #include "platform/ui/native_windows.h"
 #include "tests/commands/windows/window_method_fixture.h"
 
@@ -254,6 +255,38 @@ TEST_F(WindowChainTest, AWebConnectionsProcessFindsNoWindow) {
   EXPECT_EQ(Variable("vL"), 77);
   EXPECT_EQ(TextOf("vTitle"), "");
   context_->webFlag = 0;
+}
+
+// The caption clicks the native windows were sent: window, hit code, point.
+struct WindowsCaptionClick {
+  win::HWND window;
+  win::WPARAM hit;
+  win::LPARAM point;
+};
+std::vector<WindowsCaptionClick> windowsCaptionClicks;
+win::WNDPROC windowsPreviousProc = nullptr;
+
+win::LRESULT WindowsNotingProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (message == win::WM_NCLBUTTONDOWN) windowsCaptionClicks.push_back({hwnd, wParam, lParam});
+  return win::CallWindowProcA(windowsPreviousProc, hwnd, message, wParam, lParam);
+}
+
+TEST_F(WindowChainTest, DraggingHandsTheFrontWindowACaptionClickAtTheCursor) {
+  windowsCaptionClicks.clear();
+  for (WindowPtr w : {front_, modal_}) {
+    windowsPreviousProc = reinterpret_cast<win::WNDPROC>(win::SetWindowLongA(
+        NativeWindowHandle(w), win::GWL_WNDPROC, reinterpret_cast<intptr_t>(&WindowsNotingProc)));
+  }
+  win::SetCursorPos(321, 123);
+  ASSERT_EQ(RunLines({"DRAG WINDOW"}), 0);
+  SetServerMainWindow(front_);  // the server's own window in front is passed over
+  ASSERT_EQ(RunLines({"DRAG WINDOW"}), 0);
+  SetServerMainWindow(nullptr);
+  ASSERT_EQ(windowsCaptionClicks.size(), 2u);
+  EXPECT_EQ(windowsCaptionClicks[0].window, NativeWindowHandle(front_));
+  EXPECT_EQ(windowsCaptionClicks[0].hit, win::WPARAM(win::HTCAPTION));
+  EXPECT_EQ(windowsCaptionClicks[0].point, win::MAKELPARAM(321, 123));
+  EXPECT_EQ(windowsCaptionClicks[1].window, NativeWindowHandle(modal_));
 }
 
 TEST_F(WindowChainTest, WithoutAWindowTheProcesssOwnOrTheServerWindowIsMeant) {
