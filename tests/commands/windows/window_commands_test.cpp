@@ -97,6 +97,10 @@ TEST_F(WindowCommandsTest, SettingTheRectangleMovesAndResizesPastTheFormsLimits)
   EXPECT_EQ(form->maxWidth, 300);
   EXPECT_EQ(form->minHeight, 200);
   EXPECT_EQ(form->maxHeight, 200);
+  // An inverted rectangle leaves a window with no content, nothing worse.
+  ASSERT_EQ(RunLines({"SET WINDOW RECT(vL;vT;vL-50;vT-20;vW)"}), 0);
+  EXPECT_EQ(w->port.portRect.right - w->port.portRect.left, 0);
+  EXPECT_EQ(w->port.portRect.bottom - w->port.portRect.top, 0);
   InstallFormRunHandlers(nullptr);
 }
 
