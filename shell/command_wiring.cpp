@@ -14,6 +14,7 @@
 #include "network/ssl/ssl_service.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "shell/processes/menu_bar_context.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_neighbours.h"
 #include "shell/processes/process_table.h"
@@ -90,6 +91,7 @@ CommandShellServices ShellServices() {
   s.groupContainsUser = GroupContainsUser;
   s.logSystemEvent = [](uint32_t eventId, ConstStringPtr text) { return LogSystemEvent(eventId, text); };
   s.folderPath = FolderPathByKind;
+  s.processHasMenuBar = [] { return GetProcessMenuBar(currentProcess) != nullptr; };
   return s;
 }
 

@@ -7,6 +7,7 @@
 #include "commands/system/system_commands.h"
 #include "commands/system/text_execution_commands.h"
 #include "commands/files/folder_commands.h"
+#include "commands/forms/form_commands.h"
 #include "commands/resources/resource_commands.h"
 #include "commands/pictures/picture_commands.h"
 #include "commands/dispatch/dispatch_command.h"
@@ -65,4 +66,5 @@ void InstallCommandLibrary() {
   RegisterSystemCommands();
   RegisterTextExecutionCommands();
   RegisterCharsetCommands();
+  RegisterFormCommands();  // after the import and export commands: it runs 84 to 87, 167 and 168
 }

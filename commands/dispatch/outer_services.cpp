@@ -43,6 +43,7 @@ CommandShellServices LoneShell() {
   s.groupContainsUser = [](int32_t, int16_t) { return false; };
   s.logSystemEvent = [](uint32_t, ConstStringPtr) -> int32_t { return 0xFFFF; };
   s.folderPath = [](int16_t, bool) { return std::string(); };
+  s.processHasMenuBar = [] { return false; };
   return s;
 }
 

@@ -84,6 +84,9 @@ struct CommandShellServices {
   // reported); a program folder's Windows path by kind (program_folders).
   int32_t (*logSystemEvent)(uint32_t eventId, ConstStringPtr text);
   std::string (*folderPath)(int16_t kind, bool create);
+
+  // Menus: whether the running process has a menu bar of its own.
+  bool (*processHasMenuBar)();
 };
 
 // Null restores none. The table is copied.
