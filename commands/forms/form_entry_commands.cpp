@@ -251,6 +251,20 @@ void CmdGetHighlight(CommandFrame* f) {
   if (LastRuntimeError == 0) SetParamVariableLong(f, int16_t(at + 1), end);
 }
 
+// A position given as a number, or as a variable that the parser took for
+// the object the three-parameter form names first.
+int32_t HighlightPosition(CommandFrame* f, int16_t n) {
+  const Token* t = CommandParamToken(f, n);
+  VariableRef ref{};
+  if (!t || !TokenVariableRef(t, &ref)) return CommandParamLong(f, n);
+  TaggedValue value;
+  MakeUndefinedValue(&value);
+  const bool copy = ReadParamVariable(&ref, &value);
+  const int32_t position = ValueAsLong(&value);
+  DropParamRead(&value, copy);
+  return position;
+}
+
 void CmdSetHighlight(CommandFrame* f) {
   FormWindow* form = EnteredForm(f);
   if (!form) return;
@@ -259,8 +273,8 @@ void CmdSetHighlight(CommandFrame* f) {
     RequestObject(f, form, 1, false);
     at = CommandParamIsKeyword(f, 1) ? 3 : 2;
   }
-  const int32_t start = CommandParamLong(f, at) - 1;
-  const int32_t end = CommandParamLong(f, int16_t(at + 1)) - 1;
+  const int32_t start = HighlightPosition(f, at) - 1;
+  const int32_t end = HighlightPosition(f, int16_t(at + 1)) - 1;
   form->requestedSelStart = int16_t(std::clamp<int32_t>(start, 0, kFormHighlightEndMax));
   form->requestedSelEnd = int16_t(std::clamp<int32_t>(end, -1, kFormHighlightEndMax));
 }

@@ -223,15 +223,19 @@ bool ReplaceTrailingText(Handle record, int32_t offset, const uint8_t* text) {
 // Selector 0: the entry filter of a field or active object, kept at the
 // end of its options (made when missing).
 bool SetEntryFilterOf(Handle object, const uint8_t* text) {
-  uint64_t* slot = IsField(object) ? &ObjectAs<FieldObject>(object)->options
-                   : IsActiveObject(object) ? &ActiveData(object)->options
-                                            : nullptr;
-  if (!slot) return false;
-  Handle options = HandleFromBits(*slot);
+  // The records are packed: the options handle is read and written by copy.
+  size_t at = 0;
+  if (IsField(object)) at = offsetof(FieldObject, options);
+  else if (IsActiveObject(object)) at = offsetof(VariableObject, options);
+  else return false;
+  uint64_t bits = 0;
+  std::memcpy(&bits, *object + at, sizeof bits);
+  Handle options = HandleFromBits(bits);
   if (!options) {
     options = NewObjectOptions();
     if (!options) return false;
-    *slot = BitsFromHandle(options);
+    bits = BitsFromHandle(options);
+    std::memcpy(*object + at, &bits, sizeof bits);
   }
   return ReplaceTrailingText(options, int32_t(offsetof(ObjectOptions, longText)), text);
 }
