@@ -1,0 +1,169 @@
+// The form and form object commands in a record window of the program's
+// form run time: a method adds a record, the table's input form opens
+// through the program's form handlers, the user is the scripted keyboard
+// and mouse, and the button bSet's method runs the commands under test.
+// The checks look at the form window at each idle pass, at the saved
+// record and at the stored form afterwards.
+#define QZ_ENDTOEND_GOLDEN QZ_COMMANDS_GOLDEN "/forms/golden"
+#include "tests/forms/endtoend/record_entry_fixture.h"
+
+#include <string>
+#include <vector>
+
+#include "foundation/text/colour_codes.h"
+#include "forms/drawing/active_object_fields.h"
+#include "forms/runtime/bound_objects.h"
+
+namespace {
+
+// The property commands' walk is the forms' own, as the program installs it.
+class FormEntryEndToEnd : public RecordEntry {
+ protected:
+  void SetUp() override {
+    RecordEntry::SetUp();
+    CommandHigherServices higher = CommandHigher();
+    higher.setObjectProperty = SetObjectProperty;
+    InstallCommandHigherServices(&higher);
+  }
+};
+
+std::string FormEntryObjectName(Handle object) {
+  if (!object) return "none";
+  const uint8_t* n = ObjectHead(object)->name;
+  return std::string(reinterpret_cast<const char*>(n + 1), n[0]);
+}
+
+// The object of that name among the window's objects.
+Handle FormEntryObjectNamed(FormWindow* form, const char* name) {
+  for (Handle o = form->objects; o; o = HandleFromBits(ObjectHead(o)->next))
+    if (FormEntryObjectName(o) == name) return o;
+  return nullptr;
+}
+
+TEST_F(FormEntryEndToEnd, AButtonsMethodMovesTheFocusAndHighlightAndRecoloursObjects) {
+  Objects o;
+  o.buttonMethod = Method({"GOTO OBJECT([Entries]Name)", "SET HIGHLIGHT(2;3)",
+                           "SET OBJECT COLOR(*;\"Day\";-(3+(256*5)))", "SET OBJECT FONT SIZE(*;\"Name\";18)"});
+  StoreInputForm(o);
+  // The program's palette is fetched once and kept.
+  const int32_t before = LiveHandleCount();
+  int32_t fore = 0, back = 0;
+  ResolveColorCode(259, 261, &fore, &back);
+  handles_ += LiveHandleCount() - before;
+  bool seen = false;
+  beforeKey_ = [&](FormWindow* form) {
+    Handle day = FormEntryObjectNamed(form, "Day");
+    if (seen || !day || ObjectAs<FieldObject>(day)->foreColor != fore) return;
+    seen = true;
+    EXPECT_EQ(FormEntryObjectName(form->entryObject), "Name");
+    const TextEditRecord* editor = reinterpret_cast<const TextEditRecord*>(form->entryEditor);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->selStart, 1);
+    EXPECT_EQ(editor->selEnd, 2);
+    EXPECT_EQ(ObjectAs<FieldObject>(day)->backColor, back);
+    EXPECT_EQ(ObjectAs<FieldObject>(FormEntryObjectNamed(form, "Name"))->fontSize, 18);
+  };
+  InputScript in;
+  in.Type("Ann");
+  in.Key(win::VK_TAB);
+  ClickOn(in, kButtonRect);
+  in.Type("x");  // typed over the highlighted "nn"
+  Accept(in);
+  ASSERT_EQ(RunMethod({"ADD RECORD([Entries])", "vOK:=OK"}), 0);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(Number("vOK"), 1);
+  ASSERT_EQ(CurrentTableState(kEntries)->recordCount, 1);
+  EXPECT_EQ(StoredRecord(GetSelectedRecord(0, kEntries)).name, "Axn");
+  SetSelectionSize(kEntries, 0);
+  FreshRecord();
+  // The stored form kept its own size and colours.
+  Handle stored = LoadFormObjects(kFormResource, nullptr, true);
+  ASSERT_NE(stored, nullptr);
+  Handle page = FormPageObjects(stored, 1);
+  bool found = false;
+  for (Handle h = page; h; h = HandleFromBits(ObjectHead(h)->next)) {
+    if (FormEntryObjectName(h) != "Name") continue;
+    found = true;
+    EXPECT_EQ(ObjectAs<FieldObject>(h)->fontSize, 12);
+  }
+  EXPECT_TRUE(found);
+  FormPageObjects(stored, 0);
+  DisposeObjectList(stored);
+}
+
+TEST_F(FormEntryEndToEnd, AcceptEntryFromAButtonEndsTheEntryAsAccepted) {
+  Objects o;
+  o.buttonMethod = Method({"[Entries]Code:=\"Done\"", "ACCEPT ENTRY"});
+  StoreInputForm(o);
+  InputScript in;
+  in.Type("Bo");
+  ClickOn(in, kButtonRect);
+  ASSERT_EQ(RunMethod({"ADD RECORD([Entries])", "vOK:=OK"}), 0);
+  EXPECT_EQ(Number("vOK"), 1);
+  EXPECT_EQ(endings_, std::vector<std::string>{std::to_string(kEndAccept)});
+  ASSERT_EQ(CurrentTableState(kEntries)->recordCount, 1);
+  const Stored s = StoredRecord(GetSelectedRecord(0, kEntries));
+  EXPECT_EQ(s.name, "Bo");
+  EXPECT_EQ(s.code, "Done");
+  SetSelectionSize(kEntries, 0);
+  FreshRecord();
+}
+
+TEST_F(FormEntryEndToEnd, AHiddenObjectIsPassedOverAndDrawnNoMore) {
+  Objects o;
+  o.buttonMethod = Method({"SET OBJECT VISIBLE(*;\"Day\";False)", "GOTO OBJECT([Entries]Day)"});
+  StoreInputForm(o);
+  std::string focus;
+  bool hidden = false;
+  beforeKey_ = [&](FormWindow* form) {
+    Handle day = FormEntryObjectNamed(form, "Day");
+    if (day && ObjectHead(day)->runByte1 != 0) {
+      hidden = true;
+      focus = FormEntryObjectName(form->entryObject);
+    }
+  };
+  InputScript in;
+  ClickOn(in, kButtonRect);
+  in.Key(win::VK_ESCAPE);
+  ASSERT_EQ(RunMethod({"ADD RECORD([Entries])", "vOK:=OK"}), 0);
+  EXPECT_TRUE(hidden);
+  EXPECT_NE(focus, "Day");  // a hidden object is not entered
+  EXPECT_EQ(Number("vOK"), 0);
+  FreshRecord();
+}
+
+TEST_F(FormEntryEndToEnd, TheInputFormIsChosenByNameAndAFormRunsAsADialog) {
+  StoreInputForm(Objects{});
+  ProcessTableInfo(kEntries)->inputForm = 0;
+  ASSERT_EQ(RunMethod({"SET INPUT FORM([Entries];\"Nothing\")"}), 0);
+  EXPECT_EQ(ProcessTableInfo(kEntries)->inputForm, 0);
+  CurrentFormRunState()->nextWindowSet = 0;
+  ASSERT_EQ(RunMethod({"SET INPUT FORM([Entries];\"input\")"}), 0);
+  EXPECT_EQ(ProcessTableInfo(kEntries)->inputForm, 1);
+  EXPECT_EQ(CurrentFormRunState()->nextWindowSet, 0);
+  ASSERT_EQ(RunMethod({"SET INPUT FORM([Entries];\"Input\";*)", "SET OUTPUT FORM([Entries];\"Input\")"}), 0);
+  EXPECT_EQ(CurrentFormRunState()->nextWindowSet, 1);
+  EXPECT_EQ(ProcessTableInfo(kEntries)->outputForm, 1);
+  CurrentFormRunState()->nextWindowSet = 0;
+
+  // The dialog on the current record: accepted, then cancelled.
+  {
+    InputScript in;
+    in.Type("Cy");
+    Accept(in);
+    ASSERT_EQ(RunMethod({"FORM DIALOG([Entries];\"Input\")", "vOK:=OK"}), 0);
+    EXPECT_EQ(Number("vOK"), 1);
+  }
+  {
+    InputScript in;
+    in.Key(win::VK_ESCAPE);
+    ASSERT_EQ(RunMethod({"FORM DIALOG([Entries];\"Input\")", "vOK:=OK"}), 0);
+    EXPECT_EQ(Number("vOK"), 0);
+  }
+  // A form that the table lacks is no dialog.
+  ASSERT_EQ(RunMethod({"FORM DIALOG([Entries];\"Nothing\")", "vOK:=OK"}), 0);
+  EXPECT_EQ(Number("vOK"), 0);
+  FreshRecord();
+}
+
+}  // namespace
