@@ -30,6 +30,7 @@
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_values.h"
 #include "forms/runtime/form_window.h"
+#include "forms/runtime/run_time_services.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_names.h"
 #include "foundation/strings/pstring_names.h"
@@ -82,10 +83,26 @@ void KeepNextRecordWindow(int16_t table, const FormListEntry& entry) {
   FormRunState* state = CurrentFormRunState();
   state->nextWindowSet = 1;
   state->nextWindowTitle[0] = 0;
-  if (ObjectHead(form)->kind == kObjFormHeader && HandleByteSize(form) >= FormHeaderSize(0)) {
-    const FormHeader* header = ObjectAs<FormHeader>(form);
-    state->nextWindowWidth = header->width;
-    state->nextWindowHeight = header->height;
+  const bool header = ObjectHead(form)->kind == kObjFormHeader && HandleByteSize(form) >= FormHeaderSize(0);
+  if (header && ObjectAs<FormHeader>(form)->width > 0 && ObjectAs<FormHeader>(form)->height > 0) {
+    state->nextWindowWidth = ObjectAs<FormHeader>(form)->width;
+    state->nextWindowHeight = ObjectAs<FormHeader>(form)->height;
+  } else {
+    // A form that keeps no size is measured over its objects, every page.
+    int16_t right = 1, bottom = 1;
+    int16_t pages = header ? ObjectAs<FormHeader>(form)->pageCount : 0;
+    while (pages > 0 && HandleByteSize(form) < FormHeaderSize(pages)) --pages;
+    for (int16_t page = 0; page <= pages; ++page) {
+      Handle list = header ? FormPageObjects(form, page) : form;
+      if (!list) continue;
+      right = std::max(right, GetFormObjectsRight(list));
+      bottom = std::max(bottom, GetFormObjectsBottom(list));
+    }
+    if (header) FormPageObjects(form, 0);
+    state->nextWindowWidth = right;
+    state->nextWindowHeight = bottom;
+  }
+  if (header) {
     const uint8_t length = std::min<uint8_t>(ObjectHead(form)->name[0], 31);
     Handle title = AllocHandle(length);
     if (title) {
@@ -96,9 +113,6 @@ void KeepNextRecordWindow(int16_t table, const FormListEntry& entry) {
       std::memcpy(state->nextWindowTitle + 1, *title, size_t(expanded));
       FreeHandle(title);
     }
-  } else {
-    state->nextWindowWidth = GetFormObjectsRight(form);
-    state->nextWindowHeight = GetFormObjectsBottom(form);
   }
   DisposeObjectList(form);
 }
@@ -126,8 +140,8 @@ void ChooseTableForm(CommandFrame* f, int16_t table, ConstStringPtr name, int16_
 void RunTableImportExport(int16_t table, ConstStringPtr name, int16_t selector) {
   static const uint8_t kFormats[8] = {0, 0, 3, 2, 0, 3, 2, 0};
   const bool importing = selector >= 5;
-  // The windows the method asked for are up before a dialog may show.
-  if (CommandShell().yield) CommandShell().yield();
+  // The window the method asked for is up before a dialog may show.
+  if (FormRunTime().flushPendingWindow) FormRunTime().flushPendingWindow();
   ResetTableChangeCounter(table);
   const ImportExportService& service = ImportExportServices();
   auto run = importing ? service.importFromCommand : service.exportFromCommand;
@@ -276,7 +290,7 @@ void CmdSetHighlight(CommandFrame* f) {
   const int32_t start = HighlightPosition(f, at) - 1;
   const int32_t end = HighlightPosition(f, int16_t(at + 1)) - 1;
   form->requestedSelStart = int16_t(std::clamp<int32_t>(start, 0, kFormHighlightEndMax));
-  form->requestedSelEnd = int16_t(std::clamp<int32_t>(end, -1, kFormHighlightEndMax));
+  form->requestedSelEnd = int16_t(std::clamp<int32_t>(end, INT16_MIN, kFormHighlightEndMax));
 }
 
 // The page the request starts from: the one asked for, else the one shown.
@@ -316,12 +330,13 @@ struct InversionWork {
   bool reassign;
 };
 
-void FlipInversion(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
+void FlipInversion(Handle object, uint8_t pageFlag, intptr_t, intptr_t, void* extra) {
   if (!IsActiveObject(object)) return;
   const InversionWork* work = static_cast<const InversionWork*>(extra);
   VariableObject* v = ActiveData(object);
   v->kept5 = v->kept5 ? 0 : 1;
   if (!work->reassign) return;
+  if (pageFlag & kBoundOnShownPage) RedrawBoundObject(work->form, object);
   Str31 name;
   std::memcpy(name, v->variableName, sizeof name);
   if (name[0] > 31) name[0] = 31;

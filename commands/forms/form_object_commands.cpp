@@ -23,6 +23,7 @@
 #include "forms/model/object_options.h"
 #include "forms/runtime/bound_objects.h"
 #include "forms/runtime/form_host.h"
+#include "forms/runtime/form_object_services.h"
 #include "forms/runtime/form_values.h"
 #include "forms/runtime/form_window.h"
 #include "foundation/text/colour_codes.h"
@@ -338,9 +339,9 @@ void CmdMoveObject(CommandFrame* f) {
   }
   const bool absolute = last < f->count && CommandParamIsKeyword(f, int16_t(last + 1));
   auto side = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, -32767, 32767)); };
-  // Relative: (dv, dh, dheight, dwidth) as top, left, bottom, right.
-  const Rect r = absolute ? Rect{side(values[1]), side(values[0]), side(values[3]), side(values[2])}
-                          : Rect{side(values[1]), side(values[0]), side(values[3]), side(values[2])};
+  // Relative (dv, dh, dheight, dwidth) or absolute (top, left, bottom,
+  // right) alike, in a rectangle's order.
+  const Rect r{side(values[1]), side(values[0]), side(values[3]), side(values[2])};
   FormWindow* window = nullptr;
   if (!CommandFormObjects(f, &window)) return;
   MoveBoundObjects(window, selection.reference(), selection.name(), r, absolute);
@@ -446,7 +447,14 @@ bool BestSizeMargins(uint8_t type, int16_t look, int32_t* dw, int32_t* dh) {
 void MeasureObject(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
   BestSize* best = static_cast<BestSize*>(extra);
   TextLook look{};
-  if (!LookOf(object, &look)) return;
+  if (!LookOf(object, &look)) {
+    // Objects without a text keep their size.
+    const Rect r = ApparentObjectRect(object);
+    best->width = r.right - r.left;
+    best->height = r.bottom - r.top;
+    best->measured = true;
+    return;
+  }
   SetTextFont(*look.font);
   SetTextSize(*look.size);
   SetTextStyle(*look.style);

@@ -142,7 +142,10 @@ TEST_F(FormEntryEndToEnd, TheInputFormIsChosenByNameAndAFormRunsAsADialog) {
   EXPECT_EQ(ProcessTableInfo(kEntries)->inputForm, 1);
   EXPECT_EQ(CurrentFormRunState()->nextWindowSet, 0);
   ASSERT_EQ(RunMethod({"SET INPUT FORM([Entries];\"Input\";*)", "SET OUTPUT FORM([Entries];\"Input\")"}), 0);
+  // The form keeps no size: its objects' extent over every page.
   EXPECT_EQ(CurrentFormRunState()->nextWindowSet, 1);
+  EXPECT_EQ(CurrentFormRunState()->nextWindowWidth, kPickRect.right);
+  EXPECT_EQ(CurrentFormRunState()->nextWindowHeight, kPickRect.bottom);
   EXPECT_EQ(ProcessTableInfo(kEntries)->outputForm, 1);
   CurrentFormRunState()->nextWindowSet = 0;
 
@@ -163,6 +166,26 @@ TEST_F(FormEntryEndToEnd, TheInputFormIsChosenByNameAndAFormRunsAsADialog) {
   // A form that the table lacks is no dialog.
   ASSERT_EQ(RunMethod({"FORM DIALOG([Entries];\"Nothing\")", "vOK:=OK"}), 0);
   EXPECT_EQ(Number("vOK"), 0);
+  FreshRecord();
+}
+
+// The button's method starts the form's timer: the form's method then runs
+// for the timer event at every idle pass while the user does nothing.
+TEST_F(FormEntryEndToEnd, TheFormTimerStartedByAMethodRunsTheFormsTimerEvent) {
+  Objects o;
+  o.buttonMethod = Method({"SET FORM TIMER(-1)"});
+  o.formMethod = Method({"vTimer:=vTimer+1"});
+  o.formEvents = uint32_t(1) << 27;
+  StoreInputForm(o);
+  for (bool click : {false, true}) {
+    SCOPED_TRACE(click);
+    ASSERT_EQ(RunMethod({"vTimer:=0"}), 0);
+    InputScript in;
+    if (click) ClickOn(in, kButtonRect);
+    ASSERT_EQ(RunMethod({"ADD RECORD([Entries])"}), 0);
+    if (click) EXPECT_GT(Number("vTimer"), 5);
+    else EXPECT_EQ(Number("vTimer"), 0);
+  }
   FreshRecord();
 }
 
