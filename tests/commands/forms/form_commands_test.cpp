@@ -68,6 +68,7 @@ class FormCommandsTest : public FormWindowTest {
     form_.requestedSelStart = -1;
     form_.requestedSelEnd = -1;
     SetText("vName", "Ada");
+    for (Handle o : {ok_, name_, other_}) ActiveData(o)->enterable = 1;
   }
   void TearDown() override {
     for (Handle o : objects_) {
@@ -124,6 +125,15 @@ class FormCommandsTest : public FormWindowTest {
     const int32_t at = FindInVariableTable(ProcessVariableTable(), n);
     return at > 0 ? VariableAttributes(VariableEntry(ProcessVariableTable(), at)) : uint16_t(0);
   }
+
+  static Handle VariableHandle(const char* name) {
+    Str255 n;
+    SetP(n, name);
+    const int32_t at = FindInVariableTable(ProcessVariableTable(), n);
+    return at > 0 ? VariableEntry(ProcessVariableTable(), at) : nullptr;
+  }
+  static void SetChangeWord(const char* name, uint32_t word) { SetVariableChangeWord(VariableHandle(name), word); }
+  static uint32_t ChangeWord(const char* name) { return VariableChangeWord(VariableHandle(name)); }
 
   static inline ProgramSymbols symbols_;
   Handle ok_ = nullptr, name_ = nullptr, other_ = nullptr, header_ = nullptr;
@@ -340,8 +350,17 @@ TEST_F(FormCommandsTest, TextsAndEnabling) {
        [this](FormWindow&) { EXPECT_EQ(Trailing(ActiveData(ok_)->displayFormat), "Go on"); }},
       {"a button format leaves an entered variable alone", {"SET BUTTON FORMAT(vName;\"x\")"}, nullptr,
        [this](FormWindow&) { EXPECT_EQ(Trailing(ActiveData(name_)->displayFormat), "###,##0"); }},
-      {"disabled", {"DISABLE OBJECTS(vName)"}, nullptr,
-       [](FormWindow&) { EXPECT_NE(Attributes("vName") & kVariableDisabled, 0); }},
+      {"not enterable", {"SET OBJECT ENTERABLE(*;\"Name\";False)"}, nullptr,
+       [this](FormWindow&) {
+         EXPECT_EQ(ActiveData(name_)->enterable, 0);
+         EXPECT_EQ(ActiveData(other_)->enterable, 1);
+       }},
+      {"disabled, the variable marked changed", {"DISABLE OBJECTS(vName)"},
+       [](FormWindow&) { SetChangeWord("vName", 0); },
+       [](FormWindow&) {
+         EXPECT_NE(Attributes("vName") & kVariableDisabled, 0);
+         EXPECT_EQ(ChangeWord("vName"), kVariableChanged);
+       }},
       {"enabled again", {"ENABLE OBJECTS(*;\"Name\")"}, nullptr,
        [](FormWindow&) { EXPECT_EQ(Attributes("vName") & kVariableDisabled, 0); }},
   };
@@ -358,8 +377,10 @@ TEST_F(FormCommandsTest, VisibilityAndGeometry) {
          EXPECT_EQ(ApparentObjectRect(name_).left, name.left);
          EXPECT_NE(ObjectHead(name_)->rect.left, name.left);
        }},
-      {"shown again in its place", {"SET OBJECT VISIBLE(vName;True)"}, nullptr,
+      {"shown again in its place, its variable assigned again", {"SET OBJECT VISIBLE(vName;True)"},
+       [](FormWindow&) { SetChangeWord("vName", 0); },
        [this, name](FormWindow&) {
+         EXPECT_EQ(ChangeWord("vName"), kVariableChanged);
          EXPECT_EQ(ObjectHead(name_)->runByte1, 0);
          EXPECT_EQ(ObjectHead(name_)->rect.left, name.left);
          EXPECT_EQ(ObjectHead(name_)->rect.top, name.top);
