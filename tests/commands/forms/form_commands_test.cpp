@@ -31,9 +31,12 @@
 #include "language/tokens/method_store.h"
 #include "language/variables/runtime_error.h"
 #include "language/variables/pointer_value.h"
+#include "platform/qd/regions.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/text_edit.h"
 #include "tests/forms/form_test_objects.h"
+#include "tests/forms/endtoend/program_form_handlers.h"
+#include "tests/forms/endtoend/program_form_reset.h"
 #include "tests/forms/form_window_fixture.h"
 #include "tests/language/tokens/program_symbols.h"
 #include "toolkit/looks/look_parts.h"
@@ -334,6 +337,40 @@ TEST_F(FormCommandsTest, InversionFontsAndColours) {
        }},
   };
   RunRows(this, rows, [this](const FormRow& r) { return Run(r.lines); }, form_);
+}
+
+// The colours reach the window: the changed object's area waits for an
+// update, and the object's drawing (the program's run-time drawing
+// installed) shows the value in them; a hidden object draws nothing there.
+TEST_F(FormCommandsTest, ColoursAndVisibilityReachTheDrawing) {
+  InstallProgramFormHandlers();
+  auto draw = [this] {
+    DrainEvents();
+    SetCurrentPort(&window_->port);
+    Erase();
+    DrawActiveObject(name_, nullptr, false);  // a hidden object lies outside the window
+  };
+  ActiveData(name_)->fontNumber = 21;
+  ActiveData(name_)->fontSize = 12;
+  draw();
+  const Rect r = ObjectHead(name_)->rect;
+  auto reds = [this, r] {
+    int32_t n = 0;
+    for (int16_t v = r.top; v < r.bottom; ++v)
+      for (int16_t h = r.left; h < r.right; ++h) n += Pixel(h, v) == 0xFF0000u ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(reds(), 0);
+  EXPECT_EQ(Run({"SET OBJECT RGB COLORS(*;\"Name\";16711680;16777215)"}), 0);
+  Rect pending{};
+  RegionBounds(window_->updateRgn, &pending);
+  EXPECT_LT(pending.left, pending.right) << "the object's area is to be drawn again";
+  draw();
+  EXPECT_GT(reds(), 10) << "the value is drawn in red";
+  EXPECT_EQ(Run({"SET OBJECT VISIBLE(vName;False)"}), 0);
+  draw();
+  EXPECT_EQ(reds(), 0);
+  ForgetProgramFormHandlers();
 }
 
 TEST_F(FormCommandsTest, TextsAndEnabling) {
