@@ -291,6 +291,16 @@ TEST_F(FormCommandsTest, EntryEndsAndTheEntryState) {
     EXPECT_TRUE(IsNilPointer(&focus));
   }
 
+  // No list cell is being edited.
+  EXPECT_EQ(Run({"GET LIST CELL(vCell;vNumber;vRow)", "vCellRow:=LIST CELL ROW"}), 0);
+  {
+    const TaggedValue cell = Get("vCell");
+    EXPECT_TRUE(IsNilPointer(&cell));
+  }
+  EXPECT_EQ(Number("vNumber"), -1);
+  EXPECT_EQ(Number("vRow"), 0);
+  EXPECT_EQ(Number("vCellRow"), -1);
+
   // Outside data entry the entry target is refused.
   EXPECT_EQ(Run({"SET ENTRY TARGET"}, false), StoredRuntimeErrorCode(-4));
 }

@@ -169,6 +169,45 @@ TEST_F(FormEntryEndToEnd, TheInputFormIsChosenByNameAndAFormRunsAsADialog) {
   FreshRecord();
 }
 
+// A form of a group the user is not in is refused with the access alert;
+// the input form stays as it was.
+TEST_F(FormEntryEndToEnd, AFormOutsideTheUsersGroupsIsRefused) {
+  StoreInputForm(Objects{});
+  Handle list = TableFormList(TableDescriptorOf(kEntries));
+  StoreLE16(*list + kFormListHeadSize + 50, 7);
+  ProcessPort port = CurrentProcessPort();
+  port.userInGroup = [](int16_t group) { return group != 7; };
+  InstallProcessPort(&port);
+  ProcessTableInfo(kEntries)->inputForm = 0;
+  const size_t shown = shell_->forms.size();
+  ASSERT_EQ(RunMethod({"SET INPUT FORM([Entries];\"Input\")", "vAfter:=1"}), 0);
+  EXPECT_EQ(ProcessTableInfo(kEntries)->inputForm, 0);
+  EXPECT_EQ(Number("vAfter"), 1);  // the error is pending, the method goes on
+  EXPECT_EQ(shell_->forms.size(), shown + 1);
+  port.userInGroup = nullptr;
+  InstallProcessPort(&port);
+}
+
+// A method hands the entry to a field; the next keys go there.
+TEST_F(FormEntryEndToEnd, SetEntryTargetHandsTheEntryToAField) {
+  Objects o;
+  o.buttonMethod = Method({"SET ENTRY TARGET([Entries]Name)"});
+  StoreInputForm(o);
+  std::string focus;
+  beforeKey_ = [&](FormWindow* form) { focus = FormEntryObjectName(form->entryObject); };
+  InputScript in;
+  in.Key(win::VK_TAB);
+  ClickOn(in, kButtonRect);
+  in.Type("Di");
+  Accept(in);
+  ASSERT_EQ(RunMethod({"ADD RECORD([Entries])", "vOK:=OK"}), 0);
+  EXPECT_EQ(focus, "Name");
+  ASSERT_EQ(CurrentTableState(kEntries)->recordCount, 1);
+  EXPECT_EQ(StoredRecord(GetSelectedRecord(0, kEntries)).name, "Di");
+  SetSelectionSize(kEntries, 0);
+  FreshRecord();
+}
+
 // The button's method starts the form's timer: the form's method then runs
 // for the timer event at every idle pass while the user does nothing.
 TEST_F(FormEntryEndToEnd, TheFormTimerStartedByAMethodRunsTheFormsTimerEvent) {
