@@ -244,7 +244,8 @@ bool SetEntryFilterOf(Handle object, const uint8_t* text) {
 // Selector 1: the display format (or labels) text ending the record.
 bool SetDisplayFormatOf(Handle object, const uint8_t* text) {
   if (IsField(object)) return ReplaceTrailingText(object, int32_t(offsetof(FieldObject, displayFormat)), text);
-  if (IsActiveObject(object)) return ReplaceTrailingText(object, int32_t(offsetof(VariableObject, displayFormat)), text);
+  if (IsActiveObject(object))
+    return ReplaceTrailingText(object, int32_t(offsetof(VariableObject, displayFormat)), text);
   return false;
 }
 
