@@ -10,19 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "commands/dispatch/import_export_service.h"
 #include "foundation/text/colour_codes.h"
+#include "language/variables/ok_variable.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/runtime/bound_objects.h"
 
 namespace {
 
-// The property commands' walk is the forms' own, as the program installs it.
+// The property commands' walk and the first and last page are the forms'
+// own, as the program installs them.
 class FormEntryEndToEnd : public RecordEntry {
  protected:
   void SetUp() override {
     RecordEntry::SetUp();
     CommandHigherServices higher = CommandHigher();
     higher.setObjectProperty = SetObjectProperty;
+    higher.setRequestedPage = FormSetRequestedPage;
+    higher.cancelEntry = FormCancelEntry;
     InstallCommandHigherServices(&higher);
   }
 };
@@ -206,6 +211,95 @@ TEST_F(FormEntryEndToEnd, SetEntryTargetHandsTheEntryToAField) {
   EXPECT_EQ(StoredRecord(GetSelectedRecord(0, kEntries)).name, "Di");
   SetSelectionSize(kEntries, 0);
   FreshRecord();
+}
+
+// A form of two pages: Name and the button on page 1, Day on page 2; the
+// button's method asks for a page, which the run time then shows.
+TEST_F(FormEntryEndToEnd, APageAskedForByAMethodIsShown) {
+  StoreInputForm(Objects{});  // the form list's entry
+  struct Case {
+    std::vector<std::string> lines;
+    int16_t shown;
+  };
+  const std::vector<Case> cases = {{{"GOTO PAGE(2)"}, 2}, {{"NEXT PAGE"}, 2}, {{"GOTO PAGE(9)"}, 2},
+                                   {{"NEXT PAGE", "PREVIOUS PAGE"}, 1}, {{"LAST PAGE"}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    const int16_t method = Method(c.lines);
+    FormElementPages form;
+    form.pages.assign(3, nullptr);
+    auto* name = new FieldElement(nullptr);
+    name->fieldNumber = kName;
+    name->rect = kNameRect;
+    name->fontNumber = 21;
+    name->fontSize = 12;
+    SetP(name->name, "Name");
+    AppendElement(&form.pages[1], name, nullptr);
+    auto* button = new VariableElement(nullptr);
+    button->displayType = 2;
+    button->rect = kButtonRect;
+    button->fontNumber = 21;
+    button->fontSize = 12;
+    SetP(button->name, "bSet");
+    SetP(button->variableName, "bSet");
+    button->methodId = method;
+    button->eventMask = uint32_t(1) << kEventClick;
+    AppendElement(&form.pages[1], button, nullptr);
+    auto* day = new FieldElement(nullptr);
+    day->fieldNumber = kDay;
+    day->rect = kNameRect;
+    day->fontNumber = 21;
+    day->fontSize = 12;
+    SetP(day->name, "Day");
+    AppendElement(&form.pages[2], day, nullptr);
+    const int32_t before = LiveHandleCount();
+    Handle h = nullptr;
+    ASSERT_EQ(WriteFormElements(form, &h), 0);
+    const int16_t previous = RFUseFile(StructureFileRefNum);
+    if (Handle old = RFGetResource(kFormResourceType, kFormResource, false)) RFRemoveResource(old);
+    ASSERT_EQ(RFAddResource(h, kFormResourceType, kFormResource), 0);
+    RFUseFile(previous);
+    handles_ += LiveHandleCount() - before;
+    int16_t shown = 0;
+    beforeKey_ = [&](FormWindow* f) { shown = f->currentPage; };
+    InputScript in;
+    ClickOn(in, kButtonRect);
+    in.Key(win::VK_ESCAPE);
+    ASSERT_EQ(RunMethod({"ADD RECORD([Entries])"}), 0);
+    EXPECT_EQ(shown, c.shown);
+    FreshRecord();
+  }
+}
+
+// The import and export commands hand the controller the document, the
+// table (given, or the default one) and the format.
+TEST_F(FormEntryEndToEnd, ImportAndExportHandTheControllerTheirFormat) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  ImportExportService service{};
+  service.importFromCommand = [](ConstStringPtr name, int16_t table, uint8_t kind) {
+    calls.push_back("import " + std::string(reinterpret_cast<const char*>(name + 1), name[0]) + " " +
+                    std::to_string(table) + " " + std::to_string(kind));
+    SetOKValue(1);
+  };
+  service.exportFromCommand = [](ConstStringPtr name, int16_t table, uint8_t kind) {
+    calls.push_back("export " + std::string(reinterpret_cast<const char*>(name + 1), name[0]) + " " +
+                    std::to_string(table) + " " + std::to_string(kind));
+    SetOKValue(1);
+  };
+  InstallImportExportService(&service);
+  ASSERT_EQ(RunMethod({"EXPORT SYLK([Entries];\"a\")", "EXPORT DIF([Entries];\"b\")", "EXPORT TEXT([Entries];\"c\")",
+                       "SET DEFAULT TABLE([Entries])", "IMPORT SYLK(\"d\")", "IMPORT DIF(\"e\")", "IMPORT TEXT(\"f\")",
+                       "vOK:=OK"}),
+            0);
+  InstallImportExportService(nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"export a 3 3", "export b 3 2", "export c 3 0", "import d 3 3",
+                                             "import e 3 2", "import f 3 0"}));
+  EXPECT_EQ(Number("vOK"), 1);
+  // Without the controller nothing runs and OK is 0.
+  ASSERT_EQ(RunMethod({"EXPORT TEXT([Entries];\"c\")", "vOK:=OK"}), 0);
+  EXPECT_EQ(Number("vOK"), 0);
+  CurrentCommandBlock()->defaultTable = 0;
 }
 
 // The button's method starts the form's timer: the form's method then runs
