@@ -57,6 +57,13 @@ class FormCommandsTest : public FormWindowTest {
     higher.cancelEntry = FormCancelEntry;
     higher.setObjectProperty = SetObjectProperty;
     InstallCommandHigherServices(&higher);
+    // What the commands take for good: the program's palette and what the
+    // first method run keeps. Every other handle a test makes is given back
+    // by its end.
+    int32_t fore = 0, back = 0;
+    ResolveColorCode(259, 261, &fore, &back);
+    Run({"GOTO PAGE(1)"}, false);
+    CountHandles();
     ok_ = NewActive(kActivePushButton, Rect{10, 10, 30, 110}, "bOk", "OK");
     SetP(ObjectHead(ok_)->name, "bOk");
     name_ = NewActive(kActiveEntered, Rect{40, 10, 60, 200}, "vName");
