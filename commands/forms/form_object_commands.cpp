@@ -493,6 +493,8 @@ void MeasureObject(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
     if (shown.handle) FreeHandle(shown.handle);
     ClearValue(&value);
   }
+  // Measures are 16-bit: a longer text is measured on its first 32000 bytes.
+  if (text.size() > size_t(kBestSizeNoLimit)) text.resize(size_t(kBestSizeNoLimit));
   int32_t w = 0, h = 0;
   MeasureLines(text.data(), int32_t(text.size()), best->maxWidth, &w, &h);
   best->width = w + dw;
@@ -636,8 +638,12 @@ void CmdSetFormTimer(CommandFrame* f) {
 void CmdGetEditedText(CommandFrame* f) {
   FormWindow* form = RunningForm(f);
   const TextEditRecord* editor = form ? reinterpret_cast<const TextEditRecord*>(form->entryEditor) : nullptr;
-  Handle text = editor ? AllocHandle(editor->teLength) : nullptr;
-  if (text && editor->teLength > 0) std::memcpy(*text, *editor->hText, size_t(editor->teLength));
+  // The editor's length is trusted only as far as its characters go.
+  const int32_t length = editor && editor->hText && *editor->hText
+                             ? std::clamp<int32_t>(editor->teLength, 0, HandleByteSize(editor->hText))
+                             : 0;
+  Handle text = editor ? AllocHandle(length) : nullptr;
+  if (text && length > 0) std::memcpy(*text, *editor->hText, size_t(length));
   SetResultTextHandle(f, text);
   if (text) FreeHandle(text);
 }

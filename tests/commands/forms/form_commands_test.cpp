@@ -287,6 +287,10 @@ TEST_F(FormCommandsTest, EntryEndsAndTheEntryState) {
     ASSERT_TRUE(PointerVariableRef(&focus, &ref));
     EXPECT_EQ(Trailing(ref.body), "vName");
   }
+  // A length past the editor's characters reads no further than they go.
+  editor.teLength = 50;
+  EXPECT_EQ(Run({"vEdited:=GET EDITED TEXT"}), 0);
+  EXPECT_EQ(Text("vEdited"), "Grace");
   form_.entryEditor = nullptr;
   form_.entryObject = nullptr;
   FreeHandle(editor.hText);
