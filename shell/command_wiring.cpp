@@ -14,6 +14,7 @@
 #include "network/ssl/ssl_service.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "shell/processes/menu_bar_context.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_neighbours.h"
 #include "shell/processes/process_table.h"
@@ -139,6 +140,7 @@ CommandShellServices ShellServices() {
     RunOnSchedulerStack(RunSchedulerRoutine, nullptr, nullptr, 0);
   };
   s.frameWindow = []() -> void* { return FrameWindow; };
+  s.processHasMenuBar = [] { return GetProcessMenuBar(currentProcess) != nullptr; };
   return s;
 }
 

@@ -7,6 +7,7 @@
 #include "commands/system/system_commands.h"
 #include "commands/system/text_execution_commands.h"
 #include "commands/files/folder_commands.h"
+#include "commands/forms/form_commands.h"
 #include "commands/resources/resource_commands.h"
 #include "commands/pictures/picture_commands.h"
 #include "commands/printing/print_settings_commands.h"
@@ -69,4 +70,5 @@ void InstallCommandLibrary() {
   RegisterCharsetCommands();
   RegisterPrintingCommands();
   RegisterWindowCommands();
+  RegisterFormCommands();  // after the import and export commands: it runs 84 to 87, 167 and 168
 }

@@ -22,5 +22,5 @@ struct ImportExportService {
 void InstallImportExportService(const ImportExportService* service);
 const ImportExportService& ImportExportServices();
 
-// Registers commands 84 to 87, 167, 168, 665 and 666.
+// Registers commands 665 and 666 (84 to 87, 167 and 168 are form commands).
 void RegisterImportExportCommands();

@@ -66,6 +66,7 @@ CommandShellServices LoneShell() {
   s.frontmostProcess = [](bool) -> int16_t { return 0; };
   s.callOnSchedulerStack = [](void (*routine)(intptr_t), intptr_t argument) { routine(argument); };
   s.frameWindow = []() -> void* { return nullptr; };
+  s.processHasMenuBar = [] { return false; };
   return s;
 }
 

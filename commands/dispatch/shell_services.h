@@ -117,6 +117,8 @@ struct CommandShellServices {
   void (*callOnSchedulerStack)(void (*routine)(intptr_t), intptr_t argument);
   // The main frame window's native handle (null: none).
   void* (*frameWindow)();
+  // Menus: whether the running process has a menu bar of its own.
+  bool (*processHasMenuBar)();
 };
 
 // Null restores none. The table is copied.

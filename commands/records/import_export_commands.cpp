@@ -1,6 +1,4 @@
-// Commands 84 to 87, 167 and 168: export and import of text, DIF and SYLK.
-// The table comes from a first argument [table], else the process's default
-// table; the document name from the next argument. Commands 665 and 666:
+// Commands 665 and 666:
 // import and export with a settings BLOB (document name; BLOB variable or
 // field, or "*"; "*"). The runs belong to the import/export subsystem,
 // reached through its installed service.
@@ -22,34 +20,6 @@
 namespace {
 
 ImportExportService gImportExport = {};
-
-// Run-time error of a command that needs a table and has none.
-constexpr int16_t kErrNoTable = 5;
-
-void RunImportExport(CommandFrame* frame, bool importing, uint8_t kind) {
-  int16_t table = 0;
-  int16_t nameAt = 1;
-  Token* token = frame->count >= 2 ? CommandParamToken(frame, 1) : nullptr;
-  if (token) {
-    table = int16_t(TokenTable(*token));
-    nameAt = 2;
-  } else if (CurrentCommandBlock()) {
-    table = CurrentCommandBlock()->defaultTable;
-  }
-  if (table < 1 || table > TableCount()) {
-    RaiseCommandError(kErrNoTable, frame);
-    return;
-  }
-  Str255 name = {0};
-  CommandParamTextIfGiven(frame, nameAt, name);
-  ResetTableChangeCounter(table);
-  auto run = importing ? gImportExport.importFromCommand : gImportExport.exportFromCommand;
-  if (!run) {
-    SetOKValue(0);
-    return;
-  }
-  run(name, table, kind);
-}
 
 // The data commands' parameters: the document name, the settings handle of
 // the BLOB parameter and the interactive flag (the name alone, or "*" in
@@ -89,13 +59,6 @@ void RunDataCommand(CommandFrame* f, bool importing) {
 void ImportData(CommandFrame* f) { RunDataCommand(f, true); }
 void ExportData(CommandFrame* f) { RunDataCommand(f, false); }
 
-void ExportText(CommandFrame* f) { RunImportExport(f, false, 0); }
-void ExportDif(CommandFrame* f) { RunImportExport(f, false, 2); }
-void ExportSylk(CommandFrame* f) { RunImportExport(f, false, 3); }
-void ImportText(CommandFrame* f) { RunImportExport(f, true, 0); }
-void ImportDif(CommandFrame* f) { RunImportExport(f, true, 2); }
-void ImportSylk(CommandFrame* f) { RunImportExport(f, true, 3); }
-
 }  // namespace
 
 void InstallImportExportService(const ImportExportService* service) {
@@ -105,12 +68,6 @@ void InstallImportExportService(const ImportExportService* service) {
 const ImportExportService& ImportExportServices() { return gImportExport; }
 
 void RegisterImportExportCommands() {
-  SetCommandImplementation(84, ExportDif);
-  SetCommandImplementation(85, ExportSylk);
-  SetCommandImplementation(86, ImportDif);
-  SetCommandImplementation(87, ImportSylk);
-  SetCommandImplementation(167, ExportText);
-  SetCommandImplementation(168, ImportText);
   SetCommandImplementation(665, ImportData);
   SetCommandImplementation(666, ExportData);
 }

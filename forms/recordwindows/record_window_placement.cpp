@@ -4,6 +4,7 @@
 // window stack unless the window on top can take the form as it is.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/engine.h"
 #include "forms/drawing/form_object_lookup.h"
@@ -126,6 +127,15 @@ void PlaceRecordWindow(int16_t formNumber, FormWindow* window, int16_t kind, uin
   Handle table = window->table ? window->table : TableDescriptorOf(window->tableNumber);
   int16_t right = 1, bottom = 1;
   if (!PlacedFormExtent(table, form, &right, &bottom)) return;
+  // The size and title kept when the input form was chosen go to the next
+  // record window, once.
+  FormRunState* state = CurrentFormRunState();
+  const bool kept = kind == kPlaceRecordWindow && state->nextWindowSet != 0;
+  if (kept) {
+    state->nextWindowSet = 0;
+    if (state->nextWindowWidth > 0) right = state->nextWindowWidth;
+    if (state->nextWindowHeight > 0) bottom = state->nextWindowHeight;
+  }
   // Without a screen there is nothing to place the window on.
   const Rect screen = MainScreenRect();
   if (screen.right - screen.left <= kPlacedScreenSideRoom || screen.bottom - screen.top <= kPlacedScreenTopRoom) return;
@@ -137,6 +147,8 @@ void PlaceRecordWindow(int16_t formNumber, FormWindow* window, int16_t kind, uin
     WindowPtr current = shell.processWindow ? shell.processWindow() : nullptr;
     if (current) GetWindowTitle(current, title);
   }
+  if (kept && state->nextWindowTitle[0] > 0)
+    std::memcpy(title, state->nextWindowTitle, size_t(state->nextWindowTitle[0]) + 1);
   const int16_t definition = kind == kPlaceDialogWindow ? kPlacedDialogFrameDefinition : kPlacedZoomDocumentDefinition;
   WindowPtr opened = NewProcessWindow(&bounds, 0, title, true, definition, 0, reinterpret_cast<WindowPtr>(intptr_t(-1)),
                                       true, 0);

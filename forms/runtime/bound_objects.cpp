@@ -13,6 +13,7 @@
 #include "foundation/text/name_compare.h"
 #include "language/tokens/token.h"
 #include "language/variables/language_state.h"
+#include "language/variables/variable_table.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 
@@ -119,6 +120,16 @@ bool BoundDrawing() {
   return !(shell.webProcess && shell.webProcess());
 }
 
+void BoundMarkVariableStored(const VariableObject* v) {
+  Str31 name;
+  std::memcpy(name, v->variableName, sizeof name);
+  if (name[0] > 31) name[0] = 31;
+  VariableTable* table = v->interprocess ? &InterprocessVariables : ProcessVariableTable();
+  const int32_t at = table ? FindInVariableTable(table, name) : 0;
+  if (at > 0)
+    if (Handle variable = VariableEntry(table, at)) MarkVariableStored(variable);
+}
+
 // The property setter's routine: value1 the kind, value2 the value.
 struct BoundPropertyWork {
   FormWindow* window;
@@ -162,6 +173,8 @@ void BoundPropertyRoutine(Handle object, uint8_t flag, intptr_t kindValue, intpt
       head->runByte1 = show ? 0 : 1;
       head->runByte2 = 1;  // the next refresh takes its scroll bar and focus along
       changed = true;
+      // The variable is assigned again, so that the display follows it.
+      if (variable) BoundMarkVariableStored(ObjectAs<VariableObject>(object));
     }
   } else if (kind == 5 && value >= 1 && value <= 4) {
     static const uint8_t kStored[5] = {0, 0, 8, 11, 9};

@@ -71,6 +71,12 @@ struct FormRunState {
   uint8_t sendingObjectEvent;  // set while an event is sent to one object
   uint8_t deferredMethods;     // the process runs its form methods later (the deferred queue)
   uint8_t subformTransaction;  // the forms started the running transaction for subform rows
+  // The size and title that the process's next record window takes (the
+  // input form chosen with its window asked for); nextWindowSet 0: none.
+  uint8_t nextWindowSet;
+  int16_t nextWindowWidth;
+  int16_t nextWindowHeight;
+  uint8_t nextWindowTitle[32];  // PString of at most 31
 };
 // The running process's state (process number from the hooks; numbers below
 // 1 share the state of process 0).

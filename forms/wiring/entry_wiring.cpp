@@ -53,6 +53,12 @@ void AddFormEntryHandlers(FormRunHandlers* run) {
     run->deactivateTextEditor = [](Handle editor) { TextEditDeactivate(reinterpret_cast<TextEditRecord*>(editor)); };
   if (!run->disposeTextEditor)
     run->disposeTextEditor = [](Handle editor) { TextEditDispose(reinterpret_cast<TextEditRecord*>(editor)); };
+  // A highlight the language asked for selects in the entered object's editor.
+  if (!run->selectText)
+    run->selectText = [](FormEventContext* context, int16_t start, int16_t end) {
+      if (Handle editor = context->formWindow->entryEditor)
+        TextEditSelect(start, end, reinterpret_cast<TextEditRecord*>(editor));
+    };
   AddDataEntryHandlers(run);
   AddMandatoryFieldHandlers(run);
   AddActionHandlers(run);

@@ -37,6 +37,7 @@ struct CommandProcessBlock {
   uint8_t channelOutputMapSet;
   uint8_t channelInputMap[256];   // applied to every byte received as text
   uint8_t channelOutputMap[256];  // applied to every byte sent as text
+  int16_t menuBarNumber;      // the process's current menu bar (SET MENU BAR)
   ContextObject* work;        // the record and query commands' state, made on first use
   // The windows the process opens: the offsets the next one takes (each
   // set flag clear: unset) and its title (empty: none), both cleared once
