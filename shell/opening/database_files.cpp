@@ -1,0 +1,205 @@
+#include "shell/opening/database_files.h"
+
+#include <cstring>
+
+#include "foundation/resources/file_location_paths.h"
+#include "foundation/resources/structure_kind.h"
+#include "foundation/strings/char_forms.h"
+#include "foundation/text/message_strings.h"
+#include "platform/fs/file_locations.h"
+#include "platform/fs/file_meta.h"
+#include "platform/fs/win_folders.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
+#include "platform/text/charset_tables.h"
+#include "shell/system/program_folders.h"
+
+namespace {
+
+constexpr int16_t kExtensionsFolderKind = 5;
+
+std::string AnsiOf(const std::string& mac) {
+  std::string ansi(mac);
+  for (char& c : ansi) c = char(charset_tables::kMacToAnsi[uint8_t(c)]);
+  return ansi;
+}
+
+std::string MacOf(const std::string& ansi) {
+  std::string mac(ansi);
+  for (char& c : mac) c = char(charset_tables::kAnsiToMac[uint8_t(c)]);
+  return mac;
+}
+
+bool EndsWithNoCase(const std::string& text, const char* ending) {
+  const size_t n = std::strlen(ending);
+  if (text.size() < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (CharToUpper(uint8_t(text[text.size() - n + i])) != CharToUpper(uint8_t(ending[i]))) return false;
+  }
+  return true;
+}
+
+// The name's dot that starts its extension (after the last backslash), or npos.
+size_t ExtensionDot(const std::string& path) {
+  const size_t slash = path.rfind('\\');
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string::npos;
+  return dot;
+}
+
+// A structure's resource file opened for the scope (or the one already
+// open, which stays open); ref -1 when it cannot be opened.
+class StructureFileScope {
+ public:
+  StructureFileScope(const std::string& path, int8_t permission) : previous_(CurrentResourceFile()) {
+    FileSpec spec{};
+    if (FileSpecFromPath(path.c_str(), &spec) != 0) return;
+    ref_ = OpenResourceFileNumber(&spec);
+    if (ref_ == -1) {
+      ref_ = OpenResFileFromSpec(&spec, permission);
+      owned_ = ref_ != -1;
+    }
+    if (ref_ != -1) SelectResourceFile(ref_);
+  }
+  ~StructureFileScope() {
+    if (owned_) CloseResourceFile(ref_);
+    if (previous_ != -1 && previous_ != ref_) SelectResourceFile(previous_);
+  }
+  StructureFileScope(const StructureFileScope&) = delete;
+  StructureFileScope& operator=(const StructureFileScope&) = delete;
+  int16_t ref() const { return ref_; }
+
+ private:
+  int16_t previous_;
+  int16_t ref_ = -1;
+  bool owned_ = false;
+};
+
+}  // namespace
+
+void DataPathFromStructurePath(std::string* path) {
+  if (EndsWithNoCase(*path, ".QZB")) path->resize(path->size() - 4);
+  *path += ".QZD";
+}
+
+bool PathExists(const std::string& path) {
+  return !path.empty() && win::GetFileAttributesA(AnsiOf(path).c_str()) != win::INVALID_FILE_ATTRIBUTES;
+}
+
+std::string FolderOfPath(const std::string& path) {
+  const size_t slash = path.rfind('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOfPath(const std::string& path) {
+  const size_t slash = path.rfind('\\');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void StructureCodeKindOfFile(const std::string& path, int16_t* kind, int32_t* openMode) {
+  *kind = kCodeKindMissing;
+  *openMode = 0;
+  FileSpec spec{};
+  if (!PathExists(path) || FileSpecFromPath(path.c_str(), &spec) != 0) return;
+  int32_t value = 0;
+  *kind = FileStructureKind(&spec, &value);
+  *openMode = value;
+}
+
+std::string StructureDataPath(const std::string& structurePath) {
+  if (!PathExists(structurePath)) return std::string();
+  StructureFileScope scope(structurePath, 1);
+  if (scope.ref() == -1) return std::string();
+  Handle h = FetchResourceFromCurrent(kDataPathType, kDataPathId);
+  if (!h || HandleByteSize(h) < 1) return std::string();
+  const int32_t size = HandleByteSize(h);
+  const int32_t length = uint8_t(**h) < size ? uint8_t(**h) : size - 1;
+  return std::string(*h + 1, size_t(length));
+}
+
+void ReadStructureFacts(const std::string& path, std::string* dataPath, int16_t* kind, int32_t* openMode) {
+  StructureCodeKindOfFile(path, kind, openMode);
+  *dataPath = *kind == kCodeKindMissing ? std::string() : StructureDataPath(path);
+  if (dataPath->empty() && *kind != kCodeKindMissing) {
+    *dataPath = path;
+    DataPathFromStructurePath(dataPath);
+  }
+}
+
+OSErr WriteStructureDataPath(const std::string& structurePath, const std::string& dataPath) {
+  StructureFileScope scope(structurePath, 3);
+  if (scope.ref() == -1) return LastResourceError() != 0 ? LastResourceError() : OSErr(-43);
+  if (Handle old = FetchResourceFromCurrent(kDataPathType, kDataPathId)) {
+    RemoveResourceEntry(old);
+    FreeHandle(old);
+  }
+  const size_t length = dataPath.size() < 255 ? dataPath.size() : 255;
+  Handle h = AllocHandle(int32_t(length + 1));
+  if (!h) return -108;
+  **h = char(length);
+  std::memcpy(*h + 1, dataPath.data(), length);
+  AddResourceEntry(h, kDataPathType, kDataPathId, nullptr);
+  OSErr err = LastResourceError();
+  if (err != 0) {
+    FreeHandle(h);
+    return err;
+  }
+  UpdateResFile(scope.ref());
+  return LastResourceError();
+}
+
+std::string LimitStructureName(const std::string& path) {
+  const std::string folder = FolderOfPath(path);
+  const std::string name = NameOfPath(path);
+  const size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  if (int32_t(stem.size()) <= kStructureNameLimit) return path;
+  return folder + stem.substr(0, size_t(kStructureNameLimit)) + extension;
+}
+
+std::string CreateDatabaseFolder(const std::string& path) {
+  const std::string folder = FolderOfPath(path);
+  const std::string name = NameOfPath(path);
+  const size_t dot = ExtensionDot(path) == std::string::npos ? std::string::npos : name.rfind('.');
+  const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  for (int32_t attempt = 0; attempt < kDatabaseFolderAttempts; ++attempt) {
+    const std::string number = attempt == 0 ? std::string() : std::to_string(attempt);
+    // Name and number fit in 255 characters.
+    const size_t room = 255 - number.size();
+    const std::string folderName = (stem.size() > room ? stem.substr(0, room) : stem) + number;
+    const std::string made = folder + folderName;
+    if (win::CreateDirectoryA(AnsiOf(made).c_str(), nullptr)) return made + "\\" + name;
+  }
+  return std::string();
+}
+
+std::string TemplateStructurePath() {
+  const std::string extensions = FolderPathByKind(kExtensionsFolderKind, false);
+  if (extensions.empty()) return std::string();
+  Str255 name;
+  GetIndexedString(name, kOpenDialogStrings, kTemplateNameItem);
+  if (name[0] == 0) return std::string();
+  return MacOf(extensions) + "\\Templates\\" + std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+}
+
+bool TemplatesAvailable() { return PathExists(TemplateStructurePath()); }
+
+void CopyTemplateStructure(const std::string& path) {
+  const std::string templatePath = TemplateStructurePath();
+  if (templatePath.empty()) return;
+  win::CopyFileA(AnsiOf(templatePath).c_str(), AnsiOf(path).c_str(), 0);
+  FileSpec spec{};
+  std::string posix;
+  if (FileSpecFromPath(path.c_str(), &spec) == 0 && NativePathOfSpec(&spec, &posix) == 0) {
+    SetTypeAndCreator(posix, kNewStructureType, kDatabaseCreator);
+  }
+  // The companions: each structure's name with ".RSR" for its extension.
+  auto companionOf = [](std::string structure) {
+    const size_t dot = ExtensionDot(structure);
+    if (dot != std::string::npos) structure.resize(dot);
+    return structure + ".RSR";
+  };
+  win::CopyFileA(AnsiOf(companionOf(templatePath)).c_str(), AnsiOf(companionOf(path)).c_str(), 0);
+}
