@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "foundation/resources/file_location_paths.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
 #include "foundation/resources/structure_kind.h"
 #include "foundation/strings/char_forms.h"
 #include "foundation/text/message_strings.h"
@@ -48,23 +50,20 @@ size_t ExtensionDot(const std::string& path) {
   return dot;
 }
 
-// A structure's resource file opened for the scope (or the one already
-// open, which stays open); ref -1 when it cannot be opened.
+// A structure file opened through the database files' resource manager for
+// the scope (as the database opening reads it), made current; ref 0 or less
+// when it cannot be opened. The previous current file comes back.
 class StructureFileScope {
  public:
-  StructureFileScope(const std::string& path, int8_t permission) : previous_(CurrentResourceFile()) {
+  StructureFileScope(const std::string& path, bool readOnly) : previous_(RFCurrentFile()) {
     FileSpec spec{};
     if (FileSpecFromPath(path.c_str(), &spec) != 0) return;
-    ref_ = OpenResourceFileNumber(&spec);
-    if (ref_ == -1) {
-      ref_ = OpenResFileFromSpec(&spec, permission);
-      owned_ = ref_ != -1;
-    }
-    if (ref_ != -1) SelectResourceFile(ref_);
+    ref_ = RFOpenFile(&spec, readOnly, true);
+    if (ref_ > 0) RFUseFile(ref_);
   }
   ~StructureFileScope() {
-    if (owned_) CloseResourceFile(ref_);
-    if (previous_ != -1 && previous_ != ref_) SelectResourceFile(previous_);
+    if (ref_ > 0) RFCloseFile(ref_, false);
+    if (previous_ > 0) RFUseFile(previous_);
   }
   StructureFileScope(const StructureFileScope&) = delete;
   StructureFileScope& operator=(const StructureFileScope&) = delete;
@@ -72,8 +71,7 @@ class StructureFileScope {
 
  private:
   int16_t previous_;
-  int16_t ref_ = -1;
-  bool owned_ = false;
+  int16_t ref_ = 0;
 };
 
 }  // namespace
@@ -109,9 +107,9 @@ void StructureCodeKindOfFile(const std::string& path, int16_t* kind, int32_t* op
 
 std::string StructureDataPath(const std::string& structurePath) {
   if (!PathExists(structurePath)) return std::string();
-  StructureFileScope scope(structurePath, 1);
-  if (scope.ref() == -1) return std::string();
-  Handle h = FetchResourceFromCurrent(kDataPathType, kDataPathId);
+  StructureFileScope scope(structurePath, true);
+  if (scope.ref() <= 0) return std::string();
+  Handle h = RFGetResource(kDataPathType, kDataPathId, true);
   if (!h || HandleByteSize(h) < 1) return std::string();
   const int32_t size = HandleByteSize(h);
   const int32_t length = uint8_t(**h) < size ? uint8_t(**h) : size - 1;
@@ -128,25 +126,22 @@ void ReadStructureFacts(const std::string& path, std::string* dataPath, int16_t*
 }
 
 OSErr WriteStructureDataPath(const std::string& structurePath, const std::string& dataPath) {
-  StructureFileScope scope(structurePath, 3);
-  if (scope.ref() == -1) return LastResourceError() != 0 ? LastResourceError() : OSErr(-43);
-  if (Handle old = FetchResourceFromCurrent(kDataPathType, kDataPathId)) {
-    RemoveResourceEntry(old);
-    FreeHandle(old);
+  StructureFileScope scope(structurePath, false);
+  if (scope.ref() <= 0) return RFError != 0 ? RFError : OSErr(-43);
+  if (Handle old = RFGetResource(kDataPathType, kDataPathId, true)) {
+    if (RFRemoveResource(old) == 0) FreeHandle(old);
   }
   const size_t length = dataPath.size() < 255 ? dataPath.size() : 255;
   Handle h = AllocHandle(int32_t(length + 1));
   if (!h) return -108;
   **h = char(length);
   std::memcpy(*h + 1, dataPath.data(), length);
-  AddResourceEntry(h, kDataPathType, kDataPathId, nullptr);
-  OSErr err = LastResourceError();
+  const OSErr err = RFAddResource(h, kDataPathType, kDataPathId);
   if (err != 0) {
     FreeHandle(h);
     return err;
   }
-  UpdateResFile(scope.ref());
-  return LastResourceError();
+  return RFUpdateFile(scope.ref());
 }
 
 std::string LimitStructureName(const std::string& path) {

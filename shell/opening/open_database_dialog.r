@@ -116,41 +116,41 @@ resource 'PICT' 693 "Memory" purgeable
   be16 15 15 45 45
   hex ff
 end
-# File dialog descriptions, in the order the framework reads them (the
-# program's own resources reach it unconverted): flags, two values, the
-# title in 32 bytes, the default line, the count, then the lines.
+# File dialog descriptions (stored big-endian, as the framework's types
+# are): flags, two values, the title in 32 bytes, the default line, the
+# count, then the lines.
 # Save lines: name (32 bytes), main type, type (none: the name stays as
 # typed), a value.
 resource 'FPUT' 128 "New database"
-  le16 0 0 0
+  be16 0 0 0
   hex 0c4e657720646174616261736500000000000000000000000000000000000000
-  le16 1 2
+  be16 1 2
   hex 0844617461626173650000000000000000000000000000000000000000000000
-  le32 'BAS5' 0 0
+  be32 'BAS5' 0 0
   hex 10446174616261736520286f7468657229000000000000000000000000000000
-  le32 'BASN' 0 0
+  be32 'BASN' 0 0
 end
 resource 'FPUT' 129 "New data file"
-  le16 0 0 0
+  be16 0 0 0
   hex 0d4e657720646174612066696c65000000000000000000000000000000000000
-  le16 1 1
+  be16 1 1
   hex 09446174612066696c6500000000000000000000000000000000000000000000
-  le32 'DAT5' 0 0
+  be32 'DAT5' 0 0
 end
 # Open lines: name (32 bytes), main type, the count of further types.
 resource 'FGET' 130 "Open a database"
-  le16 0 0 0
+  be16 0 0 0
   hex 0f4f70656e206120646174616261736500000000000000000000000000000000
-  le16 1 1
+  be16 1 1
   hex 0844617461626173650000000000000000000000000000000000000000000000
-  le32 'BAS5'
-  le16 0
+  be32 'BAS5'
+  be16 0
 end
 resource 'FGET' 131 "Choose the data file"
-  le16 0 0 0
+  be16 0 0 0
   hex 1443686f6f73652074686520646174612066696c650000000000000000000000
-  le16 1 1
+  be16 1 1
   hex 09446174612066696c6500000000000000000000000000000000000000000000
-  le32 'DAT5'
-  le16 0
+  be32 'DAT5'
+  be16 0
 end
