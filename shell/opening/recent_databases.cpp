@@ -127,6 +127,7 @@ void AddRecentDatabasePath(const std::string& given) {
   if (!scope.open()) return;
   bool present = false;
   std::vector<std::string> paths = ListInCurrent(&present);
+  // Index of the listed entry, paths.size() when it is not listed.
   size_t found = paths.size();
   for (size_t i = 0; i < paths.size(); ++i) {
     if (SameDatabasePath(paths[i], path)) {
@@ -134,7 +135,7 @@ void AddRecentDatabasePath(const std::string& given) {
       break;
     }
   }
-  if (present && found == 0) return;  // already first: nothing changes
+  if (found == 0 && !paths.empty()) return;  // already first: nothing changes
   if (found < paths.size()) {
     // Moved up as it is listed; the count stays.
     const std::string listed = paths[found];

@@ -26,7 +26,10 @@ int16_t AskStartupDatabase(FileSpec* chosen, bool* otherType) {
   if (!SpecPresent(PendingDataFile)) {
     char path[kPathTextLimit];
     if (PathFromFileSpec(chosen, path, kPathTextLimit) == 0) {
-      const std::string data = StructureDataPath(path);
+      std::string data;
+      int16_t kind = kCodeKindMissing;
+      int32_t openMode = 0;
+      ReadStructureFacts(path, &data, &kind, &openMode);
       if (!data.empty() && FileSpecFromPath(data.c_str(), &PendingDataFile) != 0 && PendingDataFile.name[0] == 0) {
         PendingDataFile = FileSpec{};
       }

@@ -8,7 +8,8 @@
 
 // Runs the dialog (not in new-database mode). On 2 the data file to open
 // waits in PendingDataFile: the new one chosen in the dialog (taken from
-// NewDataFileSpec), else the one the structure names.
+// NewDataFileSpec), else the one the structure names, else the structure's
+// path with the data file's extension.
 int16_t AskStartupDatabase(FileSpec* chosen, bool* otherType);
 // Writes a new structure file at the specification (the engine's defaults),
 // closes it and puts it first in the recent list; the new data file chosen

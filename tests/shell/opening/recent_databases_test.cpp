@@ -96,6 +96,11 @@ TEST_F(RecentDatabasesTest, RemovingTakesTheFirstEqualEntry) {
   FileSpecFromPath("C:\\Bases\\New.QZB", &spec);
   AddRecentDatabase(&spec);
   EXPECT_EQ(RecentDatabases().front(), "C:\\Bases\\New.QZB");
+  // Emptied, the list takes new entries again.
+  for (const std::string& path : RecentDatabases()) RemoveRecentDatabase(path.c_str());
+  EXPECT_TRUE(RecentDatabases().empty());
+  AddRecentDatabasePath(Path(7));
+  EXPECT_EQ(RecentDatabases(), std::vector<std::string>{Path(7)});
 }
 
 TEST_F(RecentDatabasesTest, OptionsAreCreatedWithTheirDefaultsAndNames) {
