@@ -33,7 +33,10 @@
 #include "shell/opening/database_files.h"
 #include "shell/opening/recent_databases.h"
 #include "tests/forms/dialogs/dialog_fixture.h"
+#include "tests/forms/endtoend/program_form_handlers.h"
+#include "tests/forms/endtoend/program_form_reset.h"
 #include "tests/framework/core/strings/converter_fixture.h"
+#include "toolkit/ports/port_geometry.h"
 
 namespace {
 
@@ -162,7 +165,7 @@ class OpenDatabaseDialogTest : public DialogTest {
     // The program's resources the dialog loaded go with their file; then
     // every handle is back (checked by the dialogs' fixture).
     converter_.reset();
-    handles_ = fixtureHandles_;
+    handles_ = measuredInTest_ ? LiveHandleCount() : fixtureHandles_;
     DialogTest::TearDown();
   }
   // Hits in turn, then the ending key ('a' accept, 'c' cancel; 0 none for a
@@ -218,6 +221,7 @@ class OpenDatabaseDialogTest : public DialogTest {
   VOpenDialogList* savedDialogs_ = nullptr;
   HostEntryProc savedEntry_ = nullptr;
   int32_t fixtureHandles_ = 0;
+  bool measuredInTest_ = false;
   InputScript input_;  // a loop left without input is cancelled
 };
 
@@ -409,6 +413,87 @@ TEST_F(OpenDatabaseDialogTest, AServerWithNothingToOpenOpensTheListedDatabase) {
   Script({}, 'c');
   EXPECT_FALSE(OpenStartupDatabase());
   EXPECT_EQ(startupOpened.size(), 1u);
+  InstallStartupDatabaseServices(nullptr);
+  OpeningCounter = 0;
+}
+
+// Clicks on the screen through the program's form handlers: the run time
+// tracks the radio button and the OK button as a display's mouse gives them.
+class OpenDatabaseClicks : public OpenDatabaseDialogTest {
+ protected:
+  void SetUp() override {
+    OpenDatabaseDialogTest::SetUp();
+    if (HasFatalFailure()) return;
+    // What the first dialog drawn and clicked through the program's handlers
+    // keeps for good (the run time's own and the program resources it
+    // loads) is out of the count: each test measures its runs itself.
+    InstallProgramFormHandlers();
+    const Point ok = Centre("bOK");
+    {
+      InputScript first;
+      first.Click(ok.h, ok.v);
+      RunOpenDatabaseDialog(0, nullptr, nullptr);
+    }
+    measuredInTest_ = true;
+  }
+  void TearDown() override {
+    ForgetProgramFormHandlers();
+    OpenDatabaseDialogTest::TearDown();
+  }
+  // The centre of an object of the form on the screen, where the dialog
+  // opens (the form's dialog comes back where it closed).
+  static Point Centre(const char* name) {
+    Point p{0, 0};
+    DialogRecord* d = DlgOpen(kOpenDatabaseFormName, &kDialogEmptyRect, 1, 0, 0, nullptr, 0);
+    EXPECT_NE(d, nullptr);
+    if (!d) return p;
+    Rect object, content;
+    DlgGetObjectRect(d, name, &object);
+    GetPortGlobalRect(&d->window->port, &content);
+    p.h = int16_t(content.left + (object.left + object.right) / 2);
+    p.v = int16_t(content.top + (object.top + object.bottom) / 2);
+    DlgClose(d);
+    return p;
+  }
+};
+
+TEST_F(OpenDatabaseClicks, AServerWithNothingToOpenOpensTheRecentEntryByAClickOnOK) {
+  // Both kinds of code, compiled by default: the dialog's choice is compiled.
+  MakeStructureOfKind("C:\\Bases\\Stock.QZB", 2, 1);
+  AddRecentDatabasePath("C:\\Bases\\Stock.QZB");
+  const Point ok = Centre("bOK");
+  startupOpened.clear();
+  StartupDatabaseServices services = {};
+  services.openDatabaseFiles = [](const FileSpec* structure, const FileSpec* data) -> OSErr {
+    char s[kPathTextLimit], d[kPathTextLimit];
+    PathFromFileSpec(structure, s, kPathTextLimit);
+    PathFromFileSpec(data, d, kPathTextLimit);
+    startupOpened.push_back(std::string(s) + "+" + d + " mode " + std::to_string(OpenModeSetting));
+    return 0;
+  };
+  services.openDatabaseDialog = AskStartupDatabase;
+  InstallStartupDatabaseServices(&services);
+  ClearCommandLineDocuments();
+  OpeningCounter = 1;
+  // The row's picture, a program resource that stays loaded with its file.
+  ASSERT_NE(FetchResource(FourCC("PICT"), int16_t(kCodeKindPictureBase + 2)), nullptr);
+  const int32_t held = LiveHandleCount();
+  {
+    InputScript script;
+    script.Click(ok.h, ok.v);
+    EXPECT_TRUE(OpenStartupDatabase());
+    EXPECT_EQ(script.CancelsTyped(), 0);
+  }
+  EXPECT_EQ(startupOpened,
+            std::vector<std::string>{"C:\\Bases\\Stock.QZB+C:\\Bases\\Stock.QZD mode 2"});
+  // Left without input, the dialog is cancelled and nothing opens.
+  {
+    InputScript idle;
+    EXPECT_FALSE(OpenStartupDatabase());
+    EXPECT_EQ(idle.CancelsTyped(), 1);
+  }
+  EXPECT_EQ(startupOpened.size(), 1u);
+  EXPECT_EQ(LiveHandleCount(), held);  // both runs gave back what they took
   InstallStartupDatabaseServices(nullptr);
   OpeningCounter = 0;
 }
