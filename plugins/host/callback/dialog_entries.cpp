@@ -79,17 +79,20 @@ void DropReport(DialogRecord* d, EntryParamBlock* block) {
   block->objectValue = sourceElement;
 }
 
+// One event for the dialog (381): the event record's address at +280; +9
+// whether the dialog is done with it, +8 whether the dialog has ended
+// accepted.
 void HandleEvent(DialogRecord* d, EntryParamBlock* block) {
-  EventRecord* event = static_cast<EventRecord*>(block->handle);
+  EventRecord* event = reinterpret_cast<EventRecord*>(block->long3);
   if (!event) {
-    block->error = kHostCodeNotServed;
+    block->error = qzerr::kParam;
     return;
   }
   Str255 hit;
   uint8_t done = 0;
-  block->flag = gDialogs.handleEvent(d, event, hit, &done, reinterpret_cast<void*>(block->long2));
-  block->long2 = done;
-  block->long3 = gDialogs.ended(d);
+  gDialogs.handleEvent(d, event, hit, &done, nullptr);
+  block->flag2 = done;
+  block->flag = gDialogs.ended(d) && !d->cancelled ? 1 : 0;
 }
 
 bool Installed() { return gDialogs.isLive && gDialogs.openTitled; }

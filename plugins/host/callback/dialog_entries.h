@@ -30,7 +30,7 @@
 //   261 +272 = the dialog of window +276
 //   358 register modeless with call-back +276; 359 unregister and close the
 //       window; 360 route event +266, +276 = 1 when a dialog took it
-//   381 handle event +266 with filter +276: +276 done, +280 ended, +8 handled
+//   381 handle event +280: +9 done, +8 the dialog ended accepted
 //   397 size page +276, keep +280; 405 +10 = focus name
 //   409 timer: period +276, start tick +280
 //   Zero-terminated texts handed in (+10 of 201, +310) have at most 81
