@@ -30,6 +30,7 @@
 #include "platform/qd/port_pixels.h"
 #include "platform/qd/shapes.h"
 #include "platform/tbx/window_records.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/testkit/input_script.h"
 #include "platform/time/clock.h"
 #include "tests/forms/dialogs/program_forms_fixture.h"
@@ -158,6 +159,38 @@ TEST_F(MessageCommandsTest, ConfirmSetsOKByTheButtonClickedOrTheKeyPressed) {
     EXPECT_EQ(NumberOf("vOK"), c.expected) << c.what;
     EXPECT_EQ(script.CancelsTyped(), 0) << c.what;
   }
+}
+
+// The dialog as it stands when its loop hands back: the message and the
+// titles given in place of the buttons' own.
+TEST_F(MessageCommandsTest, TheConfirmationShowsTheMessageAndTheTitlesGiven) {
+  static gfx::Surface shot;
+  static bool taken;
+  taken = false;
+  static DialogShellHooks hooks{};
+  hooks = DialogShell();
+  hooks.releaseMenuBar = [](void*) {
+    WindowPtr front = FrontWindow();
+    if (taken || !front) return;
+    if (DialogRecord* d = DialogOfWindow(front)) {
+      SetCurrentPort(&front->port);
+      DlgRedraw(d);  // the first update may still wait behind the key
+    }
+    const gfx::Surface& s = *PortSurface(&front->port);
+    const Point at = PortPixelOffset(&front->port);
+    const Rect& r = front->port.portRect;
+    shot.Create(r.right - r.left, r.bottom - r.top);
+    for (int32_t v = 0; v < shot.Height(); ++v)
+      for (int32_t h = 0; h < shot.Width(); ++h) shot.SetPixelAt(h, v, s.PixelAt(h + at.h, v + at.v));
+    taken = true;
+  };
+  InstallDialogShellHooks(&hooks);
+  InputScript script;
+  script.Key(win::VK_ESCAPE);
+  EXPECT_EQ(Run({"CONFIRM(\"Delete the 12 selected records?\";\"Delete\";\"Keep them\")"}), 0);
+  ASSERT_TRUE(taken);
+  EXPECT_TRUE(testkit::MatchesGolden(shot, QZ_COMMANDS_GOLDEN "/messages/golden", QZ_FORMS_IMAGES,
+                                     "confirm_titles", testkit::GoldenOptions{8, 40}));
 }
 
 TEST_F(MessageCommandsTest, RequestAnswersTheDefaultWhenAcceptedAndNothingWhenCancelled) {
@@ -303,6 +336,17 @@ TEST_F(MessageWindowTest, BelowTheLastLineTheWindowScrollsByExactlyOneLineHeight
   const std::vector<uint32_t> last = Rows(2 * line_, line_);
   EXPECT_EQ(Run({"MESSAGE(Character(13)+Character(13))"}), 0);
   EXPECT_EQ(Rows(0, line_), last);
+}
+
+// Five lines into a window of four: the long one wrapped at the right
+// edge, an empty line kept, the first line scrolled away.
+TEST_F(MessageWindowTest, TheWindowShowsTheLastLinesWrittenWrappedAndScrolled) {
+  OpenMessageWindow(150, int16_t(4 * line_ + 2));
+  EXPECT_EQ(Run({"MESSAGE(\"First line\"+Character(13)+\"A line too long for the window\"+Character(13)+Character(13)"
+                 "+\"End\")"}),
+            0);
+  EXPECT_TRUE(testkit::MatchesGolden(Pixels(), QZ_COMMANDS_GOLDEN "/messages/golden", QZ_FORMS_IMAGES,
+                                     "message_window", testkit::GoldenOptions{8, 40}));
 }
 
 TEST_F(MessageWindowTest, GotoPlacesThePenByColumnAndLineWithinTheWindow) {
