@@ -80,7 +80,10 @@ DialogRecord* OpenMessageDialog(const char* form, ConstStringPtr message, ConstS
   DialogRecord* record = DlgNew();
   if (!record) return nullptr;
   DlgSetText(record, kMessageObject, message);
-  if (answer) DlgSetText(record, kAnswerObject, answer);
+  if (answer) {
+    DlgSetText(record, kAnswerObject, answer);
+    record->entryAllowed = 1;  // the answer is typed into its object
+  }
   DialogRecord* d = DlgOpen(form, &kDialogEmptyRect, 1, DialogVariant(), 0, record, 0);
   if (!d) DlgFreeRecord(record);
   return d;

@@ -193,12 +193,23 @@ TEST_F(MessageCommandsTest, TheConfirmationShowsTheMessageAndTheTitlesGiven) {
                                      "confirm_titles", testkit::GoldenOptions{8, 40}));
 }
 
-TEST_F(MessageCommandsTest, RequestAnswersTheDefaultWhenAcceptedAndNothingWhenCancelled) {
-  const Point ok = ButtonCentre("Ask2", "bOK");
+TEST_F(MessageCommandsTest, RequestAnswersTheTypedTextOrNothingWhenCancelled) {
+  const Point entry = ButtonCentre("Ask2", "Ent0");
   {
-    // The default answer comes back when accepted untouched.
     InputScript script;
-    script.Click(ok.h, ok.v);
+    script.Click(entry.h, entry.v);
+    script.Type("Paris");
+    script.Key(win::VK_RETURN);
+    EXPECT_EQ(Run({"vAnswer:=REQUEST(\"Your city?\")", "vOK:=OK"}), 0);
+    EXPECT_EQ(TextOf("vAnswer"), "Paris");
+    EXPECT_EQ(NumberOf("vOK"), 1);
+    EXPECT_EQ(script.CancelsTyped(), 0);
+  }
+  {
+    // The default answer comes back when accepted untouched (Return presses
+    // the default button).
+    InputScript script;
+    script.Key(win::VK_RETURN);
     EXPECT_EQ(Run({"vAnswer:=REQUEST(\"Your city?\";\"Rome\")", "vOK:=OK"}), 0);
     EXPECT_EQ(TextOf("vAnswer"), "Rome");
     EXPECT_EQ(NumberOf("vOK"), 1);
