@@ -13,6 +13,11 @@
 #include "language/values/value_ops.h"
 #include "language/variables/variables.h"
 #include "platform/base/errors.h"
+#include "forms/dialogs/dialog_objects.h"
+#include "platform/qd/port.h"
+#include "platform/qd/regions.h"
+#include "platform/tbx/window_records.h"
+#include "toolkit/ports/port_geometry.h"
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
@@ -355,6 +360,48 @@ TEST_F(DialogRecordEntries, TheStandardBoxesNeedTheirMessageAndARequestWithoutIt
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(b.flag, 0);
   EXPECT_EQ(answer[0], 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogRecordEntries, StringArraysHoldEightyCharactersAndATextElementIsReadAsMuch) {
+  dialog_ = OpenPackDialog();
+  ASSERT_NE(dialog_, 0);
+  const std::string longText(120, 'x');
+  for (int16_t maker : {228, 331}) {
+    EntryParamBlock b = Block("aStrings");
+    b.long2 = 0;  // whatever +276 holds, the strings have 80 characters
+    Send(maker, b);
+    b = Block("aStrings");
+    b.long2 = -1;
+    PutText(b.text, longText);
+    Send(229, b);
+    b = Block("aStrings");
+    b.long2 = 1;
+    EXPECT_EQ(TextOf(Send(218, b).text), std::string(80, 'x')) << maker;
+  }
+  Send(202, Block());
+}
+
+TEST_F(DialogRecordEntries, RedrawingAnObjectMarksItsRectangleForTheNextUpdate) {
+  dialog_ = OpenPackDialog();
+  ASSERT_NE(dialog_, 0);
+  auto* d = reinterpret_cast<DialogRecord*>(dialog_);
+  SetCurrentPort(&d->window->port);
+  ValidateRectArea(&d->window->port.portRect);
+  ASSERT_TRUE(EmptyRegion(d->window->updateRgn));
+  EXPECT_EQ(Send(244, Block("bOK")).error, 0);
+  ASSERT_FALSE(EmptyRegion(d->window->updateRgn));
+  Rect object, dirty, content;
+  DlgGetObjectRect(d, "bOK", &object);
+  RegionBounds(d->window->updateRgn, &dirty);  // global
+  GetPortGlobalRect(&d->window->port, &content);
+  EXPECT_EQ(dirty.left - content.left, object.left);
+  EXPECT_EQ(dirty.top - content.top, object.top);
+  EXPECT_EQ(dirty.right - dirty.left, object.right - object.left);
+  Send(202, Block());
 }
 
 }  // namespace
