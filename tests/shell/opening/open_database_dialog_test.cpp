@@ -387,6 +387,21 @@ TEST_F(OpenDatabaseDialogTest, AnotherStructureJoinsTheListAndEndsTheDialog) {
   EXPECT_EQ(RecentDatabases().size(), 1u);
 }
 
+TEST_F(OpenDatabaseDialogTest, TheChosenDataFileIsShownAndKeptInTheStructure) {
+  MakeStructure("C:\\Bases\\Stock.QZB");
+  AddRecentDatabasePath("C:\\Bases\\Stock.QZB");
+  sandbox_.WriteFile("C/Data/Stock.QZD", "d");
+  win::QueueFileDialogAnswer("C:\\Data\\Stock.QZD", 1);
+  std::string result;
+  auto* dialog = new ObservedDialog(&result, 0);
+  Script({"bOptions", "bChooseData"}, 'c');
+  EXPECT_FALSE(dialog->DoModal(0));
+  EXPECT_EQ(dialog->dataText, "C:\\Data\\Stock.QZD");
+  delete dialog;
+  EXPECT_EQ(StructureDataPath("C:\\Bases\\Stock.QZB"), "C:\\Data\\Stock.QZD");
+  EXPECT_EQ(NewDataFileSpec.name[0], 0);  // an existing file: nothing to create
+}
+
 std::vector<std::string> startupOpened;
 
 TEST_F(OpenDatabaseDialogTest, AServerWithNothingToOpenOpensTheListedDatabase) {
