@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@
 #include "forms/dialogs/dialog_variables_entries.h"
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vsystem.h"
+#include "platform/fs/volumes.h"
 #include "platform/fs/win_file_dialogs.h"
 #include "platform/testkit/input_script.h"
 #include "plugins/host/callback/dialog_entries.h"
@@ -400,6 +403,29 @@ TEST_F(OpenDatabaseDialogTest, TheChosenDataFileIsShownAndKeptInTheStructure) {
   delete dialog;
   EXPECT_EQ(StructureDataPath("C:\\Bases\\Stock.QZB"), "C:\\Data\\Stock.QZD");
   EXPECT_EQ(NewDataFileSpec.name[0], 0);  // an existing file: nothing to create
+}
+
+TEST_F(OpenDatabaseDialogTest, FromTheTemplateANewDatabaseIsACopyHandedBackAsExisting) {
+  // The extensions folder beside the program (drive D: here) holds the
+  // template and its companion.
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+  SetDriveRoot('D', program);
+  const std::string templates = program + "/QZ Extensions/Templates";
+  std::filesystem::create_directories(templates);
+  { std::ofstream(templates + "/Template.QZB") << "template structure"; }
+  { std::ofstream(templates + "/Template.RSR") << "template companion"; }
+  EXPECT_TRUE(TemplatesAvailable());
+  WriteOpenDialogOption(kCreateFolderOptionId, 0);
+  WriteOpenDialogOption(kWebCompanionOptionId, 1);
+  win::QueueFileDialogAnswer("C:\\Bases\\Web.QZB", 1);
+  Script({"bNewDatabase"}, 0);
+  uint8_t other = 9;
+  FileSpec chosen{};
+  EXPECT_EQ(RunOpenDatabaseDialog(0, &other, &chosen), kOpenDialogExisting);
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/Bases/Web.QZB")), "template structure");
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/Bases/Web.RSR")), "template companion");
+  std::filesystem::remove_all(program + "/QZ Extensions");
+  EXPECT_FALSE(TemplatesAvailable());
 }
 
 std::vector<std::string> startupOpened;
