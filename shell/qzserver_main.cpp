@@ -71,6 +71,8 @@
 #include "network/requests/request_loop.h"
 #include "network/lifetime/admin_channel.h"
 #include "platform/net/local_channel.h"
+#include "shell/opening/open_database_dialog.h"
+#include "shell/opening/startup_opening.h"
 #include "shell/start/window_procedures.h"
 #include "shell/ui/toolbox_wrappers.h"
 #include "network/lifetime/server_commands.h"
@@ -87,9 +89,11 @@
 #include "platform/fs/volumes.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/events.h"
+#include "platform/ui/input.h"
 #include "platform/time/clock.h"
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/backup/log_file.h"
+#include "commands/dispatch/shell_services.h"
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
@@ -529,6 +533,8 @@ class ServerEngineHost : public ShellEngineHost {
   // Table and field access groups are checked against the accounts of the
   // process's user.
   bool UserInGroup(int16_t group) override { return ::UserInGroup(group); }
+  // The open-database dialog's choice of code.
+  int16_t OpenModeSetting() override { return ::OpenModeSetting; }
 };
 ServerEngineHost serverEngineHost;
 
@@ -695,6 +701,35 @@ void InstallFormDialogs() {
   InstallSchedulerNeighbours(&n);
 }
 
+// No display feeds this program: the open-database dialog at start is
+// cancelled once its waits have found no input for the layer's bound (as a
+// test's input script cancels a loop whose input ran out), so a server with
+// nothing to open still ends.
+struct StartupDialogIdle {
+  uint32_t ticks = 0;
+  uint32_t waits = 0;
+};
+StartupDialogIdle startupDialogIdle;
+constexpr uint32_t kStartupDialogIdleTicks = 600;
+constexpr uint32_t kStartupDialogIdleWaits = 2000;
+
+void OnStartupDialogIdle(uint32_t ticks) {
+  startupDialogIdle.ticks += ticks;
+  startupDialogIdle.waits += 1;
+  if (startupDialogIdle.ticks < kStartupDialogIdleTicks && startupDialogIdle.waits < kStartupDialogIdleWaits) return;
+  startupDialogIdle = StartupDialogIdle{};
+  win::InjectInput(win::InputRecord{win::InputKind::kKeyDown, win::POINT{0, 0}, win::VK_ESCAPE});
+  win::InjectInput(win::InputRecord{win::InputKind::kKeyUp, win::POINT{0, 0}, win::VK_ESCAPE});
+}
+
+int16_t AskStartupDatabaseWithinBound(FileSpec* chosen, bool* otherType) {
+  startupDialogIdle = StartupDialogIdle{};
+  win::SetInputIdleHook(OnStartupDialogIdle);
+  const int16_t answer = AskStartupDatabase(chosen, otherType);
+  win::SetInputIdleHook(nullptr);
+  return answer;
+}
+
 void InstallSubsystems() {
   if (usingDemo) MakeDemo();
   InstallEngineHost(&serverEngineHost);
@@ -740,6 +775,12 @@ void InstallSubsystems() {
   InstallRequestLoopHooks(&loop);
 
   InstallCommandServices();  // before the commands register: they install the document closer
+  {
+    // CLOSE WINDOW closes a package's window through the plug-in host.
+    CommandShellServices shell = CommandShell();
+    shell.closePackageWindow = [](WindowRecord* window) { return ClosePackageWindow(window, false); };
+    InstallCommandShellServices(&shell);
+  }
   InstallCommandLibrary();
   InstallPluginHost();
   InstallWebEntryFamily(WebEntry);
@@ -962,6 +1003,20 @@ void InstallSubsystems() {
   static StartupDatabaseServices startup = {};
   startup.openDatabaseFiles = OpenDatabaseFiles;
   startup.alert = Alert;
+  // With nothing to open and a screen, the open-database dialog asks; a new
+  // database is made by the engine, then opened as any other.
+  startup.openDatabaseDialog = AskStartupDatabaseWithinBound;
+  InstallDialogWindowLookup([](intptr_t dialog) -> WindowPtr {
+    auto* record = reinterpret_cast<DialogRecord*>(dialog);
+    return DialogRecordIsLive(record) ? record->window : nullptr;
+  });
+  startup.createDatabase = [](const FileSpec* structure, bool) -> OSErr {
+    const OSErr err = CreateStartupStructure(structure);
+    if (err != 0) return err;
+    const FileSpec data = PendingDataFile;
+    PendingDataFile = FileSpec{};
+    return OpenDatabaseFiles(structure, &data);
+  };
   InstallStartupDatabaseServices(&startup);
   openServerDatabase = OpenChosenDatabase;
 

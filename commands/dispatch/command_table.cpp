@@ -14,6 +14,7 @@
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/documents/document_commands.h"
 #include "commands/dispatch/import_export_service.h"
+#include "commands/messages/message_commands.h"
 #include "commands/processes/maintenance_commands.h"
 #include "commands/processes/process_commands.h"
 #include "commands/records/record_commands.h"
@@ -71,4 +72,5 @@ void InstallCommandLibrary() {
   RegisterPrintingCommands();
   RegisterWindowCommands();
   RegisterFormCommands();  // after the import and export commands: it runs 84 to 87, 167 and 168
+  RegisterMessageCommands();
 }

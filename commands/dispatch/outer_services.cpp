@@ -67,6 +67,10 @@ CommandShellServices LoneShell() {
   s.callOnSchedulerStack = [](void (*routine)(intptr_t), intptr_t argument) { routine(argument); };
   s.frameWindow = []() -> void* { return nullptr; };
   s.processHasMenuBar = [] { return false; };
+  s.messageWindow = [](WindowRecord***, int16_t**) { return false; };
+  s.processWindowLevel = []() -> int32_t { return 0; };
+  s.closeProcessWindows = [](int32_t) {};
+  s.closePackageWindow = [](WindowRecord*) { return false; };
   return s;
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/text/message_strings.h"
 #include "foundation/text/text_settings.h"
 #include "framework/core/io/object_streams.h"
+#include "framework/root/swap_rsrc.h"
 #include "framework/core/system/framework_start.h"
 #include "framework/views/looks/vlooks.h"
 #include "language/tokens/symbols.h"
@@ -17,6 +18,7 @@
 #include "platform/config/registry.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/module_resources.h"
+#include "platform/rsrc/resource_swap.h"
 #include "platform/rsrc/resources.h"
 #include "shell/processes/foundation_services.h"
 #include "shell/processes/process_table.h"
@@ -169,6 +171,9 @@ void StartupInit() {
   StartServiceMode(ProgramCommandLine);
   const int16_t programResources = OpenProgramResources();
   if (programResources > 0) ApplicationResourceFile = programResources;
+  // The framework's own types among them (file dialogs, toolbars) are stored
+  // big-endian and read in machine order.
+  if (programResources > 0) SetResourceSwapProc(programResources, SwapRsrcProc);
   SetPluginFolderNames();
   quitFlag = 0;
   LoadTextSettings();
