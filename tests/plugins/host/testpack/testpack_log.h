@@ -63,6 +63,8 @@ struct TestPackBuild {
   int16_t toolbox;
   int16_t lastTable;
   int16_t fullError;
+};
+
 // What "PackDialog" met: its dialog of the form named by its parameter,
 // opened through codes 200 and 201, filled with a value of every kind and
 // three arrays by variable name, read back, run through the modal loop
