@@ -17,7 +17,9 @@
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_neighbours.h"
 #include "shell/processes/process_table.h"
+#include "shell/processes/process_services.h"
 #include "shell/processes/process_waits.h"
+#include "shell/processes/process_windows.h"
 #include "shell/processes/scheduler.h"
 #include "shell/start/application_main.h"
 #include "shell/system/event_log_source.h"
@@ -90,6 +92,10 @@ CommandShellServices ShellServices() {
   s.groupContainsUser = GroupContainsUser;
   s.logSystemEvent = [](uint32_t eventId, ConstStringPtr text) { return LogSystemEvent(eventId, text); };
   s.folderPath = FolderPathByKind;
+  s.postEventToProcess = PostEventToProcess;
+  s.suspendingProcess = GetSuspendingProcess;
+  s.keyTargetProcess = [] { return GetWindowProcess(FrontInputWindow()); };
+  s.windowProcess = GetWindowProcess;
   return s;
 }
 

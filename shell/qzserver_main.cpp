@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/charts/chart_commands.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/higher_services.h"
@@ -742,6 +743,7 @@ void InstallSubsystems() {
   InstallCommandServices();  // before the commands register: they install the document closer
   InstallCommandLibrary();
   InstallPluginHost();
+  InstallChartPackageEntry(ChartAreaEntry, &ChartPackageData);
   InstallWebEntryFamily(WebEntry);
   InstallDialogVariableEntryFamily(DialogVariableEntry);
   InstallResourceTypeTemplates();

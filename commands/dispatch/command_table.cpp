@@ -7,6 +7,9 @@
 #include "commands/system/system_commands.h"
 #include "commands/system/text_execution_commands.h"
 #include "commands/files/folder_commands.h"
+#include "commands/lists/hlist_commands.h"
+#include "commands/events/event_commands.h"
+#include "commands/charts/chart_commands.h"
 #include "commands/resources/resource_commands.h"
 #include "commands/pictures/picture_commands.h"
 #include "commands/dispatch/dispatch_command.h"
@@ -65,4 +68,7 @@ void InstallCommandLibrary() {
   RegisterSystemCommands();
   RegisterTextExecutionCommands();
   RegisterCharsetCommands();
+  RegisterHListCommands();
+  RegisterEventCommands();
+  RegisterChartCommands();
 }

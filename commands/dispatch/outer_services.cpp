@@ -43,6 +43,10 @@ CommandShellServices LoneShell() {
   s.groupContainsUser = [](int32_t, int16_t) { return false; };
   s.logSystemEvent = [](uint32_t, ConstStringPtr) -> int32_t { return 0xFFFF; };
   s.folderPath = [](int16_t, bool) { return std::string(); };
+  s.postEventToProcess = [](const EventRecord*, int16_t) {};
+  s.suspendingProcess = []() -> int16_t { return 0; };
+  s.keyTargetProcess = []() -> int16_t { return 0; };
+  s.windowProcess = [](WindowPtr) -> int16_t { return 0; };
   return s;
 }
 
