@@ -134,6 +134,7 @@ bool ReadSeries(CommandFrame* f, int16_t n, SeriesVariable* out) {
   if (!copy) {
     // Shared with the variable: take a copy of our own.
     if (IsArrayTag(held.tag)) {
+      out->value = held;
       if (!CopyArrayStorage(&held, &out->value)) MakeUndefinedValue(&out->value);
     } else if (IsShortValueTag(held.tag)) {
       out->value = held;

@@ -1,0 +1,166 @@
+// The chart commands through methods against a recording chart package: the
+// exact sequence of chart commands and their arguments.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/charts/chart_commands.h"
+#include "language/values/array_value.h"
+#include "tests/commands/dispatch/library_method_fixture.h"
+
+namespace {
+
+struct ChartRecorder {
+  std::vector<std::string> calls;
+  intptr_t document = 7;  // what 27 and 64 answer
+  std::vector<intptr_t> types;  // what 92 answers, in turn
+};
+ChartRecorder* gRecorder = nullptr;
+
+std::string ChartValueText(const TaggedValue* v) {
+  char buffer[64];
+  if (IsArrayTag(v->tag)) {
+    std::string out = "[";
+    const int32_t n = ValueArraySize(v);
+    for (int32_t i = 1; i <= n; ++i) {
+      if (i > 1) out += " ";
+      if (v->tag == kTagTextArray) {
+        Str255 t;
+        ValueArrayGetText(v, i, 255, t);
+        out += std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+      } else if (v->tag == kTagDateArray) {
+        out += "d";
+      } else {
+        std::snprintf(buffer, sizeof buffer, "%g", ValueArrayGetNumber(v, i));
+        out += buffer;
+      }
+    }
+    return out + "]";
+  }
+  if (v->tag == kTagText) {
+    uint8_t s[256] = {};
+    GetValueString(v, s);
+    return "'" + std::string(reinterpret_cast<const char*>(s + 1), s[0]) + "'";
+  }
+  std::snprintf(buffer, sizeof buffer, "%g", ValueAsNumber(v));
+  return buffer;
+}
+
+void RecordChartCall(int16_t command, void* arguments, Handle*, intptr_t* result) {
+  const auto* args = static_cast<ChartCallArguments*>(arguments);
+  // The package fills the options it is asked for.
+  if (command == 86) {
+    for (double v : {3.0, 0.0}) ValueArrayAppendNumber(args->values[2], v);
+  }
+  std::string line = std::to_string(command) + "(";
+  for (int16_t i = 0; i < args->count; ++i) line += (i ? "," : "") + ChartValueText(args->values[i]);
+  if (command == 27 || command == 64) *result = gRecorder->document;
+  if (command == 92 && !gRecorder->types.empty()) {
+    *result = gRecorder->types.front();
+    gRecorder->types.erase(gRecorder->types.begin());
+  }
+  gRecorder->calls.push_back(line + ")");
+}
+
+class ChartCommandsTest : public LibraryMethodTest {
+ protected:
+  void SetUp() override {
+    LibraryMethodTest::SetUp();
+    gRecorder = &recorder_;
+    InstallChartPackageEntry(RecordChartCall, &data_);
+  }
+  void TearDown() override {
+    InstallChartPackageEntry(nullptr, nullptr);
+    gRecorder = nullptr;
+    LibraryMethodTest::TearDown();
+  }
+  std::vector<std::string> Calls(const std::vector<std::string>& lines) {
+    recorder_.calls.clear();
+    Run(Lines(lines));
+    return recorder_.calls;
+  }
+  ChartRecorder recorder_;
+  Handle data_ = nullptr;
+};
+
+const std::vector<std::string> kReset = {"4(5)", "25(5,0,1)", "24(5,1,0)", "24(5,2,0)", "24(5,3,0)",
+                                         "24(5,6,0)", "24(5,9,0)", "105(5,-1,-1,-1,0)"};
+
+std::vector<std::string> AfterReset(std::vector<std::string> more) {
+  std::vector<std::string> all = kReset;
+  all.insert(all.end(), more.begin(), more.end());
+  return all;
+}
+
+TEST_F(ChartCommandsTest, GraphResetsTheAreaAndSendsTheSeriesByType) {
+  const std::vector<std::string> arrays = {"ARRAY TEXT(aLab;2)", "aLab{1}:=\"x\"",   "aLab{2}:=\"y\"",
+                                          "ARRAY REAL(aOne;2)", "aOne{1}:=1",       "aOne{2}:=2",
+                                          "ARRAY LONGINT(aTwo;2)", "aTwo{1}:=3",    "aTwo{2}:=4"};
+  struct Case {
+    int type;
+    std::vector<std::string> tail;
+  };
+  const Case cases[] = {
+      {1, {"27(5,2,2,[x y],[aOne aTwo],[1 2 3 4])", "75(5,-1,0)"}},
+      {2, {"27(5,2,2,[x y],[aOne aTwo],[1 2 3 4])", "87(5,7,[0 2 100 50])", "75(5,-1,0)"}},
+      {7, {"27(5,6,2,[x y],[aOne aTwo],[1 2 3 4])", "109(5,7,1,2,0,0)", "75(5,-1,0)"}},
+      {12, {"27(5,12,2,[x y],[aOne aTwo],[1 2 3 4])", "75(5,-1,0)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    LastRuntimeError = 0;
+    std::vector<std::string> lines = arrays;
+    lines.push_back("vArea:=5");
+    lines.push_back("GRAPH(vArea;" + std::to_string(c.type) + ";aLab;aOne;aTwo)");
+    EXPECT_EQ(Calls(lines), AfterReset(c.tail));
+    EXPECT_EQ(LastRuntimeError, 0);
+  }
+  // Variables holding numbers: one series each.
+  EXPECT_EQ(Calls({"vArea:=5", "vA:=1.5", "vB:=2", "GRAPH(vArea;4;vA;vB)"}),
+            AfterReset({"27(5,4,2,[],[vA vB],[1.5 2])", "75(5,-1,0)"}));
+  // No series: the area is still reset; no document is made.
+  EXPECT_EQ(Calls({"vArea:=5", "GRAPH(vArea;1)"}), kReset);
+}
+
+TEST_F(ChartCommandsTest, GraphRefusesWhatCannotBeCharted) {
+  struct Case {
+    std::vector<std::string> lines;
+    int16_t error;
+    bool reset;
+  };
+  const Case cases[] = {
+      {{"vArea:=0", "vA:=1", "GRAPH(vArea;1;vA)"}, 59, false},
+      {{"vArea:=5", "vA:=1", "vT:=\"t\"", "GRAPH(vArea;1;vA;vT)"}, 4, true},
+      {{"vArea:=5", "vT:=\"t\"", "GRAPH(vArea;1;vT)"}, 4, true},
+      {{"vArea:=5", "ARRAY REAL(aOne;1)", "ARRAY TEXT(aT;1)", "GRAPH(vArea;1;aOne;aT)"}, 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    LastRuntimeError = 0;
+    const std::vector<std::string> calls = Calls(c.lines);
+    EXPECT_EQ(LastRuntimeError, c.error);
+    EXPECT_EQ(calls, c.reset ? kReset : std::vector<std::string>{});
+  }
+}
+
+TEST_F(ChartCommandsTest, GraphSettingsSetAxesGridAndTitles) {
+  // Lines chart, flag A set: the style, the type asked again, both axes.
+  recorder_.types = {4, 8};
+  EXPECT_EQ(Calls({"vArea:=5", "GRAPH SETTINGS(vArea;0;10;0;0;1;1;0;\"Title\";\"Sub\")"}),
+            (std::vector<std::string>{"64(5,-1,1)", "92(5,7)", "93(5,7,80)", "92(5,7)", "87(5,7,[1 1 0])",
+                                      "41(5,7,1,1,1,0,0)", "113(5,7,0,1,1,0,10)", "32(5,7,0,1)", "32(5,7,2,0)",
+                                      "95(5,7,1,'Title')", "95(5,7,2,'Sub')"}));
+  // Type 8 without flag A reads the options; all limits 0: automatic.
+  recorder_.types = {8};
+  EXPECT_EQ(Calls({"vArea:=5", "GRAPH SETTINGS(vArea;0;0;0;0;0;1;1)"}),
+            (std::vector<std::string>{"64(5,-1,1)", "92(5,7)", "86(5,7,[3 0])", "93(5,7,5)", "41(5,7,1,1,1,0,0)",
+                                      "32(5,7,0,0)", "32(5,7,2,1)"}));
+  // No area, or an area without a document: nothing more.
+  EXPECT_TRUE(Calls({"vArea:=0", "GRAPH SETTINGS(vArea;0;0;0;0;0;0;0)"}).empty());
+  recorder_.document = 0;
+  EXPECT_EQ(Calls({"vArea:=5", "GRAPH SETTINGS(vArea;0;0;0;0;0;0;0)"}), std::vector<std::string>{"64(5,-1,1)"});
+  EXPECT_EQ(LastRuntimeError, 0);
+}
+
+}  // namespace
