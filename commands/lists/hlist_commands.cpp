@@ -51,8 +51,15 @@ Handle ItemOfParam(HList* list, CommandFrame* f, int16_t n) {
 void GiveSubList(HList* list, Handle item, CommandFrame* f, int16_t n) {
   if (n > f->count) return;
   HList* sub = HListFromToken(uint32_t(ListLong(f, n)));
+  const bool expanded = n + 1 <= f->count && ListFlag(f, n + 1);
+  // The item's own sub-list given again only opens or closes it.
+  if (sub && HItem(item)->subList == static_cast<uint64_t>(reinterpret_cast<uintptr_t>(sub))) {
+    HListSetExpanded(item, expanded);
+    list->needsRebuild = 1;
+    return;
+  }
   if (!sub || !CanAttachSubList(list, sub)) return;
-  AttachSubList(list, item, sub, n + 1 <= f->count && ListFlag(f, n + 1));
+  AttachSubList(list, item, sub, expanded);
 }
 
 Handle NewEnterableItem(HList* list, CommandFrame* f, int16_t textParam, int16_t refParam) {
