@@ -231,4 +231,26 @@ TEST_F(EventCommandsTest, TheMouseIsReadLocallyOrGlobally) {
   EXPECT_EQ(Variable("vB"), 0);
 }
 
+TEST_F(EventCommandsTest, TheCursorBecomesAResourceOrTheArrow) {
+  const auto cursorOf = [](int16_t id) {
+    Cursor c{};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(*LoadCursorResource(id));
+    for (int i = 0; i < 16; ++i) c.data[i] = uint16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+    return c;
+  };
+  Cursor now{};
+  RunOk({"SET CURSOR(4)"});
+  GetCurrentCursor(&now);
+  EXPECT_EQ(std::memcmp(now.data, cursorOf(4).data, sizeof now.data), 0);
+  // A cursor that no open file holds changes nothing.
+  RunOk({"SET CURSOR(12345)"});
+  GetCurrentCursor(&now);
+  EXPECT_EQ(std::memcmp(now.data, cursorOf(4).data, sizeof now.data), 0);
+  for (const char* line : {"SET CURSOR", "SET CURSOR(0)"}) {
+    RunOk({"SET CURSOR(4)", line});
+    GetCurrentCursor(&now);
+    EXPECT_EQ(std::memcmp(now.data, ArrowCursor().data, sizeof now.data), 0) << line;
+  }
+}
+
 }  // namespace

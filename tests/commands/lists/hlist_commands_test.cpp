@@ -283,6 +283,22 @@ TEST_F(HListCommandsTest, BlobsThatHoldNoListGiveNoList) {
     EXPECT_EQ(Variable("vOk"), 0);
     EXPECT_EQ(Variable("vAt"), 0);
   }
+  // The tag byte-reversed is read as well.
+  TaggedValue old;
+  GetProcessVariable(P("vB"), &old);
+  ClearValue(&old);
+  SetVariableTo("vB", [&](TaggedValue* v) {
+    const std::string reversed = "SLLB" + good.substr(4);
+    Handle h = AllocHandle(int32_t(reversed.size()));
+    std::memcpy(*h, reversed.data(), reversed.size());
+    v->tag = kTagBlob;
+    SetValueDataSize(v, uint32_t(reversed.size()));
+    SetValueDataHandle(v, h);
+  });
+  RunOk({"vR:=BLOB TO LIST(vB)"});
+  ASSERT_NE(ListOf("vR"), nullptr);
+  EXPECT_EQ(Tree(ListOf("vR")->firstItem), "a(1)");
+  RunOk({"CLEAR HLIST(vR)"});
   // A reference that is no list writes nothing.
   RunOk({"vB2:=vB", "LIST TO BLOB(0;vB2)", "vOk:=OK"});
   EXPECT_EQ(Variable("vOk"), 0);
