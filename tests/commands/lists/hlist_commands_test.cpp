@@ -126,6 +126,18 @@ TEST_F(HListCommandsTest, ItemsAreInsertedChangedDeletedAndSorted) {
   EXPECT_EQ(Variable("vN"), 2);
 }
 
+TEST_F(HListCommandsTest, ItemsDeletedThroughTheParentLeaveTheSubListWhole) {
+  BuildThreeLevels();
+  // b2 is the sub-list's last item: the sub-list appends after b1 again.
+  RunOk({"HLIST DELETE ITEM(vL;22)", "HLIST APPEND ITEM(vS;\"b3\";23)", "HLIST DELETE ITEM(vL;21;*)",
+         "HLIST APPEND ITEM(vS;\"b4\";24)"});
+  EXPECT_EQ(Tree(ListOf("vL")->firstItem), "a1(11)[b3(23) b4(24)] a2(12)");
+  EXPECT_EQ(ListOf("vT"), nullptr);  // went with b1
+  // Sorted through the parent, the sub-list still appends at its end.
+  RunOk({"SORT HLIST(vL;<)", "HLIST APPEND ITEM(vS;\"b0\";20)"});
+  EXPECT_EQ(Tree(ListOf("vL")->firstItem), "a2(12) a1(11)[b4(24) b3(23) b0(20)]");
+}
+
 TEST_F(HListCommandsTest, ListPropertiesFollowTheAppearance) {
   struct Case {
     const char* set;
