@@ -65,6 +65,14 @@ class EventCommandsTest : public LibraryMethodTest {
   WindowPtr window_ = nullptr;
 };
 
+TEST_F(EventCommandsTest, TheClocksAreTheLayers) {
+  AdvanceClock(int64_t(90) * 1000000 / 60 + 1);
+  RunOk({"vT:=TICKS", "vM:=MILLISECONDS"});
+  EXPECT_EQ(Variable("vT"), double(CurrentTicks()));
+  EXPECT_EQ(Variable("vM"), double(int32_t(CurrentMilliseconds())));
+  EXPECT_GE(Variable("vT"), 90);
+}
+
 TEST_F(EventCommandsTest, BeepSoundsForItsTicksAndNotBelowOne) {
   struct Case {
     const char* line;
