@@ -5,6 +5,8 @@
 
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
+#include "commands/records/field_statistics.h"
+#include "engine/engine.h"
 #include "foundation/memory/tagged_value.h"
 #include "language/tokens/token.h"
 #include "language/values/array_value.h"
@@ -15,6 +17,9 @@
 namespace {
 
 constexpr int16_t kErrWrongType = 4;
+constexpr int16_t kErrSeriesFieldType = 18;
+constexpr int16_t kErrSeriesNotSubfield = 22;
+constexpr int32_t kSubLabelMax = 80;
 constexpr int16_t kErrSeriesNotVariable = 30;
 constexpr int16_t kErrLabelsField = 41;
 constexpr int16_t kErrNoChartArea = 59;
@@ -156,6 +161,78 @@ void AppendElement(TaggedValue* array, const TaggedValue* element) {
 
 void AppendNameTo(TaggedValue* names, ConstStringPtr name) { ValueArrayAppendText(names, name); }
 
+// A subtable field's values over the current record's subrecords, for the
+// labels (any chartable type) or a series (numbers or dates).
+bool IsSubfieldToken(const Token* token) { return token && token->kind == kTokenField && TokenPathLength(*token) > 0; }
+
+void SubfieldName(const Subrecords& sub, Str255 name) {
+  const auto* at = reinterpret_cast<const uint8_t*>(*sub.descriptor) + FieldOffset(sub.field) + kFieldName;
+  name[0] = at[0] > 31 ? uint8_t(31) : at[0];
+  for (int i = 1; i <= name[0]; ++i) name[i] = at[i];
+}
+
+void AppendSubfieldValues(const Subrecords& sub, TaggedValue* array) {
+  const uint8_t type = FieldTypeOf(sub.descriptor, sub.field);
+  for (RecordBuffer* r = sub.first; r; r = r->shown) {
+    TaggedValue v{};
+    if (GetFieldValue(sub.descriptor, r, sub.field, &v) != 0) continue;
+    if (type == kFieldAlpha || type == kFieldText) {
+      Str255 text;
+      GetValueString(&v, text);
+      if (text[0] > kSubLabelMax) text[0] = uint8_t(kSubLabelMax);
+      ValueArrayAppendText(array, text);
+    } else if (type == kFieldDate) {
+      AppendElement(array, &v);
+    } else if (array->tag == kTagRealArray) {
+      ValueArrayAppendReal(array, ValueAsNumber(&v));
+    } else {
+      ValueArrayAppendNumber(array, ValueAsNumber(&v));
+    }
+  }
+}
+
+// The labels array's tag for a subfield's type; 0 when it cannot be charted.
+uint8_t LabelTagOf(uint8_t type) {
+  switch (type) {
+    case kFieldAlpha: case kFieldText: return kTagTextArray;
+    case kFieldReal: return kTagRealArray;
+    case kFieldDate: return kTagDateArray;
+    case kFieldInteger: case kFieldLongint: case kFieldTime: return kTagLongintArray;
+    default: return 0;
+  }
+}
+
+// Labels and series from subtable fields; the error, 0 when none.
+int16_t CollectSubfields(CommandFrame* f, TaggedValue* labels, TaggedValue* names, TaggedValue* values,
+                         int32_t* collected) {
+  Subrecords labelField;
+  if (!ResolveSubrecords(CommandParamToken(f, 3), &labelField)) return kErrLabelsField;
+  const uint8_t labelTag = LabelTagOf(FieldTypeOf(labelField.descriptor, labelField.field));
+  if (labelTag == 0) return kErrLabelsField;
+  NewArrayValue(labels, labelTag, 0);
+  AppendSubfieldValues(labelField, labels);
+  bool dated = false;
+  for (int16_t n = 4; n <= f->count; ++n) {
+    const Token* token = CommandParamToken(f, n);
+    Subrecords series;
+    if (!IsSubfieldToken(token) || !ResolveSubrecords(token, &series)) return kErrSeriesNotSubfield;
+    const uint8_t type = FieldTypeOf(series.descriptor, series.field);
+    if (n == 4) {
+      dated = type == kFieldDate;
+      NewArrayValue(values, dated ? kTagDateArray : kTagRealArray, 0);
+    }
+    const bool number = type == kFieldReal || type == kFieldInteger || type == kFieldLongint;
+    if (dated ? type != kFieldDate : !number) return kErrSeriesFieldType;
+    Str255 name;
+    SubfieldName(series, name);
+    ValueArrayAppendText(names, name);
+    const int32_t before = ValueArraySize(values);
+    AppendSubfieldValues(series, values);
+    *collected += ValueArraySize(values) - before;
+  }
+  return 0;
+}
+
 void CmdGraph(CommandFrame* f) {
   int32_t area = 0;
   if (!GetParamVariableLong(f, 1, &area) && LastRuntimeError != 0) return;
@@ -173,8 +250,8 @@ void CmdGraph(CommandFrame* f) {
   if (f->count >= 3) {
     const Token* token = CommandParamToken(f, 3);
     if (token && token->kind == kTokenField) {
-      // Subtable sources are not charted here.
-      error = kErrLabelsField;
+      error = CollectSubfields(f, &labels, &names, &values, &collected);
+      dated = values.tag == kTagDateArray;
     } else if (!ReadSeries(f, 3, &first)) {
       error = kErrWrongType;
     }
