@@ -237,6 +237,42 @@ TEST_F(EventCommandsTest, TheMouseIsReadLocallyOrGlobally) {
   EXPECT_EQ(Variable("vGH") - Variable("vH"), 50);
   EXPECT_EQ(Variable("vGV") - Variable("vV"), 100);
   EXPECT_EQ(Variable("vB"), 0);
+  // The right button held (a move left waiting keeps it held): state 2.
+  input.Press(70, 130, win::VK_RBUTTON);
+  input.MoveTo(71, 131);
+  for (win::InputRecord next{}; win::PeekInput(&next) && next.kind != win::InputKind::kMouseMove;)
+    GiveTimeToSystem();
+  RunOk({"GET MOUSE(vH;vV;vB)"});
+  EXPECT_EQ(Variable("vB"), 2);
+  input.Release(71, 131, win::VK_RBUTTON);
+  while (win::InputPending()) GiveTimeToSystem();
+}
+
+TEST_F(EventCommandsTest, ModifierKeysAreReadFromTheKeyMap) {
+  InputScript input;
+  input.KeyDown(win::VK_SHIFT);
+  input.KeyDown(win::VK_MENU);
+  // The keys go down as the layer takes their records; a move left waiting
+  // keeps the input from running out.
+  input.MoveTo(1, 1);
+  for (win::InputRecord next{}; win::PeekInput(&next) && next.kind != win::InputKind::kMouseMove;)
+    GiveTimeToSystem();
+  RunOk({"vS:=SHIFT KEY DOWN", "vO:=OPTION KEY DOWN", "vA:=ALT KEY DOWN", "vC:=CONTROL KEY DOWN",
+         "vK:=COMMAND KEY DOWN", "vCtrl:=CTRL KEY DOWN", "vCaps:=CAPS LOCK DOWN"});
+  const struct {
+    const char* name;
+    bool down;
+  } cases[] = {{"vS", true}, {"vO", true}, {"vA", true}, {"vC", false}, {"vK", false}, {"vCtrl", false},
+               {"vCaps", false}};
+  for (const auto& c : cases) {
+    TaggedValue v;
+    GetProcessVariable(P(c.name), &v);
+    EXPECT_EQ(v.tag, kTagBoolean) << c.name;
+    EXPECT_EQ(ValueBoolean(&v) != 0, c.down) << c.name;
+  }
+  input.KeyUp(win::VK_SHIFT);
+  input.KeyUp(win::VK_MENU);
+  while (win::InputPending()) GiveTimeToSystem();
 }
 
 TEST_F(EventCommandsTest, TheCursorBecomesAResourceOrTheArrow) {
