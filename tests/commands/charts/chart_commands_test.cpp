@@ -8,6 +8,7 @@
 #include "commands/charts/chart_commands.h"
 #include "tests/commands/charts/chart_recorder.h"
 #include "language/values/array_value.h"
+#include "platform/mem/handles.h"
 #include "tests/commands/dispatch/library_method_fixture.h"
 
 namespace {
@@ -22,8 +23,16 @@ class ChartCommandsTest : public LibraryMethodTest {
     LibraryMethodTest::SetUp();
     gRecorder = &recorder_;
     InstallChartPackageEntry(RecordChartCall, &data_);
+    // What a first method run makes for good is made before the count.
+    Run(Lines({"vArea:=5", "ARRAY REAL(aW;1)", "vT:=\"t\"", "GRAPH(vArea;1;aW;aW)"}));
+    Reset();
+    InstallCommandDispatcher(nullptr);
+    handles_ = LiveHandleCount();
   }
   void TearDown() override {
+    // The work arrays and the arguments of every call are released.
+    Reset();
+    EXPECT_EQ(LiveHandleCount(), handles_);
     InstallChartPackageEntry(nullptr, nullptr);
     gRecorder = nullptr;
     LibraryMethodTest::TearDown();
@@ -35,6 +44,7 @@ class ChartCommandsTest : public LibraryMethodTest {
   }
   ChartRecorder recorder_;
   Handle data_ = nullptr;
+  int32_t handles_ = 0;
 };
 
 const std::vector<std::string> kReset = {"4(5)", "25(5,0,1)", "24(5,1,0)", "24(5,2,0)", "24(5,3,0)",
