@@ -1,5 +1,6 @@
 #include "commands/lists/language_lists.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -71,7 +72,24 @@ void DetachEverywhere(HList* sub) {
 
 }  // namespace
 
+namespace {
+
+// Sub-lists freed with their item leave their entry behind: the table is
+// swept of entries that name no live list of ours once it has doubled.
+void SweepMade() {
+  static size_t sweptAt = 64;
+  if (Made().size() < sweptAt) return;
+  for (auto it = Made().begin(); it != Made().end();) {
+    if (HListIsLive(it->first) && it->first->token == it->second) ++it;
+    else it = Made().erase(it);
+  }
+  sweptAt = std::max<size_t>(64, Made().size() * 2);
+}
+
+}  // namespace
+
 HList* NewLanguageList(int16_t maxTextLength) {
+  SweepMade();
   auto* list = reinterpret_cast<HList*>(AllocBlock(int32_t(sizeof(HList))));
   if (!list) return nullptr;
   HListInit(list, 0, maxTextLength);
