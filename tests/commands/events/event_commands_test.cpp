@@ -153,6 +153,7 @@ TEST_F(EventCommandsTest, PostedEventsGoToTheirProcessWithTheirPoint) {
   gEventsOtherWindow = nullptr;
 }
 
+std::string gFormOrder;
 int32_t gFormKeys = 0;
 int32_t gFormClicks = 0;
 intptr_t gFormLastKey = 0;
@@ -179,20 +180,25 @@ TEST_F(EventCommandsTest, AKeyAndAClickPostedToAnotherProcessReachItsFormOnce) {
   run.key = [](FormEventContext* c) {
     ++gFormKeys;
     gFormLastKey = c->event->message;
+    gFormOrder += "k";
   };
   run.mouseDown = [](FormEventContext* c) {
     ++gFormClicks;
     gFormLastClick = c->event->point;
+    gFormOrder += "c";
   };
   InstallFormRunHandlers(&run);
   gFormKeys = gFormClicks = 0;
+  gFormOrder.clear();
 
-  RunOk({"POST KEY(97;0;2)", "POST CLICK(30;40;2)", "POST KEY(98;0;9)"});
+  RunOk({"POST KEY(97;0;2)", "POST CLICK(30;40;2)", "POST KEY(98;0;9)", "POST KEY(99;0;2)"});
   EventRecord event{};
   while (NextProcessEvent(-1, 2, &event)) FormHandleEvent(&form, &event);
   EXPECT_FALSE(NextProcessEvent(-1, 3, &event));
-  EXPECT_EQ(gFormKeys, 1);
-  EXPECT_EQ(gFormLastKey, 97);
+  // In the order posted; the key for a process that is not alive is gone.
+  EXPECT_EQ(gFormOrder, "kck");
+  EXPECT_EQ(gFormKeys, 2);
+  EXPECT_EQ(gFormLastKey, 99);
   EXPECT_EQ(gFormClicks, 1);
   // The window's local point, in global coordinates.
   EXPECT_EQ(gFormLastClick.h, 80);
