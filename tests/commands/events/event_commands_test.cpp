@@ -250,6 +250,11 @@ TEST_F(EventCommandsTest, TheMouseIsReadLocallyOrGlobally) {
     GiveTimeToSystem();
   RunOk({"GET MOUSE(vH;vV;vB)"});
   EXPECT_EQ(Variable("vB"), 2);
+  // With the buttons swapped the physical right button is the primary one.
+  win::SetMouseButtonsSwapped(true);
+  RunOk({"GET MOUSE(vH;vV;vB)"});
+  EXPECT_EQ(Variable("vB"), 1);
+  win::SetMouseButtonsSwapped(false);
   input.Release(71, 131, win::VK_RBUTTON);
   while (win::InputPending()) GiveTimeToSystem();
 }
