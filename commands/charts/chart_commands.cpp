@@ -1,5 +1,6 @@
 #include "commands/charts/chart_commands.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -58,7 +59,8 @@ class ChartArgs {
 
   ChartArgs& Number(double n) {
     TaggedValue v{};
-    if (n == double(int32_t(n))) MakeLongintValue(&v, int32_t(n));
+    // Whole numbers in the longint range travel as longints.
+    if (n >= -2147483648.0 && n <= 2147483647.0 && n == std::trunc(n)) MakeLongintValue(&v, int32_t(n));
     else MakeRealValue(&v, n);
     owned_.push_back(v);
     return *this;

@@ -37,7 +37,10 @@ int32_t EventLong(CommandFrame* f, int16_t n, int32_t absent = 0) {
   int32_t v = absent;
   if (n > f->count) return absent;
   const TaggedValue* value = CommandParamValue(f, n);
-  if (value && value->tag == kTagReal) return int32_t(std::lround(CommandParamReal(f, n)));
+  if (value && value->tag == kTagReal) {
+    const double x = std::round(CommandParamReal(f, n));
+    return std::isfinite(x) && x >= -2147483648.0 && x <= 2147483647.0 ? int32_t(x) : 0;
+  }
   CommandParamWholeNumber(f, n, &v);
   return v;
 }

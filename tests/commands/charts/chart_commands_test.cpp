@@ -119,6 +119,9 @@ TEST_F(ChartCommandsTest, GraphSettingsSetAxesGridAndTitles) {
   EXPECT_EQ(Calls({"vArea:=5", "GRAPH SETTINGS(vArea;0;0;0;0;0;1;1)"}),
             (std::vector<std::string>{"64(5,-1,1)", "92(5,7)", "86(5,7,[3 0])", "93(5,7,5)", "41(5,7,1,1,1,0,0)",
                                       "32(5,7,0,0)", "32(5,7,2,1)"}));
+  // Limits beyond the longint range travel as reals.
+  recorder_.types = {1};
+  EXPECT_EQ(Calls({"vArea:=5", "GRAPH SETTINGS(vArea;0;0;0;1e20;0;0;0)"})[2], "41(5,7,0,1,1,0,1e+20)");
   // No area, or an area without a document: nothing more.
   EXPECT_TRUE(Calls({"vArea:=0", "GRAPH SETTINGS(vArea;0;0;0;0;0;0;0)"}).empty());
   recorder_.document = 0;
