@@ -18,6 +18,7 @@
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_neighbours.h"
 #include "shell/processes/process_table.h"
+#include "shell/processes/process_services.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/process_windows.h"
 #include "shell/processes/window_stack.h"
@@ -150,6 +151,9 @@ CommandShellServices ShellServices() {
   };
   s.frameWindow = []() -> void* { return FrameWindow; };
   s.processHasMenuBar = [] { return GetProcessMenuBar(currentProcess) != nullptr; };
+  s.postEventToProcess = PostEventToProcess;
+  s.suspendingProcess = GetSuspendingProcess;
+  s.keyTargetProcess = [] { return GetWindowProcess(FrontInputWindow()); };
   return s;
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/charts/chart_commands.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/higher_services.h"
@@ -783,6 +784,7 @@ void InstallSubsystems() {
   }
   InstallCommandLibrary();
   InstallPluginHost();
+  InstallChartPackageEntry(ChartAreaEntry, &ChartPackageData);
   InstallWebEntryFamily(WebEntry);
   InstallDialogVariableEntryFamily(DialogVariableEntry);
   InstallResourceTypeTemplates();

@@ -9,6 +9,7 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/documents/document_commands.h"
 #include "commands/files/database_folder.h"
+#include "commands/lists/language_lists.h"
 #include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/value_stream.h"
@@ -396,6 +397,41 @@ void CmdBlobToVariable(CommandFrame* f) {
   if (!BlobCommandRaised()) SetOKValue(1);
 }
 
+// --- Hierarchical lists ----------------------------------------------------------
+
+// LIST TO BLOB: the list in its 'BLLS' form, the whole BLOB or appended for
+// "*"; a reference that names no live list writes nothing.
+void CmdListToBlob(CommandFrame* f) {
+  SetOKValue(0);
+  int32_t reference = 0;
+  HList* list = CommandParamWholeNumber(f, 1, &reference) ? HListFromToken(uint32_t(reference)) : nullptr;
+  if (!list) return;
+  OSErr err = 0;
+  Handle bytes = ListBlobBytes(list, &err);
+  if (!bytes) return RaiseError(kMsgBlobMemory, err);
+  // No offset variable: parameter 3 is only ever "*".
+  WriteBytesToBlob(f, 4, *bytes, HandleByteSize(bytes));
+  FreeHandle(bytes);
+}
+
+// BLOB TO LIST: a new list read at the offset (0 when absent); the offset
+// variable moves past it. 0, OK 0 and the variable untouched for bytes that
+// hold no list there.
+void CmdBlobToList(CommandFrame* f) {
+  SetOKValue(0);
+  BlobParam blob;
+  if (!ReadBlobParam(f, 1, &blob)) return SetResultLong(f, 0);
+  int32_t offset = 0;
+  const bool hasOffset = f->count >= 2;
+  if (hasOffset && !GetParamVariableLong(f, 2, &offset) && BlobCommandRaised()) return SetResultLong(f, 0);
+  int32_t end = 0;
+  HList* list = ReadListBlob(blob.handle, offset, &end);
+  if (!list) return SetResultLong(f, 0);
+  if (hasOffset) SetParamVariableLong(f, 2, end);
+  SetOKValue(1);
+  SetResultLong(f, int32_t(list->token));
+}
+
 // --- Editing -------------------------------------------------------------------
 
 void CmdCopyBlob(CommandFrame* f) {
@@ -666,6 +702,8 @@ void RegisterBlobCommands() {
   SetCommandImplementation(553, CmdBlobToReal);
   SetCommandImplementation(554, CmdTextToBlob);
   SetCommandImplementation(555, CmdBlobToText);
+  SetCommandImplementation(556, CmdListToBlob);
+  SetCommandImplementation(557, CmdBlobToList);
   SetCommandImplementation(558, CmdCopyBlob);
   SetCommandImplementation(559, CmdInsertInBlob);
   SetCommandImplementation(560, CmdDeleteFromBlob);

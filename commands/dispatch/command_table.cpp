@@ -8,6 +8,9 @@
 #include "commands/system/text_execution_commands.h"
 #include "commands/files/folder_commands.h"
 #include "commands/forms/form_commands.h"
+#include "commands/lists/hlist_commands.h"
+#include "commands/events/event_commands.h"
+#include "commands/charts/chart_commands.h"
 #include "commands/resources/resource_commands.h"
 #include "commands/pictures/picture_commands.h"
 #include "commands/printing/print_settings_commands.h"
@@ -73,4 +76,7 @@ void InstallCommandLibrary() {
   RegisterWindowCommands();
   RegisterFormCommands();  // after the import and export commands: it runs 84 to 87, 167 and 168
   RegisterMessageCommands();
+  RegisterHListCommands();
+  RegisterEventCommands();
+  RegisterChartCommands();
 }

@@ -71,6 +71,9 @@ CommandShellServices LoneShell() {
   s.processWindowLevel = []() -> int32_t { return 0; };
   s.closeProcessWindows = [](int32_t) {};
   s.closePackageWindow = [](WindowRecord*) { return false; };
+  s.postEventToProcess = [](const EventRecord*, int16_t) {};
+  s.suspendingProcess = []() -> int16_t { return 0; };
+  s.keyTargetProcess = []() -> int16_t { return 0; };
   return s;
 }
 

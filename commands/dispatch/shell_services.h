@@ -18,6 +18,8 @@
 
 #include "language/interpreter/command_process_block.h"
 #include "platform/base/types.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/window_records.h"
 
 struct LanguageState;
 struct WindowRecord;
@@ -130,6 +132,13 @@ struct CommandShellServices {
   int32_t (*processWindowLevel)();
   void (*closeProcessWindows)(int32_t level);
   bool (*closePackageWindow)(WindowRecord* window);
+  // Posted events: one queued for a process (nothing for one out of range
+  // or ended); the process that has suspended all others (0 none); the
+  // owner of the window keyboard events go to now (0 none); a window's
+  // owner (0 none).
+  void (*postEventToProcess)(const EventRecord* event, int16_t process);
+  int16_t (*suspendingProcess)();
+  int16_t (*keyTargetProcess)();
 };
 
 // Null restores none. The table is copied.

@@ -30,14 +30,8 @@ double FieldNumber(Handle d, const RecordBuffer* record, int16_t field) {
   return v.tag == kTagEightByte ? 0 : ValueAsNumber(&v);
 }
 
-// A field token with a subtable path: the subrecords of the current record's
-// subtable field and the subfield's definition; false when the token names
-// no subtable (or no current record).
-struct Subrecords {
-  RecordBuffer* first = nullptr;
-  Handle descriptor = nullptr;
-  int16_t field = 0;
-};
+}  // namespace
+
 bool ResolveSubrecords(const Token* token, Subrecords* out) {
   int16_t depth = TokenPathLength(*token);
   if (depth <= 0) return false;
@@ -54,6 +48,8 @@ bool ResolveSubrecords(const Token* token, Subrecords* out) {
   out->field = int16_t(TokenField(*token));
   return out->descriptor && out->field >= 1 && out->field <= DescriptorFieldCount(out->descriptor);
 }
+
+namespace {
 
 void StoreStatistic(CommandFrame* frame, double x, bool timeField) {
   TaggedValue* result = frame->result;

@@ -10,8 +10,22 @@
 #pragma once
 
 #include "commands/dispatch/command_frame.h"
+#include "platform/base/types.h"
+
+struct RecordBuffer;
+struct Token;
 
 constexpr int16_t kErrStatisticNotNumeric = 3;
 
 void CmdFieldStatistic(CommandFrame* frame);         // 1 to 4
 void CmdSubtableDistribution(CommandFrame* frame);   // 26 to 28
+
+// A field token with a subtable path: the subrecords of the current record's
+// subtable field (linked through `shown`) and the subfield's definition;
+// false when the token names no subtable (or no current record).
+struct Subrecords {
+  RecordBuffer* first = nullptr;
+  Handle descriptor = nullptr;
+  int16_t field = 0;
+};
+bool ResolveSubrecords(const Token* token, Subrecords* out);

@@ -121,5 +121,12 @@ void ShowCursor() {
 }
 bool IsCursorVisible() { return gHideLevel == 0; }
 
-void SysBeep(int16_t) { ++gBeeps; }
+namespace {
+int16_t gLastBeepTicks = 0;
+}  // namespace
+void SysBeep(int16_t ticks) {
+  ++gBeeps;
+  gLastBeepTicks = ticks;
+}
+int16_t LastBeepTicks() { return gLastBeepTicks; }
 int32_t BeepCount() { return gBeeps; }

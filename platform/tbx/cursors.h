@@ -40,3 +40,5 @@ bool IsCursorVisible();
 // A beep of that many ticks; there is no sound here, the layer counts them.
 void SysBeep(int16_t ticks);
 int32_t BeepCount();
+// The ticks of the last beep (0 before any).
+int16_t LastBeepTicks();

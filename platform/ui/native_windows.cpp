@@ -669,9 +669,16 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+namespace {
+bool gButtonsSwapped = false;
+}  // namespace
+
+void SetMouseButtonsSwapped(bool swapped) { gButtonsSwapped = swapped; }
+
 int32_t GetSystemMetrics(int32_t index) {
   const RECT& d = TheDesktop().root.rect;
   switch (index) {
+    case SM_SWAPBUTTON: return gButtonsSwapped ? 1 : 0;
     case SM_CXSCREEN: return Width(d);
     case SM_CYSCREEN: return Height(d);
     case SM_CYCAPTION: return kCaptionHeight;
@@ -731,6 +738,7 @@ void ResetNativeWindows(int32_t desktopWidth, int32_t desktopHeight) {
   Desktop& d = TheDesktop();
   while (!d.root.children.empty()) DestroyWindow(d.root.children.front());
   d.root.rect = RECT{0, 0, desktopWidth, desktopHeight};
+  gButtonsSwapped = false;
   ForgetWindowClasses();
   ResetNativeMenus();
   ResetMessageQueue();

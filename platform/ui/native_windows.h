@@ -128,6 +128,9 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 int32_t GetSystemMetrics(int32_t index);
+// The user's setting that swaps the mouse buttons (SM_SWAPBUTTON), as a
+// display sets it; off after ResetNativeWindows.
+void SetMouseButtonsSwapped(bool swapped);
 
 // Where a window's client area lives in pixels: the top-level ancestor's
 // surface, the client origin inside it, and the visible part of the client
