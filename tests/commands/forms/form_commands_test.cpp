@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/text/error_reporting.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/dispatch/higher_services.h"
