@@ -278,7 +278,7 @@ bool DialogEntry(int16_t code, EntryParamBlock* block) {
       break;
     case 363: gDialogs.closeWindow(d); break;
     case 381: HandleEvent(d, block); break;
-    case 397: gDialogs.setSizePage(d, int16_t(block->long2), uint8_t(block->long3 != 0)); break;
+    case 397: DlgResizeWindow(d, int16_t(block->long2), int16_t(block->long3)); break;
     case 405:
       block->text[0] = 0;
       gDialogs.focusName(d, block->text);

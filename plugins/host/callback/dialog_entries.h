@@ -31,7 +31,7 @@
 //   358 register modeless with call-back +276; 359 unregister and close the
 //       window; 360 route event +266, +276 = 1 when a dialog took it
 //   381 handle event +280: +9 done, +8 the dialog ended accepted
-//   397 size page +276, keep +280; 405 +10 = focus name
+//   397 resize the window to width +276, height +280; 405 +10 = focus name
 //   409 timer: period +276, start tick +280
 //   Zero-terminated texts handed in (+10 of 201, +310) have at most 81
 //   characters; one with no terminator in its first 82 bytes answers -50

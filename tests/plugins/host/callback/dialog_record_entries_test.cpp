@@ -405,3 +405,20 @@ TEST_F(DialogRecordEntries, RedrawingAnObjectMarksItsRectangleForTheNextUpdate) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogRecordEntries, TheWindowOfADialogTakesTheSizeAsked) {
+  dialog_ = OpenPackDialog();
+  ASSERT_NE(dialog_, 0);
+  auto* d = reinterpret_cast<DialogRecord*>(dialog_);
+  EntryParamBlock b = Block();
+  b.long2 = 300;
+  b.long3 = 160;
+  EXPECT_EQ(Send(397, b).error, 0);
+  EXPECT_EQ(d->window->port.portRect.right - d->window->port.portRect.left, 300);
+  EXPECT_EQ(d->window->port.portRect.bottom - d->window->port.portRect.top, 160);
+  Send(202, Block());
+}
+
+}  // namespace
