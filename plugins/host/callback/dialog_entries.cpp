@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "commands/dispatch/shell_services.h"
 #include "commands/messages/message_commands.h"
 #include "forms/dialogs/dialog_record.h"
 #include "foundation/text/alerts.h"
@@ -271,6 +272,8 @@ bool DialogEntry(int16_t code, EntryParamBlock* block) {
     case 237: DropReport(d, block); break;
     case 358:
       gDialogs.registerModeless(d, reinterpret_cast<bool (*)(DialogRecord*, EventRecord*)>(block->long2));
+      // Its window joins the process's window table with the kind given.
+      if (d->window && block->long3 != 0) CommandShell().registerWindow(d->window, int32_t(block->long3));
       break;
     case 359:
       gDialogs.unregisterModeless(d);

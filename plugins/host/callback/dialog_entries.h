@@ -28,7 +28,8 @@
 //   237 drop report: +10 target name, +310 source name, +276 view origin,
 //       +280 target element, +284 source form window, +304 source element
 //   261 +272 = the dialog of window +276
-//   358 register modeless with call-back +276; 359 unregister and close the
+//   358 register modeless with call-back +276, its window entered in the
+//       process's window table with kind +280; 359 unregister and close the
 //       window; 360 route event +266, +276 = 1 when a dialog took it
 //   381 handle event +280: +9 done, +8 the dialog ended accepted
 //   397 resize the window to width +276, height +280; 405 +10 = focus name
