@@ -53,10 +53,15 @@ void OpenDialog(EntryParamBlock* block) {
     block->error = qzerr::kParam;
     return;
   }
-  // The title: a length-prefixed text of at most 81 characters in the 82 bytes.
+  // The title: a length-prefixed text of at most 81 characters in the 82
+  // bytes; a longer length would be read past the field.
+  if (block->text2[0] > sizeof block->text2 - 1) {
+    block->error = qzerr::kParam;
+    return;
+  }
   Str255 title{};
   const bool titled = block->text2[0] != 0;
-  title[0] = block->text2[0] < 81 ? block->text2[0] : 81;
+  title[0] = block->text2[0];
   std::memcpy(title + 1, block->text2 + 1, title[0]);
   Rect rect{0, 0, 0, 0};
   if (const Rect* given = reinterpret_cast<const Rect*>(block->long2)) rect = *given;

@@ -244,6 +244,14 @@ TEST_F(DialogRecordEntries, ANameWithoutItsTerminatorIsRefusedAndChangesNothing)
   std::memset(b.text, 'P', 90);
   EXPECT_EQ(Send(201, b).error, qzerr::kParam);
   EXPECT_EQ(b.long1, 0);
+  // A title whose length runs past its field opens nothing either.
+  b = Block();
+  b.long1 = 0;
+  std::memcpy(b.text, "PackDialog", 11);
+  b.text2[0] = 82;
+  b = Send(201, b);
+  EXPECT_EQ(b.error, qzerr::kParam);
+  EXPECT_EQ(b.long1, 0);
   Send(202, Block());
 }
 
