@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include <set>
+#include <map>
 
 #include "commands/dispatch/shell_services.h"
 #include "commands/messages/message_commands.h"
@@ -119,10 +119,35 @@ void ModalLoop(DialogRecord* d, EntryParamBlock* block) {
   block->flag2 = ended;
 }
 
-// The context records code 215 handed out and 216 has not taken back.
-std::set<DialogContextSave*>& ContextRecords() {
-  static std::set<DialogContextSave*> records;
+// The context records code 215 handed out and 216 has not taken back, with
+// their dialogs: closing a dialog leaves and frees those still entered.
+std::map<DialogContextSave*, DialogRecord*>& ContextRecords() {
+  static std::map<DialogContextSave*, DialogRecord*> records;
   return records;
+}
+
+void LeaveContextsOf(DialogRecord* d) {
+  auto& records = ContextRecords();
+  // Newest first, as they were entered.
+  for (DialogContextSave* save = d->contextChain; save;) {
+    DialogContextSave* older = save->previous;
+    auto it = records.find(save);
+    if (it != records.end()) {
+      DialogLeaveContext(d, save);
+      records.erase(it);
+      delete save;
+    }
+    save = older;
+  }
+  for (auto it = records.begin(); it != records.end();) {
+    if (it->second != d) {
+      ++it;
+      continue;
+    }
+    DialogLeaveContext(d, it->first);
+    delete it->first;
+    it = records.erase(it);
+  }
 }
 
 // One event through the dialog with the package's filter (385): +310 the
@@ -203,16 +228,18 @@ bool DialogRecordEntry(int16_t code, EntryParamBlock* block) {
       // The package's following calls see the dialog's variables until 216.
       auto* save = new DialogContextSave{};
       DialogEnterContext(d, save);
-      ContextRecords().insert(save);
+      ContextRecords()[save] = d;
       block->long2 = reinterpret_cast<intptr_t>(save);
       break;
     }
     case 216: {
       auto* save = reinterpret_cast<DialogContextSave*>(block->long2);
-      if (!ContextRecords().erase(save)) {
+      auto it = ContextRecords().find(save);
+      if (it == ContextRecords().end() || it->second != d) {
         block->error = qzerr::kParam;
         break;
       }
+      ContextRecords().erase(it);
       DialogLeaveContext(d, save);
       delete save;
       break;
@@ -226,7 +253,10 @@ bool DialogRecordEntry(int16_t code, EntryParamBlock* block) {
       block->long3 = d->minHeight;
       block->long4 = d->maxHeight;
       break;
-    default: DlgClose(d); break;
+    default:
+      LeaveContextsOf(d);
+      DlgClose(d);
+      break;
   }
   return true;
 }

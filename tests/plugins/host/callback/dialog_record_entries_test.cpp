@@ -328,7 +328,13 @@ TEST_F(DialogRecordEntries, WindowLimitsResizeFlagsAndTheVariableContext) {
   b.long2 = context;
   EXPECT_EQ(Send(216, b).error, 0);
   EXPECT_EQ(Send(216, b).error, qzerr::kParam);  // taken back already
+
+  // Closed while still entered: the process gets its own variables back.
+  ASSERT_EQ(Send(215, Block()).error, 0);
   Send(202, Block());
+  MakeUndefinedValue(&v);
+  GetProcessVariable(reinterpret_cast<ConstStringPtr>("\x07" "vInside"), &v);
+  EXPECT_NE(v.tag, kTagLongint);
 }
 
 TEST_F(DialogRecordEntries, OneEventThroughTheFilteredCodeReportsTheHitAndTheEnd) {
