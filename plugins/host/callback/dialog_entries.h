@@ -7,7 +7,8 @@
 // other pointer answers -1 and is not touched.
 //
 // Codes (block offsets as the framework's wrappers fill them):
-//   200 +272 = a new dialog record; 202 and 336 close and free +272
+//   200 +272 = a new dialog record; 202 and 336 close and free +272 (the
+//       variable contexts 215 left entered are left first)
 //   203 modal loop of +272 with filter +276 (or 0): +310 the hit name
 //       (length-prefixed), +8 cancelled, +9 ended
 //   215 +276 = a context record with the dialog's variables entered; 216
@@ -19,9 +20,10 @@
 //   249 alert, 250 confirmation (+276 = 1 accepted), 407 request (+276
 //       answer in and out, +280 accept and +284 cancel titles or 0; +8
 //       accepted): the message's address at +272, length-prefixed
-//   201 open: +272 record or 0, +10 form name, +310 title, +276 rectangle
-//       address or 0, +280 window definition, +8 close box, +308 dialog
-//       type; +272 the dialog, error -1 when none opened
+//   201 open: +284 record of 200 (or +272, or 0), +10 form name, +310
+//       title (length-prefixed), +276 rectangle address or 0, +280 window
+//       definition, +8 close box, +308 dialog type, +9 hidden when +304 is
+//       '6565'; +272 the dialog, error -1 when none opened
 //   214 +8 = hit name +10 matches object name +310
 //   226, 227 begin and end of an update; 363 close the window
 //   233 go to page +276; 234 +276 = the current page
