@@ -103,6 +103,14 @@ void HandleEvent(DialogRecord* d, EntryParamBlock* block) {
 
 bool Installed() { return gDialogs.isLive && gDialogs.openTitled; }
 
+// +310 gets the hit name, length-prefixed as the framework's dialogs read it.
+void PutHitName(EntryParamBlock* block, ConstStringPtr hit) {
+  std::memset(block->text2, 0, sizeof block->text2);
+  const size_t n = hit[0] < sizeof block->text2 - 1 ? hit[0] : sizeof block->text2 - 1;
+  block->text2[0] = uint8_t(n);
+  std::memcpy(block->text2 + 1, hit + 1, n);
+}
+
 // The modal loop: one call of the dialog's loop, which waits in the
 // scheduler until an object is hit or the dialog ends. +310 the hit name
 // (length-prefixed, as the framework's dialogs read it), +8 the cancelled
@@ -111,10 +119,7 @@ void ModalLoop(DialogRecord* d, EntryParamBlock* block) {
   Str255 hit;
   uint8_t cancelled = 0;
   const uint8_t ended = DlgModalDialog(d, hit, &cancelled, reinterpret_cast<void*>(block->long2));
-  std::memset(block->text2, 0, sizeof block->text2);
-  const size_t n = hit[0] < sizeof block->text2 - 1 ? hit[0] : sizeof block->text2 - 1;
-  block->text2[0] = uint8_t(n);
-  std::memcpy(block->text2 + 1, hit + 1, n);
+  PutHitName(block, hit);
   block->flag = cancelled;
   block->flag2 = ended;
 }
@@ -162,10 +167,7 @@ void FilteredEvent(DialogRecord* d, EntryParamBlock* block) {
   Str255 hit;
   uint8_t done = 0;
   block->objectValue = DlgHandleEvent(d, event, hit, &done, reinterpret_cast<void*>(block->long2));
-  std::memset(block->text2, 0, sizeof block->text2);
-  const size_t n = hit[0] < sizeof block->text2 - 1 ? hit[0] : sizeof block->text2 - 1;
-  block->text2[0] = uint8_t(n);
-  std::memcpy(block->text2 + 1, hit + 1, n);
+  PutHitName(block, hit);
   block->shortValue = done;
   block->flag2 = d->closeRequested;
   block->flag = d->cancelled;
