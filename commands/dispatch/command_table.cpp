@@ -21,6 +21,7 @@
 #include "commands/variables/execution_phase_commands.h"
 #include "commands/variables/process_variable_commands.h"
 #include "commands/variables/variable_commands.h"
+#include "commands/windows/window_commands.h"
 #include "language/interpreter/builtin_dispatch.h"
 
 namespace {
@@ -65,4 +66,5 @@ void InstallCommandLibrary() {
   RegisterSystemCommands();
   RegisterTextExecutionCommands();
   RegisterCharsetCommands();
+  RegisterWindowCommands();
 }

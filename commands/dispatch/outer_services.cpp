@@ -43,6 +43,20 @@ CommandShellServices LoneShell() {
   s.groupContainsUser = [](int32_t, int16_t) { return false; };
   s.logSystemEvent = [](uint32_t, ConstStringPtr) -> int32_t { return 0xFFFF; };
   s.folderPath = [](int16_t, bool) { return std::string(); };
+  s.currentWindow = []() -> WindowRecord* { return nullptr; };
+  s.serverWindow = []() -> WindowRecord* { return nullptr; };
+  s.pushProcessWindow = [](WindowRecord*) { return false; };
+  s.windowProcess = [](WindowRecord*) -> int16_t { return 0; };
+  s.windowEntryKind = [](WindowRecord*) -> int32_t { return 0; };
+  s.registerWindow = [](WindowRecord*, int32_t) {};
+  s.showProcessWindow = [](WindowRecord*) {};
+  s.selectProcessWindow = [](WindowRecord*) {};
+  s.invalWindowRect = [](WindowRecord*, const Rect*) {};
+  s.isTipWindow = [](WindowRecord*) { return false; };
+  s.hideProcessWindows = [](int16_t) -> int16_t { return 0; };
+  s.showProcessWindows = [](int16_t) {};
+  s.bringProcessToFront = [](int16_t) {};
+  s.frontmostProcess = []() -> int16_t { return 0; };
   return s;
 }
 

@@ -20,6 +20,8 @@
 #include "platform/base/types.h"
 
 struct LanguageState;
+struct WindowRecord;
+struct Rect;
 
 // Closes the documents of a process when it ends, or every document at the
 // quit (every true, process unused).
@@ -84,6 +86,31 @@ struct CommandShellServices {
   // reported); a program folder's Windows path by kind (program_folders).
   int32_t (*logSystemEvent)(uint32_t eventId, ConstStringPtr text);
   std::string (*folderPath)(int16_t kind, bool create);
+
+  // Windows of processes: the running process's current window (its window
+  // stack's top) and the server's own window (null none); a window pushed
+  // over the current one (false when memory is short); the scheduler's
+  // window table (owner process, 0 none; kind, 0 without an entry;
+  // registration for the running process); showing (not while its process
+  // is hidden), bringing to the front and marking for redrawing through
+  // the scheduler; the tip windows that are never reported.
+  WindowRecord* (*currentWindow)();
+  WindowRecord* (*serverWindow)();
+  bool (*pushProcessWindow)(WindowRecord* window);
+  int16_t (*windowProcess)(WindowRecord* window);
+  int32_t (*windowEntryKind)(WindowRecord* window);
+  void (*registerWindow)(WindowRecord* window, int32_t kind);
+  void (*showProcessWindow)(WindowRecord* window);
+  void (*selectProcessWindow)(WindowRecord* window);
+  void (*invalWindowRect)(WindowRecord* window, const Rect* rect);
+  bool (*isTipWindow)(WindowRecord* window);
+  // Processes' windows: hide (0, or the engine error when a window of the
+  // process is a layer dialog), show, bring to the front; the process whose
+  // window is in front (0 none).
+  int16_t (*hideProcessWindows)(int16_t process);
+  void (*showProcessWindows)(int16_t process);
+  void (*bringProcessToFront)(int16_t process);
+  int16_t (*frontmostProcess)();
 };
 
 // Null restores none. The table is copied.

@@ -13,6 +13,7 @@
 #include "framework/core/host/host_arrays.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
+#include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 
 namespace {
@@ -140,9 +141,10 @@ bool ArrayEntry(int16_t code, EntryParamBlock* b, DialogRecord* d, const char* n
       if (text[0]) std::memcpy(*h, text + 1, text[0]);
       break;
     }
-    case 398: b->long3 = ArrayFindReal(&array, b->value.real, element); break;
-    case 399: b->long3 = ArrayFindLong(&array, int32_t(b->objectValue), element); break;
-    case 516: b->long3 = ArrayFindText(&array, b->text, element); break;
+    // The element found, or -1, goes back at +276 where the search began.
+    case 398: b->long2 = ArrayFindLong(&array, int32_t(b->objectValue), element); break;
+    case 399: b->long2 = ArrayFindReal(&array, b->value.real, element); break;
+    case 516: b->long2 = ArrayFindText(&array, b->text, element); break;
     default: break;
   }
   return true;
@@ -212,9 +214,15 @@ bool DialogVariableEntry(int16_t code, EntryParamBlock* block) {
     block->error = kHostCodeNotServed;
     return true;
   }
+  // A package's name has at most 81 characters and its terminator within
+  // the field: one without is refused (-50) and never read past.
+  const auto* end = static_cast<const uint8_t*>(std::memchr(block->text2, 0, sizeof block->text2));
+  if (!end) {
+    block->error = qzerr::kParam;
+    return true;
+  }
   char name[kNameRoom];
-  std::memcpy(name, block->text2, sizeof block->text2);
-  name[kNameRoom - 1] = 0;  // a package's name is never read past the field
+  std::memcpy(name, block->text2, size_t(end - block->text2) + 1);
   return ValueEntry(code, block, dialog, name) || ArrayEntry(code, block, dialog, name) ||
          ObjectEntry(code, block, dialog, name);
 }

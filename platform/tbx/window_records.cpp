@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/layer_messages.h"
 #include "platform/tbx/layer_start.h"
@@ -22,6 +23,7 @@ struct WindowState {
   gfx::Region savedVis;     // visible region kept during an update
   bool updating = false;
   bool ownsStorage = false;
+  uint32_t token = 0;       // 0 until WindowToken asks for one
 };
 
 namespace {
@@ -251,6 +253,7 @@ void DisposeWindowRecord(WindowPtr window) {
   WindowState* st = window->state;
   ToolboxTrap<WindowProc>(trap::kCloseWindow)(window);
   if (IsLiveWindowRecord(window)) return;  // a patch kept it open
+  if (st->token) GlobalRefTable().Release(st->token);
   window->state = nullptr;
   bool owned = st->ownsStorage;
   delete st;
@@ -312,6 +315,17 @@ void PlaceWindowBehind(WindowPtr w, WindowPtr behind) {
 }
 
 bool IsLiveWindow(WindowPtr w) { return w && IsLiveWindowRecord(w); }
+
+uint32_t WindowToken(WindowPtr w) {
+  if (!IsLiveWindow(w)) return 0;
+  if (!w->state->token) w->state->token = GlobalRefTable().Register(w);
+  return w->state->token;
+}
+
+WindowPtr WindowFromToken(uint32_t token) {
+  auto* w = static_cast<WindowPtr>(GlobalRefTable().Lookup(token));
+  return IsLiveWindow(w) ? w : nullptr;
+}
 
 void PostWindowActivation(WindowPtr deactivated, WindowPtr activated) {
   PostActivation(IsLiveWindow(deactivated) ? deactivated : nullptr,

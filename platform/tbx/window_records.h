@@ -107,6 +107,14 @@ void ResizeWindowRecord(WindowPtr window, int16_t width, int16_t height, bool up
 void SetWindowTitle(WindowPtr window, ConstStringPtr title);
 void GetWindowTitle(WindowPtr window, StringPtr title);
 intptr_t WindowReference(WindowPtr window);
+// The window's 32-bit token (platform/base/ref_table.h) for the language and
+// other 32-bit slots: made at the first call, released when the window is
+// disposed, so a token kept past that looks up as null. 0 for a window that
+// is not in the list.
+uint32_t WindowToken(WindowPtr window);
+// The window of the list a token names; null for 0, a stale token or a
+// token of anything else.
+WindowPtr WindowFromToken(uint32_t token);
 void SetWindowReference(WindowPtr window, intptr_t value);
 
 win::HWND NativeWindowHandle(WindowPtr window);

@@ -2,23 +2,33 @@
 
 #include <cstring>
 
+#include "forms/dialogs/dialog_record.h"
+#include "platform/base/errors.h"
 #include "plugins/host/callback/entry_families.h"
 
 namespace {
 
 DialogEntryServices gDialogs{};
+// "6565" at +304: the caller's +9 says whether the window opens hidden.
+constexpr intptr_t kFrameworkDialogMark = 0x36353635;
 
-// +10 carries the form name as a zero-terminated text.
-void ZeroTerminated(const uint8_t* bytes, size_t size, char* out) {
+// Zero-terminated texts a package passes (+10 form names, +310 object
+// names) hold at most 81 characters: they are read up to their terminator
+// within the first 82 bytes and never past them; false when none is there.
+constexpr size_t kPassedTextRoom = 82;
+bool ZeroTerminated(const uint8_t* bytes, char* out) {
   size_t n = 0;
-  while (n + 1 < size && bytes[n] != 0) ++n;
+  while (n < kPassedTextRoom && bytes[n] != 0) ++n;
+  if (n == kPassedTextRoom) return false;
   std::memcpy(out, bytes, n);
   out[n] = 0;
+  return true;
 }
 
-// +310: a zero-terminated object name (81 bytes at most).
-void ObjectName(const EntryParamBlock* block, char* out) {
-  ZeroTerminated(block->text2, sizeof block->text2, out);
+bool ObjectName(EntryParamBlock* block, char* out) {
+  if (ZeroTerminated(block->text2, out)) return true;
+  block->error = qzerr::kParam;
+  return false;
 }
 
 DialogRecord* DialogAt(EntryParamBlock* block) {
@@ -29,10 +39,15 @@ DialogRecord* DialogAt(EntryParamBlock* block) {
 }
 
 void OpenDialog(EntryParamBlock* block) {
+  // The record of code 200 comes at +284; older callers leave it at +272.
+  if (block->long4 != 0) block->long1 = block->long4;
   DialogRecord* record = nullptr;
   if (block->long1 != 0 && !(record = DialogAt(block))) return;
-  char form[256];
-  ZeroTerminated(block->text, sizeof block->text, form);
+  char form[kPassedTextRoom];
+  if (!ZeroTerminated(block->text, form)) {
+    block->error = qzerr::kParam;
+    return;
+  }
   // The title: a length-prefixed text of at most 81 characters in the 82 bytes.
   Str255 title{};
   const bool titled = block->text2[0] != 0;
@@ -41,7 +56,8 @@ void OpenDialog(EntryParamBlock* block) {
   Rect rect{0, 0, 0, 0};
   if (const Rect* given = reinterpret_cast<const Rect*>(block->long2)) rect = *given;
   DialogRecord* d = gDialogs.openTitled(form, titled ? title : nullptr, &rect, block->shortValue,
-                                        int16_t(block->long3), block->flag, record, 0);
+                                        int16_t(block->long3), block->flag, record,
+                                        block->objectValue == kFrameworkDialogMark ? block->flag2 : 0);
   block->long1 = reinterpret_cast<intptr_t>(d);
   if (!d) block->error = kHostCodeNotServed;
 }
@@ -74,6 +90,45 @@ void HandleEvent(DialogRecord* d, EntryParamBlock* block) {
 
 bool Installed() { return gDialogs.isLive && gDialogs.openTitled; }
 
+// The modal loop: one call of the dialog's loop, which waits in the
+// scheduler until an object is hit or the dialog ends. +310 the hit name
+// (length-prefixed, as the framework's dialogs read it), +8 the cancelled
+// flag the loop reports, +9 whether the dialog ended.
+void ModalLoop(DialogRecord* d, EntryParamBlock* block) {
+  Str255 hit;
+  uint8_t cancelled = 0;
+  const uint8_t ended = DlgModalDialog(d, hit, &cancelled, reinterpret_cast<void*>(block->long2));
+  std::memset(block->text2, 0, sizeof block->text2);
+  const size_t n = hit[0] < sizeof block->text2 - 1 ? hit[0] : sizeof block->text2 - 1;
+  block->text2[0] = uint8_t(n);
+  std::memcpy(block->text2 + 1, hit + 1, n);
+  block->flag = cancelled;
+  block->flag2 = ended;
+}
+
+// The codes on the record itself, straight over the forms' dialogs: 200
+// makes a record, 202 and 336 close and free one, 203 runs the modal loop.
+bool DialogRecordEntry(int16_t code, EntryParamBlock* block) {
+  switch (code) {
+    case 200: {
+      DialogRecord* d = DlgNew();
+      block->long1 = reinterpret_cast<intptr_t>(d);
+      if (!d) block->error = qzerr::kMemFull;
+      return true;
+    }
+    case 202: case 203: case 336: break;
+    default: return false;
+  }
+  auto* d = reinterpret_cast<DialogRecord*>(block->long1);
+  if (!DialogRecordIsLive(d)) {
+    block->error = kHostCodeNotServed;
+    return true;
+  }
+  if (code == 203) ModalLoop(d, block);
+  else DlgClose(d);
+  return true;
+}
+
 }  // namespace
 
 void InstallDialogEntryServices(const DialogEntryServices* services) {
@@ -81,6 +136,7 @@ void InstallDialogEntryServices(const DialogEntryServices* services) {
 }
 
 bool DialogEntry(int16_t code, EntryParamBlock* block) {
+  if (DialogRecordEntry(code, block)) return true;
   switch (code) {
     case 201: case 214: case 226: case 227: case 233: case 234: case 237: case 261: case 358: case 359:
     case 360: case 363: case 381: case 397: case 405: case 409: case 416: case 428: case 515: break;
@@ -90,11 +146,11 @@ bool DialogEntry(int16_t code, EntryParamBlock* block) {
     block->error = kHostCodeNotServed;
     return true;
   }
-  char name[96];
+  char name[kPassedTextRoom];
   switch (code) {
     case 201: OpenDialog(block); return true;
     case 214: {
-      ObjectName(block, name);
+      if (!ObjectName(block, name)) return true;
       block->flag = gDialogs.hitIs(block->text, name) ? 1 : 0;
       return true;
     }
@@ -108,6 +164,7 @@ bool DialogEntry(int16_t code, EntryParamBlock* block) {
     }
     default: break;
   }
+  if ((code == 416 || code == 428) && !ObjectName(block, name)) return true;
   DialogRecord* d = DialogAt(block);
   if (!d) return true;
   switch (code) {
@@ -132,11 +189,9 @@ bool DialogEntry(int16_t code, EntryParamBlock* block) {
       break;
     case 409: gDialogs.setTimer(d, int32_t(block->long2), uint32_t(block->long3)); break;
     case 416:
-      ObjectName(block, name);
       gDialogs.selectObject(d, name);
       break;
     case 428:
-      ObjectName(block, name);
       if (name[0]) gDialogs.selectObject(d, name);
       gDialogs.selectText(d, int16_t(block->long2), int16_t(block->long3));
       break;

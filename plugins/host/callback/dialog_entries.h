@@ -7,6 +7,9 @@
 // other pointer answers -1 and is not touched.
 //
 // Codes (block offsets as the framework's wrappers fill them):
+//   200 +272 = a new dialog record; 202 and 336 close and free +272
+//   203 modal loop of +272 with filter +276 (or 0): +310 the hit name
+//       (length-prefixed), +8 cancelled, +9 ended
 //   201 open: +272 record or 0, +10 form name, +310 title, +276 rectangle
 //       address or 0, +280 window definition, +8 close box, +308 dialog
 //       type; +272 the dialog, error -1 when none opened
@@ -21,6 +24,9 @@
 //   381 handle event +266 with filter +276: +276 done, +280 ended, +8 handled
 //   397 size page +276, keep +280; 405 +10 = focus name
 //   409 timer: period +276, start tick +280
+//   Zero-terminated texts handed in (+10 of 201, +310) have at most 81
+//   characters; one with no terminator in its first 82 bytes answers -50
+//   and nothing changes.
 //   416 select object +310; 428 select text +276 to +280 (object +310 first
 //       when named); 515 +266 = a copy of the edited text
 #pragma once

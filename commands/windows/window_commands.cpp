@@ -1,0 +1,3 @@
+#include "commands/windows/window_commands.h"
+
+void RegisterWindowCommands() {}

@@ -1,0 +1,264 @@
+// A package's dialog from code 200 on: opened from a form, its variables of
+// every value kind and its arrays set and read back by name through the
+// call-back, its modal loop run by keys the forms' run time takes, then
+// closed. Names handed in without their terminator are refused whole.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "forms/dialogs/dialog_variables.h"
+#include "forms/dialogs/dialog_variables_entries.h"
+#include "language/values/array_value.h"
+#include "language/values/value_ops.h"
+#include "platform/base/errors.h"
+#include "plugins/host/callback/dialog_entries.h"
+#include "plugins/host/callback/dialog_variable_entries.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "tests/forms/dialogs/dialog_fixture.h"
+
+namespace {
+
+constexpr const char* kDialogRecordForm = R"(form "Pack Dialog" size 200 100
+page 0
+page 1
+  variable "eName" 10 10 30 150 var "vName" type 0
+  variable "bOK" 60 10 80 60 var "bOK" type 2 action 1
+)";
+
+class DialogRecordEntries : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    if (HasFatalFailure()) return;
+    AddForm(1000, "PackDialog", kDialogRecordForm);
+    InstallDialogVariableEntryFamily(DialogVariableEntry);
+    static DialogEntryServices services{};
+    services = DialogEntryServices{};
+    services.isLive = DialogRecordIsLive;
+    services.openTitled = DlgOpenTitled;
+    InstallDialogEntryServices(&services);
+  }
+  void TearDown() override {
+    InstallDialogEntryServices(nullptr);
+    InstallDialogVariableEntryFamily(nullptr);
+    DialogTest::TearDown();
+  }
+  EntryParamBlock Block(const char* name = nullptr) const {
+    EntryParamBlock b;
+    ClearEntryBlock(&b);
+    b.long1 = dialog_;
+    if (name) std::memcpy(b.text2, name, std::strlen(name) + 1);
+    return b;
+  }
+  EntryParamBlock Send(int16_t code, EntryParamBlock b) {
+    HostEntryDispatch(code, &b);
+    return b;
+  }
+  // 200 then 201 on the form: the dialog, 0 when it did not open.
+  intptr_t OpenPackDialog(const char* form = "PackDialog") {
+    EntryParamBlock b = Send(200, Block());
+    EXPECT_EQ(b.error, 0);
+    const intptr_t record = b.long1;
+    b = Block();
+    b.long1 = 0;
+    b.long4 = record;
+    std::memcpy(b.text, form, std::strlen(form) + 1);
+    b = Send(201, b);
+    if (b.long1 == 0) {  // the record stays the caller's to free
+      EntryParamBlock c = Block();
+      c.long1 = record;
+      Send(202, c);
+    }
+    return b.long1;
+  }
+  static std::string TextOf(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+  static void PutText(uint8_t* field, const std::string& s) {
+    field[0] = uint8_t(s.size());
+    std::memcpy(field + 1, s.data(), s.size());
+  }
+
+  intptr_t dialog_ = 0;
+};
+
+TEST_F(DialogRecordEntries, ValuesOfEveryKindRoundTripByVariableName) {
+  dialog_ = OpenPackDialog();
+  ASSERT_NE(dialog_, 0);
+  EntryParamBlock b = Block("vLong");
+  b.objectValue = -2000000001;
+  EXPECT_EQ(Send(208, b).error, 0);
+  EXPECT_EQ(Send(207, Block("vLong")).objectValue, -2000000001);
+
+  b = Block("vReal");
+  b.value.real = 1.0 / 3.0;
+  Send(210, b);
+  EXPECT_EQ(Send(209, Block("vReal")).value.real, 1.0 / 3.0);
+
+  b = Block("vName");
+  PutText(b.text, "Zoë\rline");
+  Send(212, b);
+  EXPECT_EQ(TextOf(Send(211, Block("vName")).text), "Zoë\rline");
+
+  b = Block("vDate");
+  const int16_t date[3] = {29, 2, 2024};
+  std::memcpy(b.date, date, sizeof date);
+  Send(230, b);
+  int16_t back[3] = {0, 0, 0};
+  std::memcpy(back, Send(231, Block("vDate")).date, sizeof back);
+  EXPECT_EQ(std::memcmp(back, date, sizeof date), 0);
+
+  b = Block("vTime");
+  b.objectValue = 86399;
+  Send(338, b);
+  EXPECT_EQ(Send(339, Block("vTime")).objectValue, 86399);
+
+  // A text of 300 characters through a handle: the package's handle stays its own.
+  const std::string longText(300, 'q');
+  Handle mine = AllocHandle(int32_t(longText.size()));
+  std::memcpy(*mine, longText.data(), longText.size());
+  b = Block("vLongText");
+  b.handle = mine;
+  Send(308, b);
+  FreeHandle(mine);
+  Handle copy = static_cast<Handle>(Send(309, Block("vLongText")).handle);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(*copy), size_t(HandleByteSize(copy))), longText);
+  FreeHandle(copy);
+
+  // A value record both ways.
+  TaggedValue in;
+  MakeLongintValue(&in, 77);
+  b = Block("vRecord");
+  b.handle = &in;
+  Send(206, b);
+  TaggedValue out;
+  MakeUndefinedValue(&out);
+  b = Block("vRecord");
+  b.handle = &out;
+  Send(205, b);
+  EXPECT_EQ(out.tag, kTagLongint);
+  EXPECT_EQ(ValueAsNumber(&out), 77);
+  ClearValue(&out);
+
+  b = Block("vDate");  // a date read as a real is 0, not its bytes
+  EXPECT_EQ(Send(209, b).value.real, 0);
+
+  b = Block();
+  b.long1 = dialog_;
+  EXPECT_EQ(Send(202, b).error, 0);
+  EXPECT_EQ(Send(207, Block("vLong")).error, kHostCodeNotServed);  // freed: no longer a dialog
+}
+
+TEST_F(DialogRecordEntries, ArraysByVariableNameAppendReadAndFind) {
+  dialog_ = OpenPackDialog();
+  ASSERT_NE(dialog_, 0);
+  Send(331, Block("aTexts"));
+  for (const char* t : {"alpha", "beta", "gamma"}) {
+    EntryParamBlock b = Block("aTexts");
+    b.long2 = -1;  // appends
+    PutText(b.text, t);
+    Send(229, b);
+  }
+  EXPECT_EQ(Send(242, Block("aTexts")).long2, 3);
+  EntryParamBlock b = Block("aTexts");
+  b.long2 = 2;
+  EXPECT_EQ(TextOf(Send(218, b).text), "beta");
+  b = Block("aTexts");
+  b.long2 = 1;
+  PutText(b.text, "gamma");
+  EXPECT_EQ(Send(516, b).long2, 3);
+
+  Send(239, Block("aLongs"));
+  for (int32_t n : {5, 7, 5}) {
+    b = Block("aLongs");
+    b.long2 = -1;
+    b.long3 = n;
+    Send(240, b);
+  }
+  b = Block("aLongs");
+  b.long2 = 2;
+  EXPECT_EQ(Send(219, b).long3, 7);
+  struct Find {
+    int32_t number;
+    int32_t from;
+    int32_t found;
+  } finds[] = {{5, 1, 1}, {5, 2, 3}, {7, 1, 2}, {9, 1, -1}};
+  for (const Find& f : finds) {
+    b = Block("aLongs");
+    b.objectValue = f.number;
+    b.long2 = f.from;
+    EXPECT_EQ(Send(398, b).long2, f.found) << f.number << " from " << f.from;
+  }
+
+  Send(327, Block("aReals"));
+  for (double x : {0.25, -1e300}) {
+    b = Block("aReals");
+    b.long2 = -1;
+    b.value.real = x;
+    Send(328, b);
+  }
+  b = Block("aReals");
+  b.long2 = 2;
+  EXPECT_EQ(Send(217, b).value.real, -1e300);
+  b = Block("aReals");
+  b.value.real = -1e300;
+  b.long2 = 1;
+  EXPECT_EQ(Send(399, b).long2, 2);
+  b = Block("vNotArray");
+  EXPECT_EQ(Send(242, b).long2, -1);
+  b = Block();
+  Send(202, b);
+}
+
+TEST_F(DialogRecordEntries, ANameWithoutItsTerminatorIsRefusedAndChangesNothing) {
+  dialog_ = OpenPackDialog();
+  ASSERT_NE(dialog_, 0);
+  EntryParamBlock b = Block("vLong");
+  b.objectValue = 5;
+  Send(208, b);
+  for (int16_t code : {208, 212, 229, 416}) {
+    b = Block();
+    std::memset(b.text2, 'v', sizeof b.text2);  // 82 characters, no terminator
+    b.objectValue = 9;
+    PutText(b.text, "x");
+    EXPECT_EQ(Send(code, b).error, qzerr::kParam) << code;
+  }
+  EXPECT_EQ(Send(207, Block("vLong")).objectValue, 5);
+  // 81 characters and the terminator are taken.
+  b = Block(std::string(81, 'w').c_str());
+  b.objectValue = 6;
+  EXPECT_EQ(Send(208, b).error, 0);
+  // A form name without its terminator opens nothing.
+  b = Block();
+  b.long1 = 0;
+  std::memset(b.text, 'P', 90);
+  EXPECT_EQ(Send(201, b).error, qzerr::kParam);
+  EXPECT_EQ(b.long1, 0);
+  Send(202, Block());
+}
+
+TEST_F(DialogRecordEntries, TheModalLoopReportsHitsThenTheEndAndHowItEnded) {
+  struct Case {
+    const char* keys;
+    uint8_t cancelled;
+  } cases[] = {{"a", 0}, {"c", 1}};
+  for (const Case& c : cases) {
+    dialog_ = OpenPackDialog();
+    ASSERT_NE(dialog_, 0);
+    Keys("h");
+    EntryParamBlock b = Send(203, Block());
+    EXPECT_EQ(b.error, 0);
+    EXPECT_EQ(TextOf(b.text2), "bOther");
+    EXPECT_EQ(b.flag2, 0);  // a hit, not the end
+    Keys(c.keys);
+    b = Send(203, Block());
+    EXPECT_EQ(b.flag2, 1) << c.keys;
+    EXPECT_EQ(b.flag, c.cancelled) << c.keys;
+    EXPECT_EQ(Send(202, Block()).error, 0);
+    EXPECT_EQ(Send(203, Block()).error, kHostCodeNotServed);  // closed and freed
+  }
+  // A form the resources do not hold opens nothing: 0 at +272.
+  EXPECT_EQ(OpenPackDialog("NoSuchForm"), 0);
+}
+
+}  // namespace
