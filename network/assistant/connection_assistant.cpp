@@ -209,7 +209,9 @@ bool ConnectionAssistantDialog::LoadValues() {
   const int16_t current = GetDialogOption();
   const auto at = std::find(shown.begin(), shown.end(), current);
   SetObjectLong("fTab", at == shown.end() ? 1 : int32_t(at - shown.begin()) + 1);
-  ReadServerChoice(current);
+  // OK is enabled only while a server is chosen (the manual page enables it
+  // when it is set up).
+  EnableObject("bOK", ReadServerChoice(current));
   SendObjectState416("bOK");
   return true;
 }

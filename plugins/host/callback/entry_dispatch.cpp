@@ -74,7 +74,7 @@ void HostEntryDispatch(int16_t code, EntryParamBlock* block) {
                 LanguageServiceEntry(c, block) || ProcessWindowEntry(c, block) || HandleEntry(c, block) ||
                 SubrecordEntry(c, block) || HostServiceEntry(c, block) ||
                 MemoryRead(c, block) || CompressEntry(c, block) || ResourceFileEntry(c, block) || PictureEntry(c, block) ||
-                DialogEntry(c, block) || DialogVariableFamilyEntry(c, block) ||
+                DialogEntry(c, block) || DialogVariableFamilyEntry(c, block) || ConnectionAssistantEntry(c, block) ||
                 (gWebFamily && gWebFamily(c, block));
   if (!served) block->error = kHostCodeNotServed;
   if (gGuard && gGuard->setHoldCount) gGuard->setHoldCount(hold);

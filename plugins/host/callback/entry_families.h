@@ -23,6 +23,7 @@ bool CompressEntry(int16_t code, EntryParamBlock* block);
 bool ResourceFileEntry(int16_t code, EntryParamBlock* block);
 bool PictureEntry(int16_t code, EntryParamBlock* block);
 bool DialogEntry(int16_t code, EntryParamBlock* block);  // dialog_entries.h
+bool ConnectionAssistantEntry(int16_t code, EntryParamBlock* block);  // 552
 
 // Whether the record guard holds for an operation of that kind: it then
 // does nothing and leaves the error at 0.
