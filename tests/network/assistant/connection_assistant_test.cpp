@@ -36,8 +36,10 @@ class ConnectionAssistantTest : public SandboxTest {
     resources_ = OpenProgramResources();
     assistantNet = &net_;
     NcCreateRegistry();
+    poolBefore_ = pool_.GetUsedBytes();
   }
   void TearDown() override {
+    EXPECT_EQ(pool_.GetUsedBytes(), poolBefore_) << "framework memory left in use";
     NcUnloadAll();
     if (server_) Call(server_, c_DeInit);
     SetSocketLayerAnyAddress(0);
@@ -72,6 +74,7 @@ class ConnectionAssistantTest : public SandboxTest {
   std::vector<std::string> Rows(const std::string& name) { return host_.Object(name).rows; }
 
   VMemPool pool_;
+  int64_t poolBefore_ = 0;
   int16_t resources_ = -1;
   AssistantFakeNet net_;
   AssistantFormHost host_;

@@ -223,8 +223,10 @@ class ServerSelectSelectorTest : public ServerSelectDialogTest {
     ToolkitStart();
     InstallControlWidgetMakers();
     InstallToolkitWidgetKinds();
+    poolBefore_ = pool_.GetUsedBytes();
   }
   void TearDown() override {
+    EXPECT_EQ(pool_.GetUsedBytes(), poolBefore_) << "framework memory left in use";
     ToolkitStop();
     ServerSelectDialogTest::TearDown();
     StopToolboxEmulation();
@@ -232,6 +234,7 @@ class ServerSelectSelectorTest : public ServerSelectDialogTest {
     gMemPool = nullptr;
   }
   VMemPool pool_;
+  int64_t poolBefore_ = 0;
   InputScript input_;  // a modal loop without input is cancelled
 };
 
