@@ -19,6 +19,7 @@
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
+#include "shell/processes/window_stack.h"
 #include "shell/start/application_main.h"
 #include "shell/system/event_log_source.h"
 #include "shell/system/program_folders.h"
@@ -43,6 +44,14 @@ CommandShellServices ShellServices() {
   s.inTransaction = [] { return CurrentProcessContext && CurrentProcessContext->engine.inTransaction; };
   s.webProcess = [] { return CurrentProcessContext && CurrentProcessContext->webFlag; };
   s.processUser = []() -> int16_t { return CurrentProcessContext ? CurrentProcessContext->request.userNumber : 0; };
+  s.messageWindow = [](WindowRecord*** window, int16_t** pen) {
+    if (!CurrentProcessContext) return false;
+    *window = &CurrentProcessContext->forms.messageWindow;
+    *pen = CurrentProcessContext->forms.messagePen;
+    return true;
+  };
+  s.processWindowLevel = []() -> int32_t { return CurrentProcessContext ? CurrentProcessContext->forms.windowCount : 0; };
+  s.closeProcessWindows = CloseProcessWindows;
   s.processStarted = [] {
     CurrentProcessContext->creatorWaits = 0;
     CurrentProcessContext->processNumber = currentProcess;

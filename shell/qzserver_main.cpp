@@ -90,6 +90,7 @@
 #include "platform/time/clock.h"
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/backup/log_file.h"
+#include "commands/dispatch/shell_services.h"
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
@@ -740,6 +741,12 @@ void InstallSubsystems() {
   InstallRequestLoopHooks(&loop);
 
   InstallCommandServices();  // before the commands register: they install the document closer
+  {
+    // CLOSE WINDOW closes a package's window through the plug-in host.
+    CommandShellServices shell = CommandShell();
+    shell.closePackageWindow = [](WindowRecord* window) { return ClosePackageWindow(window, false); };
+    InstallCommandShellServices(&shell);
+  }
   InstallCommandLibrary();
   InstallPluginHost();
   InstallWebEntryFamily(WebEntry);

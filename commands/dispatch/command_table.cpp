@@ -12,6 +12,7 @@
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/documents/document_commands.h"
 #include "commands/dispatch/import_export_service.h"
+#include "commands/messages/message_commands.h"
 #include "commands/processes/maintenance_commands.h"
 #include "commands/processes/process_commands.h"
 #include "commands/records/record_commands.h"
@@ -67,4 +68,5 @@ void InstallCommandLibrary() {
   RegisterTextExecutionCommands();
   RegisterCharsetCommands();
   RegisterWindowCommands();
+  RegisterMessageCommands();
 }

@@ -57,6 +57,10 @@ CommandShellServices LoneShell() {
   s.showProcessWindows = [](int16_t) {};
   s.bringProcessToFront = [](int16_t) {};
   s.frontmostProcess = []() -> int16_t { return 0; };
+  s.messageWindow = [](WindowRecord***, int16_t**) { return false; };
+  s.processWindowLevel = []() -> int32_t { return 0; };
+  s.closeProcessWindows = [](int32_t) {};
+  s.closePackageWindow = [](WindowRecord*) { return false; };
   return s;
 }
 

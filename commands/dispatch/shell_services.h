@@ -111,6 +111,17 @@ struct CommandShellServices {
   void (*showProcessWindows)(int16_t process);
   void (*bringProcessToFront)(int16_t process);
   int16_t (*frontmostProcess)();
+
+  // The running process's message window cell (null: no window) and its
+  // pen position (horizontal, vertical, pixels) in its context; false
+  // outside any process (the commands then keep one cell for everybody).
+  bool (*messageWindow)(WindowRecord*** window, int16_t** pen);
+  // The running process's current window level (its window stack's depth,
+  // 0 none); closing its windows from the top down to and including a level;
+  // closing a package's window (false when it is none).
+  int32_t (*processWindowLevel)();
+  void (*closeProcessWindows)(int32_t level);
+  bool (*closePackageWindow)(WindowRecord* window);
 };
 
 // Null restores none. The table is copied.

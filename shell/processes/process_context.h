@@ -97,6 +97,8 @@ struct FormsProcessBlock {
   void* currentForm;       // the current window (the top entry's)
   int16_t openFormCount;   // forms being opened in the current window
   Rect drawingClip;        // where the process draws in it (empty: the whole port)
+  struct WindowRecord* messageWindow;  // the message window; null until one is opened
+  int16_t messagePen[2];   // its pen: horizontal, vertical (pixels), kept between messages
 };
 
 // The web block (web connection data handed over at creation).

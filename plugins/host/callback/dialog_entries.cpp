@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include <set>
+
+#include "commands/messages/message_commands.h"
 #include "forms/dialogs/dialog_record.h"
+#include "foundation/text/alerts.h"
 #include "platform/base/errors.h"
 #include "plugins/host/callback/entry_families.h"
 
@@ -75,17 +79,20 @@ void DropReport(DialogRecord* d, EntryParamBlock* block) {
   block->objectValue = sourceElement;
 }
 
+// One event for the dialog (381): the event record's address at +280; +9
+// whether the dialog is done with it, +8 whether the dialog has ended
+// accepted.
 void HandleEvent(DialogRecord* d, EntryParamBlock* block) {
-  EventRecord* event = static_cast<EventRecord*>(block->handle);
+  EventRecord* event = reinterpret_cast<EventRecord*>(block->long3);
   if (!event) {
-    block->error = kHostCodeNotServed;
+    block->error = qzerr::kParam;
     return;
   }
   Str255 hit;
   uint8_t done = 0;
-  block->flag = gDialogs.handleEvent(d, event, hit, &done, reinterpret_cast<void*>(block->long2));
-  block->long2 = done;
-  block->long3 = gDialogs.ended(d);
+  gDialogs.handleEvent(d, event, hit, &done, nullptr);
+  block->flag2 = done;
+  block->flag = gDialogs.ended(d) && !d->cancelled ? 1 : 0;
 }
 
 bool Installed() { return gDialogs.isLive && gDialogs.openTitled; }
@@ -106,6 +113,60 @@ void ModalLoop(DialogRecord* d, EntryParamBlock* block) {
   block->flag2 = ended;
 }
 
+// The context records code 215 handed out and 216 has not taken back.
+std::set<DialogContextSave*>& ContextRecords() {
+  static std::set<DialogContextSave*> records;
+  return records;
+}
+
+// One event through the dialog with the package's filter (385): +310 the
+// hit name, +304 whether the dialog took the event, +308 the done flag, +9
+// ended and +8 cancelled.
+void FilteredEvent(DialogRecord* d, EntryParamBlock* block) {
+  auto* event = reinterpret_cast<EventRecord*>(block->long3);
+  if (!event) {
+    block->error = qzerr::kParam;
+    return;
+  }
+  Str255 hit;
+  uint8_t done = 0;
+  block->objectValue = DlgHandleEvent(d, event, hit, &done, reinterpret_cast<void*>(block->long2));
+  std::memset(block->text2, 0, sizeof block->text2);
+  const size_t n = hit[0] < sizeof block->text2 - 1 ? hit[0] : sizeof block->text2 - 1;
+  block->text2[0] = uint8_t(n);
+  std::memcpy(block->text2 + 1, hit + 1, n);
+  block->shortValue = done;
+  block->flag2 = d->closeRequested;
+  block->flag = d->cancelled;
+}
+
+// The host's standard boxes (249 alert, 250 confirmation, 407 request): the
+// texts come by address as length-prefixed texts; a missing message is -50.
+bool StandardBoxEntry(int16_t code, EntryParamBlock* block) {
+  if (code != 249 && code != 250 && code != 407) return false;
+  const auto* message = reinterpret_cast<ConstStringPtr>(block->long1);
+  if (!message) {
+    block->error = qzerr::kParam;
+    return true;
+  }
+  if (code == 249) {
+    AlertDialog(message);
+  } else if (code == 250) {
+    block->long2 = ConfirmDialog(message) ? 1 : 0;
+  } else {
+    auto* answer = reinterpret_cast<StringPtr>(block->long2);
+    if (!answer) {
+      block->error = qzerr::kParam;
+      return true;
+    }
+    block->flag = RequestDialog(message, answer, reinterpret_cast<ConstStringPtr>(block->long3),
+                                reinterpret_cast<ConstStringPtr>(block->long4))
+                      ? 1
+                      : 0;
+  }
+  return true;
+}
+
 // The codes on the record itself, straight over the forms' dialogs: 200
 // makes a record, 202 and 336 close and free one, 203 runs the modal loop.
 bool DialogRecordEntry(int16_t code, EntryParamBlock* block) {
@@ -116,16 +177,51 @@ bool DialogRecordEntry(int16_t code, EntryParamBlock* block) {
       if (!d) block->error = qzerr::kMemFull;
       return true;
     }
-    case 202: case 203: case 336: break;
-    default: return false;
+    case 396:
+      if (block->long1 == 0) {  // no dialog: no limits
+        block->long2 = block->long3 = block->long4 = 0;
+        return true;
+      }
+      break;
+    case 202: case 203: case 215: case 216: case 336: case 385: case 394: case 395: break;
+    default: return StandardBoxEntry(code, block);
   }
   auto* d = reinterpret_cast<DialogRecord*>(block->long1);
   if (!DialogRecordIsLive(d)) {
     block->error = kHostCodeNotServed;
     return true;
   }
-  if (code == 203) ModalLoop(d, block);
-  else DlgClose(d);
+  switch (code) {
+    case 203: ModalLoop(d, block); break;
+    case 215: {
+      // The package's following calls see the dialog's variables until 216.
+      auto* save = new DialogContextSave{};
+      DialogEnterContext(d, save);
+      ContextRecords().insert(save);
+      block->long2 = reinterpret_cast<intptr_t>(save);
+      break;
+    }
+    case 216: {
+      auto* save = reinterpret_cast<DialogContextSave*>(block->long2);
+      if (!ContextRecords().erase(save)) {
+        block->error = qzerr::kParam;
+        break;
+      }
+      DialogLeaveContext(d, save);
+      delete save;
+      break;
+    }
+    case 385: FilteredEvent(d, block); break;
+    case 394: d->resizableWidth = uint8_t(block->long2 != 0); break;
+    case 395: d->resizableHeight = uint8_t(block->long2 != 0); break;
+    case 396:
+      block->long1 = d->minWidth;
+      block->long2 = d->maxWidth;
+      block->long3 = d->minHeight;
+      block->long4 = d->maxHeight;
+      break;
+    default: DlgClose(d); break;
+  }
   return true;
 }
 

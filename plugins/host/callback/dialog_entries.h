@@ -10,6 +10,15 @@
 //   200 +272 = a new dialog record; 202 and 336 close and free +272
 //   203 modal loop of +272 with filter +276 (or 0): +310 the hit name
 //       (length-prefixed), +8 cancelled, +9 ended
+//   215 +276 = a context record with the dialog's variables entered; 216
+//       leaves it (a record 215 did not hand out: -50)
+//   385 event +280 with filter +276: +304 taken, +308 done, +310 hit name,
+//       +9 ended, +8 cancelled
+//   394, 395 horizontal, vertical resize flag +276; 396 size limits: +272
+//       horizontal minimum, +276 maximum, +280 vertical minimum, +284 maximum
+//   249 alert, 250 confirmation (+276 = 1 accepted), 407 request (+276
+//       answer in and out, +280 accept and +284 cancel titles or 0; +8
+//       accepted): the message's address at +272, length-prefixed
 //   201 open: +272 record or 0, +10 form name, +310 title, +276 rectangle
 //       address or 0, +280 window definition, +8 close box, +308 dialog
 //       type; +272 the dialog, error -1 when none opened
@@ -21,7 +30,7 @@
 //   261 +272 = the dialog of window +276
 //   358 register modeless with call-back +276; 359 unregister and close the
 //       window; 360 route event +266, +276 = 1 when a dialog took it
-//   381 handle event +266 with filter +276: +276 done, +280 ended, +8 handled
+//   381 handle event +280: +9 done, +8 the dialog ended accepted
 //   397 size page +276, keep +280; 405 +10 = focus name
 //   409 timer: period +276, start tick +280
 //   Zero-terminated texts handed in (+10 of 201, +310) have at most 81

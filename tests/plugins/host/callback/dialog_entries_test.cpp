@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "forms/dialogs/dialog_record.h"
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
 
 namespace {
 
 // Stand-ins for records: the host code only compares and hands on the pointers.
-alignas(8) char gLiveBytes[8];
+alignas(DialogRecord) char gLiveBytes[sizeof(DialogRecord)];  // zeros: a record not cancelled
 alignas(8) char gStrangerBytes[8];
 DialogRecord* const gLivePointer = reinterpret_cast<DialogRecord*>(gLiveBytes);
 std::vector<std::string> gCalls;
@@ -105,12 +106,10 @@ TEST_F(DialogEntriesTest, OperationsOnALiveDialog) {
   Send(359);
   EventRecord event{};
   event.kind = 3;
-  block_.handle = &event;
-  block_.long2 = 0;
+  block_.long3 = reinterpret_cast<intptr_t>(&event);
   Send(381);
-  EXPECT_EQ(block_.flag, 1);
-  EXPECT_EQ(block_.long2, 1);  // done
-  EXPECT_EQ(block_.long3, 1);  // ended
+  EXPECT_EQ(block_.flag2, 1);  // done
+  EXPECT_EQ(block_.flag, 1);   // ended accepted
   Name(block_.text2, "fName");
   block_.long2 = 2;
   block_.long3 = 5;
@@ -118,6 +117,7 @@ TEST_F(DialogEntriesTest, OperationsOnALiveDialog) {
   Send(405);
   EXPECT_EQ(block_.text[0], 3);
   event.kind = 6;
+  block_.handle = &event;
   EXPECT_EQ(Send(360)->long2, 1);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"hit bOK b@", "page 3", "unregister", "close window", "event 3",
                                               "select fName", "text 2-5"}));

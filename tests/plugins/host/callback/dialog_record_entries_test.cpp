@@ -11,6 +11,7 @@
 #include "forms/dialogs/dialog_variables_entries.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
+#include "language/variables/variables.h"
 #include "platform/base/errors.h"
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
@@ -259,6 +260,101 @@ TEST_F(DialogRecordEntries, TheModalLoopReportsHitsThenTheEndAndHowItEnded) {
   }
   // A form the resources do not hold opens nothing: 0 at +272.
   EXPECT_EQ(OpenPackDialog("NoSuchForm"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogRecordEntries, WindowLimitsResizeFlagsAndTheVariableContext) {
+  EntryParamBlock b = Block();
+  b.long1 = 0;
+  b.long2 = b.long3 = b.long4 = 9;
+  b = Send(396, b);  // no dialog: no limits
+  EXPECT_EQ(b.error, 0);
+  EXPECT_EQ(b.long1 + b.long2 + b.long3 + b.long4, 0);
+  dialog_ = OpenPackDialog();
+  ASSERT_NE(dialog_, 0);
+  auto* d = reinterpret_cast<DialogRecord*>(dialog_);
+  d->minWidth = 100;
+  d->maxWidth = 400;
+  d->minHeight = 50;
+  d->maxHeight = 300;
+  b = Send(396, Block());
+  EXPECT_EQ(b.long1, 100);
+  EXPECT_EQ(b.long2, 400);
+  EXPECT_EQ(b.long3, 50);
+  EXPECT_EQ(b.long4, 300);
+  b = Block();
+  b.long2 = 1;
+  Send(394, b);
+  b.long2 = 0;
+  Send(395, b);
+  EXPECT_EQ(d->resizableWidth, 1);
+  EXPECT_EQ(d->resizableHeight, 0);
+
+  // Inside the context the package's variable reads see the dialog's.
+  b = Block("vInside");
+  b.objectValue = 42;
+  Send(208, b);
+  b = Send(215, Block());
+  ASSERT_EQ(b.error, 0);
+  const intptr_t context = b.long2;
+  ASSERT_NE(context, 0);
+  TaggedValue v;
+  MakeUndefinedValue(&v);
+  GetProcessVariable(reinterpret_cast<ConstStringPtr>("\x07" "vInside"), &v);
+  EXPECT_EQ(ValueAsNumber(&v), 42);
+  b = Block();
+  b.long2 = context + 8;  // not a record 215 handed out
+  EXPECT_EQ(Send(216, b).error, qzerr::kParam);
+  b.long2 = context;
+  EXPECT_EQ(Send(216, b).error, 0);
+  EXPECT_EQ(Send(216, b).error, qzerr::kParam);  // taken back already
+  Send(202, Block());
+}
+
+TEST_F(DialogRecordEntries, OneEventThroughTheFilteredCodeReportsTheHitAndTheEnd) {
+  dialog_ = OpenPackDialog();
+  ASSERT_NE(dialog_, 0);
+  struct Case {
+    char key;
+    const char* hit;
+    uint8_t ended;
+  } cases[] = {{'h', "bOther", 0}, {'a', "", 1}};
+  for (const Case& c : cases) {
+    EventRecord event{};
+    event.kind = kKeyDown;
+    event.message = KeyMessage(uint8_t(c.key), 0);
+    EntryParamBlock b = Block();
+    b.long3 = reinterpret_cast<intptr_t>(&event);
+    b = Send(385, b);
+    EXPECT_EQ(b.error, 0) << c.key;
+    EXPECT_EQ(b.objectValue, 1) << c.key;
+    EXPECT_EQ(TextOf(b.text2), c.hit) << c.key;
+    EXPECT_EQ(b.flag2, c.ended) << c.key;
+    EXPECT_EQ(b.flag, 0) << c.key;
+  }
+  EntryParamBlock b = Block();  // no event record
+  EXPECT_EQ(Send(385, b).error, qzerr::kParam);
+  Send(202, Block());
+}
+
+TEST_F(DialogRecordEntries, TheStandardBoxesNeedTheirMessageAndARequestWithoutItsFormIsNotAccepted) {
+  for (int16_t code : {249, 250, 407}) {
+    EntryParamBlock b = Block();
+    b.long1 = 0;
+    EXPECT_EQ(Send(code, b).error, qzerr::kParam) << code;
+  }
+  Str255 answer = {2, 'o', 'k'};
+  EntryParamBlock b = Block();
+  b.long1 = reinterpret_cast<intptr_t>("\x04" "Why?");
+  b.long2 = reinterpret_cast<intptr_t>(answer);
+  b.flag = 9;
+  b = Send(407, b);  // "Ask2" is not among the test's forms
+  EXPECT_EQ(b.error, 0);
+  EXPECT_EQ(b.flag, 0);
+  EXPECT_EQ(answer[0], 2);
 }
 
 }  // namespace

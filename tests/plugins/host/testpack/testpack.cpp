@@ -150,6 +150,145 @@ double RoundTrip(int16_t table, const uint8_t* formula) {
   return trip.result;
 }
 
+// PackDialog(form): a dialog of the form, driven through the call-back by
+// variable name alone; answers the number of calls that failed.
+int16_t DialogCall(int16_t code, EntryParamBlock* b) {
+  TestPackDialog& d = gLog.dialog;
+  gHost(code, b);
+  if (d.calls < 48) {
+    d.codes[d.calls] = code;
+    d.errors[d.calls] = b->error;
+    ++d.calls;
+  }
+  return b->error;
+}
+
+EntryParamBlock Named(intptr_t dialog, const char* name) {
+  EntryParamBlock b{};
+  b.long1 = dialog;
+  std::memcpy(b.text2, name, std::strlen(name) + 1);
+  return b;
+}
+
+int32_t PackDialog(const uint8_t* form) {
+  TestPackDialog& d = gLog.dialog;
+  d = TestPackDialog{};
+  EntryParamBlock b{};
+  DialogCall(200, &b);
+  const intptr_t record = b.long1;
+  b = EntryParamBlock{};
+  b.long4 = record;
+  std::memcpy(b.text, form + 1, form[0]);
+  b.text[form[0]] = 0;
+  DialogCall(201, &b);
+  d.dialog = b.long1;
+  if (!d.dialog) {
+    b = EntryParamBlock{};
+    b.long1 = record;
+    DialogCall(202, &b);
+    return -1;
+  }
+  const intptr_t dialog = d.dialog;
+  b = Named(dialog, "vLong");
+  b.objectValue = -123456789;
+  DialogCall(208, &b);
+  b = Named(dialog, "vReal");
+  b.value.real = 2.0 / 7.0;
+  DialogCall(210, &b);
+  b = Named(dialog, "vName");
+  PutText(b.text, "Plug-in text");
+  DialogCall(212, &b);
+  b = Named(dialog, "vDate");
+  const int16_t date[3] = {31, 12, 1999};
+  std::memcpy(b.date, date, sizeof date);
+  DialogCall(230, &b);
+  b = Named(dialog, "vTime");
+  b.objectValue = 45296;
+  DialogCall(338, &b);
+  b = Named(dialog, "aTexts");
+  DialogCall(331, &b);
+  for (const char* t : {"alpha", "beta"}) {
+    b = Named(dialog, "aTexts");
+    b.long2 = -1;
+    PutText(b.text, t);
+    DialogCall(229, &b);
+  }
+  b = Named(dialog, "aLongs");
+  DialogCall(239, &b);
+  for (int32_t n : {3, 7}) {
+    b = Named(dialog, "aLongs");
+    b.long2 = -1;
+    b.long3 = n;
+    DialogCall(240, &b);
+  }
+  b = Named(dialog, "aReals");
+  DialogCall(327, &b);
+  for (double x : {1.5, -0.125}) {
+    b = Named(dialog, "aReals");
+    b.long2 = -1;
+    b.value.real = x;
+    DialogCall(328, &b);
+  }
+
+  b = Named(dialog, "vLong");
+  DialogCall(207, &b);
+  d.longBack = int32_t(b.objectValue);
+  b = Named(dialog, "vReal");
+  DialogCall(209, &b);
+  d.realBack = b.value.real;
+  b = Named(dialog, "vName");
+  DialogCall(211, &b);
+  std::memcpy(d.textBack, b.text, sizeof d.textBack);
+  b = Named(dialog, "vDate");
+  DialogCall(231, &b);
+  std::memcpy(d.dateBack, b.date, sizeof d.dateBack);
+  b = Named(dialog, "vTime");
+  DialogCall(339, &b);
+  d.timeBack = int32_t(b.objectValue);
+  b = Named(dialog, "aTexts");
+  DialogCall(242, &b);
+  d.textCount = int32_t(b.long2);
+  b = Named(dialog, "aTexts");
+  b.long2 = 2;
+  DialogCall(218, &b);
+  std::memcpy(d.secondText, b.text, sizeof d.secondText);
+  b = Named(dialog, "aLongs");
+  b.long2 = 2;
+  DialogCall(219, &b);
+  d.secondLong = int32_t(b.long3);
+  b = Named(dialog, "aReals");
+  b.long2 = 2;
+  DialogCall(217, &b);
+  d.secondReal = b.value.real;
+  b = Named(dialog, "aTexts");
+  b.long2 = 1;
+  PutText(b.text, "beta");
+  DialogCall(516, &b);
+  d.foundText = int32_t(b.long2);
+  b = Named(dialog, "aLongs");
+  b.long2 = 1;
+  b.objectValue = 7;
+  DialogCall(398, &b);
+  d.foundLong = int32_t(b.long2);
+
+  // The modal loop until the dialog ends (at most 20 rounds).
+  while (d.rounds < 20) {
+    b = EntryParamBlock{};
+    b.long1 = dialog;
+    ++d.rounds;
+    if (DialogCall(203, &b) != 0) break;
+    std::memcpy(d.hit, b.text2, sizeof d.hit);
+    d.cancelled = b.flag;
+    if ((d.ended = b.flag2) != 0) break;
+  }
+  b = EntryParamBlock{};
+  b.long1 = dialog;
+  DialogCall(202, &b);
+  int32_t failed = 0;
+  for (int32_t i = 0; i < d.calls; ++i) failed += d.errors[i] != 0;
+  return failed;
+}
+
 }  // namespace
 
 extern "C" const TestPackLog* TestPackSeen() { return &gLog; }
@@ -238,6 +377,7 @@ extern "C" void QuzenPack(int16_t selector, void* block, Handle* data, intptr_t*
       *data += 1;
       break;
     }
+    case 13: *result = PackDialog(static_cast<const uint8_t*>(params[0])); break;
     case 11:
     case 12: {
       // PackWindow: a package window's area, answering as scripted.

@@ -18,6 +18,7 @@ resource 'STR#' 15100
     "PackArea"
     "PackWindow"
     "PackWindowHidden"
+    "PackDialog(&S):L"
   end
 end
 

@@ -51,6 +51,32 @@ struct TestPackWindowScript {
   int32_t count;
 };
 
+// What "PackDialog" met: its dialog of the form named by its parameter,
+// opened through codes 200 and 201, filled with a value of every kind and
+// three arrays by variable name, read back, run through the modal loop
+// (203) until it ended and closed (202).
+struct TestPackDialog {
+  int16_t codes[48];
+  int16_t errors[48];
+  int32_t calls;
+  intptr_t dialog;       // what 201 answered (0: the form was missing)
+  int32_t longBack;
+  double realBack;
+  uint8_t textBack[256];
+  int16_t dateBack[3];
+  int32_t timeBack;
+  int32_t textCount;     // elements of the text array
+  uint8_t secondText[256];
+  int32_t secondLong;
+  double secondReal;
+  int32_t foundText;     // element of "beta" in the text array
+  int32_t foundLong;     // element of 7 in the long array
+  int32_t rounds;        // calls of the modal loop
+  uint8_t hit[82];       // the last hit name (length-prefixed)
+  uint8_t ended;
+  uint8_t cancelled;
+};
+
 struct TestPackLog {
   uint32_t initWords[3];
   void* hostEntry;
@@ -59,4 +85,5 @@ struct TestPackLog {
   int32_t dataSeen;  // 1 when the data slot held what the package put there
   TestPackTrip trip;
   TestPackArea area;
+  TestPackDialog dialog;
 };

@@ -1,0 +1,182 @@
+// A plug-in's dialog end to end: a method runs TestPack's "PackDialog",
+// which, from inside the shared object and through the call-back alone,
+// opens a dialog from a form in the resource file beside the test structure
+// (200, 201), sets values
+// of every kind and three arrays by variable name, reads them back, runs
+// the modal loop (203) until a scripted click on its OK button ends it, and
+// closes it (202).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "forms/dialogs/dialog_record.h"
+#include "forms/dialogs/dialog_objects.h"
+#include "forms/dialogs/dialog_shell.h"
+#include "forms/dialogs/dialog_variables_entries.h"
+#include "foundation/text/dialog_services.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/testkit/input_script.h"
+#include "platform/ui/native_windows.h"
+#include "plugins/host/callback/dialog_entries.h"
+#include "plugins/host/callback/dialog_variable_entries.h"
+#include "plugins/host/loader/package_calls.h"
+#include "plugins/host/loader/package_loader.h"
+#include "plugins/host/loader/package_tables.h"
+#include "plugins/host/loader/plugin_host_install.h"
+#include "shell/start/application_main.h"
+#include "tests/forms/endtoend/program_form_handlers.h"
+#include "tests/language/interpreter/executor_fixture.h"
+#include "tests/plugins/host/testpack/testpack_log.h"
+#include "toolkit/ports/port_geometry.h"
+#include "tools/formcomp/form_compiler.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPackDialogForm = R"(form "Pack Dialog" size 240 120
+page 0
+page 1
+  variable "eName" 10 10 30 200 var "vName" type 0
+  variable "bCancel" 80 60 100 130 var "bCancel" type 2 action 1
+  variable "bOK" 80 140 100 210 var "bOK" type 28 action 2
+)";
+
+class DialogRoadTest : public ExecutorTest {
+ protected:
+  void SetUp() override {
+    ExecutorTest::SetUp();
+    win::ResetNativeWindows();
+    StartToolboxEmulation(512000);
+    ApplicationResourceFile = HomeResourceFile(FetchResource(FourCC("QZSG"), 0));
+    // The form is in the resource file beside the test structure, below
+    // the package's own in the chain (searched from there on).
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(CompileFormText(kPackDialogForm, &bytes, &error)) << error;
+    const ConstStringPtr path = reinterpret_cast<ConstStringPtr>("\x0B" "C:\\Base.RSR");
+    CreateResourceFile(path);
+    forms_ = OpenResourceFile(path);
+    ASSERT_GT(forms_, 0);
+    Handle h = AllocHandle(int32_t(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    AddResourceEntry(h, FourCC("FOQZ"), 30100, reinterpret_cast<ConstStringPtr>("\x0A" "PackDialog"));
+    InstallPluginHost();
+    InstallCommandDispatcher(nullptr);
+    const std::string folder = sandbox_.Path("C/WinQZX");
+    fs::create_directories(folder);
+    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.so", folder + "/TestPack.so");
+    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.RSR", folder + "/TestPack.RSR");
+    ASSERT_TRUE(LoadAllPackages());
+    PackCall(kPackInit, 0);
+    for (int16_t n = 1; n <= PackageCount(); ++n) {
+      const PackageRecord* p = PackageAt(n);
+      if (p->packageId != 15100) continue;
+      seen_ = reinterpret_cast<const TestPackLog* (*)()>(win::GetProcAddress(p->module, "TestPackSeen"))();
+    }
+    ASSERT_NE(seen_, nullptr);
+    // The dialogs as the program has them: a screen, its forms run time.
+    static DialogShellHooks hooks{};
+    hooks = DialogShellHooks{};
+    hooks.canShowDialogs = [] { return true; };
+    InstallDialogShellHooks(&hooks);
+    static ShellDialogServices services{};
+    services = ShellDialogServices{};
+    services.GetMainScreenRect = [](Rect* r, bool) { *r = Rect{0, 0, 600, 800}; };
+    InstallShellDialogServices(&services);
+    InstallProgramFormHandlers();
+    static DialogEntryServices entries{};
+    entries = DialogEntryServices{};
+    entries.isLive = DialogRecordIsLive;
+    entries.openTitled = DlgOpenTitled;
+    InstallDialogEntryServices(&entries);
+    InstallDialogVariableEntryFamily(DialogVariableEntry);
+  }
+
+  void TearDown() override {
+    if (forms_ > 0) CloseResourceFile(forms_);
+    InstallDialogVariableEntryFamily(nullptr);
+    InstallDialogEntryServices(nullptr);
+    InstallFormRunHandlers(nullptr);
+    InstallShellDialogServices(nullptr);
+    InstallDialogShellHooks(nullptr);
+    PackCall(kPackTeardown, 0);
+    UnloadAllPackages();
+    RemovePluginHost();
+    StopToolboxEmulation();
+    win::ResetNativeWindows();
+    ExecutorTest::TearDown();
+  }
+  // Where the OK button of the form's dialog comes on the screen (opened
+  // as the plug-in opens it).
+  static Point OkButton() {
+    Point p{0, 0};
+    const Rect none{0, 0, 0, 0};
+    DialogRecord* d = DlgOpen("PackDialog", &none, 0, 0, 0, nullptr, 0);
+    EXPECT_NE(d, nullptr);
+    if (!d) return p;
+    Rect object, content;
+    DlgGetObjectRect(d, "bOK", &object);
+    GetPortGlobalRect(&d->window->port, &content);
+    p.h = int16_t(content.left + (object.left + object.right) / 2);
+    p.v = int16_t(content.top + (object.top + object.bottom) / 2);
+    DlgClose(d);
+    return p;
+  }
+  static std::string Of(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+  const TestPackLog* seen_ = nullptr;
+  int16_t forms_ = -1;
+};
+
+TEST_F(DialogRoadTest, APlugInsDialogRoundTripsItsValuesAndEndsByAClickOnOK) {
+  const Point ok = OkButton();
+  {
+    // A first run keeps what lives on after it (the method's variable, what
+    // the first call of a package loads) out of the count.
+    InputScript first;
+    first.Click(ok.h, ok.v);
+    Run("vFailed:=PackDialog(\"PackDialog\")\r");
+  }
+  const int32_t handles = LiveHandleCount();
+  InputScript script;
+  script.Click(ok.h, ok.v);
+  Run("vFailed:=PackDialog(\"PackDialog\")\r");
+  EXPECT_EQ(Variable("vFailed"), 0);
+  const TestPackDialog& d = seen_->dialog;
+  for (int32_t i = 0; i < d.calls; ++i) EXPECT_EQ(d.errors[i], 0) << "code " << d.codes[i];
+  EXPECT_NE(d.dialog, 0);
+  EXPECT_EQ(d.longBack, -123456789);
+  EXPECT_EQ(d.realBack, 2.0 / 7.0);
+  EXPECT_EQ(Of(d.textBack), "Plug-in text");
+  EXPECT_EQ(d.dateBack[0], 31);
+  EXPECT_EQ(d.dateBack[1], 12);
+  EXPECT_EQ(d.dateBack[2], 1999);
+  EXPECT_EQ(d.timeBack, 45296);
+  EXPECT_EQ(d.textCount, 2);
+  EXPECT_EQ(Of(d.secondText), "beta");
+  EXPECT_EQ(d.secondLong, 7);
+  EXPECT_EQ(d.secondReal, -0.125);
+  EXPECT_EQ(d.foundText, 2);
+  EXPECT_EQ(d.foundLong, 2);
+  EXPECT_EQ(d.ended, 1);
+  EXPECT_EQ(d.cancelled, 0);
+  EXPECT_EQ(Of(d.hit), "bOK");
+  EXPECT_EQ(script.CancelsTyped(), 0);
+  EXPECT_EQ(DialogNestingDepth, 0);
+  EXPECT_EQ(LiveHandleCount(), handles);  // the dialog, its form and variables are gone
+}
+
+TEST_F(DialogRoadTest, AFormTheStructureDoesNotHoldOpensNoDialog) {
+  Run("vFailed:=PackDialog(\"NoSuchForm\")\r");
+  EXPECT_EQ(Variable("vFailed"), -1);
+  EXPECT_EQ(seen_->dialog.dialog, 0);
+}
+
+}  // namespace
