@@ -1,6 +1,7 @@
 #include "network/assistant/connection_assistant.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "framework/core/host/entry_param_block.h"
@@ -446,7 +447,7 @@ void ConnectionAssistantDialog::DeleteFavourite() {
   }
 }
 
-void ConnectionAssistantDialog::ObjectHit(const char* name, int16_t option) {
+void ConnectionAssistantDialog::ObjectHit(const char* name, int16_t) {
   int16_t page = CurrentPage();
   if (std::strcmp(name, "fTab") == 0) {
     const std::vector<int16_t> shown = ShownPages();
@@ -480,7 +481,6 @@ void ConnectionAssistantDialog::ObjectHit(const char* name, int16_t option) {
   } else if (std::strcmp(name, "bOK") == 0) {
     AcceptDialog();
   }
-  (void)option;
   const bool chosen = ReadServerChoice(page);
   if (page != 5) UpdateOk(chosen);
 }
