@@ -7,10 +7,14 @@
 #include "network/tcpip/net_address_record.h"
 #include "network/tcpip/tcp_component.h"
 #include "network/tcpip/tcp_socket.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
+#include "platform/qd/text_drawing.h"
 #include "platform/rsrc/string_lists.h"
 #include "platform/tbx/window_records.h"
 #include "platform/time/clock.h"
 #include "platform/ui/message_box.h"
+#include "toolkit/ports/shell_globals.h"
 #include "toolkit/widgets/widget.h"
 
 namespace {
@@ -35,6 +39,64 @@ void PutPText(uint8_t* out, const std::string& text) {
   out[0] = uint8_t(n);
   std::memcpy(out + 1, text.data(), n);
 }
+
+constexpr int16_t kRowHeight = 16;
+
+// List 1024 or 1036: its rows drawn from the dialog's lines (a tab starts
+// the second column), the selected row inverted; a click selects a row, a
+// double click acts as the list's double click. It shows only on its page.
+class SelectListWidget : public Widget {
+ public:
+  SelectListWidget(ServerSelectDialog* dialog, int16_t control) : dialog_(dialog), control_(control) {
+    kind = kKindUserItem;
+  }
+  void DrawContent() override {
+    if (!OnItsPage()) return;
+    EraseRectArea(&bounds);
+    OutlineRect(&bounds);
+    SetTextFont(ShellGlobals.defaultFontNumber);
+    SetTextSize(ShellGlobals.defaultFontSize);
+    const std::vector<std::string> rows = control_ == kSelectFound ? dialog_->FoundTexts() : dialog_->FavouriteTexts();
+    const int32_t selected = control_ == kSelectFound ? dialog_->FoundRow() : dialog_->FavouriteRow();
+    const int16_t column = int16_t((bounds.right - bounds.left) / 2);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const Rect row{int16_t(bounds.top + 1 + int32_t(i) * kRowHeight), int16_t(bounds.left + 1),
+                     int16_t(bounds.top + 1 + int32_t(i + 1) * kRowHeight), int16_t(bounds.right - 1)};
+      if (row.bottom > bounds.bottom - 1) break;
+      const std::string& text = rows[i];
+      const size_t tab = text.find('\t');
+      const std::string first = text.substr(0, tab);
+      const size_t rest = tab == std::string::npos ? std::string::npos : text.find_first_not_of('\t', tab);
+      MovePenTo(int16_t(row.left + 3), int16_t(row.bottom - 4));
+      DrawTextRun(first.data(), 0, int16_t(first.size()));
+      if (rest != std::string::npos) {
+        MovePenTo(int16_t(row.left + column), int16_t(row.bottom - 4));
+        DrawTextRun(text.data() + rest, 0, int16_t(text.size() - rest));
+      }
+      if (int32_t(i + 1) == selected) InvertRectArea(&row);
+    }
+  }
+  void Click(Point where, int16_t, bool mouseUp) override {
+    if (!mouseUp && OnItsPage()) Choose(where, false);
+  }
+  bool DoubleClick(Point where, int16_t) override {
+    if (OnItsPage()) Choose(where, true);
+    return true;
+  }
+
+ private:
+  bool OnItsPage() const {
+    return dialog_->Page() == (control_ == kSelectFound ? kSelectFoundPage : kSelectFavouritesPage);
+  }
+  void Choose(Point where, bool twice) {
+    const int32_t row = (where.v - bounds.top - 1) / kRowHeight + 1;
+    if (control_ == kSelectFound) dialog_->ClickFound(row, twice);
+    else dialog_->ClickFavourite(row, twice);
+  }
+
+  ServerSelectDialog* dialog_;
+  int16_t control_;
+};
 
 }  // namespace
 
@@ -64,10 +126,43 @@ ServerSelectDialog::ServerSelectDialog(TcpComponentContext* context, ConstString
 
 ServerSelectDialog::~ServerSelectDialog() { StopDiscovery(); }
 
+Widget* ServerSelectDialog::NewUserItem(const Rect* rect, bool isEnabled, const ItemStyle* style, int32_t* index) {
+  // The first user item is list 1024, the second list 1036.
+  if (listsMade_ >= 2) return ToolkitWindow::NewUserItem(rect, isEnabled, style, index);
+  auto* list = new SelectListWidget(this, listsMade_ == 0 ? kSelectFound : kSelectFavourites);
+  ++listsMade_;
+  if (!list) return nullptr;
+  const int32_t at = list->Init(this, rect, isEnabled, nullptr, style, -1);
+  if (index) *index = at;
+  if (at < 0) {
+    delete list;
+    return nullptr;
+  }
+  return list;
+}
+
+void ServerSelectDialog::RedrawLists() {
+  for (int16_t control : {kSelectFound, kSelectFavourites})
+    if (Widget* list = GetItem(SelectItemOf(control))) list->Invalidate();
+}
+
 void ServerSelectDialog::SetItemTextOf(int16_t control, const std::string& text) {
   uint8_t p[256];
   PutPText(p, text);
-  if (GetItem(SelectItemOf(control))) SetItemText(SelectItemOf(control), p);
+  const int16_t item = SelectItemOf(control);
+  Widget* widget = GetItem(item);
+  if (!widget) return;
+  // A button's text is its control's title.
+  if (ControlHandle button = widget->kind == kKindPushButton ? GetItemControl(item) : nullptr) {
+    SetControlTitleText(button, p);
+    widget->Invalidate();
+    return;
+  }
+  SetItemText(item, p);
+}
+
+void ServerSelectDialog::EnableItem(int16_t control, bool flag) {
+  if (Widget* widget = GetItem(SelectItemOf(control))) widget->SetEnabled(flag, true);
 }
 
 bool ServerSelectDialog::Start() {
@@ -127,9 +222,6 @@ void ServerSelectDialog::ShowPage(int32_t page, bool refill) {
   switchText_ = SelectString(page == kSelectFoundPage ? 85 : 86);
   SetItemTextOf(kSelectSwitch, switchText_);
   const bool favourites = page == kSelectFavouritesPage;
-  for (int16_t control : {kSelectFavourites, kSelectName, kSelectAddress, kSelectNew, kSelectDelete})
-    if (GetItem(SelectItemOf(control))) SetItemActive(SelectItemOf(control), favourites);
-  if (GetItem(SelectItemOf(kSelectFound))) SetItemActive(SelectItemOf(kSelectFound), !favourites);
   if (favourites && refill) {
     // The list is read from the file again, the last chosen one selected.
     favouriteRow_ = 0;
@@ -143,12 +235,13 @@ void ServerSelectDialog::ShowPage(int32_t page, bool refill) {
 }
 
 void ServerSelectDialog::UpdateButtons() {
+  RedrawLists();
   okEnabled_ = page_ == kSelectFoundPage ? foundRow_ >= 1 : favouriteRow_ >= 1;
   newEnabled_ = !fields_[0].empty() && !fields_[1].empty();
-  if (GetItem(SelectItemOf(kSelectOk))) SetItemActive(SelectItemOf(kSelectOk), okEnabled_);
-  if (GetItem(SelectItemOf(kSelectSwitch))) SetItemActive(SelectItemOf(kSelectSwitch), switchEnabled_);
-  if (page_ == kSelectFavouritesPage && GetItem(SelectItemOf(kSelectNew)))
-    SetItemActive(SelectItemOf(kSelectNew), newEnabled_);
+  EnableItem(kSelectOk, okEnabled_);
+  EnableItem(kSelectSwitch, switchEnabled_);
+  EnableItem(kSelectNew, page_ == kSelectFavouritesPage && newEnabled_);
+  EnableItem(kSelectDelete, page_ == kSelectFavouritesPage && favouriteRow_ >= 1);
 }
 
 std::vector<std::string> ServerSelectDialog::FoundTexts() const {
@@ -317,6 +410,23 @@ bool ServerSelectDialog::KeyNotHandled(int16_t character, int16_t modifiers) {
 
 // --- the selector --------------------------------------------------------------
 
+WindowPtr OpenServerSelectWindow(ServerSelectDialog* dialog) {
+  const Rect bounds{100, 100, 350, 500};
+  uint8_t title[256];
+  PutPText(title, SelectString(84));
+  WindowPtr window =
+      NewWindowRecord(nullptr, &bounds, title, false, 1, reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+  if (!window) return nullptr;
+  if (dialog->Open(window) != 0) {
+    dialog->toolboxWindow = nullptr;  // the window goes; the dialog forgets it
+    DisposeWindowRecord(window);
+    return nullptr;
+  }
+  ShowWindowRecord(window);
+  SelectWindowRecord(window);
+  return window;
+}
+
 void SelectServerAddress(TcpComponentContext* context, NetComponentBlock* block,
                          intptr_t (*resolve)(TcpComponentContext*, ConstStringPtr)) {
   block->address = 0;
@@ -328,15 +438,9 @@ void SelectServerAddress(TcpComponentContext* context, NetComponentBlock* block,
     block->result = kSelectCannotStart;
     return;
   }
-  const Rect bounds{100, 100, 300, 400};
-  uint8_t title[256];
-  PutPText(title, SelectString(84));
-  WindowPtr window =
-      NewWindowRecord(nullptr, &bounds, title, false, 1, reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+  WindowPtr window = OpenServerSelectWindow(dialog);
   int32_t result = kSelectCannotStart;
-  if (window && dialog->Open(window) == 0) {
-    ShowWindowRecord(window);
-    SelectWindowRecord(window);
+  if (window) {
     if (dialog->Start()) {
       RunToolkitWindowModal(dialog);
       // A loop that ended without an answer (closed, Escape, no input) cancels.

@@ -76,6 +76,8 @@ class ServerSelectDialog : public ToolkitWindow {
   ~ServerSelectDialog() override;
 
   int16_t GetResourceId() override { return kSelectDialogId; }
+  // The DITL's two user items are the lists 1024 and 1036, drawn here.
+  Widget* NewUserItem(const Rect* rect, bool isEnabled, const ItemStyle* style, int32_t* index) override;
   // After Open: the file, the discovery socket, the page and the timers.
   // False when the dialog cannot start (result -10002).
   bool Start();
@@ -96,6 +98,8 @@ class ServerSelectDialog : public ToolkitWindow {
   std::function<bool(int16_t text, int16_t caption)> confirm;
 
   int32_t Page() const { return page_; }
+  int32_t FoundRow() const { return foundRow_; }
+  int32_t FavouriteRow() const { return favouriteRow_; }
   int32_t Result() const { return result_; }
   bool Ended() const { return ended_; }
   bool SwitchEnabled() const { return switchEnabled_; }
@@ -120,6 +124,8 @@ class ServerSelectDialog : public ToolkitWindow {
   void End(int32_t result);
   void StopDiscovery();
   void SetItemTextOf(int16_t control, const std::string& text);
+  void RedrawLists();
+  void EnableItem(int16_t control, bool flag);
 
   TcpComponentContext* context_;
   std::string label_;
@@ -143,9 +149,14 @@ class ServerSelectDialog : public ToolkitWindow {
   std::string switchText_;
   int32_t result_ = 0;
   bool ended_ = false;
+  int32_t listsMade_ = 0;
   SelectFoundLine chosenServer_ = {"", "", 0, 0};
   SelectFavourite chosenFavourite_;
 };
+
+// The dialog's window, shown in front with the dialog's items built; null
+// when it cannot be made (then nothing is left open).
+WindowPtr OpenServerSelectWindow(ServerSelectDialog* dialog);
 
 // The selector: runs the dialog modally and fills the block (+20 the
 // address record, +24 the chosen text into the caller's 256-byte buffer,

@@ -10,7 +10,9 @@
 
 #include "framework/root/vmem_pool.h"
 #include "network/tcpip/net_address_record.h"
+#include "platform/qd/port.h"
 #include "platform/rsrc/module_resources.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/testkit/input_script.h"
@@ -280,6 +282,42 @@ TEST_F(ServerSelectSelectorTest, AFavouriteChosenWithReturnGivesItsResolvedAddre
   EXPECT_EQ(b.result, kSelectNoAddress);
   EXPECT_EQ(b.address, 0);
   delete[] b.name;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ServerSelectSelectorTest, TheFavouritesPageShowsItsListWithTheLastChosenSelectedAndAClickChoosesARow) {
+  Answers(0);
+  WriteIni("\r\nBeta\r\n10.0.0.1 Alpha\r\nhost.example Beta\r\n10.0.0.3 Gam\tma\r\n");
+  auto* dialog = new ServerSelectDialog(TcpContextOf(client_), reinterpret_cast<ConstStringPtr>("\x05Sales"));
+  ASSERT_NE(dialog, nullptr);
+  WindowPtr window = OpenServerSelectWindow(dialog);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(dialog->Start());
+  EXPECT_EQ(dialog->FavouriteRow(), 2);
+  // The window's update, as the event loop hands it over.
+  EventRecord event;
+  while (WaitForEvent(kEveryEvent, &event, 0, nullptr)) dialog->handler->DispatchEvent(&event, dialog);
+  gfx::Surface* drawn = PortSurface(reinterpret_cast<GrafPtr>(window));
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_TRUE(testkit::MatchesGolden(*drawn, QZ_NETWORK_GOLDEN, QZ_NETWORK_IMAGES, "server_select_favourites",
+                                     testkit::GoldenOptions{8, 40}));
+
+  // A click on the third row chooses it; a double click ends with it.
+  Rect list{};
+  dialog->GetItemBounds(SelectItemOf(kSelectFavourites), &list);
+  Widget* item = dialog->GetItem(SelectItemOf(kSelectFavourites));
+  ASSERT_NE(item, nullptr);
+  item->Click(Point{int16_t(list.top + 1 + 2 * 16 + 5), int16_t(list.left + 10)}, 0, false);
+  EXPECT_EQ(dialog->FavouriteRow(), 3);
+  EXPECT_EQ(dialog->FieldText(kSelectName), "Gam@ma");
+  item->DoubleClick(Point{int16_t(list.top + 5), int16_t(list.left + 10)}, 0);
+  EXPECT_EQ(dialog->Result(), kSelectFavouritesPage);
+  EXPECT_EQ(dialog->ChosenFavourite().name, "Alpha");
+  delete dialog;
+  DisposeWindowRecord(window);
 }
 
 }  // namespace
