@@ -19,6 +19,7 @@ struct AssistantFakeNet {
   int32_t broadcasts = 0;
   int32_t opened = 0;
   int32_t closed = 0;
+  bool refuseBroadcast = false;  // c_OpenBroadcast gives no handle
 };
 inline AssistantFakeNet* assistantNet = nullptr;
 inline uint8_t assistantNetName[] = "\x0Bthe network";
@@ -34,7 +35,8 @@ inline void AssistantFakeEntry(NetComponentBlock* b) {
       break;
     case c_OpenBroadcast:
       ++net.opened;
-      b->address = 0x4242;
+      b->address = net.refuseBroadcast ? 0 : 0x4242;
+      if (net.refuseBroadcast) b->result = -1;
       break;
     case c_CloseBroadcast: ++net.closed; break;
     case c_DoBroadcast: ++net.broadcasts; break;

@@ -292,6 +292,34 @@ TEST_F(ConnectionAssistantTest, FavouritesListOnlyWholeFilesOfLoadedProtocolsAnd
   EXPECT_EQ(std::filesystem::exists(NativeOf("Old")) + std::filesystem::exists(NativeOf("New")), 1);
 }
 
+TEST_F(ConnectionAssistantTest, ABroadcastThatCannotBeOpenedIsNeverPolledAndAFailedDeletionKeepsTheRow) {
+  UseWrittenComponent();
+  net_.refuseBroadcast = true;
+  net_.reads.push_back({{"Sales", "PC", "10.0.0.1"}});
+  WriteFavourite("Kept", Record("10.0.0.7", 2));
+  Step([&] {
+    host_.Event(27);
+    host_.Select("fTab", 2);
+  }, "fTab");
+  Step([&] {
+    host_.Event(27);
+    host_.Event(27);
+    host_.Select("fTab", 1);
+  }, "fTab");
+  Step([&] {
+    host_.Event(27);
+    std::filesystem::remove(NativeOf("Kept"));  // gone behind the dialog's back
+    host_.Select("tFavoris", 1);
+  }, "bDelete");
+  ConnectionAssistantDialog dialog;
+  dialog.DoModal(0);
+  EXPECT_EQ(net_.opened, 1);
+  EXPECT_EQ(net_.broadcasts, 0);
+  EXPECT_EQ(net_.reads.size(), 1u) << "nothing was read";
+  EXPECT_TRUE(Rows("tIPList").empty());
+  EXPECT_EQ(Rows("tFavoris"), std::vector<std::string>{"Kept"});
+}
+
 TEST_F(ConnectionAssistantTest, ANameThatWouldLeaveTheFolderIsNotSaved) {
   UseWrittenComponent();
   net_.reads.push_back({{"..\\up", "PC", "10.0.0.1"}});
