@@ -141,6 +141,9 @@ bool SelectFavouritesFile::WriteChoice(const std::string& found, const std::stri
 bool SelectFavouritesFile::AddFavourite(const std::string& address, const std::string& name,
                                         const std::function<bool()>& replace) {
   if (address.empty() || name.empty()) return false;
+  // A line holds one favourite: a blank ends the address, a line end the line.
+  if (address.find_first_of(" \r\n") != std::string::npos || name.find_first_of("\r\n") != std::string::npos)
+    return false;
   const std::string line = address.substr(0, kSelectAddressMax) + " " + name;
   std::vector<std::string> lines = lines_;
   const int32_t existing = FindFavourite(name);

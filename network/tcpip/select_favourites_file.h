@@ -43,7 +43,8 @@ class SelectFavouritesFile {
   // Line 1 and line 2 rewritten, the rest kept.
   bool WriteChoice(const std::string& found, const std::string& chosen);
   // A new favourite, or (when `replace` says yes) the one of that name
-  // replaced; false when nothing was written.
+  // replaced; false when nothing was written. An address with a blank or a
+  // line end, or a name with a line end, would not read back: refused.
   bool AddFavourite(const std::string& address, const std::string& name,
                     const std::function<bool()>& replace);
   bool DeleteFavourite(int32_t index);  // 0-based among the favourites

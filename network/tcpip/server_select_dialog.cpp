@@ -370,6 +370,7 @@ void ServerSelectDialog::Press(int16_t control) {
           rememberedPublished_.empty() ? std::string() : rememberedPublished_ + "\t" + rememberedComputer_;
       if (page_ == kSelectFavouritesPage) {
         const std::vector<SelectFavourite> all = file_.Favourites();
+        if (favouriteRow_ > int32_t(all.size())) return;
         chosenFavourite_ = all[size_t(favouriteRow_ - 1)];
         file_.WriteChoice(found, chosenFavourite_.name);
         End(kSelectFavouritesPage);

@@ -121,7 +121,13 @@ TEST_F(ServerSelectDialogTest, ARewriteThatFailsLeavesTheOldFileWhole) {
   EXPECT_FALSE(file.DeleteFavourite(0));
   EXPECT_FALSE(file.AddFavourite("10.0.0.2", "Beta", nullptr));
   EXPECT_EQ(Ini(), before);
-  EXPECT_EQ(file.Favourites().size(), 1u) << "the lines in memory stay the file's";
+  std::filesystem::remove_all(sandbox_.Path("C/Windows/tmpfile"));
+  // Lines that would not read back are refused before anything is written.
+  EXPECT_FALSE(file.AddFavourite("10.0.0.2 x", "Beta", nullptr));
+  EXPECT_FALSE(file.AddFavourite("10.0.0.2", "Be\r\nta", nullptr));
+  EXPECT_EQ(Ini(), before);
+  EXPECT_TRUE(file.AddFavourite("10.0.0.2", "Beta", nullptr));
+  EXPECT_EQ(file.Favourites().size(), 2u);
 }
 
 TEST_F(ServerSelectDialogTest, TheDiscoverySettingChoosesTheFirstPageAndWhetherThePagesSwitch) {
