@@ -18,6 +18,10 @@
 #include "shell/processes/process_neighbours.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
+#include "shell/processes/process_windows.h"
+#include "shell/processes/window_stack.h"
+#include "shell/start/window_procedures.h"
+#include "toolkit/toolbar/tool_bar.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/window_stack.h"
 #include "shell/start/application_main.h"
@@ -32,6 +36,29 @@ CommandDocumentsCloser documentsCloser = nullptr;
 
 void CloseDocumentsOf(ProcessContext* context) {
   if (documentsCloser) documentsCloser(context == nullptr, context ? context->processNumber : 0);
+}
+
+// The routine a command hands to the scheduler's stack, and its argument:
+// the scheduler's calls carry 32-bit arguments only.
+void (*schedulerRoutine)(intptr_t) = nullptr;
+intptr_t schedulerArgument = 0;
+
+int32_t RunSchedulerRoutine(const int32_t*) {
+  void (*routine)(intptr_t) = schedulerRoutine;
+  schedulerRoutine = nullptr;
+  if (routine) routine(schedulerArgument);
+  return 0;
+}
+
+// The owner of the front visible window that is not the server's own (nor,
+// when asked, a floating palette; then the front window when none is left).
+int16_t FrontmostProcess(bool notFloating) {
+  WindowPtr server = ServerMainWindow();
+  WindowPtr found = nullptr;
+  for (WindowPtr w = FirstWindowRecord(); w && !found; w = w->nextWindow)
+    if (w->visible && w != server && !(notFloating && w->windowKind == kGroupedWindowKind)) found = w;
+  if (!found && notFloating) found = FrontWindow();
+  return found ? GetWindowProcess(found) : 0;
 }
 
 CommandShellServices ShellServices() {
@@ -99,6 +126,28 @@ CommandShellServices ShellServices() {
   s.groupContainsUser = GroupContainsUser;
   s.logSystemEvent = [](uint32_t eventId, ConstStringPtr text) { return LogSystemEvent(eventId, text); };
   s.folderPath = FolderPathByKind;
+  s.currentWindow = []() -> WindowRecord* {
+    return CurrentProcessContext ? static_cast<WindowPtr>(CurrentProcessContext->forms.currentForm) : nullptr;
+  };
+  s.serverWindow = ServerMainWindow;
+  s.pushProcessWindow = PushProcessWindowOnTop;
+  s.windowProcess = GetWindowProcess;
+  s.windowEntryKind = GetWindowKindOf;
+  s.registerWindow = [](WindowRecord* window, int32_t kind) { RegisterWindow(kind, window, 0); };
+  s.showProcessWindow = ShowProcessWindow;
+  s.selectProcessWindow = SelectProcessWindow;
+  s.invalWindowRect = InvalWindowRect;
+  s.isTipWindow = [](WindowRecord* window) { return window && (window == Tips.window || window == TipsWindow()); };
+  s.hideProcessWindows = [](int16_t process) -> int16_t { return HideProcessWindows(process); };
+  s.showProcessWindows = ShowProcessWindows;
+  s.bringProcessToFront = BringProcessToFront;
+  s.frontmostProcess = FrontmostProcess;
+  s.callOnSchedulerStack = [](void (*routine)(intptr_t), intptr_t argument) {
+    schedulerRoutine = routine;
+    schedulerArgument = argument;
+    RunOnSchedulerStack(RunSchedulerRoutine, nullptr, nullptr, 0);
+  };
+  s.frameWindow = []() -> void* { return FrameWindow; };
   return s;
 }
 

@@ -873,6 +873,7 @@ void InstallSubsystems() {
     ForgetProcessDragInfo(process);
   });
   InstallPackageWindowClosedHook(ForgetWindowDropReport);
+  InstallPackageWindowReferences();
   InstallFormDragWiring();
   // Scrollable areas are clipped by the printing "Method" setting.
   SetPrintingMethodSetting(PrintingMethod);

@@ -4,6 +4,8 @@
 #include "commands/dispatch/shell_services.h"
 #include "foundation/text/error_reporting.h"
 #include "language/variables/ok_variable.h"
+#include "platform/qd/port.h"
+#include "platform/tbx/window_records.h"
 
 namespace {
 
@@ -49,14 +51,21 @@ CommandShellServices LoneShell() {
   s.windowProcess = [](WindowRecord*) -> int16_t { return 0; };
   s.windowEntryKind = [](WindowRecord*) -> int32_t { return 0; };
   s.registerWindow = [](WindowRecord*, int32_t) {};
-  s.showProcessWindow = [](WindowRecord*) {};
-  s.selectProcessWindow = [](WindowRecord*) {};
-  s.invalWindowRect = [](WindowRecord*, const Rect*) {};
+  s.showProcessWindow = ShowWindowRecord;
+  s.selectProcessWindow = SelectWindowRecord;
+  s.invalWindowRect = [](WindowRecord* window, const Rect* rect) {
+    GrafPtr saved = CurrentPort();
+    SetCurrentPort(&window->port);
+    InvalRect(rect);
+    SetCurrentPort(saved);
+  };
   s.isTipWindow = [](WindowRecord*) { return false; };
   s.hideProcessWindows = [](int16_t) -> int16_t { return 0; };
   s.showProcessWindows = [](int16_t) {};
   s.bringProcessToFront = [](int16_t) {};
-  s.frontmostProcess = []() -> int16_t { return 0; };
+  s.frontmostProcess = [](bool) -> int16_t { return 0; };
+  s.callOnSchedulerStack = [](void (*routine)(intptr_t), intptr_t argument) { routine(argument); };
+  s.frameWindow = []() -> void* { return nullptr; };
   s.messageWindow = [](WindowRecord***, int16_t**) { return false; };
   s.processWindowLevel = []() -> int32_t { return 0; };
   s.closeProcessWindows = [](int32_t) {};

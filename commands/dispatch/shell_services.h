@@ -105,12 +105,18 @@ struct CommandShellServices {
   void (*invalWindowRect)(WindowRecord* window, const Rect* rect);
   bool (*isTipWindow)(WindowRecord* window);
   // Processes' windows: hide (0, or the engine error when a window of the
-  // process is a layer dialog), show, bring to the front; the process whose
-  // window is in front (0 none).
+  // process is a layer dialog), show, bring to the front; the owner of the
+  // front visible window other than the server's (notFloating: nor of layer
+  // kind 14, the front window when none is left), 0 none.
   int16_t (*hideProcessWindows)(int16_t process);
   void (*showProcessWindows)(int16_t process);
   void (*bringProcessToFront)(int16_t process);
-  int16_t (*frontmostProcess)();
+  int16_t (*frontmostProcess)(bool notFloating);
+  // Runs the routine on the scheduler's own stack with the argument (at
+  // once where there is no scheduler); the caller waits meanwhile.
+  void (*callOnSchedulerStack)(void (*routine)(intptr_t), intptr_t argument);
+  // The main frame window's native handle (null: none).
+  void* (*frameWindow)();
 
   // The running process's message window cell (null: no window) and its
   // pen position (horizontal, vertical, pixels) in its context; false

@@ -1,6 +1,9 @@
 #include "commands/windows/window_references.h"
 
-#include <cmath>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
 
 #include "commands/dispatch/command_frame.h"
 #include "commands/dispatch/command_parameters.h"
@@ -14,7 +17,45 @@ PackageWindowKeys& Keys() {
   return keys;
 }
 
+struct CloseMethod {
+  uint32_t token;
+  std::array<uint8_t, 81> name;
+};
+
+std::vector<CloseMethod>& CloseMethods() {
+  static std::vector<CloseMethod> methods;
+  return methods;
+}
+
 }  // namespace
+
+void SetWindowCloseMethod(WindowPtr window, ConstStringPtr method) {
+  auto& all = CloseMethods();
+  // Windows disposed since the last call leave stale tokens: they go now.
+  all.erase(std::remove_if(all.begin(), all.end(), [](const CloseMethod& m) { return !WindowFromToken(m.token); }),
+            all.end());
+  const uint32_t token = WindowToken(window);
+  if (!token) return;
+  all.erase(std::remove_if(all.begin(), all.end(), [token](const CloseMethod& m) { return m.token == token; }),
+            all.end());
+  if (!method || method[0] == 0) return;
+  CloseMethod m{token, {}};
+  const size_t length = std::min<size_t>(method[0], m.name.size() - 1);
+  m.name[0] = uint8_t(length);
+  std::memcpy(m.name.data() + 1, method + 1, length);
+  all.push_back(m);
+}
+
+bool WindowCloseMethod(WindowPtr window, StringPtr method) {
+  method[0] = 0;
+  const uint32_t token = WindowToken(window);
+  for (const CloseMethod& m : CloseMethods())
+    if (token && m.token == token) {
+      std::memcpy(method, m.name.data(), size_t(m.name[0]) + 1);
+      return true;
+    }
+  return false;
+}
 
 void InstallPackageWindowKeys(const PackageWindowKeys* keys) {
   Keys() = keys ? *keys : PackageWindowKeys{nullptr, nullptr};
@@ -34,10 +75,14 @@ bool IsPackageWindowReference(WindowPtr window) {
   return window && Keys().isPackageWindow && Keys().isPackageWindow(window);
 }
 
+void FlushPendingProcessWindow() {
+  if (DialogServices().FlushPendingWindow) DialogServices().FlushPendingWindow();
+}
+
 ResolvedWindow ResolveWindowParameter(CommandFrame* frame, int16_t n) {
   const CommandShellServices& shell = CommandShell();
   if (shell.webProcess()) return {nullptr, false};
-  if (DialogServices().FlushPendingWindow) DialogServices().FlushPendingWindow();
+  FlushPendingProcessWindow();
   if (frame->count < n) {
     WindowPtr w = shell.currentWindow();
     if (!IsLiveWindow(w)) w = shell.serverWindow();

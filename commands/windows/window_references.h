@@ -32,6 +32,10 @@ WindowPtr WindowOfReference(int32_t reference);
 // Whether the window is one of a package's windows (kind code 5).
 bool IsPackageWindowReference(WindowPtr window);
 
+// Shows the running process's window waiting to be shown (the debugger's
+// pending window), as every command on windows does first.
+void FlushPendingProcessWindow();
+
 // What a command's window parameter resolved to: a window, the frame (-1
 // given), or neither.
 struct ResolvedWindow {
@@ -47,6 +51,13 @@ struct ResolvedWindow {
 ResolvedWindow ResolveWindowParameter(CommandFrame* frame, int16_t n);
 // The same where -1 has no meaning: the frame counts as no window.
 WindowPtr WindowParameter(CommandFrame* frame, int16_t n);
+
+// The method to run when the window's close box is clicked, as the window
+// command that opened it was given it (at most 80 characters; empty: none).
+// Kept by the window's token, so a disposed window's method goes with it.
+void SetWindowCloseMethod(WindowPtr window, ConstStringPtr method);
+// False (method emptied) when the window has none.
+bool WindowCloseMethod(WindowPtr window, StringPtr method);
 
 struct PackageWindowKeys {
   // The window registered under the key; null when no entry has it.

@@ -171,6 +171,14 @@ void DlgSetTimer(DialogRecord* dialog, int32_t period, uint32_t startTick) {
   if (period != 0) dialog->timerStart = startTick != 0 ? startTick : CurrentTicks();
 }
 
+void DlgResizeWindow(DialogRecord* dialog, int16_t width, int16_t height) {
+  if (!IsOpen(dialog) || !dialog->window || width <= 0 || height <= 0) return;
+  const DialogShellHooks& shell = DialogShell();
+  if (shell.windowOfCurrentProcess && !shell.windowOfCurrentProcess(dialog->window)) return;
+  ResizeWindowRecord(dialog->window, width, height, true);
+  PostFormEvent(dialog, kFormEventResized);
+}
+
 void DlgSetSizePage(DialogRecord* dialog, int16_t page, uint8_t keep) {
   if (!dialog) return;
   if (!IsOpen(dialog)) {

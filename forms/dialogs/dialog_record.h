@@ -176,6 +176,9 @@ void DlgPostActivate(DialogRecord* dialog, int16_t flag);
 void DlgRedraw(DialogRecord* dialog);
 void DlgSetTimer(DialogRecord* dialog, int32_t period, uint32_t startTick);
 void DlgSetSizePage(DialogRecord* dialog, int16_t page, uint8_t keep);
+// An open dialog's window gets that content size (when the process's window
+// table holds it) and its form the resize event (35).
+void DlgResizeWindow(DialogRecord* dialog, int16_t width, int16_t height);
 // Names are at most 79 characters plus the length byte (80 bytes).
 void DlgGetDropReport(DialogRecord* dialog, StringPtr targetName, int32_t* viewOrigin, int32_t* targetElement,
                       FormWindow** sourceForm, StringPtr sourceName, int32_t* sourceElement);

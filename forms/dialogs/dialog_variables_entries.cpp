@@ -15,10 +15,16 @@
 #include "language/values/value_ops.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/port.h"
+#include "platform/tbx/window_records.h"
 
 namespace {
 
 constexpr int32_t kNameRoom = 82;
+// Code 218 answers at most 80 characters; code 228 makes arrays of
+// 80-character strings.
+constexpr int16_t kArrayTextLimit = 80;
+constexpr int16_t kStringArrayLength = 80;
 
 // A copy of the handle's bytes (the package keeps its own); null for null.
 Handle CopyOf(void* handle) {
@@ -101,7 +107,7 @@ bool ArrayEntry(int16_t code, EntryParamBlock* b, DialogRecord* d, const char* n
   const int32_t element = int32_t(b->long2);
   switch (code) {
     case 217: case 218: case 219: case 242: case 333: case 398: case 399: case 516: break;
-    case 228: DlgNewStringArray(d, name, int16_t(b->long2)); return true;
+    case 228: DlgNewStringArray(d, name, kStringArrayLength); return true;
     case 229: DlgArraySetText(d, name, element, b->text); return true;
     case 239: DlgNewLongArray(d, name); return true;
     case 240: DlgArraySetLong(d, name, element, int32_t(b->long3)); return true;
@@ -125,7 +131,7 @@ bool ArrayEntry(int16_t code, EntryParamBlock* b, DialogRecord* d, const char* n
   DlgGetValue(d, name, &array);
   switch (code) {
     case 217: b->value.real = ArrayGetReal(&array, element); break;
-    case 218: ValueArrayGetText(&array, element, 255, b->text); break;
+    case 218: ValueArrayGetText(&array, element, kArrayTextLimit, b->text); break;
     case 219: b->long3 = dialog_detail::TruncatedLong(ValueArrayGetNumber(&array, element)); break;
     case 242: b->long2 = ValueArraySize(&array); break;
     case 333: {  // into the package's handle
@@ -154,13 +160,24 @@ bool ObjectEntry(int16_t code, EntryParamBlock* b, DialogRecord* d, const char* 
   switch (code) {
     case 204: DlgEnableObject(d, name, b->flag != 0); return true;
     case 221: b->flag = DlgSetListReference(d, name, int32_t(b->long2), int32_t(b->long3)) ? 1 : 0; return true;
-    case 222: case 244: {
+    case 222: {
       auto* out = reinterpret_cast<Rect*>(b->long2);
       if (!out) return true;
       Rect r{0, 0, 0, 0};
-      if (code == 222) DlgGetVariableRect(d, name, &r);
+      DlgGetVariableRect(d, name, &r);
       if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) DlgGetObjectRect(d, name, &r);
       *out = r;
+      return true;
+    }
+    case 244: {  // the object named +310 is drawn again at the next update
+      Rect r{0, 0, 0, 0};
+      DlgGetObjectRect(d, name, &r);
+      if (d->window && r.right > r.left && r.bottom > r.top) {
+        GrafPtr saved = CurrentPort();
+        SetCurrentPort(&d->window->port);
+        InvalRect(&r);
+        SetCurrentPort(saved);
+      }
       return true;
     }
     case 223: {  // the resource type at +276, its id at +280

@@ -61,4 +61,13 @@ BOOL SystemParametersInfoA(UINT action, UINT size, void* target, UINT) {
   return 0;
 }
 
+DWORD GetVersion() { return DWORD(5) | (DWORD(1) << 8) | (DWORD(2600) << 16); }
+
+void GetSystemInfo(SYSTEM_INFO* info) {
+  if (!info) return;
+  info->dwPageSize = 4096;
+  info->dwNumberOfProcessors = 1;
+  info->dwProcessorType = PROCESSOR_AMD_X8664;
+}
+
 }  // namespace win

@@ -86,4 +86,18 @@ COLORREF GetSysColor(int32_t index);
 // a null target or a wrong size.
 BOOL SystemParametersInfoA(UINT action, UINT size, void* target, UINT winIni);
 
+// The system's version as GetVersion packs it: major in the low byte, minor
+// in the next, the build in the high word (its top bit clear: the NT
+// family). This system reports Windows NT 5.1, build 2600.
+DWORD GetVersion();
+
+// The processor of this machine; the fields a caller reads.
+constexpr DWORD PROCESSOR_AMD_X8664 = 8664;
+struct SYSTEM_INFO {
+  DWORD dwPageSize;
+  DWORD dwNumberOfProcessors;
+  DWORD dwProcessorType;
+};
+void GetSystemInfo(SYSTEM_INFO* info);
+
 }  // namespace win

@@ -414,6 +414,8 @@ void SetToolWindow(WindowPtr window) { toolWindow = window; }
 void SetTipsWindow(WindowPtr window) { tipsWindow = window; }
 void SetServerMainWindow(WindowPtr window) { serverMainWindow = window; }
 WindowPtr ToolWindow() { return toolWindow; }
+WindowPtr TipsWindow() { return tipsWindow; }
+WindowPtr ServerMainWindow() { return serverMainWindow; }
 
 void RefreshWindowHighlights() {
   for (int16_t i = 0; i < entryCount; ++i) {
@@ -578,6 +580,18 @@ bool NextProcessEvent(int16_t mask, int16_t process, EventRecord* event) {
     const int16_t kind = q[i].kind;
     const bool wanted = kind == kHighLevelEvent ? mask == -3 : KindInMask(kind, mask);
     if (wanted) return take(i);
+  }
+  return false;
+}
+
+bool PeekProcessEvent(int16_t mask, int16_t process, EventRecord* event) {
+  ProcessRecord* r = LiveProcessRecord(process);
+  if (!r) return false;
+  const EventRecord* q = Queue(r);
+  for (int16_t i = 0; i < r->eventCount; ++i) {
+    if (!KindInMask(q[i].kind, mask)) continue;
+    if (event) *event = q[i];
+    return true;
   }
   return false;
 }

@@ -118,6 +118,8 @@ void SetToolWindow(WindowPtr window);
 void SetTipsWindow(WindowPtr window);
 void SetServerMainWindow(WindowPtr window);
 WindowPtr ToolWindow();
+WindowPtr TipsWindow();
+WindowPtr ServerMainWindow();
 // Each visible window with an entry is highlighted exactly when it is the
 // active one (none while the application is in the background).
 void RefreshWindowHighlights();
@@ -155,6 +157,10 @@ void PostMenuCommand(int16_t process, intptr_t message, uint16_t modifiers);
 // The next event of the mask for the process (see the rules in the source);
 // true when it is not a null event.
 bool NextProcessEvent(int16_t mask, int16_t process, EventRecord* event);
+// The first event queued for the process whose kind is in the mask (-1
+// also takes kinds above 15), copied when event is not null; it stays
+// queued. False when there is none.
+bool PeekProcessEvent(int16_t mask, int16_t process, EventRecord* event);
 // Whether an activation or deactivation waits for one of its windows.
 bool ActivationPendingFor(int16_t process);
 // Forgets the last activated window, so that its next activation is posted

@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include <set>
+#include <map>
 
+#include "commands/dispatch/shell_services.h"
 #include "commands/messages/message_commands.h"
 #include "forms/dialogs/dialog_record.h"
 #include "foundation/text/alerts.h"
@@ -52,10 +53,15 @@ void OpenDialog(EntryParamBlock* block) {
     block->error = qzerr::kParam;
     return;
   }
-  // The title: a length-prefixed text of at most 81 characters in the 82 bytes.
+  // The title: a length-prefixed text of at most 81 characters in the 82
+  // bytes; a longer length would be read past the field.
+  if (block->text2[0] > sizeof block->text2 - 1) {
+    block->error = qzerr::kParam;
+    return;
+  }
   Str255 title{};
   const bool titled = block->text2[0] != 0;
-  title[0] = block->text2[0] < 81 ? block->text2[0] : 81;
+  title[0] = block->text2[0];
   std::memcpy(title + 1, block->text2 + 1, title[0]);
   Rect rect{0, 0, 0, 0};
   if (const Rect* given = reinterpret_cast<const Rect*>(block->long2)) rect = *given;
@@ -97,6 +103,14 @@ void HandleEvent(DialogRecord* d, EntryParamBlock* block) {
 
 bool Installed() { return gDialogs.isLive && gDialogs.openTitled; }
 
+// +310 gets the hit name, length-prefixed as the framework's dialogs read it.
+void PutHitName(EntryParamBlock* block, ConstStringPtr hit) {
+  std::memset(block->text2, 0, sizeof block->text2);
+  const size_t n = hit[0] < sizeof block->text2 - 1 ? hit[0] : sizeof block->text2 - 1;
+  block->text2[0] = uint8_t(n);
+  std::memcpy(block->text2 + 1, hit + 1, n);
+}
+
 // The modal loop: one call of the dialog's loop, which waits in the
 // scheduler until an object is hit or the dialog ends. +310 the hit name
 // (length-prefixed, as the framework's dialogs read it), +8 the cancelled
@@ -105,18 +119,40 @@ void ModalLoop(DialogRecord* d, EntryParamBlock* block) {
   Str255 hit;
   uint8_t cancelled = 0;
   const uint8_t ended = DlgModalDialog(d, hit, &cancelled, reinterpret_cast<void*>(block->long2));
-  std::memset(block->text2, 0, sizeof block->text2);
-  const size_t n = hit[0] < sizeof block->text2 - 1 ? hit[0] : sizeof block->text2 - 1;
-  block->text2[0] = uint8_t(n);
-  std::memcpy(block->text2 + 1, hit + 1, n);
+  PutHitName(block, hit);
   block->flag = cancelled;
   block->flag2 = ended;
 }
 
-// The context records code 215 handed out and 216 has not taken back.
-std::set<DialogContextSave*>& ContextRecords() {
-  static std::set<DialogContextSave*> records;
+// The context records code 215 handed out and 216 has not taken back, with
+// their dialogs: closing a dialog leaves and frees those still entered.
+std::map<DialogContextSave*, DialogRecord*>& ContextRecords() {
+  static std::map<DialogContextSave*, DialogRecord*> records;
   return records;
+}
+
+void LeaveContextsOf(DialogRecord* d) {
+  auto& records = ContextRecords();
+  // Newest first, as they were entered.
+  for (DialogContextSave* save = d->contextChain; save;) {
+    DialogContextSave* older = save->previous;
+    auto it = records.find(save);
+    if (it != records.end()) {
+      DialogLeaveContext(d, save);
+      records.erase(it);
+      delete save;
+    }
+    save = older;
+  }
+  for (auto it = records.begin(); it != records.end();) {
+    if (it->second != d) {
+      ++it;
+      continue;
+    }
+    DialogLeaveContext(d, it->first);
+    delete it->first;
+    it = records.erase(it);
+  }
 }
 
 // One event through the dialog with the package's filter (385): +310 the
@@ -131,10 +167,7 @@ void FilteredEvent(DialogRecord* d, EntryParamBlock* block) {
   Str255 hit;
   uint8_t done = 0;
   block->objectValue = DlgHandleEvent(d, event, hit, &done, reinterpret_cast<void*>(block->long2));
-  std::memset(block->text2, 0, sizeof block->text2);
-  const size_t n = hit[0] < sizeof block->text2 - 1 ? hit[0] : sizeof block->text2 - 1;
-  block->text2[0] = uint8_t(n);
-  std::memcpy(block->text2 + 1, hit + 1, n);
+  PutHitName(block, hit);
   block->shortValue = done;
   block->flag2 = d->closeRequested;
   block->flag = d->cancelled;
@@ -197,16 +230,18 @@ bool DialogRecordEntry(int16_t code, EntryParamBlock* block) {
       // The package's following calls see the dialog's variables until 216.
       auto* save = new DialogContextSave{};
       DialogEnterContext(d, save);
-      ContextRecords().insert(save);
+      ContextRecords()[save] = d;
       block->long2 = reinterpret_cast<intptr_t>(save);
       break;
     }
     case 216: {
       auto* save = reinterpret_cast<DialogContextSave*>(block->long2);
-      if (!ContextRecords().erase(save)) {
+      auto it = ContextRecords().find(save);
+      if (it == ContextRecords().end() || it->second != d) {
         block->error = qzerr::kParam;
         break;
       }
+      ContextRecords().erase(it);
       DialogLeaveContext(d, save);
       delete save;
       break;
@@ -220,7 +255,10 @@ bool DialogRecordEntry(int16_t code, EntryParamBlock* block) {
       block->long3 = d->minHeight;
       block->long4 = d->maxHeight;
       break;
-    default: DlgClose(d); break;
+    default:
+      LeaveContextsOf(d);
+      DlgClose(d);
+      break;
   }
   return true;
 }
@@ -271,6 +309,8 @@ bool DialogEntry(int16_t code, EntryParamBlock* block) {
     case 237: DropReport(d, block); break;
     case 358:
       gDialogs.registerModeless(d, reinterpret_cast<bool (*)(DialogRecord*, EventRecord*)>(block->long2));
+      // Its window joins the process's window table with the kind given.
+      if (d->window && block->long3 != 0) CommandShell().registerWindow(d->window, int32_t(block->long3));
       break;
     case 359:
       gDialogs.unregisterModeless(d);
@@ -278,7 +318,7 @@ bool DialogEntry(int16_t code, EntryParamBlock* block) {
       break;
     case 363: gDialogs.closeWindow(d); break;
     case 381: HandleEvent(d, block); break;
-    case 397: gDialogs.setSizePage(d, int16_t(block->long2), uint8_t(block->long3 != 0)); break;
+    case 397: DlgResizeWindow(d, int16_t(block->long2), int16_t(block->long3)); break;
     case 405:
       block->text[0] = 0;
       gDialogs.focusName(d, block->text);

@@ -7,7 +7,8 @@
 // other pointer answers -1 and is not touched.
 //
 // Codes (block offsets as the framework's wrappers fill them):
-//   200 +272 = a new dialog record; 202 and 336 close and free +272
+//   200 +272 = a new dialog record; 202 and 336 close and free +272 (the
+//       variable contexts 215 left entered are left first)
 //   203 modal loop of +272 with filter +276 (or 0): +310 the hit name
 //       (length-prefixed), +8 cancelled, +9 ended
 //   215 +276 = a context record with the dialog's variables entered; 216
@@ -19,19 +20,21 @@
 //   249 alert, 250 confirmation (+276 = 1 accepted), 407 request (+276
 //       answer in and out, +280 accept and +284 cancel titles or 0; +8
 //       accepted): the message's address at +272, length-prefixed
-//   201 open: +272 record or 0, +10 form name, +310 title, +276 rectangle
-//       address or 0, +280 window definition, +8 close box, +308 dialog
-//       type; +272 the dialog, error -1 when none opened
+//   201 open: +284 record of 200 (or +272, or 0), +10 form name, +310
+//       title (length-prefixed), +276 rectangle address or 0, +280 window
+//       definition, +8 close box, +308 dialog type, +9 hidden when +304 is
+//       '6565'; +272 the dialog, error -1 when none opened
 //   214 +8 = hit name +10 matches object name +310
 //   226, 227 begin and end of an update; 363 close the window
 //   233 go to page +276; 234 +276 = the current page
 //   237 drop report: +10 target name, +310 source name, +276 view origin,
 //       +280 target element, +284 source form window, +304 source element
 //   261 +272 = the dialog of window +276
-//   358 register modeless with call-back +276; 359 unregister and close the
+//   358 register modeless with call-back +276, its window entered in the
+//       process's window table with kind +280; 359 unregister and close the
 //       window; 360 route event +266, +276 = 1 when a dialog took it
 //   381 handle event +280: +9 done, +8 the dialog ended accepted
-//   397 size page +276, keep +280; 405 +10 = focus name
+//   397 resize the window to width +276, height +280; 405 +10 = focus name
 //   409 timer: period +276, start tick +280
 //   Zero-terminated texts handed in (+10 of 201, +310) have at most 81
 //   characters; one with no terminator in its first 82 bytes answers -50

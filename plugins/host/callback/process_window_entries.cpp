@@ -6,15 +6,23 @@
 #include "platform/tbx/window_records.h"
 #include "plugins/host/callback/entry_families.h"
 #include "shell/processes/process_table.h"
+#include "shell/processes/process_windows.h"
 #include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
 
 namespace {
 
-// Code 362: the first queued event of the mask is copied (when a record is
-// given) and stays queued; mask -1 also takes kinds above 15.
+// Code 362: the first event of the mask queued for the current process is
+// copied (when a record is given) and stays queued; mask -1 also takes
+// kinds above 15. Where code 165 posts: the process's own queue while the
+// scheduler routes events; the layer's events for the scheduler itself and
+// without the routing.
 void EventPeek(EntryParamBlock* block) {
   auto* event = static_cast<EventRecord*>(block->handle);
-  block->flag = EventAvailable(int16_t(block->long1), event) ? 1 : 0;
+  const auto mask = int16_t(block->long1);
+  const bool routed = currentProcess != 0 && Neighbours().postEventToProcess;
+  const bool found = routed ? PeekProcessEvent(mask, currentProcess, event) : EventAvailable(mask, event);
+  block->flag = found ? 1 : 0;
 }
 
 // Code 380. The window must be one of the layer's live windows: any other

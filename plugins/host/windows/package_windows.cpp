@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "commands/windows/window_references.h"
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/window_input.h"
 #include "foundation/text/window_placement.h"
@@ -231,6 +232,17 @@ int16_t FindWindowByKey(int32_t reference) {
   for (int16_t i = PackageWindowCount(); i >= 1; --i)
     if (EntryAt(i)->reference == reference) return i;
   return 0;
+}
+
+WindowPtr PackageWindowOfKey(int32_t reference) {
+  if (reference == 0) return nullptr;  // a window the package has not named yet
+  const WindowListEntry* entry = PackageWindowAt(FindWindowByKey(reference));
+  return entry ? entry->window : nullptr;
+}
+
+void InstallPackageWindowReferences() {
+  static const PackageWindowKeys keys = {PackageWindowOfKey, IsPackageWindow};
+  InstallPackageWindowKeys(&keys);
 }
 
 int16_t FindPackageWindow(WindowPtr window) {

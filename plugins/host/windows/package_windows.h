@@ -109,6 +109,11 @@ int16_t PackageWindowCount();
 WindowListEntry* PackageWindowAt(int16_t index);
 
 int16_t FindWindowByKey(int32_t reference);  // the last entry with it; 0 none
+// The window of the last entry with the key; null when none (or key 0).
+WindowPtr PackageWindowOfKey(int32_t reference);
+// Lets the window commands take a package window's key wherever they take
+// a window reference.
+void InstallPackageWindowReferences();
 int16_t FindPackageWindow(WindowPtr window);
 bool IsPackageWindow(WindowPtr window);
 

@@ -33,6 +33,7 @@
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/input_script.h"
 #include "platform/time/clock.h"
+#include "toolkit/looks/look_parts.h"
 #include "tests/forms/dialogs/program_forms_fixture.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
 
@@ -45,6 +46,7 @@ class MessageCommandsTest : public ProgramFormsTest {
     ProgramFormsTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_EQ(LoadLanguageSymbols(), 0);
+    SetCurrentLook(255);  // the platform's own look, whatever an earlier test chose
     StartProgramDrawing();
     InstallProgramFormHandlers();
     // A process with stack to spare, in which dialogs take their entry.

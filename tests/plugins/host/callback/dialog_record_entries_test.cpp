@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "forms/dialogs/dialog_variables.h"
 #include "forms/dialogs/dialog_variables_entries.h"
@@ -13,6 +15,13 @@
 #include "language/values/value_ops.h"
 #include "language/variables/variables.h"
 #include "platform/base/errors.h"
+#include "commands/dispatch/shell_services.h"
+#include "shell/command_wiring.h"
+#include "forms/dialogs/dialog_objects.h"
+#include "platform/qd/port.h"
+#include "platform/qd/regions.h"
+#include "platform/tbx/window_records.h"
+#include "toolkit/ports/port_geometry.h"
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
@@ -235,6 +244,14 @@ TEST_F(DialogRecordEntries, ANameWithoutItsTerminatorIsRefusedAndChangesNothing)
   std::memset(b.text, 'P', 90);
   EXPECT_EQ(Send(201, b).error, qzerr::kParam);
   EXPECT_EQ(b.long1, 0);
+  // A title whose length runs past its field opens nothing either.
+  b = Block();
+  b.long1 = 0;
+  std::memcpy(b.text, "PackDialog", 11);
+  b.text2[0] = 82;
+  b = Send(201, b);
+  EXPECT_EQ(b.error, qzerr::kParam);
+  EXPECT_EQ(b.long1, 0);
   Send(202, Block());
 }
 
@@ -311,7 +328,13 @@ TEST_F(DialogRecordEntries, WindowLimitsResizeFlagsAndTheVariableContext) {
   b.long2 = context;
   EXPECT_EQ(Send(216, b).error, 0);
   EXPECT_EQ(Send(216, b).error, qzerr::kParam);  // taken back already
+
+  // Closed while still entered: the process gets its own variables back.
+  ASSERT_EQ(Send(215, Block()).error, 0);
   Send(202, Block());
+  MakeUndefinedValue(&v);
+  GetProcessVariable(reinterpret_cast<ConstStringPtr>("\x07" "vInside"), &v);
+  EXPECT_NE(v.tag, kTagLongint);
 }
 
 TEST_F(DialogRecordEntries, OneEventThroughTheFilteredCodeReportsTheHitAndTheEnd) {
@@ -355,6 +378,100 @@ TEST_F(DialogRecordEntries, TheStandardBoxesNeedTheirMessageAndARequestWithoutIt
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(b.flag, 0);
   EXPECT_EQ(answer[0], 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogRecordEntries, StringArraysHoldEightyCharactersAndATextElementIsReadAsMuch) {
+  dialog_ = OpenPackDialog();
+  ASSERT_NE(dialog_, 0);
+  const std::string longText(120, 'x');
+  for (int16_t maker : {228, 331}) {
+    EntryParamBlock b = Block("aStrings");
+    b.long2 = 0;  // whatever +276 holds, the strings have 80 characters
+    Send(maker, b);
+    b = Block("aStrings");
+    b.long2 = -1;
+    PutText(b.text, longText);
+    Send(229, b);
+    b = Block("aStrings");
+    b.long2 = 1;
+    EXPECT_EQ(TextOf(Send(218, b).text), std::string(80, 'x')) << maker;
+  }
+  Send(202, Block());
+}
+
+TEST_F(DialogRecordEntries, RedrawingAnObjectMarksItsRectangleForTheNextUpdate) {
+  dialog_ = OpenPackDialog();
+  ASSERT_NE(dialog_, 0);
+  auto* d = reinterpret_cast<DialogRecord*>(dialog_);
+  SetCurrentPort(&d->window->port);
+  ValidateRectArea(&d->window->port.portRect);
+  ASSERT_TRUE(EmptyRegion(d->window->updateRgn));
+  EXPECT_EQ(Send(244, Block("bOK")).error, 0);
+  ASSERT_FALSE(EmptyRegion(d->window->updateRgn));
+  Rect object, dirty, content;
+  DlgGetObjectRect(d, "bOK", &object);
+  RegionBounds(d->window->updateRgn, &dirty);  // global
+  GetPortGlobalRect(&d->window->port, &content);
+  EXPECT_EQ(dirty.left - content.left, object.left);
+  EXPECT_EQ(dirty.top - content.top, object.top);
+  EXPECT_EQ(dirty.right - dirty.left, object.right - object.left);
+  Send(202, Block());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogRecordEntries, TheWindowOfADialogTakesTheSizeAsked) {
+  dialog_ = OpenPackDialog();
+  ASSERT_NE(dialog_, 0);
+  auto* d = reinterpret_cast<DialogRecord*>(dialog_);
+  EntryParamBlock b = Block();
+  b.long2 = 300;
+  b.long3 = 160;
+  EXPECT_EQ(Send(397, b).error, 0);
+  EXPECT_EQ(d->window->port.portRect.right - d->window->port.portRect.left, 300);
+  EXPECT_EQ(d->window->port.portRect.bottom - d->window->port.portRect.top, 160);
+  Send(202, Block());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogRecordEntries, AModelessDialogsWindowJoinsTheProcessWindowsWithTheKindGiven) {
+  static std::vector<std::pair<WindowPtr, int32_t>> registered;
+  registered.clear();
+  CommandShellServices shell = CommandShell();
+  shell.registerWindow = [](WindowRecord* w, int32_t kind) { registered.emplace_back(w, kind); };
+  InstallCommandShellServices(&shell);
+  dialog_ = OpenPackDialog();
+  ASSERT_NE(dialog_, 0);
+  auto* d = reinterpret_cast<DialogRecord*>(dialog_);
+  static DialogEntryServices services{};
+  services = DialogEntryServices{};
+  services.isLive = DialogRecordIsLive;
+  services.openTitled = DlgOpenTitled;
+  services.registerModeless = DlgRegisterModeless;
+  services.unregisterModeless = DlgUnregisterModeless;
+  services.closeWindow = DlgCloseWindow;
+  InstallDialogEntryServices(&services);
+  EntryParamBlock b = Block();
+  b.long2 = reinterpret_cast<intptr_t>(+[](DialogRecord*, EventRecord*) { return false; });
+  b.long3 = 722;
+  EXPECT_EQ(Send(358, b).error, 0);
+  EXPECT_EQ(ModelessDialogs, d);
+  ASSERT_EQ(registered.size(), 1u);
+  EXPECT_EQ(registered[0].first, d->window);
+  EXPECT_EQ(registered[0].second, 722);
+  Send(359, Block());
+  EXPECT_EQ(ModelessDialogs, nullptr);
+  Send(202, Block());
+  InstallCommandServices();
 }
 
 }  // namespace

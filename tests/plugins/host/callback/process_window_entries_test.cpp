@@ -10,6 +10,7 @@
 #include "plugins/host/callback/entry_dispatch.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
+#include "shell/processes/process_windows.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/scheduler_settings.h"
@@ -105,6 +106,54 @@ TEST_F(ProcessWindowEntriesTest, PostedEventsArePeekedAtAndStayQueued) {
 
   block_.handle = nullptr;  // posting nothing
   EXPECT_EQ(Send(165)->error, -50);
+}
+
+// What a package's process saw when it peeked at its own queue: with the
+// key's mask, with a mouse mask, and once more with the key's mask.
+uint8_t peekedKey = 9, peekedMouse = 9, peekedAgain = 9;
+int32_t peekedMessage = 0;
+
+void SelfPoster() {
+  EventRecord posted{};
+  posted.kind = kKeyDown;
+  posted.message = 'q';
+  EntryParamBlock block{};
+  block.handle = &posted;
+  block.long1 = currentProcess;
+  HostEntryDispatch(165, &block);
+  EventRecord seen{};
+  block = EntryParamBlock{};
+  block.handle = &seen;
+  block.long1 = int16_t(1 << kKeyDown);
+  HostEntryDispatch(362, &block);
+  peekedKey = block.flag;
+  peekedMessage = int32_t(seen.message);
+  block.long1 = int16_t(1 << kMouseDown);
+  HostEntryDispatch(362, &block);
+  peekedMouse = block.flag;
+  block.handle = nullptr;
+  block.long1 = kEveryEvent;
+  HostEntryDispatch(362, &block);
+  peekedAgain = block.flag;
+  while (!idleStop) HostEntryDispatch(122, &block);
+}
+
+TEST_F(ProcessWindowEntriesTest, AProcessPeeksAtItsOwnQueue) {
+  InstallProcessWindowNeighbours();  // the scheduler routes events to processes
+  ASSERT_EQ(Start(SelfPoster), 1);
+  SchedulerPass(0);
+  EXPECT_EQ(peekedKey, 1);
+  EXPECT_EQ(peekedMessage, 'q');
+  EXPECT_EQ(peekedMouse, 0);
+  EXPECT_EQ(peekedAgain, 1) << "peeking leaves the event queued";
+  // The scheduler looks at the layer's stream, which never had it.
+  block_.handle = nullptr;
+  block_.long1 = kEveryEvent;
+  EXPECT_EQ(Send(362)->flag, 0);
+  idleStop = true;
+  for (int i = 0; i < 4; ++i) SchedulerPass(0);
+  InstallSchedulerNeighbours(nullptr);
+  ResetProcessWindows();
 }
 
 TEST_F(ProcessWindowEntriesTest, OnlyLiveWindowsAreClosed) {

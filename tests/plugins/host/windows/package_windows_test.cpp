@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/dispatch/command_table.h"
+#include "commands/windows/window_references.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_object_services.h"
@@ -31,6 +33,7 @@
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/start/application_main.h"
+#include "language/interpreter/builtin_dispatch.h"
 #include "platform/time/clock.h"
 #include "tests/language/interpreter/executor_fixture.h"
 #include "tests/plugins/host/testpack/testpack_log.h"
@@ -182,6 +185,26 @@ TEST_F(PackageWindowsTest, OpeningLoadsTheAreaAndAddsTheWindowsMenuItem) {
   EXPECT_EQ(PackageWindowAt(1)->reference, 7);
   EXPECT_EQ(script_->kinds[script_->count - 1], 39);
   EXPECT_EQ(context_->forms.currentForm, nullptr);  // current for the call only
+}
+
+TEST_F(PackageWindowsTest, APackageWindowsKeyIsAWindowReference) {
+  InstallPackageWindowReferences();
+  InstallCommandLibrary();
+  WindowPtr w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(WindowOfReference(7), w);
+  EXPECT_EQ(WindowOfReference(0), nullptr);
+  TaggedValue v = Run(Lines({"vKind:=WINDOW KIND(7)", "vTitle:=GET WINDOW TITLE(7)", "vOther:=WINDOW KIND(8)"}));
+  ClearValue(&v);
+  EXPECT_EQ(Variable("vKind"), 5);
+  EXPECT_EQ(Variable("vOther"), 0);
+  TaggedValue title;
+  GetProcessVariable(P("vTitle"), &title);
+  EXPECT_EQ(Text(title), "Chart");
+  ASSERT_TRUE(ClosePackageWindow(w, true));
+  EXPECT_EQ(WindowOfReference(7), nullptr) << "a closed window's key names nothing";
+  InstallBuiltInCommandDispatcher(nullptr);
+  InstallPackageWindowKeys(nullptr);
 }
 
 TEST_F(PackageWindowsTest, WindowsThatCannotOpenLeaveNothingBehind) {
