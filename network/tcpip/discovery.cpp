@@ -186,6 +186,29 @@ void DiscoveryMacToWindows(uint8_t* text, int32_t length) { ConvertDiscoveryText
 
 void InstallDiscoveryGiveWay(void (*routine)()) { giveWay = routine; }
 
+TcpSocket* NewDiscoverySocket() { return NewDatagramSocket(0); }
+
+bool SendListingRequest(TcpComponentContext* c, TcpSocket* socket) {
+  if (!socket) return false;
+  uint8_t request[kDiscoverySize] = {};
+  PutDiscoveryField(request, 1, c->selectName);
+  return socket->SendDatagram(request, kDiscoverySize, TargetAddress(c->port)) >= 0;
+}
+
+void ReadDiscoveryAnswers(TcpComponentContext* c, TcpSocket* socket, std::vector<DiscoveryAnswer>* answers,
+                          size_t room) {
+  uint8_t area[kReceiveArea];
+  for (int32_t reads = 0; socket && reads < kReadsPerCall; ++reads) {
+    ws::sockaddr_in from = {};
+    const int32_t n = socket->ReceiveDatagram(area, kReceiveArea, &from);
+    if (n == kDatagramNone || n == -1) break;
+    if (n != kDiscoverySize || DiscoveryFieldOf(area, 1) != c->selectName) continue;
+    if (answers->size() >= room) continue;
+    ConvertDiscoveryText(area, kDiscoveryFieldText, kMacToWindowsUpper);
+    answers->push_back({DiscoveryFieldOf(area, 2), DiscoveryFieldOf(area, 0), from.sin_addr.s_addr, from.sin_port});
+  }
+}
+
 void PublishDiscovery(TcpComponentContext* c, uint16_t port) {
   char computer[256] = {};
   uint32_t size = sizeof computer;

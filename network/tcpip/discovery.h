@@ -26,11 +26,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "network/component/net_component_block.h"
 
 struct TcpComponentContext;
 struct NetAddressRecord;
+class TcpSocket;
 
 constexpr int32_t kDiscoverySize = 96;
 constexpr int32_t kDiscoveryField = 32;
@@ -51,6 +54,22 @@ void FreeBroadcastHandles(TcpComponentContext* c);
 // "published" or "published<TAB>computer": the address of the server that
 // answers, or null when none did within kFindServerTicks.
 NetAddressRecord* FindServerByBroadcast(TcpComponentContext* c, const char* name);
+
+// The server selection dialog's own discovery: a socket that may broadcast
+// (any port; null when it cannot be made, the caller's to delete), listing
+// requests of the context's 'SENM' to its framed port, and the answers that
+// came (published and computer names in the Windows set, the sender's
+// address and port in network order), at most `room` of them.
+struct DiscoveryAnswer {
+  std::string published;
+  std::string computer;
+  uint32_t address;
+  uint16_t port;
+};
+TcpSocket* NewDiscoverySocket();
+bool SendListingRequest(TcpComponentContext* c, TcpSocket* socket);
+void ReadDiscoveryAnswers(TcpComponentContext* c, TcpSocket* socket, std::vector<DiscoveryAnswer>* answers,
+                          size_t room);
 
 // Between the reads of a search: yields inside a process, else waits a
 // tick. A test puts its own in place (null restores the default).

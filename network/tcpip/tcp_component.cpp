@@ -8,6 +8,7 @@
 #include "network/tcpip/discovery.h"
 #include "network/tcpip/net_address_record.h"
 #include "network/tcpip/raw_connections.h"
+#include "network/tcpip/server_select_dialog.h"
 #include "network/tcpip/tcp_link.h"
 #include "network/tcpip/tcp_options_file.h"
 #include "network/tcpip/winsock_binding.h"
@@ -414,8 +415,13 @@ void TcpComponentEntry(NetComponentBlock* block) {
     case c_ReadBroadcastZones:
       BroadcastSelector(c, block);
       return;
+    case c_SelectAddr:
+      // A favourite is resolved as c_FindAddr resolves, without the broadcast.
+      SelectServerAddress(c, block, [](TcpComponentContext* context, ConstStringPtr name) {
+        return intptr_t(Resolve(context, name));
+      });
+      return;
     default:
-      // The selection dialog is not served here.
       block->result = block->selector < kNetSelectorCount ? kTcpErrState : 0;
       return;
   }

@@ -75,7 +75,7 @@ void HostEntryDispatch(int16_t code, EntryParamBlock* block) {
                 SubrecordEntry(c, block) || HostServiceEntry(c, block) ||
                 MemoryRead(c, block) || CompressEntry(c, block) || ResourceFileEntry(c, block) || PictureEntry(c, block) ||
                 StructureListEntry(c, block) ||
-                DialogEntry(c, block) || DialogVariableFamilyEntry(c, block) ||
+                DialogEntry(c, block) || DialogVariableFamilyEntry(c, block) || ConnectionAssistantEntry(c, block) ||
                 (gWebFamily && gWebFamily(c, block));
   if (!served) block->error = kHostCodeNotServed;
   if (gGuard && gGuard->setHoldCount) gGuard->setHoldCount(hold);

@@ -24,6 +24,7 @@ bool ResourceFileEntry(int16_t code, EntryParamBlock* block);
 bool PictureEntry(int16_t code, EntryParamBlock* block);
 bool DialogEntry(int16_t code, EntryParamBlock* block);  // dialog_entries.h
 bool StructureListEntry(int16_t code, EntryParamBlock* block);  // structure_list_entries.h
+bool ConnectionAssistantEntry(int16_t code, EntryParamBlock* block);  // 552
 
 // Whether the record guard holds for an operation of that kind: it then
 // does nothing and leaves the error at 0.

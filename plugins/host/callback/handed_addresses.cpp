@@ -9,27 +9,27 @@ struct Area {
   const uint8_t* start;
   int32_t bytes;
 };
-std::vector<Area> gAreas;
+std::vector<Area> gHandedAreas;
 
 }  // namespace
 
 void NoteHandedAddress(const void* start, int32_t bytes) {
   if (!start || bytes <= 0) return;
   ForgetHandedAddress(start);
-  gAreas.push_back({static_cast<const uint8_t*>(start), bytes});
+  gHandedAreas.push_back({static_cast<const uint8_t*>(start), bytes});
 }
 
 void ForgetHandedAddress(const void* start) {
-  for (size_t i = 0; i < gAreas.size(); ++i)
-    if (gAreas[i].start == start) {
-      gAreas.erase(gAreas.begin() + int32_t(i));
+  for (size_t i = 0; i < gHandedAreas.size(); ++i)
+    if (gHandedAreas[i].start == start) {
+      gHandedAreas.erase(gHandedAreas.begin() + int32_t(i));
       return;
     }
 }
 
 bool ReadHandedAddress(const void* address, int32_t* value) {
   auto at = static_cast<const uint8_t*>(address);
-  for (const Area& a : gAreas) {
+  for (const Area& a : gHandedAreas) {
     if (at < a.start || a.bytes < 4) continue;
     if (uintptr_t(at - a.start) > uintptr_t(a.bytes - 4)) continue;
     std::memcpy(value, at, 4);

@@ -252,7 +252,6 @@ TEST_F(TcpComponentTest, WithoutANameFromTheHostTheGreetingCarriesTheOptionsName
 
 TEST_F(TcpComponentTest, UnbuiltSelectorsAnswerErrorsAndAZeroContextNothing) {
   context_ = InitContext();
-  EXPECT_EQ(Call(context_, c_SelectAddr).result, kTcpErrState);
   EXPECT_EQ(Call(context_, c_ReadBroadcastZones).result, -1);
   EXPECT_EQ(Call(context_, endWrite).result, 0);
   EXPECT_EQ(Call(context_, 40).result, 0);

@@ -55,7 +55,7 @@ TEST_F(ProgramFoldersTest, FoldersBesideTheProgramAndInTheSharedFolder) {
 
   EXPECT_EQ(Path(kFolderNetwork, true), "C:\\Windows\\All Users\\Application Data\\QZ\\Network");
   EXPECT_EQ(Path(kFolderWinPluginsOfShared, true), "C:\\Windows\\All Users\\Application Data\\QZ\\WinQZX");
-  EXPECT_EQ(Path(kFolderSharedItem14, true), "") << "item 14 has no name";
+  EXPECT_EQ(Path(kFolderSharedItem14, true), "C:\\Windows\\All Users\\Application Data\\QZ\\Favorite Servers");
   VFolder* folder = GetFolderByKind(kFolderShared, false);
   ASSERT_NE(folder, nullptr);
   delete folder;
