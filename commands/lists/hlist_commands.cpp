@@ -136,14 +136,7 @@ void CmdDeleteItem(CommandFrame* f) {
   if (!list) return;
   Handle item = ItemOfParam(list, f, 2);
   if (!item) return;
-  // The sub-list the item belongs to keeps its own last item: appending to
-  // it afterwards must not link behind the freed item.
-  Handle parent = nullptr;
-  bool found = false;
-  HListFindPredecessor(list->firstItem, item, &parent, &found);
-  HList* holder = parent ? reinterpret_cast<HList*>(static_cast<uintptr_t>(HItem(parent)->subList)) : nullptr;
   HListRemoveItem(list, item, f->count >= 3);
-  if (HListIsLive(holder)) holder->lastItem = HListLastTopItem(holder);
   HListRebuildRows(list);
 }
 
@@ -306,7 +299,6 @@ void CmdSortHList(CommandFrame* f) {
   const bool descending = f->count >= 2 && order && order->kind == kTokenOperator && TokenCode(*order) == kOpLess;
   SyncSubListChildren(list);
   HListSort(list, !descending);
-  SettleSubListEnds(list);
 }
 
 void CmdRedrawHList(CommandFrame* f) {

@@ -141,17 +141,6 @@ void SyncSubListChildren(HList* list) {
   });
 }
 
-void SettleSubListEnds(HList* list) {
-  WalkItems(list->firstItem, [](Handle h) {
-    HList* sub = SubListOf(h);
-    if (!sub || !HListIsLive(sub)) return false;
-    sub->firstItem = ItemHandle(HItem(h)->firstChild);
-    sub->lastItem = HListLastTopItem(sub);
-    sub->needsRebuild = 1;
-    return false;
-  });
-}
-
 bool CanAttachSubList(HList* list, HList* sub) {
   if (!IsLanguageList(sub) || sub == list) return false;
   // A list below itself would make every walk endless.

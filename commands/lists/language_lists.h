@@ -38,9 +38,6 @@ HList* CommandParamList(CommandFrame* frame, int16_t n);
 // Gives each item that holds a live sub-list that list's first item as its
 // children, over the whole tree, so that walks by children see every item.
 void SyncSubListChildren(HList* list);
-// Gives each live sub-list in the tree its first and last item from the
-// chain its item holds, after the items were reordered through the list.
-void SettleSubListEnds(HList* list);
 // Whether sub may become the sub-list of an item of list: ours, not list
 // itself, not holding list below it, and no item's sub-list already.
 bool CanAttachSubList(HList* list, HList* sub);

@@ -260,15 +260,20 @@ void HListRemoveItem(HList* list, Handle item, bool disposeSubLists) {
     HItem(previous)->next = HItem(item)->next;
   } else if (parent != nullptr) {
     HItem(parent)->firstChild = HItem(item)->next;
-    HList* sub = L(HItem(parent)->subList);
-    if (HListIsLive(sub)) {
-      sub->firstItem = H(HItem(item)->next);
-      sub->needsRebuild = 1;
-    }
   } else {
     list->firstItem = H(HItem(item)->next);
   }
   HItem(item)->next = 0;
+  // A sub-list whose chain this was keeps its own ends: its last item may
+  // be the one going.
+  if (parent != nullptr) {
+    HList* sub = L(HItem(parent)->subList);
+    if (HListIsLive(sub)) {
+      sub->firstItem = H(HItem(parent)->firstChild);
+      sub->lastItem = HListLastTopItem(sub);
+      sub->needsRebuild = 1;
+    }
+  }
   if (disposeSubLists) {
     HListDisposeItems(list, item);
   } else {
@@ -552,7 +557,11 @@ void HListSort(HList* list, bool ascending) {
       const Handle sorted = SortChain(H(item->firstChild), ascending);
       HItem(h)->firstChild = B(sorted);
       HList* sub = L(HItem(h)->subList);
-      if (HListIsLive(sub)) sub->firstItem = sorted;
+      if (HListIsLive(sub)) {
+        sub->firstItem = sorted;
+        sub->lastItem = HListLastTopItem(sub);
+        sub->needsRebuild = 1;
+      }
       work.push_back(sorted);
     }
   }
@@ -625,6 +634,7 @@ HList* HListDispose(HList* list) {
   if (list->nextList != nullptr) list->nextList->previousList = list->previousList;
   GlobalRefTable().Release(list->token);
   list->token = 0;
+  HListFreeOwnScrollBar(list);
   if (list->rowTable != nullptr) FreeHandle(list->rowTable);
   list->rowTable = nullptr;
   list->needsRebuild = 0;

@@ -77,6 +77,9 @@ struct HList {
   uint8_t centreOnDisplay;
   uint8_t keepEditOnRebuild;
   uint32_t token;  // the reference the language holds
+  // The scroll bar is one HListPrepareDisplay made, not one handed in: the
+  // list frees it when disposed unless its display's owner took it over.
+  uint8_t ownsScrollBar;
 };
 
 #pragma pack(push, 1)

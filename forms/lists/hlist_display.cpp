@@ -465,11 +465,15 @@ void HListPrepareDisplay(HList* list, intptr_t reference, ControlHandle scrollBa
     const int16_t width = ScrollBarWidth();
     // Shown again without a bar handed in: the one made the first time serves.
     if (scrollBar == nullptr) scrollBar = OwnScrollBar(list, window);
+    // A bar made before that no longer serves (another window, or a bar
+    // handed in now) is not left behind.
+    if (scrollBar != ScrollBarOf(list)) HListFreeOwnScrollBar(list);
     if (scrollBar == nullptr) {
       const Rect bar{list->frameRect.top, int16_t(list->frameRect.right - width), list->frameRect.bottom,
                      list->frameRect.right};
       scrollBar = NewControlRecord(window, &bar, reinterpret_cast<ConstStringPtr>(""), true, 0, 0, 0,
                                    kScrollBarDefinition, reference);
+      list->ownsScrollBar = scrollBar != nullptr ? 1 : 0;
     }
     list->scrollBar = reinterpret_cast<Handle>(scrollBar);
     HListSetScrollRange(list);
@@ -485,6 +489,14 @@ void HListPrepareDisplay(HList* list, intptr_t reference, ControlHandle scrollBa
   }
   list->ownerObject = owner;
   list->displayed = 1;
+}
+
+void HListFreeOwnScrollBar(HList* list) {
+  if (list->ownsScrollBar) {
+    if (ControlHandle bar = ScrollBarOf(list)) DisposeControlRecord(bar);
+    list->scrollBar = nullptr;
+  }
+  list->ownsScrollBar = 0;
 }
 
 void HListRowGeometry(HList* list, int16_t row, Rect* rowRect, Point* textPen) {

@@ -53,6 +53,10 @@ extern HListRowGlobals gHListRowGlobals;
 void HListPrepareDisplay(HList* list, intptr_t reference, ControlHandle scrollBar, void* owner, int16_t filterMode,
                          const uint8_t* filterSet);
 // All zeros for a row outside 1 to rowCount.
+// Disposes the scroll bar HListPrepareDisplay made for the list, unless the
+// display's owner took it over (it cleared ownsScrollBar); a bar handed in
+// stays its giver's.
+void HListFreeOwnScrollBar(HList* list);
 void HListRowGeometry(HList* list, int16_t row, Rect* rowRect, Point* textPen);
 void HListDraw(HList* list);
 void HListDrawRow(HList* list, int16_t row, bool highlighted);

@@ -63,6 +63,7 @@ void HListPreparePopup(HList* list) {
     const int16_t row = previous != nullptr ? RowOfItem(list, previous) : 0;
     list->currentRow = std::min<int16_t>(row > 0 ? row : list->currentRow, list->rowCount);
   }
+  HListFreeOwnScrollBar(list);
   list->scrollBar = reinterpret_cast<Handle>(intptr_t(-1));
 }
 

@@ -302,7 +302,10 @@ void PrepareHierarchicalList(Handle object, Handle* controls, int16_t* count, Fo
   if (ControlField(object) == control) return;
   // A bar the control list cannot take stays the list's, as a list shown
   // outside a form keeps its own.
-  if (AppendControl(controls, count, control)) SetControlField(object, control);
+  if (AppendControl(controls, count, control)) {
+    SetControlField(object, control);
+    list->ownsScrollBar = 0;  // the form's now, freed with its page
+  }
 }
 
 void PrepareHierarchicalPopup(Handle object, FormWindow* form) {

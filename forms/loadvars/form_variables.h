@@ -87,6 +87,7 @@ void ReleaseObjectLists(Handle formHeader);
 void RebuildObjectList(FormWindow* form, Handle object);
 
 // The list fields by role (null for an object that is no active object).
+// The shown list is null once it is gone (a method cleared it).
 HList* ObjectShownList(Handle object);
 HList* ObjectOwnList(Handle object);
 // The text list handle, and its count (0 without one or when damaged).

@@ -109,7 +109,10 @@ bool IsListFillType(uint8_t type) {
 
 HList* ObjectShownList(Handle object) {
   if (!IsActiveObject(object) || PluginAreaKind(object) != 0) return nullptr;
-  return reinterpret_cast<HList*>(static_cast<uintptr_t>(ActiveData(object)->areaObject));
+  // A method may clear the list while the form still shows it: a list that
+  // is gone is no list (the next refresh shows the variable's new one).
+  auto* list = reinterpret_cast<HList*>(static_cast<uintptr_t>(ActiveData(object)->areaObject));
+  return HListIsLive(list) ? list : nullptr;
 }
 
 void SetObjectShownList(Handle object, HList* list) {

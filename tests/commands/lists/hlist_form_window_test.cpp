@@ -10,6 +10,9 @@
 #include "forms/drawing/active_object_drawing.h"
 #include "forms/lists/hlist.h"
 #include "forms/lists/hlist_display.h"
+#include "forms/loadvars/form_variables.h"
+#include "forms/routing/form_routing.h"
+#include "forms/runtime/form_event_context.h"
 #include "platform/tbx/controls.h"
 #include "tests/commands/dispatch/library_method_fixture.h"
 #include "tests/forms/form_window_fixture.h"
@@ -27,6 +30,8 @@ class HListShownForm : public FormWindowTest {
   using FormWindowTest::NewActive;
   using FormWindowTest::Pixel;
   using FormWindowTest::ShowLast;
+  using FormWindowTest::window_;
+  FormWindow* Form() { return &form_; }
 };
 
 class HListFormWindowTest : public LibraryMethodTest {
@@ -93,9 +98,6 @@ TEST_F(HListFormWindowTest, TheShownListFollowsTheMethodsChanges) {
   // A stale reference in the variable draws nothing and is no list.
   const int32_t stale = ValueLongint(&reference);
   const HList shown = *list;
-  // The bar the display made is the window's to free, as a form's control.
-  if (ControlHandle bar = reinterpret_cast<ControlHandle>(list->scrollBar)) DisposeControlRecord(bar);
-  list->scrollBar = nullptr;
   RunOk({"vCopy:=vTree", "CLEAR HLIST(vTree)"});
   Draw(object);
   EXPECT_EQ(InkInRow(&shown, 1), 0);
@@ -103,6 +105,37 @@ TEST_F(HListFormWindowTest, TheShownListFollowsTheMethodsChanges) {
   Run(Lines({"vN:=COUNT HLIST ITEMS(vCopy)"}));
   EXPECT_EQ(LastRuntimeError, kErrNoList);
   LastRuntimeError = 0;
+  RunOk({"vTree:=NEW HLIST"});
+}
+
+// A method clears the list while the object still shows it: the object
+// shows no list any more, a wheel over it scrolls nothing and does not
+// reach the freed list, and the scroll bar the display made goes with it.
+TEST_F(HListFormWindowTest, AListClearedWhileShownIsNoLongerTheObjects) {
+  RunOk({"DECLARE LONGINT(vTree)", "vTree:=NEW HLIST", "HLIST APPEND ITEM(vTree;\"alpha\";1)",
+         "HLIST APPEND ITEM(vTree;\"beta\";2)"});
+  Handle object = form_.NewActive(kActiveHierarchicalList, Rect{20, 20, 122, 160}, "vTree");
+  form_.ShowLast();
+  // Shown outside a form's control list, the list keeps the bar it made.
+  RebuildObjectList(nullptr, object);
+  HList* list = ObjectShownList(object);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->scrollBar, nullptr);
+  EXPECT_NE(FirstWindowControl(form_.window_), nullptr);
+
+  RunOk({"CLEAR HLIST(vTree)"});
+  EXPECT_EQ(ObjectShownList(object), nullptr);
+  EXPECT_EQ(FirstWindowControl(form_.window_), nullptr);
+  Point at{70, 90};
+  SetCurrentPort(&form_.window_->port);
+  LocalToGlobalPoint(&at);
+  EventRecord wheel{};
+  wheel.kind = kMouseWheelEvent;
+  wheel.message = intptr_t(uint16_t(-2));
+  wheel.point = at;
+  FormEventContext context;
+  InitFormEventContext(&context, form_.Form(), &wheel);
+  FormWheel(&context);
   RunOk({"vTree:=NEW HLIST"});
 }
 

@@ -137,6 +137,41 @@ TEST_F(HLists, SharedSubListsShareTheExpandedState) {
   HListInit(&list_, 0, 255);
 }
 
+// A sub-list's chain is its holder's children: removing or sorting them
+// through the outer list leaves the sub-list's first and last item right,
+// so an append to the sub-list afterwards lands at the end of the chain.
+TEST_F(HLists, ASubListKeepsItsEndsWhenItsItemsChangeThroughItsHolder) {
+  HList* sub = reinterpret_cast<HList*>(AllocBlock(int32_t(sizeof(HList))));
+  HListInit(sub, 0, 255);
+  for (const char* t : {"s2", "s3", "s1"}) Append(t, 0, &sub->firstItem, &sub->lastItem);
+  Handle holder = Append("holder");
+  HItem(holder)->subList = reinterpret_cast<uint64_t>(sub);
+  HItem(holder)->firstChild = reinterpret_cast<uint64_t>(sub->firstItem);
+  HListSetExpanded(holder, true);
+  // The last child goes: the sub-list's last item was it.
+  HListRemoveItem(&list_, sub->lastItem, true);
+  ASSERT_NE(sub->lastItem, nullptr);
+  EXPECT_EQ(Text(sub->lastItem), "s3");
+  EXPECT_EQ(Rows(sub), (std::vector<std::string>{"s2", "s3"}));
+  Append("s0", 0, &sub->firstItem, &sub->lastItem);
+  HItem(holder)->firstChild = reinterpret_cast<uint64_t>(sub->firstItem);
+  // Sorted through the holder, the sub-list's ends follow the new order.
+  HListSort(&list_, true);
+  EXPECT_EQ(Text(sub->firstItem), "s0");
+  EXPECT_EQ(Text(sub->lastItem), "s3");
+  EXPECT_EQ(Rows(sub), (std::vector<std::string>{"s0", "s2", "s3"}));
+  Append("s4", 0, &sub->firstItem, &sub->lastItem);
+  HListMarkForRebuild(&list_);
+  EXPECT_EQ(Rows(&list_), (std::vector<std::string>{"holder", "s0", "s2", "s3", "s4"}));
+  // Removing the only remaining children empties the sub-list's ends.
+  while (sub->firstItem) HListRemoveItem(&list_, sub->firstItem, true);
+  EXPECT_EQ(sub->lastItem, nullptr);
+  list_.keepSubLists = 0;
+  HListDispose(&list_);
+  EXPECT_FALSE(HListIsLive(sub));
+  HListInit(&list_, 0, 255);
+}
+
 TEST_F(HLists, SortCopyAndClear) {
   for (const char* t : {"pear", "Apple", "fig", "banana"}) Append(t);
   Handle fig = list_.firstItem;
