@@ -5,6 +5,7 @@
 #include "foundation/resources/file_location_paths.h"
 #include "foundation/resources/preferences_file.h"
 #include "foundation/strings/char_forms.h"
+#include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
 
@@ -76,13 +77,12 @@ void StoreList(const std::vector<std::string>& paths) {
 
 }  // namespace
 
-// The count is in machine order once loaded (the layer converts the file's
-// big-endian word for this type).
-std::vector<std::string> DecodeRecentDatabases(const uint8_t* bytes, int32_t size) {
+namespace {
+
+// The entries after the count, as far as they are whole; `exact` tells
+// whether the count's entries fill the bytes exactly.
+std::vector<std::string> RecentEntries(const uint8_t* bytes, int32_t size, uint16_t count, bool* exact) {
   std::vector<std::string> paths;
-  if (!bytes || size < 2) return paths;
-  uint16_t count = 0;
-  std::memcpy(&count, bytes, 2);
   int32_t at = 2;
   for (uint16_t i = 0; i < count && at < size; ++i) {
     const int32_t length = bytes[at];
@@ -90,13 +90,29 @@ std::vector<std::string> DecodeRecentDatabases(const uint8_t* bytes, int32_t siz
     paths.emplace_back(reinterpret_cast<const char*>(bytes + at + 1), size_t(length));
     at += 1 + length;
   }
+  *exact = paths.size() == count && at == size;
   return paths;
+}
+
+}  // namespace
+
+// The count is big-endian as stored (no swap procedure converts this
+// file's resources). Earlier runs of the server stored it in machine order:
+// a list whose big-endian count does not fill the bytes while the other
+// order does is read in that order (the writers give it back big-endian).
+std::vector<std::string> DecodeRecentDatabases(const uint8_t* bytes, int32_t size) {
+  if (!bytes || size < 2) return {};
+  bool exact = false;
+  std::vector<std::string> paths = RecentEntries(bytes, size, LoadBE16(bytes), &exact);
+  if (exact) return paths;
+  bool older = false;
+  std::vector<std::string> earlier = RecentEntries(bytes, size, LoadLE16(bytes), &older);
+  return older ? earlier : paths;
 }
 
 std::vector<uint8_t> EncodeRecentDatabases(const std::vector<std::string>& paths) {
   std::vector<uint8_t> bytes(2);
-  const uint16_t count = uint16_t(paths.size());
-  std::memcpy(bytes.data(), &count, 2);
+  StoreBE16(bytes.data(), uint16_t(paths.size()));
   for (const std::string& path : paths) {
     const size_t length = path.size() < 255 ? path.size() : 255;
     bytes.push_back(uint8_t(length));

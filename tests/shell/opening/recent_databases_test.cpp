@@ -51,10 +51,14 @@ class RecentDatabasesTest : public SandboxTest {
 
 TEST_F(RecentDatabasesTest, TheListsBytesAreACountAndLengthPrefixedPaths) {
   const std::vector<uint8_t> bytes = EncodeRecentDatabases({"C:\\A.QZB", "D:\\B"});
-  uint16_t count = 0;
-  std::memcpy(&count, bytes.data(), 2);
-  EXPECT_EQ(count, 2);
-  EXPECT_EQ(std::string(bytes.begin() + 2, bytes.end()), std::string("\x08" "C:\\A.QZB" "\x04" "D:\\B"));
+  // The count is big-endian.
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+            std::string("\x00\x02" "\x08" "C:\\A.QZB" "\x04" "D:\\B", 16));
+  // A list an earlier run stored with its count in machine order still reads.
+  std::vector<uint8_t> earlier = bytes;
+  std::swap(earlier[0], earlier[1]);
+  EXPECT_EQ(DecodeRecentDatabases(earlier.data(), int32_t(earlier.size())),
+            (std::vector<std::string>{"C:\\A.QZB", "D:\\B"}));
   // Damaged: a count past the strings, a length past the end.
   std::vector<uint8_t> damaged = bytes;
   damaged[0] = 9;
@@ -71,8 +75,12 @@ TEST_F(RecentDatabasesTest, AddingPutsThePathFirstAndKeepsFifty) {
   AddRecentDatabasePath(Path(2));
   AddRecentDatabasePath(Path(3));
   EXPECT_EQ(RecentDatabases(), (std::vector<std::string>{Path(3), Path(2), Path(1)}));
-  // Already first: the resource stays byte for byte.
+  // Stored as the file keeps it: the count big-endian.
   const std::vector<uint8_t> before = StoredList();
+  ASSERT_GE(before.size(), 2u);
+  EXPECT_EQ(before[0], 0);
+  EXPECT_EQ(before[1], 3);
+  // Already first: the resource stays byte for byte.
   AddRecentDatabasePath(Path(3));
   EXPECT_EQ(StoredList(), before);
   // Listed further down, in another case: moved up as it is listed.
