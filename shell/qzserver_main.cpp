@@ -152,6 +152,8 @@
 #include "web/sessions/web_sessions.h"
 #include "foundation/resources/res_neighbours.h"
 #include "foundation/text/dialog_services.h"
+#include "foundation/text/alerts.h"
+#include "foundation/text/message_strings.h"
 #include "web/soap/published_methods.h"
 #include "web/soap/xml_library.h"
 
@@ -599,6 +601,17 @@ const ServerCommandHooks& AdministrationCommands() {
   hooks.webServerRunning = [] { return webServer.ServerProcess > 0; };
   hooks.startWebServer = [] { StartWebServer(0); };
   hooks.stopWebServer = StopWebServer;
+  // The window's menu at the screen chooses and confirms through the log's
+  // dialogs.
+  static_assert(kLogChoiceWasCancelled == kLogChoiceCancelled, "the menu reads the chooser's cancel");
+  hooks.logMayStart = DataLogMayStart;
+  hooks.selectLogFileFromMenu = SelectLogFileFromMenu;
+  hooks.confirmStopLog = ConfirmStopLog;
+  hooks.showAlert = [](int16_t list, int16_t item) {
+    Str255 text{};
+    GetIndexedString(text, list, item);
+    AlertDialog(text);
+  };
   return hooks;
 }
 
@@ -690,7 +703,6 @@ void InstallFormDialogs() {
   entries.closeWindow = DlgCloseWindow;
   entries.handleEvent = DlgHandleEvent;
   entries.ended = [](const DialogRecord* dialog) -> uint8_t { return dialog->closeRequested; };
-  entries.setSizePage = DlgSetSizePage;
   entries.focusName = DlgGetFocusName;
   entries.setTimer = DlgSetTimer;
   entries.selectObject = DlgSelectObject;

@@ -32,6 +32,7 @@
 #include "shell/ui/clipboard_window.h"
 #include "shell/system/service_mode.h"
 #include "shell/ui/window_helpers.h"
+#include "toolkit/toolbar/tool_bar.h"
 
 namespace {
 
@@ -290,6 +291,13 @@ void InstallServerScreens(bool (*canShowDialogs)()) {
   hooks.waitEvent = [](uint32_t ticks) {
     EventRecord event = {};
     WaitNextEventFor(kEveryEvent, &event, ticks, nullptr);
+    // A choice in the menu bar is the window's command, carried out with
+    // its dialogs; the dialogs do not take the click again.
+    WindowPtr under = nullptr;
+    if (event.kind == kMouseDown && FindWindowPart(event.point, &under) == kInMenuBar) {
+      if (const int32_t command = GetToolEntryId(&event)) DoServerMenuCommand(command);
+      return;
+    }
     DlgRouteEvent(&event);
   };
   hooks.updateMenus = UpdateWindowMenus;

@@ -86,6 +86,56 @@ int16_t CmdStopLogCommand() {
   return kCommandDone;
 }
 
+void CmdAlert(int16_t list, int16_t item) {
+  if (CmdCommandHooks.showAlert) CmdCommandHooks.showAlert(list, item);
+}
+
+// The log's string lists: 171 item 13 no new log may start, 175 item 3 the
+// structure requires its log.
+constexpr int16_t CmdKLogStrings = 171;
+constexpr int16_t CmdKNoNewLogItem = 13;
+constexpr int16_t CmdKLogRequiredStrings = 175;
+constexpr int16_t CmdKLogRequiredItem = 3;
+
+// Menu 400 item 1 at the screen: the person chooses the new log file.
+int16_t CmdChooseLogCommand() {
+  if (!CmdHook(CmdCommandHooks.logMayStart) || CmdCommandHooks.selectLogFileFromMenu == nullptr) {
+    CmdAlert(CmdKLogStrings, CmdKNoNewLogItem);
+    return kCommandNoLogFile;
+  }
+  logFileSwitchHeld = 1;
+  if (!CmdWaitUntilIdle()) {
+    logFileSwitchHeld = 0;
+    return kCommandBusy;
+  }
+  const OSErr err = CmdCommandHooks.selectLogFileFromMenu();
+  logFileSwitchHeld = 0;
+  RefreshServerWindow(1);
+  if (err == kLogChoiceWasCancelled) return kCommandCancelled;
+  if (err != 0) {
+    serverCommandError = err;
+    return kCommandFailed;
+  }
+  return kCommandDone;
+}
+
+// Menu 400 item 2 at the screen: stopped only once the person confirms.
+int16_t CmdConfirmedStopLogCommand() {
+  if (CmdHook(CmdCommandHooks.logFileRequired)) {
+    CmdAlert(CmdKLogRequiredStrings, CmdKLogRequiredItem);
+    return kCommandLogRequired;
+  }
+  if (CmdCommandHooks.stopLogFile == nullptr) return kCommandNoLogFile;
+  if (!CmdHook(CmdCommandHooks.confirmStopLog)) return kCommandCancelled;
+  logFileSwitchHeld = 1;
+  const bool idle = CmdWaitUntilIdle();
+  if (idle) CmdCommandHooks.stopLogFile();
+  logFileSwitchHeld = 0;
+  if (!idle) return kCommandBusy;
+  RefreshServerWindow(1);
+  return kCommandDone;
+}
+
 void CmdCopyText(Str255 to, ConstStringPtr from) { std::memcpy(to, from, size_t(from[0]) + 1); }
 
 bool CmdSameFolder(const FileSpec& a, const FileSpec& b) { return a.volume == b.volume && a.folderId == b.folderId; }
@@ -114,6 +164,7 @@ const char* ServerCommandText(int16_t status) {
     case kCommandFailed: return "The command failed.";
     case kCommandShutdownRefused: return "The server cannot quit while a backup is running.";
     case kCommandNoSuchClient: return "No such client.";
+    case kCommandCancelled: return "Cancelled.";
     default: return "Unknown command.";
   }
 }
@@ -175,6 +226,15 @@ int16_t DoServerCommand(int32_t command) {
       status = kCommandNeedsScreen;
       break;
   }
+  UpdateServerMenus();
+  return status;
+}
+
+int16_t DoServerMenuCommand(int32_t command) {
+  if (command != kCmdNewLogFile && command != kCmdStopLogFile) return DoServerCommand(command);
+  UpdateServerMenus();
+  if (!ServerCommandEnabled(command)) return kCommandDisabled;
+  const int16_t status = command == kCmdNewLogFile ? CmdChooseLogCommand() : CmdConfirmedStopLogCommand();
   UpdateServerMenus();
   return status;
 }

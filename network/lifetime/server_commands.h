@@ -50,6 +50,7 @@ enum ServerCommandStatus : int16_t {
   kCommandShutdownRefused = 9,   // list 209 item 4: a backup runs
   kCommandNoSuchClient = 10,     // the selection names no client
   kCommandUnknown = 11,
+  kCommandCancelled = 12,        // the person at the screen said no
 };
 // The text of a status (its alert where it has one).
 const char* ServerCommandText(int16_t status);
@@ -76,7 +77,16 @@ struct ServerCommandHooks {
   bool (*webServerRunning)();
   void (*startWebServer)();
   void (*stopWebServer)();
+  // The window's menu on a screen (DoServerMenuCommand): the data allows a
+  // new log file (its log-may-start byte); the log chooser of the menu
+  // (answers 0, kLogChoiceWasCancelled, or the error); the confirmation
+  // before the log stops; an alert with an item of a string list.
+  bool (*logMayStart)();
+  OSErr (*selectLogFileFromMenu)();
+  bool (*confirmStopLog)();
+  void (*showAlert)(int16_t list, int16_t item);
 };
+constexpr OSErr kLogChoiceWasCancelled = 3;
 void InstallServerCommandHooks(const ServerCommandHooks* hooks);
 
 // Whether the window can be shown (a front end with a screen): expand,
@@ -89,6 +99,13 @@ bool ServerCommandEnabled(int32_t command);
 
 // Carries out a command under its rule (menus updated first).
 int16_t DoServerCommand(int32_t command);
+// The same chosen from the window's menu by the person at the screen: a new
+// log file (menu 400 item 1) is refused with the alert of list 171 item 13
+// unless the data allows one, else waits for idle and lets the person
+// choose it (the table list starts it); stopping the log (item 2) asks to
+// confirm first, then waits for idle and stops it. Every other command is
+// DoServerCommand's. The administration channel keeps DoServerCommand.
+int16_t DoServerMenuCommand(int32_t command);
 
 // The shutdown asked for by the administrator (the "ServerQuit" choice made
 // without its dialog): minutes >= 0, or -1 to wait for the clients. Refused

@@ -71,7 +71,6 @@ struct DialogEntryServices {
   void (*closeWindow)(DialogRecord* dialog);
   uint8_t (*handleEvent)(DialogRecord* dialog, EventRecord* event, StringPtr hitName, uint8_t* done, void* filter);
   uint8_t (*ended)(const DialogRecord* dialog);
-  void (*setSizePage)(DialogRecord* dialog, int16_t page, uint8_t keep);
   void (*focusName)(DialogRecord* dialog, StringPtr name);
   void (*setTimer)(DialogRecord* dialog, int32_t period, uint32_t startTick);
   void (*selectObject)(DialogRecord* dialog, const char* name);

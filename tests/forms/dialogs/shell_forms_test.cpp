@@ -22,9 +22,11 @@
 #include "platform/rsrc/module_resources.h"
 #include "platform/testkit/golden_images.h"
 #include "toolkit/colour/standard_colours.h"
+#include "toolkit/toolbar/tool_bar.h"
 #include "framework/views/looks/vlooks.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/controls.h"
+#include "platform/tbx/events.h"
 #include "platform/tbx/menus.h"
 #include "tests/framework/core/object/framework_memory.h"
 
@@ -304,6 +306,34 @@ TEST_F(ShellForms, TheWindowsMenusFollowTheCommandsRules) {
   bar->RemoveMenu(262);
   DisposeMenuRecord(application);
   EXPECT_EQ(MenuBarContext::Release(bar), 0);
+}
+
+// A choice in the menu bar while the server window waits is the window's
+// command, run with the screen's dialogs: stopping the log asks first.
+struct ShellFormsMenuLog {
+  static inline std::vector<std::string> calls;
+};
+TEST_F(ShellForms, AMenuChoiceAtTheScreenRunsTheWindowsCommand) {
+  InstallServerScreens([] { return true; });
+  ServerCommandHooks hooks = {};
+  hooks.logFileOpen = [] { return true; };
+  hooks.stopLogFile = [] { ShellFormsMenuLog::calls.push_back("stop"); };
+  hooks.confirmStopLog = [] {
+    ShellFormsMenuLog::calls.push_back("confirm");
+    return true;
+  };
+  InstallServerCommandHooks(&hooks);
+  ShellFormsMenuLog::calls.clear();
+  EventRecord choice{};
+  choice.kind = kMouseDown;
+  choice.message = intptr_t(kToolEventMessage);
+  choice.ticks = uint32_t(kCmdStopLogFile);
+  choice.point = Point{2, 30};  // in the menu bar
+  ASSERT_EQ(PostEventRecordFull(choice), 0);
+  ServerScreen().waitEvent(0);
+  EXPECT_EQ(ShellFormsMenuLog::calls, (std::vector<std::string>{"confirm", "stop"}));
+  InstallServerCommandHooks(nullptr);
+  InstallServerScreenHooks(nullptr);
 }
 
 // A minimised frame is restored before "ServerQuit" asks, so the question
