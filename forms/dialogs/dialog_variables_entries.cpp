@@ -77,8 +77,8 @@ bool ValueEntry(int16_t code, EntryParamBlock* b, DialogRecord* d, const char* n
       DlgSetValue(d, name, &copy, true);
       return true;
     }
-    case 207: case 236: case 238: case 263: b->objectValue = DlgGetLong(d, name); return true;
-    case 208: case 235: DlgSetLong(d, name, int32_t(b->objectValue)); return true;
+    case 207: case 236: b->objectValue = DlgGetLong(d, name); return true;
+    case 208: DlgSetLong(d, name, int32_t(b->objectValue)); return true;
     case 209: DlgGetReal(d, name, &b->value.real); return true;
     case 210: DlgSetReal(d, name, b->value.real); return true;
     case 211: DlgGetText(d, name, b->text); return true;
@@ -187,11 +187,6 @@ bool ObjectEntry(int16_t code, EntryParamBlock* b, DialogRecord* d, const char* 
       else if (type == FourCC("STR#")) DlgFillFromStringList(d, name, int16_t(b->long3));
       return true;
     }
-    case 224: DlgFillTableNames(d, name, b->long4 == kUserStructureView); return true;
-    case 225:
-      DlgFillFieldNames(d, name, int16_t(b->long2), b->long4 == kUserStructureView,
-                        reinterpret_cast<const char*>(b->long3));
-      return true;
     case 232: DlgShowObject(d, name, b->long2 != 0); return true;
     case 251: DlgSetObjectFlag(d, name, b->flag != 0); return true;
     case 252: case 253: {
@@ -221,7 +216,7 @@ bool ObjectEntry(int16_t code, EntryParamBlock* b, DialogRecord* d, const char* 
 bool DialogVariableEntry(int16_t code, EntryParamBlock* block) {
   static constexpr int16_t kServed[] = {
       204, 205, 206, 207, 208, 209, 210, 211, 212, 213, 217, 218, 219, 221, 222, 223, 228, 229, 230, 231,
-      224, 225, 232, 235, 236, 238, 239, 240, 241, 242, 243, 244, 245, 246, 247, 251, 252, 253, 260, 263, 308, 309,
+      232, 236, 239, 240, 241, 242, 243, 244, 245, 246, 247, 251, 252, 253, 260, 308, 309,
       327, 328, 329, 330, 331, 332, 333, 337, 338, 339, 340, 341, 393, 398, 399, 406, 516};
   if (!block || std::find(std::begin(kServed), std::end(kServed), code) == std::end(kServed)) return false;
   // Only records the dialogs made and have not freed: any other pointer a

@@ -8,7 +8,8 @@
 // code: numbers at +304 (objectValue), reals at +288, texts at +10, dates at
 // +298, handles at +266, element numbers and further arguments at +276 and
 // +280 (long2, long3), flags at +8; 223 takes the resource type at +276 and
-// the id at +280, 224 and 225 the user view by the view word at +284.
+// the id at +280. The lists of tables and fields (224, 225, 235, 238, 263)
+// are the structure lists' codes, served before this family.
 // Values and handles never pass between the two sides shared: what a
 // package hands in is copied, what it reads is a copy of its own.
 #pragma once

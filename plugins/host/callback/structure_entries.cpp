@@ -11,6 +11,11 @@
 
 namespace {
 
+// For the structure codes here (9 to 18, 131, 353) 912 counts in the user
+// view when there is one, else among the visible tables. The structure
+// lists (structure_list_entries.cpp: 224, 225, 235, 238, 263, 302, 303,
+// 382, 383, 517, 528, 529) speak in the view only for 911 and read 912 as
+// the physical numbers.
 constexpr int32_t kVisibleTablesView = 912;
 constexpr uint8_t kTableNameMax = 247;
 

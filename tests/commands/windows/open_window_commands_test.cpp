@@ -144,6 +144,15 @@ TEST_F(OpenWindowCommandsTest, FormPropertiesAreReadFromTheLoadedForm) {
 }
 
 TEST_F(OpenWindowCommandsTest, ScreenPlatformAndLook) {
+  // The look is the whole program's: the tests after this one find it as it
+  // was (none chosen yet, or the same one).
+  struct KeptLook {
+    LookPartProc saved = CurrentLookRoutine();
+    ~KeptLook() {
+      constexpr uint8_t kNoLook = 200;  // outside the five: no current look
+      SetCurrentLook(saved ? uint8_t(LookIndexForRoutine(saved) - 1) : kNoLook);
+    }
+  } keptLook;
   SetLong("vLong", 0);
   ASSERT_EQ(RunLines({"vWide:=SCREEN WIDTH", "vHigh:=SCREEN HEIGHT(*)", "GET PLATFORM PROPERTIES(vLong)",
                       "vReal:=0.5", "GET PLATFORM PROPERTIES(vReal;vVersion;vCpu)"}),
