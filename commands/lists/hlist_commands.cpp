@@ -154,7 +154,6 @@ void CmdCopyHList(CommandFrame* f) {
   HList* copy = NewLanguageList(source->maxTextLength);
   if (!copy) return SetResultLong(f, 0);
   HListCopy(source, copy);
-  copy->lastItem = HListLastTopItem(copy);
   SetResultLong(f, int32_t(copy->token));
 }
 

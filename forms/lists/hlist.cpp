@@ -605,6 +605,7 @@ HList* HListCopy(HList* source, HList* destination) {
   if (!HListIsLive(source) || !HListIsLive(destination)) return nullptr;
   HListClear(destination);
   destination->firstItem = HListCopyItems(source->firstItem);
+  destination->lastItem = HListLastTopItem(destination);  // appends go after the copied items
   return destination;
 }
 

@@ -190,6 +190,9 @@ TEST_F(HLists, SortCopyAndClear) {
   ASSERT_EQ(HListCopy(&list_, &copy), &copy);
   EXPECT_EQ(Rows(&copy), Rows(&list_));
   EXPECT_NE(copy.firstItem, list_.firstItem);
+  // The copy's own last item: an append lands after the copied items.
+  ASSERT_NE(copy.lastItem, nullptr);
+  EXPECT_EQ(Text(copy.lastItem), "Apple");
   HListClear(&copy);
   EXPECT_TRUE(HListIsLive(&copy));
   EXPECT_EQ(copy.firstItem, nullptr);
