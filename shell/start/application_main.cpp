@@ -1,6 +1,7 @@
 #include "shell/start/application_main.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "foundation/memory/low_memory.h"
@@ -20,6 +21,9 @@
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_swap.h"
 #include "platform/rsrc/resources.h"
+#include "foundation/resources/swap_templates.h"
+#include "platform/mod/modules.h"
+#include "shell/fonts/default_fonts.h"
 #include "shell/processes/foundation_services.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
@@ -31,6 +35,7 @@
 #include "shell/system/service_mode.h"
 #include "shell/ui/clipboard_hook.h"
 #include "shell/ui/file_type_registration.h"
+#include "shell/ui/toolbox_wrappers.h"
 
 AppSettingsRecord AppSettings = {};
 int16_t ApplicationResourceFile = 0;
@@ -73,6 +78,27 @@ bool ReadRegistryText(win::HKEY key, const char* name, Str255 text) {
   return true;
 }
 
+// The program's own resources: the framework's types among them (file
+// dialogs, toolbars) and the settings record are stored big-endian and read
+// in machine order.
+int32_t SwapProgramResource(int16_t direction, ResType type, int32_t byteSize, Ptr data) {
+  if (type == kAppSettingsType) {
+    SwapResourceByTemplateType(direction, type, data, byteSize);
+    return 1;
+  }
+  return SwapRsrcProc(direction, type, byteSize, data);
+}
+
+// "ByteSwap.TXT" beside the program, else the program's 'Swap' 256.
+void LoadProgramSwapTemplates() {
+  char path[1024];
+  const uint32_t n = win::GetModuleFileNameA(nullptr, path, sizeof path);
+  FileSpec program = {};
+  if (n == 0 || n >= sizeof path || SpecFromNativePath(path, &program) != 0) return;
+  const OSErr err = LoadSwapTemplates(&program);
+  if (err != 0) std::fprintf(stderr, "QZServer: the swap templates did not load (error %d)\n", err);
+}
+
 void LoadInterfaceSettings() {
   uint8_t bytes[kInterfaceSettingsSize] = {};
   Handle h = FetchResource(kInterfaceSettingsType, 0);
@@ -82,6 +108,14 @@ void LoadInterfaceSettings() {
 }
 
 }  // namespace
+
+void OpenApplicationResources() {
+  if (ApplicationResourceFile > 0) return;
+  const int16_t programResources = OpenProgramResources();
+  if (programResources <= 0) return;
+  ApplicationResourceFile = programResources;
+  SetResourceSwapProc(programResources, SwapProgramResource);
+}
 
 void InstallProgramServices(const ProgramServices* s) { services = s ? *s : ProgramServices{}; }
 
@@ -94,6 +128,9 @@ AppSettingsRecord DecodeAppSettings(const uint8_t* bytes, int32_t size) {
   r.placementCorner2 = int32_t(LoadLE32(b + 32));
   r.keptSize = int32_t(LoadLE32(b + 40));
   r.requiredMemory = int32_t(LoadLE32(b + 44));
+  r.fontLeadingFloor = int16_t(LoadLE16(b + 60));
+  r.fontLineGrid = int16_t(LoadLE16(b + 72));
+  r.fontGridLines = int16_t(LoadLE16(b + 74));
   r.cacheUnits = int16_t(LoadLE16(b + 82));
   r.blockCount = int16_t(LoadLE16(b + 84));
   r.blockSizeKB = int16_t(LoadLE16(b + 86));
@@ -169,14 +206,11 @@ int16_t GetRegisteredOwner(Str255 owner, Str255 organisation) {
 
 void StartupInit() {
   StartServiceMode(ProgramCommandLine);
-  const int16_t programResources = OpenProgramResources();
-  if (programResources > 0) ApplicationResourceFile = programResources;
-  // The framework's own types among them (file dialogs, toolbars) are stored
-  // big-endian and read in machine order.
-  if (programResources > 0) SetResourceSwapProc(programResources, SwapRsrcProc);
+  OpenApplicationResources();
   SetPluginFolderNames();
   quitFlag = 0;
   LoadTextSettings();
+  SetStartupDefaultFonts(InterfaceSettings);
   InitCollationTables();
   BuildCollationTables();
   RegisterServerFileType();
@@ -184,6 +218,7 @@ void StartupInit() {
   StartLowMemoryCallback();
   InstallObjectStreams();
   InstallShellProcessServices();
+  InstallFontMetricsPatch();
   if (services.installSubsystems) services.installSubsystems();
   Str255 name;
   GetIndexedString(name, 33, 5);
@@ -195,9 +230,14 @@ void StartupInit() {
 }
 
 void ApplicationMain() {
+  // The program's own resources are the application resource file from the
+  // start: the settings record and the swap templates are among them.
+  OpenApplicationResources();
   UseFrameworkViews();  // the framework's start then starts its graphics
   InitFramework(services.hostEntry ? services.hostEntry : NoHostEntry);
   QuitKeyFlag = 1;
+  LoadProgramSwapTemplates();
+  InstallShellCallbacks();
   RFInit();
   OpenPreferencesFile();
   Handle settings = FetchResource(kAppSettingsType, 0);
