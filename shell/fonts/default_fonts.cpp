@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "foundation/memory/tagged_value.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
@@ -74,7 +75,9 @@ void NormalizeDefaultFonts(int16_t sizeMode) {
   }
 }
 
-OSErr SaveDefaultFonts() {
+namespace {
+
+OSErr SaveDefaultFontsInCurrentFile() {
   Handle stored = RFGetResource(kDefaultFontsType, kDefaultFontsId, false);
   const bool fresh = stored == nullptr;
   if (!fresh && *stored == nullptr) return RFError != 0 ? RFError : OSErr(-108);  // its data could not be read
@@ -99,6 +102,18 @@ OSErr SaveDefaultFonts() {
   }
   if (RFError == 0) RFChangedAndSave(stored, true);
   return RFError;
+}
+
+}  // namespace
+
+OSErr SaveDefaultFonts() {
+  // The structure's own file, whatever file is current (the preferences
+  // file may be, while acquired).
+  const int16_t previous = RFCurrentFile();
+  if (StructureFileRefNum > 0) RFUseFile(StructureFileRefNum);
+  const OSErr err = SaveDefaultFontsInCurrentFile();
+  if (StructureFileRefNum > 0) RFUseFile(previous);
+  return err;
 }
 
 void ComputeFontMetrics() {

@@ -6,6 +6,7 @@
 
 #include "foundation/memory/low_memory.h"
 #include "foundation/resources/res_files.h"
+#include "foundation/resources/resource_byte_order.h"
 #include "foundation/resources/resource_values.h"
 #include "foundation/text/collation_tables.h"
 #include "foundation/text/message_strings.h"
@@ -83,7 +84,15 @@ bool ReadRegistryText(win::HKEY key, const char* name, Str255 text) {
 // in machine order.
 int32_t SwapProgramResource(int16_t direction, ResType type, int32_t byteSize, Ptr data) {
   if (type == kAppSettingsType) {
-    SwapResourceByTemplateType(direction, type, data, byteSize);
+    // Template 51 serves both directions (its fields are fixed). Without the
+    // templates the same layout by type, so that the memory sizes never read
+    // byte-reversed.
+    int32_t covered = 0;
+    SwapByTemplate(ResourceTypeTemplate(type), data, 0, &covered, byteSize);
+    if (covered == 0) {
+      for (int16_t i = 0; ApplicationSwapTypes[i] != 0; ++i)
+        if (ApplicationSwapTypes[i] == type) SwapApplicationResource(direction, i, data, byteSize);
+    }
     return 1;
   }
   return SwapRsrcProc(direction, type, byteSize, data);

@@ -14,6 +14,7 @@
 #include "foundation/memory/tagged_value.h"
 #include "foundation/resources/file_location_paths.h"
 #include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
 #include "foundation/resources/resource_values.h"
 #include "foundation/text/message_strings.h"
 #include "language/values/array_value.h"
@@ -154,6 +155,21 @@ TEST_F(DefaultFontsTest, SavingMakesTheResourceAndFailsWithoutAStructure) {
   std::vector<int16_t> values = StoredFonts(&size);
   ASSERT_EQ(size, kDefaultFontsSize);
   EXPECT_EQ(std::vector<int16_t>(values.begin(), values.begin() + 6), (std::vector<int16_t>{4, 10, 14, 1, 11, 1}));
+  // Another file current (the preferences, say): the structure gets it still.
+  ASSERT_EQ(RFRemoveResourceByID(kDefaultFontsType, kDefaultFontsId, false), 0);
+  FileSpec otherSpec{};
+  FileSpecFromPath("C:\\Bases\\Other.RSR", &otherSpec);
+  const int16_t other = RFCreateFile(&otherSpec, FourCC("QZ>6"), FourCC("QZRS"));
+  ASSERT_GT(other, 0);
+  RFUseFile(other);
+  ASSERT_EQ(SaveDefaultFonts(), 0);
+  EXPECT_EQ(RFCurrentFile(), other);
+  RFOneFileSwitch = 1;  // the current file alone
+  EXPECT_EQ(RFGetResource(kDefaultFontsType, kDefaultFontsId, false), nullptr);
+  RFOneFileSwitch = 0;
+  RFCloseFile(other, false);
+  RFUseFile(StructureFileRefNum);
+  ASSERT_EQ(StoredFonts(&size).size(), 15u);
   // Without 'xfon' 0 the settings in force stay.
   ASSERT_EQ(RFRemoveResourceByID(kDefaultFontsType, kDefaultFontsId, false), 0);
   InstallShellCallbacks();
