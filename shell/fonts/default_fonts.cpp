@@ -78,7 +78,11 @@ void NormalizeDefaultFonts(int16_t sizeMode) {
 namespace {
 
 OSErr SaveDefaultFontsInCurrentFile() {
+  // The current file's own 'xfon' 0, not one of a file below it.
+  const uint8_t oneFile = RFOneFileSwitch;
+  RFOneFileSwitch = 1;
   Handle stored = RFGetResource(kDefaultFontsType, kDefaultFontsId, false);
+  RFOneFileSwitch = oneFile;
   const bool fresh = stored == nullptr;
   if (!fresh && *stored == nullptr) return RFError != 0 ? RFError : OSErr(-108);  // its data could not be read
   if (fresh) {
