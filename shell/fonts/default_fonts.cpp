@@ -213,17 +213,18 @@ void DisposeMeasuringPort(GrafPtr port) {
 void FontMetricsAdjust(FontInfo* metrics) {
   GrafPtr port = CurrentPort();
   if (!metrics || !port || port->textFont == 0 || port->textFont == 3) return;
-  const int32_t grid = AppSettings.fontLineGrid;
-  int32_t wanted;
+  // The settings come from a file: 64 bits hold any product of them, and the
+  // ascent stays a 16-bit value.
+  const int64_t grid = AppSettings.fontLineGrid;
+  int64_t wanted;
   if (grid == 0) {
     wanted = AppSettings.fontLeadingFloor / 256;
   } else {
-    const int32_t height = metrics->ascent + metrics->descent + metrics->leading;
+    const int64_t height = int64_t(metrics->ascent) + metrics->descent + metrics->leading;
     wanted = ((height - 1) / grid + 1) * AppSettings.fontGridLines;
   }
   if (metrics->leading >= wanted) return;
-  // The settings come from a file: keep the ascent a 16-bit value.
-  const int32_t ascent = metrics->ascent + (wanted - metrics->leading);
+  const int64_t ascent = metrics->ascent + (wanted - metrics->leading);
   metrics->ascent = int16_t(ascent > INT16_MAX ? INT16_MAX : ascent);
 }
 

@@ -218,6 +218,7 @@ TEST_F(DefaultFontsTest, TheAdjustmentRaisesTheAscentToTheSettingsLeading) {
       {"font 3", 3, 512, 0, 0, {11, 3, 16, 0}, 11},
       {"grid 4 steps 1: height 14 wants 4", 1, 0, 4, 1, {11, 3, 16, 0}, 15},
       {"grid 7 steps 1: height 17 wants 3", 1, 0, 7, 1, {11, 3, 16, 3}, 11},
+      {"a grid past any height stays 16-bit", 1, 0, 1, 32767, {32767, 32767, 16, 10}, 32767},
   };
   for (const Case& c : cases) {
     SetTextFont(c.font);
