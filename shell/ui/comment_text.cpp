@@ -1,0 +1,386 @@
+#include "shell/ui/comment_text.h"
+
+#include <cstring>
+#include <vector>
+
+#include "foundation/text/date_rec.h"
+#include "foundation/text/date_text.h"
+#include "foundation/text/process_queries.h"
+#include "foundation/text/time_text.h"
+#include "framework/core/io/vhandle_stream.h"
+#include "framework/core/io/vres_file.h"
+#include "framework/core/object/vmemory_mgr.h"
+#include "framework/core/strings/vuni_string.h"
+#include "framework/core/system/standard_colors.h"
+#include "framework/views/text/help_comment_stream.h"
+#include "framework/views/text/vrich_text_area.h"
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
+#include "platform/tbx/text_edit.h"
+#include "platform/time/clock.h"
+#include "platform/time/date_records.h"
+
+namespace {
+
+constexpr ResType kTextResType = FourCC("TEXT");
+constexpr ResType kStylResType = FourCC("styl");
+constexpr int16_t kDateFormatLong = 3;
+constexpr int16_t kTimeFormatClock = 0;
+
+CommentTextServices commentServices = {};
+VChainListOf<intptr_t>* liveAreas = nullptr;
+
+constexpr ResType kHelpTypes[] = {FourCC("QZHE"), FourCC("BAHE"), FourCC("CCHE"), FourCC("FIHE"),
+                                  FourCC("FOHE"), FourCC("GRHE"), FourCC("MEHE"), FourCC("IHHE")};
+
+// The resource's bytes, copied; empty when it is missing.
+bool CopyResource(VResFileBase* provider, ResType type, int16_t id, std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  uint8_t flag = 0;
+  Handle resource = provider->GetResource(type, id, &flag);
+  if (!resource) return false;
+  const auto* data = static_cast<const uint8_t*>(provider->LockResourceData(resource));
+  const int32_t size = provider->GetResourceSize(resource);
+  if (data && size > 0) bytes->assign(data, data + size);
+  provider->UnlockResourceData(resource);
+  provider->ReleaseResourceHandle(resource);
+  return data != nullptr;
+}
+
+void ApplyScrap(TextEditRecord* te, const std::vector<uint8_t>& scrap) {
+  if (scrap.empty()) return;
+  Handle h = AllocHandle(int32_t(scrap.size()));
+  if (!h) return;
+  std::memcpy(*h, scrap.data(), scrap.size());
+  TextEditApplyStyleScrap(0, te->teLength, h, false, te);
+  FreeHandle(h);
+}
+
+// The 'HECO' form, read by the one codec over a framework handle.
+bool LoadStreamForm(TextEditRecord* te, const std::vector<uint8_t>& bytes) {
+  if (!gMemoryMgr) return false;
+  Handle block = gMemoryMgr->NewHandleFromBytes(bytes.data(), int32_t(bytes.size()));
+  if (!block) return false;
+  HelpCommentContent content;
+  int16_t err = 0;
+  {
+    VHandleStream stream(&block);
+    err = stream.OpenForRead();
+    if (err == 0) {
+      err = ReadHelpComment(&stream, false, &content);
+      stream.CloseRead();
+    }
+  }
+  gMemoryMgr->DisposeHandle(block);
+  if (err != 0) return false;
+  TextEditSetText(content.text.data(), int32_t(content.text.size()), te);
+  ApplyScrap(te, content.styles);
+  TextEditSelect(content.selectionStart, content.selectionEnd, te);
+  return true;
+}
+
+bool LoadHelpForm(TextEditRecord* te, const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 4) return false;
+  const uint16_t kind = LoadLE16(bytes.data() + 2);
+  if (kind == 0) return true;  // empty
+  if (kind == 1) {
+    if (bytes.size() < 8) return false;
+    const uint32_t length = LoadLE32(bytes.data() + 4);
+    if (length > bytes.size() - 8) return false;
+    TextEditSetText(bytes.data() + 8, int32_t(length), te);
+    return true;
+  }
+  return LoadStreamForm(te, bytes);
+}
+
+}  // namespace
+
+bool IsHelpResourceType(ResType type) {
+  for (ResType help : kHelpTypes)
+    if (type == help) return true;
+  return (type >> 16) == 0x4845;  // "HE.."
+}
+
+bool LoadDesignHelpText(TextEditRecord* te, VResFileBase* provider, ResType type, int16_t id, int16_t) {
+  if (!te) return false;
+  TextEditSetText(nullptr, 0, te);
+  const TextEditStyle plain{1, 1, 0, 9, RGBColor{0, 0, 0}};
+  TextEditSelect(0, 0, te);
+  TextEditSetStyle(kTextEditAll, &plain, false, te);
+  if (!provider) return false;
+  std::vector<uint8_t> bytes;
+  if (IsHelpResourceType(type)) {
+    return CopyResource(provider, type, id, &bytes) && LoadHelpForm(te, bytes);
+  }
+  if (type != kTextResType && type != kStylResType) return false;
+  if (!CopyResource(provider, kTextResType, id, &bytes)) return false;
+  std::vector<uint8_t> scrap;
+  const bool styled = CopyResource(provider, kStylResType, id, &scrap);
+  std::vector<StyleScrapEntry> runs;
+  TextEditSetText(bytes.data(), int32_t(bytes.size()), te);
+  // A damaged 'styl' leaves the text in the default style.
+  if (styled && DecodeStyleScrap(scrap.data(), int32_t(scrap.size()), &runs)) ApplyScrap(te, scrap);
+  return true;
+}
+
+bool CommentKeyPasses(uint16_t keyCode, uint8_t flags, bool readOnly) {
+  if (flags & 1) return true;
+  if (keyCode >= 140 && keyCode <= 145) return true;
+  return !readOnly;
+}
+
+void InstallCommentTextServices(const CommentTextServices* services) {
+  commentServices = services ? *services : CommentTextServices{};
+}
+
+VChainListOf<intptr_t>* CommentTextAreaList() { return liveAreas; }
+
+CommentTextArea::CommentTextArea(VDialQZ* owner, const VString* name, AreaEventBlock* block)
+    : VPlugIn(owner, name, block) {
+  inner_ = new VRichTextArea(this, true, false);
+  SetInnerView(inner_);
+  readOnly_ = 0;
+  const int32_t back = GetStandardColor(kCommentBackLookEntry);
+  const int32_t text = GetStandardColor(kCommentTextLookEntry);
+  if (back != -1) inner_->SetBackground(back);
+  if (text != -1) inner_->SetColor(text);
+  inner_->SetModified(false);
+  if (!liveAreas) liveAreas = new VChainListOf<intptr_t>();
+  liveAreas->Append(reinterpret_cast<intptr_t>(this));
+}
+
+CommentTextArea::~CommentTextArea() {
+  Detach();
+  if (liveAreas) {
+    liveAreas->RemoveItem(reinterpret_cast<intptr_t>(this), false);
+    if (liveAreas->GetCount() == 0) {
+      delete liveAreas;
+      liveAreas = nullptr;
+    }
+  }
+  // The inner view is the dock's child and goes with it.
+}
+
+bool CommentTextArea::Attach(VResFile* provider, ResType type, int16_t id) {
+  source_ = provider;
+  type_ = type;
+  id_ = id;
+  uint8_t heldElsewhere = 0;
+  bool held = false;
+  if (provider) {
+    Handle resource = provider->GetResource(type, id, &heldElsewhere);
+    held = heldElsewhere != 0;
+    if (resource && held) provider->ReleaseResourceHandle(resource);
+  }
+  attached_ = 1;
+  return held;
+}
+
+void CommentTextArea::Detach() {
+  if (!attached_) return;
+  if (source_) source_->ReleaseResource(type_, id_);
+  attached_ = 0;
+}
+
+bool CommentTextArea::IsSource(VResFile* provider, ResType type, int16_t id) {
+  if (!attached_) return false;
+  return (provider == nullptr || provider == source_) && type == type_ && id == id_;
+}
+
+bool CommentTextArea::LoadText(VResFile* provider, ResType type, int16_t id, bool saveFirst) {
+  bool loaded = false;
+  const bool sameSource = attached_ && provider == source_ && type == type_ && id == id_;
+  if (!sameSource || IsModified()) {
+    if (saveFirst) SaveAttached(false);
+    Detach();
+    loaded = provider && inner_->LoadFromResource(provider, type, id, true);
+    inner_->SetModified(false);
+  }
+  if (!attached_) {
+    const bool held = Attach(provider, type, id);
+    SetReadOnly(held);
+    UpdateEditCommands(readOnly_ ? 0 : 1);
+    SetCommandLong(kCommentEditState, readOnly_ ? 0 : 1);
+    if (!readOnly_) inner_->TakeFocus();
+  }
+  return loaded;
+}
+
+bool CommentTextArea::SaveText(VResFile* provider, ResType type, int16_t id) {
+  if (readOnly_ || !IsModified() || !provider || !gMemoryMgr) return false;
+  HelpCommentContent content;
+  inner_->GetSelection(&content.selectionStart, &content.selectionEnd);
+  if (Handle styles = inner_->GetStyleScrap()) {
+    const int32_t n = gMemoryMgr->GetHandleSize(styles);
+    const auto* bytes = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(styles));
+    if (bytes && n > 0) content.styles.assign(bytes, bytes + n);
+    gMemoryMgr->UnlockHandle(styles);
+    gMemoryMgr->DisposeHandle(styles);
+  }
+  if (Handle text = inner_->GetTextBlock(true)) {
+    const int32_t n = gMemoryMgr->GetHandleSize(text);
+    const auto* bytes = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(text));
+    if (bytes && n > 0) content.text.assign(bytes, bytes + n);
+    gMemoryMgr->UnlockHandle(text);
+    gMemoryMgr->DisposeHandle(text);
+  }
+  Handle block = nullptr;
+  int16_t err = 0;
+  std::vector<uint8_t> written;
+  {
+    VHandleStream stream(&block);
+    err = stream.OpenForWrite();
+    if (err == 0) err = WriteHelpComment(&stream, content);
+    const int16_t closed = stream.CloseWrite(true);
+    if (err == 0) err = closed;
+  }
+  if (err == 0 && block) {
+    const int32_t n = gMemoryMgr->GetHandleSize(block);
+    const auto* bytes = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(block));
+    if (bytes) written.assign(bytes, bytes + n);
+    gMemoryMgr->UnlockHandle(block);
+  }
+  if (block) gMemoryMgr->DisposeHandle(block);
+  if (err != 0 || written.empty()) return false;
+
+  uint8_t flag = 0;
+  bool stored = false;
+  if (Handle existing = provider->GetResource(type, id, &flag)) {
+    if (provider->SetResourceSize(existing, int32_t(written.size()))) {
+      if (void* data = provider->LockResourceData(existing)) {
+        std::memcpy(data, written.data(), written.size());
+        provider->UnlockResourceData(existing);
+        stored = true;
+      }
+    }
+    provider->ReleaseResourceHandle(existing);
+  } else {
+    stored = provider->AddResource(type, id, nullptr, written.data(), int32_t(written.size())) != -1;
+  }
+  if (!stored) return false;
+  if (commentServices.refreshPublishedMethod) commentServices.refreshPublishedMethod(id, 0);
+  inner_->SetModified(false);
+  return true;
+}
+
+bool CommentTextArea::SaveAttached(bool detach) {
+  if (!attached_) return false;
+  const bool saved = SaveText(source_, type_, id_);
+  if (detach) Detach();
+  return saved;
+}
+
+void CommentTextArea::Reload() {
+  inner_->SetModified(false);
+  VResFile* provider = source_;
+  const ResType type = type_;
+  const int16_t id = id_;
+  Detach();
+  LoadText(provider, type, id, false);
+}
+
+void CommentTextArea::SetSelection(int32_t start, int32_t end) { inner_->SetSelection(start, end); }
+void CommentTextArea::SetValuesFlag(bool flag) { values_ = flag ? 1 : 0; }
+bool CommentTextArea::GetValuesFlag() { return values_ != 0; }
+void CommentTextArea::SetModified(bool flag) { inner_->SetModified(flag); }
+bool CommentTextArea::IsModified() { return inner_->IsModified(); }
+void CommentTextArea::SetReadOnly(bool flag) { readOnly_ = flag ? 1 : 0; }
+bool CommentTextArea::IsReadOnly() { return readOnly_ != 0; }
+
+void CommentTextArea::InsertText(ConstStringPtr text) {
+  VStr<255> value;
+  value.SetMacPString(text);
+  int32_t start = 0, end = 0;
+  inner_->GetSelection(&start, &end);
+  if (inner_->ReplaceRange(start, end - start, &value)) inner_->SetSelection(start + text[0], start + text[0]);
+  inner_->SetModified(true);
+}
+
+void CommentTextArea::InsertUserName(bool asValue) {
+  Str255 text = {2, '#', 'N'};
+  if (asValue) GetCurrentUserName(text);
+  InsertText(text);
+}
+
+void CommentTextArea::InsertDate(bool asValue) {
+  Str255 text = {2, '#', 'D'};
+  if (asValue) {
+    uint32_t seconds = 0;
+    ReadClockSeconds(&seconds);
+    DateRecord now{};
+    SecondsToDateRecord(seconds, &now);
+    const DateRec today{now.day, now.month, now.year};
+    DateToText(&today, text, kDateFormatLong);
+  }
+  InsertText(text);
+}
+
+void CommentTextArea::InsertTime(bool asValue) {
+  Str255 text = {2, '#', 'H'};
+  if (asValue) {
+    uint32_t seconds = 0;
+    ReadClockSeconds(&seconds);
+    DateRecord now{};
+    SecondsToDateRecord(seconds, &now);
+    TimeToText(now.hour * 3600 + now.minute * 60 + now.second, text, kTimeFormatClock);
+  }
+  InsertText(text);
+}
+
+int32_t CommentTextArea::HandleKey(VKeyEvent& event) {
+  if (CommentKeyPasses(event.GetKeyCode(), event.GetModifiers(), readOnly_ != 0)) return inner_->HandleKey(event);
+  return 0;  // handled: a read-only area swallows the key
+}
+
+bool CommentTextArea::DoCommand(VFrame* sender, int32_t command, intptr_t value) {
+  switch (command) {
+    case kEditUndo:
+    case kEditRedo:
+    case kEditCut:
+    case kEditPaste:
+    case kEditClear:
+      return !readOnly_ && inner_->HandleMessage(sender, command, value);
+    case kCommentFontCommand:
+    case kCommentSizeCommand:
+    case kStyleReportColor:
+    case kStyleReportBold:
+    case kStyleReportItalic:
+    case kStyleReportUnderline:
+      return inner_->HandleMessage(sender, command, value);
+    case kCommentInsertUserName: InsertUserName(values_ != 0); return true;
+    case kCommentInsertDate: InsertDate(values_ != 0); return true;
+    case kCommentInsertTime: InsertTime(values_ != 0); return true;
+    default: return VPlugIn::DoCommand(sender, command, value);
+  }
+}
+
+bool CommentTextArea::DropHelpText(AreaDragBlock* drag) {
+  if (!drag || uint32_t(drag->dragKind) != kCommentDragKind || readOnly_) return false;
+  inner_->SetModified(true);
+  SaveAttached(false);
+  return true;
+}
+
+void CommentTextArea::OnBeforeDrop(AreaDragBlock* dragBlock) {
+  DropHelpText(dragBlock);
+  VPlugIn::OnBeforeDrop(dragBlock);
+}
+
+intptr_t PropertiesCommentArea(int32_t event, const uint8_t* areaName, intptr_t* privateData,
+                               AreaEventBlock* block) {
+  if (!privateData || !block) return 0;
+  auto* area = reinterpret_cast<CommentTextArea*>(*privateData);
+  if (!area && (event == kAreaCreated || event == kAreaCreatedAdvanced)) {
+    VStr<40> name;
+    if (areaName) name.SetMacPString(areaName);
+    area = new CommentTextArea(nullptr, &name, block);
+    *privateData = reinterpret_cast<intptr_t>(area);
+  }
+  if (!area) return 0;
+  area->HandleAreaEvent(block);
+  if (event == kAreaClosing) {
+    delete area;
+    *privateData = 0;
+  }
+  return 0;
+}
