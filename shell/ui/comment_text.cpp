@@ -8,6 +8,7 @@
 #include "foundation/text/process_queries.h"
 #include "foundation/text/time_text.h"
 #include "framework/core/io/vhandle_stream.h"
+#include "framework/core/io/vsystem.h"
 #include "framework/core/io/vres_file.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vuni_string.h"
@@ -57,22 +58,26 @@ void ApplyScrap(TextEditRecord* te, const std::vector<uint8_t>& scrap) {
 }
 
 // The 'HECO' form, read by the one codec over a framework handle.
-bool LoadStreamForm(TextEditRecord* te, const std::vector<uint8_t>& bytes) {
+bool ReadStreamForm(const std::vector<uint8_t>& bytes, HelpCommentContent* content) {
   if (!gMemoryMgr) return false;
   Handle block = gMemoryMgr->NewHandleFromBytes(bytes.data(), int32_t(bytes.size()));
   if (!block) return false;
-  HelpCommentContent content;
   int16_t err = 0;
   {
     VHandleStream stream(&block);
     err = stream.OpenForRead();
     if (err == 0) {
-      err = ReadHelpComment(&stream, false, &content);
+      err = ReadHelpComment(&stream, false, content);
       stream.CloseRead();
     }
   }
   gMemoryMgr->DisposeHandle(block);
-  if (err != 0) return false;
+  return err == 0;
+}
+
+bool LoadStreamForm(TextEditRecord* te, const std::vector<uint8_t>& bytes) {
+  HelpCommentContent content;
+  if (!ReadStreamForm(bytes, &content)) return false;
   TextEditSetText(content.text.data(), int32_t(content.text.size()), te);
   ApplyScrap(te, content.styles);
   TextEditSelect(content.selectionStart, content.selectionEnd, te);
@@ -193,7 +198,7 @@ bool CommentTextArea::LoadText(VResFile* provider, ResType type, int16_t id, boo
   if (!sameSource || IsModified()) {
     if (saveFirst) SaveAttached(false);
     Detach();
-    loaded = provider && inner_->LoadFromResource(provider, type, id, true);
+    loaded = provider && LoadInner(provider, type, id);
     inner_->SetModified(false);
   }
   if (!attached_) {
@@ -210,17 +215,13 @@ bool CommentTextArea::SaveText(VResFile* provider, ResType type, int16_t id) {
   if (readOnly_ || !IsModified() || !provider || !gMemoryMgr) return false;
   HelpCommentContent content;
   inner_->GetSelection(&content.selectionStart, &content.selectionEnd);
-  if (Handle styles = inner_->GetStyleScrap()) {
-    const int32_t n = gMemoryMgr->GetHandleSize(styles);
-    const auto* bytes = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(styles));
-    if (bytes && n > 0) content.styles.assign(bytes, bytes + n);
-    gMemoryMgr->UnlockHandle(styles);
-    gMemoryMgr->DisposeHandle(styles);
-  }
+  content.styles = CollectStyles();
+  inner_->SetSelection(content.selectionStart, content.selectionEnd);
   if (Handle text = inner_->GetTextBlock(true)) {
     const int32_t n = gMemoryMgr->GetHandleSize(text);
     const auto* bytes = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(text));
-    if (bytes && n > 0) content.text.assign(bytes, bytes + n);
+    // The block ends with a zero (and may hold room after it).
+    if (bytes && n > 0) content.text.assign(bytes, bytes + strnlen(reinterpret_cast<const char*>(bytes), size_t(n)));
     gMemoryMgr->UnlockHandle(text);
     gMemoryMgr->DisposeHandle(text);
   }
@@ -280,6 +281,73 @@ void CommentTextArea::Reload() {
 }
 
 void CommentTextArea::SetSelection(int32_t start, int32_t end) { inner_->SetSelection(start, end); }
+
+// The text's style table: one run per change of font, face, size or colour,
+// read from the inner view character by character (the rich text area gives
+// no style scrap of its own).
+std::vector<uint8_t> CommentTextArea::CollectStyles() {
+  std::vector<StyleScrapEntry> runs;
+  const int32_t n = inner_->GetLength(true);
+  for (int32_t i = 0; i < n; ++i) {
+    inner_->SetSelection(i, i + 1);
+    uint8_t face = 0;
+    int16_t size = 0;
+    int32_t color = 0;
+    VStr<255> name;
+    inner_->GetFace(&face);
+    inner_->GetSize(&size);
+    inner_->GetColor(&color);
+    inner_->GetFontName(&name);
+    const int16_t font = gSystem ? gSystem->GetFontNumber(&name) : int16_t(0);
+    const uint32_t rgb = uint32_t(color);
+    const TextEditStyle style{font, face, 0, size,
+                              RGBColor{uint16_t((rgb & 0xFF) * 257), uint16_t(((rgb >> 8) & 0xFF) * 257),
+                                       uint16_t(((rgb >> 16) & 0xFF) * 257)}};
+    if (runs.empty() || !(runs.back().style == style)) {
+      const int16_t lineHeight = int16_t(size + (size + 2) / 3);
+      runs.push_back(StyleScrapEntry{i, lineHeight, int16_t(size - size / 4), style});
+    }
+  }
+  return runs.empty() ? std::vector<uint8_t>() : EncodeStyleScrap(runs);
+}
+
+// Help texts are read here (old plain form or 'HECO'), their runs applied
+// through the inner view's style setters; 'TEXT' and 'styl' go to the view.
+bool CommentTextArea::LoadInner(VResFile* provider, ResType type, int16_t id) {
+  if (!IsHelpResourceType(type)) return inner_->LoadFromResource(provider, type, id, true);
+  inner_->SetTextBytes(nullptr, 0, true);
+  std::vector<uint8_t> bytes;
+  if (!CopyResource(provider, type, id, &bytes) || bytes.size() < 4) return false;
+  const uint16_t kind = LoadLE16(bytes.data() + 2);
+  if (kind == 0) return true;
+  if (kind == 1) {
+    if (bytes.size() < 8 || LoadLE32(bytes.data() + 4) > bytes.size() - 8) return false;
+    return inner_->SetTextBytes(bytes.data() + 8, int32_t(LoadLE32(bytes.data() + 4)), true);
+  }
+  HelpCommentContent content;
+  if (!ReadStreamForm(bytes, &content)) return false;
+  if (!inner_->SetTextBytes(content.text.data(), int32_t(content.text.size()), true)) return false;
+  std::vector<StyleScrapEntry> runs;
+  if (!content.styles.empty()) DecodeStyleScrap(content.styles.data(), int32_t(content.styles.size()), &runs);
+  const int32_t length = int32_t(content.text.size());
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const int32_t from = runs[r].start;
+    const int32_t to = r + 1 < runs.size() ? runs[r + 1].start : length;
+    if (from < 0 || from >= to || to > length) continue;
+    const TextEditStyle& style = runs[r].style;
+    inner_->SetSelection(from, to);
+    inner_->SetFont(style.font);
+    inner_->SetSize(style.size);
+    inner_->SetBold(style.face & 1);
+    inner_->SetItalic(style.face & 2);
+    inner_->SetUnderline(style.face & 4);
+    inner_->SetOutline(style.face & 8);
+    inner_->SetShadow(style.face & 16);
+    inner_->SetColorRGB(uint8_t(style.color.red >> 8), uint8_t(style.color.green >> 8), uint8_t(style.color.blue >> 8));
+  }
+  inner_->SetSelection(content.selectionStart, content.selectionEnd);
+  return true;
+}
 void CommentTextArea::SetValuesFlag(bool flag) { values_ = flag ? 1 : 0; }
 bool CommentTextArea::GetValuesFlag() { return values_ != 0; }
 void CommentTextArea::SetModified(bool flag) { inner_->SetModified(flag); }

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/views/plugin/vplugin.h"
 #include "platform/base/types.h"
@@ -98,6 +99,8 @@ class CommentTextArea : public VPlugIn {
 
  private:
   void InsertText(ConstStringPtr text);
+  std::vector<uint8_t> CollectStyles();
+  bool LoadInner(VResFile* provider, ResType type, int16_t id);
 
   VRichTextArea* inner_ = nullptr;
   VResFile* source_ = nullptr;
