@@ -49,7 +49,7 @@ int16_t ReadHelpComment(VStream* stream, bool anyHelpSignature, HelpCommentConte
     std::vector<StyleScrapEntry> runs;
     if (!DecodeStyleScrap(out->styles.data(), int32_t(out->styles.size()), &runs)) return kHelpCommentBadStyles;
     for (StyleScrapEntry& run : runs) {
-      if (run.style.pad != 0) run.style.face = run.style.pad, run.style.pad = 0;
+      if (run.style.pad != 0) run.style.face = run.style.pad;
     }
     const std::vector<uint8_t> fixed = EncodeStyleScrap(runs);
     std::copy(fixed.begin(), fixed.end(), out->styles.begin());

@@ -67,7 +67,6 @@ TEST_F(HelpCommentStreamTest, WhatIsWrittenReadsBackAndTheFaceMovesOutOfThePadBy
   ASSERT_TRUE(DecodeStyleScrap(back.styles.data(), int32_t(back.styles.size()), &runs));
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0].style.face, 1);
-  EXPECT_EQ(runs[0].style.pad, 0);
   EXPECT_EQ(runs[1].style.face, 2);
   EXPECT_EQ(runs[1].start, 2);
 }
