@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "foundation/resources/resource_values.h"
 #include "platform/fs/file_locations.h"
 #include "platform/fs/shell_execute.h"
 #include "platform/mem/handles.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/window_classes.h"
 #include "platform/ui/win_help.h"
 #include "shell/start/window_procedures.h"
+#include "tests/foundation/resources/res_fixture.h"
 
 namespace {
 
@@ -234,6 +236,49 @@ TEST_F(HelpMenuTest, DocumentationSettingsFallBackOnTheProgramsTexts) {
     GetDocumentationFolder(folder);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(web + 1), web[0]), c.web);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(folder + 1), folder[0]), c.folder);
+  }
+}
+
+int16_t helpOpenStructure = 0;
+
+class HelpDocumentationTest : public ResFileTest {
+ protected:
+  void SetUp() override {
+    ResFileTest::SetUp();
+    helpOpenStructure = Create("Base.QZB");
+    ResourceValueServices services{};
+    services.structureFile = [] { return helpOpenStructure; };
+    InstallResourceValueServices(&services);
+  }
+  void TearDown() override {
+    InstallResourceValueServices(nullptr);
+    helpOpenStructure = 0;
+    ResFileTest::TearDown();
+  }
+};
+
+TEST_F(HelpDocumentationTest, TheDatabasesOwnTextsAreGivenBackAsTheyStand) {
+  struct Case {
+    std::string web, folder;  // 'DOCH' 2 and 3 as stored
+    const char* webOut;
+    const char* folderOut;
+  } const cases[] = {
+      {"\x08http://a", "\x0FManual\\Commands", "http://a/", "Manual\\Commands"},
+      {"\x09http://a/", std::string(1, '\0'), "http://a/", ".\\Documentation\\"},
+  };
+  for (const Case& c : cases) {
+    Handle web = NewData(c.web), folder = NewData(c.folder);
+    ASSERT_EQ(RFAddResource(web, kDocumentationType, kDocumentationWebId), 0);
+    ASSERT_EQ(RFAddResource(folder, kDocumentationType, kDocumentationFolderId), 0);
+    Str255 webText, folderText;
+    GetDocumentationWebBase(webText);
+    GetDocumentationFolder(folderText);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(webText + 1), webText[0]), c.webOut);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(folderText + 1), folderText[0]), c.folderOut);
+    for (Handle h : {web, folder}) {
+      EXPECT_EQ(RFRemoveResource(h), 0);
+      FreeHandle(h);
+    }
   }
 }
 
