@@ -20,12 +20,16 @@
 #include "platform/tbx/text_edit.h"
 #include "platform/time/clock.h"
 #include "platform/time/date_records.h"
+#include "platform/ui/native_windows.h"
 
 namespace {
 
 constexpr ResType kTextResType = FourCC("TEXT");
 constexpr ResType kStylResType = FourCC("styl");
 constexpr int16_t kDateFormatLong = 3;
+// The edit control's cut and paste messages.
+constexpr win::UINT kControlCut = 0x0300;
+constexpr win::UINT kControlPaste = 0x0302;
 constexpr int16_t kTimeFormatClock = 0;
 
 CommentTextServices commentServices = {};
@@ -401,25 +405,52 @@ int32_t CommentTextArea::HandleKey(VKeyEvent& event) {
 }
 
 bool CommentTextArea::DoCommand(VFrame* sender, int32_t command, intptr_t value) {
+  // The inner view's operations are called directly: its messages go back up
+  // to the area, which would hand them down again.
   switch (command) {
     case kEditUndo:
     case kEditRedo:
     case kEditCut:
     case kEditPaste:
     case kEditClear:
-      return !readOnly_ && inner_->HandleMessage(sender, command, value);
-    case kCommentFontCommand:
-    case kCommentSizeCommand:
-    case kStyleReportColor:
-    case kStyleReportBold:
-    case kStyleReportItalic:
-    case kStyleReportUnderline:
-      return inner_->HandleMessage(sender, command, value);
+      if (readOnly_) return false;
+      if (command == kEditUndo) inner_->Undo();
+      if (command == kEditRedo) inner_->Redo();
+      if (command == kEditClear) ClearSelectionText();
+      // Cutting and pasting are the control's own, as its keys are.
+      if (command == kEditCut) win::SendMessageA(inner_->GetControl(), kControlCut, 0, 0);
+      if (command == kEditPaste) win::SendMessageA(inner_->GetControl(), kControlPaste, 0, 0);
+      inner_->SetModified(true);
+      return true;
+    case kCommentFontCommand: inner_->SetFont(int16_t(value)); return true;
+    case kCommentSizeCommand: {
+      VStr<255> text;
+      GetCommandText(kCommentSizeCommand, &text);
+      int32_t size = 0;
+      for (int32_t i = 1; i <= text.GetLength(); ++i) {
+        const char16_t c = text.GetUniChar(i);
+        if (c >= u'0' && c <= u'9') size = size * 10 + (c - u'0');
+      }
+      if (size <= 0) size = int32_t(value);
+      if (size > 0 && size < 1000) inner_->SetSize(int16_t(size));
+      return true;
+    }
+    case kStyleReportColor: inner_->SetColor(int32_t(value)); return true;
+    case kStyleReportBold: inner_->SetBold(value != 0); return true;
+    case kStyleReportItalic: inner_->SetItalic(value != 0); return true;
+    case kStyleReportUnderline: inner_->SetUnderline(value != 0); return true;
     case kCommentInsertUserName: InsertUserName(values_ != 0); return true;
     case kCommentInsertDate: InsertDate(values_ != 0); return true;
     case kCommentInsertTime: InsertTime(values_ != 0); return true;
     default: return VPlugIn::DoCommand(sender, command, value);
   }
+}
+
+void CommentTextArea::ClearSelectionText() {
+  int32_t start = 0, end = 0;
+  inner_->GetSelection(&start, &end);
+  VStr<1> none;
+  if (end > start) inner_->ReplaceRange(start, end - start, &none);
 }
 
 bool CommentTextArea::DropHelpText(AreaDragBlock* drag) {

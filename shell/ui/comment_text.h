@@ -99,6 +99,7 @@ class CommentTextArea : public VPlugIn {
 
  private:
   void InsertText(ConstStringPtr text);
+  void ClearSelectionText();
   std::vector<uint8_t> CollectStyles();
   bool LoadInner(VResFile* provider, ResType type, int16_t id);
 

@@ -241,11 +241,20 @@ TEST_F(CommentTextTest, InsertsPlaceholdersUnlessTheValuesFlagIsSet) {
     EXPECT_EQ(Control(area).text, c.text);
   }
   EXPECT_TRUE(area->IsModified());
+  // Style and editing commands act on the selection (and never loop back
+  // through the inner view's messages to the area).
+  area->SetSelection(0, 2);
+  EXPECT_TRUE(area->DoCommand(area, kStyleReportBold, 1));
+  EXPECT_TRUE(Control(area).formats[1].bold);
+  EXPECT_FALSE(Control(area).formats[2].bold);
+  EXPECT_TRUE(area->DoCommand(area, kEditClear, 0));
+  EXPECT_EQ(Control(area).text, "#N#H");
+  area->SetSelection(4, 4);
   area->SetValuesFlag(true);
   area->DoCommand(area, kCommentInsertDate, 0);
   const std::string withDate = Control(area).text;
-  EXPECT_GT(withDate.size(), std::string("#D#N#H").size() + 4) << withDate;
-  EXPECT_EQ(withDate.find("#D", 6), std::string::npos) << "a date, not the placeholder";
+  EXPECT_GT(withDate.size(), std::string("#N#H").size() + 4) << withDate;
+  EXPECT_EQ(withDate.find("#D"), std::string::npos) << "a date, not the placeholder";
   CloseArea(&sender, &slot);
 }
 
