@@ -455,7 +455,7 @@ void CommentTextArea::ClearSelectionText() {
 
 bool CommentTextArea::DropHelpText(AreaDragBlock* drag) {
   if (!drag || uint32_t(drag->dragKind) != kCommentDragKind || readOnly_) return false;
-  inner_->SetModified(true);
+  // What the inner view took (it is then modified) is saved at once.
   SaveAttached(false);
   return true;
 }

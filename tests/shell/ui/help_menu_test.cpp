@@ -171,6 +171,19 @@ TEST_F(HelpMenuTest, AnHtmlPageAloneInTheDatabaseFolderGetsAnEntryThatOpensIt) {
   EXPECT_NE(helpLog[0].find(page), std::string::npos) << helpLog[0];
 }
 
+TEST_F(HelpMenuTest, APageWithATopicOpensAsAnEscapedFileUrl) {
+  const std::string page = sandbox_.WriteFile("C/My Base/My Base&Co.htm", "<html></html>");
+  OpenStructure("C:\\My Base\\My Base&Co.QZB");
+  BuildHelpMenu();
+  ASSERT_TRUE(OpenContextHelp(16, 3));
+  std::string escaped;
+  for (char c : page) escaped += c == ' ' ? std::string("%20") : std::string(1, c);
+  EXPECT_EQ(helpLaunched, std::vector<std::string>{"file://" + escaped + "#3"});
+  // Without a topic the page's path goes as it stands.
+  ASSERT_TRUE(OpenContextHelp(16, 0));
+  EXPECT_EQ(helpLaunched.back(), page);
+}
+
 TEST_F(HelpMenuTest, WindowsHelpIsPreferredButTheAbsentEngineOpensNothingAndSaysSo) {
   sandbox_.WriteFile("C/Base/Base.htm", "<html></html>");
   sandbox_.WriteFile("C/Base/Base.hlp", "help");
