@@ -22,6 +22,7 @@ constexpr win::UINT kHelpFinder = 11;
 constexpr int32_t kMaxHelpName = 31;
 
 int32_t helpBase = 0;
+bool helpBaseTaken = false;
 std::vector<HelpMenuEntry> helpEntries;
 int32_t databaseHelpFolder = 0;
 int32_t databaseHelpType = 0;
@@ -118,6 +119,7 @@ void RememberedDatabaseHelp(int32_t* folderIndex, int32_t* fileType) {
 
 void ResetHelpMenu() {
   helpBase = 0;
+  helpBaseTaken = false;
   helpEntries.clear();
   databaseHelpFolder = databaseHelpType = 0;
 }
@@ -183,10 +185,14 @@ bool RemoveHelpMenuItem(int32_t n) {
 void InitHelpMenu() {
   const int32_t count = HelpMenuItemCount();
   helpBase = count > 0 ? count - 1 : 0;
+  helpBaseTaken = true;
   helpEntries.clear();
 }
 
 void BuildHelpMenu() {
+  // A build before the start-up took the base takes it now, so that the
+  // frame's own items are never taken for stale entries.
+  if (!helpBaseTaken) InitHelpMenu();
   helpEntries.clear();
   // The database's help under the structure's name: its own folder, then its
   // plug-ins folder.

@@ -67,6 +67,7 @@ int32_t HelpMenuBase();
 void RememberedDatabaseHelp(int32_t* folderIndex, int32_t* fileType);
 
 void InitHelpMenu();
+// Takes the base first when InitHelpMenu has not run.
 void BuildHelpMenu();
 void HandleHelpCommand(int32_t command);
 // Context help of a form object for event kind 16 (`topic` is the object's

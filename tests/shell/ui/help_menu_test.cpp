@@ -220,6 +220,7 @@ TEST_F(HelpMenuTest, OpeningTwoDatabasesInTurnLeavesNoStaleEntry) {
       {"C:\\Third\\Third.QZB", {"Contents", "Help for Third", "-", "About"}},
       {"C:\\Base\\Base.QZB", {"Contents", "Help for Base", "-", "About"}},
   };
+  ResetHelpMenu();  // a build before the start-up took the base takes it then
   for (const Step& step : steps) {
     OpenStructure(step.structure);
     BuildHelpMenu();
