@@ -132,6 +132,7 @@
 #include "shell/system/splash_window.h"
 #include "shell/ui/chart_helpers.h"
 #include "shell/ui/clipboard_window.h"
+#include "shell/ui/help_menu.h"
 #include "shell/ui/window_helpers.h"
 #include "shell/users/password_hashes.h"
 #include "shell/users/password_module.h"
@@ -302,6 +303,8 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
   // The structure's default fonts replace the interface's; stored again with
   // their sizes as used, so that the next opening converts nothing.
   if (LoadDatabaseFonts() == 0) SaveDefaultFonts();
+  // The Help menu lists the help of the database now open.
+  BuildHelpMenu();
   LoadDatabaseLook();
   // The structure's look becomes current; its header's flag chooses look 5
   // over look 1 as the default of the other platform.
@@ -976,6 +979,7 @@ void InstallSubsystems() {
   InstallWebSessions();
   static UserProcessHooks userProcesses = {};
   userProcesses.sessionProcessMain = SessionProcessMain;
+  userProcesses.helpMenuCommand = HandleHelpCommand;
   InstallUserProcessHooks(&userProcesses);
   InstallMethodNameLookup(MethodByName);
   InstallStatementRunner(RunStatement);

@@ -30,8 +30,9 @@
 
 namespace {
 
-// The messages of page notices (string list 875 of the web texts).
-constexpr int16_t kTagMessageList = 875;
+// The messages of page notices (string list 880 of the web texts; 875 is
+// the shell's documentation texts).
+constexpr int16_t kTagMessageList = 880;
 constexpr int16_t kMsgNotBoolean = 1;
 constexpr int16_t kMsgLoopSubject = 2;
 constexpr int16_t kMsgLoopTable = 3;

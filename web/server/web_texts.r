@@ -62,7 +62,7 @@ end
 
 # Notices that replace faulty QZ tags in pages; "%s" stands for the missing
 # closing text.
-resource 'STR#' 875 "Page tag notices" purgeable
+resource 'STR#' 880 "Page tag notices" purgeable
   strings
     "the condition is not a boolean."  # 1
     "this is not a table, an array or a project method."  # 2

@@ -40,6 +40,9 @@ win::DWORD StreamInCallback(uintptr_t cookie, uint8_t* buffer, int32_t cb, int32
   auto* stream = reinterpret_cast<VStream*>(cookie);
   if (pcb) *pcb = 0;
   if (!stream || cb <= 0) return 0;
+  // The data ended at the last call: a stream whose error is set reads
+  // nothing and leaves the count alone, which would hand the buffer back.
+  if (stream->GetError() == verr::kEndOfData) return 0;
   int32_t count = cb;
   const int16_t error = stream->Read(buffer, &count);
   if (error != 0 && error != verr::kEndOfData) return win::DWORD(error);

@@ -10,6 +10,7 @@
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vmac_string.h"
 #include "framework/core/system/standard_colors.h"
+#include "framework/views/text/help_comment_stream.h"
 #include "framework/core/views/view_layer.h"
 #include "platform/base/endian.h"
 #include "platform/gdi/gdi.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr ResType kStylType = 0x7374796C;  // 'styl'
 constexpr ResType kTextType = 0x54455854;  // 'TEXT'
 constexpr uint16_t kHelpMark = 0x4845;     // "HE"
-constexpr int32_t kHelpStreamNumber = 128;
 
 // The inline help text's style record and style entries.
 constexpr int32_t kRunTableOffset = 20;
@@ -340,64 +340,18 @@ bool VTextArea::LoadInlineHelp(const uint8_t* data, int32_t size, bool all) {
   return styled;
 }
 
-namespace {
-
-// A block of count bytes read from the stream into a new handle, locked;
-// null (nothing kept) when the count does not fit what is left or the read
-// fails.
-Handle ReadLockedBlock(VHandleStream& stream, int32_t count, uint8_t** bytes) {
-  *bytes = nullptr;
-  if (stream.GetError() != 0 || count < 0 || count > stream.GetSize() - stream.GetPosition()) return nullptr;
-  Handle block = gMemoryMgr ? gMemoryMgr->NewHandle(count, 0) : nullptr;
-  if (!block) return nullptr;
-  *bytes = static_cast<uint8_t*>(gMemoryMgr->LockHandle(block));
-  if (count > 0 && stream.ReadBytes(*bytes, count) != 0) {
-    DisposeLockedBlock(block);
-    *bytes = nullptr;
-    return nullptr;
-  }
-  return block;
-}
-
-}  // namespace
-
-// Any other form: a framework stream of tag, number, style scrap, text and
-// the selection to restore.
+// Any other form: the help comment stream (help_comment_stream.h).
 bool VTextArea::LoadStreamHelp(Handle resource, bool all) {
   VHandleStream stream(&resource);
   if (stream.OpenForRead() != 0) return false;
-  const uint32_t tag = uint32_t(stream.ReadLong());
-  const bool tagged = (tag >> 16) == kHelpMark || (tag & 0xFFFF) == kHelpMark;
-  if (!tagged || stream.ReadLong() != kHelpStreamNumber || stream.GetError() != 0) {
-    stream.CloseRead();
-    return false;
-  }
-  uint8_t* scrap = nullptr;
-  uint8_t* chars = nullptr;
-  const int32_t scrapSize = stream.ReadLong();
-  Handle scrapBlock = scrapSize > 0 ? ReadLockedBlock(stream, scrapSize, &scrap) : nullptr;
-  // The text is read even when the scrap is missing; the load fails after.
-  const int32_t length = stream.ReadLong();
-  Handle textBlock = ReadLockedBlock(stream, length, &chars);
-  bool loaded = false;
-  std::vector<StyleScrapEntry> styles;
-  if (scrapBlock && textBlock && DecodeStyleScrap(scrap, scrapSize, &styles)) {
-    // Some writers keep the face in the pad byte.
-    for (StyleScrapEntry& style : styles) {
-      if (style.style.pad != 0) style.style.face = style.style.pad;
-    }
-    const std::vector<uint8_t> fixed = EncodeStyleScrap(styles);
-    std::memcpy(scrap, fixed.data(), fixed.size());
-    DeletionWatch watch(this);
-    loaded = SetTextBytes(chars, length, all) && !watch.Gone() && ApplyStyleScrap(scrap, scrapSize, all) &&
-             !watch.Gone();
-  }
-  DisposeLockedBlock(scrapBlock);
-  DisposeLockedBlock(textBlock);
-  if (loaded) {
-    int32_t tail[4] = {0, 0, 0, 0};
-    if (stream.ReadLongs(tail, 4) == 0) SetSelection(tail[2], tail[3]);
-  }
+  HelpCommentContent content;
+  const int16_t err = ReadHelpComment(&stream, true, &content);
   stream.CloseRead();
+  // A help stream without a style scrap loads nothing.
+  if (err != 0 || content.styles.empty()) return false;
+  DeletionWatch watch(this);
+  const bool loaded = SetTextBytes(content.text.data(), int32_t(content.text.size()), all) && !watch.Gone() &&
+                      ApplyStyleScrap(content.styles.data(), int32_t(content.styles.size()), all) && !watch.Gone();
+  if (loaded && content.hasSelection) SetSelection(content.selectionStart, content.selectionEnd);
   return loaded;
 }

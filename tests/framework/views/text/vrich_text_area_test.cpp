@@ -403,6 +403,14 @@ TEST_F(VRichTextAreaTest, RtfGoesOutAndComesBackThroughTheStreamCallbacks) {
   EXPECT_FALSE(other->ReadFromStream(&in, 0, true)) << "reading answers false";
   EXPECT_EQ(Control(other).text, "hello rtf");
   EXPECT_EQ(in.GetError(), verr::kNotOpen) << "the stream is closed";
+
+  // A handle stream that ends within a piece: the call after its end reads
+  // nothing, so the transfer ends instead of handing the old bytes back.
+  Control(other).SetText("Plain bold");
+  Handle block = other->GetTextBlock(true);
+  ASSERT_NE(block, nullptr);
+  gMemoryMgr->DisposeHandle(block);
+  EXPECT_EQ(Control(other).text, "Plain bold");
 }
 
 // "ab" in one style: the head, the font part, a font change (and the size)
