@@ -1156,13 +1156,13 @@ int main(int argc, char** argv) {
   services.quitInProgress = QuitStillRunning;
   services.quitApplication = QuitApplication;
   services.endSubsystems = CloseDatabaseServices;
+  // The SOAP client's proxy, read once for the run at the start.
+  services.readProxySettings = LoadProxySettings;
   InstallProgramServices(&services);
 
   // The XML library serves the whole run; when it cannot start, SOAP
   // answers that it is not loaded.
   const bool xmlStarted = StartXmlLibrary();
-  // The SOAP client's proxy, read once for the run.
-  LoadProxySettings();
   if (!xmlStarted) std::fprintf(stderr, "QZServer: the XML library could not be started\n");
   OpenAdministration();
   WinMain(programFolder.c_str(), commandLine.c_str(), 1);

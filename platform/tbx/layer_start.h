@@ -72,6 +72,21 @@ bool HeapCheckingOn();
 // The system version the layer reports (selector 'sysv'): 0x1040, a system
 // of the modern kind (0x1000 or more).
 int32_t LayerSystemVersion();
+// The layer's answer to a feature selector: 'sysv' the system version,
+// 'dllv' the layer's own version (0x0102), 'qdrw' the drawing features
+// (bit 0 colour drawing, bit 1 off-screen worlds), 'vm  ' memory (bit 0
+// virtual memory present). Any other selector (QuickTime's 'qtim' among
+// them: there is none) answers kFeatureUnknown and leaves *answer at 0.
+constexpr OSErr kFeatureUnknown = -5551;
+constexpr int32_t kLayerVersion = 0x0102;
+OSErr QuerySystemFeature(ResType selector, int32_t* answer);
+// 'clut' id of the current resource chain as a new handle the caller owns
+// (8-byte head: seed, flags, entry count - 1; then 8-byte entries: value,
+// red, green, blue, big-endian as stored). Null when the resource is
+// missing or its count does not fit its bytes.
+Handle LoadColorTable(int16_t id);
+// The entry count of such a table (0 for null).
+int32_t ColorTableCount(Handle table);
 // Keeps the table (up to the entry of type 0) and the 72-byte options block.
 void SetFileTypeTable(const FileTypeEntry* table, const void* options);
 int32_t FileTypeCount();

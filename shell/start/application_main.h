@@ -16,6 +16,8 @@
 #include "foundation/resources/program_identity.h"
 #include "framework/core/host/entry_param_block.h"
 #include "platform/base/types.h"
+#include "platform/tbx/cursors.h"
+#include "platform/tbx/window_records.h"
 
 constexpr ResType kAppSettingsType = FourCC("CUST");
 constexpr ResType kMemorySettingType = FourCC("mem!");
@@ -47,6 +49,7 @@ struct ProgramServices {
   bool (*quitInProgress)();
   void (*quitApplication)(bool waitForProcesses);
   void (*endSubsystems)();        // after the quit: what installSubsystems started
+  void (*readProxySettings)();    // the system's proxy for outgoing requests
 };
 void InstallProgramServices(const ProgramServices* services);  // copied
 
@@ -58,6 +61,49 @@ extern uint8_t QuitKeyFlag;
 extern int16_t InterfaceSettings[10];
 extern Str63 MacPluginFolderName;
 extern Str63 WinPluginFolderName;
+// The layer's system version is at least 0x1000, and at least 0x1030.
+extern bool SystemVersionAtLeast1000;
+extern bool SystemVersionAtLeast1030;
+// The program file's path (the application file) as the start found it.
+extern char ApplicationFilePath[260];
+// What the graphics features asked at start answered: the drawing
+// features word, colour table 2000 (null when the program has none; the
+// shell owns it), QuickTime (never here) and virtual memory.
+extern int32_t GraphicsFeatures;
+extern Handle StartupColorTable;
+extern bool QuickTimePresent;
+extern bool VirtualMemoryPresent;
+// Cursors 1 and 2 of the layer, as loaded at start.
+extern Cursor StartupCursors[2];
+// The height of a window title, measured at start.
+extern int16_t WindowTitleHeight;
+
+// Compiled database code would receive this table with every call; the
+// server runs interpreted code only, so it stays absent.
+struct CompiledCodeServices;
+// Null: there is no compiled code and no table for it.
+const CompiledCodeServices* CompiledCodeServicesTable();
+// Leaves the table absent (nothing would ever read it).
+void FillCompiledCodeServices();
+
+// The layer's version ('dllv') and system version ('sysv'): false, after
+// the alert of string list 164, when the layer cannot tell its version.
+bool CheckSystemVersions();
+// Quit key flag and the application file.
+void InitShellGlobals();
+// The drawing features, colour table 2000, QuickTime and virtual memory.
+void InitGraphicsFeatures();
+// Cursors 1 and 2 into StartupCursors (the arrow where one is missing).
+void LoadStartupCursors();
+// The server's main window: visible, kind 8, in front, wholly off screen
+// (its bottom-right corner at -10000, -10000), sized for the settings'
+// placement mode; it becomes the current port and the server's main window.
+WindowPtr CreateServerMainWindow(const AppSettingsRecord& settings);
+// The rectangle of the main window before it is moved off screen: modes 2
+// and 3 take the settings' two corners (v, h each), the others the main
+// screen less the title height at the top.
+Rect MainWindowPlacement(const AppSettingsRecord& settings, const Rect& screen, int16_t titleHeight);
+void DisposeServerMainWindow();
 
 // The record from the bytes of 'CUST' 0 (shorter data reads as zeros), with
 // the defaults of the cache, block count and block size applied.

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int32_t kLeftButton = 1;
 constexpr int32_t kRightButton = 2;
-constexpr int32_t kCapsLockKey = 20;
+constexpr int32_t kCapsLockVirtualKey = 20;
 constexpr uint32_t kNoErrorBox = 0x8000;
 
 void NativeToMac(const char* native, size_t length, StringPtr out, size_t limit = 255) {
@@ -112,7 +112,7 @@ int16_t MouseButtonState() {
   return int16_t((primary ? 1 : 0) | (secondary ? 2 : 0));
 }
 
-int16_t CapsLockState() { return win::GetKeyState(kCapsLockKey); }
+int16_t CapsLockState() { return win::GetKeyState(kCapsLockVirtualKey); }
 
 void FlushGraphics() { win::GdiFlush(); }
 
