@@ -87,7 +87,9 @@ TEST_F(ServerMenusTest, TheBarShownHoldsMenusOneDebuggerAndEdit) {
     ReadMenuItemText(program, 1, text);
     EXPECT_EQ(ServerMenusText(text), "About QZ Server...");
     EXPECT_EQ(MenuItemCount(program), c.programItems);
-    if (c.newSystem) EXPECT_FALSE(IsMenuItemEnabled(program, 2));
+    if (c.newSystem) {
+      EXPECT_FALSE(IsMenuItemEnabled(program, 2));
+    }
     EXPECT_EQ(MenuItemCount(ServerMenu(262)), c.editItems);
     // Commands of menus 262 to 404 find their menu and item.
     int16_t item = 0;
