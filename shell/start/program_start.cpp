@@ -13,6 +13,7 @@
 #include "platform/ui/clipboard_store.h"
 #include "platform/ui/native_windows.h"
 #include "platform/ui/window_classes.h"
+#include "platform/ui/window_icons.h"
 #include "shell/start/application_main.h"
 #include "shell/start/startup_document.h"
 #include "shell/start/window_procedures.h"
@@ -92,17 +93,30 @@ void SetBuiltInFileTypes() {
 intptr_t LayerFirstCall(intptr_t value) { return value; }
 void LayerSecondCall() {}
 
-bool RegisterOneClass(const char* name, win::WNDPROC proc, int32_t extraBytes) {
+constexpr int32_t kSubWindowExtraBytes = 36;
+constexpr char kProgramIconName[] = "AppIcon";
+
+// System colours as class backgrounds are the colour number plus one.
+constexpr int32_t kWindowColour = 5;
+constexpr int32_t kButtonFaceColour = 15;
+
+win::HBRUSH SystemColourBrush(int32_t colour) { return reinterpret_cast<win::HBRUSH>(intptr_t(colour + 1)); }
+
+bool RegisterOneClass(const char* name, win::WNDPROC proc, uint32_t style, int32_t extraBytes,
+                      int32_t background, bool icon, const char* menu) {
   // A class already registered by an earlier start of this process stays.
   if (win::FindWindowClass(name)) return true;
   win::WNDCLASSA wc{};
+  wc.style = style;
   wc.lpfnWndProc = proc;
   wc.cbWndExtra = extraBytes;
+  wc.hIcon = icon ? win::LoadIconA(nullptr, kProgramIconName) : nullptr;
+  wc.hbrBackground = SystemColourBrush(background);
+  wc.lpszMenuName = menu;
   wc.lpszClassName = name;
   return win::RegisterClassA(&wc) != 0;
 }
 
-constexpr int32_t kSubWindowExtraBytes = 36;
 constexpr win::DWORD kFrameStyle = 0x06CF0000;
 constexpr win::DWORD kClientStyle = 0x46000000;
 constexpr int16_t kProgramTitleString = 2176;
@@ -116,11 +130,16 @@ void ClearLayerCallbacks() {
 
 bool RegisterWindowClasses() {
   const bool mdi = (LayerOptionFlags & kLayerOptionMdi) != 0;
-  return RegisterOneClass(FrameClassName, &FrameWindowProc, 0) &&
-         RegisterOneClass(kSubWindowClassName, &SubWindowClassProc, kSubWindowExtraBytes) &&
-         RegisterOneClass(kDialogWindowClassName, &SubWindowClassProc, kSubWindowExtraBytes) &&
-         (!mdi || (RegisterOneClass(kMdiSubWindowClassName, &MdiSubWindowClassProc, kSubWindowExtraBytes) &&
-                   RegisterOneClass(kGrayMdiWindowClassName, &GrayMdiWindowClassProc, kSubWindowExtraBytes)));
+  const uint32_t sub = kSubWindowStyle | kSubWindowClassStyle;
+  const int32_t extra = kSubWindowExtraBytes;
+  return RegisterOneClass(FrameClassName, &FrameWindowProc, 0, 0, kWindowColour, true, kFrameMenuName) &&
+         RegisterOneClass(kSubWindowClassName, &SubWindowClassProc, sub, extra, kWindowColour, true, nullptr) &&
+         RegisterOneClass(kDialogWindowClassName, &SubWindowClassProc, sub, extra, kButtonFaceColour, true,
+                          nullptr) &&
+         (!mdi || (RegisterOneClass(kMdiSubWindowClassName, &MdiSubWindowClassProc, sub, extra, kWindowColour,
+                                    false, nullptr) &&
+                   RegisterOneClass(kGrayMdiWindowClassName, &GrayMdiWindowClassProc, sub, extra,
+                                    kButtonFaceColour, false, nullptr)));
 }
 
 void DestroyFrameWindow() {
