@@ -125,6 +125,7 @@
 #include "shell/start/program_start.h"
 #include "shell/start/startup_document.h"
 #include "shell/system/database_cache.h"
+#include "shell/system/database_constants.h"
 #include "shell/system/event_log_source.h"
 #include "shell/system/service_mode.h"
 #include "shell/system/splash_window.h"
@@ -294,6 +295,9 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
     ReleaseUsersAndGroups();
     return kPasswordModuleRefused;
   }
+  // The structure's string list 10135 and its constants count from here on.
+  SetPluginFolderNames();
+  LoadDatabaseConstants();
   CompiledModeFlag();
   LoadDatabaseLook();
   // The structure's look becomes current; its header's flag chooses look 5
@@ -329,6 +333,7 @@ OSErr OpenChosenDatabase() {
 
 void CloseDatabaseServices() {
   StopWebServer();
+  DisposeConstants();
   DisposePublishedMethodTable();
   DisposeRequestLog();
   PackCall(-2, 0);

@@ -22,6 +22,7 @@
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
+#include "platform/qd/text_drawing.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/rsrc/module_resources.h"
@@ -58,6 +59,8 @@ bool QuickTimePresent = false;
 bool VirtualMemoryPresent = false;
 Cursor StartupCursors[2] = {};
 int16_t WindowTitleHeight = 0;
+int16_t StartupLineHeight = 0;
+Rect StartupScreenRect = {0, 0, 0, 0};
 
 namespace {
 
@@ -371,6 +374,10 @@ void ApplicationMain() {
   quitFlag = 0;
   StartupInit();
   SetArrowCursor();
+  FontInfo font{};
+  GetFontMetrics(&font);
+  StartupLineHeight = int16_t(font.ascent + font.descent + font.leading);
+  if (serverMainWindow) StartupScreenRect = serverMainWindow->port.portRect;
   // Clipboard changes are taken as they come from here on.
   ClipboardMainStarted = true;
   if (services.loadSslLibrary) services.loadSslLibrary();

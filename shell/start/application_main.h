@@ -75,8 +75,12 @@ extern bool QuickTimePresent;
 extern bool VirtualMemoryPresent;
 // Cursors 1 and 2 of the layer, as loaded at start.
 extern Cursor StartupCursors[2];
-// The height of a window title, measured at start.
+// The height of a window title, measured at start; the line height of the
+// current font (ascent + descent + leading) and the main window's port
+// rectangle as the screen, kept once the start-up is done.
 extern int16_t WindowTitleHeight;
+extern int16_t StartupLineHeight;
+extern Rect StartupScreenRect;
 
 // Compiled database code would receive this table with every call; the
 // server runs interpreted code only, so it stays absent.

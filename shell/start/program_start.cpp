@@ -11,6 +11,7 @@
 #include "platform/config/profiles.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/ui/clipboard_store.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/native_windows.h"
 #include "platform/ui/window_classes.h"
 #include "platform/ui/window_icons.h"
@@ -128,7 +129,21 @@ void ClearLayerCallbacks() {
   LayerSecondCallback = nullptr;
 }
 
+namespace {
+
+// The largest message queue the system grants, asked from 256 down in steps
+// of 16 and then 8; 0 when not even 8 is granted.
+int32_t AskForMessageQueue() {
+  for (int32_t size = 256; size >= 16; size -= 16) {
+    if (win::SetMessageQueue(size)) return size;
+  }
+  return win::SetMessageQueue(8) ? 8 : 0;
+}
+
+}  // namespace
+
 bool RegisterWindowClasses() {
+  if (AskForMessageQueue() == 0) return false;
   const bool mdi = (LayerOptionFlags & kLayerOptionMdi) != 0;
   const uint32_t sub = kSubWindowStyle | kSubWindowClassStyle;
   const int32_t extra = kSubWindowExtraBytes;
