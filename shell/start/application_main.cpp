@@ -41,6 +41,7 @@
 #include "shell/system/service_mode.h"
 #include "shell/ui/clipboard_hook.h"
 #include "shell/ui/file_type_registration.h"
+#include "shell/ui/tray_icon.h"
 #include "shell/ui/window_helpers.h"
 
 AppSettingsRecord AppSettings = {};
@@ -60,6 +61,7 @@ bool VirtualMemoryPresent = false;
 Cursor StartupCursors[2] = {};
 int16_t WindowTitleHeight = 0;
 int16_t StartupLineHeight = 0;
+TrayIcon* ServerTrayIcon = nullptr;
 Rect StartupScreenRect = {0, 0, 0, 0};
 
 namespace {
@@ -322,6 +324,8 @@ void DisposeServerMainWindow() {
 
 void StartupInit() {
   StartServiceMode(ProgramCommandLine);
+  if (!ServerTrayIcon) ServerTrayIcon = new TrayIcon();
+  if (ServerTrayIcon) ServerTrayIcon->SetAutoHide(true);
   const int16_t programResources = OpenProgramResources();
   if (programResources > 0) ApplicationResourceFile = programResources;
   // The framework's own types among them (file dialogs, toolbars) are stored
@@ -392,6 +396,8 @@ void ApplicationMain() {
   ReleaseDatabaseCache();
   DisposeServerMenus();
   DisposeServerMainWindow();
+  delete ServerTrayIcon;
+  ServerTrayIcon = nullptr;
   if (StartupColorTable) FreeHandle(StartupColorTable);
   StartupColorTable = nullptr;
   DisposeCollationLists();

@@ -82,6 +82,12 @@ extern int16_t WindowTitleHeight;
 extern int16_t StartupLineHeight;
 extern Rect StartupScreenRect;
 
+// The server's icon in the notification area, made at start with automatic
+// hiding on and not shown (the network's idle pass would show it on a
+// re-established link); freed at the end.
+class TrayIcon;
+extern TrayIcon* ServerTrayIcon;
+
 // Compiled database code would receive this table with every call; the
 // server runs interpreted code only, so it stays absent.
 struct CompiledCodeServices;

@@ -10,6 +10,7 @@
 
 #include "platform/config/profiles.h"
 #include "platform/tbx/layer_start.h"
+#include "platform/text/script_system.h"
 #include "platform/ui/clipboard_store.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/native_windows.h"
@@ -203,7 +204,8 @@ bool CreateFrameWindow(const char* title, int32_t showCommand) {
   win::SetWindowTextA(FrameWindow, ProgramTableString(kProgramTitleString));
   LookFlag = (LayerOptionFlags & kLayerOptionSystemLook) ? 1 : 0;
   ReadAppIniOptions();
-  EmulationOption(1, 24, 1);
+  // Option 24 is off when the keyboard's script is Japanese.
+  EmulationOption(1, 24, ScriptSystemVariable(kScriptKeyboard) == 1 ? 0 : 1);
   // The layer shares the program's system variables from here on; without
   // them it cannot run.
   if (!InitEmulationGlobals()) return false;
