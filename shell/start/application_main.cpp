@@ -231,7 +231,6 @@ bool CheckSystemVersions() {
 }
 
 void InitShellGlobals() {
-  QuitKeyFlag = 1;
   const ssize_t n = readlink("/proc/self/exe", ApplicationFilePath, sizeof ApplicationFilePath - 1);
   ApplicationFilePath[n > 0 ? n : 0] = 0;
 }
@@ -345,7 +344,11 @@ void StartupInit() {
   BuildServerMenus(SystemVersionAtLeast1000);
   FillCompiledCodeServices();
   Str255 name;
-  ServerWindowTitle(name);
+  GetIndexedString(name, 33, 5);
+  if (name[0] == 0) {
+    static const uint8_t kName[] = "\x09QZ Server";
+    std::memcpy(name, kName, sizeof kName);
+  }
   OpenEventLog(name, reinterpret_cast<ConstStringPtr>("\x09QZMSG.DLL"));
   if (services.readProxySettings) services.readProxySettings();
 }
@@ -359,6 +362,7 @@ void ApplicationMain() {
   }
   InitShellGlobals();
   InitGraphicsFeatures();
+  QuitKeyFlag = 1;
   RFInit();
   OpenPreferencesFile();
   Handle settings = FetchResource(kAppSettingsType, 0);

@@ -99,7 +99,7 @@ void FillCompiledCodeServices();
 // The layer's version ('dllv') and system version ('sysv'): false, after
 // the alert of string list 164, when the layer cannot tell its version.
 bool CheckSystemVersions();
-// Quit key flag and the application file.
+// The application file (the quit key flag is set beside it).
 void InitShellGlobals();
 // The drawing features, colour table 2000, QuickTime and virtual memory.
 void InitGraphicsFeatures();
