@@ -323,8 +323,6 @@ void DisposeServerMainWindow() {
 
 void StartupInit() {
   StartServiceMode(ProgramCommandLine);
-  if (!ServerTrayIcon) ServerTrayIcon = new TrayIcon();
-  if (ServerTrayIcon) ServerTrayIcon->SetAutoHide(true);
   const int16_t programResources = OpenProgramResources();
   if (programResources > 0) ApplicationResourceFile = programResources;
   // The framework's own types among them (file dialogs, toolbars) are stored
@@ -341,6 +339,8 @@ void StartupInit() {
   InstallObjectStreams();
   InstallShellProcessServices();
   if (services.installSubsystems) services.installSubsystems();
+  if (!ServerTrayIcon) ServerTrayIcon = new TrayIcon();
+  if (ServerTrayIcon) ServerTrayIcon->SetAutoHide(true);
   BuildServerMenus(SystemVersionAtLeast1000);
   FillCompiledCodeServices();
   Str255 name;
