@@ -54,6 +54,24 @@ bool HeapCheckingOn() { return StartStateOf().heapChecking; }
 
 int32_t LayerSystemVersion() { return 0x1040; }
 
+namespace {
+std::map<std::pair<int16_t, int16_t>, int32_t>& PictureOptionWords() {
+  static std::map<std::pair<int16_t, int16_t>, int32_t> words;
+  return words;
+}
+}  // namespace
+
+int32_t PictureDrawingOption(int16_t group, int16_t kind, int32_t mask, int32_t value) {
+  int32_t& word = PictureOptionWords()[{group, kind}];
+  word = (word & ~mask) | (value & mask);
+  return word;
+}
+
+int32_t PictureDrawingOptions(int16_t group, int16_t kind) {
+  const auto found = PictureOptionWords().find({group, kind});
+  return found == PictureOptionWords().end() ? 0 : found->second;
+}
+
 OSErr QuerySystemFeature(ResType selector, int32_t* answer) {
   *answer = 0;
   if (selector == FourCC("sysv")) *answer = LayerSystemVersion();

@@ -118,6 +118,11 @@ OSErr StartLayerWindows(LayerStartBlock* block);
 int32_t EmulationOption(int16_t group, int16_t option, int32_t value);
 // The value an option holds (0 when never set), without changing it.
 int32_t EmulationOptionValue(int16_t group, int16_t option);
+// The picture drawing options of a group and kind (the program uses 0, 0):
+// the bits of mask take those of value; answers the new word.
+int32_t PictureDrawingOption(int16_t group, int16_t kind, int32_t mask, int32_t value);
+// The word as it stands (0 when never set).
+int32_t PictureDrawingOptions(int16_t group, int16_t kind);
 // The option call for options that carry a record: the layer keeps a copy
 // of the bytes (replacing one kept before). kParam for a null record or a
 // size outside 1..1024; a record the option does not know is kept unused.

@@ -339,6 +339,12 @@ void StartupInit() {
   InstallObjectStreams();
   InstallShellProcessServices();
   if (services.installSubsystems) services.installSubsystems();
+  // The layer's drawing options of the server (EPS pictures when printed so).
+  EmulationOption(1, 15, 0x8000);
+  EmulationOption(1, 54, 0);
+  EmulationOption(1, 44, 1);
+  PictureDrawingOption(0, 0, 0x4000, 0x4000);
+  if (PrintEPS) PictureDrawingOption(0, 0, 16, 16);
   if (!ServerTrayIcon) ServerTrayIcon = new TrayIcon();
   if (ServerTrayIcon) ServerTrayIcon->SetAutoHide(true);
   BuildServerMenus(SystemVersionAtLeast1000);

@@ -238,10 +238,14 @@ void ReadDebugOptions(WindowsFlavour flavour) {
 
 void ReadAppIniOptions() {
   // Later keys win: DIB8 set together with DIB gives 0x0400.
-  PictureOptionValue = 0x1000;
-  if (AppIniOn("DIB", 0)) PictureOptionValue = 0x1400;
-  if (AppIniOn("DIB16", 0)) PictureOptionValue = 0x1000;
-  if (AppIniOn("DIB8", 0)) PictureOptionValue = 0x0400;
+  auto choose = [](int32_t mask, uint16_t value) {
+    PictureDrawingOption(0, 0, mask, value);
+    PictureOptionValue = value;
+  };
+  choose(0x1000, 0x1000);
+  if (AppIniOn("DIB", 0)) choose(0x1400, 0x1400);
+  if (AppIniOn("DIB16", 0)) choose(0x1400, 0x1000);
+  if (AppIniOn("DIB8", 0)) choose(0x1400, 0x0400);
   DelayClipConversion = AppIniOn("DelayClipConversion", 1);
   ClipPrintLayout = AppIniOn("ClipPrintLayout", 1);
   PrintEPS = AppIniOn("PrintEPS", 1);
