@@ -114,6 +114,7 @@ constexpr int16_t kServerWindowTitleItem = 5;
 // something to look at.
 constexpr int16_t kMainWindowCorner = -10000;
 constexpr int16_t kMeasureWindowAt = -20000;
+constexpr int32_t kLargestMainWindowSide = 16000;
 constexpr int16_t kMeasureWindowSide = 200;
 
 WindowPtr serverMainWindow = nullptr;
@@ -297,8 +298,10 @@ WindowPtr CreateServerMainWindow(const AppSettingsRecord& settings) {
   Rect screen;
   GetMainScreenRect(&screen, false);
   Rect r = MainWindowPlacement(settings, screen, WindowTitleHeight);
-  const int16_t width = int16_t(r.right - r.left);
-  const int16_t height = int16_t(r.bottom - r.top);
+  // The corners may come from the settings file: the size stays one that
+  // fits between the far corner and the coordinates' end.
+  const int16_t width = int16_t(std::clamp<int32_t>(int32_t(r.right) - r.left, 1, kLargestMainWindowSide));
+  const int16_t height = int16_t(std::clamp<int32_t>(int32_t(r.bottom) - r.top, 1, kLargestMainWindowSide));
   r = {int16_t(kMainWindowCorner - height), int16_t(kMainWindowCorner - width), kMainWindowCorner,
        kMainWindowCorner};
   Str255 title;
@@ -306,6 +309,12 @@ WindowPtr CreateServerMainWindow(const AppSettingsRecord& settings) {
   serverMainWindow = NewWindowRecord(nullptr, &r, title, true, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
   if (serverMainWindow) {
     serverMainWindow->windowKind = kUserWindowKind;
+    // The layer may make the window smaller than asked: its far corner is
+    // put where it belongs from the size it has.
+    Rect made;
+    RegionBounds(serverMainWindow->contRgn, &made);
+    MoveWindowRecord(serverMainWindow, int16_t(kMainWindowCorner - (made.right - made.left)),
+                     int16_t(kMainWindowCorner - (made.bottom - made.top)), true);
     SelectWindowRecord(serverMainWindow);
   }
   if (measure) DisposeWindowRecord(measure);

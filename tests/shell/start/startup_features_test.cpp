@@ -119,6 +119,18 @@ TEST_F(StartupFeaturesTest, TheServerMainWindowIsOffScreenInFront) {
   DisposeServerMainWindow();
   EXPECT_EQ(ServerMainWindow(), nullptr);
   EXPECT_FALSE(IsLiveWindow(w));
+  // Corners far apart (from a damaged settings record) still give a window
+  // whose far corner is where it belongs.
+  settings.placementCorner1 = int32_t(uint32_t(uint16_t(-30000)) << 16 | uint16_t(-30000));
+  settings.placementCorner2 = (30000 << 16) | 30000;
+  w = CreateServerMainWindow(settings);
+  ASSERT_NE(w, nullptr);
+  RegionBounds(w->contRgn, &content);
+  EXPECT_EQ(content.bottom, -10000);
+  EXPECT_EQ(content.right, -10000);
+  EXPECT_LT(content.top, content.bottom);
+  EXPECT_LT(content.left, content.right);
+  DisposeServerMainWindow();
 }
 
 }  // namespace
