@@ -9,6 +9,7 @@
 #include "engine/structure/database_parameters.h"
 #include "engine/structure/engine_host.h"
 #include "engine/structure/field_types.h"
+#include "engine/structure/menu_order.h"
 #include "engine/structure/structure_description.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/structure_folders.h"

@@ -299,6 +299,9 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
     ReleaseUsersAndGroups();
     return kPasswordModuleRefused;
   }
+  // The structure's string list 10135 and its constants count from here on.
+  SetPluginFolderNames();
+  LoadDatabaseConstants();
   CompiledModeFlag();
   // The structure's default fonts replace the interface's; stored again with
   // their sizes as used, so that the next opening converts nothing.
@@ -339,6 +342,7 @@ OSErr OpenChosenDatabase() {
 
 void CloseDatabaseServices() {
   StopWebServer();
+  DisposeConstants();
   DisposePublishedMethodTable();
   DisposeRequestLog();
   PackCall(-2, 0);
@@ -1177,13 +1181,13 @@ int main(int argc, char** argv) {
   services.quitInProgress = QuitStillRunning;
   services.quitApplication = QuitApplication;
   services.endSubsystems = CloseDatabaseServices;
+  // The SOAP client's proxy, read once for the run at the start.
+  services.readProxySettings = LoadProxySettings;
   InstallProgramServices(&services);
 
   // The XML library serves the whole run; when it cannot start, SOAP
   // answers that it is not loaded.
   const bool xmlStarted = StartXmlLibrary();
-  // The SOAP client's proxy, read once for the run.
-  LoadProxySettings();
   if (!xmlStarted) std::fprintf(stderr, "QZServer: the XML library could not be started\n");
   OpenAdministration();
   WinMain(programFolder.c_str(), commandLine.c_str(), 1);

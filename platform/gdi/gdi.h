@@ -324,6 +324,15 @@ BOOL ValidateRgn(HWND hwnd, HRGN region);
 // Checks the header, the count against the size and every rectangle;
 // null for data that does not hold together.
 HRGN ExtCreateRegion(const void* transform, uint32_t size, const void* data);
+// The shape of a window (window coordinates). The system owns the region
+// from the call on (the one it replaces is deleted); null takes the shape
+// away. Nothing is drawn differently here: the shape is kept for what asks
+// for it. Answers 0 for a window that does not exist (the region is then
+// the caller's still).
+int32_t SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
+// Copies the shape into the region: its kind, or RGN_ERROR when the window
+// has none.
+int32_t GetWindowRgn(HWND hwnd, HRGN region);
 
 // Drawing with the selected pen and brush under the context's mixing mode.
 BOOL MoveToEx(HDC dc, int32_t x, int32_t y, POINT* previous);

@@ -1,11 +1,13 @@
 // Region objects: creation from shapes, combination, tests, and the
 // region data form (header and rectangle list) of GetRegionData.
 #include <cstring>
+#include <map>
 
 #include "platform/base/endian.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gfx/shapes.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/native_windows.h"
 
 namespace gdi {
 
@@ -30,6 +32,24 @@ int32_t KindOf(const gfx::Region& r) {
 }
 
 constexpr uint32_t kHeaderSize = 32;
+
+// Window shapes by window; a window gone since is dropped at the next call.
+std::map<win::HWND, win::HRGN>& WindowShapes() {
+  static std::map<win::HWND, win::HRGN> shapes;
+  return shapes;
+}
+
+void DropDeadShapes() {
+  auto& shapes = WindowShapes();
+  for (auto it = shapes.begin(); it != shapes.end();) {
+    if (win::IsWindow(it->first)) {
+      ++it;
+    } else {
+      win::DeleteObject(it->second);
+      it = shapes.erase(it);
+    }
+  }
+}
 
 }  // namespace
 
@@ -187,6 +207,30 @@ HRGN ExtCreateRegion(const void*, uint32_t size, const void* data) {
     rects.push_back(MakeRect(left, top, right, bottom));
   }
   return NewRegion(gfx::Region::FromRects(rects.data(), int32_t(rects.size())));
+}
+
+}  // namespace win
+
+namespace win {
+
+int32_t SetWindowRgn(HWND hwnd, HRGN region, BOOL) {
+  DropDeadShapes();
+  if (!IsWindow(hwnd)) return 0;
+  auto& shapes = WindowShapes();
+  const auto found = shapes.find(hwnd);
+  if (found != shapes.end()) {
+    if (found->second != region) DeleteObject(found->second);
+    shapes.erase(found);
+  }
+  if (region) shapes[hwnd] = region;
+  return 1;
+}
+
+int32_t GetWindowRgn(HWND hwnd, HRGN region) {
+  DropDeadShapes();
+  const auto found = WindowShapes().find(hwnd);
+  if (found == WindowShapes().end()) return RGN_ERROR;
+  return CombineRgn(region, found->second, nullptr, RGN_COPY);
 }
 
 }  // namespace win

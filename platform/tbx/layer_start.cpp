@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/base/errors.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resources.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/layer_messages.h"
 #include "platform/tbx/menus.h"
@@ -51,6 +53,58 @@ void SetHeapChecking(int16_t on) { StartStateOf().heapChecking = on != 0; }
 bool HeapCheckingOn() { return StartStateOf().heapChecking; }
 
 int32_t LayerSystemVersion() { return 0x1040; }
+
+namespace {
+std::map<std::pair<int16_t, int16_t>, int32_t>& PictureOptionWords() {
+  static std::map<std::pair<int16_t, int16_t>, int32_t> words;
+  return words;
+}
+}  // namespace
+
+int32_t PictureDrawingOption(int16_t group, int16_t kind, int32_t mask, int32_t value) {
+  int32_t& word = PictureOptionWords()[{group, kind}];
+  word = (word & ~mask) | (value & mask);
+  return word;
+}
+
+int32_t PictureDrawingOptions(int16_t group, int16_t kind) {
+  const auto found = PictureOptionWords().find({group, kind});
+  return found == PictureOptionWords().end() ? 0 : found->second;
+}
+
+OSErr QuerySystemFeature(ResType selector, int32_t* answer) {
+  *answer = 0;
+  if (selector == FourCC("sysv")) *answer = LayerSystemVersion();
+  else if (selector == FourCC("dllv")) *answer = kLayerVersion;
+  else if (selector == FourCC("qdrw")) *answer = 0x3;
+  else if (selector == FourCC("vm  ")) *answer = 0x1;
+  else return kFeatureUnknown;
+  return 0;
+}
+
+namespace {
+constexpr int32_t kColorTableHead = 8;
+constexpr int32_t kColorTableEntry = 8;
+}  // namespace
+
+int32_t ColorTableCount(Handle table) {
+  if (!table || HandleByteSize(table) < kColorTableHead) return 0;
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(*table);
+  return int32_t((b[6] << 8) | b[7]) + 1;
+}
+
+Handle LoadColorTable(int16_t id) {
+  Handle r = FetchResource(FourCC("clut"), id);
+  if (!r) return nullptr;
+  const int32_t size = HandleByteSize(r);
+  const int32_t count = ColorTableCount(r);
+  // The count is read from the bytes: the entries must all be there.
+  if (count <= 0 || kColorTableHead + int64_t(count) * kColorTableEntry > size) return nullptr;
+  Handle copy = AllocHandle(size);
+  if (!copy) return nullptr;
+  std::memcpy(*copy, *r, size_t(size));
+  return copy;
+}
 
 void SetFileTypeTable(const FileTypeEntry* table, const void* options) {
   StartState& s = StartStateOf();

@@ -72,6 +72,21 @@ bool HeapCheckingOn();
 // The system version the layer reports (selector 'sysv'): 0x1040, a system
 // of the modern kind (0x1000 or more).
 int32_t LayerSystemVersion();
+// The layer's answer to a feature selector: 'sysv' the system version,
+// 'dllv' the layer's own version (0x0102), 'qdrw' the drawing features
+// (bit 0 colour drawing, bit 1 off-screen worlds), 'vm  ' memory (bit 0
+// virtual memory present). Any other selector (QuickTime's 'qtim' among
+// them: there is none) answers kFeatureUnknown and leaves *answer at 0.
+constexpr OSErr kFeatureUnknown = -5551;
+constexpr int32_t kLayerVersion = 0x0102;
+OSErr QuerySystemFeature(ResType selector, int32_t* answer);
+// 'clut' id of the current resource chain as a new handle the caller owns
+// (8-byte head: seed, flags, entry count - 1; then 8-byte entries: value,
+// red, green, blue, big-endian as stored). Null when the resource is
+// missing or its count does not fit its bytes.
+Handle LoadColorTable(int16_t id);
+// The entry count of such a table (0 for null).
+int32_t ColorTableCount(Handle table);
 // Keeps the table (up to the entry of type 0) and the 72-byte options block.
 void SetFileTypeTable(const FileTypeEntry* table, const void* options);
 int32_t FileTypeCount();
@@ -103,6 +118,11 @@ OSErr StartLayerWindows(LayerStartBlock* block);
 int32_t EmulationOption(int16_t group, int16_t option, int32_t value);
 // The value an option holds (0 when never set), without changing it.
 int32_t EmulationOptionValue(int16_t group, int16_t option);
+// The picture drawing options of a group and kind (the program uses 0, 0):
+// the bits of mask take those of value; answers the new word.
+int32_t PictureDrawingOption(int16_t group, int16_t kind, int32_t mask, int32_t value);
+// The word as it stands (0 when never set).
+int32_t PictureDrawingOptions(int16_t group, int16_t kind);
 // The option call for options that carry a record: the layer keeps a copy
 // of the bytes (replacing one kept before). kParam for a null record or a
 // size outside 1..1024; a record the option does not know is kept unused.

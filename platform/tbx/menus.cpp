@@ -164,6 +164,10 @@ void GetMenuTitle(MenuHandle menu, StringPtr title) {
   MenuTextTo(s ? s->title : std::string(), title);
 }
 
+void WriteMenuTitle(MenuHandle menu, ConstStringPtr title) {
+  if (MenuState* s = MenuStateOf(menu)) s->title = MenuTextFrom(title);
+}
+
 void AppendMenuItems(MenuHandle menu, ConstStringPtr text) {
   MenuState* s = MenuStateOf(menu);
   if (!s) return;

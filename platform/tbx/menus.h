@@ -29,6 +29,7 @@ void DisposeMenuRecord(MenuHandle menu);
 int16_t MenuRecordId(MenuHandle menu);
 uint32_t MenuEnableMask(MenuHandle menu);
 void GetMenuTitle(MenuHandle menu, StringPtr title);
+void WriteMenuTitle(MenuHandle menu, ConstStringPtr title);
 
 // Appends items; the text is split at ';' and each part read with the
 // metacharacters: '(' dims the item, '/' gives the key of the next

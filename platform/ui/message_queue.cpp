@@ -139,6 +139,8 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   return 1;
 }
 
+BOOL SetMessageQueue(int32_t size) { return size >= 1 ? 1 : 0; }
+
 BOOL ValidateRect(HWND hwnd, const RECT* rect) {
   NativeWindow* w = LiveWindow(hwnd);
   if (!w) return 0;

@@ -28,6 +28,9 @@ bool PostedMessagePending();
 // invalidates it with erasing before that).
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
+// The queue grows as messages come: every size from 1 up is taken (0 below
+// that).
+BOOL SetMessageQueue(int32_t size);
 // Sends WM_PAINT at once when the window's update region is not empty.
 BOOL UpdateWindow(HWND hwnd);
 // The bounding box of the update region; answers whether it is not empty.

@@ -15,6 +15,7 @@
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
 #include "shell/progress/progress.h"
+#include "shell/start/server_menus.h"
 #include "shell/system/event_log_source.h"
 
 namespace {
@@ -59,6 +60,8 @@ void ShellEngineHost::LogEvent(int16_t kind, const char* text) {
                                               : kEventCommandInformation;
   if (LogSystemEvent(id, message) != 0) EngineHost::LogEvent(kind, text);
 }
+
+void ShellEngineHost::InsertProgramMenu(int16_t menu, ConstStringPtr title) { InsertServerMenu(menu, title); }
 
 int16_t ShellEngineHost::CurrentProcess() { return currentProcess; }
 void ShellEngineHost::Yield() { ::Yield(); }

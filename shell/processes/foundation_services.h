@@ -23,6 +23,8 @@ class ShellEngineHost : public EngineHost {
   OSErr EvaluateFormula(Handle tokens, int16_t table, int32_t record, TaggedValue* result) override;
   // To the system's event log when it is open (a service), else stderr.
   void LogEvent(int16_t kind, const char* text) override;
+  // The server's menus in the order the program's resources list.
+  void InsertProgramMenu(int16_t menu, ConstStringPtr title) override;
 };
 
 void InstallShellProcessServices();

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "foundation/memory/low_memory.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/resource_byte_order.h"
 #include "foundation/resources/resource_values.h"
 #include "foundation/resources/swap_templates.h"
+#include "foundation/text/alerts.h"
 #include "foundation/text/collation_tables.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/text_settings.h"
@@ -21,6 +24,11 @@
 #include "platform/config/registry.h"
 #include "platform/mem/handles.h"
 #include "platform/mod/modules.h"
+#include "platform/qd/port.h"
+#include "platform/qd/regions.h"
+#include "platform/qd/text_drawing.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/tbx/layer_start.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_swap.h"
 #include "platform/rsrc/resources.h"
@@ -28,7 +36,9 @@
 #include "shell/processes/foundation_services.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
+#include "shell/processes/process_windows.h"
 #include "shell/start/program_start.h"
+#include "shell/start/server_menus.h"
 #include "shell/system/collation_lists.h"
 #include "shell/system/database_cache.h"
 #include "shell/system/event_log_source.h"
@@ -37,6 +47,8 @@
 #include "shell/ui/clipboard_hook.h"
 #include "shell/ui/file_type_registration.h"
 #include "shell/ui/toolbox_wrappers.h"
+#include "shell/ui/tray_icon.h"
+#include "shell/ui/window_helpers.h"
 
 AppSettingsRecord AppSettings = {};
 int16_t ApplicationResourceFile = 0;
@@ -45,6 +57,18 @@ uint8_t QuitKeyFlag = 0;
 int16_t InterfaceSettings[10] = {};
 Str63 MacPluginFolderName = {0};
 Str63 WinPluginFolderName = {0};
+bool SystemVersionAtLeast1000 = false;
+bool SystemVersionAtLeast1030 = false;
+char ApplicationFilePath[260] = {0};
+int32_t GraphicsFeatures = 0;
+Handle StartupColorTable = nullptr;
+bool QuickTimePresent = false;
+bool VirtualMemoryPresent = false;
+Cursor StartupCursors[2] = {};
+int16_t WindowTitleHeight = 0;
+int16_t StartupLineHeight = 0;
+TrayIcon* ServerTrayIcon = nullptr;
+Rect StartupScreenRect = {0, 0, 0, 0};
 
 namespace {
 
@@ -114,6 +138,33 @@ void LoadInterfaceSettings() {
   if (h != nullptr) std::memcpy(bytes, *h, size_t(std::min(HandleByteSize(h), kInterfaceSettingsSize)));
   for (int32_t i = 0; i < 10; ++i) InterfaceSettings[i] = int16_t(LoadLE16(bytes + 2 * i));
   CorrectInterfaceSettings(InterfaceSettings);
+}
+
+constexpr int16_t kNoLayerVersionList = 164;
+constexpr int16_t kNotEnoughMemoryList = 80;
+constexpr int16_t kStartupColorTableId = 2000;
+constexpr int16_t kServerWindowTitleList = 33;
+constexpr int16_t kServerWindowTitleItem = 5;
+// Far outside every screen: the server's main window is a drawing port, not
+// something to look at.
+constexpr int16_t kMainWindowCorner = -10000;
+constexpr int16_t kMeasureWindowAt = -20000;
+constexpr int32_t kLargestMainWindowSide = 16000;
+constexpr int16_t kMeasureWindowSide = 200;
+
+WindowPtr serverMainWindow = nullptr;
+
+void ServerWindowTitle(Str255 title) {
+  GetIndexedString(title, kServerWindowTitleList, kServerWindowTitleItem);
+  if (title[0] != 0) return;
+  static const uint8_t kName[] = "\x09QZ Server";
+  std::memcpy(title, kName, sizeof kName);
+}
+
+void AlertAndStop(int16_t list) {
+  Str255 message;
+  GetIndexedString(message, list, 1);
+  BasicAlert(message);
 }
 
 }  // namespace
@@ -213,6 +264,118 @@ int16_t GetRegisteredOwner(Str255 owner, Str255 organisation) {
   return both ? 0 : -1;
 }
 
+bool CheckSystemVersions() {
+  int32_t version = 0;
+  if (QuerySystemFeature(FourCC("dllv"), &version) != 0) {
+    AlertAndStop(kNoLayerVersionList);
+    return false;
+  }
+  int32_t system = 0;
+  QuerySystemFeature(FourCC("sysv"), &system);
+  SystemVersionAtLeast1000 = system >= 0x1000;
+  SystemVersionAtLeast1030 = system >= 0x1030;
+  return true;
+}
+
+void InitShellGlobals() {
+  const ssize_t n = readlink("/proc/self/exe", ApplicationFilePath, sizeof ApplicationFilePath - 1);
+  ApplicationFilePath[n > 0 ? n : 0] = 0;
+}
+
+void InitGraphicsFeatures() {
+  QuerySystemFeature(FourCC("qdrw"), &GraphicsFeatures);
+  if (StartupColorTable) FreeHandle(StartupColorTable);
+  StartupColorTable = LoadColorTable(kStartupColorTableId);
+  int32_t answer = 0;
+  QuickTimePresent = QuerySystemFeature(FourCC("qtim"), &answer) == 0;
+  VirtualMemoryPresent = QuerySystemFeature(FourCC("vm  "), &answer) == 0 && (answer & 1) != 0;
+}
+
+void LoadStartupCursors() {
+  for (int16_t i = 0; i < 2; ++i) {
+    Cursor c = ArrowCursor();
+    Handle h = LoadCursorResource(int16_t(i + 1));
+    if (h && HandleByteSize(h) >= kCursorResourceBytes) {
+      const uint8_t* b = reinterpret_cast<const uint8_t*>(*h);
+      for (int32_t row = 0; row < 16; ++row) {
+        c.data[row] = LoadBE16(b + 2 * row);
+        c.mask[row] = LoadBE16(b + 32 + 2 * row);
+      }
+      c.hotSpot.v = int16_t(LoadBE16(b + 64));
+      c.hotSpot.h = int16_t(LoadBE16(b + 66));
+    }
+    StartupCursors[i] = c;
+  }
+}
+
+const CompiledCodeServices* CompiledCodeServicesTable() { return nullptr; }
+void FillCompiledCodeServices() {}
+
+Rect MainWindowPlacement(const AppSettingsRecord& settings, const Rect& screen, int16_t titleHeight) {
+  if (settings.placementMode == 2 || settings.placementMode == 3) {
+    Rect r;
+    r.top = int16_t(uint32_t(settings.placementCorner1) >> 16);
+    r.left = int16_t(settings.placementCorner1 & 0xFFFF);
+    r.bottom = int16_t(uint32_t(settings.placementCorner2) >> 16);
+    r.right = int16_t(settings.placementCorner2 & 0xFFFF);
+    // Corners from the file that make no rectangle give the screen's.
+    if (r.bottom > r.top && r.right > r.left) return r;
+  }
+  Rect r = screen;
+  r.top = int16_t(r.top + titleHeight);
+  if (r.bottom <= r.top) r.bottom = int16_t(r.top + 1);
+  if (r.right <= r.left) r.right = int16_t(r.left + 1);
+  return r;
+}
+
+WindowPtr CreateServerMainWindow(const AppSettingsRecord& settings) {
+  DisposeServerMainWindow();
+  const Rect measureBounds = {kMeasureWindowAt, kMeasureWindowAt, int16_t(kMeasureWindowAt + kMeasureWindowSide),
+                              int16_t(kMeasureWindowAt + kMeasureWindowSide)};
+  WindowPtr measure = NewWindowRecord(nullptr, &measureBounds, reinterpret_cast<ConstStringPtr>("\0"), false, 0,
+                                      nullptr, false, 0);
+  WindowTitleHeight = 0;
+  if (measure) {
+    Rect structure, content;
+    RegionBounds(measure->strucRgn, &structure);
+    RegionBounds(measure->contRgn, &content);
+    WindowTitleHeight = int16_t(content.top - structure.top);
+  }
+  Rect screen;
+  GetMainScreenRect(&screen, false);
+  Rect r = MainWindowPlacement(settings, screen, WindowTitleHeight);
+  // The corners may come from the settings file: the size stays one that
+  // fits between the far corner and the coordinates' end.
+  const int16_t width = int16_t(std::clamp<int32_t>(int32_t(r.right) - r.left, 1, kLargestMainWindowSide));
+  const int16_t height = int16_t(std::clamp<int32_t>(int32_t(r.bottom) - r.top, 1, kLargestMainWindowSide));
+  r = {int16_t(kMainWindowCorner - height), int16_t(kMainWindowCorner - width), kMainWindowCorner,
+       kMainWindowCorner};
+  Str255 title;
+  ServerWindowTitle(title);
+  serverMainWindow = NewWindowRecord(nullptr, &r, title, true, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+  if (serverMainWindow) {
+    serverMainWindow->windowKind = kUserWindowKind;
+    // The layer may make the window smaller than asked: its far corner is
+    // put where it belongs from the size it has.
+    Rect made;
+    RegionBounds(serverMainWindow->contRgn, &made);
+    MoveWindowRecord(serverMainWindow, int16_t(kMainWindowCorner - (made.right - made.left)),
+                     int16_t(kMainWindowCorner - (made.bottom - made.top)), true);
+    SelectWindowRecord(serverMainWindow);
+  }
+  if (measure) DisposeWindowRecord(measure);
+  if (serverMainWindow) SetCurrentPort(&serverMainWindow->port);
+  SetServerMainWindow(serverMainWindow);
+  return serverMainWindow;
+}
+
+void DisposeServerMainWindow() {
+  if (!serverMainWindow) return;
+  SetServerMainWindow(nullptr);
+  if (IsLiveWindow(serverMainWindow)) DisposeWindowRecord(serverMainWindow);
+  serverMainWindow = nullptr;
+}
+
 void StartupInit() {
   StartServiceMode(ProgramCommandLine);
   OpenApplicationResources();
@@ -229,6 +392,16 @@ void StartupInit() {
   InstallShellProcessServices();
   InstallFontMetricsPatch();
   if (services.installSubsystems) services.installSubsystems();
+  // The layer's drawing options of the server (EPS pictures when printed so).
+  EmulationOption(1, 15, 0x8000);
+  EmulationOption(1, 54, 0);
+  EmulationOption(1, 44, 1);
+  PictureDrawingOption(0, 0, 0x4000, 0x4000);
+  if (PrintEPS) PictureDrawingOption(0, 0, 16, 16);
+  if (!ServerTrayIcon) ServerTrayIcon = new TrayIcon();
+  if (ServerTrayIcon) ServerTrayIcon->SetAutoHide(true);
+  BuildServerMenus(SystemVersionAtLeast1000);
+  FillCompiledCodeServices();
   Str255 name;
   GetIndexedString(name, 33, 5);
   if (name[0] == 0) {
@@ -236,6 +409,7 @@ void StartupInit() {
     std::memcpy(name, kName, sizeof kName);
   }
   OpenEventLog(name, reinterpret_cast<ConstStringPtr>("\x09QZMSG.DLL"));
+  if (services.readProxySettings) services.readProxySettings();
 }
 
 void ApplicationMain() {
@@ -244,6 +418,12 @@ void ApplicationMain() {
   OpenApplicationResources();
   UseFrameworkViews();  // the framework's start then starts its graphics
   InitFramework(services.hostEntry ? services.hostEntry : NoHostEntry);
+  if (!CheckSystemVersions()) {
+    EndFramework();
+    return;
+  }
+  InitShellGlobals();
+  InitGraphicsFeatures();
   QuitKeyFlag = 1;
   LoadProgramSwapTemplates();
   InstallShellCallbacks();
@@ -253,11 +433,23 @@ void ApplicationMain() {
   AppSettings = settings ? DecodeAppSettings(reinterpret_cast<const uint8_t*>(*settings), HandleByteSize(settings))
                          : DecodeAppSettings(nullptr, 0);
   TotalMemory = ApplyMemorySettings(AppSettings);
-  // This system is always the newer kind, so the memory check cannot fail.
-  CheckMemoryAvailable(&AppSettings, true);
+  LoadStartupCursors();
+  if (!CheckMemoryAvailable(&AppSettings, SystemVersionAtLeast1000)) {
+    SetArrowCursor();
+    AlertAndStop(kNotEnoughMemoryList);
+    EndFramework();
+    return;
+  }
+  SetArrowCursor();
   LoadInterfaceSettings();
+  CreateServerMainWindow(AppSettings);
   quitFlag = 0;
   StartupInit();
+  SetArrowCursor();
+  FontInfo font{};
+  GetFontMetrics(&font);
+  StartupLineHeight = int16_t(font.ascent + font.descent + font.leading);
+  if (serverMainWindow) StartupScreenRect = serverMainWindow->port.portRect;
   // Clipboard changes are taken as they come from here on.
   ClipboardMainStarted = true;
   if (services.loadSslLibrary) services.loadSslLibrary();
@@ -270,6 +462,12 @@ void ApplicationMain() {
   }
   if (services.endSubsystems) services.endSubsystems();
   ReleaseDatabaseCache();
+  DisposeServerMenus();
+  DisposeServerMainWindow();
+  delete ServerTrayIcon;
+  ServerTrayIcon = nullptr;
+  if (StartupColorTable) FreeHandle(StartupColorTable);
+  StartupColorTable = nullptr;
   DisposeCollationLists();
   CloseEventLog();
   EndServiceMode();

@@ -17,6 +17,8 @@
 #include "foundation/resources/program_identity.h"
 #include "framework/core/host/entry_param_block.h"
 #include "platform/base/types.h"
+#include "platform/tbx/cursors.h"
+#include "platform/tbx/window_records.h"
 
 constexpr ResType kAppSettingsType = FourCC("CUST");
 constexpr ResType kMemorySettingType = FourCC("mem!");
@@ -54,6 +56,7 @@ struct ProgramServices {
   bool (*quitInProgress)();
   void (*quitApplication)(bool waitForProcesses);
   void (*endSubsystems)();        // after the quit: what installSubsystems started
+  void (*readProxySettings)();    // the system's proxy for outgoing requests
 };
 void InstallProgramServices(const ProgramServices* services);  // copied
 
@@ -65,6 +68,59 @@ extern uint8_t QuitKeyFlag;
 extern int16_t InterfaceSettings[10];
 extern Str63 MacPluginFolderName;
 extern Str63 WinPluginFolderName;
+// The layer's system version is at least 0x1000, and at least 0x1030.
+extern bool SystemVersionAtLeast1000;
+extern bool SystemVersionAtLeast1030;
+// The program file's path (the application file) as the start found it.
+extern char ApplicationFilePath[260];
+// What the graphics features asked at start answered: the drawing
+// features word, colour table 2000 (null when the program has none; the
+// shell owns it), QuickTime (never here) and virtual memory.
+extern int32_t GraphicsFeatures;
+extern Handle StartupColorTable;
+extern bool QuickTimePresent;
+extern bool VirtualMemoryPresent;
+// Cursors 1 and 2 of the layer, as loaded at start.
+extern Cursor StartupCursors[2];
+// The height of a window title, measured at start; the line height of the
+// current font (ascent + descent + leading) and the main window's port
+// rectangle as the screen, kept once the start-up is done.
+extern int16_t WindowTitleHeight;
+extern int16_t StartupLineHeight;
+extern Rect StartupScreenRect;
+
+// The server's icon in the notification area, made at start with automatic
+// hiding on and not shown (the network's idle pass would show it on a
+// re-established link); freed at the end.
+class TrayIcon;
+extern TrayIcon* ServerTrayIcon;
+
+// Compiled database code would receive this table with every call; the
+// server runs interpreted code only, so it stays absent.
+struct CompiledCodeServices;
+// Null: there is no compiled code and no table for it.
+const CompiledCodeServices* CompiledCodeServicesTable();
+// Leaves the table absent (nothing would ever read it).
+void FillCompiledCodeServices();
+
+// The layer's version ('dllv') and system version ('sysv'): false, after
+// the alert of string list 164, when the layer cannot tell its version.
+bool CheckSystemVersions();
+// The application file (the quit key flag is set beside it).
+void InitShellGlobals();
+// The drawing features, colour table 2000, QuickTime and virtual memory.
+void InitGraphicsFeatures();
+// Cursors 1 and 2 into StartupCursors (the arrow where one is missing).
+void LoadStartupCursors();
+// The server's main window: visible, kind 8, in front, wholly off screen
+// (its bottom-right corner at -10000, -10000), sized for the settings'
+// placement mode; it becomes the current port and the server's main window.
+WindowPtr CreateServerMainWindow(const AppSettingsRecord& settings);
+// The rectangle of the main window before it is moved off screen: modes 2
+// and 3 take the settings' two corners (v, h each), the others the main
+// screen less the title height at the top.
+Rect MainWindowPlacement(const AppSettingsRecord& settings, const Rect& screen, int16_t titleHeight);
+void DisposeServerMainWindow();
 
 // The record from the bytes of 'CUST' 0 (shorter data reads as zeros), with
 // the defaults of the cache, block count and block size applied.

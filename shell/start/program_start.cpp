@@ -10,9 +10,12 @@
 
 #include "platform/config/profiles.h"
 #include "platform/tbx/layer_start.h"
+#include "platform/text/script_system.h"
 #include "platform/ui/clipboard_store.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/native_windows.h"
 #include "platform/ui/window_classes.h"
+#include "platform/ui/window_icons.h"
 #include "shell/start/application_main.h"
 #include "shell/start/startup_document.h"
 #include "shell/start/window_procedures.h"
@@ -92,17 +95,30 @@ void SetBuiltInFileTypes() {
 intptr_t LayerFirstCall(intptr_t value) { return value; }
 void LayerSecondCall() {}
 
-bool RegisterOneClass(const char* name, win::WNDPROC proc, int32_t extraBytes) {
+constexpr int32_t kSubWindowExtraBytes = 36;
+constexpr char kProgramIconName[] = "AppIcon";
+
+// System colours as class backgrounds are the colour number plus one.
+constexpr int32_t kWindowColour = 5;
+constexpr int32_t kButtonFaceColour = 15;
+
+win::HBRUSH SystemColourBrush(int32_t colour) { return reinterpret_cast<win::HBRUSH>(intptr_t(colour + 1)); }
+
+bool RegisterOneClass(const char* name, win::WNDPROC proc, uint32_t style, int32_t extraBytes,
+                      int32_t background, bool icon, const char* menu) {
   // A class already registered by an earlier start of this process stays.
   if (win::FindWindowClass(name)) return true;
   win::WNDCLASSA wc{};
+  wc.style = style;
   wc.lpfnWndProc = proc;
   wc.cbWndExtra = extraBytes;
+  wc.hIcon = icon ? win::LoadIconA(nullptr, kProgramIconName) : nullptr;
+  wc.hbrBackground = SystemColourBrush(background);
+  wc.lpszMenuName = menu;
   wc.lpszClassName = name;
   return win::RegisterClassA(&wc) != 0;
 }
 
-constexpr int32_t kSubWindowExtraBytes = 36;
 constexpr win::DWORD kFrameStyle = 0x06CF0000;
 constexpr win::DWORD kClientStyle = 0x46000000;
 constexpr int16_t kProgramTitleString = 2176;
@@ -114,13 +130,32 @@ void ClearLayerCallbacks() {
   LayerSecondCallback = nullptr;
 }
 
+namespace {
+
+// The largest message queue the system grants, asked from 256 down in steps
+// of 16 and then 8; 0 when not even 8 is granted.
+int32_t AskForMessageQueue() {
+  for (int32_t size = 256; size >= 16; size -= 16) {
+    if (win::SetMessageQueue(size)) return size;
+  }
+  return win::SetMessageQueue(8) ? 8 : 0;
+}
+
+}  // namespace
+
 bool RegisterWindowClasses() {
+  if (AskForMessageQueue() == 0) return false;
   const bool mdi = (LayerOptionFlags & kLayerOptionMdi) != 0;
-  return RegisterOneClass(FrameClassName, &FrameWindowProc, 0) &&
-         RegisterOneClass(kSubWindowClassName, &SubWindowClassProc, kSubWindowExtraBytes) &&
-         RegisterOneClass(kDialogWindowClassName, &SubWindowClassProc, kSubWindowExtraBytes) &&
-         (!mdi || (RegisterOneClass(kMdiSubWindowClassName, &MdiSubWindowClassProc, kSubWindowExtraBytes) &&
-                   RegisterOneClass(kGrayMdiWindowClassName, &GrayMdiWindowClassProc, kSubWindowExtraBytes)));
+  const uint32_t sub = kSubWindowStyle | kSubWindowClassStyle;
+  const int32_t extra = kSubWindowExtraBytes;
+  return RegisterOneClass(FrameClassName, &FrameWindowProc, 0, 0, kWindowColour, true, kFrameMenuName) &&
+         RegisterOneClass(kSubWindowClassName, &SubWindowClassProc, sub, extra, kWindowColour, true, nullptr) &&
+         RegisterOneClass(kDialogWindowClassName, &SubWindowClassProc, sub, extra, kButtonFaceColour, true,
+                          nullptr) &&
+         (!mdi || (RegisterOneClass(kMdiSubWindowClassName, &MdiSubWindowClassProc, sub, extra, kWindowColour,
+                                    false, nullptr) &&
+                   RegisterOneClass(kGrayMdiWindowClassName, &GrayMdiWindowClassProc, sub, extra,
+                                    kButtonFaceColour, false, nullptr)));
 }
 
 void DestroyFrameWindow() {
@@ -169,7 +204,8 @@ bool CreateFrameWindow(const char* title, int32_t showCommand) {
   win::SetWindowTextA(FrameWindow, ProgramTableString(kProgramTitleString));
   LookFlag = (LayerOptionFlags & kLayerOptionSystemLook) ? 1 : 0;
   ReadAppIniOptions();
-  EmulationOption(1, 24, 1);
+  // Option 24 is off when the keyboard's script is Japanese.
+  EmulationOption(1, 24, ScriptSystemVariable(kScriptKeyboard) == 1 ? 0 : 1);
   // The layer shares the program's system variables from here on; without
   // them it cannot run.
   if (!InitEmulationGlobals()) return false;
@@ -202,10 +238,14 @@ void ReadDebugOptions(WindowsFlavour flavour) {
 
 void ReadAppIniOptions() {
   // Later keys win: DIB8 set together with DIB gives 0x0400.
-  PictureOptionValue = 0x1000;
-  if (AppIniOn("DIB", 0)) PictureOptionValue = 0x1400;
-  if (AppIniOn("DIB16", 0)) PictureOptionValue = 0x1000;
-  if (AppIniOn("DIB8", 0)) PictureOptionValue = 0x0400;
+  auto choose = [](int32_t mask, uint16_t value) {
+    PictureDrawingOption(0, 0, mask, value);
+    PictureOptionValue = value;
+  };
+  choose(0x1000, 0x1000);
+  if (AppIniOn("DIB", 0)) choose(0x1400, 0x1400);
+  if (AppIniOn("DIB16", 0)) choose(0x1400, 0x1000);
+  if (AppIniOn("DIB8", 0)) choose(0x1400, 0x0400);
   DelayClipConversion = AppIniOn("DelayClipConversion", 1);
   ClipPrintLayout = AppIniOn("ClipPrintLayout", 1);
   PrintEPS = AppIniOn("PrintEPS", 1);

@@ -25,6 +25,12 @@ constexpr uint32_t kLayerOptionsAtLoad = 0x00010829u;
 constexpr uint32_t kLayerOptionMdi = 1u << 0;
 constexpr uint32_t kLayerOptionNoDebugStrings = 1u << 17;
 constexpr uint32_t kLayerOptionSystemLook = 1u << 20;
+// The layer's sub-window classes: the sub-window style and the class style
+// added to it.
+constexpr uint32_t kSubWindowStyle = 0x1000;
+constexpr uint32_t kSubWindowClassStyle = 0x820;
+// The frame class's menu.
+constexpr char kFrameMenuName[] = "TBXMenu";
 
 // The platform kinds of GetWindowsFlavour's answer that matter here.
 enum WindowsFlavour : int16_t { kFlavourOlder = 0, kFlavour95 = 1, kFlavourNT = 2 };

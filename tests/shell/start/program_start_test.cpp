@@ -78,6 +78,7 @@ TEST_F(ProgramStartTest, AppIniOptionsAndServerValues) {
     Ini(kAppIniFile, c.ini);
     ReadAppIniOptions();
     EXPECT_EQ(PictureOptionValue, c.picture) << c.ini;
+    EXPECT_EQ(PictureDrawingOptions(0, 0) & 0x1400, c.picture) << c.ini << " (the layer's word)";
     EXPECT_EQ(PrintEPS, c.printEps) << c.ini;
   }
   Ini(kAppIniFile, "[QZServer]\nMAXTIME=99\n");

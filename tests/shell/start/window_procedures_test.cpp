@@ -134,6 +134,21 @@ TEST_F(WindowProceduresTest, StartMakesTheFrameWithTheProgramsClasses) {
   EXPECT_STREQ(cls, kSubWindowClassName);
   EXPECT_EQ(GetParent(native), ClientWindow);
   EXPECT_EQ(FindWindowClass(kMdiSubWindowClassName), nullptr) << "no MDI classes with MDI off";
+  // The classes' styles, extra bytes and backgrounds (system colour + 1).
+  struct ClassCase {
+    const char* name;
+    UINT style;
+    int32_t extra;
+    intptr_t background;
+  };
+  for (const ClassCase& c : {ClassCase{FrameClassName, 0, 0, 6}, ClassCase{kSubWindowClassName, 0x1820, 36, 6},
+                             ClassCase{kDialogWindowClassName, 0x1820, 36, 16}}) {
+    const WindowClass* found = FindWindowClass(c.name);
+    ASSERT_NE(found, nullptr) << c.name;
+    EXPECT_EQ(found->info.style, c.style) << c.name;
+    EXPECT_EQ(found->info.cbWndExtra, c.extra) << c.name;
+    EXPECT_EQ(reinterpret_cast<intptr_t>(found->info.hbrBackground), c.background) << c.name;
+  }
 }
 
 TEST_F(WindowProceduresTest, ClosingTheFrameAsksTheAdministratorThroughTheWindowProcess) {
