@@ -1,10 +1,23 @@
 # The server's own menus. Commands are the menu id and the item number
 # (menu << 16 | item): the administration window handles those of menus 262
 # and 400 to 404, so items keep their places. The program menu (1) is built
-# at start-up with the one item of string list 13.
-resource 'STR#' 13 "Program menu"
+# at start-up with item 1 of string list 13. The Help menu reads items 9 (the
+# application help's file name, without extension), 11 (its menu text) and
+# 12 (the database help's menu text; the structure's name follows it).
+resource 'STR#' 13 "Program and Help menu texts"
   strings
     "About QZ Server..."
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    "QZServer"
+    ""
+    "QZ Server Help"
+    "Help for "
   end
 end
 
