@@ -56,5 +56,6 @@ Handle NewRegisterBlock(ResType tag, int32_t size);
 Handle ReadRegisterBlock(ResType tag, int16_t id, int32_t size);
 // Stamps and seals the block, then writes it: a fetched register is marked
 // changed and written; a fresh one is added to the current resource file
-// first (the file then owns it). Answers the layer's resource error.
+// first (the file then owns it; when the add is refused, e.g. by a read-only
+// file, the block stays the caller's). Answers the layer's resource error.
 OSErr WriteRegisterBlock(Handle block, ResType tag, int16_t id);
