@@ -4,6 +4,7 @@
 #include "framework/core/object/vstream.h"
 #include "framework/core/strings/vstring.h"
 #include "framework/root/verrors.h"
+#include "framework/views/frames/vdrop_site.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/strings/vtext_converter.h"
 #include "framework/core/strings/vuni_string.h"
@@ -79,7 +80,22 @@ NativeRichTextView::NativeRichTextView(VView* owner, bool visible, int32_t optio
   if (!visible) SetShown(false);
 }
 
-NativeRichTextView::~NativeRichTextView() = default;
+NativeRichTextView::~NativeRichTextView() { delete dropSite_; }
+
+bool NativeRichTextView::TakeDragKind(const VString* kind) {
+  if (!kind) return false;
+  if (!dropSite_) {
+    dropSite_ = new VDropSite();
+    dropSite_->SetFlags(-1);  // every action
+  }
+  return dropSite_->AddKind(false, true, kind);
+}
+
+VDropSite* NativeRichTextView::GetDropSite() { return dropSite_; }
+
+bool NativeRichTextView::AcceptsDrop(void* data, int32_t kind, const VPoint& point) {
+  return !readOnly_ && VRichTextArea::AcceptsDrop(data, kind, point);
+}
 
 VRichTextBlock* NativeRichTextView::NewTextObject() {
   // The control's text with CR LF line ends as Mac bytes, cut to what it

@@ -3,7 +3,7 @@
 // areas need beyond it: construction by owner, visibility and options; the
 // text and the style table handed out as objects that write themselves to a
 // stream; a read-only state; insertion at the caret; and one entry for the
-// editing, font, size and style commands.
+// editing, font, size and style commands; and the drag kinds it takes.
 //
 // Read-only holds in the control itself (typing) and here: while it is set,
 // insertions and every command that would change the text or its styles
@@ -16,6 +16,8 @@
 #include "framework/views/text/vrich_text_area.h"
 #include "platform/base/types.h"
 
+class VDropSite;
+class VPoint;
 class VStream;
 class VString;
 
@@ -85,6 +87,15 @@ class NativeRichTextView : public VRichTextArea {
   Handle GetStyleScrap() override;
   bool ApplyStyleScrap(const void* scrap, int32_t size, bool all) override;
 
+  // Takes drags whose source provides that kind (any action): the kind is
+  // marked accepted in the view's drop site. False without memory.
+  bool TakeDragKind(const VString* kind);
+  // Null until a kind is taken.
+  VDropSite* GetDropSite() override;
+  // Refused while read-only; otherwise the frames' rule over the drop site.
+  bool AcceptsDrop(void* data, int32_t kind, const VPoint& point) override;
+
  private:
   uint8_t readOnly_ = 0;
+  VDropSite* dropSite_ = nullptr;
 };

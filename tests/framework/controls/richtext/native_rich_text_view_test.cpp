@@ -21,6 +21,8 @@
 #include "framework/core/io/vsystem.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vuni_string.h"
+#include "framework/views/frames/vdrop_site.h"
+#include "framework/views/geometry/vpoint.h"
 #include "platform/base/endian.h"
 #include "tests/framework/views/frames/frames_fixture.h"
 #include "tests/framework/views/text/recording_rich_edit.h"
@@ -176,6 +178,24 @@ TEST_F(NativeRichTextViewTest, StyleCommandsApplyToTheSelection) {
   const VUniString word = Ansi("big");
   EXPECT_FALSE(view_->DoTextCommand(kRichCommandSize, 0, &word));
   EXPECT_FALSE(view_->DoTextCommand(9999, 0, nullptr));
+}
+
+TEST_F(NativeRichTextViewTest, ItTakesDragsOfTheKindItWasGivenUnlessReadOnly) {
+  const VUniString help = Ansi("IHHE"), text = Ansi("TEXT");
+  VDropSite helpSource, textSource;
+  helpSource.SetFlags(1);
+  textSource.SetFlags(1);
+  helpSource.AddKind(true, false, &help);
+  textSource.AddKind(true, false, &text);
+  const VPoint point(5, 5);
+  EXPECT_EQ(view_->GetDropSite(), nullptr);
+  EXPECT_FALSE(view_->AcceptsDrop(&helpSource, 1, point));
+
+  ASSERT_TRUE(view_->TakeDragKind(&help));
+  EXPECT_TRUE(view_->AcceptsDrop(&helpSource, 1, point));
+  EXPECT_FALSE(view_->AcceptsDrop(&textSource, 1, point));
+  view_->SetReadOnly(true);
+  EXPECT_FALSE(view_->AcceptsDrop(&helpSource, 1, point));
 }
 
 }  // namespace
