@@ -40,6 +40,9 @@ win::DWORD StreamInCallback(uintptr_t cookie, uint8_t* buffer, int32_t cb, int32
   auto* stream = reinterpret_cast<VStream*>(cookie);
   if (pcb) *pcb = 0;
   if (!stream || cb <= 0) return 0;
+  // A short piece has already met the end: a stream in that state answers
+  // its error again without telling a count, so nothing more is read.
+  if (stream->GetError() == verr::kEndOfData) return 0;
   int32_t count = cb;
   const int16_t error = stream->Read(buffer, &count);
   if (error != 0 && error != verr::kEndOfData) return win::DWORD(error);
