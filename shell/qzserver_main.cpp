@@ -697,6 +697,8 @@ void InstallFormDialogs() {
     return DlgGetListSelection(static_cast<DialogRecord*>(dialog), object, reference, &value, text);
   };
   services.DlgReleaseList = DlgReleaseList;
+  services.DlgRouteEvent = DlgRouteEvent;
+  services.DialogIsLive = DialogRecordIsLive;
   InstallShellDialogServices(&services);
   // The plug-ins' dialog codes.
   static DialogEntryServices entries = {};

@@ -19,6 +19,7 @@
 #include "platform/tbx/window_records.h"
 
 struct DialogRecord;  // the shell's dialog record, filled before DlgOpen
+struct EventRecord;
 struct ChosenDocument;  // alerts.h
 using FormDialog = void*;
 
@@ -58,6 +59,11 @@ struct ShellDialogServices {
   // The reference of the list's current row; false when none is selected.
   bool (*DlgGetListSelection)(FormDialog dialog, const char* object, int32_t* reference);
   void (*DlgReleaseList)(DialogRecord* record, const char* object);
+  // Offers an event to the open dialogs (modeless ones first); answers
+  // whether one took it.
+  uint8_t (*DlgRouteEvent)(EventRecord* event);
+  // False once the record has been freed (its dialog closed).
+  bool (*DialogIsLive)(const DialogRecord* record);
 
   // The scheduler's window calls.
   void (*GetMainScreenRect)(Rect* rect, bool wholeScreen);

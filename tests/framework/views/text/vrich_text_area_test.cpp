@@ -413,6 +413,17 @@ TEST_F(VRichTextAreaTest, RtfGoesOutAndComesBackThroughTheStreamCallbacks) {
   EXPECT_EQ(Control(other).text, "Plain bold");
 }
 
+TEST_F(VRichTextAreaTest, TheTextBlocksRtfRoundTripEndsAtAShortLastPiece) {
+  VRichTextArea* area = NewArea();
+  // "{\rtf1 Hello}" is 13 bytes: the second piece of the stream is short,
+  // and the handle stream then answers its end without a count.
+  Control(area).SetText("Hello");
+  Handle block = area->GetTextBlock(true);
+  ASSERT_NE(block, nullptr);
+  gMemoryMgr->DisposeHandle(block);
+  EXPECT_EQ(Control(area).text, "Hello");
+}
+
 // "ab" in one style: the head, the font part, a font change (and the size)
 // before 'a', then the pairs (0, 'a') and (0, 'b'); the stream reads back.
 TEST_F(VRichTextAreaTest, TheRunFormatWritesTheHeadTheFontsAndOnePairPerCharacterAndReadsBack) {
