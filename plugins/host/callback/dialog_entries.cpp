@@ -11,6 +11,7 @@
 #include "forms/runtime/form_event_runner.h"
 #include "foundation/text/alerts.h"
 #include "platform/base/errors.h"
+#include "platform/qd/port.h"
 #include "plugins/host/callback/entry_families.h"
 
 namespace {
@@ -129,7 +130,20 @@ void DialogFormEventAdapter(ConstStringPtr, void* dialog, void*, ConstStringPtr 
   const PackageFormEventProc routine = it->second.formEvent;
   char text[kPassedTextRoom] = {};
   if (name) std::memcpy(text, name + 1, name[0] < kPassedTextRoom - 1 ? name[0] : kPassedTextRoom - 1);
-  routine(reinterpret_cast<intptr_t>(d), d->currentEvent, text, event);
+  // The package gets the event as the host took it: the forms have made a
+  // click's point local to the window by now, so a copy goes back to the
+  // screen's (global) coordinates.
+  EventRecord* current = d->currentEvent;
+  EventRecord copy{};
+  if (current && current->kind == kMouseDown && d->window) {
+    copy = *current;
+    const GrafPtr saved = CurrentPort();
+    SetCurrentPort(&d->window->port);
+    LocalToGlobalPoint(&copy.point);
+    SetCurrentPort(saved);
+    current = &copy;
+  }
+  routine(reinterpret_cast<intptr_t>(d), current, text, event);
 }
 static_assert(std::is_same_v<decltype(&DialogFormEventAdapter), FormDialogCallback>);
 

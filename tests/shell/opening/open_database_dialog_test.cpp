@@ -123,6 +123,12 @@ class OpenDatabaseDialogTest : public DialogTest {
     entries.closeWindow = DlgCloseWindow;
     InstallDialogEntryServices(&entries);
     InstallDialogVariableEntryFamily(DialogVariableEntry);
+    // The program's forms know a dialog's run by the process's dialog mode,
+    // so the dialog's form events reach it.
+    static FormShellHooks forms{};
+    forms = FormShell();
+    forms.inDialogContext = [] { return CurrentFormRunState()->dialogFormMode != 0; };
+    InstallFormShellHooks(&forms);
     scriptedHits.clear();
     static FormRunHandlers run{};
     run = FormRunHandlers{};
@@ -476,6 +482,20 @@ class OpenDatabaseClicks : public OpenDatabaseDialogTest {
     ForgetProgramFormHandlers();
     OpenDatabaseDialogTest::TearDown();
   }
+  // A point in the first row of a list of the form on the screen.
+  static Point FirstRow(const char* name) {
+    Point p{0, 0};
+    DialogRecord* d = DlgOpen(kOpenDatabaseFormName, &kDialogEmptyRect, 1, 0, 0, nullptr, 0);
+    EXPECT_NE(d, nullptr);
+    if (!d) return p;
+    Rect object, content;
+    DlgGetObjectRect(d, name, &object);
+    GetPortGlobalRect(&d->window->port, &content);
+    p.h = int16_t(content.left + (object.left + object.right) / 2);
+    p.v = int16_t(content.top + object.top + 6);
+    DlgClose(d);
+    return p;
+  }
   // The centre of an object of the form on the screen, where the dialog
   // opens (the form's dialog comes back where it closed).
   static Point Centre(const char* name) {
@@ -532,6 +552,32 @@ TEST_F(OpenDatabaseClicks, AServerWithNothingToOpenOpensTheRecentEntryByAClickOn
   EXPECT_EQ(LiveHandleCount(), held);  // both runs gave back what they took
   InstallStartupDatabaseServices(nullptr);
   OpeningCounter = 0;
+}
+
+TEST_F(OpenDatabaseClicks, ADoubleClickOnARecentDatabaseOpensIt) {
+  MakeStructureOfKind("C:\\Bases\\Stock.QZB", 2, 0);
+  AddRecentDatabasePath("C:\\Bases\\Stock.QZB");
+  const Point row = FirstRow("TabName");
+  // The first double click in a list keeps what the run time makes for it
+  // for good: the second run is counted.
+  int32_t held = 0;
+  for (int run = 0; run < 2; ++run) {
+    held = LiveHandleCount();
+    FileSpec structure{};
+    int16_t answer = 0;
+    {
+      InputScript script;
+      script.Click(row.h, row.v);
+      script.Click(row.h, row.v);
+      answer = RunOpenDatabaseDialog(0, nullptr, &structure);
+      EXPECT_EQ(script.CancelsTyped(), 0) << "the double click ended the dialog";
+    }
+    EXPECT_EQ(answer, kOpenDialogExisting);
+    char path[kPathTextLimit];
+    PathFromFileSpec(&structure, path, kPathTextLimit);
+    EXPECT_STREQ(path, "C:\\Bases\\Stock.QZB");
+  }
+  EXPECT_EQ(LiveHandleCount(), held);
 }
 
 }  // namespace

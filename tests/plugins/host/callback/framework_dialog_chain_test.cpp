@@ -4,6 +4,8 @@
 // dialog object through the host's adapter of its filter.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,6 +27,17 @@
 #include "tests/forms/endtoend/program_form_reset.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "framework/core/io/vsystem.h"
+#include "network/assistant/server_favourites.h"
+#include "network/component/net_registry.h"
+#include "network/component/net_wrappers.h"
+#include "network/tcpip/winsock_binding.h"
+#include "platform/fs/file_meta.h"
+#include "platform/fs/win_files.h"
+#include "platform/rsrc/module_resources.h"
+#include "platform/ui/input.h"
+#include "shell/system/program_folders.h"
+#include "network/tcpip/tcp_component.h"
+#include <arpa/inet.h>
 
 namespace {
 
@@ -66,8 +79,9 @@ class ChainDialog : public VDialQZ {
   void OnEvent27(int16_t option) override {
     Note("27 page " + std::to_string(option));
   }
-  void OnEvent13(const char* name, int16_t, Point) override {
-    Note(std::string("13 ") + name + " row " + std::to_string(GetObjectLong("tList")));
+  void OnEvent13(const char* name, int16_t, Point where) override {
+    Note(std::string("13 ") + name + " row " + std::to_string(GetObjectLong("tList")) + " at " +
+         std::to_string(where.h) + "," + std::to_string(where.v));
     AcceptDialog();
   }
 
@@ -228,7 +242,8 @@ TEST_F(FrameworkDialogChainTest, ADoubleClickOnAListRowReachesTheDialog) {
     EXPECT_EQ(script.CancelsTyped(), 0);
   }
   EXPECT_TRUE(accepted);
-  EXPECT_EQ(dialog->events, std::vector<std::string>{"13 tList row 1"});
+  // The point is inside the object, as for the other clicks.
+  EXPECT_EQ(dialog->events, std::vector<std::string>{"13 tList row 1 at 20,6"});
   delete dialog;
   EXPECT_EQ(LiveHandleCount(), held);
 }
@@ -252,6 +267,177 @@ TEST_F(FrameworkDialogChainTest, AWindowStandsForItsDialogAndOtherWindowsKeepThe
   EXPECT_EQ(WindowReference(plain), 77) << "the layer's own reference is left alone";
   DisposeWindowRecord(plain);
   EXPECT_EQ(Sent(259, intptr_t(plain)).error, kHostCodeNotServed) << "a window gone is no window";
+}
+
+// The built-in TCP/IP component's server side, as a published server runs it.
+NetComponentBlock ChainServerCall(int32_t context, int32_t selector) {
+  NetComponentBlock b = {};
+  b.selector = selector;
+  b.context = context;
+  TcpComponentEntry(&b);
+  return b;
+}
+
+int32_t ChainServerStart(const char* name, uint16_t* port) {
+  NetComponentBlock b = {};
+  b.selector = c_Init;
+  b.magic = kHostMagic;
+  b.optionValue = intptr_t(kHostVersion);
+  TcpComponentEntry(&b);
+  const int32_t context = b.context;
+  b = NetComponentBlock{};
+  b.selector = c_SetOption;
+  b.context = context;
+  b.optionCode = kOptionPort;
+  b.optionValue = 0;
+  TcpComponentEntry(&b);
+  b = NetComponentBlock{};
+  b.selector = c_Publish;
+  b.context = context;
+  b.name = reinterpret_cast<StringPtr>(const_cast<char*>(name));
+  TcpComponentEntry(&b);
+  *port = TcpListenerPort(context);
+  return b.result == 0 ? context : 0;
+}
+
+// The server connection assistant a plug-in asks for (code 552) on the
+// program's form, over the built-in TCP/IP component discovering a server
+// published on the loopback address.
+class AssistantChainTest : public FrameworkDialogChainTest {
+ protected:
+  void SetUp() override {
+    FrameworkDialogChainTest::SetUp();
+    if (HasFatalFailure()) return;
+    SharedDataPath[0] = 0;  // found again in this sandbox
+    resources_ = OpenProgramResources();
+    ASSERT_GE(resources_, 0);
+    SetSocketLayerAnyAddress(htonl(INADDR_LOOPBACK));
+    sandbox_.WriteFile("C/Windows/QZ.INI", "[QZServer]\nBroadcastAddress=127.0.0.1\n");
+    NcCreateRegistry();
+    uint16_t port = 0;
+    server_ = ChainServerStart("\x0B" "loop server", &port);
+    ASSERT_NE(server_, 0);
+    ASSERT_EQ(NcRegister(&TcpComponentEntry, 2, nullptr, nullptr), 0);
+    NcSetClientPort(port);
+    current_ = this;
+  }
+  void TearDown() override {
+    current_ = nullptr;
+    NcUnloadAll();
+    if (server_) ChainServerCall(server_, c_DeInit);
+    SetSocketLayerAnyAddress(0);
+    if (resources_ >= 0) CloseResourceFile(resources_);
+    SharedDataPath[0] = 0;
+    FrameworkDialogChainTest::TearDown();
+  }
+  std::string NativeOf(const std::string& name) {
+    std::string native;
+    EXPECT_TRUE(win::NativeFromWin((FavouritesFolder(true) + "\\" + name).c_str(), &native));
+    return native;
+  }
+  // A display's user while the dialog waits: the server answers the
+  // discovery; once a server is listed, its row is double-clicked; with
+  // nothing found the wait is cancelled after a bound.
+  static void OnIdle(uint32_t) {
+    AssistantChainTest* t = current_;
+    if (!t || !t->script_) return;
+    ChainServerCall(t->server_, c_Listen);
+    DialogRecord* d = DialogOfWindow(FrontWindow());
+    if (!d) return;
+    if (t->firstPage_ == 0) t->firstPage_ = DlgGetCurrentPage(d);
+    if (t->onlyLook_) {
+      // The favourites as listed, then cancelled.
+      EntryParamBlock b;
+      ClearEntryBlock(&b);
+      b.long1 = reinterpret_cast<intptr_t>(d);
+      std::memcpy(b.text2, "tFavoris", 9);
+      HostEntryDispatch(242, &b);
+      t->favourites_ = int32_t(b.long2);
+      HostEntryDispatch(207, &b);
+      t->favouriteSelected_ = int32_t(b.objectValue);
+      t->onlyLook_ = false;
+      t->script_->Key(win::VK_ESCAPE);
+      return;
+    }
+    if (++t->waits_ > 20000) {
+      t->script_->Key(win::VK_ESCAPE);
+      return;
+    }
+    if (t->clicked_) return;
+    EntryParamBlock b;
+    ClearEntryBlock(&b);
+    b.long1 = reinterpret_cast<intptr_t>(d);
+    std::memcpy(b.text2, "tIPList", 8);
+    HostEntryDispatch(242, &b);
+    if (b.long2 < 1) {
+      usleep(200);  // the answer travels through the loopback
+      return;
+    }
+    const Point row = FirstRow(d, "tIPList");
+    t->script_->Click(row.h, row.v);
+    t->script_->Click(row.h, row.v);
+    t->clicked_ = true;
+  }
+
+  static inline AssistantChainTest* current_ = nullptr;
+  int16_t resources_ = -1;
+  int32_t server_ = 0;
+  InputScript* script_ = nullptr;
+  int16_t firstPage_ = 0;
+  int32_t waits_ = 0;
+  bool clicked_ = false;
+  bool onlyLook_ = false;
+  int32_t favourites_ = 0;
+  int32_t favouriteSelected_ = 0;
+};
+
+TEST_F(AssistantChainTest, WithoutFavouritesItOpensOnTheTcpPageAndADoubleClickedServerBecomesAFavourite) {
+  EntryParamBlock b;
+  ClearEntryBlock(&b);
+  {
+    InputScript script;
+    script_ = &script;
+    win::SetInputIdleHook(&OnIdle);
+    HostEntryDispatch(552, &b);
+    script_ = nullptr;
+  }
+  EXPECT_EQ(firstPage_, 2) << "no favourite file: the TCP/IP page first";
+  EXPECT_TRUE(clicked_) << "the loopback server was listed";
+  ASSERT_EQ(b.error, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(b.text + 1), b.text[0]), "loop server");
+  ASSERT_NE(b.handle, nullptr);
+  Handle address = static_cast<Handle>(b.handle);
+  EXPECT_EQ(std::string(*address + 1, size_t(uint8_t((*address)[0]))), "127.0.0.1");
+  FreeHandle(address);
+  // The accepted server is the favourite file of its name.
+  const std::string path = NativeOf("loop server");
+  const std::string bytes = Sandbox::ReadFile(path);
+  std::string saved;
+  int16_t protocol = 0;
+  ASSERT_TRUE(DecodeServerFavourite(reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()), &saved,
+                                    &protocol));
+  EXPECT_EQ(saved, "127.0.0.1");
+  EXPECT_EQ(protocol, 2);
+  OSType type = 0, creator = 0;
+  GetTypeAndCreator(path, &type, &creator);
+  EXPECT_EQ(type, kServerFavouriteType);
+
+  // The next opening shows it on the favourites page, selected.
+  firstPage_ = 0;
+  onlyLook_ = true;
+  ClearEntryBlock(&b);
+  {
+    InputScript script;
+    script_ = &script;
+    win::SetInputIdleHook(&OnIdle);
+    HostEntryDispatch(552, &b);
+    script_ = nullptr;
+  }
+  EXPECT_EQ(firstPage_, 1);
+  EXPECT_EQ(favourites_, 1);
+  EXPECT_EQ(favouriteSelected_, 1);
+  EXPECT_EQ(b.text[0], 0) << "cancelled: no name";
+  EXPECT_EQ(b.handle, nullptr);
 }
 
 }  // namespace
