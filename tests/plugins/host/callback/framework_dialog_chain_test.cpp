@@ -34,6 +34,7 @@
 #include "platform/fs/file_meta.h"
 #include "platform/fs/win_files.h"
 #include "platform/rsrc/module_resources.h"
+#include "platform/time/clock.h"
 #include "platform/ui/input.h"
 #include "shell/system/program_folders.h"
 #include "network/tcpip/tcp_component.h"
@@ -58,6 +59,8 @@ class ChainDialog : public VDialQZ {
   bool visibleAtEvent = false;
   int32_t timerPeriod = 0;  // 0: no timer
   intptr_t valueOfWindow = 0;  // code 259 on the window, once loaded
+  int32_t resizeHeight = 0;    // the double click resizes the window to it
+  Rect sizedTo{0, 0, 0, 0};
 
  protected:
   bool LoadValues() override {
@@ -82,6 +85,10 @@ class ChainDialog : public VDialQZ {
   void OnEvent13(const char* name, int16_t, Point where) override {
     Note(std::string("13 ") + name + " row " + std::to_string(GetObjectLong("tList")) + " at " +
          std::to_string(where.h) + "," + std::to_string(where.v));
+    if (resizeHeight != 0) {
+      ResizeWindow(-1, resizeHeight);
+      sizedTo = GetWindowRecord()->port.portRect;
+    }
     AcceptDialog();
   }
 
@@ -234,6 +241,7 @@ TEST_F(FrameworkDialogChainTest, ADoubleClickOnAListRowReachesTheDialog) {
     DlgClose(d);
   }
   bool accepted = false;
+  dialog->resizeHeight = 150;
   {
     InputScript script;
     script.Click(row.h, row.v);
@@ -244,7 +252,32 @@ TEST_F(FrameworkDialogChainTest, ADoubleClickOnAListRowReachesTheDialog) {
   EXPECT_TRUE(accepted);
   // The point is inside the object, as for the other clicks.
   EXPECT_EQ(dialog->events, std::vector<std::string>{"13 tList row 1 at 20,6"});
+  // Resized by the host through the framework, the width kept.
+  EXPECT_EQ(dialog->sizedTo.bottom - dialog->sizedTo.top, 150);
+  EXPECT_EQ(dialog->sizedTo.right - dialog->sizedTo.left, 300);
   delete dialog;
+  EXPECT_EQ(LiveHandleCount(), held);
+}
+
+TEST_F(FrameworkDialogChainTest, AModelessDialogHearsItsTimerThroughTheRoutedEvents) {
+  const int32_t held = LiveHandleCount();
+  auto* dialog = new ChainDialog();
+  dialog->timerPeriod = 1;
+  ASSERT_TRUE(dialog->ShowModeless(0, false));
+  auto* record = reinterpret_cast<DialogRecord*>(dialog->GetDialogReference());
+  ASSERT_TRUE(record->modelessListed);
+  UseVirtualClock(true);
+  for (int i = 0; i < 3; ++i) {
+    AdvanceClock(int64_t(5) * 1000000 / 60);
+    EventRecord idle{};
+    idle.kind = kNullEvent;
+    DlgRouteEvent(&idle);
+  }
+  UseVirtualClock(false);
+  EXPECT_FALSE(dialog->events.empty()) << "the forms' modeless call reached the dialog, and its filter the timer";
+  for (const std::string& event : dialog->events) EXPECT_EQ(event, "27 page 1");
+  dialog->CloseModeless();  // deletes the dialog
+  EXPECT_EQ(ModelessDialogs, nullptr);
   EXPECT_EQ(LiveHandleCount(), held);
 }
 
