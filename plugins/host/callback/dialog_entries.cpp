@@ -9,6 +9,7 @@
 #include "commands/messages/message_commands.h"
 #include "forms/dialogs/dialog_record.h"
 #include "forms/runtime/form_event_runner.h"
+#include "forms/runtime/form_host.h"
 #include "foundation/text/alerts.h"
 #include "platform/base/errors.h"
 #include "platform/qd/port.h"
@@ -135,7 +136,13 @@ void DialogFormEventAdapter(ConstStringPtr, void* dialog, void*, ConstStringPtr 
   // screen's (global) coordinates.
   EventRecord* current = d->currentEvent;
   EventRecord copy{};
-  if (current && current->kind == kMouseDown && d->window) {
+  if (event == kEventMenuToDialog) {
+    // A command's event carries it in the message: the menu in the high
+    // word, the item in the low, as the forms' form event holds it.
+    if (current) copy = *current;
+    copy.message = CurrentFormRunState()->formRecord.parameter;
+    current = &copy;
+  } else if (current && current->kind == kMouseDown && d->window) {
     copy = *current;
     const GrafPtr saved = CurrentPort();
     SetCurrentPort(&d->window->port);

@@ -60,6 +60,7 @@ class ChainDialog : public VDialQZ {
   int32_t timerPeriod = 0;  // 0: no timer
   intptr_t valueOfWindow = 0;  // code 259 on the window, once loaded
   int32_t resizeHeight = 0;    // the double click resizes the window to it
+  int32_t commandOnTimer = 0;  // posted to the dialog's form at the first timer event
   Rect sizedTo{0, 0, 0, 0};
 
  protected:
@@ -81,6 +82,14 @@ class ChainDialog : public VDialQZ {
   }
   void OnEvent27(int16_t option) override {
     Note("27 page " + std::to_string(option));
+    if (commandOnTimer != 0) {
+      DlgPostMenuCommand(reinterpret_cast<DialogRecord*>(GetDialogReference()), commandOnTimer);
+      commandOnTimer = 0;
+    }
+  }
+  void OnCommand4() override { Note("18 copy"); }
+  void OnCommand(int32_t group, int32_t number) override {
+    Note("18 " + std::to_string(group) + " " + std::to_string(number));
   }
   void OnEvent13(const char* name, int16_t, Point where) override {
     Note(std::string("13 ") + name + " row " + std::to_string(GetObjectLong("tList")) + " at " +
@@ -257,6 +266,21 @@ TEST_F(FrameworkDialogChainTest, ADoubleClickOnAListRowReachesTheDialog) {
   EXPECT_EQ(dialog->sizedTo.right - dialog->sizedTo.left, 300);
   delete dialog;
   EXPECT_EQ(LiveHandleCount(), held);
+}
+
+TEST_F(FrameworkDialogChainTest, AnEditCommandReachesTheDialogAsItsCommand) {
+  auto* dialog = new ChainDialog();
+  dialog->timerPeriod = 1;
+  dialog->commandOnTimer = (262 << 16) | 4;
+  {
+    InputScript idle;
+    dialog->DoModal(0);
+  }
+  std::vector<std::string> commands;
+  for (const std::string& event : dialog->events)
+    if (event.rfind("18", 0) == 0) commands.push_back(event);
+  EXPECT_EQ(commands, std::vector<std::string>{"18 copy"});
+  delete dialog;
 }
 
 TEST_F(FrameworkDialogChainTest, AModelessDialogHearsItsTimerThroughTheRoutedEvents) {
