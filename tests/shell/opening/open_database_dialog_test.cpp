@@ -66,7 +66,15 @@ class ObservedDialog : public OpenDatabaseDialog {
   void ObjectHit(const char* name, int16_t option) override {
     OpenDatabaseDialog::ObjectHit(name, option);
     Note(&afterHits);
+    int32_t rect[4] = {0, 0, 0, 0};
+    GetWindowRect(&rect[0], &rect[1], &rect[2], &rect[3]);
+    windowAfterHits.push_back({rect[0], rect[1], rect[2], rect[3]});
   }
+
+ public:
+  std::vector<std::vector<int32_t>> windowAfterHits;  // left, top, width, height
+
+ protected:
 
  private:
   void Note(std::map<std::string, int32_t>* into) {
@@ -281,6 +289,22 @@ TEST_F(OpenDatabaseDialogTest, AListedStructureStartsSelectedWithTheControlsOfIt
     delete dialog;
     RemoveRecentDatabase(path.c_str());
   }
+}
+
+TEST_F(OpenDatabaseDialogTest, MoreGrowsTheShownWindowWhereItIsAndLessShrinksItBack) {
+  std::string result;
+  auto* dialog = new ObservedDialog(&result, 0);
+  Script({"bExpand", "bExpand"}, 'c');
+  EXPECT_FALSE(dialog->DoModal(0));
+  ASSERT_EQ(dialog->windowAfterHits.size(), 2u);
+  const std::vector<int32_t>& more = dialog->windowAfterHits[0];
+  const std::vector<int32_t>& less = dialog->windowAfterHits[1];
+  EXPECT_EQ(more[3], less[3] + kExpandHeight);
+  EXPECT_EQ(more[2], less[2]);
+  EXPECT_EQ(more[0], less[0]) << "the window stays where it is";
+  EXPECT_EQ(more[1], less[1]);
+  EXPECT_EQ(less[3], 380) << "the form's height";
+  delete dialog;
 }
 
 TEST_F(OpenDatabaseDialogTest, AMissingStructureIsKindThreeAndCannotChooseData) {
