@@ -2,8 +2,8 @@
 // the host entry function, whose dialog codes run the forms' dialog on a
 // form of the test's resource file; the forms' events come back to the
 // dialog object through the host's adapter of its filter.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstring>
@@ -18,27 +18,26 @@
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/vdial_qz.h"
 #include "framework/core/host/vhost_bridge.h"
-#include "platform/testkit/input_script.h"
-#include "plugins/host/callback/dialog_entries.h"
-#include "plugins/host/callback/dialog_variable_entries.h"
-#include "plugins/host/callback/entry_dispatch.h"
-#include "tests/forms/dialogs/dialog_fixture.h"
-#include "tests/forms/endtoend/program_form_handlers.h"
-#include "tests/forms/endtoend/program_form_reset.h"
-#include "tests/framework/core/strings/converter_fixture.h"
 #include "framework/core/io/vsystem.h"
 #include "network/assistant/server_favourites.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
+#include "network/tcpip/tcp_component.h"
 #include "network/tcpip/winsock_binding.h"
 #include "platform/fs/file_meta.h"
 #include "platform/fs/win_files.h"
 #include "platform/rsrc/module_resources.h"
+#include "platform/testkit/input_script.h"
 #include "platform/time/clock.h"
 #include "platform/ui/input.h"
+#include "plugins/host/callback/dialog_entries.h"
+#include "plugins/host/callback/dialog_variable_entries.h"
+#include "plugins/host/callback/entry_dispatch.h"
 #include "shell/system/program_folders.h"
-#include "network/tcpip/tcp_component.h"
-#include <arpa/inet.h>
+#include "tests/forms/dialogs/dialog_fixture.h"
+#include "tests/forms/endtoend/program_form_handlers.h"
+#include "tests/forms/endtoend/program_form_reset.h"
+#include "tests/framework/core/strings/converter_fixture.h"
 
 namespace {
 
