@@ -44,13 +44,8 @@ LookPart BlankLookPart() {
   return part;
 }
 
-// The toolkit draws its frames through the dialog look.
-void DrawThroughDialogLook(LookPart* part) {
-  if (DialogLookRoutine != nullptr)
-    DialogLookRoutine(part);
-  else
-    LookDraw(part);
-}
+// The toolkit draws its frames through the dialog look (a constant routine).
+void DrawThroughDialogLook(LookPart* part) { DialogLookRoutine(part); }
 
 void OutlineInXorGrey(const Rect* r) {
   PenState pen;
