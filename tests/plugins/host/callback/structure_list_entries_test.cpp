@@ -640,9 +640,16 @@ TEST_F(StructureListEntriesTest, EveryDialogStructureAndLanguageCodeIsServed) {
         EXPECT_EQ(Send(216, &leave), 0);
         break;
       }
-      case N::kOwnDialog:
-        if (DialogRecordIsLive(own)) DlgFreeRecord(own);
+      case N::kOwnDialog: {
+        // Closed as a package closes it, modeless or never opened alike.
+        EntryParamBlock close = Block();
+        close.long1 = reinterpret_cast<intptr_t>(own);
+        if (DialogRecordIsLive(own)) {
+          EXPECT_EQ(Send(202, &close), 0);
+        }
+        EXPECT_EQ(ModelessDialogs, nullptr);
         break;
+      }
       default: break;
     }
   }
