@@ -15,6 +15,7 @@
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "shell/processes/menu_bar_context.h"
+#include "shell/progress/progress.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_neighbours.h"
 #include "shell/processes/process_table.h"
@@ -154,6 +155,11 @@ CommandShellServices ShellServices() {
   s.postEventToProcess = PostEventToProcess;
   s.suspendingProcess = GetSuspendingProcess;
   s.keyTargetProcess = [] { return GetWindowProcess(FrontInputWindow()); };
+  s.swapProgressStop = [](uint8_t flag) {
+    const uint8_t was = progressStopRequested;
+    progressStopRequested = flag;
+    return was;
+  };
   return s;
 }
 
