@@ -232,6 +232,7 @@ TEST_F(MessageCommandsTest, RequestAnswersTheTypedTextOrNothingWhenCancelled) {
 uint8_t gMessageStopSeenInDialog = 9;
 
 TEST_F(MessageCommandsTest, RequestKeepsAStopRequestAsideWhileItWaits) {
+  InstallCommandServices();  // the program's, whatever an earlier suite left
   const DialogShellHooks before = DialogShell();
   DialogShellHooks hooks = before;
   static int16_t (*frontKind)() = nullptr;
