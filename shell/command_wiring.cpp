@@ -17,6 +17,7 @@
 #include "commands/messages/message_commands.h"
 #include "shell/fonts/default_fonts.h"
 #include "shell/processes/menu_bar_context.h"
+#include "shell/progress/progress.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_neighbours.h"
 #include "shell/processes/process_table.h"
@@ -156,6 +157,11 @@ CommandShellServices ShellServices() {
   s.postEventToProcess = PostEventToProcess;
   s.suspendingProcess = GetSuspendingProcess;
   s.keyTargetProcess = [] { return GetWindowProcess(FrontInputWindow()); };
+  s.swapProgressStop = [](uint8_t flag) {
+    const uint8_t was = progressStopRequested;
+    progressStopRequested = flag;
+    return was;
+  };
   return s;
 }
 

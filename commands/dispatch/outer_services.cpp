@@ -74,6 +74,7 @@ CommandShellServices LoneShell() {
   s.postEventToProcess = [](const EventRecord*, int16_t) {};
   s.suspendingProcess = []() -> int16_t { return 0; };
   s.keyTargetProcess = []() -> int16_t { return 0; };
+  s.swapProgressStop = [](uint8_t) -> uint8_t { return 0; };
   return s;
 }
 

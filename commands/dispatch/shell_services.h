@@ -139,6 +139,9 @@ struct CommandShellServices {
   void (*postEventToProcess)(const EventRecord* event, int16_t process);
   int16_t (*suspendingProcess)();
   int16_t (*keyTargetProcess)();
+  // The stop a person asked of a progress display, which sorting and
+  // indexing read: set to the flag given; answers the flag it replaced.
+  uint8_t (*swapProgressStop)(uint8_t flag);
 };
 
 // Null restores none. The table is copied.

@@ -139,7 +139,12 @@ void CmdRequest(CommandFrame* f) {
   if (LastRuntimeError) return SetOK();
   FlushPendingWindow();
   Str255 empty = {0};
-  if (RequestDialog(message, answer, accept, cancel)) {
+  // A stop asked of a progress display before the request waits for after
+  // it: long operations that run meanwhile do not see it.
+  const uint8_t stop = CommandShell().swapProgressStop(0);
+  const bool accepted = RequestDialog(message, answer, accept, cancel);
+  CommandShell().swapProgressStop(stop);
+  if (accepted) {
     SetOKValue(1);
     SetResultPString(f, answer);
   } else {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "commands/messages/message_commands.h"
 #include "commands/dispatch/array_parameters.h"
 #include "commands/dispatch/command_frame.h"
 #include "commands/dispatch/command_parameters.h"
@@ -53,8 +54,10 @@ void CmdEraseWindow(CommandFrame* f) {
   SetCurrentPort(&w->port);
   const Rect all = w->port.portRect;
   EraseRectArea(&all);
-  if (w == CommandShell().currentWindow())
-    if (CommandProcessBlock* block = CurrentCommandBlock()) block->messageH = block->messageV = 0;
+  // The pen the process writes its messages at starts again at the corner
+  // of its current window or of the message window once erased.
+  const MessageWindowState message = MessageWindowOfProcess();
+  if (w == CommandShell().currentWindow() || w == *message.window) message.pen[0] = message.pen[1] = 0;
   SetCurrentPort(saved);
 }
 

@@ -224,6 +224,9 @@ void DlgCloseWindow(DialogRecord* dialog) {
 void DlgFreeRecord(DialogRecord* dialog) {
   if (!DialogRecordIsLive(dialog)) return;  // freed already, or never a dialog
   DlgCloseWindow(dialog);
+  // A record made modeless without ever opening is still listed: the list
+  // must not keep a freed record.
+  DlgUnregisterModeless(dialog);
   ReleaseMadeLists(dialog);  // a dialog never opened may hold lists too
   ReleaseForm(dialog);
   ClearVariableTable(&dialog->variables);

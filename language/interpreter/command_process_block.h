@@ -41,12 +41,10 @@ struct CommandProcessBlock {
   ContextObject* work;        // the record and query commands' state, made on first use
   // The windows the process opens: the offsets the next one takes (each
   // set flag clear: unset) and its title (empty: none), both cleared once
-  // used; the position at which the process writes into its current window.
+  // used.
   int16_t pendingWindowOffsets[2];  // horizontal, vertical
   uint8_t pendingWindowOffsetSet[2];
   uint8_t pendingWindowTitle[81];   // PString
-  int16_t messageH;
-  int16_t messageV;
 };
 
 // An object owned by the context, deleted at the process's end.

@@ -25,6 +25,7 @@
 #include "platform/gfx/surface.h"
 #include "commands/dispatch/shell_services.h"
 #include "shell/command_wiring.h"
+#include "shell/progress/progress.h"
 #include "commands/windows/window_references.h"
 #include "platform/qd/port.h"
 #include "platform/qd/port_pixels.h"
@@ -224,6 +225,31 @@ TEST_F(MessageCommandsTest, RequestAnswersTheTypedTextOrNothingWhenCancelled) {
     EXPECT_EQ(TextOf("vAnswer"), "");
     EXPECT_EQ(NumberOf("vOK"), 0);
   }
+}
+
+// A stop asked of a progress display before the request is kept for after
+// it: while the person answers, long operations do not see it.
+uint8_t gMessageStopSeenInDialog = 9;
+
+TEST_F(MessageCommandsTest, RequestKeepsAStopRequestAsideWhileItWaits) {
+  InstallCommandServices();  // the program's, whatever an earlier suite left
+  const DialogShellHooks before = DialogShell();
+  DialogShellHooks hooks = before;
+  static int16_t (*frontKind)() = nullptr;
+  frontKind = before.frontProcessWindowKind;
+  hooks.frontProcessWindowKind = []() -> int16_t {
+    gMessageStopSeenInDialog = progressStopRequested;
+    return frontKind ? frontKind() : 0;
+  };
+  InstallDialogShellHooks(&hooks);
+  progressStopRequested = 1;
+  InputScript script;
+  script.Key(win::VK_ESCAPE);
+  EXPECT_EQ(Run({"vAnswer:=REQUEST(\"Your city?\")"}), 0);
+  EXPECT_EQ(gMessageStopSeenInDialog, 0);
+  EXPECT_EQ(progressStopRequested, 1);
+  progressStopRequested = 0;
+  InstallDialogShellHooks(&before);
 }
 
 TEST_F(MessageCommandsTest, WithoutInputEveryModalCommandEndsCancelledInBoundedTime) {

@@ -322,17 +322,27 @@ TEST_F(WindowCommandsTest, ErasingTheCurrentWindowStartsItsTextAtTheCorner) {
   ASSERT_EQ(RunLines({"vW:=OPEN WINDOW(40;50;240;150;4)"}), 0);
   WindowPtr other = Window(Rect{300, 300, 400, 500}, "Other");
   SetReference("vOther", other);
-  CommandProcessBlock& block = context_->commands;
+  // The pen the message commands write at.
+  int16_t* pen = context_->forms.messagePen;
   GrafPtr before = CurrentPort();
-  block.messageH = 12;
-  block.messageV = 34;
+  pen[0] = 12;
+  pen[1] = 34;
   ASSERT_EQ(RunLines({"ERASE WINDOW(vOther)"}), 0);
-  EXPECT_EQ(block.messageH, 12) << "another window's erasing leaves the position";
+  EXPECT_EQ(pen[0], 12) << "another window's erasing leaves the position";
   EXPECT_EQ(CurrentPort(), before);
   ASSERT_EQ(RunLines({"ERASE WINDOW"}), 0);
-  EXPECT_EQ(block.messageH, 0);
-  EXPECT_EQ(block.messageV, 0);
+  EXPECT_EQ(pen[0], 0);
+  EXPECT_EQ(pen[1], 0);
   EXPECT_EQ(CurrentPort(), before);
+
+  // The message window erased: the next message starts at its corner.
+  context_->forms.messageWindow = other;
+  pen[0] = 12;
+  pen[1] = 34;
+  ASSERT_EQ(RunLines({"ERASE WINDOW(vOther)"}), 0);
+  EXPECT_EQ(pen[0], 0);
+  EXPECT_EQ(pen[1], 0);
+  context_->forms.messageWindow = nullptr;
 }
 
 TEST_F(WindowCommandsTest, OpenWindowPushesAWindowOfTheTypesKind) {

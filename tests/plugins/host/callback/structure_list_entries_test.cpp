@@ -23,6 +23,9 @@
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
+#include "forms/dialogs/dialog_variables_entries.h"
+#include "plugins/host/callback/dialog_entries.h"
+#include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "tests/commands/records/record_commands_fixture.h"
 
@@ -516,3 +519,140 @@ TEST_F(StructureListEntriesTest, TheFormsThatOpenAsDialogs) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a code hands back that the caller then owns, or what it needs of its own.
+enum class EntryCoverageNeed : uint8_t {
+  kNothing,
+  kFreeHandleAt266,     // a new handle at +266
+  kFreeHandlesAt266And272,
+  kFreeDialogAt272,     // a new dialog record at +272
+  kLeaveContextAt276,   // a context record at +276 that 216 frees
+  kOwnDialog,           // closes the dialog it is given: a record of its own
+  kMessageAt272,        // the address of a message at +272 (and an answer at +276)
+  kNoFileAt0,           // structure editing on a file reference that is no open file
+};
+
+struct EntryCoverageRow {
+  int16_t code;
+  EntryCoverageNeed need;
+};
+
+}  // namespace
+
+// Every code that a package may send about its dialogs, the structure view,
+// structure lists and the language's services is answered by a handler:
+// none comes back -1 "not served" on a live dialog and a variable it holds.
+TEST_F(StructureListEntriesTest, EveryDialogStructureAndLanguageCodeIsServed) {
+  using N = EntryCoverageNeed;
+  // The dialog services as the program installs them.
+  static DialogEntryServices entries{};
+  entries = DialogEntryServices{};
+  entries.isLive = DialogRecordIsLive;
+  entries.openTitled = DlgOpenTitled;
+  entries.hitIs = DlgHitIs;
+  entries.beginUpdate = DlgBeginUpdate;
+  entries.endUpdate = DlgEndUpdate;
+  entries.gotoPage = DlgGotoPage;
+  entries.currentPage = DlgGetCurrentPage;
+  entries.dropReport = DlgGetDropReport;
+  entries.dialogOfWindow = DialogOfWindow;
+  entries.registerModeless = DlgRegisterModeless;
+  entries.unregisterModeless = DlgUnregisterModeless;
+  entries.routeEvent = DlgRouteEvent;
+  entries.closeWindow = DlgCloseWindow;
+  entries.handleEvent = DlgHandleEvent;
+  entries.ended = [](const DialogRecord* dialog) -> uint8_t { return dialog->closeRequested; };
+  entries.focusName = DlgGetFocusName;
+  entries.setTimer = DlgSetTimer;
+  entries.selectObject = DlgSelectObject;
+  entries.selectText = DlgSelectText;
+  entries.editText = DlgGetEditText;
+  InstallDialogEntryServices(&entries);
+  InstallDialogVariableEntryFamily(DialogVariableEntry);
+  const EntryCoverageRow kRows[] = {
+      // Dialogs.
+      {200, N::kFreeDialogAt272}, {201, N::kNothing}, {397, N::kNothing}, {202, N::kOwnDialog}, {336, N::kOwnDialog}, {359, N::kOwnDialog},
+      {381, N::kNothing}, {385, N::kNothing}, {358, N::kOwnDialog}, {261, N::kNothing},
+      {405, N::kNothing}, {515, N::kFreeHandleAt266}, {226, N::kNothing}, {227, N::kNothing},
+      {233, N::kNothing}, {234, N::kNothing}, {416, N::kNothing}, {214, N::kNothing},
+      {215, N::kLeaveContextAt276}, {216, N::kNothing}, {394, N::kNothing}, {395, N::kNothing},
+      {396, N::kNothing}, {409, N::kNothing},
+      // Object values.
+      {205, N::kNothing}, {206, N::kNothing}, {207, N::kNothing}, {208, N::kNothing},
+      {209, N::kNothing}, {210, N::kNothing}, {211, N::kNothing}, {212, N::kNothing},
+      {213, N::kNothing}, {230, N::kNothing}, {231, N::kNothing}, {338, N::kNothing},
+      {339, N::kNothing}, {308, N::kNothing}, {309, N::kFreeHandleAt266}, {329, N::kNothing},
+      {330, N::kNothing}, {340, N::kNothing}, {341, N::kNothing}, {221, N::kNothing},
+      {252, N::kNothing}, {253, N::kNothing},
+      // Object display.
+      {204, N::kNothing}, {251, N::kNothing}, {232, N::kNothing}, {337, N::kNothing},
+      {222, N::kNothing}, {244, N::kNothing}, {260, N::kNothing}, {393, N::kNothing},
+      {406, N::kNothing},
+      // Arrays behind objects.
+      {242, N::kNothing}, {217, N::kNothing}, {219, N::kNothing}, {218, N::kNothing},
+      {333, N::kNothing}, {229, N::kNothing}, {332, N::kNothing}, {240, N::kNothing},
+      {328, N::kNothing}, {246, N::kNothing}, {247, N::kNothing}, {398, N::kNothing},
+      {399, N::kNothing}, {516, N::kNothing}, {228, N::kNothing}, {331, N::kNothing},
+      {239, N::kNothing}, {327, N::kNothing}, {245, N::kNothing}, {223, N::kNothing},
+      {241, N::kNothing}, {518, N::kNothing}, {553, N::kNothing},
+      // Standard boxes.
+      {249, N::kMessageAt272}, {250, N::kMessageAt272}, {407, N::kMessageAt272},
+      // The structure view and structure lists.
+      {302, N::kNothing}, {303, N::kNothing}, {382, N::kNothing}, {383, N::kNothing},
+      {224, N::kNothing}, {225, N::kNothing}, {235, N::kNothing}, {263, N::kNothing},
+      {238, N::kNothing}, {517, N::kNothing}, {528, N::kNothing}, {529, N::kNothing},
+      {237, N::kNothing},
+      // Records, selections and fields; structure editing; language services.
+      {36, N::kNothing}, {559, N::kNothing}, {353, N::kNothing}, {354, N::kNothing},
+      {504, N::kFreeHandleAt266}, {349, N::kNoFileAt0}, {350, N::kNoFileAt0}, {351, N::kNoFileAt0},
+      {82, N::kNothing}, {438, N::kNothing}, {410, N::kNothing}, {442, N::kFreeHandlesAt266And272},
+  };
+  TaggedValue list;
+  MakeLongintValue(&list, 0);
+  SetProcessVariable(PStr("vList"), &list);
+  for (const EntryCoverageRow& row : kRows) {
+    SCOPED_TRACE(row.code);
+    EntryParamBlock b = Block();
+    b.first = kPeople;
+    b.second = 1;
+    DialogRecord* own = nullptr;
+    Str255 message = {2, 'h', 'i'};
+    Str255 answer = {0};
+    if (row.need == N::kNoFileAt0) b.first = 0;
+    if (row.need == N::kOwnDialog) b.long1 = reinterpret_cast<intptr_t>(own = DlgNew());
+    if (row.need == N::kMessageAt272) {
+      b.long1 = reinterpret_cast<intptr_t>(message);
+      b.long2 = reinterpret_cast<intptr_t>(answer);
+    }
+    EXPECT_NE(Send(row.code, &b), kHostCodeNotServed);
+    switch (row.need) {
+      case N::kFreeHandleAt266: FreeHandle(static_cast<Handle>(b.handle)); break;
+      case N::kFreeHandlesAt266And272:
+        FreeHandle(static_cast<Handle>(b.handle));
+        FreeHandle(reinterpret_cast<Handle>(b.long1));
+        break;
+      case N::kFreeDialogAt272: DlgFreeRecord(reinterpret_cast<DialogRecord*>(b.long1)); break;
+      case N::kLeaveContextAt276: {
+        EntryParamBlock leave = Block();
+        leave.long2 = b.long2;
+        EXPECT_EQ(Send(216, &leave), 0);
+        break;
+      }
+      case N::kOwnDialog: {
+        // Closed as a package closes it, modeless or never opened alike.
+        EntryParamBlock close = Block();
+        close.long1 = reinterpret_cast<intptr_t>(own);
+        if (DialogRecordIsLive(own)) {
+          EXPECT_EQ(Send(202, &close), 0);
+        }
+        EXPECT_EQ(ModelessDialogs, nullptr);
+        break;
+      }
+      default: break;
+    }
+  }
+  InstallDialogVariableEntryFamily(nullptr);
+  InstallDialogEntryServices(nullptr);
+}
