@@ -12,6 +12,8 @@
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
+#include "platform/qd/text_drawing.h"
+#include "shell/fonts/default_fonts.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/scheduler_settings.h"
 #include "shell/system/program_folders.h"
@@ -219,15 +221,17 @@ void PropertiesDialog::FillIpAddressPopup(uint32_t configured, const uint32_t* t
 void PropertiesDialog::FillFontPopup(const char* name, int16_t font) {
   ClearObjectTextArray(name);
   VStr<255> text;
-  // Items 1 and 2 are the system's two fonts (0 and 1).
   for (int32_t i = 0; i < int32_t(fontNames_.size()); ++i) {
     text.SetMacCString(fontNames_[size_t(i)].c_str());
     FillTextArray(name, i + 1, &text);
   }
-  int32_t item = font == 0 ? 1 : font == 1 ? 2 : 1;
-  if (font > 1 && PropsServices().fontNumberOfName) {
+  // Items 1 and 2 are fonts 0 and 1; a font of the list shows its name.
+  int32_t item = font == 1 ? 2 : 1;
+  if (font > 1) {
+    Str255 fontName;
+    FontNameByNumber(font, fontName);
     for (int32_t i = 2; i < int32_t(fontNames_.size()); ++i) {
-      if (PropsServices().fontNumberOfName(fontNames_[size_t(i)]) == font) item = i + 1;
+      if (fontNames_[size_t(i)] == PropsPText(fontName)) item = i + 1;
     }
   }
   SetObjectLong(name, item);
@@ -237,9 +241,13 @@ int16_t PropertiesDialog::FontOfPopup(const char* name, int16_t previous) {
   const int32_t item = GetObjectLong(name);
   if (item == 1) return 0;
   if (item == 2) return 1;
-  if (item < 1 || item > int32_t(fontNames_.size()) || !PropsServices().fontNumberOfName) return previous;
-  const int16_t font = PropsServices().fontNumberOfName(fontNames_[size_t(item - 1)]);
-  return font < 0 ? previous : font;
+  if (item < 1 || item > int32_t(fontNames_.size())) return previous;
+  Str255 fontName;
+  PropsToPString(fontNames_[size_t(item - 1)], fontName);
+  int16_t font = 0;
+  FontNumberByName(fontName, &font);
+  // A name that matches no font keeps the previous font.
+  return font > 1 ? font : previous;
 }
 
 // --- the page list -------------------------------------------------------------------
@@ -261,8 +269,7 @@ void PropertiesDialog::FillPageList() {
 // --- opening ------------------------------------------------------------------------------
 
 bool PropertiesDialog::PrepareDialog() {
-  FillPageList();
-  SetDialogOption(PageOfPropertyRow(BuildPropertyPages(), PropertyPagesCurrentRow));
+  BuildPropertyPages();
   return true;
 }
 
@@ -273,6 +280,7 @@ bool PropertiesDialog::LoadValues() {
   }
   SetObjectLong("IsWebData", 1);
   SetObjectLong("fastoffscreen", PropsServices().fastOffscreen && PropsServices().fastOffscreen() ? 1 : 0);
+  FillPageList();
   SetDialogOption(PageOfPropertyRow(BuildPropertyPages(), PropertyPagesCurrentRow));
   LoadHeaderValues();
   LoadResourceValues();
@@ -377,7 +385,9 @@ void PropertiesDialog::LoadResourceValues() {
 
 void PropertiesDialog::LoadPreferencesValues() {
   const int32_t minutes = ResReadLong(FourCC("tim!"), 0, 2);
-  SetObjectLong("xtimeout", TimeoutPosition(minutes, minutes == 0));
+  loadedTimeoutMinutes_ = minutes < 0 ? 0 : minutes;
+  loadedTimeoutPosition_ = TimeoutPosition(minutes, minutes == 0);
+  SetObjectLong("xtimeout", loadedTimeoutPosition_);
   SetObjectLong("timeout", minutes);
   SetObjectLong("nbblocks", ResReadLong(FourCC("mem!"), 1, 5));
   SetObjectLong("sizeblock", ResReadLong(FourCC("mem!"), 0, 786432) / kPropsBytesPerKilobyte);
@@ -397,7 +407,8 @@ void PropertiesDialog::LoadPreferencesValues() {
 void PropertiesDialog::LoadWebValues() {
   web_ = WebPropertyValues{};
   if (PropsServices().loadWeb) PropsServices().loadWeb(&web_);
-  SetObjectLong("xtimeoutw", WebTimeoutPosition(web_.timeoutTicks));
+  loadedWebPosition_ = WebTimeoutPosition(web_.timeoutTicks);
+  SetObjectLong("xtimeoutw", loadedWebPosition_);
   SetObjectLong("TimeOutWeb", GetObjectLong("xtimeoutw"));
   FillObjectFromResource("WebCharSet", FourCC("STR#"), 874);
   SetObjectLong("WebCharSet", web_.charSet + 1);
@@ -435,17 +446,23 @@ void PropertiesDialog::LoadWebValues() {
 }
 
 void PropertiesDialog::LoadFontValues() {
-  fonts_ = FontPropertyValues{};
-  if (PropsServices().loadFonts) PropsServices().loadFonts(&fonts_);
-  fontNames_ = {"System font", "Application font"};
-  if (PropsServices().fontNames) PropsServices().fontNames(&fontNames_);
-  FillFontPopup("xdeffont", fonts_.defaultFont);
-  SetObjectLong("regulsize", fonts_.regularSize);
-  SetObjectLong("largesize", fonts_.largeSize);
-  FillFontPopup("xmessfont", fonts_.messageFont);
-  SetObjectLong("messsize", fonts_.messageSize);
-  PutText("xmethodfont", fonts_.methodFont);
-  SetObjectLong("MethodSize", fonts_.methodSize);
+  fontNames_.clear();
+  for (int16_t i = 1; i <= 2; ++i) {
+    std::string label = PropsIndexedString(kFontPopupNamesList, i);
+    if (label.empty()) label = i == 1 ? "System font" : "Application font";
+    fontNames_.push_back(label);
+  }
+  for (const std::string& fontName : FontNameList()) fontNames_.push_back(fontName);
+  FillFontPopup("xdeffont", DefaultFonts.defaultFont);
+  SetObjectLong("regulsize", DefaultFonts.regularSize);
+  SetObjectLong("largesize", DefaultFonts.largeSize);
+  FillFontPopup("xmessfont", DefaultFonts.messageFont);
+  SetObjectLong("messsize", DefaultFonts.messageSize);
+  methodFont_.clear();
+  methodSize_ = 0;
+  if (PropsServices().loadMethodFont) PropsServices().loadMethodFont(&methodFont_, &methodSize_);
+  PutText("xmethodfont", methodFont_);
+  SetObjectLong("MethodSize", methodSize_);
 }
 
 void PropertiesDialog::LoadSchedulerValues() {
@@ -658,7 +675,6 @@ void PropertiesDialog::SaveProperties() {
   ResWriteByte(FourCC("DOCH"), 4, GetObjectLong("hUseRemoteHTMLDoc") ? 1 : 0);
   SaveStyles();
   SaveHeaderValues();
-  SetObjectLong("timeout", TimeoutMinutes(GetObjectLong("xtimeout"), nullptr));
   SaveSchedulerValues();
   SaveFontValues();
   ResWriteLong(FourCC("mem!"), -2, GetObjectLong("cachemem") * kPropsBytesPerKilobyte);
@@ -667,7 +683,12 @@ void PropertiesDialog::SaveProperties() {
   ResWriteLong(FourCC("mem!"), 1, GetObjectLong("nbblocks"));
   ResWriteLong(FourCC("mem!"), 0, GetObjectLong("sizeblock") * kPropsBytesPerKilobyte);
   bool none = false;
-  const int32_t minutes = TimeoutMinutes(GetObjectLong("xtimeout"), &none);
+  const int32_t position = GetObjectLong("xtimeout");
+  int32_t minutes = TimeoutMinutes(position, &none);
+  if (position == loadedTimeoutPosition_) {
+    minutes = loadedTimeoutMinutes_;
+    none = minutes == 0;
+  }
   ResWriteLong(FourCC("tim!"), 0, none ? 0 : minutes);
   const int32_t clientSsl = GetObjectLong("CS_SSL") ? 1 : 0;
   ResWriteLong(FourCC("eSSL"), -2, clientSsl);
@@ -757,21 +778,24 @@ void PropertiesDialog::SaveSchedulerValues() {
 }
 
 void PropertiesDialog::SaveFontValues() {
-  FontPropertyValues fonts = fonts_;
-  fonts.defaultFont = FontOfPopup("xdeffont", fonts_.defaultFont);
-  fonts.messageFont = FontOfPopup("xmessfont", fonts_.messageFont);
-  fonts.regularSize = int16_t(GetObjectLong("regulsize"));
-  fonts.largeSize = int16_t(GetObjectLong("largesize"));
-  fonts.messageSize = int16_t(GetObjectLong("messsize"));
-  fonts.methodFont = Text("xmethodfont");
-  fonts.methodSize = int16_t(GetObjectLong("MethodSize"));
-  if (PropsServices().saveFonts) PropsServices().saveFonts(fonts);
-  fonts_ = fonts;
+  DefaultFonts.defaultFont = FontOfPopup("xdeffont", DefaultFonts.defaultFont);
+  DefaultFonts.messageFont = FontOfPopup("xmessfont", DefaultFonts.messageFont);
+  DefaultFonts.regularSize = int16_t(GetObjectLong("regulsize"));
+  DefaultFonts.largeSize = int16_t(GetObjectLong("largesize"));
+  DefaultFonts.messageSize = int16_t(GetObjectLong("messsize"));
+  const std::string methodFont = Text("xmethodfont");
+  const int16_t methodSize = int16_t(GetObjectLong("MethodSize"));
+  if (PropsServices().saveMethodFont && (methodFont != methodFont_ || methodSize != methodSize_)) {
+    PropsServices().saveMethodFont(methodFont, methodSize);
+  }
+  if (StructureFileRefNum > 0) SaveDefaultFonts();
+  ComputeFontMetrics();
 }
 
 void PropertiesDialog::SaveWebValues() {
   WebPropertyValues web = web_;
-  web.timeoutTicks = WebTimeoutTicks(GetObjectLong("xtimeoutw"));
+  const int32_t webPosition = GetObjectLong("xtimeoutw");
+  if (webPosition != loadedWebPosition_) web.timeoutTicks = WebTimeoutTicks(webPosition);
   web.charSet = WebCharSetOfItem(GetObjectLong("WebCharSet"), GetObjectLong("bXuserSet") != 0);
   web.extChars = GetObjectLong("WebExtChars");
   web.cookies = GetObjectLong("WebCookies");

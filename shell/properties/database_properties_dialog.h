@@ -89,7 +89,8 @@ class PropertiesDialog : public VDialQZ {
   int32_t Long(const char* name) { return GetObjectLong(name); }
 
   WebPropertyValues web_;
-  FontPropertyValues fonts_;
+  std::string methodFont_;
+  int16_t methodSize_ = 0;
   std::vector<std::string> fontNames_;
   std::vector<PopupUser> users_;
   std::vector<NamedStyle> styles_;
@@ -97,6 +98,11 @@ class PropertiesDialog : public VDialQZ {
   uint32_t addresses_[kAddressCapacity] = {};
   int32_t addressCount_ = 0;
   int32_t loadedLook_ = 0;
+  // The slider's scale does not hold every stored time-out: a slider left
+  // where it was shown keeps the stored value.
+  int32_t loadedTimeoutPosition_ = 0;
+  int32_t loadedTimeoutMinutes_ = 0;
+  int32_t loadedWebPosition_ = 0;
   int32_t loadedToolBar_ = 0;
   uint8_t loadedForceQuartz_ = 0;
   uint8_t loadedExitDesign_ = 0;

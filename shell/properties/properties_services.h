@@ -1,6 +1,6 @@
 // What the database properties need of the parts above the shell (the web
-// server, the network components and SSL, the toolkit's looks, the fonts,
-// the method editor, the comment area): a table the program fills. An entry
+// server, the network components and SSL, the toolkit's looks, the method
+// editor, the comment area): a table the program fills. An entry
 // left null is absent: its settings show their defaults and are not stored.
 #pragma once
 
@@ -37,18 +37,6 @@ struct WebPropertyValues {
   int32_t soapProxyPort = 0;
 };
 
-// The default fonts (numbers of the font list; 0 and 1 the system's two)
-// and the method editor's.
-struct FontPropertyValues {
-  int16_t defaultFont = 0;
-  int16_t regularSize = 12;
-  int16_t largeSize = 12;
-  int16_t messageFont = 0;
-  int16_t messageSize = 12;
-  std::string methodFont;
-  int16_t methodSize = 12;
-};
-
 struct PropertiesServices {
   // The web server: read its settings, put them back and have them stored
   // (0 or the error); the character set applied at once; the two filter
@@ -76,13 +64,10 @@ struct PropertiesServices {
   bool (*fastOffscreen)();
   bool (*toolBarShown)();
   void (*toggleToolBar)();
-  // Fonts: the names of the font list after the system's two; the number
-  // of a name (-1 none); the stored defaults read and saved (with the
-  // metrics computed again); the method editor's.
-  void (*fontNames)(std::vector<std::string>* names);
-  int16_t (*fontNumberOfName)(const std::string& name);
-  void (*loadFonts)(FontPropertyValues* values);
-  void (*saveFonts)(const FontPropertyValues& values);
+  // The method editor's font and size: read for the dialog, stored when
+  // they changed.
+  void (*loadMethodFont)(std::string* font, int16_t* size);
+  void (*saveMethodFont)(const std::string& font, int16_t size);
   // A folder chosen by the operator: false when cancelled.
   bool (*chooseFolder)(std::string* path);
   // The automatic-comment area: loaded once the dialog opened, saved when
