@@ -22,6 +22,9 @@
 #include "foundation/resources/resource_values.h"
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vsystem.h"
+#include "network/component/net_registry.h"
+#include "network/component/net_wrappers.h"
+#include "network/tcpip/tcp_component.h"
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
@@ -301,6 +304,31 @@ TEST_F(DatabasePropertiesTest, AStoredTimeOutOffTheScaleSurvivesAnUntouchedSlide
   EXPECT_FALSE(Run(sixty, {}, 'c'));
   EXPECT_EQ(sixty->loaded["xtimeout"], 40);
   delete sixty;
+}
+
+TEST_F(DatabasePropertiesTest, AfterANewTimeOutTheKeepAlivesOfTheComponentFollowIt) {
+  NcCreateRegistry();
+  ASSERT_EQ(NcRegister(TcpComponentEntry, 2, nullptr, nullptr), 0);
+  PropertiesServices services = PropertiesServicesInUse();
+  services.setTimeoutAll = NcSetTimeoutAll;
+  InstallPropertiesServices(&services);
+  struct Case {
+    int32_t position;
+    uint16_t keepAliveSeconds;
+  } cases[] = {{40, 60 * 60 / 3}, {10, 5 * 60 / 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    auto* dialog = new PropsObservedDialog();
+    dialog->setOnLoad = {{"xtimeout", c.position}};
+    EXPECT_TRUE(Run(dialog, {}, 'a'));
+    delete dialog;
+    EXPECT_EQ(TcpContextOf(NcSlot(1)->context)->keepAliveSeconds, c.keepAliveSeconds);
+    auto* again = new PropsObservedDialog();
+    EXPECT_FALSE(Run(again, {}, 'c'));
+    EXPECT_EQ(again->loaded["xtimeout"], c.position);
+    delete again;
+  }
+  NcUnloadAll();
 }
 
 TEST_F(DatabasePropertiesTest, TemporaryFilesInAnEmptyFolderStoreTheAutomaticPlace) {
