@@ -1127,10 +1127,6 @@ void InstallSubsystems() {
   // With nothing to open and a screen, the open-database dialog asks; a new
   // database is made by the engine, then opened as any other.
   startup.openDatabaseDialog = AskStartupDatabaseWithinBound;
-  InstallDialogWindowLookup([](intptr_t dialog) -> WindowPtr {
-    auto* record = reinterpret_cast<DialogRecord*>(dialog);
-    return DialogRecordIsLive(record) ? record->window : nullptr;
-  });
   startup.createDatabase = [](const FileSpec* structure, bool) -> OSErr {
     const OSErr err = CreateStartupStructure(structure);
     if (err != 0) return err;

@@ -169,6 +169,9 @@ void DlgSetTimer(DialogRecord* dialog, int32_t period, uint32_t startTick) {
   if (!dialog) return;
   dialog->timerMode = period;
   if (period != 0) dialog->timerStart = startTick != 0 ? startTick : CurrentTicks();
+  // The form's idle pass sends the timer event (27) at that interval.
+  dialog->timerInterval = period;
+  dialog->lastTimerTick = int32_t(dialog->timerStart);
 }
 
 void DlgResizeWindow(DialogRecord* dialog, int16_t width, int16_t height) {

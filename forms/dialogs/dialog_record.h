@@ -90,6 +90,7 @@ struct DialogRecord : FormWindow {
   int16_t formId;
   Str31 formName;
   DialogContextSave* contextChain;  // newest first
+  intptr_t userValue;    // a package's value for the dialog (entry codes 258, 259)
 };
 
 // What DialogEnterContext saves; kept by the caller on its stack.

@@ -6,7 +6,6 @@
 #include "foundation/resources/file_location_paths.h"
 #include "foundation/strings/char_forms.h"
 #include "foundation/text/alerts.h"
-#include "foundation/text/dialog_services.h"
 #include "foundation/text/message_strings.h"
 #include "framework/core/files/vfile.h"
 #include "framework/core/files/vfile_dialog_desc.h"
@@ -39,8 +38,6 @@ constexpr int16_t kMissingStructureBefore = 15;
 constexpr int16_t kMissingStructureAfter = 16;
 constexpr int16_t kDataPromptItem = 2;
 constexpr int32_t kScrollBarWidth = 16;
-
-DialogWindowProc dialogWindowLookup = nullptr;
 
 const char* const kTextColumns[] = {"TabName", "TabPath", "TabDataPath", "TabDummy"};
 const char* const kLongColumns[] = {"TabDBType", "TabDBOpenMode"};
@@ -100,8 +97,6 @@ std::string IndexedString(int16_t list, int16_t item) {
 }
 
 }  // namespace
-
-void InstallDialogWindowLookup(DialogWindowProc lookup) { dialogWindowLookup = lookup; }
 
 OpenDatabaseDialog::OpenDatabaseDialog(std::string* resultPath, uint8_t isNew)
     : VDialQZ(nullptr, kOpenDatabaseFormName), resultPath_(resultPath), isNew_(isNew) {}
@@ -287,11 +282,6 @@ bool OpenDatabaseDialog::PrepareDialog() {
 }
 
 bool OpenDatabaseDialog::LoadValues() {
-  if (WindowPtr window = dialogWindowLookup ? dialogWindowLookup(GetDialogReference()) : nullptr) {
-    const ShellDialogServices& services = DialogServices();
-    if (services.ShowProcessWindow) services.ShowProcessWindow(window); else ShowWindowRecord(window);
-    if (services.SelectProcessWindow) services.SelectProcessWindow(window); else SelectWindowRecord(window);
-  }
   if (isNew_) {
     SetMode(1);
     EnableObject("bOptions", false);

@@ -45,13 +45,6 @@ extern uint8_t OpenDatabaseDialogShowing;
 extern uint8_t CreateFolderOption;
 extern uint8_t WebCompanionOption;
 
-// The window of a host dialog, filled by the program (the forms own the
-// dialog records). The framework's dialogs open hidden and show themselves
-// through the window the host reports by address, which a 64-bit host does
-// not hand out; with this the dialog is shown once its form is open.
-using DialogWindowProc = WindowPtr (*)(intptr_t dialogReference);
-void InstallDialogWindowLookup(DialogWindowProc lookup);  // null: none
-
 class OpenDatabaseDialog : public VDialQZ {
  public:
   OpenDatabaseDialog(std::string* resultPath, uint8_t isNew);

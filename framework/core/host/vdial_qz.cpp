@@ -140,8 +140,8 @@ bool VDialQZ::OpenOnHost(int32_t defaultKind, int16_t mode) {
   state_ = 2;
   ClearEntryBlock(&b);
   b.long1 = dialog_;
-  SendHostCode(kCodeReadLong, &b);
-  window_ = reinterpret_cast<WindowRecord*>(b.long2);
+  // The dialog record's window comes as the window's 32-bit token.
+  window_ = SendHostCode(kCodeReadLong, &b) == 0 ? WindowFromToken(uint32_t(b.long2)) : nullptr;
   nativeWindow_ = window_ ? NativeWindowHandle(window_) : nullptr;
   return true;
 }

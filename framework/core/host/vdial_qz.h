@@ -8,6 +8,9 @@
 // to destruction, and the host dialog's user value (entry codes 258, 259)
 // points back to it, so the host's call-backs find it by its reference.
 //
+// The opened dialog's window is read with entry code 262 on the dialog
+// reference, which answers the window's 32-bit token (WindowFromToken).
+//
 // State: 0 closed, 1 preparing, 2 open, 3 open inside an update batch.
 // Object setters open a batch (entry code 226) and the loops close it after
 // each event (227), so a series of changes is drawn once. A dialog may be

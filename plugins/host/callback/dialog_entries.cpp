@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include <map>
+#include <type_traits>
 
 #include "commands/dispatch/shell_services.h"
 #include "commands/messages/message_commands.h"
 #include "forms/dialogs/dialog_record.h"
+#include "forms/runtime/form_event_runner.h"
 #include "foundation/text/alerts.h"
 #include "platform/base/errors.h"
 #include "plugins/host/callback/entry_families.h"
@@ -103,6 +105,107 @@ void HandleEvent(DialogRecord* d, EntryParamBlock* block) {
 
 bool Installed() { return gDialogs.isLive && gDialogs.openTitled; }
 
+// The routines packages handed in, by dialog record: the filter of the 203
+// or 385 call running (the one of the call around it put back after), and
+// the call-back of 358 until 359 or the close.
+struct PackageRoutines {
+  PackageFormEventProc formEvent = nullptr;
+  PackageModelessProc modeless = nullptr;
+};
+std::map<const DialogRecord*, PackageRoutines>& DialogPackageRoutines() {
+  static std::map<const DialogRecord*, PackageRoutines> routines;
+  return routines;
+}
+
+void ForgetDialogPackageRoutines(const DialogRecord* d) { DialogPackageRoutines().erase(d); }
+
+// What the forms call after each event's methods: the package's filter gets
+// the dialog record, the event being handled, the object's name as a
+// zero-terminated text and the form event.
+void DialogFormEventAdapter(ConstStringPtr, void* dialog, void*, ConstStringPtr name, int16_t event, int16_t) {
+  auto* d = static_cast<DialogRecord*>(dialog);
+  auto it = DialogPackageRoutines().find(d);
+  if (it == DialogPackageRoutines().end() || !it->second.formEvent || !DialogRecordIsLive(d)) return;
+  const PackageFormEventProc routine = it->second.formEvent;
+  char text[kPassedTextRoom] = {};
+  if (name) std::memcpy(text, name + 1, name[0] < kPassedTextRoom - 1 ? name[0] : kPassedTextRoom - 1);
+  routine(reinterpret_cast<intptr_t>(d), d->currentEvent, text, event);
+}
+static_assert(std::is_same_v<decltype(&DialogFormEventAdapter), FormDialogCallback>);
+
+bool DialogModelessAdapter(DialogRecord* d, EventRecord* event) {
+  auto it = DialogPackageRoutines().find(d);
+  if (it == DialogPackageRoutines().end() || !it->second.modeless) return false;
+  return it->second.modeless(reinterpret_cast<intptr_t>(d), event) != 0;
+}
+static_assert(std::is_same_v<decltype(&DialogModelessAdapter), DialogModelessCallback>);
+
+// The package's filter for one call; the forms get the adapter, or no
+// filter when the package gave none.
+class DialogScopedFilter {
+ public:
+  DialogScopedFilter(const DialogRecord* d, intptr_t routine) : d_(d) {
+    PackageRoutines& r = DialogPackageRoutines()[d];
+    previous_ = r.formEvent;
+    r.formEvent = reinterpret_cast<PackageFormEventProc>(routine);
+    given_ = routine != 0;
+  }
+  ~DialogScopedFilter() {
+    auto it = DialogPackageRoutines().find(d_);
+    if (it == DialogPackageRoutines().end()) return;  // closed meanwhile
+    it->second.formEvent = previous_;
+    if (!it->second.formEvent && !it->second.modeless) DialogPackageRoutines().erase(it);
+  }
+  DialogScopedFilter(const DialogScopedFilter&) = delete;
+  DialogScopedFilter& operator=(const DialogScopedFilter&) = delete;
+  void* Filter() const { return given_ ? reinterpret_cast<void*>(&DialogFormEventAdapter) : nullptr; }
+
+ private:
+  const DialogRecord* d_;
+  PackageFormEventProc previous_ = nullptr;
+  bool given_ = false;
+};
+
+// User values of windows that are no dialog's, by the window's token; the
+// entries of windows gone are dropped at the next store.
+std::map<uint32_t, intptr_t>& DialogWindowUserValues() {
+  static std::map<uint32_t, intptr_t> values;
+  return values;
+}
+
+// 258 and 259: the dialog record's own slot, a dialog's window standing for
+// its dialog; any other window of the layer keeps its value here.
+bool DialogUserValueEntry(int16_t code, EntryParamBlock* block) {
+  if (code != 258 && code != 259) return false;
+  auto* d = reinterpret_cast<DialogRecord*>(block->long1);
+  if (!DialogRecordIsLive(d)) {
+    auto* window = reinterpret_cast<WindowPtr>(block->long1);
+    if (!IsLiveWindow(window)) {
+      block->error = kHostCodeNotServed;
+      return true;
+    }
+    d = DialogOfWindow(window);
+    if (!d) {
+      auto& values = DialogWindowUserValues();
+      const uint32_t token = WindowToken(window);
+      if (code == 259) {
+        auto it = values.find(token);
+        block->long2 = it == values.end() ? 0 : it->second;
+        return true;
+      }
+      for (auto it = values.begin(); it != values.end();) it = WindowFromToken(it->first) ? std::next(it) : values.erase(it);
+      values[token] = block->long2;
+      return true;
+    }
+  }
+  if (code == 258) {
+    d->userValue = block->long2;
+  } else {
+    block->long2 = d->userValue;
+  }
+  return true;
+}
+
 // +310 gets the hit name, length-prefixed as the framework's dialogs read it.
 void PutHitName(EntryParamBlock* block, ConstStringPtr hit) {
   std::memset(block->text2, 0, sizeof block->text2);
@@ -118,7 +221,8 @@ void PutHitName(EntryParamBlock* block, ConstStringPtr hit) {
 void ModalLoop(DialogRecord* d, EntryParamBlock* block) {
   Str255 hit;
   uint8_t cancelled = 0;
-  const uint8_t ended = DlgModalDialog(d, hit, &cancelled, reinterpret_cast<void*>(block->long2));
+  DialogScopedFilter filter(d, block->long2);
+  const uint8_t ended = DlgModalDialog(d, hit, &cancelled, filter.Filter());
   PutHitName(block, hit);
   block->flag = cancelled;
   block->flag2 = ended;
@@ -166,7 +270,8 @@ void FilteredEvent(DialogRecord* d, EntryParamBlock* block) {
   }
   Str255 hit;
   uint8_t done = 0;
-  block->objectValue = DlgHandleEvent(d, event, hit, &done, reinterpret_cast<void*>(block->long2));
+  DialogScopedFilter filter(d, block->long2);
+  block->objectValue = DlgHandleEvent(d, event, hit, &done, filter.Filter());
   PutHitName(block, hit);
   block->shortValue = done;
   block->flag2 = d->closeRequested;
@@ -257,6 +362,7 @@ bool DialogRecordEntry(int16_t code, EntryParamBlock* block) {
       break;
     default:
       LeaveContextsOf(d);
+      ForgetDialogPackageRoutines(d);
       DlgClose(d);
       break;
   }
@@ -269,7 +375,15 @@ void InstallDialogEntryServices(const DialogEntryServices* services) {
   gDialogs = services ? *services : DialogEntryServices{};
 }
 
+bool DialogWindowToken(const void* address, int32_t* value) {
+  const auto* d = static_cast<const DialogRecord*>(address);
+  if (!DialogRecordIsLive(d)) return false;
+  *value = d->window ? int32_t(WindowToken(d->window)) : 0;
+  return true;
+}
+
 bool DialogEntry(int16_t code, EntryParamBlock* block) {
+  if (DialogUserValueEntry(code, block)) return true;
   if (DialogRecordEntry(code, block)) return true;
   switch (code) {
     case 201: case 214: case 226: case 227: case 233: case 234: case 237: case 261: case 358: case 359:
@@ -307,13 +421,18 @@ bool DialogEntry(int16_t code, EntryParamBlock* block) {
     case 233: gDialogs.gotoPage(d, int16_t(block->long2)); break;
     case 234: block->long2 = gDialogs.currentPage(d); break;
     case 237: DropReport(d, block); break;
-    case 358:
-      gDialogs.registerModeless(d, reinterpret_cast<bool (*)(DialogRecord*, EventRecord*)>(block->long2));
+    case 358: {
+      // The forms call the host's adapter, which calls the package's routine.
+      const auto routine = reinterpret_cast<PackageModelessProc>(block->long2);
+      DialogPackageRoutines()[d].modeless = routine;
+      gDialogs.registerModeless(d, routine ? DialogModelessAdapter : nullptr);
       // Its window joins the process's window table with the kind given.
       if (d->window && block->long3 != 0) CommandShell().registerWindow(d->window, int32_t(block->long3));
       break;
+    }
     case 359:
       gDialogs.unregisterModeless(d);
+      ForgetDialogPackageRoutines(d);
       gDialogs.closeWindow(d);
       break;
     case 363: gDialogs.closeWindow(d); break;

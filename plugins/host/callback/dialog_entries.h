@@ -41,6 +41,17 @@
 //   and nothing changes.
 //   416 select object +310; 428 select text +276 to +280 (object +310 first
 //       when named); 515 +266 = a copy of the edited text
+//   258 +276 becomes the user value of +272, 259 +276 = that value: +272 a
+//       dialog record (a dialog's window stands for its dialog) or another
+//       window of the layer; anything else answers -1
+//   262 on a dialog record's address: +276 = its window's 32-bit token
+//       (WindowFromToken gives the window back; 0 while it has none)
+//
+// Routines a package hands in: the filter of 203 and 385 has the shape of
+// PackageFormEventProc and the call-back of 358 that of PackageModelessProc.
+// The forms call their own shapes; the host calls the package's routine
+// through an adapter of its own, with the dialog record as the dialog's
+// reference and the event record being handled.
 #pragma once
 
 #include <cstdint>
@@ -82,3 +93,13 @@ void InstallDialogEntryServices(const DialogEntryServices* services);  // copied
 
 // The family the dispatcher asks; false for a code it does not serve.
 bool DialogEntry(int16_t code, EntryParamBlock* block);
+
+// type: the form event (4 click, 13 double click, 27 timer and the others
+// of the forms run time); objectName zero-terminated, "" for none.
+using PackageFormEventProc = void (*)(intptr_t dialog, EventRecord* event, const char* objectName, int16_t type);
+// Answers whether the event was the dialog's.
+using PackageModelessProc = uint8_t (*)(intptr_t dialog, EventRecord* event);
+
+// Code 262's answer for the address of a live dialog record: true with the
+// token of its window; false for any other address.
+bool DialogWindowToken(const void* address, int32_t* value);

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "foundation/memory/low_memory.h"
+#include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/callback/handed_addresses.h"
@@ -21,11 +22,13 @@ bool AcceptedWithoutWork(int16_t code) {
 
 // Code 262 reads 32 bits at an address the package names: served only for
 // areas the host handed out, since any other address could crash the server
-// or read what the package must not see.
+// or read what the package must not see. A dialog record's first field is
+// its window, which reaches the package as the window's token.
 bool MemoryRead(int16_t code, EntryParamBlock* block) {
   if (code != 262) return false;
   int32_t value = 0;
-  if (ReadHandedAddress(reinterpret_cast<const void*>(block->long1), &value)) block->long2 = value;
+  const auto* address = reinterpret_cast<const void*>(block->long1);
+  if (ReadHandedAddress(address, &value) || DialogWindowToken(address, &value)) block->long2 = value;
   else block->error = kHostCodeNotServed;
   return true;
 }

@@ -123,10 +123,6 @@ class OpenDatabaseDialogTest : public DialogTest {
     entries.closeWindow = DlgCloseWindow;
     InstallDialogEntryServices(&entries);
     InstallDialogVariableEntryFamily(DialogVariableEntry);
-    InstallDialogWindowLookup([](intptr_t dialog) -> WindowPtr {
-      auto* record = reinterpret_cast<DialogRecord*>(dialog);
-      return DialogRecordIsLive(record) ? record->window : nullptr;
-    });
     scriptedHits.clear();
     static FormRunHandlers run{};
     run = FormRunHandlers{};
@@ -158,7 +154,6 @@ class OpenDatabaseDialogTest : public DialogTest {
   }
   void TearDown() override {
     win::ClearFileDialogAnswers();
-    InstallDialogWindowLookup(nullptr);
     InstallDialogVariableEntryFamily(nullptr);
     InstallDialogEntryServices(nullptr);
     gHostEntry = savedEntry_;

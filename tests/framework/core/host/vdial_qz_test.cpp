@@ -325,7 +325,7 @@ class VDialQZWindowTest : public DialogTest {
       window = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01" "x"), false, 5,
                                reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
     };
-    host_.answers[262] = [this](EntryParamBlock* b) { b->long2 = intptr_t(window); };
+    host_.answers[262] = [this](EntryParamBlock* b) { b->long2 = WindowToken(window); };
     host_.answers[363] = [this](EntryParamBlock*) { DisposeWindowRecord(window); };
   }
   void TearDown() override {
