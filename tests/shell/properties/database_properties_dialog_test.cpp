@@ -125,10 +125,6 @@ class DatabasePropertiesTest : public DialogTest {
     entries.closeWindow = DlgCloseWindow;
     InstallDialogEntryServices(&entries);
     InstallDialogVariableEntryFamily(DialogVariableEntry);
-    InstallDialogWindowLookup([](intptr_t dialog) -> WindowPtr {
-      auto* record = reinterpret_cast<DialogRecord*>(dialog);
-      return DialogRecordIsLive(record) ? record->window : nullptr;
-    });
     propsScriptedHits.clear();
     static FormRunHandlers run{};
     run = FormRunHandlers{};
@@ -200,7 +196,6 @@ class DatabasePropertiesTest : public DialogTest {
     InstallResourceValueServices(nullptr);
     CloseStructureFile();
     ForgetPropertyPages();
-    InstallDialogWindowLookup(nullptr);
     InstallDialogVariableEntryFamily(nullptr);
     InstallDialogEntryServices(nullptr);
     gHostEntry = savedEntry_;
