@@ -25,6 +25,7 @@
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
 #include "network/tcpip/tcp_component.h"
+#include "platform/testkit/input_script.h"
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
@@ -227,6 +228,7 @@ class DatabasePropertiesTest : public DialogTest {
   VOpenDialogList* savedDialogs_ = nullptr;
   HostEntryProc savedEntry_ = nullptr;
   int32_t fixtureHandles_ = 0;
+  InputScript input_;  // a loop or an alert left without input is cancelled
 };
 
 TEST_F(DatabasePropertiesTest, ANewDatabaseShowsTheDefaultsAndAcceptingKeepsThem) {
@@ -385,6 +387,21 @@ TEST_F(DatabasePropertiesTest, CancellingStoresNothingAndPutsTheWebFiltersBack) 
   EXPECT_TRUE(asked.timeouts.empty());
   EXPECT_EQ(ResReadLong(FourCC("tim!"), 0, -7), -7);
   EXPECT_EQ(ResReadLong(FourCC("AUre"), -1, -7), -7);
+}
+
+TEST_F(DatabasePropertiesTest, ARefusedChangeOfTheTextComparisonKeepsTheDialogOpen) {
+  // The indexes were built with mode 0; mode 1 is chosen and the change is
+  // not confirmed: the acceptance is refused and the dialog stays open until
+  // it is cancelled.
+  auto* dialog = new PropsObservedDialog();
+  dialog->setOnLoad = {{"bstrcomp", 1}, {"xtimeout", 40}};
+  Script({}, 'a');
+  Keys("c");
+  EXPECT_FALSE(dialog->DoModal(0));
+  delete dialog;
+  EXPECT_EQ(ResReadLong(FourCC("cmps"), -2, -7), -7);
+  EXPECT_EQ(ResReadLong(FourCC("tim!"), 0, -7), -7);
+  EXPECT_EQ(asked.restoredFilters, 1);
 }
 
 TEST_F(DatabasePropertiesTest, ReconnectionSslAndTheListeningAddressReachTheNetwork) {
