@@ -841,11 +841,12 @@ void InstallPropertiesWiring() {
     return true;
   };
   InstallPropertiesServices(&services);
-  // The settings of the open database: its structure file and header.
+  // The settings of the open database are read from its structure file. The
+  // header is held while the properties are edited; the engine keeps its
+  // own copy, which the dialog edits and the engine writes back.
   static ResourceValueServices values{};
   values = ResourceValueServices{};
   values.structureFile = [] { return StructureFileRefNum; };
-  values.structureHeader = [] { return &StructureHeader; };
   InstallResourceValueServices(&values);
 }
 
