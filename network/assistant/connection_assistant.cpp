@@ -190,6 +190,7 @@ void ConnectionAssistantDialog::FillFavourites() {
     WriteList(lists_[id]);
     if (newest) SelectRow(lists_[id], newest);
   }
+  newestFavourite_ = newest;
   if (newest == 0) SetDialogOption(2);
 }
 
@@ -207,6 +208,10 @@ bool ConnectionAssistantDialog::LoadValues() {
     GetListString(label, kAssistantTabStrings, int16_t(page + 2));
     SetObjectItemPString("fTab", -1, label);
   }
+  // The form starts its objects' variables afresh when it opens: the
+  // newest favourite is selected again.
+  if (newestFavourite_)
+    for (int32_t id : {kFav, kFav2, kFav3}) SelectRow(lists_[id], newestFavourite_);
   const int16_t current = GetDialogOption();
   const auto at = std::find(shown.begin(), shown.end(), current);
   SetObjectLong("fTab", at == shown.end() ? 1 : int32_t(at - shown.begin()) + 1);

@@ -96,6 +96,7 @@ class ConnectionAssistantDialog : public VDialQZ {
   std::string address_;
   std::string name_;
   int16_t protocol_ = 0;
+  int32_t newestFavourite_ = 0;  // the row FillFavourites selected
   List lists_[kListCount];
 };
 

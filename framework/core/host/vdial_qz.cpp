@@ -380,6 +380,12 @@ void VDialQZ::Select() {
 }
 
 void VDialQZ::ResizeWindow(int32_t width, int32_t height) {
+  if (width == -1 || height == -1) {
+    int32_t currentWidth = 0, currentHeight = 0;
+    GetWindowSize(&currentWidth, &currentHeight);
+    if (width == -1) width = currentWidth;
+    if (height == -1) height = currentHeight;
+  }
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.long1 = dialog_;
@@ -463,11 +469,8 @@ void VDialQZ::DispatchFormEvent(EventRecord* event, const char* name, uint8_t ty
 }
 
 void VDialQZ::ClickEvent(uint8_t type, EventRecord* event, const char* name, int16_t option) {
+  // The click point relative to the object, for the double click (13) too.
   Point where = event ? event->point : Point{0, 0};
-  if (type == 13) {
-    OnEvent13(name, option, where);
-    return;
-  }
   Rect rect{0, 0, 0, 0};
   EntryParamBlock b;
   ObjectBlock(&b, name);
@@ -480,7 +483,9 @@ void VDialQZ::ClickEvent(uint8_t type, EventRecord* event, const char* name, int
   where.h = int16_t(where.h - rect.left);
   where.v = int16_t(where.v - rect.top);
   uint16_t modifiers = event ? event->modifiers : 0;
-  if (type == 4) {
+  if (type == 13) {
+    OnEvent13(name, option, where);
+  } else if (type == 4) {
     OnClick4(name, option, where, modifiers);
   } else {
     OnClick25(name, option, where, modifiers);

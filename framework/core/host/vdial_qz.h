@@ -120,7 +120,8 @@ class VDialQZ : public VObject {
   void GetWindowSize(int32_t* width, int32_t* height);
   void Show(bool show);
   void Select();
-  // -1 keeps the current width or height.
+  // -1 keeps the current width or height (the host is sent the size to
+  // take, both parts given).
   void ResizeWindow(int32_t width, int32_t height);
   // The menu pops up as a native menu at (h, v) of the window's content or,
   // with an object name, of that object's rectangle, with the item checked;
@@ -207,7 +208,9 @@ class VDialQZ : public VObject {
   void ObjectOperation341(const char* name);
   void ObjectOperation244(const char* name);
   void ObjectOperation245(const char* name);
-  void ObjectOperation225(const char* name, int32_t a, int32_t b, bool view);
+  // The names of the table's fields of the types given (zero-terminated
+  // field-type bytes, null for every type).
+  void ObjectOperation225(const char* name, int16_t table, const uint8_t* types, bool view);
   void FillObjectWithTables(const char* name, bool view);
   // type "MENU" or "STR#".
   void FillObjectFromResource(const char* name, FourCharCode type, int16_t id);

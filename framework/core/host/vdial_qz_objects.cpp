@@ -469,11 +469,12 @@ void VDialQZ::ObjectOperation244(const char* name) { SetObjectLongs(244, name, 0
 
 void VDialQZ::ObjectOperation245(const char* name) { SetObjectLongs(245, name, 0, 0); }
 
-void VDialQZ::ObjectOperation225(const char* name, int32_t a, int32_t b, bool view) {
+void VDialQZ::ObjectOperation225(const char* name, int16_t table, const uint8_t* types, bool view) {
+  // The host reads the table at +0 and the type filter's address at +276.
   EntryParamBlock block;
   ClearEntryBlock(&block);
-  block.long2 = a;
-  block.long3 = b;
+  block.first = table;
+  block.long2 = reinterpret_cast<intptr_t>(types);
   block.long4 = view ? kUserStructureView : 0;
   SendObject(225, name, &block, true);
 }

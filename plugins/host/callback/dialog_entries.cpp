@@ -9,8 +9,10 @@
 #include "commands/messages/message_commands.h"
 #include "forms/dialogs/dialog_record.h"
 #include "forms/runtime/form_event_runner.h"
+#include "forms/runtime/form_host.h"
 #include "foundation/text/alerts.h"
 #include "platform/base/errors.h"
+#include "platform/qd/port.h"
 #include "plugins/host/callback/entry_families.h"
 
 namespace {
@@ -129,7 +131,26 @@ void DialogFormEventAdapter(ConstStringPtr, void* dialog, void*, ConstStringPtr 
   const PackageFormEventProc routine = it->second.formEvent;
   char text[kPassedTextRoom] = {};
   if (name) std::memcpy(text, name + 1, name[0] < kPassedTextRoom - 1 ? name[0] : kPassedTextRoom - 1);
-  routine(reinterpret_cast<intptr_t>(d), d->currentEvent, text, event);
+  // The package gets the event as the host took it: the forms have made a
+  // click's point local to the window by now, so a copy goes back to the
+  // screen's (global) coordinates.
+  EventRecord* current = d->currentEvent;
+  EventRecord copy{};
+  if (event == kEventMenuToDialog) {
+    // A command's event carries it in the message: the menu in the high
+    // word, the item in the low, as the forms' form event holds it.
+    if (current) copy = *current;
+    copy.message = CurrentFormRunState()->formRecord.parameter;
+    current = &copy;
+  } else if (current && current->kind == kMouseDown && d->window) {
+    copy = *current;
+    const GrafPtr saved = CurrentPort();
+    SetCurrentPort(&d->window->port);
+    LocalToGlobalPoint(&copy.point);
+    SetCurrentPort(saved);
+    current = &copy;
+  }
+  routine(reinterpret_cast<intptr_t>(d), current, text, event);
 }
 static_assert(std::is_same_v<decltype(&DialogFormEventAdapter), FormDialogCallback>);
 

@@ -51,7 +51,9 @@
 // PackageFormEventProc and the call-back of 358 that of PackageModelessProc.
 // The forms call their own shapes; the host calls the package's routine
 // through an adapter of its own, with the dialog record as the dialog's
-// reference and the event record being handled.
+// reference and the event record being handled: a click's point in screen
+// (global) coordinates, a command's event (18) with the command in its
+// message (menu in the high word, item in the low).
 #pragma once
 
 #include <cstdint>

@@ -66,7 +66,15 @@ class ObservedDialog : public OpenDatabaseDialog {
   void ObjectHit(const char* name, int16_t option) override {
     OpenDatabaseDialog::ObjectHit(name, option);
     Note(&afterHits);
+    int32_t rect[4] = {0, 0, 0, 0};
+    GetWindowRect(&rect[0], &rect[1], &rect[2], &rect[3]);
+    windowAfterHits.push_back({rect[0], rect[1], rect[2], rect[3]});
   }
+
+ public:
+  std::vector<std::vector<int32_t>> windowAfterHits;  // left, top, width, height
+
+ protected:
 
  private:
   void Note(std::map<std::string, int32_t>* into) {
@@ -123,6 +131,12 @@ class OpenDatabaseDialogTest : public DialogTest {
     entries.closeWindow = DlgCloseWindow;
     InstallDialogEntryServices(&entries);
     InstallDialogVariableEntryFamily(DialogVariableEntry);
+    // The program's forms know a dialog's run by the process's dialog mode,
+    // so the dialog's form events reach it.
+    static FormShellHooks forms{};
+    forms = FormShell();
+    forms.inDialogContext = [] { return CurrentFormRunState()->dialogFormMode != 0; };
+    InstallFormShellHooks(&forms);
     scriptedHits.clear();
     static FormRunHandlers run{};
     run = FormRunHandlers{};
@@ -275,6 +289,22 @@ TEST_F(OpenDatabaseDialogTest, AListedStructureStartsSelectedWithTheControlsOfIt
     delete dialog;
     RemoveRecentDatabase(path.c_str());
   }
+}
+
+TEST_F(OpenDatabaseDialogTest, MoreGrowsTheShownWindowWhereItIsAndLessShrinksItBack) {
+  std::string result;
+  auto* dialog = new ObservedDialog(&result, 0);
+  Script({"bExpand", "bExpand"}, 'c');
+  EXPECT_FALSE(dialog->DoModal(0));
+  ASSERT_EQ(dialog->windowAfterHits.size(), 2u);
+  const std::vector<int32_t>& more = dialog->windowAfterHits[0];
+  const std::vector<int32_t>& less = dialog->windowAfterHits[1];
+  EXPECT_EQ(more[3], less[3] + kExpandHeight);
+  EXPECT_EQ(more[2], less[2]);
+  EXPECT_EQ(more[0], less[0]) << "the window stays where it is";
+  EXPECT_EQ(more[1], less[1]);
+  EXPECT_EQ(less[3], 380) << "the form's height";
+  delete dialog;
 }
 
 TEST_F(OpenDatabaseDialogTest, AMissingStructureIsKindThreeAndCannotChooseData) {
@@ -476,6 +506,20 @@ class OpenDatabaseClicks : public OpenDatabaseDialogTest {
     ForgetProgramFormHandlers();
     OpenDatabaseDialogTest::TearDown();
   }
+  // A point in the first row of a list of the form on the screen.
+  static Point FirstRow(const char* name) {
+    Point p{0, 0};
+    DialogRecord* d = DlgOpen(kOpenDatabaseFormName, &kDialogEmptyRect, 1, 0, 0, nullptr, 0);
+    EXPECT_NE(d, nullptr);
+    if (!d) return p;
+    Rect object, content;
+    DlgGetObjectRect(d, name, &object);
+    GetPortGlobalRect(&d->window->port, &content);
+    p.h = int16_t(content.left + (object.left + object.right) / 2);
+    p.v = int16_t(content.top + object.top + 6);
+    DlgClose(d);
+    return p;
+  }
   // The centre of an object of the form on the screen, where the dialog
   // opens (the form's dialog comes back where it closed).
   static Point Centre(const char* name) {
@@ -532,6 +576,32 @@ TEST_F(OpenDatabaseClicks, AServerWithNothingToOpenOpensTheRecentEntryByAClickOn
   EXPECT_EQ(LiveHandleCount(), held);  // both runs gave back what they took
   InstallStartupDatabaseServices(nullptr);
   OpeningCounter = 0;
+}
+
+TEST_F(OpenDatabaseClicks, ADoubleClickOnARecentDatabaseOpensIt) {
+  MakeStructureOfKind("C:\\Bases\\Stock.QZB", 2, 0);
+  AddRecentDatabasePath("C:\\Bases\\Stock.QZB");
+  const Point row = FirstRow("TabName");
+  // The first double click in a list keeps what the run time makes for it
+  // for good: the second run is counted.
+  int32_t held = 0;
+  for (int run = 0; run < 2; ++run) {
+    held = LiveHandleCount();
+    FileSpec structure{};
+    int16_t answer = 0;
+    {
+      InputScript script;
+      script.Click(row.h, row.v);
+      script.Click(row.h, row.v);
+      answer = RunOpenDatabaseDialog(0, nullptr, &structure);
+      EXPECT_EQ(script.CancelsTyped(), 0) << "the double click ended the dialog";
+    }
+    EXPECT_EQ(answer, kOpenDialogExisting);
+    char path[kPathTextLimit];
+    PathFromFileSpec(&structure, path, kPathTextLimit);
+    EXPECT_STREQ(path, "C:\\Bases\\Stock.QZB");
+  }
+  EXPECT_EQ(LiveHandleCount(), held);
 }
 
 }  // namespace

@@ -150,6 +150,12 @@ TEST_F(VDialQZObjectsTest, SettersSendTheirFields) {
          EXPECT_EQ(b->handle, reinterpret_cast<void*>(0x44));
          EXPECT_EQ(b->long4, 911);
        }},
+      {"field names by table and types", 225, [&](VDialQZ* d) { d->ObjectOperation225("n", 3, types, true); },
+       [&](const EntryParamBlock* b) {
+         EXPECT_EQ(b->first, 3);
+         EXPECT_EQ(b->long2, intptr_t(types));
+         EXPECT_EQ(b->long4, 911);
+       }},
       {"long from value", 338, [&](VDialQZ* d) { d->ObjectLongFromValue("n", &real); },
        [](const EntryParamBlock* b) { EXPECT_EQ(b->objectValue, 1); }},
       {"attach list", 235,

@@ -343,6 +343,11 @@ TEST_F(VDialQZWindowTest, TheOpenWindowIsShownTitledMovedAndMeasured) {
   std::string title;
   int32_t rect[4] = {0, 0, 0, 0};
   bool disabled = false, enabledAgain = false;
+  std::vector<intptr_t> resized;
+  host_.answers[397] = [&](EntryParamBlock* b) {
+    resized.push_back(b->long2);
+    resized.push_back(b->long3);
+  };
   dialog->onLoad = [&](TestDialog* d) { visibleOnLoad = win::IsWindowVisible(NativeWindowHandle(window)); };
   dialog->onHit = [&](TestDialog* d, const std::string&) {
     visibleOnHit = win::IsWindowVisible(NativeWindowHandle(window));
@@ -353,6 +358,8 @@ TEST_F(VDialQZWindowTest, TheOpenWindowIsShownTitledMovedAndMeasured) {
     title.assign(reinterpret_cast<const char*>(shown + 1), shown[0]);
     d->SetWindowRect(150, 160, 250, 90);
     d->GetWindowRect(&rect[0], &rect[1], &rect[2], &rect[3]);
+    d->ResizeWindow(-1, 120);
+    d->ResizeWindow(300, -1);
     // Disabled while another dialog runs over it, then back.
     d->EnableDialog(false);
     disabled = !win::IsWindowEnabled(NativeWindowHandle(window));
@@ -368,6 +375,8 @@ TEST_F(VDialQZWindowTest, TheOpenWindowIsShownTitledMovedAndMeasured) {
   EXPECT_TRUE(enabledAgain);
   EXPECT_EQ(rect[2], 250);
   EXPECT_EQ(rect[3], 90);
+  // The host's resize takes both parts: -1 is resolved to the current one.
+  EXPECT_EQ(resized, (std::vector<intptr_t>{250, 120, 300, 90}));
   int32_t left = 0, top = 0;
   EXPECT_EQ(dialog->GetWindowRecord(), nullptr);  // closed: the kept values answer
   dialog->GetWindowRect(&left, &top, &rect[2], &rect[3]);

@@ -2,7 +2,9 @@
 // the host entry function, whose dialog codes run the forms' dialog on a
 // form of the test's resource file; the forms' events come back to the
 // dialog object through the host's adapter of its filter.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -16,15 +18,26 @@
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/vdial_qz.h"
 #include "framework/core/host/vhost_bridge.h"
+#include "framework/core/io/vsystem.h"
+#include "network/assistant/server_favourites.h"
+#include "network/component/net_registry.h"
+#include "network/component/net_wrappers.h"
+#include "network/tcpip/tcp_component.h"
+#include "network/tcpip/winsock_binding.h"
+#include "platform/fs/file_meta.h"
+#include "platform/fs/win_files.h"
+#include "platform/rsrc/module_resources.h"
 #include "platform/testkit/input_script.h"
+#include "platform/time/clock.h"
+#include "platform/ui/input.h"
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "shell/system/program_folders.h"
 #include "tests/forms/dialogs/dialog_fixture.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
 #include "tests/forms/endtoend/program_form_reset.h"
 #include "tests/framework/core/strings/converter_fixture.h"
-#include "framework/core/io/vsystem.h"
 
 namespace {
 
@@ -45,6 +58,9 @@ class ChainDialog : public VDialQZ {
   bool visibleAtEvent = false;
   int32_t timerPeriod = 0;  // 0: no timer
   intptr_t valueOfWindow = 0;  // code 259 on the window, once loaded
+  int32_t resizeHeight = 0;    // the double click resizes the window to it
+  int32_t commandOnTimer = 0;  // posted to the dialog's form at the first timer event
+  Rect sizedTo{0, 0, 0, 0};
 
  protected:
   bool LoadValues() override {
@@ -65,9 +81,22 @@ class ChainDialog : public VDialQZ {
   }
   void OnEvent27(int16_t option) override {
     Note("27 page " + std::to_string(option));
+    if (commandOnTimer != 0) {
+      DlgPostMenuCommand(reinterpret_cast<DialogRecord*>(GetDialogReference()), commandOnTimer);
+      commandOnTimer = 0;
+    }
   }
-  void OnEvent13(const char* name, int16_t, Point) override {
-    Note(std::string("13 ") + name + " row " + std::to_string(GetObjectLong("tList")));
+  void OnCommand4() override { Note("18 copy"); }
+  void OnCommand(int32_t group, int32_t number) override {
+    Note("18 " + std::to_string(group) + " " + std::to_string(number));
+  }
+  void OnEvent13(const char* name, int16_t, Point where) override {
+    Note(std::string("13 ") + name + " row " + std::to_string(GetObjectLong("tList")) + " at " +
+         std::to_string(where.h) + "," + std::to_string(where.v));
+    if (resizeHeight != 0) {
+      ResizeWindow(-1, resizeHeight);
+      sizedTo = GetWindowRecord()->port.portRect;
+    }
     AcceptDialog();
   }
 
@@ -220,6 +249,7 @@ TEST_F(FrameworkDialogChainTest, ADoubleClickOnAListRowReachesTheDialog) {
     DlgClose(d);
   }
   bool accepted = false;
+  dialog->resizeHeight = 150;
   {
     InputScript script;
     script.Click(row.h, row.v);
@@ -228,8 +258,49 @@ TEST_F(FrameworkDialogChainTest, ADoubleClickOnAListRowReachesTheDialog) {
     EXPECT_EQ(script.CancelsTyped(), 0);
   }
   EXPECT_TRUE(accepted);
-  EXPECT_EQ(dialog->events, std::vector<std::string>{"13 tList row 1"});
+  // The point is inside the object, as for the other clicks.
+  EXPECT_EQ(dialog->events, std::vector<std::string>{"13 tList row 1 at 20,6"});
+  // Resized by the host through the framework, the width kept.
+  EXPECT_EQ(dialog->sizedTo.bottom - dialog->sizedTo.top, 150);
+  EXPECT_EQ(dialog->sizedTo.right - dialog->sizedTo.left, 300);
   delete dialog;
+  EXPECT_EQ(LiveHandleCount(), held);
+}
+
+TEST_F(FrameworkDialogChainTest, AnEditCommandReachesTheDialogAsItsCommand) {
+  auto* dialog = new ChainDialog();
+  dialog->timerPeriod = 1;
+  dialog->commandOnTimer = (262 << 16) | 4;
+  {
+    InputScript idle;
+    dialog->DoModal(0);
+  }
+  std::vector<std::string> commands;
+  for (const std::string& event : dialog->events)
+    if (event.rfind("18", 0) == 0) commands.push_back(event);
+  EXPECT_EQ(commands, std::vector<std::string>{"18 copy"});
+  delete dialog;
+}
+
+TEST_F(FrameworkDialogChainTest, AModelessDialogHearsItsTimerThroughTheRoutedEvents) {
+  const int32_t held = LiveHandleCount();
+  auto* dialog = new ChainDialog();
+  dialog->timerPeriod = 1;
+  ASSERT_TRUE(dialog->ShowModeless(0, false));
+  auto* record = reinterpret_cast<DialogRecord*>(dialog->GetDialogReference());
+  ASSERT_TRUE(record->modelessListed);
+  UseVirtualClock(true);
+  for (int i = 0; i < 3; ++i) {
+    AdvanceClock(int64_t(5) * 1000000 / 60);
+    EventRecord idle{};
+    idle.kind = kNullEvent;
+    DlgRouteEvent(&idle);
+  }
+  UseVirtualClock(false);
+  EXPECT_FALSE(dialog->events.empty()) << "the forms' modeless call reached the dialog, and its filter the timer";
+  for (const std::string& event : dialog->events) EXPECT_EQ(event, "27 page 1");
+  dialog->CloseModeless();  // deletes the dialog
+  EXPECT_EQ(ModelessDialogs, nullptr);
   EXPECT_EQ(LiveHandleCount(), held);
 }
 
@@ -252,6 +323,177 @@ TEST_F(FrameworkDialogChainTest, AWindowStandsForItsDialogAndOtherWindowsKeepThe
   EXPECT_EQ(WindowReference(plain), 77) << "the layer's own reference is left alone";
   DisposeWindowRecord(plain);
   EXPECT_EQ(Sent(259, intptr_t(plain)).error, kHostCodeNotServed) << "a window gone is no window";
+}
+
+// The built-in TCP/IP component's server side, as a published server runs it.
+NetComponentBlock ChainServerCall(int32_t context, int32_t selector) {
+  NetComponentBlock b = {};
+  b.selector = selector;
+  b.context = context;
+  TcpComponentEntry(&b);
+  return b;
+}
+
+int32_t ChainServerStart(const char* name, uint16_t* port) {
+  NetComponentBlock b = {};
+  b.selector = c_Init;
+  b.magic = kHostMagic;
+  b.optionValue = intptr_t(kHostVersion);
+  TcpComponentEntry(&b);
+  const int32_t context = b.context;
+  b = NetComponentBlock{};
+  b.selector = c_SetOption;
+  b.context = context;
+  b.optionCode = kOptionPort;
+  b.optionValue = 0;
+  TcpComponentEntry(&b);
+  b = NetComponentBlock{};
+  b.selector = c_Publish;
+  b.context = context;
+  b.name = reinterpret_cast<StringPtr>(const_cast<char*>(name));
+  TcpComponentEntry(&b);
+  *port = TcpListenerPort(context);
+  return b.result == 0 ? context : 0;
+}
+
+// The server connection assistant a plug-in asks for (code 552) on the
+// program's form, over the built-in TCP/IP component discovering a server
+// published on the loopback address.
+class AssistantChainTest : public FrameworkDialogChainTest {
+ protected:
+  void SetUp() override {
+    FrameworkDialogChainTest::SetUp();
+    if (HasFatalFailure()) return;
+    SharedDataPath[0] = 0;  // found again in this sandbox
+    resources_ = OpenProgramResources();
+    ASSERT_GE(resources_, 0);
+    SetSocketLayerAnyAddress(htonl(INADDR_LOOPBACK));
+    sandbox_.WriteFile("C/Windows/QZ.INI", "[QZServer]\nBroadcastAddress=127.0.0.1\n");
+    NcCreateRegistry();
+    uint16_t port = 0;
+    server_ = ChainServerStart("\x0B" "loop server", &port);
+    ASSERT_NE(server_, 0);
+    ASSERT_EQ(NcRegister(&TcpComponentEntry, 2, nullptr, nullptr), 0);
+    NcSetClientPort(port);
+    current_ = this;
+  }
+  void TearDown() override {
+    current_ = nullptr;
+    NcUnloadAll();
+    if (server_) ChainServerCall(server_, c_DeInit);
+    SetSocketLayerAnyAddress(0);
+    if (resources_ >= 0) CloseResourceFile(resources_);
+    SharedDataPath[0] = 0;
+    FrameworkDialogChainTest::TearDown();
+  }
+  std::string NativeOf(const std::string& name) {
+    std::string native;
+    EXPECT_TRUE(win::NativeFromWin((FavouritesFolder(true) + "\\" + name).c_str(), &native));
+    return native;
+  }
+  // A display's user while the dialog waits: the server answers the
+  // discovery; once a server is listed, its row is double-clicked; with
+  // nothing found the wait is cancelled after a bound.
+  static void OnIdle(uint32_t) {
+    AssistantChainTest* t = current_;
+    if (!t || !t->script_) return;
+    ChainServerCall(t->server_, c_Listen);
+    DialogRecord* d = DialogOfWindow(FrontWindow());
+    if (!d) return;
+    if (t->firstPage_ == 0) t->firstPage_ = DlgGetCurrentPage(d);
+    if (t->onlyLook_) {
+      // The favourites as listed, then cancelled.
+      EntryParamBlock b;
+      ClearEntryBlock(&b);
+      b.long1 = reinterpret_cast<intptr_t>(d);
+      std::memcpy(b.text2, "tFavoris", 9);
+      HostEntryDispatch(242, &b);
+      t->favourites_ = int32_t(b.long2);
+      HostEntryDispatch(207, &b);
+      t->favouriteSelected_ = int32_t(b.objectValue);
+      t->onlyLook_ = false;
+      t->script_->Key(win::VK_ESCAPE);
+      return;
+    }
+    if (++t->waits_ > 20000) {
+      t->script_->Key(win::VK_ESCAPE);
+      return;
+    }
+    if (t->clicked_) return;
+    EntryParamBlock b;
+    ClearEntryBlock(&b);
+    b.long1 = reinterpret_cast<intptr_t>(d);
+    std::memcpy(b.text2, "tIPList", 8);
+    HostEntryDispatch(242, &b);
+    if (b.long2 < 1) {
+      usleep(200);  // the answer travels through the loopback
+      return;
+    }
+    const Point row = FirstRow(d, "tIPList");
+    t->script_->Click(row.h, row.v);
+    t->script_->Click(row.h, row.v);
+    t->clicked_ = true;
+  }
+
+  static inline AssistantChainTest* current_ = nullptr;
+  int16_t resources_ = -1;
+  int32_t server_ = 0;
+  InputScript* script_ = nullptr;
+  int16_t firstPage_ = 0;
+  int32_t waits_ = 0;
+  bool clicked_ = false;
+  bool onlyLook_ = false;
+  int32_t favourites_ = 0;
+  int32_t favouriteSelected_ = 0;
+};
+
+TEST_F(AssistantChainTest, WithoutFavouritesItOpensOnTheTcpPageAndADoubleClickedServerBecomesAFavourite) {
+  EntryParamBlock b;
+  ClearEntryBlock(&b);
+  {
+    InputScript script;
+    script_ = &script;
+    win::SetInputIdleHook(&OnIdle);
+    HostEntryDispatch(552, &b);
+    script_ = nullptr;
+  }
+  EXPECT_EQ(firstPage_, 2) << "no favourite file: the TCP/IP page first";
+  EXPECT_TRUE(clicked_) << "the loopback server was listed";
+  ASSERT_EQ(b.error, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(b.text + 1), b.text[0]), "loop server");
+  ASSERT_NE(b.handle, nullptr);
+  Handle address = static_cast<Handle>(b.handle);
+  EXPECT_EQ(std::string(*address + 1, size_t(uint8_t((*address)[0]))), "127.0.0.1");
+  FreeHandle(address);
+  // The accepted server is the favourite file of its name.
+  const std::string path = NativeOf("loop server");
+  const std::string bytes = Sandbox::ReadFile(path);
+  std::string saved;
+  int16_t protocol = 0;
+  ASSERT_TRUE(DecodeServerFavourite(reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()), &saved,
+                                    &protocol));
+  EXPECT_EQ(saved, "127.0.0.1");
+  EXPECT_EQ(protocol, 2);
+  OSType type = 0, creator = 0;
+  GetTypeAndCreator(path, &type, &creator);
+  EXPECT_EQ(type, kServerFavouriteType);
+
+  // The next opening shows it on the favourites page, selected.
+  firstPage_ = 0;
+  onlyLook_ = true;
+  ClearEntryBlock(&b);
+  {
+    InputScript script;
+    script_ = &script;
+    win::SetInputIdleHook(&OnIdle);
+    HostEntryDispatch(552, &b);
+    script_ = nullptr;
+  }
+  EXPECT_EQ(firstPage_, 1);
+  EXPECT_EQ(favourites_, 1);
+  EXPECT_EQ(favouriteSelected_, 1);
+  EXPECT_EQ(b.text[0], 0) << "cancelled: no name";
+  EXPECT_EQ(b.handle, nullptr);
 }
 
 }  // namespace
