@@ -14,6 +14,8 @@
 #include "network/ssl/ssl_service.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "commands/messages/message_commands.h"
+#include "shell/fonts/default_fonts.h"
 #include "shell/processes/menu_bar_context.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_neighbours.h"
@@ -256,4 +258,6 @@ void InstallCommandServices() {
   const SslCommandRoutines routines{GenerateKeyPairOnBlock, EncryptBlobOnBlock, DecryptBlobOnBlock,
                                     CertificateRequestOnBlock};
   InstallSslCommandRoutines(&routines);
+  // MESSAGE draws in the database's message font.
+  InstallMessageFontSetter(SetMessageFont);
 }

@@ -125,7 +125,9 @@
 #include "shell/start/exit_method.h"
 #include "shell/start/program_start.h"
 #include "shell/start/startup_document.h"
+#include "shell/fonts/default_fonts.h"
 #include "shell/system/database_cache.h"
+#include "shell/system/database_constants.h"
 #include "shell/system/event_log_source.h"
 #include "shell/system/service_mode.h"
 #include "shell/system/splash_window.h"
@@ -301,6 +303,9 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
     return kPasswordModuleRefused;
   }
   CompiledModeFlag();
+  // The structure's default fonts replace the interface's; stored again with
+  // their sizes as used, so that the next opening converts nothing.
+  if (LoadDatabaseFonts() == 0) SaveDefaultFonts();
   LoadDatabaseLook();
   // The structure's look becomes current; its header's flag chooses look 5
   // over look 1 as the default of the other platform.

@@ -59,6 +59,13 @@ resource 'Swap' 256 "Swap templates"
   text "short group\r"
   text "byte [4]\r"
   text "end\r"
+  # 51: the program's 92-byte settings record ('CUST'): 16-bit fields to
+  # 40 (the window corners are points), the two memory sizes, 16-bit fields on.
+  text "AppSettings 51\r"
+  text "short [20]\r"
+  text "long [2]\r"
+  text "short [22]\r"
+  text "end\r"
   # 31: the 16-byte head of a token stream: marker, bytes used, size.
   text "TokenStreamHead 31\r"
   text "short marker\r"

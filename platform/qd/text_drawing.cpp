@@ -117,6 +117,13 @@ void MeasureCharPositions(int16_t count, const void* text, int16_t* positions) {
   }
 }
 
+namespace {
+FontMetricsTrapProc gFontMetricsTrap = nullptr;
+}  // namespace
+
+FontMetricsTrapProc FontMetricsTrapRoutine() { return gFontMetricsTrap; }
+void SetFontMetricsTrapRoutine(FontMetricsTrapProc routine) { gFontMetricsTrap = routine; }
+
 void GetFontMetrics(FontInfo* info) {
   if (!info) return;
   *info = {0, 0, 0, 0};
@@ -126,6 +133,7 @@ void GetFontMetrics(FontInfo* info) {
   if (!font) return;
   gfx::FontMetrics m = gfx::GetFontMetrics(*font);
   *info = {m.ascent, m.descent, m.widMax, m.leading};
+  if (gFontMetricsTrap) gFontMetricsTrap(info);
 }
 
 void FontNumberByName(ConstStringPtr name, int16_t* number) {

@@ -18,7 +18,12 @@
 void DrawTextRun(const void* text, int16_t first, int16_t count);
 // Width in pixels of the bytes in the port's text state (0 without a port).
 int16_t MeasureTextRun(const void* text, int16_t first, int16_t count);
+// The metrics of the port's font, then the font-metrics trap's routine
+// (0xA88B, set through the trap table) on them when one is set.
 void GetFontMetrics(FontInfo* info);
+using FontMetricsTrapProc = void (*)(FontInfo* info);
+FontMetricsTrapProc FontMetricsTrapRoutine();
+void SetFontMetricsTrapRoutine(FontMetricsTrapProc routine);
 // The pen offset of every byte boundary of count bytes: positions[0] is 0 and
 // positions[i] the width of the first i bytes (count + 1 entries; all 0
 // without a port).

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/qd/text_drawing.h"
 #include "platform/tbx/layer_traps.h"
 
 namespace {
@@ -29,11 +30,19 @@ TrapRoutine* Slot(uint16_t trap, TrapKind kind) {
 
 }  // namespace
 
+// The font-metrics trap is run by the drawing module, below the table: its
+// slot lives there.
 TrapRoutine GetTrapRoutine(uint16_t trap, TrapKind kind) {
+  if (trap == trap::kFontMetrics && kind == TrapKind::kToolboxTrap)
+    return reinterpret_cast<TrapRoutine>(FontMetricsTrapRoutine());
   TrapRoutine* s = Slot(trap, kind);
   return s ? *s : nullptr;
 }
 
 void SetTrapRoutine(uint16_t trap, TrapKind kind, TrapRoutine routine) {
+  if (trap == trap::kFontMetrics && kind == TrapKind::kToolboxTrap) {
+    SetFontMetricsTrapRoutine(reinterpret_cast<FontMetricsTrapProc>(routine));
+    return;
+  }
   if (TrapRoutine* s = Slot(trap, kind)) *s = routine;
 }

@@ -24,6 +24,9 @@ namespace trap {
 constexpr uint16_t kSetCursor = 0xA851;
 constexpr uint16_t kWaitForEvent = 0xA860;
 constexpr uint16_t kSetOrigin = 0xA878;
+// Runs on the metrics GetFontMetrics filled in (platform/qd/text_drawing.h);
+// none until set.
+constexpr uint16_t kFontMetrics = 0xA88B;
 constexpr uint16_t kNewWindow = 0xA913;
 constexpr uint16_t kDisposeWindow = 0xA914;
 constexpr uint16_t kShowWindow = 0xA915;

@@ -52,13 +52,10 @@ struct DefaultFontMetrics {
 };
 extern DefaultFontSettings DefaultFonts;
 extern DefaultFontMetrics DefaultMetrics;
-// Set at start-up: double-byte text support is on, and the system is of the
-// NT family (ours always is).
-extern uint8_t DoubleByteTextSupport;
-extern uint8_t NTFamilySystem;
 
 // Brings DefaultFonts into line: message font 4 and default font 3 become 1;
-// with double-byte support on the NT family default font 1 becomes 0; unless
+// with double-byte support (DoubleByteSystem) on the NT family default font 1
+// becomes 0; unless
 // the mode is 1 every size becomes size * 4 / 3 (9 -> 12).
 void NormalizeDefaultFonts(int16_t sizeMode);
 // Writes 'xfon' 0 of the structure file with the settings and mode 1 and
@@ -78,8 +75,10 @@ void SetStartupDefaultFonts(const int16_t interfaceSettings[5]);
 void SetDatabaseDefaultFonts(const int16_t settings[5], int16_t sizeMode);
 
 // The font pop-up: a text array of item 1 and 2 of string list 403 (fonts 0
-// and 1) and the names of the installed fonts in the layer's order.
-void FillFontPopup(TaggedValue* popup);
+// and 1) and the names of the installed fonts in the layer's order. What the
+// value held is released first; false when memory ran out (it is then
+// undefined).
+bool FillFontPopup(TaggedValue* popup);
 // The item (from 1) that shows a font: 1 for font 0, 2 for font 1; else the
 // last item from 2 on that bears the font's name, else the last that names
 // its number; else 1.
@@ -93,14 +92,16 @@ void DisposeMeasuringPort(GrafPtr port);
 // The routine of the font-metrics trap: metrics of the current port's font,
 // already filled in.
 void FontMetricsAdjust(FontInfo* metrics);
-// Once at start: records FontMetricsAdjust for the patch, installs the
-// database's font set-up, and gives the basic alert an empty item routine
-// when it has none.
+// Once at start: records FontMetricsAdjust for the patch and installs the
+// database's font set-up (SetDatabaseDefaultFonts) for LoadDatabaseFonts.
 void InstallShellCallbacks();
+// The patch keeps the trap's routine it replaces and puts it back; each does
+// nothing when already done (or before InstallShellCallbacks).
 void InstallFontMetricsPatch();
 void RemoveFontMetricsPatch();
 
 // Who draws the messages gets their font and size at every recomputation
-// (null: nobody). Installing hands the current values at once.
+// (null: nobody). Installed after the first recomputation, it gets the current
+// values at once.
 using MessageFontSetter = void (*)(int16_t font, int16_t size);
 void InstallMessageFontSetter(MessageFontSetter setter);

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "foundation/resources/file_location_paths.h"
+#include "shell/fonts/default_fonts.h"
 #include "shell/opening/database_files.h"
 #include "shell/opening/open_database_dialog.h"
 #include "shell/opening/recent_databases.h"
@@ -41,6 +42,11 @@ int16_t AskStartupDatabase(FileSpec* chosen, bool* otherType) {
 OSErr CreateStartupStructure(const FileSpec* structure) {
   OSErr err = CreateStructureFile(structure);
   if (err != 0) return err;
+  err = SaveDefaultFonts();
+  if (err != 0) {
+    CloseStructureFile();
+    return err;
+  }
   err = CloseStructureFile();
   if (err != 0) return err;
   AddRecentDatabase(structure);

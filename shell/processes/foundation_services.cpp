@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/resources/res_neighbours.h"
+#include "foundation/resources/resource_values.h"
 #include "foundation/text/process_services.h"
 #include "language/interpreter/executor.h"
 #include "platform/tbx/trap_table.h"
@@ -116,4 +117,9 @@ void InstallShellProcessServices() {
   port.setReplyProgress = SetReplyProgress;
   InstallProcessPort(&port);
   InstallEngineHost(&shellEngineHost);
+  // Small settings of negative ids ('xfon', 'mem!' -2, ...) live in the open
+  // structure file.
+  ResourceValueServices values{};
+  values.structureFile = [] { return StructureFileRefNum; };
+  InstallResourceValueServices(&values);
 }

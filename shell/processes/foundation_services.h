@@ -2,7 +2,9 @@
 // routines of the foundation's process table (yield, waits, delays, a
 // process's facts), the running process's number for the resource manager,
 // the language's per-process state (kept in each process context), and the
-// system-task trap, so the layer's system-task calls yield when due.
+// system-task trap, so the layer's system-task calls yield when due; and the
+// open structure's file for the small settings of the database
+// (resource_values.h).
 #pragma once
 
 #include "engine/engine.h"

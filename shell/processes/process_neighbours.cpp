@@ -1,5 +1,7 @@
 #include "shell/processes/process_neighbours.h"
 
+#include "shell/fonts/default_fonts.h"
+
 namespace {
 PackageNoticeCall gPackageNotice = nullptr;
 ProcessDocumentsCloser gDocumentsCloser = nullptr;
@@ -32,7 +34,7 @@ void ClosePackageWindowsOf(int16_t process) {
 }
 void DisposeWindowStack(ProcessContext*) {}
 void DisposeConnectionWindow(void*) {}
-void RemoveShellTrapPatches() {}
+void RemoveShellTrapPatches() { RemoveFontMetricsPatch(); }
 void RemoveSchedulerWindowsAndPatches() {}
 
 }  // namespace pending

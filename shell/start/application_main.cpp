@@ -1,11 +1,14 @@
 #include "shell/start/application_main.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "foundation/memory/low_memory.h"
 #include "foundation/resources/res_files.h"
+#include "foundation/resources/resource_byte_order.h"
 #include "foundation/resources/resource_values.h"
+#include "foundation/resources/swap_templates.h"
 #include "foundation/text/collation_tables.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/text_settings.h"
@@ -17,9 +20,11 @@
 #include "platform/base/endian.h"
 #include "platform/config/registry.h"
 #include "platform/mem/handles.h"
+#include "platform/mod/modules.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_swap.h"
 #include "platform/rsrc/resources.h"
+#include "shell/fonts/default_fonts.h"
 #include "shell/processes/foundation_services.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
@@ -31,6 +36,7 @@
 #include "shell/system/service_mode.h"
 #include "shell/ui/clipboard_hook.h"
 #include "shell/ui/file_type_registration.h"
+#include "shell/ui/toolbox_wrappers.h"
 
 AppSettingsRecord AppSettings = {};
 int16_t ApplicationResourceFile = 0;
@@ -73,6 +79,35 @@ bool ReadRegistryText(win::HKEY key, const char* name, Str255 text) {
   return true;
 }
 
+// The program's own resources: the framework's types among them (file
+// dialogs, toolbars) and the settings record are stored big-endian and read
+// in machine order.
+int32_t SwapProgramResource(int16_t direction, ResType type, int32_t byteSize, Ptr data) {
+  if (type == kAppSettingsType) {
+    // Template 51 serves both directions (its fields are fixed). Without the
+    // templates the same layout by type, so that the memory sizes never read
+    // byte-reversed.
+    int32_t covered = 0;
+    SwapByTemplate(ResourceTypeTemplate(type), data, 0, &covered, byteSize);
+    if (covered == 0) {
+      for (int16_t i = 0; ApplicationSwapTypes[i] != 0; ++i)
+        if (ApplicationSwapTypes[i] == type) SwapApplicationResource(direction, i, data, byteSize);
+    }
+    return 1;
+  }
+  return SwapRsrcProc(direction, type, byteSize, data);
+}
+
+// "ByteSwap.TXT" beside the program, else the program's 'Swap' 256.
+void LoadProgramSwapTemplates() {
+  char path[1024];
+  const uint32_t n = win::GetModuleFileNameA(nullptr, path, sizeof path);
+  FileSpec program = {};
+  if (n == 0 || n >= sizeof path || SpecFromNativePath(path, &program) != 0) return;
+  const OSErr err = LoadSwapTemplates(&program);
+  if (err != 0) std::fprintf(stderr, "QZServer: the swap templates did not load (error %d)\n", err);
+}
+
 void LoadInterfaceSettings() {
   uint8_t bytes[kInterfaceSettingsSize] = {};
   Handle h = FetchResource(kInterfaceSettingsType, 0);
@@ -82,6 +117,14 @@ void LoadInterfaceSettings() {
 }
 
 }  // namespace
+
+void OpenApplicationResources() {
+  if (ApplicationResourceFile > 0) return;
+  const int16_t programResources = OpenProgramResources();
+  if (programResources <= 0) return;
+  ApplicationResourceFile = programResources;
+  SetResourceSwapProc(programResources, SwapProgramResource);
+}
 
 void InstallProgramServices(const ProgramServices* s) { services = s ? *s : ProgramServices{}; }
 
@@ -94,6 +137,9 @@ AppSettingsRecord DecodeAppSettings(const uint8_t* bytes, int32_t size) {
   r.placementCorner2 = int32_t(LoadLE32(b + 32));
   r.keptSize = int32_t(LoadLE32(b + 40));
   r.requiredMemory = int32_t(LoadLE32(b + 44));
+  r.fontLeadingFloor = int16_t(LoadLE16(b + 60));
+  r.fontLineGrid = int16_t(LoadLE16(b + 72));
+  r.fontGridLines = int16_t(LoadLE16(b + 74));
   r.cacheUnits = int16_t(LoadLE16(b + 82));
   r.blockCount = int16_t(LoadLE16(b + 84));
   r.blockSizeKB = int16_t(LoadLE16(b + 86));
@@ -169,14 +215,11 @@ int16_t GetRegisteredOwner(Str255 owner, Str255 organisation) {
 
 void StartupInit() {
   StartServiceMode(ProgramCommandLine);
-  const int16_t programResources = OpenProgramResources();
-  if (programResources > 0) ApplicationResourceFile = programResources;
-  // The framework's own types among them (file dialogs, toolbars) are stored
-  // big-endian and read in machine order.
-  if (programResources > 0) SetResourceSwapProc(programResources, SwapRsrcProc);
+  OpenApplicationResources();
   SetPluginFolderNames();
   quitFlag = 0;
   LoadTextSettings();
+  SetStartupDefaultFonts(InterfaceSettings);
   InitCollationTables();
   BuildCollationTables();
   RegisterServerFileType();
@@ -184,6 +227,7 @@ void StartupInit() {
   StartLowMemoryCallback();
   InstallObjectStreams();
   InstallShellProcessServices();
+  InstallFontMetricsPatch();
   if (services.installSubsystems) services.installSubsystems();
   Str255 name;
   GetIndexedString(name, 33, 5);
@@ -195,9 +239,14 @@ void StartupInit() {
 }
 
 void ApplicationMain() {
+  // The program's own resources are the application resource file from the
+  // start: the settings record and the swap templates are among them.
+  OpenApplicationResources();
   UseFrameworkViews();  // the framework's start then starts its graphics
   InitFramework(services.hostEntry ? services.hostEntry : NoHostEntry);
   QuitKeyFlag = 1;
+  LoadProgramSwapTemplates();
+  InstallShellCallbacks();
   RFInit();
   OpenPreferencesFile();
   Handle settings = FetchResource(kAppSettingsType, 0);

@@ -7,8 +7,9 @@
 // plug-ins) directly: the program's main installs ProgramServices. An absent
 // entry is a part that is not there: nothing loads, the run returns at once.
 //
-// AppSettingsRecord is read from 'CUST' 0 of the program's resources (none in
-// this program: every field then takes its default) and is the shell's.
+// AppSettingsRecord is read from 'CUST' 0 of the program's resources
+// (shell/start/app_settings.r, converted by swap template 51; a missing one
+// gives every field its default) and is the shell's.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,12 @@ struct AppSettingsRecord {
   int32_t placementCorner2;  // +32
   int32_t keptSize;          // +40
   int32_t requiredMemory;    // +44
+  // The font metrics adjustment (default_fonts.h): with no line grid, the
+  // least leading of a font in 1/256 pixel; else the grid and the lines it
+  // steps by.
+  int16_t fontLeadingFloor;  // +60
+  int16_t fontLineGrid;      // +72
+  int16_t fontGridLines;     // +74
   int16_t cacheUnits;        // +82, units of 16384 bytes
   int16_t blockCount;        // +84
   int16_t blockSizeKB;       // +86
@@ -77,6 +84,10 @@ void SetPluginFolderNames();
 // HKLM "SOFTWARE\QZ\Setup" owner and organisation: 0 when both were read,
 // else -1 (the texts are then empty when the key is missing).
 int16_t GetRegisteredOwner(Str255 owner, Str255 organisation);
+
+// The program's own resources join the chain as the application resource
+// file, with their byte-order conversion; once.
+void OpenApplicationResources();
 
 void StartupInit();
 void ApplicationMain();

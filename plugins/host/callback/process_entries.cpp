@@ -13,6 +13,7 @@
 #include "platform/tbx/events.h"
 #include "platform/tbx/print_driver.h"
 #include "plugins/host/callback/entry_families.h"
+#include "shell/fonts/default_fonts.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
@@ -146,8 +147,12 @@ bool ProcessEntry(int16_t code, EntryParamBlock* block) {
       block->long1 = ProcessSlotCount();
       block->long2 = LiveProcessCount();
       break;
-    case 143: InstallTraps(block); break;
-    case 144: case 147: break;  // the layer's traps are never replaced
+    case 143:
+      InstallTraps(block);
+      InstallFontMetricsPatch();
+      break;
+    case 144: RemoveFontMetricsPatch(); break;
+    case 147: break;  // the layer's traps are never replaced
     case 148:
       if (InstallTraps(block)) Yield();
       break;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/qd/port.h"
+#include "platform/qd/text_drawing.h"
 #include "platform/tbx/layer_messages.h"
 #include "platform/testkit/layer_frame.h"
 #include "platform/tbx/trap_table.h"
@@ -158,6 +160,30 @@ TEST_F(EventsTest, APatchedTrapReplacesTheLayersRoutineUntilRestored) {
   SetTrapRoutine(trap::kWaitForEvent, TrapKind::kToolboxTrap, layer);
   EXPECT_FALSE(WaitForEvent(kEveryEvent, &e, 0, nullptr));
   EXPECT_EQ(GetTrapRoutine(0xA000 + 0x800 * 2, TrapKind::kOSTrap), nullptr);  // out of range
+}
+
+void EventsTestWidenLeading(FontInfo* info) { info->leading = int16_t(info->leading + 5); }
+
+TEST_F(EventsTest, TheFontMetricsTrapRunsOnTheFilledInMetrics) {
+  EXPECT_EQ(GetTrapRoutine(trap::kFontMetrics, TrapKind::kToolboxTrap), nullptr);
+  GrafPort port{};
+  OpenPortRecord(&port);
+  SetTextFont(1);
+  SetTextSize(12);
+  FontInfo plain{};
+  GetFontMetrics(&plain);
+  ASSERT_GT(plain.ascent, 0);
+  SetTrapRoutine(trap::kFontMetrics, TrapKind::kToolboxTrap, reinterpret_cast<TrapRoutine>(&EventsTestWidenLeading));
+  EXPECT_EQ(GetTrapRoutine(trap::kFontMetrics, TrapKind::kToolboxTrap),
+            reinterpret_cast<TrapRoutine>(&EventsTestWidenLeading));
+  FontInfo patched{};
+  GetFontMetrics(&patched);
+  EXPECT_EQ(patched.ascent, plain.ascent);
+  EXPECT_EQ(patched.leading, plain.leading + 5);
+  SetTrapRoutine(trap::kFontMetrics, TrapKind::kToolboxTrap, nullptr);
+  GetFontMetrics(&patched);
+  EXPECT_EQ(patched.leading, plain.leading);
+  ClosePortRecord(&port);
 }
 
 TEST_F(EventsTest, AModalLoopWithoutInputEndsWithCancel) {

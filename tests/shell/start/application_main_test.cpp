@@ -7,7 +7,12 @@
 #include <string>
 
 #include "platform/base/endian.h"
+#include "foundation/resources/swap_templates.h"
 #include "platform/config/registry.h"
+#include "platform/fs/file_locations.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
 #include "platform/testkit/sandbox.h"
 #include "shell/start/application_main.h"
 
@@ -49,6 +54,30 @@ TEST_F(ApplicationMainTest, SettingsRecordDefaultsAndMemoryFloor) {
   shortOne.requiredMemory = 7000000;
   EXPECT_FALSE(CheckMemoryAvailable(&shortOne, false));
   EXPECT_TRUE(CheckMemoryAvailable(&shortOne, true));
+}
+
+TEST_F(ApplicationMainTest, TheProgramsSettingsRecordReadsInMachineOrder) {
+  OpenApplicationResources();
+  ASSERT_GT(ApplicationResourceFile, 0);
+  sandbox_.WriteFile("C/App/probe", "");
+  FileSpec folder{};
+  ASSERT_EQ(SpecFromNativePath("C:\\App\\probe", &folder), 0);
+  ASSERT_EQ(LoadSwapTemplates(&folder), 0);  // the program's 'Swap' 256
+  Handle settings = FetchResource(kAppSettingsType, 0);
+  ASSERT_NE(settings, nullptr);
+  ASSERT_EQ(HandleByteSize(settings), kAppSettingsSize);
+  AppSettingsRecord r = DecodeAppSettings(reinterpret_cast<const uint8_t*>(*settings), HandleByteSize(settings));
+  EXPECT_EQ(r.keptSize, 50000);
+  EXPECT_EQ(r.requiredMemory, 300000);
+  EXPECT_EQ(r.cacheUnits, 64);
+  EXPECT_EQ(r.blockCount, 2);
+  EXPECT_EQ(r.blockSizeKB, 768);
+  EXPECT_EQ(r.placementMode, 0);
+  EXPECT_EQ(r.fontLeadingFloor, 0);
+  EXPECT_EQ(r.fontLineGrid, 0);
+  EXPECT_EQ(r.fontGridLines, 0);
+  CloseResourceFile(ApplicationResourceFile);
+  ApplicationResourceFile = 0;
 }
 
 TEST_F(ApplicationMainTest, InterfaceSettingsOutOfRangeAreReplaced) {

@@ -26,6 +26,7 @@
 #include "network/requests/login_requests.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_headers.h"
+#include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/testkit/sandbox.h"
 #include "tests/language/tokens/program_symbols.h"
@@ -268,6 +269,15 @@ TEST_F(ProgramTest, ServesThenStopsCleanAndChecksPasswordsWhenStartedAgain) {
   // Password keys cheap to derive: a loaded test machine answers in time.
   sandbox_.WriteFile("C/Windows/QZ.INI", "[QZServer]\nPasswordIterations=1000\n");
   const FileSpec structure = FreshStructure();
+  // Default fonts as an older structure stores them: sizes still to convert.
+  ASSERT_EQ(OpenStructureFile(&structure), 0);
+  Handle fonts = AllocHandle(12);
+  ASSERT_NE(fonts, nullptr);
+  const uint16_t oldFonts[6] = {1, 9, 12, 4, 9, 0};
+  for (int i = 0; i < 6; ++i) StoreLE16(*fonts + 2 * i, oldFonts[i]);
+  ASSERT_EQ(RFAddResource(fonts, FourCC("xfon"), 0), 0);
+  ASSERT_EQ(RFUpdateFile(StructureFileRefNum), 0);
+  EXPECT_EQ(CloseStructureFile(), 0);
   std::unique_ptr<RawClient> client;
   ASSERT_NO_FATAL_FAILURE(StartAndConnect(&client));
 
@@ -289,6 +299,13 @@ TEST_F(ProgramTest, ServesThenStopsCleanAndChecksPasswordsWhenStartedAgain) {
   FileSpec data;
   SpecFromNativePath("C:\\Fresh.QZD", &data);
   ASSERT_EQ(OpenStructureFile(&structure), 0);
+  // The opening converted the fonts' sizes and stored them as used.
+  fonts = RFGetResource(FourCC("xfon"), 0, false);
+  ASSERT_NE(fonts, nullptr);
+  ASSERT_EQ(HandleByteSize(fonts), 30);
+  std::vector<uint16_t> storedFonts;
+  for (int i = 0; i < 6; ++i) storedFonts.push_back(LoadLE16(*fonts + 2 * i));
+  EXPECT_EQ(storedFonts, (std::vector<uint16_t>{1, 12, 16, 1, 12, 1}));
   ASSERT_EQ(storage::OpenDataStorage(&data, storage::StorageOptions{}), 0);
   EXPECT_EQ(OpenDataDirectory(), 0);
   EXPECT_EQ(DirectoryTableCount(), 1);

@@ -7,7 +7,9 @@
 
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
+#include "platform/tbx/trap_table.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "shell/fonts/default_fonts.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/process_windows.h"
@@ -209,6 +211,20 @@ TEST_F(ProcessWindowEntriesTest, TrapPatchesAreInstalledOnlyWhereTheSchedulerHas
   EXPECT_EQ(Send(148)->error, 0);
   EXPECT_EQ(patchInstalls, 2);
   InstallSchedulerNeighbours(nullptr);
+}
+
+TEST_F(ProcessWindowEntriesTest, APackageTakesTheFontMetricsPatchOutAndPutsItBack) {
+  const TrapRoutine layers = GetTrapRoutine(kFontMetricsTrap, TrapKind::kToolboxTrap);
+  const TrapRoutine adjust = reinterpret_cast<TrapRoutine>(&FontMetricsAdjust);
+  InstallShellCallbacks();
+  InstallFontMetricsPatch();
+  ASSERT_EQ(GetTrapRoutine(kFontMetricsTrap, TrapKind::kToolboxTrap), adjust);
+  Send(144);
+  EXPECT_EQ(GetTrapRoutine(kFontMetricsTrap, TrapKind::kToolboxTrap), layers);
+  Send(143);
+  EXPECT_EQ(GetTrapRoutine(kFontMetricsTrap, TrapKind::kToolboxTrap), adjust);
+  RemoveFontMetricsPatch();
+  EXPECT_EQ(GetTrapRoutine(kFontMetricsTrap, TrapKind::kToolboxTrap), layers);
 }
 
 }  // namespace
