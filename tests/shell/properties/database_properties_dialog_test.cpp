@@ -31,6 +31,7 @@
 #include "plugins/host/callback/entry_dispatch.h"
 #include "shell/fonts/default_fonts.h"
 #include "shell/opening/open_database_dialog.h"
+#include "shell/processes/process_context.h"
 #include "shell/processes/scheduler_settings.h"
 #include "tests/forms/dialogs/dialog_fixture.h"
 #include "tests/framework/core/strings/converter_fixture.h"
