@@ -1,6 +1,7 @@
 #include "shell/properties/database_properties_dialog.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -133,6 +134,10 @@ bool PropsSchedulerSituationPreset(int16_t id, int16_t* preset) {
   *preset = SchedulerPresetOf(values[0], int16_t(values[2] * 256), int16_t(values[1] * 256));
   return true;
 }
+
+// A count shown in units (kilobytes, minutes) as stored in a 32-bit field:
+// the largest that fits when it is too large, 0 when negative.
+int32_t PropsScaled(int32_t shown, int32_t unit) { return std::clamp(shown, 0, INT32_MAX / unit) * unit; }
 
 }  // namespace
 
@@ -677,11 +682,11 @@ void PropertiesDialog::SaveProperties() {
   SaveHeaderValues();
   SaveSchedulerValues();
   SaveFontValues();
-  ResWriteLong(FourCC("mem!"), -2, GetObjectLong("cachemem") * kPropsBytesPerKilobyte);
-  ResWriteLong(FourCC("mem!"), -3, GetObjectLong("mincachemem") * kPropsBytesPerKilobyte);
+  ResWriteLong(FourCC("mem!"), -2, PropsScaled(GetObjectLong("cachemem"), kPropsBytesPerKilobyte));
+  ResWriteLong(FourCC("mem!"), -3, PropsScaled(GetObjectLong("mincachemem"), kPropsBytesPerKilobyte));
   ResWriteLong(FourCC("mem!"), -4, GetObjectLong("outsidemem"));
   ResWriteLong(FourCC("mem!"), 1, GetObjectLong("nbblocks"));
-  ResWriteLong(FourCC("mem!"), 0, GetObjectLong("sizeblock") * kPropsBytesPerKilobyte);
+  ResWriteLong(FourCC("mem!"), 0, PropsScaled(GetObjectLong("sizeblock"), kPropsBytesPerKilobyte));
   bool none = false;
   const int32_t position = GetObjectLong("xtimeout");
   int32_t minutes = TimeoutMinutes(position, &none);
@@ -700,7 +705,7 @@ void PropertiesDialog::SaveProperties() {
   ResWriteLong(FourCC("cmps"), -2, chosenComparison_);
   PropsWritePString(FourCC("tmpf"), -1, Text("temploc"));
   ResWriteLong(FourCC("tmpm"), -1, StoredTempFilesMode(GetObjectLong("u_tempuser") ? 1 : 0, Text("temploc")));
-  if (PropsServices().setTimeoutAll) PropsServices().setTimeoutAll(none ? 0 : minutes * 60);
+  if (PropsServices().setTimeoutAll) PropsServices().setTimeoutAll(none ? 0 : PropsScaled(minutes, 60));
   if (StructureHeader && StructureFileRefNum > 0) {
     RFChangedAndSave(StructureHeader, false);
     SaveTableDefinitions(0);
@@ -721,7 +726,8 @@ void PropertiesDialog::SaveHeaderValues() {
     StoreLE16(h + kPropsHeaderClientApiGroup, uint16_t(GroupOfPopupIndex(int16_t(GetObjectLong("xqzopen")))));
   }
   const int32_t lookItem = GetObjectLong("xinterf");
-  const int32_t look = lookItem - 2;
+  // An item off the pop-up leaves the look as it was.
+  const int32_t look = lookItem >= 1 && lookItem <= kPropsLookLastString ? lookItem - 2 : loadedLook_;
   const bool lookChanged = look != loadedLook_;
   if (lookChanged) PropsWriteDatabaseByte(kPropsLookType, kPropsStructureLookId, uint8_t(int8_t(look)));
   PropsWriteDatabaseByte(kPropsLookType, kPropsMacLookId, LookValueOfItem(GetObjectLong("xinterfmac")));
@@ -749,7 +755,7 @@ void PropertiesDialog::SaveHeaderValues() {
     h[kPropsHeaderLogRequired] = GetObjectLong("blogobli") ? 1 : 0;
     bit(kPropsIntegrity, GetObjectLong("bintegre") != 0);
     bit(kPropsAutoTransactions, GetObjectLong("bautotrans") != 0);
-    StoreLE32(h + kHeaderAutosave, uint32_t(std::max<int32_t>(0, GetObjectLong("autosave")) * kTicksPerMinute));
+    StoreLE32(h + kHeaderAutosave, uint32_t(PropsScaled(GetObjectLong("autosave"), kTicksPerMinute)));
     bit(kPropsRefuseClientApi, GetObjectLong("bQZOPEN") == 0);
     h[kPropsHeaderLoginAsksName] = GetObjectLong("blistuser") ? 0 : 1;
     h[kPropsHeaderSortedUsers] = GetObjectLong("sortedusers") ? 1 : 0;
@@ -801,7 +807,7 @@ void PropertiesDialog::SaveWebValues() {
   web.cookies = GetObjectLong("WebCookies");
   web.path = Text("WebPath");
   web.vars = GetObjectLong("WebVars");
-  web.cacheBytes = GetObjectLong("WebCache") * kPropsBytesPerKilobyte;
+  web.cacheBytes = PropsScaled(GetObjectLong("WebCache"), kPropsBytesPerKilobyte);
   web.homePage = Text("WebHomePage");
   web.dvPass = GetObjectLong("WebDvPass") ? 1 : 0;
   web.quzenPass = web.dvPass ? GetObjectLong("WebQuzenPass") : 0;

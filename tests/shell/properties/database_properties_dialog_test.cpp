@@ -460,6 +460,20 @@ TEST_F(DatabasePropertiesTest, TheLookAndTheHeaderFieldsAreStoredInTheStructure)
   EXPECT_EQ(look, 255);
 }
 
+TEST_F(DatabasePropertiesTest, SizesTooLargeForTheirFieldsStoreTheLargestThatFits) {
+  auto* dialog = new PropsObservedDialog();
+  dialog->setOnLoad = {{"cachemem", 3000000}, {"sizeblock", -5}, {"autosave", 900000}, {"xinterf", 0}};
+  EXPECT_TRUE(Run(dialog, {}, 'a'));
+  delete dialog;
+  EXPECT_EQ(ResReadLong(FourCC("mem!"), -2, 0), 2147483647 / 1024 * 1024);
+  EXPECT_EQ(ResReadLong(FourCC("mem!"), 0, -7), 0);
+  const uint8_t* h = reinterpret_cast<const uint8_t*>(*StructureHeader);
+  EXPECT_EQ(LoadLE32(h + 44), uint32_t(2147483647 / 3600 * 3600));
+  uint8_t look = 0;
+  // An item off the pop-up leaves the look as it was.
+  EXPECT_EQ(ResReadBytes(FourCC("Look"), 128, &look, 1, true), kResFromDbNotFound);
+}
+
 TEST_F(DatabasePropertiesTest, NamedStylesAreAddedRemovedAndRewrittenInListOrder) {
   auto* dialog = new PropsObservedDialog();
   dialog->textOnLoad = {};
