@@ -51,6 +51,8 @@ constexpr int16_t kWindowMenuTexts = 213;
 constexpr int16_t kHideWindowText = 2;
 constexpr int16_t kShowWindowText = 3;
 constexpr int16_t kApplicationMenu = 262;
+// The layer's event of an application command (its code in the message).
+constexpr int16_t kApplicationCommandEvent = 40;
 
 constexpr int32_t kServerCommands[] = {
     kCmdClipboard,     kCmdDatabaseProperties, kCmdNewLogFile,      kCmdStopLogFile, kCmdInstallService,
@@ -296,6 +298,11 @@ void InstallServerScreens(bool (*canShowDialogs)()) {
     WindowPtr under = nullptr;
     if (event.kind == kMouseDown && FindWindowPart(event.point, &under) == kInMenuBar) {
       if (const int32_t command = GetToolEntryId(&event)) DoServerMenuCommand(command);
+      return;
+    }
+    // The application's preferences command opens the database properties.
+    if (event.kind == kApplicationCommandEvent && uint32_t(event.message) == FourCC("PREF")) {
+      DoServerCommand(kCmdDatabaseProperties);
       return;
     }
     DlgRouteEvent(&event);

@@ -38,5 +38,7 @@ resource 'STR#' 132 "Time entry" purgeable
   strings
     ""
     "This is not a valid time."
+    "" "" "" "" "" "" "" "" "" ""
+    "None"  # 13 the none item of the user and group pop-up menus
   end
 end

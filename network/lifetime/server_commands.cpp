@@ -8,6 +8,7 @@
 #include "network/lifetime/connection_groups.h"
 #include "network/lifetime/server_run.h"
 #include "network/lifetime/server_screen.h"
+#include "shell/properties/database_properties_dialog.h"
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/server_window_model.h"
 #include "network/lifetime/system_processes.h"
@@ -220,6 +221,10 @@ int16_t DoServerCommand(int32_t command) {
     case kCmdLogBackup: status = CmdStartBackupCommand(true); break;
     case kCmdStartWeb: CmdCommandHooks.startWebServer(); break;
     case kCmdStopWeb: CmdCommandHooks.stopWebServer(); break;
+    case kCmdDatabaseProperties:
+      if (ServerScreenUsable()) DatabasePropertiesDialog();
+      else status = kCommandNeedsScreen;
+      break;
     default:
       // The clipboard, the dialogs, the window and the debugger's commands
       // show something: without a screen there is nothing to show them on.

@@ -30,7 +30,7 @@ resource 'STR#' 401 "Web server" purgeable
     "Web Connection"  # 26 an idle web connection process
     ""  # 27
     ""  # 28
-    ""  # 29
+    "Any address"  # 29 the web server listens on every address
     "WebFolder"  # 30 the default web folder, beside the structure file
   end
 end
