@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/engine.h"
+#include "foundation/resources/res_access.h"
 #include "foundation/resources/resource_values.h"
 #include "foundation/strings/char_forms.h"
 #include "foundation/text/alerts.h"
