@@ -35,6 +35,7 @@
 #include "plugins/host/callback/entry_dispatch.h"
 #include "shell/opening/database_files.h"
 #include "shell/opening/recent_databases.h"
+#include "shell/screen_wiring.h"
 #include "tests/forms/dialogs/dialog_fixture.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
 #include "tests/forms/endtoend/program_form_reset.h"
@@ -121,14 +122,7 @@ class OpenDatabaseDialogTest : public DialogTest {
     savedEntry_ = gHostEntry;
     gHostEntry = HostEntryDispatch;
     static DialogEntryServices entries{};
-    entries = DialogEntryServices{};
-    entries.isLive = DialogRecordIsLive;
-    entries.openTitled = DlgOpenTitled;
-    entries.beginUpdate = DlgBeginUpdate;
-    entries.endUpdate = DlgEndUpdate;
-    entries.gotoPage = DlgGotoPage;
-    entries.currentPage = DlgGetCurrentPage;
-    entries.closeWindow = DlgCloseWindow;
+    FillDialogEntryServices(&entries);
     InstallDialogEntryServices(&entries);
     InstallDialogVariableEntryFamily(DialogVariableEntry);
     // The program's forms know a dialog's run by the process's dialog mode,
