@@ -1,5 +1,6 @@
 // A method written as lines, parsed and saved in the structure as a 'CCQZ'
-// resource for the form tests that give objects and forms their methods.
+// resource for the form tests that give objects and forms their methods, or
+// run at once as a method of the process.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,9 +10,14 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "foundation/text/error_reporting.h"
+#include "language/interpreter/executor.h"
 #include "language/parser/formula_parse.h"
 #include "language/parser/line_parser.h"
 #include "language/tokens/method_store.h"
+#include "language/variables/runtime_error.h"
+#include "language/values/value_ops.h"
+#include "platform/mem/handles.h"
 
 // Answers the method's id; a line that does not parse fails the test.
 inline int16_t SaveMethodLines(const std::vector<std::string>& lines) {
@@ -27,4 +33,33 @@ inline int16_t SaveMethodLines(const std::vector<std::string>& lines) {
   EXPECT_EQ(SaveFormCCQZ(StructureFileRefNum, &id, blocks, int16_t(StatementCount(blocks)), nullptr), 0);
   DisposeStatementBlocks(blocks);
   return id;
+}
+
+// Runs the lines as a method (of the form window `window`; none when null)
+// and answers the run-time error it ended with, cleared for the next run. A
+// line that does not parse fails the test, and nothing runs: -1.
+inline int16_t RunMethodLines(const std::vector<std::string>& lines, void* window = nullptr) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r";
+  Handle blocks = nullptr;
+  std::vector<LineProblem> problems;
+  EXPECT_EQ(
+      ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), &blocks, &problems),
+      0);
+  EXPECT_TRUE(problems.empty()) << text << " line " << (problems.empty() ? 0 : problems[0].line) << " code "
+                                << (problems.empty() ? 0 : problems[0].code);
+  if (!problems.empty()) {
+    DisposeStatementBlocks(blocks);
+    return -1;
+  }
+  Handle result = AllocZeroedHandle(kTaggedValueSize);
+  MakeUndefinedValue(reinterpret_cast<TaggedValue*>(*result));
+  ExecuteMethod(blocks, int16_t(StatementCount(blocks)), nullptr, nullptr, nullptr, 0, 0, 0, window, 0, result, 0);
+  ClearValue(reinterpret_cast<TaggedValue*>(*result));
+  FreeHandle(result);
+  DisposeStatementBlocks(blocks);
+  const int16_t error = LastRuntimeError;
+  LastRuntimeError = 0;
+  RuntimeErrorCode = 0;
+  return error;
 }
