@@ -449,9 +449,10 @@ TEST_F(OpenDatabaseDialogTest, FromTheTemplateANewDatabaseIsACopyHandedBackAsExi
 
 std::vector<std::string> startupOpened;
 
-TEST_F(OpenDatabaseDialogTest, AServerWithNothingToOpenOpensTheListedDatabase) {
-  MakeStructureOfKind("C:\\Bases\\Stock.QZB", 1, 0);
-  AddRecentDatabasePath("C:\\Bases\\Stock.QZB");
+// The start-up asks with the dialog and records what it opens (the list
+// cleared); no document of the command line, and not the first opening, so
+// no document of the shell either.
+void OpenDialogTestRecordStartupOpenings() {
   startupOpened.clear();
   StartupDatabaseServices services = {};
   services.openDatabaseFiles = [](const FileSpec* structure, const FileSpec* data) -> OSErr {
@@ -464,7 +465,13 @@ TEST_F(OpenDatabaseDialogTest, AServerWithNothingToOpenOpensTheListedDatabase) {
   services.openDatabaseDialog = AskStartupDatabase;
   InstallStartupDatabaseServices(&services);
   ClearCommandLineDocuments();
-  OpeningCounter = 1;  // not the first opening: no document of the shell
+  OpeningCounter = 1;
+}
+
+TEST_F(OpenDatabaseDialogTest, AServerWithNothingToOpenOpensTheListedDatabase) {
+  MakeStructureOfKind("C:\\Bases\\Stock.QZB", 1, 0);
+  AddRecentDatabasePath("C:\\Bases\\Stock.QZB");
+  OpenDialogTestRecordStartupOpenings();
   Script({}, 'a');
   EXPECT_TRUE(OpenStartupDatabase());
   EXPECT_EQ(startupOpened,
@@ -536,19 +543,7 @@ TEST_F(OpenDatabaseClicks, AServerWithNothingToOpenOpensTheRecentEntryByAClickOn
   MakeStructureOfKind("C:\\Bases\\Stock.QZB", 2, 1);
   AddRecentDatabasePath("C:\\Bases\\Stock.QZB");
   const Point ok = Centre("bOK");
-  startupOpened.clear();
-  StartupDatabaseServices services = {};
-  services.openDatabaseFiles = [](const FileSpec* structure, const FileSpec* data) -> OSErr {
-    char s[kPathTextLimit], d[kPathTextLimit];
-    PathFromFileSpec(structure, s, kPathTextLimit);
-    PathFromFileSpec(data, d, kPathTextLimit);
-    startupOpened.push_back(std::string(s) + "+" + d + " mode " + std::to_string(OpenModeSetting));
-    return 0;
-  };
-  services.openDatabaseDialog = AskStartupDatabase;
-  InstallStartupDatabaseServices(&services);
-  ClearCommandLineDocuments();
-  OpeningCounter = 1;
+  OpenDialogTestRecordStartupOpenings();
   // The row's picture, a program resource that stays loaded with its file.
   ASSERT_NE(FetchResource(FourCC("PICT"), int16_t(kCodeKindPictureBase + 2)), nullptr);
   const int32_t held = LiveHandleCount();
