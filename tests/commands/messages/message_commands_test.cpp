@@ -81,21 +81,11 @@ class MessageCommandsTest : public ProgramFormsTest {
     return RunMethodLines(lines);
   }
   static double NumberOf(const char* name) {
-    Str255 n;
-    n[0] = uint8_t(std::strlen(name));
-    std::memcpy(n + 1, name, n[0]);
-    TaggedValue v;
-    MakeUndefinedValue(&v);
-    GetProcessVariable(n, &v);
+    TaggedValue v = ProcessVariableNamed(name);
     return ValueAsNumber(&v);
   }
   static std::string TextOf(const char* name) {
-    Str255 n;
-    n[0] = uint8_t(std::strlen(name));
-    std::memcpy(n + 1, name, n[0]);
-    TaggedValue v;
-    MakeUndefinedValue(&v);
-    GetProcessVariable(n, &v);
+    TaggedValue v = ProcessVariableNamed(name);
     Str255 text;
     GetValueString(&v, text);
     return std::string(reinterpret_cast<const char*>(text + 1), text[0]);

@@ -52,13 +52,7 @@ class RecordMethodTest : public RecordCommandsTest {
   }
 
   static TaggedValue Value(const char* name) {
-    Str255 n;
-    n[0] = uint8_t(std::strlen(name));
-    std::memcpy(n + 1, name, n[0]);
-    TaggedValue v;
-    MakeUndefinedValue(&v);
-    GetProcessVariable(n, &v);
-    return v;
+    return ProcessVariableNamed(name);
   }
   static double Number(const char* name) {
     TaggedValue v = Value(name);
