@@ -507,33 +507,34 @@ class OpenDatabaseClicks : public OpenDatabaseDialogTest {
     ForgetProgramFormHandlers();
     OpenDatabaseDialogTest::TearDown();
   }
+  // An object's rectangle in the form and the dialog's content on the
+  // screen, where the dialog opens (the form's dialog comes back where it
+  // closed).
+  static bool ObjectOnScreen(const char* name, Rect* object, Rect* content) {
+    DialogRecord* d = DlgOpen(kOpenDatabaseFormName, &kDialogEmptyRect, 1, 0, 0, nullptr, 0);
+    EXPECT_NE(d, nullptr);
+    if (!d) return false;
+    DlgGetObjectRect(d, name, object);
+    GetPortGlobalRect(&d->window->port, content);
+    DlgClose(d);
+    return true;
+  }
   // A point in the first row of a list of the form on the screen.
   static Point FirstRow(const char* name) {
     Point p{0, 0};
-    DialogRecord* d = DlgOpen(kOpenDatabaseFormName, &kDialogEmptyRect, 1, 0, 0, nullptr, 0);
-    EXPECT_NE(d, nullptr);
-    if (!d) return p;
     Rect object, content;
-    DlgGetObjectRect(d, name, &object);
-    GetPortGlobalRect(&d->window->port, &content);
+    if (!ObjectOnScreen(name, &object, &content)) return p;
     p.h = int16_t(content.left + (object.left + object.right) / 2);
     p.v = int16_t(content.top + object.top + 6);
-    DlgClose(d);
     return p;
   }
-  // The centre of an object of the form on the screen, where the dialog
-  // opens (the form's dialog comes back where it closed).
+  // The centre of an object of the form on the screen.
   static Point Centre(const char* name) {
     Point p{0, 0};
-    DialogRecord* d = DlgOpen(kOpenDatabaseFormName, &kDialogEmptyRect, 1, 0, 0, nullptr, 0);
-    EXPECT_NE(d, nullptr);
-    if (!d) return p;
     Rect object, content;
-    DlgGetObjectRect(d, name, &object);
-    GetPortGlobalRect(&d->window->port, &content);
+    if (!ObjectOnScreen(name, &object, &content)) return p;
     p.h = int16_t(content.left + (object.left + object.right) / 2);
     p.v = int16_t(content.top + (object.top + object.bottom) / 2);
-    DlgClose(d);
     return p;
   }
 };
