@@ -708,26 +708,7 @@ void InstallFormDialogs() {
   InstallShellDialogServices(&services);
   // The plug-ins' dialog codes.
   static DialogEntryServices entries = {};
-  entries.isLive = DialogRecordIsLive;
-  entries.openTitled = DlgOpenTitled;
-  entries.hitIs = DlgHitIs;
-  entries.beginUpdate = DlgBeginUpdate;
-  entries.endUpdate = DlgEndUpdate;
-  entries.gotoPage = DlgGotoPage;
-  entries.currentPage = DlgGetCurrentPage;
-  entries.dropReport = DlgGetDropReport;
-  entries.dialogOfWindow = DialogOfWindow;
-  entries.registerModeless = DlgRegisterModeless;
-  entries.unregisterModeless = DlgUnregisterModeless;
-  entries.routeEvent = DlgRouteEvent;
-  entries.closeWindow = DlgCloseWindow;
-  entries.handleEvent = DlgHandleEvent;
-  entries.ended = [](const DialogRecord* dialog) -> uint8_t { return dialog->closeRequested; };
-  entries.focusName = DlgGetFocusName;
-  entries.setTimer = DlgSetTimer;
-  entries.selectObject = DlgSelectObject;
-  entries.selectText = DlgSelectText;
-  entries.editText = DlgGetEditText;
+  FillDialogEntryServices(&entries);
   InstallDialogEntryServices(&entries);
   SchedulerNeighbours n = Neighbours();
   n.dialogLevelEntered = [] { return DialogNestingDepth != 0; };

@@ -23,6 +23,7 @@
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/server_window_model.h"
 #include "platform/qd/port.h"
+#include "plugins/host/callback/dialog_entries.h"
 #include "shell/processes/menu_bar_context.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_waits.h"
@@ -411,4 +412,28 @@ void FillFormWindowShellHooks(FormShellHooks* hooks) {
   // Its size, close and zoom boxes are its own too.
   hooks->clipboardWindow = ClipboardWindow;
   hooks->clipboardWindowPart = [](EventRecord* event, int16_t) { ClipboardWindowEvent(kClipboardEventMessage, event); };
+}
+
+void FillDialogEntryServices(DialogEntryServices* entries) {
+  *entries = DialogEntryServices{};
+  entries->isLive = DialogRecordIsLive;
+  entries->openTitled = DlgOpenTitled;
+  entries->hitIs = DlgHitIs;
+  entries->beginUpdate = DlgBeginUpdate;
+  entries->endUpdate = DlgEndUpdate;
+  entries->gotoPage = DlgGotoPage;
+  entries->currentPage = DlgGetCurrentPage;
+  entries->dropReport = DlgGetDropReport;
+  entries->dialogOfWindow = DialogOfWindow;
+  entries->registerModeless = DlgRegisterModeless;
+  entries->unregisterModeless = DlgUnregisterModeless;
+  entries->routeEvent = DlgRouteEvent;
+  entries->closeWindow = DlgCloseWindow;
+  entries->handleEvent = DlgHandleEvent;
+  entries->ended = [](const DialogRecord* dialog) -> uint8_t { return dialog->closeRequested; };
+  entries->focusName = DlgGetFocusName;
+  entries->setTimer = DlgSetTimer;
+  entries->selectObject = DlgSelectObject;
+  entries->selectText = DlgSelectText;
+  entries->editText = DlgGetEditText;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+struct DialogEntryServices;
 struct DialogRecord;
 struct FormShellHooks;
 
@@ -32,3 +33,7 @@ constexpr int32_t TaskRowReference(int16_t group, int16_t process) {
 // or a page change runs (restored by its close or the page's end), the size
 // box and the clipboard window's own activation and boxes.
 void FillFormWindowShellHooks(FormShellHooks* hooks);
+
+// The plug-ins' dialog codes (plugins/host/callback/dialog_entries.h) served
+// by the forms' dialogs: every slot of `entries` filled.
+void FillDialogEntryServices(DialogEntryServices* entries);

@@ -159,16 +159,23 @@ bool ListTypeTaken(ConstStringPtr types, uint8_t type) {
   return std::memchr(types + 1, type, types[0]) != nullptr;
 }
 
+// The dialog object a list code fills and its type filter; false (the
+// block's error set) when either is wrong.
+bool ListObjectAndTypes(EntryParamBlock* block, ListObject* o, StringPtr types) {
+  if (!ObjectOf(block, o)) return false;
+  if (!ListTypeFilter(block, types)) {
+    block->error = kListBadParameter;
+    return false;
+  }
+  return true;
+}
+
 // Code 225: the names of the table's fields (view order and titles with the
 // view), those of the filter's types only.
 void ListFieldNames(EntryParamBlock* block) {
   ListObject o;
-  if (!ObjectOf(block, &o)) return;
   Str255 types;
-  if (!ListTypeFilter(block, types)) {
-    block->error = kListBadParameter;
-    return;
-  }
+  if (!ListObjectAndTypes(block, &o, types)) return;
   std::vector<std::vector<uint8_t>> names;
   if (ListInView(block)) {
     Str255 title;
@@ -234,12 +241,8 @@ bool AppendTable(HList* list, int16_t table, ConstStringPtr title, const FieldLi
 // Code 235.
 void StructureList(EntryParamBlock* block) {
   ListObject o;
-  if (!ObjectOf(block, &o)) return;
   Str255 types;
-  if (!ListTypeFilter(block, types)) {
-    block->error = kListBadParameter;
-    return;
-  }
+  if (!ListObjectAndTypes(block, &o, types)) return;
   const bool view = ListInView(block);
   const FieldListOptions options{block->second > 0, block->flag, view, block->flag2, types};
   auto* list = new HList;

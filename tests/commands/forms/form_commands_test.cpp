@@ -39,6 +39,7 @@
 #include "tests/forms/endtoend/program_form_handlers.h"
 #include "tests/forms/endtoend/program_form_reset.h"
 #include "tests/forms/form_window_fixture.h"
+#include "tests/forms/method_lines.h"
 #include "tests/language/tokens/program_symbols.h"
 #include "toolkit/looks/look_parts.h"
 
@@ -100,28 +101,7 @@ class FormCommandsTest : public FormWindowTest {
   // Runs the lines as a method of the form window (none: no form window);
   // answers the run-time error it ended with.
   int16_t Run(const std::vector<std::string>& lines, bool inForm = true) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r";
-    Handle blocks = nullptr;
-    std::vector<LineProblem> problems;
-    EXPECT_EQ(ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), &blocks,
-                              &problems),
-              0);
-    EXPECT_TRUE(problems.empty()) << text;
-    if (!problems.empty()) {
-      DisposeStatementBlocks(blocks);
-      return -1;
-    }
-    Handle result = AllocZeroedHandle(kTaggedValueSize);
-    MakeUndefinedValue(reinterpret_cast<TaggedValue*>(*result));
-    ExecuteMethod(blocks, int16_t(StatementCount(blocks)), nullptr, nullptr, nullptr, 0, 0, 0,
-                  inForm ? &form_ : nullptr, 0, result, 0);
-    FreeHandle(result);
-    DisposeStatementBlocks(blocks);
-    const int16_t error = LastRuntimeError;
-    LastRuntimeError = 0;
-    RuntimeErrorCode = 0;
-    return error;
+    return RunMethodLines(lines, inForm ? &form_ : nullptr);
   }
   static std::string Text(const char* name) {
     TaggedValue v = Get(name);

@@ -37,6 +37,7 @@
 #include "toolkit/looks/look_parts.h"
 #include "tests/forms/dialogs/program_forms_fixture.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
+#include "tests/forms/method_lines.h"
 
 namespace {
 
@@ -78,46 +79,14 @@ class MessageCommandsTest : public ProgramFormsTest {
 
   // Runs the lines as a method; answers the run-time error it ended with.
   static int16_t Run(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r";
-    Handle blocks = nullptr;
-    std::vector<LineProblem> problems;
-    EXPECT_EQ(ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()),
-                              &blocks, &problems),
-              0);
-    EXPECT_TRUE(problems.empty()) << text;
-    if (!problems.empty()) {
-      DisposeStatementBlocks(blocks);
-      return -1;
-    }
-    Handle result = AllocZeroedHandle(kTaggedValueSize);
-    MakeUndefinedValue(reinterpret_cast<TaggedValue*>(*result));
-    ExecuteMethod(blocks, int16_t(StatementCount(blocks)), nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0, result,
-                  0);
-    ClearValue(reinterpret_cast<TaggedValue*>(*result));
-    FreeHandle(result);
-    DisposeStatementBlocks(blocks);
-    const int16_t e = LastRuntimeError;
-    LastRuntimeError = 0;
-    RuntimeErrorCode = 0;
-    return e;
+    return RunMethodLines(lines);
   }
   static double NumberOf(const char* name) {
-    Str255 n;
-    n[0] = uint8_t(std::strlen(name));
-    std::memcpy(n + 1, name, n[0]);
-    TaggedValue v;
-    MakeUndefinedValue(&v);
-    GetProcessVariable(n, &v);
+    TaggedValue v = ProcessVariableNamed(name);
     return ValueAsNumber(&v);
   }
   static std::string TextOf(const char* name) {
-    Str255 n;
-    n[0] = uint8_t(std::strlen(name));
-    std::memcpy(n + 1, name, n[0]);
-    TaggedValue v;
-    MakeUndefinedValue(&v);
-    GetProcessVariable(n, &v);
+    TaggedValue v = ProcessVariableNamed(name);
     Str255 text;
     GetValueString(&v, text);
     return std::string(reinterpret_cast<const char*>(text + 1), text[0]);

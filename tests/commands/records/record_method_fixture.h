@@ -18,6 +18,7 @@
 #include "language/tokens/symbols.h"
 #include "language/values/value_ops.h"
 #include "tests/commands/records/record_commands_fixture.h"
+#include "tests/forms/method_lines.h"
 #include "tests/language/tokens/program_symbols.h"
 
 class RecordMethodTest : public RecordCommandsTest {
@@ -47,36 +48,11 @@ class RecordMethodTest : public RecordCommandsTest {
 
   // Runs the lines as a method; answers the run-time error it ended with.
   static int16_t Run(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r";
-    Handle blocks = nullptr;
-    std::vector<LineProblem> problems;
-    EXPECT_EQ(ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()),
-                              &blocks, &problems),
-              0);
-    EXPECT_TRUE(problems.empty()) << text << " line " << (problems.empty() ? 0 : problems[0].line) << " code "
-                                  << (problems.empty() ? 0 : problems[0].code);
-    if (!problems.empty()) {
-      DisposeStatementBlocks(blocks);
-      return -1;
-    }
-    Handle result = AllocZeroedHandle(kTaggedValueSize);
-    MakeUndefinedValue(reinterpret_cast<TaggedValue*>(*result));
-    ExecuteMethod(blocks, int16_t(StatementCount(blocks)), nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0, result,
-                  0);
-    FreeHandle(result);
-    DisposeStatementBlocks(blocks);
-    return TakeError();
+    return RunMethodLines(lines);
   }
 
   static TaggedValue Value(const char* name) {
-    Str255 n;
-    n[0] = uint8_t(std::strlen(name));
-    std::memcpy(n + 1, name, n[0]);
-    TaggedValue v;
-    MakeUndefinedValue(&v);
-    GetProcessVariable(n, &v);
-    return v;
+    return ProcessVariableNamed(name);
   }
   static double Number(const char* name) {
     TaggedValue v = Value(name);

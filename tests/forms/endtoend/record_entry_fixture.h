@@ -348,23 +348,7 @@ class RecordEntry : public EntryCheckTest {
   // Runs the lines as a method of the process; answers the run-time error
   // it ended with.
   static int16_t RunMethod(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r";
-    Handle blocks = nullptr;
-    std::vector<LineProblem> problems;
-    EXPECT_EQ(ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), &blocks,
-                              &problems),
-              0);
-    EXPECT_TRUE(problems.empty()) << text;
-    Handle result = AllocZeroedHandle(kTaggedValueSize);
-    MakeUndefinedValue(reinterpret_cast<TaggedValue*>(*result));
-    ExecuteMethod(blocks, int16_t(StatementCount(blocks)), nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0, result, 0);
-    FreeHandle(result);
-    DisposeStatementBlocks(blocks);
-    const int16_t error = LastRuntimeError;
-    LastRuntimeError = 0;
-    RuntimeErrorCode = 0;
-    return error;
+    return RunMethodLines(lines);
   }
   static double Number(const char* name) {
     const TaggedValue v = Variable(name);

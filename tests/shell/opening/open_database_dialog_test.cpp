@@ -35,6 +35,7 @@
 #include "plugins/host/callback/entry_dispatch.h"
 #include "shell/opening/database_files.h"
 #include "shell/opening/recent_databases.h"
+#include "shell/screen_wiring.h"
 #include "tests/forms/dialogs/dialog_fixture.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
 #include "tests/forms/endtoend/program_form_reset.h"
@@ -121,14 +122,7 @@ class OpenDatabaseDialogTest : public DialogTest {
     savedEntry_ = gHostEntry;
     gHostEntry = HostEntryDispatch;
     static DialogEntryServices entries{};
-    entries = DialogEntryServices{};
-    entries.isLive = DialogRecordIsLive;
-    entries.openTitled = DlgOpenTitled;
-    entries.beginUpdate = DlgBeginUpdate;
-    entries.endUpdate = DlgEndUpdate;
-    entries.gotoPage = DlgGotoPage;
-    entries.currentPage = DlgGetCurrentPage;
-    entries.closeWindow = DlgCloseWindow;
+    FillDialogEntryServices(&entries);
     InstallDialogEntryServices(&entries);
     InstallDialogVariableEntryFamily(DialogVariableEntry);
     // The program's forms know a dialog's run by the process's dialog mode,
@@ -455,9 +449,10 @@ TEST_F(OpenDatabaseDialogTest, FromTheTemplateANewDatabaseIsACopyHandedBackAsExi
 
 std::vector<std::string> startupOpened;
 
-TEST_F(OpenDatabaseDialogTest, AServerWithNothingToOpenOpensTheListedDatabase) {
-  MakeStructureOfKind("C:\\Bases\\Stock.QZB", 1, 0);
-  AddRecentDatabasePath("C:\\Bases\\Stock.QZB");
+// The start-up asks with the dialog and records what it opens (the list
+// cleared); no document of the command line, and not the first opening, so
+// no document of the shell either.
+void OpenDialogTestRecordStartupOpenings() {
   startupOpened.clear();
   StartupDatabaseServices services = {};
   services.openDatabaseFiles = [](const FileSpec* structure, const FileSpec* data) -> OSErr {
@@ -470,7 +465,13 @@ TEST_F(OpenDatabaseDialogTest, AServerWithNothingToOpenOpensTheListedDatabase) {
   services.openDatabaseDialog = AskStartupDatabase;
   InstallStartupDatabaseServices(&services);
   ClearCommandLineDocuments();
-  OpeningCounter = 1;  // not the first opening: no document of the shell
+  OpeningCounter = 1;
+}
+
+TEST_F(OpenDatabaseDialogTest, AServerWithNothingToOpenOpensTheListedDatabase) {
+  MakeStructureOfKind("C:\\Bases\\Stock.QZB", 1, 0);
+  AddRecentDatabasePath("C:\\Bases\\Stock.QZB");
+  OpenDialogTestRecordStartupOpenings();
   Script({}, 'a');
   EXPECT_TRUE(OpenStartupDatabase());
   EXPECT_EQ(startupOpened,
@@ -506,33 +507,34 @@ class OpenDatabaseClicks : public OpenDatabaseDialogTest {
     ForgetProgramFormHandlers();
     OpenDatabaseDialogTest::TearDown();
   }
+  // An object's rectangle in the form and the dialog's content on the
+  // screen, where the dialog opens (the form's dialog comes back where it
+  // closed).
+  static bool ObjectOnScreen(const char* name, Rect* object, Rect* content) {
+    DialogRecord* d = DlgOpen(kOpenDatabaseFormName, &kDialogEmptyRect, 1, 0, 0, nullptr, 0);
+    EXPECT_NE(d, nullptr);
+    if (!d) return false;
+    DlgGetObjectRect(d, name, object);
+    GetPortGlobalRect(&d->window->port, content);
+    DlgClose(d);
+    return true;
+  }
   // A point in the first row of a list of the form on the screen.
   static Point FirstRow(const char* name) {
     Point p{0, 0};
-    DialogRecord* d = DlgOpen(kOpenDatabaseFormName, &kDialogEmptyRect, 1, 0, 0, nullptr, 0);
-    EXPECT_NE(d, nullptr);
-    if (!d) return p;
     Rect object, content;
-    DlgGetObjectRect(d, name, &object);
-    GetPortGlobalRect(&d->window->port, &content);
+    if (!ObjectOnScreen(name, &object, &content)) return p;
     p.h = int16_t(content.left + (object.left + object.right) / 2);
     p.v = int16_t(content.top + object.top + 6);
-    DlgClose(d);
     return p;
   }
-  // The centre of an object of the form on the screen, where the dialog
-  // opens (the form's dialog comes back where it closed).
+  // The centre of an object of the form on the screen.
   static Point Centre(const char* name) {
     Point p{0, 0};
-    DialogRecord* d = DlgOpen(kOpenDatabaseFormName, &kDialogEmptyRect, 1, 0, 0, nullptr, 0);
-    EXPECT_NE(d, nullptr);
-    if (!d) return p;
     Rect object, content;
-    DlgGetObjectRect(d, name, &object);
-    GetPortGlobalRect(&d->window->port, &content);
+    if (!ObjectOnScreen(name, &object, &content)) return p;
     p.h = int16_t(content.left + (object.left + object.right) / 2);
     p.v = int16_t(content.top + (object.top + object.bottom) / 2);
-    DlgClose(d);
     return p;
   }
 };
@@ -542,19 +544,7 @@ TEST_F(OpenDatabaseClicks, AServerWithNothingToOpenOpensTheRecentEntryByAClickOn
   MakeStructureOfKind("C:\\Bases\\Stock.QZB", 2, 1);
   AddRecentDatabasePath("C:\\Bases\\Stock.QZB");
   const Point ok = Centre("bOK");
-  startupOpened.clear();
-  StartupDatabaseServices services = {};
-  services.openDatabaseFiles = [](const FileSpec* structure, const FileSpec* data) -> OSErr {
-    char s[kPathTextLimit], d[kPathTextLimit];
-    PathFromFileSpec(structure, s, kPathTextLimit);
-    PathFromFileSpec(data, d, kPathTextLimit);
-    startupOpened.push_back(std::string(s) + "+" + d + " mode " + std::to_string(OpenModeSetting));
-    return 0;
-  };
-  services.openDatabaseDialog = AskStartupDatabase;
-  InstallStartupDatabaseServices(&services);
-  ClearCommandLineDocuments();
-  OpeningCounter = 1;
+  OpenDialogTestRecordStartupOpenings();
   // The row's picture, a program resource that stays loaded with its file.
   ASSERT_NE(FetchResource(FourCC("PICT"), int16_t(kCodeKindPictureBase + 2)), nullptr);
   const int32_t held = LiveHandleCount();

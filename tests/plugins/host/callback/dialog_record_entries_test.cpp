@@ -25,6 +25,7 @@
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "shell/screen_wiring.h"
 #include "tests/forms/dialogs/dialog_fixture.h"
 
 namespace {
@@ -44,9 +45,7 @@ class DialogRecordEntries : public DialogTest {
     AddForm(1000, "PackDialog", kDialogRecordForm);
     InstallDialogVariableEntryFamily(DialogVariableEntry);
     static DialogEntryServices services{};
-    services = DialogEntryServices{};
-    services.isLive = DialogRecordIsLive;
-    services.openTitled = DlgOpenTitled;
+    FillDialogEntryServices(&services);
     InstallDialogEntryServices(&services);
   }
   void TearDown() override {
@@ -452,14 +451,6 @@ TEST_F(DialogRecordEntries, AModelessDialogsWindowJoinsTheProcessWindowsWithTheK
   dialog_ = OpenPackDialog();
   ASSERT_NE(dialog_, 0);
   auto* d = reinterpret_cast<DialogRecord*>(dialog_);
-  static DialogEntryServices services{};
-  services = DialogEntryServices{};
-  services.isLive = DialogRecordIsLive;
-  services.openTitled = DlgOpenTitled;
-  services.registerModeless = DlgRegisterModeless;
-  services.unregisterModeless = DlgUnregisterModeless;
-  services.closeWindow = DlgCloseWindow;
-  InstallDialogEntryServices(&services);
   EntryParamBlock b = Block();
   b.long2 = reinterpret_cast<intptr_t>(+[](DialogRecord*, EventRecord*) { return false; });
   b.long3 = 722;

@@ -29,6 +29,7 @@
 #include "plugins/host/loader/package_loader.h"
 #include "plugins/host/loader/package_tables.h"
 #include "plugins/host/loader/plugin_host_install.h"
+#include "shell/screen_wiring.h"
 #include "shell/start/application_main.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
 #include "tests/language/interpreter/executor_fixture.h"
@@ -92,9 +93,7 @@ class DialogRoadTest : public ExecutorTest {
     InstallShellDialogServices(&services);
     InstallProgramFormHandlers();
     static DialogEntryServices entries{};
-    entries = DialogEntryServices{};
-    entries.isLive = DialogRecordIsLive;
-    entries.openTitled = DlgOpenTitled;
+    FillDialogEntryServices(&entries);
     InstallDialogEntryServices(&entries);
     InstallDialogVariableEntryFamily(DialogVariableEntry);
   }

@@ -33,6 +33,7 @@
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "shell/screen_wiring.h"
 #include "shell/system/program_folders.h"
 #include "tests/forms/dialogs/dialog_fixture.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
@@ -122,21 +123,7 @@ class FrameworkDialogChainTest : public DialogTest {
     gOpenDialogs = &openDialogs_;
     // The dialog codes as the program installs them.
     static DialogEntryServices entries{};
-    entries = DialogEntryServices{};
-    entries.isLive = DialogRecordIsLive;
-    entries.openTitled = DlgOpenTitled;
-    entries.hitIs = DlgHitIs;
-    entries.beginUpdate = DlgBeginUpdate;
-    entries.endUpdate = DlgEndUpdate;
-    entries.gotoPage = DlgGotoPage;
-    entries.currentPage = DlgGetCurrentPage;
-    entries.dialogOfWindow = DialogOfWindow;
-    entries.registerModeless = DlgRegisterModeless;
-    entries.unregisterModeless = DlgUnregisterModeless;
-    entries.closeWindow = DlgCloseWindow;
-    entries.handleEvent = DlgHandleEvent;
-    entries.setTimer = DlgSetTimer;
-    entries.selectObject = DlgSelectObject;
+    FillDialogEntryServices(&entries);
     InstallDialogEntryServices(&entries);
     InstallDialogVariableEntryFamily(DialogVariableEntry);
     InstallProgramFormHandlers();

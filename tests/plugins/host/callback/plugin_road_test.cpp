@@ -35,13 +35,10 @@
 #include "shell/start/application_main.h"
 #include "tests/commands/records/record_commands_fixture.h"
 #include "tests/language/tokens/program_symbols.h"
+#include "tests/plugins/host/callback/testpack_road_fixture.h"
 #include "tests/plugins/host/testpack/testpack_log.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-using SendProc = int16_t (*)(int16_t code, EntryParamBlock* block);
 
 void PutText(uint8_t* field, const std::string& s) {
   field[0] = uint8_t(s.size());
@@ -49,60 +46,19 @@ void PutText(uint8_t* field, const std::string& s) {
 }
 std::string Of(const uint8_t* field) { return std::string(reinterpret_cast<const char*>(field + 1), field[0]); }
 
-class PluginRoadTest : public RecordCommandsTest {
+class PluginRoadTest : public TestPackRoadTest {
  protected:
-  static void SetUpTestSuite() { programSymbols_.Open(); }
-  static void TearDownTestSuite() { programSymbols_.Close(); }
-  static inline ProgramSymbols programSymbols_;
-  void SetUp() override {
-    RecordCommandsTest::SetUp();
+  void PrepareDatabase() override {
     LoadPeople(6);
     ASSERT_EQ(SelectAllRecords(kPeople), 0);
-    ApplicationResourceFile = HomeResourceFile(FetchResource(FourCC("QZSG"), 0));
-    InstallPluginHost();
-    InstallCommandDispatcher(nullptr);  // built-in commands through the command library
-    std::string folder = sandbox_.Path("C/WinQZX");
-    fs::create_directories(folder);
-    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.so", folder + "/TestPack.so");
-    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.RSR", folder + "/TestPack.RSR");
-    ASSERT_TRUE(LoadAllPackages());
-    PackCall(kPackInit, 0);
-    const PackageRecord* p = PackageAt(PackageCount());
-    ASSERT_EQ(p->packageId, 15100);
-    send_ = reinterpret_cast<SendProc>(win::GetProcAddress(p->module, "TestPackSend"));
-    seen_ = reinterpret_cast<const TestPackLog* (*)()>(win::GetProcAddress(p->module, "TestPackSeen"))();
-    ASSERT_NE(send_, nullptr);
+  }
+  void SetUp() override {
+    TestPackRoadTest::SetUp();
+    if (HasFatalFailure()) return;
+    seen_ = PackExport<const TestPackLog* (*)()>("TestPackSeen")();
     ASSERT_NE(seen_, nullptr);
   }
-  void TearDown() override {
-    PackCall(kPackTeardown, 0);
-    UnloadAllPackages();
-    RemovePluginHost();
-    RecordCommandsTest::TearDown();
-  }
-  // Runs a method text, as a method of the database would run.
-  static void RunMethod(const std::string& text) {
-    Handle blocks = nullptr;
-    std::vector<LineProblem> problems;
-    ASSERT_EQ(ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()),
-                              &blocks, &problems),
-              0);
-    ASSERT_TRUE(problems.empty()) << text;
-    Handle result = AllocZeroedHandle(kTaggedValueSize);
-    MakeUndefinedValue(reinterpret_cast<TaggedValue*>(*result));
-    ExecuteMethod(blocks, int16_t(StatementCount(blocks)), nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0,
-                  result, 0);
-    ClearValue(reinterpret_cast<TaggedValue*>(*result));
-    FreeHandle(result);
-    DisposeStatementBlocks(blocks);
-  }
-  static double NumberOf(const char* name) {
-    TaggedValue v;
-    GetProcessVariable(dispatch_test::PStr(name), &v);
-    return ValueAsNumber(&v);
-  }
 
-  SendProc send_ = nullptr;
   const TestPackLog* seen_ = nullptr;
 };
 

@@ -26,62 +26,20 @@
 #include "shell/start/application_main.h"
 #include "tests/commands/records/record_commands_fixture.h"
 #include "tests/language/tokens/program_symbols.h"
+#include "tests/plugins/host/callback/testpack_road_fixture.h"
 #include "tests/plugins/host/testpack/testpack_log.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using BuildSendProc = int16_t (*)(int16_t code, EntryParamBlock* block);
-
-class StructureBuildingRoadTest : public RecordCommandsTest {
+class StructureBuildingRoadTest : public TestPackRoadTest {
  protected:
-  static void SetUpTestSuite() { programSymbols_.Open(); }
-  static void TearDownTestSuite() { programSymbols_.Close(); }
-  static inline ProgramSymbols programSymbols_;
   void SetUp() override {
-    RecordCommandsTest::SetUp();
-    ApplicationResourceFile = HomeResourceFile(FetchResource(FourCC("QZSG"), 0));
-    InstallPluginHost();
-    InstallCommandDispatcher(nullptr);
-    std::string folder = sandbox_.Path("C/WinQZX");
-    fs::create_directories(folder);
-    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.so", folder + "/TestPack.so");
-    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.RSR", folder + "/TestPack.RSR");
-    ASSERT_TRUE(LoadAllPackages());
-    PackCall(kPackInit, 0);
-    const PackageRecord* p = PackageAt(PackageCount());
-    ASSERT_EQ(p->packageId, 15100);
-    send_ = reinterpret_cast<BuildSendProc>(win::GetProcAddress(p->module, "TestPackSend"));
-    built_ = reinterpret_cast<const TestPackBuild* (*)()>(win::GetProcAddress(p->module, "TestPackBuilt"))();
-    ASSERT_NE(send_, nullptr);
+    TestPackRoadTest::SetUp();
+    if (HasFatalFailure()) return;
+    built_ = PackExport<const TestPackBuild* (*)()>("TestPackBuilt")();
     ASSERT_NE(built_, nullptr);
-  }
-  void TearDown() override {
-    PackCall(kPackTeardown, 0);
-    UnloadAllPackages();
-    RemovePluginHost();
-    RecordCommandsTest::TearDown();
-  }
-  static void RunMethod(const std::string& text) {
-    Handle blocks = nullptr;
-    std::vector<LineProblem> problems;
-    ASSERT_EQ(ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()),
-                              &blocks, &problems),
-              0);
-    ASSERT_TRUE(problems.empty()) << text;
-    Handle result = AllocZeroedHandle(kTaggedValueSize);
-    MakeUndefinedValue(reinterpret_cast<TaggedValue*>(*result));
-    ExecuteMethod(blocks, int16_t(StatementCount(blocks)), nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0,
-                  result, 0);
-    ClearValue(reinterpret_cast<TaggedValue*>(*result));
-    FreeHandle(result);
-    DisposeStatementBlocks(blocks);
-  }
-  static double NumberOf(const char* name) {
-    TaggedValue v;
-    GetProcessVariable(dispatch_test::PStr(name), &v);
-    return ValueAsNumber(&v);
   }
   // The files the plug-in left open, closed as its close code would.
   void ClosePackFiles() {
@@ -90,7 +48,6 @@ class StructureBuildingRoadTest : public RecordCommandsTest {
   }
   std::string FileBytes(const std::string& name) { return Bytes(name); }
 
-  BuildSendProc send_ = nullptr;
   const TestPackBuild* built_ = nullptr;
 };
 

@@ -1,0 +1,97 @@
+// TestPack.so loaded by the host over the record commands' test database:
+// the package copied into the plug-ins' folder, loaded and initialised, its
+// exports found by name, and methods run as a method of the database would
+// run. The fixtures of the roads a plug-in takes through the call-back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "language/interpreter/executor.h"
+#include "language/parser/formula_parse.h"
+#include "language/values/value_ops.h"
+#include "platform/mem/handles.h"
+#include "platform/mod/modules.h"
+#include "platform/rsrc/resources.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/loader/package_calls.h"
+#include "plugins/host/loader/package_loader.h"
+#include "plugins/host/loader/plugin_host_install.h"
+#include "shell/start/application_main.h"
+#include "tests/commands/records/record_commands_fixture.h"
+#include "tests/language/tokens/program_symbols.h"
+
+class TestPackRoadTest : public RecordCommandsTest {
+ protected:
+  using PackSendProc = int16_t (*)(int16_t code, EntryParamBlock* block);
+
+  static void SetUpTestSuite() { programSymbols_.Open(); }
+  static void TearDownTestSuite() { programSymbols_.Close(); }
+  static inline ProgramSymbols programSymbols_;
+
+  void SetUp() override {
+    RecordCommandsTest::SetUp();
+    if (HasFatalFailure()) return;
+    PrepareDatabase();
+    if (HasFatalFailure()) return;
+    ApplicationResourceFile = HomeResourceFile(FetchResource(FourCC("QZSG"), 0));
+    InstallPluginHost();
+    InstallCommandDispatcher(nullptr);  // built-in commands through the command library
+    std::string folder = sandbox_.Path("C/WinQZX");
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(QZ_TESTPACK_DIR "/TestPack.so", folder + "/TestPack.so");
+    std::filesystem::copy_file(QZ_TESTPACK_DIR "/TestPack.RSR", folder + "/TestPack.RSR");
+    ASSERT_TRUE(LoadAllPackages());
+    PackCall(kPackInit, 0);
+    const PackageRecord* p = PackageAt(PackageCount());
+    ASSERT_EQ(p->packageId, 15100);
+    pack_ = p->module;
+    send_ = PackExport<PackSendProc>("TestPackSend");
+    ASSERT_NE(send_, nullptr);
+  }
+  void TearDown() override {
+    PackCall(kPackTeardown, 0);
+    UnloadAllPackages();
+    RemovePluginHost();
+    RecordCommandsTest::TearDown();
+  }
+  // The records a fixture wants in the database before the package loads.
+  virtual void PrepareDatabase() {}
+
+  template <typename T>
+  T PackExport(const char* name) const {
+    return reinterpret_cast<T>(win::GetProcAddress(pack_, name));
+  }
+
+  // Runs a method text, as a method of the database would run.
+  static void RunMethod(const std::string& text) {
+    Handle blocks = nullptr;
+    std::vector<LineProblem> problems;
+    ASSERT_EQ(ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()),
+                              &blocks, &problems),
+              0);
+    ASSERT_TRUE(problems.empty()) << text;
+    Handle result = AllocZeroedHandle(kTaggedValueSize);
+    MakeUndefinedValue(reinterpret_cast<TaggedValue*>(*result));
+    ExecuteMethod(blocks, int16_t(StatementCount(blocks)), nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0,
+                  result, 0);
+    ClearValue(reinterpret_cast<TaggedValue*>(*result));
+    FreeHandle(result);
+    DisposeStatementBlocks(blocks);
+  }
+  static double NumberOf(const char* name) {
+    TaggedValue v;
+    GetProcessVariable(dispatch_test::PStr(name), &v);
+    return ValueAsNumber(&v);
+  }
+
+  PackSendProc send_ = nullptr;
+
+ private:
+  win::HMODULE pack_{};
+};
