@@ -22,6 +22,9 @@ constexpr int32_t kPumpLimit = 1000;
 
 struct EventManager {
   std::deque<EventRecord> queue;
+  // Releases that were waiting when the last press was taken: older than
+  // that press, so not its own (they go first, in queue order).
+  int32_t staleReleases = 0;
   WindowPtr pendingDeactivate = nullptr;
   WindowPtr pendingActivate = nullptr;
 };
@@ -78,7 +81,13 @@ bool PickEvent(int16_t mask, EventRecord* out, bool take) {
   for (auto it = m.queue.begin(); it != m.queue.end(); ++it) {
     if (!InMask(mask, it->kind)) continue;
     *out = *it;
-    if (take) m.queue.erase(it);
+    if (take) {
+      if (it->kind == kMouseUp && m.staleReleases > 0) --m.staleReleases;
+      if (it->kind == kMouseDown)
+        m.staleReleases =
+            int32_t(std::count_if(m.queue.begin(), it, [](const EventRecord& e) { return e.kind == kMouseUp; }));
+      m.queue.erase(it);
+    }
     return true;
   }
   if (InMask(mask, kUpdateEvent)) {
@@ -152,6 +161,7 @@ OSErr PostEventRecord(int16_t kind, intptr_t message) {
 
 void DiscardEvents(int16_t mask) {
   auto& q = Events().queue;
+  if (InMask(mask, kMouseUp)) Events().staleReleases = 0;
   for (const EventRecord& e : q)
     if (InMask(mask, e.kind)) ReleaseEventBlock(e);
   q.erase(std::remove_if(q.begin(), q.end(), [&](const EventRecord& e) { return InMask(mask, e.kind); }),
@@ -251,9 +261,21 @@ bool IsButtonDown() {
 }
 
 void GetMousePoint(Point* point) {
-  win::POINT p{0, 0};
-  win::GetCursorPos(&p);
-  *point = ScreenToGlobal(p);
+  // Once the press being followed is released, the mouse is where it was
+  // let go: input taken after the release (the next click of a script)
+  // lies in the press's future.
+  EventManager& m = Events();
+  int32_t older = m.staleReleases;
+  const auto release = std::find_if(m.queue.begin(), m.queue.end(), [&](const EventRecord& e) {
+    return e.kind == kMouseUp && older-- <= 0;
+  });
+  if (release != m.queue.end()) {
+    *point = release->point;
+  } else {
+    win::POINT p{0, 0};
+    win::GetCursorPos(&p);
+    *point = ScreenToGlobal(p);
+  }
   if (CurrentPort()) GlobalToLocalPoint(point);
 }
 
