@@ -22,8 +22,9 @@ constexpr int32_t kPumpLimit = 1000;
 
 struct EventManager {
   std::deque<EventRecord> queue;
-  // Releases that were waiting when the last press was taken: older than
-  // that press, so not its own (they go first, in queue order).
+  // A press was taken and its release not yet; releases that were waiting
+  // when it was taken are older than it, not its own (they go first).
+  bool pressTaken = false;
   int32_t staleReleases = 0;
   WindowPtr pendingDeactivate = nullptr;
   WindowPtr pendingActivate = nullptr;
@@ -82,7 +83,11 @@ bool PickEvent(int16_t mask, EventRecord* out, bool take) {
     if (!InMask(mask, it->kind)) continue;
     *out = *it;
     if (take) {
-      if (it->kind == kMouseUp && m.staleReleases > 0) --m.staleReleases;
+      if (it->kind == kMouseUp) {
+        if (m.staleReleases > 0) --m.staleReleases;
+        else m.pressTaken = false;
+      }
+      m.pressTaken = m.pressTaken || it->kind == kMouseDown;
       if (it->kind == kMouseDown)
         m.staleReleases =
             int32_t(std::count_if(m.queue.begin(), it, [](const EventRecord& e) { return e.kind == kMouseUp; }));
@@ -161,7 +166,10 @@ OSErr PostEventRecord(int16_t kind, intptr_t message) {
 
 void DiscardEvents(int16_t mask) {
   auto& q = Events().queue;
-  if (InMask(mask, kMouseUp)) Events().staleReleases = 0;
+  if (InMask(mask, kMouseUp)) {
+    Events().staleReleases = 0;
+    Events().pressTaken = false;
+  }
   for (const EventRecord& e : q)
     if (InMask(mask, e.kind)) ReleaseEventBlock(e);
   q.erase(std::remove_if(q.begin(), q.end(), [&](const EventRecord& e) { return InMask(mask, e.kind); }),
@@ -261,14 +269,19 @@ bool IsButtonDown() {
 }
 
 void GetMousePoint(Point* point) {
-  // Once the press being followed is released, the mouse is where it was
-  // let go: input taken after the release (the next click of a script)
-  // lies in the press's future.
+  // Once the press taken is released, the mouse is where it was let go
+  // when input taken after the release (the next click of a script, still
+  // waiting) has moved it on: that input lies in the press's future.
   EventManager& m = Events();
-  int32_t older = m.staleReleases;
-  const auto release = std::find_if(m.queue.begin(), m.queue.end(), [&](const EventRecord& e) {
-    return e.kind == kMouseUp && older-- <= 0;
-  });
+  auto release = m.queue.end();
+  if (m.pressTaken) {
+    int32_t older = m.staleReleases;
+    release = std::find_if(m.queue.begin(), m.queue.end(),
+                           [&](const EventRecord& e) { return e.kind == kMouseUp && older-- <= 0; });
+    if (release != m.queue.end() &&
+        std::none_of(release, m.queue.end(), [](const EventRecord& e) { return e.kind == kMouseDown; }))
+      release = m.queue.end();
+  }
   if (release != m.queue.end()) {
     *point = release->point;
   } else {
