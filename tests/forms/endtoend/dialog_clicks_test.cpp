@@ -119,21 +119,33 @@ class DialogClicks : public ProgramFormsTest {
   }
 };
 
+// Under looks whose buttons take the focus (3) and looks whose buttons do
+// not (1, 4): OK pressed after typing ends the dialog by its accept action.
 TEST_F(DialogClicks, OKClickedAfterTypingAcceptsTheTypedText) {
-  for (const char* form : {"Clicks", "Plain", "Ask2"}) {
-    SCOPED_TRACE(form);
-    const char* text = std::strcmp(form, "Ask2") == 0 ? "Ent0" : "vText";
-    DialogRecord* d = OpenWithEntry(form, text);
+  struct Case {
+    const char* form;
+    const char* text;
+    uint8_t look;  // the current look; the forms with a look of their own keep it
+  } cases[] = {
+      {"Clicks", "vText", 255}, {"Ask2", "Ent0", 255}, {"Plain", "vText", 1},
+      {"Plain", "vText", 3},    {"Plain", "vText", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.form) + " look " + std::to_string(c.look));
+    SetCurrentLook(c.look);
+    DialogRecord* d = OpenWithEntry(c.form, c.text);
     ASSERT_NE(d, nullptr);
     InputScript script;
-    Click(&script, d, text);
+    Click(&script, d, c.text);
     script.Type("abc");
     Click(&script, d, "bOK");
     EXPECT_EQ(RunToEnd(d), 0);
-    EXPECT_EQ(Text(d, text), "abc");
+    EXPECT_EQ(d->endReason, 2);
+    EXPECT_EQ(Text(d, c.text), "abc");
     EXPECT_EQ(script.CancelsTyped(), 0);
     DlgClose(d);
   }
+  SetCurrentLook(255);
 }
 
 TEST_F(DialogClicks, AButtonClickedBeforeAnotherClickIsPressed) {
