@@ -224,7 +224,9 @@ void NotifyAreasAfterScroll(FormEventContext* context) {
 void ScrollToEntryObject(FormEventContext* context) {
   FormWindow* form = context->formWindow;
   const FormShellHooks& shell = FormShell();
-  if (shell.inDialogContext && shell.inDialogContext()) return;
+  // A dialog never scrolls to its focus: the dialog mode is the run time's
+  // own, whether or not the shell answers for it.
+  if (CurrentFormRunState()->dialogFormMode || (shell.inDialogContext && shell.inDialogContext())) return;
   Handle target = form->entrySubform ? form->entrySubform : form->entryObject;
   if (!target || !*target) return;
   form->controlsScrollH = form->scrollH;

@@ -22,6 +22,10 @@ constexpr int32_t kPumpLimit = 1000;
 
 struct EventManager {
   std::deque<EventRecord> queue;
+  // A press was taken and its release not yet; releases that were waiting
+  // when it was taken are older than it, not its own (they go first).
+  bool pressTaken = false;
+  int32_t staleReleases = 0;
   WindowPtr pendingDeactivate = nullptr;
   WindowPtr pendingActivate = nullptr;
 };
@@ -78,7 +82,17 @@ bool PickEvent(int16_t mask, EventRecord* out, bool take) {
   for (auto it = m.queue.begin(); it != m.queue.end(); ++it) {
     if (!InMask(mask, it->kind)) continue;
     *out = *it;
-    if (take) m.queue.erase(it);
+    if (take) {
+      if (it->kind == kMouseUp) {
+        if (m.staleReleases > 0) --m.staleReleases;
+        else m.pressTaken = false;
+      }
+      m.pressTaken = m.pressTaken || it->kind == kMouseDown;
+      if (it->kind == kMouseDown)
+        m.staleReleases =
+            int32_t(std::count_if(m.queue.begin(), it, [](const EventRecord& e) { return e.kind == kMouseUp; }));
+      m.queue.erase(it);
+    }
     return true;
   }
   if (InMask(mask, kUpdateEvent)) {
@@ -152,6 +166,10 @@ OSErr PostEventRecord(int16_t kind, intptr_t message) {
 
 void DiscardEvents(int16_t mask) {
   auto& q = Events().queue;
+  if (InMask(mask, kMouseUp)) {
+    Events().staleReleases = 0;
+    Events().pressTaken = false;
+  }
   for (const EventRecord& e : q)
     if (InMask(mask, e.kind)) ReleaseEventBlock(e);
   q.erase(std::remove_if(q.begin(), q.end(), [&](const EventRecord& e) { return InMask(mask, e.kind); }),
@@ -251,9 +269,26 @@ bool IsButtonDown() {
 }
 
 void GetMousePoint(Point* point) {
-  win::POINT p{0, 0};
-  win::GetCursorPos(&p);
-  *point = ScreenToGlobal(p);
+  // Once the press taken is released, the mouse is where it was let go
+  // when input taken after the release (the next click of a script, still
+  // waiting) has moved it on: that input lies in the press's future.
+  EventManager& m = Events();
+  auto release = m.queue.end();
+  if (m.pressTaken) {
+    int32_t older = m.staleReleases;
+    release = std::find_if(m.queue.begin(), m.queue.end(),
+                           [&](const EventRecord& e) { return e.kind == kMouseUp && older-- <= 0; });
+    if (release != m.queue.end() &&
+        std::none_of(release, m.queue.end(), [](const EventRecord& e) { return e.kind == kMouseDown; }))
+      release = m.queue.end();
+  }
+  if (release != m.queue.end()) {
+    *point = release->point;
+  } else {
+    win::POINT p{0, 0};
+    win::GetCursorPos(&p);
+    *point = ScreenToGlobal(p);
+  }
   if (CurrentPort()) GlobalToLocalPoint(point);
 }
 

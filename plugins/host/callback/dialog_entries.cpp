@@ -69,9 +69,15 @@ void OpenDialog(EntryParamBlock* block) {
   std::memcpy(title + 1, block->text2 + 1, title[0]);
   Rect rect{0, 0, 0, 0};
   if (const Rect* given = reinterpret_cast<const Rect*>(block->long2)) rect = *given;
+  // A package's dialog takes typed entry into its text objects: the record
+  // says so before the form opens and enters its first object.
+  DialogRecord* made = record ? nullptr : DlgNew();
+  if (!record) record = made;
+  if (record) record->entryAllowed = 1;
   DialogRecord* d = gDialogs.openTitled(form, titled ? title : nullptr, &rect, block->shortValue,
                                         int16_t(block->long3), block->flag, record,
                                         block->objectValue == kFrameworkDialogMark ? block->flag2 : 0);
+  if (made && d != made) DlgFreeRecord(made);  // no dialog took it
   block->long1 = reinterpret_cast<intptr_t>(d);
   if (!d) block->error = kHostCodeNotServed;
 }

@@ -167,6 +167,9 @@ TEST_F(MessageCommandsTest, TheConfirmationShowsTheMessageAndTheTitlesGiven) {
 
 TEST_F(MessageCommandsTest, RequestAnswersTheTypedTextOrNothingWhenCancelled) {
   const Point entry = ButtonCentre("Ask2", "Ent0");
+  // The mouse left over the text shows the text cursor, a program resource
+  // that stays loaded with its file.
+  handles_ += 1;
   {
     InputScript script;
     script.Click(entry.h, entry.v);

@@ -221,4 +221,40 @@ TEST_F(EventsTest, KeyMapAndDiscard) {
   EXPECT_EQ(e.kind, kKeyDown);
 }
 
+// Two clicks taken in before the first is followed: the first press reads
+// released where it was let go, not where the second click put the mouse;
+// a release left over from an earlier click does not stand for a later one.
+TEST_F(EventsTest, APressReadsReleasedWhereItWasLetGoWhateverInputCameAfter) {
+  StartWithFrame();
+  WindowPtr w = Document(Rect{100, 100, 200, 300});
+  DrainUpdates();
+  SetCurrentPort(&w->port);
+  input_.Click(170, 140);  // local (20, 0)
+  input_.Click(250, 160);  // local (100, 20)
+  EventRecord e;
+  ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
+  // The rest of the input taken in meanwhile, as an idle poll does.
+  for (int32_t i = 0; i < 3; ++i) EventAvailable(EventMaskOf(kKeyDown), nullptr);
+  EXPECT_FALSE(MouseStillDown());
+  Point p;
+  GetMousePoint(&p);
+  EXPECT_EQ(p.h, 20);
+  EXPECT_EQ(p.v, 0);
+  // The first release taken, the second press followed: its own release.
+  ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseUp), &e, 0, nullptr));
+  ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
+  EXPECT_FALSE(MouseStillDown());
+  GetMousePoint(&p);
+  EXPECT_EQ(p.h, 100);
+  EXPECT_EQ(p.v, 20);
+  // A press followed while an older release still waits unread.
+  input_.Press(200, 150);
+  input_.Release(220, 150);
+  ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
+  EXPECT_FALSE(MouseStillDown());
+  GetMousePoint(&p);
+  EXPECT_EQ(p.h, 220 - 50 - 100);
+  DiscardEvents(kEveryEvent);
+}
+
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(DialogEntriesTest, OpenReadsTheFormTitleRectangleAndKinds) {
   Name(block_.text, "Missing");
   EXPECT_EQ(Send(201)->error, kHostCodeNotServed);
   EXPECT_EQ(block_.long1, 0);
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"open Login Hello 10,40 1 5 1 new 0", "open Missing - 0,0 0 0 0 record 0"}));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"open Login Hello 10,40 1 5 1 record 0", "open Missing - 0,0 0 0 0 record 0"}));
 }
 
 TEST_F(DialogEntriesTest, DialogPointersThatAreNotLiveDialogsAreRefused) {

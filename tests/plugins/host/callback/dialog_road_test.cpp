@@ -16,6 +16,7 @@
 #include "forms/dialogs/dialog_objects.h"
 #include "forms/dialogs/dialog_shell.h"
 #include "forms/dialogs/dialog_variables_entries.h"
+#include "forms/runtime/form_host.h"
 #include "foundation/text/dialog_services.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/native_windows.h"
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
+#include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_loader.h"
 #include "plugins/host/loader/package_tables.h"
@@ -128,6 +130,21 @@ class DialogRoadTest : public ExecutorTest {
     DlgClose(d);
     return p;
   }
+  // The screen point of an object of an open dialog.
+  static Point Centre(intptr_t dialog, const char* name) {
+    auto* d = reinterpret_cast<DialogRecord*>(dialog);
+    Rect object, content;
+    DlgGetObjectRect(d, name, &object);
+    GetPortGlobalRect(&d->window->port, &content);
+    return Point{int16_t(content.top + (object.top + object.bottom) / 2),
+                 int16_t(content.left + (object.left + object.right) / 2)};
+  }
+  static EntryParamBlock Named(intptr_t dialog, const char* name) {
+    EntryParamBlock b{};
+    b.long1 = dialog;
+    std::memcpy(b.text2, name, std::strlen(name) + 1);
+    return b;
+  }
   static std::string Of(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
   const TestPackLog* seen_ = nullptr;
@@ -176,6 +193,57 @@ TEST_F(DialogRoadTest, AFormTheStructureDoesNotHoldOpensNoDialog) {
   Run("vFailed:=PackDialog(\"NoSuchForm\")\r");
   EXPECT_EQ(Variable("vFailed"), -1);
   EXPECT_EQ(seen_->dialog.dialog, 0);
+}
+
+// A package's dialog takes typed text: typed into the text object, then
+// OK clicked, the text is the variable's value when the loop ends.
+TEST_F(DialogRoadTest, TextTypedIntoAPlugInsDialogIsItsValueAfterOKIsClicked) {
+  // A process with stack to spare, as the program's, in which forms take
+  // their entry.
+  static FormShellHooks shell{};
+  shell = FormShellHooks{};
+  shell.processNumber = [] { return int16_t(1); };
+  shell.stackSpaceLeft = []() -> int32_t { return 1 << 20; };
+  InstallFormShellHooks(&shell);
+  EntryParamBlock b{};
+  HostEntryDispatch(200, &b);
+  const intptr_t record = b.long1;
+  ASSERT_NE(record, 0);
+  b = Named(record, "vName");  // empty before the form opens
+  HostEntryDispatch(212, &b);
+  b = EntryParamBlock{};
+  b.long4 = record;
+  std::memcpy(b.text, "PackDialog", 11);
+  HostEntryDispatch(201, &b);
+  const intptr_t dialog = b.long1;
+  ASSERT_NE(dialog, 0);
+  EXPECT_EQ(reinterpret_cast<DialogRecord*>(dialog)->scrollV, 0);
+  EXPECT_EQ(reinterpret_cast<DialogRecord*>(dialog)->scrollH, 0);
+  const Point name = Centre(dialog, "eName"), ok = Centre(dialog, "bOK");
+  InputScript script;
+  script.Click(name.h, name.v);
+  script.Type("Zed");
+  script.Click(ok.h, ok.v);
+  uint8_t ended = 0, cancelled = 9;
+  for (int32_t round = 0; round < 20 && !ended; ++round) {
+    b = EntryParamBlock{};
+    b.long1 = dialog;
+    HostEntryDispatch(203, &b);
+    ASSERT_EQ(b.error, 0);
+    cancelled = b.flag;
+    ended = b.flag2;
+  }
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(cancelled, 0);
+  b = Named(dialog, "vName");
+  HostEntryDispatch(211, &b);
+  EXPECT_EQ(Of(b.text), "Zed");
+  EXPECT_EQ(script.CancelsTyped(), 0);
+  b = EntryParamBlock{};
+  b.long1 = dialog;
+  HostEntryDispatch(202, &b);
+  EXPECT_EQ(DialogNestingDepth, 0);
+  InstallFormShellHooks(nullptr);
 }
 
 }  // namespace
