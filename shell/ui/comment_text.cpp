@@ -21,14 +21,12 @@
 #include "platform/tbx/text_edit.h"
 #include "platform/time/clock.h"
 #include "platform/time/date_records.h"
-#include "platform/ui/native_windows.h"
 
 namespace {
 
 constexpr ResType kTextResType = FourCC("TEXT");
 constexpr ResType kStylResType = FourCC("styl");
 constexpr int16_t kDateFormatLong = 3;
-// The edit control's cut and paste messages.
 constexpr int16_t kTimeFormatClock = 0;
 
 CommentTextServices commentServices = {};
