@@ -133,6 +133,7 @@
 #include "shell/system/splash_window.h"
 #include "shell/ui/chart_helpers.h"
 #include "shell/ui/clipboard_window.h"
+#include "shell/ui/comment_text.h"
 #include "shell/ui/help_menu.h"
 #include "shell/ui/window_helpers.h"
 #include "shell/users/password_hashes.h"
@@ -1000,6 +1001,7 @@ void InstallSubsystems() {
   // The process's window stack, its stack space and the bar's menus.
   FillFormWindowShellHooks(&forms);
   // A form shown in a session process is served to the browser.
+  forms.openContextHelp = OpenContextHelp;  // the help key of a form
   FillWebFormShellHooks(&forms);
   InstallFormShellHooks(&forms);
   InstallFormDialogs();
@@ -1088,6 +1090,10 @@ void InstallSubsystems() {
   userProcesses.sessionProcessMain = SessionProcessMain;
   userProcesses.helpMenuCommand = HandleHelpCommand;
   InstallUserProcessHooks(&userProcesses);
+  // A method's saved comment renews its published entry.
+  static CommentTextServices comments = {};
+  comments.refreshPublishedMethod = RefreshPublishedMethod;
+  InstallCommentTextServices(&comments);
   InstallMethodNameLookup(MethodByName);
   InstallStatementRunner(RunStatement);
 

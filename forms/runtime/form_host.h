@@ -264,6 +264,9 @@ struct FormShellHooks {
   bool (*runTimeSuspended)();      // the run time's suspension flags: form events wait
   bool (*balloonsOn)();            // tips as help balloons
   void (*showHelpBalloon)(ConstStringPtr text, Point at);
+  // The open database's help at a topic (0: its start) for the event kind
+  // of context help, 16; true when a help file was found.
+  bool (*openContextHelp)(int16_t eventKind, int32_t topic);
   // The menus of the window's menu bar disabled while a page changes: the
   // states they had, given back through restoreMenuStates (the caller
   // frees them). Null: the menus are left alone.

@@ -1,5 +1,6 @@
 #include "forms/runtime/run_time_services.h"
 
+#include "forms/runtime/form_host.h"
 #include "forms/runtime/form_layout.h"
 #include "forms/runtime/form_object_services.h"
 #include "forms/runtime/form_update.h"
@@ -35,6 +36,14 @@ void DefaultFlushPendingWindow() {
   if (DialogServices().FlushPendingWindow) DialogServices().FlushPendingWindow();
 }
 
+// The help key (code 16) asks for the database's context help. Form objects
+// keep no help topic here, so the help opens at its start (topic 0).
+constexpr int16_t kContextHelpCode = 16;
+bool DefaultShowHelpForKey(int16_t, int16_t code, int16_t, FormWindow*) {
+  if (code != kContextHelpCode || !FormShell().openContextHelp) return false;
+  return FormShell().openContextHelp(kContextHelpCode, 0);
+}
+
 FormRunTimeServices DefaultServices() {
   FormRunTimeServices s{};
   s.refreshAfterRecordChange = RefreshAfterRecordChange;
@@ -43,6 +52,7 @@ FormRunTimeServices DefaultServices() {
   s.moveFormObject = DefaultMoveFormObject;
   s.sendAreaEventToObject = DefaultSendAreaEventToObject;
   s.flushPendingWindow = DefaultFlushPendingWindow;
+  s.showHelpForKey = DefaultShowHelpForKey;
   return s;
 }
 

@@ -46,6 +46,7 @@
 #include "shell/system/service_mode.h"
 #include "shell/ui/clipboard_hook.h"
 #include "shell/ui/file_type_registration.h"
+#include "shell/ui/help_menu.h"
 #include "shell/ui/toolbox_wrappers.h"
 #include "shell/ui/tray_icon.h"
 #include "shell/ui/window_helpers.h"
@@ -401,6 +402,9 @@ void StartupInit() {
   if (!ServerTrayIcon) ServerTrayIcon = new TrayIcon();
   if (ServerTrayIcon) ServerTrayIcon->SetAutoHide(true);
   BuildServerMenus(SystemVersionAtLeast1000);
+  // The frame's Help menu keeps the items it has now: the program's help
+  // entries go between them and its last item from the first opening on.
+  InitHelpMenu();
   FillCompiledCodeServices();
   Str255 name;
   GetIndexedString(name, 33, 5);

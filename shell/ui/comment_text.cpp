@@ -13,6 +13,7 @@
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/system/standard_colors.h"
+#include "framework/controls/richtext/native_rich_text_view.h"
 #include "framework/views/text/help_comment_stream.h"
 #include "framework/views/text/vrich_text_area.h"
 #include "platform/base/endian.h"
@@ -20,16 +21,12 @@
 #include "platform/tbx/text_edit.h"
 #include "platform/time/clock.h"
 #include "platform/time/date_records.h"
-#include "platform/ui/native_windows.h"
 
 namespace {
 
 constexpr ResType kTextResType = FourCC("TEXT");
 constexpr ResType kStylResType = FourCC("styl");
 constexpr int16_t kDateFormatLong = 3;
-// The edit control's cut and paste messages.
-constexpr win::UINT kControlCut = 0x0300;
-constexpr win::UINT kControlPaste = 0x0302;
 constexpr int16_t kTimeFormatClock = 0;
 
 CommentTextServices commentServices = {};
@@ -146,9 +143,12 @@ VChainListOf<intptr_t>* CommentTextAreaList() { return liveAreas; }
 
 CommentTextArea::CommentTextArea(VDialQZ* owner, const VString* name, AreaEventBlock* block)
     : VPlugIn(owner, name, block) {
-  inner_ = new VRichTextArea(this, true, false);
+  inner_ = new NativeRichTextView(this, true, kRichViewVerticalBar);
   SetInnerView(inner_);
-  readOnly_ = 0;
+  // Comments dragged from the design objects' lists.
+  VStr<4> dragKind;
+  dragKind.SetMacPString(reinterpret_cast<ConstStringPtr>("\x04IHHE"));
+  inner_->TakeDragKind(&dragKind);
   const int32_t back = GetStandardColor(kCommentBackLookEntry);
   const int32_t text = GetStandardColor(kCommentTextLookEntry);
   if (back != -1) inner_->SetBackground(back);
@@ -208,27 +208,29 @@ bool CommentTextArea::LoadText(VResFile* provider, ResType type, int16_t id, boo
   if (!attached_) {
     const bool held = Attach(provider, type, id);
     SetReadOnly(held);
-    UpdateEditCommands(readOnly_ ? 0 : 1);
-    SetCommandLong(kCommentEditState, readOnly_ ? 0 : 1);
-    if (!readOnly_) inner_->TakeFocus();
+    UpdateEditCommands(IsReadOnly() ? 0 : 1);
+    SetCommandLong(kCommentEditState, IsReadOnly() ? 0 : 1);
+    if (!IsReadOnly()) inner_->TakeFocus();
   }
   return loaded;
 }
 
 bool CommentTextArea::SaveText(VResFile* provider, ResType type, int16_t id) {
-  if (readOnly_ || !IsModified() || !provider || !gMemoryMgr) return false;
+  if (IsReadOnly() || !IsModified() || !provider || !gMemoryMgr) return false;
   HelpCommentContent content;
   inner_->GetSelection(&content.selectionStart, &content.selectionEnd);
-  content.styles = CollectStyles();
-  inner_->SetSelection(content.selectionStart, content.selectionEnd);
-  if (Handle text = inner_->GetTextBlock(true)) {
-    const int32_t n = gMemoryMgr->GetHandleSize(text);
-    const auto* bytes = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(text));
-    // The block ends with a zero (and may hold room after it).
-    if (bytes && n > 0) content.text.assign(bytes, bytes + strnlen(reinterpret_cast<const char*>(bytes), size_t(n)));
-    gMemoryMgr->UnlockHandle(text);
-    gMemoryMgr->DisposeHandle(text);
-  }
+  // The view's style table and text, each a block of its own.
+  auto copyBlock = [](VRichTextBlock* block, std::vector<uint8_t>* out) {
+    const int32_t n = block ? block->GetSize() : 0;
+    if (n > 0) {
+      const auto* bytes = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(block->GetData()));
+      if (bytes) out->assign(bytes, bytes + n);
+      gMemoryMgr->UnlockHandle(block->GetData());
+    }
+    delete block;
+  };
+  copyBlock(inner_->NewStyleObject(), &content.styles);
+  copyBlock(inner_->NewTextObject(), &content.text);
   Handle block = nullptr;
   int16_t err = 0;
   std::vector<uint8_t> written;
@@ -286,37 +288,8 @@ void CommentTextArea::Reload() {
 
 void CommentTextArea::SetSelection(int32_t start, int32_t end) { inner_->SetSelection(start, end); }
 
-// The text's style table: one run per change of font, face, size or colour,
-// read from the inner view character by character (the rich text area gives
-// no style scrap of its own).
-std::vector<uint8_t> CommentTextArea::CollectStyles() {
-  std::vector<StyleScrapEntry> runs;
-  const int32_t n = inner_->GetLength(true);
-  for (int32_t i = 0; i < n; ++i) {
-    inner_->SetSelection(i, i + 1);
-    uint8_t face = 0;
-    int16_t size = 0;
-    int32_t color = 0;
-    VStr<255> name;
-    inner_->GetFace(&face);
-    inner_->GetSize(&size);
-    inner_->GetColor(&color);
-    inner_->GetFontName(&name);
-    const int16_t font = gSystem ? gSystem->GetFontNumber(&name) : int16_t(0);
-    const uint32_t rgb = uint32_t(color);
-    const TextEditStyle style{font, face, 0, size,
-                              RGBColor{uint16_t((rgb & 0xFF) * 257), uint16_t(((rgb >> 8) & 0xFF) * 257),
-                                       uint16_t(((rgb >> 16) & 0xFF) * 257)}};
-    if (runs.empty() || !(runs.back().style == style)) {
-      const int16_t lineHeight = int16_t(size + (size + 2) / 3);
-      runs.push_back(StyleScrapEntry{i, lineHeight, int16_t(size - size / 4), style});
-    }
-  }
-  return runs.empty() ? std::vector<uint8_t>() : EncodeStyleScrap(runs);
-}
-
-// Help texts are read here (old plain form or 'HECO'), their runs applied
-// through the inner view's style setters; 'TEXT' and 'styl' go to the view.
+// Help texts are read here (old plain form or 'HECO'), their runs applied as
+// the view's style table; 'TEXT' and 'styl' go to the view.
 bool CommentTextArea::LoadInner(VResFile* provider, ResType type, int16_t id) {
   if (!IsHelpResourceType(type)) return inner_->LoadFromResource(provider, type, id, true);
   inner_->SetTextBytes(nullptr, 0, true);
@@ -331,24 +304,7 @@ bool CommentTextArea::LoadInner(VResFile* provider, ResType type, int16_t id) {
   HelpCommentContent content;
   if (!ReadStreamForm(bytes, &content)) return false;
   if (!inner_->SetTextBytes(content.text.data(), int32_t(content.text.size()), true)) return false;
-  std::vector<StyleScrapEntry> runs;
-  if (!content.styles.empty()) DecodeStyleScrap(content.styles.data(), int32_t(content.styles.size()), &runs);
-  const int32_t length = int32_t(content.text.size());
-  for (size_t r = 0; r < runs.size(); ++r) {
-    const int32_t from = runs[r].start;
-    const int32_t to = r + 1 < runs.size() ? runs[r + 1].start : length;
-    if (from < 0 || from >= to || to > length) continue;
-    const TextEditStyle& style = runs[r].style;
-    inner_->SetSelection(from, to);
-    inner_->SetFont(style.font);
-    inner_->SetSize(style.size);
-    inner_->SetBold(style.face & 1);
-    inner_->SetItalic(style.face & 2);
-    inner_->SetUnderline(style.face & 4);
-    inner_->SetOutline(style.face & 8);
-    inner_->SetShadow(style.face & 16);
-    inner_->SetColorRGB(uint8_t(style.color.red >> 8), uint8_t(style.color.green >> 8), uint8_t(style.color.blue >> 8));
-  }
+  if (!content.styles.empty()) inner_->ApplyStyleScrap(content.styles.data(), int32_t(content.styles.size()), true);
   inner_->SetSelection(content.selectionStart, content.selectionEnd);
   return true;
 }
@@ -356,8 +312,8 @@ void CommentTextArea::SetValuesFlag(bool flag) { values_ = flag ? 1 : 0; }
 bool CommentTextArea::GetValuesFlag() { return values_ != 0; }
 void CommentTextArea::SetModified(bool flag) { inner_->SetModified(flag); }
 bool CommentTextArea::IsModified() { return inner_->IsModified(); }
-void CommentTextArea::SetReadOnly(bool flag) { readOnly_ = flag ? 1 : 0; }
-bool CommentTextArea::IsReadOnly() { return readOnly_ != 0; }
+void CommentTextArea::SetReadOnly(bool flag) { inner_->SetReadOnly(flag); }
+bool CommentTextArea::IsReadOnly() { return inner_->IsReadOnly(); }
 
 void CommentTextArea::InsertText(ConstStringPtr text) {
   VStr<255> value;
@@ -400,7 +356,7 @@ void CommentTextArea::InsertTime(bool asValue) {
 }
 
 int32_t CommentTextArea::HandleKey(VKeyEvent& event) {
-  if (CommentKeyPasses(event.GetKeyCode(), event.GetModifiers(), readOnly_ != 0)) return inner_->HandleKey(event);
+  if (CommentKeyPasses(event.GetKeyCode(), event.GetModifiers(), IsReadOnly())) return inner_->HandleKey(event);
   return 0;  // handled: a read-only area swallows the key
 }
 
@@ -413,15 +369,12 @@ bool CommentTextArea::DoCommand(VFrame* sender, int32_t command, intptr_t value)
     case kEditCut:
     case kEditPaste:
     case kEditClear:
-      if (readOnly_) return false;
-      if (command == kEditUndo) inner_->Undo();
-      if (command == kEditRedo) inner_->Redo();
-      if (command == kEditClear) ClearSelectionText();
-      // Cutting and pasting are the control's own, as its keys are.
-      if (command == kEditCut) win::SendMessageA(inner_->GetControl(), kControlCut, 0, 0);
-      if (command == kEditPaste) win::SendMessageA(inner_->GetControl(), kControlPaste, 0, 0);
-      inner_->SetModified(true);
-      return true;
+    case kStyleReportColor:
+    case kStyleReportBold:
+    case kStyleReportItalic:
+    case kStyleReportUnderline:
+      // Refused while read-only.
+      return inner_->DoTextCommand(command, int32_t(value), nullptr);
     case kCommentFontCommand: inner_->SetFont(int16_t(value)); return true;
     case kCommentSizeCommand: {
       VStr<255> text;
@@ -435,10 +388,6 @@ bool CommentTextArea::DoCommand(VFrame* sender, int32_t command, intptr_t value)
       if (size > 0 && size < 1000) inner_->SetSize(int16_t(size));
       return true;
     }
-    case kStyleReportColor: inner_->SetColor(int32_t(value)); return true;
-    case kStyleReportBold: inner_->SetBold(value != 0); return true;
-    case kStyleReportItalic: inner_->SetItalic(value != 0); return true;
-    case kStyleReportUnderline: inner_->SetUnderline(value != 0); return true;
     case kCommentInsertUserName: InsertUserName(values_ != 0); return true;
     case kCommentInsertDate: InsertDate(values_ != 0); return true;
     case kCommentInsertTime: InsertTime(values_ != 0); return true;
@@ -446,15 +395,8 @@ bool CommentTextArea::DoCommand(VFrame* sender, int32_t command, intptr_t value)
   }
 }
 
-void CommentTextArea::ClearSelectionText() {
-  int32_t start = 0, end = 0;
-  inner_->GetSelection(&start, &end);
-  VStr<1> none;
-  if (end > start) inner_->ReplaceRange(start, end - start, &none);
-}
-
 bool CommentTextArea::DropHelpText(AreaDragBlock* drag) {
-  if (!drag || uint32_t(drag->dragKind) != kCommentDragKind || readOnly_) return false;
+  if (!drag || uint32_t(drag->dragKind) != kCommentDragKind || IsReadOnly()) return false;
   // What the inner view took (it is then modified) is saved at once.
   SaveAttached(false);
   return true;

@@ -7,7 +7,9 @@
 // +8 L bytes of text, Mac set; what may follow is not read) or the 'HECO'
 // stream (help_comment_stream.h). Both are in machine order (little-endian).
 //
-// CommentTextArea is a plug-in area over a rich text area: it shows one
+// CommentTextArea is a plug-in area over the framework's native rich text
+// view (its style table, read-only state, edit and style commands and drag
+// kinds are the view's): it shows one
 // resource of a provider (attached: taken for the current process), opens
 // read-only while another process holds it, saves in the 'HECO' form, and
 // inserts the user name, the date and the time as values or as the
@@ -18,11 +20,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/controls/richtext/native_rich_text_view.h"
 #include "framework/views/plugin/vplugin.h"
 #include "platform/base/types.h"
 
 class VDialQZ;
-class VRichTextArea;
 class VResFile;
 class VResFileBase;
 struct TextEditRecord;
@@ -92,24 +94,21 @@ class CommentTextArea : public VPlugIn {
   bool DoCommand(VFrame* sender, int32_t command, intptr_t value) override;
   void OnBeforeDrop(AreaDragBlock* dragBlock) override;
 
-  VRichTextArea* GetInnerText() const { return inner_; }
+  NativeRichTextView* GetInnerText() const { return inner_; }
   bool IsAttached() const { return attached_ != 0; }
   ResType GetSourceType() const { return type_; }
   int16_t GetSourceId() const { return id_; }
 
  private:
   void InsertText(ConstStringPtr text);
-  void ClearSelectionText();
-  std::vector<uint8_t> CollectStyles();
   bool LoadInner(VResFile* provider, ResType type, int16_t id);
 
-  VRichTextArea* inner_ = nullptr;
+  NativeRichTextView* inner_ = nullptr;
   VResFile* source_ = nullptr;
   ResType type_ = 0;
   int16_t id_ = 0;
   uint8_t attached_ = 0;
   uint8_t values_ = 1;
-  uint8_t readOnly_ = 0;
 };
 
 // The live areas, made on first use (null before).

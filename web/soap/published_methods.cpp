@@ -634,6 +634,11 @@ void DisposePublishedMethodTable() {
   gPublishedMethods = nullptr;
 }
 
+void RefreshPublishedMethod(int32_t method, int32_t) {
+  if (!gPublishedMethods || method < INT16_MIN || method > INT16_MAX) return;
+  gPublishedMethods->Refresh(int16_t(method));
+}
+
 void OnDeclarationsResourceChanged(ResType type, int16_t id, int16_t kind) {
   if (type != kDeclarationsType || !gPublishedMethods || gPublishedMethods->writing) return;
   if (kind == 3) gPublishedMethods->Remove(id);

@@ -143,6 +143,11 @@ extern PublishedMethodTable* gPublishedMethods;
 // loads every published method.
 void CreatePublishedMethodTable();
 void DisposePublishedMethodTable();
+// After a method's comment changed: its published entry is read again (name
+// and declarations; the description is read from the comment when asked).
+// Nothing for a method that is not published, nor without a table; the flag
+// is not used.
+void RefreshPublishedMethod(int32_t method, int32_t flag);
 // For the resource-change listeners: kind 3 is a removal.
 void OnDeclarationsResourceChanged(ResType type, int16_t id, int16_t kind);
 // The method's help comment as a new zero-terminated text (the caller frees it

@@ -40,8 +40,20 @@ win::CHARFORMAT2A RichFormat(win::DWORD mask) {
   return format;
 }
 
-constexpr win::DWORD kRichRunMask =
-    win::CFM_FACE | win::CFM_SIZE | win::CFM_BOLD | win::CFM_ITALIC | win::CFM_UNDERLINE | win::CFM_COLOR;
+constexpr win::DWORD kRichRunMask = win::CFM_FACE | win::CFM_SIZE | win::CFM_BOLD | win::CFM_ITALIC |
+                                    win::CFM_UNDERLINE | win::CFM_OUTLINE | win::CFM_SHADOW | win::CFM_COLOR;
+
+// The faces the control keeps (bold 1, italic 2, underline 4, outline 8,
+// shadow 16) and their effects.
+struct RichFaceBit {
+  uint8_t face;
+  win::DWORD effect;
+};
+constexpr RichFaceBit kRichFaces[] = {{1, win::CFE_BOLD},
+                                      {2, win::CFE_ITALIC},
+                                      {4, win::CFE_UNDERLINE},
+                                      {8, win::CFE_OUTLINE},
+                                      {16, win::CFE_SHADOW}};
 
 void DisposeRichBlock(Handle data) {
   if (data && gMemoryMgr) gMemoryMgr->DisposeHandle(data);
@@ -192,8 +204,8 @@ Handle NativeRichTextView::GetStyleScrap() {
     VUniString face;
     face.SetCString(format.szFaceName, kCharSetAnsi);
     style.font = gSystem ? gSystem->GetFontNumber(&face) : 0;
-    style.face = uint8_t(((format.dwEffects & win::CFE_BOLD) ? 1 : 0) | ((format.dwEffects & win::CFE_ITALIC) ? 2 : 0) |
-                         ((format.dwEffects & win::CFE_UNDERLINE) ? 4 : 0));
+    for (const RichFaceBit& bit : kRichFaces)
+      if (format.dwEffects & bit.effect) style.face = uint8_t(style.face | bit.face);
     style.size = int16_t(TwipsToSize(format.yHeight));
     style.color = format.crTextColor & 0xFFFFFFu;
     if (runs.empty() || !(runs.back().second == style)) runs.push_back({i, style});
@@ -243,8 +255,9 @@ bool NativeRichTextView::ApplyStyleScrap(const void* scrap, int32_t size, bool a
     face.GetCString(format.szFaceName, int32_t(sizeof format.szFaceName), kCharSetAnsi);
     if (format.szFaceName[0] == 0) format.dwMask &= ~win::CFM_FACE;
     const uint8_t styleFace = run[10];
-    format.dwEffects = ((styleFace & 1) ? win::CFE_BOLD : 0) | ((styleFace & 2) ? win::CFE_ITALIC : 0) |
-                       ((styleFace & 4) ? win::CFE_UNDERLINE : 0);
+    format.dwEffects = 0;
+    for (const RichFaceBit& bit : kRichFaces)
+      if (styleFace & bit.face) format.dwEffects |= bit.effect;
     format.yHeight = SizeToTwips(int16_t(LoadBE16(run + 12)));
     format.crTextColor = uint32_t(LoadBE16(run + 14) >> 8) | (uint32_t(LoadBE16(run + 16) >> 8) << 8) |
                          (uint32_t(LoadBE16(run + 18) >> 8) << 16);

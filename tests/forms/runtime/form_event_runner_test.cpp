@@ -237,6 +237,24 @@ TEST_F(FormEventRunner, KeysTheFormKeepsAndTheHelpKey) {
   EXPECT_FALSE(HelpKey(&form_, f1, 0));
   form_.dialog = nullptr;
   EXPECT_EQ(asked, (std::vector<int16_t>{16, 0}));
+
+  // Without a help system of its own the help key asks the shell for the
+  // database's context help, event kind 16; another key with character 16
+  // asks nothing.
+  InstallFormRunTimeServices(nullptr);
+  static std::vector<std::pair<int16_t, int32_t>> opened;
+  opened.clear();
+  FormShellHooks shell{};
+  shell.openContextHelp = [](int16_t kind, int32_t topic) {
+    opened.emplace_back(kind, topic);
+    return true;
+  };
+  InstallFormShellHooks(&shell);
+  EXPECT_TRUE(HelpKey(&form_, f1, 0));
+  EXPECT_FALSE(HelpKey(&form_, f2, 0));
+  EXPECT_EQ(opened, (std::vector<std::pair<int16_t, int32_t>>{{16, 0}}));
+  InstallFormShellHooks(nullptr);
+  EXPECT_FALSE(HelpKey(&form_, f1, 0)) << "no shell: no help";
 }
 
 TEST_F(FormEventRunner, ADropReachesTheAreaThenTheObjectsMethod) {

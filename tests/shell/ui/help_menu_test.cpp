@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "foundation/resources/resource_values.h"
 #include "platform/fs/file_locations.h"
 #include "platform/fs/shell_execute.h"
+#include "platform/fs/volumes.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
@@ -19,6 +23,7 @@
 #include "platform/ui/native_windows.h"
 #include "platform/ui/window_classes.h"
 #include "platform/ui/win_help.h"
+#include "shell/start/application_main.h"
 #include "shell/start/window_procedures.h"
 #include "tests/foundation/resources/res_fixture.h"
 
@@ -226,6 +231,49 @@ TEST_F(HelpMenuTest, OpeningTwoDatabasesInTurnLeavesNoStaleEntry) {
     BuildHelpMenu();
     EXPECT_EQ(Items(), step.items) << step.structure;
   }
+}
+
+TEST_F(HelpMenuTest, AfterStartUpTheFramesMenuListsTheApplicationsHelpThenTheDatabases) {
+  // The program's help beside the program (a name of this run's own, gone
+  // at the end); the fixture's start-up took the base with the frame's own
+  // two items.
+  const std::string name = "QZHelp" + std::to_string(getpid());
+  if (Handle old = FetchResourceFromCurrent(FourCC("STR#"), 13)) {
+    RemoveResourceEntry(old);
+    FreeHandle(old);
+  }
+  AddList(13, {"", "", "", "", "", "", "", "", name, "", "QZ Server Help", "Help for "});
+  ASSERT_EQ(SetDriveRoot('D', std::filesystem::read_symlink("/proc/self/exe").parent_path().string()), 0);
+  Str255 helpName;
+  helpName[0] = uint8_t(name.size());
+  std::memcpy(helpName + 1, name.data(), name.size());
+  const std::string windowsPage = HelpFilePath(1, helpName, kHelpTypeHtml);
+  ASSERT_FALSE(windowsPage.empty()) << "the program's folder";
+  FileSpec pageSpec{};
+  ASSERT_EQ(SpecFromNativePath(windowsPage.c_str(), &pageSpec), -43);
+  std::string programPage;
+  ASSERT_EQ(NativePathOfSpec(&pageSpec, &programPage), 0);
+  std::FILE* page = std::fopen(programPage.c_str(), "w");
+  ASSERT_NE(page, nullptr);
+  std::fclose(page);
+  struct RemovedAtEnd {
+    std::string path;
+    ~RemovedAtEnd() { std::remove(path.c_str()); }
+  } const removed{programPage};
+  sandbox_.WriteFile("C/Base/Base.htm", "<html></html>");
+  const int16_t application = ApplicationResourceFile;
+  ApplicationResourceFile = resources_;
+  BuildHelpMenu();
+  EXPECT_EQ(Items(), (std::vector<std::string>{"Contents", "QZ Server Help", "-", "About"}));
+  OpenStructure("C:\\Base\\Base.QZB");
+  BuildHelpMenu();
+  EXPECT_EQ(Items(), (std::vector<std::string>{"Contents", "QZ Server Help", "-", "Help for Base", "-", "About"}));
+  HandleHelpCommand(Choice(2));
+  HandleHelpCommand(Choice(4));
+  ASSERT_EQ(helpLaunched.size(), 2u);
+  EXPECT_EQ(helpLaunched[0], programPage);
+  EXPECT_EQ(helpLaunched[1], sandbox_.Root() + "/C/Base/Base.htm");
+  ApplicationResourceFile = application;
 }
 
 TEST_F(HelpMenuTest, DocumentationSettingsFallBackOnTheProgramsTexts) {

@@ -119,6 +119,25 @@ TEST_F(PublishedMethodsTest, DeclarationsReadFromTheText) {
   EXPECT_EQ(Describe(*gPublishedMethods->FindByName("Named")), namedBefore);
 }
 
+TEST_F(PublishedMethodsTest, ASavedCommentRefreshesOnlyAPublishedMethod) {
+  RefreshPublishedMethod(1, 0);  // no table yet: nothing
+  UseMethods(kMethods);
+  CreatePublishedMethodTable();
+  ASSERT_NE(gPublishedMethods, nullptr);
+  MethodEntry named, hidden;
+  ASSERT_TRUE(GetMethodEntry(ProjectMethods, 2, &named));
+  ASSERT_TRUE(GetMethodEntry(ProjectMethods, 6, &hidden));
+  gPublishedMethods->Remove(named.id);
+  RefreshPublishedMethod(named.id, 0);
+  ASSERT_NE(gPublishedMethods->FindByName("Named"), nullptr);
+  EXPECT_EQ(gPublishedMethods->FindByName("Named")->id, named.id);
+  RefreshPublishedMethod(hidden.id, 0);
+  EXPECT_EQ(gPublishedMethods->FindByName("Private"), nullptr);
+  RefreshPublishedMethod(-2, 0);       // the structure's automatic comment is no method
+  RefreshPublishedMethod(70000, 0);    // no method number
+  EXPECT_NE(gPublishedMethods->FindByName("Sum"), nullptr);
+}
+
 TEST_F(PublishedMethodsTest, BucketsAndDescriptions) {
   PublishedMethodTable table;
   for (int16_t id : {1, 44, -87}) {

@@ -136,6 +136,25 @@ TEST_F(NativeRichTextViewTest, AStyleTableHasOneRunPerStretchAndReadsBackIntoThe
   delete styles;
   gMemoryMgr->DisposeHandle(scrap);
 
+  // Outline and shadow are faces the control keeps: they go out and come
+  // back with the runs.
+  RecordedCharFormat drawn = plain;
+  drawn.outline = true;
+  drawn.shadow = true;
+  Control().SetText("ab", plain);
+  Control().formats[1] = drawn;
+  Handle faces = view_->GetStyleScrap();
+  ASSERT_NE(faces, nullptr);
+  const std::vector<uint8_t> faceBytes = RichViewBytes(faces);
+  gMemoryMgr->DisposeHandle(faces);
+  ASSERT_EQ(LoadBE16(faceBytes.data()), 2);
+  EXPECT_EQ(faceBytes[22 + 10], 8 | 16);
+  Control().SetText("cd", plain);
+  ASSERT_TRUE(view_->ApplyStyleScrap(faceBytes.data(), int32_t(faceBytes.size()), true));
+  EXPECT_FALSE(Control().formats[0].outline);
+  EXPECT_TRUE(Control().formats[1].outline);
+  EXPECT_TRUE(Control().formats[1].shadow);
+
   // A count that needs more bytes than given is refused.
   const uint8_t lying[4] = {0, 3, 0, 0};
   EXPECT_FALSE(view_->ApplyStyleScrap(lying, 4, true));
