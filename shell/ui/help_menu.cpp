@@ -229,7 +229,12 @@ void BuildHelpMenu() {
     } else if (entry.kind == kHelpEntryApplication) {
       text = ToWindowsSet(IndexedText(kHelpTextList, kApplicationHelpTextItem));
     }
-    AddHelpMenuItem(position, entry.kind == kHelpEntrySeparator ? nullptr : text.c_str(), uint32_t(position + 1));
+    // A frame without a menu takes no entry: said once per build, not dropped in silence.
+    if (!AddHelpMenuItem(position, entry.kind == kHelpEntrySeparator ? nullptr : text.c_str(),
+                         uint32_t(position + 1))) {
+      win::ShellLog("the frame has no Help menu: its help entries are not shown");
+      break;
+    }
     ++position;
   }
 }
