@@ -129,9 +129,18 @@ void Update(FormEventContext* context) {
     EndWindowUpdate(form->window);
     return;
   }
+  if (!FormRun().update) {
+    // Nothing draws the form: the update still ends, or the window would ask
+    // again at every wait and a modal loop would never find its input spent.
+    if (form->window) {
+      BeginWindowUpdate(form->window);
+      EndWindowUpdate(form->window);
+    }
+    return;
+  }
   const uint8_t ready = form->readyForEvents;
   form->readyForEvents = 0;
-  if (FormRun().update) FormRun().update(context);
+  FormRun().update(context);
   form->readyForEvents = ready;
 }
 

@@ -24,6 +24,8 @@
 #include "framework/core/io/vsystem.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
+#include "network/lifetime/server_commands.h"
+#include "network/lifetime/server_screen.h"
 #include "network/tcpip/tcp_component.h"
 #include "platform/testkit/input_script.h"
 #include "plugins/host/callback/dialog_entries.h"
@@ -33,6 +35,9 @@
 #include "shell/opening/open_database_dialog.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/scheduler_settings.h"
+#include "shell/screen_wiring.h"
+#include "platform/tbx/events.h"
+#include "toolkit/toolbar/tool_bar.h"
 #include "tests/forms/dialogs/dialog_fixture.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 
@@ -403,6 +408,53 @@ TEST_F(DatabasePropertiesTest, ARefusedChangeOfTheTextComparisonKeepsTheDialogOp
   EXPECT_EQ(ResReadLong(FourCC("cmps"), -2, -7), -7);
   EXPECT_EQ(ResReadLong(FourCC("tim!"), 0, -7), -7);
   EXPECT_EQ(asked.restoredFilters, 1);
+}
+
+// The host's modal loop, counted; past a bound it answers an error, which
+// ends the framework's loop, so a spinning loop fails instead of hanging.
+int32_t propsModalCalls = 0;
+HostEntryProc propsInnerEntry = nullptr;
+void PropsCountingEntry(int16_t code, EntryParamBlock* block) {
+  if (code == 203 && ++propsModalCalls > 500) {
+    block->error = -1;
+    return;
+  }
+  propsInnerEntry(code, block);
+}
+
+TEST_F(DatabasePropertiesTest, ARefusedAcceptanceWithNoInputLeftEndsCancelled) {
+  // As the refused change above, but nothing is typed after the refusal: the
+  // loop ends as every modal loop left without input does.
+  auto* dialog = new PropsObservedDialog();
+  dialog->setOnLoad = {{"bstrcomp", 1}, {"xtimeout", 40}};
+  propsModalCalls = 0;
+  propsInnerEntry = gHostEntry;
+  gHostEntry = PropsCountingEntry;
+  Script({}, 'a');
+  EXPECT_FALSE(dialog->DoModal(0));
+  gHostEntry = propsInnerEntry;
+  EXPECT_LE(propsModalCalls, 500) << "the modal loop spun";
+  delete dialog;
+  EXPECT_EQ(ResReadLong(FourCC("cmps"), -2, -7), -7);
+  EXPECT_EQ(ResReadLong(FourCC("tim!"), 0, -7), -7);
+  EXPECT_EQ(asked.restoredFilters, 1);
+}
+
+TEST_F(DatabasePropertiesTest, TheAdministrationMenusChoiceAtTheScreenOpensTheDialog) {
+  // Item 11 of menu 262 chosen while the server window waits: the dialog
+  // opens over the real chain and, with no input, ends cancelled.
+  InstallServerScreens([] { return true; });
+  EventRecord choice{};
+  choice.kind = kMouseDown;
+  choice.message = intptr_t(kToolEventMessage);
+  choice.ticks = uint32_t(ServerCommandId(262, 11));
+  choice.point = Point{2, 30};  // in the menu bar
+  ASSERT_EQ(PostEventRecordFull(choice), 0);
+  ServerScreen().waitEvent(0);
+  InstallServerScreenHooks(nullptr);
+  EXPECT_EQ(asked.keptFilters, 1) << "the dialog was loaded";
+  EXPECT_EQ(asked.restoredFilters, 1) << "and cancelled";
+  EXPECT_TRUE(asked.storedWeb.empty());
 }
 
 TEST_F(DatabasePropertiesTest, ReconnectionSslAndTheListeningAddressReachTheNetwork) {
