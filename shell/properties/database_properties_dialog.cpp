@@ -7,18 +7,22 @@
 
 #include "engine/engine.h"
 #include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
 #include "foundation/resources/resource_values.h"
 #include "foundation/strings/char_forms.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/message_strings.h"
+#include "framework/core/io/vres_file.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
+#include "platform/qd/port.h"
 #include "platform/qd/text_drawing.h"
 #include "shell/fonts/default_fonts.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/scheduler_settings.h"
 #include "shell/system/program_folders.h"
+#include "shell/ui/comment_text.h"
 #include "shell/users/login_dialog.h"
 #include "shell/users/user_accounts.h"
 
@@ -139,6 +143,63 @@ bool PropsSchedulerSituationPreset(int16_t id, int16_t* preset) {
 // A count shown in units (kilobytes, minutes) as stored in a 32-bit field:
 // the largest that fits when it is too large, 0 when negative.
 int32_t PropsScaled(int32_t shown, int32_t unit) { return std::clamp(shown, 0, INT32_MAX / unit) * unit; }
+
+// The open structure's resources as the comment area's provider: the
+// structure lives in the database's own resource manager, not in a file of
+// the layer, so every operation the area uses goes there. Holds are the
+// running process's; a rewritten resource is saved to the structure file
+// when its data is let go.
+class PropsStructureResources : public VResFile {
+ public:
+  PropsStructureResources() : VResFile(int16_t(-1)) {}
+  Handle GetResource(ResType type, int16_t id, uint8_t* flag) override {
+    bool heldByOther = false;
+    Handle h = RFGetResourceHeld(type, id, &heldByOther, false);
+    if (flag) *flag = heldByOther ? 1 : 0;
+    return h;
+  }
+  int16_t AddResource(ResType type, int16_t id, const VString*, const void* data, int32_t byteCount) override {
+    if (byteCount < 0 || id == -1) return -1;
+    Handle h = AllocHandle(byteCount);
+    if (!h) return -1;
+    if (data && byteCount > 0) std::memcpy(*h, data, size_t(byteCount));
+    if (RFAddResource(h, type, id) != 0) {
+      FreeHandle(h);  // not attached: still ours
+      return -1;
+    }
+    if (RFUpdateFile(StructureFileRefNum) != 0) return -1;
+    RFMakePurgeable(h);
+    return id;
+  }
+  void ReleaseResource(ResType type, int16_t id) override { RFReleaseHold(type, id); }
+  void ReleaseResourceHandle(Handle resource) override {
+    if (resource) RFMakePurgeable(resource);
+  }
+  void* LockResourceData(Handle resource) override {
+    if (!resource || !*resource) return nullptr;
+    RFLockResource(resource);
+    return *resource;
+  }
+  void UnlockResourceData(Handle resource) override {
+    if (!resource) return;
+    RFUnlockResource(resource);
+    if (resource == resized_) {
+      resized_ = nullptr;
+      RFChangedAndSave(resource, true);
+    }
+  }
+  int32_t GetResourceSize(Handle resource) override { return resource ? HandleByteSize(resource) : 0; }
+  bool SetResourceSize(Handle resource, int32_t byteCount) override {
+    if (!resource || byteCount < 0) return false;
+    ResizeHandle(resource, byteCount);
+    if (HandleByteSize(resource) != byteCount) return false;
+    resized_ = resource;  // written by the caller, saved at the unlock
+    return true;
+  }
+
+ private:
+  Handle resized_ = nullptr;
+};
 
 }  // namespace
 
@@ -295,7 +356,7 @@ bool PropertiesDialog::LoadValues() {
   LoadFontValues();
   LoadSchedulerValues();
   LoadStyles();
-  if (PropsServices().loadAutoComment) PropsServices().loadAutoComment(GetDialogReference());
+  LoadAutoComment();
   if (PropsServices().keepWebFilters) PropsServices().keepWebFilters();
   if (!IsPrivilegedUser(CurrentProcessContext ? CurrentProcessContext->request.userNumber : 0)) {
     for (const char* name : {"xqzopen", "xstructpriv", "xusermodepriv", "bstrcomp", "DftDBUser"}) {
@@ -303,6 +364,49 @@ bool PropertiesDialog::LoadValues() {
     }
   }
   return true;
+}
+
+PropertiesDialog::~PropertiesDialog() { CloseAutoComment(); }
+
+// The area is the dialog's own (the form's object only marks its place), so
+// the comment is read and written here through the structure's resources.
+void PropertiesDialog::LoadAutoComment() {
+  CloseAutoComment();
+  if (StructureFileRefNum <= 0) return;
+  commentSource_ = new PropsStructureResources();
+  VStr<40> name;
+  name.SetMacCString("vAutoComment");
+  // Made as the forms make an area: on the dialog's window, in the
+  // object's rectangle, so its text view has a control to live in.
+  GrafPtr savedPort = nullptr;
+  GetCurrentPort(&savedPort);
+  if (WindowRecord* window = GetWindowRecord()) SetCurrentPort(&window->port);
+  Rect place{};
+  GetObjectRect("vAutoComment", &place);
+  AreaEventRecord created{};
+  created.kind = kAreaCreated;
+  created.when = -1;
+  Str31 areaName = "\x0C" "vAutoComment";
+  intptr_t slot = 0;
+  AreaEventBlock block{&created, &place, areaName, &slot};
+  autoComment_ = new CommentTextArea(this, &name, &block);
+  SetCurrentPort(savedPort);
+  autoComment_->LoadText(commentSource_, kCommentDragKind, kAutomaticCommentId, false);
+  ShowAutoCommentOnItsPage();
+}
+
+// The area is no object of the form's pages, so it follows them itself.
+void PropertiesDialog::ShowAutoCommentOnItsPage() {
+  if (autoComment_) autoComment_->SetShown(GetDialogOption() == kAutoCommentPage);
+}
+
+// The area lets go of the resource before its file object goes; the
+// structure file itself stays open.
+void PropertiesDialog::CloseAutoComment() {
+  delete autoComment_;
+  autoComment_ = nullptr;
+  delete commentSource_;
+  commentSource_ = nullptr;
 }
 
 void PropertiesDialog::LoadHeaderValues() {
@@ -555,6 +659,7 @@ void PropertiesDialog::PropertiesObjectHook(const char* name, int32_t kind) {
     if (row >= 1 && row <= int32_t(rows.size())) {
       PropertyPagesCurrentRow = row;
       SetDialogOption(PageOfPropertyRow(rows, row));
+      ShowAutoCommentOnItsPage();
     }
     return;
   }
@@ -667,6 +772,7 @@ bool PropertiesDialog::Cancel(const char*, int16_t) {
 }
 
 void PropertiesDialog::Closing() {
+  CloseAutoComment();
   styles_.clear();
   styles_.shrink_to_fit();
 }
@@ -674,7 +780,9 @@ void PropertiesDialog::Closing() {
 // --- saving -----------------------------------------------------------------------------------
 
 void PropertiesDialog::SaveProperties() {
-  if (PropsServices().saveAutoComment) PropsServices().saveAutoComment(GetDialogReference());
+  if (autoComment_ && commentSource_) {
+    autoComment_->SaveText(commentSource_, kCommentDragKind, kAutomaticCommentId);
+  }
   ResWriteLong(FourCC("TRHE"), -1, GetObjectLong("chk_MakeAutoComment"));
   PropsWritePString(FourCC("DOCH"), 2, Text("vHTMLDocURL"));
   PropsWritePString(FourCC("DOCH"), 3, Text("vHTMLDocFolder"));

@@ -21,6 +21,9 @@
 #include "shell/properties/properties_services.h"
 #include "shell/properties/property_values.h"
 
+class CommentTextArea;
+class VResFile;
+
 constexpr char kPropertiesFormName[] = "Database Properties";
 constexpr int16_t kPropertiesStrings = 302;
 constexpr int16_t kHeaderHeldString = 2;
@@ -34,11 +37,13 @@ constexpr int16_t kLookStrings = 402;
 constexpr int16_t kStartupStrings = 1016;
 constexpr int16_t kFormGenerationStrings = 1036;
 constexpr int32_t kAddressCapacity = 64;
+// The form's page that holds "vAutoComment".
+constexpr int16_t kAutoCommentPage = 5;
 
 class PropertiesDialog : public VDialQZ {
  public:
   PropertiesDialog();
-  ~PropertiesDialog() override = default;
+  ~PropertiesDialog() override;
 
  protected:
   bool PrepareDialog() override;
@@ -59,8 +64,15 @@ class PropertiesDialog : public VDialQZ {
   int16_t UserOfPopupItem(const char* name, bool omitNone);
   // The dialog's save, in the order the settings depend on each other.
   void SaveProperties();
+  // The automatic comment's area ("vAutoComment"), the dialog's own: made
+  // and loaded with the structure's 'IHHE' -2 once the dialog opened, saved
+  // only on acceptance, gone when the dialog closes. Null while closed.
+  CommentTextArea* GetAutoCommentArea() const { return autoComment_; }
 
  private:
+  void LoadAutoComment();
+  void CloseAutoComment();
+  void ShowAutoCommentOnItsPage();
   void LoadHeaderValues();
   void LoadResourceValues();
   void LoadPreferencesValues();
@@ -102,6 +114,8 @@ class PropertiesDialog : public VDialQZ {
   // where it was shown keeps the stored value.
   int32_t loadedTimeoutPosition_ = 0;
   int32_t loadedTimeoutMinutes_ = 0;
+  VResFile* commentSource_ = nullptr;
+  CommentTextArea* autoComment_ = nullptr;
   int32_t loadedWebPosition_ = 0;
   int32_t loadedToolBar_ = 0;
   uint8_t loadedForceQuartz_ = 0;

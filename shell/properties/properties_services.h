@@ -70,10 +70,6 @@ struct PropertiesServices {
   void (*saveMethodFont)(const std::string& font, int16_t size);
   // A folder chosen by the operator: false when cancelled.
   bool (*chooseFolder)(std::string* path);
-  // The automatic-comment area: loaded once the dialog opened, saved when
-  // it is accepted.
-  void (*loadAutoComment)(intptr_t dialogReference);
-  void (*saveAutoComment)(intptr_t dialogReference);
 };
 // The table is copied; null uninstalls it.
 void InstallPropertiesServices(const PropertiesServices* services);

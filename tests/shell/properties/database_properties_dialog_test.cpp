@@ -22,11 +22,13 @@
 #include "foundation/resources/resource_values.h"
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vsystem.h"
+#include "framework/core/object/vmemory_mgr.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
 #include "network/lifetime/server_commands.h"
 #include "network/lifetime/server_screen.h"
 #include "network/tcpip/tcp_component.h"
+#include "platform/mem/handles.h"
 #include "platform/testkit/input_script.h"
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
@@ -36,9 +38,11 @@
 #include "shell/processes/process_context.h"
 #include "shell/processes/scheduler_settings.h"
 #include "shell/screen_wiring.h"
+#include "shell/ui/comment_text.h"
 #include "platform/tbx/events.h"
 #include "toolkit/toolbar/tool_bar.h"
 #include "tests/forms/dialogs/dialog_fixture.h"
+#include "tests/framework/views/text/recording_rich_edit.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 
 namespace {
@@ -74,6 +78,11 @@ class PropsObservedDialog : public PropertiesDialog {
                                            "WebQuzenPass", "vscheduler_m"};
   int32_t page = 0;
   int32_t pageAfterHits = 0;
+  std::string commentTyped;  // typed into the automatic comment once loaded
+  std::string commentShown;  // what the comment area showed when loaded
+  bool commentArea = false;
+  bool commentAreaShown = false;
+  bool commentAreaShownAfterHits = false;
 
  protected:
   bool LoadValues() override {
@@ -83,6 +92,18 @@ class PropsObservedDialog : public PropertiesDialog {
     auto* record = reinterpret_cast<DialogRecord*>(GetDialogReference());
     for (const std::string& name : watchEnabled) enabled[name] = DlgIsObjectEnabled(record, name.c_str());
     for (const auto& [name, value] : setOnLoad) SetObjectLong(name.c_str(), value);
+    if (CommentTextArea* area = GetAutoCommentArea()) {
+      commentArea = true;
+      commentAreaShown = area->IsShown();
+      VRichTextBlock* text = area->GetInnerText()->NewTextObject();
+      if (text && text->GetSize() > 0) {
+        const auto* bytes = static_cast<const char*>(gMemoryMgr->LockHandle(text->GetData()));
+        commentShown.assign(bytes, size_t(text->GetSize()));
+        gMemoryMgr->UnlockHandle(text->GetData());
+      }
+      delete text;
+      if (!commentTyped.empty()) area->GetInnerText()->InsertText(commentTyped.data(), int32_t(commentTyped.size()));
+    }
     for (const auto& [name, text] : textOnLoad) {
       VStr<1024> value;
       value.SetMacCString(text.c_str());
@@ -97,6 +118,7 @@ class PropsObservedDialog : public PropertiesDialog {
     Note(&afterHits);
     auto* record = reinterpret_cast<DialogRecord*>(GetDialogReference());
     pageAfterHits = GetDialogOption();
+    if (CommentTextArea* area = GetAutoCommentArea()) commentAreaShownAfterHits = area->IsShown();
     for (const std::string& n : watchEnabled) enabled["hit " + n] = DlgIsObjectEnabled(record, n.c_str());
   }
 
@@ -393,6 +415,64 @@ TEST_F(DatabasePropertiesTest, CancellingStoresNothingAndPutsTheWebFiltersBack) 
   EXPECT_TRUE(asked.timeouts.empty());
   EXPECT_EQ(ResReadLong(FourCC("tim!"), 0, -7), -7);
   EXPECT_EQ(ResReadLong(FourCC("AUre"), -1, -7), -7);
+}
+
+// The stored automatic comment's bytes, empty when there is none.
+std::string PropsStoredComment() {
+  Handle copy = nullptr;
+  if (ResReadCopy(kCommentDragKind, kAutomaticCommentId, &copy, true) != 0 || !copy) return {};
+  std::string bytes(reinterpret_cast<const char*>(*copy), size_t(HandleByteSize(copy)));
+  FreeHandle(copy);
+  return bytes;
+}
+
+TEST_F(DatabasePropertiesTest, TheAutomaticCommentIsStoredOnAcceptanceOnlyAndShownAgain) {
+  RecordingRichEdit::Register();  // the layer has no rich-text control of its own
+  // Shown only on its own page: opened on another, then its page chosen.
+  const std::vector<PropertyPageRow>& rows = BuildPropertyPages();
+  int32_t commentRow = 0, otherRow = 0;
+  for (int32_t row = 1; row <= int32_t(rows.size()); ++row) {
+    const bool onCommentPage = PageOfPropertyRow(rows, row) == kAutoCommentPage;
+    if (onCommentPage && commentRow == 0) commentRow = row;
+    if (!onCommentPage && otherRow == 0) otherRow = row;
+  }
+  ASSERT_GT(commentRow, 0);
+  ASSERT_GT(otherRow, 0);
+  PropertyPagesCurrentRow = otherRow;
+  auto* cancelled = new PropsObservedDialog();
+  cancelled->commentTyped = "Not kept";
+  cancelled->setBeforeHit["ftab"] = {"ftab", commentRow};
+  EXPECT_FALSE(Run(cancelled, {"ftab"}, 'c'));
+  EXPECT_TRUE(cancelled->commentArea);
+  EXPECT_FALSE(cancelled->commentAreaShown);
+  EXPECT_EQ(cancelled->pageAfterHits, kAutoCommentPage);
+  EXPECT_TRUE(cancelled->commentAreaShownAfterHits);
+  EXPECT_EQ(cancelled->GetAutoCommentArea(), nullptr) << "the area goes with the closed dialog";
+  delete cancelled;
+  EXPECT_EQ(PropsStoredComment(), "") << "nothing is stored on cancel";
+
+  auto* accepted = new PropsObservedDialog();
+  accepted->commentTyped = "Made by #N";
+  EXPECT_TRUE(Run(accepted, {}, 'a'));
+  EXPECT_EQ(accepted->commentShown, "");
+  delete accepted;
+  const std::string stored = PropsStoredComment();
+  EXPECT_EQ(stored.compare(0, 4, "OCEH"), 0) << "stored in the comment stream";
+  EXPECT_NE(stored.find("Made by #N"), std::string::npos);
+
+  auto* reopened = new PropsObservedDialog();
+  EXPECT_TRUE(Run(reopened, {}, 'a'));
+  EXPECT_EQ(reopened->commentShown, "Made by #N");
+  delete reopened;
+  EXPECT_EQ(PropsStoredComment(), stored) << "an untouched comment is not rewritten";
+
+  auto* changed = new PropsObservedDialog();
+  changed->commentTyped = " again";  // the stored resource is rewritten in place
+  EXPECT_TRUE(Run(changed, {}, 'a'));
+  delete changed;
+  EXPECT_NE(PropsStoredComment().find(" again"), std::string::npos);
+  EXPECT_NE(PropsStoredComment().find("Made by #N"), std::string::npos);
+  RecordingRichEdit::controls.clear();
 }
 
 TEST_F(DatabasePropertiesTest, ARefusedChangeOfTheTextComparisonKeepsTheDialogOpen) {
