@@ -20,6 +20,7 @@
 #include "platform/ui/native_windows.h"
 #include "shell/opening/database_files.h"
 #include "shell/opening/recent_databases.h"
+#include "shell/ui/object_names.h"
 
 FileSpec NewDataFileSpec = {};
 int16_t OpenModeSetting = 0;
@@ -41,24 +42,6 @@ constexpr int32_t kScrollBarWidth = 16;
 
 const char* const kTextColumns[] = {"TabName", "TabPath", "TabDataPath", "TabDummy"};
 const char* const kLongColumns[] = {"TabDBType", "TabDBOpenMode"};
-
-bool NameIs(const char* name, const char* expected) {
-  const size_t n = std::strlen(expected);
-  if (std::strlen(name) != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (CharToUpper(uint8_t(name[i])) != CharToUpper(uint8_t(expected[i]))) return false;
-  }
-  return true;
-}
-
-bool NameBegins(const char* name, const char* prefix) {
-  const size_t n = std::strlen(prefix);
-  if (std::strlen(name) < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (CharToUpper(uint8_t(name[i])) != CharToUpper(uint8_t(prefix[i]))) return false;
-  }
-  return true;
-}
 
 std::string MacText(const VString& text) {
   char buffer[1024];
@@ -307,16 +290,16 @@ bool OpenDatabaseDialog::LoadValues() {
 }
 
 void OpenDatabaseDialog::ObjectHit(const char* name, int16_t option) {
-  if (NameIs(name, "chkFolder")) {
+  if (ObjectNameIs(name, "chkFolder")) {
     CreateFolderOption = uint8_t(GetObjectLong("chkFolder") != 0);
     WriteOpenDialogOption(kCreateFolderOptionId, CreateFolderOption);
-  } else if (NameIs(name, "chkWebCompanion")) {
+  } else if (ObjectNameIs(name, "chkWebCompanion")) {
     WebCompanionOption = uint8_t(GetObjectLong("chkWebCompanion") != 0);
     WriteOpenDialogOption(kWebCompanionOptionId, WebCompanionOption);
-  } else if (NameIs(name, "vDropMethod")) {
+  } else if (ObjectNameIs(name, "vDropMethod")) {
     if (mode_ != 2) SetMode(2);
     ShowExplanation(GetObjectLong("vDropMethod"));
-  } else if (NameIs(name, "TabIcon") || NameIs(name, "TabName") || NameIs(name, "TabDummy")) {
+  } else if (ObjectNameIs(name, "TabIcon") || ObjectNameIs(name, "TabName") || ObjectNameIs(name, "TabDummy")) {
     const int32_t row = SelectedRow();
     if (row < 1) {
       ClearPathTexts();
@@ -325,32 +308,32 @@ void OpenDatabaseDialog::ObjectHit(const char* name, int16_t option) {
       FillTextsFromRow(row);
       SetOpenModeControls(row);
     }
-  } else if (NameIs(name, "bOther")) {
+  } else if (ObjectNameIs(name, "bOther")) {
     ChooseOtherStructure();
-  } else if (NameIs(name, "bOptions")) {
+  } else if (ObjectNameIs(name, "bOptions")) {
     ShowStructureDataPath();
-  } else if (NameIs(name, "bDown")) {
+  } else if (ObjectNameIs(name, "bDown")) {
     MoveSelection(1);
-  } else if (NameIs(name, "bUp")) {
+  } else if (ObjectNameIs(name, "bUp")) {
     MoveSelection(-1);
-  } else if (NameBegins(name, "bDelete")) {
+  } else if (ObjectNameBegins(name, "bDelete")) {
     DeleteSelectedRow();
-  } else if (NameIs(name, "chkStruct") || NameIs(name, "chkData")) {
+  } else if (ObjectNameIs(name, "chkStruct") || ObjectNameIs(name, "chkData")) {
     // Kept for the form; their state decides nothing.
-  } else if (NameIs(name, "bChooseData")) {
+  } else if (ObjectNameIs(name, "bChooseData")) {
     ChooseDataFile();
-  } else if (NameIs(name, "bNewData")) {
+  } else if (ObjectNameIs(name, "bNewData")) {
     ChooseNewDataFile();
-  } else if (NameIs(name, "bCancel")) {
+  } else if (ObjectNameIs(name, "bCancel")) {
     NewDataFileSpec = FileSpec{};
     SetObjectLong("chkStruct", 0);
     SetObjectLong("chkData", 0);
     SetDialogOption(1);
-  } else if (NameIs(name, "bOK")) {
+  } else if (ObjectNameIs(name, "bOK")) {
     // The form's accept action ends the dialog; Accept decides.
-  } else if (NameIs(name, "bNewDatabase")) {
+  } else if (ObjectNameIs(name, "bNewDatabase")) {
     if (NewDatabaseFromDialog()) AcceptDialog();
-  } else if (NameIs(name, "bExpand")) {
+  } else if (ObjectNameIs(name, "bExpand")) {
     ToggleExpanded();
   }
   AfterHit(ShouldContinue() ? GetDialogOption() : option);
@@ -369,7 +352,7 @@ void OpenDatabaseDialog::OnEvent27(int16_t option) {
 }
 
 void OpenDatabaseDialog::OnEvent13(const char* name, int16_t, Point where) {
-  if (!(NameIs(name, "TabIcon") || NameIs(name, "TabName") || NameIs(name, "TabDummy") || NameIs(name, "TabPath"))) {
+  if (!(ObjectNameIs(name, "TabIcon") || ObjectNameIs(name, "TabName") || ObjectNameIs(name, "TabDummy") || ObjectNameIs(name, "TabPath"))) {
     return;
   }
   // Above the horizontal scroll bar of the list: where is inside the object.

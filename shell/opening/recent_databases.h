@@ -40,7 +40,7 @@ bool SameDatabasePath(const std::string& a, const std::string& b);
 // RecentDatabases as it stands in the preferences file; empty without one.
 std::vector<std::string> RecentDatabases();
 // Puts the structure's path first (moved up when listed, else added, the
-// oldest dropped past 50). Nothing for a specification without a path.
+// oldest dropped past 50). Nothing for a file given without a path.
 void AddRecentDatabase(const FileSpec* structure);
 // The same by path (Mac set).
 void AddRecentDatabasePath(const std::string& path);

@@ -11,7 +11,7 @@
 // NewDataFileSpec), else the one the structure names, else the structure's
 // path with the data file's extension.
 int16_t AskStartupDatabase(FileSpec* chosen, bool* otherType);
-// Writes a new structure file at the specification (the engine's defaults),
+// Writes a new structure file where the file given names (the engine's defaults),
 // closes it and puts it first in the recent list; the new data file chosen
 // in the dialog (NewDataFileSpec, taken) waits in PendingDataFile. 0 or the
 // engine's error.

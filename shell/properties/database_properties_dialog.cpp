@@ -24,6 +24,7 @@
 #include "shell/system/program_folders.h"
 #include "shell/ui/comment_text.h"
 #include "shell/users/login_dialog.h"
+#include "shell/ui/object_names.h"
 #include "shell/users/user_accounts.h"
 
 namespace {
@@ -69,18 +70,9 @@ constexpr char kPropsDefaultDocumentationUrl[] = "http://doc.qzserver.invalid/co
 
 const PropertiesServices& PropsServices() { return PropertiesServicesInUse(); }
 
-bool PropsNameIs(const char* name, const char* expected) {
-  const size_t n = std::strlen(expected);
-  if (std::strlen(name) != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (CharToUpper(uint8_t(name[i])) != CharToUpper(uint8_t(expected[i]))) return false;
-  }
-  return true;
-}
-
 bool PropsNameIn(const char* name, std::initializer_list<const char*> names) {
   for (const char* n : names) {
-    if (PropsNameIs(name, n)) return true;
+    if (ObjectNameIs(name, n)) return true;
   }
   return false;
 }
@@ -653,7 +645,7 @@ void PropertiesDialog::SetLookControls(int32_t item) {
 void PropertiesDialog::ObjectHit(const char* name, int16_t) { PropertiesObjectHook(name, 4); }
 
 void PropertiesDialog::PropertiesObjectHook(const char* name, int32_t kind) {
-  if (PropsNameIs(name, "ftab") && (kind == 4 || kind == 13)) {
+  if (ObjectNameIs(name, "ftab") && (kind == 4 || kind == 13)) {
     const std::vector<PropertyPageRow>& rows = BuildPropertyPages();
     const int32_t row = GetObjectLong("ftab");
     if (row >= 1 && row <= int32_t(rows.size())) {
@@ -665,13 +657,13 @@ void PropertiesDialog::PropertiesObjectHook(const char* name, int32_t kind) {
   }
   if ((kind == 4 || kind == 13 || kind == 20) &&
       PropsNameIn(name, {"xtimeout", "vscheduler_m", "vscheduler_s", "vscheduler_w"})) {
-    if (PropsNameIs(name, "xtimeout")) SetObjectLong("timeout", TimeoutMinutes(GetObjectLong("xtimeout"), nullptr));
+    if (ObjectNameIs(name, "xtimeout")) SetObjectLong("timeout", TimeoutMinutes(GetObjectLong("xtimeout"), nullptr));
   }
-  if (PropsNameIs(name, "xtimeout")) {
+  if (ObjectNameIs(name, "xtimeout")) {
     if (kind == 1) SetObjectLong("xtimeoutw", GetObjectLong("TimeOutWeb"));
     if (kind == 4 || kind == 20) SetObjectLong("TimeOutWeb", GetObjectLong("xtimeoutw"));
   }
-  if (PropsNameIs(name, "cbME_Face404")) {
+  if (ObjectNameIs(name, "cbME_Face404")) {
     if (GetObjectLong(name)) {
       for (const char* face : {"cbME_Face405", "cbME_Face406", "cbME_Face407", "cbME_Face408", "cbME_Face409"}) {
         SetObjectLong(face, 0);
@@ -679,35 +671,35 @@ void PropertiesDialog::PropertiesObjectHook(const char* name, int32_t kind) {
     }
   } else if (PropsNameIn(name, {"cbME_Face405", "cbME_Face406", "cbME_Face407", "cbME_Face408", "cbME_Face409"})) {
     SetObjectLong("cbME_Face404", 0);
-  } else if (PropsNameIs(name, "vME_Color")) {
+  } else if (ObjectNameIs(name, "vME_Color")) {
     SetObjectLong("cbBkCol203", 0);
-  } else if (PropsNameIs(name, "blistuser")) {
+  } else if (ObjectNameIs(name, "blistuser")) {
     EnableObject("sortedusers", GetObjectLong("blistuser") == 1);
-  } else if (PropsNameIs(name, "WebNoContext")) {
+  } else if (ObjectNameIs(name, "WebNoContext")) {
     EnableObject("ReuseContext", true);
-  } else if (PropsNameIs(name, "WebContext")) {
+  } else if (ObjectNameIs(name, "WebContext")) {
     EnableObject("ReuseContext", false);
-  } else if (PropsNameIs(name, "bStandardSet") || PropsNameIs(name, "bXuserSet")) {
-    SetFilterObjects(PropsNameIs(name, "bXuserSet"));
-  } else if (PropsNameIs(name, "baddstyles")) {
+  } else if (ObjectNameIs(name, "bStandardSet") || ObjectNameIs(name, "bXuserSet")) {
+    SetFilterObjects(ObjectNameIs(name, "bXuserSet"));
+  } else if (ObjectNameIs(name, "baddstyles")) {
     KeepStyleEdits();
     styles_.push_back(NamedStyle{});
     FillStyleRows(int32_t(styles_.size()));
-  } else if (PropsNameIs(name, "bdelstyles")) {
+  } else if (ObjectNameIs(name, "bdelstyles")) {
     if (styleRow_ >= 1 && styleRow_ <= int32_t(styles_.size())) {
       styles_.erase(styles_.begin() + (styleRow_ - 1));
       FillStyleRows(std::min<int32_t>(styleRow_, int32_t(styles_.size())));
     }
-  } else if (PropsNameIs(name, "HLstyles")) {
+  } else if (ObjectNameIs(name, "HLstyles")) {
     KeepStyleEdits();
     ShowStyle(GetObjectLong("HLstyles"));
-  } else if (PropsNameIs(name, "WebDvPass")) {
+  } else if (ObjectNameIs(name, "WebDvPass")) {
     const bool on = GetObjectLong("WebDvPass") != 0;
     if (!on) SetObjectLong("WebQuzenPass", 0);
     EnableObject("WebQuzenPass", on);
-  } else if (PropsNameIs(name, "WebFIn") || PropsNameIs(name, "WebFOut")) {
-    if (PropsServices().editCharacterMap) PropsServices().editCharacterMap(PropsNameIs(name, "WebFIn"));
-  } else if (PropsNameIs(name, "WebCharSet")) {
+  } else if (ObjectNameIs(name, "WebFIn") || ObjectNameIs(name, "WebFOut")) {
+    if (PropsServices().editCharacterMap) PropsServices().editCharacterMap(ObjectNameIs(name, "WebFIn"));
+  } else if (ObjectNameIs(name, "WebCharSet")) {
     const int32_t item = GetObjectLong("WebCharSet");
     const int32_t set = item - 1;
     if (PropsServices().setWebCharSet) PropsServices().setWebCharSet(set);
@@ -718,33 +710,33 @@ void PropertiesDialog::PropertiesObjectHook(const char* name, int32_t kind) {
     SetFilterObjects(userFilters);
     SetObjectLong("bXuserSet", userFilters ? 1 : 0);
     SetObjectLong("bStandardSet", userFilters ? 0 : 1);
-  } else if (PropsNameIs(name, "WebCacheClear")) {
+  } else if (ObjectNameIs(name, "WebCacheClear")) {
     if (PropsServices().clearWebCache) PropsServices().clearWebCache();
-  } else if (PropsNameIs(name, "u_tempauto") || PropsNameIs(name, "u_tempuser")) {
+  } else if (ObjectNameIs(name, "u_tempauto") || ObjectNameIs(name, "u_tempuser")) {
     SetTempControls(GetObjectLong("u_tempuser") ? 1 : 0);
-  } else if (PropsNameIs(name, "tempbrowse")) {
+  } else if (ObjectNameIs(name, "tempbrowse")) {
     std::string path;
     if (PropsServices().chooseFolder && PropsServices().chooseFolder(&path)) PutText("temploc", path);
-  } else if (PropsNameIs(name, "rweb_anyip")) {
+  } else if (ObjectNameIs(name, "rweb_anyip")) {
     for (const char* part : {"ipaddr0", "ipaddr1", "ipaddr2", "ipaddr3"}) {
       SetObjectLong(part, 0);
       EnableObject(part, false);
     }
-  } else if (PropsNameIs(name, "rweb_oneip")) {
+  } else if (ObjectNameIs(name, "rweb_oneip")) {
     for (const char* part : {"ipaddr0", "ipaddr1", "ipaddr2", "ipaddr3"}) EnableObject(part, true);
-  } else if (PropsNameIs(name, "bstrcomp")) {
+  } else if (ObjectNameIs(name, "bstrcomp")) {
     chosenComparison_ = GetObjectLong("bstrcomp") & 0xFF;
-  } else if (PropsNameIs(name, "vcusto_sched")) {
+  } else if (ObjectNameIs(name, "vcusto_sched")) {
     const bool custom = GetObjectLong("vcusto_sched") != 0;
     for (const char* slider : {"vscheduler_m", "vscheduler_s", "vscheduler_w"}) EnableObject(slider, !custom);
-  } else if (PropsNameIs(name, "xinterf")) {
+  } else if (ObjectNameIs(name, "xinterf")) {
     SetLookControls(GetObjectLong("xinterf"));
-  } else if (PropsNameIs(name, "cbShowTool")) {
+  } else if (ObjectNameIs(name, "cbShowTool")) {
     // The tool bar follows the check box at once.
     const int32_t on = GetObjectLong("cbShowTool") ? 1 : 0;
     const bool shown = PropsServices().toolBarShown ? PropsServices().toolBarShown() : on;
     if (PropsServices().toggleToolBar && shown != (on != 0)) PropsServices().toggleToolBar();
-  } else if (PropsNameIs(name, "bBrowseHTMLDocFolder")) {
+  } else if (ObjectNameIs(name, "bBrowseHTMLDocFolder")) {
     std::string path;
     if (PropsServices().chooseFolder && PropsServices().chooseFolder(&path)) {
       PutText("vHTMLDocFolder", DocumentationFolderText(path, FolderPathByKind(kFolderProgram, false)));

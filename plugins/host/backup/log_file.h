@@ -110,7 +110,7 @@ OSErr LogOpenAtStart();
 // Chooses a log file by a text: a name (created in the data file's folder),
 // one of the two markers, or empty (the chooser; cancelled gives 3 and no
 // log is left open). Answers 0 or the error, also left in EngineError; a
-// failure keeps the previous log file specification.
+// failure keeps the previous log file.
 OSErr SelectLogFileByName(ConstStringPtr name);
 // True when the header (as read from a file) does not belong to the data;
 // the alert telling why has been shown (STR# 171 item 11 another data file,
