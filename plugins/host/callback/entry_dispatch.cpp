@@ -79,6 +79,9 @@ void HostEntryDispatch(int16_t code, EntryParamBlock* block) {
                 MemoryRead(c, block) || CompressEntry(c, block) || ResourceFileEntry(c, block) || PictureEntry(c, block) ||
                 StructureListEntry(c, block) ||
                 DialogEntry(c, block) || DialogVariableFamilyEntry(c, block) || ConnectionAssistantEntry(c, block) ||
+                HostInfoEntry(c, block) || HostSettingEntry(c, block) || FormWindowEntry(c, block) ||
+                HostWindowEntry(c, block) || TextConvertEntry(c, block) || DataLinkEntry(c, block) ||
+                PrintSettingsEntry(c, block) ||
                 (gWebFamily && gWebFamily(c, block));
   if (!served) block->error = kHostCodeNotServed;
   if (gGuard && gGuard->setHoldCount) gGuard->setHoldCount(hold);

@@ -25,6 +25,13 @@ bool PictureEntry(int16_t code, EntryParamBlock* block);
 bool DialogEntry(int16_t code, EntryParamBlock* block);  // dialog_entries.h
 bool StructureListEntry(int16_t code, EntryParamBlock* block);  // structure_list_entries.h
 bool ConnectionAssistantEntry(int16_t code, EntryParamBlock* block);  // 552
+bool HostInfoEntry(int16_t code, EntryParamBlock* block);
+bool HostSettingEntry(int16_t code, EntryParamBlock* block);
+bool FormWindowEntry(int16_t code, EntryParamBlock* block);
+bool HostWindowEntry(int16_t code, EntryParamBlock* block);
+bool TextConvertEntry(int16_t code, EntryParamBlock* block);
+bool DataLinkEntry(int16_t code, EntryParamBlock* block);
+bool PrintSettingsEntry(int16_t code, EntryParamBlock* block);
 
 // Whether the record guard holds for an operation of that kind: it then
 // does nothing and leaves the error at 0.
