@@ -13,6 +13,17 @@
 // version it writes back sets its capabilities (0x600 area messages, 0x650
 // process notices, 0x660 the third).
 //
+// The pattern selectors -100 to -199 go only to packages that have a 'Pat#'
+// resource whose id is CurrentPackageNumber as it stands before the call;
+// the host sends none of them itself.
+//
+// A command entry whose text-conversion flag is on has its string and text
+// parameters and the elements of its text and string arrays converted from
+// the Mac to the Windows character set before the call and back after it,
+// with a string or text result. A text parameter's handle stays the
+// caller's: the package is lent a converted copy, and what it leaves comes
+// back into the caller's handle.
+//
 // Errors: a command of a package that is not enabled raises run-time error
 // -9949 (nothing when quiet); a command index outside the table answers
 // -9939 and calls nothing.

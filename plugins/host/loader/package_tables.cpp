@@ -109,6 +109,12 @@ bool GetPackageCommand(int16_t index, CommandEntry* entry) {
   return true;
 }
 
+bool SetPackageCommandTextConversion(int16_t index, uint8_t on) {
+  if (gCommands == nullptr || index < 1 || index > gCommandCount) return false;
+  Commands()[index - 1].textConversion = on ? 1 : 0;
+  return true;
+}
+
 int16_t RegisterPackage(ConstStringPtr name, const FileSpec& spec, int16_t resourceFile,
                         int16_t packageId, int16_t commandListId, uint8_t loadMode,
                         int16_t folderIndex, win::HMODULE module, QuzenPackProc entry,

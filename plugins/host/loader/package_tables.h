@@ -86,6 +86,9 @@ PackageRecord* StandInPackageTable(PackageRecord* table);
 int16_t PackageCommandCount();
 // A copy of entry `index` (1-based); false outside the table.
 bool GetPackageCommand(int16_t index, CommandEntry* entry);
+// Turns the character set conversion around entry `index` on or off (every
+// entry starts with it off); false outside the table.
+bool SetPackageCommandTextConversion(int16_t index, uint8_t on);
 
 // Package number, 0 when the table cannot hold it. The record starts
 // enabled, not started, with memory notices off for plug-ins.
