@@ -240,6 +240,29 @@ TEST_F(HostInfoEntriesTest, FlagsAndValuesMoveBetweenPackageAndHost) {
   EXPECT_EQ(shared.back(), '\\');
 }
 
+bool gHostInfoBarUp = false;
+const EntryGuardSource kHostInfoGuard = {[] { return gHostInfoBarUp; }, [] { return int32_t(0); }, [](int32_t) {}};
+
+// While the process's call-back bar is up the barred codes (24, 25, 57) do
+// nothing and report no error, and 535 answers 0 rather than 2.
+TEST_F(HostInfoEntriesTest, TheCallBackBarStopsTheBarredCodes) {
+  InstallEntryGuardSource(&kHostInfoGuard);
+  gHostInfoBarUp = true;
+  for (int16_t code : {24, 25}) {
+    block_.handle = &block_;
+    EXPECT_EQ(Send(code)->error, 0) << code;
+    EXPECT_EQ(block_.handle, nullptr) << code;
+  }
+  block_.long1 = 0;
+  EXPECT_EQ(Send(57)->error, 0);
+  EXPECT_EQ(context_->packages.packageFlag, 0);
+  EXPECT_EQ(Send(535)->long1, 0);
+  SetServerBusyState(true);
+  EXPECT_EQ(Send(535)->long1, 1);  // the busy state comes first
+  gHostInfoBarUp = false;
+  InstallEntryGuardSource(nullptr);
+}
+
 // Code 537 answers at +8 whether a bit of the process's 32-byte group set is
 // clear, and 0 for a bit outside the set.
 TEST_F(HostInfoEntriesTest, GroupSetBitsAreAskedOneByOne) {
