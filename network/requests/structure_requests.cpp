@@ -19,6 +19,10 @@
 #include "shell/processes/process_context.h"
 
 uint8_t serverStructureChanged = 0;
+uint8_t StructureChangeLock = 0;
+
+void SetStructureChangeLock(bool locked) { StructureChangeLock = locked ? 1 : 0; }
+bool StructureChangeLocked() { return StructureChangeLock != 0; }
 
 namespace {
 
@@ -98,6 +102,10 @@ bool MayChangeUsers() {
 bool ChangeAllowed(ResType type) {
   if (Host().BackupRunning()) {
     ReplyToClient(nullptr, 0, kStatusDuringBackup);
+    return false;
+  }
+  if (StructureChangeLocked()) {
+    ReplyToClient(nullptr, 0, kStatusStructureLocked);
     return false;
   }
   if (IsUsersResource(type) && !MayChangeUsers()) {

@@ -27,7 +27,8 @@
 //
 // Statuses: the resource manager's error (-5 unknown resource, -3 not a
 // resource, -4 unknown file), -108 no memory, -1 catalogue not available,
-// 55560 during a backup, 55564 bad table, -4444 held by another process.
+// 55560 during a backup or under the structure-change lock, 55564 bad table,
+// -4444 held by another process.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,13 @@ constexpr int16_t kStatusNoCatalogue = -1;
 
 // Set whenever a client changed a resource of the structure.
 extern uint8_t serverStructureChanged;
+
+// The structure-change lock, set and cleared by packages: while it is set the
+// requests that change structure resources (25, 26, 29, 75, 77, 82) answer
+// 55560 and change nothing.
+constexpr int16_t kStatusStructureLocked = int16_t(55560 - 65536);
+void SetStructureChangeLock(bool locked);
+bool StructureChangeLocked();
 
 void ServeResourceGet(int32_t argument);         // 24, 42 (argument 1: hold it)
 void ServeResourceGetIndexed(int32_t argument);  // 30

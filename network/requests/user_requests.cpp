@@ -83,6 +83,14 @@ bool RefusedDuringBackup() {
   return true;
 }
 
+// The requests that change the users' and groups' resources of the
+// structure wait for the structure-change lock like the other changes.
+bool RefusedWhileLocked() {
+  if (!StructureChangeLocked()) return false;
+  UserReplyStatus(kStatusStructureLocked);
+  return true;
+}
+
 // Whether a user record from a client may be stored: its texts fit their
 // slots and its password slot is one that can be stored.
 bool SoundUserRecord(const uint8_t* record) {
@@ -163,7 +171,7 @@ void ServeUserGroupList(int32_t) {
 }
 
 void ServeUserGroupStore(int32_t) {
-  if (RefusedUnlessAdministrator() || RefusedDuringBackup()) return;
+  if (RefusedUnlessAdministrator() || RefusedDuringBackup() || RefusedWhileLocked()) return;
   int32_t length = 0;
   const uint8_t* body = UserBody(kUserStoreBodySize, &length);
   if (!body || !SoundUserRecord(body)) return UserReplyStatus(kStatusBadBody);
@@ -231,7 +239,8 @@ void ServeUserGet(int32_t) {
 }
 
 void ServeGroupsReplace(int32_t negative) {
-  if (RefusedUnlessAdministrator() || RefusedDuringBackup()) return;
+  // The lock covers the positive groups (77), not the negative ones (80).
+  if (RefusedUnlessAdministrator() || RefusedDuringBackup() || (!negative && RefusedWhileLocked())) return;
   int32_t length = 0;
   const uint8_t* body = UserBody(2, &length);
   if (!body) return UserReplyStatus(kStatusBadBody);
@@ -288,7 +297,7 @@ void ServeUsersResourceGet(int32_t) {
 }
 
 void ServeUsersResourcePut(int32_t) {
-  if (RefusedUnlessAdministrator() || RefusedDuringBackup()) return;
+  if (RefusedUnlessAdministrator() || RefusedDuringBackup() || RefusedWhileLocked()) return;
   int32_t length = 0;
   const uint8_t* body = UserBody(2 + 6, &length);
   if (!body) return UserReplyStatus(kStatusBadBody);

@@ -16,7 +16,8 @@
 // Rights: 75, 77, 80, 81, 82 and 111 are served only for users 1 and 2, user
 // 0 of a database without passwords, or the module's privileged users;
 // others get 55545 and nothing changes. 75, 77, 80 and 82 answer 55560
-// during a backup. Every change raises usersChangeCounter, is written to
+// during a backup, and 75, 77 and 82 also while the structure-change lock
+// is set (structure_requests.h). Every change raises usersChangeCounter, is written to
 // the structure at once, and rebuilds the memberships of the live processes.
 //
 // Wrong passwords of request 73 count towards the slowing of the link, as

@@ -7,6 +7,12 @@
 
 ProcessContext* CurrentProcessContext = nullptr;
 
+namespace {
+ContextFreeNotice gFreeNotice = nullptr;
+}  // namespace
+
+void InstallContextFreeNotice(ContextFreeNotice notice) { gFreeNotice = notice; }
+
 ProcessContext* SwitchProcessContext(ProcessContext* context) {
   ProcessContext* previous = CurrentProcessContext;
   CurrentProcessContext = context;
@@ -31,7 +37,11 @@ ProcessContext* AllocProcessContext() {
 }
 
 void FreeProcessContext(ProcessContext* context) {
-  if (context) FreeBlock(reinterpret_cast<Ptr>(context));
+  if (!context) return;
+  // A shrunk header holds no areas.
+  if (gFreeNotice && BlockByteSize(reinterpret_cast<Ptr>(context)) >= int32_t(sizeof(ProcessContext)))
+    gFreeNotice(context);
+  FreeBlock(reinterpret_cast<Ptr>(context));
 }
 
 void ShrinkEndedContext(ProcessContext** variable) {

@@ -116,6 +116,17 @@ struct DebuggerProcessBlock {
   Handle window;
 };
 
+// What the process holds for packages: two 256-byte areas whose addresses
+// packages receive (the first and the second), the 32-byte group set, and
+// the flag a package sets (0 at creation).
+constexpr int32_t kPackageAreaSize = 256;
+constexpr int32_t kGroupSetSize = 32;
+struct PackageProcessBlock {
+  uint8_t areas[2][kPackageAreaSize];
+  uint8_t groupSet[kGroupSetSize];
+  uint8_t packageFlag;
+};
+
 struct ProcessContext {
   uint8_t ended;           // 1 during set-up, 0 while running, 1 from the end on
   uint8_t inUse;           // 1 from creation until the end is complete
@@ -142,6 +153,7 @@ struct ProcessContext {
   WebConnectionContext web;
   DebuggerProcessBlock debugger;
   CommandProcessBlock commands;
+  PackageProcessBlock packages;
   uint8_t creating;        // 1 while this process runs NewProcess
   uint8_t languageBytes[2];
   int32_t serial;
@@ -163,8 +175,12 @@ ProcessContext* SwitchProcessContext(ProcessContext* context);
 // Allocates a zeroed context block; null when memory is short (the reserve
 // is left alone).
 ProcessContext* AllocProcessContext();
-// Frees a full block or a shrunk header alike.
+// Frees a full block or a shrunk header alike; a full block is first shown
+// to the installed notice (the plug-in host forgets the addresses of its
+// package areas that it handed out).
 void FreeProcessContext(ProcessContext* context);
+using ContextFreeNotice = void (*)(ProcessContext* context);
+void InstallContextFreeNotice(ContextFreeNotice notice);  // null: none
 // *variable := a header-sized copy of its block; the full block is freed.
 // The variable keeps the old block when the copy cannot be made.
 void ShrinkEndedContext(ProcessContext** variable);

@@ -9,9 +9,11 @@
 #include "network/requests/server_info_requests.h"
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/callback/host_info_entries.h"
 #include "plugins/host/loader/client_packages.h"
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_tables.h"
+#include "shell/processes/process_context.h"
 
 namespace {
 
@@ -67,9 +69,11 @@ void InstallPluginHost() {
   InstallPluginCommandCall(InterpretPluginCommand);
   InstallPluginRequestServices(&kRequests);
   InstallInstallationOwnerSource(OwnerThroughCallback);
+  InstallContextFreeNotice(ForgetPackageAreas);
 }
 
 void RemovePluginHost() {
+  InstallContextFreeNotice(nullptr);
   InstallInstallationOwnerSource(nullptr);
   InstallPluginRequestServices(nullptr);
   InstallPluginCommandCall(nullptr);

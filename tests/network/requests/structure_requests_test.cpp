@@ -151,6 +151,15 @@ TEST_F(StructureRequestsTest, ChangesThatWouldHarmTheServerAreRefused) {
   EXPECT_EQ(Exchange(c, RQ_RESOURCE_REMOVE, Address(kTest, 5)), Reply(kStatusDuringBackup));
   EXPECT_EQ(Exchange(c, RQ_TABLE_CREATE, Bytes(8, 0)), Reply(kStatusDuringBackup));
   host_.backup = false;
+  // Nor while a package holds the structure-change lock; a read still answers.
+  SetStructureChangeLock(true);
+  EXPECT_EQ(Exchange(c, RQ_RESOURCE_REPLACE, Cat({Address(kTest, 5), {'x'}})), Reply(kStatusStructureLocked));
+  EXPECT_EQ(Exchange(c, RQ_RESOURCE_ADD, Cat({Address(kTest, 8), {'x'}})), Reply(kStatusStructureLocked));
+  EXPECT_EQ(Exchange(c, RQ_RESOURCE_REMOVE, Address(kTest, 5)), Reply(kStatusStructureLocked));
+  EXPECT_EQ(uint16_t(kStatusStructureLocked), 55560);
+  EXPECT_EQ(Exchange(c, RQ_RESOURCE_GET_INDEXED, Address(kTest, 1)), Reply(0, {'o', 'l', 'd'}));
+  SetStructureChangeLock(false);
+  EXPECT_EQ(Exchange(c, RQ_RESOURCE_ADD, Cat({Address(kTest, 8), {'x'}})), Reply(0));
   EXPECT_EQ(Exchange(c, RQ_RESOURCE_GET_INDEXED, Address(kTest, 1)), Reply(0, {'o', 'l', 'd'}));
 }
 

@@ -381,6 +381,16 @@ TEST_F(UserRequestsTest, OnlyAdministratorsChangeAccounts) {
   host_.backup = true;
   EXPECT_EQ(StatusOf(Ask(admin, RQ_GROUPS_REPLACE, emptyGroups)), kStatusDuringBackup);
   host_.backup = false;
+  // The structure-change lock holds the users, the positive groups and the
+  // users' resource; the negative groups stay open to change.
+  SetStructureChangeLock(true);
+  EXPECT_EQ(StatusOf(Ask(admin, RQ_USER_GROUP_STORE, Store(Record("ann", "mine"), 3))), kStatusStructureLocked);
+  EXPECT_EQ(StatusOf(Ask(admin, RQ_GROUPS_REPLACE, emptyGroups)), kStatusStructureLocked);
+  EXPECT_EQ(StatusOf(Ask(admin, RQ_USERS_RESOURCE_PUT, Cat({resource, Le16(0)}))), kStatusStructureLocked);
+  EXPECT_EQ(Ask(designer, RQ_USER_GROUP_LIST, Le16(0)), before0) << "nothing changed";
+  EXPECT_EQ(StatusOf(Ask(admin, RQ_NEGATIVE_GROUPS_REPLACE, emptyGroups)), 0);
+  SetStructureChangeLock(false);
+  EXPECT_EQ(StatusOf(Ask(admin, RQ_GROUPS_REPLACE, emptyGroups)), 0);
 }
 
 TEST_F(UserRequestsTest, OldScrambledPasswordsBecomeKeysUnlessReadOnly) {
