@@ -11,7 +11,9 @@
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/client_packages.h"
 #include "plugins/host/loader/package_calls.h"
+#include "plugins/host/loader/package_loader.h"
 #include "plugins/host/loader/package_tables.h"
+#include "plugins/host/ole/ole_tools.h"
 
 namespace {
 
@@ -67,9 +69,11 @@ void InstallPluginHost() {
   InstallPluginCommandCall(InterpretPluginCommand);
   InstallPluginRequestServices(&kRequests);
   InstallInstallationOwnerSource(OwnerThroughCallback);
+  SetBuiltInPackageEntry(kOleToolsPackageId, OleToolsEntry);
 }
 
 void RemovePluginHost() {
+  SetBuiltInPackageEntry(kOleToolsPackageId, nullptr);
   InstallInstallationOwnerSource(nullptr);
   InstallPluginRequestServices(nullptr);
   InstallPluginCommandCall(nullptr);
