@@ -258,7 +258,8 @@ TEST_F(OleToolsTest, RegistersOleToolsWithItsCommandsThatDoNothingWithoutOle) {
 
   PackCall(kPackInit, n);
   ASSERT_NE(OleToolsData(), nullptr);
-  EXPECT_EQ(PackageAt(n)->data, slot_ = PackageAt(n)->data);
+  ASSERT_NE(PackageAt(n)->data, nullptr);
+  EXPECT_EQ(reinterpret_cast<const OlePackageData*>(*PackageAt(n)->data), OleToolsData());
   EXPECT_EQ(PackageAt(n)->noMemoryNotices, 1);
   EXPECT_EQ(PackageAt(n)->areaMessages, 0);
   int32_t live = 0;
@@ -353,6 +354,24 @@ TEST_F(OleToolsTest, AnAreaBoundToABlobFieldStoresItsObjectAndLoadsItBack) {
   Event(17, &data, "doc");
   // The field holds the value's handle; the areas kept nothing.
   EXPECT_EQ(LiveHandleCount(), fieldHandles + 1);
+}
+
+// With no record in memory the host refuses the field: the value made for
+// it is freed and the storage stays marked as changed for the next try.
+TEST_F(OleToolsTest, AFieldTheHostRefusesKeepsTheChangesAndLeaksNothing) {
+  Start();
+  int32_t data = SetUpArea("doc");
+  const uint8_t bytes[] = {1, 2, 3};
+  ASSERT_EQ(OleSaveToStorage(OleLiveArea(data), bytes, 3), 0);
+  const int32_t before = LiveHandleCount();
+  Event(70, &data, "doc");
+  EXPECT_EQ(OleLiveArea(data)->dirty, 1);
+  EXPECT_EQ(LiveHandleCount(), before);
+  NewStaffRecord();
+  Event(70, &data, "doc");
+  EXPECT_EQ(OleLiveArea(data)->dirty, 0);
+  EXPECT_EQ(FieldBytes(doc_).size(), HandleByteSize(OleToolsData()->placeholder) + 3u + 30u);
+  Event(17, &data, "doc");
 }
 
 TEST_F(OleToolsTest, APictureFieldTakesTheObjectAtTheEndOfEntryAndUnboundAreasStoreNothing) {
