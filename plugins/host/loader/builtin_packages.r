@@ -1,13 +1,21 @@
-# Command lists of the built-in packages. The chart engine and the OLE tools
-# fill their lists when they are built; an empty list registers the package
-# with no commands.
+# Command lists of the built-in packages. The chart engine fills its list
+# when it is built; an empty list registers the package with no commands.
 resource 'STR#' 14500 "Charts"
   strings
   end
 end
 
+# The OLE tools: the area command, then the commands on an area (its
+# private data first): insert from a file (the OLE result), the Insert
+# Object dialog, delete, run verb n, the object's size in pixels.
 resource 'STR#' 14950 "Ole Tools"
   strings
+    "OleArea"
+    "OleInsertFile(&L;&S):L"
+    "OleInsertObject(&L)"
+    "OleDeleteObject(&L)"
+    "OleDoVerb(&L;&I)"
+    "OleObjectSize(&L;&I;&I)"
   end
 end
 

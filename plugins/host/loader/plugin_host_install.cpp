@@ -12,7 +12,9 @@
 #include "plugins/host/callback/host_info_entries.h"
 #include "plugins/host/loader/client_packages.h"
 #include "plugins/host/loader/package_calls.h"
+#include "plugins/host/loader/package_loader.h"
 #include "plugins/host/loader/package_tables.h"
+#include "plugins/host/ole/ole_tools.h"
 #include "shell/processes/process_context.h"
 
 namespace {
@@ -70,9 +72,11 @@ void InstallPluginHost() {
   InstallPluginRequestServices(&kRequests);
   InstallInstallationOwnerSource(OwnerThroughCallback);
   InstallContextFreeNotice(ForgetPackageAreas);
+  SetBuiltInPackageEntry(kOleToolsPackageId, OleToolsEntry);
 }
 
 void RemovePluginHost() {
+  SetBuiltInPackageEntry(kOleToolsPackageId, nullptr);
   InstallContextFreeNotice(nullptr);
   InstallInstallationOwnerSource(nullptr);
   InstallPluginRequestServices(nullptr);

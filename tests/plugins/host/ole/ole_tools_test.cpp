@@ -1,0 +1,466 @@
+// The built-in "Ole Tools" package over a real data file: its registration
+// under 14950, its areas' events and commands without OLE, the binding to
+// the field named after the area, the object's bytes written to that field
+// and loaded back, and the design-mode placeholder's drawing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/shapes.h"
+#include "platform/rsrc/module_resources.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
+#include "platform/testkit/golden_images.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/loader/package_calls.h"
+#include "plugins/host/loader/package_loader.h"
+#include "plugins/host/loader/plugin_host_install.h"
+#include "plugins/host/ole/ole_tools.h"
+#include "shell/start/application_main.h"
+#include "tests/engine/records/process_tables_fixture.h"
+
+namespace {
+
+std::vector<uint8_t> OleToolsBytes(Handle h) {
+  if (!h || !*h) return {};
+  const auto* at = reinterpret_cast<const uint8_t*>(*h);
+  return std::vector<uint8_t>(at, at + HandleByteSize(h));
+}
+
+std::string OleToolsName(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+}  // namespace
+
+// Table 1 is Staff: besides the engine tests' fields, photo_ (picture),
+// doc_ (BLOB) and memo_ (text). The package runs as the host starts it,
+// with the call-back as its only road to the host.
+class OleToolsTest : public ProcessTablesTest {
+ protected:
+  static constexpr int16_t kStaff = kPeople;
+
+  void SetUp() override {
+    ProcessTablesTest::SetUp();
+    program_ = OpenProgramResources();
+    ASSERT_GE(program_, 0);
+    Handle staff = TableDescriptorOf(kStaff);
+    photo_ = AppendFieldDescriptor(staff, "photo_", kFieldPicture, 0);
+    doc_ = AppendFieldDescriptor(staff, "doc_", kFieldBlob, 0);
+    AppendFieldDescriptor(staff, "memo_", kFieldText, 0);
+    ComputeFieldOffsets(staff);
+    ASSERT_EQ(SaveTableDefinitions(0), 0);
+    uint8_t* names = reinterpret_cast<uint8_t*>(*TableNames);
+    names[0] = 5;
+    std::memcpy(names + 1, "Staff", 5);
+    // The resources the package reads stay loaded once read: read them first.
+    for (ResType type : {FourCC("PICT"), FourCC("cicn")}) ASSERT_NE(FetchResource(type, 14951), nullptr);
+    for (int16_t list : {kOleDesignTexts, kOleProgramStrings}) ASSERT_NE(FetchResource(FourCC("STR#"), list), nullptr);
+    handles_ = LiveHandleCount();
+    memory_ = MemoryInUse();
+  }
+  void TearDown() override {
+    if (OleToolsData()) OleToolsEntry(kPackTeardown, nullptr, &slot_, &result_);
+    EXPECT_EQ(slot_, nullptr);
+    if (program_ >= 0) CloseResourceFile(program_);
+    ProcessTablesTest::TearDown();
+  }
+
+  void Start() {
+    PackInitBlock init{kPackHostVersion, 20, 3, HostEntryDispatch, 0};
+    result_ = -1;
+    OleToolsEntry(kPackInit, &init, &slot_, &result_);
+    ASSERT_NE(slot_, nullptr);
+    EXPECT_EQ(result_, -1);          // no answer: no memory notices
+    EXPECT_EQ(init.packageVersion, 0);  // no version: no optional capabilities
+  }
+  // Sends one area event as the host does; answers the event's message.
+  intptr_t Event(int16_t kind, int32_t* data, const char* name, Rect rect = {10, 10, 130, 210},
+                 uint32_t when = 0, uint16_t modifiers = 0, intptr_t message = 0, int16_t whereH = 0) {
+    EventRecord event{};
+    event.kind = kind;
+    event.message = message;
+    event.ticks = when;
+    event.point = Point{0, whereH};
+    event.modifiers = modifiers;
+    Str255 pname = {uint8_t(std::strlen(name))};
+    std::memcpy(pname + 1, name, pname[0]);
+    void* block[5] = {&event, &rect, pname, data, nullptr};
+    intptr_t result = -1;
+    OleToolsEntry(1, block, &slot_, &result);
+    return event.message;
+  }
+  // An area of Staff set up at run time; its private data.
+  int32_t SetUpArea(const char* name, int16_t table = kStaff, Rect rect = {10, 10, 130, 210}) {
+    int32_t data = 0;
+    Event(16, &data, name, rect, uint32_t(table), 0, 0, 7);
+    return data;
+  }
+  static int16_t Send(int16_t code, EntryParamBlock* block) {
+    HostEntryDispatch(code, block);
+    return block->error;
+  }
+  void NewStaffRecord() {
+    EntryParamBlock block = {};
+    block.first = kStaff;
+    ASSERT_EQ(Send(1, &block), 0);
+  }
+  std::vector<uint8_t> FieldBytes(int16_t field) {
+    EntryParamBlock block = {};
+    block.first = kStaff;
+    block.second = field;
+    EXPECT_EQ(Send(17, &block), 0);
+    std::vector<uint8_t> bytes = OleToolsBytes(block.data);
+    if (block.data) FreeHandle(block.data);
+    return bytes;
+  }
+
+  int16_t program_ = -1;
+  int16_t photo_ = 0, doc_ = 0;
+  int32_t handles_ = 0;
+  int64_t memory_ = 0;
+  Handle slot_ = nullptr;
+  intptr_t result_ = 0;
+};
+
+TEST_F(OleToolsTest, StartsWithoutOleAndEndsGivingBackItsMemory) {
+  Start();
+  const OlePackageData* p = OleToolsData();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(reinterpret_cast<const OlePackageData*>(*slot_), p);
+  EXPECT_EQ(p->oleAvailable, 0);
+  EXPECT_EQ(p->initialisedHere, 0);
+  EXPECT_EQ(p->areaCount, 0);
+  // The placeholder is picture 14951's bytes.
+  EXPECT_EQ(OleToolsBytes(p->placeholder), OleToolsBytes(FetchResource(FourCC("PICT"), 14951)));
+  EXPECT_FALSE(OleToolsBytes(p->placeholder).empty());
+  // A second initialisation (a new structure) keeps the running package.
+  Handle first = slot_;
+  Start();
+  EXPECT_EQ(slot_, first);
+  // Areas the host never released go with the package.
+  SetUpArea("photo");
+  int32_t design = 0;
+  Event(16, &design, "doc", {0, 0, 100, 100}, 0, 0, -1);
+  EXPECT_EQ(OleToolsData()->areaCount, 2);
+  OleToolsEntry(kPackTeardown, nullptr, &slot_, &result_);
+  EXPECT_EQ(slot_, nullptr);
+  EXPECT_EQ(OleToolsData(), nullptr);
+  EXPECT_EQ(OleAreaOfData(design), nullptr);
+  EXPECT_EQ(LiveHandleCount(), handles_);
+  EXPECT_EQ(MemoryInUse(), memory_);
+}
+
+// The area's field is [table]name_ of its own table, and only a picture or
+// BLOB field binds it.
+TEST_F(OleToolsTest, BindsAnAreaToThePictureOrBlobFieldNamedAfterIt) {
+  Start();
+  struct Case {
+    const char* area;
+    int16_t table;
+    bool bound;
+    int16_t field;
+    const char* reference;
+  };
+  const Case cases[] = {
+      {"photo", kStaff, true, photo_, "[Staff]photo_"},
+      {"doc", kStaff, true, doc_, "[Staff]doc_"},
+      {"memo", kStaff, false, 0, "[Staff]memo_"},      // a text field
+      {"nothing", kStaff, false, 0, "[Staff]nothing_"},  // no such field
+      {"photo", kNotes, false, 0, "[Table2]photo_"},    // not a field of that table
+      {"photo", 0, false, 0, "[]photo_"},               // no table
+      {"photo", 9, false, 0, "[]photo_"},
+  };
+  for (const Case& c : cases) {
+    const int32_t data = SetUpArea(c.area, c.table);
+    OleAreaRecord* area = OleLiveArea(data);
+    ASSERT_NE(area, nullptr) << c.area;
+    EXPECT_EQ(area->bound != 0, c.bound) << c.area << " " << c.table;
+    EXPECT_EQ(area->field, c.field) << c.area << " " << c.table;
+    EXPECT_STREQ(area->fieldReference, c.reference);
+    EXPECT_EQ(area->table, c.table);
+    EXPECT_EQ(area->setUpValue, 7);
+    EXPECT_EQ(area->current, 1);
+    int32_t gone = data;
+    Event(17, &gone, c.area);
+    EXPECT_EQ(gone, 0);
+    EXPECT_EQ(OleAreaOfData(data), nullptr);  // a released area's number finds nothing
+  }
+  EXPECT_EQ(OleToolsData()->areaCount, 0);
+}
+
+TEST_F(OleToolsTest, AreaEventsAnswerTheirMessagesAndIgnoreDeadAreas) {
+  Start();
+  const int32_t running = LiveHandleCount();
+  int32_t data = SetUpArea("photo");
+  ASSERT_NE(OleLiveArea(data), nullptr);
+  struct Case {
+    int16_t kind;
+    intptr_t answer;
+  };
+  const Case cases[] = {{20, 101}, {26, 102}, {2, 112}, {99, 112}, {1, 55}, {21, 55}, {22, 55}, {70, 55}, {33, 55}};
+  for (const Case& c : cases) EXPECT_EQ(Event(c.kind, &data, "photo", {10, 10, 130, 210}, 0, 0, 55), c.answer) << c.kind;
+  // The design drawing (26, table 0 in its modifiers) leaves a live area's binding.
+  EXPECT_EQ(OleLiveArea(data)->bound, 1);
+  EXPECT_EQ(OleLiveArea(data)->table, kStaff);
+  // Without a port nothing paints; the area's rectangle follows the host's.
+  Event(25, &data, "photo", {20, 30, 80, 90});
+  EXPECT_EQ(OleLiveArea(data)->rect.left, 30);
+  // This host serves no code 80: the area stays current.
+  EXPECT_TRUE(OleCheckCurrent(OleLiveArea(data)));
+  // Events with a number the package never gave change nothing and answer
+  // as the kind says.
+  int32_t stranger = int32_t(OleLiveArea(data)->token) + 4096;
+  EXPECT_EQ(Event(21, &stranger, "photo", {}, 0, 0, 55), 55);
+  EXPECT_EQ(Event(20, &stranger, "photo"), 101);
+  EXPECT_EQ(stranger, int32_t(OleLiveArea(data)->token) + 4096);
+  EXPECT_EQ(OleLiveArea(data)->focus, 0);
+  Event(17, &data, "photo");
+  EXPECT_EQ(LiveHandleCount(), running);
+}
+
+// The registered commands of 14950 with their parameters; every one but
+// the area command does nothing without OLE, on a live area or not.
+TEST_F(OleToolsTest, RegistersOleToolsWithItsCommandsThatDoNothingWithoutOle) {
+  ApplicationResourceFile = HomeResourceFile(FetchResource(FourCC("QZSG"), 0));
+  InstallPluginHost();
+  ASSERT_TRUE(LoadAllPackages());
+  const int16_t n = PackageIndexByNumber(kOleToolsPackageId);
+  ASSERT_GT(n, 0);
+  const PackageRecord* p = PackageAt(n);
+  EXPECT_EQ(OleToolsName(p->name), "Ole Tools");
+  EXPECT_EQ(p->commandListId, 14950);
+  EXPECT_EQ(p->entry, &OleToolsEntry);
+  EXPECT_EQ(p->resourceFile, -1);
+  EXPECT_EQ(p->libraryKind, kLibraryBuiltIn);
+  struct Command {
+    const char* name;
+    std::vector<uint8_t> parameters;
+    uint8_t result;
+  };
+  const Command commands[] = {{"OleArea", {}, 0},        {"OleInsertFile", {2, 4}, 2}, {"OleInsertObject", {2}, 0},
+                              {"OleDeleteObject", {2}, 0}, {"OleDoVerb", {2, 1}, 0},    {"OleObjectSize", {2, 1, 1}, 0}};
+  for (int16_t k = 1; k <= 6; ++k) {
+    CommandEntry e{};
+    ASSERT_TRUE(GetPackageCommand(int16_t(p->firstCommandOffset + k), &e));
+    const Command& c = commands[k - 1];
+    EXPECT_EQ(OleToolsName(e.name), c.name);
+    EXPECT_EQ(e.packageNumber, n);
+    EXPECT_EQ(e.commandNumber, k);
+    EXPECT_EQ(std::vector<uint8_t>(e.parameterTypes, e.parameterTypes + e.parameterCount), c.parameters) << c.name;
+    EXPECT_EQ(e.resultType, c.result) << c.name;
+  }
+
+  PackCall(kPackInit, n);
+  ASSERT_NE(OleToolsData(), nullptr);
+  ASSERT_NE(PackageAt(n)->data, nullptr);
+  EXPECT_EQ(reinterpret_cast<const OlePackageData*>(*PackageAt(n)->data), OleToolsData());
+  EXPECT_EQ(PackageAt(n)->noMemoryNotices, 1);
+  EXPECT_EQ(PackageAt(n)->areaMessages, 0);
+  int32_t live = 0;
+  {
+    EventRecord event{};
+    event.kind = 16;
+    event.ticks = kStaff;
+    Rect rect{0, 0, 50, 50};
+    void* block[5] = {&event, &rect, const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>("\x05photo")), &live, nullptr};
+    intptr_t result = -1;
+    PackCommandCall(n, 1, block, &PackageAt(n)->data, &result, true);
+  }
+  ASSERT_NE(OleLiveArea(live), nullptr);
+  int32_t released = SetUpArea("doc");
+  int32_t gone = released;
+  Event(17, &gone, "doc");
+  for (int32_t area : {live, released, int32_t(0)}) {
+    Str255 file = {8, 'a', '.', 'd', 'o', 'c', 'x', 'x', 'x'};
+    int16_t verb = 1, width = 77, height = 88;
+    void* insert[2] = {&area, file};
+    void* one[1] = {&area};
+    void* verbs[2] = {&area, &verb};
+    void* size[3] = {&area, &width, &height};
+    intptr_t result = 2;
+    PackCommandCall(n, 2, insert, &PackageAt(n)->data, &result, true);
+    EXPECT_EQ(result, -1) << area;
+    for (int16_t k : {3, 4}) {
+      result = 2;
+      PackCommandCall(n, k, one, &PackageAt(n)->data, &result, true);
+      EXPECT_EQ(result, 2) << k;
+    }
+    PackCommandCall(n, 5, verbs, &PackageAt(n)->data, &result, true);
+    PackCommandCall(n, 6, size, &PackageAt(n)->data, &result, true);
+    EXPECT_EQ(width, 77);
+    EXPECT_EQ(height, 88);
+  }
+  EXPECT_EQ(OleLiveArea(live)->lockBytes, nullptr);
+
+  PackCall(kPackTeardown, n);
+  EXPECT_EQ(PackageAt(n)->data, nullptr);
+  EXPECT_EQ(OleToolsData(), nullptr);
+  slot_ = nullptr;
+  UnloadAllPackages();
+  RemovePluginHost();
+}
+
+// The object's storage goes to the BLOB field packed behind the
+// placeholder picture, and comes back from it unchanged.
+TEST_F(OleToolsTest, AnAreaBoundToABlobFieldStoresItsObjectAndLoadsItBack) {
+  Start();
+  NewStaffRecord();
+  const int32_t fieldHandles = LiveHandleCount();
+  int32_t data = SetUpArea("doc");
+  OleAreaRecord* area = OleLiveArea(data);
+  ASSERT_NE(area, nullptr);
+  ASSERT_TRUE(area->bound);
+  std::vector<uint8_t> storage(5000);
+  for (size_t i = 0; i < storage.size(); ++i) storage[i] = uint8_t(i * 13 + i / 256);
+  EXPECT_FALSE(OleWriteToField(area));  // nothing saved yet
+  ASSERT_EQ(OleSaveToStorage(area, storage.data(), int32_t(storage.size())), 0);
+  EXPECT_EQ(area->dirty, 1);
+
+  Event(70, &data, "doc");
+  EXPECT_EQ(area->dirty, 0);
+  const std::vector<uint8_t> stored = FieldBytes(doc_);
+  const std::vector<uint8_t> picture = OleToolsBytes(OleToolsData()->placeholder);
+  ASSERT_EQ(stored.size(), picture.size() + storage.size() + 30);
+  EXPECT_TRUE(std::equal(picture.begin(), picture.end(), stored.begin()));
+  EXPECT_TRUE(std::equal(storage.begin(), storage.end(), stored.begin() + int32_t(picture.size())));
+  EXPECT_EQ(LoadLE32(stored.data() + stored.size() - 10), kOleFieldMagic);
+  OleFieldContents read;
+  ASSERT_EQ(OleUnpackFieldValue(stored.data(), int32_t(stored.size()), &read), kOleValueHoldsObject);
+  EXPECT_EQ(OleToolsBytes(read.storage), storage);
+  EXPECT_EQ(read.objectKind, kOleEmbeddedObject);
+  OleFreeFieldContents(&read);
+  // Nothing changed: nothing is written again.
+  EXPECT_FALSE(OleWriteToField(area));
+
+  // Another area on the same field loads the object.
+  int32_t other = SetUpArea("doc");
+  OleAreaRecord* second = OleLiveArea(other);
+  ASSERT_TRUE(OleLoadFromField(second));
+  EXPECT_EQ(OleToolsBytes(second->lockBytes), storage);
+  EXPECT_EQ(second->dirty, 0);
+  EXPECT_EQ(second->aspect, 1);
+  // A new record (event 6 with when 2) reloads from the field.
+  OleReleaseObject(second, false);
+  Event(6, &other, "doc", {10, 10, 130, 210}, 2);
+  EXPECT_EQ(OleToolsBytes(second->lockBytes), storage);
+
+  Event(17, &other, "doc");
+  Event(17, &data, "doc");
+  // The field holds the value's handle; the areas kept nothing.
+  EXPECT_EQ(LiveHandleCount(), fieldHandles + 1);
+}
+
+// With no record in memory the host refuses the field: the value made for
+// it is freed and the storage stays marked as changed for the next try.
+TEST_F(OleToolsTest, AFieldTheHostRefusesKeepsTheChangesAndLeaksNothing) {
+  Start();
+  int32_t data = SetUpArea("doc");
+  const uint8_t bytes[] = {1, 2, 3};
+  ASSERT_EQ(OleSaveToStorage(OleLiveArea(data), bytes, 3), 0);
+  const int32_t before = LiveHandleCount();
+  Event(70, &data, "doc");
+  EXPECT_EQ(OleLiveArea(data)->dirty, 1);
+  EXPECT_EQ(LiveHandleCount(), before);
+  NewStaffRecord();
+  Event(70, &data, "doc");
+  EXPECT_EQ(OleLiveArea(data)->dirty, 0);
+  EXPECT_EQ(FieldBytes(doc_).size(), HandleByteSize(OleToolsData()->placeholder) + 3u + 30u);
+  Event(17, &data, "doc");
+}
+
+TEST_F(OleToolsTest, APictureFieldTakesTheObjectAtTheEndOfEntryAndUnboundAreasStoreNothing) {
+  Start();
+  NewStaffRecord();
+  int32_t photo = SetUpArea("photo");
+  int32_t memo = SetUpArea("memo");
+  const uint8_t bytes[] = {'s', 't', 'o', 'r', 'a', 'g', 'e'};
+  ASSERT_EQ(OleSaveToStorage(OleLiveArea(photo), bytes, 7), 0);
+  ASSERT_EQ(OleSaveToStorage(OleLiveArea(memo), bytes, 7), 0);
+  Event(21, &photo, "photo");
+  EXPECT_EQ(OleLiveArea(photo)->focus, 1);
+  Event(22, &photo, "photo");
+  EXPECT_EQ(OleLiveArea(photo)->focus, 0);
+  EXPECT_EQ(OleLiveArea(photo)->dirty, 0);
+  const std::vector<uint8_t> stored = FieldBytes(photo_);
+  ASSERT_GT(stored.size(), 30u);
+  EXPECT_EQ(std::vector<uint8_t>(stored.end() - 37, stored.end() - 30), std::vector<uint8_t>(bytes, bytes + 7));
+
+  // The text field of the unbound area is never written; its changes stay
+  // unsaved.
+  Event(22, &memo, "memo");
+  EXPECT_EQ(OleLiveArea(memo)->dirty, 1);
+  EXPECT_FALSE(OleLoadFromField(OleLiveArea(memo)));
+  EntryParamBlock text = {};
+  text.first = kStaff;
+  text.second = 9;
+  ASSERT_EQ(Send(17, &text), 0);
+  EXPECT_EQ(text.data, nullptr);
+
+  // A field whose value is damaged loads nothing and the area stays as it was.
+  std::vector<uint8_t> damaged = stored;
+  damaged[damaged.size() - 26] ^= 0x01;  // the storage's size
+  EntryParamBlock set = {};
+  set.first = kStaff;
+  set.second = photo_;
+  set.data = AllocHandle(int32_t(damaged.size()));
+  std::memcpy(*set.data, damaged.data(), damaged.size());
+  set.dataSize = int32_t(damaged.size());
+  ASSERT_EQ(Send(18, &set), 0);
+  EXPECT_FALSE(OleLoadFromField(OleLiveArea(photo)));
+  EXPECT_EQ(OleToolsBytes(OleLiveArea(photo)->lockBytes), std::vector<uint8_t>(bytes, bytes + 7));
+}
+
+// Design mode: the area has no object, and event 26 draws the
+// placeholder: the icon and, in an area taller than 90, the text, black
+// when bound and red when not. At run time without OLE every area paints
+// the failure text.
+TEST_F(OleToolsTest, DrawsThePlaceholderInDesignModeAndTheFailureTextAtRunTime) {
+  Start();
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 140, 660};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  GrafPtr saved;
+  DeviceHandle device;
+  GetCurrentWorld(&saved, &device);
+  SetCurrentWorld(world, nullptr);
+  RGBColor grey{0xC000, 0xC000, 0xC000};
+  SetForeRGB(&grey);
+  PaintRectArea(&bounds);
+  const RGBColor black{0, 0, 0};
+  SetForeRGB(&black);
+
+  int32_t bound = 0, unbound = 0;
+  Event(16, &bound, "photo", {10, 10, 130, 210}, 0, 0, -1);
+  Event(16, &unbound, "memo", {10, 225, 130, 425}, 0, 0, -1);
+  ASSERT_NE(OleAreaOfData(bound), nullptr);
+  EXPECT_EQ(OleLiveArea(bound), nullptr);  // no commands in the form editor
+  EXPECT_EQ(Event(26, &bound, "photo", {10, 10, 130, 210}, 0, kStaff), 102);
+  EXPECT_EQ(Event(26, &unbound, "memo", {10, 225, 130, 425}, 0, kStaff), 102);
+  EXPECT_EQ(OleAreaOfData(bound)->bound, 1);
+  EXPECT_EQ(OleAreaOfData(unbound)->bound, 0);
+  int32_t running = SetUpArea("photo", kStaff, {10, 440, 130, 640});
+  Event(6, &running, "photo", {10, 440, 130, 640});
+  // The port is as the form left it.
+  RGBColor fore;
+  GetForeRGB(&fore);
+  EXPECT_EQ(fore.red, 0);
+  EXPECT_EQ(world->textFont, 0);
+
+  const gfx::Surface* pixels = PortSurface(world);
+  ASSERT_NE(pixels, nullptr);
+  int red = 0;
+  for (int32_t v = 60; v < 130; ++v)
+    for (int32_t h = 225; h < 425; ++h) red += (pixels->PixelAt(h, v) & gfx::kColorMask) == gfx::MakeColor(255, 0, 0);
+  EXPECT_GT(red, 20);
+  EXPECT_TRUE(testkit::MatchesGolden(*pixels, QZ_OLE_GOLDEN, QZ_PLUGINS_IMAGES, "ole_areas", {8, 40}));
+
+  for (int32_t* d : {&bound, &unbound, &running}) Event(17, d, "x");
+  SetCurrentWorld(saved, device);
+  DisposeOffscreenWorld(world);
+}
