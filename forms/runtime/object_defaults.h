@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "forms/model/form_object.h"
 #include "platform/base/types.h"
 
 struct RecordBuffer;
@@ -22,17 +23,6 @@ struct RecordBuffer;
 // Set while a form is refreshed for another record of the same window: plug-in
 // areas are then neither initialised nor released.
 extern int16_t FormReloading;
-
-class DataLinkList;
-
-// What a plug-in area object holds in `areaObject`: the plug-in's instance,
-// and the area's data link (owned: deleted with the instance, so a link goes
-// when its area is released).
-class FormAreaObject {
- public:
-  virtual ~FormAreaObject();
-  DataLinkList* dataLink = nullptr;
-};
 
 // The data link of a plug-in area object (types 10 and 11); null when it has
 // none or the object is no plug-in area.

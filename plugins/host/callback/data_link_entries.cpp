@@ -80,6 +80,16 @@ DataLinkList* LinkOf(const LinkTarget& target) {
   return target.area ? PluginAreaDataLink(target.area) : target.window->dataLink;
 }
 
+// Deletes the target's link and clears the target's reference to it.
+void DropLink(const LinkTarget& target, DataLinkList* link) {
+  if (target.area) {
+    SetPluginAreaDataLink(target.area, nullptr);
+  } else {
+    delete link;
+    target.window->dataLink = nullptr;
+  }
+}
+
 // Adds the item to the target's link, making the link when there is none;
 // the link's value becomes +272 either way. The item is deleted when it
 // finds no place.
@@ -108,7 +118,8 @@ void Attach(EntryParamBlock* block, DataLinkItem* item) {
     }
   }
   link->value = int32_t(block->long1);
-  link->AddItem(item);
+  // A link made for an item that found no room would be left empty.
+  if (!link->AddItem(item) && link->IsEmpty()) DropLink(target, link);
 }
 
 void Detach(EntryParamBlock* block) {
@@ -118,13 +129,7 @@ void Detach(EntryParamBlock* block) {
   DataLinkList* link = LinkOf(target);
   if (!link) return;
   link->RemoveItem(int32_t(block->long1));
-  if (!link->IsEmpty()) return;
-  if (target.area) {
-    SetPluginAreaDataLink(target.area, nullptr);
-  } else {
-    delete link;
-    target.window->dataLink = nullptr;
-  }
+  if (link->IsEmpty()) DropLink(target, link);
 }
 
 // The table at +0 exists and the current user may read it.

@@ -188,3 +188,11 @@ TEST_F(DataLinkEntriesTest, ReleasingTheAreaFreesItsLink) {
   EXPECT_EQ(Link(), nullptr);
   EXPECT_EQ(pool_.GetUsedBytes(), used_);
 }
+
+TEST_F(DataLinkEntriesTest, DisposingAnAreaNeverReleasedFreesItsLink) {
+  // A list form closes without releasing its areas.
+  ASSERT_EQ(Send(502, 9, kPeople), 0);
+  ASSERT_NE(Link(), nullptr);
+  DisposeObjectList(form_);
+  form_ = nullptr;
+}
