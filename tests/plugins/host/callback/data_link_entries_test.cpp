@@ -10,6 +10,8 @@
 #include "engine/engine.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/model/form_object.h"
+#include "forms/runtime/form_host.h"
+#include "forms/runtime/form_window.h"
 #include "forms/runtime/object_defaults.h"
 #include "foundation/resources/res_neighbours.h"
 #include "framework/root/vmem_pool.h"
@@ -17,6 +19,7 @@
 #include "language/variables/data_link_list.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "shell/processes/process_context.h"
 #include "tests/engine/records/process_tables_fixture.h"
 
 namespace {
@@ -24,6 +27,7 @@ namespace {
 constexpr int32_t kLinkAreaKey = 4711;
 int16_t gLinkEntriesProcess = 0;
 int16_t LinkEntriesProcess() { return gLinkEntriesProcess; }
+FormWindow* gLinkEntriesForm = nullptr;
 
 }  // namespace
 
@@ -195,4 +199,31 @@ TEST_F(DataLinkEntriesTest, DisposingAnAreaNeverReleasedFreesItsLink) {
   ASSERT_NE(Link(), nullptr);
   DisposeObjectList(form_);
   form_ = nullptr;
+}
+
+TEST_F(DataLinkEntriesTest, OutsideMethodsTheCurrentWindowsFormIsSearched) {
+  ExecutionContext = nullptr;
+  ASSERT_EQ(Send(500, 10), 0);
+  EXPECT_EQ(Link(), nullptr);  // no method, no current window: no form
+
+  WindowRecord window{};
+  FormWindow shown{};
+  shown.window = &window;
+  shown.formHeader = form_;
+  gLinkEntriesForm = &shown;
+  FormShellHooks hooks{};
+  hooks.formWindowOfWindow = [](WindowPtr w) { return w == gLinkEntriesForm->window ? gLinkEntriesForm : nullptr; };
+  InstallFormShellHooks(&hooks);
+  ProcessContext* context = AllocProcessContext();
+  ASSERT_NE(context, nullptr);
+  ProcessContext* saved = CurrentProcessContext;
+  CurrentProcessContext = context;
+  context->forms.currentForm = &window;
+  EXPECT_EQ(Send(500, 10), 0);
+  EXPECT_EQ(ItemIds(), std::vector<int32_t>{10});
+  context->forms.currentForm = nullptr;
+  CurrentProcessContext = saved;
+  FreeProcessContext(context);
+  InstallFormShellHooks(nullptr);
+  gLinkEntriesForm = nullptr;
 }
