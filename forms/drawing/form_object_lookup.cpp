@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "forms/drawing/active_object_fields.h"
 #include "forms/drawing/drawing_support.h"
 #include "forms/model/form_object.h"
 #include "foundation/text/name_compare.h"
@@ -135,6 +136,12 @@ Handle FindActiveObjectByVariable(Handle list, ConstStringPtr name) {
     uint8_t variable[32];
     CopyName(ObjectAs<VariableObject>(o)->variableName, variable);
     return NameCompare(variable, name) == 0;
+  });
+}
+
+Handle FindPluginAreaByKey(Handle list, int32_t key) {
+  return FindInList(list, [&](Handle o) {
+    return PluginAreaKind(o) == kActivePluginArea && PluginAreaPrivateData(o) == key;
   });
 }
 

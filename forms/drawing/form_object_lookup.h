@@ -33,6 +33,10 @@ Handle FindFormObjectByName(Handle list, ConstStringPtr name);
 // The same over active objects (kind 9), by their variable name.
 Handle FindActiveObjectByVariable(Handle list, ConstStringPtr name);
 
+// The first plug-in area (an active object of type 11) whose private data
+// is `key`, searched like FindFormObjectByName. Null when none.
+Handle FindPluginAreaByKey(Handle list, int32_t key);
+
 // Copies the object's rectangle (0, 0, 0, 0 for a null object).
 void GetObjectRect(Handle object, Rect* rect);
 

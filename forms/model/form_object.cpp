@@ -232,6 +232,11 @@ OSErr DisposeObjectChain(Handle chain, bool headerCase) {
           auto* v = ObjectAs<VariableObject>(h);
           FreeOwned(HandleFromBits(v->options));
           FreeOwned(HandleFromBits(v->defaultStyle));
+          // A plug-in area of a form that was never released (a list form).
+          if ((v->displayType == 10 || v->displayType == 11) && v->areaObject) {
+            delete reinterpret_cast<FormAreaObject*>(static_cast<uintptr_t>(v->areaObject));
+            v->areaObject = 0;
+          }
           break;
         }
         case kObjPicture:

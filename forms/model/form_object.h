@@ -46,6 +46,18 @@ inline uint64_t BitsFromHandle(Handle h) {
   return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(h));
 }
 
+class DataLinkList;
+
+// What a plug-in area object (an active object of type 10 or 11) holds in
+// `areaObject`: the plug-in's instance, and the area's data link (owned:
+// deleted with the instance). The release of the area deletes it, and so
+// does the disposal of an object never released.
+class FormAreaObject {
+ public:
+  virtual ~FormAreaObject();
+  DataLinkList* dataLink = nullptr;
+};
+
 #pragma pack(push, 1)
 
 struct FormObjectHead {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <new>
 
 #include "engine/engine.h"
 #include "forms/model/form_object.h"
@@ -17,6 +18,7 @@
 #include "foundation/text/text_settings.h"
 #include "foundation/text/time_text.h"
 #include "language/interpreter/text_references.h"
+#include "language/variables/data_link_list.h"
 #include "language/variables/variables.h"
 #include "platform/mem/handles.h"
 
@@ -418,4 +420,32 @@ void ReleaseFormObjects(Handle, Handle form) {
       ReleaseObjectChain(first);
     }
   }
+}
+
+FormAreaObject::~FormAreaObject() { delete dataLink; }
+
+DataLinkList* PluginAreaDataLink(Handle object) {
+  if (!DefaultsIsPluginAreaObject(object)) return nullptr;
+  const uint64_t bits = ObjectAs<VariableObject>(object)->areaObject;
+  return bits ? reinterpret_cast<FormAreaObject*>(static_cast<uintptr_t>(bits))->dataLink : nullptr;
+}
+
+bool SetPluginAreaDataLink(Handle object, DataLinkList* link) {
+  if (!DefaultsIsPluginAreaObject(object)) {
+    delete link;
+    return false;
+  }
+  auto* area = reinterpret_cast<FormAreaObject*>(static_cast<uintptr_t>(ObjectAs<VariableObject>(object)->areaObject));
+  if (!area) {
+    if (!link) return true;
+    area = new (std::nothrow) FormAreaObject;
+    if (!area) {
+      delete link;
+      return false;
+    }
+    ObjectAs<VariableObject>(object)->areaObject = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(area));
+  }
+  if (area->dataLink != link) delete area->dataLink;
+  area->dataLink = link;
+  return true;
 }

@@ -6,7 +6,7 @@
 // Ownership: an expanded text object owns its expanded copy and, in its
 // saved field, the source text; ReleaseObjectChain returns it to owning the
 // source alone. A plug-in area owns the area object it holds (deleted by the
-// release).
+// release) and with it its data link.
 //
 // Errors: a field number outside the table, a missing record, a field or
 // variable type without a conversion leave the value unchanged; nothing here
@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "forms/model/form_object.h"
 #include "platform/base/types.h"
 
 struct RecordBuffer;
@@ -23,11 +24,14 @@ struct RecordBuffer;
 // areas are then neither initialised nor released.
 extern int16_t FormReloading;
 
-// What a plug-in area object holds in `areaObject`: the plug-in's instance.
-class FormAreaObject {
- public:
-  virtual ~FormAreaObject() = default;
-};
+// The data link of a plug-in area object (types 10 and 11); null when it has
+// none or the object is no plug-in area.
+DataLinkList* PluginAreaDataLink(Handle object);
+// Gives the area the link (owned from then on), deleting the one it held;
+// null only deletes. The area's instance is made when it has none. False,
+// with the link deleted, for an object that is no plug-in area or when
+// memory runs out.
+bool SetPluginAreaDataLink(Handle object, DataLinkList* link);
 
 // Modes of InitFormObjects.
 constexpr uint8_t kInitEverything = 0;

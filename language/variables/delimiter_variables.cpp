@@ -5,7 +5,7 @@
 
 namespace {
 
-const unsigned char kFieldName[] = "\x0A" "FLDdelimit";
+const unsigned char kFieldDelimiterName[] = "\x0A" "FLDdelimit";
 const unsigned char kRecordName[] = "\x0A" "RECdelimit";
 
 bool IsDelimiterNumberTag(uint8_t tag) {
@@ -49,12 +49,12 @@ uint8_t GetOne(ConstStringPtr name, uint8_t fallback) {
 }  // namespace
 
 void SetDelimiterVariables(uint8_t field, uint8_t record) {
-  SetOne(kFieldName, field);
+  SetOne(kFieldDelimiterName, field);
   SetOne(kRecordName, record);
 }
 
 void GetDelimiterSettings(uint8_t* field, uint8_t* record) {
-  *field = GetOne(kFieldName, kDefaultFieldDelimiter);
+  *field = GetOne(kFieldDelimiterName, kDefaultFieldDelimiter);
   *record = GetOne(kRecordName, kDefaultRecordDelimiter);
 }
 

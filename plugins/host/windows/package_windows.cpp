@@ -10,6 +10,7 @@
 #include "foundation/text/window_placement.h"
 #include "framework/root/vobject.h"
 #include "language/interpreter/plugin_calls.h"
+#include "language/variables/data_link_list.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
 #include "platform/rsrc/resource_files.h"
@@ -114,6 +115,8 @@ void FreeEntryObjects(WindowListEntry& entry) {
   entry.frameworkObject = nullptr;
   delete entry.dragTypes;
   entry.dragTypes = nullptr;
+  delete entry.dataLink;
+  entry.dataLink = nullptr;
 }
 
 void AddMenuItem(ConstStringPtr title) {

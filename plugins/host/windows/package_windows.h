@@ -10,8 +10,8 @@
 // entry before the call and back after it, so the package sets the reference
 // during the load event (16) and a window whose reference stays 0 is refused.
 //
-// Ownership: the list owns each entry's area object, framework object and
-// drag type set, and the window; ClosePackageWindow frees all four. Only the
+// Ownership: the list owns each entry's area object, framework object, drag
+// type set and data link, and the window; ClosePackageWindow frees them all. Only the
 // process that owns the window hands its events to the package; another
 // process asks for a close through the close state (1), which the owner acts
 // on in its next IdlePackageWindows.
@@ -27,6 +27,7 @@
 #include "platform/tbx/menus.h"
 #include "platform/tbx/window_records.h"
 
+class DataLinkList;
 class VObject;
 
 // Answers of the package in the event record's modifiers word.
@@ -79,6 +80,7 @@ struct WindowListEntry {
   VObject* dragTypes;        // owned
   Handle areaObject;         // owned
   int32_t closeState;
+  DataLinkList* dataLink;    // owned; null until a package attaches one
 };
 
 struct PackageWindowAreas {

@@ -15,12 +15,15 @@
 #include "forms/drawing/active_object_fields.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_object_services.h"
+#include "framework/root/vmem_pool.h"
+#include "language/variables/data_link_list.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/testkit/input_script.h"
 #include "platform/ui/native_windows.h"
+#include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/area_events.h"
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_loader.h"
@@ -472,4 +475,38 @@ TEST_F(PackageWindowsTest, RoutingActivationUpdatesAndMenuCommands) {
   EXPECT_EQ(w->port.portRect.right, before.right);
   EXPECT_EQ(w->port.portRect.bottom, before.bottom);
   EXPECT_EQ((Kinds()), (std::vector<int16_t>{50}));
+}
+
+TEST_F(PackageWindowsTest, AWindowsDataLinkGoesWithTheWindow) {
+  VMemPool pool;
+  VMemPool* savedPool = gMemPool;
+  gMemPool = &pool;  // links and items are framework objects
+  const int32_t used = pool.GetUsedBytes();
+  WindowPtr w = Open();
+  ASSERT_NE(w, nullptr);
+  auto send = [](int16_t code, int32_t key, int32_t value, int32_t id) {
+    EntryParamBlock block{};
+    block.handle = reinterpret_cast<void*>(intptr_t(key));
+    block.long1 = code == 503 ? id : value;
+    block.long2 = id;
+    block.long3 = 1;
+    block.text[0] = 1;
+    block.text[1] = 'v';
+    HostEntryDispatch(code, &block);
+    return block.error;
+  };
+  EXPECT_EQ(send(500, 8, 1, 1), 0);  // no window has key 8
+  EXPECT_EQ(PackageWindowAt(1)->dataLink, nullptr);
+  EXPECT_EQ(send(500, 7, 1, 1), 0);
+  EXPECT_EQ(send(500, 7, 2, 2), 0);
+  DataLinkList* link = PackageWindowAt(1)->dataLink;
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->value, 2);  // the last attach's value
+  EXPECT_EQ(link->GetCount(), 2);
+  send(503, 7, 0, 1);
+  EXPECT_EQ(PackageWindowAt(1)->dataLink, link);
+  EXPECT_EQ(link->GetCount(), 1);
+  EXPECT_TRUE(ClosePackageWindow(w, true));
+  EXPECT_EQ(pool.GetUsedBytes(), used);  // the link and its item went with the window
+  gMemPool = savedPool;
 }
