@@ -32,6 +32,9 @@ bool HostWindowEntry(int16_t code, EntryParamBlock* block);
 bool TextConvertEntry(int16_t code, EntryParamBlock* block);
 bool DataLinkEntry(int16_t code, EntryParamBlock* block);
 bool PrintSettingsEntry(int16_t code, EntryParamBlock* block);
+// The structure file's toolbox reference while code 334 holds it open, else
+// -1 (resource_file_entries.cpp).
+int16_t StructureToolboxFile();
 
 // Whether the record guard holds for an operation of that kind: it then
 // does nothing and leaves the error at 0.

@@ -1,9 +1,165 @@
-// Entry codes that hand packages memory blocks and the host's allocators,
-// and exchange print settings with them.
+// Entry codes that exchange print settings with packages, prepare a print
+// record, clear blocks, hand packages the framework's allocators, and close,
+// update, select and check resource files of the manager.
+//
+// Print settings (581, 582, 584): the host's print record is the 120-byte
+// record of foundation/resources/print_job_record.h, made when the print
+// driver first opens for a package (556); without it the host "has no print
+// settings" and 581 and 582 answer 0. What a package hands in is checked
+// against its handle's size before a byte is read: a record too short for
+// its offset answers -1 and changes nothing.
+//
+// Resource files (343, 348, 352, 384): +0 must be a file the manager has
+// open (one a package got from 342, 346 or 347); any other number answers
+// -4 and touches no file. 343 refuses the structure's own file (-50): a
+// package closing it would pull the structure from under every process.
+#include <cstring>
+
+#include "engine/engine.h"
+#include "foundation/resources/print_job_record.h"
+#include "foundation/resources/res_files.h"
+#include "framework/core/object/vmemory_mgr.h"
+#include "framework/root/vmem_pool.h"
+#include "platform/mem/handles.h"
 #include "plugins/host/callback/entry_families.h"
 
-bool PrintSettingsEntry(int16_t code, EntryParamBlock* block) {
-  (void)code;
-  (void)block;
+namespace {
+
+constexpr int16_t kPrintBadParameter = -50;
+constexpr int16_t kPrintUnknownFile = -4;
+constexpr int16_t kPrintSettingsDone = 1;
+constexpr int16_t kPrintSettingsRefused = -1;
+
+// The record 425 prepares: flag bytes at 82, 84 and 86 and a PString at 896.
+constexpr int32_t kPreparedSelector = 82;
+constexpr int32_t kPreparedValue = 84;
+constexpr int32_t kPreparedKind = 86;
+constexpr int32_t kPreparedText = 896;
+constexpr uint8_t kPreparedPlus[] = {1, '+'};
+constexpr int32_t kPreparedRecordBytes = kPreparedText + int32_t(sizeof kPreparedPlus);
+
+void ClearLongs(EntryParamBlock* block, bool first) {
+  if (first) block->long1 = 0;
+  block->long2 = 0;
+  block->long3 = 0;
+  block->long4 = 0;
+}
+
+// 581: a new exchange record of the host's print settings, the package's.
+void PrintSettingsGet(EntryParamBlock* block) {
+  block->handle = nullptr;
+  ClearLongs(block, true);
+  Handle host = HostPrintRecord();
+  if (!host) return;  // no print settings: 0
+  Handle exchange = PrintSettingsExport(host);
+  block->handle = exchange;
+  block->error = exchange ? kPrintSettingsDone : kPrintSettingsRefused;
+}
+
+// 582: the exchange record's print record becomes the host's; +272 above 0
+// then resets the job to every page, one copy.
+void PrintSettingsSet(EntryParamBlock* block) {
+  ClearLongs(block, false);
+  Handle host = HostPrintRecord();
+  if (!host) return;
+  if (!PrintSettingsImport(host, static_cast<Handle>(block->handle))) {
+    block->error = kPrintSettingsRefused;
+    return;
+  }
+  if (block->long1 > 0) ResetPrintJob(host);
+  block->error = kPrintSettingsDone;
+}
+
+// 584: a record received in big-endian order, to machine order in place.
+void PrintSettingsConvert(EntryParamBlock* block) {
+  ClearLongs(block, false);
+  block->error = PrintSettingsSwap(static_cast<Handle>(block->handle)) ? kPrintSettingsDone
+                                                                        : kPrintSettingsRefused;
+}
+
+// 425: the record in the handle is marked for a print run of kind +272.
+void PrintRecordPrepare(EntryParamBlock* block) {
+  auto h = static_cast<Handle>(block->handle);
+  if (!h || HandleByteSize(h) < kPreparedRecordBytes) {
+    block->error = kPrintBadParameter;
+    return;
+  }
+  auto* p = reinterpret_cast<uint8_t*>(*h);
+  p[kPreparedSelector] = 1;
+  p[kPreparedValue] = uint8_t(block->long1 & 0xFF);
+  p[kPreparedKind] = block->long1 != 0 ? 1 : 2;
+  std::memcpy(p + kPreparedText, kPreparedPlus, sizeof kPreparedPlus);
+}
+
+// 433: +8 set attaches (the allocators' addresses), clear detaches.
+void FrameworkAttach(EntryParamBlock* block) {
+  if (!block->flag) return;
+  block->handle = gMemPool;
+  block->long1 = reinterpret_cast<intptr_t>(gMemoryMgr);
+  ClearLongs(block, false);
+}
+
+bool OpenFile(EntryParamBlock* block) {
+  if (RFFileIndex(block->first) >= 1) return true;
+  block->error = kPrintUnknownFile;
   return false;
+}
+
+void ResFileClose(EntryParamBlock* block) {
+  if (!OpenFile(block)) return;
+  if (block->first == StructureFileRefNum) {
+    block->error = kPrintBadParameter;
+    return;
+  }
+  RFCloseFile(block->first, true);
+  block->error = RFError;
+}
+
+void ResFileUpdate(EntryParamBlock* block) {
+  if (!OpenFile(block)) return;
+  block->error = RFUpdateFile(block->first);
+}
+
+// 384: +0 answers the file that was current (also when +0 is refused, so
+// that making it current again restores what was).
+void ResFileUse(EntryParamBlock* block) {
+  const int16_t previous = RFCurrentFile();
+  if (OpenFile(block)) {
+    RFUseFile(block->first);
+    block->error = RFError;
+  }
+  block->first = previous;
+}
+
+void StructureCheck(EntryParamBlock* block) {
+  if (!OpenFile(block)) return;
+  block->error = CheckStructureForms(block->first);
+}
+
+}  // namespace
+
+bool PrintSettingsEntry(int16_t code, EntryParamBlock* block) {
+  switch (code) {
+    case 581: PrintSettingsGet(block); break;
+    case 582: PrintSettingsSet(block); break;
+    case 584: PrintSettingsConvert(block); break;
+    case 425: PrintRecordPrepare(block); break;
+    // The layer's print driver keeps no resource file of its own.
+    case 426: block->long4 = 0; break;
+    case 130:
+      block->handle = nullptr;
+      ClearLongs(block, true);
+      break;
+    case 433: FrameworkAttach(block); break;
+    case 343: ResFileClose(block); break;
+    case 347:
+      block->first = StructureFileRefNum;
+      block->second = StructureToolboxFile();
+      break;
+    case 348: ResFileUpdate(block); break;
+    case 352: StructureCheck(block); break;
+    case 384: ResFileUse(block); break;
+    default: return false;
+  }
+  return true;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 
+#include "foundation/resources/print_job_record.h"
 #include "foundation/text/window_input.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/print_driver.h"
@@ -122,6 +123,7 @@ void PrintDriverEntry(int16_t code, EntryParamBlock* block) {
   if (code == 556 && currentProcess == 0) return;
   PrintOpenDriver();
   if (PrintLastError() != 0) return;
+  OpenHostPrintRecord();  // the print settings packages exchange (581, 582)
   ++gPrintDriverOpens[currentProcess];
   block->long2 = 1;
 }
