@@ -112,7 +112,6 @@ constexpr Field kExchangeHeaderFields[] = {
 };
 constexpr int32_t kExchangeRecordOffset = 66;
 constexpr int32_t kExchangePageRect = 56;
-constexpr int32_t kPrintRecordPaperRect = 16;
 
 void StoreReal32(uint8_t* p, float value) {
   uint32_t bits;
@@ -186,27 +185,9 @@ bool PrintSettingsSwap(Handle exchangeRecord) {
 
 Handle HostPrintRecord() { return gHostPrintRecord; }
 
-Handle OpenHostPrintRecord() {
-  if (gHostPrintRecord) return gHostPrintRecord;
-  Handle h = AllocZeroedHandle(kPrintRecordBytes);
-  if (!h) return nullptr;
-  // The default sheet (A4, as the layer's printers start) at 72 dots per
-  // inch, all of it printable; every page, one copy.
-  constexpr int32_t width = 21000, height = 29700;  // hundredths of a millimetre
-  const auto dots = [](int32_t hundredths) { return uint16_t((int64_t(hundredths) * 72 + 1270) / 2540); };
-  uint8_t* r = reinterpret_cast<uint8_t*>(*h);
-  StoreLE16(r, 1);
-  StoreLE16(r + kVerticalResolution, 72);
-  StoreLE16(r + kHorizontalResolution, 72);
-  for (int32_t rect : {kPageRect, kPrintRecordPaperRect}) {
-    StoreLE16(r + rect + 4, dots(height));
-    StoreLE16(r + rect + 6, dots(width));
-  }
-  StoreLE16(r + kPrintFirstPage, 1);
-  StoreLE16(r + kPrintLastPage, 9999);
-  StoreLE16(r + kPrintCopies, 1);
-  gHostPrintRecord = h;
-  return h;
+void AdoptHostPrintRecord(Handle printRecord) {
+  if (gHostPrintRecord && gHostPrintRecord != printRecord) FreeHandle(gHostPrintRecord);
+  gHostPrintRecord = printRecord;
 }
 
 void DisposeHostPrintRecord() {

@@ -61,12 +61,11 @@ bool PrintSettingsImport(Handle printRecord, Handle exchangeRecord);
 // changed, for a null handle or one shorter than 186 bytes.
 bool PrintSettingsSwap(Handle exchangeRecord);
 
-// The host's print record (120 bytes, machine order): null until the print
-// driver first opens for a package, which makes it from the default sheet.
-// The host owns it; packages read and change it through copies.
+// The host's print record (120 bytes, machine order): null while the host has
+// no print settings. The host owns it; packages read and change it through
+// copies. Adopting a record frees the one held before.
 Handle HostPrintRecord();
-// Makes it when missing; null when memory is short.
-Handle OpenHostPrintRecord();
+void AdoptHostPrintRecord(Handle printRecord);
 // Frees it (the server's stop, tests).
 void DisposeHostPrintRecord();
 

@@ -3,9 +3,10 @@
 // update, select and check resource files of the manager.
 //
 // Print settings (581, 582, 584): the host's print record is the 120-byte
-// record of foundation/resources/print_job_record.h, made when the print
-// driver first opens for a package (556); without it the host "has no print
-// settings" and 581 and 582 answer 0. What a package hands in is checked
+// record of foundation/resources/print_job_record.h, made from the
+// framework's print record of the default printer when the print driver
+// first opens for a package (556, 558); without it the host has no print
+// settings and 581 and 582 answer 0. What a package hands in is checked
 // against its handle's size before a byte is read: a record too short for
 // its offset answers -1 and changes nothing.
 //
@@ -13,13 +14,16 @@
 // open (one a package got from 342, 346 or 347); any other number answers
 // -4 and touches no file. 343 refuses the structure's own file (-50): a
 // package closing it would pull the structure from under every process.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/engine.h"
 #include "foundation/resources/print_job_record.h"
 #include "foundation/resources/res_files.h"
+#include "framework/controls/printing/vwin_print_record.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/root/vmem_pool.h"
+#include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/entry_families.h"
 
@@ -136,7 +140,60 @@ void StructureCheck(EntryParamBlock* block) {
   block->error = CheckStructureForms(block->first);
 }
 
+// Where the print record keeps what the host fills in (16-bit numbers).
+constexpr int32_t kRecordVersion = 0;
+constexpr int32_t kRecordVerticalResolution = 4;
+constexpr int32_t kRecordHorizontalResolution = 6;
+constexpr int32_t kRecordPageRect = 8;    // the printable area: top, left, bottom, right
+constexpr int32_t kRecordPaperRect = 16;  // the sheet, from the printable area's corner
+constexpr int32_t kRecordPageHeight = 26;
+constexpr int32_t kRecordPageWidth = 28;
+constexpr int16_t kRecordAllPages = 9999;
+constexpr int16_t kScreenResolution = 72;
+
+// Hundredths of a millimetre as dots, kept to a 16-bit number.
+int16_t PrintDots(int32_t hundredths, int16_t dpi) {
+  const int64_t dots = int64_t(hundredths) * dpi / 2540;
+  return int16_t(std::clamp<int64_t>(dots, INT16_MIN, INT16_MAX));
+}
+
+void PrintStoreRect(uint8_t* at, int16_t top, int16_t left, int16_t bottom, int16_t right) {
+  for (int16_t v : {top, left, bottom, right}) {
+    StoreLE16(at, uint16_t(v));
+    at += 2;
+  }
+}
+
 }  // namespace
+
+void OpenHostPrintSettings() {
+  if (HostPrintRecord()) return;
+  Handle h = AllocZeroedHandle(kPrintRecordBytes);
+  if (!h) return;
+  VWinPrintRecord printer;  // the default printer's settings
+  PrintSettings s;
+  printer.GetSettings(&s);
+  const int16_t dpiX = s.resolutionX > 0 ? s.resolutionX : kScreenResolution;
+  const int16_t dpiY = s.resolutionY > 0 ? s.resolutionY : kScreenResolution;
+  int32_t paperW = 0, paperH = 0, printW = 0, printH = 0, left = 0, top = 0, right = 0, bottom = 0;
+  printer.GetPaperSizeScaled(&paperW, &paperH);
+  printer.GetPrintableSizeScaled(&printW, &printH);
+  printer.GetMinMarginsScaled(&left, &top, &right, &bottom);
+  auto* r = reinterpret_cast<uint8_t*>(*h);
+  StoreLE16(r + kRecordVersion, 1);
+  StoreLE16(r + kRecordVerticalResolution, uint16_t(dpiY));
+  StoreLE16(r + kRecordHorizontalResolution, uint16_t(dpiX));
+  PrintStoreRect(r + kRecordPageRect, 0, 0, PrintDots(printH, dpiY), PrintDots(printW, dpiX));
+  PrintStoreRect(r + kRecordPaperRect, PrintDots(-top, dpiY), PrintDots(-left, dpiX), PrintDots(paperH - top, dpiY),
+                 PrintDots(paperW - left, dpiX));
+  StoreLE16(r + kRecordPageHeight, uint16_t(PrintDots(printH, dpiY)));
+  StoreLE16(r + kRecordPageWidth, uint16_t(PrintDots(printW, dpiX)));
+  StoreLE16(r + kPrintFirstPage, uint16_t(int16_t(std::clamp<int32_t>(printer.FirstPage(), 1, kRecordAllPages))));
+  const int32_t last = printer.LastPage();
+  StoreLE16(r + kPrintLastPage, uint16_t(last < 1 ? kRecordAllPages : int16_t(std::min<int32_t>(last, kRecordAllPages))));
+  StoreLE16(r + kPrintCopies, uint16_t(int16_t(std::clamp<int32_t>(printer.Copies(), 1, kRecordAllPages))));
+  AdoptHostPrintRecord(h);
+}
 
 bool PrintSettingsEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {

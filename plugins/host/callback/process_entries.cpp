@@ -9,7 +9,6 @@
 #include <cstring>
 #include <map>
 
-#include "foundation/resources/print_job_record.h"
 #include "foundation/text/window_input.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/print_driver.h"
@@ -123,7 +122,7 @@ void PrintDriverEntry(int16_t code, EntryParamBlock* block) {
   if (code == 556 && currentProcess == 0) return;
   PrintOpenDriver();
   if (PrintLastError() != 0) return;
-  OpenHostPrintRecord();  // the print settings packages exchange (581, 582)
+  OpenHostPrintSettings();  // what packages exchange with 581 and 582
   ++gPrintDriverOpens[currentProcess];
   block->long2 = 1;
 }

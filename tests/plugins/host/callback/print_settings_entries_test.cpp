@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "foundation/resources/print_job_record.h"
+#include "framework/controls/printing/vwin_print_record.h"
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/root/vmem_pool.h"
@@ -70,7 +71,8 @@ class PrintSettingsEntriesTest : public ResFileTest {
   }
   // The host's print record, every byte distinct, with known numbers.
   Handle HostRecord() {
-    Handle h = OpenHostPrintRecord();
+    Handle h = AllocHandle(kPrintRecordBytes);
+    AdoptHostPrintRecord(h);
     for (int32_t i = 0; i < kPrintRecordBytes; ++i) (*h)[i] = char(i + 7);
     StoreLE16(*h + 4, 300);   // vertical resolution
     StoreLE16(*h + 6, 600);   // horizontal resolution
@@ -210,16 +212,34 @@ TEST_F(PrintSettingsEntriesTest, AVersionOtherThanOneConvertsOnlyTheOffsetAndThe
   FreeHandle(record);
 }
 
-TEST_F(PrintSettingsEntriesTest, OpeningThePrintDriverGivesTheHostPrintSettings) {
+TEST_F(PrintSettingsEntriesTest, OpeningThePrintDriverGivesTheDefaultPrintersSettings) {
   ASSERT_FALSE(PrintDriverIsOpen());
   EXPECT_EQ(Send(558).long2, 1);  // the driver opened for the package
   Handle host = HostPrintRecord();
   ASSERT_NE(host, nullptr);
+  VWinPrintRecord printer;
+  PrintSettings s;
+  printer.GetSettings(&s);
+  ASSERT_GT(s.resolutionX, 0);
+  int32_t width = 0, height = 0;
+  printer.GetPrintableSizeScaled(&width, &height);
+  EXPECT_EQ(LoadLE16(*host + 4), s.resolutionY);
+  EXPECT_EQ(LoadLE16(*host + 6), s.resolutionX);
+  EXPECT_EQ(int16_t(LoadLE16(*host + 12)), int16_t(int64_t(height) * s.resolutionY / 2540)) << "page bottom";
+  EXPECT_EQ(int16_t(LoadLE16(*host + 14)), int16_t(int64_t(width) * s.resolutionX / 2540)) << "page right";
+  EXPECT_EQ(LoadLE16(*host + 62), 1);
+  EXPECT_EQ(LoadLE16(*host + 64), 9999) << "every page";
+  EXPECT_EQ(LoadLE16(*host + 66), printer.Copies());
   EntryParamBlock b = Send(581);
   ASSERT_EQ(b.error, 1);
-  EXPECT_EQ(PrintReal64(*static_cast<Handle>(b.handle) + 40), 72.0);
-  EXPECT_EQ(LoadLE16(*host + 66), 1) << "one copy";
+  EXPECT_EQ(PrintReal64(*static_cast<Handle>(b.handle) + 40), double(s.resolutionX));
   FreeHandle(static_cast<Handle>(b.handle));
+  // A second open keeps the settings the host has.
+  StoreLE16(*host + 66, 4);
+  Send(558);
+  EXPECT_EQ(HostPrintRecord(), host);
+  EXPECT_EQ(LoadLE16(*host + 66), 4);
+  Send(557);
   Send(557);
   EXPECT_FALSE(PrintDriverIsOpen());
 }
