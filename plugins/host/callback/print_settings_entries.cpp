@@ -12,8 +12,10 @@
 //
 // Resource files (343, 348, 352, 384): +0 must be a file the manager has
 // open (one a package got from 342, 346 or 347); any other number answers
-// -4 and touches no file. 343 refuses the structure's own file (-50): a
-// package closing it would pull the structure from under every process.
+// -4 and touches no file. 343 refuses the structure's own file and 343 and
+// 348 the data file's segments (-50): a package closing them would pull the
+// database from under every process, and a segment's pages are written only
+// by the engine, behind its journal.
 #include <algorithm>
 #include <cstring>
 
@@ -109,9 +111,17 @@ bool OpenFile(EntryParamBlock* block) {
   return false;
 }
 
+// A data segment of the open database: its pages are written by the engine
+// behind its journal, never by a package.
+bool DataSegmentFile(int16_t file) {
+  for (int16_t segment = 1; segment <= storage::StorageSegmentCount(); ++segment)
+    if (storage::SegmentRefNum(segment) == file) return true;
+  return false;
+}
+
 void ResFileClose(EntryParamBlock* block) {
   if (!OpenFile(block)) return;
-  if (block->first == StructureFileRefNum) {
+  if (block->first == StructureFileRefNum || DataSegmentFile(block->first)) {
     block->error = kPrintBadParameter;
     return;
   }
@@ -121,6 +131,10 @@ void ResFileClose(EntryParamBlock* block) {
 
 void ResFileUpdate(EntryParamBlock* block) {
   if (!OpenFile(block)) return;
+  if (DataSegmentFile(block->first)) {
+    block->error = kPrintBadParameter;
+    return;
+  }
   block->error = RFUpdateFile(block->first);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/mem/handles.h"
 #include "platform/tbx/print_driver.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "tests/engine/records/records_fixture.h"
 #include "tests/foundation/resources/res_fixture.h"
 
 namespace {
@@ -396,6 +397,33 @@ TEST_F(PrintSettingsEntriesTest, TheStructuresFilesAreReportedAndItsOwnFileIsNot
   b.first = plain;
   HostEntryDispatch(-352, &b);
   EXPECT_NE(b.error, 0);
+}
+
+// The open database's own files, which a package may name but not close.
+class PrintDatabaseFilesTest : public RecordsTest {};
+
+TEST_F(PrintDatabaseFilesTest, TheDatabasesOwnFilesAreNotClosedOrWrittenByAPackage) {
+  EntryParamBlock b;
+  ClearEntryBlock(&b);
+  HostEntryDispatch(-347, &b);
+  EXPECT_EQ(b.first, StructureFileRefNum);
+  const int16_t segment = storage::SegmentRefNum(1);
+  ASSERT_GT(segment, 0);
+  struct {
+    int16_t code, file;
+  } const cases[] = {{343, StructureFileRefNum}, {343, segment}, {348, segment}};
+  for (const auto& c : cases) {
+    ClearEntryBlock(&b);
+    b.first = c.file;
+    HostEntryDispatch(int16_t(-c.code), &b);
+    EXPECT_EQ(b.error, -50) << c.code << " on " << c.file;
+    EXPECT_GE(RFFileIndex(c.file), 1);
+  }
+  // The structure's own check still runs on its file.
+  ClearEntryBlock(&b);
+  b.first = StructureFileRefNum;
+  HostEntryDispatch(-352, &b);
+  EXPECT_EQ(b.error, 0);
 }
 
 }  // namespace
