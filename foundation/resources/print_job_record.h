@@ -25,6 +25,8 @@ constexpr int32_t kPrintLastPage = 64;
 constexpr int32_t kPrintCopies = 66;
 
 void ResetPrintJob(Handle printRecord);
+// The plug-in host's name for it: first page 0, last page 0, copies 1.
+inline void PrintRecordResetPages(Handle printRecord) { ResetPrintJob(printRecord); }
 // Copies the 120 bytes found at block + (the 32-bit offset at the block's
 // start) into the print record. False for a null handle or block, a negative
 // offset, or a print record shorter than 120 bytes. The caller vouches that the

@@ -72,7 +72,7 @@ void PrintSettingsSet(EntryParamBlock* block) {
     block->error = kPrintSettingsRefused;
     return;
   }
-  if (block->long1 > 0) ResetPrintJob(host);
+  if (block->long1 > 0) PrintRecordResetPages(host);
   block->error = kPrintSettingsDone;
 }
 

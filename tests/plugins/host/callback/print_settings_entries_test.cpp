@@ -369,27 +369,11 @@ TEST_F(PrintSettingsEntriesTest, AFileNumberNotOpenIsRefusedAndNothingChanges) {
   }
 }
 
-TEST_F(PrintSettingsEntriesTest, TheStructuresFilesAreReportedAndItsOwnFileIsNotClosed) {
+TEST_F(PrintSettingsEntriesTest, AStructuresDefinitionsAreCheckedInTheNamedFile) {
   const int16_t plain = Create("plain.QZB");  // below: its lookups miss the structure
   const int16_t structure = Create("base.QZB");
   ASSERT_TRUE(CreateStructureDefaults(structure));
-  const int16_t saved = StructureFileRefNum;
-  StructureFileRefNum = structure;
   EntryParamBlock b;
-  ClearEntryBlock(&b);
-  HostEntryDispatch(-347, &b);
-  EXPECT_EQ(b.error, 0);
-  EXPECT_EQ(b.first, structure);
-  EXPECT_EQ(b.second, -1) << "no toolbox file of the structure open";
-
-  ClearEntryBlock(&b);
-  b.first = structure;
-  HostEntryDispatch(-343, &b);
-  EXPECT_EQ(b.error, -50);
-  EXPECT_GE(RFFileIndex(structure), 1);
-  StructureFileRefNum = saved;
-
-  // 352: a structure's definitions agree; a file without them does not.
   ClearEntryBlock(&b);
   b.first = structure;
   HostEntryDispatch(-352, &b);
@@ -407,6 +391,7 @@ TEST_F(PrintDatabaseFilesTest, TheDatabasesOwnFilesAreNotClosedOrWrittenByAPacka
   ClearEntryBlock(&b);
   HostEntryDispatch(-347, &b);
   EXPECT_EQ(b.first, StructureFileRefNum);
+  EXPECT_EQ(b.second, -1) << "no toolbox file of the structure open";
   const int16_t segment = storage::SegmentRefNum(1);
   ASSERT_GT(segment, 0);
   struct {
