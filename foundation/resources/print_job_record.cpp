@@ -113,7 +113,7 @@ constexpr Field kExchangeHeaderFields[] = {
 constexpr int32_t kExchangeRecordOffset = 66;
 constexpr int32_t kExchangePageRect = 56;
 
-void StoreReal32(uint8_t* p, float value) {
+void PrintStoreReal32(uint8_t* p, float value) {
   uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   StoreLE32(p, bits);
@@ -121,7 +121,7 @@ void StoreReal32(uint8_t* p, float value) {
 
 // The embedded print record's offset, when the record and its 120 bytes lie
 // inside the exchange record's handle after the header; -1 otherwise.
-int32_t EmbeddedRecordAt(Handle exchangeRecord, bool machineOrder) {
+int32_t PrintEmbeddedRecordAt(Handle exchangeRecord, bool machineOrder) {
   const uint8_t* p = reinterpret_cast<const uint8_t*>(*exchangeRecord);
   const int64_t offset = int32_t(machineOrder ? LoadLE32(p) : LoadBE32(p));
   const int64_t size = HandleByteSize(exchangeRecord);
@@ -140,15 +140,15 @@ Handle PrintSettingsExport(Handle printRecord) {
   const uint8_t* record = reinterpret_cast<const uint8_t*>(*printRecord);
   StoreLE32(p, kExchangeRecordOffset);
   StoreLE16(p + 4, kPrintSettingsVersion);
-  StoreReal32(p + 6, 0.0f);
-  StoreReal32(p + 10, 0.0f);
+  PrintStoreReal32(p + 6, 0.0f);
+  PrintStoreReal32(p + 10, 0.0f);
   StoreLE16(p + 14, 0);
   StoreLE32(p + 16, uint32_t(int32_t(int16_t(LoadLE16(record + kPrintCopies)))));
   StoreLE32(p + 20, uint32_t(int32_t(int16_t(LoadLE16(record + kPrintFirstPage)))));
   StoreLE32(p + 24, uint32_t(int32_t(int16_t(LoadLE16(record + kPrintLastPage)))));
   StoreLE16(p + 28, 0);
-  StoreReal32(p + 30, 0.0f);
-  StoreReal32(p + 34, 0.0f);
+  PrintStoreReal32(p + 30, 0.0f);
+  PrintStoreReal32(p + 34, 0.0f);
   StoreLE16(p + 38, 0);
   StoreReal64(p + 40, int16_t(LoadLE16(record + kHorizontalResolution)));
   StoreReal64(p + 48, int16_t(LoadLE16(record + kVerticalResolution)));
@@ -162,7 +162,7 @@ Handle PrintSettingsExport(Handle printRecord) {
 bool PrintSettingsImport(Handle printRecord, Handle exchangeRecord) {
   if (!printRecord || HandleByteSize(printRecord) < kPrintRecordBytes) return false;
   if (!exchangeRecord || HandleByteSize(exchangeRecord) < kPrintJobRecordBytes) return false;
-  const int32_t at = EmbeddedRecordAt(exchangeRecord, true);
+  const int32_t at = PrintEmbeddedRecordAt(exchangeRecord, true);
   if (at < 0) return false;
   std::memmove(*printRecord, *exchangeRecord + at, kPrintRecordBytes);
   return true;
@@ -175,7 +175,7 @@ bool PrintSettingsSwap(Handle exchangeRecord) {
   SwapAt(p + 4, 2);
   if (LoadLE16(p + 4) != kPrintSettingsVersion) return true;
   for (const Field& f : kExchangeHeaderFields) SwapAt(p + f.offset, f.width);
-  const int32_t at = EmbeddedRecordAt(exchangeRecord, true);
+  const int32_t at = PrintEmbeddedRecordAt(exchangeRecord, true);
   if (at < 0) return true;
   uint8_t* record = p + at;
   for (const Field& f : kPrintRecordFields) SwapAt(record + f.offset, f.width);

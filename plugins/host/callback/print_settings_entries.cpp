@@ -44,7 +44,7 @@ constexpr int32_t kPreparedText = 896;
 constexpr uint8_t kPreparedPlus[] = {1, '+'};
 constexpr int32_t kPreparedRecordBytes = kPreparedText + int32_t(sizeof kPreparedPlus);
 
-void ClearLongs(EntryParamBlock* block, bool first) {
+void PrintClearLongs(EntryParamBlock* block, bool first) {
   if (first) block->long1 = 0;
   block->long2 = 0;
   block->long3 = 0;
@@ -54,7 +54,7 @@ void ClearLongs(EntryParamBlock* block, bool first) {
 // 581: a new exchange record of the host's print settings, the package's.
 void PrintSettingsGet(EntryParamBlock* block) {
   block->handle = nullptr;
-  ClearLongs(block, true);
+  PrintClearLongs(block, true);
   Handle host = HostPrintRecord();
   if (!host) return;  // no print settings: 0
   Handle exchange = PrintSettingsExport(host);
@@ -65,7 +65,7 @@ void PrintSettingsGet(EntryParamBlock* block) {
 // 582: the exchange record's print record becomes the host's; +272 above 0
 // then resets the job to every page, one copy.
 void PrintSettingsSet(EntryParamBlock* block) {
-  ClearLongs(block, false);
+  PrintClearLongs(block, false);
   Handle host = HostPrintRecord();
   if (!host) return;
   if (!PrintSettingsImport(host, static_cast<Handle>(block->handle))) {
@@ -78,7 +78,7 @@ void PrintSettingsSet(EntryParamBlock* block) {
 
 // 584: a record received in big-endian order, to machine order in place.
 void PrintSettingsConvert(EntryParamBlock* block) {
-  ClearLongs(block, false);
+  PrintClearLongs(block, false);
   block->error = PrintSettingsSwap(static_cast<Handle>(block->handle)) ? kPrintSettingsDone
                                                                         : kPrintSettingsRefused;
 }
@@ -98,14 +98,14 @@ void PrintRecordPrepare(EntryParamBlock* block) {
 }
 
 // 433: +8 set attaches (the allocators' addresses), clear detaches.
-void FrameworkAttach(EntryParamBlock* block) {
+void PrintFrameworkAttach(EntryParamBlock* block) {
   if (!block->flag) return;
   block->handle = gMemPool;
   block->long1 = reinterpret_cast<intptr_t>(gMemoryMgr);
-  ClearLongs(block, false);
+  PrintClearLongs(block, false);
 }
 
-bool OpenFile(EntryParamBlock* block) {
+bool PrintFileIsOpen(EntryParamBlock* block) {
   if (RFFileIndex(block->first) >= 1) return true;
   block->error = kPrintUnknownFile;
   return false;
@@ -113,15 +113,15 @@ bool OpenFile(EntryParamBlock* block) {
 
 // A data segment of the open database: its pages are written by the engine
 // behind its journal, never by a package.
-bool DataSegmentFile(int16_t file) {
+bool PrintDataSegmentFile(int16_t file) {
   for (int16_t segment = 1; segment <= storage::StorageSegmentCount(); ++segment)
     if (storage::SegmentRefNum(segment) == file) return true;
   return false;
 }
 
-void ResFileClose(EntryParamBlock* block) {
-  if (!OpenFile(block)) return;
-  if (block->first == StructureFileRefNum || DataSegmentFile(block->first)) {
+void PrintResFileClose(EntryParamBlock* block) {
+  if (!PrintFileIsOpen(block)) return;
+  if (block->first == StructureFileRefNum || PrintDataSegmentFile(block->first)) {
     block->error = kPrintBadParameter;
     return;
   }
@@ -129,9 +129,9 @@ void ResFileClose(EntryParamBlock* block) {
   block->error = RFError;
 }
 
-void ResFileUpdate(EntryParamBlock* block) {
-  if (!OpenFile(block)) return;
-  if (DataSegmentFile(block->first)) {
+void PrintResFileUpdate(EntryParamBlock* block) {
+  if (!PrintFileIsOpen(block)) return;
+  if (PrintDataSegmentFile(block->first)) {
     block->error = kPrintBadParameter;
     return;
   }
@@ -140,30 +140,30 @@ void ResFileUpdate(EntryParamBlock* block) {
 
 // 384: +0 answers the file that was current (also when +0 is refused, so
 // that making it current again restores what was).
-void ResFileUse(EntryParamBlock* block) {
+void PrintResFileUse(EntryParamBlock* block) {
   const int16_t previous = RFCurrentFile();
-  if (OpenFile(block)) {
+  if (PrintFileIsOpen(block)) {
     RFUseFile(block->first);
     block->error = RFError;
   }
   block->first = previous;
 }
 
-void StructureCheck(EntryParamBlock* block) {
-  if (!OpenFile(block)) return;
+void PrintStructureCheck(EntryParamBlock* block) {
+  if (!PrintFileIsOpen(block)) return;
   block->error = CheckStructureForms(block->first);
 }
 
 // Where the print record keeps what the host fills in (16-bit numbers).
-constexpr int32_t kRecordVersion = 0;
-constexpr int32_t kRecordVerticalResolution = 4;
-constexpr int32_t kRecordHorizontalResolution = 6;
-constexpr int32_t kRecordPageRect = 8;    // the printable area: top, left, bottom, right
-constexpr int32_t kRecordPaperRect = 16;  // the sheet, from the printable area's corner
-constexpr int32_t kRecordPageHeight = 26;
-constexpr int32_t kRecordPageWidth = 28;
-constexpr int16_t kRecordAllPages = 9999;
-constexpr int16_t kScreenResolution = 72;
+constexpr int32_t kHostRecordVersion = 0;
+constexpr int32_t kHostRecordVerticalResolution = 4;
+constexpr int32_t kHostRecordHorizontalResolution = 6;
+constexpr int32_t kHostRecordPageRect = 8;    // the printable area: top, left, bottom, right
+constexpr int32_t kHostRecordPaperRect = 16;  // the sheet, from the printable area's corner
+constexpr int32_t kHostRecordPageHeight = 26;
+constexpr int32_t kHostRecordPageWidth = 28;
+constexpr int16_t kHostRecordAllPages = 9999;
+constexpr int16_t kPrintScreenResolution = 72;
 
 // Hundredths of a millimetre as dots, kept to a 16-bit number.
 int16_t PrintDots(int32_t hundredths, int16_t dpi) {
@@ -187,25 +187,26 @@ void OpenHostPrintSettings() {
   VWinPrintRecord printer;  // the default printer's settings
   PrintSettings s;
   printer.GetSettings(&s);
-  const int16_t dpiX = s.resolutionX > 0 ? s.resolutionX : kScreenResolution;
-  const int16_t dpiY = s.resolutionY > 0 ? s.resolutionY : kScreenResolution;
+  const int16_t dpiX = s.resolutionX > 0 ? s.resolutionX : kPrintScreenResolution;
+  const int16_t dpiY = s.resolutionY > 0 ? s.resolutionY : kPrintScreenResolution;
   int32_t paperW = 0, paperH = 0, printW = 0, printH = 0, left = 0, top = 0, right = 0, bottom = 0;
   printer.GetPaperSizeScaled(&paperW, &paperH);
   printer.GetPrintableSizeScaled(&printW, &printH);
   printer.GetMinMarginsScaled(&left, &top, &right, &bottom);
   auto* r = reinterpret_cast<uint8_t*>(*h);
-  StoreLE16(r + kRecordVersion, 1);
-  StoreLE16(r + kRecordVerticalResolution, uint16_t(dpiY));
-  StoreLE16(r + kRecordHorizontalResolution, uint16_t(dpiX));
-  PrintStoreRect(r + kRecordPageRect, 0, 0, PrintDots(printH, dpiY), PrintDots(printW, dpiX));
-  PrintStoreRect(r + kRecordPaperRect, PrintDots(-top, dpiY), PrintDots(-left, dpiX), PrintDots(paperH - top, dpiY),
+  StoreLE16(r + kHostRecordVersion, 1);
+  StoreLE16(r + kHostRecordVerticalResolution, uint16_t(dpiY));
+  StoreLE16(r + kHostRecordHorizontalResolution, uint16_t(dpiX));
+  PrintStoreRect(r + kHostRecordPageRect, 0, 0, PrintDots(printH, dpiY), PrintDots(printW, dpiX));
+  PrintStoreRect(r + kHostRecordPaperRect, PrintDots(-top, dpiY), PrintDots(-left, dpiX), PrintDots(paperH - top, dpiY),
                  PrintDots(paperW - left, dpiX));
-  StoreLE16(r + kRecordPageHeight, uint16_t(PrintDots(printH, dpiY)));
-  StoreLE16(r + kRecordPageWidth, uint16_t(PrintDots(printW, dpiX)));
-  StoreLE16(r + kPrintFirstPage, uint16_t(int16_t(std::clamp<int32_t>(printer.FirstPage(), 1, kRecordAllPages))));
+  StoreLE16(r + kHostRecordPageHeight, uint16_t(PrintDots(printH, dpiY)));
+  StoreLE16(r + kHostRecordPageWidth, uint16_t(PrintDots(printW, dpiX)));
+  StoreLE16(r + kPrintFirstPage, uint16_t(int16_t(std::clamp<int32_t>(printer.FirstPage(), 1, kHostRecordAllPages))));
   const int32_t last = printer.LastPage();
-  StoreLE16(r + kPrintLastPage, uint16_t(last < 1 ? kRecordAllPages : int16_t(std::min<int32_t>(last, kRecordAllPages))));
-  StoreLE16(r + kPrintCopies, uint16_t(int16_t(std::clamp<int32_t>(printer.Copies(), 1, kRecordAllPages))));
+  const int16_t lastPage = last < 1 ? kHostRecordAllPages : int16_t(std::min<int32_t>(last, kHostRecordAllPages));
+  StoreLE16(r + kPrintLastPage, uint16_t(lastPage));
+  StoreLE16(r + kPrintCopies, uint16_t(int16_t(std::clamp<int32_t>(printer.Copies(), 1, kHostRecordAllPages))));
   AdoptHostPrintRecord(h);
 }
 
@@ -219,17 +220,17 @@ bool PrintSettingsEntry(int16_t code, EntryParamBlock* block) {
     case 426: block->long4 = 0; break;
     case 130:
       block->handle = nullptr;
-      ClearLongs(block, true);
+      PrintClearLongs(block, true);
       break;
-    case 433: FrameworkAttach(block); break;
-    case 343: ResFileClose(block); break;
+    case 433: PrintFrameworkAttach(block); break;
+    case 343: PrintResFileClose(block); break;
     case 347:
       block->first = StructureFileRefNum;
       block->second = StructureToolboxFile();
       break;
-    case 348: ResFileUpdate(block); break;
-    case 352: StructureCheck(block); break;
-    case 384: ResFileUse(block); break;
+    case 348: PrintResFileUpdate(block); break;
+    case 352: PrintStructureCheck(block); break;
+    case 384: PrintResFileUse(block); break;
     default: return false;
   }
   return true;
