@@ -156,6 +156,7 @@
 #include "web/server/web_settings.h"
 #include "web/server/page_cache.h"
 #include "shell/properties/properties_services.h"
+#include "foundation/resources/print_job_record.h"
 #include "foundation/resources/resource_values.h"
 #include "framework/core/files/vfolder.h"
 #include "framework/core/io/vsystem.h"
@@ -354,6 +355,7 @@ void CloseDatabaseServices() {
   DisposeRequestLog();
   PackCall(-2, 0);
   UnloadAllPackages();
+  DisposeHostPrintRecord();
   FreePackageList();
   ReleaseTableTitles();
   ReleaseSharedNamedRecords();

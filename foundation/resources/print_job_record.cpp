@@ -104,6 +104,99 @@ void SwapPrintJobRecord(Handle jobRecord) {
 
 namespace {
 
+// The exchange record's header numbers after the version, by offset and width
+// in bytes: the reals are converted as numbers of their width.
+constexpr Field kExchangeHeaderFields[] = {
+    {6, 4},  {10, 4}, {14, 2}, {16, 4}, {20, 4}, {24, 4}, {28, 2}, {30, 4}, {34, 4},
+    {38, 2}, {40, 8}, {48, 8}, {56, 2}, {58, 2}, {60, 2}, {62, 2},
+};
+constexpr int32_t kExchangeRecordOffset = 66;
+constexpr int32_t kExchangePageRect = 56;
+
+void PrintStoreReal32(uint8_t* p, float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  StoreLE32(p, bits);
+}
+
+// The embedded print record's offset, when the record and its 120 bytes lie
+// inside the exchange record's handle after the header; -1 otherwise.
+int32_t PrintEmbeddedRecordAt(Handle exchangeRecord, bool machineOrder) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(*exchangeRecord);
+  const int64_t offset = int32_t(machineOrder ? LoadLE32(p) : LoadBE32(p));
+  const int64_t size = HandleByteSize(exchangeRecord);
+  return offset >= kExchangeRecordOffset && offset + kPrintRecordBytes <= size ? int32_t(offset) : -1;
+}
+
+Handle gHostPrintRecord = nullptr;
+
+}  // namespace
+
+Handle PrintSettingsExport(Handle printRecord) {
+  if (!printRecord || HandleByteSize(printRecord) < kPrintRecordBytes) return nullptr;
+  Handle exchange = AllocHandle(kPrintJobRecordBytes);
+  if (!exchange) return nullptr;
+  uint8_t* p = reinterpret_cast<uint8_t*>(*exchange);
+  const uint8_t* record = reinterpret_cast<const uint8_t*>(*printRecord);
+  StoreLE32(p, kExchangeRecordOffset);
+  StoreLE16(p + 4, kPrintSettingsVersion);
+  PrintStoreReal32(p + 6, 0.0f);
+  PrintStoreReal32(p + 10, 0.0f);
+  StoreLE16(p + 14, 0);
+  StoreLE32(p + 16, uint32_t(int32_t(int16_t(LoadLE16(record + kPrintCopies)))));
+  StoreLE32(p + 20, uint32_t(int32_t(int16_t(LoadLE16(record + kPrintFirstPage)))));
+  StoreLE32(p + 24, uint32_t(int32_t(int16_t(LoadLE16(record + kPrintLastPage)))));
+  StoreLE16(p + 28, 0);
+  PrintStoreReal32(p + 30, 0.0f);
+  PrintStoreReal32(p + 34, 0.0f);
+  StoreLE16(p + 38, 0);
+  StoreReal64(p + 40, int16_t(LoadLE16(record + kHorizontalResolution)));
+  StoreReal64(p + 48, int16_t(LoadLE16(record + kVerticalResolution)));
+  for (int32_t i = 0; i < 4; ++i)  // top, left, bottom, right
+    StoreLE16(p + kExchangePageRect + 2 * i, LoadLE16(record + kPageRect + 2 * i));
+  StoreLE16(p + 64, 0);
+  std::memcpy(p + kExchangeRecordOffset, record, kPrintRecordBytes);
+  return exchange;
+}
+
+bool PrintSettingsImport(Handle printRecord, Handle exchangeRecord) {
+  if (!printRecord || HandleByteSize(printRecord) < kPrintRecordBytes) return false;
+  if (!exchangeRecord || HandleByteSize(exchangeRecord) < kPrintJobRecordBytes) return false;
+  const int32_t at = PrintEmbeddedRecordAt(exchangeRecord, true);
+  if (at < 0) return false;
+  std::memmove(*printRecord, *exchangeRecord + at, kPrintRecordBytes);
+  return true;
+}
+
+bool PrintSettingsSwap(Handle exchangeRecord) {
+  if (!exchangeRecord || HandleByteSize(exchangeRecord) < kPrintJobRecordBytes) return false;
+  uint8_t* p = reinterpret_cast<uint8_t*>(*exchangeRecord);
+  SwapAt(p, 4);
+  SwapAt(p + 4, 2);
+  if (LoadLE16(p + 4) != kPrintSettingsVersion) return true;
+  for (const Field& f : kExchangeHeaderFields) SwapAt(p + f.offset, f.width);
+  const int32_t at = PrintEmbeddedRecordAt(exchangeRecord, true);
+  if (at < 0) return true;
+  uint8_t* record = p + at;
+  for (const Field& f : kPrintRecordFields) SwapAt(record + f.offset, f.width);
+  for (int32_t i = 0; i < kPrivateWordCount; ++i) SwapAt(record + kPrivateWords + 2 * i, 2);
+  return true;
+}
+
+Handle HostPrintRecord() { return gHostPrintRecord; }
+
+void AdoptHostPrintRecord(Handle printRecord) {
+  if (gHostPrintRecord && gHostPrintRecord != printRecord) FreeHandle(gHostPrintRecord);
+  gHostPrintRecord = printRecord;
+}
+
+void DisposeHostPrintRecord() {
+  if (gHostPrintRecord) FreeHandle(gHostPrintRecord);
+  gHostPrintRecord = nullptr;
+}
+
+namespace {
+
 // -1: no process owns the driver.
 int16_t gDriverOwner = -1;
 int16_t gOwnerResFile = -1;

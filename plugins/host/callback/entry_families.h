@@ -32,6 +32,12 @@ bool HostWindowEntry(int16_t code, EntryParamBlock* block);
 bool TextConvertEntry(int16_t code, EntryParamBlock* block);
 bool DataLinkEntry(int16_t code, EntryParamBlock* block);
 bool PrintSettingsEntry(int16_t code, EntryParamBlock* block);
+// Gives the host its print settings when it has none: a print record made
+// from the default printer's (print_settings_entries.cpp).
+void OpenHostPrintSettings();
+// The structure file's toolbox reference while code 334 holds it open, else
+// -1 (resource_file_entries.cpp).
+int16_t StructureToolboxFile();
 
 // Whether the record guard holds for an operation of that kind: it then
 // does nothing and leaves the error at 0.

@@ -40,7 +40,10 @@ void HandleManage(EntryParamBlock* block) {
     if (!block->handle) block->error = LastMemoryError() ? LastMemoryError() : OSErr(-108);
     return;
   }
-  if (!h) return;
+  if (!h) {
+    if (block->long1 == kHandleLock) block->long3 = 0;  // no data address without a handle
+    return;
+  }
   switch (block->long1) {
     case kHandleFree:
       FreeHandle(h);

@@ -122,6 +122,7 @@ void PrintDriverEntry(int16_t code, EntryParamBlock* block) {
   if (code == 556 && currentProcess == 0) return;
   PrintOpenDriver();
   if (PrintLastError() != 0) return;
+  OpenHostPrintSettings();  // what packages exchange with 581 and 582
   ++gPrintDriverOpens[currentProcess];
   block->long2 = 1;
 }

@@ -380,6 +380,8 @@ void AcquireStructure(EntryParamBlock* b) {
 
 }  // namespace
 
+int16_t StructureToolboxFile() { return gStructureToolboxFile; }
+
 bool ResourceFileEntry(int16_t code, EntryParamBlock* block) {
   if (code == 342) {
     OpenByPath(block);
