@@ -10,6 +10,13 @@
 #include <limits>
 #include <vector>
 
+#include "forms/dragdrop/drag_info.h"
+#include "forms/dragdrop/form_drag.h"
+#include "forms/dragdrop/object_drag.h"
+#include "forms/model/form_object.h"
+#include "forms/runtime/form_host.h"
+#include "forms/runtime/form_object_services.h"
+#include "forms/runtime/form_window.h"
 #include "foundation/text/error_reporting.h"
 #include "platform/base/endian.h"
 #include "platform/gdi/native_contexts.h"
@@ -19,6 +26,7 @@
 #include "platform/tbx/layer_start.h"
 #include "platform/tbx/trap_table.h"
 #include "platform/tbx/window_records.h"
+#include "platform/testkit/input_script.h"
 #include "platform/time/clock.h"
 #include "platform/ui/native_windows.h"
 #include "plugins/host/callback/entry_dispatch.h"
@@ -28,6 +36,7 @@
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/scheduler_settings.h"
+#include "tests/framework/core/object/framework_memory.h"
 #include "toolkit/looks/look_parts.h"
 #include "toolkit/ports/control_tracking.h"
 #include "toolkit/toolbar/tool_bar.h"
@@ -472,6 +481,75 @@ TEST_F(HostSettingEntriesTest, TheDragsMouseEventCarriesTheBlocksWordsAndTheShap
   block_.long1 = 0x55;
   EXPECT_EQ(Send(180)->error, 0);
   EXPECT_EQ(block_.long1, 0);
+}
+
+// A drag of the process's current form object played with the mouse: from
+// the field of form A to where the release lands.
+FormWindow* gSettingDragForm = nullptr;
+
+TEST_F(HostSettingEntriesTest, ADragOfTheCurrentFormObjectAnswersTheDropRecordUnderTheRelease) {
+  FrameworkMemory memory;
+  FormWindow form{};
+  form.window = SettingWindow(Rect{60, 40, 160, 200});
+  ASSERT_NE(form.window, nullptr);
+  Handle field = NewFieldObject(SettingPStr("\x00"));
+  ObjectHead(field)->rect = Rect{20, 20, 40, 60};
+  form.objects = field;
+  form.entryObject = field;
+  gSettingDragForm = &form;
+  FormShellHooks shell{};
+  shell.processNumber = [] { return int16_t(3); };
+  InstallFormShellHooks(&shell);
+  CurrentFormRunState()->currentFormWindow = &form;
+  FormDragHooks hooks{};
+  hooks.formWindowOf = [](WindowPtr w) { return w == gSettingDragForm->window ? gSettingDragForm : nullptr; };
+  InstallFormDragHooks(&hooks);
+  InstallFormObjectDragTypes();
+  GiveObjectDragTypes(field, true, false);
+
+  auto global = [&form](int16_t v, int16_t h) {
+    GrafPtr saved = nullptr;
+    GetCurrentPort(&saved);
+    SetCurrentPort(&form.window->port);
+    Point p{v, h};
+    LocalToGlobalPoint(&p);
+    SetCurrentPort(saved);
+    return p;
+  };
+  struct Case {
+    const char* name;
+    bool overTheForm;
+  } cases[] = {{"released over the form's window", true}, {"released outside every window", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Point from = global(25, 30);
+    const win::POINT a = GlobalToScreen(from);
+    const win::POINT b = c.overTheForm ? GlobalToScreen(global(80, 120)) : win::POINT{900, 600};
+    InputScript script;
+    script.Press(a.x, a.y);
+    script.MoveTo(a.x + 2, a.y);
+    script.MoveTo(a.x + 12, a.y + 3);
+    script.MoveTo(b.x, b.y);
+    script.Release(b.x, b.y);
+    block_ = EntryParamBlock{};
+    block_.long1 = 0;
+    block_.long2 = intptr_t(CurrentTicks());
+    block_.long3 = from.h;
+    block_.long4 = from.v;
+    EXPECT_EQ(Send(180)->error, 0);
+    EXPECT_EQ(block_.long1, c.overTheForm ? reinterpret_cast<intptr_t>(&form.dropRecord) : 0);
+  }
+
+  ForgetObjectDragTypes(field);
+  InstallObjectDragTypes(nullptr);
+  InstallObjectDragTest(nullptr);
+  InstallFormDragHooks(nullptr);
+  ResetFormRunState(3);
+  InstallFormShellHooks(nullptr);
+  ForgetProcessDragInfo(3);
+  ForgetDropReport(&form);
+  DisposeObjectChain(field, false);
+  DisposeWindowRecord(form.window);
 }
 
 // ---- 562
