@@ -90,11 +90,9 @@ void ConvertReals(EntryParamBlock* block, bool toExtended) {
   block->handle = out;
 }
 
-bool IsWindowOfList(const void* address) {
-  for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow)
-    if (w == address) return true;
-  return false;
-}
+// A window the package names must be one of the layer's list: any other
+// address is refused rather than read.
+bool IsWindowOfList(const void* address) { return IsLiveWindow(static_cast<WindowPtr>(const_cast<void*>(address))); }
 
 // Code 161.
 void NativeWindowEntry(EntryParamBlock* block) {

@@ -36,6 +36,7 @@
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/scheduler_settings.h"
+#include "tests/forms/dragdrop/drag_windows.h"
 #include "tests/framework/core/object/framework_memory.h"
 #include "toolkit/looks/look_parts.h"
 #include "toolkit/ports/control_tracking.h"
@@ -44,11 +45,6 @@
 namespace {
 
 ConstStringPtr SettingPStr(const char* text) { return reinterpret_cast<ConstStringPtr>(text); }
-
-WindowPtr SettingWindow(const Rect& bounds) {
-  return NewWindowRecord(nullptr, &bounds, SettingPStr("\x01W"), true, 4, reinterpret_cast<WindowPtr>(intptr_t(-1)),
-                         false, 0);
-}
 
 class HostSettingEntriesTest : public ::testing::Test {
  protected:
@@ -148,8 +144,8 @@ TEST_F(HostSettingEntriesTest, HandlesThatHoldNoWholeValuesAreRefusedWithNothing
 // ---- 161
 
 TEST_F(HostSettingEntriesTest, NativeHandlesOfAWindowAndOfTheCurrentPort) {
-  WindowPtr current = SettingWindow(Rect{40, 40, 140, 240});
-  WindowPtr other = SettingWindow(Rect{200, 40, 300, 240});
+  WindowPtr current = NewDragWindow(Rect{40, 40, 140, 240});
+  WindowPtr other = NewDragWindow(Rect{200, 40, 300, 240});
   ASSERT_TRUE(current && other);
   GrafPtr saved = nullptr;
   GetCurrentPort(&saved);
@@ -186,7 +182,7 @@ TEST_F(HostSettingEntriesTest, NativeHandlesOfAWindowAndOfTheCurrentPort) {
 TEST_F(HostSettingEntriesTest, TheServerWindowDecidesWhatCode179Hides) {
   EXPECT_EQ(Send(178)->long1, 0);
   EXPECT_EQ(block_.long2, 30);
-  WindowPtr server = SettingWindow(Rect{40, 40, 140, 240});
+  WindowPtr server = NewDragWindow(Rect{40, 40, 140, 240});
   ASSERT_NE(server, nullptr);
 
   const Rect hot{0, 0, 10, 10};
@@ -210,16 +206,6 @@ TEST_F(HostSettingEntriesTest, TheServerWindowDecidesWhatCode179Hides) {
   }
   SetServerMainWindow(nullptr);
   DisposeWindowRecord(server);
-}
-
-Point SettingTipCorner() {
-  GrafPtr saved = nullptr;
-  GetCurrentPort(&saved);
-  SetCurrentPort(reinterpret_cast<GrafPtr>(Tips.window));
-  Point at{0, 0};
-  LocalToGlobalPoint(&at);
-  SetCurrentPort(saved);
-  return at;
 }
 
 TEST_F(HostSettingEntriesTest, TipsShowTheTextAskedForWhereAskedAndOnlyWhileSwitchedOn) {
@@ -248,7 +234,7 @@ TEST_F(HostSettingEntriesTest, TipsShowTheTextAskedForWhereAskedAndOnlyWhileSwit
     ASSERT_NE(Tips.window, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(Tips.text) + 1, Tips.text[0]), c.text);
     if (c.whereTag) {
-      const Point at = SettingTipCorner();
+      const Point at = ScreenPoint(Tips.window, 0, 0);
       EXPECT_EQ(at.h, 300);
       EXPECT_EQ(at.v, 200);
     }
@@ -384,7 +370,7 @@ TEST_F(HostSettingEntriesTest, ControlsAreTrackedWithThePackagesActionRoutine) {
   TrapRoutine layer = GetTrapRoutine(kTrackControlTrap, TrapKind::kToolboxTrap);
   SetTrapRoutine(kTrackControlTrap, TrapKind::kToolboxTrap, reinterpret_cast<TrapRoutine>(&SettingTracker));
   InstallTrackControlPatch();
-  WindowPtr window = SettingWindow(Rect{40, 40, 240, 240});
+  WindowPtr window = NewDragWindow(Rect{40, 40, 240, 240});
   const Rect bar{10, 180, 150, 196};
   ControlHandle control =
       NewControlRecord(window, &bar, SettingPStr("\x00"), true, 0, 0, 10, kScrollBarDefinition, 0);
@@ -490,7 +476,7 @@ FormWindow* gSettingDragForm = nullptr;
 TEST_F(HostSettingEntriesTest, ADragOfTheCurrentFormObjectAnswersTheDropRecordUnderTheRelease) {
   FrameworkMemory memory;
   FormWindow form{};
-  form.window = SettingWindow(Rect{60, 40, 160, 200});
+  form.window = NewDragWindow(Rect{60, 40, 160, 200});
   ASSERT_NE(form.window, nullptr);
   Handle field = NewFieldObject(SettingPStr("\x00"));
   ObjectHead(field)->rect = Rect{20, 20, 40, 60};
@@ -507,24 +493,15 @@ TEST_F(HostSettingEntriesTest, ADragOfTheCurrentFormObjectAnswersTheDropRecordUn
   InstallFormObjectDragTypes();
   GiveObjectDragTypes(field, true, false);
 
-  auto global = [&form](int16_t v, int16_t h) {
-    GrafPtr saved = nullptr;
-    GetCurrentPort(&saved);
-    SetCurrentPort(&form.window->port);
-    Point p{v, h};
-    LocalToGlobalPoint(&p);
-    SetCurrentPort(saved);
-    return p;
-  };
   struct Case {
     const char* name;
     bool overTheForm;
   } cases[] = {{"released over the form's window", true}, {"released outside every window", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Point from = global(25, 30);
+    const Point from = ScreenPoint(form.window, 25, 30);
     const win::POINT a = GlobalToScreen(from);
-    const win::POINT b = c.overTheForm ? GlobalToScreen(global(80, 120)) : win::POINT{900, 600};
+    const win::POINT b = c.overTheForm ? GlobalToScreen(ScreenPoint(form.window, 80, 120)) : win::POINT{900, 600};
     InputScript script;
     script.Press(a.x, a.y);
     script.MoveTo(a.x + 2, a.y);
