@@ -131,6 +131,14 @@ TEST_F(HostSettingEntriesTest, HandlesThatHoldNoWholeValuesAreRefusedWithNothing
     EXPECT_EQ(LiveHandleCount(), before);
     if (given) FreeHandle(given);
   }
+  // Memory short: -108, the package's handle stays at 266.
+  Handle many = SettingBytes(std::vector<uint8_t>(8000, 0));
+  SetMemoryBudget(MemoryInUse() + 100);
+  block_.handle = many;
+  EXPECT_EQ(Send(156)->error, -108);
+  SetMemoryBudget(-1);
+  EXPECT_EQ(block_.handle, many);
+  FreeHandle(many);
   // An empty handle holds no values: an empty one comes back.
   Handle empty = AllocHandle(0);
   block_.handle = empty;
