@@ -92,7 +92,7 @@ void ConvertReals(EntryParamBlock* block, bool toExtended) {
 
 // A window the package names must be one of the layer's list: any other
 // address is refused rather than read.
-bool IsWindowOfList(const void* address) { return IsLiveWindow(static_cast<WindowPtr>(const_cast<void*>(address))); }
+bool IsWindowOfList(void* address) { return IsLiveWindow(static_cast<WindowPtr>(address)); }
 
 // Code 161.
 void NativeWindowEntry(EntryParamBlock* block) {

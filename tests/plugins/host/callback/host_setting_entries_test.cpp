@@ -180,6 +180,16 @@ TEST_F(HostSettingEntriesTest, NativeHandlesOfAWindowAndOfTheCurrentPort) {
   EXPECT_EQ(block_.handle, &notAWindow);
   EXPECT_EQ(block_.long1, 77);
 
+  // A current port that is no window: no native window, the port's context.
+  GrafPort offscreen{};
+  OpenColorPortRecord(&offscreen);
+  block_.handle = nullptr;
+  EXPECT_EQ(Send(161)->error, 0);
+  EXPECT_EQ(block_.handle, nullptr);
+  EXPECT_EQ(block_.long1, reinterpret_cast<intptr_t>(NativeDeviceContext(&offscreen)));
+  ReleaseNativeDeviceContext(&offscreen);
+  ClosePortRecord(&offscreen);
+
   SetCurrentPort(saved);
   DisposeWindowRecord(other);
   DisposeWindowRecord(current);
