@@ -18,7 +18,7 @@ Proc WebEntryRoutine(intptr_t word) {
 }
 
 constexpr int32_t kTicksPerSecond = 60;
-constexpr intptr_t kTimeoutOnlyRead = -1;
+constexpr int32_t kTimeoutOnlyRead = -1;
 
 // Code 176: the current request's session number and page number, and the
 // marker "number.page" made of them; 0, 0 and an empty text outside a web
@@ -36,9 +36,9 @@ void WebRequestIds(EntryParamBlock* block) {
 // seconds. 0 seconds or fewer, and more than the ticks can hold, is none.
 void WebTimeout(EntryParamBlock* block) {
   block->long2 = xtimeoutw == kNoSessionTimeout ? 0 : xtimeoutw / kTicksPerSecond;
-  if (block->long1 == kTimeoutOnlyRead) return;
-  const intptr_t seconds = block->long1;
-  xtimeoutw = seconds <= 0 || seconds >= kNoSessionTimeout / kTicksPerSecond ? kNoSessionTimeout
+  const auto seconds = int32_t(block->long1);  // a 32-bit argument
+  if (seconds == kTimeoutOnlyRead) return;
+  xtimeoutw = seconds <= 0 || seconds > kNoSessionTimeout / kTicksPerSecond ? kNoSessionTimeout
                                                                              : int32_t(seconds * kTicksPerSecond);
 }
 
