@@ -209,6 +209,12 @@ FormDropRecord* DragFromWindow(WindowPtr window, VView* view, const EventRecord&
   return target ? &target->dropRecord : nullptr;
 }
 
+FormDropRecord* DragFromWindowContent(WindowPtr window, const EventRecord& mouse, uint16_t options) {
+  if (!window || !IsLiveWindow(window)) return nullptr;
+  const WindowViews views(window);
+  return DragFromWindow(window, views.Content(), mouse, options);
+}
+
 WindowDragSource::WindowDragSource(WindowPtr window)
     : FormDropFrame(window), types_(nullptr, true, false, true, 0, false) {}
 

@@ -59,6 +59,10 @@ FormDropRecord* DragFormObject(Handle object, FormWindow* form, const EventRecor
 // form; the form window that owns the window under the drop answers (no
 // process fallback).
 FormDropRecord* DragFromWindow(WindowPtr window, VView* view, const EventRecord& mouse, uint16_t options);
+// DragFromWindow with the window's content as the view (a toolbox window
+// that has no framework view of its own, such as a package window); null
+// for a window that is not live.
+FormDropRecord* DragFromWindowContent(WindowPtr window, const EventRecord& mouse, uint16_t options);
 
 // A window as the source of a drag: it offers form drags, has no object and
 // is never a target itself.

@@ -497,6 +497,9 @@ void HideToolTip(bool suppress) {
   Tips.moveTime = CurrentTicks() + (suppress ? 100000u : 0u);
 }
 
+bool ToolTipsOn() { return Tips.off == 0; }
+void SetToolTipsOn(bool on) { Tips.off = on ? 0 : 1; }
+
 bool TipDue() {
   ForgetClosedTip();
   const Point mouse = MouseGlobal();

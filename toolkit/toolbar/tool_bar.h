@@ -112,6 +112,9 @@ const ToolButton* ToolButtons();
 
 void ShowToolTip(ConstStringPtr text, const Rect* hot, int16_t h, int16_t v);
 void HideToolTip(bool suppress);
+// The program-wide switch (Tips.off inverted): while it is off no tip opens.
+bool ToolTipsOn();
+void SetToolTipsOn(bool on);
 bool TipDue();
 void ToolBarStub();
 // Does nothing: the buttons come from the 'Micn' resources only.

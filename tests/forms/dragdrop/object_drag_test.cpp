@@ -376,4 +376,19 @@ TEST_F(PlayedDrag, AWindowsDragDroppedOnAFormObjectIsReportedWithoutASourceObjec
   EXPECT_EQ(report->sourceProcess, 3);
 }
 
+TEST_F(PlayedDrag, AWindowsContentStandsForItsViewWhenItHasNone) {
+  const Point from = ScreenPoint(gPlain, 25, 30);
+  InputScript script;
+  Script(&script, from, ScreenPoint(formB_.window, 30, 40));
+  EXPECT_EQ(DragFromWindowContent(gPlain, MouseDown(from), 0), &formB_.dropRecord);
+  const DragInfo* report = DropReportOf(&formB_);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->sourceObject, nullptr);
+  EXPECT_EQ(report->dropPoint.v, 30);  // the content's own coordinates carried over
+  EXPECT_EQ(report->dropPoint.h, 40);
+  WindowRecord notListed{};
+  EXPECT_EQ(DragFromWindowContent(&notListed, MouseDown(from), 0), nullptr);
+  EXPECT_EQ(DragFromWindowContent(nullptr, MouseDown(from), 0), nullptr);
+}
+
 }  // namespace object_drag_test

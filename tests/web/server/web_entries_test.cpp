@@ -2,9 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "framework/core/host/entry_param_block.h"
+#include "shell/processes/process_context.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/scheduler_settings.h"
+#include "web/http/http_date.h"
 #include "web/server/reply_sending.h"
+#include "web/server/web_connection.h"
 #include "web/server/web_server.h"
+#include "web/server/web_settings.h"
 
 namespace {
 
@@ -52,7 +62,80 @@ TEST(WebEntries, TransportFiltersAndStateFromTheBlock) {
   EXPECT_EQ(block.long2, 7);
   webServer = {};
   EXPECT_FALSE(WebEntry(169, &block));
-  EXPECT_FALSE(WebEntry(176, &block));
+  EXPECT_FALSE(WebEntry(178, &block));
+}
+
+TEST(WebEntries, TheContextTimeoutIsHeldInTicksAndGivenInSeconds) {
+  ASSERT_EQ(xtimeoutw, 18000);
+  struct Case {
+    const char* name;
+    intptr_t given;
+    intptr_t answered;  // the time-out before the call, in seconds
+    int32_t ticksAfter;
+  } cases[] = {
+      {"read only", -1, 300, 18000},
+      {"two minutes", 120, 300, 7200},
+      {"none", 0, 120, kNoSessionTimeout},
+      {"none answers 0", -1, 0, kNoSessionTimeout},
+      {"below 0 is none too", -5, 0, kNoSessionTimeout},
+      {"more than the ticks hold", 40000000, 0, kNoSessionTimeout},
+      {"an hour", 3600, 0, 216000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EntryParamBlock block = {};
+    block.long1 = c.given;
+    EXPECT_TRUE(WebEntry(177, &block));
+    EXPECT_EQ(block.long2, c.answered);
+    EXPECT_EQ(xtimeoutw, c.ticksAfter);
+  }
+  xtimeoutw = 18000;
+}
+
+// What a process read of its web request through code 176.
+struct WebIdsSeen {
+  intptr_t first, second;
+  std::string marker;
+  bool ran;
+};
+WebIdsSeen webIdsSeen[2];
+
+void WebIdsAsker() {
+  CurrentProcessContext->creatorWaits = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    CurrentProcessContext->webFlag = uint8_t(pass);
+    if (pass == 1) {
+      WebConnectionFields* f = CurrentWebFields();
+      f->request.SessionNumber = 40123;
+      f->request.PageNumber = 7;
+    }
+    EntryParamBlock block = {};
+    block.text[0] = 3;  // left from before
+    WebEntry(176, &block);
+    webIdsSeen[pass] = {block.long1, block.long2, std::string(reinterpret_cast<char*>(block.text) + 1, block.text[0]),
+                        true};
+  }
+  CurrentProcessContext->webFlag = 0;
+  EndProcess(int16_t(-currentProcess));
+}
+
+TEST(WebEntries, TheRequestIdsAreTheSessionAndPageNumbersOfAWebProcess) {
+  ResetSchedulerState();
+  InstallSchedulerNeighbours(nullptr);
+  ReadSchedulerSettings();
+  webIdsSeen[0] = webIdsSeen[1] = {};
+  ASSERT_NE(NewProcess(WebIdsAsker, 1, 0, reinterpret_cast<ConstStringPtr>("\x03web"), 0, kProcessTypeUnset), 0);
+  for (int i = 0; i < 4 && !webIdsSeen[1].ran; ++i) SchedulerPass(0);
+  ASSERT_TRUE(webIdsSeen[1].ran);
+  EXPECT_EQ(webIdsSeen[0].first, 0) << "outside a web process";
+  EXPECT_EQ(webIdsSeen[0].second, 0);
+  EXPECT_EQ(webIdsSeen[0].marker, "");
+  EXPECT_EQ(webIdsSeen[1].first, 40123);
+  EXPECT_EQ(webIdsSeen[1].second, 7);
+  EXPECT_EQ(webIdsSeen[1].marker, "40123.7");
+  ReleaseAllWebFields();
+  DisposeProcessTable();
+  ResetSchedulerState();
 }
 
 }  // namespace

@@ -89,8 +89,20 @@ TEST(PictureEntriesTest, PicturesBecomeMetafileBytesInANewHandle) {
   EXPECT_EQ(error, -1);
   EXPECT_EQ(Convert(nullptr, " WMF", false, &error), nullptr);
   FreeHandle(empty);
+  // A damaged picture: the version opcode, then a region whose size runs far
+  // past the data. Nothing is made and nothing is read outside.
+  const uint8_t damaged[] = {0, 40, 0, 0, 0, 0, 0, 10, 0, 10, 0x00, 0x11, 0x02, 0xFF, 0x00, 0x01, 0x7F, 0xF0, 0, 0};
+  Handle broken = AllocHandle(int32_t(sizeof damaged));
+  std::memcpy(*broken, damaged, sizeof damaged);
+  for (const char* kind : {" EMF", " WMF"}) {
+    error = 0;
+    EXPECT_EQ(Convert(broken, kind, false, &error), nullptr) << kind;
+    EXPECT_EQ(error, -1) << kind;
+  }
+  FreeHandle(broken);
   FreeHandle(picture);
   EXPECT_EQ(LiveHandleCount(), handles - 1);
+  EXPECT_EQ(gdi::LiveObjectCount(), objects);
 }
 
 // The encoder the program installs stands in here: what it answers goes

@@ -12,9 +12,12 @@
 
 #include "commands/dispatch/command_table.h"
 #include "commands/windows/window_references.h"
+#include "forms/dragdrop/drag_info.h"
+#include "forms/dragdrop/form_drag.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_object_services.h"
+#include "forms/runtime/form_window.h"
 #include "framework/root/vmem_pool.h"
 #include "language/variables/data_link_list.h"
 #include "platform/mem/handles.h"
@@ -38,6 +41,7 @@
 #include "shell/start/application_main.h"
 #include "language/interpreter/builtin_dispatch.h"
 #include "platform/time/clock.h"
+#include "tests/framework/core/object/framework_memory.h"
 #include "tests/language/interpreter/executor_fixture.h"
 #include "tests/plugins/host/testpack/testpack_log.h"
 
@@ -509,4 +513,55 @@ TEST_F(PackageWindowsTest, AWindowsDataLinkGoesWithTheWindow) {
   EXPECT_TRUE(ClosePackageWindow(w, true));
   EXPECT_EQ(pool.GetUsedBytes(), used);  // the link and its item went with the window
   gMemPool = savedPool;
+}
+
+// The call-back's drag start (code 180) sent by the package while its
+// window's port is current: the window's content is dragged, and the drop
+// record of the form window under the release comes back.
+FormWindow* gPackageDropForm = nullptr;
+
+TEST_F(PackageWindowsTest, ADragStartedInAPackageWindowAnswersTheFormUnderTheRelease) {
+  FrameworkMemory memory;
+  WindowPtr w = Open();
+  ASSERT_NE(w, nullptr);
+  const Rect formBounds{100, 500, 200, 700};
+  FormWindow form{};
+  form.window = NewWindowRecord(nullptr, &formBounds, Pw("\x04" "Form"), true, 4,
+                                reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+  ASSERT_NE(form.window, nullptr);
+  gPackageDropForm = &form;
+  FormDragHooks hooks{};
+  hooks.formWindowOf = [](WindowPtr window) { return window == gPackageDropForm->window ? gPackageDropForm : nullptr; };
+  InstallFormDragHooks(&hooks);
+  using PackSendProc = int16_t (*)(int16_t code, EntryParamBlock* block);
+  PackSendProc send = nullptr;
+  for (int16_t n = 1; n <= PackageCount(); ++n)
+    if (PackageAt(n)->packageId == 15100)
+      send = reinterpret_cast<PackSendProc>(win::GetProcAddress(PackageAt(n)->module, "TestPackSend"));
+  ASSERT_NE(send, nullptr);
+
+  GrafPtr saved = nullptr;
+  GetCurrentPort(&saved);
+  SetCurrentPort(&w->port);
+  Point from{25, 30};
+  LocalToGlobalPoint(&from);
+  const win::POINT a = GlobalToScreen(from);
+  const win::POINT b = GlobalToScreen(Point{150, 600});
+  input_.Press(a.x, a.y);
+  input_.MoveTo(a.x + 2, a.y);
+  input_.MoveTo(a.x + 12, a.y + 3);
+  input_.MoveTo(b.x, b.y);
+  input_.Release(b.x, b.y);
+  EntryParamBlock block{};
+  block.long2 = intptr_t(CurrentTicks());
+  block.long3 = from.h;
+  block.long4 = from.v;
+  EXPECT_EQ(send(-180, &block), 0);
+  EXPECT_EQ(block.long1, reinterpret_cast<intptr_t>(&form.dropRecord));
+  SetCurrentPort(saved);
+
+  InstallFormDragHooks(nullptr);
+  ForgetDropReport(&form);
+  ForgetProcessDragInfo(0);
+  DisposeWindowRecord(form.window);
 }
