@@ -44,17 +44,17 @@ namespace {
 
 // Package windows open with the document definition and the placement of
 // a window that stays where the package put it.
-constexpr int16_t kPackageWindowDefinition = 8;
-constexpr uint8_t kPackageWindowPlacement = 1;
-constexpr int16_t kFormTitleEvent = 33;
+constexpr int16_t kFormPackageWindowDefinition = 8;
+constexpr uint8_t kFormPackageWindowPlacement = 1;
+constexpr int16_t kFormTitleChangedEvent = 33;
 constexpr uint8_t kFormTitleMax = 31;
-constexpr ResType kRoutineResource = FourCC("ORTh");
+constexpr ResType kFormRoutineResource = FourCC("ORTh");
 
-int32_t KeyIn(const void* field) { return int32_t(reinterpret_cast<intptr_t>(field)); }
+int32_t FormKeyIn(const void* field) { return int32_t(reinterpret_cast<intptr_t>(field)); }
 
 // The key of codes 66 and 68: +266, or +272 when +266 is 0.
-int32_t WindowKey(const EntryParamBlock* block) {
-  const int32_t key = KeyIn(block->handle);
+int32_t FormWindowKey(const EntryParamBlock* block) {
+  const int32_t key = FormKeyIn(block->handle);
   return key != 0 ? key : int32_t(block->long1);
 }
 
@@ -81,7 +81,7 @@ Handle FormObjectsOf(const FormWindow* form) {
 
 // --- Package windows ------------------------------------------------------------
 
-void WindowOpen(EntryParamBlock* block) {
+void FormWindowOpen(EntryParamBlock* block) {
   block->handle = nullptr;
   if (!FormTextFits(block->text2, sizeof block->text2) || block->text2[0] == 0) {
     block->error = qzerr::kParam;
@@ -91,7 +91,7 @@ void WindowOpen(EntryParamBlock* block) {
   static_assert(sizeof rect <= sizeof block->long1);
   std::memcpy(&rect, &block->long1, sizeof rect);
   WindowPtr window =
-      OpenPackageWindow(block->text2, &rect, block->text, kPackageWindowDefinition, kPackageWindowPlacement);
+      OpenPackageWindow(block->text2, &rect, block->text, kFormPackageWindowDefinition, kFormPackageWindowPlacement);
   const WindowListEntry* entry = PackageWindowAt(FindPackageWindow(window));
   if (!entry) {
     block->error = kHostCodeNotServed;
@@ -100,23 +100,23 @@ void WindowOpen(EntryParamBlock* block) {
   block->handle = reinterpret_cast<void*>(intptr_t(entry->reference));
 }
 
-void WindowRename(EntryParamBlock* block) {
-  int16_t index = FormEntryIndexOfKey(WindowKey(block));
+void FormWindowRename(EntryParamBlock* block) {
+  int16_t index = FormEntryIndexOfKey(FormWindowKey(block));
   if (index == 0) index = FindPackageWindow(WindowOfReference(int32_t(block->objectValue)));
   block->shortValue = index;
   if (index < 1) return;
   RenamePackageWindow(index, block->text);
 }
 
-void WindowClose(EntryParamBlock* block) {
-  const int16_t index = FormEntryIndexOfKey(WindowKey(block));
+void FormWindowClose(EntryParamBlock* block) {
+  const int16_t index = FormEntryIndexOfKey(FormWindowKey(block));
   block->objectValue = index;
   if (const WindowListEntry* entry = PackageWindowAt(index)) ClosePackageWindow(entry->window, false);
 }
 
 // --- The current form -------------------------------------------------------------
 
-void FormTitleSet(EntryParamBlock* block) {
+void FormWindowTitleSet(EntryParamBlock* block) {
   FormWindow* form = CurrentProcessForm();
   if (!form) {
     block->error = kHostCodeNotServed;
@@ -127,17 +127,17 @@ void FormTitleSet(EntryParamBlock* block) {
   std::memcpy(form->packageTitle + 1, block->text + 1, length);
   form->packageTitleValue = int32_t(block->long1);
   EventRecord event{};
-  event.kind = kFormTitleEvent;
+  event.kind = kFormTitleChangedEvent;
   FormHandleEvent(form, &event);
 }
 
-struct RedrawWork {
+struct FormRedrawWork {
   FormWindow* form;
   uint8_t kind;  // objects of this kind only
 };
 
-void MarkObjectForRedraw(Handle object, uint8_t pageFlag, intptr_t, intptr_t, void* extra) {
-  const auto* work = static_cast<const RedrawWork*>(extra);
+void FormMarkObjectForRedraw(Handle object, uint8_t pageFlag, intptr_t, intptr_t, void* extra) {
+  const auto* work = static_cast<const FormRedrawWork*>(extra);
   if (!(pageFlag & kBoundOnShownPage) || HandleByteSize(object) < int32_t(sizeof(FormObjectHead)) ||
       ObjectHead(object)->kind != work->kind)
     return;
@@ -146,7 +146,7 @@ void MarkObjectForRedraw(Handle object, uint8_t pageFlag, intptr_t, intptr_t, vo
 
 // 511 and 512: the matching objects of the pages shown; a form window that
 // shows no form has its whole area redrawn.
-void FormRedraw(EntryParamBlock* block, bool fields) {
+void FormObjectsRedraw(EntryParamBlock* block, bool fields) {
   FormWindow* form = CurrentProcessForm();
   if (!form) {
     block->error = kHostCodeNotServed;
@@ -162,28 +162,28 @@ void FormRedraw(EntryParamBlock* block, bool fields) {
     SetCurrentPort(saved);
     return;
   }
-  RedrawWork work{form, fields ? kObjField : kObjVariable};
+  FormRedrawWork work{form, fields ? kObjField : kObjVariable};
   if (!fields) {
-    ForEachBoundObject(form, objects, nullptr, block->text, MarkObjectForRedraw, 0, 0, &work);
+    ForEachBoundObject(form, objects, nullptr, block->text, FormMarkObjectForRedraw, 0, 0, &work);
     return;
   }
   Token field{};
   field.kind = kTokenField;
   std::memcpy(field.body, &block->second, 2);
   std::memcpy(field.body + 2, &block->first, 2);
-  ForEachBoundObject(form, objects, &field, nullptr, MarkObjectForRedraw, 0, 0, &work);
+  ForEachBoundObject(form, objects, &field, nullptr, FormMarkObjectForRedraw, 0, 0, &work);
 }
 
 // --- Plug-in areas ----------------------------------------------------------------
 
-struct AreaSearch {
+struct FormAreaSearch {
   int32_t privateData;
   ConstStringPtr name;  // when set: found by name, not by private data
   Handle found;
 };
 
-void MatchArea(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
-  auto* search = static_cast<AreaSearch*>(extra);
+void FormMatchArea(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
+  auto* search = static_cast<FormAreaSearch*>(extra);
   if (search->found || PluginAreaKind(object) == 0) return;
   if (!search->name && PluginAreaPrivateData(object) != search->privateData) return;
   search->found = object;
@@ -191,20 +191,20 @@ void MatchArea(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
 
 // The area of 524 and 525: the package window with the key, else the
 // plug-in area of the current form (every page) with that private data.
-Handle AreaOf(int32_t area) {
+Handle FormAreaOf(int32_t area) {
   if (area == 0) return nullptr;
   if (const WindowListEntry* entry = PackageWindowAt(FindWindowByKey(area))) return entry->areaObject;
   FormWindow* form = CurrentProcessForm();
   Handle objects = FormObjectsOf(form);
   if (!objects) return nullptr;
   static const uint8_t kEveryObject[] = {1, '@'};
-  AreaSearch search{area, nullptr, nullptr};
-  ForEachBoundObject(form, objects, nullptr, kEveryObject, MatchArea, 0, 0, &search);
+  FormAreaSearch search{area, nullptr, nullptr};
+  ForEachBoundObject(form, objects, nullptr, kEveryObject, FormMatchArea, 0, 0, &search);
   return search.found;
 }
 
-void AreaValueSet(EntryParamBlock* block) {
-  Handle area = AreaOf(int32_t(block->long1));
+void FormAreaValueSet(EntryParamBlock* block) {
+  Handle area = FormAreaOf(int32_t(block->long1));
   if (!area) {
     block->error = kHostCodeNotServed;
     return;
@@ -212,9 +212,9 @@ void AreaValueSet(EntryParamBlock* block) {
   SetPluginAreaValue(area, static_cast<Handle>(block->handle));
 }
 
-void AreaValueGet(EntryParamBlock* block) {
+void FormAreaValueGet(EntryParamBlock* block) {
   block->handle = nullptr;
-  Handle area = AreaOf(int32_t(block->long1));
+  Handle area = FormAreaOf(int32_t(block->long1));
   if (!area) {
     block->error = kHostCodeNotServed;
     return;
@@ -224,7 +224,7 @@ void AreaValueGet(EntryParamBlock* block) {
 
 // 536: the key record is a kind byte, a mode byte and a name (PString of
 // at most 31 characters). Areas are found by their object name.
-void AreaFind(EntryParamBlock* block) {
+void FormAreaFind(EntryParamBlock* block) {
   const auto* key = static_cast<const uint8_t*>(block->handle);
   block->handle = nullptr;
   if (!key || key[2] > kAreaNameMax) {
@@ -237,8 +237,8 @@ void AreaFind(EntryParamBlock* block) {
     block->error = kHostCodeNotServed;
     return;
   }
-  AreaSearch search{0, key + 2, nullptr};
-  ForEachBoundObject(form, objects, nullptr, key + 2, MatchArea, 0, 0, &search);
+  FormAreaSearch search{0, key + 2, nullptr};
+  ForEachBoundObject(form, objects, nullptr, key + 2, FormMatchArea, 0, 0, &search);
   if (!search.found) {
     block->error = kHostCodeNotServed;
     return;
@@ -247,7 +247,7 @@ void AreaFind(EntryParamBlock* block) {
 }
 
 // 534: the text is read only within its handle, locked meanwhile.
-void TextDraw(EntryParamBlock* block) {
+void FormTextDraw(EntryParamBlock* block) {
   Handle text = block->data;
   if (!text || block->dataSize <= 0) return;
   const int16_t justification = block->shortValue;
@@ -265,7 +265,7 @@ void TextDraw(EntryParamBlock* block) {
 
 // --- The window table ---------------------------------------------------------------
 
-WindowEntry* TableEntryOf(const EntryParamBlock* block) {
+WindowEntry* FormTableEntryOf(const EntryParamBlock* block) {
   WindowEntry* entry = nullptr;
   auto* window = static_cast<WindowPtr>(block->handle);
   return window && FindWindowEntry(window, false, &entry) ? entry : nullptr;
@@ -274,7 +274,7 @@ WindowEntry* TableEntryOf(const EntryParamBlock* block) {
 // 90 with window 0: selector 0 the front visible window, 1 the first
 // visible one that is neither of layer kind 14 nor the server's own (else
 // the first window).
-void WindowOwner(EntryParamBlock* block) {
+void FormWindowOwner(EntryParamBlock* block) {
   auto* window = static_cast<WindowPtr>(block->handle);
   if (!window) {
     if (block->long2 == 0) {
@@ -289,7 +289,7 @@ void WindowOwner(EntryParamBlock* block) {
   block->long1 = window ? GetWindowProcess(window) : 0;
 }
 
-void WindowProcessSet(EntryParamBlock* block) {
+void FormWindowProcessSet(EntryParamBlock* block) {
   auto* window = static_cast<WindowPtr>(block->handle);
   if (!IsLiveWindow(window)) {
     block->error = kHostCodeNotServed;
@@ -310,8 +310,8 @@ void WindowProcessSet(EntryParamBlock* block) {
   SetWindowProcess(window, int16_t(block->long1));
 }
 
-void WindowFlag(EntryParamBlock* block, bool second) {
-  const WindowEntry* entry = TableEntryOf(block);
+void FormWindowFlag(EntryParamBlock* block, bool second) {
+  const WindowEntry* entry = FormTableEntryOf(block);
   if (!entry) {
     block->error = kHostCodeNotServed;
     return;
@@ -319,17 +319,17 @@ void WindowFlag(EntryParamBlock* block, bool second) {
   block->flag = second ? entry->activatable : entry->active;
 }
 
-void WindowFlagSet(EntryParamBlock* block) {
-  if (!TableEntryOf(block)) {
+void FormWindowFlagSet(EntryParamBlock* block) {
+  if (!FormTableEntryOf(block)) {
     block->error = kHostCodeNotServed;
     return;
   }
   SetWindowEntryFlag(static_cast<WindowPtr>(block->handle), block->flag);
-  const WindowEntry* entry = TableEntryOf(block);
+  const WindowEntry* entry = FormTableEntryOf(block);
   block->flag = entry ? entry->activatable : 0;
 }
 
-void WindowActivate(EntryParamBlock* block) {
+void FormWindowActivate(EntryParamBlock* block) {
   auto* window = static_cast<WindowPtr>(block->handle);
   if (!IsLiveWindow(window)) {
     block->error = kHostCodeNotServed;
@@ -342,9 +342,9 @@ void WindowActivate(EntryParamBlock* block) {
 // resource file is data anyone may have written: jumping to it would run
 // whatever it points at, so the host never calls it and refuses the code
 // when the resource is there (nothing happens without it).
-void ResourceRoutineCall(EntryParamBlock* block) {
+void FormResourceRoutineCall(EntryParamBlock* block) {
   SetResourceAutoLoad(0);  // only its presence counts
-  const bool present = FetchResource(kRoutineResource, 0) != nullptr;
+  const bool present = FetchResource(kFormRoutineResource, 0) != nullptr;
   SetResourceAutoLoad(1);
   if (present) block->error = kHostCodeNotServed;
 }
@@ -353,26 +353,26 @@ void ResourceRoutineCall(EntryParamBlock* block) {
 
 bool FormWindowEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
-    case 66: WindowRename(block); return true;
-    case 67: WindowOpen(block); return true;
-    case 68: WindowClose(block); return true;
-    case 77: ResourceRoutineCall(block); return true;
-    case 90: WindowOwner(block); return true;
-    case 92: WindowProcessSet(block); return true;
+    case 66: FormWindowRename(block); return true;
+    case 67: FormWindowOpen(block); return true;
+    case 68: FormWindowClose(block); return true;
+    case 77: FormResourceRoutineCall(block); return true;
+    case 90: FormWindowOwner(block); return true;
+    case 92: FormWindowProcessSet(block); return true;
     case 97: BringProcessToFront(int16_t(block->long1)); return true;
-    case 306: FormTitleSet(block); return true;
-    case 418: WindowFlagSet(block); return true;
-    case 419: WindowFlag(block, true); return true;
+    case 306: FormWindowTitleSet(block); return true;
+    case 418: FormWindowFlagSet(block); return true;
+    case 419: FormWindowFlag(block, true); return true;
     case 420: block->handle = FirstFlaggedVisibleWindow(); return true;
-    case 421: WindowActivate(block); return true;
-    case 422: WindowFlag(block, false); return true;
-    case 511: FormRedraw(block, false); return true;
-    case 512: FormRedraw(block, true); return true;
+    case 421: FormWindowActivate(block); return true;
+    case 422: FormWindowFlag(block, false); return true;
+    case 511: FormObjectsRedraw(block, false); return true;
+    case 512: FormObjectsRedraw(block, true); return true;
     case 523: block->first = CurrentFormRunState()->formRecord.eventCode; return true;
-    case 524: AreaValueSet(block); return true;
-    case 525: AreaValueGet(block); return true;
-    case 534: TextDraw(block); return true;
-    case 536: AreaFind(block); return true;
+    case 524: FormAreaValueSet(block); return true;
+    case 525: FormAreaValueGet(block); return true;
+    case 534: FormTextDraw(block); return true;
+    case 536: FormAreaFind(block); return true;
     default: return false;
   }
 }

@@ -11,6 +11,7 @@
 #include "commands/windows/window_references.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/model/form_object.h"
+#include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
 #include "platform/mem/handles.h"
@@ -220,6 +221,7 @@ class FormWindowAreaTest : public FormWindowRoadTest {
     form_.formHeader = header_;
     form_.objects = first_;
     form_.currentPage = 1;
+    form_.opened = 1;
     saved_ = CurrentFormRunState()->currentFormWindow;
     CurrentFormRunState()->currentFormWindow = &form_;
   }
@@ -320,12 +322,19 @@ TEST_F(FormWindowAreaTest, NamedObjectsOfTheFormAreMarkedForRedrawing) {
 
   // 306 keeps a title of at most 31 characters and the value in the form
   // window; without a form window it is refused.
+  static FormWindow* told = nullptr;
+  told = nullptr;
+  FormRunHandlers run{};
+  run.outsideCall = [](FormEventContext* context) { told = context->formWindow; };
+  InstallFormRunHandlers(&run);
   b = EntryParamBlock{};
   FormPutText(b.text, std::string(40, 't'));
   b.long1 = 77;
   ASSERT_EQ(send_(306, &b), 0);
+  InstallFormRunHandlers(nullptr);
   EXPECT_EQ(FormTextOf(form_.packageTitle), std::string(31, 't'));
   EXPECT_EQ(form_.packageTitleValue, 77);
+  EXPECT_EQ(told, &form_) << "the form window is sent its event 33";
   CurrentFormRunState()->currentFormWindow = nullptr;
   for (int16_t code : {306, 511, 512}) {
     SCOPED_TRACE(code);
@@ -351,8 +360,8 @@ class TextDrawEntryTest : public DrawingTest {
     b.dataSize = length;
     b.long1 = 20;   // left
     b.long2 = 30;   // top
-    b.long3 = 120;  // right
-    b.long4 = 110;  // bottom
+    b.long3 = 150;  // right
+    b.long4 = 140;  // bottom
     b.shortValue = justification;
     return b;
   }
@@ -395,7 +404,8 @@ TEST_F(TextDrawEntryTest, WrappedTextStaysInItsRectangleAndWithinItsHandle) {
   ASSERT_NE(ink.bottom, 0);
   EXPECT_GE(ink.left, 20);
   EXPECT_GE(ink.top, 30);
-  EXPECT_LE(ink.right, 120);
+  EXPECT_LE(ink.right, 150);
+  EXPECT_GT(ink.right, 100) << "lines as wide as the rectangle";
   EXPECT_GT(ink.bottom - ink.top, 20) << "more than one line";
   EXPECT_EQ(GetHandleFlags(text) & kHandleLocked, 0) << "the handle's state is restored";
   FreeHandle(text);
