@@ -5,6 +5,7 @@
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
 #include "plugins/host/callback/entry_families.h"
+#include "plugins/host/windows/package_windows.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_windows.h"
 #include "shell/processes/scheduler.h"
@@ -26,9 +27,16 @@ void EventPeek(EntryParamBlock* block) {
 }
 
 // Code 380. The window must be one of the layer's live windows: any other
-// address is refused (-1) rather than freed.
+// address is refused (-1) rather than freed. A package window goes through
+// its list, which tells its package and frees the entry with the window: a
+// window freed under its entry would leave the list pointing at nothing. A
+// package that keeps its window open is answered -1.
 void WindowDisposeEntry(EntryParamBlock* block) {
   auto window = static_cast<WindowPtr>(block->handle);
+  if (IsPackageWindow(window)) {
+    if (!ClosePackageWindow(window, true)) block->error = kHostCodeNotServed;
+    return;
+  }
   for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow)
     if (w == window) {
       DisposeWindowRecord(window);

@@ -5,8 +5,10 @@
 // a drawing world of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "commands/windows/window_references.h"
 #include "forms/drawing/active_object_fields.h"
@@ -190,6 +192,34 @@ TEST_F(FormWindowRoadTest, AWindowThatCannotOpenAnswersKeyZero) {
   int32_t after = 0;
   for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow) ++after;
   EXPECT_EQ(after, windows);
+}
+
+// Closing a package window by its address (380) goes through the package
+// window list: the package is told, and no entry is left naming a window
+// that is gone.
+TEST_F(FormWindowRoadTest, DisposingAPackageWindowRemovesItsEntry) {
+  ASSERT_EQ(OpenThroughPlugin("Chart"), 7);
+  WindowPtr window = PackageWindowAt(1)->window;
+  stage_.script->count = 0;
+  EntryParamBlock b{};
+  b.handle = window;
+  ASSERT_EQ(send_(380, &b), 0);
+  EXPECT_EQ(PackageWindowCount(), 0);
+  EXPECT_FALSE(IsLiveWindow(window));
+  EXPECT_EQ(FindWindowByKey(7), 0);
+  const std::vector<int16_t> kinds(stage_.script->kinds, stage_.script->kinds + stage_.script->count);
+  EXPECT_NE(std::find(kinds.begin(), kinds.end(), 17), kinds.end()) << "the package was asked to close";
+
+  // A package that keeps its window: nothing freed, -1.
+  ASSERT_EQ(OpenThroughPlugin("Kept"), 7);
+  window = PackageWindowAt(1)->window;
+  stage_.script->closeAnswer = kPackageRefusesClose;
+  b = EntryParamBlock{};
+  b.handle = window;
+  EXPECT_EQ(send_(380, &b), kHostCodeNotServed);
+  EXPECT_EQ(PackageWindowCount(), 1);
+  EXPECT_TRUE(IsLiveWindow(window));
+  stage_.script->closeAnswer = 0;
 }
 
 // Two plug-in areas of a form window's pages, found by private data or by
