@@ -479,10 +479,14 @@ class WindowTableEntryTest : public ::testing::Test {
 TEST_F(WindowTableEntryTest, FlagBytesOwnersAndTheFrontWindow) {
   WindowEntry* entry = nullptr;
   ASSERT_GT(FindWindowEntry(listed_, false, &entry), 0);
-  entry->active = 1;
-  entry->activatable = 0;
+  entry->active = 0;
+  entry->activatable = 1;
   EntryParamBlock b{};
   b.handle = listed_;
+  ASSERT_EQ(Send(421, &b), 0);
+  FindWindowEntry(listed_, false, &entry);
+  EXPECT_EQ(entry->active, 1) << "activated for its process";
+  entry->activatable = 0;
   ASSERT_EQ(Send(419, &b), 0);
   EXPECT_EQ(b.flag, 0);  // byte 63, the second focus byte
   ASSERT_EQ(Send(422, &b), 0);
