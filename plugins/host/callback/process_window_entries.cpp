@@ -1,6 +1,7 @@
 // Entry codes on processes, events and windows that the scheduler's process
 // table and the layer's event queue and window list answer: the end of the
 // server, looking at the next event, closing a window and a process's flag.
+#include "forms/dialogs/dialog_record.h"
 #include "network/lifetime/server_run.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
@@ -30,11 +31,17 @@ void EventPeek(EntryParamBlock* block) {
 // address is refused (-1) rather than freed. A package window goes through
 // its list, which tells its package and frees the entry with the window: a
 // window freed under its entry would leave the list pointing at nothing. A
-// package that keeps its window open is answered -1.
+// package that keeps its window open is answered -1. A dialog's window is
+// closed as the dialog's (its record, which the package frees with its own
+// code, must not keep a freed window).
 void WindowDisposeEntry(EntryParamBlock* block) {
   auto window = static_cast<WindowPtr>(block->handle);
   if (IsPackageWindow(window)) {
     if (!ClosePackageWindow(window, true)) block->error = kHostCodeNotServed;
+    return;
+  }
+  if (DialogRecord* dialog = DialogOfWindow(window)) {
+    DlgCloseWindow(dialog);
     return;
   }
   for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow)
