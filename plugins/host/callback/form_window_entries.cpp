@@ -42,8 +42,8 @@
 
 namespace {
 
-// Package windows open with the document definition and the placement of
-// a window that stays where the package put it.
+// The window options of a package's form window: definition 8 and
+// placement flag 1.
 constexpr int16_t kFormPackageWindowDefinition = 8;
 constexpr uint8_t kFormPackageWindowPlacement = 1;
 constexpr int16_t kFormTitleChangedEvent = 33;
