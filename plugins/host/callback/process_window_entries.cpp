@@ -11,6 +11,7 @@
 #include "shell/processes/process_windows.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/window_stack.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ void EventPeek(EntryParamBlock* block) {
 // window freed under its entry would leave the list pointing at nothing. A
 // package that keeps its window open is answered -1. A dialog's window is
 // closed as the dialog's (its record, which the package frees with its own
-// code, must not keep a freed window).
+// code, must not keep a freed window); one of the process's window stack is
+// refused (-1).
 void WindowDisposeEntry(EntryParamBlock* block) {
   auto window = static_cast<WindowPtr>(block->handle);
   if (IsPackageWindow(window)) {
@@ -42,6 +44,12 @@ void WindowDisposeEntry(EntryParamBlock* block) {
   }
   if (DialogRecord* dialog = DialogOfWindow(window)) {
     DlgCloseWindow(dialog);
+    return;
+  }
+  // A window of the process's window stack closes with its form, through
+  // the stack; freed here, the stack would still name it.
+  if (ProcessWindowStackIndex(window) > 0) {
+    block->error = kHostCodeNotServed;
     return;
   }
   for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow)

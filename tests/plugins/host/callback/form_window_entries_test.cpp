@@ -27,7 +27,9 @@
 #include "platform/ui/native_windows.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/windows/package_windows.h"
+#include "shell/processes/process_context.h"
 #include "shell/processes/process_windows.h"
+#include "shell/processes/window_stack.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "tests/plugins/host/callback/testpack_road_fixture.h"
@@ -550,6 +552,26 @@ TEST_F(WindowTableEntryTest, FlagBytesOwnersAndTheFrontWindow) {
     }
   }
   SetServerMainWindow(nullptr);
+}
+
+// A window of the process's window stack is closed by the stack (its
+// form's close), never freed under it by 380: the stack would free it again.
+TEST_F(WindowTableEntryTest, AStackedWindowIsNotDisposedUnderItsStack) {
+  ProcessContext* context = AllocProcessContext();
+  ProcessContext* saved = CurrentProcessContext;
+  CurrentProcessContext = context;
+  ASSERT_TRUE(PushProcessWindow(listed_, 0, 0));
+  EntryParamBlock b{};
+  b.handle = listed_;
+  EXPECT_EQ(Send(380, &b), kHostCodeNotServed);
+  EXPECT_TRUE(IsLiveWindow(listed_));
+  CloseProcessWindows(1);
+  EXPECT_FALSE(IsLiveWindow(listed_));
+  b.handle = bare_;  // a plain window is freed
+  EXPECT_EQ(Send(380, &b), 0);
+  EXPECT_FALSE(IsLiveWindow(bare_));
+  CurrentProcessContext = saved;
+  FreeProcessContext(context);
 }
 
 TEST_F(WindowTableEntryTest, TheResourceRoutineIsNeverCalled) {
