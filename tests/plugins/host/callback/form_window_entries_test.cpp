@@ -49,7 +49,7 @@ std::string FormTextOf(const uint8_t* field) { return std::string(reinterpret_ca
 void* FormKey(int32_t key) { return reinterpret_cast<void*>(intptr_t(key)); }
 
 // The test plug-in over the test database, with package windows staged.
-class FormWindowRoadTest : public TestPackRoadTest {
+class FormEntriesRoadTest : public TestPackRoadTest {
  protected:
   void SetUp() override {
     TestPackRoadTest::SetUp();
@@ -91,7 +91,7 @@ class FormWindowRoadTest : public TestPackRoadTest {
   PackageWindowStage stage_;
 };
 
-TEST_F(FormWindowRoadTest, APluginOpensRenamesValuesAndClosesAWindowByItsKey) {
+TEST_F(FormEntriesRoadTest, APluginOpensRenamesValuesAndClosesAWindowByItsKey) {
   const int32_t handles = LiveHandleCount();
   ASSERT_EQ(OpenThroughPlugin("Chart"), 7);  // the key the package gave on load
   ASSERT_EQ(PackageWindowCount(), 1);
@@ -172,7 +172,7 @@ TEST_F(FormWindowRoadTest, APluginOpensRenamesValuesAndClosesAWindowByItsKey) {
   EXPECT_EQ(LiveHandleCount(), handles);
 }
 
-TEST_F(FormWindowRoadTest, AWindowThatCannotOpenAnswersKeyZero) {
+TEST_F(FormEntriesRoadTest, AWindowThatCannotOpenAnswersKeyZero) {
   const int32_t windows = [] {
     int32_t n = 0;
     for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow) ++n;
@@ -199,7 +199,7 @@ TEST_F(FormWindowRoadTest, AWindowThatCannotOpenAnswersKeyZero) {
 // Closing a package window by its address (380) goes through the package
 // window list: the package is told, and no entry is left naming a window
 // that is gone.
-TEST_F(FormWindowRoadTest, DisposingAPackageWindowRemovesItsEntry) {
+TEST_F(FormEntriesRoadTest, DisposingAPackageWindowRemovesItsEntry) {
   ASSERT_EQ(OpenThroughPlugin("Chart"), 7);
   WindowPtr window = PackageWindowAt(1)->window;
   stage_.script->count = 0;
@@ -226,10 +226,10 @@ TEST_F(FormWindowRoadTest, DisposingAPackageWindowRemovesItsEntry) {
 
 // Two plug-in areas of a form window's pages, found by private data or by
 // name; the form window is the running process's.
-class FormWindowAreaTest : public FormWindowRoadTest {
+class FormEntriesAreaTest : public FormEntriesRoadTest {
  protected:
   void SetUp() override {
-    FormWindowRoadTest::SetUp();
+    FormEntriesRoadTest::SetUp();
     if (HasFatalFailure()) return;
     const Rect bounds{50, 50, 250, 350};
     window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), true, 0,
@@ -261,7 +261,7 @@ class FormWindowAreaTest : public FormWindowRoadTest {
     CurrentFormRunState()->currentFormWindow = saved_;
     if (header_) DisposeObjectChain(header_, true);
     if (window_) DisposeWindowRecord(window_);
-    FormWindowRoadTest::TearDown();
+    FormEntriesRoadTest::TearDown();
   }
   static Handle Area(const char* name, int32_t privateData, const Rect& rect) {
     Handle area = NewPackageWindowArea(reinterpret_cast<ConstStringPtr>(name), 1);
@@ -280,7 +280,7 @@ class FormWindowAreaTest : public FormWindowRoadTest {
   FormWindow* saved_ = nullptr;
 };
 
-TEST_F(FormWindowAreaTest, AreasAreReachedByPrivateDataAndByName) {
+TEST_F(FormEntriesAreaTest, AreasAreReachedByPrivateDataAndByName) {
   Handle value = AllocHandle(8);
   EntryParamBlock b{};
   b.long1 = 32;
@@ -321,7 +321,7 @@ TEST_F(FormWindowAreaTest, AreasAreReachedByPrivateDataAndByName) {
   FreeHandle(value);
 }
 
-TEST_F(FormWindowAreaTest, NamedObjectsOfTheFormAreMarkedForRedrawing) {
+TEST_F(FormEntriesAreaTest, NamedObjectsOfTheFormAreMarkedForRedrawing) {
   const Rect graph = ObjectHead(first_)->rect;
   const Rect content = window_->contRgn->Bounds();
   auto marked = [&] {
@@ -383,7 +383,7 @@ TEST_F(FormWindowAreaTest, NamedObjectsOfTheFormAreMarkedForRedrawing) {
 }
 
 // Code 534 in a drawing world: ink only inside the rectangle it gives.
-class TextDrawEntryTest : public DrawingTest {
+class FormEntriesTextDrawTest : public DrawingTest {
  protected:
   void SetUp() override { MakeWorld(300, 150); }
   EntryParamBlock Block(Handle text, int32_t length, int16_t justification) {
@@ -403,7 +403,7 @@ class TextDrawEntryTest : public DrawingTest {
   }
 };
 
-TEST_F(TextDrawEntryTest, WrappedTextStaysInItsRectangleAndWithinItsHandle) {
+TEST_F(FormEntriesTextDrawTest, WrappedTextStaysInItsRectangleAndWithinItsHandle) {
   static const char kText[] = "several words wrapped over lines";
   Handle text = AllocHandle(int32_t(sizeof kText - 1));
   std::memcpy(*text, kText, sizeof kText - 1);
@@ -445,7 +445,7 @@ TEST_F(TextDrawEntryTest, WrappedTextStaysInItsRectangleAndWithinItsHandle) {
 
 // The window table's codes over two windows of the layer: one in the table,
 // one not.
-class WindowTableEntryTest : public ::testing::Test {
+class FormEntriesWindowTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     win::ResetNativeWindows();
@@ -478,7 +478,7 @@ class WindowTableEntryTest : public ::testing::Test {
   WindowPtr bare_ = nullptr;
 };
 
-TEST_F(WindowTableEntryTest, FlagBytesOwnersAndTheFrontWindow) {
+TEST_F(FormEntriesWindowTableTest, FlagBytesOwnersAndTheFrontWindow) {
   WindowEntry* entry = nullptr;
   ASSERT_GT(FindWindowEntry(listed_, false, &entry), 0);
   entry->active = 0;
@@ -556,7 +556,7 @@ TEST_F(WindowTableEntryTest, FlagBytesOwnersAndTheFrontWindow) {
 
 // A window of the process's window stack is closed by the stack (its
 // form's close), never freed under it by 380: the stack would free it again.
-TEST_F(WindowTableEntryTest, AStackedWindowIsNotDisposedUnderItsStack) {
+TEST_F(FormEntriesWindowTableTest, AStackedWindowIsNotDisposedUnderItsStack) {
   ProcessContext* context = AllocProcessContext();
   ProcessContext* saved = CurrentProcessContext;
   CurrentProcessContext = context;
@@ -574,7 +574,7 @@ TEST_F(WindowTableEntryTest, AStackedWindowIsNotDisposedUnderItsStack) {
   FreeProcessContext(context);
 }
 
-TEST_F(WindowTableEntryTest, TheResourceRoutineIsNeverCalled) {
+TEST_F(FormEntriesWindowTableTest, TheResourceRoutineIsNeverCalled) {
   EntryParamBlock b{};
   b.long1 = 1;
   EXPECT_EQ(Send(77, &b), 0);  // no 'ORTh' 0: nothing to do
