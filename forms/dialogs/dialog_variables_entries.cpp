@@ -77,7 +77,8 @@ bool ValueEntry(int16_t code, EntryParamBlock* b, DialogRecord* d, const char* n
       DlgSetValue(d, name, &copy, true);
       return true;
     }
-    case 207: case 236: b->objectValue = DlgGetLong(d, name); return true;
+    case 207: b->objectValue = DlgGetLong(d, name); return true;
+    case 236: DlgReleaseList(d, name); return true;  // the list the variable holds
     case 208: DlgSetLong(d, name, int32_t(b->objectValue)); return true;
     case 209: DlgGetReal(d, name, &b->value.real); return true;
     case 210: DlgSetReal(d, name, b->value.real); return true;

@@ -54,6 +54,14 @@ void SetPluginAreaStateByte(Handle object, int16_t which, uint8_t value) {
   (which == 0 ? ActiveData(object)->typeByte1 : ActiveData(object)->typeByte2) = value;
 }
 
+Handle PluginAreaValue(Handle object) {
+  return PluginAreaKind(object) != 0 ? HandleFromBits(ActiveData(object)->groupLink) : nullptr;
+}
+
+void SetPluginAreaValue(Handle object, Handle value) {
+  if (PluginAreaKind(object) != 0) ActiveData(object)->groupLink = BitsFromHandle(value);
+}
+
 Handle NewPackageWindowArea(ConstStringPtr areaName, int16_t command) {
   static const uint8_t kCompactFormat[2] = {1, 254};
   Handle area = NewVariableObject(kCompactFormat);

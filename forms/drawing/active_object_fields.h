@@ -17,6 +17,8 @@
 //                        a name whose first character is the marker 254 is
 //                        a compact reference to the command index typeWord
 //   area private data    kept9
+//   area value handle    groupLink, which only scrollable areas use: the
+//                        handle a package gave the area (the package's own)
 #pragma once
 
 #include <cstdint>
@@ -68,6 +70,10 @@ int32_t PluginAreaPrivateData(Handle object);
 void SetPluginAreaPrivateData(Handle object, int32_t data);
 uint8_t PluginAreaStateByte(Handle object, int16_t which);
 void SetPluginAreaStateByte(Handle object, int16_t which, uint8_t value);
+// The value handle a package gave the area; the area never frees it. Null
+// for any other object.
+Handle PluginAreaValue(Handle object);
+void SetPluginAreaValue(Handle object, Handle value);
 // The area object of a package window: type 11, named after the area, its
 // command given by number (display format: the compact marker 254). Null
 // when memory runs out.

@@ -260,6 +260,10 @@ struct FormWindow {
   Rect clickedObjectRect;      // the clicked row object's rectangle in its row
   Handle currentSubrecords;    // RecordBuffer* per subtable field (from 1), owned; made on first use
   Handle objectQueue;  // the refresh's type-29 queue (forms/refresh/value_refresh.h); null until used
+  // A package's title for the window (PString, at most 31) and its value,
+  // kept for the form's outside-call event that follows.
+  uint8_t packageTitle[32];
+  int32_t packageTitleValue;
 };
 
 struct FormEventContext;

@@ -1,14 +1,17 @@
 // Entry codes on processes, events and windows that the scheduler's process
 // table and the layer's event queue and window list answer: the end of the
 // server, looking at the next event, closing a window and a process's flag.
+#include "forms/dialogs/dialog_record.h"
 #include "network/lifetime/server_run.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
 #include "plugins/host/callback/entry_families.h"
+#include "plugins/host/windows/package_windows.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_windows.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/window_stack.h"
 
 namespace {
 
@@ -26,9 +29,29 @@ void EventPeek(EntryParamBlock* block) {
 }
 
 // Code 380. The window must be one of the layer's live windows: any other
-// address is refused (-1) rather than freed.
+// address is refused (-1) rather than freed. A package window goes through
+// its list, which tells its package and frees the entry with the window: a
+// window freed under its entry would leave the list pointing at nothing. A
+// package that keeps its window open is answered -1. A dialog's window is
+// closed as the dialog's (its record, which the package frees with its own
+// code, must not keep a freed window); one of the process's window stack is
+// refused (-1).
 void WindowDisposeEntry(EntryParamBlock* block) {
   auto window = static_cast<WindowPtr>(block->handle);
+  if (IsPackageWindow(window)) {
+    if (!ClosePackageWindow(window, true)) block->error = kHostCodeNotServed;
+    return;
+  }
+  if (DialogRecord* dialog = DialogOfWindow(window)) {
+    DlgCloseWindow(dialog);
+    return;
+  }
+  // A window of the process's window stack closes with its form, through
+  // the stack; freed here, the stack would still name it.
+  if (ProcessWindowStackIndex(window) > 0) {
+    block->error = kHostCodeNotServed;
+    return;
+  }
   for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow)
     if (w == window) {
       DisposeWindowRecord(window);

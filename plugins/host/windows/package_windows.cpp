@@ -324,6 +324,22 @@ WindowPtr OpenPackageWindow(ConstStringPtr areaName, const Rect* rect, ConstStri
   return window;
 }
 
+bool RenamePackageWindow(int16_t index, ConstStringPtr title) {
+  WindowListEntry* entry = EntryAt(index);
+  if (!entry) return false;
+  Str255 windowTitle = {0};
+  if (title) {
+    windowTitle[0] = uint8_t(std::min<int>(title[0], kPackageTitleMax));
+    std::memcpy(windowTitle + 1, title + 1, windowTitle[0]);
+  }
+  if (windowTitle[0] == 0) std::memcpy(windowTitle, entry->areaName, size_t(entry->areaName[0]) + 1);
+  SetWindowTitle(entry->window, windowTitle);
+  // The entry's item follows the fixed items and the separator.
+  const int16_t item = int16_t(gFixedItems + 1 + index);
+  if (gWindowsMenu && item <= MenuItemCount(gWindowsMenu)) WriteMenuItemText(gWindowsMenu, item, windowTitle);
+  return true;
+}
+
 void SendPackageWindowEvent(int16_t index, int16_t mode) {
   WindowListEntry* entry = EntryAt(index);
   if (!entry || !OwnedHere(entry->window)) return;

@@ -123,6 +123,10 @@ bool IsPackageWindow(WindowPtr window);
 // 31. `placement` is kept by NewProcessWindow during the creation.
 WindowPtr OpenPackageWindow(ConstStringPtr areaName, const Rect* rect, ConstStringPtr title, int16_t definition,
                             uint8_t placement);
+// The entry's window and its Windows menu item take the title (at most 80
+// characters; empty: the default title, the area's name). False outside
+// 1..PackageWindowCount().
+bool RenamePackageWindow(int16_t index, ConstStringPtr title);
 // Hands PluginAreaEvent to the entry's area with the SendAreaEvent mode.
 void SendPackageWindowEvent(int16_t index, int16_t mode);
 bool DrawPackageWindow(WindowPtr window);

@@ -246,4 +246,23 @@ TEST_F(DialogRoadTest, TextTypedIntoAPlugInsDialogIsItsValueAfterOKIsClicked) {
   InstallFormShellHooks(nullptr);
 }
 
+// A dialog's window closed by its address (380) is closed as the dialog's:
+// the record keeps no freed window, and closing the record afterwards frees
+// nothing twice.
+TEST_F(DialogRoadTest, DisposingADialogsWindowClosesItAsTheDialogs) {
+  const Rect none{0, 0, 0, 0};
+  DialogRecord* d = DlgOpen("PackDialog", &none, 0, 0, 0, nullptr, 0);
+  ASSERT_NE(d, nullptr);
+  WindowPtr window = d->window;
+  ASSERT_NE(window, nullptr);
+  EntryParamBlock b{};
+  b.handle = window;
+  HostEntryDispatch(380, &b);
+  EXPECT_EQ(b.error, 0);
+  EXPECT_EQ(d->window, nullptr);
+  EXPECT_FALSE(IsLiveWindow(window));
+  EXPECT_EQ(DialogOfWindow(window), nullptr);
+  DlgClose(d);
+}
+
 }  // namespace

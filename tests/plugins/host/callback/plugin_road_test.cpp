@@ -230,9 +230,8 @@ TEST_F(PluginRoadTest, EntryCodesAnswerWithTheirValuesAndErrors) {
        0, [](const EntryParamBlock* b) { EXPECT_EQ(b->flag, 0); }},
       {"peek with mask 0", 362, [](EntryParamBlock* b) { b->flag = 9; }, 0,
        [](const EntryParamBlock* b) { EXPECT_EQ(b->flag, 0); }},
-      // Codes whose service this server does not have yet, and codes outside
-      // the range.
-      {"window owner process", 90, nullptr, -1, nullptr},
+      // A code no family serves, and codes outside the range.
+      {"a code without a case", 65, nullptr, -1, nullptr},
       {"code 0", 0, nullptr, -1, nullptr},
       {"code 585", 585, nullptr, -1, nullptr},
   };
@@ -470,8 +469,8 @@ TEST_F(PluginRoadTest, TheRegisteredOwnerComesThroughTheCallBack) {
 
 // Every code of the record, structure, language, process and backup
 // families sent with an empty block (table 0, no handles, no names): none
-// crashes the server, and only the codes whose service this server lacks,
-// and those that report "not found" for an empty name or window, answer -1.
+// crashes the server, and only those that report "not found" for an empty
+// name or window answer -1.
 TEST_F(PluginRoadTest, EveryFamilyCodeSurvivesAnEmptyBlock) {
   std::vector<int16_t> codes = {1,  2,  3,  4,  5,  6,  7,  8,  13, 14, 15,  16,  26,  27,  28,  29,  40,  41,
                                 42, 43, 44, 45, 51, 73, 74, 75, 76, 96, 146, 166, 355, 356, 412, 413,
@@ -481,15 +480,13 @@ TEST_F(PluginRoadTest, EveryFamilyCodeSurvivesAnEmptyBlock) {
                                 85, 87, 88, 89, 90, 91, 92, 93, 94, 95, 97, 122, 143, 144, 147, 148, 158,
                                 165, 361, 362, 380, 400, 414, 418, 550, 556, 558, 557,
                                 86, 106, 123, 124, 128, 137, 138, 139, 142, 149, 150, 151, 152, 160, 443, 444};
-  const std::vector<int16_t> waiting = {90, 92, 97, 418};
   // No patch routine, no window, no name, no process to end (the scheduler).
-  const std::vector<int16_t> notFound = {86, 143, 148, 380, 532};
+  const std::vector<int16_t> notFound = {86, 92, 143, 148, 380, 418, 532};
   for (int16_t code : codes) {
     EntryParamBlock b{};
     send_(code, &b);
-    bool unserved = std::find(waiting.begin(), waiting.end(), code) != waiting.end();
-    bool missing = std::find(notFound.begin(), notFound.end(), code) != notFound.end();
-    if (unserved || missing) {
+    const bool missing = std::find(notFound.begin(), notFound.end(), code) != notFound.end();
+    if (missing) {
       EXPECT_EQ(b.error, -1) << code;
     } else {
       EXPECT_NE(b.error, -1) << code;

@@ -229,6 +229,29 @@ TEST_F(StructureListEntriesTest, AStructureListGivesBackThePickedField) {
   EXPECT_EQ(Send(263, &b), kHostBadField);
 }
 
+// The dialog's list of a variable is disposed by 236 and the variable goes
+// back to 0; a variable that holds no list the dialog made is left alone.
+TEST_F(StructureListEntriesTest, ListDisposeFreesTheVariablesList) {
+  InstallDialogVariableEntryFamily(DialogVariableEntry);
+  EntryParamBlock b = Block();
+  ASSERT_EQ(Send(235, &b), 0);
+  const uint32_t token = uint32_t(DlgGetLong(dialog_, "vList"));
+  ASSERT_NE(HListFromToken(token), nullptr);
+  b = Block();
+  EXPECT_EQ(Send(236, &b), 0);
+  EXPECT_EQ(HListFromToken(token), nullptr);
+  EXPECT_EQ(DlgGetLong(dialog_, "vList"), 0);
+  b = Block();
+  EXPECT_EQ(Send(517, &b), 0);
+  EXPECT_EQ(b.long2, 0);  // no rows left to count
+
+  DlgSetLong(dialog_, "vOther", 12345);
+  b = Block("vOther");
+  EXPECT_EQ(Send(236, &b), 0);
+  EXPECT_EQ(DlgGetLong(dialog_, "vOther"), 12345);
+  InstallDialogVariableEntryFamily(nullptr);  // the handles are counted at the tear-down
+}
+
 TEST_F(StructureListEntriesTest, AStructureListInTheViewSpeaksViewNumbers) {
   ShowView();
   const char types[] = {char(kFieldDate), 0};

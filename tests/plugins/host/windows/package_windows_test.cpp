@@ -44,17 +44,11 @@
 #include "tests/framework/core/object/framework_memory.h"
 #include "tests/language/interpreter/executor_fixture.h"
 #include "tests/plugins/host/testpack/testpack_log.h"
+#include "tests/plugins/host/windows/package_window_stage.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The forms' area objects, as the program installs them.
-const PackageWindowAreas kAreas = {
-    NewPackageWindowArea,
-    [](Handle area) { DisposeObjectChain(area, false); },
-    [](Handle area, const Rect* rect) { ActiveData(area)->head.rect = *rect; },
-};
 
 ConstStringPtr Pw(const char* text) { return reinterpret_cast<ConstStringPtr>(text); }
 
@@ -81,35 +75,13 @@ class PackageWindowsTest : public ExecutorTest {
     fs::copy_file(QZ_TESTPACK_DIR "/TestPack.RSR", folder + "/TestPack.RSR");
     ASSERT_TRUE(LoadAllPackages());
     PackCall(kPackInit, 0);
-    static const PluginAreaAccess access = {
-        PluginAreaKind,          PluginAreaName,           PluginAreaCommand,
-        [](Handle object) { return ObjectHead(object)->rect; },
-        [] { return Rect{0, 0, 0, 0}; },
-        [] { return Rect{0, 0, 0, 0}; },
-        PluginAreaPrivateData,   SetPluginAreaPrivateData, PluginAreaStateByte,
-        SetPluginAreaStateByte,  nullptr,                  nullptr,
-        nullptr,
-    };
-    InstallPluginAreaAccess(&access);
-    InstallPackageWindowAreas(&kAreas);
-    menu_ = NewMenuRecord(9, Pw("\x07Windows"));
-    AppendMenuItems(menu_, Pw("\x0CTile;Cascade"));
-    InstallPackageWindowsMenu(menu_, 2);
-    context_ = AllocProcessContext();
-    savedContext_ = CurrentProcessContext;
-    CurrentProcessContext = context_;
-    script_ = Script();
-    *script_ = TestPackWindowScript{};
-    script_->reference = 7;
+    stage_.Start();
+    menu_ = stage_.menu;
+    context_ = stage_.context;
+    script_ = stage_.script;
   }
   void TearDown() override {
-    DisposePackageWindows();
-    CurrentProcessContext = savedContext_;
-    FreeProcessContext(context_);
-    InstallPackageWindowsMenu(nullptr, 0);
-    DisposeMenuRecord(menu_);
-    InstallPackageWindowAreas(nullptr);
-    InstallPluginAreaAccess(nullptr);
+    stage_.Stop();
     PackCall(kPackTeardown, 0);
     UnloadAllPackages();
     RemovePluginHost();
@@ -120,15 +92,6 @@ class PackageWindowsTest : public ExecutorTest {
     StopToolboxEmulation();
     win::ResetNativeWindows();
     ExecutorTest::TearDown();
-  }
-  static TestPackWindowScript* Script() {
-    for (int16_t n = 1; n <= PackageCount(); ++n) {
-      const PackageRecord* p = PackageAt(n);
-      if (p->packageId != 15100) continue;
-      auto get = reinterpret_cast<TestPackWindowScript* (*)()>(win::GetProcAddress(p->module, "TestPackWindow"));
-      return get ? get() : nullptr;
-    }
-    return nullptr;
   }
   WindowPtr Open(const char* area = "\x0APackWindow", const char* title = "\x05" "Chart") {
     const Rect bounds{100, 100, 300, 400};
@@ -151,9 +114,9 @@ class PackageWindowsTest : public ExecutorTest {
     for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow) ++n;
     return n;
   }
+  PackageWindowStage stage_;
   MenuHandle menu_ = nullptr;
   ProcessContext* context_ = nullptr;
-  ProcessContext* savedContext_ = nullptr;
   TestPackWindowScript* script_ = nullptr;
   InputScript input_;
 };
