@@ -599,6 +599,21 @@ TEST_F(HostWindowRoadTest, TheEditMenuFollowsThePackagesBits) {
   for (int16_t item : {1, 3, 4, 5, 6, 7}) EXPECT_FALSE(IsMenuItemEnabled(menu, item)) << item;
   ReadMenuItemText(menu, 1, text);
   EXPECT_EQ(HostWindowText(text), "Undo Pack");
+
+  // The shell's own user-interface process keeps the menu as it is.
+  auto* ui = new ProcessContext{};
+  ui->processType = kProcessTypeServerWindow;
+  ProcessContext* saved = CurrentProcessContext;
+  CurrentProcessContext = ui;
+  EntryParamBlock all{};
+  all.long1 = 0x7F;
+  std::memcpy(all.text, "\x04Redo", 5);
+  ASSERT_EQ(send_(307, &all), 0);
+  CurrentProcessContext = saved;
+  delete ui;
+  for (int16_t item : {1, 3, 7}) EXPECT_FALSE(IsMenuItemEnabled(menu, item)) << item;
+  ReadMenuItemText(menu, 1, text);
+  EXPECT_EQ(HostWindowText(text), "Undo Pack");
   DisposeServerMenus();
 }
 
