@@ -518,6 +518,14 @@ TEST_F(HostSettingsEntriesTest, GroupNamesComeInTheOrderOfTheirTwoLists) {
   FreeHandle(names);
   EXPECT_EQ(LiveHandleCount(), handles);
   ReleaseUsersAndGroups();
+
+  EntryParamBlock none{};  // no groups: an empty handle, not a memory error
+  ASSERT_EQ(HostWindowSend(145, &none)->error, 0);
+  EXPECT_EQ(none.long1, 0);
+  EXPECT_EQ(none.long2, 0);
+  ASSERT_NE(none.handle, nullptr);
+  EXPECT_EQ(HandleByteSize(static_cast<Handle>(none.handle)), 0);
+  FreeHandle(static_cast<Handle>(none.handle));
 }
 
 // --- Through the test plug-in ---------------------------------------------------
