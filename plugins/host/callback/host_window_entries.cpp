@@ -197,7 +197,10 @@ void HostString(EntryParamBlock* block) {
 // Code 551: a new folder object the package owns, and its path at +10.
 void FolderByKind(EntryParamBlock* block) {
   block->text[0] = 0;
-  VFolder* folder = GetFolderByKind(Low16(block->long1), (block->long2 & 0xFF) != 0);
+  // A kind beyond 16 bits is no kind: it must not wrap onto one that is.
+  const intptr_t kind = block->long1;
+  const auto known = kind >= 0 && kind <= INT16_MAX ? int16_t(kind) : int16_t(kFolderNone);
+  VFolder* folder = GetFolderByKind(known, (block->long2 & 0xFF) != 0);
   block->handle = folder;
   if (!folder) return;
   char path[kFolderPathMax + 1] = {};

@@ -643,12 +643,15 @@ TEST_F(HostWindowRoadTest, FoldersByKindComeAsAnObjectAndItsPath) {
   EXPECT_TRUE(folder->Exists());
   delete folder;  // the package's
 
-  EntryParamBlock none{};
-  none.long1 = kFolderNone;
-  none.text[0] = 5;
-  ASSERT_EQ(send_(551, &none), 0);
-  EXPECT_EQ(none.handle, nullptr);
-  EXPECT_EQ(none.text[0], 0);
+  for (intptr_t kind : {intptr_t(kFolderNone), intptr_t(0x10000) + kFolderShared, intptr_t(-1)}) {
+    EntryParamBlock none{};
+    none.long1 = kind;
+    none.long2 = 1;
+    none.text[0] = 5;
+    ASSERT_EQ(send_(551, &none), 0);
+    EXPECT_EQ(none.handle, nullptr) << kind;
+    EXPECT_EQ(none.text[0], 0) << kind;
+  }
   SharedDataPath[0] = 0;
 }
 
