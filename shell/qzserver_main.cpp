@@ -32,6 +32,7 @@
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dragdrop/form_drag.h"
 #include "forms/dragdrop/object_drag.h"
+#include "forms/runtime/form_values.h"
 #include "forms/dialogs/dialog_shell.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/drawing/drawing_support.h"
@@ -317,6 +318,8 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
   // The Help menu lists the help of the database now open.
   BuildHelpMenu();
   LoadDatabaseLook();
+  // The customisation record ('CUST' 0) whose words plug-ins read and set.
+  LoadCustomSettings();
   // The structure's look becomes current; its header's flag chooses look 5
   // over look 1 as the default of the other platform.
   UseStructureLook(DatabaseLook, PlatformLookFlag());
@@ -367,6 +370,7 @@ void CloseDatabaseServices() {
   ResetRecordLocks();
   ResetDatabaseParameters();
   ReleaseDatabaseLook();
+  ReleaseCustomSettings();
   ForgetStructureLook();
   ForgetProjectMethods();
   // With the structure closed these read "no method" and "interpreted".

@@ -26,6 +26,7 @@
 #include "plugins/host/callback/dialog_entries.h"
 #include "shell/processes/menu_bar_context.h"
 #include "shell/processes/process_context.h"
+#include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/process_windows.h"
 #include "shell/processes/window_kinds.h"
@@ -389,6 +390,7 @@ void FillFormWindowShellHooks(FormShellHooks* hooks) {
   // The activation is posted to the window's process (kind 38).
   hooks->activateWindow = [](WindowPtr window) { ActivateWindow(window, true, false); };
   hooks->stackSpaceLeft = StackSpaceLeft;
+  hooks->takeOutsideCall = TakePendingCall;  // raised by a plug-in's redraw request
   // A form opened in the process's current window holds the bar's menus
   // until it closes; a page change holds them while the page is built.
   hooks->currentFormPort = StackTopWindow;

@@ -283,6 +283,8 @@ void MarkProcessForRedraw(int16_t process) {
   if (process >= 0 && process < 32) gFormRedrawSet |= uint32_t(1) << process;
 }
 
+void ClearProcessRedrawMarks() { gFormRedrawSet = 0; }
+
 bool ProcessMarkedForRedraw(int16_t process) {
   return process >= 0 && process < 32 && (gFormRedrawSet & (uint32_t(1) << process)) != 0;
 }

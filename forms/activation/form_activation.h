@@ -58,6 +58,8 @@ void ForgetFormTip(FormEventContext* context);
 // Process numbers outside 0..31 are not kept.
 void MarkProcessForRedraw(int16_t process);
 bool ProcessMarkedForRedraw(int16_t process);
+// Forgets every mark.
+void ClearProcessRedrawMarks();
 
 // Area call modes: the record's own kind, and the cursor set by the area.
 constexpr int16_t kAreaCallEvent = 1;

@@ -140,4 +140,22 @@ intptr_t ShellExecuteA(void*, const char* verb, const char* file, const char* pa
   return 42;
 }
 
+intptr_t ShellOpenAddress(const char* verb, const char* address, int32_t) {
+  const char* what = verb ? "address" : "web address";
+  if (!address || !*address || address[0] == '-') {
+    ShellLog(std::string("refused to open the ") + what + " \"" + (address ? address : "") + "\"");
+    return SE_ERR_NOASSOC;
+  }
+  if (!DisplayAvailable()) {
+    ShellLog(std::string("no display to open the ") + what + " " + address);
+    return SE_ERR_NOASSOC;
+  }
+  const bool started = gLauncher ? gLauncher(address) : SpawnOpener(address);
+  if (!started) {
+    ShellLog(std::string("the opener could not start for ") + address);
+    return SE_ERR_ACCESSDENIED;
+  }
+  return 42;
+}
+
 }  // namespace win

@@ -29,6 +29,14 @@ constexpr const char* kDocumentOpener = "xdg-open";
 // itself, `parameters` is the document or URL to open.
 intptr_t ShellExecuteA(void* hwnd, const char* verb, const char* file, const char* parameters,
                        const char* directory, int32_t showCommand);
+// A web address (not a file) for the desktop: verb "open" opens it with the
+// shell's opener (mail addresses), a null verb with the web browser, which
+// on this desktop is the same opener. The address travels as the opener's
+// one argument, unchanged and never through a command shell; without a
+// display it is only written to the log. Refused (SE_ERR_NOASSOC, logged):
+// an empty address, or one beginning with "-" that the opener would take
+// for an option. Answers above 32 mean the opener started.
+intptr_t ShellOpenAddress(const char* verb, const char* address, int32_t showCommand);
 // The program that opens the file: the opener (into result, 260 bytes) while a
 // display is set, SE_ERR_NOASSOC without one, SE_ERR_FNF for a missing file.
 intptr_t FindExecutableA(const char* file, const char* directory, char* result);

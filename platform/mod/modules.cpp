@@ -23,6 +23,7 @@ struct LoadedModule {
   const SystemModule* system = nullptr;
   int32_t references = 0;
   std::string nativePath;
+  bool program = false;                 // the program itself: never unloaded
 };
 
 // Handles are serial numbers so that a freed handle never names a module
@@ -200,13 +201,26 @@ int32_t win::FreeLibrary(HMODULE module) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
-  if (m->system) return 1;
+  if (m->system || m->program) return 1;
   if (--m->references == 0) {
     void* library = m->library;
     T().modules.erase(reinterpret_cast<uintptr_t>(module));
     dlclose(library);
   }
   return 1;
+}
+
+win::HMODULE win::GetModuleHandleA(const char* moduleName) {
+  if (moduleName) return Fail(ERROR_MOD_NOT_FOUND);
+  std::lock_guard<std::recursive_mutex> guard(T().lock);
+  for (auto& [serial, m] : T().modules)
+    if (m.program) return HandleOf(serial);
+  LoadedModule m;
+  m.library = dlopen(nullptr, RTLD_NOW);
+  m.program = true;
+  m.references = 1;
+  m.nativePath = ProgramPath();
+  return Add(std::move(m));
 }
 
 uint32_t win::GetModuleFileNameA(HMODULE module, char* fileName, uint32_t size) {

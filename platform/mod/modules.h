@@ -45,6 +45,9 @@ HMODULE LoadLibraryA(const char* fileName);
 FARPROC GetProcAddress(HMODULE module, const char* procName);
 // Answers non-zero when a reference was dropped.
 int32_t FreeLibrary(HMODULE module);
+// The program's own module (a null name), kept for the whole run; only the
+// program is known by this call: a name answers null (ERROR_MOD_NOT_FOUND).
+HMODULE GetModuleHandleA(const char* moduleName);
 // The module's file as a Windows path (the program's own for a null module),
 // cut to size - 1 characters and zero-terminated. Answers the number of
 // characters written without the zero, size when cut, 0 on failure.

@@ -162,6 +162,9 @@ struct ProcessContext {
   int32_t networkTimeout;
   ContextObject* object;
   int32_t bytesSent;
+  // Raised for a plug-in's redraw request; the form run time takes it at the
+  // process's next idle and runs the form's outside-call event (10).
+  uint8_t pendingCall;
   uint8_t finalByte;
 };
 

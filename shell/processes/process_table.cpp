@@ -178,6 +178,19 @@ ProcessContext* LiveProcessContext(int16_t slot) {
   return context && context->inUse && !context->ended ? context : nullptr;
 }
 
+bool RaisePendingCall(int16_t slot) {
+  ProcessContext* context = LiveProcessContext(slot);
+  if (!context) return false;
+  context->pendingCall = 1;
+  return true;
+}
+
+bool TakePendingCall() {
+  if (!CurrentProcessContext || !CurrentProcessContext->pendingCall) return false;
+  CurrentProcessContext->pendingCall = 0;
+  return true;
+}
+
 int16_t NewProcess(ProcessEntryRoutine entry, int32_t slice, int32_t stackSize, ConstStringPtr name,
                    int16_t keepResourceFile, int32_t typeAtStart) {
   ProcessContext* creator = CurrentProcessContext;

@@ -61,3 +61,8 @@ int16_t LiveProcessCount();
 ProcessContext* ProcessContextAt(int16_t slot);
 // The live context of a slot, null when the slot has ended or is out of range.
 ProcessContext* LiveProcessContext(int16_t slot);
+
+// The pending-call flag: raised for a live process (false when the slot
+// holds none), taken (answered and cleared) by the running process.
+bool RaisePendingCall(int16_t slot);
+bool TakePendingCall();

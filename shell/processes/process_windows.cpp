@@ -26,6 +26,7 @@ WindowEntry* entries = nullptr;
 int16_t entryCount = 0;
 int16_t entryCapacity = 0;
 int32_t nextWindowKind = 0;
+uint8_t nextWindowFlags[2] = {0, 0};
 
 WindowPtr toolWindow = nullptr;
 WindowPtr tipsWindow = nullptr;
@@ -410,6 +411,16 @@ void SetWindowEntryFlag(WindowPtr window, uint8_t flag) {
 
 void SetNextWindowKind(int32_t kind) { nextWindowKind = kind; }
 int32_t GetNextWindowKind() { return nextWindowKind; }
+void SetNextWindowFlags(uint8_t first, uint8_t second) {
+  nextWindowFlags[0] = first;
+  nextWindowFlags[1] = second;
+}
+uint8_t NextWindowFlag(int16_t which) { return which == 1 || which == 2 ? nextWindowFlags[which - 1] : 0; }
+void TakeNextWindowFlags(uint8_t* first, uint8_t* second) {
+  if (first) *first = nextWindowFlags[0];
+  if (second) *second = nextWindowFlags[1];
+  nextWindowFlags[0] = nextWindowFlags[1] = 0;
+}
 void SetToolWindow(WindowPtr window) { toolWindow = window; }
 void SetTipsWindow(WindowPtr window) { tipsWindow = window; }
 void SetServerMainWindow(WindowPtr window) { serverMainWindow = window; }
@@ -1009,6 +1020,7 @@ void ResetProcessWindows() {
   entries = nullptr;
   entryCount = entryCapacity = 0;
   nextWindowKind = 0;
+  nextWindowFlags[0] = nextWindowFlags[1] = 0;
   toolWindow = tipsWindow = serverMainWindow = nullptr;
   inBackground = false;
   pendingActivate = pendingDeactivate = lastActivated = nullptr;

@@ -70,6 +70,9 @@ struct WindowEntry {
   uint8_t designWindow = 0;
   int32_t groupValue = 0;
   int32_t savedGroupValue = 0;
+  // The kind a plug-in's kind swap put aside (0 none), given back when the
+  // swap is undone.
+  int32_t savedKind = 0;
   uint32_t kindCode = 0;
   void (*kindUpdate)(WindowPtr window) = nullptr;
   void (*kindClick)(const EventRecord* event) = nullptr;
@@ -113,6 +116,12 @@ void SetShowPending(WindowPtr window, bool pending);
 void SetWindowEntryFlag(WindowPtr window, uint8_t flag);
 void SetNextWindowKind(int32_t kind);
 int32_t GetNextWindowKind();
+// The two next-window flags, read (and cleared) when the next window is
+// made: the first makes it float (entry kind 2, layer window kind 14); the
+// second is only kept for that window's creation, which clears it.
+void SetNextWindowFlags(uint8_t first, uint8_t second);
+uint8_t NextWindowFlag(int16_t which);  // 1 or 2; 0 for any other
+void TakeNextWindowFlags(uint8_t* first, uint8_t* second);
 // The windows of other parts that the table treats apart (null: none).
 void SetToolWindow(WindowPtr window);
 void SetTipsWindow(WindowPtr window);

@@ -36,14 +36,13 @@ struct SavedWindowTraps {
 };
 SavedWindowTraps layerWindowTraps;
 bool creatingWindow = false;
-bool nextWindowFloats = false;
 bool emulatedDefinitions = false;
 
 bool IsFloatingDefinition(int16_t d) { return (d >= 720 && d <= 735) || (d >= 1984 && d <= 1999); }
 
 int32_t KindForNewWindow(int16_t definition) {
   if (const int32_t next = GetNextWindowKind()) return next;
-  if (nextWindowFloats || IsFloatingDefinition(definition)) return kFloatingWindow;
+  if (NextWindowFlag(1) || IsFloatingDefinition(definition)) return kFloatingWindow;
   if (definition == 1 || definition == 5) return kModalWindow;
   if (definition == 255) return kTipsWindowKind;
   return kDocumentWindow;
@@ -81,8 +80,8 @@ WindowPtr CreateWindow(NewWindowTrap layerRoutine, void* storage, const Rect* bo
     return w;
   }
   const int32_t kind = KindForNewWindow(definition);
-  const bool floats = nextWindowFloats;
-  nextWindowFloats = false;
+  uint8_t floats = 0;
+  TakeNextWindowFlags(&floats, nullptr);
   // A caller asking for the front gets the front of its kind's layer.
   const bool wantsFront = behind == reinterpret_cast<WindowPtr>(intptr_t(-1));
   WindowPtr position = wantsFront ? WindowInsertPosition(kind) : behind;
@@ -300,5 +299,5 @@ void RemoveWindowTrapPatches() {
   creatingWindow = false;
 }
 
-void SetNextWindowFloats(bool floats) { nextWindowFloats = floats; }
+void SetNextWindowFloats(bool floats) { SetNextWindowFlags(floats ? 1 : 0, NextWindowFlag(2)); }
 void SetEmulatedDefinitions(bool on) { emulatedDefinitions = on; }

@@ -23,7 +23,8 @@ constexpr int16_t kParkedWindowTop = -5000;
 void InstallWindowTrapPatches();
 void RemoveWindowTrapPatches();
 
-// The next window created floats (entry kind 2, layer window kind 14).
+// The next window created floats (entry kind 2, layer window kind 14): the
+// first next-window flag of process_windows.h.
 void SetNextWindowFloats(bool floats);
 // Definitions 2016 to 2031 make windows of layer window kind 26.
 void SetEmulatedDefinitions(bool on);

@@ -60,6 +60,12 @@ uint8_t ReplyProgress() { return CurrentProcessProgress().replyProgressOff ? 0 :
 void SetReplyProgress(uint8_t flag) { CurrentProcessProgress().replyProgressOff = flag ? 0 : 1; }
 void SetProgressWindowAllowed(uint8_t flag) { CurrentProcessProgress().windowAllowed = flag; }
 void SetProgressMessagesOff(uint8_t flag) { CurrentProcessProgress().messagesOff = flag; }
+void SetProgressWindowRect(const Rect& rect) {
+  ProcessProgress& state = CurrentProcessProgress();
+  const bool empty = rect.right <= rect.left || rect.bottom <= rect.top;
+  state.hasSavedRect = empty ? 0 : 1;
+  state.savedRect = empty ? Rect{} : rect;
+}
 
 bool ProgressStart(ConstStringPtr title, uint8_t kind, uint32_t flags, uint8_t look) {
   ++progressStartCount;

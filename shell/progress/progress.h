@@ -59,6 +59,9 @@ uint8_t ReplyProgress();
 void SetReplyProgress(uint8_t flag);
 void SetProgressWindowAllowed(uint8_t flag);
 void SetProgressMessagesOff(uint8_t flag);
+// Where the process's progress window opens from now on; an empty
+// rectangle puts it back at the default place.
+void SetProgressWindowRect(const Rect& rect);
 
 // The plug-in hook that draws progress windows; refused (false) while a
 // progress runs anywhere. Null removes it.

@@ -98,7 +98,7 @@ bool ReadRegistryText(win::HKEY key, const char* name, Str255 text) {
   uint32_t size = sizeof buffer;
   uint32_t type = 0;
   if (win::RegQueryValueExA(key, name, nullptr, &type, buffer, &size) != 0) return false;
-  const uint32_t length = uint32_t(strnlen(reinterpret_cast<const char*>(buffer), std::min<uint32_t>(size, 255)));
+  const uint32_t length = uint32_t(strnlen(reinterpret_cast<const char*>(buffer), std::min<uint32_t>(size, 254)));
   text[0] = uint8_t(length);
   std::memcpy(text + 1, buffer, length);
   return true;

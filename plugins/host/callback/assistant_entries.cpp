@@ -1,8 +1,10 @@
 // Entry code 552: the connection assistant on behalf of a plug-in. It is
 // shown until it is cancelled or its choice resolves; the block then holds
-// the server's name at +10 (empty after a cancel) and at +266 a new handle
-// of 256 bytes holding the address as a length-prefixed text (none after a
-// cancel), which the plug-in reads and frees.
+// the server's name at +10, zero-terminated (empty after a cancel), and at
+// +266 the address of the host's variable that holds the address of a
+// 256-byte block with the chosen address, zero-terminated (-1 after a
+// cancel). The host owns the block: it lasts until the next call of this
+// code, which frees it, so a plug-in reads it and never frees it.
 #include <cstring>
 
 #include "network/assistant/connection_assistant.h"
@@ -13,23 +15,38 @@ namespace {
 
 constexpr int16_t kConnectionAssistantCode = 552;
 constexpr int32_t kAddressCopyBytes = 256;
+constexpr intptr_t kNoChoice = -1;
+
+intptr_t gChosenAddress = kNoChoice;
+
+void ForgetChoice() {
+  if (gChosenAddress != kNoChoice) FreeBlock(reinterpret_cast<Ptr>(gChosenAddress));
+  gChosenAddress = kNoChoice;
+}
+
+// A length-prefixed text as a zero-terminated one in `to` (at least 256 bytes).
+void PutZeroTerminated(uint8_t* to, const uint8_t* text) {
+  std::memcpy(to, text + 1, text[0]);
+  to[text[0]] = 0;
+}
 
 }  // namespace
 
 bool ConnectionAssistantEntry(int16_t code, EntryParamBlock* block) {
   if (code != kConnectionAssistantCode) return false;
+  ForgetChoice();
+  block->handle = &gChosenAddress;
   uint8_t name[256] = {}, address[256] = {};
-  block->handle = nullptr;
   const bool chosen = RunConnectionAssistant(name, address);
-  std::memcpy(block->text, name, size_t(name[0]) + 1);
+  PutZeroTerminated(block->text, name);  // emptied by a cancel
   if (!chosen) return true;
-  Handle copy = AllocHandle(kAddressCopyBytes);
+  Ptr copy = AllocBlock(kAddressCopyBytes);
   if (!copy) {
-    block->error = -108;
+    block->error = LastMemoryError() ? LastMemoryError() : OSErr(-108);
     return true;
   }
-  std::memset(*copy, 0, kAddressCopyBytes);
-  std::memcpy(*copy, address, size_t(address[0]) + 1);
-  block->handle = copy;
+  std::memset(copy, 0, kAddressCopyBytes);
+  PutZeroTerminated(reinterpret_cast<uint8_t*>(copy), address);
+  gChosenAddress = reinterpret_cast<intptr_t>(copy);
   return true;
 }

@@ -1,6 +1,7 @@
 // Entry codes that tell a package about the host's own files and accounts:
-// the names of the password system's users (112), where the structure
-// file lies (115) and the installation's registered owner (430).
+// the names of the password system's users (112) and groups (145), where
+// the structure file lies (115) and the installation's registered owner
+// (430).
 #include <cstring>
 #include <string>
 
@@ -16,11 +17,11 @@ constexpr int32_t kUserNameBytes = 32;
 constexpr int32_t kFolderPathTag = FourCC("PATH");
 constexpr OSErr kServiceBufferTooSmall = -50;
 
-void CopyNames(const std::vector<Handle>& accounts, uint8_t* to) {
-  for (Handle account : accounts) {
+void CopyNames(const std::vector<Handle>& records, int32_t nameAt, uint8_t* to) {
+  for (Handle record : records) {
     std::memset(to, 0, kUserNameBytes);
-    if (account && *account && HandleByteSize(account) >= kAccountName + kUserNameBytes) {
-      const auto* name = reinterpret_cast<const uint8_t*>(*account) + kAccountName;
+    if (record && *record && HandleByteSize(record) >= nameAt + kUserNameBytes) {
+      const auto* name = reinterpret_cast<const uint8_t*>(*record) + nameAt;
       uint8_t length = name[0] < kUserNameBytes ? name[0] : uint8_t(kUserNameBytes - 1);
       to[0] = length;
       std::memcpy(to + 1, name + 1, length);
@@ -29,21 +30,23 @@ void CopyNames(const std::vector<Handle>& accounts, uint8_t* to) {
   }
 }
 
-// Code 112: the users of 'PAQZ' 0, then those of 'PAQZ' 1, deleted ones
-// included, as 32-byte names in a new handle that the package owns.
-void UserNames(EntryParamBlock* block) {
+// Codes 112 and 145: the names of the first list, then those of the second,
+// deleted ones included, as 32-byte names in a new handle that the package
+// owns; +272 and +276 the two counts.
+void NamesOfLists(EntryParamBlock* block, const std::vector<Handle>& first, const std::vector<Handle>& second,
+                  int32_t nameAt) {
   block->handle = nullptr;
-  block->long1 = int32_t(PositiveUsers.size());
-  block->long2 = int32_t(NegativeUsers.size());
-  int32_t count = int32_t(PositiveUsers.size() + NegativeUsers.size());
+  block->long1 = int32_t(first.size());
+  block->long2 = int32_t(second.size());
+  int32_t count = int32_t(first.size() + second.size());
   Handle names = AllocHandle(count * kUserNameBytes);
   if (!names) {
     block->error = LastMemoryError() ? LastMemoryError() : OSErr(-108);
     return;
   }
   auto to = reinterpret_cast<uint8_t*>(*names);
-  CopyNames(PositiveUsers, to);
-  CopyNames(NegativeUsers, to + PositiveUsers.size() * kUserNameBytes);
+  CopyNames(first, nameAt, to);
+  CopyNames(second, nameAt, to + first.size() * kUserNameBytes);
   block->handle = names;
 }
 
@@ -63,7 +66,7 @@ void StructureFileLocation(EntryParamBlock* block) {
     return;
   }
   block->long1 = workingDirectory;
-  block->first = spec.volume;
+  block->second = spec.volume;
   block->record = spec.folderId;
   std::memcpy(block->text, spec.name, size_t(spec.name[0]) + 1);
   if (int32_t(block->long2) != kFolderPathTag) return;
@@ -88,22 +91,23 @@ void StructureFileLocation(EntryParamBlock* block) {
   block->long4 = intptr_t(path.size());
 }
 
-// Code 430: the registered owner into the text at +10 and the organisation
-// into the caller's 256-byte field whose address is at +266 (none when
-// null); both are empty when the installation names none.
+// Code 430: the registered owner and organisation into the package's two
+// 256-byte fields whose addresses are at +272 and +276 (a null address is
+// skipped); both are empty when the installation names none.
 void InstallationOwner(EntryParamBlock* block) {
   Str255 owner = {0};
   Str255 organisation = {0};
   GetRegisteredOwner(owner, organisation);
-  std::memcpy(block->text, owner, sizeof(Str255));
-  if (block->handle) std::memcpy(block->handle, organisation, sizeof(Str255));
+  if (auto* to = reinterpret_cast<uint8_t*>(block->long1)) std::memcpy(to, owner, sizeof(Str255));
+  if (auto* to = reinterpret_cast<uint8_t*>(block->long2)) std::memcpy(to, organisation, sizeof(Str255));
 }
 
 }  // namespace
 
 bool HostServiceEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
-    case 112: UserNames(block); return true;
+    case 112: NamesOfLists(block, PositiveUsers, NegativeUsers, kAccountName); return true;
+    case 145: NamesOfLists(block, PositiveGroups, NegativeGroups, kGroupName); return true;
     case 115: StructureFileLocation(block); return true;
     case 430: InstallationOwner(block); return true;
     default: return false;

@@ -52,9 +52,10 @@ bool NameByNumbers(int16_t package, int16_t command, Str255 name) {
 // Request 187 asks the call-back, as a package would.
 void OwnerThroughCallback(Str255 owner, Str255 organisation) {
   EntryParamBlock block = {};
-  block.handle = organisation;
+  owner[0] = organisation[0] = 0;
+  block.long1 = reinterpret_cast<intptr_t>(owner);
+  block.long2 = reinterpret_cast<intptr_t>(organisation);
   HostEntryDispatch(430, &block);
-  std::memcpy(owner, block.text, sizeof(Str255));
 }
 
 const PluginCommandPort kPort = {PackageCommandCount, Shape, ByNumbers, CallPackageCommand};

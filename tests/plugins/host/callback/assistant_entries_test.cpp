@@ -1,7 +1,10 @@
 // Entry code 552: the connection assistant for a plug-in, shown again until
-// the typed address resolves; the name at +10 and a handle of the address
-// at +266, nothing after a cancel.
+// the typed address resolves; the name at +10 zero-terminated, and at +266
+// the address of the host's variable holding the address of the chosen
+// address (-1 after a cancel).
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "framework/root/vmem_pool.h"
 #include "network/component/net_registry.h"
@@ -53,27 +56,33 @@ class AssistantEntryTest : public SandboxTest {
   AssistantFormHost host_;
 };
 
-TEST_F(AssistantEntryTest, TheChoiceThatResolvesComesBackAsANameAndAnAddressHandle) {
+TEST_F(AssistantEntryTest, TheChoiceThatResolvesComesBackAsANameAndTheAddressOfItsAddress) {
   net_.resolving = {"db.example"};
   TypeServer("nowhere.example");
   TypeServer("db.example");
   EntryParamBlock b;
   ClearEntryBlock(&b);
+  std::memset(b.text, 'x', sizeof b.text);
   HostEntryDispatch(552, &b);
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(host_.opened, 2) << "shown again after the address that does not resolve";
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(b.text + 1), b.text[0]), "Office");
+  EXPECT_STREQ(reinterpret_cast<const char*>(b.text), "Office");
   ASSERT_NE(b.handle, nullptr);
-  Handle address = static_cast<Handle>(b.handle);
-  EXPECT_EQ(HandleByteSize(address), 256);
-  EXPECT_EQ(std::string(*address + 1, size_t(uint8_t((*address)[0]))), "db.example");
-  FreeHandle(address);
+  const intptr_t chosen = *static_cast<const intptr_t*>(b.handle);
+  ASSERT_NE(chosen, -1);
+  const auto* address = reinterpret_cast<const char*>(chosen);
+  EXPECT_STREQ(address, "db.example");
+  EXPECT_EQ(BlockByteSize(reinterpret_cast<Ptr>(chosen)), 256);
 
+  // No input: cancelled. The earlier choice is the host's and goes now.
+  const int64_t withChoice = MemoryInUse();
   ClearEntryBlock(&b);
-  b.text[0] = 3;
-  HostEntryDispatch(552, &b);  // no input: cancelled
+  std::memset(b.text, 'x', sizeof b.text);
+  HostEntryDispatch(552, &b);
   EXPECT_EQ(b.text[0], 0);
-  EXPECT_EQ(b.handle, nullptr);
+  ASSERT_NE(b.handle, nullptr);
+  EXPECT_EQ(*static_cast<const intptr_t*>(b.handle), -1);
+  EXPECT_GE(withChoice - MemoryInUse(), 256);
 }
 
 }  // namespace

@@ -447,11 +447,11 @@ TEST_F(AssistantChainTest, WithoutFavouritesItOpensOnTheTcpPageAndADoubleClicked
   EXPECT_EQ(firstPage_, 2) << "no favourite file: the TCP/IP page first";
   EXPECT_TRUE(clicked_) << "the loopback server was listed";
   ASSERT_EQ(b.error, 0);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(b.text + 1), b.text[0]), "loop server");
+  EXPECT_STREQ(reinterpret_cast<const char*>(b.text), "loop server");
   ASSERT_NE(b.handle, nullptr);
-  Handle address = static_cast<Handle>(b.handle);
-  EXPECT_EQ(std::string(*address + 1, size_t(uint8_t((*address)[0]))), "127.0.0.1");
-  FreeHandle(address);
+  const intptr_t address = *static_cast<const intptr_t*>(b.handle);  // the host's, until the next call
+  ASSERT_NE(address, -1);
+  EXPECT_STREQ(reinterpret_cast<const char*>(address), "127.0.0.1");
   // The accepted server is the favourite file of its name.
   const std::string path = NativeOf("loop server");
   const std::string bytes = Sandbox::ReadFile(path);
@@ -480,7 +480,8 @@ TEST_F(AssistantChainTest, WithoutFavouritesItOpensOnTheTcpPageAndADoubleClicked
   EXPECT_EQ(favourites_, 1);
   EXPECT_EQ(favouriteSelected_, 1);
   EXPECT_EQ(b.text[0], 0) << "cancelled: no name";
-  EXPECT_EQ(b.handle, nullptr);
+  ASSERT_NE(b.handle, nullptr);
+  EXPECT_EQ(*static_cast<const intptr_t*>(b.handle), -1);
 }
 
 }  // namespace

@@ -427,6 +427,8 @@ TEST_F(PluginRoadTest, UserNamesAndTheStructureFilesPlace) {
   ASSERT_EQ(send_(115, &place), 0);
   EXPECT_EQ(Of(place.text), "Base.QZB");
   EXPECT_NE(place.long1, 0);  // a working directory for the folder
+  EXPECT_EQ(place.second, StructureFileSpec.volume);  // the volume at +2
+  EXPECT_EQ(place.record, StructureFileSpec.folderId);
   char path[64];
   std::memset(path, 'x', sizeof path);
   place.long2 = FourCC("PATH");
@@ -440,31 +442,38 @@ TEST_F(PluginRoadTest, UserNamesAndTheStructureFilesPlace) {
   EXPECT_EQ(path[0], 0);
 }
 
-// Code 430: the installation's registered owner and organisation, which the
-// clients' request for them reads through the call-back.
+// Code 430: the installation's registered owner and organisation, into the
+// two 256-byte fields whose addresses the plug-in gives at +272 and +276.
 TEST_F(PluginRoadTest, TheRegisteredOwnerComesThroughTheCallBack) {
-  Str255 organisation;
+  Str255 owner, organisation;
+  std::memset(owner, 'x', sizeof owner);
   std::memset(organisation, 'x', sizeof organisation);
   EntryParamBlock none{};
-  none.handle = organisation;
+  none.long1 = reinterpret_cast<intptr_t>(owner);
+  none.long2 = reinterpret_cast<intptr_t>(organisation);
   ASSERT_EQ(send_(430, &none), 0);
-  EXPECT_EQ(none.text[0], 0);
+  EXPECT_EQ(owner[0], 0);
   EXPECT_EQ(organisation[0], 0);  // no setup key: both empty
   win::HKEY key = 0;
   ASSERT_EQ(win::RegCreateKeyExA(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\QZ\\Setup", 0, nullptr, 0, win::KEY_ALL_ACCESS,
                                  nullptr, &key, nullptr),
             0);
-  win::RegSetValueExA(key, "RegistredOwner", 0, win::REG_SZ, reinterpret_cast<const uint8_t*>("Ann"), 4);
   win::RegSetValueExA(key, "RegistredOrganisation", 0, win::REG_SZ, reinterpret_cast<const uint8_t*>("Kelvo"), 6);
+  EntryParamBlock noOwner = none;
+  ASSERT_EQ(send_(430, &noOwner), 0);
+  EXPECT_EQ(organisation[0], 0) << "without an owner the organisation stays empty";
+  win::RegSetValueExA(key, "RegistredOwner", 0, win::REG_SZ, reinterpret_cast<const uint8_t*>("Ann"), 4);
   win::RegCloseKey(key);
-  EntryParamBlock block{};
-  block.handle = organisation;
+  EntryParamBlock block = none;
   ASSERT_EQ(send_(430, &block), 0);
-  EXPECT_EQ(Of(block.text), "Ann");
+  EXPECT_EQ(Of(owner), "Ann");
   EXPECT_EQ(Of(organisation), "Kelvo");
+  EXPECT_EQ(block.text[0], 0) << "nothing but the two fields is written";
   EntryParamBlock ownerOnly{};
+  ownerOnly.long1 = reinterpret_cast<intptr_t>(owner);
+  owner[0] = 0;
   EXPECT_EQ(send_(430, &ownerOnly), 0);  // no field for the organisation: the owner alone
-  EXPECT_EQ(Of(ownerOnly.text), "Ann");
+  EXPECT_EQ(Of(owner), "Ann");
 }
 
 // Every code of the record, structure, language, process and backup
