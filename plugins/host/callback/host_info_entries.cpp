@@ -100,6 +100,8 @@ int16_t WorkingDirectoryOf(const FileSpec& spec) {
 
 // Code 56: the host information block, offset by offset.
 void HostInformation(EntryParamBlock* b) {
+  // The manager's reference of the structure (its second reference), as code
+  // 347 answers it at +0.
   b->first = StructureFileRefNum;
   b->second = LogFileRef;
   b->record = int32_t(TableInformationToken());
@@ -123,7 +125,8 @@ void HostInformation(EntryParamBlock* b) {
   b->value.real = double(StructureFileSpec.folderId);
   PutShort(b->date, StructureFileSpec.volume);
   b->objectValue = ApplicationResourceFile;
-  b->shortValue = StructureFileRefNum;
+  // The structure's toolbox resource file, as code 347 answers it at +2.
+  b->shortValue = StructureToolboxFile();
   std::memset(b->text2, 0, sizeof b->text2);
   CopyName(b->text2, DataFileSpec.name, kDataNameMax);
 }

@@ -224,6 +224,8 @@ bool PrintSettingsEntry(int16_t code, EntryParamBlock* block) {
       break;
     case 433: PrintFrameworkAttach(block); break;
     case 343: PrintResFileClose(block); break;
+    // The structure's files as the host information block (56) names them at
+    // +0 and +308.
     case 347:
       block->first = StructureFileRefNum;
       block->second = StructureToolboxFile();

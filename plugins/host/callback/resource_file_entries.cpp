@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "foundation/resources/data_file.h"
 #include "foundation/resources/file_location_paths.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
@@ -361,7 +362,11 @@ void AcquireStructure(EntryParamBlock* b) {
   const int16_t current = CurrentResourceFile();
   if (b->flag) {
     if (gStructureUses == 0) {
-      const int16_t file = OpenResourceFileFromSpec(&StructureFileSpec, 0);
+      // The structure file is the manager's; its toolbox resources lie in its
+      // companion (extension RSR), as 342 and 346 open and create them.
+      FileSpec companion{};
+      CompanionName(&StructureFileSpec, &companion);
+      const int16_t file = OpenResourceFileFromSpec(&companion, 0);
       if (file == -1) {
         b->long1 = 0;
         if (current >= 0) SelectResourceFile(current);

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "engine/engine.h"
 #include "foundation/memory/low_memory.h"
+#include "foundation/resources/data_file.h"
 #include "foundation/resources/data_segments.h"
 #include "network/requests/structure_requests.h"
 #include "platform/base/ref_table.h"
+#include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/backup/log_file.h"
 #include "plugins/host/callback/entry_dispatch.h"
@@ -313,7 +316,7 @@ TEST_F(HostInfoRoadTest, ThePlugInReadsTheHostInformationBlock) {
   std::memcpy(&volume, b.date, 2);
   EXPECT_EQ(volume, StructureFileSpec.volume);
   EXPECT_EQ(b.objectValue, ApplicationResourceFile);
-  EXPECT_EQ(b.shortValue, StructureFileRefNum);
+  EXPECT_EQ(b.shortValue, -1) << "the structure is not open as a toolbox resource file";
   EXPECT_EQ(HostInfoText(b.text2), "Base.QZD");
   DataFileSpec = savedData;
 
@@ -332,6 +335,45 @@ TEST_F(HostInfoRoadTest, ThePlugInReadsTheHostInformationBlock) {
 
   CurrentProcessContext = saved;
   FreeProcessContext(context);
+}
+
+// The host information block and code 347 name the structure's files
+// alike: the manager's reference (+0 of both) and the structure's toolbox
+// resource file (+308 of 56, +2 of 347), -1 until code 334 opens it and
+// again once the last use is dropped.
+TEST_F(HostInfoRoadTest, TheHostInformationAndCode347NameTheStructuresFilesAlike) {
+  // The structure's toolbox resources lie in its companion, a toolbox
+  // resource file beside it.
+  FileSpec companion{};
+  CompanionName(&StructureFileSpec, &companion);
+  std::string companionPath;
+  ASSERT_EQ(NativePathOfSpec(&companion, &companionPath), 0);
+  std::filesystem::copy_file(QZ_TESTPACK_DIR "/TestPack.RSR", companionPath);
+  EntryParamBlock acquire{};
+  acquire.flag = 1;
+  ASSERT_EQ(send_(334, &acquire), 0);
+  const auto toolbox = int16_t(acquire.long1);
+  ASSERT_GT(toolbox, 0);
+  EntryParamBlock release{};
+  struct Case {
+    const char* name;
+    EntryParamBlock* before;  // sent with 334 first, or null
+    int16_t toolbox;
+  } const cases[] = {{"held by 334", nullptr, toolbox}, {"released", &release, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.before) {
+      ASSERT_EQ(send_(334, c.before), 0);
+    }
+    EntryParamBlock info{}, files{};
+    std::memset(&files, 0x5C, sizeof files);
+    ASSERT_EQ(send_(56, &info), 0);
+    ASSERT_EQ(send_(347, &files), 0);
+    EXPECT_EQ(info.first, StructureFileRefNum);
+    EXPECT_EQ(files.first, info.first);
+    EXPECT_EQ(info.shortValue, c.toolbox);
+    EXPECT_EQ(files.second, info.shortValue);
+  }
 }
 
 TEST_F(HostInfoRoadTest, ThePlugInReadsPackagesByNumberAndById) {
