@@ -192,6 +192,31 @@ TEST_F(TextConvertEntriesTest, Utf16BufferModesMatchTheOracleWithin127Units) {
   }
 }
 
+TEST_F(TextConvertEntriesTest, Utf16LengthBytesThatAreOddOrFillTheBufferStayWithinIt) {
+  // The source filled to its last byte with "é" units (and an odd byte
+  // after them when the length byte is odd); one buffer may be both.
+  for (int length : {255, 254, 3, 1, 0}) {
+    for (bool sameBuffer : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "length " << length << " same " << sameBuffer);
+      TcBuffer wide, narrow;
+      wide.bytes[0] = uint8_t(length);
+      for (int i = 1; i < kTextConvertBufferSize; ++i) wide.bytes[size_t(i)] = i % 2 ? 0xE9 : 0x00;
+      TcBuffer& destination = sameBuffer ? wide : narrow;
+      EXPECT_EQ(TcBuffers(kTextUtf16ToMac, kTextPStringToPString, wide, destination).error, 0);
+      const int units = length / 2;
+      EXPECT_EQ(destination.PString(), std::string(size_t(units), '\x8E'));
+      if (!sameBuffer) {
+        uint16_t written;
+        std::memcpy(&written, wide.data(), 2);
+        EXPECT_EQ(written, units);
+        for (int i = 0; i < units; ++i) EXPECT_EQ(wide.bytes[size_t(2 + 2 * i)], 0xE9) << i;
+      }
+      EXPECT_TRUE(wide.GuardIntact());
+      EXPECT_TRUE(narrow.GuardIntact());
+    }
+  }
+}
+
 TEST_F(TextConvertEntriesTest, CharactersTheMacSetLacksBecomeOneQuestionMarkEach) {
   // A Chinese character, a pair of surrogates, a lone surrogate, then "A".
   const std::u16string units = {u'\u4E2D', char16_t(0xD834), char16_t(0xDD1E), char16_t(0xDC00), u'A'};
