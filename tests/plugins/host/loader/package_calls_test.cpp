@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct PcSeen {
   bool replaceText = false;  // put a handle of its own in the text record
   bool dropResultSlot = false;  // overwrite the result slot after filling the record
   std::string stringStorage;    // the string array's storage bytes as the package got them
+  // By package number: the version written into the initialisation block and
+  // the answer to it.
+  std::map<int16_t, std::pair<int32_t, intptr_t>> init;
   intptr_t patternAnswer = -1;
 };
 PcSeen gPcSeen;
@@ -80,6 +84,10 @@ void PcEntry(int16_t selector, void* block, Handle* data, intptr_t* result) {
   if (selector < 0) {
     gPcSeen.selectors.push_back(int16_t(selector * 100 - number));
     if (selector <= -100) *result = gPcSeen.patternAnswer;
+    if (selector == kPackInit && gPcSeen.init.count(number)) {
+      static_cast<PackInitBlock*>(block)->packageVersion = gPcSeen.init[number].first;
+      *result = gPcSeen.init[number].second;
+    }
     return;
   }
   void** params = static_cast<void**>(block);
@@ -172,6 +180,41 @@ TEST_F(PackageCallsTest, PatternSelectorsGoOnlyToPackagesWithAPatternListOfTheCu
   CurrentPackageNumber = savedNumber;
   UnloadAllPackages();  // closes the packages' files
   CloseResourceFile(program);
+}
+
+TEST_F(PackageCallsTest, NoticesFollowTheInitialisationsAnswerAndVersionAndTeardownRunsBackwards) {
+  const int16_t a = AddPackage(15100, -1);
+  const int16_t b = AddPackage(15200, -1);
+  const int16_t c = AddPackage(15300, -1);
+  gPcSeen.init[a] = {0x64F, kPackWantsMemoryNotices};  // memory notices, no process notices
+  gPcSeen.init[b] = {0x650, 0};                        // process notices only
+  gPcSeen.init[c] = {0x660, 7};
+  for (int16_t n : {a, b, c}) PackageAt(n)->started = 0;
+  auto sent = [](int16_t selector, std::vector<int16_t> numbers) {
+    std::vector<int16_t> encoded;
+    for (int16_t n : numbers) encoded.push_back(int16_t(selector * 100 - n));
+    return encoded;
+  };
+  PackCall(kPackProcessStart, 0);  // nobody has been started
+  EXPECT_EQ(gPcSeen.selectors, std::vector<int16_t>{});
+  EXPECT_EQ(PackCall(kPackInit, 0), 7);
+  EXPECT_EQ(gPcSeen.selectors, sent(kPackInit, {a, b, c}));
+  gPcSeen.selectors.clear();
+  EXPECT_EQ(PackCall(kPackMemoryShort, 0), -1);  // the last answer, -1 included
+  EXPECT_EQ(gPcSeen.selectors, sent(kPackMemoryShort, {a}));
+  gPcSeen.selectors.clear();
+  PackCall(kPackProcessStart, 0);
+  PackCall(kPackProcessEnd, 0);
+  EXPECT_EQ(gPcSeen.selectors, [&] {
+    std::vector<int16_t> both = sent(kPackProcessStart, {b, c});
+    for (int16_t s : sent(kPackProcessEnd, {b, c})) both.push_back(s);
+    return both;
+  }());
+  EXPECT_EQ(PackageAt(c)->thirdCapability, 1);
+  EXPECT_EQ(PackageAt(b)->thirdCapability, 0);
+  gPcSeen.selectors.clear();
+  PackCall(kPackTeardown, 0);
+  EXPECT_EQ(gPcSeen.selectors, sent(kPackTeardown, {c, b, a}));
 }
 
 // The texts handed to "PcTexts" and what they are after the call.
