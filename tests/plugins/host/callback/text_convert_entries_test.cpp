@@ -159,6 +159,13 @@ TEST_F(TextConvertEntriesTest, ZeroTerminatedTextsStopAt255Characters) {
   EXPECT_EQ(TcBuffers(kTextMacToWindows, kTextCStringToPString, source, destination).error, 0);
   EXPECT_EQ(destination.PString(), std::string(255, 'x'));
   EXPECT_TRUE(destination.GuardIntact());
+  // A source block of exactly the stated size: a read past it is a fault
+  // the address checker reports.
+  std::vector<uint8_t> exact(kTextConvertBufferSize, 'y');
+  for (intptr_t form : {intptr_t(kTextCStringToPString), intptr_t(kTextCStringToCString)}) {
+    EXPECT_EQ(TcCall(kTextWindowsToMac, form, nullptr, intptr_t(exact.data()), intptr_t(destination.data())).error, 0);
+    EXPECT_TRUE(destination.GuardIntact());
+  }
 }
 
 TEST_F(TextConvertEntriesTest, Utf16BufferModesMatchTheOracleWithin127Units) {
