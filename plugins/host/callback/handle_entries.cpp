@@ -44,6 +44,16 @@ void HandleManage(EntryParamBlock* block) {
     if (block->long1 == kHandleLock) block->long3 = 0;  // no data address without a handle
     return;
   }
+  // An address that is no handle of ours is refused before anything is read
+  // through it: its first word is no data address, its bytes no size or state.
+  if (block->long1 > kHandleFree && block->long1 <= kHandleFlagsSet) {
+    GetHandleFlags(h);
+    if (const OSErr error = LastMemoryError()) {
+      block->error = error;
+      if (block->long1 == kHandleLock) block->long3 = 0;
+      return;
+    }
+  }
   switch (block->long1) {
     case kHandleFree:
       FreeHandle(h);

@@ -256,13 +256,15 @@ class CommandTexts {
   Handle lent_[kMaxPackageParameters] = {};
 };
 
-// A string or text result, which the result slot addresses.
-void ResultToMac(uint8_t resultType, intptr_t* result) {
-  if (result == nullptr || *result == 0) return;
+// A string or text result, in the buffer whose address the caller preset in
+// the slot (the package fills the buffer; whatever it left in the slot is
+// not an address to trust).
+void ResultToMac(uint8_t resultType, intptr_t buffer) {
+  if (buffer == 0) return;
   if (resultType == kStringParameter) {
-    ConvertPString(reinterpret_cast<uint8_t*>(*result), kStringBufferSize, false);
+    ConvertPString(reinterpret_cast<uint8_t*>(buffer), kStringBufferSize, false);
   } else if (resultType == kTextParameter) {
-    auto* r = reinterpret_cast<PluginTextRecord*>(*result);
+    auto* r = reinterpret_cast<PluginTextRecord*>(buffer);
     uint16_t length = uint16_t(std::max<int16_t>(r->length, 0));
     ReplaceText(&length, &r->text, false);
     r->length = int16_t(length);
@@ -340,9 +342,10 @@ int16_t CallPackageCommand(int16_t index, void* block, intptr_t* result, bool qu
   const bool areaEvent = result != nullptr && *result == kAreaEventResult;
   if (!e.textConversion || areaEvent) return PackCommandCall(e.packageNumber, e.commandNumber, block, &p->data, result, quiet);
   CommandTexts texts(e, block);
+  const intptr_t resultBuffer = result != nullptr ? *result : 0;
   texts.ToWindows();
   const int16_t err = PackCommandCall(e.packageNumber, e.commandNumber, block, &p->data, result, quiet);
   texts.ToMac();
-  ResultToMac(e.resultType, result);
+  ResultToMac(e.resultType, resultBuffer);
   return err;
 }

@@ -148,3 +148,16 @@ TEST_F(DataLinkLists, ANullHandleReceivesNothing) {
   EXPECT_EQ(list.Check(nullptr), -50);
   EXPECT_EQ(Checked(list), std::vector<int32_t>{1});
 }
+
+TEST_F(DataLinkLists, AnIdHandleThatCannotGrowAnswersTheMemoryErrorAndKeepsTheIdsBefore) {
+  DataLinkList list(0, 1);
+  UnmarkedVariable(&InterprocessVariables, "gAny", 0);
+  for (int32_t id = 1; id <= 64; ++id) list.AddItem(new NamedObjectLinkItem(id, 40, P("gAny"), 1));
+  Handle ids = AllocHandle(0);
+  LockHandle(ids);  // a locked block cannot move to grow past its room
+  EXPECT_EQ(list.Check(ids), -108);
+  const std::vector<int32_t> kept = IdsOf(ids);
+  EXPECT_LT(kept.size(), 64u);
+  for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], int32_t(i + 1));
+  FreeHandle(ids);
+}

@@ -159,6 +159,13 @@ TEST_F(TextConvertEntriesTest, ZeroTerminatedTextsStopAt255Characters) {
   EXPECT_EQ(TcBuffers(kTextMacToWindows, kTextCStringToPString, source, destination).error, 0);
   EXPECT_EQ(destination.PString(), std::string(255, 'x'));
   EXPECT_TRUE(destination.GuardIntact());
+  // A source block of exactly the stated size: a read past it is a fault
+  // the address checker reports.
+  std::vector<uint8_t> exact(kTextConvertBufferSize, 'y');
+  for (intptr_t form : {intptr_t(kTextCStringToPString), intptr_t(kTextCStringToCString)}) {
+    EXPECT_EQ(TcCall(kTextWindowsToMac, form, nullptr, intptr_t(exact.data()), intptr_t(destination.data())).error, 0);
+    EXPECT_TRUE(destination.GuardIntact());
+  }
 }
 
 TEST_F(TextConvertEntriesTest, Utf16BufferModesMatchTheOracleWithin127Units) {
@@ -189,6 +196,31 @@ TEST_F(TextConvertEntriesTest, Utf16BufferModesMatchTheOracleWithin127Units) {
     EXPECT_EQ(narrow.PString(), mac.substr(0, count));
     EXPECT_TRUE(wide.GuardIntact());
     EXPECT_TRUE(narrow.GuardIntact());
+  }
+}
+
+TEST_F(TextConvertEntriesTest, Utf16LengthBytesThatAreOddOrFillTheBufferStayWithinIt) {
+  // The source filled to its last byte with "é" units (and an odd byte
+  // after them when the length byte is odd); one buffer may be both.
+  for (int length : {255, 254, 3, 1, 0}) {
+    for (bool sameBuffer : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "length " << length << " same " << sameBuffer);
+      TcBuffer wide, narrow;
+      wide.bytes[0] = uint8_t(length);
+      for (int i = 1; i < kTextConvertBufferSize; ++i) wide.bytes[size_t(i)] = i % 2 ? 0xE9 : 0x00;
+      TcBuffer& destination = sameBuffer ? wide : narrow;
+      EXPECT_EQ(TcBuffers(kTextUtf16ToMac, kTextPStringToPString, wide, destination).error, 0);
+      const int units = length / 2;
+      EXPECT_EQ(destination.PString(), std::string(size_t(units), '\x8E'));
+      if (!sameBuffer) {
+        uint16_t written;
+        std::memcpy(&written, wide.data(), 2);
+        EXPECT_EQ(written, units);
+        for (int i = 0; i < units; ++i) EXPECT_EQ(wide.bytes[size_t(2 + 2 * i)], 0xE9) << i;
+      }
+      EXPECT_TRUE(wide.GuardIntact());
+      EXPECT_TRUE(narrow.GuardIntact());
+    }
   }
 }
 

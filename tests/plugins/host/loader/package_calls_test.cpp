@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ struct PcSeen {
   std::string string, text, textElements, stringElements;
   Handle lent = nullptr;
   bool replaceText = false;  // put a handle of its own in the text record
+  bool dropResultSlot = false;  // overwrite the result slot after filling the record
+  std::string stringStorage;    // the string array's storage bytes as the package got them
+  // By package number: the version written into the initialisation block and
+  // the answer to it.
+  std::map<int16_t, std::pair<int32_t, intptr_t>> init;
   intptr_t patternAnswer = -1;
 };
 PcSeen gPcSeen;
@@ -78,6 +84,10 @@ void PcEntry(int16_t selector, void* block, Handle* data, intptr_t* result) {
   if (selector < 0) {
     gPcSeen.selectors.push_back(int16_t(selector * 100 - number));
     if (selector <= -100) *result = gPcSeen.patternAnswer;
+    if (selector == kPackInit && gPcSeen.init.count(number)) {
+      static_cast<PackInitBlock*>(block)->packageVersion = gPcSeen.init[number].first;
+      *result = gPcSeen.init[number].second;
+    }
     return;
   }
   void** params = static_cast<void**>(block);
@@ -88,6 +98,8 @@ void PcEntry(int16_t selector, void* block, Handle* data, intptr_t* result) {
   gPcSeen.lent = text->text;
   gPcSeen.textElements = PcElements(static_cast<TaggedValue*>(params[2]));
   gPcSeen.stringElements = PcElements(static_cast<TaggedValue*>(params[3]));
+  Handle storage = ValueArrayElements(static_cast<TaggedValue*>(params[3]));
+  gPcSeen.stringStorage = PcBytes(storage, storage ? HandleByteSize(storage) : 0);
   string[++string[0]] = '\x80';
   if (gPcSeen.replaceText) {
     text->text = PcHandle("\x80\x9C" "ab");  // the lent one stays the host's
@@ -96,6 +108,7 @@ void PcEntry(int16_t selector, void* block, Handle* data, intptr_t* result) {
   auto* out = reinterpret_cast<PluginTextRecord*>(*result);
   out->text = PcHandle("\x93\x80\x94");
   out->length = 3;
+  if (gPcSeen.dropResultSlot) *result = 0;
 }
 
 class PackageCallsTest : public ExecutorTest {
@@ -167,6 +180,41 @@ TEST_F(PackageCallsTest, PatternSelectorsGoOnlyToPackagesWithAPatternListOfTheCu
   CurrentPackageNumber = savedNumber;
   UnloadAllPackages();  // closes the packages' files
   CloseResourceFile(program);
+}
+
+TEST_F(PackageCallsTest, NoticesFollowTheInitialisationsAnswerAndVersionAndTeardownRunsBackwards) {
+  const int16_t a = AddPackage(15100, -1);
+  const int16_t b = AddPackage(15200, -1);
+  const int16_t c = AddPackage(15300, -1);
+  gPcSeen.init[a] = {0x64F, kPackWantsMemoryNotices};  // memory notices, no process notices
+  gPcSeen.init[b] = {0x650, 0};                        // process notices only
+  gPcSeen.init[c] = {0x660, 7};
+  for (int16_t n : {a, b, c}) PackageAt(n)->started = 0;
+  auto sent = [](int16_t selector, std::vector<int16_t> numbers) {
+    std::vector<int16_t> encoded;
+    for (int16_t n : numbers) encoded.push_back(int16_t(selector * 100 - n));
+    return encoded;
+  };
+  PackCall(kPackProcessStart, 0);  // nobody has been started
+  EXPECT_EQ(gPcSeen.selectors, std::vector<int16_t>{});
+  EXPECT_EQ(PackCall(kPackInit, 0), 7);
+  EXPECT_EQ(gPcSeen.selectors, sent(kPackInit, {a, b, c}));
+  gPcSeen.selectors.clear();
+  EXPECT_EQ(PackCall(kPackMemoryShort, 0), -1);  // the last answer, -1 included
+  EXPECT_EQ(gPcSeen.selectors, sent(kPackMemoryShort, {a}));
+  gPcSeen.selectors.clear();
+  PackCall(kPackProcessStart, 0);
+  PackCall(kPackProcessEnd, 0);
+  EXPECT_EQ(gPcSeen.selectors, [&] {
+    std::vector<int16_t> both = sent(kPackProcessStart, {b, c});
+    for (int16_t s : sent(kPackProcessEnd, {b, c})) both.push_back(s);
+    return both;
+  }());
+  EXPECT_EQ(PackageAt(c)->thirdCapability, 1);
+  EXPECT_EQ(PackageAt(b)->thirdCapability, 0);
+  gPcSeen.selectors.clear();
+  PackCall(kPackTeardown, 0);
+  EXPECT_EQ(gPcSeen.selectors, sent(kPackTeardown, {c, b, a}));
 }
 
 // The texts handed to "PcTexts" and what they are after the call.
@@ -272,6 +320,58 @@ TEST_F(PackageCallsTest, DamagedLengthsAreHeldToTheirStorage) {
   intptr_t areaResult = -1;
   EXPECT_EQ(CallPackageCommand(index, areaBlock, &areaResult, true), 0);
   EXPECT_EQ(event[0], 200);
+}
+
+TEST_F(PackageCallsTest, AStringArrayWithADamagedSizeWordIsConvertedOnlyWithinItsElements) {
+  const int16_t n = AddPackage(15100, -1);
+  Str255 declaration = {23};
+  std::memcpy(declaration + 1, "PcTexts(&S;&T;&Y;&Y):T", 23);
+  AddPackageCommand(15100, n, 1, declaration);
+  const int16_t index = PackageCommandCount();
+  ASSERT_TRUE(SetPackageCommandTextConversion(index, 1));
+  // Two elements of 10 bytes (22 bytes of storage), every byte after the
+  // size word a Mac "é" (0x8E, 0xE9 in Windows), so that every length byte
+  // claims 142 characters. Per damaged size word, the storage the package sees.
+  const std::string mac(20, '\x8E');
+  struct Case {
+    uint16_t size;
+    std::string seen;
+  };
+  const Case cases[] = {
+      {0, mac},                                                    // no element
+      {1, mac},                                                    // a length byte alone
+      {3, "\x8E\xE9\xE9\x8E\xE9\xE9" + mac.substr(6)},               // two elements of 2 characters
+      {20, "\x8E" + std::string(19, '\xE9')},                      // one element, the whole storage
+      {21, mac},                                                   // an element past the storage
+      {0xFFFF, mac},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    PcCall call("\x8E");
+    uint8_t* storage = reinterpret_cast<uint8_t*>(*ValueArrayElements(&call.strings));
+    ASSERT_EQ(HandleByteSize(ValueArrayElements(&call.strings)), 22);
+    std::memcpy(storage, &c.size, 2);
+    std::memcpy(storage + 2, mac.data(), mac.size());
+    ASSERT_EQ(call.Run(index), 0);
+    EXPECT_EQ(gPcSeen.stringStorage.substr(2), c.seen);
+    storage = reinterpret_cast<uint8_t*>(*ValueArrayElements(&call.strings));
+    EXPECT_EQ(HandleByteSize(ValueArrayElements(&call.strings)), 22);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(storage + 2), 20), mac);  // back in the Mac set
+    std::memset(storage, 0, 22);  // a sound array again for its release
+  }
+}
+
+TEST_F(PackageCallsTest, TheResultIsConvertedInTheBufferTheCallerGaveWhateverTheSlotHolds) {
+  const int16_t n = AddPackage(15100, -1);
+  Str255 declaration = {23};
+  std::memcpy(declaration + 1, "PcTexts(&S;&T;&Y;&Y):T", 23);
+  AddPackageCommand(15100, n, 1, declaration);
+  const int16_t index = PackageCommandCount();
+  ASSERT_TRUE(SetPackageCommandTextConversion(index, 1));
+  gPcSeen.dropResultSlot = true;
+  PcCall call("\x8E");
+  ASSERT_EQ(call.Run(index), 0);
+  EXPECT_EQ(PcBytes(call.result.text, call.result.length), "\xD2\xDB\xD3");
 }
 
 // The test plug-in called from methods with the flag on for its commands.
