@@ -28,10 +28,12 @@
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/windows/package_windows.h"
 #include "shell/processes/process_context.h"
+#include "shell/processes/process_table.h"
 #include "shell/processes/process_windows.h"
 #include "shell/processes/window_stack.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/scheduler_settings.h"
 #include "tests/plugins/host/callback/testpack_road_fixture.h"
 #include "tests/plugins/host/windows/package_window_stage.h"
 #include "tests/toolkit/drawing_fixture.h"
@@ -572,6 +574,76 @@ TEST_F(FormEntriesWindowTableTest, AStackedWindowIsNotDisposedUnderItsStack) {
   EXPECT_FALSE(IsLiveWindow(bare_));
   CurrentProcessContext = saved;
   FreeProcessContext(context);
+}
+
+// Another process's stacked window, and the process's own.
+WindowPtr formStackedElsewhere = nullptr;
+bool formElsewhereStop = false;
+
+void FormEntriesStackingProcess() {
+  PushProcessWindow(formStackedElsewhere, 0, 0);
+  EntryParamBlock b{};
+  while (!formElsewhereStop) HostEntryDispatch(122, &b);
+  CloseProcessWindows(1);  // its owner closes it
+}
+
+// Windows other parts hold: a window on another process's stack, one a
+// record window's form shows (on no stack), and the shell's own windows.
+// 380 refuses each (-1) and leaves it to its owner; freed, the owner would
+// keep a freed window and free it again.
+TEST_F(FormEntriesWindowTableTest, WindowsHeldByOtherOwnersAreNotDisposed) {
+  ReadSchedulerSettings();
+  formStackedElsewhere = listed_;
+  formElsewhereStop = false;
+  EntryParamBlock b{};
+  b.handle = reinterpret_cast<void*>(&FormEntriesStackingProcess);
+  FormPutText(b.text2, "stacker");
+  ASSERT_EQ(Send(85, &b), 0);
+  ASSERT_EQ(b.long1, 1);
+  SchedulerPass(0);
+  ASSERT_EQ(WindowStackLevelIn(LiveProcessContext(1), listed_), 1);
+  // The package calls from a process of its own.
+  ProcessContext* own = AllocProcessContext();
+  ProcessContext* saved = SwitchProcessContext(own);
+  b = EntryParamBlock{};
+  b.handle = listed_;
+  EXPECT_EQ(Send(380, &b), kHostCodeNotServed);
+  EXPECT_TRUE(IsLiveWindow(listed_));
+  SwitchProcessContext(saved);
+  FreeProcessContext(own);
+  formElsewhereStop = true;
+  for (int i = 0; i < 4; ++i) SchedulerPass(0);
+  EXPECT_FALSE(IsLiveWindow(listed_)) << "closed by its own process";
+  DisposeProcessTable();
+
+  FormWindow record{};
+  record.window = bare_;
+  FormWindow* savedForm = CurrentFormRunState()->currentFormWindow;
+  CurrentFormRunState()->currentFormWindow = &record;
+  b = EntryParamBlock{};
+  b.handle = bare_;
+  EXPECT_EQ(Send(380, &b), kHostCodeNotServed);
+  EXPECT_TRUE(IsLiveWindow(bare_));
+  CurrentFormRunState()->currentFormWindow = savedForm;
+
+  struct Held {
+    const char* what;
+    void (*set)(WindowPtr);
+  } const kShells[] = {
+      {"server window", SetServerMainWindow}, {"tool window", SetToolWindow}, {"tips window", SetTipsWindow}};
+  for (const Held& h : kShells) {
+    SCOPED_TRACE(h.what);
+    h.set(bare_);
+    b = EntryParamBlock{};
+    b.handle = bare_;
+    EXPECT_EQ(Send(380, &b), kHostCodeNotServed);
+    EXPECT_TRUE(IsLiveWindow(bare_));
+    h.set(nullptr);
+  }
+  b = EntryParamBlock{};
+  b.handle = bare_;  // held by nobody now: freed
+  EXPECT_EQ(Send(380, &b), 0);
+  EXPECT_FALSE(IsLiveWindow(bare_));
 }
 
 TEST_F(FormEntriesWindowTableTest, TheResourceRoutineIsNeverCalled) {
