@@ -19,6 +19,7 @@
 // the window table before anything is done with them; other addresses are
 // refused with -1.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "commands/windows/window_references.h"
@@ -289,9 +290,17 @@ void FormWindowOwner(EntryParamBlock* block) {
   block->long1 = window ? GetWindowProcess(window) : 0;
 }
 
+// A process number of +272 comes in 32 bits: cut to 16 bits, one beyond
+// them would name another process.
+bool FormProcessNumberFits(intptr_t value) { return value >= INT16_MIN && value <= INT16_MAX; }
+
+void FormProcessToFront(const EntryParamBlock* block) {
+  if (FormProcessNumberFits(block->long1)) BringProcessToFront(int16_t(block->long1));
+}
+
 void FormWindowProcessSet(EntryParamBlock* block) {
   auto* window = static_cast<WindowPtr>(block->handle);
-  if (!IsLiveWindow(window)) {
+  if (!IsLiveWindow(window) || !FormProcessNumberFits(block->long1)) {
     block->error = kHostCodeNotServed;
     return;
   }
@@ -359,7 +368,7 @@ bool FormWindowEntry(int16_t code, EntryParamBlock* block) {
     case 77: FormResourceRoutineCall(block); return true;
     case 90: FormWindowOwner(block); return true;
     case 92: FormWindowProcessSet(block); return true;
-    case 97: BringProcessToFront(int16_t(block->long1)); return true;
+    case 97: FormProcessToFront(block); return true;
     case 306: FormWindowTitleSet(block); return true;
     case 418: FormWindowFlagSet(block); return true;
     case 419: FormWindowFlag(block, true); return true;

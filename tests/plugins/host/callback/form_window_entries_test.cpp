@@ -581,10 +581,10 @@ WindowPtr formStackedElsewhere = nullptr;
 bool formElsewhereStop = false;
 
 void FormEntriesStackingProcess() {
-  PushProcessWindow(formStackedElsewhere, 0, 0);
+  if (formStackedElsewhere) PushProcessWindow(formStackedElsewhere, 0, 0);
   EntryParamBlock b{};
   while (!formElsewhereStop) HostEntryDispatch(122, &b);
-  CloseProcessWindows(1);  // its owner closes it
+  if (formStackedElsewhere) CloseProcessWindows(1);  // its owner closes it
 }
 
 // Windows other parts hold: a window on another process's stack, one a
@@ -644,6 +644,42 @@ TEST_F(FormEntriesWindowTableTest, WindowsHeldByOtherOwnersAreNotDisposed) {
   b.handle = bare_;  // held by nobody now: freed
   EXPECT_EQ(Send(380, &b), 0);
   EXPECT_FALSE(IsLiveWindow(bare_));
+}
+
+// Process numbers come in 32 bits: one beyond 16 bits names no process
+// (cut to 16 bits, 65537 would be process 1).
+TEST_F(FormEntriesWindowTableTest, ProcessNumbersBeyondSixteenBitsNameNoProcess) {
+  ReadSchedulerSettings();
+  formStackedElsewhere = nullptr;
+  formElsewhereStop = false;
+  EntryParamBlock b{};
+  b.handle = reinterpret_cast<void*>(&FormEntriesStackingProcess);
+  FormPutText(b.text2, "idler");
+  ASSERT_EQ(Send(85, &b), 0);
+  ASSERT_EQ(b.long1, 1);
+  SchedulerPass(0);
+  SetWindowProcess(listed_, 1);
+  SelectWindowRecord(bare_);
+  ASSERT_EQ(FirstWindowRecord(), bare_);
+
+  b = EntryParamBlock{};
+  b.long1 = 65537;
+  EXPECT_EQ(Send(97, &b), 0);
+  EXPECT_EQ(FirstWindowRecord(), bare_);
+  b.handle = bare_;
+  EXPECT_EQ(Send(92, &b), kHostCodeNotServed);
+  EXPECT_EQ(FindWindowEntry(bare_, false, nullptr), 0) << "not entered";
+  b.handle = listed_;
+  EXPECT_EQ(Send(92, &b), kHostCodeNotServed);
+  EXPECT_EQ(GetWindowProcess(listed_), 1) << "its owner stays";
+
+  b = EntryParamBlock{};
+  b.long1 = 1;
+  EXPECT_EQ(Send(97, &b), 0);
+  EXPECT_EQ(FirstWindowRecord(), listed_);
+  formElsewhereStop = true;
+  for (int i = 0; i < 4; ++i) SchedulerPass(0);
+  DisposeProcessTable();
 }
 
 TEST_F(FormEntriesWindowTableTest, TheResourceRoutineIsNeverCalled) {
