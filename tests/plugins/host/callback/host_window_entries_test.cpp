@@ -517,6 +517,14 @@ TEST_F(HostSettingsEntriesTest, GroupNamesComeInTheOrderOfTheirTwoLists) {
   EXPECT_EQ(HostWindowText(at + 64), "Old");
   FreeHandle(names);
   EXPECT_EQ(LiveHandleCount(), handles);
+  // Memory short: the allocation's error, and no handle.
+  EntryParamBlock shortOfMemory{};
+  shortOfMemory.handle = &shortOfMemory;
+  SetMemoryBudget(MemoryInUse() + 16);
+  EXPECT_EQ(HostWindowSend(145, &shortOfMemory)->error, -108);
+  SetMemoryBudget(-1);
+  EXPECT_EQ(shortOfMemory.handle, nullptr);
+  EXPECT_EQ(LiveHandleCount(), handles);
   ReleaseUsersAndGroups();
 
   EntryParamBlock none{};  // no groups: an empty handle, not a memory error
