@@ -191,6 +191,12 @@ TEST_F(HostWindowKindsTest, TheKindSwapIsUndoneWithTheSameKind) {
   ASSERT_EQ(HostWindowSend(408, &swap)->error, 0);  // nothing saved any more: nothing changes
   for (WindowPtr w : documents) EXPECT_EQ(GetWindowKindOf(w), kDocumentWindow);
   EXPECT_EQ(GetWindowKindOf(sixth), 6);
+  // A saved kind of 0 is none: undoing kind 0 gives no window kind 0.
+  swap.long1 = 0;
+  ASSERT_EQ(HostWindowSend(408, &swap)->error, 0);
+  for (WindowPtr w : documents) EXPECT_EQ(GetWindowKindOf(w), kDocumentWindow);
+  EXPECT_EQ(GetWindowKindOf(modal), kModalWindow);
+  EXPECT_EQ(GetWindowKindOf(sixth), 6);
 }
 
 // --- Redraw requests and the progress window's place --------------------------
