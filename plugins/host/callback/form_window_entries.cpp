@@ -4,7 +4,8 @@
 //   67 opens a package window (the area named +310, rectangle at +272,
 //      title +10) and answers its key at +266; 66 renames one (key +266 or
 //      window reference +304; +308 its index); 68 closes one (key +266;
-//      +304 its index). 66 and 68 also take the key at +272 when +266 is 0.
+//      +304 its index). 66 and 68 also take the key at +272 when +266 is 0;
+//      66 takes the window at +304 by address or by reference.
 //   306 keeps a title and value in the current form window and sends it
 //      form event 33; 523 answers the current form event's code.
 //   511 and 512 mark objects of the current form for redrawing; 534 draws a
@@ -103,6 +104,9 @@ void FormWindowOpen(EntryParamBlock* block) {
 
 void FormWindowRename(EntryParamBlock* block) {
   int16_t index = FormEntryIndexOfKey(FormWindowKey(block));
+  // The window at +304: its address, as 90 and 379 hand windows out, or
+  // the language's reference to it. An address is only compared.
+  if (index == 0) index = FindPackageWindow(reinterpret_cast<WindowPtr>(block->objectValue));
   if (index == 0) index = FindPackageWindow(WindowOfReference(int32_t(block->objectValue)));
   block->shortValue = index;
   if (index < 1) return;

@@ -119,6 +119,14 @@ TEST_F(FormEntriesRoadTest, APluginOpensRenamesValuesAndClosesAWindowByItsKey) {
   GetWindowTitle(window, title);
   EXPECT_EQ(FormTextOf(title), "PackWindow");
   EXPECT_EQ(MenuItem(4), "PackWindow");
+  // By the window's address at +304, as codes 90 and 379 hand windows out.
+  b = EntryParamBlock{};
+  b.objectValue = reinterpret_cast<intptr_t>(window);
+  FormPutText(b.text, "By address");
+  ASSERT_EQ(send_(66, &b), 0);
+  EXPECT_EQ(b.shortValue, 1);
+  GetWindowTitle(window, title);
+  EXPECT_EQ(FormTextOf(title), "By address");
 
   // Found as the front window (90), which takes a user value (258, 259).
   b = EntryParamBlock{};
