@@ -3,7 +3,7 @@
 //
 //   67 opens a package window (the area named +310, rectangle at +272,
 //      title +10) and answers its key at +266; 66 renames one (key +266 or
-//      window reference +304; +308 its index); 68 closes one (key +266;
+//      window +304; +308 its index); 68 closes one (key +266;
 //      +304 its index). 66 and 68 also take the key at +272 when +266 is 0;
 //      66 takes the window at +304 by address or by reference.
 //   306 keeps a title and value in the current form window and sends it
