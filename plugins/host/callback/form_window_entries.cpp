@@ -116,7 +116,8 @@ void FormWindowRename(EntryParamBlock* block) {
 void FormWindowClose(EntryParamBlock* block) {
   const int16_t index = FormEntryIndexOfKey(FormWindowKey(block));
   block->objectValue = index;
-  if (const WindowListEntry* entry = PackageWindowAt(index)) ClosePackageWindow(entry->window, false);
+  // Another live process's window is closed by that process, when asked.
+  if (const WindowListEntry* entry = PackageWindowAt(index)) CloseOrRequestPackageWindow(entry->window, false);
 }
 
 // --- The current form -------------------------------------------------------------

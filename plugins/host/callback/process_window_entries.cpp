@@ -53,15 +53,17 @@ bool WindowHeldByItsOwner(WindowPtr window) {
 // Code 380. The window must be one of the layer's live windows: any other
 // address is refused (-1) rather than freed. A package window goes through
 // its list, which tells its package and frees the entry with the window: a
-// window freed under its entry would leave the list pointing at nothing. A
-// package that keeps its window open is answered -1. A dialog's window is
+// window freed under its entry would leave the list pointing at nothing.
+// Another live process's package window is closed by its owner, which alone
+// hands its events to the package: the close is asked for. A package that
+// keeps its window open is answered -1. A dialog's window is
 // closed as the dialog's (its record, which the package frees with its own
 // code, must not keep a freed window); a window another part holds is
 // refused (-1).
 void WindowDisposeEntry(EntryParamBlock* block) {
   auto window = static_cast<WindowPtr>(block->handle);
   if (IsPackageWindow(window)) {
-    if (!ClosePackageWindow(window, true)) block->error = kHostCodeNotServed;
+    if (!CloseOrRequestPackageWindow(window, true)) block->error = kHostCodeNotServed;
     return;
   }
   if (DialogRecord* dialog = DialogOfWindow(window)) {

@@ -234,6 +234,57 @@ TEST_F(FormEntriesRoadTest, DisposingAPackageWindowRemovesItsEntry) {
   stage_.script->closeAnswer = 0;
 }
 
+// A package window of another process is closed by its owner, which tells
+// its package: 380 and 68 ask for the close, done at the owner's next idle.
+bool formOwnerStop = false;
+void FormEntriesOwnerProcess() {
+  EntryParamBlock b{};
+  while (!formOwnerStop) HostEntryDispatch(122, &b);
+}
+
+TEST_F(FormEntriesRoadTest, AnotherProcesssPackageWindowIsClosedByItsOwner) {
+  ReadSchedulerSettings();
+  formOwnerStop = false;
+  EntryParamBlock start{};
+  start.handle = reinterpret_cast<void*>(&FormEntriesOwnerProcess);
+  FormPutText(start.text2, "owner");
+  HostEntryDispatch(85, &start);
+  ASSERT_EQ(start.long1, 1);
+  SchedulerPass(0);
+  for (int16_t code : {int16_t(380), int16_t(68)}) {
+    SCOPED_TRACE(code);
+    ASSERT_EQ(OpenThroughPlugin("Chart"), 7);
+    WindowPtr window = PackageWindowAt(1)->window;
+    SetWindowProcess(window, 1);  // another process's
+    stage_.script->count = 0;
+    EntryParamBlock b{};
+    if (code == 380) b.handle = window;
+    else b.handle = FormKey(7);
+    ASSERT_EQ(send_(code, &b), 0);
+    EXPECT_TRUE(IsLiveWindow(window)) << "not freed under its package";
+    ASSERT_EQ(PackageWindowCount(), 1);
+    EXPECT_EQ(PackageWindowAt(1)->closeState, kCloseRequested);
+    SetWindowProcess(window, 0);  // the owner's idle
+    IdlePackageWindows();
+    EXPECT_EQ(PackageWindowCount(), 0);
+    EXPECT_FALSE(IsLiveWindow(window));
+    const std::vector<int16_t> kinds(stage_.script->kinds, stage_.script->kinds + stage_.script->count);
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), 17), kinds.end()) << "the package was asked to close";
+  }
+  // An owner that has ended closes nothing: the caller closes the window.
+  formOwnerStop = true;
+  for (int i = 0; i < 4; ++i) SchedulerPass(0);
+  ASSERT_EQ(OpenThroughPlugin("Chart"), 7);
+  WindowPtr window = PackageWindowAt(1)->window;
+  SetWindowProcess(window, 1);
+  EntryParamBlock b{};
+  b.handle = window;
+  ASSERT_EQ(send_(380, &b), 0);
+  EXPECT_EQ(PackageWindowCount(), 0);
+  EXPECT_FALSE(IsLiveWindow(window));
+  DisposeProcessTable();
+}
+
 // Two plug-in areas of a form window's pages, found by private data or by
 // name; the form window is the running process's.
 class FormEntriesAreaTest : public FormEntriesRoadTest {
