@@ -66,8 +66,9 @@ bool PushProcessWindowOnTop(WindowPtr window) {
   return true;
 }
 
-int32_t ProcessWindowStackIndex(WindowPtr window) {
-  const ProcessContext* c = CurrentProcessContext;
+int32_t ProcessWindowStackIndex(WindowPtr window) { return WindowStackLevelIn(CurrentProcessContext, window); }
+
+int32_t WindowStackLevelIn(const ProcessContext* c, WindowPtr window) {
   if (!c || !window || !c->forms.windowStack) return 0;
   const int32_t held = HandleByteSize(c->forms.windowStack) / kWindowStackEntryBytes;
   for (int32_t level = std::min(c->forms.windowCount, held); level >= 1; --level)

@@ -12,6 +12,8 @@
 
 #include "platform/tbx/window_records.h"
 
+struct ProcessContext;
+
 constexpr int32_t kWindowStackEntryBytes = 16;
 
 // Pushes a window, which becomes the current one; false when memory is short.
@@ -25,6 +27,8 @@ bool PushProcessWindowOnTop(WindowPtr window);
 // is not there; the top entry when it is there twice), and the window at a
 // level (null outside the stack).
 int32_t ProcessWindowStackIndex(WindowPtr window);
+// The same in the stack of any process's context (0 for a null context).
+int32_t WindowStackLevelIn(const ProcessContext* context, WindowPtr window);
 WindowPtr ProcessWindowAtLevel(int32_t level);
 // Closes the current process's windows from the top down to and including
 // stack level `level` (1-based). Nothing while a form is being opened in the

@@ -3,8 +3,9 @@
 //
 //   67 opens a package window (the area named +310, rectangle at +272,
 //      title +10) and answers its key at +266; 66 renames one (key +266 or
-//      window reference +304; +308 its index); 68 closes one (key +266;
-//      +304 its index). 66 and 68 also take the key at +272 when +266 is 0.
+//      window +304; +308 its index); 68 closes one (key +266;
+//      +304 its index). 66 and 68 also take the key at +272 when +266 is 0;
+//      66 takes the window at +304 by address or by reference.
 //   306 keeps a title and value in the current form window and sends it
 //      form event 33; 523 answers the current form event's code.
 //   511 and 512 mark objects of the current form for redrawing; 534 draws a
@@ -19,6 +20,7 @@
 // the window table before anything is done with them; other addresses are
 // refused with -1.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "commands/windows/window_references.h"
@@ -102,6 +104,9 @@ void FormWindowOpen(EntryParamBlock* block) {
 
 void FormWindowRename(EntryParamBlock* block) {
   int16_t index = FormEntryIndexOfKey(FormWindowKey(block));
+  // The window at +304: its address, as 90 and 379 hand windows out, or
+  // the language's reference to it. An address is only compared.
+  if (index == 0) index = FindPackageWindow(reinterpret_cast<WindowPtr>(block->objectValue));
   if (index == 0) index = FindPackageWindow(WindowOfReference(int32_t(block->objectValue)));
   block->shortValue = index;
   if (index < 1) return;
@@ -111,7 +116,8 @@ void FormWindowRename(EntryParamBlock* block) {
 void FormWindowClose(EntryParamBlock* block) {
   const int16_t index = FormEntryIndexOfKey(FormWindowKey(block));
   block->objectValue = index;
-  if (const WindowListEntry* entry = PackageWindowAt(index)) ClosePackageWindow(entry->window, false);
+  // Another live process's window is closed by that process, when asked.
+  if (const WindowListEntry* entry = PackageWindowAt(index)) CloseOrRequestPackageWindow(entry->window, false);
 }
 
 // --- The current form -------------------------------------------------------------
@@ -289,9 +295,17 @@ void FormWindowOwner(EntryParamBlock* block) {
   block->long1 = window ? GetWindowProcess(window) : 0;
 }
 
+// A process number of +272 comes in 32 bits: cut to 16 bits, one beyond
+// them would name another process.
+bool FormProcessNumberFits(intptr_t value) { return value >= INT16_MIN && value <= INT16_MAX; }
+
+void FormProcessToFront(const EntryParamBlock* block) {
+  if (FormProcessNumberFits(block->long1)) BringProcessToFront(int16_t(block->long1));
+}
+
 void FormWindowProcessSet(EntryParamBlock* block) {
   auto* window = static_cast<WindowPtr>(block->handle);
-  if (!IsLiveWindow(window)) {
+  if (!IsLiveWindow(window) || !FormProcessNumberFits(block->long1)) {
     block->error = kHostCodeNotServed;
     return;
   }
@@ -359,7 +373,7 @@ bool FormWindowEntry(int16_t code, EntryParamBlock* block) {
     case 77: FormResourceRoutineCall(block); return true;
     case 90: FormWindowOwner(block); return true;
     case 92: FormWindowProcessSet(block); return true;
-    case 97: BringProcessToFront(int16_t(block->long1)); return true;
+    case 97: FormProcessToFront(block); return true;
     case 306: FormWindowTitleSet(block); return true;
     case 418: FormWindowFlagSet(block); return true;
     case 419: FormWindowFlag(block, true); return true;

@@ -137,10 +137,12 @@ void WindowNew(EntryParamBlock* block) {
 }
 
 // Code 408: +8 clear puts kind +272 aside and gives +276; +8 set gives +272
-// back to every entry that put it aside.
+// back to every entry that put it aside. A saved kind of 0 is none: kind 0
+// is never put aside, or every window that never swapped would take it.
 void WindowKindSwap(EntryParamBlock* block) {
   const auto kind = int32_t(block->long1);
   const auto replacement = int32_t(block->long2);
+  if (kind == 0) return;
   for (int16_t i = 1; i <= WindowEntryCount(); ++i) {
     WindowEntry* entry = WindowEntryAt(i);
     if (!entry) continue;

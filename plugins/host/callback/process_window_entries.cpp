@@ -2,6 +2,8 @@
 // table and the layer's event queue and window list answer: the end of the
 // server, looking at the next event, closing a window and a process's flag.
 #include "forms/dialogs/dialog_record.h"
+#include "forms/runtime/form_host.h"
+#include "forms/runtime/form_window.h"
 #include "network/lifetime/server_run.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
@@ -28,27 +30,47 @@ void EventPeek(EntryParamBlock* block) {
   block->flag = found ? 1 : 0;
 }
 
+// Whether another part owns the window and closes it itself: a window on the
+// window stack of any process (the current one's or another's), one that a
+// process's current form window shows (a record window, which needs no
+// stack), or one of the shell's own windows. Freed here, its owner would
+// keep a freed window and free it again.
+bool WindowHeldByItsOwner(WindowPtr window) {
+  if (WindowStackLevelIn(CurrentProcessContext, window) > 0) return true;
+  const int16_t slots = ProcessSlotCount();
+  for (int16_t slot = 1; slot <= slots; ++slot)
+    if (WindowStackLevelIn(LiveProcessContext(slot), window) > 0) return true;
+  // Only live processes: an ended one's state may still name a form that
+  // is gone.
+  for (int16_t process = 0; process <= slots; ++process) {
+    if (process > 0 && !LiveProcessContext(process)) continue;
+    const FormRunState* state = FormRunStateOf(process);
+    if (state && state->currentFormWindow && state->currentFormWindow->window == window) return true;
+  }
+  return window == ServerMainWindow() || window == ToolWindow() || window == TipsWindow();
+}
+
 // Code 380. The window must be one of the layer's live windows: any other
 // address is refused (-1) rather than freed. A package window goes through
 // its list, which tells its package and frees the entry with the window: a
-// window freed under its entry would leave the list pointing at nothing. A
-// package that keeps its window open is answered -1. A dialog's window is
+// window freed under its entry would leave the list pointing at nothing.
+// Another live process's package window is closed by its owner, which alone
+// hands its events to the package: the close is asked for. A package that
+// keeps its window open is answered -1. A dialog's window is
 // closed as the dialog's (its record, which the package frees with its own
-// code, must not keep a freed window); one of the process's window stack is
+// code, must not keep a freed window); a window another part holds is
 // refused (-1).
 void WindowDisposeEntry(EntryParamBlock* block) {
   auto window = static_cast<WindowPtr>(block->handle);
   if (IsPackageWindow(window)) {
-    if (!ClosePackageWindow(window, true)) block->error = kHostCodeNotServed;
+    if (!CloseOrRequestPackageWindow(window, true)) block->error = kHostCodeNotServed;
     return;
   }
   if (DialogRecord* dialog = DialogOfWindow(window)) {
     DlgCloseWindow(dialog);
     return;
   }
-  // A window of the process's window stack closes with its form, through
-  // the stack; freed here, the stack would still name it.
-  if (ProcessWindowStackIndex(window) > 0) {
+  if (WindowHeldByItsOwner(window)) {
     block->error = kHostCodeNotServed;
     return;
   }

@@ -21,6 +21,7 @@
 #include "plugins/host/loader/package_tables.h"
 #include "shell/processes/offscreen_drawing.h"
 #include "shell/processes/process_context.h"
+#include "shell/processes/process_table.h"
 #include "shell/processes/process_windows.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/window_kinds.h"
@@ -433,6 +434,17 @@ bool ClosePackageWindow(WindowPtr window, bool forced) {
   const bool closed = CloseWindowEntry(window, forced);
   --gClosesUnderWay;
   return closed;
+}
+
+bool CloseOrRequestPackageWindow(WindowPtr window, bool forced) {
+  const int16_t index = FindPackageWindow(window);
+  if (index == 0) return false;
+  const int16_t owner = OwnerOf(window);
+  if (owner != currentProcess && LiveProcessContext(owner)) {
+    EntryAt(index)->closeState = kCloseRequested;
+    return true;
+  }
+  return ClosePackageWindow(window, forced);
 }
 
 void IdlePackageWindows() {

@@ -131,6 +131,11 @@ bool RenamePackageWindow(int16_t index, ConstStringPtr title);
 void SendPackageWindowEvent(int16_t index, int16_t mode);
 bool DrawPackageWindow(WindowPtr window);
 bool ClosePackageWindow(WindowPtr window, bool forced);
+// As a caller that is not the window's owner must close it: the owner (or,
+// when its owner has ended, the caller) closes it now, with
+// ClosePackageWindow's answer; a live owner of another process is asked
+// through the close state (true). False for a window that is not listed.
+bool CloseOrRequestPackageWindow(WindowPtr window, bool forced);
 void IdlePackageWindows();
 bool PackageWindowMenuCommand(int32_t command);
 void PackageWindowMenuChosen(int16_t menu);

@@ -28,10 +28,12 @@
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/windows/package_windows.h"
 #include "shell/processes/process_context.h"
+#include "shell/processes/process_table.h"
 #include "shell/processes/process_windows.h"
 #include "shell/processes/window_stack.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/scheduler_settings.h"
 #include "tests/plugins/host/callback/testpack_road_fixture.h"
 #include "tests/plugins/host/windows/package_window_stage.h"
 #include "tests/toolkit/drawing_fixture.h"
@@ -117,6 +119,14 @@ TEST_F(FormEntriesRoadTest, APluginOpensRenamesValuesAndClosesAWindowByItsKey) {
   GetWindowTitle(window, title);
   EXPECT_EQ(FormTextOf(title), "PackWindow");
   EXPECT_EQ(MenuItem(4), "PackWindow");
+  // By the window's address at +304, as codes 90 and 379 hand windows out.
+  b = EntryParamBlock{};
+  b.objectValue = reinterpret_cast<intptr_t>(window);
+  FormPutText(b.text, "By address");
+  ASSERT_EQ(send_(66, &b), 0);
+  EXPECT_EQ(b.shortValue, 1);
+  GetWindowTitle(window, title);
+  EXPECT_EQ(FormTextOf(title), "By address");
 
   // Found as the front window (90), which takes a user value (258, 259).
   b = EntryParamBlock{};
@@ -222,6 +232,57 @@ TEST_F(FormEntriesRoadTest, DisposingAPackageWindowRemovesItsEntry) {
   EXPECT_EQ(PackageWindowCount(), 1);
   EXPECT_TRUE(IsLiveWindow(window));
   stage_.script->closeAnswer = 0;
+}
+
+// A package window of another process is closed by its owner, which tells
+// its package: 380 and 68 ask for the close, done at the owner's next idle.
+bool formOwnerStop = false;
+void FormEntriesOwnerProcess() {
+  EntryParamBlock b{};
+  while (!formOwnerStop) HostEntryDispatch(122, &b);
+}
+
+TEST_F(FormEntriesRoadTest, AnotherProcesssPackageWindowIsClosedByItsOwner) {
+  ReadSchedulerSettings();
+  formOwnerStop = false;
+  EntryParamBlock start{};
+  start.handle = reinterpret_cast<void*>(&FormEntriesOwnerProcess);
+  FormPutText(start.text2, "owner");
+  HostEntryDispatch(85, &start);
+  ASSERT_EQ(start.long1, 1);
+  SchedulerPass(0);
+  for (int16_t code : {int16_t(380), int16_t(68)}) {
+    SCOPED_TRACE(code);
+    ASSERT_EQ(OpenThroughPlugin("Chart"), 7);
+    WindowPtr window = PackageWindowAt(1)->window;
+    SetWindowProcess(window, 1);  // another process's
+    stage_.script->count = 0;
+    EntryParamBlock b{};
+    if (code == 380) b.handle = window;
+    else b.handle = FormKey(7);
+    ASSERT_EQ(send_(code, &b), 0);
+    EXPECT_TRUE(IsLiveWindow(window)) << "not freed under its package";
+    ASSERT_EQ(PackageWindowCount(), 1);
+    EXPECT_EQ(PackageWindowAt(1)->closeState, kCloseRequested);
+    SetWindowProcess(window, 0);  // the owner's idle
+    IdlePackageWindows();
+    EXPECT_EQ(PackageWindowCount(), 0);
+    EXPECT_FALSE(IsLiveWindow(window));
+    const std::vector<int16_t> kinds(stage_.script->kinds, stage_.script->kinds + stage_.script->count);
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), 17), kinds.end()) << "the package was asked to close";
+  }
+  // An owner that has ended closes nothing: the caller closes the window.
+  formOwnerStop = true;
+  for (int i = 0; i < 4; ++i) SchedulerPass(0);
+  ASSERT_EQ(OpenThroughPlugin("Chart"), 7);
+  WindowPtr window = PackageWindowAt(1)->window;
+  SetWindowProcess(window, 1);
+  EntryParamBlock b{};
+  b.handle = window;
+  ASSERT_EQ(send_(380, &b), 0);
+  EXPECT_EQ(PackageWindowCount(), 0);
+  EXPECT_FALSE(IsLiveWindow(window));
+  DisposeProcessTable();
 }
 
 // Two plug-in areas of a form window's pages, found by private data or by
@@ -572,6 +633,112 @@ TEST_F(FormEntriesWindowTableTest, AStackedWindowIsNotDisposedUnderItsStack) {
   EXPECT_FALSE(IsLiveWindow(bare_));
   CurrentProcessContext = saved;
   FreeProcessContext(context);
+}
+
+// Another process's stacked window, and the process's own.
+WindowPtr formStackedElsewhere = nullptr;
+bool formElsewhereStop = false;
+
+void FormEntriesStackingProcess() {
+  if (formStackedElsewhere) PushProcessWindow(formStackedElsewhere, 0, 0);
+  EntryParamBlock b{};
+  while (!formElsewhereStop) HostEntryDispatch(122, &b);
+  if (formStackedElsewhere) CloseProcessWindows(1);  // its owner closes it
+}
+
+// Windows other parts hold: a window on another process's stack, one a
+// record window's form shows (on no stack), and the shell's own windows.
+// 380 refuses each (-1) and leaves it to its owner; freed, the owner would
+// keep a freed window and free it again.
+TEST_F(FormEntriesWindowTableTest, WindowsHeldByOtherOwnersAreNotDisposed) {
+  ReadSchedulerSettings();
+  formStackedElsewhere = listed_;
+  formElsewhereStop = false;
+  EntryParamBlock b{};
+  b.handle = reinterpret_cast<void*>(&FormEntriesStackingProcess);
+  FormPutText(b.text2, "stacker");
+  ASSERT_EQ(Send(85, &b), 0);
+  ASSERT_EQ(b.long1, 1);
+  SchedulerPass(0);
+  ASSERT_EQ(WindowStackLevelIn(LiveProcessContext(1), listed_), 1);
+  // The package calls from a process of its own.
+  ProcessContext* own = AllocProcessContext();
+  ProcessContext* saved = SwitchProcessContext(own);
+  b = EntryParamBlock{};
+  b.handle = listed_;
+  EXPECT_EQ(Send(380, &b), kHostCodeNotServed);
+  EXPECT_TRUE(IsLiveWindow(listed_));
+  SwitchProcessContext(saved);
+  FreeProcessContext(own);
+  formElsewhereStop = true;
+  for (int i = 0; i < 4; ++i) SchedulerPass(0);
+  EXPECT_FALSE(IsLiveWindow(listed_)) << "closed by its own process";
+  DisposeProcessTable();
+
+  FormWindow record{};
+  record.window = bare_;
+  FormWindow* savedForm = CurrentFormRunState()->currentFormWindow;
+  CurrentFormRunState()->currentFormWindow = &record;
+  b = EntryParamBlock{};
+  b.handle = bare_;
+  EXPECT_EQ(Send(380, &b), kHostCodeNotServed);
+  EXPECT_TRUE(IsLiveWindow(bare_));
+  CurrentFormRunState()->currentFormWindow = savedForm;
+
+  struct Held {
+    const char* what;
+    void (*set)(WindowPtr);
+  } const kShells[] = {
+      {"server window", SetServerMainWindow}, {"tool window", SetToolWindow}, {"tips window", SetTipsWindow}};
+  for (const Held& h : kShells) {
+    SCOPED_TRACE(h.what);
+    h.set(bare_);
+    b = EntryParamBlock{};
+    b.handle = bare_;
+    EXPECT_EQ(Send(380, &b), kHostCodeNotServed);
+    EXPECT_TRUE(IsLiveWindow(bare_));
+    h.set(nullptr);
+  }
+  b = EntryParamBlock{};
+  b.handle = bare_;  // held by nobody now: freed
+  EXPECT_EQ(Send(380, &b), 0);
+  EXPECT_FALSE(IsLiveWindow(bare_));
+}
+
+// Process numbers come in 32 bits: one beyond 16 bits names no process
+// (cut to 16 bits, 65537 would be process 1).
+TEST_F(FormEntriesWindowTableTest, ProcessNumbersBeyondSixteenBitsNameNoProcess) {
+  ReadSchedulerSettings();
+  formStackedElsewhere = nullptr;
+  formElsewhereStop = false;
+  EntryParamBlock b{};
+  b.handle = reinterpret_cast<void*>(&FormEntriesStackingProcess);
+  FormPutText(b.text2, "idler");
+  ASSERT_EQ(Send(85, &b), 0);
+  ASSERT_EQ(b.long1, 1);
+  SchedulerPass(0);
+  SetWindowProcess(listed_, 1);
+  SelectWindowRecord(bare_);
+  ASSERT_EQ(FirstWindowRecord(), bare_);
+
+  b = EntryParamBlock{};
+  b.long1 = 65537;
+  EXPECT_EQ(Send(97, &b), 0);
+  EXPECT_EQ(FirstWindowRecord(), bare_);
+  b.handle = bare_;
+  EXPECT_EQ(Send(92, &b), kHostCodeNotServed);
+  EXPECT_EQ(FindWindowEntry(bare_, false, nullptr), 0) << "not entered";
+  b.handle = listed_;
+  EXPECT_EQ(Send(92, &b), kHostCodeNotServed);
+  EXPECT_EQ(GetWindowProcess(listed_), 1) << "its owner stays";
+
+  b = EntryParamBlock{};
+  b.long1 = 1;
+  EXPECT_EQ(Send(97, &b), 0);
+  EXPECT_EQ(FirstWindowRecord(), listed_);
+  formElsewhereStop = true;
+  for (int i = 0; i < 4; ++i) SchedulerPass(0);
+  DisposeProcessTable();
 }
 
 TEST_F(FormEntriesWindowTableTest, TheResourceRoutineIsNeverCalled) {

@@ -191,6 +191,12 @@ TEST_F(HostWindowKindsTest, TheKindSwapIsUndoneWithTheSameKind) {
   ASSERT_EQ(HostWindowSend(408, &swap)->error, 0);  // nothing saved any more: nothing changes
   for (WindowPtr w : documents) EXPECT_EQ(GetWindowKindOf(w), kDocumentWindow);
   EXPECT_EQ(GetWindowKindOf(sixth), 6);
+  // A saved kind of 0 is none: undoing kind 0 gives no window kind 0.
+  swap.long1 = 0;
+  ASSERT_EQ(HostWindowSend(408, &swap)->error, 0);
+  for (WindowPtr w : documents) EXPECT_EQ(GetWindowKindOf(w), kDocumentWindow);
+  EXPECT_EQ(GetWindowKindOf(modal), kModalWindow);
+  EXPECT_EQ(GetWindowKindOf(sixth), 6);
 }
 
 // --- Redraw requests and the progress window's place --------------------------
@@ -516,6 +522,14 @@ TEST_F(HostSettingsEntriesTest, GroupNamesComeInTheOrderOfTheirTwoLists) {
   EXPECT_EQ(HostWindowText(at + 32), "A group name longer than thirty");
   EXPECT_EQ(HostWindowText(at + 64), "Old");
   FreeHandle(names);
+  EXPECT_EQ(LiveHandleCount(), handles);
+  // Memory short: the allocation's error, and no handle.
+  EntryParamBlock shortOfMemory{};
+  shortOfMemory.handle = &shortOfMemory;
+  SetMemoryBudget(MemoryInUse() + 16);
+  EXPECT_EQ(HostWindowSend(145, &shortOfMemory)->error, -108);
+  SetMemoryBudget(-1);
+  EXPECT_EQ(shortOfMemory.handle, nullptr);
   EXPECT_EQ(LiveHandleCount(), handles);
   ReleaseUsersAndGroups();
 
