@@ -225,6 +225,23 @@ TEST_F(OleToolsTest, BindsAnAreaToThePictureOrBlobFieldNamedAfterIt) {
     EXPECT_EQ(gone, 0);
     EXPECT_EQ(OleAreaOfData(data), nullptr);  // a released area's number finds nothing
   }
+  // A second table named Staff, whose field of photo_'s number is a picture
+  // too: its area's reference finds photo_ of the first table, which is not
+  // its own table's field.
+  Handle notes = TableDescriptorOf(kNotes);
+  while (DescriptorFieldCount(notes) < photo_ - 1) AppendFieldDescriptor(notes, "filler", kFieldAlpha, 10);
+  ASSERT_EQ(AppendFieldDescriptor(notes, "picture", kFieldPicture, 0), photo_);
+  ComputeFieldOffsets(notes);
+  ASSERT_EQ(SaveTableDefinitions(0), 0);
+  uint8_t* second = reinterpret_cast<uint8_t*>(*TableNames) + kTableNameSize;
+  const std::vector<uint8_t> kept(second, second + kTableNameSize);
+  std::memcpy(second, "\x05Staff", 6);
+  int32_t data = SetUpArea("photo", kNotes);
+  EXPECT_STREQ(OleLiveArea(data)->fieldReference, "[Staff]photo_");
+  EXPECT_EQ(OleLiveArea(data)->bound, 0);
+  EXPECT_EQ(OleLiveArea(data)->field, 0);
+  Event(17, &data, "photo");
+  std::memcpy(second, kept.data(), kept.size());
   EXPECT_EQ(OleToolsData()->areaCount, 0);
 }
 
@@ -707,6 +724,8 @@ TEST_F(OleToolsTest, DrawsTheDesignTextOnlyInAnAreaTallerThan90) {
     int16_t height;
     bool text;
   };
+  const int32_t handles = LiveHandleCount();
+  const int64_t memory = MemoryInUse();
   for (const Case c : {Case{90, false}, Case{91, true}}) {
     const Rect rect{5, 10, int16_t(5 + c.height), 210};
     int32_t area = 0;
@@ -721,6 +740,8 @@ TEST_F(OleToolsTest, DrawsTheDesignTextOnlyInAnAreaTallerThan90) {
     EXPECT_EQ(pixels->PixelAt(rect.left + 10 + 16, rect.top + 10 + 12) & gfx::kColorMask, gfx::MakeColor(0, 0x33, 0x99))
         << c.height;
     Event(17, &area, "memo");
+    EXPECT_EQ(LiveHandleCount(), handles) << c.height;  // drawing keeps nothing
+    EXPECT_EQ(MemoryInUse(), memory) << c.height;
   }
   SetCurrentWorld(saved, device);
   DisposeOffscreenWorld(world);
