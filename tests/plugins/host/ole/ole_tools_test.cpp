@@ -703,6 +703,14 @@ TEST_F(OleToolsTest, StaleOrForgedAreasAndCallsOutsideItsLifeChangeNothing) {
   OleToolsEntry(kPackTeardown, nullptr, &slot_, &result_);  // a second end
   EXPECT_EQ(slot_, nullptr);
   EXPECT_EQ(OleToolsData(), nullptr);
+  // Started again, the package finds none of its earlier areas.
+  Start();
+  int32_t fresh = SetUpArea("doc");
+  everything(live, "restarted");
+  everything(design, "restarted");
+  ASSERT_NE(OleLiveArea(fresh), nullptr);
+  Event(17, &fresh, "doc");
+  OleToolsEntry(kPackTeardown, nullptr, &slot_, &result_);
   EXPECT_EQ(LiveHandleCount(), handlesWithRecord);
   EXPECT_EQ(MemoryInUse(), withRecord);
 }
@@ -745,4 +753,22 @@ TEST_F(OleToolsTest, DrawsTheDesignTextOnlyInAnAreaTallerThan90) {
   }
   SetCurrentWorld(saved, device);
   DisposeOffscreenWorld(world);
+}
+
+// The host's interface counts a value's bytes in 16 bits; an object of more
+// than 64 KiB still goes to its picture or BLOB field and comes back whole.
+TEST_F(OleToolsTest, AnObjectOfMoreThan64KiBGoesThroughItsFieldWhole) {
+  Start();
+  NewStaffRecord();
+  std::vector<uint8_t> storage(70000);
+  for (size_t i = 0; i < storage.size(); ++i) storage[i] = uint8_t(i * 7 + (i >> 9));
+  for (const char* name : {"doc", "photo"}) {
+    int32_t data = SetUpArea(name);
+    ASSERT_EQ(OleSaveToStorage(OleLiveArea(data), storage.data(), int32_t(storage.size())), 0);
+    Event(70, &data, name);
+    EXPECT_EQ(OleLiveArea(data)->dirty, 0) << name;
+    Event(6, &data, name, {10, 10, 130, 210}, 2);
+    EXPECT_EQ(OleToolsBytes(OleLiveArea(data)->lockBytes), storage) << name;
+    Event(17, &data, name);
+  }
 }
