@@ -11,6 +11,7 @@
 
 #include "engine/engine.h"
 #include "platform/base/endian.h"
+#include "platform/gfx/raster_ops.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/shapes.h"
@@ -771,4 +772,57 @@ TEST_F(OleToolsTest, AnObjectOfMoreThan64KiBGoesThroughItsFieldWhole) {
     EXPECT_EQ(OleToolsBytes(OleLiveArea(data)->lockBytes), storage) << name;
     Event(17, &data, name);
   }
+}
+
+// The placeholder sets up its own pen, background, font and colours: it
+// draws the same over whatever the form left in the port, and gives the
+// port back as it found it.
+TEST_F(OleToolsTest, DrawsThePlaceholderTheSameWhateverThePortHolds) {
+  Start();
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 130, 440};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  GrafPtr saved;
+  DeviceHandle device;
+  GetCurrentWorld(&saved, &device);
+  SetCurrentWorld(world, nullptr);
+  const Rect clean{5, 10, 125, 210}, dirty{5, 230, 125, 430};
+  int32_t a = 0, b = 0;
+  Event(16, &a, "photo", clean, 0, 0, -1);
+  Event(16, &b, "photo", dirty, 0, 0, -1);
+  Event(26, &a, "photo", clean, 0, kStaff);
+  const RGBColor green{0, 0xFFFF, 0}, grey{0x8000, 0x8000, 0x8000};
+  SetForeRGB(&green);
+  SetBackRGB(&grey);
+  SetPenSize(6, 6);
+  SetPenMode(gfx::kPatXor);
+  SetTextFont(3);
+  SetTextSize(24);
+  SetTextStyle(1);
+  Event(26, &b, "photo", dirty, 0, kStaff);
+  const gfx::Surface* pixels = PortSurface(world);
+  ASSERT_NE(pixels, nullptr);
+  int differ = 0;
+  for (int32_t v = clean.top; v < clean.bottom; ++v)
+    for (int32_t h = 0; h < clean.right - clean.left; ++h)
+      differ += (pixels->PixelAt(clean.left + h, v) & gfx::kColorMask) !=
+                (pixels->PixelAt(dirty.left + h, v) & gfx::kColorMask);
+  EXPECT_EQ(differ, 0);
+  PenState pen;
+  SavePenState(&pen);
+  EXPECT_EQ(pen.penSize.h, 6);
+  EXPECT_EQ(pen.penMode, gfx::kPatXor);
+  RGBColor fore, back;
+  GetForeRGB(&fore);
+  GetBackRGB(&back);
+  EXPECT_EQ(fore.green, 0xFFFF);
+  EXPECT_EQ(fore.red, 0);
+  EXPECT_EQ(back.red, 0x8000);
+  EXPECT_EQ(world->textFont, 3);
+  EXPECT_EQ(world->textSize, 24);
+  EXPECT_EQ(world->textFace, 1);
+  Event(17, &a, "photo");
+  Event(17, &b, "photo");
+  SetCurrentWorld(saved, device);
+  DisposeOffscreenWorld(world);
 }
