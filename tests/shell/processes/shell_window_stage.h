@@ -3,7 +3,8 @@
 // the layer started, the scheduler's state and the window table empty, the
 // scheduler's neighbours cleared and those asked for installed, and, when
 // asked, a process table of live records without stacks. Stop takes it all
-// down again (the process table too) and leaves the layer stopped.
+// down again (the process table too) and leaves the layer stopped;
+// StartTables and StopTables do the same over a layer started elsewhere.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,15 @@ class ShellWindowStage {
   static void Start(uint8_t neighbours = kWindowNeighbours, int liveRecords = -1) {
     win::ResetNativeWindows();
     StartToolboxEmulation(512000);
+    StartTables(neighbours, liveRecords);
+  }
+  static void Stop() {
+    StopTables();
+    StopToolboxEmulation();
+    win::ResetNativeWindows();
+  }
+  // The same over a layer the fixture started itself.
+  static void StartTables(uint8_t neighbours = kWindowNeighbours, int liveRecords = -1) {
     ResetSchedulerState();
     ResetProcessWindows();
     if (neighbours & kServiceNeighbours) ResetProcessServices();
@@ -41,13 +51,11 @@ class ShellWindowStage {
     if (neighbours & kEventNeighbours) InstallProcessEventNeighbours();
     if (liveRecords >= 0) LiveRecords(liveRecords);
   }
-  static void Stop() {
+  static void StopTables() {
     DisposeProcessRecordTable();
     ResetProcessWindows();
     InstallSchedulerNeighbours(nullptr);
     ResetSchedulerState();
-    StopToolboxEmulation();
-    win::ResetNativeWindows();
   }
   // A new process table of `count` live records (numbers 1 to count).
   static void LiveRecords(int count) {
