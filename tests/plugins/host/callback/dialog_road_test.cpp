@@ -39,7 +39,6 @@
 #include "toolkit/ports/port_geometry.h"
 #include "tools/formcomp/form_compiler.h"
 
-
 namespace {
 
 constexpr const char* kPackDialogForm = R"(form "Pack Dialog" size 240 120

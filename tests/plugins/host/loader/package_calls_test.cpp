@@ -21,7 +21,7 @@
 #include "shell/start/application_main.h"
 #include "tests/language/interpreter/executor_fixture.h"
 #include "tests/language/tokens/token_fixture.h"
-
+#include "tests/plugins/host/loader/testpack_load.h"
 
 namespace {
 

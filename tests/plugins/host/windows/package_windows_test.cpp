@@ -47,7 +47,6 @@
 #include "tests/plugins/host/windows/package_window_stage.h"
 #include "tests/shell/processes/shell_window_stage.h"
 
-
 namespace {
 
 ConstStringPtr Pw(const char* text) { return reinterpret_cast<ConstStringPtr>(text); }
