@@ -140,9 +140,8 @@ Handle FindActiveObjectByVariable(Handle list, ConstStringPtr name) {
 }
 
 Handle FindPluginAreaByKey(Handle list, int32_t key) {
-  return FindInList(list, [&](Handle o) {
-    return PluginAreaKind(o) == kActivePluginArea && PluginAreaPrivateData(o) == key;
-  });
+  if (key == 0) return nullptr;
+  return FindInList(list, [&](Handle o) { return PluginAreaKind(o) != 0 && PluginAreaPrivateData(o) == key; });
 }
 
 void GetObjectRect(Handle object, Rect* rect) {

@@ -33,8 +33,10 @@ Handle FindFormObjectByName(Handle list, ConstStringPtr name);
 // The same over active objects (kind 9), by their variable name.
 Handle FindActiveObjectByVariable(Handle list, ConstStringPtr name);
 
-// The first plug-in area (an active object of type 11) whose private data
-// is `key`, searched like FindFormObjectByName. Null when none.
+// The first plug-in area (an active object of type 10 or 11, as areas are
+// handed to packages) whose private data is `key`, searched like
+// FindFormObjectByName. Key 0 finds nothing: it is the private data of an
+// area no package has keyed yet. Null when none.
 Handle FindPluginAreaByKey(Handle list, int32_t key);
 
 // Copies the object's rectangle (0, 0, 0, 0 for a null object).

@@ -25,6 +25,7 @@
 
 #include "commands/windows/window_references.h"
 #include "forms/drawing/active_object_fields.h"
+#include "forms/drawing/form_object_lookup.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/bound_objects.h"
 #include "forms/runtime/form_dispatch.h"
@@ -200,13 +201,7 @@ void FormMatchArea(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
 Handle FormAreaOf(int32_t area) {
   if (area == 0) return nullptr;
   if (const WindowListEntry* entry = PackageWindowAt(FindWindowByKey(area))) return entry->areaObject;
-  FormWindow* form = CurrentProcessForm();
-  Handle objects = FormObjectsOf(form);
-  if (!objects) return nullptr;
-  static const uint8_t kEveryObject[] = {1, '@'};
-  FormAreaSearch search{area, nullptr, nullptr};
-  ForEachBoundObject(form, objects, nullptr, kEveryObject, FormMatchArea, 0, 0, &search);
-  return search.found;
+  return FindPluginAreaByKey(FormObjectsOf(CurrentProcessForm()), area);
 }
 
 void FormAreaValueSet(EntryParamBlock* block) {

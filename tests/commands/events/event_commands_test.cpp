@@ -34,6 +34,7 @@
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "tests/commands/dispatch/library_method_fixture.h"
+#include "tests/shell/processes/shell_window_stage.h"
 
 namespace {
 
@@ -161,14 +162,7 @@ Point gFormLastClick{};
 
 TEST_F(EventCommandsTest, AKeyAndAClickPostedToAnotherProcessReachItsFormOnce) {
   // The shell's own queues, processes 1 to 3 alive; process 2 shows a form.
-  ResetSchedulerState();
-  ResetProcessWindows();
-  ResetProcessServices();
-  InstallSchedulerNeighbours(nullptr);
-  InstallProcessWindowNeighbours();
-  InstallProcessServiceNeighbours();
-  NewProcessRecordTable();
-  for (int i = 0; i < 3; ++i) GetProcessRecord(TakeProcessRecord())->alive = 1;
+  ShellWindowStage::StartTables(ShellWindowStage::kWindowNeighbours | ShellWindowStage::kServiceNeighbours, 3);
   RegisterWindow(0, window_, 2);
   FormWindow form;
   std::memset(&form, 0, sizeof form);
@@ -209,9 +203,7 @@ TEST_F(EventCommandsTest, AKeyAndAClickPostedToAnotherProcessReachItsFormOnce) {
   InstallFormRunHandlers(nullptr);
   FreeHandle(form.objects);
   UnregisterWindow(window_);
-  DisposeProcessRecordTable();
-  ResetProcessWindows();
-  ResetSchedulerState();
+  ShellWindowStage::StopTables();
 }
 
 TEST_F(EventCommandsTest, PopUpMenusSplitTheirTextAndAnswerTheScriptedChoice) {

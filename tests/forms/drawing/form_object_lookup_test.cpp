@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "forms/drawing/active_object_fields.h"
 #include "forms/drawing/form_object_lookup.h"
 #include "forms/model/form_object.h"
 #include "platform/mem/handles.h"
@@ -106,6 +107,30 @@ TEST_F(FormObjectLookup, FindingByVariableLooksOnlyAtActiveObjects) {
   Rect r;
   GetObjectRect(active, &r);
   EXPECT_EQ(r.right, 10);
+}
+
+TEST_F(FormObjectLookup, PluginAreasAreFoundByTheirKeyOverEveryPage) {
+  // A keyed area of each kind on page 2, an area no package keyed on page 0,
+  // and an active object of another type that holds the same bytes.
+  auto area = [](uint8_t type, int32_t key) {
+    Handle a = NewPackageWindowArea(P("Area"), 1);
+    ActiveData(a)->displayType = type;
+    SetPluginAreaPrivateData(a, key);
+    return a;
+  };
+  Handle unkeyed = area(kActivePluginArea, 0);
+  Handle button = area(kActivePushButton, 41);
+  Handle plugin = area(kActivePluginArea, 41);
+  Handle chart = area(kActiveChartArea, 42);
+  form_ = Form({{unkeyed, button}, {}, {plugin, chart}});
+  FormPageObjects(form_, 1);
+  struct Case {
+    int32_t key;
+    Handle found;
+  } const cases[] = {{41, plugin}, {42, chart}, {43, nullptr}, {0, nullptr}};
+  for (const Case& c : cases) EXPECT_EQ(FindPluginAreaByKey(form_, c.key), c.found) << c.key;
+  EXPECT_EQ(FindPluginAreaByKey(plugin, 42), chart);  // a chain: followed to its end
+  EXPECT_EQ(FindPluginAreaByKey(nullptr, 41), nullptr);
 }
 
 TEST_F(FormObjectLookup, TouchingTheBounds) {

@@ -67,6 +67,16 @@ class DataLinkLists : public EvalTest {
     return out;
   }
 
+  // A new value in field 2 of the first record of People: a change of
+  // that field and of that table.
+  void ChangeFirstSalary() {
+    ASSERT_EQ(SetSelectionSize(kPeople, 0), 0);
+    TaggedValue salary{};
+    salary.tag = kTagReal;
+    SetValueReal(&salary, 1200.0);
+    ASSERT_EQ(SetFieldValue(People(), Record(kPeople), 2, &salary), 0);
+  }
+
   VMemPool pool_;
   VMemPool* savedPool_ = nullptr;
   int32_t handles_ = 0;
@@ -104,11 +114,7 @@ TEST_F(DataLinkLists, CheckAppendsTheIdsOfChangedSourcesOnly) {
   list.AddItem(new NamedObjectLinkItem(17, 1, P("vMissing"), 0));
   EXPECT_EQ(Checked(list), std::vector<int32_t>{});
 
-  ASSERT_EQ(SetSelectionSize(kPeople, 0), 0);
-  TaggedValue salary{};
-  salary.tag = kTagReal;
-  SetValueReal(&salary, 1200.0);
-  ASSERT_EQ(SetFieldValue(People(), Record(kPeople), 2, &salary), 0);
+  ASSERT_NO_FATAL_FAILURE(ChangeFirstSalary());
   SetVariableChangeWord(shown, kVariableChanged);
   SetVariableChangeWord(shared, uint32_t(1) << 1);  // process 1 has not seen it
   EXPECT_EQ(Checked(list), (std::vector<int32_t>{10, 12, 14, 16}));
@@ -127,11 +133,7 @@ TEST_F(DataLinkLists, RecordsAndOwnVariablesOfAnotherProcessAreNotChecked) {
   // With the mask byte the prefix may be given or not.
   list.AddItem(new NamedObjectLinkItem(23, 2, P("<>gShared"), 1));
   list.AddItem(new NamedObjectLinkItem(24, 2, P("gShared"), 1));
-  ASSERT_EQ(SetSelectionSize(kPeople, 0), 0);
-  TaggedValue salary{};
-  salary.tag = kTagReal;
-  SetValueReal(&salary, 1200.0);
-  ASSERT_EQ(SetFieldValue(People(), Record(kPeople), 2, &salary), 0);
+  ASSERT_NO_FATAL_FAILURE(ChangeFirstSalary());
   SetVariableChangeWord(shown, kVariableChanged);
   SetVariableChangeWord(shared, uint32_t(1) << 2);  // only process 2 has not seen it
   // Process 1 runs: only the interprocess change, read through process 2's bit.

@@ -17,36 +17,21 @@
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/scheduler_settings.h"
+#include "tests/shell/processes/shell_window_stage.h"
 
 namespace {
 
 class ProcessEventsTest : public SandboxTest {
  protected:
   void SetUp() override {
-    win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
-    ResetSchedulerState();
-    ResetProcessWindows();
-    ResetProcessServices();
-    InstallSchedulerNeighbours(nullptr);
-    InstallProcessWindowNeighbours();
-    InstallProcessServiceNeighbours();
-    InstallProcessEventNeighbours();
+    ShellWindowStage::Start(ShellWindowStage::kAllNeighbours);
     suspensionCancelled = 0;
   }
   void TearDown() override {
     RemoveTrapPatches();
-    DisposeProcessRecordTable();
-    ResetProcessWindows();
-    InstallSchedulerNeighbours(nullptr);
-    ResetSchedulerState();
-    StopToolboxEmulation();
-    win::ResetNativeWindows();
+    ShellWindowStage::Stop();
   }
-  static void LiveRecords(int count) {
-    NewProcessRecordTable();
-    for (int i = 0; i < count; ++i) GetProcessRecord(TakeProcessRecord())->alive = 1;
-  }
+  static void LiveRecords(int count) { ShellWindowStage::LiveRecords(count); }
   static WindowPtr Window(int16_t process, int16_t definition, Rect bounds) {
     WindowPtr w = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01W"), true, definition,
                                   reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);

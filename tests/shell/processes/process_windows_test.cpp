@@ -12,6 +12,7 @@
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
+#include "tests/shell/processes/shell_window_stage.h"
 
 namespace {
 
@@ -19,28 +20,11 @@ namespace {
 class ProcessWindowsTest : public SandboxTest {
  protected:
   void SetUp() override {
-    win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
-    ResetSchedulerState();
-    ResetProcessWindows();
-    ResetProcessServices();
-    InstallSchedulerNeighbours(nullptr);
-    InstallProcessWindowNeighbours();
-    InstallProcessServiceNeighbours();
-    NewProcessRecordTable();
-    for (int i = 0; i < 3; ++i) {
-      const int16_t n = TakeProcessRecord();
-      GetProcessRecord(n)->alive = 1;
-    }
+    ShellWindowStage::Start(ShellWindowStage::kWindowNeighbours | ShellWindowStage::kServiceNeighbours, 3);
   }
   void TearDown() override {
     for (ProcessContext* c : contexts_) FreeProcessContext(c);
-    DisposeProcessRecordTable();
-    ResetProcessWindows();
-    InstallSchedulerNeighbours(nullptr);
-    ResetSchedulerState();
-    StopToolboxEmulation();
-    win::ResetNativeWindows();
+    ShellWindowStage::Stop();
   }
   WindowPtr Window(int16_t process, int16_t definition = 8, int16_t top = 100) {
     Rect bounds{top, 100, int16_t(top + 100), 300};

@@ -26,6 +26,7 @@
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/scheduler_settings.h"
+#include "tests/shell/processes/shell_window_stage.h"
 
 namespace {
 
@@ -35,23 +36,13 @@ int32_t CountingKind(WindowPtr, intptr_t, int16_t, ConstStringPtr, void*) { retu
 class WindowKindsTest : public SandboxTest {
  protected:
   void SetUp() override {
-    win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
-    ResetSchedulerState();
-    ResetProcessWindows();
-    InstallSchedulerNeighbours(nullptr);
-    InstallProcessWindowNeighbours();
+    ShellWindowStage::Start();
     InitWindowKinds();
     messagesSeen = 0;
   }
   void TearDown() override {
-    DisposeProcessRecordTable();
     DisposeWindowKinds();
-    ResetProcessWindows();
-    InstallSchedulerNeighbours(nullptr);
-    ResetSchedulerState();
-    StopToolboxEmulation();
-    win::ResetNativeWindows();
+    ShellWindowStage::Stop();
   }
   static WindowPtr Window(int32_t group, uint32_t kind = FourCC("PALT")) {
     Rect bounds{100, 100, 200, 300};

@@ -14,6 +14,7 @@
 #include "shell/processes/process_windows.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
+#include "tests/shell/processes/shell_window_stage.h"
 
 namespace {
 
@@ -21,17 +22,7 @@ namespace {
 class WindowTrapsTest : public SandboxTest {
  protected:
   void SetUp() override {
-    win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
-    ResetSchedulerState();
-    ResetProcessWindows();
-    ResetProcessServices();
-    InstallSchedulerNeighbours(nullptr);
-    InstallProcessWindowNeighbours();
-    InstallProcessServiceNeighbours();
-    InstallProcessEventNeighbours();
-    NewProcessRecordTable();
-    for (int i = 0; i < 3; ++i) GetProcessRecord(TakeProcessRecord())->alive = 1;
+    ShellWindowStage::Start(ShellWindowStage::kAllNeighbours, 3);
     InstallTrapPatches();
   }
   void TearDown() override {
@@ -40,12 +31,7 @@ class WindowTrapsTest : public SandboxTest {
     SetNextWindowFloats(false);
     SetEmulatedDefinitions(false);
     DisposeAllWindowRecords();
-    DisposeProcessRecordTable();
-    ResetProcessWindows();
-    InstallSchedulerNeighbours(nullptr);
-    ResetSchedulerState();
-    StopToolboxEmulation();
-    win::ResetNativeWindows();
+    ShellWindowStage::Stop();
   }
   // Makes a process the running one without switching stacks (0: the
   // scheduler): enough for what the traps read.

@@ -33,6 +33,7 @@
 #include "shell/start/program_start.h"
 #include "shell/start/startup_document.h"
 #include "shell/system/service_mode.h"
+#include "tests/shell/processes/shell_window_stage.h"
 
 namespace {
 
@@ -55,14 +56,7 @@ bool FixedLimits(int32_t userValue, int16_t* minW, int16_t* minH, int16_t* maxW,
 class WindowProceduresTest : public SandboxTest {
  protected:
   void SetUp() override {
-    ResetNativeWindows();
-    StartToolboxEmulation(512000);
-    ResetSchedulerState();
-    ResetProcessWindows();
-    InstallSchedulerNeighbours(nullptr);
-    InstallProcessWindowNeighbours();
-    NewProcessRecordTable();
-    for (int i = 0; i < 3; ++i) GetProcessRecord(TakeProcessRecord())->alive = 1;
+    ShellWindowStage::Start(ShellWindowStage::kWindowNeighbours, 3);
     quittingRaised = 0;
     formState = -1;
     FrameServices services{};
@@ -86,11 +80,7 @@ class WindowProceduresTest : public SandboxTest {
     DestroyFrameWindow();
     InstallFrameServices(nullptr);
     ResetWindowProcedures();
-    DisposeProcessRecordTable();
-    ResetProcessWindows();
-    ResetSchedulerState();
-    StopToolboxEmulation();
-    ResetNativeWindows();
+    ShellWindowStage::Stop();
     ResetDde();
     quitFlag = 0;
     LogOffAtExit = 0;

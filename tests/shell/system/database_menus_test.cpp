@@ -20,6 +20,7 @@
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "tests/framework/core/object/framework_memory.h"
+#include "tests/shell/processes/shell_window_stage.h"
 
 namespace {
 
@@ -188,22 +189,11 @@ TEST_F(DatabaseMenusTest, ItemsBecomeNativeItems) {
 class MenuBarContextTest : public SandboxTest {
  protected:
   void SetUp() override {
-    win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
-    ResetSchedulerState();
-    ResetProcessWindows();
-    InstallSchedulerNeighbours(nullptr);
+    ShellWindowStage::Start(ShellWindowStage::kNoNeighbours);
     InstallMenuBarNeighbours();
     NewProcessRecordTable();
   }
-  void TearDown() override {
-    DisposeProcessRecordTable();
-    ResetProcessWindows();
-    InstallSchedulerNeighbours(nullptr);
-    ResetSchedulerState();
-    StopToolboxEmulation();
-    win::ResetNativeWindows();
-  }
+  void TearDown() override { ShellWindowStage::Stop(); }
   static MenuHandle Menu(int16_t id, int16_t items) {
     MenuHandle m = NewMenuRecord(id, reinterpret_cast<ConstStringPtr>("\x01M"));
     for (int16_t i = 0; i < items; ++i) AppendMenuItems(m, reinterpret_cast<ConstStringPtr>("\x01i"));

@@ -18,18 +18,14 @@
 #include "shell/processes/window_kinds.h"
 #include "shell/processes/window_traps.h"
 #include "shell/ui/emulation_globals.h"
+#include "tests/shell/processes/shell_window_stage.h"
 
 namespace {
 
 class ClipboardWindowTest : public SandboxTest {
  protected:
   void SetUp() override {
-    win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
-    ResetSchedulerState();
-    ResetProcessWindows();
-    InstallSchedulerNeighbours(nullptr);
-    InstallProcessWindowNeighbours();
+    ShellWindowStage::Start();
     InitWindowKinds();
     InstallShellProcessServices();
     InstallWindowTrapPatches();
@@ -41,13 +37,8 @@ class ClipboardWindowTest : public SandboxTest {
     ClearClipboard();
     EXPECT_EQ(LiveHandleCount(), handles_);
     RemoveWindowTrapPatches();
-    DisposeProcessRecordTable();
     DisposeWindowKinds();
-    ResetProcessWindows();
-    InstallSchedulerNeighbours(nullptr);
-    ResetSchedulerState();
-    StopToolboxEmulation();
-    win::ResetNativeWindows();
+    ShellWindowStage::Stop();
   }
   // Black (0) or white (1) at a local point of the window.
   static bool IsBlack(int16_t h, int16_t v) {

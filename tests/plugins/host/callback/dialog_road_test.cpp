@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,11 +34,10 @@
 #include "shell/start/application_main.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
 #include "tests/language/interpreter/executor_fixture.h"
+#include "tests/plugins/host/loader/testpack_load.h"
 #include "tests/plugins/host/testpack/testpack_log.h"
 #include "toolkit/ports/port_geometry.h"
 #include "tools/formcomp/form_compiler.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -57,7 +55,6 @@ class DialogRoadTest : public ExecutorTest {
     ExecutorTest::SetUp();
     win::ResetNativeWindows();
     StartToolboxEmulation(512000);
-    ApplicationResourceFile = HomeResourceFile(FetchResource(FourCC("QZSG"), 0));
     // The form is in the resource file beside the test structure, below
     // the package's own in the chain (searched from there on).
     std::vector<uint8_t> bytes;
@@ -70,19 +67,10 @@ class DialogRoadTest : public ExecutorTest {
     Handle h = AllocHandle(int32_t(bytes.size()));
     std::memcpy(*h, bytes.data(), bytes.size());
     AddResourceEntry(h, FourCC("FOQZ"), 30100, reinterpret_cast<ConstStringPtr>("\x0A" "PackDialog"));
-    InstallPluginHost();
-    InstallCommandDispatcher(nullptr);
-    const std::string folder = sandbox_.Path("C/WinQZX");
-    fs::create_directories(folder);
-    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.so", folder + "/TestPack.so");
-    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.RSR", folder + "/TestPack.RSR");
-    ASSERT_TRUE(LoadAllPackages());
-    PackCall(kPackInit, 0);
-    for (int16_t n = 1; n <= PackageCount(); ++n) {
-      const PackageRecord* p = PackageAt(n);
-      if (p->packageId != 15100) continue;
-      seen_ = reinterpret_cast<const TestPackLog* (*)()>(win::GetProcAddress(p->module, "TestPackSeen"))();
-    }
+    ASSERT_NO_FATAL_FAILURE(LoadTestPack(sandbox_.Path("C/WinQZX")));
+    auto seen = TestPackExport<const TestPackLog* (*)()>("TestPackSeen");
+    ASSERT_NE(seen, nullptr);
+    seen_ = seen();
     ASSERT_NE(seen_, nullptr);
     // The dialogs as the program has them: a screen, its forms run time.
     static DialogShellHooks hooks{};
@@ -107,9 +95,7 @@ class DialogRoadTest : public ExecutorTest {
     InstallFormRunHandlers(nullptr);
     InstallShellDialogServices(nullptr);
     InstallDialogShellHooks(nullptr);
-    PackCall(kPackTeardown, 0);
-    UnloadAllPackages();
-    RemovePluginHost();
+    UnloadTestPack();
     StopToolboxEmulation();
     win::ResetNativeWindows();
     ExecutorTest::TearDown();

@@ -36,6 +36,7 @@
 #include "shell/processes/scheduler_settings.h"
 #include "tests/plugins/host/callback/testpack_road_fixture.h"
 #include "tests/plugins/host/windows/package_window_stage.h"
+#include "tests/shell/processes/shell_window_stage.h"
 #include "tests/toolkit/drawing_fixture.h"
 #include "toolkit/text/wrapped_text.h"
 
@@ -56,22 +57,13 @@ class FormEntriesRoadTest : public TestPackRoadTest {
   void SetUp() override {
     TestPackRoadTest::SetUp();
     if (HasFatalFailure()) return;
-    win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
-    ResetSchedulerState();
-    ResetProcessWindows();
-    InstallSchedulerNeighbours(nullptr);
-    InstallProcessWindowNeighbours();
+    ShellWindowStage::Start();
     stage_.Start();
     ASSERT_NE(stage_.script, nullptr);
   }
   void TearDown() override {
     stage_.Stop();
-    ResetProcessWindows();
-    InstallSchedulerNeighbours(nullptr);
-    ResetSchedulerState();
-    StopToolboxEmulation();
-    win::ResetNativeWindows();
+    ShellWindowStage::Stop();
     TestPackRoadTest::TearDown();
   }
   // Code 67 through the plug-in: the key it answers.
@@ -509,12 +501,7 @@ TEST_F(FormEntriesTextDrawTest, WrappedTextStaysInItsRectangleAndWithinItsHandle
 class FormEntriesWindowTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
-    ResetSchedulerState();
-    ResetProcessWindows();
-    InstallSchedulerNeighbours(nullptr);
-    InstallProcessWindowNeighbours();
+    ShellWindowStage::Start();
     const Rect a{40, 40, 140, 240}, c{60, 60, 160, 260};
     listed_ = NewWindowRecord(nullptr, &a, reinterpret_cast<ConstStringPtr>("\x01" "A"), true, 0,
                               reinterpret_cast<WindowPtr>(-1), false, 0);
@@ -523,13 +510,7 @@ class FormEntriesWindowTableTest : public ::testing::Test {
     ASSERT_TRUE(listed_ && bare_);
     ASSERT_NE(RegisterWindow(kDocumentWindow, listed_, 0), nullptr);
   }
-  void TearDown() override {
-    ResetProcessWindows();
-    InstallSchedulerNeighbours(nullptr);
-    ResetSchedulerState();
-    StopToolboxEmulation();
-    win::ResetNativeWindows();
-  }
+  void TearDown() override { ShellWindowStage::Stop(); }
   static int16_t Send(int16_t code, EntryParamBlock* b) {
     HostEntryDispatch(code, b);
     return b->error;

@@ -44,6 +44,7 @@
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/language/tokens/program_symbols.h"
 #include "tests/plugins/host/callback/testpack_road_fixture.h"
+#include "tests/shell/processes/shell_window_stage.h"
 
 namespace {
 
@@ -59,28 +60,13 @@ EntryParamBlock* HostWindowSend(int16_t code, EntryParamBlock* block) {
 class HostWindowKindsTest : public SandboxTest {
  protected:
   void SetUp() override {
-    win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
-    ResetSchedulerState();
-    ResetProcessWindows();
-    ResetProcessServices();
-    InstallSchedulerNeighbours(nullptr);
-    InstallProcessWindowNeighbours();
-    InstallProcessServiceNeighbours();
-    InstallProcessEventNeighbours();
-    NewProcessRecordTable();
-    GetProcessRecord(TakeProcessRecord())->alive = 1;
+    ShellWindowStage::Start(ShellWindowStage::kAllNeighbours, 1);
     InstallTrapPatches();
   }
   void TearDown() override {
     RemoveTrapPatches();
     DisposeAllWindowRecords();
-    DisposeProcessRecordTable();
-    ResetProcessWindows();
-    InstallSchedulerNeighbours(nullptr);
-    ResetSchedulerState();
-    StopToolboxEmulation();
-    win::ResetNativeWindows();
+    ShellWindowStage::Stop();
   }
   static WindowPtr NewWindowOfDefinition(int16_t definition) {
     Rect bounds{100, 100, 200, 300};

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "shell/start/application_main.h"
 #include "tests/commands/records/record_commands_fixture.h"
 #include "tests/language/tokens/program_symbols.h"
+#include "tests/plugins/host/loader/testpack_load.h"
 
 class TestPackRoadTest : public RecordCommandsTest {
  protected:
@@ -39,15 +39,7 @@ class TestPackRoadTest : public RecordCommandsTest {
     if (HasFatalFailure()) return;
     PrepareDatabase();
     if (HasFatalFailure()) return;
-    ApplicationResourceFile = HomeResourceFile(FetchResource(FourCC("QZSG"), 0));
-    InstallPluginHost();
-    InstallCommandDispatcher(nullptr);  // built-in commands through the command library
-    std::string folder = sandbox_.Path("C/WinQZX");
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(QZ_TESTPACK_DIR "/TestPack.so", folder + "/TestPack.so");
-    std::filesystem::copy_file(QZ_TESTPACK_DIR "/TestPack.RSR", folder + "/TestPack.RSR");
-    ASSERT_TRUE(LoadAllPackages());
-    PackCall(kPackInit, 0);
+    ASSERT_NO_FATAL_FAILURE(LoadTestPack(sandbox_.Path("C/WinQZX")));
     const PackageRecord* p = PackageAt(PackageCount());
     ASSERT_EQ(p->packageId, 15100);
     pack_ = p->module;
@@ -55,9 +47,7 @@ class TestPackRoadTest : public RecordCommandsTest {
     ASSERT_NE(send_, nullptr);
   }
   void TearDown() override {
-    PackCall(kPackTeardown, 0);
-    UnloadAllPackages();
-    RemovePluginHost();
+    UnloadTestPack();
     RecordCommandsTest::TearDown();
   }
   // The records a fixture wants in the database before the package loads.

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,8 +22,7 @@
 #include "shell/start/application_main.h"
 #include "tests/language/interpreter/executor_fixture.h"
 #include "tests/language/tokens/token_fixture.h"
-
-namespace fs = std::filesystem;
+#include "tests/plugins/host/loader/testpack_load.h"
 
 namespace {
 
@@ -379,21 +377,11 @@ class PackageCallRoadTest : public ExecutorTest {
  protected:
   void SetUp() override {
     ExecutorTest::SetUp();
-    ApplicationResourceFile = HomeResourceFile(FetchResource(FourCC("QZSG"), 0));
-    InstallPluginHost();
-    InstallCommandDispatcher(nullptr);
-    const std::string folder = sandbox_.Path("C/WinQZX");
-    fs::create_directories(folder);
-    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.so", folder + "/TestPack.so");
-    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.RSR", folder + "/TestPack.RSR");
-    ASSERT_TRUE(LoadAllPackages());
-    PackCall(kPackInit, 0);
+    ASSERT_NO_FATAL_FAILURE(LoadTestPack(sandbox_.Path("C/WinQZX")));
     for (int16_t i = 1; i <= PackageCommandCount(); ++i) SetPackageCommandTextConversion(i, 1);
   }
   void TearDown() override {
-    PackCall(kPackTeardown, 0);
-    UnloadAllPackages();
-    RemovePluginHost();
+    UnloadTestPack();
     ExecutorTest::TearDown();
   }
 };

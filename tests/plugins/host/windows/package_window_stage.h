@@ -17,6 +17,7 @@
 #include "plugins/host/loader/package_tables.h"
 #include "plugins/host/windows/package_windows.h"
 #include "shell/processes/process_context.h"
+#include "tests/plugins/host/loader/testpack_load.h"
 #include "tests/plugins/host/testpack/testpack_log.h"
 
 class PackageWindowStage {
@@ -61,13 +62,8 @@ class PackageWindowStage {
   }
   // The test plug-in's window script, through its export "TestPackWindow".
   static TestPackWindowScript* Script() {
-    for (int16_t n = 1; n <= PackageCount(); ++n) {
-      const PackageRecord* p = PackageAt(n);
-      if (p->packageId != 15100) continue;
-      auto get = reinterpret_cast<TestPackWindowScript* (*)()>(win::GetProcAddress(p->module, "TestPackWindow"));
-      return get ? get() : nullptr;
-    }
-    return nullptr;
+    auto get = TestPackExport<TestPackWindowScript* (*)()>("TestPackWindow");
+    return get ? get() : nullptr;
   }
 
   MenuHandle menu = nullptr;

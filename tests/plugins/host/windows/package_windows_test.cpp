@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,9 +43,9 @@
 #include "tests/framework/core/object/framework_memory.h"
 #include "tests/language/interpreter/executor_fixture.h"
 #include "tests/plugins/host/testpack/testpack_log.h"
+#include "tests/plugins/host/loader/testpack_load.h"
 #include "tests/plugins/host/windows/package_window_stage.h"
-
-namespace fs = std::filesystem;
+#include "tests/shell/processes/shell_window_stage.h"
 
 namespace {
 
@@ -60,21 +59,8 @@ class PackageWindowsTest : public ExecutorTest {
  protected:
   void SetUp() override {
     ExecutorTest::SetUp();
-    win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
-    ResetSchedulerState();
-    ResetProcessWindows();
-    InstallSchedulerNeighbours(nullptr);
-    InstallProcessWindowNeighbours();
-    ApplicationResourceFile = HomeResourceFile(FetchResource(FourCC("QZSG"), 0));
-    InstallPluginHost();
-    InstallCommandDispatcher(nullptr);
-    const std::string folder = sandbox_.Path("C/WinQZX");
-    fs::create_directories(folder);
-    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.so", folder + "/TestPack.so");
-    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.RSR", folder + "/TestPack.RSR");
-    ASSERT_TRUE(LoadAllPackages());
-    PackCall(kPackInit, 0);
+    ShellWindowStage::Start();
+    ASSERT_NO_FATAL_FAILURE(LoadTestPack(sandbox_.Path("C/WinQZX")));
     stage_.Start();
     menu_ = stage_.menu;
     context_ = stage_.context;
@@ -82,15 +68,8 @@ class PackageWindowsTest : public ExecutorTest {
   }
   void TearDown() override {
     stage_.Stop();
-    PackCall(kPackTeardown, 0);
-    UnloadAllPackages();
-    RemovePluginHost();
-    DisposeProcessRecordTable();
-    ResetProcessWindows();
-    InstallSchedulerNeighbours(nullptr);
-    ResetSchedulerState();
-    StopToolboxEmulation();
-    win::ResetNativeWindows();
+    UnloadTestPack();
+    ShellWindowStage::Stop();
     ExecutorTest::TearDown();
   }
   WindowPtr Open(const char* area = "\x0APackWindow", const char* title = "\x05" "Chart") {
@@ -497,10 +476,7 @@ TEST_F(PackageWindowsTest, ADragStartedInAPackageWindowAnswersTheFormUnderTheRel
   hooks.formWindowOf = [](WindowPtr window) { return window == gPackageDropForm->window ? gPackageDropForm : nullptr; };
   InstallFormDragHooks(&hooks);
   using PackSendProc = int16_t (*)(int16_t code, EntryParamBlock* block);
-  PackSendProc send = nullptr;
-  for (int16_t n = 1; n <= PackageCount(); ++n)
-    if (PackageAt(n)->packageId == 15100)
-      send = reinterpret_cast<PackSendProc>(win::GetProcAddress(PackageAt(n)->module, "TestPackSend"));
+  PackSendProc send = TestPackExport<PackSendProc>("TestPackSend");
   ASSERT_NE(send, nullptr);
 
   GrafPtr saved = nullptr;
