@@ -232,6 +232,21 @@ void FieldSet(EntryParamBlock* block) {
     block->dataSize = 0;
     SetValueTextHandle(&value, copy);
     SetValueTextLength(&value, uint16_t(length));
+  } else if (type == kFieldPicture || type == kFieldBlob) {
+    // The record takes the package's handle; an empty one it would not keep,
+    // so it is freed here rather than left with no owner. A size beyond the
+    // handle is held to the handle.
+    Handle given = block->data;
+    int32_t length = given && block->dataSize > 0 ? block->dataSize : 0;
+    if (given && length > HandleByteSize(given)) length = HandleByteSize(given);
+    if (given && length == 0) {
+      FreeHandle(given);
+      block->data = nullptr;
+      block->dataSize = 0;
+      given = nullptr;
+    }
+    SetValueDataHandle(&value, given);
+    SetValueDataSize(&value, uint32_t(length));
   }
   TaggedValue old;
   bool ownsHandle = IsHandleFieldType(type) && GetFieldValue(d, record, field, &old) == 0;

@@ -436,3 +436,40 @@ TEST_F(RecordEntriesTest, MemoryReadsOnlyWhatTheHostHandedOut) {
 }
 
 }  // namespace
+
+// A picture or BLOB handed over by a package becomes the record's. One
+// the record does not keep (empty) is freed, not left without an owner, and
+// a size beyond the handle is held to the handle.
+TEST_F(RecordEntriesTest, BlobHandlesGivenAreOwnedOnceWhateverTheirSize) {
+  constexpr int16_t kBlob = 5;
+  Block first;
+  ASSERT_EQ(Send(8, first), 0);
+  Block warm;  // the record's own buffers come with the first value
+  warm->second = kBlob;
+  ASSERT_EQ(Send(18, warm), 0);
+  const int32_t before = LiveHandleCount();
+  struct Case {
+    int32_t bytes;      // the handle's size
+    int32_t declared;   // what the package says at +392
+    int32_t stored;     // what the field then holds
+  } cases[] = {{0, 0, 0}, {4, 0, 0}, {4, -3, 0}, {6, 6, 6}, {6, 4000, 6}};
+  for (const Case& c : cases) {
+    Block set;
+    set->second = kBlob;
+    Handle h = AllocHandle(c.bytes);
+    ASSERT_NE(h, nullptr);
+    if (c.bytes) std::memset(*h, 'b', size_t(c.bytes));
+    set->data = h;
+    set->dataSize = c.declared;
+    ASSERT_EQ(Send(18, set), 0) << c.declared;
+    Block read;
+    read->second = kBlob;
+    ASSERT_EQ(Send(17, read), 0);
+    EXPECT_EQ(read->dataSize, c.stored) << c.bytes << " " << c.declared;
+    if (read->data) FreeHandle(read->data);
+  }
+  Block empty;
+  empty->second = kBlob;
+  ASSERT_EQ(Send(18, empty), 0);  // no handle: the field is emptied
+  EXPECT_EQ(LiveHandleCount(), before);
+}
