@@ -6,6 +6,8 @@
 
 #include "engine/engine.h"
 #include "foundation/memory/tagged_value.h"
+#include "forms/drawing/active_object_fields.h"
+#include "forms/runtime/form_values.h"
 #include "foundation/text/empty_hooks.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/plugin_calls.h"
@@ -189,6 +191,28 @@ intptr_t SendAreaEvent(Handle object, int16_t kindArgument) {
   if (!areaGone) SetHandleFlags(object, lockState);
   SelectResourceFile(savedFile);
   return PluginAreaEvent.message;
+}
+
+intptr_t SendFormAreaValues(Handle object, int16_t kind, const AreaValueEvent* values) {
+  PluginAreaEvent.kind = kind;
+  PluginAreaEvent.message = values ? values->value : 0;
+  PluginAreaEvent.ticks = values ? uint32_t(uint16_t(values->index)) : 0;
+  PluginAreaEvent.point = Point{0, int16_t(values ? values->scope : 0)};
+  PluginAreaEvent.modifiers = values ? uint16_t(values->secondValue) : 0;
+  return SendAreaEvent(object, 1);
+}
+
+intptr_t SendFormAreaContext(Handle object, int16_t kind, const AreaContext* context) {
+  PluginAreaEvent.kind = kind;
+  PluginAreaEvent.message = reinterpret_cast<intptr_t>(context);
+  PluginAreaEvent.ticks = CurrentTicks();
+  return SendAreaEvent(object, 1);
+}
+
+void FormAreaData(Handle object, void** data, int32_t* size) {
+  Handle value = PluginAreaValue(object);
+  *data = value;
+  *size = value ? HandleByteSize(value) : 0;
 }
 
 intptr_t SendFormAreaEvent(Handle object, int16_t kind, const void* data) {
