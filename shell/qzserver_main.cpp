@@ -982,6 +982,7 @@ void InstallSubsystems() {
   forms.sendAreaEvent = SendFormAreaEvent;
   forms.sendAreaValues = SendFormAreaValues;
   forms.sendAreaContext = SendFormAreaContext;
+  forms.areaTakesContext = AreaTakesAreaMessages;
   forms.areaData = FormAreaData;
   forms.inDialogContext = [] { return CurrentFormRunState()->dialogFormMode != 0; };
   forms.areaReplyWord = [] { return PluginAreaEvent.modifiers; };

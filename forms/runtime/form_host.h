@@ -184,6 +184,9 @@ struct FormShellHooks {
   // record as its data.
   intptr_t (*sendAreaValues)(Handle area, int16_t event, const AreaValueEvent* values);
   intptr_t (*sendAreaContext)(Handle area, int16_t event, const AreaContext* context);
+  // Whether the area's package takes the context events (602, 607) before
+  // its set-up and value events. Null: every area takes them.
+  bool (*areaTakesContext)(Handle area);
   uint8_t (*areaQueryFlag)(Handle area);
   void (*areaData)(Handle area, void** data, int32_t* size);
   int32_t (*lookColorRole)(Handle area);

@@ -299,11 +299,16 @@ intptr_t SendAreaContextEvent(Handle area, int16_t kind, const AreaContext& cont
 
 void TellArea(Handle area, const AreaValueEvent& event) {
   const FormShellHooks& shell = FormShell();
-  if (!shell.sendAreaEvent || !shell.areaWantsEvents || !shell.areaWantsEvents(area)) return;
-  AreaContext context;
-  FillAreaContext(area, &context);
-  intptr_t answer = SendAreaContextEvent(area, kAreaContextEvent, context);
-  if (answer == kAreaAsksAgain) answer = SendAreaContextEvent(area, kAreaContextAgainEvent, context);
+  if (!shell.sendAreaEvent || (shell.areaWantsEvents && !shell.areaWantsEvents(area))) return;
+  intptr_t answer = 0;
+  // Packages without the area messages never see the context, but every
+  // area takes its set-up and values.
+  if (!shell.areaTakesContext || shell.areaTakesContext(area)) {
+    AreaContext context;
+    FillAreaContext(area, &context);
+    answer = SendAreaContextEvent(area, kAreaContextEvent, context);
+    if (answer == kAreaAsksAgain) answer = SendAreaContextEvent(area, kAreaContextAgainEvent, context);
+  }
   if (answer != kAreaWantsNoValue) SendAreaValues(area, kAreaValueEvent, event);
 }
 

@@ -119,9 +119,10 @@ struct AreaValueEvent {
   int16_t index;
   int16_t scope;  // -1: every area of the current form after this one is told too
 };
-// Area events with the context (602, 607 when the plug-in answers 2304),
-// then, unless it answers 1536, event 16 with the value. With an index above
-// 0 the area then draws into that form window's port.
+// Area events with the context (602, 607 when the plug-in answers 2304) to
+// areas that take it, then, unless it answered 1536, event 16 with the
+// value. With an index above 0 the area then draws into that form window's
+// port.
 void SendAreaValueEvent(Handle area, intptr_t value, intptr_t secondValue, int16_t index, int16_t scope);
 // One event of those values (16 or 20) to the area, through the shell's
 // sendAreaValues (else sendAreaEvent); the plug-in's reply, 0 without hooks.

@@ -33,6 +33,7 @@ std::map<int32_t, AreaRoutine>& Routines() {
 }
 
 constexpr int16_t kChartAreaKind = 10;
+constexpr int16_t kPluginAreaKind = 11;
 
 // The routine that serves the area in a dialog built from a form, if any.
 AreaRoutine DialogRoutine(ConstStringPtr areaName, int16_t kind) {
@@ -207,6 +208,16 @@ intptr_t SendFormAreaContext(Handle object, int16_t kind, const AreaContext* con
   PluginAreaEvent.message = reinterpret_cast<intptr_t>(context);
   PluginAreaEvent.ticks = CurrentTicks();
   return SendAreaEvent(object, 1);
+}
+
+bool AreaTakesAreaMessages(Handle object) {
+  const uint8_t kind = object && *object && gAccess.kind ? gAccess.kind(object) : 0;
+  if (kind != kChartAreaKind && kind != kPluginAreaKind) return false;
+  CommandEntry entry;
+  const int16_t command = AreaCommand(object, kind);
+  if (command == 0 || !GetPackageCommand(command, &entry)) return false;
+  const PackageRecord* package = PackageAt(entry.packageNumber);
+  return package != nullptr && package->areaMessages != 0;
 }
 
 void FormAreaData(Handle object, void** data, int32_t* size) {

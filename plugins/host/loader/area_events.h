@@ -102,6 +102,9 @@ intptr_t SendFormAreaContext(Handle object, int16_t kind, const AreaContext* con
 // The forms' hook areaData: the value handle a package gave the area (null
 // when none) and its size in bytes, for the area context.
 void FormAreaData(Handle object, void** data, int32_t* size);
+// The forms' hook areaTakesContext: the package of the area's command has
+// the area messages (false for an area that names no command).
+bool AreaTakesAreaMessages(Handle object);
 
 // What InstallPluginAreaAccess installed (all null when nothing is), for
 // the host's own users of area objects.

@@ -625,7 +625,7 @@ TEST_F(AreaEventTest, AnAreasSetUpValuesReachThePackageEachInItsField) {
   hooks.sendAreaEvent = SendFormAreaEvent;
   hooks.sendAreaValues = AreaSetUpValuesSeen;
   hooks.sendAreaContext = AreaSetUpContextSeen;
-  hooks.areaWantsEvents = [](Handle) { return true; };
+  hooks.areaTakesContext = AreaTakesAreaMessages;  // the test plug-in has the area messages
   hooks.areaData = FormAreaData;
   InstallFormShellHooks(&hooks);
   gAreaSetUpSeen.clear();
@@ -659,6 +659,13 @@ TEST_F(AreaEventTest, AnAreasSetUpValuesReachThePackageEachInItsField) {
   EXPECT_EQ(PluginAreaEvent.ticks, 7u);
   EXPECT_EQ(PluginAreaEvent.point.h, 4);
   EXPECT_EQ(PluginAreaEvent.modifiers, 2);
+
+  // Only a package with the area messages takes the context.
+  EXPECT_TRUE(AreaTakesAreaMessages(area));
+  Handle nameless = NewVariableObject(reinterpret_cast<ConstStringPtr>("\x06NoArea"));
+  ActiveData(nameless)->displayType = kActivePluginArea;
+  EXPECT_FALSE(AreaTakesAreaMessages(nameless));
+  FreeHandle(nameless);
 
   ReleaseObjectChain(area);
   FreeHandle(value);
