@@ -563,6 +563,10 @@ class ServerEngineHost : public ShellEngineHost {
   bool UserInGroup(int16_t group) override { return ::UserInGroup(group); }
   // The open-database dialog's choice of code.
   int16_t OpenModeSetting() override { return ::OpenModeSetting; }
+
+ protected:
+  // The server-wide time-out set through database parameter 13.
+  void NetworkTimeoutChanged(int32_t seconds) override { NcSetTimeoutAll(seconds); }
 };
 ServerEngineHost serverEngineHost;
 
@@ -976,6 +980,10 @@ void InstallSubsystems() {
   // Plug-in areas get their events from the host, which reads the area's
   // record through the forms.
   forms.sendAreaEvent = SendFormAreaEvent;
+  forms.sendAreaValues = SendFormAreaValues;
+  forms.sendAreaContext = SendFormAreaContext;
+  forms.areaTakesContext = AreaTakesAreaMessages;
+  forms.areaData = FormAreaData;
   forms.inDialogContext = [] { return CurrentFormRunState()->dialogFormMode != 0; };
   forms.areaReplyWord = [] { return PluginAreaEvent.modifiers; };
   // The scheduler's window table and the process's windows, for the focus

@@ -9,6 +9,7 @@
 #include "commands/dispatch/shell_services.h"
 #include "foundation/memory/variable_ref.h"
 #include "foundation/text/error_reporting.h"
+#include "forms/runtime/form_values.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/interpreter_globals.h"
 #include "language/interpreter/method_calls.h"
@@ -62,7 +63,7 @@ void AdvanceBusyCursor() {
 }
 
 void AnimateBusyCursor() {
-  if (!BusyCursorSetting) return;
+  if (CustomSettingWord(kBusyCursorSettingWord) == 0) return;
   CommandProcessBlock* block = CurrentCommandBlock();
   if (block->dialogOpen) return;
   uint32_t now = CurrentTicks();
@@ -101,8 +102,6 @@ void CommonExit(const CommandFrame& frame) {
 }
 
 }  // namespace
-
-int16_t BusyCursorSetting = 0;
 
 CommandProcessBlock* CurrentCommandBlock() {
   CommandProcessBlock* block = CommandShell().commandBlock();

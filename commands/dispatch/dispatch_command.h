@@ -44,14 +44,14 @@ CommandProcessBlock* CurrentCommandBlock();
 using CommandYieldProc = void (*)();
 void SetCommandYield(CommandYieldProc yield);
 
-// The busy cursor: on while this cell (word 2 of the 'CUST' host settings,
-// which the program's main copies here) is non-zero. Its look belongs to
-// the user interface; a headless server shows nothing, so only the timing
+// The busy cursor: on while word 2 of the database's customisation settings
+// (the forms' CustomSettings, which entry code 446 may write) is not 0. Its
+// look belongs to the user interface; a headless server shows nothing, so
+// only the timing
 // runs: after 90 ticks of commands in a process, outside dialogs and error
 // methods, it steps at most every 15 ticks. RequestBusyCursorLoad is called
 // at start-up and at the close of the database: the next showing loads the
 // cursor again.
-extern int16_t BusyCursorSetting;
 void RequestBusyCursorLoad();
 // The tick of the cursor's last step; 0 before the first.
 uint32_t BusyCursorLastStep();

@@ -28,6 +28,8 @@
 
 struct FormWindow;
 struct FormEventContext;
+struct AreaValueEvent;
+struct AreaContext;
 struct ObjectMethodReference;
 
 // The process's form-event record: the code of the form event being handled
@@ -176,6 +178,15 @@ struct FormShellHooks {
   // event with the data given and answers the plug-in's reply.
   bool (*areaWantsEvents)(Handle area);
   intptr_t (*sendAreaEvent)(Handle area, int16_t event, const void* data);
+  // The events whose records the forms fill: the set-up and value events
+  // (16, 20) and the context events (602, 607); the host puts each value in
+  // its field of the event. Null: they go through sendAreaEvent with the
+  // record as its data.
+  intptr_t (*sendAreaValues)(Handle area, int16_t event, const AreaValueEvent* values);
+  intptr_t (*sendAreaContext)(Handle area, int16_t event, const AreaContext* context);
+  // Whether the area's package takes the context events (602, 607) before
+  // its set-up and value events. Null: every area takes them.
+  bool (*areaTakesContext)(Handle area);
   uint8_t (*areaQueryFlag)(Handle area);
   void (*areaData)(Handle area, void** data, int32_t* size);
   int32_t (*lookColorRole)(Handle area);

@@ -202,6 +202,13 @@ void ReleaseCustomSettings() {
   CustomSettings = nullptr;
 }
 
+int16_t CustomSettingWord(int32_t index) {
+  if (!CustomSettings || index < 0 || (index + 1) * 2 > HandleByteSize(CustomSettings)) return 0;
+  int16_t word = 0;
+  std::memcpy(&word, *CustomSettings + index * 2, 2);
+  return word;
+}
+
 int16_t LoadCustomSettings() {
   const Handle resource = FetchResource(FourCC("CUST"), 0);
   if (!resource) {
@@ -285,14 +292,24 @@ constexpr intptr_t kAreaAsksAgain = 2304;
 constexpr intptr_t kAreaWantsNoValue = 1536;
 constexpr int16_t kAreaValueEvent = 16;
 
+intptr_t SendAreaContextEvent(Handle area, int16_t kind, const AreaContext& context) {
+  const FormShellHooks& shell = FormShell();
+  return shell.sendAreaContext ? shell.sendAreaContext(area, kind, &context) : shell.sendAreaEvent(area, kind, &context);
+}
+
 void TellArea(Handle area, const AreaValueEvent& event) {
   const FormShellHooks& shell = FormShell();
-  if (!shell.sendAreaEvent || !shell.areaWantsEvents || !shell.areaWantsEvents(area)) return;
-  AreaContext context;
-  FillAreaContext(area, &context);
-  intptr_t answer = shell.sendAreaEvent(area, kAreaContextEvent, &context);
-  if (answer == kAreaAsksAgain) answer = shell.sendAreaEvent(area, kAreaContextAgainEvent, &context);
-  if (answer != kAreaWantsNoValue) shell.sendAreaEvent(area, kAreaValueEvent, &event);
+  if (!shell.sendAreaEvent || (shell.areaWantsEvents && !shell.areaWantsEvents(area))) return;
+  intptr_t answer = 0;
+  // Packages without the area messages never see the context, but every
+  // area takes its set-up and values.
+  if (!shell.areaTakesContext || shell.areaTakesContext(area)) {
+    AreaContext context;
+    FillAreaContext(area, &context);
+    answer = SendAreaContextEvent(area, kAreaContextEvent, context);
+    if (answer == kAreaAsksAgain) answer = SendAreaContextEvent(area, kAreaContextAgainEvent, context);
+  }
+  if (answer != kAreaWantsNoValue) SendAreaValues(area, kAreaValueEvent, event);
 }
 
 }  // namespace
@@ -321,6 +338,12 @@ void FillAreaContext(Handle area, AreaContext* record) {
     WindowPtr window = reinterpret_cast<WindowPtr>(port);
     if (IsLiveWindow(window)) record->nativeWindow = reinterpret_cast<void*>(NativeWindowHandle(window));
   }
+}
+
+intptr_t SendAreaValues(Handle area, int16_t kind, const AreaValueEvent& values) {
+  const FormShellHooks& shell = FormShell();
+  if (shell.sendAreaValues) return shell.sendAreaValues(area, kind, &values);
+  return shell.sendAreaEvent ? shell.sendAreaEvent(area, kind, &values) : 0;
 }
 
 void SendAreaValueEvent(Handle area, intptr_t value, intptr_t secondValue, int16_t index, int16_t scope) {

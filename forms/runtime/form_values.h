@@ -77,6 +77,10 @@ extern Handle CustomSettings;
 // resource is missing. 0, or the error met (the handle then freed).
 int16_t LoadCustomSettings();
 void ReleaseCustomSettings();
+// A 16-bit word of the settings (machine order, indexed from 0); 0 without
+// the record or outside it. Word 2 not 0 turns the busy cursor on.
+constexpr int32_t kBusyCursorSettingWord = 2;
+int16_t CustomSettingWord(int32_t index);
 
 // The event mask given to field and variable objects stored without one.
 constexpr uint32_t kDefaultEventMaskFlagged = 0x009801F0;
@@ -115,10 +119,14 @@ struct AreaValueEvent {
   int16_t index;
   int16_t scope;  // -1: every area of the current form after this one is told too
 };
-// Area events with the context (602, 607 when the plug-in answers 2304),
-// then, unless it answers 1536, event 16 with the value. With an index above
-// 0 the area then draws into that form window's port.
+// Area events with the context (602, 607 when the plug-in answers 2304) to
+// areas that take it, then, unless it answered 1536, event 16 with the
+// value. With an index above 0 the area then draws into that form window's
+// port.
 void SendAreaValueEvent(Handle area, intptr_t value, intptr_t secondValue, int16_t index, int16_t scope);
+// One event of those values (16 or 20) to the area, through the shell's
+// sendAreaValues (else sendAreaEvent); the plug-in's reply, 0 without hooks.
+intptr_t SendAreaValues(Handle area, int16_t kind, const AreaValueEvent& values);
 // Draws the form's objects off screen within the object's rectangle moved by
 // the form's origin, the object drawn in mode 7 meanwhile.
 void DrawObjectOffset(Handle area, Handle object);

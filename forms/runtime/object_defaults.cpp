@@ -184,14 +184,16 @@ void DefaultsInitPluginArea(Handle object, int16_t page, const ObjectInitSetting
     if (shown && !shown->entryAllowed) modifier = 2;
   }
   const int16_t tableNumber = s.table ? DescriptorTableNumber(s.table) : 0;
-  SendAreaValueEvent(object, 0, modifier, 0, 0);
+  // The set-up values: the form's table and the page reach the area with
+  // its focus mode.
+  SendAreaValueEvent(object, 0, modifier, tableNumber, page);
   const FormShellHooks& shell = FormShell();
   if (!shell.sendAreaEvent) return;
   FormRunState* state = CurrentFormRunState();
   const Rect saved = state->drawClip;
   state->drawClip = RowClipRect;
   const AreaValueEvent event{0, modifier, tableNumber, page};
-  const intptr_t reply = shell.sendAreaEvent(object, kAreaInitEvent, &event);
+  const intptr_t reply = SendAreaValues(object, kAreaInitEvent, event);
   state->drawClip = saved;
   v = ObjectAs<VariableObject>(object);
   if (uint8_t(reply & 0xFF) == kAreaCapabilityReply) v->typeByte1 = 1;

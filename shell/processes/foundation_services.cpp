@@ -1,6 +1,7 @@
 #include "shell/processes/foundation_services.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "engine/engine.h"
@@ -62,6 +63,24 @@ void ShellEngineHost::LogEvent(int16_t kind, const char* text) {
 }
 
 void ShellEngineHost::InsertProgramMenu(int16_t menu, ConstStringPtr title) { InsertServerMenu(menu, title); }
+
+int32_t ShellEngineHost::OuterDatabaseParameter(int16_t selector, bool set, int32_t value, bool* refused) {
+  constexpr int16_t kNetworkTimeoutParameter = 13;
+  if (selector != kNetworkTimeoutParameter) return EngineHost::OuterDatabaseParameter(selector, set, value, refused);
+  *refused = false;
+  if (!set) return serverTimeout_;
+  if (value >= 0) {
+    serverTimeout_ = value;
+    NetworkTimeoutChanged(value);
+    return value;
+  }
+  if (!CurrentProcessContext) {
+    *refused = true;
+    return 0;
+  }
+  CurrentProcessContext->networkTimeout = value == INT32_MIN ? INT32_MAX : -value;
+  return value;
+}
 
 int16_t ShellEngineHost::CurrentProcess() { return currentProcess; }
 void ShellEngineHost::Yield() { ::Yield(); }

@@ -25,6 +25,19 @@ class ShellEngineHost : public EngineHost {
   void LogEvent(int16_t kind, const char* text) override;
   // The server's menus in the order the program's resources list.
   void InsertProgramMenu(int16_t menu, ConstStringPtr title) override;
+  // Database parameter 13, the network time-out in seconds: 0 or more is
+  // the server-wide value (given to the network through
+  // NetworkTimeoutChanged; read back when not set), a negative value the
+  // running process's own time-out for its reads, of that many seconds.
+  // The other outer parameters are the engine host's.
+  int32_t OuterDatabaseParameter(int16_t selector, bool set, int32_t value, bool* refused) override;
+
+ protected:
+  // The program hands the server-wide time-out to its network components.
+  virtual void NetworkTimeoutChanged(int32_t seconds) {}
+
+ private:
+  int32_t serverTimeout_ = 0;
 };
 
 void InstallShellProcessServices();

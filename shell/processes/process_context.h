@@ -165,6 +165,9 @@ struct ProcessContext {
   // Raised for a plug-in's redraw request; the form run time takes it at the
   // process's next idle and runs the form's outside-call event (10).
   uint8_t pendingCall;
+  // The call-back bar: while set, the plug-ins' record and language codes
+  // do nothing for this process.
+  uint8_t callbackBar;
   uint8_t finalByte;
 };
 

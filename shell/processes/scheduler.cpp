@@ -71,6 +71,7 @@ uint8_t escapeStarted = 0;
 uint32_t escapeTick = 0;
 int16_t quitFlag = 0;
 int16_t forcedProcess = 0;
+int16_t schedulerHoldCount = 0;
 int16_t noInterrupt = 0;
 Handle reserveBlock = nullptr;
 uint32_t reserveCheckTick = 0;

@@ -51,6 +51,10 @@ extern uint8_t escapeStarted;
 extern uint32_t escapeTick;
 extern int16_t quitFlag;
 extern int16_t forcedProcess;
+// The hold count: a nesting count that record operations raise while they
+// run. While it is not 0 in process 1 the plug-ins' guarded record codes do
+// nothing; the plug-in call-back restores it around every call.
+extern int16_t schedulerHoldCount;
 extern int16_t noInterrupt;
 extern Handle reserveBlock;
 extern uint32_t reserveCheckTick;

@@ -5,6 +5,8 @@
 #include <map>
 
 #include "engine/engine.h"
+#include "forms/drawing/active_object_fields.h"
+#include "forms/runtime/form_values.h"
 #include "foundation/memory/tagged_value.h"
 #include "foundation/text/empty_hooks.h"
 #include "language/interpreter/execution_context.h"
@@ -31,6 +33,7 @@ std::map<int32_t, AreaRoutine>& Routines() {
 }
 
 constexpr int16_t kChartAreaKind = 10;
+constexpr int16_t kPluginAreaKind = 11;
 
 // The routine that serves the area in a dialog built from a form, if any.
 AreaRoutine DialogRoutine(ConstStringPtr areaName, int16_t kind) {
@@ -189,6 +192,38 @@ intptr_t SendAreaEvent(Handle object, int16_t kindArgument) {
   if (!areaGone) SetHandleFlags(object, lockState);
   SelectResourceFile(savedFile);
   return PluginAreaEvent.message;
+}
+
+intptr_t SendFormAreaValues(Handle object, int16_t kind, const AreaValueEvent* values) {
+  PluginAreaEvent.kind = kind;
+  PluginAreaEvent.message = values ? values->value : 0;
+  PluginAreaEvent.ticks = values ? uint32_t(uint16_t(values->index)) : 0;
+  PluginAreaEvent.point = Point{0, int16_t(values ? values->scope : 0)};
+  PluginAreaEvent.modifiers = values ? uint16_t(values->secondValue) : 0;
+  return SendAreaEvent(object, 1);
+}
+
+intptr_t SendFormAreaContext(Handle object, int16_t kind, const AreaContext* context) {
+  PluginAreaEvent.kind = kind;
+  PluginAreaEvent.message = reinterpret_cast<intptr_t>(context);
+  PluginAreaEvent.ticks = CurrentTicks();
+  return SendAreaEvent(object, 1);
+}
+
+bool AreaTakesAreaMessages(Handle object) {
+  const uint8_t kind = object && *object && gAccess.kind ? gAccess.kind(object) : 0;
+  if (kind != kChartAreaKind && kind != kPluginAreaKind) return false;
+  CommandEntry entry;
+  const int16_t command = AreaCommand(object, kind);
+  if (command == 0 || !GetPackageCommand(command, &entry)) return false;
+  const PackageRecord* package = PackageAt(entry.packageNumber);
+  return package != nullptr && package->areaMessages != 0;
+}
+
+void FormAreaData(Handle object, void** data, int32_t* size) {
+  Handle value = PluginAreaValue(object);
+  *data = value;
+  *size = value ? HandleByteSize(value) : 0;
 }
 
 intptr_t SendFormAreaEvent(Handle object, int16_t kind, const void* data) {

@@ -88,6 +88,23 @@ intptr_t SendAreaEvent(Handle object, int16_t kindArgument);
 // a pointer-wide word, first in the caller's record, that becomes the
 // event's message.
 intptr_t SendFormAreaEvent(Handle object, int16_t kind, const void* data);
+// The forms' hooks sendAreaValues and sendAreaContext: the kind set into
+// the record and sent as argument 1. The values of a set-up or value event
+// (16, 20) go each in its field: the value in the message, the second value
+// (the focus mode) in the modifiers, the index (at set-up the form's table)
+// in the time, the scope (at set-up the page) in the place's horizontal
+// half, its vertical half 0. A context event (602, 607) carries the
+// context's address in its message, valid for the call.
+struct AreaValueEvent;
+struct AreaContext;
+intptr_t SendFormAreaValues(Handle object, int16_t kind, const AreaValueEvent* values);
+intptr_t SendFormAreaContext(Handle object, int16_t kind, const AreaContext* context);
+// The forms' hook areaData: the value handle a package gave the area (null
+// when none) and its size in bytes, for the area context.
+void FormAreaData(Handle object, void** data, int32_t* size);
+// The forms' hook areaTakesContext: the package of the area's command has
+// the area messages (false for an area that names no command).
+bool AreaTakesAreaMessages(Handle object);
 
 // What InstallPluginAreaAccess installed (all null when nothing is), for
 // the host's own users of area objects.

@@ -16,6 +16,7 @@
 #include "plugins/host/loader/package_tables.h"
 #include "plugins/host/ole/ole_tools.h"
 #include "shell/processes/process_context.h"
+#include "shell/processes/scheduler.h"
 
 namespace {
 
@@ -58,6 +59,13 @@ void OwnerThroughCallback(Str255 owner, Str255 organisation) {
   HostEntryDispatch(430, &block);
 }
 
+// The record guard reads the running process's call-back bar and the
+// scheduler's hold count, which the dispatcher restores after each call.
+const EntryGuardSource kGuardSource = {
+    [] { return CurrentProcessContext != nullptr && CurrentProcessContext->callbackBar != 0; },
+    [] { return int32_t(schedulerHoldCount); },
+    [](int32_t count) { schedulerHoldCount = int16_t(count); }};
+
 const PluginCommandPort kPort = {PackageCommandCount, Shape, ByNumbers, CallPackageCommand};
 const PluginCommandLookup kLookup = {FindByName, NameByNumbers};
 const PluginRequestServices kRequests = {StartBackupForClient, FeedClientBackup, ClientPackageTable,
@@ -74,9 +82,11 @@ void InstallPluginHost() {
   InstallInstallationOwnerSource(OwnerThroughCallback);
   InstallContextFreeNotice(ForgetPackageAreas);
   SetBuiltInPackageEntry(kOleToolsPackageId, OleToolsEntry);
+  InstallEntryGuardSource(&kGuardSource);
 }
 
 void RemovePluginHost() {
+  InstallEntryGuardSource(nullptr);
   SetBuiltInPackageEntry(kOleToolsPackageId, nullptr);
   InstallContextFreeNotice(nullptr);
   InstallInstallationOwnerSource(nullptr);

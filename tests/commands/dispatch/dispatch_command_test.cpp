@@ -1,7 +1,10 @@
 #include "commands/dispatch/dispatch_command.h"
 
+#include <cstring>
+
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/higher_services.h"
+#include "forms/runtime/form_values.h"
 #include "foundation/memory/variable_ref.h"
 #include "language/variables/pointer_value.h"
 #include "platform/mem/handles.h"
@@ -36,7 +39,7 @@ class DispatcherTest : public DispatchTest {
     SetCompiledCodeHooks(nullptr);
     SetCompiledCommandHooks(nullptr);
     InstallCommandHigherServices(nullptr);
-    BusyCursorSetting = 0;
+    ReleaseCustomSettings();
     *CurrentCommandBlock() = CommandProcessBlock{};
     DispatchTest::TearDown();
   }
@@ -174,13 +177,23 @@ TEST_F(DispatcherTest, CompiledCodeIsAbandonedAfterAnError) {
 }
 
 TEST_F(DispatcherTest, BusyCursorStepsOnlyAfterNinetyTicksOutsideDialogsAndErrorMethods) {
-  BusyCursorSetting = 1;
   auto runAfter = [](uint32_t ticks) {
     AdvanceClock(int64_t(ticks) * 1000000 / 60 + 1);
     Call call;
     call.Run(214);
   };
   uint32_t before = BusyCursorLastStep();
+  // Off without the customisation record, and while its word 2 is 0.
+  runAfter(1);
+  runAfter(100);
+  CustomSettings = AllocZeroedHandle(kCustomSettingsSize);
+  ASSERT_NE(CustomSettings, nullptr);
+  runAfter(100);
+  EXPECT_EQ(BusyCursorLastStep(), before);
+  EXPECT_EQ(CurrentCommandBlock()->busyStartTick, 0u);
+  // Word 2 written (as entry code 446 does) turns it on.
+  const int16_t on = 1;
+  std::memcpy(*CustomSettings + 2 * kBusyCursorSettingWord, &on, 2);
   runAfter(1);  // the first command marks the start
   EXPECT_NE(CurrentCommandBlock()->busyStartTick, 0u);
   runAfter(60);

@@ -144,4 +144,19 @@ TEST_F(PluginAreas, AValueReachesTheAreaAfterItsContext) {
   EXPECT_TRUE(sent.empty());
 }
 
+// A package without the area messages gets no context but still its value
+// (the set-up of an area goes this way); with no test of the events wanted
+// every area is told.
+TEST_F(PluginAreas, AnAreaWithoutTheContextStillTakesItsValue) {
+  FormShellHooks shell = FormShell();
+  shell.areaTakesContext = [](Handle area) { return ObjectAs<VariableObject>(area)->fontSize != 98; };
+  shell.areaWantsEvents = nullptr;
+  InstallFormShellHooks(&shell);
+  ObjectAs<VariableObject>(areas_[0])->fontSize = 98;
+  SendAreaValueEvent(areas_[0], 7, 0, 0, -1);
+  const std::vector<std::string> expected = {"A 16 value 7", "B 602 code 1542", "B 16 value 7", "C 602 code 1542",
+                                             "C 16 value 7"};
+  EXPECT_EQ(sent, expected);
+}
+
 }  // namespace

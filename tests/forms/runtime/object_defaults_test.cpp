@@ -237,14 +237,17 @@ TEST_F(ObjectDefaults, AreasStartOnceAndAnAttachedPageIsReleasedOnce) {
   Handle text = Text("<2*3>");
   Handle form = Form(0, {{Field(1, 0, 0)}, {}, {}, {area, text}});
   InitFormObjects(People(), Record(kPeople), form, 0, 0, 1, kInitEverything);
-  ASSERT_EQ(AreaCalls::calls.size(), 1u);
-  EXPECT_EQ(AreaCalls::calls[0].second, kAreaInitEvent);
+  // Its context, its set-up values, then the form's own start event.
+  ASSERT_EQ(AreaCalls::calls.size(), 3u);
+  EXPECT_EQ(AreaCalls::calls[0].second, 602);
+  EXPECT_EQ(AreaCalls::calls[1].second, 16);
+  EXPECT_EQ(AreaCalls::calls[2].second, kAreaInitEvent);
   EXPECT_EQ(ObjectAs<VariableObject>(area)->typeByte1, 1);
   EXPECT_EQ(ObjectAs<VariableObject>(area)->typeByte2, 1);
   // While reloading, the area is left alone.
   FormReloading = 1;
   ReleaseFormObjects(nullptr, form);
-  EXPECT_EQ(AreaCalls::calls.size(), 1u);
+  EXPECT_EQ(AreaCalls::calls.size(), 3u);
   EXPECT_EQ(TrackedArea::deleted, 0);
   FormReloading = 0;
   InitFormObjects(People(), Record(kPeople), form, 0, 0, 1, kInitEverything);

@@ -14,7 +14,9 @@
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_object_services.h"
+#include "forms/runtime/form_values.h"
 #include "forms/runtime/form_window.h"
+#include "forms/runtime/object_defaults.h"
 #include "language/interpreter/command_calls.h"
 #include "platform/base/endian.h"
 #include "language/interpreter/plugin_calls.h"
@@ -571,4 +573,102 @@ TEST_F(AreaEventTest, AnAreaWhoseFormClosesDuringItsCallIsNotWrittenBack) {
   state->currentFormWindow = savedForm;
   gClosingForm = nullptr;
   InstallWebEntryFamily(nullptr);
+}
+
+namespace {
+
+// What the host put in the event of each set-up and context call, seen
+// right after the package had it.
+struct AreaSetUpSeen {
+  int16_t kind;
+  uint32_t ticks;
+  Point point;
+  uint16_t modifiers;
+  intptr_t context;
+  void* data;
+  int32_t dataSize;
+};
+std::vector<AreaSetUpSeen> gAreaSetUpSeen;
+
+intptr_t AreaSetUpValuesSeen(Handle area, int16_t kind, const AreaValueEvent* values) {
+  const intptr_t reply = SendFormAreaValues(area, kind, values);
+  gAreaSetUpSeen.push_back({kind, PluginAreaEvent.ticks, PluginAreaEvent.point, PluginAreaEvent.modifiers, 0,
+                            nullptr, 0});
+  return reply;
+}
+
+intptr_t AreaSetUpContextSeen(Handle area, int16_t kind, const AreaContext* context) {
+  const intptr_t reply = SendFormAreaContext(area, kind, context);
+  gAreaSetUpSeen.push_back({kind, 0, Point{0, 0}, 0, reinterpret_cast<intptr_t>(context), context->data,
+                            context->dataSize});
+  return reply;
+}
+
+}  // namespace
+
+// A form's plug-in area set up by the forms: its context comes by address
+// with the area's value handle, then the set-up values reach events 16 and
+// 20 each in its own field (page in the place, focus mode in the
+// modifiers, the table in the time).
+TEST_F(AreaEventTest, AnAreasSetUpValuesReachThePackageEachInItsField) {
+  PluginAreaAccess forms{};
+  forms.kind = PluginAreaKind;
+  forms.name = PluginAreaName;
+  forms.command = PluginAreaCommand;
+  forms.rect = [](Handle object) { return ObjectHead(object)->rect; };
+  forms.privateData = PluginAreaPrivateData;
+  forms.setPrivateData = SetPluginAreaPrivateData;
+  forms.stateByte = PluginAreaStateByte;
+  forms.setStateByte = SetPluginAreaStateByte;
+  InstallPluginAreaAccess(&forms);
+  FormShellHooks hooks{};
+  hooks.sendAreaEvent = SendFormAreaEvent;
+  hooks.sendAreaValues = AreaSetUpValuesSeen;
+  hooks.sendAreaContext = AreaSetUpContextSeen;
+  hooks.areaTakesContext = AreaTakesAreaMessages;  // the test plug-in has the area messages
+  hooks.areaData = FormAreaData;
+  InstallFormShellHooks(&hooks);
+  gAreaSetUpSeen.clear();
+
+  Handle area = NewPackArea();
+  Handle value = AllocZeroedHandle(5);
+  SetPluginAreaValue(area, value);
+  const ObjectInitSetting setting{nullptr, nullptr, 0, 1, 0};
+  InitObjectChain(area, 3, setting);
+
+  ASSERT_EQ(gAreaSetUpSeen.size(), 3u);
+  ASSERT_EQ(Area().count, 3);
+  EXPECT_EQ(Area().kinds[0], 602);
+  EXPECT_EQ(Area().messages[0], gAreaSetUpSeen[0].context);
+  EXPECT_EQ(gAreaSetUpSeen[0].data, static_cast<void*>(value));
+  EXPECT_EQ(gAreaSetUpSeen[0].dataSize, 5);
+  for (size_t i : {size_t(1), size_t(2)}) {
+    const AreaSetUpSeen& seen = gAreaSetUpSeen[i];
+    EXPECT_EQ(Area().kinds[i], i == 1 ? kAreaKindSetUp : 20) << i;
+    EXPECT_EQ(Area().messages[i], 0) << i;
+    EXPECT_EQ(seen.ticks, 0u) << i;  // no table: the time carries 0, never a tick count
+    EXPECT_EQ(seen.point.h, 3) << i;
+    EXPECT_EQ(seen.point.v, 0) << i;
+    EXPECT_EQ(seen.modifiers, 1) << i;  // with focus
+  }
+
+  // The table number goes whole into the time's low half.
+  const AreaValueEvent values{-1, 2, 7, 4};
+  EXPECT_EQ(SendFormAreaValues(area, kAreaKindSetUp, &values), 1000 + kAreaKindSetUp);
+  EXPECT_EQ(Area().messages[3], -1);
+  EXPECT_EQ(PluginAreaEvent.ticks, 7u);
+  EXPECT_EQ(PluginAreaEvent.point.h, 4);
+  EXPECT_EQ(PluginAreaEvent.modifiers, 2);
+
+  // Only a package with the area messages takes the context.
+  EXPECT_TRUE(AreaTakesAreaMessages(area));
+  Handle nameless = NewVariableObject(reinterpret_cast<ConstStringPtr>("\x06NoArea"));
+  ActiveData(nameless)->displayType = kActivePluginArea;
+  EXPECT_FALSE(AreaTakesAreaMessages(nameless));
+  FreeHandle(nameless);
+
+  ReleaseObjectChain(area);
+  FreeHandle(value);
+  FreeHandle(area);
+  InstallFormShellHooks(nullptr);
 }
