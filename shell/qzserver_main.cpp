@@ -130,6 +130,7 @@
 #include "shell/system/database_cache.h"
 #include "shell/system/database_constants.h"
 #include "shell/system/event_log_source.h"
+#include "shell/system/program_folders.h"
 #include "shell/system/service_mode.h"
 #include "shell/system/splash_window.h"
 #include "shell/ui/chart_helpers.h"
@@ -244,12 +245,6 @@ std::string WindowsPath(const std::string& posix) {
   return WindowsFromNativePath(posix, &windows) == 0 ? windows : std::string();
 }
 
-std::string FolderOfSpec(const FileSpec& spec) {
-  std::string posix;
-  if (NativePathOfSpec(&spec, &posix) != 0) return std::string();
-  return WindowsPath(posix.substr(0, posix.rfind('/')));
-}
-
 bool FileExists(const FileSpec& spec) {
   std::string posix;
   return NativePathOfSpec(&spec, &posix) == 0 && access(posix.c_str(), F_OK) == 0;
@@ -340,7 +335,8 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
   // The database's log follows the data from its open to its close.
   DataFileSpec = serverDatabase.data;
   LogOpenAtStart();
-  CreateRequestLog(FolderOfSpec(*structure).c_str());
+  // In the structure's folder (kind 2), also when that is a drive's root.
+  CreateRequestLog(FolderPathByKind(kFolderStructure, false).c_str());
   StartWebServer(1);
   return 0;
 }

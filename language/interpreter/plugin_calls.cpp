@@ -49,6 +49,7 @@ struct CallSlot {
   uint8_t type = 0;
   int32_t start = 0, end = 0;  // the argument's tokens; start == end: none
   TaggedValue value{};         // the evaluated argument (owns its handles)
+  Handle lent = nullptr;       // the value's handle the record lends (text, picture, BLOB)
   union {
     int16_t i16;
     int32_t i32;
@@ -94,13 +95,13 @@ void Fill(CallSlot* s) {
     case 5:
       MakeTextOf(&v);
       s->u.text.length = int16_t(std::min<int32_t>(ValueTextLength(&v), INT16_MAX));
-      s->u.text.text = ValueTextHandle(&v);
+      s->u.text.text = s->lent = ValueTextHandle(&v);
       break;
     case 6:
       if (v.tag == kTagDate) s->u.date = ValueDate(&v);
       break;
-    case 9: if (v.tag == kTagPicture) s->u.handle = ValueDataHandle(&v); break;
-    case 16: if (v.tag == kTagBlob) s->u.handle = ValueDataHandle(&v); break;
+    case 9: if (v.tag == kTagPicture) s->u.handle = s->lent = ValueDataHandle(&v); break;
+    case 16: if (v.tag == kTagBlob) s->u.handle = s->lent = ValueDataHandle(&v); break;
     case 17: if (v.tag == kTagTime) s->u.i32 = ValueTime(&v); break;
     case 11:
       if (v.tag == kTagPointer && ValuePointerHandle(&v) != nullptr &&
@@ -119,6 +120,27 @@ void* Address(CallSlot* s) {
   return s->type == 15 || s->type == 19 ? static_cast<void*>(&s->value) : static_cast<void*>(&s->u);
 }
 
+// The record's handle as a value: the handle moves into out (out of the
+// argument when it is the one lent) and leaves the record.
+void MoveRecordHandle(CallSlot* s, Handle* record, uint8_t tag, int32_t length, TaggedValue* out) {
+  Handle h = *record;
+  *record = nullptr;
+  if (h != nullptr && h == s->lent) {
+    if (tag == kTagText) SetValueTextHandle(&s->value, nullptr);
+    else SetValueDataHandle(&s->value, nullptr);
+    MakeUndefinedValue(&s->value);
+    s->lent = nullptr;
+  }
+  out->tag = tag;
+  if (tag == kTagText) {
+    SetValueTextLength(out, uint16_t(length));
+    SetValueTextHandle(out, h);
+  } else {
+    SetValueDataSize(out, uint32_t(length));
+    SetValueDataHandle(out, h);
+  }
+}
+
 // The slot's storage as a value after the call; the handles move into it.
 void StorageValue(CallSlot* s, TaggedValue* out) {
   MakeUndefinedValue(out);
@@ -130,23 +152,32 @@ void StorageValue(CallSlot* s, TaggedValue* out) {
     case 5: {
       Handle h = s->u.text.text;
       int32_t length = h ? std::min<int32_t>(std::max<int16_t>(s->u.text.length, 0), HandleByteSize(h)) : 0;
-      if (s->value.tag == kTagText && ValueTextHandle(&s->value) == h) {
-        SetValueTextHandle(&s->value, nullptr);  // moves to out
-        MakeUndefinedValue(&s->value);
-      }
-      out->tag = kTagText;
-      SetValueTextLength(out, uint16_t(length));
-      SetValueTextHandle(out, h);
+      MoveRecordHandle(s, &s->u.text.text, kTagText, length, out);
       break;
     }
+    case 9: case 16:
+      // No picture (BLOB) given and none made: the variable keeps its value.
+      if (s->u.handle == nullptr) break;
+      MoveRecordHandle(s, &s->u.handle, s->type == 9 ? kTagPicture : kTagBlob, HandleByteSize(s->u.handle), out);
+      break;
     case 6: MakeDateValue(out, s->u.date); break;
     case 17: MakeTimeValue(out, s->u.i32); break;
     case 15: case 19:
       std::memcpy(out, &s->value, sizeof(TaggedValue));
       MakeUndefinedValue(&s->value);
       break;
-    default: break;  // pictures, BLOBs and pointers are not written back
+    default: break;  // pointers are not written back
   }
+}
+
+// A handle the package left in a record in place of the one it was lent
+// (or where it was lent none) is the package's answer: when no variable
+// takes it, the call frees it. The lent one stays the argument's.
+void FreePackageHandles(CallSlot* s) {
+  Handle* record = s->type == 5 ? &s->u.text.text : s->type == 9 || s->type == 16 ? &s->u.handle : nullptr;
+  if (record == nullptr || *record == nullptr) return;
+  if (*record != s->lent) FreeHandle(*record);
+  *record = nullptr;
 }
 
 bool IsVariableArgument(TokenStream block, int32_t start, int32_t end) {
@@ -166,7 +197,8 @@ void WriteBack(TokenStream block, CallSlot* s) {
   const uint8_t tag = s->value.tag;
   if (tag == kTagBoolean && v.tag == kTagReal) {
     MakeBooleanValue(&v, ValueReal(&v) != 0);
-  } else if (tag != kTagUndefined && tag != v.tag && IsNumberTag(tag)) {
+  } else if (tag != kTagUndefined && tag != v.tag && IsNumberTag(tag) && v.tag != kTagPicture &&
+             v.tag != kTagBlob) {
     TaggedValue typed;
     ConvertToDeclaredType(&v, tag, 0, &typed);
     ClearValue(&v);
@@ -285,7 +317,10 @@ int16_t InterpretPluginCommand(TokenStream block, int32_t start, int32_t end, Ta
     MakeUndefinedValue(&slots[size_t(i)].value);
   }
   auto release = [&]() {
-    for (CallSlot& s : slots) ClearValue(&s.value);
+    for (CallSlot& s : slots) {
+      FreePackageHandles(&s);
+      ClearValue(&s.value);
+    }
   };
   // Arguments in parentheses, separated at depth 0.
   Token t;

@@ -18,9 +18,12 @@
 // seconds; 4 the address of a 256-byte buffer; 5 of a PluginTextRecord; 6 of
 // a DateRec; 13 of a 10-byte Extended80; 14 of a double.
 //
-// Handles in the block stay the interpreter's; a handle the package returns
-// as a result becomes the result value's. An argument written as a variable
-// gets the storage's value back after the call, in the variable's own type.
+// Handles lent in the block stay the interpreter's (the package may resize
+// them, never free them); a handle the package returns as a result becomes
+// the result value's. An argument written as a variable gets the storage's
+// value back after the call, in the variable's own type (a text, picture or
+// BLOB handle the package put in a record becomes the variable's); for any
+// other argument a handle the package put in a record is freed with the call.
 //
 // Errors (run-time errors of the running method): -9939 a command that is
 // not in the table; 58 more arguments than declared; the host's -9949 for a

@@ -52,6 +52,8 @@ extern int16_t SharedResourceFile;
 // failed).
 VFolder* GetFolderByKind(int16_t kind, bool create);
 // The same folder's Windows path without a final backslash; empty for null.
+// A drive's root is the drive ("C:"), so that "\" and a name join onto any
+// answer; the folder object of GetFolderByKind holds the root as "C:\".
 std::string FolderPathByKind(int16_t kind, bool create);
 bool FindSharedDataFolder(int16_t* volume, int32_t* folderId);
 OSErr FindSharedQZFolder(OSType fileType, int16_t* volume, int32_t* folderId);

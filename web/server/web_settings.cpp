@@ -1,9 +1,8 @@
 #include "web/server/web_settings.h"
 
 #include <arpa/inet.h>
-#include <spawn.h>
+#include <strings.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstring>
 #include <string>
@@ -14,6 +13,7 @@
 #include "foundation/resources/resource_values.h"
 #include "foundation/text/message_strings.h"
 #include "platform/fs/file_locations.h"
+#include "platform/fs/shell_execute.h"
 #include "platform/fs/volumes.h"
 #include "platform/mem/handles.h"
 #include "platform/text/win_locale.h"
@@ -25,8 +25,6 @@
 #include "web/server/page_cache.h"
 #include "web/server/reply_writing.h"
 #include "web/server/web_path.h"
-
-extern char** environ;
 
 int32_t xtimeoutw = 18000;
 int32_t WebExtChars = 0;
@@ -516,14 +514,10 @@ void UrlToLocalPath(const char* url, char* destination, int32_t size) {
 const char* GetDefaultBrowserPath() { return "xdg-open"; }
 
 void OpenUrlInBrowser(const char* url) {
-  // The shell puts the opener in the background and ends at once, so the
-  // server never waits for the browser; the URL travels as an argument, never
-  // as shell text. xdg-open hands "mailto:" URLs to the mail program too.
-  char shell[] = "/bin/sh";
-  char flag[] = "-c";
-  std::string command = std::string(GetDefaultBrowserPath()) + " \"$1\" >/dev/null 2>&1 &";
-  char name[] = "sh";
-  char* arguments[] = {shell, flag, command.data(), name, const_cast<char*>(url), nullptr};
-  pid_t child = 0;
-  if (posix_spawn(&child, shell, nullptr, nullptr, arguments, environ) == 0) waitpid(child, nullptr, 0);
+  // The address is the opener's one argument, never shell text; an address
+  // the opener would take for an option is refused, and a server without a
+  // display only logs it. The opener hands "mailto:" URLs to the mail program.
+  if (url == nullptr) return;
+  if (strncasecmp(url, "mailto:", 7) == 0) win::ShellOpenAddress("open", url, win::SW_HIDE);
+  else win::ShellOpenAddress(nullptr, url, win::SW_SHOWNORMAL);
 }

@@ -111,5 +111,7 @@ OSErr FolderPathText(int16_t volume, int32_t folder, StringPtr destination);
 void UrlToLocalPath(const char* url, char* destination, int32_t size);
 // The program that opens http URLs ("xdg-open" here).
 const char* GetDefaultBrowserPath();
-// Hands a URL to the default browser (or mail program for "mailto:").
+// Hands a URL to the default browser (or mail program for "mailto:") as the
+// opener's one argument, never through a shell; without a display, or for an
+// empty address or one beginning with "-", it is only logged.
 void OpenUrlInBrowser(const char* url);

@@ -5,9 +5,13 @@
 
 #include <filesystem>
 
+#include "engine/engine.h"
 #include "foundation/resources/preferences_file.h"
 #include "framework/core/files/vfolder.h"
+#include "framework/core/object/vtoolbox_memory_mgr.h"
+#include "framework/core/strings/vtext_converter.h"
 #include "framework/root/vmem_pool.h"
+#include "platform/fs/file_locations.h"
 #include "platform/fs/volumes.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
@@ -19,6 +23,7 @@ class ProgramFoldersTest : public SandboxTest {
  protected:
   void SetUp() override {
     gMemPool = &pool_;
+    gMemoryMgr = &memory_;
     resources_ = OpenProgramResources();
     programFolder_ = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
     SetDriveRoot('D', programFolder_);
@@ -29,10 +34,12 @@ class ProgramFoldersTest : public SandboxTest {
     if (SharedResourceFile != -1) CloseResourceFile(SharedResourceFile);
     SharedResourceFile = -1;
     SharedDataPath[0] = 0;
+    gMemoryMgr = nullptr;
     gMemPool = nullptr;
   }
   static std::string Path(int16_t kind, bool create) { return FolderPathByKind(kind, create); }
   VMemPool pool_;
+  VToolboxMemoryMgr memory_;
   int16_t resources_ = -1;
   std::string programFolder_;
 };
@@ -92,6 +99,51 @@ TEST_F(ProgramFoldersTest, PreferencesFileMadeOnFirstStartAndKeptAfter) {
   ASSERT_EQ(stat(prefs.c_str(), &second), 0);
   EXPECT_EQ(first.st_ino, second.st_ino);
   EXPECT_EQ(first.st_mtim.tv_nsec, second.st_mtim.tv_nsec);
+}
+
+}  // namespace
+
+namespace {
+
+// The folders of files at the root of a drive: the path text is the drive
+// ("E:", so that "\" and a name join onto it) and the folder object holds the
+// root itself ("E:\"), never an empty path; a drive whose root is the
+// machine's "/" (as "C:" is by default) behaves alike.
+TEST_F(ProgramFoldersTest, FoldersOfFilesAtTheRootOfADriveAreTheRoot) {
+  InitTextConverter();  // folder objects' paths are framework texts
+  const std::string sandboxRoot = sandbox_.Path("E");
+  std::filesystem::create_directories(sandboxRoot);
+  ASSERT_EQ(SetDriveRoot('E', sandboxRoot), 0);
+  ASSERT_EQ(SetDriveRoot('F', "/"), 0);
+  for (char drive : {'E', 'F'}) {
+    SCOPED_TRACE(drive);
+    const std::string d(1, drive);
+    EXPECT_NE(SpecFromNativePath((d + ":\\Base.qzs").c_str(), &StructureFileSpec), -120);
+    EXPECT_NE(SpecFromNativePath((d + ":\\Base.QZD").c_str(), &DataFileSpec), -120);
+    for (int16_t kind : {int16_t(kFolderData), int16_t(kFolderStructure)}) {
+      EXPECT_EQ(Path(kind, false), d + ":") << kind;
+      VFolder* folder = GetFolderByKind(kind, false);
+      ASSERT_NE(folder, nullptr) << kind;
+      EXPECT_EQ(folder->GetAnsiPath(), d + ":\\") << kind;
+      EXPECT_TRUE(folder->Exists()) << kind;
+      delete folder;
+    }
+  }
+  // The folders inside it join onto the root with one separator.
+  ASSERT_EQ(SpecFromNativePath("E:\\Base.qzs", &StructureFileSpec), -43);
+  EXPECT_EQ(Path(kFolderWinPluginsOfStructure, true), "E:\\WinQZX");
+  EXPECT_TRUE(std::filesystem::is_directory(sandboxRoot + "/WinQZX"));
+  // The program's folder is a drive's root too (D: is its folder here).
+  VFolder* program = GetFolderByKind(kFolderProgram, false);
+  ASSERT_NE(program, nullptr);
+  EXPECT_EQ(program->GetAnsiPath(), "D:\\");
+  delete program;
+
+  StructureFileSpec = {};
+  DataFileSpec = {};
+  SetDriveRoot('F', "");
+  delete gTextConverter;
+  gTextConverter = nullptr;
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/resources/resource_values.h"
 #include "tests/foundation/resources/res_fixture.h"
+#include "platform/fs/shell_execute.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
 #include "tests/web/http/http_test_util.h"
@@ -178,6 +181,42 @@ TEST(WebSettings, UrlClassesDecideSessionsAndMethods) {
     MemDisposeHandle(url);
   }
   WebNoContext = 1;
+}
+
+std::vector<std::string> wsOpened, wsLogged;
+bool WsLaunch(const std::string& target) {
+  wsOpened.push_back(target);
+  return true;
+}
+void WsLog(const std::string& line) { wsLogged.push_back(line); }
+
+// The address goes to the desktop's opener as its one argument, whatever
+// it holds; an option-like one is refused and a server without a display
+// only logs it.
+TEST(WebSettings, TheBrowserReceivesTheAddressAsOneArgument) {
+  wsOpened.clear();
+  wsLogged.clear();
+  win::SetDocumentLauncher(WsLaunch);
+  win::SetShellLogSink(WsLog);
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("DISPLAY", ":0", 1);
+  const std::vector<std::string> addresses = {"http://example.org/a b?q=\"x\";$(touch /tmp/qz)`id`&y=1",
+                                              "MAILTO:someone@example.org"};
+  for (const std::string& a : addresses) OpenUrlInBrowser(a.c_str());
+  EXPECT_EQ(wsOpened, addresses);
+  wsOpened.clear();
+  OpenUrlInBrowser("--version");
+  OpenUrlInBrowser("");
+  EXPECT_TRUE(wsOpened.empty());
+  EXPECT_EQ(wsLogged.size(), 2u);
+  unsetenv("DISPLAY");
+  wsLogged.clear();
+  OpenUrlInBrowser("http://example.org/");
+  EXPECT_TRUE(wsOpened.empty());
+  ASSERT_EQ(wsLogged.size(), 1u);
+  EXPECT_NE(wsLogged[0].find("http://example.org/"), std::string::npos);
+  win::SetDocumentLauncher(nullptr);
+  win::SetShellLogSink(nullptr);
 }
 
 TEST(WebPaths, NormalizedFormsStayBeneathTheRoot) {
