@@ -1,0 +1,214 @@
+// Every entry code, sent with a block of nothing and with a block of lies
+// (numbers no table, field, record or list has; texts that claim more than
+// their room; a data size larger than its data), with and without a
+// database open: the call-back answers and never crashes, hangs, leaks or
+// trips the sanitizers. What a package hands as the address of its own
+// buffer is taken as given (a wild address crashes any in-process host), so
+// those codes get null there, which must be safe.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "platform/mem/handles.h"
+#include "platform/tbx/text_edit.h"
+#include "platform/testkit/sandbox.h"
+#include "plugins/host/callback/entry_families.h"
+#include "language/variables/language_state.h"
+#include "language/variables/variable_table.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/loader/plugin_host_install.h"
+#include "tests/plugins/host/callback/testpack_road_fixture.h"
+
+namespace {
+
+// Codes that do not come back by design, or wait for a person.
+bool EntryRobustSkipped(int32_t code) {
+  switch (code) {
+    case 86:   // ends the calling process: it never returns to the caller
+    case 136:  // quits the server
+    case 552:  // the connection assistant waits for the user's answer
+      return true;
+    default: return false;
+  }
+}
+
+// Codes that read or write through an address the package gives at
+// +272..+284 or +304 (its own buffer, record, routine or event): with a
+// number there they would touch memory at random, so they get null.
+const std::set<int32_t>& EntryRobustAddressCodes() {
+  static const std::set<int32_t> codes = {
+      60,  106, 115, 116, 137, 185, 201, 249, 250, 300, 304, 305, 358, 379,
+      254, 381, 385, 401, 407, 410, 424, 430, 437, 438, 441,
+  };
+  return codes;
+}
+
+// Codes that hand the package something new it owns: given back here as a
+// package would give it back. Anything else must leave the handles in use
+// as they were.
+void EntryRobustGiveBack(int32_t code, EntryParamBlock* b) {
+  switch (code) {
+    case 112: case 145: case 581:  // user or group names; the exchange record
+    case 324: case 325: case 326:  // resource ids, names and types
+    case 513:                      // a pointer value
+      if (b->handle) FreeHandle(static_cast<Handle>(b->handle));
+      break;
+    case 116:  // a text-edit record, empty when the formula was bad
+      if (b->handle) TextEditDispose(static_cast<TextEditRecord*>(b->handle));
+      break;
+    case 200:  // a dialog record, closed and freed with 336
+      if (b->long1) {
+        EntryParamBlock close{};
+        close.long1 = b->long1;
+        HostEntryDispatch(336, &close);
+      }
+      break;
+    case 442:  // the form names and their ids
+      if (b->handle) FreeHandle(static_cast<Handle>(b->handle));
+      if (b->long1) FreeHandle(reinterpret_cast<Handle>(b->long1));
+      break;
+    case 28: case 75: {  // the named set of the name at +10, cleared by 76
+      EntryParamBlock clear{};
+      clear.first = b->first;
+      std::memcpy(clear.text, b->text, sizeof clear.text);
+      HostEntryDispatch(76, &clear);
+      break;
+    }
+    case 514:  // the variable it declared, which lives until the language is cleared
+      ClearVariableTable(&CurrentLanguageState()->variables);
+      break;
+    case 558: {  // the print driver, opened for the package: 557 closes it
+      EntryParamBlock close{};
+      HostEntryDispatch(557, &close);
+      break;
+    }
+    default: break;
+  }
+}
+
+enum class EntryRobustKind { kZero, kHostile };
+
+// A block as a package would pass it, with one list item.
+struct EntryRobustBlock {
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(sizeof(EntryParamBlock));
+  Handle given = nullptr;  // the data handle the test gave, still the test's
+  EntryParamBlock* get() { return reinterpret_cast<EntryParamBlock*>(bytes.data()); }
+  ~EntryRobustBlock() {
+    if (given) FreeHandle(given);
+  }
+};
+
+// The table at +0 and the number put everywhere else.
+struct EntryRobustNumbers {
+  int16_t table;
+  int16_t number;
+};
+
+void EntryRobustFill(EntryRobustBlock& b, EntryRobustKind kind, EntryRobustNumbers numbers, int32_t code) {
+  EntryParamBlock* p = b.get();
+  if (kind == EntryRobustKind::kZero) return;
+  const int16_t number = numbers.number;
+  p->first = numbers.table;
+  p->second = number;
+  p->record = -5;
+  p->flag = 0xFF;
+  p->flag2 = 0xFF;
+  std::memset(p->text, 'A', sizeof(p->text));
+  p->text[0] = 255;
+  std::memset(p->text2, 'A', sizeof(p->text2));  // no terminator anywhere
+  p->text2[0] = 255;                              // and a length beyond its room
+  p->handle = nullptr;
+  p->error = 1234;
+  bool address = EntryRobustAddressCodes().count(code) != 0;
+  intptr_t n = address ? 0 : intptr_t(number);
+  p->long1 = n;
+  p->long2 = n;
+  p->long3 = n;
+  p->long4 = n;
+  p->value.real = 9999.5;
+  std::memset(p->date, 0xFF, sizeof(p->date));
+  p->objectValue = n;
+  p->shortValue = number;
+  b.given = AllocZeroedHandle(8);
+  p->data = b.given;
+  p->dataSize = 4096;  // larger than the data
+  p->convert = 1;
+  p->itemCount = 1;
+  std::memset(p->items[0], 0xFF, kEntryListItemSize);
+}
+
+// Sends every code (and a few outside the range) with blocks of the kind,
+// and checks that handles in use come back to where they were.
+void EntryRobustRun(EntryRobustKind kind) {
+  std::vector<int32_t> codes = {0, 585, -584};
+  for (int32_t c = 1; c <= kLastEntryCode; ++c) codes.push_back(c);
+  // Table 1 exists when a database is open: the codes then reach the checks
+  // of fields, records and indices behind the table's.
+  const std::vector<EntryRobustNumbers> numbers =
+      kind == EntryRobustKind::kZero
+          ? std::vector<EntryRobustNumbers>{{0, 0}}
+          : std::vector<EntryRobustNumbers>{{9999, 9999}, {-1, -1}, {0, 0}, {1, 9999}, {1, -1}, {1, 0}};
+  // 93 and 122 yield to the scheduler, whose timed upkeep makes its own
+  // state the first time it is due: once per run at most.
+  int32_t schedulerGrowth = 0;
+  for (EntryRobustNumbers number : numbers) {
+    for (int32_t code : codes) {
+      if (EntryRobustSkipped(code < 0 ? -code : code)) continue;
+      std::fprintf(stderr, "entry %d / %d %d\n", int(code), int(number.table), int(number.number));
+      std::fflush(stderr);
+      int32_t handles = LiveHandleCount();
+      {
+        EntryRobustBlock b;
+        EntryRobustFill(b, kind, number, code < 0 ? -code : code);
+        handles = LiveHandleCount() - (b.given ? 1 : 0);
+        HostEntryDispatch(int16_t(code), b.get());
+        EXPECT_EQ(b.get()->entered, 1) << code;
+        if (b.get()->data != b.given && b.given) {
+          std::fprintf(stderr, "  data replaced by %d\n", int(code));
+        }
+        EntryRobustGiveBack(code < 0 ? -code : code, b.get());
+      }
+      int32_t now = LiveHandleCount();
+      if (now != handles) std::fprintf(stderr, "  handles %d -> %d at %d\n", int(handles), int(now), int(code));
+      if (code == 93 || code == 122) {
+        schedulerGrowth += now - handles;  // see below
+      } else {
+        EXPECT_EQ(now, handles) << "code " << code << " table " << number.table << " number " << number.number;
+      }
+    }
+  }
+  EXPECT_LE(schedulerGrowth, 1);
+}
+
+class EntryRobustNoDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallPluginHost();
+    OpenHostPrintSettings();  // the host's own, made once on first use
+  }
+  void TearDown() override { RemovePluginHost(); }
+  Sandbox sandbox_;
+};
+
+TEST_F(EntryRobustNoDatabaseTest, EveryCodeAnswersAZeroedBlock) { EntryRobustRun(EntryRobustKind::kZero); }
+TEST_F(EntryRobustNoDatabaseTest, EveryCodeAnswersAHostileBlock) { EntryRobustRun(EntryRobustKind::kHostile); }
+
+class EntryRobustDatabaseTest : public TestPackRoadTest {
+ protected:
+  void SetUp() override {
+    TestPackRoadTest::SetUp();
+    OpenHostPrintSettings();
+    EntryParamBlock shared{};
+    HostEntryDispatch(427, &shared);  // the shared folder's path, found once and kept
+  }
+  void PrepareDatabase() override { LoadPeople(6); }
+};
+
+TEST_F(EntryRobustDatabaseTest, EveryCodeAnswersAZeroedBlock) { EntryRobustRun(EntryRobustKind::kZero); }
+TEST_F(EntryRobustDatabaseTest, EveryCodeAnswersAHostileBlock) { EntryRobustRun(EntryRobustKind::kHostile); }
+
+}  // namespace
