@@ -149,10 +149,11 @@ struct EntryRobustBlock {
   }
 };
 
-// The table at +0 and the number put everywhere else.
+// The table at +0, the record at +4 and the number put everywhere else.
 struct EntryRobustNumbers {
   int16_t table;
   int16_t number;
+  int32_t record = -5;
 };
 
 void EntryRobustFill(EntryRobustBlock& b, EntryRobustKind kind, EntryRobustNumbers numbers, int32_t code) {
@@ -161,7 +162,7 @@ void EntryRobustFill(EntryRobustBlock& b, EntryRobustKind kind, EntryRobustNumbe
   const int16_t number = numbers.number;
   p->first = numbers.table;
   p->second = number;
-  p->record = -5;
+  p->record = numbers.record;
   p->flag = 0xFF;
   p->flag2 = 0xFF;
   std::memset(p->text, 'A', sizeof(p->text));
@@ -199,7 +200,8 @@ void EntryRobustRun(EntryRobustKind kind) {
   const std::vector<EntryRobustNumbers> numbers =
       kind == EntryRobustKind::kZero
           ? std::vector<EntryRobustNumbers>{{0, 0}}
-          : std::vector<EntryRobustNumbers>{{9999, 9999}, {-1, -1}, {0, 0}, {1, 9999}, {1, -1}, {1, 0}};
+          : std::vector<EntryRobustNumbers>{{9999, 9999}, {-1, -1}, {0, 0}, {1, 9999}, {1, -1}, {1, 0},
+                                            {1, 9999, 9999}, {1, 0, 9999}};
   // 93 and 122 yield to the scheduler, whose timed upkeep makes its own
   // state the first time it is due: once per run at most.
   int32_t schedulerGrowth = 0;
