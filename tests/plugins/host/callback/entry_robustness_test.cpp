@@ -19,21 +19,21 @@
 #include "forms/dialogs/dialog_shell.h"
 #include "forms/dialogs/dialog_variables_entries.h"
 #include "foundation/text/dialog_services.h"
-#include "platform/mem/handles.h"
-#include "platform/rsrc/resource_files.h"
-#include "plugins/host/callback/dialog_entries.h"
-#include "plugins/host/callback/dialog_variable_entries.h"
-#include "shell/processes/host_values.h"
-#include "tests/forms/endtoend/program_form_handlers.h"
-#include "tools/formcomp/form_compiler.h"
-#include "platform/tbx/text_edit.h"
-#include "platform/testkit/sandbox.h"
-#include "plugins/host/callback/entry_families.h"
 #include "language/variables/language_state.h"
 #include "language/variables/variable_table.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/tbx/text_edit.h"
+#include "platform/testkit/sandbox.h"
+#include "plugins/host/callback/dialog_entries.h"
+#include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/callback/entry_families.h"
 #include "plugins/host/loader/plugin_host_install.h"
+#include "shell/processes/host_values.h"
+#include "tests/forms/endtoend/program_form_handlers.h"
 #include "tests/plugins/host/callback/testpack_road_fixture.h"
+#include "tools/formcomp/form_compiler.h"
 
 namespace {
 
@@ -50,8 +50,10 @@ bool EntryRobustSkipped(int32_t code) {
 }
 
 // Codes that read or write through an address the package gives at
-// +272..+284 or +304 (its own buffer, record, routine or event): with a
-// number there they would touch memory at random, so they get null.
+// +272..+284 or +304 (its own buffer, text, rectangle, value record, handle,
+// routine or event): with a number there they would touch memory at
+// random, so they get null. A dialog record or a window there is checked
+// against the live ones, so those codes get numbers.
 const std::set<int32_t>& EntryRobustAddressCodes() {
   static const std::set<int32_t> codes = {
       60,  106, 115, 116, 137, 185, 201, 222, 225, 235, 247, 249, 250, 300, 304, 305, 358, 379, 393,
@@ -257,7 +259,8 @@ class EntryRobustDatabaseTest : public TestPackRoadTest {
 // Codes whose +272 is an address of the package's other than a dialog
 // record's: the live dialog is not put there.
 bool EntryRobustOtherAddressAtLong1(int32_t code) {
-  return EntryRobustAddressCodes().count(code) != 0 && code != 201 && code != 358 && code != 381 && code != 385;
+  static const std::set<int32_t> dialogAtLong1 = {201, 222, 225, 235, 247, 358, 381, 385, 393};
+  return EntryRobustAddressCodes().count(code) != 0 && dialogAtLong1.count(code) == 0;
 }
 
 // A live dialog record at +272 with bad numbers everywhere else, and at
