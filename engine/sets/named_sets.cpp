@@ -106,7 +106,11 @@ Handle NewSetBlock(ConstStringPtr name, int16_t table, int32_t slots, int32_t cu
 }
 
 int32_t IndexOfSet(const SetList& list, ConstStringPtr name, bool patterns = true) {
-  return IndexByName(list, name, NameOf, patterns);
+  // Names are kept cut to their room: a longer one is looked up as it was kept.
+  Str255 kept;
+  kept[0] = name[0] > kSetNameMax ? uint8_t(kSetNameMax) : name[0];
+  std::memcpy(kept + 1, name + 1, kept[0]);
+  return IndexByName(list, kept, NameOf, patterns);
 }
 
 // Puts the block in the list of its name, freeing a set it replaces.

@@ -18,6 +18,7 @@
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/res_names.h"
+#include "platform/base/errors.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
@@ -45,6 +46,10 @@ struct OneFile {
 };
 
 void ResCreate(EntryParamBlock* b) {
+  if (!BlockHandle(b)) {  // no data: an entry without any would go into the file's map
+    RFError = qzerr::kAddResourceFailed;
+    return;
+  }
   const ResType type = BlockType(b);
   int16_t id = BlockId(b);
   if (b->flag) {
