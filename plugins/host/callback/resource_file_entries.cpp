@@ -392,6 +392,19 @@ void AcquireStructure(EntryParamBlock* b) {
 
 int16_t StructureToolboxFile() { return gStructureToolboxFile; }
 
+namespace {
+
+constexpr int16_t kResourceFileUnknown = -4;
+
+bool NamesResourceByHandle(int16_t code) {
+  switch (code) {
+    case 311: case 314: case 315: case 316: case 318: case 319: case 322: case 417: case 439: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 bool ResourceFileEntry(int16_t code, EntryParamBlock* block) {
   if (code == 342) {
     OpenByPath(block);
@@ -406,6 +419,14 @@ bool ResourceFileEntry(int16_t code, EntryParamBlock* block) {
     return true;
   }
   if (!((code >= 310 && code <= 326) || code == 392 || code == 417 || code == 439)) return false;
+  // A file the manager does not have open is refused: working on the default
+  // file instead would add, remove or answer resources of a file the package
+  // never named (the structure's, say) and report it as done. Operations that
+  // name their resource by handle, and the load switch, need no file.
+  if (RFFileIndex(block->first) < 1 && code != 323 && !(block->handle && NamesResourceByHandle(code))) {
+    block->error = kResourceFileUnknown;
+    return true;
+  }
   const int16_t previous = RFCurrentFile();
   RFUseFile(block->first);
   RFError = 0;

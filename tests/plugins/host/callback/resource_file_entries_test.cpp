@@ -103,3 +103,27 @@ TEST_F(ResourceFileEntriesTest, OpeningByPathWithPRezOpensTheManagersFileAlone) 
 }
 
 }  // namespace
+
+// A file number the manager does not have open is refused with -4 and no
+// file changes: the default file is not worked on in its place.
+TEST_F(ResourceFileEntriesTest, AFileNotOpenIsRefusedAndTheDefaultFileIsLeftAlone) {
+  const int16_t file = Create("only.QZB");
+  RFSetDefaultFile(file);
+  const int16_t unknown = int16_t(file + 40);
+  Handle data = NewData("stray");
+  EXPECT_EQ(Call(310, unknown, kType, 9, data).error, -4);
+  FreeHandle(data);
+  EXPECT_EQ(Call(317, file, kType).long3, 0);  // nothing went into the default file
+  EXPECT_EQ(Call(310, file, kType, 9, NewData("kept")).error, 0);
+  for (int16_t code : {311, 312, 313, 317, 318, 324, 392}) {
+    EntryParamBlock b = Call(code, unknown, kType, 9);
+    EXPECT_EQ(b.error, -4) << code;
+    EXPECT_EQ(b.handle, nullptr) << code;
+  }
+  EXPECT_EQ(Call(317, file, kType).long3, 1);  // 311 removed nothing
+  // By handle the file does not matter; the load switch needs none.
+  EntryParamBlock got = Call(312, file, kType, 9);
+  ASSERT_NE(got.handle, nullptr);
+  EXPECT_EQ(Call(316, unknown, 0, 0, static_cast<Handle>(got.handle)).error, 0);
+  EXPECT_EQ(Call(323, unknown, 0, 0, nullptr, RFLoadSwitch).error, 0);
+}
