@@ -138,7 +138,11 @@ void FreeSelection(NamedSelection* selection) {
 }
 
 int32_t IndexOfSelection(const SelectionList& list, ConstStringPtr name, bool patterns = true) {
-  return IndexByName(list, name, [](const NamedSelection* kept) { return ConstStringPtr(kept->name); }, patterns);
+  // As for sets: a name longer than its room is looked up as it was kept.
+  Str255 cut;
+  cut[0] = name[0] > kNamedSelectionNameMax ? uint8_t(kNamedSelectionNameMax) : name[0];
+  std::memcpy(cut + 1, name + 1, cut[0]);
+  return IndexByName(list, cut, [](const NamedSelection* kept) { return ConstStringPtr(kept->name); }, patterns);
 }
 
 // Keeps the records under the name, replacing a named selection of that name.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/records/current_record.h"
@@ -232,3 +233,19 @@ TEST_F(NamedSetsTest, RecordListsBecomeTheSelectionANamedSelectionOrASet) {
 }
 
 }  // namespace
+
+// A name longer than the room it is kept in is found again by the same long
+// name, for sets and named selections alike, so it can be used and cleared.
+TEST_F(NamedSetsTest, NamesLongerThanTheirRoomAreFoundByTheSameName) {
+  AddNotes(4);
+  const std::string longName(100, 'n');
+  MakeSet(longName.c_str(), kNotes, {1, 2});
+  EXPECT_EQ(Members(longName.c_str()), (std::vector<int32_t>{1, 2}));
+  ASSERT_EQ(ClearSet(Name(longName.c_str())), 0);
+  Select(kNotes, {3, 0});
+  ASSERT_EQ(CopyNamedSelection(kNotes, Name(longName.c_str())), 0);
+  int16_t table = 0;
+  EXPECT_EQ(UseNamedSelection(Name(longName.c_str()), &table), 0);
+  EXPECT_EQ(table, kNotes);
+  EXPECT_EQ(ClearNamedSelection(Name(longName.c_str())), 0);
+}
