@@ -1043,6 +1043,7 @@ void InstallSubsystems() {
     ClosePackageWindowsOfProcess(process);
     ForgetProcessDragInfo(process);
   });
+  InstallProcessFormStateReset(ResetFormRunState);  // an ended process's form state goes with it
   InstallPackageWindowClosedHook(ForgetWindowDropReport);
   InstallPackageWindowReferences();
   InstallFormDragWiring();
