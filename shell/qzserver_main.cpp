@@ -1047,6 +1047,7 @@ void InstallSubsystems() {
     ClosePackageWindowsOfProcess(process);
     ForgetProcessDragInfo(process);
   });
+  InstallProcessFormStateReset(ResetFormRunState);  // an ended process's form state goes with it
   InstallPackageWindowClosedHook(ForgetWindowDropReport);
   InstallPackageWindowReferences();
   InstallFormDragWiring();

@@ -17,7 +17,9 @@
 // FormRunState is the run time's part of a process (current form window,
 // whether a form event runs, dialog form mode, the object method running).
 // It is kept per process number as the hooks answer it; its fields are
-// saved and restored around every use, so a process starts from a clear one.
+// saved and restored around every use, and the shell's end of a process
+// clears it (ResetFormRunState, installed by the program), so a process
+// starts from a clear one.
 #pragma once
 
 #include <cstdint>
@@ -83,8 +85,9 @@ struct FormRunState {
 // The running process's state (process number from the hooks; numbers below
 // 1 share the state of process 0).
 FormRunState* CurrentFormRunState();
-// Clears a process's state (a new process with a reused number), freeing
-// the counters of event levels it left open.
+// Clears a process's state when the process ends (its number is then
+// given to new processes), freeing the counters of event levels it left
+// open. The block itself stays where it is.
 void ResetFormRunState(int16_t process);
 // The state of a process by number; null when that process has none yet.
 FormRunState* FormRunStateOf(int16_t process);

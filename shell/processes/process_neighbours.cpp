@@ -6,11 +6,13 @@ namespace {
 PackageNoticeCall gPackageNotice = nullptr;
 ProcessDocumentsCloser gDocumentsCloser = nullptr;
 PackageWindowsCloser gWindowsCloser = nullptr;
+ProcessFormStateReset gFormStateReset = nullptr;
 }  // namespace
 
 void InstallPackageNoticeCall(PackageNoticeCall call) { gPackageNotice = call; }
 void InstallProcessDocumentsCloser(ProcessDocumentsCloser closer) { gDocumentsCloser = closer; }
 void InstallPackageWindowsCloser(PackageWindowsCloser closer) { gWindowsCloser = closer; }
+void InstallProcessFormStateReset(ProcessFormStateReset reset) { gFormStateReset = reset; }
 
 namespace pending {
 namespace {
@@ -34,6 +36,9 @@ void ClosePackageWindowsOf(int16_t process) {
 }
 void DisposeWindowStack(ProcessContext*) {}
 void DisposeConnectionWindow(void*) {}
+void ResetProcessFormState(int16_t process) {
+  if (gFormStateReset != nullptr) gFormStateReset(process);
+}
 void RemoveShellTrapPatches() { RemoveFontMetricsPatch(); }
 void RemoveSchedulerWindowsAndPatches() {}
 

@@ -27,6 +27,13 @@ void InstallProcessDocumentsCloser(ProcessDocumentsCloser closer);  // null: non
 using PackageWindowsCloser = void (*)(int16_t process);
 void InstallPackageWindowsCloser(PackageWindowsCloser closer);  // null: none
 
+// The forms' clearing of what their run time keeps for a process number
+// (its current form window, event levels, next-window settings), installed
+// by the program: an ended process must leave no form named for the next
+// process given its number.
+using ProcessFormStateReset = void (*)(int16_t process);
+void InstallProcessFormStateReset(ProcessFormStateReset reset);  // null: none
+
 namespace pending {
 
 // Plug-in host: tells every package a selector (-3 start, -4 end, -202 a
@@ -47,6 +54,8 @@ void CloseProcessDocuments(ProcessContext* context);
 void ClosePackageWindowsOf(int16_t process);
 void DisposeWindowStack(ProcessContext* context);
 void DisposeConnectionWindow(void* window);
+// The forms' state of the process number, through the installed reset.
+void ResetProcessFormState(int16_t process);
 // Puts back the layer's routines of the traps the shell and the scheduler
 // patched, and forgets the front-menu process and the window table.
 void RemoveShellTrapPatches();

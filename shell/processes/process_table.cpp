@@ -392,6 +392,9 @@ void EndProcess(int16_t number) {
   context->object = nullptr;
   delete context->commands.work;
   context->commands.work = nullptr;
+  // Last, once its windows are gone: the forms forget the process, so the
+  // next process of this number finds no freed form window in their state.
+  pending::ResetProcessFormState(slot);
   ShrinkEndedContext(&Slots()[slot - 1]);
   context = Slots()[slot - 1];
   --liveCount;
@@ -412,13 +415,17 @@ void EndProcess(int16_t number) {
 void DisposeProcessTable() {
   pending::RemoveShellTrapPatches();
   pending::CloseProcessDocuments(nullptr);
-  for (int16_t slot = 1; slot <= slotCount; ++slot) FreeProcessContext(Slots()[slot - 1]);
+  for (int16_t slot = 1; slot <= slotCount; ++slot) {
+    pending::ResetProcessFormState(slot);
+    FreeProcessContext(Slots()[slot - 1]);
+  }
   if (processList) MemDisposeHandle(processList);
   processList = nullptr;
   slotCount = 0;
   liveCount = 0;
-  CurrentProcessContext = nullptr;
-  MakeTableStatesCurrent(nullptr);
+  // The engine lets go of every block of the freed contexts, not only the
+  // table states: a running process's relations and query settings too.
+  SwitchProcessContext(nullptr);
   EngineError = LastMemoryError();
   if (ProcessRecordTableExists()) {
     DisposeProcessRecordTable();
