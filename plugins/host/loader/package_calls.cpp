@@ -15,6 +15,7 @@
 #include "platform/rsrc/resources.h"
 #include "platform/text/charsets.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/callback/entry_families.h"
 #include "plugins/host/loader/chart_package.h"
 #include "plugins/host/loader/client_packages.h"
 #include "plugins/host/loader/package_loader.h"
@@ -306,6 +307,11 @@ int32_t PackCall(int16_t selector, int16_t packageNumber) {
   return overall;
 }
 
+void SelectStructureResourceFile() {
+  const int16_t toolbox = StructureToolboxFile();
+  if (StructureHeader != nullptr && toolbox > 0) SelectResourceFile(toolbox);
+}
+
 int16_t PackCommandCall(int16_t packageNumber, int16_t commandNumber, void* block, Handle* data,
                         intptr_t* result, bool quiet) {
   PackageRecord* p = PackageAt(packageNumber);
@@ -323,7 +329,7 @@ int16_t PackCommandCall(int16_t packageNumber, int16_t commandNumber, void* bloc
   PackageCallActive = 1;
   ReserveSwitch = 0;
   if (p->resourceFile != -1) SelectResourceFile(p->resourceFile);
-  else if (StructureFileRefNum > 0) SelectResourceFile(StructureFileRefNum);
+  else SelectStructureResourceFile();
   p->entry(commandNumber, block, data, result);
   ReserveSwitch = savedReserve;
   PackageCallActive = savedFlag;
