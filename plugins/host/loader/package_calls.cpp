@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "foundation/memory/array_elements.h"
 #include "foundation/memory/low_memory.h"
+#include "foundation/resources/data_file.h"
 #include "foundation/text/error_reporting.h"
 #include "language/interpreter/plugin_calls.h"
 #include "platform/base/endian.h"
@@ -15,7 +16,6 @@
 #include "platform/rsrc/resources.h"
 #include "platform/text/charsets.h"
 #include "plugins/host/callback/entry_dispatch.h"
-#include "plugins/host/callback/entry_families.h"
 #include "plugins/host/loader/chart_package.h"
 #include "plugins/host/loader/client_packages.h"
 #include "plugins/host/loader/package_loader.h"
@@ -308,8 +308,13 @@ int32_t PackCall(int16_t selector, int16_t packageNumber) {
 }
 
 void SelectStructureResourceFile() {
-  const int16_t toolbox = StructureToolboxFile();
-  if (StructureHeader != nullptr && toolbox > 0) SelectResourceFile(toolbox);
+  if (StructureHeader == nullptr) return;
+  // Found by the file itself: a hold of code 334 may outlive the structure
+  // it was taken for.
+  FileSpec companion{};
+  CompanionName(&StructureFileSpec, &companion);
+  const int16_t toolbox = OpenResourceFileNumber(&companion);
+  if (toolbox > 0) SelectResourceFile(toolbox);
 }
 
 int16_t PackCommandCall(int16_t packageNumber, int16_t commandNumber, void* block, Handle* data,

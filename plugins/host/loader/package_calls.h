@@ -49,10 +49,10 @@ extern HostEntryProc PackageHostEntry;
 // 254; -10: the last package's answer), else -1.
 int32_t PackCall(int16_t selector, int16_t packageNumber);
 
-// With a database open, makes the structure's toolbox resource file current
-// when it is open (code 334 holds it); otherwise the current file stays. The
-// structure file itself is the resource-file manager's: its reference is no
-// toolbox file number.
+// With a database open, makes the structure's toolbox resource file (its
+// companion, which code 334 opens) current when it is open; otherwise the
+// current file stays. The structure file itself is the resource-file
+// manager's: its reference is no toolbox file number.
 void SelectStructureResourceFile();
 
 // 0, or -9949 when the package is not enabled (raised unless quiet), -9939

@@ -565,7 +565,7 @@ int16_t PlToolboxFileNumbered(int16_t wanted, const std::vector<uint8_t>& image,
 // a toolbox file. A built-in's command and an area served in a form dialog
 // get the structure's toolbox file while code 334 holds it open; otherwise
 // the caller's file stays current, even when a toolbox file carries the
-// structure's number.
+// structure's number or a hold is left from a structure closed since.
 TEST_F(AreaEventTest, BuiltInsAndAreasReachTheStructuresToolboxFileOrKeepTheCallers) {
   std::vector<ResourceMapEntry> none;
   const std::vector<uint8_t> image = EncodeResourceImage(0, &none, {});
@@ -613,6 +613,15 @@ TEST_F(AreaEventTest, BuiltInsAndAreasReachTheStructuresToolboxFileOrKeepTheCall
   {
     SCOPED_TRACE("code 334 holds it");
     seen(int16_t(hold.long1));
+  }
+  // The hold outlives its structure: another structure's file is no file
+  // of the one now open.
+  ASSERT_EQ(CloseStructureFile(), 0);
+  FileSpec second = Spec("Second.QZB");
+  ASSERT_EQ(CreateStructureFile(&second), 0);
+  {
+    SCOPED_TRACE("held for a structure closed since");
+    seen(caller);
   }
   EntryParamBlock release{};
   HostEntryDispatch(334, &release);
