@@ -122,7 +122,7 @@ intptr_t SendAreaEvent(Handle object, int16_t kindArgument) {
   const uint8_t areaKind = gAccess.kind(object);
   if (areaKind == 0) return 0;
   const int16_t savedFile = CurrentResourceFile();
-  if (StructureHeader != nullptr && StructureFileRefNum > 0) SelectResourceFile(StructureFileRefNum);
+  SelectStructureResourceFile();
   EventRecord event = PluginAreaEvent;
   const uint8_t lockState = GetHandleFlags(object);
   LockHandle(object);

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "foundation/memory/array_elements.h"
 #include "foundation/memory/low_memory.h"
+#include "foundation/resources/data_file.h"
 #include "foundation/text/error_reporting.h"
 #include "language/interpreter/plugin_calls.h"
 #include "platform/base/endian.h"
@@ -306,6 +307,16 @@ int32_t PackCall(int16_t selector, int16_t packageNumber) {
   return overall;
 }
 
+void SelectStructureResourceFile() {
+  if (StructureHeader == nullptr) return;
+  // Found by the file itself: a hold of code 334 may outlive the structure
+  // it was taken for.
+  FileSpec companion{};
+  CompanionName(&StructureFileSpec, &companion);
+  const int16_t toolbox = OpenResourceFileNumber(&companion);
+  if (toolbox > 0) SelectResourceFile(toolbox);
+}
+
 int16_t PackCommandCall(int16_t packageNumber, int16_t commandNumber, void* block, Handle* data,
                         intptr_t* result, bool quiet) {
   PackageRecord* p = PackageAt(packageNumber);
@@ -323,7 +334,7 @@ int16_t PackCommandCall(int16_t packageNumber, int16_t commandNumber, void* bloc
   PackageCallActive = 1;
   ReserveSwitch = 0;
   if (p->resourceFile != -1) SelectResourceFile(p->resourceFile);
-  else if (StructureFileRefNum > 0) SelectResourceFile(StructureFileRefNum);
+  else SelectStructureResourceFile();
   p->entry(commandNumber, block, data, result);
   ReserveSwitch = savedReserve;
   PackageCallActive = savedFlag;

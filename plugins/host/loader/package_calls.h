@@ -2,11 +2,12 @@
 // command with its parameter block (PackCommandCall, CallPackageCommand).
 //
 // Around every call the host makes the package's resource file current
-// (a built-in during a command gets the structure's), sets
-// CurrentPackageNumber (the package id during a notice, the command list id
-// during a command) and PackageCallActive, and during a command turns the
-// memory reserve off and keeps the current drawing port; all of it is put
-// back afterwards. The blocks live for the call only.
+// (a built-in during a command gets the structure's toolbox file, see
+// SelectStructureResourceFile), sets CurrentPackageNumber (the package id
+// during a notice, the command list id during a command) and
+// PackageCallActive, and during a command turns the memory reserve off and
+// keeps the current drawing port; all of it is put back afterwards. The
+// blocks live for the call only.
 //
 // The initialisation (-1, -200) hands the package a PackInitBlock with the
 // call-back; its answer 1022 subscribes it to memory notices (-10), and the
@@ -47,6 +48,12 @@ extern HostEntryProc PackageHostEntry;
 // database is open). Answers the last answer other than -1 (-100: the last
 // 254; -10: the last package's answer), else -1.
 int32_t PackCall(int16_t selector, int16_t packageNumber);
+
+// With a database open, makes the structure's toolbox resource file (its
+// companion, which code 334 opens) current when it is open; otherwise the
+// current file stays. The structure file itself is the resource-file
+// manager's: its reference is no toolbox file number.
+void SelectStructureResourceFile();
 
 // 0, or -9949 when the package is not enabled (raised unless quiet), -9939
 // for a package number outside the table.

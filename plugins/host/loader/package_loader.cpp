@@ -6,12 +6,15 @@
 #include "commands/documents/file_types.h"
 #include "engine/engine.h"
 #include "foundation/resources/data_file.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/file_length.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/name_compare.h"
 #include "platform/base/byte_io.h"
+#include "platform/base/endian.h"
 #include "platform/fs/catalog.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
@@ -154,18 +157,31 @@ void AddCommandsFromList(Handle list, int16_t commandListId, int16_t package) {
   SetHandleFlags(list, state);
 }
 
+// A resource of the structure file alone. The structure's resources are the
+// resource-file manager's: its reference is no number of a toolbox file.
+// Null without a structure or such a resource; the handle stays the map's.
+Handle StructureResource(ResType type, int16_t id) {
+  if (StructureFileRefNum <= 0 || RFFileIndex(StructureFileRefNum) < 1) return nullptr;
+  CurrentFile use(StructureFileRefNum);
+  const uint8_t oneFile = RFOneFileSwitch;
+  RFOneFileSwitch = 1;
+  Handle h = RFGetResource(type, id, false);
+  RFOneFileSwitch = oneFile;
+  return h;
+}
+
+// The first 32-bit word of the structure's 'carg' of the package id, 0 when
+// there is none. The manager leaves this type as stored: the word is in the
+// file's own byte order.
 int32_t AccessGroup(int16_t packageId) {
-  if (StructureFileRefNum <= 0) return 0;
-  int16_t saved = CurrentResourceFile();
-  SelectResourceFile(StructureFileRefNum);
-  Handle h = FetchResourceFromCurrent(kAccessGroup, packageId);
+  Handle h = StructureResource(kAccessGroup, packageId);
+  if (h == nullptr) return 0;
   int32_t group = 0;
-  if (h != nullptr) {
-    ByteReader r(*h, size_t(HandleByteSize(h)));
-    group = r.BES32();
-    if (r.Failed()) group = 0;
+  if (HandleByteSize(h) >= 4) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(*h);
+    group = int32_t(RFFileIsNative(StructureFileRefNum) ? LoadLE32(bytes) : LoadBE32(bytes));
   }
-  SelectResourceFile(saved);
+  RFMakePurgeable(h);
   return group;
 }
 
@@ -362,19 +378,17 @@ int16_t CheckPackageIdentity(int16_t hostFile, int16_t packageFile) {
 
 void LoadPackageList() {
   FreePackageList();
-  if (StructureFileRefNum <= 0) return;
-  const int16_t saved = CurrentResourceFile();
-  SelectResourceFile(StructureFileRefNum);
-  Handle h = FetchResourceFromCurrent(kPackageList, 0);
-  SelectResourceFile(saved);
+  Handle h = StructureResource(kPackageList, 0);
   if (h == nullptr) return;
   const int32_t size = HandleByteSize(h);
-  ByteReader r(*h, size_t(size));
-  const int16_t count = r.BES16();
-  if (r.Failed() || count < 0 || 4 + int32_t(count) * kPackageListEntry > size) return;
-  gPackageList = AllocHandle(4 + int32_t(count) * kPackageListEntry);
+  // The manager hands the list over in machine order.
+  const int16_t count = size >= 2 ? int16_t(LoadLE16(reinterpret_cast<const uint8_t*>(*h))) : int16_t(-1);
+  if (count >= 0 && 4 + int32_t(count) * kPackageListEntry <= size) {
+    gPackageList = AllocHandle(4 + int32_t(count) * kPackageListEntry);
+    if (gPackageList != nullptr) std::memcpy(*gPackageList, *h, size_t(4 + count * kPackageListEntry));
+  }
+  RFMakePurgeable(h);
   if (gPackageList == nullptr) return;
-  std::memcpy(*gPackageList, *h, size_t(4 + count * kPackageListEntry));
   for (int16_t i = 0; i < count; ++i) {
     uint8_t* entry = reinterpret_cast<uint8_t*>(*gPackageList) + 4 + i * kPackageListEntry;
     if (entry[0] > 61) entry[0] = 61;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/engine.h"
 #include "forms/drawing/active_object_drawing.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/model/form_object.h"
@@ -17,13 +18,16 @@
 #include "forms/runtime/form_values.h"
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/object_defaults.h"
+#include "foundation/resources/res_access.h"
 #include "language/interpreter/command_calls.h"
 #include "platform/base/endian.h"
 #include "language/interpreter/plugin_calls.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resource_format.h"
 #include "platform/rsrc/resources.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/callback/entry_families.h"
 #include "plugins/host/loader/area_events.h"
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_loader.h"
@@ -268,6 +272,103 @@ TEST_F(PackageLoaderTest, IdentityChecksCompareSignaturesAndVersions) {
   }
 }
 
+// --- The structure's resources ---------------------------------------------
+
+namespace {
+
+constexpr int16_t kPlRenumberedId = 14001;
+
+// Puts `bytes` as the structure's resource (type, id), or removes it.
+void PlSetStructureResource(ResType type, int16_t id, const std::vector<uint8_t>* bytes) {
+  CurrentFile use(StructureFileRefNum);
+  RFRemoveResourceByID(type, id, true);
+  if (bytes == nullptr) return;
+  Handle h = AllocHandle(int32_t(bytes->size()));
+  std::memcpy(*h, bytes->data(), bytes->size());
+  ASSERT_EQ(RFAddResource(h, type, id), 0);
+}
+
+int16_t PlPackageNumberOf(int16_t id) {
+  for (int16_t n = 1; n <= PackageCount(); ++n)
+    if (PackageAt(n)->packageId == id) return n;
+  return 0;
+}
+
+}  // namespace
+
+// TestPack's companion renumbered below 15000, so that its access group is
+// read: the structure's 'carg' of its id gives it, and a 'carg' of the same
+// id in the package's own file (which is current while it loads) does not.
+TEST_F(PackageLoaderTest, TheStructuresAccessGroupResourceGivesAPackageItsGroup) {
+  {
+    const ConstStringPtr name = reinterpret_cast<ConstStringPtr>("\x16" "C:\\WinQZX\\TestPack.RSR");
+    const int16_t ref = OpenResourceFile(name);
+    ASSERT_GT(ref, 0);
+    SelectResourceFile(ref);
+    Handle qbnx = FetchIndexedResourceFromCurrent(FourCC("QBNX"), 1);
+    ASSERT_NE(qbnx, nullptr);
+    SetResourceInfo(qbnx, kPlRenumberedId, nullptr);
+    Handle own = AllocHandle(4);
+    StoreLE32(reinterpret_cast<uint8_t*>(*own), 99);
+    AddResourceEntry(own, FourCC("carg"), kPlRenumberedId, reinterpret_cast<ConstStringPtr>(""));
+    UpdateResFile(ref);
+    ASSERT_EQ(LastResourceError(), 0);
+    CloseResourceFile(ref);
+  }
+  struct Case {
+    const char* what;
+    bool present;
+    std::vector<uint8_t> bytes;
+    int32_t group;
+  };
+  const Case cases[] = {
+      {"none", false, {}, 0},
+      {"shorter than a word", true, {7, 0}, 0},
+      {"its first word", true, {0x07, 0x01, 0x00, 0x00, 0xAA, 0xBB}, 0x107},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlSetStructureResource(FourCC("carg"), kPlRenumberedId, c.present ? &c.bytes : nullptr);
+    UnloadAllPackages();
+    ASSERT_TRUE(LoadAllPackages());
+    const int16_t n = PlPackageNumberOf(kPlRenumberedId);
+    ASSERT_NE(n, 0);
+    EXPECT_EQ(PackageAt(n)->accessGroup, c.group);
+  }
+}
+
+// The structure's package list ('CPEL' 0, in machine order): entries are
+// bound by name to the packages that register; a count beyond the data
+// gives no list.
+TEST_F(PackageLoaderTest, TheStructuresPackageListBindsPackagesByName) {
+  auto list = [](int16_t count, std::vector<const char*> names) {
+    std::vector<uint8_t> bytes(4 + 64 * names.size(), 0);
+    StoreLE16(bytes.data(), uint16_t(count));
+    for (size_t i = 0; i < names.size(); ++i) {
+      uint8_t* entry = bytes.data() + 4 + 64 * i;
+      entry[0] = uint8_t(std::strlen(names[i]));
+      std::memcpy(entry + 1, names[i], entry[0]);
+      StoreLE16(entry + 62, 0x1234);
+    }
+    return bytes;
+  };
+  const std::vector<uint8_t> sound = list(2, {"TestPack", "Missing"});
+  PlSetStructureResource(FourCC("CPEL"), 0, &sound);
+  LoadPackageList();
+  ASSERT_TRUE(LoadAllPackages());
+  const int16_t n = TestPackNumber();
+  ASSERT_NE(n, 0);
+  EXPECT_EQ(PackageListResourceFile(1), PackageAt(n)->resourceFile);
+  EXPECT_EQ(PackageListResourceFile(2), -1);
+  EXPECT_EQ(PackageListResourceFile(3), -1);
+
+  const std::vector<uint8_t> damaged = list(5, {"TestPack", "Missing"});
+  PlSetStructureResource(FourCC("CPEL"), 0, &damaged);
+  LoadPackageList();
+  EXPECT_EQ(PackageListResourceFile(1), -1);
+  FreePackageList();
+}
+
 // --- Area events ------------------------------------------------------------
 
 namespace {
@@ -427,6 +528,110 @@ TEST_F(AreaEventTest, InAFormDialogARegisteredRoutineServesTheArea) {
   EXPECT_EQ(Send(kAreaKindUpdate), 1006);
   EXPECT_EQ(gRoutineCalls, 1);
   RegisterAreaRoutine(77, nullptr);
+}
+
+namespace {
+
+int16_t gPlBuiltInFile = 0;
+int16_t gPlRoutineFile = 0;
+
+void PlRecordingEntry(int16_t selector, void*, Handle*, intptr_t*) {
+  if (selector > 0) gPlBuiltInFile = CurrentResourceFile();
+}
+
+// A toolbox file numbered `wanted`: one already open, else an empty image
+// opened again and again until the layer's numbering comes round to it.
+// `opened` tells whether the caller must close it.
+int16_t PlToolboxFileNumbered(int16_t wanted, const std::vector<uint8_t>& image, bool* opened) {
+  *opened = false;
+  const int16_t current = CurrentResourceFile();
+  SelectResourceFile(wanted);
+  const bool open = LastResourceError() == 0;
+  if (current > 0) SelectResourceFile(current);
+  if (open) return wanted;
+  for (int32_t tries = 0; tries <= 65536; ++tries) {
+    const int16_t f = OpenResourceImage(image.data(), uint32_t(image.size()), "numbered");
+    if (f == wanted) {
+      *opened = true;
+      return f;
+    }
+    if (f <= 0) return -1;
+    CloseResourceFile(f);
+  }
+  return -1;
+}
+
+}  // namespace
+
+// The structure's reference is a number of the resource-file manager, not of
+// a toolbox file. A built-in's command and an area served in a form dialog
+// get the structure's toolbox file while code 334 holds it open; otherwise
+// the caller's file stays current, even when a toolbox file carries the
+// structure's number or a hold is left from a structure closed since.
+TEST_F(AreaEventTest, BuiltInsAndAreasReachTheStructuresToolboxFileOrKeepTheCallers) {
+  std::vector<ResourceMapEntry> none;
+  const std::vector<uint8_t> image = EncodeResourceImage(0, &none, {});
+  bool strangerOpened = false;
+  const int16_t stranger = PlToolboxFileNumbered(StructureFileRefNum, image, &strangerOpened);
+  ASSERT_EQ(stranger, StructureFileRefNum);
+  const int16_t caller = OpenResourceImage(image.data(), uint32_t(image.size()), "caller");
+  ASSERT_GT(caller, 0);
+  ASSERT_NE(caller, stranger);
+
+  const int16_t builtIn = RegisterPackage(reinterpret_cast<ConstStringPtr>("\x08Recorder"), FileSpec{}, -1,
+                                          14010, 14010, 0, 0, BuiltInModule(), PlRecordingEntry,
+                                          kLibraryBuiltIn, kEntryKindStdcall);
+  ASSERT_NE(builtIn, 0);
+  RegisterAreaRoutine(79, [](int32_t*, ConstStringPtr, const Rect*, EventRecord*) {
+    gPlRoutineFile = CurrentResourceFile();
+  });
+  gInDialog = true;
+  TaggedValue key;
+  MakeLongintValue(&key, 79);
+  SetProcessVariable(P("vArea#"), &key);
+  auto seen = [&](int16_t expected) {
+    gPlBuiltInFile = gPlRoutineFile = 0;
+    SelectResourceFile(caller);
+    Handle data = nullptr;
+    intptr_t result = 2;
+    EXPECT_EQ(PackCommandCall(builtIn, 1, nullptr, &data, &result, true), 0);
+    EXPECT_EQ(gPlBuiltInFile, expected);
+    EXPECT_EQ(CurrentResourceFile(), caller);
+    Send(kAreaKindUpdate);
+    EXPECT_EQ(gPlRoutineFile, expected);
+    EXPECT_EQ(CurrentResourceFile(), caller);
+  };
+  {
+    SCOPED_TRACE("no toolbox file of the structure");
+    seen(caller);
+  }
+  CreateResourceFile(reinterpret_cast<ConstStringPtr>("\x0B" "C:\\Base.RSR"));
+  ASSERT_EQ(LastResourceError(), 0);
+  EntryParamBlock hold{};
+  hold.flag = 1;
+  HostEntryDispatch(334, &hold);
+  ASSERT_GT(hold.long1, 0);
+  ASSERT_EQ(StructureToolboxFile(), int16_t(hold.long1));
+  {
+    SCOPED_TRACE("code 334 holds it");
+    seen(int16_t(hold.long1));
+  }
+  // The hold outlives its structure: another structure's file is no file
+  // of the one now open.
+  ASSERT_EQ(CloseStructureFile(), 0);
+  FileSpec second = Spec("Second.QZB");
+  ASSERT_EQ(CreateStructureFile(&second), 0);
+  {
+    SCOPED_TRACE("held for a structure closed since");
+    seen(caller);
+  }
+  EntryParamBlock release{};
+  HostEntryDispatch(334, &release);
+  EXPECT_EQ(StructureToolboxFile(), -1);
+
+  RegisterAreaRoutine(79, nullptr);
+  CloseResourceFile(caller);
+  if (strangerOpened) CloseResourceFile(stranger);
 }
 
 TEST_F(AreaEventTest, TheFormHookSetsTheKindAndMessage) {
