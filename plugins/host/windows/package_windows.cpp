@@ -616,7 +616,15 @@ void ClosePackageWindowsOfProcess(int16_t process) {
   currentProcess = process;
   for (int16_t i = PackageWindowCount(); i >= 1; --i) {
     WindowListEntry* entry = EntryAt(i);
-    if (entry && OwnerOf(entry->window) == process) ClosePackageWindow(entry->window, true);
+    if (!entry || OwnerOf(entry->window) != process) continue;
+    // An ended process never returns into an event it was in: its windows
+    // close now, and no mark of that event is left to hold them.
+    WindowPtr window = entry->window;
+    gInUse.erase(std::remove(gInUse.begin(), gInUse.end(), window), gInUse.end());
+    gDeferred.erase(std::remove_if(gDeferred.begin(), gDeferred.end(),
+                                   [window](const DeferredClose& d) { return d.window == window; }),
+                    gDeferred.end());
+    ClosePackageWindow(window, true);
   }
   currentProcess = saved;
 }
@@ -673,6 +681,7 @@ bool ZoomPackageWindow(WindowPtr window) {
 
 void DisposePackageWindows() {
   gDeferred.clear();
+  gInUse.clear();
   auto& list = List();
   while (!list.empty()) {
     WindowListEntry entry = list.back();
