@@ -352,6 +352,9 @@ void CloseDatabaseServices() {
   DisposeConstants();
   DisposePublishedMethodTable();
   DisposeRequestLog();
+  // A window whose package refused even the quit's forced close goes before
+  // its package ends.
+  DisposePackageWindows();
   PackCall(-2, 0);
   UnloadAllPackages();
   DisposeHostPrintRecord();
@@ -1114,6 +1117,7 @@ void InstallSubsystems() {
   run.logSystemEvent = LogServerEvent;
   run.alert = Alert;
   run.runExitMethod = RunExitMethod;
+  run.closePackageWindows = CloseAllPackageWindows;
   InstallServerRunHooks(&run);
   // The frame's quit request goes to the server window process; a session
   // that ends has the server run quit.

@@ -223,6 +223,8 @@ void QuitApplication(bool waitForProcesses) {
   // The exit method runs before the processes are asked to end: it may
   // still need them (a quit from the wait ran it already).
   if (ServerDatabaseOpen() && runHooks.runExitMethod) runHooks.runExitMethod();
+  // The exit method may still have used them; their packages end later.
+  if (runHooks.closePackageWindows) runHooks.closePackageWindows();
   if (ServerDatabaseOpen()) {
     quitFlag = 1;
     auto others = [&](int16_t slot) { return slot != flushProcess && slot != callerNumber; };

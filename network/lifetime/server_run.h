@@ -33,6 +33,9 @@ struct ServerRunHooks {
   // Runs the database's exit method and returns once it has ended (once per
   // start: a second call returns at once).
   void (*runExitMethod)();
+  // Closes every package window, from the last (the quit, after the exit
+  // method, while the packages are still loaded).
+  void (*closePackageWindows)();
 };
 void InstallServerRunHooks(const ServerRunHooks* hooks);
 

@@ -44,6 +44,51 @@ PackageWindowClosedHook gClosedHook = nullptr;
 MenuHandle gWindowsMenu = nullptr;
 int16_t gFixedItems = 0;
 
+// A package may close its own window from inside one of that window's
+// events (codes 68 and 380): the area object, the entry and the window are
+// in use until the event has returned, so the close waits until then. The
+// windows in use, innermost last, and the closes asked for meanwhile.
+struct DeferredClose {
+  WindowPtr window;
+  bool forced;
+};
+std::vector<WindowPtr> gInUse;
+std::vector<DeferredClose> gDeferred;
+// Windows whose close is under way: a close asked again meanwhile is that
+// one.
+std::vector<WindowPtr> gClosing;
+
+bool Holds(const std::vector<WindowPtr>& windows, WindowPtr window) {
+  return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+void Forget(std::vector<WindowPtr>& windows, WindowPtr window) {
+  const auto found = std::find(windows.rbegin(), windows.rend(), window);
+  if (found != windows.rend()) windows.erase(std::next(found).base());
+}
+
+// Holds the window in use for its scope; the last scope of a window does
+// the close asked for during it.
+class WindowInUse {
+ public:
+  explicit WindowInUse(WindowPtr window) : window_(window) { gInUse.push_back(window); }
+  ~WindowInUse() {
+    Forget(gInUse, window_);
+    if (Holds(gInUse, window_)) return;
+    const auto found = std::find_if(gDeferred.begin(), gDeferred.end(),
+                                    [this](const DeferredClose& d) { return d.window == window_; });
+    if (found == gDeferred.end()) return;
+    const bool forced = found->forced;
+    gDeferred.erase(found);
+    ClosePackageWindow(window_, forced);
+  }
+  WindowInUse(const WindowInUse&) = delete;
+  WindowInUse& operator=(const WindowInUse&) = delete;
+
+ private:
+  WindowPtr window_;
+};
+
 constexpr int16_t kIdleEvent = 18;
 constexpr int16_t kEditMenu = 262;
 constexpr int16_t kOtherEditMenu = 259;
@@ -194,12 +239,13 @@ bool RouteActivate(const EventRecord* event) {
   const int16_t index = FindPackageWindow(window);
   if (index == 0) return false;
   const bool activating = (event->modifiers & kActiveFlag) != 0;
+  // The first event may close the window (or change the list).
   if (activating && !EntryAt(index)->active) {
     SendKind(index, kAreaKindBeginA, 0);
-    SendKind(index, kAreaKindBeginB, 0);
+    if (const int16_t now = FindPackageWindow(window)) SendKind(now, kAreaKindBeginB, 0);
   } else if (!activating && EntryAt(index)->active) {
     SendKind(index, kPackageDeactivated, 0);
-    SendKind(index, kAreaKindEndB, 0);
+    if (const int16_t now = FindPackageWindow(window)) SendKind(now, kAreaKindEndB, 0);
   }
   return true;
 }
@@ -258,8 +304,10 @@ int16_t FindPackageWindow(WindowPtr window) {
 
 bool IsPackageWindow(WindowPtr window) { return FindPackageWindow(window) != 0; }
 
-WindowPtr OpenPackageWindow(ConstStringPtr areaName, const Rect* rect, ConstStringPtr title, int16_t definition,
-                            uint8_t placement) {
+namespace {
+
+WindowPtr OpenWindowEntry(ConstStringPtr areaName, const Rect* rect, ConstStringPtr title, int16_t definition,
+                          uint8_t placement) {
   if (!areaName || !rect || !gAreas.newArea) return nullptr;
   uint8_t name[32] = {0};
   name[0] = uint8_t(std::min<int>(areaName[0], kAreaNameMax));
@@ -298,6 +346,9 @@ WindowPtr OpenPackageWindow(ConstStringPtr areaName, const Rect* rect, ConstStri
   entry.areaObject = area;
   List().push_back(entry);
   const int16_t index = PackageWindowCount();
+  // A close the package asks for while the window opens waits until it is
+  // whole (its menu item and draw procedures in place).
+  WindowInUse opening(window);
 
   PluginAreaEvent = EventRecord{};
   PluginAreaEvent.kind = kAreaKindSetUp;
@@ -306,12 +357,15 @@ WindowPtr OpenPackageWindow(ConstStringPtr areaName, const Rect* rect, ConstStri
   PluginAreaEvent.modifiers = 1;
   SendPackageWindowEvent(index, 0);
   const int16_t loaded = FindPackageWindow(window);
-  if (loaded == 0 || EntryAt(loaded)->reference == 0) {
+  // Whatever took the entry out of the list freed the window with it.
+  if (loaded == 0) return nullptr;
+  if (EntryAt(loaded)->reference == 0) {
     // The package refused the window.
-    if (loaded != 0) {
-      FreeEntryObjects(*EntryAt(loaded));
-      List().erase(List().begin() + (loaded - 1));
-    }
+    FreeEntryObjects(*EntryAt(loaded));
+    List().erase(List().begin() + (loaded - 1));
+    gDeferred.erase(std::remove_if(gDeferred.begin(), gDeferred.end(),
+                                   [window](const DeferredClose& d) { return d.window == window; }),
+                    gDeferred.end());
     WindowDispose(window);
     return nullptr;
   }
@@ -323,6 +377,15 @@ WindowPtr OpenPackageWindow(ConstStringPtr areaName, const Rect* rect, ConstStri
   SetWindowDrawProc(window, DrawCallback, &previous);
   SetWindowTrackProc(window, GrowCallback, &previous);
   return window;
+}
+
+}  // namespace
+
+WindowPtr OpenPackageWindow(ConstStringPtr areaName, const Rect* rect, ConstStringPtr title, int16_t definition,
+                            uint8_t placement) {
+  WindowPtr window = OpenWindowEntry(areaName, rect, title, definition, placement);
+  // The package may have closed it while it opened.
+  return FindPackageWindow(window) != 0 ? window : nullptr;
 }
 
 bool RenamePackageWindow(int16_t index, ConstStringPtr title) {
@@ -346,6 +409,7 @@ void SendPackageWindowEvent(int16_t index, int16_t mode) {
   if (!entry || !OwnedHere(entry->window)) return;
   WindowPtr window = entry->window;
   Handle area = entry->areaObject;
+  WindowInUse inEvent(window);
   const PluginAreaAccess& access = InstalledPluginAreaAccess();
   if (access.setPrivateData) access.setPrivateData(area, entry->reference);
   if (access.setStateByte) {
@@ -379,6 +443,8 @@ void SendPackageWindowEvent(int16_t index, int16_t mode) {
 bool DrawPackageWindow(WindowPtr window) {
   const int16_t index = FindPackageWindow(window);
   if (index == 0) return false;
+  // A close asked for during the update waits until the update has ended.
+  WindowInUse drawing(window);
   WindowPtr previousForm = SwapCurrentForm(window);
   GrafPtr saved = CurrentPort();
   SetCurrentPort(&window->port);
@@ -430,8 +496,18 @@ void InstallPackageWindowClosedHook(PackageWindowClosedHook hook) { gClosedHook 
 
 bool ClosePackageWindow(WindowPtr window, bool forced) {
   if (FindPackageWindow(window) == 0) return false;
+  if (Holds(gClosing, window)) return true;
+  if (Holds(gInUse, window)) {
+    const auto found = std::find_if(gDeferred.begin(), gDeferred.end(),
+                                    [window](const DeferredClose& d) { return d.window == window; });
+    if (found == gDeferred.end()) gDeferred.push_back(DeferredClose{window, forced});
+    else found->forced = found->forced || forced;
+    return true;
+  }
   ++gClosesUnderWay;
+  gClosing.push_back(window);
   const bool closed = CloseWindowEntry(window, forced);
+  Forget(gClosing, window);
   --gClosesUnderWay;
   return closed;
 }
@@ -540,7 +616,15 @@ void ClosePackageWindowsOfProcess(int16_t process) {
   currentProcess = process;
   for (int16_t i = PackageWindowCount(); i >= 1; --i) {
     WindowListEntry* entry = EntryAt(i);
-    if (entry && OwnerOf(entry->window) == process) ClosePackageWindow(entry->window, true);
+    if (!entry || OwnerOf(entry->window) != process) continue;
+    // An ended process never returns into an event it was in: its windows
+    // close now, and no mark of that event is left to hold them.
+    WindowPtr window = entry->window;
+    gInUse.erase(std::remove(gInUse.begin(), gInUse.end(), window), gInUse.end());
+    gDeferred.erase(std::remove_if(gDeferred.begin(), gDeferred.end(),
+                                   [window](const DeferredClose& d) { return d.window == window; }),
+                    gDeferred.end());
+    ClosePackageWindow(window, true);
   }
   currentProcess = saved;
 }
@@ -562,6 +646,7 @@ bool GrowPackageWindow(WindowPtr window, const EventRecord* event) {
   if (index == 0 || !event) return false;
   int16_t width = 0, height = 0;
   if (!PackageWindowSmallestSize(index, &width, &height)) return false;
+  if (FindPackageWindow(window) == 0) return false;  // the package closed it
   const Rect limits{height, width, kLargestGrowSize, kLargestGrowSize};
   WindowPtr previous = SwapCurrentForm(window);
   const bool grown = GrowCurrentWindow(event, &limits);
@@ -579,6 +664,8 @@ bool ZoomPackageWindow(WindowPtr window) {
   if (index == 0) return false;
   int16_t width = 0, height = 0;
   if (!PackageWindowSmallestSize(index, &width, &height)) return false;
+  index = FindPackageWindow(window);
+  if (index == 0) return false;  // the package closed it
   WindowPtr previous = SwapCurrentForm(window);
   Rect other = EntryAt(index)->zoomRect;
   ZoomCurrentWindow(&other);
@@ -593,6 +680,8 @@ bool ZoomPackageWindow(WindowPtr window) {
 }
 
 void DisposePackageWindows() {
+  gDeferred.clear();
+  gInUse.clear();
   auto& list = List();
   while (!list.empty()) {
     WindowListEntry entry = list.back();

@@ -155,4 +155,26 @@ TEST_F(ServerRunTest, GracePeriodRunsFromTheQuitNotFromTheStart) {
   ExpectAllEnded();
 }
 
+// The quit sequence closes the package windows, once, while the packages
+// are still loaded (the program ends them after the run).
+std::vector<int32_t> gQuitSteps;
+TEST_F(ServerRunTest, TheQuitClosesThePackageWindowsOnce) {
+  gQuitSteps.clear();
+  ServerRunHooks hooks{};
+  hooks.closePackageWindows = [] { gQuitSteps.push_back(2); };
+  InstallServerRunHooks(&hooks);
+  bool asked = false;
+  script = [&] {
+    if (!asked && databaseProcess > 0) {
+      RequestServerQuit();
+      asked = true;
+    }
+  };
+  ServerRun();
+  InstallServerRunHooks(nullptr);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(gQuitSteps, (std::vector<int32_t>{2}));
+  ExpectAllEnded();
+}
+
 }  // namespace

@@ -492,6 +492,15 @@ extern "C" void QuzenPack(int16_t selector, void* block, Handle* data, intptr_t*
         gWindow.messages[gWindow.count] = int64_t(event->message);
         ++gWindow.count;
       }
+      if (gWindow.sendCode != 0 && event->kind == gWindow.sendOnKind && gHost) {
+        EntryParamBlock send{};
+        send.handle = reinterpret_cast<void*>(gWindow.sendHandle);
+        send.long1 = gWindow.sendLong;
+        const int16_t code = gWindow.sendCode;
+        gWindow.sendCode = 0;
+        gHost(code, &send);
+        gWindow.sendError = send.error;
+      }
       switch (event->kind) {
         case 16: *data = gWindow.reference; break;
         case 17: event->message = gWindow.closeAnswer; break;

@@ -49,6 +49,14 @@ struct TestPackWindowScript {
   int16_t kinds[64];
   int64_t messages[64];
   int32_t count;
+  // Once, during an event of kind `sendOnKind`, the area hands `sendCode`
+  // (0: none) to the call-back with `sendHandle` at +266 and `sendLong` at
+  // +272, then clears `sendCode` and keeps the call's error.
+  int16_t sendCode;
+  int16_t sendOnKind;
+  intptr_t sendHandle;
+  intptr_t sendLong;
+  int16_t sendError;
 };
 
 // What "PackBuildStructure" met: the error of each call in order, the file

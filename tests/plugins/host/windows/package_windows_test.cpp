@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -503,4 +504,85 @@ TEST_F(PackageWindowsTest, ADragStartedInAPackageWindowAnswersTheFormUnderTheRel
   ForgetDropReport(&form);
   ForgetProcessDragInfo(0);
   DisposeWindowRecord(form.window);
+}
+
+// The package closes its own window from inside one of that window's events,
+// by key (68) or by address (380): the close waits until the event has
+// returned, so nothing after the call touches the freed area, entry or
+// window; the window then closes once, with the close question the code
+// asks for (forced for 380), whatever drove the event.
+TEST_F(PackageWindowsTest, APackageClosingItsWindowInsideItsOwnEventClosesItAfterTheEvent) {
+  struct Case {
+    const char* name;
+    int16_t code;
+    int16_t kind;  // the event during which the package closes the window
+    bool (*drive)(WindowPtr w);
+  } const cases[] = {
+      {"update by 68", 68, kAreaKindUpdate, [](WindowPtr w) { return DrawPackageWindow(w); }},
+      {"update by 380", 380, kAreaKindUpdate, [](WindowPtr w) { return DrawPackageWindow(w); }},
+      {"click by 380", 380, kMouseDown,
+       [](WindowPtr) {
+         EventRecord down{};
+         down.kind = kMouseDown;
+         down.point = Point{200, 200};
+         return RoutePackageWindowEvent(&down);
+       }},
+      {"activation by 68", 68, kAreaKindBeginA,
+       [](WindowPtr w) {
+         EventRecord activate{};
+         activate.kind = kActivateEvent;
+         activate.message = reinterpret_cast<intptr_t>(w);
+         activate.modifiers = kActiveFlag;
+         return RoutePackageWindowEvent(&activate);
+       }},
+      {"zoom by 68", 68, kPackageSmallestSize, [](WindowPtr w) { return !ZoomPackageWindow(w); }},
+      {"grow by 380", 380, kPackageSmallestSize,
+       [](WindowPtr w) {
+         EventRecord down{};
+         down.kind = kMouseDown;
+         down.point = Point{295, 395};
+         return !GrowPackageWindow(w, &down);
+       }},
+      {"menu command by 68", 68, kPackageCommand, [](WindowPtr) { return PackageWindowMenuCommand(0x20000005); }},
+      {"close question by 68", 68, kAreaKindRelease, [](WindowPtr w) { return ClosePackageWindow(w, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowPtr w = Open();
+    ASSERT_NE(w, nullptr);
+    script_->count = 0;
+    script_->sendCode = c.code;
+    script_->sendOnKind = c.kind;
+    script_->sendHandle = c.code == 380 ? reinterpret_cast<intptr_t>(w) : 0;
+    script_->sendLong = c.code == 68 ? 7 : 0;
+    script_->sendError = -32768;
+    EXPECT_TRUE(c.drive(w));
+    EXPECT_EQ(script_->sendCode, 0) << "the package sent its code";
+    EXPECT_EQ(script_->sendError, 0);
+    EXPECT_EQ(PackageWindowCount(), 0);
+    EXPECT_FALSE(IsLiveWindow(w));
+    EXPECT_EQ(MenuItems(), (std::vector<std::string>{"Tile", "Cascade"}));
+    // One close question, the last event the package saw.
+    const std::vector<int16_t> kinds = Kinds();
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), int16_t(kAreaKindRelease)), 1);
+    EXPECT_EQ(kinds.back(), kAreaKindRelease);
+    EXPECT_EQ(script_->messages[script_->count - 1], c.code == 380 ? kForcedCloseMessage : 0);
+    EXPECT_EQ(CurrentPort(), nullptr) << "no port left naming the freed window";
+  }
+}
+
+// During the load (20) the window has its key already: closing it then
+// leaves OpenPackageWindow answering no window, and nothing behind.
+TEST_F(PackageWindowsTest, APackageClosingItsWindowWhileItLoadsOpensNothing) {
+  const int32_t windows = WindowCount();
+  script_->sendCode = 68;
+  script_->sendOnKind = kPackageLoaded;
+  script_->sendLong = 7;
+  EXPECT_EQ(Open(), nullptr);
+  EXPECT_EQ(script_->sendCode, 0);
+  EXPECT_EQ(PackageWindowCount(), 0);
+  EXPECT_EQ(WindowCount(), windows);
+  EXPECT_EQ(MenuItems(), (std::vector<std::string>{"Tile", "Cascade"}));
+  EXPECT_EQ((Kinds()), (std::vector<int16_t>{16, 20, 17}));
 }
