@@ -543,11 +543,16 @@ bool CloseOrRequestPackageWindow(WindowPtr window, bool forced) {
 }
 
 void IdlePackageWindows() {
-  for (int16_t i = PackageWindowCount(); i >= 1; --i) {
+  // A package may close windows during its idle event: the pass takes the
+  // windows as they stood, from the last, each once while still listed.
+  std::vector<WindowPtr> windows;
+  for (int16_t i = PackageWindowCount(); i >= 1; --i) windows.push_back(EntryAt(i)->window);
+  for (WindowPtr window : windows) {
+    const int16_t i = FindPackageWindow(window);
     WindowListEntry* entry = EntryAt(i);
-    if (!entry || !OwnedHere(entry->window)) continue;
+    if (!entry || !OwnedHere(window)) continue;
     if (entry->closeState == kCloseRequested) {
-      ClosePackageWindow(entry->window, true);
+      ClosePackageWindow(window, true);
     } else {
       // The idle kind goes as the record's own kind: argument 0 would be
       // the set-up.

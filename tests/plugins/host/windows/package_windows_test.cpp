@@ -617,6 +617,19 @@ TEST_F(PackageWindowsTest, TheIdlePassSendsEachWindowKindZeroAndKeepsItsState) {
   EXPECT_EQ(PackageWindowAt(2)->reference, 9);
   EXPECT_EQ(PackageWindowAt(1)->active, 1);
   EXPECT_EQ(PackageWindowAt(1)->secondState, 1);
+
+  // The last window's idle closes the first (68 by key 7): the pass goes on
+  // with the windows still listed, each idled once.
+  script_->reference = 11;
+  ASSERT_NE(Open(reinterpret_cast<const char*>("\x0APackWindow"), "\x05Third"), nullptr);
+  script_->count = 0;
+  script_->sendCode = 68;
+  script_->sendOnKind = kPackageIdle;
+  script_->sendLong = 7;
+  IdlePackageWindows();
+  EXPECT_EQ(script_->sendCode, 0);
+  EXPECT_FALSE(IsLiveWindow(first));
+  EXPECT_EQ((Kinds()), (std::vector<int16_t>{kPackageIdle, kAreaKindEndB, kAreaKindRelease, kPackageIdle}));
 }
 
 // The package closes another of its windows (68, by key 7) during an event
