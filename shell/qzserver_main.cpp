@@ -1032,7 +1032,10 @@ void InstallSubsystems() {
   areas.setStateByte = SetPluginAreaStateByte;
   areas.inFormDialog = [] { return FormShell().inDialogContext && FormShell().inDialogContext(); };
   areas.disposals = ObjectChainDisposals;
-  areas.objectLive = [](Handle object) { return FormWindowHoldsObject(RunningFormWindow(), object); };
+  // A package window's area stands while its entry does.
+  areas.objectLive = [](Handle object) {
+    return FormWindowHoldsObject(RunningFormWindow(), object) || IsPackageWindowArea(object);
+  };
   InstallPluginAreaAccess(&areas);
   // A package window's area is an active object of the forms that names its
   // command by number; the window's rectangle is its own, unscrolled.

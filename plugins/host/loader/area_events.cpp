@@ -74,8 +74,9 @@ int16_t AreaCommand(Handle object, uint8_t areaKind) {
   return FindPluginCommand(name, false);
 }
 
-// The kind sent for the argument, or 0 when nothing is to be sent.
-int16_t KindToSend(Handle object, int16_t argument) {
+// The kind sent for the argument into `kind`; false when nothing is to be
+// sent. Kind 0 (the idle event) is a kind like any other.
+bool KindToSend(Handle object, int16_t argument, int16_t* kind) {
   switch (argument) {
     case 0:
       if (gAccess.setStateByte) {
@@ -83,25 +84,26 @@ int16_t KindToSend(Handle object, int16_t argument) {
         gAccess.setStateByte(object, 1, 0);
       }
       if (gAccess.setPrivateData) gAccess.setPrivateData(object, 0);
-      return kAreaKindSetUp;
-    case 2: return kAreaKindRelease;
-    case 3: return kAreaKindThird;
+      *kind = kAreaKindSetUp;
+      return true;
+    case 2: *kind = kAreaKindRelease; return true;
+    case 3: *kind = kAreaKindThird; return true;
     default: break;
   }
-  const int16_t kind = PluginAreaEvent.kind;
+  *kind = PluginAreaEvent.kind;
   // Paired kinds go once per change of their state byte.
-  auto paired = [&](int16_t which, bool begin) -> int16_t {
+  auto paired = [&](int16_t which, bool begin) {
     const uint8_t state = gAccess.stateByte ? gAccess.stateByte(object, which) : 0;
-    if ((state != 0) == begin) return 0;
+    if ((state != 0) == begin) return false;
     if (gAccess.setStateByte) gAccess.setStateByte(object, which, begin ? 1 : 0);
-    return kind;
+    return true;
   };
-  switch (kind) {
+  switch (*kind) {
     case kAreaKindBeginA: return paired(1, true);
     case kAreaKindEndA: return paired(1, false);
     case kAreaKindBeginB: return paired(0, true);
     case kAreaKindEndB: return paired(0, false);
-    default: return kind;
+    default: return true;
   }
 }
 
@@ -142,8 +144,8 @@ intptr_t SendAreaEvent(Handle object, int16_t kindArgument) {
     } else if (gAccess.rect) {
       areaRect = gAccess.rect(object);
     }
-    const int16_t kind = KindToSend(object, kindArgument);
-    if (kind != 0) {
+    int16_t kind = 0;
+    if (KindToSend(object, kindArgument, &kind)) {
       event.kind = kind;
       Str255 commandName = {0};
       int16_t compact = 0;

@@ -76,7 +76,7 @@ void RegisterAreaRoutine(int32_t key, AreaRoutine routine);
 
 // Sends the area event record to the area `object` holds. kindArgument: 0
 // set-up (kind 16, the state bytes and private data reset to 0), 2 kind 17,
-// 3 kind 18, 1 the record's own kind (21 and 40 are sent only when their
+// 3 kind 18, 1 the record's own kind, 0 (idle) included (21 and 40 are sent only when their
 // state byte is clear and set it, 22 and 41 only when it is set and clear
 // it). Answers the message the record holds afterwards. An area whose form
 // went during the call is not written to.

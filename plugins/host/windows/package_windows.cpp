@@ -43,6 +43,10 @@ int32_t gClosesUnderWay = 0;
 PackageWindowClosedHook gClosedHook = nullptr;
 MenuHandle gWindowsMenu = nullptr;
 int16_t gFixedItems = 0;
+// The windows of the package items that follow the separator, in item
+// order. A window gets its item only once loaded, and another may close
+// while it loads: items go by window, not by list index.
+std::vector<WindowPtr> gItemWindows;
 
 // A package may close its own window from inside one of that window's
 // events (codes 68 and 380): the area object, the entry and the window are
@@ -165,22 +169,30 @@ void FreeEntryObjects(WindowListEntry& entry) {
   entry.dataLink = nullptr;
 }
 
-void AddMenuItem(ConstStringPtr title) {
+// The Windows menu item of the window; 0 when it has none.
+int16_t MenuItemOf(WindowPtr window) {
+  const auto found = std::find(gItemWindows.begin(), gItemWindows.end(), window);
+  if (!gWindowsMenu || found == gItemWindows.end()) return 0;
+  return int16_t(gFixedItems + 2 + (found - gItemWindows.begin()));
+}
+
+void AddMenuItem(WindowPtr window, ConstStringPtr title) {
   if (!gWindowsMenu) return;
-  if (PackageWindowCount() == 1) AppendMenuItems(gWindowsMenu, reinterpret_cast<ConstStringPtr>("\x02(-"));
+  if (gItemWindows.empty()) AppendMenuItems(gWindowsMenu, reinterpret_cast<ConstStringPtr>("\x02(-"));
   // A placeholder read with metacharacters, then the title as it is.
   AppendMenuItems(gWindowsMenu, reinterpret_cast<ConstStringPtr>("\x01 "));
   WriteMenuItemText(gWindowsMenu, MenuItemCount(gWindowsMenu), title);
+  gItemWindows.push_back(window);
 }
 
-// Entry `index` is removed already: its item and, with the last window,
-// the separator go.
-void RemoveMenuItemOf(int16_t index) {
-  if (!gWindowsMenu) return;
-  const int16_t separator = int16_t(gFixedItems + 1);
-  const int16_t item = int16_t(separator + index);
+// The window's item and, with the last item, the separator go.
+void RemoveMenuItemOf(WindowPtr window) {
+  const int16_t item = MenuItemOf(window);
+  if (item == 0) return;
+  gItemWindows.erase(gItemWindows.begin() + (item - gFixedItems - 2));
   if (item <= MenuItemCount(gWindowsMenu)) RemoveMenuItem(gWindowsMenu, item);
-  if (PackageWindowCount() == 0 && separator <= MenuItemCount(gWindowsMenu)) RemoveMenuItem(gWindowsMenu, separator);
+  const int16_t separator = int16_t(gFixedItems + 1);
+  if (gItemWindows.empty() && separator <= MenuItemCount(gWindowsMenu)) RemoveMenuItem(gWindowsMenu, separator);
 }
 
 void DrawCallback(WindowPtr window, int32_t) {
@@ -272,6 +284,7 @@ void InstallPackageWindowAreas(const PackageWindowAreas* areas) { gAreas = areas
 void InstallPackageWindowsMenu(MenuHandle menu, int16_t fixedItems) {
   gWindowsMenu = menu;
   gFixedItems = fixedItems;
+  gItemWindows.clear();
 }
 
 int16_t PackageWindowCount() { return int16_t(List().size()); }
@@ -303,6 +316,13 @@ int16_t FindPackageWindow(WindowPtr window) {
 }
 
 bool IsPackageWindow(WindowPtr window) { return FindPackageWindow(window) != 0; }
+
+bool IsPackageWindowArea(Handle area) {
+  if (!area) return false;
+  for (int16_t i = 1; i <= PackageWindowCount(); ++i)
+    if (EntryAt(i)->areaObject == area) return true;
+  return false;
+}
 
 namespace {
 
@@ -369,7 +389,7 @@ WindowPtr OpenWindowEntry(ConstStringPtr areaName, const Rect* rect, ConstString
     WindowDispose(window);
     return nullptr;
   }
-  AddMenuItem(windowTitle);
+  AddMenuItem(window, windowTitle);
   SendKind(loaded, kPackageLoaded, 0);
   if (WindowListEntry* e = EntryAt(FindPackageWindow(window)))
     if (((PluginAreaEvent.message >> 8) & 0xFF) == 1) e->offscreen = 1;
@@ -398,9 +418,8 @@ bool RenamePackageWindow(int16_t index, ConstStringPtr title) {
   }
   if (windowTitle[0] == 0) std::memcpy(windowTitle, entry->areaName, size_t(entry->areaName[0]) + 1);
   SetWindowTitle(entry->window, windowTitle);
-  // The entry's item follows the fixed items and the separator.
-  const int16_t item = int16_t(gFixedItems + 1 + index);
-  if (gWindowsMenu && item <= MenuItemCount(gWindowsMenu)) WriteMenuItemText(gWindowsMenu, item, windowTitle);
+  const int16_t item = MenuItemOf(entry->window);
+  if (item != 0 && item <= MenuItemCount(gWindowsMenu)) WriteMenuItemText(gWindowsMenu, item, windowTitle);
   return true;
 }
 
@@ -486,7 +505,7 @@ bool CloseWindowEntry(WindowPtr window, bool forced) {
   if (c && c->forms.currentForm == window) c->forms.currentForm = nullptr;
   if (gClosedHook) gClosedHook(window);
   WindowDispose(window);
-  RemoveMenuItemOf(index);
+  RemoveMenuItemOf(window);
   return true;
 }
 
@@ -524,12 +543,19 @@ bool CloseOrRequestPackageWindow(WindowPtr window, bool forced) {
 }
 
 void IdlePackageWindows() {
-  for (int16_t i = PackageWindowCount(); i >= 1; --i) {
+  // A package may close windows during its idle event: the pass takes the
+  // windows as they stood, from the last, each once while still listed.
+  std::vector<WindowPtr> windows;
+  for (int16_t i = PackageWindowCount(); i >= 1; --i) windows.push_back(EntryAt(i)->window);
+  for (WindowPtr window : windows) {
+    const int16_t i = FindPackageWindow(window);
     WindowListEntry* entry = EntryAt(i);
-    if (!entry || !OwnedHere(entry->window)) continue;
+    if (!entry || !OwnedHere(window)) continue;
     if (entry->closeState == kCloseRequested) {
-      ClosePackageWindow(entry->window, true);
+      ClosePackageWindow(window, true);
     } else {
+      // The idle kind goes as the record's own kind: argument 0 would be
+      // the set-up.
       SendKind(i, kPackageIdle, 0);
     }
   }
@@ -682,6 +708,7 @@ bool ZoomPackageWindow(WindowPtr window) {
 void DisposePackageWindows() {
   gDeferred.clear();
   gInUse.clear();
+  gItemWindows.clear();
   auto& list = List();
   while (!list.empty()) {
     WindowListEntry entry = list.back();

@@ -118,6 +118,10 @@ WindowPtr PackageWindowOfKey(int32_t reference);
 void InstallPackageWindowReferences();
 int16_t FindPackageWindow(WindowPtr window);
 bool IsPackageWindow(WindowPtr window);
+// Whether an entry of the list holds `area` as its area object: such an
+// area stands while its entry does, whatever chains a package frees during
+// one of its events (the area access's liveness test asks it).
+bool IsPackageWindowArea(Handle area);
 
 // title: at most 80 characters (empty: the default title); areaName: at most
 // 31. `placement` is kept by NewProcessWindow during the creation.

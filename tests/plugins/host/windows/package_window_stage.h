@@ -1,5 +1,6 @@
 // What package windows need around the test plug-in once it is loaded: the
-// forms' area objects and the area access as the program installs them, a
+// forms' area objects and the area access as the program installs them
+// (shell/qzserver_main.cpp: the same liveness test after a disposal), a
 // Windows menu with two items of its own, a process context of the test's
 // own made current, and the plug-in's "PackWindow" script (reference 7 on
 // load). Start after the package loaded and the layer started; Stop before
@@ -10,6 +11,7 @@
 
 #include "forms/drawing/active_object_fields.h"
 #include "forms/model/form_object.h"
+#include "forms/runtime/form_host.h"
 #include "forms/runtime/form_object_services.h"
 #include "platform/mod/modules.h"
 #include "platform/tbx/menus.h"
@@ -29,8 +31,10 @@ class PackageWindowStage {
         [] { return Rect{0, 0, 0, 0}; },
         [] { return Rect{0, 0, 0, 0}; },
         PluginAreaPrivateData,   SetPluginAreaPrivateData, PluginAreaStateByte,
-        SetPluginAreaStateByte,  nullptr,                  nullptr,
-        nullptr,
+        SetPluginAreaStateByte,  nullptr,                  ObjectChainDisposals,
+        // As the program asks: an area counts as live while a form or a
+        // package window's entry holds it.
+        [](Handle object) { return FormWindowHoldsObject(RunningFormWindow(), object) || IsPackageWindowArea(object); },
     };
     static const PackageWindowAreas areas = {
         NewPackageWindowArea,

@@ -353,13 +353,17 @@ TEST_F(PackageWindowsTest, QuittingGivesUpOnAWindowWhoseOwnerRefusesToClose) {
   UseVirtualClock(true);
   ProcessContext* const mine = CurrentProcessContext;
   const uint32_t start = CurrentTicks();
+  script_->count = 0;  // the owner's idle events fill the log meanwhile
   CloseAllPackageWindows();
   EXPECT_GE(CurrentTicks() - start, kQuitCloseTicks);
   EXPECT_LT(CurrentTicks() - start, 2 * kQuitCloseTicks);
   ASSERT_EQ(PackageWindowCount(), 1);  // left as it is
   EXPECT_EQ(PackageWindowAt(1)->closeState, kClosing);
-  EXPECT_EQ(script_->kinds[script_->count - 2], 17);  // the owner asked, forced, and was refused
-  EXPECT_EQ(script_->messages[script_->count - 2], kForcedCloseMessage);
+  // The owner asked, forced, and was refused.
+  const std::vector<int16_t> kinds = Kinds();
+  const auto question = std::find(kinds.begin(), kinds.end(), int16_t(kAreaKindRelease));
+  ASSERT_NE(question, kinds.end());
+  EXPECT_EQ(script_->messages[question - kinds.begin()], kForcedCloseMessage);
   gOwnerStop = true;
   for (int i = 0; i < 4; ++i) SchedulerPass(0);
   DisposePackageWindows();
@@ -585,4 +589,87 @@ TEST_F(PackageWindowsTest, APackageClosingItsWindowWhileItLoadsOpensNothing) {
   EXPECT_EQ(WindowCount(), windows);
   EXPECT_EQ(MenuItems(), (std::vector<std::string>{"Tile", "Cascade"}));
   EXPECT_EQ((Kinds()), (std::vector<int16_t>{16, 20, 17}));
+}
+
+// The idle pass hands each window of the process an event of kind 0 as it
+// is, message 0 and reply cleared: not a set-up, so the window keeps its
+// reference and its state bytes.
+TEST_F(PackageWindowsTest, TheIdlePassSendsEachWindowKindZeroAndKeepsItsState) {
+  WindowPtr first = Open();
+  script_->reference = 9;
+  WindowPtr second = Open(reinterpret_cast<const char*>("\x0APackWindow"), "\x06Second");
+  ASSERT_TRUE(first && second);
+  EventRecord activate{};
+  activate.kind = kActivateEvent;
+  activate.message = reinterpret_cast<intptr_t>(first);
+  activate.modifiers = kActiveFlag;
+  RoutePackageWindowEvent(&activate);
+  ASSERT_EQ(PackageWindowAt(1)->active, 1);
+  script_->count = 0;
+  PluginAreaEvent.modifiers = kPackageReplyInMessage;
+  PluginAreaEvent.message = 55;
+  IdlePackageWindows();
+  EXPECT_EQ((Kinds()), (std::vector<int16_t>{kPackageIdle, kPackageIdle}));
+  EXPECT_EQ(script_->messages[0], 0);
+  EXPECT_EQ(script_->messages[1], 0);
+  EXPECT_EQ(PluginAreaEvent.modifiers, 0);
+  EXPECT_EQ(PackageWindowAt(1)->reference, 7);
+  EXPECT_EQ(PackageWindowAt(2)->reference, 9);
+  EXPECT_EQ(PackageWindowAt(1)->active, 1);
+  EXPECT_EQ(PackageWindowAt(1)->secondState, 1);
+
+  // The last window's idle closes the first (68 by key 7): the pass goes on
+  // with the windows still listed, each idled once.
+  script_->reference = 11;
+  ASSERT_NE(Open(reinterpret_cast<const char*>("\x0APackWindow"), "\x05Third"), nullptr);
+  script_->count = 0;
+  script_->sendCode = 68;
+  script_->sendOnKind = kPackageIdle;
+  script_->sendLong = 7;
+  IdlePackageWindows();
+  EXPECT_EQ(script_->sendCode, 0);
+  EXPECT_FALSE(IsLiveWindow(first));
+  EXPECT_EQ((Kinds()), (std::vector<int16_t>{kPackageIdle, kAreaKindEndB, kAreaKindRelease, kPackageIdle}));
+}
+
+// The package closes another of its windows (68, by key 7) during an event
+// of this one: the other's area is freed meanwhile, yet this window's area
+// still stands with its entry, so what the package set is kept and the
+// area is unlocked again after the event.
+TEST_F(PackageWindowsTest, APackageClosingAnotherOfItsWindowsDuringAnEventKeepsThisWindowsArea) {
+  struct Case {
+    const char* name;
+    int16_t kind;  // the event of the second window during which the first closes
+  } const cases[] = {
+      {"during the load", kAreaKindSetUp},
+      {"during a mouse-over", 39},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script_->reference = 7;
+    WindowPtr first = Open();
+    ASSERT_NE(first, nullptr);
+    script_->reference = 9;
+    script_->sendCode = 68;
+    script_->sendOnKind = c.kind;
+    script_->sendLong = 7;
+    script_->sendError = -32768;
+    WindowPtr second = Open(reinterpret_cast<const char*>("\x0APackWindow"), "\x06Second");
+    if (c.kind != kAreaKindSetUp) {
+      ASSERT_NE(second, nullptr);
+      PluginAreaEvent = EventRecord{};
+      PluginAreaEvent.kind = c.kind;
+      SendPackageWindowEvent(FindPackageWindow(second), 1);
+    }
+    EXPECT_EQ(script_->sendCode, 0) << "the package sent its code";
+    EXPECT_EQ(script_->sendError, 0);
+    EXPECT_FALSE(IsLiveWindow(first));
+    ASSERT_NE(second, nullptr) << "the window kept the reference it was given";
+    ASSERT_EQ(PackageWindowCount(), 1);
+    EXPECT_EQ(PackageWindowAt(1)->window, second);
+    EXPECT_EQ(PackageWindowAt(1)->reference, 9);
+    EXPECT_EQ(GetHandleFlags(PackageWindowAt(1)->areaObject) & kHandleLocked, 0);
+    EXPECT_EQ(MenuItems(), (std::vector<std::string>{"Tile", "Cascade", "-", "Second"}));
+    EXPECT_TRUE(ClosePackageWindow(second, true));
+  }
 }
