@@ -265,6 +265,7 @@ void LeaveContextsOf(DialogRecord* d) {
 struct DialogUse {
   int32_t depth = 0;
   bool closePending = false;
+  bool windowClosePending = false;  // 359, 363: the window only
 };
 std::map<const DialogRecord*, DialogUse>& DialogsInUse() {
   static std::map<const DialogRecord*, DialogUse> uses;
@@ -277,12 +278,13 @@ void CloseDialogRecord(DialogRecord* d) {
   DlgClose(d);
 }
 
-// False when the dialog is in use: its close is recorded and the dialog
-// ends as cancelled, unless it has ended already.
-bool CloseNowOrWhenReturned(DialogRecord* d) {
+// False when the dialog is in use: its close (of the record, or of the
+// window alone) is recorded and the dialog ends as cancelled, unless it has
+// ended already.
+bool CloseNowOrWhenReturned(DialogRecord* d, bool windowOnly = false) {
   auto it = DialogsInUse().find(d);
   if (it == DialogsInUse().end()) return true;
-  it->second.closePending = true;
+  (windowOnly ? it->second.windowClosePending : it->second.closePending) = true;
   if (!d->closeRequested) FormCancelEntry(d);
   return false;
 }
@@ -293,9 +295,11 @@ class DialogInUse {
   ~DialogInUse() {
     auto it = DialogsInUse().find(d_);
     if (it == DialogsInUse().end() || --it->second.depth > 0) return;
-    const bool close = it->second.closePending;
+    const DialogUse use = it->second;
     DialogsInUse().erase(it);
-    if (close && DialogRecordIsLive(d_)) CloseDialogRecord(d_);
+    if (!DialogRecordIsLive(d_)) return;
+    if (use.closePending) CloseDialogRecord(d_);
+    else if (use.windowClosePending) gDialogs.closeWindow(d_);
   }
   DialogInUse(const DialogInUse&) = delete;
   DialogInUse& operator=(const DialogInUse&) = delete;
@@ -509,9 +513,11 @@ bool DialogEntry(int16_t code, EntryParamBlock* block) {
     case 359:
       gDialogs.unregisterModeless(d);
       ForgetDialogPackageRoutines(d);
-      gDialogs.closeWindow(d);
+      if (CloseNowOrWhenReturned(d, true)) gDialogs.closeWindow(d);
       break;
-    case 363: gDialogs.closeWindow(d); break;
+    case 363:
+      if (CloseNowOrWhenReturned(d, true)) gDialogs.closeWindow(d);
+      break;
     case 381: HandleEvent(d, block); break;
     case 397: DlgResizeWindow(d, int16_t(block->long2), int16_t(block->long3)); break;
     case 405:

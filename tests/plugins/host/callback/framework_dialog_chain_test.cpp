@@ -488,9 +488,9 @@ TEST_F(AssistantChainTest, WithoutFavouritesItOpensOnTheTcpPageAndADoubleClicked
 
 namespace {
 
-// A package's filter that closes its dialog from inside the dialog's own
-// event: the close waits until the loop or the one event returns, the
-// dialog ends cancelled and its record is freed then.
+// A package's filter that closes its dialog, or its window, from inside the
+// dialog's own event: the close waits until the loop or the one event
+// returns, the dialog ends cancelled and its record (or window) goes then.
 struct ChainClosingFilter {
   static inline int16_t closeCode = 0;
   static inline int32_t calls = 0;
@@ -512,7 +512,8 @@ TEST_F(FrameworkDialogChainTest, APackageClosingItsDialogFromItsFilterClosesItWh
   struct Case {
     int16_t driver;  // 203 the modal loop, 385 one event
     int16_t close;
-  } cases[] = {{203, 202}, {385, 336}};
+    bool windowOnly;  // 359 and 363 close the window and leave the record
+  } cases[] = {{203, 202, false}, {385, 336, false}, {203, 363, true}, {385, 359, true}};
   for (const Case& c : cases) {
     ChainClosingFilter::closeCode = c.close;
     ChainClosingFilter::calls = 0;
@@ -546,7 +547,13 @@ TEST_F(FrameworkDialogChainTest, APackageClosingItsDialogFromItsFilterClosesItWh
     EXPECT_TRUE(ChainClosingFilter::liveAfterClose) << "the record outlives its own event";
     EXPECT_EQ(b.flag2, 1) << "ended, code " << c.driver;
     EXPECT_EQ(b.flag, 1) << "cancelled, code " << c.driver;
-    EXPECT_FALSE(DialogRecordIsLive(reinterpret_cast<DialogRecord*>(dialog))) << "freed once it returned";
+    auto* d = reinterpret_cast<DialogRecord*>(dialog);
+    if (c.windowOnly) {
+      ASSERT_TRUE(DialogRecordIsLive(d)) << c.close;
+      EXPECT_EQ(d->window, nullptr) << "closed once it returned, code " << c.close;
+      EXPECT_EQ(Sent(202, dialog).error, 0);
+    }
+    EXPECT_FALSE(DialogRecordIsLive(d)) << "freed once it returned, code " << c.close;
     EXPECT_EQ(Sent(c.close, dialog).error, kHostCodeNotServed);
   }
   EXPECT_EQ(LiveHandleCount(), held);
