@@ -8,6 +8,7 @@
 #include "commands/dispatch/shell_services.h"
 #include "commands/messages/message_commands.h"
 #include "forms/dialogs/dialog_record.h"
+#include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_event_runner.h"
 #include "forms/runtime/form_host.h"
 #include "foundation/text/alerts.h"
@@ -93,22 +94,6 @@ void DropReport(DialogRecord* d, EntryParamBlock* block) {
   block->long3 = targetElement;
   block->long4 = reinterpret_cast<intptr_t>(sourceForm);
   block->objectValue = sourceElement;
-}
-
-// One event for the dialog (381): the event record's address at +280; +9
-// whether the dialog is done with it, +8 whether the dialog has ended
-// accepted.
-void HandleEvent(DialogRecord* d, EntryParamBlock* block) {
-  EventRecord* event = reinterpret_cast<EventRecord*>(block->long3);
-  if (!event) {
-    block->error = qzerr::kParam;
-    return;
-  }
-  Str255 hit;
-  uint8_t done = 0;
-  gDialogs.handleEvent(d, event, hit, &done, nullptr);
-  block->flag2 = done;
-  block->flag = gDialogs.ended(d) && !d->cancelled ? 1 : 0;
 }
 
 bool Installed() { return gDialogs.isLive && gDialogs.openTitled; }
@@ -241,20 +226,6 @@ void PutHitName(EntryParamBlock* block, ConstStringPtr hit) {
   std::memcpy(block->text2 + 1, hit + 1, n);
 }
 
-// The modal loop: one call of the dialog's loop, which waits in the
-// scheduler until an object is hit or the dialog ends. +310 the hit name
-// (length-prefixed, as the framework's dialogs read it), +8 the cancelled
-// flag the loop reports, +9 whether the dialog ended.
-void ModalLoop(DialogRecord* d, EntryParamBlock* block) {
-  Str255 hit;
-  uint8_t cancelled = 0;
-  DialogScopedFilter filter(d, block->long2);
-  const uint8_t ended = DlgModalDialog(d, hit, &cancelled, filter.Filter());
-  PutHitName(block, hit);
-  block->flag = cancelled;
-  block->flag2 = ended;
-}
-
 // The context records code 215 handed out and 216 has not taken back, with
 // their dialogs: closing a dialog leaves and frees those still entered.
 std::map<DialogContextSave*, DialogRecord*>& ContextRecords() {
@@ -286,6 +257,89 @@ void LeaveContextsOf(DialogRecord* d) {
   }
 }
 
+// Dialogs inside their own loop (203) or event (381, 385), by how many of
+// those calls are running: a close the package asks meanwhile (202, 336,
+// from its filter or an event of the form) cannot free the record under the
+// forms still working on it, so it is recorded and runs when the outermost
+// call returns.
+struct DialogUse {
+  int32_t depth = 0;
+  bool closePending = false;
+  bool windowClosePending = false;  // 359, 363: the window only
+};
+std::map<const DialogRecord*, DialogUse>& DialogsInUse() {
+  static std::map<const DialogRecord*, DialogUse> uses;
+  return uses;
+}
+
+void CloseDialogRecord(DialogRecord* d) {
+  LeaveContextsOf(d);
+  ForgetDialogPackageRoutines(d);
+  DlgClose(d);
+}
+
+// False when the dialog is in use: its close (of the record, or of the
+// window alone) is recorded and the dialog ends as cancelled, unless it has
+// ended already.
+bool CloseNowOrWhenReturned(DialogRecord* d, bool windowOnly = false) {
+  auto it = DialogsInUse().find(d);
+  if (it == DialogsInUse().end()) return true;
+  (windowOnly ? it->second.windowClosePending : it->second.closePending) = true;
+  if (!d->closeRequested) FormCancelEntry(d);
+  return false;
+}
+
+class DialogInUse {
+ public:
+  explicit DialogInUse(DialogRecord* d) : d_(d) { ++DialogsInUse()[d].depth; }
+  ~DialogInUse() {
+    auto it = DialogsInUse().find(d_);
+    if (it == DialogsInUse().end() || --it->second.depth > 0) return;
+    const DialogUse use = it->second;
+    DialogsInUse().erase(it);
+    if (!DialogRecordIsLive(d_)) return;
+    if (use.closePending) CloseDialogRecord(d_);
+    else if (use.windowClosePending) gDialogs.closeWindow(d_);
+  }
+  DialogInUse(const DialogInUse&) = delete;
+  DialogInUse& operator=(const DialogInUse&) = delete;
+
+ private:
+  DialogRecord* d_;
+};
+
+// One event for the dialog (381): the event record's address at +280; +9
+// whether the dialog is done with it, +8 whether the dialog has ended
+// accepted.
+void HandleEvent(DialogRecord* d, EntryParamBlock* block) {
+  EventRecord* event = reinterpret_cast<EventRecord*>(block->long3);
+  if (!event) {
+    block->error = qzerr::kParam;
+    return;
+  }
+  Str255 hit;
+  uint8_t done = 0;
+  DialogInUse use(d);
+  gDialogs.handleEvent(d, event, hit, &done, nullptr);
+  block->flag2 = done;
+  block->flag = gDialogs.ended(d) && !d->cancelled ? 1 : 0;
+}
+
+// The modal loop: one call of the dialog's loop, which waits in the
+// scheduler until an object is hit or the dialog ends. +310 the hit name
+// (length-prefixed, as the framework's dialogs read it), +8 the cancelled
+// flag the loop reports, +9 whether the dialog ended.
+void ModalLoop(DialogRecord* d, EntryParamBlock* block) {
+  Str255 hit;
+  uint8_t cancelled = 0;
+  DialogInUse use(d);
+  DialogScopedFilter filter(d, block->long2);
+  const uint8_t ended = DlgModalDialog(d, hit, &cancelled, filter.Filter());
+  PutHitName(block, hit);
+  block->flag = cancelled;
+  block->flag2 = ended;
+}
+
 // One event through the dialog with the package's filter (385): +310 the
 // hit name, +304 whether the dialog took the event, +308 the done flag, +9
 // ended and +8 cancelled.
@@ -297,6 +351,7 @@ void FilteredEvent(DialogRecord* d, EntryParamBlock* block) {
   }
   Str255 hit;
   uint8_t done = 0;
+  DialogInUse use(d);
   DialogScopedFilter filter(d, block->long2);
   block->objectValue = DlgHandleEvent(d, event, hit, &done, filter.Filter());
   PutHitName(block, hit);
@@ -388,9 +443,7 @@ bool DialogRecordEntry(int16_t code, EntryParamBlock* block) {
       block->long4 = d->maxHeight;
       break;
     default:
-      LeaveContextsOf(d);
-      ForgetDialogPackageRoutines(d);
-      DlgClose(d);
+      if (CloseNowOrWhenReturned(d)) CloseDialogRecord(d);
       break;
   }
   return true;
@@ -460,9 +513,11 @@ bool DialogEntry(int16_t code, EntryParamBlock* block) {
     case 359:
       gDialogs.unregisterModeless(d);
       ForgetDialogPackageRoutines(d);
-      gDialogs.closeWindow(d);
+      if (CloseNowOrWhenReturned(d, true)) gDialogs.closeWindow(d);
       break;
-    case 363: gDialogs.closeWindow(d); break;
+    case 363:
+      if (CloseNowOrWhenReturned(d, true)) gDialogs.closeWindow(d);
+      break;
     case 381: HandleEvent(d, block); break;
     case 397: DlgResizeWindow(d, int16_t(block->long2), int16_t(block->long3)); break;
     case 405:

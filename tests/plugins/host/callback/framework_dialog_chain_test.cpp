@@ -485,3 +485,78 @@ TEST_F(AssistantChainTest, WithoutFavouritesItOpensOnTheTcpPageAndADoubleClicked
 }
 
 }  // namespace
+
+namespace {
+
+// A package's filter that closes its dialog, or its window, from inside the
+// dialog's own event: the close waits until the loop or the one event
+// returns, the dialog ends cancelled and its record (or window) goes then.
+struct ChainClosingFilter {
+  static inline int16_t closeCode = 0;
+  static inline int32_t calls = 0;
+  static inline int16_t closeError = -1;
+  static inline bool liveAfterClose = false;
+  static void Filter(intptr_t dialog, EventRecord*, const char*, int16_t) {
+    if (++calls != 1) return;
+    EntryParamBlock b;
+    ClearEntryBlock(&b);
+    b.long1 = dialog;
+    HostEntryDispatch(closeCode, &b);
+    closeError = b.error;
+    liveAfterClose = DialogRecordIsLive(reinterpret_cast<DialogRecord*>(dialog));
+  }
+};
+
+TEST_F(FrameworkDialogChainTest, APackageClosingItsDialogFromItsFilterClosesItWhenTheEventReturns) {
+  const int32_t held = LiveHandleCount();
+  struct Case {
+    int16_t driver;  // 203 the modal loop, 385 one event
+    int16_t close;
+    bool windowOnly;  // 359 and 363 close the window and leave the record
+  } cases[] = {{203, 202, false}, {385, 336, false}, {203, 363, true}, {385, 359, true}};
+  for (const Case& c : cases) {
+    ChainClosingFilter::closeCode = c.close;
+    ChainClosingFilter::calls = 0;
+    ChainClosingFilter::closeError = -1;
+    EntryParamBlock b;
+    ClearEntryBlock(&b);
+    HostEntryDispatch(200, &b);
+    const intptr_t record = b.long1;
+    ClearEntryBlock(&b);
+    b.long4 = record;
+    std::memcpy(b.text, "Chain", 6);
+    HostEntryDispatch(201, &b);
+    const intptr_t dialog = b.long1;
+    ASSERT_NE(dialog, 0);
+    // The timer's events reach the filter.
+    ASSERT_EQ(Sent(409, dialog, 1).error, 0);
+    EventRecord event{};
+    InputScript idle;
+    for (int32_t round = 0; round < 50 && ChainClosingFilter::calls == 0; ++round) {
+      ClearEntryBlock(&b);
+      b.long1 = dialog;
+      b.long2 = reinterpret_cast<intptr_t>(&ChainClosingFilter::Filter);
+      event = EventRecord{};
+      event.kind = kNullEvent;
+      b.long3 = reinterpret_cast<intptr_t>(&event);
+      HostEntryDispatch(c.driver, &b);
+      ASSERT_EQ(b.error, 0) << c.driver;
+    }
+    ASSERT_GE(ChainClosingFilter::calls, 1) << "the package's filter ran, code " << c.driver;
+    EXPECT_EQ(ChainClosingFilter::closeError, 0) << c.close;
+    EXPECT_TRUE(ChainClosingFilter::liveAfterClose) << "the record outlives its own event";
+    EXPECT_EQ(b.flag2, 1) << "ended, code " << c.driver;
+    EXPECT_EQ(b.flag, 1) << "cancelled, code " << c.driver;
+    auto* d = reinterpret_cast<DialogRecord*>(dialog);
+    if (c.windowOnly) {
+      ASSERT_TRUE(DialogRecordIsLive(d)) << c.close;
+      EXPECT_EQ(d->window, nullptr) << "closed once it returned, code " << c.close;
+      EXPECT_EQ(Sent(202, dialog).error, 0);
+    }
+    EXPECT_FALSE(DialogRecordIsLive(d)) << "freed once it returned, code " << c.close;
+    EXPECT_EQ(Sent(c.close, dialog).error, kHostCodeNotServed);
+  }
+  EXPECT_EQ(LiveHandleCount(), held);
+}
+
+}  // namespace
