@@ -1051,6 +1051,7 @@ void InstallSubsystems() {
     ForgetProcessDragInfo(process);
   });
   InstallProcessFormStateReset(ResetFormRunState);  // an ended process's form state goes with it
+  InstallProcessWindowClosers();  // an ended process's windows close with their forms
   InstallPackageWindowClosedHook(ForgetWindowDropReport);
   InstallPackageWindowReferences();
   InstallFormDragWiring();
