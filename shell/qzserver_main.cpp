@@ -1054,6 +1054,7 @@ void InstallSubsystems() {
     ForgetProcessDragInfo(process);
   });
   InstallProcessFormStateReset(ResetFormRunState);  // an ended process's form state goes with it
+  InstallProcessWindowClosers();  // an ended process's windows close with their forms
   InstallPackageWindowClosedHook(ForgetWindowDropReport);
   InstallPackageWindowReferences();
   InstallFormDragWiring();

@@ -13,6 +13,7 @@
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dialogs/dialog_variables.h"
 #include "forms/opening/form_opening.h"
+#include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
 #include "foundation/text/message_strings.h"
@@ -25,6 +26,7 @@
 #include "platform/qd/port.h"
 #include "plugins/host/callback/dialog_entries.h"
 #include "shell/processes/menu_bar_context.h"
+#include "shell/processes/process_neighbours.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
@@ -335,14 +337,20 @@ constexpr int16_t kClipboardEventMessage = 1;
 // The form windows open in windows, newest last: the shell's stack holds
 // windows, and a form names its window at its open (registerWindow) until
 // its close (removeWindowRegistration). A window shown by two forms at once
-// belongs to the newer one.
-std::vector<std::pair<WindowPtr, FormWindow*>> formsInWindows;
+// belongs to the newer one. Each entry keeps its process's number, for the
+// end of the process.
+struct FormInWindowEntry {
+  WindowPtr window;
+  FormWindow* form;
+  int16_t process;
+};
+std::vector<FormInWindowEntry> formsInWindows;
 constexpr int32_t kFormRegistered = 1;
 
 FormWindow* FormInWindow(WindowPtr window) {
   if (!window) return nullptr;
   for (auto it = formsInWindows.rbegin(); it != formsInWindows.rend(); ++it)
-    if (it->first == window) return it->second;
+    if (it->window == window) return it->form;
   return nullptr;
 }
 // The form of a window of the running process's stack; null when the
@@ -367,11 +375,11 @@ void FillFormWindowShellHooks(FormShellHooks* hooks) {
   hooks->bringWindowForward = SelectWindowRecord;
   hooks->registerWindow = [](FormWindow* form) {
     if (!form || !form->window) return int32_t(0);
-    formsInWindows.emplace_back(form->window, form);
+    formsInWindows.push_back({form->window, form, CurrentProcessContext ? CurrentProcessContext->slot : int16_t(0)});
     return kFormRegistered;
   };
   hooks->removeWindowRegistration = [](FormWindow* form) {
-    std::erase_if(formsInWindows, [form](const auto& entry) { return entry.second == form; });
+    std::erase_if(formsInWindows, [form](const auto& entry) { return entry.form == form; });
   };
   // The process's front form: its stack's top; the running form when its
   // window is not on the stack (the process's current record form window).
@@ -414,6 +422,23 @@ void FillFormWindowShellHooks(FormShellHooks* hooks) {
   // Its size, close and zoom boxes are its own too.
   hooks->clipboardWindow = ClipboardWindow;
   hooks->clipboardWindowPart = [](EventRecord* event, int16_t) { ClipboardWindowEvent(kClipboardEventMessage, event); };
+}
+
+void InstallProcessWindowClosers() {
+  ProcessWindowClosers closers{};
+  // Newest first, each through its own close as its owner sends it.
+  closers.closeFormsIn = [](WindowPtr window) {
+    while (FormWindow* form = FormInWindow(window)) {
+      EventRecord close{};
+      close.kind = kFormEventClose;
+      FormHandleEvent(form, &close);
+      std::erase_if(formsInWindows, [form](const auto& entry) { return entry.form == form; });
+    }
+  };
+  closers.forgetProcess = [](int16_t process) {
+    std::erase_if(formsInWindows, [process](const auto& entry) { return entry.process == process; });
+  };
+  SetProcessWindowClosers(&closers);
 }
 
 void FillDialogEntryServices(DialogEntryServices* entries) {

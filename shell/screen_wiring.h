@@ -33,6 +33,9 @@ constexpr int32_t TaskRowReference(int16_t group, int16_t process) {
 // or a page change runs (restored by its close or the page's end), the size
 // box and the clipboard window's own activation and boxes.
 void FillFormWindowShellHooks(FormShellHooks* hooks);
+// The end of a process closes the forms shown in the windows of its stack
+// through their own close and forgets those it showed elsewhere.
+void InstallProcessWindowClosers();
 
 // The plug-ins' dialog codes (plugins/host/callback/dialog_entries.h) served
 // by the forms' dialogs: every slot of `entries` filled.

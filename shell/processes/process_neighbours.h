@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/tbx/window_records.h"
 
 struct ProcessContext;
 
@@ -34,6 +35,17 @@ void InstallPackageWindowsCloser(PackageWindowsCloser closer);  // null: none
 using ProcessFormStateReset = void (*)(int16_t process);
 void InstallProcessFormStateReset(ProcessFormStateReset reset);  // null: none
 
+// The forms' part of an ending process's windows, installed by the program
+// (the shell reaches forms only through it): closeFormsIn closes, as their
+// owners would, the forms shown in a window of the process's stack before
+// the window goes; forgetProcess drops what the list of forms in windows
+// still holds for the process.
+struct ProcessWindowClosers {
+  void (*closeFormsIn)(WindowPtr window);
+  void (*forgetProcess)(int16_t process);
+};
+void SetProcessWindowClosers(const ProcessWindowClosers* closers);  // copied; null: none
+
 namespace pending {
 
 // Plug-in host: tells every package a selector (-3 start, -4 end, -202 a
@@ -52,6 +64,9 @@ const uint8_t* LanguageByteMaster();
 void CloseProcessDocuments(ProcessContext* context);
 // Package windows (from the last entry to the first) and form windows.
 void ClosePackageWindowsOf(int16_t process);
+// Every window of the (current) context's stack, from the top, each with
+// the forms shown in it, then the stack; its message window; the forms it
+// still has in other windows forgotten.
 void DisposeWindowStack(ProcessContext* context);
 void DisposeConnectionWindow(void* window);
 // The forms' state of the process number, through the installed reset.

@@ -106,3 +106,30 @@ void CloseProcessWindows(int32_t level) {
     c->forms.currentForm = next;
   }
 }
+
+void DisposeWindowStackOf(ProcessContext* c, void (*closeShown)(WindowPtr window)) {
+  if (!c) return;
+  while (c->forms.windowStack && c->forms.windowCount > 0) {
+    const int32_t held = HandleByteSize(c->forms.windowStack) / kWindowStackEntryBytes;
+    const int32_t level = std::min(c->forms.windowCount, held);
+    if (level < 1) break;
+    WindowPtr window = EntryAt(c->forms.windowStack, level).window;
+    // Its forms close as the top of the stack, as their owners close them.
+    c->forms.windowCount = level;
+    c->forms.currentForm = window;
+    if (closeShown && window) closeShown(window);
+    // A close method may have closed windows itself: the stack is read again.
+    if (!c->forms.windowStack || c->forms.windowCount != level) continue;
+    c->forms.windowCount = level - 1;
+    c->forms.currentForm = level > 1 ? EntryAt(c->forms.windowStack, level - 1).window : nullptr;
+    // A window stacked twice goes once, with its lowest entry.
+    if (window && WindowStackLevelIn(c, window) == 0) {
+      UnregisterWindow(window);
+      DisposeWindowRecord(window);
+    }
+  }
+  c->forms.windowCount = 0;
+  c->forms.currentForm = nullptr;
+  c->forms.openFormCount = 0;
+  MemDisposeHandleVar(&c->forms.windowStack);
+}

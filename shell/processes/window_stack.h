@@ -35,3 +35,8 @@ WindowPtr ProcessWindowAtLevel(int32_t level);
 // current window (open-form count above 0) or when there is no current
 // window.
 void CloseProcessWindows(int32_t level);
+// At the end of the context's process: every window of its stack from the
+// top down, open forms or not, each first handed to `closeShown` (null:
+// none) for what it shows, then the stack itself; the context is left with
+// no window.
+void DisposeWindowStackOf(ProcessContext* context, void (*closeShown)(WindowPtr window));

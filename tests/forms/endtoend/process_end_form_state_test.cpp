@@ -13,14 +13,19 @@
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
+#include "framework/root/vmem_pool.h"
 #include "platform/mem/handles.h"
 #include "platform/testkit/sandbox.h"
+#include "platform/tbx/layer_traps.h"
+#include "shell/processes/process_context.h"
 #include "shell/processes/process_neighbours.h"
 #include "shell/processes/process_record.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/scheduler_settings.h"
+#include "shell/processes/window_stack.h"
+#include "shell/screen_wiring.h"
 
 namespace {
 
@@ -98,6 +103,7 @@ class ProcessEndFormState : public SandboxTest {
     DisposeProcessTable();
     ResetSchedulerState();
     InstallProcessFormStateReset(nullptr);
+    SetProcessWindowClosers(nullptr);
     InstallFormRunHandlers(nullptr);
     InstallFormShellHooks(nullptr);
     ResetFormRunState(0);
@@ -188,6 +194,103 @@ TEST_F(ProcessEndFormState, DisposingTheTableClearsTheStateOfItsLiveProcesses) {
   uint8_t mask[kTableMaskBytes];
   GetTableMask(mask);
   EXPECT_EQ(std::memcmp(mask, defaults, sizeof mask), 0);
+}
+
+
+// A process that ends with its windows open: below, the window a record
+// window leaves for the next one; on top, a record window with its form
+// still open; its message window; and a form shown in a window that is not
+// its own (a dialog's, which outlives it).
+struct EndPcsOpenWindows {
+  WindowPtr leftForNext;
+  WindowPtr record;
+  WindowPtr message;
+};
+EndPcsOpenWindows endPcsLeft{};
+FormWindow* endPcsRecordForm = nullptr;
+FormWindow* endPcsDialogForm = nullptr;
+WindowPtr endPcsDialogWindow = nullptr;
+
+WindowPtr EndPcsNewWindow() {
+  const Rect bounds{60, 20, 260, 320};
+  return NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "rec."), false, 0,
+                         reinterpret_cast<WindowPtr>(intptr_t(-1)), true, 0);
+}
+
+void EndPcsEndWithWindowsOpen() {
+  CurrentProcessContext->creatorWaits = 0;
+  endPcsLeft.leftForNext = EndPcsNewWindow();
+  endPcsLeft.record = EndPcsNewWindow();
+  ASSERT_TRUE(PushProcessWindowOnTop(endPcsLeft.leftForNext));
+  ASSERT_TRUE(PushProcessWindowOnTop(endPcsLeft.record));
+  // What the open built and the close releases.
+  endPcsRecordForm->window = endPcsLeft.record;
+  endPcsRecordForm->opened = 1;
+  endPcsRecordForm->areas = AllocZeroedHandle(32);
+  FormShell().registerWindow(endPcsRecordForm);
+  endPcsDialogForm->window = endPcsDialogWindow;
+  FormShell().registerWindow(endPcsDialogForm);
+  endPcsLeft.message = EndPcsNewWindow();
+  CurrentProcessContext->forms.messageWindow = endPcsLeft.message;
+  endedNumber = currentProcess;
+  EndProcess(int16_t(-currentProcess));
+}
+
+// The next process shows the dialog's window on its stack: the ended
+// process's form must not be found in it.
+FormWindow* endPcsFoundInDialogWindow = nullptr;
+void EndPcsLookInDialogWindow() {
+  CurrentProcessContext->creatorWaits = 0;
+  found.ran = true;
+  if (PushProcessWindowOnTop(endPcsDialogWindow))
+    endPcsFoundInDialogWindow = FormShell().formWindowOfWindow(endPcsDialogWindow);
+  EndProcess(int16_t(-currentProcess));
+}
+
+TEST_F(ProcessEndFormState, TheEndClosesTheWindowsOfItsStackTheirFormsAndItsMessageWindow) {
+  FormShellHooks shell{};
+  FillFormWindowShellHooks(&shell);  // as the program does
+  shell.processNumber = [] { return currentProcess; };
+  InstallFormShellHooks(&shell);
+  InstallProcessWindowClosers();
+  const int16_t number = Start(EndAtOnce);
+  Passes(2);
+  ASSERT_NE(number, 0);
+  endPcsDialogWindow = EndPcsNewWindow();
+  endPcsRecordForm = new FormWindow{};
+  endPcsDialogForm = new FormWindow{};
+  const int32_t handlesBefore = LiveHandleCount();
+  const int64_t memoryBefore = MemoryInUse();
+  const size_t poolBefore = gMemPool ? gMemPool->GetUsedBytes() : 0;
+
+  ASSERT_EQ(Start(EndPcsEndWithWindowsOpen), number);
+  Passes(3);
+  ASSERT_EQ(endedNumber, number);
+  ASSERT_EQ(LiveProcessContext(number), nullptr);
+  EXPECT_FALSE(IsLiveWindowRecord(endPcsLeft.record));
+  EXPECT_FALSE(IsLiveWindowRecord(endPcsLeft.leftForNext));
+  EXPECT_FALSE(IsLiveWindowRecord(endPcsLeft.message));
+  // The form went through its own close: what its open built is released.
+  EXPECT_EQ(endPcsRecordForm->opened, 0);
+  EXPECT_EQ(endPcsRecordForm->areas, nullptr);
+  EXPECT_EQ(LiveHandleCount(), handlesBefore);
+  EXPECT_EQ(MemoryInUse(), memoryBefore);
+  if (gMemPool) {
+    EXPECT_EQ(gMemPool->GetUsedBytes(), poolBefore);
+  }
+  // The frames that owned the forms never come back: the test frees them.
+  delete endPcsRecordForm;
+  endPcsRecordForm = nullptr;
+  delete endPcsDialogForm;
+  endPcsDialogForm = nullptr;
+
+  found = FoundState{};
+  ASSERT_EQ(Start(EndPcsLookInDialogWindow), number);
+  Passes(3);
+  ASSERT_TRUE(found.ran);
+  EXPECT_EQ(endPcsFoundInDialogWindow, nullptr);
+  if (IsLiveWindowRecord(endPcsDialogWindow)) DisposeWindowRecord(endPcsDialogWindow);
+  endPcsDialogWindow = nullptr;
 }
 
 }  // namespace
