@@ -38,6 +38,9 @@ void OpenHostPrintSettings();
 // The structure file's toolbox reference while code 334 holds it open, else
 // -1 (resource_file_entries.cpp).
 int16_t StructureToolboxFile();
+// Closes the structure's toolbox file whatever holds it still stand: the
+// packages that took them are gone (they are unloaded).
+void ReleaseStructureToolboxFile();
 
 // Whether the record guard holds for an operation of that kind: it then
 // does nothing and leaves the error at 0.

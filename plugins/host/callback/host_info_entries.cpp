@@ -250,7 +250,14 @@ void ForgetPackageAreas(ProcessContext* context) {
   ForgetHandedAddress(context->packages.areas[1]);
 }
 
-void ClearHostHookSlots() { std::memset(gHookSlots, 0, sizeof gHookSlots); }
+void ClearHostHookSlots() {
+  std::memset(gHookSlots, 0, sizeof gHookSlots);
+  // The token of the table information goes with the packages that read it,
+  // so it never outlives the structure it named.
+  if (gTableInfoToken) GlobalRefTable().Release(gTableInfoToken);
+  gTableInfoToken = 0;
+  gTokenHandle = nullptr;
+}
 
 bool HostHookSlot(int16_t kind, intptr_t* routine, int16_t* value) {
   if (kind < 1 || kind > kHostHookSlots || !gHookSlots[kind - 1].routine) return false;

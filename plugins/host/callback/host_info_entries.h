@@ -9,7 +9,8 @@ struct ProcessContext;
 
 // Hook slots of kinds 1 and 2: a routine address and a 16-bit value each,
 // empty until a package fills one; emptied when the packages are unloaded,
-// since the routines lie in their libraries.
+// since the routines lie in their libraries. The token of the structure's
+// table information (code 56) is released with them.
 constexpr int16_t kHostHookSlots = 2;
 void ClearHostHookSlots();
 // True, with the routine and value, when the slot of that kind is filled.

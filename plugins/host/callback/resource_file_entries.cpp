@@ -392,6 +392,12 @@ void AcquireStructure(EntryParamBlock* b) {
 
 int16_t StructureToolboxFile() { return gStructureToolboxFile; }
 
+void ReleaseStructureToolboxFile() {
+  if (gStructureUses > 0 && gStructureToolboxFile >= 0) CloseResourceFile(gStructureToolboxFile);
+  gStructureUses = 0;
+  gStructureToolboxFile = -1;
+}
+
 namespace {
 
 constexpr int16_t kResourceFileUnknown = -4;

@@ -9,6 +9,7 @@
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
+#include "plugins/host/callback/entry_families.h"
 #include "plugins/host/callback/host_info_entries.h"
 
 namespace {
@@ -267,4 +268,5 @@ void UnloadAllPackages() {
   gCommandCount = 0;
   ForgetPluginCommandIndex();
   ClearHostHookSlots();  // their routines lay in the libraries just released
+  ReleaseStructureToolboxFile();  // the packages holding it are gone
 }

@@ -16,8 +16,10 @@
 #include "platform/base/ref_table.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
 #include "plugins/host/backup/log_file.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/callback/entry_families.h"
 #include "plugins/host/callback/host_info_entries.h"
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_tables.h"
@@ -423,3 +425,30 @@ TEST_F(HostInfoRoadTest, ThePlugInReadsPackagesByNumberAndById) {
 }
 
 }  // namespace
+
+// What packages took of the structure goes when they are unloaded: the
+// structure's toolbox file held by 334 is closed, and the token 56 handed
+// out for the table information no longer finds anything.
+TEST_F(HostInfoRoadTest, UnloadingThePackagesReleasesWhatTheyHeldOfTheStructure) {
+  FileSpec companion{};
+  CompanionName(&StructureFileSpec, &companion);
+  std::string companionPath;
+  ASSERT_EQ(NativePathOfSpec(&companion, &companionPath), 0);
+  std::filesystem::copy_file(QZ_TESTPACK_DIR "/TestPack.RSR", companionPath);
+  EntryParamBlock acquire{};
+  acquire.flag = 1;
+  ASSERT_EQ(send_(334, &acquire), 0);
+  ASSERT_EQ(send_(334, &acquire), 0);  // held twice, never released
+  ASSERT_GT(StructureToolboxFile(), 0);
+  EntryParamBlock info{};
+  ASSERT_EQ(send_(56, &info), 0);
+  const auto token = uint32_t(info.record);
+  ASSERT_EQ(GlobalRefTable().Lookup(token), StructureHeader);
+  PackCall(kPackTeardown, 0);
+  UnloadAllPackages();
+  EXPECT_EQ(StructureToolboxFile(), -1);
+  EXPECT_EQ(OpenResourceFileNumber(&companion), -1);
+  EXPECT_EQ(GlobalRefTable().Lookup(token), nullptr);
+  ASSERT_TRUE(LoadAllPackages());  // the fixture's tear-down unloads them again
+  PackCall(kPackInit, 0);
+}
