@@ -200,6 +200,13 @@ void DlgCloseWindow(DialogRecord* dialog) {
   if (!web && dialog->window) SetCurrentPort(&dialog->window->port);
   DlgSavePosition(dialog, nullptr);
   dialog->closeFlag = 0;
+  // An update of its values begun and never ended is ended first: its event
+  // level and its level of the form nesting go with it, or the next
+  // dialog's end of update would pop the closed one's level.
+  if (dialog->updateLevel != -1) {
+    if (FormNestingLevel() >= dialog->updateLevel) SendFormEvent(dialog, kFormEventEndUpdate);
+    dialog->updateLevel = -1;
+  }
   // The lists laid out in the window go before it, their bars with them.
   ReleaseMadeLists(dialog);
   SendFormEvent(dialog, kFormEventClose);

@@ -131,3 +131,29 @@ page 2
 }
 
 }  // namespace
+
+// A dialog closed while an update of its values is open (begun, never
+// ended) takes its level of the form nesting with it, so the next dialog's
+// end of update pops its own level, not the closed one's.
+TEST_F(DialogRunTime, ADialogClosedInsideAnUpdateLeavesTheNestingAsItFoundIt) {
+  AddForm(1004, "Plain", R"(form "Plain" size 200 120
+page 0
+page 1
+  variable "vName" 10 10 30 150 var "vName" type 0
+)");
+  const int16_t before = FormNestingLevel();
+  DialogRecord* d = DlgNew();
+  ASSERT_EQ(DlgOpen("Plain", &kDialogEmptyRect, 0, 0, 0, d, 0), d);
+  DlgBeginUpdate(d);
+  ASSERT_EQ(FormNestingLevel(), before + 1);
+  DlgClose(d);
+  EXPECT_EQ(FormNestingLevel(), before);
+
+  DialogRecord* next = DlgNew();
+  ASSERT_EQ(DlgOpen("Plain", &kDialogEmptyRect, 0, 0, 0, next, 0), next);
+  DlgBeginUpdate(next);
+  DlgEndUpdateLevel(next);
+  EXPECT_EQ(FormNestingLevel(), before);
+  EXPECT_EQ(next->updateLevel, -1);
+  DlgClose(next);
+}
