@@ -183,17 +183,11 @@ void FormObjectsRedraw(EntryParamBlock* block, bool fields) {
 
 // --- Plug-in areas ----------------------------------------------------------------
 
-struct FormAreaSearch {
-  int32_t privateData;
-  ConstStringPtr name;  // when set: found by name, not by private data
-  Handle found;
-};
-
+// The first plug-in area among the objects of a name (536).
 void FormMatchArea(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
-  auto* search = static_cast<FormAreaSearch*>(extra);
-  if (search->found || PluginAreaKind(object) == 0) return;
-  if (!search->name && PluginAreaPrivateData(object) != search->privateData) return;
-  search->found = object;
+  auto* found = static_cast<Handle*>(extra);
+  if (*found || PluginAreaKind(object) == 0) return;
+  *found = object;
 }
 
 // The area of 524 and 525: the package window with the key, else the
@@ -238,13 +232,13 @@ void FormAreaFind(EntryParamBlock* block) {
     block->error = kHostCodeNotServed;
     return;
   }
-  FormAreaSearch search{0, key + 2, nullptr};
-  ForEachBoundObject(form, objects, nullptr, key + 2, FormMatchArea, 0, 0, &search);
-  if (!search.found) {
+  Handle found = nullptr;
+  ForEachBoundObject(form, objects, nullptr, key + 2, FormMatchArea, 0, 0, &found);
+  if (!found) {
     block->error = kHostCodeNotServed;
     return;
   }
-  block->handle = PluginAreaValue(search.found);
+  block->handle = PluginAreaValue(found);
 }
 
 // 534: the text is read only within its handle, locked meanwhile.

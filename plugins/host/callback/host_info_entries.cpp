@@ -250,10 +250,9 @@ void ForgetPackageAreas(ProcessContext* context) {
   ForgetHandedAddress(context->packages.areas[1]);
 }
 
-void ClearHostHookSlots() {
-  std::memset(gHookSlots, 0, sizeof gHookSlots);
-  // The token of the table information goes with the packages that read it,
-  // so it never outlives the structure it named.
+void ClearHostHookSlots() { std::memset(gHookSlots, 0, sizeof gHookSlots); }
+
+void ReleaseTableInformationToken() {
   if (gTableInfoToken) GlobalRefTable().Release(gTableInfoToken);
   gTableInfoToken = 0;
   gTokenHandle = nullptr;

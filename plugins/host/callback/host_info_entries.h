@@ -9,10 +9,12 @@ struct ProcessContext;
 
 // Hook slots of kinds 1 and 2: a routine address and a 16-bit value each,
 // empty until a package fills one; emptied when the packages are unloaded,
-// since the routines lie in their libraries. The token of the structure's
-// table information (code 56) is released with them.
+// since the routines lie in their libraries.
 constexpr int16_t kHostHookSlots = 2;
 void ClearHostHookSlots();
+// The token code 56 hands out for the structure's table information goes
+// with the packages that read it, so it never outlives the structure.
+void ReleaseTableInformationToken();
 // True, with the routine and value, when the slot of that kind is filled.
 bool HostHookSlot(int16_t kind, intptr_t* routine, int16_t* value);
 

@@ -6,6 +6,8 @@
 // index, window kinds against the next-window table; what lies outside
 // changes nothing. A text the package passes by handle is read only up to
 // the handle's size.
+#include <strings.h>
+
 #include <cstring>
 
 #include "engine/engine.h"
@@ -38,7 +40,6 @@ constexpr int16_t kDecimalSeparatorString = kSyntaxStringCount + 1;
 constexpr int32_t kFolderPathMax = 247;
 constexpr int16_t kTimeoutTable = 1;
 constexpr int16_t kTimeoutSelector = 13;
-constexpr int32_t kShowNormally = 1;
 // 55595, the engine's "format not served", in the 16-bit error word.
 constexpr int16_t kFormatNotServed = int16_t(55595 - 65536);
 
@@ -60,16 +61,6 @@ void ProcessRedrawRequest(EntryParamBlock* block) {
   if (which >= 1 && which <= ProcessSlotCount()) RaisePendingCall(int16_t(which));
 }
 
-bool StartsWithMailto(const char* text) {
-  static const char kMailto[] = "mailto:";
-  for (size_t i = 0; i + 1 < sizeof kMailto; ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != kMailto[i]) return false;
-  }
-  return true;
-}
-
 // Code 264: the handle's bytes, zero-terminated in a copy of one more byte,
 // go to the desktop's opener as one argument (logged when there is no
 // display); mail addresses by the shell's "open" verb, others by the web
@@ -86,8 +77,8 @@ void OpenUrl(EntryParamBlock* block) {
   if (size > 0) std::memcpy(*copy, *text, size_t(size));
   (*copy)[size] = 0;
   const char* address = *copy;
-  if (StartsWithMailto(address)) win::ShellOpenAddress("open", address, 0);
-  else win::ShellOpenAddress(nullptr, address, kShowNormally);
+  if (strncasecmp(address, "mailto:", 7) == 0) win::ShellOpenAddress("open", address, win::SW_HIDE);
+  else win::ShellOpenAddress(nullptr, address, win::SW_SHOWNORMAL);
   FreeHandle(copy);
 }
 

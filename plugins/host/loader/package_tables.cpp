@@ -269,4 +269,5 @@ void UnloadAllPackages() {
   ForgetPluginCommandIndex();
   ClearHostHookSlots();  // their routines lay in the libraries just released
   ReleaseStructureToolboxFile();  // the packages holding it are gone
+  ReleaseTableInformationToken();
 }
