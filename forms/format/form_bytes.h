@@ -79,7 +79,8 @@ class ByteSink {
     } else {
       StoreLE16(b, uint16_t(v));
     }
-    bytes_.insert(bytes_.end(), b, b + 2);
+    bytes_.push_back(b[0]);
+    bytes_.push_back(b[1]);
   }
   void I32(int32_t v) {
     uint8_t b[4];

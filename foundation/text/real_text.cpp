@@ -107,7 +107,7 @@ void RealToText(const double* value, StringPtr destination, uint8_t usePeriod) {
 
   std::string text = DecimalText(magnitude, 19);
   if (magnitude == 0 || text == " 0.0") {
-    text = "0";
+    text = '0';
   } else {
     std::erase(text, ' ');
     const size_t mark = text.find_first_of("Ee");
@@ -179,10 +179,10 @@ void TextToReal(ConstStringPtr text, double* destination, uint8_t usePeriod) {
     }
   }
   if (s == ".") s.clear();
-  if (s.empty()) s = "0";
+  if (s.empty()) s = '0';
   if (!DoubleByteSystem) {
     while (!s.empty() && !ValidFromStart(s)) s.erase(0, 1);
-    if (s.empty()) s = "0";
+    if (s.empty()) s = '0';
   }
   *destination = ReadReal(s);
 }

@@ -301,7 +301,7 @@ bool DifFormat::WriteRecord(int32_t n) {
       std::string number(reinterpret_cast<const char*>(text + 1), text[0]);
       for (char& ch : number)
         if (ch == ',') ch = '.';
-      if (number.empty()) number = "0";
+      if (number.empty()) number = '0';
       number = "0," + number;
       ok = WriteLine(number.c_str()) && WriteLine("V");
       continue;

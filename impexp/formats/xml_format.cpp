@@ -247,7 +247,7 @@ void XmlFormat::MakeColumnNames() {
     const std::string base(reinterpret_cast<const char*>(name + 1), name[0]);
     std::string unique = base;
     for (int32_t n = 2; used.count(unique) != 0; ++n) {
-      const std::string suffix = "_" + std::to_string(n);
+      const std::string suffix = '_' + std::to_string(n);
       unique = base.substr(0, 255 - suffix.size()) + suffix;
     }
     used.insert(unique);

@@ -397,7 +397,7 @@ std::string ClientNameSuffix() {
   // equalled network client 21's name on component 1 with its suffix, and
   // reached that client's objects.
   const int32_t component = self->request.apiClient ? 0 : self->componentIndex;
-  return "_" + std::to_string(self->clientKey) + "." + std::to_string(component);
+  return '_' + std::to_string(self->clientKey) + '.' + std::to_string(component);
 }
 
 void KillClientProcess(int16_t processNumber) {

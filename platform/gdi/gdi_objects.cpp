@@ -250,7 +250,8 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     for (int32_t h = 0; h < 8; ++h)
       if (bits->pixels.PixelAt(h % bits->pixels.Width(), v % bits->pixels.Height()) == gfx::kBlack)
         b->pattern.rows[v] |= uint8_t(0x80 >> h);
-    rows += " " + Hex6(b->pattern.rows[v]).substr(4);
+    rows += ' ';
+    rows += Hex6(b->pattern.rows[v]).substr(4);
   }
   Trace("CreatePatternBrush" + rows);
   return Adopt(b);

@@ -103,7 +103,9 @@ bool TypeFromName(const char* name, ResType* type) {
 std::string NameOfType(ResType type) {
   char code[5] = {};
   StoreBE32(code, type);
-  return (code[0] >= '0' && code[0] <= '9' ? "_" : "") + std::string(code, 4);
+  std::string name(code, 4);
+  if (code[0] >= '0' && code[0] <= '9') name.insert(0, 1, '_');
+  return name;
 }
 
 bool NameMatches(const win::ModuleResource& r, const char* name) {

@@ -99,7 +99,10 @@ bool ServiceUnitText(const char* serviceName, const char* displayName, const cha
     user = std::string("User=") + account + "\nRuntimeDirectory=qzserver\nRuntimeDirectoryMode=0700\n";
   }
   std::string exec = Quoted(AnsiToUtf8(arguments[0]));
-  for (size_t i = 1; i < arguments.size(); ++i) exec += " " + Quoted(AnsiToUtf8(arguments[i]));
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    exec += ' ';
+    exec += Quoted(AnsiToUtf8(arguments[i]));
+  }
   *text = "[Unit]\nDescription=" + PlainValue(AnsiToUtf8(displayName ? displayName : serviceName)) +
           "\nAfter=network.target\n\n[Service]\nType=notify\nNotifyAccess=main\n" + user +
           "Environment=" + Quoted("QZ_SERVICE=" + AnsiToUtf8(serviceName)) + " " +

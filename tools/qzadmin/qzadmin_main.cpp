@@ -111,7 +111,10 @@ int main(int argc, char** argv) {
   bool connected = true;
   if (first < argc) {
     std::string line;
-    for (int i = first; i < argc; ++i) line += (i > first ? " " : "") + std::string(argv[i]);
+    for (int i = first; i < argc; ++i) {
+      if (i > first) line += ' ';
+      line += argv[i];
+    }
     connected = run(line);
   } else {
     std::string line;

@@ -263,8 +263,9 @@ void ItemText(VMenuBase* menu, VMenuItem* item, char out[kMaxItemText + 1]) {
   const size_t used = std::strlen(out);
   if (used >= size_t(kMaxItemText)) return;
   out[used] = '\t';
-  std::strncpy(out + used + 1, keys, size_t(kMaxItemText) - used - 1);
-  out[kMaxItemText] = 0;
+  const size_t copied = strnlen(keys, size_t(kMaxItemText) - used - 1);
+  std::memcpy(out + used + 1, keys, copied);
+  out[used + 1 + copied] = 0;
 }
 
 }  // namespace

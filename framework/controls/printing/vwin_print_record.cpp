@@ -32,6 +32,14 @@ int32_t ScaleBy(int32_t value, double factor) { return int32_t(double(value) * f
 
 uint32_t Swap32(uint32_t v) { return (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24); }
 
+// A device or driver name of the dialog's choice: at most 255 characters,
+// zero-filled past them.
+void KeepName(char (&kept)[256], const char (&chosen)[256]) {
+  const size_t n = strnlen(chosen, sizeof kept - 1);
+  std::memcpy(kept, chosen, n);
+  std::memset(kept + n, 0, sizeof kept - n);
+}
+
 // A DEVMODE count of a version-1 record, written in either byte order.
 int32_t OldCount(VStream* stream) {
   uint32_t count = uint32_t(stream->ReadLong());
@@ -342,7 +350,10 @@ bool VWinPrintRecord::PageSetupDialog() {
   devMode_ = dialog.hDevMode;
   devNames_ = dialog.hDevNames;
   if (ok && devMode_) {
-    if (devNames_) std::strncpy(deviceName_, devNames_->device, 255), std::strncpy(driverName_, devNames_->driver, 255);
+    if (devNames_) {
+      KeepName(deviceName_, devNames_->device);
+      KeepName(driverName_, devNames_->driver);
+    }
     const int16_t scale = (devMode_->dmFields & win::DM_SCALE) && devMode_->dmScale >= 1 ? devMode_->dmScale : 100;
     // The margins are kept divided by the scale; the sheet is the sheet.
     const double factor = 100.0 / scale;
@@ -393,7 +404,10 @@ bool VWinPrintRecord::PrintDialog(VFrame* frame) {
   devMode_ = dialog.hDevMode;
   devNames_ = dialog.hDevNames;
   if (ok) {
-    if (devNames_) std::strncpy(deviceName_, devNames_->device, 255), std::strncpy(driverName_, devNames_->driver, 255);
+    if (devNames_) {
+      KeepName(deviceName_, devNames_->device);
+      KeepName(driverName_, devNames_->driver);
+    }
     valid_ = 1;
     Sync();
     firstPage_ = dialog.nFromPage;

@@ -126,7 +126,7 @@ void FollowTypeChoice(win::HWND dialog) {
   win::GetWindowTextA(edit, typed, sizeof typed);
   std::string name(typed);
   name = name.substr(0, name.find('.'));
-  if (name.empty()) name = "*";
+  if (name.empty()) name = '*';
   const FourCharCode type = kind->GetType(1);
   const FourCharCode extension = type && gSystem ? gSystem->ExtensionForType(type) : 0;
   // The pattern is "*." and the extension: the name keeps its dot onwards.

@@ -67,9 +67,14 @@ void VProcessWindow::Stop() {
   state_ = kWindowClosing;
   if (processNumber_ == 0 || processNumber_ == HostCurrentProcess()) return;
   ResumeHostProcess(processNumber_);
-  // The process may delete the window as it ends.
+  // The process may delete the window as it ends. The marker points at
+  // `gone` only until the wait ends: cleared here, or gone with the window,
+  // which GCC 12 cannot see.
   uint8_t gone = 0;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
   stopMarker_ = &gone;
+#pragma GCC diagnostic pop
   while (!gone && processNumber_ != 0) YieldToHost(-1);
   if (!gone) stopMarker_ = nullptr;
 }

@@ -7,10 +7,16 @@
 
 class VCallWatch {
  public:
-  // A null head watches nothing and never goes stale.
+  // A null head watches nothing and never goes stale. The head holds this
+  // watch only while it lives: the destructor puts the outer one back, or
+  // the object emptied the head when it went. GCC 12 cannot follow that and
+  // warns of a dangling pointer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
   explicit VCallWatch(VCallWatch** head) : head_(head), outer_(head ? *head : nullptr) {
     if (head_) *head_ = this;
   }
+#pragma GCC diagnostic pop
   ~VCallWatch() {
     if (head_ && !stale_) *head_ = outer_;
   }

@@ -23,7 +23,8 @@ inline win::LOGFONTA* FontRecordFor(const char* face) {
     if (std::strcmp(r->lfFaceName, face) == 0) return r.get();
   auto record = std::make_unique<win::LOGFONTA>();
   std::memset(record.get(), 0, sizeof *record);
-  std::strncpy(record->lfFaceName, face, 31);
+  // The record is zeroed: the name stays terminated.
+  std::memcpy(record->lfFaceName, face, strnlen(face, sizeof record->lfFaceName - 1));
   FontRecords().push_back(std::move(record));
   return FontRecords().back().get();
 }
