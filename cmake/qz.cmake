@@ -8,6 +8,10 @@ function(qz_library name)
   endif()
 endfunction()
 
+# Every test program runs through this launcher: a temporary HOME, settings
+# folders and working folder of its own, removed afterwards.
+set(QZ_TEST_WORLD ${CMAKE_CURRENT_LIST_DIR}/test_world.sh)
+
 # qz_test(name SOURCES... [DEPS libs...])
 #   One GoogleTest executable per subsystem; CTest runs each of its suites in
 #   a process of its own.
@@ -23,7 +27,7 @@ function(qz_test name)
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D OUTPUT=${suites} -D PREFIX=${name}
-            -P ${PROJECT_SOURCE_DIR}/cmake/qz_suites.cmake
+            -D LAUNCHER=${QZ_TEST_WORLD} -P ${PROJECT_SOURCE_DIR}/cmake/qz_suites.cmake
     BYPRODUCTS ${suites}
     VERBATIM)
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake
@@ -44,7 +48,7 @@ function(qz_fuzz_target target)
     target_link_options(${program} PRIVATE -fsanitize=fuzzer)
   else()
     add_executable(${program} ${target}_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/fuzz/fuzz_replay_main.cpp)
-    add_test(NAME ${program} COMMAND ${program} -seed=1 -runs=${A_RUNS}
+    add_test(NAME ${program} COMMAND ${QZ_TEST_WORLD} $<TARGET_FILE:${program}> -seed=1 -runs=${A_RUNS}
              ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${target})
     set_tests_properties(${program} PROPERTIES TIMEOUT 120)
   endif()
