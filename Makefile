@@ -60,12 +60,14 @@ test: debug
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# The large cases at their full sizes (minutes under the sanitizers).
+# The large cases at their full sizes (minutes under the sanitizers), each
+# program in a world of its own as under CTest.
 test-full: debug
-	cd build/debug && QZ_TEST_FULL=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	QZ_TEST_FULL=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 sh -c '\
-	  tests/engine/engine_tests --gtest_filter="*ManyRecords*:*BruteForce*:*ByScanAgree*:*TwoLevelsEqual*" && \
-	  tests/shell/shell_tests --gtest_filter="*ManyProcessesYielding*"'
+	  cmake/test_world.sh $(CURDIR)/build/debug/tests/engine/engine_tests \
+	    --gtest_filter="*ManyRecords*:*BruteForce*:*ByScanAgree*:*TwoLevelsEqual*" && \
+	  cmake/test_world.sh $(CURDIR)/build/debug/tests/shell/shell_tests --gtest_filter="*ManyProcessesYielding*"'
 
 run: release
 	./build/release/shell/QZServer

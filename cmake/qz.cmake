@@ -8,6 +8,10 @@ function(qz_library name)
   endif()
 endfunction()
 
+# Every test program runs through this launcher: a temporary HOME, settings
+# folders and working folder of its own, removed afterwards.
+set(QZ_TEST_WORLD ${CMAKE_CURRENT_LIST_DIR}/test_world.sh)
+
 # qz_test(name SOURCES... [DEPS libs...])
 #   One GoogleTest executable per subsystem; CTest runs each of its suites in
 #   a process of its own.
@@ -23,7 +27,7 @@ function(qz_test name)
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D OUTPUT=${suites} -D PREFIX=${name}
-            -P ${PROJECT_SOURCE_DIR}/cmake/qz_suites.cmake
+            -D LAUNCHER=${QZ_TEST_WORLD} -P ${PROJECT_SOURCE_DIR}/cmake/qz_suites.cmake
     BYPRODUCTS ${suites}
     VERBATIM)
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake
@@ -107,7 +111,7 @@ function(qz_fuzz_replay_programs)
       endif()
       get_target_property(runs fuzz_${target} QZ_FUZZ_RUNS)
       get_target_property(corpus fuzz_${target} QZ_FUZZ_CORPUS)
-      add_test(NAME fuzz_${target} COMMAND ${replay} --target=${target} -seed=1 -runs=${runs} ${corpus})
+      add_test(NAME fuzz_${target} COMMAND ${QZ_TEST_WORLD} $<TARGET_FILE:${replay}> --target=${target} -seed=1 -runs=${runs} ${corpus})
       set_tests_properties(fuzz_${target} PROPERTIES TIMEOUT 120)
     endforeach()
     set(table ${CMAKE_CURRENT_BINARY_DIR}/${replay}_targets.cpp)

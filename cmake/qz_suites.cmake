@@ -1,8 +1,9 @@
 # Run after a test program is built: lists its test suites and writes one
 # CTest test per suite, each running that suite's cases in one process.
 # Starting a sanitized program for every case cost more than the cases.
-#   cmake -D PROGRAM=<path> -D OUTPUT=<file> -D PREFIX=<name> -P qz_suites.cmake
-execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
+# LAUNCHER runs the program in a world of its own (test_world.sh).
+#   cmake -D PROGRAM=<path> -D OUTPUT=<file> -D PREFIX=<name> -D LAUNCHER=<path> -P qz_suites.cmake
+execute_process(COMMAND "${LAUNCHER}" "${PROGRAM}" --gtest_list_tests
   OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed: ${result}")
@@ -15,7 +16,7 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(suite "${CMAKE_MATCH_1}")
     string(APPEND script
-      "add_test([=[${suite}]=] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "add_test([=[${suite}]=] [==[${LAUNCHER}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([=[${suite}]=] PROPERTIES TIMEOUT 600 LABELS ${PREFIX})\n")
   endif()
 endforeach()

@@ -23,18 +23,10 @@ for r in t:
 
 class DbfFormatTest : public FormatRunTest {
  protected:
-  void SetUp() override {
-    FormatRunTest::SetUp();
-    if (!Installed("/usr/bin/python3") ||
-        Shell("/usr/bin/python3 -c 'import dbfread, dbf'", &status_).size() > 0 || status_ != 0)
-      python_ = false;
-  }
   static Row Extremes() {
     // The system's e acute goes out as the Windows character set's.
     return Row{"Ext\x8e", 1234567.125, {0, 0, 0}, "", false, -32768, int32_t(-2147483647 - 1), 86399};
   }
-  bool python_ = true;
-  int status_ = 0;
 };
 
 TEST_F(DbfFormatTest, AnExportOpensInDbfreadWithItsTypesAndValuesAndImportsBack) {
@@ -50,9 +42,7 @@ TEST_F(DbfFormatTest, AnExportOpensInDbfreadWithItsTypesAndValuesAndImportsBack)
   EXPECT_EQ(bytes.size(), 32u * 8 + 33 + 3 * 175 + 1);
   EXPECT_EQ(bytes.back(), '\x1a');
 
-  if (!python_) {
-    GTEST_SKIP() << "python3-dbfread or python3-dbf is not installed";
-  }
+  QZ_REQUIRE_PYTHON_MODULES("dbfread", "python3-dbfread");
   int status = 0;
   const std::string out = Python(kDbfread, "out.dbf", &status);
   ASSERT_EQ(status, 0) << out;
@@ -74,7 +64,7 @@ TEST_F(DbfFormatTest, AnExportOpensInDbfreadWithItsTypesAndValuesAndImportsBack)
 }
 
 TEST_F(DbfFormatTest, ATableWrittenByPythonDbfImportsWithoutItsDeletedRecord) {
-  if (!python_) GTEST_SKIP() << "python3-dbf is not installed";
+  QZ_REQUIRE_PYTHON_MODULES("dbf", "python3-dbf");
   const std::string script = R"(import sys, datetime, dbf
 t = dbf.Table(sys.argv[1], 'name C(20); amount N(10,2); born D; notes C(30); flag L; small N(6,0); count N(11,0); at C(8)', dbf_type='db3')
 t.open(dbf.READ_WRITE)

@@ -40,7 +40,7 @@ TEST_F(DifFormatTest, AnExportReadsInSsconvertWithTheSameCellsAndImportsBack) {
   EXPECT_NE(bytes.find("\"Name 1\"\r\n0,-1.75\r\nV\r\n1,0\r\n\"02/02/1951\"\r\n"), std::string::npos);
   EXPECT_EQ(bytes.substr(bytes.size() - 11), "-1,0\r\nEOD\r\n");
 
-  if (Installed("/usr/bin/ssconvert")) {
+  if (const std::string missing = testkit::MissingProgram("ssconvert", "gnumeric"); missing.empty()) {
     int status = 0;
     const std::string out = Ssconvert("out.dif", "out.csv", "Gnumeric_stf:stf_csv", &status);
     ASSERT_EQ(status, 0) << out;
@@ -49,7 +49,7 @@ TEST_F(DifFormatTest, AnExportReadsInSsconvertWithTheSameCellsAndImportsBack) {
               "\"Name 2\",-0.5,1952/03/03,\"note 2\",FALSE,-98,2007,00:01:15\n"
               "\"say \"\"hi\"\"\",1000000,2024/09/09,,FALSE,0,-2147483647,00:00:01\n");
   } else {
-    ADD_FAILURE() << "gnumeric (ssconvert) is not installed: the cells were not checked";
+    ADD_FAILURE() << missing << ": the cells were not checked";
   }
   ImportBack("out.dif");
   for (int32_t i = 0; i < 3; ++i) ExpectSameRow(ReadRow(i), rows_[size_t(i)]);
@@ -60,7 +60,7 @@ TEST_F(DifFormatTest, AnExportReadsInSsconvertWithTheSameCellsAndImportsBack) {
 // dates and times as day numbers (which are not compared here), and
 // numbers with six significant digits.
 TEST_F(DifFormatTest, ADifWrittenBySsconvertImportsBack) {
-  if (!Installed("/usr/bin/ssconvert")) GTEST_SKIP() << "gnumeric (ssconvert) is not installed";
+  QZ_REQUIRE_PROGRAM("ssconvert", "gnumeric");
   Run(Lines({"EXPORT DIF([Kinds];\"out.dif\")"}));
   ASSERT_EQ(Ok(), 1);
   int status = 0;

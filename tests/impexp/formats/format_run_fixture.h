@@ -1,7 +1,7 @@
 // Runs of the DIF, SYLK, DBF and QZIE formats through the commands' entries,
 // and the outside programs that check their documents: python3-dbfread and
-// python3-dbf for DBF, gnumeric's ssconvert for DIF and SYLK. A test whose
-// program is absent is skipped with a message.
+// python3-dbf for DBF, gnumeric's ssconvert for DIF and SYLK (a test whose
+// program is absent says which package brings it: outside_programs.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "impexp/runs/import_export_runs.h"
 #include "impexp/runs/import_export_settings.h"
 #include "tests/impexp/impexp_fixture.h"
+#include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
 
 class FormatRunTest : public ImportExportTest {
@@ -33,8 +34,6 @@ class FormatRunTest : public ImportExportTest {
     ImportFromCommand(reinterpret_cast<ConstStringPtr>(p.data()), table, kind);
     return Ok();
   }
-
-  static bool Installed(const char* program) { return access(program, X_OK) == 0; }
 
   // Runs a shell command; its standard output (and error) and exit status.
   static std::string Shell(const std::string& command, int* status) {

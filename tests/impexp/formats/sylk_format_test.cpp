@@ -42,7 +42,7 @@ TEST_F(SylkFormatTest, AnExportReadsInSsconvertWithTheSameCellsAndImportsBack) {
   EXPECT_NE(bytes.find("C;X4;K\r\n"), std::string::npos);
   EXPECT_EQ(bytes.substr(bytes.size() - 3), "E\r\n");
 
-  if (Installed("/usr/bin/ssconvert")) {
+  if (const std::string missing = testkit::MissingProgram("ssconvert", "gnumeric"); missing.empty()) {
     int status = 0;
     const std::string out = Ssconvert("out.slk", "out.csv", "Gnumeric_stf:stf_csv", &status);
     ASSERT_EQ(status, 0) << out;
@@ -51,7 +51,7 @@ TEST_F(SylkFormatTest, AnExportReadsInSsconvertWithTheSameCellsAndImportsBack) {
               "\"Name 2\",-0.5,03/03/1952,\"note 2\",False,-98,2007,00:01:15\n"
               "\"a;b \"\"c\"\"\",1000000,09/09/2024,,False,0,-2147483647,00:00:01\n");
   } else {
-    ADD_FAILURE() << "gnumeric (ssconvert) is not installed: the cells were not checked";
+    ADD_FAILURE() << missing << ": the cells were not checked";
   }
   ImportBack("out.slk");
   for (int32_t i = 0; i < 3; ++i) ExpectSameRow(ReadRow(i), rows_[size_t(i)]);
@@ -60,7 +60,7 @@ TEST_F(SylkFormatTest, AnExportReadsInSsconvertWithTheSameCellsAndImportsBack) {
 // ssconvert writes its format lines (F, P, B, O) for every row before the
 // values; those lines name rows but carry no value.
 TEST_F(SylkFormatTest, ASylkWrittenBySsconvertImportsBack) {
-  if (!Installed("/usr/bin/ssconvert")) GTEST_SKIP() << "gnumeric (ssconvert) is not installed";
+  QZ_REQUIRE_PROGRAM("ssconvert", "gnumeric");
   Run(Lines({"EXPORT SYLK([Kinds];\"out.slk\")"}));
   ASSERT_EQ(Ok(), 1);
   int status = 0;

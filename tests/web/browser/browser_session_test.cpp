@@ -24,6 +24,7 @@
 #include "language/variables/variables.h"
 #include "platform/base/endian.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/testkit/outside_programs.h"
 #include "shell/system/database_menus.h"
 #include "foundation/resources/default_menu_bar.h"
 #include "web/formpages/web_menu_bars.h"
@@ -222,12 +223,13 @@ class BrowserSessionTest : public DynamicPagesTest {
     InstallCommandHigherServices(&higher);
   }
 
-  // A browser; skips the test when chromium cannot start at all.
-  bool StartChromium() {
+  // A browser: empty once chromium answers, otherwise why it cannot start.
+  std::string StartChromium() {
+    const std::string missing = testkit::MissingProgram("chromium", "chromium");
+    if (!missing.empty()) return missing;
     std::string why;
-    if (chromium_.Start(sandbox_.Path("chromium-profile"), [] { Pass(); }, 60000, &why)) return true;
-    chromiumWhy_ = why;
-    return false;
+    if (chromium_.Start(sandbox_.Path("chromium-profile"), [] { Pass(); }, 60000, &why)) return std::string();
+    return "chromium cannot start here: " + why;
   }
 
   std::string Root() const { return "http://127.0.0.1:" + std::to_string(webPortForTest); }
@@ -345,19 +347,18 @@ class BrowserSessionTest : public DynamicPagesTest {
 
   VMemPool pool_;
   HeadlessChromium chromium_;
-  std::string chromiumWhy_;
   CommandHigherServices savedHigher_{};
 };
 
 TEST_F(BrowserSessionTest, BrowsersEnterRecordsThroughTheirSessionsForms) {
-  if (!StartChromium()) GTEST_SKIP() << "chromium cannot start here: " << chromiumWhy_;
+  QZ_REQUIRE_FOUND(StartChromium());
   VisitorsEnterRecords();
 }
 
 // The same with relative URLs under a BASE that holds the marker.
 TEST_F(BrowserSessionTest, BrowsersEnterRecordsThroughTheirSessionsFormsWithRelativeUrls) {
   WebCookies = 1;
-  if (!StartChromium()) GTEST_SKIP() << "chromium cannot start here: " << chromiumWhy_;
+  QZ_REQUIRE_FOUND(StartChromium());
   VisitorsEnterRecords();
 }
 

@@ -1,7 +1,6 @@
 #include "framework/core/io/vmodule_res_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -17,16 +16,14 @@ constexpr ResType kLayers = FourCC("8BPS");
 constexpr ResType kData = FourCC("DATA");
 
 // The resource layer's test plug-in (tests/platform/rsrc/plugin.r), built
-// beside the layer's tests.
+// beside the layer's tests (QZ_RSRC_TEST_PLUGIN: its path).
 class VModuleResFileTest : public ResFileTest {
  protected:
   void SetUp() override {
     ResFileTest::SetUp();
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string exe(path, n > 0 ? size_t(n) : 0);
-    std::string folder = exe.substr(0, exe.find_last_of('/')) + "/../../platform/rsrc";
-    if (!std::filesystem::exists(folder + "/rsrc_test_plugin.so")) GTEST_SKIP() << "no test plug-in";
+    // Built with this program (a dependency of it): missing is a fault of the build.
+    ASSERT_TRUE(std::filesystem::exists(QZ_RSRC_TEST_PLUGIN)) << "no test plug-in at " << QZ_RSRC_TEST_PLUGIN;
+    const std::string folder = std::filesystem::path(QZ_RSRC_TEST_PLUGIN).parent_path().string();
     ASSERT_EQ(SetDriveRoot('R', folder), 0);
     Text plugin("R:\\rsrc_test_plugin.so");
     file_ = std::make_unique<VModuleResFile>(&plugin);

@@ -17,6 +17,7 @@
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/testkit/sandbox.h"
 #include "plugins/host/backup/log_file.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/callback/entry_families.h"
@@ -26,6 +27,7 @@
 #include "shell/processes/host_values.h"
 #include "shell/processes/process_context.h"
 #include "shell/start/application_main.h"
+#include "shell/system/program_folders.h"
 #include "tests/plugins/host/callback/testpack_road_fixture.h"
 
 namespace {
@@ -240,9 +242,16 @@ TEST_F(HostInfoEntriesTest, FlagsAndValuesMoveBetweenPackageAndHost) {
   // 335 and 427: the program's path, the shared folder's with its separator.
   std::string program = HostInfoText(Send(335)->text);
   EXPECT_NE(program.find("plugins_tests"), std::string::npos) << program;
+  // The shared folder is answered once it exists: this test makes it in a
+  // sandbox of its own rather than finding one an earlier run left.
+  Sandbox sandbox;
+  std::filesystem::create_directories(sandbox.Path("C/Windows/All Users/Application Data/QZ"));
+  SharedDataPath[0] = 0;  // found again in this sandbox
   std::string shared = HostInfoText(Send(427)->text);
+  SharedDataPath[0] = 0;
   ASSERT_FALSE(shared.empty());
   EXPECT_EQ(shared.back(), '\\');
+  EXPECT_EQ(shared, "C:\\Windows\\All Users\\Application Data\\QZ\\");
 }
 
 bool gHostInfoBarUp = false;
