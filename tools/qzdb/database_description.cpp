@@ -676,7 +676,7 @@ bool WriteDescribedDatabase(const DatabaseDescription& description, const std::s
   std::free(real);
   const std::string structurePath = DescribedStructurePath(description, absolute);
   const std::string dataPath = DescribedDataPath(description, absolute);
-  const std::string journalPath = absolute + "/" + description.name + ".QZW";
+  const std::string journalPath = dataPath + ".QZW";
   for (const std::string& path : {structurePath, dataPath}) {
     if (!Exists(path)) continue;
     if (!replace) return Refuse(problem, -48, 0, path + " exists (-f replaces it)");
