@@ -36,8 +36,9 @@ LAYERS = {
     "plugins": ["commands", "network"],
     # Forms as stored and loaded stand on the language and the engine.
     "forms": ["language", "toolkit"],
-    # The programs: the build's tools and the service tool.
-    "tools": ["shell", "forms"],
+    # The programs: the build's tools, the service tool and qzdb, which
+    # writes the web server's settings into the databases it makes.
+    "tools": ["shell", "forms", "web"],
 }
 
 # The framework root: the object root and its pool, the stream channel and
