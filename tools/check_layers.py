@@ -37,7 +37,7 @@ LAYERS = {
     # Forms as stored and loaded stand on the language and the engine.
     "forms": ["language", "toolkit"],
     # The programs: the build's tools and the service tool.
-    "tools": ["shell", "forms"],
+    "tools": ["shell", "forms", "web"],
 }
 
 # The framework root: the object root and its pool, the stream channel and

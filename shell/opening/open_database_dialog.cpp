@@ -31,7 +31,7 @@ uint8_t WebCompanionOption = 0;
 namespace {
 
 constexpr ResType kPictureType = FourCC("PICT");
-constexpr ResType kTextType = FourCC("TEXT");
+constexpr ResType kExplanationTextType = FourCC("TEXT");
 constexpr ResType kSaveDescriptionType = FourCC("FPUT");
 constexpr ResType kOpenDescriptionType = FourCC("FGET");
 // Form events: a double click in a list, the page's idle advance.
@@ -234,7 +234,7 @@ void OpenDatabaseDialog::ShowExplanation(int32_t n) {
     SetObjectValue("vPictMethod", picture);
     FreeHandle(picture);
   }
-  if (Handle text = FetchResource(kTextType, int16_t(kExplanationBase + n))) {
+  if (Handle text = FetchResource(kExplanationTextType, int16_t(kExplanationBase + n))) {
     VStr<4096> value;
     value.SetFromBytes(*text, 0, HandleByteSize(text), kCharSetMac);
     SetObjectTextHandle("vTextMethod", &value);

@@ -7,6 +7,7 @@
 #include "foundation/strings/char_forms.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 
 namespace {

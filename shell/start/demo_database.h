@@ -1,7 +1,8 @@
 // The demo database: a structure and data file made on first start when the
 // program is given no structure. Two related tables (Customers, and Orders
 // whose Customer field relates to Customers' Id), three project methods and
-// a few records, the web server started with the database on port 8080, all from the definition in demo_database.cpp.
+// a few records, the web server started with the database on port 8080, all
+// from the model in demo_database.cpp, written by BuildDatabase.
 //
 // The files live in a folder of the caller's choice ("Demo.QZB", "Demo.QZD");
 // an existing pair is left as it is. Nothing stays open afterwards.

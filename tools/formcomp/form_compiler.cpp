@@ -1,5 +1,6 @@
 #include "tools/formcomp/form_compiler.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -100,11 +101,18 @@ void Text(Line& line, const char* what, uint8_t* out, size_t max) {
   std::memcpy(out + 1, text.data(), text.size());
 }
 
-// A name: quoted, or "-" for none.
+// A name: quoted, a bare word that begins with a letter, or "-" for none.
 void Name(Line& line, uint8_t* out) {
   if (line.More() && line.Peek() == "-") {
     ++line.at;
     out[0] = 0;
+    return;
+  }
+  if (line.More() && std::isalpha(static_cast<unsigned char>(line.Peek()[0]))) {
+    const std::string word = line.words[line.at++];
+    if (word.size() > 31) return Fail(line, "name longer than 31");
+    out[0] = uint8_t(word.size());
+    std::memcpy(out + 1, word.data(), word.size());
     return;
   }
   Text(line, "name", out, 31);

@@ -64,6 +64,7 @@ constexpr ResType kWebfType = FourCC("Webf");
 const char kDefaultSoapNamespace[] = "http://www.qzserver.example/namespace/default";
 
 struct WebSettingLong {
+  const char* name;  // the global's name, as the database properties know it
   int32_t* value;
   ResType type;
   int16_t id;
@@ -73,24 +74,36 @@ struct WebSettingLong {
 // Every 32-bit setting but WebCharSet, WebExtChars and 'webl', which have
 // rules of their own.
 const WebSettingLong kWebLongSettings[] = {
-    {&xtimeoutw, FourCC("tim!"), -1, 18000},          {&WebCookies, FourCC("cook"), -1, 1},
-    {&WebVars, FourCC("wvar"), -1, 1},                {&WebCache, FourCC("wpgc"), -1, 0},
-    {&WebQuzenPass, FourCC("wpas"), -1, 0},           {&WebDvPass, FourCC("wpas"), -2, 0},
-    {&WebGenUser, FourCC("wgen"), -1, 1},             {&WebJSControl, FourCC("wjsc"), -1, 0},
-    {&WebNoContext, FourCC("wcgi"), -1, 1},           {&WebLog, FourCC("wlog"), -1, 0},
-    {&WebIdleKeep, FourCC("wprs"), -1, 0},            {&WebIdleMax, FourCC("wprs"), -2, 10},
-    {&WebMaxTasks, FourCC("wprs"), -3, 32000},        {&MaxRequestSize, FourCC("rmax"), -1, 2147483647},
-    {&vSoapAllow, FourCC("SOOK"), -1, 0},             {&WebAllowQZConnect, FourCC("QZCo"), -1, 0},
-    {&WebSSL, FourCC("eSSL"), -1, 1},
+    {"xtimeoutw", &xtimeoutw, FourCC("tim!"), -1, 18000},
+    {"WebCookies", &WebCookies, FourCC("cook"), -1, 1},
+    {"WebVars", &WebVars, FourCC("wvar"), -1, 1},
+    {"WebCache", &WebCache, FourCC("wpgc"), -1, 0},
+    {"WebQuzenPass", &WebQuzenPass, FourCC("wpas"), -1, 0},
+    {"WebDvPass", &WebDvPass, FourCC("wpas"), -2, 0},
+    {"WebGenUser", &WebGenUser, FourCC("wgen"), -1, 1},
+    {"WebJSControl", &WebJSControl, FourCC("wjsc"), -1, 0},
+    {"WebNoContext", &WebNoContext, FourCC("wcgi"), -1, 1},
+    {"WebLog", &WebLog, FourCC("wlog"), -1, 0},
+    {"WebIdleKeep", &WebIdleKeep, FourCC("wprs"), -1, 0},
+    {"WebIdleMax", &WebIdleMax, FourCC("wprs"), -2, 10},
+    {"WebMaxTasks", &WebMaxTasks, FourCC("wprs"), -3, 32000},
+    {"MaxRequestSize", &MaxRequestSize, FourCC("rmax"), -1, 2147483647},
+    {"vSoapAllow", &vSoapAllow, FourCC("SOOK"), -1, 0},
+    {"WebAllowQZConnect", &WebAllowQZConnect, FourCC("QZCo"), -1, 0},
+    {"WebSSL", &WebSSL, FourCC("eSSL"), -1, 1},
 };
 
 struct WebSettingText {
+  const char* name;
   unsigned char* value;
   ResType type;
 };
 const WebSettingText kWebTextSettings[] = {
-    {WebPath, FourCC("path")},          {WebHomePage, FourCC("hmpg")},   {vSoapServiceName, FourCC("SOse")},
-    {vSoapNamespace, FourCC("SOna")},   {vSoapPrefix, FourCC("SOpr")},
+    {"WebPath", WebPath, FourCC("path")},
+    {"WebHomePage", WebHomePage, FourCC("hmpg")},
+    {"vSoapServiceName", vSoapServiceName, FourCC("SOse")},
+    {"vSoapNamespace", vSoapNamespace, FourCC("SOna")},
+    {"vSoapPrefix", vSoapPrefix, FourCC("SOpr")},
 };
 
 // The WebPath last resolved (so that an unchanged setting is not walked again).
@@ -292,6 +305,26 @@ int16_t SaveWebSettings() {
   const uint8_t address[4] = {uint8_t(host >> 24), uint8_t(host >> 16), uint8_t(host >> 8), uint8_t(host)};
   note(ResWriteBytes(FourCC("webl"), -1, address, 4, true));
   return first;
+}
+
+bool FindWebSetting(const char* name, WebSettingPlace* place) {
+  for (const WebSettingLong& s : kWebLongSettings) {
+    if (strcasecmp(s.name, name) == 0) {
+      *place = WebSettingPlace{s.type, s.id, WebSettingForm::kLong};
+      return true;
+    }
+  }
+  for (const WebSettingText& s : kWebTextSettings) {
+    if (strcasecmp(s.name, name) == 0) {
+      *place = WebSettingPlace{s.type, -1, WebSettingForm::kText};
+      return true;
+    }
+  }
+  if (strcasecmp(name, "WebCharSet") == 0) *place = WebSettingPlace{FourCC("cset"), -1, WebSettingForm::kLong};
+  else if (strcasecmp(name, "WebExtChars") == 0) *place = WebSettingPlace{FourCC("xchr"), -1, WebSettingForm::kLong};
+  else if (strcasecmp(name, "WebListenAddress") == 0) *place = WebSettingPlace{FourCC("webl"), -1, WebSettingForm::kAddress};
+  else return false;
+  return true;
 }
 
 int16_t UrlClassOf(Handle url, int16_t* flags) {
