@@ -354,8 +354,8 @@ void RemoveMade(const FileSpec& structure, const FileSpec& data) {
   std::string path;
   if (NativePathOfSpec(&data, &path) == 0) {
     unlink(path.c_str());
-    const size_t dot = path.find_last_of('.');
-    unlink((path.substr(0, dot == std::string::npos ? path.size() : dot) + ".QZW").c_str());
+    // The journal is named after the whole data file name.
+    unlink((path + ".QZW").c_str());
   }
   if (NativePathOfSpec(&structure, &path) == 0) unlink(path.c_str());
 }

@@ -21,6 +21,7 @@
 #include "platform/fs/file_locations.h"
 #include "platform/fs/volumes.h"
 #include "platform/mem/handles.h"
+#include "platform/text/charsets.h"
 #include "tools/formcomp/form_compiler.h"
 #include "web/server/web_settings.h"
 
@@ -34,7 +35,12 @@ struct Word {
 };
 
 struct Parser {
+  // The description's lines as written (UTF-8: the form compiler reads them
+  // so) and in the database's own character set, with the lines that hold a
+  // character it has no byte for.
+  std::vector<std::string> source;
   std::vector<std::string> lines;
+  std::vector<bool> lossy;
   size_t next = 0;  // index of the next line to read
   DatabaseDescription* out = nullptr;
   ModelProblem* problem = nullptr;
@@ -46,6 +52,11 @@ struct Parser {
     problem->line = line;
     problem->message = message;
     return false;
+  }
+  // False, with the problem, when the line last read cannot be held.
+  bool Holdable() {
+    if (!lossy[next - 1]) return true;
+    return Fail(LineNumber(), "a character the database's character set cannot hold");
   }
 };
 
@@ -105,11 +116,13 @@ bool IsEndLine(const std::string& line) {
   return rest.empty() || rest[0] == '#';
 }
 
-// The raw lines of a block up to its `end`; false when the text ends first.
-bool ReadRawBlock(Parser* p, int32_t opening, const std::string& what, std::vector<std::string>* body) {
+// The raw lines of a block up to its `end` (as written, or in the
+// database's character set); false when the text ends first.
+bool ReadRawBlock(Parser* p, int32_t opening, const std::string& what, bool asWritten, std::vector<std::string>* body) {
   while (p->next < p->lines.size()) {
-    const std::string& line = p->lines[p->next++];
+    const std::string& line = (asWritten ? p->source : p->lines)[p->next++];
     if (IsEndLine(line)) return true;
+    if (!asWritten && !p->Holdable()) return false;
     body->push_back(line);
   }
   return p->Fail(opening, what + " has no end");
@@ -123,6 +136,7 @@ BlockLine NextBlockLine(Parser* p, const std::string& block, int32_t opening, st
     const std::string& raw = p->lines[p->next++];
     *line = p->LineNumber();
     std::string message;
+    if (!p->Holdable()) return BlockLine::kStop;
     if (!SplitWords(raw, words, &message)) {
       p->Fail(*line, message);
       return BlockLine::kStop;
@@ -254,7 +268,7 @@ bool ParseMethod(Parser* p, const std::vector<Word>& w, int32_t opening) {
     return p->Fail(opening, "wsdl offers a soap method: give soap too");
   if (!web) method.attributes |= kMethodNoWebUrl;
   std::vector<std::string> body;
-  if (!ReadRawBlock(p, opening, "method " + method.name, &body)) return false;
+  if (!ReadRawBlock(p, opening, "method " + method.name, false, &body)) return false;
   // Indentation is the description's, not the method's.
   for (const std::string& line : body) method.text += Trim(line) + "\r";
   p->out->model.methods.push_back(method);
@@ -286,7 +300,7 @@ bool ParseForm(Parser* p, const std::vector<Word>& w, int32_t opening) {
       return p->Fail(opening, "a second form named \"" + form.name + "\"");
   }
   std::vector<std::string> body;
-  if (!ReadRawBlock(p, opening, "form " + form.name, &body)) return false;
+  if (!ReadRawBlock(p, opening, "form " + form.name, true, &body)) return false;
   std::string text;
   for (const std::string& line : body) text += line + "\n";
   std::string error;
@@ -444,6 +458,7 @@ bool ParseRecords(Parser* p, const std::vector<Word>& w, int32_t opening) {
     }
     RecordRow row;
     row.line = line;
+    if (!p->Holdable()) return false;
     std::string message;
     if (!SplitRecord(raw, &row.values, &message)) return p->Fail(line, message);
     if (!row.values.empty()) records.rows.push_back(row);
@@ -458,7 +473,8 @@ bool ParseDatabaseName(Parser* p, const std::vector<Word>& w, int32_t line) {
   if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string::npos ||
       name.size() > 27)
     return p->Fail(line, "a database's name is a file name of at most 27 characters");
-  p->out->name = name;
+  // The files' names are the file system's, in UTF-8.
+  p->out->name = MacToUtf8(name);
   p->named = true;
   return true;
 }
@@ -613,7 +629,10 @@ bool ParseDatabaseDescription(const std::string& text, DatabaseDescription* desc
   size_t start = 0;
   while (start < text.size()) {
     const size_t end = text.find('\n', start);
-    p.lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    p.source.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    bool lossless = true;
+    p.lines.push_back(Utf8ToMac(p.source.back(), &lossless));
+    p.lossy.push_back(!lossless);
     if (end == std::string::npos) break;
     start = end + 1;
   }
@@ -623,6 +642,7 @@ bool ParseDatabaseDescription(const std::string& text, DatabaseDescription* desc
     const int32_t line = p.LineNumber();
     std::vector<Word> words;
     std::string message;
+    if (!p.Holdable()) return false;
     if (!SplitWords(raw, &words, &message)) return p.Fail(line, message);
     if (words.empty()) continue;
     if (!ParseStatement(&p, words, line, &groups)) return false;
@@ -656,7 +676,7 @@ bool WriteDescribedDatabase(const DatabaseDescription& description, const std::s
   std::free(real);
   const std::string structurePath = DescribedStructurePath(description, absolute);
   const std::string dataPath = DescribedDataPath(description, absolute);
-  const std::string journalPath = absolute + "/" + description.name + ".QZW";
+  const std::string journalPath = dataPath + ".QZW";
   for (const std::string& path : {structurePath, dataPath}) {
     if (!Exists(path)) continue;
     if (!replace) return Refuse(problem, -48, 0, path + " exists (-f replaces it)");

@@ -1,10 +1,12 @@
 // qzdb [-f] DESCRIPTION OUTPUT_FOLDER: makes the database a text describes
 // (README.md) and prints its structure file's path.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "foundation/resources/res_files.h"
 #include "language/tokens/symbols.h"
@@ -28,14 +30,15 @@ void Report(const char* source, const ModelProblem& problem) {
 
 int main(int argc, char** argv) {
   bool replace = false;
-  int at = 1;
-  if (at < argc && std::strcmp(argv[at], "-f") == 0) {
-    replace = true;
-    ++at;
+  std::vector<const char*> operands;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-f") == 0) replace = true;
+    else if (argv[i][0] == '-' && argv[i][1] != '\0') return Usage();
+    else operands.push_back(argv[i]);
   }
-  if (argc - at != 2) return Usage();
-  const char* source = argv[at];
-  const std::string folder = argv[at + 1];
+  if (operands.size() != 2) return Usage();
+  const char* source = operands[0];
+  const std::string folder = operands[1];
   std::ifstream in(source, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "%s: cannot be read\n", source);

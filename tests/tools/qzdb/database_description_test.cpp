@@ -70,6 +70,7 @@ const BadDescription kBadDescriptions[] = {
     {"record too wide", "database A\ntable T\n field F longint\nend\nrecords T\n 1\t2\nend\n", 6, "2 values for 1"},
     {"record value", "database A\ntable T\n field F longint\nend\nrecords T\n 1\n x\nend\n", 7, "whole number"},
     {"record date", "database A\ntable T\n field D date\nend\nrecords T\n 2024-13-01\nend\n", 6, "YYYY-MM-DD"},
+    {"character outside the set", "database A\ntable \"\xE8\xA1\xA8\"\nend\n", 2, "cannot hold"},
     {"record alpha", "database A\ntable T\n field N alpha 3\nend\nrecords T\n Ada L\nend\n", 6, "longer than 3"},
 };
 
@@ -89,6 +90,7 @@ TEST(DatabaseDescription, WordsQuotesCommentsAndAttributes) {
       "database \"My \\\"Stock\\\"\"   # a comment after\n"
       "table \"Order lines\"\n"
       "  field \"Unit # price\" real\n"
+      "  field Caf\xC3\xA9 alpha 9\n"
       "end\n"
       "method Plain\n"
       "  $0:=1 # 2\n"
@@ -105,13 +107,15 @@ TEST(DatabaseDescription, WordsQuotesCommentsAndAttributes) {
   EXPECT_EQ(d.name, "My \"Stock\"");
   ASSERT_EQ(d.model.tables.size(), 1u);
   EXPECT_EQ(d.model.tables[0].fields[0].name, "Unit # price");
+  // Names and values are kept in the database's own character set.
+  EXPECT_EQ(d.model.tables[0].fields[1].name, "Caf\x8E");
   ASSERT_EQ(d.model.methods.size(), 2u);
   // A method's text is the language's: "#" is its operator, not a comment.
   EXPECT_EQ(d.model.methods[0].text, "$0:=1 # 2\r");
   EXPECT_EQ(d.model.methods[0].attributes, kMethodNoWebUrl);
   EXPECT_EQ(d.model.methods[1].attributes, kMethodWebService | kMethodInWsdl);
   ASSERT_EQ(d.warnings.size(), 1u);
-  EXPECT_NE(d.warnings[0].find("line 9"), std::string::npos);
+  EXPECT_NE(d.warnings[0].find("line 10"), std::string::npos);
   ASSERT_EQ(d.model.records.size(), 1u);
   ASSERT_EQ(d.model.records[0].rows.size(), 1u);
   EXPECT_EQ(d.model.records[0].rows[0].values, std::vector<std::string>{"1.5"});
