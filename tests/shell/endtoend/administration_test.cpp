@@ -12,9 +12,8 @@ class AdministrationTest : public ServedDatabaseTest {
  protected:
   // One qzadmin command on the sandbox's channel; its output, both streams.
   std::string Admin(const std::string& words, int* status) {
-    return testkit::RunProgram(std::string(QZADMIN_PATH) + " -c " + ShellWord(sandbox_.Path("run/qzserver/admin")) +
-                                   " " + words + " 2>&1",
-                               status);
+    const std::string channel = ShellWord(sandbox_.Path("run/qzserver/admin"));
+    return testkit::RunProgram(SettingsWords() + " " + QZADMIN_PATH + " -c " + channel + " " + words + " 2>&1", status);
   }
 };
 

@@ -12,7 +12,12 @@ class ClientMethodsTest : public ServedDatabaseTest {};
 
 TEST_F(ClientMethodsTest, InTransactionFollowsStartAndValidate) {
   ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("shop.qzdb")));
-  std::unique_ptr<RawClient> client = LoggedInClient();
+  // The description's user, with the password it gave and no other.
+  std::unique_ptr<RawClient> refused = OpenClientSession(clientPort_);
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(ReplyStatus(Ask(*refused, RQ_LOGIN, LoginBody("Ada", "wrong"))), kLoginWrongPassword);
+  refused.reset();
+  std::unique_ptr<RawClient> client = LoggedInClient("Ada", "secret");
   ASSERT_NE(client, nullptr);
   EXPECT_GT(StartMethod(*client, "TransactionCheck"), 0);
   EXPECT_EQ(AwaitFile(DatabaseFile("transaction.txt")), "before=false during=true after=false") << program_.output();
@@ -22,7 +27,7 @@ TEST_F(ClientMethodsTest, InTransactionFollowsStartAndValidate) {
 
 TEST_F(ClientMethodsTest, ExportTextThenImportTextThroughDocuments) {
   ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("shop.qzdb")));
-  std::unique_ptr<RawClient> client = LoggedInClient();
+  std::unique_ptr<RawClient> client = LoggedInClient("Designer", "boss");
   ASSERT_NE(client, nullptr);
   // The table has no form: every field goes, tab between fields, CR LF
   // after each record, in the order asked.

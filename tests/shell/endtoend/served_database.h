@@ -65,7 +65,29 @@ struct WebReply {
 
 class ServedDatabaseTest : public SandboxTest {
  protected:
+  void SetUp() override {
+    for (const char* folder : {"Windows", "home", "config", "data", "cache", "run"}) {
+      std::filesystem::create_directories(sandbox_.Path(folder));
+      chmod(sandbox_.Path(folder).c_str(), 0700);
+    }
+    // Password keys cheap to derive, for qzdb and the server alike: a loaded
+    // test machine answers in time.
+    sandbox_.WriteFile("Windows/QZ.INI", "[QZServer]\nPasswordIterations=1000\n");
+  }
   void TearDown() override { program_.Kill(); }
+
+  // The settings folders of the sandbox, for every program the test runs.
+  ChildProgram::Environment Settings() const {
+    return {{"QZ_WINDIR", sandbox_.Path("Windows")},     {"HOME", sandbox_.Path("home")},
+            {"XDG_CONFIG_HOME", sandbox_.Path("config")}, {"XDG_DATA_HOME", sandbox_.Path("data")},
+            {"XDG_CACHE_HOME", sandbox_.Path("cache")},   {"XDG_RUNTIME_DIR", sandbox_.Path("run")}};
+  }
+  // The same as the words that set them before a shell command.
+  std::string SettingsWords() const {
+    std::string words;
+    for (const auto& [name, value] : Settings()) words += (words.empty() ? "" : " ") + name + "=" + ShellWord(value);
+    return words;
+  }
 
   // Makes the database of data/<description> in the sandbox's "db" folder;
   // `extra` is appended to the description first (a test's own records or
@@ -76,8 +98,9 @@ class ServedDatabaseTest : public SandboxTest {
     const std::string written = sandbox_.WriteFile("description.qzdb", text + extra);
     std::filesystem::create_directories(sandbox_.Path("db"));
     int status = -1;
-    std::string out = testkit::RunProgram(
-        std::string(QZDB_PATH) + " " + ShellWord(written) + " " + ShellWord(sandbox_.Path("db")) + " 2>&1", &status);
+    std::string out = testkit::RunProgram(SettingsWords() + " " + QZDB_PATH + " " + ShellWord(written) + " " +
+                                              ShellWord(sandbox_.Path("db")) + " 2>&1",
+                                          &status);
     EXPECT_EQ(status, 0) << out;
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     if (status != 0) return std::string();
@@ -93,22 +116,11 @@ class ServedDatabaseTest : public SandboxTest {
     webPort_ = FreeLoopbackPort();
     ASSERT_NE(clientPort_, 0);
     ASSERT_NE(webPort_, 0);
-    for (const char* folder : {"Windows", "home", "config", "data", "cache", "run"}) {
-      std::filesystem::create_directories(sandbox_.Path(folder));
-      chmod(sandbox_.Path(folder).c_str(), 0700);
-    }
-    // Password keys cheap to derive: a loaded test machine answers in time.
-    sandbox_.WriteFile("Windows/QZ.INI", "[QZServer]\nPasswordIterations=1000\n");
-    ASSERT_TRUE(program_.Start(QZSERVER_PATH, {structure},
-                               {{"QZ_WINDIR", sandbox_.Path("Windows")},
-                                {"HOME", sandbox_.Path("home")},
-                                {"XDG_CONFIG_HOME", sandbox_.Path("config")},
-                                {"XDG_DATA_HOME", sandbox_.Path("data")},
-                                {"XDG_CACHE_HOME", sandbox_.Path("cache")},
-                                {"XDG_RUNTIME_DIR", sandbox_.Path("run")},
-                                {"QZ_LISTEN_ADDRESS", "127.0.0.1"},
-                                {"QZ_CLIENT_PORT", std::to_string(clientPort_)},
-                                {"QZ_WEB_PORT", std::to_string(webPort_)}}));
+    ChildProgram::Environment environment = Settings();
+    environment.push_back({"QZ_LISTEN_ADDRESS", "127.0.0.1"});
+    environment.push_back({"QZ_CLIENT_PORT", std::to_string(clientPort_)});
+    environment.push_back({"QZ_WEB_PORT", std::to_string(webPort_)});
+    ASSERT_TRUE(program_.Start(QZSERVER_PATH, {structure}, environment));
     ASSERT_EQ(program_.NumberAfter("listening on 127.0.0.1:"), clientPort_) << program_.output();
     ASSERT_EQ(program_.NumberAfter("web server on 127.0.0.1:"), webPort_) << program_.output();
   }
@@ -123,7 +135,7 @@ class ServedDatabaseTest : public SandboxTest {
   }
 
   // A client session logged in as `user`.
-  std::unique_ptr<RawClient> LoggedInClient(const std::string& user = "Designer", const std::string& password = "") {
+  std::unique_ptr<RawClient> LoggedInClient(const std::string& user, const std::string& password) {
     std::unique_ptr<RawClient> client = OpenClientSession(clientPort_);
     if (client == nullptr) return nullptr;
     const Bytes login = Ask(*client, RQ_LOGIN, LoginBody(user, password));
@@ -170,7 +182,7 @@ class ServedDatabaseTest : public SandboxTest {
 
   // A request for a path of the program's web port, curl's words before it.
   WebReply Fetch(const std::string& path, const std::vector<std::string>& curlWords = {}) {
-    std::string command = "/usr/bin/curl -s -i --max-time 30";
+    std::string command = SettingsWords() + " /usr/bin/curl -s -i --max-time 30";
     for (const std::string& w : curlWords) command += " " + ShellWord(w);
     command += " " + ShellWord(WebBase() + path);
     int status = -1;

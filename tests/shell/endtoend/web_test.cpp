@@ -105,7 +105,7 @@ TEST_F(WebTest, ZeepCallsAPublishedMethodFromTheWsdl) {
                      "print('add', client.service.Add(40, 2))\n"
                      "print('add', client.service.Add(-7, 0))\n");
   int status = -1;
-  const std::string out = testkit::RunProgram("HOME=" + ShellWord(sandbox_.Path("home")) + " /usr/bin/python3 " +
+  const std::string out = testkit::RunProgram(SettingsWords() + " /usr/bin/python3 " +
                                                   ShellWord(sandbox_.Path("client.py")) + " " +
                                                   ShellWord(WebBase() + "/QZWSDL") + " " +
                                                   ShellWord(SOAP_ENCODING_SCHEMA) + " 2>&1",
