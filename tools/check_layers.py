@@ -36,7 +36,8 @@ LAYERS = {
     "plugins": ["commands", "network"],
     # Forms as stored and loaded stand on the language and the engine.
     "forms": ["language", "toolkit"],
-    # The programs: the build's tools and the service tool.
+    # The programs: the build's tools, the service tool and qzdb, which
+    # writes the web server's settings into the databases it makes.
     "tools": ["shell", "forms", "web"],
 }
 
