@@ -1,7 +1,9 @@
 # Run after a test program is built: lists its test suites and writes one
 # CTest test per suite, each running that suite's cases in one process.
 # Starting a sanitized program for every case cost more than the cases.
-#   cmake -D PROGRAM=<path> -D OUTPUT=<file> -D PREFIX=<name> -P qz_suites.cmake
+#   cmake -D PROGRAM=<path> -D OUTPUT=<file> -D PREFIX=<name>
+#         [-D STARTS_PROGRAM=<regex>] -P qz_suites.cmake
+# Suites matching STARTS_PROGRAM hold the lock of the built QZServer's folder.
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
   OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
 if(NOT result EQUAL 0)
@@ -17,6 +19,9 @@ foreach(line IN LISTS lines)
     string(APPEND script
       "add_test([=[${suite}]=] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([=[${suite}]=] PROPERTIES TIMEOUT 600 LABELS ${PREFIX})\n")
+    if(STARTS_PROGRAM AND suite MATCHES "${STARTS_PROGRAM}")
+      string(APPEND script "set_tests_properties([=[${suite}]=] PROPERTIES RESOURCE_LOCK QZServer_folder)\n")
+    endif()
   endif()
 endforeach()
 file(WRITE "${OUTPUT}" "${script}")
