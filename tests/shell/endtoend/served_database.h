@@ -90,22 +90,20 @@ class ServedDatabaseTest : public SandboxTest {
   }
 
   // Makes the database of data/<description> in the sandbox's "db" folder;
-  // `extra` is appended to the description first (a test's own records or
-  // methods). Answers the structure file's path, empty on failure.
-  std::string MakeDatabase(const std::string& description, const std::string& extra = std::string()) {
-    const std::string text = Sandbox::ReadFile(std::string(ENDTOEND_DATA_DIR) + "/" + description);
-    EXPECT_FALSE(text.empty()) << description;
-    const std::string written = sandbox_.WriteFile("description.qzdb", text + extra);
-    std::filesystem::create_directories(sandbox_.Path("db"));
+  // answers the structure file's path, empty on failure.
+  std::string MakeDatabase(const std::string& description) {
+    const std::string path = std::string(ENDTOEND_DATA_DIR) + "/" + description;
     int status = -1;
-    std::string out = testkit::RunProgram(SettingsWords() + " " + QZDB_PATH + " " + ShellWord(written) + " " +
-                                              ShellWord(sandbox_.Path("db")) + " 2>&1",
-                                          &status);
+    std::string out = testkit::RunProgram(
+        SettingsWords() + " " + QZDB_PATH + " " + ShellWord(path) + " " + ShellWord(sandbox_.Path("db")) + " 2>&1",
+        &status);
     EXPECT_EQ(status, 0) << out;
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     if (status != 0) return std::string();
-    EXPECT_TRUE(std::filesystem::exists(out)) << out;
-    return out;
+    // The path is the last line; warnings may come before it.
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    const std::string structure = out.substr(out.rfind('\n') + 1);
+    EXPECT_TRUE(std::filesystem::exists(structure)) << out;
+    return structure;
   }
 
   // Starts the program on the structure and waits until both its client
