@@ -6,6 +6,7 @@
 
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
+#include "language/tokens/method_store.h"
 #include "platform/base/endian.h"
 #include "platform/fs/file_locations.h"
 #include "platform/fs/volumes.h"
@@ -29,18 +30,19 @@ class WebTest : public ServedDatabaseTest {
     const int16_t file = RFOpenFile(&spec, false, false);
     ASSERT_GT(file, 0);
     RFUseFile(file);
-    // The method list: 44-byte entries, the name's Pascal string first, the
+    // The method list's entries: the name's Pascal string first, the
     // method's id at 32.
-    Handle list = RFGetResource(FourCC("TPQZ"), 0, true);
+    Handle list = RFGetResource(kMethodListType, 0, true);
     ASSERT_NE(list, nullptr);
     int16_t id = 0;
-    for (int32_t at = 0; at + 44 <= HandleByteSize(list); at += 44) {
+    for (int32_t at = 0; at + kMethodEntrySize <= HandleByteSize(list); at += kMethodEntrySize) {
       const uint8_t* entry = reinterpret_cast<const uint8_t*>(*list) + at;
       if (std::string(reinterpret_cast<const char*>(entry + 1), entry[0]) == method) id = int16_t(LoadLE16(entry + 32));
     }
     ASSERT_NE(id, 0) << method;
     Handle body = AllocHandle(int32_t(declarations.size()));
     std::memcpy(*body, declarations.data(), declarations.size());
+    // The published methods' declarations ('PrTo', by method id).
     ASSERT_EQ(RFAddResource(body, FourCC("PrTo"), id), 0);
     EXPECT_EQ(RFUpdateFile(file), 0);
     RFCloseFile(file, false);
