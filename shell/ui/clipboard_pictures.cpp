@@ -209,10 +209,10 @@ Handle BitmapToPicture(const uint8_t* dibBytes, int32_t size, OSErr* error) {
   }
   if (p.b.size() % 2) p.b.push_back(0);
   p.Word(0x00FF);
-  std::vector<uint8_t> all(10, 0);
+  std::vector<uint8_t> all(10 + p.b.size(), 0);
   const int16_t head[5] = {int16_t(std::min<size_t>(p.b.size() + 10, 0xFFFF)), 0, 0, int16_t(h), int16_t(w)};
   std::memcpy(all.data(), head, sizeof(head));  // machine order, as the layer keeps a picture's head
-  all.insert(all.end(), p.b.begin(), p.b.end());
+  std::memcpy(all.data() + 10, p.b.data(), p.b.size());
   return ToHandle(all, error);
 }
 
