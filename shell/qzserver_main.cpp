@@ -153,6 +153,7 @@
 #include "web/formpages/form_page_actions.h"
 #include "web/pages/dynamic_pages.h"
 #include "web/pages/web_commands.h"
+#include "web/server/web_connection.h"
 #include "web/server/web_entries.h"
 #include "web/server/web_server.h"
 #include "web/server/web_settings.h"
@@ -349,6 +350,8 @@ OSErr OpenChosenDatabase() {
 
 void CloseDatabaseServices() {
   StopWebServer();
+  // Each web session's block outlives its process (it goes with its slot).
+  ReleaseAllWebFields();
   DisposeConstants();
   DisposePublishedMethodTable();
   DisposeRequestLog();

@@ -1,11 +1,8 @@
 // The built program as a child process: started against a fresh structure,
 // reached over TCP by a client that logs in and pings, stopped with SIGTERM;
 // the database then reopens clean.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,6 +28,7 @@
 #include "platform/testkit/sandbox.h"
 #include "tests/language/tokens/program_symbols.h"
 #include "tests/network/tcpip/tcp_test_support.h"
+#include "tests/shell/start/child_program.h"
 
 namespace {
 
@@ -39,11 +37,7 @@ using Clock = std::chrono::steady_clock;
 class ProgramTest : public SandboxTest {
  protected:
   void TearDown() override {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
-    if (out_ >= 0) close(out_);
+    program_.Kill();
     symbols_.Close();
     // The closed structure's folder is no longer the database folder.
     StructureFileSpec = {};
@@ -110,80 +104,14 @@ class ProgramTest : public SandboxTest {
 
   void Start(const std::string& structure) {
     mkdir(sandbox_.Path("run").c_str(), 0700);
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    child_ = fork();
-    ASSERT_GE(child_, 0);
-    if (child_ == 0) {
-      dup2(pipeFds[1], 1);
-      close(pipeFds[0]);
-      setenv("QZ_WINDIR", sandbox_.Path("C/Windows").c_str(), 1);
-      setenv("QZ_LISTEN_ADDRESS", "127.0.0.1", 1);
-      // The administration channel lies in the sandbox.
-      setenv("XDG_RUNTIME_DIR", sandbox_.Path("run").c_str(), 1);
-      execl(QZSERVER_PATH, QZSERVER_PATH, structure.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(pipeFds[1]);
-    if (out_ >= 0) close(out_);
-    output_.clear();
-    out_ = pipeFds[0];
-    fcntl(out_, F_SETFL, O_NONBLOCK);
+    // The administration channel lies in the sandbox.
+    ASSERT_TRUE(program_.Start(QZSERVER_PATH, {structure},
+                               {{"QZ_WINDIR", sandbox_.Path("C/Windows")},
+                                {"QZ_LISTEN_ADDRESS", "127.0.0.1"},
+                                {"XDG_RUNTIME_DIR", sandbox_.Path("run")}}));
   }
 
-  // What the child printed until `text` appeared at or after `from` (or a
-  // minute passed).
-  bool ReadUntil(const std::string& text, size_t from = 0) {
-    const auto end = Clock::now() + std::chrono::seconds(60);
-    while (output_.find(text, from) == std::string::npos && Clock::now() < end) {
-      pollfd p = {out_, POLLIN, 0};
-      poll(&p, 1, 100);
-      char piece[512];
-      const ssize_t n = read(out_, piece, sizeof piece);
-      if (n > 0) output_.append(piece, size_t(n));
-      if (n == 0) break;
-    }
-    return output_.find(text, from) != std::string::npos;
-  }
-
-  // One whole data frame's bytes, past keep-alives; empty after thirty seconds.
-  static Bytes NextData(RawClient& c) {
-    const auto end = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < end) {
-      c.Take();
-      while (c.received.size() >= 12 && c.received[0] == kFrameKeepAlive) {
-        c.received.erase(c.received.begin(), c.received.begin() + 12);
-      }
-      if (c.received.size() >= 12) {
-        const uint32_t length = c.received[0] == kFrameData ? LoadBE32(&c.received[4]) : 0;
-        if (c.received.size() >= 12 + length) {
-          Bytes data(c.received.begin() + 12, c.received.begin() + 12 + ptrdiff_t(length));
-          c.received.erase(c.received.begin(), c.received.begin() + 12 + ptrdiff_t(length));
-          return data;
-        }
-      }
-      usleep(2000);
-    }
-    return {};
-  }
-
-  // A request and its whole reply: the reply header, then as many data
-  // bytes as it announces, whatever frames carry them.
-  static Bytes Ask(RawClient& c, int16_t code, const Bytes& body) {
-    uint8_t wire[kRequestHeaderSize];
-    EncodeRequestHeader({code, int32_t(body.size())}, wire);
-    c.Send(Frame(kFrameData, 1, kRequestHeaderSize, Bytes(wire, wire + kRequestHeaderSize)));
-    if (!body.empty()) c.Send(Frame(kFrameData, 1, uint32_t(body.size()), body));
-    Bytes reply = NextData(c);
-    if (reply.size() < size_t(kReplyHeaderSize)) return reply;
-    const int32_t length = int32_t(LoadLE32(&reply[2]));
-    while (length > 0 && reply.size() < size_t(kReplyHeaderSize + length)) {
-      const Bytes more = NextData(c);
-      if (more.empty()) break;
-      reply.insert(reply.end(), more.begin(), more.end());
-    }
-    return reply;
-  }
+  bool ReadUntil(const std::string& text, size_t from = 0) { return program_.ReadUntil(text, from); }
 
   // Port 0 in "tcp.opt": the system picks a free port and the program says
   // which. The file goes where the program looks for it: the shared QZ
@@ -197,32 +125,20 @@ class ProgramTest : public SandboxTest {
   // Starts the program on the structure and connects; the port it printed.
   void StartAndConnect(std::unique_ptr<RawClient>* client) {
     Start(sandbox_.Path("C/Fresh.QZB"));
-    ASSERT_TRUE(ReadUntil("listening on 127.0.0.1:")) << output_;
-    // The whole line: the port may come in a later read than its label.
-    ASSERT_TRUE(ReadUntil("\n", output_.find("listening on 127.0.0.1:"))) << output_;
-    const size_t at = output_.find("listening on 127.0.0.1:") + std::strlen("listening on 127.0.0.1:");
-    const uint16_t port = uint16_t(std::atoi(output_.c_str() + at));
-    ASSERT_GT(port, 0);
-    *client = std::make_unique<RawClient>(port);
-    ASSERT_TRUE((*client)->Connected());
-    const Bytes identification = (*client)->Receive(72, [] { usleep(1000); });
-    ASSERT_EQ(identification.size(), 72u);
-    (*client)->Send(Frame(kFrameOpen, 1, 0));
-    EXPECT_EQ(NextData(**client), (Bytes{0xFF, 0xFF}));
+    const uint16_t port = uint16_t(program_.NumberAfter("listening on 127.0.0.1:"));
+    ASSERT_GT(port, 0) << output_;
+    *client = OpenClientSession(port);
+    ASSERT_NE(*client, nullptr);
   }
 
   // SIGTERM gives the clients a minute; the client leaves at once, so the
   // server quits with the last client gone, well within the minute.
   void Stop(std::unique_ptr<RawClient>* client) {
-    ASSERT_EQ(kill(child_, SIGTERM), 0);
+    ASSERT_EQ(kill(program_.pid(), SIGTERM), 0);
     usleep(200000);
     client->reset();
     int status = 0;
-    const auto end = Clock::now() + std::chrono::seconds(60);
-    pid_t done = 0;
-    while ((done = waitpid(child_, &status, WNOHANG)) == 0 && Clock::now() < end) usleep(10000);
-    ASSERT_EQ(done, child_) << "the program did not stop";
-    child_ = -1;
+    ASSERT_TRUE(program_.WaitExit(60, &status)) << "the program did not stop";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(ReadUntil("stopped")) << output_;
   }
@@ -246,21 +162,11 @@ class ProgramTest : public SandboxTest {
     return Sandbox::ReadFile(err);
   }
 
-  pid_t child_ = -1;
-  int out_ = -1;
+  ChildProgram program_;
+  // What the program printed.
+  std::string& output_ = program_.output();
   ProgramSymbols symbols_;
-  std::string output_;
 };
-
-Bytes LoginBody(const std::string& user = "Designer", const std::string& password = "") {
-  Bytes body(kLoginBodySize, 0);
-  const std::string texts[4] = {"Station", user, password, "Program test"};
-  for (int i = 0; i < 4; ++i) {
-    body[size_t(32 * i)] = uint8_t(texts[i].size());
-    std::memcpy(&body[size_t(32 * i + 1)], texts[i].data(), texts[i].size());
-  }
-  return body;
-}
 
 // One test, so that no two copies of the program run from its folder at once:
 // the second would find the first's lock and end.
@@ -317,7 +223,7 @@ TEST_F(ProgramTest, ServesThenStopsCleanAndChecksPasswordsWhenStartedAgain) {
   EXPECT_EQ(CloseStructureFile(), 0);
   output_.clear();
   ASSERT_NO_FATAL_FAILURE(StartAndConnect(&client));
-  const auto status = [](const Bytes& reply) { return reply.size() < 2 ? 1 : int16_t(LoadLE16(&reply[0])); };
+  const auto status = ReplyStatus;
   EXPECT_EQ(status(Ask(*client, RQ_LOGIN, LoginBody("ann", "bad"))), kLoginWrongPassword);
   EXPECT_EQ(status(Ask(*client, RQ_LOGIN, LoginBody("nobody", "pw"))), kLoginUnknownUser);
   EXPECT_EQ(status(Ask(*client, RQ_PING, {})), status(Bytes{0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
@@ -467,7 +373,7 @@ TEST_F(ProgramTest, ShutdownUnderLoadKeepsEveryAcknowledgedRecord) {
         askedAt = Clock::now();
         sentAtAsk = clients[0]->sent();
         if (mode == kTerminate || mode == kPowerFail) {
-          ASSERT_EQ(kill(child_, mode == kTerminate ? SIGTERM : SIGPWR), 0);
+          ASSERT_EQ(kill(program_.pid(), mode == kTerminate ? SIGTERM : SIGPWR), 0);
         } else {
           const std::string command = std::string(QZADMIN_PATH) + " -c " + channel +
                                       (mode == kAdminZero ? " shutdown 0" : " shutdown wait") + " 2>&1";
@@ -486,11 +392,7 @@ TEST_F(ProgramTest, ShutdownUnderLoadKeepsEveryAcknowledgedRecord) {
       EXPECT_EQ(pclose(toolPipe), 0) << tool;
     }
     int status = 0;
-    pid_t done = 0;
-    const auto stopEnd = Clock::now() + std::chrono::seconds(60);
-    while ((done = waitpid(child_, &status, WNOHANG)) == 0 && Clock::now() < stopEnd) usleep(10000);
-    ASSERT_EQ(done, child_) << "the program did not stop";
-    child_ = -1;
+    ASSERT_TRUE(program_.WaitExit(60, &status)) << "the program did not stop";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(ReadUntil("stopped")) << output_;
     EXPECT_NE(output_.find("Server shutdown: the server quits."), std::string::npos) << output_;

@@ -1,0 +1,120 @@
+// The web server of the running QZServer on a qzdb database with sessions
+// kept ("WebNoContext" off): pages of the web folder with QZ tags reached in
+// a session, a method through /QZACTION/, and a published method called by
+// python3-zeep from the WSDL the server writes.
+#include <gtest/gtest.h>
+
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
+#include "language/tokens/method_store.h"
+#include "platform/base/endian.h"
+#include "platform/fs/file_locations.h"
+#include "platform/fs/volumes.h"
+#include "platform/mem/handles.h"
+#include "tests/shell/endtoend/served_database.h"
+
+namespace {
+
+class WebTest : public ServedDatabaseTest {
+ protected:
+  // qzdb stores no SOAP declarations of a published method (the 'PrTo'
+  // resource that saving a method writes from the declarations of its
+  // text), so the server would offer the method without parameters. Until
+  // it does, the declarations of `method` are stored here as saving it
+  // would: per parameter its direction, SOAP name, variable and value tag.
+  void StoreSoapDeclarations(const std::string& method, const std::string& declarations) {
+    SetDriveRoot('D', sandbox_.Root());
+    FileSpec spec;
+    ASSERT_EQ(SpecFromNativePath("D:\\db\\Shop.QZB", &spec), 0);
+    RFInit();
+    const int16_t file = RFOpenFile(&spec, false, false);
+    ASSERT_GT(file, 0);
+    RFUseFile(file);
+    // The method list's entries: the name's Pascal string first, the
+    // method's id at 32.
+    Handle list = RFGetResource(kMethodListType, 0, true);
+    ASSERT_NE(list, nullptr);
+    int16_t id = 0;
+    for (int32_t at = 0; at + kMethodEntrySize <= HandleByteSize(list); at += kMethodEntrySize) {
+      const uint8_t* entry = reinterpret_cast<const uint8_t*>(*list) + at;
+      if (std::string(reinterpret_cast<const char*>(entry + 1), entry[0]) == method) id = int16_t(LoadLE16(entry + 32));
+    }
+    ASSERT_NE(id, 0) << method;
+    Handle body = AllocHandle(int32_t(declarations.size()));
+    std::memcpy(*body, declarations.data(), declarations.size());
+    // The published methods' declarations ('PrTo', by method id).
+    ASSERT_EQ(RFAddResource(body, FourCC("PrTo"), id), 0);
+    EXPECT_EQ(RFUpdateFile(file), 0);
+    RFCloseFile(file, false);
+  }
+};
+
+TEST_F(WebTest, PagesWithTagsAndActionMethodsAreServed) {
+  ASSERT_TRUE(RequireOutsideProgram("/usr/bin/curl --version", "curl"));
+  const std::string structure = MakeDatabase("shop.qzdb");
+  sandbox_.WriteFile("db/WebFolder/index.html",
+                     "<html><body><p><!--#QZSCRIPT/Greeting--></p><a href=\"tags.shtml\">more</a></body></html>");
+  sandbox_.WriteFile("db/WebFolder/tags.shtml", "<html><body><p>[<!--#QZVAR 6*7-->]</p></body></html>");
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+
+  // A visit starts a session at the home page, whose tags are expanded and
+  // whose links carry the session's marker.
+  const WebReply home = Fetch("/", {"-L"});
+  EXPECT_EQ(home.status, 200) << home.head << home.body;
+  EXPECT_NE(home.body.find("<p>Hello from the shop</p>"), std::string::npos) << home.body;
+  const std::string linkStart = "<a href=\"";
+  const size_t at = home.body.find(linkStart);
+  ASSERT_NE(at, std::string::npos) << home.body;
+  const std::string link = home.body.substr(at + linkStart.size(), home.body.find('"', at + linkStart.size()) -
+                                                                       at - linkStart.size());
+  EXPECT_EQ(link.rfind("/QZfile/tags.shtml/%23%23", 0), 0u) << link;
+  // The link leads to the page in the same session, tags expanded.
+  const WebReply page = Fetch(link);
+  EXPECT_EQ(page.status, 200) << page.head << page.body;
+  EXPECT_EQ(page.body.rfind("<html><body><p>[42]</p></body></html>", 0), 0u) << page.body;
+
+  // The rest of the URL past the method's name is its $1.
+  const WebReply action = Fetch("/QZACTION/Hello/world");
+  EXPECT_EQ(action.status, 200) << action.head << action.body;
+  EXPECT_EQ(action.body.rfind("<p>hello /world</p>", 0), 0u) << action.body;
+  // A method not offered to the web is answered as a missing one.
+  EXPECT_EQ(Fetch("/QZACTION/TransactionCheck").status, 404);
+  EXPECT_EQ(Fetch("/QZACTION/Nowhere").status, 404);
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+TEST_F(WebTest, ZeepCallsAPublishedMethodFromTheWsdl) {
+  ASSERT_TRUE(RequireOutsideProgram("/usr/bin/python3 -c 'import zeep'", "python3-zeep"));
+  const std::string structure = MakeDatabase("shop.qzdb");
+  // Add's DECLARE LONGINT of $0, $1 and $2 (tag 9, a longint).
+  std::string declarations;
+  for (const char* parameter : {"OUT Quzen_arg0 $0 9", "IN Quzen_arg1 $1 9", "IN Quzen_arg2 $2 9"}) {
+    for (const char* c = parameter; *c; ++c) declarations.push_back(*c == ' ' ? '\0' : *c);
+    declarations.push_back('\0');
+  }
+  declarations.push_back('\0');
+  ASSERT_NO_FATAL_FAILURE(StoreSoapDeclarations("Add", declarations));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  // The SOAP encoding schema comes from the tree's copy: tests have no network.
+  sandbox_.WriteFile("client.py",
+                     "import sys, zeep, zeep.transports\n"
+                     "class Local(zeep.transports.Transport):\n"
+                     "    def load(self, url):\n"
+                     "        if url.rstrip('/') == 'http://schemas.xmlsoap.org/soap/encoding':\n"
+                     "            return open(sys.argv[2], 'rb').read()\n"
+                     "        return super().load(url)\n"
+                     "client = zeep.Client(sys.argv[1], transport=Local())\n"
+                     "print('add', client.service.Add(40, 2))\n"
+                     "print('add', client.service.Add(-7, 0))\n");
+  int status = -1;
+  const std::string out = testkit::RunProgram(SettingsWords() + " /usr/bin/python3 " +
+                                                  ShellWord(sandbox_.Path("client.py")) + " " +
+                                                  ShellWord(WebBase() + "/QZWSDL") + " " +
+                                                  ShellWord(SOAP_ENCODING_SCHEMA) + " 2>&1",
+                                              &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "add 42\nadd -7\n");
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+}  // namespace
