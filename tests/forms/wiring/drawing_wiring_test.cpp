@@ -207,6 +207,16 @@ TEST_F(ProgramFormDrawing, AnObjectsOwnLookChoosesTheLookThatDrawsIt) {
     }
     EXPECT_NE(drawn[0], drawn[1]);
   }
+  // The form's own look draws its background, whatever look is current.
+  uint32_t background[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    Handle header = Read(std::string("form \"Look\" size 320 200 look ") + (i == 0 ? "1" : "3") +
+                         "\npage 0\npage 1\n  rect \"r\" 10 10 20 20\n");
+    ASSERT_NE(header, nullptr);
+    Draw(header);
+    background[i] = Pixel(300, 180);
+  }
+  EXPECT_NE(background[0], background[1]);
 }
 
 }  // namespace
