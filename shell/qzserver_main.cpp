@@ -53,6 +53,7 @@
 #include "forms/runtime/form_update.h"
 #include "forms/runtime/runtime_tables.h"
 #include "forms/subrows/subform_rows.h"
+#include "forms/wiring/drawing_wiring.h"
 #include "forms/wiring/entry_wiring.h"
 #include "impexp/maps/character_maps.h"
 #include "impexp/runs/import_export_runs.h"
@@ -898,6 +899,7 @@ void InstallSubsystems() {
   // The looks colour and draw the parts of forms; they hear of the start now
   // and of the quit when the run ends.
   InstallToolkitLooks();
+  InstallFormDrawingResources();
   SendLookStartNotice();
   // The item and window kinds of the server's own windows, until the quit.
   ToolkitStart();
@@ -1320,6 +1322,7 @@ int main(int argc, char** argv) {
   WinMain(programFolder.c_str(), commandLine.c_str(), 1);
   ToolkitStop();
   SendLookQuitNotice();
+  EndFormDrawingResources();
   CloseAdminChannel();
   if (RunningCopyFound && !usingDemo) ForwardOpenRequest(documents.back());
   if (xmlStarted) StopXmlLibrary();

@@ -54,8 +54,9 @@ enum : int16_t {
   kLookElementLine = 1,
   kLookElementRect = 2,
   kLookElementPushButton = 4,
-  kLookElementCheckBox = 5,
-  kLookElementRadio = 6,
+  // The looks' own numbers, by which clicks track these parts too.
+  kLookElementRadio = 5,
+  kLookElementCheckBox = 6,
   kLookElementBoolean = 7,
   kLookElementBorder = 8,
   kLookElementOval = 9,

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "forms/elements/form_element.h"
 #include "forms/model/form_object.h"
 #include "foundation/resources/iff_context.h"
 #include "foundation/resources/os_error.h"
@@ -320,6 +321,8 @@ OSErr ReadChunkForm(Handle resource, const FormReadOptions& options, FormReadRes
   f->maxHeight = p.maxHeight;
   f->width = p.width;
   f->height = p.height;
+  // The form's own look draws its background; 0 leaves it to the current look.
+  f->lookProc = ResolveLook(p.lookNumber, 0);
   f->inheritedTable = p.inheritedTable;
   const uint8_t inheritedLength = p.inheritedFormName[0] > 29 ? 29 : p.inheritedFormName[0];
   f->inheritedFormName[0] = inheritedLength;

@@ -227,7 +227,6 @@ void RequestLoop() {
   self->request.requestInProgress = 0;
   self->requestLoopFlag = 0;
   self->savedClientKey = self->clientKey;
-  self->request.connectionWindow = nullptr;
 
   self->closeRequested = 0;
   while (!self->closeRequested) {

@@ -42,7 +42,6 @@ struct RequestBlock {
   // token so that no token can be read as a marker or a marker as a token.
   int32_t quitMarker;
   uint32_t acceptTick;
-  void* connectionWindow;
   uint8_t requestInProgress;
   Str31 stationName;
   uint8_t loggedIn;
@@ -84,8 +83,6 @@ struct LanguageProcessState {
   Handle outputBuffer;
   Handle workHandle;       // locked, 124 bytes
   Handle lists[2];
-  uint8_t tables[3][256];  // copied from the language's masters
-  void* debuggerContext;   // the debugger's per-process object
   int16_t partnerProcess;  // another process this one names; 0 none
   LanguageState state;     // variables, OK, error method: the language's own
 };
@@ -110,10 +107,6 @@ struct WebConnectionContext {
   int32_t formState;
   int32_t timeouts[2];  // 20 each at creation
   int32_t stateRef;     // copied back to a web creator after NewProcess
-};
-
-struct DebuggerProcessBlock {
-  Handle window;
 };
 
 // What the process holds for packages: two 256-byte areas whose addresses
@@ -151,11 +144,9 @@ struct ProcessContext {
   LanguageProcessState language;
   FormsProcessBlock forms;
   WebConnectionContext web;
-  DebuggerProcessBlock debugger;
   CommandProcessBlock commands;
   PackageProcessBlock packages;
   uint8_t creating;        // 1 while this process runs NewProcess
-  uint8_t languageBytes[2];
   int32_t serial;
   int32_t processType;     // kProcessTypeUnset until SetProcessType
   Handle releasedAtEnd;

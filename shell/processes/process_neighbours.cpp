@@ -1,6 +1,5 @@
 #include "shell/processes/process_neighbours.h"
 
-#include "shell/fonts/default_fonts.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_windows.h"
 #include "shell/processes/window_stack.h"
@@ -21,20 +20,9 @@ void SetProcessWindowClosers(const ProcessWindowClosers* closers) {
   gWindowClosers = closers ? *closers : ProcessWindowClosers{nullptr, nullptr};
 }
 
-namespace pending {
-namespace {
-uint8_t tableMasters[3][256];
-uint8_t byteMaster[2];
-}  // namespace
-
-void PackCall(int16_t selector, int16_t package) {
-  if (gPackageNotice != nullptr) gPackageNotice(selector, package);
+void TellPackages(int16_t selector) {
+  if (gPackageNotice != nullptr) gPackageNotice(selector, 0);
 }
-void DebuggerProcessStart() {}
-void DebuggerProcessEnd() {}
-void FreeProcessRecordPages(int16_t) {}
-const uint8_t* LanguageTableMaster(int16_t which) { return tableMasters[which < 0 || which > 2 ? 0 : which]; }
-const uint8_t* LanguageByteMaster() { return byteMaster; }
 void CloseProcessDocuments(ProcessContext* context) {
   if (gDocumentsCloser != nullptr) gDocumentsCloser(context);
 }
@@ -54,11 +42,6 @@ void DisposeWindowStack(ProcessContext* context) {
   }
   if (gWindowClosers.forgetProcess) gWindowClosers.forgetProcess(context->slot);
 }
-void DisposeConnectionWindow(void*) {}
 void ResetProcessFormState(int16_t process) {
   if (gFormStateReset != nullptr) gFormStateReset(process);
 }
-void RemoveShellTrapPatches() { RemoveFontMetricsPatch(); }
-void RemoveSchedulerWindowsAndPatches() {}
-
-}  // namespace pending

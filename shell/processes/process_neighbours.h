@@ -1,10 +1,8 @@
 // What the creation and end of a process ask of the process's neighbours
-// (the engine's per-process record work, the language's masters, the
-// debugger, the plug-in host, package windows and the forms' windows), kept
-// together in one place. The plug-in host and the command library install
-// their calls at start; the others have nothing to do in a server without
-// windows or a debugger and answer "none of that exists": no debugger, no
-// record page kept, no package or form window.
+// above the shell (the plug-in host, the command library's documents,
+// package windows and the forms' windows and state), reached through calls
+// the program installs at start. A call not installed does nothing: no
+// package hears, no document or window of that kind exists.
 #pragma once
 
 #include <cstdint>
@@ -46,34 +44,17 @@ struct ProcessWindowClosers {
 };
 void SetProcessWindowClosers(const ProcessWindowClosers* closers);  // copied; null: none
 
-namespace pending {
-
-// Plug-in host: tells every package a selector (-3 start, -4 end, -202 a
-// client's package table is released), through the installed call.
-void PackCall(int16_t selector, int16_t package);
-// Debugger: the current process's context, created and released.
-void DebuggerProcessStart();
-void DebuggerProcessEnd();
-// Engine, for the current process.
-void FreeProcessRecordPages(int16_t process);
-// Language: the three 256-byte tables and the two bytes new contexts copy.
-const uint8_t* LanguageTableMaster(int16_t which);
-const uint8_t* LanguageByteMaster();
+// Tells every package a selector (-3 start, -4 end, -202 a client's package
+// table is released), through the installed call.
+void TellPackages(int16_t selector);
 // Document files the language opened for the process (null: all, at quit),
 // through the installed closer.
 void CloseProcessDocuments(ProcessContext* context);
-// Package windows (from the last entry to the first) and form windows.
+// The process's package windows, from the last entry to the first.
 void ClosePackageWindowsOf(int16_t process);
 // Every window of the (current) context's stack, from the top, each with
 // the forms shown in it, then the stack; its message window; the forms it
 // still has in other windows forgotten.
 void DisposeWindowStack(ProcessContext* context);
-void DisposeConnectionWindow(void* window);
 // The forms' state of the process number, through the installed reset.
 void ResetProcessFormState(int16_t process);
-// Puts back the layer's routines of the traps the shell and the scheduler
-// patched, and forgets the front-menu process and the window table.
-void RemoveShellTrapPatches();
-void RemoveSchedulerWindowsAndPatches();
-
-}  // namespace pending

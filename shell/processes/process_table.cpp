@@ -13,8 +13,11 @@
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
+#include "shell/fonts/default_fonts.h"
+#include "shell/processes/process_events.h"
 #include "shell/processes/process_neighbours.h"
 #include "shell/processes/process_record.h"
+#include "shell/processes/process_windows.h"
 #include "shell/processes/scheduler.h"
 
 namespace {
@@ -131,8 +134,6 @@ void FillNewContext(ProcessContext* context, int16_t slot, ConstStringPtr name, 
   context->web.timeouts[0] = kWebTimeoutDefault;
   context->web.timeouts[1] = kWebTimeoutDefault;
   ResetQuerySettings(&context->engine.query);
-  for (int16_t i = 0; i < 3; ++i) std::memcpy(context->language.tables[i], pending::LanguageTableMaster(i), 256);
-  std::memcpy(context->languageBytes, pending::LanguageByteMaster(), 2);
   context->serial = ++serialCounter;
   context->processType = typeAtStart;
   context->formsFlag = clearFormsFlag ? 0 : 1;
@@ -144,7 +145,6 @@ void FillNewContext(ProcessContext* context, int16_t slot, ConstStringPtr name, 
 
 // Releases what a context got during its creation; the slot stays ended.
 void UndoCreation(ProcessContext* context) {
-  pending::DebuggerProcessEnd();
   FreeLanguageHandles(&context->language);
   DisposeTableStates();
   context->ended = 1;
@@ -233,8 +233,7 @@ int16_t NewProcess(ProcessEntryRoutine entry, int32_t slice, int32_t stackSize, 
         ready = EngineError == 0;
       }
       if (ready) {
-        pending::DebuggerProcessStart();
-        pending::PackCall(-3, 0);
+        TellPackages(-3);
         context->creatorWaits = noWait ? 0 : 1;
         context->startRefused = 0;
         int32_t serial = context->serial;
@@ -302,7 +301,7 @@ int16_t FindProcessByName(ConstStringPtr name) {
 namespace {
 
 // The engine's release of every table of the ending (current) process.
-void ReleaseTables(int16_t number) {
+void ReleaseTables() {
   FreeRelatedRecordList();
   if (!DatabaseOpen() || !CurrentTableStates) {
     DisposeTableStates();
@@ -315,7 +314,7 @@ void ReleaseTables(int16_t number) {
     UnloadRecord(table);
     SetSelectionSize(table, 0);
   }
-  pending::FreeProcessRecordPages(number);
+  // Record pages live in the engine's shared page cache: none is the process's own.
   DisposeTableStates();
 }
 
@@ -328,8 +327,6 @@ void ReleaseRequestBlock(RequestBlock* request) {
   }
   MemDisposeHandleVar(&request->userGroups);
   MemDisposeHandleVar(&request->userGroupsAll);
-  pending::DisposeConnectionWindow(request->connectionWindow);
-  request->connectionWindow = nullptr;
 }
 
 }  // namespace
@@ -341,12 +338,11 @@ void EndProcess(int16_t number) {
   ProcessContext* previous = SwitchProcessContext(context);
   // The block is freed below: a caller that was this process gets no context.
   if (previous == context) previous = nullptr;
-  pending::PackCall(-4, 0);
-  pending::DebuggerProcessEnd();
+  TellPackages(-4);
   context->ended = 1;
 
   // Record numbers are given at save time, so no deleted chain has to step back.
-  pending::ClosePackageWindowsOf(slot);
+  ClosePackageWindowsOf(slot);
   if (ProcessInTransaction(slot)) CancelProcessTransaction(slot);
   ReleaseProcessLocks(slot, 0);
   ReleaseProcessIndexAccess(slot);
@@ -369,14 +365,14 @@ void EndProcess(int16_t number) {
       context->request.packageTable = nullptr;
     } else {
       context->clientKey = context->savedClientKey;
-      pending::PackCall(-202, 0);
+      TellPackages(-202);
       MemDisposeHandleVar(&context->request.packageTable);
     }
   }
 
   MemDisposeHandleVar(&context->releasedAtEnd);
-  pending::CloseProcessDocuments(context);
-  pending::DisposeWindowStack(context);
+  CloseProcessDocuments(context);
+  DisposeWindowStack(context);
   MemDisposeHandleVar(&context->forms.windowStack);
   ReleaseRequestBlock(&context->request);
 
@@ -384,17 +380,16 @@ void EndProcess(int16_t number) {
   MemDisposeHandleVar(&context->language.outputBuffer);
   FreeLanguageHandles(&context->language);
 
-  ReleaseTables(slot);
+  ReleaseTables();
 
   MemDisposeHandleVar(&context->web.requestData);
-  MemDisposeHandleVar(&context->debugger.window);
   delete context->object;
   context->object = nullptr;
   delete context->commands.work;
   context->commands.work = nullptr;
   // Last, once its windows are gone: the forms forget the process, so the
   // next process of this number finds no freed form window in their state.
-  pending::ResetProcessFormState(slot);
+  ResetProcessFormState(slot);
   ShrinkEndedContext(&Slots()[slot - 1]);
   context = Slots()[slot - 1];
   --liveCount;
@@ -413,10 +408,10 @@ void EndProcess(int16_t number) {
 }
 
 void DisposeProcessTable() {
-  pending::RemoveShellTrapPatches();
-  pending::CloseProcessDocuments(nullptr);
+  RemoveFontMetricsPatch();
+  CloseProcessDocuments(nullptr);
   for (int16_t slot = 1; slot <= slotCount; ++slot) {
-    pending::ResetProcessFormState(slot);
+    ResetProcessFormState(slot);
     FreeProcessContext(Slots()[slot - 1]);
   }
   if (processList) MemDisposeHandle(processList);
@@ -429,6 +424,9 @@ void DisposeProcessTable() {
   EngineError = LastMemoryError();
   if (ProcessRecordTableExists()) {
     DisposeProcessRecordTable();
-    pending::RemoveSchedulerWindowsAndPatches();
+    // The window table and the trap routines go with the scheduler's
+    // records: ResetProcessWindows also forgets the front-menu process.
+    RemoveTrapPatches();
+    ResetProcessWindows();
   }
 }

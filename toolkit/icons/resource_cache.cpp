@@ -113,18 +113,29 @@ int32_t IconCache::FreeResource(void* resource, int16_t) {
 
 namespace {
 IconCache* g_iconCache = nullptr;
+// The cache PixmapCacheInstance made, owned here whichever cache is set.
+IconCache* g_madeCache = nullptr;
 }  // namespace
 
 IconCache* PixmapCacheInstance() {
   if (!g_iconCache) {
-    g_iconCache = new (std::nothrow) IconCache;
-    // Unused icons are given back when memory runs low.
-    if (g_iconCache) InstallLowMemoryStep(kPixmapCacheStep, PixmapCachePurge);
+    if (!g_madeCache) {
+      g_madeCache = new (std::nothrow) IconCache;
+      // Unused icons are given back when memory runs low.
+      if (g_madeCache) InstallLowMemoryStep(kPixmapCacheStep, PixmapCachePurge);
+    }
+    g_iconCache = g_madeCache;
   }
   return g_iconCache;
 }
 
 void SetIconCache(IconCache* cache) { g_iconCache = cache; }
+
+void DisposePixmapCache() {
+  if (g_iconCache == g_madeCache) g_iconCache = nullptr;
+  delete g_madeCache;
+  g_madeCache = nullptr;
+}
 
 int32_t PixmapCachePurge(int32_t) { return g_iconCache ? g_iconCache->Purge(0) : 0; }
 

@@ -66,9 +66,13 @@ class IconCache : public ResourceCache {
   int32_t FreeResource(void* resource, int16_t id) override;
 };
 
-// The program's icon cache: made on first use; null when it cannot be.
+// The program's icon cache: made on first use (and set); null when it
+// cannot be. SetIconCache sets another (tests: their own; null: none).
 IconCache* PixmapCacheInstance();
 void SetIconCache(IconCache* cache);
+// Frees the cache PixmapCacheInstance made, unset when it was the one set;
+// every PixmapRef of it must be gone.
+void DisposePixmapCache();
 // The low-memory step: frees every unused icon (0 without a cache).
 int32_t PixmapCachePurge(int32_t bytesWanted);
 

@@ -180,11 +180,11 @@ TEST_F(DocumentCommandsTest, DocumentReferencesAreOnlyTheListedOnes) {
   }
   SwitchProcessContext(previous);
   EXPECT_EQ(OpenDescriptors(), before + 3);
-  pending::CloseProcessDocuments(process);  // the process's end
+  CloseProcessDocuments(process);  // the process's end
   FreeProcessContext(process);
   EXPECT_EQ(OpenDescriptors(), before);
   EXPECT_EQ(ListedDocumentCount(), 2);
-  pending::CloseProcessDocuments(nullptr);  // the quit
+  CloseProcessDocuments(nullptr);  // the quit
   EXPECT_EQ(OpenDescriptors(), before - 2);
   EXPECT_EQ(ListedDocumentCount(), 0);
 }

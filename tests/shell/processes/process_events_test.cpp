@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "foundation/text/window_input.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
@@ -10,12 +12,14 @@
 #include "platform/testkit/sandbox.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/time/clock.h"
+#include "platform/tbx/trap_table.h"
 #include "platform/ui/native_windows.h"
 #include "shell/processes/process_record.h"
 #include "shell/processes/process_services.h"
 #include "shell/processes/process_windows.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/process_table.h"
 #include "shell/processes/scheduler_settings.h"
 #include "tests/shell/processes/shell_window_stage.h"
 
@@ -295,6 +299,28 @@ TEST_F(ProcessEventsTest, ASleepZeroLoopGivesWayAfterSixtyCallsAndThirtyTicks) {
     KillProcess(n, true);
     SchedulerPass(0);
   }
+}
+
+// The end of the process table at quit takes the scheduler's tables down
+// whole: the layer's own trap routines are back, the window table is empty
+// and no process owns the menu bar.
+TEST_F(ProcessEventsTest, DisposingTheProcessTablePutsBackTheTrapsAndTheWindowTable) {
+  const uint16_t traps[] = {trap::kWaitForEvent, trap::kNextEvent, trap::kNewWindow, trap::kCloseWindow};
+  std::vector<TrapRoutine> layer;
+  for (uint16_t t : traps) layer.push_back(GetTrapRoutine(t, TrapKind::kToolboxTrap));
+  ReadSchedulerSettings();  // installs the patches, as at start
+  for (size_t i = 0; i < layer.size(); ++i) ASSERT_NE(GetTrapRoutine(traps[i], TrapKind::kToolboxTrap), layer[i]);
+  WindowPtr w = Window(1, 8, Rect{100, 100, 250, 400});
+  SetFrontMenuProcess(1);
+  ASSERT_EQ(WindowEntryCount(), 1);
+
+  DisposeProcessTable();
+  EXPECT_FALSE(ProcessRecordTableExists());
+  for (size_t i = 0; i < layer.size(); ++i) EXPECT_EQ(GetTrapRoutine(traps[i], TrapKind::kToolboxTrap), layer[i]) << i;
+  EXPECT_EQ(WindowEntryCount(), 0);
+  EXPECT_EQ(GetWindowProcess(w), 0);
+  EXPECT_EQ(FrontMenuProcess(), 0);
+  DisposeWindowRecord(w);  // by the layer's own routine now
 }
 
 }  // namespace
