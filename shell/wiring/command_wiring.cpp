@@ -1,4 +1,4 @@
-#include "shell/command_wiring.h"
+#include "shell/wiring/command_wiring.h"
 
 #include <cstring>
 

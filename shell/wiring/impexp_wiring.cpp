@@ -1,0 +1,14 @@
+// Import and export: the commands' service, the web's character maps and
+// the user process entry.
+#include "impexp/maps/character_maps.h"
+#include "impexp/runs/import_export_runs.h"
+#include "impexp/support/user_process_entry.h"
+#include "web/server/web_settings.h"
+#include "shell/wiring/wiring_parts.h"
+
+void WireImportExport() {
+  InstallImportExport();
+  // The ASCII map editor of the Database Properties edits the web maps.
+  InstallWebAsciiMaps(WebInTable, WebOutTable);
+  InstallUserProcessEntry();
+}
