@@ -65,6 +65,7 @@ class FormObjectWrapper {
 // Finds a choice list by name for the property setter: its number, -1 when
 // none (the toolkit's choice lists install it; null: no list is found).
 using ChoiceListFinder = int16_t (*)(ConstStringPtr name);
+// test seam; default: none: no choice list is found by name.
 void InstallChoiceListFinder(ChoiceListFinder finder);
 
 // The command library's higher service: property 2 choice list (alpha

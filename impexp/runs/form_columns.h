@@ -36,5 +36,6 @@ struct ImportExportFormServices {
 };
 
 // Null restores none. The table is copied.
+// test seam; default: none: import and export by form use all fields.
 void InstallImportExportFormServices(const ImportExportFormServices* services);
 const ImportExportFormServices& ImportExportForms();

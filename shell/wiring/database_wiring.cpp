@@ -44,6 +44,10 @@
 #include "web/server/web_server.h"
 #include "foundation/resources/print_job_record.h"
 #include "web/soap/published_methods.h"
+#include "engine/engine.h"
+#include "foundation/text/descriptor_walks.h"
+#include "foundation/text/error_reporting.h"
+#include "shell/processes/foundation_services.h"
 #include "shell/wiring/program_wiring.h"
 #include "shell/wiring/wiring_parts.h"
 
@@ -237,8 +241,43 @@ void CloseDatabaseServices() {
   TransactionHolder = 0;
 }
 
+// The descriptors' walks (subtables, relations) read the open structure.
+const StructureReader kStructureReader = {
+    TableCount,
+    TableDescriptorOf,
+    DescriptorFieldCount,
+    DescriptorTableNumber,
+    FieldTypeOf,
+    SubtableDescriptor,
+    [](Handle d, int16_t field) { return FieldGet16(d, field, kFieldRelatedTable); },
+    [](Handle d, int16_t field) { return FieldGet16(d, field, kFieldFollowSwitch); },
+};
+
+// A record error releases the record, deletes a damaged one and offers a
+// new data segment through the engine; the running process's table states
+// are set aside around the error's dialog. The current index's path and
+// damage mark stay empty: the engine keeps no current index for them.
+const ErrorEngineServices kErrorEngineServices = {
+    [](int16_t table) { ReleaseCurrentRecord(table); },
+    ReleaseRecord,
+    TableName,
+    DataSegmentsDialog,
+    nullptr,
+    []() -> void* { return CurrentTableStates; },
+    [](void* states) { CurrentTableStates = static_cast<TableState**>(states); },
+    [](int16_t table, int32_t record) { DeleteRecordNumber(table, record); },
+    nullptr,
+    nullptr,
+};
+
 void WireDatabase() {
   InstallEngineHost(&serverEngineHost);
+  InstallStructureReader(&kStructureReader);
+  InstallErrorEngineServices(&kErrorEngineServices);
+  // Processes' services of the foundation and the language (process numbers,
+  // language states, the running process of the resources); the start has
+  // installed them already for the demo's making, this is their place.
+  InstallShellProcessServices();
   InstallUserAccounts();
   static StartupDatabaseServices startup = {};
   startup.openDatabaseFiles = OpenDatabaseFiles;

@@ -24,6 +24,7 @@
 #include "forms/runtime/form_event_runner.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_update.h"
+#include "engine/engine.h"
 #include "forms/runtime/runtime_tables.h"
 #include "forms/subrows/subform_rows.h"
 #include "forms/wiring/entry_wiring.h"
@@ -158,8 +159,8 @@ void InstallFormDialogs() {
     return window && FindWindowEntry(window, false, &entry) > 0 && entry && entry->registered;
   };
   hooks.keyWindow = FrontInputWindow;
-  // The web form server does not wait for browsers yet: a web dialog ends as aborted.
-  hooks.waitForWebForm = [](FormWindow*) { return kWebFormAborted; };
+  // A dialog in a web session waits for the browser's answer to its page.
+  hooks.waitForWebForm = [](FormWindow* form) { return WaitForWebFormAnswer(form, nullptr); };
   InstallDialogShellHooks(&hooks);
   ShellDialogServices services = DialogServices();
   services.DlgNew = DlgNew;
@@ -302,4 +303,6 @@ void WireForms() {
   InstallLinkedRecordEntry(&linked);
   // Assignments mark variables changed by the running process's event level.
   InstallEventLevelReader();
+  // The process's tables in use are the engine's table mask.
+  InstallTableInUseTest(TableMasked);
 }
