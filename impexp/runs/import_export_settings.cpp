@@ -666,7 +666,7 @@ bool AppendExportColumn(const FormColumnObject& object, void* ref) {
 
 }  // namespace
 
-static InstallSlot importExportFormServicesSlot("InstallImportExportFormServices", SlotNeed::kTestSeam);
+static InstallSlot importExportFormServicesSlot("InstallImportExportFormServices", SlotNeed::kRequired);
 void InstallImportExportFormServices(const ImportExportFormServices* services) {
   importExportFormServicesSlot.Fill(services != nullptr);
   gFormServices = services ? *services : ImportExportFormServices{};
