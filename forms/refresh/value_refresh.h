@@ -76,7 +76,7 @@ struct RefreshRunTimeSteps {
   // event drains the queue.
   void (*queuedObjectValue)(FormWindow* form, Handle object, int32_t value);
 };
-// test seam; default: none: refreshed values run no object methods.
+// test seam; default: none: each step takes the default stated with it (RunFormEvent, the forms' own lists).
 void InstallRefreshRunTimeSteps(const RefreshRunTimeSteps* steps);  // copied; null: none
 const RefreshRunTimeSteps& RefreshSteps();
 

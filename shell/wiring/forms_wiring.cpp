@@ -193,6 +193,12 @@ void InstallFormDialogs() {
   services.DlgReleaseList = DlgReleaseList;
   services.DlgRouteEvent = DlgRouteEvent;
   services.DialogIsLive = DialogRecordIsLive;
+  // The running process's number and transaction; the other fields keep
+  // their defaults (no screen, errors kept as they come).
+  services.GetProcessFields = [](ProcessFields* fields) {
+    fields->number = currentProcess;
+    fields->inTransaction = ProcessInTransaction(currentProcess) ? 1 : 0;
+  };
   InstallShellDialogServices(&services);
   // The plug-ins' dialog codes.
   static DialogEntryServices entries = {};

@@ -9,8 +9,10 @@
 #include "engine/engine.h"
 #include "forms/runtime/runtime_tables.h"
 #include "foundation/text/descriptor_walks.h"
+#include "foundation/text/dialog_services.h"
 #include "foundation/text/error_reporting.h"
 #include "shell/processes/process_context.h"
+#include "shell/processes/scheduler.h"
 #include "shell/wiring/program_wiring.h"
 #include "tests/engine/records/process_tables_fixture.h"
 
@@ -47,6 +49,18 @@ TEST_F(WiredDatabaseTest, InTransactionFollowsStartValidateAndCancel) {
   EXPECT_TRUE(CommandShell().inTransaction());
   CancelTransaction();
   EXPECT_FALSE(CommandShell().inTransaction());
+}
+
+// The foundation's and the forms' view of the running process.
+TEST_F(WiredDatabaseTest, ProcessFieldsNameTheRunningProcessAndItsTransaction) {
+  const int16_t running = currentProcess;
+  currentProcess = kFirst;
+  EXPECT_EQ(CurrentProcessFields().number, kFirst);
+  EXPECT_EQ(CurrentProcessFields().inTransaction, 0);
+  ASSERT_EQ(StartTransaction(), 0);
+  EXPECT_EQ(CurrentProcessFields().inTransaction, 1);
+  CancelTransaction();
+  currentProcess = running;
 }
 
 TEST_F(WiredDatabaseTest, SubtablesBelongToTheirTable) {
