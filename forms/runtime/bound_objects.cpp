@@ -338,7 +338,7 @@ bool FormObjectWrapper::IsSplitter() const {
 
 void FormObjectWrapper::Invalidate() const { BoundInvalidateObjectArea(RunningFormWindow(), object_); }
 
-static InstallSlot choiceListFinderSlot("InstallChoiceListFinder", SlotNeed::kTestSeam);
+static InstallSlot choiceListFinderSlot("InstallChoiceListFinder", SlotNeed::kRequired);
 void InstallChoiceListFinder(ChoiceListFinder finder) {
   choiceListFinderSlot.Fill(finder != nullptr);
   gChoiceListFinder = finder;

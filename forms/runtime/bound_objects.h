@@ -62,10 +62,9 @@ class FormObjectWrapper {
   int32_t value_;
 };
 
-// Finds a choice list by name for the property setter: its number, -1 when
-// none (the toolkit's choice lists install it; null: no list is found).
+// Finds a choice list by name for the property setter: its id, -1 when none
+// (the program installs the structure's lists; null: no list is found).
 using ChoiceListFinder = int16_t (*)(ConstStringPtr name);
-// test seam; default: none: no choice list is found by name.
 void InstallChoiceListFinder(ChoiceListFinder finder);
 
 // The command library's higher service: property 2 choice list (alpha

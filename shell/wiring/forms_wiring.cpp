@@ -25,6 +25,7 @@
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_update.h"
 #include "engine/engine.h"
+#include "forms/lists/choice_list.h"
 #include "forms/runtime/runtime_tables.h"
 #include "forms/subrows/subform_rows.h"
 #include "forms/wiring/entry_wiring.h"
@@ -311,4 +312,6 @@ void WireForms() {
   InstallEventLevelReader();
   // The process's tables in use are the engine's table mask.
   InstallTableInUseTest(TableMasked);
+  // A choice list property names its list; the object keeps the list's id.
+  InstallChoiceListFinder(ChoiceListIdByName);
 }
