@@ -46,10 +46,10 @@ LAYERS = {
 # stands on, built as qz_framework_root.
 ROOT_FOLDER = "framework/root/"
 
-# The program's entry point and its wiring of the command library stand
-# above every layer: they join the layers together.
-PROGRAM_FILES = {"shell/qzserver_main.cpp", "shell/command_wiring.h", "shell/command_wiring.cpp",
-                 "shell/screen_wiring.h", "shell/screen_wiring.cpp"}
+# The program's entry point and its composition (shell/wiring/) stand above
+# every layer: they join the layers together.
+PROGRAM_FILES = {"shell/qzserver_main.cpp"}
+PROGRAM_FOLDER = "shell/wiring/"
 
 # The engine's front header(s): the only engine headers code outside the
 # engine includes.
@@ -132,7 +132,7 @@ def problems(root):
             where = f"{path}:{number}: includes {target}"
             if target.startswith("engine/") and target not in ENGINE_FRONT and not path.startswith(ENGINE_OWN):
                 found.append(f"{where}: outside the engine, include engine/engine.h")
-            if own is None or path in PROGRAM_FILES:
+            if own is None or path in PROGRAM_FILES or path.startswith(PROGRAM_FOLDER):
                 continue
             other = layer_of(target)
             if other is None or other == own:

@@ -3,6 +3,7 @@
 // block of the public-key step likewise holds up to size - 42 (OAEP). Every
 // step makes at least one block, so empty data survives the round trip.
 #include "commands/blobs/ssl_commands.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstring>
@@ -192,7 +193,11 @@ void OnBlock(CommandParameterBlock* params, void (*command)(CommandFrame*)) {
 
 namespace sl = ssl_language;
 
-void InstallCommandSslPort(const CommandSslPort* port) { sl::ssl = port ? *port : CommandSslPort{}; }
+static InstallSlot commandSslPortSlot("InstallCommandSslPort", SlotNeed::kRequired);
+void InstallCommandSslPort(const CommandSslPort* port) {
+  commandSslPortSlot.Fill(port != nullptr);
+  sl::ssl = port ? *port : CommandSslPort{};
+}
 
 const CommandSslPort& CommandSsl() { return sl::ssl; }
 

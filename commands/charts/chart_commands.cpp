@@ -1,4 +1,5 @@
 #include "commands/charts/chart_commands.h"
+#include "platform/base/install_slots.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -419,7 +420,9 @@ void CmdGraphSettings(CommandFrame* f) {
 
 }  // namespace
 
+static InstallSlot chartPackageEntrySlot("InstallChartPackageEntry", SlotNeed::kRequired);
 void InstallChartPackageEntry(ChartPackageEntry entry, Handle* data) {
+  chartPackageEntrySlot.Fill(entry != nullptr);
   gEntry = entry;
   gData = data;
 }

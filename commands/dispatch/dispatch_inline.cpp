@@ -2,6 +2,7 @@
 // call each, the transactions, and those whose work belongs to a subsystem
 // above this library (reached through CommandHigherServices).
 #include <cstring>
+#include "platform/base/install_slots.h"
 
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
@@ -272,7 +273,9 @@ const InlineEntry kInline[] = {
 
 }  // namespace
 
+static InstallSlot commandHigherServicesSlot("InstallCommandHigherServices", SlotNeed::kRequired);
 void InstallCommandHigherServices(const CommandHigherServices* services) {
+  commandHigherServicesSlot.Fill(services != nullptr);
   gHigher = services ? *services : CommandHigherServices{};
 }
 

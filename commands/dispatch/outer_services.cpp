@@ -1,4 +1,5 @@
 #include <cstring>
+#include "platform/base/install_slots.h"
 
 #include "commands/dispatch/network_services.h"
 #include "commands/dispatch/shell_services.h"
@@ -118,12 +119,16 @@ CommandNetworkServices& NetworkTable() {
 
 }  // namespace
 
+static InstallSlot commandShellServicesSlot("InstallCommandShellServices", SlotNeed::kRequired);
 void InstallCommandShellServices(const CommandShellServices* services) {
+  commandShellServicesSlot.Fill(services != nullptr);
   ShellTable() = Filled(services, LoneShell());
 }
 const CommandShellServices& CommandShell() { return ShellTable(); }
 
+static InstallSlot commandNetworkServicesSlot("InstallCommandNetworkServices", SlotNeed::kRequired);
 void InstallCommandNetworkServices(const CommandNetworkServices* services) {
+  commandNetworkServicesSlot.Fill(services != nullptr);
   NetworkTable() = Filled(services, LoneNetwork());
 }
 const CommandNetworkServices& CommandNetwork() { return NetworkTable(); }

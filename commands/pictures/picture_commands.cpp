@@ -1,4 +1,5 @@
 #include "commands/pictures/picture_commands.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstring>
@@ -391,7 +392,9 @@ Handle EncodePictureAsGif(Handle picture) {
   return picture && gEncoders.pictureToGif ? gEncoders.pictureToGif(picture) : nullptr;
 }
 
+static InstallSlot pictureEncodersSlot("InstallPictureEncoders", SlotNeed::kRequired);
 void InstallPictureEncoders(const PictureEncoders* encoders) {
+  pictureEncodersSlot.Fill(encoders != nullptr);
   gEncoders = encoders ? *encoders : PictureEncoders{};
 }
 

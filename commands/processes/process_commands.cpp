@@ -1,4 +1,5 @@
 #include "commands/processes/process_commands.h"
+#include "platform/base/install_slots.h"
 
 #include <cstring>
 
@@ -81,7 +82,11 @@ void SetTextVariable(CommandFrame* frame, int16_t n, ConstStringPtr text) {
 
 }  // namespace
 
-void InstallProcessStarter(ProcessStarter starter) { processStarter = starter; }
+static InstallSlot processStarterSlot("InstallProcessStarter", SlotNeed::kRequired);
+void InstallProcessStarter(ProcessStarter starter) {
+  processStarterSlot.Fill(starter != nullptr);
+  processStarter = starter;
+}
 
 void CMD_NEW_PROCESS(CommandFrame* frame) {
   Str255 method, name;

@@ -3,6 +3,7 @@
 // field, or "*"; "*"). The runs belong to the import/export subsystem,
 // reached through its installed service.
 #include <cstring>
+#include "platform/base/install_slots.h"
 
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
@@ -61,7 +62,9 @@ void ExportData(CommandFrame* f) { RunDataCommand(f, false); }
 
 }  // namespace
 
+static InstallSlot importExportServiceSlot("InstallImportExportService", SlotNeed::kRequired);
 void InstallImportExportService(const ImportExportService* service) {
+  importExportServiceSlot.Fill(service != nullptr);
   gImportExport = service ? *service : ImportExportService{};
 }
 

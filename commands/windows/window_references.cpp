@@ -1,4 +1,5 @@
 #include "commands/windows/window_references.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <array>
@@ -57,7 +58,9 @@ bool WindowCloseMethod(WindowPtr window, StringPtr method) {
   return false;
 }
 
+static InstallSlot packageWindowKeysSlot("InstallPackageWindowKeys", SlotNeed::kRequired);
 void InstallPackageWindowKeys(const PackageWindowKeys* keys) {
+  packageWindowKeysSlot.Fill(keys != nullptr);
   Keys() = keys ? *keys : PackageWindowKeys{nullptr, nullptr};
 }
 

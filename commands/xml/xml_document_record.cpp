@@ -1,10 +1,15 @@
 #include "commands/xml/xml_document_record.h"
+#include "platform/base/install_slots.h"
 
 namespace {
 XMLBuilderReleaser gReleaser = nullptr;
 }  // namespace
 
-void InstallXMLBuilderReleaser(XMLBuilderReleaser releaser) { gReleaser = releaser; }
+static InstallSlot xMLBuilderReleaserSlot("InstallXMLBuilderReleaser", SlotNeed::kRequired);
+void InstallXMLBuilderReleaser(XMLBuilderReleaser releaser) {
+  xMLBuilderReleaserSlot.Fill(releaser != nullptr);
+  gReleaser = releaser;
+}
 
 XMLDocumentRecord::XMLDocumentRecord(void* builder, void* document, void* rootElement, void* errorHandler)
     : builder_(builder),

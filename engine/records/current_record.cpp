@@ -1,4 +1,5 @@
 #include "engine/records/current_record.h"
+#include "platform/base/install_slots.h"
 
 #include <cstring>
 
@@ -120,7 +121,11 @@ RecordBuffer* CurrentSubrecordOf(Handle descriptor, const RecordBuffer* buffer, 
 
 }  // namespace
 
-void InstallRecordHooks(const RecordHooks* installed) { hooks = installed ? *installed : RecordHooks{}; }
+static InstallSlot recordHooksSlot("InstallRecordHooks", SlotNeed::kRequired);
+void InstallRecordHooks(const RecordHooks* installed) {
+  recordHooksSlot.Fill(installed != nullptr);
+  hooks = installed ? *installed : RecordHooks{};
+}
 
 const RecordHooks& CurrentRecordHooks() { return hooks; }
 

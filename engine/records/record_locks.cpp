@@ -1,4 +1,5 @@
 #include "engine/records/record_locks.h"
+#include "platform/base/install_slots.h"
 
 #include <cstdint>
 #include <memory>
@@ -121,7 +122,11 @@ void ReleaseProcessLocks(int16_t process, int16_t table) {
   }
 }
 
-void InstallLockExemption(LockExemption keep) { exemption = keep ? keep : KeepCurrentRecord; }
+static InstallSlot lockExemptionSlot("InstallLockExemption", SlotNeed::kTestSeam);
+void InstallLockExemption(LockExemption keep) {
+  lockExemptionSlot.Fill(keep != nullptr);
+  exemption = keep ? keep : KeepCurrentRecord;
+}
 
 void ResetRecordLocks() {
   for (std::vector<LockPage>& pages : pagesOf) pages.clear();

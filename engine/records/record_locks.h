@@ -46,6 +46,7 @@ void ReleaseProcessLocks(int16_t process, int16_t table);
 // process is the one released; the record and transaction code installs a
 // wider one. Installing null puts the default back.
 using LockExemption = bool (*)(int16_t process, int16_t table, int32_t record);
+// test seam; default: keep the current record of each table of the released process.
 void InstallLockExemption(LockExemption exemption);
 
 // Forgets every lock (the database closes).

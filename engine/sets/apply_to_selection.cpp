@@ -1,4 +1,5 @@
 #include "engine/sets/apply_to_selection.h"
+#include "platform/base/install_slots.h"
 
 #include <vector>
 
@@ -19,7 +20,11 @@ StatementRunner runner = NotAvailable;
 
 }  // namespace
 
-void InstallStatementRunner(StatementRunner installed) { runner = installed ? installed : NotAvailable; }
+static InstallSlot statementRunnerSlot("InstallStatementRunner", SlotNeed::kRequired);
+void InstallStatementRunner(StatementRunner installed) {
+  statementRunnerSlot.Fill(installed != nullptr);
+  runner = installed ? installed : NotAvailable;
+}
 
 OSErr ApplyToSelection(int16_t table, Handle statement, int16_t applyFlag) {
   TableState* state = CurrentTableState(table);

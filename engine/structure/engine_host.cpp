@@ -1,4 +1,5 @@
 #include "engine/structure/engine_host.h"
+#include "platform/base/install_slots.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,7 +27,9 @@ void LogStorageEvent(int16_t kind, const char* text) { installed->LogEvent(kind,
 }  // namespace
 
 EngineHost& Host() { return *installed; }
+static InstallSlot engineHostSlot("InstallEngineHost", SlotNeed::kRequired);
 void InstallEngineHost(EngineHost* host) {
+  engineHostSlot.Fill(host != nullptr);
   installed = host ? host : &defaultHost;
   // The cache flush, below the host's reach, reports to the installed host.
   storage::SetFlushNotice(host ? LogFlush : nullptr);

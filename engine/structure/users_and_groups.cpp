@@ -1,4 +1,5 @@
 #include "engine/structure/users_and_groups.h"
+#include "platform/base/install_slots.h"
 
 #include <cstring>
 
@@ -19,7 +20,11 @@ namespace {
 AccountHooks accountHooks = {};
 }  // namespace
 
-void InstallAccountHooks(const AccountHooks* hooks) { accountHooks = hooks ? *hooks : AccountHooks{}; }
+static InstallSlot accountHooksSlot("InstallAccountHooks", SlotNeed::kRequired);
+void InstallAccountHooks(const AccountHooks* hooks) {
+  accountHooksSlot.Fill(hooks != nullptr);
+  accountHooks = hooks ? *hooks : AccountHooks{};
+}
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "forms/dialogs/dialog_shell.h"
+#include "platform/base/install_slots.h"
 
 #include "forms/dialogs/dialog_record.h"
 
@@ -11,6 +12,10 @@ EventRecord LastDialogEvent{};
 const Rect kDialogEmptyRect{0, 0, 0, 0};
 DialogRecord* ModelessDialogs = nullptr;
 
-void InstallDialogShellHooks(const DialogShellHooks* hooks) { gHooks = hooks ? *hooks : DialogShellHooks{}; }
+static InstallSlot dialogShellHooksSlot("InstallDialogShellHooks", SlotNeed::kRequired);
+void InstallDialogShellHooks(const DialogShellHooks* hooks) {
+  dialogShellHooksSlot.Fill(hooks != nullptr);
+  gHooks = hooks ? *hooks : DialogShellHooks{};
+}
 
 const DialogShellHooks& DialogShell() { return gHooks; }

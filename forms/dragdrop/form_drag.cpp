@@ -1,4 +1,5 @@
 #include "forms/dragdrop/form_drag.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -152,7 +153,11 @@ Point GlobalToWindowLocal(WindowPtr window, Point global) {
   return global;
 }
 
-void InstallFormDragHooks(const FormDragHooks* hooks) { gHooks = hooks ? *hooks : FormDragHooks{}; }
+static InstallSlot formDragHooksSlot("InstallFormDragHooks", SlotNeed::kRequired);
+void InstallFormDragHooks(const FormDragHooks* hooks) {
+  formDragHooksSlot.Fill(hooks != nullptr);
+  gHooks = hooks ? *hooks : FormDragHooks{};
+}
 const FormDragHooks& FormDrag() { return gHooks; }
 
 uint8_t DragOptions() {

@@ -1,4 +1,5 @@
 #include "forms/drawing/active_object_drawing.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +96,9 @@ void DrawRowPicture(const TaggedValue* value, const Rect& row, bool transparent)
 
 }  // namespace
 
+static InstallSlot activeObjectRunTimeDrawingSlot("InstallActiveObjectRunTimeDrawing", SlotNeed::kRequired);
 void InstallActiveObjectRunTimeDrawing(const ActiveObjectRunTimeDrawing* drawing) {
+  activeObjectRunTimeDrawingSlot.Fill(drawing != nullptr);
   gRunTime = drawing ? *drawing : ActiveObjectRunTimeDrawing{};
 }
 

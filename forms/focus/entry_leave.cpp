@@ -4,6 +4,7 @@
 // A refused value changes nothing that LeaveEntry owns: the focus, the editor
 // and its text stay as they were, so the user can correct the value.
 #include <cstring>
+#include "platform/base/install_slots.h"
 
 #include "engine/engine.h"
 #include "forms/checks/entry_checks.h"
@@ -556,5 +557,13 @@ void MarkEntryModified(FormEventContext* context) {
   if (bar) gTextScrollBarUpdate(context, form->entryEditor, HandleFromBits(bar), object);
 }
 
-void InstallTextScrollBarUpdate(TextScrollBarUpdate update) { gTextScrollBarUpdate = update; }
-void InstallComboTextHandOver(ComboTextHandOver handOver) { gComboTextHandOver = handOver; }
+static InstallSlot textScrollBarUpdateSlot("InstallTextScrollBarUpdate", SlotNeed::kRequired);
+void InstallTextScrollBarUpdate(TextScrollBarUpdate update) {
+  textScrollBarUpdateSlot.Fill(update != nullptr);
+  gTextScrollBarUpdate = update;
+}
+static InstallSlot comboTextHandOverSlot("InstallComboTextHandOver", SlotNeed::kRequired);
+void InstallComboTextHandOver(ComboTextHandOver handOver) {
+  comboTextHandOverSlot.Fill(handOver != nullptr);
+  gComboTextHandOver = handOver;
+}

@@ -1,4 +1,5 @@
 #include "forms/loading/form_loading.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,7 +32,11 @@ FormLoadedHook gFormLoaded = nullptr;
 thread_local int32_t gInheritedLoads = 0;
 }  // namespace
 
-void InstallFormLoadedHook(FormLoadedHook hook) { gFormLoaded = hook; }
+static InstallSlot formLoadedHookSlot("InstallFormLoadedHook", SlotNeed::kTestSeam);
+void InstallFormLoadedHook(FormLoadedHook hook) {
+  formLoadedHookSlot.Fill(hook != nullptr);
+  gFormLoaded = hook;
+}
 
 // Reads a resource from the open structure, else from the program's own.
 Handle FetchFormResource(ResType type, int16_t id, bool* fromStructure) {

@@ -7,6 +7,7 @@
 // the step returns; the new related record is either saved (and the related
 // table's selection) or unloaded.
 #include <cstring>
+#include "platform/base/install_slots.h"
 
 #include "engine/engine.h"
 #include "forms/checks/entry_checks.h"
@@ -286,6 +287,8 @@ LinkedRecordOutcome ApplyRelatedFieldRules(FormEventContext* context, int16_t ro
   return saved ? LinkedRecordOutcome::kCreated : LinkedRecordOutcome::kRefused;
 }
 
+static InstallSlot linkedRecordEntrySlot("InstallLinkedRecordEntry", SlotNeed::kRequired);
 void InstallLinkedRecordEntry(const LinkedRecordServices* services) {
+  linkedRecordEntrySlot.Fill(services != nullptr);
   InstalledLinkedRecord = services ? *services : LinkedRecordServices{nullptr, nullptr};
 }

@@ -1,4 +1,5 @@
 #include "forms/picturebuttons/picture_buttons.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstring>
@@ -278,7 +279,11 @@ void DrawPopUpMenu(const PictureRef& ref, const Rect& menuRect) {
 
 PictureRef* SharedPictureRef(uint8_t popUp) { return popUp ? &gPopUpRef : &gButtonRef; }
 
-void InstallTopResourceFileSelector(void (*select)()) { gSelectTopResourceFile = select; }
+static InstallSlot topResourceFileSelectorSlot("InstallTopResourceFileSelector", SlotNeed::kTestSeam);
+void InstallTopResourceFileSelector(void (*select)()) {
+  topResourceFileSelectorSlot.Fill(select != nullptr);
+  gSelectTopResourceFile = select;
+}
 
 void ParsePictureRef(PictureRef* record, ConstStringPtr text, uint8_t popUp) {
   if (!record) record = SharedPictureRef(popUp);

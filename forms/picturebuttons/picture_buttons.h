@@ -53,6 +53,7 @@ int32_t PictureButtonFlags(Handle object);
 // The command library's choice of the language's top resource file, made
 // current while a ":n" picture is looked up (null: the lookup starts at the
 // current file). The previous current file is restored afterwards.
+// test seam; default: none: the lookup starts at the current file.
 void InstallTopResourceFileSelector(void (*select)());
 
 // The rectangle of cell `cell` (1-based, row by row) in the picture's

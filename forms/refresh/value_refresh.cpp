@@ -1,4 +1,5 @@
 #include "forms/refresh/value_refresh.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstring>
@@ -270,7 +271,9 @@ void DrawActiveInPlace(Handle object, uint8_t type, const TaggedValue* value, co
 
 }  // namespace
 
+static InstallSlot refreshDrawingSlot("InstallRefreshDrawing", SlotNeed::kTestSeam);
 void InstallRefreshDrawing(const RefreshDrawing* drawing) {
+  refreshDrawingSlot.Fill(drawing != nullptr);
   gDrawing = kOwnDrawing;
   if (!drawing) return;
   if (drawing->drawField) gDrawing.drawField = drawing->drawField;
@@ -278,7 +281,11 @@ void InstallRefreshDrawing(const RefreshDrawing* drawing) {
   if (drawing->invalidate) gDrawing.invalidate = drawing->invalidate;
 }
 
-void InstallRefreshRunTimeSteps(const RefreshRunTimeSteps* steps) { gSteps = steps ? *steps : RefreshRunTimeSteps{}; }
+static InstallSlot refreshRunTimeStepsSlot("InstallRefreshRunTimeSteps", SlotNeed::kTestSeam);
+void InstallRefreshRunTimeSteps(const RefreshRunTimeSteps* steps) {
+  refreshRunTimeStepsSlot.Fill(steps != nullptr);
+  gSteps = steps ? *steps : RefreshRunTimeSteps{};
+}
 const RefreshRunTimeSteps& RefreshSteps() { return gSteps; }
 
 Rect ObjectWindowRect(FormWindow*, Handle object) {

@@ -47,6 +47,7 @@ struct RefreshDrawing {
   void (*invalidate)(FormWindow* form, const Rect& rect);  // window coordinates
 };
 // Copied; null restores the forms' own drawing.
+// test seam; default: the forms' own drawing.
 void InstallRefreshDrawing(const RefreshDrawing* drawing);
 
 constexpr int16_t kAreaViewsRefreshBegins = 0;  // a level opened
@@ -75,6 +76,7 @@ struct RefreshRunTimeSteps {
   // event drains the queue.
   void (*queuedObjectValue)(FormWindow* form, Handle object, int32_t value);
 };
+// test seam; default: none: each step takes the default stated with it (RunFormEvent, the forms' own lists).
 void InstallRefreshRunTimeSteps(const RefreshRunTimeSteps* steps);  // copied; null: none
 const RefreshRunTimeSteps& RefreshSteps();
 

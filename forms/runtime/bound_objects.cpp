@@ -1,4 +1,5 @@
 #include "forms/runtime/bound_objects.h"
+#include "platform/base/install_slots.h"
 
 #include <cstddef>
 #include <cstring>
@@ -337,7 +338,11 @@ bool FormObjectWrapper::IsSplitter() const {
 
 void FormObjectWrapper::Invalidate() const { BoundInvalidateObjectArea(RunningFormWindow(), object_); }
 
-void InstallChoiceListFinder(ChoiceListFinder finder) { gChoiceListFinder = finder; }
+static InstallSlot choiceListFinderSlot("InstallChoiceListFinder", SlotNeed::kRequired);
+void InstallChoiceListFinder(ChoiceListFinder finder) {
+  choiceListFinderSlot.Fill(finder != nullptr);
+  gChoiceListFinder = finder;
+}
 
 void SetObjectProperty(void* window, void* form, int16_t kind, const TaggedValue* value, ConstStringPtr name,
                        const Token* ref) {

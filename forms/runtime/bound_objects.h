@@ -62,8 +62,8 @@ class FormObjectWrapper {
   int32_t value_;
 };
 
-// Finds a choice list by name for the property setter: its number, -1 when
-// none (the toolkit's choice lists install it; null: no list is found).
+// Finds a choice list by name for the property setter: its id, -1 when none
+// (the program installs the structure's lists; null: no list is found).
 using ChoiceListFinder = int16_t (*)(ConstStringPtr name);
 void InstallChoiceListFinder(ChoiceListFinder finder);
 

@@ -1,4 +1,5 @@
 #include "forms/runtime/form_geometry.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstring>
@@ -345,7 +346,11 @@ void InvalidateType28Objects(Handle objects) {
   }
 }
 
-void InstallType27RedrawTest(ObjectRedrawTest test) { gType27RedrawTest = test; }
+static InstallSlot type27RedrawTestSlot("InstallType27RedrawTest", SlotNeed::kRequired);
+void InstallType27RedrawTest(ObjectRedrawTest test) {
+  type27RedrawTestSlot.Fill(test != nullptr);
+  gType27RedrawTest = test;
+}
 
 void InvalidateType27Objects(FormEventContext* context) {
   FormWindow* form = context->formWindow;

@@ -1,4 +1,5 @@
 #include "forms/runtime/form_host.h"
+#include "platform/base/install_slots.h"
 
 #include <memory>
 #include <vector>
@@ -71,11 +72,19 @@ void RestoreFormRunState(const FormEventState* saved) {
   if (saved) CopyKeptCells(*CurrentFormRunState(), *saved);
 }
 
-void InstallFormShellHooks(const FormShellHooks* hooks) { gShell = hooks ? *hooks : FormShellHooks{}; }
+static InstallSlot formShellHooksSlot("InstallFormShellHooks", SlotNeed::kRequired);
+void InstallFormShellHooks(const FormShellHooks* hooks) {
+  formShellHooksSlot.Fill(hooks != nullptr);
+  gShell = hooks ? *hooks : FormShellHooks{};
+}
 const FormShellHooks& FormShell() { return gShell; }
 bool FormProcessEnding() { return (gShell.stopping && gShell.stopping()) || (gShell.aborting && gShell.aborting()); }
 
-void InstallFormRunHandlers(const FormRunHandlers* handlers) { gRun = handlers ? *handlers : FormRunHandlers{}; }
+static InstallSlot formRunHandlersSlot("InstallFormRunHandlers", SlotNeed::kRequired);
+void InstallFormRunHandlers(const FormRunHandlers* handlers) {
+  formRunHandlersSlot.Fill(handlers != nullptr);
+  gRun = handlers ? *handlers : FormRunHandlers{};
+}
 const FormRunHandlers& FormRun() { return gRun; }
 
 FormWindow* RunningFormWindow() { return CurrentFormRunState()->currentFormWindow; }

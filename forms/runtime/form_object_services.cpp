@@ -1,4 +1,5 @@
 #include "forms/runtime/form_object_services.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstring>
@@ -131,7 +132,11 @@ void SetApparentObjectRect(Handle object, const Rect& rect) {
       ObjectIsHidden(object) ? ShiftedRect(rect, -kHiddenObjectShift, -kHiddenObjectShift) : rect;
 }
 
-void InstallObjectDragTest(ObjectDragTest test) { gObjectDragTest = test; }
+static InstallSlot objectDragTestSlot("InstallObjectDragTest", SlotNeed::kRequired);
+void InstallObjectDragTest(ObjectDragTest test) {
+  objectDragTestSlot.Fill(test != nullptr);
+  gObjectDragTest = test;
+}
 
 bool CanDragObject(Handle object, FormWindow*, Point point, int16_t) {
   if (!object || !*object || !gObjectDragTest) return false;

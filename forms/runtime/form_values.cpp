@@ -1,4 +1,5 @@
 #include "forms/runtime/form_values.h"
+#include "platform/base/install_slots.h"
 
 #include <cmath>
 #include <cstring>
@@ -26,7 +27,9 @@ FormProcessHost gFormProcessHost{};
 
 }  // namespace
 
+static InstallSlot formProcessHostSlot("InstallFormProcessHost", SlotNeed::kTestSeam);
 void InstallFormProcessHost(const FormProcessHost* host) {
+  formProcessHostSlot.Fill(host != nullptr);
   gFormProcessHost = host ? *host : FormProcessHost{};
 }
 

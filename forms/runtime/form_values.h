@@ -22,6 +22,7 @@ struct FormProcessHost {
   void (*dlgSetValue)(FormDialog dialog, const char* object, const TaggedValue* value);
 };
 // Null uninstalls (tests). The table is copied.
+// test seam; default: none: the running process's own variables.
 void InstallFormProcessHost(const FormProcessHost* host);
 int16_t FormVariablesProcess();
 // Gives the dialog's object the value through the host; nothing without one.

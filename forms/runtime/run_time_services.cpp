@@ -1,4 +1,5 @@
 #include "forms/runtime/run_time_services.h"
+#include "platform/base/install_slots.h"
 
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_layout.h"
@@ -60,7 +61,9 @@ FormRunTimeServices gRunTimeServices = DefaultServices();
 
 }  // namespace
 
+static InstallSlot formRunTimeServicesSlot("InstallFormRunTimeServices", SlotNeed::kRequired);
 void InstallFormRunTimeServices(const FormRunTimeServices* services) {
+  formRunTimeServicesSlot.Fill(services != nullptr);
   gRunTimeServices = services ? *services : DefaultServices();
 }
 const FormRunTimeServices& FormRunTime() { return gRunTimeServices; }

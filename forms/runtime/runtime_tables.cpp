@@ -1,4 +1,5 @@
 #include "forms/runtime/runtime_tables.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -291,7 +292,11 @@ bool SubformRowTransactions() {
          (uint8_t((*StructureHeader)[kHeaderFlags]) & 0x80) != 0;
 }
 
-void InstallTableInUseTest(TableInUseTest test) { gTableInUse = test; }
+static InstallSlot tableInUseTestSlot("InstallTableInUseTest", SlotNeed::kRequired);
+void InstallTableInUseTest(TableInUseTest test) {
+  tableInUseTestSlot.Fill(test != nullptr);
+  gTableInUse = test;
+}
 bool ProcessTableInUse(int16_t table) { return gTableInUse && gTableInUse(table); }
 
 int16_t SubformRowsOfSelection(int32_t selected) {

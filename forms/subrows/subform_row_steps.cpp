@@ -1,4 +1,5 @@
 #include "forms/subrows/subform_row_steps.h"
+#include "platform/base/install_slots.h"
 
 #include "engine/engine.h"
 #include "forms/drawing/form_object_drawing.h"
@@ -83,7 +84,11 @@ SubformRowSteps WithDefaults(SubformRowSteps steps) {
 
 }  // namespace
 
-void InstallSubformRowSteps(const SubformRowSteps* steps) { gSteps = steps ? *steps : SubformRowSteps{}; }
+static InstallSlot subformRowStepsSlot("InstallSubformRowSteps", SlotNeed::kTestSeam);
+void InstallSubformRowSteps(const SubformRowSteps* steps) {
+  subformRowStepsSlot.Fill(steps != nullptr);
+  gSteps = steps ? *steps : SubformRowSteps{};
+}
 
 const SubformRowSteps& SubformRowStep() {
   static SubformRowSteps filled;

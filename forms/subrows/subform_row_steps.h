@@ -73,5 +73,6 @@ struct SubformRowSteps {
   // Item `item` of string list `list` shown to the user.
   void (*showMessage)(int16_t list, int16_t item);
 };
+// test seam; default: none: each step takes the default stated with it.
 void InstallSubformRowSteps(const SubformRowSteps* steps);  // copied; null: none
 const SubformRowSteps& SubformRowStep();

@@ -1,4 +1,5 @@
 #include "foundation/memory/handle_list_disposal.h"
+#include "platform/base/install_slots.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,14 @@ void MemDisposeHandleList(Handle* list, int16_t* count) {
   if (count) *count = 0;
 }
 
-void InstallProcessCleanupQuery(ProcessCleanupQuery query) { gInCleanup = query; }
+static InstallSlot processCleanupQuerySlot("InstallProcessCleanupQuery", SlotNeed::kTestSeam);
+void InstallProcessCleanupQuery(ProcessCleanupQuery query) {
+  processCleanupQuerySlot.Fill(query != nullptr);
+  gInCleanup = query;
+}
 
-void InstallHandleListHandOver(HandleListHandOver handOver) { gHandOver = handOver; }
+static InstallSlot handleListHandOverSlot("InstallHandleListHandOver", SlotNeed::kTestSeam);
+void InstallHandleListHandOver(HandleListHandOver handOver) {
+  handleListHandOverSlot.Fill(handOver != nullptr);
+  gHandOver = handOver;
+}

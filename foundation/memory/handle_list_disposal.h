@@ -17,5 +17,7 @@ void MemDisposeHandleList(Handle* list, int16_t* count);
 
 using ProcessCleanupQuery = bool (*)();
 using HandleListHandOver = void (*)(Handle list);
+// test seam; default: none: no process is cleaning up.
 void InstallProcessCleanupQuery(ProcessCleanupQuery query);
+// test seam; default: none: a handle list is disposed of at once.
 void InstallHandleListHandOver(HandleListHandOver handOver);

@@ -1,4 +1,5 @@
 #include "foundation/memory/low_memory.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 
@@ -100,6 +101,14 @@ void InstallLowMemoryStep(LowMemoryStep step, LowMemoryReleaseProc proc) {
   if (step >= 0 && step < kLowMemoryStepCount) gSteps[step] = proc;
 }
 
-void InstallSuspendingProcessQuery(SuspendingProcessQuery query) { gSuspendingProcess = query; }
+static InstallSlot suspendingProcessQuerySlot("InstallSuspendingProcessQuery", SlotNeed::kTestSeam);
+void InstallSuspendingProcessQuery(SuspendingProcessQuery query) {
+  suspendingProcessQuerySlot.Fill(query != nullptr);
+  gSuspendingProcess = query;
+}
 
-void InstallLowMemoryAlert(LowMemoryAlertProc proc) { gAlert = proc; }
+static InstallSlot lowMemoryAlertSlot("InstallLowMemoryAlert", SlotNeed::kTestSeam);
+void InstallLowMemoryAlert(LowMemoryAlertProc proc) {
+  lowMemoryAlertSlot.Fill(proc != nullptr);
+  gAlert = proc;
+}

@@ -66,6 +66,8 @@ void InstallLowMemoryStep(LowMemoryStep step, LowMemoryReleaseProc proc);
 // layer's dialog with the process switching set aside and the arrow cursor
 // until its item 1 is hit; with none installed (no screen) nothing is shown.
 using SuspendingProcessQuery = int16_t (*)();
+// test seam; default: none: no process suspends the others.
 void InstallSuspendingProcessQuery(SuspendingProcessQuery query);
 using LowMemoryAlertProc = void (*)(int16_t dialogId);
+// test seam; default: none: no alert is shown (no screen).
 void InstallLowMemoryAlert(LowMemoryAlertProc proc);

@@ -1,4 +1,5 @@
 #include "foundation/resources/default_menu_bar.h"
+#include "platform/base/install_slots.h"
 
 #include <cstring>
 
@@ -109,7 +110,11 @@ int16_t PlaceMenu(Handle menu) {
 
 }  // namespace
 
-void InstallMenuBarServices(const MenuBarServices* services) { gServices = services ? *services : MenuBarServices{}; }
+static InstallSlot menuBarServicesSlot("InstallMenuBarServices", SlotNeed::kTestSeam);
+void InstallMenuBarServices(const MenuBarServices* services) {
+  menuBarServicesSlot.Fill(services != nullptr);
+  gServices = services ? *services : MenuBarServices{};
+}
 
 void ForgetMenuBars() {
   if (MenuBarList) FreeHandle(MenuBarList);

@@ -45,6 +45,7 @@ struct MenuBarServices {
   void (*flushDatabaseFiles)();
 };
 // Null uninstalls them; the table is copied.
+// test seam; default: none: an entry left null does nothing.
 void InstallMenuBarServices(const MenuBarServices* services);
 // Frees the list and forgets the table (the bars belong to their file).
 void ForgetMenuBars();

@@ -1,4 +1,5 @@
 #include "foundation/resources/method_lines_view.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 
@@ -65,7 +66,9 @@ int16_t Clamp(int32_t value, int32_t low, int32_t high) {
 
 }  // namespace
 
+static InstallSlot methodLinesServicesSlot("InstallMethodLinesServices", SlotNeed::kTestSeam);
 void InstallMethodLinesServices(const MethodLinesServices* services) {
+  methodLinesServicesSlot.Fill(services != nullptr);
   gLinesServices = services ? *services : MethodLinesServices{};
 }
 

@@ -75,6 +75,7 @@ struct MethodLinesServices {
   void (*dragText)(MethodLinesView* view);
   void (*setCursor)(int16_t cursor);
 };
+// test seam; default: none: an entry left null answers none.
 void InstallMethodLinesServices(const MethodLinesServices* services);
 
 struct ScrollBarState {

@@ -1,4 +1,5 @@
 #include "foundation/resources/res_neighbours.h"
+#include "platform/base/install_slots.h"
 
 namespace {
 RunningProcessProc runningProcess = nullptr;
@@ -10,11 +11,19 @@ struct ResourceListener {
 ResourceListener listeners[kMaxResourceListeners] = {};
 }  // namespace
 
-void InstallRunningProcess(RunningProcessProc proc) { runningProcess = proc; }
+static InstallSlot runningProcessSlot("InstallRunningProcess", SlotNeed::kRequired);
+void InstallRunningProcess(RunningProcessProc proc) {
+  runningProcessSlot.Fill(proc != nullptr);
+  runningProcess = proc;
+}
 
 int16_t RunningProcessNumber() { return runningProcess ? int16_t(runningProcess() & 0x3FF) : 0; }
 
-void InstallResourceWatchers(ResourceWatchersProc proc) { watchers = proc; }
+static InstallSlot resourceWatchersSlot("InstallResourceWatchers", SlotNeed::kTestSeam);
+void InstallResourceWatchers(ResourceWatchersProc proc) {
+  resourceWatchersSlot.Fill(proc != nullptr);
+  watchers = proc;
+}
 
 void NotifyResourceWatchers(ResType type, int16_t id, int16_t kind) {
   if (watchers) watchers(type, id, kind);

@@ -1,4 +1,5 @@
 #include "foundation/resources/resource_byte_order.h"
+#include "platform/base/install_slots.h"
 
 #include "foundation/resources/swap_layout.h"
 #include "foundation/resources/swap_templates.h"
@@ -474,9 +475,15 @@ int16_t SwapResourceToFile(ResType type, Ptr data, int32_t size) {
   return SwapDatabaseResource(false, type, data, size);
 }
 
-void InstallTypeTemplateSwap(TypeTemplateSwapProc proc) { gTypeTemplateSwap = proc; }
+static InstallSlot typeTemplateSwapSlot("InstallTypeTemplateSwap", SlotNeed::kRequired);
+void InstallTypeTemplateSwap(TypeTemplateSwapProc proc) {
+  typeTemplateSwapSlot.Fill(proc != nullptr);
+  gTypeTemplateSwap = proc;
+}
 
+static InstallSlot passwordScramblingSlot("InstallPasswordScrambling", SlotNeed::kTestSeam);
 void InstallPasswordScrambling(PasswordScrambleProc unscramble, PasswordScrambleProc scramble) {
+  passwordScramblingSlot.Fill(unscramble != nullptr);
   gUnscramble = unscramble;
   gScramble = scramble;
 }

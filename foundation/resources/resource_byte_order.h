@@ -40,4 +40,5 @@ void InstallTypeTemplateSwap(TypeTemplateSwapProc proc);
 // The shell's scrambling of the whole 'PAQZ' data, undone before its
 // conversion and done again after.
 using PasswordScrambleProc = void (*)(Ptr data, int32_t size);
+// test seam; default: none: the password data is converted as it is.
 void InstallPasswordScrambling(PasswordScrambleProc unscramble, PasswordScrambleProc scramble);

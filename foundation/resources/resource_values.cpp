@@ -1,4 +1,5 @@
 #include "foundation/resources/resource_values.h"
+#include "platform/base/install_slots.h"
 
 #include <cstring>
 
@@ -127,7 +128,9 @@ int16_t UserResourceId() {
 
 }  // namespace
 
+static InstallSlot resourceValueServicesSlot("InstallResourceValueServices", SlotNeed::kRequired);
 void InstallResourceValueServices(const ResourceValueServices* table) {
+  resourceValueServicesSlot.Fill(table != nullptr);
   services = table ? *table : ResourceValueServices{};
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/text/colour_codes.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 
@@ -70,7 +71,9 @@ int16_t ActivePartKind(int16_t type) {
 
 }  // namespace
 
+static InstallSlot lookServicesSlot("InstallLookServices", SlotNeed::kRequired);
 void InstallLookServices(const LookServices* services) {
+  lookServicesSlot.Fill(services != nullptr);
   gLook = services ? *services : LookServices{};
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/text/descriptor_walks.h"
+#include "platform/base/install_slots.h"
 
 #include "foundation/memory/bits.h"
 
@@ -74,7 +75,9 @@ bool Reaches(uint8_t* spare, uint8_t* path, Handle d, int32_t depth, int32_t nes
 
 }  // namespace
 
+static InstallSlot structureReaderSlot("InstallStructureReader", SlotNeed::kRequired);
 void InstallStructureReader(const StructureReader* reader) {
+  structureReaderSlot.Fill(reader != nullptr);
   if (!reader) {
     gReader = kNoReader;
     return;

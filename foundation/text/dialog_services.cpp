@@ -1,10 +1,13 @@
 #include "foundation/text/dialog_services.h"
+#include "platform/base/install_slots.h"
 
 namespace {
 ShellDialogServices gServices = {};
 }  // namespace
 
+static InstallSlot shellDialogServicesSlot("InstallShellDialogServices", SlotNeed::kRequired);
 void InstallShellDialogServices(const ShellDialogServices* services) {
+  shellDialogServicesSlot.Fill(services != nullptr);
   gServices = services ? *services : ShellDialogServices{};
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/text/error_reporting.h"
+#include "platform/base/install_slots.h"
 
 #include "foundation/resources/os_error.h"
 #include "foundation/strings/pstring.h"
@@ -193,7 +194,9 @@ bool FormDialogsInstalled() {
 
 }  // namespace
 
+static InstallSlot errorEngineServicesSlot("InstallErrorEngineServices", SlotNeed::kRequired);
 void InstallErrorEngineServices(const ErrorEngineServices* services) {
+  errorEngineServicesSlot.Fill(services != nullptr);
   gEngine = services ? *services : ErrorEngineServices{};
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/text/process_services.h"
+#include "platform/base/install_slots.h"
 
 namespace {
 
@@ -26,7 +27,9 @@ ProcessServices gServices = kDefaults;
 
 }  // namespace
 
+static InstallSlot processServicesSlot("InstallProcessServices", SlotNeed::kRequired);
 void InstallProcessServices(const ProcessServices* services) {
+  processServicesSlot.Fill(services != nullptr);
   if (!services) {
     gServices = kDefaults;
     return;

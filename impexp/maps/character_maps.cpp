@@ -1,4 +1,5 @@
 #include "impexp/maps/character_maps.h"
+#include "platform/base/install_slots.h"
 
 #include <cstdio>
 #include <cstring>
@@ -127,7 +128,9 @@ void ApplyCharacterMap(const uint8_t* map, uint8_t* bytes, int32_t count) {
   for (int32_t i = 0; i < count; ++i) bytes[i] = map[bytes[i]];
 }
 
+static InstallSlot webAsciiMapsSlot("InstallWebAsciiMaps", SlotNeed::kRequired);
 void InstallWebAsciiMaps(uint8_t* inputMap, uint8_t* outputMap) {
+  webAsciiMapsSlot.Fill(inputMap != nullptr);
   gWebInputMap = inputMap;
   gWebOutputMap = outputMap;
 }

@@ -1,6 +1,6 @@
 // What import and export ask of the forms: a table's current input and
 // output form, the objects of a form in order, and the form's methods run
-// for a record. The forms subsystem installs these from the program's main;
+// for a record. The program's wiring installs these from the forms;
 // without them no table has a form, and the columns come from the table's
 // fields.
 #pragma once

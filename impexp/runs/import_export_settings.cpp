@@ -1,4 +1,5 @@
 #include "impexp/runs/import_export_settings.h"
+#include "platform/base/install_slots.h"
 
 #include <cstdio>
 #include <cstring>
@@ -665,7 +666,9 @@ bool AppendExportColumn(const FormColumnObject& object, void* ref) {
 
 }  // namespace
 
+static InstallSlot importExportFormServicesSlot("InstallImportExportFormServices", SlotNeed::kRequired);
 void InstallImportExportFormServices(const ImportExportFormServices* services) {
+  importExportFormServicesSlot.Fill(services != nullptr);
   gFormServices = services ? *services : ImportExportFormServices{};
 }
 

@@ -1,4 +1,5 @@
 #include "impexp/support/user_process_entry.h"
+#include "platform/base/install_slots.h"
 
 #include <cstring>
 
@@ -53,7 +54,11 @@ void ReleaseParameters(Handle parameters, int16_t count) {
 
 }  // namespace
 
-void InstallUserProcessHooks(const UserProcessHooks* installed) { hooks = installed ? *installed : UserProcessHooks{}; }
+static InstallSlot userProcessHooksSlot("InstallUserProcessHooks", SlotNeed::kRequired);
+void InstallUserProcessHooks(const UserProcessHooks* installed) {
+  userProcessHooksSlot.Fill(installed != nullptr);
+  hooks = installed ? *installed : UserProcessHooks{};
+}
 
 bool HelpEventFilter(EventRecord* event) {
   if (!event || event->kind != kCommandEvent) return false;

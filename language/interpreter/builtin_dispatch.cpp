@@ -1,4 +1,5 @@
 #include "language/interpreter/builtin_dispatch.h"
+#include "platform/base/install_slots.h"
 
 #include "language/interpreter/executor.h"
 
@@ -7,7 +8,9 @@ BuiltInCommandDispatcher gDispatcher = nullptr;
 constexpr int16_t kCommandNotAvailable = 67;
 }  // namespace
 
+static InstallSlot builtInCommandDispatcherSlot("InstallBuiltInCommandDispatcher", SlotNeed::kRequired);
 void InstallBuiltInCommandDispatcher(BuiltInCommandDispatcher dispatcher) {
+  builtInCommandDispatcherSlot.Fill(dispatcher != nullptr);
   gDispatcher = dispatcher;
 }
 

@@ -1,4 +1,5 @@
 #include "language/interpreter/command_calls.h"
+#include "platform/base/install_slots.h"
 
 #include <cstring>
 #include <deque>
@@ -583,7 +584,11 @@ int16_t CallBuiltInCommand(TokenStream block, int32_t start, int32_t end, Tagged
   return call.Run(result);
 }
 
-void InstallPluginCommandCall(PluginCommandCall call) { gPluginCall = call; }
+static InstallSlot pluginCommandCallSlot("InstallPluginCommandCall", SlotNeed::kRequired);
+void InstallPluginCommandCall(PluginCommandCall call) {
+  pluginCommandCallSlot.Fill(call != nullptr);
+  gPluginCall = call;
+}
 
 int16_t CallCommandTokens(TokenStream block, int32_t start, int32_t end, TaggedValue* result) {
   int32_t at = start;

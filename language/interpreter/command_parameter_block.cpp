@@ -1,4 +1,5 @@
 #include "language/interpreter/command_parameter_block.h"
+#include "platform/base/install_slots.h"
 
 namespace {
 
@@ -14,7 +15,9 @@ CommandParameterReader installed = kNoReader;
 
 }  // namespace
 
+static InstallSlot commandParameterReaderSlot("InstallCommandParameterReader", SlotNeed::kRequired);
 void InstallCommandParameterReader(const CommandParameterReader* reader) {
+  commandParameterReaderSlot.Fill(reader != nullptr);
   installed = reader ? *reader : kNoReader;
 }
 

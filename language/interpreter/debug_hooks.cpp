@@ -1,4 +1,5 @@
 #include "language/interpreter/debug_hooks.h"
+#include "platform/base/install_slots.h"
 
 bool StatementHooksIdleFlag = true;
 bool DebugHooksIdleFlag = true;
@@ -40,7 +41,9 @@ void Take(F* into, F given, F fallback) {
 
 }  // namespace
 
+static InstallSlot debugHooksSlot("InstallDebugHooks", SlotNeed::kTestSeam);
 void InstallDebugHooks(const DebugHooks* hooks) {
+  debugHooksSlot.Fill(hooks != nullptr);
   if (hooks == nullptr) {
     gHooks = kDefaults;
     NoteIdleHooks();

@@ -34,6 +34,7 @@ struct DebugHooks {
 };
 
 // The table is copied; null restores the defaults.
+// test seam; default: the defaults (no debugger attached).
 void InstallDebugHooks(const DebugHooks* hooks);
 // Every member set (a default where none was installed).
 const DebugHooks& CurrentDebugHooks();

@@ -1,4 +1,5 @@
 #include "language/interpreter/eval.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstring>
@@ -661,7 +662,11 @@ class Evaluator {
 
 }  // namespace
 
-void InstallEvalHooks(const EvalHooks* table) { hooks = table ? *table : EvalHooks{}; }
+static InstallSlot evalHooksSlot("InstallEvalHooks", SlotNeed::kFilledAtStart);
+void InstallEvalHooks(const EvalHooks* table) {
+  evalHooksSlot.Fill(table != nullptr);
+  hooks = table ? *table : EvalHooks{};
+}
 decltype(EvalHooks::callMethod) InstalledMethodCallHook() { return hooks.callMethod; }
 
 int32_t BlockEnd(TokenStream block) { return TokenStreamUsed(block); }

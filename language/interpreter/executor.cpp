@@ -1,4 +1,5 @@
 #include "language/interpreter/executor.h"
+#include "platform/base/install_slots.h"
 
 #include <pthread.h>
 
@@ -481,7 +482,11 @@ int16_t ReportInRunningMethod(int16_t code) {
   return LastRuntimeError;
 }
 
-void InstallProcessPort(const ProcessPort* port) { gProcessPort = port ? *port : ProcessPort{}; }
+static InstallSlot processPortSlot("InstallProcessPort", SlotNeed::kRequired);
+void InstallProcessPort(const ProcessPort* port) {
+  processPortSlot.Fill(port != nullptr);
+  gProcessPort = port ? *port : ProcessPort{};
+}
 const ProcessPort& CurrentProcessPort() { return gProcessPort; }
 
 bool UserInGroup(int16_t group) {
@@ -489,7 +494,11 @@ bool UserInGroup(int16_t group) {
   return gProcessPort.userInGroup != nullptr ? gProcessPort.userInGroup(group) : Host().UserInGroup(group);
 }
 
-void InstallCommandDispatcher(CommandDispatcher dispatcher) { gCommandDispatcher = dispatcher; }
+static InstallSlot commandDispatcherSlot("InstallCommandDispatcher", SlotNeed::kTestSeam);
+void InstallCommandDispatcher(CommandDispatcher dispatcher) {
+  commandDispatcherSlot.Fill(dispatcher != nullptr);
+  gCommandDispatcher = dispatcher;
+}
 
 bool CheckMethodStack() {
   int32_t need = kStackReserve - StackMarginReduction +

@@ -69,6 +69,7 @@ bool UserInGroup(int16_t group);  // group 0 is everybody
 // call (lines and expressions) in place of CallCommandTokens.
 using CommandDispatcher = int16_t (*)(TokenStream block, int32_t start, int32_t end,
                                       TaggedValue* result);
+// test seam; default: none: commands go through CallCommandTokens.
 void InstallCommandDispatcher(CommandDispatcher dispatcher);  // null: none
 
 // Reports a run-time error at the running method's current statement;

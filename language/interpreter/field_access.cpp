@@ -1,4 +1,5 @@
 #include "language/interpreter/field_access.h"
+#include "platform/base/install_slots.h"
 
 #include "engine/engine.h"
 #include "language/interpreter/assignment_notes.h"
@@ -114,7 +115,11 @@ int16_t SetFieldRefValue(const Token* token, const TaggedValue* value) {
   return 0;
 }
 
-void InstallAssignmentNotes(const AssignmentNotes* notes) { gAssignmentNotes = notes ? *notes : AssignmentNotes{}; }
+static InstallSlot assignmentNotesSlot("InstallAssignmentNotes", SlotNeed::kRequired);
+void InstallAssignmentNotes(const AssignmentNotes* notes) {
+  assignmentNotesSlot.Fill(notes != nullptr);
+  gAssignmentNotes = notes ? *notes : AssignmentNotes{};
+}
 const AssignmentNotes& CurrentAssignmentNotes() { return gAssignmentNotes; }
 
 void RefreshContextRecord() {

@@ -1,4 +1,5 @@
 #include "language/interpreter/plugin_calls.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstring>
@@ -270,7 +271,9 @@ int16_t PluginCallFail(int16_t code, TaggedValue* result) {
 
 }  // namespace
 
+static InstallSlot pluginCommandPortSlot("InstallPluginCommandPort", SlotNeed::kRequired);
 void InstallPluginCommandPort(const PluginCommandPort* port) {
+  pluginCommandPortSlot.Fill(port != nullptr);
   gPort = port;
   ForgetPluginCommandIndex();
 }

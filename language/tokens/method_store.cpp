@@ -1,4 +1,5 @@
 #include "language/tokens/method_store.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -227,7 +228,11 @@ Handle SplitFormCCQZ(Handle code, int16_t* count, uint8_t* head) {
   return table;
 }
 
-void InstallMethodCodeLoadedHook(MethodCodeLoadedHook hook) { CodeLoaded = hook; }
+static InstallSlot methodCodeLoadedHookSlot("InstallMethodCodeLoadedHook", SlotNeed::kTestSeam);
+void InstallMethodCodeLoadedHook(MethodCodeLoadedHook hook) {
+  methodCodeLoadedHookSlot.Fill(hook != nullptr);
+  CodeLoaded = hook;
+}
 
 namespace {
 

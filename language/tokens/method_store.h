@@ -88,6 +88,7 @@ Handle SplitFormCCQZ(Handle code, int16_t* count, uint8_t* head);
 // the table), so that its breakpoints can mark their statements. Null
 // removes the hook.
 using MethodCodeLoadedHook = void (*)(int16_t id, Handle statements);
+// test seam; default: none: no debugger hears of loaded methods.
 void InstallMethodCodeLoadedHook(MethodCodeLoadedHook hook);
 
 // A called method's code kept between calls: the table of method `id` as

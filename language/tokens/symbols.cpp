@@ -1,4 +1,5 @@
 #include "language/tokens/symbols.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -160,8 +161,16 @@ void OperatorText(uint8_t code, Str255 text) {
 
 // --- Plug-in commands and named constants -----------------------------------------
 
-void InstallPluginCommandLookup(const PluginCommandLookup* lookup) { PluginLookup = lookup; }
-void InstallNamedConstantLookup(const NamedConstantLookup* lookup) { ConstantLookup = lookup; }
+static InstallSlot pluginCommandLookupSlot("InstallPluginCommandLookup", SlotNeed::kRequired);
+void InstallPluginCommandLookup(const PluginCommandLookup* lookup) {
+  pluginCommandLookupSlot.Fill(lookup != nullptr);
+  PluginLookup = lookup;
+}
+static InstallSlot namedConstantLookupSlot("InstallNamedConstantLookup", SlotNeed::kFilledAtStart);
+void InstallNamedConstantLookup(const NamedConstantLookup* lookup) {
+  namedConstantLookupSlot.Fill(lookup != nullptr);
+  ConstantLookup = lookup;
+}
 
 int16_t FindPluginCommandByName(ConstStringPtr name) {
   if (!name || name[0] == 0 || !PluginLookup || !PluginLookup->find) return 0;

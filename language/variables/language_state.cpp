@@ -1,4 +1,5 @@
 #include "language/variables/language_state.h"
+#include "platform/base/install_slots.h"
 
 #include <cstring>
 
@@ -49,7 +50,9 @@ void ReleaseLanguageState(LanguageState* state) {
   ClearValue(&state->currentValue);
 }
 
+static InstallSlot languageStateSourceSlot("InstallLanguageStateSource", SlotNeed::kRequired);
 void InstallLanguageStateSource(const LanguageStateSource* source) {
+  languageStateSourceSlot.Fill(source != nullptr);
   NoteVariableTablesChanged();
   gSource = LanguageStateSource{SingleState, SingleStateOf};
   if (source && source->current) gSource.current = source->current;

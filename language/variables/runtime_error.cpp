@@ -1,4 +1,5 @@
 #include "language/variables/runtime_error.h"
+#include "platform/base/install_slots.h"
 
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/error_reporting.h"
@@ -10,7 +11,11 @@ namespace {
 LanguageErrorDialog gDialog = nullptr;
 }
 
-void InstallLanguageErrorDialog(LanguageErrorDialog dialog) { gDialog = dialog; }
+static InstallSlot languageErrorDialogSlot("InstallLanguageErrorDialog", SlotNeed::kTestSeam);
+void InstallLanguageErrorDialog(LanguageErrorDialog dialog) {
+  languageErrorDialogSlot.Fill(dialog != nullptr);
+  gDialog = dialog;
+}
 
 bool ProcessShowsRuntimeErrors() {
   LanguageState* state = CurrentLanguageState();

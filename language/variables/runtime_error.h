@@ -25,6 +25,7 @@ extern int16_t RuntimeErrorCode;
 using LanguageErrorDialog = int16_t (*)(int16_t code, int16_t table, Handle method,
                                         int32_t position, const uint8_t* text, int32_t length);
 // Null removes it.
+// test seam; default: none: a run-time error shows no dialog.
 void InstallLanguageErrorDialog(LanguageErrorDialog dialog);
 
 bool ProcessShowsRuntimeErrors();

@@ -1,4 +1,5 @@
 #include "network/lifetime/server_commands.h"
+#include "platform/base/install_slots.h"
 
 #include <cstring>
 #include <map>
@@ -148,7 +149,9 @@ void CmdNameOrPath(const FileSpec& file, Str255 out) {
 
 }  // namespace
 
+static InstallSlot serverCommandHooksSlot("InstallServerCommandHooks", SlotNeed::kRequired);
 void InstallServerCommandHooks(const ServerCommandHooks* hooks) {
+  serverCommandHooksSlot.Fill(hooks != nullptr);
   CmdCommandHooks = hooks ? *hooks : ServerCommandHooks{};
 }
 

@@ -1,4 +1,5 @@
 #include "network/lifetime/server_run.h"
+#include "platform/base/install_slots.h"
 
 #include "foundation/text/semaphores.h"
 
@@ -112,7 +113,11 @@ void UnpublishAll() {
 
 }  // namespace
 
-void InstallServerRunHooks(const ServerRunHooks* h) { runHooks = h ? *h : ServerRunHooks{}; }
+static InstallSlot serverRunHooksSlot("InstallServerRunHooks", SlotNeed::kRequired);
+void InstallServerRunHooks(const ServerRunHooks* h) {
+  serverRunHooksSlot.Fill(h != nullptr);
+  runHooks = h ? *h : ServerRunHooks{};
+}
 
 void RequestServerQuit() {
   serverQuitRequested = 1;

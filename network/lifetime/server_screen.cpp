@@ -1,10 +1,15 @@
 #include "network/lifetime/server_screen.h"
+#include "platform/base/install_slots.h"
 
 namespace {
 ServerScreenHooks screenHooks = {};
 }  // namespace
 
-void InstallServerScreenHooks(const ServerScreenHooks* hooks) { screenHooks = hooks ? *hooks : ServerScreenHooks{}; }
+static InstallSlot serverScreenHooksSlot("InstallServerScreenHooks", SlotNeed::kRequired);
+void InstallServerScreenHooks(const ServerScreenHooks* hooks) {
+  serverScreenHooksSlot.Fill(hooks != nullptr);
+  screenHooks = hooks ? *hooks : ServerScreenHooks{};
+}
 
 const ServerScreenHooks& ServerScreen() { return screenHooks; }
 

@@ -1,4 +1,5 @@
 #include "network/lifetime/server_shutdown.h"
+#include "platform/base/install_slots.h"
 
 #include "engine/engine.h"
 #include "network/component/net_registry.h"
@@ -51,7 +52,11 @@ void OpenShutdownWindow(ShutdownState* state) {
 
 }  // namespace
 
-void InstallShutdownHooks(const ShutdownHooks* hooks) { shutdownHooks = hooks ? *hooks : ShutdownHooks{}; }
+static InstallSlot shutdownHooksSlot("InstallShutdownHooks", SlotNeed::kRequired);
+void InstallShutdownHooks(const ShutdownHooks* hooks) {
+  shutdownHooksSlot.Fill(hooks != nullptr);
+  shutdownHooks = hooks ? *hooks : ShutdownHooks{};
+}
 
 void RequestServerShutdown(int16_t preset) {
   shutdownPreset = preset;

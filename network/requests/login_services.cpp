@@ -1,4 +1,5 @@
 #include "network/requests/login_services.h"
+#include "platform/base/install_slots.h"
 
 namespace {
 
@@ -7,6 +8,10 @@ const LoginServices* installed = &kAbsent;
 
 }  // namespace
 
-void InstallLoginServices(const LoginServices* services) { installed = services ? services : &kAbsent; }
+static InstallSlot loginServicesSlot("InstallLoginServices", SlotNeed::kRequired);
+void InstallLoginServices(const LoginServices* services) {
+  loginServicesSlot.Fill(services != nullptr);
+  installed = services ? services : &kAbsent;
+}
 
 const LoginServices& InstalledLoginServices() { return *installed; }

@@ -1,4 +1,5 @@
 #include "network/requests/package_requests.h"
+#include "platform/base/install_slots.h"
 
 #include "network/requests/login_requests.h"
 #include "network/requests/request_body.h"
@@ -17,7 +18,9 @@ void ReplyList(const std::vector<uint8_t>& list) {
 
 }  // namespace
 
+static InstallSlot pluginRequestServicesSlot("InstallPluginRequestServices", SlotNeed::kRequired);
 void InstallPluginRequestServices(const PluginRequestServices* services) {
+  pluginRequestServicesSlot.Fill(services != nullptr);
   installedPluginServices = services ? services : &kNoServices;
 }
 

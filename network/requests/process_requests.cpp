@@ -1,4 +1,5 @@
 #include "network/requests/process_requests.h"
+#include "platform/base/install_slots.h"
 
 #include <cstring>
 
@@ -209,7 +210,11 @@ bool BackupUnderWay() {
 
 }  // namespace
 
-void InstallServerProcessStarter(ServerProcessStarter starter) { serverProcessStarter = starter; }
+static InstallSlot serverProcessStarterSlot("InstallServerProcessStarter", SlotNeed::kRequired);
+void InstallServerProcessStarter(ServerProcessStarter starter) {
+  serverProcessStarterSlot.Fill(starter != nullptr);
+  serverProcessStarter = starter;
+}
 
 void ServeProcessList(int32_t) {
   const int16_t count = ProcessSlotCount();

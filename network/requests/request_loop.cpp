@@ -1,4 +1,5 @@
 #include "network/requests/request_loop.h"
+#include "platform/base/install_slots.h"
 
 #include <chrono>
 #include <cstring>
@@ -190,7 +191,9 @@ void PushBlock(int16_t kind, Handle* block, int32_t length) {
 
 }  // namespace
 
+static InstallSlot requestLoopHooksSlot("InstallRequestLoopHooks", SlotNeed::kRequired);
 void InstallRequestLoopHooks(const RequestLoopHooks* installed) {
+  requestLoopHooksSlot.Fill(installed != nullptr);
   hooks = installed ? *installed : RequestLoopHooks{};
 }
 

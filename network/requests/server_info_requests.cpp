@@ -1,4 +1,5 @@
 #include "network/requests/server_info_requests.h"
+#include "platform/base/install_slots.h"
 
 #include <cstring>
 
@@ -22,7 +23,11 @@ DateRecord ServerClock(uint32_t* seconds) {
 
 }  // namespace
 
-void InstallInstallationOwnerSource(InstallationOwnerSource source) { installationOwnerSource = source; }
+static InstallSlot installationOwnerSourceSlot("InstallInstallationOwnerSource", SlotNeed::kRequired);
+void InstallInstallationOwnerSource(InstallationOwnerSource source) {
+  installationOwnerSourceSlot.Fill(source != nullptr);
+  installationOwnerSource = source;
+}
 
 void ServeServerDate(int32_t) {
   uint32_t seconds = 0;

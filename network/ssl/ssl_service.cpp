@@ -1,4 +1,5 @@
 #include "network/ssl/ssl_service.h"
+#include "platform/base/install_slots.h"
 
 #include <cstdio>
 #include <cstring>
@@ -238,7 +239,9 @@ int16_t SslServiceObject::ParameterCount(CommandParameterBlock* params) {
   return CommandParameterReading().count(params);
 }
 
+static InstallSlot sslCommandRoutinesSlot("InstallSslCommandRoutines", SlotNeed::kRequired);
 void InstallSslCommandRoutines(const SslCommandRoutines* routines) {
+  sslCommandRoutinesSlot.Fill(routines != nullptr);
   commandRoutines = routines ? *routines : SslCommandRoutines{};
 }
 

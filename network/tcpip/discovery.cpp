@@ -1,4 +1,5 @@
 #include "network/tcpip/discovery.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -184,7 +185,11 @@ void DefaultGiveWay() {
 void DiscoveryWindowsToMac(uint8_t* text, int32_t length) { ConvertDiscoveryText(text, length, kWindowsToMacUpper); }
 void DiscoveryMacToWindows(uint8_t* text, int32_t length) { ConvertDiscoveryText(text, length, kMacToWindowsUpper); }
 
-void InstallDiscoveryGiveWay(void (*routine)()) { giveWay = routine; }
+static InstallSlot discoveryGiveWaySlot("InstallDiscoveryGiveWay", SlotNeed::kTestSeam);
+void InstallDiscoveryGiveWay(void (*routine)()) {
+  discoveryGiveWaySlot.Fill(routine != nullptr);
+  giveWay = routine;
+}
 
 TcpSocket* NewDiscoverySocket() { return NewDatagramSocket(0); }
 

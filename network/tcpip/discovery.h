@@ -73,6 +73,7 @@ void ReadDiscoveryAnswers(TcpComponentContext* c, TcpSocket* socket, std::vector
 
 // Between the reads of a search: yields inside a process, else waits a
 // tick. A test puts its own in place (null restores the default).
+// test seam; default: yield inside a process, else wait a tick.
 void InstallDiscoveryGiveWay(void (*giveWay)());
 
 // The character maps, applied in place to the first `length` bytes (only

@@ -1,4 +1,5 @@
 #include "platform/rsrc/resource_swap.h"
+#include "platform/base/install_slots.h"
 
 #include <vector>
 
@@ -32,7 +33,9 @@ void SetResourceSwapProc(int16_t refNum, ResourceSwapProc proc) {
   SetResourceError(0);
 }
 
+static InstallSlot resourceTypeSwapSlot("InstallResourceTypeSwap", SlotNeed::kTestSeam);
 void InstallResourceTypeSwap(ResourceTypeSwapProc proc, const ResType* typeList) {
+  resourceTypeSwapSlot.Fill(proc != nullptr);
   gTypeProc = proc;
   gTypeList.clear();
   if (!proc || !typeList) return;

@@ -35,6 +35,7 @@ void SetResourceSwapProc(int16_t refNum, ResourceSwapProc proc);
 // The layer's start hands over the application's procedure and its list of
 // types (ended by a 0 entry; copied). Null removes both. A type listed twice
 // is given the index of its first place.
+// test seam; default: none: the type templates swap the program's resources.
 void InstallResourceTypeSwap(ResourceTypeSwapProc proc, const ResType* typeList);
 
 // Converts one resource's data in place as described above.

@@ -1,4 +1,5 @@
 #include "platform/ui/input_method.h"
+#include "platform/base/install_slots.h"
 
 namespace win {
 namespace {
@@ -7,7 +8,11 @@ InputContext* gRecording = nullptr;
 
 }  // namespace
 
-void InstallRecordingInputContext(InputContext* context) { gRecording = context; }
+static InstallSlot recordingInputContextSlot("InstallRecordingInputContext", SlotNeed::kTestSeam);
+void InstallRecordingInputContext(InputContext* context) {
+  recordingInputContextSlot.Fill(context != nullptr);
+  gRecording = context;
+}
 
 HIMC ImmGetContext(HWND) {
   if (gRecording) ++gRecording->gets;

@@ -45,6 +45,7 @@ struct InputContext {
   DWORD lastAction = 0, lastIndex = 0, lastValue = 0;
 };
 // Null goes back to no input method.
+// test seam; default: no input method.
 void InstallRecordingInputContext(InputContext* context);
 
 }  // namespace win

@@ -1,4 +1,5 @@
 #include "shell/fonts/default_fonts.h"
+#include "platform/base/install_slots.h"
 
 #include <cstdint>
 #include <cstring>
@@ -247,7 +248,9 @@ void RemoveFontMetricsPatch() {
   patched = false;
 }
 
+static InstallSlot messageFontSetterSlot("InstallMessageFontSetter", SlotNeed::kRequired);
 void InstallMessageFontSetter(MessageFontSetter setter) {
+  messageFontSetterSlot.Fill(setter != nullptr);
   messageFontSetter = setter;
   if (setter && computed) setter(DefaultFonts.messageFont, DefaultFonts.messageSize);
 }

@@ -1,4 +1,5 @@
 #include "shell/processes/process_context.h"
+#include "platform/base/install_slots.h"
 
 #include <cstring>
 
@@ -11,7 +12,11 @@ namespace {
 ContextFreeNotice gFreeNotice = nullptr;
 }  // namespace
 
-void InstallContextFreeNotice(ContextFreeNotice notice) { gFreeNotice = notice; }
+static InstallSlot contextFreeNoticeSlot("InstallContextFreeNotice", SlotNeed::kRequired);
+void InstallContextFreeNotice(ContextFreeNotice notice) {
+  contextFreeNoticeSlot.Fill(notice != nullptr);
+  gFreeNotice = notice;
+}
 
 ProcessContext* SwitchProcessContext(ProcessContext* context) {
   ProcessContext* previous = CurrentProcessContext;

@@ -1,4 +1,5 @@
 #include "shell/processes/process_neighbours.h"
+#include "platform/base/install_slots.h"
 
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_windows.h"
@@ -12,10 +13,26 @@ ProcessFormStateReset gFormStateReset = nullptr;
 ProcessWindowClosers gWindowClosers{nullptr, nullptr};
 }  // namespace
 
-void InstallPackageNoticeCall(PackageNoticeCall call) { gPackageNotice = call; }
-void InstallProcessDocumentsCloser(ProcessDocumentsCloser closer) { gDocumentsCloser = closer; }
-void InstallPackageWindowsCloser(PackageWindowsCloser closer) { gWindowsCloser = closer; }
-void InstallProcessFormStateReset(ProcessFormStateReset reset) { gFormStateReset = reset; }
+static InstallSlot packageNoticeCallSlot("InstallPackageNoticeCall", SlotNeed::kRequired);
+void InstallPackageNoticeCall(PackageNoticeCall call) {
+  packageNoticeCallSlot.Fill(call != nullptr);
+  gPackageNotice = call;
+}
+static InstallSlot processDocumentsCloserSlot("InstallProcessDocumentsCloser", SlotNeed::kRequired);
+void InstallProcessDocumentsCloser(ProcessDocumentsCloser closer) {
+  processDocumentsCloserSlot.Fill(closer != nullptr);
+  gDocumentsCloser = closer;
+}
+static InstallSlot packageWindowsCloserSlot("InstallPackageWindowsCloser", SlotNeed::kRequired);
+void InstallPackageWindowsCloser(PackageWindowsCloser closer) {
+  packageWindowsCloserSlot.Fill(closer != nullptr);
+  gWindowsCloser = closer;
+}
+static InstallSlot processFormStateResetSlot("InstallProcessFormStateReset", SlotNeed::kRequired);
+void InstallProcessFormStateReset(ProcessFormStateReset reset) {
+  processFormStateResetSlot.Fill(reset != nullptr);
+  gFormStateReset = reset;
+}
 void SetProcessWindowClosers(const ProcessWindowClosers* closers) {
   gWindowClosers = closers ? *closers : ProcessWindowClosers{nullptr, nullptr};
 }

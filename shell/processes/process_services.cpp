@@ -1,4 +1,5 @@
 #include "shell/processes/process_services.h"
+#include "platform/base/install_slots.h"
 
 #include "foundation/memory/engine_error.h"
 #include "foundation/text/dialog_services.h"
@@ -85,7 +86,11 @@ bool ProcessUserInGroup(int16_t group, int16_t slot) {
   return member;
 }
 
-void InstallProcessGroupTest(bool (*userInGroup)(int32_t group)) { groupTest = userInGroup; }
+static InstallSlot processGroupTestSlot("InstallProcessGroupTest", SlotNeed::kRequired);
+void InstallProcessGroupTest(bool (*userInGroup)(int32_t group)) {
+  processGroupTestSlot.Fill(userInGroup != nullptr);
+  groupTest = userInGroup;
+}
 
 int32_t GetProcessExecContext(int16_t) { return 0; }
 

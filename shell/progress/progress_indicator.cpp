@@ -1,4 +1,5 @@
 #include "shell/progress/progress_indicator.h"
+#include "platform/base/install_slots.h"
 
 #include <climits>
 #include <cstring>
@@ -76,7 +77,9 @@ void ChangeModalCount(int32_t by) {
 
 }  // namespace
 
+static InstallSlot progressClientPortSlot("InstallProgressClientPort", SlotNeed::kRequired);
 void InstallProgressClientPort(const ProgressClientPort* port) {
+  progressClientPortSlot.Fill(port != nullptr);
   gPortInstalled = port != nullptr;
   gPort = port ? *port : ProgressClientPort{};
 }

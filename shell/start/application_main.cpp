@@ -1,4 +1,5 @@
 #include "shell/start/application_main.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -178,7 +179,11 @@ void OpenApplicationResources() {
   SetResourceSwapProc(programResources, SwapProgramResource);
 }
 
-void InstallProgramServices(const ProgramServices* s) { services = s ? *s : ProgramServices{}; }
+static InstallSlot programServicesSlot("InstallProgramServices", SlotNeed::kFilledAtStart);
+void InstallProgramServices(const ProgramServices* s) {
+  programServicesSlot.Fill(s != nullptr);
+  services = s ? *s : ProgramServices{};
+}
 
 AppSettingsRecord DecodeAppSettings(const uint8_t* bytes, int32_t size) {
   uint8_t b[kAppSettingsSize] = {};

@@ -1,4 +1,5 @@
 #include "shell/start/startup_document.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstring>
@@ -77,7 +78,9 @@ bool SameText(ConstStringPtr a, ConstStringPtr b) { return std::memcmp(a, b, siz
 
 }  // namespace
 
+static InstallSlot startupDatabaseServicesSlot("InstallStartupDatabaseServices", SlotNeed::kRequired);
 void InstallStartupDatabaseServices(const StartupDatabaseServices* s) {
+  startupDatabaseServicesSlot.Fill(s != nullptr);
   startupServices = s ? *s : StartupDatabaseServices{};
 }
 

@@ -1,4 +1,5 @@
 #include "shell/start/window_procedures.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -466,7 +467,9 @@ LRESULT GeneralMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+static InstallSlot frameServicesSlot("InstallFrameServices", SlotNeed::kRequired);
 void InstallFrameServices(const FrameServices* services) {
+  frameServicesSlot.Fill(services != nullptr);
   Procs().services = services ? *services : FrameServices{};
 }
 

@@ -1,4 +1,5 @@
 #include "shell/system/service_mode.h"
+#include "platform/base/install_slots.h"
 
 #include <atomic>
 #include <chrono>
@@ -152,7 +153,11 @@ uint32_t SystemServiceState(uint32_t stateCode) {
   return stateCode < 5 ? states[stateCode] : win::SERVICE_RUNNING;
 }
 
-void InstallServiceShutdown(ServiceShutdownProc proc) { shutdownProc = proc; }
+static InstallSlot serviceShutdownSlot("InstallServiceShutdown", SlotNeed::kRequired);
+void InstallServiceShutdown(ServiceShutdownProc proc) {
+  serviceShutdownSlot.Fill(proc != nullptr);
+  shutdownProc = proc;
+}
 
 bool ServiceApiAvailable() { return api.library != nullptr; }
 

@@ -1,4 +1,5 @@
 #include "shell/ui/chart_helpers.h"
+#include "platform/base/install_slots.h"
 
 namespace {
 
@@ -15,7 +16,9 @@ void CallChart(int16_t command, std::initializer_list<int32_t*> parameters) {
 
 }  // namespace
 
+static InstallSlot chartAreaSlot("InstallChartArea", SlotNeed::kRequired);
 void InstallChartArea(ChartEntryProc entry, Handle* data) {
+  chartAreaSlot.Fill(entry != nullptr);
   chartEntry = entry;
   chartData = data;
 }

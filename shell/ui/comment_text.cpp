@@ -1,4 +1,5 @@
 #include "shell/ui/comment_text.h"
+#include "platform/base/install_slots.h"
 
 #include <cstring>
 #include <vector>
@@ -135,7 +136,9 @@ bool CommentKeyPasses(uint16_t keyCode, uint8_t flags, bool readOnly) {
   return !readOnly;
 }
 
+static InstallSlot commentTextServicesSlot("InstallCommentTextServices", SlotNeed::kRequired);
 void InstallCommentTextServices(const CommentTextServices* services) {
+  commentTextServicesSlot.Fill(services != nullptr);
   commentServices = services ? *services : CommentTextServices{};
 }
 

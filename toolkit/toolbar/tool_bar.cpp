@@ -1,4 +1,5 @@
 #include "toolkit/toolbar/tool_bar.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -233,7 +234,11 @@ void DrawButtonInPort(const ToolButton& b, int16_t state) {
 
 }  // namespace
 
-void InstallToolBarShell(const ToolBarShell* shell) { gShell = shell ? *shell : ToolBarShell{}; }
+static InstallSlot toolBarShellSlot("InstallToolBarShell", SlotNeed::kRequired);
+void InstallToolBarShell(const ToolBarShell* shell) {
+  toolBarShellSlot.Fill(shell != nullptr);
+  gShell = shell ? *shell : ToolBarShell{};
+}
 
 Handle FindMenuIcons(int16_t menuId) { return FetchResource(kMenuIconsType, menuId); }
 

@@ -1,4 +1,5 @@
 #include "toolkit/widgets/menu_builder.h"
+#include "platform/base/install_slots.h"
 
 #include <cstring>
 #include <string>
@@ -105,7 +106,9 @@ void AppendNamedFormats(MenuHandle menu) {
 
 }  // namespace
 
+static InstallSlot valueGroupMenuServicesSlot("InstallValueGroupMenuServices", SlotNeed::kTestSeam);
 void InstallValueGroupMenuServices(const ValueGroupMenuServices* services) {
+  valueGroupMenuServicesSlot.Fill(services != nullptr);
   gValueGroups = services != nullptr ? *services : ValueGroupMenuServices{nullptr, nullptr};
 }
 

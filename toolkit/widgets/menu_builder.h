@@ -42,6 +42,7 @@ struct ValueGroupMenuServices {
   int32_t (*ValueGroupChoice)(HandleArray* menus, int32_t menuSelection);
 };
 // Null removes them.
+// test seam; default: none: no value group menus.
 void InstallValueGroupMenuServices(const ValueGroupMenuServices* services);
 
 class MenuBuilder : public VObject {

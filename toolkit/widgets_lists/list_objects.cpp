@@ -1,4 +1,5 @@
 #include "toolkit/widgets_lists/list_objects.h"
+#include "platform/base/install_slots.h"
 
 #include "toolkit/treeview/tree_view_control.h"
 
@@ -42,7 +43,9 @@ ListObjectServices gListObjectServices = kToolkitListObjectServices;
 
 }  // namespace
 
+static InstallSlot listObjectServicesSlot("InstallListObjectServices", SlotNeed::kTestSeam);
 void InstallListObjectServices(const ListObjectServices* services) {
+  listObjectServicesSlot.Fill(services != nullptr);
   gListObjectServices = services ? *services : kToolkitListObjectServices;
   if (!gListObjectServices.newListObject) gListObjectServices.newListObject = kToolkitListObjectServices.newListObject;
   if (!gListObjectServices.disposeListObject) gListObjectServices.disposeListObject = kToolkitListObjectServices.disposeListObject;

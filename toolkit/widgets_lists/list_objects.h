@@ -26,6 +26,7 @@ struct ListObjectServices {
   bool (*listNeedsNoScrollBarRedraw)(WindowPtr window);
 };
 // Copied; null puts the toolkit's own back.
+// test seam; default: the toolkit's own list objects.
 void InstallListObjectServices(const ListObjectServices* services);
 
 // Kind 0 a ListControl; kinds 1 and 2 a TreeViewControl when the style has

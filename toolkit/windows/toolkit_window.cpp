@@ -6,6 +6,7 @@
 // savedFocus and activeEditField are null or widgets of the list (a widget is
 // forgotten before it is destroyed).
 #include "toolkit/windows/toolkit_window.h"
+#include "platform/base/install_slots.h"
 
 #include <cstring>
 #include <new>
@@ -41,7 +42,9 @@ constexpr uint8_t kTab = 9, kReturn = 13, kEscape = 27;
 
 }  // namespace
 
+static InstallSlot widgetClassHooksSlot("InstallWidgetClassHooks", SlotNeed::kRequired);
 void InstallWidgetClassHooks(const WidgetClassHooks* hooks) {
+  widgetClassHooksSlot.Fill(hooks != nullptr);
   gClassHooks = hooks ? *hooks : WidgetClassHooks{nullptr, nullptr, nullptr};
 }
 const WidgetClassHooks& WidgetClasses() { return gClassHooks; }

@@ -1,4 +1,5 @@
 #include "toolkit/windows/window_services.h"
+#include "platform/base/install_slots.h"
 
 #include "toolkit/looks/look_parts.h"
 
@@ -26,7 +27,9 @@ void Fill(T& slot, T fallback) {
 
 }  // namespace
 
+static InstallSlot toolkitWindowServicesSlot("InstallToolkitWindowServices", SlotNeed::kTestSeam);
 void InstallToolkitWindowServices(const ToolkitWindowServices* services) {
+  toolkitWindowServicesSlot.Fill(services != nullptr);
   gServices = services ? *services : kDefaults;
   Fill(gServices.setWindowProcs, kDefaults.setWindowProcs);
   Fill(gServices.beginOffscreen, kDefaults.beginOffscreen);

@@ -45,6 +45,7 @@ struct ToolkitWindowServices {
   void (*zoomWindow)(WindowPtr window, int16_t part);
 };
 
+// test seam; default: the toolkit's defaults (no process windows, the current port).
 void InstallToolkitWindowServices(const ToolkitWindowServices* services);
 // The installed table, every routine present.
 const ToolkitWindowServices& WindowServices();

@@ -1,4 +1,5 @@
 #include "web/pages/web_values.h"
+#include "platform/base/install_slots.h"
 
 #include <cstdio>
 #include <cstring>
@@ -357,7 +358,11 @@ namespace {
 WebPageAccess pageAccess = {};
 }  // namespace
 
-void InstallWebPageAccess(const WebPageAccess* access) { pageAccess = access ? *access : WebPageAccess{}; }
+static InstallSlot webPageAccessSlot("InstallWebPageAccess", SlotNeed::kRequired);
+void InstallWebPageAccess(const WebPageAccess* access) {
+  webPageAccessSlot.Fill(access != nullptr);
+  pageAccess = access ? *access : WebPageAccess{};
+}
 const WebPageAccess& CurrentWebPageAccess() { return pageAccess; }
 
 bool WebAuthenticateSessionless(int16_t* user) {

@@ -1,4 +1,5 @@
 #include "web/server/web_server.h"
+#include "platform/base/install_slots.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -216,7 +217,11 @@ void RunComponentLoop(int16_t own) {
 
 }  // namespace
 
-void InstallWebServerHooks(const WebServerHooks* newHooks) { hooks = newHooks ? *newHooks : WebServerHooks{}; }
+static InstallSlot webServerHooksSlot("InstallWebServerHooks", SlotNeed::kRequired);
+void InstallWebServerHooks(const WebServerHooks* newHooks) {
+  webServerHooksSlot.Fill(newHooks != nullptr);
+  hooks = newHooks ? *newHooks : WebServerHooks{};
+}
 const WebServerHooks& WebHooks() { return hooks; }
 
 void FillWebServerNeighbours(SchedulerNeighbours* neighbours) {

@@ -1,4 +1,5 @@
 #include "web/sessions/web_sessions.h"
+#include "platform/base/install_slots.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -1012,6 +1013,8 @@ void RemoveWebSessions() {
   InstallWebPageAccess(nullptr);
 }
 
+static InstallSlot webSessionProcessEntrySlot("InstallWebSessionProcessEntry", SlotNeed::kTestSeam);
 void InstallWebSessionProcessEntry(const WebSessionProcessEntry* entry) {
+  webSessionProcessEntrySlot.Fill(entry != nullptr);
   sessionEntry = entry ? *entry : WebSessionProcessEntry{};
 }

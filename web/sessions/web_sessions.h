@@ -145,4 +145,5 @@ struct WebSessionProcessEntry {
   int16_t (*start)(ConstStringPtr name, int32_t stackSize);
   void (*takeOver)(Handle* params, int16_t* count, Handle* code, int16_t* blocks);
 };
+// test seam; default: the sessions' own entry.
 void InstallWebSessionProcessEntry(const WebSessionProcessEntry* entry);  // null: the own entry

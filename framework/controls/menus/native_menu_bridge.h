@@ -18,6 +18,7 @@
 class VMenuItemData;
 
 // Start and stop (installed as the core's controls service hooks).
+// test seam; default: installed as the core's controls service hook, not by the wiring.
 void InstallFrameMenuProcedure();
 void RemoveFrameMenuProcedure();
 // Deletes the bars' list, the mixed mark bitmap, the mark pictures and every

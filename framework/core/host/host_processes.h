@@ -35,6 +35,7 @@ void BringProcessForward(int32_t process);
 void DelayHostProcess(int32_t ticks, int32_t process);
 void RestoreTrapPatches();
 void RestoreAllTrapPatches();
+// test seam; default: the framework's host leaves the traps alone.
 void InstallAllTrapPatches();
 // With which (code 556): *isMain is whether the current process is the one
 // the host names, and the answer its opposite. Without (code 558): no process

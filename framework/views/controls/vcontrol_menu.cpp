@@ -1,4 +1,5 @@
 #include "framework/views/controls/vcontrol_menu.h"
+#include "platform/base/install_slots.h"
 
 #include "framework/core/object/vcall_watch.h"
 
@@ -6,7 +7,11 @@ namespace {
 ControlMenuMaker gMaker = nullptr;
 }  // namespace
 
-void InstallControlMenuMaker(ControlMenuMaker maker) { gMaker = maker; }
+static InstallSlot controlMenuMakerSlot("InstallControlMenuMaker", SlotNeed::kFilledAtStart);
+void InstallControlMenuMaker(ControlMenuMaker maker) {
+  controlMenuMakerSlot.Fill(maker != nullptr);
+  gMaker = maker;
+}
 
 ControlMenuMaker GetControlMenuMaker() { return gMaker; }
 

@@ -22,6 +22,7 @@ class VCheckList {
 using CheckListMaker = VCheckList* (*)(VView* parent);
 // Null puts back the standard maker: a VCheckListView fitted to the
 // scroller's width.
+// test seam; default: the standard VCheckListView maker.
 void InstallCheckListMaker(CheckListMaker maker);
 VCheckList* MakeStandardCheckList(VView* parent);
 VCheckList* MakeCheckList(VView* parent);

@@ -1,4 +1,5 @@
 #include "framework/views/docks/vdock_view.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 
@@ -81,7 +82,11 @@ bool HasGrowBox(VFrame* frame) {
 
 }  // namespace
 
-void InstallDockBarMaker(DockBarMaker maker) { gDockBarMaker = maker ? maker : &MakeStandardDockBar; }
+static InstallSlot dockBarMakerSlot("InstallDockBarMaker", SlotNeed::kTestSeam);
+void InstallDockBarMaker(DockBarMaker maker) {
+  dockBarMakerSlot.Fill(maker != nullptr);
+  gDockBarMaker = maker ? maker : &MakeStandardDockBar;
+}
 
 VDockView::VDockView(VView* parent, const VRect* bounds) : VView(parent, bounds) {
   topBars_.SetNoDuplicates(true);
@@ -656,7 +661,11 @@ bool RunFrameworkToolbarsDialog(VDockView*, VBooleanArray* flags, VStringArray* 
 
 }  // namespace
 
-void InstallToolbarsDialogRunner(ToolbarsDialogRunner runner) { gToolbarsDialogRunner = runner; }
+static InstallSlot toolbarsDialogRunnerSlot("InstallToolbarsDialogRunner", SlotNeed::kTestSeam);
+void InstallToolbarsDialogRunner(ToolbarsDialogRunner runner) {
+  toolbarsDialogRunnerSlot.Fill(runner != nullptr);
+  gToolbarsDialogRunner = runner;
+}
 
 bool VDockView::RunToolbarsDialog() {
   // The listed bars, their names (the id as decimal text when a bar has

@@ -48,6 +48,7 @@ using DockBarMaker = VView* (*)(VDockView* dock, VPort* port, VResFileBase* resF
                                 int16_t id);
 // Null puts back the standard maker: VToolbar, VStatusBar and VMenuBarToolbar
 // from their resources.
+// test seam; default: the standard makers of the dock bars.
 void InstallDockBarMaker(DockBarMaker maker);
 VView* MakeStandardDockBar(VDockView* dock, VPort* port, VResFileBase* resFile, VDockBarKind kind, int16_t id);
 
@@ -55,6 +56,7 @@ VView* MakeStandardDockBar(VDockView* dock, VPort* port, VResFileBase* resFile, 
 // the listed bars; answers whether it was accepted.
 using ToolbarsDialogRunner = bool (*)(VDockView* dock, VBooleanArray* flags, VStringArray* names);
 // Null puts back the framework's dialog on the host form "ToolbarsUser".
+// test seam; default: the framework's dialog on the form "ToolbarsUser".
 void InstallToolbarsDialogRunner(ToolbarsDialogRunner runner);
 
 class VDockView : public VView {

@@ -1,4 +1,5 @@
 #include "framework/views/docks/vmenu_bar_toolbar.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 
@@ -84,7 +85,11 @@ void RedrawButton(VMenuButtonView* button) { button->Invalidate(kInvalDrawNow); 
 
 }  // namespace
 
-void InstallNativeMenuBarMaker(NativeMenuBarMaker maker) { gNativeMenuBarMaker = maker; }
+static InstallSlot nativeMenuBarMakerSlot("InstallNativeMenuBarMaker", SlotNeed::kFilledAtStart);
+void InstallNativeMenuBarMaker(NativeMenuBarMaker maker) {
+  nativeMenuBarMakerSlot.Fill(maker != nullptr);
+  gNativeMenuBarMaker = maker;
+}
 
 VMenuBarToolbar::VMenuBarToolbar(VDockView* dock, VPort* port, VResFileBase* resFile, int16_t id)
     : VToolbar(dock, id) {

@@ -1,4 +1,5 @@
 #include "framework/views/docks/vtoolbars_dialog.h"
+#include "platform/base/install_slots.h"
 
 #include <cstring>
 
@@ -15,7 +16,11 @@ CheckListMaker gCheckListMaker = nullptr;
 
 }  // namespace
 
-void InstallCheckListMaker(CheckListMaker maker) { gCheckListMaker = maker; }
+static InstallSlot checkListMakerSlot("InstallCheckListMaker", SlotNeed::kTestSeam);
+void InstallCheckListMaker(CheckListMaker maker) {
+  checkListMakerSlot.Fill(maker != nullptr);
+  gCheckListMaker = maker;
+}
 
 VCheckList* MakeStandardCheckList(VView* parent) {
   auto* list = new VCheckListView(parent, 0, 0);

@@ -1,4 +1,5 @@
 #include "framework/views/frames/vframe.h"
+#include "platform/base/install_slots.h"
 
 #include <cstdlib>
 
@@ -41,7 +42,11 @@ bool FrameWouldEncloseItself(const VFrame* frame, const VView* candidate) {
 
 }  // namespace
 
-void InstallPopUpMenuRoutine(PopUpMenuRoutine routine) { gPopUpMenuRoutine = routine; }
+static InstallSlot popUpMenuRoutineSlot("InstallPopUpMenuRoutine", SlotNeed::kFilledAtStart);
+void InstallPopUpMenuRoutine(PopUpMenuRoutine routine) {
+  popUpMenuRoutineSlot.Fill(routine != nullptr);
+  gPopUpMenuRoutine = routine;
+}
 
 // ---- life
 

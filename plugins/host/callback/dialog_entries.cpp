@@ -1,4 +1,5 @@
 #include "plugins/host/callback/dialog_entries.h"
+#include "platform/base/install_slots.h"
 
 #include <cstring>
 
@@ -451,7 +452,9 @@ bool DialogRecordEntry(int16_t code, EntryParamBlock* block) {
 
 }  // namespace
 
+static InstallSlot dialogEntryServicesSlot("InstallDialogEntryServices", SlotNeed::kRequired);
 void InstallDialogEntryServices(const DialogEntryServices* services) {
+  dialogEntryServicesSlot.Fill(services != nullptr);
   gDialogs = services ? *services : DialogEntryServices{};
 }
 

@@ -1,4 +1,5 @@
 #include "plugins/host/callback/entry_dispatch.h"
+#include "platform/base/install_slots.h"
 
 #include "engine/engine.h"
 #include "foundation/memory/low_memory.h"
@@ -35,8 +36,16 @@ bool MemoryRead(int16_t code, EntryParamBlock* block) {
 
 }  // namespace
 
-void InstallEntryGuardSource(const EntryGuardSource* source) { gGuard = source; }
-void InstallWebEntryFamily(EntryFamilyProc family) { gWebFamily = family; }
+static InstallSlot entryGuardSourceSlot("InstallEntryGuardSource", SlotNeed::kRequired);
+void InstallEntryGuardSource(const EntryGuardSource* source) {
+  entryGuardSourceSlot.Fill(source != nullptr);
+  gGuard = source;
+}
+static InstallSlot webEntryFamilySlot("InstallWebEntryFamily", SlotNeed::kRequired);
+void InstallWebEntryFamily(EntryFamilyProc family) {
+  webEntryFamilySlot.Fill(family != nullptr);
+  gWebFamily = family;
+}
 
 bool EntryGuardHolds(EntryGuard guard) {
   if (guard == EntryGuard::kNone || !gGuard) return false;

@@ -1,4 +1,5 @@
 #include "plugins/host/loader/area_events.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstring>
@@ -109,7 +110,11 @@ bool KindToSend(Handle object, int16_t argument, int16_t* kind) {
 
 }  // namespace
 
-void InstallPluginAreaAccess(const PluginAreaAccess* access) { gAccess = access ? *access : PluginAreaAccess{}; }
+static InstallSlot pluginAreaAccessSlot("InstallPluginAreaAccess", SlotNeed::kRequired);
+void InstallPluginAreaAccess(const PluginAreaAccess* access) {
+  pluginAreaAccessSlot.Fill(access != nullptr);
+  gAccess = access ? *access : PluginAreaAccess{};
+}
 
 const PluginAreaAccess& InstalledPluginAreaAccess() { return gAccess; }
 

@@ -1,4 +1,5 @@
 #include "plugins/host/windows/package_windows.h"
+#include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstring>
@@ -279,9 +280,15 @@ bool RouteIdle(const EventRecord* event) {
 
 }  // namespace
 
-void InstallPackageWindowAreas(const PackageWindowAreas* areas) { gAreas = areas ? *areas : PackageWindowAreas{}; }
+static InstallSlot packageWindowAreasSlot("InstallPackageWindowAreas", SlotNeed::kRequired);
+void InstallPackageWindowAreas(const PackageWindowAreas* areas) {
+  packageWindowAreasSlot.Fill(areas != nullptr);
+  gAreas = areas ? *areas : PackageWindowAreas{};
+}
 
+static InstallSlot packageWindowsMenuSlot("InstallPackageWindowsMenu", SlotNeed::kTestSeam);
 void InstallPackageWindowsMenu(MenuHandle menu, int16_t fixedItems) {
+  packageWindowsMenuSlot.Fill(menu != nullptr);
   gWindowsMenu = menu;
   gFixedItems = fixedItems;
   gItemWindows.clear();
@@ -511,7 +518,11 @@ bool CloseWindowEntry(WindowPtr window, bool forced) {
 
 }  // namespace
 
-void InstallPackageWindowClosedHook(PackageWindowClosedHook hook) { gClosedHook = hook; }
+static InstallSlot packageWindowClosedHookSlot("InstallPackageWindowClosedHook", SlotNeed::kRequired);
+void InstallPackageWindowClosedHook(PackageWindowClosedHook hook) {
+  packageWindowClosedHookSlot.Fill(hook != nullptr);
+  gClosedHook = hook;
+}
 
 bool ClosePackageWindow(WindowPtr window, bool forced) {
   if (FindPackageWindow(window) == 0) return false;

@@ -96,6 +96,7 @@ void InstallPackageWindowAreas(const PackageWindowAreas* areas);  // copied; nul
 
 // The application's Windows menu (null: none) and the number of its own
 // items, after which the separator and one item per package window follow.
+// test seam; default: none: the server has no Windows menu.
 void InstallPackageWindowsMenu(MenuHandle menu, int16_t fixedItems);
 
 // Told of each package window ClosePackageWindow removes, before the window

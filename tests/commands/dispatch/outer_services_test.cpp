@@ -3,7 +3,7 @@
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/dispatch/network_services.h"
 #include "commands/dispatch/shell_services.h"
-#include "shell/command_wiring.h"
+#include "shell/wiring/command_wiring.h"
 
 namespace outer_services_test {
 namespace {

@@ -27,7 +27,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/input.h"
 #include "platform/ui/native_windows.h"
-#include "shell/command_wiring.h"
+#include "shell/wiring/command_wiring.h"
 #include "shell/processes/process_record.h"
 #include "shell/processes/process_services.h"
 #include "shell/processes/process_windows.h"

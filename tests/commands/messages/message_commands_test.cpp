@@ -24,7 +24,7 @@
 #include "language/variables/variables.h"
 #include "platform/gfx/surface.h"
 #include "commands/dispatch/shell_services.h"
-#include "shell/command_wiring.h"
+#include "shell/wiring/command_wiring.h"
 #include "shell/progress/progress.h"
 #include "commands/windows/window_references.h"
 #include "platform/qd/port.h"

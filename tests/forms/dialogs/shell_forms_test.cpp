@@ -15,7 +15,7 @@
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/server_window_model.h"
 #include "shell/processes/menu_bar_context.h"
-#include "shell/screen_wiring.h"
+#include "shell/wiring/screen_wiring.h"
 #include "shell/start/program_start.h"
 #include "shell/start/window_procedures.h"
 #include "shell/ui/window_helpers.h"

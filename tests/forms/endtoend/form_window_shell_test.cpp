@@ -10,7 +10,7 @@
 #include "platform/mem/handles.h"
 #include "platform/tbx/window_records.h"
 #include "shell/processes/process_context.h"
-#include "shell/screen_wiring.h"
+#include "shell/wiring/screen_wiring.h"
 #include "tests/forms/checks/entry_check_fixture.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/scheduler_settings.h"
 #include "shell/processes/window_stack.h"
-#include "shell/screen_wiring.h"
+#include "shell/wiring/screen_wiring.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "plugins/host/callback/entry_dispatch.h"
 #include "shell/opening/database_files.h"
 #include "shell/opening/recent_databases.h"
-#include "shell/screen_wiring.h"
+#include "shell/wiring/screen_wiring.h"
 #include "tests/forms/dialogs/dialog_fixture.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
 #include "tests/forms/endtoend/program_form_reset.h"

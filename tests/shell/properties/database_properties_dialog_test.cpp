@@ -37,7 +37,7 @@
 #include "shell/opening/open_database_dialog.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/scheduler_settings.h"
-#include "shell/screen_wiring.h"
+#include "shell/wiring/screen_wiring.h"
 #include "shell/ui/comment_text.h"
 #include "platform/tbx/events.h"
 #include "toolkit/toolbar/tool_bar.h"

@@ -16,7 +16,7 @@
 #include "language/variables/variables.h"
 #include "platform/base/errors.h"
 #include "commands/dispatch/shell_services.h"
-#include "shell/command_wiring.h"
+#include "shell/wiring/command_wiring.h"
 #include "forms/dialogs/dialog_objects.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
@@ -25,7 +25,7 @@
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
-#include "shell/screen_wiring.h"
+#include "shell/wiring/screen_wiring.h"
 #include "tests/forms/dialogs/dialog_fixture.h"
 
 namespace {

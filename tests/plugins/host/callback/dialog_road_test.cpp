@@ -30,7 +30,7 @@
 #include "plugins/host/loader/package_loader.h"
 #include "plugins/host/loader/package_tables.h"
 #include "plugins/host/loader/plugin_host_install.h"
-#include "shell/screen_wiring.h"
+#include "shell/wiring/screen_wiring.h"
 #include "shell/start/application_main.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
 #include "tests/language/interpreter/executor_fixture.h"

@@ -33,7 +33,7 @@
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
-#include "shell/screen_wiring.h"
+#include "shell/wiring/screen_wiring.h"
 #include "shell/system/program_folders.h"
 #include "tests/forms/dialogs/dialog_fixture.h"
 #include "tests/forms/endtoend/program_form_handlers.h"

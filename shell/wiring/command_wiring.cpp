@@ -1,4 +1,4 @@
-#include "shell/command_wiring.h"
+#include "shell/wiring/command_wiring.h"
 
 #include <cstring>
 
@@ -73,7 +73,8 @@ CommandShellServices ShellServices() {
   };
   s.processNumber = []() -> int16_t { return CurrentProcessContext ? CurrentProcessContext->processNumber : 0; };
   s.runningProcess = [] { return currentProcess; };
-  s.inTransaction = [] { return CurrentProcessContext && CurrentProcessContext->engine.inTransaction; };
+  // The engine's own record of the process's open transaction.
+  s.inTransaction = [] { return CurrentProcessContext && ProcessInTransaction(CurrentProcessContext->processNumber); };
   s.webProcess = [] { return CurrentProcessContext && CurrentProcessContext->webFlag; };
   s.processUser = []() -> int16_t { return CurrentProcessContext ? CurrentProcessContext->request.userNumber : 0; };
   s.messageWindow = [](WindowRecord*** window, int16_t** pen) {

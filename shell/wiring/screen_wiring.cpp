@@ -1,4 +1,4 @@
-#include "shell/screen_wiring.h"
+#include "shell/wiring/screen_wiring.h"
 
 #include "platform/tbx/window_records.h"
 
