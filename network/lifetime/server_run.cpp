@@ -14,6 +14,7 @@
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/server_window_model.h"
 #include "network/requests/connection_limits.h"
+#include "network/requests/login_throttle.h"
 #include "network/requests/request_dispatcher.h"
 #include "network/requests/request_headers.h"
 #include "network/requests/request_loop.h"
@@ -130,6 +131,8 @@ void ReportServerMessage(ConstStringPtr message) {
 void ServerRun() {
   ReadSchedulerSettings();
   ReadConnectionLimits();
+  ReadLoginDelays();
+  ForgetLoginFailures();
   serverWindowProcess = 0;
   flushProcess = 0;
   databaseProcess = 0;

@@ -50,7 +50,6 @@ struct RequestBlock {
   Handle userGroups;       // membership bitmaps of the user
   Handle userGroupsAll;
   uint8_t fullAccess;      // every group test passes
-  int16_t wrongPasswords;  // refused passwords on this link (slows the answers)
   uint8_t shutdownNoticed;
   int32_t shutdownNoticeValue;
   Handle packageTable;     // copy of the client's package table
