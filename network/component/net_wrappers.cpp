@@ -11,6 +11,8 @@
 
 namespace {
 
+void (*netWaitDuty)() = nullptr;
+
 bool ConnectionLost() { return CurrentProcessContext && CurrentProcessContext->closeRequested; }
 
 // Gives way until the block's operation is no longer pending; the body runs
@@ -24,6 +26,7 @@ void WaitFor(NetComponentBlock* block, bool withAbort, int16_t index) {
   do {
     if (inProcess && !noYield) {
       Yield();
+      if (netWaitDuty) netWaitDuty();
     } else {
       NcIdleAll();
       // Outside a process no scheduler pass moves the raw connections.
@@ -77,6 +80,8 @@ bool PollPendingForScheduler(int16_t* component, int32_t* connection, int32_t* c
 }
 
 }  // namespace
+
+void InstallNetWaitDuty(void (*duty)()) { netWaitDuty = duty; }
 
 void* sslServiceObject = nullptr;
 bool sslSwitchedOn = false;

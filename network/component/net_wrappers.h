@@ -14,6 +14,11 @@
 #include "network/component/net_component_block.h"
 #include "platform/base/types.h"
 
+// A routine a waiting wrapper calls after each turn it gave away while it
+// waits in a process (null: none): the process's own work that must not wait
+// for the network, such as ending a transaction that holds the others up.
+void InstallNetWaitDuty(void (*duty)());
+
 int16_t NcIdleAll();
 int16_t NcPublish(ConstStringPtr name, int16_t index);
 int16_t NcUnpublish(ConstStringPtr name, int16_t index);

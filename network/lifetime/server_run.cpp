@@ -14,6 +14,7 @@
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/server_window_model.h"
 #include "network/requests/connection_limits.h"
+#include "network/requests/gate_idle_limit.h"
 #include "network/requests/login_throttle.h"
 #include "network/requests/request_dispatcher.h"
 #include "network/requests/request_headers.h"
@@ -132,6 +133,8 @@ void ServerRun() {
   ReadSchedulerSettings();
   ReadConnectionLimits();
   ReadLoginDelays();
+  ReadGateIdleLimit();
+  InstallNetWaitDuty(CancelIdleTransactionIfAsked);
   ForgetLoginFailures();
   serverWindowProcess = 0;
   flushProcess = 0;

@@ -9,6 +9,7 @@
 #include "network/requests/client_messages.h"
 #include "network/requests/engine_service_requests.h"
 #include "network/requests/file_requests.h"
+#include "network/requests/gate_idle_limit.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/named_selection_requests.h"
 #include "network/requests/package_requests.h"
@@ -298,12 +299,15 @@ const RequestEntry* RequestEntryOf(int16_t code) {
 
 void RequestDispatch() {
   ProcessContext* self = CurrentProcessContext;
+  // The process's own transaction was cancelled while it idled with the gate.
+  const bool cancelled = TakeGateCancelNotice();
   // Another process's transaction holds the server; past the time limit the
   // request is answered busy rather than left waiting.
-  const bool gateOpen = WaitForTransactionGate();
+  const bool gateOpen = cancelled || WaitForTransactionGate();
   self = CurrentProcessContext;
 
   const int16_t code = self->request.requestCode;
+  NoteRequestWork(code);
   self->request.requestInProgress = 1;
   requestSaveError = 0;
   EngineError = 0;
@@ -316,7 +320,7 @@ void RequestDispatch() {
       self->request.userNumber == -1 && (entry == nullptr || !entry->preLogin);
   if (code != RQ_NOTIFICATIONS_POLL) requestActivity = 1;
 
-  if (!gateOpen) {
+  if (cancelled || !gateOpen) {
     ReplyToClient(nullptr, 0, kStatusTransactionBusy);
   } else if (self->request.userNumber == -1 && WithheldBeforeLogin(code)) {
     // No structure, user or file data for a connection without a login.
@@ -327,6 +331,7 @@ void RequestDispatch() {
     entry->handler(entry->argument);
   }
 
+  NoteRequestWork(code);
   self = CurrentProcessContext;
   self->request.requestInProgress = 0;
   self->request.requestCode = 0;

@@ -222,6 +222,7 @@ void RequestLoop() {
   if (hooks.refreshAdministration) hooks.refreshAdministration();
   WriteAnswer(kConnectionAccepted);
   self->request.acceptTick = CurrentTicks();
+  self->request.workTick = self->request.acceptTick;
   self->request.loggedIn = 0;
   self->request.userNumber = -1;
   self->request.requestInProgress = 0;

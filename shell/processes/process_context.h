@@ -56,6 +56,11 @@ struct RequestBlock {
   int32_t wordMask;        // 0 none
   uint8_t acceptedByConnectionMethod;
   int32_t processSerial;   // the serial a client asked for, 0 until then
+  // The request gate's idle limit (gate_idle_limit.h): the tick of the
+  // process's last work, and the cancel asked of it and done.
+  uint32_t workTick;
+  uint8_t gateCancelAsked;
+  uint8_t gateCancelled;
 };
 
 // The engine's per-process block.
