@@ -1145,6 +1145,7 @@ void InstallSubsystems() {
   login.userNumberByName = LoginUser;
   login.checkUserPassword = CheckPassword;
   login.setProcessUser = SetProcessUser;
+  login.accountLive = [](int16_t user) { return !UserNumberUnused(user); };
   login.userInGroup = LoginUserInGroup;
   login.apiGroup = ApiGroup;
   login.structureSettings = StructureSettingsWord;

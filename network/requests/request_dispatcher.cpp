@@ -11,6 +11,7 @@
 #include "network/requests/file_requests.h"
 #include "network/requests/gate_idle_limit.h"
 #include "network/requests/login_requests.h"
+#include "network/requests/login_services.h"
 #include "network/requests/named_selection_requests.h"
 #include "network/requests/package_requests.h"
 #include "network/requests/process_requests.h"
@@ -290,6 +291,20 @@ void TakeStatistics() {
   s.snapshotTick = now;
 }
 
+// A connection whose account was deleted since its login is told so at its
+// next request, which is not carried out, and has no user from then on, as
+// before a login.
+bool AccountGoneSinceLogin() {
+  RequestBlock& request = CurrentProcessContext->request;
+  const LoginServices& s = InstalledLoginServices();
+  if (request.userNumber == -1 || request.userNumber == 0 || !s.accountLive) return false;
+  if (s.accountLive(request.userNumber)) return false;
+  request.userNumber = -1;
+  request.loggedIn = 0;
+  if (s.setProcessUser) s.setProcessUser(-1);
+  return true;
+}
+
 }  // namespace
 
 const RequestEntry* RequestEntryOf(int16_t code) {
@@ -322,6 +337,8 @@ void RequestDispatch() {
 
   if (cancelled || !gateOpen) {
     ReplyToClient(nullptr, 0, kStatusTransactionBusy);
+  } else if (AccountGoneSinceLogin()) {
+    ReplyToClient(nullptr, 0, kLoginUnknownUser);
   } else if (self->request.userNumber == -1 && WithheldBeforeLogin(code)) {
     // No structure, user or file data for a connection without a login.
     ReplyToClient(nullptr, 0, kStatusNotLoggedIn);

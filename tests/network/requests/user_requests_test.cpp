@@ -98,6 +98,7 @@ class UserRequestsTest : public DatabaseRequestsTest {
     s.userNumberByName = RealUser;
     s.checkUserPassword = RealCheck;
     s.setProcessUser = SetProcessUser;
+    s.accountLive = [](int16_t user) { return !UserNumberUnused(user); };
     s.userInGroup = RealInGroup;
     services_ = s;
     InstallLoginServices(&services_);
@@ -465,6 +466,23 @@ TEST_F(UserRequestsTest, NoPasswordReachesTheOutput) {
   const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
   EXPECT_FALSE(Contains(out, "Zq9"));
   EXPECT_FALSE(Contains(StructureBytes(), "Zq9"));
+}
+
+// An account deleted while its connections are open: each is told at its
+// next request, which is not carried out, and is left without a user.
+TEST_F(UserRequestsTest, ADeletedAccountsOpenConnectionsLoseTheirLogin) {
+  int16_t annProcess = 0;
+  const int32_t ann = As(120, "ann", "ann pw", &annProcess);
+  const int32_t again = As(121, "ann", "ann pw");
+  const int32_t admin = As(122, "Admin", "Admin-2");
+  StoreLE32(reinterpret_cast<uint8_t*>(*PositiveUsers[2]) + kAccountStatus, uint32_t(kAccountDeletedStatus));
+  for (const int32_t c : {ann, again}) {
+    EXPECT_EQ(Ask(c, RQ_USER_GROUP_LIST, Le16(0)), Reply(kLoginUnknownUser));
+    EXPECT_EQ(Ask(c, RQ_USER_GROUP_LIST, Le16(0)), Reply(kStatusNotLoggedIn)) << "no user any more";
+  }
+  EXPECT_EQ(LiveProcessContext(annProcess)->request.userNumber, -1);
+  EXPECT_EQ(StatusOf(Ask(ann, RQ_LOGIN, LoginBody("ann", "ann pw"))), kWrongPassword);
+  EXPECT_EQ(Ask(admin, RQ_PING), Reply(0, {1})) << "other accounts keep theirs";
 }
 
 // Wrong passwords slow the next checks from their address and of their
