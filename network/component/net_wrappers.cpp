@@ -41,6 +41,9 @@ void WaitFor(NetComponentBlock* block, bool withAbort, int16_t index) {
     const int32_t s = block->selector;
     close.selector = s == c_AltRead || s == c_AltWrite || s == sch_Sheduler ? c_AltClose : c_Close;
     close.connection = block->connection;
+    // Given up for its time to log in: the client's link goes with it.
+    if (inProcess && CurrentProcessContext->request.loginTimedOut && close.selector == c_Close)
+      close.length = kCloseDroppingLink;
     NcCall(&close, index);
   }
 }
@@ -166,6 +169,16 @@ int16_t NcClose(int32_t connection, int16_t index) {
   NetComponentBlock block = {};
   block.selector = c_Close;
   block.connection = connection;
+  NcCall(&block, index);
+  WaitFor(&block, false, index);
+  return int16_t(block.result);
+}
+
+int16_t NcCloseDroppingLink(int32_t connection, int16_t index) {
+  NetComponentBlock block = {};
+  block.selector = c_Close;
+  block.connection = connection;
+  block.length = kCloseDroppingLink;
   NcCall(&block, index);
   WaitFor(&block, false, index);
   return int16_t(block.result);

@@ -25,6 +25,9 @@ int16_t NcUnpublish(ConstStringPtr name, int16_t index);
 int16_t NcPollPending(int32_t* connection, int32_t* link, int16_t index);
 bool NcAccept(int32_t connection, int32_t link, int16_t index);
 int16_t NcClose(int32_t connection, int16_t index);
+// A close after a refusal or a late login: the client's link goes too when
+// no other connection is left on it.
+int16_t NcCloseDroppingLink(int32_t connection, int16_t index);
 int16_t NcRead(int32_t connection, void* buffer, int32_t length, int16_t index);
 int16_t NcWrite(int32_t connection, const void* data, int32_t length, int16_t index);
 int16_t NcWriteBegin(int32_t connection, const void* data, int32_t length, int16_t index);

@@ -61,6 +61,7 @@ struct RequestBlock {
   uint32_t workTick;
   uint8_t gateCancelAsked;
   uint8_t gateCancelled;
+  uint8_t loginTimedOut;   // closed for its time to log in: its link may go
 };
 
 // The engine's per-process block.
