@@ -1,7 +1,6 @@
 #include "network/requests/gate_idle_limit.h"
 
-#include "engine/transactions/transaction.h"
-#include "engine/transactions/transaction_gates.h"
+#include "engine/engine.h"
 #include "network/requests/request_codes.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_context.h"
