@@ -76,6 +76,9 @@ constexpr int32_t kNetSelectorCount = 34;
 constexpr int32_t kListenPoll = 0;
 constexpr int32_t kListenAccept = 667;
 constexpr int32_t kOpenReestablish = 666;
+// +36 of c_Close: the host refused the connection or gave up on its login;
+// a link of a client that is left with no connection goes too.
+constexpr int32_t kCloseDroppingLink = 668;
 // +44 of the idle calls: a component that does not know the convention leaves it.
 constexpr int32_t kIdleUnknown = 42;
 constexpr int32_t kIdleLinkReestablished = 33;

@@ -11,6 +11,8 @@
 
 namespace {
 
+void (*netWaitDuty)() = nullptr;
+
 bool ConnectionLost() { return CurrentProcessContext && CurrentProcessContext->closeRequested; }
 
 // Gives way until the block's operation is no longer pending; the body runs
@@ -24,6 +26,7 @@ void WaitFor(NetComponentBlock* block, bool withAbort, int16_t index) {
   do {
     if (inProcess && !noYield) {
       Yield();
+      if (netWaitDuty) netWaitDuty();
     } else {
       NcIdleAll();
       // Outside a process no scheduler pass moves the raw connections.
@@ -38,6 +41,9 @@ void WaitFor(NetComponentBlock* block, bool withAbort, int16_t index) {
     const int32_t s = block->selector;
     close.selector = s == c_AltRead || s == c_AltWrite || s == sch_Sheduler ? c_AltClose : c_Close;
     close.connection = block->connection;
+    // Given up for its time to log in: the client's link goes with it.
+    if (inProcess && CurrentProcessContext->request.loginTimedOut && close.selector == c_Close)
+      close.length = kCloseDroppingLink;
     NcCall(&close, index);
   }
 }
@@ -77,6 +83,8 @@ bool PollPendingForScheduler(int16_t* component, int32_t* connection, int32_t* c
 }
 
 }  // namespace
+
+void InstallNetWaitDuty(void (*duty)()) { netWaitDuty = duty; }
 
 void* sslServiceObject = nullptr;
 bool sslSwitchedOn = false;
@@ -161,6 +169,16 @@ int16_t NcClose(int32_t connection, int16_t index) {
   NetComponentBlock block = {};
   block.selector = c_Close;
   block.connection = connection;
+  NcCall(&block, index);
+  WaitFor(&block, false, index);
+  return int16_t(block.result);
+}
+
+int16_t NcCloseDroppingLink(int32_t connection, int16_t index) {
+  NetComponentBlock block = {};
+  block.selector = c_Close;
+  block.connection = connection;
+  block.length = kCloseDroppingLink;
   NcCall(&block, index);
   WaitFor(&block, false, index);
   return int16_t(block.result);

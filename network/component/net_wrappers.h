@@ -14,12 +14,20 @@
 #include "network/component/net_component_block.h"
 #include "platform/base/types.h"
 
+// A routine a waiting wrapper calls after each turn it gave away while it
+// waits in a process (null: none): the process's own work that must not wait
+// for the network, such as ending a transaction that holds the others up.
+void InstallNetWaitDuty(void (*duty)());
+
 int16_t NcIdleAll();
 int16_t NcPublish(ConstStringPtr name, int16_t index);
 int16_t NcUnpublish(ConstStringPtr name, int16_t index);
 int16_t NcPollPending(int32_t* connection, int32_t* link, int16_t index);
 bool NcAccept(int32_t connection, int32_t link, int16_t index);
 int16_t NcClose(int32_t connection, int16_t index);
+// A close after a refusal or a late login: the client's link goes too when
+// no other connection is left on it.
+int16_t NcCloseDroppingLink(int32_t connection, int16_t index);
 int16_t NcRead(int32_t connection, void* buffer, int32_t length, int16_t index);
 int16_t NcWrite(int32_t connection, const void* data, int32_t length, int16_t index);
 int16_t NcWriteBegin(int32_t connection, const void* data, int32_t length, int16_t index);

@@ -15,6 +15,8 @@
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/server_window_model.h"
 #include "network/requests/connection_limits.h"
+#include "network/requests/gate_idle_limit.h"
+#include "network/requests/login_throttle.h"
 #include "network/requests/request_dispatcher.h"
 #include "network/requests/request_headers.h"
 #include "network/requests/request_loop.h"
@@ -135,6 +137,10 @@ void ReportServerMessage(ConstStringPtr message) {
 void ServerRun() {
   ReadSchedulerSettings();
   ReadConnectionLimits();
+  ReadLoginDelays();
+  ReadGateIdleLimit();
+  InstallNetWaitDuty(CancelIdleTransactionIfAsked);
+  ForgetLoginFailures();
   serverWindowProcess = 0;
   flushProcess = 0;
   databaseProcess = 0;

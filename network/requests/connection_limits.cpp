@@ -2,6 +2,7 @@
 
 #include "network/component/net_wrappers.h"
 #include "network/requests/request_loop.h"
+#include "network/tcpip/tcp_component.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
 #include "shell/start/program_start.h"
@@ -31,9 +32,17 @@ void ReadConnectionLimits() {
   limits.waitingLogins = LimitFromIni("WAITINGLOGINS", d.waitingLogins);
   limits.waitingLoginsPerAddress = LimitFromIni("WAITINGLOGINSPERADDRESS", d.waitingLoginsPerAddress);
   limits.loginSeconds = LimitFromIni("LOGINSECONDS", d.loginSeconds);
+  SetConnectionLimits(limits);
 }
 
-void SetConnectionLimits(const ConnectionLimits& set) { limits = set; }
+void SetConnectionLimits(const ConnectionLimits& set) {
+  limits = set;
+  // Waiting clients never take the sockets that logged-in clients and the
+  // server's own listeners need.
+  if (limits.waitingLogins > kWaitingLoginsMost) limits.waitingLogins = kWaitingLoginsMost;
+  if (limits.waitingLoginsPerAddress > limits.waitingLogins) limits.waitingLoginsPerAddress = limits.waitingLogins;
+  SetTcpEmptyLinkBounds(limits.loginSeconds, limits.waitingLogins, limits.waitingLoginsPerAddress);
+}
 
 const ConnectionLimits& CurrentConnectionLimits() { return limits; }
 
@@ -68,6 +77,7 @@ int32_t CloseLateLogins(uint32_t nowTicks) {
     // Its wait on the network ends at the mark; the loop then closes the
     // connection and leaves the client's group as for any close.
     context->closeRequested = 1;
+    context->request.loginTimedOut = 1;
     DelayProcess(context->processNumber, 0);
     ++asked;
   }

@@ -4,13 +4,19 @@
 // connection has to log in.
 //
 // Contract: the values come from section "QZServer" of "QZ.INI"
-// (ReadConnectionLimits; a value below 1 keeps the default). A connection
-// past a bound is refused before any process is made for it: it reads the
-// refusal (-12) and is closed. A connection process that has not logged in
-// within the time is asked to close, and ends the normal way.
+// (ReadConnectionLimits; a value below 1 keeps the default; waiting logins
+// are held to kWaitingLoginsMost, and one address to no more than all). A
+// connection past a bound is refused before any process is made for it: it
+// reads the refusal (-12) and is closed with its link when that carries no
+// other connection. A connection process that has not logged in within the
+// time is asked to close, and ends the normal way, its link with it. The
+// TCP/IP component holds links that carry no connection to the same bounds
+// and the same time (SetTcpEmptyLinkBounds).
 #pragma once
 
 #include <cstdint>
+
+#include "network/tcpip/winsock_binding.h"
 
 struct ConnectionLimits {
   int32_t connectionsPerClient;     // CLIENTCONNECTIONS
@@ -19,7 +25,14 @@ struct ConnectionLimits {
   int32_t loginSeconds;             // LOGINSECONDS
 };
 
-constexpr ConnectionLimits kDefaultConnectionLimits = {64, 1000, 200, 30};
+// The sockets of the TCP/IP component's table that waiting clients may never
+// take: the listeners, raw web connections and the links of logged-in
+// clients keep them.
+constexpr int32_t kSocketsKeptFromWaitingLogins = 64;
+// Links without a connection and connections without a login are each held
+// to the bounds, so together they never pass the rest of the table.
+constexpr int32_t kWaitingLoginsMost = (kSocketTableMax - kSocketsKeptFromWaitingLogins) / 2;
+constexpr ConnectionLimits kDefaultConnectionLimits = {64, 192, 48, 30};
 
 void ReadConnectionLimits();
 void SetConnectionLimits(const ConnectionLimits& limits);

@@ -11,6 +11,7 @@
 #include "foundation/text/semaphores.h"
 #include "network/lifetime/server_run.h"
 #include "network/requests/courtesy_pause.h"
+#include "network/requests/gate_idle_limit.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/login_services.h"
 #include "network/requests/record_requests.h"
@@ -132,6 +133,7 @@ bool WaitForTransactionGate() {
   const uint32_t start = CurrentTicks();
   while (TransactionHolder != 0 && TransactionHolder != self) {
     if (CurrentTicks() - start >= uint32_t(transactionGateTicks < 0 ? 0 : transactionGateTicks)) return false;
+    AskIdleGateHolderToCancel();
     Yield();
   }
   return true;

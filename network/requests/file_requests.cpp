@@ -269,14 +269,24 @@ void ServeDatabaseFilePut(int32_t) {
   FileReplyStatus(WriteNewFile(&spec, type, creator, body + kFilePutDataOffset, length - kFilePutDataOffset));
 }
 
+// 133 tells only whether the name is taken in the database folder: the
+// database's own files and a folder of that name are taken as any file is,
+// and nothing that is there is read or changed.
 void ServeDatabaseFileExists(int32_t) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
+  Str255 name;
+  if (!ReadBodyText(body, length, 0, kFileNameField, name) || length < kFilePutDataOffset)
+    return FileReplyStatus(kStatusBadBody);
+  int16_t volume = 0;
+  int32_t folder = 0;
+  if (!DatabaseFolderOf(&volume, &folder)) return FileReplyStatus(qzerr::kDirNotFound);
+  if (OSErr err = CheckBareFileName(name)) return FileReplyStatus(err);
   FileSpec spec;
-  bool exists = false;
-  if (OSErr err = DatabaseFileOfBody(body, length, &spec, &exists)) return FileReplyStatus(err);
-  if (exists) return FileReplyStatus(kStatusFileExists);
-  const OSErr err = CreateFileFromSpec(&spec, LoadLE32(body + kFileNameField + 4), LoadLE32(body + kFileNameField), -1);
+  OSErr err = MakeFileSpec(volume, folder, name, &spec);
+  if (err == 0) return FileReplyStatus(kStatusFileExists);
+  if (err != kErrNoSuchFile) return FileReplyStatus(err);
+  err = CreateFileFromSpec(&spec, LoadLE32(body + kFileNameField + 4), LoadLE32(body + kFileNameField), -1);
   if (err == qzerr::kDuplicateName) return FileReplyStatus(kStatusFileExists);
   if (err) return FileReplyStatus(err);
   FileReplyStatus(DeleteFileFromSpec(&spec));

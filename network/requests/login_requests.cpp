@@ -5,6 +5,7 @@
 #include "network/component/net_component_block.h"
 #include "network/component/net_wrappers.h"
 #include "network/requests/login_services.h"
+#include "network/requests/login_throttle.h"
 #include "network/requests/request_body.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_dispatcher.h"
@@ -80,12 +81,11 @@ int16_t PasswordLogin(const LoginBody& login, bool handshake) {
   } else if (s.userNumberByName) {
     user = s.userNumberByName(login.user);
   }
-  if (user == kNoUser) {
-    PasswordAnswerWait(false);
-    return kLoginUnknownUser;
-  }
-  const bool right = s.checkUserPassword && s.checkUserPassword(user, login.password);
-  PasswordAnswerWait(right);
+  // A name that names nobody waits, costs and answers as a wrong password
+  // does, so that the answers do not tell which accounts exist.
+  if (!AwaitPasswordTurn(user)) return kLoginWrongPassword;
+  const bool right = s.checkUserPassword && s.checkUserPassword(user, login.password) && user != kNoUser;
+  NotePasswordResult(user, right);
   if (!right) return kLoginWrongPassword;
   SetProcessName(login.process);
   if (s.setProcessUser) s.setProcessUser(user);

@@ -5,8 +5,10 @@
 // Contract: works on CurrentProcessContext and answers once. Body: station
 // name, user name, password, process name (length-prefixed texts in 32-byte
 // slots at 0, 32, 64, 96), then the API-client byte at 128; a shorter body is
-// answered -50 and changes nothing. Statuses: 0, kLoginUnknownUser,
-// kLoginWrongPassword, kLoginApiNotAllowed, kLoginApiNotInGroup. A login
+// answered -50 and changes nothing. Statuses: 0, kLoginWrongPassword (also
+// for a user name that names nobody: kLoginUnknownUser only tells a
+// connection that its account was deleted since its login), kLoginApiNotAllowed, kLoginApiNotInGroup. Each
+// password check waits its turn (login_throttle.h). A login
 // that gives the connection a user answers that client's new session token
 // (session_tokens.h) as 16 bytes of data; the handshake answers its 16-byte
 // block, followed by the token when it also logged the user in. The password

@@ -21,6 +21,8 @@ struct LoginServices {
   int16_t (*userNumberByName)(ConstStringPtr name);  // -1 unknown
   bool (*checkUserPassword)(int16_t user, ConstStringPtr password);
   void (*setProcessUser)(int16_t user);
+  // False once the account is deleted (or gone with its list).
+  bool (*accountLive)(int16_t user);
   bool (*userInGroup)(int16_t user, int16_t group);
   int32_t (*passwordChangeCounter)();
   // The structure: its settings word, its API group, its automatic save

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "foundation/memory/engine_error.h"
 #include "foundation/memory/value_stream.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/message_strings.h"
@@ -15,6 +16,7 @@
 #include "network/requests/login_services.h"
 #include "network/requests/package_requests.h"
 #include "network/requests/request_body.h"
+#include "network/requests/request_headers.h"
 #include "network/requests/request_loop.h"
 #include "network/requests/structure_requests.h"
 #include "platform/base/endian.h"

@@ -9,7 +9,9 @@
 #include "network/requests/client_messages.h"
 #include "network/requests/engine_service_requests.h"
 #include "network/requests/file_requests.h"
+#include "network/requests/gate_idle_limit.h"
 #include "network/requests/login_requests.h"
+#include "network/requests/login_services.h"
 #include "network/requests/named_selection_requests.h"
 #include "network/requests/package_requests.h"
 #include "network/requests/process_requests.h"
@@ -289,6 +291,20 @@ void TakeStatistics() {
   s.snapshotTick = now;
 }
 
+// A connection whose account was deleted since its login is told so at its
+// next request, which is not carried out, and has no user from then on, as
+// before a login.
+bool AccountGoneSinceLogin() {
+  RequestBlock& request = CurrentProcessContext->request;
+  const LoginServices& s = InstalledLoginServices();
+  if (request.userNumber == -1 || request.userNumber == 0 || !s.accountLive) return false;
+  if (s.accountLive(request.userNumber)) return false;
+  request.userNumber = -1;
+  request.loggedIn = 0;
+  if (s.setProcessUser) s.setProcessUser(-1);
+  return true;
+}
+
 }  // namespace
 
 const RequestEntry* RequestEntryOf(int16_t code) {
@@ -298,12 +314,15 @@ const RequestEntry* RequestEntryOf(int16_t code) {
 
 void RequestDispatch() {
   ProcessContext* self = CurrentProcessContext;
+  // The process's own transaction was cancelled while it idled with the gate.
+  const bool cancelled = TakeGateCancelNotice();
   // Another process's transaction holds the server; past the time limit the
   // request is answered busy rather than left waiting.
-  const bool gateOpen = WaitForTransactionGate();
+  const bool gateOpen = cancelled || WaitForTransactionGate();
   self = CurrentProcessContext;
 
   const int16_t code = self->request.requestCode;
+  NoteRequestWork(code);
   self->request.requestInProgress = 1;
   requestSaveError = 0;
   EngineError = 0;
@@ -316,8 +335,10 @@ void RequestDispatch() {
       self->request.userNumber == -1 && (entry == nullptr || !entry->preLogin);
   if (code != RQ_NOTIFICATIONS_POLL) requestActivity = 1;
 
-  if (!gateOpen) {
+  if (cancelled || !gateOpen) {
     ReplyToClient(nullptr, 0, kStatusTransactionBusy);
+  } else if (AccountGoneSinceLogin()) {
+    ReplyToClient(nullptr, 0, kLoginUnknownUser);
   } else if (self->request.userNumber == -1 && WithheldBeforeLogin(code)) {
     // No structure, user or file data for a connection without a login.
     ReplyToClient(nullptr, 0, kStatusNotLoggedIn);
@@ -327,6 +348,7 @@ void RequestDispatch() {
     entry->handler(entry->argument);
   }
 
+  NoteRequestWork(code);
   self = CurrentProcessContext;
   self->request.requestInProgress = 0;
   self->request.requestCode = 0;

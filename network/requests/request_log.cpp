@@ -1,5 +1,9 @@
 #include "network/requests/request_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -7,6 +11,7 @@
 #include <string>
 
 #include "foundation/text/message_strings.h"
+#include "platform/fs/private_modes.h"
 #include "platform/fs/volumes.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_context.h"
@@ -16,6 +21,8 @@ RequestLog* requestLog = nullptr;
 namespace {
 
 constexpr char kFileNameFormat[] = "QZRequestsLog_%d.txt";
+// Earlier logs in a row that switching on skips before it gives up.
+constexpr int32_t kRequestLogNumbersTried = 10000;
 constexpr char kHeaderLine[] =
     "time\tpid\tuid\tcid\trequest\tbytes in\tbytes out\tduration\trequest name\n";
 
@@ -76,8 +83,23 @@ void RequestLogOpen() {
   const char* windowsPath = RequestLogFileName();
   std::string native;
   if (!windowsPath || NativeFromWindowsPath(windowsPath, &native) != 0) return;
-  requestLog->file = std::fopen(native.c_str(), "w");
-  if (!requestLog->file) return;
+  // A file of the number that is there already holds an earlier log (of this
+  // run, switched off, or of an earlier run): it is kept, and the log goes on
+  // in the next number whose file is free.
+  int fd = -1;
+  for (int32_t tries = 0; tries < kRequestLogNumbersTried; ++tries) {
+    fd = open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode);
+    if (fd >= 0 || errno != EEXIST) break;
+    ++requestLog->number;
+    windowsPath = RequestLogFileName();
+    if (!windowsPath || NativeFromWindowsPath(windowsPath, &native) != 0) return;
+  }
+  if (fd < 0) return;
+  requestLog->file = fdopen(fd, "w");
+  if (!requestLog->file) {
+    close(fd);
+    return;
+  }
   const std::tm now = LocalNow();
   char when[128];
   std::strftime(when, sizeof when, "%A, %B %d, %Y %I:%M:%S %p", &now);

@@ -5,8 +5,11 @@
 // Contract: one object, made by the database process after start-up
 // (CreateRequestLog) and deleted by it when the server quits
 // (DisposeRequestLog); without it every call does nothing. The log starts
-// off. Opening a number's file empties it. A file that cannot be opened
-// leaves the log off, silently; write errors are ignored. A line is written
+// off. Opening never empties a log: a number whose file exists is skipped
+// for the next free one, so switching the log on again, or a new run,
+// starts a new numbered file (made readable by the server's user only). A
+// file that cannot be made leaves the log off, silently; write errors are
+// ignored. A line is written
 // in one go without yielding. Nothing of a request's body is ever written:
 // the line holds numbers and the request's name only.
 #pragma once

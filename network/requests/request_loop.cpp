@@ -65,7 +65,8 @@ void WriteAnswer(int16_t answer) {
 }
 
 [[noreturn]] void CloseAndEnd() {
-  lastNetworkCloseError = NcClose(Connection(), Component());
+  lastNetworkCloseError = CurrentProcessContext->request.loginTimedOut ? NcCloseDroppingLink(Connection(), Component())
+                                                                       : NcClose(Connection(), Component());
   if (hooks.refreshAdministration) hooks.refreshAdministration();
   EndProcess(int16_t(-CurrentProcessContext->processNumber));
   ExitToScheduler();
@@ -225,6 +226,7 @@ void RequestLoop() {
   if (hooks.refreshAdministration) hooks.refreshAdministration();
   WriteAnswer(kConnectionAccepted);
   self->request.acceptTick = CurrentTicks();
+  self->request.workTick = self->request.acceptTick;
   self->request.loggedIn = 0;
   self->request.userNumber = -1;
   self->request.requestInProgress = 0;
@@ -254,7 +256,7 @@ void RefuseConnection(int16_t component, int32_t connection, int16_t answer) {
   uint8_t wire[2];
   EncodeAcceptance(answer, wire);
   NcWrite(connection, wire, 2, component);
-  lastNetworkCloseError = NcClose(connection, component);
+  lastNetworkCloseError = NcCloseDroppingLink(connection, component);
 }
 
 int16_t StartRequestProcess(int16_t component, int32_t connection, int32_t clientKey) {

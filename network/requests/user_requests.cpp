@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "foundation/resources/res_access.h"
 #include "network/requests/login_requests.h"
+#include "network/requests/login_throttle.h"
 #include "network/requests/request_body.h"
 #include "network/requests/request_loop.h"
 #include "network/requests/server_requests.h"
@@ -155,9 +156,9 @@ void ServePasswordCheck(int32_t) {
   typed[0] = body[0] > kPasswordCharsMax ? uint8_t(kPasswordCharsMax) : body[0];
   std::memcpy(typed + 1, body + 1, typed[0]);
   const int16_t user = int16_t(LoadLE16(body + kPasswordSlotSize));
-  const bool right = CheckAccountPassword(user, typed);
+  const bool right = AwaitPasswordTurn(user) && CheckAccountPassword(user, typed);
   OPENSSL_cleanse(typed, sizeof typed);
-  PasswordAnswerWait(right);
+  NotePasswordResult(user, right);
   std::vector<uint8_t> reply;
   if (right) AppendLE16(&reply, 1);
   UserReply(reply);

@@ -176,6 +176,27 @@ bool Admitted(const TcpComponentContext* c, uint32_t peerNetworkOrder) {
                      [peer](const AddressRange& r) { return r.low <= peer && peer <= r.high; });
 }
 
+}  // namespace
+
+void SetTcpEmptyLinkBounds(int32_t seconds, int32_t most, int32_t perAddress) {
+  tcpShared.emptyLinkTicks = seconds > 0 ? uint32_t(seconds) * 60 : 0;
+  tcpShared.emptyLinksMax = most > 0 ? most : 0;
+  tcpShared.emptyLinksPerAddress = perAddress > 0 ? perAddress : 0;
+}
+
+bool TcpEmptyLinksFull(const TcpComponentContext* c, uint32_t peer) {
+  int32_t all = 0, fromPeer = 0;
+  for (const TcpLink* link = c->firstLink; link; link = TcpNextLink(link)) {
+    if (!TcpLinkWithoutConnection(link)) continue;
+    ++all;
+    if (TcpLinkPeer(link) == peer) ++fromPeer;
+  }
+  return (tcpShared.emptyLinksMax > 0 && all >= tcpShared.emptyLinksMax) ||
+         (tcpShared.emptyLinksPerAddress > 0 && fromPeer >= tcpShared.emptyLinksPerAddress);
+}
+
+namespace {
+
 constexpr int32_t kAcceptsPerListen = 64;
 
 // Takes at most one new TCP connection from the framed listener; *taken
@@ -193,7 +214,7 @@ int32_t AcceptStep(TcpComponentContext* c, NetComponentBlock* block, bool* taken
   }
   if (!socket) return 0;
   *taken = true;
-  if (!Admitted(c, peer.sin_addr.s_addr)) {
+  if (!Admitted(c, peer.sin_addr.s_addr) || TcpEmptyLinksFull(c, peer.sin_addr.s_addr)) {
     const uint8_t refusal[8] = {};
     socket->Send(refusal, 8);
     delete socket;

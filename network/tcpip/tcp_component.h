@@ -82,10 +82,21 @@ struct TcpComponentShared {
   SslServiceObject* sslService; // the SSL service object last received
   bool reconnect;               // 'reco'
   bool reconnectHappened;       // reported by the next c_Idle
+  // Accepted links without a connection: the ticks one may stay so (0: for
+  // ever), and how many may be there at once, in all and from one address
+  // (0: no bound); past a bound a new link is closed at once.
+  uint32_t emptyLinkTicks;
+  int32_t emptyLinksMax;
+  int32_t emptyLinksPerAddress;
 };
 extern TcpComponentShared tcpShared;
 
 void TcpComponentEntry(NetComponentBlock* block);
+
+// The host's bounds on links that carry no connection (see tcpShared).
+void SetTcpEmptyLinkBounds(int32_t seconds, int32_t most, int32_t perAddress);
+// Whether one more empty link from the address would pass a bound.
+bool TcpEmptyLinksFull(const TcpComponentContext* context, uint32_t peerNetworkOrder);
 
 // The context of a token, or null.
 TcpComponentContext* TcpContextOf(int32_t token);

@@ -290,6 +290,7 @@ void Close(TcpComponentContext* c, TcpConnection* conn, NetComponentBlock* block
     link->sweep = true;
     return;
   }
+  if (block->length == kCloseDroppingLink && !link->openedHere) link->dropWhenEmpty = true;
   if (conn->state == kClosing || conn->state == kClosed) return;
   // Whoever waited on this connection has given up: its block is not written.
   DetachReader(conn);
@@ -394,6 +395,14 @@ void SetLinkReestablishProof(int32_t link, const uint8_t* proof) {
   if (l && proof) std::memcpy(l->proof, proof, kReestablishProofSize);
 }
 
+bool TcpLinkWithoutConnection(const TcpLink* link) {
+  return !link->openedHere && link->socket && !link->firstActive && link->pending.empty();
+}
+
+uint32_t TcpLinkPeer(const TcpLink* link) { return link->peerIPv4; }
+
+const TcpLink* TcpNextLink(const TcpLink* link) { return link->next; }
+
 uint32_t LinkPeerAddress(TcpComponentContext* context, int32_t link) {
   const TcpLink* l = tcplink::LinkOf(context, link);
   return l ? l->peerIPv4 : 0;
@@ -403,6 +412,7 @@ TcpLink* NewAcceptedLink(TcpComponentContext* context, TcpSocket* socket, uint32
   TcpLink* link = tcplink::NewLink(context);
   link->socket = socket;
   link->peerIPv4 = peerAddress;
+  link->emptySince = CurrentTicks();
   link->sendState = tcplink::kSendIdentification;
   link->receiveState = tcplink::kRecvHeader;
   uint8_t* id = link->identification;

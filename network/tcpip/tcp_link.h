@@ -60,6 +60,12 @@ void AppendLink(TcpComponentContext* context, TcpLink* link);
 // Unlinks and frees every link with its connections.
 void FreeAllLinks(TcpComponentContext* context);
 
+// An accepted link that is still open and carries no connection, and the
+// peer's IPv4 address of a link (network order).
+bool TcpLinkWithoutConnection(const TcpLink* link);
+uint32_t TcpLinkPeer(const TcpLink* link);
+const TcpLink* TcpNextLink(const TcpLink* link);
+
 // The peer's IPv4 address (network order) of a link of the context, or 0.
 uint32_t LinkPeerAddress(TcpComponentContext* context, int32_t link);
 

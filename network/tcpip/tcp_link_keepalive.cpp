@@ -65,6 +65,21 @@ void Sweep(TcpLink* link) {
   }
 }
 
+// A client's link holds a socket of the table that every client shares:
+// one that carries no connection (never opened one, or its connections were
+// refused or late to log in) is not kept past the time to log in.
+void DropEmptyLink(TcpLink* link) {
+  if (link->openedHere || !link->socket) return;
+  const uint32_t now = CurrentTicks();
+  if (link->firstActive || !link->pending.empty()) {
+    link->emptySince = now;
+    return;
+  }
+  const bool sent = link->sendQueue.empty() && !link->sending;
+  const uint32_t allowed = tcpShared.emptyLinkTicks;
+  if ((link->dropWhenEmpty && sent) || (allowed != 0 && now - link->emptySince > allowed)) DropLink(link);
+}
+
 int32_t PumpLink(TcpLink* link, NetComponentBlock* block, bool poll) {
   link->result = kLinkQuiet;
   if (poll && !link->pending.empty()) {
@@ -81,6 +96,7 @@ int32_t PumpLink(TcpLink* link, NetComponentBlock* block, bool poll) {
   RunSend(link);
   KeepAlive(link);
   if (link->sweep && link->result != kLinkDead) Sweep(link);
+  DropEmptyLink(link);
   if (!link->socket && !link->firstActive && link->pending.empty()) link->result = kLinkDead;
   return link->result;
 }

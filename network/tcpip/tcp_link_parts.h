@@ -120,6 +120,10 @@ struct TcpLink {
   uint32_t periodTicks = 0;
   uint32_t lastActivity = 0;
   bool openedHere = false;
+  // An accepted link without connections since this tick is dropped after
+  // tcpShared.emptyLinkTicks, or at once when dropWhenEmpty is set.
+  uint32_t emptySince = 0;
+  bool dropWhenEmpty = false;
   uint8_t control[kFrameHeaderSize] = {};
   int32_t controlLength = 0;
   bool controlSending = false;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/fs/private_modes.h"
+
 bool ReadWholeFile(const std::string& posixPath, std::string* bytes) {
   int fd = open(posixPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -53,7 +55,7 @@ bool ReplaceFile(const std::string& posixPath, const std::string& bytes, bool ma
   if (fd < 0) return false;
   // mkstemp makes the file private; keep the mode of the file it replaces.
   struct stat old;
-  fchmod(fd, stat(posixPath.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  fchmod(fd, stat(posixPath.c_str(), &old) == 0 ? (old.st_mode & 07777) : kPrivateFileMode);
   bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   if (ok && rename(temp.c_str(), posixPath.c_str()) == 0) return true;

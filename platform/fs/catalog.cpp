@@ -15,6 +15,7 @@
 #include "platform/base/errors.h"
 #include "platform/fs/file_meta.h"
 #include "platform/fs/file_shares.h"
+#include "platform/fs/private_modes.h"
 #include "platform/fs/volumes.h"
 #include "platform/text/charsets.h"
 #include "platform/time/clock.h"
@@ -111,7 +112,7 @@ OSErr CreateFileFromSpec(const FileSpec* spec, OSType creator, OSType type, int1
   std::string posix;
   OSErr err = NativePathOfSpec(spec, &posix);
   if (err) return err;
-  int fd = open(posix.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = open(posix.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode);
   if (fd < 0) return ErrorFromErrno(errno);
   close(fd);
   RemoveFileMeta(posix);  // side files left behind by a file of the same name
@@ -203,7 +204,7 @@ OSErr CreateFolder(const FileSpec* spec, int32_t* folderId) {
   std::string posix;
   OSErr err = NativePathOfSpec(spec, &posix);
   if (err) return err;
-  if (mkdir(posix.c_str(), 0777) != 0) return ErrorFromErrno(errno);
+  if (mkdir(posix.c_str(), kPrivateFolderMode) != 0) return ErrorFromErrno(errno);
   if (folderId) *folderId = FolderIdOfNativePath(posix);
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
+#include "platform/fs/private_modes.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ bool ReadSide(const std::string& side, std::vector<uint8_t>* bytes) {
 }
 
 bool WriteSide(const std::string& side, const std::vector<uint8_t>& bytes) {
-  int fd = open(side.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = open(side.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode);
   if (fd < 0) return false;
   bool ok = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
   return close(fd) == 0 && ok;

@@ -12,6 +12,7 @@
 #include "platform/base/ref_table.h"
 #include "platform/fs/file_meta.h"
 #include "platform/fs/file_shares.h"
+#include "platform/fs/private_modes.h"
 #include "platform/fs/volumes.h"
 #include "platform/text/charsets.h"
 
@@ -194,7 +195,7 @@ HANDLE CreateFileA(const char* name, uint32_t access, uint32_t share, void* secu
   if (!existed && mode == O_PATH) mode = O_RDONLY;  // O_PATH cannot create
   if (!existed) mode |= O_CREAT | O_EXCL;
 
-  int fd = open(posix.c_str(), mode | O_CLOEXEC, 0666);
+  int fd = open(posix.c_str(), mode | O_CLOEXEC, kPrivateFileMode);
   if (fd < 0) {
     if (errno == ENOENT) return Fail(ERROR_PATH_NOT_FOUND);  // the folder is missing
     FailWithErrno(errno);

@@ -17,6 +17,7 @@
 #include "platform/base/ref_table.h"
 #include "platform/fs/file_meta.h"
 #include "platform/fs/file_shares.h"
+#include "platform/fs/private_modes.h"
 #include "platform/fs/volumes.h"
 #include "platform/text/charsets.h"
 
@@ -98,7 +99,7 @@ BOOL CopyFile(const std::string& from, const struct stat& st, const std::string&
   }
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return FailWithErrno(errno);
-  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode);
   if (out < 0) {
     int e = errno;
     close(in);
@@ -293,7 +294,7 @@ BOOL DeleteFileA(const char* path) {
 BOOL CreateDirectoryA(const char* path, void* security) {
   std::string posix;
   if (!NativeFromWin(path, &posix)) return 0;
-  if (mkdir(posix.c_str(), 0777) == 0) return 1;
+  if (mkdir(posix.c_str(), kPrivateFolderMode) == 0) return 1;
   if (errno == EEXIST) return RefuseFolder(ERROR_ALREADY_EXISTS);
   return errno == ENOENT ? RefuseFolder(ERROR_PATH_NOT_FOUND) : FailWithErrno(errno);
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/base/errors.h"
+#include "platform/fs/private_modes.h"
 #include "platform/fs/volumes.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_chain.h"
@@ -380,7 +381,7 @@ void CreateResourceFile(ConstStringPtr fileName) {
   std::vector<uint8_t> image = EncodeResourceImage(0, &none, {});
   int fd;
   std::string temp;
-  if ((err = WriteTemporary(path, image, 0644, &fd, &temp))) {
+  if ((err = WriteTemporary(path, image, kPrivateFileMode, &fd, &temp))) {
     SetResourceError(err);
     return;
   }
@@ -419,7 +420,7 @@ void UpdateResFile(int16_t refNum) {
   }
   std::vector<uint8_t> image = EncodeResourceImage(f->mapAttributes, &map, data);
   struct stat st;
-  mode_t mode = fstat(f->fd, &st) == 0 ? (st.st_mode & 07777) : 0644;
+  mode_t mode = fstat(f->fd, &st) == 0 ? (st.st_mode & 07777) : kPrivateFileMode;
   int fd;
   std::string temp;
   OSErr err = WriteTemporary(f->path, image, mode, &fd, &temp);

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/fs/private_modes.h"
 #include "platform/text/charsets.h"
 
 namespace {
@@ -95,7 +96,7 @@ BOOL ReportEventA(HANDLE eventLog, uint16_t type, uint16_t category, uint32_t ev
     line += (i == 0 ? " " : " | ") + Clean(strings[i] ? strings[i] : "");
   if (!sinkFile.empty()) {
     line.push_back('\n');
-    int fd = open(sinkFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int fd = open(sinkFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kPrivateFileMode);
     bool written = fd >= 0 && write(fd, line.data(), line.size()) == ssize_t(line.size());
     if (fd >= 0) close(fd);
     if (!written) {

@@ -49,13 +49,18 @@ struct RequestBlock {
   Handle userGroups;       // membership bitmaps of the user
   Handle userGroupsAll;
   uint8_t fullAccess;      // every group test passes
-  int16_t wrongPasswords;  // refused passwords on this link (slows the answers)
   uint8_t shutdownNoticed;
   int32_t shutdownNoticeValue;
   Handle packageTable;     // copy of the client's package table
   int32_t wordMask;        // 0 none
   uint8_t acceptedByConnectionMethod;
   int32_t processSerial;   // the serial a client asked for, 0 until then
+  // The request gate's idle limit (gate_idle_limit.h): the tick of the
+  // process's last work, and the cancel asked of it and done.
+  uint32_t workTick;
+  uint8_t gateCancelAsked;
+  uint8_t gateCancelled;
+  uint8_t loginTimedOut;   // closed for its time to log in: its link may go
 };
 
 // The engine's per-process block.

@@ -210,9 +210,29 @@ bool UserNameAvailable(ConstStringPtr name, int16_t own) {
   return true;
 }
 
+namespace {
+
+// A check for an account that is not there costs what a real one does, so
+// its answer comes no sooner than a wrong password's.
+void SpendPasswordCheck(ConstStringPtr typed) {
+  static const uint8_t kNoSalt[kHashSaltSize] = {};
+  uint8_t key[kHashKeySize];
+  uint8_t clear[kPasswordSlotSize] = {};
+  clear[0] = typed[0] > kPasswordCharsMax ? uint8_t(kPasswordCharsMax) : typed[0];
+  std::memcpy(clear + 1, typed + 1, clear[0]);
+  DerivePasswordKey(clear, kNoSalt, uint32_t(PasswordIterations()), key);
+  OPENSSL_cleanse(key, sizeof key);
+  OPENSSL_cleanse(clear, sizeof clear);
+}
+
+}  // namespace
+
 bool CheckAccountPassword(int16_t user, ConstStringPtr typed) {
   Handle account = GetUserAccount(user);
-  if (!account || AccountDeleted(account)) return false;
+  if (!account || AccountDeleted(account)) {
+    SpendPasswordCheck(typed);
+    return false;
+  }
   uint8_t stored[kPasswordSlotSize];
   std::memcpy(stored, AccountBytes(account) + kAccountPassword, kPasswordSlotSize);
   uint8_t clear[kPasswordSlotSize] = {};
@@ -414,23 +434,6 @@ void LoadPasswordHashes() {
   if (scrambled && AccountsWritable()) {
     if (OSErr e = SaveUsersAndGroups())
       std::fprintf(stderr, "QZServer: the passwords could not be stored as keys (error %d)\n", e);
-  }
-}
-
-void PasswordAnswerWait(bool right) {
-  ProcessContext* self = CurrentProcessContext;
-  if (!self) return;
-  int16_t& wrong = self->request.wrongPasswords;
-  if (!right && wrong < 32767) ++wrong;
-  const int32_t seconds = wrong > kWrongPasswordsFree ? wrong - kWrongPasswordsFree : 0;
-  if (right) wrong = 0;
-  if (seconds == 0 || currentProcess == 0) return;
-  const int32_t waitSeconds = seconds < kWrongPasswordWaitMax ? seconds : kWrongPasswordWaitMax;
-  const uint32_t until = CurrentTicks() + uint32_t(waitSeconds * 60);
-  while (int32_t(until - CurrentTicks()) > 0) {
-    DelayProcess(self->processNumber, int32_t(until - CurrentTicks()));
-    Yield();
-    self = CurrentProcessContext;
   }
 }
 

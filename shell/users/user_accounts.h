@@ -27,10 +27,6 @@ constexpr int32_t kHeaderApiGroup = 66;
 constexpr int32_t kHeaderSortedUsers = 70;
 constexpr int16_t kMemberGroupBase = 15000;
 constexpr int16_t kStatusRightsRefused = int16_t(55545 - 65536);
-// After this many wrong passwords on one link its answers slow down, one
-// second more for each, at most kWrongPasswordWaitMax seconds.
-constexpr int16_t kWrongPasswordsFree = 5;
-constexpr int32_t kWrongPasswordWaitMax = 30;
 
 // Raised by every change of users, groups or passwords (request 78).
 extern int32_t usersChangeCounter;
@@ -58,7 +54,8 @@ int16_t UserNumberByName(ConstStringPtr name);
 int16_t LoginUserNumber(ConstStringPtr name);
 // False when another live account has exactly that name.
 bool UserNameAvailable(ConstStringPtr name, int16_t own);
-// Whether a typed password (cut to 15 characters) is the live account's.
+// Whether a typed password (cut to 15 characters) is the live account's; an
+// account that is missing or deleted takes as long to answer false.
 bool CheckAccountPassword(int16_t user, ConstStringPtr typed);
 // Whether a scrambled password (a 16-byte slot as clients send it) is the
 // account's.
@@ -96,10 +93,6 @@ OSErr SealAccountPasswords();
 // Reads the keys of the open structure; converts scrambled passwords when the
 // structure can be written.
 void LoadPasswordHashes();
-
-// Called after each password check of a link (login and request 73): counts
-// the wrong ones and, past kWrongPasswordsFree, delays the answer.
-void PasswordAnswerWait(bool right);
 
 // Group pop-up menus: item 1 is everybody; then the positive groups, then
 // the negative ones (or the module's entries).

@@ -231,6 +231,7 @@ void WireNetwork(const std::string& programFolder) {
   login.userNumberByName = LoginUser;
   login.checkUserPassword = CheckPassword;
   login.setProcessUser = SetProcessUser;
+  login.accountLive = [](int16_t user) { return !UserNumberUnused(user); };
   login.userInGroup = LoginUserInGroup;
   login.apiGroup = ApiGroup;
   login.structureSettings = StructureSettingsWord;

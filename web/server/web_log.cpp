@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/text/message_strings.h"
+#include "platform/fs/private_modes.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
 #include "platform/time/clock.h"
@@ -126,7 +127,7 @@ int16_t OpenWebLogFile() {
   GetIndexedString(name, kWebLogNameList, kWebLogNameItem);
   if (name[0] == 0) return -43;
   const std::string path = folder + "/" + MacToUtf8(std::string_view(reinterpret_cast<const char*>(name + 1), name[0]));
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, kPrivateFileMode);
   if (fd < 0) return -43;
   webLog.file = fd;
   webLog.busy = 0;

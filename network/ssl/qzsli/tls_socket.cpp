@@ -114,14 +114,28 @@ int32_t TlsSocket::Bind(uint16_t port, uint32_t address) {
   return ::bind(descriptor_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 ? 0 : Fail(kSslFailed);
 }
 
+namespace {
+
+// TLS 1.2 only with forward-secret AEAD suites (ECDHE with AES-GCM or
+// ChaCha20-Poly1305); security level 2 also refuses keys and curves below
+// 112 bits. TLS 1.3's own suites are all of that kind and stay as they are.
+constexpr char kTls12Suites[] = "ECDHE+AESGCM:ECDHE+CHACHA20:!aNULL";
+
+bool LimitProtocols(SSL_CTX* made) {
+  SSL_CTX_set_security_level(made, 2);
+  return SSL_CTX_set_min_proto_version(made, TLS1_2_VERSION) == 1 &&
+         SSL_CTX_set_cipher_list(made, kTls12Suites) == 1;
+}
+
+}  // namespace
+
 int32_t TlsSocket::MakeServerContext(SslCertificate* certificate, SslRsaKey* key) {
   auto* cert = static_cast<Certificate*>(certificate);
   auto* rsa = static_cast<RsaKey*>(key);
   if (!cert || !cert->certificate || !rsa || !rsa->key || !rsa->hasPrivate) return Fail(kSslFailed);
   SSL_CTX* made = SSL_CTX_new(TLS_server_method());
   if (!made) return Fail(kSslFailed);
-  const bool ok = SSL_CTX_set_min_proto_version(made, TLS1_2_VERSION) &&
-                  SSL_CTX_use_certificate(made, cert->certificate) == 1 &&
+  const bool ok = LimitProtocols(made) && SSL_CTX_use_certificate(made, cert->certificate) == 1 &&
                   SSL_CTX_use_PrivateKey(made, rsa->key) == 1 && SSL_CTX_check_private_key(made) == 1;
   if (!ok) {
     SSL_CTX_free(made);
@@ -135,7 +149,7 @@ int32_t TlsSocket::MakeServerContext(SslCertificate* certificate, SslRsaKey* key
 int32_t TlsSocket::MakeClientContext() {
   SSL_CTX* made = SSL_CTX_new(TLS_client_method());
   if (!made) return Fail(kSslFailed);
-  bool ok = SSL_CTX_set_min_proto_version(made, TLS1_2_VERSION) == 1;
+  bool ok = LimitProtocols(made);
   if (ok && trusted_) {
     // Only the certificate the caller trusts: a fresh store without the
     // system's authorities.

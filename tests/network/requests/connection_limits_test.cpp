@@ -74,6 +74,22 @@ TEST_F(ConnectionLimitsTest, SettingsComeFromTheIniFileAndBadValuesKeepTheDefaul
   EXPECT_EQ(set.loginSeconds, 9);
 }
 
+// Waiting clients, however the settings ask, never take the sockets that
+// logged-in clients and the listeners need, and no address more than all;
+// the defaults leave room for a fourth address when three hold all theirs.
+TEST_F(ConnectionLimitsTest, WaitingBoundsStayBelowTheSocketTableWithAReserve) {
+  sandbox_.WriteFile("C/Windows/QZ.INI", "[QZServer]\nWAITINGLOGINS=1000\nWAITINGLOGINSPERADDRESS=5000\n");
+  ReadConnectionLimits();
+  EXPECT_EQ(CurrentConnectionLimits().waitingLogins, kWaitingLoginsMost);
+  EXPECT_EQ(CurrentConnectionLimits().waitingLoginsPerAddress, kWaitingLoginsMost);
+  // Links without a connection and connections without a login, each at
+  // the bound, still leave the reserve.
+  EXPECT_LE(2 * kWaitingLoginsMost + kSocketsKeptFromWaitingLogins, kSocketTableMax);
+  const ConnectionLimits& d = kDefaultConnectionLimits;
+  EXPECT_LT(3 * d.waitingLoginsPerAddress, d.waitingLogins);
+  EXPECT_LE(d.waitingLogins, kWaitingLoginsMost);
+}
+
 // A connection past a bound reads the refusal and is closed; no process is
 // made for it, and the bound frees as soon as a waiting client logs in.
 TEST_F(ConnectionLimitsTest, ConnectionsPastABoundAreRefusedAtOnce) {

@@ -97,7 +97,7 @@ TEST_F(FileRequestsTest, TheDatabaseOwnFilesAreNeverReadReplacedOrCreated) {
   const Snapshot before = Folder();
   for (const std::string name : {"Base.QZB", "base.qzb", "Base.QZD", "Base.QZD.QZW", "Base.QZD.QZW.damaged",
                                  "QZRequestsLog_1.txt", "Alias"}) {
-    for (int16_t code : {RQ_DATABASE_FILE_GET, RQ_DATABASE_FILE_PUT, RQ_DATABASE_FILE_EXISTS}) {
+    for (int16_t code : {RQ_DATABASE_FILE_GET, RQ_DATABASE_FILE_PUT}) {
       EXPECT_EQ(StatusOf(Exchange(c, code, BodyFor(code, name))), kErrOwnFile) << code << " " << name;
     }
   }
@@ -114,13 +114,35 @@ TEST_F(FileRequestsTest, LinksThatLeadOutOfTheFolderAreNotFollowed) {
   Link("C/MacQZX/Out", outside);
   const Snapshot before = Folder();
   for (const std::string name : {"Out", "Side"}) {
-    for (int16_t code : {RQ_DATABASE_FILE_GET, RQ_DATABASE_FILE_PUT, RQ_DATABASE_FILE_EXISTS}) {
+    for (int16_t code : {RQ_DATABASE_FILE_GET, RQ_DATABASE_FILE_PUT}) {
       EXPECT_EQ(StatusOf(Exchange(c, code, BodyFor(code, name))), kErrNoSuchFile) << code << " " << name;
     }
   }
   EXPECT_EQ(StatusOf(Exchange(c, RQ_PLUGIN_FILE_GET, BodyFor(RQ_PLUGIN_FILE_GET, "Out"))), kErrNoSuchFile);
   EXPECT_EQ(Folder(), before);
   EXPECT_EQ(Sandbox::ReadFile(outside), "secret");
+}
+
+// 133 tells whether a name is taken in the database folder, whatever holds
+// it, and reads or changes nothing that is there.
+TEST_F(FileRequestsTest, ExistenceIsTakenForEveryEntryOfTheFolderAndChangesNothing) {
+  const int32_t c = Connected(1);
+  sandbox_.WriteFile("C/Notes.txt", "kept");
+  std::filesystem::create_directories(sandbox_.Path("C/Pictures"));
+  Link("C/Out", sandbox_.WriteFile("C/../Outside.txt", "secret"));
+  const Snapshot before = Folder();
+  const struct {
+    const char* name;
+    OSErr status;
+  } cases[] = {
+      {"Notes.txt", kStatusFileExists}, {"notes.TXT", kStatusFileExists}, {"Base.QZB", kStatusFileExists},
+      {"Base.QZD", kStatusFileExists},  {"Pictures", kStatusFileExists},  {"Out", kStatusFileExists},
+      {"Missing.txt", 0},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(StatusOf(Exchange(c, RQ_DATABASE_FILE_EXISTS, PutBody(k.name))), k.status) << k.name;
+  }
+  EXPECT_EQ(Folder(), before);
 }
 
 TEST_F(FileRequestsTest, AFileIsPutReplacedReadAndFound) {

@@ -15,6 +15,7 @@
 #include "network/lifetime/connection_groups.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/login_services.h"
+#include "network/requests/login_throttle.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_dispatcher.h"
 #include "network/requests/request_headers.h"
@@ -109,9 +110,12 @@ class LoginRequestsTest : public NetworkServerTest {
     FakeServices::refreshes = 0;
     FakeServices::settings = 0;
     UseServices(false);
+    ForgetLoginFailures();
   }
   void TearDown() override {
     StopServer();
+    SetLoginDelays(kDefaultLoginDelays);
+    ForgetLoginFailures();
     InstallLoginServices(nullptr);
     ForgetAllSessionTokens();
   }

@@ -40,7 +40,7 @@ TEST_F(LoginRequestsTest, PasswordLoginsAnswerTheirStatus) {
     int16_t status;
     int16_t user;
   } cases[] = {
-      {"unknown user", LoginBody("bob", "pw"), kLoginUnknownUser, -1},
+      {"unknown user, told as a wrong password", LoginBody("bob", "pw"), kLoginWrongPassword, -1},
       {"wrong password", LoginBody("ann", "nope"), kLoginWrongPassword, -1},
       {"right", LoginBody("ann", "pw"), 0, 5},
       {"designer named through the password", LoginBody("sxexcxrxextx", "secret"), 0, 1},

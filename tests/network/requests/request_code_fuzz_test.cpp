@@ -17,6 +17,7 @@
 #include "network/requests/named_selection_requests.h"
 #include "network/requests/process_requests.h"
 #include "network/tcpip/tcp_component.h"
+#include "shell/users/password_hashes.h"
 #include "tests/network/tcpip/tcp_test_support.h"
 
 namespace {
@@ -90,6 +91,11 @@ class RequestCodeFuzzTest : public DatabaseRequestsTest {
     sandbox_.WriteFile("C/Windows/tcp.opt", std::string("VERS\0\0\0\x04\0\0\x06\x50PORT\0\0\0\x02\0\0", 22));
     DatabaseRequestsTest::SetUp();
     if (HasFatalFailure()) return;
+    // The bodies' wrong passwords would make their address wait ever longer;
+    // those waits are tested on their own.
+    SetLoginDelays({0, 0, 0});
+    // A check of a missing account costs a key derivation too: a cheap one.
+    SetPasswordIterations(1000);
     ASSERT_EQ(NcPublish(reinterpret_cast<ConstStringPtr>("\x04" "Fuzz"), 1), 0);
     port_ = TcpListenerPort(NcSlot(1)->context);
     ASSERT_NE(port_, 0);
@@ -102,6 +108,7 @@ class RequestCodeFuzzTest : public DatabaseRequestsTest {
     Pump([] { return false; }, 20);
     databaseProcess = 0;
     ReleaseWhatRequestsLeft();
+    SetPasswordIterations(0);
     DatabaseRequestsTest::TearDown();
     SetSocketLayerAnyAddress(0);
   }

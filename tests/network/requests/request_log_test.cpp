@@ -1,6 +1,7 @@
 #include "network/requests/request_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sstream>
 #include <string>
@@ -81,14 +82,25 @@ TEST_F(RequestLogTest, StartsOffThenOpensWithItsTwoLinesAndWritesNineColumns) {
   EXPECT_EQ(unnamed[8], "") << "a missing name leaves the last column empty";
 }
 
-TEST_F(RequestLogTest, ReopeningEmptiesTheSameFile) {
+// Switching the log on again, or a new run over an earlier run's files,
+// never empties a log: it goes on in the next free number.
+TEST_F(RequestLogTest, ReopeningStartsTheNextFreeNumberAndKeepsEveryEarlierLog) {
+  sandbox_.WriteFile("C/Base/QZRequestsLog_0.txt", "an earlier run's log\n");
   RequestLogOpen();
+  EXPECT_STREQ(requestLog->path, "C:\\Base\\QZRequestsLog_1.txt");
   RequestLogWrite(RQ_PING, 0, 7, 1);
   CloseRequestLog();
   RequestLogOpen();
   RequestLogOpen();  // already on: nothing happens
   CloseRequestLog();
-  EXPECT_EQ(Lines(File(0)).size(), 2u);
+  EXPECT_EQ(File(0), "an earlier run's log\n");
+  EXPECT_EQ(Lines(File(1)).size(), 3u);
+  const std::vector<std::string> second = Lines(File(2));
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0].rfind("3 nth log opened on ", 0), 0u);
+  struct stat st {};
+  ASSERT_EQ(stat(sandbox_.Path("C/Base/QZRequestsLog_2.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "only the server's user reads who asked for what";
 }
 
 TEST_F(RequestLogTest, PastTenMebibytesTheNextLineStartsTheNextFile) {

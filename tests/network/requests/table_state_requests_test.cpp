@@ -4,6 +4,9 @@
 
 #include "database_fixture.h"
 #include "engine/engine.h"
+#include "network/component/net_wrappers.h"
+#include "network/requests/engine_service_requests.h"
+#include "network/requests/gate_idle_limit.h"
 #include "network/requests/record_requests.h"
 #include "platform/base/errors.h"
 
@@ -189,6 +192,60 @@ TEST_F(TransactionRequestsTest, AValidatedTransactionRenumbersItsNewRecordsAndOt
   EXPECT_EQ(Exchange(a, RQ_TRANSACTION_NEW_COUNT, Le16(kPeople)), Reply(0, Le32(0)));
   // Outside a transaction validation is harmless and answers the current records.
   EXPECT_EQ(Exchange(a, RQ_TRANSACTION_VALIDATE), Reply(0, Cat({Le32(0), Le32(1), Le32(-1)})));
+}
+
+// A transaction that holds the request gate while its client only pings is
+// cancelled past the idle limit: the others wait no longer than that, and
+// the holder's next request is told. Requests that work keep the gate.
+TEST_F(TransactionRequestsTest, AGateHolderThatOnlyPingsIsCancelledAtTheIdleLimit) {
+  gateIdleTicks = 120;
+  InstallNetWaitDuty(CancelIdleTransactionIfAsked);
+  const int32_t a = Connected(1);
+  const int32_t b = Connected(2);
+  ASSERT_EQ(SaveNew(a, Form("Ada", 1, "", 1)), 0);
+  const auto send = [](int32_t c, int16_t code, const Bytes& body) {
+    Bytes wire(kRequestHeaderSize);
+    EncodeRequestHeader({code, int32_t(body.size())}, wire.data());
+    wire.insert(wire.end(), body.begin(), body.end());
+    LoopbackSend(c, wire.data(), int32_t(wire.size()));
+  };
+  const Bytes count = Reply(0, Le32(1));
+  const Bytes ping = Reply(0, {1});
+
+  // Working requests every second for three seconds: b waits throughout.
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_START, Le16(1)), Reply(0));
+  send(b, RQ_TABLE_RECORD_COUNT, Le16(kPeople));
+  for (int second = 0; second < 3; ++second) {
+    AdvanceClock(1000000);
+    EXPECT_EQ(Exchange(a, RQ_TRANSACTION_NEW_COUNT, Le16(kPeople)), Reply(0, Le32(0)));
+    EXPECT_TRUE(LoopbackReceive(b).empty()) << second;
+  }
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_VALIDATE), Reply(0, Cat({Le32(0), Le32(-1), Le32(-1)})));
+  EXPECT_EQ(LoopbackReceive(b), count);
+
+  // Pings only: within the limit b still waits, past it b is answered and
+  // the record saved inside the transaction is gone.
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_START, Le16(1)), Reply(0));
+  EXPECT_GE(SaveNew(a, Form("Bo", 2, "", 2)), 18000000);
+  send(b, RQ_TABLE_RECORD_COUNT, Le16(kPeople));
+  AdvanceClock(1000000);
+  EXPECT_EQ(Exchange(a, RQ_PING), ping);
+  EXPECT_TRUE(LoopbackReceive(b).empty());
+  Bytes answered;
+  for (int step = 0; step < 20 && answered.empty(); ++step) {
+    AdvanceClock(200000);
+    Passes();
+    answered = LoopbackReceive(b);
+  }
+  EXPECT_EQ(answered, count);
+  EXPECT_EQ(Exchange(a, RQ_PING), Reply(kStatusTransactionBusy)) << "told once, and not carried out";
+  EXPECT_EQ(Exchange(a, RQ_PING), ping);
+  EXPECT_EQ(Exchange(a, RQ_TABLE_RECORD_COUNT, Le16(kPeople)), count);
+  EXPECT_EQ(Exchange(b, RQ_TRANSACTION_START, Le16(1)), Reply(0)) << "the gate is free";
+  EXPECT_EQ(Exchange(b, RQ_TRANSACTION_CANCEL), Reply(0));
+
+  InstallNetWaitDuty(nullptr);
+  gateIdleTicks = kDefaultGateIdleSeconds * 60;
 }
 
 TEST_F(TransactionRequestsTest, TheMarkerTellsRecordsLoadedReadOnlyAndABadBodyChangesNothing) {

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int16_t kRefused = int16_t(55545 - 65536);
-constexpr int16_t kUnknownUser = int16_t(55557 - 65536);
 constexpr int16_t kWrongPassword = int16_t(55558 - 65536);
 
 // A 112-byte user record; its password slot scrambled as a client sends it.
@@ -99,6 +98,7 @@ class UserRequestsTest : public DatabaseRequestsTest {
     s.userNumberByName = RealUser;
     s.checkUserPassword = RealCheck;
     s.setProcessUser = SetProcessUser;
+    s.accountLive = [](int16_t user) { return !UserNumberUnused(user); };
     s.userInGroup = RealInGroup;
     services_ = s;
     InstallLoginServices(&services_);
@@ -240,10 +240,13 @@ TEST_F(UserRequestsTest, StoredAccountsHoldKeysAndNoPassword) {
     int16_t status;
   } logins[] = {
       {"dora", "Dora#Secret9", 0},      {"DORA", "Dora#Secret9", 0},      {"dora", "dora#secret9", kWrongPassword},
-      {"dora", "", kWrongPassword},     {"zed", "x", kUnknownUser},       {"bob", "bob", kUnknownUser},
+      {"dora", "", kWrongPassword},     {"zed", "x", kWrongPassword},     {"bob", "bob", kWrongPassword},
       {"eve", "", 0},                   {"eve", "x", kWrongPassword},     {"carl", "carl!", 0},
       {"ann", "ann pw", 0},             {"Admin", "Admin-2", 0},
   };
+  // The answers alone: these links share an address, whose failures would
+  // otherwise make the later ones wait.
+  SetLoginDelays({0, 0, 0});
   int32_t key = 61;
   for (const Login& l : logins) {
     const int32_t c = Link(key++);
@@ -465,22 +468,49 @@ TEST_F(UserRequestsTest, NoPasswordReachesTheOutput) {
   EXPECT_FALSE(Contains(StructureBytes(), "Zq9"));
 }
 
-TEST_F(UserRequestsTest, WrongPasswordsSlowTheirLinkOnly) {
+// An account deleted while its connections are open: each is told at its
+// next request, which is not carried out, and is left without a user.
+TEST_F(UserRequestsTest, ADeletedAccountsOpenConnectionsLoseTheirLogin) {
+  int16_t annProcess = 0;
+  const int32_t ann = As(120, "ann", "ann pw", &annProcess);
+  const int32_t again = As(121, "ann", "ann pw");
+  const int32_t admin = As(122, "Admin", "Admin-2");
+  StoreLE32(reinterpret_cast<uint8_t*>(*PositiveUsers[2]) + kAccountStatus, uint32_t(kAccountDeletedStatus));
+  for (const int32_t c : {ann, again}) {
+    EXPECT_EQ(Ask(c, RQ_USER_GROUP_LIST, Le16(0)), Reply(kLoginUnknownUser));
+    EXPECT_EQ(Ask(c, RQ_USER_GROUP_LIST, Le16(0)), Reply(kStatusNotLoggedIn)) << "no user any more";
+  }
+  EXPECT_EQ(LiveProcessContext(annProcess)->request.userNumber, -1);
+  EXPECT_EQ(StatusOf(Ask(ann, RQ_LOGIN, LoginBody("ann", "ann pw"))), kWrongPassword);
+  EXPECT_EQ(Ask(admin, RQ_PING), Reply(0, {1})) << "other accounts keep theirs";
+}
+
+// Wrong passwords slow the next checks from their address and of their
+// account, whatever link they come on; another address, even for the same
+// account, is served at once.
+TEST_F(UserRequestsTest, WrongPasswordsSlowTheirAddressAndAccountButNoOneElse) {
+  SetLoginDelays({2, 60, 240});
+  for (int32_t key : {110, 112, 113}) LoopbackSetPeerAddress(key, 0x0A00000A);
+  LoopbackSetPeerAddress(111, 0x0B00000B);
   int16_t slowProcess = 0;
   const int32_t slow = Client(110, &slowProcess);
-  const int32_t other = As(111, "ann", "ann pw");
-  for (int i = 0; i < kWrongPasswordsFree; ++i)
-    EXPECT_EQ(StatusOf(Ask(slow, RQ_LOGIN, LoginBody("ann", "guess"))), kWrongPassword) << i;
-  // The sixth wrong one answers a second later; the other link is served
-  // meanwhile.
-  Send(slow, RQ_LOGIN, LoginBody("ann", "guess"));
+  const int32_t fresh = Link(112);
+  // The free failures, the second on a new link of the same address.
+  EXPECT_EQ(StatusOf(Ask(slow, RQ_LOGIN, LoginBody("ann", "guess"))), kWrongPassword);
+  EXPECT_EQ(StatusOf(Ask(fresh, RQ_LOGIN, LoginBody("ann", "guess"))), kWrongPassword);
+  // The third is still checked at once; from then on the address waits a
+  // second, then two, then four (the maximum).
+  EXPECT_EQ(StatusOf(Ask(slow, RQ_LOGIN, LoginBody("ann", "guess"))), kWrongPassword);
+  Send(slow, RQ_LOGIN, LoginBody("nobody", "guess"));
   EXPECT_TRUE(ReachesAnswerWait(slow, slowProcess));
-  EXPECT_EQ(Ask(other, RQ_PING), Reply(0, {1}));
+  // Meanwhile the account's owner logs in from elsewhere at once.
+  const int32_t other = Link(111);
+  EXPECT_EQ(StatusOf(Ask(other, RQ_LOGIN, LoginBody("ann", "ann pw"))), 0);
   AdvanceClock(900000);
   EXPECT_TRUE(Await(slow, 50).empty());
   AdvanceClock(120000);
-  EXPECT_EQ(StatusOf(Await(slow)), kWrongPassword);
-  // The seventh waits two seconds; 73 counts as well.
+  EXPECT_EQ(StatusOf(Await(slow)), kWrongPassword) << "a name of nobody answers as a wrong password";
+  // Request 73 waits its turn as well: two seconds.
   Bytes check(kPasswordSlotSize + 2, 0);
   PutText(&check, 0, "guess");
   StoreLE16(check.data() + kPasswordSlotSize, 3);
@@ -490,13 +520,60 @@ TEST_F(UserRequestsTest, WrongPasswordsSlowTheirLinkOnly) {
   EXPECT_TRUE(Await(slow, 50).empty());
   AdvanceClock(600000);
   EXPECT_EQ(Await(slow), Reply(0));
-  // A right password still waits its turn, then clears the count.
-  Send(slow, RQ_LOGIN, LoginBody("ann", "ann pw"));
-  EXPECT_TRUE(ReachesAnswerWait(slow, slowProcess));
-  AdvanceClock(2100000);
-  EXPECT_EQ(StatusOf(Await(slow)), 0);
+  // A new link of the address queues behind; a right password still waits
+  // its turn, then clears the address's failures.
+  int16_t nextProcess = 0;
+  const int32_t next = Client(113, &nextProcess);
+  Send(next, RQ_LOGIN, LoginBody("ann", "ann pw"));
+  EXPECT_TRUE(ReachesAnswerWait(next, nextProcess));
+  AdvanceClock(4100000);
+  EXPECT_EQ(StatusOf(Await(next)), 0);
   EXPECT_EQ(StatusOf(Ask(slow, RQ_LOGIN, LoginBody("ann", "guess"))), kWrongPassword);
+  EXPECT_EQ(StatusOf(Ask(fresh, RQ_LOGIN, LoginBody("ann", "guess"))), kWrongPassword);
 }
+
+// One address guessing with a new link each time spends at least the sum of
+// the delays its failures earned, on the server's clock, and never blocks
+// the server meanwhile.
+TEST_F(UserRequestsTest, GuessesFromOneAddressTakeTheSumOfTheirDelays) {
+  SetLoginDelays({1, 2, 8});
+  const int32_t guesses = 12;
+  int32_t expected = 0;
+  for (int32_t n = 0; n < guesses; ++n) expected += LoginDelayTicks(n);
+  ASSERT_EQ(expected, 0 + 0 + 2 + 4 + 8 * 8);
+  const uint32_t start = CurrentTicks();
+  for (int32_t n = 0; n < guesses; ++n) {
+    LoopbackSetPeerAddress(300 + n, 0x0C00000C);
+    int16_t process = 0;
+    const int32_t c = Client(300 + n, &process);
+    Send(c, RQ_LOGIN, LoginBody(n % 2 ? "ann" : "Admin", "guess"));
+    Bytes got;
+    for (int32_t pass = 0; pass < 100000 && got.size() < size_t(kReplyHeaderSize); ++pass) {
+      const ProcessRecord* r = LiveProcessRecord(process);
+      if (r && r->delay != 0) AdvanceClock(1000000 / 60);
+      got = Await(c, 1);
+    }
+    EXPECT_EQ(StatusOf(got), kWrongPassword) << n;
+  }
+  const int32_t spent = int32_t(CurrentTicks() - start);
+  EXPECT_GE(spent, expected);
+  EXPECT_LE(spent, expected + guesses * 2);
+}
+
+// The defaults: a hundred wrong passwords from one address take more than a
+// minute; the delay doubles from a second up to half a minute.
+TEST(LoginDelays, DefaultDelaysMakeAHundredGuessesTakeOverAMinute) {
+  SetLoginDelays(kDefaultLoginDelays);
+  const struct {
+    int32_t failures;
+    int32_t ticks;
+  } cases[] = {{0, 0}, {3, 0}, {4, 60}, {5, 120}, {8, 960}, {9, 1800}, {100, 1800}, {INT32_MAX, 1800}};
+  for (const auto& k : cases) EXPECT_EQ(LoginDelayTicks(k.failures), k.ticks) << k.failures;
+  int64_t total = 0;
+  for (int32_t n = 0; n < 100; ++n) total += LoginDelayTicks(n);
+  EXPECT_GE(total, 60 * 60);
+}
+
 
 class PasswordModuleTest : public UserRequestsTest {
  protected:
@@ -656,11 +733,11 @@ TEST_F(UserRequestsTest, MalformedBodiesAreRefusedAndTheServerGoesOn) {
     }
     for (const Bytes& body : others) {
       // Random logins must not slow the link down for the rest of the table.
-      LiveProcessContext(process)->request.wrongPasswords = 0;
+      ForgetLoginFailures();
       const Bytes reply = Ask(c, code.code, body);
       EXPECT_GE(reply.size(), size_t(kReplyHeaderSize)) << code.code;
       if (code.code == RQ_LOGIN) {
-        LiveProcessContext(process)->request.wrongPasswords = 0;
+        ForgetLoginFailures();
         Ask(c, RQ_LOGIN, LoginBody("Designer", "Designer1"));
       }
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "network/component/net_registry.h"
 #include "network/tcpip/net_address_record.h"
 #include "platform/testkit/sandbox.h"
@@ -366,6 +368,48 @@ TEST_F(RawFrameTest, BadInputFromTheWireDropsOnlyThatLink) {
   // The listener still serves.
   RawClient good(port_);
   EXPECT_EQ(good.Receive(72, [&] { PumpBoth(); }).size(), 72u);
+}
+
+// Links of clients that open no connection are bounded in all and per
+// address and closed after the time to log in; a refused connection takes
+// its link with it. A client from elsewhere is still greeted at once.
+TEST_F(RawFrameTest, LinksWithoutAConnectionAreBoundedAndDropped) {
+  SetTcpEmptyLinkBounds(2, 4, 2);
+  const uint32_t addresses[] = {inet_addr("127.0.0.2"), inet_addr("127.0.0.3"), inet_addr("127.0.0.4")};
+  std::vector<std::unique_ptr<RawClient>> held;
+  for (const uint32_t from : addresses) {
+    for (int n = 0; n < 3; ++n) {
+      held.push_back(std::make_unique<RawClient>(port_, from));
+      RawClient& raw = *held.back();
+      // Two per address, four in all: the third of an address, and the
+      // third address, are closed without a greeting.
+      const bool greeted = n < 2 && from != addresses[2];
+      const Bytes first = raw.Receive(8, [&] { PumpBoth(); });
+      EXPECT_EQ(first, greeted ? (Bytes{0, 0, 0, 72, 0, 0, 0, 2}) : Bytes(8, 0)) << n;
+      if (!greeted) {
+        EXPECT_TRUE(raw.WaitClosed([&] { PumpBoth(); })) << n;
+      }
+    }
+  }
+  // A link that opens a connection is no longer empty: a new one of the
+  // same address may come; the refused connection closes its link.
+  RawClient& working = *held[0];
+  working.Receive(64, [&] { PumpBoth(); });
+  working.Send(Frame(kFrameOpen, 1, 0));
+  const int32_t refused = Accepted();
+  ASSERT_NE(refused, 0);
+  RawClient another(port_, addresses[0]);
+  EXPECT_EQ(another.Receive(8, [&] { PumpBoth(); }), (Bytes{0, 0, 0, 72, 0, 0, 0, 2}));
+  Start(server_, c_Close, refused, nullptr, kCloseDroppingLink);
+  EXPECT_TRUE(working.WaitClosed([&] { PumpBoth(); }));
+
+  // Past the time the empty links are closed; the bound frees for others.
+  AdvanceClock(2100000);
+  for (size_t i : {size_t(1), size_t(3), size_t(4)}) EXPECT_TRUE(held[i]->WaitClosed([&] { PumpBoth(); })) << i;
+  EXPECT_TRUE(another.WaitClosed([&] { PumpBoth(); }));
+  RawClient later(port_, addresses[2]);
+  EXPECT_EQ(later.Receive(8, [&] { PumpBoth(); }), (Bytes{0, 0, 0, 72, 0, 0, 0, 2}));
+  SetTcpEmptyLinkBounds(0, 0, 0);
 }
 
 TEST_F(RawFrameTest, DataForAnUnknownConnectionIsSkipped) {

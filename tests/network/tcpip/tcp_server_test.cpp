@@ -1,6 +1,7 @@
 // The server run serving a real TCP client through the built-in component.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "network/component/net_wrappers.h"
 #include "network/lifetime/connection_groups.h"
 #include "network/requests/connection_limits.h"
+#include "network/requests/login_requests.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_dispatcher.h"
 #include "network/requests/request_headers.h"
@@ -173,6 +175,111 @@ TEST_F(TcpServerTest, ConnectionsOfOneLinkPastTheBoundAreRefusedAndOthersServed)
   EXPECT_EQ(refused, kOpens - 3);
   EXPECT_TRUE(greeted);
   EXPECT_EQ(normalAnswer, (Bytes{0xFF, 0xFF}));
+}
+
+// Clients that never log in, from three addresses, with every bound full
+// at once: the links and connections past a bound are closed at once, a
+// client from a fourth address logs in within a second, and the waiting ones
+// are closed, links and all, after the time to log in.
+TEST_F(TcpServerTest, NeverLoggingClientsFillTheBoundsAndAnotherAddressStillLogsIn) {
+  sandbox_.WriteFile("C/Windows/QZ.INI",
+                     "[QZServer]\nWAITINGLOGINS=12\nWAITINGLOGINSPERADDRESS=3\nLOGINSECONDS=1\n");
+  constexpr int kPerAddress = 8;
+  const uint32_t hostileAddresses[] = {inet_addr("127.0.0.2"), inet_addr("127.0.0.3"), inet_addr("127.0.0.4")};
+  struct Hostile {
+    std::unique_ptr<RawClient> client;
+    bool opened = false, answered = false, closed = false;
+    Bytes answer;
+  };
+  std::vector<Hostile> hostiles;
+  std::unique_ptr<RawClient> normal;
+  Bytes header, data, loginReply;
+  std::chrono::steady_clock::time_point normalStart, loggedIn, deadline;
+  uint32_t settledTick = 0, closedTick = 0;
+  int32_t step = 0;
+  const auto settled = [&](Hostile& h) {
+    if (h.closed) return true;
+    h.closed = !h.client->Take();
+    if (!h.opened && h.client->received.size() >= 72) {
+      h.client->received.erase(h.client->received.begin(), h.client->received.begin() + 72);
+      h.client->Send(Frame(kFrameOpen, 1, 0));
+      h.opened = true;
+    }
+    if (h.opened && !h.answered && NextFrame(*h.client, &header, &h.answer)) h.answered = true;
+    return h.closed || h.answered;
+  };
+  script = [&] {
+    const uint16_t port = TcpListenerPort(NcSlot(1)->context);
+    if (step == 0 && databaseProcess > 0 && port) {
+      for (const uint32_t from : hostileAddresses)
+        for (int n = 0; n < kPerAddress; ++n) hostiles.push_back({std::make_unique<RawClient>(port, from), false, false, false, {}});
+      step = 1;
+    } else if (step == 1) {
+      bool all = true;
+      for (Hostile& h : hostiles) all = settled(h) && all;
+      if (!all) return;
+      settledTick = CurrentTicks();
+      normalStart = std::chrono::steady_clock::now();
+      normal = std::make_unique<RawClient>(port, inet_addr("127.0.0.5"));
+      step = 2;
+    } else if (step == 2) {
+      normal->Take();
+      if (normal->received.size() < 72) return;
+      normal->received.erase(normal->received.begin(), normal->received.begin() + 72);
+      normal->Send(Frame(kFrameOpen, 1, 0));
+      step = 3;
+    } else if (step == 3) {
+      if (!NextFrame(*normal, &header, &data)) return;
+      Bytes login(kLoginBodySize, 0);
+      login[kLoginSlotSize] = 3;
+      std::memcpy(&login[kLoginSlotSize + 1], "ann", 3);
+      uint8_t wire[kRequestHeaderSize];
+      EncodeRequestHeader({RQ_LOGIN, kLoginBodySize}, wire);
+      normal->Send(Frame(kFrameData, 1, kRequestHeaderSize, Bytes(wire, wire + kRequestHeaderSize)));
+      normal->Send(Frame(kFrameData, 1, uint32_t(login.size()), login));
+      step = 4;
+    } else if (step == 4) {
+      if (!NextFrame(*normal, &header, &loginReply)) return;
+      loggedIn = std::chrono::steady_clock::now();
+      deadline = loggedIn + std::chrono::seconds(15);
+      step = 5;
+    } else if (step == 5) {
+      bool all = true;
+      for (Hostile& h : hostiles) all = (h.closed || (h.closed = !h.client->Take())) && all;
+      // The time to log in passes on the test's clock.
+      AdvanceClock(1000000 / 60);
+      if (all || std::chrono::steady_clock::now() > deadline) {
+        closedTick = CurrentTicks();
+        RequestServerQuit();
+        step = 6;
+      }
+    }
+    usleep(200);
+  };
+  const bool virtualBefore = VirtualClockOn();
+  UseVirtualClock(true);
+  ServerRun();
+  UseVirtualClock(virtualBefore);
+  ASSERT_EQ(step, 6);
+  int32_t waiting = 0, refused = 0;
+  std::map<uint32_t, int32_t> waitingFrom;
+  for (size_t i = 0; i < hostiles.size(); ++i) {
+    const Hostile& h = hostiles[i];
+    EXPECT_TRUE(h.closed) << i << ": closed after the time to log in, or at once";
+    if (h.answer == Bytes{0xFF, 0xFF}) {
+      ++waiting;
+      ++waitingFrom[hostileAddresses[i / kPerAddress]];
+    } else {
+      ++refused;
+    }
+  }
+  EXPECT_EQ(waiting, 9);
+  for (const auto& [from, n] : waitingFrom) EXPECT_EQ(n, 3) << from;
+  EXPECT_EQ(refused, 3 * kPerAddress - 9);
+  EXPECT_LT(loggedIn - normalStart, std::chrono::seconds(1));
+  EXPECT_GE(closedTick - settledTick, 60u) << "not before the time to log in";
+  ASSERT_GE(loginReply.size(), size_t(kReplyHeaderSize));
+  EXPECT_EQ(DecodeReplyHeader(loginReply.data()).status, 0);
 }
 
 }  // namespace

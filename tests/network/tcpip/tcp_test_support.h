@@ -76,8 +76,15 @@ inline bool PumpUntil(const std::function<void()>& step, const std::function<boo
 // A plain blocking TCP client on the loopback address.
 class RawClient {
  public:
-  explicit RawClient(uint16_t port) {
+  // `from`: the client's own address (network order), 0 for the system's.
+  explicit RawClient(uint16_t port, uint32_t from = 0) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (from != 0) {
+      sockaddr_in own = {};
+      own.sin_family = AF_INET;
+      own.sin_addr.s_addr = from;
+      bind(fd_, reinterpret_cast<sockaddr*>(&own), sizeof own);
+    }
     sockaddr_in a = {};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);

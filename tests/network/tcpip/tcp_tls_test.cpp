@@ -256,4 +256,29 @@ TEST_F(TcpTlsTest, OpensslAndPythonPeersHandshakeOnBothListeners) {
   SetSecureWebListener(false);
 }
 
+// TLS 1.2 is spoken only with forward-secret AEAD suites: a peer that
+// offers nothing else but an old CBC suite, with or without ECDHE, is refused.
+TEST_F(TcpTlsTest, Tls12TakesOnlyForwardSecretAeadSuites) {
+  const struct {
+    const char* suite;
+    bool accepted;
+  } cases[] = {
+      {"ECDHE-RSA-AES128-GCM-SHA256", true},
+      {"ECDHE-RSA-CHACHA20-POLY1305", true},
+      {"AES128-SHA", false},
+      {"AES256-GCM-SHA384", false},
+      {"ECDHE-RSA-AES128-SHA", false},
+  };
+  for (const auto& k : cases) {
+    const std::string command = std::string("echo | timeout 15 openssl s_client -brief -tls1_2 -cipher ") + k.suite +
+                                " -connect 127.0.0.1:" + std::to_string(port_);
+    const std::string out = RunPeerWhilePumping(command, [&] { PumpServer(); });
+    const bool handshook = out.find("Protocol version: TLSv1.2") != std::string::npos;
+    EXPECT_EQ(handshook, k.accepted) << k.suite << ": " << out;
+    if (k.accepted) {
+      EXPECT_NE(out.find(std::string("Ciphersuite: ") + k.suite), std::string::npos) << out;
+    }
+  }
+}
+
 }  // namespace

@@ -1,12 +1,17 @@
 #include "platform/fs/catalog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "platform/base/errors.h"
 #include "platform/fs/data_forks.h"
 #include "platform/fs/file_meta.h"
+#include "platform/fs/win_folders.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
 #include "platform/testkit/sandbox.h"
 #include "tests/platform/fs/pascal_text.h"
 
@@ -139,4 +144,42 @@ TEST_F(Catalog, ReplacingPutsTheNewFileInTheOldOnesPlaceWithItsType) {
   FileSpec folder = Spec("C:\\Save\\Folder");
   EXPECT_EQ(ReplaceFileFromSpec(&temp, &folder), qzerr::kDuplicateName);
   EXPECT_EQ(ReplaceFileFromSpec(&fresh, &fresh), 0);
+}
+
+// Whatever the server makes (a database's structure and data, its journal,
+// logs, copies, folders) only its own user can read, whatever the umask; a
+// file that is there keeps its mode when it is written again.
+TEST_F(Catalog, WhatTheServerCreatesOnlyItsUserReads) {
+  const mode_t saved = umask(022);
+  const auto mode = [&](const char* relative) {
+    struct stat st {};
+    EXPECT_EQ(stat(sandbox_.Path(relative).c_str(), &st), 0) << relative;
+    return st.st_mode & 0777;
+  };
+  FileSpec journal = Spec("C:\\Base.QZD.QZW");
+  ASSERT_EQ(CreateFileFromSpec(&journal, FourCC("QZ06"), FourCC("QZW1"), -1), 0);
+  CreateResourceFile(PStr("C:\\Base.QZB").bytes);
+  ASSERT_EQ(LastResourceError(), 0);
+  FileSpec folder = Spec("C:\\Backups");
+  int32_t folderId = 0;
+  ASSERT_EQ(CreateFolder(&folder, &folderId), 0);
+  ASSERT_TRUE(win::CreateDirectoryA("C:\\Logs", nullptr));
+  ASSERT_TRUE(win::CopyFileA("C:\\Base.QZB", "C:\\Backups\\Base.QZB", 1));
+  const struct {
+    const char* path;
+    mode_t mode;
+  } made[] = {{"C/Base.QZD.QZW", 0600}, {"C/Base.QZB", 0600}, {"C/Backups", 0700},
+              {"C/Logs", 0700},         {"C/Backups/Base.QZB", 0600}};
+  for (const auto& m : made) EXPECT_EQ(mode(m.path), m.mode) << m.path;
+
+  ASSERT_EQ(chmod(sandbox_.Path("C/Base.QZB").c_str(), 0640), 0);
+  const int16_t ref = OpenResourceFile(PStr("C:\\Base.QZB").bytes);
+  ASSERT_GT(ref, 0);
+  Handle h = AllocHandle(2);
+  AddResourceEntry(h, FourCC("DATA"), 1, nullptr);
+  UpdateResFile(ref);
+  EXPECT_EQ(LastResourceError(), 0);
+  CloseResourceFile(ref);
+  EXPECT_EQ(mode("C/Base.QZB"), 0640u) << "an existing file keeps its mode";
+  umask(saved);
 }

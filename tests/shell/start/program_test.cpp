@@ -225,7 +225,7 @@ TEST_F(ProgramTest, ServesThenStopsCleanAndChecksPasswordsWhenStartedAgain) {
   ASSERT_NO_FATAL_FAILURE(StartAndConnect(&client));
   const auto status = ReplyStatus;
   EXPECT_EQ(status(Ask(*client, RQ_LOGIN, LoginBody("ann", "bad"))), kLoginWrongPassword);
-  EXPECT_EQ(status(Ask(*client, RQ_LOGIN, LoginBody("nobody", "pw"))), kLoginUnknownUser);
+  EXPECT_EQ(status(Ask(*client, RQ_LOGIN, LoginBody("nobody", "pw"))), kLoginWrongPassword);
   EXPECT_EQ(status(Ask(*client, RQ_PING, {})), status(Bytes{0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(status(Ask(*client, RQ_LOGIN, LoginBody("ANN", "pw"))), 0);
   EXPECT_EQ(Ask(*client, RQ_PING, {}), (Bytes{0, 0, 1, 0, 0, 0, 1}));
