@@ -4,7 +4,11 @@ namespace {
 MethodNameLookup Installed = nullptr;
 }  // namespace
 
-void InstallMethodNameLookup(MethodNameLookup lookup) { Installed = lookup; }
+MethodNameLookup InstallMethodNameLookup(MethodNameLookup lookup) {
+  const MethodNameLookup previous = Installed;
+  Installed = lookup;
+  return previous;
+}
 
 bool LookUpMethod(ConstStringPtr name, Str255 spelled) {
   return Installed && name && name[0] > 0 && Installed(name, spelled);

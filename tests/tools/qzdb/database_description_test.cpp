@@ -17,6 +17,7 @@
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/res_names.h"
 #include "foundation/resources/resource_values.h"
+#include "language/parser/method_names.h"
 #include "language/tokens/method_store.h"
 #include "platform/testkit/sandbox.h"
 #include "shell/users/password_hashes.h"
@@ -324,6 +325,32 @@ TEST_F(DescribedDatabaseTest, WrittenAndReadBackThroughTheEngine) {
   EXPECT_EQ(CloseStructureFile(), 0);
 }
 
+// Two methods that call each other, the caller described first.
+constexpr const char* kCallingMethods =
+    "database S\n"
+    "method Countdown [soap] [wsdl]\n"
+    "  DECLARE LONGINT($0)\n"
+    "  DECLARE TEXT($1)\n"
+    "  $0:=Step(3)\n"
+    "end\n"
+    "method Step\n"
+    "  If ($1>0)\n"
+    "    $0:=Countdown(\"x\")\n"
+    "  End if\n"
+    "end\n"
+    "method Quiet [soap]\n"
+    "  $0:=1\n"
+    "end\n";
+
+TEST_F(DescribedDatabaseTest, MethodsCallEachOtherInAnyOrder) {
+  const DatabaseDescription d = Parse(kCallingMethods);
+  ModelProblem problem;
+  ASSERT_TRUE(WriteDescribedDatabase(d, Folder(), false, &problem)) << problem.line << ": " << problem.message;
+  // The names were the writing's own: none is left to the parser.
+  Str255 spelled;
+  EXPECT_FALSE(LookUpMethod(reinterpret_cast<ConstStringPtr>("\x04" "Step"), spelled));
+}
+
 TEST_F(DescribedDatabaseTest, ExistingFilesAreKeptUnlessReplaced) {
   const DatabaseDescription d = Parse("database S\ntable T\n field F longint\nend\n");
   ModelProblem problem;
@@ -345,6 +372,7 @@ TEST_F(DescribedDatabaseTest, AFailedWritingLeavesNothing) {
   } cases[] = {
       {"unique values twice", "database S\ntable T\n field F longint unique\nend\nrecords T\n 1\n 1\nend\n", 3},
       {"method that does not parse", "database S\nmethod M\n  $0:=1\n  $0:=(((\nend\n", 4},
+      {"call of no method", "database S\nmethod M\n  $0:=Nowhere(1)\nend\nmethod N\nend\n", 3},
   };
   for (const auto& c : cases) {
     const DatabaseDescription d = Parse(c.text);
