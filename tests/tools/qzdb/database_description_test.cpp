@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "forms/loading/form_loading.h"
 #include "foundation/memory/handle_list_disposal.h"
+#include "foundation/memory/tagged_value.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/res_names.h"
@@ -25,6 +26,7 @@
 #include "tests/language/tokens/program_symbols.h"
 #include "tools/formcomp/form_compiler.h"
 #include "web/server/web_settings.h"
+#include "web/soap/published_methods.h"
 
 namespace {
 
@@ -349,6 +351,32 @@ TEST_F(DescribedDatabaseTest, MethodsCallEachOtherInAnyOrder) {
   // The names were the writing's own: none is left to the parser.
   Str255 spelled;
   EXPECT_FALSE(LookUpMethod(reinterpret_cast<ConstStringPtr>("\x04" "Step"), spelled));
+}
+
+// Each published method keeps the parameters its text declares, as saving
+// it would store them; an unpublished method keeps none.
+TEST_F(DescribedDatabaseTest, PublishedMethodsKeepTheirDeclaredParameters) {
+  const DatabaseDescription d = Parse(kCallingMethods);
+  ModelProblem problem;
+  ASSERT_TRUE(WriteDescribedDatabase(d, Folder(), false, &problem)) << problem.line << ": " << problem.message;
+  FileSpec structure = Spec("C:\\db\\S.QZB");
+  ASSERT_EQ(OpenStructureFile(&structure), 0);
+  ASSERT_EQ(LoadProjectMethods(), 0);
+  ASSERT_EQ(ProjectMethodCount, 3);
+  const auto declarations = [](int16_t n) {
+    MethodEntry entry;
+    EXPECT_TRUE(GetMethodEntry(ProjectMethods, n, &entry));
+    CurrentFile use(StructureFileRefNum);
+    Handle body = RFGetResource(kDeclarationsType, entry.id, true);
+    return body ? std::string(*body, size_t(HandleByteSize(body))) : std::string("none");
+  };
+  using namespace std::string_literals;
+  EXPECT_EQ(declarations(1), "OUT\0Quzen_arg0\0$0\0"s + std::to_string(kTagLongint) + "\0IN\0Quzen_arg1\0$1\0"s +
+                                 std::to_string(kTagText) + "\0\0"s);
+  EXPECT_EQ(declarations(2), "none");
+  // Published with nothing declared: no parameters.
+  EXPECT_EQ(declarations(3), "\0"s);
+  EXPECT_EQ(CloseStructureFile(), 0);
 }
 
 TEST_F(DescribedDatabaseTest, ExistingFilesAreKeptUnlessReplaced) {
