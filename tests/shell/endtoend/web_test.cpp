@@ -4,6 +4,7 @@
 // python3-zeep from the WSDL the server writes.
 #include <gtest/gtest.h>
 
+#include "platform/testkit/outside_programs.h"
 #include "tests/shell/endtoend/served_database.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 class WebTest : public ServedDatabaseTest {};
 
 TEST_F(WebTest, PagesWithTagsAndActionMethodsAreServed) {
-  ASSERT_TRUE(RequireOutsideProgram("/usr/bin/curl --version", "curl"));
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
   const std::string structure = MakeDatabase("shop.qzdb");
   sandbox_.WriteFile("db/WebFolder/index.html",
                      "<html><body><p><!--#QZSCRIPT/Greeting--></p><a href=\"tags.shtml\">more</a></body></html>");
@@ -45,7 +46,7 @@ TEST_F(WebTest, PagesWithTagsAndActionMethodsAreServed) {
 }
 
 TEST_F(WebTest, ZeepCallsAPublishedMethodFromTheWsdl) {
-  ASSERT_TRUE(RequireOutsideProgram("/usr/bin/python3 -c 'import zeep'", "python3-zeep"));
+  QZ_REQUIRE_PYTHON_MODULES("zeep", "python3-zeep");
   // Add's parameters come from the declarations of its text, as qzdb
   // stored them.
   const std::string structure = MakeDatabase("shop.qzdb");
