@@ -646,7 +646,7 @@ bool AddSoapDeclarations(const DatabaseDescription& d, ModelProblem* problem) {
   PublishedMethodTable reader;
   MethodEntry entry;
   // The list holds the model's methods in its order.
-  for (int16_t n = 1; GetMethodEntry(list, n, &entry); ++n) {
+  for (int16_t n = 1; size_t(n) <= d.model.methods.size() && GetMethodEntry(list, n, &entry); ++n) {
     if (!(entry.attributes & kMethodWebService)) continue;
     const MethodModel& described = d.model.methods[size_t(n - 1)];
     PublishedMethod method;
