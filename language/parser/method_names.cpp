@@ -6,9 +6,11 @@ MethodNameLookup Installed = nullptr;
 }  // namespace
 
 static InstallSlot methodNameLookupSlot("InstallMethodNameLookup", SlotNeed::kRequired);
-void InstallMethodNameLookup(MethodNameLookup lookup) {
+MethodNameLookup InstallMethodNameLookup(MethodNameLookup lookup) {
+  const MethodNameLookup previous = Installed;
   methodNameLookupSlot.Fill(lookup != nullptr);
   Installed = lookup;
+  return previous;
 }
 
 bool LookUpMethod(ConstStringPtr name, Str255 spelled) {

@@ -12,7 +12,10 @@
 
 #include "engine/engine.h"
 #include "foundation/resources/res_access.h"
+#include "foundation/text/name_compare.h"
+#include "foundation/text/text_compare.h"
 #include "language/parser/formula_parse.h"
+#include "language/parser/method_names.h"
 #include "language/tokens/method_store.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
@@ -193,8 +196,45 @@ bool AddTables(const DatabaseModel& model, ModelProblem* problem) {
   return true;
 }
 
+// The model's methods while they are parsed. A call keeps the name of the
+// method it calls, so every name is known before the first method is parsed
+// (as the project method list is while a method is saved): methods may call
+// each other in any order. The look-up the writing replaced comes back after.
+const std::vector<MethodModel>* NamedMethods = nullptr;
+
+bool ModelMethodNamed(ConstStringPtr name, Str255 spelled) {
+  if (NamedMethods == nullptr) return false;
+  for (const MethodModel& m : *NamedMethods) {
+    uint8_t own[kNameLimit + 1];
+    PutName(own, m.name);
+    if (NameCompare(own, name) == kTextsEqual) {
+      std::memcpy(spelled, own, size_t(own[0]) + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+class ModelMethodNames {
+ public:
+  explicit ModelMethodNames(const std::vector<MethodModel>& methods) {
+    NamedMethods = &methods;
+    previous_ = InstallMethodNameLookup(ModelMethodNamed);
+  }
+  ~ModelMethodNames() {
+    InstallMethodNameLookup(previous_);
+    NamedMethods = nullptr;
+  }
+  ModelMethodNames(const ModelMethodNames&) = delete;
+  ModelMethodNames& operator=(const ModelMethodNames&) = delete;
+
+ private:
+  MethodNameLookup previous_ = nullptr;
+};
+
 bool AddMethods(const DatabaseModel& model, ModelProblem* problem) {
   if (model.methods.empty()) return true;
+  const ModelMethodNames names(model.methods);
   std::string list;
   for (const MethodModel& m : model.methods) {
     Handle statements = nullptr;

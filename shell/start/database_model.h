@@ -11,6 +11,9 @@
 //   relations to a field of the same type); a method that does not parse, a
 //   record value that does not fit its field, a unique index over equal keys
 //   stop the writing.
+// - Every method's name is known before the first is parsed, so methods
+//   call each other in any order; the parser's method-name look-up is the
+//   writing's own while it parses and is put back after.
 // - Users: when the model has any, the accounts 1 (Designer) and 2
 //   (Administrator) are made first; a model user of either name fills that
 //   account, the others follow from 3 in model order. Passwords are stored as

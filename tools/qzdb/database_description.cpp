@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 
 #include "engine/engine.h"
 #include "forms/loading/form_loading.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_names.h"
 #include "foundation/resources/resource_values.h"
+#include "framework/root/vmem_pool.h"
 #include "language/tokens/method_store.h"
 #include "platform/base/endian.h"
 #include "platform/fs/file_locations.h"
@@ -24,6 +26,7 @@
 #include "platform/text/charsets.h"
 #include "tools/formcomp/form_compiler.h"
 #include "web/server/web_settings.h"
+#include "web/soap/published_methods.h"
 
 namespace {
 
@@ -609,6 +612,55 @@ bool AddWebSettings(const DatabaseDescription& d, ModelProblem* problem) {
   return ok;
 }
 
+class FrameworkPool {
+ public:
+  FrameworkPool() {
+    if (gMemPool == nullptr) gMemPool = own_ = new (std::nothrow) VMemPool();
+  }
+  ~FrameworkPool() {
+    if (own_ == nullptr) return;
+    gMemPool = nullptr;
+    delete own_;
+  }
+  FrameworkPool(const FrameworkPool&) = delete;
+  FrameworkPool& operator=(const FrameworkPool&) = delete;
+
+ private:
+  VMemPool* own_ = nullptr;
+};
+
+// Each published method's SOAP parameters as saving the method records
+// them: read from the declarations of its stored text and kept as the
+// 'PrTo' the server's table of published methods loads at open, so that
+// the WSDL offers the method with them.
+bool AddSoapDeclarations(const DatabaseDescription& d, ModelProblem* problem) {
+  if (d.model.methods.empty()) return true;
+  // The parameters are framework objects, which take their memory from the
+  // framework's pool: a program that builds databases starts no framework,
+  // so the reading has a pool of its own while none is there.
+  const FrameworkPool pool;
+  if (gMemPool == nullptr) return Refuse(problem, -108, 0, "no memory for the SOAP parameters");
+  CurrentFile use(StructureFileRefNum);
+  Handle list = RFGetResource(kMethodListType, 0, true);
+  if (list == nullptr) return Refuse(problem, RFError, 0, "the method list cannot be read back");
+  PublishedMethodTable reader;
+  MethodEntry entry;
+  // The list holds the model's methods in its order.
+  for (int16_t n = 1; size_t(n) <= d.model.methods.size() && GetMethodEntry(list, n, &entry); ++n) {
+    if (!(entry.attributes & kMethodWebService)) continue;
+    const MethodModel& described = d.model.methods[size_t(n - 1)];
+    PublishedMethod method;
+    method.id = entry.id;
+    method.SetName(entry.name);
+    reader.ReadMethodDeclarations(&method, false);
+    if (OSErr err = method.WriteDeclarations())
+      return Refuse(problem, err, described.line, "the SOAP parameters of " + described.name + " cannot be written");
+  }
+  if (OSErr err = RFUpdateFile(StructureFileRefNum))
+    return Refuse(problem, err, 0, "the SOAP parameters cannot be written");
+  return true;
+}
+
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 bool SpecOfPath(const std::string& posix, FileSpec* spec) {
@@ -690,7 +742,7 @@ bool WriteDescribedDatabase(const DatabaseDescription& description, const std::s
     return Refuse(problem, -120, 0, "no drive holds " + absolute);
   }
   const StructureAdditions additions = [&description](ModelProblem* p) {
-    return AddForms(description, p) && AddWebSettings(description, p);
+    return AddSoapDeclarations(description, p) && AddForms(description, p) && AddWebSettings(description, p);
   };
   const bool ok = BuildDatabase(description.model, structure, data, additions, problem);
   if (!ok && madeFolder) rmdir(absolute.c_str());

@@ -3,7 +3,9 @@
 // structure and data files: the tables, methods, accounts and records go
 // through BuildDatabase (shell/start/database_model.h), the forms through the
 // form compiler and the structure's form lists, the web settings into the
-// resources the web server reads them from (web_settings.h).
+// resources the web server reads them from (web_settings.h), and each
+// published method's SOAP parameters, read from the declarations of its
+// text, as saving the method stores them (published_methods.h).
 //
 // Contract:
 // - ParseDatabaseDescription stops at the first problem and answers it with

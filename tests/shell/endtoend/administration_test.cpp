@@ -1,5 +1,5 @@
 // qzadmin against the running QZServer on a qzdb database: the status page
-// through the administration channel, and a backup that leaves its files.
+// through the administration channel, and a backup the program cannot make.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -27,34 +27,35 @@ TEST_F(AdministrationTest, StatusNamesTheServedFiles) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
-// Disabled: the program answers "No backup plug-in is installed." The
-// backup is the work of a plug-in package, and the tree builds none into
-// the program's plug-ins folder, so the shipped server cannot back up.
-TEST_F(AdministrationTest, DISABLED_BackupLeavesItsFiles) {
+// The program is built with no backup plug-in in its plug-ins folder: the
+// backup is refused in so many words, and the database goes on being served
+// as it was.
+TEST_F(AdministrationTest, BackupWithoutItsPlugInIsRefused) {
   ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("shop.qzdb")));
+  // The database folder's files: a refused backup leaves no copy begun.
   const auto files = [&] {
     std::set<std::string> found;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(sandbox_.Root())) {
-      if (e.is_regular_file()) found.insert(e.path().string());
+    for (const auto& e : std::filesystem::recursive_directory_iterator(sandbox_.Path("db"))) {
+      if (e.is_regular_file()) found.insert(e.path().filename().string());
     }
     return found;
   };
-  const std::set<std::string> before = files();
+  const auto before = files();
   int status = -1;
   const std::string answer = Admin("backup", &status);
-  EXPECT_EQ(status, 0) << answer;
-  // The copies of the structure and of the data, wherever the backup puts
-  // them, once the run has ended.
-  std::vector<std::string> copies;
-  const auto end = ChildProgram::Clock::now() + std::chrono::seconds(60);
-  while (copies.size() < 2 && ChildProgram::Clock::now() < end) {
-    usleep(200000);
-    copies.clear();
-    for (const std::string& f : files()) {
-      if (before.count(f) == 0 && f.find("Shop") != std::string::npos) copies.push_back(f);
-    }
-  }
-  EXPECT_GE(copies.size(), 2u) << "no backup files";
+  EXPECT_NE(status, 0) << answer;
+  EXPECT_NE(answer.find("error: No backup plug-in is installed."), std::string::npos) << answer;
+  EXPECT_EQ(files(), before);
+  // Still served, its records as they were.
+  const std::string state = Admin("status", &status);
+  EXPECT_EQ(status, 0) << state;
+  EXPECT_NE(state.find("Shop.QZB"), std::string::npos) << state;
+  std::unique_ptr<RawClient> client = LoggedInClient("Designer", "boss");
+  ASSERT_NE(client, nullptr);
+  EXPECT_GT(StartMethod(*client, "ExportCustomers"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("customers.txt")), "1\tAda Lovelace\tLondon\r\n2\tBlaise Pascal\tParis\r\n")
+      << program_.output();
+  client.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 

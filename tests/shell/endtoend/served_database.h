@@ -45,17 +45,6 @@ inline std::string ShellWord(const std::string& word) {
   return quoted + "'";
 }
 
-// An outside program the check needs. Its absence fails the check, naming
-// the Debian package that brings it (the Makefile installs it); it never
-// passes in silence, on CI or elsewhere.
-inline bool RequireOutsideProgram(const std::string& probe, const std::string& package) {
-  int status = -1;
-  testkit::RunProgram(probe + " >/dev/null 2>&1", &status);
-  if (status == 0) return true;
-  ADD_FAILURE() << "missing outside program (" << probe << "): install the Debian package " << package;
-  return false;
-}
-
 // An HTTP reply as curl saw it.
 struct WebReply {
   int status = 0;

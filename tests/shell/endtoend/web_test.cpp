@@ -4,53 +4,15 @@
 // python3-zeep from the WSDL the server writes.
 #include <gtest/gtest.h>
 
-#include "foundation/resources/res_access.h"
-#include "foundation/resources/res_files.h"
-#include "language/tokens/method_store.h"
-#include "platform/base/endian.h"
-#include "platform/fs/file_locations.h"
-#include "platform/fs/volumes.h"
-#include "platform/mem/handles.h"
+#include "platform/testkit/outside_programs.h"
 #include "tests/shell/endtoend/served_database.h"
 
 namespace {
 
-class WebTest : public ServedDatabaseTest {
- protected:
-  // qzdb stores no SOAP declarations of a published method (the 'PrTo'
-  // resource that saving a method writes from the declarations of its
-  // text), so the server would offer the method without parameters. Until
-  // it does, the declarations of `method` are stored here as saving it
-  // would: per parameter its direction, SOAP name, variable and value tag.
-  void StoreSoapDeclarations(const std::string& method, const std::string& declarations) {
-    SetDriveRoot('D', sandbox_.Root());
-    FileSpec spec;
-    ASSERT_EQ(SpecFromNativePath("D:\\db\\Shop.QZB", &spec), 0);
-    RFInit();
-    const int16_t file = RFOpenFile(&spec, false, false);
-    ASSERT_GT(file, 0);
-    RFUseFile(file);
-    // The method list's entries: the name's Pascal string first, the
-    // method's id at 32.
-    Handle list = RFGetResource(kMethodListType, 0, true);
-    ASSERT_NE(list, nullptr);
-    int16_t id = 0;
-    for (int32_t at = 0; at + kMethodEntrySize <= HandleByteSize(list); at += kMethodEntrySize) {
-      const uint8_t* entry = reinterpret_cast<const uint8_t*>(*list) + at;
-      if (std::string(reinterpret_cast<const char*>(entry + 1), entry[0]) == method) id = int16_t(LoadLE16(entry + 32));
-    }
-    ASSERT_NE(id, 0) << method;
-    Handle body = AllocHandle(int32_t(declarations.size()));
-    std::memcpy(*body, declarations.data(), declarations.size());
-    // The published methods' declarations ('PrTo', by method id).
-    ASSERT_EQ(RFAddResource(body, FourCC("PrTo"), id), 0);
-    EXPECT_EQ(RFUpdateFile(file), 0);
-    RFCloseFile(file, false);
-  }
-};
+class WebTest : public ServedDatabaseTest {};
 
 TEST_F(WebTest, PagesWithTagsAndActionMethodsAreServed) {
-  ASSERT_TRUE(RequireOutsideProgram("/usr/bin/curl --version", "curl"));
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
   const std::string structure = MakeDatabase("shop.qzdb");
   sandbox_.WriteFile("db/WebFolder/index.html",
                      "<html><body><p><!--#QZSCRIPT/Greeting--></p><a href=\"tags.shtml\">more</a></body></html>");
@@ -84,16 +46,10 @@ TEST_F(WebTest, PagesWithTagsAndActionMethodsAreServed) {
 }
 
 TEST_F(WebTest, ZeepCallsAPublishedMethodFromTheWsdl) {
-  ASSERT_TRUE(RequireOutsideProgram("/usr/bin/python3 -c 'import zeep'", "python3-zeep"));
+  QZ_REQUIRE_PYTHON_MODULES("zeep", "python3-zeep");
+  // Add's parameters come from the declarations of its text, as qzdb
+  // stored them.
   const std::string structure = MakeDatabase("shop.qzdb");
-  // Add's DECLARE LONGINT of $0, $1 and $2 (tag 9, a longint).
-  std::string declarations;
-  for (const char* parameter : {"OUT Quzen_arg0 $0 9", "IN Quzen_arg1 $1 9", "IN Quzen_arg2 $2 9"}) {
-    for (const char* c = parameter; *c; ++c) declarations.push_back(*c == ' ' ? '\0' : *c);
-    declarations.push_back('\0');
-  }
-  declarations.push_back('\0');
-  ASSERT_NO_FATAL_FAILURE(StoreSoapDeclarations("Add", declarations));
   ASSERT_NO_FATAL_FAILURE(Serve(structure));
   // The SOAP encoding schema comes from the tree's copy: tests have no network.
   sandbox_.WriteFile("client.py",

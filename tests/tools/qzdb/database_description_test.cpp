@@ -13,10 +13,12 @@
 #include "engine/engine.h"
 #include "forms/loading/form_loading.h"
 #include "foundation/memory/handle_list_disposal.h"
+#include "foundation/memory/tagged_value.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/res_names.h"
 #include "foundation/resources/resource_values.h"
+#include "language/parser/method_names.h"
 #include "language/tokens/method_store.h"
 #include "platform/testkit/sandbox.h"
 #include "shell/users/password_hashes.h"
@@ -24,6 +26,7 @@
 #include "tests/language/tokens/program_symbols.h"
 #include "tools/formcomp/form_compiler.h"
 #include "web/server/web_settings.h"
+#include "web/soap/published_methods.h"
 
 namespace {
 
@@ -324,6 +327,58 @@ TEST_F(DescribedDatabaseTest, WrittenAndReadBackThroughTheEngine) {
   EXPECT_EQ(CloseStructureFile(), 0);
 }
 
+// Two methods that call each other, the caller described first.
+constexpr const char* kCallingMethods =
+    "database S\n"
+    "method Countdown [soap] [wsdl]\n"
+    "  DECLARE LONGINT($0)\n"
+    "  DECLARE TEXT($1)\n"
+    "  $0:=Step(3)\n"
+    "end\n"
+    "method Step\n"
+    "  If ($1>0)\n"
+    "    $0:=Countdown(\"x\")\n"
+    "  End if\n"
+    "end\n"
+    "method Quiet [soap]\n"
+    "  $0:=1\n"
+    "end\n";
+
+TEST_F(DescribedDatabaseTest, MethodsCallEachOtherInAnyOrder) {
+  const DatabaseDescription d = Parse(kCallingMethods);
+  ModelProblem problem;
+  ASSERT_TRUE(WriteDescribedDatabase(d, Folder(), false, &problem)) << problem.line << ": " << problem.message;
+  // The names were the writing's own: none is left to the parser.
+  Str255 spelled;
+  EXPECT_FALSE(LookUpMethod(reinterpret_cast<ConstStringPtr>("\x04" "Step"), spelled));
+}
+
+// Each published method keeps the parameters its text declares, as saving
+// it would store them; an unpublished method keeps none.
+TEST_F(DescribedDatabaseTest, PublishedMethodsKeepTheirDeclaredParameters) {
+  const DatabaseDescription d = Parse(kCallingMethods);
+  ModelProblem problem;
+  ASSERT_TRUE(WriteDescribedDatabase(d, Folder(), false, &problem)) << problem.line << ": " << problem.message;
+  FileSpec structure = Spec("C:\\db\\S.QZB");
+  ASSERT_EQ(OpenStructureFile(&structure), 0);
+  ASSERT_EQ(LoadProjectMethods(), 0);
+  ASSERT_EQ(ProjectMethodCount, 3);
+  const auto declarations = [](int16_t n) {
+    MethodEntry entry;
+    EXPECT_TRUE(GetMethodEntry(ProjectMethods, n, &entry));
+    CurrentFile use(StructureFileRefNum);
+    Handle body = RFGetResource(kDeclarationsType, entry.id, true);
+    return body ? std::string(*body, size_t(HandleByteSize(body))) : std::string("none");
+  };
+  using namespace std::string_literals;
+  EXPECT_EQ(declarations(1), "OUT\0Quzen_arg0\0$0\0"s + std::to_string(kTagLongint) + "\0IN\0Quzen_arg1\0$1\0"s +
+                                 std::to_string(kTagText) + "\0\0"s);
+  EXPECT_EQ(declarations(2), "none");
+  // Published with nothing declared: no parameters.
+  EXPECT_EQ(declarations(3), "\0"s);
+  EXPECT_EQ(CloseStructureFile(), 0);
+}
+
 TEST_F(DescribedDatabaseTest, ExistingFilesAreKeptUnlessReplaced) {
   const DatabaseDescription d = Parse("database S\ntable T\n field F longint\nend\n");
   ModelProblem problem;
@@ -345,6 +400,7 @@ TEST_F(DescribedDatabaseTest, AFailedWritingLeavesNothing) {
   } cases[] = {
       {"unique values twice", "database S\ntable T\n field F longint unique\nend\nrecords T\n 1\n 1\nend\n", 3},
       {"method that does not parse", "database S\nmethod M\n  $0:=1\n  $0:=(((\nend\n", 4},
+      {"call of no method", "database S\nmethod M\n  $0:=Nowhere(1)\nend\nmethod N\nend\n", 3},
   };
   for (const auto& c : cases) {
     const DatabaseDescription d = Parse(c.text);

@@ -1,10 +1,12 @@
 #!/bin/sh
 # qzdb's command line: the first error as "DESCRIPTION: line N: message"
 # with nothing left behind, the structure's path on success, existing files
-# kept without -f.
-# Usage: qzdb_command_line.sh QZDB
+# kept without -f; the example description of qzdb's README makes its
+# database as written.
+# Usage: qzdb_command_line.sh QZDB README
 set -u
 qzdb=$1
+readme=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME="$work/home"
@@ -25,4 +27,13 @@ made=$("$qzdb" good.txt out) || fail "a good description was refused"
 grep -q 'exists' err.txt || fail "message: $(cat err.txt)"
 "$qzdb" -f good.txt out > /dev/null || fail "-f did not replace the files"
 "$qzdb" 2> /dev/null; [ $? -eq 2 ] || fail "no usage error without arguments"
+
+# The README's example: its indented block after the format's heading.
+awk '/^## The format/ { inside = 1; next }
+     inside && /^    / { print substr($0, 5); seen = 1; next }
+     inside && seen && /^$/ { print; next }
+     inside && seen { exit }' "$readme" > example.txt
+grep -q '^database "Stock"' example.txt || fail "no example found in $readme"
+"$qzdb" example.txt example > /dev/null 2> err.txt || fail "the README's example: $(cat err.txt)"
+[ -s example/Stock.QZB ] && [ -s example/Stock.QZD ] || fail "the README's example made no files"
 echo ok
