@@ -36,19 +36,99 @@ endfunction()
 #   QZ_FUZZ=ON (`make fuzz`) a libFuzzer program; otherwise a short CTest test
 #   through the replay driver: the committed corpus (corpus/<target>), then n
 #   inputs mutated with a fixed seed.
+#   In the test build fuzz_<target> is an object library: the targets of one
+#   folder that embed the same resources share one replay program
+#   (fuzz_replay_<folder>), which picks its target by --target=<target>.
+#   Each sanitized program links the whole stack, so one program per target
+#   cost a link of some 240 MB each.
 function(qz_fuzz_target target)
   cmake_parse_arguments(A "" "RUNS" "DEPS" ${ARGN})
   set(program fuzz_${target})
   if(QZ_FUZZ)
     add_executable(${program} ${target}_fuzz.cpp)
     target_link_options(${program} PRIVATE -fsanitize=fuzzer)
-  else()
-    add_executable(${program} ${target}_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/fuzz/fuzz_replay_main.cpp)
-    add_test(NAME ${program} COMMAND ${program} -seed=1 -runs=${A_RUNS}
-             ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${target})
-    set_tests_properties(${program} PROPERTIES TIMEOUT 120)
+    target_link_libraries(${program} PRIVATE ${A_DEPS})
+    return()
   endif()
-  target_link_libraries(${program} PRIVATE ${A_DEPS})
+  add_library(${program} OBJECT ${target}_fuzz.cpp)
+  # The entry points get names of their own, so several targets link into
+  # one program.
+  target_compile_definitions(${program} PRIVATE LLVMFuzzerTestOneInput=QzFuzzOneInput_${target}
+                                                LLVMFuzzerInitialize=QzFuzzInitialize_${target})
+  target_link_libraries(${program} PUBLIC ${A_DEPS})
+  set_target_properties(${program} PROPERTIES QZ_FUZZ_TARGET ${target} QZ_FUZZ_RUNS ${A_RUNS}
+                        QZ_FUZZ_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${target})
+  get_property(targets DIRECTORY PROPERTY QZ_FUZZ_TARGETS)
+  if(NOT targets)
+    cmake_language(DEFER CALL qz_fuzz_replay_programs)
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY QZ_FUZZ_TARGETS ${target})
+endfunction()
+
+# At the end of a folder with fuzz targets: one replay program per set of
+# embedded resources, and one CTest test per target.
+function(qz_fuzz_replay_programs)
+  get_property(targets DIRECTORY PROPERTY QZ_FUZZ_TARGETS)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(MAKE_C_IDENTIFIER "${folder}" stem)
+  set(keys)
+  foreach(target IN LISTS targets)
+    get_target_property(key fuzz_${target} QZ_FUZZ_EMBED_KEY)
+    if(NOT key)
+      set(key none)
+    endif()
+    list(APPEND keys ${key})
+  endforeach()
+  set(distinct ${keys})
+  list(REMOVE_DUPLICATES distinct)
+  list(LENGTH distinct groups)
+  set(g 0)
+  foreach(key IN LISTS distinct)
+    set(replay fuzz_replay_${stem})
+    if(groups GREATER 1)
+      set(replay fuzz_replay_${stem}_${g})
+    endif()
+    set(declarations "")
+    set(entries "")
+    set(objects)
+    set(embed)
+    set(i 0)
+    foreach(target IN LISTS targets)
+      list(GET keys ${i} k)
+      math(EXPR i "${i} + 1")
+      if(NOT k STREQUAL key)
+        continue()
+      endif()
+      list(APPEND objects fuzz_${target})
+      string(APPEND declarations "extern \"C\" int QzFuzzOneInput_${target}(const uint8_t*, size_t);\n")
+      string(APPEND entries "    {\"${target}\", &QzFuzzOneInput_${target}},\n")
+      if(NOT embed)
+        get_target_property(embed fuzz_${target} QZ_FUZZ_EMBED_SOURCE)
+      endif()
+      get_target_property(runs fuzz_${target} QZ_FUZZ_RUNS)
+      get_target_property(corpus fuzz_${target} QZ_FUZZ_CORPUS)
+      add_test(NAME fuzz_${target} COMMAND ${replay} --target=${target} -seed=1 -runs=${runs} ${corpus})
+      set_tests_properties(fuzz_${target} PROPERTIES TIMEOUT 120)
+    endforeach()
+    set(table ${CMAKE_CURRENT_BINARY_DIR}/${replay}_targets.cpp)
+    file(GENERATE OUTPUT ${table} CONTENT
+"// Generated: the fuzz targets of ${replay}.
+#include \"tests/fuzz/fuzz_replay.h\"
+
+${declarations}
+const FuzzReplayTarget kFuzzReplayTargets[] = {
+${entries}    {nullptr, nullptr},
+};
+")
+    add_executable(${replay} ${PROJECT_SOURCE_DIR}/tests/fuzz/fuzz_replay_main.cpp ${table})
+    set_source_files_properties(${table} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    target_link_libraries(${replay} PRIVATE ${objects})
+    if(embed)
+      target_sources(${replay} PRIVATE ${embed})
+      target_link_options(${replay} PRIVATE "LINKER:--export-dynamic-symbol=qz_module_resources")
+    endif()
+    math(EXPR g "${g} + 1")
+  endforeach()
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/resources.cmake)

@@ -1,8 +1,9 @@
-// Runs a fuzz target where libFuzzer is not linked (the test build): every
-// file of the corpus folders named, then -runs=N inputs made from them by a
-// mutator with a fixed seed (-seed=S): bits flipped, bytes set, stretches
-// cut, copied or inserted. The same arguments give the same inputs, so a
-// failure found here is found again. Other libFuzzer options are ignored.
+// Runs a fuzz target where libFuzzer is not linked (the test build): the
+// target named by --target=NAME among the program's, over every file of the
+// corpus folders named, then -runs=N inputs made from them by a mutator with
+// a fixed seed (-seed=S): bits flipped, bytes set, stretches cut, copied or
+// inserted. The same arguments give the same inputs, so a failure found here
+// is found again. Other libFuzzer options are ignored.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -15,7 +16,8 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size);
+#include "tests/fuzz/fuzz_replay.h"
+
 
 namespace {
 
@@ -63,9 +65,19 @@ int main(int argc, char** argv) {
   int64_t runs = 0;
   uint32_t seed = 1;
   std::vector<std::string> corpus;
+  const FuzzReplayTarget* target = nullptr;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
-    if (std::strncmp(a, "-runs=", 6) == 0) {
+    if (std::strncmp(a, "--target=", 9) == 0) {
+      for (const FuzzReplayTarget* t = kFuzzReplayTargets; t->name; ++t)
+        if (std::strcmp(t->name, a + 9) == 0) target = t;
+      if (!target) {
+        std::fprintf(stderr, "no fuzz target \"%s\" here; the targets:", a + 9);
+        for (const FuzzReplayTarget* t = kFuzzReplayTargets; t->name; ++t) std::fprintf(stderr, " %s", t->name);
+        std::fprintf(stderr, "\n");
+        return 2;
+      }
+    } else if (std::strncmp(a, "-runs=", 6) == 0) {
       runs = std::atoll(a + 6);
     } else if (std::strncmp(a, "-seed=", 6) == 0) {
       seed = uint32_t(std::strtoul(a + 6, nullptr, 10));
@@ -82,14 +94,21 @@ int main(int argc, char** argv) {
       }
     }
   }
+  if (!target) {
+    if (!kFuzzReplayTargets[0].name || kFuzzReplayTargets[1].name) {
+      std::fprintf(stderr, "usage: %s --target=NAME [-seed=S] [-runs=N] corpus...\n", argv[0]);
+      return 2;
+    }
+    target = &kFuzzReplayTargets[0];
+  }
   if (corpus.empty()) corpus.push_back(std::string());
   for (const std::string& input : corpus)
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+    target->testOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
   std::mt19937 random(seed);
   for (int64_t run = 0; run < runs; ++run) {
     std::string input = corpus[random() % corpus.size()];
     Mutate(&input, &random);
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+    target->testOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
   }
   std::printf("%zu corpus inputs and %lld mutated inputs ran\n", corpus.size(), static_cast<long long>(runs));
   return 0;
