@@ -1,5 +1,6 @@
 // Pixel-level operations: bit copies under any ternary raster operation,
 // inversion, region frames, single pixels, line stepping and flood fill.
+#include <algorithm>
 #include <vector>
 
 #include "platform/gdi/emf_records.h"
@@ -55,13 +56,20 @@ win::BOOL Blit(win::HDC dst, int32_t x, int32_t y, int32_t width, int32_t height
   const gfx::Color text = ToColor(d->textColor), back = ToColor(d->bkColor);
   const gfx::Color srcBack = s ? ToColor(s->bkColor) : 0;
   const BrushObject* brush = UsesPattern(op) ? d->brush : nullptr;
-  for (int32_t j = 0; j < height; ++j) {
+  // Only the rows and columns inside the drawable area's bounds (which lie
+  // in the 16-bit plane) can change, so a destination far larger than the
+  // surface costs no more than the surface.
+  const Rect& bounds = area.Bounds();
+  const int32_t firstRow = int32_t(std::max<int64_t>(0, int64_t(bounds.top) - y));
+  const int32_t endRow = int32_t(std::min<int64_t>(height, int64_t(bounds.bottom) - y));
+  const int32_t firstColumn = int32_t(std::max<int64_t>(0, int64_t(bounds.left) - x));
+  const int32_t endColumn = int32_t(std::min<int64_t>(width, int64_t(bounds.right) - x));
+  for (int32_t j = firstRow; j < endRow; ++j) {
     const int32_t dv = y + j;
-    if (dv < -32768 || dv > 32767) continue;
     const int32_t sv = s ? srcY + int32_t((int64_t(2 * j + 1) * srcHeight) / (2 * height)) + s->originV : 0;
-    for (int32_t i = 0; i < width; ++i) {
+    for (int32_t i = firstColumn; i < endColumn; ++i) {
       const int32_t dh = x + i;
-      if (dh < -32768 || dh > 32767 || !area.Contains(Point{int16_t(dv), int16_t(dh)})) continue;
+      if (!area.Contains(Point{int16_t(dv), int16_t(dh)})) continue;
       uint32_t sp = 0;
       if (s) {
         const int32_t sh = srcX + int32_t((int64_t(2 * i + 1) * srcWidth) / (2 * width)) + s->originH;

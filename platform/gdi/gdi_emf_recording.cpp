@@ -207,8 +207,13 @@ std::vector<uint8_t> StretchRecord(const std::vector<uint32_t>& pixels, int32_t 
   out.L(uint32_t(dw)), out.L(uint32_t(dh));
   out.L(40), out.L(uint32_t(w)), out.L(uint32_t(h)), out.S(1), out.S(32);
   for (int32_t i = 0; i < 6; ++i) out.L(0);
+  // The bits, bottom row first, written in place: a page-sized picture is
+  // tens of millions of pixels.
+  const size_t bitsAt = out.bytes.size();
+  out.bytes.resize(bitsAt + size_t(w) * size_t(h) * 4);
+  uint8_t* bits = out.bytes.data() + bitsAt;
   for (int32_t v = h - 1; v >= 0; --v)
-    for (int32_t x0 = 0; x0 < w; ++x0) out.L(pixels[size_t(v) * size_t(w) + size_t(x0)] & 0xFFFFFF);
+    for (int32_t x0 = 0; x0 < w; ++x0, bits += 4) StoreLE32(bits, pixels[size_t(v) * size_t(w) + size_t(x0)] & 0xFFFFFF);
   out.End();
   return out.bytes;
 }

@@ -73,8 +73,13 @@ void DrawNonClient(NativeWindow& w) {
   RECT c = ClientAreaOf(w);
   int32_t wd = Width(w.rect), ht = Height(w.rect);
   for (int32_t v = 0; v < ht; ++v) {
+    // The client area's part of a row is left alone in one step.
+    const bool clientRow = v >= c.top && v < c.bottom;
     for (int32_t h = 0; h < wd; ++h) {
-      if (Contains(c, POINT{h, v})) continue;
+      if (clientRow && h >= c.left && h < c.right) {
+        h = c.right - 1;
+        continue;
+      }
       bool caption = (w.style & WS_CAPTION) == WS_CAPTION && v >= c.top - kCaptionHeight &&
                      v < c.top && h >= c.left && h < c.right;
       w.surface.SetPixelAt(h, v, caption ? kCaptionColor : kFrameColor);

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -85,6 +86,10 @@ class RawClient {
       own.sin_addr.s_addr = from;
       bind(fd_, reinterpret_cast<sockaddr*>(&own), sizeof own);
     }
+    // As the system's own client does: without it a request sent in two
+    // pieces waits for the server's delayed acknowledgement (40 ms a request).
+    const int on = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     sockaddr_in a = {};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);

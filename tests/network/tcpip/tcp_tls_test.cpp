@@ -231,15 +231,20 @@ TEST_F(TcpTlsTest, OpensslAndPythonPeersHandshakeOnBothListeners) {
       "d=b''\n"
       "while len(d)<6: d+=s.recv(100)\n"
       "print(s.version(), d[:6].hex())\" ";
-  // The client's input stays open a few seconds so a slow machine still
-  // delivers the server's first bytes before it closes.
-  const std::string openssl = "timeout 15 openssl s_client -brief -connect 127.0.0.1:";
+  // The client's input stays open until the server's first six bytes have
+  // arrived (at most 15 s): s_client ends at the end of its input, which
+  // would otherwise come before them.
+  const auto openssl = [](uint16_t port) -> std::string {
+    return "f=$(mktemp); { for i in $(seq 300); do [ $(wc -c < $f) -ge 6 ] && break; sleep 0.05; done; } | "
+           "timeout 15 openssl s_client -brief -connect 127.0.0.1:" + std::to_string(port) +
+           " > $f; od -An -tx1 $f | tr -d ' \\n'; rm -f $f";
+  };
   for (uint16_t port : {port_, webPort}) {
     raw = 0;
     const std::string expected = port == port_ ? "000000480000" : "68656c6c6f0a";  // 72, 2 / "hello\n"
     const Peer peers[] = {
         {"python", python + std::to_string(port)},
-        {"openssl", "sleep 4 | " + openssl + std::to_string(port) + " | od -An -tx1 | tr -d ' \\n'"},
+        {"openssl", openssl(port)},
     };
     for (const Peer& peer : peers) {
       raw = 0;
