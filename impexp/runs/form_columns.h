@@ -1,6 +1,6 @@
 // What import and export ask of the forms: a table's current input and
 // output form, the objects of a form in order, and the form's methods run
-// for a record. The program's wiring installs these from the forms;
+// for a record. The program's wiring installs the forms' own answers;
 // without them no table has a form, and the columns come from the table's
 // fields.
 #pragma once
@@ -38,3 +38,6 @@ struct ImportExportFormServices {
 // Null restores none. The table is copied.
 void InstallImportExportFormServices(const ImportExportFormServices* services);
 const ImportExportFormServices& ImportExportForms();
+// The forms' own answers (form_column_sources.cpp), which the program
+// installs: a variable object's value kind is its variable's now.
+const ImportExportFormServices& FormColumnsOfForms();

@@ -343,7 +343,9 @@ bool SaveRecords(const DatabaseModel& model, ModelProblem* problem) {
       for (size_t f = 0; f < definition.fields.size(); ++f) {
         StoredField value;
         std::string message;
-        StoredFieldOfText(definition.fields[f], f < row.values.size() ? row.values[f] : std::string(), &value, &message);
+        if (!StoredFieldOfText(definition.fields[f], f < row.values.size() ? row.values[f] : std::string(), &value,
+                               &message))
+          return Fail(problem, -50, row.line, definition.fields[f].name + ": " + message);
         image.fields.push_back(value);
       }
       std::vector<uint8_t> form;

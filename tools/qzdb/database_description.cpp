@@ -588,8 +588,8 @@ OSErr WriteWebSetting(const WebSettingDescription& setting) {
       return ResWriteBytes(place.type, place.id, text, sizeof text, true);
     }
     case WebSettingForm::kAddress: {
-      const uint32_t v = uint32_t(setting.value);
-      const uint8_t bytes[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+      uint8_t bytes[4];
+      StoreBE32(bytes, uint32_t(setting.value));
       return ResWriteBytes(place.type, place.id, bytes, 4, true);
     }
   }
@@ -746,10 +746,5 @@ bool WriteDescribedDatabase(const DatabaseDescription& description, const std::s
   };
   const bool ok = BuildDatabase(description.model, structure, data, additions, problem);
   if (!ok && madeFolder) rmdir(absolute.c_str());
-  // Readable by their owner only, as the server keeps its files.
-  if (ok) {
-    chmod(structurePath.c_str(), 0600);
-    chmod(dataPath.c_str(), 0600);
-  }
   return ok;
 }
