@@ -26,6 +26,10 @@ function(qz_test name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} qz_testkit GTest::gtest GTest::gtest_main)
   # The test framework's headers are the heaviest every test file includes.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <cstdint> <cstring>)
+  # Test files are small and include much the same headers, so they compile
+  # in larger batches than the libraries: the inline code they share is then
+  # generated once per batch.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 48)
   # One CTest test per suite, listed from the built program.
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   add_custom_command(TARGET ${name} POST_BUILD

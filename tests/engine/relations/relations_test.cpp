@@ -13,7 +13,7 @@
 
 namespace {
 
-TaggedValue Longint(int32_t x) {
+TaggedValue LongintKey(int32_t x) {
   TaggedValue v{};
   v.tag = kTagLongint;
   SetValueLongint(&v, x);
@@ -44,12 +44,12 @@ TEST_F(RelationsCases, FindRelatedRecordMatchesTheFieldsValueOnly) {
     int16_t field, table;
     int32_t expected;
   } cases[] = {
-      {"longint found", Longint(3), 1, kCustomers, 2},
-      {"longint missing", Longint(7), 1, kCustomers, -1},
+      {"longint found", LongintKey(3), 1, kCustomers, 2},
+      {"longint missing", LongintKey(7), 1, kCustomers, -1},
       {"other capitals", Alpha("sOUTH"), 2, kRegions, 1},
       {"value of another type", Alpha("3"), 1, kCustomers, -1},
-      {"field past the table", Longint(3), 4, kCustomers, -1},
-      {"no such table", Longint(3), 1, 40, -1},
+      {"field past the table", LongintKey(3), 4, kCustomers, -1},
+      {"no such table", LongintKey(3), 1, 40, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(FindRelatedRecord(&c.value, c.field, c.table), c.expected) << c.name;
 }

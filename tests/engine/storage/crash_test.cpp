@@ -10,7 +10,7 @@ using namespace storage;
 
 namespace {
 
-constexpr int32_t kCount = kRootFirstFree;      // commits so far
+constexpr int32_t kCommitCountSlot = kRootFirstFree;  // commits so far
 constexpr int32_t kNewest = kRootFirstFree + 1; // head of the chain of pages
 
 // One commit: a new page holding n and the previous head, roots updated;
@@ -30,7 +30,7 @@ OSErr CommitNumber(uint32_t n) {
       if (!err) StoreLE32(old.Data() + kPageHeaderSize + 8, n);
       if (err) return err;
     }
-    err = SetStorageRoot(kCount, n);
+    err = SetStorageRoot(kCommitCountSlot, n);
     if (!err) err = SetStorageRoot(kNewest, uint32_t(page.Address()));
     return err;
   });
@@ -49,7 +49,7 @@ TEST_F(CrashTest, AcknowledgedCommitsSurviveTwentyKills) {
         [start](int fd) {
           FileSpec spec = Spec("Base.QZD");
           if (OpenDataStorage(&spec, {})) _exit(3);
-          uint32_t n = GetStorageRoot(kCount);
+          uint32_t n = GetStorageRoot(kCommitCountSlot);
           if (n < start) _exit(4);
           for (int k = 0; k < 40; ++k) {
             ++n;
@@ -63,7 +63,7 @@ TEST_F(CrashTest, AcknowledgedCommitsSurviveTwentyKills) {
     if (!run.acknowledged.empty()) lastAcknowledged = run.acknowledged.back();
 
     ASSERT_EQ(Open(), 0) << "round " << round;
-    uint32_t count = GetStorageRoot(kCount);
+    uint32_t count = GetStorageRoot(kCommitCountSlot);
     ASSERT_GE(count, lastAcknowledged) << "round " << round;
     // The chain holds every number from count down to 1, each once.
     PageAddress at = PageAddress(GetStorageRoot(kNewest));

@@ -520,7 +520,7 @@ TEST_F(SubformRows, ASubrecordWithoutMemoryForItsCopyIsShownReadOnly) {
 
 // A host whose running process is 2: locks taken under it are another
 // process's.
-struct OtherProcessHost : FakeEngineHost {
+struct SubrowsOtherProcessHost : FakeEngineHost {
   int16_t CurrentProcess() override { return 2; }
 };
 
@@ -663,7 +663,7 @@ TEST_F(SubformRows, DeletingANewTableRowInTheDetailFormDeletesNoStoredRecord) {
 
 TEST_F(SubformRows, ARecordAnotherProcessHoldsIsShownReadOnlyAndNotDeleted) {
   const std::vector<int32_t> notes = MakeNotes({"A", "B"});
-  OtherProcessHost other;
+  SubrowsOtherProcessHost other;
   InstallEngineHost(&other);
   ASSERT_TRUE(LockRecord(kNotesTable, notes[1]));
   InstallEngineHost(&host_);

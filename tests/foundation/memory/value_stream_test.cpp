@@ -20,7 +20,7 @@ Handle HandleOf(const StreamBytes& b) {
   return h;
 }
 
-StreamBytes BytesOf(Handle h) {
+StreamBytes StreamBytesOf(Handle h) {
   return h && *h ? StreamBytes(*h, size_t(HandleByteSize(h))) : StreamBytes();
 }
 
@@ -54,7 +54,7 @@ void Array(Value* out, uint8_t tag, int32_t count, int16_t current, const Stream
 }
 
 template <typename T>
-StreamBytes Raw(const std::vector<T>& items) {
+StreamBytes RawItems(const std::vector<T>& items) {
   return StreamBytes(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(T));
 }
 
@@ -107,11 +107,11 @@ bool SameElements(uint8_t tag, Handle a, Handle b) {
       Handle ha, hb;
       std::memcpy(&ha, ea + skip, sizeof ha);
       std::memcpy(&hb, eb + skip, sizeof hb);
-      if (BytesOf(ha) != BytesOf(hb)) return false;
+      if (StreamBytesOf(ha) != StreamBytesOf(hb)) return false;
     }
     return true;
   }
-  return BytesOf(a) == BytesOf(b);
+  return StreamBytesOf(a) == StreamBytesOf(b);
 }
 
 void ExpectSame(const TaggedValue* a, const TaggedValue* b) {
@@ -119,12 +119,12 @@ void ExpectSame(const TaggedValue* a, const TaggedValue* b) {
   switch (a->tag) {
     case kTagText:
       EXPECT_EQ(ValueTextLength(a), ValueTextLength(b));
-      EXPECT_EQ(BytesOf(ValueTextHandle(a)), BytesOf(ValueTextHandle(b)));
+      EXPECT_EQ(StreamBytesOf(ValueTextHandle(a)), StreamBytesOf(ValueTextHandle(b)));
       return;
     case kTagPicture:
     case kTagBlob:
       EXPECT_EQ(ValueDataSize(a), ValueDataSize(b));
-      EXPECT_EQ(BytesOf(ValueDataHandle(a)), BytesOf(ValueDataHandle(b)));
+      EXPECT_EQ(StreamBytesOf(ValueDataHandle(a)), StreamBytesOf(ValueDataHandle(b)));
       return;
     case kTagReal: {
       const double x = ValueReal(a), y = ValueReal(b);
@@ -171,11 +171,11 @@ std::vector<Value*> EveryTag() {
     SetValueStringLength(&f->v, 20);
     std::memcpy(ValueString(&f->v), "\x04" "name", 5);
   }
-  Array(add(kTagRealArray), kTagRealArray, 2, 1, Raw<double>({0, 1.5, -3e300}));
+  Array(add(kTagRealArray), kTagRealArray, 2, 1, RawItems<double>({0, 1.5, -3e300}));
   Array(add(kTagRealArray), kTagRealArray, -1, 0, "");
-  Array(add(kTagIntegerArray), kTagIntegerArray, 1, -2, Raw<int16_t>({-1, 0x1234}));
-  Array(add(kTagLongintArray), kTagLongintArray, 1, 1, Raw<int32_t>({7, -0x12345678}));
-  Array(add(kTagDateArray), kTagDateArray, 0, 0, Raw<DateRec>({{5, 12, 1999}}));
+  Array(add(kTagIntegerArray), kTagIntegerArray, 1, -2, RawItems<int16_t>({-1, 0x1234}));
+  Array(add(kTagLongintArray), kTagLongintArray, 1, 1, RawItems<int32_t>({7, -0x12345678}));
+  Array(add(kTagDateArray), kTagDateArray, 0, 0, RawItems<DateRec>({{5, 12, 1999}}));
   Array(add(kTagTextArray), kTagTextArray, 2, 2, TextElements({"", "one", "two2"}));
   Array(add(kTagPictureArray), kTagPictureArray, 1, 0,
         PictureElements({"", StreamBytes("0123456789abc")}));
@@ -213,8 +213,8 @@ TEST(ValueStream, BytesFollowTheLayout) {
   SetValueStringLength(&fixed.v, 9);
   std::memcpy(ValueString(&fixed.v), "\x01" "z", 2);
   Array(&reals, kTagRealArray, -1, 4, "");
-  Array(&ints, kTagIntegerArray, 1, 0, Raw<int16_t>({1, 0x0203}));
-  Array(&dates, kTagDateArray, 0, 0, Raw<DateRec>({{5, 12, 1999}}));
+  Array(&ints, kTagIntegerArray, 1, 0, RawItems<int16_t>({1, 0x0203}));
+  Array(&dates, kTagDateArray, 0, 0, RawItems<DateRec>({{5, 12, 1999}}));
   Array(&texts, kTagTextArray, 0, 0, TextElements({"hi"}));
   Array(&bools7, kTagBooleanArray, 7, 0, "\xff");
   Array(&bools8, kTagBooleanArray, 8, 0, "\xff\x01");
@@ -328,7 +328,7 @@ TEST(ValueStream, AShortageInsideAValueGivesNotEnoughMemory) {
 
 TEST(ValueStream, ElementsMissingFromTheHandleGoOutAsZeros) {
   Value ints;
-  Array(&ints, kTagIntegerArray, 2, 0, Raw<int16_t>({5}));
+  Array(&ints, kTagIntegerArray, 2, 0, RawItems<int16_t>({5}));
   EXPECT_EQ(Written(&ints.v, 0), StreamBytes("\x0f\x02\0\0\0\0\0\0\0\x05\0\0\0\0\0", 15));
   Value text;
   text->tag = kTagText;

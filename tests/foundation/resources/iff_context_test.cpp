@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(Handle h) {
+std::vector<uint8_t> IffHandleBytes(Handle h) {
   const uint8_t* p = reinterpret_cast<const uint8_t*>(*h);
   return std::vector<uint8_t>(p, p + HandleByteSize(h));
 }
@@ -68,7 +68,7 @@ int32_t ReadForm(IffContext* context) {
 
 TEST(IffContext, WrittenFileIsMachineOrderPaddedAndReadsBack) {
   Handle h = WriteSample();
-  std::vector<uint8_t> b = Bytes(h);
+  std::vector<uint8_t> b = IffHandleBytes(h);
   const std::vector<uint8_t> expected = {
       'M', 'R', 'O', 'F', 40, 0, 0, 0, 'T', 'S', 'E', 'T',       // FORM size 40 'TEST'
       'E', 'M', 'A', 'N', 3, 0, 0, 0, 'a', 'b', 'c', 0,          // NAME 3 + pad

@@ -15,7 +15,7 @@
 namespace {
 
 // A fake shell: process contexts, user records and a password module.
-struct FakeShell {
+struct ProcessQueryShell {
   int16_t current = 1;
   std::map<int16_t, ProcessFacts> contexts;
   std::map<int16_t, Handle> users;
@@ -69,7 +69,7 @@ Handle UserRecord(const std::string& name, uint8_t claimedLength) {
 class ProcessQueries : public ::testing::Test {
  protected:
   void SetUp() override {
-    gShell = FakeShell();
+    gShell = ProcessQueryShell();
     InstallRunningProcess([] { return gShell.current; });
     InstallProcessServices(&kServices);
   }

@@ -29,7 +29,7 @@
 namespace {
 
 
-OSErr OpenNothing() { return 0; }
+OSErr OpenNoDatabase() { return 0; }
 
 class TcpServerTest : public NetworkServerTest {
  protected:
@@ -46,7 +46,7 @@ class TcpServerTest : public NetworkServerTest {
     options.takeServiceRequest = EachPass;
     acceptedConnections = 0;  // counts this test's connections only
     ASSERT_NO_FATAL_FAILURE(StartServer(hooks, options));
-    openServerDatabase = OpenNothing;
+    openServerDatabase = OpenNoDatabase;
     script = nullptr;
     passes = 0;
   }

@@ -22,21 +22,21 @@
 
 namespace {
 
-std::string Text(ConstStringPtr s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
+std::string PascalText(ConstStringPtr s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
 
 TEST(SystemHelpers, NamesComeFromTheMachine) {
   char host[256] = {};
   ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
   Str255 name;
   GetComputerNameText(name);
-  EXPECT_EQ(Text(name), host);
+  EXPECT_EQ(PascalText(name), host);
   GetUserNameText(name);
   EXPECT_GT(name[0], 0);
   SetApplicationName();
-  EXPECT_EQ(Text(ApplicationName), "shell_tests");
+  EXPECT_EQ(PascalText(ApplicationName), "shell_tests");
   GetProgramPathText(name);
   ASSERT_GT(name[0], 12);
-  EXPECT_EQ(Text(name).substr(name[0] - 12), "\\shell_tests");
+  EXPECT_EQ(PascalText(name).substr(name[0] - 12), "\\shell_tests");
   GetTempFolderText(name);
   ASSERT_GT(name[0], 0);
   EXPECT_EQ(name[name[0]], '\\');

@@ -38,7 +38,7 @@ struct P {
   std::vector<uint8_t> bytes;
 };
 
-std::vector<uint8_t> Bytes(Handle h) {
+std::vector<uint8_t> HandleBytes(Handle h) {
   const uint8_t* at = reinterpret_cast<const uint8_t*>(*h);
   return std::vector<uint8_t>(at, at + HandleByteSize(h));
 }
@@ -139,7 +139,7 @@ TEST_F(ToolboxWrappers, TheCompiledSyntaxInMachineOrderReadsBackThroughTheInterp
   ASSERT_GE(program_, 0);
   Handle stored = FetchResource(FourCC("SYNT"), 0);
   ASSERT_NE(stored, nullptr);
-  const std::vector<uint8_t> file = Bytes(stored);
+  const std::vector<uint8_t> file = HandleBytes(stored);
 
   // To machine order: every 32-bit and 16-bit number reads the same in
   // little-endian as it did in big-endian; back to file order gives the bytes.

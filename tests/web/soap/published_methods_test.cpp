@@ -46,7 +46,7 @@ class PublishedMethodsTest : public DynamicPagesTest {
   FrameworkMemory memory_;
 };
 
-const std::vector<TestMethod> kMethods = {
+const std::vector<TestMethod> kPublishedMethods = {
     {"Sum", {"DECLARE LONGINT($0)", "DECLARE TEXT($1)", "DECLARE DATE($2)", "$0:=1"}, 0x06},
     {"Named", {"COMMAND 782($1;9;2;\"count\")", "COMMAND 782(vResult;9;2)", "COMMAND 784($2)"}, 0x06},
     {"has space", {"DECLARE TEXT($1)"}, 0x06},
@@ -56,7 +56,7 @@ const std::vector<TestMethod> kMethods = {
 };
 
 TEST_F(PublishedMethodsTest, DeclarationsReadFromTheText) {
-  UseMethods(kMethods);
+  UseMethods(kPublishedMethods);
   CreatePublishedMethodTable();
   ASSERT_NE(gPublishedMethods, nullptr);
   PublishedMethodTable& table = *gPublishedMethods;
@@ -121,7 +121,7 @@ TEST_F(PublishedMethodsTest, DeclarationsReadFromTheText) {
 
 TEST_F(PublishedMethodsTest, ASavedCommentRefreshesOnlyAPublishedMethod) {
   RefreshPublishedMethod(1, 0);  // no table yet: nothing
-  UseMethods(kMethods);
+  UseMethods(kPublishedMethods);
   CreatePublishedMethodTable();
   ASSERT_NE(gPublishedMethods, nullptr);
   MethodEntry named, hidden;

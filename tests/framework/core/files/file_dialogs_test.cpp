@@ -23,28 +23,28 @@ namespace {
 constexpr OSType kAnyType = FourCC("????");
 
 // Description bytes in machine order, as a resource source hands them over.
-class Bytes {
+class DescriptionBytes {
  public:
-  Bytes& Word(uint16_t v) {
+  DescriptionBytes& Word(uint16_t v) {
     uint8_t b[2];
     StoreLE16(b, v);
     data_.insert(data_.end(), b, b + 2);
     return *this;
   }
-  Bytes& Long(uint32_t v) {
+  DescriptionBytes& Long(uint32_t v) {
     uint8_t b[4];
     StoreLE32(b, v);
     data_.insert(data_.end(), b, b + 4);
     return *this;
   }
   // A 32-byte text field.
-  Bytes& Text32(const std::string& text) {
+  DescriptionBytes& Text32(const std::string& text) {
     data_.push_back(uint8_t(text.size()));
     data_.insert(data_.end(), text.begin(), text.end());
     data_.resize(data_.size() + 31 - text.size());
     return *this;
   }
-  Bytes& Head(uint16_t flags, const std::string& title, uint16_t defaultLine, uint16_t count) {
+  DescriptionBytes& Head(uint16_t flags, const std::string& title, uint16_t defaultLine, uint16_t count) {
     return Word(flags).Word(7).Word(8).Text32(title).Word(defaultLine).Word(count);
   }
   const uint8_t* data() const { return data_.data(); }
@@ -55,8 +55,8 @@ class Bytes {
   std::vector<uint8_t> data_;
 };
 
-Bytes TwoSaveLines() {
-  Bytes b;
+DescriptionBytes TwoSaveLines() {
+  DescriptionBytes b;
   b.Head(0xFF, "Save report", 1, 2);
   b.Text32("Text").Long(0).Long(kReportType).Long(5);
   b.Text32("Any").Long(kAnyType).Long(kAnyType).Long(0);
@@ -74,7 +74,7 @@ class FileDialogTest : public FileTest {
 
 TEST_F(FileDialogTest, SaveDescriptionAndItsFilterText) {
   VFileDialogDesc desc;
-  Bytes b = TwoSaveLines();
+  DescriptionBytes b = TwoSaveLines();
   ASSERT_TRUE(desc.ReadSaveDescription(nullptr, b.data(), b.size()));
   ASSERT_EQ(desc.CountFilters(), 2);
   EXPECT_EQ(Ascii(*desc.GetTitle()), "Save report");
@@ -90,15 +90,15 @@ TEST_F(FileDialogTest, SaveDescriptionAndItsFilterText) {
 
 TEST_F(FileDialogTest, ShortDescriptionsAreRefusedWhole) {
   VFileDialogDesc desc;
-  Bytes b = TwoSaveLines();
+  DescriptionBytes b = TwoSaveLines();
   b.Cut(1);
   EXPECT_FALSE(desc.ReadSaveDescription(nullptr, b.data(), b.size()));
   EXPECT_EQ(desc.CountFilters(), 0);
-  Bytes head;
+  DescriptionBytes head;
   head.Head(0, "x", 1, 0);
   EXPECT_FALSE(desc.ReadSaveDescription(nullptr, head.data(), head.size() - 1));
 
-  Bytes open;
+  DescriptionBytes open;
   open.Head(0, "Open", 1, 1).Text32("Docs").Long(kReportType).Word(3).Long(kReportType);
   EXPECT_FALSE(desc.ReadOpenDescription(nullptr, open.data(), open.size()));  // 2 extras short
   EXPECT_EQ(desc.CountFilters(), 0);
@@ -108,7 +108,7 @@ TEST_F(FileDialogTest, OpenDescriptionAddsUnknownMacTypesForItsLifetime) {
   const int32_t rows = gSystem->CountTypeMapRows();
   {
     VFileDialogDesc desc;
-    Bytes b;
+    DescriptionBytes b;
     b.Head(0x81, "Open", 9, 3);
     b.Text32("Reports").Long(kReportType).Word(1).Long(FourCC("ZZZZ"));
     b.Text32("Pictures").Long(FourCC("grip")).Word(0);
@@ -150,7 +150,7 @@ TEST_F(FileDialogTest, SaveDialogAnswersTheTypedFileOrCancels) {
   Handle image = gMemoryMgr->NewHandle(0, 0);
   {
     VHandleResFile source(image, true);
-    Bytes b = TwoSaveLines();
+    DescriptionBytes b = TwoSaveLines();
     ASSERT_EQ(source.AddResource(FourCC("FPUT"), 128, nullptr, b.data(), b.size()), 128);
 
     OSType chosen = 1;
@@ -292,7 +292,7 @@ TEST_F(PickerTest, OpenFilterNamesEveryTypeAndTheWildcardOnlyAlone) {
   // A known type without an extension: its kind has no pattern of its own.
   gSystem->AddTypeMapRow(FourCC("BARE"), 0, FourCC("BARE"));
   VFileDialogDesc desc;
-  Bytes b;
+  DescriptionBytes b;
   b.Head(0, "Open", 1, 5);
   b.Text32("Docs").Long(kReportType).Word(2).Long(kAnyType).Long(kPageType);
   b.Text32("Any").Long(kAnyType).Word(0);
@@ -354,7 +354,7 @@ TEST_F(PickerTest, TheExtraButtonEndsTheDialogAsCancelledAndIsReported) {
   Handle image = gMemoryMgr->NewHandle(0, 0);
   {
     VHandleResFile source(image, true);
-    Bytes b = TwoSaveLines();
+    DescriptionBytes b = TwoSaveLines();
     ASSERT_EQ(source.AddResource(FourCC("FPUT"), 128, nullptr, b.data(), b.size()), 128);
     OSType chosen = 1;
     win::QueueFileDialogExtraButton();

@@ -21,7 +21,7 @@ namespace {
 
 using ValuePtr = std::unique_ptr<VValue>;
 
-std::string PText(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string PascalString(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 class HostLanguageTest : public HostCallTest {
  protected:
@@ -71,7 +71,7 @@ TEST_F(HostLanguageTest, PrefixesChooseTheVariableKind) {
 TEST_F(HostLanguageTest, BothInterprocessPrefixesReachTheSameVariable) {
   std::vector<std::string> asked;
   host_.answers[125] = [&](EntryParamBlock* b) {
-    asked.push_back(PText(b->text));
+    asked.push_back(PascalString(b->text));
     auto* record = static_cast<TaggedValue*>(b->handle);
     record->tag = kTagLongint;
     SetValueLongint(record, 42);
@@ -106,7 +106,7 @@ TEST_F(HostLanguageTest, BothInterprocessPrefixesReachTheSameVariable) {
 }
 
 TEST_F(HostLanguageTest, MethodsAreLookedUpOnceAndUnknownOnesNeverRun) {
-  host_.answers[117] = [](EntryParamBlock* b) { b->long1 = PText(b->text) == "Known" ? 7 : 0; };
+  host_.answers[117] = [](EntryParamBlock* b) { b->long1 = PascalString(b->text) == "Known" ? 7 : 0; };
   host_.answers[118] = [](EntryParamBlock* b) {
     EXPECT_EQ(b->long1, 7);
     ASSERT_EQ(b->long2, 2);
@@ -276,7 +276,7 @@ TEST_F(HostLanguageTest, ArraysSortTogetherAndGiveTheOrder) {
       std::memcpy(&braced, item + 4, 2);
       std::memcpy(&direction, item + 6, 2);
       items.push_back(std::to_string(number) + " " + std::to_string(braced) + " " + std::to_string(direction) + " " +
-                      PText(item + 8));
+                      PascalString(item + 8));
     }
     Handle order;
     std::memcpy(&order, EntryListItem(b, 2) + 8, sizeof order);

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::vector<std::string>* gLog = nullptr;
+std::vector<std::string>* gWindowLog = nullptr;
 
 class LoggedWindow : public VProcessWindow {
  public:
@@ -28,13 +28,13 @@ class LoggedWindow : public VProcessWindow {
     if (deleted_) *deleted_ = true;
   }
   void Open(intptr_t) override {
-    gLog->push_back("open " + Ascii(name_) + " in " + std::to_string(HostCurrentProcess()));
+    gWindowLog->push_back("open " + Ascii(name_) + " in " + std::to_string(HostCurrentProcess()));
   }
   void AfterIdle() override {
     if (stopWhenIdle) Stop();
   }
   void CloseNotification() override {
-    gLog->push_back("close " + Ascii(name_));
+    gWindowLog->push_back("close " + Ascii(name_));
     if (deleteWhenClosing) delete this;
   }
 
@@ -62,7 +62,7 @@ class ProcessWindowTest : public HostCallTest {
  protected:
   void SetUp() override {
     HostCallTest::SetUp();
-    gLog = &log_;
+    gWindowLog = &log_;
     // Each new process is logged with its name as the host receives it.
     auto serve = host_.answers[158];
     host_.answers[158] = [this, serve](EntryParamBlock* b) {
@@ -71,7 +71,7 @@ class ProcessWindowTest : public HostCallTest {
     };
   }
   void TearDown() override {
-    gLog = nullptr;
+    gWindowLog = nullptr;
     HostCallTest::TearDown();
   }
 

@@ -41,7 +41,7 @@ class SharingMgr : public VToolboxMemoryMgr {
   bool refuseCopies = false;
 };
 
-std::string Bytes(VHandleHolder& holder) {
+std::string HolderBytes(VHandleHolder& holder) {
   std::string out(size_t(holder.GetSize()), '\0');
   holder.Read(out.data(), holder.GetSize(), 0);
   return out;
@@ -59,12 +59,12 @@ TEST_F(VHandleHolderTest, ConstructorsFillCopyOrClear) {
   EXPECT_EQ(sized.GetSize(), 6);
 
   VHandleHolder copied("abc", 3, nullptr);
-  EXPECT_EQ(Bytes(copied), "abc");
+  EXPECT_EQ(HolderBytes(copied), "abc");
 
   VHandleHolder filled(4, uint8_t('z'), nullptr);
-  EXPECT_EQ(Bytes(filled), "zzzz");
+  EXPECT_EQ(HolderBytes(filled), "zzzz");
   VHandleHolder cleared(3, uint8_t(0), nullptr);
-  EXPECT_EQ(Bytes(cleared), std::string(3, '\0'));
+  EXPECT_EQ(HolderBytes(cleared), std::string(3, '\0'));
 
   // From a handle: a copy, whether the managers are the same or not.
   Handle source = mgr_.NewHandleFromBytes("xyz", 3);
@@ -73,7 +73,7 @@ TEST_F(VHandleHolderTest, ConstructorsFillCopyOrClear) {
   VHandleHolder across(source, &other, nullptr);
   for (VHandleHolder* h : {&same, &across}) {
     EXPECT_NE(h->GetHandle(), source);
-    EXPECT_EQ(Bytes(*h), "xyz");
+    EXPECT_EQ(HolderBytes(*h), "xyz");
   }
   mgr_.LockHandle(source);
   VHandleHolder fromLocked(source, &other, &other);
@@ -108,8 +108,8 @@ TEST_F(VHandleHolderTest, CopiesOwnSeparateBytesWithTheFrameworksManager) {
   EXPECT_TRUE(second.MakeUnique());
   EXPECT_EQ(second.GetHandle(), before);  // nothing shared, nothing copied
   EXPECT_TRUE(second.Write("t", 1, 0));
-  EXPECT_EQ(Bytes(first), "one");
-  EXPECT_EQ(Bytes(second), "tne");
+  EXPECT_EQ(HolderBytes(first), "one");
+  EXPECT_EQ(HolderBytes(second), "tne");
 }
 
 TEST_F(VHandleHolderTest, WritesCopyASharedHandleFirst) {
@@ -122,8 +122,8 @@ TEST_F(VHandleHolderTest, WritesCopyASharedHandleFirst) {
   void* locked = second.Lock();
   EXPECT_TRUE(second.Write("XY", 2, 3));  // copies, then grows to 5 bytes
   EXPECT_NE(second.GetHandle(), first.GetHandle());
-  EXPECT_EQ(Bytes(first), "abcd");
-  EXPECT_EQ(Bytes(second), "abcXY");
+  EXPECT_EQ(HolderBytes(first), "abcd");
+  EXPECT_EQ(HolderBytes(second), "abcXY");
   // The holder stayed locked across the copy, on its new handle.
   EXPECT_TRUE(sharing.IsHandleLocked(second.GetHandle()));
   EXPECT_EQ(second.GetAddress(), *second.GetHandle());
@@ -136,16 +136,16 @@ TEST_F(VHandleHolderTest, WritesCopyASharedHandleFirst) {
   sharing.refuseCopies = true;
   EXPECT_FALSE(third.SetSizeFilled(8, '!'));
   EXPECT_FALSE(third.Write("Q", 1, 0));
-  EXPECT_EQ(Bytes(first), "abcd");
+  EXPECT_EQ(HolderBytes(first), "abcd");
   sharing.refuseCopies = false;
 }
 
 TEST_F(VHandleHolderTest, SizeChangesFillOnlyWhatGrew) {
   VHandleHolder holder("ab", 2, nullptr);
   EXPECT_TRUE(holder.SetSizeFilled(5, '.'));
-  EXPECT_EQ(Bytes(holder), "ab...");
+  EXPECT_EQ(HolderBytes(holder), "ab...");
   EXPECT_TRUE(holder.SetSizeFilled(1, '#'));
-  EXPECT_EQ(Bytes(holder), "a");
+  EXPECT_EQ(HolderBytes(holder), "a");
   EXPECT_TRUE(holder.SetSize(3));
   EXPECT_EQ(holder.GetSize(), 3);
 }
@@ -200,7 +200,7 @@ TEST_F(VHandleHolderTest, MovingToAnotherManagerKeepsTheBytesOrNothingChanges) {
   EXPECT_TRUE(holder.MoveToManager(&other));
   EXPECT_EQ(holder.GetManager(), &other);
   EXPECT_NE(holder.GetHandle(), old);
-  EXPECT_EQ(Bytes(holder), "move me");
+  EXPECT_EQ(HolderBytes(holder), "move me");
 }
 
 TEST_F(VHandleHolderTest, WithoutAnyManagerTheHolderIsEmptyAndRefusesChanges) {

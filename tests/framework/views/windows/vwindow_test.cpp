@@ -596,9 +596,9 @@ TEST_F(VWindowTest, AScriptThatRunsDryWithTheButtonDownFailsTheTest) {
 }
 
 // A frame that can hold the focus, may refuse to give it up, and logs clicks.
-class FocusFrame : public VFrame {
+class FocusLoggingFrame : public VFrame {
  public:
-  FocusFrame(VView* parent, VRect bounds, std::vector<std::string>* log, const char* tag)
+  FocusLoggingFrame(VView* parent, VRect bounds, std::vector<std::string>* log, const char* tag)
       : VFrame(parent, &bounds), log_(log), tag_(tag) {}
   bool CanLoseFocus() override { return letsGo; }
   bool MouseDown(VMouseEvent& e) override {
@@ -615,8 +615,8 @@ class FocusFrame : public VFrame {
 TEST_F(VWindowTest, AFocusedFrameThatWillNotLetGoSwallowsClicksElsewhere) {
   VWindow* w = Document(100, 120, 200, 150);
   std::vector<std::string> log;
-  auto* a = new FocusFrame(w, VRect(10, 10, 50, 50), &log, "a");
-  auto* b = new FocusFrame(w, VRect(100, 10, 50, 50), &log, "b");
+  auto* a = new FocusLoggingFrame(w, VRect(10, 10, 50, 50), &log, "a");
+  auto* b = new FocusLoggingFrame(w, VRect(100, 10, 50, 50), &log, "b");
   a->SetActive(true);
   b->SetActive(true);
   ASSERT_TRUE(a->RequestFocus());
@@ -642,7 +642,7 @@ TEST_F(VWindowTest, ASharedFocusManagerLivesUntilTheLastWindowGoes) {
   VWindow* first = Document(100, 120, 200, 150);
   VWindow* second = Document(320, 120, 200, 150);
   std::vector<std::string> log;
-  auto* inSecond = new FocusFrame(second, VRect(10, 10, 50, 50), &log, "s");
+  auto* inSecond = new FocusLoggingFrame(second, VRect(10, 10, 50, 50), &log, "s");
   inSecond->SetActive(true);
   VFocusManager* shared = first->GetFocusManager();
   second->SetFocusManager(shared);
@@ -658,7 +658,7 @@ TEST_F(VWindowTest, ASharedFocusManagerLivesUntilTheLastWindowGoes) {
 TEST_F(VWindowTest, ToolboxEventsBecomeClicksKeysHoverAndZoomOnTheTree) {
   VWindow* w = Document(100, 120, 200, 150);
   std::vector<std::string> log;
-  auto* a = new FocusFrame(w, VRect(10, 10, 50, 50), &log, "a");
+  auto* a = new FocusLoggingFrame(w, VRect(10, 10, 50, 50), &log, "a");
   a->SetActive(true);
   auto* hover = new HoverFrame(w, VRect(100, 10, 50, 50), &log, "h");
   const auto at = [](int16_t kind, int32_t sx, int32_t sy) {
