@@ -8,6 +8,42 @@ function(qz_library name)
   endif()
 endfunction()
 
+# The standard headers most of the code includes, compiled once for all the
+# libraries and plug-ins (position-independent, as they are) and reused by
+# each: a unity batch of a library otherwise parses them anew.
+set(QZ_COMMON_HEADERS <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <map> <memory> <string>
+    <utility> <vector>)
+
+# qz_share_precompiled_headers(folders...)
+#   At the end of the top-level list: every library of the folders (and their
+#   subfolders) that has no precompiled headers of its own reuses one copy.
+function(qz_share_precompiled_headers)
+  file(WRITE ${PROJECT_BINARY_DIR}/qz_library_pch.cpp "// Holds the libraries' precompiled headers.\n")
+  add_library(qz_library_pch OBJECT ${PROJECT_BINARY_DIR}/qz_library_pch.cpp)
+  set_target_properties(qz_library_pch PROPERTIES UNITY_BUILD OFF)
+  target_precompile_headers(qz_library_pch PRIVATE ${QZ_COMMON_HEADERS})
+  set(folders ${ARGN})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$" OR target STREQUAL qz_library_pch)
+        continue()
+      endif()
+      get_target_property(own ${target} PRECOMPILE_HEADERS)
+      get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+      get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+      if(own OR reused OR NOT pic)
+        continue()
+      endif()
+      target_precompile_headers(${target} REUSE_FROM qz_library_pch)
+    endforeach()
+  endwhile()
+endfunction()
+
 # Every test program runs through this launcher: a temporary HOME, settings
 # folders and working folder of its own, removed afterwards.
 set(QZ_TEST_WORLD ${CMAKE_CURRENT_LIST_DIR}/test_world.sh)
@@ -20,12 +56,30 @@ set(QZ_TEST_WORLD ${CMAKE_CURRENT_LIST_DIR}/test_world.sh)
 #   The suites whose names match STARTS_PROGRAM run the built QZServer, of
 #   which one copy runs from its folder at a time: CTest runs no two of
 #   them at once, whichever program they belong to.
+# The precompiled headers every test program reuses, made once. The test
+# programs differ only in definitions the headers do not use, so one copy
+# serves them all (-Winvalid-pch would say otherwise). Executables compile
+# with -fPIE, which the copy must match.
+function(qz_test_precompiled_headers)
+  if(TARGET qz_test_pch)
+    return()
+  endif()
+  file(WRITE ${PROJECT_BINARY_DIR}/qz_test_pch.cpp "// Holds the test programs' precompiled headers.\n")
+  add_library(qz_test_pch OBJECT ${PROJECT_BINARY_DIR}/qz_test_pch.cpp)
+  set_target_properties(qz_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF UNITY_BUILD OFF)
+  target_compile_options(qz_test_pch PRIVATE -fPIE)
+  target_link_libraries(qz_test_pch PRIVATE GTest::gtest)
+  target_precompile_headers(qz_test_pch PRIVATE <gtest/gtest.h> ${QZ_COMMON_HEADERS})
+endfunction()
+
 function(qz_test name)
   cmake_parse_arguments(A "" "STARTS_PROGRAM" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} qz_testkit GTest::gtest GTest::gtest_main)
-  # The test framework's headers are the heaviest every test file includes.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <cstdint> <cstring>)
+  # The test framework's headers are the heaviest every test file includes;
+  # all test programs share one precompiled copy of them.
+  qz_test_precompiled_headers()
+  target_precompile_headers(${name} REUSE_FROM qz_test_pch)
   # Test files are small and include much the same headers, so they compile
   # in larger batches than the libraries: the inline code they share is then
   # generated once per batch.
