@@ -13,9 +13,11 @@
 //   qzlangbench --quick    every size divided by 10
 //   qzlangbench [--quick] WORD   only the cases whose name holds WORD
 //
-// Texts of the language hold at most 32,767 characters: the appending case
-// keeps appending to a full text (each append is then cut), as a method
-// building a long text would.
+// Both sides compute the same result (the method's $0, the script's
+// `result`), and a case whose results differ stops the program: a faster
+// side that did less work is no result. Texts of the language hold at most
+// 32,767 characters, so the appending case builds texts of 30,000 characters
+// several times over rather than one long text.
 #include <time.h>
 #include <unistd.h>
 
@@ -44,8 +46,13 @@ namespace {
 
 struct LanguageCase {
   const char* name;
-  std::string method;  // lines separated by "\r"
-  std::string python;  // a body run between the two clock reads
+  std::string method;  // lines separated by "\r"; sets $0 to the result
+  std::string python;  // a body run between the two clock reads; sets result
+};
+
+struct Timed {
+  double seconds = -1;
+  double result = 0;
 };
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -98,41 +105,54 @@ double ThreadSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-double RunMethod(const std::string& text) {
+Timed RunMethod(const std::string& text) {
   Handle blocks = ParseOrDie(text);
+  Handle result = AllocZeroedHandle(kTaggedValueSize);
+  MakeUndefinedValue(reinterpret_cast<TaggedValue*>(*result));
   LastRuntimeError = 0;
+  Timed run;
   const double start = ThreadSeconds();
   ExecuteMethod(blocks, int16_t(StatementCount(blocks)), nullptr, nullptr, nullptr, 0, 0, 0, nullptr, -1,
-                nullptr, 0);
-  double seconds = ThreadSeconds() - start;
+                result, 0);
+  run.seconds = ThreadSeconds() - start;
   DisposeStatementBlocks(blocks);
-  if (LastRuntimeError != 0) {
+  TaggedValue* value = reinterpret_cast<TaggedValue*>(*result);
+  const bool number = value->tag == kTagReal || value->tag == kTagLongint;
+  if (number) run.result = value->tag == kTagReal ? ValueReal(value) : ValueLongint(value);
+  ClearValue(value);
+  FreeHandle(result);
+  if (LastRuntimeError != 0 || !number) {
     std::fprintf(stderr, "qzlangbench: the method stopped with error %d\n", int(LastRuntimeError));
     std::exit(1);
   }
-  return seconds;
+  return run;
 }
 
-// python3's time for the body, or -1 when python3 cannot run it.
-double RunPython(const std::string& body, const std::string& folder) {
+// python3's time for the body and its result; seconds -1 when python3
+// cannot run it.
+Timed RunPython(const std::string& body, const std::string& folder) {
+  Timed run;
   std::string script = folder + "/case.py";
   FILE* f = std::fopen(script.c_str(), "w");
-  if (f == nullptr) return -1;
+  if (f == nullptr) return run;
   std::fprintf(f, "import time\ndef run():\n");
   std::string indented = "    ";
   for (char c : body) {
     indented += c;
     if (c == '\n') indented += "    ";
   }
-  std::fprintf(f, "%s\nstart = time.thread_time()\nrun()\nprint(time.thread_time() - start)\n",
+  std::fprintf(f,
+               "%s\n    return result\nstart = time.thread_time()\nresult = run()\n"
+               "print(time.thread_time() - start, float(result))\n",
                indented.c_str());
   std::fclose(f);
   std::string command = "python3 " + script;
   FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return -1;
+  if (p == nullptr) return run;
   double seconds = -1;
-  if (std::fscanf(p, "%lf", &seconds) != 1) seconds = -1;
-  return pclose(p) == 0 ? seconds : -1;
+  if (std::fscanf(p, "%lf %lf", &seconds, &run.result) != 2) seconds = -1;
+  if (pclose(p) == 0) run.seconds = seconds;
+  return run;
 }
 
 }  // namespace
@@ -142,7 +162,7 @@ int main(int argc, char** argv) {
   const char* only = argc > (quick ? 2 : 1) ? argv[quick ? 2 : 1] : nullptr;
   const int64_t scale = quick ? 10 : 1;
   const std::string loops = std::to_string(10000000 / scale);
-  const std::string appends = std::to_string(100000 / scale);
+  const std::string rounds = std::to_string(10 / scale);  // of 30,000 appends each
   const std::string elements = std::to_string(1000000 / scale);
   const std::string calls = std::to_string(1000000 / scale);
 
@@ -169,19 +189,23 @@ int main(int argc, char** argv) {
 
   const LanguageCase cases[] = {
       {"for loop, add and compare",
-       Lines({"$s:=0", "For ($i;1;" + loops + ")", "$s:=$s+$i", "If ($s<0)", "$s:=0", "End if", "End for"}),
-       "s = 0\nfor i in range(1, " + loops + " + 1):\n    s = s + i\n    if s < 0:\n        s = 0\n"},
+       Lines({"$s:=0", "For ($i;1;" + loops + ")", "$s:=$s+$i", "If ($s<0)", "$s:=0", "End if", "End for",
+              "$0:=$s"}),
+       "s = 0\nfor i in range(1, " + loops + " + 1):\n    s = s + i\n    if s < 0:\n        s = 0\nresult = s\n"},
       {"text built by appends",
-       Lines({"$t:=\"\"", "For ($i;1;" + appends + ")", "$t:=$t+\"x\"", "End for"}),
-       "t = ''\nfor i in range(1, " + appends + " + 1):\n    t = t + 'x'\n"},
+       Lines({"$n:=0", "For ($r;1;" + rounds + ")", "$t:=\"\"", "For ($i;1;30000)", "$t:=$t+\"x\"", "End for",
+              "$n:=$n+TEXT LENGTH($t)", "End for", "$0:=$n"}),
+       "n = 0\nfor r in range(1, " + rounds + " + 1):\n    t = ''\n    for i in range(1, 30001):\n"
+       "        t = t + 'x'\n    n = n + len(t)\nresult = n\n"},
       {"array filled, sorted, searched",
        Lines({"ARRAY LONGINT(aL;" + elements + ")", "For ($i;1;" + elements + ")", "aL{$i}:=" + elements + "-$i",
-              "End for", "SORT ARRAY(aL)", "$at:=FIND IN ARRAY(aL;777)"}),
-       "a = [0] * (" + elements + " + 1)\nfor i in range(1, " + elements + " + 1):\n    a[i] = " + elements +
-           " - i\nb = sorted(a[1:])\nat = b.index(777) + 1\n"},
+              "End for", "SORT ARRAY(aL)", "$0:=FIND IN ARRAY(aL;777)"}),
+       "a = [0] * " + elements + "\nfor i in range(1, " + elements + " + 1):\n    a[i - 1] = " + elements +
+           " - i\na.sort()\nresult = a.index(777) + 1\n"},
       {"method calls, two parameters",
-       Lines({"$s:=0", "For ($i;1;" + calls + ")", "$s:=Add2($s;$i)", "End for"}),
-       "def add2(a, b):\n    return a + b\ns = 0\nfor i in range(1, " + calls + " + 1):\n    s = add2(s, i)\n"},
+       Lines({"$s:=0", "For ($i;1;" + calls + ")", "$s:=Add2($s;$i)", "End for", "$0:=$s"}),
+       "def add2(a, b):\n    return a + b\ns = 0\nfor i in range(1, " + calls + " + 1):\n    s = add2(s, i)\n"
+       "result = s\n"},
   };
   std::printf("case\tqz_s\tpython3_s\tratio\n");
   constexpr int kTurns = 7;
@@ -189,10 +213,15 @@ int main(int argc, char** argv) {
     if (only != nullptr && std::strstr(c.name, only) == nullptr) continue;
     double qz = -1, py = -1;
     for (int turn = 0; turn < kTurns; ++turn) {
-      const double q = RunMethod(c.method);
-      if (qz < 0 || q < qz) qz = q;
-      const double p = RunPython(c.python, folder);
-      if (p > 0 && (py < 0 || p < py)) py = p;
+      const Timed q = RunMethod(c.method);
+      if (qz < 0 || q.seconds < qz) qz = q.seconds;
+      const Timed p = RunPython(c.python, folder);
+      if (p.seconds > 0 && p.result != q.result) {
+        std::fprintf(stderr, "qzlangbench: %s: the method gives %.17g, python3 %.17g\n", c.name, q.result,
+                     p.result);
+        return 1;
+      }
+      if (p.seconds > 0 && (py < 0 || p.seconds < py)) py = p.seconds;
     }
     if (py > 0)
       std::printf("%s\t%.3f\t%.3f\t%.2f\n", c.name, qz, py, qz / py);

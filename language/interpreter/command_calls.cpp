@@ -386,7 +386,8 @@ class CommandCall {
       AddFormula(a->start);
       return Take::kYes;
     }
-    if (a->tokens.empty()) return Take::kNo;
+    // A statement goes only where a formula may: it has no value of its own.
+    if (a->tokens.empty() || HoldsAssignment(*a)) return Take::kNo;
     if (type >= kKindFirstKeyword && type <= kKindLastKeyword) {
       int16_t code = kKeywordCodes[type - kKindFirstKeyword];
       const Token& t = a->tokens[0];
@@ -398,6 +399,12 @@ class CommandCall {
     if (type >= kKindNumber && type <= kKindDefined) return TakeValue(type, a);
     if (type >= kKindVariable && type <= kKindVariableOrParameter) return TakeTarget(type, a);
     return Take::kNo;
+  }
+
+  static bool HoldsAssignment(const Argument& a) {
+    for (const Token& t : a.tokens)
+      if (t.kind == kTokenAssign) return true;
+    return false;
   }
 
   static bool IsLoneOperator(const Argument& a) {

@@ -38,6 +38,7 @@ constexpr int16_t kErrNoSuchMethod = 9;      // a call no hook serves
 constexpr int16_t kErrDivisionByZero = 26;   // "/", "\" or "%" by zero
 constexpr int16_t kErrTypeMismatch = 54;     // an operator or assignment on the wrong kinds
 constexpr int16_t kErrNoField = 27;          // a field reference that does not resolve
+constexpr int16_t kErrTextTooLong = 55;      // a text result longer than a text holds
 
 // Calls made from expressions, filled by the executor (project methods) and
 // the command library (commands). Any member may be null: the call then

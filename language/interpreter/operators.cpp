@@ -189,7 +189,7 @@ int16_t TextOperator(const TaggedValue* left, const TaggedValue* right, uint8_t 
                      TaggedValue* result) {
   if (op != kOpAdd) return Fail(kErrTypeMismatch, result);
   std::string joined = TextOf(left) + TextOf(right);
-  if (joined.size() > kMaxTextLength) joined.resize(kMaxTextLength);
+  if (joined.size() > kMaxTextLength) return Fail(kErrTextTooLong, result);
   MakeText(result, joined);
   return 0;
 }

@@ -34,7 +34,8 @@
 
 #include "foundation/memory/tagged_value.h"
 
-// The longest text "+" makes: a longer result is cut to it.
+// The longest text "+" makes (a text's length is a signed 16-bit number): a
+// longer result is not cut but refused with kErrTextTooLong (eval.h).
 constexpr int32_t kMaxJoinedTextLength = 32767;
 
 // 0, or the code of the run-time error it reported (result undefined).

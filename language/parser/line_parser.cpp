@@ -547,6 +547,12 @@ class LineParser {
         if (!EmitOperator(uint8_t(code))) return false;
       } else if (!Expression()) {
         return false;
+      } else if (keywords && IsSymbol(Peek(), kSymAssign)) {
+        // A statement given to a built-in command (one run for every record
+        // of a selection); the command's syntax decides whether it takes one.
+        if (!assignable_) return Fail(kParseNotAssignable);
+        ++pos_;
+        if (!EmitKind(kTokenAssign) || !Expression()) return false;
       }
       if (!IsSymbol(Peek(), kSymSeparator)) break;
       ++pos_;

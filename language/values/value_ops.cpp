@@ -307,7 +307,8 @@ bool AppendValueTextBytes(TaggedValue* text, const void* bytes, int32_t length, 
   Handle h = ValueTextHandle(text);
   const int32_t had = h != nullptr ? std::min<int32_t>(ValueTextLength(text), HandleByteSize(h)) : 0;
   maximum = std::min(maximum, kMaxTextLength);
-  const int32_t total = std::clamp<int32_t>(had + std::max<int32_t>(length, 0), had, std::max(had, maximum));
+  const int32_t total = had + std::max<int32_t>(length, 0);
+  if (total > std::max(had, maximum)) return false;  // the caller tells the method
   if (total == had) return true;
   if (h == nullptr) {
     h = MemNewHandle(total);

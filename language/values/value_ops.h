@@ -60,11 +60,11 @@ void ConvertToDeclaredType(const TaggedValue* source, uint8_t tag, int16_t strin
 // do not convert; `value` is then released (undefined).
 bool ConvertToTypeOf(const TaggedValue* held, TaggedValue* value);
 
-// Appends bytes to a text value in place, the text cut at `maximum`
-// characters. The handle grows by doubling its room, so that appending one
-// piece after another costs time in proportion to the pieces (the bytes must
-// not lie in the text itself). False, the
-// text unchanged, when memory runs out or the value is no text.
+// Appends bytes to a text value in place, up to `maximum` characters. The
+// handle grows by doubling its room, so that appending one piece after
+// another costs time in proportion to the pieces (the bytes must not lie in
+// the text itself). False, the text unchanged, when memory runs out, the
+// value is no text or the result would pass `maximum`.
 bool AppendValueTextBytes(TaggedValue* text, const void* bytes, int32_t length, int32_t maximum);
 
 // A fixed-length string value keeps its tag and declared length (the text cut

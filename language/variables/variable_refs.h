@@ -48,8 +48,9 @@ void SetVariableByRef(const VariableRef* ref, TaggedValue* value);
 int16_t ReplaceVariableValue(const VariableRef* ref, TaggedValue* value);
 
 // Appends bytes to the text a whole variable holds, in place (amortised
-// growth, cut at maximum characters). False, nothing done, when the variable
-// does not exist or holds no text, or memory ran out.
+// growth, up to maximum characters). False, nothing done, when the variable
+// does not exist or holds no text, the text would pass maximum, or memory
+// ran out.
 bool AppendToTextVariable(const VariableRef* ref, const uint8_t* bytes, int32_t length, int32_t maximum);
 
 // A reference to a named variable of a scope, with no index.

@@ -25,6 +25,7 @@
 #include "foundation/text/message_texts.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/time_text.h"
+#include "language/tokens/symbols.h"
 #include "language/values/value_ops.h"
 #include "language/variables/ok_variable.h"
 #include "platform/fs/file_locations.h"
@@ -841,16 +842,15 @@ void PictureFormatsCommand(CommandFrame* frame) {
 }
 
 // 767 and 790: the quick reports are not part of this server yet.
-void QuickReportCellCommand(CommandFrame*) {
-  static const uint8_t kName[] = "\x0b" "COMMAND 767";
-  RaiseErrorText(9850, kName);
+// The error names the command as the method wrote it.
+void QuickReportMissing(CommandFrame* frame) {
+  Str255 name;
+  CommandName(frame->number, name);
+  RaiseErrorText(9850, name);
   SetOKValue(0);
 }
-void QuickReportNameCommand(CommandFrame*) {
-  static const uint8_t kName[] = "\x0b" "COMMAND 790";
-  RaiseErrorText(9850, kName);
-  SetOKValue(0);
-}
+void QuickReportCellCommand(CommandFrame* frame) { QuickReportMissing(frame); }
+void QuickReportNameCommand(CommandFrame* frame) { QuickReportMissing(frame); }
 
 }  // namespace
 

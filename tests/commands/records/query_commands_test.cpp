@@ -137,6 +137,16 @@ TEST_F(QueryMethodTest, SortsByFieldsFormulaAndIndexAgreeWithTheReference) {
   EXPECT_EQ(Run({many + ")"}), 25);
 }
 
+// A query stops adding records once the limit is reached; 0 lifts it.
+TEST_F(QueryMethodTest, QueryLimitStopsQueriesAtThatManyRecords) {
+  ASSERT_EQ(Run({"SET QUERY LIMIT(2)", "QUERY BY FORMULA([People];[People]Salary>=0)",
+                 "vLimited:=RECORDS IN SELECTION([People])", "SET QUERY LIMIT(0)",
+                 "QUERY BY FORMULA([People];[People]Salary>=0)", "vAll:=RECORDS IN SELECTION([People])"}),
+            0);
+  EXPECT_EQ(Number("vLimited"), 2);
+  EXPECT_EQ(Number("vAll"), double(people_.size()));
+}
+
 TEST_F(QueryMethodTest, FindInIndexGivesTheStoredSpelling) {
   IndexPeople({kName});
   std::string stored = NameOf(7);  // an upper-case name

@@ -66,10 +66,17 @@ TEST_F(QuerySqlitePeerTest, QueriesSelectTheRowsSqliteSelects) {
       {{"QUERY BY CRITERIA([People];[People]Born;>=;!01/01/1990!)"}, "born >= 19900101"},
       {{"QUERY BY FORMULA([People];([People]Salary>300)&([People]Salary<=400))"}, "salary > 300 AND salary <= 400"},
       {{"QUERY BY INDEX([People]Salary;\xb1;120;130)"}, "salary BETWEEN 120 AND 130"},
+      // Several groups of one query are combined with "and".
+      {{"QUERY BY INDEX([People]Name;>=;\"B\";[People]Name;<=;\"D\")"},
+       "name >= 'B' COLLATE NOCASE AND name <= 'D' COLLATE NOCASE"},
+      {{"QUERY BY INDEX([People]Salary;>;100;[People]Born;<;!01/01/1990!;[People]Salary;#;200)"},
+       "salary > 100 AND born < 19900101 AND salary <> 200"},
+      {{"QUERY BY INDEX([People]Salary;\xb1;100;300;[People]Name;=;\"Dan3\")"},
+       "salary BETWEEN 100 AND 300 AND name = 'Dan3' COLLATE NOCASE"},
       {{"ARRAY REAL(aS;3)", "aS{1}:=10", "aS{2}:=20.5", "aS{3}:=499.5", "QUERY BY VALUE ARRAY([People]Salary;aS)"},
        "salary IN (10, 20.5, 499.5)"},
   };
-  IndexPeople({kSalary});
+  IndexPeople({kSalary, kName, kBorn});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
     ASSERT_EQ(Run(c.method), 0);
@@ -95,6 +102,28 @@ TEST_F(QuerySqlitePeerTest, SortsOrderTheRowsAsSqliteOrdersThem) {
     std::string where = c.method[0].find("QUERY") == 0 ? " WHERE salary > 250" : "";
     EXPECT_EQ(Selection(), Rows("SELECT id FROM people" + where + " ORDER BY " + c.order));
   }
+}
+
+OSErr PeerStatementRunner(Handle statement, int16_t table, int16_t) {
+  return Interpret(TableDescriptorOf(table), nullptr, nullptr, statement, 1, nullptr);
+}
+
+// A statement run on every record of a selection changes what SQLite's
+// UPDATE changes on the same rows, and no other record.
+TEST_F(QuerySqlitePeerTest, ApplyToSelectionChangesTheRowsAnUpdateChanges) {
+  InstallStatementRunner(PeerStatementRunner);
+  ASSERT_EQ(Run({"QUERY BY CRITERIA([People];[People]Salary;<;100)", "UNLOAD RECORD([People])",
+                 "APPLY TO SELECTION([People];[People]Salary:=[People]Salary+10)", "SELECT ALL([People])",
+                 "SELECTION TO ARRAY([People]Salary;aSalaries)"}),
+            0);
+  InstallStatementRunner(nullptr);
+  Exec("UPDATE people SET salary = salary + 10 WHERE salary < 100");
+  std::vector<double> expected;
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db_, "SELECT salary FROM people ORDER BY id", -1, &s, nullptr), SQLITE_OK);
+  while (sqlite3_step(s) == SQLITE_ROW) expected.push_back(sqlite3_column_double(s, 0));
+  sqlite3_finalize(s);
+  EXPECT_EQ(dispatch_test::ArrayNumbers("aSalaries"), expected);
 }
 
 }  // namespace

@@ -40,6 +40,18 @@ TEST_F(SubrecordMethodTest, MovingCreatingAndDeleting) {
   EXPECT_EQ(Run({"SELECT ALL([People])", "FIRST RECORD([People])", "FIRST SUBRECORD([People]Name)"}), 6);
 }
 
+TEST_F(SubrecordMethodTest, LastAndPreviousSubrecordWalkBackwards) {
+  ASSERT_EQ(Run(With(Load3(), {"LAST SUBRECORD([People]Kids)", "vLast:=[People]Kids'Age",
+                               "PREVIOUS SUBRECORD([People]Kids)", "vBefore:=[People]Kids'Age",
+                               "PREVIOUS SUBRECORD([People]Kids)", "vFirst:=[People]Kids'Age"})),
+            0);
+  EXPECT_EQ(Number("vLast"), 9);
+  EXPECT_EQ(Number("vBefore"), 6);
+  EXPECT_EQ(Number("vFirst"), 3);
+  EXPECT_EQ(Run(With(Load3(), {"LAST SUBRECORD([People]Name)"})), 6);
+  EXPECT_EQ(Run(With(Load3(), {"PREVIOUS SUBRECORD([People]Salary)"})), 6);
+}
+
 TEST_F(SubrecordMethodTest, QueryApplyAndOrderTheSubselection) {
   ASSERT_EQ(Run(With(Load3(), {"QUERY SUBRECORDS([People]Kids;[People]Kids'Age>4)",
                                "vN:=RECORDS IN SUBTABLE([People]Kids)",

@@ -160,14 +160,31 @@ TEST_F(AssignmentRulesTest, OKExistsFromTheStart) {
   EXPECT_EQ(Variable("vSum"), 1);
 }
 
-TEST_F(AssignmentRulesTest, TextsBuiltPieceByPieceAreCutAtTheTextLimit) {
-  Run(Lines({"vT:=\"\"", "For ($i;1;4000)", "vT:=vT+\"abcdefghij\"", "End for", "vU:=\"x\"", "vU:=vU+1"}));
-  EXPECT_EQ(LastRuntimeError, kErrTypeMismatch);
+// A text that would pass the text limit is not cut: the method is told and
+// stops, the text as it was before that step.
+TEST_F(AssignmentRulesTest, TextsThatWouldPassTheTextLimitStopTheMethod) {
+  const char* const kAppends[] = {"vT:=vT+\"abcdefghij\"", "vT:=vT+vPiece", "vT:=\"abcdefghij\"+vT",
+                                  "vT:=vT+(vPiece+\"\")"};
+  for (const char* append : kAppends) {
+    SCOPED_TRACE(append);
+    Run(Lines({"vPiece:=\"abcdefghij\"", "vT:=\"\"", "vDone:=0", "For ($i;1;4000)", append, "vDone:=$i",
+               "End for"}));
+    EXPECT_EQ(LastRuntimeError, kErrTextTooLong);
+    EXPECT_EQ(Variable("vDone"), 3276);
+    TaggedValue t;
+    GetProcessVariable(P("vT"), &t);
+    ASSERT_EQ(t.tag, kTagText);
+    EXPECT_EQ(ValueTextLength(&t), 32760);
+    LastRuntimeError = 0;
+  }
+  // Up to the limit itself every append is taken.
+  Run(Lines({"vT:=\"\"", "For ($i;1;32767)", "vT:=vT+\"a\"", "End for", "vT:=vT+\"\"", "vU:=vT+\"\""}));
+  EXPECT_EQ(LastRuntimeError, 0);
   TaggedValue t;
-  GetProcessVariable(P("vT"), &t);
-  ASSERT_EQ(t.tag, kTagText);
-  ASSERT_EQ(ValueTextLength(&t), kMaxJoinedTextLength);
-  EXPECT_EQ(std::string(*ValueTextHandle(&t) + 32760, 7), "abcdefg");
+  GetProcessVariable(P("vU"), &t);
+  EXPECT_EQ(ValueTextLength(&t), kMaxJoinedTextLength);
+  Run(Lines({"vU:=\"x\"", "vU:=vU+1"}));
+  EXPECT_EQ(LastRuntimeError, kErrTypeMismatch);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ const char* const kNormalised[] = {
     "vText[[1]]:=SUBTEXT([Notes]Title;1;3)",
     "DEFAULT TABLE([People])",
     "ORDER BY FIELDS([People]Name;>)",
+    "APPLY TO SELECTION([People];[People]Salary:=[People]Salary+10)",
 };
 
 std::string Joined(const char* const* lines, size_t count) {

@@ -14,27 +14,32 @@
 namespace {
 
 const std::vector<TestMethod> kUrlMethods = {
-    {"Page", {"COMMAND 677(\"<p>sent \"+$1+\"</p>\")"}},
-    {"Go", {"COMMAND 659(\"http://example.com/a b\")"}},
+    {"Page", {"SEND WEB HTML(\"<p>sent \"+$1+\"</p>\")"}},
+    {"Go", {"SET WEB REDIRECT(\"http://example.com/a b\")"}},
     {"GoBad",
-     {"COMMAND 659(\"/x\"+CHARACTER(13)+CHARACTER(10)+\"Set-Cookie: evil=1\")", "COMMAND 677(\"ok=\"+TO TEXT(OK))"}},
-    {"Cookie", {"COMMAND 660(\"Set-Cookie: a=1\"+CHARACTER(13)+CHARACTER(10)+\"X-B: 2\")", "COMMAND 677(\"c\")"}},
+     {"SET WEB REDIRECT(\"/x\"+CHARACTER(13)+CHARACTER(10)+\"Set-Cookie: evil=1\")", "SEND WEB HTML(\"ok=\"+TO TEXT(OK))"}},
+    {"Cookie", {"SET WEB HEADER(\"Set-Cookie: a=1\"+CHARACTER(13)+CHARACTER(10)+\"X-B: 2\")", "SEND WEB HTML(\"c\")"}},
     {"BadHeader",
-     {"COMMAND 660(\"X-A: 1\"+CHARACTER(10)+\"Set-Cookie: evil=1\")", "COMMAND 677(\"h=\"+TO TEXT(OK))"}},
+     {"SET WEB HEADER(\"X-A: 1\"+CHARACTER(10)+\"Set-Cookie: evil=1\")", "SEND WEB HTML(\"h=\"+TO TEXT(OK))"}},
     {"Status",
      {"ARRAY TEXT(aN;4)", "aN{1}:=\"X-VERSION\"", "aN{2}:=\"X-STATUS\"", "aN{3}:=\"Set-Cookie\"",
       "aN{4}:=\"Set-Cookie\"", "ARRAY TEXT(aV;4)", "aV{1}:=\"HTTP/1.0\"", "aV{2}:=\"404 Not Found\"", "aV{3}:=\"a=1\"",
-      "aV{4}:=\"b=2\"", "COMMAND 660(aN;aV)", "COMMAND 677(\"st\")"}},
+      "aV{4}:=\"b=2\"", "SET WEB HEADER(aN;aV)", "SEND WEB HTML(\"st\")"}},
     {"Headers",
-     {"COMMAND 697(aN;aV)", "$t:=\"\"", "For ($i;1;SIZE OF ARRAY(aN))", "$t:=$t+aN{$i}+\"=\"+aV{$i}+\";\"", "End for",
-      "COMMAND 677($t)"}},
+     {"GET WEB HEADER(aN;aV)", "$t:=\"\"", "For ($i;1;SIZE OF ARRAY(aN))", "$t:=$t+aN{$i}+\"=\"+aV{$i}+\";\"", "End for",
+      "SEND WEB HTML($t)"}},
     {"Form",
-     {"COMMAND 683(aN;aV)", "$t:=\"\"", "For ($i;1;SIZE OF ARRAY(aN))", "$t:=$t+aN{$i}+\"=\"+aV{$i}+\";\"", "End for",
-      "COMMAND 677($t)"}},
-    {"Show", {"COMMAND 677(\"[<!--QZVAR vPosted-->][<!--QZVAR OK-->]\")"}},
+     {"GET WEB FORM VARIABLES(aN;aV)", "$t:=\"\"", "For ($i;1;SIZE OF ARRAY(aN))", "$t:=$t+aN{$i}+\"=\"+aV{$i}+\";\"", "End for",
+      "SEND WEB HTML($t)"}},
+    {"Show", {"SEND WEB HTML(\"[<!--QZVAR vPosted-->][<!--QZVAR OK-->]\")"}},
     {"Mark", {"<>vMarked:=1", "$0:=\"marked\""}},
-    {"Barred", {"COMMAND 677(\"ran\")"}, 0x08},
+    {"Barred", {"SEND WEB HTML(\"ran\")"}, 0x08},
     {"Quiet", {"vQuiet:=1"}},
+    {"Settings",
+     {"SET WEB LIST PAGES(5;3;0)", "SET WEB TIMEOUT(90)", "SET HOME PAGE(\"start.html\")",
+      "OPEN URL IN BROWSER(\"http://localhost/\")", "vSession:=IN WEB SESSION",
+      "GET WEB CACHE STATISTICS(aN;aH;vUse)",
+      "SEND WEB HTML(\"settings;\"+TO TEXT(SIZE OF ARRAY(aN)-SIZE OF ARRAY(aH))+\";\"+TO TEXT(vUse))"}},
 };
 
 class WebMethodsTest : public DynamicPagesTest {
@@ -79,6 +84,14 @@ TEST_F(WebMethodsTest, MethodUrlsAnswerWithWhatTheMethodLeftPending) {
   EXPECT_NE(cookie.head.find("X-B: 2\r\n"), std::string::npos) << cookie.head;
   const CurlReply status = Curl("/QZACTION/Status");
   EXPECT_EQ(status.head.find("b=2"), std::string::npos) << status.head;  // a repeated name is left out
+}
+
+// The page settings and the cache statistics run by their names in a web
+// process (opening a browser does nothing there).
+TEST_F(WebMethodsTest, ThePageSettingsAndCacheStatisticsRunByName) {
+  const CurlReply reply = Curl("/QZACTION/Settings");
+  EXPECT_EQ(reply.status, 200) << reply.head;
+  EXPECT_NE(reply.body.find("settings;0;"), std::string::npos) << reply.body;
 }
 
 TEST_F(WebMethodsTest, ALineBreakInARedirectionOrHeaderNeverStartsAHeaderLine) {

@@ -13,7 +13,7 @@
 namespace {
 
 const std::vector<TestMethod> kSecureMethods = {
-    {"Secure", {"If (COMMAND 698)", "COMMAND 677(\"secure\")", "Else", "COMMAND 677(\"plain\")", "End if"}},
+    {"Secure", {"If (WEB CONNECTION SECURE)", "SEND WEB HTML(\"secure\")", "Else", "SEND WEB HTML(\"plain\")", "End if"}},
 };
 
 class SecureConnectionTest : public DynamicPagesTest {

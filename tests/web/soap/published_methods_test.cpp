@@ -48,7 +48,7 @@ class PublishedMethodsTest : public DynamicPagesTest {
 
 const std::vector<TestMethod> kPublishedMethods = {
     {"Sum", {"DECLARE LONGINT($0)", "DECLARE TEXT($1)", "DECLARE DATE($2)", "$0:=1"}, 0x06},
-    {"Named", {"COMMAND 782($1;9;2;\"count\")", "COMMAND 782(vResult;9;2)", "COMMAND 784($2)"}, 0x06},
+    {"Named", {"SOAP DECLARATION($1;9;2;\"count\")", "SOAP DECLARATION(vResult;9;2)", "SOAP REQUEST INFO($2)"}, 0x06},
     {"has space", {"DECLARE TEXT($1)"}, 0x06},
     {"9lives", {"DECLARE TEXT($1)"}, 0x06},
     {"Hidden", {"DECLARE REAL($1)"}, 0x02},

@@ -94,56 +94,56 @@ std::vector<std::string> Flag(const std::string& name) {
 std::vector<TestMethod> ClientMethods() {
   std::vector<TestMethod> methods = kSoapMethods;
   // A raised error ends the method after its error method: that one reports.
-  const std::string info = "COMMAND 780(0)+\"|\"+COMMAND 780(3)+\"|\"+COMMAND 780(1)+\"|\"+COMMAND 780(2)";
-  methods.push_back({"Caught", {"COMMAND 677(\"caught:\"+vNote+\"|\"+" + info + ")"}});
+  const std::string info = "SOAP INFO(0)+\"|\"+SOAP INFO(3)+\"|\"+SOAP INFO(1)+\"|\"+SOAP INFO(2)";
+  methods.push_back({"Caught", {"SEND WEB HTML(\"caught:\"+vNote+\"|\"+" + info + ")"}});
   const std::string start = "SET ERROR METHOD(\"Caught\")";
   methods.push_back({"CallOwn",
-                     {start, "vNote:=\"\"", "vA:=0x28", "vB:=0x2", "COMMAND 777(\"Quzen_arg1\";vA)",
-                      "COMMAND 777(\"Quzen_arg2\";vB)",
-                      "COMMAND 778(<>vOwn+\"/QZSOAP\";\"A_WebService#Add\";\"Add\";\"urn:QZ-Tests\")", "vSum:=0x0",
-                      "COMMAND 779(vSum;\"quzen_arg0\")", "COMMAND 677(TO TEXT(vSum)+\"|\"+COMMAND 780(0))"}});
+                     {start, "vNote:=\"\"", "vA:=0x28", "vB:=0x2", "SOAP ADD ARGUMENT(\"Quzen_arg1\";vA)",
+                      "SOAP ADD ARGUMENT(\"Quzen_arg2\";vB)",
+                      "SOAP CALL(<>vOwn+\"/QZSOAP\";\"A_WebService#Add\";\"Add\";\"urn:QZ-Tests\")", "vSum:=0x0",
+                      "SOAP GET RESULT(vSum;\"quzen_arg0\")", "SEND WEB HTML(TO TEXT(vSum)+\"|\"+SOAP INFO(0))"}});
   methods.push_back({"CallPy",
-                     {start, "vNote:=\"\"", "vR:=\"\"", "COMMAND 778(<>vPy+$1;\"urn:t#Get\";\"Get\";\"urn:t\")",
-                      "COMMAND 779(vR;\"total\";*)", "COMMAND 677(" + info + "+\"|\"+vR)"}});
+                     {start, "vNote:=\"\"", "vR:=\"\"", "SOAP CALL(<>vPy+$1;\"urn:t#Get\";\"Get\";\"urn:t\")",
+                      "SOAP GET RESULT(vR;\"total\";*)", "SEND WEB HTML(" + info + "+\"|\"+vR)"}});
   std::vector<std::string> flags = {start,
                                     "vNote:=\"\"",
-                                    "COMMAND 778(<>vPy+\"/results\";\"urn:t#Get\";\"Get\";\"urn:t\")",
+                                    "SOAP CALL(<>vPy+\"/results\";\"urn:t#Get\";\"Get\";\"urn:t\")",
                                     "vF1:=TRUE",
-                                    "COMMAND 779(vF1;\"FLAG\";*)",
+                                    "SOAP GET RESULT(vF1;\"FLAG\";*)",
                                     "vF2:=TRUE",
-                                    "COMMAND 779(vF2;\"flag2\";*)",
+                                    "SOAP GET RESULT(vF2;\"flag2\";*)",
                                     "vF3:=FALSE",
-                                    "COMMAND 779(vF3;\"yes\";*)",
+                                    "SOAP GET RESULT(vF3;\"yes\";*)",
                                     "vTotal:=0.0",
-                                    "COMMAND 779(vTotal;\"total\")",
+                                    "SOAP GET RESULT(vTotal;\"total\")",
                                     "$t:=TO TEXT(vTotal)+\"|\""};
   for (const char* f : {"vF1", "vF2", "vF3"})
     for (const std::string& line : Flag(f)) flags.push_back(line);
   flags.push_back("vNote:=$t");
   flags.push_back("vR:=\"\"");
-  flags.push_back("COMMAND 779(vR;\"total\")");  // cleared by the read before
+  flags.push_back("SOAP GET RESULT(vR;\"total\")");  // cleared by the read before
   methods.push_back({"CallFlags", flags});
   methods.push_back({"CallArray",
                      {start, "vNote:=\"\"", "ARRAY LONGINT(aL;0)",
-                      "COMMAND 778(<>vPy+\"/multiref\";\"urn:t#Get\";\"Get\";\"urn:t\")", "COMMAND 779(aL;\"return\")",
-                      "COMMAND 677(TO TEXT(SIZE OF ARRAY(aL))+\":\"+TO TEXT(aL{1}+aL{2}+aL{3}))"}});
+                      "SOAP CALL(<>vPy+\"/multiref\";\"urn:t#Get\";\"Get\";\"urn:t\")", "SOAP GET RESULT(aL;\"return\")",
+                      "SEND WEB HTML(TO TEXT(SIZE OF ARRAY(aL))+\":\"+TO TEXT(aL{1}+aL{2}+aL{3}))"}});
   methods.push_back({"CallEcho",
                      {start, "vNote:=\"\"", "vA:=0x5", "vB:=\"x<y\"+CHARACTER(9)+\"z\"", "ARRAY REAL(aR;3)",
-                      "aR{1}:=1.5", "aR{2}:=2", "aR{3}:=3", "COMMAND 777(\"a\";vA)", "COMMAND 777(\"b\";vB)",
-                      "COMMAND 777(\"r\";aR)", "COMMAND 786(\"ann\";\"s3cret\")",
-                      "COMMAND 778(<>vPy+\"/echo\";\"urn:t#Echo\";\"Echo\";\"urn:t\")", "vReq:=\"\"",
-                      "COMMAND 779(vReq;\"req\")", "COMMAND 677(vReq)"}});
+                      "aR{1}:=1.5", "aR{2}:=2", "aR{3}:=3", "SOAP ADD ARGUMENT(\"a\";vA)", "SOAP ADD ARGUMENT(\"b\";vB)",
+                      "SOAP ADD ARGUMENT(\"r\";aR)", "SOAP SET AUTHENTICATION(\"ann\";\"s3cret\")",
+                      "SOAP CALL(<>vPy+\"/echo\";\"urn:t#Echo\";\"Echo\";\"urn:t\")", "vReq:=\"\"",
+                      "SOAP GET RESULT(vReq;\"req\")", "SEND WEB HTML(vReq)"}});
   methods.push_back({"CallRaw",
-                     {start, "vNote:=\"\"", "COMMAND 778(<>vPy+\"/results\";\"urn:t#Get\";\"Get\";\"urn:t\";2)",
-                      "COMMAND 779(vX)", "COMMAND 654(vX;\"text/xml\")"}});
+                     {start, "vNote:=\"\"", "SOAP CALL(<>vPy+\"/results\";\"urn:t#Get\";\"Get\";\"urn:t\";2)",
+                      "SOAP GET RESULT(vX)", "SEND WEB BLOB(vX;\"text/xml\")"}});
   methods.push_back({"ParseUrl",
-                     {start, "vNote:=\"\"", "vRef:=COMMAND 719(<>vPy+\"/multiref\")", "COMMAND 730(vRef;vName)",
-                      "vCount:=COMMAND 727(vRef)", "COMMAND 722(vRef)",
-                      "COMMAND 677(vName+\"|\"+TO TEXT(vCount)+\"|\"+TO TEXT(OK))"}});
-  methods.push_back({"ParseOtherUrl", {start, "vNote:=\"other\"", "vRef:=COMMAND 719(\"file:///etc/hostname\")",
-                                      "COMMAND 677(\"read\")"}});
-  methods.push_back({"CallBadArgument", {start, "vNote:=\"\"", "vA:=0x5", "COMMAND 777(\"a b\";vA)"}});
-  methods.push_back({"CallBadMethod", {start, "vNote:=\"\"", "COMMAND 778(<>vPy+\"/echo\";\"x\";\"1abc\";\"urn:t\")"}});
+                     {start, "vNote:=\"\"", "vRef:=XML PARSE FILE(<>vPy+\"/multiref\")", "XML ELEMENT NAME(vRef;vName)",
+                      "vCount:=XML COUNT ATTRIBUTES(vRef)", "XML CLOSE DOCUMENT(vRef)",
+                      "SEND WEB HTML(vName+\"|\"+TO TEXT(vCount)+\"|\"+TO TEXT(OK))"}});
+  methods.push_back({"ParseOtherUrl", {start, "vNote:=\"other\"", "vRef:=XML PARSE FILE(\"file:///etc/hostname\")",
+                                      "SEND WEB HTML(\"read\")"}});
+  methods.push_back({"CallBadArgument", {start, "vNote:=\"\"", "vA:=0x5", "SOAP ADD ARGUMENT(\"a b\";vA)"}});
+  methods.push_back({"CallBadMethod", {start, "vNote:=\"\"", "SOAP CALL(<>vPy+\"/echo\";\"x\";\"1abc\";\"urn:t\")"}});
   return methods;
 }
 

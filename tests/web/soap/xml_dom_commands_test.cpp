@@ -101,16 +101,16 @@ class XmlDomCommandsTest : public LibraryMethodTest {
 TEST_F(XmlDomCommandsTest, ADocumentIsWalkedAndReadIntoVariablesOfTheirKinds) {
   SetText("vXml", kPeople);
   SetVariableTo("vLong", [](TaggedValue* v) { MakeLongintValue(v, 0); });
-  RunOk({"vRoot:=COMMAND 720(vXml)", "vOk:=OK", "COMMAND 730(vRoot;vRootName)",
-         "vPerson:=COMMAND 723(vRoot;vName;vText)", "vFirstOk:=OK", "vPeople:=COMMAND 726(vRoot;\"person\")",
-         "vAttrs:=COMMAND 727(vRoot)", "COMMAND 728(vRoot;\"kind\";vKind)", "COMMAND 728(vRoot;\"count\";vLong)", "COMMAND 729(vRoot;2;vAName;vAValue)",
-         "vSecond:=COMMAND 725(vRoot;\"person\";2)", "vBob:=COMMAND 725(vSecond;\"name\";1;vBobName)",
-         "vAnn:=COMMAND 723(vPerson)", "vSal:=COMMAND 724(vAnn)", "vReal:=0.0", "COMMAND 731(vSal;vReal)",
-         "vBorn:=COMMAND 724(vSal)", "vDate:=!00/00/00!", "COMMAND 731(vBorn;vDate)", "vBoss:=COMMAND 724(vBorn)",
-         "vBool:=FALSE", "COMMAND 731(vBoss;vBool)", "vFirm:=COMMAND 724(vBoss)", "COMMAND 731(vFirm;vFirmText)",
-         "vEnd:=COMMAND 724(vFirm;vEndName)", "vEndOk:=OK", "vNote:=COMMAND 725(vRoot;\"note\";1)",
-         "vVersion:=COMMAND 721(vRoot;5)", "vEncoding:=COMMAND 721(vRoot;4)", "vDocType:=COMMAND 721(vRoot;3)",
-         "vNone:=COMMAND 721(vRoot;9)", "COMMAND 722(vRoot)", "vClosed:=OK"});
+  RunOk({"vRoot:=XML PARSE SOURCE(vXml)", "vOk:=OK", "XML ELEMENT NAME(vRoot;vRootName)",
+         "vPerson:=XML FIRST CHILD(vRoot;vName;vText)", "vFirstOk:=OK", "vPeople:=XML COUNT CHILDREN(vRoot;\"person\")",
+         "vAttrs:=XML COUNT ATTRIBUTES(vRoot)", "XML ATTRIBUTE BY NAME(vRoot;\"kind\";vKind)", "XML ATTRIBUTE BY NAME(vRoot;\"count\";vLong)", "XML ATTRIBUTE AT(vRoot;2;vAName;vAValue)",
+         "vSecond:=XML CHILD BY NAME(vRoot;\"person\";2)", "vBob:=XML CHILD BY NAME(vSecond;\"name\";1;vBobName)",
+         "vAnn:=XML FIRST CHILD(vPerson)", "vSal:=XML NEXT SIBLING(vAnn)", "vReal:=0.0", "XML ELEMENT VALUE(vSal;vReal)",
+         "vBorn:=XML NEXT SIBLING(vSal)", "vDate:=!00/00/00!", "XML ELEMENT VALUE(vBorn;vDate)", "vBoss:=XML NEXT SIBLING(vBorn)",
+         "vBool:=FALSE", "XML ELEMENT VALUE(vBoss;vBool)", "vFirm:=XML NEXT SIBLING(vBoss)", "XML ELEMENT VALUE(vFirm;vFirmText)",
+         "vEnd:=XML NEXT SIBLING(vFirm;vEndName)", "vEndOk:=OK", "vNote:=XML CHILD BY NAME(vRoot;\"note\";1)",
+         "vVersion:=XML DOCUMENT INFO(vRoot;5)", "vEncoding:=XML DOCUMENT INFO(vRoot;4)", "vDocType:=XML DOCUMENT INFO(vRoot;3)",
+         "vNone:=XML DOCUMENT INFO(vRoot;9)", "XML CLOSE DOCUMENT(vRoot)", "vClosed:=OK"});
   EXPECT_EQ(Variable("vOk"), 1);
   EXPECT_EQ(TextOf("vRoot").size(), 16u);
   EXPECT_EQ(TextOf("vRootName"), "people");
@@ -149,21 +149,21 @@ TEST_F(XmlDomCommandsTest, ADocumentIsWalkedAndReadIntoVariablesOfTheirKinds) {
 TEST_F(XmlDomCommandsTest, BlobsFilesAndRepeatedParsesGiveDocumentsOfTheirOwn) {
   SetBlob("vBlob", "<a><b>blob</b></a>");
   sandbox_.WriteFile("C/doc.xml", "<a><b>file</b></a>");
-  RunOk({"vR1:=COMMAND 720(vBlob)", "vT1:=\"\"", "$e:=COMMAND 723(vR1;vN;vT1)", "vR2:=COMMAND 720(vBlob)",
-         "vR3:=COMMAND 719(\"doc.xml\")", "$e:=COMMAND 723(vR3;vN;vT3)", "vR4:=COMMAND 719(\"C:\\\\doc.xml\")",
-         "vOk4:=OK", "vUri:=COMMAND 721(vR4;6)"});
+  RunOk({"vR1:=XML PARSE SOURCE(vBlob)", "vT1:=\"\"", "$e:=XML FIRST CHILD(vR1;vN;vT1)", "vR2:=XML PARSE SOURCE(vBlob)",
+         "vR3:=XML PARSE FILE(\"doc.xml\")", "$e:=XML FIRST CHILD(vR3;vN;vT3)", "vR4:=XML PARSE FILE(\"C:\\\\doc.xml\")",
+         "vOk4:=OK", "vUri:=XML DOCUMENT INFO(vR4;6)"});
   EXPECT_EQ(TextOf("vT1"), "blob");
   EXPECT_EQ(TextOf("vT3"), "file");
   EXPECT_NE(TextOf("vR1"), TextOf("vR2"));
   EXPECT_EQ(Variable("vOk4"), 1);
   EXPECT_NE(TextOf("vUri").find("doc.xml"), std::string::npos);
   EXPECT_EQ(OpenXmlDocumentCount(), 4);
-  RunOk({"COMMAND 722(vR1)", "COMMAND 722(vR2)", "COMMAND 722(vR3)", "COMMAND 722(vR4)"});
+  RunOk({"XML CLOSE DOCUMENT(vR1)", "XML CLOSE DOCUMENT(vR2)", "XML CLOSE DOCUMENT(vR3)", "XML CLOSE DOCUMENT(vR4)"});
   // An empty path asks for the file, with the import's title; a cancelled
   // chooser parses nothing.
   win::QueueFileDialogAnswer("C:\\doc.xml", 1);
-  RunOk({"vR5:=COMMAND 719(\"\")", "vOk5:=OK", "$e:=COMMAND 723(vR5;vN;vT5)", "COMMAND 722(vR5)",
-         "vR6:=COMMAND 719(\"\")", "vOk6:=OK"});
+  RunOk({"vR5:=XML PARSE FILE(\"\")", "vOk5:=OK", "$e:=XML FIRST CHILD(vR5;vN;vT5)", "XML CLOSE DOCUMENT(vR5)",
+         "vR6:=XML PARSE FILE(\"\")", "vOk6:=OK"});
   EXPECT_EQ(win::LastFileDialogRequest().title, "Import data XML");
   EXPECT_EQ(Variable("vOk5"), 1);
   EXPECT_EQ(TextOf("vT5"), "file");
@@ -174,7 +174,7 @@ TEST_F(XmlDomCommandsTest, BlobsFilesAndRepeatedParsesGiveDocumentsOfTheirOwn) {
 
 TEST_F(XmlDomCommandsTest, BadReferencesAndFailedSearchesRaiseTheirCodes) {
   SetText("vXml", "<r a=\"1\"><c>one</c><d/></r>");
-  RunOk({"vRoot:=COMMAND 720(vXml)", "vChild:=COMMAND 723(vRoot)"});
+  RunOk({"vRoot:=XML PARSE SOURCE(vXml)", "vChild:=XML FIRST CHILD(vRoot)"});
   const std::string root = TextOf("vRoot");
   SetText("vForged", root.substr(0, 8) + "0000FFFF");
   SetText("vUnknown", "7FFFFFF000000001");
@@ -183,16 +183,16 @@ TEST_F(XmlDomCommandsTest, BadReferencesAndFailedSearchesRaiseTheirCodes) {
     int error;
   };
   const std::vector<Case> cases = {
-      {"$x:=COMMAND 723(\"\")", 9925},
-      {"$x:=COMMAND 723(\"not a reference at all\")", 9925},
-      {"$x:=COMMAND 723(vForged)", 9925},
-      {"$x:=COMMAND 723(vUnknown)", 9926},
-      {"$x:=COMMAND 725(vRoot;\"c\";2)", 9929},
-      {"$x:=COMMAND 725(vRoot;\"c\";0)", 9929},
-      {"$x:=COMMAND 725(vRoot;\"zz\";1)", 9928},
-      {"COMMAND 728(vRoot;\"b\";$v)", 9930},
-      {"COMMAND 729(vRoot;2;$n;$v)", 9931},
-      {"COMMAND 722(vChild)", 9927},
+      {"$x:=XML FIRST CHILD(\"\")", 9925},
+      {"$x:=XML FIRST CHILD(\"not a reference at all\")", 9925},
+      {"$x:=XML FIRST CHILD(vForged)", 9925},
+      {"$x:=XML FIRST CHILD(vUnknown)", 9926},
+      {"$x:=XML CHILD BY NAME(vRoot;\"c\";2)", 9929},
+      {"$x:=XML CHILD BY NAME(vRoot;\"c\";0)", 9929},
+      {"$x:=XML CHILD BY NAME(vRoot;\"zz\";1)", 9928},
+      {"XML ATTRIBUTE BY NAME(vRoot;\"b\";$v)", 9930},
+      {"XML ATTRIBUTE AT(vRoot;2;$n;$v)", 9931},
+      {"XML CLOSE DOCUMENT(vChild)", 9927},
   };
   for (const Case& c : cases) {
     const Outcome o = RunLines({c.line});
@@ -202,9 +202,9 @@ TEST_F(XmlDomCommandsTest, BadReferencesAndFailedSearchesRaiseTheirCodes) {
   // The document is still open after the refused close; a closed one's
   // references read as not registered.
   EXPECT_EQ(OpenXmlDocumentCount(), 1);
-  RunOk({"COMMAND 722(vRoot)"});
-  EXPECT_EQ(RunLines({"$x:=COMMAND 723(vRoot)"}).error, 9926);
-  EXPECT_EQ(RunLines({"$x:=COMMAND 723(vChild)"}).error, 9926);
+  RunOk({"XML CLOSE DOCUMENT(vRoot)"});
+  EXPECT_EQ(RunLines({"$x:=XML FIRST CHILD(vRoot)"}).error, 9926);
+  EXPECT_EQ(RunLines({"$x:=XML FIRST CHILD(vChild)"}).error, 9926);
 }
 
 TEST_F(XmlDomCommandsTest, ParseAndValidationErrorsKeepNoDocumentAndNameThePlace) {
@@ -218,11 +218,11 @@ TEST_F(XmlDomCommandsTest, ParseAndValidationErrorsKeepNoDocumentAndNameThePlace
     int error;
   };
   const std::vector<Case> cases = {
-      {"vRef:=COMMAND 720(vTruncated)", 9935},
-      {"vRef:=COMMAND 719(\"bad.xml\";TRUE;\"people.dtd\")", 9935},
-      {"vRef:=COMMAND 719(\"bad.xml\";TRUE)", 9935},
-      {"vRef:=COMMAND 719(\"missing.xml\")", 9935},
-      {"vRef:=COMMAND 720(vFetch)", 9935},  // an entity on a URL is never fetched
+      {"vRef:=XML PARSE SOURCE(vTruncated)", 9935},
+      {"vRef:=XML PARSE FILE(\"bad.xml\";TRUE;\"people.dtd\")", 9935},
+      {"vRef:=XML PARSE FILE(\"bad.xml\";TRUE)", 9935},
+      {"vRef:=XML PARSE FILE(\"missing.xml\")", 9935},
+      {"vRef:=XML PARSE SOURCE(vFetch)", 9935},  // an entity on a URL is never fetched
   };
   for (const Case& c : cases) {
     SetText("vRef", "x");
@@ -232,8 +232,8 @@ TEST_F(XmlDomCommandsTest, ParseAndValidationErrorsKeepNoDocumentAndNameThePlace
     EXPECT_EQ(OpenXmlDocumentCount(), 0) << c.line;
   }
   // A valid document is kept, with nothing reported.
-  RunOk({"vGood:=COMMAND 719(\"good.xml\";TRUE;\"people.dtd\")", "vOk:=OK", "COMMAND 732(vGood;vMsg;vLine;vCol)",
-         "COMMAND 722(vGood)", "vOwn:=COMMAND 719(\"good.xml\";TRUE)", "vOwnOk:=OK", "COMMAND 722(vOwn)"});
+  RunOk({"vGood:=XML PARSE FILE(\"good.xml\";TRUE;\"people.dtd\")", "vOk:=OK", "XML PARSE ERROR(vGood;vMsg;vLine;vCol)",
+         "XML CLOSE DOCUMENT(vGood)", "vOwn:=XML PARSE FILE(\"good.xml\";TRUE)", "vOwnOk:=OK", "XML CLOSE DOCUMENT(vOwn)"});
   EXPECT_EQ(Variable("vOk"), 1);
   EXPECT_EQ(Variable("vOwnOk"), 1);  // the DOCTYPE's own DTD, found beside the document
   EXPECT_EQ(Variable("vLine"), 0);  // nothing was reported
@@ -242,8 +242,8 @@ TEST_F(XmlDomCommandsTest, ParseAndValidationErrorsKeepNoDocumentAndNameThePlace
 TEST_F(XmlDomCommandsTest, WithoutTheLibraryEveryCommandSaysSo) {
   MarkXmlLibraryNotLoaded(true);
   SetText("vXml", "<r/>");
-  for (const std::string line : {"vRef:=COMMAND 720(vXml)", "$x:=COMMAND 723(\"0000000100000001\")",
-                                 "COMMAND 722(\"0000000100000001\")"}) {
+  for (const std::string line : {"vRef:=XML PARSE SOURCE(vXml)", "$x:=XML FIRST CHILD(\"0000000100000001\")",
+                                 "XML CLOSE DOCUMENT(\"0000000100000001\")"}) {
     const Outcome o = RunLines({line});
     EXPECT_EQ(o.error, 9932) << line;
     EXPECT_EQ(o.ok, 0) << line;
@@ -252,12 +252,12 @@ TEST_F(XmlDomCommandsTest, WithoutTheLibraryEveryCommandSaysSo) {
 }
 
 TEST_F(XmlDomCommandsTest, PictureFormatsAreListedAndQuickReportCellsAreNotThereYet) {
-  RunOk({"ARRAY TEXT(aCodes;0)", "ARRAY TEXT(aNames;0)", "COMMAND 681(aCodes;aNames)",
+  RunOk({"ARRAY TEXT(aCodes;0)", "ARRAY TEXT(aNames;0)", "PICTURE EXPORT FORMATS(aCodes;aNames)",
          "vCount:=SIZE OF ARRAY(aCodes)", "vFirst:=aCodes{1}", "vName:=aNames{2}"});
   EXPECT_EQ(Variable("vCount"), 3);
   EXPECT_EQ(TextOf("vFirst"), "PICT");
   EXPECT_EQ(TextOf("vName"), "GIF");
-  for (const std::string line : {"COMMAND 767(1;1;1;\"x\")", "COMMAND 790(0;\"name\")"}) {
+  for (const std::string line : {"SET QUICK REPORT CELL(1;1;1;\"x\")", "SET QUICK REPORT NAME(0;\"name\")"}) {
     const Outcome o = RunLines({line});
     EXPECT_EQ(o.error, 9850) << line;
   }
