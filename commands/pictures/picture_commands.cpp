@@ -49,6 +49,8 @@ constexpr int16_t kLibraryListId = 128;
 constexpr int32_t kLibraryEntry = 34;
 constexpr int16_t kThumbnailSide = 48;
 constexpr int16_t kDitherCopy = 64;
+// Picture files and documents are read whole, up to this size.
+constexpr int32_t kMaxPictureFileBytes = 256 << 20;
 
 PictureEncoders gEncoders = {};
 
@@ -129,11 +131,13 @@ int16_t DocumentOfParam(CommandFrame* f, int16_t message) {
   return file;
 }
 
-// The document's bytes from the offset to its end.
+// The document's bytes from the offset to its end; a document past
+// kMaxPictureFileBytes is refused before it is read (-108).
 OSErr ReadDocumentFrom(int16_t file, int32_t offset, std::vector<uint8_t>* bytes) {
   int32_t length = 0;
   OSErr err = GetEOF(file, &length);
   if (err) return err;
+  if (length > kMaxPictureFileBytes) return -108;
   bytes->assign(size_t(std::max(0, length - offset)), 0);
   int32_t count = int32_t(bytes->size());
   err = SetFPos(file, 1, std::min(offset, length));
