@@ -234,7 +234,6 @@ void CmdReadPictureFromDocument(CommandFrame* f) {
   }
   if (err) {
     if (picture) FreeHandle(picture);
-    EngineError = err;
     return RaiseError(kMsgPictureRead, err);
   }
   StorePictureInParam(f, 4, picture);

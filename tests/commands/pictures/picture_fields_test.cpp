@@ -8,7 +8,7 @@
 #include <string>
 
 #include "commands/documents/document_list.h"
-#include "engine/records/data_directory.h"
+#include "engine/engine.h"
 #include "framework/core/pictures/quicktime.h"
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
