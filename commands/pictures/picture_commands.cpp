@@ -12,6 +12,7 @@
 #include "commands/files/database_folder.h"
 #include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
+#include "framework/core/pictures/quicktime.h"
 #include "foundation/resources/data_file.h"
 #include "foundation/resources/program_identity.h"
 #include "foundation/resources/res_access.h"
@@ -34,10 +35,11 @@ namespace {
 
 constexpr int16_t kMsgWrongData = 64;
 constexpr int16_t kMsgNeedsQuickTime = 97;
+constexpr int16_t kMsgPictureRead = 98;
 constexpr int16_t kMsgPictureWrite = 99;
 constexpr int16_t kMsgBlobStore = 105;
 constexpr int16_t kMsgLibrary = 111;
-constexpr OSErr kQuickTimeAbsent = -9955;
+constexpr OSErr kNoQuickTime = -9955;
 constexpr int32_t kPictFileHeader = 512;
 constexpr int32_t kPictHeaderWords = 10;  // size and frame
 constexpr int32_t kValueTrailer = 6;
@@ -47,6 +49,8 @@ constexpr int16_t kLibraryListId = 128;
 constexpr int32_t kLibraryEntry = 34;
 constexpr int16_t kThumbnailSide = 48;
 constexpr int16_t kDitherCopy = 64;
+// Picture files and documents are read whole, up to this size.
+constexpr int32_t kMaxPictureFileBytes = 256 << 20;
 
 PictureEncoders gEncoders = {};
 
@@ -74,7 +78,79 @@ Handle WithTrailer(const void* data, int32_t size) {
   return h;
 }
 
-void NeedsQuickTime(CommandFrame*) { RaiseError(kMsgNeedsQuickTime, kQuickTimeAbsent); }
+bool QuickTimePresent() { return GetQuickTimeVersion() > 0; }
+// QuickTime 3 brought the graphics importers and exporters.
+bool QuickTime3() { return uint32_t(GetQuickTimeVersion()) >> 24 >= 3; }
+
+void NeedsQuickTime() { RaiseError(kMsgNeedsQuickTime, kNoQuickTime); }
+
+// The first four characters of a text parameter, spaces after a shorter text.
+void FourCharacters(CommandFrame* f, int16_t n, char out[4]) {
+  Str255 text;
+  CommandParamText(f, n, text);
+  std::memset(out, ' ', 4);
+  if (!PictureRaised()) std::memcpy(out, text + 1, std::min<size_t>(text[0], 4));
+}
+
+// A picture value's data without its 6 trailing bytes, a new handle; the
+// trailing bytes (zeros for a value shorter than them) in trailer.
+Handle PictureData(Handle value, uint8_t trailer[kValueTrailer]) {
+  const int32_t size = HandleByteSize(value);
+  std::memset(trailer, 0, kValueTrailer);
+  const int32_t length = size >= kValueTrailer ? size - kValueTrailer : size;
+  if (size >= kValueTrailer) std::memcpy(trailer, *value + length, kValueTrailer);
+  Handle data = AllocHandle(length);
+  if (data && length > 0) std::memcpy(*data, *value, size_t(length));
+  return data;
+}
+
+constexpr uint8_t kZeroTrailer[kValueTrailer] = {};
+
+// The picture grown by the trailing bytes; false (the picture freed) without memory.
+bool AppendTrailer(Handle picture, const uint8_t trailer[kValueTrailer]) {
+  const int32_t size = HandleByteSize(picture);
+  ResizeHandle(picture, size + kValueTrailer);
+  if (LastMemoryError() != 0) {
+    FreeHandle(picture);
+    return false;
+  }
+  std::memcpy(*picture + size, trailer, kValueTrailer);
+  return true;
+}
+
+// The document of parameter 1, or 0 after raising the error given.
+int16_t DocumentOfParam(CommandFrame* f, int16_t message) {
+  const TaggedValue* ref = CommandParamValue(f, 1);
+  const int32_t number = ref && ref->tag == kTagTime ? ValueTime(ref) : CommandParamLong(f, 1);
+  if (PictureRaised()) return 0;
+  const auto file = int16_t(number);
+  if (file != number || !IsListedDocument(file)) {
+    RaiseError(message, kUnknownDocument);
+    return 0;
+  }
+  return file;
+}
+
+// The document's bytes from the offset to its end; a document past
+// kMaxPictureFileBytes is refused before it is read (-108).
+OSErr ReadDocumentFrom(int16_t file, int32_t offset, std::vector<uint8_t>* bytes) {
+  int32_t length = 0;
+  OSErr err = GetEOF(file, &length);
+  if (err) return err;
+  if (length > kMaxPictureFileBytes) return -108;
+  bytes->assign(size_t(std::max(0, length - offset)), 0);
+  int32_t count = int32_t(bytes->size());
+  err = SetFPos(file, 1, std::min(offset, length));
+  if (!err && count > 0) err = FSRead(file, &count, bytes->data());
+  return err;
+}
+
+// A new handle holding the bytes.
+Handle HandleOfBytes(const std::vector<uint8_t>& bytes) {
+  Handle h = AllocHandle(int32_t(bytes.size()));
+  if (h && !bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
+  return h;
+}
 
 // --- Measuring ------------------------------------------------------------------
 
@@ -107,14 +183,12 @@ void CmdPictureProperties(CommandFrame* f) {
 // --- Documents -------------------------------------------------------------------------
 
 void CmdWritePictureToDocument(CommandFrame* f) {
-  const TaggedValue* ref = CommandParamValue(f, 1);
-  const int32_t number = ref && ref->tag == kTagTime ? ValueTime(ref) : CommandParamLong(f, 1);
   TaggedValue held;
   Handle h = GetParamPictureHandle(f, 2, &held);
   if (PictureRaised()) return;
   if (!h) return RaiseCommandError(kMsgWrongData, f);
-  const auto file = int16_t(number);
-  if (file != number || !IsListedDocument(file)) return RaiseError(kMsgPictureWrite, kUnknownDocument);
+  const int16_t file = DocumentOfParam(f, kMsgPictureWrite);
+  if (!file) return;
   const int32_t length = std::max(0, HandleByteSize(h) - kValueTrailer);
   std::string bytes(size_t(kPictFileHeader), '\0');
   bytes.append(*h, size_t(length));
@@ -127,6 +201,93 @@ void CmdWritePictureToDocument(CommandFrame* f) {
     EngineError = err;
     RaiseError(kMsgPictureWrite, err);
   }
+}
+
+// A destination that is not a picture field or variable gets error 64 when
+// the picture is stored (the picture freed).
+void CmdReadPictureFromDocument(CommandFrame* f) {
+  if (!QuickTimePresent()) return NeedsQuickTime();
+  char type[4];
+  FourCharacters(f, 2, type);
+  const int32_t option = f->count >= 3 ? CommandParamLong(f, 3) : 0;
+  if (PictureRaised()) return;
+  const int16_t file = DocumentOfParam(f, kMsgPictureRead);
+  if (!file) return;
+  const bool typed = std::memcmp(type, "    ", 4) != 0;
+  // A picture file's data follows its 512-byte header; a file of another
+  // type is converted whole, its own header included.
+  std::vector<uint8_t> bytes;
+  OSErr err = ReadDocumentFrom(file, typed ? 0 : kPictFileHeader, &bytes);
+  Handle picture = nullptr;
+  if (!err && typed) {
+    Handle data = HandleOfBytes(bytes);
+    err = data ? ConvertPictureData(data, LoadBE32(type), option, &picture) : -108;
+    if (data) FreeHandle(data);
+  } else if (!err) {
+    picture = HandleOfBytes(bytes);
+    if (!picture) err = -108;
+    else SwapHeaderWords(picture);
+  }
+  if (!err && !AppendTrailer(picture, kZeroTrailer)) {
+    picture = nullptr;  // freed by the failed growth
+    err = -108;
+  }
+  if (err) {
+    if (picture) FreeHandle(picture);
+    return RaiseError(kMsgPictureRead, err);
+  }
+  StorePictureInParam(f, 4, picture);
+}
+
+// Codecs named in any case: the four characters lower-cased when that names
+// one of the six, else the text's four bytes as they lie.
+OSType NormalisedCodec(const char text[4]) {
+  char lower[4];
+  for (int i = 0; i < 4; ++i) lower[i] = char(std::tolower(uint8_t(text[i])));
+  const OSType codec = LoadBE32(lower);
+  return IsCompressionCodec(codec) ? codec : LoadLE32(text);
+}
+
+void CmdCompressPictureFile(CommandFrame* f) {
+  if (!QuickTimePresent()) return NeedsQuickTime();
+  char text[4];
+  FourCharacters(f, 2, text);
+  const int32_t quality = CommandParamLong(f, 3);
+  if (PictureRaised()) return;
+  const int16_t file = DocumentOfParam(f, kMsgNeedsQuickTime);
+  if (!file) return;
+  // Recompressed through the open document: a second opening of the file
+  // for writing would be refused while the method holds it.
+  std::vector<uint8_t> bytes;
+  OSErr err = ReadDocumentFrom(file, 0, &bytes);
+  if (!err) err = CompressPictureFileBytes(&bytes, quality, NormalisedCodec(text));
+  int32_t count = int32_t(bytes.size());
+  if (!err) err = SetFPos(file, 1, 0);
+  if (!err) err = FSWrite(file, &count, bytes.data());
+  if (!err) err = SetFileLength(file, int32_t(bytes.size()));
+  if (err) RaiseError(kMsgNeedsQuickTime, err);
+}
+
+void CmdCompressPicture(CommandFrame* f) {
+  if (!QuickTimePresent() || f->count != 3) return NeedsQuickTime();
+  TaggedValue held;
+  Handle value = GetParamPictureHandle(f, 1, &held);
+  char text[4];
+  FourCharacters(f, 2, text);
+  const int32_t quality = CommandParamLong(f, 3);
+  if (PictureRaised()) return;
+  if (!value) return RaiseCommandError(kMsgWrongData, f);
+  OSType codec = LoadBE32(text);
+  if (codec == FourCC("JPEG")) codec = FourCC("jpeg");
+  uint8_t trailer[kValueTrailer];
+  Handle data = PictureData(value, trailer);
+  if (!data) return RaiseError(kMsgNeedsQuickTime, -108);
+  Handle compressed = nullptr;
+  const OSErr err = ConvertPictureData(data, codec, quality, &compressed);
+  FreeHandle(data);
+  if (err) return RaiseError(kMsgNeedsQuickTime, err);
+  if (!AppendTrailer(compressed, trailer)) return RaiseError(kMsgNeedsQuickTime, -108);
+  StorePictureInParam(f, 1, compressed);
 }
 
 // The picture file's specification in the database folder, or the user's
@@ -143,6 +304,31 @@ void SetDocumentPath(const FileSpec* spec) {
   if (GetFullPathPStr(path, spec) == 0) SetDocumentVariable(path);
 }
 
+// The file's bytes whole; a picture file needs at least its header, size and frame.
+OSErr ReadSpecBytes(const FileSpec* spec, std::vector<uint8_t>* bytes) {
+  int16_t file = 0;
+  OSErr err = OpenDataForkFromSpec(spec, 1, &file);
+  if (err) return err;
+  err = ReadDocumentFrom(file, 0, bytes);
+  FSClose(file);
+  return err;
+}
+
+// Before QuickTime 3 a picture file is the picture after 512 bytes; with it
+// the graphics importers read any image file (a picture file among them).
+Handle PictureOfFileBytes(const std::vector<uint8_t>& bytes) {
+  if (QuickTime3()) {
+    Handle image = HandleOfBytes(bytes);
+    Handle picture = image ? PictureFromImageData(image) : nullptr;
+    if (image) FreeHandle(image);
+    return picture && AppendTrailer(picture, kZeroTrailer) ? picture : nullptr;
+  }
+  if (bytes.size() < size_t(kPictFileHeader + kPictHeaderWords)) return nullptr;
+  Handle picture = WithTrailer(bytes.data() + kPictFileHeader, int32_t(bytes.size()) - kPictFileHeader);
+  if (picture) SwapHeaderWords(picture);
+  return picture;
+}
+
 void CmdReadPictureFile(CommandFrame* f) {
   SetOKValue(0);
   Str255 empty = {0};
@@ -150,32 +336,35 @@ void CmdReadPictureFile(CommandFrame* f) {
   Str255 name;
   FileSpec spec;
   if (!PictureFileSpec(f, false, name, &spec)) return SetOK();
-  int16_t file = 0;
-  int32_t length = 0;
-  Handle h = nullptr;
-  OSErr err = OpenDataForkFromSpec(&spec, 1, &file);
-  if (!err) {
-    err = GetEOF(file, &length);
-    // A picture needs at least its size and frame after the header.
-    if (!err && length < kPictFileHeader + kPictHeaderWords) err = -39;
-    if (!err) {
-      int32_t count = length - kPictFileHeader;
-      h = AllocZeroedHandle(count + kValueTrailer);
-      err = h ? SetFPos(file, 1, kPictFileHeader) : LastMemoryError();
-      if (!err) err = FSRead(file, &count, *h);
-    }
-    FSClose(file);
-  }
-  if (err) {
-    if (h) FreeHandle(h);
-    return SetOK();
-  }
-  SwapHeaderWords(h);
+  std::vector<uint8_t> bytes;
+  Handle h = ReadSpecBytes(&spec, &bytes) == 0 ? PictureOfFileBytes(bytes) : nullptr;
+  if (!h) return SetOK();
   StorePictureInParam(f, 2, h);
   if (PictureRaised()) return;
   SetDocumentPath(&spec);
   SetOKValue(1);
   SetOK();
+}
+
+// What a picture file of the type holds for the value: with QuickTime 3 the
+// exporter's data of the picture (its 6 trailing bytes left out), before it
+// the whole value after 512 bytes of header, its header words big-endian.
+bool PictureFileBytes(Handle value, OSType type, std::vector<uint8_t>* bytes) {
+  if (QuickTime3()) {
+    uint8_t trailer[kValueTrailer];
+    Handle data = PictureData(value, trailer);
+    Handle exported = data ? ExportPictureHandle(data, type) : nullptr;
+    if (data) FreeHandle(data);
+    if (!exported) return false;
+    bytes->assign(*exported, *exported + HandleByteSize(exported));
+    FreeHandle(exported);
+    return true;
+  }
+  const int32_t size = HandleByteSize(value);
+  bytes->assign(size_t(kPictFileHeader), 0);
+  bytes->insert(bytes->end(), *value, *value + size);
+  if (size >= kPictHeaderWords) Swap16Run(bytes->data() + kPictFileHeader, kPictHeaderWords);
+  return true;
 }
 
 void CmdWritePictureFile(CommandFrame* f) {
@@ -184,15 +373,14 @@ void CmdWritePictureFile(CommandFrame* f) {
   SetDocumentVariable(empty);
   TaggedValue held;
   Handle picture = PictureOfParam(f, 2, &held);
+  char type[4] = {'P', 'I', 'C', 'T'};
+  if (f->count >= 3) FourCharacters(f, 3, type);
   Str255 name;
   FileSpec spec;
   if (PictureRaised() || !picture || !PictureFileSpec(f, true, name, &spec)) return SetOK();
-  // The whole value, its 6 trailing bytes included, after the 512-byte header.
-  const int32_t size = HandleByteSize(picture);
-  std::string bytes(size_t(kPictFileHeader), '\0');
-  bytes.append(*picture, size_t(size));
-  if (size >= kPictHeaderWords) Swap16Run(bytes.data() + kPictFileHeader, kPictHeaderWords);
-  OSErr err = CreateFileFromSpec(&spec, kServerCreator, kPictureType, 0);
+  std::vector<uint8_t> bytes;
+  OSErr err = PictureFileBytes(picture, LoadBE32(type), &bytes) ? 0 : -50;
+  if (!err) err = CreateFileFromSpec(&spec, kServerCreator, LoadBE32(type), 0);
   if (err == -48) err = 0;
   int16_t file = 0;
   if (!err) err = OpenDataForkFromSpec(&spec, 3, &file);
@@ -219,8 +407,16 @@ void PictureToData(CommandFrame* f, OSType type) {
   Handle picture = PictureOfParam(f, 1, &held);
   if (PictureRaised()) return;
   Handle data = nullptr;
-  if (picture && type == FourCC("GIFf") && gEncoders.pictureToGif) data = gEncoders.pictureToGif(picture);
-  if (picture && type == FourCC("WBMP") && gEncoders.pictureToWbmp) data = gEncoders.pictureToWbmp(picture);
+  if (picture && QuickTime3()) {
+    uint8_t trailer[kValueTrailer];
+    Handle pict = PictureData(picture, trailer);
+    if (pict) {
+      data = ExportPictureHandle(pict, type);
+      FreeHandle(pict);
+    }
+  }
+  if (picture && !data && type == FourCC("GIFf") && gEncoders.pictureToGif) data = gEncoders.pictureToGif(picture);
+  if (picture && !data && type == FourCC("WBMP") && gEncoders.pictureToWbmp) data = gEncoders.pictureToWbmp(picture);
   if (!data) data = AllocHandle(0);
   if (!data) return RaiseError(kMsgBlobStore, LastMemoryError());
   StoreBlobInParam(f, 2, data);
@@ -231,14 +427,28 @@ void PictureToData(CommandFrame* f, OSType type) {
 void CmdPictureToGif(CommandFrame* f) { PictureToData(f, FourCC("GIFf")); }
 
 void CmdPictureToBlob(CommandFrame* f) {
-  Str255 text;
-  CommandParamText(f, 3, text);
+  char type[4];
+  FourCharacters(f, 3, type);
   if (PictureRaised()) return;
-  char type[4] = {' ', ' ', ' ', ' '};
-  std::memcpy(type, text + 1, std::min<size_t>(text[0], 4));
   OSType code = LoadBE32(type);
   if (code == FourCC("jpeg")) code = FourCC("JPEG");
   PictureToData(f, code);
+}
+
+void CmdBlobToPicture(CommandFrame* f) {
+  if (!QuickTimePresent() || f->count != 2) return NeedsQuickTime();
+  SetOKValue(0);
+  TaggedValue held;
+  Handle blob = CommandParamBlobValue(f, 1);
+  if (!blob) blob = GetParamBlobHandle(f, 1, &held);
+  if (PictureRaised()) return;
+  Handle picture = blob ? PictureFromImageData(blob) : nullptr;
+  const bool made = picture && AppendTrailer(picture, kZeroTrailer);
+  if (!made) picture = AllocHandle(0);
+  if (!picture) return RaiseError(kMsgBlobStore, -108);
+  StorePictureInParam(f, 2, picture);
+  if (made && !PictureRaised()) SetOKValue(1);
+  SetOK();
 }
 
 // --- Thumbnails ------------------------------------------------------------------------
@@ -298,14 +508,7 @@ void CmdCreateThumbnail(CommandFrame* f) {
   }
   SetCurrentWorld(savedPort, savedDevice);
   DisposeOffscreenWorld(world);
-  if (!result) return RaiseError(kMsgBlobStore, -108);
-  const int32_t size = HandleByteSize(result);
-  ResizeHandle(result, size + kValueTrailer);
-  if (LastMemoryError()) {
-    FreeHandle(result);
-    return RaiseError(kMsgBlobStore, -108);
-  }
-  std::memset(*result + size, 0, kValueTrailer);
+  if (!result || !AppendTrailer(result, kZeroTrailer)) return RaiseError(kMsgBlobStore, -108);
   StorePictureInParam(f, 2, result);
 }
 
@@ -399,11 +602,11 @@ void InstallPictureEncoders(const PictureEncoders* encoders) {
 }
 
 void RegisterPictureCommands() {
-  SetCommandImplementation(355, NeedsQuickTime);
+  SetCommandImplementation(355, CmdCompressPicture);
   SetCommandImplementation(356, CmdPictureSize);
-  SetCommandImplementation(357, InDatabaseFolder<NeedsQuickTime>);
+  SetCommandImplementation(357, InDatabaseFolder<CmdReadPictureFromDocument>);
   SetCommandImplementation(358, InDatabaseFolder<CmdWritePictureToDocument>);
-  SetCommandImplementation(359, InDatabaseFolder<NeedsQuickTime>);
+  SetCommandImplementation(359, InDatabaseFolder<CmdCompressPictureFile>);
   SetCommandImplementation(457, CmdPictureProperties);
   SetCommandImplementation(564, CmdPictureLibraryList);
   SetCommandImplementation(565, CmdGetPictureFromLibrary);
@@ -411,6 +614,6 @@ void RegisterPictureCommands() {
   SetCommandImplementation(678, InDatabaseFolder<CmdReadPictureFile>);
   SetCommandImplementation(679, CmdCreateThumbnail);
   SetCommandImplementation(680, InDatabaseFolder<CmdWritePictureFile>);
-  SetCommandImplementation(682, NeedsQuickTime);
+  SetCommandImplementation(682, CmdBlobToPicture);
   SetCommandImplementation(692, CmdPictureToBlob);
 }

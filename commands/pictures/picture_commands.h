@@ -8,9 +8,12 @@
 // 16-bit values of the value's own); its first five 16-bit words (size and
 // frame: top, left, bottom, right) are in machine order in memory.
 //
-// QuickTime is absent here: the commands that need it (compress a picture or
-// a picture file, read a picture from a document through a converter, import
-// a BLOB as a picture) raise error 97 with -9955.
+// QuickTime is the layer's stand-in (framework/core/pictures/quicktime.h):
+// with it started, picture files are read and written through its graphics
+// importers and exporters (BMP, GIF, JPEG, PNG, TIFF and PICT), BLOBs are
+// imported and exported as images, and pictures and picture files are
+// compressed with its 'jpeg' codec. Without it the commands that need it
+// raise error 97 with -9955, and picture files are PICT files only.
 #pragma once
 
 #include "platform/base/types.h"

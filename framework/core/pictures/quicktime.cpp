@@ -2,19 +2,30 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "framework/core/files/vfile.h"
 #include "framework/core/values/varray_list.h"
 #include "platform/base/endian.h"
+#include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/jpeg_pictures.h"
 #include "platform/qd/picture_player.h"
+#include "platform/qt/image_formats.h"
+#include "platform/qt/picture_images.h"
 
 namespace {
 
 constexpr int32_t kPictureHeaderBytes = 10;  // size word and frame, five words
+constexpr int16_t kImportMemoryError = 100;
 constexpr int16_t kImportOtherError = 600;
+constexpr OSErr kNoCodec = -8961;  // QuickTime has no compressor of that type
+constexpr int32_t kPictFileHeader = 512;
+// Image files are read whole; larger ones are refused before they are read.
+constexpr int32_t kMaxImageFileBytes = 256 << 20;
+constexpr int32_t kExportQuality = 768;  // the exporters' JPEG quality: high
 
 int32_t version = 0;
 int32_t startCount = 0;
@@ -24,17 +35,74 @@ void SwapPictureHeader(Handle h) {
   if (h && *h && HandleByteSize(h) >= kPictureHeaderBytes) Swap16Run(*h, kPictureHeaderBytes);
 }
 
+int16_t ImportError(OSErr err) {
+  return err == 0 ? 0 : err == qzerr::kMemFull ? kImportMemoryError : kImportOtherError;
+}
+
+// The whole file, opened for reading and closed again.
+OSErr ReadFileBytes(VFile* file, std::vector<uint8_t>* bytes) {
+  if (!file) return qzerr::kParam;
+  if (file->Open(1) != 0) return qzerr::kFileNotFound;
+  const int32_t size = file->GetSize();
+  OSErr err = size < 0 ? qzerr::kIO : size > kMaxImageFileBytes ? qzerr::kParam : qzerr::kNone;
+  if (err == qzerr::kNone) {
+    bytes->resize(size_t(size));
+    int32_t count = size;
+    if (size > 0 && (file->ReadAt(bytes->data(), &count, 0) != 0 || count != size)) err = qzerr::kIO;
+  }
+  file->Close(false);
+  return err;
+}
+
+// The file made anew (replacing one) holding the bytes.
+OSErr WriteFileBytes(VFile* file, const std::vector<uint8_t>& bytes) {
+  if (!file || bytes.size() > size_t(INT32_MAX)) return qzerr::kParam;
+  if (file->Create(true) != 0) return qzerr::kIO;
+  OSErr err = file->Write(bytes.data(), int32_t(bytes.size())) == 0 ? qzerr::kNone : qzerr::kIO;
+  if (file->Close(false) != 0 && err == qzerr::kNone) err = qzerr::kIO;
+  return err;
+}
+
+// A new QuickTime handle holding the bytes.
+QTHandle QTHandleOfBytes(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() > size_t(INT32_MAX)) return nullptr;
+  QTHandle h = NewQTHandle(int32_t(bytes.size()));
+  if (h && !bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
+  return h;
+}
+
+// The layer's importers over the bytes: a QuickTime picture, or null with
+// the error mapped for the picture classes.
+QTHandle ImportBytes(const uint8_t* bytes, size_t size, OSType subtype, int16_t* error) {
+  Handle picture = nullptr;
+  const OSErr err = qt::ImportImage(bytes, size, subtype, &picture);
+  if (error) *error = ImportError(err);
+  return err == qzerr::kNone ? picture : nullptr;
+}
+
+// A layer picture through the exporter, by way of QuickTime's form.
+OSErr ExportLayerPicture(Handle picture, OSType exporterSubtype, std::vector<uint8_t>* bytes) {
+  QTHandle qt = picture ? CopyPictureToQTHandle(picture) : nullptr;
+  if (!qt) return picture ? qzerr::kMemFull : qzerr::kParam;
+  const OSErr err = qt::ExportImage(qt, exporterSubtype, kExportQuality, bytes);
+  DisposeQTHandle(qt);
+  return err;
+}
+
 }  // namespace
+
+// The layer's graphics importers and exporters stand in for QuickTime 7.
+constexpr int32_t kStandInVersion = 0x07008000;
 
 int32_t StartQuickTime() {
   ++startCount;
-  version = 0;  // no QuickTime on this system
-  SetPictureDataHook(nullptr);
+  version = kStandInVersion;
   return version;
 }
 
 void StopQuickTime() {
   if (startCount > 0) --startCount;
+  if (startCount == 0) version = 0;
 }
 
 int32_t GetQuickTimeVersion() { return version; }
@@ -126,9 +194,48 @@ QTHandle BytesToQTPicture(const void* bytes, int32_t size) {
   return picture;
 }
 
-int16_t CompressPictureFile(const char*, const char*, int16_t, int32_t, bool, bool, QTProgressProc,
-                            int16_t, OSType, void*) {
-  return kQuickTimeAbsent;
+int16_t CompressPictureFileBytes(std::vector<uint8_t>* file, int32_t quality, OSType codecType) {
+  if (!file) return qzerr::kParam;
+  if (codecType != kJpegCodecType) return kNoCodec;
+  if (file->size() < size_t(kPictFileHeader + kPictureHeaderBytes) || file->size() > size_t(INT32_MAX)) {
+    return qzerr::kParam;
+  }
+  Handle picture = AllocHandle(int32_t(file->size()) - kPictFileHeader);
+  Handle compressed = AllocHandle(0);
+  OSErr err = picture && compressed ? qzerr::kNone : qzerr::kMemFull;
+  if (err == qzerr::kNone) {
+    std::memcpy(*picture, file->data() + kPictFileHeader, file->size() - kPictFileHeader);
+    // Compressed in the layer's order of the header words, written in the file's.
+    SwapPictureHeader(picture);
+    err = CompressPictureAsJpeg(picture, quality, compressed);
+  }
+  if (err == qzerr::kNone) {
+    SwapPictureHeader(compressed);
+    file->assign(size_t(kPictFileHeader), 0);
+    file->insert(file->end(), *compressed, *compressed + HandleByteSize(compressed));
+  }
+  if (picture) FreeHandle(picture);
+  if (compressed) FreeHandle(compressed);
+  return err;
+}
+
+int16_t CompressPictureFile(const char* source, const char* destination, int16_t, int32_t quality, bool,
+                            bool, QTProgressProc progress, int16_t progressData, OSType codecType,
+                            void*) {
+  if (!source) return qzerr::kParam;
+  if (codecType != kJpegCodecType) return kNoCodec;
+  VFile from(source, 0, 0, 1);
+  std::vector<uint8_t> bytes;
+  OSErr err = ReadFileBytes(&from, &bytes);
+  if (err != qzerr::kNone) return err;
+  if (progress) progress(0, 0, progressData);
+  err = CompressPictureFileBytes(&bytes, quality, codecType);
+  if (err == qzerr::kNone) {
+    VFile to(destination ? destination : source, FourCC("PICT"), 0, 1);
+    err = WriteFileBytes(&to, bytes);
+  }
+  if (progress) progress(2, 65535, progressData);
+  return err;
 }
 
 int16_t CompressPictureFileSimple(const char* source, const char* destination, int32_t quality,
@@ -147,8 +254,19 @@ int16_t CompressPictureValue(VPictureBox*, VPictureBox*, const VCompressionParam
   return kQuickTimeAbsent;  // no temporary is made, no holder touched
 }
 
-int16_t DrawPictureFile(const char*, const Rect*, QTProgressProc, int16_t) {
-  return kQuickTimeAbsent;
+int16_t DrawPictureFile(const char* path, const Rect* frame, QTProgressProc, int16_t) {
+  if (!path || !frame) return qzerr::kParam;
+  VFile file(path, 0, 0, 1);
+  std::vector<uint8_t> bytes;
+  OSErr err = ReadFileBytes(&file, &bytes);
+  Handle picture = nullptr;
+  if (err == qzerr::kNone) err = qt::ImportImage(bytes.data(), bytes.size(), 0, &picture);
+  if (err == qzerr::kNone) {
+    SwapPictureHeader(picture);  // the player reads a layer handle's order
+    err = DrawPictureInRect(picture, frame);
+    FreeHandle(picture);
+  }
+  return err;
 }
 
 bool VFile::DrawAsPicture(const Rect* frame, bool progress) {
@@ -163,48 +281,177 @@ bool AskCompressionSettings(VSpatialSettings* settings) {
   return true;
 }
 
-VPictureFormatList* GetExporterList() { return new VPictureFormatList(); }
-
-Handle ExportPictureQT(VPicture*, OSType) { return nullptr; }
-
-int16_t SavePictureToFile(VFile*, VPicture*, OSType, int32_t, bool, VFile** newFile) {
-  if (newFile) *newFile = nullptr;
-  return kQuickTimeAbsent;
+VPictureFormatList* GetExporterList() {
+  auto* list = new VPictureFormatList();
+  if (!list) return nullptr;
+  int32_t count = 0;
+  const qt::ImageExporter* exporters = qt::ImageExporters(&count);
+  for (int32_t i = 0; i < count; ++i) {
+    auto* format = new VPictureFormat();
+    if (!format || list->Append(format) == 0) {
+      delete format;
+      list->RemoveAll(false);
+      delete list;
+      return nullptr;
+    }
+    const qt::ImageExporter& e = exporters[i];
+    format->componentType = FourCC("grex");
+    format->componentSubtype = e.subtype;
+    format->name.SetCString(e.name, 1);
+    format->description.SetCString(e.name, 1);
+    format->fileType = e.fileType;
+    char extension[4] = {' ', ' ', ' ', ' '};
+    std::memcpy(extension, e.extension, std::min<size_t>(std::strlen(e.extension), 4));
+    format->extension = LoadBE32(extension);
+  }
+  return list;
 }
 
-Handle LoadPictureFromFile(VFile*, int16_t* error) {
-  if (error) *error = kImportOtherError;
-  return nullptr;
+Handle ExportPictureHandle(Handle picture, OSType exporterSubtype) {
+  std::vector<uint8_t> bytes;
+  if (ExportLayerPicture(picture, exporterSubtype, &bytes) != qzerr::kNone) return nullptr;
+  return QTHandleToHandle(QTHandleOfBytes(bytes), nullptr);
+}
+
+Handle ExportPictureQT(VPicture* picture, OSType exporterSubtype) {
+  return picture ? ExportPictureHandle(picture->GetData(), exporterSubtype) : nullptr;
+}
+
+int16_t SavePictureToFile(VFile* file, VPicture* picture, OSType exporterSubtype, int32_t, bool,
+                          VFile** newFile) {
+  if (newFile) *newFile = nullptr;
+  // No dialog: without a file there is nothing to save into (a cancel).
+  if (!file) return kProgressCancelled;
+  if (!picture || !picture->GetData()) return qzerr::kParam;
+  std::vector<uint8_t> bytes;
+  OSErr err = ExportLayerPicture(picture->GetData(), exporterSubtype, &bytes);
+  if (err == qzerr::kNone) err = WriteFileBytes(file, bytes);
+  return err;
+}
+
+Handle LoadPictureFromFile(VFile* file, int16_t* error) {
+  std::vector<uint8_t> bytes;
+  const OSErr err = ReadFileBytes(file, &bytes);
+  if (err != qzerr::kNone) {
+    if (error) *error = ImportError(err);
+    return nullptr;
+  }
+  QTHandle picture = ImportBytes(bytes.data(), bytes.size(), 0, error);
+  return picture ? PictureFromQTHandle(picture, nullptr) : nullptr;
 }
 
 VFile* AskPictureFile() { return nullptr; }
 
-Handle PictureFromImageData(Handle) { return nullptr; }
-
-QTHandle PictureFromImageBytes(const void*, int32_t, OSType importerSubtype, int16_t* error) {
-  if (importerSubtype == 0) return nullptr;
-  if (error) *error = kImportOtherError;
-  return nullptr;
+Handle PictureFromImageData(Handle imageData) {
+  if (!imageData || !*imageData) return nullptr;
+  QTHandle picture = ImportBytes(reinterpret_cast<const uint8_t*>(*imageData),
+                                 size_t(HandleByteSize(imageData)), 0, nullptr);
+  return picture ? PictureFromQTHandle(picture, nullptr) : nullptr;
 }
 
-QTHandle ImportPictureFile(const char*, int16_t* error) {
-  // No importer is found for any file.
-  if (error) *error = kImportOtherError;
-  return nullptr;
+QTHandle PictureFromImageBytes(const void* bytes, int32_t size, OSType importerSubtype, int16_t* error) {
+  if (importerSubtype == 0) return nullptr;
+  if (!bytes || size < 0) {
+    if (error) *error = kImportOtherError;
+    return nullptr;
+  }
+  return ImportBytes(static_cast<const uint8_t*>(bytes), size_t(size), importerSubtype, error);
+}
+
+QTHandle ImportPictureFile(const char* nativePath, int16_t* error) {
+  if (!nativePath) {
+    if (error) *error = kImportOtherError;
+    return nullptr;
+  }
+  VFile file(nativePath, 0, 0, 1);
+  std::vector<uint8_t> bytes;
+  const OSErr err = ReadFileBytes(&file, &bytes);
+  if (err != qzerr::kNone) {
+    if (error) *error = ImportError(err);
+    return nullptr;
+  }
+  return ImportBytes(bytes.data(), bytes.size(), 0, error);
+}
+
+int16_t ConvertPictureData(Handle source, OSType type, int32_t option, Handle* picture) {
+  if (!source || !*source || !picture) return qzerr::kParam;
+  *picture = nullptr;
+  if (IsCompressionCodec(type)) {
+    Handle compressed = AllocHandle(0);
+    if (!compressed) return qzerr::kMemFull;
+    const OSErr err = type == kJpegCodecType ? CompressPictureAsJpeg(source, option, compressed) : kNoCodec;
+    if (err != qzerr::kNone) {
+      FreeHandle(compressed);
+      return err;
+    }
+    *picture = compressed;
+    return qzerr::kNone;
+  }
+  Handle imported = nullptr;
+  const OSErr err = qt::ImportImage(reinterpret_cast<const uint8_t*>(*source), size_t(HandleByteSize(source)),
+                                    ImporterSubtypeForFileType(type), &imported);
+  if (err != qzerr::kNone) return err;
+  *picture = PictureFromQTHandle(imported, nullptr);
+  return *picture ? qzerr::kNone : qzerr::kMemFull;
+}
+
+bool IsCompressionCodec(OSType type) {
+  for (OSType codec : {FourCC("rpza"), FourCC("jpeg"), FourCC("rle "), FourCC("raw "), FourCC("smc "),
+                       FourCC("cvid")})
+    if (codec == type) return true;
+  return false;
+}
+
+OSType ImporterSubtypeForFileType(OSType type) {
+  struct Pair {
+    OSType fileType;
+    OSType subtype;
+  };
+  static constexpr Pair kTypes[] = {
+      {FourCC("PICT"), qt::kImagePICT}, {FourCC("BMPf"), qt::kImageBMP}, {FourCC("BMP "), qt::kImageBMP},
+      {FourCC("GIFf"), qt::kImageGIF},  {FourCC("GIF "), qt::kImageGIF}, {FourCC("JPEG"), qt::kImageJPEG},
+      {FourCC("PNGf"), qt::kImagePNG},  {FourCC("PNG "), qt::kImagePNG}, {FourCC("TIFF"), qt::kImageTIFF},
+  };
+  for (const Pair& p : kTypes)
+    if (p.fileType == type) return p.subtype;
+  return 0;  // chosen by the data's contents
 }
 
 void AskPictureFile(char* buffer, int32_t maximumLength) {
   if (buffer && maximumLength > 0) buffer[0] = 0;
 }
 
-int16_t ExportPicture(char* path, int32_t, QTHandle picture, OSType, bool) {
+int16_t ExportPicture(char* path, int32_t, QTHandle picture, OSType exporterSubtype, bool) {
   if (!picture || !path) return 0;
-  // Opening the exporter (or the importer of the dialog route) fails.
-  return kQuickTimeAbsent;
+  if (path[0] == 0) {
+    // The PICT importer of the dialog route wants a file's 512-byte header
+    // before the picture; the dialog then has no screen to ask on, which
+    // answers as the user's cancel.
+    const int32_t size = QTHandleSize(picture);
+    if (!ResizeQTHandle(picture, size + kPictFileHeader)) return qzerr::kMemFull;
+    std::memmove(*picture + kPictFileHeader, *picture, size_t(size));
+    std::memset(*picture, 0, kPictFileHeader);
+    return kProgressCancelled;
+  }
+  std::vector<uint8_t> bytes;
+  OSErr err = qt::ExportImage(picture, exporterSubtype, kExportQuality, &bytes);
+  if (err != qzerr::kNone) return err;
+  const qt::ImageExporter* exporter = qt::FindImageExporter(exporterSubtype);
+  VFile file(path, exporter ? exporter->fileType : 0, 0, 1);
+  return WriteFileBytes(&file, bytes);
 }
 
-QTHandle ExportPictureToHandle(QTHandle, OSType) { return nullptr; }
-QTHandle PictureFromImageHandle(QTHandle) { return nullptr; }
+QTHandle ExportPictureToHandle(QTHandle picture, OSType exporterSubtype) {
+  std::vector<uint8_t> bytes;
+  if (!picture || qt::ExportImage(picture, exporterSubtype, kExportQuality, &bytes) != 0) return nullptr;
+  return QTHandleOfBytes(bytes);
+}
+
+QTHandle PictureFromImageHandle(QTHandle imageData) {
+  if (!imageData || !*imageData) return nullptr;
+  return ImportBytes(reinterpret_cast<const uint8_t*>(*imageData), size_t(QTHandleSize(imageData)), 0,
+                     nullptr);
+}
 
 void SnapCodecQuality(int32_t* quality) {
   if (!quality) return;

@@ -1,21 +1,24 @@
 // Pictures through QuickTime: starting and stopping it, QuickTime's handles
 // and the copies between them and the layer's, the picture format codes, and
-// the answers of the import, export and compression services.
+// the import, export and compression services.
 //
-// QuickTime is absent on this system: StartQuickTime answers version 0 and
-// clears the layer's picture data hook, and every service that needs it
-// answers null, false, an empty list or kQuickTimeAbsent. Compressing a
-// picture handle with codec 'jpeg', and the settings asked for it, are the
-// layer's own JPEG compression instead. QuickTime's handle
-// services are plain handles of the layer, so picture data still moves
-// between the two forms: inside layer handles the five header words (size
-// and frame) are in machine order, inside QuickTime handles big-endian.
+// QuickTime for Windows is not on this system; the layer's graphics
+// importers and exporters (platform/qt) stand in for it: BMP, GIF, JPEG,
+// PNG, TIFF and PICT files and bytes into pictures and pictures into them,
+// and the 'jpeg' compressor (the layer's JPEG compression). StartQuickTime
+// reports the stand-in's version; the other codecs answer -8961 (no codec),
+// and the dialogs, which need a screen, answer as cancelled. QuickTime's
+// handle services are plain handles of the layer, so picture data still
+// moves between the two forms: inside layer handles the five header words
+// (size and frame) are in machine order, inside QuickTime handles
+// big-endian.
 //
 // Handles returned belong to the caller; the copying calls say which of
 // their arguments they free.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/root/vobject.h"
 #include "framework/core/strings/vuni_string.h"
@@ -81,12 +84,16 @@ int16_t CompressPictureFile(const char* source, const char* destination, int16_t
                             int32_t quality, bool dither, bool compressAgain,
                             QTProgressProc progress, int16_t progressData, OSType codecType,
                             void* codec);
+// A PICT file's bytes (512-byte header, then the picture) recompressed as
+// CompressPictureFile does; unchanged on an error.
+int16_t CompressPictureFileBytes(std::vector<uint8_t>* file, int32_t quality, OSType codecType);
 int16_t CompressPictureFileSimple(const char* source, const char* destination, int32_t quality,
                                   OSType codecType);
 // Codec 'jpeg': the source picture drawn and compressed at the codec
 // quality (0-1024) into the destination, a picture holding the JPEG image
 // (0, or the layer's error with the destination unchanged). Other codecs:
-// kQuickTimeAbsent.
+// kQuickTimeAbsent. CompressPictureFile does the same to a PICT file (into
+// the destination path, or in place without one); other codecs -8961.
 int16_t CompressPictureHandle(Handle source, Handle destination, int32_t quality,
                               OSType codecType);
 int16_t CompressPictureValue(VPictureBox* source, VPictureBox* destination,
@@ -127,26 +134,44 @@ class VPictureFormat : public VObject {
 };
 using VPictureFormatList = VArrayListPtrOf<VPictureFormat*>;
 
-// A new list (empty without QuickTime); null when memory is out.
+// A new list of the exporters; null when memory is out. The caller deletes
+// the formats (RemoveAll(false)) and the list.
 VPictureFormatList* GetExporterList();
+// The picture's data as the exporter of the subtype writes it, a new layer
+// handle; null when there is no such exporter or the picture does not draw.
+Handle ExportPictureHandle(Handle picture, OSType exporterSubtype);
 Handle ExportPictureQT(VPicture* picture, OSType exporterSubtype);
+// With no file (the dialog's answer without a screen): kProgressCancelled.
 int16_t SavePictureToFile(VFile* file, VPicture* picture, OSType exporterSubtype,
                           int32_t exporterOption, bool ask, VFile** newFile);
 // *error: 0, 100 memory, 600 other.
 Handle LoadPictureFromFile(VFile* file, int16_t* error);
 VFile* AskPictureFile();
+// Image data of any importer's format (by its contents) as a layer picture.
 Handle PictureFromImageData(Handle imageData);
+// The source converted into a new layer picture: for a codec of
+// IsCompressionCodec the picture compressed at the option as quality, else
+// the data of that file type imported (a type without an importer is read
+// by its contents). 0, or the error with *picture null.
+int16_t ConvertPictureData(Handle source, OSType type, int32_t option, Handle* picture);
+// The six codec types: 'rpza', 'jpeg', 'rle ', 'raw ', 'smc ', 'cvid'.
+bool IsCompressionCodec(OSType type);
+// The importer subtype of a file type ('BMP ', 'GIF ', 'PNG ' as the
+// importers' own 'BMPf', 'GIFf', 'PNGf'); 0 for a type without one.
+OSType ImporterSubtypeForFileType(OSType type);
 // A zero subtype answers null at once (the error untouched).
 QTHandle PictureFromImageBytes(const void* bytes, int32_t size, OSType importerSubtype,
                                int16_t* error);
 
-// The thin routines over QuickTime's importers and exporters; without
-// QuickTime each takes its failing path: no picture (error 600), an empty
-// path, kQuickTimeAbsent, no handle.
+// The thin routines over QuickTime's importers and exporters. Errors of the
+// importing routines: 100 memory, 600 anything else (no importer for the
+// data, damaged data, a file that cannot be read).
 QTHandle ImportPictureFile(const char* nativePath, int16_t* error);
 // The chosen file's native path, or an empty string.
 void AskPictureFile(char* buffer, int32_t maximumLength);
-// 0 at once for a null handle or buffer.
+// 0 at once for a null handle or buffer. An empty path takes the dialog
+// route: the handle grows by a 512-byte PICT file header (-108 when it
+// cannot) and the dialog answers kProgressCancelled.
 int16_t ExportPicture(char* path, int32_t maximumLength, QTHandle picture, OSType exporterSubtype,
                       bool askSettings);
 QTHandle ExportPictureToHandle(QTHandle picture, OSType exporterSubtype);

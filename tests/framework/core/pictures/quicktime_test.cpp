@@ -31,24 +31,35 @@ TEST(QuickTime, FormatCodes) {
   EXPECT_EQ(TypeForFormatCode(2), 0u);
 }
 
-TEST(QuickTime, AbsentServicesAnswerNothing) {
+TEST(QuickTime, TheLayersStandInStartsAsQuickTimeWithItsExporters) {
   FrameworkMemory memory;
-  EXPECT_EQ(StartQuickTime(), 0);
-  EXPECT_EQ(GetQuickTimeVersion(), 0);
+  const int32_t version = StartQuickTime();
+  EXPECT_GE(uint32_t(version) >> 24, 3u) << "the graphics importers came with QuickTime 3";
+  EXPECT_EQ(GetQuickTimeVersion(), version);
   std::unique_ptr<VPictureFormatList> exporters(GetExporterList());
   ASSERT_NE(exporters, nullptr);
-  EXPECT_EQ(exporters->GetCount(), 0);
+  std::string subtypes;
+  for (int32_t i = 1; i <= exporters->GetCount(); ++i) {
+    const VPictureFormat* f = exporters->GetAt(i);
+    EXPECT_EQ(f->componentType, FourCC("grex"));
+    char code[5] = {};
+    StoreBE32(code, f->componentSubtype);
+    subtypes += std::string(code) + " ";
+  }
+  EXPECT_EQ(subtypes, "BMPf GIFf JPEG PNGf TIFF PICT ");
+  exporters->RemoveAll(false);
   int16_t error = 0;
   EXPECT_EQ(LoadPictureFromFile(nullptr, &error), nullptr);
   EXPECT_EQ(error, 600);
   EXPECT_EQ(PictureFromImageBytes("x", 1, FourCC("JPEG"), &error), nullptr);
-  EXPECT_EQ(CompressPictureFileSimple("C:\\a.pct", nullptr, 512, FourCC("jpeg")), kQuickTimeAbsent);
+  EXPECT_EQ(error, 600);
   EXPECT_FALSE(AskCompressionSettings(nullptr));
   VFile* chosen = reinterpret_cast<VFile*>(1);
-  EXPECT_EQ(SavePictureToFile(nullptr, nullptr, FourCC("PNGf"), 0, true, &chosen),
-            kQuickTimeAbsent);
+  EXPECT_EQ(SavePictureToFile(nullptr, nullptr, FourCC("PNGf"), 0, true, &chosen), kProgressCancelled)
+      << "no screen to ask for a file on";
   EXPECT_EQ(chosen, nullptr);
   StopQuickTime();
+  EXPECT_EQ(GetQuickTimeVersion(), 0);
 }
 
 TEST(QuickTime, PictureHeadersSwapBetweenTheTwoHandleForms) {
@@ -165,18 +176,6 @@ TEST_F(JpegExtractTest, TruncatedOrUnwalkablePicturesAreRefused) {
   }
 }
 
-TEST_F(JpegExtractTest, ExportWithoutQuickTimeChangesNothing) {
-  PictureBytes p;
-  p.Opening().QuickTimeData(kJpeg).Word(0x00FF);
-  Put("pic.pct", p.Text());
-  VFile file("C:\\pic.pct", 0, 0, 1);
-  EXPECT_EQ(ExportJpeg(&file, nullptr, 512, false), kQuickTimeAbsent);
-  EXPECT_EQ(Get("pic.pct"), p.Text());
-  const Rect frame{0, 0, 10, 10};
-  VFile typed("C:\\pic.pct", FourCC("PICT"), 0, 1);
-  EXPECT_FALSE(typed.DrawAsPicture(&frame, false));
-}
-
 // A drawn picture: a blue square on white, in a 40 x 24 frame.
 Handle BlueSquarePicture() {
   const Rect frame{0, 0, 24, 40};
@@ -244,6 +243,78 @@ TEST_F(JpegExtractTest, TheExportFindsTheStreamOfACompressedPicture) {
   EXPECT_LT((blue >> 16) & 0xFF, 0x20u);
 }
 
+// The JPEG export of a picture file: compressed in place, then only its
+// stream kept under a JPEG name. A picture that does not draw whole
+// changes nothing.
+TEST_F(JpegExtractTest, ExportJpegCompressesThePictureFileAndKeepsItsStream) {
+  Handle source = BlueSquarePicture();
+  std::string file(512, '\0');
+  file.append(*source, size_t(HandleByteSize(source)));
+  FreeHandle(source);
+  Swap16Run(file.data() + 512, 10);  // a file's header words are big-endian
+  Put("pic.pct", file);
+  VFile typed("C:\\pic.pct", FourCC("PICT"), 0, 1);
+  const Rect frame{0, 0, 24, 40};
+  GrafPtr world = nullptr;
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &frame, nullptr, nullptr, 0), 0);
+  GrafPtr savedPort = nullptr;
+  DeviceHandle savedDevice = nullptr;
+  GetCurrentWorld(&savedPort, &savedDevice);
+  SetCurrentWorld(world, nullptr);
+  EXPECT_TRUE(typed.DrawAsPicture(&frame, false)) << "the picture file draws into the current port";
+  const gfx::Color drawn = PortSurface(world)->PixelAt(20, 12) & gfx::kColorMask;
+  SetCurrentWorld(savedPort, savedDevice);
+  DisposeOffscreenWorld(world);
+  EXPECT_EQ(drawn, gfx::Color(0x0000FF)) << "the blue square";
+  VFile picture("C:\\pic.pct", 0, 0, 1);
+  ASSERT_EQ(ExportJpeg(&picture, nullptr, 768, false), 0);
+  const std::string jpeg = Get("pic.jpg");
+  gfx::Surface image;
+  ASSERT_TRUE(DecodeJpegImage(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), &image));
+  EXPECT_EQ(image.Width(), 40);
+  EXPECT_EQ(image.Height(), 24);
+
+  PictureBytes damaged;  // QuickTime data whose stream does not decode
+  damaged.Opening().QuickTimeData(kJpeg).Word(0x00FF);
+  Put("bad.pct", damaged.Text());
+  VFile bad("C:\\bad.pct", 0, 0, 1);
+  EXPECT_NE(ExportJpeg(&bad, nullptr, 512, false), 0);
+  EXPECT_EQ(Get("bad.pct"), damaged.Text());
+}
+
+// Image files and bytes of each importer's format into the picture classes.
+TEST_F(JpegExtractTest, PicturesLoadFromImageFilesAndBytes) {
+  Handle source = BlueSquarePicture();
+  // The picture kind each format's bytes are given with (PNG has none).
+  const struct {
+    OSType type;
+    int32_t kind;
+  } cases[] = {{FourCC("PNGf"), 0}, {FourCC("TIFF"), 104}, {FourCC("BMPf"), 100}, {FourCC("GIFf"), 101},
+               {FourCC("JPEG"), 103}};
+  for (const auto& c : cases) {
+    Handle data = ExportPictureHandle(source, c.type);
+    ASSERT_NE(data, nullptr);
+    const std::string bytes(*data, size_t(HandleByteSize(data)));
+    Put("image.dat", bytes);
+    VFile file("C:\\image.dat", 0, 0, 1);
+    VPICTPicture loaded;
+    loaded.LoadFromFile(file);
+    ASSERT_TRUE(loaded.HasData());
+    EXPECT_EQ(loaded.GetWidth(), 40);
+    EXPECT_EQ(loaded.GetHeight(), 24);
+    if (c.kind != 0) {
+      VPICTPicture fromBytes;
+      fromBytes.SetFromImageBytes(c.kind, bytes.data(), int32_t(bytes.size()));
+      EXPECT_TRUE(fromBytes.HasData());
+      VPICTPicture wrongKind;  // a named importer reads only its own format
+      wrongKind.SetFromImageBytes(c.kind == 104 ? 100 : 104, bytes.data(), int32_t(bytes.size()));
+      EXPECT_EQ(wrongKind.GetLastError(), 600);
+    }
+    FreeHandle(data);
+  }
+  FreeHandle(source);
+}
+
 }  // namespace
 
 // Named, so that the unity build's neighbours cannot clash with it.
@@ -259,21 +330,23 @@ TEST(QuickTimeRoutines, CodecQualitySnapsToItsLevels) {
   }
 }
 
-TEST(QuickTimeRoutines, AbsentQuickTimeTakesEachFailingPath) {
+TEST(QuickTimeRoutines, EachRoutineKeepsItsFailingPaths) {
   FrameworkMemory memory;
   int16_t error = 7;
   EXPECT_EQ(PictureFromImageBytes("x", 1, 0, &error), nullptr);
-  EXPECT_EQ(error, 7) << "a zero subtype never reaches QuickTime";
-  EXPECT_EQ(ImportPictureFile("C:\\a.jpg", &error), nullptr);
+  EXPECT_EQ(error, 7) << "a zero subtype never reaches an importer";
+  EXPECT_EQ(ImportPictureFile("C:\\missing.jpg", &error), nullptr);
   EXPECT_EQ(error, 600);
   char path[16] = "stale";
   AskPictureFile(path, sizeof path);
   EXPECT_EQ(path[0], 0);
   Handle picture = AllocHandle(16);
   EXPECT_EQ(ExportPicture(path, sizeof path, nullptr, FourCC("PNGf"), false), 0);
-  EXPECT_EQ(ExportPicture(path, sizeof path, picture, FourCC("PNGf"), true), kQuickTimeAbsent);
-  EXPECT_EQ(HandleByteSize(picture), 16) << "the picture is not grown without an importer";
-  EXPECT_EQ(ExportPictureToHandle(picture, FourCC("PNGf")), nullptr);
+  // The dialog route: the picture gets a file's header, and the dialog
+  // without a screen is a cancel.
+  EXPECT_EQ(ExportPicture(path, sizeof path, picture, FourCC("PNGf"), true), kProgressCancelled);
+  EXPECT_EQ(HandleByteSize(picture), 16 + 512);
+  EXPECT_EQ(ExportPictureToHandle(picture, FourCC("PNGf")), nullptr) << "not a picture";
   EXPECT_EQ(PictureFromImageHandle(picture), nullptr);
   FreeHandle(picture);
 
