@@ -120,7 +120,8 @@ class ListWindow : public RecordEntry {
   // Runs the list window: at each idle pass (once what the step before
   // asked for is drawn) `look` sees the list, then the next step is given;
   // Escape ends the list after the last.
-  void RunList(const std::vector<Step>& steps, const std::function<void(FormWindow*, size_t)>& look) {
+  void RunList(const std::vector<Step>& steps, const std::function<void(FormWindow*, size_t)>& look,
+               const char* selection = "SELECT ALL([Entries])") {
     InputScript in;
     size_t next = 0;
     atIdle_ = [&](FormWindow* form) {
@@ -130,7 +131,7 @@ class ListWindow : public RecordEntry {
       else in.Key(win::VK_ESCAPE);
       ++next;
     };
-    ASSERT_EQ(RunMethod({"vShown:=0", "vLastCode:=\"\"", "SELECT ALL([Entries])", "MODIFY SELECTION([Entries])"}), 0);
+    ASSERT_EQ(RunMethod({"vShown:=0", "vLastCode:=\"\"", selection, "MODIFY SELECTION([Entries];*)"}), 0);
     atIdle_ = nullptr;
     EXPECT_EQ(next, steps.size() + 1);
     EXPECT_EQ(endings_, std::vector<std::string>{"1 cancelled"});
@@ -177,6 +178,36 @@ TEST_F(ListWindow, EachRowDrawnRunsTheDisplayDetailEventForItsRecord) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], std::make_pair(16.0, std::string("Entry 016")));
   EXPECT_EQ(seen[1], std::make_pair(32.0, std::string("Entry 032")));
+}
+
+// Selections that fill less than a page, or one page and a row: the bar
+// can scroll only as far as the last row, the keys never past it.
+TEST_F(ListWindow, ShortSelectionsScrollOnlyAsFarAsTheirLastRow) {
+  StoreOutputForm();
+  ASSERT_EQ(RunMethod({"SELECT ALL([Entries])"}), 0);
+  std::vector<int32_t> all;
+  for (int32_t p = 0; p < kEntriesListed; ++p) all.push_back(GetSelectedRecord(p, kEntries));
+  struct Case {
+    int32_t records;
+    int16_t maximum;
+    int32_t afterPageDown, afterEnd;
+  };
+  const Case cases[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {5, 0, 0, 0}, {16, 0, 0, 0}, {17, 1, 1, 1}, {40, 24, 16, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.records);
+    ASSERT_EQ(SetSelectionSize(kEntries, c.records), 0);
+    for (int32_t i = 0; i < c.records; ++i) ASSERT_EQ(SetSelectedRecord(i, kEntries, all[size_t(i)]), 0);
+    std::vector<Shown> seen;
+    RunList({KeyStep(win::VK_NEXT), KeyStep(win::VK_END)}, [&](FormWindow* form, size_t) {
+      seen.push_back(ShownOf(form));
+    }, "vNone:=0");
+    endings_.clear();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].maximum, c.maximum);
+    EXPECT_EQ(seen[1].first, c.afterPageDown);
+    EXPECT_EQ(seen[2].first, c.afterEnd);
+    EXPECT_EQ(seen[2].value, c.afterEnd);
+  }
 }
 
 // Each key from where the one before left the list: arrows by a row, pages
