@@ -18,6 +18,7 @@
 #include "forms/loadvars/form_variables.h"
 #include "forms/mandatory/mandatory_fields.h"
 #include "forms/model/form_object.h"
+#include "forms/opening/list_display.h"
 #include "forms/routing/form_routing.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_event_context.h"
@@ -539,6 +540,7 @@ void FormKeyDown(FormEventContext* context) {
     return;
   }
   if (!form->entryAllowed || form->listMode) {
+    if (form->listMode && !(modifiers & kModifierCommand) && ListDisplayKey(form, c)) return;
     KeysMenuShortcut(context);
     return;
   }

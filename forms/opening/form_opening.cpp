@@ -14,6 +14,7 @@
 #include "forms/loadvars/form_variables.h"
 #include "forms/mandatory/mandatory_fields.h"
 #include "forms/model/form_object.h"
+#include "forms/opening/list_display.h"
 #include "forms/pages/form_pages.h"
 #include "forms/activation/form_activation.h"
 #include "forms/runtime/form_dispatch.h"
@@ -286,6 +287,8 @@ void SetUpWindowScrollBars(FormEventContext* context) {
   // A list's bands are placed by the list display, which starts unscrolled too.
   form->scrollH = 0;
   form->scrollV = 0;
+  form->listFirstRow = 0;
+  LayOutListDisplay(form);
   form->requestedFocusObject = nullptr;
   form->recordModified = 0;
   std::memset(form->fieldTables, 0, sizeof form->fieldTables);

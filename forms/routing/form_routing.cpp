@@ -15,6 +15,7 @@
 #include "forms/lists/hlist_display.h"
 #include "forms/loadvars/form_variables.h"
 #include "forms/model/form_object.h"
+#include "forms/opening/list_display.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_events.h"
@@ -460,6 +461,11 @@ void FormWheel(FormEventContext* context) {
   // another window they may lie at the same local place.
   WindowPtr under = nullptr;
   FindWindowPart(event->point, &under);
+  // A list window's rows take the wheel wherever it turns over them.
+  if (form->listMode && under == form->window && PointInFormRect(local, form->listContentRect)) {
+    ListDisplayWheel(form, steps);
+    return;
+  }
   Handle object = under == form->window ? FindClickableObjectAt(local, context) : nullptr;
   context->hitObject = object;
   bool consumed = false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "forms/model/form_object.h"
+#include "forms/opening/list_display.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_geometry.h"
@@ -123,6 +124,8 @@ void LayoutFormWindow(FormWindow* form, bool sendResizeEvent, int32_t) {
       SetControlRecordMaximum(h, int16_t(std::min<int32_t>(32767, h->value + over)));
     }
   }
+  // A list's vertical bar counts rows, not pixels.
+  if (form->listMode) LayOutListDisplay(form);
   ClipToRect(&form->windowRect);
   form->layoutRect = port;
   if (!sendResizeEvent) {

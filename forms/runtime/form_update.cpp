@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "forms/drawing/form_object_lookup.h"
 #include "forms/model/form_object.h"
+#include "forms/opening/list_display.h"
 #include "forms/refresh/event_levels.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_event_context.h"
@@ -277,7 +278,12 @@ void HandleFormUpdate(FormEventContext* context) {
 }
 
 void DrawFormContents(FormWindow* form) {
-  const Rect area = form->listMode ? form->listHeaderRect : form->contentRect;
+  if (form->listMode) {
+    // The list's bands and rows are the list display's.
+    DrawListDisplay(form, PortVisibleBounds(CurrentPort()));
+    return;
+  }
+  const Rect area = form->contentRect;
   const Rect r = IntersectRects(PortVisibleBounds(CurrentPort()), area);
   const Rect savedDrawClip = GetDrawClipRect();
   SetDrawClipRect(r);
@@ -337,8 +343,9 @@ void DrawFormControls(FormWindow* form) {
 void RedrawFormObjects(FormEventContext* context) {
   FormWindow* form = context->formWindow;
   if (form->listMode) {
-    FormOriginH = 0;
-    FormOriginV = int16_t(form->listHeaderRect.top - form->listHeaderBottom);
+    // The header band is drawn from its own top (the form's top).
+    FormOriginH = int16_t(-form->scrollH);
+    FormOriginV = form->listHeaderRect.top;
     ClipToRect(&form->listHeaderRect);
     SetDrawClipRect(form->listHeaderRect);
   } else {

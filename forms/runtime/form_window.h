@@ -152,6 +152,7 @@ struct FormWindow {
   Rect contentRect;
   Rect listHeaderRect;
   Rect listContentRect;
+  int32_t listFirstRow;  // the list display's first row shown (forms/opening/list_display.h)
   int16_t stackLevel;
   uint8_t fieldTables[32];
   Rect lastPortRect;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "forms/opening/list_display.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_geometry.h"
 #include "forms/runtime/form_host.h"
@@ -106,6 +107,11 @@ void ScrollBarAction(FormEventContext* context, Handle control, int16_t part) {
   form->controlsScrollV = form->scrollV;
   const bool vertical = control == form->vScrollBar;
   if (!vertical && control != form->hScrollBar) return;
+  if (vertical && form->listMode) {
+    // A list scrolls by whole rows: its bar counts rows.
+    ListScrollBarAction(form, bar, part);
+    return;
+  }
   if (part == kScrollPartThumb) {
     // A row of a subform whose value is refused keeps the form where it
     // is, and the thumb goes back there.

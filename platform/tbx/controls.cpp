@@ -6,6 +6,7 @@
 
 #include "platform/gfx/pattern.h"
 #include "platform/gfx/raster_ops.h"
+#include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/time/clock.h"
@@ -93,7 +94,8 @@ int16_t ControlPartAt(ControlHandle c, Point pt) {
   return (c->definition & 7) == 0 ? kInButtonPart : kInCheckBoxPart;
 }
 
-// An arrow: a filled triangle pointing away from the track's middle.
+// An arrow: a filled triangle pointing away from the track's middle, in
+// the pen's colour.
 void DrawScrollArrow(const Rect& box, bool vertical, bool up) {
   const int16_t cx = int16_t((box.left + box.right) / 2);
   const int16_t cy = int16_t((box.top + box.bottom) / 2);
@@ -109,6 +111,10 @@ void DrawScrollArrow(const Rect& box, bool vertical, bool up) {
   }
 }
 
+// The arrows of a bar that cannot scroll (inactive, or without a range) are
+// drawn in this grey; its track keeps its pattern but has no thumb.
+constexpr RGBColor kDisabledArrowColour = {0x8080, 0x8080, 0x8080};
+
 void DrawScrollBar(ControlHandle c) {
   const ScrollBarParts p = ScrollBarLayout(c);
   Rect r = c->rect;
@@ -117,9 +123,6 @@ void DrawScrollBar(ControlHandle c) {
   Rect up = p.upArrow, down = p.downArrow;
   OutlineRect(&up);
   OutlineRect(&down);
-  if (!p.live) return;  // inactive or without a range: an empty track, no arrows
-  DrawScrollArrow(up, p.vertical, true);
-  DrawScrollArrow(down, p.vertical, false);
   Rect track = p.track;
   if (p.vertical) {
     ++track.left;
@@ -128,7 +131,14 @@ void DrawScrollBar(ControlHandle c) {
     ++track.top;
     --track.bottom;
   }
-  FillRectPattern(&track, &gfx::kLightGrayPattern);
+  if (track.bottom > track.top && track.right > track.left) FillRectPattern(&track, &gfx::kLightGrayPattern);
+  RGBColor pen{};
+  GetForeRGB(&pen);
+  if (!p.live) SetForeRGB(&kDisabledArrowColour);
+  DrawScrollArrow(up, p.vertical, true);
+  DrawScrollArrow(down, p.vertical, false);
+  SetForeRGB(&pen);
+  if (!p.live) return;
   Rect thumb = p.thumb;
   EraseRectArea(&thumb);
   OutlineRect(&thumb);

@@ -7,7 +7,9 @@
 // controlList holds the first control), so the part finder sees the newest
 // control on top. Definition 16 is a scroll bar: arrows at both ends, a
 // thumb at the value's place along the track between them, vertical when
-// the control is taller than wide. Definitions 8, 9 and 10 are the push
+// the control is taller than wide. A bar that cannot scroll (inactive, or
+// its maximum not above its minimum) keeps its arrows, in grey, and its
+// patterned track, without a thumb. Definitions 8, 9 and 10 are the push
 // button, the check box and the radio button in the window's font (0, 1 and 2
 // the same in the system font, drawn alike here): a button is a rounded frame
 // with its title centred; a check box and a radio button a 12-pixel box or

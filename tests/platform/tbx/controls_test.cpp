@@ -181,4 +181,42 @@ TEST_F(ControlsTest, CheckBoxesAndRadioButtonsShowTheirValueAndAnswerTheirPart) 
   }
 }
 
+// A bar draws its arrows and its patterned track whether it can scroll or
+// not; only a bar that can shows its thumb, and the arrows of one that
+// cannot are grey.
+TEST_F(ControlsTest, AScrollBarDrawsItsArrowsAndTrackAndAThumbWhenItCanScroll) {
+  struct Case {
+    const char* name;
+    int16_t maximum;
+    uint8_t hilite;
+    bool thumb;
+  };
+  const Case cases[] = {
+      {"with a range", 100, 0, true},
+      {"without a range", 0, 0, false},
+      {"inactive", 100, kControlInactive, false},
+  };
+  const gfx::Surface& pixels = *PortSurface(&window_->port);
+  auto rgb = [&](int32_t h, int32_t v) { return pixels.PixelAt(h, v) & 0xFFFFFF; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetControlRecordMaximum(bar_, c.maximum);
+    SetControlRecordValue(bar_, 0);
+    HiliteControlRecord(bar_, c.hilite);
+    DrawControlRecord(bar_);
+    // The widest line of each arrow, one row beside its box's middle.
+    const uint32_t arrow = c.thumb ? 0x000000u : 0x808080u;
+    EXPECT_EQ(rgb(192, 9), arrow);
+    EXPECT_EQ(rgb(192, 191), arrow);
+    // Where the thumb of value 0 lies (16 to 32), and the track below it.
+    int inkedInThumb = 0, inkedInTrack = 0;
+    for (int16_t v = 18; v < 30; ++v)
+      for (int16_t h = 186; h < 198; ++h) inkedInThumb += rgb(h, v) != 0xFFFFFF;
+    for (int16_t v = 98; v < 110; ++v)
+      for (int16_t h = 186; h < 198; ++h) inkedInTrack += rgb(h, v) != 0xFFFFFF;
+    EXPECT_GT(inkedInTrack, 0);
+    EXPECT_EQ(inkedInThumb, c.thumb ? 0 : inkedInTrack);
+  }
+}
+
 }  // namespace
