@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Holds the tree to its layers: each folder includes only from itself and
-the folders below it, and code outside the engine reaches the engine only
-through its front header and changes no table state by assigning its
-members. Prints every offending line and exits 1 when there is one;
-`make test` runs it.
+the folders below it (quoted or angle-bracket includes of the tree's own
+headers alike), declares `extern` no function or variable that only a layer
+above it defines, and links only the libraries of itself and the layers
+below it (target_link_libraries and the DEPS of qz_library). Code outside
+the engine reaches the engine only through its front header and changes no
+table state by assigning its members. Prints every offending line and exits
+1 when there is one; `make test` runs it.
 
 Usage: check_layers.py [SOURCE_ROOT]
 """
@@ -62,7 +65,27 @@ ENGINE_OWN = ("engine/", "tests/engine/", "tests/fuzz/", "bench/engine/")
 TABLE_STATE_HEADER = "engine/records/table_state.h"
 
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".c")
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# Quoted includes, and angle-bracket ones whose file is in the tree (the tree's
+# root is an include folder, so <web/http/web_request.h> compiles anywhere).
+INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)')
+# An `extern` declaration of one function or variable (not an extern "C" block).
+EXTERN = re.compile(r'^\s*extern\s+(?:"C\+*"\s+)?(?!"|\{)([^;{]*)')
+# A function or variable defined at file level in a source file: a line at
+# column 0 that names it unqualified, not static, not a declaration.
+DEFINITION = re.compile(
+    r'^(?!(?:static|extern|using|typedef|return|namespace|struct|class|enum|union|template|friend|else|case)\b)'
+    r'[A-Za-z_][\w<>,:\s*&]*?(?<![:\w])([A-Za-z_]\w*)\s*(?:\((?:[^;]*$|[^;]*\)\s*(?:const\s*)?(?:noexcept\s*)?\{)|(?:\[[^\]]*\])?\s*(?:=(?!=)|;|\{))')
+# A function pointer variable defined at file level.
+POINTER_DEFINITION = re.compile(r'^(?!(?:static|extern|using|typedef)\b)[A-Za-z_][\w<>,:\s*&]*\(\s*\*\s*(\w+)\s*\)\s*\([^;]*\)\s*(?:=|;)')
+CMAKE_FILES = ("CMakeLists.txt",)
+CMAKE_ENDING = ".cmake"
+# Folders with no layer of their own: the build's helpers, the tests and the
+# benchmarks, which link whatever they check.
+CMAKE_SKIPPED = ("cmake/", "tests/", "bench/")
+# The program's composition links every layer.
+PROGRAM_CMAKE = {"shell/program.cmake"}
+CMAKE_COMMAND = re.compile(r'\b(add_library|add_executable|qz_library|target_link_libraries)\s*\(([^()]*)\)', re.S)
+CMAKE_WORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "STATIC", "SHARED", "MODULE", "OBJECT"}
 SKIPPED_DIRS = {"build", ".git"}
 
 
@@ -113,26 +136,66 @@ def table_state_writes(root):
     return re.compile(rf"{holder}{member}\s*(?:[-+*/|&^]?=(?!=)|\+\+|--)|(?:\+\+|--){holder}{member}")
 
 
-def problems(root):
-    below = reachable()
+def extern_name(declaration):
+    """The name an `extern` declaration declares: a function pointer's, a
+    function's or a variable's."""
+    m = re.search(r"\(\s*\*\s*(\w+)\s*\)", declaration)
+    if m:
+        return m.group(1)
+    head = re.split(r"[(\[=]", declaration, 1)[0]
+    names = re.findall(r"\w+", head)
+    return names[-1] if names else None
+
+
+def read_lines(root, path):
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        return f.readlines()
+
+
+def definitions(root, paths):
+    """Each name defined at file level, with the layers whose sources define it."""
+    found = {}
+    for path in paths:
+        own = layer_of(path)
+        if own is None or not path.endswith((".cpp", ".cc", ".c")):
+            continue
+        for line in read_lines(root, path):
+            m = POINTER_DEFINITION.match(line) or DEFINITION.match(line)
+            if m:
+                found.setdefault(m.group(1), set()).add(own)
+    return found
+
+
+def source_problems(root, below):
     writes = table_state_writes(root)
+    paths = list(source_files(root))
+    defined = definitions(root, paths)
     found = []
-    for path in source_files(root):
-        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
-            lines = f.readlines()
+    for path in paths:
+        lines = read_lines(root, path)
         own = layer_of(path)
         outside_engine = not path.startswith(ENGINE_OWN)
+        joins_layers = own is None or path in PROGRAM_FILES or path.startswith(PROGRAM_FOLDER)
         for number, line in enumerate(lines, 1):
             if outside_engine and writes.search(line):
                 found.append(f"{path}:{number}: assigns a member of a table state; ask the engine (table_state_changes.h)")
+            e = EXTERN.match(line)
+            if e and not joins_layers:
+                name = extern_name(e.group(1))
+                owners = defined.get(name, set())
+                if name and own not in owners:
+                    for other in sorted(owners - below[own]):
+                        found.append(f"{path}:{number}: declares extern {name} of {other}: {own} stands below {other}")
             m = INCLUDE.match(line)
             if not m:
                 continue
-            target = m.group(1)
+            target = m.group(1) or m.group(2)
+            if m.group(2) and not os.path.isfile(os.path.join(root, target)):
+                continue
             where = f"{path}:{number}: includes {target}"
             if target.startswith("engine/") and target not in ENGINE_FRONT and not path.startswith(ENGINE_OWN):
                 found.append(f"{where}: outside the engine, include engine/engine.h")
-            if own is None or path in PROGRAM_FILES or path.startswith(PROGRAM_FOLDER):
+            if joins_layers:
                 continue
             other = layer_of(target)
             if other is None or other == own:
@@ -140,6 +203,63 @@ def problems(root):
             if other not in below[own]:
                 found.append(f"{where}: {own} stands below {other}")
     return found
+
+
+def cmake_files(root):
+    for folder, dirs, files in os.walk(root):
+        dirs[:] = sorted(d for d in dirs if d not in SKIPPED_DIRS and not d.startswith("."))
+        for name in sorted(files):
+            if name in CMAKE_FILES or name.endswith(CMAKE_ENDING):
+                path = os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
+                if not path.startswith(CMAKE_SKIPPED):
+                    yield path
+
+
+def cmake_commands(root, path):
+    """Each library command of a CMake file: its line, its name and its words."""
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        text = re.sub(r"#[^\n]*", "", f.read())
+    for m in CMAKE_COMMAND.finditer(text):
+        words = m.group(2).split()
+        if words:
+            yield text.count("\n", 0, m.start()) + 1, m.group(1), words
+
+
+def cmake_problems(root, below):
+    """Each library's links against the arrows: a target belongs to the layer
+    of the folder whose CMake file makes it."""
+    files = list(cmake_files(root))
+    owner = {}
+    for path in files:
+        for _, command, words in cmake_commands(root, path):
+            if command != "target_link_libraries":
+                owner.setdefault(words[0], layer_of(path))
+    found = []
+    for path in files:
+        if path in PROGRAM_CMAKE:
+            continue
+        for number, command, words in cmake_commands(root, path):
+            if command == "target_link_libraries":
+                deps = words[1:]
+            elif command == "qz_library" and "DEPS" in words:
+                deps = words[words.index("DEPS") + 1:]
+            else:
+                continue
+            own = owner.get(words[0])
+            if own is None:
+                continue
+            for dep in deps:
+                other = owner.get(dep)
+                if dep in CMAKE_WORDS or other is None or other == own:
+                    continue
+                if other not in below[own]:
+                    found.append(f"{path}:{number}: {words[0]} links {dep}: {own} stands below {other}")
+    return found
+
+
+def problems(root):
+    below = reachable()
+    return source_problems(root, below) + cmake_problems(root, below)
 
 
 def main():

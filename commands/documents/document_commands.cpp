@@ -193,10 +193,16 @@ void OpenDocumentCommand(CommandFrame* f, DocumentVerb verb) {
   int16_t file = 0;
   OSErr err = OpenWithMode(&spec, mode, &file);
   if (err != 0) return RaiseWithName(kMsgOpen, err, name);
-  ListDocument(file);
+  // A document whose end cannot be read (past 2 GiB) is not written into
+  // at a guessed place.
   int32_t position = 0;
-  if (verb == DocumentVerb::kAppend) FileGetEOF(file, &position);
-  FileSetPos(position, file);
+  if (verb == DocumentVerb::kAppend) err = FileGetEOF(file, &position);
+  if (err == 0) err = FileSetPos(position, file);
+  if (err != 0) {
+    FileClose(file);  // the first failure is the one raised
+    return RaiseWithName(kMsgOpen, err, name);
+  }
+  ListDocument(file);
   SetOKValue(1);
   SetResultDocument(f, file);
 }
@@ -426,10 +432,14 @@ void LoadVariables(CommandFrame* f) {
   OSErr err = OpenDataForkFromSpec(&spec, 1, &file);
   if (err == kNotFound) return;
   if (err != 0) return RaiseWithName(kMsgLoad, err, name);
-  SetOKValue(1);
   int32_t length = 0;
-  FileGetEOF(file, &length);
-  FileSetPos(0, file);
+  err = FileGetEOF(file, &length);
+  if (err == 0) err = FileSetPos(0, file);
+  if (err != 0) {
+    FileClose(file);  // the first failure is the one raised
+    return RaiseWithName(kMsgLoad, err, name);
+  }
+  SetOKValue(1);
   int32_t at = 0;
   for (int16_t n = 2; n <= f->count && LastRuntimeError == 0; ++n) {
     TaggedValue value;
@@ -468,9 +478,9 @@ void LoadCharacterMap(CommandFrame* f) {
   if (err != 0) return RaiseWithName(kMsgMap, err, name);
   uint8_t loaded[kMapSize];
   int32_t length = 0;
-  FileGetEOF(file, &length);
+  err = FileGetEOF(file, &length);
   int32_t at = 0;
-  err = ReadExactly(file, length, &at, loaded, kMapSize);
+  if (err == 0) err = ReadExactly(file, length, &at, loaded, kMapSize);
   FileClose(file);
   if (err != 0) return RaiseWithName(kMsgMap, err, name);
   std::memcpy(map, loaded, kMapSize);

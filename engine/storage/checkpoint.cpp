@@ -18,8 +18,10 @@
 #include "engine/storage/journal.h"
 #include "engine/storage/page_cache.h"
 #include "engine/storage/storage_errors.h"
+#include "engine/structure/engine_host.h"
 #include "foundation/resources/data_segments.h"
 #include "foundation/resources/flush_writes.h"
+#include "platform/base/errors.h"
 #include "platform/time/clock.h"
 
 CacheFlagsBlock CacheFlags = {15, 0};
@@ -148,7 +150,13 @@ OSErr FlushCache(int16_t atOnce) {
 }
 
 OSErr FlushCacheNow(int32_t timeLimit) {
-  (void)timeLimit;
   if (!storage::DataStorageOpen()) return storage::kErrNotOpen;
+  // A flush under way in another process would make the checkpoint answer
+  // at once with nothing written: wait for it, within the limit (ticks).
+  const uint32_t start = CurrentTicks();
+  while (CacheFlushRunning) {
+    if (timeLimit <= 0 || CurrentTicks() - start >= uint32_t(timeLimit)) return qzerr::kFileBusy;
+    Host().Yield();
+  }
   return storage::Checkpoint();
 }

@@ -29,8 +29,9 @@ extern uint8_t CacheFlushRunning;
 // process runs it at its next turn). Both meanings of the callers are kept:
 // nobody waits for a flush that clear asked for.
 OSErr FlushCache(int16_t atOnce);
-// Every changed page before the database closes; `timeLimit` is taken as no
-// limit (0x7FFFFFFE is the only value callers pass).
+// Every changed page before the database closes. A flush already under way
+// is waited for, yielding, for at most `timeLimit` ticks (callers pass
+// 0x7FFFFFFE); past it the answer is -47 and nothing is written.
 OSErr FlushCacheNow(int32_t timeLimit);
 
 namespace storage {

@@ -87,9 +87,10 @@ void CheckTextField(EntryCheck* check, Handle table, RecordBuffer* record, int16
     CheckTextChoiceLists(check, first);
     if (check->accepted) CollapseSelectionAfterCheck(check);
   }
+  TaggedValue old{};
+  // Without the field's old block the new one cannot replace it: refused.
+  if (check->accepted && GetFieldValue(table, record, field, &old) != 0) check->accepted = 0;
   if (check->accepted) {
-    TaggedValue old;
-    GetFieldValue(table, record, field, &old);
     // The record keeps layer handles (it frees them with the layer), so the
     // copy is one too.
     Handle copy = nullptr;
@@ -137,13 +138,13 @@ bool EnteredCharacters(EntryCheck* check, bool raw, StringPtr entered) {
 
 // Appends the wildcard to the alpha field's value and stores it; *kept
 // receives the value read (empty when it was), *added whether the wildcard
-// was added.
-void AddWildcard(Handle table, RecordBuffer* record, int16_t field, StringPtr kept, bool* added) {
-  TaggedValue value;
-  GetFieldValue(table, record, field, &value);
+// was added. Answers the field's read or write error.
+OSErr AddWildcard(Handle table, RecordBuffer* record, int16_t field, StringPtr kept, bool* added) {
+  TaggedValue value{};
   kept[0] = 0;
   *added = false;
-  if (value.tag != kTagAlpha) return;
+  if (OSErr err = GetFieldValue(table, record, field, &value)) return err;
+  if (value.tag != kTagAlpha) return 0;
   StringPtr text = ValueString(&value);
   std::memcpy(kept, text, size_t(text[0]) + 1);
   if (text[0] > 0) {
@@ -157,7 +158,9 @@ void AddWildcard(Handle table, RecordBuffer* record, int16_t field, StringPtr ke
     }
   }
   SetValueStringLength(&value, text[0]);
-  SetFieldValue(table, record, field, &value);
+  OSErr err = SetFieldValue(table, record, field, &value);
+  if (err) *added = false;
+  return err;
 }
 
 // The related records and the form brought up to date after a field entry.
@@ -171,7 +174,9 @@ void LookUpRelatedRecords(const FieldEntryCall& call, EntryCheck* check, int16_t
   bool added = false;
   const uint16_t options = uint16_t(FieldGet16(call.fieldTable, field, kFieldRelationOptions));
   const bool wildcard = (options & kFieldWildcardLookup) != 0 && type == kFieldAlpha && related > 0;
-  if (wildcard) AddWildcard(call.fieldTable, call.fieldRecord, field, kept, &added);
+  // A value the wildcard could not join is looked up as entered, and the
+  // entry refused: the field may not hold what was typed.
+  if (wildcard && AddWildcard(call.fieldTable, call.fieldRecord, field, kept, &added) != 0) check->accepted = 0;
 
   BeginEventLevel(call.pageObjects, call.formTable, call.formRecord);
   NoteLastChangedField(call.fieldTable, call.fieldRecord, field);
@@ -187,7 +192,8 @@ void LookUpRelatedRecords(const FieldEntryCall& call, EntryCheck* check, int16_t
       value.tag = kTagAlpha;
       SetValueStringLength(&value, kept[0]);
       std::memcpy(ValueString(&value), kept, size_t(kept[0]) + 1);
-      SetFieldValue(call.fieldTable, call.fieldRecord, field, &value);
+      // The field keeps the wildcard: the entry is not the value entered.
+      if (SetFieldValue(call.fieldTable, call.fieldRecord, field, &value) != 0) check->accepted = 0;
     }
   }
   ClipToDisplayedForm(call.window);

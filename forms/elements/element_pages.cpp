@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "forms/format/form_reader.h"
 #include "forms/loading/form_loading.h"
 #include "foundation/text/message_strings.h"
 
@@ -66,7 +67,7 @@ int32_t ReadDocumentForm(IffContext* context);
 // the current resource file as the method of the active element before it.
 // A chunk that follows no active element has nothing to belong to and is
 // passed over.
-OSErr ReadCarriedMethod(DocumentReadState* s, std::vector<uint8_t>& data) {
+OSErr ReadCarriedMethod(DocumentReadState* s, const std::vector<uint8_t>& data) {
   auto* owner = dynamic_cast<ActiveElement*>(s->last);
   if (owner == nullptr) return 0;
   Handle code = AllocHandle(int32_t(data.size()));
@@ -90,10 +91,7 @@ OSErr ReadCarriedMethod(DocumentReadState* s, std::vector<uint8_t>& data) {
   return 0;
 }
 
-OSErr ReadDocumentChunk(DocumentReadState* s, IffContext* child, FourCharCode id) {
-  if (id == kIffForm) return 0;
-  std::vector<uint8_t> data(size_t(child->chunkSize));
-  if (child->chunkSize > 0 && IffReadBytes(child, data.data(), child->chunkSize) != kIffOk) return kFormDamaged;
+OSErr ReadDocumentChunk(DocumentReadState* s, IffContext* child, FourCharCode id, const std::vector<uint8_t>& data) {
   ByteCursor in(data.data(), int32_t(data.size()), s->read.bigEndian);
   switch (id) {
     case kChunkVersion:
@@ -160,19 +158,9 @@ OSErr ReadDocumentChunk(DocumentReadState* s, IffContext* child, FourCharCode id
 }
 
 int32_t ReadDocumentBody(IffContext* context) {
-  auto* s = static_cast<DocumentReadState*>(context->client->user);
-  IffContext child;
-  int32_t code = IffOpenGroup(context, &child);
-  if (code != kIffOk) return code;
-  int32_t id;
-  OSErr err = 0;
-  while ((id = IffNextChunkDispatch(&child)) > 0) {
-    err = ReadDocumentChunk(s, &child, FourCharCode(id));
-    if (err != 0) break;
-  }
-  IffCloseGroup(&child);
-  if (err != 0) return err;
-  return id == kIffEndOfGroup ? kIffOk : id;
+  return ReadChunkGroup(context, [](void* user, IffContext* child, FourCharCode id, const std::vector<uint8_t>& data) {
+    return ReadDocumentChunk(static_cast<DocumentReadState*>(user), child, id, data);
+  });
 }
 
 int32_t ReadDocumentForm(IffContext* context) {

@@ -83,6 +83,7 @@ void MapFonts(FormReadState* s) {
   }
 }
 
+
 OSErr ReadChunkData(IffContext* child, std::vector<uint8_t>* data) {
   // The chunk layer has checked the size against its group's bound.
   data->resize(size_t(child->chunkSize));
@@ -151,11 +152,8 @@ void GroupScrollableAreas(FormReadState* s, Handle groupRecord) {
   s->lastObject = rightmost;
 }
 
-OSErr ReadOneChunk(FormReadState* s, IffContext* child, FourCharCode id) {
-  if (id == kIffForm) return 0;  // a nested group: read by its handler
-  std::vector<uint8_t> data;
-  OSErr err = ReadChunkData(child, &data);
-  if (err != 0) return err;
+OSErr ReadOneChunk(FormReadState* s, IffContext* child, FourCharCode id, const std::vector<uint8_t>& data) {
+  OSErr err = 0;
   ByteCursor in(data.data(), int32_t(data.size()), s->bigEndian);
   switch (id) {
     case kChunkVersion:
@@ -209,19 +207,9 @@ OSErr ReadOneChunk(FormReadState* s, IffContext* child, FourCharCode id) {
 }
 
 int32_t ReadFormBody(IffContext* context) {
-  auto* s = static_cast<FormReadState*>(context->client->user);
-  IffContext child;
-  int32_t code = IffOpenGroup(context, &child);
-  if (code != kIffOk) return code;
-  int32_t id;
-  OSErr err = 0;
-  while ((id = IffNextChunkDispatch(&child)) > 0) {
-    err = ReadOneChunk(s, &child, FourCharCode(id));
-    if (err != 0) break;
-  }
-  IffCloseGroup(&child);
-  if (err != 0) return err;
-  return id == kIffEndOfGroup ? kIffOk : id;
+  return ReadChunkGroup(context, [](void* user, IffContext* child, FourCharCode id, const std::vector<uint8_t>& data) {
+    return ReadOneChunk(static_cast<FormReadState*>(user), child, id, data);
+  });
 }
 
 int32_t ReadGroupForm(IffContext* context) {
@@ -257,6 +245,24 @@ void DisposeReadState(FormReadState* s) {
 }
 
 }  // namespace
+
+int32_t ReadChunkGroup(IffContext* context, ChunkReader read) {
+  IffContext child;
+  int32_t code = IffOpenGroup(context, &child);
+  if (code != kIffOk) return code;
+  int32_t id;
+  OSErr err = 0;
+  std::vector<uint8_t> data;
+  while ((id = IffNextChunkDispatch(&child)) > 0) {
+    if (FourCharCode(id) == kIffForm) continue;  // a nested group: read by its handler
+    err = ReadChunkData(&child, &data);
+    if (err == 0) err = read(context->client->user, &child, FourCharCode(id), data);
+    if (err != 0) break;
+  }
+  IffCloseGroup(&child);
+  if (err != 0) return err;
+  return id == kIffEndOfGroup ? kIffOk : id;
+}
 
 bool IsChunkForm(const uint8_t* bytes, int32_t size) {
   return size >= 4 && (std::memcmp(bytes, "FORM", 4) == 0 || std::memcmp(bytes, "MROF", 4) == 0);

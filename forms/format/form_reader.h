@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "forms/format/form_chunks.h"
+#include "foundation/resources/iff_context.h"
 #include "platform/base/types.h"
 
 // An element or record that cannot be made.
@@ -44,6 +46,15 @@ struct FormReadResult {
   FormProperties properties;  // the FLAG chunk, size-object name included
   int16_t version = 0;
 };
+
+// One chunk of a group of a chunk form: the reader's state (the client's
+// user value), the group's context, the chunk's id and its bytes.
+using ChunkReader = OSErr (*)(void* user, IffContext* child, FourCharCode id, const std::vector<uint8_t>& data);
+// Reads the group that `context` stands at chunk by chunk: each chunk's
+// bytes go to `read`, a nested group to the handler of its kind. Answers
+// kIffOk at the group's end, else the first failure: the chunk file's, the
+// read of a chunk's bytes or `read`'s error.
+int32_t ReadChunkGroup(IffContext* context, ChunkReader read);
 
 // True for the four bytes "FORM" in either order at the start of bytes.
 bool IsChunkForm(const uint8_t* bytes, int32_t size);

@@ -1,5 +1,6 @@
 # The program's 256-colour palette: a 16-byte head (the entry count first),
-# then 16-byte entries of red, green and blue (16-bit each) and padding.
+# then 16-byte entries of red, green and blue (16-bit each) and padding. The
+# framework's colour menu copies its head and colour cube (the first 216).
 resource 'pltt' 1010 "Program palette"
   be16 256
   hex 0000 0000 0000 0000 0000 0000 0000

@@ -51,38 +51,65 @@ int32_t DelimitedTextFormat::BeginColumns() {
   return int32_t(std::clamp<int64_t>(first - 1, 0, INT32_MAX));
 }
 
-int16_t DelimitedTextFormat::ReadColumns() {
-  ImportExportSettings* s = settings;
-  int32_t skip = BeginColumns();
+bool DelimitedTextFormat::ReadColumnCell(int32_t, StringPtr text, int32_t* count, int16_t* stop) {
   uint8_t field[kFieldBytes + 1];
-  int32_t count = 0, start = 0;
-  int16_t stop = 0;
-  bool more = true;
-  if (s->writeColumnNames) {
-    int32_t columns = 0;
-    do {
-      more = ReadField(field, &count, &stop, kFieldBytes, s->fieldEnd, s->recordEnd);
-      if (!more && count == 0 && columns == 0) break;
-      Str255 name;
-      name[0] = uint8_t(count);
-      std::memcpy(name + 1, field, size_t(count));
-      s->AppendImportColumnAtEnd(kFieldAlpha, name, 0);
-      if (stop == kStopFull) ScanField(&start, &count, &stop, 0x7FFF, s->fieldEnd, s->recordEnd);
-      ++columns;
-    } while (more && stop != kStopEndB && columns < kMaxImportColumns);
+  const bool more = ReadField(field, count, stop, kFieldBytes, settings->fieldEnd, settings->recordEnd);
+  text[0] = uint8_t(*count);
+  std::memcpy(text + 1, field, size_t(*count));
+  // The rest of a long field is no cell of its own.
+  int32_t start = 0, rest = 0;
+  if (*stop == kStopFull) ScanField(&start, &rest, stop, 0x7FFF, settings->fieldEnd, settings->recordEnd);
+  return more;
+}
+
+int16_t DelimitedTextFormat::ReadColumns() {
+  int32_t skip = BeginColumns();
+  if (settings->writeColumnNames) {
+    ReadColumnNames();
     --skip;
   }
   TextSkipLinesToEnd(this, skip);
   dataStart = ReaderPosition();
+  return ReadFirstRow();
+}
+
+// The names line: a column for each name, alpha until the first row says
+// otherwise. A fixed-width line ends at its first empty cell, a delimited
+// one may hold empty names; a fixed-width column is as wide as its name.
+void DelimitedTextFormat::ReadColumnNames() {
+  const bool padded = PaddedCells();
+  Str255 name;
+  int32_t count = 0, columns = 0;
+  int16_t stop = 0;
+  bool more = true;
+  do {
+    more = ReadColumnCell(kFieldBytes, name, &count, &stop);
+    if (count == 0 && (padded || (!more && columns == 0))) break;
+    const int16_t width = padded ? int16_t(count) : 0;
+    ImportExportColumn* c = settings->AppendImportColumnAtEnd(kFieldAlpha, name, width);
+    if (c) c->width = width;
+    ++columns;
+  } while (more && stop != kStopEndB && columns < kMaxImportColumns);
+  if (padded && more && stop != kStopEndB) {
+    int32_t start = 0;
+    SkipLine(&start, &count, 0);
+  }
+}
+
+// The first data line gives the named columns their types, or makes the
+// columns when no names line came; then the record count is estimated from
+// the line's length.
+int16_t DelimitedTextFormat::ReadFirstRow() {
+  ImportExportSettings* s = settings;
+  Str255 text;
+  int32_t count = 0;
+  int16_t stop = 0;
+  bool more = true;
   int16_t result = 0;
   if (s->writeColumnNames) {
     for (ImportExportColumn* c = s->importColumns; c; c = c->next) {
-      more = ReadField(field, &count, &stop, kFieldBytes, s->fieldEnd, s->recordEnd);
-      Str255 text;
-      text[0] = uint8_t(count);
-      std::memcpy(text + 1, field, size_t(count));
+      more = ReadColumnCell(kFieldBytes, text, &count, &stop);
       c->type = GuessType(text);
-      if (stop == kStopFull) ScanField(&start, &count, &stop, 0x7FFF, s->fieldEnd, s->recordEnd);
       if (!more) {
         result = kEndOfDocument;
         break;
@@ -92,14 +119,11 @@ int16_t DelimitedTextFormat::ReadColumns() {
   } else {
     int32_t columns = 0;
     do {
-      more = ReadField(field, &count, &stop, kFieldBytes, s->fieldEnd, s->recordEnd);
+      more = ReadColumnCell(kFieldBytes, text, &count, &stop);
       if (!more && count == 0) {
         result = kEndOfDocument;
         break;
       }
-      Str255 text;
-      text[0] = uint8_t(count);
-      std::memcpy(text + 1, field, size_t(count));
       if (count > 0) {
         s->AppendImportColumnAtEnd(GuessType(text), nullptr, 0);
         ++columns;
@@ -107,7 +131,6 @@ int16_t DelimitedTextFormat::ReadColumns() {
         s->AppendImportColumnAtEnd(kFieldAlpha, nullptr, 0);
         ++columns;
       }
-      if (stop == kStopFull) ScanField(&start, &count, &stop, 0x7FFF, s->fieldEnd, s->recordEnd);
       if (!more) {
         result = kEndOfDocument;
         break;
@@ -288,56 +311,34 @@ int16_t FixedWidthTextFormat::ReadHeader() {
   return result;
 }
 
-int16_t FixedWidthTextFormat::ReadColumns() {
-  ImportExportSettings* s = settings;
-  int32_t skip = BeginColumns();
+bool FixedWidthTextFormat::ReadColumnCell(int32_t width, StringPtr text, int32_t* count, int16_t* stop) {
   uint8_t field[kFieldBytes + 1];
-  int32_t count = 0, start = 0;
+  const bool more = ReadPaddedField(field, count, stop, width, settings->fieldEnd, settings->recordEnd);
+  int32_t n = *count;
+  while (n > 0 && field[n - 1] == settings->alphaPad[0]) --n;
+  text[0] = uint8_t(n);
+  std::memcpy(text + 1, field, size_t(n));
+  return more;
+}
+
+int16_t FixedWidthTextFormat::ReadFirstRow() {
+  ImportExportSettings* s = settings;
+  Str255 text;
+  int32_t count = 0;
   int16_t stop = 0;
   bool more = true;
   if (s->writeColumnNames) {
-    int32_t columns = 0;
-    do {
-      more = ReadPaddedField(field, &count, &stop, kFieldBytes, s->fieldEnd, s->recordEnd);
-      if (count == 0) break;
-      int32_t nameLength = count;
-      while (nameLength > 0 && field[nameLength - 1] == s->alphaPad[0]) --nameLength;
-      Str255 name;
-      name[0] = uint8_t(nameLength);
-      std::memcpy(name + 1, field, size_t(nameLength));
-      ImportExportColumn* c =
-          s->AppendImportColumnAtEnd(kFieldAlpha, name, int16_t(count));
-      if (c) c->width = int16_t(count);
-      ++columns;
-    } while (more && stop != kStopEndB && columns < kMaxImportColumns);
-    if (more && stop != kStopEndB) SkipLine(&start, &count, 0);
-    --skip;
-  }
-  TextSkipLinesToEnd(this, skip);
-  dataStart = ReaderPosition();
-  if (s->writeColumnNames) {
     for (ImportExportColumn* c = s->importColumns; c; c = c->next) {
-      more = ReadPaddedField(field, &count, &stop, c->width > 0 ? c->width : kFieldBytes, s->fieldEnd, s->recordEnd);
-      Str255 text;
-      int32_t n = count;
-      while (n > 0 && field[n - 1] == s->alphaPad[0]) --n;
-      text[0] = uint8_t(n);
-      std::memcpy(text + 1, field, size_t(n));
+      more = ReadColumnCell(c->width > 0 ? c->width : kFieldBytes, text, &count, &stop);
       c->type = GuessType(text);
       if (!more || stop == kStopEndB) break;
     }
   } else {
     int32_t columns = 0;
     do {
-      more = ReadPaddedField(field, &count, &stop, kFieldBytes, s->fieldEnd, s->recordEnd);
+      more = ReadColumnCell(kFieldBytes, text, &count, &stop);
       if (count == 0) break;
-      int32_t n = count;
-      while (n > 0 && field[n - 1] == s->alphaPad[0]) --n;
-      Str255 text;
-      text[0] = uint8_t(n);
-      std::memcpy(text + 1, field, size_t(n));
-      ImportExportColumn* c =
-          s->AppendImportColumnAtEnd(GuessType(text), nullptr, int16_t(count));
+      ImportExportColumn* c = s->AppendImportColumnAtEnd(GuessType(text), nullptr, int16_t(count));
       if (c) c->width = int16_t(count);
       ++columns;
     } while (more && stop != kStopEndB && columns < kMaxImportColumns);
@@ -349,17 +350,11 @@ int16_t FixedWidthTextFormat::ReadColumns() {
 
 int16_t FixedWidthTextFormat::GuessColumnTypes() {
   MoveReader(dataStart);
-  uint8_t field[kFieldBytes + 1];
   for (ImportExportColumn* c = settings->importColumns; c; c = c->next) {
+    Str255 text;
     int32_t count = 0;
     int16_t stop = 0;
-    bool more = ReadPaddedField(field, &count, &stop, c->width > 0 ? c->width : kFieldBytes, settings->fieldEnd,
-                                settings->recordEnd);
-    int32_t n = count;
-    while (n > 0 && field[n - 1] == settings->alphaPad[0]) --n;
-    Str255 text;
-    text[0] = uint8_t(n);
-    std::memcpy(text + 1, field, size_t(n));
+    const bool more = ReadColumnCell(c->width > 0 ? c->width : kFieldBytes, text, &count, &stop);
     c->type = GuessType(text);
     if (stop != kStopEndA || !more) break;
   }

@@ -32,17 +32,31 @@ class DelimitedTextFormat : public ImportExportFormat {
   // (one fewer to skip when the names line is read).
   int32_t BeginColumns();
   int32_t BatchIndex() const { return nextRecord - batchStart; }
+  // One cell of the lines before the records, at most `width` bytes: its
+  // text as a string (a long delimited field's rest skipped, a fixed-width
+  // cell's padding dropped), the bytes it took and how it ended. False at
+  // the end of the document.
+  virtual bool ReadColumnCell(int32_t width, StringPtr text, int32_t* count, int16_t* stop);
+  // Whether cells are padded to their widths (fixed-width text).
+  virtual bool PaddedCells() const { return false; }
+  void ReadColumnNames();
+  // The first data line's part of ReadColumns; answers its result.
+  virtual int16_t ReadFirstRow();
 };
 
 class FixedWidthTextFormat : public DelimitedTextFormat {
  public:
   using DelimitedTextFormat::DelimitedTextFormat;
   int16_t ReadHeader() override;
-  int16_t ReadColumns() override;
   int16_t GuessColumnTypes() override;
   int16_t ReadRecord() override;
   bool WriteHeader() override;
   bool WriteRecord(int32_t n) override;
 
   int32_t lineLength = 0;
+
+ protected:
+  bool ReadColumnCell(int32_t width, StringPtr text, int32_t* count, int16_t* stop) override;
+  bool PaddedCells() const override { return true; }
+  int16_t ReadFirstRow() override;
 };

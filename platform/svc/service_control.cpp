@@ -76,6 +76,9 @@ struct Config {
   uint32_t type = 0, start = 0, errorControl = 0;
   std::string imagePath, displayName, objectName, group;
   std::string dependencies;  // texts with their zeros, ending with an empty one
+  // The folder the service's systemd unit was written to (POSIX, absolute),
+  // so that the removal finds it; empty when none was written.
+  std::string unitFolder;
 };
 
 bool ReadDword(win::HKEY key, const char* value, uint32_t* out) {
@@ -116,6 +119,7 @@ bool ReadConfig(const std::string& name, Config* config) {
     config->objectName = ReadText(key, "ObjectName");
     config->group = ReadText(key, "Group");
     config->dependencies = ReadBytes(key, "DependOnService");
+    config->unitFolder = ReadText(key, "UnitFolder");
     if (config->dependencies.size() < 2) config->dependencies = std::string(2, '\0');
     win::RegCloseKey(key);
   }
@@ -161,8 +165,25 @@ int32_t WriteConfig(const std::string& name, const Config& config) {
   win::RegSetValueExA(key, "DependOnService", 0, REG_MULTI_SZ,
                       reinterpret_cast<const uint8_t*>(config.dependencies.data()),
                       uint32_t(config.dependencies.size()));
+  if (!config.unitFolder.empty()) WriteText(key, "UnitFolder", win::REG_SZ, config.unitFolder);
   win::RegCloseKey(key);
   return 0;
+}
+
+void DeleteConfig(const std::string& name) {
+  win::HKEY services = OpenServicesKey(false);
+  if (!services) return;
+  win::RegDeleteKeyA(services, name.c_str());
+  win::RegCloseKey(services);
+}
+
+// The unit folder of the environment, absolute: the removal may run from
+// another working folder.
+std::string AbsoluteUnitFolder() {
+  std::string folder = ConfiguredUnitFolder();
+  if (folder.empty() || folder[0] == '/') return folder;
+  char here[4096];
+  return getcwd(here, sizeof here) ? std::string(here) + "/" + folder : folder;
 }
 
 // The key names of every service, in the store's order (by name).
@@ -310,14 +331,20 @@ SC_HANDLE CreateServiceA(SC_HANDLE manager, const char* serviceName, const char*
   config.group = loadOrderGroup ? loadOrderGroup : "";
   config.dependencies = MultiText(dependencies);
   if (tagId) *tagId = 0;
+  config.unitFolder = AbsoluteUnitFolder();
   if (int32_t result = WriteConfig(serviceName, config)) {
     SetLastError(uint32_t(result));
     return nullptr;
   }
-  std::string units = ConfiguredUnitFolder();
-  if (!units.empty())
-    WriteServiceUnit(units, serviceName, config.displayName.c_str(), config.imagePath.c_str(),
-                     config.objectName.c_str());
+  // A service whose unit is missing would not start under systemd: it is
+  // not kept.
+  if (!config.unitFolder.empty() &&
+      !WriteServiceUnit(config.unitFolder, serviceName, config.displayName.c_str(), config.imagePath.c_str(),
+                        config.objectName.c_str())) {
+    DeleteConfig(serviceName);
+    SetLastError(ERROR_CANTWRITE);
+    return nullptr;
+  }
   return NewHandle(false, serviceName);
 }
 
@@ -360,6 +387,13 @@ BOOL DeleteService(SC_HANDLE service) {
   std::string name;
   Config config;
   if (!FindHandle(service, false, &name) || !ReadConfig(name, &config)) return 0;
+  // The unit goes first: a unit left behind keeps its service, so that the
+  // removal can be tried again. One already gone counts as removed.
+  std::string units = config.unitFolder.empty() ? AbsoluteUnitFolder() : config.unitFolder;
+  if (!units.empty() && !RemoveServiceUnit(units, name.c_str()) && errno != ENOENT) {
+    SetLastError(ERROR_CANTWRITE);
+    return 0;
+  }
   win::HKEY services = OpenServicesKey(false);
   int32_t result = services ? RegDeleteKeyA(services, name.c_str()) : int32_t(ERROR_FILE_NOT_FOUND);
   if (services) RegCloseKey(services);
@@ -367,8 +401,6 @@ BOOL DeleteService(SC_HANDLE service) {
     SetLastError(result == int32_t(ERROR_FILE_NOT_FOUND) ? ERROR_SERVICE_DOES_NOT_EXIST : uint32_t(result));
     return 0;
   }
-  std::string units = ConfiguredUnitFolder();
-  if (!units.empty()) RemoveServiceUnit(units, name.c_str());
   win::SERVICE_STATUS status;
   int32_t pid = 0;
   ReadServiceStatus(name.c_str(), &status, &pid);

@@ -21,8 +21,11 @@
 // set: READY=1 on running, STOPPING=1 on stop pending (each once).
 //
 // CreateServiceA also writes a systemd unit for the service when the
-// environment names a unit folder (QZ_SERVICE_UNIT_DIR); DeleteService
-// removes it again. Nothing is ever written anywhere else.
+// environment names a unit folder (QZ_SERVICE_UNIT_DIR), and keeps that
+// folder with the service; DeleteService removes the unit from there, with
+// or without the variable. A unit that cannot be written, or cannot be
+// removed, fails the call with ERROR_CANTWRITE and leaves the service as it
+// was. Nothing is ever written anywhere else.
 //
 // Handles are 32-bit tokens owned by the caller until CloseServiceHandle; a
 // stale or made-up one is refused. Failures answer 0 (or null) and leave the

@@ -226,7 +226,8 @@ int main(int argc, char** argv) {
     if (!PrepareServiceUser(user, structure)) return 1;
     win::SC_HANDLE service = win::CreateServiceA(manager, key.c_str(), display.c_str(), 0xF01BF, 0x110, 3, 1,
                                                  line.c_str(), nullptr, nullptr, "Spooler\0", user.c_str(), nullptr);
-    if (!service) return Fail("install");
+    if (!service)
+      return win::GetLastError() == win::ERROR_CANTWRITE ? Fail("writing the systemd unit") : Fail("install");
     win::CloseServiceHandle(service);
     std::printf("installed %s\n", key.c_str());
     return 0;
@@ -235,7 +236,9 @@ int main(int argc, char** argv) {
   std::string key = KeyName(argv[2]);
   if (command == "remove") {
     win::SC_HANDLE service = win::OpenServiceA(manager, key.c_str(), 0x10000);
-    if (!service || !win::DeleteService(service)) return Fail("remove");
+    if (!service) return Fail("remove");
+    if (!win::DeleteService(service))
+      return win::GetLastError() == win::ERROR_CANTWRITE ? Fail("removing the systemd unit") : Fail("remove");
     win::CloseServiceHandle(service);
     return 0;
   }

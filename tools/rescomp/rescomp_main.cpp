@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (!CheckResourceIdsUnique(all, &error)) {
+  if (!CheckResourceIdsUnique(all, &error) || !ResolveResourceCopies(&all, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }

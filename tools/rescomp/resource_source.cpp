@@ -295,6 +295,22 @@ bool Source::Item(const std::vector<Word>& w) {
     if (k == t.name) return Integers(w, t.width, t.bigEndian);
   if (k == "hex") return Hex(w);
   if (k == "file") return Include(w);
+  if (k == "copy") {
+    uint32_t type;
+    int64_t id;
+    ResourceCopy copy;
+    if ((w.size() != 3 && w.size() != 5) || w[1].kind != Word::kCode || !ParseCode(w[1].text, &type) ||
+        w[2].kind != Word::kBare || !ParseInteger(w[2], &id) || id < INT16_MIN || id > INT16_MAX ||
+        (w.size() == 5 && (!ParseInteger(w[3], &copy.from) || !ParseInteger(w[4], &copy.count) || copy.from < 0 ||
+                           copy.count < 0 || copy.from > INT32_MAX || copy.count > INT32_MAX)))
+      return Fail("copy takes a 'type' and an id, then optionally a first byte and a count");
+    copy.at = current_->data.size();
+    copy.type = type;
+    copy.id = int16_t(id);
+    copy.origin = file_ + ":" + std::to_string(line_);
+    current_->copies.push_back(copy);
+    return true;
+  }
   if (k == "align") {
     int64_t n;
     if (w.size() != 2 || !ParseInteger(w[1], &n) || n < 1 || n > 4096)
@@ -360,5 +376,34 @@ bool CheckResourceIdsUnique(const std::vector<CompiledResource>& all, std::strin
                  " of its type already given at " + all[j].origin;
         return false;
       }
+  return true;
+}
+
+bool ResolveResourceCopies(std::vector<CompiledResource>* all, std::string* error) {
+  for (CompiledResource& r : *all) {
+    // From the last, so that each offset still counts the bytes before it.
+    for (auto copy = r.copies.rbegin(); copy != r.copies.rend(); ++copy) {
+      const CompiledResource* from = nullptr;
+      for (const CompiledResource& other : *all)
+        if (other.entry.type == copy->type && other.entry.id == copy->id) from = &other;
+      if (!from) {
+        *error = copy->origin + ": copy of a resource no source gives (id " + std::to_string(copy->id) + ")";
+        return false;
+      }
+      if (!from->copies.empty()) {
+        *error = copy->origin + ": copy of a resource that holds a copy itself (" + from->origin + ")";
+        return false;
+      }
+      const int64_t size = int64_t(from->data.size());
+      const int64_t count = copy->count < 0 ? size - copy->from : copy->count;
+      if (copy->from > size || count > size - copy->from) {
+        *error = copy->origin + ": copy past the end of the resource (" + std::to_string(size) + " bytes)";
+        return false;
+      }
+      const auto first = from->data.begin() + std::ptrdiff_t(copy->from);
+      r.data.insert(r.data.begin() + std::ptrdiff_t(copy->at), first, first + std::ptrdiff_t(count));
+    }
+  }
+  for (CompiledResource& r : *all) r.copies.clear();
   return true;
 }

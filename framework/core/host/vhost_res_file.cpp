@@ -498,34 +498,10 @@ Handle VHostResFile::GetResourceByCName(ResType type, const char* name, uint8_t*
 Handle VHostResFile::GetResourceByPName(ResType type, ConstStringPtr name, uint8_t* flag) {
   return GetByName(type, name, flag);
 }
-Handle VHostResFile::GetResourceByNameOrNumber(ResType type, const VString* name, uint8_t* flag) {
-  Str255 text;
-  PutBlockText(text, name, 255);
-  bool number = text[0] > 0 && text[0] <= 6;
-  int32_t id = 0;
-  for (int i = 1; number && i <= text[0]; ++i) {
-    number = text[i] >= '0' && text[i] <= '9';
-    id = id * 10 + (text[i] - '0');
-  }
-  if (number && id <= 32767) return Get(type, int16_t(id), flag);
-  return GetByName(type, text, flag);
-}
 Handle VHostResFile::GetResource(ResType type, int16_t id, uint8_t* flag) { return Get(type, id, flag); }
 int16_t VHostResFile::GetResourceId(Handle resource) { return GetId(resource); }
 int16_t VHostResFile::GetIndexedResourceId(ResType type, int16_t index) { return IdOfIndexed(type, index); }
 int16_t VHostResFile::GetNamedResourceId(ResType type, ConstStringPtr name) { return GetIdByName(type, name); }
-int16_t VHostResFile::GetNamedResourceIdC(ResType type, const char* name) {
-  Str255 text;
-  size_t length = name ? std::strlen(name) : 0;
-  text[0] = uint8_t(length > 255 ? 255 : length);
-  if (text[0]) std::memcpy(text + 1, name, text[0]);
-  return GetIdByName(type, text);
-}
-int16_t VHostResFile::GetNamedResourceIdV(ResType type, const VString* name) {
-  Str255 text;
-  PutBlockText(text, name, 255);
-  return GetIdByName(type, text);
-}
 VResTypeList* VHostResFile::GetTypeList() {
   VLongArray* types = TypeList();
   if (!types) return nullptr;

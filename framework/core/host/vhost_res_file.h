@@ -97,13 +97,10 @@ class VHostResFile : public VResFileBase {
   bool RemoveNamedResource(ResType type, const VString* name) override;
   Handle GetResourceByCName(ResType type, const char* name, uint8_t* flag) override;
   Handle GetResourceByPName(ResType type, ConstStringPtr name, uint8_t* flag) override;
-  Handle GetResourceByNameOrNumber(ResType type, const VString* name, uint8_t* flag) override;
   Handle GetResource(ResType type, int16_t id, uint8_t* flag) override;
   int16_t GetResourceId(Handle resource) override;
   int16_t GetIndexedResourceId(ResType type, int16_t index) override;
   int16_t GetNamedResourceId(ResType type, ConstStringPtr name) override;
-  int16_t GetNamedResourceIdC(ResType type, const char* name) override;
-  int16_t GetNamedResourceIdV(ResType type, const VString* name) override;
   VResTypeList* GetTypeList() override;
   int16_t GetUniqueId(ResType type) override;
   VResOwnedStringList* GetNameList(ResType type) override;

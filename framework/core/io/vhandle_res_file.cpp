@@ -451,30 +451,6 @@ Handle VHandleResFile::GetIndexedResource(ResType type, int16_t index, uint8_t* 
   return id == -1 ? nullptr : GetResource(type, id, flag);
 }
 
-Handle VHandleResFile::GetResourceByCName(ResType type, const char* name, uint8_t* flag) {
-  if (flag) *flag = 0;
-  int16_t id = GetNamedResourceIdC(type, name);
-  return id == -1 ? nullptr : GetResource(type, id, flag);
-}
-
-Handle VHandleResFile::GetResourceByPName(ResType type, ConstStringPtr name, uint8_t* flag) {
-  if (flag) *flag = 0;
-  int16_t id = GetNamedResourceId(type, name);
-  return id == -1 ? nullptr : GetResource(type, id, flag);
-}
-
-Handle VHandleResFile::GetResourceByNameOrNumber(ResType type, const VString* name, uint8_t* flag) {
-  if (flag) *flag = 0;
-  if (!name || !valid_) return nullptr;
-  int32_t number = name->GetLong();
-  VStr<31> written;
-  written.SetLong(number);
-  bool plain = number >= INT16_MIN && number <= INT16_MAX && written.GetLength() == name->GetLength();
-  for (int32_t i = 1; plain && i <= written.GetLength(); ++i) plain = written.GetUniChar(i) == name->GetUniChar(i);
-  int16_t id = plain ? int16_t(number) : GetNamedResourceIdV(type, name);
-  return id == -1 && !plain ? nullptr : GetResource(type, id, flag);
-}
-
 // --- ids, names and lists -----------------------------------------------------------
 
 int16_t VHandleResFile::GetResourceId(Handle resource) {
@@ -505,13 +481,6 @@ int16_t VHandleResFile::GetNamedResourceId(ResType type, ConstStringPtr name) {
   if (!name) return -1;
   VMacStr<255> text;
   text.SetMacPString(name);
-  return GetNamedResourceIdV(type, &text);
-}
-
-int16_t VHandleResFile::GetNamedResourceIdC(ResType type, const char* name) {
-  if (!name) return -1;
-  VMacStr<255> text;
-  text.SetCString(name, kCharSetMac);
   return GetNamedResourceIdV(type, &text);
 }
 

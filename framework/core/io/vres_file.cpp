@@ -60,23 +60,6 @@ void NameOf(Handle resource, VString* name) {
   name->SetPString(text, kCharSetMac);
 }
 
-// A plain decimal number that fits a resource id.
-bool ReadPlainNumber(ConstStringPtr text, int16_t* id) {
-  int32_t i = 1, n = text[0];
-  bool negative = n > 1 && text[1] == '-';
-  if (negative) ++i;
-  if (i > n || n - i + 1 > 5) return false;
-  int32_t value = 0;
-  for (; i <= n; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    value = value * 10 + (text[i] - '0');
-  }
-  if (negative) value = -value;
-  if (value < -32768 || value > 32767) return false;
-  *id = int16_t(value);
-  return true;
-}
-
 // The layer's name for a path: a short extension (a '.' among the last four
 // characters, not before a '\') replaced by ".RSR". Empty when the path does
 // not fit a 255-character name.
@@ -190,31 +173,6 @@ bool VResFile::RemoveResource(ResType type, int16_t id) {
   return h && Remove(h);
 }
 
-Handle VResFile::GetResourceByCName(ResType type, const char* name, uint8_t* flag) {
-  if (flag) *flag = 0;
-  int16_t id = GetNamedResourceIdC(type, name);
-  return id == -1 ? nullptr : GetResource(type, id, flag);
-}
-
-Handle VResFile::GetResourceByPName(ResType type, ConstStringPtr name, uint8_t* flag) {
-  if (flag) *flag = 0;
-  int16_t id = GetNamedResourceId(type, name);
-  return id == -1 ? nullptr : GetResource(type, id, flag);
-}
-
-Handle VResFile::GetResourceByNameOrNumber(ResType type, const VString* name, uint8_t* flag) {
-  if (flag) *flag = 0;
-  if (!name) return nullptr;
-  Str255 text;
-  ResNameToPString(name, text);
-  int16_t id;
-  if (!ReadPlainNumber(text, &id)) {
-    id = GetNamedResourceId(type, text);
-    if (id == -1) return nullptr;
-  }
-  return GetResource(type, id, flag);
-}
-
 Handle VResFile::GetResource(ResType type, int16_t id, uint8_t* flag) {
   if (flag) *flag = 0;
   CurrentFile use(fileNumber_);
@@ -237,22 +195,6 @@ int16_t VResFile::GetNamedResourceId(ResType type, ConstStringPtr name) {
   NoAutoLoad bracket;
   Handle h = allFiles_ ? FetchNamedResource(type, name) : FetchNamedResourceFromCurrent(type, name);
   return h ? IdOf(h) : int16_t(-1);
-}
-
-int16_t VResFile::GetNamedResourceIdC(ResType type, const char* name) {
-  if (!name) return -1;
-  Str255 text;
-  size_t n = strnlen(name, 255);
-  text[0] = uint8_t(n);
-  std::memcpy(text + 1, name, n);
-  return GetNamedResourceId(type, text);
-}
-
-int16_t VResFile::GetNamedResourceIdV(ResType type, const VString* name) {
-  if (!name) return -1;
-  Str255 text;
-  ResNameToPString(name, text);
-  return GetNamedResourceId(type, text);
 }
 
 VResTypeList* VResFile::GetTypeList() {

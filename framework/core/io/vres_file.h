@@ -37,16 +37,11 @@ class VResFile : public VResFileBase {
                       int32_t byteCount) override;
   bool RemoveResourceHandle(Handle resource) override;
   bool RemoveResource(ResType type, int16_t id) override;
-  Handle GetResourceByCName(ResType type, const char* name, uint8_t* flag) override;
-  Handle GetResourceByPName(ResType type, ConstStringPtr name, uint8_t* flag) override;
-  Handle GetResourceByNameOrNumber(ResType type, const VString* name, uint8_t* flag) override;
   // The layer holds no handle for the caller: the flag receives 0.
   Handle GetResource(ResType type, int16_t id, uint8_t* flag) override;
   int16_t GetResourceId(Handle resource) override;
   int16_t GetIndexedResourceId(ResType type, int16_t index) override;
   int16_t GetNamedResourceId(ResType type, ConstStringPtr name) override;
-  int16_t GetNamedResourceIdC(ResType type, const char* name) override;
-  int16_t GetNamedResourceIdV(ResType type, const VString* name) override;
   VResTypeList* GetTypeList() override;
   int16_t GetUniqueId(ResType type) override;
   VResOwnedStringList* GetNameList(ResType type) override;

@@ -47,6 +47,26 @@ int16_t ReadShort(const uint8_t* text, int32_t count) {
   return int16_t(negative ? -value : value);
 }
 
+// A name that is a plain decimal number, an optional minus sign then
+// digits, within 16 bits: the id it names.
+bool ReadPlainNumber(ConstStringPtr text, int16_t* id) {
+  int32_t i = 1;
+  const int32_t n = text[0];
+  const bool negative = n > 1 && text[1] == '-';
+  if (negative) ++i;
+  if (i > n) return false;
+  int32_t value = 0;
+  for (; i <= n; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+    if (value > 32768) return false;
+  }
+  if (negative) value = -value;
+  if (value > 32767) return false;
+  *id = int16_t(value);
+  return true;
+}
+
 }  // namespace
 
 void ResNameToPString(const VString* name, StringPtr buffer) {
@@ -80,17 +100,25 @@ bool VResFileBase::RemoveNamedResource(ResType type, const VString* name) {
   return id != -1 && RemoveResource(type, id);
 }
 
-Handle VResFileBase::GetResourceByCName(ResType, const char*, uint8_t* flag) {
+// The fetches by name rest on the fetch by id and the id of a name (a
+// PString in the Mac set): a source gives those two.
+Handle VResFileBase::GetResourceByCName(ResType type, const char* name, uint8_t* flag) {
   if (flag) *flag = 0;
-  return nullptr;
+  const int16_t id = GetNamedResourceIdC(type, name);
+  return id == -1 ? nullptr : GetResource(type, id, flag);
 }
-Handle VResFileBase::GetResourceByPName(ResType, ConstStringPtr, uint8_t* flag) {
+Handle VResFileBase::GetResourceByPName(ResType type, ConstStringPtr name, uint8_t* flag) {
   if (flag) *flag = 0;
-  return nullptr;
+  const int16_t id = GetNamedResourceId(type, name);
+  return id == -1 ? nullptr : GetResource(type, id, flag);
 }
-Handle VResFileBase::GetResourceByNameOrNumber(ResType, const VString*, uint8_t* flag) {
+Handle VResFileBase::GetResourceByNameOrNumber(ResType type, const VString* name, uint8_t* flag) {
   if (flag) *flag = 0;
-  return nullptr;
+  if (!name) return nullptr;
+  Str255 text;
+  ResNameToPString(name, text);
+  int16_t id;
+  return ReadPlainNumber(text, &id) ? GetResource(type, id, flag) : GetResourceByPName(type, text, flag);
 }
 Handle VResFileBase::GetResource(ResType, int16_t, uint8_t* flag) {
   if (flag) *flag = 0;
@@ -99,8 +127,20 @@ Handle VResFileBase::GetResource(ResType, int16_t, uint8_t* flag) {
 int16_t VResFileBase::GetResourceId(Handle) { return -1; }
 int16_t VResFileBase::GetIndexedResourceId(ResType, int16_t) { return -1; }
 int16_t VResFileBase::GetNamedResourceId(ResType, ConstStringPtr) { return -1; }
-int16_t VResFileBase::GetNamedResourceIdC(ResType, const char*) { return -1; }
-int16_t VResFileBase::GetNamedResourceIdV(ResType, const VString*) { return -1; }
+int16_t VResFileBase::GetNamedResourceIdC(ResType type, const char* name) {
+  if (!name) return -1;
+  Str255 text;
+  const size_t n = strnlen(name, 255);
+  text[0] = uint8_t(n);
+  std::memcpy(text + 1, name, n);
+  return GetNamedResourceId(type, text);
+}
+int16_t VResFileBase::GetNamedResourceIdV(ResType type, const VString* name) {
+  if (!name) return -1;
+  Str255 text;
+  ResNameToPString(name, text);
+  return GetNamedResourceId(type, text);
+}
 VResTypeList* VResFileBase::GetTypeList() { return nullptr; }
 int16_t VResFileBase::GetUniqueId(ResType) { return -1; }
 VResOwnedStringList* VResFileBase::GetNameList(ResType) { return nullptr; }

@@ -56,7 +56,9 @@ class VResFileBase : public VObject {
   // caller and 0 otherwise.
   virtual Handle GetResourceByCName(ResType type, const char* name, uint8_t* flag);
   virtual Handle GetResourceByPName(ResType type, ConstStringPtr name, uint8_t* flag);
-  // A name that is a plain decimal number is taken as the id.
+  // A name that is a plain decimal number (an optional minus sign, then
+  // digits, within 16 bits) is taken as the id; the by-name fetches of a
+  // source rest on its GetNamedResourceId and GetResource.
   virtual Handle GetResourceByNameOrNumber(ResType type, const VString* name, uint8_t* flag);
   virtual Handle GetResource(ResType type, int16_t id, uint8_t* flag);
   virtual int16_t GetResourceId(Handle resource);

@@ -1,5 +1,6 @@
 #include "plugins/host/backup/backup_run.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -109,6 +110,17 @@ void Fail(int16_t code, int16_t list, int16_t item) {
   AlertDialog(text);
 }
 
+// A checkpoint that failed before the copy: the files on disk are not the
+// committed state, so nothing is handed to the backup. The event log says
+// so; a requester still waiting reads the error too (stored negated, as the
+// answer negates it again).
+void FailCheckpoint(OSErr err) {
+  if (BackupStartedByClient) BackupRequestError = int16_t(-err);
+  char text[96];
+  std::snprintf(text, sizeof text, "The backup stopped: the cache flush before it failed (error %d).", int(err));
+  Host().LogEvent(kEngineEventError, text);
+}
+
 // The window shown while a backup waits for the transactions to end: the
 // wait's text (STR# 200 item 4) in red, redrawn at each update.
 class BackupWaitWindow {
@@ -197,7 +209,7 @@ bool AnyUserTransaction() {
   return false;
 }
 
-bool WaitForBackupIdle() {
+OSErr WaitForBackupIdle(bool* idle) {
   if (AnyUserTransaction()) {
     uint32_t timeout = WaitTimeout();
     uint32_t start = CurrentTicks();
@@ -208,11 +220,11 @@ bool WaitForBackupIdle() {
       Yield();
     }
   }
-  if (BackupRunningFlag) FlushCache(1);
-  return !AnyUserTransaction();
+  *idle = !AnyUserTransaction();
+  return BackupRunningFlag ? FlushCache(1) : 0;
 }
 
-void SuspendProcessesForBackup() {
+OSErr SuspendProcessesForBackup() {
   marked.clear();
   for (int16_t p : UserProcesses())
     if (Paused(p)) {
@@ -236,7 +248,7 @@ void SuspendProcessesForBackup() {
       PauseProcess(p);
       marked.push_back(p);
     }
-  FlushCache(1);
+  return FlushCache(1);
 }
 
 void ResumeProcessesAfterBackup() {
@@ -292,9 +304,11 @@ void BackupRun() {
   BackupRunningFlag = 1;
   BackupWaitingForIdle = 1;
   YieldWhileWriteGateHeld();
-  bool idle = WaitForBackupIdle();
+  bool idle = false;
+  OSErr err = WaitForBackupIdle(&idle);
   BackupWaitingForIdle = 0;
-  if (idle) {
+  if (err) FailCheckpoint(err);
+  if (idle && !err) {
     YieldWhileWriteGateHeld();
     marked.clear();
     for (int16_t p : UserProcesses()) {
@@ -324,8 +338,11 @@ void LogBackupRun() {
     return;
   }
   BackupWaitingForIdle = 1;
-  if (!WaitForBackupIdle()) {
+  bool idle = false;
+  OSErr err = WaitForBackupIdle(&idle);
+  if (err || !idle) {
     BackupWaitingForIdle = 0;
+    if (err) FailCheckpoint(err);
     EndBackupProcess();
     return;
   }
@@ -333,6 +350,12 @@ void LogBackupRun() {
   int16_t code = SwitchToNewLogFile(&previous);
   BackupWaitingForIdle = 0;
   BackupDone = 1;
+  if (code < 0) {
+    // The new log is open; the data file's note of it is not on disk.
+    FailCheckpoint(code);
+    EndBackupProcess();
+    return;
+  }
   if (code) {
     Fail(code, kBackupLogSwitchStrings, int16_t(code + 1));
     EndBackupProcess();

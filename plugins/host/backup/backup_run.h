@@ -9,8 +9,10 @@
 // resumes the processes it paused. Only one backup process exists at a time.
 //
 // Errors: StartBackupByType answers -2 while the server shuts down, -1
-// while a backup process exists, else 0. Failures of a run started by a
-// client are stored for the waiting request (BackupRequestError).
+// while a backup process exists, else 0. A run whose cache flush fails
+// hands nothing to BackupEntry and says why in the event log. Failures of
+// a run started by a client are stored for the waiting request
+// (BackupRequestError).
 #pragma once
 
 #include <cstdint>
@@ -78,8 +80,10 @@ void LogBackupRun();
 // True when no user process is inside a transaction any more. While it
 // waits, a 300 x 70 window centred on the main screen, its top 110 pixels
 // above the bottom, shows STR# 200 item 4 in red (none without a screen);
-// the optional 'BkTm' 0 (ticks, big-endian) ends the wait.
-bool WaitForBackupIdle();
+// the optional 'BkTm' 0 (ticks, big-endian) ends the wait. *idle tells
+// whether the wait ended that way; during a backup the cache is then
+// flushed, and the flush's error is the answer (0 without one).
+OSErr WaitForBackupIdle(bool* idle);
 // The wait's window while it is shown, else null.
 extern WindowPtr BackupWaitingWindow;
 // True while a user process is inside a transaction or the engine reports
@@ -88,8 +92,9 @@ bool AnyUserTransaction();
 
 // The suspension of the backup call-backs: waits for the transactions of
 // the other user processes and the write gate, pauses every user process
-// but the caller and the cache-flush process, flushes the cache.
-void SuspendProcessesForBackup();
+// but the caller and the cache-flush process, flushes the cache. Answers
+// the flush's error; the processes stay paused either way.
+OSErr SuspendProcessesForBackup();
 // Resumes every process the suspension paused; clears backup running.
 void ResumeProcessesAfterBackup();
 

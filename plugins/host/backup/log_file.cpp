@@ -1,6 +1,7 @@
 #include "plugins/host/backup/log_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -435,15 +436,22 @@ void LogClose() {
   LogCloseQuietly();
 }
 
-void LogCloseAndStop() {
+OSErr LogCloseAndStop() {
   LogClose();
   ChangeDataHead([](uint8_t* h) { h[kDirectoryMarkDue] = 1; });
-  FlushCache(1);
+  return FlushCache(1);
 }
 
 void StopLog() {
-  LogCloseAndStop();
+  OSErr err = LogCloseAndStop();
   WriteStoredPath(nullptr);
+  // The stop's callers answer a done command; the data file's note of the
+  // stop is what failed to reach the disk.
+  if (err) {
+    char text[96];
+    std::snprintf(text, sizeof text, "The log stopped, but the cache flush after it failed (error %d).", int(err));
+    Host().LogEvent(kEngineEventError, text);
+  }
 }
 
 bool LogCheckHeader(int16_t, const LogFileHeader* header) {
@@ -525,8 +533,7 @@ OSErr AttachLogFile(FileSpec chosen, bool create, bool alertRefusal, bool raiseO
   LogHeader = header;
   StoreLogPath();
   LogBecameOpen(ref);
-  FlushCache(1);
-  return EngineError = 0;
+  return EngineError = FlushCache(1);
 }
 
 // The log-required server cannot run without its log.
@@ -672,9 +679,9 @@ OSErr SelectLogFileByName(ConstStringPtr name) {
     if (!ChooseLogFile(&create)) {
       LogFileSpec = kept;
       // No log is left: an open one is closed rather than dropped.
-      if (LogFileRef) LogCloseAndStop();
+      OSErr err = LogFileRef ? LogCloseAndStop() : 0;
       SetLogOpenState(0);
-      return EngineError = kLogChoiceCancelled;
+      return EngineError = err ? err : kLogChoiceCancelled;
     }
     chosen = LogFileSpec;
   } else if (std::memcmp(name, kLogOpenMarker, 4) == 0) {
@@ -734,6 +741,11 @@ int16_t SwitchToNewLogFile(int16_t* previousRef) {
   *previousRef = oldRef;
   LogHeader = created;
   LogBecameOpen(fresh);
-  FlushCache(1);
+  if (OSErr err = FlushCache(1)) {
+    // A failed switch hands nothing over: the previous log is closed here.
+    if (oldRef) FSClose(oldRef);
+    *previousRef = 0;
+    return err;
+  }
   return 0;
 }

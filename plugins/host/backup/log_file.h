@@ -92,9 +92,11 @@ void LogWriteRecord(uint8_t kind, const void* data, int32_t length, int16_t tabl
 void LogWriteTableList(bool flag);
 // Record of kind 8, header rewritten, file closed, volume flushed, ref 0.
 void LogClose();
-// LogClose, then the data's log-stopped byte set and the cache flushed.
-void LogCloseAndStop();
-// LogCloseAndStop, then the stored path removed from the data file.
+// LogClose, then the data's log-stopped byte set and the cache flushed;
+// answers the flush's error.
+OSErr LogCloseAndStop();
+// LogCloseAndStop, then the stored path removed from the data file; a
+// failed flush goes to the event log.
 void StopLog();
 // Closes the log file without a record of kind 8 (a backup copies it).
 void LogCloseQuietly();
@@ -144,7 +146,9 @@ void DecodeLogHeader(const uint8_t in[36], LogFileHeader* header);
 // a new log under the old name with the next log number and its table
 // list. Answers 0, or 1 (rename failed, also when a file of the new name is
 // still there: it is never overwritten), 2 (create), 3 (open); on failure
-// the previous log is put back as the log file.
+// the previous log is put back as the log file. After a switch the cache is
+// flushed: its error (negative) is the answer then, the new log staying open
+// and the previous one closed (*previousRef 0).
 int16_t SwitchToNewLogFile(int16_t* previousRef);
 
 // The data's log fields (0 / false while no data is open).

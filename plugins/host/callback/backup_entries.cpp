@@ -72,7 +72,10 @@ void ChooseNamedLog(EntryParamBlock* block, int16_t volume, int32_t folder, cons
   }
   // The stored path is replaced by the chosen log's, and only forgotten
   // when none could be opened.
-  LogCloseAndStop();
+  if (OSErr flushed = LogCloseAndStop()) {
+    block->error = flushed;
+    return;
+  }
   LogFileSpec = spec;
   block->error = SelectLogFileByName(marker);
   if (block->error) StopLog();
@@ -149,19 +152,20 @@ void StartPackageBackup(EntryParamBlock* block, bool deferred) {
     block->error = kCallerInTransaction;
     return;
   }
-  SuspendProcessesForBackup();
+  OSErr flushed = SuspendProcessesForBackup();
   BackupRunningFlag = 1;
   int16_t logRef = LogFileRef;
-  if (logBackup) {
-    int16_t code = SwitchToNewLogFile(&logRef);
-    if (code) {
-      block->error = code;
-      if (!deferred) {
-        AlertLogSwitchFailure(code);
-        ResumeProcessesAfterBackup();
-      }
-      return;
+  int16_t code = flushed;
+  if (logBackup && !code) code = SwitchToNewLogFile(&logRef);
+  if (code) {
+    // A failed flush (negative) is the package's to report; the switch's
+    // own failures (1 to 3) have their alerts.
+    block->error = code;
+    if (!deferred) {
+      if (code > 0) AlertLogSwitchFailure(code);
+      ResumeProcessesAfterBackup();
     }
+    return;
   }
   auto routine = reinterpret_cast<BackupEntryProc>(block->handle);
   if (deferred) {
@@ -394,7 +398,12 @@ bool BackupLogEntry(int16_t code, EntryParamBlock* block) {
       return true;
     case 443:
       if (!BackupRunningFlag) {
-        SuspendProcessesForBackup();
+        if (OSErr err = SuspendProcessesForBackup()) {
+          // Files that do not hold the committed state are not to be copied.
+          ResumeProcessesAfterBackup();
+          block->error = err;
+          return true;
+        }
         if (HasReopenMarker(block)) LogCloseQuietly();
         BackupRunningFlag = 1;
       }

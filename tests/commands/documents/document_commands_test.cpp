@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -134,6 +135,25 @@ TEST_F(DocumentCommandsTest, AppendingWritesAtTheEndAndCreatingEmptiesTheDocumen
   EXPECT_EQ(File("notes.txt"), "hello world");
   EXPECT_EQ(File("fresh.txt"), "");
   EXPECT_EQ(ListedDocumentCount(), 0);
+}
+
+// A document past 2 GiB has no end the commands can read: each refuses it
+// with the error rather than working from a clipped length.
+TEST_F(DocumentCommandsTest, DocumentWhoseEndCannotBeReadIsRefused) {
+  const std::string big = sandbox_.WriteFile("C/big.doc", "");
+  ASSERT_EQ(truncate(big.c_str(), int64_t(3) << 30), 0);
+  const char* lines[] = {"vDoc:=APPEND DOCUMENT(\"big.doc\")", "LOAD VARIABLES(\"big.doc\";vL)",
+                         "LOAD CHARACTER MAP(\"big.doc\";1)"};
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    LastRuntimeError = 0;
+    Run(Lines({line}));
+    EXPECT_EQ(LastRuntimeError, -34);
+    EXPECT_EQ(Ok(), 0);
+  }
+  EXPECT_EQ(ListedDocumentCount(), 0);
+  EXPECT_EQ(CurrentCommandBlock()->channelInputMapSet, 0);
+  EXPECT_EQ(std::filesystem::file_size(big), uint64_t(3) << 30);
 }
 
 TEST_F(DocumentCommandsTest, DocumentReferencesAreOnlyTheListedOnes) {

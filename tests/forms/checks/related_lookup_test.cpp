@@ -102,6 +102,22 @@ TEST_F(RelatedLookup, TheLookUpRunsAfterARefusalButNotWithChecksOff) {
   EXPECT_EQ(CurrentTown(), "none");
 }
 
+// The wildcard that cannot join the value (its block is locked and full)
+// refuses the entry; the look-up still runs on the value as entered.
+TEST_F(RelatedLookup, AWildcardThatCannotBeStoredRefusesTheEntry) {
+  SetTownFlags(0x0040, 0x8000);
+  const std::string sixteen = "Rotterdam-Centre";
+  SetField(kTown, AlphaValue(sixteen));
+  Handle block = Record(kEntries)->handles[kTown - 1];
+  ASSERT_NE(block, nullptr);
+  LockHandle(block);
+  const Outcome out = Enter(FieldObjectOf(kTown), sixteen);
+  UnlockHandle(block);
+  EXPECT_FALSE(out.accepted);
+  EXPECT_EQ(Alpha(kTown), sixteen);
+  EXPECT_EQ(CurrentTown(), "none");
+}
+
 }  // namespace
 
 namespace {

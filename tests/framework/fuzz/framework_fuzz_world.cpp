@@ -10,6 +10,7 @@
 #include "framework/core/io/vsystem.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/root/swap_rsrc.h"
+#include "framework/views/frames/vcommand.h"
 #include "framework/views/frames/vdrop_site.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/root/vmem_pool.h"
@@ -255,4 +256,18 @@ void FrameworkFuzzCheckTextRecord(const TextEditRecord* te) {
     if (i == 0) continue;
     FrameworkFuzzMust(te->runs[i - 1].start < run.start && run.start < te->teLength, "runs out of order or past the text");
   }
+}
+
+FuzzCommandPanel::FuzzCommandPanel() : VView(nullptr, nullptr) { width_ = 400, height_ = 300; }
+
+FuzzCommandPanel::~FuzzCommandPanel() {
+  Close();
+  for (auto& entry : commands_) delete entry.second;
+}
+
+VCommand* FuzzCommandPanel::GetAttachedObject(int32_t id) {
+  if (id == 0) return nullptr;
+  VCommand*& command = commands_[id];
+  if (!command) command = new VCommand(id);
+  return command;
 }

@@ -10,8 +10,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "framework/views/frames/vview.h"
 
 class FakeHost;
 class VView;
@@ -61,3 +64,15 @@ VView* FrameworkFuzzUseWindow();
 // starts increasing from 0 to the length, runs from 0 in increasing order
 // inside the text, each naming an entry of the style table.
 void FrameworkFuzzCheckTextRecord(const TextEditRecord* te);
+
+// The top of a tree of controls or bars: answers every command number with
+// a command of its own, made on request and deleted with the panel.
+class FuzzCommandPanel : public VView {
+ public:
+  FuzzCommandPanel();
+  ~FuzzCommandPanel() override;
+  VCommand* GetAttachedObject(int32_t id) override;
+
+ private:
+  std::map<int32_t, VCommand*> commands_;
+};

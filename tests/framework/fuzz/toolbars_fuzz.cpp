@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -42,26 +41,6 @@ constexpr int16_t kBarId = 128, kMenuBarId = 129, kGroupedBarId = 130, kStatusBa
 // The 'XBAR' head before the item count, and the 'XMBA' texts after it.
 constexpr size_t kBarHead = 42;
 constexpr size_t kTextBytes = 32;
-
-// The top of the dock's tree: answers every command number with a command
-// of its own, made on request.
-class FuzzCommandPanel : public VView {
- public:
-  FuzzCommandPanel() : VView(nullptr, nullptr) { width_ = 400, height_ = 300; }
-  ~FuzzCommandPanel() override {
-    Close();
-    for (auto& entry : commands_) delete entry.second;
-  }
-  VCommand* GetAttachedObject(int32_t id) override {
-    if (id == 0) return nullptr;
-    VCommand*& command = commands_[id];
-    if (!command) command = new VCommand(id);
-    return command;
-  }
-
- private:
-  std::map<int32_t, VCommand*> commands_;
-};
 
 std::string MenuBarOf(const std::string& bar) {
   if (bar.size() <= kBarHead) return bar;

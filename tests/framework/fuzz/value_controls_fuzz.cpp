@@ -1,115 +1,40 @@
 // Fuzz target: the resources of the controls that show their command's
-// value, of any bytes. The first input byte chooses the control; the rest
-// is cut into parts (FrameworkFuzzParts): the control's resource ('XEDT',
-// 'XDRP', 'XCCH' or 'XMBU' 128), a 'STR#' 128 (":128,n" titles and a
-// drop-down's string list) and an 'XMNU' 128 (an item menu). Every command
-// number a control names exists. The control is made, drawn into an
-// off-screen port in several values of its command, duplicated under
-// another parent, the copy drawn, and both deleted. Seeds are written by
-// the code when QZ_FRAMEWORK_FUZZ_SEEDS_OUT names a folder (value_controls/).
-#include <algorithm>
-#include <cstddef>
-#include <cstdint>
+// value, of any bytes, through the controls' harness: the control's
+// resource ('XEDT', 'XDRP', 'XCCH' or 'XMBU' 128), a 'STR#' 128 (":128,n"
+// titles and a drop-down's string list) and an 'XMNU' 128 (an item menu).
+// Seeds are written by the code when QZ_FRAMEWORK_FUZZ_SEEDS_OUT names a
+// folder (value_controls/).
 #include <cstdlib>
 #include <fstream>
-#include <map>
-#include <string>
-#include <vector>
 
-#include "framework/core/io/vres_file.h"
-#include "framework/core/strings/vuni_string.h"
+#include "control_fuzz_harness.h"
 #include "framework/views/controls/vchooser_view.h"
 #include "framework/views/controls/vdrop_down_view.h"
 #include "framework/views/controls/vedit_field_view.h"
 #include "framework/views/controls/vmenu_button_view.h"
-#include "framework/views/frames/vcommand.h"
-#include "framework/views/port/voffscreen_ports.h"
-#include "framework_fuzz_world.h"
-#include "platform/rsrc/resource_files.h"
-#include "tests/platform/rsrc/rsrc_fixture.h"
 
 namespace {
 
-// The top of the controls' tree: answers every command number with a
-// command of its own, made on request.
-class FuzzCommandPanel : public VView {
- public:
-  FuzzCommandPanel() : VView(nullptr, nullptr) { width_ = 400, height_ = 300; }
-  ~FuzzCommandPanel() override {
-    Close();
-    for (auto& entry : commands_) delete entry.second;
-  }
-  VCommand* GetAttachedObject(int32_t id) override {
-    if (id == 0) return nullptr;
-    VCommand*& command = commands_[id];
-    if (!command) command = new VCommand(id);
-    return command;
-  }
+// The kinds in the order of the table: the seeds' first bytes.
+enum Kind : uint8_t { kEditField, kDropDown, kColorChooser, kPatternChooser, kLineChooser, kMenuButton };
 
- private:
-  std::map<int32_t, VCommand*> commands_;
+template <typename Control>
+VControlView* Make(VView* parent, VPort* port, VResFile* file) {
+  return new Control(parent, port, file, 128, nullptr);
+}
+
+const ControlFuzzTarget kValueControls = {
+    {{"XEDT", Make<VEditFieldView>, false},
+     {"XDRP", Make<VDropDownView>, false},
+     {"XCCH", Make<VColorChooserView>, false},
+     {"XCCH", Make<VPatternChooserView>, false},
+     {"XCCH", Make<VLineChooserView>, false},
+     {"XMBU", Make<VMenuButtonView>, false}},
+    {"STR#", "XMNU"},
+    {0, 1, 2, -1, 255, 0x7FFFFFFF},
+    true,
+    true,
 };
-
-enum Kind : uint8_t { kEditField, kDropDown, kColorChooser, kPatternChooser, kLineChooser, kMenuButton, kKinds };
-
-const char* ResourceType(uint8_t kind) {
-  switch (kind) {
-    case kEditField: return "XEDT";
-    case kDropDown: return "XDRP";
-    case kMenuButton: return "XMBU";
-    default: return "XCCH";
-  }
-}
-
-VControlView* MakeControl(uint8_t kind, VView* parent, VPort* port, VResFile* file) {
-  switch (kind) {
-    case kEditField: return new VEditFieldView(parent, port, file, 128, nullptr);
-    case kDropDown: return new VDropDownView(parent, port, file, 128, nullptr);
-    case kColorChooser: return new VColorChooserView(parent, port, file, 128, nullptr);
-    case kPatternChooser: return new VPatternChooserView(parent, port, file, 128, nullptr);
-    case kLineChooser: return new VLineChooserView(parent, port, file, 128, nullptr);
-    default: return new VMenuButtonView(parent, port, file, 128, nullptr);
-  }
-}
-
-// Drawn in an off-screen port of its size (kept within reason).
-void DrawControl(VFrame* control) {
-  const int32_t width = std::clamp(control->GetWidth(), 8, 256), height = std::clamp(control->GetHeight(), 8, 256);
-  VOffscreenPort port(width, height, 32);
-  port.SetLook(2);
-  control->Draw(&port);
-}
-
-void UseControl(uint8_t kind, VResFile* file) {
-  FuzzCommandPanel panel, other;
-  VMeasuringPort measuring;
-  VControlView* control = MakeControl(kind, &panel, &measuring, file);
-  FrameworkFuzzMust(control->GetParent() == &panel, "a control outside its parent");
-  DrawControl(control);
-  if (VCommand* command = control->GetCommand()) {
-    for (int32_t value : {0, 1, 2, -1, 255, 0x7FFFFFFF}) {
-      command->SetLongValue(nullptr, value, kInvalNone);
-      DrawControl(control);
-    }
-    VUniString text;
-    text.SetAnsiCString("a text longer than the control is wide, and then some more");
-    command->SetStringValue(nullptr, &text, kInvalNone);
-    DrawControl(control);
-    command->SetEnabled(false, kInvalNone);
-    DrawControl(control);
-    command->SetEnabled(true, kInvalNone);
-  }
-  VFrame* copy = control->Duplicate(&other, &measuring);
-  FrameworkFuzzMust(copy != nullptr, "a control did not duplicate");
-  FrameworkFuzzMust(copy->GetWidth() == control->GetWidth() && copy->GetHeight() == control->GetHeight(),
-                    "a copy of another size");
-  DrawControl(copy);
-  // The copy goes first: a copy shares its source's menu.
-  copy->Close();
-  delete copy;
-  control->Close();
-  delete control;
-}
 
 // Big-endian bytes in the layouts the controls' headers give.
 struct Bytes {
@@ -201,37 +126,12 @@ void WarmLooks() {
   static bool warm = false;
   if (warm) return;
   warm = true;
-  for (uint8_t kind = 0; kind < kKinds; ++kind) {
-    const int16_t number = FrameworkFuzzOpenResources({});
-    FrameworkFuzzMust(number > 0, "the resource image did not open");
-    {
-      VResFile file(number);
-      UseControl(kind, &file);
-    }
-    CloseResourceFile(number);
-  }
+  WriteSeeds();
+  for (uint8_t kind = 0; kind < kValueControls.kinds.size(); ++kind) UseControlOf(kValueControls, kind, {});
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  if (size < 1 || size > 1 << 16) return 0;
-  FrameworkFuzzUseGraphics();
-  WriteSeeds();
-  WarmLooks();
-  FrameworkFuzzBegin(bytes, size);
-  const uint8_t kind = uint8_t(bytes[0] % kKinds);
-  const std::vector<std::string> parts = FrameworkFuzzParts(bytes + 1, size - 1, 3);
-  std::vector<Res> list;
-  for (size_t i = 0; i < parts.size(); ++i)
-    list.push_back({i == 0 ? ResourceType(kind) : i == 1 ? "STR#" : "XMNU", 128, parts[i]});
-  const int16_t number = FrameworkFuzzOpenResources(list);
-  FrameworkFuzzMust(number > 0, "the resource image did not open");
-  {
-    VResFile file(number);
-    UseControl(kind, &file);
-  }
-  CloseResourceFile(number);
-  FrameworkFuzzEnd();
-  return 0;
+  return RunControlFuzz(kValueControls, WarmLooks, bytes, size);
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -115,6 +116,40 @@ TEST_F(ServiceTest, UnitWrittenToTheConfiguredFolderAndRemovedWithTheService) {
   ASSERT_TRUE(win::DeleteService(service));
   win::CloseServiceHandle(service);
   EXPECT_TRUE(Sandbox::ReadFile(sandbox_.Path("units/" + ServiceUnitName("QZS C:..b..50%.QZB"))).empty());
+}
+
+// The unit folder is kept with the service: its removal finds the unit
+// without the variable. A unit that cannot be written or removed fails the
+// call and leaves the service as it was.
+TEST_F(ServiceTest, UnitThatCannotBeWrittenOrRemovedFailsTheCall) {
+  const std::string unitName = ServiceUnitName("QZS u");
+  sandbox_.WriteFile("plain", "a file, not a folder");
+  setenv("QZ_SERVICE_UNIT_DIR", sandbox_.Path("plain/units").c_str(), 1);
+  EXPECT_EQ(Create("QZS u"), nullptr);
+  EXPECT_EQ(win::GetLastError(), win::ERROR_CANTWRITE);
+  EXPECT_EQ(win::OpenServiceA(manager_, "QZS u", 0), nullptr);
+
+  setenv("QZ_SERVICE_UNIT_DIR", sandbox_.Path("units").c_str(), 1);
+  win::SC_HANDLE service = Create("QZS u");
+  ASSERT_NE(service, nullptr);
+  unsetenv("QZ_SERVICE_UNIT_DIR");
+  // A folder with a file in it where the unit was: unlink refuses it.
+  const std::string unit = sandbox_.Path("units/" + unitName);
+  ASSERT_EQ(std::remove(unit.c_str()), 0);
+  sandbox_.WriteFile("units/" + unitName + "/inside", "x");
+  EXPECT_FALSE(win::DeleteService(service));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_CANTWRITE);
+  win::SC_HANDLE again = win::OpenServiceA(manager_, "QZS u", 0);
+  EXPECT_NE(again, nullptr);
+  win::CloseServiceHandle(again);
+
+  ASSERT_EQ(std::remove((unit + "/inside").c_str()), 0);
+  ASSERT_EQ(std::remove(unit.c_str()), 0);
+  sandbox_.WriteFile("units/" + unitName, "[Unit]\n");
+  EXPECT_TRUE(win::DeleteService(service));
+  win::CloseServiceHandle(service);
+  EXPECT_NE(access(unit.c_str(), F_OK), 0);
+  EXPECT_EQ(win::OpenServiceA(manager_, "QZS u", 0), nullptr);
 }
 
 // The service's account becomes the unit's user, with a runtime folder of

@@ -94,3 +94,43 @@ TEST(ResourceSource, HeadersIncludedFilesAndDuplicates) {
   EXPECT_FALSE(CheckResourceIdsUnique(all, &error));
   EXPECT_EQ(error, "b.r:2: resource id 6 of its type already given at " + box.Path("src/a.r") + ":4");
 }
+
+// A copy takes the other resource's bytes where it stands, from any source
+// of the run; a missing one, or one that holds a copy, is an error.
+TEST(ResourceSource, CopiesTakeAnotherResourcesData) {
+  std::vector<CompiledResource> all;
+  std::string error;
+  ASSERT_TRUE(CompileResourceSource("a.r",
+                                    "resource 'DATA' 2\n  byte 9\n  copy 'PALT' 1\n  byte 8\n"
+                                    "  copy 'PALT' 1 1 2\n  copy 'PALT' 1 3 0\nend\n",
+                                    &all, nullptr, &error)) << error;
+  ASSERT_TRUE(CompileResourceSource("b.r", "resource 'PALT' 1\n  hex 010203\nend\n", &all, nullptr, &error));
+  ASSERT_TRUE(ResolveResourceCopies(&all, &error)) << error;
+  EXPECT_EQ(all[0].data, (std::vector<uint8_t>{9, 1, 2, 3, 8, 2, 3}));
+  EXPECT_EQ(all[1].data, (std::vector<uint8_t>{1, 2, 3}));
+
+  struct Case {
+    const char* source;
+    const char* error;
+  } cases[] = {
+      {"resource 'DATA' 1\n  copy 'DATA' 7\nend\n", "t.r:2: copy of a resource no source gives (id 7)"},
+      {"resource 'DATA' 1\n  copy 'DATA' 1\nend\n", "t.r:2: copy of a resource that holds a copy itself (t.r:1)"},
+      {"resource 'DATA' 1\n  copy 'DATA' 2\nend\nresource 'DATA' 2\n  copy 'DATA' 3\nend\nresource 'DATA' 3\nend\n",
+       "t.r:2: copy of a resource that holds a copy itself (t.r:4)"},
+      {"resource 'DATA' 1\n  copy 'DATA' 2 1 2\nend\nresource 'DATA' 2\n  byte 1 2\nend\n",
+       "t.r:2: copy past the end of the resource (2 bytes)"},
+      {"resource 'DATA' 1\n  copy 'DATA'\nend\n",
+       "!t.r:2: copy takes a 'type' and an id, then optionally a first byte and a count"},
+      {"resource 'DATA' 1\n  copy 'DATA' 2 -1 2\nend\n",
+       "!t.r:2: copy takes a 'type' and an id, then optionally a first byte and a count"},
+  };
+  for (const Case& c : cases) {
+    std::vector<CompiledResource> out;
+    if (!CompileResourceSource("t.r", c.source, &out, nullptr, &error)) {
+      EXPECT_EQ("!" + error, c.error) << c.source;
+      continue;
+    }
+    EXPECT_FALSE(ResolveResourceCopies(&out, &error)) << c.source;
+    EXPECT_EQ(error, c.error) << c.source;
+  }
+}

@@ -318,3 +318,27 @@ TEST_F(VHandleResFileTest, WordsThatAreNotMarkersAreSteppedOverAndCounted) {
 }
 
 }  // namespace
+
+// The fetch by name or number, shared by every source: a plain decimal
+// number (a sign, digits, within 16 bits) is an id, anything else a name.
+TEST_F(VHandleResFileTest, NameOrNumberTakesPlainNumbersAsIds) {
+  Handle image = gMemoryMgr->NewHandle(0, 0);
+  VHandleResFile file(image, true);
+  Text twelve("12");
+  ASSERT_EQ(file.AddResource(kTest, 12, nullptr, "a", 1), 12);
+  ASSERT_EQ(file.AddResource(kTest, -3, nullptr, "b", 1), -3);
+  ASSERT_EQ(file.AddResource(kTest, 40, &twelve, "c", 1), 40);  // named like a number
+  Text x12a("12a");
+  ASSERT_EQ(file.AddResource(kTest, 41, &x12a, "d", 1), 41);
+  struct Case {
+    const char* name;
+    int16_t id;  // -99: nothing found
+  } cases[] = {{"12", 12}, {"0012", 12}, {"-3", -3}, {"12a", 41}, {"-", -99}, {"40000", -99}, {"+12", -99}};
+  for (const Case& c : cases) {
+    Text name(c.name);
+    Handle found = file.GetResourceByNameOrNumber(kTest, &name, nullptr);
+    EXPECT_EQ(found ? file.GetResourceId(found) : int16_t(-99), c.id) << c.name;
+    if (found) file.ReleaseResourceHandle(found);
+  }
+  gMemoryMgr->DisposeHandle(image);
+}

@@ -79,6 +79,8 @@ class SchedulingHost : public LoggingHost {
   int16_t CurrentProcess() override { return currentProcess ? currentProcess : 1; }
   void Yield() override { ::Yield(); }
   bool BackupRunning() override { return BackupRunningFlag != 0; }
+  void LogEvent(int16_t, const char* text) override { events.push_back(text); }
+  std::vector<std::string> events;
 };
 
 int32_t clientAnswer = 0;
@@ -113,6 +115,13 @@ class BackupEntriesTest : public LogFileTest {
     PackageBackupEntry = nullptr;
     BackupRunningFlag = 0;
     LogFileTest::TearDown();
+  }
+  // A change in the cache whose pages then cannot be written: the next
+  // cache flush fails with -36. Cleared by FailCheckpoints(false).
+  void FailCheckpoints(bool on) {
+    if (on) SaveNew(kNotes, Note(9));
+    for (int16_t segment = 1; segment <= storage::StorageSegmentCount(); ++segment)
+      FailFileCalls(storage::SegmentRefNum(segment), true, qzerr::kIO, on ? 1 << 20 : 0);
   }
   EntryParamBlock* Send(int16_t code, intptr_t long1 = 0) {
     block_ = EntryParamBlock{};
@@ -212,6 +221,59 @@ TEST_F(BackupEntriesTest, WaitWindowShowsWhileTransactionsRun) {
   EXPECT_EQ(seen.calls, 1);
   EXPECT_EQ(BackupWaitingWindow, nullptr);
   CloseResourceFile(program);
+}
+
+// A failed cache flush before the copy stops the backup: nothing is handed
+// to the package, the event log says why, a client waiting on a log backup
+// gets the error.
+TEST_F(BackupEntriesTest, FailedCheckpointStopsTheBackup) {
+  FailCheckpoints(true);
+  ASSERT_EQ(StartBackupByType(1), 0);
+  RunBackupProcess();
+  EXPECT_EQ(seen.calls, 0);
+  EXPECT_EQ(BackupRunningFlag, 0);
+  ASSERT_EQ(scheduling_.events.size(), 1u);
+  EXPECT_NE(scheduling_.events[0].find("error -36"), std::string::npos) << scheduling_.events[0];
+
+  // A log backup: the log switch is done, the flush after it fails.
+  static const uint8_t kName[] = {1, 'c'};
+  clientAnswer = 12345;
+  clientType = 2;
+  ASSERT_NE(NewProcess(ClientRequest, -1, 0, kName, 0, 1), 0);
+  for (int i = 0; i < 20 && (clientAnswer == 12345 || BackupProcess); ++i) SchedulerPass(0);
+  EXPECT_EQ(clientAnswer, -36);
+  EXPECT_EQ(seen.calls, 0);
+  EXPECT_EQ(scheduling_.events.size(), 2u);
+  EXPECT_NE(LogFileRef, 0);
+  FailCheckpoints(false);
+}
+
+// The package's own backups and its suspension get the flush's error and
+// leave no process held.
+TEST_F(BackupEntriesTest, FailedCheckpointFailsThePackagesSuspension) {
+  FailCheckpoints(true);
+  for (intptr_t logBackup : {0, 1}) {
+    SCOPED_TRACE(logBackup);
+    block_ = EntryParamBlock{};
+    block_.long1 = logBackup;
+    block_.handle = reinterpret_cast<void*>(StubBackupEntry);
+    HostEntryDispatch(123, &block_);
+    EXPECT_EQ(block_.error, qzerr::kIO);
+    EXPECT_EQ(seen.calls, 0);
+    EXPECT_EQ(BackupRunningFlag, 0);
+  }
+  EXPECT_EQ(Send(443)->error, qzerr::kIO);
+  EXPECT_EQ(Send(149)->long1, 0);
+  // Choosing another log closes this one; the flush after the close fails.
+  static const uint8_t kOther[] = {5, 'O', '.', 'Q', 'Z', 'L'};
+  block_ = EntryParamBlock{};
+  std::memcpy(block_.text, kOther, sizeof kOther);
+  HostEntryDispatch(142, &block_);
+  EXPECT_EQ(block_.error, qzerr::kIO);
+  // Opening the log again: it is open, the flush after it fails.
+  EXPECT_EQ(SelectLogFileByName(kLogOpenMarker), qzerr::kIO);
+  EXPECT_NE(LogFileRef, 0);
+  FailCheckpoints(false);
 }
 
 TEST_F(BackupEntriesTest, ClientRequestsAnswerWithTheRunsOutcome) {
