@@ -3,11 +3,14 @@
 // standard input, redirections, unparsed headers, the 30-second limit with
 // the program's whole group ended, and programs that may not run.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 
 #include "tests/web/pages/dynamic_pages_fixture.h"
 #include "web/pages/cgi_programs.h"
@@ -126,8 +129,15 @@ TEST_F(CgiProgramsTest, AProgramPastItsTimeGets504AndItsGroupIsEnded) {
   ASSERT_GT(program, 0) << pids;
   ASSERT_GT(kid, 0) << pids;
   // The program was reaped; its child was killed (gone, or a zombie
-  // waiting for whoever adopted it).
+  // waiting for whoever adopted it). A killed process ends when it next
+  // runs, which on a busy machine may be after the reply.
   EXPECT_NE(kill(program, 0), 0);
+  const int ending = int(syscall(SYS_pidfd_open, kid, 0));
+  if (ending >= 0) {
+    pollfd ended{ending, POLLIN, 0};
+    EXPECT_EQ(poll(&ended, 1, 10000), 1) << "the killed child still runs";
+    ::close(ending);
+  }
   const std::string stat = Sandbox::ReadFile("/proc/" + std::to_string(kid) + "/stat");
   const size_t close = stat.rfind(')');
   EXPECT_TRUE(stat.empty() || (close != std::string::npos && stat[close + 2] == 'Z')) << stat;
