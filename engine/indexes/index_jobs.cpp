@@ -197,7 +197,9 @@ OSErr FreeIndexPagesByOwner(int32_t index, const IndexTree& tree) {
       storage::PinnedPage p;
       OSErr err = p.Pin(page, storage::kPageAny);
       if (err) {
-        if (!IsIndexDamageError(err) || storage::ReadPageFromFile(page, raw.data())) continue;
+        // An old copy is read all the same: its header still tells the owner.
+        OSErr read = storage::ReadPageFromFile(page, raw.data());
+        if (!IsIndexDamageError(err) || (read && read != storage::kErrStalePage)) continue;
         if (storage::PageKindOf(raw.data()) == storage::kPageIndexNode && LoadLE32(raw.data() + 16) == uint32_t(index))
           owned.push_back(page);
         else

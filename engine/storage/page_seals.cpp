@@ -1,0 +1,162 @@
+#include "engine/storage/page_seals.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/storage/crc32c.h"
+#include "engine/storage/data_storage.h"
+#include "platform/base/endian.h"
+#include "platform/base/errors.h"
+#include "platform/fs/catalog.h"
+#include "platform/fs/data_forks.h"
+
+namespace storage {
+
+namespace {
+
+constexpr uint32_t kSealsMagic = 0x53475A51;  // 'QZGS' little-endian
+constexpr uint32_t kSealsVersion = 1;
+constexpr int32_t kSealsHeader = 24;
+constexpr OSType kSealsType = 0x515A4753;     // 'QZGS'
+constexpr OSType kSealsCreator = 0x515A5358;  // 'QZSX'
+// A table longer than this is not believed (16M pages: 128 GiB of data).
+constexpr uint32_t kMostSeals = 1u << 24;
+
+struct Seals {
+  std::unordered_map<int32_t, uint32_t> byAddress;
+  FileSpec file{};
+  uint64_t identity = 0;
+  bool known = false;    // a data file is open
+  bool changed = false;  // since the file was last written
+};
+
+Seals& T() {
+  static Seals seals;
+  return seals;
+}
+
+bool SpecWithSuffix(const FileSpec* dataFile, const char* suffix, FileSpec* out) {
+  *out = *dataFile;
+  size_t length = dataFile->name[0], add = std::strlen(suffix);
+  if (length + add > 63) return false;
+  std::memcpy(out->name + 1 + length, suffix, add);
+  out->name[0] = uint8_t(length + add);
+  return true;
+}
+
+OSErr ReadWhole(const FileSpec* spec, std::vector<uint8_t>* bytes) {
+  int16_t ref = 0;
+  OSErr err = OpenDataForkFromSpec(spec, 1, &ref);
+  if (err) return err;
+  int32_t length = 0;
+  err = GetEOF(ref, &length);
+  if (!err && (length < kSealsHeader || uint32_t(length - kSealsHeader) / 8 > kMostSeals)) err = kErrDamaged;
+  if (!err) {
+    bytes->resize(size_t(length));
+    int32_t n = length;
+    err = FSRead(ref, &n, bytes->data());
+    if (!err && n != length) err = qzerr::kEndOfFile;
+  }
+  FSClose(ref);
+  return err;
+}
+
+void Report(int16_t kind, const std::string& what) { ReportStorageEvent(kind, what.c_str()); }
+
+}  // namespace
+
+void LoadPageSeals(const FileSpec* dataFile, uint64_t identity) {
+  Seals& t = T();
+  t = Seals();
+  t.identity = identity;
+  t.known = SpecWithSuffix(dataFile, ".QZG", &t.file);
+  if (!t.known) return;
+  std::vector<uint8_t> bytes;
+  OSErr err = ReadWhole(&t.file, &bytes);
+  if (err == qzerr::kFileNotFound) return;
+  bool sound = !err && LoadLE32(bytes.data()) == kSealsMagic && LoadLE32(bytes.data() + 4) == kSealsVersion;
+  uint32_t count = sound ? LoadLE32(bytes.data() + 16) : 0;
+  sound = sound && bytes.size() == size_t(kSealsHeader) + size_t(count) * 8 &&
+          LoadLE32(bytes.data() + 20) == Crc32c(bytes.data() + kSealsHeader, int32_t(count * 8), 0);
+  if (!sound) {
+    Report(2, "page seals damaged: pages are read without the check against older copies until rewritten");
+    t.changed = true;
+    return;
+  }
+  // Another database's table (a data file put back from elsewhere) says
+  // nothing of this one's pages.
+  if (LoadLE64(bytes.data() + 8) != identity) {
+    Report(2, "page seals of another database ignored");
+    t.changed = true;
+    return;
+  }
+  t.byAddress.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* e = bytes.data() + kSealsHeader + size_t(i) * 8;
+    t.byAddress[int32_t(LoadLE32(e))] = LoadLE32(e + 4);
+  }
+}
+
+void ClearPageSeals() { T() = Seals(); }
+
+void RemovePageSeals(const FileSpec* dataFile) {
+  FileSpec spec{};
+  if (SpecWithSuffix(dataFile, ".QZG", &spec)) DeleteFileFromSpec(&spec);
+}
+
+void NotePageWritten(PageAddress address, const uint8_t* page) {
+  Seals& t = T();
+  if (!t.known) return;
+  t.byAddress[address] = LoadLE32(page);
+  t.changed = true;
+}
+
+bool PageSealCurrent(PageAddress address, const uint8_t* page) {
+  const Seals& t = T();
+  auto it = t.byAddress.find(address);
+  return it == t.byAddress.end() || it->second == LoadLE32(page);
+}
+
+OSErr SavePageSeals() {
+  Seals& t = T();
+  if (!t.known || !t.changed) return 0;
+  std::vector<std::pair<int32_t, uint32_t>> sorted(t.byAddress.begin(), t.byAddress.end());
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<uint8_t> bytes(size_t(kSealsHeader) + sorted.size() * 8);
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    StoreLE32(bytes.data() + kSealsHeader + i * 8, uint32_t(sorted[i].first));
+    StoreLE32(bytes.data() + kSealsHeader + i * 8 + 4, sorted[i].second);
+  }
+  StoreLE32(bytes.data(), kSealsMagic);
+  StoreLE32(bytes.data() + 4, kSealsVersion);
+  StoreLE64(bytes.data() + 8, t.identity);
+  StoreLE32(bytes.data() + 16, uint32_t(sorted.size()));
+  StoreLE32(bytes.data() + 20, Crc32c(bytes.data() + kSealsHeader, int32_t(sorted.size() * 8), 0));
+  FileSpec temporary{};
+  if (!SpecWithSuffix(&t.file, "~", &temporary)) return qzerr::kBadName;
+  DeleteFileFromSpec(&temporary);
+  OSErr err = CreateFileFromSpec(&temporary, kSealsCreator, kSealsType, 0);
+  int16_t ref = 0;
+  if (!err) err = OpenDataForkFromSpec(&temporary, 3, &ref);
+  if (!err) {
+    int32_t n = int32_t(bytes.size());
+    err = FSWrite(ref, &n, bytes.data());
+    if (!err) err = SegmentFileSync(ref, 0);
+    FSClose(ref);
+  }
+  if (!err) err = ReplaceFileFromSpec(&temporary, &t.file);
+  if (err) {
+    DeleteFileFromSpec(&temporary);
+    return err;
+  }
+  t.changed = false;
+  return 0;
+}
+
+int32_t PageSealCount() { return int32_t(T().byAddress.size()); }
+
+}  // namespace storage
