@@ -476,6 +476,15 @@ int32_t QueueDamagedIndexBuilds() {
   for (int32_t n = 1; n <= IndexSlotCount(); ++n) {
     IndexSlot* slot = IndexSlotOf(n);
     if (!slot || slot->header.table < 1) continue;
+    // The root of every index is read now (one page each): a root that fails
+    // its checks has its rebuild queued before the first lookup meets it.
+    if (!slot->header.damaged && slot->header.tree.root) {
+      storage::PinnedPage root;
+      OSErr err = root.Pin(storage::PageAddress(slot->header.tree.root), storage::kPageIndexNode);
+      if (IsIndexDamageError(err)) NoteIndexDamage(n, err);
+      slot = IndexSlotOf(n);
+      if (!slot) continue;
+    }
     Handle d = TableDescriptorOf(slot->header.table);
     int16_t f = slot->header.field;
     bool fieldStands = d && f <= DescriptorFieldCount(d) && FieldTypeOf(d, f) == slot->header.tree.keyType &&
