@@ -48,7 +48,13 @@ bool SpecWithSuffix(const FileSpec* dataFile, const char* suffix, FileSpec* out)
   return true;
 }
 
-OSErr ReadWhole(const FileSpec* spec, std::vector<uint8_t>* bytes) {
+uint32_t TableChecksum(const uint8_t* bytes, uint32_t count) {
+  uint32_t crc = Crc32c(bytes, 20, 0);
+  return Crc32c(bytes + kSealsHeader, int32_t(count * 8), crc);
+}
+
+// The table's bytes when it is whole: 0, -43 when missing, kErrDamaged.
+OSErr ReadTable(const FileSpec* spec, std::vector<uint8_t>* bytes) {
   int16_t ref = 0;
   OSErr err = OpenDataForkFromSpec(spec, 1, &ref);
   if (err) return err;
@@ -62,7 +68,13 @@ OSErr ReadWhole(const FileSpec* spec, std::vector<uint8_t>* bytes) {
     if (!err && n != length) err = qzerr::kEndOfFile;
   }
   FSClose(ref);
-  return err;
+  if (err) return err == qzerr::kFileNotFound ? err : kErrDamaged;
+  const uint8_t* b = bytes->data();
+  uint32_t count = LoadLE32(b + 16);
+  if (LoadLE32(b) != kSealsMagic || LoadLE32(b + 4) != kSealsVersion ||
+      bytes->size() != size_t(kSealsHeader) + size_t(count) * 8 || LoadLE32(b + 20) != TableChecksum(b, count))
+    return kErrDamaged;
+  return 0;
 }
 
 void Report(int16_t kind, const std::string& what) { ReportStorageEvent(kind, what.c_str()); }
@@ -76,27 +88,27 @@ void LoadPageSeals(const FileSpec* dataFile, uint64_t identity) {
   t.known = SpecWithSuffix(dataFile, ".QZG", &t.file);
   if (!t.known) return;
   std::vector<uint8_t> bytes;
-  OSErr err = ReadWhole(&t.file, &bytes);
+  OSErr err = ReadTable(&t.file, &bytes);
   if (err == qzerr::kFileNotFound) return;
-  bool sound = !err && LoadLE32(bytes.data()) == kSealsMagic && LoadLE32(bytes.data() + 4) == kSealsVersion;
-  uint32_t count = sound ? LoadLE32(bytes.data() + 16) : 0;
-  sound = sound && bytes.size() == size_t(kSealsHeader) + size_t(count) * 8 &&
-          LoadLE32(bytes.data() + 20) == Crc32c(bytes.data() + kSealsHeader, int32_t(count * 8), 0);
-  if (!sound) {
+  // A table torn by a crash (or damaged since) is not believed in part:
+  // older seals would refuse sound pages.
+  if (err) {
     Report(2, "page seals damaged: pages are read without the check against older copies until rewritten");
     t.changed = true;
     return;
   }
+  const uint8_t* b = bytes.data();
   // Another database's table (a data file put back from elsewhere) says
   // nothing of this one's pages.
-  if (LoadLE64(bytes.data() + 8) != identity) {
+  if (LoadLE64(b + 8) != identity) {
     Report(2, "page seals of another database ignored");
     t.changed = true;
     return;
   }
+  uint32_t count = LoadLE32(b + 16);
   t.byAddress.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* e = bytes.data() + kSealsHeader + size_t(i) * 8;
+    const uint8_t* e = b + kSealsHeader + size_t(i) * 8;
     t.byAddress[int32_t(LoadLE32(e))] = LoadLE32(e + 4);
   }
 }
@@ -135,24 +147,22 @@ OSErr SavePageSeals() {
   StoreLE32(bytes.data() + 4, kSealsVersion);
   StoreLE64(bytes.data() + 8, t.identity);
   StoreLE32(bytes.data() + 16, uint32_t(sorted.size()));
-  StoreLE32(bytes.data() + 20, Crc32c(bytes.data() + kSealsHeader, int32_t(sorted.size() * 8), 0));
-  FileSpec temporary{};
-  if (!SpecWithSuffix(&t.file, "~", &temporary)) return qzerr::kBadName;
-  DeleteFileFromSpec(&temporary);
-  OSErr err = CreateFileFromSpec(&temporary, kSealsCreator, kSealsType, 0);
+  StoreLE32(bytes.data() + 20, TableChecksum(bytes.data(), uint32_t(sorted.size())));
+  // Rewritten in place and synced: a rename would need the folder synced
+  // too, or a power cut could bring the older table back.
+  const FileSpec* file = &t.file;
+  OSErr err = CreateFileFromSpec(file, kSealsCreator, kSealsType, 0);
+  if (err == qzerr::kDuplicateName) err = 0;
   int16_t ref = 0;
-  if (!err) err = OpenDataForkFromSpec(&temporary, 3, &ref);
-  if (!err) {
-    int32_t n = int32_t(bytes.size());
-    err = FSWrite(ref, &n, bytes.data());
-    if (!err) err = SegmentFileSync(ref, 0);
-    FSClose(ref);
-  }
-  if (!err) err = ReplaceFileFromSpec(&temporary, &t.file);
-  if (err) {
-    DeleteFileFromSpec(&temporary);
-    return err;
-  }
+  if (!err) err = OpenDataForkFromSpec(file, 3, &ref);
+  if (err) return err;
+  int32_t n = int32_t(bytes.size());
+  err = SetFPos(ref, 1, 0);
+  if (!err) err = FSWrite(ref, &n, bytes.data());
+  if (!err) err = SetFileLength(ref, int32_t(bytes.size()));
+  if (!err) err = SegmentFileSync(ref, 0);
+  FSClose(ref);
+  if (err) return err;
   t.changed = false;
   return 0;
 }

@@ -8,16 +8,19 @@
 // checksum is an old copy: a write the disk acknowledged and lost, or a page
 // put back from elsewhere. It is refused with kErrStalePage.
 //
-// The table lives beside the data file in "<data file>.QZG", rewritten whole
-// (to "<name>~", synced, then put in place in one step) each time the segment
-// files are synced, so the file never holds seals of writes that are not on
-// disk. A crash between the segments' sync and the table's leaves the older
-// table: the journal is still there then, and its replay writes (and seals)
-// every page the checkpoint had written.
+// The table lives beside the data file in "<data file>.QZG", rewritten in
+// place and synced each time the segment files are synced, after them: it
+// never holds seals of writes that are not on disk (and no rename is
+// involved, whose durability would need the folder synced). A crash before
+// it is written leaves the older table, and the journal, not yet reset
+// then, is replayed at the next open, which writes (and seals) every page
+// the checkpoint had written. A table torn by a crash is not believed at
+// all (older seals would refuse sound pages).
 //
-// Layout of the file, little-endian: +0 u32 'QZGS', +4 u32 version 1, +8 u64
-// the database identity, +16 u32 entry count, +20 u32 CRC-32C of the
-// entries, +24 entries of (u32 page address, u32 checksum) in address order.
+// Layout, little-endian: +0 u32 'QZGS', +4 u32 version 1, +8 u64 the
+// database identity, +16 u32 entry count, +20 u32 CRC-32C of bytes 0..19
+// and the entries, +24 entries of (u32 page address, u32 checksum) in
+// address order.
 //
 // A page with no seal is taken as it is (a file made by a build that kept no
 // seals, a page not written since the table was lost, a missing or damaged

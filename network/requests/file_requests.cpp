@@ -31,7 +31,7 @@ constexpr int16_t kMaxFolderIndex = 2;
 constexpr int32_t kNoFileLength = -1;
 constexpr char kCompanionExtension[] = "rsr";
 constexpr char kJournalSuffix[] = ".QZW";
-constexpr char kSealsSuffix[] = ".QZG";  // the data file's page seals (and their "~" copy)
+constexpr char kSealsSuffix[] = ".QZG";  // the data file's page seals
 constexpr char kRequestLogPrefix[] = "QZRequestsLog_";
 
 uint8_t FileNameFold(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }

@@ -255,22 +255,51 @@ TEST_F(DamagedReadsTest, EveryReadIsRightOrAnErrorAndTheVerifierNamesTheDamage) 
   }
 }
 
-TEST_F(DamagedReadsTest, AFileWithoutSealsOpensAndReadsAsBefore) {
-  // A file of a build that kept no seals: no page is refused for want of one.
+TEST_F(DamagedReadsTest, WithoutSoundSealsTheFileOpensAndReadsAsBefore) {
+  // A file of a build that kept no seals, or whose seals a crash tore:
+  // no page is refused for want of a seal, none for an older seal.
   BuildNoteIndexes();
   for (int32_t i = 0; i < kFirst; ++i) SaveNote(i, "Title " + std::to_string(i));
+  ReopenAll();
+  const std::string olderSeals = Bytes("Base.QZD.QZG");
   ASSERT_EQ(ChangeNote(kChanged, IdOf(kChanged), "Changed"), 0);
   for (int32_t i = kFirst; i < kTotal; ++i) SaveNote(i, "Title " + std::to_string(i));
   UnloadRecord(kNotes);
   CloseData(false);
   ASSERT_EQ(CloseStructureFile(), 0);
-  std::remove(sandbox_.Path("C/Base.QZD.QZG").c_str());
-  ASSERT_EQ(OpenBoth(), 0);
-  ExpectVerified();
-  EXPECT_FALSE(EachReadRightOrAnError());
-  SaveNote(kTotal, "after");
-  ReopenAll();
-  EXPECT_FALSE(Bytes("Base.QZD.QZG").empty()) << "the seals are written again at the next checkpoint";
+  const std::string seals = Bytes("Base.QZD.QZG");
+  struct Case {
+    const char* name;
+    std::string table;  // empty: no file
+    bool logged;
+  } cases[] = {
+      {"no seals", "", false},
+      {"torn", seals.substr(0, seals.size() / 2), true},
+      {"a byte changed", std::string(seals).replace(30, 1, 1, char(seals[30] ^ 1)), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.table.empty()) std::remove(sandbox_.Path("C/Base.QZD.QZG").c_str());
+    else sandbox_.WriteFile("C/Base.QZD.QZG", c.table);
+    host.events.clear();
+    ASSERT_EQ(OpenBoth(), 0);
+    EXPECT_EQ(!host.events.empty(), c.logged);
+    ExpectVerified();
+    EXPECT_FALSE(EachReadRightOrAnError());
+    SaveNote(kTotal, "after");
+    UnloadRecord(kNotes);
+    CloseData(false);
+    ASSERT_EQ(CloseStructureFile(), 0);
+    const std::string written = Bytes("Base.QZD.QZG");
+    EXPECT_FALSE(written.empty()) << "the seals are written again at the next checkpoint";
+    EXPECT_NE(written, olderSeals);
+    // Back to the file of the table for the next case.
+    ASSERT_EQ(OpenBoth(), 0);
+    ASSERT_EQ(DeleteNote(kTotal), 0);
+    UnloadRecord(kNotes);
+    CloseData(false);
+    ASSERT_EQ(CloseStructureFile(), 0);
+  }
 }
 
 }  // namespace
