@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "engine/indexes/index_access.h"
+#include "engine/indexes/index_damage.h"
+#include "engine/indexes/index_header.h"
 #include "engine/indexes/index_jobs.h"
 #include "engine/indexes/index_selections.h"
 #include "engine/queries/query_line.h"
@@ -24,6 +26,7 @@
 #include "engine/selections/current_selection.h"
 #include "engine/storage/checkpoint.h"
 #include "engine/storage/data_storage.h"
+#include "engine/storage/storage_errors.h"
 #include "engine/structure/field_types.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/table_descriptor.h"
@@ -197,9 +200,16 @@ class EnginePeer : public Peer {
   bool DropAlphaIndex() override {
     return FieldIndexNumber(kTable, kAlpha) < 1 || Check(DeleteFieldIndex(kTable, kAlpha), "index deletion");
   }
+  bool RebuildDamagedIdIndex() override {
+    // Marked, queued and logged as a damaged page makes it; the job queue
+    // then builds it from the records.
+    NoteIndexDamage(FieldIndexNumber(kTable, kId), storage::kErrDamaged);
+    return Check(IndexingProcessEntry(), "index rebuild") && FieldIndexNumber(kTable, kId) > 0 &&
+           !IndexMarkedDamaged(FieldIndexNumber(kTable, kId));
+  }
 
   std::vector<std::string> Files() const override {
-    std::vector<std::string> files = {dataPath_, dataPath_ + ".QZW", structurePath_};
+    std::vector<std::string> files = {dataPath_, dataPath_ + ".QZW", dataPath_ + ".QZG", structurePath_};
     for (int16_t n = 2; n <= 1 + extraSegments_; ++n) files.push_back(SegmentPath(n));
     return files;
   }

@@ -59,6 +59,9 @@ class Peer {
   virtual bool Sort(int64_t* sorted) = 0;
   virtual bool BuildAlphaIndex() = 0;
   virtual bool DropAlphaIndex() = 0;
+  // The unique id index found damaged (as a read of a bad page finds it)
+  // and built again from the records; SQLite's side rebuilds it (REINDEX).
+  virtual bool RebuildDamagedIdIndex() = 0;
   // The database's files (data, journal) as they are now.
   virtual std::vector<std::string> Files() const = 0;
   // Bytes of the data file(s) alone, without the journal.

@@ -275,6 +275,10 @@ void RegisterWorkloads() {
   Workload build{"W5", "index build (alpha)", "full", "s", 1.5, n};
   RegisterTimed(build, [](Peer& p) { return p.DropAlphaIndex(); }, [](Peer& p) { return p.BuildAlphaIndex(); });
 
+  // Until it is done, lookups on the index read every record.
+  Workload rebuild{"W5r", "rebuild of a damaged index (id)", "full", "s", 1.5, n};
+  RegisterTimed(rebuild, Nothing, [](Peer& p) { return p.RebuildDamagedIdIndex(); });
+
   // After W1s and W5: a clean close, then the data file's bytes.
   Workload size{"S", "file size after load + index build", "-", "bytes", 1.5, n};
   for (auto& peer : gPeers)
@@ -302,7 +306,7 @@ void RegisterWorkloads() {
     });
   }
 
-  gWorkloads = {single, bulk, batched, lookups, scan, cold, sort, build, size, recovery};
+  gWorkloads = {single, bulk, batched, lookups, scan, cold, sort, build, rebuild, size, recovery};
 }
 
 // Keeps the medians (and sizes) and prints the table at the end.

@@ -100,6 +100,7 @@ class SqlitePeer : public Peer {
   }
   bool BuildAlphaIndex() override { return Exec("CREATE INDEX t_a ON t(a)"); }
   bool DropAlphaIndex() override { return Exec("DROP INDEX IF EXISTS t_a"); }
+  bool RebuildDamagedIdIndex() override { return Exec("REINDEX t_id"); }
 
   std::vector<std::string> Files() const override { return {path_, path_ + "-wal", path_ + "-shm"}; }
   int64_t DataBytes() const override { return FileBytes(path_); }

@@ -15,7 +15,7 @@
 #include "engine/structure/structure_file.h"
 
 bool IsIndexDamageError(OSErr err) {
-  return err == storage::kErrDamaged || err == storage::kErrWrongKind || err == storage::kErrForeign ||
+  return err == storage::kErrDamaged || err == storage::kErrWrongKind || err == storage::kErrForeign || err == storage::kErrStalePage ||
          err == kIndexEntryMissing;
 }
 

@@ -197,7 +197,9 @@ OSErr FreeIndexPagesByOwner(int32_t index, const IndexTree& tree) {
       storage::PinnedPage p;
       OSErr err = p.Pin(page, storage::kPageAny);
       if (err) {
-        if (!IsIndexDamageError(err) || storage::ReadPageFromFile(page, raw.data())) continue;
+        // An old copy is read all the same: its header still tells the owner.
+        OSErr read = storage::ReadPageFromFile(page, raw.data());
+        if (!IsIndexDamageError(err) || (read && read != storage::kErrStalePage)) continue;
         if (storage::PageKindOf(raw.data()) == storage::kPageIndexNode && LoadLE32(raw.data() + 16) == uint32_t(index))
           owned.push_back(page);
         else
@@ -474,6 +476,15 @@ int32_t QueueDamagedIndexBuilds() {
   for (int32_t n = 1; n <= IndexSlotCount(); ++n) {
     IndexSlot* slot = IndexSlotOf(n);
     if (!slot || slot->header.table < 1) continue;
+    // The root of every index is read now (one page each): a root that fails
+    // its checks has its rebuild queued before the first lookup meets it.
+    if (!slot->header.damaged && slot->header.tree.root) {
+      storage::PinnedPage root;
+      OSErr err = root.Pin(storage::PageAddress(slot->header.tree.root), storage::kPageIndexNode);
+      if (IsIndexDamageError(err)) NoteIndexDamage(n, err);
+      slot = IndexSlotOf(n);
+      if (!slot) continue;
+    }
     Handle d = TableDescriptorOf(slot->header.table);
     int16_t f = slot->header.field;
     bool fieldStands = d && f <= DescriptorFieldCount(d) && FieldTypeOf(d, f) == slot->header.tree.keyType &&

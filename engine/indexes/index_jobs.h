@@ -84,8 +84,9 @@ bool IndexingRunning();
 // Builds a field's index now (the work of one build job).
 OSErr BuildFieldIndex(int16_t table, int16_t field);
 
-// After the data file's indexes are opened: queues a build for every indexed
-// field without a sound index, and a deletion for every index whose field is
+// After the data file's indexes are opened: reads each index's root (a root
+// failing its checks marks the index damaged, as a read would: index_damage.h),
+// queues a build for every indexed field without a sound index, and a deletion for every index whose field is
 // no longer indexed (or changed type); mirrors index numbers into the
 // definitions (+44). Answers the jobs queued.
 int32_t QueueDamagedIndexBuilds();

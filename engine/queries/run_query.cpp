@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int32_t kProgressStep = 1024;
+constexpr int32_t kScanProgressStep = 1024;
 constexpr int16_t kQueryBitsTag = 0;
 
 using Bits = std::vector<uint8_t>;
@@ -58,7 +58,7 @@ OSErr Scan(int16_t table, const Bits* within, bool load, RecordTest& test, Bits*
   const bool forms = load && test.ReadsStoredForms();
   StoredFormReader reader(table);
   for (int32_t r = 0; r < slots && !err; ++r) {
-    if (r % kProgressStep == 0 && r) {
+    if (r % kScanProgressStep == 0 && r) {
       // Other processes may run (and write) while this one gives way.
       reader.Release();
       if (ProgressAndStopRequested(r, slots)) {

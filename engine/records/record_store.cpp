@@ -26,6 +26,11 @@ OSErr Refuse(OSErr err, uint16_t reported) {
   return err;
 }
 
+// A live slot whose bytes are not where its entry says (the record page's
+// own checks answer -10011 for that) is damage, not a deleted record: no
+// reader may pass over it as one. The page store's errors stay as they are.
+OSErr Unreadable(OSErr err) { return err == kRecordDeleted ? Refuse(kRecordDamaged, kReportedBadStored) : err; }
+
 // A live entry's place and size, or -10011 for a deleted slot.
 OSErr LiveEntry(int16_t table, int32_t record, AddressEntry* entry) {
   if (!StoreTableValid(table)) return Refuse(kTableNotValid, kReportedBadTable);
@@ -129,10 +134,10 @@ OSErr LoadStoredForm(int16_t table, int32_t record, std::vector<uint8_t>* form) 
   if (OSErr err = LiveEntry(table, record, &entry)) return err;
   // Reused: a scan loads every record through here.
   static std::vector<uint8_t> bytes;
-  if (OSErr err = ReadRecordBytes(table, PlaceOf(entry), entry.Size(), &bytes)) return err;
+  if (OSErr err = ReadRecordBytes(table, PlaceOf(entry), entry.Size(), &bytes)) return Unreadable(err);
   if (bytes.size() < size_t(kRecordPrefixSize) || LoadLE16(bytes.data()) != 1 ||
       int32_t(LoadLE32(bytes.data() + 2)) != record)
-    return kRecordDeleted;
+    return Unreadable(kRecordDeleted);
   if (ValidateStoredRecord(bytes.data() + kRecordPrefixSize, int32_t(bytes.size()) - kRecordPrefixSize))
     return Refuse(kRecordDamaged, kReportedBadStored);
   form->assign(bytes.begin() + kRecordPrefixSize, bytes.end());
@@ -165,14 +170,14 @@ OSErr StoredFormReader::Load(int32_t record, const uint8_t** form, int32_t* size
   const uint8_t* bytes = nullptr;
   int32_t stored = entry.Size();
   if (place.unit == 0) {
-    if (OSErr err = ReadRecordBytes(table_, place, stored, &copy_)) return err;
+    if (OSErr err = ReadRecordBytes(table_, place, stored, &copy_)) return Unreadable(err);
     bytes = copy_.data();
     stored = int32_t(copy_.size());
   } else if (OSErr err = PinRecordBytes(table_, place, stored, &page_, &bytes)) {
-    return err;
+    return Unreadable(err);
   }
   if (stored < kRecordPrefixSize || LoadLE16(bytes) != 1 || int32_t(LoadLE32(bytes + 2)) != record)
-    return kRecordDeleted;
+    return Unreadable(kRecordDeleted);
   if (ValidateStoredRecord(bytes + kRecordPrefixSize, stored - kRecordPrefixSize))
     return Refuse(kRecordDamaged, kReportedBadStored);
   *form = bytes + kRecordPrefixSize;

@@ -17,6 +17,7 @@
 #include "engine/storage/data_storage.h"
 #include "engine/storage/journal.h"
 #include "engine/storage/page_cache.h"
+#include "engine/storage/page_seals.h"
 #include "engine/storage/storage_errors.h"
 #include "engine/structure/engine_host.h"
 #include "foundation/resources/data_segments.h"
@@ -41,7 +42,9 @@ constexpr uint32_t kTicksPerMinute = 3600;
 // reads; an address outside every extent is damage, never written.
 OSErr WriteFlushedPage(PageAddress address, const uint8_t* page) {
   if (!PageAddressValid(address)) return kErrDamaged;
-  return WriteSegmentBlock(int32_t(address), 0, page, kPageSize);
+  OSErr err = WriteSegmentBlock(int32_t(address), 0, page, kPageSize);
+  if (!err) NotePageWritten(address, page);
+  return err;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "engine/storage/data_root.h"
 #include "engine/storage/journal.h"
 #include "engine/storage/page_cache.h"
+#include "engine/storage/page_seals.h"
 #include "engine/storage/segment_head.h"
 #include "engine/storage/space_map.h"
 #include "engine/storage/storage_errors.h"
@@ -310,6 +311,7 @@ void ResetState() {
   st.open = false;
   st.identity = 0;
   st.segmentCount = 0;
+  ClearPageSeals();
 }
 
 }  // namespace
@@ -463,6 +465,7 @@ OSErr CreateDataStorage(const FileSpec* spec, const StorageOptions& options) {
   st.identity = NewIdentity();
   st.syncMode = options.syncMode;
   st.dataSpec = *spec;
+  RemovePageSeals(spec);
   int16_t ref = 0;
   OSErr err = MakeSegmentFile(spec, 1, kDataType, st.identity, &ref);
   if (err) return err;
@@ -518,6 +521,8 @@ OSErr OpenDataStorage(const FileSpec* spec, const StorageOptions& options) {
   }
   st.open = true;
   SetCacheFrameLimit(options.cacheFrameLimit);
+  // Before the replay: the pages it writes are sealed as any write.
+  LoadPageSeals(spec, st.identity);
   RecoveryReport report;
   err = RecoverJournal(&st.journalSpec, st.identity, options.repairJournal, &report);
   if (!err) err = PinHeads();
@@ -680,6 +685,7 @@ bool PageAddressValid(PageAddress address) {
 OSErr ReadPageFromFile(PageAddress address, uint8_t* page) {
   if (!PageAddressValid(address)) return kErrDamaged;
   OSErr err = ReadAtPosition(Seg(DataAddressSegment(address)).refNum, DataAddressPosition(address), page, kPageSize);
+  if (!err && !PageSealCurrent(address, page)) err = kErrStalePage;
   return err == qzerr::kEndOfFile ? kErrDamaged : err;
 }
 
@@ -690,14 +696,20 @@ int32_t ReadPagesFromFile(PageAddress first, int32_t most, uint8_t* pages) {
   for (const Extent& x : Seg(segment).extents) {
     if (p < x.position || (p - x.position) / kPageSize >= x.pages) continue;
     int32_t n = std::min(most, x.pages - (p - x.position) / kPageSize);
-    return ReadAtPosition(Seg(segment).refNum, p, pages, n * kPageSize) ? 0 : n;
+    if (ReadAtPosition(Seg(segment).refNum, p, pages, n * kPageSize)) return 0;
+    // The run ends before an old copy; a read of that page alone reports it.
+    for (int32_t k = 0; k < n; ++k)
+      if (!PageSealCurrent(first + k * kPageSize, pages + size_t(k) * kPageSize)) return k;
+    return n;
   }
   return 0;
 }
 
 OSErr WritePageToFile(PageAddress address, const uint8_t* page) {
   if (!PageAddressValid(address)) return kErrDamaged;
-  return WriteAtPosition(Seg(DataAddressSegment(address)).refNum, DataAddressPosition(address), page, kPageSize);
+  OSErr err = WriteAtPosition(Seg(DataAddressSegment(address)).refNum, DataAddressPosition(address), page, kPageSize);
+  if (!err) NotePageWritten(address, page);
+  return err;
 }
 
 OSErr WriteReplayedPage(PageAddress address, const uint8_t* page) {
@@ -708,7 +720,9 @@ OSErr WriteReplayedPage(PageAddress address, const uint8_t* page) {
   int32_t p = DataAddressPosition(address);
   int16_t ref = Seg(segment).refNum;
   if (p < kResUnit || int64_t(p) + kPageSize > RfDataLength(ref)) return kErrDamaged;
-  return WriteAtPosition(ref, p, page, kPageSize);
+  OSErr err = WriteAtPosition(ref, p, page, kPageSize);
+  if (!err) NotePageWritten(address, page);
+  return err;
 }
 
 OSErr SyncSegmentFiles() {
@@ -717,7 +731,8 @@ OSErr SyncSegmentFiles() {
     OSErr err = SegmentFileSync(Seg(i).refNum, 0);
     if (err && !first) first = err;
   }
-  return first;
+  // The seals follow the pages they name onto the disk, never ahead of them.
+  return first ? first : SavePageSeals();
 }
 
 }  // namespace storage

@@ -12,6 +12,9 @@
 //       caught)
 // Bytes 16..8191 (kPagePayload) are the owner's. A record page keeps its own
 // header in the rest of its first 64-byte unit (bytes 16..63).
+// The checksum also names the page's version: a read from a file compares it
+// with the one kept when the page was last written there (page_seals.h), so
+// an older copy that passes every check here is still refused.
 #pragma once
 
 #include <cstdint>

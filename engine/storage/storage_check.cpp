@@ -64,6 +64,7 @@ void CheckSegment(int16_t segment, std::vector<StorageProblem>* out) {
     if (PageMapState(a) == kMapFree) continue;
     OSErr err = CheckedCopy(a, copy.data());
     if (err == kErrForeign) Note(out, a, "page of another database");
+    else if (err == kErrStalePage) Note(out, a, "older copy of the page than the one last written (a lost write)");
     else if (err) Note(out, a, "page unreadable or failing its checksum");
   }
 }

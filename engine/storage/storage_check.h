@@ -4,7 +4,8 @@
 // Checked: every segment's head page and extents (inside the file, not
 // overlapping each other or the file's resource structures), the space map
 // (every map page and segment head marked in use), every page in use that
-// can be read passes its checksum and names its own address, the segment
+// can be read passes its checksum and names its own address and is the copy
+// last written there (page_seals.h), the segment
 // table pages, the root slots (0 or a page in use).
 #pragma once
 

@@ -28,5 +28,8 @@ constexpr OSErr kErrCacheFull = -10527;
 // may be lost past the damage. The open is refused and the journal kept as
 // it is; an open with the repair setting keeps it aside and goes on.
 constexpr OSErr kErrJournalDamaged = -10528;
+// A page that passes its own checks but is not the copy last written there:
+// an older copy (a lost write, a page put back). page_seals.h.
+constexpr OSErr kErrStalePage = -10529;
 
 }  // namespace storage

@@ -31,6 +31,7 @@ constexpr int16_t kMaxFolderIndex = 2;
 constexpr int32_t kNoFileLength = -1;
 constexpr char kCompanionExtension[] = "rsr";
 constexpr char kJournalSuffix[] = ".QZW";
+constexpr char kSealsSuffix[] = ".QZG";  // the data file's page seals
 constexpr char kRequestLogPrefix[] = "QZRequestsLog_";
 
 uint8_t FileNameFold(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
@@ -211,11 +212,13 @@ bool DatabaseOwnFile(const FileSpec* spec) {
   if (StructureHeader && SameFileName(name, StructureFileSpec.name)) return true;
   if (DataFileSpec.name[0] != 0) {
     if (SameFileName(name, DataFileSpec.name)) return true;
-    uint8_t journal[64];
     const int32_t n = DataFileSpec.name[0];
-    std::memcpy(journal, DataFileSpec.name + 1, size_t(n));
-    std::memcpy(journal + n, kJournalSuffix, sizeof kJournalSuffix - 1);
-    if (FileNameStartsWith(name, journal, n + int32_t(sizeof kJournalSuffix) - 1)) return true;
+    for (const char* suffix : {kJournalSuffix, kSealsSuffix}) {
+      uint8_t companion[64];
+      std::memcpy(companion, DataFileSpec.name + 1, size_t(n));
+      std::memcpy(companion + n, suffix, 4);
+      if (FileNameStartsWith(name, companion, n + 4)) return true;
+    }
   }
   if (FileNameStartsWith(name, reinterpret_cast<const uint8_t*>(kRequestLogPrefix), sizeof kRequestLogPrefix - 1))
     return true;

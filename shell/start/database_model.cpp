@@ -396,8 +396,9 @@ void RemoveMade(const FileSpec& structure, const FileSpec& data) {
   std::string path;
   if (NativePathOfSpec(&data, &path) == 0) {
     unlink(path.c_str());
-    // The journal is named after the whole data file name.
+    // The journal and the page seals are named after the whole data file name.
     unlink((path + ".QZW").c_str());
+    unlink((path + ".QZG").c_str());
   }
   if (NativePathOfSpec(&structure, &path) == 0) unlink(path.c_str());
 }

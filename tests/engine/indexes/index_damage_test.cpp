@@ -77,9 +77,13 @@ TEST_F(IndexDamageTest, AByteChangedInAnyIndexPageGivesRightAnswersThenARebuild)
     std::vector<uint32_t> pages = NodePages(c.field);
     size_t at = c.page == -1 ? pages.size() - 1 : size_t(c.page);
     ASSERT_LT(at, pages.size());
-    FlipAndReopen(pages[at], c.offset);
     host.events.clear();
+    FlipAndReopen(pages[at], c.offset);
     int32_t index = FieldIndexNumber(kNotes, c.field);
+    // A root is read at the open: its damage is known before any lookup.
+    IndexInfo opened;
+    ASSERT_TRUE(GetIndexInfo(index, &opened));
+    EXPECT_EQ(opened.damaged, c.page == 0) << label;
     ExpectRightOrError(c.field, label);
     ExpectRightOrError(c.field == kId ? kTitle : kId, label + ", other index");
     IndexInfo info;

@@ -268,7 +268,8 @@ TEST_F(RecordsTest, DamagedRecordBytesAreRefusedOnLoad) {
   poke(0, 6 + 4, 0xEE);  // the stored form's data size
   poke(1, 2, 9);         // the prefix's record number
   poke(2, 0, 0);         // the prefix says deleted
-  const std::pair<int32_t, OSErr> expected[] = {{0, kRecordDamaged}, {1, kRecordDeleted}, {2, kRecordDeleted}};
+  // A live slot whose record fails its checks is damage, never a deleted record.
+  const std::pair<int32_t, OSErr> expected[] = {{0, kRecordDamaged}, {1, kRecordDamaged}, {2, kRecordDamaged}};
   for (auto [record, error] : expected) {
     OSErr err = 0;
     EXPECT_TRUE(Load(kNotes, record, &err).empty());
@@ -439,7 +440,7 @@ TEST_F(RecordsTest, DamagedSlotsAreRefusedNotFollowed) {
             0);
   OSErr err = 0;
   EXPECT_TRUE(Load(kNotes, 99, &err).empty());
-  EXPECT_EQ(err, kRecordDeleted);
+  EXPECT_EQ(err, kRecordDamaged);
   int32_t record = kNewRecord;
   std::vector<uint8_t> big = SizedNoteForm(1000, 1500);  // needs the holes closed up
   EXPECT_EQ(SaveStoredForm(kNotes, &record, big.data(), int32_t(big.size())), kRecordDeleted);

@@ -96,7 +96,7 @@ TEST_F(FileRequestsTest, TheDatabaseOwnFilesAreNeverReadReplacedOrCreated) {
   Link("C/Alias", "Base.QZB");
   const Snapshot before = Folder();
   for (const std::string name : {"Base.QZB", "base.qzb", "Base.QZD", "Base.QZD.QZW", "Base.QZD.QZW.damaged",
-                                 "QZRequestsLog_1.txt", "Alias"}) {
+                                 "Base.QZD.QZG", "QZRequestsLog_1.txt", "Alias"}) {
     for (int16_t code : {RQ_DATABASE_FILE_GET, RQ_DATABASE_FILE_PUT}) {
       EXPECT_EQ(StatusOf(Exchange(c, code, BodyFor(code, name))), kErrOwnFile) << code << " " << name;
     }
