@@ -140,9 +140,7 @@ OSErr OpenServerDatabase() {
   if (serverDatabase.structure.name[0] == 0) return -43;
   OSErr err = OpenStructureFile(&serverDatabase.structure);
   if (err != 0) return err;
-  storage::StorageOptions options;
-  options.repairJournal = serverDatabase.repairJournal;
-  err = storage::OpenDataStorage(&serverDatabase.data, options);
+  err = storage::OpenDataStorage(&serverDatabase.data, storage::StorageOptions{});
   if (err == 0) {
     err = OpenDataDirectory();
     if (err != 0) storage::CloseDataStorage(true);

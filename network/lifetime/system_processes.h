@@ -30,9 +30,10 @@ void WakeCacheFlush(uint32_t ticksBack);
 struct ServerDatabase {
   FileSpec structure;
   FileSpec data;
-  // The journal repair setting: a damaged journal is kept aside and the open
-  // goes on with the commits before the damage (else the open is refused).
-  bool repairJournal = false;
+  // The repair setting (-repair): the data file is repaired before it first
+  // opens (shell/maintenance/database_repair.h), which also keeps a damaged
+  // journal aside; cleared once done.
+  bool repair = false;
 };
 extern ServerDatabase serverDatabase;
 // Opens serverDatabase (structure, data storage, data directory); on an error

@@ -43,6 +43,13 @@ class DataRepairTest : public IndexesTest {
     EXPECT_EQ(ReadAddressEntry(kNotes, record, &entry), 0);
     return int32_t(entry.first);
   }
+  // The existing notes whose bytes lie on a record page.
+  std::set<int32_t> NotesOnPage(int32_t page) const {
+    std::set<int32_t> notes;
+    for (int32_t r = 0; r < kNotesSaved; ++r)
+      if (!deleted_.count(r) && PageOf(r) == page) notes.insert(r);
+    return notes;
+  }
   static int32_t LeafOf(int32_t record) {
     storage::PinnedPage leaf;
     EXPECT_EQ(PinAddressLeaf(kNotes, record, &leaf), 0);
@@ -83,9 +90,7 @@ TEST_F(DataRepairTest, AFlippedAddressPageAndRecordPageLoseOnlyThatRecordPage) {
   // of note 2000 lies under a sound leaf, so its loss is known by number.
   const int32_t leaf = LeafOf(0);
   const int32_t page = PageOf(2000);
-  std::set<int32_t> onPage;
-  for (int32_t r = 0; r < kNotesSaved; ++r)
-    if (!deleted_.count(r) && PageOf(r) == page) onPage.insert(r);
+  const std::set<int32_t> onPage = NotesOnPage(page);
   ASSERT_TRUE(std::all_of(onPage.begin(), onPage.end(), [](int32_t r) { return r >= 1020; }));
   ASSERT_NE(LeafOf(2000), leaf);
   const int32_t sequence = DirGet32(kNotes, kDirSequence);
@@ -133,6 +138,36 @@ TEST_F(DataRepairTest, AFlippedAddressPageAndRecordPageLoseOnlyThatRecordPage) {
   int32_t reused = SaveNote(9000, "note 9000");
   EXPECT_TRUE(deleted_.count(reused) || onPage.count(reused)) << reused;
   ExpectVerified();
+}
+
+// A record page lost under the damaged address page: its records cannot be
+// told from deleted ones by number, only counted among them.
+TEST_F(DataRepairTest, ARecordPageLostUnderADamagedAddressPageIsCounted) {
+  MakeNotes();
+  const int32_t leaf = LeafOf(0);
+  const int32_t page = PageOf(500);
+  const std::set<int32_t> onPage = NotesOnPage(page);
+  ASSERT_TRUE(std::all_of(onPage.begin(), onPage.end(), [](int32_t r) { return r < 1020; }));
+  CloseDataOnly();
+  FlipPage(leaf, 300);
+  FlipPage(page, 100);
+
+  RepairReport report = Repair();
+  const TableRepair& notes = report.tables.at(kNotes - 1);
+  EXPECT_TRUE(notes.lost.empty());
+  EXPECT_EQ(notes.lostAmongUncertain, int32_t(onPage.size()));
+  std::set<int32_t> unfound = onPage;
+  for (int32_t r : deleted_)
+    if (r < 1020) unfound.insert(r);
+  EXPECT_EQ(std::set<int32_t>(notes.uncertain.begin(), notes.uncertain.end()), unfound);
+  EXPECT_EQ(report.LostCount(), int32_t(onPage.size()));
+  OpenRepaired();
+  ExpectVerified();
+  EXPECT_EQ(CountRecords(kNotes), kNotesSaved - int32_t(deleted_.size() + onPage.size()));
+  OSErr err = 0;
+  Load(kNotes, *onPage.begin(), &err);
+  EXPECT_EQ(err, kRecordDeleted);
+  EXPECT_EQ(Load(kNotes, 1019), Note(1019));
 }
 
 TEST_F(DataRepairTest, AnIntactFileKeepsEveryRecordAndDeletedSlot) {
