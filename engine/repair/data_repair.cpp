@@ -307,6 +307,27 @@ void Resolve(const TableSalvage& s, TableRepair& r) {
   if (r.lostAmongUncertain == 0) r.uncertain.clear();
 }
 
+// Every table of the open copy, by its entries, then on its pages.
+OSErr ReadTables(std::vector<TableSalvage>* salvage, Spill& spill, RepairReport* report) {
+  for (int16_t t = 1; t <= DirectoryTableCount(); ++t) {
+    TableSalvage s;
+    s.table = t;
+    s.slots = DirGet32(t, kDirSlotCount);
+    s.live = DirGet32(t, kDirLiveCount);
+    s.sequence = DirGet32(t, kDirSequence);
+    s.state.assign(size_t(s.slots), kSlotUnknown);
+    s.at.assign(size_t(s.slots), -1);
+    report->tables.push_back(TableRepair{});
+    report->tables.back().table = t;
+    OSErr err = SalvageByEntries(s, spill, report->tables.back());
+    salvage->push_back(std::move(s));
+    if (err) return err;
+  }
+  if (OSErr err = SalvageFromPages(*salvage, spill, report->tables)) return err;
+  for (size_t i = 0; i < salvage->size(); ++i) Resolve((*salvage)[i], report->tables[i]);
+  return 0;
+}
+
 // Opens the copy, reads every table, closes it (nothing of it is kept).
 OSErr ReadDamagedCopy(const FileSpec& copy, std::vector<TableSalvage>* salvage, Spill& spill, RepairReport* report,
                       uint8_t header[64], std::vector<DataResource>* resources) {
@@ -320,6 +341,14 @@ OSErr ReadDamagedCopy(const FileSpec& copy, std::vector<TableSalvage>* salvage, 
   }
   ForgetCounts();
   err = OpenDataDirectory();
+  std::string indexTable;
+  if (err && GetStorageRoot(kRootIndexHeaders) != 0) {
+    // The indexes are built anew from the records: an index header table
+    // that cannot be read does not stop the salvage (the copy forgets it).
+    indexTable = "the index header table cannot be read (error " + std::to_string(err) + "): every index is built anew";
+    err = RunInCommitScope([] { return SetStorageRoot(kRootIndexHeaders, 0); });
+    if (!err) err = OpenDataDirectory();
+  }
   if (err) report->failure = "the data file's directory cannot be read (error " + std::to_string(err) + ")";
   if (!err && StorageSegmentCount() > 1) {
     report->failure = "the data file has secondary segments, which are not repaired";
@@ -330,23 +359,9 @@ OSErr ReadDamagedCopy(const FileSpec& copy, std::vector<TableSalvage>* salvage, 
     report->failure = "the data file's resources cannot be read (error " + std::to_string(err) + ")";
   if (!err) {
     report->foundBefore = Verify();
-    for (int16_t t = 1; t <= DirectoryTableCount() && !err; ++t) {
-      TableSalvage s;
-      s.table = t;
-      s.slots = DirGet32(t, kDirSlotCount);
-      s.live = DirGet32(t, kDirLiveCount);
-      s.sequence = DirGet32(t, kDirSequence);
-      s.state.assign(size_t(s.slots), kSlotUnknown);
-      s.at.assign(size_t(s.slots), -1);
-      report->tables.push_back(TableRepair{});
-      report->tables.back().table = t;
-      err = SalvageByEntries(s, spill, report->tables.back());
-      salvage->push_back(std::move(s));
-    }
+    if (!indexTable.empty()) report->foundBefore.push_back(indexTable);
+    err = ReadTables(salvage, spill, report);
   }
-  if (!err) err = SalvageFromPages(*salvage, spill, report->tables);
-  if (!err)
-    for (size_t i = 0; i < salvage->size(); ++i) Resolve((*salvage)[i], report->tables[i]);
   if (err && report->failure.empty()) report->failure = "the records cannot be read (error " + std::to_string(err) + ")";
   CloseDataDirectory();
   CloseDataStorage(true);
@@ -495,7 +510,10 @@ void LogOutcome(const RepairReport& report) {
     std::string text = head + "table " + std::to_string(t.table) + ": ";
     if (!t.lost.empty()) {
       text += std::to_string(t.lost.size()) + " records lost:";
-      for (size_t i = 0; i < t.lost.size() && i < 50; ++i) text += " " + std::to_string(t.lost[i]);
+      for (size_t i = 0; i < t.lost.size() && i < 50; ++i) {
+        text += ' ';
+        text += std::to_string(t.lost[i]);
+      }
       if (t.lost.size() > 50) text += " ...";
     }
     if (t.lostAmongUncertain)

@@ -39,7 +39,10 @@ std::string TableLabel(int16_t table) {
 void WriteNumbers(MaintenanceReport* report, const char* title, const std::vector<int32_t>& numbers) {
   for (size_t i = 0; i < numbers.size(); i += kNumbersPerLine) {
     std::string line = std::string("  ") + title + ":";
-    for (size_t j = i; j < numbers.size() && j < i + kNumbersPerLine; ++j) line += " " + std::to_string(numbers[j]);
+    for (size_t j = i; j < numbers.size() && j < i + kNumbersPerLine; ++j) {
+      line += ' ';
+      line += std::to_string(numbers[j]);
+    }
     WriteLine(report, line);
   }
 }

@@ -170,6 +170,24 @@ TEST_F(DataRepairTest, ARecordPageLostUnderADamagedAddressPageIsCounted) {
   EXPECT_EQ(Load(kNotes, 1019), Note(1019));
 }
 
+// The indexes are built anew: a damaged index header table costs nothing.
+TEST_F(DataRepairTest, ADamagedIndexTableLosesNoRecord) {
+  MakeNotes();
+  const int32_t table = int32_t(storage::GetStorageRoot(storage::kRootIndexHeaders));
+  ASSERT_NE(table, 0);
+  CloseDataOnly();
+  FlipPage(table, 200);
+
+  RepairReport report = Repair();
+  EXPECT_EQ(report.LostCount(), 0);
+  EXPECT_FALSE(report.foundBefore.empty());
+  OpenRepaired();
+  ExpectVerified();
+  EXPECT_EQ(CountRecords(kNotes), kNotesSaved - int32_t(deleted_.size()));
+  EXPECT_EQ(Find(kId, LongKey(2000)), 2000);
+  EXPECT_EQ(Find(kTitle, AlphaKey("note 1201")), 1201);
+}
+
 TEST_F(DataRepairTest, AnIntactFileKeepsEveryRecordAndDeletedSlot) {
   // People with text, BLOB and subrecords: the forms come back byte for byte.
   std::vector<std::vector<uint8_t>> people;
