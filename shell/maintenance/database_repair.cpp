@@ -123,11 +123,12 @@ OSErr RepairDatabaseFiles(const FileSpec* structure, const FileSpec* data, std::
     NativePathOfSpec(data, &result.dataPath);
   } else {
     err = RepairDataFile(data, &result);
-    CloseStructureFile();
   }
+  // Written while the structure is open: the report names the tables.
   MaintenanceReport* report = ReportOpen(nullptr, 0);
+  if (report) WriteReport(report, result, err);
+  CloseStructureFile();
   if (!report) return err ? err : OSErr(-108);
-  WriteReport(report, result, err);
   const std::string path = result.dataPath.empty() ? std::string() : ReportPath(result.dataPath);
   OSErr written = path.empty() ? OSErr(-48) : WriteReportFile(path, report);
   ReportClose(report);

@@ -89,6 +89,8 @@ TEST_F(RepairTest, AFlippedAddressPageAndRecordPageAreRepaired) {
   }
   EXPECT_EQ(reported, lost) << report;
   EXPECT_NE(report.find(std::to_string(lost.size()) + " records lost\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("Table 1 [Items]: " + std::to_string(kItems - lost.size()) + " records kept"), std::string::npos)
+      << report;
   EXPECT_NE(report.find("The repaired data file verifies clean."), std::string::npos) << report;
 
   // Every other item is served with its fields.
