@@ -188,6 +188,26 @@ TEST_F(DataRepairTest, ADamagedIndexTableLosesNoRecord) {
   EXPECT_EQ(Find(kTitle, AlphaKey("note 1201")), 1201);
 }
 
+// A server killed with commits only in the journal: the repair keeps them,
+// and the journal goes with the damaged file it belongs to.
+TEST_F(DataRepairTest, CommitsOnlyInTheJournalAreKept) {
+  for (int32_t i = 0; i < 300; ++i) SaveNew(kNotes, Note(i));
+  ReopenAll();
+  for (int32_t i = 300; i < 303; ++i) SaveNew(kNotes, Note(i));
+  UnloadRecord(kNotes);
+  CloseData(true);
+  const std::string journal = Bytes("Base.QZD.QZW");
+  ASSERT_GT(journal.size(), 0u);
+
+  RepairReport report = Repair();
+  EXPECT_EQ(report.LostCount(), 0);
+  EXPECT_EQ(Bytes("Base.QZD.old.QZW"), journal);
+  OpenRepaired();
+  ExpectVerified();
+  EXPECT_EQ(CountRecords(kNotes), 303);
+  EXPECT_EQ(Load(kNotes, 302), Note(302));
+}
+
 TEST_F(DataRepairTest, AnIntactFileKeepsEveryRecordAndDeletedSlot) {
   // People with text, BLOB and subrecords: the forms come back byte for byte.
   std::vector<std::vector<uint8_t>> people;
