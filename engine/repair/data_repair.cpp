@@ -537,11 +537,17 @@ int32_t RepairReport::LostCount() const {
 OSErr RepairDataFile(const FileSpec* data, RepairReport* report) {
   *report = RepairReport{};
   report->dataPath = PathOf(*data);
-  if (DataStorageOpen()) return kErrAlreadyOpen;
+  if (DataStorageOpen()) {
+    report->failure = "a data file is open";
+    return kErrAlreadyOpen;
+  }
   FileSpec journal, copy, copyJournal, copyJournalAside, made;
   if (JournalSpecFor(data, &journal) || !Sibling(*data, "~R", &copy) || !Sibling(*data, "~R.QZW", &copyJournal) ||
-      !Sibling(*data, "~R.QZW.damaged", &copyJournalAside) || !Sibling(*data, "~N", &made))
+      !Sibling(*data, "~R.QZW.damaged", &copyJournalAside) || !Sibling(*data, "~N", &made)) {
+    report->failure = "the data file's name is too long for the repair's work files beside it";
+    LogOutcome(*report);
     return qzerr::kBadName;
+  }
   const std::string work[] = {PathOf(copy), PathOf(copyJournal), PathOf(copyJournalAside), PathOf(made),
                               PathOf(made) + ".QZW"};
   auto removeWork = [&] {

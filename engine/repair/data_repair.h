@@ -29,7 +29,8 @@
 // Needs the structure open and no data file open; the new file is left closed.
 // Errors: the page store's for a copy that cannot be opened at all (kErrDamaged,
 // kErrForeign, kErrJournalDamaged ...: nothing changed), -43 no data file,
-// -48 no free name for the kept file, kErrRepairUnsound (the new file does
+// -48 no free name for the kept file, -37 a data file name too long for the
+// work files' names (63 characters at most), kErrRepairUnsound (the new file does
 // not verify: nothing changed), kErrRepairSegments (secondary segments are
 // not repaired), the file system's codes.
 #pragma once
