@@ -1,13 +1,11 @@
 #include "engine/repair/data_repair.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "engine/indexes/index_jobs.h"
 #include "engine/indexes/index_key.h"
@@ -28,13 +26,13 @@
 #include "engine/structure/field_types.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/table_descriptor.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
+#include "foundation/resources/res_names.h"
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/file_meta.h"
-#include "foundation/resources/res_access.h"
-#include "foundation/resources/res_files.h"
-#include "foundation/resources/res_names.h"
 #include "platform/mem/handles.h"
 
 using namespace storage;
