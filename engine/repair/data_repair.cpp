@@ -20,6 +20,8 @@
 #include "engine/storage/data_root.h"
 #include "engine/storage/data_storage.h"
 #include "engine/storage/journal.h"
+#include "engine/storage/page_format.h"
+#include "engine/storage/segment_head.h"
 #include "engine/storage/space_map.h"
 #include "engine/storage/storage_errors.h"
 #include "engine/structure/engine_host.h"
@@ -326,12 +328,36 @@ OSErr ReadTables(std::vector<TableSalvage>* salvage, Spill& spill, RepairReport*
   return 0;
 }
 
+// The segment count its head page gives, read without opening the store:
+// opening a data file with secondary segments would replay its journal into
+// them, and they are the damaged database's own files. 1 when the head
+// cannot be read (the open then answers why).
+int16_t SegmentsOfCopy(const FileSpec& copy) {
+  int16_t ref = RFOpenFile(&copy, true, true);
+  if (ref <= 0) return 1;
+  DataRoot root{};
+  OSErr err = ReadDataRoot(ref, &root);
+  RFCloseFile(ref, false);
+  std::vector<uint8_t> head(static_cast<size_t>(kPageSize));
+  std::FILE* file = err ? nullptr : std::fopen(PathOf(copy).c_str(), "rb");
+  if (!file) return 1;
+  bool read = std::fseek(file, long(root.headAddress & ~int32_t(63)), SEEK_SET) == 0 &&
+              std::fread(head.data(), 1, head.size(), file) == head.size();
+  std::fclose(file);
+  if (!read || CheckPage(head.data(), kPageSegmentHead, root.headAddress, uint32_t(root.identity))) return 1;
+  return int16_t(LoadLE16(head.data() + kHeadSegmentCount));
+}
+
 // Opens the copy, reads every table, closes it (nothing of it is kept).
 OSErr ReadDamagedCopy(const FileSpec& copy, std::vector<TableSalvage>* salvage, Spill& spill, RepairReport* report,
                       uint8_t header[64], std::vector<DataResource>* resources) {
   StorageOptions options;
   options.repairJournal = true;
   options.syncMode = kSyncNormal;
+  if (SegmentsOfCopy(copy) > 1) {
+    report->failure = "the data file has secondary segments, which are not repaired";
+    return kErrRepairSegments;
+  }
   OSErr err = OpenDataStorage(&copy, options);
   if (err) {
     report->failure = "the data file cannot be opened (error " + std::to_string(err) + ")";

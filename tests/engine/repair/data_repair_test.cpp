@@ -264,6 +264,26 @@ TEST_F(DataRepairTest, AnIntactFileKeepsEveryRecordAndDeletedSlot) {
   EXPECT_EQ(Bytes("Base.QZD.old"), before);
 }
 
+// Secondary segments are files of the damaged database too: refused before
+// the copy's journal could be replayed into them.
+TEST_F(DataRepairTest, AFileWithSecondarySegmentsIsRefusedUntouched) {
+  for (int32_t i = 0; i < 20; ++i) SaveNew(kNotes, Note(i));
+  FileSpec second = Spec("Base_2.DAX");
+  int16_t segment = 0;
+  ASSERT_EQ(storage::AddDataSegment(&second, &segment), 0);
+  SaveNew(kNotes, Note(20));
+  UnloadRecord(kNotes);
+  CloseData(true);  // the segment's page only in the journal
+  const std::string data = Bytes("Base.QZD"), segmentBytes = Bytes("Base_2.DAX");
+
+  RepairReport report = Repair(kErrRepairSegments);
+  EXPECT_FALSE(report.failure.empty());
+  EXPECT_EQ(Bytes("Base.QZD"), data);
+  EXPECT_EQ(Bytes("Base_2.DAX"), segmentBytes);
+  EXPECT_FALSE(Present("Base.QZD.old"));
+  ExpectNoWorkFiles();
+}
+
 TEST_F(DataRepairTest, AFileTooDamagedToOpenIsLeftAsItWas) {
   for (int32_t i = 0; i < 20; ++i) SaveNew(kNotes, Note(i));
   CloseDataOnly();
