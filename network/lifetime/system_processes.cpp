@@ -140,7 +140,9 @@ OSErr OpenServerDatabase() {
   if (serverDatabase.structure.name[0] == 0) return -43;
   OSErr err = OpenStructureFile(&serverDatabase.structure);
   if (err != 0) return err;
-  err = storage::OpenDataStorage(&serverDatabase.data, storage::StorageOptions{});
+  storage::StorageOptions options;
+  options.repairJournal = serverDatabase.repair;
+  err = storage::OpenDataStorage(&serverDatabase.data, options);
   if (err == 0) {
     err = OpenDataDirectory();
     if (err != 0) storage::CloseDataStorage(true);

@@ -31,8 +31,9 @@ struct ServerDatabase {
   FileSpec structure;
   FileSpec data;
   // The repair setting (-repair): the data file is repaired before it first
-  // opens (shell/maintenance/database_repair.h), which also keeps a damaged
-  // journal aside; cleared once done.
+  // opens (shell/maintenance/database_repair.h), and cleared once that is
+  // done; an open while it stands keeps a damaged journal aside (as
+  // "<name>.QZW.damaged") instead of refusing the data file.
   bool repair = false;
 };
 extern ServerDatabase serverDatabase;
