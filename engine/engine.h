@@ -44,6 +44,9 @@
 #include "engine/records/table_state_changes.h"
 #include "engine/records/verifier.h"
 
+// Repair: a damaged data file salvaged into a sound one.
+#include "engine/repair/data_repair.h"
+
 // Selections: the current selection of each table and process.
 #include "engine/selections/current_selection.h"
 #include "engine/selections/record_bitmaps.h"

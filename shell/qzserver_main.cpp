@@ -186,10 +186,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> documents;
   bool serviceSwitch = false;
   // The service manager starts the program as: program -s "C:\path\Base.QZB".
-  // "-s" is a switch for the service mode; "-repair" opens a database whose
-  // journal is damaged, keeping the journal aside (as "<name>.QZW.damaged");
-  // every other argument is a document, a Windows path as it stands, else a
-  // path of this machine.
+  // "-s" is a switch for the service mode; "-repair" repairs the database's
+  // data file before it opens (the damaged file kept beside it, a report
+  // "<data file>.repair.txt" written); every other argument is a document, a
+  // Windows path as it stands, else a path of this machine.
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (!commandLine.empty()) commandLine += ' ';
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
       continue;
     }
     if (argument == "-repair") {
-      serverDatabase.repairJournal = true;
+      serverDatabase.repair = true;
       continue;
     }
     const bool windowsPath = (argument.size() > 1 && argument[1] == ':') || argument[0] == '\\';

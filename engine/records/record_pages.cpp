@@ -485,3 +485,33 @@ std::string CheckRecordPage(int32_t at, int16_t table, const std::vector<std::pa
     return "free units differ";
   return {};
 }
+
+OSErr RecordsOnPage(int32_t at, int16_t* table, std::vector<PageRecord>* records) {
+  records->clear();
+  *table = 0;
+  PinnedPage page;
+  if (OSErr err = page.Pin(at, kPageAny)) return err;
+  const uint8_t* p = page.Data();
+  if (PageKindOf(p) == kPageRun) {
+    if (LoadLE32(p + kRunTotal) == 0) return 0;  // a later page of its run
+    *table = int16_t(LoadLE16(p + kRunTable));
+    records->push_back({RecordPlace{at, 0}, 0});
+    return 0;
+  }
+  if (PageKindOf(p) != kPageRecord) return 0;
+  *table = int16_t(LoadLE16(p + kTableOffset));
+  if (p[kLayoutOffset] == kLayoutPacked) {
+    if (!PackedHeadSound(p)) return kRecordDeleted;
+    for (int32_t s = 1; s <= PackedSlots(p); ++s)
+      if (PackedSlotOffset(p, s) != 0) records->push_back({RecordPlace{at, uint8_t(s)}, PackedSlotLength(p, s)});
+    return 0;
+  }
+  if (p[kLayoutOffset] != kLayoutUnits) return kRecordDeleted;
+  for (int32_t u = 1; u < kUnitsPerPage; ++u) {
+    if (!Bit(p + kStartsOffset, u) || !Bit(p + kUsedOffset, u)) continue;
+    int32_t end = u + 1;
+    while (end < kUnitsPerPage && Bit(p + kUsedOffset, end) && !Bit(p + kStartsOffset, end)) ++end;
+    records->push_back({RecordPlace{at, uint8_t(u)}, (end - u) * kUnitSize});
+  }
+  return 0;
+}

@@ -85,6 +85,19 @@ std::string CheckRecordPage(int32_t page, int16_t table, const std::vector<std::
 // The pages of a run, first to last (-10011 for a broken chain).
 OSErr RunPages(int16_t table, int32_t first, std::vector<int32_t>* pages);
 
+// For the repair, which finds records whose address entries are lost: the
+// records a page in use holds, whatever their entries say. A record page
+// gives each live slot with its exact size, or each unit where a record
+// starts with the span of units it may take (the stored form's head tells
+// its own size); the first page of a run gives the run (unit 0, size 0).
+// Any other page gives nothing. *table: the table the page belongs to (0
+// with nothing). The page store's error for a page that cannot be read.
+struct PageRecord {
+  RecordPlace place;
+  int32_t size;
+};
+OSErr RecordsOnPage(int32_t page, int16_t* table, std::vector<PageRecord>* records);
+
 // Tests only: new record pages take the unit layout, as in files written
 // before the packed layout.
 extern bool NewRecordPagesInUnits;

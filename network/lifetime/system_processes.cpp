@@ -141,7 +141,7 @@ OSErr OpenServerDatabase() {
   OSErr err = OpenStructureFile(&serverDatabase.structure);
   if (err != 0) return err;
   storage::StorageOptions options;
-  options.repairJournal = serverDatabase.repairJournal;
+  options.repairJournal = serverDatabase.repair;
   err = storage::OpenDataStorage(&serverDatabase.data, options);
   if (err == 0) {
     err = OpenDataDirectory();

@@ -30,9 +30,11 @@ void WakeCacheFlush(uint32_t ticksBack);
 struct ServerDatabase {
   FileSpec structure;
   FileSpec data;
-  // The journal repair setting: a damaged journal is kept aside and the open
-  // goes on with the commits before the damage (else the open is refused).
-  bool repairJournal = false;
+  // The repair setting (-repair): the data file is repaired before it first
+  // opens (shell/maintenance/database_repair.h), and cleared once that is
+  // done; an open while it stands keeps a damaged journal aside (as
+  // "<name>.QZW.damaged") instead of refusing the data file.
+  bool repair = false;
 };
 extern ServerDatabase serverDatabase;
 // Opens serverDatabase (structure, data storage, data directory); on an error

@@ -32,6 +32,7 @@
 #include "shell/start/application_main.h"
 #include "shell/start/startup_document.h"
 #include "shell/fonts/default_fonts.h"
+#include "shell/maintenance/database_repair.h"
 #include "shell/system/database_cache.h"
 #include "shell/system/database_constants.h"
 #include "shell/system/program_folders.h"
@@ -90,11 +91,28 @@ OSErr CreateMissingDataFile(const FileSpec& structure, const FileSpec& data) {
   return err;
 }
 
+// -repair: the data file is repaired before it opens; a file that cannot be
+// repaired is not opened either.
+OSErr RepairServerDatabase() {
+  std::string report;
+  const OSErr err = RepairDatabaseFiles(&serverDatabase.structure, &serverDatabase.data, &report);
+  if (!report.empty()) std::printf("QZServer: repair report in %s\n", report.c_str());
+  if (err != 0) std::fprintf(stderr, "QZServer: the data file cannot be repaired (error %d)\n", err);
+  else std::printf("QZServer: the data file was repaired\n");
+  std::fflush(stdout);
+  return err;
+}
 
 OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
   serverDatabase.structure = *structure;
   serverDatabase.data = SpecPresent(*data) ? *data : SiblingDataFile(*structure);
-  OSErr err = CreateMissingDataFile(serverDatabase.structure, serverDatabase.data);
+  OSErr err = 0;
+  if (serverDatabase.repair) {
+    serverDatabase.repair = false;
+    err = RepairServerDatabase();
+    if (err != 0) return err;
+  }
+  err = CreateMissingDataFile(serverDatabase.structure, serverDatabase.data);
   if (err == 0) err = SetUpDatabaseCache() ? OSErr(0) : OSErr(-108);
   if (err == 0) err = OpenServerDatabase();
   if (err != 0) {

@@ -78,10 +78,11 @@ class ServedDatabaseTest : public SandboxTest {
     return words;
   }
 
-  // Makes the database of data/<description> in the sandbox's "db" folder;
+  // Makes the database of data/<description> (or of a description at an
+  // absolute path) in the sandbox's "db" folder;
   // answers the structure file's path, empty on failure.
   std::string MakeDatabase(const std::string& description) {
-    const std::string path = std::string(ENDTOEND_DATA_DIR) + "/" + description;
+    const std::string path = description[0] == '/' ? description : std::string(ENDTOEND_DATA_DIR) + "/" + description;
     int status = -1;
     std::string out = testkit::RunProgram(
         SettingsWords() + " " + QZDB_PATH + " " + ShellWord(path) + " " + ShellWord(sandbox_.Path("db")) + " 2>&1",
@@ -95,9 +96,9 @@ class ServedDatabaseTest : public SandboxTest {
     return structure;
   }
 
-  // Starts the program on the structure and waits until both its client
-  // port and its web server listen.
-  void Serve(const std::string& structure) {
+  // Starts the program on the structure (the switches before it) and waits
+  // until both its client port and its web server listen.
+  void Serve(const std::string& structure, const std::vector<std::string>& switches = {}) {
     ASSERT_FALSE(structure.empty());
     clientPort_ = FreeLoopbackPort();
     webPort_ = FreeLoopbackPort();
@@ -107,7 +108,9 @@ class ServedDatabaseTest : public SandboxTest {
     environment.push_back({"QZ_LISTEN_ADDRESS", "127.0.0.1"});
     environment.push_back({"QZ_CLIENT_PORT", std::to_string(clientPort_)});
     environment.push_back({"QZ_WEB_PORT", std::to_string(webPort_)});
-    ASSERT_TRUE(program_.Start(QZSERVER_PATH, {structure}, environment));
+    std::vector<std::string> arguments = switches;
+    arguments.push_back(structure);
+    ASSERT_TRUE(program_.Start(QZSERVER_PATH, arguments, environment));
     ASSERT_EQ(program_.NumberAfter("listening on 127.0.0.1:"), clientPort_) << program_.output();
     ASSERT_EQ(program_.NumberAfter("web server on 127.0.0.1:"), webPort_) << program_.output();
   }
