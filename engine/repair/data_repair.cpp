@@ -490,7 +490,7 @@ OSErr KeptName(const FileSpec& data, FileSpec* kept, FileSpec* keptJournal) {
   for (int32_t n = 1; n <= kKeptNamesTried; ++n) {
     std::string suffix = n == 1 ? ".old" : ".old" + std::to_string(n);
     if (!Sibling(data, suffix, kept) || !Sibling(data, suffix + ".QZW", keptJournal)) return qzerr::kBadName;
-    if (!Exists(PathOf(*kept)) && !Exists(PathOf(*keptJournal))) return 0;
+    if (!Exists(PathOf(*kept)) && !Exists(PathOf(*keptJournal)) && !Exists(PathOf(*kept) + ".QZG")) return 0;
   }
   return -48;
 }
@@ -511,9 +511,26 @@ OSErr PutInPlace(const FileSpec& data, const FileSpec& journal, const FileSpec& 
     err = RenameTo(journal, keptJournal);
     journalMoved = err == 0;
   }
+  // The page seals go with the file they describe: the damaged file keeps
+  // its own, and the new file's are those it was written with.
+  FileSpec seals, keptSeals, madeSeals;
+  if (!err && (!Sibling(data, ".QZG", &seals) || !Sibling(kept, ".QZG", &keptSeals) ||
+               !Sibling(made, ".QZG", &madeSeals)))
+    err = qzerr::kBadName;
+  bool sealsMoved = false;
+  if (!err && Exists(PathOf(seals))) {
+    err = RenameTo(seals, keptSeals);
+    sealsMoved = err == 0;
+  }
   if (!err) err = RenameTo(made, data);
+  if (!err && Exists(PathOf(madeSeals)) && (err = RenameTo(madeSeals, seals)) != 0) {
+    OSErr back = RenameTo(data, made);
+    if (back) err = back;
+  }
   if (err) {
-    // Everything back as it was.
+    // Everything back as it was. A step that cannot be undone leaves the
+    // files under the names the report gives.
+    if (sealsMoved) (void)RenameTo(keptSeals, seals);
     if (journalMoved) RenameTo(keptJournal, journal);
     RenameTo(kept, data);
     report->failure = "the new data file cannot take the damaged one's place (error " + std::to_string(err) + ")";
@@ -572,8 +589,8 @@ OSErr RepairDataFile(const FileSpec* data, RepairReport* report) {
     LogOutcome(*report);
     return qzerr::kBadName;
   }
-  const std::string work[] = {PathOf(copy), PathOf(copyJournal), PathOf(copyJournalAside), PathOf(made),
-                              PathOf(made) + ".QZW"};
+  const std::string work[] = {PathOf(copy),         PathOf(copyJournal),  PathOf(copyJournalAside), PathOf(made),
+                              PathOf(made) + ".QZW", PathOf(copy) + ".QZG", PathOf(made) + ".QZG"};
   auto removeWork = [&] {
     for (const std::string& path : work) Remove(path);
   };
@@ -591,6 +608,9 @@ OSErr RepairDataFile(const FileSpec* data, RepairReport* report) {
   if (!err) removeWork();
   if (!err) err = CopyFile(report->dataPath, work[0]);
   if (!err && Exists(PathOf(journal))) err = CopyFile(PathOf(journal), work[1]);
+  // With its seals the copy refuses older copies of pages, which then count
+  // as lost rather than as current.
+  if (!err && Exists(report->dataPath + ".QZG")) err = CopyFile(report->dataPath + ".QZG", work[5]);
   if (err && report->failure.empty()) report->failure = "the data file cannot be copied (error " + std::to_string(err) + ")";
   std::vector<TableSalvage> salvage;
   uint8_t header[64] = {};
