@@ -137,6 +137,8 @@ void ArmPowerCut(int32_t afterWrites) {
   Recorder().writesLeft = afterWrites;
 }
 
+bool PowerIsOff() { return Recorder().off; }
+
 int32_t PowerCut(uint32_t seed) {
   CutRecorder& r = Recorder();
   std::mt19937 random(seed);

@@ -65,3 +65,5 @@ void FailFileCalls(int16_t fileNumber, bool writes, OSErr error, int32_t count,
 void RecordWritesSinceSync(bool on);
 void ArmPowerCut(int32_t afterWrites);
 int32_t PowerCut(uint32_t seed);
+// Whether the armed cut has happened.
+bool PowerIsOff();

@@ -10,16 +10,18 @@
 
 #include "engine/storage/checkpoint.h"
 #include "platform/fs/data_forks.h"
+#include "platform/testkit/test_sizes.h"
 #include "records_fixture.h"
 
 namespace {
 
 class PowerCutTest : public RecordsTest {};
 
-// QZ_POWER_CUTS sets the number of cuts for a long run.
+// QZ_POWER_CUTS sets the number of cuts for a long run (1000 under
+// QZ_TEST_FULL).
 int32_t CutCount() {
   const char* text = std::getenv("QZ_POWER_CUTS");
-  return text ? std::atoi(text) : 40;
+  return text ? std::atoi(text) : TestSize(40, 1000);
 }
 
 TEST_F(PowerCutTest, CutsDuringSingleRecordCommitsLoseNoAnsweredCommit) {
