@@ -89,7 +89,7 @@ class WritePathPowerCutTest : public TransactionsTest {
   // New, changed and deleted notes: index upkeep of both indexes.
   bool NewNote() {
     int32_t id = nextId_++;
-    std::string title = "note " + std::to_string(id * 7919 % 1009);
+    std::string title = "note " + std::to_string(int64_t(id) * 7919 % 1009);
     Begin({{kNotes, -1, NoteImage(id, title)}});
     OSErr err = 0;
     int32_t record = SaveNote(id, title, &err);
