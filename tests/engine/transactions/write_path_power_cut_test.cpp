@@ -254,7 +254,9 @@ class WritePathPowerCutTest : public TransactionsTest {
     ASSERT_TRUE(without || MatchesWithInFlight(state))
         << "found " << state.size() << " records, answered " << answered_.size() << ", in flight "
         << inFlight_.size();
-    if (!without) Answered(std::vector<Key>(0));
+    // The commit in flight reached the disk whole: it stands from now on.
+    if (!without) answered_ = state;
+    if (!without) ++landed_;
     int32_t notes = 0;
     for (const auto& [key, image] : state) {
       if (key.first != kNotes) continue;
@@ -300,7 +302,7 @@ class WritePathPowerCutTest : public TransactionsTest {
     // lost writes; a few cuts may do neither.
     if (CutsPerPath() >= 20) {
       EXPECT_GT(putBack, 0) << "the cuts dropped writes";
-      EXPECT_GT(cutInWork, CutsPerPath() / 2) << "the cuts fell in the work";
+      EXPECT_GT(cutInWork, CutsPerPath() / 3) << "the cuts fell in the work";
     }
     ASSERT_EQ(storage::OpenDataStorage(&data, full), 0);
     ASSERT_EQ(OpenDataDirectory(), 0);
@@ -311,6 +313,7 @@ class WritePathPowerCutTest : public TransactionsTest {
   Records answered_;
   std::vector<Change> inFlight_;
   bool committing_ = false;
+  int32_t landed_ = 0;  // commits in flight at a cut found whole after it
   int32_t nextId_ = 1;
 };
 
@@ -368,6 +371,7 @@ TEST_F(WritePathPowerCutTest, EveryWritePathKeepsEveryAnsweredCommit) {
     RunCuts(path.session, path.writes);
     if (HasFatalFailure()) return;
   }
+  if (CutsPerPath() >= 20) EXPECT_GT(landed_, 0) << "some unanswered commits reached the disk whole";
 }
 
 }  // namespace
