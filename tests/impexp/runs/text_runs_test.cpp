@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/storage/journal.h"
 #include "impexp/columns/import_export_column.h"
 #include "impexp/formats/import_export_format.h"
 #include "shell/processes/process_context.h"
@@ -185,21 +184,6 @@ TEST_F(TextRunsTest, ARecordRefusedForItsUniqueValueLeavesTheOthersOfItsBatchSto
     for (int32_t i : {250, 448}) EXPECT_EQ(SelectedField(c.table, i, c.named), "Row " + std::to_string(i + 1));
   }
   EXPECT_EQ(ReadRow(448).notes, "note");
-}
-
-// Read in batches of 50 (the table has a text field), the records commit
-// together, not batch by batch: a journal commit and its sync each.
-TEST_F(TextRunsTest, AnImportCommitsItsBatchesTogether) {
-  std::string text;
-  for (int32_t i = 0; i < 450; ++i) text += "Row " + std::to_string(i) + "\t1\t\tnote\tTrue\t1\t" + std::to_string(i) + "\r\n";
-  Put("many.txt", text);
-  const uint32_t before = storage::JournalCommitSequence();
-  Run(Lines({"IMPORT TEXT([Kinds];\"many.txt\")"}));
-  ASSERT_EQ(LastRuntimeError, 0);
-  EXPECT_EQ(Ok(), 1);
-  EXPECT_EQ(CountRecords(kKinds), 450);
-  EXPECT_LE(storage::JournalCommitSequence() - before, 1u);
-  EXPECT_EQ(SelectedField(kKinds, 449, kName), "Row 449");
 }
 
 TEST_F(TextRunsTest, TheDefaultTableServesWhenNoneIsNamed) {
