@@ -61,12 +61,13 @@ test: debug
 	  ctest --output-on-failure -j $(JOBS)
 
 # The large cases at their full sizes (minutes under the sanitizers), each
-# program in a world of its own as under CTest.
+# program in a world of its own as under CTest; the power cuts 1000 per
+# write path unless QZ_POWER_CUTS says otherwise.
 test-full: debug
 	QZ_TEST_FULL=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 sh -c '\
 	  cmake/test_world.sh $(CURDIR)/build/debug/tests/engine/engine_tests \
-	    --gtest_filter="*ManyRecords*:*BruteForce*:*ByScanAgree*:*TwoLevelsEqual*" && \
+	    --gtest_filter="*ManyRecords*:*BruteForce*:*ByScanAgree*:*TwoLevelsEqual*:*PowerCut*" && \
 	  cmake/test_world.sh $(CURDIR)/build/debug/tests/shell/shell_tests --gtest_filter="*ManyProcessesYielding*"'
 
 run: release

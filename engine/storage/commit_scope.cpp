@@ -232,7 +232,10 @@ OSErr CommitScope() {
     // A page rewritten with its committed bytes needs no frame.
     if (e.before && std::memcmp(bytes + 4, e.before.get() + 4, kPageSize - 4) == 0) continue;
     SealPage(bytes);
-    err = JournalAppendPage(e.address, bytes);
+    // A page with committed bytes journals what changed in it; one made in
+    // the scope, or whose committed bytes are only in its file (a spilling
+    // scope), goes whole.
+    err = e.before ? JournalAppendChange(e.address, bytes, e.before.get()) : JournalAppendPage(e.address, bytes);
     if (err) break;
     wrote = true;
   }

@@ -725,6 +725,19 @@ OSErr WriteReplayedPage(PageAddress address, const uint8_t* page) {
   return err;
 }
 
+OSErr ReadReplayBase(PageAddress address, uint8_t* page) {
+  int16_t segment = DataAddressSegment(address);
+  if (address == 0 || segment > Store().segmentCount) return kErrDamaged;
+  int32_t p = DataAddressPosition(address);
+  int16_t ref = Seg(segment).refNum;
+  if (p < kResUnit || int64_t(p) + kPageSize > RfDataLength(ref)) return kErrDamaged;
+  std::memset(page, 0, kPageSize);
+  int32_t length = 0;
+  OSErr err = GetEOF(ref, &length);
+  if (err || p >= length) return err;
+  return ReadAtPosition(ref, p, page, std::min<int32_t>(kPageSize, length - p));
+}
+
 OSErr SyncSegmentFiles() {
   OSErr first = 0;
   for (int16_t i = 1; i <= Store().segmentCount; ++i) {

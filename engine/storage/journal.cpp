@@ -38,6 +38,22 @@ constexpr uint16_t kJournalVersion = 1;
 constexpr OSType kJournalType = 0x515A574A;  // 'QZWJ'
 constexpr OSType kJournalCreator = 0x515A3036;      // 'QZ06'
 constexpr int32_t kFrameSize = kJournalFrameHeaderSize + kPageSize;
+// Frame flags: a page image, a commit, or a page's changed bytes.
+constexpr uint32_t kFrameImage = 0;
+constexpr uint32_t kFrameCommit = 1;
+constexpr uint32_t kFrameDelta = 2;
+// Past this many changed bytes a page goes whole.
+constexpr int32_t kDeltaLimit = kPageSize / 2;
+// A change frame's payload: u32 body length, the body, zeros to 4 bytes.
+int32_t DeltaPayloadSize(int32_t body) { return 4 + ((body + 3) & ~3); }
+
+// What recovery does for one page: its last whole image in the journal
+// (-1: the page's base is its file), then its changes after that image in
+// commit order (offsets of their bodies).
+struct PageReplay {
+  int32_t imageAt = -1;
+  std::vector<std::pair<int32_t, int32_t>> changes;  // body offset, body length
+};
 
 struct Journal {
   int16_t ref = 0;
@@ -148,13 +164,20 @@ bool ChainedCommitFollows(const std::vector<uint8_t>& rest, size_t at, uint32_t 
   while (p + kJournalFrameHeaderSize <= rest.size()) {
     const uint8_t* h = rest.data() + p;
     uint32_t flags = LoadLE32(h + 12);
-    if (LoadLE32(h + 8) != salt || LoadLE32(h + 4) != sequence || flags > 1) return false;
+    if (LoadLE32(h + 8) != salt || LoadLE32(h + 4) != sequence || flags > kFrameDelta) return false;
     uint32_t seed = Crc32c(h, 16, chain);
-    if (flags == 1) return LoadLE32(h) == 0 && LoadLE32(h + 16) == seed;
-    if (p + size_t(kFrameSize) > rest.size()) return false;
-    if (Crc32c(h + kJournalFrameHeaderSize, kPageSize, seed) != LoadLE32(h + 16)) return false;
+    if (flags == kFrameCommit) return LoadLE32(h) == 0 && LoadLE32(h + 16) == seed;
+    int32_t payload = kPageSize;
+    if (flags == kFrameDelta) {
+      if (p + kJournalFrameHeaderSize + 4 > rest.size()) return false;
+      uint32_t body = LoadLE32(h + kJournalFrameHeaderSize);
+      if (body > uint32_t(kDeltaLimit)) return false;
+      payload = DeltaPayloadSize(int32_t(body));
+    }
+    if (p + size_t(kJournalFrameHeaderSize + payload) > rest.size()) return false;
+    if (Crc32c(h + kJournalFrameHeaderSize, payload, seed) != LoadLE32(h + 16)) return false;
     chain = LoadLE32(h + 16);
-    p += size_t(kFrameSize);
+    p += size_t(kJournalFrameHeaderSize + payload);
   }
   return false;
 }
@@ -166,10 +189,11 @@ OSErr CommitsAfterBreak(int32_t from, int32_t length, uint32_t salt, uint32_t se
   if (OSErr err = ReadAt(from, rest.data(), int32_t(rest.size()))) return err;
   bool damaged = false;
   int32_t dropped = 0;
-  // Frames are 20 bytes or 20 + 8 KiB long: every frame starts 4-aligned.
+  // Every frame's length is a multiple of 4: every frame starts 4-aligned.
   for (size_t p = 0; p + kJournalFrameHeaderSize <= rest.size(); p += 4) {
     const uint8_t* h = rest.data() + p;
-    if (LoadLE32(h) != 0 || LoadLE32(h + 8) != salt || LoadLE32(h + 12) != 1 || LoadLE32(h + 4) < sequence) continue;
+    if (LoadLE32(h) != 0 || LoadLE32(h + 8) != salt || LoadLE32(h + 12) != kFrameCommit || LoadLE32(h + 4) < sequence)
+      continue;
     ++dropped;
     if (!damaged) damaged = ChainedCommitFollows(rest, p, salt);
   }
@@ -204,8 +228,31 @@ class WindowReader {
   std::vector<uint8_t> window_;
 };
 
-// The committed pages of the journal: address -> offset of its last image.
-OSErr Scan(std::map<PageAddress, int32_t>* pages, RecoveryReport* report) {
+// Whether a change body's runs lie inside a page and fill it exactly.
+bool DeltaSound(const uint8_t* body, int32_t length) {
+  int32_t p = 0;
+  while (p < length) {
+    if (p + 4 > length) return false;
+    int32_t at = LoadLE16(body + p);
+    int32_t count = LoadLE16(body + p + 2);
+    if (count == 0 || at + count > kPageSize || p + 4 + count > length) return false;
+    p += 4 + count;
+  }
+  return true;
+}
+
+// Puts a sound change body's runs into `page`.
+void ApplyDelta(const uint8_t* body, int32_t length, uint8_t* page) {
+  for (int32_t p = 0; p < length;) {
+    int32_t at = LoadLE16(body + p);
+    int32_t count = LoadLE16(body + p + 2);
+    std::memcpy(page + at, body + p + 4, size_t(count));
+    p += 4 + count;
+  }
+}
+
+// The committed pages of the journal and how to rebuild each.
+OSErr Scan(std::map<PageAddress, PageReplay>* pages, RecoveryReport* report) {
   Journal& j = J();
   uint8_t header[kJournalHeaderSize];
   int32_t length = 0;
@@ -234,7 +281,13 @@ OSErr Scan(std::map<PageAddress, int32_t>* pages, RecoveryReport* report) {
   uint32_t chain = LoadLE32(header + 28);
   uint32_t sequence = 1;
   int32_t position = kJournalHeaderSize;
-  std::vector<std::pair<PageAddress, int32_t>> pending;
+  // The frames of the commit being read: address, offset, body length (-1: a whole image).
+  struct Pending {
+    PageAddress address;
+    int32_t at;
+    int32_t body;
+  };
+  std::vector<Pending> pending;
   std::vector<uint8_t> frame(kFrameSize);
   uint32_t idLow = uint32_t(j.identity);
   WindowReader reader(length);
@@ -244,11 +297,19 @@ OSErr Scan(std::map<PageAddress, int32_t>* pages, RecoveryReport* report) {
     PageAddress address = PageAddress(LoadLE32(h));
     uint32_t flags = LoadLE32(h + 12);
     uint32_t crc = LoadLE32(h + 16);
-    if (LoadLE32(h + 8) != salt || LoadLE32(h + 4) != sequence || flags > 1) break;
+    if (LoadLE32(h + 8) != salt || LoadLE32(h + 4) != sequence || flags > kFrameDelta) break;
     uint32_t seed = Crc32c(h, 16, chain);
-    if (flags == 1) {
+    if (flags == kFrameCommit) {
       if (address != 0 || crc != seed) break;
-      for (auto& p : pending) (*pages)[p.first] = p.second;
+      for (const Pending& p : pending) {
+        PageReplay& r = (*pages)[p.address];
+        if (p.body < 0) {
+          r.imageAt = p.at;
+          r.changes.clear();
+        } else {
+          r.changes.emplace_back(p.at, p.body);
+        }
+      }
       pending.clear();
       ++report->commitsReplayed;
       ++sequence;
@@ -256,12 +317,26 @@ OSErr Scan(std::map<PageAddress, int32_t>* pages, RecoveryReport* report) {
       position += kJournalFrameHeaderSize;
       continue;
     }
-    if (address == 0 || position + kFrameSize > length) break;
+    if (address == 0) break;
+    if (flags == kFrameDelta) {
+      uint8_t* payload = h + kJournalFrameHeaderSize;
+      if (reader.Read(position + kJournalFrameHeaderSize, payload, 4)) break;
+      int32_t body = int32_t(LoadLE32(payload));
+      if (body < 0 || body > kDeltaLimit) break;
+      int32_t size = DeltaPayloadSize(body);
+      if (reader.Read(position + kJournalFrameHeaderSize, payload, size)) break;
+      if (Crc32c(payload, size, seed) != crc || !DeltaSound(payload + 4, body)) break;
+      pending.push_back({address, position + kJournalFrameHeaderSize + 4, body});
+      chain = crc;
+      position += kJournalFrameHeaderSize + size;
+      continue;
+    }
+    if (position + kFrameSize > length) break;
     uint8_t* image = h + kJournalFrameHeaderSize;
     if (reader.Read(position + kJournalFrameHeaderSize, image, kPageSize)) break;
     if (Crc32c(image, kPageSize, seed) != crc) break;
     if (CheckPage(image, kPageAny, address, idLow)) break;
-    pending.emplace_back(address, position + kJournalFrameHeaderSize);
+    pending.push_back({address, position + kJournalFrameHeaderSize, -1});
     chain = crc;
     position += kFrameSize;
   }
@@ -324,7 +399,7 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
   j.identity = identity;
   OSErr err = OpenOrCreate(journal);
   if (err) return err;
-  std::map<PageAddress, int32_t> pages;
+  std::map<PageAddress, PageReplay> pages;
   err = Scan(&pages, report);
   if (!err && report->damaged) {
     // Nothing is written while the damage stands: not the files, not the
@@ -350,8 +425,19 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
     report->movedAside = true;
   }
   std::vector<uint8_t> image(kPageSize);
+  std::vector<uint8_t> body;
   for (auto it = pages.begin(); it != pages.end() && !err; ++it) {
-    err = ReadAt(it->second, image.data(), kPageSize);
+    const PageReplay& r = it->second;
+    // A page's changes apply over whatever its file holds: each change
+    // carries every byte its commit changed, so bytes no change names are
+    // the same in every state the file may hold since the journal began.
+    err = r.imageAt >= 0 ? ReadAt(r.imageAt, image.data(), kPageSize) : ReadReplayBase(it->first, image.data());
+    for (const auto& [at, length] : r.changes) {
+      if (err) break;
+      body.resize(size_t(length));
+      err = ReadAt(at, body.data(), length);
+      if (!err) ApplyDelta(body.data(), length, image.data());
+    }
     if (!err) err = WriteReplayedPage(it->first, image.data());
     if (!err) ++report->pagesWritten;
   }
@@ -404,13 +490,59 @@ OSErr JournalAppendPage(PageAddress address, const uint8_t* page, int32_t* image
   size_t at = j.pending.size();
   j.pending.resize(at + size_t(kFrameSize));
   uint8_t* frame = j.pending.data() + at;
-  FrameHeader(frame, address, 0);
+  FrameHeader(frame, address, kFrameImage);
   std::memcpy(frame + kJournalFrameHeaderSize, page, kPageSize);
   uint32_t crc = Crc32c(page, kPageSize, Crc32c(frame, 16, j.chain));
   StoreLE32(frame + 16, crc);
   if (imageAt) *imageAt = j.end + kJournalFrameHeaderSize;
   j.chain = crc;
   j.end += kFrameSize;
+  return 0;
+}
+
+OSErr JournalAppendChange(PageAddress address, const uint8_t* page, const uint8_t* before) {
+  Journal& j = J();
+  if (!j.ref) return kErrNotOpen;
+  // The changed runs, as (u16 offset, u16 count, bytes), found 8 bytes at a
+  // time; the first 8 bytes always (the checksum), so the page rebuilt from
+  // any base holds exactly `page`.
+  constexpr int32_t kWord = 8;
+  auto differs = [&](int32_t at) {
+    uint64_t a, b;
+    std::memcpy(&a, page + at, kWord);
+    std::memcpy(&b, before + at, kWord);
+    return a != b;
+  };
+  std::vector<uint8_t> body;
+  for (int32_t at = 0; at < kPageSize;) {
+    if (at > 0 && !differs(at)) {
+      at += kWord;
+      continue;
+    }
+    int32_t end = at + kWord;
+    while (end < kPageSize && differs(end)) end += kWord;
+    size_t k = body.size();
+    body.resize(k + 4 + size_t(end - at));
+    StoreLE16(body.data() + k, uint16_t(at));
+    StoreLE16(body.data() + k + 2, uint16_t(end - at));
+    std::memcpy(body.data() + k + 4, page + at, size_t(end - at));
+    if (body.size() > size_t(kDeltaLimit)) return JournalAppendPage(address, page);
+    at = end;
+  }
+  if (j.end > INT32_MAX - kFrameSize) return qzerr::kDiskFull;
+  if (j.pending.size() >= kPendingBytes)
+    if (OSErr err = WritePending()) return err;
+  const int32_t payload = DeltaPayloadSize(int32_t(body.size()));
+  size_t k = j.pending.size();
+  j.pending.resize(k + size_t(kJournalFrameHeaderSize + payload), 0);
+  uint8_t* frame = j.pending.data() + k;
+  FrameHeader(frame, address, kFrameDelta);
+  StoreLE32(frame + kJournalFrameHeaderSize, uint32_t(body.size()));
+  std::memcpy(frame + kJournalFrameHeaderSize + 4, body.data(), body.size());
+  uint32_t crc = Crc32c(frame + kJournalFrameHeaderSize, payload, Crc32c(frame, 16, j.chain));
+  StoreLE32(frame + 16, crc);
+  j.chain = crc;
+  j.end += kJournalFrameHeaderSize + payload;
   return 0;
 }
 
@@ -431,7 +563,7 @@ OSErr JournalCommit(SyncMode mode) {
   size_t at = j.pending.size();
   j.pending.resize(at + size_t(kJournalFrameHeaderSize));
   uint8_t* frame = j.pending.data() + at;
-  FrameHeader(frame, 0, 1);
+  FrameHeader(frame, 0, kFrameCommit);
   uint32_t crc = Crc32c(frame, 16, j.chain);
   StoreLE32(frame + 16, crc);
   OSErr err = WritePending();

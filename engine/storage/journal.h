@@ -12,12 +12,16 @@
 //   header, 32 bytes at 0: u32 magic 'QZWJ', u16 version 1, u16 0, u32 page
 //     size, u64 database identity, u32 salt, u32 0, u32 CRC-32C of bytes 0..27
 //   frames from 32: u32 page address (0 in a commit frame), u32 commit
-//     sequence, u32 salt, u32 flags (1 = commit), u32 chained CRC-32C, then
-//     for a page frame the 8 KiB image. The CRC covers the frame's first 16
-//     bytes and its image, seeded with the previous frame's CRC (the header's
-//     for the first frame).
+//     sequence, u32 salt, u32 flags (0 = page image, 1 = commit, 2 = page
+//     change), u32 chained CRC-32C, then for a page image the 8 KiB image,
+//     for a page change u32 body length, the body (runs of u16 offset in the
+//     page, u16 count, the bytes; the first always covers bytes 0..3) and
+//     zeros to a multiple of 4. The CRC covers the frame's first 16 bytes
+//     and what follows them, seeded with the previous frame's CRC (the
+//     header's for the first frame).
 // Recovery reads frames while salt, sequence and chain hold, keeps the pages
-// of each complete commit (later images win), stops at the first frame that
+// of each complete commit (a page's last image, then its later changes in
+// order, over its file's bytes when no image came), stops at the first frame that
 // fails (a torn or foreign tail is ignored), writes the kept pages to their
 // files, syncs them and resets the journal with a new salt. A journal of
 // another database is ignored and replaced.
@@ -81,6 +85,10 @@ OSErr JournalCreate(const FileSpec* journal, uint64_t identity);
 // outside a commit (a page spilled from the cache by a scope too big for
 // it) belongs to the next commit frame; recovery ignores it without one.
 OSErr JournalAppendPage(PageAddress address, const uint8_t* page, int32_t* imageAt = nullptr);
+// Appends what a commit changed in a page whose committed bytes (as the
+// journal and the files rebuild them) are `before`: its changed runs, or
+// the whole page when they are many. Never for a page made in the commit.
+OSErr JournalAppendChange(PageAddress address, const uint8_t* page, const uint8_t* before);
 // Reads back a page image appended since the last reset.
 OSErr JournalReadImage(int32_t imageAt, uint8_t* page);
 // Appends the commit frame and, in kSyncFull mode, syncs.

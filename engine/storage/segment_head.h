@@ -99,6 +99,9 @@ OSErr GrowSegment(int16_t segment);
 void AfterRollBack();
 // Recovery's write: bounded by the resource file's space, not the extents.
 OSErr WriteReplayedPage(PageAddress address, const uint8_t* page);
+// Recovery's read of a page its changes apply over, with the same bound; a
+// page past the file's end reads as zeros.
+OSErr ReadReplayBase(PageAddress address, uint8_t* page);
 
 // Inside the cache (page_cache.cpp): a frame for a page that is being made
 // (no read), stamped, payload zeroed, dirty in the open scope, pinned.

@@ -139,15 +139,20 @@ OSErr StoreImportedRecord(ImportExportSettings* s, ImportExportFormat* f, int32_
   return failure ? failure : err;
 }
 
-// The records of a batch stored one by one commit together: each record's
-// own commit would cost the engine a journal commit per record. The batch
-// is a transaction of the run's own, opened only when the process is in
-// none; a validation that fails (a unique value refused, say) stores the
-// batch's records again one by one, so each record is kept or refused on
-// its own as without the transaction.
+// The records stored one by one commit together, as the engine's bulk
+// saves do: one transaction of the run's own (opened only when the process
+// is in none) over the batches read until it holds kCommitRecords records;
+// each record's own commit would cost a journal commit and a sync per
+// record. The batches already read are kept, with their values, until the
+// transaction ends: a validation that fails (a unique value refused, say)
+// stores the transaction's records again one by one from them, so each
+// record is kept or refused on its own as without the transaction.
 class ImportCommit {
  public:
   ImportCommit(bool wanted, OSErr* failure) : enabled_(wanted && !InTransaction()), failure_(failure) {}
+  ~ImportCommit() { ForgetBatches(); }
+  ImportCommit(const ImportCommit&) = delete;
+  ImportCommit& operator=(const ImportCommit&) = delete;
   bool Open() const { return open_; }
   void Begin(int32_t first) {
     if (!enabled_ || open_) return;
@@ -158,24 +163,71 @@ class ImportCommit {
     open_ = true;
     first_ = first;
   }
-  // Ends the batch before record `end`.
+  // The batch read ends before record `end`: its values are kept for the
+  // transaction, or the transaction ends when it holds enough.
+  void EndBatch(ImportExportSettings* s, ImportExportFormat* f, int32_t end) {
+    if (!open_) return;
+    if (end - first_ >= kCommitRecords) return End(s, f, end);
+    SavedBatch saved{f->batchStart, end, {}};
+    for (ImportExportColumn* c = s->importColumns; c; c = c->next) {
+      saved.columns.push_back({c->values, c->filledCount});
+      MakeUndefinedValue(&c->values);
+    }
+    batches_.push_back(std::move(saved));
+  }
+  // Ends the transaction before record `end`.
   void End(ImportExportSettings* s, ImportExportFormat* f, int32_t end) {
     if (!open_) return;
     open_ = false;
     const int16_t runtimeError = LastRuntimeError;
-    if (ValidateTransaction() == 0) return;
+    if (ValidateTransaction() == 0) return ForgetBatches();
     // The failure belongs to the batch, not to the method running the import.
     LastRuntimeError = runtimeError;
     EngineError = 0;
-    for (int32_t k = first_; k < end; ++k)
-      if (OSErr err = StoreImportedRecord(s, f, k, false); err != 0 && *failure_ == 0) *failure_ = err;
+    const int32_t current = f->batchStart;
+    for (SavedBatch& b : batches_) {
+      SwapColumns(s, &b);
+      f->batchStart = b.start;
+      StoreAgain(s, f, std::max(first_, b.start), b.end);
+      SwapColumns(s, &b);
+    }
+    f->batchStart = current;
+    StoreAgain(s, f, std::max(first_, current), end);
+    ForgetBatches();
   }
 
  private:
+  static constexpr int32_t kCommitRecords = 10000;
+  struct SavedColumn {
+    TaggedValue values;
+    int32_t filledCount;
+  };
+  struct SavedBatch {
+    int32_t start, end;  // its records
+    std::vector<SavedColumn> columns;  // in the order of the import columns
+  };
+  static void SwapColumns(ImportExportSettings* s, SavedBatch* b) {
+    size_t k = 0;
+    for (ImportExportColumn* c = s->importColumns; c && k < b->columns.size(); c = c->next, ++k) {
+      std::swap(c->values, b->columns[k].values);
+      std::swap(c->filledCount, b->columns[k].filledCount);
+    }
+  }
+  void StoreAgain(ImportExportSettings* s, ImportExportFormat* f, int32_t from, int32_t to) {
+    for (int32_t k = from; k < to; ++k)
+      if (OSErr err = StoreImportedRecord(s, f, k, false); err != 0 && *failure_ == 0) *failure_ = err;
+  }
+  void ForgetBatches() {
+    for (SavedBatch& b : batches_)
+      for (SavedColumn& c : b.columns) ClearValue(&c.values);
+    batches_.clear();
+  }
+
   bool enabled_;
   OSErr* failure_;
   bool open_ = false;
   int32_t first_ = 0;
+  std::vector<SavedBatch> batches_;  // read since the transaction began, before the current one
 };
 
 // The whole batch of the import columns into new records through one
@@ -333,7 +385,7 @@ int16_t ImportExportFormat::RunImport() {
     ProgressUpdate(n, recordCount < 0 ? -recordCount : recordCount, 0);
     // 64-bit: no batch loaded yet is kNoBatch, the largest 32-bit number.
     if (int64_t(n) >= int64_t(batchStart) + BatchSize()) {
-      commit.End(s, this, n);
+      commit.EndBatch(s, this, n);
       LoadBatch(this, n, BatchSize());
     }
   }

@@ -74,6 +74,7 @@ struct CutRecorder {
   bool on = false;
   bool armed = false;
   bool off = false;  // the cut happened: everything fails
+  bool cutting = false;  // the write the cut falls on is under way
   int32_t writesLeft = 0;
   std::map<std::pair<dev_t, ino_t>, UnsyncedFile> files;
 };
@@ -86,9 +87,13 @@ CutRecorder& Recorder() {
 // False once the simulated machine is off; counts the armed writes.
 bool MachineOn(bool isWrite) {
   CutRecorder& r = Recorder();
-  if (r.off) return false;
+  if (r.off) {
+    r.cutting = false;
+    return false;
+  }
   if (r.armed && isWrite && r.writesLeft-- <= 0) {
     r.off = true;
+    r.cutting = true;
     return false;
   }
   return true;
@@ -136,6 +141,8 @@ void ArmPowerCut(int32_t afterWrites) {
   Recorder().armed = true;
   Recorder().writesLeft = afterWrites;
 }
+
+bool PowerIsOff() { return Recorder().off; }
 
 int32_t PowerCut(uint32_t seed) {
   CutRecorder& r = Recorder();
@@ -258,6 +265,16 @@ OSErr FSWrite(int16_t fileNumber, int32_t* count, const void* buffer) {
     return qzerr::kDiskFull;
   }
   if (!MachineOn(true)) {
+    // The write the cut falls on reaches the file, to be kept in part or
+    // not at all by PowerCut; its caller is never told it went through.
+    if (Recorder().cutting && Recorder().on) {
+      Recorder().cutting = false;
+      KeepBlocksBefore(f, f->mark, f->mark + *count);
+      if (pwrite(f->fd, buffer, size_t(*count), off_t(f->mark)) < 0) {
+        // Nothing of it reached the file: a cut before the write began.
+      }
+      f->length = -1;
+    }
     *count = 0;
     return qzerr::kIO;
   }

@@ -57,11 +57,14 @@ void FailFileCalls(int16_t fileNumber, bool writes, OSErr error, int32_t count,
 // for every file written since its last sync, what each 4 KiB block written
 // since held before and the length at the sync: a sync makes a file's writes
 // durable and forgets them. ArmPowerCut lets `afterWrites` more writes go
-// through; from then on every write, length change and sync fails with -36
-// (the machine is off), until PowerCut. PowerCut puts back, at random from
+// through; the next one reaches the file as far as PowerCut will keep it
+// but answers -36, and from then on every write, length change and sync
+// fails with -36 (the machine is off), until PowerCut. PowerCut puts back, at random from
 // `seed`, each block written since its file's last sync (and the length),
 // as a disk losing its unsynced writes would, then stops recording; it
 // answers the blocks put back. Files need not be open at the cut.
 void RecordWritesSinceSync(bool on);
 void ArmPowerCut(int32_t afterWrites);
 int32_t PowerCut(uint32_t seed);
+// Whether the armed cut has happened.
+bool PowerIsOff();

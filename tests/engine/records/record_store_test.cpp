@@ -4,6 +4,8 @@
 
 #include "engine/records/address_table.h"
 #include "engine/records/record_pages.h"
+#include "engine/storage/checkpoint.h"
+#include "engine/storage/journal.h"
 #include "engine/storage/space_map.h"
 #include "engine/structure/field_types.h"
 #include "engine/storage/page_cache.h"
@@ -445,4 +447,31 @@ TEST_F(RecordsTest, DamagedSlotsAreRefusedNotFollowed) {
   std::vector<uint8_t> big = SizedNoteForm(1000, 1500);  // needs the holes closed up
   EXPECT_EQ(SaveStoredForm(kNotes, &record, big.data(), int32_t(big.size())), kRecordDeleted);
   EXPECT_EQ(Load(kNotes, 51), SizedNoteForm(51, 70));
+}
+
+// A single record's commit journals what it changed in each page (the
+// record's bytes, its address entry, the counts, the space map's byte), not
+// the pages whole; a new page still goes whole.
+TEST_F(RecordsTest, ASingleRecordCommitJournalsItsChangesNotWholePages) {
+  for (int32_t i = 0; i < 20; ++i) SaveNew(kNotes, Note(i));
+  ASSERT_EQ(FlushCache(1), 0);
+  for (int32_t i = 20; i < 30; ++i) {
+    const int32_t before = storage::JournalBytes();
+    SaveNew(kNotes, Note(i));
+    EXPECT_LT(storage::JournalBytes() - before, 1024) << "record " << i;
+  }
+  int32_t record = 25;
+  std::vector<uint8_t> form = Note(1000);
+  const int32_t before = storage::JournalBytes();
+  ASSERT_EQ(SaveStoredForm(kNotes, &record, form.data(), int32_t(form.size())), 0);
+  EXPECT_LT(storage::JournalBytes() - before, 1024) << "a rewrite in place";
+  // As a killed process leaves it: the changes are replayed at the open.
+  CloseData(true);
+  FileSpec data = Spec("Base.QZD");
+  ASSERT_EQ(storage::OpenDataStorage(&data, Options()), 0);
+  ASSERT_EQ(OpenDataDirectory(), 0);
+  EXPECT_EQ(storage::LastRecovery().commitsReplayed, 11);
+  EXPECT_EQ(Load(kNotes, 25), form);
+  EXPECT_EQ(Load(kNotes, 29), Note(29));
+  ExpectVerified();
 }

@@ -39,20 +39,38 @@ TEST_F(JournalTest, AnsweredCommitsAreReplayedAtOpen) {
   EXPECT_EQ(Bytes("Base.QZD.QZW").size(), size_t(kJournalHeaderSize)) << "emptied after replay";
 }
 
+// Where each frame of a journal starts, from the frame layout.
+std::vector<size_t> FrameStarts(const std::string& journal) {
+  std::vector<size_t> starts;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(journal.data());
+  for (size_t p = kJournalHeaderSize; p + kJournalFrameHeaderSize <= journal.size();) {
+    starts.push_back(p);
+    uint32_t flags = LoadLE32(bytes + p + 12);
+    if (flags == 1) p += kJournalFrameHeaderSize;
+    else if (flags == 2) p += kJournalFrameHeaderSize + 4 + ((LoadLE32(bytes + p + 20) + 3) & ~3u);
+    else p += kJournalFrameHeaderSize + kPageSize;
+  }
+  return starts;
+}
+
 TEST_F(JournalTest, TornOrForeignTailIsIgnored) {
   MakeUncheckpointed();
   const std::string data = Bytes("Base.QZD");
   const size_t commitFrame = kJournalFrameHeaderSize;
-  const size_t lastCommitSize = kJournalFrameHeaderSize + kPageSize + commitFrame;
+  // The last commit: one change of page a, then its commit frame.
+  const std::vector<size_t> starts = FrameStarts(journal_);
+  ASSERT_GE(starts.size(), size_t(2));
+  const size_t lastChange = starts[starts.size() - 2];
+  ASSERT_EQ(LoadLE32(reinterpret_cast<const uint8_t*>(journal_.data()) + lastChange + 12), 2u);
   struct Case {
     const char* name;
     std::string journal;
     uint32_t a;  // value of page a after recovery
   } cases[] = {
       {"commit frame missing", journal_.substr(0, journal_.size() - commitFrame), 2},
-      {"page frame torn", journal_.substr(0, journal_.size() - lastCommitSize + 3000), 2},
-      {"bit flipped in the last image",
-       [&] { std::string j = journal_; j[j.size() - commitFrame - 100] ^= 4; return j; }(), 2},
+      {"change frame torn", journal_.substr(0, lastChange + kJournalFrameHeaderSize + 6), 2},
+      {"bit flipped in the last change",
+       [&] { std::string j = journal_; j[lastChange + kJournalFrameHeaderSize + 6] ^= 4; return j; }(), 2},
       {"garbage appended", journal_ + std::string(9000, '\x5A'), 4},
   };
   for (const Case& c : cases) {
@@ -91,7 +109,7 @@ TEST_F(JournalTest, JournalOfAnotherDatabaseIsNotReplayed) {
 TEST_F(JournalTest, DamageRefusesTheOpenUntilRepairKeepsTheJournalAside) {
   MakeUncheckpointed();
   const std::string data = Bytes("Base.QZD");
-  const size_t firstImage = kJournalHeaderSize + kJournalFrameHeaderSize;
+  const size_t firstChange = kJournalHeaderSize + kJournalFrameHeaderSize;
   struct Case {
     const char* name;
     size_t at;           // byte flipped
@@ -100,7 +118,7 @@ TEST_F(JournalTest, DamageRefusesTheOpenUntilRepairKeepsTheJournalAside) {
   } cases[] = {
       {"header magic", 1, 0, 1},
       {"header salt", 21, 0, 1},
-      {"image of the first commit", firstImage + 500, 0, 1},
+      {"change of the first commit", firstChange + 6, 0, 1},
       {"frame header of the first commit", kJournalHeaderSize + 4, 0, 1},
   };
   for (const Case& c : cases) {
@@ -200,6 +218,58 @@ TEST_F(StorageTest, AKeptJournalReplaysOnlyItsOwnGeneration) {
     EXPECT_EQ(LastRecovery().commitsReplayed, c.replayed) << c.name;
     EXPECT_FALSE(LastRecovery().damaged) << c.name;
     EXPECT_EQ(ValueAt(a), c.a) << c.name;
+    ExpectSound();
+    ASSERT_EQ(CloseDataStorage(false), 0);
+    std::remove(Posix("Base.QZD").c_str());
+    std::remove(Posix("Base.QZD.QZW").c_str());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A commit to a page that was committed before journals only the bytes it
+// changed; replayed over either state the data file may hold (the one
+// before those commits, or the one a checkpoint wrote before it was cut off
+// ahead of emptying the journal), the page comes out as last committed.
+TEST_F(JournalTest, ChangesReplayOverEveryStateTheFileMayHold) {
+  struct Case {
+    const char* name;
+    bool checkpointWroteThePages;
+  } cases[] = {{"file before the commits", false}, {"file after a checkpoint cut before its reset", true}};
+  for (const Case& c : cases) {
+    Create();
+    PageAddress a = AddValuePage(1);
+    ASSERT_EQ(FlushCache(1), 0);
+    const int32_t before = JournalBytes();
+    ASSERT_EQ(RunInCommitScope([&] {
+                PinnedPage page;
+                OSErr e = page.Pin(a, kPageOther);
+                if (!e) e = page.Dirty();
+                if (!e) {
+                  StoreLE32(page.Data() + kPageHeaderSize, 2);
+                  StoreLE32(page.Data() + 4000, 7);
+                }
+                return e;
+              }),
+              0);
+    EXPECT_LT(JournalBytes() - before, 100) << c.name << ": a few bytes, not the page";
+    ASSERT_EQ(SetValue(a, 4), 0);
+    ASSERT_EQ(JournalSync(), 0);
+    const std::string journal = Bytes("Base.QZD.QZW").substr(0, size_t(JournalBytes()));
+    if (c.checkpointWroteThePages) {
+      ASSERT_EQ(FlushCache(1), 0);
+    }
+    ASSERT_EQ(CloseDataStorage(true), 0);
+    sandbox_.WriteFile("C/Base.QZD.QZW", journal);
+    ASSERT_EQ(Open(), 0) << c.name;
+    EXPECT_EQ(LastRecovery().commitsReplayed, 2) << c.name;
+    EXPECT_EQ(ValueAt(a), 4u) << c.name;
+    PinnedPage page;
+    ASSERT_EQ(page.Pin(a, kPageOther), 0);
+    EXPECT_EQ(LoadLE32(page.Data() + 4000), 7u) << c.name;
+    page.Release();
     ExpectSound();
     ASSERT_EQ(CloseDataStorage(false), 0);
     std::remove(Posix("Base.QZD").c_str());
