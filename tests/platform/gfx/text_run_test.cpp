@@ -83,6 +83,28 @@ TEST(TextRunTest, CopyModePaintsTheBoxBehindTheRunAndClipsHold) {
   EXPECT_EQ(CountDifferentPixels(clipped, s, Rect{0, 0, 30, 8}), 0);
 }
 
+// Only the part of the run a clip lets show is composed; what shows is the
+// same as the whole run cut to the clip, whichever sides the clip cuts.
+TEST(TextRunTest, AClippedRunShowsTheWholeRunCutToTheClip) {
+  const Font* f = Find("Helvetica", 24, kUnderline);
+  InkColors ink{0x000000, 0xFFFFFF, 0};
+  Surface whole;
+  ASSERT_EQ(whole.Create(90, 40, kWhite), qzerr::kNone);
+  DrawTextRun(whole, *f, Point{28, 4}, u"Wgj_", kSrcOr, ink, nullptr);
+  const Rect clips[] = {{10, 15, 31, 40}, {0, 0, 40, 90}, {29, 0, 31, 90}, {-50, 60, 12, 200}, {35, 0, 40, 5}};
+  for (const Rect& c : clips) {
+    Surface cut;
+    ASSERT_EQ(cut.Create(90, 40, kWhite), qzerr::kNone);
+    const Region clip(c);
+    DrawTextRun(cut, *f, Point{28, 4}, u"Wgj_", kSrcOr, ink, &clip);
+    for (int v = 0; v < 40; ++v)
+      for (int h = 0; h < 90; ++h) {
+        const bool inside = clip.Contains(Point{int16_t(v), int16_t(h)});
+        ASSERT_EQ(cut.PixelAt(h, v), inside ? whole.PixelAt(h, v) : kWhite) << h << "," << v << " clip top " << c.top;
+      }
+  }
+}
+
 TEST(TextRunTest, SizesPastTheLargestAreDrawnAtTheLargest) {
   const Font* huge = Find("Helvetica", 19550);
   ASSERT_NE(huge, nullptr);
