@@ -76,7 +76,8 @@ run: release
 # The engine against SQLite; `make bench BENCH_ARGS=--full` for the 1M sizes.
 # Then the language's interpreter against python3 (LANG_BENCH_ARGS=--quick
 # for a tenth of the sizes), then bulk transfers through the TCP/IP component
-# against SQLite (qznetbench).
+# against SQLite (qznetbench), then damaged pictures each drawn within 100 ms
+# (bench_platform_pictures).
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF -DQZ_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
@@ -88,6 +89,8 @@ bench: deps
 	cat build/bench/qzlangbench.tsv
 	./build/bench/bench/network/qznetbench $(filter --records=%,$(BENCH_ARGS)) > build/bench/qznetbench.tsv
 	cat build/bench/qznetbench.tsv
+	./build/bench/bench/platform/bench_platform_pictures --target=pictures -seed=1 -runs=20000 \
+	  tests/platform/qd/fuzz/corpus/pictures
 
 # The server under 1, 50 and 500 clients against PostgreSQL's pgbench.
 bench-server: deps

@@ -226,8 +226,11 @@ BOOL TextOutW(HDC dc, int32_t x, int32_t y, const char16_t* text, int32_t count)
     gfx::InkColors ink;
     ink.fore = ToColor(c->textColor);
     ink.back = ToColor(c->bkColor);
+    // Printed pages and bitmaps of fewer than 16 bits keep one-bit glyphs.
+    const gdi::BitmapObject* bits = c->bitmap;
+    const bool smooth = !c->printer && !(bits && (bits->mono || (bits->dib && bits->dib->depth < 16)));
     gfx::DrawTextRun(*c->surface, *font, Point{C16(baseline + c->originV), C16(left + c->originH)}, run,
-                     c->bkMode == OPAQUE ? gfx::kSrcCopy : gfx::kSrcOr, ink, &clip);
+                     c->bkMode == OPAQUE ? gfx::kSrcCopy : gfx::kSrcOr, ink, &clip, smooth);
   }
   if (c->recording && count > 0) {
     std::vector<int32_t> extents(static_cast<size_t>(count)), advances(static_cast<size_t>(count));

@@ -29,7 +29,9 @@ namespace gfx {
 struct StoredGlyph {
   GlyphMask mask{};
   std::vector<uint8_t> bits;
+  std::vector<uint8_t> coverage;  // made the first time the glyph is drawn smooth
   bool ok = false;
+  bool coverageTried = false;
 };
 
 class Font {
@@ -243,9 +245,30 @@ bool Render(const Font& f, char32_t c, StoredGlyph* g) {
   }
   g->mask = GlyphMask{int16_t(slot->bitmap_left), int16_t(slot->bitmap_top), int16_t(bm.width),
                       int16_t(bm.rows), int16_t(rowBytes),
-                      int16_t(std::max(0, advance + StyleExtra(f))), nullptr};
+                      int16_t(std::max(0, advance + StyleExtra(f))), nullptr, 0, 0, 0, 0, nullptr};
   g->mask.bits = g->bits.data();
   return true;
+}
+
+// The anti-aliased image of the same hinted outline as the mask: the glyph
+// loaded with the same flags, rendered in grey levels instead.
+void RenderCoverage(const Font& f, char32_t c, StoredGlyph* g) {
+  if (!Prepare(f) || FT_Load_Char(f.face, FT_ULong(c), FT_LOAD_TARGET_MONO)) return;
+  FT_GlyphSlot slot = f.face->glyph;
+  if (f.fakeBold) FT_GlyphSlot_Embolden(slot);
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL)) return;
+  const FT_Bitmap& bm = slot->bitmap;
+  if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.num_grays != 256) return;
+  g->coverage.assign(size_t(bm.width) * bm.rows, 0);
+  for (uint32_t y = 0; y < bm.rows; ++y) {
+    const uint8_t* from = bm.buffer + int64_t(y) * bm.pitch;
+    std::copy(from, from + bm.width, g->coverage.begin() + int64_t(y) * bm.width);
+  }
+  g->mask.smoothLeft = int16_t(slot->bitmap_left);
+  g->mask.smoothTop = int16_t(slot->bitmap_top);
+  g->mask.smoothWidth = int16_t(bm.width);
+  g->mask.smoothRows = int16_t(bm.rows);
+  if (!g->coverage.empty()) g->mask.coverage = g->coverage.data();
 }
 
 }  // namespace
@@ -283,7 +306,9 @@ OSErr FindFont(std::string_view name, int16_t size, uint8_t style, const Font** 
   return qzerr::kNone;
 }
 
-const GlyphMask* GetGlyph(const Font& font, char32_t c) {
+namespace {
+
+StoredGlyph* Stored(const Font& font, char32_t c) {
   Font& f = const_cast<Font&>(font);  // the glyph cache fills lazily
   auto it = f.glyphs.find(c);
   if (it == f.glyphs.end()) {
@@ -291,7 +316,22 @@ const GlyphMask* GetGlyph(const Font& font, char32_t c) {
     g->ok = Render(f, c, g.get());
     it = f.glyphs.emplace(c, std::move(g)).first;
   }
-  return it->second->ok ? &it->second->mask : nullptr;
+  return it->second->ok ? it->second.get() : nullptr;
+}
+
+}  // namespace
+
+const GlyphMask* GetGlyph(const Font& font, char32_t c) {
+  StoredGlyph* g = Stored(font, c);
+  return g ? &g->mask : nullptr;
+}
+
+const GlyphMask* GetSmoothGlyph(const Font& font, char32_t c) {
+  StoredGlyph* g = Stored(font, c);
+  if (!g) return nullptr;
+  if (!g->coverageTried && font.size <= kMaxSmoothFontSize) RenderCoverage(font, c, g);
+  g->coverageTried = true;
+  return &g->mask;
 }
 
 FontMetrics GetFontMetrics(const Font& font) { return font.metrics; }

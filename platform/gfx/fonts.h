@@ -11,7 +11,9 @@
 // Sizes past kMaxFontSize are drawn at kMaxFontSize: a size from a damaged
 // style record (tens of thousands of points) would otherwise render glyphs of
 // hundreds of megabytes each.
-// Glyphs are hinted for one-bit output, so metrics and pixels repeat exactly.
+// Glyphs are hinted for one-bit output, so metrics and pixels repeat exactly;
+// each also has an anti-aliased image of the same hinted outline, for text
+// drawn smooth (the metrics are the same either way).
 // Fonts live in a process-wide cache until the process ends; callers keep
 // plain pointers.
 //
@@ -57,11 +59,21 @@ struct GlyphMask {
   int16_t rowBytes;
   int16_t advance;           // pixels, style effects included
   const uint8_t* bits;       // rows x rowBytes; owned by the font
+  // The anti-aliased image (GetSmoothGlyph): one byte of coverage (0 none,
+  // 255 full) per pixel, smoothRows x smoothWidth, placed as the mask is.
+  int16_t smoothLeft, smoothTop;
+  int16_t smoothWidth, smoothRows;
+  const uint8_t* coverage;   // owned by the font; null when it has none
 };
 
 // Null only when the font cannot render the character at all (then the
 // caller skips it); a character the face lacks gives its missing-glyph box.
 const GlyphMask* GetGlyph(const Font& font, char32_t c);
+// The same with the anti-aliased image made (coverage stays null for sizes
+// past kMaxSmoothFontSize, which draw one-bit: the image would cost the
+// square of the size in bytes, for edges that hardly show there).
+constexpr int16_t kMaxSmoothFontSize = 256;
+const GlyphMask* GetSmoothGlyph(const Font& font, char32_t c);
 
 // Advance widths in pixels, style effects included: a bold or italic the face
 // itself lacks is synthesised and bold then adds 1; condense takes 1 away and

@@ -1,5 +1,7 @@
 #include "platform/gfx/surface_compare.h"
 
+#include <algorithm>
+
 namespace gfx {
 
 bool SurfacesEqual(const Surface& a, const Surface& b) {
@@ -40,6 +42,14 @@ bool FirstDifference(const Surface& a, const Surface& b, Point* where) {
         return true;
       }
   return false;
+}
+
+bool ColorBetween(Color c, Color a, Color b) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t v = c >> shift & 0xFF, x = a >> shift & 0xFF, y = b >> shift & 0xFF;
+    if (v < std::min(x, y) || v > std::max(x, y)) return false;
+  }
+  return true;
 }
 
 }  // namespace gfx

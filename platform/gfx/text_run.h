@@ -16,8 +16,11 @@
 namespace gfx {
 
 // Draws text with its baseline starting at `pen`; returns the advance in
-// pixels (what MeasureText gives).
+// pixels (what MeasureText gives). Smooth text (for targets of 16 bits or
+// more) in copy and "or" modes blends the glyphs' anti-aliased coverage with
+// the fore colour, over the back colour in copy mode; in the other modes,
+// and for one-bit targets, glyphs stay one-bit masks.
 int32_t DrawTextRun(Surface& dst, const Font& font, Point pen, std::u16string_view text,
-                    int16_t mode, const InkColors& ink, const Region* clip);
+                    int16_t mode, const InkColors& ink, const Region* clip, bool smooth = false);
 
 }  // namespace gfx

@@ -42,6 +42,10 @@ void ApplyVerb(GrafPtr port, int16_t verb, const gfx::Region& area) {
   }
 }
 
+// Where drawing can show: shapes are made only within it, so their cost
+// follows the port and not their own size.
+Rect DrawableBounds(GrafPtr port) { return DrawableArea(port).Bounds(); }
+
 }  // namespace
 
 const DrawingProcs& ProcsOf(GrafPtr port) {
@@ -105,7 +109,8 @@ void StandardLineProc(Point newPt) {
   RecordLine(port, from, newPt);
   AddLineToRecordings(port, from, newPt);
   if (port->penVisible >= 0) {
-    PaintArea(port, gfx::LineRegion(from, newPt, port->penSize), port->penPattern,
+    const Rect within = DrawableBounds(port);
+    PaintArea(port, gfx::LineRegion(from, newPt, port->penSize, &within), port->penPattern,
               PenPatternMode(port->penMode));
   }
   port->penLoc = newPt;
@@ -115,12 +120,12 @@ void StandardRectProc(int16_t verb, const Rect* r) {
   GrafPtr port = CurrentPort();
   if (!port || !r) return;
   RecordRect(port, verb, *r);
-  gfx::Region shape(*r);
+  const Rect within = DrawableBounds(port);
   if (verb == kFrameVerb) {
-    AddShapeToRegionRecording(port, shape);
-    ApplyVerb(port, verb, gfx::FrameRectRegion(*r, port->penSize));
+    AddShapeToRegionRecording(port, gfx::Region(*r));
+    ApplyVerb(port, verb, gfx::FrameRectRegion(*r, port->penSize, &within));
   } else {
-    ApplyVerb(port, verb, shape);
+    ApplyVerb(port, verb, gfx::Region(gfx::SectRect(*r, within)));
   }
 }
 
@@ -128,12 +133,13 @@ void StandardRoundRectProc(int16_t verb, const Rect* r, int16_t ovalWidth, int16
   GrafPtr port = CurrentPort();
   if (!port || !r) return;
   RecordRoundRect(port, verb, *r, ovalWidth, ovalHeight);
-  gfx::Region shape = gfx::RoundRectRegion(*r, ovalWidth, ovalHeight);
+  const Rect within = DrawableBounds(port);
   if (verb == kFrameVerb) {
-    AddShapeToRegionRecording(port, shape);
-    ApplyVerb(port, verb, gfx::FrameRoundRectRegion(*r, ovalWidth, ovalHeight, port->penSize));
+    // A recorded region keeps the whole shape, not what shows of it.
+    if (port->regionSave) AddShapeToRegionRecording(port, gfx::RoundRectRegion(*r, ovalWidth, ovalHeight));
+    ApplyVerb(port, verb, gfx::FrameRoundRectRegion(*r, ovalWidth, ovalHeight, port->penSize, &within));
   } else {
-    ApplyVerb(port, verb, shape);
+    ApplyVerb(port, verb, gfx::RoundRectRegion(*r, ovalWidth, ovalHeight, &within));
   }
 }
 
@@ -141,12 +147,12 @@ void StandardOvalProc(int16_t verb, const Rect* r) {
   GrafPtr port = CurrentPort();
   if (!port || !r) return;
   RecordOval(port, verb, *r);
-  gfx::Region shape = gfx::OvalRegion(*r);
+  const Rect within = DrawableBounds(port);
   if (verb == kFrameVerb) {
-    AddShapeToRegionRecording(port, shape);
-    ApplyVerb(port, verb, gfx::FrameOvalRegion(*r, port->penSize));
+    if (port->regionSave) AddShapeToRegionRecording(port, gfx::OvalRegion(*r));
+    ApplyVerb(port, verb, gfx::FrameOvalRegion(*r, port->penSize, &within));
   } else {
-    ApplyVerb(port, verb, shape);
+    ApplyVerb(port, verb, gfx::OvalRegion(*r, &within));
   }
 }
 
@@ -154,9 +160,10 @@ void StandardArcProc(int16_t verb, const Rect* r, int16_t startAngle, int16_t ar
   GrafPtr port = CurrentPort();
   if (!port || !r) return;
   RecordArc(port, verb, *r, startAngle, arcAngle);
+  const Rect within = DrawableBounds(port);
   ApplyVerb(port, verb,
-            verb == kFrameVerb ? gfx::FrameArcRegion(*r, startAngle, arcAngle, port->penSize)
-                               : gfx::ArcRegion(*r, startAngle, arcAngle));
+            verb == kFrameVerb ? gfx::FrameArcRegion(*r, startAngle, arcAngle, port->penSize, &within)
+                               : gfx::ArcRegion(*r, startAngle, arcAngle, &within));
 }
 
 void StandardPolygonProc(int16_t verb, PolyHandle poly) {
@@ -166,11 +173,12 @@ void StandardPolygonProc(int16_t verb, PolyHandle poly) {
   if (points.empty()) return;
   RecordPolygon(port, verb, poly);
   int32_t n = int32_t(points.size());
+  const Rect within = DrawableBounds(port);
   if (verb == kFrameVerb) {
     for (int32_t i = 1; i < n; i++) AddLineToRecordings(port, points[size_t(i - 1)], points[size_t(i)]);
-    ApplyVerb(port, verb, gfx::FramePolygonRegion(points.data(), n, port->penSize, false));
+    ApplyVerb(port, verb, gfx::FramePolygonRegion(points.data(), n, port->penSize, false, &within));
   } else {
-    ApplyVerb(port, verb, gfx::PolygonRegion(points.data(), n, gfx::FillRule::kEvenOdd));
+    ApplyVerb(port, verb, gfx::PolygonRegion(points.data(), n, gfx::FillRule::kEvenOdd, &within));
   }
 }
 

@@ -523,8 +523,14 @@ bool Player::Bits(uint16_t op) {
   if (r_.Failed() || width <= 0 || height <= 0 || int64_t(width) * height > kMaxImagePixels) {
     return false;
   }
+  // Every row takes bytes of the picture (a packed row at least its count):
+  // a size the data cannot hold is refused before room is made for it.
+  // A packed run holds at most 128 bytes (or words), so a packed row takes
+  // its count and two bytes for every 256 it unpacks to, at the least.
+  auto rowsFit = [&](int64_t leastPerRow) { return int64_t(height) * leastPerRow <= int64_t(r_.Remaining()); };
+  auto packedLeast = [](int64_t unpacked) { return 1 + 2 * ((unpacked + 255) / 256); };
   if (!pixmap) {
-    if (rowBytes * 8 < width) return false;
+    if (rowBytes * 8 < width || !rowsFit(rawRows || rowBytes < 8 ? rowBytes : packedLeast(rowBytes))) return false;
     std::vector<uint8_t> bits(size_t(rowBytes) * size_t(height));
     for (int32_t y = 0; y < height; y++) {
       if (!readIndexedRow(rowBytes, bits.data() + size_t(y) * size_t(rowBytes))) {
@@ -550,6 +556,10 @@ bool Player::Bits(uint16_t op) {
     bool allowed = packType == 1 || (pixelSize == 16 ? packType == 3 : (packType == 2 || packType == 4));
     if (!allowed) return false;
   }
+  int64_t leastPerRow = packedLeast(pixelSize <= 8 ? rowBytes : int64_t(width) * (pixelSize == 16 ? 2 : 3));
+  if (rawRows || rowBytes < 8 || (pixelSize >= 16 && packType == 1)) leastPerRow = rowBytes;
+  else if (pixelSize == 32 && packType == 2) leastPerRow = int64_t(width) * 3;
+  if (!rowsFit(leastPerRow)) return false;
   gfx::Surface image;
   if (image.Create(width, height, gfx::kWhite) != 0) return false;
   std::vector<uint8_t> row(size_t(std::max(rowBytes, width * 4)));

@@ -5,11 +5,20 @@
 
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/text_run.h"
+#include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/port_state.h"
 #include "platform/text/charsets.h"
 
 namespace {
+
+// Text is smooth in colour ports of 16 bits or more; basic (one-bit) ports
+// and worlds of fewer bits keep one-bit glyphs.
+bool SmoothTextPort(GrafPtr port) {
+  if (!port->state->color) return false;
+  const int16_t depth = IsOffscreenWorld(port) ? OffscreenDepth(port) : 32;
+  return depth <= 0 || depth >= 16;
+}
 
 struct FontName {
   int16_t number;
@@ -81,7 +90,7 @@ void StandardTextProc(int16_t byteCount, const void* text, Point numer, Point de
       clip.Offset(-off.h, -off.v);
       Point pen{int16_t(port->penLoc.v - off.v), int16_t(port->penLoc.h - off.h)};
       width = gfx::DrawTextRun(*surface, *font, pen, run, TextMode(port->textMode), PortInk(port),
-                               &clip);
+                               &clip, SmoothTextPort(port));
     } else {
       width = gfx::MeasureText(*font, run);
     }

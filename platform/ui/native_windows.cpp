@@ -99,7 +99,7 @@ void DrawNonClient(NativeWindow& w) {
   ink.fore = kCaptionTextColor;
   ink.back = kCaptionColor;
   gfx::DrawTextRun(w.surface, *font, Point{int16_t(baseline), int16_t(c.left + 3)}, title,
-                   gfx::kSrcOr, ink, &caption);
+                   gfx::kSrcOr, ink, &caption, true);
 }
 
 // A new surface of the window's size: the client pixels that lie in both

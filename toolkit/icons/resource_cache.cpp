@@ -94,9 +94,13 @@ void ResourceCache::FreeAll() {
 void* IconCache::LoadResource(int16_t id, intptr_t) {
   Handle data = FetchResource(FourCC("cicn"), id);
   if (!data || !*data) return nullptr;
+  // The decoded record holds copies of everything it draws, so the stored
+  // bytes go back to the file whichever way decoding ends.
   auto* icon = new (std::nothrow) ColorIconRecord;
-  if (!icon) return nullptr;
-  if (DecodeColorIcon(reinterpret_cast<const uint8_t*>(*data), HandleByteSize(data), icon) != qzerr::kNone) {
+  const OSErr decoded =
+      icon ? DecodeColorIcon(reinterpret_cast<const uint8_t*>(*data), HandleByteSize(data), icon) : qzerr::kMemFull;
+  ReleaseResourceData(data);
+  if (decoded != qzerr::kNone) {
     delete icon;  // a damaged icon is no icon
     return nullptr;
   }

@@ -32,6 +32,7 @@
 #include "language/tokens/method_store.h"
 #include "language/variables/runtime_error.h"
 #include "language/variables/pointer_value.h"
+#include "platform/gfx/surface_compare.h"
 #include "platform/qd/regions.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/text_edit.h"
@@ -359,7 +360,11 @@ TEST_F(FormCommandsTest, ColoursAndVisibilityReachTheDrawing) {
   auto reds = [this, r] {
     int32_t n = 0;
     for (int16_t v = r.top; v < r.bottom; ++v)
-      for (int16_t h = r.left; h < r.right; ++h) n += Pixel(h, v) == 0xFF0000u ? 1 : 0;
+      for (int16_t h = r.left; h < r.right; ++h) {
+        // Red ink, smooth edges included, on white.
+        const uint32_t p = Pixel(h, v);
+        n += p != 0xFFFFFFu && gfx::ColorBetween(p, 0xFF0000u, 0xFFFFFFu) ? 1 : 0;
+      }
     return n;
   };
   EXPECT_EQ(reds(), 0);

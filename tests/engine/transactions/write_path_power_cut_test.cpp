@@ -371,7 +371,9 @@ TEST_F(WritePathPowerCutTest, EveryWritePathKeepsEveryAnsweredCommit) {
     RunCuts(path.session, path.writes);
     if (HasFatalFailure()) return;
   }
-  if (CutsPerPath() >= 20) EXPECT_GT(landed_, 0) << "some unanswered commits reached the disk whole";
+  if (CutsPerPath() >= 20) {
+    EXPECT_GT(landed_, 0) << "some unanswered commits reached the disk whole";
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "forms/lists/hlist.h"
 #include "forms/lists/hlist_display.h"
 #include "language/values/array_value.h"
+#include "platform/gfx/surface_compare.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
@@ -265,14 +266,15 @@ TEST_F(ActiveDrawing, NumberedVariablesBecomeRowsAndTheSelectedRowTakesTheHighli
     for (int32_t v = band.top; v < band.bottom; ++v)
       for (int32_t h = band.left; h < band.right; ++h) {
         const uint32_t p = Pixel(h, v);
+        // Text edges are blends of the row's two colours.
         if (row == 1) {
           back += p == highlight;
           text += p == highlightText;
-          other += p != highlight && p != highlightText;
+          other += !gfx::ColorBetween(p, highlight, highlightText);
         } else {
           back += p == 0xFFFFFF;
           text += p == 0x000000;
-          other += p != 0xFFFFFF && p != 0x000000;
+          other += !gfx::ColorBetween(p, 0xFFFFFF, 0x000000);
         }
       }
     EXPECT_EQ(other, 0) << "row " << row;

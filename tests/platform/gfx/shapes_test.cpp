@@ -113,4 +113,51 @@ TEST(ShapesTest, PenHangsBelowAndRightOfTheLine) {
 }
 
 }  // namespace
+// Made within a rectangle, each shape has exactly the pixels of the whole
+// shape that lie inside it, whether the rectangle cuts the shape's edges,
+// holds it whole, or misses it.
+TEST(ShapesTest, ShapesMadeWithinARectangleAreTheWholeShapeCutToIt) {
+  const Rect shape{-7, -5, 23, 31};
+  static const Point triangle[] = {{-9, 0}, {20, 33}, {25, -6}};
+  static const Point zigzag[] = {{-3, -4}, {10, 28}, {21, 2}, {6, 14}};
+  struct Case {
+    const char* name;
+    Region (*make)(const Rect& shape, const Rect* within);
+  };
+  const Case cases[] = {
+      {"oval", [](const Rect& r, const Rect* w) { return OvalRegion(r, w); }},
+      {"round rect", [](const Rect& r, const Rect* w) { return RoundRectRegion(r, 14, 9, w); }},
+      {"arc", [](const Rect& r, const Rect* w) { return ArcRegion(r, 200, 250, w); }},
+      {"arc backwards", [](const Rect& r, const Rect* w) { return ArcRegion(r, 30, -100, w); }},
+      {"framed rect", [](const Rect& r, const Rect* w) { return FrameRectRegion(r, Point{3, 2}, w); }},
+      {"framed oval", [](const Rect& r, const Rect* w) { return FrameOvalRegion(r, Point{2, 4}, w); }},
+      {"framed round rect", [](const Rect& r, const Rect* w) { return FrameRoundRectRegion(r, 12, 12, Point{2, 2}, w); }},
+      {"framed arc", [](const Rect& r, const Rect* w) { return FrameArcRegion(r, 45, 180, Point{3, 3}, w); }},
+      {"line, tall pen", [](const Rect& r, const Rect* w) { return LineRegion(Point{r.top, r.left}, Point{r.bottom, r.right}, Point{3, 11}, w); }},
+      {"line up, wide pen", [](const Rect& r, const Rect* w) { return LineRegion(Point{r.bottom, r.left}, Point{r.top, r.right}, Point{9, 2}, w); }},
+      {"polygon", [](const Rect&, const Rect* w) { return PolygonRegion(triangle, 3, FillRule::kEvenOdd, w); }},
+      {"polygon, winding", [](const Rect&, const Rect* w) { return PolygonRegion(zigzag, 4, FillRule::kWinding, w); }},
+      {"framed polygon", [](const Rect&, const Rect* w) { return FramePolygonRegion(zigzag, 4, Point{2, 3}, true, w); }},
+  };
+  const Rect withins[] = {{0, 0, 12, 16}, {-20, -20, 40, 50}, {10, 20, 11, 21}, {3, -9, 30, 4}, {40, 40, 60, 60}};
+  for (const Case& c : cases) {
+    const Region whole = c.make(shape, nullptr);
+    ASSERT_FALSE(whole.IsEmpty()) << c.name;
+    for (const Rect& w : withins) {
+      EXPECT_TRUE(c.make(shape, &w) == SectRegions(whole, Region(w)))
+          << c.name << " within " << w.top << "," << w.left << "," << w.bottom << "," << w.right;
+    }
+  }
+}
+
+// A shape as large as the plane costs what the rectangle it is made within
+// holds: this would walk some four billion pixels otherwise.
+TEST(ShapesTest, PlaneSizedShapesMadeWithinAPortAreCheap) {
+  const Rect plane{-32000, -32000, 32000, 32000}, port{0, 0, 120, 160};
+  const Region arc = ArcRegion(plane, 10, 300, &port);
+  EXPECT_TRUE(SameRect(arc.Bounds(), port));
+  const Region line = LineRegion(Point{-30000, -30000}, Point{30000, 30000}, Point{30000, 300}, &port);
+  EXPECT_TRUE(In(line, 0, 119) && In(line, 159, 0));
+}
+
 }  // namespace gfx

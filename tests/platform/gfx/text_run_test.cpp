@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/base/errors.h"
 #include "platform/gfx/surface_compare.h"
 
@@ -81,6 +83,77 @@ TEST(TextRunTest, CopyModePaintsTheBoxBehindTheRunAndClipsHold) {
   DrawTextRun(clipped, *f, Point{20, 2}, u"ab", kSrcCopy, ink, &left);
   EXPECT_EQ(CountPixelsOfColor(clipped, Rect{0, 8, 30, 60}, 0x00FF00), 30 * 52);
   EXPECT_EQ(CountDifferentPixels(clipped, s, Rect{0, 0, 30, 8}), 0);
+}
+
+// Only the part of the run a clip lets show is composed; what shows is the
+// same as the whole run cut to the clip, whichever sides the clip cuts.
+TEST(TextRunTest, AClippedRunShowsTheWholeRunCutToTheClip) {
+  const Font* f = Find("Helvetica", 24, kUnderline);
+  InkColors ink{0x000000, 0xFFFFFF, 0};
+  Surface whole;
+  ASSERT_EQ(whole.Create(90, 40, kWhite), qzerr::kNone);
+  DrawTextRun(whole, *f, Point{28, 4}, u"Wgj_", kSrcOr, ink, nullptr);
+  const Rect clips[] = {{10, 15, 31, 40}, {0, 0, 40, 90}, {29, 0, 31, 90}, {-50, 60, 12, 200}, {35, 0, 40, 5}};
+  for (const Rect& c : clips) {
+    Surface cut;
+    ASSERT_EQ(cut.Create(90, 40, kWhite), qzerr::kNone);
+    const Region clip(c);
+    DrawTextRun(cut, *f, Point{28, 4}, u"Wgj_", kSrcOr, ink, &clip);
+    for (int v = 0; v < 40; ++v)
+      for (int h = 0; h < 90; ++h) {
+        const bool inside = clip.Contains(Point{int16_t(v), int16_t(h)});
+        ASSERT_EQ(cut.PixelAt(h, v), inside ? whole.PixelAt(h, v) : kWhite) << h << "," << v << " clip top " << c.top;
+      }
+  }
+}
+
+// Smooth text blends the fore colour into what is there by each pixel's
+// coverage: "or" runs leave the rest alone, copy runs lay it over the back
+// colour across the box, and the advance and the box are the one-bit run's.
+// Exclusive-or keeps one-bit glyphs so that a second run still undoes it.
+TEST(TextRunTest, SmoothRunsBlendByCoverageWithTheOneBitRunsMetrics) {
+  const Font* f = Find("Geneva", 18, kBold);
+  const InkColors ink{0x000000, 0x0000FF, 0};
+  struct Case {
+    int16_t mode;
+    Color under;  // what the run is laid over
+  };
+  for (const Case c : {Case{kSrcOr, 0xFFFFFF}, Case{kSrcCopy, 0xFFFFFF}}) {
+    Surface sharp, smooth;
+    ASSERT_EQ(sharp.Create(80, 30, c.under), qzerr::kNone);
+    ASSERT_EQ(smooth.Create(80, 30, c.under), qzerr::kNone);
+    const int32_t a = DrawTextRun(sharp, *f, Point{20, 4}, u"Hog", c.mode, ink, nullptr);
+    EXPECT_EQ(DrawTextRun(smooth, *f, Point{20, 4}, u"Hog", c.mode, ink, nullptr, true), a);
+    int32_t full = 0, partial = 0;
+    for (int v = 0; v < 30; ++v)
+      for (int h = 0; h < 80; ++h) {
+        const Color p = smooth.PixelAt(h, v) & kColorMask;
+        const Color base = c.mode == kSrcCopy && sharp.PixelAt(h, v) != c.under ? ink.back : c.under;
+        ASSERT_TRUE(ColorBetween(p, base, ink.fore)) << h << "," << v << " mode " << c.mode;
+        if (p == ink.fore) ++full;
+        else if (p != base) ++partial;
+        // Nothing outside what the one-bit run touched (its box in copy mode).
+        if (sharp.PixelAt(h, v) == c.under && c.mode == kSrcCopy) {
+          ASSERT_EQ(p, c.under) << h << "," << v;
+        }
+      }
+    EXPECT_GT(full, 30) << c.mode;
+    EXPECT_GT(partial, 30) << c.mode;  // the edges are shades, not one bit
+  }
+  Surface x, blank;
+  ASSERT_EQ(x.Create(80, 30, 0x00FF00), qzerr::kNone);
+  ASSERT_EQ(blank.Create(80, 30, 0x00FF00), qzerr::kNone);
+  DrawTextRun(x, *f, Point{20, 4}, u"Hg", kSrcXor, ink, nullptr, true);
+  EXPECT_GT(CountDifferentPixels(x, blank, x.Bounds()), 20);
+  DrawTextRun(x, *f, Point{20, 4}, u"Hg", kSrcXor, ink, nullptr, true);
+  EXPECT_TRUE(SurfacesEqual(x, blank));
+  // Past the largest smooth size glyphs are one-bit again.
+  Surface large;
+  ASSERT_EQ(large.Create(300, 300, kWhite), qzerr::kNone);
+  DrawTextRun(large, *Find("Geneva", kMaxSmoothFontSize + 1), Point{250, 0}, u"O", kSrcOr, ink, nullptr, true);
+  const int32_t black = CountPixelsOfColor(large, large.Bounds(), kBlack);
+  EXPECT_GT(black, 1000);
+  EXPECT_EQ(black + CountPixelsOfColor(large, large.Bounds(), kWhite), 300 * 300);
 }
 
 TEST(TextRunTest, SizesPastTheLargestAreDrawnAtTheLargest) {

@@ -307,17 +307,18 @@ namespace {
 // row per look; columns: the button's states 0, 1, 2, hovered 3, 4, 5,
 // pressed -100, -99, -97, disabled; then a toolbar button with an icon in
 // the same states, then the check box and the radio button in 0, 1, 2,
-// -100, -99, -97 and disabled off, on, mixed.
+// -100, -99, -97 and disabled off, on, mixed, each as wide as it makes
+// itself for its title (the box, the gap and the title in its face).
 class ControlSheetTest : public SurfaceViewsTest {};
 
 TEST_F(ControlSheetTest, EveryStateOfButtonsCheckBoxesAndRadioButtonsPerLook) {
   VResFile* keptFile = gHostResFile;
   gHostResFile = new VResFile(CurrentResourceFile());  // the gem icon
-  const int32_t cell = 34, rowHeight = 24;
-  Draw(cell * 38 + 2, rowHeight * 5 + 2);
+  const int32_t cell = 34, toggleCell = 46, rowHeight = 24;
+  Draw(cell * 20 + toggleCell * 18 + 2, rowHeight * 5 + 2);
   VPort port(dc_, true);
   auto* panel = new CommandPanel(nullptr);
-  panel->SetSize(cell * 38, rowHeight * 5, kInvalNone);
+  panel->SetSize(cell * 20 + toggleCell * 18, rowHeight * 5, kInvalNone);
   VCommand* command = panel->Add(1, "OK");
   const int32_t buttonValues[] = {0, 1, 2, 0, 1, 2, -100, -99, -97, 0};
   const int32_t checkValues[] = {0, 1, 2, -100, -99, -97, 0, 1, 2};
@@ -326,7 +327,7 @@ TEST_F(ControlSheetTest, EveryStateOfButtonsCheckBoxesAndRadioButtonsPerLook) {
   for (int16_t look = 0; look < 5; ++look) {
     int32_t x = 1;
     const int32_t y = 1 + look * rowHeight;
-    auto drawAt = [&](VFrame* frame, int32_t value, bool enabled) {
+    auto drawAt = [&](VFrame* frame, int32_t value, bool enabled, int32_t width) {
       command->SetLongValue(nullptr, value, kInvalNone);
       command->SetEnabled(enabled, kInvalNone);
       frame->SetLook(look);
@@ -334,7 +335,7 @@ TEST_F(ControlSheetTest, EveryStateOfButtonsCheckBoxesAndRadioButtonsPerLook) {
       port.PushOriginOffset(x, y);
       frame->Draw(&port);
       port.PopOriginOffset();
-      x += cell;
+      x += width;
     };
     for (int32_t toolbar = 0; toolbar < 2; ++toolbar) {
       for (size_t i = 0; i < std::size(buttonValues); ++i) {
@@ -347,16 +348,19 @@ TEST_F(ControlSheetTest, EveryStateOfButtonsCheckBoxesAndRadioButtonsPerLook) {
           if (toolbar) button.MouseEntered(over);
           else button.SetToolbarStyle(true), button.MouseEntered(over), button.SetToolbarStyle(false);
         }
-        drawAt(&button, buttonValues[i], i != std::size(buttonValues) - 1);
+        drawAt(&button, buttonValues[i], i != std::size(buttonValues) - 1, cell);
       }
     }
     for (int16_t part : {kPartCheckBox, kPartRadioButton}) {
       for (size_t i = 0; i < std::size(checkValues); ++i) {
         VCheckBase box(panel, part);
         box.SetCommand(1);
-        box.SetSize(cell - 2, rowHeight - 2, kInvalNone);
+        port.SetLook(look);
+        const int32_t width = SystemFontTextWidth(&port, 2, &title) + 24;
+        ASSERT_LE(width, toggleCell - 2);
+        box.SetSize(width, rowHeight - 2, kInvalNone);
         box.SetName(&title);
-        drawAt(&box, checkValues[i], i < 6);
+        drawAt(&box, checkValues[i], i < 6, toggleCell);
       }
     }
   }

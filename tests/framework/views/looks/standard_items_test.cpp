@@ -10,6 +10,7 @@
 #include "framework/core/strings/vuni_string.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/vport.h"
+#include "platform/gfx/surface_compare.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/testkit/golden_images.h"
@@ -211,7 +212,8 @@ TEST_F(StandardItems, DisabledCheckBoxTitles) {
   for (int32_t y = 20; y < 39; ++y)
     for (int32_t x = 20; x < 99; ++x)
       if (At(x, y) == grey && At(x + 1, y + 1) != grey) {
-        ASSERT_EQ(At(x + 1, y + 1), light) << x << ", " << y;
+        // The highlight, or where the grey title's smooth edge lies over it.
+        ASSERT_TRUE(gfx::ColorBetween(At(x + 1, y + 1), grey, light)) << x << ", " << y;
       }
   // The 13 x 13 picture: 4 from the left, its top at (20 - 13) / 2 = 3.
   EXPECT_EQ(At(4, 2), gfx::MakeColor(40, 90, 160));
@@ -309,7 +311,9 @@ TEST_F(StandardItems, PlainButtonsFlatAndRaised) {
   VUniString text;
   text.SetCString("OK", 0);
   plain->DrawStandardItem(&port, 10, 0, 0, 0, 60, 20, &text, 0);
-  EXPECT_GT(CountIn(Ink(plain, 25), 0, 0, 60, 20), 0);
+  EXPECT_LT(CountIn(Ink(plain, 17), 0, 0, 60, 20), 60 * 20);  // the title's ink, smooth
+  for (int32_t y = 0; y < 20; ++y)
+    for (int32_t x = 0; x < 60; ++x) ASSERT_TRUE(gfx::ColorBetween(At(x, y), Ink(plain, 17), Ink(plain, 25))) << x << ", " << y;
   EXPECT_EQ(At(0, 0), Ink(plain, 17));
 
   plain->DrawStandardItem(&port, 9, 0, 0, 25, 60, 20, nullptr, 0);
