@@ -39,7 +39,9 @@ uint32_t Dword(win::HKEY key, const char* name, uint32_t fallback) {
 
 void InstallVirtualPrinters() {
   for (const Defaults& d : kInstalled) {
-    const std::string path = std::string(kPrintersKey) + "\\" + d.name;
+    std::string path = kPrintersKey;
+    path += '\\';
+    path += d.name;
     win::HKEY key = 0;
     if (win::RegOpenKeyExA(win::HKEY_LOCAL_MACHINE, path.c_str(), 0, win::KEY_READ, &key) == 0) {
       win::RegCloseKey(key);

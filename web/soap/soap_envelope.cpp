@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <strings.h>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax2/Attributes.hpp>
@@ -22,6 +23,13 @@ constexpr char kSchemaInstance1999[] = "http://www.w3.org/1999/xmlschema-instanc
 constexpr char kSchemaInstance2001[] = "http://www.w3.org/2001/xmlschema-instance";
 // Entities a document may expand in all (it cannot declare any: no DOCTYPE).
 constexpr XMLSize_t kEntityExpansionLimit = 100;
+
+// Whether a namespace is SOAP's envelope namespace, in any case of letters.
+bool IsEnvelopeNamespace(const XMLCh* uri) {
+  const std::string text = XmlToMacText(uri);
+  return text.size() == sizeof kEnvelopeNamespace - 1 &&
+         strncasecmp(text.c_str(), kEnvelopeNamespace, sizeof kEnvelopeNamespace - 1) == 0;
+}
 
 std::string Lower(std::string s) {
   for (char& c : s)
@@ -96,7 +104,7 @@ void SoapEnvelopeReader::Unsupported(const char* message) {
 void SoapEnvelopeReader::startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const,
                                       const xercesc::Attributes& attrs) {
   const std::string name = Lower(XmlToMacText(localname));
-  const bool inEnvelope = Lower(XmlToMacText(uri)) == kEnvelopeNamespace;
+  const bool inEnvelope = IsEnvelopeNamespace(uri);
   std::string value, attrUri;
   switch (state) {
     case 0:
@@ -204,7 +212,7 @@ void SoapEnvelopeReader::characters(const XMLCh* const chars, const XMLSize_t le
 
 void SoapEnvelopeReader::endElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const) {
   const std::string name = Lower(XmlToMacText(localname));
-  const bool inEnvelope = Lower(XmlToMacText(uri)) == kEnvelopeNamespace;
+  const bool inEnvelope = IsEnvelopeNamespace(uri);
   if (state == 1 && name == "envelope" && inEnvelope) {
     state = 0;
     return;
