@@ -35,6 +35,7 @@ const std::vector<TestMethod> kUrlMethods = {
     {"Mark", {"<>vMarked:=1", "$0:=\"marked\""}},
     {"Barred", {"COMMAND 677(\"ran\")"}, 0x08},
     {"Quiet", {"vQuiet:=1"}},
+    {"Hello", {"COMMAND 677(\"y=\"+vY+\";[\"+$1+\"]\")"}},
 };
 
 class WebMethodsTest : public DynamicPagesTest {
@@ -63,6 +64,10 @@ TEST_F(WebMethodsTest, MethodUrlsAnswerWithWhatTheMethodLeftPending) {
       {"/QZACTION/Barred", 404, "", ""},
       {"/QZACTION/", 404, "", ""},
       {"/QZACTION/Quiet", 404, "", ""},  // ran, but left nothing to send
+      // A GET form: the query is posted values, not part of the name or $1.
+      {"/QZACTION/Hello?vY=1", 200, "y=1;[]", ""},
+      {"/QZACTION/Hello/x?vY=a%20b", 200, "y=a b;[/x]", ""},
+      {"/QZACTION/Hello/x?vY=a/b?c", 200, "y=a/b?c;[/x]", ""},
   };
   for (const Case& c : cases) {
     const CurlReply reply = Curl(c.url);
