@@ -113,6 +113,7 @@ TEST_F(SoapServerTest, RefusedRequestsGetTheirFaults) {
       {"/QZSOAP", Envelope("Nope", "urn:QZ-Tests", ""), "Client", "No such function is published on this server."},
       {"/QZSOAP", Envelope("Hidden", "urn:QZ-Tests", ""), "Client", "No such function is published on this server."},
       {"/QZSOAPX", Envelope("Nope", "urn:QZ-Tests", ""), "Client", "No such function is published on this server."},
+      {"/x/QZSOAP", Envelope("Add", "urn:QZ-Tests", ""), "Client", "SOAP Urls must start with /QZSOAP"},
       {"/QZSOAP", std::string(1000, ' '), "Client", "Request too big. Processing denied."},
       {"/QZSOAP", "", "Client", "No XML was provided."},
       {"/QZSOAP", "<a><b></a>", "Client", "error at line 1, column 9: "},

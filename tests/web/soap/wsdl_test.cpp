@@ -105,6 +105,11 @@ TEST_F(WsdlTest, TheDocumentsEdgeCases) {
   // The Host value is written escaped, and with its own port kept as given.
   const CurlReply host = Wsdl({"-H", "Host: a\"b<c>:81"});
   EXPECT_NE(host.body.find("location=\"http://a&quot;b&lt;c&gt;:81/QZSOAP/\""), std::string::npos) << host.body;
+  // Without a Host header: the address and port the request arrived at.
+  const CurlReply bare = Wsdl({"-0", "-H", "Host:"});
+  EXPECT_NE(bare.body.find("location=\"http://127.0.0.1:" + std::to_string(webPortForTest) + "/QZSOAP/\""),
+            std::string::npos)
+      << bare.body;
   int code = -1;
   sandbox_.WriteFile("host.wsdl", host.body);
   Run({"xmllint", "--noout", sandbox_.Path("host.wsdl")}, &code);
