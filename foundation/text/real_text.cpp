@@ -90,6 +90,9 @@ void CleanLongText(std::string& text, char sep, int16_t trailingDigits) {
   }
 }
 
+// The significant decimal digits that tell every double apart.
+constexpr int16_t kDoubleDigits = 17;
+
 void PutValueBehind(StringPtr destination, double value) {
   std::memcpy(destination + 1 + destination[0], &value, sizeof value);
 }
@@ -105,7 +108,13 @@ void RealToText(const double* value, StringPtr destination, uint8_t usePeriod) {
   bool negative = std::signbit(x) && x != 0;
   const double magnitude = std::fabs(x);
 
-  std::string text = DecimalText(magnitude, 19);
+  // The text has 19 digits, but a double holds 17: the two after them
+  // would be the binary value's noise (1/3 as 0.3333333333333333148), so
+  // they are zeros, and the cleaning below reads 17 digits as it read 19.
+  std::string text = DecimalText(magnitude, kDoubleDigits);
+  if (const size_t mark = text.find_first_of("Ee"); mark != std::string::npos) {
+    text.insert(mark, size_t(19 - kDoubleDigits), '0');
+  }
   if (magnitude == 0 || text == " 0.0") {
     text = '0';
   } else {

@@ -1,5 +1,6 @@
 #include "impexp/formats/dif_format.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,21 +17,37 @@ constexpr int16_t kDifProducerList = 1001;
 constexpr int16_t kDifProducerItem = 7;
 constexpr uint8_t kDifQuote = '"';
 
-// The accented letters that move between the system's character set and
-// the DOS code page 850 on platform 2.
-constexpr uint8_t kDifMacLetters[24] = {136, 137, 138, 142, 143, 144, 145, 148, 149, 153, 154, 158,
-                                        159, 141, 229, 128, 230, 232, 235, 236, 239, 133, 243, 134};
-constexpr uint8_t kDifDosLetters[24] = {133, 131, 132, 130, 138, 136, 137, 140, 139, 147, 148, 150,
-                                        129, 135, 182, 142, 210, 211, 215, 216, 226, 153, 234, 154};
+// Platform 2 writes the DOS code page 850: every byte above 127 of the
+// system's (Mac) character set moves to the code page 850 byte of the same
+// character, and the characters that one set has and the other lacks are
+// paired in order, so that a file read back gives the bytes written. The
+// accented letters are the ones DOS readers rely on; a partial table would
+// leave the others as code page 850 characters of another meaning.
+constexpr uint8_t kDifMacToDos[128] = {
+    142, 143, 128, 144, 165, 153, 154, 160, 133, 131, 132, 198, 134, 135, 130, 138,  //
+    136, 137, 161, 141, 140, 139, 164, 162, 149, 147, 148, 228, 163, 151, 150, 129,  //
+    158, 248, 189, 156, 245, 171, 244, 225, 169, 184, 172, 239, 249, 176, 146, 157,  //
+    177, 241, 178, 179, 190, 230, 180, 185, 186, 187, 188, 166, 167, 191, 145, 155,  //
+    168, 173, 170, 192, 159, 193, 194, 174, 175, 195, 255, 183, 199, 229, 196, 197,  //
+    200, 201, 202, 203, 204, 205, 246, 206, 152, 207, 208, 209, 217, 218, 219, 220,  //
+    221, 250, 223, 231, 232, 182, 210, 181, 211, 212, 214, 215, 216, 222, 224, 226,  //
+    236, 227, 233, 234, 235, 213, 237, 240, 238, 242, 243, 251, 247, 252, 253, 254,  //
+};
 
-void DifMapLetters(std::string* text, const uint8_t* from, const uint8_t* to) {
+void DifToDos(std::string* text) {
   for (char& c : *text) {
-    for (int32_t i = 0; i < 24; ++i) {
-      if (uint8_t(c) == from[i]) {
-        c = char(to[i]);
-        break;
-      }
-    }
+    if (uint8_t(c) >= 128) c = char(kDifMacToDos[uint8_t(c) - 128]);
+  }
+}
+
+void DifFromDos(std::string* text) {
+  static const auto kDosToMac = [] {
+    std::array<uint8_t, 128> table{};
+    for (int32_t i = 0; i < 128; ++i) table[size_t(kDifMacToDos[i] - 128)] = uint8_t(128 + i);
+    return table;
+  }();
+  for (char& c : *text) {
+    if (uint8_t(c) >= 128) c = char(kDosToMac[size_t(uint8_t(c) - 128)]);
   }
 }
 
@@ -214,7 +231,7 @@ int32_t DifFormat::ReadVectorValues(bool store) {
         column->StoreText(reinterpret_cast<const uint8_t*>(number.data()), int32_t(number.size()), index, false);
       } else if (pair.indicator == 1) {
         std::string text = DifUnquote(pair.text);
-        if (dos) DifMapLetters(&text, kDifDosLetters, kDifMacLetters);
+        if (dos) DifFromDos(&text);
         column->StoreText(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), index, false);
       }
     }
@@ -308,7 +325,7 @@ bool DifFormat::WriteRecord(int32_t n) {
     }
     std::string value = handle ? std::string(*handle, size_t(length))
                                : std::string(reinterpret_cast<const char*>(text + 1), text[0]);
-    if (dos && DifIsLetterColumn(c->type)) DifMapLetters(&value, kDifMacLetters, kDifDosLetters);
+    if (dos && DifIsLetterColumn(c->type)) DifToDos(&value);
     const std::string quoted = "\"" + value + "\"";
     ok = WriteLine("1,0") && WriteText(reinterpret_cast<const uint8_t*>(quoted.data()), int32_t(quoted.size())) &&
          WriteLineEnd();

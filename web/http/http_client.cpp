@@ -189,7 +189,12 @@ HttpRequest::HttpRequest(const char* url, bool, const char* contentType, bool wi
     MemStreamWriteCString(&headerLines, "\r\n");
   }
   if (contentType) AddHeader("Content-Type", contentType);
-  if (withHost) AddHeader("Host", host.c_str());
+  // A server on a port other than the scheme's own needs it in Host (a
+  // virtual host or a proxy routes by it).
+  if (withHost) {
+    const bool ownPort = port == (secure ? 443 : 80);
+    AddHeader("Host", (ownPort ? host : host + ":" + std::to_string(port)).c_str());
+  }
   MemStreamWriteCString(&headerLines, keepAlive ? "Connection: Keep-Alive\r\n" : "Connection: Close\r\n");
   ChooseProxy();
 }

@@ -108,6 +108,13 @@ Handle GetRequestUrl(const WebRequest* request, Handle text, bool decode) {
   return decoded;
 }
 
+int32_t UrlPathLength(const uint8_t* url, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) {
+    if (url[i] == '?') return i;
+  }
+  return length < 0 ? 0 : length;
+}
+
 Handle GetRequestUrlRaw(Handle text) {
   Bytes bytes = BytesOf(text);
   const int32_t first = IndexOf(bytes, ' ', 0);

@@ -40,6 +40,10 @@ using FindSessionProc = int32_t (*)(int32_t sessionNumber);
 int32_t ParseSessionMarker(Handle url, int32_t* page, Point* click, FindSessionProc findSession,
                            int32_t* sessionNumber);
 
+// The bytes of a URL before its query (before the first "?"), the part in
+// which method names and path elements are read.
+int32_t UrlPathLength(const uint8_t* url, int32_t length);
+
 // The next path element after *position (start with -1); a leading "/" is
 // skipped. *position ends at the "/" after the element or at the length.
 Handle NextUrlSegment(Handle url, int32_t* position);

@@ -19,16 +19,30 @@ uint8_t isoOut[256];
 uint8_t isoIn[256];
 bool isoBuilt = false;
 
-// Mac Roman against ISO-8859-1: a character the other set lacks keeps its
-// byte, as an identity table would.
+// Mac Roman against ISO-8859-1, a permutation of the 256 bytes: a character
+// of both sets takes its ISO byte, and the characters that one set lacks
+// are paired with the bytes left over, in order. Every internal character
+// thus has a web byte of its own and comes back from it, so a text that goes
+// out to a page and is posted back is the text that went out.
 void BuildIsoTables() {
   if (isoBuilt) return;
+  bool taken[256] = {};
+  bool placed[256] = {};
   for (int32_t b = 0; b < 256; ++b) {
     const char16_t u = MacToUnicode(uint8_t(b));
-    isoOut[b] = u < 256 ? uint8_t(u) : uint8_t(b);
-    const int32_t mac = UnicodeToMac(char16_t(b));
-    isoIn[b] = mac >= 0 ? uint8_t(mac) : uint8_t(b);
+    if (u < 256 && !taken[u]) {
+      isoOut[b] = uint8_t(u);
+      taken[u] = placed[b] = true;
+    }
   }
+  int32_t free = 0;
+  for (int32_t b = 0; b < 256; ++b) {
+    if (placed[b]) continue;
+    while (taken[free]) ++free;
+    isoOut[b] = uint8_t(free);
+    taken[free] = true;
+  }
+  for (int32_t b = 0; b < 256; ++b) isoIn[isoOut[b]] = uint8_t(b);
   isoBuilt = true;
 }
 

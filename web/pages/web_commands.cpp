@@ -339,7 +339,10 @@ void SendTextCommand(CommandFrame* frame) {
 }
 
 // 619: a text (at most 255 characters) sent as the connection's page, its
-// tags expanded; an empty text drops the page waiting to be sent.
+// tags expanded; an empty text drops the page waiting to be sent. The page
+// reply reads its text as web text (inward, then tags, then outward), so the
+// language's text goes to it in the web character set: converted once in
+// all, its tags expanded once.
 void SendWebTextCommand(CommandFrame* frame) {
   SetOKValue(0);
   Str255 text = {};
@@ -356,22 +359,14 @@ void SendWebTextCommand(CommandFrame* frame) {
     SetOKValue(1);
     return;
   }
-  Handle source = MemNewHandleQuiet(text[0]);
-  if (!source) {
+  Handle web = ConvertToWebCharset(text + 1, text[0]);
+  if (!web) {
     EngineError = -108;
     return;
   }
-  std::memcpy(*source, text + 1, text[0]);
-  MemStream page;
-  MemStreamOpen(&page, 0, 0);
-  MemLockHandle(source);
-  const int16_t error = SendHtmlFile(&page, nullptr, 1, source);
-  MemUnlockHandle(source);
-  MemDisposeHandle(source);
-  Handle expanded = error == 0 ? MemStreamTrim(&page) : nullptr;
   static const uint8_t kHtml[] = "\x09text/html";
-  if (expanded) SendBodyReply(kHtml, expanded, end);
-  MemStreamDispose(&page);
+  SendBodyReply(kHtml, web, end);
+  MemDisposeHandle(web);
 }
 
 // 519 and 520: a text into the web server's character set and back, by the

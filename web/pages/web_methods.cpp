@@ -20,6 +20,7 @@
 #include "platform/mem/handles.h"
 #include "shell/processes/process_context.h"
 #include "web/http/form_data.h"
+#include "web/http/request_line.h"
 #include "web/pages/web_values.h"
 #include "web/server/url_dispatch.h"
 #include "web/server/web_connection.h"
@@ -182,8 +183,10 @@ int16_t RunWebMethod(Handle url, Handle* result, uint8_t* resultTag) {
   if (!url) return -109;
   WebConnectionFields* f = CurrentWebFields();
   if (f) f->RanMethod = 1;
-  const int32_t size = HandleByteSize(url);
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*url);
+  // The query of a GET was handed over as posted values: the name and the
+  // text parameter end where it begins.
+  const int32_t size = UrlPathLength(bytes, HandleByteSize(url));
   // The elements: skip a leading "/", then the first element.
   int32_t at = size > 0 && bytes[0] == '/' ? 1 : 0;
   while (at < size && bytes[at] != '/') ++at;

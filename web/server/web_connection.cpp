@@ -265,7 +265,8 @@ int16_t Dispatch(ProcessContext* context, WebConnectionFields* f, Handle url, ui
       int32_t status = 0;
       if (r->SessionIndex > 0) {
         result = DispatchPostWithSession(url, &status);
-      } else if (r->SoapAction && r->Url && FindTextInHandle("/QZSOAP", r->Url) == 0) {
+      } else if (r->SoapAction && r->Url && FindTextInHandle("/QZSOAP", r->Url) >= 0) {
+        // A URL that names the SOAP server further on is its to refuse.
         result = webUrlHandlers.serveSoap();
         if (!f->ReplySent && MemStreamLength(&f->ReplyStream) > 0) SendAtOnce(context, f);
         f->ReplySent = 1;

@@ -759,7 +759,9 @@ int16_t CallMethodInSession(Handle url, int32_t* position) {
   Handle element = NextElement(url, position);
   if (!element) return -108;
   uint8_t name[kMethodNameMax + 1];
-  const int32_t length = HandleByteSize(element);
+  // A GET form's query was assigned to the session's variables already.
+  const int32_t length = UrlPathLength(reinterpret_cast<const uint8_t*>(*element), HandleByteSize(element));
+  const bool queryInName = length < HandleByteSize(element);
   name[0] = uint8_t(length > kMethodNameMax ? kMethodNameMax : length);
   std::memcpy(name + 1, *element, name[0]);
   MemDisposeHandle(element);
@@ -772,9 +774,9 @@ int16_t CallMethodInSession(Handle url, int32_t* position) {
   if (!posted) return -108;
   MakeUndefinedValue(Slot(posted, 0));
   MakeUndefinedValue(Slot(posted, 1));
-  Handle rest = RestFrom(url, *position);
+  Handle rest = queryInName ? MemNewHandleQuiet(0) : RestFrom(url, *position);
   if (rest) {
-    TextSlot(Slot(posted, 1), *rest, HandleByteSize(rest));
+    TextSlot(Slot(posted, 1), *rest, UrlPathLength(reinterpret_cast<const uint8_t*>(*rest), HandleByteSize(rest)));
     MemDisposeHandle(rest);
   }
   HandOver(index, s, kSessionKindMethod, [&](WebConnectionFields* t) {

@@ -13,6 +13,7 @@
 #include "web/http/http_body_parts.h"
 #include "web/http/http_date.h"
 #include "web/http/request_headers.h"
+#include "web/http/web_text.h"
 #include "web/server/reply_sending.h"
 #include "web/server/web_connection.h"
 #include "web/server/web_log.h"
@@ -254,8 +255,16 @@ int16_t SendWsdl(WebLogEntry* entry) {
     const bool secure = f->SecureConnection != 0;
     Put(s, secure ? "https://" : "http://");
     Handle host = GetHostHeader(&f->request);
-    const std::string hostText = host ? std::string(*host, size_t(HandleByteSize(host))) : std::string();
+    std::string hostText = host ? std::string(*host, size_t(HandleByteSize(host))) : std::string();
     MemDisposeHandle(host);
+    // Without a Host header (an HTTP/1.0 client) the address the request
+    // arrived at is the one the client can reach again; a location with no
+    // host would name no server at all.
+    if (hostText.empty() && CurrentProcessContext) {
+      Str255 address;
+      AddressToText(uint32_t(CurrentProcessContext->web.peer[kPendingWordLocal]), address);
+      hostText.assign(reinterpret_cast<const char*>(address + 1), address[0]);
+    }
     WriteXmlText(s, hostText);
     const int32_t port = WebHooks().webPort ? WebHooks().webPort() : WebPort();
     if (!secure && hostText.find(':') == std::string::npos && port != 80 && port != 443) {

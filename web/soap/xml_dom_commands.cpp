@@ -510,17 +510,24 @@ void ParseBlobCommand(CommandFrame* frame) {
   if (!LibraryReady()) return WriteElementReference(frame->result, 0, 0);
   TaggedValue* value = CommandParamValue(frame, 1);
   Handle bytes = nullptr;
+  // A text holds the language's characters, not the bytes of a document:
+  // they reach the library as UTF-8, whatever encoding the text declares.
+  bool isText = false;
   if (value && value->tag == kTagBlob) {
     Handle h = ValueDataHandle(value);
     bytes = AllocHandle(h ? int32_t(ValueDataSize(value)) : 0);
     if (bytes && h) std::memcpy(*bytes, *h, ValueDataSize(value));
   } else if (value && value->tag == kTagText) {
     Handle h = ValueTextHandle(value);
-    bytes = AllocHandle(h ? int32_t(ValueTextLength(value)) : 0);
-    if (bytes && h) std::memcpy(*bytes, *h, size_t(ValueTextLength(value)));
+    const std::string_view text = h ? std::string_view(*h, size_t(ValueTextLength(value))) : std::string_view();
+    bytes = TextHandle(MacToUtf8(text));
+    isText = true;
   } else {
     std::string text;
-    if (ValueName(value, &text)) bytes = TextHandle(text);
+    if (ValueName(value, &text)) {
+      bytes = TextHandle(MacToUtf8(text));
+      isText = true;
+    }
   }
   if (!bytes) {
     SetOKValue(0);
@@ -537,6 +544,7 @@ void ParseBlobCommand(CommandFrame* frame) {
   }
   LockHandle(bytes);
   DOMLSInput* input = bytes ? WrapMemoryBlock(bytes) : nullptr;
+  if (input && isText) input->setEncoding(u"UTF-8");
   ParseInto(frame, input, validate, dtd);
   if (bytes) FreeHandle(bytes);
 }

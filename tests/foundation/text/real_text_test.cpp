@@ -50,6 +50,9 @@ TEST(RealToText, WritesShortestCleanTexts) {
       {1e15, "1000000000000000"},               {0.999999999999999999, "1"},
       {9.9999999999999999, "10"},               {1e-15, "0.000000000000001"},
       {1e20, "1.00000e+20"},                    {-1e-20, "-1.00000e-20"},
+      // No more digits than a double holds.
+      {1.0 / 3, "0.33333333333333331"},         {-2.0 / 3, "-0.66666666666666663"},
+      {123456.789, "123456.789"},               {1e15 + 0.5, "1000000000000000.5"},
   };
   for (const Case& c : cases) EXPECT_EQ(RealText(c.value), c.want) << c.value;
 }
@@ -81,7 +84,7 @@ TEST_F(NumberTextSettings, RealTextUsesTheSystemSeparatorUnlessAskedForThePeriod
 
 TEST_F(NumberTextSettings, MoreTrailingDigitsLeaveNoiseThatFewerClean) {
   TextParameters.realDigits = 1;  // the last digit alone is looked at
-  EXPECT_EQ(RealText(0.1), "0.1000000000000000056");
+  EXPECT_EQ(RealText(0.1), "0.10000000000000001");
   TextParameters.realDigits = 0;  // counts as 4
   EXPECT_EQ(RealText(0.1), "0.1");
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "engine/engine.h"
@@ -113,19 +114,36 @@ TEST_F(DifFormatTest, TheHeaderOpensWithTableAndNamesBothCountsBeforeData) {
   EXPECT_EQ(ReadRow(0).amount, 2.5);
 }
 
-// On platform 2 (the default) the system's e acute (142) is written as
-// code page 850's (130) and read back as 142.
-TEST_F(DifFormatTest, AccentedLettersTravelAsCodePage850) {
+// On platform 2 (the default) texts are written in code page 850: the
+// system's e acute (142) as 130, and every other character above 127 as the
+// code page 850 byte of the same character, so that outside readers see the
+// letters written and an import gives back every byte.
+TEST_F(DifFormatTest, TextsTravelAsCodePage850AndComeBackWhole) {
   ASSERT_EQ(SetSelectionSize(kKinds, 0), 0);
   Row accented = MakeRow(5);
-  accented.name = "caf\x8e \x8d";
+  // café ç ÉÑúß in the system's character set.
+  accented.name = "caf\x8e \x8d \x83\x84\x9c\xa7";
+  accented.notes.clear();
+  for (int c = 128; c <= 255; ++c) accented.notes += char(c);
   AddRow(accented);
   Run(Lines({"EXPORT DIF([Kinds];\"accents.dif\")"}));
   ASSERT_EQ(Ok(), 1);
-  EXPECT_NE(Get("accents.dif").find("\"caf\x82 \x87\""), std::string::npos);
+  const std::string bytes = Get("accents.dif");
+  EXPECT_NE(bytes.find("\"caf\x82 \x87 \x90\xa5\xa3\xe1\""), std::string::npos);
+  // Each character has a byte of its own.
+  const size_t notes = bytes.find("\"\x8e\x8f");
+  ASSERT_NE(notes, std::string::npos);
+  const std::string written = bytes.substr(notes + 1, 128);
+  EXPECT_EQ(std::set<char>(written.begin(), written.end()).size(), 128u);
+  // iconv reads the file as code page 850 (ssconvert reads DIF as ISO 8859-1).
+  int status = 0;
+  const std::string read = Shell("iconv -f CP850 -t UTF-8 '" + sandbox_.Path("C/accents.dif") + "'", &status);
+  ASSERT_EQ(status, 0) << read;
+  EXPECT_NE(read.find("\"caf\u00e9 \u00e7 \u00c9\u00d1\u00fa\u00df\"\r\n"), std::string::npos) << read;
   rows_ = {accented};
   ImportBack("accents.dif");
   EXPECT_EQ(ReadRow(0).name, accented.name);
+  EXPECT_EQ(ReadRow(0).notes, accented.notes);
 }
 
 }  // namespace

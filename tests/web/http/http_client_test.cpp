@@ -151,12 +151,26 @@ TEST_F(HttpClientTest, UrlsGiveTheRequestLineAndTheHeaders) {
   ASSERT_EQ(request.WriteRequestText(true), 0);
   EXPECT_EQ(FirstPartText(&parts),
             "POST /svc/x.asmx HTTP/1.1\r\nAuthorization: Basic dTpwdw==\r\nUser-Agent: QZ built-in SOAP Client\r\n"
-            "Content-Type: text/xml; charset=utf-8\r\nHost: Host.example\r\nConnection: Close\r\n"
+            "Content-Type: text/xml; charset=utf-8\r\nHost: Host.example:8080\r\nConnection: Close\r\n"
             "SOAPAction: \"a#b\"\r\nContent-Length: 4\r\n\r\n");
 
   HttpRequest secure("https://h/x", false, nullptr, false, true, false);
   EXPECT_EQ(secure.port, 443);
   EXPECT_EQ(secure.secure, 1);
+  // The scheme's own port is left out of Host; any other is written.
+  for (const auto& [url, line] : std::vector<std::pair<const char*, const char*>>{
+           {"http://h/x", "Host: h\r\n"},
+           {"http://h:80/x", "Host: h\r\n"},
+           {"https://h/x", "Host: h\r\n"},
+           {"https://h:80/x", "Host: h:80\r\n"},
+           {"http://h:443/x", "Host: h:443\r\n"}}) {
+    HttpRequest hosted(url, false, nullptr, false, false, true);
+    HttpBodyParts hostedParts;
+    hostedParts.AddStreamPart(kPartSentAsIs);
+    hosted.bodyParts = &hostedParts;
+    ASSERT_EQ(hosted.WriteRequestText(false), 0);
+    EXPECT_NE(FirstPartText(&hostedParts).find(line), std::string::npos) << url << "\n" << FirstPartText(&hostedParts);
+  }
   HttpRequest bare("bare", false, nullptr, false, false, false);
   HttpBodyParts bareParts;
   bareParts.AddStreamPart(kPartSentAsIs);

@@ -40,6 +40,7 @@ const std::vector<TestMethod> kUrlMethods = {
       "OPEN URL IN BROWSER(\"http://localhost/\")", "vSession:=IN WEB SESSION",
       "GET WEB CACHE STATISTICS(aN;aH;vUse)",
       "SEND WEB HTML(\"settings;\"+TO TEXT(SIZE OF ARRAY(aN)-SIZE OF ARRAY(aH))+\";\"+TO TEXT(vUse))"}},
+    {"Hello", {"SEND WEB HTML(\"y=\"+vY+\";[\"+$1+\"]\")"}},
 };
 
 class WebMethodsTest : public DynamicPagesTest {
@@ -68,6 +69,10 @@ TEST_F(WebMethodsTest, MethodUrlsAnswerWithWhatTheMethodLeftPending) {
       {"/QZACTION/Barred", 404, "", ""},
       {"/QZACTION/", 404, "", ""},
       {"/QZACTION/Quiet", 404, "", ""},  // ran, but left nothing to send
+      // A GET form: the query is posted values, not part of the name or $1.
+      {"/QZACTION/Hello?vY=1", 200, "y=1;[]", ""},
+      {"/QZACTION/Hello/x?vY=a%20b", 200, "y=a b;[/x]", ""},
+      {"/QZACTION/Hello/x?vY=a/b?c", 200, "y=a/b?c;[/x]", ""},
   };
   for (const Case& c : cases) {
     const CurlReply reply = Curl(c.url);

@@ -196,6 +196,12 @@ TEST_F(WebSessionsTest, AMethodUrlRunsTheMethodInTheSessionWithTheRestOfTheUrl) 
   EXPECT_EQ(SessionsTestText("vShownQ"), "from the query");
   Curl("/QZMETHOD/ShowQ" + marker + "?vQ=second");
   EXPECT_EQ(SessionsTestText("vShownQ"), "second");
+  // A visitor's first request may be a GET form's: its query is not part of
+  // the method's name nor of $1.
+  Curl("/QZMethod/ShowQ?vQ=first");
+  EXPECT_EQ(SessionsTestText("vShownQ"), "first");
+  Curl("/QZMethod/Hello?vQ=x");
+  EXPECT_EQ(SessionsTestText("vHello"), "[]");
   // A method barred from URLs, and one that does not exist, are not found.
   const CurlReply barred = Curl("/QZMethod/Barred" + std::string("/%23%23") + std::to_string(number) + ".1");
   EXPECT_EQ(barred.status, 404) << barred.head;

@@ -3,6 +3,7 @@
 // reference, Basic credentials, and hostile envelopes.
 #include <gtest/gtest.h>
 
+#include "platform/text/charsets.h"
 #include "tests/web/soap/soap_server_fixture.h"
 #include "tests/web/web_test_accounts.h"
 
@@ -47,6 +48,22 @@ TEST_F(SoapServerTest, CallsAnswerWithTheResponseEnvelope) {
                               "\"http://schemas.xmlsoap.org/soap/encoding/\">\n</ns1:NothingResponse>"),
             std::string::npos)
       << nothing.body;
+}
+
+// Every character above 127 of the system's set arrives as UTF-8 in an
+// argument and comes back the same in the result.
+TEST_F(SoapServerTest, EveryCharacterAbove127TravelsInAndBack) {
+  Start();
+  std::string all;
+  for (int c = 128; c <= 255; ++c) all += char(c);
+  const std::string utf8 = MacToUtf8(all);
+  const CurlReply reply = Post("/QZSOAP", Envelope("describe", "urn:QZ-Tests",
+                                                   "<Quzen_arg1>1</Quzen_arg1><Quzen_arg2>" + utf8 +
+                                                       "</Quzen_arg2><Quzen_arg3>TRUE</Quzen_arg3>"
+                                                       "<Quzen_arg4>2026-02-28</Quzen_arg4>"));
+  EXPECT_EQ(reply.status, 200) << reply.body;
+  EXPECT_EQ(Between(reply.body, "<Quzen_arg0 xsi:type=\"xsd:string\">", "</Quzen_arg0>"),
+            "2|" + utf8 + "|yes|2026-2-28");
 }
 
 // Each connection carries one reply; an HTTP/1.1 client keeps a connection
@@ -96,6 +113,7 @@ TEST_F(SoapServerTest, RefusedRequestsGetTheirFaults) {
       {"/QZSOAP", Envelope("Nope", "urn:QZ-Tests", ""), "Client", "No such function is published on this server."},
       {"/QZSOAP", Envelope("Hidden", "urn:QZ-Tests", ""), "Client", "No such function is published on this server."},
       {"/QZSOAPX", Envelope("Nope", "urn:QZ-Tests", ""), "Client", "No such function is published on this server."},
+      {"/x/QZSOAP", Envelope("Add", "urn:QZ-Tests", ""), "Client", "SOAP Urls must start with /QZSOAP"},
       {"/QZSOAP", std::string(1000, ' '), "Client", "Request too big. Processing denied."},
       {"/QZSOAP", "", "Client", "No XML was provided."},
       {"/QZSOAP", "<a><b></a>", "Client", "error at line 1, column 9: "},

@@ -76,15 +76,20 @@ TEST_F(WsdlTest, ZeepCallsPublishedMethodsThroughTheWsdl) {
                      "print('add', client.service.Add(40, 2))\n"
                      "print('describe', client.service.Describe(21, 'caf\\u00e9 & co', True, "
                      "datetime.date(2026, 2, 28)))\n"
-                     "print('describe', client.service.Describe(-3, '', False, datetime.date(1999, 12, 31)))\n");
+                     "print('describe', client.service.Describe(-3, '', False, datetime.date(1999, 12, 31)))\n"
+                     "bare = zeep.Client(sys.argv[3], transport=Local())\n"
+                     "print('bare', bare.service.Add(1, 2))\n");
+  // The WSDL an HTTP/1.0 client gets without Host leads zeep to the server.
+  sandbox_.WriteFile("bare.wsdl", Curl("/QZWSDL", {"-0", "-H", "Host:"}).body);
   int code = -1;
-  const std::string out =
-      Run({"/usr/bin/python3", sandbox_.Path("client.py"), Base() + "/QZWSDL", TestSchemaPath("soap-encoding.xsd")},
-          &code);
+  const std::string out = Run({"/usr/bin/python3", sandbox_.Path("client.py"), Base() + "/QZWSDL",
+                               TestSchemaPath("soap-encoding.xsd"), sandbox_.Path("bare.wsdl")},
+                              &code);
   EXPECT_EQ(code, 0) << out;
   EXPECT_NE(out.find("add 42\n"), std::string::npos) << out;
   EXPECT_NE(out.find("describe 42|caf\xC3\xA9 & co|yes|2026-2-28\n"), std::string::npos) << out;
   EXPECT_NE(out.find("describe -6||no|1999-12-31\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("bare 3\n"), std::string::npos) << out;
 }
 
 TEST_F(WsdlTest, SoapLiteReadsATextArray) {
@@ -105,6 +110,11 @@ TEST_F(WsdlTest, TheDocumentsEdgeCases) {
   // The Host value is written escaped, and with its own port kept as given.
   const CurlReply host = Wsdl({"-H", "Host: a\"b<c>:81"});
   EXPECT_NE(host.body.find("location=\"http://a&quot;b&lt;c&gt;:81/QZSOAP/\""), std::string::npos) << host.body;
+  // Without a Host header: the address and port the request arrived at.
+  const CurlReply bare = Wsdl({"-0", "-H", "Host:"});
+  EXPECT_NE(bare.body.find("location=\"http://127.0.0.1:" + std::to_string(webPortForTest) + "/QZSOAP/\""),
+            std::string::npos)
+      << bare.body;
   int code = -1;
   sandbox_.WriteFile("host.wsdl", host.body);
   Run({"xmllint", "--noout", sandbox_.Path("host.wsdl")}, &code);

@@ -146,6 +146,28 @@ TEST_F(XmlDomCommandsTest, ADocumentIsWalkedAndReadIntoVariablesOfTheirKinds) {
   EXPECT_EQ(Variable("vClosed"), 1);
 }
 
+// A text holds the language's characters whatever encoding it declares; a
+// BLOB holds the bytes of a document in the encoding it declares.
+TEST_F(XmlDomCommandsTest, TextsParseWithEveryCharacterAbove127) {
+  std::string all;
+  for (int c = 128; c <= 255; ++c) all += char(c);
+  const std::string body = "<r a=\"" + all + "\">" + all + "</r>";
+  for (const std::string& declaration : {std::string(), std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
+                                         std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")}) {
+    SCOPED_TRACE(declaration);
+    SetText("vXml", (declaration + body).c_str());
+    RunOk({"vRoot:=COMMAND 720(vXml)", "vOk:=OK", "vValue:=\"\"", "COMMAND 731(vRoot;vValue)",
+           "COMMAND 728(vRoot;\"a\";vAttr)", "COMMAND 722(vRoot)"});
+    EXPECT_EQ(Variable("vOk"), 1);
+    EXPECT_EQ(TextOf("vValue"), all);
+    EXPECT_EQ(TextOf("vAttr"), all);
+  }
+  // e acute as ISO 8859-1's byte 233 is the system's 142.
+  SetBlob("vBlob", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>caf\xe9</r>");
+  RunOk({"vRoot:=COMMAND 720(vBlob)", "vValue:=\"\"", "COMMAND 731(vRoot;vValue)", "COMMAND 722(vRoot)"});
+  EXPECT_EQ(TextOf("vValue"), "caf\x8e");
+}
+
 TEST_F(XmlDomCommandsTest, BlobsFilesAndRepeatedParsesGiveDocumentsOfTheirOwn) {
   SetBlob("vBlob", "<a><b>blob</b></a>");
   sandbox_.WriteFile("C/doc.xml", "<a><b>file</b></a>");
