@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
+#include <sstream>
 
 #include "platform/testkit/outside_programs.h"
 #include "tests/shell/endtoend/served_database.h"
@@ -109,6 +109,22 @@ TEST_F(WebFormsTest, EntryFormAlertAndListArePagesOfTheSession) {
   EXPECT_EQ(form,
             "/QZdataentry/1/1|text:QZField-1-1=,checkbox:QZField-1-2=on,radio:qzradio.v=vSmall,"
             "radio:qzradio.v=vLarge,submit:QZVar.bOK=Save,submit:QZVar.bCancel=");
+  // Each object at its place in the form (the body's margin is 8 pixels;
+  // the fields are as high as a browser's inputs): the row of tabs at the
+  // top pushes nothing below it down.
+  const std::string tops = chromium_.Evaluate(
+      page, "(function(){const f=document.forms[0];"
+            "return [document.links[0],f.elements['QZField-1-1'],f.elements['QZField-1-2'],f.elements['QZVar.bOK']]"
+            ".map(e=>Math.round(e.getBoundingClientRect().top-8)).join(' ');})()");
+  std::istringstream read(tops);
+  for (const int placed : {0, 30, 60, 130}) {
+    int shown = -1;
+    read >> shown;
+    // A browser's check box and button sit a few pixels into their place.
+    EXPECT_TRUE(shown >= placed && shown <= placed + 6) << placed << " shows at " << shown << " (" << tops << ")";
+  }
+  EXPECT_EQ(chromium_.Evaluate(page, "document.links[0].innerText+'|'+document.body.innerText.split('\\n')[0].trim()"),
+            "Notes|Entry Notes");
   ASSERT_NO_FATAL_FAILURE(Screenshot(page, "entry-form"));
   EXPECT_EQ(chromium_.Evaluate(page, "(function(){const f=document.forms[0];"
                                      "f.elements['QZField-1-1'].value='Ada Lovelace';"
