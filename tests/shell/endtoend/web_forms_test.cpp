@@ -96,6 +96,7 @@ TEST_F(WebFormsTest, EntryFormAlertAndListArePagesOfTheSession) {
   sandbox_.WriteFile("db/WebFolder/index.html",
                      "<html><body><a id=\"enter\" href=\"/QZMethod/Enter\">Enter</a> "
                      "<a id=\"tell\" href=\"/QZMethod/Tell\">Tell</a> "
+                     "<a id=\"ask\" href=\"/QZMethod/Ask\">Ask</a> "
                      "<a id=\"browse\" href=\"/QZMethod/Browse\">Browse</a></body></html>");
   QZ_REQUIRE_FOUND(StartChromium());
   const std::string page = OpenHome();
@@ -151,6 +152,21 @@ TEST_F(WebFormsTest, EntryFormAlertAndListArePagesOfTheSession) {
   EXPECT_EQ(Click(page, "input[name='QZVar.bOK']"), "clicked");
   EXPECT_EQ(WaitFor(page, "document.getElementById('browse') ? 'home' : ''"), "home");
   EXPECT_EQ(AwaitFile(DatabaseFile("told.txt")), "told") << program_.output();
+
+  // CONFIRM answered by its Cancel button, then REQUEST by a typed name.
+  const std::string buttons =
+      "document.forms.length>0 ? (document.body.innerText.match(/Open the desk\\?|Your name\\?/)||[''])[0]+'|'+"
+      "Array.from(document.forms[0].elements).map(e=>e.name+'='+e.value).join(',') : ''";
+  EXPECT_EQ(Click(page, "#ask"), "clicked");
+  EXPECT_EQ(WaitFor(page, buttons), "Open the desk?|QZVar.bCancel=Cancel,QZVar.bOK=OK");
+  EXPECT_EQ(Click(page, "input[name='QZVar.bCancel']"), "clicked");
+  EXPECT_EQ(chromium_.EvaluateUntil(page, buttons, [](const std::string& v) { return v.rfind("Your name?", 0) == 0; }),
+            "Your name?|QZVar.Ent0=nobody,QZVar.bCancel=Cancel,QZVar.bOK=OK");
+  EXPECT_EQ(chromium_.Evaluate(page, "(function(){const f=document.forms[0];f.elements['QZVar.Ent0'].value='Ada';"
+                                     "f.elements['QZVar.bOK'].click();return 'sent';})()"),
+            "sent");
+  EXPECT_EQ(WaitFor(page, "document.getElementById('browse') ? 'home' : ''"), "home");
+  EXPECT_EQ(AwaitFile(DatabaseFile("asked.txt")), "not confirmed, named Ada") << program_.output();
 
   // MODIFY SELECTION of 200 records: 20 a page, forward to page 2 and back.
   const std::string rows =
