@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "platform/testkit/outside_programs.h"
@@ -184,6 +185,33 @@ TEST_F(WebFormsTest, EntryFormAlertAndListArePagesOfTheSession) {
   EXPECT_EQ(chromium_.EvaluateUntil(page, rows, [](const std::string& v) { return v.rfind("20 rows 1-", 0) == 0; }),
             "20 rows 1-20, 9 page links");
   chromium_.Stop();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// A visitor who never answers an alert: after the session's time-out the
+// session has ended (its method aborted), and its marker leads to a new
+// session.
+TEST_F(WebFormsTest, AnAlertNobodyAnswersEndsItsSessionAtTheTimeOut) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  const std::string structure = MakeDatabase("impatient.qzdb");
+  sandbox_.WriteFile("db/WebFolder/index.html", "<html><body><a href=\"/QZMethod/Tell\">Tell</a></body></html>");
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const WebReply home = Fetch("/", {"-L"});
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(home.body, m, std::regex("/QZMethod/Tell/%23%23([0-9]+)\\.[0-9]+"))) << home.body;
+  const std::string link = m[0];
+  const std::string session = m[1];
+  const std::regex action("Action=\"/QZdataentry/0/0/%23%23([0-9]+)\\.");
+  const WebReply alert = Fetch(link);
+  EXPECT_NE(alert.body.find("Anyone there?"), std::string::npos) << alert.head << alert.body;
+  ASSERT_TRUE(std::regex_search(alert.body, m, action)) << alert.body;
+  EXPECT_EQ(m[1], session);
+  // 5 seconds of waiting and some to spare; meanwhile the link's page is
+  // still the session's, which would refuse the link as an old page.
+  sleep(8);
+  const WebReply later = Fetch(link);
+  ASSERT_TRUE(std::regex_search(later.body, m, action)) << later.body;
+  EXPECT_NE(m[1], session);
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
