@@ -96,7 +96,7 @@ uint8_t DlgHandleEvent(DialogRecord* dialog, EventRecord* event, StringPtr hitNa
   const DialogShellHooks& shell = DialogShell();
   const bool aborting = FormShell().aborting && FormShell().aborting();
   if (web) {
-    DialogRecord* previous = shell.swapWebDialog ? shell.swapWebDialog(dialog) : nullptr;
+    FormWindow* previous = shell.swapWebDialog ? shell.swapWebDialog(dialog) : nullptr;
     const int16_t answer = shell.waitForWebForm ? shell.waitForWebForm(dialog) : kWebFormAborted;
     // Answered "aborted" (no browser to wait for), or the process is being aborted.
     if (answer == kWebFormAborted || (FormShell().aborting && FormShell().aborting())) {

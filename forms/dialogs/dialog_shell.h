@@ -55,11 +55,12 @@ struct DialogShellHooks {
   bool (*acceptsMenuCommands)(WindowPtr window);
   WindowPtr (*keyWindow)();
 
-  // The web form server: the process's current web form window and dialog,
-  // and the wait for the browser (3 validated, 14 or 15 cancelled,
+  // The web form server: the process's current web form window, the swap
+  // that makes a dialog (or, put back, the form it hid) the current form
+  // window while it waits, and the wait for the browser (3 validated, 14 or 15 cancelled,
   // kWebFormAborted: the dialog ends cancelled; anything else ends nothing).
   FormWindow* (*webFormWindow)();
-  DialogRecord* (*swapWebDialog)(DialogRecord* dialog);
+  FormWindow* (*swapWebDialog)(FormWindow* form);
   int16_t (*waitForWebForm)(FormWindow* form);
   bool (*webConnection)();
 };

@@ -160,6 +160,14 @@ void InstallFormDialogs() {
     return window && FindWindowEntry(window, false, &entry) > 0 && entry && entry->registered;
   };
   hooks.keyWindow = FrontInputWindow;
+  // A dialog in a web session is the session's current form while it waits
+  // for the browser: its page is the one the session writes.
+  hooks.swapWebDialog = [](FormWindow* form) {
+    FormRunState* state = CurrentFormRunState();
+    FormWindow* previous = state->currentFormWindow;
+    state->currentFormWindow = form;
+    return previous;
+  };
   // A dialog in a web session waits for the browser's answer to its page.
   hooks.waitForWebForm = [](FormWindow* form) { return WaitForWebFormAnswer(form, nullptr); };
   InstallDialogShellHooks(&hooks);

@@ -601,6 +601,13 @@ int16_t OpenWebFormContext(Rect* rect, FormWindow* form, uint8_t pageChange) {
   }
   if (rect) form->windowRect = *rect;
   if (form->currentPage == 0) form->currentPage = 1;
+  // A dialog comes with its form loaded but no page shown yet: the page's
+  // objects are the ones its page is written from.
+  if (!form->objects && form->formHeader && HandleByteSize(form->formHeader) >= int32_t(sizeof(FormHeader))) {
+    const int16_t pages = ObjectAs<FormHeader>(form->formHeader)->pageCount;
+    if (form->currentPage > pages) form->currentPage = pages >= 1 ? 1 : 0;
+    form->objects = FormPageObjects(form->formHeader, form->currentPage);
+  }
   // The variables start from a known state and the page's lists are filled
   // before a page is written.
   if (!pageChange && !ProcessVariablesSwapped()) ResetFormVariables(&form->formHeader);

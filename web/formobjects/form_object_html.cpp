@@ -262,7 +262,7 @@ void HtmlOptions(MemStream* s, const TaggedValue* array, int32_t count, int16_t 
   }
 }
 
-void HtmlTabs(MemStream* s, ConstStringPtr inputName, const TaggedValue* array, FormWindow* window) {
+void HtmlTabs(MemStream* s, ConstStringPtr inputName, const TaggedValue* array, FormWindow* window, bool placed) {
   int32_t count = 0;
   int16_t current = 0;
   GetArrayInfo(array, &count, &current);
@@ -297,7 +297,7 @@ void HtmlTabs(MemStream* s, ConstStringPtr inputName, const TaggedValue* array, 
     MemDisposeHandle(label);
     HtmlWrite(s, isCurrent ? "  " : "</A>  ");
   }
-  HtmlWrite(s, "<BR><HR><BR>");
+  if (!placed) HtmlWrite(s, "<BR><HR><BR>");
 }
 
 }  // namespace
@@ -685,7 +685,8 @@ bool WriteFieldObject(FormWindow* window, MemStream* stream, Handle object, void
   return true;
 }
 
-bool WriteActiveObject(const VariableObject* object, MemStream* stream, Handle objectHandle, FormWindow* window) {
+bool WriteActiveObject(const VariableObject* object, MemStream* stream, Handle objectHandle, FormWindow* window,
+                       bool placed) {
   if (!object || !stream || !objectHandle || !*objectHandle) return false;
   if (ObjectAs<VariableObject>(objectHandle)->displayType == 11) {
     // The area may close its form while it is asked: no lock is held over it.
@@ -794,7 +795,7 @@ bool WriteActiveObject(const VariableObject* object, MemStream* stream, Handle o
         written = false;
         break;
       }
-      HtmlTabs(stream, inputName, &value, window);
+      HtmlTabs(stream, inputName, &value, window, placed);
       break;
     default: written = false; break;
   }

@@ -69,9 +69,12 @@ extern WebFormPageHooks webFormPageHooks;
 // nothing was written (the table may not be read, or a subtable field).
 bool WriteFieldObject(FormWindow* window, MemStream* stream, Handle object, void* formRecord);
 // An active object (kind 9) by its type; `object` is the locked record of
-// `objectHandle`. False when nothing was written.
+// `objectHandle`. False when nothing was written. `placed`: the object has a
+// place of its own on the page (a grid cell or a positioned block), so a
+// row of tabs is its links alone; in the flow of a page without a grid the
+// row is set apart from what follows by a rule.
 bool WriteActiveObject(const VariableObject* object, MemStream* stream, Handle objectHandle,
-                       FormWindow* window);
+                       FormWindow* window, bool placed = false);
 void WriteStaticText(MemStream* stream, Handle object, FormWindow* window);
 // A label holding ";" gives two radio buttons "on" and "off", else one
 // check box.

@@ -159,7 +159,8 @@ void PagesHeadStart(MemStream* page, bool html40) {
 }
 
 // The HTML of one object, by kind.
-void PagesObjectHtml(MemStream* out, Handle object, Handle pageObjects, FormWindow* form, bool html40) {
+// `placed`: the object has a cell or block of its own (grid, 4.0 page).
+void PagesObjectHtml(MemStream* out, Handle object, Handle pageObjects, FormWindow* form, bool html40, bool placed) {
   switch (ObjectHead(object)->kind) {
     case kObjField: WriteFieldObject(form, out, object, form ? form->record : nullptr); break;
     case kObjText:
@@ -169,7 +170,7 @@ void PagesObjectHtml(MemStream* out, Handle object, Handle pageObjects, FormWind
       if (HandleByteSize(object) >= int32_t(sizeof(VariableObject))) {
         const uint8_t state = GetHandleFlags(object);
         LockHandle(object);
-        WriteActiveObject(ObjectAs<VariableObject>(object), out, object, form);
+        WriteActiveObject(ObjectAs<VariableObject>(object), out, object, form, placed);
         SetHandleFlags(object, state);
       }
       break;
@@ -266,6 +267,8 @@ struct PagesGrid {
   }
 };
 
+constexpr int16_t kPagesTabRowPixels = 20;
+
 int16_t PagesSnap(int16_t edge) { return int16_t((int32_t(edge) + 2) / kPagesCellPixels * kPagesCellPixels); }
 
 void PagesPlaceInGrid(PagesGrid* grid, Handle object, Handle objects, FormWindow* form) {
@@ -273,7 +276,10 @@ void PagesPlaceInGrid(PagesGrid* grid, Handle object, Handle objects, FormWindow
   r = Rect{PagesSnap(r.top), PagesSnap(r.left), PagesSnap(r.bottom), PagesSnap(r.right)};
   const bool tab = ObjectHead(object)->kind == kObjVariable && HandleByteSize(object) >= int32_t(sizeof(VariableObject)) &&
                    ObjectAs<VariableObject>(object)->displayType == kWebSubtypeTabControl;
-  if (tab || ObjectHead(object)->kind == kObjGroupBox) r.bottom = int16_t(r.top + 4);
+  // A row of tabs keeps the height of its line of links (as on a 4.0 page):
+  // in a single row of cells the line would push every row below it down.
+  if (tab) r.bottom = int16_t(r.top + kPagesTabRowPixels);
+  else if (ObjectHead(object)->kind == kObjGroupBox) r.bottom = int16_t(r.top + 4);
   const int32_t column = std::clamp<int32_t>(r.left / kPagesCellPixels, 0, grid->columns - 1);
   const int32_t row = std::clamp<int32_t>(r.top / kPagesCellPixels, 0, grid->rows - 1);
   GridCell& cell = grid->cells[row * grid->columns + column];
@@ -285,7 +291,7 @@ void PagesPlaceInGrid(PagesGrid* grid, Handle object, Handle objects, FormWindow
     cell.rect = Rect{std::min(cell.rect.top, r.top), std::min(cell.rect.left, r.left),
                      std::max(cell.rect.bottom, r.bottom), std::max(cell.rect.right, r.right)};
   }
-  PagesObjectHtml(&cell.html, object, objects, form, false);
+  PagesObjectHtml(&cell.html, object, objects, form, false, true);
 }
 
 bool PagesInSpan(const RowSpan* spans, int16_t row, int16_t column) {
@@ -381,7 +387,7 @@ int16_t PagesWrite32Objects(MemStream* page, PagesFormRun* run, uint8_t wholePag
       if (first && !wholePage) --breaks;
       for (int32_t i = 0; i < breaks; ++i) PagesLine(page, "<BR>");
     }
-    PagesObjectHtml(page, h, run->objects, run->party.form, false);
+    PagesObjectHtml(page, h, run->objects, run->party.form, false, false);
     lowest = std::max<int32_t>(lowest, r.bottom);
     int16_t font = 0, size = 0;
     if (PagesObjectFont(h, &font, &size)) lineHeight = LineHeight(font, size);
@@ -503,7 +509,7 @@ int16_t PagesWrite40Objects(MemStream* page, PagesFormRun* run) {
     if (h == background || !PagesStyled(h, &r)) continue;
     MemStream work;
     MemStreamOpen(&work, 0, 0);
-    PagesObjectHtml(&work, h, run->objects, run->party.form, true);
+    PagesObjectHtml(&work, h, run->objects, run->party.form, true, true);
     if (MemStreamLength(&work) > 0) {
       PagesText(page, "<DIV CLASS=x");
       PagesHexId(page, WebObjectId(h, run->objects));
@@ -779,7 +785,7 @@ int16_t WriteListPage(uint8_t wholePage, Handle listObjects, Handle headerObject
       PagesText(&page, "<TD>");
       MemStream cell;
       MemStreamOpen(&cell, 0, 0);
-      PagesObjectHtml(&cell, column, listObjects, p.form, false);
+      PagesObjectHtml(&cell, column, listObjects, p.form, false, true);
       PagesAppendStream(&page, &cell);
       MemStreamDispose(&cell);
       PagesText(&page, "</TD>");
