@@ -19,6 +19,9 @@ export CCACHE_NOHASHDIR := 1
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Many suites wait on timers, child programs and the network: two more test
+# programs at once than cores keep the cores busy through those waits.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 2 )))
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Only the web benchmark needs these; nginx is run on a loopback port by the
@@ -58,7 +61,7 @@ release: deps build/release/build.ninja
 test: debug
 	cd build/debug && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(TEST_JOBS)
 
 # The large cases at their full sizes (minutes under the sanitizers), each
 # program in a world of its own as under CTest; the power cuts 1000 per

@@ -156,15 +156,15 @@ TEST_F(XmlDomCommandsTest, TextsParseWithEveryCharacterAbove127) {
                                          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")}) {
     SCOPED_TRACE(declaration);
     SetText("vXml", (declaration + body).c_str());
-    RunOk({"vRoot:=COMMAND 720(vXml)", "vOk:=OK", "vValue:=\"\"", "COMMAND 731(vRoot;vValue)",
-           "COMMAND 728(vRoot;\"a\";vAttr)", "COMMAND 722(vRoot)"});
+    RunOk({"vRoot:=XML PARSE SOURCE(vXml)", "vOk:=OK", "vValue:=\"\"", "XML ELEMENT VALUE(vRoot;vValue)",
+           "XML ATTRIBUTE BY NAME(vRoot;\"a\";vAttr)", "XML CLOSE DOCUMENT(vRoot)"});
     EXPECT_EQ(Variable("vOk"), 1);
     EXPECT_EQ(TextOf("vValue"), all);
     EXPECT_EQ(TextOf("vAttr"), all);
   }
   // e acute as ISO 8859-1's byte 233 is the system's 142.
   SetBlob("vBlob", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>caf\xe9</r>");
-  RunOk({"vRoot:=COMMAND 720(vBlob)", "vValue:=\"\"", "COMMAND 731(vRoot;vValue)", "COMMAND 722(vRoot)"});
+  RunOk({"vRoot:=XML PARSE SOURCE(vBlob)", "vValue:=\"\"", "XML ELEMENT VALUE(vRoot;vValue)", "XML CLOSE DOCUMENT(vRoot)"});
   EXPECT_EQ(TextOf("vValue"), "caf\x8e");
 }
 
