@@ -21,6 +21,7 @@
 #include "web/http/request_line.h"
 #include "web/http/web_text_search.h"
 #include "web/server/reply_sending.h"
+#include "web/server/web_connection_limits.h"
 #include "web/server/web_server.h"
 #include "web/http/web_text.h"
 #include "web/server/reply_writing.h"
@@ -51,10 +52,11 @@ constexpr int32_t kMaxHeaderBytes = 1 << 20;
 // longer line answers kComponentLineTooLong and leaves the connection open.
 constexpr int32_t kComponentLineMax = 6000;
 constexpr int16_t kComponentLineTooLong = -10033;
-// The whole request header must have come within this time (ticks): a peer
-// that sends it a line at a time, slowly, would otherwise hold the
-// connection and its process for ever.
-constexpr uint32_t kHeaderTimeLimitTicks = 60 * 60;
+// A request body must have come within this time (ticks) from its first
+// read: a peer that sends it slowly would otherwise hold the connection and
+// its process for ever. The header's time is a setting
+// (web_connection_limits.h).
+constexpr uint32_t kBodyTimeLimitTicks = 60 * 60;
 constexpr int16_t kHeaderTooSlow = -10002;
 constexpr ResType kHtmlType = FourCC("Html");
 
@@ -118,12 +120,13 @@ void NameIdle(ProcessContext* context) {
 struct WebHeaderSource {
   ProcessContext* context;
   uint32_t startTick;
+  uint32_t limitTicks;
 };
 
 int16_t ReadFromConnection(void* source, uint8_t* buffer, int32_t capacity, int32_t* count) {
   auto* from = static_cast<WebHeaderSource*>(source);
   ProcessContext* context = from->context;
-  if (CurrentTicks() - from->startTick > kHeaderTimeLimitTicks) {
+  if (CurrentTicks() - from->startTick > from->limitTicks) {
     *count = 0;
     return kHeaderTooSlow;
   }
@@ -338,9 +341,12 @@ void ServeConnection(ProcessContext* context, WebConnectionFields* f) {
   if (context->web.connection != 0) {
     ++webServer.RequestCount;
     MemStreamOpen(&f->ReplyStream, 0, 0);
-    WebHeaderSource from = {context, CurrentTicks()};
+    WebHeaderSource from = {context, CurrentTicks(), WebRequestTicks()};
     WebRequestSource source = {ReadFromConnection, &from, RequestSizeLimit()};
+    f->HeaderReadStart = from.startTick;
+    f->ReadingHeader = 1;
     const int16_t status = ReadWebRequest(&f->request, &source, webServer.BlankLine, kReadUntilMarker);
+    f->ReadingHeader = 0;
     if (status == 0) {
       WebLogEntry entry;
       BeginWebLogEntry(&entry, &f->request.Received, uint32_t(context->web.peer[kPendingWordPeer]));
@@ -478,6 +484,9 @@ void WebConnectionProcess() {
       SetProcessType(own, kProcessTypeWeb);
       if (!reusable || CountIdleWebProcesses() >= WebIdleMax) break;
       if (!WaitInPool(context, f)) break;
+      // A close asked for the last connection (its header came late) is
+      // not this one's.
+      context->closeRequested = 0;
     }
   }
   CloseConnection(context);
@@ -528,7 +537,7 @@ WebRequestSource CurrentRequestSource() {
   static std::deque<WebHeaderSource> bodySources;  // growing keeps earlier slots in place
   const size_t slot = currentProcess > 0 ? size_t(currentProcess) : 0;
   if (bodySources.size() <= slot) bodySources.resize(slot + 1);
-  bodySources[slot] = {CurrentProcessContext, CurrentTicks()};
+  bodySources[slot] = {CurrentProcessContext, CurrentTicks(), kBodyTimeLimitTicks};
   return WebRequestSource{ReadFromConnection, &bodySources[slot], kMaxHeaderBytes};
 }
 

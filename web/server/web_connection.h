@@ -96,6 +96,10 @@ struct WebConnectionFields {
   // The SOAP call being served (not owned: the call deletes it); null
   // outside a call.
   SoapEnvelopeReader* CurrentSoapRequest;
+  // Set while the request header is read, from the tick it began; the web
+  // server process closes a connection whose header is late.
+  uint8_t ReadingHeader;
+  uint32_t HeaderReadStart;
 };
 
 // The fields of a live process (made on first use); null for a slot that is

@@ -25,6 +25,7 @@
 #include "web/server/page_cache.h"
 #include "web/server/reply_writing.h"
 #include "web/server/web_connection.h"
+#include "web/server/web_connection_limits.h"
 #include "web/server/web_log.h"
 
 WebServerState webServer = {};
@@ -45,6 +46,8 @@ constexpr int32_t kWebProcessSlice = 1;
 const unsigned char kPublishName[] = "\x0e QZ Web Server";
 constexpr ResType kServerHtmlType = FourCC("Html");
 constexpr ResType kBackendType = FourCC("Qbkt");
+// How often the scheduler's pass looks for headers that came late (ticks).
+constexpr uint32_t kLateRequestCheckTicks = 30;
 const char kRefusedBody[] = "<H1>HTTP/1.0 503 Service Unavailable<H1>";
 
 bool UsesOutsideTransport() { return externalWebTransport.Accept != nullptr; }
@@ -138,9 +141,17 @@ int16_t WebAltIdle(int16_t) { return NcAltIdle(); }
 // next tick. The network's idle of every pass takes them along while the
 // web server runs: a waiting web process then resumes in the next pass.
 int16_t (*networkIdleAll)() = nullptr;
+uint32_t lateRequestsChecked = 0;
 int16_t IdleAllWithWebPort() {
   const int16_t level = networkIdleAll ? networkIdleAll() : 0;
   if (webServer.ServerProcess <= 0 || UsesOutsideTransport() || webServer.WebComponent == 0) return level;
+  // The server process sleeps while nothing is pending, so the pass looks
+  // for late headers itself.
+  const uint32_t now = CurrentTicks();
+  if (now - lateRequestsChecked >= kLateRequestCheckTicks) {
+    lateRequestsChecked = now;
+    CloseLateWebRequests(now);
+  }
   NcAltIdle();
   if (acceptWebComponent == 0 && !HandOffInProgress && !webServer.Stopping) {
     int16_t component = 0;
@@ -403,7 +414,8 @@ void HandOffWebConnection(int32_t connection) {
     const int16_t idle = FindIdleWebProcess();
     const int32_t count = CountWebProcesses(0);
     if (webServer.PeakWebProcesses < count) webServer.PeakWebProcesses = count;
-    const bool full = WebMaxTasks > 0 && count >= WebMaxTasks;
+    const uint32_t peer = outside ? 0 : uint32_t(acceptWebWords[kPendingWordPeer]);
+    const bool full = (WebMaxTasks > 0 && count >= WebMaxTasks) || WebConnectionOverLimits(peer);
     if (!full && idle) {
       ProcessContext* context = LiveProcessContext(idle);
       context->web.component = component;
@@ -415,8 +427,15 @@ void HandOffWebConnection(int32_t connection) {
     } else if (!full) {
       Str31 name;
       GetIndexedString(name, kServerNameList, 26);
-      taken = NewProcess(WebConnectionProcess, kWebProcessSlice, GetProcessStackSize(kStackKindWeb), name, 0,
-                         kProcessTypeWeb) != 0;
+      const int16_t made = NewProcess(WebConnectionProcess, kWebProcessSlice, GetProcessStackSize(kStackKindWeb),
+                                      name, 0, kProcessTypeWeb);
+      taken = made != 0;
+      // The new process holds its connection from now on, before it first
+      // runs, so that the next hand-off counts it.
+      if (ProcessContext* context = taken ? LiveProcessContext(made) : nullptr) {
+        context->webFlag = 1;
+        context->web.connection = connection;
+      }
     }
     if (full) RefuseWebConnection(connection, component);
   }

@@ -24,6 +24,7 @@
 #include "web/http/web_text_search.h"
 #include "web/server/page_cache.h"
 #include "web/server/reply_writing.h"
+#include "web/server/web_connection_limits.h"
 #include "web/server/web_path.h"
 
 int32_t xtimeoutw = 18000;
@@ -261,6 +262,7 @@ void ClampWebProcessLimits() {
 }
 
 void LoadWebSettings() {
+  ReadWebConnectionLimits();
   for (const WebSettingLong& s : kWebLongSettings) *s.value = ResReadLong(s.type, s.id, s.fallback);
   Str255 defaultFolder;
   GetIndexedString(defaultFolder, kWebStringList, kWebFolderNameItem);

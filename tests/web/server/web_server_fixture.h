@@ -59,8 +59,15 @@ inline uint16_t FreeLoopbackPort() {
 // once connected.
 class Browser {
  public:
-  explicit Browser(uint16_t port) {
+  // `fromOctet` picks the loopback address 127.0.0.x the browser comes from.
+  explicit Browser(uint16_t port, uint8_t fromOctet = 1) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (fromOctet != 1) {
+      sockaddr_in from = {};
+      from.sin_family = AF_INET;
+      from.sin_addr.s_addr = htonl((127u << 24) | fromOctet);
+      bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof(from));
+    }
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
