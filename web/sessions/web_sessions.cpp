@@ -10,6 +10,7 @@
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/memory/tagged_value.h"
 #include "foundation/text/dialog_services.h"
+#include "foundation/text/error_reporting.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/name_compare.h"
 #include "foundation/text/text_compare.h"
@@ -107,7 +108,7 @@ void WaitWhileSet(int32_t index, int16_t* flag) {
   }
 }
 
-void FlushWindow() {
+void FlushSessionWindow() {
   if (DialogServices().FlushPendingWindow) DialogServices().FlushPendingWindow();
 }
 
@@ -617,7 +618,7 @@ void SessionProcessMain() {
       f->AuthRefused = 1;
       if (!sessionless && !inlineBody && !SelfFinishing()) WaitOnOwnFlag(&f->AuthRefused, f->SessionTimeout);
     }
-    FlushWindow();
+    FlushSessionWindow();
     if (granted && HasMethod(DatabaseMethodTable.webConnection)) {
       if (f->SessionHandshake.Waiting) {
         MarkFinishing();
@@ -636,7 +637,7 @@ void SessionProcessMain() {
   if (!inlineBody && granted) {
     bool handedRan = handedCode == nullptr;
     while (!quitFlag && !SelfFinishing()) {
-      FlushWindow();
+      FlushSessionWindow();
       f->SessionHandshake.Busy = 0;
       f->SessionHandshake.Waiting = 1;
       if (!WaitOnOwnFlag(&f->SessionHandshake.Waiting, f->SessionTimeout)) {
