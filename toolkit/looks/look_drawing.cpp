@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/text/message_strings.h"
 #include "framework/views/looks/vlooks.h"
 #include "platform/gfx/raster_ops.h"
 #include "platform/mem/handles.h"
@@ -386,9 +387,17 @@ void DrawRoundRect3D(LookPart* part) {
   OutlineRoundRect(&r, 10, 10);
 }
 
+// The two texts that a radio pair without a title of its own shows.
+constexpr int16_t kRadioPairTextList = 145;
+
 bool SplitPairTitle(ConstStringPtr title, Str255 first, Str255 second) {
   first[0] = second[0] = 0;
   if (!title) return false;
+  if (title[0] == 0) {
+    GetIndexedString(first, kRadioPairTextList, 1);
+    GetIndexedString(second, kRadioPairTextList, 2);
+    return true;
+  }
   int16_t n = std::min<int16_t>(title[0], 63);
   for (int16_t i = 1; i <= n; ++i) {
     if (title[i] != ';') continue;

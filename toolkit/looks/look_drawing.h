@@ -81,7 +81,8 @@ void DrawSeparator(LookPart* part, int16_t lookIndex);
 void DrawGroupBox(LookPart* part, int16_t lookIndex);
 void DrawRoundRect3D(LookPart* part);
 // Splits a radio pair's title at its first ";" (63 characters at most);
-// false when there is none.
+// false when there is none. An empty title takes the program's default pair
+// (items 1 and 2 of list 145).
 bool SplitPairTitle(ConstStringPtr title, Str255 first, Str255 second);
 // Picture grids: columns and rows from the format text, and the rectangle of
 // a 1-based cell (empty when outside). lessOne divides the bounds less one.

@@ -14,3 +14,12 @@ resource 'STR#' 803 "Look texts" purgeable
     "Shadowed"
   end
 end
+
+# The two buttons of a radio pair without a title of its own, which is how a
+# boolean field without labels in its format is drawn.
+resource 'STR#' 145 "Radio pair texts" purgeable
+  strings
+    "Yes"
+    "No"
+  end
+end

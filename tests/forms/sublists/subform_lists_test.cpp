@@ -84,7 +84,8 @@ class SubformLists : public FormRunTest {
     return h;
   }
   // The subform: a header rectangle, in each row a field (the value field)
-  // and a rule at the row's foot, a rounded rectangle in the footer.
+  // and a rule at the row's foot, a rounded rectangle in the footer. The
+  // rule is one pen height tall, as a loaded form keeps a horizontal line.
   static Handle RowForm(int16_t valueField, uint32_t mask = 0) {
     Handle field = Field(valueField, 0, 0, 22, 38);
     FieldObject* f = ObjectAs<FieldObject>(field);
@@ -93,7 +94,7 @@ class SubformLists : public FormRunTest {
     f->fontSize = 10;
     f->foreColor = 0x000000;
     f->backColor = 0xFFFFFF;
-    Handle header = Form(mask, {{}, {Shape(kObjRect, Rect{3, 4, 17, 120}), field, Shape(kObjLine, Rect{39, 0, 39, 200}),
+    Handle header = Form(mask, {{}, {Shape(kObjRect, Rect{3, 4, 17, 120}), field, Shape(kObjLine, Rect{39, 0, 40, 200}),
                                      Shape(kObjRoundRect, Rect{43, 4, 57, 120})}});
     // As a loaded subform: the header leads into page 1's chain.
     ObjectHead(header)->next = ObjectAs<FormHeader>(header)->pages[1].first;
@@ -284,6 +285,15 @@ TEST_F(SubformLists, ATableListDrawsItsBandsRowsAndEmptyFramesAndKeepsNoRecord) 
   // 3 rows with 5 rows' room: three values, two empty frames; the second
   // row inverted.
   EXPECT_TRUE(Golden("table_list"));
+  // Each row's rule runs straight along its foot, past the value field's box.
+  const uint32_t ink = Px(kAreaRect.left, kAreaRect.top + 20 + 19);
+  for (int row : {0, 2, 3}) {
+    const int foot = kAreaRect.top + 20 + 20 * row + 19;
+    for (int x = kAreaRect.left; x < kAreaRect.right; ++x) {
+      EXPECT_EQ(Px(x, foot), ink) << "row " << row << " at " << x;
+      EXPECT_NE(Px(x, foot - 1), ink) << "row " << row << " at " << x;
+    }
+  }
   EXPECT_FALSE(CurrentTableState(kNotes)->loaded);
   EXPECT_EQ(Entry().currentRow, -1);
   EXPECT_EQ(Entry().rowRecord, nullptr);

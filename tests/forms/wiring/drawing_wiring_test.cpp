@@ -181,6 +181,24 @@ TEST_F(ProgramFormDrawing, CheckBoxesRadioButtonsBooleansAndListsShowTheirGlyphs
   for (const Glyph& g : glyphs) EXPECT_GT(Differing(withIcons, withoutIcons, g.box), 10) << g.name;
 }
 
+// A boolean field without labels of its own shows the program's default pair
+// as two buttons, as if its format spelled them out.
+TEST_F(ProgramFormDrawing, ABooleanFieldWithoutLabelsShowsTheDefaultPair) {
+  for (const char* look : {"1", "3"}) {
+    SCOPED_TRACE(look);
+    std::vector<uint32_t> drawn[2];
+    const char* formats[2] = {"", R"( format "Yes;No")"};
+    for (int i = 0; i < 2; ++i) {
+      Handle header = Read(std::string("form \"Flag\" size 320 200 look ") + look +
+                           "\npage 0\npage 1\n  field \"f\" 10 10 30 200 table 1 field 1" + formats[i] + "\n");
+      ASSERT_NE(header, nullptr);
+      Draw(header);
+      drawn[i] = Snapshot();
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
+  }
+}
+
 TEST_F(ProgramFormDrawing, AnObjectsOwnLookChoosesTheLookThatDrawsIt) {
   SetLong("vBox", 1);
   SetText("vButton", "");
