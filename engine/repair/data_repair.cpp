@@ -34,6 +34,7 @@
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
 #include "platform/fs/catalog.h"
+#include "platform/fs/file_locations.h"
 #include "platform/fs/file_meta.h"
 #include "platform/mem/handles.h"
 
@@ -104,15 +105,6 @@ std::string PathOf(const FileSpec& spec) {
 }
 
 bool Exists(const std::string& path) { return !path.empty() && access(path.c_str(), F_OK) == 0; }
-
-// The spec of a file beside `of` whose name is of's name and `suffix`.
-bool Sibling(const FileSpec& of, const std::string& suffix, FileSpec* out) {
-  if (of.name[0] + suffix.size() > 63) return false;
-  *out = of;
-  std::memcpy(out->name + 1 + of.name[0], suffix.data(), suffix.size());
-  out->name[0] = uint8_t(of.name[0] + suffix.size());
-  return true;
-}
 
 void Remove(const std::string& path) {
   if (path.empty()) return;
@@ -489,7 +481,9 @@ OSErr WriteNewFile(const FileSpec& spec, const std::vector<TableSalvage>& salvag
 OSErr KeptName(const FileSpec& data, FileSpec* kept, FileSpec* keptJournal) {
   for (int32_t n = 1; n <= kKeptNamesTried; ++n) {
     std::string suffix = n == 1 ? ".old" : ".old" + std::to_string(n);
-    if (!Sibling(data, suffix, kept) || !Sibling(data, suffix + ".QZW", keptJournal)) return qzerr::kBadName;
+    if (!FileSpecWithSuffix(data, suffix.c_str(), kept) ||
+        !FileSpecWithSuffix(data, (suffix + ".QZW").c_str(), keptJournal))
+      return qzerr::kBadName;
     if (!Exists(PathOf(*kept)) && !Exists(PathOf(*keptJournal)) && !Exists(PathOf(*kept) + ".QZG")) return 0;
   }
   return -48;
@@ -502,35 +496,36 @@ OSErr PutInPlace(const FileSpec& data, const FileSpec& journal, const FileSpec& 
     report->failure = "no free name for keeping the damaged data file";
     return err;
   }
+  // The page seals go with the file they describe: the damaged file keeps
+  // its own, and the new file takes those it was written with.
+  FileSpec seals, keptSeals, madeSeals;
+  if (!FileSpecWithSuffix(data, ".QZG", &seals) || !FileSpecWithSuffix(kept, ".QZG", &keptSeals) ||
+      !FileSpecWithSuffix(made, ".QZG", &madeSeals)) {
+    report->failure = "no name for keeping the damaged data file's page seals";
+    return qzerr::kBadName;
+  }
   if ((err = RenameTo(data, kept))) {
     report->failure = "the damaged data file cannot be renamed (error " + std::to_string(err) + ")";
     return err;
   }
-  bool journalMoved = false;
+  bool journalMoved = false, sealsMoved = false, madeMoved = false;
   if (Exists(PathOf(journal))) {
     err = RenameTo(journal, keptJournal);
     journalMoved = err == 0;
   }
-  // The page seals go with the file they describe: the damaged file keeps
-  // its own, and the new file's are those it was written with.
-  FileSpec seals, keptSeals, madeSeals;
-  if (!err && (!Sibling(data, ".QZG", &seals) || !Sibling(kept, ".QZG", &keptSeals) ||
-               !Sibling(made, ".QZG", &madeSeals)))
-    err = qzerr::kBadName;
-  bool sealsMoved = false;
   if (!err && Exists(PathOf(seals))) {
     err = RenameTo(seals, keptSeals);
     sealsMoved = err == 0;
   }
-  if (!err) err = RenameTo(made, data);
-  if (!err && Exists(PathOf(madeSeals)) && (err = RenameTo(madeSeals, seals)) != 0) {
-    OSErr back = RenameTo(data, made);
-    if (back) err = back;
+  if (!err) {
+    err = RenameTo(made, data);
+    madeMoved = err == 0;
   }
+  if (!err && Exists(PathOf(madeSeals))) err = RenameTo(madeSeals, seals);
   if (err) {
-    // Everything back as it was. A step that cannot be undone leaves the
-    // files under the names the report gives.
-    if (sealsMoved) (void)RenameTo(keptSeals, seals);
+    // Everything back as it was, in the reverse order.
+    if (madeMoved) RenameTo(data, made);
+    if (sealsMoved) RenameTo(keptSeals, seals);
     if (journalMoved) RenameTo(keptJournal, journal);
     RenameTo(kept, data);
     report->failure = "the new data file cannot take the damaged one's place (error " + std::to_string(err) + ")";
@@ -583,8 +578,9 @@ OSErr RepairDataFile(const FileSpec* data, RepairReport* report) {
     return kErrAlreadyOpen;
   }
   FileSpec journal, copy, copyJournal, copyJournalAside, made;
-  if (JournalSpecFor(data, &journal) || !Sibling(*data, "~R", &copy) || !Sibling(*data, "~R.QZW", &copyJournal) ||
-      !Sibling(*data, "~R.QZW.damaged", &copyJournalAside) || !Sibling(*data, "~N", &made)) {
+  if (JournalSpecFor(data, &journal) || !FileSpecWithSuffix(*data, "~R", &copy) ||
+      !FileSpecWithSuffix(*data, "~R.QZW", &copyJournal) ||
+      !FileSpecWithSuffix(*data, "~R.QZW.damaged", &copyJournalAside) || !FileSpecWithSuffix(*data, "~N", &made)) {
     report->failure = "the data file's name is too long for the repair's work files beside it";
     LogOutcome(*report);
     return qzerr::kBadName;

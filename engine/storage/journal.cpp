@@ -383,12 +383,7 @@ void LogRecovery(const FileSpec& journal, const RecoveryReport& r, OSErr err) {
 }  // namespace
 
 OSErr JournalSpecFor(const FileSpec* dataFile, FileSpec* journal) {
-  *journal = *dataFile;
-  int32_t length = dataFile->name[0];
-  if (length + 4 > 63) return qzerr::kBadName;
-  std::memcpy(journal->name + 1 + length, ".QZW", 4);
-  journal->name[0] = uint8_t(length + 4);
-  return 0;
+  return FileSpecWithSuffix(*dataFile, ".QZW", journal) ? 0 : qzerr::kBadName;
 }
 
 OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, RecoveryReport* report) {

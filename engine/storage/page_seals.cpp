@@ -39,15 +39,6 @@ Seals& T() {
   return seals;
 }
 
-bool SpecWithSuffix(const FileSpec* dataFile, const char* suffix, FileSpec* out) {
-  *out = *dataFile;
-  size_t length = dataFile->name[0], add = std::strlen(suffix);
-  if (length + add > 63) return false;
-  std::memcpy(out->name + 1 + length, suffix, add);
-  out->name[0] = uint8_t(length + add);
-  return true;
-}
-
 uint32_t TableChecksum(const uint8_t* bytes, uint32_t count) {
   uint32_t crc = Crc32c(bytes, 20, 0);
   return Crc32c(bytes + kSealsHeader, int32_t(count * 8), crc);
@@ -85,7 +76,7 @@ void LoadPageSeals(const FileSpec* dataFile, uint64_t identity) {
   Seals& t = T();
   t = Seals();
   t.identity = identity;
-  t.known = SpecWithSuffix(dataFile, ".QZG", &t.file);
+  t.known = FileSpecWithSuffix(*dataFile, ".QZG", &t.file);
   if (!t.known) return;
   std::vector<uint8_t> bytes;
   OSErr err = ReadTable(&t.file, &bytes);
@@ -117,7 +108,7 @@ void ClearPageSeals() { T() = Seals(); }
 
 void RemovePageSeals(const FileSpec* dataFile) {
   FileSpec spec{};
-  if (SpecWithSuffix(dataFile, ".QZG", &spec)) DeleteFileFromSpec(&spec);
+  if (FileSpecWithSuffix(*dataFile, ".QZG", &spec)) DeleteFileFromSpec(&spec);
 }
 
 void NotePageWritten(PageAddress address, const uint8_t* page) {

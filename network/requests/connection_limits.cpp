@@ -11,11 +11,6 @@ namespace {
 
 ConnectionLimits limits = kDefaultConnectionLimits;
 
-int32_t LimitFromIni(const char* key, int32_t fallback) {
-  const int32_t value = ReadServerIniValue(key, fallback);
-  return value < 1 ? fallback : value;
-}
-
 // A process of the request loop: it serves a connection of a network
 // component and its client is still there.
 bool ServesClientConnection(const ProcessContext* context) {
@@ -28,10 +23,10 @@ bool WaitsForLogin(const ProcessContext* context) { return context->request.user
 
 void ReadConnectionLimits() {
   const ConnectionLimits& d = kDefaultConnectionLimits;
-  limits.connectionsPerClient = LimitFromIni("CLIENTCONNECTIONS", d.connectionsPerClient);
-  limits.waitingLogins = LimitFromIni("WAITINGLOGINS", d.waitingLogins);
-  limits.waitingLoginsPerAddress = LimitFromIni("WAITINGLOGINSPERADDRESS", d.waitingLoginsPerAddress);
-  limits.loginSeconds = LimitFromIni("LOGINSECONDS", d.loginSeconds);
+  limits.connectionsPerClient = ReadServerIniPositive("CLIENTCONNECTIONS", d.connectionsPerClient);
+  limits.waitingLogins = ReadServerIniPositive("WAITINGLOGINS", d.waitingLogins);
+  limits.waitingLoginsPerAddress = ReadServerIniPositive("WAITINGLOGINSPERADDRESS", d.waitingLoginsPerAddress);
+  limits.loginSeconds = ReadServerIniPositive("LOGINSECONDS", d.loginSeconds);
   SetConnectionLimits(limits);
 }
 

@@ -11,8 +11,7 @@
 int32_t gateIdleTicks = kDefaultGateIdleSeconds * 60;
 
 void ReadGateIdleLimit() {
-  const int32_t seconds = ReadServerIniValue("GATEIDLESECONDS", kDefaultGateIdleSeconds);
-  gateIdleTicks = (seconds < 1 ? kDefaultGateIdleSeconds : seconds) * 60;
+  gateIdleTicks = ReadServerIniPositive("GATEIDLESECONDS", kDefaultGateIdleSeconds) * 60;
 }
 
 void NoteRequestWork(int16_t code) {

@@ -164,6 +164,15 @@ OSErr SpecFromNativePath(const char* path, FileSpec* spec) {
   return lstat(posix.c_str(), &st) == 0 ? 0 : qzerr::kFileNotFound;
 }
 
+bool FileSpecWithSuffix(const FileSpec& of, const char* suffix, FileSpec* out) {
+  const size_t length = of.name[0], add = std::strlen(suffix);
+  if (length + add > 63) return false;
+  *out = of;
+  std::memcpy(out->name + 1 + length, suffix, add);
+  out->name[0] = uint8_t(length + add);
+  return true;
+}
+
 OSErr MakeFileSpec(int16_t volume, int32_t folderId, ConstStringPtr name, FileSpec* spec) {
   std::string ansi = name ? AnsiFromMac(name) : std::string();
   bool hasDrive = ansi.size() >= 2 && ansi[1] == ':';

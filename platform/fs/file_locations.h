@@ -51,6 +51,11 @@ inline OSErr PathToFileSpec(const char* path, FileSpec* spec) {
 // with folder 0 is the default folder. Errors as SpecFromNativePath.
 OSErr MakeFileSpec(int16_t volume, int32_t folderId, ConstStringPtr name, FileSpec* spec);
 
+// The file beside `of` whose name is of's name followed by `suffix` (a data
+// file's journal, its page seals, a kept copy): false, `out` untouched, when
+// the name would pass 63 characters.
+bool FileSpecWithSuffix(const FileSpec& of, const char* suffix, FileSpec* out);
+
 // The default volume: a working-directory number for the layer's current
 // folder. SetDefaultVolume takes a drive's volume number (its root) or a
 // working-directory number; -35 for anything else.

@@ -106,7 +106,7 @@ bool StoredFieldOfText(const FieldModel& field, const std::string& text, StoredF
 // with the first problem.
 bool CheckDatabaseModel(const DatabaseModel& model, ModelProblem* problem);
 
-// Writes the model into new files at the two specifications (neither may
+// Writes the model into new files at the two file locations (neither may
 // exist). True when both are made; false with *problem.
 bool BuildDatabase(const DatabaseModel& model, const FileSpec& structure, const FileSpec& data,
                    const StructureAdditions& additions, ModelProblem* problem);

@@ -257,6 +257,11 @@ int32_t ReadServerIniValue(const char* key, int32_t defaultValue) {
   return int32_t(win::GetPrivateProfileIntA("QZServer", key, defaultValue, kAppIniFile));
 }
 
+int32_t ReadServerIniPositive(const char* key, int32_t defaultValue) {
+  const int32_t value = ReadServerIniValue(key, defaultValue);
+  return value < 1 ? defaultValue : value;
+}
+
 bool BringRunningCopyForward(const char* programFolder) {
   const std::string path = std::string(programFolder) + "/" + kRunningCopyLockName;
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);

@@ -66,6 +66,8 @@ void ReadDebugOptions(WindowsFlavour flavour);
 void ReadAppIniOptions();
 // An integer key of section "QZServer" of "QZ.INI".
 int32_t ReadServerIniValue(const char* key, int32_t defaultValue);
+// The same for a count, a size or a time: a value below 1 keeps the default.
+int32_t ReadServerIniPositive(const char* key, int32_t defaultValue);
 
 // True when another copy runs from the program folder (which is then left
 // alone); otherwise this copy holds the folder's lock until it ends.

@@ -10,11 +10,6 @@ namespace {
 
 WebConnectionLimits webLimits = kDefaultWebConnectionLimits;
 
-int32_t WebLimitFromIni(const char* key, int32_t fallback) {
-  const int32_t value = ReadServerIniValue(key, fallback);
-  return value < 1 ? fallback : value;
-}
-
 // A web connection process that holds a connection: busy serving it, not
 // waiting in the pool.
 const WebConnectionFields* HoldsWebConnection(int16_t slot) {
@@ -29,9 +24,9 @@ const WebConnectionFields* HoldsWebConnection(int16_t slot) {
 void ReadWebConnectionLimits() {
   const WebConnectionLimits& d = kDefaultWebConnectionLimits;
   WebConnectionLimits read;
-  read.connections = WebLimitFromIni("WEBCONNECTIONS", d.connections);
-  read.connectionsPerAddress = WebLimitFromIni("WEBCONNECTIONSPERADDRESS", d.connectionsPerAddress);
-  read.requestSeconds = WebLimitFromIni("WEBREQUESTSECONDS", d.requestSeconds);
+  read.connections = ReadServerIniPositive("WEBCONNECTIONS", d.connections);
+  read.connectionsPerAddress = ReadServerIniPositive("WEBCONNECTIONSPERADDRESS", d.connectionsPerAddress);
+  read.requestSeconds = ReadServerIniPositive("WEBREQUESTSECONDS", d.requestSeconds);
   SetWebConnectionLimits(read);
 }
 
