@@ -67,7 +67,7 @@ function(qz_test_precompiled_headers)
   file(WRITE ${PROJECT_BINARY_DIR}/qz_test_pch.cpp "// Holds the test programs' precompiled headers.\n")
   add_library(qz_test_pch OBJECT ${PROJECT_BINARY_DIR}/qz_test_pch.cpp)
   set_target_properties(qz_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF UNITY_BUILD OFF)
-  target_compile_options(qz_test_pch PRIVATE -fPIE)
+  target_compile_options(qz_test_pch PRIVATE -fPIE ${QZ_TEST_COMPILE_OPTIONS})
   target_link_libraries(qz_test_pch PRIVATE GTest::gtest)
   target_precompile_headers(qz_test_pch PRIVATE <gtest/gtest.h> ${QZ_COMMON_HEADERS})
 endfunction()
@@ -80,6 +80,7 @@ function(qz_test name)
   # all test programs share one precompiled copy of them.
   qz_test_precompiled_headers()
   target_precompile_headers(${name} REUSE_FROM qz_test_pch)
+  target_compile_options(${name} PRIVATE ${QZ_TEST_COMPILE_OPTIONS})
   # Test files are small and include much the same headers, so they compile
   # in larger batches than the libraries: the inline code they share is then
   # generated once per batch.
