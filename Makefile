@@ -59,7 +59,7 @@ release: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
 
 test: debug
-	cd build/debug && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	cd build/debug && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:handle_sigill=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(TEST_JOBS)
 
@@ -67,7 +67,7 @@ test: debug
 # program in a world of its own as under CTest; the power cuts 1000 per
 # write path unless QZ_POWER_CUTS says otherwise.
 test-full: debug
-	QZ_TEST_FULL=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	QZ_TEST_FULL=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:handle_sigill=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 sh -c '\
 	  cmake/test_world.sh $(CURDIR)/build/debug/tests/engine/engine_tests \
 	    --gtest_filter="*ManyRecords*:*BruteForce*:*ByScanAgree*:*TwoLevelsEqual*:*PowerCut*" && \
