@@ -10,7 +10,7 @@
 //
 // With the outside password module in use the lists are not the system's:
 // the commands do nothing, or answer false or 0.
-#include "commands/records/user_commands.h"
+#include "commands/users/user_commands.h"
 
 #include <algorithm>
 #include <cctype>
