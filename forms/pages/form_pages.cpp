@@ -78,12 +78,6 @@ Handle OptionsOf(Handle object) {
   return nullptr;
 }
 
-int16_t MethodOf(Handle object) {
-  if (EntryObjectKind(object) == kObjField) return ObjectAs<FieldObject>(object)->methodId;
-  if (EntryObjectKind(object) == kObjVariable) return ObjectAs<VariableObject>(object)->methodId;
-  return 0;
-}
-
 // The value as the editor shows it on entry: alpha and text as they are,
 // dates in the entry's date style, integers as decimal numbers, reals,
 // times and 8-byte numbers in the display format, undefined as nothing.
@@ -373,7 +367,7 @@ void EnterObject(Handle table, void* record, Handle object, FormEventContext* co
       const uint8_t focus = form->drawFocus;
       if (kind == kObjField || EntryActiveType(object) == 0) form->readyForEvents = 0;
       form->drawFocus = 0;
-      RunFormEvent(table, static_cast<RecordBuffer*>(record), MethodOf(object), subformIndex, row, object,
+      RunFormEvent(table, static_cast<RecordBuffer*>(record), EntryObjectMethod(object), subformIndex, row, object,
                    kFormEventGettingFocus, nullptr, form);
       form->readyForEvents = ready;
       form->drawFocus = focus;
