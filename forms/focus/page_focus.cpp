@@ -1,4 +1,4 @@
-#include "forms/pages/form_pages.h"
+#include "forms/focus/page_focus.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -28,7 +28,7 @@
 #include "forms/runtime/form_update.h"
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/runtime_tables.h"
-#include "forms/textscroll/text_scroll.h"
+#include "forms/scrolling/text_scroll.h"
 #include "foundation/memory/handle_lock.h"
 #include "foundation/text/date_text.h"
 #include "platform/base/endian.h"
