@@ -13,7 +13,9 @@
 #include "commands/charts/chart_commands.h"
 #include "commands/resources/resource_commands.h"
 #include "commands/pictures/picture_commands.h"
+#include "commands/pictures/picture_export_formats.h"
 #include "commands/printing/print_settings_commands.h"
+#include "commands/printing/quick_report_commands.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/documents/document_commands.h"
 #include "commands/dispatch/import_export_service.h"
@@ -79,4 +81,6 @@ void InstallCommandLibrary() {
   RegisterHListCommands();
   RegisterEventCommands();
   RegisterChartCommands();
+  RegisterPictureExportFormats();
+  RegisterQuickReportCommands();
 }
