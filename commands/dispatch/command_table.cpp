@@ -7,6 +7,7 @@
 #include "commands/system/system_commands.h"
 #include "commands/system/text_execution_commands.h"
 #include "commands/files/folder_commands.h"
+#include "commands/files/shortcut_commands.h"
 #include "commands/forms/form_commands.h"
 #include "commands/lists/hlist_commands.h"
 #include "commands/events/event_commands.h"
@@ -68,6 +69,7 @@ void InstallCommandLibrary() {
   RegisterImportExportCommands();
   RegisterBlobCommands();
   RegisterFolderCommands();
+  RegisterShortcutCommands();
   RegisterPictureCommands();
   RegisterClipboardCommands();
   RegisterResourceCommands();
