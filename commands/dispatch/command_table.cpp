@@ -24,6 +24,7 @@
 #include "commands/processes/maintenance_commands.h"
 #include "commands/processes/process_commands.h"
 #include "commands/records/record_commands.h"
+#include "commands/users/user_commands.h"
 #include "commands/values/value_commands.h"
 #include "commands/variables/array_commands.h"
 #include "commands/variables/declaration_commands.h"
@@ -59,6 +60,7 @@ void InstallCommandLibrary() {
   RegisterDeclarationCommands();
   RegisterProcessVariableCommands();
   RegisterRecordCommands();
+  RegisterUserCommands();
   RegisterProcessCommands();
   RegisterMaintenanceCommands();
   RegisterDateCommands();
