@@ -19,7 +19,7 @@
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
-#include "web/server/page_cache.h"
+#include "web/server/web_page_cache.h"
 #include "web/server/web_server.h"
 #include "web/server/web_settings.h"
 

@@ -7,13 +7,16 @@
 #include "commands/system/system_commands.h"
 #include "commands/system/text_execution_commands.h"
 #include "commands/files/folder_commands.h"
+#include "commands/files/shortcut_commands.h"
 #include "commands/forms/form_commands.h"
 #include "commands/lists/hlist_commands.h"
 #include "commands/events/event_commands.h"
 #include "commands/charts/chart_commands.h"
 #include "commands/resources/resource_commands.h"
 #include "commands/pictures/picture_commands.h"
+#include "commands/pictures/picture_export_formats.h"
 #include "commands/printing/print_settings_commands.h"
+#include "commands/printing/quick_report_commands.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/documents/document_commands.h"
 #include "commands/dispatch/import_export_service.h"
@@ -21,6 +24,7 @@
 #include "commands/processes/maintenance_commands.h"
 #include "commands/processes/process_commands.h"
 #include "commands/records/record_commands.h"
+#include "commands/users/user_commands.h"
 #include "commands/values/value_commands.h"
 #include "commands/variables/array_commands.h"
 #include "commands/variables/declaration_commands.h"
@@ -56,6 +60,7 @@ void InstallCommandLibrary() {
   RegisterDeclarationCommands();
   RegisterProcessVariableCommands();
   RegisterRecordCommands();
+  RegisterUserCommands();
   RegisterProcessCommands();
   RegisterMaintenanceCommands();
   RegisterDateCommands();
@@ -66,6 +71,7 @@ void InstallCommandLibrary() {
   RegisterImportExportCommands();
   RegisterBlobCommands();
   RegisterFolderCommands();
+  RegisterShortcutCommands();
   RegisterPictureCommands();
   RegisterClipboardCommands();
   RegisterResourceCommands();
@@ -79,4 +85,6 @@ void InstallCommandLibrary() {
   RegisterHListCommands();
   RegisterEventCommands();
   RegisterChartCommands();
+  RegisterPictureExportFormats();
+  RegisterQuickReportCommands();
 }

@@ -18,7 +18,6 @@
 #include "platform/fs/data_forks.h"
 #include "platform/fs/file_locations.h"
 #include "platform/fs/win_files.h"
-#include "platform/fs/shell_links.h"
 #include "platform/fs/volumes.h"
 #include "platform/fs/win_folders.h"
 #include "platform/base/endian.h"
@@ -60,15 +59,6 @@ OSErr OSErrFromWindows(uint32_t error) {
     case 17: return -1302;
     default: return -36;
   }
-}
-
-// The path parameter in the Windows set; false after a raised error.
-bool PathParam(CommandFrame* f, int16_t n, StringPtr name, std::string* path) {
-  CommandParamText(f, n, name);
-  if (FileCommandRaised()) return false;
-  path->assign(reinterpret_cast<const char*>(name + 1), name[0]);
-  if (!path->empty()) TextToNative(path->data(), path->data(), int32_t(path->size()));
-  return true;
 }
 
 void RaiseWithPath(int16_t message, OSErr err, ConstStringPtr name) {
@@ -137,7 +127,7 @@ void CmdVolumeList(CommandFrame* f) {
 void CmdVolumeInformation(CommandFrame* f) {
   Str255 name;
   std::string path;
-  if (!PathParam(f, 1, name, &path)) return;
+  if (!NativePathParam(f, 1, name, &path)) return;
   std::string root = path;
   if (root.compare(0, 2, "\\\\") != 0) root = path.empty() ? std::string("C:\\") : path.substr(0, 1) + ":\\";
   uint64_t freeToCaller = 0, total = 0, totalFree = 0;
@@ -160,7 +150,7 @@ void ListFolder(CommandFrame* f, bool folders) {
   SetOKValue(0);
   Str255 name;
   std::string path;
-  if (!PathParam(f, 1, name, &path)) return;
+  if (!NativePathParam(f, 1, name, &path)) return;
   if (path.empty() || path.back() != '\\') path += '\\';
   path += "*.*";
   win::WIN32_FIND_DATAA found;
@@ -192,7 +182,7 @@ void CmdCreateFolder(CommandFrame* f) {
   SetOKValue(0);
   Str255 name;
   std::string path;
-  if (!PathParam(f, 1, name, &path)) return;
+  if (!NativePathParam(f, 1, name, &path)) return;
   if (path.empty()) return RaiseWithPath(kMsgCreateFolder, kBadFileName, name);
   if (!win::CreateDirectoryA(path.c_str(), nullptr))
     return RaiseWithPath(kMsgCreateFolder, OSErrFromWindows(win::GetLastError()), name);
@@ -210,7 +200,7 @@ bool IsShareRoot(const std::string& path) {
 void CmdTestPathName(CommandFrame* f) {
   Str255 name;
   std::string path;
-  if (!PathParam(f, 1, name, &path)) return;
+  if (!NativePathParam(f, 1, name, &path)) return;
   int32_t result;
   const uint32_t attributes = path.empty() ? win::INVALID_FILE_ATTRIBUTES : win::GetFileAttributesA(path.c_str());
   if (attributes == win::INVALID_FILE_ATTRIBUTES) {
@@ -229,7 +219,7 @@ void CmdDeleteFolder(CommandFrame* f) {
   SetOKValue(0);
   Str255 name;
   std::string path;
-  if (!PathParam(f, 1, name, &path)) return;
+  if (!NativePathParam(f, 1, name, &path)) return;
   const uint32_t attributes = path.empty() ? win::INVALID_FILE_ATTRIBUTES : win::GetFileAttributesA(path.c_str());
   if (attributes == win::INVALID_FILE_ATTRIBUTES || !(attributes & win::FILE_ATTRIBUTE_DIRECTORY))
     return RaiseWithPath(kMsgCopyOrDelete, kFileNotFound, name);
@@ -245,7 +235,7 @@ void CmdGetDocumentProperties(CommandFrame* f) {
   SetOKValue(0);
   Str255 name;
   std::string path;
-  if (!PathParam(f, 1, name, &path)) return;
+  if (!NativePathParam(f, 1, name, &path)) return;
   win::WIN32_FILE_ATTRIBUTE_DATA data;
   if (path.empty() || !win::GetFileAttributesExA(path.c_str(), 0, &data))
     return RaiseWithPath(kMsgProperties, path.empty() ? kFileNotFound : OSErrFromWindows(win::GetLastError()), name);
@@ -271,7 +261,7 @@ void CmdSetDocumentProperties(CommandFrame* f) {
   SetOKValue(0);
   Str255 name;
   std::string path;
-  if (!PathParam(f, 1, name, &path)) return;
+  if (!NativePathParam(f, 1, name, &path)) return;
   uint8_t locked = 0, invisible = 0;
   const bool lockGiven = CommandParamBooleanIfGiven(f, 2, &locked);
   const bool hideGiven = CommandParamBooleanIfGiven(f, 3, &invisible);
@@ -324,7 +314,7 @@ void CmdGetDocumentSize(CommandFrame* f) {
   }
   Str255 name;
   std::string path;
-  if (!PathParam(f, 1, name, &path)) return;
+  if (!NativePathParam(f, 1, name, &path)) return;
   win::WIN32_FILE_ATTRIBUTE_DATA data;
   if (path.empty() || !win::GetFileAttributesExA(path.c_str(), 0, &data))
     return RaiseWithPath(kMsgProperties, path.empty() ? kFileNotFound : OSErrFromWindows(win::GetLastError()), name);
@@ -458,7 +448,7 @@ void CmdMoveDocument(CommandFrame* f) {
   SetOKValue(0);
   Str255 source, target;
   std::string from, to;
-  if (!PathParam(f, 1, source, &from) || !PathParam(f, 2, target, &to)) return;
+  if (!NativePathParam(f, 1, source, &from) || !NativePathParam(f, 2, target, &to)) return;
   if (from.empty() || to.empty() || !win::MoveFileA(from.c_str(), to.c_str()))
     return RaiseWithPath(kMsgMove, kFileNotFound, source);
   SetOKValue(1);
@@ -468,88 +458,11 @@ void CmdCopyDocument(CommandFrame* f) {
   SetOKValue(0);
   Str255 source, target;
   std::string from, to;
-  if (!PathParam(f, 1, source, &from) || !PathParam(f, 2, target, &to)) return;
+  if (!NativePathParam(f, 1, source, &from) || !NativePathParam(f, 2, target, &to)) return;
   const bool replace = CommandParamIsKeyword(f, 3);
   if (from.empty() || to.empty() || !win::CopyFileA(from.c_str(), to.c_str(), !replace))
     return RaiseWithPath(kMsgCopyOrDelete, kFileNotFound, source);
   SetOKValue(1);
-}
-
-// --- Shortcuts: the layer's symbolic links --------------------------------------------
-
-std::u16string Wide(const std::string& ansi) {
-  std::u16string out;
-  for (char c : ansi) out.push_back(AnsiToUnicode(uint8_t(c)));
-  return out;
-}
-
-// A shell link object of the layer asking for the interface; null when none.
-win::IShellLinkA* NewShellLink() {
-  void* object = nullptr;
-  if (win::CoCreateInstance(win::CLSID_ShellLink, nullptr, win::CLSCTX_INPROC_SERVER, win::IID_IShellLinkA,
-                            &object) != win::S_OK)
-    return nullptr;
-  return static_cast<win::IShellLinkA*>(object);
-}
-
-// A shortcut's name ends with ".lnk" (in any case); one is added when it
-// does not.
-void WithShortcutEnding(std::string* link) {
-  if (link->size() < 4 || !EqualAnsiIgnoringCase(link->substr(link->size() - 4), ".lnk")) *link += ".lnk";
-}
-
-void CmdCreateShortcut(CommandFrame* f) {
-  SetOKValue(0);
-  Str255 target, shortcut;
-  std::string to, link;
-  if (!PathParam(f, 1, target, &to) || !PathParam(f, 2, shortcut, &link)) return;
-  if (to.empty() || link.empty()) return;
-  WithShortcutEnding(&link);
-  std::string fullTarget, fullLink;
-  if (FullWindowsPath(to.c_str(), &fullTarget) || FullWindowsPath(link.c_str(), &fullLink)) return;
-  if (win::GetFileAttributesA(fullTarget.c_str()) == win::INVALID_FILE_ATTRIBUTES) return;
-  win::IShellLinkA* shell = NewShellLink();
-  if (!shell) return;
-  void* persist = nullptr;
-  bool made = shell->SetPath(fullTarget.c_str()) == win::S_OK &&
-              shell->QueryInterface(win::IID_IPersistFile, &persist) == win::S_OK;
-  if (persist) {
-    auto* file = static_cast<win::IPersistFile*>(persist);
-    made = made && file->Save(Wide(fullLink).c_str(), 1) == win::S_OK;
-    file->Release();
-  }
-  shell->Release();
-  if (made) SetOKValue(1);
-}
-
-void CmdResolveShortcut(CommandFrame* f) {
-  SetOKValue(0);
-  Str255 shortcut;
-  std::string link, fullLink;
-  if (!PathParam(f, 1, shortcut, &link) || link.empty()) return;
-  static const uint8_t kEmpty[1] = {0};
-  SetParamVariablePString(f, 2, kEmpty);  // emptied first, found or not
-  WithShortcutEnding(&link);
-  if (FullWindowsPath(link.c_str(), &fullLink)) return;
-  win::IShellLinkA* shell = NewShellLink();
-  if (!shell) return;
-  void* persist = nullptr;
-  char target[260] = {0};
-  bool resolved = shell->QueryInterface(win::IID_IPersistFile, &persist) == win::S_OK;
-  if (persist) {
-    auto* file = static_cast<win::IPersistFile*>(persist);
-    resolved = file->Load(Wide(fullLink).c_str(), win::STGM_READ) == win::S_OK &&
-               shell->Resolve(nullptr, win::SLR_NO_UI | win::SLR_ANY_MATCH) == win::S_OK &&
-               shell->GetPath(target, int32_t(sizeof target), nullptr, 0) == win::S_OK;
-    file->Release();
-  }
-  shell->Release();
-  if (!resolved) return;
-  Str255 text;
-  text[0] = uint8_t(std::min<size_t>(std::strlen(target), 255));
-  TextFromNative(target, text + 1, text[0]);
-  SetParamVariablePString(f, 2, text);
-  if (!FileCommandRaised()) SetOKValue(1);
 }
 
 // --- Named sets as documents ----------------------------------------------------------
@@ -613,6 +526,14 @@ void CmdLoadSet(CommandFrame* f) {
 
 }  // namespace
 
+bool NativePathParam(CommandFrame* f, int16_t n, StringPtr name, std::string* path) {
+  CommandParamText(f, n, name);
+  if (FileCommandRaised()) return false;
+  path->assign(reinterpret_cast<const char*>(name + 1), name[0]);
+  if (!path->empty()) TextToNative(path->data(), path->data(), int32_t(path->size()));
+  return true;
+}
+
 void RegisterFolderCommands() {
   SetCommandImplementation(471, CmdVolumeList);
   SetCommandImplementation(472, CmdVolumeInformation);
@@ -635,6 +556,4 @@ void RegisterFolderCommands() {
   SetCommandImplementation(693, InDatabaseFolder<CmdDeleteFolder>);
   SetCommandImplementation(184, InDatabaseFolder<CmdSaveSet>);
   SetCommandImplementation(185, InDatabaseFolder<CmdLoadSet>);
-  SetCommandImplementation(694, InDatabaseFolder<CmdCreateShortcut>);
-  SetCommandImplementation(695, InDatabaseFolder<CmdResolveShortcut>);
 }

@@ -12,7 +12,6 @@
 #include "commands/records/subrecord_commands.h"
 #include "commands/records/table_information_commands.h"
 #include "commands/records/trigger_title_commands.h"
-#include "commands/records/user_commands.h"
 
 void RegisterRecordCommands() {
   for (int16_t n = 1; n <= 4; ++n) SetCommandImplementation(n, CmdFieldStatistic);
@@ -27,7 +26,6 @@ void RegisterRecordCommands() {
   RegisterNamedSetCommands();
   RegisterTriggerTitleCommands();
   RegisterSubrecordCommands();
-  RegisterUserCommands();
   RegisterRelationIndexCommands();
   RegisterClientCommands();
 }

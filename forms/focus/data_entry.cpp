@@ -42,6 +42,14 @@ uint8_t EntryObjectKind(Handle object) {
   return kind;
 }
 
+int16_t EntryObjectMethod(Handle object) {
+  switch (EntryObjectKind(object)) {
+    case kObjField: return ObjectAs<FieldObject>(object)->methodId;
+    case kObjVariable: return ObjectAs<VariableObject>(object)->methodId;
+    default: return 0;
+  }
+}
+
 int16_t EntryActiveType(Handle object) {
   return EntryObjectKind(object) == kObjVariable ? ObjectAs<VariableObject>(object)->displayType : int16_t(-1);
 }

@@ -40,14 +40,6 @@ TextEditRecord* EditorOf(Handle editor) { return reinterpret_cast<TextEditRecord
 
 int16_t AbsTable(int16_t table) { return int16_t(table < 0 ? -table : table); }
 
-int16_t MethodOf(Handle object) {
-  switch (EntryObjectKind(object)) {
-    case kObjField: return ObjectAs<FieldObject>(object)->methodId;
-    case kObjVariable: return ObjectAs<VariableObject>(object)->methodId;
-    default: return 0;
-  }
-}
-
 uint8_t& ModifiedFlagOf(Handle object) {
   static uint8_t none = 0;
   switch (EntryObjectKind(object)) {
@@ -318,7 +310,7 @@ bool LeaveMainFormFocus(FormEventContext* context) {
       HList* list = HListOfObject(object);
       if (list && HListIsEditing(list)) {
         EndListItemEditing(object);
-        RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), MethodOf(object), 0, -1, object,
+        RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), EntryObjectMethod(object), 0, -1, object,
                      kEventDataChange, nullptr, form);
       }
       form->entryInList = 0;
@@ -464,7 +456,7 @@ bool ValidateEntryValue(Handle table, RecordBuffer* record, Handle object, Handl
   if (accepted) {
     const uint8_t flag = form->eventFlag;
     form->eventFlag = forceDataChange ? 1 : 0;
-    RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), MethodOf(object), entry ? subformIndex : 0,
+    RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), EntryObjectMethod(object), entry ? subformIndex : 0,
                  entry ? row : -1, object, kEventDataChange, nullptr, form);
     form->eventFlag = flag;
     if (ObjectNotTouchedByMethod(object, context)) ModifiedFlagOf(object) = 0;

@@ -14,6 +14,8 @@ struct ObjectOptions;
 // The kind of an object whose record is big enough for its kind; 0 for a
 // null, empty or short record.
 uint8_t EntryObjectKind(Handle object);
+// The object method of a field or an active object; 0 for any other object.
+int16_t EntryObjectMethod(Handle object);
 // The display type of an active object; -1 for any other object.
 int16_t EntryActiveType(Handle object);
 // The object's ObjectOptions when it has a whole block; null otherwise.

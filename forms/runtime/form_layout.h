@@ -13,6 +13,7 @@
 
 #include "forms/runtime/form_window.h"
 #include "platform/base/types.h"
+#include "platform/tbx/controls.h"
 
 struct FormEventContext;
 

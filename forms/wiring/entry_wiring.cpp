@@ -13,8 +13,8 @@
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/run_time_services.h"
+#include "forms/scrolling/text_scroll.h"
 #include "forms/tabs/tab_controls.h"
-#include "forms/textscroll/text_scroll.h"
 #include "platform/tbx/text_edit.h"
 
 namespace {

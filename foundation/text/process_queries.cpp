@@ -2,7 +2,7 @@
 
 #include "foundation/resources/res_neighbours.h"
 #include "foundation/strings/pstring.h"
-#include "foundation/text/process_services.h"
+#include "foundation/text/process_service_table.h"
 #include "platform/mem/handles.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // What the command library, the plug-in host and the runtime explorer ask
 // about users and processes, answered from the shell's process services
-// (process_services.h).
+// (process_service_table.h).
 #pragma once
 
 #include <cstdint>

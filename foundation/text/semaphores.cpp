@@ -6,7 +6,7 @@
 #include "foundation/strings/pstring.h"
 #include "foundation/strings/pstring_compare.h"
 #include "foundation/strings/text_search.h"
-#include "foundation/text/process_services.h"
+#include "foundation/text/process_service_table.h"
 
 bool SemaphoresUnowned = false;
 

@@ -33,7 +33,7 @@
 #include "platform/time/clock.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/scheduler.h"
-#include "shell/processes/table_state.h"
+#include "shell/processes/table_state_array.h"
 #include "shell/progress/progress.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
-#include "shell/processes/table_state.h"
+#include "shell/processes/table_state_array.h"
 
 int32_t transactionGateTicks = kDefaultTransactionGateTicks;
 

@@ -17,7 +17,7 @@
 #include "network/requests/request_loop.h"
 #include "platform/base/endian.h"
 #include "shell/processes/process_context.h"
-#include "shell/processes/table_state.h"
+#include "shell/processes/table_state_array.h"
 #include "shell/progress/progress.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/base/errors.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/scheduler.h"
-#include "shell/processes/table_state.h"
+#include "shell/processes/table_state_array.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/gdi/emf_records.h"
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gfx/shapes.h"
+#include "platform/gfx/shape_regions.h"
 
 namespace gdi {
 

@@ -8,7 +8,7 @@
 
 #include "platform/gdi/emf_records.h"
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gfx/shapes.h"
+#include "platform/gfx/shape_regions.h"
 #include "platform/gfx/text_run.h"
 
 namespace gdi {

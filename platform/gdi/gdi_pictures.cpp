@@ -8,7 +8,7 @@
 
 #include "platform/base/endian.h"
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gfx/shapes.h"
+#include "platform/gfx/shape_regions.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/bit_copy.h"
 #include "platform/qd/drawing_procs.h"

@@ -5,7 +5,7 @@
 
 #include "platform/base/endian.h"
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gfx/shapes.h"
+#include "platform/gfx/shape_regions.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/native_windows.h"
 

@@ -1,6 +1,6 @@
 #include "platform/qd/drawing_procs.h"
 
-#include "platform/gfx/shapes.h"
+#include "platform/gfx/shape_regions.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/polygons.h"
 #include "platform/qd/port_state.h"

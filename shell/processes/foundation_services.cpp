@@ -8,7 +8,7 @@
 #include "foundation/text/error_reporting.h"
 #include "foundation/resources/res_neighbours.h"
 #include "foundation/resources/resource_values.h"
-#include "foundation/text/process_services.h"
+#include "foundation/text/process_service_table.h"
 #include "language/interpreter/executor.h"
 #include "platform/tbx/trap_table.h"
 #include "shell/processes/process_context.h"

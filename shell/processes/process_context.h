@@ -18,9 +18,9 @@
 
 #include "platform/base/types.h"
 #include "engine/engine.h"
-#include "shell/processes/table_state.h"
 #include "language/interpreter/command_process_block.h"
 #include "language/variables/language_state.h"
+#include "shell/processes/table_state_array.h"
 
 constexpr int32_t kSavedClientKeyAtStart = -4445;
 // quitMarker values: no request yet, and the shutdown's request to quit.

@@ -36,7 +36,7 @@
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/scheduler_settings.h"
 #include "shell/processes/scheduler_sleep.h"
-#include "shell/processes/table_state.h"
+#include "shell/processes/table_state_array.h"
 #include "shell/processes/time_categories.h"
 
 int16_t currentProcess = 0;

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "commands/blobs/ssl_commands.h"
-#include "commands/blobs/ssl_port.h"
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/network_services.h"
 #include "commands/dispatch/shell_services.h"
+#include "commands/ssl/ssl_commands.h"
+#include "commands/ssl/ssl_port.h"
 #include "network/lifetime/connection_groups.h"
 #include "network/lifetime/server_run.h"
 #include "network/lifetime/server_shutdown.h"

@@ -1,6 +1,6 @@
 #include "toolkit/widgets_static/static_widgets.h"
 
-#include "foundation/text/process_services.h"
+#include "foundation/text/process_service_table.h"
 #include "platform/gfx/pattern.h"
 #include "platform/gfx/raster_ops.h"
 #include "platform/mem/handles.h"

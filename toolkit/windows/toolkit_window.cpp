@@ -12,7 +12,7 @@
 #include <new>
 
 #include "foundation/text/port_saver.h"
-#include "foundation/text/process_services.h"
+#include "foundation/text/process_service_table.h"
 #include "platform/tbx/cursors.h"
 #include "toolkit/ports/port_geometry.h"
 #include "toolkit/ports/shell_globals.h"

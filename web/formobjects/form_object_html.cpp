@@ -23,7 +23,7 @@
 #include "web/formpages/object_layout.h"
 #include "web/formpages/picture_tags.h"
 #include "web/formpages/text_metrics.h"
-#include "web/http/request_headers.h"
+#include "web/http/header_values.h"
 #include "web/http/web_text.h"
 #include "web/pages/web_values.h"
 #include "web/server/reply_writing.h"

@@ -31,7 +31,7 @@
 #include "web/formpages/text_metrics.h"
 #include "shell/system/database_menus.h"
 #include "web/formpages/web_menu_bars.h"
-#include "web/http/request_headers.h"
+#include "web/http/header_values.h"
 #include "web/http/web_text.h"
 #include "web/pages/web_values.h"
 #include "web/server/reply_sending.h"

@@ -5,6 +5,7 @@
 #include "web/soap/xml_dom_commands.h"
 #include "web/pages/web_methods.h"
 #include "web/server/url_dispatch.h"
+#include "web/soap/soap_client.h"
 #include "web/soap/soap_server.h"
 
 namespace {
@@ -25,4 +26,5 @@ void InstallDynamicPages() {
   InstallSoapServer();
   RegisterWebCommands();
   RegisterXmlCommands();
+  RegisterSoapClientCommands();
 }

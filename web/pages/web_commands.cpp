@@ -27,9 +27,9 @@
 #include "web/http/url_decode.h"
 #include "web/http/web_text.h"
 #include "web/http/web_text_search.h"
-#include "web/server/page_cache.h"
 #include "web/server/reply_writing.h"
 #include "web/server/web_connection.h"
+#include "web/server/web_page_cache.h"
 #include "web/soap/soap_envelope.h"
 #include "web/server/web_settings.h"
 

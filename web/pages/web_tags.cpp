@@ -21,10 +21,10 @@
 #include "web/http/web_text_search.h"
 #include "web/pages/web_methods.h"
 #include "web/pages/web_values.h"
-#include "web/server/page_cache.h"
 #include "web/server/reply_sending.h"
 #include "web/server/reply_writing.h"
 #include "web/server/web_connection.h"
+#include "web/server/web_page_cache.h"
 #include "web/server/web_path.h"
 #include "web/server/web_settings.h"
 

@@ -5,6 +5,7 @@
 
 #include "foundation/memory/mem_wrappers.h"
 #include "platform/mem/handles.h"
+#include "web/http/header_values.h"
 #include "web/http/request_line.h"
 #include "web/http/web_text.h"
 #include "web/http/web_text_search.h"
@@ -14,7 +15,6 @@
 #include "web/server/web_server.h"
 #include "web/server/web_settings.h"
 #include "web/server/url_dispatch.h"
-#include "web/http/request_headers.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"

@@ -17,7 +17,7 @@
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
-#include "web/http/request_headers.h"
+#include "web/http/header_values.h"
 #include "web/http/request_line.h"
 #include "web/http/web_text_search.h"
 #include "web/server/reply_sending.h"

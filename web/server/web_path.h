@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/base/types.h"
-#include "web/server/page_cache.h"
+#include "web/server/web_page_cache.h"
 
 // The POSIX path of a folder reference, without a final "/" (but "/"
 // itself); false when the reference names no folder.

@@ -22,11 +22,11 @@
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "web/server/reply_sending.h"
-#include "web/server/page_cache.h"
 #include "web/server/reply_writing.h"
 #include "web/server/web_connection.h"
 #include "web/server/web_connection_limits.h"
 #include "web/server/web_log.h"
+#include "web/server/web_page_cache.h"
 
 WebServerState webServer = {};
 uint8_t HandOffInProgress = 0;

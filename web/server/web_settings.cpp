@@ -22,9 +22,9 @@
 #include "web/http/url_decode.h"
 #include "web/http/web_request.h"
 #include "web/http/web_text_search.h"
-#include "web/server/page_cache.h"
 #include "web/server/reply_writing.h"
 #include "web/server/web_connection_limits.h"
+#include "web/server/web_page_cache.h"
 #include "web/server/web_path.h"
 
 int32_t xtimeoutw = 18000;

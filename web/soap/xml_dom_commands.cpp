@@ -25,17 +25,13 @@
 #include "foundation/text/message_texts.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/time_text.h"
-#include "language/tokens/symbols.h"
 #include "language/values/value_ops.h"
 #include "language/variables/ok_variable.h"
 #include "platform/fs/file_locations.h"
-#include "language/values/array_value.h"
-#include "language/variables/variable_refs.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
 #include "web/http/http_body_parts.h"
 #include "web/http/http_client.h"
-#include "web/soap/soap_client.h"
 #include "web/soap/xml_glue.h"
 #include "web/soap/xml_library.h"
 
@@ -817,49 +813,6 @@ void ParseErrorCommand(CommandFrame* frame) {
   if (frame->count >= 4) SetParamTargetLong(frame, 4, handler->column);
 }
 
-// --- The other commands of the group -------------------------------------------
-
-// A text array variable parameter made of the texts.
-void StoreTextArray(CommandFrame* frame, int16_t n, const std::vector<std::string>& texts) {
-  ::Token* token = CommandParamToken(frame, n);
-  VariableRef ref;
-  if (!token || !TokenVariableRef(token, &ref)) return;
-  ref.element = -1;
-  TaggedValue array;
-  MakeUndefinedValue(&array);
-  if (!NewArrayValue(&array, kTagTextArray, 0)) return;
-  for (const std::string& text : texts) {
-    const int32_t at = ValueArrayCount(&array) + 1;
-    if (ValueArrayInsert(&array, at, 1) != 0) {
-      ClearValue(&array);
-      return;
-    }
-    TaggedValue element;
-    MakeUndefinedValue(&element);
-    SetValueTextBytes(&element, text.data(), int32_t(text.size()));
-    SetArrayElement(&array, at, -1, &element);
-    ClearValue(&element);
-  }
-  ReplaceVariableValue(&ref, &array);  // takes it
-}
-
-// 681: the picture export formats: their four-character codes and names.
-void PictureFormatsCommand(CommandFrame* frame) {
-  StoreTextArray(frame, 1, {"PICT", "GIFf", "JPEG"});
-  if (frame->count >= 2) StoreTextArray(frame, 2, {"PICT", "GIF", "JPEG"});
-}
-
-// 767 and 790: the quick reports are not part of this server yet.
-// The error names the command as the method wrote it.
-void QuickReportMissing(CommandFrame* frame) {
-  Str255 name;
-  CommandName(frame->number, name);
-  RaiseErrorText(9850, name);
-  SetOKValue(0);
-}
-void QuickReportCellCommand(CommandFrame* frame) { QuickReportMissing(frame); }
-void QuickReportNameCommand(CommandFrame* frame) { QuickReportMissing(frame); }
-
 }  // namespace
 
 std::string ElementReferenceTextImpl(uint32_t entry, uint32_t element) {
@@ -909,10 +862,6 @@ void RegisterXmlCommandsImpl() {
   SetCommandImplementation(730, ElementNameCommand);
   SetCommandImplementation(731, ElementValueCommand);
   SetCommandImplementation(732, ParseErrorCommand);
-  SetCommandImplementation(681, PictureFormatsCommand);
-  SetCommandImplementation(767, QuickReportCellCommand);
-  SetCommandImplementation(790, QuickReportNameCommand);
-  RegisterSoapClientCommands();
 }
 
 }  // namespace xmldom

@@ -1,7 +1,5 @@
-// The language's XML commands: a DOM parsed from a BLOB, a text or a file
-// (719, 720), walked and read (721, 723 to 732) and closed (722); the SOAP
-// client's entries (777 to 780, 786); picture export formats (681), shell
-// link files (694, 695) and the quick-report cells (767, 790).
+// The language's XML DOM commands: a DOM parsed from a BLOB, a text or a
+// file (719, 720), walked and read (721, 723 to 732) and closed (722).
 //
 // Contract:
 // - An element reference is a text of 16 upper-case hexadecimal digits: a

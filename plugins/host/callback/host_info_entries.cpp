@@ -3,7 +3,7 @@
 //
 // The flags and values themselves belong to their consumers: the host flag
 // word, the host mode, the host values, the busy state and the host file to
-// the shell (host_values.h), the package areas, the group set and the
+// the shell (host_flags.h), the package areas, the group set and the
 // package flag to the process context, the structure-change lock to the
 // request server. This family only moves them.
 //
@@ -31,7 +31,7 @@
 #include "plugins/host/callback/handed_addresses.h"
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_tables.h"
-#include "shell/processes/host_values.h"
+#include "shell/processes/host_flags.h"
 #include "shell/processes/process_context.h"
 #include "shell/start/application_main.h"
 #include "shell/system/program_folders.h"

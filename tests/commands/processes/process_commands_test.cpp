@@ -10,7 +10,7 @@
 
 #include "commands/processes/process_commands.h"
 #include "foundation/resources/res_neighbours.h"
-#include "foundation/text/process_services.h"
+#include "foundation/text/process_service_table.h"
 #include "foundation/text/semaphores.h"
 #include "language/variables/language_state.h"
 #include "platform/tbx/trap_table.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "forms/activation/form_activation.h"
+#include "forms/focus/page_focus.h"
 #include "forms/loading/form_loading.h"
 #include "forms/model/form_object.h"
-#include "forms/pages/form_pages.h"
 #include "forms/refresh/event_levels.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_host.h"

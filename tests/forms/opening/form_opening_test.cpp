@@ -11,8 +11,8 @@
 
 #include "forms/activation/form_activation.h"
 #include "forms/elements/form_element.h"
+#include "forms/focus/page_focus.h"
 #include "forms/opening/form_opening.h"
-#include "forms/pages/form_pages.h"
 #include "forms/runtime/runtime_tables.h"
 #include "foundation/text/message_strings.h"
 #include "language/variables/runtime_error.h"

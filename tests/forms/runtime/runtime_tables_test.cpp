@@ -1,6 +1,6 @@
 #include "forms/runtime/runtime_tables.h"
 
-#include "forms/textscroll/text_scroll.h"
+#include "forms/scrolling/text_scroll.h"
 
 #include "platform/qd/port.h"
 #include "platform/tbx/controls.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/resources/res_neighbours.h"
-#include "foundation/text/process_services.h"
+#include "foundation/text/process_service_table.h"
 #include "platform/mem/handles.h"
 #include "tests/foundation/strings/pstring_test_util.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/resources/res_neighbours.h"
-#include "foundation/text/process_services.h"
+#include "foundation/text/process_service_table.h"
 #include "framework/root/vmem_pool.h"
 #include "tests/foundation/strings/pstring_test_util.h"
 

@@ -18,7 +18,7 @@
 #include "platform/base/endian.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
-#include "shell/processes/table_state.h"
+#include "shell/processes/table_state_array.h"
 #include "shell/progress/progress.h"
 
 class DatabaseRequestsTest : public LoginRequestsTest {

@@ -9,7 +9,7 @@
 #include "database_fixture.h"
 #include "engine/engine.h"
 #include "foundation/text/extended80.h"
-#include "foundation/text/process_services.h"
+#include "foundation/text/process_service_table.h"
 #include "foundation/text/semaphores.h"
 #include "framework/root/vmem_pool.h"
 #include "network/requests/record_requests.h"

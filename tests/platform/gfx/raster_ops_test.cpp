@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/errors.h"
-#include "platform/gfx/shapes.h"
+#include "platform/gfx/shape_regions.h"
 #include "platform/gfx/surface_compare.h"
 
 namespace gfx {

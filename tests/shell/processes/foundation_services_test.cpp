@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "foundation/resources/res_neighbours.h"
-#include "foundation/text/process_services.h"
+#include "foundation/text/process_service_table.h"
 #include "language/variables/language_state.h"
 #include "platform/tbx/trap_table.h"
 #include "platform/testkit/sandbox.h"

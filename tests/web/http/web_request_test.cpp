@@ -6,7 +6,7 @@
 
 #include "tests/web/http/http_test_util.h"
 #include "web/http/form_data.h"
-#include "web/http/request_headers.h"
+#include "web/http/header_values.h"
 
 namespace {
 

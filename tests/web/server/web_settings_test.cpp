@@ -15,9 +15,9 @@
 #include "platform/rsrc/resource_files.h"
 #include "tests/web/http/http_test_util.h"
 #include "web/http/web_request.h"
-#include "web/server/page_cache.h"
 #include "web/server/reply_writing.h"
 #include "web/server/web_log.h"
+#include "web/server/web_page_cache.h"
 #include "web/server/web_path.h"
 
 namespace {

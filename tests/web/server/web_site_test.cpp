@@ -24,12 +24,12 @@
 #include "tests/web/server/web_server_fixture.h"
 #include "tests/web/web_test_accounts.h"
 #include "web/http/http_date.h"
-#include "web/server/page_cache.h"
 #include "web/server/reply_writing.h"
 #include "web/server/session_dispatch.h"
 #include "web/server/url_dispatch.h"
 #include "web/server/web_connection.h"
 #include "web/server/web_log.h"
+#include "web/server/web_page_cache.h"
 #include "web/server/web_settings.h"
 
 extern char** environ;

@@ -273,18 +273,6 @@ TEST_F(XmlDomCommandsTest, WithoutTheLibraryEveryCommandSaysSo) {
   EXPECT_EQ(OpenXmlDocumentCount(), 0);
 }
 
-TEST_F(XmlDomCommandsTest, PictureFormatsAreListedAndQuickReportCellsAreNotThereYet) {
-  RunOk({"ARRAY TEXT(aCodes;0)", "ARRAY TEXT(aNames;0)", "PICTURE EXPORT FORMATS(aCodes;aNames)",
-         "vCount:=SIZE OF ARRAY(aCodes)", "vFirst:=aCodes{1}", "vName:=aNames{2}"});
-  EXPECT_EQ(Variable("vCount"), 3);
-  EXPECT_EQ(TextOf("vFirst"), "PICT");
-  EXPECT_EQ(TextOf("vName"), "GIF");
-  for (const std::string line : {"SET QUICK REPORT CELL(1;1;1;\"x\")", "SET QUICK REPORT NAME(0;\"name\")"}) {
-    const Outcome o = RunLines({line});
-    EXPECT_EQ(o.error, 9850) << line;
-  }
-}
-
 TEST(ElementReferenceTest, ReferencesAreSixteenUpperCaseHexDigits) {
   EXPECT_EQ(ElementReferenceText(0x1A, 0xBEEF0001), "0000001ABEEF0001");
   uint32_t entry = 0, element = 0;

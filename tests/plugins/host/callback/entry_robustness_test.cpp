@@ -30,7 +30,7 @@
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/loader/plugin_host_install.h"
-#include "shell/processes/host_values.h"
+#include "shell/processes/host_flags.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
 #include "tests/plugins/host/callback/testpack_road_fixture.h"
 #include "tools/formcomp/form_compiler.h"

@@ -24,7 +24,7 @@
 #include "plugins/host/callback/host_info_entries.h"
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_tables.h"
-#include "shell/processes/host_values.h"
+#include "shell/processes/host_flags.h"
 #include "shell/processes/process_context.h"
 #include "shell/start/application_main.h"
 #include "shell/system/program_folders.h"

@@ -1,4 +1,4 @@
-#include "platform/gfx/shapes.h"
+#include "platform/gfx/shape_regions.h"
 
 #include <gtest/gtest.h>
 

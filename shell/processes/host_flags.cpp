@@ -1,4 +1,4 @@
-#include "shell/processes/host_values.h"
+#include "shell/processes/host_flags.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "forms/textscroll/text_scroll.h"
+#include "forms/scrolling/text_scroll.h"
 
 #include <algorithm>
 #include <cstring>

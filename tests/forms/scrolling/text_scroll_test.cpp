@@ -2,7 +2,7 @@
 // ranges measured from the text, arrows, pages, the thumb and the wheel, the
 // band drawn again when a text without focus moves, and the focused
 // object's editor.
-#include "forms/textscroll/text_scroll.h"
+#include "forms/scrolling/text_scroll.h"
 
 #include <gtest/gtest.h>
 

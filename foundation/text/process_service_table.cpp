@@ -1,4 +1,4 @@
-#include "foundation/text/process_services.h"
+#include "foundation/text/process_service_table.h"
 #include "platform/base/install_slots.h"
 
 namespace {

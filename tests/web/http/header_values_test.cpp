@@ -1,4 +1,4 @@
-#include "web/http/request_headers.h"
+#include "web/http/header_values.h"
 
 #include <gtest/gtest.h>
 

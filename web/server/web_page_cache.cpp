@@ -1,4 +1,4 @@
-#include "web/server/page_cache.h"
+#include "web/server/web_page_cache.h"
 
 #include <cstddef>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "shell/processes/table_state.h"
+#include "shell/processes/table_state_array.h"
 
 #include <cstring>
 

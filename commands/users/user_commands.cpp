@@ -10,7 +10,7 @@
 //
 // With the outside password module in use the lists are not the system's:
 // the commands do nothing, or answer false or 0.
-#include "commands/records/user_commands.h"
+#include "commands/users/user_commands.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,7 +25,7 @@
 #include "engine/engine.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/process_queries.h"
-#include "foundation/text/process_services.h"
+#include "foundation/text/process_service_table.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
 #include "language/variables/ok_variable.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "forms/runtime/form_event_context.h"
-#include "forms/textscroll/text_scroll.h"
+#include "forms/scrolling/text_scroll.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/controls.h"
 #include "platform/tbx/layer_start.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "../../network/ssl/ssl_fixture.h"
-#include "commands/blobs/ssl_commands.h"
 #include "commands/dispatch/command_parameters.h"
+#include "commands/ssl/ssl_commands.h"
 #include "foundation/text/error_reporting.h"
 #include "language/values/array_value.h"
 #include "language/variables/language_state.h"

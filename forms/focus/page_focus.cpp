@@ -1,4 +1,4 @@
-#include "forms/pages/form_pages.h"
+#include "forms/focus/page_focus.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -28,7 +28,7 @@
 #include "forms/runtime/form_update.h"
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/runtime_tables.h"
-#include "forms/textscroll/text_scroll.h"
+#include "forms/scrolling/text_scroll.h"
 #include "foundation/memory/handle_lock.h"
 #include "foundation/text/date_text.h"
 #include "platform/base/endian.h"
@@ -76,12 +76,6 @@ Handle OptionsOf(Handle object) {
   if (EntryObjectKind(object) == kObjField) return HandleFromBits(ObjectAs<FieldObject>(object)->options);
   if (EntryObjectKind(object) == kObjVariable) return HandleFromBits(ObjectAs<VariableObject>(object)->options);
   return nullptr;
-}
-
-int16_t MethodOf(Handle object) {
-  if (EntryObjectKind(object) == kObjField) return ObjectAs<FieldObject>(object)->methodId;
-  if (EntryObjectKind(object) == kObjVariable) return ObjectAs<VariableObject>(object)->methodId;
-  return 0;
 }
 
 // The value as the editor shows it on entry: alpha and text as they are,
@@ -373,7 +367,7 @@ void EnterObject(Handle table, void* record, Handle object, FormEventContext* co
       const uint8_t focus = form->drawFocus;
       if (kind == kObjField || EntryActiveType(object) == 0) form->readyForEvents = 0;
       form->drawFocus = 0;
-      RunFormEvent(table, static_cast<RecordBuffer*>(record), MethodOf(object), subformIndex, row, object,
+      RunFormEvent(table, static_cast<RecordBuffer*>(record), EntryObjectMethod(object), subformIndex, row, object,
                    kFormEventGettingFocus, nullptr, form);
       form->readyForEvents = ready;
       form->drawFocus = focus;

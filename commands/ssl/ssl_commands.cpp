@@ -2,16 +2,16 @@
 // private-key step is the key's size and holds up to size - 11 bytes; a
 // block of the public-key step likewise holds up to size - 42 (OAEP). Every
 // step makes at least one block, so empty data survives the round trip.
-#include "commands/blobs/ssl_commands.h"
+#include "commands/ssl/ssl_commands.h"
 #include "platform/base/install_slots.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "commands/blobs/ssl_port.h"
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/shell_services.h"
+#include "commands/ssl/ssl_port.h"
 #include "foundation/text/error_reporting.h"
 #include "language/values/array_value.h"
 #include "language/variables/ok_variable.h"
