@@ -147,7 +147,7 @@ int32_t ByteOrder(CommandFrame* f, int16_t n) {
   return order;
 }
 
-void CmdIntegerToBlob(CommandFrame* f) {
+void CMD_INTEGER_TO_BLOB(CommandFrame* f) {
   SetOKValue(0);
   auto v = uint16_t(CommandParamLong(f, 1));
   if (BlobCommandRaised()) return;
@@ -156,7 +156,7 @@ void CmdIntegerToBlob(CommandFrame* f) {
   WriteBytesToBlob(f, 4, b, 2);
 }
 
-void CmdLongintToBlob(CommandFrame* f) {
+void CMD_LONGINT_TO_BLOB(CommandFrame* f) {
   SetOKValue(0);
   auto v = uint32_t(CommandParamLong(f, 1));
   if (BlobCommandRaised()) return;
@@ -165,7 +165,7 @@ void CmdLongintToBlob(CommandFrame* f) {
   WriteBytesToBlob(f, 4, b, 4);
 }
 
-void CmdRealToBlob(CommandFrame* f) {
+void CMD_REAL_TO_BLOB(CommandFrame* f) {
   SetOKValue(0);
   const double x = CommandParamReal(f, 1);
   if (BlobCommandRaised()) return;
@@ -183,7 +183,7 @@ void CmdRealToBlob(CommandFrame* f) {
   WriteBytesToBlob(f, 4, b, 8);
 }
 
-void CmdBlobToInteger(CommandFrame* f) {
+void CMD_BLOB_TO_INTEGER(CommandFrame* f) {
   SetOKValue(0);
   uint8_t b[2];
   const int32_t order = ByteOrder(f, 2);
@@ -191,7 +191,7 @@ void CmdBlobToInteger(CommandFrame* f) {
   SetResultLong(f, int16_t(order == 1 ? LoadBE16(b) : LoadLE16(b)));
 }
 
-void CmdBlobToLongint(CommandFrame* f) {
+void CMD_BLOB_TO_LONGINT(CommandFrame* f) {
   SetOKValue(0);
   uint8_t b[4];
   const int32_t order = ByteOrder(f, 2);
@@ -199,7 +199,7 @@ void CmdBlobToLongint(CommandFrame* f) {
   SetResultLong(f, int32_t(order == 1 ? LoadBE32(b) : LoadLE32(b)));
 }
 
-void CmdBlobToReal(CommandFrame* f) {
+void CMD_BLOB_TO_REAL(CommandFrame* f) {
   SetOKValue(0);
   const int32_t order = ByteOrder(f, 2);
   double x = 0;
@@ -216,7 +216,7 @@ void CmdBlobToReal(CommandFrame* f) {
   SetResultReal(f, x);
 }
 
-void CmdTextToBlob(CommandFrame* f) {
+void CMD_TEXT_TO_BLOB(CommandFrame* f) {
   SetOKValue(0);
   Handle text = CommandParamTextHandle(f, 1);
   if (BlobCommandRaised()) {
@@ -253,7 +253,7 @@ void CmdTextToBlob(CommandFrame* f) {
   WriteBytesToBlob(f, 4, bytes.data(), int32_t(bytes.size()));
 }
 
-void CmdBlobToText(CommandFrame* f) {
+void CMD_BLOB_TO_TEXT(CommandFrame* f) {
   SetOKValue(0);
   BlobParam blob;
   if (!ReadBlobParam(f, 1, &blob)) return;
@@ -315,7 +315,7 @@ void CmdBlobToText(CommandFrame* f) {
 
 // --- Variables -----------------------------------------------------------------
 
-void CmdVariableToBlob(CommandFrame* f) {
+void CMD_VARIABLE_TO_BLOB(CommandFrame* f) {
   SetOKValue(0);
   Token* token = CommandParamToken(f, 1);
   VariableRef ref;
@@ -368,7 +368,7 @@ void CmdVariableToBlob(CommandFrame* f) {
   if (!BlobCommandRaised()) SetOKValue(1);
 }
 
-void CmdBlobToVariable(CommandFrame* f) {
+void CMD_BLOB_TO_VARIABLE(CommandFrame* f) {
   SetOKValue(0);
   BlobParam blob;
   if (!ReadBlobParam(f, 1, &blob)) return;
@@ -401,7 +401,7 @@ void CmdBlobToVariable(CommandFrame* f) {
 
 // LIST TO BLOB: the list in its 'BLLS' form, the whole BLOB or appended for
 // "*"; a reference that names no live list writes nothing.
-void CmdListToBlob(CommandFrame* f) {
+void CMD_LIST_TO_BLOB(CommandFrame* f) {
   SetOKValue(0);
   int32_t reference = 0;
   HList* list = CommandParamWholeNumber(f, 1, &reference) ? HListFromToken(uint32_t(reference)) : nullptr;
@@ -417,7 +417,7 @@ void CmdListToBlob(CommandFrame* f) {
 // BLOB TO LIST: a new list read at the offset (0 when absent); the offset
 // variable moves past it. 0, OK 0 and the variable untouched for bytes that
 // hold no list there.
-void CmdBlobToList(CommandFrame* f) {
+void CMD_BLOB_TO_LIST(CommandFrame* f) {
   SetOKValue(0);
   BlobParam blob;
   if (!ReadBlobParam(f, 1, &blob)) return SetResultLong(f, 0);
@@ -434,7 +434,7 @@ void CmdBlobToList(CommandFrame* f) {
 
 // --- Editing -------------------------------------------------------------------
 
-void CmdCopyBlob(CommandFrame* f) {
+void CMD_COPY_BLOB(CommandFrame* f) {
   SetOKValue(0);
   BlobParam source, target;
   if (!ReadBlobParam(f, 1, &source) || !ReadBlobParam(f, 2, &target)) return;
@@ -468,7 +468,7 @@ uint8_t Filler(CommandFrame* f, int16_t n) {
   return uint8_t(v);
 }
 
-void CmdInsertInBlob(CommandFrame* f) {
+void CMD_INSERT_IN_BLOB(CommandFrame* f) {
   SetOKValue(0);
   BlobParam blob;
   if (!ReadBlobParam(f, 1, &blob)) return;
@@ -496,7 +496,7 @@ void CmdInsertInBlob(CommandFrame* f) {
   if (!BlobCommandRaised()) SetOKValue(1);
 }
 
-void CmdDeleteFromBlob(CommandFrame* f) {
+void CMD_DELETE_FROM_BLOB(CommandFrame* f) {
   SetOKValue(0);
   BlobParam blob;
   if (!ReadBlobParam(f, 1, &blob)) return;
@@ -514,13 +514,13 @@ void CmdDeleteFromBlob(CommandFrame* f) {
   if (!BlobCommandRaised()) SetOKValue(1);
 }
 
-void CmdBlobSize(CommandFrame* f) {
+void CMD_BLOB_SIZE(CommandFrame* f) {
   BlobParam blob;
   if (!ReadBlobParam(f, 1, &blob)) return;
   SetResultLong(f, blob.handle ? HandleByteSize(blob.handle) : 0);
 }
 
-void CmdSetBlobSize(CommandFrame* f) {
+void CMD_SET_BLOB_SIZE(CommandFrame* f) {
   SetOKValue(0);
   BlobParam blob;
   if (!ReadBlobParam(f, 1, &blob)) return;
@@ -543,7 +543,7 @@ void CmdSetBlobSize(CommandFrame* f) {
   if (!BlobCommandRaised()) SetOKValue(1);
 }
 
-void CmdBlobProperties(CommandFrame* f) {
+void CMD_BLOB_PROPERTIES(CommandFrame* f) {
   BlobParam blob;
   if (!ReadBlobParam(f, 1, &blob)) return;
   const int32_t size = blob.handle ? HandleByteSize(blob.handle) : 0;
@@ -557,7 +557,7 @@ void CmdBlobProperties(CommandFrame* f) {
 
 // --- Compression -----------------------------------------------------------------
 
-void CmdCompressBlob(CommandFrame* f) {
+void CMD_COMPRESS_BLOB(CommandFrame* f) {
   SetOKValue(0);
   BlobParam blob;
   if (ReadBlobParam(f, 1, &blob) && blob.handle && !CompressedBlobInfo(blob.handle, nullptr, nullptr)) {
@@ -571,7 +571,7 @@ void CmdCompressBlob(CommandFrame* f) {
   SetOK();
 }
 
-void CmdExpandBlob(CommandFrame* f) {
+void CMD_EXPAND_BLOB(CommandFrame* f) {
   SetOKValue(0);
   BlobParam blob;
   if (ReadBlobParam(f, 1, &blob) && blob.handle) {
@@ -611,7 +611,7 @@ void RaiseDocumentError(int16_t message, OSErr err, ConstStringPtr name) {
   RaiseErrorWithName(message, err, shown);
 }
 
-void CmdDocumentToBlob(CommandFrame* f) {
+void CMD_DOCUMENT_TO_BLOB(CommandFrame* f) {
   SetOKValue(0);
   Str255 name;
   FileSpec spec;
@@ -646,7 +646,7 @@ void CmdDocumentToBlob(CommandFrame* f) {
   if (!BlobCommandRaised()) SetOKValue(1);
 }
 
-void CmdBlobToDocument(CommandFrame* f) {
+void CMD_BLOB_TO_DOCUMENT(CommandFrame* f) {
   SetOKValue(0);
   Str255 name;
   FileSpec spec;
@@ -687,26 +687,26 @@ void CmdBlobToDocument(CommandFrame* f) {
 }  // namespace
 
 void RegisterBlobCommands() {
-  SetCommandImplementation(525, InDatabaseFolder<CmdDocumentToBlob>);
-  SetCommandImplementation(526, InDatabaseFolder<CmdBlobToDocument>);
-  SetCommandImplementation(532, CmdVariableToBlob);
-  SetCommandImplementation(533, CmdBlobToVariable);
-  SetCommandImplementation(534, CmdCompressBlob);
-  SetCommandImplementation(535, CmdExpandBlob);
-  SetCommandImplementation(536, CmdBlobProperties);
-  SetCommandImplementation(548, CmdIntegerToBlob);
-  SetCommandImplementation(549, CmdBlobToInteger);
-  SetCommandImplementation(550, CmdLongintToBlob);
-  SetCommandImplementation(551, CmdBlobToLongint);
-  SetCommandImplementation(552, CmdRealToBlob);
-  SetCommandImplementation(553, CmdBlobToReal);
-  SetCommandImplementation(554, CmdTextToBlob);
-  SetCommandImplementation(555, CmdBlobToText);
-  SetCommandImplementation(556, CmdListToBlob);
-  SetCommandImplementation(557, CmdBlobToList);
-  SetCommandImplementation(558, CmdCopyBlob);
-  SetCommandImplementation(559, CmdInsertInBlob);
-  SetCommandImplementation(560, CmdDeleteFromBlob);
-  SetCommandImplementation(605, CmdBlobSize);
-  SetCommandImplementation(606, CmdSetBlobSize);
+  SetCommandImplementation(525, InDatabaseFolder<CMD_DOCUMENT_TO_BLOB>);
+  SetCommandImplementation(526, InDatabaseFolder<CMD_BLOB_TO_DOCUMENT>);
+  SetCommandImplementation(532, CMD_VARIABLE_TO_BLOB);
+  SetCommandImplementation(533, CMD_BLOB_TO_VARIABLE);
+  SetCommandImplementation(534, CMD_COMPRESS_BLOB);
+  SetCommandImplementation(535, CMD_EXPAND_BLOB);
+  SetCommandImplementation(536, CMD_BLOB_PROPERTIES);
+  SetCommandImplementation(548, CMD_INTEGER_TO_BLOB);
+  SetCommandImplementation(549, CMD_BLOB_TO_INTEGER);
+  SetCommandImplementation(550, CMD_LONGINT_TO_BLOB);
+  SetCommandImplementation(551, CMD_BLOB_TO_LONGINT);
+  SetCommandImplementation(552, CMD_REAL_TO_BLOB);
+  SetCommandImplementation(553, CMD_BLOB_TO_REAL);
+  SetCommandImplementation(554, CMD_TEXT_TO_BLOB);
+  SetCommandImplementation(555, CMD_BLOB_TO_TEXT);
+  SetCommandImplementation(556, CMD_LIST_TO_BLOB);
+  SetCommandImplementation(557, CMD_BLOB_TO_LIST);
+  SetCommandImplementation(558, CMD_COPY_BLOB);
+  SetCommandImplementation(559, CMD_INSERT_IN_BLOB);
+  SetCommandImplementation(560, CMD_DELETE_FROM_BLOB);
+  SetCommandImplementation(605, CMD_BLOB_SIZE);
+  SetCommandImplementation(606, CMD_SET_BLOB_SIZE);
 }

@@ -254,7 +254,7 @@ void OpenDocumentChannel(CommandFrame* f, int16_t n) {
   SetOKValue(1);
 }
 
-void SetChannel(CommandFrame* f) {
+void CMD_SET_CHANNEL(CommandFrame* f) {
   SetOKValue(0);
   const int16_t n = int16_t(CommandParamLong(f, 1));
   const bool document = n == kDocumentExisting || n == kDocumentNew || n == kDocumentText;
@@ -273,12 +273,12 @@ void SetChannel(CommandFrame* f) {
   OpenDocumentChannel(f, n);
 }
 
-void SetChannelTimeout(CommandFrame* f) {
+void CMD_SET_CHANNEL_TIMEOUT(CommandFrame* f) {
   const int32_t seconds = CommandParamLong(f, 1);
   Channel()->channelTimeout = seconds > 0 ? seconds * kChannelTicksPerSecond : 0;
 }
 
-void ChannelSendText(CommandFrame* f) {
+void CMD_CHANNEL_SEND_TEXT(CommandFrame* f) {
   SetOKValue(0);
   ChannelView ch;
   const int16_t at = ChannelOfCommand(f, &ch, 1);
@@ -306,7 +306,7 @@ bool EndsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-void ChannelReceiveText(CommandFrame* f) {
+void CMD_CHANNEL_RECEIVE_TEXT(CommandFrame* f) {
   SetOKValue(0);
   ChannelView ch;
   const int16_t at = ChannelOfCommand(f, &ch, 2);
@@ -347,7 +347,7 @@ void ChannelReceiveText(CommandFrame* f) {
   if (ok && !Failed()) SetOKValue(1);
 }
 
-void ChannelReceiveWaiting(CommandFrame* f) {
+void CMD_CHANNEL_RECEIVE_WAITING(CommandFrame* f) {
   std::string text;
   if (SerialPortOpen(ProcessKey())) {
     uint32_t waiting = 0;
@@ -393,7 +393,7 @@ bool TypedValueData(const TaggedValue* v, uint8_t* type, std::string* data) {
   return true;
 }
 
-void ChannelSendVariables(CommandFrame* f) {
+void CMD_CHANNEL_SEND_VARIABLES(CommandFrame* f) {
   SetOKValue(0);
   const ChannelView ch = ProcessChannel();
   if (ch.output == 0) return RaiseError(kMsgChannel, kNoChannel);
@@ -478,7 +478,7 @@ bool ValueOfTypedData(uint8_t type, const std::string& data, TaggedValue* v) {
 
 bool IsTypeByte(uint8_t t) { return (t >= 2 && t <= 9) || t == 16; }
 
-void ChannelReceiveVariables(CommandFrame* f) {
+void CMD_CHANNEL_RECEIVE_VARIABLES(CommandFrame* f) {
   SetOKValue(0);
   const ChannelView ch = ProcessChannel();
   if (ch.output == 0 && ch.input == 0) return RaiseError(kMsgChannel, kNoChannel);
@@ -516,7 +516,7 @@ int16_t RecordTable(CommandFrame* f) {
   return table;
 }
 
-void ChannelSendRecord(CommandFrame* f) {
+void CMD_CHANNEL_SEND_RECORD(CommandFrame* f) {
   SetOKValue(0);
   const int16_t table = RecordTable(f);
   if (table == 0) return;
@@ -537,7 +537,7 @@ void ChannelSendRecord(CommandFrame* f) {
 // The record received becomes the table's current record, new and with
 // every field changed; it is not saved. A form that is not sound leaves the
 // record started for it as it was.
-void ChannelReceiveRecord(CommandFrame* f) {
+void CMD_CHANNEL_RECEIVE_RECORD(CommandFrame* f) {
   SetOKValue(0);
   const int16_t table = RecordTable(f);
   if (table == 0) return;
@@ -577,10 +577,10 @@ struct ChannelEntry {
 };
 
 const ChannelEntry kChannelCommands[] = {
-    {77, SetChannel},           {78, ChannelSendRecord},    {79, ChannelReceiveRecord},
-    {80, ChannelSendVariables}, {81, ChannelReceiveVariables},
-    {103, ChannelSendText},     {104, ChannelReceiveText},  {172, ChannelReceiveWaiting},
-    {268, SetChannelTimeout},
+    {77, CMD_SET_CHANNEL},           {78, CMD_CHANNEL_SEND_RECORD},    {79, CMD_CHANNEL_RECEIVE_RECORD},
+    {80, CMD_CHANNEL_SEND_VARIABLES}, {81, CMD_CHANNEL_RECEIVE_VARIABLES},
+    {103, CMD_CHANNEL_SEND_TEXT},     {104, CMD_CHANNEL_RECEIVE_TEXT},  {172, CMD_CHANNEL_RECEIVE_WAITING},
+    {268, CMD_SET_CHANNEL_TIMEOUT},
 };
 
 }  // namespace

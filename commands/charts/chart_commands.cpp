@@ -236,7 +236,7 @@ int16_t CollectSubfields(CommandFrame* f, TaggedValue* labels, TaggedValue* name
   return 0;
 }
 
-void CmdGraph(CommandFrame* f) {
+void CMD_GRAPH(CommandFrame* f) {
   int32_t area = 0;
   if (!GetParamVariableLong(f, 1, &area) && LastRuntimeError != 0) return;
   if (area == 0) return RaiseCommandError(kErrNoChartArea, f);
@@ -368,7 +368,7 @@ void SetAxis(int16_t command, int32_t area, intptr_t document, double minimum, d
   ChartCall(command, {double(area), double(document), automatic ? 1.0 : 0.0, 1, 1, minimum, maximum});
 }
 
-void CmdGraphSettings(CommandFrame* f) {
+void CMD_GRAPH_SETTINGS(CommandFrame* f) {
   int32_t area = 0;
   if (!GetParamVariableLong(f, 1, &area) || area == 0) return;
   TaggedValue out{};
@@ -428,6 +428,6 @@ void InstallChartPackageEntry(ChartPackageEntry entry, Handle* data) {
 }
 
 void RegisterChartCommands() {
-  SetCommandImplementation(169, CmdGraph);
-  SetCommandImplementation(298, CmdGraphSettings);
+  SetCommandImplementation(169, CMD_GRAPH);
+  SetCommandImplementation(298, CMD_GRAPH_SETTINGS);
 }

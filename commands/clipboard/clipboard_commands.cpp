@@ -33,13 +33,13 @@ Handle HandleOfValue(CommandFrame* f, int16_t n, uint8_t tag, TaggedValue* held)
   return GetParamHandle(f, n, tag, held);
 }
 
-void CmdClipboardDataSize(CommandFrame* f) {
+void CMD_CLIPBOARD_DATA_SIZE(CommandFrame* f) {
   OSType type = 0;
   int32_t offset = 0;
   SetResultLong(f, ScrapType(f, 1, &type) ? ReadClipboard(nullptr, type, &offset) : 0);
 }
 
-void CmdGetClipboardData(CommandFrame* f) {
+void CMD_GET_CLIPBOARD_DATA(CommandFrame* f) {
   SetOKValue(0);
   OSType type = 0;
   const bool typed = ScrapType(f, 1, &type);
@@ -52,9 +52,9 @@ void CmdGetClipboardData(CommandFrame* f) {
   SetOK();
 }
 
-void CmdClearClipboard(CommandFrame*) { ClearClipboard(); }
+void CMD_CLEAR_CLIPBOARD(CommandFrame*) { ClearClipboard(); }
 
-void CmdAppendClipboardData(CommandFrame* f) {
+void CMD_APPEND_CLIPBOARD_DATA(CommandFrame* f) {
   SetOKValue(0);
   OSType type = 0;
   TaggedValue held;
@@ -69,7 +69,7 @@ void CmdAppendClipboardData(CommandFrame* f) {
   SetOK();
 }
 
-void CmdSetClipboardPicture(CommandFrame* f) {
+void CMD_SET_CLIPBOARD_PICTURE(CommandFrame* f) {
   SetOKValue(0);
   TaggedValue held;
   Handle picture = HandleOfValue(f, 1, kTagPicture, &held);
@@ -81,7 +81,7 @@ void CmdSetClipboardPicture(CommandFrame* f) {
   SetOK();
 }
 
-void CmdGetClipboardPicture(CommandFrame* f) {
+void CMD_GET_CLIPBOARD_PICTURE(CommandFrame* f) {
   SetOKValue(0);
   Handle h = AllocHandle(0);
   if (!h) return SetOK();
@@ -102,7 +102,7 @@ void CmdGetClipboardPicture(CommandFrame* f) {
   SetOK();
 }
 
-void CmdSetClipboardText(CommandFrame* f) {
+void CMD_SET_CLIPBOARD_TEXT(CommandFrame* f) {
   SetOKValue(0);
   Handle text = CommandParamTextHandle(f, 1);
   if (!LastRuntimeError) {
@@ -114,7 +114,7 @@ void CmdSetClipboardText(CommandFrame* f) {
   SetOK();
 }
 
-void CmdGetClipboardText(CommandFrame* f) {
+void CMD_GET_CLIPBOARD_TEXT(CommandFrame* f) {
   SetOKValue(0);
   Handle h = AllocHandle(0);
   int32_t offset = 0;
@@ -129,12 +129,12 @@ void CmdGetClipboardText(CommandFrame* f) {
 }  // namespace
 
 void RegisterClipboardCommands() {
-  SetCommandImplementation(400, CmdClipboardDataSize);
-  SetCommandImplementation(401, CmdGetClipboardData);
-  SetCommandImplementation(402, CmdClearClipboard);
-  SetCommandImplementation(403, CmdAppendClipboardData);
-  SetCommandImplementation(521, CmdSetClipboardPicture);
-  SetCommandImplementation(522, CmdGetClipboardPicture);
-  SetCommandImplementation(523, CmdSetClipboardText);
-  SetCommandImplementation(524, CmdGetClipboardText);
+  SetCommandImplementation(400, CMD_CLIPBOARD_DATA_SIZE);
+  SetCommandImplementation(401, CMD_GET_CLIPBOARD_DATA);
+  SetCommandImplementation(402, CMD_CLEAR_CLIPBOARD);
+  SetCommandImplementation(403, CMD_APPEND_CLIPBOARD_DATA);
+  SetCommandImplementation(521, CMD_SET_CLIPBOARD_PICTURE);
+  SetCommandImplementation(522, CMD_GET_CLIPBOARD_PICTURE);
+  SetCommandImplementation(523, CMD_SET_CLIPBOARD_TEXT);
+  SetCommandImplementation(524, CMD_GET_CLIPBOARD_TEXT);
 }

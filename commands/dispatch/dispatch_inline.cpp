@@ -39,74 +39,76 @@ int32_t gRuntimeCell = 0;
 
 void* FormWindow(CommandFrame* f) { return f->savedContext ? f->savedContext->formWindow : nullptr; }
 
+// CMD_COMMAND_211, CMD_COMMAND_318, CMD_COMMAND_537, CMD_COMMAND_648,
+// CMD_COMMAND_649 and CMD_COMMAND_656 are accepted and do nothing.
 void NoWork(CommandFrame*) {}
 
-void Not(CommandFrame* f) { SetResultBoolean(f, !CommandParamBoolean(f, 1)); }
+void CMD_NOT(CommandFrame* f) { SetResultBoolean(f, !CommandParamBoolean(f, 1)); }
 
-void SetDefaultTable(CommandFrame* f) {
+void CMD_SET_DEFAULT_TABLE(CommandFrame* f) {
   Token* t = CommandParamToken(f, 1);
   if (t) CurrentCommandBlock()->defaultTable = int16_t(TokenTable(*t));
 }
 
-void IsUndefined(CommandFrame* f) {
+void CMD_IS_UNDEFINED(CommandFrame* f) {
   TaggedValue* v = CommandParamValue(f, 1);
   SetResultBoolean(f, v && v->tag == kTagUndefined);
 }
 
-void Random(CommandFrame* f) { SetResultLong(f, RandomNumber() & kRandomMask); }
+void CMD_RANDOM(CommandFrame* f) { SetResultLong(f, RandomNumber() & kRandomMask); }
 
-void Abort(CommandFrame*) { LastRuntimeError = kAbortCode; }
+void CMD_ABORT(CommandFrame*) { LastRuntimeError = kAbortCode; }
 
-void Trace(CommandFrame*) {
+void CMD_TRACE(CommandFrame*) {
   if (!CompiledModeRunning()) CurrentDebugHooks().setTraceFlag(true);
 }
 
-void NoTrace(CommandFrame*) {
+void CMD_NO_TRACE(CommandFrame*) {
   if (!CurrentCommandBlock()->debuggerEvaluating) CurrentDebugHooks().setTraceFlag(false);
 }
 
-void ProgressOptionOn(CommandFrame*) { CurrentCommandBlock()->noProgressWindow = 1; }
-void ProgressOptionOff(CommandFrame*) { CurrentCommandBlock()->noProgressWindow = 0; }
-void True(CommandFrame* f) { SetResultBoolean(f, 1); }
-void False(CommandFrame* f) { SetResultBoolean(f, 0); }
+void CMD_PROCESS_OPTION_ON(CommandFrame*) { CurrentCommandBlock()->noProgressWindow = 1; }
+void CMD_PROCESS_OPTION_OFF(CommandFrame*) { CurrentCommandBlock()->noProgressWindow = 0; }
+void CMD_TRUE(CommandFrame* f) { SetResultBoolean(f, 1); }
+void CMD_FALSE(CommandFrame* f) { SetResultBoolean(f, 0); }
 
-void FirstPage(CommandFrame* f) {
+void CMD_FIRST_PAGE(CommandFrame* f) {
   if (FormWindow(f) && gHigher.setRequestedPage) gHigher.setRequestedPage(FormWindow(f), false);
 }
 
-void LastPage(CommandFrame* f) {
+void CMD_LAST_PAGE(CommandFrame* f) {
   if (FormWindow(f) && gHigher.setRequestedPage) gHigher.setRequestedPage(FormWindow(f), true);
 }
 
-void CancelEntry(CommandFrame* f) {
+void CMD_CANCEL_ENTRY(CommandFrame* f) {
   if (FormWindow(f) && gHigher.cancelEntry) gHigher.cancelEntry(FormWindow(f));
 }
 
-void IsVariablePointer(CommandFrame* f) {
+void CMD_IS_VARIABLE_POINTER(CommandFrame* f) {
   uint8_t target[kPointerTargetSize];
   TaggedValue* v = CommandParamValue(f, 1);
   SetResultBoolean(f, v && v->tag == kTagPointer && GetPointerTarget(v, target) && target[0] != 0);
 }
 
-void ResetRuntimeCell(CommandFrame*) { gRuntimeCell = 0; }
-void CountProcesses(CommandFrame* f) { SetResultLong(f, CommandShell().processSlotCount()); }
+void CMD_RESET_RUNTIME_CELL(CommandFrame*) { gRuntimeCell = 0; }
+void CMD_COUNT_PROCESSES(CommandFrame* f) { SetResultLong(f, CommandShell().processSlotCount()); }
 
-void InTransaction(CommandFrame* f) {
+void CMD_IN_TRANSACTION(CommandFrame* f) {
   SetResultBoolean(f, CommandShell().inTransaction());
 }
 
-void StopRequested(CommandFrame* f) { SetResultBoolean(f, CurrentCommandBlock()->stopRequested); }
+void CMD_PROCESS_STOP_REQUESTED(CommandFrame* f) { SetResultBoolean(f, CurrentCommandBlock()->stopRequested); }
 
-void StartTransactionCommand(CommandFrame*) { StartTransaction(0); }
+void CMD_START_TRANSACTION(CommandFrame*) { StartTransaction(0); }
 
-void ValidateTransactionCommand(CommandFrame*) {
+void CMD_VALIDATE_TRANSACTION(CommandFrame*) {
   CurrentLanguageState()->okValue = 0;
   if (ValidateTransaction() == 0) CurrentLanguageState()->okValue = 1;
   SetOK();
   if (LastRuntimeError) RaiseError(kTransactionErrorMessage, LastRuntimeError);
 }
 
-void CancelTransactionCommand(CommandFrame* f) {
+void CMD_CANCEL_TRANSACTION(CommandFrame* f) {
   if (FormWindow(f) && CurrentCommandBlock()->triggerDepth == 0 && gHigher.handBackSubformRecord)
     gHigher.handBackSubformRecord(FormWindow(f));
   CancelTransaction();
@@ -138,38 +140,40 @@ void MoveSubrecord(CommandFrame* f, bool toLast) {
   RefreshContextRecord();
 }
 
-void PreviousSubrecord(CommandFrame* f) { MoveSubrecord(f, false); }
-void LastSubrecord(CommandFrame* f) { MoveSubrecord(f, true); }
+void CMD_PREVIOUS_SUBRECORD(CommandFrame* f) { MoveSubrecord(f, false); }
+void CMD_LAST_SUBRECORD(CommandFrame* f) { MoveSubrecord(f, true); }
 
-void CurrentProcess(CommandFrame* f) { SetResultLong(f, CommandShell().runningProcess()); }
-void ResumeProcessCommand(CommandFrame* f) {
+void CMD_CURRENT_PROCESS(CommandFrame* f) { SetResultLong(f, CommandShell().runningProcess()); }
+void CMD_RESUME_PROCESS(CommandFrame* f) {
   // A number that no 16-bit process number equals names no process.
   int32_t n = CommandParamLong(f, 1);
   if (n >= INT16_MIN && n <= INT16_MAX) CommandShell().resumeProcess(int16_t(n));
 }
 
-void ExecutionPhase(CommandFrame* f) { SetResultLong(f, ExecutionContext ? ExecutionContext->phase : 0); }
+void CMD_EXECUTION_PHASE(CommandFrame* f) { SetResultLong(f, ExecutionContext ? ExecutionContext->phase : 0); }
 
-void SetQueryLimitCommand(CommandFrame* f) { SetQueryLimit(CommandParamLong(f, 1)); }
-void TriggerLevel(CommandFrame* f) { SetResultLong(f, CurrentCommandBlock()->triggerDepth); }
+void CMD_SET_QUERY_LIMIT(CommandFrame* f) { SetQueryLimit(CommandParamLong(f, 1)); }
+void CMD_TRIGGER_LEVEL(CommandFrame* f) { SetResultLong(f, CurrentCommandBlock()->triggerDepth); }
 void ClearClipboard(CommandFrame*) { DoClearClipboard(); }
 
-void ToolbarNothing(CommandFrame*) {
+void CMD_TOOLBAR_NOTHING(CommandFrame*) {
   if (gHigher.toolbarNothing) gHigher.toolbarNothing();
 }
 
-void HideToolTip(CommandFrame*) {
+void CMD_HIDE_TOOL_TIP(CommandFrame*) {
   if (gHigher.hideToolTip) gHigher.hideToolTip();
 }
 
-void StopWebServer(CommandFrame*) {
+void CMD_STOP_WEB_SERVER(CommandFrame*) {
   if (gHigher.stopWebServer) gHigher.stopWebServer();
 }
 
-void IsHierarchicalList(CommandFrame* f) {
+void CMD_IS_HLIST(CommandFrame* f) {
   SetResultBoolean(f, gHigher.isHierarchicalList && gHigher.isHierarchicalList(CommandParamLong(f, 1)));
 }
 
+// CMD_SSL_OPERATION_0 to CMD_SSL_OPERATION_3: one routine, told apart by the
+// frame's number.
 void SslOperation(CommandFrame* f) {
   CurrentLanguageState()->okValue = 0;
   RunSslCommand(f);
@@ -210,10 +214,10 @@ void SetObjectProperty(CommandFrame* f, int16_t kind) {
     gHigher.setObjectProperty(FormWindow(f), form, kind, &value, byName ? name : nullptr, ref);
 }
 
-void SetObjectChoiceList(CommandFrame* f) { SetObjectProperty(f, 2); }
-void SetObjectEnterable(CommandFrame* f) { SetObjectProperty(f, 3); }
-void SetObjectVisible(CommandFrame* f) { SetObjectProperty(f, 4); }
-void SetObjectAlignment(CommandFrame* f) { SetObjectProperty(f, 5); }
+void CMD_SET_OBJECT_CHOICE_LIST(CommandFrame* f) { SetObjectProperty(f, 2); }
+void CMD_SET_OBJECT_ENTERABLE(CommandFrame* f) { SetObjectProperty(f, 3); }
+void CMD_SET_OBJECT_VISIBLE(CommandFrame* f) { SetObjectProperty(f, 4); }
+void CMD_SET_OBJECT_ALIGNMENT(CommandFrame* f) { SetObjectProperty(f, 5); }
 
 struct InlineEntry {
   int16_t number;
@@ -221,54 +225,54 @@ struct InlineEntry {
 };
 
 const InlineEntry kInline[] = {
-    {34, Not},
-    {46, SetDefaultTable},
-    {82, IsUndefined},
-    {100, Random},
-    {111, PreviousSubrecord},
-    {156, Abort},
-    {157, Trace},
-    {158, NoTrace},
-    {175, ProgressOptionOn},
-    {181, ProgressOptionOff},
-    {201, LastSubrecord},
+    {34, CMD_NOT},
+    {46, CMD_SET_DEFAULT_TABLE},
+    {82, CMD_IS_UNDEFINED},
+    {100, CMD_RANDOM},
+    {111, CMD_PREVIOUS_SUBRECORD},
+    {156, CMD_ABORT},
+    {157, CMD_TRACE},
+    {158, CMD_NO_TRACE},
+    {175, CMD_PROCESS_OPTION_ON},
+    {181, CMD_PROCESS_OPTION_OFF},
+    {201, CMD_LAST_SUBRECORD},
     {211, NoWork},
-    {214, True},
-    {215, False},
-    {237, SetObjectChoiceList},
-    {238, SetObjectEnterable},
-    {239, StartTransactionCommand},
-    {240, ValidateTransactionCommand},
-    {241, CancelTransactionCommand},
-    {250, FirstPage},
-    {251, LastPage},
-    {269, CancelEntry},
-    {294, IsVariablePointer},
-    {311, ResetRuntimeCell},
+    {214, CMD_TRUE},
+    {215, CMD_FALSE},
+    {237, CMD_SET_OBJECT_CHOICE_LIST},
+    {238, CMD_SET_OBJECT_ENTERABLE},
+    {239, CMD_START_TRANSACTION},
+    {240, CMD_VALIDATE_TRANSACTION},
+    {241, CMD_CANCEL_TRANSACTION},
+    {250, CMD_FIRST_PAGE},
+    {251, CMD_LAST_PAGE},
+    {269, CMD_CANCEL_ENTRY},
+    {294, CMD_IS_VARIABLE_POINTER},
+    {311, CMD_RESET_RUNTIME_CELL},
     {318, NoWork},
-    {320, ResumeProcessCommand},
-    {322, CurrentProcess},
-    {335, CountProcesses},
-    {388, ExecutionPhase},
-    {395, SetQueryLimitCommand},
-    {397, InTransaction},
-    {398, TriggerLevel},
+    {320, CMD_RESUME_PROCESS},
+    {322, CMD_CURRENT_PROCESS},
+    {335, CMD_COUNT_PROCESSES},
+    {388, CMD_EXECUTION_PHASE},
+    {395, CMD_SET_QUERY_LIMIT},
+    {397, CMD_IN_TRANSACTION},
+    {398, CMD_TRIGGER_LEVEL},
     {402, ClearClipboard},
-    {433, ToolbarNothing},
-    {434, HideToolTip},
+    {433, CMD_TOOLBAR_NOTHING},
+    {434, CMD_HIDE_TOOL_TIP},
     {537, NoWork},
-    {603, SetObjectVisible},
-    {618, StopWebServer},
-    {621, IsHierarchicalList},
+    {603, CMD_SET_OBJECT_VISIBLE},
+    {618, CMD_STOP_WEB_SERVER},
+    {621, CMD_IS_HLIST},
     {648, NoWork},
     {649, NoWork},
     {656, NoWork},
-    {672, StopRequested},
+    {672, CMD_PROCESS_STOP_REQUESTED},
     {688, SslOperation},
     {689, SslOperation},
     {690, SslOperation},
     {691, SslOperation},
-    {706, SetObjectAlignment},
+    {706, CMD_SET_OBJECT_ALIGNMENT},
 };
 
 }  // namespace

@@ -207,19 +207,19 @@ void OpenDocumentCommand(CommandFrame* f, DocumentVerb verb) {
   SetResultDocument(f, file);
 }
 
-void OpenDocument(CommandFrame* f) { OpenDocumentCommand(f, DocumentVerb::kOpen); }
-void AppendDocument(CommandFrame* f) { OpenDocumentCommand(f, DocumentVerb::kAppend); }
-void CreateDocument(CommandFrame* f) { OpenDocumentCommand(f, DocumentVerb::kCreate); }
+void CMD_OPEN_DOCUMENT(CommandFrame* f) { OpenDocumentCommand(f, DocumentVerb::kOpen); }
+void CMD_APPEND_DOCUMENT(CommandFrame* f) { OpenDocumentCommand(f, DocumentVerb::kAppend); }
+void CMD_CREATE_DOCUMENT(CommandFrame* f) { OpenDocumentCommand(f, DocumentVerb::kCreate); }
 
 // Only a listed document closes: the number of a file the server itself
 // keeps open is unknown here.
-void CloseDocument(CommandFrame* f) {
+void CMD_CLOSE_DOCUMENT(CommandFrame* f) {
   TaggedValue* v = CommandParamValue(f, 1);
   if (!v) return;
   CloseListedDocument(int16_t(v->tag == kTagTime ? ValueTime(v) : CommandParamLong(f, 1)));
 }
 
-void DeleteDocument(CommandFrame* f) {
+void CMD_DELETE_DOCUMENT(CommandFrame* f) {
   SetOKValue(0);
   // The name is taken as it is: no dialog offers a document to delete.
   Str255 name;
@@ -310,7 +310,7 @@ FileSpec TemporaryBeside(const FileSpec& spec) {
   return temp;
 }
 
-void SaveVariables(CommandFrame* f) {
+void CMD_SAVE_VARIABLES(CommandFrame* f) {
   SetOKValue(0);
   Str255 name;
   FileSpec spec{};
@@ -423,7 +423,7 @@ OSErr ReadVariableValue(int16_t file, int32_t length, int32_t* at, TaggedValue* 
   }
 }
 
-void LoadVariables(CommandFrame* f) {
+void CMD_LOAD_VARIABLES(CommandFrame* f) {
   SetOKValue(0);
   Str255 name;
   FileSpec spec{};
@@ -459,7 +459,7 @@ void LoadVariables(CommandFrame* f) {
   FileClose(file);
 }
 
-void LoadCharacterMap(CommandFrame* f) {
+void CMD_LOAD_CHARACTER_MAP(CommandFrame* f) {
   SetOKValue(0);
   int32_t direction = 0;
   CommandParamLongIfGiven(f, 2, &direction);
@@ -488,7 +488,7 @@ void LoadCharacterMap(CommandFrame* f) {
   SetOKValue(1);
 }
 
-void MapFileType(CommandFrame* f) {
+void CMD_MAP_FILE_TYPE(CommandFrame* f) {
   Str255 type, extension, description;
   CommandParamText(f, 1, type);
   CommandParamText(f, 2, extension);
@@ -504,7 +504,7 @@ void MapFileType(CommandFrame* f) {
   AddFileTypeMapping(LoadBE32(type + 1), ext, text);
 }
 
-void SelectFolder(CommandFrame* f) {
+void CMD_SELECT_FOLDER(CommandFrame* f) {
   if (f->result) SetValueText(f->result, reinterpret_cast<const unsigned char*>(""));
   SetOKValue(0);
   Str255 title;
@@ -523,9 +523,9 @@ struct DocumentEntry {
 };
 
 const DocumentEntry kDocumentCommands[] = {
-    {74, LoadVariables},   {75, SaveVariables},   {159, DeleteDocument}, {205, LoadCharacterMap},
-    {264, OpenDocument},   {265, AppendDocument}, {266, CreateDocument}, {267, CloseDocument},
-    {366, MapFileType},    {670, SelectFolder},
+    {74, CMD_LOAD_VARIABLES},   {75, CMD_SAVE_VARIABLES},   {159, CMD_DELETE_DOCUMENT}, {205, CMD_LOAD_CHARACTER_MAP},
+    {264, CMD_OPEN_DOCUMENT},   {265, CMD_APPEND_DOCUMENT}, {266, CMD_CREATE_DOCUMENT}, {267, CMD_CLOSE_DOCUMENT},
+    {366, CMD_MAP_FILE_TYPE},    {670, CMD_SELECT_FOLDER},
 };
 
 bool IsNumberTag(uint8_t tag) { return tag == kTagReal || tag == kTagLongint || tag == kTagTime; }

@@ -45,7 +45,7 @@ int32_t EventLong(CommandFrame* f, int16_t n, int32_t absent = 0) {
   return v;
 }
 
-void CmdBeep(CommandFrame* f) {
+void CMD_BEEP(CommandFrame* f) {
   int16_t ticks = kDefaultBeepTicks;
   if (f->count >= 1) ticks = int16_t(EventLong(f, 1));
   if (ticks < 1) return;
@@ -53,13 +53,13 @@ void CmdBeep(CommandFrame* f) {
 }
 
 // No sound can be played here: the name is read and nothing is heard.
-void CmdPlaySound(CommandFrame* f) {
+void CMD_PLAY_SOUND(CommandFrame* f) {
   Str255 name;
   CommandParamText(f, 1, name);
 }
 
-void CmdTicks(CommandFrame* f) { SetResultLong(f, int32_t(CurrentTicks())); }
-void CmdMilliseconds(CommandFrame* f) { SetResultLong(f, int32_t(CurrentMilliseconds())); }
+void CMD_TICKS(CommandFrame* f) { SetResultLong(f, int32_t(CurrentTicks())); }
+void CMD_MILLISECONDS(CommandFrame* f) { SetResultLong(f, int32_t(CurrentMilliseconds())); }
 
 EventRecord NewEvent(int16_t kind, int32_t message, uint32_t ticks, Point where, uint16_t modifiers) {
   EventRecord e{};
@@ -71,7 +71,7 @@ EventRecord NewEvent(int16_t kind, int32_t message, uint32_t ticks, Point where,
   return e;
 }
 
-void CmdPostKey(CommandFrame* f) {
+void CMD_POST_KEY(CommandFrame* f) {
   const CommandShellServices& shell = CommandShell();
   const EventRecord key =
       NewEvent(kKeyDown, EventLong(f, 1), CurrentTicks(), Point{0, 0}, uint16_t(EventLong(f, 2)));
@@ -108,7 +108,7 @@ void LocalToGlobalIn(WindowPtr window, Point* point) {
   SetCurrentPort(saved);
 }
 
-void CmdPostClick(CommandFrame* f) {
+void CMD_POST_CLICK(CommandFrame* f) {
   const CommandShellServices& shell = CommandShell();
   Point where{int16_t(EventLong(f, 2)), int16_t(EventLong(f, 1))};
   const int16_t running = shell.runningProcess();
@@ -129,7 +129,7 @@ void CmdPostClick(CommandFrame* f) {
   if (process > 0) shell.postEventToProcess(&click, process);
 }
 
-void CmdPostEvent(CommandFrame* f) {
+void CMD_POST_EVENT(CommandFrame* f) {
   const CommandShellServices& shell = CommandShell();
   const Point where{int16_t(EventLong(f, 5)), int16_t(EventLong(f, 4))};
   const EventRecord e = NewEvent(int16_t(EventLong(f, 1)), EventLong(f, 2), uint32_t(EventLong(f, 3)), where,
@@ -138,7 +138,7 @@ void CmdPostEvent(CommandFrame* f) {
   if (process > 0) shell.postEventToProcess(&e, process);
 }
 
-void CmdGetMouse(CommandFrame* f) {
+void CMD_GET_MOUSE(CommandFrame* f) {
   Point where{0, 0};
   GetMousePoint(&where);
   if (f->count >= 4 && CommandParamIsKeyword(f, 4) && CurrentPort()) LocalToGlobalPoint(&where);
@@ -152,7 +152,7 @@ void CmdGetMouse(CommandFrame* f) {
   SetParamVariableLong(f, 3, (primary ? 1 : 0) | (secondary ? 2 : 0));
 }
 
-void CmdSetCursor(CommandFrame* f) {
+void CMD_SET_CURSOR(CommandFrame* f) {
   const int32_t id = f->count >= 1 ? EventLong(f, 1) : 0;
   if (id == 0) return SetCursorForWindow(nullptr, nullptr);
   Handle data = RFGetResourceQuiet(kCursorType, int16_t(id));
@@ -175,11 +175,13 @@ bool KeyCodeDown(uint8_t code) {
   return (keys[code / 8] >> (code % 8)) & 1;
 }
 
-void CmdShiftKeyDown(CommandFrame* f) { SetResultBoolean(f, KeyCodeDown(kShiftKeyCode)); }
-void CmdControlKeyDown(CommandFrame* f) { SetResultBoolean(f, KeyCodeDown(kControlKeyCode)); }
+void CMD_SHIFT_KEY_DOWN(CommandFrame* f) { SetResultBoolean(f, KeyCodeDown(kShiftKeyCode)); }
+void CMD_CONTROL_KEY_DOWN(CommandFrame* f) { SetResultBoolean(f, KeyCodeDown(kControlKeyCode)); }
+// CMD_OPTION_KEY_DOWN and CMD_ALT_KEY_DOWN ask for the same key, as do
+// CMD_COMMAND_KEY_DOWN and CMD_CTRL_KEY_DOWN.
 void CmdOptionKeyDown(CommandFrame* f) { SetResultBoolean(f, KeyCodeDown(kOptionKeyCode)); }
 void CmdCommandKeyDown(CommandFrame* f) { SetResultBoolean(f, KeyCodeDown(kCommandKeyCode)); }
-void CmdCapsLockDown(CommandFrame* f) { SetResultBoolean(f, (win::GetKeyState(win::VK_CAPITAL) & 0xFF) != 0); }
+void CMD_CAPS_LOCK_DOWN(CommandFrame* f) { SetResultBoolean(f, (win::GetKeyState(win::VK_CAPITAL) & 0xFF) != 0); }
 
 void AppendPopUpItem(MenuHandle menu, const uint8_t* chars, int32_t length) {
   Str255 item;
@@ -188,7 +190,7 @@ void AppendPopUpItem(MenuHandle menu, const uint8_t* chars, int32_t length) {
   AppendMenuItems(menu, item);
 }
 
-void CmdPopUpMenu(CommandFrame* f) {
+void CMD_POP_UP_MENU(CommandFrame* f) {
   Handle text = CommandParamTextHandle(f, 1);
   if (!text) return SetResultLong(f, 0);
   const int32_t defaultItem = f->count >= 2 ? EventLong(f, 2) : 1;
@@ -229,21 +231,21 @@ void CmdPopUpMenu(CommandFrame* f) {
 }  // namespace
 
 void RegisterEventCommands() {
-  SetCommandImplementation(151, CmdBeep);
-  SetCommandImplementation(290, CmdPlaySound);
-  SetCommandImplementation(458, CmdTicks);
-  SetCommandImplementation(459, CmdMilliseconds);
-  SetCommandImplementation(465, CmdPostKey);
-  SetCommandImplementation(466, CmdPostClick);
-  SetCommandImplementation(467, CmdPostEvent);
-  SetCommandImplementation(468, CmdGetMouse);
-  SetCommandImplementation(469, CmdSetCursor);
-  SetCommandImplementation(542, CmdPopUpMenu);
-  SetCommandImplementation(543, CmdShiftKeyDown);
-  SetCommandImplementation(544, CmdControlKeyDown);
+  SetCommandImplementation(151, CMD_BEEP);
+  SetCommandImplementation(290, CMD_PLAY_SOUND);
+  SetCommandImplementation(458, CMD_TICKS);
+  SetCommandImplementation(459, CMD_MILLISECONDS);
+  SetCommandImplementation(465, CMD_POST_KEY);
+  SetCommandImplementation(466, CMD_POST_CLICK);
+  SetCommandImplementation(467, CMD_POST_EVENT);
+  SetCommandImplementation(468, CMD_GET_MOUSE);
+  SetCommandImplementation(469, CMD_SET_CURSOR);
+  SetCommandImplementation(542, CMD_POP_UP_MENU);
+  SetCommandImplementation(543, CMD_SHIFT_KEY_DOWN);
+  SetCommandImplementation(544, CMD_CONTROL_KEY_DOWN);
   SetCommandImplementation(545, CmdOptionKeyDown);
   SetCommandImplementation(546, CmdCommandKeyDown);
-  SetCommandImplementation(547, CmdCapsLockDown);
+  SetCommandImplementation(547, CMD_CAPS_LOCK_DOWN);
   SetCommandImplementation(562, CmdCommandKeyDown);
   SetCommandImplementation(563, CmdOptionKeyDown);
 }

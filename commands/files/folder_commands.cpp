@@ -110,7 +110,7 @@ win::FILETIME FileTimeOf(const DateTimeRec& date, const DateTimeRec& time) {
 
 // --- Volumes ----------------------------------------------------------------
 
-void CmdVolumeList(CommandFrame* f) {
+void CMD_VOLUME_LIST(CommandFrame* f) {
   SizeTextArrayParam(f, 1, 0);
   if (FileCommandRaised()) return;
   const uint32_t drives = win::GetLogicalDrives();
@@ -124,7 +124,7 @@ void CmdVolumeList(CommandFrame* f) {
   StoreTextArrayParam(f, 1);
 }
 
-void CmdVolumeInformation(CommandFrame* f) {
+void CMD_VOLUME_INFORMATION(CommandFrame* f) {
   Str255 name;
   std::string path;
   if (!NativePathParam(f, 1, name, &path)) return;
@@ -173,12 +173,12 @@ void ListFolder(CommandFrame* f, bool folders) {
   if (!FileCommandRaised()) SetOKValue(1);
 }
 
-void CmdFolderList(CommandFrame* f) { ListFolder(f, true); }
-void CmdDocumentList(CommandFrame* f) { ListFolder(f, false); }
+void CMD_FOLDER_LIST(CommandFrame* f) { ListFolder(f, true); }
+void CMD_DOCUMENT_LIST(CommandFrame* f) { ListFolder(f, false); }
 
 // --- Folders -------------------------------------------------------------------
 
-void CmdCreateFolder(CommandFrame* f) {
+void CMD_CREATE_FOLDER(CommandFrame* f) {
   SetOKValue(0);
   Str255 name;
   std::string path;
@@ -197,7 +197,7 @@ bool IsShareRoot(const std::string& path) {
   return std::count(p.begin(), p.end(), '\\') == 3;
 }
 
-void CmdTestPathName(CommandFrame* f) {
+void CMD_TEST_PATH_NAME(CommandFrame* f) {
   Str255 name;
   std::string path;
   if (!NativePathParam(f, 1, name, &path)) return;
@@ -215,7 +215,7 @@ void CmdTestPathName(CommandFrame* f) {
   SetResultLong(f, result);
 }
 
-void CmdDeleteFolder(CommandFrame* f) {
+void CMD_DELETE_FOLDER(CommandFrame* f) {
   SetOKValue(0);
   Str255 name;
   std::string path;
@@ -231,7 +231,7 @@ void CmdDeleteFolder(CommandFrame* f) {
 
 // --- Properties -------------------------------------------------------------------
 
-void CmdGetDocumentProperties(CommandFrame* f) {
+void CMD_GET_DOCUMENT_PROPERTIES(CommandFrame* f) {
   SetOKValue(0);
   Str255 name;
   std::string path;
@@ -257,7 +257,7 @@ bool SetAttribute(const std::string& path, uint32_t bit, bool on) {
   return win::SetFileAttributesA(path.c_str(), on ? attributes | bit : attributes & ~bit);
 }
 
-void CmdSetDocumentProperties(CommandFrame* f) {
+void CMD_SET_DOCUMENT_PROPERTIES(CommandFrame* f) {
   SetOKValue(0);
   Str255 name;
   std::string path;
@@ -300,7 +300,7 @@ bool ListedReference(CommandFrame* f, int16_t n, int16_t* file) {
   return false;
 }
 
-void CmdGetDocumentSize(CommandFrame* f) {
+void CMD_GET_DOCUMENT_SIZE(CommandFrame* f) {
   SetOKValue(0);
   const TaggedValue* given = CommandParamValue(f, 1);
   if (given && given->tag == kTagTime) {
@@ -322,7 +322,7 @@ void CmdGetDocumentSize(CommandFrame* f) {
   SetOKValue(1);
 }
 
-void CmdSetDocumentSize(CommandFrame* f) {
+void CMD_SET_DOCUMENT_SIZE(CommandFrame* f) {
   SetOKValue(0);
   int16_t file = 0;
   const int32_t size = CommandParamLong(f, 2);
@@ -333,7 +333,7 @@ void CmdSetDocumentSize(CommandFrame* f) {
   SetOKValue(1);
 }
 
-void CmdGetDocumentPosition(CommandFrame* f) {
+void CMD_GET_DOCUMENT_POSITION(CommandFrame* f) {
   int16_t file = 0;
   int32_t position = -1;
   if (ListedReference(f, 1, &file)) {
@@ -345,7 +345,7 @@ void CmdGetDocumentPosition(CommandFrame* f) {
   SetResultReal(f, position);
 }
 
-void CmdSetDocumentPosition(CommandFrame* f) {
+void CMD_SET_DOCUMENT_POSITION(CommandFrame* f) {
   int16_t file = 0;
   int32_t offset = CommandParamLong(f, 2);
   int32_t mode = 1;
@@ -373,7 +373,7 @@ std::string ExtensionOf(ConstStringPtr name) {
   return extension;
 }
 
-void CmdGetDocumentType(CommandFrame* f) {
+void CMD_GET_DOCUMENT_TYPE(CommandFrame* f) {
   Str255 name;
   CommandParamText(f, 1, name);
   if (FileCommandRaised()) return;
@@ -396,12 +396,12 @@ void CmdGetDocumentType(CommandFrame* f) {
   SetResultPString(f, result);
 }
 
-void CmdGetDocumentCreator(CommandFrame* f) {
+void CMD_GET_DOCUMENT_CREATOR(CommandFrame* f) {
   Str255 empty = {0};
   SetResultPString(f, empty);
 }
 
-void CmdSetDocumentType(CommandFrame* f) {
+void CMD_SET_DOCUMENT_TYPE(CommandFrame* f) {
   SetOKValue(0);
   Str255 name, typeText;
   CommandParamText(f, 1, name);
@@ -440,11 +440,11 @@ void CmdSetDocumentType(CommandFrame* f) {
   SetOKValue(1);
 }
 
-void CmdNoOperation(CommandFrame*) {}
+void CMD_NO_OPERATION(CommandFrame*) {}
 
 // --- Copy and move -------------------------------------------------------------------
 
-void CmdMoveDocument(CommandFrame* f) {
+void CMD_MOVE_DOCUMENT(CommandFrame* f) {
   SetOKValue(0);
   Str255 source, target;
   std::string from, to;
@@ -454,7 +454,7 @@ void CmdMoveDocument(CommandFrame* f) {
   SetOKValue(1);
 }
 
-void CmdCopyDocument(CommandFrame* f) {
+void CMD_COPY_DOCUMENT(CommandFrame* f) {
   SetOKValue(0);
   Str255 source, target;
   std::string from, to;
@@ -477,7 +477,7 @@ bool SetDocumentSpec(CommandFrame* f, int16_t n, StringPtr name, FileSpec* spec)
   return err == 0 || err == kFileNotFound;
 }
 
-void CmdSaveSet(CommandFrame* f) {
+void CMD_SAVE_SET(CommandFrame* f) {
   SetOKValue(0);
   Str255 set, document;
   CommandParamText(f, 1, set);
@@ -502,7 +502,7 @@ void CmdSaveSet(CommandFrame* f) {
   SetOKValue(1);
 }
 
-void CmdLoadSet(CommandFrame* f) {
+void CMD_LOAD_SET(CommandFrame* f) {
   SetOKValue(0);
   int16_t first = 1;
   int16_t table = 0;
@@ -535,25 +535,25 @@ bool NativePathParam(CommandFrame* f, int16_t n, StringPtr name, std::string* pa
 }
 
 void RegisterFolderCommands() {
-  SetCommandImplementation(471, CmdVolumeList);
-  SetCommandImplementation(472, CmdVolumeInformation);
-  SetCommandImplementation(473, InDatabaseFolder<CmdFolderList>);
-  SetCommandImplementation(474, InDatabaseFolder<CmdDocumentList>);
-  SetCommandImplementation(475, InDatabaseFolder<CmdCreateFolder>);
-  SetCommandImplementation(476, InDatabaseFolder<CmdTestPathName>);
-  SetCommandImplementation(477, InDatabaseFolder<CmdGetDocumentProperties>);
-  SetCommandImplementation(478, InDatabaseFolder<CmdSetDocumentProperties>);
-  SetCommandImplementation(479, InDatabaseFolder<CmdGetDocumentSize>);
-  SetCommandImplementation(480, CmdSetDocumentSize);
-  SetCommandImplementation(481, CmdGetDocumentPosition);
-  SetCommandImplementation(482, CmdSetDocumentPosition);
-  SetCommandImplementation(528, InDatabaseFolder<CmdGetDocumentType>);
-  SetCommandImplementation(529, InDatabaseFolder<CmdGetDocumentCreator>);
-  SetCommandImplementation(530, InDatabaseFolder<CmdSetDocumentType>);
-  SetCommandImplementation(531, InDatabaseFolder<CmdNoOperation>);
-  SetCommandImplementation(540, InDatabaseFolder<CmdMoveDocument>);
-  SetCommandImplementation(541, InDatabaseFolder<CmdCopyDocument>);
-  SetCommandImplementation(693, InDatabaseFolder<CmdDeleteFolder>);
-  SetCommandImplementation(184, InDatabaseFolder<CmdSaveSet>);
-  SetCommandImplementation(185, InDatabaseFolder<CmdLoadSet>);
+  SetCommandImplementation(471, CMD_VOLUME_LIST);
+  SetCommandImplementation(472, CMD_VOLUME_INFORMATION);
+  SetCommandImplementation(473, InDatabaseFolder<CMD_FOLDER_LIST>);
+  SetCommandImplementation(474, InDatabaseFolder<CMD_DOCUMENT_LIST>);
+  SetCommandImplementation(475, InDatabaseFolder<CMD_CREATE_FOLDER>);
+  SetCommandImplementation(476, InDatabaseFolder<CMD_TEST_PATH_NAME>);
+  SetCommandImplementation(477, InDatabaseFolder<CMD_GET_DOCUMENT_PROPERTIES>);
+  SetCommandImplementation(478, InDatabaseFolder<CMD_SET_DOCUMENT_PROPERTIES>);
+  SetCommandImplementation(479, InDatabaseFolder<CMD_GET_DOCUMENT_SIZE>);
+  SetCommandImplementation(480, CMD_SET_DOCUMENT_SIZE);
+  SetCommandImplementation(481, CMD_GET_DOCUMENT_POSITION);
+  SetCommandImplementation(482, CMD_SET_DOCUMENT_POSITION);
+  SetCommandImplementation(528, InDatabaseFolder<CMD_GET_DOCUMENT_TYPE>);
+  SetCommandImplementation(529, InDatabaseFolder<CMD_GET_DOCUMENT_CREATOR>);
+  SetCommandImplementation(530, InDatabaseFolder<CMD_SET_DOCUMENT_TYPE>);
+  SetCommandImplementation(531, InDatabaseFolder<CMD_NO_OPERATION>);
+  SetCommandImplementation(540, InDatabaseFolder<CMD_MOVE_DOCUMENT>);
+  SetCommandImplementation(541, InDatabaseFolder<CMD_COPY_DOCUMENT>);
+  SetCommandImplementation(693, InDatabaseFolder<CMD_DELETE_FOLDER>);
+  SetCommandImplementation(184, InDatabaseFolder<CMD_SAVE_SET>);
+  SetCommandImplementation(185, InDatabaseFolder<CMD_LOAD_SET>);
 }

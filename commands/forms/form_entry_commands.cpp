@@ -163,15 +163,15 @@ void RunTableFormDialog(int16_t table, ConstStringPtr name) {
   SetOKValue(accepted ? 1 : 0);
 }
 
-void CmdSetOutputForm(CommandFrame* f) { FormCommand(f, 0); }
-void CmdSetInputForm(CommandFrame* f) { FormCommand(f, 1); }
-void CmdExportSylk(CommandFrame* f) { FormCommand(f, 2); }
-void CmdExportDif(CommandFrame* f) { FormCommand(f, 3); }
-void CmdExportText(CommandFrame* f) { FormCommand(f, 4); }
-void CmdImportSylk(CommandFrame* f) { FormCommand(f, 5); }
-void CmdImportDif(CommandFrame* f) { FormCommand(f, 6); }
-void CmdImportText(CommandFrame* f) { FormCommand(f, 7); }
-void CmdFormDialog(CommandFrame* f) { FormCommand(f, 8); }
+void CMD_SET_OUTPUT_FORM(CommandFrame* f) { FormCommand(f, 0); }
+void CMD_SET_INPUT_FORM(CommandFrame* f) { FormCommand(f, 1); }
+void CMD_EXPORT_SYLK(CommandFrame* f) { FormCommand(f, 2); }
+void CMD_EXPORT_DIF(CommandFrame* f) { FormCommand(f, 3); }
+void CMD_EXPORT_TEXT(CommandFrame* f) { FormCommand(f, 4); }
+void CMD_IMPORT_SYLK(CommandFrame* f) { FormCommand(f, 5); }
+void CMD_IMPORT_DIF(CommandFrame* f) { FormCommand(f, 6); }
+void CMD_IMPORT_TEXT(CommandFrame* f) { FormCommand(f, 7); }
+void CMD_FORM_DIALOG(CommandFrame* f) { FormCommand(f, 8); }
 
 // The object a first parameter names as the next one to enter: a field,
 // a variable, or "*" and an object name (matching objects of the form).
@@ -250,12 +250,12 @@ bool RequestObject(CommandFrame* f, FormWindow* form, int16_t at, bool fieldWith
   return false;
 }
 
-void CmdGotoObject(CommandFrame* f) {
+void CMD_GOTO_OBJECT(CommandFrame* f) {
   FormWindow* form = EnteredForm(f);
   if (form) RequestObject(f, form, 1, true);
 }
 
-void CmdGetHighlight(CommandFrame* f) {
+void CMD_GET_HIGHLIGHT(CommandFrame* f) {
   const int16_t at = f->count >= 3 ? 2 : 1;
   FormWindow* form = EnteredForm(f);
   const TextEditRecord* editor = form ? reinterpret_cast<const TextEditRecord*>(form->entryEditor) : nullptr;
@@ -279,7 +279,7 @@ int32_t HighlightPosition(CommandFrame* f, int16_t n) {
   return position;
 }
 
-void CmdSetHighlight(CommandFrame* f) {
+void CMD_SET_HIGHLIGHT(CommandFrame* f) {
   FormWindow* form = EnteredForm(f);
   if (!form) return;
   int16_t at = 1;
@@ -298,28 +298,28 @@ int16_t RequestedOrCurrentPage(const FormWindow* form) {
   return form->requestedPageNumber > 0 ? form->requestedPageNumber : form->currentPage;
 }
 
-void CmdGotoPage(CommandFrame* f) {
+void CMD_GOTO_PAGE(CommandFrame* f) {
   FormWindow* form = EnteredForm(f);
   if (!form) return;
   const int32_t count = std::max<int32_t>(FormPageCount(form), 1);
   form->requestedPageNumber = int16_t(std::clamp<int32_t>(CommandParamLong(f, 1), 1, count));
 }
 
-void CmdNextPage(CommandFrame* f) {
+void CMD_NEXT_PAGE(CommandFrame* f) {
   FormWindow* form = EnteredForm(f);
   if (!form) return;
   const int16_t page = RequestedOrCurrentPage(form);
   if (page < FormPageCount(form)) form->requestedPageNumber = int16_t(page + 1);
 }
 
-void CmdPreviousPage(CommandFrame* f) {
+void CMD_PREVIOUS_PAGE(CommandFrame* f) {
   FormWindow* form = EnteredForm(f);
   if (!form) return;
   const int16_t page = RequestedOrCurrentPage(form);
   if (page > 1) form->requestedPageNumber = int16_t(page - 1);
 }
 
-void CmdAcceptEntry(CommandFrame* f) {
+void CMD_ACCEPT_ENTRY(CommandFrame* f) {
   if (FormWindow* form = EnteredForm(f)) FormAcceptEntry(form);
 }
 
@@ -343,7 +343,7 @@ void FlipInversion(Handle object, uint8_t pageFlag, intptr_t, intptr_t, void* ex
   ReassignFormObjectVariable(name, v->interprocess != 0);
 }
 
-void CmdToggleObjectInversion(CommandFrame* f) {
+void CMD_TOGGLE_OBJECT_INVERSION(CommandFrame* f) {
   FormWindow* form = EnteredForm(f);
   if (!form) return;
   ObjectSelection selection;
@@ -373,7 +373,7 @@ int16_t MenuBarNumberOfName(ConstStringPtr name) {
   return int16_t(std::min<int32_t>(value, INT16_MAX));
 }
 
-void CmdSetMenuBar(CommandFrame* f) {
+void CMD_SET_MENU_BAR(CommandFrame* f) {
   int16_t number = 0;
   const TaggedValue* v = CommandParamValue(f, 1);
   if (!v) return;
@@ -414,22 +414,22 @@ void FormCommand(CommandFrame* f, int16_t selector) {
 }
 
 void RegisterFormEntryCommands() {
-  SetCommandImplementation(54, CmdSetOutputForm);
-  SetCommandImplementation(55, CmdSetInputForm);
-  SetCommandImplementation(85, CmdExportSylk);
-  SetCommandImplementation(84, CmdExportDif);
-  SetCommandImplementation(167, CmdExportText);
-  SetCommandImplementation(87, CmdImportSylk);
-  SetCommandImplementation(86, CmdImportDif);
-  SetCommandImplementation(168, CmdImportText);
-  SetCommandImplementation(40, CmdFormDialog);
-  SetCommandImplementation(206, CmdGotoObject);
-  SetCommandImplementation(209, CmdGetHighlight);
-  SetCommandImplementation(210, CmdSetHighlight);
-  SetCommandImplementation(247, CmdGotoPage);
-  SetCommandImplementation(248, CmdNextPage);
-  SetCommandImplementation(249, CmdPreviousPage);
-  SetCommandImplementation(270, CmdAcceptEntry);
-  SetCommandImplementation(93, CmdToggleObjectInversion);
-  SetCommandImplementation(67, CmdSetMenuBar);
+  SetCommandImplementation(54, CMD_SET_OUTPUT_FORM);
+  SetCommandImplementation(55, CMD_SET_INPUT_FORM);
+  SetCommandImplementation(85, CMD_EXPORT_SYLK);
+  SetCommandImplementation(84, CMD_EXPORT_DIF);
+  SetCommandImplementation(167, CMD_EXPORT_TEXT);
+  SetCommandImplementation(87, CMD_IMPORT_SYLK);
+  SetCommandImplementation(86, CMD_IMPORT_DIF);
+  SetCommandImplementation(168, CMD_IMPORT_TEXT);
+  SetCommandImplementation(40, CMD_FORM_DIALOG);
+  SetCommandImplementation(206, CMD_GOTO_OBJECT);
+  SetCommandImplementation(209, CMD_GET_HIGHLIGHT);
+  SetCommandImplementation(210, CMD_SET_HIGHLIGHT);
+  SetCommandImplementation(247, CMD_GOTO_PAGE);
+  SetCommandImplementation(248, CMD_NEXT_PAGE);
+  SetCommandImplementation(249, CMD_PREVIOUS_PAGE);
+  SetCommandImplementation(270, CMD_ACCEPT_ENTRY);
+  SetCommandImplementation(93, CMD_TOGGLE_OBJECT_INVERSION);
+  SetCommandImplementation(67, CMD_SET_MENU_BAR);
 }

@@ -173,6 +173,9 @@ void WalkSelection(CommandFrame* f, const ObjectSelection& selection, BoundObjec
   ForEachBoundObject(window, objects, selection.reference(), selection.name(), routine, 0, 0, work);
 }
 
+// CMD_SET_OBJECT_FONT, CMD_SET_OBJECT_FONT_SIZE, CMD_SET_OBJECT_FONT_STYLE,
+// CMD_SET_OBJECT_COLOR and CMD_SET_OBJECT_RGB_COLORS: one routine, told apart
+// by the frame's number.
 void CmdObjectLook(CommandFrame* f) {
   ObjectSelection selection;
   if (!ReadObjectSelection(f, &selection)) return;
@@ -256,6 +259,8 @@ void ApplyTextProperty(Handle object, uint8_t pageFlag, intptr_t, intptr_t, void
   if (changed) RedrawIfShown(work, object, pageFlag);
 }
 
+// CMD_SET_OBJECT_ENTRY_FILTER and CMD_SET_OBJECT_FORMAT: one routine, told
+// apart by the frame's number.
 void CmdObjectText(CommandFrame* f) {
   ObjectSelection selection;
   if (!ReadObjectSelection(f, &selection)) return;
@@ -307,6 +312,8 @@ void ApplyEnabling(Handle object, uint8_t pageFlag, intptr_t, intptr_t, void* ex
   RedrawIfShown(work, object, pageFlag);
 }
 
+// CMD_ENABLE_OBJECTS, CMD_DISABLE_OBJECTS and CMD_SET_BUTTON_FORMAT: one
+// routine, told apart by the frame's number.
 void CmdEnabling(CommandFrame* f) {
   ObjectSelection selection;
   if (!ReadObjectSelection(f, &selection)) return;
@@ -328,7 +335,7 @@ void CmdEnabling(CommandFrame* f) {
   }
 }
 
-void CmdMoveObject(CommandFrame* f) {
+void CMD_MOVE_OBJECT(CommandFrame* f) {
   ObjectSelection selection;
   if (!ReadObjectSelection(f, &selection)) return;
   const int16_t at = selection.next();
@@ -348,7 +355,7 @@ void CmdMoveObject(CommandFrame* f) {
   MoveBoundObjects(window, selection.reference(), selection.name(), r, absolute);
 }
 
-void CmdGetObjectRect(CommandFrame* f) {
+void CMD_GET_OBJECT_RECT(CommandFrame* f) {
   ObjectSelection selection;
   if (!ReadObjectSelection(f, &selection)) return;
   FormWindow* window = nullptr;
@@ -364,7 +371,7 @@ void CmdGetObjectRect(CommandFrame* f) {
   for (int16_t i = 0; i < 4 && LastRuntimeError == 0; ++i) SetParamVariableLong(f, int16_t(at + i), sides[i]);
 }
 
-void CmdGetObjectAlignment(CommandFrame* f) {
+void CMD_GET_OBJECT_ALIGNMENT(CommandFrame* f) {
   ObjectSelection selection;
   int16_t code = 0;
   if (ReadObjectSelection(f, &selection)) {
@@ -502,7 +509,7 @@ void MeasureObject(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
   best->measured = true;
 }
 
-void CmdBestObjectSize(CommandFrame* f) {
+void CMD_BEST_OBJECT_SIZE(CommandFrame* f) {
   ObjectSelection selection;
   if (!ReadObjectSelection(f, &selection)) return;
   const int16_t at = selection.next();
@@ -527,7 +534,7 @@ FormWindow* RunningForm(CommandFrame* f) {
   return f->savedContext ? static_cast<FormWindow*>(f->savedContext->formWindow) : nullptr;
 }
 
-void CmdTypedCharacter(CommandFrame* f) {
+void CMD_TYPED_CHARACTER(CommandFrame* f) {
   FormWindow* form = RunningForm(f);
   Str255 text = {0};
   if (form && form->keyAccepted != 0) {
@@ -537,14 +544,14 @@ void CmdTypedCharacter(CommandFrame* f) {
   SetResultPString(f, text);
 }
 
-void CmdReplaceTypedCharacter(CommandFrame* f) {
+void CMD_REPLACE_TYPED_CHARACTER(CommandFrame* f) {
   FormWindow* form = RunningForm(f);
   Str255 text;
   CommandParamText(f, 1, text);
   if (form) form->keyAccepted = text[0] > 0 ? text[1] : 0;
 }
 
-void CmdCurrentFormPage(CommandFrame* f) {
+void CMD_CURRENT_FORM_PAGE(CommandFrame* f) {
   FormWindow* form = RunningForm(f);
   SetResultLong(f, form ? form->currentPage : 0);
 }
@@ -573,7 +580,7 @@ void StorePointerResult(CommandFrame* f, TaggedValue* value) {
   *f->result = *value;
 }
 
-void CmdFocusObject(CommandFrame* f) {
+void CMD_FOCUS_OBJECT(CommandFrame* f) {
   FormWindow* form = RunningForm(f);
   TaggedValue pointer;
   MakeUndefinedValue(&pointer);
@@ -601,7 +608,7 @@ bool EditedListCell(FormWindow* form, Handle* object, int32_t* number, int32_t* 
   return false;
 }
 
-void CmdGetListCell(CommandFrame* f) {
+void CMD_GET_LIST_CELL(CommandFrame* f) {
   FormWindow* form = RunningForm(f);
   Handle object = nullptr;
   int32_t number = -1, row = 0;
@@ -621,21 +628,21 @@ void CmdGetListCell(CommandFrame* f) {
   if (LastRuntimeError == 0) SetParamVariableLong(f, 3, found ? row : 0);
 }
 
-void CmdListCellRow(CommandFrame* f) {
+void CMD_LIST_CELL_ROW(CommandFrame* f) {
   Handle object = nullptr;
   int32_t number = -1, row = -1;
   if (!EditedListCell(RunningForm(f), &object, &number, &row)) row = -1;
   SetResultLong(f, row);
 }
 
-void CmdSetFormTimer(CommandFrame* f) {
+void CMD_SET_FORM_TIMER(CommandFrame* f) {
   FormWindow* form = RunningForm(f);
   if (!form) return;
   form->timerInterval = CommandParamLong(f, 1);
   form->lastTimerTick = int32_t(CurrentTicks());
 }
 
-void CmdGetEditedText(CommandFrame* f) {
+void CMD_GET_EDITED_TEXT(CommandFrame* f) {
   FormWindow* form = RunningForm(f);
   const TextEditRecord* editor = form ? reinterpret_cast<const TextEditRecord*>(form->entryEditor) : nullptr;
   // The editor's length is trusted only as far as its characters go.
@@ -648,7 +655,7 @@ void CmdGetEditedText(CommandFrame* f) {
   if (text) FreeHandle(text);
 }
 
-void CmdSetEntryTarget(CommandFrame* f) {
+void CMD_SET_ENTRY_TARGET(CommandFrame* f) {
   FormWindow* form = RunningForm(f);
   if (!form) {
     RaiseCommandError(kFormErrNotInEntry, f);
@@ -675,17 +682,17 @@ void RegisterFormCommands() {
   SetCommandImplementation(192, CmdEnabling);
   SetCommandImplementation(193, CmdEnabling);
   SetCommandImplementation(194, CmdEnabling);
-  SetCommandImplementation(664, CmdMoveObject);
-  SetCommandImplementation(663, CmdGetObjectRect);
-  SetCommandImplementation(717, CmdBestObjectSize);
-  SetCommandImplementation(707, CmdGetObjectAlignment);
-  SetCommandImplementation(389, CmdReplaceTypedCharacter);
-  SetCommandImplementation(390, CmdTypedCharacter);
-  SetCommandImplementation(276, CmdCurrentFormPage);
-  SetCommandImplementation(278, CmdFocusObject);
-  SetCommandImplementation(607, CmdGetListCell);
-  SetCommandImplementation(608, CmdListCellRow);
-  SetCommandImplementation(645, CmdSetFormTimer);
-  SetCommandImplementation(655, CmdGetEditedText);
-  SetCommandImplementation(38, CmdSetEntryTarget);
+  SetCommandImplementation(664, CMD_MOVE_OBJECT);
+  SetCommandImplementation(663, CMD_GET_OBJECT_RECT);
+  SetCommandImplementation(717, CMD_BEST_OBJECT_SIZE);
+  SetCommandImplementation(707, CMD_GET_OBJECT_ALIGNMENT);
+  SetCommandImplementation(389, CMD_REPLACE_TYPED_CHARACTER);
+  SetCommandImplementation(390, CMD_TYPED_CHARACTER);
+  SetCommandImplementation(276, CMD_CURRENT_FORM_PAGE);
+  SetCommandImplementation(278, CMD_FOCUS_OBJECT);
+  SetCommandImplementation(607, CMD_GET_LIST_CELL);
+  SetCommandImplementation(608, CMD_LIST_CELL_ROW);
+  SetCommandImplementation(645, CMD_SET_FORM_TIMER);
+  SetCommandImplementation(655, CMD_GET_EDITED_TEXT);
+  SetCommandImplementation(38, CMD_SET_ENTRY_TARGET);
 }

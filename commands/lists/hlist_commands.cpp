@@ -72,12 +72,12 @@ Handle NewEnterableItem(HList* list, CommandFrame* f, int16_t textParam, int16_t
   return item;
 }
 
-void CmdNewHList(CommandFrame* f) {
+void CMD_NEW_HLIST(CommandFrame* f) {
   HList* list = NewLanguageList();
   SetResultLong(f, list ? int32_t(list->token) : 0);
 }
 
-void CmdAppendItem(CommandFrame* f) {
+void CMD_HLIST_APPEND_ITEM(CommandFrame* f) {
   HList* list = CommandParamList(f, 1);
   if (!list) return;
   Str255 text;
@@ -90,7 +90,7 @@ void CmdAppendItem(CommandFrame* f) {
   GiveSubList(list, item, f, 4);
 }
 
-void CmdInsertItem(CommandFrame* f) {
+void CMD_HLIST_INSERT_ITEM(CommandFrame* f) {
   HList* list = CommandParamList(f, 1);
   if (!list) return;
   Handle before = ItemOfParam(list, f, 2);
@@ -102,7 +102,7 @@ void CmdInsertItem(CommandFrame* f) {
   HListRebuildRows(list);
 }
 
-void CmdSetItem(CommandFrame* f) {
+void CMD_HLIST_SET_ITEM(CommandFrame* f) {
   HList* list = CommandParamList(f, 1);
   if (!list) return;
   Handle item = ItemOfParam(list, f, 2);
@@ -131,7 +131,7 @@ void CmdSetItem(CommandFrame* f) {
   HListRebuildRows(list);
 }
 
-void CmdDeleteItem(CommandFrame* f) {
+void CMD_HLIST_DELETE_ITEM(CommandFrame* f) {
   HList* list = CommandParamList(f, 1);
   if (!list) return;
   Handle item = ItemOfParam(list, f, 2);
@@ -140,14 +140,14 @@ void CmdDeleteItem(CommandFrame* f) {
   HListRebuildRows(list);
 }
 
-void CmdClearHList(CommandFrame* f) {
+void CMD_CLEAR_HLIST(CommandFrame* f) {
   HList* list = CommandParamList(f, 1);
   if (!list) return;
   if (f->count >= 2) list->keepSubLists = 1;
   DisposeLanguageList(list);
 }
 
-void CmdCopyHList(CommandFrame* f) {
+void CMD_COPY_HLIST(CommandFrame* f) {
   HList* source = CommandParamList(f, 1);
   if (!source) return SetResultLong(f, 0);
   SyncSubListChildren(source);
@@ -157,7 +157,7 @@ void CmdCopyHList(CommandFrame* f) {
   SetResultLong(f, int32_t(copy->token));
 }
 
-void CmdGetItem(CommandFrame* f) {
+void CMD_GET_HLIST_ITEM(CommandFrame* f) {
   HList* list = CommandParamList(f, 1);
   if (!list) return;
   HListUpdateRows(list);
@@ -185,19 +185,19 @@ void CmdGetItem(CommandFrame* f) {
   if (f->count >= 6) SetParamVariableBoolean(f, 6, HItem(item)->expanded);
 }
 
-void CmdSelectedItem(CommandFrame* f) {
+void CMD_SELECTED_HLIST_ITEM(CommandFrame* f) {
   HList* list = CommandParamList(f, 1);
   if (list) HListUpdateRows(list);
   SetResultLong(f, list ? list->currentRow : 0);
 }
 
-void CmdCountItems(CommandFrame* f) {
+void CMD_COUNT_HLIST_ITEMS(CommandFrame* f) {
   HList* list = CommandParamList(f, 1);
   if (list) HListUpdateRows(list);
   SetResultLong(f, list ? list->rowCount : 0);
 }
 
-void CmdSelectItem(CommandFrame* f) {
+void CMD_SELECT_HLIST_ITEM(CommandFrame* f) {
   HList* list = CommandParamList(f, 1);
   if (!list) return;
   HListUpdateRows(list);
@@ -205,7 +205,7 @@ void CmdSelectItem(CommandFrame* f) {
   if (position >= 0 && position <= list->rowCount) list->currentRow = int16_t(position);
 }
 
-void CmdSelectItemByRef(CommandFrame* f) {
+void CMD_SELECT_HLIST_ITEM_BY_REF(CommandFrame* f) {
   HList* list = CommandParamList(f, 1);
   if (!list) return;
   Handle item = ItemOfParam(list, f, 2);
@@ -218,7 +218,7 @@ int16_t RowOf(HList* list, Handle item) {
   return 0;
 }
 
-void CmdItemPosition(CommandFrame* f) {
+void CMD_HLIST_ITEM_POSITION(CommandFrame* f) {
   HList* list = CommandParamList(f, 1);
   if (!list) return SetResultLong(f, 0);
   Handle item = ItemOfParam(list, f, 2);
@@ -235,7 +235,7 @@ void CmdItemPosition(CommandFrame* f) {
   SetResultLong(f, row);
 }
 
-void CmdItemParent(CommandFrame* f) {
+void CMD_HLIST_ITEM_PARENT(CommandFrame* f) {
   HList* list = CommandParamList(f, 1);
   if (!list) return SetResultLong(f, 0);
   Handle item = ItemOfParam(list, f, 2);
@@ -245,7 +245,7 @@ void CmdItemParent(CommandFrame* f) {
   SetResultLong(f, found && parent ? HItem(parent)->reference : 0);
 }
 
-void CmdSetItemProperties(CommandFrame* f) {
+void CMD_SET_HLIST_ITEM_PROPERTIES(CommandFrame* f) {
   HList* list = CommandParamList(f, 1);
   if (!list) return;
   Handle item = ItemOfParam(list, f, 2);
@@ -256,7 +256,7 @@ void CmdSetItemProperties(CommandFrame* f) {
   list->needsRebuild = 1;
 }
 
-void CmdGetItemProperties(CommandFrame* f) {
+void CMD_GET_HLIST_ITEM_PROPERTIES(CommandFrame* f) {
   HList* list = CommandParamList(f, 1);
   if (!list) return;
   Handle item = ItemOfParam(list, f, 2);
@@ -266,7 +266,7 @@ void CmdGetItemProperties(CommandFrame* f) {
   if (f->count >= 5) SetParamVariableLong(f, 5, HItem(item)->pictureRef);
 }
 
-void CmdSetListProperties(CommandFrame* f) {
+void CMD_SET_HLIST_PROPERTIES(CommandFrame* f) {
   HList* list = CommandParamList(f, 1);
   if (!list) return;
   const int32_t appearance = ListLong(f, 2);
@@ -282,7 +282,7 @@ void CmdSetListProperties(CommandFrame* f) {
   list->needsRebuild = 1;
 }
 
-void CmdGetListProperties(CommandFrame* f) {
+void CMD_GET_HLIST_PROPERTIES(CommandFrame* f) {
   HList* list = CommandParamList(f, 1);
   if (!list) return;
   SetParamVariableLong(f, 2, list->pictureLook ? 1 : 2);
@@ -291,7 +291,7 @@ void CmdGetListProperties(CommandFrame* f) {
   if (f->count >= 5) SetParamVariableLong(f, 5, list->doubleClickExpands ? 0 : 1);
 }
 
-void CmdSortHList(CommandFrame* f) {
+void CMD_SORT_HLIST(CommandFrame* f) {
   HList* list = CommandParamList(f, 1);
   if (!list) return;
   const Token* order = CommandParamToken(f, 2);
@@ -300,7 +300,7 @@ void CmdSortHList(CommandFrame* f) {
   HListSort(list, !descending);
 }
 
-void CmdRedrawHList(CommandFrame* f) {
+void CMD_REDRAW_HLIST(CommandFrame* f) {
   int32_t reference = 0;
   if (!GetParamVariableLong(f, 1, &reference)) return;
   HList* list = HListFromToken(uint32_t(reference));
@@ -341,7 +341,7 @@ int16_t NewChoiceList(ConstStringPtr name) {
   return id;
 }
 
-void CmdLoadChoiceList(CommandFrame* f) {
+void CMD_LOAD_CHOICE_LIST(CommandFrame* f) {
   Str255 name;
   ChoiceListName(f, 1, name, kListRecordTextMax);
   if (HListRaised()) return SetResultLong(f, 0);
@@ -358,7 +358,7 @@ void CmdLoadChoiceList(CommandFrame* f) {
   SetResultLong(f, int32_t(list->token));
 }
 
-void CmdSaveChoiceList(CommandFrame* f) {
+void CMD_SAVE_CHOICE_LIST(CommandFrame* f) {
   HList* list = CommandParamList(f, 1);
   if (!list) return;
   Str255 name;
@@ -385,7 +385,7 @@ bool NamesByReference(CommandFrame* f, int16_t n) {
   return v && (v->tag == kTagLongint || v->tag == kTagReal || v->tag == kTagInteger);
 }
 
-void CmdArrayToChoiceList(CommandFrame* f) {
+void CMD_ARRAY_TO_CHOICE_LIST(CommandFrame* f) {
   SetOKValue(0);
   ListTarget target;
   if (NamesByReference(f, 2)) {
@@ -428,7 +428,7 @@ void CmdArrayToChoiceList(CommandFrame* f) {
   }
 }
 
-void CmdChoiceListToArray(CommandFrame* f) {
+void CMD_CHOICE_LIST_TO_ARRAY(CommandFrame* f) {
   ListTarget source;
   OSErr loadError = 0;
   if (NamesByReference(f, 1)) {
@@ -467,28 +467,28 @@ void CmdChoiceListToArray(CommandFrame* f) {
 }  // namespace
 
 void RegisterHListCommands() {
-  SetCommandImplementation(375, CmdNewHList);
-  SetCommandImplementation(376, CmdAppendItem);
-  SetCommandImplementation(625, CmdInsertItem);
-  SetCommandImplementation(385, CmdSetItem);
-  SetCommandImplementation(624, CmdDeleteItem);
-  SetCommandImplementation(377, CmdClearHList);
-  SetCommandImplementation(626, CmdCopyHList);
-  SetCommandImplementation(378, CmdGetItem);
-  SetCommandImplementation(379, CmdSelectedItem);
-  SetCommandImplementation(380, CmdCountItems);
-  SetCommandImplementation(381, CmdSelectItem);
-  SetCommandImplementation(630, CmdSelectItemByRef);
-  SetCommandImplementation(629, CmdItemPosition);
-  SetCommandImplementation(633, CmdItemParent);
-  SetCommandImplementation(386, CmdSetItemProperties);
-  SetCommandImplementation(631, CmdGetItemProperties);
-  SetCommandImplementation(387, CmdSetListProperties);
-  SetCommandImplementation(632, CmdGetListProperties);
-  SetCommandImplementation(391, CmdSortHList);
-  SetCommandImplementation(382, CmdRedrawHList);
-  SetCommandImplementation(383, CmdLoadChoiceList);
-  SetCommandImplementation(384, CmdSaveChoiceList);
-  SetCommandImplementation(287, CmdArrayToChoiceList);
-  SetCommandImplementation(288, CmdChoiceListToArray);
+  SetCommandImplementation(375, CMD_NEW_HLIST);
+  SetCommandImplementation(376, CMD_HLIST_APPEND_ITEM);
+  SetCommandImplementation(625, CMD_HLIST_INSERT_ITEM);
+  SetCommandImplementation(385, CMD_HLIST_SET_ITEM);
+  SetCommandImplementation(624, CMD_HLIST_DELETE_ITEM);
+  SetCommandImplementation(377, CMD_CLEAR_HLIST);
+  SetCommandImplementation(626, CMD_COPY_HLIST);
+  SetCommandImplementation(378, CMD_GET_HLIST_ITEM);
+  SetCommandImplementation(379, CMD_SELECTED_HLIST_ITEM);
+  SetCommandImplementation(380, CMD_COUNT_HLIST_ITEMS);
+  SetCommandImplementation(381, CMD_SELECT_HLIST_ITEM);
+  SetCommandImplementation(630, CMD_SELECT_HLIST_ITEM_BY_REF);
+  SetCommandImplementation(629, CMD_HLIST_ITEM_POSITION);
+  SetCommandImplementation(633, CMD_HLIST_ITEM_PARENT);
+  SetCommandImplementation(386, CMD_SET_HLIST_ITEM_PROPERTIES);
+  SetCommandImplementation(631, CMD_GET_HLIST_ITEM_PROPERTIES);
+  SetCommandImplementation(387, CMD_SET_HLIST_PROPERTIES);
+  SetCommandImplementation(632, CMD_GET_HLIST_PROPERTIES);
+  SetCommandImplementation(391, CMD_SORT_HLIST);
+  SetCommandImplementation(382, CMD_REDRAW_HLIST);
+  SetCommandImplementation(383, CMD_LOAD_CHOICE_LIST);
+  SetCommandImplementation(384, CMD_SAVE_CHOICE_LIST);
+  SetCommandImplementation(287, CMD_ARRAY_TO_CHOICE_LIST);
+  SetCommandImplementation(288, CMD_CHOICE_LIST_TO_ARRAY);
 }

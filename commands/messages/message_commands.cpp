@@ -121,15 +121,15 @@ bool AlertOrConfirm(CommandFrame* f, const char* form) {
   return accepted;
 }
 
-void CmdAlert(CommandFrame* f) { AlertOrConfirm(f, kAlertForm); }
+void CMD_ALERT(CommandFrame* f) { AlertOrConfirm(f, kAlertForm); }
 
-void CmdConfirm(CommandFrame* f) {
+void CMD_CONFIRM(CommandFrame* f) {
   SetOKValue(0);
   if (AlertOrConfirm(f, kConfirmForm)) SetOKValue(1);
   SetOK();
 }
 
-void CmdRequest(CommandFrame* f) {
+void CMD_REQUEST(CommandFrame* f) {
   SetOKValue(0);
   Str255 message, answer, accept, cancel;
   CommandParamText(f, 1, message);
@@ -201,7 +201,7 @@ struct MessagePainter {
   }
 };
 
-void CmdMessage(CommandFrame* f) {
+void CMD_MESSAGE(CommandFrame* f) {
   Str255 text;
   CommandParamText(f, 1, text);
   if (LastRuntimeError) return;
@@ -244,7 +244,7 @@ int16_t RoundedShort(CommandFrame* f, int16_t n) {
   return int16_t(x);
 }
 
-void CmdMessageGoto(CommandFrame* f) {
+void CMD_MESSAGE_GOTO(CommandFrame* f) {
   const int16_t column = RoundedShort(f, 1);
   const int16_t line = RoundedShort(f, 2);
   if (LastRuntimeError) return;
@@ -270,7 +270,7 @@ void CmdMessageGoto(CommandFrame* f) {
   cell.pen[1] = int16_t(v);
 }
 
-void CmdCloseWindow(CommandFrame* f) {
+void CMD_CLOSE_WINDOW(CommandFrame* f) {
   const CommandShellServices& shell = CommandShell();
   if (f->count < 1) {
     shell.closeProcessWindows(shell.processWindowLevel());
@@ -340,10 +340,10 @@ void MessageMetrics(int16_t* characterWidth, int16_t* lineHeight, int16_t* ascen
 }
 
 void RegisterMessageCommands() {
-  SetCommandImplementation(kCmdAlert, CmdAlert);
-  SetCommandImplementation(kCmdMessage, CmdMessage);
-  SetCommandImplementation(kCmdCloseWindow, CmdCloseWindow);
-  SetCommandImplementation(kCmdMessageGoto, CmdMessageGoto);
-  SetCommandImplementation(kCmdConfirm, CmdConfirm);
-  SetCommandImplementation(kCmdRequest, CmdRequest);
+  SetCommandImplementation(kCmdAlert, CMD_ALERT);
+  SetCommandImplementation(kCmdMessage, CMD_MESSAGE);
+  SetCommandImplementation(kCmdCloseWindow, CMD_CLOSE_WINDOW);
+  SetCommandImplementation(kCmdMessageGoto, CMD_MESSAGE_GOTO);
+  SetCommandImplementation(kCmdConfirm, CMD_CONFIRM);
+  SetCommandImplementation(kCmdRequest, CMD_REQUEST);
 }

@@ -160,13 +160,13 @@ Handle PictureOfParam(CommandFrame* f, int16_t n, TaggedValue* held) {
   return GetParamPictureHandle(f, n, held);
 }
 
-void CmdPictureSize(CommandFrame* f) {
+void CMD_PICTURE_SIZE(CommandFrame* f) {
   TaggedValue held;
   Handle h = PictureOfParam(f, 1, &held);
   SetResultLong(f, h ? HandleByteSize(h) : 0);
 }
 
-void CmdPictureProperties(CommandFrame* f) {
+void CMD_PICTURE_PROPERTIES(CommandFrame* f) {
   TaggedValue held;
   Handle h = PictureOfParam(f, 1, &held);
   Rect frame = {0, 0, 0, 0};
@@ -182,7 +182,7 @@ void CmdPictureProperties(CommandFrame* f) {
 
 // --- Documents -------------------------------------------------------------------------
 
-void CmdWritePictureToDocument(CommandFrame* f) {
+void CMD_WRITE_PICTURE_TO_DOCUMENT(CommandFrame* f) {
   TaggedValue held;
   Handle h = GetParamPictureHandle(f, 2, &held);
   if (PictureRaised()) return;
@@ -205,7 +205,7 @@ void CmdWritePictureToDocument(CommandFrame* f) {
 
 // A destination that is not a picture field or variable gets error 64 when
 // the picture is stored (the picture freed).
-void CmdReadPictureFromDocument(CommandFrame* f) {
+void CMD_READ_PICTURE_FROM_DOCUMENT(CommandFrame* f) {
   if (!QuickTimePresent()) return NeedsQuickTime();
   char type[4];
   FourCharacters(f, 2, type);
@@ -248,7 +248,7 @@ OSType NormalisedCodec(const char text[4]) {
   return IsCompressionCodec(codec) ? codec : LoadLE32(text);
 }
 
-void CmdCompressPictureFile(CommandFrame* f) {
+void CMD_COMPRESS_PICTURE_FILE(CommandFrame* f) {
   if (!QuickTimePresent()) return NeedsQuickTime();
   char text[4];
   FourCharacters(f, 2, text);
@@ -268,7 +268,7 @@ void CmdCompressPictureFile(CommandFrame* f) {
   if (err) RaiseError(kMsgNeedsQuickTime, err);
 }
 
-void CmdCompressPicture(CommandFrame* f) {
+void CMD_COMPRESS_PICTURE(CommandFrame* f) {
   if (!QuickTimePresent() || f->count != 3) return NeedsQuickTime();
   TaggedValue held;
   Handle value = GetParamPictureHandle(f, 1, &held);
@@ -329,7 +329,7 @@ Handle PictureOfFileBytes(const std::vector<uint8_t>& bytes) {
   return picture;
 }
 
-void CmdReadPictureFile(CommandFrame* f) {
+void CMD_READ_PICTURE_FILE(CommandFrame* f) {
   SetOKValue(0);
   Str255 empty = {0};
   SetDocumentVariable(empty);
@@ -367,7 +367,7 @@ bool PictureFileBytes(Handle value, OSType type, std::vector<uint8_t>* bytes) {
   return true;
 }
 
-void CmdWritePictureFile(CommandFrame* f) {
+void CMD_WRITE_PICTURE_FILE(CommandFrame* f) {
   SetOKValue(0);
   Str255 empty = {0};
   SetDocumentVariable(empty);
@@ -424,9 +424,9 @@ void PictureToData(CommandFrame* f, OSType type) {
   SetOK();
 }
 
-void CmdPictureToGif(CommandFrame* f) { PictureToData(f, FourCC("GIFf")); }
+void CMD_PICTURE_TO_GIF(CommandFrame* f) { PictureToData(f, FourCC("GIFf")); }
 
-void CmdPictureToBlob(CommandFrame* f) {
+void CMD_PICTURE_TO_BLOB(CommandFrame* f) {
   char type[4];
   FourCharacters(f, 3, type);
   if (PictureRaised()) return;
@@ -435,7 +435,7 @@ void CmdPictureToBlob(CommandFrame* f) {
   PictureToData(f, code);
 }
 
-void CmdBlobToPicture(CommandFrame* f) {
+void CMD_BLOB_TO_PICTURE(CommandFrame* f) {
   if (!QuickTimePresent() || f->count != 2) return NeedsQuickTime();
   SetOKValue(0);
   TaggedValue held;
@@ -459,7 +459,7 @@ int32_t OptionalLong(CommandFrame* f, int16_t n, int32_t fallback) {
   return v;
 }
 
-void CmdCreateThumbnail(CommandFrame* f) {
+void CMD_CREATE_THUMBNAIL(CommandFrame* f) {
   TaggedValue held;
   Handle picture = PictureOfParam(f, 1, &held);
   if (PictureRaised()) return;
@@ -541,7 +541,7 @@ std::vector<LibraryEntry> LibraryEntries() {
   return entries;
 }
 
-void CmdPictureLibraryList(CommandFrame* f) {
+void CMD_PICTURE_LIBRARY_LIST(CommandFrame* f) {
   const std::vector<LibraryEntry> entries = LibraryEntries();
   TaggedValue numbers;
   if (SizeNumericArrayParam(f, 1, int32_t(entries.size()), &numbers) != 0) return;
@@ -559,7 +559,7 @@ bool SameName(ConstStringPtr a, ConstStringPtr b) {
   return true;
 }
 
-void CmdGetPictureFromLibrary(CommandFrame* f) {
+void CMD_GET_PICTURE_FROM_LIBRARY(CommandFrame* f) {
   SetOKValue(0);
   const TaggedValue* v = CommandParamValue(f, 1);
   int32_t number = -1;
@@ -602,18 +602,18 @@ void InstallPictureEncoders(const PictureEncoders* encoders) {
 }
 
 void RegisterPictureCommands() {
-  SetCommandImplementation(355, CmdCompressPicture);
-  SetCommandImplementation(356, CmdPictureSize);
-  SetCommandImplementation(357, InDatabaseFolder<CmdReadPictureFromDocument>);
-  SetCommandImplementation(358, InDatabaseFolder<CmdWritePictureToDocument>);
-  SetCommandImplementation(359, InDatabaseFolder<CmdCompressPictureFile>);
-  SetCommandImplementation(457, CmdPictureProperties);
-  SetCommandImplementation(564, CmdPictureLibraryList);
-  SetCommandImplementation(565, CmdGetPictureFromLibrary);
-  SetCommandImplementation(671, CmdPictureToGif);
-  SetCommandImplementation(678, InDatabaseFolder<CmdReadPictureFile>);
-  SetCommandImplementation(679, CmdCreateThumbnail);
-  SetCommandImplementation(680, InDatabaseFolder<CmdWritePictureFile>);
-  SetCommandImplementation(682, CmdBlobToPicture);
-  SetCommandImplementation(692, CmdPictureToBlob);
+  SetCommandImplementation(355, CMD_COMPRESS_PICTURE);
+  SetCommandImplementation(356, CMD_PICTURE_SIZE);
+  SetCommandImplementation(357, InDatabaseFolder<CMD_READ_PICTURE_FROM_DOCUMENT>);
+  SetCommandImplementation(358, InDatabaseFolder<CMD_WRITE_PICTURE_TO_DOCUMENT>);
+  SetCommandImplementation(359, InDatabaseFolder<CMD_COMPRESS_PICTURE_FILE>);
+  SetCommandImplementation(457, CMD_PICTURE_PROPERTIES);
+  SetCommandImplementation(564, CMD_PICTURE_LIBRARY_LIST);
+  SetCommandImplementation(565, CMD_GET_PICTURE_FROM_LIBRARY);
+  SetCommandImplementation(671, CMD_PICTURE_TO_GIF);
+  SetCommandImplementation(678, InDatabaseFolder<CMD_READ_PICTURE_FILE>);
+  SetCommandImplementation(679, CMD_CREATE_THUMBNAIL);
+  SetCommandImplementation(680, InDatabaseFolder<CMD_WRITE_PICTURE_FILE>);
+  SetCommandImplementation(682, CMD_BLOB_TO_PICTURE);
+  SetCommandImplementation(692, CMD_PICTURE_TO_BLOB);
 }

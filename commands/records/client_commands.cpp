@@ -21,7 +21,7 @@ constexpr int32_t kCallNameSlot = 32;
 constexpr int32_t kCallSpareBytes = 68;
 constexpr int16_t kValueScope = 3;  // a parameter passed by value
 
-void CmdGetRegisteredClients(CommandFrame* frame) {
+void CMD_GET_REGISTERED_CLIENTS(CommandFrame* frame) {
   SetOKValue(0);
   std::vector<std::string> names;
   std::vector<int32_t> numbers;
@@ -42,7 +42,7 @@ void WriteNameSlot(MemStream* stream, ConstStringPtr text) {
   MemStreamWrite(stream, slot, kCallNameSlot);
 }
 
-void CmdExecuteOnClient(CommandFrame* frame) {
+void CMD_EXECUTE_ON_CLIENT(CommandFrame* frame) {
   SetOKValue(0);
   Str255 client = {0}, method = {0};
   CommandParamText(frame, 1, client);
@@ -73,6 +73,6 @@ void CmdExecuteOnClient(CommandFrame* frame) {
 }  // namespace
 
 void RegisterClientCommands() {
-  SetCommandImplementation(650, CmdGetRegisteredClients);
-  SetCommandImplementation(651, CmdExecuteOnClient);
+  SetCommandImplementation(650, CMD_GET_REGISTERED_CLIENTS);
+  SetCommandImplementation(651, CMD_EXECUTE_ON_CLIENT);
 }

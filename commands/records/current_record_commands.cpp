@@ -187,6 +187,13 @@ void RunSelector(CommandFrame* frame, RecordSelector selector, int16_t table, bo
   }
 }
 
+// CMD_SELECT_ALL, CMD_FIRST_RECORD, CMD_NEXT_RECORD, CMD_RELOAD_RECORD,
+// CMD_SAVE_RECORD, CMD_DELETE_RECORD, CMD_DISPLAY_SELECTION,
+// CMD_DELETE_SELECTION, CMD_NEW_RECORD, CMD_DISPLAY_RECORD,
+// CMD_PREVIOUS_RECORD, CMD_SET_READ_ONLY, CMD_SET_READ_WRITE, CMD_PUSH_RECORD,
+// CMD_POP_RECORD, CMD_SELECT_CURRENT_ONLY, CMD_LAST_RECORD,
+// CMD_MODIFY_SELECTION, CMD_UNLOAD_RECORD and CMD_DUPLICATE_RECORD: one
+// routine, told apart by the frame's number.
 void CmdRecordSelector(CommandFrame* frame) {
   EngineError = 0;
   RecordSelector selector = SelectorOf(frame->number);
@@ -206,7 +213,7 @@ void CmdRecordSelector(CommandFrame* frame) {
   RefreshContextRecord();
 }
 
-// ADD RECORD and MODIFY RECORD: the record window, on the screen or, for a
+// CMD_ADD_RECORD and CMD_MODIFY_RECORD: the record window, on the screen or, for a
 // web connection process, in the browser.
 void CmdRecordWindow(CommandFrame* frame) {
   if (CurrentCommandBlock()->stopRequested) return CommandShell().yieldIfDue();
@@ -251,7 +258,7 @@ bool SavingNewRecordOf(Handle descriptor) {
   return false;
 }
 
-void CmdOldFieldValue(CommandFrame* frame) {
+void CMD_OLD_FIELD_VALUE(CommandFrame* frame) {
   Token* token = CommandParamToken(frame, 1);
   Handle descriptor = nullptr;
   RecordBuffer* record = nullptr;
@@ -332,6 +339,6 @@ void RegisterCurrentRecordCommands() {
   for (const auto& e : kSelectorCommands) SetCommandImplementation(e.number, CmdRecordSelector);
   SetCommandImplementation(kCmdAddRecord, CmdRecordWindow);
   SetCommandImplementation(kCmdModifyRecord, CmdRecordWindow);
-  SetCommandImplementation(35, CmdOldFieldValue);
+  SetCommandImplementation(35, CMD_OLD_FIELD_VALUE);
   InstallLockedSetHook();
 }

@@ -121,6 +121,8 @@ int16_t TokenTableOrContext(const Token* token) {
 
 }  // namespace
 
+// CMD_FIELD_SUM, CMD_FIELD_AVERAGE, CMD_FIELD_MAX and CMD_FIELD_MIN: one
+// routine, told apart by the frame's number.
 void CmdFieldStatistic(CommandFrame* frame) {
   const Token* token = FieldToken(frame);
   if (!token) return;
@@ -134,6 +136,8 @@ void CmdFieldStatistic(CommandFrame* frame) {
   --StatisticsNesting;
 }
 
+// CMD_FIELD_STD_DEVIATION, CMD_FIELD_VARIANCE and CMD_FIELD_SUM_SQUARES: one
+// routine, told apart by the frame's number.
 void CmdSubtableDistribution(CommandFrame* frame) {
   const Token* token = FieldToken(frame);
   Subrecords sub;

@@ -57,8 +57,8 @@ void RunDataCommand(CommandFrame* f, bool importing) {
   else StoreHandleInParamValue(f, 2, settings, kTagBlob, &held);
 }
 
-void ImportData(CommandFrame* f) { RunDataCommand(f, true); }
-void ExportData(CommandFrame* f) { RunDataCommand(f, false); }
+void CMD_IMPORT_WITH_SETTINGS(CommandFrame* f) { RunDataCommand(f, true); }
+void CMD_EXPORT_WITH_SETTINGS(CommandFrame* f) { RunDataCommand(f, false); }
 
 }  // namespace
 
@@ -71,6 +71,6 @@ void InstallImportExportService(const ImportExportService* service) {
 const ImportExportService& ImportExportServices() { return gImportExport; }
 
 void RegisterImportExportCommands() {
-  SetCommandImplementation(665, ImportData);
-  SetCommandImplementation(666, ExportData);
+  SetCommandImplementation(665, CMD_IMPORT_WITH_SETTINGS);
+  SetCommandImplementation(666, CMD_EXPORT_WITH_SETTINGS);
 }

@@ -49,7 +49,7 @@ void Refused(CommandFrame* frame, OSErr err) {
 }
 
 // CREATE SET([table];{name}): the table's selection, its current record.
-void CmdCreateSet(CommandFrame* frame) {
+void CMD_CREATE_SET(CommandFrame* frame) {
   int16_t table = 0, at = 0;
   if (!TableAndName(frame, &table, &at)) return;
   Str255 name;
@@ -58,7 +58,7 @@ void CmdCreateSet(CommandFrame* frame) {
   Refused(frame, CreateSetFromSelection(name, table, state ? state->position : -1));
 }
 
-void CmdCreateEmptySet(CommandFrame* frame) {
+void CMD_CREATE_EMPTY_SET(CommandFrame* frame) {
   int16_t table = 0, at = 0;
   if (!TableAndName(frame, &table, &at)) return;
   Str255 name;
@@ -66,7 +66,7 @@ void CmdCreateEmptySet(CommandFrame* frame) {
   Refused(frame, CreateEmptySet(name, table));
 }
 
-// ADD TO SET and REMOVE FROM SET: the table's current record.
+// CMD_ADD_TO_SET and CMD_REMOVE_FROM_SET: the table's current record.
 void CmdAddRemove(CommandFrame* frame) {
   int16_t table = 0, at = 0;
   if (!TableAndName(frame, &table, &at)) return;
@@ -77,7 +77,7 @@ void CmdAddRemove(CommandFrame* frame) {
 
 // USE SET: the set's records become its table's selection; the set's
 // current record, when it is among them, becomes current.
-void CmdUseSet(CommandFrame* frame) {
+void CMD_USE_SET(CommandFrame* frame) {
   Str255 name;
   SetName(frame, 1, name);
   int16_t table = 0;
@@ -94,13 +94,13 @@ void CmdUseSet(CommandFrame* frame) {
   RefreshContextRecord();
 }
 
-void CmdClearSet(CommandFrame* frame) {
+void CMD_CLEAR_SET(CommandFrame* frame) {
   Str255 name;
   SetName(frame, 1, name);
   RemoveSetFromList(name);
 }
 
-// UNION, INTERSECTION, DIFFERENCE (A; B; C): C becomes A op B.
+// CMD_UNION, CMD_INTERSECTION and CMD_DIFFERENCE (A; B; C): C becomes A op B.
 void CmdCombine(CommandFrame* frame) {
   Str255 a, b, c;
   SetName(frame, 1, a);
@@ -111,7 +111,7 @@ void CmdCombine(CommandFrame* frame) {
   Refused(frame, CombineSets(op, a, b, c));
 }
 
-void CmdCopySet(CommandFrame* frame) {
+void CMD_COPY_SET(CommandFrame* frame) {
   Str255 source, destination;
   SetName(frame, 1, source);
   SetName(frame, 2, destination);
@@ -119,7 +119,7 @@ void CmdCopySet(CommandFrame* frame) {
 }
 
 // IS IN SET({name}): the set's table's current record is in it.
-void CmdIsInSet(CommandFrame* frame) {
+void CMD_IS_IN_SET(CommandFrame* frame) {
   Str255 name;
   SetName(frame, 1, name);
   if (!FindNamedSet(name)) {
@@ -130,7 +130,7 @@ void CmdIsInSet(CommandFrame* frame) {
   SetResultBoolean(frame, state && state->currentRecord >= 0 && SetHasRecord(name, state->currentRecord));
 }
 
-void CmdRecordsInSet(CommandFrame* frame) {
+void CMD_RECORDS_IN_SET(CommandFrame* frame) {
   Str255 name;
   SetName(frame, 1, name);
   if (!FindNamedSet(name)) {
@@ -140,7 +140,7 @@ void CmdRecordsInSet(CommandFrame* frame) {
   SetResultLong(frame, SetRecordCount(name));
 }
 
-// COPY and CUT NAMED SELECTION([table]; name).
+// CMD_COPY_NAMED_SELECTION and CMD_CUT_NAMED_SELECTION([table]; name).
 void CmdKeepNamedSelection(CommandFrame* frame) {
   int16_t table = 0, at = 0;
   if (!TableAndName(frame, &table, &at)) return;
@@ -155,7 +155,7 @@ void CmdKeepNamedSelection(CommandFrame* frame) {
   }
 }
 
-void CmdUseNamedSelection(CommandFrame* frame) {
+void CMD_USE_NAMED_SELECTION(CommandFrame* frame) {
   Str255 name = {0};
   CommandParamText(frame, 1, name);
   int16_t table = 0;
@@ -169,7 +169,7 @@ void CmdUseNamedSelection(CommandFrame* frame) {
   RefreshContextRecord();
 }
 
-void CmdClearNamedSelection(CommandFrame* frame) {
+void CMD_CLEAR_NAMED_SELECTION(CommandFrame* frame) {
   Str255 name = {0};
   CommandParamText(frame, 1, name);
   Refused(frame, ClearNamedSelection(name));
@@ -178,20 +178,20 @@ void CmdClearNamedSelection(CommandFrame* frame) {
 }  // namespace
 
 void RegisterNamedSetCommands() {
-  SetCommandImplementation(kCmdClearSet, CmdClearSet);
-  SetCommandImplementation(kCmdCreateSet, CmdCreateSet);
-  SetCommandImplementation(kCmdUseSet, CmdUseSet);
+  SetCommandImplementation(kCmdClearSet, CMD_CLEAR_SET);
+  SetCommandImplementation(kCmdCreateSet, CMD_CREATE_SET);
+  SetCommandImplementation(kCmdUseSet, CMD_USE_SET);
   SetCommandImplementation(kCmdAddToSet, CmdAddRemove);
   SetCommandImplementation(kCmdRemoveFromSet, CmdAddRemove);
-  SetCommandImplementation(kCmdIsInSet, CmdIsInSet);
+  SetCommandImplementation(kCmdIsInSet, CMD_IS_IN_SET);
   SetCommandImplementation(kCmdUnion, CmdCombine);
   SetCommandImplementation(kCmdIntersection, CmdCombine);
   SetCommandImplementation(kCmdDifference, CmdCombine);
-  SetCommandImplementation(kCmdRecordsInSet, CmdRecordsInSet);
-  SetCommandImplementation(kCmdCreateEmptySet, CmdCreateEmptySet);
-  SetCommandImplementation(kCmdCopySet, CmdCopySet);
+  SetCommandImplementation(kCmdRecordsInSet, CMD_RECORDS_IN_SET);
+  SetCommandImplementation(kCmdCreateEmptySet, CMD_CREATE_EMPTY_SET);
+  SetCommandImplementation(kCmdCopySet, CMD_COPY_SET);
   SetCommandImplementation(kCmdCopyNamedSelection, CmdKeepNamedSelection);
   SetCommandImplementation(kCmdCutNamedSelection, CmdKeepNamedSelection);
-  SetCommandImplementation(kCmdUseNamedSelection, CmdUseNamedSelection);
-  SetCommandImplementation(kCmdClearNamedSelection, CmdClearNamedSelection);
+  SetCommandImplementation(kCmdUseNamedSelection, CMD_USE_NAMED_SELECTION);
+  SetCommandImplementation(kCmdClearNamedSelection, CMD_CLEAR_NAMED_SELECTION);
 }

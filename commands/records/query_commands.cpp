@@ -112,7 +112,7 @@ struct QueryRecordGuard {
 
 // --- SET QUERY DESTINATION --------------------------------------------------
 
-void CmdSetQueryDestination(CommandFrame* frame) {
+void CMD_SET_QUERY_DESTINATION(CommandFrame* frame) {
   int16_t kind = int16_t(CommandParamLong(frame, 1));
   RecordCommandState& state = CurrentRecordCommandState();
   state.countIntoVariable = false;
@@ -173,6 +173,9 @@ TokenStream FormulaTokens(const FormulaArgument& a) {
   return copy;
 }
 
+// CMD_QUERY_BY_FORMULA, CMD_APPLY_TO_SELECTION and
+// CMD_QUERY_SELECTION_BY_FORMULA: one routine, told apart by the frame's
+// number.
 void CmdQueryByFormula(CommandFrame* frame) {
   FormulaArgument a{};
   if (!ReadFormulaArgument(frame, &a) || a.table <= 0) return;
@@ -215,7 +218,7 @@ void CmdQueryByFormula(CommandFrame* frame) {
   ReturnToCommandContext(frame);
 }
 
-void CmdQueryEditor(CommandFrame* frame) {
+void CMD_QUERY_EDITOR(CommandFrame* frame) {
   if (!InWebProcess()) return RaiseCommandError(kErrCommandUnavailable, frame);
   int16_t table = TableOrDefault(frame);
   if (table <= 0) return RaiseCommandError(kErrNoTable, frame);
@@ -309,6 +312,8 @@ bool CriterionKey(CommandFrame* frame, int16_t n, uint8_t type, SearchKey* key) 
   return ok;
 }
 
+// CMD_QUERY_BY_CRITERIA and CMD_QUERY_SELECTION_BY_CRITERIA: one routine, told
+// apart by the frame's number.
 void CmdQueryByCriteria(CommandFrame* frame) {
   int16_t n = 1, table = 0;
   bool tableGiven = false;
@@ -399,7 +404,7 @@ bool IndexValueKey(const TaggedValue* value, uint8_t type, SearchKey* key) {
   return fits && SearchKeyFromValue(type, value, key) == 0;
 }
 
-void CmdQueryByIndex(CommandFrame* frame) {
+void CMD_QUERY_BY_INDEX(CommandFrame* frame) {
   IndexedField first{};
   if (!ResolveIndexedField(frame, 1, &first)) return;
   Handle found = NewTableBitmap(first.table);
@@ -457,7 +462,7 @@ void CmdQueryByIndex(CommandFrame* frame) {
   ReturnToCommandContext(frame);
 }
 
-void CmdQueryByValueArray(CommandFrame* frame) {
+void CMD_QUERY_BY_VALUE_ARRAY(CommandFrame* frame) {
   IndexedField f{};
   if (!ResolveIndexedField(frame, 1, &f)) return;
   if (f.index < 0 || !IsIndexableType(f.type)) return RaiseCommandError(kErrNotIndexed, frame);
@@ -505,7 +510,7 @@ void CmdQueryByValueArray(CommandFrame* frame) {
   ReturnToCommandContext(frame);
 }
 
-void CmdFindInIndex(CommandFrame* frame) {
+void CMD_FIND_IN_INDEX(CommandFrame* frame) {
   IndexedField f{};
   if (!ResolveIndexedField(frame, 1, &f) || f.index < 0 || !IsIndexableType(f.type))
     return RaiseCommandError(kErrNotIndexed, frame);
@@ -548,7 +553,7 @@ void CmdFindInIndex(CommandFrame* frame) {
 
 // --- Sorting ------------------------------------------------------------------
 
-void CmdOrderByFields(CommandFrame* frame) {
+void CMD_ORDER_BY_FIELDS(CommandFrame* frame) {
   int16_t table = 0;
   bool more = false, started = false;
   for (int16_t n = 1; n <= frame->count; ++n) {
@@ -594,7 +599,7 @@ void CmdOrderByFields(CommandFrame* frame) {
   ReturnToCommandContext(frame);
 }
 
-// ORDER BY FORMULA and ORDER BY EDITOR: levels of the formula argument
+// CMD_ORDER_BY_EDITOR and CMD_ORDER_BY_FORMULA: levels of the formula argument
 // split at separators; a level that is one field is a field criterion.
 void CmdOrderByFormula(CommandFrame* frame) {
   FormulaArgument a{};
@@ -679,7 +684,7 @@ void CmdOrderByFormula(CommandFrame* frame) {
   ReturnToCommandContext(frame);
 }
 
-void CmdOrderByIndex(CommandFrame* frame) {
+void CMD_ORDER_BY_INDEX(CommandFrame* frame) {
   SetOKValue(0);
   IndexedField f{};
   if (!ResolveIndexedField(frame, 1, &f)) return;
@@ -696,18 +701,18 @@ void CmdOrderByIndex(CommandFrame* frame) {
 }  // namespace
 
 void RegisterQueryCommands() {
-  SetCommandImplementation(396, CmdSetQueryDestination);
+  SetCommandImplementation(396, CMD_SET_QUERY_DESTINATION);
   SetCommandImplementation(48, CmdQueryByFormula);
   SetCommandImplementation(207, CmdQueryByFormula);
   SetCommandImplementation(70, CmdQueryByFormula);
-  SetCommandImplementation(292, CmdQueryEditor);
+  SetCommandImplementation(292, CMD_QUERY_EDITOR);
   SetCommandImplementation(277, CmdQueryByCriteria);
   SetCommandImplementation(341, CmdQueryByCriteria);
-  SetCommandImplementation(64, CmdQueryByIndex);
-  SetCommandImplementation(644, CmdQueryByValueArray);
-  SetCommandImplementation(653, CmdFindInIndex);
-  SetCommandImplementation(49, CmdOrderByFields);
+  SetCommandImplementation(64, CMD_QUERY_BY_INDEX);
+  SetCommandImplementation(644, CMD_QUERY_BY_VALUE_ARRAY);
+  SetCommandImplementation(653, CMD_FIND_IN_INDEX);
+  SetCommandImplementation(49, CMD_ORDER_BY_FIELDS);
   SetCommandImplementation(300, CmdOrderByFormula);
   SetCommandImplementation(296, CmdOrderByFormula);
-  SetCommandImplementation(170, CmdOrderByIndex);
+  SetCommandImplementation(170, CMD_ORDER_BY_INDEX);
 }

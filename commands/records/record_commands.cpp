@@ -16,9 +16,9 @@
 void RegisterRecordCommands() {
   for (int16_t n = 1; n <= 4; ++n) SetCommandImplementation(n, CmdFieldStatistic);
   for (int16_t n = 26; n <= 28; ++n) SetCommandImplementation(n, CmdSubtableDistribution);
-  SetCommandImplementation(260, CmdSelectionToArray);
-  SetCommandImplementation(261, CmdArrayToSelection);
-  SetCommandImplementation(368, CmdSelectionRangeToArray);
+  SetCommandImplementation(260, CMD_SELECTION_TO_ARRAY);
+  SetCommandImplementation(261, CMD_ARRAY_TO_SELECTION);
+  SetCommandImplementation(368, CMD_SELECTION_RANGE_TO_ARRAY);
   ReleaseRecordCommandState();
   RegisterCurrentRecordCommands();
   RegisterTableInformationCommands();

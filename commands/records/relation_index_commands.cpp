@@ -62,7 +62,7 @@ uint8_t ArrayKindOf(uint8_t type) {
   }
 }
 
-void CmdDistinctValues(CommandFrame* frame) {
+void CMD_DISTINCT_VALUES(CommandFrame* frame) {
   SetOKValue(0);
   PlainField f{};
   if (!ReadField(frame, 1, &f)) return;
@@ -89,7 +89,7 @@ void CmdDistinctValues(CommandFrame* frame) {
   }
 }
 
-void CmdSelectRelatedByField(CommandFrame* frame) {
+void CMD_SELECT_RELATED_BY_FIELD(CommandFrame* frame) {
   SetOKValue(0);
   PlainField f{};
   if (!ReadField(frame, 1, &f)) return;
@@ -104,7 +104,7 @@ void CmdSelectRelatedByField(CommandFrame* frame) {
   ReturnToCommandContext(frame);
 }
 
-void CmdSelectThroughRelations(CommandFrame* frame) {
+void CMD_SELECT_THROUGH_RELATIONS(CommandFrame* frame) {
   SetOKValue(0);
   int16_t from = 0, to = 0;
   if (!CommandParamTable(frame, 1, &from) || !CommandParamTable(frame, 2, &to)) return;
@@ -114,7 +114,7 @@ void CmdSelectThroughRelations(CommandFrame* frame) {
   ReturnToCommandContext(frame);
 }
 
-void CmdSelectFirstByIndex(CommandFrame* frame) {
+void CMD_SELECT_FIRST_BY_INDEX(CommandFrame* frame) {
   SetOKValue(0);
   PlainField f{};
   if (!ReadField(frame, 1, &f)) return;
@@ -128,7 +128,7 @@ void CmdSelectFirstByIndex(CommandFrame* frame) {
   ReturnToCommandContext(frame);
 }
 
-void CmdCheckFieldIndex(CommandFrame* frame) {
+void CMD_CHECK_FIELD_INDEX(CommandFrame* frame) {
   SetOKValue(1);
   PlainField f{};
   if (!ReadField(frame, 1, &f)) return;
@@ -140,9 +140,9 @@ void CmdCheckFieldIndex(CommandFrame* frame) {
 }  // namespace
 
 void RegisterRelationIndexCommands() {
-  SetCommandImplementation(339, CmdDistinctValues);
-  SetCommandImplementation(340, CmdSelectRelatedByField);
-  SetCommandImplementation(349, CmdSelectThroughRelations);
-  SetCommandImplementation(350, CmdSelectFirstByIndex);
-  SetCommandImplementation(701, CmdCheckFieldIndex);
+  SetCommandImplementation(339, CMD_DISTINCT_VALUES);
+  SetCommandImplementation(340, CMD_SELECT_RELATED_BY_FIELD);
+  SetCommandImplementation(349, CMD_SELECT_THROUGH_RELATIONS);
+  SetCommandImplementation(350, CMD_SELECT_FIRST_BY_INDEX);
+  SetCommandImplementation(701, CMD_CHECK_FIELD_INDEX);
 }

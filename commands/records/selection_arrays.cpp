@@ -74,7 +74,7 @@ void SelectionToArrays(CommandFrame* frame, int16_t from, int32_t first, int32_t
 
 }  // namespace
 
-void CmdSelectionToArray(CommandFrame* frame) { SelectionToArrays(frame, 1, 0, kWholeSelectionEnd); }
+void CMD_SELECTION_TO_ARRAY(CommandFrame* frame) { SelectionToArrays(frame, 1, 0, kWholeSelectionEnd); }
 
 namespace {
 
@@ -88,14 +88,14 @@ int32_t Position(CommandFrame* frame, int16_t n) {
 
 }  // namespace
 
-void CmdSelectionRangeToArray(CommandFrame* frame) {
+void CMD_SELECTION_RANGE_TO_ARRAY(CommandFrame* frame) {
   int32_t first = Position(frame, 1);
   int32_t last = Position(frame, 2);
   if (first > last) last = first - 1;
   SelectionToArrays(frame, 3, first, last);
 }
 
-void CmdArrayToSelection(CommandFrame* frame) {
+void CMD_ARRAY_TO_SELECTION(CommandFrame* frame) {
   std::vector<Pair> pairs;
   if (frame->count >= 2 && !ReadPairs(frame, 1, true, &pairs)) return;
   int16_t table = TransferTable(pairs);

@@ -14,6 +14,6 @@
 
 constexpr int16_t kErrTransferSubtableField = 2;
 
-void CmdSelectionToArray(CommandFrame* frame);       // 260
-void CmdSelectionRangeToArray(CommandFrame* frame);  // 368
-void CmdArrayToSelection(CommandFrame* frame);       // 261
+void CMD_SELECTION_TO_ARRAY(CommandFrame* frame);       // 260
+void CMD_SELECTION_RANGE_TO_ARRAY(CommandFrame* frame);  // 368
+void CMD_ARRAY_TO_SELECTION(CommandFrame* frame);       // 261

@@ -80,21 +80,21 @@ void SetSubselection(const SubtableParam& p, const std::vector<RecordBuffer*>& l
   SetCurrentSubrecord(p.record, p.field, head);
 }
 
-void CmdFirstSubrecord(CommandFrame* frame) {
+void CMD_FIRST_SUBRECORD(CommandFrame* frame) {
   SubtableParam p{};
   if (!ResolveSubtable(frame, &p)) return;
   SetCurrentSubrecord(p.record, p.field, FirstShown(p));
   ReturnToCommandContext(frame);
 }
 
-void CmdNextSubrecord(CommandFrame* frame) {
+void CMD_NEXT_SUBRECORD(CommandFrame* frame) {
   SubtableParam p{};
   if (!ResolveSubtable(frame, &p)) return;
   if (RecordBuffer* current = CurrentSubrecord(p.record, p.field)) SetCurrentSubrecord(p.record, p.field, current->shown);
   ReturnToCommandContext(frame);
 }
 
-void CmdAllSubrecords(CommandFrame* frame) {
+void CMD_ALL_SUBRECORDS(CommandFrame* frame) {
   SubtableParam p{};
   if (!ResolveSubtable(frame, &p)) return;
   std::vector<RecordBuffer*> all;
@@ -103,7 +103,7 @@ void CmdAllSubrecords(CommandFrame* frame) {
   ReturnToCommandContext(frame);
 }
 
-void CmdCreateSubrecord(CommandFrame* frame) {
+void CMD_CREATE_SUBRECORD(CommandFrame* frame) {
   SubtableParam p{};
   if (!ResolveSubtable(frame, &p)) return;
   RecordBuffer* created = nullptr;
@@ -128,7 +128,7 @@ void CmdCreateSubrecord(CommandFrame* frame) {
   ReturnToCommandContext(frame);
 }
 
-void CmdDeleteSubrecord(CommandFrame* frame) {
+void CMD_DELETE_SUBRECORD(CommandFrame* frame) {
   SubtableParam p{};
   if (!ResolveSubtable(frame, &p)) return;
   DeleteCurrentSubrecord(p.descriptor, p.record, p.field);
@@ -162,7 +162,7 @@ bool RunForSubrecord(CommandFrame* frame, const SubtableParam& p, RecordBuffer* 
   return yes;
 }
 
-void CmdApplyToSubselection(CommandFrame* frame) {
+void CMD_APPLY_TO_SUBSELECTION(CommandFrame* frame) {
   SubtableParam p{};
   if (!ResolveSubtable(frame, &p)) return;
   TokenStream tokens = ArgumentTokens(frame);
@@ -179,7 +179,7 @@ void CmdApplyToSubselection(CommandFrame* frame) {
   ReturnToCommandContext(frame);
 }
 
-void CmdQuerySubrecords(CommandFrame* frame) {
+void CMD_QUERY_SUBRECORDS(CommandFrame* frame) {
   SubtableParam p{};
   if (!ResolveSubtable(frame, &p)) return;
   TokenStream tokens = ArgumentTokens(frame);
@@ -192,7 +192,7 @@ void CmdQuerySubrecords(CommandFrame* frame) {
   ReturnToCommandContext(frame);
 }
 
-void CmdOrderSubrecords(CommandFrame* frame) {
+void CMD_ORDER_SUBRECORDS(CommandFrame* frame) {
   SubtableParam p{};
   if (!ResolveSubtable(frame, &p)) return;
   std::vector<SubrecordSortLevel> levels;
@@ -239,7 +239,7 @@ void CmdOrderSubrecords(CommandFrame* frame) {
   ReturnToCommandContext(frame);
 }
 
-void CmdRedraw(CommandFrame* frame) {
+void CMD_REDRAW(CommandFrame* frame) {
   CurrentRecordCommandState().redrawRequested = 1;
   (void)frame;  // the objects showing it are the forms run time's to draw
 }
@@ -247,13 +247,13 @@ void CmdRedraw(CommandFrame* frame) {
 }  // namespace
 
 void RegisterSubrecordCommands() {
-  SetCommandImplementation(61, CmdFirstSubrecord);
-  SetCommandImplementation(62, CmdNextSubrecord);
-  SetCommandImplementation(72, CmdCreateSubrecord);
-  SetCommandImplementation(73, CmdApplyToSubselection);
-  SetCommandImplementation(96, CmdDeleteSubrecord);
-  SetCommandImplementation(107, CmdOrderSubrecords);
-  SetCommandImplementation(108, CmdQuerySubrecords);
-  SetCommandImplementation(109, CmdAllSubrecords);
-  SetCommandImplementation(174, CmdRedraw);
+  SetCommandImplementation(61, CMD_FIRST_SUBRECORD);
+  SetCommandImplementation(62, CMD_NEXT_SUBRECORD);
+  SetCommandImplementation(72, CMD_CREATE_SUBRECORD);
+  SetCommandImplementation(73, CMD_APPLY_TO_SUBSELECTION);
+  SetCommandImplementation(96, CMD_DELETE_SUBRECORD);
+  SetCommandImplementation(107, CMD_ORDER_SUBRECORDS);
+  SetCommandImplementation(108, CMD_QUERY_SUBRECORDS);
+  SetCommandImplementation(109, CMD_ALL_SUBRECORDS);
+  SetCommandImplementation(174, CMD_REDRAW);
 }

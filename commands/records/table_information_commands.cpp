@@ -49,6 +49,9 @@ int32_t RoundParam(CommandFrame* frame, int16_t n) {
 
 bool InTransaction() { return CommandShell().inTransaction(); }
 
+// CMD_END_SELECTION, CMD_RECORDS_IN_SELECTION, CMD_RECORDS_IN_TABLE,
+// CMD_RECORD_LOCKED, CMD_BEFORE_SELECTION and CMD_RECORD_MODIFIED: one routine,
+// told apart by the frame's number.
 void CmdSelectionState(CommandFrame* frame) {
   int16_t table = TableOrDefault(frame);
   TableState* state = table > 0 ? CurrentTableState(table) : nullptr;
@@ -83,11 +86,13 @@ void CmdSelectionState(CommandFrame* frame) {
   }
 }
 
-void CmdReadOnlyState(CommandFrame* frame) {
+void CMD_READ_ONLY_STATE(CommandFrame* frame) {
   TableState* state = StateOf(frame);
   SetResultBoolean(frame, state && state->readOnly);
 }
 
+// CMD_RECORD_NUMBER, CMD_SEQUENCE_NUMBER and CMD_SELECTED_RECORD_NUMBER: one
+// routine, told apart by the frame's number.
 void CmdRecordNumbers(CommandFrame* frame) {
   int16_t table = TableOrDefault(frame);
   TableState* state = StateOf(frame);
@@ -115,13 +120,15 @@ void CmdRecordNumbers(CommandFrame* frame) {
   }
 }
 
+// CMD_IS_NEW_RECORD and CMD_IS_RECORD_LOADED: one routine, told apart by the
+// frame's number.
 void CmdRecordKind(CommandFrame* frame) {
   TableState* state = StateOf(frame);
   if (!state) return SetResultBoolean(frame, 0);
   SetResultBoolean(frame, frame->number == 668 ? state->currentRecord == -3 : state->currentRecord != -1);
 }
 
-void CmdRecordsInSubtable(CommandFrame* frame) {
+void CMD_RECORDS_IN_SUBTABLE(CommandFrame* frame) {
   SetResultLong(frame, 0);
   Token* token = CommandParamToken(frame, 1);
   Handle descriptor = nullptr;
@@ -136,7 +143,7 @@ void CmdRecordsInSubtable(CommandFrame* frame) {
   SetResultLong(frame, n);
 }
 
-void CmdCountTables(CommandFrame* frame) { SetResultLong(frame, TableCount()); }
+void CMD_COUNT_TABLES(CommandFrame* frame) { SetResultLong(frame, TableCount()); }
 
 // A pointer parameter's target: table, field, subfield; false (nothing to
 // do) for a variable pointer or one without a target.
@@ -181,6 +188,8 @@ void SetResultPointer(CommandFrame* frame, int16_t table, int16_t field, int16_t
   else MakeFieldPointer(frame->result, table, field);
 }
 
+// CMD_TABLE, CMD_COUNT_FIELDS and CMD_TABLE_NAME: one routine, told apart by
+// the frame's number.
 void CmdTable(CommandFrame* frame) {
   PointedField pointed{};
   bool isPointer = false;
@@ -209,6 +218,7 @@ void FieldName(Handle d, int16_t field, Str255 name) {
   std::memcpy(name, at, size_t(at[0] > 31 ? 31 : at[0]) + 1);
 }
 
+// CMD_FIELD and CMD_FIELD_NAME: one routine, told apart by the frame's number.
 void CmdField(CommandFrame* frame) {
   TaggedValue* v = CommandParamValue(frame, 1);
   Str255 name;
@@ -238,7 +248,7 @@ void CmdField(CommandFrame* frame) {
   SetResultPString(frame, name);
 }
 
-void CmdDefaultTable(CommandFrame* frame) {
+void CMD_DEFAULT_TABLE(CommandFrame* frame) {
   if (!frame->result) return;
   int16_t table = DefaultTable();
   ClearValue(frame->result);
@@ -290,7 +300,7 @@ void SetOutputNumber(CommandFrame* frame, int16_t n, int32_t x) {
   else SetParamVariableReal(frame, n, x);
 }
 
-void CmdGetFieldProperties(CommandFrame* frame) {
+void CMD_GET_FIELD_PROPERTIES(CommandFrame* frame) {
   Handle d = nullptr;
   int16_t field = 0, n = 0;
   if (!PropertyField(frame, &d, &field, &n)) return;
@@ -308,7 +318,7 @@ void CmdGetFieldProperties(CommandFrame* frame) {
   if (n + 4 <= frame->count) SetParamVariableBoolean(frame, int16_t(n + 4), invisible != 0);
 }
 
-void CmdGetFieldEntryProperties(CommandFrame* frame) {
+void CMD_GET_FIELD_ENTRY_PROPERTIES(CommandFrame* frame) {
   Handle d = nullptr;
   int16_t field = 0, n = 0;
   if (!PropertyField(frame, &d, &field, &n)) return;
@@ -325,7 +335,7 @@ void CmdGetFieldEntryProperties(CommandFrame* frame) {
   (void)kFlagChoiceList;
 }
 
-void CmdGetRelationProperties(CommandFrame* frame) {
+void CMD_GET_RELATION_PROPERTIES(CommandFrame* frame) {
   Handle d = nullptr;
   int16_t field = 0, n = 0;
   if (!PropertyField(frame, &d, &field, &n)) return;
@@ -341,7 +351,7 @@ void CmdGetRelationProperties(CommandFrame* frame) {
   if (n + 4 <= frame->count) SetParamVariableBoolean(frame, int16_t(n + 4), (flags & kFlagRelation5) != 0);
 }
 
-void CmdGetTableProperties(CommandFrame* frame) {
+void CMD_GET_TABLE_PROPERTIES(CommandFrame* frame) {
   if (frame->count < 2) return;
   TaggedValue* v = CommandParamValue(frame, 1);
   int32_t table = 0;
@@ -363,18 +373,18 @@ void CmdGetTableProperties(CommandFrame* frame) {
 
 void RegisterTableInformationCommands() {
   for (int16_t n : {36, 198, 76, 83, 147, 314}) SetCommandImplementation(n, CmdSelectionState);
-  SetCommandImplementation(362, CmdReadOnlyState);
+  SetCommandImplementation(362, CMD_READ_ONLY_STATE);
   for (int16_t n : {243, 244, 246}) SetCommandImplementation(n, CmdRecordNumbers);
   SetCommandImplementation(668, CmdRecordKind);
   SetCommandImplementation(669, CmdRecordKind);
-  SetCommandImplementation(7, CmdRecordsInSubtable);
-  SetCommandImplementation(254, CmdCountTables);
+  SetCommandImplementation(7, CMD_RECORDS_IN_SUBTABLE);
+  SetCommandImplementation(254, CMD_COUNT_TABLES);
   for (int16_t n : {252, 255, 256}) SetCommandImplementation(n, CmdTable);
   SetCommandImplementation(253, CmdField);
   SetCommandImplementation(257, CmdField);
-  SetCommandImplementation(363, CmdDefaultTable);
-  SetCommandImplementation(258, CmdGetFieldProperties);
-  SetCommandImplementation(685, CmdGetFieldEntryProperties);
-  SetCommandImplementation(686, CmdGetRelationProperties);
-  SetCommandImplementation(687, CmdGetTableProperties);
+  SetCommandImplementation(363, CMD_DEFAULT_TABLE);
+  SetCommandImplementation(258, CMD_GET_FIELD_PROPERTIES);
+  SetCommandImplementation(685, CMD_GET_FIELD_ENTRY_PROPERTIES);
+  SetCommandImplementation(686, CMD_GET_RELATION_PROPERTIES);
+  SetCommandImplementation(687, CMD_GET_TABLE_PROPERTIES);
 }

@@ -33,7 +33,7 @@ constexpr int16_t kErrBadParameterRequest = 48;
 constexpr int16_t kTitleMax = 31;
 constexpr int32_t kTableHiddenOffset = 13;  // byte of a table's structure header entry
 
-void CmdGetTriggerEntry(CommandFrame* frame) {
+void CMD_GET_TRIGGER_ENTRY(CommandFrame* frame) {
   int32_t level = CommandParamLong(frame, 1);
   const std::vector<TriggerEntry>& stack = CurrentRecordCommandState().triggers;
   if (level < 1 || level > int32_t(stack.size())) return;
@@ -43,14 +43,14 @@ void CmdGetTriggerEntry(CommandFrame* frame) {
   SetParamTargetLong(frame, 4, e.record);
 }
 
-void CmdSetAutomaticRelations(CommandFrame* frame) {
+void CMD_SET_AUTOMATIC_RELATIONS(CommandFrame* frame) {
   uint8_t first = CommandParamBoolean(frame, 1) ? 1 : 0;
   uint8_t second = OneToManyAutomatic() ? 1 : 0;
   if (CommandParamBooleanIfGiven(frame, 2, &second)) second = second ? 1 : 0;
   SetAutomaticRelations(first, second);
 }
 
-void CmdSetQueryLockWait(CommandFrame* frame) {
+void CMD_SET_QUERY_LOCK_WAIT(CommandFrame* frame) {
   RecordCommandState& state = CurrentRecordCommandState();
   state.queryLockFlag = 1;
   state.queryLockWait = 0;
@@ -60,7 +60,7 @@ void CmdSetQueryLockWait(CommandFrame* frame) {
   }
 }
 
-void CmdReleaseRecordLocks(CommandFrame* frame) {
+void CMD_RELEASE_RECORD_LOCKS(CommandFrame* frame) {
   int16_t table = 0;  // 0: every table
   if (CommandParamKeyword(frame, 1) != kOpMultiply) {
     if (!CommandParamTable(frame, 1, &table) || table == 0) table = DefaultTable();
@@ -120,7 +120,7 @@ void CopyTitle(const std::string& text, Str31 title) {
   std::memcpy(title + 1, text.data(), title[0]);
 }
 
-void CmdSetTableTitles(CommandFrame* frame) {
+void CMD_SET_TABLE_TITLES(CommandFrame* frame) {
   TakeTitles();
   std::vector<std::string> titles;
   std::vector<int32_t> tables;
@@ -167,7 +167,7 @@ bool TitleTable(CommandFrame* frame, Handle* descriptor, int16_t* table) {
   return *descriptor != nullptr;
 }
 
-void CmdSetFieldTitles(CommandFrame* frame) {
+void CMD_SET_FIELD_TITLES(CommandFrame* frame) {
   TakeTitles();
   Handle d = nullptr;
   int16_t table = 0;
@@ -212,7 +212,7 @@ void StoreTitleLists(CommandFrame* frame, int16_t first, const std::vector<std::
   SetOKValue(ok ? 1 : 0);
 }
 
-void CmdGetTableTitles(CommandFrame* frame) {
+void CMD_GET_TABLE_TITLES(CommandFrame* frame) {
   std::vector<std::string> titles;
   std::vector<int32_t> tables;
   if (!TitlesRegistry || TitlesRegistry->entries.empty()) {
@@ -234,7 +234,7 @@ void CmdGetTableTitles(CommandFrame* frame) {
   StoreTitleLists(frame, 1, titles, tables);
 }
 
-void CmdGetFieldTitles(CommandFrame* frame) {
+void CMD_GET_FIELD_TITLES(CommandFrame* frame) {
   Handle d = nullptr;
   int16_t table = 0;
   if (!TitleTable(frame, &d, &table)) return;
@@ -260,6 +260,8 @@ void CmdGetFieldTitles(CommandFrame* frame) {
 
 // --- Database parameters and the rest ------------------------------------------
 
+// CMD_SET_DATABASE_PARAMETER and CMD_GET_DATABASE_PARAMETER: one routine, told
+// apart by the frame's number.
 void CmdDatabaseParameter(CommandFrame* frame) {
   int16_t n = 1, table = 0;
   if (CommandParamTable(frame, 1, &table)) n = 2;
@@ -274,19 +276,19 @@ void CmdDatabaseParameter(CommandFrame* frame) {
   if (!set) SetResultLong(frame, answer);
 }
 
-void CmdPackagePresent(CommandFrame* frame) {
+void CMD_PACKAGE_PRESENT(CommandFrame* frame) {
   const CommandHigherServices& higher = CommandHigher();
   int32_t id = CommandParamLong(frame, 1);
   SetResultBoolean(frame, higher.packageEnabled ? higher.packageEnabled(id) : 0);
 }
 
-void CmdSegmentFailed(CommandFrame* frame) {
+void CMD_SEGMENT_FAILED(CommandFrame* frame) {
   bool failed = false;
   for (int16_t s = 1; s <= storage::StorageSegmentCount(); ++s) failed = failed || storage::SegmentRefNum(s) == 0;
   SetResultBoolean(frame, failed);
 }
 
-void CmdCurrentTablePointer(CommandFrame* frame) {
+void CMD_CURRENT_TABLE_POINTER(CommandFrame* frame) {
   if (!frame->result) return;
   MethodContext* context = frame->savedContext ? frame->savedContext : ExecutionContext;
   ClearValue(frame->result);
@@ -294,7 +296,7 @@ void CmdCurrentTablePointer(CommandFrame* frame) {
   else MakeVariablePointer(frame->result, 1, reinterpret_cast<ConstStringPtr>("\0"), -1);
 }
 
-void CmdModuleResourceId(CommandFrame* frame) {
+void CMD_MODULE_RESOURCE_ID(CommandFrame* frame) {
   Str255 module = {0}, type = {0};
   CommandParamText(frame, 1, module);
   CommandParamText(frame, 2, type);
@@ -307,18 +309,18 @@ void CmdModuleResourceId(CommandFrame* frame) {
 }  // namespace
 
 void RegisterTriggerTitleCommands() {
-  SetCommandImplementation(399, CmdGetTriggerEntry);
-  SetCommandImplementation(310, CmdSetAutomaticRelations);
-  SetCommandImplementation(661, CmdSetQueryLockWait);
-  SetCommandImplementation(662, CmdReleaseRecordLocks);
-  SetCommandImplementation(601, CmdSetTableTitles);
-  SetCommandImplementation(602, CmdSetFieldTitles);
-  SetCommandImplementation(803, CmdGetTableTitles);
-  SetCommandImplementation(804, CmdGetFieldTitles);
+  SetCommandImplementation(399, CMD_GET_TRIGGER_ENTRY);
+  SetCommandImplementation(310, CMD_SET_AUTOMATIC_RELATIONS);
+  SetCommandImplementation(661, CMD_SET_QUERY_LOCK_WAIT);
+  SetCommandImplementation(662, CMD_RELEASE_RECORD_LOCKS);
+  SetCommandImplementation(601, CMD_SET_TABLE_TITLES);
+  SetCommandImplementation(602, CMD_SET_FIELD_TITLES);
+  SetCommandImplementation(803, CMD_GET_TABLE_TITLES);
+  SetCommandImplementation(804, CMD_GET_FIELD_TITLES);
   SetCommandImplementation(643, CmdDatabaseParameter);
   SetCommandImplementation(642, CmdDatabaseParameter);
-  SetCommandImplementation(714, CmdPackagePresent);
-  SetCommandImplementation(716, CmdSegmentFailed);
-  SetCommandImplementation(627, CmdCurrentTablePointer);
-  SetCommandImplementation(699, CmdModuleResourceId);
+  SetCommandImplementation(714, CMD_PACKAGE_PRESENT);
+  SetCommandImplementation(716, CMD_SEGMENT_FAILED);
+  SetCommandImplementation(627, CMD_CURRENT_TABLE_POINTER);
+  SetCommandImplementation(699, CMD_MODULE_RESOURCE_ID);
 }

@@ -210,10 +210,10 @@ void OpenOrCreate(CommandFrame* f, bool create) {
   SetResultLong(f, file);
 }
 
-void CmdCreateResourceFile(CommandFrame* f) { OpenOrCreate(f, true); }
-void CmdOpenResourceFile(CommandFrame* f) { OpenOrCreate(f, false); }
+void CMD_CREATE_RESOURCE_FILE(CommandFrame* f) { OpenOrCreate(f, true); }
+void CMD_OPEN_RESOURCE_FILE(CommandFrame* f) { OpenOrCreate(f, false); }
 
-void CmdCloseResourceFile(CommandFrame* f) {
+void CMD_CLOSE_RESOURCE_FILE(CommandFrame* f) {
   const TaggedValue* v = CommandParamValue(f, 1);
   if (!v) return;
   const int32_t file = v->tag == kTagTime ? ValueTime(v) : int32_t(ValueAsNumber(v));
@@ -227,7 +227,7 @@ void CmdCloseResourceFile(CommandFrame* f) {
 
 // --- Lists -------------------------------------------------------------------------
 
-void CmdResourceTypeList(CommandFrame* f) {
+void CMD_RESOURCE_TYPE_LIST(CommandFrame* f) {
   ResourceSelection use(f, 2);
   const int16_t count = use.only() ? CountResourceTypesInCurrent() : CountResourceTypes();
   SizeTextArrayParam(f, 1, 0);
@@ -241,7 +241,7 @@ void CmdResourceTypeList(CommandFrame* f) {
   if (!ResourceRaised()) StoreTextArrayParam(f, 1);
 }
 
-void CmdResourceList(CommandFrame* f) {
+void CMD_RESOURCE_LIST(CommandFrame* f) {
   ResType type = 0;
   if (!TypeParam(f, 1, &type)) return;
   ResourceSelection use(f, 4);
@@ -264,7 +264,7 @@ void CmdResourceList(CommandFrame* f) {
   StoreTextArrayParam(f, 3);
 }
 
-void CmdDeleteResource(CommandFrame* f) {
+void CMD_DELETE_RESOURCE(CommandFrame* f) {
   SetOKValue(0);
   ResType type = 0;
   const bool typed = TypeParam(f, 1, &type);
@@ -285,7 +285,7 @@ void CmdDeleteResource(CommandFrame* f) {
 
 int16_t IdParam(CommandFrame* f, int16_t n) { return int16_t(CommandParamLong(f, n)); }
 
-void CmdGetPictureResource(CommandFrame* f) {
+void CMD_GET_PICTURE_RESOURCE(CommandFrame* f) {
   SetOKValue(0);
   const int16_t id = IdParam(f, 1);
   ResourceSelection use(f, 3);
@@ -304,7 +304,7 @@ Handle ValueHandle(CommandFrame* f, int16_t n, uint8_t tag, TaggedValue* held) {
   return GetParamHandle(f, n, tag, held);
 }
 
-void CmdSetPictureResource(CommandFrame* f) {
+void CMD_SET_PICTURE_RESOURCE(CommandFrame* f) {
   SetOKValue(0);
   const int16_t id = IdParam(f, 1);
   TaggedValue held;
@@ -314,7 +314,7 @@ void CmdSetPictureResource(CommandFrame* f) {
   if (WriteResourceBytes(kPictResourceType, id, *picture, HandleByteSize(picture) - kValueTrailerBytes)) SetOKValue(1);
 }
 
-void CmdGetTextResource(CommandFrame* f) {
+void CMD_GET_TEXT_RESOURCE(CommandFrame* f) {
   SetOKValue(0);
   const int16_t id = IdParam(f, 1);
   ResourceSelection use(f, 2);
@@ -326,7 +326,7 @@ void CmdGetTextResource(CommandFrame* f) {
   }
 }
 
-void CmdSetTextResource(CommandFrame* f) {
+void CMD_SET_TEXT_RESOURCE(CommandFrame* f) {
   SetOKValue(0);
   const int16_t id = IdParam(f, 1);
   Handle text = CommandParamTextHandle(f, 2);
@@ -344,7 +344,7 @@ void StringAt(const uint8_t* p, int32_t left, StringPtr out) {
   std::memcpy(out, p, size_t(p[0]) + 1);
 }
 
-void CmdGetStringResource(CommandFrame* f) {
+void CMD_GET_STRING_RESOURCE(CommandFrame* f) {
   SetOKValue(0);
   const int16_t id = IdParam(f, 1);
   ResourceSelection use(f, 2);
@@ -357,7 +357,7 @@ void CmdGetStringResource(CommandFrame* f) {
   SetResultPString(f, text);
 }
 
-void CmdSetStringResource(CommandFrame* f) {
+void CMD_SET_STRING_RESOURCE(CommandFrame* f) {
   SetOKValue(0);
   const int16_t id = IdParam(f, 1);
   Str255 text;
@@ -399,18 +399,18 @@ void IndexedString(CommandFrame* f, int16_t list, int32_t item, int16_t filePara
   SetResultPString(f, text);
 }
 
-void CmdGetIndexedString(CommandFrame* f) {
+void CMD_GET_INDEXED_STRING(CommandFrame* f) {
   const int16_t list = IdParam(f, 1);
   const int32_t item = CommandParamLong(f, 2);
   if (!ResourceRaised()) IndexedString(f, list, item, 3);
 }
 
-void CmdGetStringList8Item(CommandFrame* f) {
+void CMD_GET_STRING_LIST_8_ITEM(CommandFrame* f) {
   const int32_t item = CommandParamLong(f, 1);
   if (!ResourceRaised()) IndexedString(f, 8, item, 2);
 }
 
-void CmdGetStringList(CommandFrame* f) {
+void CMD_GET_STRING_LIST(CommandFrame* f) {
   SetOKValue(0);
   const int16_t list = IdParam(f, 1);
   ResourceSelection use(f, 3);
@@ -429,7 +429,7 @@ void CmdGetStringList(CommandFrame* f) {
   if (!ResourceRaised()) SetOKValue(1);
 }
 
-void CmdSetStringList(CommandFrame* f) {
+void CMD_SET_STRING_LIST(CommandFrame* f) {
   SetOKValue(0);
   const int32_t count = std::min(GetTextArrayParam(f, 1), kStringListLimit);
   const int16_t list = IdParam(f, 2);
@@ -447,7 +447,7 @@ void CmdSetStringList(CommandFrame* f) {
 
 // --- Raw data, names and attributes ----------------------------------------------------
 
-void CmdGetResourceData(CommandFrame* f) {
+void CMD_GET_RESOURCE_DATA(CommandFrame* f) {
   SetOKValue(0);
   ResType type = 0;
   if (!TypeParam(f, 1, &type)) return;
@@ -461,7 +461,7 @@ void CmdGetResourceData(CommandFrame* f) {
   if (!ResourceRaised()) SetOKValue(1);
 }
 
-void CmdSetResourceData(CommandFrame* f) {
+void CMD_SET_RESOURCE_DATA(CommandFrame* f) {
   SetOKValue(0);
   ResType type = 0;
   if (!TypeParam(f, 1, &type)) return;
@@ -481,7 +481,7 @@ Handle EntryOf(const ResourceSelection& use, ResType type, int16_t id) {
   return r;
 }
 
-void CmdGetResourceName(CommandFrame* f) {
+void CMD_GET_RESOURCE_NAME(CommandFrame* f) {
   SetOKValue(0);
   ResType type = 0;
   Str255 name = {0};
@@ -498,7 +498,7 @@ void CmdGetResourceName(CommandFrame* f) {
   SetResultPString(f, name);
 }
 
-void CmdSetResourceName(CommandFrame* f) {
+void CMD_SET_RESOURCE_NAME(CommandFrame* f) {
   SetOKValue(0);
   ResType type = 0;
   if (!TypeParam(f, 1, &type)) return;
@@ -516,7 +516,7 @@ void CmdSetResourceName(CommandFrame* f) {
   SetOKValue(1);
 }
 
-void CmdGetResourceAttributes(CommandFrame* f) {
+void CMD_GET_RESOURCE_ATTRIBUTES(CommandFrame* f) {
   SetOKValue(0);
   ResType type = 0;
   int32_t attributes = 0;
@@ -531,7 +531,7 @@ void CmdGetResourceAttributes(CommandFrame* f) {
   SetResultLong(f, attributes);
 }
 
-void CmdSetResourceAttributes(CommandFrame* f) {
+void CMD_SET_RESOURCE_ATTRIBUTES(CommandFrame* f) {
   SetOKValue(0);
   ResType type = 0;
   if (!TypeParam(f, 1, &type)) return;
@@ -565,26 +565,26 @@ void CloseCommandResourceFiles() {
 }
 
 void RegisterResourceCommands() {
-  SetCommandImplementation(496, InDatabaseFolder<CmdCreateResourceFile>);
-  SetCommandImplementation(497, InDatabaseFolder<CmdOpenResourceFile>);
-  SetCommandImplementation(498, CmdCloseResourceFile);
-  SetCommandImplementation(499, CmdResourceTypeList);
-  SetCommandImplementation(500, CmdResourceList);
-  SetCommandImplementation(501, CmdDeleteResource);
-  SetCommandImplementation(502, CmdGetPictureResource);
-  SetCommandImplementation(503, CmdSetPictureResource);
-  SetCommandImplementation(504, CmdGetTextResource);
-  SetCommandImplementation(505, CmdSetTextResource);
-  SetCommandImplementation(506, CmdGetStringResource);
-  SetCommandImplementation(507, CmdSetStringResource);
-  SetCommandImplementation(508, CmdGetResourceData);
-  SetCommandImplementation(509, CmdSetResourceData);
-  SetCommandImplementation(510, CmdGetIndexedString);
-  SetCommandImplementation(511, CmdGetStringList);
-  SetCommandImplementation(512, CmdSetStringList);
-  SetCommandImplementation(513, CmdGetResourceName);
-  SetCommandImplementation(514, CmdSetResourceName);
-  SetCommandImplementation(515, CmdGetResourceAttributes);
-  SetCommandImplementation(516, CmdSetResourceAttributes);
-  SetCommandImplementation(538, CmdGetStringList8Item);
+  SetCommandImplementation(496, InDatabaseFolder<CMD_CREATE_RESOURCE_FILE>);
+  SetCommandImplementation(497, InDatabaseFolder<CMD_OPEN_RESOURCE_FILE>);
+  SetCommandImplementation(498, CMD_CLOSE_RESOURCE_FILE);
+  SetCommandImplementation(499, CMD_RESOURCE_TYPE_LIST);
+  SetCommandImplementation(500, CMD_RESOURCE_LIST);
+  SetCommandImplementation(501, CMD_DELETE_RESOURCE);
+  SetCommandImplementation(502, CMD_GET_PICTURE_RESOURCE);
+  SetCommandImplementation(503, CMD_SET_PICTURE_RESOURCE);
+  SetCommandImplementation(504, CMD_GET_TEXT_RESOURCE);
+  SetCommandImplementation(505, CMD_SET_TEXT_RESOURCE);
+  SetCommandImplementation(506, CMD_GET_STRING_RESOURCE);
+  SetCommandImplementation(507, CMD_SET_STRING_RESOURCE);
+  SetCommandImplementation(508, CMD_GET_RESOURCE_DATA);
+  SetCommandImplementation(509, CMD_SET_RESOURCE_DATA);
+  SetCommandImplementation(510, CMD_GET_INDEXED_STRING);
+  SetCommandImplementation(511, CMD_GET_STRING_LIST);
+  SetCommandImplementation(512, CMD_SET_STRING_LIST);
+  SetCommandImplementation(513, CMD_GET_RESOURCE_NAME);
+  SetCommandImplementation(514, CMD_SET_RESOURCE_NAME);
+  SetCommandImplementation(515, CMD_GET_RESOURCE_ATTRIBUTES);
+  SetCommandImplementation(516, CMD_SET_RESOURCE_ATTRIBUTES);
+  SetCommandImplementation(538, CMD_GET_STRING_LIST_8_ITEM);
 }

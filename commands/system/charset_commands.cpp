@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint8_t kMacEllipsis = 201;
 
-void CmdFontList(CommandFrame* f) {
+void CMD_FONT_LIST(CommandFrame* f) {
   SizeTextArrayParam(f, 1, 0);
   if (LastRuntimeError) return;
   for (const std::string& name : FontNameList()) {
@@ -28,7 +28,7 @@ void CmdFontList(CommandFrame* f) {
   StoreTextArrayParam(f, 1);
 }
 
-void CmdFontNumber(CommandFrame* f) {
+void CMD_FONT_NUMBER(CommandFrame* f) {
   Str255 name;
   CommandParamText(f, 1, name);
   if (LastRuntimeError) return;
@@ -37,7 +37,7 @@ void CmdFontNumber(CommandFrame* f) {
   SetResultLong(f, number);
 }
 
-void CmdFontName(CommandFrame* f) {
+void CMD_FONT_NAME(CommandFrame* f) {
   const int32_t number = CommandParamLong(f, 1);
   if (LastRuntimeError) return;
   Str255 name = {0};
@@ -68,8 +68,8 @@ void ConvertText(CommandFrame* f, int32_t (*convert)(const uint8_t*, int32_t, ui
   if (out) FreeHandle(out);
 }
 
-void CmdMacToWindowsText(CommandFrame* f) { ConvertText(f, MacToWindowsText, 3); }
-void CmdWindowsToMacText(CommandFrame* f) { ConvertText(f, WindowsToMacText, 1); }
+void CMD_MAC_TO_WINDOWS_TEXT(CommandFrame* f) { ConvertText(f, MacToWindowsText, 3); }
+void CMD_WINDOWS_TO_MAC_TEXT(CommandFrame* f) { ConvertText(f, WindowsToMacText, 1); }
 
 }  // namespace
 
@@ -111,9 +111,9 @@ int32_t WindowsToMacText(const uint8_t* source, int32_t count, uint8_t* destinat
 }
 
 void RegisterCharsetCommands() {
-  SetCommandImplementation(460, CmdFontList);
-  SetCommandImplementation(461, CmdFontNumber);
-  SetCommandImplementation(462, CmdFontName);
-  SetCommandImplementation(463, CmdMacToWindowsText);
-  SetCommandImplementation(464, CmdWindowsToMacText);
+  SetCommandImplementation(460, CMD_FONT_LIST);
+  SetCommandImplementation(461, CMD_FONT_NUMBER);
+  SetCommandImplementation(462, CMD_FONT_NAME);
+  SetCommandImplementation(463, CMD_MAC_TO_WINDOWS_TEXT);
+  SetCommandImplementation(464, CMD_WINDOWS_TO_MAC_TEXT);
 }

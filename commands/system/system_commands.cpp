@@ -61,7 +61,7 @@ int32_t ShellFolderOfKind(int32_t kind) {
   }
 }
 
-void CmdSystemFolder(CommandFrame* f) {
+void CMD_SYSTEM_FOLDER(CommandFrame* f) {
   int32_t kind = 0;
   CommandParamLongIfGiven(f, 1, &kind);
   Str255 result = {0};
@@ -103,10 +103,10 @@ void NameResult(CommandFrame* f, win::BOOL (*get)(char*, uint32_t*)) {
   SetResultPString(f, result);
 }
 
-void CmdComputerName(CommandFrame* f) { NameResult(f, win::GetComputerNameA); }
-void CmdUserName(CommandFrame* f) { NameResult(f, win::GetUserNameA); }
+void CMD_COMPUTER_NAME(CommandFrame* f) { NameResult(f, win::GetComputerNameA); }
+void CMD_USER_NAME(CommandFrame* f) { NameResult(f, win::GetUserNameA); }
 
-void CmdTemporaryFolder(CommandFrame* f) {
+void CMD_TEMPORARY_FOLDER(CommandFrame* f) {
   char buffer[win::kMaxPath + 1] = {};
   const uint32_t n = win::GetTempPathA(sizeof buffer, buffer);
   Str255 result = {0};
@@ -114,7 +114,7 @@ void CmdTemporaryFolder(CommandFrame* f) {
   SetResultPString(f, result);
 }
 
-void CmdProgramFile(CommandFrame* f) {
+void CMD_PROGRAM_FILE(CommandFrame* f) {
   char buffer[1024] = {};
   const uint32_t n = win::GetModuleFileNameA(nullptr, buffer, sizeof buffer);
   Str255 result = {0};
@@ -126,7 +126,7 @@ void CmdProgramFile(CommandFrame* f) {
 Str255 keptSharedFolder = {0};
 bool sharedFolderKept = false;
 
-void CmdSharedFolder(CommandFrame* f) {
+void CMD_SHARED_FOLDER(CommandFrame* f) {
   if (!sharedFolderKept) {
     const std::string path = CommandShell().folderPath(4, false);
     NativeToResult(path, true, keptSharedFolder);
@@ -135,7 +135,7 @@ void CmdSharedFolder(CommandFrame* f) {
   SetResultPString(f, keptSharedFolder);
 }
 
-void CmdStructureFile(CommandFrame* f) {
+void CMD_STRUCTURE_FILE(CommandFrame* f) {
   Str255 path = {0};
   if (GetFullPathPStr(path, &StructureFileSpec) != 0) path[0] = 0;
   SetResultPString(f, path);
@@ -150,7 +150,7 @@ void SegmentPath(int32_t segment, Str255 path) {
   std::memcpy(path, e, size_t(e[0]) + 1);
 }
 
-void CmdDataFile(CommandFrame* f) {
+void CMD_DATA_FILE(CommandFrame* f) {
   int32_t segment = 1;
   CommandParamLongIfGiven(f, 1, &segment);
   if (LastRuntimeError) return;
@@ -159,7 +159,7 @@ void CmdDataFile(CommandFrame* f) {
   SetResultPString(f, path);
 }
 
-void CmdDataSegmentList(CommandFrame* f) {
+void CMD_DATA_SEGMENT_LIST(CommandFrame* f) {
   SizeTextArrayParam(f, 1, 0);
   if (LastRuntimeError) return;
   for (int32_t s = 1; s <= DataSegmentCount; ++s) {
@@ -170,15 +170,15 @@ void CmdDataSegmentList(CommandFrame* f) {
   StoreTextArrayParam(f, 1);
 }
 
-void CmdIsCompiled(CommandFrame* f) { SetResultBoolean(f, CompiledDatabaseFlag ? 1 : 0); }
+void CMD_IS_COMPILED(CommandFrame* f) { SetResultBoolean(f, CompiledDatabaseFlag ? 1 : 0); }
 
-void CmdInterfaceLook(CommandFrame* f) {
+void CMD_INTERFACE_LOOK(CommandFrame* f) {
   int32_t look = 2;
   if (DatabaseLook && HandleByteSize(DatabaseLook) > 0) look = int8_t(**DatabaseLook);
   SetResultLong(f, look);
 }
 
-void CmdApplicationVersion(CommandFrame* f) {
+void CMD_APPLICATION_VERSION(CommandFrame* f) {
   const bool all = CommandParamIsKeyword(f, 1);
   char digits[9] = {};
   int at = 0;
@@ -194,16 +194,16 @@ void CmdApplicationVersion(CommandFrame* f) {
   SetResultPString(f, text);
 }
 
-void CmdApplicationKind(CommandFrame* f) { SetResultLong(f, kApplicationKind); }
+void CMD_APPLICATION_KIND(CommandFrame* f) { SetResultLong(f, kApplicationKind); }
 
-void CmdSquareRoot(CommandFrame* f) {
+void CMD_SQUARE_ROOT(CommandFrame* f) {
   const double x = CommandParamReal(f, 1);
   if (LastRuntimeError) return;
   const double half = 0.5;
   SetResultReal(f, double(RealPower(&x, &half)));
 }
 
-void CmdLogEvent(CommandFrame* f) {
+void CMD_LOG_EVENT(CommandFrame* f) {
   Str255 text;
   CommandParamText(f, 1, text);
   int32_t kind = 0;
@@ -213,7 +213,7 @@ void CmdLogEvent(CommandFrame* f) {
   CommandShell().logSystemEvent(id, text);
 }
 
-void CmdWebFolder(CommandFrame* f) {
+void CMD_WEB_FOLDER(CommandFrame* f) {
   SetOKValue(0);
   Str255 setting = {0};
   Str255 result = {0};
@@ -237,7 +237,7 @@ void CmdWebFolder(CommandFrame* f) {
   SetResultPString(f, result);
 }
 
-void CmdUserInGroup(CommandFrame* f) {
+void CMD_USER_IN_GROUP(CommandFrame* f) {
   Str255 userName, groupName;
   CommandParamText(f, 1, userName);
   CommandParamText(f, 2, groupName);
@@ -284,21 +284,21 @@ int16_t FindGroupByName(ConstStringPtr name) {
 }
 
 void RegisterSystemCommands() {
-  SetCommandImplementation(338, CmdUserInGroup);
-  SetCommandImplementation(470, CmdInterfaceLook);
-  SetCommandImplementation(483, CmdComputerName);
-  SetCommandImplementation(484, CmdUserName);
-  SetCommandImplementation(485, CmdSharedFolder);
-  SetCommandImplementation(486, CmdTemporaryFolder);
-  SetCommandImplementation(487, CmdSystemFolder);
-  SetCommandImplementation(489, CmdStructureFile);
-  SetCommandImplementation(490, CmdDataFile);
-  SetCommandImplementation(491, CmdProgramFile);
-  SetCommandImplementation(492, CmdIsCompiled);
-  SetCommandImplementation(493, CmdApplicationVersion);
-  SetCommandImplementation(494, CmdApplicationKind);
-  SetCommandImplementation(527, CmdDataSegmentList);
-  SetCommandImplementation(539, CmdSquareRoot);
-  SetCommandImplementation(667, CmdLogEvent);
-  SetCommandImplementation(715, CmdWebFolder);
+  SetCommandImplementation(338, CMD_USER_IN_GROUP);
+  SetCommandImplementation(470, CMD_INTERFACE_LOOK);
+  SetCommandImplementation(483, CMD_COMPUTER_NAME);
+  SetCommandImplementation(484, CMD_USER_NAME);
+  SetCommandImplementation(485, CMD_SHARED_FOLDER);
+  SetCommandImplementation(486, CMD_TEMPORARY_FOLDER);
+  SetCommandImplementation(487, CMD_SYSTEM_FOLDER);
+  SetCommandImplementation(489, CMD_STRUCTURE_FILE);
+  SetCommandImplementation(490, CMD_DATA_FILE);
+  SetCommandImplementation(491, CMD_PROGRAM_FILE);
+  SetCommandImplementation(492, CMD_IS_COMPILED);
+  SetCommandImplementation(493, CMD_APPLICATION_VERSION);
+  SetCommandImplementation(494, CMD_APPLICATION_KIND);
+  SetCommandImplementation(527, CMD_DATA_SEGMENT_LIST);
+  SetCommandImplementation(539, CMD_SQUARE_ROOT);
+  SetCommandImplementation(667, CMD_LOG_EVENT);
+  SetCommandImplementation(715, CMD_WEB_FOLDER);
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-void CmdExecuteText(CommandFrame* f) {
+void CMD_EXECUTE_TEXT(CommandFrame* f) {
   Handle text = CommandParamTextHandle(f, 1);
   if (LastRuntimeError || !text) {
     if (text) FreeHandle(text);
@@ -46,7 +46,7 @@ void CmdExecuteText(CommandFrame* f) {
   if (running) RefreshContextRecord();
 }
 
-void CmdStartWebServer(CommandFrame*) {
+void CMD_START_WEB_SERVER(CommandFrame*) {
   SetOKValue(0);
   if (CommandHigher().startWebServer && CommandHigher().startWebServer() == 1) SetOKValue(1);
 }
@@ -54,6 +54,6 @@ void CmdStartWebServer(CommandFrame*) {
 }  // namespace
 
 void RegisterTextExecutionCommands() {
-  SetCommandImplementation(63, CmdExecuteText);
-  SetCommandImplementation(617, CmdStartWebServer);
+  SetCommandImplementation(63, CMD_EXECUTE_TEXT);
+  SetCommandImplementation(617, CMD_START_WEB_SERVER);
 }

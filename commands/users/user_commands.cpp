@@ -125,7 +125,7 @@ const Token* Param(CommandFrame* frame, int16_t n) { return CommandParamToken(fr
 
 // --- Lists -----------------------------------------------------------------
 
-void CmdGetUserList(CommandFrame* frame) {
+void CMD_GET_USER_LIST(CommandFrame* frame) {
   std::vector<std::string> names;
   std::vector<int32_t> numbers;
   if (!ModuleInUse()) {
@@ -138,7 +138,7 @@ void CmdGetUserList(CommandFrame* frame) {
   StoreNumberArrayParam(Param(frame, 2), numbers);
 }
 
-void CmdGetGroupList(CommandFrame* frame) {
+void CMD_GET_GROUP_LIST(CommandFrame* frame) {
   std::vector<std::string> names;
   std::vector<int32_t> numbers;
   if (!ModuleInUse()) {
@@ -168,7 +168,7 @@ std::vector<int32_t> GroupsOf(int16_t user) {
   return out;
 }
 
-void CmdGetUserProperties(CommandFrame* frame) {
+void CMD_GET_USER_PROPERTIES(CommandFrame* frame) {
   int16_t user = int16_t(CommandParamLong(frame, 1));
   Handle account = ModuleInUse() ? nullptr : GetUserAccount(user);
   const Str255 empty = {0};
@@ -228,7 +228,7 @@ Handle NewAccount() {
   return h;
 }
 
-void CmdSetUserProperties(CommandFrame* frame) {
+void CMD_SET_USER_PROPERTIES(CommandFrame* frame) {
   SetResultLong(frame, 0);
   if (ModuleInUse()) return;
   if (!Privileged(CurrentUser())) return RaiseError(kChangeRefused, kNotPrivilegedCode);
@@ -293,7 +293,7 @@ void CmdSetUserProperties(CommandFrame* frame) {
   SetResultLong(frame, user);
 }
 
-void CmdDeleteUser(CommandFrame* frame) {
+void CMD_DELETE_USER(CommandFrame* frame) {
   if (ModuleInUse()) return;
   int16_t user = int16_t(CommandParamLong(frame, 1));
   if (!Privileged(CurrentUser()) || user == 1 || user == 2) return RaiseError(kChangeRefused, kNotPrivilegedCode);
@@ -304,13 +304,13 @@ void CmdDeleteUser(CommandFrame* frame) {
   Save(frame);
 }
 
-void CmdIsUserDeleted(CommandFrame* frame) {
+void CMD_IS_USER_DELETED(CommandFrame* frame) {
   if (ModuleInUse()) return SetResultBoolean(frame, 0);
   Handle account = GetUserAccount(int16_t(CommandParamLong(frame, 1)));
   SetResultBoolean(frame, !account || Deleted(account));
 }
 
-void CmdValidatePassword(CommandFrame* frame) {
+void CMD_VALIDATE_PASSWORD(CommandFrame* frame) {
   SetResultBoolean(frame, 0);
   if (ModuleInUse()) return;
   int16_t user = int16_t(CommandParamLong(frame, 1));
@@ -325,7 +325,7 @@ void CmdValidatePassword(CommandFrame* frame) {
   SetResultBoolean(frame, same);
 }
 
-void CmdSetUserPassword(CommandFrame* frame) {
+void CMD_SET_USER_PASSWORD(CommandFrame* frame) {
   if (ModuleInUse()) return;
   Handle account = GetUserAccount(CurrentUser());
   if (!account) return;
@@ -342,7 +342,7 @@ void CmdSetUserPassword(CommandFrame* frame) {
 
 // A server has no screen for the login dialog: when it would be shown, the
 // login counts as cancelled.
-void CmdChangeCurrentUser(CommandFrame*) {
+void CMD_CHANGE_CURRENT_USER(CommandFrame*) {
   SetOKValue(1);
   if (CommandShell().webProcess()) return;
   Handle designer = GetUserAccount(1);
@@ -352,7 +352,7 @@ void CmdChangeCurrentUser(CommandFrame*) {
 
 // --- Groups ------------------------------------------------------------------
 
-void CmdGetGroupProperties(CommandFrame* frame) {
+void CMD_GET_GROUP_PROPERTIES(CommandFrame* frame) {
   Handle g = ModuleInUse() ? nullptr : Group(CommandParamLong(frame, 1));
   const Str255 empty = {0};
   if (!g) {
@@ -377,7 +377,7 @@ bool ExistingMember(int32_t number) {
   return account && !Deleted(account);
 }
 
-void CmdSetGroupProperties(CommandFrame* frame) {
+void CMD_SET_GROUP_PROPERTIES(CommandFrame* frame) {
   SetResultLong(frame, 0);
   if (ModuleInUse()) return;
   int32_t number = CommandParamLong(frame, 1);
@@ -409,7 +409,7 @@ void CmdSetGroupProperties(CommandFrame* frame) {
   SetResultLong(frame, number);
 }
 
-void CmdCurrentUser(CommandFrame* frame) {
+void CMD_CURRENT_USER(CommandFrame* frame) {
   Str255 name = {0};
   GetCurrentUserName(name);
   SetResultPString(frame, name);
@@ -418,16 +418,16 @@ void CmdCurrentUser(CommandFrame* frame) {
 }  // namespace
 
 void RegisterUserCommands() {
-  SetCommandImplementation(182, CmdCurrentUser);
-  SetCommandImplementation(186, CmdSetUserPassword);
-  SetCommandImplementation(289, CmdChangeCurrentUser);
-  SetCommandImplementation(609, CmdGetUserList);
-  SetCommandImplementation(610, CmdGetGroupList);
-  SetCommandImplementation(611, CmdGetUserProperties);
-  SetCommandImplementation(612, CmdSetUserProperties);
-  SetCommandImplementation(613, CmdGetGroupProperties);
-  SetCommandImplementation(614, CmdSetGroupProperties);
-  SetCommandImplementation(615, CmdDeleteUser);
-  SetCommandImplementation(616, CmdIsUserDeleted);
-  SetCommandImplementation(638, CmdValidatePassword);
+  SetCommandImplementation(182, CMD_CURRENT_USER);
+  SetCommandImplementation(186, CMD_SET_USER_PASSWORD);
+  SetCommandImplementation(289, CMD_CHANGE_CURRENT_USER);
+  SetCommandImplementation(609, CMD_GET_USER_LIST);
+  SetCommandImplementation(610, CMD_GET_GROUP_LIST);
+  SetCommandImplementation(611, CMD_GET_USER_PROPERTIES);
+  SetCommandImplementation(612, CMD_SET_USER_PROPERTIES);
+  SetCommandImplementation(613, CMD_GET_GROUP_PROPERTIES);
+  SetCommandImplementation(614, CMD_SET_GROUP_PROPERTIES);
+  SetCommandImplementation(615, CMD_DELETE_USER);
+  SetCommandImplementation(616, CMD_IS_USER_DELETED);
+  SetCommandImplementation(638, CMD_VALIDATE_PASSWORD);
 }

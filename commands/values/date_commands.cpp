@@ -50,11 +50,11 @@ void SetResultTime(CommandFrame* f, int32_t seconds) {
   MakeTimeValue(f->result, seconds);
 }
 
-void DateDay(CommandFrame* f) { SetResultLong(f, ParamDateRec(f, 1).day); }
-void DateMonth(CommandFrame* f) { SetResultLong(f, ParamDateRec(f, 1).month); }
-void DateYear(CommandFrame* f) { SetResultLong(f, ParamDateRec(f, 1).year); }
+void CMD_DATE_DAY(CommandFrame* f) { SetResultLong(f, ParamDateRec(f, 1).day); }
+void CMD_DATE_MONTH(CommandFrame* f) { SetResultLong(f, ParamDateRec(f, 1).month); }
+void CMD_DATE_YEAR(CommandFrame* f) { SetResultLong(f, ParamDateRec(f, 1).year); }
 
-void DateWeekday(CommandFrame* f) {
+void CMD_DATE_WEEKDAY(CommandFrame* f) {
   const DateRec d = ParamDateRec(f, 1);
   int16_t weekday = 0;
   if (TextParameters.dates32Bit) {
@@ -84,17 +84,17 @@ DateRecord ClockNow() {
   return r;
 }
 
-void Today(CommandFrame* f) {
+void CMD_TODAY(CommandFrame* f) {
   const DateRecord r = ClockNow();
   SetResultDate(f, DateRec{r.day, r.month, r.year});
 }
 
-void TimeNow(CommandFrame* f) {
+void CMD_TIME_NOW(CommandFrame* f) {
   const DateRecord r = ClockNow();
   SetResultTime(f, r.hour * 3600 + r.minute * 60 + r.second);
 }
 
-void TextToTimeCommand(CommandFrame* f) {
+void CMD_TEXT_TO_TIME(CommandFrame* f) {
   Str255 text;
   DateCommandText(f, 1, text);
   int32_t seconds = 0;
@@ -102,13 +102,13 @@ void TextToTimeCommand(CommandFrame* f) {
   SetResultTime(f, seconds);
 }
 
-void TimeToTextCommand(CommandFrame* f) {
+void CMD_TIME_TO_TEXT(CommandFrame* f) {
   unsigned char text[256];
   TimeToText(CommandParamLong(f, 1), text, kTimeTextFormat);
   if (f->result) SetValueText(f->result, text);
 }
 
-void TextToDateCommand(CommandFrame* f) {
+void CMD_TEXT_TO_DATE(CommandFrame* f) {
   Str255 text;
   DateCommandText(f, 1, text);
   DateRec date{0, 0, 0};
@@ -120,7 +120,7 @@ bool SameDate(const DateRec& a, const DateRec& b) {
   return a.day == b.day && a.month == b.month && a.year == b.year;
 }
 
-void DateAdd(CommandFrame* f) {
+void CMD_DATE_ADD(CommandFrame* f) {
   DateRec d = ParamDateRec(f, 1);
   const int32_t years = CommandParamLong(f, 2);
   const int32_t months = CommandParamLong(f, 3);
@@ -168,7 +168,7 @@ void DateAdd(CommandFrame* f) {
   SetResultDate(f, d);
 }
 
-void SetCenturyDefaults(CommandFrame* f) {
+void CMD_SET_CENTURY_DEFAULTS(CommandFrame* f) {
   const int16_t century = int16_t(CommandParamLong(f, 1));
   DefaultCentury.century = century < 1 ? 0 : century;
   int32_t pivot = 0;
@@ -184,10 +184,10 @@ struct DateEntry {
 };
 
 const DateEntry kDateCommands[] = {
-    {23, DateDay},           {24, DateMonth},         {25, DateYear},
-    {33, Today},             {102, TextToDateCommand}, {114, DateWeekday},
-    {178, TimeNow},          {179, TextToTimeCommand}, {180, TimeToTextCommand},
-    {392, SetCenturyDefaults}, {393, DateAdd},
+    {23, CMD_DATE_DAY},           {24, CMD_DATE_MONTH},         {25, CMD_DATE_YEAR},
+    {33, CMD_TODAY},             {102, CMD_TEXT_TO_DATE}, {114, CMD_DATE_WEEKDAY},
+    {178, CMD_TIME_NOW},          {179, CMD_TEXT_TO_TIME}, {180, CMD_TIME_TO_TEXT},
+    {392, CMD_SET_CENTURY_DEFAULTS}, {393, CMD_DATE_ADD},
 };
 
 }  // namespace

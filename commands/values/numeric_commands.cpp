@@ -87,7 +87,7 @@ double IntegralPartByText(double x) {
   return out;
 }
 
-void IntegerPart(CommandFrame* f) {
+void CMD_INTEGER_PART(CommandFrame* f) {
   TypeNumericResult(f);
   TaggedValue* v = CommandParamValue(f, 1);
   if (!v || !f->result) return;
@@ -105,7 +105,7 @@ void IntegerPart(CommandFrame* f) {
   StoreReal(f, RoundDown(x));
 }
 
-void FractionPart(CommandFrame* f) {
+void CMD_FRACTION_PART(CommandFrame* f) {
   TypeNumericResult(f);
   TaggedValue* v = CommandParamValue(f, 1);
   if (!v || !f->result) return;
@@ -156,8 +156,8 @@ void RoundOrTruncate(CommandFrame* f, bool round) {
   StoreReal(f, out);
 }
 
-void Round(CommandFrame* f) { RoundOrTruncate(f, true); }
-void Truncate(CommandFrame* f) { RoundOrTruncate(f, false); }
+void CMD_ROUND(CommandFrame* f) { RoundOrTruncate(f, true); }
+void CMD_TRUNCATE(CommandFrame* f) { RoundOrTruncate(f, false); }
 
 // An operand of MODULO as an integral real: a longint exactly, a real
 // rounded to nearest, an eight-byte number as 0.
@@ -168,7 +168,7 @@ double IntegralOperand(const TaggedValue* v) {
   return RoundToIntegral(v->tag == kTagReal ? ValueReal(v) : ValueAsNumber(v));
 }
 
-void Modulo(CommandFrame* f) {
+void CMD_MODULO(CommandFrame* f) {
   TypeNumericResult(f);
   TaggedValue* a = CommandParamValue(f, 1);
   TaggedValue* b = CommandParamValue(f, 2);
@@ -192,7 +192,7 @@ void Modulo(CommandFrame* f) {
   StoreReal(f, r);
 }
 
-void Absolute(CommandFrame* f) {
+void CMD_ABSOLUTE(CommandFrame* f) {
   TypeNumericResult(f);
   TaggedValue* v = CommandParamValue(f, 1);
   if (!v || !f->result) return;
@@ -214,14 +214,14 @@ void RunTranscendental(CommandFrame* f, Transcendental function) {
   StoreReal(f, double(function(&x)));
 }
 
-void Sine(CommandFrame* f) { RunTranscendental(f, RealSin); }
-void Cosine(CommandFrame* f) { RunTranscendental(f, RealCos); }
-void Tangent(CommandFrame* f) { RunTranscendental(f, RealTan); }
-void Arctangent(CommandFrame* f) { RunTranscendental(f, RealArcTan); }
-void Exponential(CommandFrame* f) { RunTranscendental(f, RealExp); }
-void NaturalLog(CommandFrame* f) { RunTranscendental(f, RealLn); }
+void CMD_SINE(CommandFrame* f) { RunTranscendental(f, RealSin); }
+void CMD_COSINE(CommandFrame* f) { RunTranscendental(f, RealCos); }
+void CMD_TANGENT(CommandFrame* f) { RunTranscendental(f, RealTan); }
+void CMD_ARCTANGENT(CommandFrame* f) { RunTranscendental(f, RealArcTan); }
+void CMD_EXPONENTIAL(CommandFrame* f) { RunTranscendental(f, RealExp); }
+void CMD_NATURAL_LOG(CommandFrame* f) { RunTranscendental(f, RealLn); }
 
-void TextToNumber(CommandFrame* f) {
+void CMD_TEXT_TO_NUMBER(CommandFrame* f) {
   TypeNumericResult(f);
   TaggedValue* v = CommandParamValue(f, 1);
   if (!v || !f->result) return;
@@ -240,7 +240,7 @@ void TextToNumber(CommandFrame* f) {
   StoreReal(f, std::isnan(x) ? 0 : x);
 }
 
-void SetRealTolerance(CommandFrame* f) {
+void CMD_SET_REAL_TOLERANCE(CommandFrame* f) {
   const double x = CommandParamReal(f, 1);
   if (!(x >= 0 && x <= kToleranceMax)) return;
   RealTolerance = x;
@@ -272,7 +272,7 @@ bool IsEuro(ConstStringPtr code) {
   return SameCode(code, kEur);
 }
 
-void EuroConvert(CommandFrame* f) {
+void CMD_EURO_CONVERT(CommandFrame* f) {
   TypeNumericResult(f);
   const int16_t previous = CurrentResourceFile();
   if (const int16_t program = CommandShell().applicationResourceFile(); program > 0) SelectResourceFile(program);
@@ -307,10 +307,10 @@ struct NumericEntry {
 };
 
 const NumericEntry kNumericCommands[] = {
-    {8, IntegerPart}, {9, FractionPart}, {11, TextToNumber}, {17, Sine},
-    {18, Cosine},     {19, Tangent},     {20, Arctangent},   {21, Exponential},
-    {22, NaturalLog}, {94, Round},       {95, Truncate},     {98, Modulo},
-    {99, Absolute},   {623, SetRealTolerance}, {676, EuroConvert},
+    {8, CMD_INTEGER_PART}, {9, CMD_FRACTION_PART}, {11, CMD_TEXT_TO_NUMBER}, {17, CMD_SINE},
+    {18, CMD_COSINE},     {19, CMD_TANGENT},     {20, CMD_ARCTANGENT},   {21, CMD_EXPONENTIAL},
+    {22, CMD_NATURAL_LOG}, {94, CMD_ROUND},       {95, CMD_TRUNCATE},     {98, CMD_MODULO},
+    {99, CMD_ABSOLUTE},   {623, CMD_SET_REAL_TOLERANCE}, {676, CMD_EURO_CONVERT},
 };
 
 }  // namespace

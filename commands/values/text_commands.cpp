@@ -49,7 +49,7 @@ int16_t TextFormat(CommandFrame* f) {
   return kDefaultTextFormat;
 }
 
-void ToText(CommandFrame* f) {
+void CMD_TO_TEXT(CommandFrame* f) {
   TaggedValue* v = CommandParamValue(f, 1);
   unsigned char text[kRealTextBytes] = {0};
   if (!v || !f->result) return;
@@ -92,7 +92,7 @@ void ToText(CommandFrame* f) {
   SetValueText(f->result, text);
 }
 
-void Subtext(CommandFrame* f) {
+void CMD_SUBTEXT(CommandFrame* f) {
   const std::string s = ParamString(f, 1);
   const int32_t length = int32_t(s.size());
   int32_t count = length;
@@ -117,7 +117,7 @@ uint8_t LowerCaseByte(uint8_t c) {
   return c;
 }
 
-void Uppercase(CommandFrame* f) {
+void CMD_UPPERCASE(CommandFrame* f) {
   std::string s = ParamString(f, 1);
   Handle table = ResourceCollationInUse ? FetchResource(FourCC("TRIC"), kUpperCaseTable) : nullptr;
   if (table && *table && HandleByteSize(table) >= kCaseTableSize) {
@@ -130,7 +130,7 @@ void Uppercase(CommandFrame* f) {
   SetResultString(f, s);
 }
 
-void Lowercase(CommandFrame* f) {
+void CMD_LOWERCASE(CommandFrame* f) {
   std::string s = ParamString(f, 1);
   for (char& c : s) c = char(LowerCaseByte(uint8_t(c)));
   SetResultString(f, s);
@@ -143,21 +143,21 @@ int32_t FindFolded(const std::string& pattern, const std::string& text) {
   return FindTextFolded(pattern.data(), text.data(), int32_t(pattern.size()), int32_t(text.size()));
 }
 
-void FindInText(CommandFrame* f) { SetResultLong(f, FindFolded(ParamString(f, 1), ParamString(f, 2))); }
+void CMD_FIND_IN_TEXT(CommandFrame* f) { SetResultLong(f, FindFolded(ParamString(f, 1), ParamString(f, 2))); }
 
-void TextLength(CommandFrame* f) { SetResultLong(f, CommandParamTextBytes(f, 1).length); }
+void CMD_TEXT_LENGTH(CommandFrame* f) { SetResultLong(f, CommandParamTextBytes(f, 1).length); }
 
-void CharacterCode(CommandFrame* f) {
+void CMD_CHARACTER_CODE(CommandFrame* f) {
   const TextBytes t = CommandParamTextBytes(f, 1);
   SetResultLong(f, t.length > 0 ? t.bytes[0] : 0);
 }
 
-void Character(CommandFrame* f) {
+void CMD_CHARACTER(CommandFrame* f) {
   const char c = char(CommandParamLong(f, 1) & 0xFF);
   SetResultTextBytes(f, &c, 1);
 }
 
-void InsertText(CommandFrame* f) {
+void CMD_INSERT_TEXT(CommandFrame* f) {
   const std::string source = ParamString(f, 1);
   const std::string inserted = ParamString(f, 2);
   const int32_t at = Clamp(int16_t(CommandParamLong(f, 3)) - 1, 0, int32_t(source.size()));
@@ -165,7 +165,7 @@ void InsertText(CommandFrame* f) {
   SetResultString(f, source.substr(0, size_t(at)) + inserted + source.substr(size_t(at)));
 }
 
-void DeleteText(CommandFrame* f) {
+void CMD_DELETE_TEXT(CommandFrame* f) {
   std::string source = ParamString(f, 1);
   const int32_t length = int32_t(source.size());
   const int32_t at = Clamp(int16_t(CommandParamLong(f, 2)) - 1, 0, length);
@@ -174,7 +174,7 @@ void DeleteText(CommandFrame* f) {
   SetResultString(f, source);
 }
 
-void ReplaceText(CommandFrame* f) {
+void CMD_REPLACE_TEXT(CommandFrame* f) {
   const std::string source = ParamString(f, 1);
   const std::string searched = ParamString(f, 2);
   const std::string replacement = ParamString(f, 3);
@@ -205,7 +205,7 @@ void ReplaceText(CommandFrame* f) {
   SetResultString(f, built);
 }
 
-void OverwriteText(CommandFrame* f) {
+void CMD_OVERWRITE_TEXT(CommandFrame* f) {
   std::string source = ParamString(f, 1);
   const std::string added = ParamString(f, 2);
   const int32_t position = int16_t(CommandParamLong(f, 3));
@@ -216,7 +216,7 @@ void OverwriteText(CommandFrame* f) {
   SetResultString(f, source);
 }
 
-void Transliterate(CommandFrame* f) {
+void CMD_TRANSLITERATE(CommandFrame* f) {
   const TextBytes t = CommandParamTextBytes(f, 1);
   if (t.length == 0) return SetResultTextBytes(f, "", 0);
   Handle source = AllocHandle(t.length);
@@ -239,10 +239,10 @@ struct TextEntry {
 };
 
 const TextEntry kTextCommands[] = {
-    {10, ToText},        {12, Subtext},       {13, Uppercase},     {14, Lowercase},
-    {15, FindInText},    {16, TextLength},    {90, Character},     {91, CharacterCode},
-    {231, InsertText},   {232, DeleteText},   {233, ReplaceText},  {234, OverwriteText},
-    {360, Transliterate},
+    {10, CMD_TO_TEXT},        {12, CMD_SUBTEXT},       {13, CMD_UPPERCASE},     {14, CMD_LOWERCASE},
+    {15, CMD_FIND_IN_TEXT},    {16, CMD_TEXT_LENGTH},    {90, CMD_CHARACTER},     {91, CMD_CHARACTER_CODE},
+    {231, CMD_INSERT_TEXT},   {232, CMD_DELETE_TEXT},   {233, CMD_REPLACE_TEXT},  {234, CMD_OVERWRITE_TEXT},
+    {360, CMD_TRANSLITERATE},
 };
 
 }  // namespace

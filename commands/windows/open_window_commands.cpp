@@ -91,7 +91,7 @@ WindowPtr PushProcessWindow(const Rect& bounds, ConstStringPtr title, int32_t ty
   return w;
 }
 
-void CmdOpenWindow(CommandFrame* f) {
+void CMD_OPEN_WINDOW(CommandFrame* f) {
   FlushPendingProcessWindow();
   if (f->count == 0) {
     WindowPtr current = CommandShell().currentWindow();
@@ -201,7 +201,7 @@ bool TitledType(int32_t type) {
   return type == 1 || type == 4 || type == 5 || type == 8 || type == 720 || type == 1984 || type == 1990;
 }
 
-void CmdOpenFormWindow(CommandFrame* f) {
+void CMD_OPEN_FORM_WINDOW(CommandFrame* f) {
   LoadedForm form;
   if (!LoadNamedForm(f, &form)) return SetResultLong(f, 0);
   const int16_t width = form.Header()->width, height = form.Header()->height;
@@ -269,7 +269,7 @@ void CmdOpenFormWindow(CommandFrame* f) {
   SetResultLong(f, WindowReferenceOf(w));
 }
 
-void CmdGetFormProperties(CommandFrame* f) {
+void CMD_GET_FORM_PROPERTIES(CommandFrame* f) {
   if (f->count < 2) return;
   LoadedForm form;
   if (!LoadNamedForm(f, &form)) return;
@@ -290,10 +290,10 @@ void ScreenEdge(CommandFrame* f, bool width) {
   if (DialogServices().GetMainScreenRect) DialogServices().GetMainScreenRect(&r, f->count > 0);
   SetResultLong(f, width ? r.right : r.bottom);
 }
-void CmdScreenWidth(CommandFrame* f) { ScreenEdge(f, true); }
-void CmdScreenHeight(CommandFrame* f) { ScreenEdge(f, false); }
+void CMD_SCREEN_WIDTH(CommandFrame* f) { ScreenEdge(f, true); }
+void CMD_SCREEN_HEIGHT(CommandFrame* f) { ScreenEdge(f, false); }
 
-void CmdGetPlatformProperties(CommandFrame* f) {
+void CMD_GET_PLATFORM_PROPERTIES(CommandFrame* f) {
   SetParamVariableLong(f, 1, kPlatformCode);
   if (f->count >= 2) SetParamVariableLong(f, 2, int32_t(win::GetVersion()));
   if (f->count >= 3) {
@@ -303,7 +303,7 @@ void CmdGetPlatformProperties(CommandFrame* f) {
   }
 }
 
-void CmdSetInterfaceLook(CommandFrame* f) {
+void CMD_SET_INTERFACE_LOOK(CommandFrame* f) {
   const int32_t look = CommandParamLong(f, 1);
   if (look < -1 || look > 4) return;
   LookPartProc wanted = LookRoutineFor(int16_t(look == -1 ? -1 : look + 1));
@@ -319,11 +319,11 @@ void CmdSetInterfaceLook(CommandFrame* f) {
 }  // namespace
 
 void RegisterOpenWindowCommands() {
-  SetCommandImplementation(153, CmdOpenWindow);
-  SetCommandImplementation(675, CmdOpenFormWindow);
-  SetCommandImplementation(674, CmdGetFormProperties);
-  SetCommandImplementation(187, CmdScreenWidth);
-  SetCommandImplementation(188, CmdScreenHeight);
-  SetCommandImplementation(365, CmdGetPlatformProperties);
-  SetCommandImplementation(367, CmdSetInterfaceLook);
+  SetCommandImplementation(153, CMD_OPEN_WINDOW);
+  SetCommandImplementation(675, CMD_OPEN_FORM_WINDOW);
+  SetCommandImplementation(674, CMD_GET_FORM_PROPERTIES);
+  SetCommandImplementation(187, CMD_SCREEN_WIDTH);
+  SetCommandImplementation(188, CMD_SCREEN_HEIGHT);
+  SetCommandImplementation(365, CMD_GET_PLATFORM_PROPERTIES);
+  SetCommandImplementation(367, CMD_SET_INTERFACE_LOOK);
 }

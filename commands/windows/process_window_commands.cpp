@@ -20,29 +20,29 @@ int16_t ProcessParam(CommandFrame* f) {
   return n >= INT16_MIN && n <= INT16_MAX ? int16_t(n) : 0;
 }
 
-void CmdHideProcess(CommandFrame* f) {
+void CMD_HIDE_PROCESS(CommandFrame* f) {
   const int16_t process = ProcessParam(f);
   if (process == 0 || process == 1) return;
   if (CommandShell().hideProcessWindows(process) != 0) RaiseError(kHideRefusedMessage, int16_t(kHideRefusedCode));
 }
 
-void CmdShowProcess(CommandFrame* f) {
+void CMD_SHOW_PROCESS(CommandFrame* f) {
   const int16_t process = ProcessParam(f);
   if (process != 0) CommandShell().showProcessWindows(process);
 }
 
-void CmdBringProcessToFront(CommandFrame* f) {
+void CMD_BRING_PROCESS_TO_FRONT(CommandFrame* f) {
   const int16_t process = ProcessParam(f);
   if (process != 0) CommandShell().bringProcessToFront(process);
 }
 
-void CmdFrontmostProcess(CommandFrame* f) { SetResultLong(f, CommandShell().frontmostProcess(f->count > 0)); }
+void CMD_FRONTMOST_PROCESS(CommandFrame* f) { SetResultLong(f, CommandShell().frontmostProcess(f->count > 0)); }
 
 }  // namespace
 
 void RegisterProcessWindowCommands() {
-  SetCommandImplementation(324, CmdHideProcess);
-  SetCommandImplementation(325, CmdShowProcess);
-  SetCommandImplementation(326, CmdBringProcessToFront);
-  SetCommandImplementation(327, CmdFrontmostProcess);
+  SetCommandImplementation(324, CMD_HIDE_PROCESS);
+  SetCommandImplementation(325, CMD_SHOW_PROCESS);
+  SetCommandImplementation(326, CMD_BRING_PROCESS_TO_FRONT);
+  SetCommandImplementation(327, CMD_FRONTMOST_PROCESS);
 }

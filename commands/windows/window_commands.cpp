@@ -47,7 +47,7 @@ int32_t ScreenDepthOr(int32_t none) {
 
 // --- Commands on one window ------------------------------------------------------
 
-void CmdEraseWindow(CommandFrame* f) {
+void CMD_ERASE_WINDOW(CommandFrame* f) {
   WindowPtr w = WindowParameter(f, 1);
   if (!w) return;
   GrafPtr saved = CurrentPort();
@@ -61,7 +61,7 @@ void CmdEraseWindow(CommandFrame* f) {
   SetCurrentPort(saved);
 }
 
-void CmdSetWindowTitle(CommandFrame* f) {
+void CMD_SET_WINDOW_TITLE(CommandFrame* f) {
   WindowPtr w = WindowParameter(f, 2);
   if (!w) return;
   Str255 title;
@@ -72,21 +72,21 @@ void CmdSetWindowTitle(CommandFrame* f) {
   if (std::memcmp(now, title, size_t(title[0]) + 1) != 0) SetWindowTitle(w, title);
 }
 
-void CmdGetWindowTitle(CommandFrame* f) {
+void CMD_GET_WINDOW_TITLE(CommandFrame* f) {
   Str255 title = {0};
   if (WindowPtr w = WindowParameter(f, 1)) GetWindowTitle(w, title);
   SetResultPString(f, title);
 }
 
-void CmdShowWindow(CommandFrame* f) {
+void CMD_SHOW_WINDOW(CommandFrame* f) {
   if (WindowPtr w = WindowParameter(f, 1)) CommandShell().showProcessWindow(w);
 }
 
-void CmdHideWindow(CommandFrame* f) {
+void CMD_HIDE_WINDOW(CommandFrame* f) {
   if (WindowPtr w = WindowParameter(f, 1)) HideWindowRecord(w);
 }
 
-void CmdRedrawWindow(CommandFrame* f) {
+void CMD_REDRAW_WINDOW(CommandFrame* f) {
   WindowPtr w = WindowParameter(f, 1);
   if (!w) return;
   const Rect all = w->port.portRect;
@@ -102,21 +102,21 @@ void ZoomNative(CommandFrame* f, bool maximize) {
   if (maximize && !zoomed) win::ShowWindow(native, win::SW_SHOWMAXIMIZED);
   if (!maximize && zoomed) win::ShowWindow(native, win::SW_RESTORE);
 }
-void CmdMaximizeWindow(CommandFrame* f) { ZoomNative(f, true); }
-void CmdRestoreWindow(CommandFrame* f) { ZoomNative(f, false); }
+void CMD_MAXIMIZE_WINDOW(CommandFrame* f) { ZoomNative(f, true); }
+void CMD_RESTORE_WINDOW(CommandFrame* f) { ZoomNative(f, false); }
 
-void CmdWindowProcess(CommandFrame* f) {
+void CMD_WINDOW_PROCESS(CommandFrame* f) {
   WindowPtr w = WindowParameter(f, 1);
   SetResultLong(f, w ? CommandShell().windowProcess(w) : 0);
 }
 
-void CmdWindowKind(CommandFrame* f) {
+void CMD_WINDOW_KIND(CommandFrame* f) {
   SetResultLong(f, WindowKindCode(WindowParameter(f, 1)));
 }
 
 // --- Rectangles --------------------------------------------------------------------
 
-void CmdGetWindowRect(CommandFrame* f) {
+void CMD_GET_WINDOW_RECT(CommandFrame* f) {
   const ResolvedWindow r = ResolveWindowParameter(f, 5);
   Rect rect;
   if (r.frame) {
@@ -166,7 +166,7 @@ bool NoResizeEventPhase(const MethodContext* context) {
   return p == 1 || p == 3 || p == 8 || p == 9;
 }
 
-void CmdSetWindowRect(CommandFrame* f) {
+void CMD_SET_WINDOW_RECT(CommandFrame* f) {
   WindowPtr w = WindowParameter(f, 5);
   if (!w) return;
   Rect wanted{};
@@ -204,7 +204,7 @@ void CmdSetWindowRect(CommandFrame* f) {
 
 // --- The window chain ----------------------------------------------------------------
 
-void CmdFrontmostWindow(CommandFrame* f) {
+void CMD_FRONTMOST_WINDOW(CommandFrame* f) {
   const bool withFloating = CommandParamIsKeyword(f, 1);
   FlushPendingProcessWindow();
   for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow)
@@ -212,14 +212,14 @@ void CmdFrontmostWindow(CommandFrame* f) {
   SetResultLong(f, 0);
 }
 
-void CmdNextWindow(CommandFrame* f) {
+void CMD_NEXT_WINDOW(CommandFrame* f) {
   WindowPtr w = WindowParameter(f, 1);
   for (w = w ? w->nextWindow : nullptr; w; w = w->nextWindow)
     if (w->visible && !IsTip(w)) return SetResultLong(f, WindowReferenceOf(w));
   SetResultLong(f, 0);
 }
 
-void CmdWindowList(CommandFrame* f) {
+void CMD_WINDOW_LIST(CommandFrame* f) {
   const bool withFloating = CommandParamIsKeyword(f, 2);
   FlushPendingProcessWindow();
   int32_t count = 0;
@@ -232,7 +232,7 @@ void CmdWindowList(CommandFrame* f) {
   StoreNumericArrayParam(f, 1, &numbers);
 }
 
-void CmdFindWindow(CommandFrame* f) {
+void CMD_FIND_WINDOW(CommandFrame* f) {
   FlushPendingProcessWindow();
   Point at{ClampToShort(CommandParamLong(f, 2)), ClampToShort(CommandParamLong(f, 1))};
   WindowPtr hit = nullptr;
@@ -249,7 +249,7 @@ void DragByCaption(intptr_t native) {
                     win::MAKELPARAM(at.x, at.y));
 }
 
-void CmdDragWindow(CommandFrame*) {
+void CMD_DRAG_WINDOW(CommandFrame*) {
   if (CommandShell().webProcess()) return;
   WindowPtr server = CommandShell().serverWindow();
   WindowPtr front = nullptr;
@@ -261,9 +261,9 @@ void CmdDragWindow(CommandFrame*) {
 
 // --- The screen ------------------------------------------------------------------------
 
-void CmdScreenCount(CommandFrame* f) { SetResultLong(f, 1); }
+void CMD_SCREEN_COUNT(CommandFrame* f) { SetResultLong(f, 1); }
 
-void CmdScreenCoordinates(CommandFrame* f) {
+void CMD_SCREEN_COORDINATES(CommandFrame* f) {
   const GDevice* d = MainDisplayDevice();
   if (!d) return;
   const Rect b = d->pixels.bounds;
@@ -273,15 +273,15 @@ void CmdScreenCoordinates(CommandFrame* f) {
   SetParamVariableLong(f, 4, int32_t(b.bottom) + 1);
 }
 
-void CmdScreenDepth(CommandFrame* f) {
+void CMD_SCREEN_DEPTH(CommandFrame* f) {
   const GDevice* d = MainDisplayDevice();
   SetParamVariableLong(f, 1, ScreenDepthOr(-1));
   SetParamVariableLong(f, 2, d ? (d->flags & kColorDeviceFlag) : 255);
 }
 
-void CmdMenuBarHeight(CommandFrame* f) { SetResultLong(f, win::GetSystemMetrics(win::SM_CYMENU)); }
+void CMD_MENU_BAR_HEIGHT(CommandFrame* f) { SetResultLong(f, win::GetSystemMetrics(win::SM_CYMENU)); }
 
-void CmdMenuBarScreen(CommandFrame* f) {
+void CMD_MENU_BAR_SCREEN(CommandFrame* f) {
   int32_t counted = 0;
   for (GDevice* d = FirstDisplayDevice(); d; d = NextDisplayDevice(d)) {
     if (DeviceHasAttribute(d, kScreenDeviceAttribute) && DeviceHasAttribute(d, kActiveDeviceAttribute)) ++counted;
@@ -307,28 +307,28 @@ int16_t WindowKindCode(WindowPtr window) {
 }
 
 void RegisterWindowCommands() {
-  SetCommandImplementation(160, CmdEraseWindow);
-  SetCommandImplementation(213, CmdSetWindowTitle);
-  SetCommandImplementation(435, CmdShowWindow);
-  SetCommandImplementation(436, CmdHideWindow);
-  SetCommandImplementation(437, CmdScreenCount);
-  SetCommandImplementation(438, CmdScreenCoordinates);
-  SetCommandImplementation(439, CmdScreenDepth);
-  SetCommandImplementation(440, CmdMenuBarHeight);
-  SetCommandImplementation(441, CmdMenuBarScreen);
-  SetCommandImplementation(442, CmdWindowList);
-  SetCommandImplementation(443, CmdGetWindowRect);
-  SetCommandImplementation(444, CmdSetWindowRect);
-  SetCommandImplementation(445, CmdWindowKind);
-  SetCommandImplementation(446, CmdWindowProcess);
-  SetCommandImplementation(447, CmdFrontmostWindow);
-  SetCommandImplementation(448, CmdNextWindow);
-  SetCommandImplementation(449, CmdFindWindow);
-  SetCommandImplementation(450, CmdGetWindowTitle);
-  SetCommandImplementation(452, CmdDragWindow);
-  SetCommandImplementation(453, CmdMaximizeWindow);
-  SetCommandImplementation(454, CmdRestoreWindow);
-  SetCommandImplementation(456, CmdRedrawWindow);
+  SetCommandImplementation(160, CMD_ERASE_WINDOW);
+  SetCommandImplementation(213, CMD_SET_WINDOW_TITLE);
+  SetCommandImplementation(435, CMD_SHOW_WINDOW);
+  SetCommandImplementation(436, CMD_HIDE_WINDOW);
+  SetCommandImplementation(437, CMD_SCREEN_COUNT);
+  SetCommandImplementation(438, CMD_SCREEN_COORDINATES);
+  SetCommandImplementation(439, CMD_SCREEN_DEPTH);
+  SetCommandImplementation(440, CMD_MENU_BAR_HEIGHT);
+  SetCommandImplementation(441, CMD_MENU_BAR_SCREEN);
+  SetCommandImplementation(442, CMD_WINDOW_LIST);
+  SetCommandImplementation(443, CMD_GET_WINDOW_RECT);
+  SetCommandImplementation(444, CMD_SET_WINDOW_RECT);
+  SetCommandImplementation(445, CMD_WINDOW_KIND);
+  SetCommandImplementation(446, CMD_WINDOW_PROCESS);
+  SetCommandImplementation(447, CMD_FRONTMOST_WINDOW);
+  SetCommandImplementation(448, CMD_NEXT_WINDOW);
+  SetCommandImplementation(449, CMD_FIND_WINDOW);
+  SetCommandImplementation(450, CMD_GET_WINDOW_TITLE);
+  SetCommandImplementation(452, CMD_DRAG_WINDOW);
+  SetCommandImplementation(453, CMD_MAXIMIZE_WINDOW);
+  SetCommandImplementation(454, CMD_RESTORE_WINDOW);
+  SetCommandImplementation(456, CMD_REDRAW_WINDOW);
   RegisterOpenWindowCommands();
   RegisterProcessWindowCommands();
 }

@@ -125,11 +125,11 @@ int16_t SortTogether(EntryParamBlock* block) {
 }  // namespace
 
 bool ArraySortEntry(int16_t code, EntryParamBlock* block) {
-  if (code == 518) {
+  if (code == EX_ARRAYS_SORT) {
     block->error = SortTogether(block);
     return true;
   }
-  if (code != 553) return false;
+  if (code != EX_DIALOG_ARRAYS_SORT) return false;
   auto* dialog = reinterpret_cast<DialogRecord*>(block->long1);
   if (!DialogRecordIsLive(dialog)) {
     block->error = kHostCodeNotServed;

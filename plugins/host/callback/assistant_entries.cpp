@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int16_t kConnectionAssistantCode = 552;
 constexpr int32_t kAddressCopyBytes = 256;
 constexpr intptr_t kNoChoice = -1;
 
@@ -33,7 +32,7 @@ void PutZeroTerminated(uint8_t* to, const uint8_t* text) {
 }  // namespace
 
 bool ConnectionAssistantEntry(int16_t code, EntryParamBlock* block) {
-  if (code != kConnectionAssistantCode) return false;
+  if (code != EX_CONNECTION_ASSISTANT) return false;
   ForgetChoice();
   block->handle = &gChosenAddress;
   uint8_t name[256] = {}, address[256] = {};

@@ -359,44 +359,44 @@ void LoggedFieldValue(EntryParamBlock* block, bool ownEntries) {
 
 bool BackupLogEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
-    case 106:
+    case EX_LOG_RECORD_REPLAY:
       ReplayLogRecord(block);
       return true;
-    case 123:
-    case 138:
-      StartPackageBackup(block, code == 138);
+    case EX_StartBackup:
+    case EX_StartBackupDiffere:
+      StartPackageBackup(block, code == EX_StartBackupDiffere);
       return true;
-    case 124:
+    case EX_LOG_OPEN:
       SwitchLogForPackage(block);
       return true;
-    case 128:
-    case 151:
-      LoggedFieldValue(block, code == 151);
+    case EX_LOGGED_FIELD_VALUE:
+    case EX_LOGGED_FIELD_VALUE_RAW:
+      LoggedFieldValue(block, code == EX_LOGGED_FIELD_VALUE_RAW);
       return true;
-    case 137:
+    case Ex_GetLogInfo:
       GetLogInfo(block);
       return true;
-    case 139:
+    case EX_BACKUP_END:
       ResumeProcessesAfterBackup();
       return true;
-    case 142:
+    case EX_LOG_FILE_OPEN_NAMED:
       ChooseNamedLog(block, DataFileSpec.volume, DataFileSpec.folderId, kLogOpenMarker);
       return true;
-    case 149:
+    case EX_BACKUP_STATE:
       block->long1 = BackupRunningFlag || BackupWaitingForIdle ? 1 : 0;
       return true;
-    case 150: {
+    case EX_LOGGED_FIELD_TYPE: {
       StoredRecordImage image;
       if (LoggedImage(block, true, &image)) block->long3 = image.fields[size_t(block->long2 - 1)].type;
       return true;
     }
-    case 152:
+    case EX_LOG_FILE_CREATE_IN:
       ChooseNamedLog(block, int16_t(block->long1), 0, kLogCreateMarker);
       return true;
-    case 160:
+    case EX_StartIntegral:
       block->error = StartBackupByType(int32_t(block->long1));
       return true;
-    case 443:
+    case EX_PROCESSES_SUSPEND:
       if (!BackupRunningFlag) {
         if (OSErr err = SuspendProcessesForBackup()) {
           // Files that do not hold the committed state are not to be copied.
@@ -409,7 +409,7 @@ bool BackupLogEntry(int16_t code, EntryParamBlock* block) {
       }
       block->long4 = 1;
       return true;
-    case 444:
+    case EX_PROCESSES_RESUME:
       ResumeProcessesAfterBackup();
       if (HasReopenMarker(block)) LogOpenAtStart();
       return true;

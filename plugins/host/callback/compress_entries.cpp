@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int16_t kBlockCompressCode = 441;
-
 int32_t RunBlockCompression(const EntryParamBlock* block) {
   const auto method = uint8_t(reinterpret_cast<uintptr_t>(block->handle));
   auto* plain = reinterpret_cast<uint8_t*>(block->long1);
@@ -43,7 +41,7 @@ int32_t RunBlockCompression(const EntryParamBlock* block) {
 }  // namespace
 
 bool CompressEntry(int16_t code, EntryParamBlock* block) {
-  if (code != kBlockCompressCode) return false;
+  if (code != EX_COMPRESSION) return false;
   block->objectValue = RunBlockCompression(block);
   return true;
 }

@@ -155,18 +155,18 @@ bool DataLinkEntry(int16_t code, EntryParamBlock* block) {
   const int32_t id = int32_t(block->long2);
   const int32_t process = int32_t(block->long3);
   switch (code) {
-    case 500:
+    case EX_LIST_ATTACH:
       Attach(block, new NamedObjectLinkItem(id, process, block->text, block->flag));
       return true;
-    case 501:
+    case EX_LIST_ATTACH_FIELD:
       if (!CheckEntryTable(block) || !LinkFieldExists(block) || !LinkTableAllowed(block)) return true;
       Attach(block, new FieldLinkItem(id, process, block->first, block->second));
       return true;
-    case 502:
+    case EX_LIST_ATTACH_TABLE:
       if (!LinkTableAllowed(block)) return true;
       Attach(block, new TableLinkItem(id, process, block->first));
       return true;
-    case 503:
+    case EX_LIST_DETACH:
       Detach(block);
       return true;
     default:

@@ -189,7 +189,7 @@ std::map<uint32_t, intptr_t>& DialogWindowUserValues() {
 // 258 and 259: the dialog record's own slot, a dialog's window standing for
 // its dialog; any other window of the layer keeps its value here.
 bool DialogUserValueEntry(int16_t code, EntryParamBlock* block) {
-  if (code != 258 && code != 259) return false;
+  if (code != EX_WINDOW_USERVALUE_SET && code != EX_WINDOW_USERVALUE_GET) return false;
   auto* d = reinterpret_cast<DialogRecord*>(block->long1);
   if (!DialogRecordIsLive(d)) {
     auto* window = reinterpret_cast<WindowPtr>(block->long1);
@@ -201,7 +201,7 @@ bool DialogUserValueEntry(int16_t code, EntryParamBlock* block) {
     if (!d) {
       auto& values = DialogWindowUserValues();
       const uint32_t token = WindowToken(window);
-      if (code == 259) {
+      if (code == EX_WINDOW_USERVALUE_GET) {
         auto it = values.find(token);
         block->long2 = it == values.end() ? 0 : it->second;
         return true;
@@ -211,7 +211,7 @@ bool DialogUserValueEntry(int16_t code, EntryParamBlock* block) {
       return true;
     }
   }
-  if (code == 258) {
+  if (code == EX_WINDOW_USERVALUE_SET) {
     d->userValue = block->long2;
   } else {
     block->long2 = d->userValue;
@@ -364,15 +364,15 @@ void FilteredEvent(DialogRecord* d, EntryParamBlock* block) {
 // The host's standard boxes (249 alert, 250 confirmation, 407 request): the
 // texts come by address as length-prefixed texts; a missing message is -50.
 bool StandardBoxEntry(int16_t code, EntryParamBlock* block) {
-  if (code != 249 && code != 250 && code != 407) return false;
+  if (code != EX_ALERT && code != EX_CONFIRM && code != EX_REQUEST) return false;
   const auto* message = reinterpret_cast<ConstStringPtr>(block->long1);
   if (!message) {
     block->error = qzerr::kParam;
     return true;
   }
-  if (code == 249) {
+  if (code == EX_ALERT) {
     AlertDialog(message);
-  } else if (code == 250) {
+  } else if (code == EX_CONFIRM) {
     block->long2 = ConfirmDialog(message) ? 1 : 0;
   } else {
     auto* answer = reinterpret_cast<StringPtr>(block->long2);
@@ -392,19 +392,21 @@ bool StandardBoxEntry(int16_t code, EntryParamBlock* block) {
 // makes a record, 202 and 336 close and free one, 203 runs the modal loop.
 bool DialogRecordEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
-    case 200: {
+    case EX_DIALOG_NEW: {
       DialogRecord* d = DlgNew();
       block->long1 = reinterpret_cast<intptr_t>(d);
       if (!d) block->error = qzerr::kMemFull;
       return true;
     }
-    case 396:
+    case EX_DIALOG_SIZE_LIMITS:
       if (block->long1 == 0) {  // no dialog: no limits
         block->long2 = block->long3 = block->long4 = 0;
         return true;
       }
       break;
-    case 202: case 203: case 215: case 216: case 336: case 385: case 394: case 395: break;
+    case EX_DIALOG_CLOSE: case EX_DIALOG_MODAL: case EX_DIALOG_CONTEXT_ENTER: case EX_DIALOG_CONTEXT_LEAVE:
+    case EX_DIALOG_DISPOSE: case EX_DIALOG_EVENT_FILTERED: case EX_DIALOG_RESIZE_H: case EX_DIALOG_RESIZE_V:
+      break;
     default: return StandardBoxEntry(code, block);
   }
   auto* d = reinterpret_cast<DialogRecord*>(block->long1);
@@ -413,8 +415,8 @@ bool DialogRecordEntry(int16_t code, EntryParamBlock* block) {
     return true;
   }
   switch (code) {
-    case 203: ModalLoop(d, block); break;
-    case 215: {
+    case EX_DIALOG_MODAL: ModalLoop(d, block); break;
+    case EX_DIALOG_CONTEXT_ENTER: {
       // The package's following calls see the dialog's variables until 216.
       auto* save = new DialogContextSave{};
       DialogEnterContext(d, save);
@@ -422,7 +424,7 @@ bool DialogRecordEntry(int16_t code, EntryParamBlock* block) {
       block->long2 = reinterpret_cast<intptr_t>(save);
       break;
     }
-    case 216: {
+    case EX_DIALOG_CONTEXT_LEAVE: {
       auto* save = reinterpret_cast<DialogContextSave*>(block->long2);
       auto it = ContextRecords().find(save);
       if (it == ContextRecords().end() || it->second != d) {
@@ -434,10 +436,10 @@ bool DialogRecordEntry(int16_t code, EntryParamBlock* block) {
       delete save;
       break;
     }
-    case 385: FilteredEvent(d, block); break;
-    case 394: d->resizableWidth = uint8_t(block->long2 != 0); break;
-    case 395: d->resizableHeight = uint8_t(block->long2 != 0); break;
-    case 396:
+    case EX_DIALOG_EVENT_FILTERED: FilteredEvent(d, block); break;
+    case EX_DIALOG_RESIZE_H: d->resizableWidth = uint8_t(block->long2 != 0); break;
+    case EX_DIALOG_RESIZE_V: d->resizableHeight = uint8_t(block->long2 != 0); break;
+    case EX_DIALOG_SIZE_LIMITS:
       block->long1 = d->minWidth;
       block->long2 = d->maxWidth;
       block->long3 = d->minHeight;
@@ -469,8 +471,12 @@ bool DialogEntry(int16_t code, EntryParamBlock* block) {
   if (DialogUserValueEntry(code, block)) return true;
   if (DialogRecordEntry(code, block)) return true;
   switch (code) {
-    case 201: case 214: case 226: case 227: case 233: case 234: case 237: case 261: case 358: case 359:
-    case 360: case 363: case 381: case 397: case 405: case 409: case 416: case 428: case 515: break;
+    case EX_DIALOG_OPEN: case EX_DIALOG_HIT_IS: case EX_DIALOG_UPDATE_BEGIN: case EX_DIALOG_UPDATE_END:
+    case EX_DIALOG_ACTIVE_INDEX_SET: case EX_DIALOG_ACTIVE_INDEX_GET: case EX_DIALOG_OBJECT_PAIR:
+    case EX_DIALOG_OF_WINDOW: case EX_DIALOG_MODELESS_OPEN: case EX_DIALOG_MODELESS_CLOSE:
+    case EX_WINDOW_DIALOG_EVENT: case EX_DIALOG_MODELESS_DISMISS: case EX_DIALOG_EVENT:
+    case EX_DIALOG_WINDOW_RESIZE: case EX_DIALOG_FORM_NAME: case EX_DIALOG_TIMER_SET:
+    case EX_DIALOG_OBJECT_ACTIVATE: case EX_DIALOG_TEXT_SELECT: case EX_DIALOG_OBJECT_TEXT_COPY: break;
     default: return false;
   }
   if (!Installed()) {
@@ -479,32 +485,32 @@ bool DialogEntry(int16_t code, EntryParamBlock* block) {
   }
   char name[kPassedTextRoom];
   switch (code) {
-    case 201: OpenDialog(block); return true;
-    case 214: {
+    case EX_DIALOG_OPEN: OpenDialog(block); return true;
+    case EX_DIALOG_HIT_IS: {
       if (!ObjectName(block, name)) return true;
       block->flag = gDialogs.hitIs(block->text, name) ? 1 : 0;
       return true;
     }
-    case 261:
+    case EX_DIALOG_OF_WINDOW:
       block->long1 = reinterpret_cast<intptr_t>(gDialogs.dialogOfWindow(reinterpret_cast<WindowPtr>(block->long2)));
       return true;
-    case 360: {
+    case EX_WINDOW_DIALOG_EVENT: {
       EventRecord* event = static_cast<EventRecord*>(block->handle);
       block->long2 = event && gDialogs.routeEvent(event) ? 1 : 0;
       return true;
     }
     default: break;
   }
-  if ((code == 416 || code == 428) && !ObjectName(block, name)) return true;
+  if ((code == EX_DIALOG_OBJECT_ACTIVATE || code == EX_DIALOG_TEXT_SELECT) && !ObjectName(block, name)) return true;
   DialogRecord* d = DialogAt(block);
   if (!d) return true;
   switch (code) {
-    case 226: gDialogs.beginUpdate(d); break;
-    case 227: gDialogs.endUpdate(d); break;
-    case 233: gDialogs.gotoPage(d, int16_t(block->long2)); break;
-    case 234: block->long2 = gDialogs.currentPage(d); break;
-    case 237: DropReport(d, block); break;
-    case 358: {
+    case EX_DIALOG_UPDATE_BEGIN: gDialogs.beginUpdate(d); break;
+    case EX_DIALOG_UPDATE_END: gDialogs.endUpdate(d); break;
+    case EX_DIALOG_ACTIVE_INDEX_SET: gDialogs.gotoPage(d, int16_t(block->long2)); break;
+    case EX_DIALOG_ACTIVE_INDEX_GET: block->long2 = gDialogs.currentPage(d); break;
+    case EX_DIALOG_OBJECT_PAIR: DropReport(d, block); break;
+    case EX_DIALOG_MODELESS_OPEN: {
       // The forms call the host's adapter, which calls the package's routine.
       const auto routine = reinterpret_cast<PackageModelessProc>(block->long2);
       DialogPackageRoutines()[d].modeless = routine;
@@ -513,29 +519,29 @@ bool DialogEntry(int16_t code, EntryParamBlock* block) {
       if (d->window && block->long3 != 0) CommandShell().registerWindow(d->window, int32_t(block->long3));
       break;
     }
-    case 359:
+    case EX_DIALOG_MODELESS_CLOSE:
       gDialogs.unregisterModeless(d);
       ForgetDialogPackageRoutines(d);
       if (CloseNowOrWhenReturned(d, true)) gDialogs.closeWindow(d);
       break;
-    case 363:
+    case EX_DIALOG_MODELESS_DISMISS:
       if (CloseNowOrWhenReturned(d, true)) gDialogs.closeWindow(d);
       break;
-    case 381: HandleEvent(d, block); break;
-    case 397: DlgResizeWindow(d, int16_t(block->long2), int16_t(block->long3)); break;
-    case 405:
+    case EX_DIALOG_EVENT: HandleEvent(d, block); break;
+    case EX_DIALOG_WINDOW_RESIZE: DlgResizeWindow(d, int16_t(block->long2), int16_t(block->long3)); break;
+    case EX_DIALOG_FORM_NAME:
       block->text[0] = 0;
       gDialogs.focusName(d, block->text);
       break;
-    case 409: gDialogs.setTimer(d, int32_t(block->long2), uint32_t(block->long3)); break;
-    case 416:
+    case EX_DIALOG_TIMER_SET: gDialogs.setTimer(d, int32_t(block->long2), uint32_t(block->long3)); break;
+    case EX_DIALOG_OBJECT_ACTIVATE:
       gDialogs.selectObject(d, name);
       break;
-    case 428:
+    case EX_DIALOG_TEXT_SELECT:
       if (name[0]) gDialogs.selectObject(d, name);
       gDialogs.selectText(d, int16_t(block->long2), int16_t(block->long3));
       break;
-    case 515: block->handle = gDialogs.editText(d); break;
+    case EX_DIALOG_OBJECT_TEXT_COPY: block->handle = gDialogs.editText(d); break;
     default: break;
   }
   return true;

@@ -16,7 +16,8 @@ EntryFamilyProc gWebFamily = nullptr;
 // Accepted and done with nothing to do.
 bool AcceptedWithoutWork(int16_t code) {
   switch (code) {
-    case 105: case 154: case 155: case 344: case 345: case 402: case 415: case 555: return true;
+    case EX_NOP_105: case EX_NOOP_154: case EX_NOOP_155: case EX_NOOP_344: case EX_NOOP_345: case EX_NOOP_402:
+    case EX_NOOP_415: case EX_NOOP_555: return true;
     default: return false;
   }
 }
@@ -26,7 +27,7 @@ bool AcceptedWithoutWork(int16_t code) {
 // or read what the package must not see. A dialog record's first field is
 // its window, which reaches the package as the window's token.
 bool MemoryRead(int16_t code, EntryParamBlock* block) {
-  if (code != 262) return false;
+  if (code != EX_MEMORY_READ) return false;
   int32_t value = 0;
   const auto* address = reinterpret_cast<const void*>(block->long1);
   if (ReadHandedAddress(address, &value) || DialogWindowToken(address, &value)) block->long2 = value;

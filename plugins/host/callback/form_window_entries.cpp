@@ -356,26 +356,26 @@ void FormResourceRoutineCall(EntryParamBlock* block) {
 
 bool FormWindowEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
-    case 66: FormWindowRename(block); return true;
-    case 67: FormWindowOpen(block); return true;
-    case 68: FormWindowClose(block); return true;
-    case 77: FormResourceRoutineCall(block); return true;
-    case 90: FormWindowOwner(block); return true;
-    case 92: FormWindowProcessSet(block); return true;
-    case 97: FormProcessToFront(block); return true;
-    case 306: FormWindowTitleSet(block); return true;
-    case 418: FormWindowFlagSet(block); return true;
-    case 419: FormWindowFlag(block, true); return true;
-    case 420: block->handle = FirstFlaggedVisibleWindow(); return true;
-    case 421: FormWindowActivate(block); return true;
-    case 422: FormWindowFlag(block, false); return true;
-    case 511: FormObjectsRedraw(block, false); return true;
-    case 512: FormObjectsRedraw(block, true); return true;
-    case 523: block->first = CurrentFormRunState()->formRecord.eventCode; return true;
-    case 524: FormAreaValueSet(block); return true;
-    case 525: FormAreaValueGet(block); return true;
-    case 534: FormTextDraw(block); return true;
-    case 536: FormAreaFind(block); return true;
+    case EX_WINDOW_RENAME: FormWindowRename(block); return true;
+    case EX_WINDOW_OPEN: FormWindowOpen(block); return true;
+    case EX_WINDOW_CLOSE: FormWindowClose(block); return true;
+    case EX_RESOURCE_ROUTINE_CALL: FormResourceRoutineCall(block); return true;
+    case EX_WINDOW_OWNER_PROCESS: FormWindowOwner(block); return true;
+    case EX_WINDOW_PROCESS_SET: FormWindowProcessSet(block); return true;
+    case EX_PROCESS_TO_FRONT: FormProcessToFront(block); return true;
+    case EX_WINDOW_TITLE_SET: FormWindowTitleSet(block); return true;
+    case EX_WINDOW_PROCESS_FLAG_SET: FormWindowFlagSet(block); return true;
+    case EX_WINDOW_FLAG_A_GET: FormWindowFlag(block, true); return true;
+    case EX_WINDOW_FIRST_FLAGGED: block->handle = FirstFlaggedVisibleWindow(); return true;
+    case EX_WINDOW_OP_421: FormWindowActivate(block); return true;
+    case EX_WINDOW_FLAG_B_GET: FormWindowFlag(block, false); return true;
+    case EX_FORM_OBJECT_REDRAW: FormObjectsRedraw(block, false); return true;
+    case EX_FORM_FIELD_REDRAW: FormObjectsRedraw(block, true); return true;
+    case EX_FORM_RECORD_WORD: block->first = CurrentFormRunState()->formRecord.eventCode; return true;
+    case EX_AREA_VALUE_SET: FormAreaValueSet(block); return true;
+    case EX_AREA_VALUE_GET: FormAreaValueGet(block); return true;
+    case EX_TEXT_DRAW: FormTextDraw(block); return true;
+    case EX_AREA_FIND: FormAreaFind(block); return true;
     default: return false;
   }
 }

@@ -80,7 +80,7 @@ void HandleManage(EntryParamBlock* block) {
 }  // namespace
 
 bool HandleEntry(int16_t code, EntryParamBlock* block) {
-  if (code != 434) return false;
+  if (code != EX_HANDLE_MANAGE) return false;
   HandleManage(block);
   return true;
 }

@@ -268,44 +268,44 @@ bool HostHookSlot(int16_t kind, intptr_t* routine, int16_t* value) {
 bool HostInfoEntry(int16_t code, EntryParamBlock* block) {
   EntryParamBlock* b = block;
   switch (code) {
-    case 23: b->long1 = CurrentPackageNumber; return true;
-    case 24: PackageArea(b, 1); return true;
-    case 25: PackageArea(b, 0); return true;
-    case 39: RaiseHostFlagWord(); return true;
-    case 56: HostInformation(b); return true;
-    case 57: PackageFlagSet(b); return true;
-    case 64: PackageById(b); return true;
-    case 69: Handed(b, reinterpret_cast<const void*>(&LowMemoryCallback), 4); return true;
-    case 79: b->handle = reinterpret_cast<void*>(intptr_t(HostValue())); return true;
-    case 104: case 120: b->long1 = 0; return true;
-    case 107: SetHostModeFlag(true); return true;
-    case 108: SetHostModeFlag(false); return true;
-    case 113: StructureHandles(b); return true;
-    case 114: StructureChanged(b); return true;
-    case 119:
+    case EX_PACKAGE_CURRENT: b->long1 = CurrentPackageNumber; return true;
+    case EX_PROCESS_AREA_B: PackageArea(b, 1); return true;
+    case EX_PROCESS_AREA_A: PackageArea(b, 0); return true;
+    case EX_HOST_FLAG_39: RaiseHostFlagWord(); return true;
+    case EX_HOST_INFO: HostInformation(b); return true;
+    case EX_PROCESS_FLAG_SET: PackageFlagSet(b); return true;
+    case EX_PACKAGE_BY_ID: PackageById(b); return true;
+    case EX_MEMORY_ROUTINE: Handed(b, reinterpret_cast<const void*>(&LowMemoryCallback), 4); return true;
+    case EX_HOST_VALUE_79: b->handle = reinterpret_cast<void*>(intptr_t(HostValue())); return true;
+    case EX_ZERO_RESULT: case EX_ZERO_RESULT_120: b->long1 = 0; return true;
+    case EX_HOST_MODE_ON: SetHostModeFlag(true); return true;
+    case EX_HOST_MODE_OFF: SetHostModeFlag(false); return true;
+    case EX_STRUCTURE_HANDLES: StructureHandles(b); return true;
+    case EX_HOST_FLAGS_RAISE: StructureChanged(b); return true;
+    case EX_UNSUPPORTED_119:
       b->error = kHostCodeNotServed;
       b->long2 = kUnsupportedAnswer;
       return true;
-    case 129: b->handle = nullptr; return true;
-    case 140: SetStructureChangeLock(false); return true;
-    case 141: SetStructureChangeLock(true); return true;
-    case 159: Handed(b, gHostData, kHostDataSize); return true;
-    case 163: Handed(b, kFixedStrings, int32_t(sizeof kFixedStrings)); return true;
-    case 164: LookByte(b); return true;
-    case 168: HookInstall(b); return true;
-    case 169: PackageInformation(b); return true;
-    case 335: ApplicationPath(b); return true;
-    case 411: PathText(HostFilePath(), b->text); return true;
-    case 427: SharedFolderPath(b); return true;
-    case 531: {
+    case EX_HANDLE_CLEAR: b->handle = nullptr; return true;
+    case EX_STRUCTURE_UNLOCK: SetStructureChangeLock(false); return true;
+    case EX_STRUCTURE_LOCK: SetStructureChangeLock(true); return true;
+    case EX_HOST_DATA_POINTER: Handed(b, gHostData, kHostDataSize); return true;
+    case EX_STRING_TABLE: Handed(b, kFixedStrings, int32_t(sizeof kFixedStrings)); return true;
+    case EX_HOST_VALUE_164: LookByte(b); return true;
+    case EX_HOOK_INSTALL: HookInstall(b); return true;
+    case EX_PACKAGE_INFO: PackageInformation(b); return true;
+    case EX_APPLICATION_PATH: ApplicationPath(b); return true;
+    case EX_HOST_FILE_PATH: PathText(HostFilePath(), b->text); return true;
+    case EX_FOLDER_PATH: SharedFolderPath(b); return true;
+    case EX_HOST_VALUES_531: {
       int32_t first = 0, second = 0;
       GetHostValuePair(&first, &second);
       b->long1 = first;
       b->long2 = second;
       return true;
     }
-    case 535: ServerState(b); return true;
-    case 537: GroupBitClear(b); return true;
+    case EX_SERVER_STATE: ServerState(b); return true;
+    case EX_GROUP_BIT_CLEAR: GroupBitClear(b); return true;
     default: return false;
   }
 }

@@ -106,10 +106,10 @@ void InstallationOwner(EntryParamBlock* block) {
 
 bool HostServiceEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
-    case 112: NamesOfLists(block, PositiveUsers, NegativeUsers, kAccountName); return true;
-    case 145: NamesOfLists(block, PositiveGroups, NegativeGroups, kGroupName); return true;
-    case 115: StructureFileLocation(block); return true;
-    case 430: InstallationOwner(block); return true;
+    case EX_USER_NAMES: NamesOfLists(block, PositiveUsers, NegativeUsers, kAccountName); return true;
+    case EX_GROUP_NAMES: NamesOfLists(block, PositiveGroups, NegativeGroups, kGroupName); return true;
+    case EX_STRUCTURE_FILE_LOCATION: StructureFileLocation(block); return true;
+    case EX_REGISTERED_OWNER: InstallationOwner(block); return true;
     default: return false;
   }
 }

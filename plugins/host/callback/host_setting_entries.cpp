@@ -271,28 +271,28 @@ void ForgetSharedService() { gSharedService = nullptr; }
 
 bool HostSettingEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
-    case 156: ConvertReals(block, true); return true;
-    case 157: ConvertReals(block, false); return true;
-    case 161: NativeWindowEntry(block); return true;
-    case 178:
+    case EX_REALS_TO_EXTENDED: ConvertReals(block, true); return true;
+    case EX_REALS_FROM_EXTENDED: ConvertReals(block, false); return true;
+    case EX_NATIVE_WINDOW_HANDLE: NativeWindowEntry(block); return true;
+    case EX_SERVER_WINDOW_INFO:
       block->long1 = ServerMainWindow() ? 1 : 0;
       block->long2 = kServerWindowInfoValue;
       return true;
-    case 179:
+    case EX_TIP_HIDE:
       if (block->long1 == 0 || (block->long1 == 2 && ServerMainWindow())) HideToolTip(false);
       return true;
-    case 180: DragStartEntry(block); return true;
-    case 181: return true;
-    case 182: block->handle = nullptr; return true;
-    case 183: gSharedService = block->handle; return true;
-    case 184: block->handle = gSharedService; return true;
-    case 255: StackCheck(block); return true;
-    case 256: block->long1 = ToolTipsOn() ? 1 : 0; return true;
-    case 257: SetToolTipsOn(uint8_t(block->long1) != 0); return true;
-    case 300: ControlTrack(block); return true;
-    case 304: LookDrawEntry(block); return true;
-    case 305: HelpTipShow(block); return true;
-    case 562: ComponentSizeFix(block); return true;
+    case EX_DRAG_START: DragStartEntry(block); return true;
+    case EX_SERVICE_181: return true;
+    case EX_SERVICE_GET_182: block->handle = nullptr; return true;
+    case EX_SHARED_SERVICE_SET: gSharedService = block->handle; return true;
+    case EX_SHARED_SERVICE_GET: block->handle = gSharedService; return true;
+    case EX_STACK_CHECK: StackCheck(block); return true;
+    case EX_HOST_SWITCH_GET: block->long1 = ToolTipsOn() ? 1 : 0; return true;
+    case EX_HOST_SWITCH_SET: SetToolTipsOn(uint8_t(block->long1) != 0); return true;
+    case EX_CONTROL_TRACK: ControlTrack(block); return true;
+    case EX_LOOK_DRAW: LookDrawEntry(block); return true;
+    case EX_HELP_TIP_SHOW: HelpTipShow(block); return true;
+    case EX_DOCUMENT_FIX: ComponentSizeFix(block); return true;
     default: return false;
   }
 }

@@ -221,22 +221,22 @@ void NetworkOption(EntryParamBlock* block) {
 
 bool HostWindowEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
-    case 121: ProgressRectSet(block); return true;
-    case 134: SetNextWindowFlags(1, NextWindowFlag(2)); return true;
-    case 135: ProcessRedrawRequest(block); return true;
-    case 153: RealFormat(block); return true;
-    case 264: OpenUrl(block); return true;
-    case 307: EditMenuState(block); return true;
-    case 357: NextWindowKindSet(block); return true;
-    case 379: WindowNew(block); return true;
-    case 408: WindowKindSwap(block); return true;
-    case 432: block->long1 = reinterpret_cast<intptr_t>(win::GetModuleHandleA(nullptr)); return true;
-    case 437: NetworkOption(block); return true;
-    case 445: PreferenceGet(block); return true;
-    case 446: PreferenceSet(block); return true;
-    case 505: HostString(block); return true;
-    case 551: FolderByKind(block); return true;
-    case 554: DatabaseTimeout(block); return true;
+    case EX_PROGRESS_RECT_SET: ProgressRectSet(block); return true;
+    case EX_HOST_FLAG_RAISE: SetNextWindowFlags(1, NextWindowFlag(2)); return true;
+    case EX_PROCESS_REDRAW_REQUEST: ProcessRedrawRequest(block); return true;
+    case EX_REAL_FORMAT: RealFormat(block); return true;
+    case EX_OPEN_URL: OpenUrl(block); return true;
+    case EX_EDIT_MENU_STATE: EditMenuState(block); return true;
+    case EX_NEXT_WINDOW_KIND_SET: NextWindowKindSet(block); return true;
+    case EX_WINDOW_NEW: WindowNew(block); return true;
+    case EX_WINDOW_KIND_SWAP: WindowKindSwap(block); return true;
+    case EX_HOST_INSTANCE: block->long1 = reinterpret_cast<intptr_t>(win::GetModuleHandleA(nullptr)); return true;
+    case EX_NETWORK_OPTION: NetworkOption(block); return true;
+    case EX_PREFERENCE_GET: PreferenceGet(block); return true;
+    case EX_PREFERENCE_SET: PreferenceSet(block); return true;
+    case EX_HOST_STRING: HostString(block); return true;
+    case EX_FOLDER_BY_KIND: FolderByKind(block); return true;
+    case EX_DATABASE_PARAMETER: DatabaseTimeout(block); return true;
     default: return false;
   }
 }

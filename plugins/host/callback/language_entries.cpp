@@ -379,40 +379,45 @@ void MethodExecute(EntryParamBlock* block) {
 }  // namespace
 
 bool LanguageEntry(int16_t code, EntryParamBlock* block) {
-  bool barred = code == 19 || code == 20 || code == 125 || code == 126 || code == 61;
+  bool barred = code == EX_VALUE_GET || code == EX_VALUE_SET || code == EX_VALUE_GET_TOKENIZED ||
+                code == EX_VALUE_SET_TOKENIZED || code == EX_TEXT_TO_VALUE;
   switch (code) {
-    case 19: case 20: case 125: case 126: case 514: case 47: case 61: case 60: case 117: case 508:
-    case 509: case 506: case 507: case 510: case 513: case 30: case 31: case 118: case 83: case 84: case 185:
-    case 116:
-    case 403:
+    case EX_VALUE_GET: case EX_VALUE_SET: case EX_VALUE_GET_TOKENIZED: case EX_VALUE_SET_TOKENIZED:
+    case EX_VARIABLE_DECLARE: case EX_VALUE_TO_TEXT: case EX_TEXT_TO_VALUE: case EX_TEXT_COMPARE:
+    case EX_METHOD_FIND: case EX_METHOD_ID:
+    case EX_METHOD_NAME: case EX_COMMAND_BY_NAME: case EX_COMMAND_NAME: case EX_ENTRY_EVALUATE:
+    case EX_POINTER_MAKE: case EX_FORMULA_EXECUTE_TEXT: case EX_FORMULA_EVALUATE_TEXT: case EX_METHOD_EXECUTE:
+    case EX_FORMULA_EXECUTE_TOKENS: case EX_FORMULA_EVALUATE_TOKENS: case EX_FORMULA_TO_TEXT:
+    case EX_FORMULA_TO_TEXT_EDIT:
+    case EX_USER_NAME:
       break;
     default: return false;
   }
   if (barred && EntryGuardHolds(EntryGuard::kBarOnly)) return true;
   switch (code) {
-    case 19: ValueGet(block, false); break;
-    case 20: ValueSet(block, false); break;
-    case 125: ValueGet(block, true); break;
-    case 126: ValueSet(block, true); break;
-    case 514: VariableDeclare(block); break;
-    case 47: ValueToText(block); break;
-    case 61: TextToValue(block); break;
-    case 60: TextCompare(block); break;
-    case 117: block->long1 = FindMethodByName(ProjectMethods, ProjectMethodCount, block->text, 1); break;
-    case 508: MethodId(block); break;
-    case 509: MethodName(block); break;
-    case 506: block->long1 = FindCommandByName(block->text); break;
-    case 507: CommandNameEntry(block); break;
-    case 510: EntryEvaluate(block); break;
-    case 513: PointerMake(block); break;
-    case 30: FormulaText(block, false); break;
-    case 31: FormulaText(block, true); break;
-    case 118: MethodExecute(block); break;
-    case 83: FormulaTokens(block, false); break;
-    case 84: FormulaTokens(block, true); break;
-    case 185: FormulaToText(block); break;
-    case 116: FormulaToTextEdit(block); break;
-    case 403: GetCurrentUserName(block->text); break;  // the name CURRENT USER gives
+    case EX_VALUE_GET: ValueGet(block, false); break;
+    case EX_VALUE_SET: ValueSet(block, false); break;
+    case EX_VALUE_GET_TOKENIZED: ValueGet(block, true); break;
+    case EX_VALUE_SET_TOKENIZED: ValueSet(block, true); break;
+    case EX_VARIABLE_DECLARE: VariableDeclare(block); break;
+    case EX_VALUE_TO_TEXT: ValueToText(block); break;
+    case EX_TEXT_TO_VALUE: TextToValue(block); break;
+    case EX_TEXT_COMPARE: TextCompare(block); break;
+    case EX_METHOD_FIND: block->long1 = FindMethodByName(ProjectMethods, ProjectMethodCount, block->text, 1); break;
+    case EX_METHOD_ID: MethodId(block); break;
+    case EX_METHOD_NAME: MethodName(block); break;
+    case EX_COMMAND_BY_NAME: block->long1 = FindCommandByName(block->text); break;
+    case EX_COMMAND_NAME: CommandNameEntry(block); break;
+    case EX_ENTRY_EVALUATE: EntryEvaluate(block); break;
+    case EX_POINTER_MAKE: PointerMake(block); break;
+    case EX_FORMULA_EXECUTE_TEXT: FormulaText(block, false); break;
+    case EX_FORMULA_EVALUATE_TEXT: FormulaText(block, true); break;
+    case EX_METHOD_EXECUTE: MethodExecute(block); break;
+    case EX_FORMULA_EXECUTE_TOKENS: FormulaTokens(block, false); break;
+    case EX_FORMULA_EVALUATE_TOKENS: FormulaTokens(block, true); break;
+    case EX_FORMULA_TO_TEXT: FormulaToText(block); break;
+    case EX_FORMULA_TO_TEXT_EDIT: FormulaToTextEdit(block); break;
+    case EX_USER_NAME: GetCurrentUserName(block->text); break;  // the name CURRENT USER gives
   }
   return true;
 }

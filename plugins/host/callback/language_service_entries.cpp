@@ -157,10 +157,10 @@ void ConversionRoutines(EntryParamBlock* block) {
 
 bool LanguageServiceEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
-    case 82: FormulaTokenize(block); return true;
-    case 162: FormulaConvert(block); return true;
-    case 401: ConversionRoutines(block); return true;
-    case 532: CompiledReference(block); return true;
+    case EX_FORMULA_TOKENIZE: FormulaTokenize(block); return true;
+    case EX_FORMULA_CONVERT: FormulaConvert(block); return true;
+    case EX_CONVERSION_ROUTINES: ConversionRoutines(block); return true;
+    case EX_COMPILED_REFERENCE: CompiledReference(block); return true;
     default: return false;
   }
 }

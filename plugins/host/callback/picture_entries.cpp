@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int16_t kPictureConvertCode = 254;
-
 Handle EnhMetafileBytes(const uint8_t* picture, int32_t size) {
   win::HENHMETAFILE metafile = PictureToEnhMetafile(picture, size);
   if (!metafile) return nullptr;
@@ -48,7 +46,7 @@ Handle MetafileBytes(const uint8_t* picture, int32_t size) {
 }  // namespace
 
 bool PictureEntry(int16_t code, EntryParamBlock* block) {
-  if (code != kPictureConvertCode) return false;
+  if (code != EX_PICTURE_CONVERT) return false;
   Handle picture = static_cast<Handle>(block->handle ? block->handle : reinterpret_cast<void*>(block->long1));
   const uint32_t kind = uint32_t(block->long2);
   block->long1 = 0;

@@ -212,27 +212,27 @@ void OpenHostPrintSettings() {
 
 bool PrintSettingsEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
-    case 581: PrintSettingsGet(block); break;
-    case 582: PrintSettingsSet(block); break;
-    case 584: PrintSettingsConvert(block); break;
-    case 425: PrintRecordPrepare(block); break;
+    case EX_PRINT_SETTINGS_GET: PrintSettingsGet(block); break;
+    case EX_PRINT_SETTINGS_SET: PrintSettingsSet(block); break;
+    case EX_PRINT_SETTINGS_CONVERT: PrintSettingsConvert(block); break;
+    case EX_PRINT_RECORD_PREPARE: PrintRecordPrepare(block); break;
     // The layer's print driver keeps no resource file of its own.
-    case 426: block->long4 = 0; break;
-    case 130:
+    case EX_PRINTER_RESFILE: block->long4 = 0; break;
+    case EX_BLOCK_CLEAR:
       block->handle = nullptr;
       PrintClearLongs(block, true);
       break;
-    case 433: PrintFrameworkAttach(block); break;
-    case 343: PrintResFileClose(block); break;
+    case EX_FRAMEWORK_ATTACH: PrintFrameworkAttach(block); break;
+    case EX_RESFILE_CLOSE: PrintResFileClose(block); break;
     // The structure's files as the host information block (56) names them at
     // +0 and +308.
-    case 347:
+    case EX_STRUCTURE_FILES:
       block->first = StructureFileRefNum;
       block->second = StructureToolboxFile();
       break;
-    case 348: PrintResFileUpdate(block); break;
-    case 352: PrintStructureCheck(block); break;
-    case 384: PrintResFileUse(block); break;
+    case EX_RESFILE_OP_348: PrintResFileUpdate(block); break;
+    case EX_STRUCTURE_CHECK: PrintStructureCheck(block); break;
+    case EX_RESFILE_USE: PrintResFileUse(block); break;
     default: return false;
   }
   return true;

@@ -110,7 +110,7 @@ bool InstallTraps(EntryParamBlock* block) {
 std::map<int16_t, int32_t> gPrintDriverOpens;  // opens not yet closed, by process
 
 void PrintDriverEntry(int16_t code, EntryParamBlock* block) {
-  if (code == 557) {
+  if (code == EX_PRINTER_DRIVER_CLOSE) {
     auto it = gPrintDriverOpens.find(currentProcess);
     if (it == gPrintDriverOpens.end()) return;
     PrintCloseDriver();
@@ -119,7 +119,7 @@ void PrintDriverEntry(int16_t code, EntryParamBlock* block) {
   }
   block->long1 = 0;
   block->long2 = 0;
-  if (code == 556 && currentProcess == 0) return;
+  if (code == EX_PRINTER_DRIVER_TRY_OPEN && currentProcess == 0) return;
   PrintOpenDriver();
   if (PrintLastError() != 0) return;
   OpenHostPrintSettings();  // what packages exchange with 581 and 582
@@ -131,41 +131,42 @@ void PrintDriverEntry(int16_t code, EntryParamBlock* block) {
 
 bool ProcessEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
-    case 85: case 158: NewPackageProcess(block); break;
-    case 86:
+    case EX_PROCESS_NEW: case EX_PROCESS_NEW_LOCAL: NewPackageProcess(block); break;
+    case EX_TERMINATE_PROCESS:
       // The scheduler itself has no process to end.
       if (currentProcess == 0) block->error = kHostCodeNotServed;
       else EndProcess(int16_t(-currentProcess));
       break;
-    case 87: PauseProcess(ProcessArg(block->long1)); break;
-    case 88: ResumeProcess(ProcessArg(block->long1)); break;
-    case 89: DelayProcess(ProcessArg(block->long1), int32_t(block->long2)); break;
-    case 91: block->long1 = currentProcess; break;
-    case 93: YieldIfDue(); break;
-    case 122: Yield(); break;
-    case 94: ProcessInfo(block); break;
-    case 95:
+    case EX_PROCESS_PAUSE: PauseProcess(ProcessArg(block->long1)); break;
+    case EX_PROCESS_RESUME: ResumeProcess(ProcessArg(block->long1)); break;
+    case EX_PROCESS_DELAY: DelayProcess(ProcessArg(block->long1), int32_t(block->long2)); break;
+    case EX_PROCESS_CURRENT: block->long1 = currentProcess; break;
+    case EX_PROCESS_SCHEDULE: YieldIfDue(); break;
+    case EX_PROCESS_YIELD: Yield(); break;
+    case EX_PROCESS_INFO: ProcessInfo(block); break;
+    case EX_PROCESS_COUNT:
       block->long1 = ProcessSlotCount();
       block->long2 = LiveProcessCount();
       break;
-    case 143:
+    case EX_TRAP_PATCHES_SET:
       InstallTraps(block);
       InstallFontMetricsPatch();
       break;
-    case 144: RemoveFontMetricsPatch(); break;
-    case 147: break;  // the layer's traps are never replaced
-    case 148:
+    case EX_TRAP_PATCHES_RESTORE: RemoveFontMetricsPatch(); break;
+    case EX_TRAP_PATCHES_ALL_RESTORE: break;  // the layer's traps are never replaced
+    case EX_TRAP_PATCHES_ALL_SET:
       if (InstallTraps(block)) Yield();
       break;
-    case 165: EventPost(block); break;
-    case 361: EventWait(block); break;
-    case 400: {
+    case EX_EVENT_POST: EventPost(block); break;
+    case EX_EVENT_WAIT: EventWait(block); break;
+    case EX_USER_NUMBER: {
       int16_t user = CurrentProcessContext ? CurrentProcessContext->request.userNumber : 0;
       block->long1 = user == 0 ? 1 : user;
       break;
     }
-    case 550: block->long1 = 0; break;
-    case 556: case 557: case 558: PrintDriverEntry(code, block); break;
+    case EX_FALSE_RESULT: block->long1 = 0; break;
+    case EX_PRINTER_DRIVER_TRY_OPEN: case EX_PRINTER_DRIVER_CLOSE: case EX_PRINTER_DRIVER_OPEN:
+      PrintDriverEntry(code, block); break;
     default: return false;
   }
   return true;

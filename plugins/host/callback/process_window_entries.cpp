@@ -104,10 +104,10 @@ void QuitServer() {
 
 bool ProcessWindowEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
-    case 136: QuitServer(); return true;
-    case 362: EventPeek(block); return true;
-    case 380: WindowDisposeEntry(block); return true;
-    case 414: ProcessFlagGet(block); return true;
+    case EX_QUIT_SERVER: QuitServer(); return true;
+    case EX_EVENT_PEEK: EventPeek(block); return true;
+    case EX_WINDOW_DISPOSE: WindowDisposeEntry(block); return true;
+    case EX_PROCESS_FLAG_GET: ProcessFlagGet(block); return true;
     default: return false;
   }
 }

@@ -259,9 +259,10 @@ void SelectionToArraysEntry(EntryParamBlock* block) {
 
 EntryGuard GuardOf(int16_t code) {
   switch (code) {
-    case 45: case 355: case 356: case 412: case 413: return EntryGuard::kNone;
-    case 96: case 146: return EntryGuard::kHoldOnly;
-    case 166: return EntryGuard::kBarOnly;
+    case EX_TRUE_RESULT: case EX_NAMED_SELECTION_USE: case EX_NAMED_SELECTION_CLEAR:
+    case EX_RELATE_THROUGH_PATH: case EX_RELATE_SELECTION: return EntryGuard::kNone;
+    case EX_RECORD_GOTO: case EX_TABLE_BITMAPS_SYNC: return EntryGuard::kHoldOnly;
+    case EX_SELECTION_TO_ARRAYS: return EntryGuard::kBarOnly;
     default: return EntryGuard::kFull;
   }
 }
@@ -273,51 +274,51 @@ void TableRecordEntry(int16_t code, EntryParamBlock* block) {
   int16_t table = block->first;
   int32_t position = state->position;
   switch (code) {
-    case 1:
+    case EX_RECORD_CREATE:
       ReportEntryError(block, GotoRecord(kNewRecord, table));
       break;
-    case 2:
+    case EX_RECORD_SAVE:
       ReportEntryError(block, SaveCurrentRecord(state->currentRecord, table));
       break;
-    case 3:
+    case EX_RECORD_NEXT:
       MoveTo(block, table, state, position < state->recordCount ? position + 1 : position, true);
       break;
-    case 4:
+    case EX_RECORD_PREVIOUS:
       MoveTo(block, table, state, position < 1 ? kBeforeFirst : position - 1, true);
       break;
-    case 5:
+    case EX_RECORD_GOTO_SELECTED:
       if (block->record < 0 || block->record >= state->recordCount) block->error = kHostBadRecord;
       else MoveTo(block, table, state, block->record, true);
       break;
-    case 6: block->long1 = state->recordCount; break;
-    case 7:
+    case EX_SELECTION_SIZE: block->long1 = state->recordCount; break;
+    case EX_SELECTION_DELETE:
       DeleteSelection(table);
       CopyEngineError(block);
       SetSelectionSize(table, 0);
       SetSelectionPosition(table, 0);
       break;
-    case 8: MoveTo(block, table, state, 0, true); break;
-    case 13: SortEntry(block, table); break;
-    case 14: QueryEntry(block, table); break;
-    case 15: block->long1 = position == kBeforeFirst || state->recordCount == 0; break;
-    case 16: block->long1 = position < state->recordCount || position == kBeforeFirst ? 0 : 1; break;
-    case 26: RecordDataGet(block, table, state); break;
-    case 27: RecordDataSet(block, table, state); break;
-    case 28: ReportEntryError(block, CreateSetFromSelection(block->text, table, position)); break;
-    case 29: UseSetEntry(block); break;
-    case 40: block->long1 = state->loaded && (state->readOnly || state->lockedElsewhere); break;
-    case 41: SetTableReadOnly(table, block->long1 == 1); break;
-    case 42:
+    case EX_RECORD_FIRST: MoveTo(block, table, state, 0, true); break;
+    case EX_SELECTION_SORT: SortEntry(block, table); break;
+    case EX_SELECTION_QUERY: QueryEntry(block, table); break;
+    case EX_SELECTION_BEFORE: block->long1 = position == kBeforeFirst || state->recordCount == 0; break;
+    case EX_SELECTION_AFTER: block->long1 = position < state->recordCount || position == kBeforeFirst ? 0 : 1; break;
+    case EX_RECORD_DATA_GET: RecordDataGet(block, table, state); break;
+    case EX_RECORD_DATA_SET: RecordDataSet(block, table, state); break;
+    case EX_SET_FROM_SELECTION: ReportEntryError(block, CreateSetFromSelection(block->text, table, position)); break;
+    case EX_SET_USE: UseSetEntry(block); break;
+    case EX_RECORD_LOCKED: block->long1 = state->loaded && (state->readOnly || state->lockedElsewhere); break;
+    case EX_RECORD_READONLY_SET: SetTableReadOnly(table, block->long1 == 1); break;
+    case EX_RECORD_LOAD:
       if (position >= 0 && position < state->recordCount) MoveTo(block, table, state, position, false);
       break;
-    case 43: ReloadWithOptions(table, state, 1, 0); CopyEngineError(block); break;
-    case 44: ReloadWithOptions(table, state, 0, 1); CopyEngineError(block); break;
-    case 51: block->long1 = position; break;
-    case 73: block->record = state->currentRecord; break;
-    case 74: AddToSetEntry(block, table, state); break;
-    case 75: ReportEntryError(block, CreateEmptySet(block->text, table)); break;
-    case 76: ClearSet(block->text); break;
-    case 96: GotoRecordEntry(block, table, state); break;
+    case EX_RECORD_RELOAD_A: ReloadWithOptions(table, state, 1, 0); CopyEngineError(block); break;
+    case EX_RECORD_RELOAD_B: ReloadWithOptions(table, state, 0, 1); CopyEngineError(block); break;
+    case EX_RECORD_SELECTED_NUMBER: block->long1 = position; break;
+    case EX_RECORD_NUMBER: block->record = state->currentRecord; break;
+    case EX_SET_ADD_RECORD: AddToSetEntry(block, table, state); break;
+    case EX_SET_CREATE: ReportEntryError(block, CreateEmptySet(block->text, table)); break;
+    case EX_SET_CLEAR: ClearSet(block->text); break;
+    case EX_RECORD_GOTO: GotoRecordEntry(block, table, state); break;
   }
 }
 
@@ -325,23 +326,29 @@ void TableRecordEntry(int16_t code, EntryParamBlock* block) {
 
 bool RecordEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 13: case 14: case 15: case 16:
-    case 26: case 27: case 28: case 29: case 40: case 41: case 42: case 43: case 44: case 45: case 51:
-    case 73: case 74: case 75: case 76: case 96: case 146: case 166: case 355: case 356: case 412: case 413:
+    case EX_RECORD_CREATE: case EX_RECORD_SAVE: case EX_RECORD_NEXT: case EX_RECORD_PREVIOUS:
+    case EX_RECORD_GOTO_SELECTED: case EX_SELECTION_SIZE: case EX_SELECTION_DELETE: case EX_RECORD_FIRST:
+    case EX_SELECTION_SORT: case EX_SELECTION_QUERY: case EX_SELECTION_BEFORE: case EX_SELECTION_AFTER:
+    case EX_RECORD_DATA_GET: case EX_RECORD_DATA_SET: case EX_SET_FROM_SELECTION: case EX_SET_USE:
+    case EX_RECORD_LOCKED: case EX_RECORD_READONLY_SET: case EX_RECORD_LOAD: case EX_RECORD_RELOAD_A:
+    case EX_RECORD_RELOAD_B: case EX_TRUE_RESULT: case EX_RECORD_SELECTED_NUMBER:
+    case EX_RECORD_NUMBER: case EX_SET_ADD_RECORD: case EX_SET_CREATE: case EX_SET_CLEAR: case EX_RECORD_GOTO:
+    case EX_TABLE_BITMAPS_SYNC: case EX_SELECTION_TO_ARRAYS: case EX_NAMED_SELECTION_USE:
+    case EX_NAMED_SELECTION_CLEAR: case EX_RELATE_THROUGH_PATH: case EX_RELATE_SELECTION:
       break;
     default: return false;
   }
   if (EntryGuardHolds(GuardOf(code))) return true;
   switch (code) {
-    case 45: block->long1 = 1; break;
-    case 146:
+    case EX_TRUE_RESULT: block->long1 = 1; break;
+    case EX_TABLE_BITMAPS_SYNC:
       if (block->first != -1 && CheckEntryTable(block)) ReportEntryError(block, SyncTableBitmaps(block->first));
       break;
-    case 355: NamedSelectionUse(block); break;
-    case 356: NamedSelectionClear(block); break;
-    case 412: block->flag = SelectThroughRelationPath(block->first, block->second) ? 1 : 0; break;
-    case 413: ReportEntryError(block, SelectRelatedRecords(block->first, block->second)); break;
-    case 166: SelectionToArraysEntry(block); break;
+    case EX_NAMED_SELECTION_USE: NamedSelectionUse(block); break;
+    case EX_NAMED_SELECTION_CLEAR: NamedSelectionClear(block); break;
+    case EX_RELATE_THROUGH_PATH: block->flag = SelectThroughRelationPath(block->first, block->second) ? 1 : 0; break;
+    case EX_RELATE_SELECTION: ReportEntryError(block, SelectRelatedRecords(block->first, block->second)); break;
+    case EX_SELECTION_TO_ARRAYS: SelectionToArraysEntry(block); break;
     default: TableRecordEntry(code, block); break;
   }
   return true;

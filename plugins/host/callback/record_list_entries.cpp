@@ -185,11 +185,11 @@ void FormList(EntryParamBlock* block) {
 
 bool RecordListEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
-    case 354: NamedSelectionCopy(block); return true;
-    case 504: SelectionValues(block); return true;
-    case 410: ValueClear(block); return true;
-    case 438: ArrayDeclare(block); return true;
-    case 442: FormList(block); return true;
+    case EX_NAMED_SELECTION_COPY: NamedSelectionCopy(block); return true;
+    case EX_SELECTION_VALUES_GET: SelectionValues(block); return true;
+    case EX_VALUE_CLEAR: ValueClear(block); return true;
+    case EX_ARRAY_DECLARE: ArrayDeclare(block); return true;
+    case EX_FORM_LIST: FormList(block); return true;
     default: return false;
   }
 }

@@ -156,41 +156,41 @@ void ResIdsOfType(EntryParamBlock* b) {
 // Runs a manager operation on file +0; false for a code of another family.
 bool FileOperation(int16_t code, EntryParamBlock* b) {
   switch (code) {
-    case 310: ResCreate(b); break;
-    case 311: ResDelete(b); break;
-    case 312: ResGet(b); break;
-    case 313: {
+    case EX_RES_CREATE: ResCreate(b); break;
+    case EX_RES_DELETE: ResDelete(b); break;
+    case EX_RES_GET: ResGet(b); break;
+    case EX_RES_GET_INDEXED: {
       OneFile one;
       b->handle = RFGetIndResource(BlockType(b), BlockId(b), 0);
       break;
     }
-    case 314: ResLoad(b); break;
-    case 315: RFDetachResource(BlockHandle(b)); break;
-    case 316: RFChangedResource(BlockHandle(b)); break;
-    case 317: {
+    case EX_RES_LOAD: ResLoad(b); break;
+    case EX_RES_DETACH_FROM_FILE: RFDetachResource(BlockHandle(b)); break;
+    case EX_RES_MARK_CHANGED: RFChangedResource(BlockHandle(b)); break;
+    case EX_RES_COUNT: {
       OneFile one;
       b->long3 = RFCountResources(BlockType(b), 0);
       break;
     }
-    case 318: ResInfo(b); break;
-    case 319: ResNameSet(b); break;
-    case 320: {
+    case EX_RES_INFO_GET: ResInfo(b); break;
+    case EX_RES_NAME_SET: ResNameSet(b); break;
+    case EX_RES_TYPE_COUNT: {
       OneFile one;
       b->long3 = RFCountTypes();
       break;
     }
-    case 321: ResTypeAt(b); break;
-    case 322:
+    case EX_RES_TYPE_AT: ResTypeAt(b); break;
+    case EX_RES_ATTRIBUTES:
       if (b->flag) RFLockResource(BlockHandle(b)); else RFUnlockResource(BlockHandle(b));
       break;
-    case 323: b->flag = uint8_t(RFSetResLoad(b->flag)); break;
-    case 324: ResIdsOfType(b); break;
-    case 325: {
+    case EX_RES_LOAD_FLAG: b->flag = uint8_t(RFSetResLoad(b->flag)); break;
+    case EX_RES_IDS_OF_TYPE: ResIdsOfType(b); break;
+    case EX_RES_NAMES_OF_TYPE: {
       OneFile one;
       b->handle = RFResourceNames(BlockType(b), false);
       break;
     }
-    case 326: {
+    case EX_RES_TYPES_OF_FILE: {
       OneFile one;
       Handle types = RFResourceTypes();
       if (types && HandleByteSize(types) == 0) {
@@ -200,15 +200,15 @@ bool FileOperation(int16_t code, EntryParamBlock* b) {
       b->handle = types;
       break;
     }
-    case 392: b->long2 = RFUniqueID(BlockType(b)); break;
-    case 417:
+    case EX_RES_ID_BY_TYPE: b->long2 = RFUniqueID(BlockType(b)); break;
+    case EX_RES_ENTRY_LONG:
       // The map entry's last four bytes: the manager keeps its time stamp there.
       if (Handle h = BlockHandle(b)) b->long1 = intptr_t(RFGetStamp(h));
       else b->long1 = intptr_t(RFGetStampByID(ResType(uint32_t(b->objectValue)), b->shortValue, false));
       if (RFError && !BlockHandle(b)) RFError = kNoSuchResource;
       if (RFError) b->long1 = 0;
       break;
-    case 439:
+    case EX_RES_HOLD_RELEASE:
       if (Handle h = BlockHandle(b)) RFReleaseHoldByHandle(h); else RFReleaseHold(BlockType(b), BlockId(b));
       break;
     default: return false;
@@ -404,7 +404,9 @@ constexpr int16_t kResourceFileUnknown = -4;
 
 bool NamesResourceByHandle(int16_t code) {
   switch (code) {
-    case 311: case 314: case 315: case 316: case 318: case 319: case 322: case 417: case 439: return true;
+    case EX_RES_DELETE: case EX_RES_LOAD: case EX_RES_DETACH_FROM_FILE: case EX_RES_MARK_CHANGED:
+    case EX_RES_INFO_GET: case EX_RES_NAME_SET: case EX_RES_ATTRIBUTES: case EX_RES_ENTRY_LONG:
+    case EX_RES_HOLD_RELEASE: return true;
     default: return false;
   }
 }
@@ -412,24 +414,26 @@ bool NamesResourceByHandle(int16_t code) {
 }  // namespace
 
 bool ResourceFileEntry(int16_t code, EntryParamBlock* block) {
-  if (code == 342) {
+  if (code == EX_RESFILE_OPEN_PATH) {
     OpenByPath(block);
     return true;
   }
-  if (code == 346) {
+  if (code == EX_STRUCTURE_FILE_CREATE) {
     CreateStructureByPath(block);
     return true;
   }
-  if (code == 334) {
+  if (code == EX_STRUCTURE_RESFILE_ACQUIRE) {
     AcquireStructure(block);
     return true;
   }
-  if (!((code >= 310 && code <= 326) || code == 392 || code == 417 || code == 439)) return false;
+  if (!((code >= EX_RES_CREATE && code <= EX_RES_TYPES_OF_FILE) || code == EX_RES_ID_BY_TYPE ||
+        code == EX_RES_ENTRY_LONG || code == EX_RES_HOLD_RELEASE))
+    return false;
   // A file the manager does not have open is refused: working on the default
   // file instead would add, remove or answer resources of a file the package
   // never named (the structure's, say) and report it as done. Operations that
   // name their resource by handle, and the load switch, need no file.
-  if (RFFileIndex(block->first) < 1 && code != 323 && !(block->handle && NamesResourceByHandle(code))) {
+  if (RFFileIndex(block->first) < 1 && code != EX_RES_LOAD_FLAG && !(block->handle && NamesResourceByHandle(code))) {
     block->error = kResourceFileUnknown;
     return true;
   }

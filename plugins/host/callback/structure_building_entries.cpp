@@ -367,9 +367,9 @@ void RelationSet(EntryParamBlock* block) {
 
 bool StructureBuildingEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
-    case 349: TableAdd(block); return true;
-    case 350: FieldAdd(block); return true;
-    case 351: RelationSet(block); return true;
+    case EX_STRUCTURE_TABLE_ADD: TableAdd(block); return true;
+    case EX_STRUCTURE_FIELD_ADD: FieldAdd(block); return true;
+    case EX_STRUCTURE_RELATION_SET: RelationSet(block); return true;
     default: return false;
   }
 }

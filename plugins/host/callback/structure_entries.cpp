@@ -324,25 +324,25 @@ void FieldFromName(EntryParamBlock* block) {
 
 bool StructureEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
-    case 9:
+    case EX_TABLE_COUNT:
       block->long1 = InView(int32_t(block->long4)) ? StructureViewTableCount(kUserViewNumber)
                      : block->long4 == kVisibleTablesView ? VisibleTableCount()
                                                           : TableCount();
       return true;
-    case 10: FieldCount(block); return true;
-    case 11: TableProperties(block); return true;
-    case 12: FieldProperties(block); return true;
-    case 17:
+    case EX_FIELD_COUNT: FieldCount(block); return true;
+    case EX_TABLE_PROPERTIES: TableProperties(block); return true;
+    case EX_FIELD_PROPERTIES: FieldProperties(block); return true;
+    case EX_FIELD_GET:
       if (!EntryGuardHolds(EntryGuard::kBarOnly)) FieldGet(block);
       return true;
-    case 18:
+    case EX_FIELD_SET:
       if (!EntryGuardHolds(EntryGuard::kBarOnly)) FieldSet(block);
       return true;
-    case 131: FieldRelationEntry(block); return true;
-    case 353: FieldRelatedField(block); return true;
-    case 301: block->long1 = ViewDefined() ? 1 : 0; return true;
-    case 533: TableAccess(block); return true;
-    case 50: FieldFromName(block); return true;
+    case EX_FIELD_RELATION: FieldRelationEntry(block); return true;
+    case EX_FIELD_RELATED_FIELD: FieldRelatedField(block); return true;
+    case EX_VIEW_DEFINED: block->long1 = ViewDefined() ? 1 : 0; return true;
+    case EX_TABLE_STATE: TableAccess(block); return true;
+    case EX_FIELD_FROM_NAME: FieldFromName(block); return true;
     default: return false;
   }
 }

@@ -349,33 +349,34 @@ void ListRows(int16_t code, EntryParamBlock* block) {
   ListObject o;
   if (!ObjectOf(block, &o)) return;
   HList* list = ObjectList(o);
-  if (code == 529) {
+  if (code == EX_HLIST_CURRENT_ROW_SET) {
     if (!list) return;
     const auto row = int16_t(block->long2);
     list->currentRow = row >= 1 && row <= list->rowCount ? row : int16_t(0);
     return;
   }
-  block->long2 = !list ? 0 : code == 517 ? list->rowCount : list->currentRow;
+  block->long2 = !list ? 0 : code == EX_HLIST_ROW_COUNT ? list->rowCount : list->currentRow;
 }
 
 }  // namespace
 
 bool StructureListEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
-    case 302: ViewTableToReal(block); return true;
-    case 303: ViewFieldToReal(block); return true;
-    case 382: ViewTableFromReal(block); return true;
-    case 383: ViewFieldFromReal(block); return true;
-    case 224: {
+    case EX_VIEW_TABLE_TO_REAL: ViewTableToReal(block); return true;
+    case EX_VIEW_FIELD_TO_REAL: ViewFieldToReal(block); return true;
+    case EX_VIEW_TABLE_FROM_REAL: ViewTableFromReal(block); return true;
+    case EX_VIEW_FIELD_FROM_REAL: ViewFieldFromReal(block); return true;
+    case EX_DIALOG_LIST_TABLES: {
       ListObject o;
       if (ObjectOf(block, &o)) DlgFillTableNames(o.dialog, o.name, ListInView(block));
       return true;
     }
-    case 225: ListFieldNames(block); return true;
-    case 235: StructureList(block); return true;
-    case 263: FieldSelect(block); return true;
-    case 238: FieldPicked(block); return true;
-    case 517: case 528: case 529: ListRows(code, block); return true;
+    case EX_DIALOG_LIST_FIELDS: ListFieldNames(block); return true;
+    case EX_DIALOG_STRUCTURE_LIST: StructureList(block); return true;
+    case EX_DIALOG_LIST_FIELD_SELECT: FieldSelect(block); return true;
+    case EX_DIALOG_LIST_FIELD_PICKED: FieldPicked(block); return true;
+    case EX_HLIST_ROW_COUNT: case EX_HLIST_CURRENT_ROW: case EX_HLIST_CURRENT_ROW_SET:
+      ListRows(code, block); return true;
     default:
       return StructureBuildingEntry(code, block) || ArraySortEntry(code, block) || RecordListEntry(code, block);
   }

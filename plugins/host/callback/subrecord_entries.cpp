@@ -60,9 +60,9 @@ void SubrecordFieldGet(EntryParamBlock* block) {
 }  // namespace
 
 bool SubrecordEntry(int16_t code, EntryParamBlock* block) {
-  if (code != 36 && code != 559) return false;
+  if (code != EX_SUBRECORD_COUNT && code != EX_SUBRECORD_FIELD_GET) return false;
   if (EntryGuardHolds(EntryGuard::kFull)) return true;
-  if (code == 36) SubrecordCountEntry(block);
+  if (code == EX_SUBRECORD_COUNT) SubrecordCountEntry(block);
   else SubrecordFieldGet(block);
   return true;
 }

@@ -203,7 +203,7 @@ void ConvertHandle(EntryParamBlock* block) {
 }  // namespace
 
 bool TextConvertEntry(int16_t code, EntryParamBlock* block) {
-  if (code != kTextConvertEntry) return false;
+  if (code != EX_TEXT_CONVERT) return false;
   block->error = -1;
   if (block->long2 != 0) ConvertBuffers(block);
   else ConvertHandle(block);

@@ -45,14 +45,13 @@ struct PackInitBlock {
   int32_t packageVersion;   // 0 on the call; the package writes its version
 };
 
-// Entry code 424, text conversion between UTF-16, the program's character
+// EX_TEXT_CONVERT (entry code 424): text conversion between UTF-16, the program's character
 // set (Mac) and the Windows character set (code page 1252). +272 the mode,
 // +276 the form: 0 works on the handle at +266, 1 to 4 on the caller's
 // buffers at +280 (source) and +284 (destination), which must be at least
 // the sizes below; the host never writes past them. UTF-16 is in machine
 // order. Texts in the Mac and Windows sets have one byte per character, so a
 // converted text has the source's length.
-constexpr int16_t kTextConvertEntry = 424;
 enum TextConvertMode : int16_t {
   kTextUtf16ToMac = 0,     // buffers: PString of UTF-16 -> Mac PString
   kTextMacToUtf16 = 1,     // buffers: Mac PString -> PString of UTF-16

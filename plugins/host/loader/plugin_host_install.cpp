@@ -56,7 +56,7 @@ void OwnerThroughCallback(Str255 owner, Str255 organisation) {
   owner[0] = organisation[0] = 0;
   block.long1 = reinterpret_cast<intptr_t>(owner);
   block.long2 = reinterpret_cast<intptr_t>(organisation);
-  HostEntryDispatch(430, &block);
+  HostEntryDispatch(EX_REGISTERED_OWNER, &block);
 }
 
 // The record guard reads the running process's call-back bar and the

@@ -97,7 +97,7 @@ bool OleReadField(const OleAreaRecord* area, int32_t* type, Handle* value, int32
   EntryParamBlock block = {};
   block.first = area->table;
   block.second = area->field;
-  const int16_t error = OleHostCall(17, &block);
+  const int16_t error = OleHostCall(EX_FIELD_GET, &block);
   *value = block.data;
   *size = block.data ? block.dataSize : 0;
   if (*value && *size > HandleByteSize(*value)) *size = HandleByteSize(*value);
@@ -115,7 +115,7 @@ bool OleSetField(const OleAreaRecord* area, Handle value) {
   block.second = area->field;
   block.data = value;
   block.dataSize = value ? HandleByteSize(value) : 0;
-  return OleHostCall(18, &block) == 0;
+  return OleHostCall(EX_FIELD_SET, &block) == 0;
 }
 
 void OleCopyName(char* to, ConstStringPtr name) {
@@ -390,7 +390,7 @@ void OleBindAreaToField(OleAreaRecord* area, int16_t table) {
   area->bound = 0;
   EntryParamBlock names = {};
   names.first = table;
-  const bool named = OleHostCall(11, &names) == 0;
+  const bool named = OleHostCall(EX_TABLE_PROPERTIES, &names) == 0;
   char* reference = area->fieldReference;
   reference[0] = 0;
   const size_t room = sizeof area->fieldReference;
@@ -403,11 +403,11 @@ void OleBindAreaToField(OleAreaRecord* area, int16_t table) {
   const size_t n = std::strlen(reference);
   find.text[0] = uint8_t(n);
   std::memcpy(find.text + 1, reference, n);
-  if (OleHostCall(50, &find) != 0 || find.first != table || find.second < 1) return;
+  if (OleHostCall(EX_FIELD_FROM_NAME, &find) != 0 || find.first != table || find.second < 1) return;
   EntryParamBlock properties = {};
   properties.first = table;
   properties.second = find.second;
-  if (OleHostCall(12, &properties) != 0 || !OleStorableType(int32_t(properties.long1))) return;
+  if (OleHostCall(EX_FIELD_PROPERTIES, &properties) != 0 || !OleStorableType(int32_t(properties.long1))) return;
   area->field = find.second;
   area->bound = 1;
 }
@@ -517,7 +517,7 @@ bool OleCheckCurrent(OleAreaRecord* area) {
     block.first = area->table;
     // Only an answer counts: this host serves no code 80, and the flag set
     // at set-up then stands.
-    if (OleHostCall(80, &block) == 0) area->current = block.first == area->setUpValue ? 1 : 0;
+    if (OleHostCall(EX_UNHANDLED_80, &block) == 0) area->current = block.first == area->setUpValue ? 1 : 0;
   }
   return area->current != 0;
 }

@@ -49,8 +49,8 @@ page 0
   variable "bOK" 260 300 280 380 var "bOK" type 2 action 1
 page 1
   variable "b1" 10 10 30 90 var "b1" type 2
-  variable "c1" 40 10 60 90 var "c1" type 3
-  variable "r1" 70 10 90 90 var "r1" type 4
+  variable "c1" 40 10 60 90 var "c1" type 4
+  variable "r1" 70 10 90 90 var "r1" type 3
   variable "p1" 100 10 120 90 var "p1" type 5
   variable "a1" 130 10 230 190 var "a1" type 6 scroll
   variable "h1" 10 200 110 390 var "h1" type 23 scroll

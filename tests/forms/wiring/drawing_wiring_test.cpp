@@ -31,10 +31,10 @@ constexpr int16_t kPaid = 1;  // the boolean field of the test's table
 constexpr const char* kGlyphsForm = R"(form "Glyphs" size 320 200 look 3
 page 0
 page 1
-  variable "cOn" 10 10 28 150 var "vOn" type 3 format "Checked"
-  variable "cOff" 32 10 50 150 var "vOff" type 3 format "Not checked"
-  variable "rOn" 60 10 78 150 var "rOn" type 4 format "Chosen"
-  variable "rOff" 82 10 100 150 var "rOff" type 4 format "Not chosen"
+  variable "cOn" 10 10 28 150 var "vOn" type 4 format "Checked"
+  variable "cOff" 32 10 50 150 var "vOff" type 4 format "Not checked"
+  variable "rOn" 60 10 78 150 var "rOn" type 3 format "Chosen"
+  variable "rOff" 82 10 100 150 var "rOff" type 3 format "Not chosen"
   field "fPaid" 110 10 128 200 table 1 field 1 format "Paid;Owed"
   variable "hList" 10 170 100 310 var "hList" type 23 font "Arial" 12
 )";

@@ -218,8 +218,8 @@ page 1
   field "f1" 10 100 26 290 table 1 field 1
   variable "vCount" 40 100 56 290 var "vCount" type 0 enterable 1
   variable "b1" 70 10 90 90 var "b1" type 2 action 10
-  variable "c1" 70 100 90 190 var "c1" type 3
-  variable "r1" 100 10 120 90 var "r1" type 4
+  variable "c1" 70 100 90 190 var "c1" type 4
+  variable "r1" 100 10 120 90 var "r1" type 3
   variable "p1" 100 100 120 190 var "p1" type 5
   variable "a1" 130 10 200 190 var "a1" type 6 scroll
   rect "r" 210 10 250 390

@@ -51,7 +51,7 @@ void StubBackupEntry(void* files, HostEntryProc host) {
   seen.version = block->version;
   seen.logOpenInside = *block->logFileRefAddress != 0;
   EntryParamBlock b{};
-  host(149, &b);
+  host(EX_BACKUP_STATE, &b);
   seen.backupState = b.long1;
 }
 
@@ -138,10 +138,10 @@ class BackupEntriesTest : public LogFileTest {
 };
 
 TEST_F(BackupEntriesTest, FullBackupCallsTheEntryOnceInItsOwnProcess) {
-  EXPECT_EQ(Send(160, 1)->error, 0);
+  EXPECT_EQ(Send(EX_StartIntegral, 1)->error, 0);
   EXPECT_NE(BackupProcess, 0);
   // A second start while the process exists is refused.
-  EXPECT_EQ(Send(160, 2)->error, -1);
+  EXPECT_EQ(Send(EX_StartIntegral, 2)->error, -1);
   EXPECT_EQ(StartBackupByType(1), -1);
   RunBackupProcess();
   EXPECT_EQ(seen.calls, 1);
@@ -152,7 +152,7 @@ TEST_F(BackupEntriesTest, FullBackupCallsTheEntryOnceInItsOwnProcess) {
   EXPECT_EQ(seen.backupState, 1);
   EXPECT_EQ(seen.version, 3);
   EXPECT_EQ(BackupRunningFlag, 0);
-  EXPECT_EQ(Send(149)->long1, 0);
+  EXPECT_EQ(Send(EX_BACKUP_STATE)->long1, 0);
   // Other types start nothing.
   EXPECT_EQ(StartBackupByType(7), 0);
   EXPECT_EQ(BackupProcess, 0);
@@ -180,7 +180,7 @@ TEST_F(BackupEntriesTest, FullBackupWaitsForUserTransactionsToEnd) {
   ASSERT_EQ(StartBackupByType(1), 0);
   for (int i = 0; i < 6; ++i) SchedulerPass(0);
   EXPECT_EQ(seen.calls, 0);
-  EXPECT_EQ(Send(149)->long1, 1);
+  EXPECT_EQ(Send(EX_BACKUP_STATE)->long1, 1);
   holdTransaction = false;
   RunBackupProcess();
   EXPECT_EQ(seen.calls, 1);
@@ -257,18 +257,18 @@ TEST_F(BackupEntriesTest, FailedCheckpointFailsThePackagesSuspension) {
     block_ = EntryParamBlock{};
     block_.long1 = logBackup;
     block_.handle = reinterpret_cast<void*>(StubBackupEntry);
-    HostEntryDispatch(123, &block_);
+    HostEntryDispatch(EX_StartBackup, &block_);
     EXPECT_EQ(block_.error, qzerr::kIO);
     EXPECT_EQ(seen.calls, 0);
     EXPECT_EQ(BackupRunningFlag, 0);
   }
-  EXPECT_EQ(Send(443)->error, qzerr::kIO);
-  EXPECT_EQ(Send(149)->long1, 0);
+  EXPECT_EQ(Send(EX_PROCESSES_SUSPEND)->error, qzerr::kIO);
+  EXPECT_EQ(Send(EX_BACKUP_STATE)->long1, 0);
   // Choosing another log closes this one; the flush after the close fails.
   static const uint8_t kOther[] = {5, 'O', '.', 'Q', 'Z', 'L'};
   block_ = EntryParamBlock{};
   std::memcpy(block_.text, kOther, sizeof kOther);
-  HostEntryDispatch(142, &block_);
+  HostEntryDispatch(EX_LOG_FILE_OPEN_NAMED, &block_);
   EXPECT_EQ(block_.error, qzerr::kIO);
   // Opening the log again: it is open, the flush after it fails.
   EXPECT_EQ(SelectLogFileByName(kLogOpenMarker), qzerr::kIO);
@@ -320,7 +320,7 @@ TEST_F(BackupEntriesTest, LogBackupWithoutLogCallsNothing) {
 
 TEST_F(BackupEntriesTest, SwitchForPackageKeepsPreviousOpenUnderDotTwo) {
   uint32_t number = DataLogNumber();
-  EntryParamBlock* b = Send(124);
+  EntryParamBlock* b = Send(EX_LOG_OPEN);
   EXPECT_EQ(b->error, 0);
   auto previous = int16_t(b->long4);
   ASSERT_NE(previous, 0);
@@ -329,23 +329,23 @@ TEST_F(BackupEntriesTest, SwitchForPackageKeepsPreviousOpenUnderDotTwo) {
   FSClose(previous);
   // Without a log nothing happens.
   StopLog();
-  b = Send(124);
+  b = Send(EX_LOG_OPEN);
   EXPECT_EQ(b->error, 0);
   EXPECT_EQ(b->long4, 0);
 }
 
 TEST_F(BackupEntriesTest, SuspendWithMarkerClosesAndResumeReopensTheSameLog) {
-  EntryParamBlock* b = Send(443, intptr_t(0xCBBCF4AA));
+  EntryParamBlock* b = Send(EX_PROCESSES_SUSPEND, intptr_t(0xCBBCF4AA));
   EXPECT_EQ(b->error, 0);
   EXPECT_EQ(b->long4, 1);
   EXPECT_EQ(LogFileRef, 0);
-  EXPECT_EQ(Send(149)->long1, 1);
+  EXPECT_EQ(Send(EX_BACKUP_STATE)->long1, 1);
   // Closed without a record of kind 8.
   std::string closed = Log();
   EXPECT_NE(HeadAt(closed, HeaderOf(closed).lastRecordOffset).kind, kLogKindClosed);
-  Send(444, intptr_t(0xCBBCF4AA));
+  Send(EX_PROCESSES_RESUME, intptr_t(0xCBBCF4AA));
   EXPECT_NE(LogFileRef, 0);
-  EXPECT_EQ(Send(149)->long1, 0);
+  EXPECT_EQ(Send(EX_BACKUP_STATE)->long1, 0);
   SaveNew(kNotes, Note(2));
   // The same file: its records kept, the new ones after them.
   EXPECT_EQ(Log().compare(36, closed.size() - 36, closed, 36, closed.size() - 36), 0);
@@ -362,7 +362,7 @@ TEST_F(BackupEntriesTest, FailedLogSwitchOfAPackageBackupIsAlerted) {
   block_ = EntryParamBlock{};
   block_.long1 = 1;
   block_.handle = reinterpret_cast<void*>(StubBackupEntry);
-  HostEntryDispatch(123, &block_);
+  HostEntryDispatch(EX_StartBackup, &block_);
   EXPECT_EQ(block_.error, 1);
   EXPECT_EQ(seen.calls, 0);
   EXPECT_EQ(BackupRunningFlag, 0);
@@ -381,21 +381,21 @@ TEST_F(BackupEntriesTest, PackageBackupRefusals) {
   block_ = EntryParamBlock{};
   block_.long1 = 1;
   block_.handle = reinterpret_cast<void*>(StubBackupEntry);
-  HostEntryDispatch(123, &block_);
+  HostEntryDispatch(EX_StartBackup, &block_);
   EXPECT_EQ(block_.error, -4);
   EXPECT_EQ(BackupRunningFlag, 0);
   // A running backup refuses another.
-  Send(443);
+  Send(EX_PROCESSES_SUSPEND);
   block_ = EntryParamBlock{};
   block_.handle = reinterpret_cast<void*>(StubBackupEntry);
-  HostEntryDispatch(123, &block_);
+  HostEntryDispatch(EX_StartBackup, &block_);
   EXPECT_EQ(block_.error, kBackupIsRunning);
-  Send(139);
+  Send(EX_BACKUP_END);
   EXPECT_EQ(BackupRunningFlag, 0);
   // A full one runs the routine at once and resumes.
   block_ = EntryParamBlock{};
   block_.handle = reinterpret_cast<void*>(StubBackupEntry);
-  HostEntryDispatch(123, &block_);
+  HostEntryDispatch(EX_StartBackup, &block_);
   EXPECT_EQ(block_.error, 0);
   EXPECT_EQ(seen.calls, 1);
   EXPECT_EQ(seen.full, 1);
@@ -409,7 +409,7 @@ TEST_F(BackupEntriesTest, DeferredBackupRunsInItsProcessAndHoldsUntilEnd) {
   block_.objectValue = 256 * 1024;
   block_.text[0] = 6;
   std::memcpy(block_.text + 1, "backup", 6);
-  HostEntryDispatch(138, &block_);
+  HostEntryDispatch(EX_StartBackupDiffere, &block_);
   EXPECT_EQ(block_.error, 0);
   EXPECT_EQ(block_.long4, 1);
   EXPECT_NE(block_.shortValue, 0);
@@ -417,9 +417,9 @@ TEST_F(BackupEntriesTest, DeferredBackupRunsInItsProcessAndHoldsUntilEnd) {
   EXPECT_EQ(seen.calls, 1);
   EXPECT_EQ(seen.backupState, 1);
   // Still held after the routine returned, until the package ends it.
-  EXPECT_EQ(Send(149)->long1, 1);
-  Send(139);
-  EXPECT_EQ(Send(149)->long1, 0);
+  EXPECT_EQ(Send(EX_BACKUP_STATE)->long1, 1);
+  Send(EX_BACKUP_END);
+  EXPECT_EQ(Send(EX_BACKUP_STATE)->long1, 0);
 }
 
 TEST_F(BackupEntriesTest, LogInfoAndNamedLogs) {
@@ -428,14 +428,14 @@ TEST_F(BackupEntriesTest, LogInfoAndNamedLogs) {
   block_.long2 = FourCC("MMMM");
   block_.long3 = reinterpret_cast<intptr_t>(path);
   block_.long4 = sizeof path;
-  HostEntryDispatch(137, &block_);
+  HostEntryDispatch(Ex_GetLogInfo, &block_);
   EXPECT_EQ(block_.handle, &LogHeader);
   EXPECT_EQ(reinterpret_cast<int16_t*>(block_.long1), &LogFileRef);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(block_.text + 1), block_.text[0]), "Base.QZL");
   EXPECT_EQ(std::string(path), "C:\\Base.QZL");
   // A buffer too short gets a cut, terminated path.
   block_.long4 = 4;
-  HostEntryDispatch(137, &block_);
+  HostEntryDispatch(Ex_GetLogInfo, &block_);
   EXPECT_EQ(std::string(path), "C:\\");
 
   // A name that is a path is refused before the log is touched.
@@ -444,7 +444,7 @@ TEST_F(BackupEntriesTest, LogInfoAndNamedLogs) {
     block_ = EntryParamBlock{};
     block_.text[0] = uint8_t(std::strlen(bad));
     std::memcpy(block_.text + 1, bad, block_.text[0]);
-    HostEntryDispatch(142, &block_);
+    HostEntryDispatch(EX_LOG_FILE_OPEN_NAMED, &block_);
     EXPECT_EQ(block_.error, -37) << bad;
     EXPECT_EQ(LogFileRef, open);
   }
@@ -467,7 +467,7 @@ OSErr Replay(uint8_t kind, int16_t table, int32_t record, const std::vector<uint
   EntryParamBlock b{};
   b.long1 = reinterpret_cast<intptr_t>(head);
   b.handle = data;
-  HostEntryDispatch(106, &b);
+  HostEntryDispatch(EX_LOG_RECORD_REPLAY, &b);
   if (data) FreeHandle(data);
   return b.error;
 }
@@ -524,42 +524,42 @@ TEST_F(LogFileTest, LoggedFieldValuesAndTypes) {
   std::vector<uint8_t> form;
   ASSERT_EQ(EncodeStoredRecord(image, &form), 0);
   Handle data = nullptr;
-  EntryParamBlock b = LoggedField(151, kNotes, form, 1, &data);
+  EntryParamBlock b = LoggedField(EX_LOGGED_FIELD_VALUE_RAW, kNotes, form, 1, &data);
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(Text2(b), "-42");
   FreeHandle(data);
-  b = LoggedField(151, kNotes, form, 2, &data);
+  b = LoggedField(EX_LOGGED_FIELD_VALUE_RAW, kNotes, form, 2, &data);
   ASSERT_EQ(b.dataSize, 5);
   EXPECT_EQ(std::string(*b.data, 5), "hello");
   FreeHandle(b.data);
   FreeHandle(data);
-  b = LoggedField(151, kNotes, form, 3, &data);
+  b = LoggedField(EX_LOGGED_FIELD_VALUE_RAW, kNotes, form, 3, &data);
   Extended80 e;
   std::memcpy(e.bytes, b.text2, 10);
   double real = 0;
   Extended80ToDouble(&e, &real);
   EXPECT_EQ(real, 2.5);
   FreeHandle(data);
-  b = LoggedField(151, kNotes, form, 4, &data);
+  b = LoggedField(EX_LOGGED_FIELD_VALUE_RAW, kNotes, form, 4, &data);
   EXPECT_EQ(Text2(b), "01:02:03");
   FreeHandle(data);
   for (int16_t field = 1; field <= 5; ++field) {
-    b = LoggedField(150, kNotes, form, field, &data);
+    b = LoggedField(EX_LOGGED_FIELD_TYPE, kNotes, form, field, &data);
     EXPECT_EQ(b.long3, image.fields[size_t(field - 1)].type);
     FreeHandle(data);
   }
-  b = LoggedField(150, kNotes, form, 6, &data);
+  b = LoggedField(EX_LOGGED_FIELD_TYPE, kNotes, form, 6, &data);
   EXPECT_EQ(b.error, kHostBadField);
   FreeHandle(data);
 
   // Against the table's definition: Notes is a longint and an alpha.
-  b = LoggedField(128, kNotes, Note(7), 2, &data);
+  b = LoggedField(EX_LOGGED_FIELD_VALUE, kNotes, Note(7), 2, &data);
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(Text2(b), "note 7");
   FreeHandle(data);
   std::vector<uint8_t> damaged = Note(7);
   damaged.resize(6);
-  b = LoggedField(128, kNotes, damaged, 1, &data);
+  b = LoggedField(EX_LOGGED_FIELD_VALUE, kNotes, damaged, 1, &data);
   EXPECT_NE(b.error, 0);
   FreeHandle(data);
 }

@@ -63,7 +63,7 @@ TEST_F(AssistantEntryTest, TheChoiceThatResolvesComesBackAsANameAndTheAddressOfI
   EntryParamBlock b;
   ClearEntryBlock(&b);
   std::memset(b.text, 'x', sizeof b.text);
-  HostEntryDispatch(552, &b);
+  HostEntryDispatch(EX_CONNECTION_ASSISTANT, &b);
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(host_.opened, 2) << "shown again after the address that does not resolve";
   EXPECT_STREQ(reinterpret_cast<const char*>(b.text), "Office");
@@ -78,7 +78,7 @@ TEST_F(AssistantEntryTest, TheChoiceThatResolvesComesBackAsANameAndTheAddressOfI
   const int64_t withChoice = MemoryInUse();
   ClearEntryBlock(&b);
   std::memset(b.text, 'x', sizeof b.text);
-  HostEntryDispatch(552, &b);
+  HostEntryDispatch(EX_CONNECTION_ASSISTANT, &b);
   EXPECT_EQ(b.text[0], 0);
   ASSERT_NE(b.handle, nullptr);
   EXPECT_EQ(*static_cast<const intptr_t*>(b.handle), -1);

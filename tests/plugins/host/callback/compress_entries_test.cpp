@@ -29,7 +29,7 @@ intptr_t Run441(const Call& c) {
   block.long3 = reinterpret_cast<intptr_t>(c.packed->data());
   block.long4 = c.packedSize;
   block.objectValue = -7;
-  HostEntryDispatch(-441, &block);
+  HostEntryDispatch(-EX_COMPRESSION, &block);
   EXPECT_EQ(block.error, 0);
   return block.objectValue;
 }

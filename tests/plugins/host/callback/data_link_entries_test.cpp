@@ -83,7 +83,7 @@ class DataLinkEntriesTest : public ProcessTablesTest {
   int16_t Send(int16_t code, int32_t id, int16_t table = 0, int16_t field = 0, int32_t key = kLinkAreaKey) {
     EntryParamBlock block{};
     block.handle = reinterpret_cast<void*>(intptr_t(key));
-    block.long1 = code == 503 ? id : 99;
+    block.long1 = code == EX_LIST_DETACH ? id : 99;
     block.long2 = id;
     block.long3 = kFirst;
     block.first = table;
@@ -124,10 +124,10 @@ class DataLinkEntriesTest : public ProcessTablesTest {
 };
 
 TEST_F(DataLinkEntriesTest, AttachedSourcesReportTheirChangesAndDetachDeletesTheEmptyLink) {
-  EXPECT_EQ(Send(500, 1), 0);
-  EXPECT_EQ(Send(501, 2, kPeople, 2), 0);
-  EXPECT_EQ(Send(502, 3, kPeople), 0);
-  EXPECT_EQ(Send(502, 4, kNotes), 0);
+  EXPECT_EQ(Send(EX_LIST_ATTACH, 1), 0);
+  EXPECT_EQ(Send(EX_LIST_ATTACH_FIELD, 2, kPeople, 2), 0);
+  EXPECT_EQ(Send(EX_LIST_ATTACH_TABLE, 3, kPeople), 0);
+  EXPECT_EQ(Send(EX_LIST_ATTACH_TABLE, 4, kNotes), 0);
   ASSERT_NE(Link(), nullptr);
   EXPECT_EQ(Link()->value, 99);
   EXPECT_EQ(Link()->process, kFirst);
@@ -143,11 +143,11 @@ TEST_F(DataLinkEntriesTest, AttachedSourcesReportTheirChangesAndDetachDeletesThe
 
   // 503 with an id no item has leaves the link as it was; the last item's
   // removal deletes the link.
-  Send(503, 42);
+  Send(EX_LIST_DETACH, 42);
   EXPECT_EQ(ItemIds(), (std::vector<int32_t>{1, 2, 3, 4}));
-  for (int32_t id : {1, 2, 3}) Send(503, id);
+  for (int32_t id : {1, 2, 3}) Send(EX_LIST_DETACH, id);
   EXPECT_EQ(ItemIds(), std::vector<int32_t>{4});
-  Send(503, 4);
+  Send(EX_LIST_DETACH, 4);
   EXPECT_EQ(Link(), nullptr);
 }
 
@@ -160,10 +160,12 @@ TEST_F(DataLinkEntriesTest, RefusedTablesAndFieldsAddNothing) {
   const int16_t tables = TableCount();
   const int16_t fields = DescriptorFieldCount(TableDescriptorOf(kPeople));
   const Case cases[] = {
-      {501, 0, 1, true, 4001},          {501, int16_t(tables + 1), 1, true, 4001},
-      {501, kPeople, 0, true, 4003},    {501, kPeople, int16_t(fields + 1), true, 4003},
-      {501, kPeople, 1, false, -9991},  {502, 0, 0, true, 4001},
-      {502, int16_t(tables + 1), 0, true, 4001}, {502, kPeople, 0, false, -9991},
+      {EX_LIST_ATTACH_FIELD, 0, 1, true, 4001}, {EX_LIST_ATTACH_FIELD, int16_t(tables + 1), 1, true, 4001},
+      {EX_LIST_ATTACH_FIELD, kPeople, 0, true, 4003},
+      {EX_LIST_ATTACH_FIELD, kPeople, int16_t(fields + 1), true, 4003},
+      {EX_LIST_ATTACH_FIELD, kPeople, 1, false, -9991},  {EX_LIST_ATTACH_TABLE, 0, 0, true, 4001},
+      {EX_LIST_ATTACH_TABLE, int16_t(tables + 1), 0, true, 4001},
+      {EX_LIST_ATTACH_TABLE, kPeople, 0, false, -9991},
   };
   for (const Case& c : cases) {
     refusing_.allowed = c.allowed;
@@ -173,18 +175,18 @@ TEST_F(DataLinkEntriesTest, RefusedTablesAndFieldsAddNothing) {
 }
 
 TEST_F(DataLinkEntriesTest, AKeyWithoutATargetMakesNoLink) {
-  for (int16_t code : {int16_t(500), int16_t(501), int16_t(502), int16_t(503)}) {
+  for (int16_t code : {EX_LIST_ATTACH, EX_LIST_ATTACH_FIELD, EX_LIST_ATTACH_TABLE, EX_LIST_DETACH}) {
     EXPECT_EQ(Send(code, 6, kPeople, 1, kLinkAreaKey + 1), 0) << code;
     EXPECT_EQ(Send(code, 6, kPeople, 1, 0), 0) << code;  // an area without private data is no target
   }
   SetPluginAreaPrivateData(area_, 0);
-  EXPECT_EQ(Send(500, 6, 0, 0, 0), 0);
+  EXPECT_EQ(Send(EX_LIST_ATTACH, 6, 0, 0, 0), 0);
   EXPECT_EQ(Link(), nullptr);
 }
 
 TEST_F(DataLinkEntriesTest, ReleasingTheAreaFreesItsLink) {
-  ASSERT_EQ(Send(502, 7, kPeople), 0);
-  ASSERT_EQ(Send(500, 8), 0);
+  ASSERT_EQ(Send(EX_LIST_ATTACH_TABLE, 7, kPeople), 0);
+  ASSERT_EQ(Send(EX_LIST_ATTACH, 8), 0);
   ASSERT_NE(Link(), nullptr);
   // The release frees the link with its items (the pool is back where it
   // was before anything was attached).
@@ -195,7 +197,7 @@ TEST_F(DataLinkEntriesTest, ReleasingTheAreaFreesItsLink) {
 
 TEST_F(DataLinkEntriesTest, DisposingAnAreaNeverReleasedFreesItsLink) {
   // A list form closes without releasing its areas.
-  ASSERT_EQ(Send(502, 9, kPeople), 0);
+  ASSERT_EQ(Send(EX_LIST_ATTACH_TABLE, 9, kPeople), 0);
   ASSERT_NE(Link(), nullptr);
   DisposeObjectList(form_);
   form_ = nullptr;
@@ -203,7 +205,7 @@ TEST_F(DataLinkEntriesTest, DisposingAnAreaNeverReleasedFreesItsLink) {
 
 TEST_F(DataLinkEntriesTest, OutsideMethodsTheCurrentWindowsFormIsSearched) {
   ExecutionContext = nullptr;
-  ASSERT_EQ(Send(500, 10), 0);
+  ASSERT_EQ(Send(EX_LIST_ATTACH, 10), 0);
   EXPECT_EQ(Link(), nullptr);  // no method, no current window: no form
 
   WindowRecord window{};
@@ -219,7 +221,7 @@ TEST_F(DataLinkEntriesTest, OutsideMethodsTheCurrentWindowsFormIsSearched) {
   ProcessContext* saved = CurrentProcessContext;
   CurrentProcessContext = context;
   context->forms.currentForm = &window;
-  EXPECT_EQ(Send(500, 10), 0);
+  EXPECT_EQ(Send(EX_LIST_ATTACH, 10), 0);
   EXPECT_EQ(ItemIds(), std::vector<int32_t>{10});
   context->forms.currentForm = nullptr;
   CurrentProcessContext = saved;

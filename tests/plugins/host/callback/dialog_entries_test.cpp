@@ -74,19 +74,20 @@ TEST_F(DialogEntriesTest, OpenReadsTheFormTitleRectangleAndKinds) {
   block_.long3 = 5;
   block_.flag = 1;
   block_.shortValue = 1;
-  EXPECT_EQ(Send(201)->error, 0);
+  EXPECT_EQ(Send(EX_DIALOG_OPEN)->error, 0);
   EXPECT_EQ(block_.long1, reinterpret_cast<intptr_t>(gLivePointer));
   // A second opening onto a preset record, without title or rectangle; a missing form.
   block_ = EntryParamBlock{};
   block_.long1 = reinterpret_cast<intptr_t>(gLivePointer);
   Name(block_.text, "Missing");
-  EXPECT_EQ(Send(201)->error, kHostCodeNotServed);
+  EXPECT_EQ(Send(EX_DIALOG_OPEN)->error, kHostCodeNotServed);
   EXPECT_EQ(block_.long1, 0);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"open Login Hello 10,40 1 5 1 record 0", "open Missing - 0,0 0 0 0 record 0"}));
 }
 
 TEST_F(DialogEntriesTest, DialogPointersThatAreNotLiveDialogsAreRefused) {
-  for (int16_t code : {201, 226, 233, 359, 381, 416}) {
+  for (int16_t code : {EX_DIALOG_OPEN, EX_DIALOG_UPDATE_BEGIN, EX_DIALOG_ACTIVE_INDEX_SET,
+           EX_DIALOG_MODELESS_CLOSE, EX_DIALOG_EVENT, EX_DIALOG_OBJECT_ACTIVATE}) {
     block_ = EntryParamBlock{};
     block_.long1 = reinterpret_cast<intptr_t>(gStrangerBytes);
     Name(block_.text, "Login");
@@ -99,26 +100,26 @@ TEST_F(DialogEntriesTest, OperationsOnALiveDialog) {
   block_.long1 = reinterpret_cast<intptr_t>(gLivePointer);
   std::memcpy(block_.text, "\x03" "bOK", 4);
   Name(block_.text2, "b@");
-  EXPECT_EQ(Send(214)->flag, 1);
+  EXPECT_EQ(Send(EX_DIALOG_HIT_IS)->flag, 1);
   block_.long2 = 3;
-  Send(233);
-  EXPECT_EQ(Send(234)->long2, 4);
-  Send(359);
+  Send(EX_DIALOG_ACTIVE_INDEX_SET);
+  EXPECT_EQ(Send(EX_DIALOG_ACTIVE_INDEX_GET)->long2, 4);
+  Send(EX_DIALOG_MODELESS_CLOSE);
   EventRecord event{};
   event.kind = 3;
   block_.long3 = reinterpret_cast<intptr_t>(&event);
-  Send(381);
+  Send(EX_DIALOG_EVENT);
   EXPECT_EQ(block_.flag2, 1);  // done
   EXPECT_EQ(block_.flag, 1);   // ended accepted
   Name(block_.text2, "fName");
   block_.long2 = 2;
   block_.long3 = 5;
-  Send(428);
-  Send(405);
+  Send(EX_DIALOG_TEXT_SELECT);
+  Send(EX_DIALOG_FORM_NAME);
   EXPECT_EQ(block_.text[0], 3);
   event.kind = 6;
   block_.handle = &event;
-  EXPECT_EQ(Send(360)->long2, 1);
+  EXPECT_EQ(Send(EX_WINDOW_DIALOG_EVENT)->long2, 1);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"hit bOK b@", "page 3", "unregister", "close window", "event 3",
                                               "select fName", "text 2-5"}));
   EXPECT_EQ(block_.error, 0);
@@ -126,7 +127,8 @@ TEST_F(DialogEntriesTest, OperationsOnALiveDialog) {
 
 TEST_F(DialogEntriesTest, WithoutTheDialogsEveryDialogCodeIsNotServed) {
   InstallDialogEntryServices(nullptr);
-  for (int16_t code : {201, 214, 261, 360, 515}) EXPECT_EQ(Send(code)->error, kHostCodeNotServed) << code;
+  for (int16_t code : {EX_DIALOG_OPEN, EX_DIALOG_HIT_IS, EX_DIALOG_OF_WINDOW, EX_WINDOW_DIALOG_EVENT,
+           EX_DIALOG_OBJECT_TEXT_COPY}) EXPECT_EQ(Send(code)->error, kHostCodeNotServed) << code;
 }
 
 }  // namespace

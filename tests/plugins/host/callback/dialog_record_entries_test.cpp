@@ -66,18 +66,18 @@ class DialogRecordEntries : public DialogTest {
   }
   // 200 then 201 on the form: the dialog, 0 when it did not open.
   intptr_t OpenPackDialog(const char* form = "PackDialog") {
-    EntryParamBlock b = Send(200, Block());
+    EntryParamBlock b = Send(EX_DIALOG_NEW, Block());
     EXPECT_EQ(b.error, 0);
     const intptr_t record = b.long1;
     b = Block();
     b.long1 = 0;
     b.long4 = record;
     std::memcpy(b.text, form, std::strlen(form) + 1);
-    b = Send(201, b);
+    b = Send(EX_DIALOG_OPEN, b);
     if (b.long1 == 0) {  // the record stays the caller's to free
       EntryParamBlock c = Block();
       c.long1 = record;
-      Send(202, c);
+      Send(EX_DIALOG_CLOSE, c);
     }
     return b.long1;
   }
@@ -95,31 +95,31 @@ TEST_F(DialogRecordEntries, ValuesOfEveryKindRoundTripByVariableName) {
   ASSERT_NE(dialog_, 0);
   EntryParamBlock b = Block("vLong");
   b.objectValue = -2000000001;
-  EXPECT_EQ(Send(208, b).error, 0);
-  EXPECT_EQ(Send(207, Block("vLong")).objectValue, -2000000001);
+  EXPECT_EQ(Send(EX_DIALOG_LONG_SET, b).error, 0);
+  EXPECT_EQ(Send(EX_DIALOG_LONG_GET, Block("vLong")).objectValue, -2000000001);
 
   b = Block("vReal");
   b.value.real = 1.0 / 3.0;
-  Send(210, b);
-  EXPECT_EQ(Send(209, Block("vReal")).value.real, 1.0 / 3.0);
+  Send(EX_DIALOG_REAL_SET, b);
+  EXPECT_EQ(Send(EX_DIALOG_REAL_GET, Block("vReal")).value.real, 1.0 / 3.0);
 
   b = Block("vName");
   PutText(b.text, "Zoë\rline");
-  Send(212, b);
-  EXPECT_EQ(TextOf(Send(211, Block("vName")).text), "Zoë\rline");
+  Send(EX_DIALOG_TEXT_SET, b);
+  EXPECT_EQ(TextOf(Send(EX_DIALOG_TEXT_GET, Block("vName")).text), "Zoë\rline");
 
   b = Block("vDate");
   const int16_t date[3] = {29, 2, 2024};
   std::memcpy(b.date, date, sizeof date);
-  Send(230, b);
+  Send(EX_DIALOG_DATE_SET, b);
   int16_t back[3] = {0, 0, 0};
-  std::memcpy(back, Send(231, Block("vDate")).date, sizeof back);
+  std::memcpy(back, Send(EX_DIALOG_DATE_GET, Block("vDate")).date, sizeof back);
   EXPECT_EQ(std::memcmp(back, date, sizeof date), 0);
 
   b = Block("vTime");
   b.objectValue = 86399;
-  Send(338, b);
-  EXPECT_EQ(Send(339, Block("vTime")).objectValue, 86399);
+  Send(EX_DIALOG_TIME_SET, b);
+  EXPECT_EQ(Send(EX_DIALOG_TIME_GET, Block("vTime")).objectValue, 86399);
 
   // A text of 300 characters through a handle: the package's handle stays its own.
   const std::string longText(300, 'q');
@@ -127,9 +127,9 @@ TEST_F(DialogRecordEntries, ValuesOfEveryKindRoundTripByVariableName) {
   std::memcpy(*mine, longText.data(), longText.size());
   b = Block("vLongText");
   b.handle = mine;
-  Send(308, b);
+  Send(EX_DIALOG_TEXT_SET_FROM_HANDLE, b);
   FreeHandle(mine);
-  Handle copy = static_cast<Handle>(Send(309, Block("vLongText")).handle);
+  Handle copy = static_cast<Handle>(Send(EX_DIALOG_OBJECT_HANDLE_GET, Block("vLongText")).handle);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(*copy), size_t(HandleByteSize(copy))), longText);
   FreeHandle(copy);
@@ -139,54 +139,54 @@ TEST_F(DialogRecordEntries, ValuesOfEveryKindRoundTripByVariableName) {
   MakeLongintValue(&in, 77);
   b = Block("vRecord");
   b.handle = &in;
-  Send(206, b);
+  Send(EX_DIALOG_OBJECT_VALUE_SET, b);
   TaggedValue out;
   MakeUndefinedValue(&out);
   b = Block("vRecord");
   b.handle = &out;
-  Send(205, b);
+  Send(EX_DIALOG_OBJECT_VALUE_GET, b);
   EXPECT_EQ(out.tag, kTagLongint);
   EXPECT_EQ(ValueAsNumber(&out), 77);
   ClearValue(&out);
 
   b = Block("vDate");  // a date read as a real is 0, not its bytes
-  EXPECT_EQ(Send(209, b).value.real, 0);
+  EXPECT_EQ(Send(EX_DIALOG_REAL_GET, b).value.real, 0);
 
   b = Block();
   b.long1 = dialog_;
-  EXPECT_EQ(Send(202, b).error, 0);
-  EXPECT_EQ(Send(207, Block("vLong")).error, kHostCodeNotServed);  // freed: no longer a dialog
+  EXPECT_EQ(Send(EX_DIALOG_CLOSE, b).error, 0);
+  EXPECT_EQ(Send(EX_DIALOG_LONG_GET, Block("vLong")).error, kHostCodeNotServed);  // freed: no longer a dialog
 }
 
 TEST_F(DialogRecordEntries, ArraysByVariableNameAppendReadAndFind) {
   dialog_ = OpenPackDialog();
   ASSERT_NE(dialog_, 0);
-  Send(331, Block("aTexts"));
+  Send(EX_DIALOG_TEXT_ARRAY_NEW, Block("aTexts"));
   for (const char* t : {"alpha", "beta", "gamma"}) {
     EntryParamBlock b = Block("aTexts");
     b.long2 = -1;  // appends
     PutText(b.text, t);
-    Send(229, b);
+    Send(EX_DIALOG_ARRAY_TEXT_SET, b);
   }
-  EXPECT_EQ(Send(242, Block("aTexts")).long2, 3);
+  EXPECT_EQ(Send(EX_DIALOG_ARRAY_SIZE, Block("aTexts")).long2, 3);
   EntryParamBlock b = Block("aTexts");
   b.long2 = 2;
-  EXPECT_EQ(TextOf(Send(218, b).text), "beta");
+  EXPECT_EQ(TextOf(Send(EX_DIALOG_ARRAY_TEXT_GET, b).text), "beta");
   b = Block("aTexts");
   b.long2 = 1;
   PutText(b.text, "gamma");
-  EXPECT_EQ(Send(516, b).long2, 3);
+  EXPECT_EQ(Send(EX_DIALOG_ARRAY_FIND_TEXT, b).long2, 3);
 
-  Send(239, Block("aLongs"));
+  Send(EX_DIALOG_LONG_ARRAY_NEW, Block("aLongs"));
   for (int32_t n : {5, 7, 5}) {
     b = Block("aLongs");
     b.long2 = -1;
     b.long3 = n;
-    Send(240, b);
+    Send(EX_DIALOG_ARRAY_NUMBER_SET, b);
   }
   b = Block("aLongs");
   b.long2 = 2;
-  EXPECT_EQ(Send(219, b).long3, 7);
+  EXPECT_EQ(Send(EX_DIALOG_ARRAY_NUMBER_GET, b).long3, 7);
   struct Find {
     int32_t number;
     int32_t from;
@@ -196,27 +196,27 @@ TEST_F(DialogRecordEntries, ArraysByVariableNameAppendReadAndFind) {
     b = Block("aLongs");
     b.objectValue = f.number;
     b.long2 = f.from;
-    EXPECT_EQ(Send(398, b).long2, f.found) << f.number << " from " << f.from;
+    EXPECT_EQ(Send(EX_DIALOG_ARRAY_FIND_NUMBER, b).long2, f.found) << f.number << " from " << f.from;
   }
 
-  Send(327, Block("aReals"));
+  Send(EX_DIALOG_REAL_ARRAY_NEW, Block("aReals"));
   for (double x : {0.25, -1e300}) {
     b = Block("aReals");
     b.long2 = -1;
     b.value.real = x;
-    Send(328, b);
+    Send(EX_DIALOG_ARRAY_REAL_SET, b);
   }
   b = Block("aReals");
   b.long2 = 2;
-  EXPECT_EQ(Send(217, b).value.real, -1e300);
+  EXPECT_EQ(Send(EX_DIALOG_ARRAY_REAL_GET, b).value.real, -1e300);
   b = Block("aReals");
   b.value.real = -1e300;
   b.long2 = 1;
-  EXPECT_EQ(Send(399, b).long2, 2);
+  EXPECT_EQ(Send(EX_DIALOG_ARRAY_FIND_REAL, b).long2, 2);
   b = Block("vNotArray");
-  EXPECT_EQ(Send(242, b).long2, -1);
+  EXPECT_EQ(Send(EX_DIALOG_ARRAY_SIZE, b).long2, -1);
   b = Block();
-  Send(202, b);
+  Send(EX_DIALOG_CLOSE, b);
 }
 
 TEST_F(DialogRecordEntries, ANameWithoutItsTerminatorIsRefusedAndChangesNothing) {
@@ -224,34 +224,35 @@ TEST_F(DialogRecordEntries, ANameWithoutItsTerminatorIsRefusedAndChangesNothing)
   ASSERT_NE(dialog_, 0);
   EntryParamBlock b = Block("vLong");
   b.objectValue = 5;
-  Send(208, b);
-  for (int16_t code : {208, 212, 229, 416}) {
+  Send(EX_DIALOG_LONG_SET, b);
+  for (int16_t code : {EX_DIALOG_LONG_SET, EX_DIALOG_TEXT_SET, EX_DIALOG_ARRAY_TEXT_SET,
+           EX_DIALOG_OBJECT_ACTIVATE}) {
     b = Block();
     std::memset(b.text2, 'v', sizeof b.text2);  // 82 characters, no terminator
     b.objectValue = 9;
     PutText(b.text, "x");
     EXPECT_EQ(Send(code, b).error, qzerr::kParam) << code;
   }
-  EXPECT_EQ(Send(207, Block("vLong")).objectValue, 5);
+  EXPECT_EQ(Send(EX_DIALOG_LONG_GET, Block("vLong")).objectValue, 5);
   // 81 characters and the terminator are taken.
   b = Block(std::string(81, 'w').c_str());
   b.objectValue = 6;
-  EXPECT_EQ(Send(208, b).error, 0);
+  EXPECT_EQ(Send(EX_DIALOG_LONG_SET, b).error, 0);
   // A form name without its terminator opens nothing.
   b = Block();
   b.long1 = 0;
   std::memset(b.text, 'P', 90);
-  EXPECT_EQ(Send(201, b).error, qzerr::kParam);
+  EXPECT_EQ(Send(EX_DIALOG_OPEN, b).error, qzerr::kParam);
   EXPECT_EQ(b.long1, 0);
   // A title whose length runs past its field opens nothing either.
   b = Block();
   b.long1 = 0;
   std::memcpy(b.text, "PackDialog", 11);
   b.text2[0] = 82;
-  b = Send(201, b);
+  b = Send(EX_DIALOG_OPEN, b);
   EXPECT_EQ(b.error, qzerr::kParam);
   EXPECT_EQ(b.long1, 0);
-  Send(202, Block());
+  Send(EX_DIALOG_CLOSE, Block());
 }
 
 TEST_F(DialogRecordEntries, TheModalLoopReportsHitsThenTheEndAndHowItEnded) {
@@ -263,16 +264,16 @@ TEST_F(DialogRecordEntries, TheModalLoopReportsHitsThenTheEndAndHowItEnded) {
     dialog_ = OpenPackDialog();
     ASSERT_NE(dialog_, 0);
     Keys("h");
-    EntryParamBlock b = Send(203, Block());
+    EntryParamBlock b = Send(EX_DIALOG_MODAL, Block());
     EXPECT_EQ(b.error, 0);
     EXPECT_EQ(TextOf(b.text2), "bOther");
     EXPECT_EQ(b.flag2, 0);  // a hit, not the end
     Keys(c.keys);
-    b = Send(203, Block());
+    b = Send(EX_DIALOG_MODAL, Block());
     EXPECT_EQ(b.flag2, 1) << c.keys;
     EXPECT_EQ(b.flag, c.cancelled) << c.keys;
-    EXPECT_EQ(Send(202, Block()).error, 0);
-    EXPECT_EQ(Send(203, Block()).error, kHostCodeNotServed);  // closed and freed
+    EXPECT_EQ(Send(EX_DIALOG_CLOSE, Block()).error, 0);
+    EXPECT_EQ(Send(EX_DIALOG_MODAL, Block()).error, kHostCodeNotServed);  // closed and freed
   }
   // A form the resources do not hold opens nothing: 0 at +272.
   EXPECT_EQ(OpenPackDialog("NoSuchForm"), 0);
@@ -286,7 +287,7 @@ TEST_F(DialogRecordEntries, WindowLimitsResizeFlagsAndTheVariableContext) {
   EntryParamBlock b = Block();
   b.long1 = 0;
   b.long2 = b.long3 = b.long4 = 9;
-  b = Send(396, b);  // no dialog: no limits
+  b = Send(EX_DIALOG_SIZE_LIMITS, b);  // no dialog: no limits
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(b.long1 + b.long2 + b.long3 + b.long4, 0);
   dialog_ = OpenPackDialog();
@@ -296,24 +297,24 @@ TEST_F(DialogRecordEntries, WindowLimitsResizeFlagsAndTheVariableContext) {
   d->maxWidth = 400;
   d->minHeight = 50;
   d->maxHeight = 300;
-  b = Send(396, Block());
+  b = Send(EX_DIALOG_SIZE_LIMITS, Block());
   EXPECT_EQ(b.long1, 100);
   EXPECT_EQ(b.long2, 400);
   EXPECT_EQ(b.long3, 50);
   EXPECT_EQ(b.long4, 300);
   b = Block();
   b.long2 = 1;
-  Send(394, b);
+  Send(EX_DIALOG_RESIZE_H, b);
   b.long2 = 0;
-  Send(395, b);
+  Send(EX_DIALOG_RESIZE_V, b);
   EXPECT_EQ(d->resizableWidth, 1);
   EXPECT_EQ(d->resizableHeight, 0);
 
   // Inside the context the package's variable reads see the dialog's.
   b = Block("vInside");
   b.objectValue = 42;
-  Send(208, b);
-  b = Send(215, Block());
+  Send(EX_DIALOG_LONG_SET, b);
+  b = Send(EX_DIALOG_CONTEXT_ENTER, Block());
   ASSERT_EQ(b.error, 0);
   const intptr_t context = b.long2;
   ASSERT_NE(context, 0);
@@ -323,14 +324,14 @@ TEST_F(DialogRecordEntries, WindowLimitsResizeFlagsAndTheVariableContext) {
   EXPECT_EQ(ValueAsNumber(&v), 42);
   b = Block();
   b.long2 = context + 8;  // not a record 215 handed out
-  EXPECT_EQ(Send(216, b).error, qzerr::kParam);
+  EXPECT_EQ(Send(EX_DIALOG_CONTEXT_LEAVE, b).error, qzerr::kParam);
   b.long2 = context;
-  EXPECT_EQ(Send(216, b).error, 0);
-  EXPECT_EQ(Send(216, b).error, qzerr::kParam);  // taken back already
+  EXPECT_EQ(Send(EX_DIALOG_CONTEXT_LEAVE, b).error, 0);
+  EXPECT_EQ(Send(EX_DIALOG_CONTEXT_LEAVE, b).error, qzerr::kParam);  // taken back already
 
   // Closed while still entered: the process gets its own variables back.
-  ASSERT_EQ(Send(215, Block()).error, 0);
-  Send(202, Block());
+  ASSERT_EQ(Send(EX_DIALOG_CONTEXT_ENTER, Block()).error, 0);
+  Send(EX_DIALOG_CLOSE, Block());
   MakeUndefinedValue(&v);
   GetProcessVariable(reinterpret_cast<ConstStringPtr>("\x07" "vInside"), &v);
   EXPECT_NE(v.tag, kTagLongint);
@@ -350,7 +351,7 @@ TEST_F(DialogRecordEntries, OneEventThroughTheFilteredCodeReportsTheHitAndTheEnd
     event.message = KeyMessage(uint8_t(c.key), 0);
     EntryParamBlock b = Block();
     b.long3 = reinterpret_cast<intptr_t>(&event);
-    b = Send(385, b);
+    b = Send(EX_DIALOG_EVENT_FILTERED, b);
     EXPECT_EQ(b.error, 0) << c.key;
     EXPECT_EQ(b.objectValue, 1) << c.key;
     EXPECT_EQ(TextOf(b.text2), c.hit) << c.key;
@@ -358,12 +359,12 @@ TEST_F(DialogRecordEntries, OneEventThroughTheFilteredCodeReportsTheHitAndTheEnd
     EXPECT_EQ(b.flag, 0) << c.key;
   }
   EntryParamBlock b = Block();  // no event record
-  EXPECT_EQ(Send(385, b).error, qzerr::kParam);
-  Send(202, Block());
+  EXPECT_EQ(Send(EX_DIALOG_EVENT_FILTERED, b).error, qzerr::kParam);
+  Send(EX_DIALOG_CLOSE, Block());
 }
 
 TEST_F(DialogRecordEntries, TheStandardBoxesNeedTheirMessageAndARequestWithoutItsFormIsNotAccepted) {
-  for (int16_t code : {249, 250, 407}) {
+  for (int16_t code : {EX_ALERT, EX_CONFIRM, EX_REQUEST}) {
     EntryParamBlock b = Block();
     b.long1 = 0;
     EXPECT_EQ(Send(code, b).error, qzerr::kParam) << code;
@@ -373,7 +374,7 @@ TEST_F(DialogRecordEntries, TheStandardBoxesNeedTheirMessageAndARequestWithoutIt
   b.long1 = reinterpret_cast<intptr_t>("\x04" "Why?");
   b.long2 = reinterpret_cast<intptr_t>(answer);
   b.flag = 9;
-  b = Send(407, b);  // "Ask2" is not among the test's forms
+  b = Send(EX_REQUEST, b);  // "Ask2" is not among the test's forms
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(b.flag, 0);
   EXPECT_EQ(answer[0], 2);
@@ -387,19 +388,19 @@ TEST_F(DialogRecordEntries, StringArraysHoldEightyCharactersAndATextElementIsRea
   dialog_ = OpenPackDialog();
   ASSERT_NE(dialog_, 0);
   const std::string longText(120, 'x');
-  for (int16_t maker : {228, 331}) {
+  for (int16_t maker : {EX_DIALOG_STRING_ARRAY_NEW, EX_DIALOG_TEXT_ARRAY_NEW}) {
     EntryParamBlock b = Block("aStrings");
     b.long2 = 0;  // whatever +276 holds, the strings have 80 characters
     Send(maker, b);
     b = Block("aStrings");
     b.long2 = -1;
     PutText(b.text, longText);
-    Send(229, b);
+    Send(EX_DIALOG_ARRAY_TEXT_SET, b);
     b = Block("aStrings");
     b.long2 = 1;
-    EXPECT_EQ(TextOf(Send(218, b).text), std::string(80, 'x')) << maker;
+    EXPECT_EQ(TextOf(Send(EX_DIALOG_ARRAY_TEXT_GET, b).text), std::string(80, 'x')) << maker;
   }
-  Send(202, Block());
+  Send(EX_DIALOG_CLOSE, Block());
 }
 
 TEST_F(DialogRecordEntries, RedrawingAnObjectMarksItsRectangleForTheNextUpdate) {
@@ -409,7 +410,7 @@ TEST_F(DialogRecordEntries, RedrawingAnObjectMarksItsRectangleForTheNextUpdate) 
   SetCurrentPort(&d->window->port);
   ValidateRectArea(&d->window->port.portRect);
   ASSERT_TRUE(EmptyRegion(d->window->updateRgn));
-  EXPECT_EQ(Send(244, Block("bOK")).error, 0);
+  EXPECT_EQ(Send(EX_DIALOG_OBJECT_REDRAW, Block("bOK")).error, 0);
   ASSERT_FALSE(EmptyRegion(d->window->updateRgn));
   Rect object, dirty, content;
   DlgGetObjectRect(d, "bOK", &object);
@@ -418,7 +419,7 @@ TEST_F(DialogRecordEntries, RedrawingAnObjectMarksItsRectangleForTheNextUpdate) 
   EXPECT_EQ(dirty.left - content.left, object.left);
   EXPECT_EQ(dirty.top - content.top, object.top);
   EXPECT_EQ(dirty.right - dirty.left, object.right - object.left);
-  Send(202, Block());
+  Send(EX_DIALOG_CLOSE, Block());
 }
 
 }  // namespace
@@ -432,10 +433,10 @@ TEST_F(DialogRecordEntries, TheWindowOfADialogTakesTheSizeAsked) {
   EntryParamBlock b = Block();
   b.long2 = 300;
   b.long3 = 160;
-  EXPECT_EQ(Send(397, b).error, 0);
+  EXPECT_EQ(Send(EX_DIALOG_WINDOW_RESIZE, b).error, 0);
   EXPECT_EQ(d->window->port.portRect.right - d->window->port.portRect.left, 300);
   EXPECT_EQ(d->window->port.portRect.bottom - d->window->port.portRect.top, 160);
-  Send(202, Block());
+  Send(EX_DIALOG_CLOSE, Block());
 }
 
 }  // namespace
@@ -454,14 +455,14 @@ TEST_F(DialogRecordEntries, AModelessDialogsWindowJoinsTheProcessWindowsWithTheK
   EntryParamBlock b = Block();
   b.long2 = reinterpret_cast<intptr_t>(+[](DialogRecord*, EventRecord*) { return false; });
   b.long3 = 722;
-  EXPECT_EQ(Send(358, b).error, 0);
+  EXPECT_EQ(Send(EX_DIALOG_MODELESS_OPEN, b).error, 0);
   EXPECT_EQ(ModelessDialogs, d);
   ASSERT_EQ(registered.size(), 1u);
   EXPECT_EQ(registered[0].first, d->window);
   EXPECT_EQ(registered[0].second, 722);
-  Send(359, Block());
+  Send(EX_DIALOG_MODELESS_CLOSE, Block());
   EXPECT_EQ(ModelessDialogs, nullptr);
-  Send(202, Block());
+  Send(EX_DIALOG_CLOSE, Block());
   InstallCommandServices();
 }
 

@@ -192,15 +192,15 @@ TEST_F(DialogRoadTest, TextTypedIntoAPlugInsDialogIsItsValueAfterOKIsClicked) {
   shell.stackSpaceLeft = []() -> int32_t { return 1 << 20; };
   InstallFormShellHooks(&shell);
   EntryParamBlock b{};
-  HostEntryDispatch(200, &b);
+  HostEntryDispatch(EX_DIALOG_NEW, &b);
   const intptr_t record = b.long1;
   ASSERT_NE(record, 0);
   b = Named(record, "vName");  // empty before the form opens
-  HostEntryDispatch(212, &b);
+  HostEntryDispatch(EX_DIALOG_TEXT_SET, &b);
   b = EntryParamBlock{};
   b.long4 = record;
   std::memcpy(b.text, "PackDialog", 11);
-  HostEntryDispatch(201, &b);
+  HostEntryDispatch(EX_DIALOG_OPEN, &b);
   const intptr_t dialog = b.long1;
   ASSERT_NE(dialog, 0);
   EXPECT_EQ(reinterpret_cast<DialogRecord*>(dialog)->scrollV, 0);
@@ -214,7 +214,7 @@ TEST_F(DialogRoadTest, TextTypedIntoAPlugInsDialogIsItsValueAfterOKIsClicked) {
   for (int32_t round = 0; round < 20 && !ended; ++round) {
     b = EntryParamBlock{};
     b.long1 = dialog;
-    HostEntryDispatch(203, &b);
+    HostEntryDispatch(EX_DIALOG_MODAL, &b);
     ASSERT_EQ(b.error, 0);
     cancelled = b.flag;
     ended = b.flag2;
@@ -222,12 +222,12 @@ TEST_F(DialogRoadTest, TextTypedIntoAPlugInsDialogIsItsValueAfterOKIsClicked) {
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(cancelled, 0);
   b = Named(dialog, "vName");
-  HostEntryDispatch(211, &b);
+  HostEntryDispatch(EX_DIALOG_TEXT_GET, &b);
   EXPECT_EQ(Of(b.text), "Zed");
   EXPECT_EQ(script.CancelsTyped(), 0);
   b = EntryParamBlock{};
   b.long1 = dialog;
-  HostEntryDispatch(202, &b);
+  HostEntryDispatch(EX_DIALOG_CLOSE, &b);
   EXPECT_EQ(DialogNestingDepth, 0);
   InstallFormShellHooks(nullptr);
 }
@@ -243,7 +243,7 @@ TEST_F(DialogRoadTest, DisposingADialogsWindowClosesItAsTheDialogs) {
   ASSERT_NE(window, nullptr);
   EntryParamBlock b{};
   b.handle = window;
-  HostEntryDispatch(380, &b);
+  HostEntryDispatch(EX_WINDOW_DISPOSE, &b);
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(d->window, nullptr);
   EXPECT_FALSE(IsLiveWindow(window));

@@ -51,35 +51,35 @@ class DialogVariableEntries : public ::testing::Test {
 TEST_F(DialogVariableEntries, CodesReachTheDialogsVariables) {
   EntryParamBlock b = Block("vCount");
   b.objectValue = 12;
-  HostEntryDispatch(208, &b);
+  HostEntryDispatch(EX_DIALOG_LONG_SET, &b);
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(DlgGetLong(dialog_, "vCount"), 12);
   b = Block("vCount");
-  HostEntryDispatch(-207, &b);  // the sign does not matter
+  HostEntryDispatch(-EX_DIALOG_LONG_GET, &b);  // the sign does not matter
   EXPECT_EQ(b.objectValue, 12);
 
   b = Block("vTitle");
   PutText(&b, "hello");
-  HostEntryDispatch(212, &b);
+  HostEntryDispatch(EX_DIALOG_TEXT_SET, &b);
   b = Block("vTitle");
-  HostEntryDispatch(211, &b);
+  HostEntryDispatch(EX_DIALOG_TEXT_GET, &b);
   EXPECT_EQ(TextOf(b), "hello");
 
   // A list: a new text array, one element past the count appends one.
   b = Block("aList");
-  HostEntryDispatch(331, &b);
+  HostEntryDispatch(EX_DIALOG_TEXT_ARRAY_NEW, &b);
   for (int32_t element : {1, 5, 1}) {
     b = Block("aList");
     b.long2 = element;
     PutText(&b, "item" + std::to_string(element));
-    HostEntryDispatch(229, &b);
+    HostEntryDispatch(EX_DIALOG_ARRAY_TEXT_SET, &b);
   }
   b = Block("aList");
-  HostEntryDispatch(242, &b);
+  HostEntryDispatch(EX_DIALOG_ARRAY_SIZE, &b);
   EXPECT_EQ(b.long2, 2);
   b = Block("aList");
   b.long2 = 1;
-  HostEntryDispatch(218, &b);
+  HostEntryDispatch(EX_DIALOG_ARRAY_TEXT_GET, &b);
   EXPECT_EQ(TextOf(b), "item1");
 }
 
@@ -88,10 +88,10 @@ TEST_F(DialogVariableEntries, HandedHandlesAreCopiedAndUnknownDialogsRefused) {
   std::memcpy(*mine, "abcd", 4);
   EntryParamBlock b = Block("vText");
   b.handle = mine;
-  HostEntryDispatch(308, &b);
+  HostEntryDispatch(EX_DIALOG_TEXT_SET_FROM_HANDLE, &b);
   FreeHandle(mine);  // the package's own, freed as its framework does
   b = Block("vText");
-  HostEntryDispatch(309, &b);
+  HostEntryDispatch(EX_DIALOG_OBJECT_HANDLE_GET, &b);
   Handle back = static_cast<Handle>(b.handle);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(std::string(*back, size_t(HandleByteSize(back))), "abcd");
@@ -102,12 +102,12 @@ TEST_F(DialogVariableEntries, HandedHandlesAreCopiedAndUnknownDialogsRefused) {
     b = Block("vText");
     b.long1 = pointer;
     PutText(&b, "never stored");
-    HostEntryDispatch(212, &b);
+    HostEntryDispatch(EX_DIALOG_TEXT_SET, &b);
     EXPECT_EQ(b.error, kHostCodeNotServed);
   }
   EXPECT_EQ(notADialog.variables.entries, nullptr);
   InstallDialogVariableEntryFamily(nullptr);
   b = Block("vText");
-  HostEntryDispatch(211, &b);
+  HostEntryDispatch(EX_DIALOG_TEXT_GET, &b);
   EXPECT_EQ(b.error, kHostCodeNotServed);  // no family installed
 }

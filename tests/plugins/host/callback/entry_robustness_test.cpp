@@ -56,8 +56,13 @@ bool EntryRobustSkipped(int32_t code) {
 // against the live ones, so those codes get numbers.
 const std::set<int32_t>& EntryRobustAddressCodes() {
   static const std::set<int32_t> codes = {
-      60,  106, 115, 116, 137, 185, 201, 222, 225, 235, 247, 249, 250, 300, 304, 305, 358, 379, 393,
-      254, 381, 385, 401, 407, 410, 424, 430, 437, 438, 441,
+      EX_TEXT_COMPARE, EX_LOG_RECORD_REPLAY, EX_STRUCTURE_FILE_LOCATION, EX_FORMULA_TO_TEXT_EDIT,
+      Ex_GetLogInfo, EX_FORMULA_TO_TEXT, EX_DIALOG_OPEN, EX_DIALOG_OBJECT_RECT_GET, EX_DIALOG_LIST_FIELDS,
+      EX_DIALOG_STRUCTURE_LIST, EX_DIALOG_ARRAY_PICTURES_FROM_IDS, EX_ALERT, EX_CONFIRM, EX_CONTROL_TRACK,
+      EX_LOOK_DRAW, EX_HELP_TIP_SHOW, EX_DIALOG_MODELESS_OPEN, EX_WINDOW_NEW, EX_DIALOG_OBJECT_APPLY,
+      EX_PICTURE_CONVERT, EX_DIALOG_EVENT, EX_DIALOG_EVENT_FILTERED, EX_CONVERSION_ROUTINES, EX_REQUEST,
+      EX_VALUE_CLEAR, EX_TEXT_CONVERT, EX_REGISTERED_OWNER, EX_NETWORK_OPTION, EX_ARRAY_DECLARE,
+      EX_COMPRESSION,
   };
   return codes;
 }
@@ -79,7 +84,7 @@ void EntryRobustGiveBack(int32_t code, EntryParamBlock* b) {
       if (b->long1) {
         EntryParamBlock close{};
         close.long1 = b->long1;
-        HostEntryDispatch(336, &close);
+        HostEntryDispatch(EX_DIALOG_DISPOSE, &close);
       }
       break;
     case 442:  // the form names and their ids
@@ -90,13 +95,13 @@ void EntryRobustGiveBack(int32_t code, EntryParamBlock* b) {
       EntryParamBlock clear{};
       clear.first = b->first;
       std::memcpy(clear.text, b->text, sizeof clear.text);
-      HostEntryDispatch(76, &clear);
+      HostEntryDispatch(EX_SET_CLEAR, &clear);
       break;
     }
     case 226: {  // a dialog's update, which the package ends with 227 before closing it
       EntryParamBlock end{};
       end.long1 = b->long1;
-      HostEntryDispatch(227, &end);
+      HostEntryDispatch(EX_DIALOG_UPDATE_END, &end);
       break;
     }
     case 514:  // the variable it declared, which lives until the language is cleared
@@ -104,7 +109,7 @@ void EntryRobustGiveBack(int32_t code, EntryParamBlock* b) {
       break;
     case 558: {  // the print driver, opened for the package: 557 closes it
       EntryParamBlock close{};
-      HostEntryDispatch(557, &close);
+      HostEntryDispatch(EX_PRINTER_DRIVER_CLOSE, &close);
       break;
     }
     default: break;
@@ -222,7 +227,7 @@ void EntryRobustRun(EntryRobustKind kind) {
         EntryRobustGiveBack(code < 0 ? -code : code, b.get());
       }
       int32_t now = LiveHandleCount();
-      if (code == 93 || code == 122) {
+      if (code == EX_PROCESS_SCHEDULE || code == EX_PROCESS_YIELD) {
         schedulerGrowth += now - handles;  // see below
       } else {
         EXPECT_EQ(now, handles) << "code " << code << " table " << number.table << " number " << number.number;
@@ -251,7 +256,7 @@ class EntryRobustDatabaseTest : public TestPackRoadTest {
     TestPackRoadTest::SetUp();
     OpenHostPrintSettings();
     EntryParamBlock shared{};
-    HostEntryDispatch(427, &shared);  // the shared folder's path, found once and kept
+    HostEntryDispatch(EX_FOLDER_PATH, &shared);  // the shared folder's path, found once and kept
   }
   void PrepareDatabase() override { LoadPeople(6); }
 };
@@ -259,7 +264,11 @@ class EntryRobustDatabaseTest : public TestPackRoadTest {
 // Codes whose +272 is an address of the package's other than a dialog
 // record's: the live dialog is not put there.
 bool EntryRobustOtherAddressAtLong1(int32_t code) {
-  static const std::set<int32_t> dialogAtLong1 = {201, 222, 225, 235, 247, 358, 381, 385, 393};
+  static const std::set<int32_t> dialogAtLong1 = {
+      EX_DIALOG_OPEN, EX_DIALOG_OBJECT_RECT_GET, EX_DIALOG_LIST_FIELDS, EX_DIALOG_STRUCTURE_LIST,
+      EX_DIALOG_ARRAY_PICTURES_FROM_IDS, EX_DIALOG_MODELESS_OPEN, EX_DIALOG_EVENT, EX_DIALOG_EVENT_FILTERED,
+      EX_DIALOG_OBJECT_APPLY,
+  };
   return EntryRobustAddressCodes().count(code) != 0 && dialogAtLong1.count(code) == 0;
 }
 
@@ -276,7 +285,7 @@ void EntryRobustRunOnDialog(Open open, const std::vector<const char*>& names, in
     for (const char* name : names) {
       for (int32_t code = first; code <= last; ++code) {
         // 203 runs the dialog's modal loop: it waits for the user.
-        if (EntryRobustSkipped(code) || code == 203 || EntryRobustOtherAddressAtLong1(code)) continue;
+        if (EntryRobustSkipped(code) || code == EX_DIALOG_MODAL || EntryRobustOtherAddressAtLong1(code)) continue;
         EntryRobustTrace("dialog entry %d table %d number %d name %s", code, number.table, number.number, name);
         const int32_t handles = LiveHandleCount();
         const intptr_t dialog = open();
@@ -294,8 +303,8 @@ void EntryRobustRunOnDialog(Open open, const std::vector<const char*>& names, in
         }
         EntryParamBlock close{};
         close.long1 = dialog;
-        HostEntryDispatch(336, &close);  // answers -1 when the code closed it already
-        if (code != 93 && code != 122) {
+        HostEntryDispatch(EX_DIALOG_DISPOSE, &close);  // answers -1 when the code closed it already
+        if (code != EX_PROCESS_SCHEDULE && code != EX_PROCESS_YIELD) {
           EXPECT_EQ(LiveHandleCount(), handles) << "code " << code << " name " << (name ? name : "-");
         }
       }
@@ -308,7 +317,7 @@ TEST_F(EntryRobustDatabaseTest, EveryCodeTakesAnEmptyDialogRecordWithBadArgument
   EntryRobustRunOnDialog(
       [] {
         EntryParamBlock made{};
-        HostEntryDispatch(200, &made);
+        HostEntryDispatch(EX_DIALOG_NEW, &made);
         return made.long1;
       },
       {nullptr});

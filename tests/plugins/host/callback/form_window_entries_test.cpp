@@ -73,7 +73,7 @@ class FormEntriesRoadTest : public TestPackRoadTest {
     FormPutText(b.text, title);
     const Rect bounds{100, 100, 300, 400};
     std::memcpy(&b.long1, &bounds, sizeof bounds);
-    EXPECT_EQ(send_(67, &b), 0);
+    EXPECT_EQ(send_(EX_WINDOW_OPEN, &b), 0);
     return int32_t(reinterpret_cast<intptr_t>(b.handle));
   }
   std::string MenuItem(int16_t item) const {
@@ -97,7 +97,7 @@ TEST_F(FormEntriesRoadTest, APluginOpensRenamesValuesAndClosesAWindowByItsKey) {
   EntryParamBlock b{};
   b.handle = FormKey(7);
   FormPutText(b.text, "Renamed");
-  ASSERT_EQ(send_(66, &b), 0);
+  ASSERT_EQ(send_(EX_WINDOW_RENAME, &b), 0);
   EXPECT_EQ(b.shortValue, 1);
   Str255 title;
   GetWindowTitle(window, title);
@@ -106,7 +106,7 @@ TEST_F(FormEntriesRoadTest, APluginOpensRenamesValuesAndClosesAWindowByItsKey) {
   // By window reference at +304, an empty title: the area's name.
   b = EntryParamBlock{};
   b.objectValue = WindowReferenceOf(window);
-  ASSERT_EQ(send_(66, &b), 0);
+  ASSERT_EQ(send_(EX_WINDOW_RENAME, &b), 0);
   EXPECT_EQ(b.shortValue, 1);
   GetWindowTitle(window, title);
   EXPECT_EQ(FormTextOf(title), "PackWindow");
@@ -115,20 +115,20 @@ TEST_F(FormEntriesRoadTest, APluginOpensRenamesValuesAndClosesAWindowByItsKey) {
   b = EntryParamBlock{};
   b.objectValue = reinterpret_cast<intptr_t>(window);
   FormPutText(b.text, "By address");
-  ASSERT_EQ(send_(66, &b), 0);
+  ASSERT_EQ(send_(EX_WINDOW_RENAME, &b), 0);
   EXPECT_EQ(b.shortValue, 1);
   GetWindowTitle(window, title);
   EXPECT_EQ(FormTextOf(title), "By address");
 
   // Found as the front window (90), which takes a user value (258, 259).
   b = EntryParamBlock{};
-  ASSERT_EQ(send_(90, &b), 0);
+  ASSERT_EQ(send_(EX_WINDOW_OWNER_PROCESS, &b), 0);
   ASSERT_EQ(b.handle, window);
   b.long1 = reinterpret_cast<intptr_t>(window);
   b.long2 = 4242;
-  ASSERT_EQ(send_(258, &b), 0);
+  ASSERT_EQ(send_(EX_WINDOW_USERVALUE_SET, &b), 0);
   b.long2 = 0;
-  ASSERT_EQ(send_(259, &b), 0);
+  ASSERT_EQ(send_(EX_WINDOW_USERVALUE_GET, &b), 0);
   EXPECT_EQ(b.long2, 4242);
 
   // The area's value by the window's key.
@@ -136,15 +136,15 @@ TEST_F(FormEntriesRoadTest, APluginOpensRenamesValuesAndClosesAWindowByItsKey) {
   b = EntryParamBlock{};
   b.long1 = 7;
   b.handle = value;
-  ASSERT_EQ(send_(524, &b), 0);
+  ASSERT_EQ(send_(EX_AREA_VALUE_SET, &b), 0);
   b.handle = FormKey(99);
-  ASSERT_EQ(send_(525, &b), 0);
+  ASSERT_EQ(send_(EX_AREA_VALUE_GET, &b), 0);
   EXPECT_EQ(b.handle, value);
 
   // Closed by key at +272 this time: its index comes back.
   b = EntryParamBlock{};
   b.long1 = 7;
-  ASSERT_EQ(send_(68, &b), 0);
+  ASSERT_EQ(send_(EX_WINDOW_CLOSE, &b), 0);
   EXPECT_EQ(b.objectValue, 1);
   EXPECT_EQ(PackageWindowCount(), 0);
   EXPECT_FALSE(IsLiveWindow(window));
@@ -153,20 +153,23 @@ TEST_F(FormEntriesRoadTest, APluginOpensRenamesValuesAndClosesAWindowByItsKey) {
   struct Case {
     int16_t code;
     int16_t error;
-  } const kClosed[] = {{68, 0}, {66, 0}, {524, kHostCodeNotServed}, {525, kHostCodeNotServed}};
+  } const kClosed[] = {
+      {EX_WINDOW_CLOSE, 0}, {EX_WINDOW_RENAME, 0}, {EX_AREA_VALUE_SET, kHostCodeNotServed},
+      {EX_AREA_VALUE_GET, kHostCodeNotServed},
+  };
   for (const Case& c : kClosed) {
     SCOPED_TRACE(c.code);
     b = EntryParamBlock{};
-    b.handle = c.code == 524 ? static_cast<void*>(value) : FormKey(7);
+    b.handle = c.code == EX_AREA_VALUE_SET ? static_cast<void*>(value) : FormKey(7);
     b.long1 = 7;
-    b.objectValue = c.code == 68 ? 99 : 0;
+    b.objectValue = c.code == EX_WINDOW_CLOSE ? 99 : 0;
     b.shortValue = 99;
     EXPECT_EQ(send_(c.code, &b), c.error);
-    if (c.code == 68) {
+    if (c.code == EX_WINDOW_CLOSE) {
       EXPECT_EQ(b.objectValue, 0);
-    } else if (c.code == 66) {
+    } else if (c.code == EX_WINDOW_RENAME) {
       EXPECT_EQ(b.shortValue, 0);
-    } else if (c.code == 525) {
+    } else if (c.code == EX_AREA_VALUE_GET) {
       EXPECT_EQ(b.handle, nullptr);
     }
   }
@@ -184,14 +187,14 @@ TEST_F(FormEntriesRoadTest, AWindowThatCannotOpenAnswersKeyZero) {
   EntryParamBlock b{};
   FormPutText(b.text2, "PackWindow");
   b.handle = FormKey(5);
-  EXPECT_EQ(send_(67, &b), kHostCodeNotServed);
+  EXPECT_EQ(send_(EX_WINDOW_OPEN, &b), kHostCodeNotServed);
   EXPECT_EQ(b.handle, nullptr);
   // No such area; no name at all.
   stage_.script->reference = 7;
   FormPutText(b.text2, "NoArea");
-  EXPECT_EQ(send_(67, &b), kHostCodeNotServed);
+  EXPECT_EQ(send_(EX_WINDOW_OPEN, &b), kHostCodeNotServed);
   b.text2[0] = 0;
-  EXPECT_EQ(send_(67, &b), qzerr::kParam);
+  EXPECT_EQ(send_(EX_WINDOW_OPEN, &b), qzerr::kParam);
   EXPECT_EQ(PackageWindowCount(), 0);
   int32_t after = 0;
   for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow) ++after;
@@ -207,7 +210,7 @@ TEST_F(FormEntriesRoadTest, DisposingAPackageWindowRemovesItsEntry) {
   stage_.script->count = 0;
   EntryParamBlock b{};
   b.handle = window;
-  ASSERT_EQ(send_(380, &b), 0);
+  ASSERT_EQ(send_(EX_WINDOW_DISPOSE, &b), 0);
   EXPECT_EQ(PackageWindowCount(), 0);
   EXPECT_FALSE(IsLiveWindow(window));
   EXPECT_EQ(FindWindowByKey(7), 0);
@@ -220,7 +223,7 @@ TEST_F(FormEntriesRoadTest, DisposingAPackageWindowRemovesItsEntry) {
   stage_.script->closeAnswer = kPackageRefusesClose;
   b = EntryParamBlock{};
   b.handle = window;
-  EXPECT_EQ(send_(380, &b), kHostCodeNotServed);
+  EXPECT_EQ(send_(EX_WINDOW_DISPOSE, &b), kHostCodeNotServed);
   EXPECT_EQ(PackageWindowCount(), 1);
   EXPECT_TRUE(IsLiveWindow(window));
   stage_.script->closeAnswer = 0;
@@ -231,7 +234,7 @@ TEST_F(FormEntriesRoadTest, DisposingAPackageWindowRemovesItsEntry) {
 bool formOwnerStop = false;
 void FormEntriesOwnerProcess() {
   EntryParamBlock b{};
-  while (!formOwnerStop) HostEntryDispatch(122, &b);
+  while (!formOwnerStop) HostEntryDispatch(EX_PROCESS_YIELD, &b);
 }
 
 TEST_F(FormEntriesRoadTest, AnotherProcesssPackageWindowIsClosedByItsOwner) {
@@ -240,17 +243,17 @@ TEST_F(FormEntriesRoadTest, AnotherProcesssPackageWindowIsClosedByItsOwner) {
   EntryParamBlock start{};
   start.handle = reinterpret_cast<void*>(&FormEntriesOwnerProcess);
   FormPutText(start.text2, "owner");
-  HostEntryDispatch(85, &start);
+  HostEntryDispatch(EX_PROCESS_NEW, &start);
   ASSERT_EQ(start.long1, 1);
   SchedulerPass(0);
-  for (int16_t code : {int16_t(380), int16_t(68)}) {
+  for (int16_t code : {EX_WINDOW_DISPOSE, EX_WINDOW_CLOSE}) {
     SCOPED_TRACE(code);
     ASSERT_EQ(OpenThroughPlugin("Chart"), 7);
     WindowPtr window = PackageWindowAt(1)->window;
     SetWindowProcess(window, 1);  // another process's
     stage_.script->count = 0;
     EntryParamBlock b{};
-    if (code == 380) b.handle = window;
+    if (code == EX_WINDOW_DISPOSE) b.handle = window;
     else b.handle = FormKey(7);
     ASSERT_EQ(send_(code, &b), 0);
     EXPECT_TRUE(IsLiveWindow(window)) << "not freed under its package";
@@ -271,7 +274,7 @@ TEST_F(FormEntriesRoadTest, AnotherProcesssPackageWindowIsClosedByItsOwner) {
   SetWindowProcess(window, 1);
   EntryParamBlock b{};
   b.handle = window;
-  ASSERT_EQ(send_(380, &b), 0);
+  ASSERT_EQ(send_(EX_WINDOW_DISPOSE, &b), 0);
   EXPECT_EQ(PackageWindowCount(), 0);
   EXPECT_FALSE(IsLiveWindow(window));
   DisposeProcessTable();
@@ -338,11 +341,11 @@ TEST_F(FormEntriesAreaTest, AreasAreReachedByPrivateDataAndByName) {
   EntryParamBlock b{};
   b.long1 = 32;
   b.handle = value;
-  ASSERT_EQ(send_(524, &b), 0);
+  ASSERT_EQ(send_(EX_AREA_VALUE_SET, &b), 0);
   EXPECT_EQ(PluginAreaValue(second_), value);
   EXPECT_EQ(PluginAreaValue(first_), nullptr);
   b.handle = FormKey(1);
-  ASSERT_EQ(send_(525, &b), 0);
+  ASSERT_EQ(send_(EX_AREA_VALUE_GET, &b), 0);
   EXPECT_EQ(b.handle, value);
 
   // By name (536): kind byte set, mode byte, the name.
@@ -350,25 +353,25 @@ TEST_F(FormEntriesAreaTest, AreasAreReachedByPrivateDataAndByName) {
   std::memcpy(key + 2, "\x05" "Gauge", 6);
   b = EntryParamBlock{};
   b.handle = key;
-  ASSERT_EQ(send_(536, &b), 0);
+  ASSERT_EQ(send_(EX_AREA_FIND, &b), 0);
   EXPECT_EQ(b.handle, value);
   std::memcpy(key + 2, "\x05" "Other", 6);
   b.handle = key;
-  EXPECT_EQ(send_(536, &b), kHostCodeNotServed);
+  EXPECT_EQ(send_(EX_AREA_FIND, &b), kHostCodeNotServed);
   EXPECT_EQ(b.handle, nullptr);
   key[2] = 40;  // longer than an object name
   b.handle = key;
-  EXPECT_EQ(send_(536, &b), qzerr::kParam);
+  EXPECT_EQ(send_(EX_AREA_FIND, &b), qzerr::kParam);
 
   // No area has private data 33; none is 0.
   for (intptr_t missing : {intptr_t(33), intptr_t(0)}) {
     b = EntryParamBlock{};
     b.long1 = missing;
     b.handle = FormKey(5);
-    EXPECT_EQ(send_(525, &b), kHostCodeNotServed);
+    EXPECT_EQ(send_(EX_AREA_VALUE_GET, &b), kHostCodeNotServed);
     EXPECT_EQ(b.handle, nullptr);
     b.handle = value;
-    EXPECT_EQ(send_(524, &b), kHostCodeNotServed);
+    EXPECT_EQ(send_(EX_AREA_VALUE_SET, &b), kHostCodeNotServed);
   }
   EXPECT_EQ(PluginAreaValue(second_), value);  // refused calls changed nothing
   FreeHandle(value);
@@ -389,20 +392,20 @@ TEST_F(FormEntriesAreaTest, NamedObjectsOfTheFormAreMarkedForRedrawing) {
   };
   EntryParamBlock b{};
   FormPutText(b.text, "Graph");
-  ASSERT_EQ(send_(511, &b), 0);
+  ASSERT_EQ(send_(EX_FORM_OBJECT_REDRAW, &b), 0);
   EXPECT_TRUE(same(marked(), graph));
   // An area of a page not shown is not drawn; nor is a field by its name.
   FormPutText(b.text, "Gauge");
-  ASSERT_EQ(send_(511, &b), 0);
+  ASSERT_EQ(send_(EX_FORM_OBJECT_REDRAW, &b), 0);
   EXPECT_TRUE(window_->updateRgn->IsEmpty());
   // 512: the field objects of table 1, field 2.
   b = EntryParamBlock{};
   b.first = 1;
   b.second = 2;
-  ASSERT_EQ(send_(512, &b), 0);
+  ASSERT_EQ(send_(EX_FORM_FIELD_REDRAW, &b), 0);
   EXPECT_TRUE(same(marked(), ObjectHead(field_)->rect));
   b.second = 3;
-  ASSERT_EQ(send_(512, &b), 0);
+  ASSERT_EQ(send_(EX_FORM_FIELD_REDRAW, &b), 0);
   EXPECT_TRUE(window_->updateRgn->IsEmpty());
 
   // 306 keeps a title of at most 31 characters and the value in the form
@@ -415,13 +418,13 @@ TEST_F(FormEntriesAreaTest, NamedObjectsOfTheFormAreMarkedForRedrawing) {
   b = EntryParamBlock{};
   FormPutText(b.text, std::string(40, 't'));
   b.long1 = 77;
-  ASSERT_EQ(send_(306, &b), 0);
+  ASSERT_EQ(send_(EX_WINDOW_TITLE_SET, &b), 0);
   InstallFormRunHandlers(nullptr);
   EXPECT_EQ(FormTextOf(form_.packageTitle), std::string(31, 't'));
   EXPECT_EQ(form_.packageTitleValue, 77);
   EXPECT_EQ(told, &form_) << "the form window is sent its event 33";
   CurrentFormRunState()->currentFormWindow = nullptr;
-  for (int16_t code : {306, 511, 512}) {
+  for (int16_t code : {EX_WINDOW_TITLE_SET, EX_FORM_OBJECT_REDRAW, EX_FORM_FIELD_REDRAW}) {
     SCOPED_TRACE(code);
     b = EntryParamBlock{};
     EXPECT_EQ(send_(code, &b), kHostCodeNotServed);
@@ -431,7 +434,7 @@ TEST_F(FormEntriesAreaTest, NamedObjectsOfTheFormAreMarkedForRedrawing) {
   // The form's event code (523) is the running state's.
   CurrentFormRunState()->formRecord.eventCode = 21;
   b = EntryParamBlock{};
-  ASSERT_EQ(send_(523, &b), 0);
+  ASSERT_EQ(send_(EX_FORM_RECORD_WORD, &b), 0);
   EXPECT_EQ(b.first, 21);
 }
 
@@ -451,7 +454,7 @@ class FormEntriesTextDrawTest : public DrawingTest {
     return b;
   }
   static int16_t Send(EntryParamBlock* b) {
-    HostEntryDispatch(534, b);
+    HostEntryDispatch(EX_TEXT_DRAW, b);
     return b->error;
   }
 };
@@ -527,26 +530,26 @@ TEST_F(FormEntriesWindowTableTest, FlagBytesOwnersAndTheFrontWindow) {
   entry->activatable = 1;
   EntryParamBlock b{};
   b.handle = listed_;
-  ASSERT_EQ(Send(421, &b), 0);
+  ASSERT_EQ(Send(EX_WINDOW_OP_421, &b), 0);
   FindWindowEntry(listed_, false, &entry);
   EXPECT_EQ(entry->active, 1) << "activated for its process";
   entry->activatable = 0;
-  ASSERT_EQ(Send(419, &b), 0);
+  ASSERT_EQ(Send(EX_WINDOW_FLAG_A_GET, &b), 0);
   EXPECT_EQ(b.flag, 0);  // byte 63, the second focus byte
-  ASSERT_EQ(Send(422, &b), 0);
+  ASSERT_EQ(Send(EX_WINDOW_FLAG_B_GET, &b), 0);
   EXPECT_EQ(b.flag, 1);  // byte 62
   b.flag = 1;
-  ASSERT_EQ(Send(418, &b), 0);
+  ASSERT_EQ(Send(EX_WINDOW_PROCESS_FLAG_SET, &b), 0);
   EXPECT_EQ(b.flag, 1);
   FindWindowEntry(listed_, false, &entry);
   EXPECT_EQ(entry->activatable, 1);
   b = EntryParamBlock{};
-  ASSERT_EQ(Send(420, &b), 0);
+  ASSERT_EQ(Send(EX_WINDOW_FIRST_FLAGGED, &b), 0);
   EXPECT_EQ(b.handle, listed_);  // both bytes set and visible
 
   // A window the table does not hold, and no window at all.
   for (void* window : {static_cast<void*>(bare_), static_cast<void*>(nullptr)}) {
-    for (int16_t code : {419, 422, 418}) {
+    for (int16_t code : {EX_WINDOW_FLAG_A_GET, EX_WINDOW_FLAG_B_GET, EX_WINDOW_PROCESS_FLAG_SET}) {
       SCOPED_TRACE(code);
       b = EntryParamBlock{};
       b.handle = window;
@@ -560,20 +563,20 @@ TEST_F(FormEntriesWindowTableTest, FlagBytesOwnersAndTheFrontWindow) {
   b = EntryParamBlock{};
   b.handle = bare_;
   b.long1 = 3;
-  ASSERT_EQ(Send(92, &b), 0);
+  ASSERT_EQ(Send(EX_WINDOW_PROCESS_SET, &b), 0);
   ASSERT_GT(FindWindowEntry(bare_, false, &entry), 0);
   EXPECT_EQ(entry->process, 3);
   EXPECT_EQ(GetNextWindowKind(), kFloatingWindow) << "still waiting for the shell's next window";
   SetNextWindowKind(0);
   b.long1 = 2;
-  ASSERT_EQ(Send(92, &b), 0);
+  ASSERT_EQ(Send(EX_WINDOW_PROCESS_SET, &b), 0);
   FindWindowEntry(bare_, false, &entry);
   EXPECT_EQ(entry->process, 2);
   int32_t notAWindow = 0;
   b.handle = &notAWindow;
-  EXPECT_EQ(Send(92, &b), kHostCodeNotServed);
+  EXPECT_EQ(Send(EX_WINDOW_PROCESS_SET, &b), kHostCodeNotServed);
   EXPECT_EQ(FindWindowEntry(reinterpret_cast<WindowPtr>(&notAWindow), false, &entry), 0);
-  EXPECT_EQ(Send(421, &b), kHostCodeNotServed);
+  EXPECT_EQ(Send(EX_WINDOW_OP_421, &b), kHostCodeNotServed);
 
   // 90 with no window: selector 0 the front one, 1 the first visible one
   // that is not the server's, 2 none.
@@ -587,7 +590,7 @@ TEST_F(FormEntriesWindowTableTest, FlagBytesOwnersAndTheFrontWindow) {
     b = EntryParamBlock{};
     b.long2 = c.selector;
     b.long1 = 99;
-    ASSERT_EQ(Send(90, &b), 0);
+    ASSERT_EQ(Send(EX_WINDOW_OWNER_PROCESS, &b), 0);
     EXPECT_EQ(b.handle, c.window);
     if (!c.window) {
       EXPECT_EQ(b.long1, 0);
@@ -605,12 +608,12 @@ TEST_F(FormEntriesWindowTableTest, AStackedWindowIsNotDisposedUnderItsStack) {
   ASSERT_TRUE(PushProcessWindow(listed_, 0, 0));
   EntryParamBlock b{};
   b.handle = listed_;
-  EXPECT_EQ(Send(380, &b), kHostCodeNotServed);
+  EXPECT_EQ(Send(EX_WINDOW_DISPOSE, &b), kHostCodeNotServed);
   EXPECT_TRUE(IsLiveWindow(listed_));
   CloseProcessWindows(1);
   EXPECT_FALSE(IsLiveWindow(listed_));
   b.handle = bare_;  // a plain window is freed
-  EXPECT_EQ(Send(380, &b), 0);
+  EXPECT_EQ(Send(EX_WINDOW_DISPOSE, &b), 0);
   EXPECT_FALSE(IsLiveWindow(bare_));
   CurrentProcessContext = saved;
   FreeProcessContext(context);
@@ -623,7 +626,7 @@ bool formElsewhereStop = false;
 void FormEntriesStackingProcess() {
   if (formStackedElsewhere) PushProcessWindow(formStackedElsewhere, 0, 0);
   EntryParamBlock b{};
-  while (!formElsewhereStop) HostEntryDispatch(122, &b);
+  while (!formElsewhereStop) HostEntryDispatch(EX_PROCESS_YIELD, &b);
   if (formStackedElsewhere) CloseProcessWindows(1);  // its owner closes it
 }
 
@@ -638,7 +641,7 @@ TEST_F(FormEntriesWindowTableTest, WindowsHeldByOtherOwnersAreNotDisposed) {
   EntryParamBlock b{};
   b.handle = reinterpret_cast<void*>(&FormEntriesStackingProcess);
   FormPutText(b.text2, "stacker");
-  ASSERT_EQ(Send(85, &b), 0);
+  ASSERT_EQ(Send(EX_PROCESS_NEW, &b), 0);
   ASSERT_EQ(b.long1, 1);
   SchedulerPass(0);
   ASSERT_EQ(WindowStackLevelIn(LiveProcessContext(1), listed_), 1);
@@ -647,7 +650,7 @@ TEST_F(FormEntriesWindowTableTest, WindowsHeldByOtherOwnersAreNotDisposed) {
   ProcessContext* saved = SwitchProcessContext(own);
   b = EntryParamBlock{};
   b.handle = listed_;
-  EXPECT_EQ(Send(380, &b), kHostCodeNotServed);
+  EXPECT_EQ(Send(EX_WINDOW_DISPOSE, &b), kHostCodeNotServed);
   EXPECT_TRUE(IsLiveWindow(listed_));
   SwitchProcessContext(saved);
   FreeProcessContext(own);
@@ -662,7 +665,7 @@ TEST_F(FormEntriesWindowTableTest, WindowsHeldByOtherOwnersAreNotDisposed) {
   CurrentFormRunState()->currentFormWindow = &record;
   b = EntryParamBlock{};
   b.handle = bare_;
-  EXPECT_EQ(Send(380, &b), kHostCodeNotServed);
+  EXPECT_EQ(Send(EX_WINDOW_DISPOSE, &b), kHostCodeNotServed);
   EXPECT_TRUE(IsLiveWindow(bare_));
   CurrentFormRunState()->currentFormWindow = savedForm;
 
@@ -676,13 +679,13 @@ TEST_F(FormEntriesWindowTableTest, WindowsHeldByOtherOwnersAreNotDisposed) {
     h.set(bare_);
     b = EntryParamBlock{};
     b.handle = bare_;
-    EXPECT_EQ(Send(380, &b), kHostCodeNotServed);
+    EXPECT_EQ(Send(EX_WINDOW_DISPOSE, &b), kHostCodeNotServed);
     EXPECT_TRUE(IsLiveWindow(bare_));
     h.set(nullptr);
   }
   b = EntryParamBlock{};
   b.handle = bare_;  // held by nobody now: freed
-  EXPECT_EQ(Send(380, &b), 0);
+  EXPECT_EQ(Send(EX_WINDOW_DISPOSE, &b), 0);
   EXPECT_FALSE(IsLiveWindow(bare_));
 }
 
@@ -695,7 +698,7 @@ TEST_F(FormEntriesWindowTableTest, ProcessNumbersBeyondSixteenBitsNameNoProcess)
   EntryParamBlock b{};
   b.handle = reinterpret_cast<void*>(&FormEntriesStackingProcess);
   FormPutText(b.text2, "idler");
-  ASSERT_EQ(Send(85, &b), 0);
+  ASSERT_EQ(Send(EX_PROCESS_NEW, &b), 0);
   ASSERT_EQ(b.long1, 1);
   SchedulerPass(0);
   SetWindowProcess(listed_, 1);
@@ -704,18 +707,18 @@ TEST_F(FormEntriesWindowTableTest, ProcessNumbersBeyondSixteenBitsNameNoProcess)
 
   b = EntryParamBlock{};
   b.long1 = 65537;
-  EXPECT_EQ(Send(97, &b), 0);
+  EXPECT_EQ(Send(EX_PROCESS_TO_FRONT, &b), 0);
   EXPECT_EQ(FirstWindowRecord(), bare_);
   b.handle = bare_;
-  EXPECT_EQ(Send(92, &b), kHostCodeNotServed);
+  EXPECT_EQ(Send(EX_WINDOW_PROCESS_SET, &b), kHostCodeNotServed);
   EXPECT_EQ(FindWindowEntry(bare_, false, nullptr), 0) << "not entered";
   b.handle = listed_;
-  EXPECT_EQ(Send(92, &b), kHostCodeNotServed);
+  EXPECT_EQ(Send(EX_WINDOW_PROCESS_SET, &b), kHostCodeNotServed);
   EXPECT_EQ(GetWindowProcess(listed_), 1) << "its owner stays";
 
   b = EntryParamBlock{};
   b.long1 = 1;
-  EXPECT_EQ(Send(97, &b), 0);
+  EXPECT_EQ(Send(EX_PROCESS_TO_FRONT, &b), 0);
   EXPECT_EQ(FirstWindowRecord(), listed_);
   formElsewhereStop = true;
   for (int i = 0; i < 4; ++i) SchedulerPass(0);
@@ -725,7 +728,7 @@ TEST_F(FormEntriesWindowTableTest, ProcessNumbersBeyondSixteenBitsNameNoProcess)
 TEST_F(FormEntriesWindowTableTest, TheResourceRoutineIsNeverCalled) {
   EntryParamBlock b{};
   b.long1 = 1;
-  EXPECT_EQ(Send(77, &b), 0);  // no 'ORTh' 0: nothing to do
+  EXPECT_EQ(Send(EX_RESOURCE_ROUTINE_CALL, &b), 0);  // no 'ORTh' 0: nothing to do
   // A resource whose bytes would be an address: refused, never jumped to.
   const ConstStringPtr path = reinterpret_cast<ConstStringPtr>("\x0B" "C:\\Rout.RSR");
   CreateResourceFile(path);
@@ -734,7 +737,7 @@ TEST_F(FormEntriesWindowTableTest, TheResourceRoutineIsNeverCalled) {
   Handle h = AllocHandle(8);
   std::memset(*h, 0x41, 8);
   AddResourceEntry(h, FourCC("ORTh"), 0, reinterpret_cast<ConstStringPtr>("\x00"));
-  EXPECT_EQ(Send(77, &b), kHostCodeNotServed);
+  EXPECT_EQ(Send(EX_RESOURCE_ROUTINE_CALL, &b), kHostCodeNotServed);
   CloseResourceFile(file);
 }
 

@@ -69,7 +69,7 @@ class ChainDialog : public VDialQZ {
     EntryParamBlock b;
     ClearEntryBlock(&b);
     b.long1 = intptr_t(loadedWindow);
-    HostEntryDispatch(259, &b);
+    HostEntryDispatch(EX_WINDOW_USERVALUE_GET, &b);
     valueOfWindow = b.long2;
     ClearObjectTextArray("tList");
     for (const char* row : {"one", "two"}) {
@@ -184,16 +184,16 @@ TEST_F(FrameworkDialogChainTest, ADialogIsFoundByItsReferenceAndOtherAddressesAr
   const intptr_t reference = dialog->GetDialogReference();
   ASSERT_TRUE(DialogRecordIsLive(reinterpret_cast<DialogRecord*>(reference)));
   EXPECT_EQ(VDialQZ::FindDialog(reference), dialog);
-  EXPECT_EQ(Sent(259, reference).long2, intptr_t(dialog));
+  EXPECT_EQ(Sent(EX_WINDOW_USERVALUE_GET, reference).long2, intptr_t(dialog));
   // Not a record nor a window: refused, and nothing read or written.
   int32_t stranger = 5;
-  EXPECT_EQ(Sent(258, intptr_t(&stranger), 9).error, kHostCodeNotServed);
+  EXPECT_EQ(Sent(EX_WINDOW_USERVALUE_SET, intptr_t(&stranger), 9).error, kHostCodeNotServed);
   EXPECT_EQ(stranger, 5);
-  EXPECT_EQ(Sent(259, 0).error, kHostCodeNotServed);
+  EXPECT_EQ(Sent(EX_WINDOW_USERVALUE_GET, 0).error, kHostCodeNotServed);
   EXPECT_EQ(VDialQZ::FindDialog(intptr_t(&stranger)), nullptr);
   // Code 262 on the record answers its window's token: none before opening.
-  EXPECT_EQ(Sent(262, reference).long2, 0);
-  EXPECT_EQ(Sent(262, intptr_t(&stranger)).error, kHostCodeNotServed);
+  EXPECT_EQ(Sent(EX_MEMORY_READ, reference).long2, 0);
+  EXPECT_EQ(Sent(EX_MEMORY_READ, intptr_t(&stranger)).error, kHostCodeNotServed);
   delete dialog;
   EXPECT_EQ(VDialQZ::FindDialog(reference), nullptr) << "a freed record names no dialog";
 }
@@ -304,12 +304,12 @@ TEST_F(FrameworkDialogChainTest, AWindowStandsForItsDialogAndOtherWindowsKeepThe
   WindowPtr plain = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01" "w"), false, 0,
                                     reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 77);
   ASSERT_NE(plain, nullptr);
-  EXPECT_EQ(Sent(259, intptr_t(plain)).long2, 0);
-  EXPECT_EQ(Sent(258, intptr_t(plain), 4242).error, 0);
-  EXPECT_EQ(Sent(259, intptr_t(plain)).long2, 4242);
+  EXPECT_EQ(Sent(EX_WINDOW_USERVALUE_GET, intptr_t(plain)).long2, 0);
+  EXPECT_EQ(Sent(EX_WINDOW_USERVALUE_SET, intptr_t(plain), 4242).error, 0);
+  EXPECT_EQ(Sent(EX_WINDOW_USERVALUE_GET, intptr_t(plain)).long2, 4242);
   EXPECT_EQ(WindowReference(plain), 77) << "the layer's own reference is left alone";
   DisposeWindowRecord(plain);
-  EXPECT_EQ(Sent(259, intptr_t(plain)).error, kHostCodeNotServed) << "a window gone is no window";
+  EXPECT_EQ(Sent(EX_WINDOW_USERVALUE_GET, intptr_t(plain)).error, kHostCodeNotServed) << "a window gone is no window";
 }
 
 // The built-in TCP/IP component's server side, as a published server runs it.
@@ -394,9 +394,9 @@ class AssistantChainTest : public FrameworkDialogChainTest {
       ClearEntryBlock(&b);
       b.long1 = reinterpret_cast<intptr_t>(d);
       std::memcpy(b.text2, "tFavoris", 9);
-      HostEntryDispatch(242, &b);
+      HostEntryDispatch(EX_DIALOG_ARRAY_SIZE, &b);
       t->favourites_ = int32_t(b.long2);
-      HostEntryDispatch(207, &b);
+      HostEntryDispatch(EX_DIALOG_LONG_GET, &b);
       t->favouriteSelected_ = int32_t(b.objectValue);
       t->onlyLook_ = false;
       t->script_->Key(win::VK_ESCAPE);
@@ -411,7 +411,7 @@ class AssistantChainTest : public FrameworkDialogChainTest {
     ClearEntryBlock(&b);
     b.long1 = reinterpret_cast<intptr_t>(d);
     std::memcpy(b.text2, "tIPList", 8);
-    HostEntryDispatch(242, &b);
+    HostEntryDispatch(EX_DIALOG_ARRAY_SIZE, &b);
     if (b.long2 < 1) {
       usleep(200);  // the answer travels through the loopback
       return;
@@ -441,7 +441,7 @@ TEST_F(AssistantChainTest, WithoutFavouritesItOpensOnTheTcpPageAndADoubleClicked
     InputScript script;
     script_ = &script;
     win::SetInputIdleHook(&OnIdle);
-    HostEntryDispatch(552, &b);
+    HostEntryDispatch(EX_CONNECTION_ASSISTANT, &b);
     script_ = nullptr;
   }
   EXPECT_EQ(firstPage_, 2) << "no favourite file: the TCP/IP page first";
@@ -473,7 +473,7 @@ TEST_F(AssistantChainTest, WithoutFavouritesItOpensOnTheTcpPageAndADoubleClicked
     InputScript script;
     script_ = &script;
     win::SetInputIdleHook(&OnIdle);
-    HostEntryDispatch(552, &b);
+    HostEntryDispatch(EX_CONNECTION_ASSISTANT, &b);
     script_ = nullptr;
   }
   EXPECT_EQ(firstPage_, 1);
@@ -513,23 +513,27 @@ TEST_F(FrameworkDialogChainTest, APackageClosingItsDialogFromItsFilterClosesItWh
     int16_t driver;  // 203 the modal loop, 385 one event
     int16_t close;
     bool windowOnly;  // 359 and 363 close the window and leave the record
-  } cases[] = {{203, 202, false}, {385, 336, false}, {203, 363, true}, {385, 359, true}};
+  } cases[] = {
+      {EX_DIALOG_MODAL, EX_DIALOG_CLOSE, false}, {EX_DIALOG_EVENT_FILTERED, EX_DIALOG_DISPOSE, false},
+      {EX_DIALOG_MODAL, EX_DIALOG_MODELESS_DISMISS, true},
+      {EX_DIALOG_EVENT_FILTERED, EX_DIALOG_MODELESS_CLOSE, true},
+  };
   for (const Case& c : cases) {
     ChainClosingFilter::closeCode = c.close;
     ChainClosingFilter::calls = 0;
     ChainClosingFilter::closeError = -1;
     EntryParamBlock b;
     ClearEntryBlock(&b);
-    HostEntryDispatch(200, &b);
+    HostEntryDispatch(EX_DIALOG_NEW, &b);
     const intptr_t record = b.long1;
     ClearEntryBlock(&b);
     b.long4 = record;
     std::memcpy(b.text, "Chain", 6);
-    HostEntryDispatch(201, &b);
+    HostEntryDispatch(EX_DIALOG_OPEN, &b);
     const intptr_t dialog = b.long1;
     ASSERT_NE(dialog, 0);
     // The timer's events reach the filter.
-    ASSERT_EQ(Sent(409, dialog, 1).error, 0);
+    ASSERT_EQ(Sent(EX_DIALOG_TIMER_SET, dialog, 1).error, 0);
     EventRecord event{};
     InputScript idle;
     for (int32_t round = 0; round < 50 && ChainClosingFilter::calls == 0; ++round) {
@@ -551,7 +555,7 @@ TEST_F(FrameworkDialogChainTest, APackageClosingItsDialogFromItsFilterClosesItWh
     if (c.windowOnly) {
       ASSERT_TRUE(DialogRecordIsLive(d)) << c.close;
       EXPECT_EQ(d->window, nullptr) << "closed once it returned, code " << c.close;
-      EXPECT_EQ(Sent(202, dialog).error, 0);
+      EXPECT_EQ(Sent(EX_DIALOG_CLOSE, dialog).error, 0);
     }
     EXPECT_FALSE(DialogRecordIsLive(d)) << "freed once it returned, code " << c.close;
     EXPECT_EQ(Sent(c.close, dialog).error, kHostCodeNotServed);

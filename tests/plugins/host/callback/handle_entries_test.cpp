@@ -27,7 +27,7 @@ TEST(HandleEntriesTest, AnAddressThatIsNoHandleIsRefusedByEveryOperation) {
     b.handle = notAHandle;
     b.long2 = c.at276;
     b.long3 = 1234;
-    HostEntryDispatch(-434, &b);
+    HostEntryDispatch(-EX_HANDLE_MANAGE, &b);
     EXPECT_EQ(b.error, -109);
     EXPECT_EQ(b.handle, static_cast<void*>(notAHandle));
     EXPECT_EQ(b.long2, c.at276);

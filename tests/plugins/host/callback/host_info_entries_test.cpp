@@ -41,7 +41,7 @@ uint8_t HostInfoFlagByte(const void* field) { return *static_cast<const uint8_t*
 bool HostInfoRead(const void* address, int32_t* value) {
   EntryParamBlock b{};
   b.long1 = reinterpret_cast<intptr_t>(address);
-  HostEntryDispatch(262, &b);
+  HostEntryDispatch(EX_MEMORY_READ, &b);
   *value = int32_t(b.long2);
   return b.error == 0;
 }
@@ -84,9 +84,9 @@ class HostInfoEntriesTest : public ::testing::Test {
 // word of each, and nothing beside them; a process's areas stop being
 // readable when its context is freed.
 TEST_F(HostInfoEntriesTest, OnlyHandedAddressesAreReadable) {
-  ASSERT_EQ(Send(24)->error, 0);
+  ASSERT_EQ(Send(EX_PROCESS_AREA_B)->error, 0);
   auto* second = static_cast<uint8_t*>(block_.handle);
-  ASSERT_EQ(Send(25)->error, 0);
+  ASSERT_EQ(Send(EX_PROCESS_AREA_A)->error, 0);
   auto* first = static_cast<uint8_t*>(block_.handle);
   EXPECT_EQ(first, context_->packages.areas[0]);
   EXPECT_EQ(second, context_->packages.areas[1]);
@@ -97,15 +97,15 @@ TEST_F(HostInfoEntriesTest, OnlyHandedAddressesAreReadable) {
   EXPECT_EQ(value, word);
   EXPECT_FALSE(HostInfoRead(second + kPackageAreaSize - 3, &value));  // runs past the area
 
-  ASSERT_EQ(Send(159)->error, 0);
+  ASSERT_EQ(Send(EX_HOST_DATA_POINTER)->error, 0);
   auto* data = static_cast<uint8_t*>(block_.handle);
   EXPECT_TRUE(HostInfoRead(data + 12, &value));
   EXPECT_FALSE(HostInfoRead(data + 13, &value));  // 16 bytes
-  ASSERT_EQ(Send(163)->error, 0);
+  ASSERT_EQ(Send(EX_STRING_TABLE)->error, 0);
   const auto* strings = static_cast<const uint8_t*>(block_.handle);
   EXPECT_EQ(HostInfoText(strings), "QZServer");
   EXPECT_TRUE(HostInfoRead(strings, &value));
-  ASSERT_EQ(Send(69)->error, 0);
+  ASSERT_EQ(Send(EX_MEMORY_ROUTINE)->error, 0);
   EXPECT_EQ(block_.handle, reinterpret_cast<void*>(&LowMemoryCallback));
   EXPECT_TRUE(HostInfoRead(block_.handle, &value));
 
@@ -118,7 +118,7 @@ TEST_F(HostInfoEntriesTest, OnlyHandedAddressesAreReadable) {
   EXPECT_FALSE(HostInfoRead(second, &value));
   // Without a process there is no area to hand out.
   block_.handle = first;
-  EXPECT_EQ(Send(25)->error, -1);
+  EXPECT_EQ(Send(EX_PROCESS_AREA_A)->error, -1);
   EXPECT_EQ(block_.handle, nullptr);
 }
 
@@ -140,13 +140,13 @@ TEST_F(HostInfoEntriesTest, HostInformationFlagsFollowTheProcess) {
   for (const Case& c : cases) {
     block_ = {};
     block_.long1 = c.flagArgument;
-    ASSERT_EQ(Send(57)->error, 0);
+    ASSERT_EQ(Send(EX_PROCESS_FLAG_SET)->error, 0);
     EXPECT_EQ(context_->packages.packageFlag, c.flagArgument == 0 ? 1 : 0);
     context_->webFlag = c.web;
     block_ = {};
     block_.long1 = -1;  // garbage the block must not keep
     std::memset(&block_.handle, 0xFF, sizeof block_.handle);
-    ASSERT_EQ(Send(56)->error, 0);
+    ASSERT_EQ(Send(EX_HOST_INFO)->error, 0);
     EXPECT_EQ(HostInfoFlagByte(&block_.long1), c.byte) << c.flagArgument << "/" << int(c.web);
     const auto* rest = reinterpret_cast<const uint8_t*>(&block_.long1);
     EXPECT_EQ(rest[1] | rest[2] | rest[3], 0);
@@ -168,7 +168,7 @@ TEST_F(HostInfoEntriesTest, HookSlotsTakeOneRoutineEach) {
     block_.long1 = c.kind;
     block_.long2 = c.routine;
     block_.long3 = 0x12345;  // a 16-bit value: 0x2345 is kept
-    EXPECT_EQ(Send(168)->error, c.error) << c.kind << " " << c.routine;
+    EXPECT_EQ(Send(EX_HOOK_INSTALL)->error, c.error) << c.kind << " " << c.routine;
   }
   intptr_t routine = 0;
   int16_t value = 0;
@@ -181,7 +181,7 @@ TEST_F(HostInfoEntriesTest, HookSlotsTakeOneRoutineEach) {
   UnloadAllPackages();
   EXPECT_FALSE(HostHookSlot(1, &routine, &value));
   block_.long1 = 1;
-  EXPECT_EQ(Send(168)->error, 0);
+  EXPECT_EQ(Send(EX_HOOK_INSTALL)->error, 0);
 }
 
 // Codes that read or set one flag or value of the shell, the request server
@@ -189,65 +189,65 @@ TEST_F(HostInfoEntriesTest, HookSlotsTakeOneRoutineEach) {
 TEST_F(HostInfoEntriesTest, FlagsAndValuesMoveBetweenPackageAndHost) {
   CurrentPackageNumber = 15100;
   block_.long1 = -5;
-  EXPECT_EQ(Send(23)->long1, 15100);
+  EXPECT_EQ(Send(EX_PACKAGE_CURRENT)->long1, 15100);
   CurrentPackageNumber = 0;
 
   EXPECT_EQ(HostFlagWord(), 0);
-  Send(39);
+  Send(EX_HOST_FLAG_39);
   EXPECT_EQ(HostFlagWord(), 1);
-  Send(107);
+  Send(EX_HOST_MODE_ON);
   EXPECT_TRUE(HostModeFlag());
-  Send(108);
+  Send(EX_HOST_MODE_OFF);
   EXPECT_FALSE(HostModeFlag());
-  Send(141);
+  Send(EX_STRUCTURE_LOCK);
   EXPECT_TRUE(StructureChangeLocked());
-  Send(141);
+  Send(EX_STRUCTURE_LOCK);
   EXPECT_TRUE(StructureChangeLocked());
-  Send(140);
+  Send(EX_STRUCTURE_UNLOCK);
   EXPECT_FALSE(StructureChangeLocked());
 
-  EXPECT_EQ(Send(164)->error, -1);  // no database: no look resource
+  EXPECT_EQ(Send(EX_HOST_VALUE_164)->error, -1);  // no database: no look resource
   SetHostValue(-77);
-  EXPECT_EQ(intptr_t(Send(79)->handle), -77);
+  EXPECT_EQ(intptr_t(Send(EX_HOST_VALUE_79)->handle), -77);
 
   block_ = {};
-  ASSERT_EQ(Send(531)->error, 0);
+  ASSERT_EQ(Send(EX_HOST_VALUES_531)->error, 0);
   EXPECT_EQ(block_.long1, 30);  // not set: the defaults
   EXPECT_EQ(block_.long2, 19);
   SetHostValuePair(4, 0);
-  Send(531);
+  Send(EX_HOST_VALUES_531);
   EXPECT_EQ(block_.long1, 4);
   EXPECT_EQ(block_.long2, 19);
 
-  for (int16_t code : {104, 120}) {
+  for (int16_t code : {EX_ZERO_RESULT, EX_ZERO_RESULT_120}) {
     block_.long1 = 99;
     EXPECT_EQ(Send(code)->long1, 0) << code;
     EXPECT_EQ(block_.error, 0);
   }
   block_.handle = &block_;
-  EXPECT_EQ(Send(129)->handle, nullptr);
-  EXPECT_EQ(Send(119)->error, -1);
+  EXPECT_EQ(Send(EX_HANDLE_CLEAR)->handle, nullptr);
+  EXPECT_EQ(Send(EX_UNSUPPORTED_119)->error, -1);
   EXPECT_EQ(block_.long2, 10000);
 
-  EXPECT_EQ(Send(535)->long1, 2);
+  EXPECT_EQ(Send(EX_SERVER_STATE)->long1, 2);
   SetServerBusyState(true);
-  EXPECT_EQ(Send(535)->long1, 1);
+  EXPECT_EQ(Send(EX_SERVER_STATE)->long1, 1);
   SetServerBusyState(false);
 
   SetHostFilePath("C:\\QZ\\Host.ini");
-  EXPECT_EQ(HostInfoText(Send(411)->text), "C:\\QZ\\Host.ini");
+  EXPECT_EQ(HostInfoText(Send(EX_HOST_FILE_PATH)->text), "C:\\QZ\\Host.ini");
   SetHostFilePath(std::string(256, 'x'));  // too long for the text: empty, never cut
-  EXPECT_EQ(Send(411)->text[0], 0);
+  EXPECT_EQ(Send(EX_HOST_FILE_PATH)->text[0], 0);
 
   // 335 and 427: the program's path, the shared folder's with its separator.
-  std::string program = HostInfoText(Send(335)->text);
+  std::string program = HostInfoText(Send(EX_APPLICATION_PATH)->text);
   EXPECT_NE(program.find("plugins_tests"), std::string::npos) << program;
   // The shared folder is answered once it exists: this test makes it in a
   // sandbox of its own rather than finding one an earlier run left.
   Sandbox sandbox;
   std::filesystem::create_directories(sandbox.Path("C/Windows/All Users/Application Data/QZ"));
   SharedDataPath[0] = 0;  // found again in this sandbox
-  std::string shared = HostInfoText(Send(427)->text);
+  std::string shared = HostInfoText(Send(EX_FOLDER_PATH)->text);
   SharedDataPath[0] = 0;
   ASSERT_FALSE(shared.empty());
   EXPECT_EQ(shared.back(), '\\');
@@ -262,17 +262,17 @@ const EntryGuardSource kHostInfoGuard = {[] { return gHostInfoBarUp; }, [] { ret
 TEST_F(HostInfoEntriesTest, TheCallBackBarStopsTheBarredCodes) {
   InstallEntryGuardSource(&kHostInfoGuard);
   gHostInfoBarUp = true;
-  for (int16_t code : {24, 25}) {
+  for (int16_t code : {EX_PROCESS_AREA_B, EX_PROCESS_AREA_A}) {
     block_.handle = &block_;
     EXPECT_EQ(Send(code)->error, 0) << code;
     EXPECT_EQ(block_.handle, nullptr) << code;
   }
   block_.long1 = 0;
-  EXPECT_EQ(Send(57)->error, 0);
+  EXPECT_EQ(Send(EX_PROCESS_FLAG_SET)->error, 0);
   EXPECT_EQ(context_->packages.packageFlag, 0);
-  EXPECT_EQ(Send(535)->long1, 0);
+  EXPECT_EQ(Send(EX_SERVER_STATE)->long1, 0);
   SetServerBusyState(true);
-  EXPECT_EQ(Send(535)->long1, 1);  // the busy state comes first
+  EXPECT_EQ(Send(EX_SERVER_STATE)->long1, 1);  // the busy state comes first
   gHostInfoBarUp = false;
   InstallEntryGuardSource(nullptr);
 }
@@ -289,7 +289,7 @@ TEST_F(HostInfoEntriesTest, GroupSetBitsAreAskedOneByOne) {
   for (const Case& c : cases) {
     block_.first = c.bit;
     block_.flag = 7;
-    EXPECT_EQ(Send(537)->flag, c.clear) << c.bit;
+    EXPECT_EQ(Send(EX_GROUP_BIT_CLEAR)->flag, c.clear) << c.bit;
   }
 }
 
@@ -304,7 +304,7 @@ TEST_F(HostInfoRoadTest, ThePlugInReadsTheHostInformationBlock) {
   CurrentProcessContext = context;  // the process whose flags the block reports
   EntryParamBlock flag{};
   flag.long1 = 0;
-  ASSERT_EQ(send_(57, &flag), 0);
+  ASSERT_EQ(send_(EX_PROCESS_FLAG_SET, &flag), 0);
   // The data file as the server's opening names it.
   const FileSpec savedData = DataFileSpec;
   DataFileSpec = StructureFileSpec;
@@ -312,7 +312,7 @@ TEST_F(HostInfoRoadTest, ThePlugInReadsTheHostInformationBlock) {
 
   EntryParamBlock b{};
   std::memset(&b, 0x5C, sizeof b);
-  ASSERT_EQ(send_(56, &b), 0);
+  ASSERT_EQ(send_(EX_HOST_INFO, &b), 0);
   EXPECT_EQ(b.first, StructureFileRefNum);
   EXPECT_EQ(b.second, LogFileRef);
   EXPECT_EQ(b.flag2, 0);
@@ -334,14 +334,14 @@ TEST_F(HostInfoRoadTest, ThePlugInReadsTheHostInformationBlock) {
   // +4 cannot hold the handle of the table information: it holds a token
   // that names the handle code 113 answers, the same one on every call.
   EntryParamBlock handles{};
-  ASSERT_EQ(send_(113, &handles), 0);
+  ASSERT_EQ(send_(EX_STRUCTURE_HANDLES, &handles), 0);
   ASSERT_NE(b.record, 0);
   EXPECT_EQ(GlobalRefTable().Lookup(uint32_t(b.record)), reinterpret_cast<void*>(handles.long1));
   EXPECT_EQ(reinterpret_cast<Handle>(handles.long1), StructureHeader);
   EXPECT_EQ(handles.handle, DataDirectory);
   EXPECT_EQ(handles.long2, reinterpret_cast<intptr_t>(*StructureHeader + 78));
   EntryParamBlock again{};
-  send_(56, &again);
+  send_(EX_HOST_INFO, &again);
   EXPECT_EQ(again.record, b.record);
 
   CurrentProcessContext = saved;
@@ -362,7 +362,7 @@ TEST_F(HostInfoRoadTest, TheHostInformationAndCode347NameTheStructuresFilesAlike
   std::filesystem::copy_file(QZ_TESTPACK_DIR "/TestPack.RSR", companionPath);
   EntryParamBlock acquire{};
   acquire.flag = 1;
-  ASSERT_EQ(send_(334, &acquire), 0);
+  ASSERT_EQ(send_(EX_STRUCTURE_RESFILE_ACQUIRE, &acquire), 0);
   const auto toolbox = int16_t(acquire.long1);
   ASSERT_GT(toolbox, 0);
   EntryParamBlock release{};
@@ -374,12 +374,12 @@ TEST_F(HostInfoRoadTest, TheHostInformationAndCode347NameTheStructuresFilesAlike
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.before) {
-      ASSERT_EQ(send_(334, c.before), 0);
+      ASSERT_EQ(send_(EX_STRUCTURE_RESFILE_ACQUIRE, c.before), 0);
     }
     EntryParamBlock info{}, files{};
     std::memset(&files, 0x5C, sizeof files);
-    ASSERT_EQ(send_(56, &info), 0);
-    ASSERT_EQ(send_(347, &files), 0);
+    ASSERT_EQ(send_(EX_HOST_INFO, &info), 0);
+    ASSERT_EQ(send_(EX_STRUCTURE_FILES, &files), 0);
     EXPECT_EQ(info.first, StructureFileRefNum);
     EXPECT_EQ(files.first, info.first);
     EXPECT_EQ(info.shortValue, c.toolbox);
@@ -392,7 +392,7 @@ TEST_F(HostInfoRoadTest, ThePlugInReadsPackagesByNumberAndById) {
   const PackageRecord* pack = PackageAt(count);
   EntryParamBlock b{};
   b.long1 = count;
-  ASSERT_EQ(send_(169, &b), 0);
+  ASSERT_EQ(send_(EX_PACKAGE_INFO, &b), 0);
   EXPECT_EQ(HostInfoText(b.text), "TestPack");
   EXPECT_EQ(b.long1, 15100);
   EXPECT_EQ(b.long2, reinterpret_cast<intptr_t>(pack->entry));
@@ -405,7 +405,7 @@ TEST_F(HostInfoRoadTest, ThePlugInReadsPackagesByNumberAndById) {
     EntryParamBlock none{};
     std::memset(&none, 0x5C, sizeof none);
     none.long1 = outside;
-    ASSERT_EQ(send_(169, &none), 0) << outside;
+    ASSERT_EQ(send_(EX_PACKAGE_INFO, &none), 0) << outside;
     EXPECT_EQ(none.text[0], 0);
     EXPECT_EQ(none.long2 | none.long3 | none.long4, 0);
     EXPECT_EQ(none.handle, nullptr);
@@ -426,7 +426,7 @@ TEST_F(HostInfoRoadTest, ThePlugInReadsPackagesByNumberAndById) {
     EntryParamBlock byId{};
     byId.long1 = c.id;
     byId.handle = &byId;
-    ASSERT_EQ(send_(64, &byId), 0);
+    ASSERT_EQ(send_(EX_PACKAGE_BY_ID, &byId), 0);
     EXPECT_EQ(byId.long2, c.number) << c.id;
     EXPECT_EQ(byId.handle, c.data) << c.id;
   }
@@ -446,11 +446,11 @@ TEST_F(HostInfoRoadTest, UnloadingThePackagesReleasesWhatTheyHeldOfTheStructure)
   std::filesystem::copy_file(QZ_TESTPACK_DIR "/TestPack.RSR", companionPath);
   EntryParamBlock acquire{};
   acquire.flag = 1;
-  ASSERT_EQ(send_(334, &acquire), 0);
-  ASSERT_EQ(send_(334, &acquire), 0);  // held twice, never released
+  ASSERT_EQ(send_(EX_STRUCTURE_RESFILE_ACQUIRE, &acquire), 0);
+  ASSERT_EQ(send_(EX_STRUCTURE_RESFILE_ACQUIRE, &acquire), 0);  // held twice, never released
   ASSERT_GT(StructureToolboxFile(), 0);
   EntryParamBlock info{};
-  ASSERT_EQ(send_(56, &info), 0);
+  ASSERT_EQ(send_(EX_HOST_INFO, &info), 0);
   const auto token = uint32_t(info.record);
   ASSERT_EQ(GlobalRefTable().Lookup(token), StructureHeader);
   PackCall(kPackTeardown, 0);

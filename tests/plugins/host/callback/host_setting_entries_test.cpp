@@ -95,7 +95,7 @@ TEST_F(HostSettingEntriesTest, DoublesBecomeBigEndianExtendedRealsAndComeBackUnc
   const std::vector<uint8_t> given(reinterpret_cast<uint8_t*>(*doubles), reinterpret_cast<uint8_t*>(*doubles) + count * 8);
 
   block_.handle = doubles;
-  ASSERT_EQ(Send(156)->error, 0);
+  ASSERT_EQ(Send(EX_REALS_TO_EXTENDED)->error, 0);
   auto extended = static_cast<Handle>(block_.handle);
   ASSERT_NE(extended, doubles) << "a new handle, the package's own left alone";
   ASSERT_EQ(HandleByteSize(extended), count * 10);
@@ -104,7 +104,7 @@ TEST_F(HostSettingEntriesTest, DoublesBecomeBigEndianExtendedRealsAndComeBackUnc
   EXPECT_EQ(std::memcmp(*doubles, given.data(), given.size()), 0);
 
   block_.handle = extended;
-  ASSERT_EQ(Send(157)->error, 0);
+  ASSERT_EQ(Send(EX_REALS_FROM_EXTENDED)->error, 0);
   auto back = static_cast<Handle>(block_.handle);
   ASSERT_NE(back, extended);
   ASSERT_EQ(HandleByteSize(back), count * 8);
@@ -118,7 +118,8 @@ TEST_F(HostSettingEntriesTest, HandlesThatHoldNoWholeValuesAreRefusedWithNothing
     int32_t size;  // -1: no handle
     int16_t error;
   } cases[] = {
-      {156, 12, -50}, {157, 15, -50}, {157, 8, -50}, {156, -1, -109}, {157, -1, -109},
+      {EX_REALS_TO_EXTENDED, 12, -50}, {EX_REALS_FROM_EXTENDED, 15, -50}, {EX_REALS_FROM_EXTENDED, 8, -50},
+      {EX_REALS_TO_EXTENDED, -1, -109}, {EX_REALS_FROM_EXTENDED, -1, -109},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.code << " size " << c.size);
@@ -135,14 +136,14 @@ TEST_F(HostSettingEntriesTest, HandlesThatHoldNoWholeValuesAreRefusedWithNothing
   Handle many = SettingBytes(std::vector<uint8_t>(8000, 0));
   SetMemoryBudget(MemoryInUse() + 100);
   block_.handle = many;
-  EXPECT_EQ(Send(156)->error, -108);
+  EXPECT_EQ(Send(EX_REALS_TO_EXTENDED)->error, -108);
   SetMemoryBudget(-1);
   EXPECT_EQ(block_.handle, many);
   FreeHandle(many);
   // An empty handle holds no values: an empty one comes back.
   Handle empty = AllocHandle(0);
   block_.handle = empty;
-  EXPECT_EQ(Send(156)->error, 0);
+  EXPECT_EQ(Send(EX_REALS_TO_EXTENDED)->error, 0);
   ASSERT_NE(block_.handle, empty);
   EXPECT_EQ(HandleByteSize(static_cast<Handle>(block_.handle)), 0);
   FreeHandle(static_cast<Handle>(block_.handle));
@@ -161,14 +162,14 @@ TEST_F(HostSettingEntriesTest, NativeHandlesOfAWindowAndOfTheCurrentPort) {
   const auto currentContext = reinterpret_cast<intptr_t>(NativeDeviceContext(&current->port));
 
   block_.handle = nullptr;
-  EXPECT_EQ(Send(161)->error, 0);
+  EXPECT_EQ(Send(EX_NATIVE_WINDOW_HANDLE)->error, 0);
   EXPECT_EQ(block_.handle, NativeWindowHandle(current));
   EXPECT_NE(block_.handle, nullptr);
   EXPECT_EQ(block_.long1, currentContext);
 
   // A window named: its own native window, the current port's context.
   block_.handle = other;
-  EXPECT_EQ(Send(161)->error, 0);
+  EXPECT_EQ(Send(EX_NATIVE_WINDOW_HANDLE)->error, 0);
   EXPECT_EQ(block_.handle, NativeWindowHandle(other));
   EXPECT_EQ(block_.long1, currentContext);
 
@@ -176,7 +177,7 @@ TEST_F(HostSettingEntriesTest, NativeHandlesOfAWindowAndOfTheCurrentPort) {
   int32_t notAWindow = 0;
   block_.handle = &notAWindow;
   block_.long1 = 77;
-  EXPECT_EQ(Send(161)->error, -1);
+  EXPECT_EQ(Send(EX_NATIVE_WINDOW_HANDLE)->error, -1);
   EXPECT_EQ(block_.handle, &notAWindow);
   EXPECT_EQ(block_.long1, 77);
 
@@ -184,7 +185,7 @@ TEST_F(HostSettingEntriesTest, NativeHandlesOfAWindowAndOfTheCurrentPort) {
   GrafPort offscreen{};
   OpenColorPortRecord(&offscreen);
   block_.handle = nullptr;
-  EXPECT_EQ(Send(161)->error, 0);
+  EXPECT_EQ(Send(EX_NATIVE_WINDOW_HANDLE)->error, 0);
   EXPECT_EQ(block_.handle, nullptr);
   EXPECT_EQ(block_.long1, reinterpret_cast<intptr_t>(NativeDeviceContext(&offscreen)));
   ReleaseNativeDeviceContext(&offscreen);
@@ -198,7 +199,7 @@ TEST_F(HostSettingEntriesTest, NativeHandlesOfAWindowAndOfTheCurrentPort) {
 // ---- 178, 179, 305, 256, 257
 
 TEST_F(HostSettingEntriesTest, TheServerWindowDecidesWhatCode179Hides) {
-  EXPECT_EQ(Send(178)->long1, 0);
+  EXPECT_EQ(Send(EX_SERVER_WINDOW_INFO)->long1, 0);
   EXPECT_EQ(block_.long2, 30);
   WindowPtr server = NewDragWindow(Rect{40, 40, 140, 240});
   ASSERT_NE(server, nullptr);
@@ -214,12 +215,12 @@ TEST_F(HostSettingEntriesTest, TheServerWindowDecidesWhatCode179Hides) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "server window " << c.serverWindow << ", argument " << c.argument);
     SetServerMainWindow(c.serverWindow ? server : nullptr);
-    EXPECT_EQ(Send(178)->long1, c.serverWindow ? 1 : 0);
+    EXPECT_EQ(Send(EX_SERVER_WINDOW_INFO)->long1, c.serverWindow ? 1 : 0);
     HideToolTip(false);
     ShowToolTip(SettingPStr("\x03Tip"), &hot, 100, 100);
     ASSERT_NE(Tips.window, nullptr);
     block_.long1 = c.argument;
-    EXPECT_EQ(Send(179)->error, 0);
+    EXPECT_EQ(Send(EX_TIP_HIDE)->error, 0);
     EXPECT_EQ(Tips.window == nullptr, c.hidden);
   }
   SetServerMainWindow(nullptr);
@@ -248,7 +249,7 @@ TEST_F(HostSettingEntriesTest, TipsShowTheTextAskedForWhereAskedAndOnlyWhileSwit
     block_.long3 = 300;  // horizontal
     block_.long4 = 200;  // vertical
     if (c.tipsTag) block_.objectValue = intptr_t(FourCC("TIPS"));
-    EXPECT_EQ(Send(305)->error, 0);
+    EXPECT_EQ(Send(EX_HELP_TIP_SHOW)->error, 0);
     ASSERT_NE(Tips.window, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(Tips.text) + 1, Tips.text[0]), c.text);
     if (c.whereTag) {
@@ -263,13 +264,13 @@ TEST_F(HostSettingEntriesTest, TipsShowTheTextAskedForWhereAskedAndOnlyWhileSwit
   block_.long1 = reinterpret_cast<intptr_t>(&hot);
   block_.text2[0] = 255;
   std::memset(block_.text2 + 1, 'x', 81);
-  EXPECT_EQ(Send(305)->error, 0);
+  EXPECT_EQ(Send(EX_HELP_TIP_SHOW)->error, 0);
   ASSERT_NE(Tips.window, nullptr);
   EXPECT_EQ(Tips.text[0], 81);
   // No hot rectangle: refused, nothing shown.
   HideToolTip(false);
   block_.long1 = 0;
-  EXPECT_EQ(Send(305)->error, -1);
+  EXPECT_EQ(Send(EX_HELP_TIP_SHOW)->error, -1);
   EXPECT_EQ(Tips.window, nullptr);
 
   // The switch of 256 and 257: the low byte of 272 sets it.
@@ -281,11 +282,11 @@ TEST_F(HostSettingEntriesTest, TipsShowTheTextAskedForWhereAskedAndOnlyWhileSwit
     SCOPED_TRACE(s.set);
     block_ = EntryParamBlock{};
     block_.long1 = s.set;
-    EXPECT_EQ(Send(257)->error, 0);
+    EXPECT_EQ(Send(EX_HOST_SWITCH_SET)->error, 0);
     block_.long1 = -1;
-    EXPECT_EQ(Send(256)->long1, s.read);
+    EXPECT_EQ(Send(EX_HOST_SWITCH_GET)->long1, s.read);
     block_.long1 = reinterpret_cast<intptr_t>(&hot);
-    Send(305);
+    Send(EX_HELP_TIP_SHOW);
     EXPECT_EQ(Tips.window != nullptr, s.read == 1) << "a tip only while the switch is on";
     HideToolTip(false);
   }
@@ -295,17 +296,17 @@ TEST_F(HostSettingEntriesTest, TipsShowTheTextAskedForWhereAskedAndOnlyWhileSwit
 
 TEST_F(HostSettingEntriesTest, TheSharedServicePointerIsKeptAsStored) {
   int32_t service = 0;
-  EXPECT_EQ(Send(184)->handle, nullptr);
+  EXPECT_EQ(Send(EX_SHARED_SERVICE_GET)->handle, nullptr);
   block_.handle = &service;
-  EXPECT_EQ(Send(183)->error, 0);
+  EXPECT_EQ(Send(EX_SHARED_SERVICE_SET)->error, 0);
   block_.handle = nullptr;
-  EXPECT_EQ(Send(184)->handle, &service);
-  EXPECT_EQ(Send(182)->handle, nullptr) << "182 names a pointer nothing sets";
+  EXPECT_EQ(Send(EX_SHARED_SERVICE_GET)->handle, &service);
+  EXPECT_EQ(Send(EX_SERVICE_GET_182)->handle, nullptr) << "182 names a pointer nothing sets";
   block_.handle = &service;
-  EXPECT_EQ(Send(181)->error, 0);
+  EXPECT_EQ(Send(EX_SERVICE_181)->error, 0);
   EXPECT_EQ(block_.handle, &service);
   block_.handle = nullptr;
-  EXPECT_EQ(Send(184)->handle, &service);
+  EXPECT_EQ(Send(EX_SHARED_SERVICE_GET)->handle, &service);
 }
 
 // ---- 255
@@ -321,18 +322,18 @@ StackSeen gStackSeen{};
 void SettingStackAsker() {
   CurrentProcessContext->creatorWaits = 0;
   EntryParamBlock block{};
-  HostEntryDispatch(255, &block);
+  HostEntryDispatch(EX_STACK_CHECK, &block);
   gStackSeen.left[0] = block.long2;
   gStackSeen.error[0] = block.error;
   block = EntryParamBlock{};
   block.long1 = gStackSeen.left[0] + 100000;  // more than there is
-  HostEntryDispatch(255, &block);
+  HostEntryDispatch(EX_STACK_CHECK, &block);
   gStackSeen.left[1] = block.long2;
   gStackSeen.error[1] = block.error;
   gStackSeen.runtimeError = LastRuntimeError;
   block = EntryParamBlock{};
   block.long1 = 1000;
-  HostEntryDispatch(255, &block);
+  HostEntryDispatch(EX_STACK_CHECK, &block);
   gStackSeen.left[2] = block.long2;
   gStackSeen.error[2] = block.error;
   gStackSeen.ran = true;
@@ -400,7 +401,7 @@ TEST_F(HostSettingEntriesTest, ControlsAreTrackedWithThePackagesActionRoutine) {
   block_.long1 = reinterpret_cast<intptr_t>(control);
   block_.long2 = intptr_t(packed);
   block_.long3 = reinterpret_cast<intptr_t>(&SettingPackageAction);
-  EXPECT_EQ(Send(300)->error, 0);
+  EXPECT_EQ(Send(EX_CONTROL_TRACK)->error, 0);
   EXPECT_EQ(block_.shortValue, kInUpArrowPart);
   EXPECT_EQ(gSettingTrackerControl, control);
   EXPECT_EQ(gSettingTrackerStart.v, 25);
@@ -413,7 +414,7 @@ TEST_F(HostSettingEntriesTest, ControlsAreTrackedWithThePackagesActionRoutine) {
   gSettingTrackerControl = nullptr;
   block_.long1 = reinterpret_cast<intptr_t>(&loose);
   block_.shortValue = 5;
-  EXPECT_EQ(Send(300)->error, -1);
+  EXPECT_EQ(Send(EX_CONTROL_TRACK)->error, -1);
   EXPECT_EQ(block_.shortValue, 5);
   EXPECT_EQ(gSettingTrackerControl, nullptr);
 
@@ -442,19 +443,19 @@ TEST_F(HostSettingEntriesTest, PartsGoToThePackagesRoutineOrToTheCurrentLook) {
   part.subKind = 5;  // a toggle in every look
   block_.handle = reinterpret_cast<void*>(&SettingPackageLook);
   block_.long1 = reinterpret_cast<intptr_t>(&part);
-  EXPECT_EQ(Send(304)->error, 0);
+  EXPECT_EQ(Send(EX_LOOK_DRAW)->error, 0);
   EXPECT_EQ(gSettingLookCalls, 1);
   EXPECT_EQ(gSettingLookBlock, &block_);
   EXPECT_EQ(gSettingLookPart, &part);
   EXPECT_EQ(part.result, 0) << "the look was not asked";
 
   block_.handle = nullptr;
-  EXPECT_EQ(Send(304)->error, 0);
+  EXPECT_EQ(Send(EX_LOOK_DRAW)->error, 0);
   EXPECT_EQ(part.result, 1) << "the current look answered";
   EXPECT_EQ(gSettingLookCalls, 1);
 
   block_.long1 = 0;
-  EXPECT_EQ(Send(304)->error, -1);
+  EXPECT_EQ(Send(EX_LOOK_DRAW)->error, -1);
 }
 
 // ---- 180
@@ -483,7 +484,7 @@ TEST_F(HostSettingEntriesTest, TheDragsMouseEventCarriesTheBlocksWordsAndTheShap
   // Without a package window in front and without a current form window
   // there is nothing to drag.
   block_.long1 = 0x55;
-  EXPECT_EQ(Send(180)->error, 0);
+  EXPECT_EQ(Send(EX_DRAG_START)->error, 0);
   EXPECT_EQ(block_.long1, 0);
 }
 
@@ -531,7 +532,7 @@ TEST_F(HostSettingEntriesTest, ADragOfTheCurrentFormObjectAnswersTheDropRecordUn
     block_.long2 = intptr_t(CurrentTicks());
     block_.long3 = from.h;
     block_.long4 = from.v;
-    EXPECT_EQ(Send(180)->error, 0);
+    EXPECT_EQ(Send(EX_DRAG_START)->error, 0);
     EXPECT_EQ(block_.long1, c.overTheForm ? reinterpret_cast<intptr_t>(&form.dropRecord) : 0);
   }
 
@@ -605,7 +606,7 @@ TEST_F(HostSettingEntriesTest, DirectPixelComponentSizesAboveEightAreLowered) {
     Handle picture = SettingBytes(c.picture);
     block_ = EntryParamBlock{};
     block_.handle = picture;
-    EXPECT_EQ(Send(562)->error, c.error);
+    EXPECT_EQ(Send(EX_DOCUMENT_FIX)->error, c.error);
     std::vector<uint8_t> expected = c.picture;
     for (size_t i = 0, at = 10 + 4 + 26; i < c.sizesAfter.size(); ++i, at += 74)
       StoreBE16(expected.data() + at + 38, c.sizesAfter[i]);
@@ -617,11 +618,11 @@ TEST_F(HostSettingEntriesTest, DirectPixelComponentSizesAboveEightAreLowered) {
   Handle picture = SettingBytes(cut);
   block_ = EntryParamBlock{};
   block_.handle = picture;
-  EXPECT_EQ(Send(562)->error, -50);
+  EXPECT_EQ(Send(EX_DOCUMENT_FIX)->error, -50);
   EXPECT_EQ(std::memcmp(*picture, cut.data(), cut.size()), 0) << "nothing changed before the fault was found";
   FreeHandle(picture);
   block_.handle = nullptr;
-  EXPECT_EQ(Send(562)->error, -109);
+  EXPECT_EQ(Send(EX_DOCUMENT_FIX)->error, -109);
 }
 
 }  // namespace

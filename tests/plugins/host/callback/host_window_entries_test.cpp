@@ -87,7 +87,7 @@ TEST_F(HostWindowKindsTest, TheNextWindowTableSetsTheKindAndBothFlags) {
     SetNextWindowFlags(1, 1);
     EntryParamBlock block{};
     block.long1 = c.value;
-    ASSERT_EQ(HostWindowSend(357, &block)->error, 0);
+    ASSERT_EQ(HostWindowSend(EX_NEXT_WINDOW_KIND_SET, &block)->error, 0);
     EXPECT_EQ(GetNextWindowKind(), c.kind) << c.value;
     EXPECT_EQ(NextWindowFlag(1), c.first) << c.value;
     EXPECT_EQ(NextWindowFlag(2), c.second) << c.value;
@@ -98,7 +98,7 @@ TEST_F(HostWindowKindsTest, TheNextWindowTableSetsTheKindAndBothFlags) {
     SetNextWindowFlags(0, 1);
     EntryParamBlock block{};
     block.long1 = value;
-    ASSERT_EQ(HostWindowSend(357, &block)->error, 0);
+    ASSERT_EQ(HostWindowSend(EX_NEXT_WINDOW_KIND_SET, &block)->error, 0);
     EXPECT_EQ(GetNextWindowKind(), 6) << value;
     EXPECT_EQ(NextWindowFlag(1), 0) << value;
     EXPECT_EQ(NextWindowFlag(2), 1) << value;
@@ -107,7 +107,7 @@ TEST_F(HostWindowKindsTest, TheNextWindowTableSetsTheKindAndBothFlags) {
   SetNextWindowKind(5);
   SetNextWindowFlags(0, 1);
   EntryParamBlock block{};
-  ASSERT_EQ(HostWindowSend(134, &block)->error, 0);
+  ASSERT_EQ(HostWindowSend(EX_HOST_FLAG_RAISE, &block)->error, 0);
   EXPECT_EQ(GetNextWindowKind(), 5);
   EXPECT_EQ(NextWindowFlag(1), 1);
   EXPECT_EQ(NextWindowFlag(2), 1);
@@ -118,7 +118,7 @@ TEST_F(HostWindowKindsTest, TheNextWindowTableSetsTheKindAndBothFlags) {
 TEST_F(HostWindowKindsTest, APackagesWindowTakesTheNextWindowSettingsAndBecomesThePort) {
   EntryParamBlock next{};
   next.long1 = 2;  // a floating window
-  HostWindowSend(357, &next);
+  HostWindowSend(EX_NEXT_WINDOW_KIND_SET, &next);
   Rect bounds{60, 70, 160, 270};
   EntryParamBlock block{};
   block.long1 = reinterpret_cast<intptr_t>(&bounds);
@@ -126,7 +126,7 @@ TEST_F(HostWindowKindsTest, APackagesWindowTakesTheNextWindowSettingsAndBecomesT
   block.long2 = 0;   // plain document definition
   block.long3 = 1;   // a close box
   block.long4 = 77;  // reference value
-  ASSERT_EQ(HostWindowSend(379, &block)->error, 0);
+  ASSERT_EQ(HostWindowSend(EX_WINDOW_NEW, &block)->error, 0);
   auto window = static_cast<WindowPtr>(block.handle);
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->visible);
@@ -142,13 +142,13 @@ TEST_F(HostWindowKindsTest, APackagesWindowTakesTheNextWindowSettingsAndBecomesT
 
   EntryParamBlock second = block;
   second.handle = nullptr;
-  ASSERT_EQ(HostWindowSend(379, &second)->error, 0);
+  ASSERT_EQ(HostWindowSend(EX_WINDOW_NEW, &second)->error, 0);
   ASSERT_NE(second.handle, nullptr);
   EXPECT_EQ(GetWindowKindOf(static_cast<WindowPtr>(second.handle)), kDocumentWindow);
 
   EntryParamBlock noBounds{};
   noBounds.handle = window;
-  ASSERT_EQ(HostWindowSend(379, &noBounds)->error, 0);
+  ASSERT_EQ(HostWindowSend(EX_WINDOW_NEW, &noBounds)->error, 0);
   EXPECT_EQ(noBounds.handle, nullptr);
 }
 
@@ -164,22 +164,22 @@ TEST_F(HostWindowKindsTest, TheKindSwapIsUndoneWithTheSameKind) {
   EntryParamBlock swap{};
   swap.long1 = kDocumentWindow;
   swap.long2 = 6;
-  ASSERT_EQ(HostWindowSend(408, &swap)->error, 0);
+  ASSERT_EQ(HostWindowSend(EX_WINDOW_KIND_SWAP, &swap)->error, 0);
   for (WindowPtr w : documents) EXPECT_EQ(GetWindowKindOf(w), 6);
   EXPECT_EQ(GetWindowKindOf(modal), kModalWindow);
 
   swap.flag = 1;
-  ASSERT_EQ(HostWindowSend(408, &swap)->error, 0);
+  ASSERT_EQ(HostWindowSend(EX_WINDOW_KIND_SWAP, &swap)->error, 0);
   for (WindowPtr w : documents) EXPECT_EQ(GetWindowKindOf(w), kDocumentWindow);
   EXPECT_EQ(GetWindowKindOf(modal), kModalWindow);
   EXPECT_EQ(GetWindowKindOf(sixth), 6) << "a window of the new kind before the swap keeps it";
   swap.flag = 1;
-  ASSERT_EQ(HostWindowSend(408, &swap)->error, 0);  // nothing saved any more: nothing changes
+  ASSERT_EQ(HostWindowSend(EX_WINDOW_KIND_SWAP, &swap)->error, 0);  // nothing saved any more: nothing changes
   for (WindowPtr w : documents) EXPECT_EQ(GetWindowKindOf(w), kDocumentWindow);
   EXPECT_EQ(GetWindowKindOf(sixth), 6);
   // A saved kind of 0 is none: undoing kind 0 gives no window kind 0.
   swap.long1 = 0;
-  ASSERT_EQ(HostWindowSend(408, &swap)->error, 0);
+  ASSERT_EQ(HostWindowSend(EX_WINDOW_KIND_SWAP, &swap)->error, 0);
   for (WindowPtr w : documents) EXPECT_EQ(GetWindowKindOf(w), kDocumentWindow);
   EXPECT_EQ(GetWindowKindOf(modal), kModalWindow);
   EXPECT_EQ(GetWindowKindOf(sixth), 6);
@@ -191,7 +191,7 @@ bool hostWindowIdleStop = false;
 
 void HostWindowIdler() {
   EntryParamBlock block{};
-  while (!hostWindowIdleStop) HostEntryDispatch(122, &block);
+  while (!hostWindowIdleStop) HostEntryDispatch(EX_PROCESS_YIELD, &block);
 }
 
 class HostProcessRequestsTest : public SandboxTest {
@@ -214,7 +214,7 @@ class HostProcessRequestsTest : public SandboxTest {
     block.handle = reinterpret_cast<void*>(&HostWindowIdler);
     block.text2[0] = 1;
     block.text2[1] = 'p';
-    HostEntryDispatch(85, &block);
+    HostEntryDispatch(EX_PROCESS_NEW, &block);
     return int16_t(block.long1);
   }
 };
@@ -232,7 +232,7 @@ TEST_F(HostProcessRequestsTest, RedrawRequestsMarkEveryProcessOrRaiseOnesPending
     ProcessContextAt(1)->pendingCall = 0;
     EntryParamBlock block{};
     block.long1 = c.value;
-    ASSERT_EQ(HostWindowSend(135, &block)->error, 0);
+    ASSERT_EQ(HostWindowSend(EX_PROCESS_REDRAW_REQUEST, &block)->error, 0);
     for (int16_t p = 0; p < 32; ++p) EXPECT_EQ(ProcessMarkedForRedraw(p), c.everyMarked) << c.value << " " << p;
     EXPECT_EQ(ProcessContextAt(1)->pendingCall, c.pending) << c.value;
   }
@@ -250,7 +250,7 @@ TEST_F(HostProcessRequestsTest, TheProgressWindowOpensWhereThePackageSaid) {
   block.long2 = 20;  // top
   block.long3 = 410;
   block.long4 = 0x10000 + 120;  // only the low 16 bits count
-  ASSERT_EQ(HostWindowSend(121, &block)->error, 0);
+  ASSERT_EQ(HostWindowSend(EX_PROGRESS_RECT_SET, &block)->error, 0);
   const ProcessProgress& state = CurrentProcessProgress();
   EXPECT_EQ(state.hasSavedRect, 1);
   EXPECT_EQ(state.savedRect.left, 10);
@@ -258,7 +258,7 @@ TEST_F(HostProcessRequestsTest, TheProgressWindowOpensWhereThePackageSaid) {
   EXPECT_EQ(state.savedRect.right, 410);
   EXPECT_EQ(state.savedRect.bottom, 120);
   EntryParamBlock empty{};
-  ASSERT_EQ(HostWindowSend(121, &empty)->error, 0);
+  ASSERT_EQ(HostWindowSend(EX_PROGRESS_RECT_SET, &empty)->error, 0);
   EXPECT_EQ(CurrentProcessProgress().hasSavedRect, 0) << "an empty rectangle: the default place";
 }
 
@@ -295,7 +295,7 @@ class HostWebAddressTest : public ::testing::Test {
     std::memcpy(*h, text.data(), text.size());
     EntryParamBlock block{};
     block.handle = h;
-    EXPECT_EQ(HostWindowSend(264, &block)->error, 0);
+    EXPECT_EQ(HostWindowSend(EX_OPEN_URL, &block)->error, 0);
     FreeHandle(h);
   }
   int32_t handles_ = 0;
@@ -312,7 +312,7 @@ TEST_F(HostWebAddressTest, TheAddressReachesTheOpenerAsOneUnchangedArgument) {
   Open("");
   Open("--help");
   EntryParamBlock none{};
-  EXPECT_EQ(HostWindowSend(264, &none)->error, 0);
+  EXPECT_EQ(HostWindowSend(EX_OPEN_URL, &none)->error, 0);
   EXPECT_TRUE(hostWindowLaunched.empty()) << "empty and option-like texts are refused";
   EXPECT_EQ(hostWindowLog.size(), 2u);
 }
@@ -345,7 +345,7 @@ TEST_F(HostSettingsEntriesTest, RealsTravelAsDoubles) {
     EntryParamBlock block{};
     block.objectValue = int32_t(c.tag);
     block.shortValue = 33;
-    HostWindowSend(153, &block);
+    HostWindowSend(EX_REAL_FORMAT, &block);
     EXPECT_EQ(block.shortValue, c.size) << c.tag;
     EXPECT_EQ(block.error, c.error) << c.tag;
   }
@@ -355,9 +355,9 @@ TEST_F(HostSettingsEntriesTest, PreferenceWordsAreReadAndWrittenInsideTheRecord)
   EntryParamBlock block{};
   block.first = 0;
   block.second = 1234;
-  HostWindowSend(445, &block);  // no record: nothing
+  HostWindowSend(EX_PREFERENCE_GET, &block);  // no record: nothing
   EXPECT_EQ(block.second, 1234);
-  HostWindowSend(446, &block);
+  HostWindowSend(EX_PREFERENCE_SET, &block);
   EXPECT_EQ(block.error, 0);
 
   CustomSettings = AllocZeroedHandle(kCustomSettingsSize);
@@ -369,11 +369,11 @@ TEST_F(HostSettingsEntriesTest, PreferenceWordsAreReadAndWrittenInsideTheRecord)
     EntryParamBlock set{};
     set.first = c.index;
     set.second = int16_t(-300 - c.index);
-    ASSERT_EQ(HostWindowSend(446, &set)->error, 0);
+    ASSERT_EQ(HostWindowSend(EX_PREFERENCE_SET, &set)->error, 0);
     EntryParamBlock get{};
     get.first = c.index;
     get.second = 7;
-    ASSERT_EQ(HostWindowSend(445, &get)->error, 0);
+    ASSERT_EQ(HostWindowSend(EX_PREFERENCE_GET, &get)->error, 0);
     EXPECT_EQ(get.second, c.inside ? int16_t(-300 - c.index) : 7) << c.index;
   }
   int16_t word45 = 0;
@@ -387,24 +387,24 @@ TEST_F(HostSettingsEntriesTest, HostStringsAreTheSyntaxStringsAndTheDecimalSepar
   for (intptr_t n = 1; n <= 46; ++n) {
     EntryParamBlock block{};
     block.long1 = n;
-    ASSERT_EQ(HostWindowSend(505, &block)->error, 0) << n;
+    ASSERT_EQ(HostWindowSend(EX_HOST_STRING, &block)->error, 0) << n;
     EXPECT_EQ(HostWindowText(block.text), HostWindowText(SyntaxStrings[n])) << n;
     EXPECT_LE(block.text[0], 3) << n;
   }
   EntryParamBlock marks{};
   marks.long1 = 2;
-  EXPECT_EQ(HostWindowText(HostWindowSend(505, &marks)->text), "[");
+  EXPECT_EQ(HostWindowText(HostWindowSend(EX_HOST_STRING, &marks)->text), "[");
   marks.long1 = 3;
-  EXPECT_EQ(HostWindowText(HostWindowSend(505, &marks)->text), "]");
+  EXPECT_EQ(HostWindowText(HostWindowSend(EX_HOST_STRING, &marks)->text), "]");
   EntryParamBlock separator{};
   separator.long1 = 47;
-  ASSERT_EQ(HostWindowSend(505, &separator)->error, 0);
+  ASSERT_EQ(HostWindowSend(EX_HOST_STRING, &separator)->error, 0);
   ASSERT_EQ(separator.text[0], 1);
   EXPECT_EQ(separator.text[1], SystemDecimalSeparator[0] ? SystemDecimalSeparator[1] : '.');
   for (intptr_t n : {intptr_t(0), intptr_t(48), intptr_t(-1)}) {
     EntryParamBlock block{};
     block.long1 = n;
-    EXPECT_EQ(HostWindowSend(505, &block)->error, kHostCodeNotServed) << n;
+    EXPECT_EQ(HostWindowSend(EX_HOST_STRING, &block)->error, kHostCodeNotServed) << n;
   }
   symbols.Close();
 }
@@ -427,13 +427,13 @@ TEST_F(HostSettingsEntriesTest, TheTimeOutIsDatabaseParameterThirteen) {
   for (intptr_t seconds : {intptr_t(45), intptr_t(0), intptr_t(-5)}) {
     EntryParamBlock block{};
     block.long1 = seconds;
-    ASSERT_EQ(HostWindowSend(554, &block)->error, 0);
+    ASSERT_EQ(HostWindowSend(EX_DATABASE_PARAMETER, &block)->error, 0);
     EXPECT_EQ(host.timeout, seconds);
   }
   InstallEngineHost(nullptr);
   EntryParamBlock refused{};
   refused.long1 = 30;
-  EXPECT_EQ(HostWindowSend(554, &refused)->error, kHostCodeNotServed) << "a refusal is reported";
+  EXPECT_EQ(HostWindowSend(EX_DATABASE_PARAMETER, &refused)->error, kHostCodeNotServed) << "a refusal is reported";
 }
 
 int32_t hostWindowNetCapacity = 0;
@@ -455,7 +455,7 @@ void HostWindowNetComponent(NetComponentBlock* block) {
 TEST_F(HostSettingsEntriesTest, TheNetworkOptionAsksTheTcpComponent) {
   NcCreateRegistry();
   EntryParamBlock none{};
-  ASSERT_EQ(HostWindowSend(437, &none)->error, 0);
+  ASSERT_EQ(HostWindowSend(EX_NETWORK_OPTION, &none)->error, 0);
   EXPECT_EQ(none.long3, -1) << "no component of code 2";
 
   ASSERT_EQ(NcRegister(HostWindowNetComponent, 2, nullptr, nullptr), 0);
@@ -463,7 +463,7 @@ TEST_F(HostSettingsEntriesTest, TheNetworkOptionAsksTheTcpComponent) {
   EntryParamBlock block{};
   block.long1 = reinterpret_cast<intptr_t>(addresses);
   block.long2 = 4;
-  ASSERT_EQ(HostWindowSend(437, &block)->error, 0);
+  ASSERT_EQ(HostWindowSend(EX_NETWORK_OPTION, &block)->error, 0);
   EXPECT_EQ(block.long3, 1);
   EXPECT_EQ(hostWindowNetCapacity, 4);
   EXPECT_EQ(addresses[0], 0x7F000001);
@@ -472,8 +472,8 @@ TEST_F(HostSettingsEntriesTest, TheNetworkOptionAsksTheTcpComponent) {
 
 TEST_F(HostSettingsEntriesTest, TheProgramsModuleIsTheSameInstanceEveryTime) {
   EntryParamBlock first{}, again{};
-  HostWindowSend(432, &first);
-  HostWindowSend(432, &again);
+  HostWindowSend(EX_HOST_INSTANCE, &first);
+  HostWindowSend(EX_HOST_INSTANCE, &again);
   ASSERT_NE(first.long1, 0);
   EXPECT_EQ(first.long1, again.long1);
   char path[260] = {};
@@ -482,7 +482,7 @@ TEST_F(HostSettingsEntriesTest, TheProgramsModuleIsTheSameInstanceEveryTime) {
             win::GetModuleFileNameA(nullptr, own, sizeof own));
   EXPECT_STREQ(path, own) << "the program's own file";
   EXPECT_NE(win::FreeLibrary(reinterpret_cast<win::HMODULE>(first.long1)), 0);
-  HostWindowSend(432, &again);
+  HostWindowSend(EX_HOST_INSTANCE, &again);
   EXPECT_EQ(again.long1, first.long1) << "the program's module is never unloaded";
 }
 
@@ -497,7 +497,7 @@ TEST_F(HostSettingsEntriesTest, GroupNamesComeInTheOrderOfTheirTwoLists) {
   NegativeGroups = {group("Old")};
   const int32_t handles = LiveHandleCount();
   EntryParamBlock block{};
-  ASSERT_EQ(HostWindowSend(145, &block)->error, 0);
+  ASSERT_EQ(HostWindowSend(EX_GROUP_NAMES, &block)->error, 0);
   EXPECT_EQ(block.long1, 2);
   EXPECT_EQ(block.long2, 1);
   auto names = static_cast<Handle>(block.handle);
@@ -513,14 +513,14 @@ TEST_F(HostSettingsEntriesTest, GroupNamesComeInTheOrderOfTheirTwoLists) {
   EntryParamBlock shortOfMemory{};
   shortOfMemory.handle = &shortOfMemory;
   SetMemoryBudget(MemoryInUse() + 16);
-  EXPECT_EQ(HostWindowSend(145, &shortOfMemory)->error, -108);
+  EXPECT_EQ(HostWindowSend(EX_GROUP_NAMES, &shortOfMemory)->error, -108);
   SetMemoryBudget(-1);
   EXPECT_EQ(shortOfMemory.handle, nullptr);
   EXPECT_EQ(LiveHandleCount(), handles);
   ReleaseUsersAndGroups();
 
   EntryParamBlock none{};  // no groups: an empty handle, not a memory error
-  ASSERT_EQ(HostWindowSend(145, &none)->error, 0);
+  ASSERT_EQ(HostWindowSend(EX_GROUP_NAMES, &none)->error, 0);
   EXPECT_EQ(none.long1, 0);
   EXPECT_EQ(none.long2, 0);
   ASSERT_NE(none.handle, nullptr);
@@ -548,7 +548,7 @@ TEST_F(HostWindowRoadTest, APackageReadsTheStructuresPlacePreferenceWordsAndSynt
   place.long2 = FourCC("PATH");
   place.long3 = reinterpret_cast<intptr_t>(path);
   place.long4 = sizeof path;
-  ASSERT_EQ(send_(115, &place), 0);
+  ASSERT_EQ(send_(EX_STRUCTURE_FILE_LOCATION, &place), 0);
   EXPECT_EQ(HostWindowText(place.text), "Base.QZB");
   EXPECT_EQ(place.second, StructureFileSpec.volume);
   EXPECT_EQ(place.record, StructureFileSpec.folderId);
@@ -564,24 +564,24 @@ TEST_F(HostWindowRoadTest, APackageReadsTheStructuresPlacePreferenceWordsAndSynt
   EntryParamBlock word{};
   word.first = 2;
   word.second = -9;
-  ASSERT_EQ(send_(445, &word), 0);
+  ASSERT_EQ(send_(EX_PREFERENCE_GET, &word), 0);
   EXPECT_EQ(word.second, stored);
   word.second = 1;
   word.first = 45;
-  ASSERT_EQ(send_(446, &word), 0);
+  ASSERT_EQ(send_(EX_PREFERENCE_SET, &word), 0);
   word.second = 0;
-  ASSERT_EQ(send_(445, &word), 0);
+  ASSERT_EQ(send_(EX_PREFERENCE_GET, &word), 0);
   EXPECT_EQ(word.second, 1);
 
   for (intptr_t n = 1; n <= 46; ++n) {
     EntryParamBlock text{};
     text.long1 = n;
-    ASSERT_EQ(send_(505, &text), 0) << n;
+    ASSERT_EQ(send_(EX_HOST_STRING, &text), 0) << n;
     EXPECT_EQ(HostWindowText(text.text), HostWindowText(SyntaxStrings[n])) << n;
   }
   EntryParamBlock beyond{};
   beyond.long1 = 48;
-  EXPECT_EQ(send_(505, &beyond), kHostCodeNotServed);
+  EXPECT_EQ(send_(EX_HOST_STRING, &beyond), kHostCodeNotServed);
 }
 
 TEST_F(HostWindowRoadTest, TheEditMenuFollowsThePackagesBits) {
@@ -592,7 +592,7 @@ TEST_F(HostWindowRoadTest, TheEditMenuFollowsThePackagesBits) {
   EntryParamBlock block{};
   block.long1 = 0x1 | 0x4 | 0x40;  // items 1, 3 and 7
   std::memcpy(block.text, "\x09Undo Pack", 10);
-  ASSERT_EQ(send_(307, &block), 0);
+  ASSERT_EQ(send_(EX_EDIT_MENU_STATE, &block), 0);
   const bool enabled[] = {true, false, true, false, false, false, true};
   for (int16_t item = 1; item <= 7; ++item) {
     if (item == 2) continue;  // no bit of its own
@@ -603,7 +603,7 @@ TEST_F(HostWindowRoadTest, TheEditMenuFollowsThePackagesBits) {
   EXPECT_EQ(HostWindowText(text), "Undo Pack");
 
   EntryParamBlock clear{};  // an empty text keeps the item's text
-  ASSERT_EQ(send_(307, &clear), 0);
+  ASSERT_EQ(send_(EX_EDIT_MENU_STATE, &clear), 0);
   for (int16_t item : {1, 3, 4, 5, 6, 7}) EXPECT_FALSE(IsMenuItemEnabled(menu, item)) << item;
   ReadMenuItemText(menu, 1, text);
   EXPECT_EQ(HostWindowText(text), "Undo Pack");
@@ -616,7 +616,7 @@ TEST_F(HostWindowRoadTest, TheEditMenuFollowsThePackagesBits) {
   EntryParamBlock all{};
   all.long1 = 0x7F;
   std::memcpy(all.text, "\x04Redo", 5);
-  ASSERT_EQ(send_(307, &all), 0);
+  ASSERT_EQ(send_(EX_EDIT_MENU_STATE, &all), 0);
   CurrentProcessContext = saved;
   delete ui;
   for (int16_t item : {1, 3, 7}) EXPECT_FALSE(IsMenuItemEnabled(menu, item)) << item;
@@ -630,12 +630,12 @@ TEST_F(HostWindowRoadTest, FoldersByKindComeAsAnObjectAndItsPath) {
   std::memcpy(SharedDataPath, "\x09" "C:\\Shared", 10);
   EntryParamBlock missing{};
   missing.long1 = kFolderShared;  // not there yet, and not to be made
-  ASSERT_EQ(send_(551, &missing), 0);
+  ASSERT_EQ(send_(EX_FOLDER_BY_KIND, &missing), 0);
   EXPECT_EQ(missing.handle, nullptr);
   EntryParamBlock shared{};
   shared.long1 = kFolderShared;
   shared.long2 = 1;  // made when missing
-  ASSERT_EQ(send_(551, &shared), 0);
+  ASSERT_EQ(send_(EX_FOLDER_BY_KIND, &shared), 0);
   auto* folder = static_cast<VFolder*>(shared.handle);
   ASSERT_NE(folder, nullptr);
   EXPECT_EQ(HostWindowText(shared.text), folder->GetAnsiPath());
@@ -648,7 +648,7 @@ TEST_F(HostWindowRoadTest, FoldersByKindComeAsAnObjectAndItsPath) {
     none.long1 = kind;
     none.long2 = 1;
     none.text[0] = 5;
-    ASSERT_EQ(send_(551, &none), 0);
+    ASSERT_EQ(send_(EX_FOLDER_BY_KIND, &none), 0);
     EXPECT_EQ(none.handle, nullptr) << kind;
     EXPECT_EQ(none.text[0], 0) << kind;
   }

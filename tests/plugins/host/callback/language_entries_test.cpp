@@ -56,22 +56,22 @@ TEST_F(LanguageEntriesTest, VariablesByName) {
   SetValueText(&in, PStr("hello"));
   Text(block_.text, "vGreeting");
   block_.handle = &in;
-  ASSERT_EQ(Send(20), 0);  // no such variable: a process variable is made
+  ASSERT_EQ(Send(EX_VALUE_SET), 0);  // no such variable: a process variable is made
   SetValueText(&in, PStr("again"));
-  ASSERT_EQ(Send(20), 0);  // the existing one is replaced
+  ASSERT_EQ(Send(EX_VALUE_SET), 0);  // the existing one is replaced
   ClearValue(&in);
 
   TaggedValue out;
   MakeUndefinedValue(&out);
   block_.handle = &out;
-  ASSERT_EQ(Send(19), 0);
+  ASSERT_EQ(Send(EX_VALUE_GET), 0);
   EXPECT_EQ(out.tag, kTagText);
   EXPECT_EQ(std::string(*ValueTextHandle(&out), ValueTextLength(&out)), "again");
   ClearValue(&out);  // the package's own copy
 
   Text(block_.text, "vCount");
   block_.long1 = kTagLongint;
-  ASSERT_EQ(Send(514), 0);
+  ASSERT_EQ(Send(EX_VARIABLE_DECLARE), 0);
   TaggedValue declared;
   GetProcessVariable(PStr("vCount"), &declared);
   EXPECT_EQ(declared.tag, kTagLongint);
@@ -82,7 +82,7 @@ TEST_F(LanguageEntriesTest, ValuesAsTextsAndBack) {
   std::memcpy(block_.date, &date, 6);
   block_.long1 = kFieldDate;
   block_.long2 = 4;
-  ASSERT_EQ(Send(47), 0);
+  ASSERT_EQ(Send(EX_VALUE_TO_TEXT), 0);
   Str255 expected;
   DateToText(&date, expected, 7);
   EXPECT_EQ(Of(block_.text2), Of(expected));
@@ -95,7 +95,7 @@ TEST_F(LanguageEntriesTest, ValuesAsTextsAndBack) {
   for (const auto& c : numbers) {
     Text(block_.text2, c.text);
     block_.long1 = c.type;
-    ASSERT_EQ(Send(61), 0);
+    ASSERT_EQ(Send(EX_TEXT_TO_VALUE), 0);
     EXPECT_EQ(c.type == kFieldInteger ? block_.shortValue : int32_t(block_.objectValue), c.expected) << c.text;
   }
 }
@@ -113,7 +113,7 @@ TEST_F(LanguageEntriesTest, NumbersInTheScientificFormShowTheirOwnValue) {
     block_.value.real = 12345;
     block_.objectValue = 12345;
     Text(block_.text2, "&3");
-    ASSERT_EQ(Send(47), 0);
+    ASSERT_EQ(Send(EX_VALUE_TO_TEXT), 0);
     EXPECT_EQ(Of(block_.text2), Of(expected)) << type;
   }
 }
@@ -125,25 +125,25 @@ TEST_F(LanguageEntriesTest, TextComparison) {
   block_.long2 = reinterpret_cast<intptr_t>(b);
   block_.long3 = 3;
   block_.long4 = 3;
-  ASSERT_EQ(Send(60), 0);
+  ASSERT_EQ(Send(EX_TEXT_COMPARE), 0);
   EXPECT_EQ(block_.long1, 0);  // equal through the character order
 
   block_.long1 = reinterpret_cast<intptr_t>(a);
   block_.long3 = -3;
-  ASSERT_EQ(Send(60), 0);
+  ASSERT_EQ(Send(EX_TEXT_COMPARE), 0);
   EXPECT_NE(block_.long1, 0);  // bytes differ
   EXPECT_EQ(block_.long3, 3);
 }
 
 TEST_F(LanguageEntriesTest, CommandsByNameAndAggregates) {
   Text(block_.text, "FIELD SUM");
-  ASSERT_EQ(Send(506), 0);
+  ASSERT_EQ(Send(EX_COMMAND_BY_NAME), 0);
   EXPECT_EQ(block_.long1, 1);
   block_.shortValue = 2;
-  ASSERT_EQ(Send(507), 0);
+  ASSERT_EQ(Send(EX_COMMAND_NAME), 0);
   EXPECT_EQ(Of(block_.text2), "FIELD AVERAGE");
   block_.shortValue = 0;
-  ASSERT_EQ(Send(507), 0);
+  ASSERT_EQ(Send(EX_COMMAND_NAME), 0);
   EXPECT_EQ(Of(block_.text2), "");
 
   LoadPeople(10);
@@ -153,17 +153,17 @@ TEST_F(LanguageEntriesTest, CommandsByNameAndAggregates) {
   block_.first = kPeople;
   block_.second = kSalary;
   block_.long1 = 1;
-  ASSERT_EQ(Send(510), 0);
+  ASSERT_EQ(Send(EX_ENTRY_EVALUATE), 0);
   EXPECT_DOUBLE_EQ(block_.value.real, sum);
   block_.long1 = 5;
-  ASSERT_EQ(Send(510), 0);
+  ASSERT_EQ(Send(EX_ENTRY_EVALUATE), 0);
   EXPECT_EQ(block_.value.real, 0);
 }
 
 TEST_F(LanguageEntriesTest, PointersToTablesFieldsAndVariables) {
   block_.first = kPeople;
   block_.second = 0;
-  ASSERT_EQ(Send(513), 0);
+  ASSERT_EQ(Send(EX_POINTER_MAKE), 0);
   auto target = static_cast<Handle>(block_.handle);
   ASSERT_TRUE(target);
   uint16_t field, table;
@@ -175,14 +175,14 @@ TEST_F(LanguageEntriesTest, PointersToTablesFieldsAndVariables) {
   FreeHandle(target);
 
   block_.second = 7;
-  EXPECT_EQ(Send(513), 4003);
+  EXPECT_EQ(Send(EX_POINTER_MAKE), 4003);
   EXPECT_EQ(block_.handle, nullptr);
   block_.first = 3;
-  EXPECT_EQ(Send(513), 4001);
+  EXPECT_EQ(Send(EX_POINTER_MAKE), 4001);
 
   block_.first = 0;
   Text(block_.text, "vTarget");
-  ASSERT_EQ(Send(513), 0);
+  ASSERT_EQ(Send(EX_POINTER_MAKE), 0);
   target = static_cast<Handle>(block_.handle);
   ASSERT_TRUE(target);
   EXPECT_EQ((*target)[0], 1);
@@ -212,7 +212,7 @@ TEST_F(LanguageEntriesTest, SelectionIntoArraysByItems) {
   block_.long1 = kPeople;
   block_.long3 = 2;
   block_.handle = items;
-  ASSERT_EQ(Send(166), 0);
+  ASSERT_EQ(Send(EX_SELECTION_TO_ARRAYS), 0);
   EXPECT_EQ(TakeError(), 0);
   TaggedValue pay;
   GetProcessVariable(PStr("aPay"), &pay);
@@ -221,7 +221,7 @@ TEST_F(LanguageEntriesTest, SelectionIntoArraysByItems) {
   EXPECT_EQ(ValueArrayGetNumber(&pay, 3), people_[2].salary);
 
   block_.long3 = 3;  // more items than the handle holds
-  EXPECT_EQ(Send(166), -50);
+  EXPECT_EQ(Send(EX_SELECTION_TO_ARRAYS), -50);
   FreeHandle(items);
 }
 
@@ -237,7 +237,7 @@ TEST_F(LanguageEntriesTest, FormulaTextsRunAndEvaluate) {
   };
   Handle statement = text("vSum:=3+4");
   block_.handle = statement;
-  ASSERT_EQ(Send(30), 0);
+  ASSERT_EQ(Send(EX_FORMULA_EXECUTE_TEXT), 0);
   TaggedValue sum;
   GetProcessVariable(PStr("vSum"), &sum);
   EXPECT_EQ(ValueAsNumber(&sum), 7);
@@ -247,13 +247,13 @@ TEST_F(LanguageEntriesTest, FormulaTextsRunAndEvaluate) {
   MakeUndefinedValue(&result);
   block_.handle = expression;
   block_.long1 = reinterpret_cast<intptr_t>(&result);
-  ASSERT_EQ(Send(31), 0);
+  ASSERT_EQ(Send(EX_FORMULA_EVALUATE_TEXT), 0);
   EXPECT_EQ(ValueAsNumber(&result), 14);
   ClearValue(&result);
 
   Handle broken = text("vSum:=(");
   block_.handle = broken;
-  EXPECT_NE(Send(30), 0);
+  EXPECT_NE(Send(EX_FORMULA_EXECUTE_TEXT), 0);
   for (Handle h : {statement, expression, broken}) FreeHandle(h);
 }
 
@@ -281,18 +281,18 @@ TEST_F(LanguageEntriesTest, FormulaObjectsPlainAndWithAHead) {
   for (int32_t version : {0, 0x0706}) {
     Handle assign = FormulaObjectOf("vObject:=5", version);
     block_.handle = assign;
-    ASSERT_EQ(Send(83), 0) << version;
+    ASSERT_EQ(Send(EX_FORMULA_EXECUTE_TOKENS), 0) << version;
     Handle twice = FormulaObjectOf("vObject*2", version);
     TaggedValue result;
     MakeUndefinedValue(&result);
     block_.handle = twice;
     block_.long1 = reinterpret_cast<intptr_t>(&result);
-    ASSERT_EQ(Send(84), 0) << version;
+    ASSERT_EQ(Send(EX_FORMULA_EVALUATE_TOKENS), 0) << version;
     EXPECT_EQ(ValueAsNumber(&result), 10);
     ClearValue(&result);
 
     block_.long1 = reinterpret_cast<intptr_t>(twice);
-    ASSERT_EQ(Send(185), 0);
+    ASSERT_EQ(Send(EX_FORMULA_TO_TEXT), 0);
     auto text = static_cast<Handle>(block_.handle);
     ASSERT_TRUE(text);
     EXPECT_NE(std::string(*text, size_t(HandleByteSize(text))).find("vObject"), std::string::npos);
@@ -303,9 +303,9 @@ TEST_F(LanguageEntriesTest, FormulaObjectsPlainAndWithAHead) {
 
   Handle old = FormulaObjectOf("vObject:=1", 1500);
   block_.handle = old;
-  EXPECT_EQ(Send(83), -50);
+  EXPECT_EQ(Send(EX_FORMULA_EXECUTE_TOKENS), -50);
   block_.long1 = reinterpret_cast<intptr_t>(old);
-  EXPECT_EQ(Send(185), -50);
+  EXPECT_EQ(Send(EX_FORMULA_TO_TEXT), -50);
   EXPECT_EQ(block_.handle, nullptr);
   FreeHandle(old);
 
@@ -313,7 +313,7 @@ TEST_F(LanguageEntriesTest, FormulaObjectsPlainAndWithAHead) {
   uint16_t tooMany = uint16_t(HandleByteSize(damaged));
   std::memcpy(*damaged + 2, &tooMany, 2);  // more token bytes than the handle holds
   block_.handle = damaged;
-  EXPECT_EQ(Send(83), -50);
+  EXPECT_EQ(Send(EX_FORMULA_EXECUTE_TOKENS), -50);
   FreeHandle(damaged);
 }
 
@@ -332,7 +332,7 @@ TEST_F(LanguageEntriesTest, FormulaAsATextEditRecord) {
   for (const auto& c : cases) {
     block_.long1 = reinterpret_cast<intptr_t>(c.object);
     block_.error = 0;
-    EXPECT_EQ(Send(116), c.error) << c.what;
+    EXPECT_EQ(Send(EX_FORMULA_TO_TEXT_EDIT), c.error) << c.what;
     auto* record = static_cast<TextEditRecord*>(block_.handle);
     ASSERT_NE(record, nullptr) << c.what;
     const Rect at = record->viewRect;
@@ -358,6 +358,6 @@ TEST_F(LanguageEntriesTest, FormulaAsATextEditRecord) {
 
 TEST_F(LanguageEntriesTest, TheUserNameIsTheCurrentUsersAsCurrentUserGivesIt) {
   Text(block_.text, "stale");
-  ASSERT_EQ(Send(403), 0);
+  ASSERT_EQ(Send(EX_USER_NAME), 0);
   EXPECT_EQ(Of(block_.text), "");  // no user logged in here
 }

@@ -73,7 +73,7 @@ class FormulaConvertTest : public RecordCommandsTest {
     EntryParamBlock run{};
     run.handle = object;
     run.long1 = reinterpret_cast<intptr_t>(&result);
-    HostEntryDispatch(84, &run);
+    HostEntryDispatch(EX_FORMULA_EVALUATE_TOKENS, &run);
     EXPECT_EQ(run.error, 0);
     double v = ValueAsNumber(&result);
     ClearValue(&result);
@@ -100,7 +100,7 @@ TEST_F(FormulaConvertTest, OlderFormatsComeBackInThisMachinesOrder) {
     Handle h = HandleOf(c.in);
     EntryParamBlock b{};
     b.handle = h;
-    HostEntryDispatch(162, &b);
+    HostEntryDispatch(EX_FORMULA_CONVERT, &b);
     EXPECT_EQ(b.error, 0) << c.what;
     EXPECT_EQ(size_t(HandleByteSize(h)), c.outSize) << c.what;
     EXPECT_EQ(Evaluate(h), 42) << c.what;
@@ -123,13 +123,13 @@ TEST_F(FormulaConvertTest, DamagedObjectsAreRefusedUnchanged) {
     Handle h = HandleOf(bytes);
     EntryParamBlock b{};
     b.handle = h;
-    HostEntryDispatch(162, &b);
+    HostEntryDispatch(EX_FORMULA_CONVERT, &b);
     EXPECT_EQ(b.error, -50) << what;
     EXPECT_EQ(BytesOf(h), bytes) << what;
     FreeHandle(h);
   }
   EntryParamBlock none{};
-  HostEntryDispatch(162, &none);
+  HostEntryDispatch(EX_FORMULA_CONVERT, &none);
   EXPECT_EQ(none.error, -50);
 }
 
@@ -138,7 +138,7 @@ TEST_F(FormulaConvertTest, ConversionRoutinesFillPointerWideSlots) {
   slots[6] = &slots;  // the slot after the six stays the package's
   EntryParamBlock b{};
   b.long1 = reinterpret_cast<intptr_t>(slots);
-  HostEntryDispatch(401, &b);
+  HostEntryDispatch(EX_CONVERSION_ROUTINES, &b);
   ASSERT_EQ(b.error, 0);
   EXPECT_EQ(slots[0], reinterpret_cast<void*>(&TextToDate));
   EXPECT_EQ(slots[1], reinterpret_cast<void*>(&DateToText));
@@ -148,7 +148,7 @@ TEST_F(FormulaConvertTest, ConversionRoutinesFillPointerWideSlots) {
   EXPECT_EQ(slots[5], reinterpret_cast<void*>(&ApplyAlphaFormat));
   EXPECT_EQ(slots[6], &slots);
   b.long1 = 0;
-  HostEntryDispatch(401, &b);
+  HostEntryDispatch(EX_CONVERSION_ROUTINES, &b);
   EXPECT_EQ(b.error, -50);
 }
 

@@ -28,16 +28,16 @@ class MethodEntriesTest : public ExecutorTest {
 
 TEST_F(MethodEntriesTest, FindsMethodsByNameAndId) {
   Name("Note");
-  ASSERT_EQ(Send(117), 0);
+  ASSERT_EQ(Send(EX_METHOD_FIND), 0);
   EXPECT_EQ(block_.long1, 2);
-  ASSERT_EQ(Send(508), 0);
+  ASSERT_EQ(Send(EX_METHOD_ID), 0);
   int16_t id = int16_t(block_.long1);
   EXPECT_NE(id, 0);
   block_.shortValue = id;
-  ASSERT_EQ(Send(509), 0);
+  ASSERT_EQ(Send(EX_METHOD_NAME), 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(block_.text2 + 1), block_.text2[0]), "Note");
   Name("Missing");
-  ASSERT_EQ(Send(117), 0);
+  ASSERT_EQ(Send(EX_METHOD_FIND), 0);
   EXPECT_EQ(block_.long1, 0);
 }
 
@@ -50,18 +50,18 @@ TEST_F(MethodEntriesTest, RunsWithValueRecords) {
   block_.long1 = 1;
   block_.long2 = 1;
   block_.handle = records;
-  ASSERT_EQ(Send(118), 0);
+  ASSERT_EQ(Send(EX_METHOD_EXECUTE), 0);
   EXPECT_EQ(Number(values[0]), 42);
   ClearValue(&values[0]);
   ClearValue(&values[1]);
 
   block_.long2 = 2;  // more records than the handle holds
-  EXPECT_EQ(Send(118), -50);
+  EXPECT_EQ(Send(EX_METHOD_EXECUTE), -50);
   FreeHandle(records);
 
   block_.long1 = 2;
   block_.handle = nullptr;
-  ASSERT_EQ(Send(118), 0);
+  ASSERT_EQ(Send(EX_METHOD_EXECUTE), 0);
   EXPECT_EQ(block_.long2, -1);
   EXPECT_EQ(Variable("vNoted"), 1);
 }
@@ -79,7 +79,7 @@ TEST_F(MethodEntriesTest, FieldsFromTheirNames) {
     Name(c.text);
     block_.first = block_.second = -9;
     block_.long4 = c.view;
-    ASSERT_EQ(Send(50), 0);
+    ASSERT_EQ(Send(EX_FIELD_FROM_NAME), 0);
     EXPECT_EQ(block_.first, c.table) << c.text;
     EXPECT_EQ(block_.second, c.field) << c.text;
   }

@@ -42,7 +42,7 @@ Handle Convert(Handle picture, const char* kind, bool atLong1, int16_t* error) {
     block.handle = picture;
   }
   block.long2 = intptr_t(LoadBE32(kind));
-  HostEntryDispatch(254, &block);
+  HostEntryDispatch(EX_PICTURE_CONVERT, &block);
   *error = block.error;
   return reinterpret_cast<Handle>(block.long1);
 }

@@ -99,7 +99,7 @@ class PrintSettingsEntriesTest : public ResFileTest {
 
 TEST_F(PrintSettingsEntriesTest, TheExchangeRecordIsLaidOutFromTheHostsPrintRecord) {
   Handle host = HostRecord();
-  EntryParamBlock b = Send(581);
+  EntryParamBlock b = Send(EX_PRINT_SETTINGS_GET);
   ASSERT_EQ(b.error, 1);
   auto exchange = static_cast<Handle>(b.handle);
   ASSERT_EQ(HandleByteSize(exchange), 186);
@@ -125,7 +125,7 @@ TEST_F(PrintSettingsEntriesTest, TheExchangeRecordIsLaidOutFromTheHostsPrintReco
 TEST_F(PrintSettingsEntriesTest, SettingsTakenTurnedBigEndianConvertedBackAndSetGiveTheSameRecord) {
   Handle host = HostRecord();
   const std::string original = PrintBytes(host);
-  EntryParamBlock b = Send(581);
+  EntryParamBlock b = Send(EX_PRINT_SETTINGS_GET);
   ASSERT_EQ(b.error, 1);
   auto exchange = static_cast<Handle>(b.handle);
   // Distinct bytes in the header's zero fields too, so that a number turned
@@ -137,19 +137,19 @@ TEST_F(PrintSettingsEntriesTest, SettingsTakenTurnedBigEndianConvertedBackAndSet
   EXPECT_EQ(LoadBE32(*exchange), 66u);
   EXPECT_EQ(LoadBE16(*exchange + 4), 1);
   EXPECT_EQ(LoadBE16(*exchange + 66 + 66), 3) << "copies inside the print record";
-  b = Send(584, exchange);
+  b = Send(EX_PRINT_SETTINGS_CONVERT, exchange);
   EXPECT_EQ(b.error, 1);
   EXPECT_EQ(PrintBytes(exchange), taken);
 
   std::memset(*host, 0, kPrintRecordBytes);
-  b = Send(582, exchange);
+  b = Send(EX_PRINT_SETTINGS_SET, exchange);
   EXPECT_EQ(b.error, 1);
   EXPECT_EQ(PrintBytes(host), original);
   EXPECT_EQ(b.long2, 0);
   EXPECT_EQ(b.long4, 0);
 
   // +272 above 0: every page, one copy afterwards.
-  b = Send(582, exchange, 1);
+  b = Send(EX_PRINT_SETTINGS_SET, exchange, 1);
   EXPECT_EQ(b.error, 1);
   EXPECT_EQ(LoadLE16(*host + 62), 0);
   EXPECT_EQ(LoadLE16(*host + 64), 0);
@@ -162,14 +162,14 @@ TEST_F(PrintSettingsEntriesTest, WithoutPrintSettingsNothingIsMadeOrSet) {
   ClearEntryBlock(&b);
   b.handle = &b;
   b.long1 = b.long2 = b.long3 = b.long4 = 77;
-  HostEntryDispatch(-581, &b);
+  HostEntryDispatch(-EX_PRINT_SETTINGS_GET, &b);
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(b.handle, nullptr);
   EXPECT_EQ(b.long1 + b.long2 + b.long3 + b.long4, 0);
 
   Handle record = AllocZeroedHandle(186);
   StoreLE32(*record, 66);
-  EXPECT_EQ(Send(582, record).error, 0);
+  EXPECT_EQ(Send(EX_PRINT_SETTINGS_SET, record).error, 0);
   EXPECT_EQ(HostPrintRecord(), nullptr);
   FreeHandle(record);
 }
@@ -191,12 +191,12 @@ TEST_F(PrintSettingsEntriesTest, ARecordThatDoesNotHoldItsPrintRecordIsRefused) 
   for (const auto& c : cases) {
     ResizeHandle(record, c.size);
     StoreLE32(*record, c.offset);
-    EXPECT_EQ(Send(582, record).error, -1) << c.name;
+    EXPECT_EQ(Send(EX_PRINT_SETTINGS_SET, record).error, -1) << c.name;
     EXPECT_EQ(PrintBytes(host), before) << c.name;
   }
-  EXPECT_EQ(Send(582).error, -1) << "no record";
-  EXPECT_EQ(Send(584).error, -1) << "no record";
-  EXPECT_EQ(Send(584, record).error, -1) << "short record";
+  EXPECT_EQ(Send(EX_PRINT_SETTINGS_SET).error, -1) << "no record";
+  EXPECT_EQ(Send(EX_PRINT_SETTINGS_CONVERT).error, -1) << "no record";
+  EXPECT_EQ(Send(EX_PRINT_SETTINGS_CONVERT, record).error, -1) << "short record";
   FreeHandle(record);
 }
 
@@ -206,7 +206,7 @@ TEST_F(PrintSettingsEntriesTest, AVersionOtherThanOneConvertsOnlyTheOffsetAndThe
   StoreBE32(*record, 66);
   StoreBE16(*record + 4, 2);
   const std::string rest = PrintBytes(record).substr(6);
-  EXPECT_EQ(Send(584, record).error, 1);
+  EXPECT_EQ(Send(EX_PRINT_SETTINGS_CONVERT, record).error, 1);
   EXPECT_EQ(LoadLE32(*record), 66u);
   EXPECT_EQ(LoadLE16(*record + 4), 2);
   EXPECT_EQ(PrintBytes(record).substr(6), rest);
@@ -215,7 +215,7 @@ TEST_F(PrintSettingsEntriesTest, AVersionOtherThanOneConvertsOnlyTheOffsetAndThe
 
 TEST_F(PrintSettingsEntriesTest, OpeningThePrintDriverGivesTheDefaultPrintersSettings) {
   ASSERT_FALSE(PrintDriverIsOpen());
-  EXPECT_EQ(Send(558).long2, 1);  // the driver opened for the package
+  EXPECT_EQ(Send(EX_PRINTER_DRIVER_OPEN).long2, 1);  // the driver opened for the package
   Handle host = HostPrintRecord();
   ASSERT_NE(host, nullptr);
   VWinPrintRecord printer;
@@ -231,17 +231,17 @@ TEST_F(PrintSettingsEntriesTest, OpeningThePrintDriverGivesTheDefaultPrintersSet
   EXPECT_EQ(LoadLE16(*host + 62), 1);
   EXPECT_EQ(LoadLE16(*host + 64), 9999) << "every page";
   EXPECT_EQ(LoadLE16(*host + 66), printer.Copies());
-  EntryParamBlock b = Send(581);
+  EntryParamBlock b = Send(EX_PRINT_SETTINGS_GET);
   ASSERT_EQ(b.error, 1);
   EXPECT_EQ(PrintReal64(*static_cast<Handle>(b.handle) + 40), double(s.resolutionX));
   FreeHandle(static_cast<Handle>(b.handle));
   // A second open keeps the settings the host has.
   StoreLE16(*host + 66, 4);
-  Send(558);
+  Send(EX_PRINTER_DRIVER_OPEN);
   EXPECT_EQ(HostPrintRecord(), host);
   EXPECT_EQ(LoadLE16(*host + 66), 4);
-  Send(557);
-  Send(557);
+  Send(EX_PRINTER_DRIVER_CLOSE);
+  Send(EX_PRINTER_DRIVER_CLOSE);
   EXPECT_FALSE(PrintDriverIsOpen());
 }
 
@@ -252,7 +252,7 @@ TEST_F(PrintSettingsEntriesTest, PrintRecordPreparationMarksTheRecordInTheHandle
     uint8_t value, mark;
   } const cases[] = {{0, 0, 2}, {1, 1, 1}, {0x1234, 0x34, 1}};
   for (const auto& c : cases) {
-    EXPECT_EQ(Send(425, record, c.kind).error, 0);
+    EXPECT_EQ(Send(EX_PRINT_RECORD_PREPARE, record, c.kind).error, 0);
     EXPECT_EQ(uint8_t((*record)[82]), 1);
     EXPECT_EQ(uint8_t((*record)[84]), c.value) << c.kind;
     EXPECT_EQ(uint8_t((*record)[86]), c.mark) << c.kind;
@@ -260,9 +260,9 @@ TEST_F(PrintSettingsEntriesTest, PrintRecordPreparationMarksTheRecordInTheHandle
   }
   // Too small for the text at 896, or no handle: -50 and nothing written.
   Handle shorter = AllocZeroedHandle(897);
-  EXPECT_EQ(Send(425, shorter, 1).error, -50);
+  EXPECT_EQ(Send(EX_PRINT_RECORD_PREPARE, shorter, 1).error, -50);
   EXPECT_EQ(PrintBytes(shorter), std::string(897, '\0'));
-  EXPECT_EQ(Send(425, nullptr, 1).error, -50);
+  EXPECT_EQ(Send(EX_PRINT_RECORD_PREPARE, nullptr, 1).error, -50);
   FreeHandle(shorter);
   FreeHandle(record);
 }
@@ -273,20 +273,20 @@ TEST_F(PrintSettingsEntriesTest, BlockClearAndTheFrameworkAllocators) {
   b.handle = &b;
   b.long1 = b.long2 = b.long3 = b.long4 = 5;
   b.first = 9;
-  HostEntryDispatch(-130, &b);
+  HostEntryDispatch(-EX_BLOCK_CLEAR, &b);
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(b.handle, nullptr);
   EXPECT_EQ(b.long1 + b.long2 + b.long3 + b.long4, 0);
   EXPECT_EQ(b.first, 9) << "the rest of the block stays";
 
   b.long4 = 8;
-  HostEntryDispatch(-426, &b);
+  HostEntryDispatch(-EX_PRINTER_RESFILE, &b);
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(b.long4, 0) << "no printer driver resource file";
 
   b.flag = 1;
   b.long2 = b.long3 = b.long4 = 3;
-  HostEntryDispatch(-433, &b);
+  HostEntryDispatch(-EX_FRAMEWORK_ATTACH, &b);
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(b.handle, static_cast<void*>(gMemPool));
   EXPECT_EQ(b.long1, reinterpret_cast<intptr_t>(gMemoryMgr));
@@ -295,7 +295,7 @@ TEST_F(PrintSettingsEntriesTest, BlockClearAndTheFrameworkAllocators) {
   b.flag = 0;
   b.handle = &b;
   b.long1 = 4;
-  HostEntryDispatch(-433, &b);
+  HostEntryDispatch(-EX_FRAMEWORK_ATTACH, &b);
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(b.handle, &b);
   EXPECT_EQ(b.long1, 4);
@@ -306,7 +306,7 @@ TEST_F(PrintSettingsEntriesTest, LockingNoHandleAnswersNoAddress) {
   ClearEntryBlock(&b);
   b.long1 = 5;
   b.long3 = 1234;
-  HostEntryDispatch(-434, &b);
+  HostEntryDispatch(-EX_HANDLE_MANAGE, &b);
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(b.long3, 0);
 }
@@ -323,11 +323,11 @@ TEST_F(PrintSettingsEntriesTest, FilesAreMadeCurrentUpdatedAndClosedByNumber) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.first = lower;
-  HostEntryDispatch(-384, &b);
+  HostEntryDispatch(-EX_RESFILE_USE, &b);
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(b.first, upper);
   EXPECT_EQ(RFCurrentFile(), lower);
-  HostEntryDispatch(-384, &b);
+  HostEntryDispatch(-EX_RESFILE_USE, &b);
   EXPECT_EQ(RFCurrentFile(), upper);
 
   // 348 writes the file's changes: a close without update keeps them.
@@ -335,7 +335,7 @@ TEST_F(PrintSettingsEntriesTest, FilesAreMadeCurrentUpdatedAndClosedByNumber) {
   ASSERT_EQ(RFAddResource(NewData("kept"), kPrintTestType, 5), 0);
   ClearEntryBlock(&b);
   b.first = lower;
-  HostEntryDispatch(-348, &b);
+  HostEntryDispatch(-EX_RESFILE_OP_348, &b);
   EXPECT_EQ(b.error, 0);
   RFCloseFile(lower, false);
   const int16_t reopened = Open("lower.QZB");
@@ -347,7 +347,7 @@ TEST_F(PrintSettingsEntriesTest, FilesAreMadeCurrentUpdatedAndClosedByNumber) {
   ASSERT_EQ(RFAddResource(NewData("also"), kPrintTestType, 6), 0);
   ClearEntryBlock(&b);
   b.first = reopened;
-  HostEntryDispatch(-343, &b);
+  HostEntryDispatch(-EX_RESFILE_CLOSE, &b);
   EXPECT_EQ(b.error, 0);
   EXPECT_LT(RFFileIndex(reopened), 1);
   const int16_t again = Open("lower.QZB");
@@ -358,7 +358,7 @@ TEST_F(PrintSettingsEntriesTest, FilesAreMadeCurrentUpdatedAndClosedByNumber) {
 TEST_F(PrintSettingsEntriesTest, AFileNumberNotOpenIsRefusedAndNothingChanges) {
   const int16_t file = Create("only.QZB");
   RFUseFile(file);
-  for (int16_t code : {343, 348, 352, 384}) {
+  for (int16_t code : {EX_RESFILE_CLOSE, EX_RESFILE_OP_348, EX_STRUCTURE_CHECK, EX_RESFILE_USE}) {
     EntryParamBlock b;
     ClearEntryBlock(&b);
     b.first = int16_t(file + 40);
@@ -376,10 +376,10 @@ TEST_F(PrintSettingsEntriesTest, AStructuresDefinitionsAreCheckedInTheNamedFile)
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.first = structure;
-  HostEntryDispatch(-352, &b);
+  HostEntryDispatch(-EX_STRUCTURE_CHECK, &b);
   EXPECT_EQ(b.error, 0);
   b.first = plain;
-  HostEntryDispatch(-352, &b);
+  HostEntryDispatch(-EX_STRUCTURE_CHECK, &b);
   EXPECT_NE(b.error, 0);
 }
 
@@ -389,14 +389,16 @@ class PrintDatabaseFilesTest : public RecordsTest {};
 TEST_F(PrintDatabaseFilesTest, TheDatabasesOwnFilesAreNotClosedOrWrittenByAPackage) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
-  HostEntryDispatch(-347, &b);
+  HostEntryDispatch(-EX_STRUCTURE_FILES, &b);
   EXPECT_EQ(b.first, StructureFileRefNum);
   EXPECT_EQ(b.second, -1) << "no toolbox file of the structure open";
   const int16_t segment = storage::SegmentRefNum(1);
   ASSERT_GT(segment, 0);
   struct {
     int16_t code, file;
-  } const cases[] = {{343, StructureFileRefNum}, {343, segment}, {348, segment}};
+  } const cases[] = {
+      {EX_RESFILE_CLOSE, StructureFileRefNum}, {EX_RESFILE_CLOSE, segment}, {EX_RESFILE_OP_348, segment},
+  };
   for (const auto& c : cases) {
     ClearEntryBlock(&b);
     b.first = c.file;
@@ -407,7 +409,7 @@ TEST_F(PrintDatabaseFilesTest, TheDatabasesOwnFilesAreNotClosedOrWrittenByAPacka
   // The structure's own check still runs on its file.
   ClearEntryBlock(&b);
   b.first = StructureFileRefNum;
-  HostEntryDispatch(-352, &b);
+  HostEntryDispatch(-EX_STRUCTURE_CHECK, &b);
   EXPECT_EQ(b.error, 0);
 }
 

@@ -22,15 +22,15 @@ bool returnedFromEnd = false;
 // A package's routine: answers who it is, then gives way until stopped.
 void Worker() {
   EntryParamBlock block{};
-  HostEntryDispatch(91, &block);
+  HostEntryDispatch(EX_PROCESS_CURRENT, &block);
   seenCurrent[currentProcess] = block.long1;
-  while (!stop[currentProcess]) HostEntryDispatch(122, &block);
+  while (!stop[currentProcess]) HostEntryDispatch(EX_PROCESS_YIELD, &block);
 }
 
 // A package's routine that ends itself through the call-back.
 void Ender() {
   EntryParamBlock block{};
-  HostEntryDispatch(86, &block);
+  HostEntryDispatch(EX_TERMINATE_PROCESS, &block);
   returnedFromEnd = true;
 }
 
@@ -40,10 +40,10 @@ intptr_t printAnswer = -1;
 bool openAfterOpen = false, openAfterClose = true;
 void Printer() {
   EntryParamBlock block{};
-  HostEntryDispatch(556, &block);
+  HostEntryDispatch(EX_PRINTER_DRIVER_TRY_OPEN, &block);
   printAnswer = block.long2;
   openAfterOpen = PrintDriverIsOpen();
-  HostEntryDispatch(557, &block);
+  HostEntryDispatch(EX_PRINTER_DRIVER_CLOSE, &block);
   openAfterClose = PrintDriverIsOpen();
 }
 
@@ -74,7 +74,7 @@ class ProcessEntriesTest : public ::testing::Test {
     block_.long3 = 0;
     block_.text2[0] = uint8_t(std::strlen(name));
     std::memcpy(block_.text2 + 1, name, block_.text2[0]);
-    Send(85);
+    Send(EX_PROCESS_NEW);
     return int16_t(block_.long1);
   }
   Sandbox sandbox_;
@@ -87,13 +87,13 @@ TEST_F(ProcessEntriesTest, PackageProcessesStartAsPackageProcessesAndAreCounted)
     EXPECT_EQ(seenCurrent[n], n);
     EXPECT_EQ(ProcessContextAt(n)->processType, kProcessTypePlugin);
   }
-  Send(95);
+  Send(EX_PROCESS_COUNT);
   EXPECT_EQ(block_.long1, 3);
   EXPECT_EQ(block_.long2, 3);
   // A routine that returns ends its process; the table keeps its size.
   stop[2] = true;
   SchedulerPass(0);
-  Send(95);
+  Send(EX_PROCESS_COUNT);
   EXPECT_EQ(block_.long1, 3);
   EXPECT_EQ(block_.long2, 2);
   EXPECT_EQ(Start(nullptr, "none"), 0);
@@ -106,7 +106,10 @@ TEST_F(ProcessEntriesTest, InformationFollowsPausesResumesAndDelays) {
     intptr_t ticks;
     intptr_t state;
   };
-  const Step steps[] = {{87, 0, 5}, {88, 0, 0}, {89, 600, 1}, {89, 0, 0}};
+  const Step steps[] = {
+      {EX_PROCESS_PAUSE, 0, 5}, {EX_PROCESS_RESUME, 0, 0}, {EX_PROCESS_DELAY, 600, 1},
+      {EX_PROCESS_DELAY, 0, 0},
+  };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.code);
     block_.long1 = 1;
@@ -115,7 +118,7 @@ TEST_F(ProcessEntriesTest, InformationFollowsPausesResumesAndDelays) {
     EXPECT_EQ(block_.error, 0);
     block_.long1 = 1;
     block_.long4 = -1;
-    Send(94);
+    Send(EX_PROCESS_INFO);
     EXPECT_EQ(block_.long2, step.state);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(block_.text2 + 1), block_.text2[0]), "described");
   }
@@ -124,7 +127,7 @@ TEST_F(ProcessEntriesTest, InformationFollowsPausesResumesAndDelays) {
     std::memset(&block_, 0, sizeof block_);
     block_.long1 = number;
     block_.long2 = 77;
-    Send(94);
+    Send(EX_PROCESS_INFO);
     EXPECT_EQ(block_.long2, 77);
     EXPECT_EQ(block_.text2[0], 0);
   }
@@ -135,18 +138,18 @@ TEST_F(ProcessEntriesTest, AProcessEndsItselfAndTheSchedulerCannot) {
   SchedulerPass(0);
   EXPECT_FALSE(returnedFromEnd);
   EXPECT_EQ(GetProcessState(1), -1);
-  Send(86);
+  Send(EX_TERMINATE_PROCESS);
   EXPECT_EQ(block_.error, kHostCodeNotServed);
 }
 
 TEST_F(ProcessEntriesTest, FixedAnswers) {
   block_.long1 = 5;
-  Send(550);
+  Send(EX_FALSE_RESULT);
   EXPECT_EQ(block_.long1, 0);
-  Send(91);
+  Send(EX_PROCESS_CURRENT);
   EXPECT_EQ(block_.long1, 0);  // the scheduler itself
-  EXPECT_EQ(Send(93)->error, 0);
-  EXPECT_EQ(Send(122)->error, 0);
+  EXPECT_EQ(Send(EX_PROCESS_SCHEDULE)->error, 0);
+  EXPECT_EQ(Send(EX_PROCESS_YIELD)->error, 0);
 }
 
 TEST_F(ProcessEntriesTest, PrintDriverOpensOutsideTheSchedulerAndClosesForItsOpener) {
@@ -156,16 +159,16 @@ TEST_F(ProcessEntriesTest, PrintDriverOpensOutsideTheSchedulerAndClosesForItsOpe
   EXPECT_TRUE(openAfterOpen);
   EXPECT_FALSE(openAfterClose);
 
-  Send(556);  // the scheduler itself does not open it
+  Send(EX_PRINTER_DRIVER_TRY_OPEN);  // the scheduler itself does not open it
   EXPECT_EQ(block_.long2, 0);
   EXPECT_FALSE(PrintDriverIsOpen());
-  Send(558);  // this one always does
+  Send(EX_PRINTER_DRIVER_OPEN);  // this one always does
   EXPECT_EQ(block_.long1, 0);
   EXPECT_EQ(block_.long2, 1);
   EXPECT_TRUE(PrintDriverIsOpen());
-  Send(557);
+  Send(EX_PRINTER_DRIVER_CLOSE);
   EXPECT_FALSE(PrintDriverIsOpen());
-  Send(557);  // nothing left to close: nothing happens
+  Send(EX_PRINTER_DRIVER_CLOSE);  // nothing left to close: nothing happens
   EXPECT_EQ(PrintLastError(), 0);
 }
 

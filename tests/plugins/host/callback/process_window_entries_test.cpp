@@ -26,13 +26,13 @@ bool idleStop = false;
 // A package's routine that ends the server from its own process.
 void Quitter() {
   EntryParamBlock block{};
-  HostEntryDispatch(136, &block);
+  HostEntryDispatch(EX_QUIT_SERVER, &block);
   quitReturned = true;
 }
 
 void Idler() {
   EntryParamBlock block{};
-  while (!idleStop) HostEntryDispatch(122, &block);
+  while (!idleStop) HostEntryDispatch(EX_PROCESS_YIELD, &block);
 }
 
 class ProcessWindowEntriesTest : public ::testing::Test {
@@ -61,7 +61,7 @@ class ProcessWindowEntriesTest : public ::testing::Test {
     block_.handle = reinterpret_cast<void*>(routine);
     block_.text2[0] = 1;
     block_.text2[1] = 'p';
-    Send(85);
+    Send(EX_PROCESS_NEW);
     return int16_t(block_.long1);
   }
   Sandbox sandbox_;
@@ -74,7 +74,7 @@ TEST_F(ProcessWindowEntriesTest, PostedEventsArePeekedAtAndStayQueued) {
   posted.message = 'a';
   block_.handle = &posted;
   block_.long1 = 0;
-  ASSERT_EQ(Send(165)->error, 0);
+  ASSERT_EQ(Send(EX_EVENT_POST)->error, 0);
 
   struct Peek {
     int16_t mask;
@@ -85,7 +85,7 @@ TEST_F(ProcessWindowEntriesTest, PostedEventsArePeekedAtAndStayQueued) {
     block_.handle = &seen;
     block_.long1 = p.mask;
     block_.flag = 9;
-    ASSERT_EQ(Send(362)->error, 0);
+    ASSERT_EQ(Send(EX_EVENT_PEEK)->error, 0);
     EXPECT_EQ(block_.flag, p.found) << p.mask;
     if (p.found) {
       EXPECT_EQ(seen.message, 'a');
@@ -93,21 +93,21 @@ TEST_F(ProcessWindowEntriesTest, PostedEventsArePeekedAtAndStayQueued) {
   }
   block_.handle = nullptr;  // no record: only the answer
   block_.long1 = int16_t(1 << kKeyDown);
-  EXPECT_EQ(Send(362)->flag, 1);
+  EXPECT_EQ(Send(EX_EVENT_PEEK)->flag, 1);
 
   // Still queued: the wait takes it, and then nothing is left.
   EventRecord taken{};
   block_.handle = &taken;
   block_.long1 = kEveryEvent;
   block_.long2 = 0;
-  Send(361);
+  Send(EX_EVENT_WAIT);
   EXPECT_NE(block_.long4, 0);
   EXPECT_EQ(taken.kind, kKeyDown);
   block_.handle = nullptr;
-  EXPECT_EQ(Send(362)->flag, 0);
+  EXPECT_EQ(Send(EX_EVENT_PEEK)->flag, 0);
 
   block_.handle = nullptr;  // posting nothing
-  EXPECT_EQ(Send(165)->error, -50);
+  EXPECT_EQ(Send(EX_EVENT_POST)->error, -50);
 }
 
 // What a package's process saw when it peeked at its own queue: with the
@@ -122,22 +122,22 @@ void SelfPoster() {
   EntryParamBlock block{};
   block.handle = &posted;
   block.long1 = currentProcess;
-  HostEntryDispatch(165, &block);
+  HostEntryDispatch(EX_EVENT_POST, &block);
   EventRecord seen{};
   block = EntryParamBlock{};
   block.handle = &seen;
   block.long1 = int16_t(1 << kKeyDown);
-  HostEntryDispatch(362, &block);
+  HostEntryDispatch(EX_EVENT_PEEK, &block);
   peekedKey = block.flag;
   peekedMessage = int32_t(seen.message);
   block.long1 = int16_t(1 << kMouseDown);
-  HostEntryDispatch(362, &block);
+  HostEntryDispatch(EX_EVENT_PEEK, &block);
   peekedMouse = block.flag;
   block.handle = nullptr;
   block.long1 = kEveryEvent;
-  HostEntryDispatch(362, &block);
+  HostEntryDispatch(EX_EVENT_PEEK, &block);
   peekedAgain = block.flag;
-  while (!idleStop) HostEntryDispatch(122, &block);
+  while (!idleStop) HostEntryDispatch(EX_PROCESS_YIELD, &block);
 }
 
 TEST_F(ProcessWindowEntriesTest, AProcessPeeksAtItsOwnQueue) {
@@ -151,7 +151,7 @@ TEST_F(ProcessWindowEntriesTest, AProcessPeeksAtItsOwnQueue) {
   // The scheduler looks at the layer's stream, which never had it.
   block_.handle = nullptr;
   block_.long1 = kEveryEvent;
-  EXPECT_EQ(Send(362)->flag, 0);
+  EXPECT_EQ(Send(EX_EVENT_PEEK)->flag, 0);
   idleStop = true;
   for (int i = 0; i < 4; ++i) SchedulerPass(0);
   InstallSchedulerNeighbours(nullptr);
@@ -164,11 +164,11 @@ TEST_F(ProcessWindowEntriesTest, OnlyLiveWindowsAreClosed) {
                                      reinterpret_cast<WindowPtr>(-1), false, 0);
   ASSERT_NE(window, nullptr);
   block_.handle = window;
-  EXPECT_EQ(Send(380)->error, 0);
+  EXPECT_EQ(Send(EX_WINDOW_DISPOSE)->error, 0);
   for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow) EXPECT_NE(w, window);
-  EXPECT_EQ(Send(380)->error, kHostCodeNotServed);  // the same address again: refused, not freed twice
+  EXPECT_EQ(Send(EX_WINDOW_DISPOSE)->error, kHostCodeNotServed);  // the same address again: refused, not freed twice
   block_.handle = nullptr;
-  EXPECT_EQ(Send(380)->error, kHostCodeNotServed);
+  EXPECT_EQ(Send(EX_WINDOW_DISPOSE)->error, kHostCodeNotServed);
 }
 
 TEST_F(ProcessWindowEntriesTest, TheFlagTellsAProcessItWasAskedToEnd) {
@@ -182,7 +182,7 @@ TEST_F(ProcessWindowEntriesTest, TheFlagTellsAProcessItWasAskedToEnd) {
     ProcessContextAt(1)->abortRequested = c.asked;
     block_.long1 = c.process;
     block_.flag = 9;
-    ASSERT_EQ(Send(414)->error, 0);
+    ASSERT_EQ(Send(EX_PROCESS_FLAG_GET)->error, 0);
     EXPECT_EQ(block_.flag, c.answer) << c.process;  // 0: the scheduler, which has no flag
   }
   ProcessContextAt(1)->abortRequested = 0;
@@ -200,15 +200,15 @@ TEST_F(ProcessWindowEntriesTest, QuitEndsTheServerAndTheCallingProcess) {
 int patchInstalls = 0;
 
 TEST_F(ProcessWindowEntriesTest, TrapPatchesAreInstalledOnlyWhereTheSchedulerHasThem) {
-  EXPECT_EQ(Send(143)->error, kHostCodeNotServed);
-  EXPECT_EQ(Send(148)->error, kHostCodeNotServed);
-  EXPECT_EQ(Send(144)->error, 0);  // nothing was replaced: the layer's own routines stay
+  EXPECT_EQ(Send(EX_TRAP_PATCHES_SET)->error, kHostCodeNotServed);
+  EXPECT_EQ(Send(EX_TRAP_PATCHES_ALL_SET)->error, kHostCodeNotServed);
+  EXPECT_EQ(Send(EX_TRAP_PATCHES_RESTORE)->error, 0);  // nothing was replaced: the layer's own routines stay
   SchedulerNeighbours n{};
   n.installTrapPatches = [] { ++patchInstalls; };
   InstallSchedulerNeighbours(&n);
   patchInstalls = 0;
-  EXPECT_EQ(Send(143)->error, 0);
-  EXPECT_EQ(Send(148)->error, 0);
+  EXPECT_EQ(Send(EX_TRAP_PATCHES_SET)->error, 0);
+  EXPECT_EQ(Send(EX_TRAP_PATCHES_ALL_SET)->error, 0);
   EXPECT_EQ(patchInstalls, 2);
   InstallSchedulerNeighbours(nullptr);
 }
@@ -219,9 +219,9 @@ TEST_F(ProcessWindowEntriesTest, APackageTakesTheFontMetricsPatchOutAndPutsItBac
   InstallShellCallbacks();
   InstallFontMetricsPatch();
   ASSERT_EQ(GetTrapRoutine(kFontMetricsTrap, TrapKind::kToolboxTrap), adjust);
-  Send(144);
+  Send(EX_TRAP_PATCHES_RESTORE);
   EXPECT_EQ(GetTrapRoutine(kFontMetricsTrap, TrapKind::kToolboxTrap), layers);
-  Send(143);
+  Send(EX_TRAP_PATCHES_SET);
   EXPECT_EQ(GetTrapRoutine(kFontMetricsTrap, TrapKind::kToolboxTrap), adjust);
   RemoveFontMetricsPatch();
   EXPECT_EQ(GetTrapRoutine(kFontMetricsTrap, TrapKind::kToolboxTrap), layers);

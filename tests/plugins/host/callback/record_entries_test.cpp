@@ -60,19 +60,19 @@ TEST_F(RecordEntriesTest, DispatcherFrame) {
     EXPECT_EQ(b->entered, 1);
   }
   Block positive, negative;
-  EXPECT_EQ(Send(6, positive), 0);
-  EXPECT_EQ(Send(-6, negative), 0);
+  EXPECT_EQ(Send(EX_SELECTION_SIZE, positive), 0);
+  EXPECT_EQ(Send(-EX_SELECTION_SIZE, negative), 0);
   EXPECT_EQ(positive->long1, 12);
   EXPECT_EQ(negative->long1, 12);
 
   Block garbage;
   garbage->error = 1234;
-  EXPECT_EQ(Send(45, garbage), 0);
+  EXPECT_EQ(Send(EX_TRUE_RESULT, garbage), 0);
   EXPECT_EQ(garbage->long1, 1);
 
   Block before, after;
   for (size_t i = 0; i < before.bytes.size(); ++i) before.bytes[i] = after.bytes[i] = uint8_t(i * 7);
-  HostEntryDispatch(155, after.get());
+  HostEntryDispatch(EX_NOOP_155, after.get());
   EXPECT_EQ(after->error, 0);
   EXPECT_EQ(after->entered, 1);
   after->error = before->error;
@@ -81,7 +81,8 @@ TEST_F(RecordEntriesTest, DispatcherFrame) {
 }
 
 TEST_F(RecordEntriesTest, BadTablesAnswer4001) {
-  for (int16_t code : {1, 2, 3, 6, 8, 13, 26, 73}) {
+  for (int16_t code : {EX_RECORD_CREATE, EX_RECORD_SAVE, EX_RECORD_NEXT, EX_SELECTION_SIZE, EX_RECORD_FIRST,
+           EX_SELECTION_SORT, EX_RECORD_DATA_GET, EX_RECORD_NUMBER}) {
     for (int16_t table : {int16_t(0), int16_t(3), int16_t(-2)}) {
       Block b;
       EXPECT_EQ(Send(code, b, table), 4001) << code << " table " << table;
@@ -92,54 +93,54 @@ TEST_F(RecordEntriesTest, BadTablesAnswer4001) {
 TEST_F(RecordEntriesTest, WalkingTheSelection) {
   std::vector<int32_t> selected = Selection();
   Block b;
-  ASSERT_EQ(Send(8, b), 0);
+  ASSERT_EQ(Send(EX_RECORD_FIRST, b), 0);
   EXPECT_EQ(Current(), selected[0]);
   for (int32_t i = 1; i < 12; ++i) {
-    ASSERT_EQ(Send(3, b), 0);
+    ASSERT_EQ(Send(EX_RECORD_NEXT, b), 0);
     EXPECT_EQ(Current(), selected[size_t(i)]);
-    EXPECT_EQ(Long(51), i);
+    EXPECT_EQ(Long(EX_RECORD_SELECTED_NUMBER), i);
   }
-  EXPECT_EQ(Long(16), 0);
-  ASSERT_EQ(Send(3, b), 0);  // past the end: no record
+  EXPECT_EQ(Long(EX_SELECTION_AFTER), 0);
+  ASSERT_EQ(Send(EX_RECORD_NEXT, b), 0);  // past the end: no record
   EXPECT_EQ(Current(), -1);
-  EXPECT_EQ(Long(16), 1);
+  EXPECT_EQ(Long(EX_SELECTION_AFTER), 1);
 
   Block at;
   at->record = 4;
-  ASSERT_EQ(Send(5, at), 0);
+  ASSERT_EQ(Send(EX_RECORD_GOTO_SELECTED, at), 0);
   EXPECT_EQ(Current(), selected[4]);
   at->record = 12;  // the count itself is out of range; the record stays
-  EXPECT_EQ(Send(5, at), 4002);
+  EXPECT_EQ(Send(EX_RECORD_GOTO_SELECTED, at), 4002);
   EXPECT_EQ(Current(), selected[4]);
   Block number;
-  ASSERT_EQ(Send(73, number), 0);
+  ASSERT_EQ(Send(EX_RECORD_NUMBER, number), 0);
   EXPECT_EQ(number->record, selected[4]);
 
-  ASSERT_EQ(Send(8, b), 0);
-  ASSERT_EQ(Send(4, b), 0);  // before the first
-  EXPECT_EQ(Long(51), kBeforeFirst);
-  EXPECT_EQ(Long(15), 1);
-  EXPECT_EQ(Long(16), 0);
-  ASSERT_EQ(Send(3, b), 0);  // the position before the first stays
-  EXPECT_EQ(Long(51), kBeforeFirst);
+  ASSERT_EQ(Send(EX_RECORD_FIRST, b), 0);
+  ASSERT_EQ(Send(EX_RECORD_PREVIOUS, b), 0);  // before the first
+  EXPECT_EQ(Long(EX_RECORD_SELECTED_NUMBER), kBeforeFirst);
+  EXPECT_EQ(Long(EX_SELECTION_BEFORE), 1);
+  EXPECT_EQ(Long(EX_SELECTION_AFTER), 0);
+  ASSERT_EQ(Send(EX_RECORD_NEXT, b), 0);  // the position before the first stays
+  EXPECT_EQ(Long(EX_RECORD_SELECTED_NUMBER), kBeforeFirst);
 }
 
 TEST_F(RecordEntriesTest, CreateSetSaveAndReadFields) {
   Block create;
-  ASSERT_EQ(Send(1, create, kNotes), 0);
+  ASSERT_EQ(Send(EX_RECORD_CREATE, create, kNotes), 0);
   EXPECT_EQ(Current(kNotes), kNewRecord);
 
   Block id;
   id->second = 1;
   id->objectValue = 77;
-  ASSERT_EQ(Send(18, id, kNotes), 0);
+  ASSERT_EQ(Send(EX_FIELD_SET, id, kNotes), 0);
   EXPECT_EQ(id->long1, kFieldLongint);
   Block title;
   title->second = 2;
   PutName(title->text2, "first note");
-  ASSERT_EQ(Send(18, title, kNotes), 0);
+  ASSERT_EQ(Send(EX_FIELD_SET, title, kNotes), 0);
   Block save;
-  ASSERT_EQ(Send(2, save, kNotes), 0);
+  ASSERT_EQ(Send(EX_RECORD_SAVE, save, kNotes), 0);
   int32_t saved = Current(kNotes);
   EXPECT_GE(saved, 0);
 
@@ -147,51 +148,51 @@ TEST_F(RecordEntriesTest, CreateSetSaveAndReadFields) {
   Block missing;
   missing->second = 1;
   missing->objectValue = -5;
-  EXPECT_EQ(Send(17, missing, kNotes), 4004);
+  EXPECT_EQ(Send(EX_FIELD_GET, missing, kNotes), 4004);
   EXPECT_EQ(missing->objectValue, -5);
 
   Block go;
   go->record = saved;
-  ASSERT_EQ(Send(96, go, kNotes), 0);
-  EXPECT_EQ(Long(6, kNotes), 1);
+  ASSERT_EQ(Send(EX_RECORD_GOTO, go, kNotes), 0);
+  EXPECT_EQ(Long(EX_SELECTION_SIZE, kNotes), 1);
   Block read;
   read->second = 2;
-  ASSERT_EQ(Send(17, read, kNotes), 0);
+  ASSERT_EQ(Send(EX_FIELD_GET, read, kNotes), 0);
   EXPECT_EQ(read->long1, kFieldAlpha);
   EXPECT_EQ(Name(read->text2), "first note");
   read->second = 1;
-  ASSERT_EQ(Send(17, read, kNotes), 0);
+  ASSERT_EQ(Send(EX_FIELD_GET, read, kNotes), 0);
   EXPECT_EQ(read->objectValue, 77);
   read->second = 3;
-  EXPECT_EQ(Send(17, read, kNotes), 4003);
+  EXPECT_EQ(Send(EX_FIELD_GET, read, kNotes), 4003);
 
   go->record = 1000;
-  EXPECT_EQ(Send(96, go, kNotes), 4002);
+  EXPECT_EQ(Send(EX_RECORD_GOTO, go, kNotes), 4002);
 }
 
 TEST_F(RecordEntriesTest, FieldValuesByType) {
   Block first;
-  ASSERT_EQ(Send(8, first), 0);
+  ASSERT_EQ(Send(EX_RECORD_FIRST, first), 0);
   Block name;
   name->second = kName;
   PutName(name->text2, std::string(50, 'x'));  // the field holds 40
-  ASSERT_EQ(Send(18, name), 0);
+  ASSERT_EQ(Send(EX_FIELD_SET, name), 0);
   Block salary;
   salary->second = kSalary;
   salary->value.real = 1234.5;
-  ASSERT_EQ(Send(18, salary), 0);
+  ASSERT_EQ(Send(EX_FIELD_SET, salary), 0);
   Block notes;
   notes->second = kNotesText;
   Handle text = AllocHandle(5);
   std::memcpy(*text, "hello", 5);
   notes->data = text;
   notes->dataSize = 5;
-  ASSERT_EQ(Send(18, notes), 0);  // the host took the caller's handle
+  ASSERT_EQ(Send(EX_FIELD_SET, notes), 0);  // the host took the caller's handle
   Block born;
   born->second = kBorn;
   DateRec date{3, 4, 2001};
   std::memcpy(born->date, &date, 6);
-  ASSERT_EQ(Send(18, born), 0);
+  ASSERT_EQ(Send(EX_FIELD_SET, born), 0);
 
   struct Case {
     int16_t field;
@@ -200,7 +201,7 @@ TEST_F(RecordEntriesTest, FieldValuesByType) {
   for (const Case& c : cases) {
     Block read;
     read->second = c.field;
-    ASSERT_EQ(Send(17, read), 0);
+    ASSERT_EQ(Send(EX_FIELD_GET, read), 0);
     EXPECT_EQ(read->long1, c.type);
     switch (c.field) {
       case kName: EXPECT_EQ(Name(read->text2), std::string(40, 'x')); break;
@@ -223,7 +224,7 @@ TEST_F(RecordEntriesTest, SortsByItems) {
   int16_t field = kSalary;
   std::memcpy(item + 2, &field, 2);
   item[6] = 5;  // descending
-  ASSERT_EQ(Send(13, sort), 0);
+  ASSERT_EQ(Send(EX_SELECTION_SORT, sort), 0);
   std::vector<int32_t> order = Selection();
   for (size_t i = 1; i < order.size(); ++i)
     EXPECT_GE(people_[size_t(order[i - 1])].salary, people_[size_t(order[i])].salary);
@@ -232,11 +233,11 @@ TEST_F(RecordEntriesTest, SortsByItems) {
   SortCriteria(kPeople, &count);
   EXPECT_EQ(count, 1);
   sort->itemCount = -1;  // nothing at all
-  ASSERT_EQ(Send(13, sort), 0);
+  ASSERT_EQ(Send(EX_SELECTION_SORT, sort), 0);
   SortCriteria(kPeople, &count);
   EXPECT_EQ(count, 1);
   sort->itemCount = 0;  // criteria cleared
-  ASSERT_EQ(Send(13, sort), 0);
+  ASSERT_EQ(Send(EX_SELECTION_SORT, sort), 0);
   SortCriteria(kPeople, &count);
   EXPECT_EQ(count, 0);
 }
@@ -255,7 +256,7 @@ TEST_F(RecordEntriesTest, QueriesByItems) {
   std::memcpy(second + 2, &field, 2);
   second[6] = kCompareEqual;
   std::memcpy(second + 8, &people_[5].salary, 8);
-  ASSERT_EQ(Send(14, query), 0);
+  ASSERT_EQ(Send(EX_SELECTION_QUERY, query), 0);
   std::vector<int32_t> expected;
   for (size_t i = 0; i < people_.size(); ++i)
     if (TextOrder(people_[i].name, people_[3].name) == 0 || people_[i].salary == people_[5].salary)
@@ -267,54 +268,54 @@ TEST_F(RecordEntriesTest, NamedSetsAndSelections) {
   int32_t seventh = Selection()[7];
   Block b;
   PutName(b->text, "Pick");
-  ASSERT_EQ(Send(75, b), 0);
+  ASSERT_EQ(Send(EX_SET_CREATE, b), 0);
   Block at;
   at->record = 7;
-  ASSERT_EQ(Send(5, at), 0);
-  ASSERT_EQ(Send(74, b), 0);
+  ASSERT_EQ(Send(EX_RECORD_GOTO_SELECTED, at), 0);
+  ASSERT_EQ(Send(EX_SET_ADD_RECORD, b), 0);
   EXPECT_EQ(SetRecordCount(b->text), 1);
 
-  ASSERT_EQ(Send(29, b), 0);
+  ASSERT_EQ(Send(EX_SET_USE, b), 0);
   EXPECT_EQ(Selection(), std::vector<int32_t>{seventh});
   EXPECT_EQ(Current(), -1);  // an empty set made by name has no current record
-  EXPECT_EQ(Long(6), 1);
+  EXPECT_EQ(Long(EX_SELECTION_SIZE), 1);
 
   ASSERT_EQ(SelectAllRecords(kPeople), 0);
   Block all;
   PutName(all->text, "All");
-  ASSERT_EQ(Send(5, at), 0);
-  ASSERT_EQ(Send(28, all), 0);
+  ASSERT_EQ(Send(EX_RECORD_GOTO_SELECTED, at), 0);
+  ASSERT_EQ(Send(EX_SET_FROM_SELECTION, all), 0);
   SelectRecords({1});
-  ASSERT_EQ(Send(29, all), 0);
-  EXPECT_EQ(Long(6), 12);
-  EXPECT_EQ(Long(51), 7);
+  ASSERT_EQ(Send(EX_SET_USE, all), 0);
+  EXPECT_EQ(Long(EX_SELECTION_SIZE), 12);
+  EXPECT_EQ(Long(EX_RECORD_SELECTED_NUMBER), 7);
   EXPECT_EQ(Current(), seventh);
 
   Block unknown;
   PutName(unknown->text, "Nothing");
-  EXPECT_EQ(Send(29, unknown), 0);
-  EXPECT_EQ(Send(74, unknown), 0);
-  EXPECT_EQ(Long(6), 12);
+  EXPECT_EQ(Send(EX_SET_USE, unknown), 0);
+  EXPECT_EQ(Send(EX_SET_ADD_RECORD, unknown), 0);
+  EXPECT_EQ(Long(EX_SELECTION_SIZE), 12);
 
-  ASSERT_EQ(Send(76, b), 0);
+  ASSERT_EQ(Send(EX_SET_CLEAR, b), 0);
   EXPECT_FALSE(FindNamedSet(b->text));
 
   Block clear;
   PutName(clear->text, "NoSuchSelection");
-  EXPECT_EQ(Send(356, clear), int16_t(55590));
+  EXPECT_EQ(Send(EX_NAMED_SELECTION_CLEAR, clear), int16_t(55590));
 }
 
 TEST_F(RecordEntriesTest, StoredRecordsInBothByteOrders) {
   UnloadRecord(kPeople);
   Block none;
   none->handle = reinterpret_cast<void*>(1);
-  ASSERT_EQ(Send(26, none), 0);
+  ASSERT_EQ(Send(EX_RECORD_DATA_GET, none), 0);
   EXPECT_EQ(none->handle, nullptr);
 
   Block first;
-  ASSERT_EQ(Send(8, first), 0);
+  ASSERT_EQ(Send(EX_RECORD_FIRST, first), 0);
   Block get;
-  ASSERT_EQ(Send(26, get), 0);
+  ASSERT_EQ(Send(EX_RECORD_DATA_GET, get), 0);
   auto h = static_cast<Handle>(get->handle);
   ASSERT_TRUE(h);
   std::vector<uint8_t> machine(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + HandleByteSize(h));
@@ -326,11 +327,11 @@ TEST_F(RecordEntriesTest, StoredRecordsInBothByteOrders) {
   UnloadRecord(kPeople);
   Block set;
   set->handle = h;
-  ASSERT_EQ(Send(27, set), 0);  // no record: a new one takes the values
+  ASSERT_EQ(Send(EX_RECORD_DATA_SET, set), 0);  // no record: a new one takes the values
   EXPECT_EQ(Current(), kNewRecord);
   FreeHandle(h);
   Block again;
-  ASSERT_EQ(Send(26, again), 0);
+  ASSERT_EQ(Send(EX_RECORD_DATA_GET, again), 0);
   auto copy = static_cast<Handle>(again->handle);
   ASSERT_TRUE(copy);
   EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<uint8_t*>(*copy),
@@ -343,45 +344,45 @@ TEST_F(RecordEntriesTest, StoredRecordsInBothByteOrders) {
 TEST_F(RecordEntriesTest, DeletingTheSelection) {
   SelectRecords({2, 5, 9});
   Block b;
-  ASSERT_EQ(Send(7, b), 0);
-  EXPECT_EQ(Long(6), 0);
+  ASSERT_EQ(Send(EX_SELECTION_DELETE, b), 0);
+  EXPECT_EQ(Long(EX_SELECTION_SIZE), 0);
   ASSERT_EQ(SelectAllRecords(kPeople), 0);
-  EXPECT_EQ(Long(6), 9);
+  EXPECT_EQ(Long(EX_SELECTION_SIZE), 9);
 }
 
 TEST_F(RecordEntriesTest, StructureDescription) {
-  EXPECT_EQ(Long(9, 0), 2);
+  EXPECT_EQ(Long(EX_TABLE_COUNT, 0), 2);
   Block count;
   count->long4 = 912;
-  ASSERT_EQ(Send(9, count, 0), 0);
+  ASSERT_EQ(Send(EX_TABLE_COUNT, count, 0), 0);
   EXPECT_EQ(count->long1, 2);
-  EXPECT_EQ(Long(10), 6);
+  EXPECT_EQ(Long(EX_FIELD_COUNT), 6);
 
   Block table;
-  ASSERT_EQ(Send(11, table, kNotes), 0);
+  ASSERT_EQ(Send(EX_TABLE_PROPERTIES, table, kNotes), 0);
   EXPECT_EQ(table->long1, 0);
   EXPECT_EQ(table->long3, 1);
-  EXPECT_EQ(Send(11, table, 3), 4001);
+  EXPECT_EQ(Send(EX_TABLE_PROPERTIES, table, 3), 4001);
 
   Block kids;
   kids->second = kKids;
-  ASSERT_EQ(Send(12, kids), 0);
+  ASSERT_EQ(Send(EX_FIELD_PROPERTIES, kids), 0);
   EXPECT_EQ(Name(kids->text), "Kids");
   EXPECT_EQ(kids->long1, kFieldSubtable);
   ASSERT_TRUE(kids->handle);
   Block sub;
   sub->handle = kids->handle;
-  ASSERT_EQ(Send(10, sub, 0), 0);
+  ASSERT_EQ(Send(EX_FIELD_COUNT, sub, 0), 0);
   EXPECT_EQ(sub->long1, 2);
 
   Block name;
   name->second = kName;
-  ASSERT_EQ(Send(12, name), 0);
+  ASSERT_EQ(Send(EX_FIELD_PROPERTIES, name), 0);
   EXPECT_EQ(name->long1, kFieldAlpha);
   EXPECT_EQ(name->long2, 40);
   name->second = 7;
-  EXPECT_EQ(Send(12, name), 4003);
-  EXPECT_EQ(Long(301), 0);
+  EXPECT_EQ(Send(EX_FIELD_PROPERTIES, name), 4003);
+  EXPECT_EQ(Long(EX_VIEW_DEFINED), 0);
 }
 
 }  // namespace
@@ -397,12 +398,12 @@ TEST_F(RecordEntriesTest, GuardStopsRecordOperations) {
   gBarUp = true;
   Block size;
   size->long1 = -7;
-  EXPECT_EQ(Send(6, size), 0);
+  EXPECT_EQ(Send(EX_SELECTION_SIZE, size), 0);
   EXPECT_EQ(size->long1, -7);  // guarded: nothing done, no error
-  EXPECT_EQ(Long(45), 1);      // not guarded
+  EXPECT_EQ(Long(EX_TRUE_RESULT), 1);      // not guarded
   Block bare;
   bare->second = kName;
-  EXPECT_EQ(Send(17, bare), 0);  // barred as well
+  EXPECT_EQ(Send(EX_FIELD_GET, bare), 0);  // barred as well
   EXPECT_EQ(bare->long1, 0);
 
   gBarUp = false;
@@ -410,11 +411,11 @@ TEST_F(RecordEntriesTest, GuardStopsRecordOperations) {
   host.process = 1;
   Block go;
   go->record = 3;
-  EXPECT_EQ(Send(96, go), 0);
+  EXPECT_EQ(Send(EX_RECORD_GOTO, go), 0);
   EXPECT_EQ(State(kPeople)->recordCount, 12);  // held in process 1: the selection stays
   EXPECT_EQ(gHold, 2);
   host.process = kFirst;
-  ASSERT_EQ(Send(96, go), 0);  // another process is not held
+  ASSERT_EQ(Send(EX_RECORD_GOTO, go), 0);  // another process is not held
   EXPECT_EQ(State(kPeople)->recordCount, 1);
   gHold = 0;
   InstallEntryGuardSource(nullptr);
@@ -424,15 +425,15 @@ TEST_F(RecordEntriesTest, MemoryReadsOnlyWhatTheHostHandedOut) {
   int32_t words[2] = {0x11223344, 0x55667788};
   Block read;
   read->long1 = reinterpret_cast<intptr_t>(&words[1]);
-  EXPECT_EQ(Send(262, read), -1);
+  EXPECT_EQ(Send(EX_MEMORY_READ, read), -1);
   NoteHandedAddress(words, 8);
-  ASSERT_EQ(Send(262, read), 0);
+  ASSERT_EQ(Send(EX_MEMORY_READ, read), 0);
   EXPECT_EQ(read->long2, 0x55667788);
   read->long1 = reinterpret_cast<intptr_t>(words) + 5;  // would read past the area
-  EXPECT_EQ(Send(262, read), -1);
+  EXPECT_EQ(Send(EX_MEMORY_READ, read), -1);
   ForgetHandedAddress(words);
   read->long1 = reinterpret_cast<intptr_t>(words);
-  EXPECT_EQ(Send(262, read), -1);
+  EXPECT_EQ(Send(EX_MEMORY_READ, read), -1);
 }
 
 }  // namespace
@@ -443,10 +444,10 @@ TEST_F(RecordEntriesTest, MemoryReadsOnlyWhatTheHostHandedOut) {
 TEST_F(RecordEntriesTest, BlobHandlesGivenAreOwnedOnceWhateverTheirSize) {
   constexpr int16_t kBlob = 5;
   Block first;
-  ASSERT_EQ(Send(8, first), 0);
+  ASSERT_EQ(Send(EX_RECORD_FIRST, first), 0);
   Block warm;  // the record's own buffers come with the first value
   warm->second = kBlob;
-  ASSERT_EQ(Send(18, warm), 0);
+  ASSERT_EQ(Send(EX_FIELD_SET, warm), 0);
   const int32_t before = LiveHandleCount();
   struct Case {
     int32_t bytes;      // the handle's size
@@ -461,15 +462,15 @@ TEST_F(RecordEntriesTest, BlobHandlesGivenAreOwnedOnceWhateverTheirSize) {
     if (c.bytes) std::memset(*h, 'b', size_t(c.bytes));
     set->data = h;
     set->dataSize = c.declared;
-    ASSERT_EQ(Send(18, set), 0) << c.declared;
+    ASSERT_EQ(Send(EX_FIELD_SET, set), 0) << c.declared;
     Block read;
     read->second = kBlob;
-    ASSERT_EQ(Send(17, read), 0);
+    ASSERT_EQ(Send(EX_FIELD_GET, read), 0);
     EXPECT_EQ(read->dataSize, c.stored) << c.bytes << " " << c.declared;
     if (read->data) FreeHandle(read->data);
   }
   Block empty;
   empty->second = kBlob;
-  ASSERT_EQ(Send(18, empty), 0);  // no handle: the field is emptied
+  ASSERT_EQ(Send(EX_FIELD_SET, empty), 0);  // no handle: the field is emptied
   EXPECT_EQ(LiveHandleCount(), before);
 }

@@ -37,45 +37,45 @@ TEST_F(ResourceFileEntriesTest, ResourcesAreAddedFoundNamedAndRemovedInTheNamedF
   const int16_t lower = Create("lower.QZB");
   const int16_t upper = Create("upper.QZB");
   // 310 with +8 set and no name: a new unused id comes back, no name is made.
-  EntryParamBlock b = Call(310, upper, kType, 0, NewData("first"), 1);
+  EntryParamBlock b = Call(EX_RES_CREATE, upper, kType, 0, NewData("first"), 1);
   ASSERT_EQ(b.error, 0);
   const auto id = int16_t(b.long2);
-  EXPECT_EQ(Call(310, lower, kType, 7, NewData("below"), 0, "seven").error, 0);
+  EXPECT_EQ(Call(EX_RES_CREATE, lower, kType, 7, NewData("below"), 0, "seven").error, 0);
   // 312 searches from +0 down; 313 finds resources of +0 only.
-  b = Call(312, upper, kType, 7);
+  b = Call(EX_RES_GET, upper, kType, 7);
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(Data(static_cast<Handle>(b.handle)), "below");
-  EXPECT_EQ(Call(313, upper, kType, 2).handle, nullptr);
-  EXPECT_EQ(Call(317, upper, kType).long3, 1);
+  EXPECT_EQ(Call(EX_RES_GET_INDEXED, upper, kType, 2).handle, nullptr);
+  EXPECT_EQ(Call(EX_RES_COUNT, upper, kType).long3, 1);
   // 318 by name gives the id; 311 with id 0 and an unknown name removes nothing.
-  b = Call(318, lower, kType, 0, nullptr, 0, "seven");
+  b = Call(EX_RES_INFO_GET, lower, kType, 0, nullptr, 0, "seven");
   EXPECT_EQ(b.error, 0);
   EXPECT_EQ(b.long2, 7);
   EXPECT_EQ(b.long3, 5);
-  EXPECT_EQ(Call(311, lower, kType, 0, nullptr, 0, "nobody").error, -5);
-  EXPECT_EQ(Call(317, lower, kType).long3, 1);
-  EXPECT_EQ(Call(311, lower, kType, 0, nullptr, 0, "seven").error, 0);
-  EXPECT_EQ(Call(317, lower, kType).long3, 0);
+  EXPECT_EQ(Call(EX_RES_DELETE, lower, kType, 0, nullptr, 0, "nobody").error, -5);
+  EXPECT_EQ(Call(EX_RES_COUNT, lower, kType).long3, 1);
+  EXPECT_EQ(Call(EX_RES_DELETE, lower, kType, 0, nullptr, 0, "seven").error, 0);
+  EXPECT_EQ(Call(EX_RES_COUNT, lower, kType).long3, 0);
   // 417: the map entry's last four bytes by type and id; -5 for none.
-  b = Call(417, upper);
+  b = Call(EX_RES_ENTRY_LONG, upper);
   b.objectValue = intptr_t(kType);
   b.shortValue = id;
-  HostEntryDispatch(-417, &b);
+  HostEntryDispatch(-EX_RES_ENTRY_LONG, &b);
   EXPECT_EQ(b.error, 0);
   b.shortValue = 999;
-  HostEntryDispatch(-417, &b);
+  HostEntryDispatch(-EX_RES_ENTRY_LONG, &b);
   EXPECT_EQ(b.error, -5);
   EXPECT_EQ(b.long1, 0);
   // 321 out of range: '????' and no error.
-  b = Call(321, upper);
+  b = Call(EX_RES_TYPE_AT, upper);
   b.long3 = 9;
-  HostEntryDispatch(-321, &b);
+  HostEntryDispatch(-EX_RES_TYPE_AT, &b);
   EXPECT_EQ(uint32_t(b.long1), FourCC("????"));
   EXPECT_EQ(b.error, 0);
   // 323 answers the previous flag, so a second call puts it back.
-  b = Call(323, upper, 0, 0, nullptr, 0);
+  b = Call(EX_RES_LOAD_FLAG, upper, 0, 0, nullptr, 0);
   const uint8_t previous = b.flag;
-  b = Call(323, upper, 0, 0, nullptr, previous);
+  b = Call(EX_RES_LOAD_FLAG, upper, 0, 0, nullptr, previous);
   EXPECT_EQ(b.flag, 0);
   EXPECT_EQ(RFLoadSwitch, previous);
   EXPECT_NE(id, 0);
@@ -88,7 +88,7 @@ TEST_F(ResourceFileEntriesTest, OpeningByPathWithPRezOpensTheManagersFileAlone) 
   ClearEntryBlock(&b);
   b.handle = path.data();
   b.long1 = int32_t(FourCC("PRez"));
-  HostEntryDispatch(-342, &b);
+  HostEntryDispatch(-EX_RESFILE_OPEN_PATH, &b);
   EXPECT_EQ(b.error, 0);
   EXPECT_GT(b.first, 0);
   EXPECT_EQ(b.second, -1);
@@ -96,7 +96,7 @@ TEST_F(ResourceFileEntriesTest, OpeningByPathWithPRezOpensTheManagersFileAlone) 
   ClearEntryBlock(&b);
   b.handle = path.data();
   b.long1 = int32_t(FourCC("TEXT"));
-  HostEntryDispatch(-342, &b);
+  HostEntryDispatch(-EX_RESFILE_OPEN_PATH, &b);
   EXPECT_NE(b.error, 0);
   EXPECT_EQ(b.first, -1);
   EXPECT_EQ(b.second, -1);
@@ -111,19 +111,20 @@ TEST_F(ResourceFileEntriesTest, AFileNotOpenIsRefusedAndTheDefaultFileIsLeftAlon
   RFSetDefaultFile(file);
   const int16_t unknown = int16_t(file + 40);
   Handle data = NewData("stray");
-  EXPECT_EQ(Call(310, unknown, kType, 9, data).error, -4);
+  EXPECT_EQ(Call(EX_RES_CREATE, unknown, kType, 9, data).error, -4);
   FreeHandle(data);
-  EXPECT_EQ(Call(317, file, kType).long3, 0);  // nothing went into the default file
-  EXPECT_EQ(Call(310, file, kType, 9, NewData("kept")).error, 0);
-  for (int16_t code : {311, 312, 313, 317, 318, 324, 392}) {
+  EXPECT_EQ(Call(EX_RES_COUNT, file, kType).long3, 0);  // nothing went into the default file
+  EXPECT_EQ(Call(EX_RES_CREATE, file, kType, 9, NewData("kept")).error, 0);
+  for (int16_t code : {EX_RES_DELETE, EX_RES_GET, EX_RES_GET_INDEXED, EX_RES_COUNT, EX_RES_INFO_GET,
+           EX_RES_IDS_OF_TYPE, EX_RES_ID_BY_TYPE}) {
     EntryParamBlock b = Call(code, unknown, kType, 9);
     EXPECT_EQ(b.error, -4) << code;
     EXPECT_EQ(b.handle, nullptr) << code;
   }
-  EXPECT_EQ(Call(317, file, kType).long3, 1);  // 311 removed nothing
+  EXPECT_EQ(Call(EX_RES_COUNT, file, kType).long3, 1);  // 311 removed nothing
   // By handle the file does not matter; the load switch needs none.
-  EntryParamBlock got = Call(312, file, kType, 9);
+  EntryParamBlock got = Call(EX_RES_GET, file, kType, 9);
   ASSERT_NE(got.handle, nullptr);
-  EXPECT_EQ(Call(316, unknown, 0, 0, static_cast<Handle>(got.handle)).error, 0);
-  EXPECT_EQ(Call(323, unknown, 0, 0, nullptr, RFLoadSwitch).error, 0);
+  EXPECT_EQ(Call(EX_RES_MARK_CHANGED, unknown, 0, 0, static_cast<Handle>(got.handle)).error, 0);
+  EXPECT_EQ(Call(EX_RES_LOAD_FLAG, unknown, 0, 0, nullptr, RFLoadSwitch).error, 0);
 }

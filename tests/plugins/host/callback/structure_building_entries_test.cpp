@@ -69,12 +69,14 @@ TEST_F(StructureBuildingRoadTest, APluginBuildsAStructureThatTheServerOpensAndUs
     int16_t code, error, answer;
   };
   const std::vector<Step> steps = {
-      {346, 0, built_->file}, {349, 0, 1}, {349, 0, 2}, {349, 0, 3},
-      {350, 0, 1}, {350, 0, 2}, {350, 0, 3},  // Customers: Name, Number, Visits
-      {350, 0, 1}, {350, 0, 2},               // Visits: When, Note
-      {350, 0, 1}, {350, 0, 2},               // Orders: Customer, Amount
-      {350, 0, 1}, {350, 0, 2},               // Products: Title, Notes
-      {351, 0, built_->file}, {351, kHostBadField, built_->file}, {351, kHostBadField, built_->file}};
+      {EX_STRUCTURE_FILE_CREATE, 0, built_->file}, {EX_STRUCTURE_TABLE_ADD, 0, 1},
+      {EX_STRUCTURE_TABLE_ADD, 0, 2}, {EX_STRUCTURE_TABLE_ADD, 0, 3},
+      {EX_STRUCTURE_FIELD_ADD, 0, 1}, {EX_STRUCTURE_FIELD_ADD, 0, 2}, {EX_STRUCTURE_FIELD_ADD, 0, 3},  // Customers: Name, Number, Visits
+      {EX_STRUCTURE_FIELD_ADD, 0, 1}, {EX_STRUCTURE_FIELD_ADD, 0, 2},               // Visits: When, Note
+      {EX_STRUCTURE_FIELD_ADD, 0, 1}, {EX_STRUCTURE_FIELD_ADD, 0, 2},               // Orders: Customer, Amount
+      {EX_STRUCTURE_FIELD_ADD, 0, 1}, {EX_STRUCTURE_FIELD_ADD, 0, 2},               // Products: Title, Notes
+      {EX_STRUCTURE_RELATION_SET, 0, built_->file}, {EX_STRUCTURE_RELATION_SET, kHostBadField, built_->file},
+      {EX_STRUCTURE_RELATION_SET, kHostBadField, built_->file}};
   ASSERT_EQ(built_->calls, int32_t(steps.size()));
   for (size_t i = 0; i < steps.size(); ++i) {
     EXPECT_EQ(built_->codes[i], steps[i].code) << i;
@@ -181,34 +183,34 @@ TEST_F(StructureBuildingRoadTest, RefusalsAnswerTheirErrorAndChangeNothing) {
   ASSERT_EQ(NumberOf("vFailed"), 0);
   const int16_t file = built_->file;
   const std::vector<RefusalCase> cases = {
-      {"table in an unknown file", 349, [](EntryParamBlock* b, int16_t) { b->first = 999; }, -4},
-      {"table in the open database's structure", 349,
+      {"table in an unknown file", EX_STRUCTURE_TABLE_ADD, [](EntryParamBlock* b, int16_t) { b->first = 999; }, -4},
+      {"table in the open database's structure", EX_STRUCTURE_TABLE_ADD,
        [](EntryParamBlock* b, int16_t) {
          b->first = StructureFileRefNum;
          BuildPut(b->text, "T");
        },
        kHostCodeNotServed},
-      {"table name of 32 characters", 349,
+      {"table name of 32 characters", EX_STRUCTURE_TABLE_ADD,
        [](EntryParamBlock* b, int16_t f) {
          b->first = f;
          BuildPut(b->text, std::string(32, 'x'));
        },
        -50},
-      {"field of table 0", 350,
+      {"field of table 0", EX_STRUCTURE_FIELD_ADD,
        [](EntryParamBlock* b, int16_t f) {
          b->first = f;
          BuildPut(b->text, "F");
          b->long1 = 0;
        },
        kHostBadTable},
-      {"field of table 4", 350,
+      {"field of table 4", EX_STRUCTURE_FIELD_ADD,
        [](EntryParamBlock* b, int16_t f) {
          b->first = f;
          BuildPut(b->text, "F");
          b->long1 = 4;
        },
        kHostBadTable},
-      {"field +2 that is no subtable", 350,
+      {"field +2 that is no subtable", EX_STRUCTURE_FIELD_ADD,
        [](EntryParamBlock* b, int16_t f) {
          b->first = f;
          BuildPut(b->text, "F");
@@ -216,7 +218,7 @@ TEST_F(StructureBuildingRoadTest, RefusalsAnswerTheirErrorAndChangeNothing) {
          b->second = 1;
        },
        kHostBadRecord},
-      {"field +2 past the fields", 350,
+      {"field +2 past the fields", EX_STRUCTURE_FIELD_ADD,
        [](EntryParamBlock* b, int16_t f) {
          b->first = f;
          BuildPut(b->text, "F");
@@ -224,7 +226,7 @@ TEST_F(StructureBuildingRoadTest, RefusalsAnswerTheirErrorAndChangeNothing) {
          b->second = 4;
        },
        kHostBadRecord},
-      {"field of an unknown type", 350,
+      {"field of an unknown type", EX_STRUCTURE_FIELD_ADD,
        [](EntryParamBlock* b, int16_t f) {
          b->first = f;
          BuildPut(b->text, "F");
@@ -232,7 +234,7 @@ TEST_F(StructureBuildingRoadTest, RefusalsAnswerTheirErrorAndChangeNothing) {
          b->long2 = 5;
        },
        -50},
-      {"relation from table 0", 351,
+      {"relation from table 0", EX_STRUCTURE_RELATION_SET,
        [](EntryParamBlock* b, int16_t f) {
          b->first = f;
          b->long1 = 0;
@@ -241,7 +243,7 @@ TEST_F(StructureBuildingRoadTest, RefusalsAnswerTheirErrorAndChangeNothing) {
          b->long4 = 1;
        },
        kHostBadTable},
-      {"relation to table 4", 351,
+      {"relation to table 4", EX_STRUCTURE_RELATION_SET,
        [](EntryParamBlock* b, int16_t f) {
          b->first = f;
          b->long1 = 2;
@@ -250,7 +252,7 @@ TEST_F(StructureBuildingRoadTest, RefusalsAnswerTheirErrorAndChangeNothing) {
          b->long4 = 1;
        },
        kHostBadTable},
-      {"relation of a subtable field", 351,
+      {"relation of a subtable field", EX_STRUCTURE_RELATION_SET,
        [](EntryParamBlock* b, int16_t f) {
          b->first = f;
          b->long1 = 1;
@@ -259,7 +261,7 @@ TEST_F(StructureBuildingRoadTest, RefusalsAnswerTheirErrorAndChangeNothing) {
          b->long4 = 1;
        },
        kHostBadField},
-      {"relation to field 0", 351,
+      {"relation to field 0", EX_STRUCTURE_RELATION_SET,
        [](EntryParamBlock* b, int16_t f) {
          b->first = f;
          b->long1 = 2;
@@ -275,10 +277,10 @@ TEST_F(StructureBuildingRoadTest, RefusalsAnswerTheirErrorAndChangeNothing) {
     EntryParamBlock b{};
     c.in(&b, file);
     EXPECT_EQ(send_(c.code, &b), c.error) << c.what;
-    if (c.code == 349) {
+    if (c.code == EX_STRUCTURE_TABLE_ADD) {
       EXPECT_EQ(b.first, 0) << c.what;
     }
-    if (c.code == 350) {
+    if (c.code == EX_STRUCTURE_FIELD_ADD) {
       EXPECT_EQ(b.second, 0) << c.what;
     }
     EXPECT_EQ(FileBytes("Refuse.QZB"), before) << c.what;
@@ -292,7 +294,7 @@ TEST_F(StructureBuildingRoadTest, RefusalsAnswerTheirErrorAndChangeNothing) {
     BuildPut(b.text, "P" + std::to_string(n));
     b.long1 = 3;
     b.long2 = kFieldLongint;
-    ASSERT_EQ(send_(350, &b), 0) << n;
+    ASSERT_EQ(send_(EX_STRUCTURE_FIELD_ADD, &b), 0) << n;
     ASSERT_EQ(b.second, n);
   }
   const std::string full = FileBytes("Refuse.QZB");
@@ -300,7 +302,7 @@ TEST_F(StructureBuildingRoadTest, RefusalsAnswerTheirErrorAndChangeNothing) {
   b.first = file;
   BuildPut(b.text, "P102");
   b.long1 = 3;
-  EXPECT_EQ(send_(350, &b), kHostBadField);
+  EXPECT_EQ(send_(EX_STRUCTURE_FIELD_ADD, &b), kHostBadField);
   EXPECT_EQ(b.second, 0);
   EXPECT_EQ(FileBytes("Refuse.QZB"), full);
 
@@ -308,7 +310,7 @@ TEST_F(StructureBuildingRoadTest, RefusalsAnswerTheirErrorAndChangeNothing) {
   EntryParamBlock again{};
   char path[] = "C:\\Refuse.QZB";
   again.handle = path;
-  send_(346, &again);
+  send_(EX_STRUCTURE_FILE_CREATE, &again);
   EXPECT_EQ(again.first, -1);
   EXPECT_EQ(again.second, -1);
   EXPECT_NE(again.error, 0);
@@ -316,7 +318,7 @@ TEST_F(StructureBuildingRoadTest, RefusalsAnswerTheirErrorAndChangeNothing) {
   std::vector<char> endless(4096, 'a');
   EntryParamBlock unbounded{};
   unbounded.handle = endless.data();
-  EXPECT_EQ(send_(346, &unbounded), -50);
+  EXPECT_EQ(send_(EX_STRUCTURE_FILE_CREATE, &unbounded), -50);
   EXPECT_EQ(unbounded.first, -1);
   ClosePackFiles();
 }

@@ -87,18 +87,18 @@ TEST_F(StructureListEntriesTest, ViewNumbersAndPhysicalNumbers) {
     int16_t error, outFirst, outSecond;
   };
   const std::vector<Case> cases = {
-      {"no view: 302", false, 302, 1, 0, kHostBadTable, 1, 0},
-      {"no view: 382", false, 382, 1, 0, kHostBadTable, 1, 0},
-      {"view table 1 is Notes", true, 302, 1, 0, 0, kNotes, 0},
-      {"view table 3 does not exist", true, 302, 3, 0, kHostBadTable, 3, 0},
-      {"view field 1,1 is Notes' alpha", true, 303, 1, 1, 0, kNotes, 2},
-      {"view field 1,2 does not exist", true, 303, 1, 2, kHostBadField, 1, 2},
-      {"view field 2,6 is People's Kids", true, 303, 2, 6, 0, kPeople, 6},
-      {"People is view table 2", true, 382, kPeople, 0, 0, 2, 0},
-      {"table 3 is in no view", true, 382, 3, 0, kHostBadTable, 3, 0},
-      {"Notes' alpha is view field 1,1", true, 383, kNotes, 2, 0, 1, 1},
-      {"Notes' long integer is not shown", true, 383, kNotes, 1, kHostBadField, kNotes, 1},
-      {"field 513 is past the view's fields", true, 383, kPeople, 513, kHostBadField, kPeople, 513},
+      {"no view: 302", false, EX_VIEW_TABLE_TO_REAL, 1, 0, kHostBadTable, 1, 0},
+      {"no view: 382", false, EX_VIEW_TABLE_FROM_REAL, 1, 0, kHostBadTable, 1, 0},
+      {"view table 1 is Notes", true, EX_VIEW_TABLE_TO_REAL, 1, 0, 0, kNotes, 0},
+      {"view table 3 does not exist", true, EX_VIEW_TABLE_TO_REAL, 3, 0, kHostBadTable, 3, 0},
+      {"view field 1,1 is Notes' alpha", true, EX_VIEW_FIELD_TO_REAL, 1, 1, 0, kNotes, 2},
+      {"view field 1,2 does not exist", true, EX_VIEW_FIELD_TO_REAL, 1, 2, kHostBadField, 1, 2},
+      {"view field 2,6 is People's Kids", true, EX_VIEW_FIELD_TO_REAL, 2, 6, 0, kPeople, 6},
+      {"People is view table 2", true, EX_VIEW_TABLE_FROM_REAL, kPeople, 0, 0, 2, 0},
+      {"table 3 is in no view", true, EX_VIEW_TABLE_FROM_REAL, 3, 0, kHostBadTable, 3, 0},
+      {"Notes' alpha is view field 1,1", true, EX_VIEW_FIELD_FROM_REAL, kNotes, 2, 0, 1, 1},
+      {"Notes' long integer is not shown", true, EX_VIEW_FIELD_FROM_REAL, kNotes, 1, kHostBadField, kNotes, 1},
+      {"field 513 is past the view's fields", true, EX_VIEW_FIELD_FROM_REAL, kPeople, 513, kHostBadField, kPeople, 513},
   };
   for (const Case& c : cases) {
     UserStructureView.clear();
@@ -114,12 +114,12 @@ TEST_F(StructureListEntriesTest, ViewNumbersAndPhysicalNumbers) {
 
 TEST_F(StructureListEntriesTest, TableAndFieldNamesByTypeInViewAndPhysicalNumbering) {
   EntryParamBlock b = Block("vTables");
-  ASSERT_EQ(Send(224, &b), 0);
+  ASSERT_EQ(Send(EX_DIALOG_LIST_TABLES, &b), 0);
   EXPECT_EQ(Texts("vTables").size(), 2u);
   ShowView();
   b = Block("vTables");
   b.long4 = kUserStructureView;
-  ASSERT_EQ(Send(224, &b), 0);
+  ASSERT_EQ(Send(EX_DIALOG_LIST_TABLES, &b), 0);
   const std::vector<std::string> inView = Texts("vTables");
   ASSERT_EQ(inView.size(), 2u);
   Str255 notes;
@@ -127,7 +127,7 @@ TEST_F(StructureListEntriesTest, TableAndFieldNamesByTypeInViewAndPhysicalNumber
   EXPECT_EQ(inView[0], std::string(reinterpret_cast<char*>(notes + 1), notes[0]));  // the view's order
   b = Block("vTables");
   b.long4 = 912;  // physical names and order, the view notwithstanding
-  ASSERT_EQ(Send(224, &b), 0);
+  ASSERT_EQ(Send(EX_DIALOG_LIST_TABLES, &b), 0);
   const std::vector<std::string> physical = Texts("vTables");
   ASSERT_EQ(physical.size(), 2u);
   EXPECT_EQ(physical[1], inView[0]);
@@ -135,14 +135,14 @@ TEST_F(StructureListEntriesTest, TableAndFieldNamesByTypeInViewAndPhysicalNumber
 
   b = Block("vFields");
   b.first = kPeople;
-  ASSERT_EQ(Send(225, &b), 0);
+  ASSERT_EQ(Send(EX_DIALOG_LIST_FIELDS, &b), 0);
   EXPECT_EQ(Texts("vFields"), (std::vector<std::string>{"Name", "Salary", "Born", "Notes", "Photo", "Kids"}));
 
   const char types[] = {char(kFieldReal), char(kFieldDate), 0};
   b = Block("vFields");
   b.first = kPeople;
   b.long2 = reinterpret_cast<intptr_t>(types);
-  ASSERT_EQ(Send(225, &b), 0);
+  ASSERT_EQ(Send(EX_DIALOG_LIST_FIELDS, &b), 0);
   EXPECT_EQ(Texts("vFields"), (std::vector<std::string>{"Salary", "Born"}));
 
   // With the view, table 1 is Notes and shows its alpha only.
@@ -150,7 +150,7 @@ TEST_F(StructureListEntriesTest, TableAndFieldNamesByTypeInViewAndPhysicalNumber
   b = Block("vFields");
   b.first = 1;
   b.long4 = kUserStructureView;
-  ASSERT_EQ(Send(225, &b), 0);
+  ASSERT_EQ(Send(EX_DIALOG_LIST_FIELDS, &b), 0);
   ASSERT_EQ(Texts("vFields").size(), 1u);
 
   // Refused: a filter without its terminator, a bad table, a dead dialog.
@@ -158,13 +158,13 @@ TEST_F(StructureListEntriesTest, TableAndFieldNamesByTypeInViewAndPhysicalNumber
   b = Block("vFields");
   b.first = kPeople;
   b.long2 = reinterpret_cast<intptr_t>(endless.data());
-  EXPECT_EQ(Send(225, &b), -50);
+  EXPECT_EQ(Send(EX_DIALOG_LIST_FIELDS, &b), -50);
   b = Block("vFields");
   b.first = 3;
-  EXPECT_EQ(Send(225, &b), kHostBadTable);
+  EXPECT_EQ(Send(EX_DIALOG_LIST_FIELDS, &b), kHostBadTable);
   b = Block("vFields");
   b.long1 = 0;
-  EXPECT_EQ(Send(225, &b), kHostCodeNotServed);
+  EXPECT_EQ(Send(EX_DIALOG_LIST_FIELDS, &b), kHostCodeNotServed);
 }
 
 TEST_F(StructureListEntriesTest, AStructureListGivesBackThePickedField) {
@@ -172,24 +172,24 @@ TEST_F(StructureListEntriesTest, AStructureListGivesBackThePickedField) {
   b.first = 0;     // every table
   b.second = 1;    // a subtable field lists its fields
   b.long3 = 1;     // in table order
-  ASSERT_EQ(Send(235, &b), 0);
+  ASSERT_EQ(Send(EX_DIALOG_STRUCTURE_LIST, &b), 0);
   HList* list = HListFromToken(uint32_t(DlgGetLong(dialog_, "vList")));
   ASSERT_NE(list, nullptr);
 
   b = Block();
-  ASSERT_EQ(Send(517, &b), 0);
+  ASSERT_EQ(Send(EX_HLIST_ROW_COUNT, &b), 0);
   EXPECT_EQ(b.long2, 2);  // both tables, folded
 
   // Salary of People becomes the current item and comes back picked.
   b = Block();
   b.first = kPeople;
   b.second = 2;
-  ASSERT_EQ(Send(263, &b), 0);
+  ASSERT_EQ(Send(EX_DIALOG_LIST_FIELD_SELECT, &b), 0);
   b = Block();
-  ASSERT_EQ(Send(528, &b), 0);
+  ASSERT_EQ(Send(EX_HLIST_CURRENT_ROW, &b), 0);
   EXPECT_EQ(b.long2, 3);  // People, then its Name, then Salary
   b = Block();
-  ASSERT_EQ(Send(238, &b), 0);
+  ASSERT_EQ(Send(EX_DIALOG_LIST_FIELD_PICKED, &b), 0);
   EXPECT_EQ(b.first, kPeople);
   EXPECT_EQ(b.second, 2);
 
@@ -200,11 +200,11 @@ TEST_F(StructureListEntriesTest, AStructureListGivesBackThePickedField) {
     if (HItem(item)->key == 6 && HItem(item)->id == kPeople) HListSelectItem(list, item, true, 0);
   }
   b = Block();
-  ASSERT_EQ(Send(528, &b), 0);
+  ASSERT_EQ(Send(EX_HLIST_CURRENT_ROW, &b), 0);
   b.long2 += 2;  // Kids' second field, Age
-  ASSERT_EQ(Send(529, &b), 0);
+  ASSERT_EQ(Send(EX_HLIST_CURRENT_ROW_SET, &b), 0);
   b = Block();
-  ASSERT_EQ(Send(238, &b), 0);
+  ASSERT_EQ(Send(EX_DIALOG_LIST_FIELD_PICKED, &b), 0);
   EXPECT_EQ(b.first, -1);
   EXPECT_EQ(b.second, 2);
   EXPECT_EQ(b.handle, SubtableDescriptor(TableDescriptorOf(kPeople), 6));
@@ -212,9 +212,9 @@ TEST_F(StructureListEntriesTest, AStructureListGivesBackThePickedField) {
   // A row past the list leaves no current item.
   b = Block();
   b.long2 = 999;
-  ASSERT_EQ(Send(529, &b), 0);
+  ASSERT_EQ(Send(EX_HLIST_CURRENT_ROW_SET, &b), 0);
   b = Block();
-  ASSERT_EQ(Send(238, &b), 0);
+  ASSERT_EQ(Send(EX_DIALOG_LIST_FIELD_PICKED, &b), 0);
   EXPECT_EQ(b.first, 0);
   EXPECT_EQ(b.second, 0);
 
@@ -222,11 +222,11 @@ TEST_F(StructureListEntriesTest, AStructureListGivesBackThePickedField) {
   b = Block();
   b.first = 3;
   b.second = 1;
-  EXPECT_EQ(Send(263, &b), kHostBadTable);
+  EXPECT_EQ(Send(EX_DIALOG_LIST_FIELD_SELECT, &b), kHostBadTable);
   b = Block();
   b.first = kPeople;
   b.second = 7;
-  EXPECT_EQ(Send(263, &b), kHostBadField);
+  EXPECT_EQ(Send(EX_DIALOG_LIST_FIELD_SELECT, &b), kHostBadField);
 }
 
 // The dialog's list of a variable is disposed by 236 and the variable goes
@@ -234,20 +234,20 @@ TEST_F(StructureListEntriesTest, AStructureListGivesBackThePickedField) {
 TEST_F(StructureListEntriesTest, ListDisposeFreesTheVariablesList) {
   InstallDialogVariableEntryFamily(DialogVariableEntry);
   EntryParamBlock b = Block();
-  ASSERT_EQ(Send(235, &b), 0);
+  ASSERT_EQ(Send(EX_DIALOG_STRUCTURE_LIST, &b), 0);
   const uint32_t token = uint32_t(DlgGetLong(dialog_, "vList"));
   ASSERT_NE(HListFromToken(token), nullptr);
   b = Block();
-  EXPECT_EQ(Send(236, &b), 0);
+  EXPECT_EQ(Send(EX_DIALOG_LIST_DISPOSE, &b), 0);
   EXPECT_EQ(HListFromToken(token), nullptr);
   EXPECT_EQ(DlgGetLong(dialog_, "vList"), 0);
   b = Block();
-  EXPECT_EQ(Send(517, &b), 0);
+  EXPECT_EQ(Send(EX_HLIST_ROW_COUNT, &b), 0);
   EXPECT_EQ(b.long2, 0);  // no rows left to count
 
   DlgSetLong(dialog_, "vOther", 12345);
   b = Block("vOther");
-  EXPECT_EQ(Send(236, &b), 0);
+  EXPECT_EQ(Send(EX_DIALOG_LIST_DISPOSE, &b), 0);
   EXPECT_EQ(DlgGetLong(dialog_, "vOther"), 12345);
   InstallDialogVariableEntryFamily(nullptr);  // the handles are counted at the tear-down
 }
@@ -258,22 +258,22 @@ TEST_F(StructureListEntriesTest, AStructureListInTheViewSpeaksViewNumbers) {
   EntryParamBlock b = Block();
   b.long2 = reinterpret_cast<intptr_t>(types);
   b.long4 = kUserStructureView;
-  ASSERT_EQ(Send(235, &b), 0);
+  ASSERT_EQ(Send(EX_DIALOG_STRUCTURE_LIST, &b), 0);
   b = Block();
-  ASSERT_EQ(Send(517, &b), 0);
+  ASSERT_EQ(Send(EX_HLIST_ROW_COUNT, &b), 0);
   EXPECT_EQ(b.long2, 1);  // Notes has no date: only People stays
   b = Block();
   b.first = 2;   // view table 2 is People
   b.second = 3;  // its Born
   b.long4 = kUserStructureView;
-  ASSERT_EQ(Send(263, &b), 0);
+  ASSERT_EQ(Send(EX_DIALOG_LIST_FIELD_SELECT, &b), 0);
   b = Block();
   b.long4 = kUserStructureView;
-  ASSERT_EQ(Send(238, &b), 0);
+  ASSERT_EQ(Send(EX_DIALOG_LIST_FIELD_PICKED, &b), 0);
   EXPECT_EQ(b.first, 2);
   EXPECT_EQ(b.second, 3);
   b = Block();
-  ASSERT_EQ(Send(238, &b), 0);  // the same item, physically
+  ASSERT_EQ(Send(EX_DIALOG_LIST_FIELD_PICKED, &b), 0);  // the same item, physically
   EXPECT_EQ(b.first, kPeople);
   EXPECT_EQ(b.second, 3);
 }
@@ -325,7 +325,7 @@ TEST_F(StructureListEntriesTest, ArraysSortTogetherWithAnIndex) {
   std::memcpy(item + 2, &indexMark, 2);
   std::memcpy(item + 8, &index, sizeof index);
   const int32_t before = LiveHandleCount();
-  ASSERT_EQ(Send(518, b), 0);
+  ASSERT_EQ(Send(EX_ARRAYS_SORT, b), 0);
   EXPECT_EQ(LiveHandleCount(), before);
 
   TaggedValue v;
@@ -372,13 +372,13 @@ TEST_F(StructureListEntriesTest, ArraysSortTogetherWithAnIndex) {
   for (const Refusal& r : refusals) {
     SortBlock t{};
     r.fill(&t.block);
-    EXPECT_EQ(Send(518, &t.block), r.error) << r.what;
+    EXPECT_EQ(Send(EX_ARRAYS_SORT, &t.block), r.error) << r.what;
     GetProcessVariable(PStr("aAges"), &v);
     EXPECT_EQ(ValueArrayGetNumber(&v, 1), 40) << r.what;
   }
   SortBlock dead{};
   dead.block.long1 = 12345;
-  EXPECT_EQ(Send(553, &dead.block), kHostCodeNotServed);
+  EXPECT_EQ(Send(EX_DIALOG_ARRAYS_SORT, &dead.block), kHostCodeNotServed);
   FreeHandle(index);
 }
 
@@ -396,7 +396,7 @@ TEST_F(StructureListEntriesTest, FieldValuesOfARangeOfRecords) {
   std::memcpy(*h, request.data(), request.size());
   EntryParamBlock b = Block();
   b.handle = h;
-  ASSERT_EQ(Send(504, &b), 0);
+  ASSERT_EQ(Send(EX_SELECTION_VALUES_GET, &b), 0);
   ASSERT_NE(b.handle, nullptr);
   Handle out = static_cast<Handle>(b.handle);
   MemStream stream;
@@ -426,7 +426,7 @@ TEST_F(StructureListEntriesTest, FieldValuesOfARangeOfRecords) {
     std::memcpy(*h + 12, bad[k], 8);
     b = Block();
     b.handle = h;
-    EXPECT_EQ(Send(504, &b), errors[k]);
+    EXPECT_EQ(Send(EX_SELECTION_VALUES_GET, &b), errors[k]);
     EXPECT_EQ(b.handle, nullptr);
   }
   // An item count that the handle does not hold.
@@ -434,7 +434,7 @@ TEST_F(StructureListEntriesTest, FieldValuesOfARangeOfRecords) {
   std::memcpy(*h + 10, &many, 2);
   b = Block();
   b.handle = h;
-  EXPECT_EQ(Send(504, &b), -50);
+  EXPECT_EQ(Send(EX_SELECTION_VALUES_GET, &b), -50);
   FreeHandle(h);
 }
 
@@ -444,13 +444,13 @@ TEST_F(StructureListEntriesTest, NamedSelectionsRelatedFieldsAndValues) {
   b.flag = 1;
   b.text[0] = 8;
   std::memcpy(b.text + 1, "Everyone", 8);
-  ASSERT_EQ(Send(354, &b), 0);
+  ASSERT_EQ(Send(EX_NAMED_SELECTION_COPY, &b), 0);
   ASSERT_EQ(SetSelectionSize(kPeople, 0), 0);
   b.flag = 0;
-  ASSERT_EQ(Send(354, &b), 0);
+  ASSERT_EQ(Send(EX_NAMED_SELECTION_COPY, &b), 0);
   EXPECT_EQ(CurrentTableState(kPeople)->recordCount, 6);
   b.first = 3;
-  EXPECT_EQ(Send(354, &b), kHostBadTable);
+  EXPECT_EQ(Send(EX_NAMED_SELECTION_COPY, &b), kHostBadTable);
   ASSERT_EQ(ClearNamedSelection(PStr("Everyone")), 0);
 
   AddRelatedNotes(2);
@@ -458,23 +458,23 @@ TEST_F(StructureListEntriesTest, NamedSelectionsRelatedFieldsAndValues) {
   b.first = kNotes;
   b.second = 2;
   b.long3 = 77;
-  ASSERT_EQ(Send(353, &b), 0);
+  ASSERT_EQ(Send(EX_FIELD_RELATED_FIELD, &b), 0);
   EXPECT_EQ(b.long1, kPeople);
   EXPECT_EQ(b.long2, kName);
   EXPECT_EQ(b.long3, 0);
   b.second = 3;
-  EXPECT_EQ(Send(353, &b), kHostBadField);
+  EXPECT_EQ(Send(EX_FIELD_RELATED_FIELD, &b), kHostBadField);
   // Table 0: the definition at +266, which must be one of the structure's.
   b = Block();
   b.handle = SubtableDescriptor(TableDescriptorOf(kPeople), kKids);
   b.second = kAge;
-  ASSERT_EQ(Send(353, &b), 0);
+  ASSERT_EQ(Send(EX_FIELD_RELATED_FIELD, &b), 0);
   EXPECT_EQ(b.long1, 0);
   Handle stranger = AllocZeroedHandle(30 + 66);
   b = Block();
   b.handle = stranger;
   b.second = 1;
-  EXPECT_EQ(Send(353, &b), kHostBadTable);
+  EXPECT_EQ(Send(EX_FIELD_RELATED_FIELD, &b), kHostBadTable);
   FreeHandle(stranger);
 
   TaggedValue value;
@@ -483,20 +483,20 @@ TEST_F(StructureListEntriesTest, NamedSelectionsRelatedFieldsAndValues) {
   b.long1 = reinterpret_cast<intptr_t>(&value);
   b.long2 = kTagRealArray;
   b.long3 = 4;
-  ASSERT_EQ(Send(438, &b), 0);
+  ASSERT_EQ(Send(EX_ARRAY_DECLARE, &b), 0);
   EXPECT_EQ(value.tag, kTagRealArray);
   EXPECT_EQ(ValueArraySize(&value), 4);
   b = Block();
   b.long1 = reinterpret_cast<intptr_t>(&value);
-  ASSERT_EQ(Send(410, &b), 0);
+  ASSERT_EQ(Send(EX_VALUE_CLEAR, &b), 0);
   EXPECT_EQ(value.tag, kTagUndefined);
   b.long1 = 0;
-  EXPECT_EQ(Send(410, &b), -50);
+  EXPECT_EQ(Send(EX_VALUE_CLEAR, &b), -50);
 }
 
 TEST_F(StructureListEntriesTest, TheFormsThatOpenAsDialogs) {
   EntryParamBlock b = Block();
-  ASSERT_EQ(Send(442, &b), 0);  // no table has forms: the two heads only
+  ASSERT_EQ(Send(EX_FORM_LIST, &b), 0);  // no table has forms: the two heads only
   EXPECT_EQ(b.long2, 0);
   ASSERT_NE(b.handle, nullptr);
   EXPECT_EQ(HandleByteSize(static_cast<Handle>(b.handle)), 34);
@@ -528,7 +528,7 @@ TEST_F(StructureListEntriesTest, TheFormsThatOpenAsDialogs) {
     RFUseFile(previous);
   }
   b = Block();
-  ASSERT_EQ(Send(442, &b), 0);
+  ASSERT_EQ(Send(EX_FORM_LIST, &b), 0);
   ASSERT_EQ(b.long2, 1);
   Handle names = static_cast<Handle>(b.handle);
   Handle ids = reinterpret_cast<Handle>(b.long1);
@@ -596,41 +596,66 @@ TEST_F(StructureListEntriesTest, EveryDialogStructureAndLanguageCodeIsServed) {
   InstallDialogVariableEntryFamily(DialogVariableEntry);
   const EntryCoverageRow kRows[] = {
       // Dialogs.
-      {200, N::kFreeDialogAt272}, {201, N::kNothing}, {397, N::kNothing}, {202, N::kOwnDialog}, {336, N::kOwnDialog}, {359, N::kOwnDialog},
-      {381, N::kNothing}, {385, N::kNothing}, {358, N::kOwnDialog}, {261, N::kNothing},
-      {405, N::kNothing}, {515, N::kFreeHandleAt266}, {226, N::kNothing}, {227, N::kNothing},
-      {233, N::kNothing}, {234, N::kNothing}, {416, N::kNothing}, {214, N::kNothing},
-      {215, N::kLeaveContextAt276}, {216, N::kNothing}, {394, N::kNothing}, {395, N::kNothing},
-      {396, N::kNothing}, {409, N::kNothing},
+      {EX_DIALOG_NEW, N::kFreeDialogAt272}, {EX_DIALOG_OPEN, N::kNothing},
+      {EX_DIALOG_WINDOW_RESIZE, N::kNothing}, {EX_DIALOG_CLOSE, N::kOwnDialog},
+      {EX_DIALOG_DISPOSE, N::kOwnDialog}, {EX_DIALOG_MODELESS_CLOSE, N::kOwnDialog},
+      {EX_DIALOG_EVENT, N::kNothing}, {EX_DIALOG_EVENT_FILTERED, N::kNothing},
+      {EX_DIALOG_MODELESS_OPEN, N::kOwnDialog}, {EX_DIALOG_OF_WINDOW, N::kNothing},
+      {EX_DIALOG_FORM_NAME, N::kNothing}, {EX_DIALOG_OBJECT_TEXT_COPY, N::kFreeHandleAt266},
+      {EX_DIALOG_UPDATE_BEGIN, N::kNothing}, {EX_DIALOG_UPDATE_END, N::kNothing},
+      {EX_DIALOG_ACTIVE_INDEX_SET, N::kNothing}, {EX_DIALOG_ACTIVE_INDEX_GET, N::kNothing},
+      {EX_DIALOG_OBJECT_ACTIVATE, N::kNothing}, {EX_DIALOG_HIT_IS, N::kNothing},
+      {EX_DIALOG_CONTEXT_ENTER, N::kLeaveContextAt276}, {EX_DIALOG_CONTEXT_LEAVE, N::kNothing},
+      {EX_DIALOG_RESIZE_H, N::kNothing}, {EX_DIALOG_RESIZE_V, N::kNothing},
+      {EX_DIALOG_SIZE_LIMITS, N::kNothing}, {EX_DIALOG_TIMER_SET, N::kNothing},
       // Object values.
-      {205, N::kNothing}, {206, N::kNothing}, {207, N::kNothing}, {208, N::kNothing},
-      {209, N::kNothing}, {210, N::kNothing}, {211, N::kNothing}, {212, N::kNothing},
-      {213, N::kNothing}, {230, N::kNothing}, {231, N::kNothing}, {338, N::kNothing},
-      {339, N::kNothing}, {308, N::kNothing}, {309, N::kFreeHandleAt266}, {329, N::kNothing},
-      {330, N::kNothing}, {340, N::kNothing}, {341, N::kNothing}, {221, N::kNothing},
-      {252, N::kNothing}, {253, N::kNothing},
+      {EX_DIALOG_OBJECT_VALUE_GET, N::kNothing}, {EX_DIALOG_OBJECT_VALUE_SET, N::kNothing},
+      {EX_DIALOG_LONG_GET, N::kNothing}, {EX_DIALOG_LONG_SET, N::kNothing},
+      {EX_DIALOG_REAL_GET, N::kNothing}, {EX_DIALOG_REAL_SET, N::kNothing}, {EX_DIALOG_TEXT_GET, N::kNothing},
+      {EX_DIALOG_TEXT_SET, N::kNothing},
+      {EX_DIALOG_VALUE_HANDLE_SET, N::kNothing}, {EX_DIALOG_DATE_SET, N::kNothing},
+      {EX_DIALOG_DATE_GET, N::kNothing}, {EX_DIALOG_TIME_SET, N::kNothing},
+      {EX_DIALOG_TIME_GET, N::kNothing}, {EX_DIALOG_TEXT_SET_FROM_HANDLE, N::kNothing},
+      {EX_DIALOG_OBJECT_HANDLE_GET, N::kFreeHandleAt266}, {EX_DIALOG_ENTRY_FILTER_SET, N::kNothing},
+      {EX_DIALOG_DISPLAY_FORMAT_SET, N::kNothing}, {EX_DIALOG_STATIC_TEXT_SET, N::kNothing},
+      {EX_DIALOG_STATIC_TEXT_RESET, N::kNothing}, {EX_DIALOG_OBJECT_SETUP, N::kNothing},
+      {EX_DIALOG_ENTRY_MIN_SET, N::kNothing}, {EX_DIALOG_ENTRY_MAX_SET, N::kNothing},
       // Object display.
-      {204, N::kNothing}, {251, N::kNothing}, {232, N::kNothing}, {337, N::kNothing},
-      {222, N::kNothing}, {244, N::kNothing}, {260, N::kNothing}, {393, N::kNothing},
-      {406, N::kNothing},
+      {EX_DIALOG_OBJECT_ENABLE, N::kNothing}, {EX_DIALOG_OBJECT_FLAG, N::kNothing},
+      {EX_DIALOG_OBJECTS_SHOW, N::kNothing}, {EX_DIALOG_NAMED_OBJECTS_SHOW, N::kNothing},
+      {EX_DIALOG_OBJECT_RECT_GET, N::kNothing}, {EX_DIALOG_OBJECT_REDRAW, N::kNothing},
+      {EX_DIALOG_OBJECT_OPTION_BYTE_SET, N::kNothing}, {EX_DIALOG_OBJECT_APPLY, N::kNothing},
+      {EX_DIALOG_OBJECT_ATTRIBUTES, N::kNothing},
       // Arrays behind objects.
-      {242, N::kNothing}, {217, N::kNothing}, {219, N::kNothing}, {218, N::kNothing},
-      {333, N::kNothing}, {229, N::kNothing}, {332, N::kNothing}, {240, N::kNothing},
-      {328, N::kNothing}, {246, N::kNothing}, {247, N::kNothing}, {398, N::kNothing},
-      {399, N::kNothing}, {516, N::kNothing}, {228, N::kNothing}, {331, N::kNothing},
-      {239, N::kNothing}, {327, N::kNothing}, {245, N::kNothing}, {223, N::kNothing},
-      {241, N::kNothing}, {518, N::kNothing}, {553, N::kNothing},
+      {EX_DIALOG_ARRAY_SIZE, N::kNothing}, {EX_DIALOG_ARRAY_REAL_GET, N::kNothing},
+      {EX_DIALOG_ARRAY_NUMBER_GET, N::kNothing}, {EX_DIALOG_ARRAY_TEXT_GET, N::kNothing},
+      {EX_DIALOG_TEXT_ARRAY_ELEMENT_GET, N::kNothing}, {EX_DIALOG_ARRAY_TEXT_SET, N::kNothing},
+      {EX_DIALOG_ARRAY_TEXT_FROM_HANDLE, N::kNothing}, {EX_DIALOG_ARRAY_NUMBER_SET, N::kNothing},
+      {EX_DIALOG_ARRAY_REAL_SET, N::kNothing}, {EX_DIALOG_ARRAY_PICTURE_SET, N::kNothing},
+      {EX_DIALOG_ARRAY_PICTURES_FROM_IDS, N::kNothing}, {EX_DIALOG_ARRAY_FIND_NUMBER, N::kNothing},
+      {EX_DIALOG_ARRAY_FIND_REAL, N::kNothing}, {EX_DIALOG_ARRAY_FIND_TEXT, N::kNothing},
+      {EX_DIALOG_STRING_ARRAY_NEW, N::kNothing}, {EX_DIALOG_TEXT_ARRAY_NEW, N::kNothing},
+      {EX_DIALOG_LONG_ARRAY_NEW, N::kNothing}, {EX_DIALOG_REAL_ARRAY_NEW, N::kNothing},
+      {EX_DIALOG_PICTURE_ARRAY_NEW, N::kNothing}, {EX_DIALOG_ARRAY_FROM_RESOURCE, N::kNothing},
+      {EX_DIALOG_ARRAY_FROM_TEXT, N::kNothing}, {EX_ARRAYS_SORT, N::kNothing},
+      {EX_DIALOG_ARRAYS_SORT, N::kNothing},
       // Standard boxes.
-      {249, N::kMessageAt272}, {250, N::kMessageAt272}, {407, N::kMessageAt272},
+      {EX_ALERT, N::kMessageAt272}, {EX_CONFIRM, N::kMessageAt272}, {EX_REQUEST, N::kMessageAt272},
       // The structure view and structure lists.
-      {302, N::kNothing}, {303, N::kNothing}, {382, N::kNothing}, {383, N::kNothing},
-      {224, N::kNothing}, {225, N::kNothing}, {235, N::kNothing}, {263, N::kNothing},
-      {238, N::kNothing}, {517, N::kNothing}, {528, N::kNothing}, {529, N::kNothing},
-      {237, N::kNothing},
+      {EX_VIEW_TABLE_TO_REAL, N::kNothing}, {EX_VIEW_FIELD_TO_REAL, N::kNothing},
+      {EX_VIEW_TABLE_FROM_REAL, N::kNothing}, {EX_VIEW_FIELD_FROM_REAL, N::kNothing},
+      {EX_DIALOG_LIST_TABLES, N::kNothing}, {EX_DIALOG_LIST_FIELDS, N::kNothing},
+      {EX_DIALOG_STRUCTURE_LIST, N::kNothing}, {EX_DIALOG_LIST_FIELD_SELECT, N::kNothing},
+      {EX_DIALOG_LIST_FIELD_PICKED, N::kNothing}, {EX_HLIST_ROW_COUNT, N::kNothing},
+      {EX_HLIST_CURRENT_ROW, N::kNothing}, {EX_HLIST_CURRENT_ROW_SET, N::kNothing},
+      {EX_DIALOG_OBJECT_PAIR, N::kNothing},
       // Records, selections and fields; structure editing; language services.
-      {36, N::kNothing}, {559, N::kNothing}, {353, N::kNothing}, {354, N::kNothing},
-      {504, N::kFreeHandleAt266}, {349, N::kNoFileAt0}, {350, N::kNoFileAt0}, {351, N::kNoFileAt0},
-      {82, N::kNothing}, {438, N::kNothing}, {410, N::kNothing}, {442, N::kFreeHandlesAt266And272},
+      {EX_SUBRECORD_COUNT, N::kNothing}, {EX_SUBRECORD_FIELD_GET, N::kNothing},
+      {EX_FIELD_RELATED_FIELD, N::kNothing}, {EX_NAMED_SELECTION_COPY, N::kNothing},
+      {EX_SELECTION_VALUES_GET, N::kFreeHandleAt266}, {EX_STRUCTURE_TABLE_ADD, N::kNoFileAt0},
+      {EX_STRUCTURE_FIELD_ADD, N::kNoFileAt0}, {EX_STRUCTURE_RELATION_SET, N::kNoFileAt0},
+      {EX_FORMULA_TOKENIZE, N::kNothing}, {EX_ARRAY_DECLARE, N::kNothing}, {EX_VALUE_CLEAR, N::kNothing},
+      {EX_FORM_LIST, N::kFreeHandlesAt266And272},
   };
   TaggedValue list;
   MakeLongintValue(&list, 0);
@@ -660,7 +685,7 @@ TEST_F(StructureListEntriesTest, EveryDialogStructureAndLanguageCodeIsServed) {
       case N::kLeaveContextAt276: {
         EntryParamBlock leave = Block();
         leave.long2 = b.long2;
-        EXPECT_EQ(Send(216, &leave), 0);
+        EXPECT_EQ(Send(EX_DIALOG_CONTEXT_LEAVE, &leave), 0);
         break;
       }
       case N::kOwnDialog: {
@@ -668,7 +693,7 @@ TEST_F(StructureListEntriesTest, EveryDialogStructureAndLanguageCodeIsServed) {
         EntryParamBlock close = Block();
         close.long1 = reinterpret_cast<intptr_t>(own);
         if (DialogRecordIsLive(own)) {
-          EXPECT_EQ(Send(202, &close), 0);
+          EXPECT_EQ(Send(EX_DIALOG_CLOSE, &close), 0);
         }
         EXPECT_EQ(ModelessDialogs, nullptr);
         break;

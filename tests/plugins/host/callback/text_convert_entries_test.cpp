@@ -92,7 +92,7 @@ EntryParamBlock TcCall(intptr_t mode, intptr_t form, void* handle, intptr_t at28
   block.handle = handle;
   block.long3 = at280;
   block.long4 = at284;
-  HostEntryDispatch(-kTextConvertEntry, &block);
+  HostEntryDispatch(-EX_TEXT_CONVERT, &block);
   return block;
 }
 

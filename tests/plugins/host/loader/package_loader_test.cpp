@@ -609,7 +609,7 @@ TEST_F(AreaEventTest, BuiltInsAndAreasReachTheStructuresToolboxFileOrKeepTheCall
   ASSERT_EQ(LastResourceError(), 0);
   EntryParamBlock hold{};
   hold.flag = 1;
-  HostEntryDispatch(334, &hold);
+  HostEntryDispatch(EX_STRUCTURE_RESFILE_ACQUIRE, &hold);
   ASSERT_GT(hold.long1, 0);
   ASSERT_EQ(StructureToolboxFile(), int16_t(hold.long1));
   {
@@ -626,7 +626,7 @@ TEST_F(AreaEventTest, BuiltInsAndAreasReachTheStructuresToolboxFileOrKeepTheCall
     seen(caller);
   }
   EntryParamBlock release{};
-  HostEntryDispatch(334, &release);
+  HostEntryDispatch(EX_STRUCTURE_RESFILE_ACQUIRE, &release);
   EXPECT_EQ(StructureToolboxFile(), -1);
 
   RegisterAreaRoutine(79, nullptr);

@@ -39,13 +39,13 @@ class PluginHostInstallTest : public ::testing::Test {
 TEST_F(PluginHostInstallTest, TheProcessesCallBackBarStopsTheBarredCodes) {
   context_->callbackBar = 1;
   block_.handle = &block_;
-  EXPECT_EQ(Send(24)->error, 0);
+  EXPECT_EQ(Send(EX_PROCESS_AREA_B)->error, 0);
   EXPECT_EQ(block_.handle, nullptr);
-  EXPECT_EQ(Send(535)->long1, 0);
+  EXPECT_EQ(Send(EX_SERVER_STATE)->long1, 0);
 
   context_->callbackBar = 0;
-  EXPECT_NE(Send(24)->handle, nullptr);
-  EXPECT_EQ(Send(535)->long1, 2);
+  EXPECT_NE(Send(EX_PROCESS_AREA_B)->handle, nullptr);
+  EXPECT_EQ(Send(EX_SERVER_STATE)->long1, 2);
 }
 
 // While the hold count is up in process 1 a guarded record code does
@@ -53,12 +53,12 @@ TEST_F(PluginHostInstallTest, TheProcessesCallBackBarStopsTheBarredCodes) {
 // count comes back as it was.
 TEST_F(PluginHostInstallTest, TheSchedulersHoldCountStopsTheGuardedCodes) {
   block_.first = 1;
-  EXPECT_EQ(Send(6)->error, kHostBadTable);
+  EXPECT_EQ(Send(EX_SELECTION_SIZE)->error, kHostBadTable);
   schedulerHoldCount = 2;
-  EXPECT_EQ(Send(6)->error, 0);
+  EXPECT_EQ(Send(EX_SELECTION_SIZE)->error, 0);
   EXPECT_EQ(schedulerHoldCount, 2);
   RemovePluginHost();
-  EXPECT_EQ(Send(6)->error, kHostBadTable);  // no guard without the host
+  EXPECT_EQ(Send(EX_SELECTION_SIZE)->error, kHostBadTable);  // no guard without the host
   InstallPluginHost();
 }
 

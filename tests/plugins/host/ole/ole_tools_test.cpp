@@ -119,7 +119,7 @@ class OleToolsTest : public ProcessTablesTest {
   void NewStaffRecord() {
     EntryParamBlock block = {};
     block.first = kStaff;
-    ASSERT_EQ(Send(1, &block), 0);
+    ASSERT_EQ(Send(EX_RECORD_CREATE, &block), 0);
   }
   // Sets a field of the current Staff record from bytes (code 18).
   void SetField(int16_t field, const std::vector<uint8_t>& bytes) {
@@ -129,7 +129,7 @@ class OleToolsTest : public ProcessTablesTest {
     block.data = AllocHandle(int32_t(bytes.size()));
     if (!bytes.empty()) std::memcpy(*block.data, bytes.data(), bytes.size());
     block.dataSize = int32_t(bytes.size());
-    ASSERT_EQ(Send(18, &block), 0);
+    ASSERT_EQ(Send(EX_FIELD_SET, &block), 0);
   }
   // Sends command k (2 to 6) on an area as the language does; answers the
   // result slot, preset to 2, and the outputs of 6 (preset to 77 and 88).
@@ -149,7 +149,7 @@ class OleToolsTest : public ProcessTablesTest {
     EntryParamBlock block = {};
     block.first = kStaff;
     block.second = field;
-    EXPECT_EQ(Send(17, &block), 0);
+    EXPECT_EQ(Send(EX_FIELD_GET, &block), 0);
     std::vector<uint8_t> bytes = OleToolsBytes(block.data);
     if (block.data) FreeHandle(block.data);
     return bytes;
@@ -452,7 +452,7 @@ TEST_F(OleToolsTest, APictureFieldTakesTheObjectAtTheEndOfEntryAndUnboundAreasSt
   EntryParamBlock text = {};
   text.first = kStaff;
   text.second = 9;
-  ASSERT_EQ(Send(17, &text), 0);
+  ASSERT_EQ(Send(EX_FIELD_GET, &text), 0);
   EXPECT_EQ(text.data, nullptr);
 
   // A field whose value is damaged loads nothing and the area stays as it was.
@@ -464,7 +464,7 @@ TEST_F(OleToolsTest, APictureFieldTakesTheObjectAtTheEndOfEntryAndUnboundAreasSt
   set.data = AllocHandle(int32_t(damaged.size()));
   std::memcpy(*set.data, damaged.data(), damaged.size());
   set.dataSize = int32_t(damaged.size());
-  ASSERT_EQ(Send(18, &set), 0);
+  ASSERT_EQ(Send(EX_FIELD_SET, &set), 0);
   EXPECT_FALSE(OleLoadFromField(OleLiveArea(photo)));
   EXPECT_EQ(OleToolsBytes(OleLiveArea(photo)->lockBytes), std::vector<uint8_t>(bytes, bytes + 7));
 }
@@ -532,9 +532,9 @@ TEST_F(OleToolsTest, AsksTheHostThroughItsCallBackWithNegatedCodes) {
     std::vector<int16_t> calls;
   };
   const Case setUps[] = {
-      {"photo", kStaff, {-11, -50, -12}},
-      {"nothing", kStaff, {-11, -50}},  // no such field: no properties asked
-      {"photo", 9, {-11}},              // no such table
+      {"photo", kStaff, {-EX_TABLE_PROPERTIES, -EX_FIELD_FROM_NAME, -EX_FIELD_PROPERTIES}},
+      {"nothing", kStaff, {-EX_TABLE_PROPERTIES, -EX_FIELD_FROM_NAME}},  // no such field: no properties
+      {"photo", 9, {-EX_TABLE_PROPERTIES}},                              // no such table
   };
   std::vector<int32_t> areas;
   for (const Case& c : setUps) {
@@ -553,14 +553,14 @@ TEST_F(OleToolsTest, AsksTheHostThroughItsCallBackWithNegatedCodes) {
   ASSERT_EQ(OleSaveToStorage(photo, bytes, 3), 0);
   gOleToolsCalls.clear();
   Event(70, &areas[0], "photo");
-  EXPECT_EQ(gOleToolsCalls, (std::vector<int16_t>{-17, -18}));
+  EXPECT_EQ(gOleToolsCalls, (std::vector<int16_t>{-EX_FIELD_GET, -EX_FIELD_SET}));
   EXPECT_EQ(FieldBytes(photo_).size(), HandleByteSize(OleToolsData()->placeholder) + 3u + 30u);
   gOleToolsCalls.clear();
   Event(70, &areas[0], "photo");  // nothing changed since
   EXPECT_TRUE(gOleToolsCalls.empty());
   gOleToolsCalls.clear();
   EXPECT_TRUE(OleCheckCurrent(photo));
-  EXPECT_EQ(gOleToolsCalls, (std::vector<int16_t>{-80}));
+  EXPECT_EQ(gOleToolsCalls, (std::vector<int16_t>{-EX_UNHANDLED_80}));
 
   // Emptying: the bound picture field loses the object; the unbound text
   // field of the same name is neither read nor changed.
@@ -574,7 +574,7 @@ TEST_F(OleToolsTest, AsksTheHostThroughItsCallBackWithNegatedCodes) {
   EXPECT_EQ(FieldBytes(memo_), text);
   EXPECT_EQ(OleLiveArea(memo)->lockBytes, nullptr);
   OleReleaseObject(photo, true);
-  EXPECT_EQ(gOleToolsCalls, (std::vector<int16_t>{-17, -18}));
+  EXPECT_EQ(gOleToolsCalls, (std::vector<int16_t>{-EX_FIELD_GET, -EX_FIELD_SET}));
   EXPECT_TRUE(FieldBytes(photo_).empty());
   EXPECT_EQ(photo->lockBytes, nullptr);
   EXPECT_EQ(photo->dirty, 0);

@@ -11,6 +11,7 @@
 
 #include "language/interpreter/plugin_calls.h"
 #include "platform/tbx/events.h"
+#include "plugins/host/callback/entry_codes.h"
 #include "plugins/host/loader/pack_init_block.h"
 #include "tests/plugins/host/testpack/testpack_log.h"
 
@@ -156,7 +157,7 @@ int16_t Build(int16_t code, EntryParamBlock* b) {
   if (gBuild.calls < 48) {
     gBuild.codes[gBuild.calls] = code;
     gBuild.errors[gBuild.calls] = b->error;
-    gBuild.answers[gBuild.calls] = code == 350 ? b->second : b->first;
+    gBuild.answers[gBuild.calls] = code == EX_STRUCTURE_FIELD_ADD ? b->second : b->first;
     ++gBuild.calls;
   }
   return b->error;
@@ -181,7 +182,7 @@ int16_t AddTable(int16_t file, const char* name, int16_t left, int16_t top) {
   PutText(b.text, name);
   b.long1 = left;
   b.long2 = top;
-  Build(349, &b);
+  Build(EX_STRUCTURE_TABLE_ADD, &b);
   return b.first;
 }
 
@@ -194,7 +195,7 @@ int16_t AddField(int16_t file, int16_t table, int16_t subtableField, const char*
   b.long1 = table;
   b.long2 = type;
   b.long3 = length;
-  Build(350, &b);
+  Build(EX_STRUCTURE_FIELD_ADD, &b);
   return b.second;
 }
 
@@ -205,7 +206,7 @@ int16_t Relate(int16_t file, int16_t table, int16_t field, int16_t related, int1
   b.long2 = field;
   b.long3 = related;
   b.long4 = relatedField;
-  return Build(351, &b);
+  return Build(EX_STRUCTURE_RELATION_SET, &b);
 }
 
 // PackBuildStructure(path; fill): a new structure at the path with three
@@ -221,7 +222,7 @@ int32_t BuildStructure(const uint8_t* path, int32_t fill) {
   text[path[0]] = 0;
   EntryParamBlock b{};
   b.handle = text;
-  Build(346, &b);
+  Build(EX_STRUCTURE_FILE_CREATE, &b);
   gBuild.file = b.first;
   gBuild.toolbox = b.second;
   if (b.first <= 0) return 1;
@@ -252,7 +253,7 @@ int32_t BuildStructure(const uint8_t* path, int32_t fill) {
       more = EntryParamBlock{};
       more.first = file;
       PutText(more.text, "More");
-      gHost(349, &more);
+      gHost(EX_STRUCTURE_TABLE_ADD, &more);
       if (more.first == 0) break;
       table = more.first;
     }
@@ -273,101 +274,101 @@ int32_t PackDialog(const uint8_t* form) {
   TestPackDialog& d = gLog.dialog;
   d = TestPackDialog{};
   EntryParamBlock b{};
-  DialogCall(200, &b);
+  DialogCall(EX_DIALOG_NEW, &b);
   const intptr_t record = b.long1;
   b = EntryParamBlock{};
   b.long4 = record;
   std::memcpy(b.text, form + 1, form[0]);
   b.text[form[0]] = 0;
-  DialogCall(201, &b);
+  DialogCall(EX_DIALOG_OPEN, &b);
   d.dialog = b.long1;
   if (!d.dialog) {
     b = EntryParamBlock{};
     b.long1 = record;
-    DialogCall(202, &b);
+    DialogCall(EX_DIALOG_CLOSE, &b);
     return -1;
   }
   const intptr_t dialog = d.dialog;
   b = Named(dialog, "vLong");
   b.objectValue = -123456789;
-  DialogCall(208, &b);
+  DialogCall(EX_DIALOG_LONG_SET, &b);
   b = Named(dialog, "vReal");
   b.value.real = 2.0 / 7.0;
-  DialogCall(210, &b);
+  DialogCall(EX_DIALOG_REAL_SET, &b);
   b = Named(dialog, "vName");
   PutText(b.text, "Plug-in text");
-  DialogCall(212, &b);
+  DialogCall(EX_DIALOG_TEXT_SET, &b);
   b = Named(dialog, "vDate");
   const int16_t date[3] = {31, 12, 1999};
   std::memcpy(b.date, date, sizeof date);
-  DialogCall(230, &b);
+  DialogCall(EX_DIALOG_DATE_SET, &b);
   b = Named(dialog, "vTime");
   b.objectValue = 45296;
-  DialogCall(338, &b);
+  DialogCall(EX_DIALOG_TIME_SET, &b);
   b = Named(dialog, "aTexts");
-  DialogCall(331, &b);
+  DialogCall(EX_DIALOG_TEXT_ARRAY_NEW, &b);
   for (const char* t : {"alpha", "beta"}) {
     b = Named(dialog, "aTexts");
     b.long2 = -1;
     PutText(b.text, t);
-    DialogCall(229, &b);
+    DialogCall(EX_DIALOG_ARRAY_TEXT_SET, &b);
   }
   b = Named(dialog, "aLongs");
-  DialogCall(239, &b);
+  DialogCall(EX_DIALOG_LONG_ARRAY_NEW, &b);
   for (int32_t n : {3, 7}) {
     b = Named(dialog, "aLongs");
     b.long2 = -1;
     b.long3 = n;
-    DialogCall(240, &b);
+    DialogCall(EX_DIALOG_ARRAY_NUMBER_SET, &b);
   }
   b = Named(dialog, "aReals");
-  DialogCall(327, &b);
+  DialogCall(EX_DIALOG_REAL_ARRAY_NEW, &b);
   for (double x : {1.5, -0.125}) {
     b = Named(dialog, "aReals");
     b.long2 = -1;
     b.value.real = x;
-    DialogCall(328, &b);
+    DialogCall(EX_DIALOG_ARRAY_REAL_SET, &b);
   }
 
   b = Named(dialog, "vLong");
-  DialogCall(207, &b);
+  DialogCall(EX_DIALOG_LONG_GET, &b);
   d.longBack = int32_t(b.objectValue);
   b = Named(dialog, "vReal");
-  DialogCall(209, &b);
+  DialogCall(EX_DIALOG_REAL_GET, &b);
   d.realBack = b.value.real;
   b = Named(dialog, "vName");
-  DialogCall(211, &b);
+  DialogCall(EX_DIALOG_TEXT_GET, &b);
   std::memcpy(d.textBack, b.text, sizeof d.textBack);
   b = Named(dialog, "vDate");
-  DialogCall(231, &b);
+  DialogCall(EX_DIALOG_DATE_GET, &b);
   std::memcpy(d.dateBack, b.date, sizeof d.dateBack);
   b = Named(dialog, "vTime");
-  DialogCall(339, &b);
+  DialogCall(EX_DIALOG_TIME_GET, &b);
   d.timeBack = int32_t(b.objectValue);
   b = Named(dialog, "aTexts");
-  DialogCall(242, &b);
+  DialogCall(EX_DIALOG_ARRAY_SIZE, &b);
   d.textCount = int32_t(b.long2);
   b = Named(dialog, "aTexts");
   b.long2 = 2;
-  DialogCall(218, &b);
+  DialogCall(EX_DIALOG_ARRAY_TEXT_GET, &b);
   std::memcpy(d.secondText, b.text, sizeof d.secondText);
   b = Named(dialog, "aLongs");
   b.long2 = 2;
-  DialogCall(219, &b);
+  DialogCall(EX_DIALOG_ARRAY_NUMBER_GET, &b);
   d.secondLong = int32_t(b.long3);
   b = Named(dialog, "aReals");
   b.long2 = 2;
-  DialogCall(217, &b);
+  DialogCall(EX_DIALOG_ARRAY_REAL_GET, &b);
   d.secondReal = b.value.real;
   b = Named(dialog, "aTexts");
   b.long2 = 1;
   PutText(b.text, "beta");
-  DialogCall(516, &b);
+  DialogCall(EX_DIALOG_ARRAY_FIND_TEXT, &b);
   d.foundText = int32_t(b.long2);
   b = Named(dialog, "aLongs");
   b.long2 = 1;
   b.objectValue = 7;
-  DialogCall(398, &b);
+  DialogCall(EX_DIALOG_ARRAY_FIND_NUMBER, &b);
   d.foundLong = int32_t(b.long2);
 
   // The modal loop until the dialog ends (at most 20 rounds).
@@ -375,14 +376,14 @@ int32_t PackDialog(const uint8_t* form) {
     b = EntryParamBlock{};
     b.long1 = dialog;
     ++d.rounds;
-    if (DialogCall(203, &b) != 0) break;
+    if (DialogCall(EX_DIALOG_MODAL, &b) != 0) break;
     std::memcpy(d.hit, b.text2, sizeof d.hit);
     d.cancelled = b.flag;
     if ((d.ended = b.flag2) != 0) break;
   }
   b = EntryParamBlock{};
   b.long1 = dialog;
-  DialogCall(202, &b);
+  DialogCall(EX_DIALOG_CLOSE, &b);
   int32_t failed = 0;
   for (int32_t i = 0; i < d.calls; ++i) failed += d.errors[i] != 0;
   return failed;

@@ -438,7 +438,7 @@ TEST_F(PackageWindowsTest, AWindowsDataLinkGoesWithTheWindow) {
   auto send = [](int16_t code, int32_t key, int32_t value, int32_t id) {
     EntryParamBlock block{};
     block.handle = reinterpret_cast<void*>(intptr_t(key));
-    block.long1 = code == 503 ? id : value;
+    block.long1 = code == EX_LIST_DETACH ? id : value;
     block.long2 = id;
     block.long3 = 1;
     block.text[0] = 1;
@@ -446,15 +446,15 @@ TEST_F(PackageWindowsTest, AWindowsDataLinkGoesWithTheWindow) {
     HostEntryDispatch(code, &block);
     return block.error;
   };
-  EXPECT_EQ(send(500, 8, 1, 1), 0);  // no window has key 8
+  EXPECT_EQ(send(EX_LIST_ATTACH, 8, 1, 1), 0);  // no window has key 8
   EXPECT_EQ(PackageWindowAt(1)->dataLink, nullptr);
-  EXPECT_EQ(send(500, 7, 1, 1), 0);
-  EXPECT_EQ(send(500, 7, 2, 2), 0);
+  EXPECT_EQ(send(EX_LIST_ATTACH, 7, 1, 1), 0);
+  EXPECT_EQ(send(EX_LIST_ATTACH, 7, 2, 2), 0);
   DataLinkList* link = PackageWindowAt(1)->dataLink;
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->value, 2);  // the last attach's value
   EXPECT_EQ(link->GetCount(), 2);
-  send(503, 7, 0, 1);
+  send(EX_LIST_DETACH, 7, 0, 1);
   EXPECT_EQ(PackageWindowAt(1)->dataLink, link);
   EXPECT_EQ(link->GetCount(), 1);
   EXPECT_TRUE(ClosePackageWindow(w, true));
@@ -500,7 +500,7 @@ TEST_F(PackageWindowsTest, ADragStartedInAPackageWindowAnswersTheFormUnderTheRel
   block.long2 = intptr_t(CurrentTicks());
   block.long3 = from.h;
   block.long4 = from.v;
-  EXPECT_EQ(send(-180, &block), 0);
+  EXPECT_EQ(send(-EX_DRAG_START, &block), 0);
   EXPECT_EQ(block.long1, reinterpret_cast<intptr_t>(&form.dropRecord));
   SetCurrentPort(saved);
 
@@ -522,16 +522,16 @@ TEST_F(PackageWindowsTest, APackageClosingItsWindowInsideItsOwnEventClosesItAfte
     int16_t kind;  // the event during which the package closes the window
     bool (*drive)(WindowPtr w);
   } const cases[] = {
-      {"update by 68", 68, kAreaKindUpdate, [](WindowPtr w) { return DrawPackageWindow(w); }},
-      {"update by 380", 380, kAreaKindUpdate, [](WindowPtr w) { return DrawPackageWindow(w); }},
-      {"click by 380", 380, kMouseDown,
+      {"update by 68", EX_WINDOW_CLOSE, kAreaKindUpdate, [](WindowPtr w) { return DrawPackageWindow(w); }},
+      {"update by 380", EX_WINDOW_DISPOSE, kAreaKindUpdate, [](WindowPtr w) { return DrawPackageWindow(w); }},
+      {"click by 380", EX_WINDOW_DISPOSE, kMouseDown,
        [](WindowPtr) {
          EventRecord down{};
          down.kind = kMouseDown;
          down.point = Point{200, 200};
          return RoutePackageWindowEvent(&down);
        }},
-      {"activation by 68", 68, kAreaKindBeginA,
+      {"activation by 68", EX_WINDOW_CLOSE, kAreaKindBeginA,
        [](WindowPtr w) {
          EventRecord activate{};
          activate.kind = kActivateEvent;
@@ -539,16 +539,16 @@ TEST_F(PackageWindowsTest, APackageClosingItsWindowInsideItsOwnEventClosesItAfte
          activate.modifiers = kActiveFlag;
          return RoutePackageWindowEvent(&activate);
        }},
-      {"zoom by 68", 68, kPackageSmallestSize, [](WindowPtr w) { return !ZoomPackageWindow(w); }},
-      {"grow by 380", 380, kPackageSmallestSize,
+      {"zoom by 68", EX_WINDOW_CLOSE, kPackageSmallestSize, [](WindowPtr w) { return !ZoomPackageWindow(w); }},
+      {"grow by 380", EX_WINDOW_DISPOSE, kPackageSmallestSize,
        [](WindowPtr w) {
          EventRecord down{};
          down.kind = kMouseDown;
          down.point = Point{295, 395};
          return !GrowPackageWindow(w, &down);
        }},
-      {"menu command by 68", 68, kPackageCommand, [](WindowPtr) { return PackageWindowMenuCommand(0x20000005); }},
-      {"close question by 68", 68, kAreaKindRelease, [](WindowPtr w) { return ClosePackageWindow(w, false); }},
+      {"menu command by 68", EX_WINDOW_CLOSE, kPackageCommand, [](WindowPtr) { return PackageWindowMenuCommand(0x20000005); }},
+      {"close question by 68", EX_WINDOW_CLOSE, kAreaKindRelease, [](WindowPtr w) { return ClosePackageWindow(w, false); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -557,8 +557,8 @@ TEST_F(PackageWindowsTest, APackageClosingItsWindowInsideItsOwnEventClosesItAfte
     script_->count = 0;
     script_->sendCode = c.code;
     script_->sendOnKind = c.kind;
-    script_->sendHandle = c.code == 380 ? reinterpret_cast<intptr_t>(w) : 0;
-    script_->sendLong = c.code == 68 ? 7 : 0;
+    script_->sendHandle = c.code == EX_WINDOW_DISPOSE ? reinterpret_cast<intptr_t>(w) : 0;
+    script_->sendLong = c.code == EX_WINDOW_CLOSE ? 7 : 0;
     script_->sendError = -32768;
     EXPECT_TRUE(c.drive(w));
     EXPECT_EQ(script_->sendCode, 0) << "the package sent its code";
@@ -571,7 +571,7 @@ TEST_F(PackageWindowsTest, APackageClosingItsWindowInsideItsOwnEventClosesItAfte
     ASSERT_FALSE(kinds.empty());
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), int16_t(kAreaKindRelease)), 1);
     EXPECT_EQ(kinds.back(), kAreaKindRelease);
-    EXPECT_EQ(script_->messages[script_->count - 1], c.code == 380 ? kForcedCloseMessage : 0);
+    EXPECT_EQ(script_->messages[script_->count - 1], c.code == EX_WINDOW_DISPOSE ? kForcedCloseMessage : 0);
     EXPECT_EQ(CurrentPort(), nullptr) << "no port left naming the freed window";
   }
 }
