@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
 #include "network/assistant/server_favourites.h"
 #include "network/component/net_registry.h"
@@ -15,15 +16,10 @@
 namespace {
 
 constexpr char kFormName[] = "AssistantOpenClient";
-constexpr int16_t kCodeGetText = 211;
-constexpr int16_t kCodeNewStringArray = 228;
 constexpr int32_t kListElement = 80;
 constexpr int32_t kTimerPeriod = 15;
 constexpr int32_t kFirstWait = 1000;
 constexpr int32_t kLaterWait = 3000;
-constexpr int16_t kProtocolAdsp = 1;
-constexpr int16_t kProtocolIp = 2;
-constexpr int16_t kProtocolIpx = 4;
 constexpr size_t kChoiceMax = 255;  // the 256-byte fields' room
 
 std::string TextOfP(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
@@ -57,9 +53,9 @@ ConnectionAssistantDialog::ConnectionAssistantDialog(VDialogOwner* owner)
              {"tIPList", false, {}},   {"tIPList2", false, {}}, {"tIPList3", false, {}},
              {"tIPXList", false, {}},  {"tIPXList2", false, {}}, {"tIPXList3", false, {}},
              {"tNBPList", false, {}},  {"tNBPList2", false, {}}, {"tNBPList3", false, {}}} {
-  ipComponent_ = FindNetComponent(kProtocolIp);
-  ipxComponent_ = FindNetComponent(kProtocolIpx);
-  adspComponent_ = FindNetComponent(kProtocolAdsp);
+  ipComponent_ = FindNetComponent(EX_RECORD_SAVE);
+  ipxComponent_ = FindNetComponent(EX_RECORD_PREVIOUS);
+  adspComponent_ = FindNetComponent(EX_RECORD_CREATE);
 }
 
 ConnectionAssistantDialog::~ConnectionAssistantDialog() {
@@ -86,7 +82,7 @@ void ConnectionAssistantDialog::WriteList(const List& list) {
   b.long1 = GetDialogReference();
   std::strncpy(reinterpret_cast<char*>(b.text2), list.name, sizeof b.text2 - 1);
   b.long2 = kListElement;
-  SendHostCode(kCodeNewStringArray, &b);
+  SendHostCode(EX_DIALOG_STRING_ARRAY_NEW, &b);
   for (const std::string& row : list.rows) {
     uint8_t p[256];
     PutP(p, row, kListElement);
@@ -112,7 +108,7 @@ std::string ConnectionAssistantDialog::TextOf(const char* object) {
   ClearEntryBlock(&b);
   b.long1 = GetDialogReference();
   std::strncpy(reinterpret_cast<char*>(b.text2), object, sizeof b.text2 - 1);
-  if (SendHostCode(kCodeGetText, &b) != 0) return std::string();
+  if (SendHostCode(EX_DIALOG_TEXT_GET, &b) != 0) return std::string();
   return TextOfP(b.text);
 }
 
@@ -174,8 +170,8 @@ void ConnectionAssistantDialog::FillFavourites() {
   uint64_t newestTime = 0;
   for (const ServerFavourite& favourite : ListServerFavourites(folder)) {
     const int16_t p = favourite.protocol;
-    const bool present = (p == kProtocolIp && ipComponent_) || (p == kProtocolIpx && ipxComponent_) ||
-                         (p == kProtocolAdsp && adspComponent_);
+    const bool present = (p == EX_RECORD_SAVE && ipComponent_) || (p == EX_RECORD_PREVIOUS && ipxComponent_) ||
+                         (p == EX_RECORD_CREATE && adspComponent_);
     if (!present) continue;
     lists_[kFav].rows.push_back(FromNative(favourite.name));
     lists_[kFav2].rows.push_back(std::to_string(p));
@@ -202,7 +198,7 @@ bool ConnectionAssistantDialog::LoadValues() {
   b.long1 = GetDialogReference();
   std::strcpy(reinterpret_cast<char*>(b.text2), "fTab");
   b.long2 = kListElement;
-  SendHostCode(kCodeNewStringArray, &b);
+  SendHostCode(EX_DIALOG_STRING_ARRAY_NEW, &b);
   for (int16_t page : shown) {
     uint8_t label[256] = {};
     GetListString(label, kAssistantTabStrings, int16_t(page + 2));
@@ -246,9 +242,9 @@ bool ConnectionAssistantDialog::ReadServerChoice(int16_t page) {
       }
       break;
     }
-    case 2: fromRow(kIp, kIp, kIp3, kProtocolIp); break;
-    case 3: fromRow(kIpx, kIpx, kIpx3, kProtocolIpx); break;
-    case 4: fromRow(kNbp2, kNbp2, kNbp3, kProtocolAdsp); break;
+    case 2: fromRow(kIp, kIp, kIp3, EX_RECORD_SAVE); break;
+    case 3: fromRow(kIpx, kIpx, kIpx3, EX_RECORD_PREVIOUS); break;
+    case 4: fromRow(kNbp2, kNbp2, kNbp3, EX_RECORD_CREATE); break;
     case 5:
       address_ = TextOf("vAddress");
       name_ = TextOf("vBaseName");
@@ -257,7 +253,7 @@ bool ConnectionAssistantDialog::ReadServerChoice(int16_t page) {
         address_.clear();
         name_.clear();
       } else {
-        protocol_ = kProtocolIp;
+        protocol_ = EX_RECORD_SAVE;
       }
       break;
     default: break;

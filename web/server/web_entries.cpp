@@ -1,6 +1,7 @@
 #include "web/server/web_entries.h"
 
 #include "engine/engine.h"
+#include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
 #include "shell/processes/process_context.h"
 #include "web/http/http_date.h"
@@ -46,7 +47,7 @@ void WebTimeout(EntryParamBlock* block) {
 
 bool WebEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
-    case 170:
+    case EX_WEB_HOOKS_SET:
       externalWebTransport.Accept = WebEntryRoutine<decltype(externalWebTransport.Accept)>(block->long1);
       externalWebTransport.Close = WebEntryRoutine<decltype(externalWebTransport.Close)>(block->long2);
       externalWebTransport.Read = WebEntryRoutine<decltype(externalWebTransport.Read)>(block->long3);
@@ -54,21 +55,21 @@ bool WebEntry(int16_t code, EntryParamBlock* block) {
       externalWebTransport.Tick = WebEntryRoutine<decltype(externalWebTransport.Tick)>(block->objectValue);
       externalWebTransport.SessionRefused = reinterpret_cast<decltype(externalWebTransport.SessionRefused)>(block->handle);
       return true;
-    case 171:
+    case EX_HOST_PARAMS_SET4:
       webFilterHooks.RequestFilter = WebEntryRoutine<RequestFilterProc>(block->long1);
       webFilterHooks.ReplyFilter = WebEntryRoutine<ReplyFilterProc>(block->long2);
       webFilterHooks.FilterRelease = WebEntryRoutine<FilterReleaseProc>(block->long3);
       webFilterHooks.FilterSeesInternalText = int16_t(block->long4);
       return true;
-    case 172: block->flag = StartWebServer(0); return true;
-    case 173: StopWebServer(); return true;
-    case 174:
+    case EX_WEB_SERVER_START: block->flag = StartWebServer(0); return true;
+    case EX_WEB_SERVER_STOP: StopWebServer(); return true;
+    case EX_WEB_SERVER_INFO:
       block->long2 = webServer.ServerProcess;
       block->long1 = WebPort();
       return true;
-    case 175: block->error = int16_t(SetWebPort(uint16_t(block->long1))); return true;
-    case 176: WebRequestIds(block); return true;
-    case 177: WebTimeout(block); return true;
+    case EX_WEB_SETTING_SET: block->error = int16_t(SetWebPort(uint16_t(block->long1))); return true;
+    case EX_WEB_REQUEST_IDS: WebRequestIds(block); return true;
+    case EX_WEB_TIMEOUT: WebTimeout(block); return true;
     default: return false;
   }
 }

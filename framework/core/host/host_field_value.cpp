@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/host_structure.h"
 #include "framework/core/host/host_values.h"
@@ -13,18 +14,8 @@
 
 namespace {
 
-constexpr int16_t kCodeFieldSet = 18;
-
 // The host's field types.
 constexpr int16_t kFieldAlpha = 0;
-constexpr int16_t kFieldReal = 1;
-constexpr int16_t kFieldText = 2;
-constexpr int16_t kFieldPicture = 3;
-constexpr int16_t kFieldDate = 4;
-constexpr int16_t kFieldBoolean = 6;
-constexpr int16_t kFieldInteger = 8;
-constexpr int16_t kFieldLongint = 9;
-constexpr int16_t kFieldTime = 11;
 
 void PutPicture(EntryParamBlock* b, const VValue* value) {
   if (value->GetValueKind() != kValueKindPicture) return;
@@ -37,7 +28,7 @@ void PutPicture(EntryParamBlock* b, const VValue* value) {
 bool PutValue(EntryParamBlock* b, int16_t type, const VValue* value) {
   switch (type) {
     case kFieldAlpha:
-    case kFieldText: {
+    case EX_RECORD_SAVE: {
       VMacString text;
       text.Assign(value);
       if (type == kFieldAlpha) {
@@ -50,18 +41,18 @@ bool PutValue(EntryParamBlock* b, int16_t type, const VValue* value) {
       b->dataSize = h ? HandleByteSize(h) - 1 : 0;
       return true;
     }
-    case kFieldReal: b->value.real = value->GetReal(); return true;
-    case kFieldPicture: PutPicture(b, value); return true;
-    case kFieldDate: {
+    case EX_RECORD_CREATE: b->value.real = value->GetReal(); return true;
+    case EX_RECORD_NEXT: PutPicture(b, value); return true;
+    case EX_RECORD_PREVIOUS: {
       VDateRecord date{0, 0, 0};
       value->GetDate(&date);
       std::memcpy(b->date, &date, sizeof(b->date));
       return true;
     }
-    case kFieldBoolean: b->shortValue = value->GetBoolean() ? 1 : 0; return true;
-    case kFieldInteger: b->shortValue = value->GetWord(); return true;
-    case kFieldLongint: b->objectValue = value->GetLong(); return true;
-    case kFieldTime: b->objectValue = value->GetTime(); return true;
+    case EX_SELECTION_SIZE: b->shortValue = value->GetBoolean() ? 1 : 0; return true;
+    case EX_RECORD_FIRST: b->shortValue = value->GetWord(); return true;
+    case EX_TABLE_COUNT: b->objectValue = value->GetLong(); return true;
+    case EX_TABLE_PROPERTIES: b->objectValue = value->GetTime(); return true;
     default: return false;
   }
 }
@@ -71,14 +62,14 @@ bool PutValue(EntryParamBlock* b, int16_t type, const VValue* value) {
 bool SetFieldValue(const VValue* value, int16_t table, int16_t field, bool view) {
   if (!value) return false;
   int16_t type = GetFieldType(table, field, view);
-  if (type != kFieldPicture && !value->IsSingle()) return false;
+  if (type != EX_RECORD_NEXT && !value->IsSingle()) return false;
   EntryParamBlock b;
   ClearEntryBlock(&b);
   if (!PutValue(&b, type, value)) return false;
   b.first = table;
   b.second = field;
   b.long4 = view ? kUserStructureView : 0;
-  bool stored = SendHostCode(kCodeFieldSet, &b) == 0;
+  bool stored = SendHostCode(EX_FIELD_SET, &b) == 0;
   // The host keeps the data only when it stored it.
   if (!stored && b.data) FreeHandle(b.data);
   return stored;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vres_file.h"
@@ -13,29 +14,6 @@
 #include "platform/ui/native_windows.h"
 
 namespace {
-
-constexpr int16_t kCodeNewDialog = 200;
-constexpr int16_t kCodeOpenDialog = 201;
-constexpr int16_t kCodeDisposeDialog = 202;
-constexpr int16_t kCodeModalEvent = 203;
-constexpr int16_t kCodeObjectRect = 222;
-constexpr int16_t kCodeUpdateBegin = 226;
-constexpr int16_t kCodeUpdateEnd = 227;
-constexpr int16_t kCodeOptionSet = 233;
-constexpr int16_t kCodeOptionGet = 234;
-constexpr int16_t kCodeListDispose = 236;
-constexpr int16_t kCodeObjectData = 237;
-constexpr int16_t kCodeUserValueSet = 258;
-constexpr int16_t kCodeUserValueGet = 259;
-constexpr int16_t kCodeWindowDialog = 261;
-constexpr int16_t kCodeReadLong = 262;
-constexpr int16_t kCodeDisposeUnopened = 336;
-constexpr int16_t kCodeModelessRegister = 358;
-constexpr int16_t kCodeModelessClose = 359;
-constexpr int16_t kCodeCloseOpened = 363;
-constexpr int16_t kCodeModelessEvent = 385;
-constexpr int16_t kCodeResize = 397;
-constexpr int16_t kCodeKindRegister = 408;
 
 // Window kinds the host gets when none was set.
 constexpr int32_t kModalWindowKind = 5;
@@ -66,7 +44,7 @@ void SendKindRegistration(int32_t kindValue, uint8_t flag) {
   b.long1 = kindValue;
   b.long2 = intptr_t(kDialogKindDLQZ);
   b.flag = flag;
-  SendHostCode(kCodeKindRegister, &b);
+  SendHostCode(EX_WINDOW_KIND_SWAP, &b);
 }
 
 void SendDialogCode(int16_t code, intptr_t dialog) {
@@ -82,17 +60,17 @@ VDialQZ::VDialQZ(VDialogOwner* owner, const char* formName) : owner_(owner) {
   formName_.AppendMacCString(formName);
   EntryParamBlock b;
   ClearEntryBlock(&b);
-  SendHostCode(kCodeNewDialog, &b);
+  SendHostCode(EX_DIALOG_NEW, &b);
   dialog_ = b.long1;
   ClearEntryBlock(&b);
   b.long1 = dialog_;
   b.long2 = intptr_t(this);
-  SendHostCode(kCodeUserValueSet, &b);
+  SendHostCode(EX_WINDOW_USERVALUE_SET, &b);
   if (gOpenDialogs) gOpenDialogs->Append(this);
 }
 
 VDialQZ::~VDialQZ() {
-  SendDialogCode(kCodeDisposeDialog, dialog_);
+  SendDialogCode(EX_DIALOG_CLOSE, dialog_);
   while (areas_.GetCount() > 0) {
     VDialogArea* area = areas_.GetFirst();
     areas_.RemoveAt(1, true);
@@ -134,14 +112,14 @@ bool VDialQZ::OpenOnHost(int32_t defaultKind, int16_t mode) {
   b.flag2 = 1;
   b.objectValue = kFrameworkDialogMark;
   b.shortValue = mode;
-  SendHostCode(kCodeOpenDialog, &b);
+  SendHostCode(EX_DIALOG_OPEN, &b);
   if (b.long1 == 0 || b.error != 0) return false;
   dialog_ = b.long1;
   state_ = 2;
   ClearEntryBlock(&b);
   b.long1 = dialog_;
   // The dialog record's window comes as the window's 32-bit token.
-  window_ = SendHostCode(kCodeReadLong, &b) == 0 ? WindowFromToken(uint32_t(b.long2)) : nullptr;
+  window_ = SendHostCode(EX_MEMORY_READ, &b) == 0 ? WindowFromToken(uint32_t(b.long2)) : nullptr;
   nativeWindow_ = window_ ? NativeWindowHandle(window_) : nullptr;
   return true;
 }
@@ -172,7 +150,7 @@ bool VDialQZ::DoModal(int32_t kindValue) {
   window_ = nullptr;
   nativeWindow_ = nullptr;
   state_ = 0;
-  if (opened) SendDialogCode(kCodeCloseOpened, dialog_);
+  if (opened) SendDialogCode(EX_DIALOG_MODELESS_DISMISS, dialog_);
   if (owner_) continue_ = owner_->ReceiveMessage(this, kDialogClosedMessage, 0);
   return accepted_ != 0;
 }
@@ -183,7 +161,7 @@ void VDialQZ::RunModalLoop() {
     ClearEntryBlock(&b);
     b.long1 = dialog_;
     b.long2 = intptr_t(&FormEventCallback);
-    SendHostCode(kCodeModalEvent, &b);
+    SendHostCode(EX_DIALOG_MODAL, &b);
     if (b.error != 0) {
       // A host that cannot run the loop would never report an end.
       accepted_ = 0;
@@ -215,7 +193,7 @@ void VDialQZ::DisposeAttachedLists() {
     ClearEntryBlock(&b);
     b.long1 = dialog_;
     name->GetCString(reinterpret_cast<char*>(b.text2), int32_t(sizeof(b.text2)), kCharSetMac);
-    SendHostCode(kCodeListDispose, &b);
+    SendHostCode(EX_DIALOG_LIST_DISPOSE, &b);
     attachedLists_.RemoveAt(1, true);
     delete name;
   }
@@ -235,7 +213,7 @@ bool VDialQZ::ShowModeless(intptr_t callbackData, bool floating) {
   }
   if (!continue_) {
     DisposeAttachedLists();
-    SendDialogCode(opened ? kCodeModelessClose : kCodeDisposeUnopened, dialog_);
+    SendDialogCode(opened ? EX_DIALOG_MODELESS_CLOSE : EX_DIALOG_DISPOSE, dialog_);
     window_ = nullptr;
     nativeWindow_ = nullptr;
     state_ = 0;
@@ -249,14 +227,14 @@ bool VDialQZ::ShowModeless(intptr_t callbackData, bool floating) {
   b.long2 = intptr_t(&HandleModelessEvent);
   b.long3 = intptr_t(GetDialogKind());
   b.long4 = callbackData;
-  SendHostCode(kCodeModelessRegister, &b);
+  SendHostCode(EX_DIALOG_MODELESS_OPEN, &b);
   return true;
 }
 
 void VDialQZ::CloseModeless() {
   Closing();
   SpareOperation();
-  SendDialogCode(kCodeModelessClose, dialog_);
+  SendDialogCode(EX_DIALOG_MODELESS_CLOSE, dialog_);
   delete this;
 }
 
@@ -264,7 +242,7 @@ VDialQZ* VDialQZ::FindDialog(intptr_t dialogReference) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.long1 = dialogReference;
-  if (SendHostCode(kCodeUserValueGet, &b) != 0 || !gOpenDialogs) return nullptr;
+  if (SendHostCode(EX_WINDOW_USERVALUE_GET, &b) != 0 || !gOpenDialogs) return nullptr;
   // The user value is only trusted once the list knows it.
   auto* dialog = reinterpret_cast<VDialQZ*>(b.long2);
   return dialog && gOpenDialogs->IndexOf(dialog) > 0 ? dialog : nullptr;
@@ -278,7 +256,7 @@ uint8_t VDialQZ::HandleModelessEvent(intptr_t dialogReference, EventRecord* even
   b.long1 = dialogReference;
   b.long2 = intptr_t(&FormEventCallback);
   b.long3 = intptr_t(event);
-  SendHostCode(kCodeModelessEvent, &b);
+  SendHostCode(EX_DIALOG_EVENT_FILTERED, &b);
   if (b.objectValue == 0) return 0;
   dialog->continue_ = 1;
   char name[256];
@@ -391,26 +369,26 @@ void VDialQZ::ResizeWindow(int32_t width, int32_t height) {
   b.long1 = dialog_;
   b.long2 = width;
   b.long3 = height;
-  SendHostCode(kCodeResize, &b);
+  SendHostCode(EX_DIALOG_WINDOW_RESIZE, &b);
 }
 
 void VDialQZ::BeginUpdate() {
   if (state_ != 2) return;
   state_ = 3;
-  SendDialogCode(kCodeUpdateBegin, dialog_);
+  SendDialogCode(EX_DIALOG_UPDATE_BEGIN, dialog_);
 }
 
 void VDialQZ::EndUpdate() {
   if (state_ < 3) return;
   state_ = 2;
-  SendDialogCode(kCodeUpdateEnd, dialog_);
+  SendDialogCode(EX_DIALOG_UPDATE_END, dialog_);
 }
 
 int16_t VDialQZ::GetDialogOption() {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.long1 = dialog_;
-  SendHostCode(kCodeOptionGet, &b);
+  SendHostCode(EX_DIALOG_ACTIVE_INDEX_GET, &b);
   return int16_t(b.long2);
 }
 
@@ -419,7 +397,7 @@ void VDialQZ::SetDialogOption(int32_t value) {
   ClearEntryBlock(&b);
   b.long1 = dialog_;
   b.long2 = value;
-  SendHostCode(kCodeOptionSet, &b);
+  SendHostCode(EX_DIALOG_ACTIVE_INDEX_SET, &b);
 }
 
 void VDialQZ::FormEventCallback(intptr_t dialogReference, EventRecord* event, const char* objectName,
@@ -475,7 +453,7 @@ void VDialQZ::ClickEvent(uint8_t type, EventRecord* event, const char* name, int
   EntryParamBlock b;
   ObjectBlock(&b, name);
   b.long2 = intptr_t(&rect);
-  SendHostCode(kCodeObjectRect, &b);
+  SendHostCode(EX_DIALOG_OBJECT_RECT_GET, &b);
   if (window_) {
     SetCurrentPort(&window_->port);
     GlobalToLocalPoint(&where);
@@ -496,7 +474,7 @@ void VDialQZ::DataEvent(uint8_t type, EventRecord* event, const char* name, int1
   EntryParamBlock b;
   ObjectBlock(&b, name);
   b.handle = event;
-  SendHostCode(kCodeObjectData, &b);
+  SendHostCode(EX_DIALOG_OBJECT_PAIR, &b);
   VFormObjectData data{b.long2, b.long3, b.long4, b.objectValue, {}};
   std::memcpy(data.text, b.text, sizeof(data.text));
   if (type == 16) {
@@ -532,7 +510,7 @@ intptr_t VDialQZ::AreaCallback(void* area, const char* name, intptr_t value, int
     EntryParamBlock b;
     ClearEntryBlock(&b);
     b.long2 = intptr_t(CurrentPort());
-    SendHostCode(kCodeWindowDialog, &b);
+    SendHostCode(EX_DIALOG_OF_WINDOW, &b);
     VDialQZ* dialog = b.error == 0 ? FindDialog(b.long1) : nullptr;
     if (dialog) result = dialog->AreaEventFor(area, name ? name : "", value, event);
   } else if (value != 0) {

@@ -1,6 +1,6 @@
 #include "framework/core/host/vhost_bridge.h"
 
-
+#include "framework/core/host/entry_codes.h"
 #include "framework/core/host/host_services.h"
 #include "framework/core/host/vhost_res_file.h"
 #include "framework/core/pictures/picture_kinds.h"
@@ -11,9 +11,6 @@ VOpenDialogList* gOpenDialogs = nullptr;
 VResFile* gHostResFile = nullptr;
 
 namespace {
-
-constexpr int16_t kHostInfoCode = 56;
-constexpr int16_t kHostResFileCode = 334;
 
 uint8_t Bit(uint32_t word, int bit) { return uint8_t((word >> bit) & 1u); }
 
@@ -51,7 +48,7 @@ void VHostBridge::DeleteResFiles() {
 void VHostBridge::RefreshHostInfo() {
   EntryParamBlock block;
   ClearEntryBlock(&block);
-  SendHostCode(kHostInfoCode, &block);
+  SendHostCode(EX_HOST_INFO, &block);
   // The host puts its flag words in machine order; +266 carries a long here.
   uint32_t word266 = uint32_t(reinterpret_cast<uintptr_t>(block.handle));
   uint32_t word272 = uint32_t(block.long1);
@@ -77,7 +74,7 @@ VResFile* VHostBridge::CreateHostResFile() {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.flag = 1;
-  SendHostCode(kHostResFileCode, &block);
+  SendHostCode(EX_STRUCTURE_RESFILE_ACQUIRE, &block);
   if (block.long1 == 0) return nullptr;
   delete auxResFile_;
   auxResFile_ = new VResFile(int16_t(block.long1));
@@ -90,5 +87,5 @@ void VHostBridge::DeleteHostResFile() {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.flag = 0;
-  SendHostCode(kHostResFileCode, &block);
+  SendHostCode(EX_STRUCTURE_RESFILE_ACQUIRE, &block);
 }

@@ -11,7 +11,7 @@
 
 #include "language/interpreter/plugin_calls.h"
 #include "platform/tbx/events.h"
-#include "plugins/host/callback/entry_codes.h"
+#include "framework/core/host/entry_codes.h"
 #include "plugins/host/loader/pack_init_block.h"
 #include "tests/plugins/host/testpack/testpack_log.h"
 

@@ -1,8 +1,9 @@
 // The call-back's entry codes by name: what a package passes as the code of
-// HostEntryDispatch (entry_dispatch.h), negated or not. A code without an
-// operation of its own keeps its number in its name (EX_NOOP_344 is accepted
-// and does nothing, EX_UNHANDLED_80 is not served). The numbers are the
-// packages' and never change.
+// HostEntryDispatch (plugins/host/callback/entry_dispatch.h), negated or
+// not, and what the framework, the network's assistant and the web send or
+// serve. A code without an operation of its own keeps its number in its name
+// (EX_NOOP_344 is accepted and does nothing, EX_UNHANDLED_80 is not served).
+// The numbers are the packages' and never change.
 #pragma once
 
 #include <cstdint>
@@ -138,6 +139,14 @@ constexpr int16_t EX_EVENT_POST = 165;
 constexpr int16_t EX_SELECTION_TO_ARRAYS = 166;
 constexpr int16_t EX_HOOK_INSTALL = 168;
 constexpr int16_t EX_PACKAGE_INFO = 169;
+constexpr int16_t EX_WEB_HOOKS_SET = 170;
+constexpr int16_t EX_HOST_PARAMS_SET4 = 171;
+constexpr int16_t EX_WEB_SERVER_START = 172;
+constexpr int16_t EX_WEB_SERVER_STOP = 173;
+constexpr int16_t EX_WEB_SERVER_INFO = 174;
+constexpr int16_t EX_WEB_SETTING_SET = 175;
+constexpr int16_t EX_WEB_REQUEST_IDS = 176;
+constexpr int16_t EX_WEB_TIMEOUT = 177;
 constexpr int16_t EX_SERVER_WINDOW_INFO = 178;
 constexpr int16_t EX_TIP_HIDE = 179;
 constexpr int16_t EX_DRAG_START = 180;
