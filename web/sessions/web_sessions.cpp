@@ -102,7 +102,7 @@ void MarkFinishing() {
 
 // Sleeps while the session's flag is set (rechecking every second); gives up
 // when the session or the caller ends or the web server stops.
-void WaitWhileSet(int32_t index, int16_t* flag) {
+void WaitWhileSet(int32_t index, WaitedFlag* flag) {
   while (*flag && !Finishing(index) && !SelfFinishing() && !webServer.Stopping && !quitFlag) {
     WaitOnOwnFlag(flag, 60);
   }
