@@ -20,6 +20,8 @@
 // for good, and the scheduler unmaps the stack with whatever was on it.
 #include "shell/processes/scheduler.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 
 #include "foundation/memory/engine_error.h"
@@ -406,9 +408,20 @@ int16_t NetworkLevel(uint32_t now) {
   return level;
 }
 
+// Ended processes leave their contexts' memory among the blocks of the live
+// ones, where the allocator keeps it; after a crowd of sessions has ended it
+// is handed back to the system at the next check.
+void GiveBackEndedMemory() {
+  static uint64_t trimmedAt = 0;
+  if (recordsRemoved == trimmedAt) return;
+  trimmedAt = recordsRemoved;
+  malloc_trim(0);
+}
+
 void RefreshReserve(uint32_t now) {
   if (now - reserveCheckTick < kReserveCheckTicks) return;
   reserveCheckTick = now;
+  GiveBackEndedMemory();
   if (reserveBlock && *reserveBlock) return;
   Handle probe = AllocHandle(kReserveProbeBytes);
   if (!probe) return;

@@ -20,6 +20,7 @@
 #include "shell/processes/waited_flag.h"
 
 uint64_t passVisits = 0;
+uint64_t recordsRemoved = 0;
 
 namespace {
 
@@ -90,6 +91,7 @@ void ReadyListTaken(int16_t number) {
 
 void ReadyListRemoved(int16_t number) {
   ProcessRecord* r = GetProcessRecord(number);
+  if (r && r->alive) ++recordsRemoved;
   if (r) Unpark(number, r);
   ready.erase(number);
 }

@@ -44,3 +44,5 @@ int32_t ParkedProcessCount();
 
 // Records the passes looked at, since the start: what a wait costs.
 extern uint64_t passVisits;
+// Records removed since the start (ended processes).
+extern uint64_t recordsRemoved;
