@@ -4,9 +4,10 @@
 // flag written through a plain pointer could only be found cleared by
 // looking at it on every pass).
 //
-// It stays a plain 16-bit value in its record: reads convert to int16_t,
-// zero-filling and copying a whole record keep working (a copy wakes no one,
-// so code that resets a record of another process also wakes that process).
+// It stays a plain 16-bit value in its record: reads convert to int16_t, and
+// every way of writing it through its record (a value, a chained assignment,
+// the reset of a whole record with "= {}") goes through the assignments
+// below, so none can leave a sleeper asleep.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +17,14 @@ void WakeFlagWaiters(const int16_t* flag);
 
 struct WaitedFlag {
   int16_t value;
+  WaitedFlag() = default;
+  WaitedFlag(const WaitedFlag&) = default;
   constexpr operator int16_t() const { return value; }
   WaitedFlag& operator=(int16_t v) {
     value = v;
     if (v == 0) WakeFlagWaiters(&value);
     return *this;
   }
+  WaitedFlag& operator=(const WaitedFlag& other) { return *this = other.value; }
 };
 static_assert(sizeof(WaitedFlag) == 2);

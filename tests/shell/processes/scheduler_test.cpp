@@ -251,16 +251,19 @@ TEST_F(SchedulerTest, WaitingProcessesCostAPassNothingUntilWoken) {
   EXPECT_EQ(RunsOf(looper) - looperRuns, 10);
 
   // Each way a wait ends wakes just that process for the next pass.
-  const int16_t cleared = sleepers[10], delayed = sleepers[20];
+  const int16_t cleared = sleepers[10], reset = sleepers[15], delayed = sleepers[20];
   sleeperFlags[cleared] = 0;
   EXPECT_EQ(visitsOfPasses(1), quiet / 10 + 1);
   EXPECT_EQ(RunsOf(cleared), 1);
+  sleeperFlags[reset] = WaitedFlag{};  // as a record of flags is reset with "= {}"
+  EXPECT_EQ(visitsOfPasses(1), quiet / 10 + 1);
+  EXPECT_EQ(RunsOf(reset), 1);
   DelayProcess(delayed, 5);
   SchedulerPass(0);  // looked at, its new delay not out yet: parked again
   AdvanceClock(6 * 1000000 / 60);
   EXPECT_EQ(visitsOfPasses(1), quiet / 10 + 1);
   EXPECT_EQ(RunsOf(delayed), 1);
-  EXPECT_EQ(ParkedProcessCount(), kSleepers - 2);
+  EXPECT_EQ(ParkedProcessCount(), kSleepers - 3);
 
   // The shutdown runs everybody whatever they wait on.
   quitFlag = 1;
