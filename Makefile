@@ -31,7 +31,7 @@ WEB_BENCH_PACKAGES := apache2-utils nginx-light curl
 # Only `make fuzz` needs clang and its libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: all deps debug release test test-full run bench bench-server bench-web fuzz clean
+.PHONY: all deps debug release test test-full run bench bench-server bench-web bench-web-flood fuzz clean
 
 all: debug
 
@@ -107,6 +107,13 @@ bench-web:
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF -DQZ_BENCH=ON
 	cmake --build build/bench -j $(JOBS) --target web_site_server
 	bench/web/web_bench.sh build/bench $(BENCH_ARGS)
+
+# A crowd of first visits to a session database, then a sessionless page.
+bench-web-flood:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_BENCH_PACKAGES)"
+	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF -DQZ_BENCH=ON
+	cmake --build build/bench -j $(JOBS) --target QZServer qzdb
+	bench/web/session_flood.sh build/bench $(BENCH_ARGS)
 
 # libFuzzer runs (clang) of the engine's file readers, the import readers,
 # the framework's readers of stored and plug-in bytes, the forms' readers

@@ -16,6 +16,7 @@
 #include "framework/core/pictures/vpicture.h"
 #include "framework/core/pictures/vpicture_array.h"
 #include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/ui/native_windows.h"
 #include "shell/opening/database_files.h"

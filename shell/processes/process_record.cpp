@@ -6,6 +6,7 @@
 #include "platform/mem/handles.h"
 #include "platform/qd/regions.h"
 #include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/scheduler_ready.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void DisposeProcessRecordTable() {
   }
   std::free(records);
   records = nullptr;
+  ReadyListDisposed();
   recordCount = 0;
   tableBuilt = false;
 }
@@ -65,9 +67,13 @@ int16_t TakeProcessRecord() {
   }
   if (number) {
     ReleaseBelongings(records[number - 1]);
+    ReadyListRemoved(number);
     const uint32_t generation = records[number - 1]->generation;
+    const uint32_t parkSeq = records[number - 1]->parkSeq;
     *records[number - 1] = ProcessRecord{};
     records[number - 1]->generation = generation + 1;
+    records[number - 1]->parkSeq = parkSeq;
+    ReadyListTaken(number);
     return number;
   }
   if (recordCount == INT16_MAX) return 0;
@@ -80,6 +86,7 @@ int16_t TakeProcessRecord() {
   }
   records = grown;
   records[recordCount++] = record;
+  ReadyListTaken(recordCount);
   return recordCount;
 }
 
@@ -89,6 +96,7 @@ void RemoveProcessRecord(int16_t number) {
   const SchedulerNeighbours& n = Neighbours();
   if (n.clearSuspendingProcess) n.clearSuspendingProcess(number);
   if (n.closeWindowsOfProcess) n.closeWindowsOfProcess(number);
+  ReadyListRemoved(number);
   r->alive = 0;
   ReleaseBelongings(r);
 }

@@ -90,6 +90,14 @@ struct ProcessRecord {
   // Raised each time the number is taken, so a waiter can tell a reused
   // number from the process it waited for.
   uint32_t generation = 0;
+  // The scheduler's ready list (scheduler_ready.h): set while the process is
+  // parked, with the flag it was parked on; parkSeq is raised at every
+  // parking (kept when the number is reused) so that an old timer is known.
+  // flagWakes: waitFlag is a WaitedFlag, whose clearing wakes the process.
+  uint8_t parked = 0;
+  uint8_t flagWakes = 0;
+  const int16_t* parkedFlag = nullptr;
+  uint32_t parkSeq = 0;
 };
 
 // Builds the empty table (at the start of the server run). A second call

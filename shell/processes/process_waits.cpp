@@ -5,6 +5,8 @@
 #include "shell/processes/process_record.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/scheduler_ready.h"
+#include "shell/processes/waited_flag.h"
 
 namespace {
 
@@ -24,23 +26,39 @@ void DelayProcess(int16_t number, int32_t ticks) {
   if (!r) return;
   r->delay = ticks;
   r->delayStart = CurrentTicks();
+  WakeProcess(number);
 }
 
 int16_t WaitOnFlag(int16_t* flag) {
   if (currentProcess == 0 || !runningRecord) return 0;
   runningRecord->waitFlag = flag;
+  runningRecord->flagWakes = 0;
+  return currentProcess;
+}
+
+int16_t WaitOnFlag(WaitedFlag* flag) {
+  if (currentProcess == 0 || !runningRecord) return 0;
+  runningRecord->waitFlag = flag ? &flag->value : nullptr;
+  runningRecord->flagWakes = flag ? 1 : 0;
   return currentProcess;
 }
 
 bool SetFlagOfProcess(int16_t number, int16_t value, int16_t* expected) {
   ProcessRecord* r = LiveProcessRecord(number);
   if (!r || !r->waitFlag || (expected && expected != r->waitFlag)) return false;
-  *r->waitFlag = value;
+  int16_t* flag = r->waitFlag;
+  *flag = value;
+  if (value == 0) WakeFlagWaiters(flag);
+  WakeProcess(number);
   return true;
 }
 
 void ClearWaitFlag(int16_t number) {
-  if (ProcessRecord* r = GetProcessRecord(number)) r->waitFlag = nullptr;
+  if (ProcessRecord* r = GetProcessRecord(number)) {
+    r->waitFlag = nullptr;
+    r->flagWakes = 0;
+    WakeProcess(number);
+  }
 }
 
 void SetProcessNetWait(int32_t* count) {
@@ -80,6 +98,7 @@ void ResumeProcess(int16_t number) {
   if (!r) return;
   r->paused = 0;
   if (number > 0) r->delay = 0;
+  WakeProcess(number < 0 ? int16_t(-number) : number);
 }
 
 void SetProcessPriorityClass(int16_t number, int16_t priorityClass) {

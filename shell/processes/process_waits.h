@@ -3,13 +3,20 @@
 // a process that sets a wait on itself then yields.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+struct WaitedFlag;
 
 // ticks 0 wakes the process at the next pass.
 void DelayProcess(int16_t number, int32_t ticks);
 // The current process sleeps until *flag is 0 (null ends the wait). Answers
 // the process's number, 0 from the scheduler.
 int16_t WaitOnFlag(int16_t* flag);
+// The same on a flag whose clearing wakes the process: until then it costs
+// the scheduler's passes nothing.
+int16_t WaitOnFlag(WaitedFlag* flag);
+inline int16_t WaitOnFlag(std::nullptr_t) { return WaitOnFlag(static_cast<int16_t*>(nullptr)); }
 // Writes value into the flag process n waits on when expected is null or is
 // that flag. False when n has no live record or waits on another flag.
 bool SetFlagOfProcess(int16_t number, int16_t value, int16_t* expected);

@@ -20,6 +20,8 @@
 // for good, and the scheduler unmaps the stack with whatever was on it.
 #include "shell/processes/scheduler.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 
 #include "foundation/memory/engine_error.h"
@@ -34,6 +36,7 @@
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/scheduler_ready.h"
 #include "shell/processes/scheduler_settings.h"
 #include "shell/processes/scheduler_sleep.h"
 #include "shell/processes/table_state_array.h"
@@ -166,6 +169,7 @@ int16_t CreateOnSchedulerStack(const CreationRequest& request);
 // it resumed at once, then save it and act on what it left.
 int16_t RunProcess(ProcessRecord* r, int16_t number, Resume how, ProcessEntryRoutine entry) {
   const int16_t schedulerResFile = CurrentResourceFile();
+  WakeProcess(number);  // run from outside the pass, a parked one is ready again
   LoadProcessState(r, number);
   for (;;) {
     sliceDeadline = CurrentMilliseconds() + 16u * uint32_t(r->slice);
@@ -320,9 +324,11 @@ bool Runnable(int16_t i, ProcessRecord* r, uint32_t now) {
   return true;
 }
 
-// Whether some process would run at once; the sleep is then minTime.
+// Whether some process would run at once; the sleep is then minTime. Only the
+// ready list and the earliest timer are looked at: a parked process cannot.
 bool AnyProcessReady(uint32_t now) {
-  for (int16_t i = 1; i <= ProcessRecordCount(); ++i) {
+  if (AnyTimerDue(now)) return true;
+  for (int16_t i = ReadyFrom(1); i; i = ReadyFrom(int32_t(i) + 1)) {
     ProcessRecord* r = GetProcessRecord(i);
     if (!r->alive || r->paused) continue;
     if (r->waitFlag && *r->waitFlag == 0) return true;
@@ -402,9 +408,20 @@ int16_t NetworkLevel(uint32_t now) {
   return level;
 }
 
+// Ended processes leave their contexts' memory among the blocks of the live
+// ones, where the allocator keeps it; after a crowd of sessions has ended it
+// is handed back to the system at the next check.
+void GiveBackEndedMemory() {
+  static uint64_t trimmedAt = 0;
+  if (recordsRemoved == trimmedAt) return;
+  trimmedAt = recordsRemoved;
+  malloc_trim(0);
+}
+
 void RefreshReserve(uint32_t now) {
   if (now - reserveCheckTick < kReserveCheckTicks) return;
   reserveCheckTick = now;
+  GiveBackEndedMemory();
   if (reserveBlock && *reserveBlock) return;
   Handle probe = AllocHandle(kReserveProbeBytes);
   if (!probe) return;
@@ -487,17 +504,24 @@ bool Housekeeping(uint8_t waitForEvent) {
   return again;
 }
 
-// Phase 2. True when a process ran.
+// Phase 2, over the ready list in table order. True when a process ran.
 bool Turns() {
   passParity = passParity ? 0 : 1;
   bool ran = false;
   EventRecord passEvent;
-  for (int16_t i = 1; i <= ProcessRecordCount(); ++i) {
+  if (quitFlag) WakeAllProcesses();
+  WakeDueProcesses(CurrentTicks());
+  for (int16_t i = ReadyFrom(1); i; i = ReadyFrom(int32_t(i) + 1)) {
     if (forcedProcess && i != forcedProcess) continue;
+    ++passVisits;
     ProcessRecord* r = GetProcessRecord(i);
     if (!r->alive) continue;
-    if ((r->paused || r->priorityClass > passParity) && !quitFlag) continue;
     const uint32_t now = CurrentTicks();
+    if (r->paused && !quitFlag) {
+      ParkWhenIdle(i, r, now);
+      continue;
+    }
+    if (r->priorityClass > passParity && !quitFlag) continue;
     if (exclusiveProcess && i != exclusiveProcess) {
       if (!escapeStarted) {
         escapeStarted = 1;
@@ -507,7 +531,10 @@ bool Turns() {
       const bool escaped = !noEscape && now - escapeTick > kExclusiveEscapeTicks;
       if (!flushRuns && !escaped) continue;
     }
-    if (!Runnable(i, r, now)) continue;
+    if (!Runnable(i, r, now)) {
+      ParkWhenIdle(i, r, now);
+      continue;
+    }
     ran = true;
     PassBlock block{i, &passEvent};
     // A process created meanwhile may sit at this very index: visit it again.
@@ -650,6 +677,7 @@ void KillProcess(int16_t number, bool dontWait) {
   r->endDone = 0;
   r->killInProgress = 1;
   r->killRequested = 1;
+  WakeProcess(number);
   if (dontWait) return;
   while (r->alive && r->generation == generation) Yield();
 }
@@ -690,4 +718,5 @@ void ResetSchedulerState() {
   resFileUpdatePending = false;
   programExit = false;
   clearedTickKnown = false;
+  ResetReadyList();
 }

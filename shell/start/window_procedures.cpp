@@ -12,6 +12,7 @@
 #include "platform/tbx/layer_messages.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/text/charsets.h"
+#include "platform/time/clock.h"
 #include "platform/ui/dde.h"
 #include "platform/ui/dropped_files.h"
 #include "platform/ui/input.h"

@@ -393,7 +393,7 @@ int32_t WebObjectIdOf(Handle object, Handle pageObjects) { return WebObjectId(ob
 
 }  // namespace
 
-bool WaitOnOwnFlag(int16_t* flag, int32_t ticks) {
+bool WaitOnOwnFlag(WaitedFlag* flag, int32_t ticks) {
   if (!*flag) return true;
   WaitOnFlag(flag);
   DelayProcess(currentProcess, ticks);

@@ -21,6 +21,7 @@
 
 #include "foundation/memory/mem_stream.h"
 #include "platform/base/types.h"
+#include "shell/processes/waited_flag.h"
 
 struct FormWindow;
 struct FormShellHooks;
@@ -42,7 +43,7 @@ WebFormState* WebFormStateOf(FormWindow* form);
 
 // The current process sleeps on its own flag for at most `ticks`: true when
 // the flag was cleared, false when the time ran out with it still set.
-bool WaitOnOwnFlag(int16_t* flag, int32_t ticks);
+bool WaitOnOwnFlag(WaitedFlag* flag, int32_t ticks);
 
 // Called by the forms' modal loops in a session: returns when a request must
 // be handled by the caller, or with the process ending. The request is the

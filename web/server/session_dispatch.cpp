@@ -313,7 +313,7 @@ namespace {
 
 // Sleeps while the flag is set; gives up when the process is asked to end
 // or the web server stops.
-void WaitWhileSessionBusy(int16_t* flag) {
+void WaitWhileSessionBusy(WaitedFlag* flag) {
   while (*flag && !webServer.Stopping && !(CurrentProcessContext && CurrentProcessContext->abortRequested)) {
     WaitOnFlag(flag);
     Yield();

@@ -17,15 +17,19 @@
 
 #include "foundation/memory/mem_stream.h"
 #include "platform/base/types.h"
+#include "shell/processes/waited_flag.h"
 #include "web/http/web_request.h"
 #include "web/server/reply_sending.h"
 
 struct ProcessContext;
 class SoapEnvelopeReader;
 
+// The flags one web process sleeps on and another clears are WaitedFlags:
+// clearing one wakes its sleeper, so thousands of sessions waiting for a
+// request cost the scheduler nothing.
 struct WebSessionHandshake {
-  int16_t Waiting;
-  int16_t Busy;
+  WaitedFlag Waiting;
+  WaitedFlag Busy;
 };
 
 struct WebSessionEvent {
@@ -51,7 +55,7 @@ struct WebConnectionFields {
   int32_t OwnSessionNumber;
   int32_t OldestAcceptedPage;
   WebSessionHandshake SessionHandshake;
-  int16_t SessionOwner;
+  WaitedFlag SessionOwner;
   uint8_t ReplySent;
   WebSessionEvent SessionEvent;
   int16_t PostedValueCount;
@@ -71,11 +75,11 @@ struct WebConnectionFields {
   int32_t ListFirstRecord;
   WebFolderRef WebFolder;
   WebFolderRef LastPageFolderRef;
-  int16_t AuthRefused;
-  int16_t AuthPending;
+  WaitedFlag AuthRefused;
+  WaitedFlag AuthPending;
   Str31 WebUserName;
   Str31 WebPassword;
-  int16_t AuthState;
+  WaitedFlag AuthState;
   uint8_t InCharTable[256];
   uint8_t OutCharTable[256];
   int32_t ExtChars;
@@ -87,7 +91,7 @@ struct WebConnectionFields {
   int32_t MethodState;
   Handle RedirectTarget;
   Handle ExtraHeaders;
-  int16_t IdleWait;        // 1 in the idle pool; cleared to hand a connection over
+  WaitedFlag IdleWait;       // 1 in the idle pool; cleared to hand a connection over
   int32_t FormPageMode;
   uint8_t SecureConnection;
   // The web process's mode word and flag that a reply filter runs under.

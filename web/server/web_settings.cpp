@@ -26,6 +26,7 @@
 #include "web/server/web_connection_limits.h"
 #include "web/server/web_page_cache.h"
 #include "web/server/web_path.h"
+#include "web/sessions/web_session_limits.h"
 
 int32_t xtimeoutw = 18000;
 int32_t WebExtChars = 0;
@@ -263,6 +264,7 @@ void ClampWebProcessLimits() {
 
 void LoadWebSettings() {
   ReadWebConnectionLimits();
+  ReadWebSessionLimits();
   for (const WebSettingLong& s : kWebLongSettings) *s.value = ResReadLong(s.type, s.id, s.fallback);
   Str255 defaultFolder;
   GetIndexedString(defaultFolder, kWebStringList, kWebFolderNameItem);

@@ -43,7 +43,9 @@
 #include "web/server/web_connection.h"
 #include "web/server/web_log.h"
 #include "web/server/web_server.h"
+#include "web/server/web_path.h"
 #include "web/server/web_settings.h"
+#include "web/sessions/web_session_limits.h"
 
 int16_t SessionRefusedStatus = 0;
 int32_t SessionGuardDepth = 0;
@@ -102,7 +104,7 @@ void MarkFinishing() {
 
 // Sleeps while the session's flag is set (rechecking every second); gives up
 // when the session or the caller ends or the web server stops.
-void WaitWhileSet(int32_t index, int16_t* flag) {
+void WaitWhileSet(int32_t index, WaitedFlag* flag) {
   while (*flag && !Finishing(index) && !SelfFinishing() && !webServer.Stopping && !quitFlag) {
     WaitOnOwnFlag(flag, 60);
   }
@@ -925,6 +927,35 @@ void RunCompilerWebMethod() {
   RunMethodNumber(number, nullptr, 0);
 }
 
+namespace {
+
+// A GET for a file of the web folder that is sent as it is (no QZ tags, not
+// server-parsed, no program): it is answered the same with or without a
+// session, so it gets none; a crowd asking for pictures makes no processes.
+bool ServedAsStaticFile(const WebRequest* r, Handle url) {
+  if (r->Method != kMethodGet || webServer.BackendMarker || !url) return false;
+  const int32_t size = HandleByteSize(url);
+  if (size < 2 || (*url)[0] != '/' || (*url)[size - 1] == '/') return false;
+  int32_t end = size;
+  for (int32_t i = 0; i < size; ++i) {
+    if ((*url)[i] == '?' || (*url)[i] == '$') {
+      end = i;
+      break;
+    }
+  }
+  if (end < 2) return false;
+  Handle path = MemNewHandleQuiet(end - 1);
+  if (!path) return false;
+  std::memcpy(*path, *url + 1, size_t(end - 1));
+  constexpr int32_t kNeedsProcessing =
+      kMimeTaggedPage | kMimeServerParsed | kMimeCgi | kMimeIsapi | kMimeScript | kMimeAsyncCgi;
+  const bool plain = (GetMimeType(path, nullptr) & kNeedsProcessing) == 0 && WebFileExists(path);
+  MemDisposeHandle(path);
+  return plain;
+}
+
+}  // namespace
+
 int16_t BindNewSession(Handle* url, uint8_t keepUrl) {
   WebConnectionFields* f = CurrentWebFields();
   ProcessContext* self = CurrentProcessContext;
@@ -932,13 +963,19 @@ int16_t BindNewSession(Handle* url, uint8_t keepUrl) {
   WebRequest* r = &f->request;
   if (r->Sessionless || r->SessionIndex != 0) return 0;
   if (r->Method != kMethodGet && r->Method != kMethodPost) return 0;
-  if (WebMaxTasks > 0 && CountWebProcesses(0) >= WebMaxTasks) {
+  if (ServedAsStaticFile(r, *url)) {
+    r->Sessionless = 1;
+    return 0;
+  }
+  const uint32_t peer = uint32_t(self->web.peer[kPendingWordPeer]);
+  if ((WebMaxTasks > 0 && CountWebProcesses(0) >= WebMaxTasks) || WebSessionOverLimits(peer)) {
     sendStatusPage(56);
     return f->ReplySent ? 1 : 0;
   }
   self->webFlag = 0;
   const int32_t index = StartSessionProcess(*url);
   self->webFlag = 1;
+  SetWebSessionPeer(index, peer);
   if (index <= 0) {
     if (!f->ReplySent) return 0;
     if (externalWebTransport.SessionRefused) externalWebTransport.SessionRefused(self->web.connection, SessionRefusedStatus);

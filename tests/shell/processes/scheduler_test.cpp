@@ -9,8 +9,10 @@
 #include "platform/time/clock.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/scheduler_ready.h"
 #include "shell/processes/scheduler_settings.h"
 #include "shell/processes/time_categories.h"
+#include "shell/processes/waited_flag.h"
 #include "platform/testkit/test_sizes.h"
 
 namespace {
@@ -60,6 +62,20 @@ void Child() {
 void Parent() {
   childMade = CreateProcessRecord(Child, 1, 0, false);
   childRunsSeenByParent = childMade > 0 && size_t(childMade) < runs.size() ? runs[childMade] : 0;
+  Count();
+  ExitToScheduler();
+}
+
+// Sleeps on its own flag with a long delay, as a web session waits for its
+// next request, then counts one run and ends.
+WaitedFlag sleeperFlags[INT16_MAX + 1];
+void Sleeper() {
+  WaitedFlag* flag = &sleeperFlags[currentProcess];
+  *flag = 1;
+  WaitOnFlag(flag);
+  DelayProcess(currentProcess, 1000000);
+  Yield();
+  WaitOnFlag(nullptr);
   Count();
   ExitToScheduler();
 }
@@ -208,6 +224,52 @@ TEST_F(SchedulerTest, FlagAndDelayWaits) {
   ResumeProcess(n);
   SchedulerPass(0);
   EXPECT_EQ(RunsOf(n), base + 3);
+}
+
+TEST_F(SchedulerTest, WaitingProcessesCostAPassNothingUntilWoken) {
+  const int16_t looper = CreateProcessRecord(Looper, 1, 0, false);
+  SchedulerPass(0);
+  auto visitsOfPasses = [](int passes) {
+    const uint64_t before = passVisits;
+    for (int i = 0; i < passes; ++i) SchedulerPass(0);
+    return passVisits - before;
+  };
+  const uint64_t quiet = visitsOfPasses(10);
+  EXPECT_EQ(quiet, 10u);
+
+  constexpr int kSleepers = 13000;
+  std::vector<int16_t> sleepers;
+  for (int i = 0; i < kSleepers; ++i) {
+    const int16_t n = CreateProcessRecord(Sleeper, 1, 0, false);
+    ASSERT_GT(n, 0);
+    sleepers.push_back(n);
+  }
+  SchedulerPass(0);  // each is looked at once more, then parked
+  EXPECT_EQ(ParkedProcessCount(), kSleepers);
+  const int32_t looperRuns = RunsOf(looper);
+  EXPECT_EQ(visitsOfPasses(10), quiet);
+  EXPECT_EQ(RunsOf(looper) - looperRuns, 10);
+
+  // Each way a wait ends wakes just that process for the next pass.
+  const int16_t cleared = sleepers[10], reset = sleepers[15], delayed = sleepers[20];
+  sleeperFlags[cleared] = 0;
+  EXPECT_EQ(visitsOfPasses(1), quiet / 10 + 1);
+  EXPECT_EQ(RunsOf(cleared), 1);
+  sleeperFlags[reset] = WaitedFlag{};  // as a record of flags is reset with "= {}"
+  EXPECT_EQ(visitsOfPasses(1), quiet / 10 + 1);
+  EXPECT_EQ(RunsOf(reset), 1);
+  DelayProcess(delayed, 5);
+  SchedulerPass(0);  // looked at, its new delay not out yet: parked again
+  AdvanceClock(6 * 1000000 / 60);
+  EXPECT_EQ(visitsOfPasses(1), quiet / 10 + 1);
+  EXPECT_EQ(RunsOf(delayed), 1);
+  EXPECT_EQ(ParkedProcessCount(), kSleepers - 3);
+
+  // The shutdown runs everybody whatever they wait on.
+  quitFlag = 1;
+  SchedulerPass(0);
+  EXPECT_EQ(ParkedProcessCount(), 0);
+  for (int16_t n : sleepers) EXPECT_EQ(RunsOf(n), 1) << n;
 }
 
 TEST_F(SchedulerTest, ChildCreatedFromAProcessRunsBeforeItsCreatorGoesOn) {

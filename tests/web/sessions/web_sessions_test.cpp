@@ -17,6 +17,7 @@
 #include "shell/processes/process_services.h"
 #include "web/server/session_dispatch.h"
 #include "web/server/web_connection.h"
+#include "web/sessions/web_session_limits.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ class WebSessionsTest : public DynamicPagesTest {
   }
   void TearDown() override {
     DynamicPagesTest::TearDown();
+    SetWebSessionLimits(kDefaultWebSessionLimits);
     RemoveWebSessions();
     DatabaseMethodTable = {0, 0, 0, 0, 0, 0};
     for (Handle h : PositiveUsers) FreeHandle(h);
@@ -95,6 +97,57 @@ TEST_F(WebSessionsTest, TheFirstRequestStartsASessionAndIsSentToItsHome) {
   EXPECT_NE(FindSessionProcess(other), index);
   EXPECT_EQ(FindSessionProcess(0), 0);
   EXPECT_EQ(FindSessionProcess(-2), -2);
+}
+
+TEST_F(WebSessionsTest, AFileSentAsItIsStartsNoSession) {
+  sandbox_.WriteFile("C/db/site/look.css", "p { color: red }");
+  sandbox_.WriteFile("C/db/site/page.htm", "<HTML>tagged</HTML>");
+  const int32_t processes = ProcessSlotCount();
+  for (int i = 0; i < 5; ++i) {
+    const CurlReply plain = Curl("/look.css?v=2");
+    ASSERT_EQ(plain.status, 200) << plain.head;
+    EXPECT_EQ(plain.body, "p { color: red }");
+  }
+  EXPECT_EQ(webServer.SessionCount, 0);
+  // A page that may hold QZ tags, a missing file and the root still start
+  // one, as before.
+  for (const char* url : {"/page.htm", "/nothing.css", "/"}) {
+    const int32_t before = webServer.SessionCount;
+    Curl(url);
+    EXPECT_EQ(webServer.SessionCount, before + 1) << url;
+  }
+  EXPECT_LE(ProcessSlotCount(), processes + 3 + 2);  // the sessions and a pool process or two
+}
+
+TEST_F(WebSessionsTest, SessionsPastTheirBoundsAreRefusedWith503) {
+  SetWebSessionLimits({3, 2});
+  auto from = [&](const char* address) { return Curl("/", {"--interface", address}).status; };
+  EXPECT_EQ(from("127.0.0.1"), 302);
+  EXPECT_EQ(from("127.0.0.1"), 302);
+  EXPECT_EQ(from("127.0.0.1"), 503);  // this address's two
+  EXPECT_EQ(from("127.0.0.2"), 302);
+  EXPECT_EQ(from("127.0.0.2"), 503);  // all three
+  EXPECT_EQ(webServer.SessionCount, 3);
+  // A file sent as it is needs no session, so the bound does not touch it.
+  sandbox_.WriteFile("C/db/site/look.css", "p {}");
+  EXPECT_EQ(Curl("/look.css", {"--interface", "127.0.0.1"}).status, 200);
+}
+
+TEST_F(WebSessionsTest, SessionBoundsComeFromTheIniFile) {
+  struct Case {
+    const char* ini;
+    WebSessionLimits expected;
+  } cases[] = {
+      {"WEBSESSIONS=50\nWEBSESSIONSPERADDRESS=5\n", {50, 5}},
+      {"WEBSESSIONS=0\nWEBSESSIONSPERADDRESS=-1\n", kDefaultWebSessionLimits},
+      {"WEBSESSIONS=10\nWEBSESSIONSPERADDRESS=40\n", {10, 10}},
+  };
+  for (const Case& c : cases) {
+    sandbox_.WriteFile("C/Windows/QZ.INI", std::string("[QZServer]\n") + c.ini);
+    ReadWebSessionLimits();
+    EXPECT_EQ(CurrentWebSessionLimits().sessions, c.expected.sessions) << c.ini;
+    EXPECT_EQ(CurrentWebSessionLimits().sessionsPerAddress, c.expected.sessionsPerAddress) << c.ini;
+  }
 }
 
 TEST_F(WebSessionsTest, TheSessionsHomeIsTheHomePageWithItsLinksInTheSession) {
