@@ -443,8 +443,10 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
     if (!err) err = OpenOrCreate(journal);
   }
   // The journal is emptied only once its pages are safely in the files; on
-  // an error it stays for the next open to replay again.
-  if (!err) err = JournalReset(false);
+  // an error it stays for the next open to replay again. It keeps its blocks
+  // as after a checkpoint: cutting a long journal back costs the open more
+  // than the sync, and its old frames are of the old salt.
+  if (!err) err = JournalReset(true);
   if (err && j.ref) {
     FSClose(j.ref);
     j.ref = 0;

@@ -62,7 +62,8 @@ struct RecoveryReport {
 // Recovery at open, after every file passed its checks and the segments are
 // open for writing: replays the committed frames (nothing when the journal
 // is missing, shorter than its header or foreign), syncs the segments, then
-// leaves the journal open, empty, with a new salt. Frames naming an address
+// leaves the journal open, empty, with a new salt (its blocks kept, as
+// JournalReset(true) keeps them). Frames naming an address
 // outside the extents make the journal foreign: nothing is replayed.
 //
 // Torn tail or damage: after a kill or a power cut nothing valid follows the

@@ -36,7 +36,14 @@ TEST_F(JournalTest, AnsweredCommitsAreReplayedAtOpen) {
   EXPECT_EQ(ValueAt(a_), 4u);
   EXPECT_EQ(ValueAt(b_), 3u);
   ExpectSound();
-  EXPECT_EQ(Bytes("Base.QZD.QZW").size(), size_t(kJournalHeaderSize)) << "emptied after replay";
+  // Emptied after replay: its old frames stay behind a new salt and are
+  // never replayed again.
+  ASSERT_EQ(CloseDataStorage(true), 0);
+  ASSERT_EQ(Open(), 0);
+  EXPECT_EQ(LastRecovery().commitsReplayed, 0);
+  EXPECT_FALSE(LastRecovery().damaged);
+  EXPECT_EQ(ValueAt(a_), 4u);
+  ExpectSound();
 }
 
 // Where each frame of a journal starts, from the frame layout.
