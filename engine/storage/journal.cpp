@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -206,10 +208,27 @@ OSErr CommitsAfterBreak(int32_t from, int32_t length, uint32_t salt, uint32_t se
 
 // Reads the journal front to back through a window of 1 MiB, so a scan
 // makes one call per window rather than two per frame.
+// The journal as recovery reads it: whole, in one read, when it is at most
+// kHeldJournalBytes (the replay then takes its images and changes from
+// memory, not a read call each), else through a window of 1 MiB.
 class WindowReader {
  public:
-  explicit WindowReader(int32_t length) : length_(length) {}
+  void Reset(int32_t length) {
+    length_ = length;
+    start_ = 0;
+    window_.clear();
+    held_.reset();
+    if (length <= kHeldJournalBytes) {
+      held_.reset(new (std::nothrow) uint8_t[size_t(length)]);
+      if (held_ && ReadAt(0, held_.get(), length)) held_.reset();
+    }
+  }
   OSErr Read(int32_t position, uint8_t* out, int32_t count) {
+    if (const uint8_t* at = Held(position, count)) {
+      std::memcpy(out, at, size_t(count));
+      return 0;
+    }
+    if (held_) return qzerr::kEndOfFile;
     if (position < start_ || position + count > start_ + int32_t(window_.size())) {
       int32_t size = std::min<int32_t>(std::max<int32_t>(kWindow, count), length_ - position);
       if (size < count) return qzerr::kEndOfFile;
@@ -220,13 +239,29 @@ class WindowReader {
     std::memcpy(out, window_.data() + (position - start_), size_t(count));
     return 0;
   }
+  // The journal's bytes at `position` when it is held whole; null otherwise.
+  const uint8_t* Held(int32_t position, int32_t count) const {
+    if (!held_ || position < 0 || count < 0 || position > length_ - count) return nullptr;
+    return held_.get() + position;
+  }
 
  private:
   static constexpr int32_t kWindow = 1 << 20;
-  int32_t length_;
+  static constexpr int32_t kHeldJournalBytes = 64 << 20;
+  int32_t length_ = 0;
   int32_t start_ = 0;
   std::vector<uint8_t> window_;
+  std::unique_ptr<uint8_t[]> held_;
 };
+
+// A journal's bytes for the replay: from memory when held, else read.
+OSErr ReplayRead(const WindowReader& reader, int32_t position, uint8_t* out, int32_t count) {
+  if (const uint8_t* at = reader.Held(position, count)) {
+    std::memcpy(out, at, size_t(count));
+    return 0;
+  }
+  return ReadAt(position, out, count);
+}
 
 // Whether a change body's runs lie inside a page and fill it exactly.
 bool DeltaSound(const uint8_t* body, int32_t length) {
@@ -252,7 +287,7 @@ void ApplyDelta(const uint8_t* body, int32_t length, uint8_t* page) {
 }
 
 // The committed pages of the journal and how to rebuild each.
-OSErr Scan(std::map<PageAddress, PageReplay>* pages, RecoveryReport* report) {
+OSErr Scan(std::map<PageAddress, PageReplay>* pages, WindowReader* window, RecoveryReport* report) {
   Journal& j = J();
   uint8_t header[kJournalHeaderSize];
   int32_t length = 0;
@@ -290,7 +325,8 @@ OSErr Scan(std::map<PageAddress, PageReplay>* pages, RecoveryReport* report) {
   std::vector<Pending> pending;
   std::vector<uint8_t> frame(kFrameSize);
   uint32_t idLow = uint32_t(j.identity);
-  WindowReader reader(length);
+  window->Reset(length);
+  WindowReader& reader = *window;
   while (position + kJournalFrameHeaderSize <= length) {
     uint8_t* h = frame.data();
     if (reader.Read(position, h, kJournalFrameHeaderSize)) break;
@@ -395,7 +431,8 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
   OSErr err = OpenOrCreate(journal);
   if (err) return err;
   std::map<PageAddress, PageReplay> pages;
-  err = Scan(&pages, report);
+  WindowReader reader;
+  err = Scan(&pages, &reader, report);
   if (!err && report->damaged) {
     // Nothing is written while the damage stands: not the files, not the
     // journal. Repair keeps the whole journal under another name, replays
@@ -426,9 +463,14 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
     // A page's changes apply over whatever its file holds: each change
     // carries every byte its commit changed, so bytes no change names are
     // the same in every state the file may hold since the journal began.
-    err = r.imageAt >= 0 ? ReadAt(r.imageAt, image.data(), kPageSize) : ReadReplayBase(it->first, image.data());
+    err = r.imageAt >= 0 ? ReplayRead(reader, r.imageAt, image.data(), kPageSize)
+                         : ReadReplayBase(it->first, image.data());
     for (const auto& [at, length] : r.changes) {
       if (err) break;
+      if (const uint8_t* held = reader.Held(at, length)) {
+        ApplyDelta(held, length, image.data());
+        continue;
+      }
       body.resize(size_t(length));
       err = ReadAt(at, body.data(), length);
       if (!err) ApplyDelta(body.data(), length, image.data());
