@@ -71,11 +71,16 @@ struct Journal {
   // commit's frames go out in one write with its commit frame.
   std::vector<uint8_t> pending;
   int32_t pendingAt = kJournalHeaderSize;
+  int32_t fileLength = 0;  // the file's length as last written or set
   RecoveryReport last;
 };
 
 // Past this the appended frames are written before the commit comes.
 constexpr size_t kPendingBytes = size_t(1) << 20;
+// Once its frames pass this, the file is kept up to a step of zeros ahead of
+// them: a sync that overwrites blocks the file has need not also commit a new
+// length, and costs about half as much. Recovery stops at the zeros.
+constexpr int32_t kJournalStep = 1 << 20;
 
 Journal& J() {
   static Journal journal;
@@ -128,9 +133,17 @@ void FrameHeader(uint8_t* h, PageAddress address, uint32_t flags) {
 OSErr WritePending() {
   Journal& j = J();
   if (j.pending.empty()) return 0;
+  const size_t frames = j.pending.size();
+  const int64_t end = int64_t(j.pendingAt) + int64_t(frames);
+  if (end > kJournalStep && end > j.fileLength) {
+    int64_t ahead = (end / kJournalStep + 1) * kJournalStep;
+    if (ahead <= INT32_MAX) j.pending.resize(size_t(ahead - j.pendingAt), 0);
+  }
   OSErr err = WriteAt(j.pendingAt, j.pending.data(), int32_t(j.pending.size()));
+  if (!err) j.fileLength = std::max<int64_t>(j.fileLength, j.pendingAt + int64_t(j.pending.size()));
+  j.pending.resize(frames);
   if (err) return err;
-  j.pendingAt += int32_t(j.pending.size());
+  j.pendingAt = int32_t(end);
   j.pending.clear();
   return 0;
 }
@@ -142,8 +155,13 @@ OSErr OpenOrCreate(const FileSpec* spec) {
     err = CreateFileFromSpec(spec, kJournalCreator, kJournalType, 0);
     if (!err) err = OpenDataForkFromSpec(spec, 3, &j.ref);
   }
-  if (err) j.ref = 0;
-  return err;
+  if (err) {
+    j.ref = 0;
+    return err;
+  }
+  // Unknown, the next step's zeros go over whatever the file holds there.
+  if (GetEOF(j.ref, &j.fileLength)) j.fileLength = 0;
+  return 0;
 }
 
 bool AllZero(const uint8_t* bytes, int32_t count) {
@@ -626,6 +644,7 @@ OSErr JournalDropUncommitted() {
   j.end = j.pendingAt = j.committedEnd;
   j.chain = j.committedChain;
   j.pending.clear();
+  j.fileLength = j.end;
   return SetFileLength(j.ref, j.end);
 }
 
@@ -647,7 +666,11 @@ OSErr JournalReset(bool keepLength) {
   // behind the header is of the old salt: recovery stops at it.
   int32_t length = 0;
   if (!err && keepLength) err = GetEOF(j.ref, &length);
-  if (!err && (!keepLength || length > kJournalKeptBytes)) err = SetFileLength(j.ref, kJournalHeaderSize);
+  if (!err && (!keepLength || length > kJournalKeptBytes)) {
+    err = SetFileLength(j.ref, kJournalHeaderSize);
+    length = kJournalHeaderSize;
+  }
+  if (!err) j.fileLength = std::max(length, kJournalHeaderSize);
   if (!err) err = SegmentFileSync(j.ref, 0);
   if (err) return err;
   j.sequence = 1;
