@@ -228,9 +228,7 @@ OSErr CommitsAfterBreak(int32_t from, int32_t length, uint32_t salt, uint32_t se
 // makes one call per window rather than two per frame.
 // The journal as recovery reads it: whole, in one read, when it is at most
 // kHeldJournalBytes (the replay then takes its images and changes from
-// memory, not a read call each), else through a window of 1 MiB. A journal
-// is checkpointed past 64 MiB, so only one that a single large scope spilled
-// into, or whose checkpoints were held, is read through the window.
+// memory, not a read call each), else through a window of 1 MiB.
 class WindowReader {
  public:
   void Reset(int32_t length) {
@@ -267,7 +265,7 @@ class WindowReader {
 
  private:
   static constexpr int32_t kWindow = 1 << 20;
-  static constexpr int32_t kHeldJournalBytes = 128 << 20;
+  static constexpr int32_t kHeldJournalBytes = 64 << 20;
   int32_t length_ = 0;
   int32_t start_ = 0;
   std::vector<uint8_t> window_;
