@@ -224,11 +224,11 @@ OSErr CommitsAfterBreak(int32_t from, int32_t length, uint32_t salt, uint32_t se
   return 0;
 }
 
-// Reads the journal front to back through a window of 1 MiB, so a scan
-// makes one call per window rather than two per frame.
 // The journal as recovery reads it: whole, in one read, when it is at most
 // kHeldJournalBytes (the replay then takes its images and changes from
-// memory, not a read call each), else through a window of 1 MiB.
+// memory, not a read call each), else front to back through a window of
+// 1 MiB, so a scan makes one call per window rather than two per frame.
+// Held whole, a longer journal costs more in page faults than it saves.
 class WindowReader {
  public:
   void Reset(int32_t length) {
