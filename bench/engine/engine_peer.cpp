@@ -26,6 +26,7 @@
 #include "engine/selections/current_selection.h"
 #include "engine/storage/checkpoint.h"
 #include "engine/storage/data_storage.h"
+#include "engine/storage/journal.h"
 #include "engine/storage/storage_errors.h"
 #include "engine/structure/field_types.h"
 #include "engine/structure/structure_file.h"
@@ -218,7 +219,8 @@ class EnginePeer : public Peer {
     for (int16_t n = 2; n <= 1 + extraSegments_; ++n) bytes += FileBytes(SegmentPath(n));
     return bytes;
   }
-  int64_t JournalBytes() const override { return FileBytes(dataPath_ + ".QZW"); }
+  // The frames written, not the file: its length runs ahead of them.
+  int64_t JournalBytes() const override { return storage::JournalBytes(); }
   void HoldCheckpoints() override { holdCheckpoints_ = true; }
 
  private:

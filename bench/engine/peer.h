@@ -90,6 +90,7 @@ const std::string& LastFailure();
 int64_t FileBytes(const std::string& path);
 // Removes the folder with what it holds and makes it again, empty.
 void MakeEmptyFolder(const std::string& folder);
+// Copies a folder's files and syncs the copies.
 bool CopyFolder(const std::string& from, const std::string& to);
 // fsync, then drop every page of the files from the system's cache.
 void DropFromPageCache(const std::vector<std::string>& files);

@@ -35,6 +35,14 @@ bool CopyFolder(const std::string& from, const std::string& to) {
   std::error_code error;
   std::filesystem::remove_all(to, error);
   std::filesystem::copy(from, to, error);
+  if (error) return false;
+  // The copy's bytes reach the disk here, untimed: otherwise the first side
+  // to sync a file at open pays for writing back the whole copy.
+  for (const auto& entry : std::filesystem::directory_iterator(to, error)) {
+    int fd = open(entry.path().c_str(), O_RDONLY);
+    if (fd < 0 || fsync(fd) != 0) error = std::make_error_code(std::errc::io_error);
+    if (fd >= 0) close(fd);
+  }
   return !error;
 }
 

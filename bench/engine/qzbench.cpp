@@ -231,11 +231,11 @@ void RegisterWorkloads() {
   std::snprintf(commitsTitle, sizeof commitsTitle, "bulk insert, transactions of %dk", int(s.batch / 1000));
   static std::string keep = commitsTitle;
 
-  Workload single{"W1b", "single-record commits", "full", "s", 1.3, s.commits};
+  Workload single{"W1b", "single-record commits", "full", "s", 1.2, s.commits};
   RegisterTimed(single, [](Peer& p) { return p.Create(Folder(p, "commits"), true); },
                 [](Peer& p) { return p.Insert(gRows, 0, gSettings.commits, 1); });
 
-  Workload bulk{"W1", "bulk insert, one transaction", "full", "s", 2.0, n};
+  Workload bulk{"W1", "bulk insert, one transaction", "full", "s", 1.0, n};
   RegisterTimed(bulk, [](Peer& p) { return p.Create(Folder(p, "bulk"), true); },
                 [](Peer& p) {
                   bool engine = std::strcmp(p.Name(), "engine") == 0;
@@ -246,7 +246,7 @@ void RegisterWorkloads() {
                 });
 
   // Leaves both systems' databases filled for what follows.
-  Workload batched{"W1s", keep.c_str(), "full", "s", 2.0, n};
+  Workload batched{"W1s", keep.c_str(), "full", "s", 1.0, n};
   RegisterTimed(batched, [](Peer& p) { return p.Create(Folder(p, "main"), true); },
                 [](Peer& p) { return p.Insert(gRows, 0, gSettings.records, gSettings.batch); });
 
@@ -254,13 +254,13 @@ void RegisterWorkloads() {
   std::mt19937 random(7);
   std::uniform_int_distribution<int32_t> pick(1, n);
   for (int32_t i = 0; i < s.lookups; ++i) ids.push_back(pick(random));
-  Workload lookups{"W2", "indexed lookups, warm", "full", "s", 2.0, s.lookups};
+  Workload lookups{"W2", "indexed lookups, warm", "full", "s", 1.0, s.lookups};
   RegisterTimed(lookups, Nothing, Answering("W2", [](Peer& p, int64_t* sum) { return p.Lookup(ids, sum); }));
 
   auto scanWork = Answering("W3", [](Peer& p, int64_t* found) { return p.Scan(found); });
-  Workload scan{"W3", "scan query, warm", "full", "s", 2.0, n};
+  Workload scan{"W3", "scan query, warm", "full", "s", 1.0, n};
   RegisterTimed(scan, Nothing, scanWork);
-  Workload cold{"W3c", "scan query, cold", "full", "s", 1.5, n};
+  Workload cold{"W3c", "scan query, cold", "full", "s", 1.0, n};
   RegisterTimed(cold,
                 [](Peer& p) {
                   if (!p.Close()) return false;
@@ -269,18 +269,18 @@ void RegisterWorkloads() {
                 },
                 scanWork);
 
-  Workload sort{"W4", "sort: alpha asc, real desc", "full", "s", 1.5, n};
+  Workload sort{"W4", "sort: alpha asc, real desc", "full", "s", 1.0, n};
   RegisterTimed(sort, Nothing, Answering("W4", [](Peer& p, int64_t* sorted) { return p.Sort(sorted); }));
 
-  Workload build{"W5", "index build (alpha)", "full", "s", 1.5, n};
+  Workload build{"W5", "index build (alpha)", "full", "s", 1.0, n};
   RegisterTimed(build, [](Peer& p) { return p.DropAlphaIndex(); }, [](Peer& p) { return p.BuildAlphaIndex(); });
 
   // Until it is done, lookups on the index read every record.
-  Workload rebuild{"W5r", "rebuild of a damaged index (id)", "full", "s", 1.5, n};
+  Workload rebuild{"W5r", "rebuild of a damaged index (id)", "full", "s", 1.0, n};
   RegisterTimed(rebuild, Nothing, [](Peer& p) { return p.RebuildDamagedIdIndex(); });
 
   // After W1s and W5: a clean close, then the data file's bytes.
-  Workload size{"S", "file size after load + index build", "-", "bytes", 1.5, n};
+  Workload size{"S", "file size after load + index build", "-", "bytes", 1.3, n};
   for (auto& peer : gPeers)
     Register(size, *peer, 1, [](benchmark::State& st, Peer& p) {
       for (auto _ : st) {
@@ -290,7 +290,7 @@ void RegisterWorkloads() {
       }
     });
 
-  Workload recovery{"W6", "recovery after kill", "normal", "s", 2.0, int32_t(s.journalBytes >> 20)};
+  Workload recovery{"W6", "recovery after kill", "normal", "s", 1.0, int32_t(s.journalBytes >> 20)};
   for (auto& peer : gPeers) {
     auto made = std::make_shared<bool>(false);
     auto warmed = std::make_shared<bool>(false);

@@ -354,8 +354,12 @@ void ReloadHeadMirrors() {
 
 void AfterRollBack() {
   ReloadHeadMirrors();
-  // Pages put back may have more room than the hints say.
-  for (int16_t i = 1; i <= Store().segmentCount; ++i) Seg(i).roomFrom.fill(0);
+  // Pages put back may have more room than the hints say, and the pages the
+  // scope took are free again below the rover.
+  for (int16_t i = 1; i <= Store().segmentCount; ++i) {
+    Seg(i).roomFrom.fill(0);
+    Seg(i).rover = 0;
+  }
 }
 
 OSErr CheckHeadPage(const uint8_t* head, int16_t segment, int32_t fileLength, int32_t rfDataLength) {

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,11 +71,16 @@ struct Journal {
   // commit's frames go out in one write with its commit frame.
   std::vector<uint8_t> pending;
   int32_t pendingAt = kJournalHeaderSize;
+  int32_t fileLength = 0;  // the file's length as last written or set
   RecoveryReport last;
 };
 
 // Past this the appended frames are written before the commit comes.
 constexpr size_t kPendingBytes = size_t(1) << 20;
+// Once its frames pass this, the file is kept up to a step of zeros ahead of
+// them: a sync that overwrites blocks the file has need not also commit a new
+// length, and costs about half as much. Recovery stops at the zeros.
+constexpr int32_t kJournalStep = 1 << 20;
 
 Journal& J() {
   static Journal journal;
@@ -126,9 +133,17 @@ void FrameHeader(uint8_t* h, PageAddress address, uint32_t flags) {
 OSErr WritePending() {
   Journal& j = J();
   if (j.pending.empty()) return 0;
+  const size_t frames = j.pending.size();
+  const int64_t end = int64_t(j.pendingAt) + int64_t(frames);
+  if (end > kJournalStep && end > j.fileLength) {
+    int64_t ahead = (end / kJournalStep + 1) * kJournalStep;
+    if (ahead <= INT32_MAX) j.pending.resize(size_t(ahead - j.pendingAt), 0);
+  }
   OSErr err = WriteAt(j.pendingAt, j.pending.data(), int32_t(j.pending.size()));
+  if (!err) j.fileLength = std::max<int64_t>(j.fileLength, j.pendingAt + int64_t(j.pending.size()));
+  j.pending.resize(frames);
   if (err) return err;
-  j.pendingAt += int32_t(j.pending.size());
+  j.pendingAt = int32_t(end);
   j.pending.clear();
   return 0;
 }
@@ -140,8 +155,13 @@ OSErr OpenOrCreate(const FileSpec* spec) {
     err = CreateFileFromSpec(spec, kJournalCreator, kJournalType, 0);
     if (!err) err = OpenDataForkFromSpec(spec, 3, &j.ref);
   }
-  if (err) j.ref = 0;
-  return err;
+  if (err) {
+    j.ref = 0;
+    return err;
+  }
+  // Unknown, the next step's zeros go over whatever the file holds there.
+  if (GetEOF(j.ref, &j.fileLength)) j.fileLength = 0;
+  return 0;
 }
 
 bool AllZero(const uint8_t* bytes, int32_t count) {
@@ -204,12 +224,29 @@ OSErr CommitsAfterBreak(int32_t from, int32_t length, uint32_t salt, uint32_t se
   return 0;
 }
 
-// Reads the journal front to back through a window of 1 MiB, so a scan
-// makes one call per window rather than two per frame.
+// The journal as recovery reads it: whole, in one read, when it is at most
+// kHeldJournalBytes (the replay then takes its images and changes from
+// memory, not a read call each), else front to back through a window of
+// 1 MiB, so a scan makes one call per window rather than two per frame.
+// Held whole, a longer journal costs more in page faults than it saves.
 class WindowReader {
  public:
-  explicit WindowReader(int32_t length) : length_(length) {}
+  void Reset(int32_t length) {
+    length_ = length;
+    start_ = 0;
+    window_.clear();
+    held_.reset();
+    if (length <= kHeldJournalBytes) {
+      held_.reset(new (std::nothrow) uint8_t[size_t(length)]);
+      if (held_ && ReadAt(0, held_.get(), length)) held_.reset();
+    }
+  }
   OSErr Read(int32_t position, uint8_t* out, int32_t count) {
+    if (const uint8_t* at = Held(position, count)) {
+      std::memcpy(out, at, size_t(count));
+      return 0;
+    }
+    if (held_) return qzerr::kEndOfFile;
     if (position < start_ || position + count > start_ + int32_t(window_.size())) {
       int32_t size = std::min<int32_t>(std::max<int32_t>(kWindow, count), length_ - position);
       if (size < count) return qzerr::kEndOfFile;
@@ -220,13 +257,29 @@ class WindowReader {
     std::memcpy(out, window_.data() + (position - start_), size_t(count));
     return 0;
   }
+  // The journal's bytes at `position` when it is held whole; null otherwise.
+  const uint8_t* Held(int32_t position, int32_t count) const {
+    if (!held_ || position < 0 || count < 0 || position > length_ - count) return nullptr;
+    return held_.get() + position;
+  }
 
  private:
   static constexpr int32_t kWindow = 1 << 20;
-  int32_t length_;
+  static constexpr int32_t kHeldJournalBytes = 64 << 20;
+  int32_t length_ = 0;
   int32_t start_ = 0;
   std::vector<uint8_t> window_;
+  std::unique_ptr<uint8_t[]> held_;
 };
+
+// A journal's bytes for the replay: from memory when held, else read.
+OSErr ReplayRead(const WindowReader& reader, int32_t position, uint8_t* out, int32_t count) {
+  if (const uint8_t* at = reader.Held(position, count)) {
+    std::memcpy(out, at, size_t(count));
+    return 0;
+  }
+  return ReadAt(position, out, count);
+}
 
 // Whether a change body's runs lie inside a page and fill it exactly.
 bool DeltaSound(const uint8_t* body, int32_t length) {
@@ -252,7 +305,7 @@ void ApplyDelta(const uint8_t* body, int32_t length, uint8_t* page) {
 }
 
 // The committed pages of the journal and how to rebuild each.
-OSErr Scan(std::map<PageAddress, PageReplay>* pages, RecoveryReport* report) {
+OSErr Scan(std::map<PageAddress, PageReplay>* pages, WindowReader* window, RecoveryReport* report) {
   Journal& j = J();
   uint8_t header[kJournalHeaderSize];
   int32_t length = 0;
@@ -290,7 +343,8 @@ OSErr Scan(std::map<PageAddress, PageReplay>* pages, RecoveryReport* report) {
   std::vector<Pending> pending;
   std::vector<uint8_t> frame(kFrameSize);
   uint32_t idLow = uint32_t(j.identity);
-  WindowReader reader(length);
+  window->Reset(length);
+  WindowReader& reader = *window;
   while (position + kJournalFrameHeaderSize <= length) {
     uint8_t* h = frame.data();
     if (reader.Read(position, h, kJournalFrameHeaderSize)) break;
@@ -395,7 +449,8 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
   OSErr err = OpenOrCreate(journal);
   if (err) return err;
   std::map<PageAddress, PageReplay> pages;
-  err = Scan(&pages, report);
+  WindowReader reader;
+  err = Scan(&pages, &reader, report);
   if (!err && report->damaged) {
     // Nothing is written while the damage stands: not the files, not the
     // journal. Repair keeps the whole journal under another name, replays
@@ -426,9 +481,14 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
     // A page's changes apply over whatever its file holds: each change
     // carries every byte its commit changed, so bytes no change names are
     // the same in every state the file may hold since the journal began.
-    err = r.imageAt >= 0 ? ReadAt(r.imageAt, image.data(), kPageSize) : ReadReplayBase(it->first, image.data());
+    err = r.imageAt >= 0 ? ReplayRead(reader, r.imageAt, image.data(), kPageSize)
+                         : ReadReplayBase(it->first, image.data());
     for (const auto& [at, length] : r.changes) {
       if (err) break;
+      if (const uint8_t* held = reader.Held(at, length)) {
+        ApplyDelta(held, length, image.data());
+        continue;
+      }
       body.resize(size_t(length));
       err = ReadAt(at, body.data(), length);
       if (!err) ApplyDelta(body.data(), length, image.data());
@@ -443,8 +503,10 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
     if (!err) err = OpenOrCreate(journal);
   }
   // The journal is emptied only once its pages are safely in the files; on
-  // an error it stays for the next open to replay again.
-  if (!err) err = JournalReset(false);
+  // an error it stays for the next open to replay again. It keeps its blocks
+  // as after a checkpoint: cutting a long journal back costs the open more
+  // than the sync, and its old frames are of the old salt.
+  if (!err) err = JournalReset(true);
   if (err && j.ref) {
     FSClose(j.ref);
     j.ref = 0;
@@ -582,6 +644,7 @@ OSErr JournalDropUncommitted() {
   j.end = j.pendingAt = j.committedEnd;
   j.chain = j.committedChain;
   j.pending.clear();
+  j.fileLength = j.end;
   return SetFileLength(j.ref, j.end);
 }
 
@@ -603,7 +666,11 @@ OSErr JournalReset(bool keepLength) {
   // behind the header is of the old salt: recovery stops at it.
   int32_t length = 0;
   if (!err && keepLength) err = GetEOF(j.ref, &length);
-  if (!err && (!keepLength || length > kJournalKeptBytes)) err = SetFileLength(j.ref, kJournalHeaderSize);
+  if (!err && (!keepLength || length > kJournalKeptBytes)) {
+    err = SetFileLength(j.ref, kJournalHeaderSize);
+    length = kJournalHeaderSize;
+  }
+  if (!err) j.fileLength = std::max(length, kJournalHeaderSize);
   if (!err) err = SegmentFileSync(j.ref, 0);
   if (err) return err;
   j.sequence = 1;

@@ -19,6 +19,8 @@
 //     zeros to a multiple of 4. The CRC covers the frame's first 16 bytes
 //     and what follows them, seeded with the previous frame's CRC (the
 //     header's for the first frame).
+//   past the first MiB of frames, zeros up to a MiB ahead of the last frame
+//     (written with the frames, so most syncs overwrite blocks the file has).
 // Recovery reads frames while salt, sequence and chain hold, keeps the pages
 // of each complete commit (a page's last image, then its later changes in
 // order, over its file's bytes when no image came), stops at the first frame that
@@ -62,7 +64,8 @@ struct RecoveryReport {
 // Recovery at open, after every file passed its checks and the segments are
 // open for writing: replays the committed frames (nothing when the journal
 // is missing, shorter than its header or foreign), syncs the segments, then
-// leaves the journal open, empty, with a new salt. Frames naming an address
+// leaves the journal open, empty, with a new salt (its blocks kept, as
+// JournalReset(true) keeps them). Frames naming an address
 // outside the extents make the journal foreign: nothing is replayed.
 //
 // Torn tail or damage: after a kill or a power cut nothing valid follows the

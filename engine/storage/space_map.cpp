@@ -146,8 +146,14 @@ OSErr AllocatePageAddress(int16_t segment, PageAddress* address) {
 }
 
 OSErr FreePageAddress(PageAddress address) {
-  if (SegmentPageIndex(address) < 0) return kErrDamaged;
-  return SetMapByte(address, kMapFree);
+  int32_t n = SegmentPageIndex(address);
+  if (n < 0) return kErrDamaged;
+  OSErr err = SetMapByte(address, kMapFree);
+  // The lowest free page goes first, so freed pages are filled before the
+  // file's last extent is (a dropped index's pages serve the next build).
+  Segment* s = SegmentOf(DataAddressSegment(address));
+  if (!err) s->rover = std::min(s->rover, n);
+  return err;
 }
 
 OSErr SetPageFreeUnits(PageAddress address, uint8_t freeUnits) {

@@ -22,11 +22,13 @@ constexpr uint8_t kMapFree = 0xFF;
 constexpr uint8_t kMapWhole = 0xFE;
 constexpr int32_t kPagesPerMapPage = kPagePayload;
 
-// A free page (first fit from the segment's rover), marked in use; a new
+// A free page (first fit from the segment's rover, which a freed page
+// moves back to it, so the lowest free page is taken), marked in use; a new
 // extent is taken when the segment has none; then the next segment. -34 when
 // every segment is full. `segment` 0 means any, starting at 1.
 OSErr AllocatePageAddress(int16_t segment, PageAddress* address);
-// Marks the page free. kErrDamaged for an address outside the extents.
+// Marks the page free, to be handed out before any page above it.
+// kErrDamaged for an address outside the extents.
 OSErr FreePageAddress(PageAddress address);
 // The map byte of a page; kMapFree for an address outside the extents.
 uint8_t PageMapState(PageAddress address);

@@ -162,6 +162,33 @@ TEST_F(StorageTest, FreeDataBlocksGivesPagesBackForReuse) {
   ExpectSound();
 }
 
+// The file grows only when no page below its last one is free: a freed
+// page, or one a rolled-back scope took, is taken before any page above it.
+TEST_F(StorageTest, LowestFreePageIsTakenFirst) {
+  Create();
+  PageAddress a = AddValuePage(1);
+  PageAddress b = AddValuePage(2);
+  AddValuePage(3);
+  ASSERT_EQ(FreeDataBlocks(b, kPageSize), 0);
+  ASSERT_EQ(FreeDataBlocks(a, kPageSize), 0);
+  EXPECT_EQ(AddValuePage(4), a);
+  EXPECT_EQ(AddValuePage(5), b);
+
+  PageAddress taken = 0;
+  ASSERT_NE(RunInCommitScope([&] {
+              PinnedPage page;
+              OSErr e = page.New(kPageOther, 0);
+              taken = page.Address();
+              return e ? e : OSErr(-1);
+            }),
+            0);
+  EXPECT_EQ(PageMapState(taken), kMapFree);
+  EXPECT_EQ(AddValuePage(6), taken);
+  EXPECT_EQ(ValueAt(a), 4u);
+  EXPECT_EQ(ValueAt(b), 5u);
+  ExpectSound();
+}
+
 TEST_F(StorageTest, SegmentTableIsWrittenAndReadBack) {
   Create();
   ASSERT_EQ(DataSegmentCount, 1);

@@ -36,7 +36,14 @@ TEST_F(JournalTest, AnsweredCommitsAreReplayedAtOpen) {
   EXPECT_EQ(ValueAt(a_), 4u);
   EXPECT_EQ(ValueAt(b_), 3u);
   ExpectSound();
-  EXPECT_EQ(Bytes("Base.QZD.QZW").size(), size_t(kJournalHeaderSize)) << "emptied after replay";
+  // Emptied after replay: its old frames stay behind a new salt and are
+  // never replayed again.
+  ASSERT_EQ(CloseDataStorage(true), 0);
+  ASSERT_EQ(Open(), 0);
+  EXPECT_EQ(LastRecovery().commitsReplayed, 0);
+  EXPECT_FALSE(LastRecovery().damaged);
+  EXPECT_EQ(ValueAt(a_), 4u);
+  ExpectSound();
 }
 
 // Where each frame of a journal starts, from the frame layout.
@@ -275,6 +282,28 @@ TEST_F(JournalTest, ChangesReplayOverEveryStateTheFileMayHold) {
     std::remove(Posix("Base.QZD").c_str());
     std::remove(Posix("Base.QZD.QZW").c_str());
   }
+}
+
+// Past its first MiB the journal's file runs a step of zeros ahead of its
+// frames; recovery replays every commit and stops at the zeros.
+TEST_F(StorageTest, ALongJournalRunsAheadWithZerosAndReplaysWhole) {
+  Create();
+  std::vector<PageAddress> pages;
+  for (uint32_t v = 1; v <= 140; ++v) pages.push_back(AddValuePage(v));  // new pages go whole
+  ASSERT_EQ(SetValue(pages[0], 1000), 0);
+  const int32_t frames = JournalBytes();
+  ASSERT_GT(frames, 1 << 20);
+  ASSERT_EQ(CloseDataStorage(true), 0);
+  const std::string journal = Bytes("Base.QZD.QZW");
+  EXPECT_EQ(journal.size(), size_t(2) << 20);
+  EXPECT_EQ(journal.find_first_not_of('\0', size_t(frames)), std::string::npos);
+
+  ASSERT_EQ(Open(), 0);
+  EXPECT_EQ(LastRecovery().commitsReplayed, 141);
+  EXPECT_FALSE(LastRecovery().damaged);
+  EXPECT_EQ(ValueAt(pages[0]), 1000u);
+  EXPECT_EQ(ValueAt(pages[139]), 140u);
+  ExpectSound();
 }
 
 }  // namespace
