@@ -310,7 +310,7 @@ int16_t LoadBatch(ImportExportFormat* f, int32_t first, int32_t count) {
   }
   f->nextRecord = first;
   f->batchStart = first;
-  for (ImportExportColumn* c = s->exportColumns; c; c = c->next) c->ResetValues();
+  for (ImportExportColumn* c = s->exportColumns; c; c = c->next) c->RecycleValues();
   if (s->fastArrays) {
     if (LoadExportBatchByArrays(s, f, first, size)) return 0;
     // A field the transfer refused: the records are loaded one by one from
