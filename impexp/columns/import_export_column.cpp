@@ -61,7 +61,6 @@ bool SplitBooleanFormat(ConstStringPtr format, StringPtr trueText, StringPtr fal
   return false;
 }
 
-
 }  // namespace
 
 uint8_t ValueTagOfFieldType(uint8_t fieldType) {
