@@ -23,125 +23,150 @@ void Store(const std::string& text, StringPtr destination) {
 
 std::string Pascal(const std::string& s) { return std::string(1, char(s.size())) + s; }
 
-int32_t TextToLong(const std::string& s) {
-  const std::string p = Pascal(s.substr(0, 255));
-  return PStrToLong(reinterpret_cast<ConstStringPtr>(p.data()));
-}
+// A real's text as it is made, in place: at most 19 digits, 15 zeros
+// before them, a separator, a sign and a carried 1 (the longest is 37).
+struct RealText {
+  char bytes[48];
+  int32_t length = 0;
 
-std::string DecimalText(double value, int16_t digits) {
-  unsigned char buffer[256];
-  RealToDecimalText(DecimalForm{kFloatingDecimal, digits}, &value, buffer);
-  return Text(buffer);
-}
+  void Append(const char* from, int32_t n) {
+    std::memcpy(bytes + length, from, size_t(n));
+    length += n;
+  }
+  void Insert(int32_t at, char c, int32_t count) {
+    std::memmove(bytes + at + count, bytes + at, size_t(length - at));
+    std::memset(bytes + at, c, size_t(count));
+    length += count;
+  }
+  void Cut(int32_t at) { length = at; }
+  int32_t Find(char c) const {
+    const void* at = std::memchr(bytes, c, size_t(length));
+    return at ? int32_t(static_cast<const char*>(at) - bytes) : -1;
+  }
+};
 
-// Moves the point of a mantissa "d.ddd" by the exponent and writes it as sep.
-std::string WriteOut(const std::string& mantissa, int32_t exponent, char sep, bool* dropSign) {
-  std::string digits;
-  for (char c : mantissa) {
-    if (c != '.') digits += c;
-  }
-  if (exponent < -30) {
-    *dropSign = true;
-    return "00";
-  }
-  size_t point = 1;
-  if (exponent >= 0) {
-    point += size_t(exponent > 30 ? 30 : exponent);
-    if (digits.size() < point) digits.append(point - digits.size(), '0');
-  } else {
-    digits.insert(0, size_t(-exponent), '0');
-  }
-  if (point < digits.size()) digits.insert(point, 1, sep);
-  return digits;
+// The text of the floating form with `digits` significant digits (an
+// exponent without its leading zeros: "1.2345678901234567e+5").
+void FloatingForm(double value, int16_t digits, StringPtr text) {
+  RealToDecimalText(DecimalForm{kFloatingDecimal, digits}, &value, text);
 }
 
 // Rounds a digit text up by one in its last place, carrying to the left; a
 // separator met by the carry goes with everything after it.
-void CarryUp(std::string& text, char sep) {
-  for (size_t i = text.size(); i-- > 0;) {
-    if (text[i] == sep) {
-      text.erase(i);
-    } else if (text[i] == '9') {
-      text[i] = '0';
+void CarryUp(RealText& text, char sep) {
+  for (int32_t i = text.length; i-- > 0;) {
+    if (text.bytes[i] == sep) {
+      text.Cut(i);
+    } else if (text.bytes[i] == '9') {
+      text.bytes[i] = '0';
     } else {
-      ++text[i];
+      ++text.bytes[i];
       return;
     }
   }
-  text.insert(0, 1, '1');
+  text.Insert(0, '1', 1);
 }
 
 // The 19th-digit noise: a run of 9s or 0s reaching the examined place is cut,
 // rounding up for 9s.
-void CleanLongText(std::string& text, char sep, int16_t trailingDigits) {
-  const size_t sepAt = text.find(sep);
-  const size_t d = size_t(trailingDigits);
-  if (text.size() <= 15 || sepAt == std::string::npos || text.size() - sepAt - 1 <= d) return;
-  const size_t at = text.size() - d - 1;
-  const char c = text[at];
+void CleanLongText(RealText& text, char sep, int16_t trailingDigits) {
+  const int32_t sepAt = text.Find(sep);
+  if (text.length <= 15 || sepAt < 0 || text.length - sepAt - 1 <= trailingDigits) return;
+  const int32_t at = text.length - trailingDigits - 1;
+  const char c = text.bytes[at];
   if (c != '9' && c != '0') return;
-  size_t start = at;
-  while (start > sepAt + 1 && text[start - 1] == c) --start;
-  text.erase(start);
+  int32_t start = at;
+  while (start > sepAt + 1 && text.bytes[start - 1] == c) --start;
+  text.Cut(start);
   if (c == '9') {
     CarryUp(text, sep);
   } else if (start == sepAt + 1) {
-    text.erase(sepAt);
+    text.Cut(sepAt);
   }
 }
 
 // The significant decimal digits that tell every double apart.
 constexpr int16_t kDoubleDigits = 17;
 
-void PutValueBehind(StringPtr destination, double value) {
-  std::memcpy(destination + 1 + destination[0], &value, sizeof value);
+void StoreWithValue(const char* text, int32_t length, double value, StringPtr destination) {
+  const int32_t n = length < int32_t(kLongestRealText) ? length : int32_t(kLongestRealText);
+  destination[0] = uint8_t(n);
+  std::memcpy(destination + 1, text, size_t(n));
+  std::memcpy(destination + 1 + n, &value, sizeof value);
+}
+
+// An exponent beyond +-15: the floating form with 6 digits.
+void StoreShortFloating(double magnitude, bool negative, char sep, double x, StringPtr destination) {
+  Str255 floating;
+  FloatingForm(magnitude, 6, floating);
+  RealText text;
+  if (negative) text.Append("-", 1);
+  text.Append(reinterpret_cast<const char*>(floating + 1), floating[0]);
+  const int32_t point = text.Find('.');
+  if (point >= 0) text.bytes[point] = sep;
+  StoreWithValue(text.bytes, text.length, x, destination);
+}
+
+// The mantissa's digits ("d.ddd", noise zeros added) written out with the
+// point moved by the exponent (-15..15) and made the separator.
+void WriteOut(const uint8_t* mantissa, int32_t length, int32_t exponent, char sep, RealText& text) {
+  for (int32_t i = 0; i < length; ++i)
+    if (mantissa[i] != '.') text.Append(reinterpret_cast<const char*>(mantissa + i), 1);
+  text.Insert(text.length, '0', 19 - kDoubleDigits);
+  int32_t point = 1;
+  if (exponent >= 0) {
+    point += exponent;
+    if (text.length < point) text.Insert(text.length, '0', point - text.length);
+  } else {
+    text.Insert(0, '0', -exponent);
+  }
+  if (point < text.length) text.Insert(point, sep, 1);
 }
 
 }  // namespace
 
+// Every step works in a buffer of its own: the export of a table writes one
+// real per record and field.
 void RealToText(const double* value, StringPtr destination, uint8_t usePeriod) {
   const double x = *value;
   destination[0] = 0;
   if (std::isnan(x)) return;
   const char sep = usePeriod ? '.' : char(SystemDecimalSeparator[1]);
   const int16_t trailingDigits = TextParameters.realDigits < 1 ? 4 : TextParameters.realDigits;
-  bool negative = std::signbit(x) && x != 0;
+  const bool negative = std::signbit(x) && x != 0;
   const double magnitude = std::fabs(x);
 
-  // The text has 19 digits, but a double holds 17: the two after them
-  // would be the binary value's noise (1/3 as 0.3333333333333333148), so
-  // they are zeros, and the cleaning below reads 17 digits as it read 19.
-  std::string text = DecimalText(magnitude, kDoubleDigits);
-  if (const size_t mark = text.find_first_of("Ee"); mark != std::string::npos) {
-    text.insert(mark, size_t(19 - kDoubleDigits), '0');
-  }
-  if (magnitude == 0 || text == " 0.0") {
-    text = '0';
+  RealText text;
+  if (magnitude == 0) {
+    text.Append("0", 1);
   } else {
-    std::erase(text, ' ');
-    const size_t mark = text.find_first_of("Ee");
-    if (mark != std::string::npos) {
-      const int32_t exponent = TextToLong(text.substr(mark + 1));
-      if (exponent < -15 || exponent > 15) {
-        text = DecimalText(magnitude, 6);
-        const size_t point = text.find('.');
-        if (point != std::string::npos) text[point] = sep;
-        if (negative) text.insert(0, 1, '-');
-        Store(text, destination);
-        PutValueBehind(destination, x);
-        return;
-      }
-      text = WriteOut(text.substr(0, mark), exponent, sep, &negative);
+    // The text has 19 digits, but a double holds 17: the two after them
+    // would be the binary value's noise (1/3 as 0.3333333333333333148), so
+    // they are zeros, and the cleaning below reads 17 digits as it read 19.
+    Str255 floating;
+    FloatingForm(magnitude, kDoubleDigits, floating);
+    const uint8_t* bytes = floating + 1;
+    const int32_t length = floating[0];
+    int32_t mark = 0;
+    while (mark < length && bytes[mark] != 'E' && bytes[mark] != 'e') ++mark;
+    if (mark == length) {
+      text.Append(reinterpret_cast<const char*>(bytes), length);  // INF
+    } else {
+      Str255 exponentText;
+      exponentText[0] = uint8_t(length - mark - 1);
+      std::memcpy(exponentText + 1, bytes + mark + 1, exponentText[0]);
+      const int32_t exponent = PStrToLong(exponentText);
+      if (exponent < -15 || exponent > 15) return StoreShortFloating(magnitude, negative, sep, x, destination);
+      WriteOut(bytes, mark, exponent, sep, text);
       CleanLongText(text, sep, trailingDigits);
     }
   }
-  if (negative) text.insert(0, 1, '-');
-  if (text.find('.') != std::string::npos) {
-    while (text.size() > 1 && text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
+  if (negative) text.Insert(0, '-', 1);
+  if (text.Find('.') >= 0) {
+    while (text.length > 1 && text.bytes[text.length - 1] == '0') --text.length;
+    if (text.bytes[text.length - 1] == '.') --text.length;
   }
-  Store(text, destination);
-  PutValueBehind(destination, x);
+  StoreWithValue(text.bytes, text.length, x, destination);
 }
 
 namespace {

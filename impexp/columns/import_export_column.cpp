@@ -1,5 +1,6 @@
 #include "impexp/columns/import_export_column.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -38,6 +39,15 @@ uint8_t ColumnArrayKind(uint8_t fieldType) {
   }
 }
 
+// The kinds GetValueText writes from a number, a date or a boolean.
+bool IsScalarKind(uint8_t kind) {
+  switch (kind) {
+    case kFieldReal: case kFieldDate: case kFieldBoolean: case kFieldInteger: case kFieldLongint:
+    case kFieldTime: case kFieldInteger64: return true;
+    default: return false;
+  }
+}
+
 // A boolean display format splits at ";" into its true and false texts.
 bool SplitBooleanFormat(ConstStringPtr format, StringPtr trueText, StringPtr falseText) {
   for (int32_t i = 1; i <= format[0]; ++i) {
@@ -49,12 +59,6 @@ bool SplitBooleanFormat(ConstStringPtr format, StringPtr trueText, StringPtr fal
     return true;
   }
   return false;
-}
-
-void BooleanTexts(ConstStringPtr format, StringPtr trueText, StringPtr falseText) {
-  if (SplitBooleanFormat(format, trueText, falseText)) return;
-  GetIndexedString(trueText, kBooleanTextsList, 7);
-  GetIndexedString(falseText, kBooleanTextsList, 8);
 }
 
 }  // namespace
@@ -171,6 +175,121 @@ void ImportExportColumn::ResetValues() {
   filledCount = kColumnArraySize;
 }
 
+void ImportExportColumn::RecycleValues() {
+  const bool kept = !importing && source && source->IsField() &&
+                    values.tag == ArrayTagForKind(ColumnArrayKind(source->SourceFieldType()), 0, kTagUndefined) &&
+                    ValueArrayCount(&values) == kColumnArraySize;
+  if (!kept) return ResetValues();
+  filledCount = kColumnArraySize;
+}
+
+void ImportExportColumn::EmptyElement(int32_t index) {
+  if (!IsArrayTag(values.tag) || index < 0 || index >= ValueArrayCount(&values)) return;
+  if (values.tag == kTagBooleanArray) return SetElementBit(&values, index + 1, false);
+  uint8_t* element = ElementAddress(&values, index + 1);
+  if (!element) return;
+  ReleaseElement(values.tag, element);
+  std::memset(element, 0, size_t(ElementSizeOf(&values)));
+}
+
+// The element ends as SetArrayElement would leave it (a copy of the whole
+// text handle with the value's length, or of the alpha's bytes; no handle
+// for an alpha that is empty or a text without one), without freeing and
+// allocating a handle per value.
+bool ImportExportColumn::StoreTextElement(int32_t index, const TaggedValue* value) {
+  if (values.tag != kTagTextArray || (value->tag != kTagText && value->tag != kTagAlpha)) return false;
+  uint8_t* element = index >= 0 && index < ValueArrayCount(&values) ? ElementAddress(&values, index + 1) : nullptr;
+  if (!element) return false;
+  const uint8_t* bytes = nullptr;
+  int32_t size = 0;
+  uint16_t length = 0;
+  if (value->tag == kTagAlpha) {
+    ConstStringPtr s = ValueString(value);
+    bytes = s + 1;
+    size = s[0];
+    length = s[0];
+  } else if (Handle h = ValueTextHandle(value)) {
+    if (!*h) return false;  // an emptied handle: the copy's own rules
+    bytes = reinterpret_cast<const uint8_t*>(*h);
+    size = HandleByteSize(h);
+    length = ValueTextLength(value);
+  }
+  Handle held = TextElementHandle(element);
+  const bool none = value->tag == kTagAlpha ? size == 0 : bytes == nullptr;
+  if (none) {
+    FreeHandle(held);
+    SetTextElement(element, 0, nullptr);
+    return true;
+  }
+  if (held) {
+    ResizeHandle(held, size);
+    if (LastMemoryError() != 0) return false;
+  } else {
+    held = AllocHandle(size);
+    if (!held) return false;
+  }
+  if (size > 0) std::memcpy(*held, bytes, size_t(size));
+  SetTextElement(element, length, held);
+  return true;
+}
+
+// The value kind of the elements of the arrays of numbers, dates and
+// booleans that the columns make; kTagUndefined for any other array.
+uint8_t ImportExportColumn::ScalarKind() const {
+  switch (values.tag) {
+    case kTagRealArray: return kTagReal;
+    case kTagIntegerArray: return kTagInteger;
+    case kTagLongintArray: return kTagLongint;
+    case kTagDateArray: return kTagDate;
+    case kTagBooleanArray: return kTagBoolean;
+    default: return kTagUndefined;
+  }
+}
+
+// Element index as GetArrayElement reads it, for the arrays of ScalarKind.
+bool ImportExportColumn::ScalarElement(int32_t index, TaggedValue* value) const {
+  const uint8_t kind = ScalarKind();
+  if (kind == kTagUndefined || index < 0 || index >= ValueArrayCount(&values)) return false;
+  MakeUndefinedValue(value);
+  value->tag = kind;
+  if (kind == kTagBoolean) {
+    SetValueBoolean(value, GetElementBit(&values, index + 1) ? 1 : 0);
+    return true;
+  }
+  const uint8_t* element = ElementAddress(&values, index + 1);
+  if (!element) return false;
+  std::memcpy(value->payload, element, size_t(ElementSizeOf(&values)));
+  return true;
+}
+
+// A value of ScalarKind into element index, copied as SetArrayElement
+// copies it; false for any other value (nothing changed).
+bool ImportExportColumn::StoreScalarElement(int32_t index, const TaggedValue* value) {
+  const uint8_t kind = ScalarKind();
+  if (kind == kTagUndefined || value->tag != kind || index < 0 || index >= ValueArrayCount(&values)) return false;
+  if (kind == kTagBoolean) {
+    SetElementBit(&values, index + 1, ValueBoolean(value) != 0);
+    return true;
+  }
+  uint8_t* element = ElementAddress(&values, index + 1);
+  if (!element) return false;
+  std::memcpy(element, value->payload, size_t(ElementSizeOf(&values)));
+  return true;
+}
+
+// The column's texts of true and false: its display format's, else the
+// program's (read once per column: the run asks for them per value).
+void ImportExportColumn::BooleanTexts(StringPtr trueText, StringPtr falseText) const {
+  if (SplitBooleanFormat(displayFormat, trueText, falseText)) return;
+  if (!booleanTextsRead_) {
+    GetIndexedString(trueText_, kBooleanTextsList, 7);
+    GetIndexedString(falseText_, kBooleanTextsList, 8);
+    booleanTextsRead_ = true;
+  }
+  CopyPString(trueText, trueText_);
+  CopyPString(falseText, falseText_);
+}
+
 bool ImportExportColumn::MakeArray(uint8_t fieldType) {
   if (IsArrayTag(values.tag)) return true;
   return DeclareArray(&values, ColumnArrayKind(fieldType), kColumnArraySize, true, 0);
@@ -218,8 +337,20 @@ void ImportExportColumn::GetValueText(StringPtr text, int32_t i, Handle* handle,
     return;
   }
   if ((type == kFieldPicture || type == kFieldBlob) && !withPictures) return;
+  if (values.tag == kTagTextArray && !IsScalarKind(kind)) {
+    // At most 255 bytes of the element, read where it lies.
+    const uint8_t* element = ElementAddress(&values, i + 1);
+    const Handle h = element ? TextElementHandle(element) : nullptr;
+    int32_t n = h && *h ? std::min<int32_t>(TextElementLength(element), HandleByteSize(h)) : 0;
+    if (n > 255) n = 255;
+    if (n > 0) std::memcpy(text + 1, *h, size_t(n));
+    text[0] = uint8_t(n);
+    TerminateText(text);
+    return;
+  }
   TaggedValue v;
-  GetArrayElement(&values, i + 1, -1, &v);
+  const bool scalar = ScalarElement(i, &v);  // owns nothing: no ClearValue
+  if (!scalar) GetArrayElement(&values, i + 1, -1, &v);
   uint8_t buffer[kRealTextBytes];
   switch (kind) {
     case kFieldReal: {
@@ -235,7 +366,7 @@ void ImportExportColumn::GetValueText(StringPtr text, int32_t i, Handle* handle,
     }
     case kFieldBoolean: {
       Str255 yes, no;
-      BooleanTexts(displayFormat, yes, no);
+      BooleanTexts(yes, no);
       CopyPString(text, ValueBoolean(&v) ? yes : no);
       break;
     }
@@ -250,7 +381,7 @@ void ImportExportColumn::GetValueText(StringPtr text, int32_t i, Handle* handle,
       if (v.tag == kTagText || v.tag == kTagAlpha || v.tag == kTagFixedString) GetValueString(&v, text);
       break;
   }
-  ClearValue(&v);
+  if (!scalar) ClearValue(&v);
   TerminateText(text);
 }
 
@@ -378,11 +509,13 @@ void ImportExportColumn::TakeFromRecord(int16_t table, int32_t index) {
   if (source->IsField()) {
     TableState* state = CurrentTableState(source->table);
     Handle d = TableDescriptorOf(source->table);
-    if (!state || !state->recordBuffer || !d) return;
-    if (GetFieldValue(d, state->recordBuffer, source->field, &v) != 0) return;
-    if (!MakeArray(source->SourceFieldType())) return;
+    if (!state || !state->recordBuffer || !d || GetFieldValue(d, state->recordBuffer, source->field, &v) != 0)
+      return EmptyElement(index);
+    if (!IsArrayTag(values.tag) && !MakeArray(source->SourceFieldType())) return;
     // The value shares the record's handles: the array takes a copy.
-    SetArrayElement(&values, index + 1, -1, &v);
+    if (!StoreScalarElement(index, &v) && !StoreTextElement(index, &v) &&
+        SetArrayElement(&values, index + 1, -1, &v) != 0)
+      EmptyElement(index);
     return;
   }
   GetProcessVariable(source->name, &v);

@@ -61,6 +61,13 @@ class ImportExportColumn {
   // forgets its values.
   void SetSource(const ColumnSource* source, bool clearValues = false);
   void ResetValues();
+  // Before an export batch: a field column keeps the array it made (its
+  // storage, and the handles of its text elements for the values to come);
+  // any other column forgets its values as ResetValues does. Every element
+  // a batch reads is then written by TakeFromRecord or emptied.
+  void RecycleValues();
+  // Element index (0-based) as a new array has it: zero, owning nothing.
+  void EmptyElement(int32_t index);
   void SetWidth(int16_t w) { width = w; }
   // A copy of element i (0-based) into value (the caller clears it).
   void GetValue(TaggedValue* value, int32_t i) const;
@@ -84,7 +91,8 @@ class ImportExportColumn {
   void StoreValue(const TaggedValue* value, int32_t index);
   void StoreTextHandle(Handle handle, int32_t length, int32_t index, bool raw);
   // Export columns: the value of the table's current record (a field) or of
-  // the variable into element index.
+  // the variable into element index; a field whose value cannot be had
+  // leaves the element empty.
   void TakeFromRecord(int16_t table, int32_t index);
   // Element index of the values into field `field` of the table's current
   // record, converted to the field's type; a text handle moves into the
@@ -107,6 +115,17 @@ class ImportExportColumn {
   // Makes the array for values of the given field type; false when memory
   // is short.
   bool MakeArray(uint8_t fieldType);
+  // A text or alpha value into text element index, into the handle the
+  // element already owns where there is one; false when the value is of
+  // another kind or the handle cannot grow (nothing changed).
+  bool StoreTextElement(int32_t index, const TaggedValue* value);
+  uint8_t ScalarKind() const;
+  bool ScalarElement(int32_t index, TaggedValue* value) const;
+  bool StoreScalarElement(int32_t index, const TaggedValue* value);
+  void BooleanTexts(StringPtr trueText, StringPtr falseText) const;
+
+  mutable Str255 trueText_ = {0}, falseText_ = {0};
+  mutable bool booleanTextsRead_ = false;
 };
 
 // The language's value tag of a field type (picture 3 gives 10).

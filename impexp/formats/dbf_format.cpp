@@ -368,7 +368,7 @@ bool DbfFormat::WriteRecord(int32_t n) {
       case 'L': {
         TaggedValue v;
         c->GetValue(&v, n);
-        field = v.tag == kTagBoolean && ValueBoolean(&v) ? "T" : "F";
+        field.assign(1, v.tag == kTagBoolean && ValueBoolean(&v) ? 'T' : 'F');
         ClearValue(&v);
         break;
       }

@@ -1,5 +1,6 @@
 #include "impexp/formats/import_export_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/engine.h"
@@ -406,6 +407,10 @@ int16_t ImportExportFormat::LoadNextExportRecord() {
     if (settings->useForm && forms.runFormEventMethods) forms.runFormEventMethods(table, settings->formNumber);
     for (ImportExportColumn* c = settings->exportColumns; c; c = c->next)
       c->TakeFromRecord(table, nextRecord - batchStart);
+  } else {
+    // The arrays outlive their batch: a record that cannot be loaded gives
+    // empty values, not those of an earlier batch.
+    for (ImportExportColumn* c = settings->exportColumns; c; c = c->next) c->EmptyElement(nextRecord - batchStart);
   }
   UnloadRecord(table);
   ++nextRecord;
@@ -429,25 +434,67 @@ bool ImportExportFormat::WriteTab() {
   return WriteBytes(&tab, 1);
 }
 
-bool ImportExportFormat::WriteText(const uint8_t* bytes, int32_t count) {
-  if (count <= 0) return true;
+const uint8_t* ImportExportFormat::ExportTable() {
   const uint8_t fieldFirst = settings ? settings->fieldEnd[0] : 0;
   const uint8_t recordFirst = settings ? settings->recordEnd[0] : 0;
-  const bool toWindows = settings && settings->platform == 2 && settings->format != kFormatDif;
-  const uint8_t* exportMap = ProcessExportMap();
+  const uint8_t toWindows = settings && settings->platform == 2 && settings->format != kFormatDif ? 1 : 0;
+  const uint8_t* map = ProcessExportMap();
+  if (exportTableMade_ && fieldFirst == tableFieldEnd_ && recordFirst == tableRecordEnd_ &&
+      toWindows == tableToWindows_ && map == tableMap_ && batchStart == tableBatch_)
+    return exportTable_;
+  for (int32_t c = 0; c < 256; ++c) {
+    const bool delimiter = (fieldFirst != 0 && c == fieldFirst) || (recordFirst != 0 && c == recordFirst);
+    exportTable_[c] = delimiter ? uint8_t(' ') : uint8_t(c);
+  }
+  if (toWindows) TextToNative(exportTable_, exportTable_, 256);
+  ApplyCharacterMap(map, exportTable_, 256);
+  exportTableMade_ = true;
+  tableFieldEnd_ = fieldFirst;
+  tableRecordEnd_ = recordFirst;
+  tableToWindows_ = toWindows;
+  tableMap_ = map;
+  tableBatch_ = batchStart;
+  return exportTable_;
+}
+
+bool ImportExportFormat::WriteText(const uint8_t* bytes, int32_t count) {
+  if (count <= 0) return true;
+  const uint8_t* table = ExportTable();
   uint8_t chunk[4096];
   for (int32_t done = 0; done < count;) {
     int32_t n = count - done < int32_t(sizeof chunk) ? count - done : int32_t(sizeof chunk);
-    for (int32_t i = 0; i < n; ++i) {
-      uint8_t c = bytes[done + i];
-      // A delimiter inside a value would split it: it becomes a space.
-      if ((fieldFirst != 0 && c == fieldFirst) || (recordFirst != 0 && c == recordFirst)) c = ' ';
-      chunk[i] = c;
-    }
-    if (toWindows) TextToNative(chunk, chunk, n);
-    ApplyCharacterMap(exportMap, chunk, n);
+    for (int32_t i = 0; i < n; ++i) chunk[i] = table[bytes[done + i]];
     if (!WriteBytes(chunk, n)) return false;
     done += n;
   }
   return true;
+}
+
+uint8_t* ImportExportFormat::PendingRoom(int32_t count) {
+  const size_t need = pendingLength_ + size_t(count);
+  if (need > pending_.size()) pending_.resize(std::max(need, 2 * pending_.size()));
+  uint8_t* at = pending_.data() + pendingLength_;
+  pendingLength_ = need;
+  return at;
+}
+
+void ImportExportFormat::AppendValueBytes(const uint8_t* bytes, int32_t count) {
+  if (count <= 0) return;
+  const uint8_t* table = ExportTable();
+  uint8_t* out = PendingRoom(count);
+  for (int32_t i = 0; i < count; ++i) out[i] = table[bytes[i]];
+}
+
+void ImportExportFormat::AppendBytes(const void* bytes, int32_t count) {
+  if (count > 0) std::memcpy(PendingRoom(count), bytes, size_t(count));
+}
+
+void ImportExportFormat::AppendFill(uint8_t byte, int32_t count) {
+  if (count > 0) std::memset(PendingRoom(count), byte, size_t(count));
+}
+
+bool ImportExportFormat::WritePending() {
+  const bool ok = WriteBytes(pending_.data(), int32_t(pendingLength_));
+  pendingLength_ = 0;
+  return ok;
 }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/base/types.h"
 
@@ -139,14 +140,37 @@ class ImportExportFormat {
   // Converts stored bytes from the Windows character set on platform 2.
   void FromWindows(uint8_t* bytes, int32_t count) const;
 
+  // A record of the text formats is put together here and written with one
+  // call: its values through the table of WriteText, its delimiters and
+  // fill as they are.
+  void AppendValueBytes(const uint8_t* bytes, int32_t count);
+  void AppendBytes(const void* bytes, int32_t count);
+  void AppendFill(uint8_t byte, int32_t count);
+  // Writes what was put together and empties it; false when the write fails.
+  bool WritePending();
+
  private:
   bool Refill();
+  // What WriteText makes of each byte of a value: a delimiter becomes a
+  // space, then the Windows character set (platform 2, DIF aside), then the
+  // process's export map. Made again when one of those or the batch changes.
+  const uint8_t* ExportTable();
 
   static constexpr int32_t kCacheSize = 16384;
   uint8_t cache_[kCacheSize];
   int32_t cacheStart_ = 0;  // reader position of cache_[0]
   int32_t cacheFill_ = 0;
   int32_t cacheAt_ = 0;
+
+  // `count` more bytes at the end of the record being put together.
+  uint8_t* PendingRoom(int32_t count);
+  std::vector<uint8_t> pending_;  // the record being put together: its first pendingLength_ bytes
+  size_t pendingLength_ = 0;
+  uint8_t exportTable_[256];
+  bool exportTableMade_ = false;
+  uint8_t tableFieldEnd_ = 0, tableRecordEnd_ = 0, tableToWindows_ = 0;
+  const uint8_t* tableMap_ = nullptr;
+  int32_t tableBatch_ = kNoBatch;
 };
 
 // The length of a zero-terminated end string of at most 4 bytes.

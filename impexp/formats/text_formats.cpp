@@ -249,22 +249,23 @@ bool DelimitedTextFormat::WriteHeader() {
 
 bool DelimitedTextFormat::WriteRecord(int32_t n) {
   ImportExportSettings* s = settings;
-  bool ok = true;
   if (s->writeLineNumbers) {
     char number[16];
-    int32_t length = std::snprintf(number, sizeof number, "%d", int(batchStart + n + 1));
-    ok = WriteText(reinterpret_cast<const uint8_t*>(number), length) && WriteBytes(s->fieldEnd, fieldEndLength);
+    const int32_t length = std::snprintf(number, sizeof number, "%d", int(batchStart + n + 1));
+    AppendValueBytes(reinterpret_cast<const uint8_t*>(number), length);
+    AppendBytes(s->fieldEnd, fieldEndLength);
   }
-  for (ImportExportColumn* c = s->exportColumns; c && ok; c = c->next) {
+  for (ImportExportColumn* c = s->exportColumns; c; c = c->next) {
     Str255 text;
     Handle handle = nullptr;
     int32_t length = 0;
     c->GetValueText(text, n, &handle, &length, false, false);
-    if (handle) ok = WriteText(reinterpret_cast<const uint8_t*>(*handle), length);
-    else ok = WriteText(text + 1, text[0]);
-    if (ok && c->next) ok = WriteBytes(s->fieldEnd, fieldEndLength);
+    if (handle) AppendValueBytes(reinterpret_cast<const uint8_t*>(*handle), length);
+    else AppendValueBytes(text + 1, text[0]);
+    if (c->next) AppendBytes(s->fieldEnd, fieldEndLength);
   }
-  return ok && WriteBytes(s->recordEnd, recordEndLength);
+  AppendBytes(s->recordEnd, recordEndLength);
+  return WritePending();
 }
 
 bool DelimitedTextFormat::WriteFooter() { return WriteBytes(settings->fileEnd, fileEndLength); }
@@ -438,23 +439,14 @@ bool FixedWidthTextFormat::WriteHeader() {
 
 bool FixedWidthTextFormat::WriteRecord(int32_t n) {
   ImportExportSettings* s = settings;
-  bool ok = true;
-  auto fill = [&](uint8_t pad, int32_t count) {
-    uint8_t run[64];
-    std::memset(run, pad, sizeof run);
-    while (count > 0 && ok) {
-      int32_t k = count < 64 ? count : 64;
-      ok = WriteBytes(run, k);
-      count -= k;
-    }
-  };
   if (s->writeLineNumbers) {
     char number[16];
-    int32_t length = std::snprintf(number, sizeof number, "%d", int(batchStart + n + 1));
-    fill(s->numberPad[0], kLineNumberWidth - length);
-    ok = ok && WriteBytes(number, length) && WriteBytes(s->fieldEnd, fieldEndLength);
+    const int32_t length = std::snprintf(number, sizeof number, "%d", int(batchStart + n + 1));
+    AppendFill(s->numberPad[0], kLineNumberWidth - length);
+    AppendBytes(number, length);
+    AppendBytes(s->fieldEnd, fieldEndLength);
   }
-  for (ImportExportColumn* c = s->exportColumns; c && ok; c = c->next) {
+  for (ImportExportColumn* c = s->exportColumns; c; c = c->next) {
     Str255 text;
     Handle handle = nullptr;
     int32_t length = 0;
@@ -465,20 +457,21 @@ bool FixedWidthTextFormat::WriteRecord(int32_t n) {
     const int32_t pad = c->width - cut;
     switch (c->type) {
       case kFieldAlpha: case 24: case kFieldText:
-        ok = WriteText(bytes, cut);
-        fill(s->alphaPad[0], pad);
+        AppendValueBytes(bytes, cut);
+        AppendFill(s->alphaPad[0], pad);
         break;
       case kFieldReal: case kFieldInteger: case kFieldLongint: case kFieldInteger64:
-        fill(s->numberPad[0], pad);
-        ok = ok && WriteText(bytes, cut);
+        AppendFill(s->numberPad[0], pad);
+        AppendValueBytes(bytes, cut);
         break;
       case kFieldDate: case kFieldBoolean: case kFieldTime:
-        fill(s->datePad[0], pad);
-        ok = ok && WriteText(bytes, cut);
+        AppendFill(s->datePad[0], pad);
+        AppendValueBytes(bytes, cut);
         break;
       default: break;  // pictures, BLOBs, subtables: nothing, not even padding
     }
-    if (ok && c->next) ok = WriteBytes(s->fieldEnd, fieldEndLength);
+    if (c->next) AppendBytes(s->fieldEnd, fieldEndLength);
   }
-  return ok && WriteBytes(s->recordEnd, recordEndLength);
+  AppendBytes(s->recordEnd, recordEndLength);
+  return WritePending();
 }

@@ -89,10 +89,14 @@ std::string FormatXmlImportError(int64_t line, int64_t column, const XMLCh* mess
   out += " : ";
   GetIndexedString(word, kXmlImportMessages, kXmlLineWord);
   out.append(reinterpret_cast<const char*>(word + 1), word[0]);
-  out += " " + std::to_string(line) + ",";
+  out += ' ';
+  out += std::to_string(line);
+  out += ',';
   GetIndexedString(word, kXmlImportMessages, kXmlColumnWord);
   out.append(reinterpret_cast<const char*>(word + 1), word[0]);
-  out += " " + std::to_string(column) + ".";
+  out += ' ';
+  out += std::to_string(column);
+  out += '.';
   return out;
 }
 

@@ -107,8 +107,12 @@ bool ImportIntoProcessVariable(ConstStringPtr name, TaggedValue* value) {
 // to the selection; answers the first error (the engine clears its own save
 // error at each save, so the run keeps what each record answers).
 // keepValues: the values stay in the columns (copied into the fields) so
-// that the record can be stored again.
-OSErr StoreImportedRecord(ImportExportSettings* s, ImportExportFormat* f, int32_t n, bool keepValues) {
+// that the record can be stored again. byArrays: the record is one of the
+// array path's, stored again on its own: as in the engine's transfer the
+// variables take no part, and its number goes to *byArrays, not to the
+// selection.
+OSErr StoreImportedRecord(ImportExportSettings* s, ImportExportFormat* f, int32_t n, bool keepValues,
+                          std::vector<int32_t>* byArrays = nullptr) {
   const int16_t table = s->tableNumber;
   if (OSErr err = GotoRecord(kNewRecord, table); err != 0) return err;
   const int32_t index = n - f->batchStart;
@@ -119,7 +123,7 @@ OSErr StoreImportedRecord(ImportExportSettings* s, ImportExportFormat* f, int32_
       // A value the field refuses leaves it empty; the run says it failed.
       if (OSErr err = c->StoreElementIntoField(table, c->source->field, index, keepValues); err != 0 && !failure)
         failure = err;
-    } else {
+    } else if (!byArrays) {
       TaggedValue v;
       c->GetValue(&v, index);
       // A name that names no variable stores nothing: the run says it failed.
@@ -129,7 +133,9 @@ OSErr StoreImportedRecord(ImportExportSettings* s, ImportExportFormat* f, int32_
   OSErr err = SaveNewRecord(table);
   if (err == 0 && SaveError != 0) err = SaveError;
   TableState* state = CurrentTableState(table);
-  if (err == 0 && state && state->currentRecord >= 0) {
+  if (err == 0 && state && state->currentRecord >= 0 && byArrays) {
+    byArrays->push_back(state->currentRecord);
+  } else if (err == 0 && state && state->currentRecord >= 0) {
     const int32_t record = state->currentRecord;
     const int32_t size = state->recordCount;
     err = SetSelectionSize(table, size + 1);
@@ -139,17 +145,26 @@ OSErr StoreImportedRecord(ImportExportSettings* s, ImportExportFormat* f, int32_
   return failure ? failure : err;
 }
 
-// The records stored one by one commit together, as the engine's bulk
+// The records an import stores commit together, as the engine's bulk
 // saves do: one transaction of the run's own (opened only when the process
 // is in none) over the batches read until it holds kCommitRecords records;
 // each record's own commit would cost a journal commit and a sync per
-// record. The batches already read are kept, with their values, until the
-// transaction ends: a validation that fails (a unique value refused, say)
-// stores the transaction's records again one by one from them, so each
-// record is kept or refused on its own as without the transaction.
+// record. A run stopped midway (or a power cut) thus keeps whole
+// transactions only. The batches already read are kept, with their values,
+// until the transaction ends: a validation that fails (a unique value
+// refused, say) stores the transaction's records again one by one from
+// them, so each record is kept or refused on its own as without the
+// transaction.
+//
+// The array path (byArrays: the numbers of the records it stored, in order)
+// keeps the table's selection empty while it stores; the numbers the
+// transaction gave its new records become the real ones at validation,
+// which renumbers the selection: the transaction's part of the list passes
+// through the selection meanwhile.
 class ImportCommit {
  public:
-  ImportCommit(bool wanted, OSErr* failure) : enabled_(wanted && !InTransaction()), failure_(failure) {}
+  ImportCommit(bool wanted, OSErr* failure, int16_t table, std::vector<int32_t>* byArrays)
+      : enabled_(wanted && !InTransaction()), failure_(failure), table_(table), byArrays_(byArrays) {}
   ~ImportCommit() { ForgetBatches(); }
   ImportCommit(const ImportCommit&) = delete;
   ImportCommit& operator=(const ImportCommit&) = delete;
@@ -162,6 +177,7 @@ class ImportCommit {
     }
     open_ = true;
     first_ = first;
+    firstStored_ = byArrays_ ? byArrays_->size() : 0;
   }
   // The batch read ends before record `end`: its values are kept for the
   // transaction, or the transaction ends when it holds enough.
@@ -180,10 +196,18 @@ class ImportCommit {
     if (!open_) return;
     open_ = false;
     const int16_t runtimeError = LastRuntimeError;
-    if (ValidateTransaction() == 0) return ForgetBatches();
+    const bool carried = CarryThroughSelection();
+    if (ValidateTransaction() == 0) {
+      if (carried) TakeBackFromSelection();
+      return ForgetBatches();
+    }
     // The failure belongs to the batch, not to the method running the import.
     LastRuntimeError = runtimeError;
     EngineError = 0;
+    if (byArrays_) {
+      byArrays_->resize(firstStored_);
+      SetSelectionSize(table_, 0);
+    }
     const int32_t current = f->batchStart;
     for (SavedBatch& b : batches_) {
       SwapColumns(s, &b);
@@ -215,7 +239,27 @@ class ImportCommit {
   }
   void StoreAgain(ImportExportSettings* s, ImportExportFormat* f, int32_t from, int32_t to) {
     for (int32_t k = from; k < to; ++k)
-      if (OSErr err = StoreImportedRecord(s, f, k, false); err != 0 && *failure_ == 0) *failure_ = err;
+      if (OSErr err = StoreImportedRecord(s, f, k, false, byArrays_); err != 0 && *failure_ == 0) *failure_ = err;
+  }
+  // The transaction's records of the array path into the selection, where
+  // the validation renumbers them; false when there are none or the
+  // selection cannot take them (the run then fails: the list keeps numbers
+  // that end with the transaction).
+  bool CarryThroughSelection() {
+    if (!byArrays_ || byArrays_->size() <= firstStored_) return false;
+    const int32_t count = int32_t(byArrays_->size() - firstStored_);
+    const OSErr err = StoreRecordList(table_, nullptr, kRecordListSelection, count, byArrays_->data() + firstStored_);
+    if (err == 0) return true;
+    SetSelectionSize(table_, 0);
+    if (*failure_ == 0) *failure_ = err;
+    return false;
+  }
+  void TakeBackFromSelection() {
+    const TableState* state = CurrentTableState(table_);
+    const int32_t count = state ? state->recordCount : 0;
+    byArrays_->resize(firstStored_);
+    for (int32_t i = 0; i < count; ++i) byArrays_->push_back(GetSelectedRecord(i, table_));
+    SetSelectionSize(table_, 0);
   }
   void ForgetBatches() {
     for (SavedBatch& b : batches_)
@@ -225,8 +269,11 @@ class ImportCommit {
 
   bool enabled_;
   OSErr* failure_;
+  int16_t table_;
+  std::vector<int32_t>* byArrays_;
   bool open_ = false;
   int32_t first_ = 0;
+  size_t firstStored_ = 0;  // the transaction's first record in *byArrays_
   std::vector<SavedBatch> batches_;  // read since the transaction began, before the current one
 };
 
@@ -310,7 +357,7 @@ int16_t LoadBatch(ImportExportFormat* f, int32_t first, int32_t count) {
   }
   f->nextRecord = first;
   f->batchStart = first;
-  for (ImportExportColumn* c = s->exportColumns; c; c = c->next) c->ResetValues();
+  for (ImportExportColumn* c = s->exportColumns; c; c = c->next) c->RecycleValues();
   if (s->fastArrays) {
     if (LoadExportBatchByArrays(s, f, first, size)) return 0;
     // A field the transfer refused: the records are loaded one by one from
@@ -359,7 +406,8 @@ int16_t ImportExportFormat::RunImport() {
   int32_t n = 0;
   OSErr failure = 0;  // the first record that could not be stored
   std::vector<int32_t> stored;  // the records stored by batches, in order
-  ImportCommit commit(!s->fastArrays && s->importMode != 2, &failure);
+  // The array path stores its batches whatever the import mode.
+  ImportCommit commit(s->fastArrays || s->importMode != 2, &failure, table, s->fastArrays ? &stored : nullptr);
   ProgressUpdate(0, recordCount < 0 ? -recordCount : recordCount, 0);
   while (n < (recordCount < 0 ? -recordCount : recordCount)) {
     if (progressStopRequested || EngineError != 0) {
@@ -372,10 +420,10 @@ int16_t ImportExportFormat::RunImport() {
       firstBatch = 1;
       return 0;
     }
+    commit.Begin(n);
     if (s->fastArrays) {
       n += StoreImportedBatchByArrays(s, this, recordCount < 0 ? -recordCount : recordCount, &stored, &failure);
     } else {
-      commit.Begin(n);
       if (s->importMode != 2) {
         const OSErr err = StoreImportedRecord(s, this, n, commit.Open());
         if (err != 0 && failure == 0) failure = err;
