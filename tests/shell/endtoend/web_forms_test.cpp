@@ -176,6 +176,11 @@ TEST_F(WebFormsTest, EntryFormAlertAndListArePagesOfTheSession) {
       "return c.length ? c.length+' rows '+c[0]+'-'+c[c.length-1]+', '+l+' page links' : '';})()";
   EXPECT_EQ(Click(page, "#browse"), "clicked");
   EXPECT_EQ(WaitFor(page, rows), "20 rows 1-20, 9 page links");
+  // Each row's link shows the program's record picture at its size.
+  EXPECT_EQ(WaitFor(page, "Array.from(document.images).every(i=>i.complete) ? Array.from(new Set(Array.from("
+                          "document.images).map(i=>i.getAttribute('width')+'x'+i.getAttribute('height')+' '+"
+                          "i.naturalWidth+'x'+i.naturalHeight))).join(',') : ''"),
+            "16x16 16x16");
   ASSERT_NO_FATAL_FAILURE(Screenshot(page, "list-page-1"));
   EXPECT_EQ(Click(page, "a[href^='/QZDisplaySel/2/']"), "clicked");
   EXPECT_EQ(chromium_.EvaluateUntil(page, rows, [](const std::string& v) { return v.rfind("20 rows 21-", 0) == 0; }),
