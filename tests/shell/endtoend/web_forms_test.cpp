@@ -206,7 +206,7 @@ TEST_F(WebFormsTest, MenuBarDialogAndRecordWindowArePagesOfTheSession) {
   ASSERT_TRUE(chromium_.Navigate(page, WebBase() + "/"));
   const std::string items = "Array.from(document.links).map(a=>a.innerText.trim()).join(',')";
   const std::string home = "document.title.indexOf('Menu Bar')==0 ? " + items + " : ''";
-  EXPECT_EQ(WaitFor(page, home), "Pick,Change,Shout");
+  EXPECT_EQ(WaitFor(page, home), "Pick,Change,List,Shout");
   EXPECT_EQ(chromium_.Evaluate(page, "Array.from(document.querySelectorAll('font b')).map(b=>b.innerText.trim()).join(',')"),
             "Desk,Noise");
   ASSERT_NO_FATAL_FAILURE(Screenshot(page, "menu-bar"));
@@ -217,7 +217,7 @@ TEST_F(WebFormsTest, MenuBarDialogAndRecordWindowArePagesOfTheSession) {
 
   EXPECT_EQ(choose("Shout"), "clicked");
   EXPECT_EQ(AwaitFile(DatabaseFile("shouted.txt")), "shouted") << program_.output();
-  EXPECT_EQ(WaitFor(page, home), "Pick,Change,Shout");
+  EXPECT_EQ(WaitFor(page, home), "Pick,Change,List,Shout");
 
   // FORM DIALOG: the variable the method set is the input's value, the box
   // and the radio button the form's method set at the load are checked; the
@@ -236,7 +236,7 @@ TEST_F(WebFormsTest, MenuBarDialogAndRecordWindowArePagesOfTheSession) {
                                      "f.elements['QZVar.bOK'].click();return 'sent';})()"),
             "sent");
   EXPECT_EQ(AwaitFile(DatabaseFile("picked.txt")), "1 Ada loud 0 tea 1 coffee 0") << program_.output();
-  EXPECT_EQ(WaitFor(page, home), "Pick,Change,Shout");
+  EXPECT_EQ(WaitFor(page, home), "Pick,Change,List,Shout");
 
   // MODIFY RECORD: the record's values on the page, its boolean checked.
   EXPECT_EQ(choose("Change"), "clicked");
@@ -247,13 +247,19 @@ TEST_F(WebFormsTest, MenuBarDialogAndRecordWindowArePagesOfTheSession) {
                                      "f.elements['QZField-1-2'].click();"
                                      "f.elements['QZVar.bOK'].click();return 'sent';})()"),
             "sent");
-  EXPECT_EQ(WaitFor(page, home), "Pick,Change,Shout");
+  EXPECT_EQ(WaitFor(page, home), "Pick,Change,List,Shout");
   {
     std::unique_ptr<RawClient> client = LoggedInClient("Designer", "");
     ASSERT_NE(client, nullptr);
     EXPECT_GT(StartMethod(*client, "Dump"), 0);
-    EXPECT_EQ(AwaitFile(DatabaseFile("entries.txt")), "Ada Byron\tFalse\t1\r\n") << program_.output();
+    EXPECT_EQ(AwaitFile(DatabaseFile("entries.txt")), "Ada Byron\tFalse\t1\r\nBlaise\tFalse\t2\r\n") << program_.output();
   }
+
+  // MODIFY SELECTION lists the records in the output form the method set.
+  EXPECT_EQ(choose("List"), "clicked");
+  EXPECT_EQ(WaitFor(page, "document.title.indexOf('Display')==0 ? document.title+'|'+Array.from("
+                          "document.querySelectorAll('tr')).slice(1).map(r=>r.cells[1].innerText.trim()).join(',') : ''"),
+            "Display Selection: Lines|Ada Byron,Blaise");
   chromium_.Stop();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
