@@ -264,6 +264,27 @@ TEST_F(WebFormsTest, MenuBarDialogAndRecordWindowArePagesOfTheSession) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// A link of a page the session has replaced, followed while a dialog waits:
+// the visitor is told the page is out of date, and the dialog still takes
+// its answer.
+TEST_F(WebFormsTest, AnOldPagesLinkWhileADialogWaitsIsToldItIsOutOfDate) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("webdesk.qzdb")));
+  const WebReply home = Fetch("/", {"-L"});
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(home.body, m, std::regex("/QZmenu/1-1-1/%23%23[0-9]+\\.[0-9]+"))) << home.body;
+  const std::string pick = m[0];
+  const WebReply dialog = Fetch(pick);
+  ASSERT_TRUE(std::regex_search(dialog.body, m, std::regex("Action=\"([^\"]+)\""))) << dialog.body;
+  const std::string answer = m[1];
+  const WebReply old = Fetch(pick);
+  EXPECT_EQ(old.status, 200);
+  EXPECT_NE(old.body.find("This page is out of date"), std::string::npos) << old.head << old.body;
+  Fetch(answer, {"--data", "QZVar.vWho=Ada&QZVar.bOK=OK"});
+  EXPECT_EQ(AwaitFile(DatabaseFile("picked.txt")), "1 Ada loud 0 tea 0 coffee 0") << program_.output();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 // A visitor who never answers an alert: after the session's time-out the
 // session has ended (its method aborted), and its marker leads to a new
 // session.
