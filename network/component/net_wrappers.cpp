@@ -1,5 +1,6 @@
 #include "network/component/net_wrappers.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "network/component/net_registry.h"
@@ -19,6 +20,17 @@ bool ConnectionLost() { return CurrentProcessContext && CurrentProcessContext->c
 // at least once. An operation abandoned while pending would leave the
 // component writing into a block (and a buffer) that is about to go away, so
 // the lost connection is closed, which makes the component drop it.
+// The close that drops an operation still pending on a connection.
+void ClosePending(const NetComponentBlock* block, int16_t index, bool droppingLink) {
+  NetComponentBlock close = {};
+  // A raw operation is only dropped by the raw close.
+  const int32_t s = block->selector;
+  close.selector = s == c_AltRead || s == c_AltWrite || s == sch_Sheduler ? c_AltClose : c_Close;
+  close.connection = block->connection;
+  if (droppingLink && close.selector == c_Close) close.length = kCloseDroppingLink;
+  NcCall(&close, index);
+}
+
 void WaitFor(NetComponentBlock* block, bool withAbort, int16_t index) {
   bool inProcess = currentProcess != 0 && CurrentProcessContext != nullptr;
   if (inProcess) SetProcessNetWait(&block->result);
@@ -35,17 +47,8 @@ void WaitFor(NetComponentBlock* block, bool withAbort, int16_t index) {
     if (withAbort && ConnectionLost()) break;
   } while (block->result > 0);
   if (inProcess) SetProcessNetWait(nullptr);
-  if (block->result > 0) {
-    NetComponentBlock close = {};
-    // A raw operation is only dropped by the raw close.
-    const int32_t s = block->selector;
-    close.selector = s == c_AltRead || s == c_AltWrite || s == sch_Sheduler ? c_AltClose : c_Close;
-    close.connection = block->connection;
-    // Given up for its time to log in: the client's link goes with it.
-    if (inProcess && CurrentProcessContext->request.loginTimedOut && close.selector == c_Close)
-      close.length = kCloseDroppingLink;
-    NcCall(&close, index);
-  }
+  // Given up for its time to log in: the client's link goes with it.
+  if (block->result > 0) ClosePending(block, index, inProcess && CurrentProcessContext->request.loginTimedOut);
 }
 
 constexpr int16_t kBadLength = -50;
@@ -85,6 +88,19 @@ bool PollPendingForScheduler(int16_t* component, int32_t* connection, int32_t* c
 }  // namespace
 
 void InstallNetWaitDuty(void (*duty)()) { netWaitDuty = duty; }
+
+void NcAbandonWait(int32_t* result) {
+  if (!result || *result <= 0) return;
+  auto* block = reinterpret_cast<NetComponentBlock*>(reinterpret_cast<uint8_t*>(result) -
+                                                     offsetof(NetComponentBlock, result));
+  // The component that was called is the one whose context the block holds.
+  for (int16_t i = 1; i <= NcCount(); ++i) {
+    const NetComponentSlot* slot = NcSlot(i);
+    if (!slot || slot->context != block->context) continue;
+    ClosePending(block, i, false);
+    return;
+  }
+}
 
 void* sslServiceObject = nullptr;
 bool sslSwitchedOn = false;

@@ -18,6 +18,10 @@
 // waits in a process (null: none): the process's own work that must not wait
 // for the network, such as ending a transaction that holds the others up.
 void InstallNetWaitDuty(void (*duty)());
+// A process ended by force never comes back to the wait whose result word
+// its record names: the operation is closed, as a lost connection's wait
+// is, so that no component answers into the stack that goes with it.
+void NcAbandonWait(int32_t* result);
 
 int16_t NcIdleAll();
 int16_t NcPublish(ConstStringPtr name, int16_t index);

@@ -71,6 +71,7 @@ void EndByForce(int16_t slot) {
   if (CurrentProcessContext != nullptr && CurrentProcessContext == LiveProcessContext(slot)) {
     SwitchProcessContext(nullptr);
   }
+  if (const ProcessRecord* record = LiveProcessRecord(slot)) NcAbandonWait(record->waitCount);
   KillClientProcess(slot);
   if (slot != currentProcess && LiveProcessRecord(slot) != nullptr) RemoveProcessRecord(slot);
 }

@@ -35,6 +35,7 @@
 #include "shell/maintenance/database_repair.h"
 #include "shell/system/database_cache.h"
 #include "shell/system/database_constants.h"
+#include "shell/system/database_menus.h"
 #include "shell/system/program_folders.h"
 #include "shell/system/splash_window.h"
 #include "shell/ui/help_menu.h"
@@ -147,6 +148,9 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
   LoadDatabaseMethodTable();
   if (TitlesRegistry == nullptr) NewTableTitles();
   LoadProjectMethods();
+  // The structure's own menu bars, which forms and the web's menu pages use.
+  if (const OSErr menus = LoadDatabaseMenuBars())
+    std::fprintf(stderr, "QZServer: the structure's menu bars cannot be read (error %d)\n", menus);
   // The methods offered as SOAP operations, from their stored descriptions.
   CreatePublishedMethodTable();
   InstallLockedSetHook();

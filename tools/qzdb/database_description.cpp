@@ -14,17 +14,21 @@
 
 #include "engine/engine.h"
 #include "forms/loading/form_loading.h"
+#include "foundation/resources/default_menu_bar.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_names.h"
 #include "foundation/resources/resource_values.h"
 #include "framework/root/vmem_pool.h"
+#include "language/parser/formula_parse.h"
 #include "language/tokens/method_store.h"
 #include "platform/base/endian.h"
 #include "platform/fs/file_locations.h"
 #include "platform/fs/volumes.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
+#include "shell/system/database_menus.h"
 #include "tools/formcomp/form_compiler.h"
+#include "web/formpages/web_menu_bars.h"
 #include "web/server/web_settings.h"
 #include "web/soap/published_methods.h"
 
@@ -278,6 +282,24 @@ bool ParseMethod(Parser* p, const std::vector<Word>& w, int32_t opening) {
   return true;
 }
 
+// formmethod TABLE "Name" (or - for a project form): the method of a form
+// described before it, run for the events the form's mask lists.
+bool ParseFormMethod(Parser* p, const std::vector<Word>& w, int32_t opening) {
+  if (w.size() != 3) return p->Fail(opening, "formmethod takes a table (or -) and a form's name");
+  const std::string table = Is(w[1], "-") ? std::string() : w[1].text;
+  FormDescription* form = nullptr;
+  for (FormDescription& f : p->out->forms) {
+    if (strcasecmp(f.table.c_str(), table.c_str()) == 0 && strcasecmp(f.name.c_str(), w[2].text.c_str()) == 0) form = &f;
+  }
+  if (!form) return p->Fail(opening, "no form \"" + w[2].text + "\" described before its method");
+  if (form->methodLine != 0) return p->Fail(opening, "a second method of the form \"" + form->name + "\"");
+  form->methodLine = opening;
+  std::vector<std::string> body;
+  if (!ReadRawBlock(p, opening, "formmethod " + form->name, false, &body)) return false;
+  for (const std::string& line : body) form->method += Trim(line) + "\r";
+  return true;
+}
+
 // "line N: message" of the form compiler, N moved to the description's line.
 std::string FormMessage(const std::string& error, int32_t bodyStart, int32_t* line) {
   *line = bodyStart;
@@ -380,6 +402,39 @@ bool ParseWeb(Parser* p, const std::vector<Word>& w, int32_t opening) {
     }
     p->out->web.push_back(setting);
   }
+}
+
+// menubar / menu "Title" / item "Text" METHOD [new-process] / end: one bar
+// of the structure, numbered in the order of the description.
+bool ParseMenuBar(Parser* p, const std::vector<Word>& w, int32_t opening) {
+  if (w.size() != 1) return p->Fail(opening, "menubar takes no words");
+  MenuBarDescription bar;
+  bar.line = opening;
+  std::vector<Word> words;
+  int32_t line = 0;
+  for (;;) {
+    const BlockLine next = NextBlockLine(p, "menubar", opening, &words, &line);
+    if (next == BlockLine::kStop) return false;
+    if (next == BlockLine::kEnd) break;
+    if (Is(words[0], "menu")) {
+      // The title is kept in 16 bytes with its length.
+      if (words.size() != 2 || words[1].text.empty() || words[1].text.size() > 15)
+        return p->Fail(line, "menu takes a title of 1 to 15 characters");
+      bar.menus.push_back(MenuDescription{words[1].text, {}});
+    } else if (Is(words[0], "item")) {
+      if (bar.menus.empty()) return p->Fail(line, "an item before its menu");
+      if (words.size() < 3 || words.size() > 4 || (words.size() == 4 && !Is(words[3], "new-process")))
+        return p->Fail(line, "item takes a text, a method and maybe new-process");
+      if (words[1].text.empty() || words[1].text.size() > 31 || words[2].text.size() > 31)
+        return p->Fail(line, "an item's text and method have 1 to 31 characters");
+      bar.menus.back().items.push_back(MenuItemDescription{words[1].text, words[2].text, words.size() == 4});
+    } else {
+      return p->Fail(line, "a menu bar holds menu and item lines");
+    }
+  }
+  if (bar.menus.empty()) return p->Fail(opening, "a menu bar without a menu");
+  p->out->menuBars.push_back(bar);
+  return true;
 }
 
 bool ParseUser(Parser* p, const std::vector<Word>& w, int32_t line) {
@@ -487,7 +542,9 @@ bool ParseStatement(Parser* p, const std::vector<Word>& w, int32_t line, std::ma
   if (Is(w[0], "table")) return ParseTable(p, w, line);
   if (Is(w[0], "method")) return ParseMethod(p, w, line);
   if (Is(w[0], "form")) return ParseForm(p, w, line);
+  if (Is(w[0], "formmethod")) return ParseFormMethod(p, w, line);
   if (Is(w[0], "web")) return ParseWeb(p, w, line);
+  if (Is(w[0], "menubar")) return ParseMenuBar(p, w, line);
   if (Is(w[0], "records")) return ParseRecords(p, w, line);
   if (Is(w[0], "user")) return ParseUser(p, w, line);
   if (Is(w[0], "group")) {
@@ -509,6 +566,15 @@ bool CheckForms(Parser* p) {
     bool found = false;
     for (const TableModel& table : p->out->model.tables) found = found || strcasecmp(table.name.c_str(), form.table.c_str()) == 0;
     if (!found) return p->Fail(form.line, "no table named \"" + form.table + "\"");
+  }
+  for (const MenuBarDescription& bar : p->out->menuBars) {
+    for (const MenuDescription& menu : bar.menus) {
+      for (const MenuItemDescription& item : menu.items) {
+        bool found = false;
+        for (const MethodModel& m : p->out->model.methods) found = found || strcasecmp(m.name.c_str(), item.method.c_str()) == 0;
+        if (!found) return p->Fail(bar.line, "the item \"" + item.text + "\" names no method \"" + item.method + "\"");
+      }
+    }
   }
   return true;
 }
@@ -550,10 +616,50 @@ bool AddTableForm(const DatabaseModel& model, const FormDescription& form, int16
   return true;
 }
 
+// A form's method is the 'CCQZ' of the form's id, which the project
+// methods' code shares: the id is one neither uses.
+int16_t UnusedFormId() {
+  int16_t id = RFUniqueID(kFormResourceType);
+  while (RFGetResourceQuiet(kMethodCodeType, id) || RFGetResourceQuiet(kFormResourceType, id)) ++id;
+  return id;
+}
+
+bool AddFormMethod(const FormDescription& form, int16_t id, ModelProblem* problem, const DatabaseModel& model) {
+  Handle statements = nullptr;
+  std::vector<LineProblem> problems;
+  OSErr err = ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(form.method.data()),
+                              int32_t(form.method.size()), &statements, &problems);
+  if (err == 0 && !problems.empty()) {
+    DisposeStatementBlocks(statements);
+    return Refuse(problem, -1, form.methodLine + problems.front().line,
+                  "the method of the form " + form.name + " does not parse here (error " +
+                      std::to_string(problems.front().code) + ")");
+  }
+  // The code goes under the form's own id: the resource is there first, as
+  // the store fills only an id it finds.
+  int16_t methodId = id;
+  Handle code = err == 0 ? AllocZeroedHandle(kMethodCodeHeadSize + 2) : nullptr;
+  if (err == 0) err = code ? RFAddResource(code, kMethodCodeType, id) : OSErr(-108);
+  if (err != 0 && code) FreeHandle(code);
+  if (err == 0) err = SaveFormCCQZ(StructureFileRefNum, &methodId, statements, int16_t(StatementCount(statements)), nullptr);
+  if (statements) DisposeStatementBlocks(statements);
+  if (err != 0) return Refuse(problem, err, form.methodLine, "the method of the form " + form.name + " cannot be stored");
+  if (form.table.empty()) return true;
+  // A table form names its method in its entry of the table's form list
+  // (the last one added; its word at +44); a project form's is found by the
+  // form's own id.
+  Handle list = TableFormList(TableDescriptorOf(TableNumberOf(model, form.table)));
+  const int16_t count = FormListCount(list);
+  if (count < 1) return Refuse(problem, kStructureDamaged, form.methodLine, "the table has no form list");
+  StoreLE16(reinterpret_cast<uint8_t*>(*list) + kFormListHeadSize + (count - 1) * kFormEntrySize + 44, uint16_t(id));
+  if (OSErr changed = RFChangedResource(list)) return Refuse(problem, changed, form.methodLine, "the form list cannot be written");
+  return true;
+}
+
 bool AddForms(const DatabaseDescription& d, ModelProblem* problem) {
   CurrentFile use(StructureFileRefNum);
   for (const FormDescription& form : d.forms) {
-    const int16_t id = RFUniqueID(kFormResourceType);
+    const int16_t id = UnusedFormId();
     Handle h = AllocHandle(int32_t(form.bytes.size()));
     if (h == nullptr) return Refuse(problem, -108, form.line, "no memory for the form");
     std::memcpy(*h, form.bytes.data(), form.bytes.size());
@@ -571,8 +677,70 @@ bool AddForms(const DatabaseDescription& d, ModelProblem* problem) {
     } else if (!AddTableForm(d.model, form, id, problem)) {
       return false;
     }
+    if (form.methodLine != 0 && !AddFormMethod(form, id, problem, d.model)) return false;
   }
   if (OSErr err = RFUpdateFile(StructureFileRefNum)) return Refuse(problem, err, 0, "the forms cannot be written");
+  return true;
+}
+
+// The bars in the layouts of shell/system/database_menus.h: 'MEN4' menus
+// from the database's first menu id, 'BAQZ' bars from 128, and the 'LIBA' 0
+// list of the bars in order.
+bool AddMenuBars(const DatabaseDescription& d, ModelProblem* problem) {
+  if (d.menuBars.empty()) return true;
+  CurrentFile use(StructureFileRefNum);
+  const auto add = [problem](Handle h, ResType type, int16_t id, int32_t line) {
+    if (h == nullptr) return Refuse(problem, -108, line, "no memory for the menu bar");
+    if (OSErr err = RFAddResource(h, type, id)) {
+      FreeHandle(h);
+      return Refuse(problem, err, line, "the menu bar cannot be written");
+    }
+    return true;
+  };
+  const auto pstring = [](uint8_t* at, const std::string& text) {
+    at[0] = uint8_t(text.size());
+    std::memcpy(at + 1, text.data(), text.size());
+  };
+  int16_t menuId = kFirstDatabaseMenuId;
+  const int16_t bars = int16_t(d.menuBars.size());
+  Handle list = AllocZeroedHandle(2 + 2 * bars);
+  if (list == nullptr) return Refuse(problem, -108, 0, "no memory for the menu bars");
+  StoreLE16(*list, uint16_t(bars));
+  for (int16_t b = 0; b < bars; ++b) {
+    const MenuBarDescription& bar = d.menuBars[size_t(b)];
+    const int16_t menus = int16_t(bar.menus.size());
+    Handle barBytes = AllocZeroedHandle(kNewMenuBarBytes + kMenuBarEntryBytes * menus);
+    if (barBytes) StoreLE16(*barBytes, uint16_t(menus));
+    for (int16_t m = 0; m < menus; ++m) {
+      const MenuDescription& menu = bar.menus[size_t(m)];
+      const int16_t items = int16_t(menu.items.size());
+      Handle menuBytes = AllocZeroedHandle(kMenuRecordHeadBytes + kMenuItemRecordBytes * items);
+      if (menuBytes) {
+        uint8_t* bytes = reinterpret_cast<uint8_t*>(*menuBytes);
+        StoreLE16(bytes, uint16_t(items));
+        pstring(bytes + 2, menu.title);
+        for (int16_t i = 0; i < items; ++i) {
+          uint8_t* item = bytes + kMenuRecordHeadBytes + kMenuItemRecordBytes * i;
+          pstring(item, menu.items[size_t(i)].text);
+          pstring(item + kMenuItemMethodAt, menu.items[size_t(i)].method);
+          StoreLE16(item + 64, uint16_t(kItemEnabled | (menu.items[size_t(i)].newProcess ? kItemNewProcess : 0)));
+        }
+      }
+      if (barBytes) StoreLE16(*barBytes + kMenuBarHeadBytes + kMenuBarEntryBytes * m, uint16_t(menuId));
+      if (!add(menuBytes, kMenuType, menuId++, bar.line)) {
+        FreeHandle(barBytes);
+        FreeHandle(list);
+        return false;
+      }
+    }
+    StoreLE16(*list + 2 + 2 * b, uint16_t(128 + b));
+    if (!add(barBytes, kMenuBarType, int16_t(128 + b), bar.line)) {
+      FreeHandle(list);
+      return false;
+    }
+  }
+  if (!add(list, kMenuBarListType, 0, 0)) return false;
+  if (OSErr err = RFUpdateFile(StructureFileRefNum)) return Refuse(problem, err, 0, "the menu bars cannot be written");
   return true;
 }
 
@@ -742,7 +910,8 @@ bool WriteDescribedDatabase(const DatabaseDescription& description, const std::s
     return Refuse(problem, -120, 0, "no drive holds " + absolute);
   }
   const StructureAdditions additions = [&description](ModelProblem* p) {
-    return AddSoapDeclarations(description, p) && AddForms(description, p) && AddWebSettings(description, p);
+    return AddSoapDeclarations(description, p) && AddForms(description, p) && AddMenuBars(description, p) &&
+           AddWebSettings(description, p);
   };
   const bool ok = BuildDatabase(description.model, structure, data, additions, problem);
   if (!ok && madeFolder) rmdir(absolute.c_str());

@@ -32,6 +32,8 @@ struct FormDescription {
   std::string name;
   std::vector<uint8_t> bytes;  // the compiled 'FOQZ' resource
   int32_t line = 0;
+  std::string method;       // the form method's lines, each ended by "\r"; empty: none
+  int32_t methodLine = 0;   // its `formmethod` line
 };
 struct WebSettingDescription {
   std::string name;
@@ -39,10 +41,26 @@ struct WebSettingDescription {
   std::string text;    // text settings
   int32_t line = 0;
 };
+// A menu bar: its menus in order, each with its items (text, the project
+// method it runs, whether it runs that method in a new process).
+struct MenuItemDescription {
+  std::string text;
+  std::string method;
+  bool newProcess = false;
+};
+struct MenuDescription {
+  std::string title;
+  std::vector<MenuItemDescription> items;
+};
+struct MenuBarDescription {
+  std::vector<MenuDescription> menus;
+  int32_t line = 0;
+};
 struct DatabaseDescription {
   std::string name;  // the files' stem
   DatabaseModel model;
   std::vector<FormDescription> forms;
+  std::vector<MenuBarDescription> menuBars;  // bar 1 first
   std::vector<WebSettingDescription> web;
   std::vector<std::string> warnings;  // "line N: message"
 };

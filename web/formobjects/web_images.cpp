@@ -1,5 +1,6 @@
 #include "web/formobjects/web_images.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -335,6 +336,35 @@ Handle ImageVariablePicture(const std::string& inputName) {
   return nullptr;
 }
 
+// A file's bytes read whole into a new handle (empty when it cannot be read,
+// null without memory). The replies hold their data in handles, not on the
+// stack: a process ended by force while its send waits is never unwound.
+Handle ImageFileBytes(int fd) {
+  struct stat info;
+  const int64_t size = fstat(fd, &info) == 0 && info.st_size > 0 && info.st_size < 0x7FFFFFFF ? info.st_size : 0;
+  Handle bytes = AllocHandle(int32_t(size));
+  if (!bytes) return nullptr;
+  int64_t got = 0;
+  while (got < size) {
+    const ssize_t n = pread(fd, *bytes + got, size_t(size - got), got);
+    if (n <= 0) break;
+    got += n;
+  }
+  if (got < size) ResizeHandle(bytes, int32_t(got));
+  return bytes;
+}
+
+// Sends a file's bytes as they are and closes it.
+int16_t ImageSendFile(WebConnectionFields* f, int fd, const char* contentType) {
+  Handle bytes = ImageFileBytes(fd);
+  close(fd);
+  if (!bytes) return -108;
+  const int32_t length = HandleByteSize(bytes);
+  const int16_t result = ImageSendBytes(f, contentType, length > 0 ? *bytes : nullptr, length, 0, false);
+  MemDisposeHandle(bytes);
+  return result;
+}
+
 // The file "menu.gif" of the program's folder as it is.
 int16_t ImageSendMenuPicture(WebConnectionFields* f) {
   int16_t volume = 0;
@@ -344,19 +374,7 @@ int16_t ImageSendMenuPicture(WebConnectionFields* f) {
   int fd = -1;
   int64_t date = 0, size = 0;
   if (OpenWebFile(volume, folder, kName, &fd, &date, &size) != 0) return -43;
-  std::vector<uint8_t> bytes;
-  if (size > 0 && size < 0x7FFFFFFF) {
-    bytes.resize(size_t(size));
-    int64_t got = 0;
-    while (got < size) {
-      const ssize_t n = pread(fd, bytes.data() + got, size_t(size - got), got);
-      if (n <= 0) break;
-      got += n;
-    }
-    bytes.resize(size_t(got));
-  }
-  close(fd);
-  return ImageSendBytes(f, "image/gif", bytes.data(), int32_t(bytes.size()), 0, false);
+  return ImageSendFile(f, fd, "image/gif");
 }
 
 // Sends a picture the caller owns and frees it.
@@ -365,12 +383,6 @@ int16_t ImageSendOwned(Handle picture) {
   const int16_t result = SendPictureReply(picture, 0, kPictureKindPict);
   MemDisposeHandle(picture);
   return result;
-}
-
-// Sends a resource picture (the resource map keeps it).
-int16_t ImageSendResource(Handle picture) {
-  if (!picture) return -43;
-  return ImageSendOwned(MemDupHandleQuiet(picture, nullptr));
 }
 
 int16_t (*imagePreviousAction)(WebSessionAction, int32_t, Handle, Point) = nullptr;
@@ -424,50 +436,63 @@ int16_t SendPictureReply(Handle picture, uint8_t expires, OSType kind) {
   return result;
 }
 
+namespace {
+
+// What an image URL names: the menu bar's picture file, or a picture as a
+// copy for the caller to send and free (null: none). The URL's elements
+// live only here, so nothing of theirs is held while the reply waits.
+Handle WebImageOfUrl(WebConnectionFields* f, Handle url, int32_t position, int16_t* error, bool* menuPicture) {
+  *error = 0;
+  *menuPicture = false;
+  const std::vector<std::string> elements = ImageUrlElements(url, position);
+  if (elements.empty()) {
+    *error = -43;
+    return nullptr;
+  }
+  const std::string& first = elements[0];
+  const std::string second = elements.size() > 1 ? elements[1] : std::string();
+  int16_t id = 0;
+  const bool numbered = ImageLeadingId(second, &id);
+  const auto copied = [](Handle resource) { return resource ? MemDupHandleQuiet(resource, nullptr) : nullptr; };
+  const bool byId = ImageSameWord(first, "qzres") || ImageSameWord(first, "QZtrueres") ||
+                    ImageSameWord(first, "QZmbarpict") || ImageSameWord(first, "QZstatic") ||
+                    ImageSameWord(first, "QZlayout");
+  if (byId && !numbered) {
+    *error = -43;
+    return nullptr;
+  }
+  if (ImageSameWord(first, "qzres")) return copied(RFGetResourceQuiet(kImagePictType, id));
+  if (ImageSameWord(first, "QZtrueres")) return copied(FetchResource(kImagePictType, id));
+  if (ImageSameWord(first, "QZmbarpict")) {
+    Handle picture = RFGetResourceQuiet(kImageMenuBarType, id);
+    return copied(picture ? picture : FetchResource(kImageMenuBarType, id));
+  }
+  if (ImageSameWord(first, "QZmenupict")) {
+    *menuPicture = true;
+    return nullptr;
+  }
+  // "resource.object": the library picture by the id before the dot.
+  if (ImageSameWord(first, "QZstatic")) return LookupLibraryPicture(id);
+  // The session's pictures are read in the session process; copies leave.
+  ImageSessionScope scope(f);
+  int16_t table = 0, field = 0;
+  int32_t record = -1;
+  if (ImageSameWord(first, "QZlayout")) return ImageLayoutPicture(f, id);
+  if (ImageParseFieldName(first, &table, &field, &record)) return ImageFieldPicture(table, field, record);
+  return ImageVariablePicture(first);
+}
+
+}  // namespace
+
 int16_t SendWebImage(Handle url, int32_t position) {
   WebConnectionFields* f = CurrentWebFields();
   if (!f) return -109;
   if (!url) return -109;
-  const std::vector<std::string> elements = ImageUrlElements(url, position);
-  if (elements.empty()) return -43;
-  const std::string& first = elements[0];
-  const std::string second = elements.size() > 1 ? elements[1] : std::string();
-  int16_t id = 0;
-  if (ImageSameWord(first, "qzres")) {
-    if (!ImageLeadingId(second, &id)) return -43;
-    return ImageSendResource(RFGetResourceQuiet(kImagePictType, id));
-  }
-  if (ImageSameWord(first, "QZtrueres")) {
-    if (!ImageLeadingId(second, &id)) return -43;
-    return ImageSendResource(FetchResource(kImagePictType, id));
-  }
-  if (ImageSameWord(first, "QZmbarpict")) {
-    if (!ImageLeadingId(second, &id)) return -43;
-    Handle picture = RFGetResourceQuiet(kImageMenuBarType, id);
-    return ImageSendResource(picture ? picture : FetchResource(kImageMenuBarType, id));
-  }
-  if (ImageSameWord(first, "QZmenupict")) return ImageSendMenuPicture(f);
-  if (ImageSameWord(first, "QZstatic")) {
-    // "resource.object": the library picture by the id before the dot.
-    if (!ImageLeadingId(second, &id)) return -43;
-    return ImageSendOwned(LookupLibraryPicture(id));
-  }
-  // The session's pictures are read in the session process and sent, as
-  // copies, on this process's connection.
-  Handle picture = nullptr;
-  {
-    ImageSessionScope scope(f);
-    int16_t table = 0, field = 0;
-    int32_t record = -1;
-    if (ImageSameWord(first, "QZlayout")) {
-      if (!ImageLeadingId(second, &id)) return -43;
-      picture = ImageLayoutPicture(f, id);
-    } else if (ImageParseFieldName(first, &table, &field, &record)) {
-      picture = ImageFieldPicture(table, field, record);
-    } else {
-      picture = ImageVariablePicture(first);
-    }
-  }
+  int16_t error = 0;
+  bool menuPicture = false;
+  Handle picture = WebImageOfUrl(f, url, position, &error, &menuPicture);
+  if (error != 0) return error;
+  if (menuPicture) return ImageSendMenuPicture(f);
   return ImageSendOwned(picture);
 }
 
@@ -485,15 +510,7 @@ int16_t SendImageFile(Handle url, int32_t position) {
   const int16_t resolved = ResolveWebPath(path, &fd, nullptr, &date);
   MemDisposeHandle(path);
   if (resolved != 0) return resolved;
-  std::vector<uint8_t> bytes;
-  for (;;) {
-    uint8_t buffer[8192];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  }
-  close(fd);
-  return ImageSendBytes(f, gif ? "image/gif" : "image/jpeg", bytes.data(), int32_t(bytes.size()), 0, false);
+  return ImageSendFile(f, fd, gif ? "image/gif" : "image/jpeg");
 }
 
 Handle LookupLibraryPicture(int16_t id) {

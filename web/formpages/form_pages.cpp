@@ -18,6 +18,7 @@
 #include "language/variables/language_state.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/resources/res_access.h"
+#include "platform/rsrc/resources.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/picture_player.h"
 #include "shell/processes/process_context.h"
@@ -631,7 +632,8 @@ void PagesRecordLink(MemStream* s, const WebConnectionFields* session, int32_t p
   Handle picture;
   if (session->DefaultLinkPicture) {
     PagesText(s, "/QZimg/QZtrueres/996");
-    picture = RFGetResourceQuiet(FourCC("PICT"), kPagesDefaultLinkPicture);
+    // The application's picture, found where the image reply finds it.
+    picture = FetchResource(FourCC("PICT"), kPagesDefaultLinkPicture);
   } else {
     PagesText(s, "/QZimg/qzres/");
     PagesNumber(s, session->LinkPictureId);

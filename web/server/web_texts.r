@@ -60,6 +60,13 @@ resource 'Html' 1 "Default home page"
   text "<P>This page is the file index.html of the database's web folder.</P>\r\n</BODY>\r\n</HTML>\r\n"
 end
 
+# The status page of a link from a page the session has since replaced.
+resource 'Html' 44 "Page out of date"
+  text "<HTML>\r\n<HEAD><TITLE>Page out of date</TITLE></HEAD>\r\n<BODY>\r\n"
+  text "<P>This page is out of date: the session has shown another one since. "
+  text "Go back to the page it showed last.</P>\r\n</BODY>\r\n</HTML>\r\n"
+end
+
 # Notices that replace faulty QZ tags in pages; "%s" stands for the missing
 # closing text.
 resource 'STR#' 880 "Page tag notices" purgeable

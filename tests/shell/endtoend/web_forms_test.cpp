@@ -1,7 +1,8 @@
 // A visitor's browser (chromium headless) against the running QZServer on a
-// qzdb database with sessions kept: the methods its home page links to show
-// a record's entry form, an alert and a list of records in pages, each as
-// a page that waits for the visitor's answer. The saved record is read back
+// qzdb database with sessions kept: the methods its home page (or its menu
+// bar) links to show a record's entry form, a record modified, a dialog, an
+// alert and a list of records in pages, each as a page that waits for the
+// visitor's answer. The saved record is read back
 // by a client of the database. With QZ_WEB_SCREENSHOTS naming a folder the
 // pages are saved there as PNG files (the references are in data/screens).
 #include <gtest/gtest.h>
@@ -176,6 +177,11 @@ TEST_F(WebFormsTest, EntryFormAlertAndListArePagesOfTheSession) {
       "return c.length ? c.length+' rows '+c[0]+'-'+c[c.length-1]+', '+l+' page links' : '';})()";
   EXPECT_EQ(Click(page, "#browse"), "clicked");
   EXPECT_EQ(WaitFor(page, rows), "20 rows 1-20, 9 page links");
+  // Each row's link shows the program's record picture at its size.
+  EXPECT_EQ(WaitFor(page, "Array.from(document.images).every(i=>i.complete) ? Array.from(new Set(Array.from("
+                          "document.images).map(i=>i.getAttribute('width')+'x'+i.getAttribute('height')+' '+"
+                          "i.naturalWidth+'x'+i.naturalHeight))).join(',') : ''"),
+            "16x16 16x16");
   ASSERT_NO_FATAL_FAILURE(Screenshot(page, "list-page-1"));
   EXPECT_EQ(Click(page, "a[href^='/QZDisplaySel/2/']"), "clicked");
   EXPECT_EQ(chromium_.EvaluateUntil(page, rows, [](const std::string& v) { return v.rfind("20 rows 21-", 0) == 0; }),
@@ -185,6 +191,97 @@ TEST_F(WebFormsTest, EntryFormAlertAndListArePagesOfTheSession) {
   EXPECT_EQ(chromium_.EvaluateUntil(page, rows, [](const std::string& v) { return v.rfind("20 rows 1-", 0) == 0; }),
             "20 rows 1-20, 9 page links");
   chromium_.Stop();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// Without a home page the session's home is its menu bar: its items run
+// their methods in the session. A dialog gives its variables back to the
+// method; a record modified in its window is read back by a client. Boxes
+// and fields the method set before the page show their values.
+TEST_F(WebFormsTest, MenuBarDialogAndRecordWindowArePagesOfTheSession) {
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("webdesk.qzdb")));
+  QZ_REQUIRE_FOUND(StartChromium());
+  const std::string page = chromium_.NewPage();
+  ASSERT_FALSE(page.empty());
+  ASSERT_TRUE(chromium_.Navigate(page, WebBase() + "/"));
+  const std::string items = "Array.from(document.links).map(a=>a.innerText.trim()).join(',')";
+  const std::string home = "document.title.indexOf('Menu Bar')==0 ? " + items + " : ''";
+  EXPECT_EQ(WaitFor(page, home), "Pick,Change,List,Shout");
+  EXPECT_EQ(chromium_.Evaluate(page, "Array.from(document.querySelectorAll('font b')).map(b=>b.innerText.trim()).join(',')"),
+            "Desk,Noise");
+  ASSERT_NO_FATAL_FAILURE(Screenshot(page, "menu-bar"));
+  const auto choose = [&](const std::string& text) {
+    return chromium_.Evaluate(page, "(function(){const a=Array.from(document.links).find(a=>a.innerText.trim()==" +
+                                        HeadlessChromium::Quoted(text) + ");if(!a)return 'missing';a.click();return 'clicked';})()");
+  };
+
+  EXPECT_EQ(choose("Shout"), "clicked");
+  EXPECT_EQ(AwaitFile(DatabaseFile("shouted.txt")), "shouted") << program_.output();
+  EXPECT_EQ(WaitFor(page, home), "Pick,Change,List,Shout");
+
+  // FORM DIALOG: the variable the method set is the input's value, the box
+  // and the radio button the form's method set at the load are checked; the
+  // visitor's answers come back to the method.
+  EXPECT_EQ(choose("Pick"), "clicked");
+  const std::string inputs =
+      "document.forms.length>0 ? Array.from(document.forms[0].elements).map(e=>e.type+':'+e.name+'='+e.value+"
+      "(e.checked?'*':'')).join(',') : ''";
+  EXPECT_EQ(WaitFor(page, inputs),
+            "text:QZVar.vWho=nobody,checkbox:QZVar.cLoud=on*,radio:qzradio.r=rTea,radio:qzradio.r=rCoffee*,"
+            "submit:QZVar.bOK=OK");
+  ASSERT_NO_FATAL_FAILURE(Screenshot(page, "dialog"));
+  EXPECT_EQ(chromium_.Evaluate(page, "(function(){const f=document.forms[0];f.elements['QZVar.vWho'].value='Ada';"
+                                     "f.elements['QZVar.cLoud'].click();"
+                                     "document.querySelector('input[value=rTea]').click();"
+                                     "f.elements['QZVar.bOK'].click();return 'sent';})()"),
+            "sent");
+  EXPECT_EQ(AwaitFile(DatabaseFile("picked.txt")), "1 Ada loud 0 tea 1 coffee 0") << program_.output();
+  EXPECT_EQ(WaitFor(page, home), "Pick,Change,List,Shout");
+
+  // MODIFY RECORD: the record's values on the page, its boolean checked.
+  EXPECT_EQ(choose("Change"), "clicked");
+  EXPECT_EQ(WaitFor(page, inputs),
+            "text:QZField-1-1=Ada,checkbox:QZField-1-2=on*,submit:QZVar.bOK=Save,submit:QZVar.bCancel=Cancel");
+  ASSERT_NO_FATAL_FAILURE(Screenshot(page, "record-window"));
+  EXPECT_EQ(chromium_.Evaluate(page, "(function(){const f=document.forms[0];f.elements['QZField-1-1'].value='Ada Byron';"
+                                     "f.elements['QZField-1-2'].click();"
+                                     "f.elements['QZVar.bOK'].click();return 'sent';})()"),
+            "sent");
+  EXPECT_EQ(WaitFor(page, home), "Pick,Change,List,Shout");
+  {
+    std::unique_ptr<RawClient> client = LoggedInClient("Designer", "");
+    ASSERT_NE(client, nullptr);
+    EXPECT_GT(StartMethod(*client, "Dump"), 0);
+    EXPECT_EQ(AwaitFile(DatabaseFile("entries.txt")), "Ada Byron\tFalse\t1\r\nBlaise\tFalse\t2\r\n") << program_.output();
+  }
+
+  // MODIFY SELECTION lists the records in the output form the method set.
+  EXPECT_EQ(choose("List"), "clicked");
+  EXPECT_EQ(WaitFor(page, "document.title.indexOf('Display')==0 ? document.title+'|'+Array.from("
+                          "document.querySelectorAll('tr')).slice(1).map(r=>r.cells[1].innerText.trim()).join(',') : ''"),
+            "Display Selection: Lines|Ada Byron,Blaise");
+  chromium_.Stop();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// A link of a page the session has replaced, followed while a dialog waits:
+// the visitor is told the page is out of date, and the dialog still takes
+// its answer.
+TEST_F(WebFormsTest, AnOldPagesLinkWhileADialogWaitsIsToldItIsOutOfDate) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("webdesk.qzdb")));
+  const WebReply home = Fetch("/", {"-L"});
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(home.body, m, std::regex("/QZmenu/1-1-1/%23%23[0-9]+\\.[0-9]+"))) << home.body;
+  const std::string pick = m[0];
+  const WebReply dialog = Fetch(pick);
+  ASSERT_TRUE(std::regex_search(dialog.body, m, std::regex("Action=\"([^\"]+)\""))) << dialog.body;
+  const std::string answer = m[1];
+  const WebReply old = Fetch(pick);
+  EXPECT_EQ(old.status, 200);
+  EXPECT_NE(old.body.find("This page is out of date"), std::string::npos) << old.head << old.body;
+  Fetch(answer, {"--data", "QZVar.vWho=Ada&QZVar.bOK=OK"});
+  EXPECT_EQ(AwaitFile(DatabaseFile("picked.txt")), "1 Ada loud 0 tea 0 coffee 0") << program_.output();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 

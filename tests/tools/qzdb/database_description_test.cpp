@@ -75,6 +75,15 @@ const BadDescription kBadDescriptions[] = {
     {"record date", "database A\ntable T\n field D date\nend\nrecords T\n 2024-13-01\nend\n", 6, "YYYY-MM-DD"},
     {"character outside the set", "database A\ntable \"\xE8\xA1\xA8\"\nend\n", 2, "cannot hold"},
     {"record alpha", "database A\ntable T\n field N alpha 3\nend\nrecords T\n Ada L\nend\n", 6, "longer than 3"},
+    {"item before its menu", "database A\nmenubar\n item X M\nend\n", 3, "before its menu"},
+    {"long menu title", "database A\nmenubar\n menu ABCDEFGHIJKLMNOP\nend\n", 3, "1 to 15"},
+    {"item option", "database A\nmethod M\nend\nmenubar\n menu F\n item X M later\nend\n", 6, "new-process"},
+    {"item of no method", "database A\nmenubar\n menu F\n item X M\nend\n", 2, "names no method"},
+    {"empty menu bar", "database A\nmenubar\nend\n", 2, "without a menu"},
+    {"method of no form", "database A\nformmethod - \"F\"\nend\n", 2, "described before"},
+    {"second form method",
+     "database A\nform - \"F\"\nform \"F\"\npage 0\npage 1\nend\nformmethod - F\nend\nformmethod - F\nend\n", 9,
+     "second method"},
 };
 
 TEST(DatabaseDescription, ProblemsNameTheirLine) {
