@@ -332,8 +332,15 @@ void ImportExportColumn::GetValueText(StringPtr text, int32_t i, Handle* handle,
     // The whole text, borrowed from the array: no cut at 255 characters.
     const uint8_t* element = reinterpret_cast<const uint8_t*>(*ValueArrayElements(&values)) +
                              int32_t(i + 1) * kTextElementSize;
-    if (handle) *handle = TextElementHandle(element);
-    if (length) *length = TextElementLength(element);
+    const Handle h = TextElementHandle(element);
+    if (handle) *handle = h;
+    if (length) {
+      // A length of 0xFFFF stands for a text of 32768 bytes or more: the
+      // handle's size is the text's. No length reaches past the handle.
+      const int32_t held = h && *h ? HandleByteSize(h) : 0;
+      const int32_t n = TextElementLength(element);
+      *length = n == 0xFFFF || n > held ? held : n;
+    }
     return;
   }
   if ((type == kFieldPicture || type == kFieldBlob) && !withPictures) return;

@@ -129,6 +129,37 @@ TEST_F(TextFormatsTest, LongFieldsAreReadWholeUpToTheirLimit) {
   EXPECT_EQ(records[1][1], huge.substr(32767));
 }
 
+// A record's text of 32768 bytes or more comes with the length 0xFFFF,
+// which means "the handle's size": the column hands out the whole text and
+// never a length beyond the bytes it holds.
+TEST_F(TextFormatsTest, ATextOfAnyLengthIsHandedOutWhole) {
+  Open("", kFormatDelimited);
+  ImportExportColumn* c = settings_->AppendImportColumnAtEnd(kFieldText, nullptr, 0);
+  const struct {
+    int32_t size;
+    uint16_t recorded;
+  } cases[] = {{100, 100}, {40000, 0xFFFF}, {70000, 0xFFFF}, {20, 500}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.size);
+    Handle text = AllocHandle(k.size);
+    ASSERT_NE(text, nullptr);
+    std::memset(*text, 'q', size_t(k.size));
+    TaggedValue v;
+    v.tag = kTagText;
+    SetValueTextLength(&v, k.recorded);
+    SetValueTextHandle(&v, text);
+    c->StoreValue(&v, 0);
+    FreeHandle(text);
+    Str255 shown;
+    Handle h = nullptr;
+    int32_t length = -1;
+    c->GetValueText(shown, 0, &h, &length, false, false);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(length, std::min<int32_t>(k.size, k.recorded == 0xFFFF ? k.size : k.recorded));
+    EXPECT_LE(length, HandleByteSize(h));
+  }
+}
+
 TEST_F(TextFormatsTest, SeekingCountsRecordsWhateverTheirLength) {
   ImportExportFormat* f = Open("a\r\n" + std::string(600, 'x') + "\r\nc\r\nd\r\n", kFormatDelimited);
   ASSERT_EQ(f->ReadHeader(), 0);
