@@ -1,6 +1,7 @@
 # The open-database dialog's texts, pictures and file dialogs.
 # Explanations: the pop-up's entries (list 1087), for each a picture and a
-# text ('PICT' and 'TEXT' 689 + n).
+# text ('PICT' and 'TEXT' 689 + n). A picture's size word and frame are in
+# machine order, as the layer's handles hold them; its opcodes are big-endian.
 resource 'STR#' 1087 "Open database methods" purgeable
   strings
     "Create a new database"
@@ -39,8 +40,8 @@ resource 'TEXT' 693 purgeable
   text "The list remembers the last fifty databases opened."
 end
 resource 'PICT' 678 "Interpreted" purgeable
-  be16 0
-  be16 0 0 16 16
+  le16 0
+  le16 0 0 16 16
   hex 1101
   hex 30
   be16 0 0 16 16
@@ -49,8 +50,8 @@ resource 'PICT' 678 "Interpreted" purgeable
   hex ff
 end
 resource 'PICT' 679 "Compiled" purgeable
-  be16 0
-  be16 0 0 16 16
+  le16 0
+  le16 0 0 16 16
   hex 1101
   hex 30
   be16 0 0 16 16
@@ -59,8 +60,8 @@ resource 'PICT' 679 "Compiled" purgeable
   hex ff
 end
 resource 'PICT' 680 "Both" purgeable
-  be16 0
-  be16 0 0 16 16
+  le16 0
+  le16 0 0 16 16
   hex 1101
   hex 30
   be16 0 0 16 16
@@ -69,16 +70,16 @@ resource 'PICT' 680 "Both" purgeable
   hex ff
 end
 resource 'PICT' 681 "Missing" purgeable
-  be16 0
-  be16 0 0 16 16
+  le16 0
+  le16 0 0 16 16
   hex 1101
   hex 30
   be16 0 0 16 16
   hex ff
 end
 resource 'PICT' 690 "New" purgeable
-  be16 0
-  be16 0 0 60 60
+  le16 0
+  le16 0 0 60 60
   hex 1101
   hex 30
   be16 0 0 60 60
@@ -87,8 +88,8 @@ resource 'PICT' 690 "New" purgeable
   hex ff
 end
 resource 'PICT' 691 "List" purgeable
-  be16 0
-  be16 0 0 60 60
+  le16 0
+  le16 0 0 60 60
   hex 1101
   hex 30
   be16 0 0 60 60
@@ -97,8 +98,8 @@ resource 'PICT' 691 "List" purgeable
   hex ff
 end
 resource 'PICT' 692 "Other" purgeable
-  be16 0
-  be16 0 0 60 60
+  le16 0
+  le16 0 0 60 60
   hex 1101
   hex 30
   be16 0 0 60 60
@@ -107,8 +108,8 @@ resource 'PICT' 692 "Other" purgeable
   hex ff
 end
 resource 'PICT' 693 "Memory" purgeable
-  be16 0
-  be16 0 0 60 60
+  le16 0
+  le16 0 0 60 60
   hex 1101
   hex 30
   be16 0 0 60 60

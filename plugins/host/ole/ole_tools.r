@@ -18,9 +18,10 @@ resource 'STR#' 14952 "Ole Tools texts"
   end
 end
 
+# The size word and frame in machine order; the opcodes big-endian.
 resource 'PICT' 14951 "OLE object" purgeable
-  be16 0
-  be16 0 0 32 32
+  le16 0
+  le16 0 0 32 32
   hex 1101
   hex 30
   be16 2 2 30 28
