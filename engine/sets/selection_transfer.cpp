@@ -253,7 +253,7 @@ int32_t SelectionArrayTransfer::AddTransferField(int16_t table, int16_t field, T
   std::memcpy(item, &made, sizeof made);
   int32_t index = Add(item);
   if (index < 0 && made.owned) delete made.array;
-  return index < 0 ? kNoMemory : index;
+  return index < 0 ? int32_t(kNoMemory) : index;
 }
 
 TaggedValue* SelectionArrayTransfer::TransferArray(int32_t i) {

@@ -383,7 +383,7 @@ void LogRecovery(const FileSpec& journal, const RecoveryReport& r, OSErr err) {
 }  // namespace
 
 OSErr JournalSpecFor(const FileSpec* dataFile, FileSpec* journal) {
-  return FileSpecWithSuffix(*dataFile, ".QZW", journal) ? 0 : qzerr::kBadName;
+  return FileSpecWithSuffix(*dataFile, ".QZW", journal) ? OSErr(0) : qzerr::kBadName;
 }
 
 OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, RecoveryReport* report) {

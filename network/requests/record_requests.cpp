@@ -177,7 +177,7 @@ void ServeRecordSave(int32_t) {
     const int16_t method = DescGet16(d, kTriggerMethodId);
     if (TableHasTrigger(table, isNew ? kTriggerSaveNew : kTriggerSave) && method != 0 && method != -1) {
       err = WriteStoredRecord(d, state->recordBuffer, &reply);
-      status = err ? err : kStatusReadOnlyData;
+      status = err ? OSErr(err) : OSErr(kStatusReadOnlyData);
     }
   }
   // The record was current only for the request; any lock the connection

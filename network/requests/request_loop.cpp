@@ -267,7 +267,7 @@ int16_t StartRequestProcess(int16_t component, int32_t connection, int32_t clien
                               kProcessTypeUnset);
   handoff.set = false;
   if (number == 0) {
-    RefuseConnection(component, connection, EngineError ? EngineError : int16_t(-108));
+    RefuseConnection(component, connection, EngineError ? EngineError : OSErr(-108));
     return 0;
   }
   if (ProcessContext* context = LiveProcessContext(number)) {

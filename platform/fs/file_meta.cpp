@@ -80,7 +80,7 @@ OSErr Write(const std::string& path, const Item& item, const std::vector<uint8_t
     if (setxattr(path.c_str(), item.attribute, bytes.data(), bytes.size(), 0) == 0) return 0;
     if (errno != ENOTSUP) return qzerr::kIO;
   }
-  return WriteSide(SidePath(path, item), bytes) ? 0 : qzerr::kIO;
+  return WriteSide(SidePath(path, item), bytes) ? OSErr(0) : qzerr::kIO;
 }
 
 void Remove(const std::string& path, const Item& item) {

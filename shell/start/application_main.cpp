@@ -131,7 +131,7 @@ void LoadProgramSwapTemplates() {
   FileSpec program = {};
   if (n == 0 || n >= sizeof path || SpecFromNativePath(path, &program) != 0) return;
   const OSErr err = LoadSwapTemplates(&program);
-  if (err != 0) std::fprintf(stderr, "QZServer: the swap templates did not load (error %d)\n", err);
+  if (err != 0) std::fprintf(stderr, "QZServer: the swap templates did not load (error %d)\n", int(err));
 }
 
 void LoadInterfaceSettings() {

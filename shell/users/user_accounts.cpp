@@ -420,7 +420,7 @@ void LoadPasswordHashes() {
   }
   if (err) {
     // Keys that cannot be read bar every login rather than let one through.
-    std::fprintf(stderr, "QZServer: the stored password keys are damaged (error %d); nobody may log in\n", err);
+    std::fprintf(stderr, "QZServer: the stored password keys are damaged (error %d); nobody may log in\n", int(err));
     PasswordHashes.clear();
     LoginBarred = 1;
     return;
@@ -433,7 +433,7 @@ void LoadPasswordHashes() {
     }
   if (scrambled && AccountsWritable()) {
     if (OSErr e = SaveUsersAndGroups())
-      std::fprintf(stderr, "QZServer: the passwords could not be stored as keys (error %d)\n", e);
+      std::fprintf(stderr, "QZServer: the passwords could not be stored as keys (error %d)\n", int(e));
   }
 }
 

@@ -97,7 +97,7 @@ OSErr RepairServerDatabase() {
   std::string report;
   const OSErr err = RepairDatabaseFiles(&serverDatabase.structure, &serverDatabase.data, &report);
   if (!report.empty()) std::printf("QZServer: repair report in %s\n", report.c_str());
-  if (err != 0) std::fprintf(stderr, "QZServer: the data file cannot be repaired (error %d)\n", err);
+  if (err != 0) std::fprintf(stderr, "QZServer: the data file cannot be repaired (error %d)\n", int(err));
   else std::printf("QZServer: the data file was repaired\n");
   std::fflush(stdout);
   return err;
@@ -116,7 +116,7 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
   if (err == 0) err = SetUpDatabaseCache() ? OSErr(0) : OSErr(-108);
   if (err == 0) err = OpenServerDatabase();
   if (err != 0) {
-    std::fprintf(stderr, "QZServer: the database cannot be opened (error %d)\n", err);
+    std::fprintf(stderr, "QZServer: the database cannot be opened (error %d)\n", int(err));
     return err;
   }
   CloseSplashWindow();
