@@ -116,7 +116,7 @@ OSErr CreateFileFromSpec(const FileSpec* spec, OSType creator, OSType type, int1
   if (fd < 0) return ErrorFromErrno(errno);
   close(fd);
   RemoveFileMeta(posix);  // side files left behind by a file of the same name
-  if (type || creator) SetTypeAndCreator(posix, type, creator);
+  if (type || creator) return SetTypeAndCreator(posix, type, creator);
   return 0;
 }
 

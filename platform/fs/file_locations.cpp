@@ -194,7 +194,7 @@ OSErr OpenWorkingDirectory(int16_t volume, int32_t folderId, int16_t* workingDir
   if (err) return err;
   char drive = folder[0];
   std::string posix;
-  NativeFromWindowsPath(folder.c_str(), &posix);
+  if ((err = NativeFromWindowsPath(folder.c_str(), &posix))) return err;
   int32_t id = FolderIdOfNativePath(posix);
   std::vector<WorkingDirectory>& list = T().workingDirectories;
   size_t i = 0;

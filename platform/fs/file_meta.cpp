@@ -163,7 +163,9 @@ void CopyFileMeta(const std::string& from, const std::string& to) {
   for (const Item& item : kItems) {
     std::vector<uint8_t> b;
     Remove(to, item);
-    if (Read(from, item, &b)) Write(to, item, b);
+    // The copy is the data; a type, creator or comment that cannot follow it
+    // leaves the copy as a file of no type, which its reader accepts.
+    if (Read(from, item, &b)) (void)Write(to, item, b);
   }
 }
 
