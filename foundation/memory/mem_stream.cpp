@@ -45,15 +45,16 @@ OSErr Reserve(MemStream* stream, int32_t count) {
   if (needed <= stream->capacity) return kNone;
   const int64_t grown =
       (int64_t(stream->capacity) + count + kMemStreamBlock - 1) / kMemStreamBlock * kMemStreamBlock;
+  OSErr err = kNone;
   if (grown > INT32_MAX) {
-    LastOSError = kMemFull;
+    LastOSError = err = kMemFull;
   } else if (stream->allocate) {
-    MemSetHandleSize(stream->handle, int32_t(grown));
+    err = MemSetHandleSize(stream->handle, int32_t(grown));
   } else {
-    MemSetHandleSizeQuiet(stream->handle, int32_t(grown));
+    err = MemSetHandleSizeQuiet(stream->handle, int32_t(grown));
   }
-  if (LastOSError != kNone) {
-    stream->firstError = LastOSError;
+  if (err != kNone) {
+    stream->firstError = err;
     return stream->firstError;
   }
   stream->capacity = int32_t(grown);
@@ -225,8 +226,11 @@ MemStreamResult MemStreamWriteSwapped(MemStream* stream, const void* data, int32
                             int16_t templateNumber) {
   OSErr err = MemStreamWrite(stream, data, length);
   if (err == kNone && stream->swap && length > 0) {
-    SwapByTemplateToFile(templateNumber, Bytes(stream) + stream->length - length, 0, nullptr,
-                         length);
+    // A template longer than the bytes written leaves the stream in mixed
+    // order: the stream keeps that as its error.
+    err = SwapByTemplateToFile(templateNumber, Bytes(stream) + stream->length - length, 0,
+                               nullptr, length);
+    if (err != kNone) stream->firstError = err;
   }
   return err;
 }
@@ -268,7 +272,7 @@ OSErr MemStreamReadSwapped(MemStream* stream, void* destination, int32_t length,
                            int16_t templateNumber) {
   OSErr err = MemStreamRead(stream, destination, length);
   if (err == kNone && stream->swap && length > 0) {
-    SwapByTemplate(templateNumber, destination, 0, nullptr, length);
+    err = SwapByTemplate(templateNumber, destination, 0, nullptr, length);
   }
   return err;
 }

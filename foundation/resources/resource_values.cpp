@@ -306,7 +306,9 @@ void ClearLaunchMarkAndQuit() {
         **mark = 0;
         ChangedWriteResource(mark, true);
       }
-      FlushVolume(PrefsFileSpec.volume);
+      // The program is quitting with no one left to tell; the mark is
+      // written, the flush only hurries it to the disk.
+      (void)FlushVolume(PrefsFileSpec.volume);
     }
   }
   if (services.flushDatabaseVolume) services.flushDatabaseVolume();
