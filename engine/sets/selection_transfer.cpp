@@ -371,8 +371,8 @@ OSErr SelectionArrayTransfer::CopyArraysToSelection(int16_t createNew, int16_t, 
   }
   saver.Restore();
   save_ = 0;
-  PutInLockedSet(table_, locked.data(), int32_t(locked.size()));
-  return firstError;
+  const OSErr kept = PutInLockedSet(table_, locked.data(), int32_t(locked.size()));
+  return firstError ? firstError : kept;
 }
 
 OSErr SelectionArrayTransfer::WriteArrays(MemStream* stream) {

@@ -399,8 +399,9 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
   if (!err && report->damaged) {
     // Nothing is written while the damage stands: not the files, not the
     // journal. Repair keeps the whole journal under another name, replays
-    // what is valid from there and starts a new one.
-    FSClose(j.ref);
+    // what is valid from there and starts a new one. (The journal was only
+    // read, so a failed close loses nothing.)
+    (void)FSClose(j.ref);
     j.ref = 0;
     if (!repair) {
       j.last = *report;
@@ -438,7 +439,7 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
   }
   if (!err && report->pagesWritten) err = SyncSegmentFiles();
   if (report->movedAside) {
-    FSClose(j.ref);
+    (void)FSClose(j.ref);  // the moved journal was only read: a failed close loses nothing
     j.ref = 0;
     if (!err) err = OpenOrCreate(journal);
   }
@@ -446,7 +447,7 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
   // an error it stays for the next open to replay again.
   if (!err) err = JournalReset(false);
   if (err && j.ref) {
-    FSClose(j.ref);
+    (void)FSClose(j.ref);  // the replay already failed with `err`
     j.ref = 0;
   }
   j.last = *report;

@@ -228,7 +228,7 @@ OSErr ReplaceAccountResource(int16_t id, Handle packed) {
   OSErr err = HandleByteSize(stored) == size ? OSErr(0) : OSErr(-108);
   if (!err) {
     std::memcpy(*stored, *packed, size_t(size));
-    RFChangedResource(stored);
+    err = RFChangedResource(stored);
   }
   FreeHandle(packed);
   return err;

@@ -76,6 +76,7 @@ class CurrentRecordTest : public RecordsTest {
     };
     hooks.lockedRecords = [](int16_t, const int32_t* records, int32_t count) {
       notices.locked.assign(records, records + count);
+      return OSErr(0);
     };
     InstallRecordHooks(&hooks);
     MakeStates();
