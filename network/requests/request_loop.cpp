@@ -306,7 +306,7 @@ void ReplyToClient(const void* data, int32_t length, int16_t status) {
       uint8_t* records = reinterpret_cast<uint8_t*>(*queue);
       ClientNotification first = DecodeClientNotification(records);
       uint32_t seconds = 0;
-      ReadClockSeconds(&seconds);
+      (void)ReadClockSeconds(&seconds);  // the clock cannot fail
       ClientNotification trailer = {seconds, 0, first.secondKey, kNotifyTrailer, 0};
       EncodeClientNotification(trailer, records + count * kClientNotificationSize);
       g->notificationCount = 0;

@@ -447,7 +447,7 @@ void ServeResourceReplace(int32_t) {
         // Nothing changes: the resource keeps its size and bytes.
         ResizeHandle(h, int32_t(before.size()));
         std::memcpy(*h, before.data(), before.size());
-        if (processList) UseProjectMethodList(h);
+        if (processList) (void)UseProjectMethodList(h);  // the list it had, taken before
       } else {
         err = RFChangedResource(h);
         MakePurgeableByType(h, a.type);
