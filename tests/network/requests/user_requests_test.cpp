@@ -338,6 +338,17 @@ TEST_F(UserRequestsTest, StoredSlotsKeepReplaceOrRemoveTheKey) {
   EXPECT_EQ(NegativeUsers.size(), 1u);
 }
 
+// A save that fails is the answer: the stored lists are not sent as if
+// current, and a change is not reported as kept.
+TEST_F(UserRequestsTest, AccountRequestsAnswerASaveThatFails) {
+  const int32_t designer = As(80, "Designer", "Designer1");
+  AccountHooks failing = {};
+  failing.beforeSave = [] { return OSErr(-34); };
+  InstallAccountHooks(&failing);
+  EXPECT_EQ(StatusOf(Ask(designer, RQ_USERS_RESOURCE_GET, Le16(0))), -34);
+  EXPECT_EQ(StatusOf(Ask(designer, RQ_USER_GROUP_STORE, Store(Record("ann", "ann pw"), 3))), -34);
+}
+
 TEST_F(UserRequestsTest, OnlyAdministratorsChangeAccounts) {
   int16_t annProcess = 0;
   const int32_t ann = As(80, "ann", "ann pw", &annProcess);
