@@ -191,9 +191,23 @@ bool CreateStructureDefaults(int16_t refNum) {
   return RFUpdateFile(refNum) == 0;
 }
 
+namespace {
+
+// The structure open before another is closed first; the caller asked about
+// the other one, so a close that fails goes to the event log.
+void CloseBeforeAnother() {
+  if (!StructureHeader) return;
+  if (OSErr err = CloseStructureFile()) {
+    char text[128];
+    std::snprintf(text, sizeof text, "The structure open before could not be closed cleanly (error %d)", int(err));
+    Host().LogEvent(kEngineEventError, text);
+  }
+}
+
+}  // namespace
+
 OSErr CreateStructureFile(const FileSpec* spec) {
-  if (StructureHeader)
-    if (OSErr err = CloseStructureFile()) return err;
+  CloseBeforeAnother();
   if (FileExists(spec)) return -48;
   int16_t ref = RFCreateFile(spec, kCreator, kStructureFileType);
   if (ref <= 0) return RFError ? RFError : OSErr(-1);
@@ -217,8 +231,7 @@ OSErr CheckStructureForms(int16_t refNum) {
 }
 
 OSErr OpenStructureFile(const FileSpec* spec) {
-  if (StructureHeader)
-    if (OSErr err = CloseStructureFile()) return err;
+  CloseBeforeAnother();
   // A structure left marked open by a server that stopped without closing it
   // is opened all the same: another writer is kept out by the file's lock.
   int16_t ref = RFOpenFile(spec, false, true);
