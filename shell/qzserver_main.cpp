@@ -93,7 +93,7 @@ void MakeDemo() {
   const std::string folder = programFolder + "/demo";
   const OSErr err = CreateDemoDatabase(WindowsPath(folder).c_str());
   if (err != 0) {
-    std::fprintf(stderr, "QZServer: the demo database cannot be made in %s (error %d)\n", folder.c_str(), err);
+    std::fprintf(stderr, "QZServer: the demo database cannot be made in %s (error %d)\n", folder.c_str(), int(err));
     ClearCommandLineDocuments();
     return;
   }

@@ -52,7 +52,7 @@ FileSpec SpecOf(const std::string& posixPath) {
   for (char& c : native)
     if (c == '/') c = '\\';
   FileSpec spec;
-  SpecFromNativePath(native.c_str(), &spec);
+  (void)SpecFromNativePath(native.c_str(), &spec);  // -43 for a file still to be made
   return spec;
 }
 
@@ -68,7 +68,7 @@ TaggedValue AlphaValue(const std::string& text) {
 
 SearchKey KeyOf(uint8_t fieldType, const TaggedValue& value) {
   SearchKey key = {};
-  SearchKeyFromValue(fieldType, &value, &key);
+  (void)SearchKeyFromValue(fieldType, &value, &key);  // the bench's values have the field's type
   return key;
 }
 
@@ -204,7 +204,7 @@ class EnginePeer : public Peer {
   bool RebuildDamagedIdIndex() override {
     // Marked, queued and logged as a damaged page makes it; the job queue
     // then builds it from the records.
-    NoteIndexDamage(FieldIndexNumber(kTable, kId), storage::kErrDamaged);
+    (void)NoteIndexDamage(FieldIndexNumber(kTable, kId), storage::kErrDamaged);  // answers its reason
     return Check(IndexingProcessEntry(), "index rebuild") && FieldIndexNumber(kTable, kId) > 0 &&
            !IndexMarkedDamaged(FieldIndexNumber(kTable, kId));
   }

@@ -35,9 +35,13 @@ void EncodePixels(benchmark::State& state, bool noise) {
     MemStream stream;
     MemStreamOpen(&stream, 0, 1);
     GifSetPixels(pixels.data(), kWidth, kWidth, kHeight);
-    GifEncode(&stream, kWidth, kHeight, 0, -1, table);
+    const bool encoded = GifEncode(&stream, kWidth, kHeight, 0, -1, table) == 0 && stream.firstError == 0;
     benchmark::DoNotOptimize(MemStreamLength(&stream));
     MemStreamDispose(&stream);
+    if (!encoded) {
+      state.SkipWithError("the picture could not be encoded");
+      break;
+    }
   }
   FreeHandle(table);
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
@@ -49,7 +53,10 @@ void BM_GifEncodeBands(benchmark::State& state) { EncodePixels(state, false); }
 void BM_PictureToGif(benchmark::State& state) {
   const Rect frame{0, 0, int16_t(kHeight), int16_t(kWidth)};
   GrafPtr world = nullptr;
-  NewOffscreenWorld(&world, 32, &frame, nullptr, nullptr, 0);
+  if (NewOffscreenWorld(&world, 32, &frame, nullptr, nullptr, 0) != 0) {
+    state.SkipWithError("no offscreen world");
+    return;
+  }
   SetCurrentWorld(world, nullptr);
   PicHandle picture = OpenPictureRecording(&frame);
   for (int16_t i = 0; i < 40; ++i) {

@@ -55,7 +55,7 @@ class PrintedProgress : public ProgressIndicator {
     if (++updates_ % 10000 == 0) {
       OSErr err = 0;
       storage::CacheFlushTurn(&err);
-      if (err != 0) std::fprintf(stderr, "\nimpexpbench: cache flush: error %d\n", err);
+      if (err != 0) std::fprintf(stderr, "\nimpexpbench: cache flush: error %d\n", int(err));
     }
     const int32_t percent = maximum > 0 ? int32_t(int64_t(current) * 100 / maximum) : 0;
     if (percent == shown_) return;
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
   {
     std::unique_ptr<bench::Peer> engine = bench::NewEnginePeer(int16_t(n / 600000));
     if (!engine->Create(source, false) || !engine->Insert(rows, 0, n, 10000)) return 1;
-    SelectAllRecords(kTable);
+    if (SelectAllRecords(kTable) != 0) return 1;
     ShownProgress progress("engine export");
     const double s = Seconds([&] {
       ExportFromCommand(path, kTable, 0);

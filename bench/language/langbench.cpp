@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
   for (char& c : native)
     if (c == '/') c = '\\';
   FileSpec structure;
-  SpecFromNativePath(native.c_str(), &structure);
+  (void)SpecFromNativePath(native.c_str(), &structure);  // -43 for a file still to be made
   if (OpenProgramResources() < 0 || CreateStructureFile(&structure) != 0 || LoadLanguageSymbols() != 0) {
     std::fprintf(stderr, "qzlangbench: cannot set up the language\n");
     return 1;

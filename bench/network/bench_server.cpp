@@ -77,7 +77,7 @@ LoginServices gServerServices = BenchLoginServices();
 
 FileSpec ServerSpec(const std::string& name) {
   FileSpec spec;
-  SpecFromNativePath(("C:\\" + name).c_str(), &spec);
+  (void)SpecFromNativePath(("C:\\" + name).c_str(), &spec);  // -43 for a file still to be made
   return spec;
 }
 
@@ -106,8 +106,9 @@ bool CreateDatabase() {
 
 void CloseDatabase() {
   CloseDataDirectory();
-  if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
-  CloseStructureFile();
+  // Between runs: the next run makes its files anew, whatever this close left.
+  if (storage::DataStorageOpen()) (void)storage::CloseDataStorage(true);
+  (void)CloseStructureFile();
   while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
   InstallRunningProcess(nullptr);
   InstallEngineHost(nullptr);
@@ -129,7 +130,7 @@ void RunServer(std::string folder) {
   ResetDrives();
   ResetFileSpecs();
   UseFileMetaSideFiles(false);
-  SetDriveRoot('C', folder + "/C");
+  (void)SetDriveRoot('C', folder + "/C");  // 'C' is a valid letter: no error can arise
   SetWindowsFolder(folder + "/C/Windows");
   ForgetRegistryStore();
   // Port 0: the system picks a free one.

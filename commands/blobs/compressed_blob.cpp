@@ -60,11 +60,11 @@ int32_t CompressBlob(int16_t method, Handle blob) {
   const int64_t bound = int64_t(kBlobBlockHeadBytes) * (size / kBlobBlockBytes) + size + 28;
   if (bound > INT32_MAX) return -108;
   auto* work = reinterpret_cast<uint8_t*>(AllocBlock(kBlobWorkBytes));
-  if (!work) return LastMemoryError() ? LastMemoryError() : -108;
+  if (!work) return LastMemoryError() ? LastMemoryError() : OSErr(-108);
   Handle built = AllocHandle(int32_t(bound));
   if (!built) {
     FreeBlock(reinterpret_cast<Ptr>(work));
-    return LastMemoryError() ? LastMemoryError() : -108;
+    return LastMemoryError() ? LastMemoryError() : OSErr(-108);
   }
   auto* out = reinterpret_cast<uint8_t*>(*built);
   const auto* plain = reinterpret_cast<const uint8_t*>(*blob);
@@ -97,7 +97,7 @@ int32_t CompressBlob(int16_t method, Handle blob) {
   OSErr err = LastMemoryError();
   if (err == 0) std::memcpy(*blob, *built, size_t(at));
   FreeHandle(built);
-  return err ? err : at;
+  return err ? int32_t(err) : at;
 }
 
 int32_t ExpandBlob(Handle blob) {
@@ -112,11 +112,11 @@ int32_t ExpandBlob(Handle blob) {
   if (plainSize < 0 || blocks * kBlobBlockHeadBytes > size - kBlobHeaderBytes)
     return kBlobStoredDamaged;
   auto* work = reinterpret_cast<uint8_t*>(AllocBlock(kBlobBlockBytes));
-  if (!work) return LastMemoryError() ? LastMemoryError() : -108;
+  if (!work) return LastMemoryError() ? LastMemoryError() : OSErr(-108);
   Handle built = AllocHandle(std::max(plainSize, 1));
   if (!built) {
     FreeBlock(reinterpret_cast<Ptr>(work));
-    return LastMemoryError() ? LastMemoryError() : -108;
+    return LastMemoryError() ? LastMemoryError() : OSErr(-108);
   }
   const auto* in = reinterpret_cast<const uint8_t*>(*blob);
   auto* out = reinterpret_cast<uint8_t*>(*built);

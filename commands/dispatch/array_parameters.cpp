@@ -90,7 +90,7 @@ void PutText(TaggedValue* array, int32_t element, ConstStringPtr text) {
   }
   Handle h = AllocHandle(text[0]);
   if (!h) {
-    EngineError = LastMemoryError() ? LastMemoryError() : int16_t(-108);
+    EngineError = LastMemoryError() ? LastMemoryError() : OSErr(-108);
     return;
   }
   std::memcpy(*h, text + 1, text[0]);
@@ -186,7 +186,7 @@ void AppendTextArrayElement(ConstStringPtr text) {
   int32_t before = HandleByteSize(h);
   ResizeHandle(h, int32_t(bytes));
   if (HandleByteSize(h) != bytes) {
-    EngineError = LastMemoryError() ? LastMemoryError() : int16_t(-108);
+    EngineError = LastMemoryError() ? LastMemoryError() : OSErr(-108);
     return;
   }
   if (bytes > before) std::memset(*h + before, 0, size_t(bytes - before));

@@ -203,7 +203,7 @@ void OpenOrCreate(CommandFrame* f, bool create) {
   }
   if (err || file == -1) {
     if (previous >= 0) SelectResourceFile(previous);
-    return RaiseFileError(kMsgOpenResourceFile, err ? err : -1, name);
+    return RaiseFileError(kMsgOpenResourceFile, err ? err : OSErr(-1), name);
   }
   ListFile(file, wasOpen);
   SetOKValue(1);

@@ -83,13 +83,16 @@ bool CheckFieldIndex(int32_t index) {
   OSErr err = CheckAgreement(header, true, &pages, &what, &bad);
   Host().Progress(0, 0);
   if (err != storage::kErrDamaged) return err == 0;
-  storage::RunInCommitScope([&] {
+  // The rebuild is queued either way: a mark that cannot be written is
+  // written by the build before anything else, and its missing table is the
+  // queue's only refusal (nothing then to rebuild).
+  (void)storage::RunInCommitScope([&] {
     IndexSlot* s = IndexSlotOf(index);
     if (!s) return OSErr(0);
     s->header.damaged = true;
     return WriteIndexHeader(index);
   });
-  QueueIndexBuild(TableDescriptorOf(header.table), header.field);
+  (void)QueueIndexBuild(TableDescriptorOf(header.table), header.field);
   return false;
 }
 
@@ -114,7 +117,8 @@ void VerifyOpenIndexes(std::vector<VerifyProblem>* problems) {
     int32_t bad = -1;
     if (h.damaged) {
       anyDamaged = true;
-      TreeWalk(h.tree, nullptr, nullptr, &pages, &what);
+      // The pages it still reaches; the rebuild frees them all the same.
+      (void)TreeWalk(h.tree, nullptr, nullptr, &pages, &what);
     } else if (CheckAgreement(h, false, &pages, &what, &bad)) {
       problems->push_back({h.table, bad, int32_t(n), what ? what : "index cannot be read"});
     }

@@ -29,7 +29,8 @@ OSErr NoteIndexDamage(int32_t index, OSErr err) {
   OSErr written = storage::InCommitScope() ? WriteIndexHeader(index)
                                            : storage::RunInCommitScope([&] { return WriteIndexHeader(index); });
   Handle descriptor = TableDescriptorOf(table);
-  if (descriptor) QueueIndexBuild(descriptor, field);
+  // With a descriptor the queue cannot refuse.
+  if (descriptor) (void)QueueIndexBuild(descriptor, field);
   char text[256];
   std::snprintf(text, sizeof text,
                 "Index %d (table %d, field %d) is damaged (error %d reading its pages); lookups read the records "

@@ -1,5 +1,6 @@
 #include "engine/indexes/index_header.h"
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/storage/data_storage.h"
 #include "engine/storage/page_cache.h"
 #include "engine/storage/storage_errors.h"
+#include "engine/structure/engine_host.h"
 #include "platform/base/endian.h"
 
 using storage::kPageIndexNode;
@@ -76,7 +78,15 @@ OSErr ReadHeaderTable() {
 }
 
 void ReloadAfterRollBack(void*) {
-  if (gOpen) ReadHeaderTable();
+  if (!gOpen) return;
+  // The hook has no caller to answer: the headers of before the rollback
+  // stay in use, which the log says.
+  if (OSErr err = ReadHeaderTable()) {
+    char text[128];
+    std::snprintf(text, sizeof text, "The index headers cannot be read again after a rollback (error %d)",
+                  int(err));
+    Host().LogEvent(kEngineEventError, text);
+  }
 }
 
 OSErr NoteChange() { return storage::OnScopeRollBack(ReloadAfterRollBack, nullptr); }

@@ -481,7 +481,7 @@ int32_t QueueDamagedIndexBuilds() {
     if (!slot->header.damaged && slot->header.tree.root) {
       storage::PinnedPage root;
       OSErr err = root.Pin(storage::PageAddress(slot->header.tree.root), storage::kPageIndexNode);
-      if (IsIndexDamageError(err)) NoteIndexDamage(n, err);
+      if (IsIndexDamageError(err)) (void)NoteIndexDamage(n, err);  // answers `err`
       slot = IndexSlotOf(n);
       if (!slot) continue;
     }
@@ -505,7 +505,7 @@ int32_t QueueDamagedIndexBuilds() {
       IndexSlot* slot = IndexSlotOf(n);
       if (!slot || slot->header.damaged) {
         if (!slot) MirrorIndexNumber(t, f, -1);
-        QueueIndexBuild(d, f);
+        (void)QueueIndexBuild(d, f);  // with a descriptor the queue cannot refuse
       }
     }
   }

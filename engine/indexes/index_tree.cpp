@@ -399,7 +399,7 @@ OSErr TreeReadAt(const IndexTree& t, LeafPlace* place, bool backward, uint8_t* k
     *found = true;
     return 0;
   }
-  return place->leaf ? kErrDamaged : 0;
+  return place->leaf ? kErrDamaged : OSErr(0);
 }
 
 OSErr TreeFindKey(const IndexTree& t, const uint8_t* item, int32_t notRecord, int32_t* record) {
@@ -607,7 +607,7 @@ OSErr TreeWalk(const IndexTree& t, TreeVisit visit, void* context, std::vector<u
   if (!what) what = &none;
   *what = nullptr;
   pages->clear();
-  if (t.height == 0) return t.root || t.entries ? (*what = "empty index with entries", kErrDamaged) : 0;
+  if (t.height == 0) return t.root || t.entries ? (*what = "empty index with entries", kErrDamaged) : OSErr(0);
   if (t.height > kMaxHeight) return (*what = "index too deep", kErrDamaged);
   WalkState w;
   w.t = &t;

@@ -33,7 +33,7 @@ std::vector<int32_t> TableIndexes(int16_t table) {
 // The index disagrees with the records: it is marked damaged in this scope
 // and rebuilt later; the write itself goes on.
 OSErr MarkDamaged(int32_t index, OSErr why) {
-  NoteIndexDamage(index, IsIndexDamageError(why) ? why : OSErr(kIndexEntryMissing));
+  (void)NoteIndexDamage(index, IsIndexDamageError(why) ? why : OSErr(kIndexEntryMissing));  // answers its reason
   return 0;
 }
 

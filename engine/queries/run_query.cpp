@@ -220,14 +220,14 @@ OSErr RunQueryLines(int16_t table, const uint8_t* lines, const uint8_t* paths, i
   Bits found;
   OSErr err = MatchLines(table, lines, paths, count, useIndexes, inSelection ? &within : nullptr, &found);
   if (!err) err = Deliver(table, &found);
-  return err ? Fail(err) : 0;
+  return err ? Fail(err) : OSErr(0);
 }
 
 OSErr FindQueryMatches(int16_t table, const uint8_t* lines, const uint8_t* paths, int16_t count, bool useIndexes,
                        std::vector<uint8_t>* found) {
   if (!CurrentTableState(table)) return Fail(kTableNotValid);
   OSErr err = MatchLines(table, lines, paths, count, useIndexes, nullptr, found);
-  return err ? Fail(err) : 0;
+  return err ? Fail(err) : OSErr(0);
 }
 
 OSErr RunQuery(int16_t table, int16_t, Handle lines, Handle paths, int16_t* count, int16_t, int16_t) {
@@ -255,7 +255,7 @@ OSErr QueryByIndexedValue(int16_t table, int16_t field, const TaggedValue* value
   Bits found(size_t(RecordBitmapBytes(TableSlotCount(table))), 0);
   OSErr err = SearchIndexKey(index, key, &found);
   if (!err) err = Deliver(table, &found);
-  return err ? Fail(err) : 0;
+  return err ? Fail(err) : OSErr(0);
 }
 
 OSErr QueryByKeyArray(int16_t table, int16_t field, const TaggedValue* array) {
@@ -272,7 +272,7 @@ OSErr QueryByKeyArray(int16_t table, int16_t field, const TaggedValue* array) {
     else err = SearchIndexKey(index, key, &found);
   }
   if (!err) err = Deliver(table, &found);
-  return err ? Fail(err) : 0;
+  return err ? Fail(err) : OSErr(0);
 }
 
 OSErr QueryByFormula(int16_t table, Handle tokens, Handle selectionBits, Handle) {
@@ -288,5 +288,5 @@ OSErr QueryByFormula(int16_t table, Handle tokens, Handle selectionBits, Handle)
   // Loaded first, so that only existing records reach the formula.
   OSErr err = Scan(table, selectionBits ? &within : nullptr, true, test, &found);
   if (!err) err = Deliver(table, &found);
-  return err ? Fail(err) : 0;
+  return err ? Fail(err) : OSErr(0);
 }

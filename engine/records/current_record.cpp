@@ -175,11 +175,8 @@ OSErr GotoRecordAndSelect(int32_t record, int16_t table, int16_t selectFlag) {
   UnloadRecord(table);
   OSErr err = record >= 0 ? GotoRecord(record, table) : OSErr(0);
   if (selectFlag) {
-    if (record >= 0 && !err) {
-      SelectOneRecord(table, record);
-    } else {
-      SetSelectionSize(table, 0);
-    }
+    const OSErr selected = record >= 0 && !err ? SelectOneRecord(table, record) : SetSelectionSize(table, 0);
+    if (!err) err = selected;
   }
   return err;
 }

@@ -37,7 +37,7 @@ struct RecordHooks {
   void (*lockedNotice)(int16_t table, int16_t firstItem, int16_t secondItem, int16_t holder);
   // The records DeleteSelection could not delete because another process
   // holds them (count 0: none), for the set "LockedSet".
-  void (*lockedRecords)(int16_t table, const int32_t* records, int32_t count);
+  OSErr (*lockedRecords)(int16_t table, const int32_t* records, int32_t count);
 };
 void InstallRecordHooks(const RecordHooks* hooks);
 const RecordHooks& CurrentRecordHooks();

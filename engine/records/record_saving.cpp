@@ -141,12 +141,8 @@ OSErr SaveCurrentRecord(int32_t record, int16_t table) {
   if (record != kNewRecord) return SaveRecord(table);
   OSErr err = SaveNewRecord(table);
   state = CurrentTableState(table);
-  if (!err && state) {
-    SelectOneRecord(table, state->currentRecord);
-  } else {
-    SetSelectionSize(table, 0);
-  }
-  return err;
+  const OSErr selected = !err && state ? SelectOneRecord(table, state->currentRecord) : SetSelectionSize(table, 0);
+  return err ? err : selected;
 }
 
 OSErr SaveTableRecord(int16_t table, int16_t) {
@@ -203,7 +199,7 @@ OSErr DeleteRecords(int16_t table, int16_t, int16_t) {
 int32_t DeleteSelection(int16_t table, int16_t, int16_t) {
   TableState* state = CurrentTableState(table);
   if (!state) {
-    Report(kTableNotValid, kReportedBadTable);
+    (void)Report(kTableNotValid, kReportedBadTable);  // kept in EngineReportedError, this call's report
     return 0;
   }
   std::vector<int32_t> locked;
@@ -235,9 +231,12 @@ int32_t DeleteSelection(int16_t table, int16_t, int16_t) {
       firstError = EngineReportedError ? EngineReportedError : uint16_t(err);
     }
   }
-  SetSelectionSize(table, 0);
-  if (CurrentRecordHooks().lockedRecords)
-    CurrentRecordHooks().lockedRecords(table, locked.data(), int32_t(locked.size()));
+  // Emptying the selection of a valid table cannot fail.
+  (void)SetSelectionSize(table, 0);
+  if (CurrentRecordHooks().lockedRecords) {
+    const OSErr kept = CurrentRecordHooks().lockedRecords(table, locked.data(), int32_t(locked.size()));
+    if (kept && !firstError) firstError = uint16_t(kept);
+  }
   if (firstError) EngineReportedError = firstError;
   return int32_t(locked.size());
 }

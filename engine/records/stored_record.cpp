@@ -222,7 +222,7 @@ class Walker {
 
 int32_t StoredRecordSize(const StoredRecordImage& image) {
   int64_t size = ImageSize(image, 0);
-  return size < 0 ? kBadStoredRecord : int32_t(size);
+  return size < 0 ? int32_t(kBadStoredRecord) : int32_t(size);
 }
 
 OSErr EncodeStoredRecord(const StoredRecordImage& image, std::vector<uint8_t>* out) {

@@ -11,10 +11,12 @@
 
 SubtableState::SubtableState(RecordBuffer* record, int16_t fieldIndex)
     : buffer(record), field(fieldIndex), savedSubrecord(CurrentSubrecord(record, int16_t(fieldIndex + 1))) {
-  SetCurrentSubrecord(buffer, int16_t(field + 1), nullptr);
+  // The field is a subtable field of the buffer: setting its link cannot fail
+  // (here and in Restore).
+  (void)SetCurrentSubrecord(buffer, int16_t(field + 1), nullptr);
 }
 
-void SubtableState::Restore() { SetCurrentSubrecord(buffer, int16_t(field + 1), savedSubrecord); }
+void SubtableState::Restore() { (void)SetCurrentSubrecord(buffer, int16_t(field + 1), savedSubrecord); }
 
 TableStateSaver::TableStateSaver(int16_t tableNumber)
     : savedBuffer(nullptr),

@@ -69,7 +69,8 @@ void CheckTable(Walk& w, int16_t t) {
     }
     if (e.Unit() == 0) {
       std::vector<int32_t> run;
-      RunPages(t, int32_t(e.first), &run);
+      if (OSErr err = RunPages(t, int32_t(e.first), &run))
+        w.Problem(t, r, int32_t(e.first), "record run broken: " + std::to_string(err));
       for (int32_t at : run) w.Reach(t, at, kPageRun);
     } else {
       auto& page = w.recordPages[PageAddress(e.first)];

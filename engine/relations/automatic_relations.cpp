@@ -58,7 +58,8 @@ struct RelationLoader {
     const bool selected = pattern && found >= 0;
     if (GotoRecordAndSelect(found, r.relatedTable, selected ? 0 : 1) != 0) {
       found = -1;
-      if (selected) SetSelectionSize(r.relatedTable, 0);
+      // Emptying the selection of a valid table cannot fail.
+      if (selected) (void)SetSelectionSize(r.relatedTable, 0);
     }
     MaskRelatedTable(r.relatedTable);
     const TableState* related = CurrentTableState(r.relatedTable);

@@ -380,7 +380,7 @@ OSErr ReadDamagedCopy(const FileSpec& copy, std::vector<TableSalvage>* salvage, 
   }
   if (err && report->failure.empty()) report->failure = "the records cannot be read (error " + std::to_string(err) + ")";
   CloseDataDirectory();
-  CloseDataStorage(true);
+  (void)CloseDataStorage(true);  // a discarding close writes nothing that could fail
   ForgetCounts();
   return err;
 }
@@ -523,12 +523,15 @@ OSErr PutInPlace(const FileSpec& data, const FileSpec& journal, const FileSpec& 
   }
   if (!err && Exists(PathOf(madeSeals))) err = RenameTo(madeSeals, seals);
   if (err) {
-    // Everything back as it was, in the reverse order.
-    if (madeMoved) RenameTo(data, made);
-    if (sealsMoved) RenameTo(keptSeals, seals);
-    if (journalMoved) RenameTo(keptJournal, journal);
-    RenameTo(kept, data);
+    // Everything back as it was, in the reverse order; each step is tried,
+    // and the report says when one could not be undone.
+    bool back = true;
+    if (madeMoved) back = RenameTo(data, made) == 0 && back;
+    if (sealsMoved) back = RenameTo(keptSeals, seals) == 0 && back;
+    if (journalMoved) back = RenameTo(keptJournal, journal) == 0 && back;
+    back = RenameTo(kept, data) == 0 && back;
     report->failure = "the new data file cannot take the damaged one's place (error " + std::to_string(err) + ")";
+    if (!back) report->failure += "; the files could not all be put back, the damaged one is at " + PathOf(kept);
     return err;
   }
   report->keptPath = PathOf(kept);

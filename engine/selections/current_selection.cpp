@@ -113,7 +113,7 @@ int32_t BitmapRecord(TableState* state, int32_t position) {
 }
 
 void EmptySelection(TableState* state) {
-  HeapSetHandleSize(state->selection, 0);
+  (void)HeapSetHandleSize(state->selection, 0);  // shrinking cannot fail
   state->selectionBitmap = 0;
   state->recordCount = 0;
   Changed(state);

@@ -13,8 +13,8 @@ OSErr PutInLockedSet(int16_t table, const int32_t* records, int32_t count) {
 
 namespace {
 
-void LockedRecords(int16_t table, const int32_t* records, int32_t count) {
-  PutInLockedSet(table, records, count);
+OSErr LockedRecords(int16_t table, const int32_t* records, int32_t count) {
+  return PutInLockedSet(table, records, count);
 }
 
 }  // namespace

@@ -253,7 +253,7 @@ int32_t SelectionArrayTransfer::AddTransferField(int16_t table, int16_t field, T
   std::memcpy(item, &made, sizeof made);
   int32_t index = Add(item);
   if (index < 0 && made.owned) delete made.array;
-  return index < 0 ? kNoMemory : index;
+  return index < 0 ? int32_t(kNoMemory) : index;
 }
 
 TaggedValue* SelectionArrayTransfer::TransferArray(int32_t i) {
@@ -371,8 +371,8 @@ OSErr SelectionArrayTransfer::CopyArraysToSelection(int16_t createNew, int16_t, 
   }
   saver.Restore();
   save_ = 0;
-  PutInLockedSet(table_, locked.data(), int32_t(locked.size()));
-  return firstError;
+  const OSErr kept = PutInLockedSet(table_, locked.data(), int32_t(locked.size()));
+  return firstError ? firstError : kept;
 }
 
 OSErr SelectionArrayTransfer::WriteArrays(MemStream* stream) {

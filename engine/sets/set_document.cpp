@@ -79,7 +79,7 @@ OSErr LoadSetFromDocument(const FileSpec* document, ConstStringPtr setName, int1
   if (OSErr err = OpenDataForkFromSpec(document, kReadPermission, &file)) return err;
   OSErr err = 0;
   Handle block = ReadSetBlock(file, &err);
-  FSClose(file);
+  (void)FSClose(file);  // read only: a failed close loses nothing
   if (!block) return err;
   // The set takes the caller's name and table; the saved ones only describe
   // where the document came from.

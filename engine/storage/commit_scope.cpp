@@ -93,7 +93,7 @@ void Restore() {
   if (s.spilling) {
     // The spilled frames are cut off; should that fail, the next commit
     // writes over them from the last commit's end all the same.
-    JournalDropUncommitted();
+    (void)JournalDropUncommitted();
     s.spilling = false;
   }
   for (size_t k = s.undo.size(); k-- > 0;) s.undo[k].proc(s.undo[k].context);
@@ -241,7 +241,9 @@ OSErr CommitScope() {
   }
   if (!err && wrote) err = JournalCommit(Store().syncMode);
   if (err) {
-    JournalDropUncommitted();
+    // The commit already failed with `err`; a cut that fails too is
+    // written over by the next commit, as above.
+    (void)JournalDropUncommitted();
     Restore();
     s.depth = 0;
     return err;

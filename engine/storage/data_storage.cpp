@@ -188,7 +188,9 @@ void FillSegmentEntry(int16_t segment) {
 void SetSegmentPath(int16_t segment, const FileSpec* spec) {
   uint8_t* e = reinterpret_cast<uint8_t*>(*DataSegmentTable) + (segment - 1) * kSegmentRecordSize;
   char path[kPathTextLimit] = {};
-  PathFromFileSpec(spec, path, kPathTextLimit);
+  // The file spec names a file just made or opened, so its path is known; a path
+  // that does not fit would be refused when the segment is opened again.
+  (void)PathFromFileSpec(spec, path, kPathTextLimit);
   size_t length = std::min<size_t>(std::strlen(path), 255);
   e[kSegmentPathOffset] = uint8_t(length);
   std::memcpy(e + kSegmentPathOffset + 1, path, length);
@@ -199,7 +201,7 @@ void SetSegmentPath(int16_t segment, const FileSpec* spec) {
 OSErr MakeSegmentFile(const FileSpec* spec, int16_t segment, OSType type, uint64_t identity, int16_t* refOut) {
   int16_t probe = 0;
   if (OpenDataForkFromSpec(spec, 1, &probe) == 0) {
-    FSClose(probe);
+    (void)FSClose(probe);  // opened read only to learn that it exists
     return qzerr::kDuplicateName;
   }
   int16_t previous = RFCurrentFile();
@@ -469,7 +471,7 @@ OSErr CreateDataStorage(const FileSpec* spec, const StorageOptions& options) {
   st.identity = NewIdentity();
   st.syncMode = options.syncMode;
   st.dataSpec = *spec;
-  RemovePageSeals(spec);
+  RemovePageSeals(spec);  // a table left behind is another file's: refused as foreign
   int16_t ref = 0;
   OSErr err = MakeSegmentFile(spec, 1, kDataType, st.identity, &ref);
   if (err) return err;
@@ -486,7 +488,7 @@ OSErr CreateDataStorage(const FileSpec* spec, const StorageOptions& options) {
   FillSegmentEntry(1);
   err = RunInCommitScope([] { return WriteDataSegmentTable(); });
   if (!err) err = Checkpoint();
-  if (err) CloseDataStorage(true);
+  if (err) (void)CloseDataStorage(true);  // a discarding close writes nothing
   return err;
 }
 
@@ -548,7 +550,7 @@ OSErr OpenDataStorage(const FileSpec* spec, const StorageOptions& options) {
   int32_t mapsRebuilt = 0;
   if (!err) err = CheckSpaceMaps(&mapsRebuilt);
   if (err) {
-    CloseDataStorage(true);
+    (void)CloseDataStorage(true);  // a discarding close writes nothing
     return err;
   }
   for (int16_t i = 1; i <= st.segmentCount; ++i) FillSegmentEntry(i);
@@ -565,7 +567,8 @@ OSErr CloseDataStorage(bool discard) {
     while (InCommitScope()) RollBackScope();
     err = Checkpoint();
   }
-  JournalClose(!discard && !err);
+  const OSErr closed = JournalClose(!discard && !err);
+  if (!err && !discard) err = closed;
   if (discard) AbandonCommitScope();
   InstallCacheRelease(false);
   DetachAll(!discard);

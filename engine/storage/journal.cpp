@@ -437,7 +437,7 @@ void LogRecovery(const FileSpec& journal, const RecoveryReport& r, OSErr err) {
 }  // namespace
 
 OSErr JournalSpecFor(const FileSpec* dataFile, FileSpec* journal) {
-  return FileSpecWithSuffix(*dataFile, ".QZW", journal) ? 0 : qzerr::kBadName;
+  return FileSpecWithSuffix(*dataFile, ".QZW", journal) ? OSErr(0) : qzerr::kBadName;
 }
 
 OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, RecoveryReport* report) {
@@ -454,8 +454,9 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
   if (!err && report->damaged) {
     // Nothing is written while the damage stands: not the files, not the
     // journal. Repair keeps the whole journal under another name, replays
-    // what is valid from there and starts a new one.
-    FSClose(j.ref);
+    // what is valid from there and starts a new one. (The journal was only
+    // read, so a failed close loses nothing.)
+    (void)FSClose(j.ref);
     j.ref = 0;
     if (!repair) {
       j.last = *report;
@@ -498,7 +499,7 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
   }
   if (!err && report->pagesWritten) err = SyncSegmentFiles();
   if (report->movedAside) {
-    FSClose(j.ref);
+    (void)FSClose(j.ref);  // the moved journal was only read: a failed close loses nothing
     j.ref = 0;
     if (!err) err = OpenOrCreate(journal);
   }
@@ -508,7 +509,7 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
   // than the sync, and its old frames are of the old salt.
   if (!err) err = JournalReset(true);
   if (err && j.ref) {
-    FSClose(j.ref);
+    (void)FSClose(j.ref);  // the replay already failed with `err`
     j.ref = 0;
   }
   j.last = *report;

@@ -58,7 +58,7 @@ OSErr ReadTable(const FileSpec* spec, std::vector<uint8_t>* bytes) {
     err = FSRead(ref, &n, bytes->data());
     if (!err && n != length) err = qzerr::kEndOfFile;
   }
-  FSClose(ref);
+  (void)FSClose(ref);  // read only: a failed close loses nothing
   if (err) return err == qzerr::kFileNotFound ? err : kErrDamaged;
   const uint8_t* b = bytes->data();
   uint32_t count = LoadLE32(b + 16);
@@ -108,7 +108,9 @@ void ClearPageSeals() { T() = Seals(); }
 
 void RemovePageSeals(const FileSpec* dataFile) {
   FileSpec spec{};
-  if (FileSpecWithSuffix(*dataFile, ".QZG", &spec)) DeleteFileFromSpec(&spec);
+  // A table that cannot be removed carries the old file's identity, which the
+  // new file's open refuses as foreign: the new file starts with no seals.
+  if (FileSpecWithSuffix(*dataFile, ".QZG", &spec)) (void)DeleteFileFromSpec(&spec);
 }
 
 void NotePageWritten(PageAddress address, const uint8_t* page) {
@@ -152,7 +154,8 @@ OSErr SavePageSeals() {
   if (!err) err = FSWrite(ref, &n, bytes.data());
   if (!err) err = SetFileLength(ref, int32_t(bytes.size()));
   if (!err) err = SegmentFileSync(ref, 0);
-  FSClose(ref);
+  const OSErr closed = FSClose(ref);
+  if (!err) err = closed;
   if (err) return err;
   t.changed = false;
   return 0;

@@ -40,7 +40,7 @@ void CheckSegment(int16_t segment, std::vector<StorageProblem>* out) {
   Segment& s = Store().segments[segment - 1];
   uint8_t* head = HeadBytes(segment);
   int32_t length = 0;
-  GetEOF(s.refNum, &length);
+  if (GetEOF(s.refNum, &length)) Note(out, s.head, "segment file length unknown");
   int16_t index = RFFileIndex(s.refNum);
   ResFileRec* rec = RFFileAt(index);
   if (!head || !rec) {

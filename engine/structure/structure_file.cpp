@@ -1,5 +1,6 @@
 #include "engine/structure/structure_file.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -153,8 +154,15 @@ OSErr LoadTables() {
   return err;
 }
 
+// The notice has no caller to answer; a check that cannot be stamped makes
+// the next open refuse the structure, so the log says so now.
 void StampOnUpdate(int16_t refNum) {
-  if (refNum == StructureFileRefNum && StructureHeader) StampStructureCheck();
+  if (refNum != StructureFileRefNum || !StructureHeader) return;
+  if (OSErr err = StampStructureCheck()) {
+    char text[128];
+    std::snprintf(text, sizeof text, "The structure's check cannot be written (error %d)", int(err));
+    Host().LogEvent(kEngineEventError, text);
+  }
 }
 
 void Forget() {
@@ -183,8 +191,23 @@ bool CreateStructureDefaults(int16_t refNum) {
   return RFUpdateFile(refNum) == 0;
 }
 
+namespace {
+
+// The structure open before another is closed first; the caller asked about
+// the other one, so a close that fails goes to the event log.
+void CloseBeforeAnother() {
+  if (!StructureHeader) return;
+  if (OSErr err = CloseStructureFile()) {
+    char text[128];
+    std::snprintf(text, sizeof text, "The structure open before could not be closed cleanly (error %d)", int(err));
+    Host().LogEvent(kEngineEventError, text);
+  }
+}
+
+}  // namespace
+
 OSErr CreateStructureFile(const FileSpec* spec) {
-  if (StructureHeader) CloseStructureFile();
+  CloseBeforeAnother();
   if (FileExists(spec)) return -48;
   int16_t ref = RFCreateFile(spec, kCreator, kStructureFileType);
   if (ref <= 0) return RFError ? RFError : OSErr(-1);
@@ -208,7 +231,7 @@ OSErr CheckStructureForms(int16_t refNum) {
 }
 
 OSErr OpenStructureFile(const FileSpec* spec) {
-  if (StructureHeader) CloseStructureFile();
+  CloseBeforeAnother();
   // A structure left marked open by a server that stopped without closing it
   // is opened all the same: another writer is kept out by the file's lock.
   int16_t ref = RFOpenFile(spec, false, true);
@@ -232,10 +255,10 @@ OSErr OpenStructureFile(const FileSpec* spec) {
 OSErr CloseStructureFile() {
   if (!StructureFileRefNum) return 0;
   int16_t ref = StructureFileRefNum;
-  StampStructureCheck();
+  const OSErr stamped = StampStructureCheck();
   Forget();
   RFCloseFile(ref, true);
-  return RFError;
+  return RFError ? RFError : stamped;
 }
 
 bool LocateNamedStructure(FileSpec* spec, ConstStringPtr text) {
@@ -313,11 +336,28 @@ OSErr AddDefinition(int16_t tableNumber, const Rect& box, Handle* descriptor, in
 
 // A definition and the subtable definitions under it (depth bounded as when
 // loading).
-void MarkDefinitionChanged(Handle d, int16_t depth) {
-  RFChangedResource(d);
-  if (depth >= kMaxSubtableDepth) return;
+OSErr MarkDefinitionChanged(Handle d, int16_t depth) {
+  OSErr err = RFChangedResource(d);
+  if (depth >= kMaxSubtableDepth) return err;
   for (int16_t field = 1; field <= DescriptorFieldCount(d); ++field)
-    if (Handle sub = SubtableDescriptor(d, field)) MarkDefinitionChanged(sub, int16_t(depth + 1));
+    if (Handle sub = SubtableDescriptor(d, field)) {
+      const OSErr marked = MarkDefinitionChanged(sub, int16_t(depth + 1));
+      if (!err) err = marked;
+    }
+  return err;
+}
+
+// Every definition, the names and the header, marked to be written; the
+// first error.
+OSErr MarkDescriptionChanged() {
+  OSErr err = 0;
+  for (const TableEntry& e : TableEntries) {
+    const OSErr marked = MarkDefinitionChanged(e.descriptor, 0);
+    if (!err) err = marked;
+  }
+  const OSErr names = RFChangedResource(TableNames);
+  const OSErr header = RFChangedResource(StructureHeader);
+  return err ? err : names ? names : header;
 }
 
 }  // namespace
@@ -350,8 +390,10 @@ OSErr CreateTable(Handle* descriptor, const Rect& box) {
   slot[0] = uint8_t(name.size());
   std::memcpy(slot + 1, name.data(), name.size());
   if (!AppendHeaderEntry(StructureHeader, id)) return -108;
-  RFChangedResource(TableNames);
-  RFChangedResource(StructureHeader);
+  // Every update marks the whole description again before it writes
+  // (StampStructureCheck) and answers an error there.
+  (void)RFChangedResource(TableNames);
+  (void)RFChangedResource(StructureHeader);
   TableEntries.push_back({d, nullptr, -1});
   *descriptor = d;
   return 0;
@@ -366,10 +408,9 @@ OSErr CreateSubtableDescriptor(Handle* descriptor, int16_t* id) {
 OSErr SaveTableDefinitions(int32_t) {
   if (!StructureHeader) return 0;
   CurrentFile use(StructureFileRefNum);
-  if (!RFResourceExists(kStructureType, 1, true)) AddNew(AllocZeroedHandle(1), kStructureType, 1);
-  for (const TableEntry& e : TableEntries) MarkDefinitionChanged(e.descriptor, 0);
-  RFChangedResource(TableNames);
-  RFChangedResource(StructureHeader);
+  if (!RFResourceExists(kStructureType, 1, true))
+    if (OSErr err = AddNew(AllocZeroedHandle(1), kStructureType, 1)) return err;
+  if (OSErr err = MarkDescriptionChanged()) return err;
   return RFUpdateFile(StructureFileRefNum);
 }
 
@@ -377,13 +418,12 @@ OSErr StampStructureCheck() {
   if (!StructureHeader || !StructureFileRefNum) return 0;
   CurrentFile use(StructureFileRefNum);
   // What the check covers is written from memory with it.
-  for (const TableEntry& e : TableEntries) MarkDefinitionChanged(e.descriptor, 0);
-  RFChangedResource(TableNames);
-  RFChangedResource(StructureHeader);
+  if (OSErr err = MarkDescriptionChanged()) return err;
   DescriptionCrc c = DescribeStructure(StructureHeader, TableNames, TableEntries);
   Handle check = RFGetResource(kStructureCheckType, 0, true);
   if (!check || HandleByteSize(check) != kCheckSize) {
-    if (check) RFRemoveResource(check);
+    // A check left in place makes the add below fail, which is answered.
+    if (check) (void)RFRemoveResource(check);
     check = AllocZeroedHandle(kCheckSize);
     if (OSErr err = AddNew(check, kStructureCheckType, 0)) return err;
   }

@@ -53,7 +53,7 @@ OSErr WebPathSetting(Str255 path) {
   if (!StructureHeader) return kBadTableNumber;
   CurrentFile current(StructureFileRefNum);
   Handle stored = RFGetResource(kWebPathType, -1, true);
-  if (!stored) return RFError == kResourceNotFound ? 0 : RFError ? RFError : kStructureDamaged;
+  if (!stored) return RFError == kResourceNotFound ? OSErr(0) : RFError ? RFError : kStructureDamaged;
   int32_t size = HandleByteSize(stored);
   if (size < 1 || uint8_t(**stored) > size - 1) return kStructureDamaged;
   std::memcpy(path, *stored, uint8_t(**stored) + 1);
@@ -97,7 +97,7 @@ OSErr LoadDatabaseMethodTable() {
   if (!StructureHeader) return kBadTableNumber;
   CurrentFile current(StructureFileRefNum);
   Handle stored = RFGetResource(kMethodTableType, 0, true);
-  if (!stored) return RFError == kResourceNotFound ? 0 : RFError ? RFError : kStructureDamaged;
+  if (!stored) return RFError == kResourceNotFound ? OSErr(0) : RFError ? RFError : kStructureDamaged;
   if (HandleByteSize(stored) < 8) return kStructureDamaged;
   const auto* ids = reinterpret_cast<const uint8_t*>(*stored);
   const bool withWeb = HandleByteSize(stored) >= 12;

@@ -92,7 +92,7 @@ int16_t CreateTableFromDefinition(Handle definition) {
         Host().NotifyStructureChange(kTableNamesType, 0, 1);
         for (int16_t field = 1; field <= DescriptorFieldCount(d); ++field)
           if ((uint16_t(FieldGet16(d, field, kFieldFlags)) & kFieldIndexed) && FieldTypeOf(d, field) != kFieldSubtable)
-            QueueIndexBuild(d, field);
+            (void)QueueIndexBuild(d, field);  // with a descriptor the queue cannot refuse
       }
     }
   }

@@ -101,7 +101,7 @@ OSErr DecodeAll(const uint8_t* data, int32_t size, std::vector<Handle>* users,
 // Reads one resource into the lists; a missing one leaves them empty.
 OSErr ReadAccountResource(int16_t id, std::vector<Handle>* users, std::vector<Handle>* groups) {
   Handle stored = RFGetResource(kAccountsType, id, true);
-  if (!stored) return RFError == kUsersResourceNotFound ? 0 : RFError ? RFError : kStructureDamaged;
+  if (!stored) return RFError == kUsersResourceNotFound ? OSErr(0) : RFError ? RFError : kStructureDamaged;
   int32_t size = HandleByteSize(stored);
   std::vector<uint8_t> scratch(reinterpret_cast<const uint8_t*>(*stored),
                                reinterpret_cast<const uint8_t*>(*stored) + size);
@@ -228,7 +228,7 @@ OSErr ReplaceAccountResource(int16_t id, Handle packed) {
   OSErr err = HandleByteSize(stored) == size ? OSErr(0) : OSErr(-108);
   if (!err) {
     std::memcpy(*stored, *packed, size_t(size));
-    RFChangedResource(stored);
+    err = RFChangedResource(stored);
   }
   FreeHandle(packed);
   return err;

@@ -89,10 +89,11 @@ void RenumberSelection(int16_t table, TableState* state, const NewNumbers* numbe
     int32_t now = Renumbered(record, numbers);
     touched = touched || now != record;
     if (now == kNoRecord && record != kNoRecord) continue;
-    if (kept != position || now != record) SetSelectedRecord(kept, table, now);
+    // A list is rewritten in place, below its length: neither call can fail.
+    if (kept != position || now != record) (void)SetSelectedRecord(kept, table, now);
     ++kept;
   }
-  if (touched && kept != state->recordCount) SetSelectionSize(table, kept);
+  if (touched && kept != state->recordCount) (void)SetSelectionSize(table, kept);
 }
 
 // A current record kept aside (set aside, or on the record stack) that the

@@ -96,7 +96,7 @@ OSErr ReadDocumentChunk(DocumentReadState* s, IffContext* child, FourCharCode id
   switch (id) {
     case kChunkVersion:
       s->read.version = s->form->version = in.I16();
-      return in.Failed() ? kFormDamaged : 0;
+      return in.Failed() ? kFormDamaged : OSErr(0);
     case kChunkNames:
       return DecodeNameCounters(in, s->form->nameCounters);
     case kChunkDraw:

@@ -145,7 +145,7 @@ void EncodeFlag(const FormProperties& p, ByteSink& out) {
 
 OSErr DecodeNameCounters(ByteCursor& in, int32_t counters[21]) {
   for (int i = 0; i < 21; ++i) counters[i] = in.Left() >= 4 ? in.I32() : 0;
-  return in.Failed() ? kFormDamaged : 0;
+  return in.Failed() ? kFormDamaged : OSErr(0);
 }
 
 void EncodeNameCounters(const int32_t counters[21], ByteSink& out) {

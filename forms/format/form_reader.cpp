@@ -158,7 +158,7 @@ OSErr ReadOneChunk(FormReadState* s, IffContext* child, FourCharCode id, const s
   switch (id) {
     case kChunkVersion:
       s->version = in.I16();
-      return in.Failed() ? kFormDamaged : 0;
+      return in.Failed() ? kFormDamaged : OSErr(0);
     case kChunkDraw:
       return DecodeDraw(in, &s->draw);
     case kChunkFont:

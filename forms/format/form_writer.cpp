@@ -11,7 +11,7 @@
 
 namespace {
 
-OSErr WriterError(int32_t code) { return code == kIffOk ? 0 : (code == kIffStreamError ? -108 : kFormDamaged); }
+OSErr WriterError(int32_t code) { return code == kIffOk ? OSErr(0) : (code == kIffStreamError ? OSErr(-108) : kFormDamaged); }
 
 }  // namespace
 

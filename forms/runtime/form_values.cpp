@@ -218,7 +218,7 @@ int16_t LoadCustomSettings() {
     ReleaseCustomSettings();
     const OSErr error = LastResourceError();
     // A missing resource is the usual case, not an error.
-    return error == -192 ? 0 : error;
+    return error == -192 ? OSErr(0) : error;
   }
   // The resource stays the file's; the settings are a copy.
   const int32_t size = HandleByteSize(resource);

@@ -63,7 +63,8 @@ int32_t ReadObjectFromHandle(StreamItem* object, Handle handle) {
   int32_t result = stream.BeginReading();
   if (result == 0) {
     result = object->ReadItems(&stream, nullptr);
-    stream.EndReading();
+    const OSErr ended = stream.EndReading();
+    if (result == 0) result = ended;
   }
   stream.ReleaseHandle();
   return result;
@@ -71,9 +72,10 @@ int32_t ReadObjectFromHandle(StreamItem* object, Handle handle) {
 
 int32_t WriteObjectToHandle(StreamItem* object, Handle* handle) {
   ItemHandleStream stream;
-  stream.BeginWriting();
-  int32_t result = object->WriteItems(&stream);
-  stream.EndWriting();
+  int32_t result = stream.BeginWriting();
+  if (result == 0) result = object->WriteItems(&stream);
+  const OSErr ended = stream.EndWriting();
+  if (result == 0) result = ended;
   stream.TakeHandle(handle);
   return result;
 }

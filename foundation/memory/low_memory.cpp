@@ -87,7 +87,7 @@ int32_t LowMemoryCallback(int32_t neededBytes) {
 
 OSErr StartLowMemoryCallback() {
   if (!EmergencyReserve) EmergencyReserve = AllocHandle(kEmergencyReserveSize);
-  OSErr err = EmergencyReserve ? 0 : LastMemoryError();
+  OSErr err = EmergencyReserve ? OSErr(0) : LastMemoryError();
   MinimumFreeRequest = kStartMinimumFreeRequest;
   ReserveSwitch = 1;
   SetGrowZoneProc(LowMemoryCallback);

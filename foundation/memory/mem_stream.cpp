@@ -45,15 +45,16 @@ OSErr Reserve(MemStream* stream, int32_t count) {
   if (needed <= stream->capacity) return kNone;
   const int64_t grown =
       (int64_t(stream->capacity) + count + kMemStreamBlock - 1) / kMemStreamBlock * kMemStreamBlock;
+  OSErr err = kNone;
   if (grown > INT32_MAX) {
-    LastOSError = kMemFull;
+    LastOSError = err = kMemFull;
   } else if (stream->allocate) {
-    MemSetHandleSize(stream->handle, int32_t(grown));
+    err = MemSetHandleSize(stream->handle, int32_t(grown));
   } else {
-    MemSetHandleSizeQuiet(stream->handle, int32_t(grown));
+    err = MemSetHandleSizeQuiet(stream->handle, int32_t(grown));
   }
-  if (LastOSError != kNone) {
-    stream->firstError = LastOSError;
+  if (err != kNone) {
+    stream->firstError = err;
     return stream->firstError;
   }
   stream->capacity = int32_t(grown);
@@ -122,7 +123,7 @@ void MemStreamDispose(MemStream* stream) {
   stream->readPos = 0;
 }
 
-OSErr MemStreamWrite(MemStream* stream, const void* data, int32_t count) {
+MemStreamResult MemStreamWrite(MemStream* stream, const void* data, int32_t count) {
   if (stream->firstError != kNone) return stream->firstError;
   if (stream->handle == nullptr) {
     stream->firstError = kNilHandle;
@@ -137,29 +138,29 @@ OSErr MemStreamWrite(MemStream* stream, const void* data, int32_t count) {
   return kNone;
 }
 
-OSErr MemStreamWriteByte(MemStream* stream, uint8_t value) {
+MemStreamResult MemStreamWriteByte(MemStream* stream, uint8_t value) {
   return MemStreamWrite(stream, &value, 1);
 }
 
-OSErr MemStreamWriteShort(MemStream* stream, int16_t value) {
+MemStreamResult MemStreamWriteShort(MemStream* stream, int16_t value) {
   uint8_t bytes[2];
   if (stream->swap) StoreBE16(bytes, uint16_t(value));
   else StoreLE16(bytes, uint16_t(value));
   return MemStreamWrite(stream, bytes, 2);
 }
 
-OSErr MemStreamWriteLong(MemStream* stream, int32_t value) {
+MemStreamResult MemStreamWriteLong(MemStream* stream, int32_t value) {
   uint8_t bytes[4];
   if (stream->swap) StoreBE32(bytes, uint32_t(value));
   else StoreLE32(bytes, uint32_t(value));
   return MemStreamWrite(stream, bytes, 4);
 }
 
-OSErr MemStreamWritePString(MemStream* stream, ConstStringPtr text) {
+MemStreamResult MemStreamWritePString(MemStream* stream, ConstStringPtr text) {
   return MemStreamWrite(stream, text, text[0] + 1);
 }
 
-OSErr MemStreamWriteCString(MemStream* stream, const char* text) {
+MemStreamResult MemStreamWriteCString(MemStream* stream, const char* text) {
   const size_t n = std::strlen(text);
   if (n == 0) return stream->firstError;
   if (n > size_t(INT32_MAX)) return kParam;
@@ -200,7 +201,7 @@ void WriteEntity(MemStream* stream, uint8_t c) {
 
 }  // namespace
 
-OSErr MemStreamWriteEscaped(MemStream* stream, const void* text, int32_t length) {
+MemStreamResult MemStreamWriteEscaped(MemStream* stream, const void* text, int32_t length) {
   const uint8_t* bytes = static_cast<const uint8_t*>(text);
   int32_t runStart = 0;
   for (int32_t i = 0; i < length; ++i) {
@@ -215,18 +216,21 @@ OSErr MemStreamWriteEscaped(MemStream* stream, const void* text, int32_t length)
   return stream->firstError;
 }
 
-OSErr MemStreamWriteEscapedCString(MemStream* stream, const char* text) {
+MemStreamResult MemStreamWriteEscapedCString(MemStream* stream, const char* text) {
   const size_t n = std::strlen(text);
   if (n > size_t(INT32_MAX)) return kParam;
   return MemStreamWriteEscaped(stream, text, int32_t(n));
 }
 
-OSErr MemStreamWriteSwapped(MemStream* stream, const void* data, int32_t length,
+MemStreamResult MemStreamWriteSwapped(MemStream* stream, const void* data, int32_t length,
                             int16_t templateNumber) {
   OSErr err = MemStreamWrite(stream, data, length);
   if (err == kNone && stream->swap && length > 0) {
-    SwapByTemplateToFile(templateNumber, Bytes(stream) + stream->length - length, 0, nullptr,
-                         length);
+    // A template longer than the bytes written leaves the stream in mixed
+    // order: the stream keeps that as its error.
+    err = SwapByTemplateToFile(templateNumber, Bytes(stream) + stream->length - length, 0,
+                               nullptr, length);
+    if (err != kNone) stream->firstError = err;
   }
   return err;
 }
@@ -268,7 +272,7 @@ OSErr MemStreamReadSwapped(MemStream* stream, void* destination, int32_t length,
                            int16_t templateNumber) {
   OSErr err = MemStreamRead(stream, destination, length);
   if (err == kNone && stream->swap && length > 0) {
-    SwapByTemplate(templateNumber, destination, 0, nullptr, length);
+    err = SwapByTemplate(templateNumber, destination, 0, nullptr, length);
   }
   return err;
 }

@@ -50,22 +50,27 @@ int32_t MemStreamReadPos(const MemStream* stream);
 // flags and the first error stay.
 void MemStreamDispose(MemStream* stream);
 
+// A write answers 0 or the stream's first error, which the stream keeps: a
+// caller checks each write, or the stream's firstError once it is done
+// writing (a reply or page is checked so before it is sent or kept).
+using MemStreamResult = int16_t;
+
 // A negative count answers -50 and writes nothing.
-OSErr MemStreamWrite(MemStream* stream, const void* data, int32_t count);
-OSErr MemStreamWriteByte(MemStream* stream, uint8_t value);
-OSErr MemStreamWriteShort(MemStream* stream, int16_t value);
-OSErr MemStreamWriteLong(MemStream* stream, int32_t value);
-OSErr MemStreamWritePString(MemStream* stream, ConstStringPtr text);
+MemStreamResult MemStreamWrite(MemStream* stream, const void* data, int32_t count);
+MemStreamResult MemStreamWriteByte(MemStream* stream, uint8_t value);
+MemStreamResult MemStreamWriteShort(MemStream* stream, int16_t value);
+MemStreamResult MemStreamWriteLong(MemStream* stream, int32_t value);
+MemStreamResult MemStreamWritePString(MemStream* stream, ConstStringPtr text);
 // The characters without the terminator; nothing for an empty string.
-OSErr MemStreamWriteCString(MemStream* stream, const char* text);
+MemStreamResult MemStreamWriteCString(MemStream* stream, const char* text);
 // HTML escaping: tab as "&#009;", " & ' < > as entities, the other control
 // bytes below 32 but line feed and carriage return dropped, bytes of
 // double-byte characters kept.
-OSErr MemStreamWriteEscaped(MemStream* stream, const void* text, int32_t length);
-OSErr MemStreamWriteEscapedCString(MemStream* stream, const char* text);
+MemStreamResult MemStreamWriteEscaped(MemStream* stream, const void* text, int32_t length);
+MemStreamResult MemStreamWriteEscapedCString(MemStream* stream, const char* text);
 // Writes the bytes, then with the swap flag converts them in the stream with
 // swap template `templateNumber` from machine order to the stored order.
-OSErr MemStreamWriteSwapped(MemStream* stream, const void* data, int32_t length,
+MemStreamResult MemStreamWriteSwapped(MemStream* stream, const void* data, int32_t length,
                             int16_t templateNumber);
 
 OSErr MemStreamRead(MemStream* stream, void* destination, int32_t count);

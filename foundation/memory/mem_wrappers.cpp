@@ -16,7 +16,7 @@ struct QuietCall {
   ~QuietCall() { ReserveSwitch = 1; }
 };
 
-OSErr Record() { return LastOSError = LastMemoryError(); }
+void Record() { LastOSError = LastMemoryError(); }
 
 }  // namespace
 
@@ -33,7 +33,8 @@ Handle MemNewHandleQuiet(int32_t size) {
 
 OSErr MemSetHandleSize(Handle h, int32_t size) {
   ResizeHandle(h, size);
-  return Record();
+  Record();
+  return LastOSError;
 }
 
 OSErr MemSetHandleSizeQuiet(Handle h, int32_t size) {

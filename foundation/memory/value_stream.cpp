@@ -26,13 +26,15 @@ const uint8_t* DataOf(Handle h) { return reinterpret_cast<const uint8_t*>(*h); }
 
 // Elements that lie outside an element handle (a count larger than what the
 // handle holds) go out as zero bytes rather than bytes from past its end.
-OSErr WriteZeros(MemStream* s, int64_t count) {
+// These writes answer as MemStream writes do: 0 or the stream's first error,
+// which the stream keeps for its writer to check once.
+MemStreamResult WriteZeros(MemStream* s, int64_t count) {
   static const uint8_t kZeros[256] = {};
   for (; count > 0; count -= 256) MemStreamWrite(s, kZeros, int32_t(std::min<int64_t>(count, 256)));
   return s->firstError;
 }
 
-OSErr WriteFromHandle(MemStream* s, Handle h, int64_t offset, int64_t count) {
+MemStreamResult WriteFromHandle(MemStream* s, Handle h, int64_t offset, int64_t count) {
   const int64_t available = std::clamp<int64_t>(DataSize(h) - offset, 0, count);
   if (available > 0) MemStreamWrite(s, DataOf(h) + offset, int32_t(available));
   return WriteZeros(s, count - available);
@@ -42,14 +44,14 @@ void SwapPictureHeader(uint8_t* data, int32_t size) {
   if (size >= kPictureHeader + 1) Swap16Run(data, kPictureHeader);
 }
 
-OSErr WriteReal(MemStream* s, double value) {
+MemStreamResult WriteReal(MemStream* s, double value) {
   Extended80 e;
   DoubleToExtended80(&value, &e);
   if (!s->swap) std::reverse(e.bytes, e.bytes + kExtendedSize);
   return MemStreamWrite(s, e.bytes, kExtendedSize);
 }
 
-OSErr WriteDate(MemStream* s, const DateRec& d) {
+MemStreamResult WriteDate(MemStream* s, const DateRec& d) {
   MemStreamWriteShort(s, d.day);
   MemStreamWriteShort(s, d.month);
   return MemStreamWriteShort(s, d.year);
@@ -57,7 +59,7 @@ OSErr WriteDate(MemStream* s, const DateRec& d) {
 
 // A 32-bit length and the bytes of a picture or BLOB (the length no more than
 // the handle holds).
-OSErr WriteSizedData(MemStream* s, Handle h, uint32_t declared, bool picture) {
+MemStreamResult WriteSizedData(MemStream* s, Handle h, uint32_t declared, bool picture) {
   const int32_t n = int32_t(std::min<int64_t>(declared, DataSize(h)));
   MemStreamWriteLong(s, n);
   if (n == 0 || MemStreamWrite(s, DataOf(h), n) != kNone) return s->firstError;
@@ -65,7 +67,7 @@ OSErr WriteSizedData(MemStream* s, Handle h, uint32_t declared, bool picture) {
   return s->firstError;
 }
 
-OSErr WriteTextBytes(MemStream* s, Handle h, uint16_t declared) {
+MemStreamResult WriteTextBytes(MemStream* s, Handle h, uint16_t declared) {
   const int32_t n = std::min<int32_t>(declared, DataSize(h));
   MemStreamWriteShort(s, int16_t(n));
   if (n > 0) MemStreamWrite(s, DataOf(h), n);
@@ -79,7 +81,7 @@ const uint8_t* ElementAt(Handle h, int64_t i, int32_t stride, int32_t base = 0) 
   return DataOf(h) + at;
 }
 
-OSErr WriteArrayElements(MemStream* s, uint8_t tag, Handle h, int32_t count) {
+MemStreamResult WriteArrayElements(MemStream* s, uint8_t tag, Handle h, int32_t count) {
   const int64_t n = count < 0 ? 0 : int64_t(count) + 1;
   switch (tag) {
     case kTagRealArray:

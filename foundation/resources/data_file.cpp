@@ -30,12 +30,12 @@ OSErr Transfer(bool write, void* buffer, int32_t count, int16_t file) {
 
 OSErr TransferWithRetry(bool write, void* buffer, int32_t count, int16_t file) {
   int32_t start = 0;
-  GetFilePosition(file, &start);
-  OSErr err = Transfer(write, buffer, count, file);
+  OSErr err = GetFilePosition(file, &start);
+  if (!err) err = Transfer(write, buffer, count, file);
   if (err == qzerr::kIO) {
     DelayTicks(kRetryDelayTicks);
-    SetFPos(file, 1, start);
-    err = Transfer(write, buffer, count, file);
+    err = SetFPos(file, 1, start);
+    if (!err) err = Transfer(write, buffer, count, file);
     if (!err) ++RetryCount;
   }
   LastOSError = err;
@@ -107,7 +107,7 @@ OSErr FileWriteDataHeader(const void* header, int16_t file, bool native) {
   if (native) return FileWrite(header, kDataHeaderSize, file);
   uint8_t copy[kDataHeaderSize];
   std::memcpy(copy, header, sizeof copy);
-  SwapByTemplateToFile(44, copy, 0, nullptr, kDataHeaderSize);
+  if (OSErr err = SwapByTemplateToFile(44, copy, 0, nullptr, kDataHeaderSize)) return err;
   return FileWrite(copy, kDataHeaderSize, file);
 }
 

@@ -78,9 +78,10 @@ OSErr WriteDataDirectory() {
   if (NativeByteOrder) return FileWrite(*DataDirectory, size, CurrentSegmentFile);
   uint8_t state = GetHandleFlags(DataDirectory);
   LockHandle(DataDirectory);
-  SwapByTemplateToFile(48, *DataDirectory, 0, nullptr, size);
-  err = FileWrite(*DataDirectory, size, CurrentSegmentFile);
-  SwapByTemplate(48, *DataDirectory, 0, nullptr, size);
+  err = SwapByTemplateToFile(48, *DataDirectory, 0, nullptr, size);
+  if (!err) err = FileWrite(*DataDirectory, size, CurrentSegmentFile);
+  // Turns back what the first swap turned; a failure is the one kept above.
+  (void)SwapByTemplate(48, *DataDirectory, 0, nullptr, size);
   SetHandleFlags(DataDirectory, state);
   return err;
 }
@@ -126,9 +127,12 @@ OSErr WriteDataStamp(int16_t first, int16_t second) {
   err = SetFPos(file, 1, 4);
   if (!err) err = FileWrite(bytes, 4, file);
   if (err) return err;
+  // Every segment is synced; the first that fails answers for the stamp.
   for (int16_t s = 1; s <= DataSegmentCount; ++s) {
     int16_t f = SegmentFileNumber(s);
-    if (f) SegmentFileSync(f, first == 0);
+    if (!f) continue;
+    const OSErr synced = SegmentFileSync(f, first == 0);
+    if (!err) err = synced;
   }
-  return LastOSError = 0;
+  return LastOSError = err;
 }

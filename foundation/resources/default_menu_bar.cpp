@@ -104,7 +104,9 @@ int16_t PlaceMenu(Handle menu) {
     FreeHandle(menu);
     return 0;
   }
-  RFChangedResource(menu);
+  // The menu now belongs to the file; one that cannot be placed stays out of
+  // the bar.
+  if (RFChangedResource(menu) != 0) return 0;
   return id;
 }
 
@@ -123,15 +125,15 @@ void ForgetMenuBars() {
   MenuBarCount = 0;
 }
 
-void FillMenuBar(Handle bar) {
-  if (!bar || BarCount(bar) > 0) return;
+OSErr FillMenuBar(Handle bar) {
+  if (!bar || BarCount(bar) > 0) return 0;
   const int16_t structure = StructureFile();
   const int16_t saved = RFCurrentFile();
   RFUseFile(structure);
   ResizeHandle(bar, kNewMenuBarBytes);
   if (LastMemoryError() != 0) {
     RFUseFile(saved);
-    return;
+    return LastMemoryError();
   }
   StoreLE16(*bar + 4, 1);
   int16_t count = 0;
@@ -150,10 +152,11 @@ void FillMenuBar(Handle bar) {
     ++count;
   }
   StoreLE16(*bar, uint16_t(count));
-  RFChangedResource(bar);
-  RFUpdateFile(structure);
+  OSErr err = RFChangedResource(bar);
+  if (!err) err = RFUpdateFile(structure);
   RFUseFile(saved);
   FlushDatabaseFiles();
+  return err;
 }
 
 Handle CreateMenuBar(int16_t n) {
@@ -180,7 +183,8 @@ Handle CreateMenuBar(int16_t n) {
   if (gServices.saveMenuBarList) gServices.saveMenuBarList(MenuBarList);
   FlushDatabaseFiles();
   if (n > MenuBarCount) MenuBarCount = n;
-  FillMenuBar(bar);
+  // The bar is listed either way; the caller is told when it stays empty.
+  if (FillMenuBar(bar) != 0) return nullptr;
   return bar;
 }
 

@@ -51,7 +51,9 @@ void InstallMenuBarServices(const MenuBarServices* services);
 void ForgetMenuBars();
 
 void CreateDefaultMenuBar();
-// Bar n, filled with the default menus; null when the bar cannot be added.
+// Bar n, filled with the default menus; null when the bar cannot be added,
+// or was added but could not be filled (it stays listed, empty).
 Handle CreateMenuBar(int16_t n);
-// Adds the default menus to a bar that has none.
-void FillMenuBar(Handle bar);
+// Adds the default menus to a bar that has none; 0, or the memory or
+// resource error that kept the bar from being stored.
+OSErr FillMenuBar(Handle bar);

@@ -18,7 +18,7 @@ OSErr IffVStreamSource::SourceRead(void* buffer, int32_t count, int32_t* got) {
   *got = count;
   OSErr err = stream->Read(buffer, got);
   // Running out of data is a short read, which the chunk reader judges.
-  return err == verr::kEndOfData ? 0 : err;
+  return err == verr::kEndOfData ? OSErr(0) : err;
 }
 
 OSErr IffVStreamSource::SourceWrite(const void* data, int32_t count) { return stream->Write(data, count); }

@@ -450,7 +450,8 @@ void MethodLinesView::CopySelection() {
   Handle text = TextEditTextHandle(editRecord);
   const int32_t start = editRecord->selStart, end = editRecord->selEnd;
   ClearClipboard();
-  if (text && end > start) WriteClipboard(end - start, FourCC("TEXT"), *text + start);
+  // A copy the clipboard refuses leaves it empty, which the next paste shows.
+  if (text && end > start) (void)WriteClipboard(end - start, FourCC("TEXT"), *text + start);
 }
 
 bool MethodLinesView::HandleCommand(int16_t command) {

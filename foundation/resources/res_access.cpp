@@ -54,7 +54,7 @@ bool Find(ResType type, int16_t id, bool includeHidden, ResLocation* at) {
 
 uint32_t Now() {
   uint32_t now = 0;
-  ReadClockSeconds(&now);
+  (void)ReadClockSeconds(&now);  // the clock cannot fail
   return now;
 }
 

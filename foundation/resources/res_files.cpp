@@ -63,7 +63,7 @@ OSErr ReadAt(int16_t ref, int32_t position, void* buffer, int32_t count) {
 
 int16_t Fail(OSErr err, int16_t ref) {
   RFError = err;
-  if (ref) FSClose(ref);
+  if (ref) (void)FSClose(ref);  // the open already failed with `err`
   return -1;
 }
 
@@ -312,8 +312,9 @@ int16_t RFCloseFile(int16_t refNum, bool updateFirst) {
   OSErr kept = updateFirst ? RFUpdateFile(refNum) : OSErr(0);
   RFError = kept;
   ResFileRec* rec = RFFileAt(index);
-  RFWriteHeaderFlags(index, 0);
+  const OSErr flagged = RFWriteHeaderFlags(index, 0);
   RFIOError = FSClose(rec->refNum);
+  if (!RFIOError) RFIOError = flagged;
   FreeRecord(rec);
   std::memmove(Records() + index - 1, Records() + index,
                size_t(m.count - index) * sizeof(ResFileRec));

@@ -157,7 +157,7 @@ void RFSetResourceName(ResType type, int16_t id, ConstStringPtr name, bool inclu
     if (size < 4) std::memset(Bytes(list), 0, 4);
     StoreLE32(Bytes(list), uint32_t(types + 1));
   }
-  RFChangedResource(list);
+  (void)RFChangedResource(list);  // its error stays in RFError, this call's report
 }
 
 Handle RFResourceNames(ResType type, bool includeHidden) {
@@ -186,5 +186,5 @@ void RFDropResourceName(ResType type, int16_t id) {
                size_t(size - p - kResNameEntrySize));
   ResizeHandle(list, size - kResNameEntrySize);
   StoreLE32(Bytes(list) + at + 4, uint32_t(count - 1));
-  RFChangedResource(list);
+  (void)RFChangedResource(list);  // its error stays in RFError, this call's report
 }

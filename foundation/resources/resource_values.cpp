@@ -149,7 +149,7 @@ int16_t ResReadCopy(ResType type, int16_t id, Handle* copy, bool fromDatabase) {
     Handle clone = h;
     if (CloneHandle(&clone) == 0) *copy = clone;
     RFMakePurgeable(h);
-    return *copy ? 0 : LastMemoryError();
+    return *copy ? OSErr(0) : LastMemoryError();
   }
   PrefsScope prefs;
   if (!prefs.Ok()) return kResPrefsUnavailable;
@@ -158,7 +158,7 @@ int16_t ResReadCopy(ResType type, int16_t id, Handle* copy, bool fromDatabase) {
   Handle clone = h;
   if (CloneHandle(&clone) == 0) *copy = clone;
   AllowResourcePurge(h);
-  return *copy ? 0 : LastMemoryError();
+  return *copy ? OSErr(0) : LastMemoryError();
 }
 
 int16_t ResWriteBytes(ResType type, int16_t id, const void* buffer, int32_t length,
@@ -306,7 +306,9 @@ void ClearLaunchMarkAndQuit() {
         **mark = 0;
         ChangedWriteResource(mark, true);
       }
-      FlushVolume(PrefsFileSpec.volume);
+      // The program is quitting with no one left to tell; the mark is
+      // written, the flush only hurries it to the disk.
+      (void)FlushVolume(PrefsFileSpec.volume);
     }
   }
   if (services.flushDatabaseVolume) services.flushDatabaseVolume();

@@ -64,8 +64,9 @@ bool SwapLayout::T(int16_t k, int32_t at, int32_t bytes) {
   bool whole = Fits(at, bytes);
   uint8_t before = SwapOverflow;  // the template call clears it
   int32_t limit = whole ? bytes : size_ - at;
-  if (toMachine_) SwapByTemplate(k, data_ + at, 0, nullptr, limit);
-  else SwapByTemplateToFile(k, data_ + at, 0, nullptr, limit);
+  // A template past the limit raises SwapOverflow, which is read below.
+  if (toMachine_) (void)SwapByTemplate(k, data_ + at, 0, nullptr, limit);
+  else (void)SwapByTemplateToFile(k, data_ + at, 0, nullptr, limit);
   SwapOverflow |= before;
   return whole || Overflow();
 }

@@ -410,12 +410,14 @@ Handle StoreDescriptionFile(const FileSpec* spec, int16_t fileNumber, OSErr* err
       UpdateResFile(HomeResourceFile(text));
       *err = LastResourceError();
     }
-    FSClose(fileNumber);
-    if (*err == qzerr::kNone) DeleteFileFromSpec(spec);
+    // The file was only read: a failed close loses nothing. One that cannot
+    // be deleted is stored again at the next start, to the same effect.
+    (void)FSClose(fileNumber);
+    if (*err == qzerr::kNone) (void)DeleteFileFromSpec(spec);
     return *err == qzerr::kNone ? text : nullptr;  // a stored handle belongs to its file
   }
   if (text) FreeHandle(text);
-  FSClose(fileNumber);
+  (void)FSClose(fileNumber);  // read only, and `*err` already says why
   return nullptr;
 }
 
@@ -426,7 +428,9 @@ OSErr LoadSwapTemplates(const FileSpec* folder) {
   gKeywordsRead = false;
   static const unsigned char kFileName[] = "\x0C" "ByteSwap.TXT";
   FileSpec spec{};
-  MakeFileSpec(folder->volume, folder->folderId, kFileName, &spec);
+  // A missing file is answered by the open below, which falls back to the
+  // resource.
+  (void)MakeFileSpec(folder->volume, folder->folderId, kFileName, &spec);
   int16_t fileNumber = 0;
   OSErr err = qzerr::kNone;
   Handle text;

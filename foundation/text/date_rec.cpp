@@ -101,7 +101,7 @@ int64_t DateToLongSeconds(const DateRec* date) {
 
 void CurrentDateStamp(DateStamp16* stamp) {
   uint32_t seconds = 0;
-  ReadClockSeconds(&seconds);
+  (void)ReadClockSeconds(&seconds);  // the clock cannot fail
   DateRecord d{};
   SecondsToDateRecord(seconds, &d);
   *stamp = DateStamp16((d.year % 128) | (d.month << 7) | (d.day << 11));

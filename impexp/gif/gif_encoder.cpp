@@ -358,9 +358,11 @@ Handle PictureToGif(Handle picture) {
     LockOffscreenPixels(pixels);
     EraseRectArea(&bounds);
     ClipToRect(&bounds);
-    DrawPictureInRect(picture, &bounds);
+    // A damaged picture is not exported as the part of it drawn before the
+    // fault: the export fails.
+    const bool played = DrawPictureInRect(picture, &bounds) == 0;
     gfx::Surface* surface = PortSurface(world);
-    if (surface && surface->Width() == width && surface->Height() == height) {
+    if (played && surface && surface->Width() == width && surface->Height() == height) {
       try {
         indices.resize(size_t(width) * size_t(height));
         drawn = true;

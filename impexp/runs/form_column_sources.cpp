@@ -79,7 +79,7 @@ bool VisitFormColumns(int16_t table, int16_t form, bool (*visit)(const FormColum
     }
   }
   FormPageObjects(header, 0);
-  DisposeObjectList(header);
+  (void)DisposeObjectList(header);  // the columns are read; a freeing error changes nothing
   return true;
 }
 

@@ -324,7 +324,7 @@ bool LoadExportBatchByArrays(ImportExportSettings* s, ImportExportFormat* f, int
   int32_t i = 0;
   for (ImportExportColumn* c = s->exportColumns; c; c = c->next, ++i) {
     ClearValue(&c->values);
-    transfer.TakeTransferArray(i, &c->values);
+    if (transfer.TakeTransferArray(i, &c->values) != 0) return false;
     c->filledCount = last - first + 1;
   }
   f->nextRecord = last + 1;
@@ -401,7 +401,12 @@ int16_t ImportExportFormat::RunImport() {
   DecideArrayTransfer();
   ClearRunFlags();
   LoadBatch(this, 0, BatchSize());
-  SetSelectionSize(table, 0);
+  if (SetSelectionSize(table, 0) != 0) {
+    ClearRunFlags();
+    ProgressEnd();
+    firstBatch = 1;
+    return 1;
+  }
   SetOkValue(1);
   int32_t n = 0;
   OSErr failure = 0;  // the first record that could not be stored
@@ -414,7 +419,9 @@ int16_t ImportExportFormat::RunImport() {
       // The records stored before the stop are kept.
       commit.End(s, this, n);
       ClearRunFlags();
-      if (s->fastArrays) SelectBatchStoredRecords(table, stored);
+      // The run ends either way; a selection that cannot be made leaves its
+      // error in EngineError.
+      if (s->fastArrays) (void)SelectBatchStoredRecords(table, stored);
       UnloadRecord(table);
       ProgressEnd();
       firstBatch = 1;

@@ -156,13 +156,14 @@ void ImportExportSettings::SetAllRecordsAside(int16_t table) {
   TableState* state = CurrentTableState(table);
   if (CreateSetFromSelection(kPrivateSetName, table, state ? state->position : -1) != 0) return;
   savedSelection_ = true;
-  SelectAllRecords(table);
+  // A failure stays in EngineError, which stops the run that asked.
+  (void)SelectAllRecords(table);
 }
 
 void ImportExportSettings::RestoreSelection() {
   if (!savedSelection_) return;
   savedSelection_ = false;
-  UseSet(kPrivateSetName, nullptr, nullptr);
+  (void)UseSet(kPrivateSetName, nullptr, nullptr);  // a failure stays in EngineError
   RemoveSetFromList(kPrivateSetName);
 }
 

@@ -215,7 +215,7 @@ void ExpandDefaultPlaceholders(int16_t table, Str255 text, uint8_t* kind) {
   formatted[0] = 0;
   uint32_t seconds = 0;
   if (letter == 'd' || letter == 'h') {
-    ReadClockSeconds(&seconds);
+    (void)ReadClockSeconds(&seconds);  // the clock cannot fail
     DateRecord now{};
     SecondsToDateRecord(seconds, &now);
     if (letter == 'd') {

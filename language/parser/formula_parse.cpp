@@ -63,7 +63,7 @@ TokenStream MethodLine(Handle context, const uint8_t* text, int32_t length, int1
   OSErr err = AppendRawLine(text, length, stream);
   if (err != 0) {
     DisposeTokenStream(stream);
-    *problem = err == kTokenParamError ? kParseLineTooLong : err;
+    *problem = err == kTokenParamError ? OSErr(kParseLineTooLong) : err;
     return nullptr;
   }
   return stream;
@@ -119,7 +119,7 @@ OSErr ParseMethodText(Handle context, const uint8_t* text, int32_t length, Handl
     }
     int16_t problem = 0;
     TokenStream block = MethodLine(context, text + at, end - at, &problem);
-    OSErr failure = !block ? problem : !AppendBlock(table, block) ? OSErr(-108) : OSErr(0);
+    OSErr failure = !block ? OSErr(problem) : !AppendBlock(table, block) ? OSErr(-108) : OSErr(0);
     if (failure != 0) {
       DisposeTokenStream(block);
       DisposeStatementBlocks(table);

@@ -111,7 +111,7 @@ bool SplitCode(Handle code, std::vector<Handle>* blocks, uint8_t* head) {
 OSErr LoadProjectMethods() {
   ForgetProjectMethods();
   Handle list = FromStructure([](bool) { return RFGetResource(kMethodListType, 0, true); });
-  if (!list) return RFError == -5 || StructureFileRefNum <= 0 ? 0 : RFError;
+  if (!list) return RFError == -5 || StructureFileRefNum <= 0 ? OSErr(0) : RFError;
   return UseProjectMethodList(list);
 }
 
@@ -204,7 +204,7 @@ Handle LoadFormCCQZ(int16_t id, int16_t* count, uint8_t* head) {
     return structure ? RFGetResource(kMethodCodeType, id, true) : FetchResource(kMethodCodeType, id);
   });
   if (!code || !*code) {
-    LastOSError = StructureFileRefNum > 0 ? RFError : -192;
+    LastOSError = StructureFileRefNum > 0 ? RFError : OSErr(-192);
     return nullptr;
   }
   Handle table = SplitFormCCQZ(code, count, head);
@@ -219,7 +219,7 @@ Handle SplitFormCCQZ(Handle code, int16_t* count, uint8_t* head) {
   Handle table = sound ? AllocHandle(int32_t(blocks.size() * sizeof(Handle))) : nullptr;
   if (!table) {
     FreeBlocks(&blocks);
-    LastOSError = sound ? -108 : kMethodCodeDamaged;
+    LastOSError = sound ? OSErr(-108) : kMethodCodeDamaged;
     return nullptr;
   }
   if (!blocks.empty()) std::memcpy(*table, blocks.data(), blocks.size() * sizeof(Handle));

@@ -75,7 +75,8 @@ void StoredToRecord(const uint8_t* stored, int32_t length, Token* token) {
     SetValueTextLength(&v, n);
     v.payload[2] = n;
     std::memcpy(v.payload + 3, stored + kStoredPayload + 1, n);
-    SetTokenConstant(token, v);
+    // An alpha of at most the constant's length: always accepted.
+    (void)SetTokenConstant(token, v);
     return;
   }
   if (kind == kTokenConstant && stored[2] == kTagReal) {

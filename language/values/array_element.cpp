@@ -166,7 +166,7 @@ int16_t SetArrayElement(TaggedValue* array, int32_t i, int32_t second, const Tag
     TaggedValue copy;
     MakeUndefinedValue(&copy);
     CopyValue(element, &copy);
-    if (copy.tag != element->tag) return LastOSError != 0 ? LastOSError : -108;
+    if (copy.tag != element->tag) return LastOSError != 0 ? LastOSError : OSErr(-108);
     ClearValue(&row);
     StoreRow(e, copy);
     return 0;

@@ -176,7 +176,7 @@ void ServerRun() {
   serverWindowProcess = numbers[0];
   flushProcess = numbers[2];
   serverStarted[0] = serverStarted[1] = 1;
-  ReadClockSeconds(&serverStartSeconds);
+  (void)ReadClockSeconds(&serverStartSeconds);  // the clock cannot fail
   MakeServerGroup(numbers, 3);
 
   quitFlag = 0;

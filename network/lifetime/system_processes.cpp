@@ -145,10 +145,10 @@ OSErr OpenServerDatabase() {
   err = storage::OpenDataStorage(&serverDatabase.data, options);
   if (err == 0) {
     err = OpenDataDirectory();
-    if (err != 0) storage::CloseDataStorage(true);
+    if (err != 0) (void)storage::CloseDataStorage(true);  // a discarding close writes nothing
   }
   if (err != 0) {
-    CloseStructureFile();
+    (void)CloseStructureFile();  // the open already failed with `err`
     return err;
   }
   databaseOpen = true;
@@ -158,8 +158,17 @@ OSErr OpenServerDatabase() {
 void CloseServerDatabase() {
   if (!databaseOpen) return;
   CloseDataDirectory();
-  storage::CloseDataStorage(false);
-  CloseStructureFile();
+  // The server is stopping with no one to answer: a close that could not
+  // write goes to the event log, and the journal left behind is replayed at
+  // the next open.
+  const OSErr data = storage::CloseDataStorage(false);
+  const OSErr structure = CloseStructureFile();
+  if (data || structure) {
+    char text[128];
+    std::snprintf(text, sizeof text, "The database could not be closed cleanly (data error %d, structure error %d)",
+                  int(data), int(structure));
+    Host().LogEvent(kEngineEventError, text);
+  }
   databaseOpen = false;
 }
 

@@ -617,7 +617,8 @@ void ServeApiSelectionValues() {
     err = qzerr::kMemFull;
   }
   UnloadRecord(table);
-  GotoRecord(kKeepRecord, table);
+  const OSErr restored = GotoRecord(kKeepRecord, table);
+  if (!err) err = restored;
   SetTableMask(savedMask);
   if (err) return ReplyToClient(nullptr, 0, err);
   ReplyToClient(reply.data(), int32_t(reply.size()), 0);
@@ -627,7 +628,7 @@ OSErr AppendToSelection(int16_t table, const int32_t* records, int32_t count) {
   const int32_t selected = CurrentTableState(table)->recordCount;
   OSErr err = SetSelectionSize(table, selected + count);
   for (int32_t i = 0; !err && i < count; ++i) err = SetSelectedRecord(selected + i, table, records[i]);
-  if (err) SetSelectionSize(table, selected);
+  if (err) (void)SetSelectionSize(table, selected);  // shrinking back cannot fail
   return err;
 }
 

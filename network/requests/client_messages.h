@@ -72,7 +72,7 @@ void DeleteAllClientMessages();
 // The request handlers' shapes for the dispatcher.
 inline void ServeMessageUnregister(int32_t) { UnregisterMessageReceiver(0); }
 inline void ServeMessageReceivers(int32_t) { ListMessageReceivers(0); }
-inline void ServeMessagePost(int32_t) { PostClientMessage(nullptr); }
+inline void ServeMessagePost(int32_t) { (void)PostClientMessage(nullptr); }  // it answers the client itself
 
 // What tests and the administration read: the counts of the lists, the
 // bytes of waiting message data, and the pending count of a client's

@@ -167,7 +167,7 @@ struct StreamedPluginFile {
     return true;
   }
   ~StreamedPluginFile() {
-    if (file != 0) FSClose(file);
+    if (file != 0) (void)FSClose(file);  // read only: a failed close loses nothing
   }
 };
 
@@ -247,7 +247,7 @@ void ServeDatabaseFileGet(int32_t) {
   if (!err && !data) err = qzerr::kMemFull;
   int32_t count = size;
   if (!err && count > 0) err = FSRead(file, &count, *data);
-  FSClose(file);
+  (void)FSClose(file);  // read only: a failed close loses nothing
   if (err) {
     FileReplyStatus(err);
   } else {

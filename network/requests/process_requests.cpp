@@ -307,6 +307,7 @@ void ServeProcessVariables(int32_t argument) {
     BorrowedProcessVariables borrowed(table);
     err = get ? GetTargetVariables(in.Stream(), &out, count, directOnly) : SetTargetVariables(in.Stream(), count, directOnly);
   }
+  if (get && !err) err = out.firstError;
   if (get && !err) {
     ReplyToClient(MemStreamLock(&out), MemStreamLength(&out), 0);
   } else {

@@ -129,7 +129,12 @@ void ServeRecordLoad(int32_t select) {
     AnswerRecord(err);
     return;
   }
-  if (select) SelectOneRecord(table, record);
+  if (select) {
+    if (OSErr selected = SelectOneRecord(table, record)) {
+      AnswerRecord(selected);
+      return;
+    }
+  }
   ReplyToClient(reply.data(), int32_t(reply.size()), 0);
 }
 
@@ -177,7 +182,7 @@ void ServeRecordSave(int32_t) {
     const int16_t method = DescGet16(d, kTriggerMethodId);
     if (TableHasTrigger(table, isNew ? kTriggerSaveNew : kTriggerSave) && method != 0 && method != -1) {
       err = WriteStoredRecord(d, state->recordBuffer, &reply);
-      status = err ? err : kStatusReadOnlyData;
+      status = err ? OSErr(err) : OSErr(kStatusReadOnlyData);
     }
   }
   // The record was current only for the request; any lock the connection
@@ -360,7 +365,8 @@ void ServeRecordDelete(int32_t currentFlag) {
   }
   RecordToDelete = record;
   OSErr err = DeleteRecords(table, int16_t(currentFlag));
-  if (!(word & kKeepSelectionBit)) SetSelectionSize(table, 0);
+  // Emptying the selection of a valid table cannot fail.
+  if (!(word & kKeepSelectionBit)) (void)SetSelectionSize(table, 0);
   AnswerRecord(err);
 }
 
@@ -452,7 +458,7 @@ void ServeSelectionAddRecord(int32_t) {
   const int32_t count = CurrentTableState(table)->recordCount;
   OSErr err = SetSelectionSize(table, count + 1);
   if (!err) err = SetSelectedRecord(count, table, record);
-  if (err) SetSelectionSize(table, count);
+  if (err) (void)SetSelectionSize(table, count);  // shrinking back cannot fail
   AnswerRecord(err);
 }
 

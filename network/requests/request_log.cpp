@@ -36,7 +36,7 @@ char* CopyText(const std::string& text) {
 // local.
 std::tm LocalNow() {
   uint32_t seconds = 0;
-  ReadClockSeconds(&seconds);
+  (void)ReadClockSeconds(&seconds);  // the clock cannot fail
   const std::time_t t = std::time_t(int64_t(seconds) - int64_t(kSecondsFrom1904To1970));
   std::tm parts{};
   gmtime_r(&t, &parts);

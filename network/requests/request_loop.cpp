@@ -267,7 +267,7 @@ int16_t StartRequestProcess(int16_t component, int32_t connection, int32_t clien
                               kProcessTypeUnset);
   handoff.set = false;
   if (number == 0) {
-    RefuseConnection(component, connection, EngineError ? EngineError : int16_t(-108));
+    RefuseConnection(component, connection, EngineError ? EngineError : OSErr(-108));
     return 0;
   }
   if (ProcessContext* context = LiveProcessContext(number)) {
@@ -306,7 +306,7 @@ void ReplyToClient(const void* data, int32_t length, int16_t status) {
       uint8_t* records = reinterpret_cast<uint8_t*>(*queue);
       ClientNotification first = DecodeClientNotification(records);
       uint32_t seconds = 0;
-      ReadClockSeconds(&seconds);
+      (void)ReadClockSeconds(&seconds);  // the clock cannot fail
       ClientNotification trailer = {seconds, 0, first.secondKey, kNotifyTrailer, 0};
       EncodeClientNotification(trailer, records + count * kClientNotificationSize);
       g->notificationCount = 0;

@@ -94,7 +94,7 @@ OSErr DeleteOne(int16_t table, int32_t record) {
 
 int16_t Reported(OSErr err) {
   if (err == 0) return 0;
-  return EngineReportedError ? int16_t(EngineReportedError) : err;
+  return EngineReportedError ? int16_t(EngineReportedError) : int16_t(err);
 }
 
 }  // namespace
@@ -273,7 +273,7 @@ void ServeSelectionDeleteMarked(int32_t) {
     EngineReportedError = 0;
   }
   const OSErr err = RemovePositions(table, records, gone);
-  ReplyEmpty(status ? status : err);
+  ReplyEmpty(status ? status : int16_t(err));
 }
 
 void ServeSelectionDelete(int32_t) {

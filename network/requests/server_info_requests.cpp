@@ -15,7 +15,7 @@ namespace {
 InstallationOwnerSource installationOwnerSource = nullptr;
 
 DateRecord ServerClock(uint32_t* seconds) {
-  ReadClockSeconds(seconds);
+  (void)ReadClockSeconds(seconds);  // the clock cannot fail
   DateRecord date;
   SecondsToDateRecord(*seconds, &date);
   return date;

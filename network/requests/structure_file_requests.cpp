@@ -164,7 +164,8 @@ Handle MaskedAccounts(Handle stored) {
   Handle packed = nullptr;
   if (!err) {
     for (Handle u : users) MaskPasswordSlot(reinterpret_cast<uint8_t*>(*u) + kAccountPassword);
-    PackAccountResource(users, groups, &packed);
+    // A failed pack leaves `packed` null, which is this function's answer.
+    (void)PackAccountResource(users, groups, &packed);
   }
   for (Handle h : users) {
     OPENSSL_cleanse(*h, size_t(HandleByteSize(h)));
@@ -236,7 +237,7 @@ OSErr ReadWholeFile(const FileSpec& spec, std::vector<uint8_t>* bytes) {
     err = length > 0 ? FSRead(file, &n, bytes->data()) : OSErr(0);
     if (!err && n != length) err = qzerr::kEndOfFile;
   }
-  FSClose(file);
+  (void)FSClose(file);  // read only: a failed close loses nothing
   return err;
 }
 
@@ -263,21 +264,23 @@ OSErr CopyStructureWithoutSecrets(std::vector<uint8_t>* bytes) {
   FileSpec spec;
   OSErr err = ScratchSpec(&spec);
   if (err) return err;
-  DeleteFileFromSpec(&spec);
+  // A scratch file left from before is removed; none is the usual case, and
+  // one that stays makes the create below fail.
+  (void)DeleteFileFromSpec(&spec);
   const int16_t saved = RFCurrentFile();
   const int16_t copyRef = RFCreateFile(&spec, 0, 0);
   if (copyRef == -1 || RFError) {
     err = RFError ? RFError : qzerr::kIO;
     if (copyRef != -1) RFCloseFile(copyRef, false);
   } else {
-    RFSetFileVersion(copyRef, tag);
-    err = FillCopy(copyRef, resources);
+    err = RFSetFileVersion(copyRef, tag);
+    if (!err) err = FillCopy(copyRef, resources);
     RFCloseFile(copyRef, err == 0);
     if (!err) err = RFError;
     if (!err) err = ReadWholeFile(spec, bytes);
   }
   if (saved > 0) RFUseFile(saved);
-  DeleteFileFromSpec(&spec);
+  (void)DeleteFileFromSpec(&spec);  // the bytes are read; a scratch left behind goes at the next copy
   if (err) bytes->clear();
   return err;
 }

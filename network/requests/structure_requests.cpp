@@ -135,16 +135,16 @@ OSErr CheckReplacement(Handle current, ResType type, const uint8_t* data, int32_
   if (current == StructureHeader) {
     if (CheckStructureHeader(data, size)) return kStructureDamaged;
     // The table list the engine holds must stay the one the header names.
-    return int16_t(LoadLE16(data + kHeaderTableCount)) == TableCount() ? 0 : kStructureDamaged;
+    return int16_t(LoadLE16(data + kHeaderTableCount)) == TableCount() ? OSErr(0) : kStructureDamaged;
   }
-  if (current == TableNames) return size >= kTableNameSize * TableCount() ? 0 : kStructureDamaged;
-  if (current && current == ProjectMethods) return size % kMethodEntrySize == 0 ? 0 : kStructureDamaged;
+  if (current == TableNames) return size >= kTableNameSize * TableCount() ? OSErr(0) : kStructureDamaged;
+  if (current && current == ProjectMethods) return size % kMethodEntrySize == 0 ? OSErr(0) : kStructureDamaged;
   if (type != kDescriptorType) return 0;
   // A table's or subtable's definition: sound, and a table's still that table.
   if (CheckTableDescriptor(data, size)) return kStructureDamaged;
   const int16_t table = int16_t(LoadLE16(data + kDescTableNumber));
-  if (!UsedInPlace(current)) return table == 0 || TableDescriptorOf(table) == nullptr ? 0 : kStructureDamaged;
-  return table >= 1 && TableDescriptorOf(table) == current ? 0 : kStructureDamaged;
+  if (!UsedInPlace(current)) return table == 0 || TableDescriptorOf(table) == nullptr ? OSErr(0) : kStructureDamaged;
+  return table >= 1 && TableDescriptorOf(table) == current ? OSErr(0) : kStructureDamaged;
 }
 
 // The reply of a get: the data (a size of 0 sent as one byte) and, when
@@ -447,7 +447,7 @@ void ServeResourceReplace(int32_t) {
         // Nothing changes: the resource keeps its size and bytes.
         ResizeHandle(h, int32_t(before.size()));
         std::memcpy(*h, before.data(), before.size());
-        if (processList) UseProjectMethodList(h);
+        if (processList) (void)UseProjectMethodList(h);  // the list it had, taken before
       } else {
         err = RFChangedResource(h);
         MakePurgeableByType(h, a.type);

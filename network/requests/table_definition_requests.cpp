@@ -123,7 +123,7 @@ void RebuildFieldIndex(Handle d, Handle old, int16_t field) {
   if (existed && FieldTypeOf(old, field) == type) {
     if (indexedNow && (oldIndex == -1 || !indexedBefore)) {
       FieldSet16(d, field, kFieldIndexNumber, -1);
-      QueueIndexBuild(d, field);
+      (void)QueueIndexBuild(d, field);  // with a descriptor the queue cannot refuse
     } else if (indexedBefore && !indexedNow) {
       DropFieldIndex(d, field);
       if (oldIndex != -1) QueueIndexDeletion(oldIndex);
@@ -137,7 +137,7 @@ void RebuildFieldIndex(Handle d, Handle old, int16_t field) {
       if (indexedBefore && oldIndex != -1) QueueIndexDeletion(oldIndex);
     }
     FieldSet16(d, field, kFieldIndexNumber, -1);
-    QueueIndexBuild(d, field);
+    (void)QueueIndexBuild(d, field);  // with a descriptor the queue cannot refuse
   } else {
     FieldSet16(d, field, kFieldIndexNumber, -1);
   }
@@ -182,7 +182,9 @@ void ServeTableDefinitionRebuild(int32_t) {
     // Where each field lies in a record is the server's reckoning.
     ComputeFieldOffsets(d);
     for (int16_t field = 1; field <= DescriptorFieldCount(d); ++field) RebuildFieldIndex(d, old, field);
-    RFChangedResource(d);
+    // The definition is in use as changed; one the file could not take is
+    // written with the structure's next update, which answers its error.
+    (void)RFChangedResource(d);
     serverStructureChanged = 1;
     int16_t id = 0;
     ResType type = 0;

@@ -171,7 +171,8 @@ void ServeRecordPage(int32_t tracked) {
       YieldIfDue();
     }
     UnloadRecord(table);
-    GotoRecord(kKeepRecord, table);
+    const OSErr restored = GotoRecord(kKeepRecord, table);
+    if (!err) err = restored;
     if (tracked && !err) {
       std::vector<int32_t> changed;
       for (int16_t t = 1; t <= TableCount() && size_t(t) <= before.size(); ++t)
@@ -182,7 +183,7 @@ void ServeRecordPage(int32_t tracked) {
   } catch (const std::bad_alloc&) {
     err = qzerr::kMemFull;
     UnloadRecord(table);
-    GotoRecord(kKeepRecord, table);
+    (void)GotoRecord(kKeepRecord, table);  // the reply already fails with `err`
   }
   if (err) return AnswerState(err);
   ReplyToClient(reply.data(), int32_t(reply.size()), 0);
@@ -262,8 +263,7 @@ void ServeTransactionStart(int32_t) {
   // not wait for a switch that waits for its transaction.
   if (!InTransaction() && (!WaitForLogFileSwitch() || !WaitForTransactionGate()))
     return AnswerState(kStatusTransactionBusy);
-  StartTransaction(LoadLE16(body) != 0 ? 1 : 0);
-  AnswerState(0);
+  AnswerState(StartTransaction(LoadLE16(body) != 0 ? 1 : 0));
 }
 
 void ServeTransactionValidate(int32_t) {

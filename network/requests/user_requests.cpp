@@ -221,8 +221,7 @@ void ServeUserGroupStore(int32_t) {
     std::memcpy(*account, record, kUserAccountSize);
     if (newKey) PasswordHashes[user] = hash;
     if (slot[0] == 0) PasswordHashes.erase(user);
-    UserReplyStatus(0);
-    AccountsChanged();
+    UserReplyStatus(AccountsChanged());
   } else {
     UserReplyStatus(0);
   }
@@ -278,8 +277,7 @@ void ServeGroupsReplace(int32_t negative) {
   std::vector<Handle>& list = negative ? NegativeGroups : PositiveGroups;
   for (Handle g : list) FreeHandle(g);
   list = std::move(groups);
-  UserReplyStatus(0);
-  AccountsChanged();
+  UserReplyStatus(AccountsChanged());
 }
 
 void ServeUsersResourceGet(int32_t) {
@@ -288,7 +286,8 @@ void ServeUsersResourceGet(int32_t) {
   const uint8_t* body = UserBody(2, &length);
   const int16_t id = body ? int16_t(LoadLE16(body)) : int16_t(-1);
   if (id != 0 && id != 1) return UserReplyStatus(kStatusBadBody);
-  SaveUsersAndGroups();
+  // What is sent is what is stored: the lists in memory are written first.
+  if (OSErr err = SaveUsersAndGroups()) return UserReplyStatus(err);
   usersUpdatePending = 1;
   usersSavePending = 0;
   // As stored: scrambled with the resource key, passwords only as markers.
@@ -317,7 +316,7 @@ void ServeUsersResourcePut(int32_t) {
   OPENSSL_cleanse(plain.data(), plain.size());
   if (!sound) return UserReplyStatus(kStatusBadBody);
 
-  SaveUsersAndGroups();
+  if ((err = SaveUsersAndGroups())) return UserReplyStatus(err);
   usersUpdatePending = 1;
   usersSavePending = 0;
   {
@@ -336,12 +335,13 @@ void ServeUsersResourcePut(int32_t) {
       err = RFChangedResource(stored);
     }
   }
-  UserReplyStatus(err);
-  if (err) return;
+  if (err) return UserReplyStatus(err);
   ++usersChangeCounter;
-  // Reading converts the passwords the client sent into keys.
-  ReadUsersAndGroups(0);
+  // Reading converts the passwords the client sent into keys; the reply
+  // waits for it.
+  err = ReadUsersAndGroups(0);
   RebuildAllMemberships();
+  UserReplyStatus(err);
 }
 
 void ServePasswordModuleCall(int32_t) {

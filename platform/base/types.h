@@ -9,7 +9,14 @@
 #include <cstdint>
 
 // Result of a layer call: 0 for none, negative codes for failures (errors.h).
-using OSErr = int16_t;
+// It converts to and from a 16-bit integer as the code always has; the
+// compiler refuses a call whose result is dropped.
+struct [[nodiscard]] OSErr {
+  int16_t code;
+  OSErr() = default;
+  constexpr OSErr(int value) : code(static_cast<int16_t>(value)) {}
+  constexpr operator int16_t() const { return code; }
+};
 
 // A relocatable block: a pointer to a master pointer that points at the data.
 // The master pointer stays put while the data may move (unless locked).

@@ -62,7 +62,7 @@ OSErr FolderPath(int16_t volume, int32_t folderId, std::string* posix) {
 OSErr SpecPath(const FileSpec* spec, std::string* posix, struct stat* st) {
   OSErr err = NativePathOfSpec(spec, posix);
   if (err) return err;
-  return lstat(posix->c_str(), st) == 0 ? 0 : qzerr::kFileNotFound;
+  return lstat(posix->c_str(), st) == 0 ? OSErr(0) : qzerr::kFileNotFound;
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ OSErr CreateFileFromSpec(const FileSpec* spec, OSType creator, OSType type, int1
   if (fd < 0) return ErrorFromErrno(errno);
   close(fd);
   RemoveFileMeta(posix);  // side files left behind by a file of the same name
-  if (type || creator) SetTypeAndCreator(posix, type, creator);
+  if (type || creator) return SetTypeAndCreator(posix, type, creator);
   return 0;
 }
 
@@ -133,7 +133,7 @@ OSErr DeleteFileFromSpec(const FileSpec* spec) {
   struct stat st;
   OSErr err = SpecPath(spec, &posix, &st);
   if (err) return err;
-  if (S_ISDIR(st.st_mode)) return rmdir(posix.c_str()) == 0 ? 0 : ErrorFromErrno(errno);
+  if (S_ISDIR(st.st_mode)) return rmdir(posix.c_str()) == 0 ? OSErr(0) : ErrorFromErrno(errno);
   if (IsFileInUse(st)) return qzerr::kFileBusy;
   if (!(st.st_mode & S_IWUSR)) return qzerr::kFileLocked;
   if (unlink(posix.c_str()) != 0) return ErrorFromErrno(errno);

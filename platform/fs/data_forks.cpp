@@ -334,7 +334,7 @@ OSErr GetEOF(int16_t fileNumber, int32_t* length) {
   int64_t n = LengthOf(f);
   if (n < 0) return qzerr::kIO;
   *length = int32_t(n > kMaxLength ? kMaxLength : n);
-  return n > kMaxLength ? qzerr::kDiskFull : 0;
+  return n > kMaxLength ? qzerr::kDiskFull : OSErr(0);
 }
 
 OSErr SetFileLength(int16_t fileNumber, int32_t length) {
@@ -360,7 +360,7 @@ OSErr FSClose(int16_t fileNumber) {
   RemoveFileShare(f->shareId);
   int rc = close(f->fd);
   *f = ForkFile{};
-  return rc == 0 ? 0 : qzerr::kIO;
+  return rc == 0 ? OSErr(0) : qzerr::kIO;
 }
 
 OSErr SegmentFileSync(int16_t fileNumber, int16_t full) {
@@ -375,7 +375,7 @@ OSErr SegmentFileSync(int16_t fileNumber, int16_t full) {
       u->syncedLength = LengthOf(f);
     }
   }
-  return rc == 0 ? 0 : qzerr::kIO;
+  return rc == 0 ? OSErr(0) : qzerr::kIO;
 }
 
 void FailFileCalls(int16_t fileNumber, bool writes, OSErr error, int32_t count, int32_t after) {

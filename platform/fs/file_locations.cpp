@@ -147,7 +147,7 @@ OSErr SpecFromNativePath(const char* path, FileSpec* spec) {
   if (posix == root) {
     spec->folderId = kRootParentFolderId;
     StoreMacName(std::string(1, drive), spec->name);
-    return IsFolder(posix) ? 0 : qzerr::kNoSuchVolume;
+    return IsFolder(posix) ? OSErr(0) : qzerr::kNoSuchVolume;
   }
   size_t slash = posix.rfind('/');
   std::string parent = slash == 0 ? "/" : posix.substr(0, slash);
@@ -161,7 +161,7 @@ OSErr SpecFromNativePath(const char* path, FileSpec* spec) {
   if (WindowsFromNativePath(parent, &parentWindows) == 0)
     spec->volume = VolumeOfDrive(parentWindows[0]);  // a nested drive root may hold it
   struct stat st;
-  return lstat(posix.c_str(), &st) == 0 ? 0 : qzerr::kFileNotFound;
+  return lstat(posix.c_str(), &st) == 0 ? OSErr(0) : qzerr::kFileNotFound;
 }
 
 bool FileSpecWithSuffix(const FileSpec& of, const char* suffix, FileSpec* out) {
@@ -194,7 +194,7 @@ OSErr OpenWorkingDirectory(int16_t volume, int32_t folderId, int16_t* workingDir
   if (err) return err;
   char drive = folder[0];
   std::string posix;
-  NativeFromWindowsPath(folder.c_str(), &posix);
+  if ((err = NativeFromWindowsPath(folder.c_str(), &posix))) return err;
   int32_t id = FolderIdOfNativePath(posix);
   std::vector<WorkingDirectory>& list = T().workingDirectories;
   size_t i = 0;
@@ -213,7 +213,7 @@ OSErr SetDefaultVolume(int16_t volume) {
   std::string folder;
   if (volume == 0) return 0;
   if (ResolveFolder(volume, 0, &folder) != 0) return qzerr::kNoSuchVolume;
-  return SetCurrentFolder(folder.c_str()) == 0 ? 0 : qzerr::kNoSuchVolume;
+  return SetCurrentFolder(folder.c_str()) == 0 ? OSErr(0) : qzerr::kNoSuchVolume;
 }
 
 OSErr NativePathOfSpec(const FileSpec* spec, std::string* posixPath) {

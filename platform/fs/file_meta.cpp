@@ -80,7 +80,7 @@ OSErr Write(const std::string& path, const Item& item, const std::vector<uint8_t
     if (setxattr(path.c_str(), item.attribute, bytes.data(), bytes.size(), 0) == 0) return 0;
     if (errno != ENOTSUP) return qzerr::kIO;
   }
-  return WriteSide(SidePath(path, item), bytes) ? 0 : qzerr::kIO;
+  return WriteSide(SidePath(path, item), bytes) ? OSErr(0) : qzerr::kIO;
 }
 
 void Remove(const std::string& path, const Item& item) {
@@ -163,7 +163,9 @@ void CopyFileMeta(const std::string& from, const std::string& to) {
   for (const Item& item : kItems) {
     std::vector<uint8_t> b;
     Remove(to, item);
-    if (Read(from, item, &b)) Write(to, item, b);
+    // The copy is the data; a type, creator or comment that cannot follow it
+    // leaves the copy as a file of no type, which its reader accepts.
+    if (Read(from, item, &b)) (void)Write(to, item, b);
   }
 }
 

@@ -222,7 +222,7 @@ OSErr FlushVolume(int16_t volume) {
   if (fd < 0) return qzerr::kNoSuchVolume;
   int rc = syncfs(fd);
   close(fd);
-  return rc == 0 ? 0 : qzerr::kIO;
+  return rc == 0 ? OSErr(0) : qzerr::kIO;
 }
 
 OSErr GetVolumeBlocks(int16_t volume, uint32_t* blockBytes, uint32_t* totalBlocks,

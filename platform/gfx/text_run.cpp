@@ -130,7 +130,8 @@ int32_t DrawTextRun(Surface& dst, const Font& font, Point pen, std::u16string_vi
   }
   BitMapView view{bits.data(), int16_t(rowBytes), {}};
   view.bounds = box;
-  BlitBitMap(view, view.bounds, dst, view.bounds, mode, ink, clip);
+  // An empty glyph box draws nothing, the blit's only error.
+  (void)BlitBitMap(view, view.bounds, dst, view.bounds, mode, ink, clip);
   return advance;
 }
 

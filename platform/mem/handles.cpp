@@ -234,7 +234,7 @@ Handle AllocZeroedHandle(int32_t byteCount) { return NewHandleOf(byteCount, true
 
 Handle AllocEmptyHandle() {
   MasterSlot* s = NewSlot();
-  H().lastError = s ? 0 : qzerr::kMemFull;
+  H().lastError = s ? OSErr(0) : qzerr::kMemFull;
   return s ? &s->ptr : nullptr;
 }
 
@@ -312,7 +312,7 @@ void UnlockHandle(Handle h) {
 
 uint8_t GetHandleFlags(Handle h) {
   MasterSlot* s = SlotOf(h);
-  H().lastError = s ? 0 : qzerr::kNilHandle;
+  H().lastError = s ? OSErr(0) : qzerr::kNilHandle;
   return s ? s->flags : 0;
 }
 

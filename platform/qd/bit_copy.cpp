@@ -95,10 +95,11 @@ void BlitIntoPort(const BitMap* src, const Rect& srcRect, GrafPtr dstPort, const
   if (IsPixelRows(src)) {
     GrafPtr srcPort = PortOfPixels(src);
     if (!srcPort || !srcPort->state->surface) return;
-    gfx::BlitSurface(*srcPort->state->surface, Shifted(srcRect, SurfaceOffset(srcPort)), *surface,
-                     d, mode, ink, &clip);
+    // An empty or inverted rectangle copies nothing, as CopyBits answers it.
+    (void)gfx::BlitSurface(*srcPort->state->surface, Shifted(srcRect, SurfaceOffset(srcPort)),
+                           *surface, d, mode, ink, &clip);
   } else {
-    gfx::BlitBitMap(ViewOf(src), srcRect, *surface, d, mode, ink, &clip);
+    (void)gfx::BlitBitMap(ViewOf(src), srcRect, *surface, d, mode, ink, &clip);
   }
 }
 

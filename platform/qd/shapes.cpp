@@ -127,7 +127,8 @@ void ScrollRectArea(const Rect* r, int16_t dh, int16_t dv, RgnHandle updateRgn) 
     gfx::Region clip = kept;
     clip.Offset(-off.h, -off.v);
     gfx::InkColors plain;  // black on white: pixels move unchanged
-    gfx::BlitSurface(*surface, src, *surface, dst, gfx::kSrcCopy, plain, &clip);
+    // An empty area scrolls nothing, the blit's only error.
+    (void)gfx::BlitSurface(*surface, src, *surface, dst, gfx::kSrcCopy, plain, &clip);
   }
   PaintArea(port, uncovered, port->backPattern, gfx::kPatCopy);
   if (updateRgn) *updateRgn = uncovered;

@@ -53,7 +53,7 @@ struct ResourceChain {
 };
 
 ResourceChain& Chain();
-OSErr SetResourceError(OSErr err);
+void SetResourceError(OSErr err);
 ResourceFile* FindResourceFile(int16_t refNum);
 // Files searched from the current one down (only the current one when
 // `currentOnly`); empty when no file is current.

@@ -127,7 +127,9 @@ int16_t JoinChain(std::unique_ptr<ResourceFile> f, bool atBottom = false) {
   if (!atBottom || c.current == -1) c.current = raw->refNum;
   if (c.autoLoad)
     for (auto& e : raw->entries)
-      if (e->attributes & kResPreload) AttachHandle(e.get(), true);
+      // A resource that fails to preload is read again when it is asked
+      // for, and that read reports the error.
+      if (e->attributes & kResPreload) (void)AttachHandle(e.get(), true);
   SetResourceError(qzerr::kNone);
   return raw->refNum;
 }
@@ -189,7 +191,7 @@ ResourceChain& Chain() {
   return chain;
 }
 
-OSErr SetResourceError(OSErr err) { return Chain().lastError = err; }
+void SetResourceError(OSErr err) { Chain().lastError = err; }
 
 OSErr LastResourceError() { return Chain().lastError; }
 

@@ -77,7 +77,9 @@ void PostMouse(int16_t kind, win::POINT screen, bool rightButton) {
   e.point = ScreenToGlobal(screen);
   e.modifiers = CurrentModifiers();
   if (rightButton) e.modifiers |= kControlKey;
-  PostEventRecordFull(e);
+  // A full queue drops the event, as it drops any input the program is too
+  // slow to take (here and below).
+  (void)PostEventRecordFull(e);
 }
 
 // Whole notches only: what is left of a turn waits for the rest of it.
@@ -94,11 +96,11 @@ void PostWheel(win::POINT screen, int16_t distance) {
   e.ticks = CurrentTicks();
   e.point = ScreenToGlobal(screen);
   e.modifiers = CurrentModifiers();
-  PostEventRecordFull(e);
+  (void)PostEventRecordFull(e);
 }
 
 void PostKey(int16_t kind, uint8_t character, uint8_t keyCode) {
-  PostEventRecord(kind, KeyMessage(character, keyCode));
+  (void)PostEventRecord(kind, KeyMessage(character, keyCode));
 }
 
 // Character codes of keys that type none on the native side.
@@ -216,7 +218,7 @@ win::LRESULT LayerKeyMessage(win::HWND, win::UINT message, win::WPARAM wParam, w
 win::LRESULT LayerActivateMessage(win::HWND, win::UINT message, win::WPARAM wParam, win::LPARAM) {
   constexpr win::UINT kActivateApp = 28;
   if (message == kActivateApp) {
-    PostEventRecord(kOSEvent, kSuspendResumeMessage | (wParam ? 1 : 0));
+    (void)PostEventRecord(kOSEvent, kSuspendResumeMessage | (wParam ? 1 : 0));
   }
   return 0;
 }

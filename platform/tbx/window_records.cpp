@@ -99,8 +99,10 @@ void RefreshPort(WindowPtr w) {
   int32_t top = std::clamp<int32_t>(origin.y, 0, surface->Height());
   int32_t width = std::min<int32_t>(content.right - content.left, surface->Width() - left);
   int32_t height = std::min<int32_t>(content.bottom - content.top, surface->Height() - top);
-  st.view.View(surface->Row(top) + left, std::max(0, width), std::max(0, height),
-               surface->RowPixels());
+  // The area lies inside the target surface, so the view's only error (a
+  // size past its rows) cannot arise.
+  (void)st.view.View(surface->Row(top) + left, std::max(0, width), std::max(0, height),
+                     surface->RowPixels());
   Point localTopLeft{w->port.portRect.top, w->port.portRect.left};
   GrafPtr saved = CurrentPort();
   AttachPortSurface(&w->port, &st.view, Point{content.top, content.left});

@@ -78,7 +78,8 @@ std::string FileSha256(const std::string& path) {
     return ::testing::AssertionFailure() << "size " << drawn.Width() << "x" << drawn.Height()
                                          << ", reference " << expected.Width() << "x" << expected.Height();
   gfx::Surface diff;
-  diff.Create(drawn.Width(), drawn.Height(), gfx::kWhite);
+  if (diff.Create(drawn.Width(), drawn.Height(), gfx::kWhite))
+    return ::testing::AssertionFailure() << "no memory for the difference of " << name;
   int32_t differing = 0;
   for (int32_t v = 0; v < drawn.Height(); ++v) {
     for (int32_t h = 0; h < drawn.Width(); ++h) {
@@ -94,7 +95,9 @@ std::string FileSha256(const std::string& path) {
   }
   if (differing <= options.pixelBudget) return ::testing::AssertionSuccess();
   const std::string diffPath = outputFolder + "/" + name + ".diff.png";
-  gfx::WritePngFile(diff, diffPath.c_str());
+  if (gfx::WritePngFile(diff, diffPath.c_str()))
+    return ::testing::AssertionFailure() << differing << " pixels differ (budget " << options.pixelBudget
+                                         << "); the difference could not be written to " << diffPath;
   return ::testing::AssertionFailure() << differing << " pixels differ (budget " << options.pixelBudget
                                        << "); see " << diffPath;
 }

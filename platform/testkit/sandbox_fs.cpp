@@ -13,7 +13,8 @@ void SandboxAttachFs(const std::string& root) {
   ResetDrives();
   ResetFileSpecs();
   UseFileMetaSideFiles(false);
-  SetDriveRoot('C', root + "/C");
+  // 'C' is a valid letter: the call's only error cannot arise.
+  (void)SetDriveRoot('C', root + "/C");
 }
 
 void SandboxDetachFs() {

@@ -120,14 +120,18 @@ OSErr RepairDatabaseFiles(const FileSpec* structure, const FileSpec* data, std::
   OSErr err = OpenStructureFile(structure);
   if (err) {
     result.failure = "the structure file cannot be opened (error " + std::to_string(err) + ")";
-    NativePathOfSpec(data, &result.dataPath);
+    // The report names the data file when its path is known, and is kept
+    // beside it; without one no report file is written (answered below).
+    (void)NativePathOfSpec(data, &result.dataPath);
   } else {
     err = RepairDataFile(data, &result);
   }
   // Written while the structure is open: the report names the tables.
   MaintenanceReport* report = ReportOpen(nullptr, 0);
   if (report) WriteReport(report, result, err);
-  CloseStructureFile();
+  // Opened only to name the tables in the report: the repair's own answer
+  // stands over a close that fails.
+  (void)CloseStructureFile();
   if (!report) return err ? err : OSErr(-108);
   const std::string path = result.dataPath.empty() ? std::string() : ReportPath(result.dataPath);
   OSErr written = path.empty() ? OSErr(-48) : WriteReportFile(path, report);

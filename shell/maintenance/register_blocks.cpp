@@ -45,7 +45,7 @@ uint16_t RegisterBlockChecksum(Handle block) {
 void StampRegisterBlock(Handle block) {
   if (RegisterBlockSize(block) < kRegisterHeaderSize) return;
   uint32_t seconds = 0;
-  ReadClockSeconds(&seconds);
+  (void)ReadClockSeconds(&seconds);  // the clock cannot fail
   DateRecord date{};
   SecondsToDateRecord(seconds, &date);
   const int16_t fields[6] = {date.year, date.month, date.day, date.hour, date.minute, date.second};

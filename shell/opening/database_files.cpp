@@ -188,7 +188,9 @@ void CopyTemplateStructure(const std::string& path) {
   FileSpec spec{};
   std::string posix;
   if (FileSpecFromPath(path.c_str(), &spec) == 0 && NativePathOfSpec(&spec, &posix) == 0) {
-    SetTypeAndCreator(posix, kNewStructureType, kDatabaseCreator);
+    // The copy is a structure by its extension as well; a type that cannot
+    // be kept leaves it untyped, which the opening accepts.
+    (void)SetTypeAndCreator(posix, kNewStructureType, kDatabaseCreator);
   }
   // The companions: each structure's name with ".RSR" for its extension.
   auto companionOf = [](std::string structure) {

@@ -508,7 +508,10 @@ void OpenDatabaseDialog::ChooseNewDataFile() {
   std::unique_ptr<VFile> file(gSystem->AskSaveFile(&proposed, source.get(), kNewDataDialog, &chosenType));
   if (!file) return;
   const std::string path = PathOfItem(file.get());
-  FileSpecFromPath(path.c_str(), &NewDataFileSpec);
+  // A file not made yet gives -43 with the file spec filled, which is the case
+  // here (and below); a folder that is gone leaves it empty, and the create
+  // that uses it fails.
+  (void)FileSpecFromPath(path.c_str(), &NewDataFileSpec);
   VStr<1024> text;
   text.SetMacCString(path.c_str());
   SetObjectText("vDataFile", &text);
@@ -548,7 +551,7 @@ void OpenDatabaseDialog::ChooseDataFile() {
     std::unique_ptr<VFile> file(gSystem->AskSaveFile(&proposed, saveSource.get(), kNewDataDialog, &chosenType));
     if (!file) return;
     path = PathOfItem(file.get());
-    FileSpecFromPath(path.c_str(), &NewDataFileSpec);
+    (void)FileSpecFromPath(path.c_str(), &NewDataFileSpec);
   } else {
     NewDataFileSpec = FileSpec{};
     if (!chosen) return;
@@ -560,7 +563,8 @@ void OpenDatabaseDialog::ChooseDataFile() {
   const int32_t row = SelectedRow();
   if (row >= 1) {
     FillTextArray("TabDataPath", row, &text);
-    WriteStructureDataPath(RowText("TabPath", row), path);
+    // Only remembered for the next choice; the dialog shows the path itself.
+    (void)WriteStructureDataPath(RowText("TabPath", row), path);
   }
 }
 
@@ -582,7 +586,8 @@ int16_t RunOpenDatabaseDialog(int16_t newDatabaseMode, uint8_t* otherType, FileS
     if (otherType) *otherType = dialog->OtherType();
     if (structure) {
       *structure = FileSpec{};
-      FileSpecFromPath(resultPath.c_str(), structure);
+      // An empty file spec from a path gone meanwhile makes the open fail.
+      (void)FileSpecFromPath(resultPath.c_str(), structure);
     }
     result = int16_t(dialog->IsNew() + 2);
   }

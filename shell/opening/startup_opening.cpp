@@ -44,7 +44,7 @@ OSErr CreateStartupStructure(const FileSpec* structure) {
   if (err != 0) return err;
   err = SaveDefaultFonts();
   if (err != 0) {
-    CloseStructureFile();
+    (void)CloseStructureFile();  // the making already failed with `err`
     return err;
   }
   err = CloseStructureFile();

@@ -268,7 +268,7 @@ void DrawTiledPicture(PicHandle picture, const Rect* rect, bool transparent) {
   DeviceHandle savedDevice;
   GetCurrentWorld(&savedPort, &savedDevice);
   SetCurrentWorld(tile, nullptr);
-  DrawPictureInRect(picture, &tileBounds);
+  (void)DrawPictureInRect(picture, &tileBounds);  // a damaged picture keeps what it drew
   SetCurrentWorld(savedPort, savedDevice);
   const BitMap* tileBits = OffscreenPixels(tile);
   GrafPtr filled = nullptr;

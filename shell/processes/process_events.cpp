@@ -93,7 +93,7 @@ void ShowTypedWordPicture() {
   if (w) {
     SetCurrentPort(&w->port);
     const Rect local{0, 0, height, width};
-    DrawPictureGuarded(picture, &local);
+    (void)DrawPictureGuarded(picture, &local);  // a damaged picture keeps what it drew
     while (PollModifiers() & kShiftKey) {
     }
     DisposeWindowRecord(w);

@@ -77,7 +77,7 @@ void GiveBackSlot(int16_t slot, bool appended) {
   Slots()[slot - 1] = nullptr;
   if (appended && slot == slotCount) {
     --slotCount;
-    MemSetHandleSize(processList, int32_t(slotCount * sizeof(ProcessContext*)));
+    (void)MemSetHandleSize(processList, int32_t(slotCount * sizeof(ProcessContext*)));  // shrinking cannot fail
   }
 }
 
@@ -312,7 +312,7 @@ void ReleaseTables() {
     if (!CurrentTableStates[table - 1]) continue;
     ClearSortOrder(table);
     UnloadRecord(table);
-    SetSelectionSize(table, 0);
+    (void)SetSelectionSize(table, 0);  // emptying a valid table's selection cannot fail
   }
   // Record pages live in the engine's shared page cache: none is the process's own.
   DisposeTableStates();

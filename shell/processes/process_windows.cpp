@@ -267,7 +267,7 @@ bool ActivationPendingFor(int16_t process, WindowPtr window) {
 // that the routing picks its process.
 void PostEventFromNeighbour(const EventRecord* event, int16_t process) {
   if (process == 0 && event) {
-    PostEventRecordFull(*event);
+    (void)PostEventRecordFull(*event);  // a full queue drops it, as it drops any input
     return;
   }
   PostEventToProcess(event, process);

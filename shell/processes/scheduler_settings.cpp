@@ -79,7 +79,7 @@ void WriteDatabaseSchedulerSettings(int16_t id, int16_t ticksBetweenValue, int16
     if (HandleByteSize(h) != 6) ResizeHandle(h, 6);
     if (HandleByteSize(h) != 6) return;
     std::memcpy(*h, values, 6);
-    RFChangedResource(h);
+    (void)RFChangedResource(h);  // its error stays in RFError, as the resource calls report
     return;
   }
   h = AllocHandle(6);

@@ -298,7 +298,7 @@ void DrawIconButton(const Rect* rect, bool pushed) {
     const int16_t left = int16_t(rect->left + (rect->right - rect->left - width) / 2);
     const int16_t top = int16_t(rect->top + (rect->bottom - rect->top - height) / 2);
     const Rect at{top, left, int16_t(top + height), int16_t(left + width)};
-    DrawPictureInRect(picture, &at);
+    (void)DrawPictureInRect(picture, &at);  // a damaged picture keeps what it drew
   }
   PenState pen;
   SavePenState(&pen);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -587,7 +588,8 @@ void PropertiesDialog::LoadStyles() {
   styles_.clear();
   Handle copy = nullptr;
   if (ResReadCopy(kNamedStylesType, 0, &copy, true) == 0 && copy) {
-    DecodeNamedStyles(reinterpret_cast<const uint8_t*>(*copy), HandleByteSize(copy), &styles_);
+    // A damaged list shows the styles read before the fault.
+    (void)DecodeNamedStyles(reinterpret_cast<const uint8_t*>(*copy), HandleByteSize(copy), &styles_);
     FreeHandle(copy);
   } else if (StructureFileRefNum > 0) {
     // Made with a count of 0 when missing.
@@ -809,7 +811,8 @@ void PropertiesDialog::SaveProperties() {
   if (PropsServices().setTimeoutAll) PropsServices().setTimeoutAll(none ? 0 : PropsScaled(minutes, 60));
   if (StructureHeader && StructureFileRefNum > 0) {
     RFChangedAndSave(StructureHeader, false);
-    SaveTableDefinitions(0);
+    if (OSErr err = SaveTableDefinitions(0))
+      std::fprintf(stderr, "QZServer: the structure's settings cannot be written (error %d)\n", int(err));
   }
 }
 
@@ -817,7 +820,8 @@ void PropertiesDialog::SaveStyles() {
   if (StructureFileRefNum <= 0) return;
   const std::vector<uint8_t> bytes = EncodeNamedStyles(styles_);
   ResWriteBytes(kNamedStylesType, 0, bytes.data(), int32_t(bytes.size()), true);
-  FlushDatabaseFiles();
+  if (OSErr err = FlushDatabaseFiles())
+    std::fprintf(stderr, "QZServer: the styles cannot be written (error %d)\n", int(err));
 }
 
 void PropertiesDialog::SaveHeaderValues() {
@@ -895,7 +899,9 @@ void PropertiesDialog::SaveFontValues() {
   if (PropsServices().saveMethodFont && (methodFont != methodFont_ || methodSize != methodSize_)) {
     PropsServices().saveMethodFont(methodFont, methodSize);
   }
-  if (StructureFileRefNum > 0) SaveDefaultFonts();
+  if (StructureFileRefNum > 0)
+    if (OSErr err = SaveDefaultFonts())
+      std::fprintf(stderr, "QZServer: the default fonts cannot be written (error %d)\n", int(err));
   ComputeFontMetrics();
 }
 

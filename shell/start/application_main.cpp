@@ -114,7 +114,7 @@ int32_t SwapProgramResource(int16_t direction, ResType type, int32_t byteSize, P
     // templates the same layout by type, so that the memory sizes never read
     // byte-reversed.
     int32_t covered = 0;
-    SwapByTemplate(ResourceTypeTemplate(type), data, 0, &covered, byteSize);
+    (void)SwapByTemplate(ResourceTypeTemplate(type), data, 0, &covered, byteSize);  // `covered` tells
     if (covered == 0) {
       for (int16_t i = 0; ApplicationSwapTypes[i] != 0; ++i)
         if (ApplicationSwapTypes[i] == type) SwapApplicationResource(direction, i, data, byteSize);
@@ -131,7 +131,7 @@ void LoadProgramSwapTemplates() {
   FileSpec program = {};
   if (n == 0 || n >= sizeof path || SpecFromNativePath(path, &program) != 0) return;
   const OSErr err = LoadSwapTemplates(&program);
-  if (err != 0) std::fprintf(stderr, "QZServer: the swap templates did not load (error %d)\n", err);
+  if (err != 0) std::fprintf(stderr, "QZServer: the swap templates did not load (error %d)\n", int(err));
 }
 
 void LoadInterfaceSettings() {
@@ -277,7 +277,7 @@ bool CheckSystemVersions() {
     return false;
   }
   int32_t system = 0;
-  QuerySystemFeature(FourCC("sysv"), &system);
+  (void)QuerySystemFeature(FourCC("sysv"), &system);  // an unknown feature leaves 0
   SystemVersionAtLeast1000 = system >= 0x1000;
   SystemVersionAtLeast1030 = system >= 0x1030;
   return true;
@@ -289,7 +289,7 @@ void InitShellGlobals() {
 }
 
 void InitGraphicsFeatures() {
-  QuerySystemFeature(FourCC("qdrw"), &GraphicsFeatures);
+  (void)QuerySystemFeature(FourCC("qdrw"), &GraphicsFeatures);  // an unknown feature leaves 0
   if (StartupColorTable) FreeHandle(StartupColorTable);
   StartupColorTable = LoadColorTable(kStartupColorTableId);
   int32_t answer = 0;
@@ -392,8 +392,10 @@ void StartupInit() {
   InitCollationTables();
   BuildCollationTables();
   RegisterServerFileType();
-  LoadLanguageSymbols();
-  StartLowMemoryCallback();
+  if (OSErr err = LoadLanguageSymbols())
+    std::fprintf(stderr, "QZServer: the language's symbols cannot be loaded (error %d)\n", int(err));
+  if (OSErr err = StartLowMemoryCallback())
+    std::fprintf(stderr, "QZServer: no memory reserve could be set aside (error %d)\n", int(err));
   InstallObjectStreams();
   InstallShellProcessServices();
   InstallFontMetricsPatch();

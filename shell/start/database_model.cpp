@@ -190,7 +190,8 @@ bool AddTables(const DatabaseModel& model, ModelProblem* problem) {
     ComputeFieldOffsets(d);
     if (!SetTableName(int16_t(t + 1), table.name)) return Fail(problem, kStructureDamaged, table.line, "no room for the table's name");
   }
-  if (model.webPort >= 0) SetWebPort(uint16_t(model.webPort));
+  if (model.webPort >= 0)
+    if (OSErr err = SetWebPort(uint16_t(model.webPort))) return Fail(problem, err, 0, "the web port cannot be stored");
   if (model.webAutoStart >= 0) (*StructureHeader)[kHeaderWebAutoStart] = uint8_t(model.webAutoStart ? 1 : 0);
   if (OSErr err = SaveTableDefinitions(0)) return Fail(problem, err, 0, "the table definitions cannot be written");
   return true;

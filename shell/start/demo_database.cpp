@@ -67,7 +67,7 @@ OSErr DemoDatabaseSpecs(const char* windowsFolder, FileSpec* structure, FileSpec
   OSErr err = SpecFromNativePath((folder + kDemoStructureName).c_str(), structure);
   if (err != 0 && err != -43) return err;
   err = SpecFromNativePath((folder + kDemoDataName).c_str(), data);
-  return err == -43 ? 0 : err;
+  return err == -43 ? OSErr(0) : err;
 }
 
 OSErr CreateDemoDatabase(const char* windowsFolder) {
@@ -78,5 +78,5 @@ OSErr CreateDemoDatabase(const char* windowsFolder) {
   if (NativePathOfSpec(&structure, &path) == 0 && access(path.c_str(), F_OK) == 0) return 0;
   ModelProblem problem;
   if (BuildDatabase(DemoModel(), structure, data, nullptr, &problem)) return 0;
-  return problem.error != 0 ? problem.error : -1;
+  return problem.error != 0 ? OSErr(problem.error) : OSErr(-1);
 }

@@ -366,7 +366,10 @@ int32_t WinMain(const char* programFolder, const char* commandLine, int32_t show
     return 0;
   }
   StartupDocumentBuffer[0] = 0;
-  StartToolboxEmulation(512000);
+  if (OSErr err = StartToolboxEmulation(512000)) {
+    std::fprintf(stderr, "QZServer: the platform layer cannot start (error %d)\n", int(err));
+    return 1;
+  }
   LayerOptionFlags |= kLayerOptionSystemLook;
   LookFlag = 1;
   ProgramCommandLine = commandLine;

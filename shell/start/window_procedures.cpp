@@ -158,7 +158,7 @@ void FrameSystemClose() {
   e.message = KeyMessage(kQuitKeyCharacter, MacKeyCode('Q'));
   e.ticks = CurrentTicks();
   e.modifiers = kCommandKey;
-  PostEventRecordFull(e);
+  (void)PostEventRecordFull(e);  // a full queue drops it; the close is asked again
 }
 
 void FrameDdeInitiate(HWND frame, WPARAM wParam, LPARAM lParam) {

@@ -228,7 +228,9 @@ void OpenPreferencesFile() {
       std::memcpy(full + 1, filePath.data(), full[0]);
       TextFromNative(full + 1, full + 1, full[0]);
       CreateResourceFile(full);
-      SetTypeAndCreator(native, kPrefsType, kPrefsCreator);
+      // The preferences are found by name; a type that cannot be kept leaves
+      // the file untyped.
+      (void)SetTypeAndCreator(native, kPrefsType, kPrefsCreator);
     }
   }
 

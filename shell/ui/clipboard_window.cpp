@@ -116,7 +116,7 @@ void DrawClipboardWindow() {
       std::memcpy(frame, *drawnPicture + 2, 8);
       const Rect at{box.top, box.left, int16_t(box.top + frame[2] - frame[0]),
                     int16_t(box.left + frame[3] - frame[1])};
-      DrawPictureGuarded(reinterpret_cast<PicHandle>(drawnPicture), &at);
+      (void)DrawPictureGuarded(reinterpret_cast<PicHandle>(drawnPicture), &at);  // keeps what it drew
     }
     if (drawnPicture) FreeHandle(drawnPicture);
     drawnPicture = nullptr;

@@ -337,7 +337,7 @@ void CommentTextArea::InsertDate(bool asValue) {
   Str255 text = {2, '#', 'D'};
   if (asValue) {
     uint32_t seconds = 0;
-    ReadClockSeconds(&seconds);
+    (void)ReadClockSeconds(&seconds);  // the clock cannot fail
     DateRecord now{};
     SecondsToDateRecord(seconds, &now);
     const DateRec today{now.day, now.month, now.year};
@@ -350,7 +350,7 @@ void CommentTextArea::InsertTime(bool asValue) {
   Str255 text = {2, '#', 'H'};
   if (asValue) {
     uint32_t seconds = 0;
-    ReadClockSeconds(&seconds);
+    (void)ReadClockSeconds(&seconds);  // the clock cannot fail
     DateRecord now{};
     SecondsToDateRecord(seconds, &now);
     TimeToText(now.hour * 3600 + now.minute * 60 + now.second, text, kTimeFormatClock);

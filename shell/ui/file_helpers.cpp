@@ -132,7 +132,7 @@ OSErr SetFileDates(ConstStringPtr path, const DateTimeRecord* created, const Dat
   const bool ok = win::SetFileTime(file, created ? &creation : nullptr, modified ? &written : nullptr,
                                    modified ? &written : nullptr);
   win::CloseHandle(file);
-  return ok ? 0 : qzerr::kFileNotFound;
+  return ok ? OSErr(0) : qzerr::kFileNotFound;
 }
 
 OSErr GetFileFlags(ConstStringPtr path, bool* locked, bool* hidden) {

@@ -180,7 +180,7 @@ void SwapResourceByTemplateType(int16_t direction, ResType type, Ptr data, int32
   const int16_t k = ResourceTypeTemplate(type);
   if (k == 0) return;
   if (type == FourCC("CUST")) {  // one template routine serves both directions
-    SwapByTemplate(k, data, 0, nullptr, size);
+    (void)SwapByTemplate(k, data, 0, nullptr, size);  // a short record raises SwapOverflow
     return;
   }
   s.T(k, 0, size);

@@ -339,7 +339,8 @@ void SetNextWindowStyle(int32_t kind, int32_t, int16_t definition) {
     default:
       return;
   }
-  EmulationOptionRecord(1, kNextWindowStyleOption, &r, int32_t(sizeof r));
+  // A record of its own size is always kept.
+  (void)EmulationOptionRecord(1, kNextWindowStyleOption, &r, int32_t(sizeof r));
   EmulationOption(1, kNextWindowByteOption, kind == 8 ? 1 : 0);
 }
 

@@ -76,7 +76,10 @@ OSErr BindPasswordModule(const char* path, uint8_t newStructure) {
     return kPasswordModuleRefused;
   }
   passwordModuleInUse = 1;
-  if (bound == 0 && !newStructure) StorePassModuleIdentity(block.identity);
+  // The module answers for this session either way; a structure that could
+  // not be bound to it is told to the caller.
+  if (bound == 0 && !newStructure)
+    if (OSErr err = StorePassModuleIdentity(block.identity)) return err;
   EngineError = 0;
   return 0;
 }

@@ -60,7 +60,7 @@ void CountAccountLogin(Handle account) {
   uint8_t* a = AccountBytesW(account);
   StoreLE16(a + kAccountLoginCount, uint16_t(LoadLE16(a + kAccountLoginCount) + 1));
   uint32_t seconds = 0;
-  ReadClockSeconds(&seconds);
+  (void)ReadClockSeconds(&seconds);  // the clock cannot fail
   DateRecord today{};
   SecondsToDateRecord(seconds, &today);
   StoreLE16(a + kAccountLastLogin, uint16_t(today.day));
@@ -220,7 +220,9 @@ void SpendPasswordCheck(ConstStringPtr typed) {
   uint8_t clear[kPasswordSlotSize] = {};
   clear[0] = typed[0] > kPasswordCharsMax ? uint8_t(kPasswordCharsMax) : typed[0];
   std::memcpy(clear + 1, typed + 1, clear[0]);
-  DerivePasswordKey(clear, kNoSalt, uint32_t(PasswordIterations()), key);
+  // Only the time spent counts; a key that could not be made (no memory)
+  // refuses the login all the same.
+  (void)DerivePasswordKey(clear, kNoSalt, uint32_t(PasswordIterations()), key);
   OPENSSL_cleanse(key, sizeof key);
   OPENSSL_cleanse(clear, sizeof clear);
 }
@@ -420,7 +422,7 @@ void LoadPasswordHashes() {
   }
   if (err) {
     // Keys that cannot be read bar every login rather than let one through.
-    std::fprintf(stderr, "QZServer: the stored password keys are damaged (error %d); nobody may log in\n", err);
+    std::fprintf(stderr, "QZServer: the stored password keys are damaged (error %d); nobody may log in\n", int(err));
     PasswordHashes.clear();
     LoginBarred = 1;
     return;
@@ -433,7 +435,7 @@ void LoadPasswordHashes() {
     }
   if (scrambled && AccountsWritable()) {
     if (OSErr e = SaveUsersAndGroups())
-      std::fprintf(stderr, "QZServer: the passwords could not be stored as keys (error %d)\n", e);
+      std::fprintf(stderr, "QZServer: the passwords could not be stored as keys (error %d)\n", int(e));
   }
 }
 

@@ -61,6 +61,12 @@ bool FileExists(const FileSpec& spec) {
   return NativePathOfSpec(&spec, &posix) == 0 && access(posix.c_str(), F_OK) == 0;
 }
 
+// A step of the opening that the database can open without: said on the
+// server's error stream, the opening goes on.
+void WarnOnError(OSErr err, const char* what) {
+  if (err != 0) std::fprintf(stderr, "QZServer: %s (error %d)\n", what, int(err));
+}
+
 // The data file beside a structure: the same name with the data extension.
 FileSpec SiblingDataFile(const FileSpec& structure) {
   std::string posix;
@@ -69,7 +75,9 @@ FileSpec SiblingDataFile(const FileSpec& structure) {
   const size_t dot = posix.rfind('.');
   const size_t slash = posix.rfind('/');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) posix.resize(dot);
-  SpecFromNativePath(WindowsPath(posix + ".QZD").c_str(), &data);
+  // A data file not made yet gives -43 with the file spec filled; any other
+  // failure leaves it empty, which the open answers.
+  (void)SpecFromNativePath(WindowsPath(posix + ".QZD").c_str(), &data);
   return data;
 }
 
@@ -86,7 +94,8 @@ OSErr CreateMissingDataFile(const FileSpec& structure, const FileSpec& data) {
     const OSErr closed = storage::CloseDataStorage(false);
     if (err == 0) err = closed;
   }
-  CloseStructureFile();
+  const OSErr structureClosed = CloseStructureFile();
+  if (err == 0) err = structureClosed;
   std::string posix;
   if (err == 0 && NativePathOfSpec(&data, &posix) == 0) std::printf("QZServer: new data file %s\n", posix.c_str());
   return err;
@@ -98,7 +107,7 @@ OSErr RepairServerDatabase() {
   std::string report;
   const OSErr err = RepairDatabaseFiles(&serverDatabase.structure, &serverDatabase.data, &report);
   if (!report.empty()) std::printf("QZServer: repair report in %s\n", report.c_str());
-  if (err != 0) std::fprintf(stderr, "QZServer: the data file cannot be repaired (error %d)\n", err);
+  if (err != 0) std::fprintf(stderr, "QZServer: the data file cannot be repaired (error %d)\n", int(err));
   else std::printf("QZServer: the data file was repaired\n");
   std::fflush(stdout);
   return err;
@@ -117,40 +126,44 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
   if (err == 0) err = SetUpDatabaseCache() ? OSErr(0) : OSErr(-108);
   if (err == 0) err = OpenServerDatabase();
   if (err != 0) {
-    std::fprintf(stderr, "QZServer: the database cannot be opened (error %d)\n", err);
+    std::fprintf(stderr, "QZServer: the database cannot be opened (error %d)\n", int(err));
     return err;
   }
   CloseSplashWindow();
   ResetRecordLocks();
-  ReadUsersAndGroups(1);
+  // Damaged accounts bar every login (LoginBarred) but leave the database
+  // open to its administrator's repair.
+  WarnOnError(ReadUsersAndGroups(1), "the accounts cannot be read; logins are barred");
   // A structure bound to a password module opens only with that module.
-  if (LoadPasswordModule(0) == kPasswordModuleRefused) {
+  const OSErr module = LoadPasswordModule(0);
+  if (module == kPasswordModuleRefused) {
     std::fprintf(stderr, "QZServer: the structure's password module is missing or not its own\n");
     CloseServerDatabase();
     ReleaseUsersAndGroups();
     return kPasswordModuleRefused;
   }
+  WarnOnError(module, "the password module did not start or could not be bound to the structure");
   // The structure's string list 10135 and its constants count from here on.
   SetPluginFolderNames();
   LoadDatabaseConstants();
   CompiledModeFlag();
   // The structure's default fonts replace the interface's; stored again with
   // their sizes as used, so that the next opening converts nothing.
-  if (LoadDatabaseFonts() == 0) SaveDefaultFonts();
+  if (LoadDatabaseFonts() == 0)
+    WarnOnError(SaveDefaultFonts(), "the default fonts cannot be stored; the next opening converts them again");
   // The Help menu lists the help of the database now open.
   BuildHelpMenu();
-  LoadDatabaseLook();
+  WarnOnError(LoadDatabaseLook(), "the database's look cannot be loaded");
   // The customisation record ('CUST' 0) whose words plug-ins read and set.
   LoadCustomSettings();
   // The structure's look becomes current; its header's flag chooses look 5
   // over look 1 as the default of the other platform.
   UseStructureLook(DatabaseLook, PlatformLookFlag());
-  LoadDatabaseMethodTable();
+  WarnOnError(LoadDatabaseMethodTable(), "the database methods' table is damaged; none runs");
   if (TitlesRegistry == nullptr) NewTableTitles();
-  LoadProjectMethods();
+  WarnOnError(LoadProjectMethods(), "the project methods cannot be loaded; none is known");
   // The structure's own menu bars, which forms and the web's menu pages use.
-  if (const OSErr menus = LoadDatabaseMenuBars())
-    std::fprintf(stderr, "QZServer: the structure's menu bars cannot be read (error %d)\n", menus);
+  WarnOnError(LoadDatabaseMenuBars(), "the structure's menu bars cannot be read");
   // The methods offered as SOAP operations, from their stored descriptions.
   CreatePublishedMethodTable();
   InstallLockedSetHook();
@@ -164,7 +177,9 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
   PackCall(-1, 0);
   // The database's log follows the data from its open to its close.
   DataFileSpec = serverDatabase.data;
-  LogOpenAtStart();
+  // A log that cannot be opened is alerted and, when none opens in the end,
+  // the server quits: the call handles its own failure.
+  (void)LogOpenAtStart();
   // In the structure's folder (kind 2), also when that is a drive's root.
   CreateRequestLog(FolderPathByKind(kFolderStructure, false).c_str());
   StartWebServer(1);
@@ -261,7 +276,7 @@ void CloseDatabaseServices() {
   ForgetStructureLook();
   ForgetProjectMethods();
   // With the structure closed these read "no method" and "interpreted".
-  LoadDatabaseMethodTable();
+  (void)LoadDatabaseMethodTable();  // no structure: all 0, nothing to fail
   CompiledModeFlag();
   TransactionHolder = 0;
 }
@@ -290,7 +305,9 @@ const ErrorEngineServices kErrorEngineServices = {
     nullptr,
     []() -> void* { return CurrentTableStates; },
     [](void* states) { CurrentTableStates = static_cast<TableState**>(states); },
-    [](int16_t table, int32_t record) { DeleteRecordNumber(table, record); },
+    // A damaged record that cannot be deleted stays damaged: the record
+    // error that the dialog shows already names it.
+    [](int16_t table, int32_t record) { (void)DeleteRecordNumber(table, record); },
     nullptr,
     nullptr,
 };

@@ -128,8 +128,9 @@ bool LogFileSpecNow(FileSpec* spec) {
 OSErr NewLogFile() {
   int16_t previous = 0;
   const int16_t failed = SwitchToNewLogFile(&previous);
-  if (previous != 0) FSClose(previous);
-  return failed == 0 ? OSErr(0) : OSErr(-int16_t(failed));
+  // The log left behind was written to: a failed close is its error.
+  const OSErr closed = previous != 0 ? FSClose(previous) : OSErr(0);
+  return failed == 0 ? closed : OSErr(-int16_t(failed));
 }
 
 const ServerCommandHooks& AdministrationCommands() {

@@ -53,7 +53,7 @@ void WirePluginAreas() {
   // command by number; the window's rectangle is its own, unscrolled.
   static PackageWindowAreas windowAreas = {};
   windowAreas.newArea = NewPackageWindowArea;
-  windowAreas.disposeArea = [](Handle area) { DisposeObjectChain(area, false); };
+  windowAreas.disposeArea = [](Handle area) { (void)DisposeObjectChain(area, false); };  // freeing
   windowAreas.placeArea = [](Handle area, const Rect* rect) {
     ActiveData(area)->head.rect = *rect;
     FormOriginH = 0;

@@ -22,10 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   options.syncMode = storage::kSyncNormal;
   if (OpenStructureFile(&structure) == 0 && storage::OpenDataStorage(&data, options) == 0) {
     std::vector<storage::StorageProblem> problems;
-    storage::CheckDataStorage(&problems);
+    // The input decides the answers; only a crash, a leak or a hang counts.
+    (void)storage::CheckDataStorage(&problems);
     if (OpenDataDirectory() == 0) {
       std::vector<VerifyProblem> found;
-      VerifyDataFile(&found);
+      (void)VerifyDataFile(&found);
     }
   }
   FuzzReset();

@@ -50,8 +50,9 @@ FuzzSeeds MakeSeeds() {
   Must(BuildFieldIndex(1, 1) == 0, "index");
   auto save = [](int32_t i) {
     std::vector<uint8_t> form;
-    EncodeStoredRecord(StoredRecordImage{{StoredField::Longint(i), StoredField::Alpha("note " + std::to_string(i))}},
-                       &form);
+    Must(EncodeStoredRecord(StoredRecordImage{{StoredField::Longint(i), StoredField::Alpha("note " + std::to_string(i))}},
+                            &form) == 0,
+         "encode");
     int32_t record = kNewRecord;
     Must(SaveStoredForm(1, &record, form.data(), int32_t(form.size())) == 0, "record");
   };
@@ -59,8 +60,8 @@ FuzzSeeds MakeSeeds() {
   Must(FlushCache(1) == 0, "checkpoint");
   for (int32_t i = 20; i < 23; ++i) save(i);
   CloseDataDirectory();
-  storage::CloseDataStorage(true);  // the journal keeps the last commits
-  CloseStructureFile();
+  Must(storage::CloseDataStorage(true) == 0, "close data");  // the journal keeps the last commits
+  Must(CloseStructureFile() == 0, "close structure");
   FuzzSeeds seeds;
   seeds.structure = Sandbox::ReadFile(TheSandbox().Path("C/Seed.QZB"));
   seeds.data = Sandbox::ReadFile(TheSandbox().Path("C/Seed.QZD"));
@@ -85,7 +86,7 @@ const FuzzSeeds& FuzzSeedFiles() {
 FileSpec FuzzSpec(const char* name) {
   TheSandbox();
   FileSpec spec;
-  SpecFromNativePath((std::string("C:\\") + name).c_str(), &spec);
+  (void)SpecFromNativePath((std::string("C:\\") + name).c_str(), &spec);  // -43 for a file still to be made
   return spec;
 }
 
@@ -99,8 +100,10 @@ void FuzzReset() {
   TheSandbox();
   ClearIndexJobs();
   CloseDataDirectory();
-  if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
-  CloseStructureFile();
+  // Whatever the last input left open is closed; how it closes is that
+  // input's business.
+  if (storage::DataStorageOpen()) (void)storage::CloseDataStorage(true);
+  (void)CloseStructureFile();
   while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
   RFInit();
 }

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   options.repairJournal = size % 2 == 1;  // both settings
   if (storage::OpenDataStorage(&data, options) == 0) {
     std::vector<storage::StorageProblem> problems;
-    storage::CheckDataStorage(&problems);
+    // The input decides the answers; only a crash, a leak or a hang counts.
+    (void)storage::CheckDataStorage(&problems);
   }
   FuzzReset();
   return 0;

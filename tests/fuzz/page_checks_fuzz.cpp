@@ -20,11 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     storage::SealPage(page.data());
   }
   for (uint8_t kind = 0; kind <= storage::kPageRun; ++kind)
-    storage::CheckPage(page.data(), storage::PageKind(kind), address, 0x12345678u);
+    // The input decides the answers; only a crash, a leak or a hang counts.
+    (void)storage::CheckPage(page.data(), storage::PageKind(kind), address, 0x12345678u);
   storage::PageKindOf(page.data());
-  storage::CheckHeadPage(page.data(), 1, 1 << 24, 1 << 24);
+  (void)storage::CheckHeadPage(page.data(), 1, 1 << 24, 1 << 24);
   storage::DataRoot root;
-  storage::DecodeDataRoot(bytes, int32_t(size), &root);
+  (void)storage::DecodeDataRoot(bytes, int32_t(size), &root);
   IndexHeader header;
   for (size_t at = 0; at + kIndexHeaderSize <= size; at += kIndexHeaderSize)
     DecodeIndexHeader(bytes + at, int32_t(at / kIndexHeaderSize) + 1, &header);

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         SubtableDescriptor(d, f);
       }
     }
-    CheckStructureForms(StructureFileRefNum);
+    // The input decides the answers; only a crash, a leak or a hang counts.
+    (void)CheckStructureForms(StructureFileRefNum);
   }
   FuzzReset();
   return 0;

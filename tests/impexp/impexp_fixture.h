@@ -76,7 +76,7 @@ class ImportExportTest : public LibraryMethodTest {
     MakeTableStatesCurrent(nullptr);
     for (TableState*& s : states_) DisposeTableState(s);
     CloseDataDirectory();
-    if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
+    if (storage::DataStorageOpen()) (void)storage::CloseDataStorage(true);
     LibraryMethodTest::TearDown();
   }
 
@@ -146,21 +146,21 @@ class ImportExportTest : public LibraryMethodTest {
     RecordBuffer* b = CurrentTableState(kKinds)->recordBuffer;
     if (!b) return r;
     TaggedValue v;
-    GetFieldValue(d, b, kName, &v);
+    EXPECT_EQ(0, GetFieldValue(d, b, kName, &v));
     r.name = TextOf(v);
-    GetFieldValue(d, b, kAmount, &v);
+    EXPECT_EQ(0, GetFieldValue(d, b, kAmount, &v));
     r.amount = ValueAsNumber(&v);
-    GetFieldValue(d, b, kBorn, &v);
+    EXPECT_EQ(0, GetFieldValue(d, b, kBorn, &v));
     r.born = ValueDate(&v);
-    GetFieldValue(d, b, kNotes, &v);
+    EXPECT_EQ(0, GetFieldValue(d, b, kNotes, &v));
     r.notes = TextOf(v);
-    GetFieldValue(d, b, kFlag, &v);
+    EXPECT_EQ(0, GetFieldValue(d, b, kFlag, &v));
     r.flag = ValueBoolean(&v) != 0;
-    GetFieldValue(d, b, kSmall, &v);
+    EXPECT_EQ(0, GetFieldValue(d, b, kSmall, &v));
     r.small = int16_t(ValueAsNumber(&v));
-    GetFieldValue(d, b, kCount, &v);
+    EXPECT_EQ(0, GetFieldValue(d, b, kCount, &v));
     r.count = int32_t(ValueAsNumber(&v));
-    GetFieldValue(d, b, kAt, &v);
+    EXPECT_EQ(0, GetFieldValue(d, b, kAt, &v));
     r.at = ValueTime(&v);
     UnloadRecord(kKinds);
     return r;

@@ -62,7 +62,7 @@ class LayerWindowTest : public SandboxTest {
     memory_.Install();
     UseVirtualClock(true);
     ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     ASSERT_EQ(StartLayerFrame("Frame", "ProgramSub", &SubWindowProc), 0);
     window_ = NewWindowRecord(nullptr, &bounds_, reinterpret_cast<ConstStringPtr>(title_), true, procId_,
                               reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);

@@ -484,10 +484,12 @@ void ListControl::Activate(bool active) {
 bool ListControl::EditCommand(int16_t command) {
   if (!editRecord) return false;
   WindowPort port(window);
+  // A clipboard that refuses the text, or a paste past the text's room,
+  // leaves the cell as it was, which the user sees.
   switch (command) {
-    case 0: TextEditCut(editRecord); break;
-    case 1: TextEditCopy(editRecord); break;
-    case 2: TextEditPaste(editRecord); break;
+    case 0: (void)TextEditCut(editRecord); break;
+    case 1: (void)TextEditCopy(editRecord); break;
+    case 2: (void)TextEditPaste(editRecord); break;
     case 3: TextEditDelete(editRecord); break;
     case 4: TextEditSelect(0, editRecord->teLength, editRecord); break;
     default: return false;

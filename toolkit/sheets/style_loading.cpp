@@ -119,7 +119,9 @@ Handle LoadStyleSheets() {
   if (Handle cached = CurrentStyleSheets()) return cached;
   const ResType stlx = FourCC("Stlx");
   FileSpec addOn;
-  if (StyleAddOnFileSpec(&addOn)) CopyAddOnStyleSheets(&addOn);
+  // An add-on that cannot be copied leaves the structure's own list, which
+  // is loaded below as if there were no add-on.
+  if (StyleAddOnFileSpec(&addOn)) (void)CopyAddOnStyleSheets(&addOn);
   Handle list = RFGetResource(stlx, kStructureStylesId, false);
   if (list && !IsCurrentStyleList(list)) list = nullptr;  // a damaged list is not used
   if (!list) {
@@ -128,7 +130,9 @@ Handle LoadStyleSheets() {
     list = UsableList(old, &converted);
     if (!list) list = DefaultList();
     // Kept in the structure from now on (the map owns the handle).
-    if (list && RFAddResource(list, stlx, kStructureStylesId) == 0) RFChangedResource(list);
+    // A list that cannot be written is still used; it is converted again at
+    // the next load.
+    if (list && RFAddResource(list, stlx, kStructureStylesId) == 0) (void)RFChangedResource(list);
   }
   if (!list) return nullptr;
   SetCountedItemSize(list, kStyleSheetRecordSize);

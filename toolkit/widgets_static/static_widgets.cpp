@@ -63,7 +63,9 @@ void PictureWidget::DrawContent() {
   SetForeRGB(&kWidgetBlack);
   Handle picture = FetchResource(FourCC("PICT"), resourceId);
   if (!picture) return;
-  DrawPictureInRect(reinterpret_cast<PicHandle>(picture), &bounds);
+  // A damaged picture keeps what it drew before the fault; the widget has no
+  // more to show.
+  (void)DrawPictureInRect(reinterpret_cast<PicHandle>(picture), &bounds);
   ReleaseResourceData(picture);
 }
 

@@ -171,18 +171,20 @@ bool EditText::DoCommand(intptr_t code, int32_t, int32_t) {
 
 bool EditText::CanFocus() { return true; }
 
+// A clipboard that refuses the text, or a paste past the text's room, leaves
+// the text as it was, which the user sees (here and below).
 bool EditText::Cut() {
-  if (textEdit) TextEditCut(textEdit);
+  if (textEdit) (void)TextEditCut(textEdit);
   return true;
 }
 
 bool EditText::Copy() {
-  if (textEdit) TextEditCopy(textEdit);
+  if (textEdit) (void)TextEditCopy(textEdit);
   return true;
 }
 
 bool EditText::Paste() {
-  if (textEdit) TextEditPaste(textEdit);
+  if (textEdit) (void)TextEditPaste(textEdit);
   return true;
 }
 

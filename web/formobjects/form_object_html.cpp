@@ -54,7 +54,7 @@ void HtmlEscaped(MemStream* s, const void* bytes, int32_t length) {
   if (length <= 0) return;
   Handle escaped = HtmlEncodeText(bytes, length);
   if (!escaped) {
-    s->firstError = s->firstError ? s->firstError : -108;
+    s->firstError = s->firstError ? s->firstError : OSErr(-108);
     return;
   }
   MemStreamWrite(s, *escaped, HandleByteSize(escaped));

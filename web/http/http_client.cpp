@@ -361,7 +361,7 @@ int16_t HttpRequest::ReadLine(int32_t connection, int16_t index, char* buffer, i
 int16_t HttpRequest::Exchange() {
   const int16_t index = FindNetComponent(kProtocolTcpIp);
   if (index == 0) return 1;
-  if (failed || headerLines.firstError != 0) return headerLines.firstError != 0 ? headerLines.firstError : -108;
+  if (failed || headerLines.firstError != 0) return headerLines.firstError != 0 ? headerLines.firstError : OSErr(-108);
   char name[300];
   if (UsesProxy()) std::snprintf(name, sizeof name, "%s,%d", proxyHost.c_str(), int(proxyPort));
   else std::snprintf(name, sizeof name, "%s,%d", host.c_str(), int(port));

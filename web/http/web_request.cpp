@@ -68,7 +68,7 @@ int16_t ReadWebRequest(WebRequest* request, const WebRequestSource* source,
     capacity = kLineBufferSize - 1;
   }
 
-  int32_t status = received->handle ? 0 : received->firstError;
+  int32_t status = received->handle ? OSErr(0) : received->firstError;
   int32_t total = 0;
   while (status == 0) {
     int32_t count = 0;

@@ -309,7 +309,7 @@ int16_t SendStaticFile(Handle path, MemStream* stream) {
       // Bytes lent by the cache are copied before the first write can yield:
       // another process may evict their entry meanwhile.
       MemStreamWrite(stream, bytes, length);
-      status = stream->firstError ? stream->firstError
+      status = stream->firstError ? int16_t(stream->firstError)
                                   : WebConnectionWriteAll(&sender, MemStreamLock(stream), MemStreamLength(stream));
     } else {
       status = WebConnectionWriteAll(&sender, MemStreamLock(stream), MemStreamLength(stream));
@@ -547,7 +547,7 @@ int16_t ReplyFromCgiOutput(Handle output) {
   }
   WriteLineEnd(reply);
   WebReplySender sender = ReplySenderOf(CurrentProcessContext, f);
-  int16_t result = reply->firstError ? reply->firstError
+  int16_t result = reply->firstError ? int16_t(reply->firstError)
                                       : WebConnectionWriteAll(&sender, MemStreamLock(reply), MemStreamLength(reply));
   if (result == 0 && location < 0 && size > bodyStart) {
     MemLockHandle(output);

@@ -40,7 +40,9 @@ int16_t VFile::GetVolumeInfo(int32_t* directoryId, int16_t* volume) {
   // A name inside the item's folder: its FileSpec carries the folder id.
   std::string path = GetAnsiPath() + "a";
   FileSpec spec = {};
-  PathToFileSpec(path.c_str(), &spec);
+  // The name need not exist (its folder is filled all the same); a folder
+  // that cannot be found leaves folder id 0, answered below.
+  (void)PathToFileSpec(path.c_str(), &spec);
   if (directoryId != nullptr) *directoryId = spec.folderId;
   if (volume != nullptr) *volume = spec.volume;
   return spec.folderId == 0 ? verr::kNoVolumeInfo : 0;

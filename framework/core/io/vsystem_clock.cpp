@@ -16,7 +16,7 @@ constexpr int64_t kFileTimeUnitsPerSecond = 10000000;
 
 uint32_t LocalClockSeconds() {
   uint32_t seconds = 0;
-  ReadClockSeconds(&seconds);
+  (void)ReadClockSeconds(&seconds);  // the clock cannot fail
   return seconds;
 }
 

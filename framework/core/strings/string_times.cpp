@@ -83,7 +83,7 @@ constexpr FieldOrder kFieldOrders[] = {
 
 int32_t CurrentYear() {
   uint32_t seconds = 0;
-  ReadClockSeconds(&seconds);
+  (void)ReadClockSeconds(&seconds);  // the clock cannot fail
   DateRecord now{};
   SecondsToDateRecord(seconds, &now);
   return now.year;

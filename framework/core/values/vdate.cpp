@@ -229,7 +229,7 @@ void VDate::Add(int16_t years, int16_t months, int16_t days) {
 
 void VDate::SetToToday() {
   uint32_t clock = 0;
-  ReadClockSeconds(&clock);
+  (void)ReadClockSeconds(&clock);  // the clock cannot fail
   DateRecord now{};
   SecondsToDateRecord(clock, &now);
   Store(VDateRecord{now.day, now.month, now.year});

@@ -107,7 +107,7 @@ void VHourInMem::SetFromString(const VString* source, int32_t) {
 
 void VHour::SetToNow() {
   uint32_t clock = 0;
-  ReadClockSeconds(&clock);
+  (void)ReadClockSeconds(&clock);  // the clock cannot fail
   Store(static_cast<int32_t>(clock % kHourSecondsPerDay));
 }
 

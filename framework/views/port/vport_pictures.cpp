@@ -17,7 +17,7 @@ VEMFPicture* PictToMetafilePicture(VPICTPicture* pict) {
   win::HENHMETAFILE metafile = nullptr;
   const OSErr err = gdi::PictureToMetafile(pict->GetData(), &metafile);
   if (err != 0 || !metafile) {
-    pict->SetError(err != 0 ? err : verr::kNoMemory);
+    pict->SetError(err != 0 ? err : OSErr(verr::kNoMemory));
     return nullptr;
   }
   return TakeMetafileAsPicture(metafile);

@@ -221,7 +221,7 @@ OSErr WaitForBackupIdle(bool* idle) {
     }
   }
   *idle = !AnyUserTransaction();
-  return BackupRunningFlag ? FlushCache(1) : 0;
+  return BackupRunningFlag ? FlushCache(1) : OSErr(0);
 }
 
 OSErr SuspendProcessesForBackup() {

@@ -679,7 +679,7 @@ OSErr SelectLogFileByName(ConstStringPtr name) {
     if (!ChooseLogFile(&create)) {
       LogFileSpec = kept;
       // No log is left: an open one is closed rather than dropped.
-      OSErr err = LogFileRef ? LogCloseAndStop() : 0;
+      OSErr err = LogFileRef ? LogCloseAndStop() : OSErr(0);
       SetLogOpenState(0);
       return EngineError = err ? err : kLogChoiceCancelled;
     }

@@ -87,7 +87,7 @@ void SwitchLogForPackage(EntryParamBlock* block) {
   int16_t previous = 0;
   int16_t code = SwitchToNewLogFile(&previous);
   if (code) {
-    block->error = code == 1 && EngineError ? EngineError : code;
+    block->error = code == 1 && EngineError ? int16_t(EngineError) : code;
     return;
   }
   block->long4 = previous;

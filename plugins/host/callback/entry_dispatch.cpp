@@ -64,7 +64,7 @@ bool CheckEntryTable(EntryParamBlock* block) {
 
 void ReportEntryError(EntryParamBlock* block, OSErr err) {
   if (!err) return;
-  block->error = EngineReportedError ? int16_t(EngineReportedError) : err;
+  block->error = EngineReportedError ? int16_t(EngineReportedError) : int16_t(err);
 }
 
 void CopyEngineError(EntryParamBlock* block) { block->error = int16_t(EngineReportedError); }

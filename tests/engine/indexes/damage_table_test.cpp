@@ -103,7 +103,7 @@ TEST_F(DamageTableTest, EachKindOfDamageHasItsOutcome) {
       EXPECT_EQ(Bytes("Base.QZD.QZW"), j) << "the journal is kept as it was";
       EXPECT_FALSE(host.events.empty()) << "the refusal is logged";
       CloseData(true);
-      CloseStructureFile();
+      ASSERT_EQ(0, CloseStructureFile());
       continue;
     }
     ASSERT_EQ(opened, 0);
@@ -147,7 +147,7 @@ TEST_F(DamageTableTest, AChangedByteOfAFieldDefinitionRefusesTheOpen) {
   Handle notes = RFGetResource(kDescriptorType, HeaderDescriptorId(header, kNotes), true);
   ASSERT_NE(notes, nullptr);
   (*notes)[FieldOffset(kTitle) + kFieldAlphaLength] ^= 0x01;
-  RFChangedResource(notes);
+  ASSERT_EQ(0, RFChangedResource(notes));
   RFCloseFile(ref, true);
   EXPECT_EQ(OpenStructureFile(&spec), kStructureCheckMismatch);
   EXPECT_EQ(StructureHeader, nullptr);

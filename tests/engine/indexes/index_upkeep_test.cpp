@@ -75,7 +75,7 @@ TEST_F(IndexesTest, UniqueViolationIsRefusedAndChangesNothing) {
 TEST_F(IndexesTest, UniqueBuildOverRepeatedKeysLeavesTheIndexDamaged) {
   SaveNote(5, "x");
   SaveNote(5, "y");
-  QueueIndexBuild(TableDescriptorOf(kNotes), kId);
+  ASSERT_EQ(0, QueueIndexBuild(TableDescriptorOf(kNotes), kId));
   EXPECT_EQ(IndexingProcessEntry(), kUniqueKeyViolation);
   int32_t index = FieldIndexNumber(kNotes, kId);
   EXPECT_FALSE(BeginIndexAccess(index));
@@ -108,8 +108,8 @@ TEST_F(IndexesTest, ManyRecordsAgreeBuiltWholeAndKeptBySaves) {
   std::vector<int32_t> byId = Walk(kId);
   ASSERT_EQ(int32_t(byTitle.size()), kCount);
   // Rebuilt whole, the same order.
-  QueueIndexBuild(TableDescriptorOf(kNotes), kId);
-  QueueIndexBuild(TableDescriptorOf(kNotes), kTitle);
+  ASSERT_EQ(0, QueueIndexBuild(TableDescriptorOf(kNotes), kId));
+  ASSERT_EQ(0, QueueIndexBuild(TableDescriptorOf(kNotes), kTitle));
   RunJobs();
   EXPECT_EQ(Walk(kTitle), byTitle);
   EXPECT_EQ(Walk(kId), byId);
@@ -244,16 +244,16 @@ TEST_F(IndexesTest, DamagedIndexIsFoundByTheCheckAndRebuiltByTheQueue) {
 
 TEST_F(IndexesTest, JobQueueKeepsOneBuildPerFieldAndDeletionsWin) {
   Handle notes = TableDescriptorOf(kNotes);
-  QueueIndexBuild(notes, kId);
-  QueueIndexBuild(notes, kId);
-  QueueIndexBuild(notes, kTitle);
+  ASSERT_EQ(0, QueueIndexBuild(notes, kId));
+  ASSERT_EQ(0, QueueIndexBuild(notes, kId));
+  ASSERT_EQ(0, QueueIndexBuild(notes, kTitle));
   EXPECT_EQ(IndexJobCount, 2);
   CancelIndexBuilds(FieldJobKey(kNotes, kTitle));
   EXPECT_EQ(IndexJobCount, 1);
   RunJobs();
   int32_t index = FieldIndexNumber(kNotes, kId);
   ASSERT_GT(index, 0);
-  QueueIndexBuild(notes, kId);
+  ASSERT_EQ(0, QueueIndexBuild(notes, kId));
   QueueIndexDeletion(index);
   QueueIndexDeletion(index);
   QueueIndexDeletion(-1);
@@ -264,10 +264,10 @@ TEST_F(IndexesTest, JobQueueKeepsOneBuildPerFieldAndDeletionsWin) {
 
   // A deletion queued for a number that another field has taken since
   // leaves that field's index alone.
-  QueueIndexBuild(notes, kTitle);
+  ASSERT_EQ(0, QueueIndexBuild(notes, kTitle));
   RunJobs();
   int32_t title = FieldIndexNumber(kNotes, kTitle);
-  QueueIndexBuild(notes, kId);
+  ASSERT_EQ(0, QueueIndexBuild(notes, kId));
   QueueIndexDeletion(title);
   ASSERT_EQ(DeleteFieldIndex(kNotes, kTitle), 0);
   RunJobs();

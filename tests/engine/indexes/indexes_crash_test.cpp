@@ -43,9 +43,9 @@ class IndexesCrash : public IndexesTest {
     host.fd = fd;
     InstallEngineHost(&host);
     IndexBuildStepLeaves = 1;
-    QueueIndexBuild(TableDescriptorOf(kNotes), kTitle);
-    QueueIndexBuild(TableDescriptorOf(kNotes), kId);
-    IndexingProcessEntry();
+    ASSERT_EQ(0, QueueIndexBuild(TableDescriptorOf(kNotes), kTitle));
+    ASSERT_EQ(0, QueueIndexBuild(TableDescriptorOf(kNotes), kId));
+    ASSERT_EQ(0, IndexingProcessEntry());
     _exit(0);
   }
   static void Build(int fd) {
@@ -54,8 +54,8 @@ class IndexesCrash : public IndexesTest {
     host.fd = fd;
     InstallEngineHost(&host);
     ClearIndexJobs();  // the open queued both fields: Title alone here
-    QueueIndexBuild(TableDescriptorOf(kNotes), kTitle);
-    IndexingProcessEntry();
+    ASSERT_EQ(0, QueueIndexBuild(TableDescriptorOf(kNotes), kTitle));
+    ASSERT_EQ(0, IndexingProcessEntry());
     _exit(0);
   }
 };

@@ -104,8 +104,8 @@ class IndexesTest : public ProcessTablesTest {
     ASSERT_EQ(IndexJobCount, 0);
   }
   static void BuildNoteIndexes() {
-    QueueIndexBuild(TableDescriptorOf(kNotes), kId);
-    QueueIndexBuild(TableDescriptorOf(kNotes), kTitle);
+    ASSERT_EQ(0, QueueIndexBuild(TableDescriptorOf(kNotes), kId));
+    ASSERT_EQ(0, QueueIndexBuild(TableDescriptorOf(kNotes), kTitle));
     RunJobs();
   }
   // The verifier walks the indexes too.

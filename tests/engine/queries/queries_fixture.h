@@ -112,7 +112,7 @@ class QueriesTest : public ProcessTablesTest {
     Handle d = TableDescriptorOf(kPeople);
     for (int16_t f : fields) FieldSet16(d, f, kFieldFlags, int16_t(kFieldIndexed));
     ASSERT_EQ(SaveTableDefinitions(0), 0);
-    for (int16_t f : fields) QueueIndexBuild(d, f);
+    for (int16_t f : fields) EXPECT_EQ(0, QueueIndexBuild(d, f));
     ASSERT_EQ(IndexingProcessEntry(), 0);
   }
 
@@ -128,7 +128,7 @@ class QueriesTest : public ProcessTablesTest {
                   std::string title = j == 11 ? std::string("nobody") : people_[size_t(RelatedPerson(j))].name;
                   StoredRecordImage image{{StoredField::Longint(j), StoredField::Alpha(title)}};
                   std::vector<uint8_t> form;
-                  EncodeStoredRecord(image, &form);
+                  EXPECT_EQ(0, EncodeStoredRecord(image, &form));
                   int32_t record = kNewRecord;
                   if (OSErr err = SaveStoredForm(kNotes, &record, form.data(), int32_t(form.size()))) return err;
                 }

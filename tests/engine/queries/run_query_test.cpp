@@ -337,7 +337,7 @@ TEST_F(RunQueryTest, LimitAndDestinations) {
   // A named kind without a name is the selection.
   SetQueryDestination(kDestinationSet, nullptr);
   EXPECT_EQ(settings_.destination, kDestinationSelection);
-  ClearNamedSelection(kName_);
+  ASSERT_EQ(0, ClearNamedSelection(kName_));
   RemoveSetFromList(kName_);
 }
 

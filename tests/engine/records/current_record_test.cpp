@@ -76,6 +76,7 @@ class CurrentRecordTest : public RecordsTest {
     };
     hooks.lockedRecords = [](int16_t, const int32_t* records, int32_t count) {
       notices.locked.assign(records, records + count);
+      return OSErr(0);
     };
     InstallRecordHooks(&hooks);
     MakeStates();
@@ -224,6 +225,23 @@ TEST_F(CurrentRecordTest, SecondProcessLoadsALockedRecordReadOnlyAndCannotChange
   EXPECT_EQ(notices.ok, 0);
   EXPECT_FALSE(State(kPeople)->loaded);
   EXPECT_EQ(State(kPeople)->currentRecord, kNoRecord);
+}
+
+// The locked records of a deletion are not lost in silence: a LockedSet
+// that cannot be made is the deletion's reported error.
+TEST_F(CurrentRecordTest, ALockedSetThatCannotBeMadeIsTheDeletionsError) {
+  int32_t record = SaveNewPerson(1);
+  UnloadRecord(kPeople);
+  ASSERT_EQ(GotoRecord(record, kPeople), 0);
+  Switch(2);
+  RecordHooks hooks = CurrentRecordHooks();
+  hooks.lockedRecords = [](int16_t, const int32_t*, int32_t) { return OSErr(-108); };
+  InstallRecordHooks(&hooks);
+  ASSERT_EQ(SelectOneRecord(kPeople, record), 0);
+  EngineReportedError = 0;
+  EXPECT_EQ(DeleteSelection(kPeople), 1);
+  EXPECT_EQ(EngineReportedError, uint16_t(-108));
+  EXPECT_EQ(CountRecords(kPeople), 1);
 }
 
 TEST_F(CurrentRecordTest, AccessGroupsAndTriggersRefuseWithoutChange) {

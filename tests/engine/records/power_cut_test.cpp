@@ -69,7 +69,7 @@ TEST_F(PowerCutTest, CutsDuringSingleRecordCommitsLoseNoAnsweredCommit) {
       if (random() % 6 == 0 && FlushCache(1) != 0) break;
     }
     CloseDataDirectory();
-    storage::CloseDataStorage(true);
+    ASSERT_EQ(0, storage::CloseDataStorage(true));
     putBack += PowerCut(uint32_t(random()));
   }
   EXPECT_GT(putBack, 0) << "the cuts dropped writes";

@@ -212,7 +212,7 @@ TEST_F(RecordBufferTest, BeforeCopyAndChangedBitmaps) {
   EXPECT_NE(ValueTextHandle(At(b, kNotesText)), old);
   FreeHandle(old);
   TaggedValue oldText{};
-  ReadFieldBeforeChange(people(), b, kNotesText, &oldText);
+  ASSERT_EQ(0, ReadFieldBeforeChange(people(), b, kNotesText, &oldText));
   EXPECT_EQ(HandleText(ValueTextHandle(&oldText)), "wrote the first program");
   // Length 0 clears the field.
   old = ValueTextHandle(At(b, kNotesText));

@@ -81,7 +81,7 @@ TEST_F(RecordsTest, RepeatedScansOfATableBiggerThanTheCacheKeepItsFirstPages) {
   auto form = [](int32_t i) {
     StoredRecordImage image{{StoredField::Longint(i), StoredField::Bytes(2, std::string(1900, char('a' + i % 26)))}};
     std::vector<uint8_t> bytes;
-    EncodeStoredRecord(image, &bytes);
+    EXPECT_EQ(0, EncodeStoredRecord(image, &bytes));
     return bytes;
   };
   ASSERT_EQ(RunDirectoryScope([&] {
@@ -193,7 +193,7 @@ TEST_F(RecordsTest, BadInputChangesNothing) {
   // A batch that fails part way leaves nothing of itself.
   EXPECT_EQ(RunDirectoryScope([&] {
               SaveNew(kNotes, Note(3));
-              DeleteStoredRecord(kNotes, 0);
+              EXPECT_EQ(0, DeleteStoredRecord(kNotes, 0));
               int32_t record = kNewRecord;
               return SaveStoredForm(kNotes, &record, damaged.data(), int32_t(damaged.size()));
             }),
@@ -212,7 +212,7 @@ TEST_F(RecordsTest, LargeRecordsTakeRunsAndRewritesStayWhenTheyFit) {
                              StoredField::Subtable({StoredRecordImage{{StoredField::Alpha("kid"),
                                                                        StoredField::Longint(3)}}})}};
     std::vector<uint8_t> form;
-    EncodeStoredRecord(image, &form);
+    EXPECT_EQ(0, EncodeStoredRecord(image, &form));
     return form;
   };
   int32_t big = SaveNew(kPeople, person(20000, "big"));
@@ -290,7 +290,7 @@ namespace {
 std::vector<uint8_t> SizedNoteForm(int32_t id, int32_t bytes) {
   StoredRecordImage image{{StoredField::Longint(id), StoredField::Bytes(kFieldText, std::string(size_t(bytes - 30), 'a' + char(id % 26)))}};
   std::vector<uint8_t> form;
-  EncodeStoredRecord(image, &form);
+  EXPECT_EQ(0, EncodeStoredRecord(image, &form));
   EXPECT_EQ(int32_t(form.size()) + 6, bytes);
   return form;
 }

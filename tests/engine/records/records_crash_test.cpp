@@ -18,13 +18,13 @@ class RecordsCrash : public RecordsTest {
   // Fresh files, closed, for a child to open.
   void FreshFiles() {
     CloseData(true);
-    CloseStructureFile();
+    ASSERT_EQ(0, CloseStructureFile());
     while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
     for (const char* name : {"Base.QZB", "Base.QZD", "Base.QZD.QZW"})
       std::remove(sandbox_.Path(std::string("C/") + name).c_str());
     RecordsTest::SetUp();
     CloseData(false);
-    CloseStructureFile();
+    ASSERT_EQ(0, CloseStructureFile());
   }
   // Op i saves Note(i); every fourth op deletes what op i - 2 saved.
   static void Work(int fd) {

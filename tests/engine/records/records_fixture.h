@@ -38,7 +38,7 @@ class RecordsTest : public EngineTest {
   }
   static void CloseData(bool discard) {
     CloseDataDirectory();
-    if (storage::DataStorageOpen()) storage::CloseDataStorage(discard);
+    if (storage::DataStorageOpen()) (void)storage::CloseDataStorage(discard);
   }
   // Opens the structure, the data storage and its directory; the first
   // error, for children of crash tests that cannot assert.
@@ -64,7 +64,7 @@ class RecordsTest : public EngineTest {
   static std::vector<uint8_t> Note(int32_t id) {
     StoredRecordImage image{{StoredField::Longint(id), StoredField::Alpha("note " + std::to_string(id))}};
     std::vector<uint8_t> form;
-    EncodeStoredRecord(image, &form);
+    EXPECT_EQ(0, EncodeStoredRecord(image, &form));
     return form;
   }
   static int32_t SaveNew(int16_t table, const std::vector<uint8_t>& form) {

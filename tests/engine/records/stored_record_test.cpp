@@ -155,7 +155,7 @@ TEST(StoredRecord, NestingDeeperThanThirtyTwoIsRefused) {
     outer.push_back(0);
     StoreLE32(&outer[4], uint32_t(outer.size() - 12));
     inner = outer;
-    OSErr expected = level < kMaxStoredDepth ? 0 : kBadStoredRecord;
+    OSErr expected = level < kMaxStoredDepth ? OSErr(0) : kBadStoredRecord;
     ASSERT_EQ(ValidateStoredRecord(inner.data(), int32_t(inner.size())), expected) << level;
   }
 }

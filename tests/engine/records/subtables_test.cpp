@@ -178,7 +178,7 @@ std::vector<std::string> InsertionOrder(std::vector<RecordBuffer*> kids, std::ve
   std::vector<std::string> names;
   for (RecordBuffer* s : sorted) {
     TaggedValue v{};
-    GetFieldValue(nullptr, s, 1, &v);
+    EXPECT_EQ(0, GetFieldValue(nullptr, s, 1, &v));
     names.emplace_back(reinterpret_cast<const char*>(ValueString(&v)) + 1, ValueString(&v)[0]);
   }
   return names;

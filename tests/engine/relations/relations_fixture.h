@@ -60,7 +60,7 @@ class RelationsTest : public EngineTest {
     for (TableState*& state : states_) DisposeTableState(state);
     ResetRecordLocks();
     CloseDataDirectory();
-    if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
+    if (storage::DataStorageOpen()) (void)storage::CloseDataStorage(true);
     EngineTest::TearDown();
   }
 
@@ -87,7 +87,7 @@ class RelationsTest : public EngineTest {
   static int32_t Save(int16_t table, std::vector<StoredField> fields) {
     StoredRecordImage image{std::move(fields)};
     std::vector<uint8_t> form;
-    EncodeStoredRecord(image, &form);
+    EXPECT_EQ(0, EncodeStoredRecord(image, &form));
     int32_t record = kNewRecord;
     EXPECT_EQ(SaveStoredForm(table, &record, form.data(), int32_t(form.size())), 0);
     return record;

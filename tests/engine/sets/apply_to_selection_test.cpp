@@ -21,7 +21,7 @@ OSErr AddThousand(Handle, int16_t table, int16_t flag) {
   if (flag == 1 && ++runs == 3) return 77;
   TableState* state = CurrentTableState(table);
   TaggedValue v;
-  GetFieldValue(TableDescriptorOf(table), state->recordBuffer, 1, &v);
+  EXPECT_EQ(0, GetFieldValue(TableDescriptorOf(table), state->recordBuffer, 1, &v));
   SetValueLongint(&v, ValueLongint(&v) + 1000);
   return SetFieldValue(TableDescriptorOf(table), state->recordBuffer, 1, &v);
 }
@@ -36,7 +36,9 @@ class ApplyTest : public SetsTest {
     RecordBuffer* buffer = nullptr;
     TaggedValue v{};
     EXPECT_EQ(LoadRecordIntoBuffer(TableDescriptorOf(kNotes), &buffer, record, kNotes), 0);
-    if (buffer) GetFieldValue(TableDescriptorOf(kNotes), buffer, 1, &v);
+    if (buffer) {
+      EXPECT_EQ(0, GetFieldValue(TableDescriptorOf(kNotes), buffer, 1, &v));
+    }
     DisposeRecordBuffer(TableDescriptorOf(kNotes), buffer);
     return ValueLongint(&v);
   }
@@ -81,7 +83,7 @@ OSErr CountRun(Handle, int16_t, int16_t) {
 // subtable state cannot be made.
 TEST_F(ApplyTest, ACurrentRecordWhoseSubrecordsCannotBeKeptAsideStopsTheRunBeforeAnyRecord) {
   std::vector<uint8_t> form;
-  EncodeStoredRecord(StoredRecordImage{{StoredField::Alpha("Ann")}}, &form);
+  ASSERT_EQ(0, EncodeStoredRecord(StoredRecordImage{{StoredField::Alpha("Ann")}}, &form));
   int32_t first = SaveNew(kPeople, form);
   int32_t second = SaveNew(kPeople, form);
   Select(kPeople, {first, second});

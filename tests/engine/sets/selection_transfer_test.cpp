@@ -244,7 +244,7 @@ TEST_F(TransferTest, DeletingASelectionPutsExactlyItsLockedRecordsInLockedSet) {
 // subtable state cannot be made.
 TEST_F(TransferTest, ACurrentRecordWhoseSubrecordsCannotBeKeptAsideStopsTheWritesBeforeAnyRecord) {
   std::vector<uint8_t> form;
-  EncodeStoredRecord(StoredRecordImage{{StoredField::Alpha("Ann")}}, &form);
+  ASSERT_EQ(0, EncodeStoredRecord(StoredRecordImage{{StoredField::Alpha("Ann")}}, &form));
   int32_t first = SaveNew(kPeople, form);
   int32_t second = SaveNew(kPeople, form);
   Select(kPeople, {first, second});

@@ -81,7 +81,7 @@ TEST_F(StorageTest, DamagedOrForeignDataFilesAreRefusedUntouched) {
       // simply that database.
       EXPECT_EQ(err, 0) << c.name;
       EXPECT_EQ(DataIdentity(), otherIdentity);
-      CloseDataStorage(true);
+      ASSERT_EQ(0, CloseDataStorage(true));
       continue;
     }
     EXPECT_NE(err, 0) << c.name;

@@ -20,12 +20,12 @@ class StorageTest : public SandboxTest {
  protected:
   void SetUp() override { RFInit(); }
   void TearDown() override {
-    if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
+    if (storage::DataStorageOpen()) (void)storage::CloseDataStorage(true);
     while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
   }
   static FileSpec Spec(const std::string& name) {
     FileSpec spec;
-    SpecFromNativePath(("C:\\" + name).c_str(), &spec);
+    (void)SpecFromNativePath(("C:\\" + name).c_str(), &spec);  // -43 for a file still to be made
     return spec;
   }
   std::string Posix(const std::string& name) { return sandbox_.Path("C/" + name); }

@@ -32,7 +32,7 @@ class FakeEngineHost : public EngineHost {
   }
   bool ProgramFolder(int16_t* volume, int32_t* folderId) override {
     FileSpec spec;
-    SpecFromNativePath("C:\\", &spec);
+    EXPECT_EQ(0, SpecFromNativePath("C:\\", &spec));
     *volume = spec.volume;
     *folderId = kRootFolderId;
     return true;
@@ -46,14 +46,14 @@ class EngineTest : public SandboxTest {
     InstallEngineHost(&host_);
   }
   void TearDown() override {
-    CloseStructureFile();
+    ASSERT_EQ(0, CloseStructureFile());
     StructureFileSpec = {};  // a later suite finds no database folder
     while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
     InstallEngineHost(nullptr);
   }
   static FileSpec Spec(const std::string& name) {
     FileSpec spec;
-    SpecFromNativePath(("C:\\" + name).c_str(), &spec);
+    (void)SpecFromNativePath(("C:\\" + name).c_str(), &spec);  // -43 for a file still to be made
     return spec;
   }
   std::string Bytes(const std::string& name) { return Sandbox::ReadFile(sandbox_.Path("C/" + name)); }

@@ -177,7 +177,7 @@ TEST_F(StructureDescription, CompiledModeFollowsTheCodeStateAndTheChoice) {
     uint8_t compiled;
   } cases[] = {{0, -1, 0}, {0, 0, 0}, {0, 1, 1}, {1, 1, 0}, {2, 0, 1}, {2, -1, 1}};
   for (const Case& c : cases) {
-    RFRemoveResourceByID(FourCC("QZQZ"), 4, true);
+    (void)RFRemoveResourceByID(FourCC("QZQZ"), 4, true);  // absent before the first case
     if (c.defaultMode >= 0) {
       std::vector<uint8_t> bytes(4);
       StoreLE32(bytes.data(), uint32_t(c.defaultMode));
@@ -204,12 +204,12 @@ TEST_F(StructureDescription, SpecialMethodIdsLoadFromTheStructure) {
   // Eight bytes name no web methods; twelve hold them.
   EXPECT_EQ(DatabaseMethodTable.webConnection, 0);
   EXPECT_EQ(DatabaseMethodTable.webAuthentication, 0);
-  RFRemoveResourceByID(kMethodTableType, 0, true);
+  ASSERT_EQ(0, RFRemoveResourceByID(kMethodTableType, 0, true));
   AddResource(kMethodTableType, 0, {3, 0, 0xFF, 0xFF, 7, 0, 9, 0, 11, 0, 12, 0});
   EXPECT_EQ(LoadDatabaseMethodTable(), 0);
   EXPECT_EQ(DatabaseMethodTable.webConnection, 11);
   EXPECT_EQ(DatabaseMethodTable.webAuthentication, 12);
-  RFRemoveResourceByID(kMethodTableType, 0, true);
+  ASSERT_EQ(0, RFRemoveResourceByID(kMethodTableType, 0, true));
   AddResource(kMethodTableType, 0, {3, 0, 4});
   EXPECT_EQ(LoadDatabaseMethodTable(), kStructureDamaged);
   EXPECT_EQ(DatabaseMethodTable.startup, 0);

@@ -57,7 +57,7 @@ class StructureFile : public EngineTest {
   }
   static void Set16(Handle h, int32_t at, int16_t v) {
     StoreLE16(*h + at, uint16_t(v));
-    RFChangedResource(h);
+    ASSERT_EQ(0, RFChangedResource(h));
   }
 };
 
@@ -113,7 +113,7 @@ TEST_F(StructureFile, NewStructureHasItsDefaults) {
   EXPECT_EQ(StructureTitleHeight, 16);
   EXPECT_EQ(int32_t(LoadLE32(*StructureHeader + kHeaderAutosave)), kDefaultAutosaveTicks);
   std::string before = Bytes("New.QZB");
-  CloseStructureFile();
+  ASSERT_EQ(0, CloseStructureFile());
   // A second creation at the same place leaves the file alone.
   EXPECT_EQ(CreateStructureFile(&spec), -48);
   EXPECT_EQ(StructureHeader, nullptr);
@@ -129,7 +129,7 @@ TEST_F(StructureFile, DamagedStructuresAreRefusedUntouched) {
   const Case cases[] = {
       {"table count past the header", [] { Set16(Get(kStructureType, 0), kHeaderTableCount, 3); }},
       {"negative table count", [] { Set16(Get(kStructureType, 0), kHeaderTableCount, -1); }},
-      {"names list too short", [] { ResizeHandle(Get(kTableNamesType, 0), 40); RFChangedResource(Get(kTableNamesType, 0)); }},
+      {"names list too short", [] { ResizeHandle(Get(kTableNamesType, 0), 40); ASSERT_EQ(0, RFChangedResource(Get(kTableNamesType, 0))); }},
       {"definition missing", [] { Set16(Get(kStructureType, 0), HeaderEntryOffset(2), 999); }},
       {"two tables share a definition", [] {
          Handle h = Get(kStructureType, 0);
@@ -140,12 +140,12 @@ TEST_F(StructureFile, DamagedStructuresAreRefusedUntouched) {
       {"unknown field type", [] {
          Handle d = TableDescriptorOfId(2);
          (*d)[FieldOffset(1) + kFieldTypeByte] = 5;
-         RFChangedResource(d);
+         ASSERT_EQ(0, RFChangedResource(d));
        }},
       {"field name too long", [] {
          Handle d = TableDescriptorOfId(2);
          (*d)[FieldOffset(1) + kFieldName] = 40;
-         RFChangedResource(d);
+         ASSERT_EQ(0, RFChangedResource(d));
        }},
       {"subtable definition missing", [] { Set16(TableDescriptorOfId(1), FieldOffset(6) + kFieldSubtableId, 999); }},
       {"subtable is a table", [] {
@@ -158,7 +158,7 @@ TEST_F(StructureFile, DamagedStructuresAreRefusedUntouched) {
          Handle sub = Get(kDescriptorType, subId);
          int16_t f = AppendFieldDescriptor(sub, "Loop", kFieldSubtable, 0);
          FieldSet16(sub, f, kFieldSubtableId, subId);
-         RFChangedResource(sub);
+         ASSERT_EQ(0, RFChangedResource(sub));
        }},
   };
   for (const Case& c : cases) ExpectRefused(c.name, c.damage, kStructureDamaged);
@@ -180,7 +180,7 @@ TEST_F(StructureFile, AChangedByteOfTheDescriptionIsRefusedByItsCheck) {
       {"a table's name", [] {
          Handle names = Get(kTableNamesType, 0);
          (*names)[2] ^= 0x01;
-         RFChangedResource(names);
+         ASSERT_EQ(0, RFChangedResource(names));
        }},
       {"a subtable's field", [] {
          Handle sub = Get(kDescriptorType, FieldGet16(TableDescriptorOfId(1), 6, kFieldSubtableId));
@@ -189,7 +189,7 @@ TEST_F(StructureFile, AChangedByteOfTheDescriptionIsRefusedByItsCheck) {
       {"the check itself", [] {
          Handle check = Get(kStructureCheckType, 0);
          (*check)[5] ^= 0x10;
-         RFChangedResource(check);
+         ASSERT_EQ(0, RFChangedResource(check));
        }},
   };
   for (const Case& c : cases) ExpectRefused(c.name, c.damage, kStructureCheckMismatch);

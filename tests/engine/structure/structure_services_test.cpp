@@ -50,7 +50,7 @@ TEST_F(StructureServices, WebSettingsComeFromTheHeader) {
   EXPECT_FALSE(WebAutoStart());
   (*StructureHeader)[kHeaderWebAutoStart] = 1;
   EXPECT_TRUE(WebAutoStart());
-  CloseStructureFile();
+  ASSERT_EQ(0, CloseStructureFile());
   EXPECT_EQ(WebPort(), 80);
   EXPECT_FALSE(WebAutoStart());
   EXPECT_EQ(SetWebPort(8080), kBadTableNumber);
@@ -65,13 +65,13 @@ TEST_F(StructureServices, LookIsAddedWhenMissingAndKeptOtherwise) {
   EXPECT_EQ(LookPreference(), 2);  // written with the structure
 
   **DatabaseLook = char(5);
-  RFChangedResource(DatabaseLook);
+  ASSERT_EQ(0, RFChangedResource(DatabaseLook));
   Reopen();
   ASSERT_EQ(LoadDatabaseLook(), 0);
   EXPECT_EQ(LookPreference(), 5);
 
   ResizeHandle(DatabaseLook, 0);
-  RFChangedResource(DatabaseLook);
+  ASSERT_EQ(0, RFChangedResource(DatabaseLook));
   Reopen();
   EXPECT_EQ(LoadDatabaseLook(), kStructureDamaged);
   EXPECT_EQ(LookPreference(), -1);
@@ -103,7 +103,7 @@ TEST_F(StructureServices, WebPathIsALengthPrefixedText) {
                {"\x06Web\\x", kStructureDamaged, ""},
                {"", kStructureDamaged, ""}};
   for (const Case& c : cases) {
-    RFRemoveResourceByID(FourCC("path"), -1, true);
+    (void)RFRemoveResourceByID(FourCC("path"), -1, true);  // absent before the first case
     Handle h = AllocHandle(int32_t(c.stored.size()));
     if (!c.stored.empty()) std::memcpy(*h, c.stored.data(), c.stored.size());
     ASSERT_EQ(RFAddResource(h, FourCC("path"), -1), 0);

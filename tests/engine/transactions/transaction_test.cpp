@@ -363,7 +363,7 @@ TEST_F(TransactionsTest, AnEndingProcessReleasesItsTransactionLocksAndSelections
   CancelProcessTransaction(kFirst);
   ReleaseProcessLocks(kFirst, 0);
   UnloadRecord(kNotes);
-  SetSelectionSize(kNotes, 0);
+  ASSERT_EQ(0, SetSelectionSize(kNotes, 0));
 
   EXPECT_FALSE(ProcessInTransaction(kFirst));
   EXPECT_EQ(TransactionHolder, 0);

@@ -16,7 +16,7 @@ class TransactionsCrash : public TransactionsTest {
   static void CloseAll() {
     UnloadRecord(kNotes);
     CloseData(false);
-    CloseStructureFile();
+    ASSERT_EQ(0, CloseStructureFile());
     while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
   }
   // The child: one transaction of kRecords notes, acknowledged every 1000;

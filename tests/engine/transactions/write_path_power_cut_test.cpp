@@ -176,8 +176,8 @@ class WritePathPowerCutTest : public TransactionsTest {
   // Both indexes built again from the records while notes come and go.
   bool RebuildIndexes() {
     Begin({});
-    QueueIndexBuild(TableDescriptorOf(kNotes), kTitle);
-    QueueIndexBuild(TableDescriptorOf(kNotes), kId);
+    EXPECT_EQ(0, QueueIndexBuild(TableDescriptorOf(kNotes), kTitle));
+    EXPECT_EQ(0, QueueIndexBuild(TableDescriptorOf(kNotes), kId));
     if (IndexingProcessEntry()) return false;
     Answered();
     return true;
@@ -294,7 +294,7 @@ class WritePathPowerCutTest : public TransactionsTest {
       if (InTransaction()) CancelTransaction();
       UnloadRecord(kNotes);
       CloseDataDirectory();
-      storage::CloseDataStorage(true);
+      ASSERT_EQ(0, storage::CloseDataStorage(true));
       storage::SetCacheFrameLimit(0);
       putBack += PowerCut(uint32_t(random_()));
     }

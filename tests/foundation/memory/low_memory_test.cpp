@@ -90,7 +90,7 @@ class LowMemory : public SandboxTest {
 // reserve goes and the alert is shown, and the allocation succeeds.
 TEST_F(LowMemory, ACacheOfEachSubsystemIsAskedInOrderThenTheReserveIsReleased) {
   FileSpec spec;
-  SpecFromNativePath("C:\\purge.QZB", &spec);
+  (void)SpecFromNativePath("C:\\purge.QZB", &spec);  // -43 for a file still to be made
   int16_t ref = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
   ASSERT_GT(ref, 0);
   constexpr ResType kType = FourCC("TEST");

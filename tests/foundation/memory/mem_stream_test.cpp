@@ -209,6 +209,15 @@ TEST_F(MemStreamSwapped, BytesGoThroughTheNumberedTemplate) {
     ASSERT_EQ(MemStreamReadSwapped(&o.s, back, 6, 900), 0);
     EXPECT_EQ(std::memcmp(back, pair, 6), 0);
   }
+  // Fewer bytes than the template spans: a swapped stream keeps that as its
+  // error, and a swapped read answers it.
+  OpenStream shortWrite(1);
+  EXPECT_EQ(MemStreamWriteSwapped(&shortWrite.s, pair, 4, 900), -193);
+  EXPECT_EQ(shortWrite.s.firstError, -193);
+  OpenStream shortRead(1);
+  ASSERT_EQ(MemStreamWrite(&shortRead.s, pair, 4), 0);
+  uint8_t back[4];
+  EXPECT_EQ(MemStreamReadSwapped(&shortRead.s, back, 4, 900), -193);
 }
 
 }  // namespace

@@ -414,7 +414,7 @@ TEST(ValueStream, CompiledCodeResolvesAndSwapsCompactReferences) {
   // A direct reference (kind 3) keeps its value's bytes.
   ref.body[1] = kCompactRefDirect;
   Stream direct(1);
-  MemStreamWriteVariable(&direct.s, &ref, nullptr);
+  ASSERT_EQ(0, MemStreamWriteVariable(&direct.s, &ref, nullptr));
   EXPECT_EQ(direct.Data().substr(2, 4), StreamBytes("\x44\x33\x22\x11", 4));
   SetCompiledCodeHooks(nullptr);
 }

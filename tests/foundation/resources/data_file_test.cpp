@@ -21,7 +21,7 @@ namespace {
 class DataFile : public SandboxTest {
  protected:
   void TearDown() override {
-    for (int16_t s = 1; s <= DataSegmentCount; ++s) FSClose(SegmentFileNumber(s));
+    for (int16_t s = 1; s <= DataSegmentCount; ++s) (void)FSClose(SegmentFileNumber(s));
     if (DataSegmentTable) FreeHandle(DataSegmentTable);
     DataSegmentTable = nullptr;
     DataSegmentCount = 0;
@@ -33,7 +33,7 @@ class DataFile : public SandboxTest {
   }
   FileSpec Spec(const std::string& name) {
     FileSpec spec;
-    SpecFromNativePath(("C:\\" + name).c_str(), &spec);
+    (void)SpecFromNativePath(("C:\\" + name).c_str(), &spec);  // -43 for a file still to be made
     return spec;
   }
   int16_t Open(const std::string& name, const std::string& bytes) {
@@ -63,7 +63,7 @@ TEST_F(DataFile, ReadsAndWritesRetryOnceAfterTenTicksOnInputOutputErrors) {
   for (bool write : {false, true}) {
     int32_t retries = RetryCount;
     char buffer[4] = {};
-    SetFPos(file, 1, 2);
+    ASSERT_EQ(0, SetFPos(file, 1, 2));
     FailFileCalls(file, write, qzerr::kIO, 1);
     uint32_t t0 = CurrentTicks();
     OSErr err = write ? FileWrite("abcd", 4, file) : FileRead(buffer, 4, file);
@@ -85,18 +85,18 @@ TEST_F(DataFile, ReadsAndWritesRetryOnceAfterTenTicksOnInputOutputErrors) {
     err = write ? FileWrite("abcd", 4, file) : FileRead(buffer, 4, file);
     EXPECT_EQ(err, qzerr::kDiskFull);
   }
-  FSClose(file);
+  ASSERT_EQ(0, FSClose(file));
   EXPECT_EQ(Bytes("r.dat"), "01abcd6789");  // the retried write went to the same place
 }
 
 TEST_F(DataFile, IntegersAreWrittenInTheFilesOrder) {
   int16_t file = Open("i.dat", "");
-  FileWriteLong(0x01020304, file, false);
-  FileWriteLong(0x01020304, file, true);
-  FileWriteShort(0x0506, file, false);
-  FileWriteShort(0x0506, file, true);
+  ASSERT_EQ(0, FileWriteLong(0x01020304, file, false));
+  ASSERT_EQ(0, FileWriteLong(0x01020304, file, true));
+  ASSERT_EQ(0, FileWriteShort(0x0506, file, false));
+  ASSERT_EQ(0, FileWriteShort(0x0506, file, true));
   EXPECT_EQ(FileWrite(nullptr, 0, file), 0);
-  FSClose(file);
+  ASSERT_EQ(0, FSClose(file));
   EXPECT_EQ(Bytes("i.dat"), std::string("\x01\x02\x03\x04\x04\x03\x02\x01\x05\x06\x06\x05", 12));
 }
 
@@ -127,11 +127,11 @@ TEST_F(DataFile, PositioningJustPastTheCurrentSegmentGrowsIt) {
   int16_t file = CurrentSegmentFile;
   EXPECT_EQ(FileSetPos(1100, file), 0);
   int32_t length = 0;
-  GetEOF(file, &length);
+  ASSERT_EQ(0, GetEOF(file, &length));
   EXPECT_EQ(length, 1512);
   EXPECT_EQ(FileSetPos(1000 + 1512, file), qzerr::kEndOfFile);
   EXPECT_EQ(LastOSError, qzerr::kEndOfFile);
-  GetEOF(file, &length);
+  ASSERT_EQ(0, GetEOF(file, &length));
   EXPECT_EQ(length, 1512);
 }
 
@@ -140,7 +140,7 @@ TEST_F(DataFile, ExtendingCoversTheGapWithZerosToTheExactSize) {
   for (int32_t size : {100, 1700, 50}) {
     EXPECT_EQ(FileExtendTo(file, size), 0);
   }
-  FSClose(file);
+  ASSERT_EQ(0, FSClose(file));
   std::string bytes = Bytes("e.dat");
   EXPECT_EQ(bytes.size(), 1700u);  // never shrinks
   EXPECT_EQ(bytes.substr(0, 3), "abc");

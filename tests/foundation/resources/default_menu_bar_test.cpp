@@ -105,7 +105,7 @@ TEST_F(DefaultMenuBar, FillingABarThatHasMenusChangesNothing) {
   bytes[0] = 1;
   bytes[12] = 7;
   Handle bar = NewData(bytes);
-  FillMenuBar(bar);
+  EXPECT_EQ(0, FillMenuBar(bar));
   EXPECT_EQ(Data(bar), bytes);
   EXPECT_EQ(RFCountResources(kMenuType, 0), 0);
   FreeHandle(bar);

@@ -29,7 +29,7 @@ class FlushWrites : public SandboxTest {
  protected:
   FlushWrites() { OpenProgramResources(); }
   ~FlushWrites() override {
-    for (int16_t s = 1; s <= DataSegmentCount; ++s) FSClose(SegmentFileNumber(s));
+    for (int16_t s = 1; s <= DataSegmentCount; ++s) (void)FSClose(SegmentFileNumber(s));
     FreeHandle(DataSegmentTable);
     DataSegmentTable = nullptr;
     DataSegmentCount = 0;
@@ -59,7 +59,7 @@ class FlushWrites : public SandboxTest {
       std::string name = "seg" + std::to_string(s + 1);
       sandbox_.WriteFile("C/" + name, std::string(4096, '\0'));
       FileSpec spec{};
-      SpecFromNativePath(("C:\\" + name).c_str(), &spec);
+      (void)SpecFromNativePath(("C:\\" + name).c_str(), &spec);  // -43 for a file still to be made
       int16_t file = 0;
       ASSERT_EQ(OpenDataForkFromSpec(&spec, 3, &file), 0);
       uint8_t* r = Entry(s + 1);
@@ -164,7 +164,7 @@ TEST_F(FlushWrites, HeadersAreWrittenInTheDataFilesOrder) {
     b = reinterpret_cast<const uint8_t*>(file.data());
     EXPECT_EQ(load32(256 + kDirectoryHeadSize + kDirectoryEntrySize + 26), 0xA1B2C3D4u);
 
-    for (int16_t s = 1; s <= DataSegmentCount; ++s) FSClose(SegmentFileNumber(s));
+    for (int16_t s = 1; s <= DataSegmentCount; ++s) (void)FSClose(SegmentFileNumber(s));
     FreeHandle(DataSegmentTable);
     DataSegmentTable = nullptr;
     DataSegmentCount = 0;

@@ -15,7 +15,7 @@ class FontPrefs : public SandboxTest {
  protected:
   void SetUp() override {
     CreateResourceFile(reinterpret_cast<ConstStringPtr>("\x0C" "C:\\prefs.RSR"));
-    SpecFromNativePath("C:\\prefs.RSR", &PrefsFileSpec);
+    (void)SpecFromNativePath("C:\\prefs.RSR", &PrefsFileSpec);  // -43 for a file still to be made
     FontPrefsStale = 1;
     CachedFontNumber = 1;
     CachedFontSize = 9;

@@ -86,7 +86,7 @@ TEST_F(ResAccess, TypedResourcesLiveAcrossCloseAndReopen) {
   Handle beta = RFGetResource(kTest, 2, true);
   int32_t betaPlace = Entry(beta).dataPosition;
   std::memcpy(*beta, "BETA", 4);
-  RFChangedResource(beta);
+  ASSERT_EQ(0, RFChangedResource(beta));
   EXPECT_EQ(Entry(beta).dataPosition, betaPlace);
   ASSERT_EQ(RFRemoveResourceByID(kText, 128, true), 0);
   ref = Reopen(ref, "life.QZB");
@@ -108,7 +108,7 @@ TEST_F(ResAccess, TypedResourcesLiveAcrossCloseAndReopen) {
 
 TEST_F(ResAccess, GettingTwiceGivesTheSameHandleAndMovesPurgeable) {
   Create("get.QZB");
-  RFAddResource(NewData("data"), kTest, 1);
+  ASSERT_EQ(0, RFAddResource(NewData("data"), kTest, 1));
   Forget(kTest, 1);  // written, then forgotten
   Handle first = RFGetResource(kTest, 1, true);
   EXPECT_EQ(RFWasPurgeable(first), 1);  // fresh reads start purgeable
@@ -124,7 +124,7 @@ TEST_F(ResAccess, GettingTwiceGivesTheSameHandleAndMovesPurgeable) {
 
 TEST_F(ResAccess, WithLoadingOffAGetAttachesAnEmptyHandle) {
   Create("load.QZB");
-  RFAddResource(NewData("stored"), kTest, 1);
+  ASSERT_EQ(0, RFAddResource(NewData("stored"), kTest, 1));
   Forget(kTest, 1);
   EXPECT_EQ(RFSetResLoad(0), 1);
   Handle empty = RFGetResource(kTest, 1, true);
@@ -144,8 +144,8 @@ TEST_F(ResAccess, WithLoadingOffAGetAttachesAnEmptyHandle) {
 TEST_F(ResAccess, AddingOverAnExistingResource) {
   int16_t ref = Create("add.QZB");
   Handle old = NewData("0123");
-  RFAddResource(old, kTest, 1);
-  RFUpdateFile(ref);
+  ASSERT_EQ(0, RFAddResource(old, kTest, 1));
+  ASSERT_EQ(0, RFUpdateFile(ref));
   int32_t place = Entry(old).dataPosition;
   // The same handle again stays attached and keeps its place.
   EXPECT_EQ(RFAddResource(old, kTest, 1), 0);
@@ -169,9 +169,9 @@ TEST_F(ResAccess, ProtectedResourcesAreScrambledOnDiskAndHidden) {
   int16_t ref = Create("prot.QZB");
   const std::string secret = "a secret of 24 bytes....";
   Handle h = NewData(secret);
-  RFAddResource(h, kTest, 9);
+  ASSERT_EQ(0, RFAddResource(h, kTest, 9));
   Entry(h).attributes |= kResAttrProtected | kResAttrKeyVariant;
-  RFUpdateFile(ref);
+  ASSERT_EQ(0, RFUpdateFile(ref));
   std::string b = Bytes("prot.QZB");
   int32_t place = Entry(h).dataPosition;
   EXPECT_NE(b.substr(place + 8, secret.size()), secret);
@@ -190,7 +190,7 @@ TEST_F(ResAccess, ProtectedResourcesAreScrambledOnDiskAndHidden) {
   // A change of the same size still carries its key (the time stamp) to disk.
   AdvanceClock(5000000);
   std::memcpy(*got, "A SECRET", 8);
-  RFChangedResource(got);
+  ASSERT_EQ(0, RFChangedResource(got));
   ref = Reopen(ref, "prot.QZB");
   EXPECT_EQ(Data(RFGetResource(kTest, 9, true)), "A SECRET of 24 bytes....");
 }
@@ -202,10 +202,10 @@ TEST_F(ResAccess, UniqueIdsArePositiveAndUnused) {
     int16_t id = RFUniqueID(kTest);
     EXPECT_GT(id, 0);
     EXPECT_TRUE(used.insert(id).second);
-    RFAddResource(nullptr, kTest, id);
+    ASSERT_EQ(0, RFAddResource(nullptr, kTest, id));
   }
   // A type with the top ids taken still gets a fresh one.
-  for (int32_t id = 32700; id <= 32767; ++id) RFAddResource(nullptr, kText, int16_t(id));
+  for (int32_t id = 32700; id <= 32767; ++id) ASSERT_EQ(0, RFAddResource(nullptr, kText, int16_t(id)));
   for (int i = 0; i < 50; ++i) {
     int16_t id = RFUniqueID(kText);
     EXPECT_GT(id, 0);
@@ -215,8 +215,8 @@ TEST_F(ResAccess, UniqueIdsArePositiveAndUnused) {
 
 TEST_F(ResAccess, NamesFollowTheirResources) {
   int16_t ref = Create("names.QZB");
-  for (int16_t id : {1, 2}) RFAddResource(NewData("t"), kTest, id);
-  RFAddResource(NewData("s"), kText, 1);
+  for (int16_t id : {1, 2}) ASSERT_EQ(0, RFAddResource(NewData("t"), kTest, id));
+  ASSERT_EQ(0, RFAddResource(NewData("s"), kText, 1));
   RFSetResourceName(kTest, 1, P("One"), true);
   RFSetResourceName(kText, 1, P("Text one"), true);
   RFSetResourceName(kTest, 2, P("A name longer than thirty-one characters"), true);
@@ -245,8 +245,8 @@ TEST_F(ResAccess, NamesFollowTheirResources) {
   EXPECT_EQ(RFError, -5);
 
   // Removing the type's last names leaves the type with a count of 0.
-  RFRemoveResourceByID(kTest, 1, true);
-  RFRemoveResourceByID(kTest, 2, true);
+  ASSERT_EQ(0, RFRemoveResourceByID(kTest, 1, true));
+  ASSERT_EQ(0, RFRemoveResourceByID(kTest, 2, true));
   l = Data(RFFindLoadedResource(kResNameListType, kResNameListId));
   EXPECT_EQ(At32(l, 0), 2u);
   EXPECT_EQ(At32(l, 8), 0u);
@@ -259,7 +259,7 @@ TEST_F(ResAccess, NamesFollowTheirResources) {
 
 TEST_F(ResAccess, HoldsBelongToTheirProcess) {
   Create("holds.QZB");
-  RFAddResource(NewData("h"), kTest, 1);
+  ASSERT_EQ(0, RFAddResource(NewData("h"), kTest, 1));
   bool other = true;
   running = 3;
   Handle h = RFGetResourceHeld(kTest, 1, &other, true);
@@ -271,25 +271,25 @@ TEST_F(ResAccess, HoldsBelongToTheirProcess) {
   EXPECT_TRUE(other);
   // Process 4's change is not recorded while 3 holds the resource.
   ResizeHandle(h, 500);
-  RFChangedResource(h);
+  ASSERT_EQ(0, RFChangedResource(h));
   EXPECT_EQ(Entry(h).storedSize, 9);
   RFReleaseHold(kTest, 1);
   EXPECT_EQ(RFResourceHolder(kTest, 1), 3);
   RFReleaseProcessHolds(3);
   EXPECT_EQ(RFResourceHolder(kTest, 1), 0);
-  RFChangedResource(h);
+  ASSERT_EQ(0, RFChangedResource(h));
   EXPECT_EQ(Entry(h).storedSize, 508);
 }
 
 TEST_F(ResAccess, ChangesAreCountedAndWatchersTold) {
   Create("log.QZB");
   Handle h = NewData("x");
-  RFAddResource(h, kTest, 1);
-  RFChangedResource(h);
-  RFChangedResource(h);
+  ASSERT_EQ(0, RFAddResource(h, kTest, 1));
+  ASSERT_EQ(0, RFChangedResource(h));
+  ASSERT_EQ(0, RFChangedResource(h));
   EXPECT_EQ(RFChangeCount(kTest, 1), 2);
   EXPECT_EQ(RFChangeCount(kTest, 2), 0);
-  RFRemoveResource(h);
+  ASSERT_EQ(0, RFRemoveResource(h));
   ASSERT_EQ(notices.size(), 4u);
   EXPECT_EQ(notices[0].kind, kResourceAdded);
   EXPECT_EQ(notices[1].kind, kResourceChanged);
@@ -326,10 +326,10 @@ TEST_F(ResAccess, HandlesInNoMapAreReported) {
 
 TEST_F(ResAccess, LaterFilesAreSearchedFirstAndOneFileStopsAtTheCurrent) {
   int16_t a = Create("lower.QZB");
-  RFAddResource(NewData("lower"), kTest, 1);
-  RFAddResource(NewData("only below"), kTest, 2);
+  ASSERT_EQ(0, RFAddResource(NewData("lower"), kTest, 1));
+  ASSERT_EQ(0, RFAddResource(NewData("only below"), kTest, 2));
   Create("upper.QZB");
-  RFAddResource(NewData("upper"), kTest, 1);
+  ASSERT_EQ(0, RFAddResource(NewData("upper"), kTest, 1));
   EXPECT_EQ(Data(RFGetResource(kTest, 1, true)), "upper");
   EXPECT_EQ(Data(RFGetResource(kTest, 2, true)), "only below");
   EXPECT_EQ(RFGetResourceQuiet(kTest, 2), nullptr);
@@ -373,8 +373,8 @@ TEST_F(ResAccess, ABigEndianFileIsReadConvertedAndStaysBigEndian) {
   EXPECT_EQ(RFGetStamp(h), 1000u);
   ResizeHandle(h, 12);
   StoreLE32(*h + 8, 0x11223344);
-  RFChangedResource(h);
-  RFAddResource(NewData("more"), FourCC("STR "), 7);
+  ASSERT_EQ(0, RFChangedResource(h));
+  ASSERT_EQ(0, RFAddResource(NewData("more"), FourCC("STR "), 7));
   RFSetResourceName(FourCC("mem!"), 5, P("Memory"), true);
   RFCloseFile(ref, true);
 

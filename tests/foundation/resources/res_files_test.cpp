@@ -47,7 +47,7 @@ TEST_F(ResFiles, ANewFileHasTheExactLayoutAndIsClosedCleanly) {
 TEST_F(ResFiles, OneTenByteResourceLandsExactlyWhereTheFormatSays) {
   int16_t ref = Create("one.QZB");
   uint32_t now = 0;
-  ReadClockSeconds(&now);
+  ASSERT_EQ(0, ReadClockSeconds(&now));
   ASSERT_EQ(RFAddResource(NewData("0123456789"), kFilesTest, 7), 0);
   ASSERT_EQ(RFUpdateFile(ref), 0);
   std::string b = Bytes("one.QZB");
@@ -74,7 +74,7 @@ TEST_F(ResFiles, OneTenByteResourceLandsExactlyWhereTheFormatSays) {
 TEST_F(ResFiles, OnlyTheStoredAttributesAndNoHandleReachTheFile) {
   int16_t ref = Create("attr.QZB");
   Handle h = NewData("abc");
-  RFAddResource(h, kFilesTest, 1);
+  ASSERT_EQ(0, RFAddResource(h, kFilesTest, 1));
   ResLocation at;
   ASSERT_TRUE(RFFindHandle(h, &at));
   BlockEntries(at.block)[at.entry].attributes |= kResAttrProtected | 5;  // held by process 5
@@ -92,7 +92,7 @@ TEST_F(ResFiles, OnlyTheStoredAttributesAndNoHandleReachTheFile) {
   sandbox_.WriteFile("C/attr.QZB", b);
   AdvanceClock(3000000);
   uint32_t now = 0;
-  ReadClockSeconds(&now);
+  ASSERT_EQ(0, ReadClockSeconds(&now));
   ASSERT_GT(Open("attr.QZB"), 0);
   Handle map = RFFileAt(1)->map;
   const ResEntry& e = BlockEntries(MapBlock(map, 1))[0];
@@ -280,11 +280,11 @@ TEST_F(ResFiles, SpacePastTheLastPageAddsAPageOnA512ByteBoundary) {
 
 TEST_F(ResFiles, TheMapIsRewrittenInPlaceWhileItFitsItsBlocks) {
   int16_t ref = Create("map.QZB");
-  for (int16_t id = 1; id <= 50; ++id) RFAddResource(NewData("x"), kFilesTest, id);  // 1008 bytes
+  for (int16_t id = 1; id <= 50; ++id) ASSERT_EQ(0, RFAddResource(NewData("x"), kFilesTest, id));  // 1008 bytes
   ASSERT_EQ(RFUpdateFile(ref), 0);
   EXPECT_EQ(At32(Bytes("map.QZB"), 8), 4672u);
   EXPECT_EQ(At32(Bytes("map.QZB"), 16), 1008u);
-  RFAddResource(NewData("y"), kFilesTest, 51);  // 1028 bytes: two blocks
+  ASSERT_EQ(0, RFAddResource(NewData("y"), kFilesTest, 51));  // 1028 bytes: two blocks
   ASSERT_EQ(RFUpdateFile(ref), 0);
   std::string b = Bytes("map.QZB");
   int32_t moved = int32_t(At32(b, 8));
@@ -300,10 +300,10 @@ TEST_F(ResFiles, TheMapIsRewrittenInPlaceWhileItFitsItsBlocks) {
 
 TEST_F(ResFiles, AFailedDataWriteKeepsTheChangeAndTheFileOnDisk) {
   int16_t ref = Create("fail.QZB");
-  RFAddResource(NewData("first"), kFilesTest, 1);
+  ASSERT_EQ(0, RFAddResource(NewData("first"), kFilesTest, 1));
   ASSERT_EQ(RFUpdateFile(ref), 0);
   std::string before = Bytes("fail.QZB");
-  RFAddResource(NewData("second"), kFilesTest, 2);
+  ASSERT_EQ(0, RFAddResource(NewData("second"), kFilesTest, 2));
   FailFileCalls(ref, true, qzerr::kDiskFull, 1);
   EXPECT_EQ(RFUpdateFile(ref), qzerr::kDiskFull);
   EXPECT_EQ(Bytes("fail.QZB"), before);  // no map names the unwritten data
@@ -325,7 +325,7 @@ TEST_F(ResFiles, AFailedDataWriteKeepsTheChangeAndTheFileOnDisk) {
 
 TEST_F(ResFiles, AFailedUpdateOnCloseIsReported) {
   int16_t ref = Create("close.QZB");
-  RFAddResource(NewData("data"), kFilesTest, 1);
+  ASSERT_EQ(0, RFAddResource(NewData("data"), kFilesTest, 1));
   FailFileCalls(ref, true, qzerr::kIO, 1);
   EXPECT_EQ(RFCloseFile(ref, true), -1);
   EXPECT_EQ(RFError, qzerr::kIO);
@@ -339,7 +339,7 @@ TEST_F(ResFiles, VersionTagsAreWrittenAndCheckedAndVersionZeroConverts) {
   EXPECT_EQ(At32(Bytes("v.QZB"), 0), 0x44445559u);
   EXPECT_EQ(RFSetFileVersion(ref, 0x12345678), qzerr::kParam);
   EXPECT_EQ(RFSetFileVersion(ref, 0x44445555), 0);
-  RFAddResource(NewData("old"), kFilesTest, 3);
+  ASSERT_EQ(0, RFAddResource(NewData("old"), kFilesTest, 3));
   RFCloseFile(ref, true);
   FileSpec spec = Spec("v.QZB");
   ref = RFOpenVersion0File(&spec);
@@ -355,16 +355,16 @@ TEST_F(ResFiles, VersionTagsAreWrittenAndCheckedAndVersionZeroConverts) {
 
 TEST_F(ResFiles, PurgingFreesOnlyPurgeableUnchangedResources) {
   int16_t ref = Create("p.QZB");
-  RFAddResource(NewData(std::string(100, 'a')), kFilesTest, 1);
-  RFAddResource(NewData(std::string(100, 'b')), kFilesTest, 2);
-  RFUpdateFile(ref);
+  ASSERT_EQ(0, RFAddResource(NewData(std::string(100, 'a')), kFilesTest, 1));
+  ASSERT_EQ(0, RFAddResource(NewData(std::string(100, 'b')), kFilesTest, 2));
+  ASSERT_EQ(0, RFUpdateFile(ref));
   Forget(kFilesTest, 1);
   Forget(kFilesTest, 2);
   Handle a = RFGetResource(kFilesTest, 1, true);
   Handle b = RFGetResource(kFilesTest, 2, true);
   RFMakePurgeable(a);
   RFMakePurgeable(b);
-  RFChangedResource(b);
+  ASSERT_EQ(0, RFChangedResource(b));
   EXPECT_EQ(RFPurge(1), 100);
   EXPECT_EQ(RFFindLoadedResource(kFilesTest, 1), nullptr);
   EXPECT_EQ(RFFindLoadedResource(kFilesTest, 2), b);
@@ -373,9 +373,9 @@ TEST_F(ResFiles, PurgingFreesOnlyPurgeableUnchangedResources) {
 
 TEST_F(ResFiles, TheMapSummaryListsIdsThenStampsPerType) {
   int16_t ref = Create("s.QZB");
-  RFAddResource(NewData("a"), kFilesTest, 5);
-  RFAddResource(NewData("b"), kFilesTest, -2);
-  RFAddResource(NewData("c"), FourCC("STR "), 9);
+  ASSERT_EQ(0, RFAddResource(NewData("a"), kFilesTest, 5));
+  ASSERT_EQ(0, RFAddResource(NewData("b"), kFilesTest, -2));
+  ASSERT_EQ(0, RFAddResource(NewData("c"), FourCC("STR "), 9));
   Handle h = RFMapSummary(ref);
   ASSERT_NE(h, nullptr);
   std::string s = Data(h);
@@ -395,7 +395,7 @@ TEST_F(ResFiles, TheMapSummaryListsIdsThenStampsPerType) {
 // refused open writes nothing.
 TEST_F(ResFiles, DamagedFilesAreRefusedAndLeftAsTheyAre) {
   int16_t ref = Create("good.QZB");
-  RFAddResource(NewData("payload"), kFilesTest, 1);
+  ASSERT_EQ(0, RFAddResource(NewData("payload"), kFilesTest, 1));
   RFCloseFile(ref, true);
   const std::string good = Bytes("good.QZB");
   struct Damage {

@@ -21,7 +21,7 @@ class ResFileTest : public SandboxTest {
   }
   FileSpec Spec(const std::string& name) {
     FileSpec spec;
-    SpecFromNativePath(("C:\\" + name).c_str(), &spec);
+    (void)SpecFromNativePath(("C:\\" + name).c_str(), &spec);  // -43 for a file still to be made
     return spec;
   }
   int16_t Create(const std::string& name) {

@@ -22,8 +22,8 @@ std::string Old(int16_t id) { return "old " + std::to_string(id); }
 TEST_F(ResUpdate, StoppingAtAnyWriteLeavesAWholeFile) {
   int16_t ref = Create("base.QZB");
   // 49 entries keep the map in its first block: the file has no free hole.
-  for (int16_t id = 1; id <= 48; ++id) RFAddResource(NewData(Old(id)), kUpdateTest, id);
-  RFAddResource(NewData(std::string(100, 'r')), kUpdateTest, 60);
+  for (int16_t id = 1; id <= 48; ++id) ASSERT_EQ(0, RFAddResource(NewData(Old(id)), kUpdateTest, id));
+  ASSERT_EQ(0, RFAddResource(NewData(std::string(100, 'r')), kUpdateTest, 60));
   RFCloseFile(ref, true);
   const std::string base = Bytes("base.QZB");
   const std::string grown(300, 'N');
@@ -36,16 +36,16 @@ TEST_F(ResUpdate, StoppingAtAnyWriteLeavesAWholeFile) {
     Handle one = RFGetResource(kUpdateTest, 1, true);
     ResizeHandle(one, int32_t(grown.size()));
     std::memcpy(*one, grown.data(), grown.size());
-    RFChangedResource(one);  // moves
+    ASSERT_EQ(0, RFChangedResource(one));  // moves
     Handle two = RFGetResource(kUpdateTest, 2, true);
     std::memcpy(*two, "NEW", 3);
-    RFChangedResource(two);  // in place
-    RFRemoveResourceByID(kUpdateTest, 60, true);
+    ASSERT_EQ(0, RFChangedResource(two));  // in place
+    ASSERT_EQ(0, RFRemoveResourceByID(kUpdateTest, 60, true));
     // The first new resources fit the units just freed, which the map on disk
     // still names until the header changes; the third outgrows the map block.
-    RFAddResource(NewData("new 51"), kUpdateTest, 51);
-    RFAddResource(NewData("new 52"), kUpdateTest, 52);
-    RFAddResource(NewData("new 53"), kUpdateTest, 53);
+    ASSERT_EQ(0, RFAddResource(NewData("new 51"), kUpdateTest, 51));
+    ASSERT_EQ(0, RFAddResource(NewData("new 52"), kUpdateTest, 52));
+    ASSERT_EQ(0, RFAddResource(NewData("new 53"), kUpdateTest, 53));
     FailFileCalls(ref, true, qzerr::kIO, 1000, k);
     completed = RFUpdateFile(ref) == 0;
     RFCloseFile(ref, false);
@@ -69,7 +69,7 @@ TEST_F(ResUpdate, StoppingAtAnyWriteLeavesAWholeFile) {
     };
     check("after the stop");
     // Small resources fill the lowest free units first.
-    for (int16_t id = 70; id < 80; ++id) RFAddResource(NewData(std::string(50, 'L')), kUpdateTest, id);
+    for (int16_t id = 70; id < 80; ++id) ASSERT_EQ(0, RFAddResource(NewData(std::string(50, 'L')), kUpdateTest, id));
     ASSERT_EQ(RFUpdateFile(ref), 0);
     RFCloseFile(ref, true);
     ref = Open("crash.QZB");

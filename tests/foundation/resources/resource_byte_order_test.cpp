@@ -39,7 +39,7 @@ class ResourceByteOrder : public SandboxTest {
   ResourceByteOrder() {
     OpenProgramResources();
     FileSpec folder{};
-    LoadSwapTemplates(&folder);
+    EXPECT_EQ(0, LoadSwapTemplates(&folder));
   }
   ~ResourceByteOrder() override {
     while (CurrentResourceFile() != -1) CloseResourceFile(CurrentResourceFile());

@@ -35,7 +35,7 @@ class ResourceValues : public ResFileTest {
     InstallResourceValueServices(&s);
     InstallRunningProcess([] { return valuesRunning; });
     CreateResourceFile(reinterpret_cast<ConstStringPtr>("\x0C" "C:\\prefs.RSR"));
-    SpecFromNativePath("C:\\prefs.RSR", &PrefsFileSpec);
+    (void)SpecFromNativePath("C:\\prefs.RSR", &PrefsFileSpec);  // -43 for a file still to be made
   }
   void TearDown() override {
     while (PrefsUseCount > 0) ReleasePrefsFile();
@@ -66,7 +66,7 @@ TEST_F(ResourceValues, NestedUsesOpenAndCloseThePreferencesFileOnce) {
   ReleasePrefsFile();  // one too many changes nothing
   EXPECT_EQ(PrefsUseCount, 0);
 
-  SpecFromNativePath("C:\\missing.RSR", &PrefsFileSpec);
+  (void)SpecFromNativePath("C:\\missing.RSR", &PrefsFileSpec);  // -43 for a file still to be made
   EXPECT_FALSE(OpenPrefsFile());
   EXPECT_EQ(PrefsUseCount, 0);
   uint8_t b;

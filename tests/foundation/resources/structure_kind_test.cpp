@@ -24,14 +24,20 @@ TEST_P(StructureKindTest, ClassifiesByResourcesAndRestoresTheCurrentFile) {
   const KindCase& c = GetParam();
   const int16_t other = Create("other.QZB");
   // Resources in another open file must not count.
-  RFAddResource(NewData("x"), FourCC("VART"), 0);
-  RFAddResource(NewData("x"), FourCC("CCQZ"), 1);
-  RFAddResource(NewData("x"), FourCC("MX86"), 1);
+  ASSERT_EQ(0, RFAddResource(NewData("x"), FourCC("VART"), 0));
+  ASSERT_EQ(0, RFAddResource(NewData("x"), FourCC("CCQZ"), 1));
+  ASSERT_EQ(0, RFAddResource(NewData("x"), FourCC("MX86"), 1));
   const int16_t ref = Create("base.QZB");
-  if (c.vart) RFAddResource(NewData("v"), FourCC("VART"), 0);
-  if (c.ccqz) RFAddResource(NewData("c"), FourCC("CCQZ"), 128);
-  if (c.mx86) RFAddResource(NewData("m"), FourCC("MX86"), 300);
-  RFAddResource(NewData(std::string("\x07\x00\x00\x00", 4)), FourCC("QZQZ"), 4);
+  if (c.vart) {
+    ASSERT_EQ(0, RFAddResource(NewData("v"), FourCC("VART"), 0));
+  }
+  if (c.ccqz) {
+    ASSERT_EQ(0, RFAddResource(NewData("c"), FourCC("CCQZ"), 128));
+  }
+  if (c.mx86) {
+    ASSERT_EQ(0, RFAddResource(NewData("m"), FourCC("MX86"), 300));
+  }
+  ASSERT_EQ(0, RFAddResource(NewData(std::string("\x07\x00\x00\x00", 4)), FourCC("QZQZ"), 4));
   RFUseFile(other);
   EXPECT_EQ(StructureKind(ref), c.kind);
   EXPECT_EQ(RFCurrentFile(), other);

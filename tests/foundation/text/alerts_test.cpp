@@ -23,7 +23,7 @@ class AlertsTest : public ::testing::Test {
  protected:
   AlertsTest() {
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    EXPECT_EQ(0, StartToolboxEmulation(512000));
     TheStringListCache = StringListCache();
   }
   ~AlertsTest() override {

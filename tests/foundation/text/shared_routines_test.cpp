@@ -41,7 +41,7 @@ class SharedRoutinesTest : public SandboxTest {
 
 TEST_F(SharedRoutinesTest, FileLengthBothWaysKeepsThePosition) {
   FileSpec spec;
-  SpecFromNativePath("C:\\data.bin", &spec);  // -43: not made yet
+  (void)SpecFromNativePath("C:\\data.bin", &spec);  // -43: not made yet
   ASSERT_EQ(CreateFileFromSpec(&spec, FourCC("QZ06"), FourCC("TEXT"), 0), 0);
   int16_t file = 0;
   ASSERT_EQ(OpenDataForkFromSpec(&spec, 3, &file), 0);

@@ -14,7 +14,7 @@ class WindowHelpersTest : public ::testing::Test {
  protected:
   WindowHelpersTest() {
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    EXPECT_EQ(0, StartToolboxEmulation(512000));
   }
   ~WindowHelpersTest() override {
     StopToolboxEmulation();

@@ -119,10 +119,11 @@ void Step(OpReader& in, TextEditRecord* te) {
       FreeHandle(h);
       break;
     }
-    case kOpCut: TextEditCut(te); break;
-    case kOpCopy: TextEditCopy(te); break;
-    case kOpPaste: TextEditPaste(te); break;
-    case kOpStylePaste: TextEditStylePaste(te); break;
+    // The input decides the answers; only a crash, a leak or a hang counts.
+    case kOpCut: (void)TextEditCut(te); break;
+    case kOpCopy: (void)TextEditCopy(te); break;
+    case kOpPaste: (void)TextEditPaste(te); break;
+    case kOpStylePaste: (void)TextEditStylePaste(te); break;
     case kOpRelayout: {
       // Widths from nothing to wider than the world, as a view resizes.
       const int16_t width = int16_t(in.Byte() * 2);

@@ -44,7 +44,7 @@ class FormColumnsTest : public ImportExportTest {
   static void RunMethods(int16_t table, int16_t form) {
     ++methodRuns;
     TaggedValue count;
-    GetFieldValue(TableDescriptorOf(table), CurrentTableState(table)->recordBuffer, kCount, &count);
+    ASSERT_EQ(0, GetFieldValue(TableDescriptorOf(table), CurrentTableState(table)->recordBuffer, kCount, &count));
     const std::string text = "label " + std::to_string(ValueLongint(&count));
     TaggedValue v;
     MakeUndefinedValue(&v);

@@ -18,7 +18,7 @@ class FormatBatchesTest : public FormatRunTest {
     RecordBuffer* b = CurrentTableState(kNotesTable)->recordBuffer;
     if (!b) return "(none)";
     TaggedValue v;
-    GetFieldValue(TableDescriptorOf(kNotesTable), b, field, &v);
+    EXPECT_EQ(0, GetFieldValue(TableDescriptorOf(kNotesTable), b, field, &v));
     const std::string text = v.tag == kTagLongint ? std::to_string(ValueLongint(&v)) : TextOf(v);
     UnloadRecord(kNotesTable);
     return text;

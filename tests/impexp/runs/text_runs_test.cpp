@@ -26,7 +26,7 @@ class TextRunsTest : public ImportExportTest {
     RecordBuffer* b = CurrentTableState(table)->recordBuffer;
     if (!b) return "(none)";
     TaggedValue v;
-    GetFieldValue(TableDescriptorOf(table), b, field, &v);
+    EXPECT_EQ(0, GetFieldValue(TableDescriptorOf(table), b, field, &v));
     const std::string text = v.tag == kTagLongint ? std::to_string(ValueLongint(&v)) : TextOf(v);
     UnloadRecord(table);
     return text;
@@ -165,7 +165,7 @@ TEST_F(TextRunsTest, ARecordRefusedForItsUniqueValueLeavesTheOthersOfItsBatchSto
     Handle d = TableDescriptorOf(c.table);
     FieldSet16(d, c.unique, kFieldFlags, int16_t(kFieldIndexed | kFieldUnique));
     ASSERT_EQ(SaveTableDefinitions(0), 0);
-    QueueIndexBuild(d, c.unique);
+    ASSERT_EQ(0, QueueIndexBuild(d, c.unique));
     ASSERT_EQ(IndexingProcessEntry(), 0);
     std::string text;
     for (int32_t i = 0; i < 450; ++i) {

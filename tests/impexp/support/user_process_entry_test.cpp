@@ -89,7 +89,7 @@ class UserProcessTest : public SandboxTest {
     std::string windows;
     ASSERT_EQ(WindowsFromNativePath(sandbox_.Path("C") + "/Base.qzs", &windows), 0);
     FileSpec spec;
-    SpecFromNativePath(windows.c_str(), &spec);
+    (void)SpecFromNativePath(windows.c_str(), &spec);  // -43 for a file still to be made
     ASSERT_EQ(CreateStructureFile(&spec), 0);
     // Wait yields once per loop round, $1 rounds.
     UseMethods({{"Wait", "For ($i;1;$1)\rEnd for\r"}, {"Fails", "$0:=1/0\r"}});
@@ -101,7 +101,7 @@ class UserProcessTest : public SandboxTest {
     ResetSchedulerState();
     ForgetProjectMethods();
     if (methodList_) FreeHandle(methodList_);
-    CloseStructureFile();
+    ASSERT_EQ(0, CloseStructureFile());
     if (program_ >= 0) CloseResourceFile(program_);
   }
   void UseMethods(const std::vector<std::pair<std::string, std::string>>& methods) {

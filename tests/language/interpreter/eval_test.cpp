@@ -184,7 +184,7 @@ TEST_F(EvalTest, StoredTokensThatMakeNoExpressionAreRefused) {
       InitToken(&t, kind);
       if (kind == kTokenConstant) {
         TaggedValue one = Real(1);
-        SetTokenConstant(&t, one);
+        EXPECT_EQ(0, SetTokenConstant(&t, one));
       }
       EXPECT_EQ(AppendToken(s, &t), 0);
     }

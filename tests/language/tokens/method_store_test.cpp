@@ -55,12 +55,12 @@ class MethodStore : public SandboxTest {
   }
   int16_t OpenFile(const std::string& name) {
     FileSpec spec;
-    SpecFromNativePath(("C:\\" + name).c_str(), &spec);
+    (void)SpecFromNativePath(("C:\\" + name).c_str(), &spec);  // -43 for a file still to be made
     return RFOpenFile(&spec, false, true);
   }
   int16_t CreateFile(const std::string& name) {
     FileSpec spec;
-    SpecFromNativePath(("C:\\" + name).c_str(), &spec);
+    (void)SpecFromNativePath(("C:\\" + name).c_str(), &spec);  // -43 for a file still to be made
     return RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
   }
   std::string Bytes(const std::string& name) { return Sandbox::ReadFile(sandbox_.Path("C/" + name)); }

@@ -101,8 +101,8 @@ TEST(StoredTokens, RecordsRoundTripThroughAStream) {
 TEST(StoredTokens, RealIsStoredAsExtendedAndTextAfterItsTag) {
   TokenStream s = NewTokenStream(0);
   Token r = Real(1.0), t = Text("ab");
-  AppendToken(s, &r);
-  AppendToken(s, &t);
+  ASSERT_EQ(0, AppendToken(s, &r));
+  ASSERT_EQ(0, AppendToken(s, &t));
   const uint8_t expected[] = {
       kTokenConstant, 0, kTagReal,  0, 0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0,  // 1.0
       kTokenConstant, 0, kTagAlpha, 0, 2,    'a',  'b',  0,                     // "ab"
@@ -116,8 +116,8 @@ TEST(StoredTokens, RealIsStoredAsExtendedAndTextAfterItsTag) {
 TEST(StoredTokens, NextTokenReadsInPlaceAndEndsAtUsedOrDamage) {
   TokenStream s = NewTokenStream(0);
   Token a = Cmd(12), b = Long(255);
-  AppendToken(s, &a);
-  AppendToken(s, &b);
+  ASSERT_EQ(0, AppendToken(s, &a));
+  ASSERT_EQ(0, AppendToken(s, &b));
   int32_t offset = 0;
   const uint8_t* t = NextToken(s, &offset);
   EXPECT_EQ(t, StreamBytes(s));
@@ -183,7 +183,7 @@ TEST(StoredTokens, AppendRefusesWhatHasNoStoredForm) {
 TEST(StoredTokens, FailedGrowthLeavesTheStreamAndSetsTheEngineError) {
   TokenStream s = NewTokenStream(0);
   Token a = Cmd(1);
-  AppendToken(s, &a);
+  ASSERT_EQ(0, AppendToken(s, &a));
   std::vector<uint8_t> before(*s, *s + HandleByteSize(s));
   SetMemoryBudget(1);  // no growth, whatever could be purged
   EngineError = 0;

@@ -59,7 +59,7 @@ class ConnectionAssistantTest : public SandboxTest {
   void WriteFavourite(const std::string& name, const std::string& bytes, OSType type = kServerFavouriteType) {
     const std::string path = NativeOf(name);
     std::ofstream(path, std::ios::binary) << bytes;
-    SetTypeAndCreator(path, type, kServerFavouriteCreator);
+    ASSERT_EQ(0, SetTypeAndCreator(path, type, kServerFavouriteCreator));
   }
   static std::string Record(const std::string& address, int16_t protocol) {
     uint8_t record[kServerFavouriteSize];

@@ -47,7 +47,7 @@ class NetRegistryTest : public SandboxTest {
     NcUnloadAll();
     NcSetBuiltInComponent(nullptr);
     NcSetExtensionsFolder(nullptr);
-    SetDriveRoot('Q', "");
+    ASSERT_EQ(0, SetDriveRoot('Q', ""));
     LoopbackReset();
   }
 };

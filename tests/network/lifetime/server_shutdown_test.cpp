@@ -179,7 +179,7 @@ TEST_F(ServerShutdownTest, WaitingEndsWithTheLastClientAndZeroMinutesAtOnce) {
         AddMessageReceiver(registration, 99);
         Handle message = AllocZeroedHandle(kMessageMinSize);
         std::memcpy(*message, registration, kRegistrationSize);
-        PostClientMessage(message);
+        ASSERT_EQ(0, PostClientMessage(message));
         FreeHandle(message);
         RequestServerShutdown(preset);
         askedAt = CurrentTicks();

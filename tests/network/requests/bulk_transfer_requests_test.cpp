@@ -41,7 +41,7 @@ class BulkTransferRequestsTest : public DatabaseRequestsTest {
     Handle d = TableDescriptorOf(kPeople);
     FieldSet16(d, field, kFieldFlags, int16_t(kFieldIndexed));
     ASSERT_EQ(SaveTableDefinitions(0), 0);
-    QueueIndexBuild(d, field);
+    ASSERT_EQ(0, QueueIndexBuild(d, field));
     ASSERT_EQ(IndexingProcessEntry(), 0);
     ASSERT_GT(FieldIndexNumber(kPeople, field), 0);
   }

@@ -75,8 +75,8 @@ class DatabaseRequestsTest : public LoginRequestsTest {
     }
     LoginRequestsTest::TearDown();
     CloseDataDirectory();
-    if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
-    CloseStructureFile();
+    if (storage::DataStorageOpen()) (void)storage::CloseDataStorage(true);
+    ASSERT_EQ(0, CloseStructureFile());
     while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
     ResetRecordLocks();
     InstallRunningProcess(nullptr);
@@ -97,7 +97,7 @@ class DatabaseRequestsTest : public LoginRequestsTest {
 
   static FileSpec Spec(const std::string& name) {
     FileSpec spec;
-    SpecFromNativePath(("C:\\" + name).c_str(), &spec);
+    (void)SpecFromNativePath(("C:\\" + name).c_str(), &spec);  // -43 for a file still to be made
     return spec;
   }
   // A logged-in connection of a database without passwords (user 0).

@@ -44,7 +44,8 @@ class RequestBodyFuzzTest : public DatabaseRequestsTest {
       const Bytes more = LoopbackReceive(c);
       received.insert(received.end(), more.begin(), more.end());
       if (received.size() >= ping.size() && std::equal(ping.begin(), ping.end(), received.end() - 7)) return true;
-      if (IndexJobCount > 0) IndexingProcessEntry();
+      // The input decides the answers; only a crash, a leak or a hang counts.
+      if (IndexJobCount > 0) (void)IndexingProcessEntry();
       AdvanceClock(step);
       if (step < int64_t(1) << 40) step *= 2;
     }

@@ -131,7 +131,8 @@ class RequestCodeFuzzTest : public DatabaseRequestsTest {
         AcceptConnection(acceptComponent);
         acceptComponent = 0;
       }
-      if (IndexJobCount > 0) IndexingProcessEntry();
+      // The input decides the answers; only a crash, a leak or a hang counts.
+      if (IndexJobCount > 0) (void)IndexingProcessEntry();
       if (done()) return true;
       AdvanceClock(step);
       if (pass > 20 && step < 10 * 1000000) step = step * 3 / 2;

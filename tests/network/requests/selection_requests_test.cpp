@@ -180,7 +180,7 @@ TEST_F(SelectionRequestsTest, AFlushAskedDuringALongDeletionRunsBetweenItsRecord
     std::vector<int32_t> recordsAtFlush;
     void Yield() override {
       if (++yields == 10) {
-        FlushCache(0);
+        ASSERT_EQ(0, FlushCache(0));
         DelayProcess(flusher, 0);
       }
       ::Yield();

@@ -175,7 +175,7 @@ TEST_F(StructureFileRequestsTest, FileCopyHasNoKeysAndOnlyMarkersForPasswords) {
   ASSERT_EQ(OpenDataForkFromSpec(&spec, 3, &ref), 0);
   int32_t n = int32_t(file.size());
   ASSERT_EQ(FSWrite(ref, &n, file.data()), 0);
-  FSClose(ref);
+  ASSERT_EQ(0, FSClose(ref));
   const int16_t copy = RFOpenFile(&spec, true, false);
   ASSERT_GT(copy, 0);
   const ResourceContents after = ContentsOf(copy);

@@ -194,9 +194,9 @@ class UserRequestsTest : public DatabaseRequestsTest {
     return masked;
   }
   static std::string StructureBytes() {
-    RFUpdateFile(StructureFileRefNum);
+    EXPECT_EQ(0, RFUpdateFile(StructureFileRefNum));
     std::string posix;
-    NativePathOfSpec(&StructureFileSpec, &posix);
+    EXPECT_EQ(0, NativePathOfSpec(&StructureFileSpec, &posix));
     return Sandbox::ReadFile(posix);
   }
   static Handle StoredKeys(int16_t id) {
@@ -338,6 +338,17 @@ TEST_F(UserRequestsTest, StoredSlotsKeepReplaceOrRemoveTheKey) {
   EXPECT_EQ(NegativeUsers.size(), 1u);
 }
 
+// A save that fails is the answer: the stored lists are not sent as if
+// current, and a change is not reported as kept.
+TEST_F(UserRequestsTest, AccountRequestsAnswerASaveThatFails) {
+  const int32_t designer = As(80, "Designer", "Designer1");
+  AccountHooks failing = {};
+  failing.beforeSave = [] { return OSErr(-34); };
+  InstallAccountHooks(&failing);
+  EXPECT_EQ(StatusOf(Ask(designer, RQ_USERS_RESOURCE_GET, Le16(0))), -34);
+  EXPECT_EQ(StatusOf(Ask(designer, RQ_USER_GROUP_STORE, Store(Record("ann", "ann pw"), 3))), -34);
+}
+
 TEST_F(UserRequestsTest, OnlyAdministratorsChangeAccounts) {
   int16_t annProcess = 0;
   const int32_t ann = As(80, "ann", "ann pw", &annProcess);
@@ -406,7 +417,7 @@ TEST_F(UserRequestsTest, OldScrambledPasswordsBecomeKeysUnlessReadOnly) {
     ASSERT_EQ(SaveUsersAndGroups(), 0);
     {
       CurrentFile use(StructureFileRefNum);
-      RFRemoveResourceByID(kPasswordHashType, 0, true);
+      ASSERT_EQ(0, RFRemoveResourceByID(kPasswordHashType, 0, true));
     }
     ASSERT_FALSE(StoredSlotsMasked(0)) << "the fixture holds the old form";
     InstallUserAccounts();
@@ -440,7 +451,7 @@ TEST_F(UserRequestsTest, DamagedKeysBarEveryLogin) {
     Handle keys = RFGetResource(kPasswordHashType, 0, true);
     ASSERT_NE(keys, nullptr);
     (*keys)[0] = 'X';
-    RFChangedResource(keys);
+    ASSERT_EQ(0, RFChangedResource(keys));
   }
   testing::internal::CaptureStderr();
   ASSERT_EQ(ReadUsersAndGroups(0), 0);
@@ -585,7 +596,7 @@ class PasswordModuleTest : public UserRequestsTest {
   }
   static void SetIdentity(int16_t identity) {
     CurrentFile use(StructureFileRefNum);
-    RFRemoveResourceByID(kPasswordModuleType, 0, true);
+    (void)RFRemoveResourceByID(kPasswordModuleType, 0, true);  // absent on an unbound structure
     if (identity == 0) return;
     Handle h = AllocHandle(2);
     StoreLE16(*h, uint16_t(identity));

@@ -19,7 +19,7 @@ class Catalog : public SandboxTest {
  protected:
   FileSpec Spec(const char* path) {
     FileSpec spec;
-    SpecFromNativePath(path, &spec);
+    (void)SpecFromNativePath(path, &spec);  // -43 for a file still to be made
     return spec;
   }
   CatInfoBlock Info(const FileSpec& spec) {
@@ -107,7 +107,7 @@ TEST_F(Catalog, CreateDeleteRenameAndFolders) {
   int16_t ref = 0;
   ASSERT_EQ(OpenDataForkFromSpec(&a, 1, &ref), 0);
   EXPECT_EQ(DeleteFileFromSpec(&a), qzerr::kFileBusy);
-  FSClose(ref);
+  EXPECT_EQ(0, FSClose(ref));
   EXPECT_EQ(DeleteFileFromSpec(&a), 0);
 
   int32_t id = 0;

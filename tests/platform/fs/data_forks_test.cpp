@@ -22,7 +22,7 @@ class DataForks : public SandboxTest {
   }
   FileSpec Spec(const std::string& name) {
     FileSpec spec;
-    SpecFromNativePath(("C:\\" + name).c_str(), &spec);
+    (void)SpecFromNativePath(("C:\\" + name).c_str(), &spec);  // -43 for a file still to be made
     return spec;
   }
 };
@@ -64,7 +64,7 @@ TEST_F(DataForks, SetFPosModesAndErrors) {
     ASSERT_EQ(GetFilePosition(ref, &mark), 0);
     EXPECT_EQ(mark, s.mark) << s.mode << " " << s.offset;
   }
-  FSClose(ref);
+  EXPECT_EQ(0, FSClose(ref));
 }
 
 TEST_F(DataForks, WritingAndLength) {
@@ -76,11 +76,11 @@ TEST_F(DataForks, WritingAndLength) {
   EXPECT_EQ(length, 6);
   ASSERT_EQ(SetFileLength(ref, 2), 0);  // the mark was at 6
   int32_t mark = 0;
-  GetFilePosition(ref, &mark);
+  ASSERT_EQ(0, GetFilePosition(ref, &mark));
   EXPECT_EQ(mark, 2);
   ASSERT_EQ(SetFileLength(ref, 4), 0);  // grows with zeros
   EXPECT_EQ(SegmentFileSync(ref, 1), 0);
-  FSClose(ref);
+  EXPECT_EQ(0, FSClose(ref));
   EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/w")), std::string("ab\0\0", 4));
 }
 
@@ -94,7 +94,7 @@ TEST_F(DataForks, LengthChangesAreSeenByTheWriterAndAReader) {
   auto end = [](int16_t ref) {
     int32_t mark = -1;
     EXPECT_EQ(SetFPos(ref, 2, 0), 0);
-    GetFilePosition(ref, &mark);
+    EXPECT_EQ(0, GetFilePosition(ref, &mark));
     return mark;
   };
   EXPECT_EQ(end(writer), 4);
@@ -115,8 +115,8 @@ TEST_F(DataForks, LengthChangesAreSeenByTheWriterAndAReader) {
   int32_t length = 0;
   EXPECT_EQ(GetEOF(writer, &length), 0);
   EXPECT_EQ(length, 4);
-  FSClose(reader);
-  FSClose(writer);
+  EXPECT_EQ(0, FSClose(reader));
+  EXPECT_EQ(0, FSClose(writer));
   EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/grow")), "01yz");
 }
 
@@ -143,7 +143,7 @@ TEST_F(DataForks, OpeningErrors) {
   EXPECT_EQ(FSClose(writer), 0);
   EXPECT_EQ(FSClose(writer), qzerr::kBadRefNum);
   EXPECT_EQ(FSRead(writer, &count, nullptr), qzerr::kBadRefNum);
-  FSClose(reader);
+  EXPECT_EQ(0, FSClose(reader));
 
   chmod(sandbox_.Path("C/x").c_str(), 0444);  // locked
   EXPECT_EQ(OpenDataForkFromSpec(&x, 3, &ref), qzerr::kAccessDenied);
@@ -163,7 +163,7 @@ TEST_F(DataForks, LengthsPastTwoGigabytesAreRefusedNotWrapped) {
   char bytes[16] = {};
   EXPECT_EQ(FSWrite(ref, &count, bytes), qzerr::kDiskFull);
   EXPECT_EQ(count, 0);
-  FSClose(ref);
+  EXPECT_EQ(0, FSClose(ref));
 }
 
 // Another program is stood in for by a descriptor of our own with its own lock.
@@ -203,7 +203,7 @@ TEST_F(DataForks, InjectedFailuresTouchNothingAndRunOut) {
     count = 2;
     EXPECT_EQ(FSWrite(ref, &count, "xy"), expected);
   }
-  FSClose(ref);
+  EXPECT_EQ(0, FSClose(ref));
   EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/f.dat")), "xycd");
 }
 
@@ -214,6 +214,6 @@ TEST_F(DataForks, InjectedFailuresCanWaitForSomeCallsFirst) {
     int32_t count = 1;
     EXPECT_EQ(FSWrite(ref, &count, "w"), expected);
   }
-  FSClose(ref);
+  EXPECT_EQ(0, FSClose(ref));
   EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/g.dat")), "ww");
 }

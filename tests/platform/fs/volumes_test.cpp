@@ -55,7 +55,7 @@ TEST_F(Volumes, RelativePathsStartAtTheCurrentFolder) {
 }
 
 TEST_F(Volumes, NativePathsMapBackUnderTheLongestRoot) {
-  SetDriveRoot('D', C("/Data"));
+  ASSERT_EQ(0, SetDriveRoot('D', C("/Data")));
   std::string out;
   ASSERT_EQ(WindowsFromNativePath(C("/Data/x/y.txt"), &out), 0);
   EXPECT_EQ(out, "D:\\x\\y.txt");

@@ -93,7 +93,7 @@ TEST_F(WinFiles, SharingHoldsAcrossBothKindsOfOpen) {
   CloseHandle(r);
   CloseHandle(w);
   EXPECT_EQ(OpenDataForkFromSpec(&spec, 3, &ref), 0);
-  FSClose(ref);
+  EXPECT_EQ(0, FSClose(ref));
 }
 
 TEST_F(WinFiles, TheAfpInfoStreamHoldsTypeAndCreator) {
@@ -125,7 +125,7 @@ TEST_F(WinFiles, TheAfpInfoStreamHoldsTypeAndCreator) {
 
   CatInfoBlock b{};
   FileSpec spec;
-  SpecFromNativePath("C:\\typed", &spec);
+  (void)SpecFromNativePath("C:\\typed", &spec);  // -43 for a file still to be made
   b.volume = spec.volume;
   b.folderId = spec.folderId;
   b.name = spec.name;

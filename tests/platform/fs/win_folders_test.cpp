@@ -62,7 +62,7 @@ TEST_F(WinFolders, ListingsMatchIgnoringCaseAndShowDotsOutsideRoots) {
   sandbox_.WriteFile("C/L/c.dat", "");
   std::filesystem::create_directories(sandbox_.Path("C/L/sub"));
   UseFileMetaSideFiles(true);
-  SetHiddenFlag(sandbox_.Path("C/L/c.dat"), true);  // leaves a side file in the folder
+  ASSERT_EQ(0, SetHiddenFlag(sandbox_.Path("C/L/c.dat"), true));  // leaves a side file in the folder
   uint32_t error = 0;
   struct Case {
     const char* pattern;
@@ -89,7 +89,7 @@ TEST_F(WinFolders, ListingsMatchIgnoringCaseAndShowDotsOutsideRoots) {
 TEST_F(WinFolders, CopyMoveAndFolders) {
   sandbox_.WriteFile("C/src.txt", "source");
   sandbox_.WriteFile("C/other.txt", "other");
-  SetTypeAndCreator(sandbox_.Path("C/src.txt"), FourCC("TEXT"), FourCC("QZ06"));
+  ASSERT_EQ(0, SetTypeAndCreator(sandbox_.Path("C/src.txt"), FourCC("TEXT"), FourCC("QZ06")));
 
   EXPECT_FALSE(CopyFileA("C:\\src.txt", "C:\\other.txt", 1));
   EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
@@ -121,8 +121,8 @@ TEST_F(WinFolders, CopyMoveAndFolders) {
 TEST_F(WinFolders, AMoveThatReplacesTakesTheNewFileAndItsType) {
   sandbox_.WriteFile("C/new.tmp", "new");
   sandbox_.WriteFile("C/doc.txt", "old");
-  SetTypeAndCreator(sandbox_.Path("C/new.tmp"), FourCC("TEXT"), FourCC("QZ06"));
-  SetTypeAndCreator(sandbox_.Path("C/doc.txt"), FourCC("SYLK"), FourCC("XCEL"));
+  ASSERT_EQ(0, SetTypeAndCreator(sandbox_.Path("C/new.tmp"), FourCC("TEXT"), FourCC("QZ06")));
+  ASSERT_EQ(0, SetTypeAndCreator(sandbox_.Path("C/doc.txt"), FourCC("SYLK"), FourCC("XCEL")));
   ASSERT_TRUE(MoveFileExA("C:\\new.tmp", "C:\\doc.txt", MOVEFILE_REPLACE_EXISTING));
   EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/doc.txt")), "new");
   OSType type = 0, creator = 0;

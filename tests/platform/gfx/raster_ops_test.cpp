@@ -86,7 +86,7 @@ TEST(RasterOpsTest, ColourSourcesAreBitwiseWithBlackAsSetBits) {
   }
   // Transparent mode keeps the destination where the source is the back colour.
   Surface white = Filled(1, 1, kWhite), to = Filled(1, 1, kDst);
-  BlitSurface(white, white.Bounds(), to, to.Bounds(), kTransparentMode, plain, nullptr);
+  ASSERT_EQ(0, BlitSurface(white, white.Bounds(), to, to.Bounds(), kTransparentMode, plain, nullptr));
   EXPECT_EQ(to.PixelAt(0, 0), kDst);
 }
 
@@ -96,9 +96,9 @@ TEST(RasterOpsTest, XorUndoesItselfAndColouringMapsBlackAndWhite) {
   src.SetPixelAt(1, 0, 0x808080);
   Surface dst = Filled(4, 1, kDst), before = Filled(4, 1, kDst);
   for (int i = 0; i < 2; ++i)
-    BlitSurface(src, src.Bounds(), dst, dst.Bounds(), kSrcXor, InkColors{}, nullptr);
+    ASSERT_EQ(0, BlitSurface(src, src.Bounds(), dst, dst.Bounds(), kSrcXor, InkColors{}, nullptr));
   EXPECT_TRUE(SurfacesEqual(dst, before));
-  BlitSurface(src, src.Bounds(), dst, dst.Bounds(), kSrcCopy, kInk, nullptr);
+  ASSERT_EQ(0, BlitSurface(src, src.Bounds(), dst, dst.Bounds(), kSrcCopy, kInk, nullptr));
   EXPECT_EQ(dst.PixelAt(0, 0), kRed);
   EXPECT_EQ(dst.PixelAt(3, 0), kGreen);
 }
@@ -134,7 +134,7 @@ TEST(RasterOpsTest, StretchesByNearestPixelAndCopiesOverlapsCleanly) {
   src.SetPixelAt(0, 0, kRed);
   src.SetPixelAt(1, 1, kGreen);
   Surface big = Filled(4, 4, kBlack);
-  BlitSurface(src, src.Bounds(), big, big.Bounds(), kSrcCopy, InkColors{}, nullptr);
+  ASSERT_EQ(0, BlitSurface(src, src.Bounds(), big, big.Bounds(), kSrcCopy, InkColors{}, nullptr));
   EXPECT_EQ(CountPixelsOfColor(big, Rect{0, 0, 2, 2}, kRed), 4);
   EXPECT_EQ(CountPixelsOfColor(big, Rect{2, 2, 4, 4}, kGreen), 4);
   EXPECT_EQ(CountPixelsOfColor(big, big.Bounds(), kWhite), 8);
@@ -142,7 +142,7 @@ TEST(RasterOpsTest, StretchesByNearestPixelAndCopiesOverlapsCleanly) {
   // Scrolling a row right by one within the same surface moves it, not smears it.
   Surface row = Filled(5, 1, kWhite);
   for (int h = 0; h < 5; ++h) row.SetPixelAt(h, 0, Color(h + 1));
-  BlitSurface(row, Rect{0, 0, 1, 4}, row, Rect{0, 1, 1, 5}, kSrcCopy, InkColors{}, nullptr);
+  ASSERT_EQ(0, BlitSurface(row, Rect{0, 0, 1, 4}, row, Rect{0, 1, 1, 5}, kSrcCopy, InkColors{}, nullptr));
   for (int h = 1; h < 5; ++h) EXPECT_EQ(row.PixelAt(h, 0), Color(h));
 }
 

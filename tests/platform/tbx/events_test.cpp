@@ -214,8 +214,8 @@ TEST_F(EventsTest, KeyMapAndDiscard) {
   ReadKeyboardState(keys);
   EXPECT_TRUE(keys[56 / 8] & (1 << (56 % 8)));  // shift
   EXPECT_TRUE(keys[0] & 1);                      // the A key, code 0
-  PostEventRecord(kMouseDown, 0);
-  PostEventRecord(kKeyDown, 'x');
+  ASSERT_EQ(0, PostEventRecord(kMouseDown, 0));
+  ASSERT_EQ(0, PostEventRecord(kKeyDown, 'x'));
   DiscardEvents(EventMaskOf(kMouseDown));
   ASSERT_TRUE(EventAvailable(EventMaskOf(kMouseDown) | EventMaskOf(kKeyDown), &e));
   EXPECT_EQ(e.kind, kKeyDown);

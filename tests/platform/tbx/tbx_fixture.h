@@ -12,7 +12,7 @@ class TbxTest : public SandboxTest {
  protected:
   void SetUp() override {
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
   }
   void TearDown() override {
     StopToolboxEmulation();

@@ -197,7 +197,7 @@ TEST_F(TextEditTest, KeysEditAndMoveTheCaret) {
   SetText(te_, "abc");
   te_->selStart = 2;
   te_->selEnd = 900;
-  TextEditCopy(te_);
+  ASSERT_EQ(0, TextEditCopy(te_));
   Handle h = AllocEmptyHandle();
   int32_t offset = 0;
   EXPECT_EQ(ReadClipboard(h, FourCC("TEXT"), &offset), 1);
@@ -394,7 +394,7 @@ TEST_F(TextEditTest, DamagedStyleScrapIsRefused) {
   ASSERT_EQ(WriteClipboard(2, FourCC("TEXT"), "xy"), 0);
   ASSERT_EQ(WriteClipboard(2, FourCC("styl"), "\x00\x05"), 0);
   TextEditSelect(3, 3, te_);
-  TextEditStylePaste(te_);
+  ASSERT_EQ(0, TextEditStylePaste(te_));
   EXPECT_EQ(Text(te_), "abcxy");
   EXPECT_EQ(te_->runs.size(), 1u);
 }
@@ -403,7 +403,7 @@ TEST_F(TextEditTest, StyledTextRoundTripsThroughTheClipboard) {
   SetText(te_, "one two three");
   Style(te_, 4, 7, kTextEditAll, TextEditStyle{22, 1, 0, 18, kRed});
   TextEditSelect(2, 9, te_);  // "e two t"
-  TextEditCopy(te_);
+  ASSERT_EQ(0, TextEditCopy(te_));
   Handle h = AllocEmptyHandle();
   int32_t offset = 0;
   ASSERT_EQ(ReadClipboard(h, FourCC("TEXT"), &offset), 7);
@@ -422,7 +422,7 @@ TEST_F(TextEditTest, StyledTextRoundTripsThroughTheClipboard) {
   TextEditRecord* other = Another(Rect{0, 0, 50, 100});
   SetText(other, "[]");
   TextEditSelect(1, 1, other);
-  TextEditStylePaste(other);
+  ASSERT_EQ(0, TextEditStylePaste(other));
   EXPECT_EQ(Text(other), "[e two t]");
   EXPECT_EQ(Selection(other), std::make_pair(8, 8));
   EXPECT_EQ(StyleOf(other, 3), (TextEditStyle{22, 1, 0, 18, kRed}));
@@ -430,11 +430,11 @@ TEST_F(TextEditTest, StyledTextRoundTripsThroughTheClipboard) {
   EXPECT_EQ(StyleOf(other, 6).font, StyleOf(other, 0).font);
   // Plain paste takes the caret's style; cut removes what it copies.
   TextEditSelect(0, 0, other);
-  TextEditPaste(other);
+  ASSERT_EQ(0, TextEditPaste(other));
   EXPECT_EQ(Text(other), "e two t[e two t]");
   EXPECT_EQ(StyleOf(other, 3), StyleOf(other, 0));
   TextEditSelect(0, 7, te_);
-  TextEditCut(te_);
+  ASSERT_EQ(0, TextEditCut(te_));
   EXPECT_EQ(Text(te_), " three");
   h = AllocEmptyHandle();
   EXPECT_EQ(ReadClipboard(h, FourCC("TEXT"), &offset), 7);

@@ -94,7 +94,7 @@ TEST_F(WindowRecordsTest, UpdateEventLimitsDrawingToTheInvalidArea) {
   PaintRectArea(&all);
   EndWindowUpdate(w);
   gfx::Surface desk;
-  win::ComposeDesktop(&desk);
+  ASSERT_EQ(0, win::ComposeDesktop(&desk));
   EXPECT_EQ(desk.PixelAt(105, 105), gfx::kBlack);
   EXPECT_EQ(desk.PixelAt(150, 150), gfx::kWhite);  // outside the update
 }
@@ -120,7 +120,7 @@ TEST_F(WindowRecordsTest, ANativeInvalidationWithoutErasingKeepsThePixelsUntilDr
     win::InvalidateRect(native, nullptr, c.secondErase);
     ASSERT_TRUE(WaitForEvent(EventMaskOf(kUpdateEvent), &e, 0, nullptr));
     gfx::Surface desk;
-    win::ComposeDesktop(&desk);
+    ASSERT_EQ(0, win::ComposeDesktop(&desk));
     EXPECT_EQ(desk.PixelAt(105, 105), c.left) << c.firstErase << c.secondErase;
     EXPECT_EQ(desk.PixelAt(150, 150), c.right) << c.firstErase << c.secondErase;
     BeginWindowUpdate(w);

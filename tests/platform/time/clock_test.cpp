@@ -38,7 +38,7 @@ TEST(Clock, ClockSecondsCountFrom1904InLocalTime) {
 
 TEST(Clock, RealClockIsThePresent) {
   uint32_t secs = 0;
-  ReadClockSeconds(&secs);
+  ASSERT_EQ(0, ReadClockSeconds(&secs));
   EXPECT_GT(secs, 3'800'000'000u);  // after 2024 in seconds since 1904
 }
 

@@ -223,7 +223,7 @@ TEST_F(NativeWindowsTest, DesktopComposesInZOrderAndWritesPng) {
   EXPECT_EQ(read.PixelAt(100, 100), 0x808080u);
   BringWindowToTop(back);
   gfx::Surface all;
-  ComposeDesktop(&all);
+  ASSERT_EQ(0, ComposeDesktop(&all));
   EXPECT_EQ(all.PixelAt(30, 30), 0xFF0000u);
 }
 

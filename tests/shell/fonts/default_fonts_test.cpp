@@ -49,7 +49,7 @@ FontInfo MetricsOf(int16_t font, int16_t size) {
 class DefaultFontsTest : public SandboxTest {
  protected:
   void SetUp() override {
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     program_ = OpenProgramResources();  // string list 403
     ResourceValueServices values{};
     values.structureFile = [] { return StructureFileRefNum; };
@@ -61,7 +61,7 @@ class DefaultFontsTest : public SandboxTest {
     RemoveFontMetricsPatch();
     InstallMessageFontSetter(nullptr);
     InstallDefaultFontSetUp(nullptr);
-    if (open_) CloseStructureFile();
+    if (open_) (void)CloseStructureFile();
     AppSettings = savedSettings_;
     DefaultFonts = savedFonts_;
     DoubleByteSystem = 0;
@@ -72,7 +72,7 @@ class DefaultFontsTest : public SandboxTest {
   // A new structure "Fonts.QZB", left open.
   void CreateStructure() {
     sandbox_.WriteFile("C/Bases/keep", "");
-    FileSpecFromPath("C:\\Bases\\Fonts.QZB", &spec_);
+    (void)FileSpecFromPath("C:\\Bases\\Fonts.QZB", &spec_);  // -43 for a file still to be made
     ASSERT_EQ(CreateStructureFile(&spec_), 0);
     open_ = true;
   }
@@ -158,7 +158,7 @@ TEST_F(DefaultFontsTest, SavingMakesTheResourceAndFailsWithoutAStructure) {
   // Another file current (the preferences, say): the structure gets it still.
   ASSERT_EQ(RFRemoveResourceByID(kDefaultFontsType, kDefaultFontsId, false), 0);
   FileSpec otherSpec{};
-  FileSpecFromPath("C:\\Bases\\Other.RSR", &otherSpec);
+  (void)FileSpecFromPath("C:\\Bases\\Other.RSR", &otherSpec);  // -43 for a file still to be made
   const int16_t other = RFCreateFile(&otherSpec, FourCC("QZ>6"), FourCC("QZRS"));
   ASSERT_GT(other, 0);
   RFUseFile(other);

@@ -118,7 +118,7 @@ TEST(RegisterBlock, AFreshRecordRegisterIsEmptyAndStampedWithTheClock) {
   UseVirtualClock(true);
   SetVirtualUnixTime(1700000000);
   uint32_t seconds = 0;
-  ReadClockSeconds(&seconds);
+  ASSERT_EQ(0, ReadClockSeconds(&seconds));
   DateRecord now{};
   SecondsToDateRecord(seconds, &now);
   StampRegisterBlock(block);
@@ -245,7 +245,7 @@ TEST_F(ResourceScopeTest, AFileOpenBeforeStaysOpenAndAMissingOneLeavesTheScopeEm
   EXPECT_EQ(CurrentResourceFile(), app_);
 
   FileSpec missing{};
-  SpecFromNativePath("C:\\Missing.data", &missing);
+  (void)SpecFromNativePath("C:\\Missing.data", &missing);  // -43 for a file still to be made
   EXPECT_EQ(ResourceFileScopeBegin(&scope, &missing, 3), -1);
   EXPECT_EQ(scope.opened, 0);
   UpdateScopeFile(&scope);

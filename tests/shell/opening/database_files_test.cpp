@@ -41,7 +41,7 @@ TEST(OpeningDataPaths, NewStructureNamesAreCutTo26) {
 
 class OpeningFilesTest : public SandboxTest {
  protected:
-  void SetUp() override { StartToolboxEmulation(512000); }
+  void SetUp() override { ASSERT_EQ(0, StartToolboxEmulation(512000)); }
   void TearDown() override { StopToolboxEmulation(); }
   bool IsFolder(const std::string& relative) const {
     struct stat st;
@@ -62,7 +62,7 @@ TEST_F(OpeningFilesTest, ANewDatabaseFolderTakesTheFirstFreeNumber) {
 TEST_F(OpeningFilesTest, AStructuresDataPathIsReadAndWritten) {
   sandbox_.WriteFile("C/Bases/keep", "");
   FileSpec spec{};
-  FileSpecFromPath("C:\\Bases\\Stock.QZB", &spec);
+  (void)FileSpecFromPath("C:\\Bases\\Stock.QZB", &spec);  // -43 for a file still to be made
   ASSERT_EQ(CreateStructureFile(&spec), 0);
   ASSERT_EQ(CloseStructureFile(), 0);
   std::string data;

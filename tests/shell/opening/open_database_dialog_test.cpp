@@ -188,7 +188,7 @@ class OpenDatabaseDialogTest : public DialogTest {
   // A structure file made by the engine (closed again).
   static void MakeStructure(const std::string& path) {
     FileSpec spec{};
-    FileSpecFromPath(path.c_str(), &spec);
+    (void)FileSpecFromPath(path.c_str(), &spec);  // -43 for a file still to be made
     ASSERT_EQ(CreateStructureFile(&spec), 0);
     ASSERT_EQ(CloseStructureFile(), 0);
   }
@@ -197,7 +197,7 @@ class OpenDatabaseDialogTest : public DialogTest {
   static void MakeStructureOfKind(const std::string& path, int16_t kind, int32_t openMode) {
     MakeStructure(path);
     FileSpec spec{};
-    FileSpecFromPath(path.c_str(), &spec);
+    (void)FileSpecFromPath(path.c_str(), &spec);  // -43 for a file still to be made
     const int16_t ref = RFOpenFile(&spec, false, true);
     ASSERT_GT(ref, 0);
     const int16_t previous = RFCurrentFile();
@@ -428,7 +428,7 @@ TEST_F(OpenDatabaseDialogTest, FromTheTemplateANewDatabaseIsACopyHandedBackAsExi
   // The extensions folder beside the program (drive D: here) holds the
   // template and its companion.
   const std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-  SetDriveRoot('D', program);
+  ASSERT_EQ(0, SetDriveRoot('D', program));
   const std::string templates = program + "/QZ Extensions/Templates";
   std::filesystem::create_directories(templates);
   { std::ofstream(templates + "/Template.QZB") << "template structure"; }
@@ -457,8 +457,8 @@ void OpenDialogTestRecordStartupOpenings() {
   StartupDatabaseServices services = {};
   services.openDatabaseFiles = [](const FileSpec* structure, const FileSpec* data) -> OSErr {
     char s[kPathTextLimit], d[kPathTextLimit];
-    PathFromFileSpec(structure, s, kPathTextLimit);
-    PathFromFileSpec(data, d, kPathTextLimit);
+    EXPECT_EQ(0, PathFromFileSpec(structure, s, kPathTextLimit));
+    EXPECT_EQ(0, PathFromFileSpec(data, d, kPathTextLimit));
     startupOpened.push_back(std::string(s) + "+" + d + " mode " + std::to_string(OpenModeSetting));
     return 0;
   };
@@ -588,7 +588,7 @@ TEST_F(OpenDatabaseClicks, ADoubleClickOnARecentDatabaseOpensIt) {
     }
     EXPECT_EQ(answer, kOpenDialogExisting);
     char path[kPathTextLimit];
-    PathFromFileSpec(&structure, path, kPathTextLimit);
+    ASSERT_EQ(0, PathFromFileSpec(&structure, path, kPathTextLimit));
     EXPECT_STREQ(path, "C:\\Bases\\Stock.QZB");
   }
   EXPECT_EQ(LiveHandleCount(), held);

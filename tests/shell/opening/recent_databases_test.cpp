@@ -22,7 +22,7 @@ namespace {
 class RecentDatabasesTest : public SandboxTest {
  protected:
   void SetUp() override {
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     CreateResourceFile(reinterpret_cast<ConstStringPtr>("\x0c" "C:\\Prefs.RSR"));
     ASSERT_EQ(FileSpecFromPath("C:\\Prefs.RSR", &PrefsFileSpec), 0);
     handles_ = LiveHandleCount();
@@ -101,7 +101,7 @@ TEST_F(RecentDatabasesTest, RemovingTakesTheFirstEqualEntry) {
   EXPECT_EQ(RecentDatabases().size(), 2u);
   sandbox_.WriteFile("C/Bases/keep", "");
   FileSpec spec{};
-  FileSpecFromPath("C:\\Bases\\New.QZB", &spec);
+  (void)FileSpecFromPath("C:\\Bases\\New.QZB", &spec);  // -43 for a file still to be made
   AddRecentDatabase(&spec);
   EXPECT_EQ(RecentDatabases().front(), "C:\\Bases\\New.QZB");
   // Emptied, the list takes new entries again.
@@ -133,7 +133,7 @@ TEST_F(RecentDatabasesTest, OptionsAreCreatedWithTheirDefaultsAndNames) {
 
 TEST_F(RecentDatabasesTest, WithoutThePreferencesFileTheDefaultsApply) {
   PrefsFileSpec = FileSpec{};
-  FileSpecFromPath("C:\\Other.RSR", &PrefsFileSpec);
+  (void)FileSpecFromPath("C:\\Other.RSR", &PrefsFileSpec);  // -43 for a file still to be made
   AddRecentDatabasePath(Path(1));
   EXPECT_TRUE(RecentDatabases().empty());
   EXPECT_EQ(ReadOpenDialogOption(kCreateFolderOptionId, 1), 1);

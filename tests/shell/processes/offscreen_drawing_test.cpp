@@ -22,7 +22,7 @@ class OffscreenDrawingTest : public SandboxTest {
  protected:
   void SetUp() override {
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     ResetOffscreenDrawing();
     currentProcess = 1;
   }

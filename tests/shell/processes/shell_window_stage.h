@@ -32,7 +32,7 @@ class ShellWindowStage {
   // liveRecords >= 0: a new process table with that many live records.
   static void Start(uint8_t neighbours = kWindowNeighbours, int liveRecords = -1) {
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     StartTables(neighbours, liveRecords);
   }
   static void Stop() {

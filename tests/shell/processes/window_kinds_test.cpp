@@ -196,7 +196,7 @@ Handle Slots(std::initializer_list<Handle> handles) {
 TEST_F(WindowKindsTest, FreeSubtableBuffersFollowsTheDefinitionDownTheSubtables) {
   RFInit();
   FileSpec spec;
-  SpecFromNativePath("C:\\fields.QZB", &spec);
+  (void)SpecFromNativePath("C:\\fields.QZB", &spec);  // -43 for a file still to be made
   const int16_t file = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
   ASSERT_GT(file, 0);
   const int16_t savedStructure = StructureFileRefNum;

@@ -14,7 +14,7 @@ class WindowStackTest : public SandboxTest {
  protected:
   void SetUp() override {
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     ResetProcessWindows();
     context_ = AllocProcessContext();
     saved_ = SwitchProcessContext(context_);

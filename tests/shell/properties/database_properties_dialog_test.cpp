@@ -181,13 +181,13 @@ class DatabasePropertiesTest : public DialogTest {
     // The database files' manager keeps what its first file opening made.
     const int32_t beforeWarm = LiveHandleCount();
     FileSpec warm{};
-    FileSpecFromPath("C:\\Warm.QZB", &warm);
+    (void)FileSpecFromPath("C:\\Warm.QZB", &warm);  // -43 for a file still to be made
     ASSERT_EQ(CreateStructureFile(&warm), 0);
     ASSERT_EQ(CloseStructureFile(), 0);
     fixtureHandles_ += LiveHandleCount() - beforeWarm;
     // The database: a structure made by the engine, left open.
     FileSpec spec{};
-    FileSpecFromPath("C:\\Props.QZB", &spec);  // a file still to make
+    (void)FileSpecFromPath("C:\\Props.QZB", &spec);  // a file still to make
     ASSERT_EQ(CreateStructureFile(&spec), 0);
     propsStructure = StructureFileRefNum;
     ResourceValueServices values{};
@@ -223,7 +223,7 @@ class DatabasePropertiesTest : public DialogTest {
   void TearDown() override {
     InstallPropertiesServices(nullptr);
     InstallResourceValueServices(nullptr);
-    CloseStructureFile();
+    ASSERT_EQ(0, CloseStructureFile());
     ForgetPropertyPages();
     InstallDialogVariableEntryFamily(nullptr);
     InstallDialogEntryServices(nullptr);

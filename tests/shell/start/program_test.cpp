@@ -49,7 +49,7 @@ class ProgramTest : public SandboxTest {
   FileSpec FreshStructure(const std::string& exitMethod = std::string()) {
     RFInit();
     FileSpec spec;
-    SpecFromNativePath("C:\\Fresh.QZB", &spec);
+    (void)SpecFromNativePath("C:\\Fresh.QZB", &spec);  // -43 for a file still to be made
     EXPECT_EQ(CreateStructureFile(&spec), 0);
     Handle d = nullptr;
     EXPECT_EQ(CreateTable(&d, Rect{0, 0, 0, 0}), 0);
@@ -203,7 +203,7 @@ TEST_F(ProgramTest, ServesThenStopsCleanAndChecksPasswordsWhenStartedAgain) {
 
   // Reopens clean: the structure, the data file the program made, its directory.
   FileSpec data;
-  SpecFromNativePath("C:\\Fresh.QZD", &data);
+  (void)SpecFromNativePath("C:\\Fresh.QZD", &data);  // -43 for a file still to be made
   ASSERT_EQ(OpenStructureFile(&structure), 0);
   // The opening converted the fonts' sizes and stored them as used.
   fonts = RFGetResource(FourCC("xfon"), 0, false);
@@ -412,7 +412,7 @@ TEST_F(ProgramTest, ShutdownUnderLoadKeepsEveryAcknowledgedRecord) {
     // Reopened: every slot holds a whole record, and every acknowledged
     // name is there once.
     FileSpec data;
-    SpecFromNativePath("C:\\Fresh.QZD", &data);
+    (void)SpecFromNativePath("C:\\Fresh.QZD", &data);  // -43 for a file still to be made
     ASSERT_EQ(OpenStructureFile(&structure), 0);
     ASSERT_EQ(storage::OpenDataStorage(&data, storage::StorageOptions{}), 0);
     ASSERT_EQ(OpenDataDirectory(), 0);
@@ -456,7 +456,7 @@ TEST_F(ProgramTest, ExitMethodRunsAtTheQuitAndItsWorkIsKept) {
   ASSERT_NO_FATAL_FAILURE(Stop(&client));
 
   FileSpec data;
-  SpecFromNativePath("C:\\Fresh.QZD", &data);
+  (void)SpecFromNativePath("C:\\Fresh.QZD", &data);  // -43 for a file still to be made
   ASSERT_EQ(OpenStructureFile(&structure), 0);
   ASSERT_EQ(storage::OpenDataStorage(&data, storage::StorageOptions{}), 0);
   ASSERT_EQ(OpenDataDirectory(), 0);

@@ -55,7 +55,7 @@ class StartupDocumentTest : public SandboxTest {
   // A data file whose 'STR ' 13000 names a structure path.
   static void DataFile(const char* name, const char* structurePath) {
     FileSpec spec;
-    SpecFromNativePath((std::string("C:\\Bases\\") + name).c_str(), &spec);
+    (void)SpecFromNativePath((std::string("C:\\Bases\\") + name).c_str(), &spec);  // -43 for a file still to be made
     const int16_t ref = RFCreateFile(&spec, FourCC("QZ>6"), FourCC("dat5"));
     ASSERT_GT(ref, 0);
     RFUseFile(ref);
@@ -126,7 +126,7 @@ TEST_F(StartupDocumentTest, OpeningUsesTheDocumentThenTheQueuedDatabase) {
   // A later opening takes the queued database, not the command line.
   AddCommandLineDocument("C:\\Bases\\Other.qzb");
   EXPECT_FALSE(OpenStartupDatabase());  // nothing queued, and no dialog here
-  SpecFromNativePath("C:\\Bases\\Other.qzb", &QueuedDatabase);
+  (void)SpecFromNativePath("C:\\Bases\\Other.qzb", &QueuedDatabase);  // -43 for a file still to be made
   EXPECT_TRUE(OpenStartupDatabase());
   EXPECT_FALSE(SpecPresent(QueuedDatabase));
   EXPECT_EQ(opened, (std::vector<std::string>{"Stock.QZB+Stock.QZD", "Other.qzb+"}));

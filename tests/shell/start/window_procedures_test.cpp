@@ -463,7 +463,7 @@ TEST_F(WindowProceduresTest, TheFramePassesClipboardChangesAlongTheViewerChain) 
 }
 
 TEST_F(WindowProceduresTest, ClosingTheFrameOfAServiceLeavesTheServerRunning) {
-  SetDriveRoot('D', std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
+  ASSERT_EQ(0, SetDriveRoot('D', std::filesystem::read_symlink("/proc/self/exe").parent_path().string()));
   ASSERT_TRUE(BindServiceApi());
   sandbox_.WriteFile("C/Bases/x.QZB", "");
   FileSpec base{};

@@ -85,10 +85,10 @@ class DatabaseMenusTest : public SandboxTest {
  protected:
   void SetUp() override {
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     RFInit();
     FileSpec spec;
-    SpecFromNativePath("C:\\menus.QZB", &spec);
+    (void)SpecFromNativePath("C:\\menus.QZB", &spec);  // -43 for a file still to be made
     file_ = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
     ASSERT_GT(file_, 0);
     using I = Item;

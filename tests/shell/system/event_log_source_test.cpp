@@ -14,7 +14,7 @@ class EventLogSourceTest : public SandboxTest {
  protected:
   void SetUp() override {
     gMemPool = &pool_;
-    SetDriveRoot('D', std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
+    ASSERT_EQ(0, SetDriveRoot('D', std::filesystem::read_symlink("/proc/self/exe").parent_path().string()));
     SetEventLogFile(sandbox_.Path("events.log"));
     win::HKEY key = 0;
     win::RegCreateKeyExA(win::HKEY_LOCAL_MACHINE, kEventLogKey, 0, nullptr, 0, win::KEY_ALL_ACCESS, nullptr, &key,

@@ -26,7 +26,7 @@ class ProgramFoldersTest : public SandboxTest {
     gMemoryMgr = &memory_;
     resources_ = OpenProgramResources();
     programFolder_ = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-    SetDriveRoot('D', programFolder_);
+    ASSERT_EQ(0, SetDriveRoot('D', programFolder_));
     SharedDataPath[0] = 0;
   }
   void TearDown() override {
@@ -141,7 +141,7 @@ TEST_F(ProgramFoldersTest, FoldersOfFilesAtTheRootOfADriveAreTheRoot) {
 
   StructureFileSpec = {};
   DataFileSpec = {};
-  SetDriveRoot('F', "");
+  ASSERT_EQ(0, SetDriveRoot('F', ""));
   delete gTextConverter;
   gTextConverter = nullptr;
 }

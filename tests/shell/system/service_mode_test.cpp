@@ -21,7 +21,7 @@ class ServiceModeTest : public SandboxTest {
  protected:
   void SetUp() override {
     // The program file must be on a drive for its path to be known.
-    SetDriveRoot('D', std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
+    ASSERT_EQ(0, SetDriveRoot('D', std::filesystem::read_symlink("/proc/self/exe").parent_path().string()));
     char program[512];
     ASSERT_GT(win::GetModuleFileNameA(nullptr, program, sizeof program), 0u);
     program_ = program;

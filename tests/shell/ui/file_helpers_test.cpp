@@ -143,7 +143,7 @@ TEST_F(FileHelpersTest, MoveRenamesAndCrossesFileSystems) {
   EXPECT_EQ(access(sandbox_.Path("C/n.txt").c_str(), F_OK), -1);
   unlink((std::string(shm) + "/moved.txt").c_str());
   rmdir(shm);
-  SetDriveRoot('D', "");
+  ASSERT_EQ(0, SetDriveRoot('D', ""));
 }
 
 TEST_F(FileHelpersTest, FindEntriesOfOneKind) {

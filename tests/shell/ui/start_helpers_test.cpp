@@ -20,7 +20,7 @@ namespace {
 class EmulationGlobalsTest : public SandboxTest {
  protected:
   void SetUp() override {
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     win::ResetMessageBoxes();
   }
   void TearDown() override {
@@ -138,7 +138,7 @@ TEST_F(CompanionResourcesTest, TypeFromTheOwnersIdAndTheItemAsId) {
   EXPECT_EQ(CompanionResourceType(0x1234), (ResType('F') << 24) | (ResType('i') << 16) | 0x1234u);
   RFInit();
   FileSpec spec;
-  SpecFromNativePath("C:\\companions.QZB", &spec);
+  (void)SpecFromNativePath("C:\\companions.QZB", &spec);  // -43 for a file still to be made
   const int16_t file = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
   ASSERT_GT(file, 0);
   Handle table = AllocHandle(4);

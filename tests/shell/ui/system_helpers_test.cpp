@@ -138,7 +138,7 @@ TEST_F(FileTypeRegistrationTest, StructureTypesGetSixValuesOthersThree) {
   int32_t size = sizeof value;
   ASSERT_EQ(win::RegQueryValueA(win::HKEY_CLASSES_ROOT, ".qzb", value, &size), 0);
   EXPECT_STREQ(value, "QZ.Structure");
-  SetDriveRoot('P', "");
+  ASSERT_EQ(0, SetDriveRoot('P', ""));
 }
 
 TEST_F(FileTypeRegistrationTest, NoListWritesNothing) {

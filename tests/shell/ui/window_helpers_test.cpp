@@ -40,7 +40,7 @@ class WindowHelpersTest : public SandboxTest {
  protected:
   void SetUp() override {
     ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     ResetWindowProcedures();
     StartupDocumentBuffer[0] = 0;
     std::snprintf(FrameClassName, sizeof FrameClassName, "%s", "/opt/qz");
@@ -320,7 +320,7 @@ class PixelPort {
  public:
   PixelPort(int32_t width, int32_t height) {
     saved_ = CurrentPort();
-    pixels_.Create(width, height, gfx::kWhite);
+    EXPECT_EQ(0, pixels_.Create(width, height, gfx::kWhite));
     OpenColorPortRecord(&port_);
     AttachPortSurface(&port_, &pixels_, Point{0, 0});
   }

@@ -50,8 +50,8 @@ TEST(PasswordKeys, KeysAreStandardPbkdf2Sha256) {
                       saltHex + "'), 1000).hex())\""));
   // Only the first 15 characters count, as for the scrambled form.
   uint8_t cut[kHashKeySize];
-  DerivePasswordKey(reinterpret_cast<ConstStringPtr>("\x11" "0123456789abcdeXY"), salt, 10, cut);
-  DerivePasswordKey(reinterpret_cast<ConstStringPtr>("\x0F" "0123456789abcde"), salt, 10, key);
+  ASSERT_EQ(0, DerivePasswordKey(reinterpret_cast<ConstStringPtr>("\x11" "0123456789abcdeXY"), salt, 10, cut));
+  ASSERT_EQ(0, DerivePasswordKey(reinterpret_cast<ConstStringPtr>("\x0F" "0123456789abcde"), salt, 10, key));
   EXPECT_EQ(Hex(cut, 32), Hex(key, 32));
 }
 

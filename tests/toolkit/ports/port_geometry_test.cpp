@@ -60,7 +60,7 @@ class PortGlobalRect : public SandboxTest {
  protected:
   void SetUp() override {
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     ASSERT_EQ(StartLayerFrame("GeometryFrame", "GeometrySub", &win::DefWindowProcA), 0);
   }
   void TearDown() override {

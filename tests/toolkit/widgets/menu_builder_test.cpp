@@ -194,7 +194,7 @@ TEST_F(MenuBuilders, NamedFormatsPrecedeEveryBuiltInFormat) {
   // A table of open files of the test's own, which the manager keeps.
   RFInit();
   FileSpec spec;
-  SpecFromNativePath("C:\\formats.QZB", &spec);
+  (void)SpecFromNativePath("C:\\formats.QZB", &spec);  // -43 for a file still to be made
   const int16_t structure = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
   ASSERT_GT(structure, 0);
   Handle stqz = AllocZeroedHandle(2 + 2 * 114);

@@ -55,7 +55,7 @@ TEST(FormCompiler, TextFormsLoadAsTheyWereWritten) {
   Handle frame = HandleFromBits(f->pages[0].first);
   EXPECT_EQ(+ObjectAs<ShapeObject>(frame)->penWidth, 2);
   EXPECT_EQ(+ObjectAs<ShapeObject>(frame)->foreColor, 0x333333);
-  DisposeObjectList(result.header);
+  ASSERT_EQ(0, DisposeObjectList(result.header));
   EXPECT_EQ(LiveHandleCount(), before);
 }
 

@@ -26,7 +26,7 @@ class ViewEventsTest : public SandboxTest {
   void SetUp() override {
     ASSERT_EQ(converter_.Status(), 0);
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     gSystem = new VSystem();
     savedFile_ = gHostResFile;
     file_ = new VResFile(CurrentResourceFile());

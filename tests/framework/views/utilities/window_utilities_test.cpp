@@ -33,7 +33,7 @@ class FolderAlias : public SandboxTest {
   void TearDown() override { SandboxDetachFs(); }
   static FileSpec Spec(const char* path) {
     FileSpec spec{};
-    SpecFromNativePath(path, &spec);
+    (void)SpecFromNativePath(path, &spec);  // -43 for a file still to be made
     return spec;
   }
   static bool Resolves(const char* path, FileSpec* out) {
@@ -47,7 +47,7 @@ class FolderAlias : public SandboxTest {
 
 TEST_F(FolderAlias, TheFirstVisibleEntryOrAliasIsTaken) {
   sandbox_.WriteFile("C/Plug/.a", "x");
-  SetHiddenFlag(sandbox_.WriteFile("C/Plug/b", "x"), true);
+  ASSERT_EQ(0, SetHiddenFlag(sandbox_.WriteFile("C/Plug/b", "x"), true));
   sandbox_.WriteFile("C/Plug/c.plugin", "x");
   sandbox_.WriteFile("C/Plug/d", "x");
   FileSpec out{};

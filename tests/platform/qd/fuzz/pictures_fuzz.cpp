@@ -73,7 +73,7 @@ void Draw(const uint8_t* bytes, size_t size, GrafPtr port) {
   if (!picture) return;
   if (size) std::memcpy(*picture, bytes, size);
   SetCurrentPort(port);
-  DrawPictureInRect(reinterpret_cast<PicHandle>(picture), &kPortRect);
+  (void)DrawPictureInRect(reinterpret_cast<PicHandle>(picture), &kPortRect);  // the input decides; only a crash counts
   FreeHandle(picture);
 }
 
