@@ -97,7 +97,7 @@ void InTransaction(CommandFrame* f) {
 
 void StopRequested(CommandFrame* f) { SetResultBoolean(f, CurrentCommandBlock()->stopRequested); }
 
-void StartTransactionCommand(CommandFrame*) { StartTransaction(0); }
+void StartTransactionCommand(CommandFrame*) { EngineError = StartTransaction(0); }
 
 void ValidateTransactionCommand(CommandFrame*) {
   CurrentLanguageState()->okValue = 0;
@@ -133,7 +133,7 @@ void MoveSubrecord(CommandFrame* f, bool toLast) {
     if (!current) return;
     for (RecordBuffer* r = first; r && r != current; r = r->shown) target = r;
   }
-  SetCurrentSubrecord(f->record, f->field, target);
+  if (OSErr failed = SetCurrentSubrecord(f->record, f->field, target)) EngineError = failed;
   RestoreContext(f->savedContext);
   RefreshContextRecord();
 }

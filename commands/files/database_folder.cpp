@@ -11,11 +11,12 @@ DatabaseFolderDefault::DatabaseFolderDefault() {
   if (!StructureHeader) return;
   int16_t folder = 0;
   if (OpenWorkingDirectory(StructureFileSpec.volume, StructureFileSpec.folderId, &folder) == 0)
-    SetDefaultVolume(folder);
+    // a failed switch leaves the default folder where it was
+    (void)SetDefaultVolume(folder);
 }
 
 DatabaseFolderDefault::~DatabaseFolderDefault() {
-  if (haveSaved_) SetDefaultVolume(saved_);
+  if (haveSaved_) (void)SetDefaultVolume(saved_);
 }
 
 bool NamedOrChosenFileSpec(bool forSave, const char* filter, StringPtr name, FileSpec* spec, const char* title) {

@@ -485,7 +485,8 @@ void MeasureObject(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
     TaggedValue value;
     MakeUndefinedValue(&value);
     if (number > 0 && number <= TableCount() && CurrentTableState(number) && CurrentTableState(number)->recordBuffer)
-      GetFieldValue(TableDescriptorOf(number), CurrentTableState(number)->recordBuffer, o->fieldNumber, &value);
+      // a value that cannot be read measures as empty
+      (void)GetFieldValue(TableDescriptorOf(number), CurrentTableState(number)->recordBuffer, o->fieldNumber, &value);
     ValueText shown{};
     MakeValueText(&value, o->displayFormat, ValueTextUse::kFormatted, &shown);
     if (shown.handle && shown.length > 0) text.assign(*shown.handle, *shown.handle + shown.length);
