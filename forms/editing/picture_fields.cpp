@@ -322,5 +322,6 @@ void StorePictureModeIndex(PictureMove* move) {
   std::memset(&value, 0, sizeof value);
   if (GetFieldValue(table, record, field, &value) == 0 && value.tag == kTagPicture &&
       ValueDataHandle(&value) == move->picture)
-    SetFieldValue(table, record, field, &value);
+    // a refused value leaves the field's picture as it was; the move is drawn from the field again
+    (void)SetFieldValue(table, record, field, &value);
 }

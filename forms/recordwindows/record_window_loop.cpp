@@ -137,7 +137,8 @@ void RemoveRecordWindowPosition(int16_t table, int32_t p) {
   const int32_t count = state->recordCount;
   for (int32_t q = p; q + 1 < count; ++q)
     if (SetSelectedRecord(q, table, GetSelectedRecord(q + 1, table)) != 0) return;
-  SetSelectionSize(table, count - 1);
+  // shrinking a selection allocates nothing
+  (void)SetSelectionSize(table, count - 1);
 }
 
 void ShowRecordWindowPosition(RecordWindow* window, int32_t position) {

@@ -79,7 +79,8 @@ void SaveRecordWindowRecordAs(RecordWindow* window, bool save) {
     state = CurrentTableState(table);
     const int32_t number = state ? state->currentRecord : kNewRecordNumber;
     saved = saved && number >= 0;
-    if (saved) SelectOneRecord(table, number);
+    // the record was saved; a failed selection of it leaves the selection as it was
+    if (saved) (void)SelectOneRecord(table, number);
   }
   if (!saved) {
     window->recordSaved = 0;

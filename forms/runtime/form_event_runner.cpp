@@ -506,7 +506,8 @@ void DeliverDrop(FormEventContext* context) {
                                     ? ObjectAs<SubformObject>(entry.areaObject)->subformTable
                                     : 0;
       if (reference > 0 && entry.rowRecord && form->record)
-        SetCurrentSubrecord(static_cast<RecordBuffer*>(form->record), reference,
+        // the drop is delivered to the row that was current before
+        (void)SetCurrentSubrecord(static_cast<RecordBuffer*>(form->record), reference,
                             static_cast<RecordBuffer*>(entry.rowRecord));
     } else {
       index = 0;
