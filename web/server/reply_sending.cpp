@@ -269,7 +269,8 @@ void GetWebServerStats(int32_t* requests, int32_t* seconds) {
   *seconds = 0;
   if (webServer.ServerProcess == 0) return;
   uint32_t now = 0;
-  ReadClockSeconds(&now);
+  // reading the clock never fails
+  (void)ReadClockSeconds(&now);
   *requests = webServer.RequestCount;
   *seconds = int32_t(now - webServer.StartTime);
 }

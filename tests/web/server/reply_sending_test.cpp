@@ -173,7 +173,7 @@ TEST(WebServerStats, CountsOnlyWhileRunning) {
   const WebServerState saved = webServer;
   UseVirtualClock(true);
   uint32_t now = 0;
-  ReadClockSeconds(&now);
+  ASSERT_EQ(0, ReadClockSeconds(&now));
   webServer.StartTime = now - 90;
   webServer.RequestCount = 12;
   int32_t requests = -1, seconds = -1;
