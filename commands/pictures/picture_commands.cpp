@@ -502,7 +502,8 @@ void CmdCreateThumbnail(CommandFrame* f) {
   GetCurrentWorld(&savedPort, &savedDevice);
   SetCurrentWorld(world, nullptr);
   EraseRectArea(&thumb);
-  DrawPictureInRect(picture, &drawn);
+  // a picture that cannot be drawn leaves the thumbnail erased, as an empty picture
+  (void)DrawPictureInRect(picture, &drawn);
   PicHandle result = OpenPictureRecording(&thumb);
   if (result) {
     CopyBitmapArea(OffscreenPixels(world), &world->portBits, &thumb, &thumb, kDitherCopy, nullptr);
