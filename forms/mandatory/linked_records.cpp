@@ -172,8 +172,9 @@ bool EnterLinkedRecord(FormEventContext* context, const TypedField& f, bool same
 // seem to relate to. True when the record was saved.
 bool SettleLinkedRecord(int16_t table, bool accepted) {
   if (accepted) {
-    if (SubformRowTransactions() && !InTransaction()) StartTransaction();
-    accepted = SaveNewRecord(table) == 0;
+    // A record that was to be saved in a transaction is not saved without one.
+    if (SubformRowTransactions() && !InTransaction() && StartTransaction() != 0) accepted = false;
+    else accepted = SaveNewRecord(table) == 0;
   }
   if (!accepted) {
     UnloadRecord(table);

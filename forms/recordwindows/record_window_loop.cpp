@@ -250,8 +250,7 @@ void OpenChosenWebRow(int16_t table, uint8_t modify, int32_t position) {
   if (position >= 0) SetSelectionPosition(table, position);
   const TableState* state = CurrentTableState(table);
   if (!state) return;
-  EngineError = 0;
-  GotoRecord(GetSelectedRecord(state->position, table), table);
+  EngineError = GotoRecord(GetSelectedRecord(state->position, table), table);
   state = CurrentTableState(table);
   if (EngineError == 0 && state && state->loaded) {
     if (state->lockedElsewhere && modify) ReportRecordLocked(table);
@@ -315,7 +314,8 @@ void RunSelectionWindow(int16_t tableNumber, uint8_t modify, uint8_t noShortcut,
   uint8_t result = 0;
   if (state && !noShortcut && state->recordCount == 1) {
     SetSelectionPosition(tableNumber, 0);
-    GotoRecord(GetSelectedRecord(0, tableNumber), tableNumber);
+    // a record that does not load is seen below through `loaded`
+    (void)GotoRecord(GetSelectedRecord(0, tableNumber), tableNumber);
     state = CurrentTableState(tableNumber);
     if (state && state->loaded) {
       // Displayed or modified, the user learns who holds the record.

@@ -105,7 +105,8 @@ void LoadRecordWindowRecord(RecordWindow* window) {
   if (!RecordWindowRecordExists(table, window->pendingRecord)) return;
   const uint8_t readOnly = state->readOnly;
   if (!window->entryAllowed) SetTableReadOnly(table, true);
-  GotoRecord(window->pendingRecord, table);
+  // a record that does not load is seen below through `loaded`
+  (void)GotoRecord(window->pendingRecord, table);
   SetTableReadOnly(table, readOnly != 0);
   state = CurrentTableState(table);
   if (!state || !state->loaded || state->currentRecord != window->pendingRecord || !state->recordBuffer) return;

@@ -122,7 +122,8 @@ bool RecordModified(const RecordBuffer* record) {
 void EndSubformTransaction(FormWindow* detail, bool keep) {
   if (!InTransaction() || (detail && detail->inTransactionAtOpen)) return;
   if (keep)
-    ValidateTransaction();
+    // a failed validation cancels the transaction itself
+    (void)ValidateTransaction();
   else
     CancelTransaction();
   CurrentFormRunState()->subformTransaction = 0;
@@ -230,7 +231,8 @@ void FillAutomaticRelations(int16_t table, FormEventContext* context) {
 
 void SaveSubformTableRow(int16_t table, FormWindow* form) {
   if (!form || form->inListTransaction) return;
-  if (SubformRowTransactions()) StartSubformTransaction();
+  // without a transaction the row is saved directly, as with the setting off
+  if (SubformRowTransactions()) (void)StartSubformTransaction();
   const TableState* state = CurrentTableState(table);
   SubformEntry entry;
   if (!state || !state->loaded || !GetSubformEntry(form, SubformEntryOfArea(form, form->entrySubform), &entry) ||
@@ -243,7 +245,8 @@ void SaveSubformTableRow(int16_t table, FormWindow* form) {
                               kEventValidateRow, nullptr, form);
     state = CurrentTableState(table);
     if (!state || !state->loaded || state->currentRecord != kNewRecordNumber) return;
-    SaveNewRecord(table);
+    // a save that fails keeps the record new, which is seen below
+    (void)SaveNewRecord(table);
     state = CurrentTableState(table);
     if (state && state->currentRecord != kNewRecordNumber && state->currentRecord >= 0)
       AppendToSelection(table, state->currentRecord);
@@ -252,7 +255,8 @@ void SaveSubformTableRow(int16_t table, FormWindow* form) {
     RunLoadedFormEventMethods(descriptor, &record, entry.detailFormIndex, entry.detailFormIndex, table,
                               kEventValidateRow, nullptr, form);
     state = CurrentTableState(table);
-    if (state && state->loaded && state->currentRecord == number) SaveRecord(table);
+    // a save that fails leaves the record changed in its buffer, shown as it is
+    if (state && state->loaded && state->currentRecord == number) (void)SaveRecord(table);
   }
 }
 
