@@ -139,6 +139,9 @@ int16_t WebConnectionWriteAll(WebReplySender* sender, const void* data, int32_t 
 
 int16_t SendWebReply(WebReplySender* sender) {
   *sender->replySent = 1;
+  // A reply that a failed write cut short somewhere is not sent in part:
+  // the stream's first error is answered instead.
+  if (sender->reply->firstError) return sender->reply->firstError;
   Handle reply = MemStreamTrim(sender->reply);
   const int32_t replyLength = reply ? MemStreamLength(sender->reply) : 0;
   const bool session = RequestHasSession(sender->request);

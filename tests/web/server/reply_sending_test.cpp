@@ -211,6 +211,13 @@ TEST_F(ReplySendingTest, ASendErrorStopsTheRestOfTheReply) {
   EXPECT_EQ(writes.size(), 1u);
 }
 
+TEST_F(ReplySendingTest, AReplyCutShortByAFailedWriteIsNotSent) {
+  Reply("HTTP/1.0 200 OK\r\n\r\nthe first half");
+  reply_.firstError = -108;
+  EXPECT_EQ(SendWebReply(&sender_), -108);
+  EXPECT_TRUE(writes.empty());
+}
+
 TEST_F(ReplySendingTest, NothingIsWrittenWhileStoppingOrWithoutAReply) {
   uint8_t stopping = 1;
   sender_.stopping = &stopping;
