@@ -637,7 +637,7 @@ void CmdDocumentToBlob(CommandFrame* f) {
     if (!err) err = FSRead(file, &count, *h);
     if (!err && count != length) err = -39;
   }
-  // the document was only read; a read failure is raised below
+  // The document was only read; a read failure is raised below.
   (void)FSClose(file);
   if (err) {
     if (h) FreeHandle(h);
@@ -665,7 +665,7 @@ void CmdBlobToDocument(CommandFrame* f) {
   const uint8_t kept = std::min<uint8_t>(spec.name[0], 60);
   temporary.name[0] = uint8_t(kept + 3);
   std::memcpy(temporary.name + 1 + kept, ".~b", 3);
-  // a temporary left by an earlier run may be absent; the create below answers
+  // A temporary left by an earlier run may be absent; the create below answers.
   (void)DeleteFileFromSpec(&temporary);
   int16_t file = 0;
   err = CreateFileFromSpec(&temporary, kServerCreator, kBlobFileType, 0);
@@ -680,7 +680,7 @@ void CmdBlobToDocument(CommandFrame* f) {
   if (!err) err = closed;
   if (!err) err = ReplaceFileFromSpec(&temporary, &spec);
   if (err) {
-    // removing the partial temporary; the write's error is raised
+    // Removing the partial temporary; the write's error is raised.
     (void)DeleteFileFromSpec(&temporary);
     return RaiseDocumentError(kMsgDocumentWrite, err, name);
   }

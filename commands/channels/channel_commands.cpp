@@ -247,7 +247,7 @@ void OpenDocumentChannel(CommandFrame* f, int16_t n) {
     return SetOKValue(0);
   }
   ListDocument(file);
-  // the mark of a document just opened is already at its start
+  // The mark of a document just opened is already at its start.
   (void)FileSetPos(0, file);
   CommandProcessBlock* c = Channel();
   c->channelOutput = file;

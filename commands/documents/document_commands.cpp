@@ -321,7 +321,7 @@ void SaveVariables(CommandFrame* f) {
   int16_t file = 0;
   if (err == 0) err = OpenDataForkFromSpec(&temp, 3, &file);
   if (err != 0) {
-    // removing the temporary after a failure, whose error is raised
+    // Removing the temporary after a failure, whose error is raised.
     (void)DeleteFileFromSpec(&temp);
     return RaiseWithName(kMsgSaveOpen, err, name);
   }
@@ -461,7 +461,7 @@ void LoadVariables(CommandFrame* f) {
     if (value.tag == kTagUndefined) continue;
     if (!AssignReceivedValue(f, n, &value)) break;
   }
-  // the document was only read: closing it changes nothing on the disk
+  // The document was only read: closing it changes nothing on the disk.
   (void)FileClose(file);
 }
 
@@ -487,7 +487,7 @@ void LoadCharacterMap(CommandFrame* f) {
   err = FileGetEOF(file, &length);
   int32_t at = 0;
   if (err == 0) err = ReadExactly(file, length, &at, loaded, kMapSize);
-  // the map was only read: closing it changes nothing on the disk
+  // The map was only read: closing it changes nothing on the disk.
   (void)FileClose(file);
   if (err != 0) return RaiseWithName(kMsgMap, err, name);
   std::memcpy(map, loaded, kMapSize);

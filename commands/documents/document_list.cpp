@@ -56,7 +56,7 @@ void CloseDocumentsOfProcess(int16_t process) {
     if (list[i].owner != process) continue;
     const int16_t file = list[i].file;
     list.erase(list.begin() + ptrdiff_t(i));
-    // a process that ends has no caller left to answer
+    // A process that ends has no caller left to answer.
     (void)FileClose(file);
   }
 }
@@ -66,7 +66,7 @@ void CloseAllDocuments() {
   while (!list.empty()) {
     const int16_t file = list.back().file;
     list.pop_back();
-    // the server is closing: nothing is left to answer
+    // The server is closing: nothing is left to answer.
     (void)FileClose(file);
   }
 }

@@ -10,8 +10,8 @@ DatabaseFolderDefault::DatabaseFolderDefault() {
   haveSaved_ = GetDefaultVolume(&saved_) == 0;
   if (!StructureHeader) return;
   int16_t folder = 0;
+  // A failed switch leaves the default folder where it was.
   if (OpenWorkingDirectory(StructureFileSpec.volume, StructureFileSpec.folderId, &folder) == 0)
-    // a failed switch leaves the default folder where it was
     (void)SetDefaultVolume(folder);
 }
 

@@ -582,12 +582,12 @@ void CmdSaveSet(CommandFrame* f) {
   const uint8_t length = std::min<uint8_t>(spec.name[0], 60);
   temporary.name[0] = uint8_t(length + 3);
   std::memcpy(temporary.name + 1 + length, ".~s", 3);
-  // a temporary left by an earlier run may be absent; the save below answers
+  // A temporary left by an earlier run may be absent; the save below answers.
   (void)DeleteFileFromSpec(&temporary);
   OSErr err = SaveSetToDocument(set, &temporary);
   if (!err) err = ReplaceFileFromSpec(&temporary, &spec);
   if (err) {
-    // removing the partial temporary; the save's error is raised
+    // Removing the partial temporary; the save's error is raised.
     (void)DeleteFileFromSpec(&temporary);
     return RaiseWithPath(kMsgSetSave, err, document);
   }

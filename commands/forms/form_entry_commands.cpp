@@ -114,7 +114,7 @@ void KeepNextRecordWindow(int16_t table, const FormListEntry& entry) {
       FreeHandle(title);
     }
   }
-  // freeing the form's objects: there is no failure the caller could act on
+  // Freeing the form's objects: there is no failure the caller could act on.
   (void)DisposeObjectList(form);
 }
 

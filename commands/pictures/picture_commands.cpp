@@ -310,7 +310,7 @@ OSErr ReadSpecBytes(const FileSpec* spec, std::vector<uint8_t>* bytes) {
   OSErr err = OpenDataForkFromSpec(spec, 1, &file);
   if (err) return err;
   err = ReadDocumentFrom(file, 0, bytes);
-  // the document was only read: its error is the read's
+  // The document was only read: its error is the read's.
   (void)FSClose(file);
   return err;
 }
@@ -502,7 +502,7 @@ void CmdCreateThumbnail(CommandFrame* f) {
   GetCurrentWorld(&savedPort, &savedDevice);
   SetCurrentWorld(world, nullptr);
   EraseRectArea(&thumb);
-  // a picture that cannot be drawn leaves the thumbnail erased, as an empty picture
+  // A picture that cannot be drawn leaves the thumbnail erased, as an empty picture.
   (void)DrawPictureInRect(picture, &drawn);
   PicHandle result = OpenPictureRecording(&thumb);
   if (result) {

@@ -26,7 +26,7 @@ int16_t Percentage(CommandFrame* frame, int16_t n) {
 // Makes the cache flush process write at its next turn and lets it run.
 void WakeFlushProcess() {
   if (const int16_t flush = CommandShell().cacheFlushProcess()) CommandShell().delayProcess(flush, 0);
-  // the flush process reports its own failures; this call only wakes it
+  // The flush process reports its own failures; this call only wakes it.
   (void)FlushCache(0);
 }
 
@@ -50,7 +50,7 @@ bool FieldIndexed(int16_t table, int16_t field) {
 // is under way the caller does the builder's work itself rather than sleep
 // for ever.
 void WaitForIndexJobs() {
-  // the jobs left are waited for below
+  // The jobs left are waited for below.
   if (!IndexingRunning()) (void)IndexingProcessEntry();
   if (IndexJobCount == 0) return;
   const CommandShellServices& shell = CommandShell();
@@ -115,7 +115,7 @@ void CMD_SELECT_LOG_FILE(CommandFrame* frame) {
   const CommandHigherServices& higher = CommandHigher();
   if (higher.stopLog) higher.stopLog();
   bool star = name[0] == 1 && name[1] == '*';
-  // the selection answers through EngineError, read below
+  // The selection answers through EngineError, read below.
   if (!star && higher.selectLogFileByName) (void)higher.selectLogFileByName(name);
   OSErr err = EngineError;
   SetOKValue(err == 0 ? 1 : 0);

@@ -104,7 +104,7 @@ struct QueryRecordGuard {
   void Undo() {
     if (!pushed) return;
     pushed = false;
-    // putting back the pushed record when no query ran: nothing was changed to answer for
+    // Putting back the pushed record when no query ran: nothing was changed to answer for.
     (void)PopRecord(table);
     TableState* state = CurrentTableState(table);
     if (state && state->recordBuffer) std::memcpy(state->recordBuffer->changed, modified, sizeof modified);

@@ -298,7 +298,7 @@ DialogRecord* DlgOpenTitled(const char* form, ConstStringPtr title, const Rect* 
     d->variables = CurrentLanguageState()->variables;
     LeaveOpening(save);
     FormPageObjects(header, 0);
-    // freeing the form's objects after the failure being answered
+    // Freeing the form's objects after the failure being answered.
     (void)DisposeObjectList(header);
     d->formHeader = nullptr;
     d->notOpen = 1;

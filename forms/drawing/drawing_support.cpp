@@ -310,7 +310,7 @@ bool PictureFrameOf(Handle picture, Rect* frame) {
 void DrawPictureAtOwnSize(Handle picture, const Rect& frame, Point at, bool transparent) {
   const Rect to{at.v, at.h, int16_t(at.v + frame.bottom - frame.top), int16_t(at.h + frame.right - frame.left)};
   if (!RectHasArea(to)) return;
-  // a picture that cannot be drawn leaves its area as erased; drawing has no caller to answer
+  // A picture that cannot be drawn leaves its area as erased; drawing has no caller to answer.
   if (transparent) (void)DrawPictureTransparent(picture, to, true);
   else (void)DrawPictureGuarded(picture, &to);
 }
@@ -398,6 +398,6 @@ void DrawPictureByMode(Handle object, ConstStringPtr format, const Rect& rect, H
   }
   if (backColor == -2 && EntryAreaLetsLookPaint(object)) LookFrameRect(rect, ObjectLookRoutine(object));
   else FillRectPattern(&rect, &gfx::kWhitePattern);
-  // a picture that cannot be drawn leaves its area as erased
+  // A picture that cannot be drawn leaves its area as erased.
   if (RectHasArea(to)) (void)DrawPictureGuarded(picture, &to);
 }

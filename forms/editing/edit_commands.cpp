@@ -139,7 +139,7 @@ bool StoreFieldPicture(const FocusPicture& held, TaggedValue* value) {
   RecordBuffer* record = static_cast<RecordBuffer*>(held.where.record);
   TaggedValue old;
   MakeUndefinedValue(&old);
-  // an unreadable old value has no picture to release
+  // An unreadable old value has no picture to release.
   (void)GetFieldValue(held.where.table, record, held.where.fieldNumber, &old);
   Handle previous = old.tag == kTagPicture ? ValueDataHandle(&old) : nullptr;
   if (SetFieldValue(held.where.table, record, held.where.fieldNumber, value) != 0) {
@@ -208,7 +208,7 @@ void PutPictureOnClipboard(const TaggedValue& picture) {
   if (size <= kPictureTrailerSize) return;
   const uint8_t state = GetHandleFlags(h);
   LockHandle(h);
-  // the clipboard keeps what it held when the write fails; the copy has no caller to answer
+  // The clipboard keeps what it held when the write fails; the copy has no caller to answer.
   (void)WriteClipboard(size - kPictureTrailerSize, kPictScrapType, *h);
   SetHandleFlags(h, state);
 }
@@ -411,7 +411,7 @@ void EditCopyCut(bool cut, FormEventContext* context) {
     // clipboard is emptied first.
     DoClearClipboard();
     if (!cut || EntryFilterKind(form->entryFilter) == FilterKind::kPattern) {
-      // as for the picture above: a failed copy leaves the clipboard as it was
+      // A failed copy leaves the clipboard as it was.
       (void)TextEditCopy(te);
       return;
     }
@@ -497,7 +497,7 @@ void EditPaste(FormEventContext* context) {
     }
     TextEditInsert(allowed.data(), int32_t(allowed.size()), te);
   } else if (room == length) {
-    // a paste that fails leaves the text as it was
+    // A paste that fails leaves the text as it was.
     (void)TextEditStylePaste(te);
   } else {
     TextEditInsert(bytes, room, te);

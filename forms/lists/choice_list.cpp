@@ -65,7 +65,7 @@ void AddListResource(ResType type, Handle list, ConstStringPtr name, int16_t* id
   std::memcpy(entry + 1, name + 1, length);
   StoreBE16(entry + 32, uint16_t(*id));
   *index = int16_t(n + 1);
-  // the resource manager keeps a failed write's error in RFError; the list stays usable in memory
+  // The resource manager keeps a failed write's error in RFError; the list stays usable in memory.
   (void)RFChangedResource(dir);
   (void)RFUpdateFile(StructureFileRefNum);
 }

@@ -370,7 +370,7 @@ struct OldReader {
         return;
       }
       if (in.Failed()) {
-        // freeing the objects of a damaged form, whose error is answered
+        // Freeing the objects of a damaged form, whose error is answered.
         (void)DisposeObjectChain(h, false);
         Fail(kFormDamaged);
         return;
@@ -483,7 +483,7 @@ OSErr Inherit(Handle header, int16_t id, std::vector<int16_t>* loaded) {
     }
     last = pageLast;
   }
-  // freeing the inherited form's list: its objects were moved over above
+  // Freeing the inherited form's list: its objects were moved over above.
   (void)DisposeObjectList(inherited);
   if (first != nullptr) {
     auto* to = ObjectAs<FormHeader>(header);
@@ -591,7 +591,7 @@ OSErr ReadOldForm(Handle resource, Handle* header) {
     auto* f = ObjectAs<FormHeader>(h);
     f->pages[page] = FormPageEntry{BitsFromHandle(reader.first), BitsFromHandle(reader.last)};
     if (reader.error != 0) {
-      // freeing the objects of a read that failed, whose error is answered
+      // Freeing the objects of a read that failed, whose error is answered.
       (void)DisposeObjectList(h);
       return reader.error;
     }
@@ -648,7 +648,7 @@ Handle LoadFormObjects(int16_t id, std::vector<int16_t>* loadedIds, bool withInh
     loaded->push_back(id);
     err = Inherit(header, id, loaded);
     if (err != 0) {
-      // freeing the objects of a load that failed, whose error is answered
+      // Freeing the objects of a load that failed, whose error is answered.
       (void)DisposeObjectList(header);
       LastOSError = err;
       return nullptr;

@@ -149,7 +149,7 @@ void LightenArea(const Rect& rect) {
     SavedBitsState saved;
     BeginLightenFaceBits(&saved);
     ClipToRect(&area);
-    // a picture that cannot be drawn leaves the area as it was
+    // A picture that cannot be drawn leaves the area as it was.
     (void)DrawPictureGuarded(copy, &area);
     EndPatchedBits(saved);
     FreeHandle(reinterpret_cast<Handle>(copy));

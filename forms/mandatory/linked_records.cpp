@@ -181,7 +181,7 @@ bool SettleLinkedRecord(int16_t table, bool accepted) {
     return false;
   }
   const TableState* state = CurrentTableState(table);
-  // the record was saved; a failed selection of it leaves the selection as it was
+  // The record was saved; a failed selection of it leaves the selection as it was.
   if (state && state->currentRecord >= 0) (void)SelectOneRecord(table, state->currentRecord);
   return true;
 }

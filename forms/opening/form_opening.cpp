@@ -195,7 +195,7 @@ bool ChooseAndLoadForm(FormWindow* form) {
   form->formResourceId = entry.resource;
   Handle header = LoadFormObjects(entry.resource, nullptr, true);
   if (!HeaderIsSound(header)) {
-    // freeing an unsound form before its refusal is reported
+    // Freeing an unsound form before its refusal is reported.
     if (header) (void)DisposeObjectList(header);
     ReportFormNotLoaded();
     return false;
@@ -457,7 +457,7 @@ void OpenFormWindow(FormEventContext* context) {
 
   // 4. The process's state at open.
   if (!dialog) {
-    // the bitmaps are brought in line again at the next selection change
+    // The bitmaps are brought in line again at the next selection change.
     (void)SyncTableBitmaps(-1);
     form->formHeader = nullptr;
     form->dialog = nullptr;

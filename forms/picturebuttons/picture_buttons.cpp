@@ -257,7 +257,7 @@ void DrawPopUpMenu(const PictureRef& ref, const Rect& menuRect) {
   if (offscreen) SetCurrentWorld(world, nullptr);
   EraseRectArea(&menuRect);
   const Rect picture = PopUpPictureRect(ref, menuRect);
-  // a picture that cannot be drawn leaves the area as erased
+  // A picture that cannot be drawn leaves the area as erased.
   (void)DrawPictureGuarded(ref.picture, &picture);
   Rect cell;
   if (PictureCellRect(gPopUp.initialCell, picture, &cell, ref.columns, ref.rows))
@@ -396,7 +396,7 @@ void DrawPictureFrame(const PictureRef& ref, uint8_t transparent, const Rect& ob
     RGBColor fore{}, back{};
     GetForeRGB(&fore);
     GetBackRGB(&back);
-    // a picture that cannot be drawn leaves the area as erased
+    // A picture that cannot be drawn leaves the area as erased.
     (void)DrawPictureTransparent(ref.picture, placed, transparent != 0);
     SetForeRGB(&fore);
     SetBackRGB(&back);

@@ -137,7 +137,7 @@ void RemoveRecordWindowPosition(int16_t table, int32_t p) {
   const int32_t count = state->recordCount;
   for (int32_t q = p; q + 1 < count; ++q)
     if (SetSelectedRecord(q, table, GetSelectedRecord(q + 1, table)) != 0) return;
-  // shrinking a selection allocates nothing
+  // Shrinking a selection allocates nothing.
   (void)SetSelectionSize(table, count - 1);
 }
 
@@ -314,7 +314,7 @@ void RunSelectionWindow(int16_t tableNumber, uint8_t modify, uint8_t noShortcut,
   uint8_t result = 0;
   if (state && !noShortcut && state->recordCount == 1) {
     SetSelectionPosition(tableNumber, 0);
-    // a record that does not load is seen below through `loaded`
+    // A record that does not load is seen below through `loaded`.
     (void)GotoRecord(GetSelectedRecord(0, tableNumber), tableNumber);
     state = CurrentTableState(tableNumber);
     if (state && state->loaded) {

@@ -58,7 +58,7 @@ bool PlacedFormExtent(Handle table, int16_t formNumber, int16_t* right, int16_t*
     *bottom = std::max(*bottom, GetFormObjectsBottom(list));
   }
   FormPageObjects(form, 0);
-  // freeing the form's objects once measured
+  // Freeing the form's objects once measured.
   (void)DisposeObjectList(form);
   return true;
 }

@@ -38,7 +38,7 @@ void DisposeCode(Handle& code, int16_t& count) {
 }
 
 void DisposeObjects(Handle& objects) {
-  // freeing a closing form's objects: nothing is left to answer
+  // Freeing a closing form's objects: nothing is left to answer.
   if (objects) (void)DisposeObjectList(objects);
   objects = nullptr;
 }
@@ -78,7 +78,7 @@ void SaveWindowPosition(const FormWindow* form) {
     if (added) {
       if (RFAddResource(positions, kWindowPositionType, form->formResourceId) != 0) FreeHandle(positions);
     } else {
-      // the position is a convenience: a failed write keeps the form where it opened next time
+      // The position is a convenience: a failed write keeps the form where it opened next time.
       (void)RFChangedResource(positions);
     }
     (void)RFUpdateFile(StructureFileRefNum);

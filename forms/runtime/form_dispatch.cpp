@@ -94,7 +94,7 @@ void KeyDown(FormEventContext* context) {
   FormRunState* state = CurrentFormRunState();
   if (!state->dialogFormMode && (context->event->modifiers & kModifierCommand) &&
       shell.isCacheFlushShortcut && shell.isCacheFlushShortcut(character) && StructureFileRefNum != 0) {
-    // the shortcut's flush fails as the periodic one does: the flush process logs it
+    // The shortcut's flush fails as the periodic one does: the flush process logs it.
     (void)FlushCache(1);
     return;
   }

@@ -256,7 +256,7 @@ void RunIncludedSubform(Handle object, Handle table, RecordBuffer* record, int16
   for (int32_t n = 1; n <= count && MethodAbortCode == 0; ++n) {
     RecordBuffer* subrecord = NthSubrecord(table, record, field, n);
     if (!subrecord) break;
-    // a subrecord that cannot be made current runs the subform on the one before
+    // A subrecord that cannot be made current runs the subform on the one before.
     (void)SetCurrentSubrecord(record, field, subrecord);
     PushSubtablePath(field);
     const int16_t form = FindSubformByName(object, DefaultInputForm(forms), forms);
@@ -333,7 +333,7 @@ void RunLoadedFormEventMethods(Handle table, RecordBuffer** record, int16_t obje
       });
       if (window) FormPageObjects(form, window->currentPage);
     }
-    // freeing the loaded form's objects once the methods ran
+    // Freeing the loaded form's objects once the methods ran.
     if (loaded) (void)DisposeObjectList(loaded);
   }
   if (state->dialogFormMode) {
@@ -369,7 +369,7 @@ void RunFormEventMethods(Handle table, RecordBuffer** record, int16_t formNumber
   Handle form = LoadListedForm(table, formNumber);
   int16_t effective = kOnLoad;
   if (!form || !ObjectHasEvent(form, kOnLoad, &effective)) {
-    // freeing the loaded form's objects
+    // Freeing the loaded form's objects.
     if (form) (void)DisposeObjectList(form);
     return;
   }

@@ -112,7 +112,7 @@ void TablesFieldScrollBar(FormWindow* form, Handle object) {
   }
   TaggedValue value;
   std::memset(&value, 0, sizeof value);
-  // an unreadable value shows no text
+  // An unreadable value shows no text.
   if (record) (void)GetFieldValue(table, record, f->fieldNumber, &value);
   Handle text = value.tag == kTagText ? ValueTextHandle(&value) : nullptr;
   int16_t first = 0, maximum = 0;
@@ -270,7 +270,7 @@ void TablesSubformAreaEntry(FormWindow* form, Handle object) {
     if (entry.scrollBar) DisposeControlRecord(reinterpret_cast<ControlHandle>(entry.scrollBar));
     if (entry.detailCode) MemDisposeHandleList(&entry.detailCode, &entry.detailCodeCount);
     if (entry.tableCode) MemDisposeHandleList(&entry.tableCode, &entry.tableCodeCount);
-    // freeing the entry's objects
+    // Freeing the entry's objects.
     if (entry.detailObjects) (void)DisposeObjectList(entry.detailObjects);
   }
 }

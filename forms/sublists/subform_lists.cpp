@@ -123,7 +123,7 @@ RecordBuffer* LoadSelectedRecord(int16_t table, int32_t position) {
     UnloadRecord(table);
     return nullptr;
   }
-  // a record that does not load is answered as none below
+  // A record that does not load is answered as none below.
   (void)GotoRecord(number, table);
   const TableState* state = CurrentTableState(table);
   return state && state->loaded ? state->recordBuffer : nullptr;
@@ -348,7 +348,7 @@ void DrawSubformRow(FormWindow* form, int16_t entryIndex, int32_t row) {
       run->listContext = savedContext;
       return;
     }
-    // a row that cannot be made current leaves the one before, which the next draw shows
+    // A row that cannot be made current leaves the one before, which the next draw shows.
     if (record && parent) (void)SetCurrentSubrecord(parent, field, record);
     if (record) {
       PrepareObjectValues(entry.detailObjects, entry.table, record);

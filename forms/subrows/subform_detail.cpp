@@ -65,7 +65,7 @@ void OpenTableRow(int32_t record, int16_t table, FormWindow* form, FormWindow* d
   detail->recordNumber = record;
   detail->record = nullptr;
   if (record == kNewRecordNumber) {
-    // a new record that cannot be made leaves no buffer, seen below
+    // A new record that cannot be made leaves no buffer, seen below.
     (void)GotoRecord(kNewRecordNumber, table);
     if (!form->inListTransaction) FillAutomaticRelations(table, context);
     RecordBuffer* made = TableRecord(table);
@@ -73,7 +73,7 @@ void OpenTableRow(int32_t record, int16_t table, FormWindow* form, FormWindow* d
     detail->record = made;
     return;
   }
-  // a record that does not load is seen below through `loaded`
+  // A record that does not load is seen below through `loaded`.
   (void)GotoRecord(record, table);
   const TableState* state = CurrentTableState(table);
   if (!state || !state->loaded || !state->recordBuffer) return;

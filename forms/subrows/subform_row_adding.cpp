@@ -131,10 +131,10 @@ int32_t AddTableRow(int16_t table, SubformEntry* entry, FormEventContext* contex
   if (GotoRecord(kNewRecordNumber, table) != 0 || !TableRecord(table)) return -1;
   RecordBuffer* made = TableRecord(table);
   made->changed[0] = uint8_t(made->changed[0] | 1);
-  // without a transaction the row is saved directly, as with the setting off
+  // Without a transaction the row is saved directly, as with the setting off.
   if (SubformRowTransactions()) (void)StartSubformTransaction();
   FillAutomaticRelations(table, context);
-  // a save that fails keeps the record new, which is seen below
+  // A save that fails keeps the record new, which is seen below.
   (void)SaveNewRecord(table);
   const TableState* state = CurrentTableState(table);
   if (!state || !state->loaded || state->currentRecord == kNewRecordNumber) {

@@ -86,7 +86,7 @@ void CopyFieldValue(Handle fromTable, const RecordBuffer* from, int16_t fromFiel
   if (GetFieldValue(fromTable, from, fromField, &source) != 0) return;
   CopyValue(&source, &copy);
   if (copy.tag == kTagUndefined) return;
-  // an unreadable old value is replaced as an undefined one
+  // An unreadable old value is replaced as an undefined one.
   (void)GetFieldValue(toTable, to, toField, &old);
   Handle held = TextLike(old.tag) ? ValueTextHandle(&old) : nullptr;
   if (SetFieldValue(toTable, to, toField, &copy) != 0) {
@@ -109,7 +109,7 @@ void AppendToSelection(int16_t table, int32_t record) {
   const bool grow = count == 0 || GetSelectedRecord(count - 1, table) != kNewRecordNumber;
   if (grow && SetSelectionSize(table, count + 1) != 0) return;
   state = CurrentTableState(table);
-  // the selection has just been grown for this slot
+  // The selection has just been grown for this slot.
   (void)SetSelectedRecord(state->recordCount - 1, table, record);
 }
 
@@ -121,8 +121,8 @@ bool RecordModified(const RecordBuffer* record) {
 
 void EndSubformTransaction(FormWindow* detail, bool keep) {
   if (!InTransaction() || (detail && detail->inTransactionAtOpen)) return;
+  // A failed validation cancels the transaction itself.
   if (keep)
-    // a failed validation cancels the transaction itself
     (void)ValidateTransaction();
   else
     CancelTransaction();
@@ -166,7 +166,7 @@ bool UnlinkSubrecord(Handle descriptor, RecordBuffer* parent, int16_t field, Rec
   GetSubtableField(descriptor, parent, field, &shown);
   RecordBuffer* first = FirstOfAll(descriptor, parent, field);
   if (!UnlinkFrom(&first, &RecordBuffer::next, subrecord)) return false;
-  // relinking the parent.s chains: only memory for new links can fail, leaving the old links
+  // Relinking the parent.s chains: only memory for new links can fail, leaving the old links.
   (void)SetFirstOfAll(descriptor, parent, field, first);
   if (UnlinkFrom(&shown, &RecordBuffer::shown, subrecord)) (void)SetSubtableDisplayChain(descriptor, parent, field, &shown);
   if (CurrentSubrecord(parent, field) == subrecord) (void)SetCurrentSubrecord(parent, field, nullptr);
@@ -183,7 +183,7 @@ bool ReplaceSubrecord(Handle descriptor, RecordBuffer* parent, int16_t field, Re
   // stay as they were.
   const uint8_t bit = uint8_t(1u << (field % 8));
   const uint8_t changed = parent->changed[field / 8] & bit, eventChanged = parent->eventChanged[field / 8] & bit;
-  // relinking the parent.s chains: only memory for new links can fail, leaving the old links
+  // Relinking the parent.s chains: only memory for new links can fail, leaving the old links.
   (void)SetFirstOfAll(descriptor, parent, field, first);
   parent->changed[field / 8] = uint8_t((parent->changed[field / 8] & ~bit) | changed);
   parent->eventChanged[field / 8] = uint8_t((parent->eventChanged[field / 8] & ~bit) | eventChanged);
@@ -231,7 +231,7 @@ void FillAutomaticRelations(int16_t table, FormEventContext* context) {
 
 void SaveSubformTableRow(int16_t table, FormWindow* form) {
   if (!form || form->inListTransaction) return;
-  // without a transaction the row is saved directly, as with the setting off
+  // Without a transaction the row is saved directly, as with the setting off.
   if (SubformRowTransactions()) (void)StartSubformTransaction();
   const TableState* state = CurrentTableState(table);
   SubformEntry entry;
@@ -245,7 +245,7 @@ void SaveSubformTableRow(int16_t table, FormWindow* form) {
                               kEventValidateRow, nullptr, form);
     state = CurrentTableState(table);
     if (!state || !state->loaded || state->currentRecord != kNewRecordNumber) return;
-    // a save that fails keeps the record new, which is seen below
+    // A save that fails keeps the record new, which is seen below.
     (void)SaveNewRecord(table);
     state = CurrentTableState(table);
     if (state && state->currentRecord != kNewRecordNumber && state->currentRecord >= 0)
@@ -255,7 +255,7 @@ void SaveSubformTableRow(int16_t table, FormWindow* form) {
     RunLoadedFormEventMethods(descriptor, &record, entry.detailFormIndex, entry.detailFormIndex, table,
                               kEventValidateRow, nullptr, form);
     state = CurrentTableState(table);
-    // a save that fails leaves the record changed in its buffer, shown as it is
+    // A save that fails leaves the record changed in its buffer, shown as it is.
     if (state && state->loaded && state->currentRecord == number) (void)SaveRecord(table);
   }
 }
@@ -307,7 +307,7 @@ void AppendSelectedRecord(int16_t table, int32_t record) {
   const TableState* state = CurrentTableState(table);
   if (!state || SetSelectionSize(table, state->recordCount + 1) != 0) return;
   state = CurrentTableState(table);
-  // the selection has just been grown for this slot
+  // The selection has just been grown for this slot.
   (void)SetSelectedRecord(state->recordCount - 1, table, record);
 }
 

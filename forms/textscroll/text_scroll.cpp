@@ -130,7 +130,7 @@ TextScrollSource TextScrollTextOf(FormWindow* form, Handle object, const uint8_t
     if (!table || !record || f->fieldNumber < 1 || f->fieldNumber > DescriptorFieldCount(table) ||
         FieldTypeOf(table, f->fieldNumber) != kFieldText)
       return TextScrollSource::kOther;
-    // an unreadable value shows no text
+    // An unreadable value shows no text.
     (void)GetFieldValue(table, static_cast<const RecordBuffer*>(record), f->fieldNumber, &value);  // the buffer's handles
   } else {
     GetObjectVariable(object, &value);  // the variable's handles

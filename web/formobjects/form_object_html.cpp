@@ -655,7 +655,7 @@ bool WriteFieldObject(FormWindow* window, MemStream* stream, Handle object, void
         MakeUndefinedValue(&no);
         no.tag = kTagBoolean;
         SetValueBoolean(&no, 0);
-        // a field that refuses false keeps its value, as a read-only one
+        // A field that refuses false keeps its value, as a read-only one.
         (void)SetFieldValue(descriptor, static_cast<RecordBuffer*>(formRecord), field, &no);
       }
       return true;

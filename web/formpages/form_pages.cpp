@@ -775,7 +775,7 @@ int16_t WriteListPage(uint8_t wholePage, Handle listObjects, Handle headerObject
     {
       FormPageSessionScope scope(p.index);
       const int32_t record = GetSelectedRecord(position, table);
-      // a row whose record does not load is written with the buffer it left
+      // A row whose record does not load is written with the buffer it left.
       if (record >= 0) (void)GotoRecord(record, table);
     }
     PagesRunListEvent(p, kPagesRecordEvent);
@@ -795,7 +795,7 @@ int16_t WriteListPage(uint8_t wholePage, Handle listObjects, Handle headerObject
   }
   if (pushed == 0) {
     FormPageSessionScope scope(p.index);
-    // the record comes back as the push kept it; a failure leaves none loaded, which the page copes with
+    // The record comes back as the push kept it; a failure leaves none loaded, which the page copes with.
     (void)PopRecord(table);
     // The record comes back as the copy the push kept; the one the form
     // pointed to was let go with the rows.

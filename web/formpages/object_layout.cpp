@@ -106,7 +106,7 @@ bool LayoutAddEntry(Handle layout, Handle first) {
   const int16_t count = WebLayoutCount(layout);
   ResizeHandle(layout, kLayoutHeadBytes + kLayoutEntryBytes * (count + 1));
   if (LastMemoryError() != 0 || HandleByteSize(layout) < kLayoutHeadBytes + kLayoutEntryBytes * (count + 1)) {
-    // freeing the chain of a layout that ran out of memory, which is answered
+    // Freeing the chain of a layout that ran out of memory, which is answered.
     (void)DisposeObjectChain(first, false);
     return false;
   }
@@ -501,7 +501,7 @@ Handle DuplicateFormObject(Handle object) {
       break;
   }
   if (!ok) {
-    // freeing a copy that failed, which is answered
+    // Freeing a copy that failed, which is answered.
     (void)DisposeObjectChain(copy, false);
     return nullptr;
   }
@@ -608,7 +608,7 @@ Handle WebLayoutEntry(Handle layout, int16_t entry) {
 
 void DisposeWebLayout(Handle layout) {
   if (!layout) return;
-  // freeing the layout: nothing is left to answer
+  // Freeing the layout: nothing is left to answer.
   for (int16_t entry = 0; entry < WebLayoutCount(layout); ++entry) (void)DisposeObjectChain(WebLayoutEntry(layout, entry), false);
   FreeHandle(layout);
 }

@@ -16,7 +16,7 @@ void CutTrailingLineEnds(Handle body) {
     if (last != 0 && last != '\n' && last != '\r') break;
     --size;
   }
-  // shrinking a handle cannot run out of memory
+  // Shrinking a handle cannot run out of memory.
   (void)MemSetHandleSize(body, size);
 }
 

@@ -188,7 +188,7 @@ HttpRequest::HttpRequest(const char* url, bool, const char* contentType, bool wi
     MemStreamWrite(&headerLines, date + 1, date[0]);
     MemStreamWriteCString(&headerLines, "\r\n");
   }
-  // a header is dropped only without memory, which the send then meets
+  // A header is dropped only without memory, which the send then meets.
   if (contentType) (void)AddHeader("Content-Type", contentType);
   // A server on a port other than the scheme's own needs it in Host (a
   // virtual host or a proxy routes by it).

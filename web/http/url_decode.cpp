@@ -38,7 +38,7 @@ Handle UrlDecode(Handle text) {
     }
     out[n++] = c;
   }
-  // shrinking a handle cannot run out of memory
+  // Shrinking a handle cannot run out of memory.
   (void)MemSetHandleSize(result, n);
   return result;
 }

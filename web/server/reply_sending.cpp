@@ -272,7 +272,7 @@ void GetWebServerStats(int32_t* requests, int32_t* seconds) {
   *seconds = 0;
   if (webServer.ServerProcess == 0) return;
   uint32_t now = 0;
-  // reading the clock never fails
+  // Reading the clock never fails.
   (void)ReadClockSeconds(&now);
   *requests = webServer.RequestCount;
   *seconds = int32_t(now - webServer.StartTime);

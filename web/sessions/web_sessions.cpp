@@ -692,7 +692,7 @@ int16_t ShowSessionFile(Handle url, int32_t* position) {
   Handle rest = RestFrom(url, *position + 1);
   if (!rest) return -108;
   const int32_t marker = FindTextInHandle("/%23%23", rest);
-  // shrinking a handle cannot run out of memory
+  // Shrinking a handle cannot run out of memory.
   if (marker >= 0) (void)MemSetHandleSizeQuiet(rest, marker);
   HandOver(index, s, kSessionKindFile, [&](WebConnectionFields* t) {
     MemDisposeHandle(t->PendingPage);

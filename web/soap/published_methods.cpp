@@ -518,7 +518,7 @@ void PublishedMethodTable::ReadMethodDeclarations(PublishedMethod* method, bool 
   // The table's own write is not news to its listener: hearing it would
   // read a half-stored description back, or rebuild the entry without end.
   ++writing;
-  // the declarations go to the structure on its next write; the reply does not wait for it
+  // The declarations go to the structure on its next write; the reply does not wait for it.
   (void)method->WriteDeclarations();
   --writing;
 }

@@ -306,7 +306,7 @@ int32_t ReadSoapRequestBody(int32_t* readStatus) {
     MemDisposeHandle(r->Query);
     r->Query = r->Received.handle;
     r->Received = header;
-    // the size it already has: nothing changes
+    // The size it already has: nothing changes.
     if (r->Query) (void)MemSetHandleSizeQuiet(r->Query, HandleByteSize(r->Query));
   }
   return n;

@@ -56,7 +56,7 @@ const char* ArrayElementSchemaName(uint8_t tag) {
 void WritePartType(MemStream* s, uint8_t tag) {
   if (IsSoapArrayTag(tag)) {
     Put(s, "tns:");
-    // the stream keeps its first error, checked before the reply is sent
+    // The stream keeps its first error, checked before the reply is sent.
     (void)WriteXmlText(s, ArrayOfTypeName(tag));
   } else {
     Put(s, "xsd:");
