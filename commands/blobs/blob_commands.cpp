@@ -637,7 +637,8 @@ void CMD_DOCUMENT_TO_BLOB(CommandFrame* f) {
     if (!err) err = FSRead(file, &count, *h);
     if (!err && count != length) err = -39;
   }
-  FSClose(file);
+  // The document was only read; a read failure is raised below.
+  (void)FSClose(file);
   if (err) {
     if (h) FreeHandle(h);
     return RaiseDocumentError(kMsgDocumentRead, err, name);
@@ -664,7 +665,8 @@ void CMD_BLOB_TO_DOCUMENT(CommandFrame* f) {
   const uint8_t kept = std::min<uint8_t>(spec.name[0], 60);
   temporary.name[0] = uint8_t(kept + 3);
   std::memcpy(temporary.name + 1 + kept, ".~b", 3);
-  DeleteFileFromSpec(&temporary);
+  // A temporary left by an earlier run may be absent; the create below answers.
+  (void)DeleteFileFromSpec(&temporary);
   int16_t file = 0;
   err = CreateFileFromSpec(&temporary, kServerCreator, kBlobFileType, 0);
   if (!err) err = OpenDataForkFromSpec(&temporary, kReadWritePermission, &file);
@@ -678,7 +680,8 @@ void CMD_BLOB_TO_DOCUMENT(CommandFrame* f) {
   if (!err) err = closed;
   if (!err) err = ReplaceFileFromSpec(&temporary, &spec);
   if (err) {
-    DeleteFileFromSpec(&temporary);
+    // Removing the partial temporary; the write's error is raised.
+    (void)DeleteFileFromSpec(&temporary);
     return RaiseDocumentError(kMsgDocumentWrite, err, name);
   }
   SetOKValue(1);

@@ -207,9 +207,10 @@ int16_t ChannelOfCommand(CommandFrame* f, ChannelView* ch, int16_t minimum) {
 void CloseCurrentChannel() {
   CommandProcessBlock* c = Channel();
   if (IsDocumentChannel(c)) {
-    CloseListedDocument(c->channelOutput);
-    FlushDatabaseFiles();
+    OSErr err = CloseListedDocument(c->channelOutput);
+    OSErr flushed = FlushDatabaseFiles();
     c->channelDocument = 0;
+    if (err || flushed) RaiseError(kMsgChannel, err ? err : flushed);
   } else if (c->channelOutput == kChannelSerial) {
     SerCloseN(ProcessKey());
   }
@@ -246,7 +247,8 @@ void OpenDocumentChannel(CommandFrame* f, int16_t n) {
     return SetOKValue(0);
   }
   ListDocument(file);
-  FileSetPos(0, file);
+  // The mark of a document just opened is already at its start.
+  (void)FileSetPos(0, file);
   CommandProcessBlock* c = Channel();
   c->channelOutput = file;
   c->channelInput = file;
@@ -547,7 +549,10 @@ void CMD_CHANNEL_RECEIVE_RECORD(CommandFrame* f) {
   UnloadRecord(table);
   TableState* state = CurrentTableState(table);
   if (!state->loaded) {
-    GotoRecord(kNewRecord, table);
+    if (OSErr err = GotoRecord(kNewRecord, table)) {
+      EngineError = err;
+      return;
+    }
     if (state->recordBuffer) MakeRecordNew(descriptor, state->recordBuffer);
   }
   uint32_t length = 0;

@@ -99,7 +99,7 @@ void CMD_IN_TRANSACTION(CommandFrame* f) {
 
 void CMD_PROCESS_STOP_REQUESTED(CommandFrame* f) { SetResultBoolean(f, CurrentCommandBlock()->stopRequested); }
 
-void CMD_START_TRANSACTION(CommandFrame*) { StartTransaction(0); }
+void CMD_START_TRANSACTION(CommandFrame*) { EngineError = StartTransaction(0); }
 
 void CMD_VALIDATE_TRANSACTION(CommandFrame*) {
   CurrentLanguageState()->okValue = 0;
@@ -135,7 +135,7 @@ void MoveSubrecord(CommandFrame* f, bool toLast) {
     if (!current) return;
     for (RecordBuffer* r = first; r && r != current; r = r->shown) target = r;
   }
-  SetCurrentSubrecord(f->record, f->field, target);
+  if (OSErr failed = SetCurrentSubrecord(f->record, f->field, target)) EngineError = failed;
   RestoreContext(f->savedContext);
   RefreshContextRecord();
 }

@@ -188,7 +188,7 @@ void FieldByte(void** parameters, bool write) {
     return;
   }
   if (inside) (*data)[index] = char(uint8_t(ValueToLongint(value)));
-  SetFieldValue(descriptor, record, field, &stored);
+  if (OSErr failed = SetFieldValue(descriptor, record, field, &stored)) EngineError = failed;
 }
 
 // Entries each operation reads; a shorter list runs nothing.

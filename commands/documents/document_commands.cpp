@@ -199,7 +199,7 @@ void OpenDocumentCommand(CommandFrame* f, DocumentVerb verb) {
   if (verb == DocumentVerb::kAppend) err = FileGetEOF(file, &position);
   if (err == 0) err = FileSetPos(position, file);
   if (err != 0) {
-    FileClose(file);  // the first failure is the one raised
+    (void)FileClose(file);  // the first failure is the one raised
     return RaiseWithName(kMsgOpen, err, name);
   }
   ListDocument(file);
@@ -216,7 +216,8 @@ void CMD_CREATE_DOCUMENT(CommandFrame* f) { OpenDocumentCommand(f, DocumentVerb:
 void CMD_CLOSE_DOCUMENT(CommandFrame* f) {
   TaggedValue* v = CommandParamValue(f, 1);
   if (!v) return;
-  CloseListedDocument(int16_t(v->tag == kTagTime ? ValueTime(v) : CommandParamLong(f, 1)));
+  OSErr err = CloseListedDocument(int16_t(v->tag == kTagTime ? ValueTime(v) : CommandParamLong(f, 1)));
+  if (err && err != kUnknownDocument) RaiseCommandError(err, f);
 }
 
 void CMD_DELETE_DOCUMENT(CommandFrame* f) {
@@ -320,7 +321,8 @@ void CMD_SAVE_VARIABLES(CommandFrame* f) {
   int16_t file = 0;
   if (err == 0) err = OpenDataForkFromSpec(&temp, 3, &file);
   if (err != 0) {
-    DeleteFileFromSpec(&temp);
+    // Removing the temporary after a failure, whose error is raised.
+    (void)DeleteFileFromSpec(&temp);
     return RaiseWithName(kMsgSaveOpen, err, name);
   }
   const bool written = WriteVariables(f, file, name);
@@ -330,17 +332,20 @@ void CMD_SAVE_VARIABLES(CommandFrame* f) {
     SetOKValue(0);
   }
   if (!written || err != 0) {
-    DeleteFileFromSpec(&temp);
+    (void)DeleteFileFromSpec(&temp);
     return;
   }
   err = ReplaceFileFromSpec(&temp, &spec);
   if (err != 0) {
-    DeleteFileFromSpec(&temp);
+    (void)DeleteFileFromSpec(&temp);
     RaiseWithName(kMsgSaveWrite, err, name);
     SetOKValue(0);
     return;
   }
-  FlushDatabaseFiles();
+  if (OSErr flushed = FlushDatabaseFiles()) {
+    RaiseWithName(kMsgSaveWrite, flushed, name);
+    SetOKValue(0);
+  }
 }
 
 // Reads exactly count bytes, never past the file's end.
@@ -436,7 +441,7 @@ void CMD_LOAD_VARIABLES(CommandFrame* f) {
   err = FileGetEOF(file, &length);
   if (err == 0) err = FileSetPos(0, file);
   if (err != 0) {
-    FileClose(file);  // the first failure is the one raised
+    (void)FileClose(file);  // the first failure is the one raised
     return RaiseWithName(kMsgLoad, err, name);
   }
   SetOKValue(1);
@@ -456,7 +461,8 @@ void CMD_LOAD_VARIABLES(CommandFrame* f) {
     if (value.tag == kTagUndefined) continue;
     if (!AssignReceivedValue(f, n, &value)) break;
   }
-  FileClose(file);
+  // The document was only read: closing it changes nothing on the disk.
+  (void)FileClose(file);
 }
 
 void CMD_LOAD_CHARACTER_MAP(CommandFrame* f) {
@@ -481,7 +487,8 @@ void CMD_LOAD_CHARACTER_MAP(CommandFrame* f) {
   err = FileGetEOF(file, &length);
   int32_t at = 0;
   if (err == 0) err = ReadExactly(file, length, &at, loaded, kMapSize);
-  FileClose(file);
+  // The map was only read: closing it changes nothing on the disk.
+  (void)FileClose(file);
   if (err != 0) return RaiseWithName(kMsgMap, err, name);
   std::memcpy(map, loaded, kMapSize);
   *custom = 1;

@@ -56,7 +56,8 @@ void CloseDocumentsOfProcess(int16_t process) {
     if (list[i].owner != process) continue;
     const int16_t file = list[i].file;
     list.erase(list.begin() + ptrdiff_t(i));
-    FileClose(file);
+    // A process that ends has no caller left to answer.
+    (void)FileClose(file);
   }
 }
 
@@ -65,7 +66,8 @@ void CloseAllDocuments() {
   while (!list.empty()) {
     const int16_t file = list.back().file;
     list.pop_back();
-    FileClose(file);
+    // The server is closing: nothing is left to answer.
+    (void)FileClose(file);
   }
 }
 

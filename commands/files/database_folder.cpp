@@ -10,12 +10,13 @@ DatabaseFolderDefault::DatabaseFolderDefault() {
   haveSaved_ = GetDefaultVolume(&saved_) == 0;
   if (!StructureHeader) return;
   int16_t folder = 0;
+  // A failed switch leaves the default folder where it was.
   if (OpenWorkingDirectory(StructureFileSpec.volume, StructureFileSpec.folderId, &folder) == 0)
-    SetDefaultVolume(folder);
+    (void)SetDefaultVolume(folder);
 }
 
 DatabaseFolderDefault::~DatabaseFolderDefault() {
-  if (haveSaved_) SetDefaultVolume(saved_);
+  if (haveSaved_) (void)SetDefaultVolume(saved_);
 }
 
 bool NamedOrChosenFileSpec(bool forSave, const char* filter, StringPtr name, FileSpec* spec, const char* title) {

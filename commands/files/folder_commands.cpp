@@ -81,7 +81,7 @@ void AppendNative(const char* native) {
 
 int64_t LocalOffsetSeconds() {
   uint32_t local = 0;
-  ReadClockSeconds(&local);
+  (void)ReadClockSeconds(&local);  // reading the clock never fails
   return int64_t(local) - (ReadUnixSeconds() + int64_t(kSecondsFrom1904To1970));
 }
 
@@ -352,8 +352,11 @@ void CMD_SET_DOCUMENT_POSITION(CommandFrame* f) {
   CommandParamLongIfGiven(f, 3, &mode);
   if (mode < 1 || mode > 3 || !ListedReference(f, 1, &file)) return;
   int32_t base = 0;
-  if (mode == 2) GetEOF(file, &base);
-  if (mode == 3) GetFilePosition(file, &base);
+  OSErr err = mode == 2 ? GetEOF(file, &base) : mode == 3 ? GetFilePosition(file, &base) : OSErr(0);
+  if (err) {
+    EngineError = err;
+    return;
+  }
   if (int64_t(base) + offset < 0) offset = -base;  // before the start: the mark goes to 0
   EngineError = SetFPos(file, int16_t(mode), offset);
 }
@@ -492,11 +495,13 @@ void CMD_SAVE_SET(CommandFrame* f) {
   const uint8_t length = std::min<uint8_t>(spec.name[0], 60);
   temporary.name[0] = uint8_t(length + 3);
   std::memcpy(temporary.name + 1 + length, ".~s", 3);
-  DeleteFileFromSpec(&temporary);
+  // A temporary left by an earlier run may be absent; the save below answers.
+  (void)DeleteFileFromSpec(&temporary);
   OSErr err = SaveSetToDocument(set, &temporary);
   if (!err) err = ReplaceFileFromSpec(&temporary, &spec);
   if (err) {
-    DeleteFileFromSpec(&temporary);
+    // Removing the partial temporary; the save's error is raised.
+    (void)DeleteFileFromSpec(&temporary);
     return RaiseWithPath(kMsgSetSave, err, document);
   }
   SetOKValue(1);

@@ -114,7 +114,8 @@ void KeepNextRecordWindow(int16_t table, const FormListEntry& entry) {
       FreeHandle(title);
     }
   }
-  DisposeObjectList(form);
+  // Freeing the form's objects: there is no failure the caller could act on.
+  (void)DisposeObjectList(form);
 }
 
 // Selectors 0 and 1: the first form of that name becomes the output or

@@ -491,8 +491,9 @@ void MeasureObject(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
     const int16_t number = o->tableNumber != 0 ? int16_t(o->tableNumber) : best->window ? best->window->tableNumber : 0;
     TaggedValue value;
     MakeUndefinedValue(&value);
+    // A value that cannot be read measures as empty.
     if (number > 0 && number <= TableCount() && CurrentTableState(number) && CurrentTableState(number)->recordBuffer)
-      GetFieldValue(TableDescriptorOf(number), CurrentTableState(number)->recordBuffer, o->fieldNumber, &value);
+      (void)GetFieldValue(TableDescriptorOf(number), CurrentTableState(number)->recordBuffer, o->fieldNumber, &value);
     ValueText shown{};
     MakeValueText(&value, o->displayFormat, ValueTextUse::kFormatted, &shown);
     if (shown.handle && shown.length > 0) text.assign(*shown.handle, *shown.handle + shown.length);

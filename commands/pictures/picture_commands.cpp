@@ -310,7 +310,8 @@ OSErr ReadSpecBytes(const FileSpec* spec, std::vector<uint8_t>* bytes) {
   OSErr err = OpenDataForkFromSpec(spec, 1, &file);
   if (err) return err;
   err = ReadDocumentFrom(file, 0, bytes);
-  FSClose(file);
+  // The document was only read: its error is the read's.
+  (void)FSClose(file);
   return err;
 }
 
@@ -390,7 +391,8 @@ void CMD_WRITE_PICTURE_FILE(CommandFrame* f) {
     int32_t count = int32_t(bytes.size());
     if (!err) err = SetFPos(file, 1, 0);
     if (!err) err = FSWrite(file, &count, bytes.data());
-    FSClose(file);
+    OSErr closed = FSClose(file);  // the close writes what is still buffered
+    if (!err) err = closed;
   }
   if (!err) {
     SetDocumentPath(&spec);
@@ -500,7 +502,8 @@ void CMD_CREATE_THUMBNAIL(CommandFrame* f) {
   GetCurrentWorld(&savedPort, &savedDevice);
   SetCurrentWorld(world, nullptr);
   EraseRectArea(&thumb);
-  DrawPictureInRect(picture, &drawn);
+  // A picture that cannot be drawn leaves the thumbnail erased, as an empty picture.
+  (void)DrawPictureInRect(picture, &drawn);
   PicHandle result = OpenPictureRecording(&thumb);
   if (result) {
     CopyBitmapArea(OffscreenPixels(world), &world->portBits, &thumb, &thumb, kDitherCopy, nullptr);

@@ -26,7 +26,8 @@ int16_t Percentage(CommandFrame* frame, int16_t n) {
 // Makes the cache flush process write at its next turn and lets it run.
 void WakeFlushProcess() {
   if (const int16_t flush = CommandShell().cacheFlushProcess()) CommandShell().delayProcess(flush, 0);
-  FlushCache(0);
+  // The flush process reports its own failures; this call only wakes it.
+  (void)FlushCache(0);
 }
 
 // The field a field parameter names when its index can be built; false else.
@@ -49,7 +50,8 @@ bool FieldIndexed(int16_t table, int16_t field) {
 // is under way the caller does the builder's work itself rather than sleep
 // for ever.
 void WaitForIndexJobs() {
-  if (!IndexingRunning()) IndexingProcessEntry();
+  // The jobs left are waited for below.
+  if (!IndexingRunning()) (void)IndexingProcessEntry();
   if (IndexJobCount == 0) return;
   const CommandShellServices& shell = CommandShell();
   shell.waitOnFlag(&IndexJobCount);
@@ -91,10 +93,10 @@ void CMD_SET_FIELD_INDEX(CommandFrame* frame) {
   if (CommandParamBoolean(frame, 2)) {
     if (FieldIndexed(table, field)) return;
     if (wait && CountRecordLocks(table, CommandShell().runningProcess(), 1) != 0) wait = false;
-    QueueIndexJob(FieldJobKey(table, field), 0, percentage, flag);
+    if (OSErr failed = QueueIndexJob(FieldJobKey(table, field), 0, percentage, flag)) EngineError = failed;
   } else {
     if (!FieldIndexed(table, field) || FieldIndexNumber(table, field) < 0) return;
-    DeleteFieldIndex(table, field);
+    if (OSErr failed = DeleteFieldIndex(table, field)) EngineError = failed;
   }
   if (!wait) return;
   if (const int16_t window = CommandNetwork().serverWindowProcess()) CommandShell().resumeProcess(window);
@@ -113,7 +115,8 @@ void CMD_SELECT_LOG_FILE(CommandFrame* frame) {
   const CommandHigherServices& higher = CommandHigher();
   if (higher.stopLog) higher.stopLog();
   bool star = name[0] == 1 && name[1] == '*';
-  if (!star && higher.selectLogFileByName) higher.selectLogFileByName(name);
+  // The selection answers through EngineError, read below.
+  if (!star && higher.selectLogFileByName) (void)higher.selectLogFileByName(name);
   OSErr err = EngineError;
   SetOKValue(err == 0 ? 1 : 0);
   if (err == 3) EngineError = 0;

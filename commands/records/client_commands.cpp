@@ -11,6 +11,7 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/network_services.h"
 #include "commands/records/array_results.h"
+#include "foundation/memory/engine_error.h"
 #include "foundation/memory/mem_stream.h"
 #include "foundation/memory/value_stream.h"
 #include "language/variables/ok_variable.h"
@@ -61,7 +62,11 @@ void CMD_EXECUTE_ON_CLIENT(CommandFrame* frame) {
     ref.secondIndex = -1;
     ref.scope = kValueScope;
     TaggedValue* value = CommandParamValue(frame, n);
-    MemStreamWriteVariable(&stream, &ref, value);
+    if (OSErr err = MemStreamWriteVariable(&stream, &ref, value)) {
+      MemStreamDispose(&stream);
+      EngineError = err;  // OK stays 0: nothing was queued
+      return;
+    }
   }
   if (stream.firstError) return MemStreamDispose(&stream);
   Handle message = MemStreamTrim(&stream);  // still the stream's

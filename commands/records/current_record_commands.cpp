@@ -60,25 +60,27 @@ RecordSelector SelectorOf(int16_t number) {
 }
 
 // Loads the record at the table's position, or none past the selection.
-void LoadAtPosition(int16_t table, TableState* state) {
+OSErr LoadAtPosition(int16_t table, TableState* state) {
   int32_t record = state->position >= 0 && state->position < state->recordCount
                        ? GetSelectedRecord(state->position, table)
                        : -1;
-  GotoRecordAndSelect(record, table, 0);
+  return GotoRecordAndSelect(record, table, 0);
 }
 
-void DeleteCurrent(int16_t table, TableState* state) {
+OSErr DeleteCurrent(int16_t table, TableState* state) {
+  OSErr err = 0;
   if (state->loaded && state->currentRecord >= 0) {
     RecordToDelete = state->currentRecord;
-    DeleteRecords(table);
+    err = DeleteRecords(table);
     UnloadRecord(table);
   } else if (state->loaded) {
     UnloadRecord(table);
   } else if (state->position >= 0 && state->position < state->recordCount) {
     RecordToDelete = GetSelectedRecord(state->position, table);
-    DeleteRecords(table);
+    err = DeleteRecords(table);
     UnloadRecord(table);
   }
+  return err;
 }
 
 void SetReadOnly(int16_t table, bool star, uint8_t flag) {
@@ -111,7 +113,10 @@ void ShowListWindow(CommandFrame* frame, int16_t table, bool star, bool tableGiv
   const FormEventStateKeeper kept;
   if (state && state->recordCount == 1 && !star) {
     if (const auto& higher = CommandHigher(); higher.runRecordWindow) {
-      GotoRecord(GetSelectedRecord(0, table), table);
+      if (OSErr err = GotoRecord(GetSelectedRecord(0, table), table)) {
+        EngineError = err;
+        return;
+      }
       higher.runRecordWindow(table, state->currentRecord);
     }
     return;
@@ -128,63 +133,67 @@ void DisplayRecord(CommandFrame* frame, int16_t table, TableState* state) {
 void RunSelector(CommandFrame* frame, RecordSelector selector, int16_t table, bool star, bool tableGiven) {
   TableState* state = CurrentTableState(table);
   if (!state) return;
+  // A failed engine call is the engine's last error, which the selector
+  // family clears before it runs.
+  OSErr err = 0;
   switch (selector) {
-    case kSelNew: GotoRecord(-3, table); break;
-    case kSelSave: SaveCurrentRecord(state->currentRecord, table); break;
+    case kSelNew: err = GotoRecord(-3, table); break;
+    case kSelSave: err = SaveCurrentRecord(state->currentRecord, table); break;
     case kSelReload:
       if (state->position >= 0 && state->position < state->recordCount)
-        GotoRecord(GetSelectedRecord(state->position, table), table);
+        err = GotoRecord(GetSelectedRecord(state->position, table), table);
       else
         UnloadRecord(table);
       break;
     case kSelNext:
       if (state->position == kBeforeFirstRecord) SetSelectionPosition(table, -1);
       if (state->position < state->recordCount) SetSelectionPosition(table, state->position + 1);
-      LoadAtPosition(table, state);
+      err = LoadAtPosition(table, state);
       break;
     case kSelFirst:
       SetSelectionPosition(table, 0);
-      LoadAtPosition(table, state);
+      err = LoadAtPosition(table, state);
       break;
-    case kSelAll: SelectAllRecords(table); break;
-    case kSelDelete: DeleteCurrent(table, state); break;
+    case kSelAll: err = SelectAllRecords(table); break;
+    case kSelDelete: err = DeleteCurrent(table, state); break;
     case kSelDisplaySelection: ShowListWindow(frame, table, star, tableGiven, 0); break;
     case kSelDeleteSelection:
       DeleteSelection(table);
-      SetSelectionSize(table, 0);
+      err = SetSelectionSize(table, 0);
       SetSelectionPosition(table, 0);
       break;
     case kSelDisplayRecord: DisplayRecord(frame, table, state); break;
     case kSelPrevious:
       SetSelectionPosition(table, state->position < 1 ? kBeforeFirstRecord : state->position - 1);
-      LoadAtPosition(table, state);
+      err = LoadAtPosition(table, state);
       break;
     case kSelPush:
       if (!state->loaded) return RaiseCommandError(kErrNoLoadedRecord, frame);
-      PushRecord(table);
+      err = PushRecord(table);
       break;
     case kSelPop:
-      if (state->recordStackDepth > 0) PopRecord(table);
+      if (state->recordStackDepth > 0) err = PopRecord(table);
       break;
     case kSelLast:
       SetSelectionPosition(table, state->recordCount > 0 ? state->recordCount - 1 : 0);
-      LoadAtPosition(table, state);
+      err = LoadAtPosition(table, state);
       break;
     case kSelReadOnly: SetReadOnly(table, star, 1); break;
     case kSelReadWrite: SetReadOnly(table, star, 0); break;
     case kSelUnload: UnloadRecord(table); break;
     case kSelCurrentOnly:
       if (state->currentRecord == -1 || state->currentRecord == -3) {
-        SetSelectionSize(table, 0);
+        err = SetSelectionSize(table, 0);
         SetSelectionPosition(table, 0);
       } else {
-        SelectOneRecord(table, state->currentRecord);
+        err = SelectOneRecord(table, state->currentRecord);
         SetSelectionPosition(table, 0);
       }
       break;
     case kSelModifySelection: ShowListWindow(frame, table, star, tableGiven, 1); break;
     case kSelDuplicate: DuplicateCurrent(table, state); break;
   }
+  if (err) EngineError = err;
 }
 
 // CMD_SELECT_ALL, CMD_FIRST_RECORD, CMD_NEXT_RECORD, CMD_RELOAD_RECORD,
@@ -225,7 +234,10 @@ void CmdRecordWindow(CommandFrame* frame) {
   if (higher.inRecordWindow && higher.inRecordWindow()) return;
   int32_t record = -3;
   if (frame->number == kCmdAddRecord) {
-    GotoRecord(-3, table);
+    if (OSErr err = GotoRecord(-3, table)) {
+      EngineError = err;
+      return;
+    }
     if (state->recordBuffer) state->recordBuffer->changed[0] |= 1;
   } else {
     SetOKValue(0);
@@ -278,7 +290,9 @@ void CMD_OLD_FIELD_VALUE(CommandFrame* frame) {
   }
   TaggedValue value;
   MakeUndefinedValue(&value);
-  if (field > 0 && record) ReadFieldBeforeChange(descriptor, record, field, &value);
+  // A value that cannot be read stays undefined, which answers the
+  // type's empty value below.
+  if (field > 0 && record) (void)ReadFieldBeforeChange(descriptor, record, field, &value);
   switch (type) {
     case kFieldAlpha: {
       Str255 text = {0};

@@ -90,7 +90,8 @@ void CMD_USE_SET(CommandFrame* frame) {
   for (int32_t i = 0; current >= 0 && i < state->recordCount; ++i)
     if (GetSelectedRecord(i, table) == current) position = i;
   SetSelectionPosition(table, position);
-  GotoRecordAndSelect(state->recordCount > 0 ? GetSelectedRecord(position, table) : -1, table, 0);
+  if (OSErr failed = GotoRecordAndSelect(state->recordCount > 0 ? GetSelectedRecord(position, table) : -1, table, 0))
+    EngineError = failed;
   RefreshContextRecord();
 }
 
@@ -165,7 +166,8 @@ void CMD_USE_NAMED_SELECTION(CommandFrame* frame) {
   if (!state) return;
   int32_t position = state->position >= 0 && state->position < state->recordCount ? state->position : 0;
   SetSelectionPosition(table, position);
-  GotoRecordAndSelect(state->recordCount > 0 ? GetSelectedRecord(position, table) : -1, table, 0);
+  if (OSErr failed = GotoRecordAndSelect(state->recordCount > 0 ? GetSelectedRecord(position, table) : -1, table, 0))
+    EngineError = failed;
   RefreshContextRecord();
 }
 

@@ -104,7 +104,8 @@ struct QueryRecordGuard {
   void Undo() {
     if (!pushed) return;
     pushed = false;
-    PopRecord(table);
+    // Putting back the pushed record when no query ran: nothing was changed to answer for.
+    (void)PopRecord(table);
     TableState* state = CurrentTableState(table);
     if (state && state->recordBuffer) std::memcpy(state->recordBuffer->changed, modified, sizeof modified);
   }
@@ -203,12 +204,14 @@ void CmdQueryByFormula(CommandFrame* frame) {
       }
       ran = bits != nullptr;  // without memory for the bitmap nothing is queried
     }
-    if (ran) QueryByFormula(a.table, formula, bits, nullptr);
+    if (ran) {
+      if (OSErr failed = QueryByFormula(a.table, formula, bits, nullptr)) EngineError = failed;
+    }
     if (bits) FreeHandle(bits);
   } else {
     settings.inSelection = inSelection ? 1 : 0;
     int16_t none = 0;
-    RunQuery(a.table, 0, nullptr, nullptr, &none);
+    if (OSErr failed = RunQuery(a.table, 0, nullptr, nullptr, &none)) EngineError = failed;
     settings.inSelection = 0;
     if (const auto& higher = CommandHigher(); higher.queryEditor && InWebProcess()) higher.queryEditor(a.table, false);
   }
@@ -368,7 +371,8 @@ void CmdQueryByCriteria(CommandFrame* frame) {
   QueryRecordGuard guard(table);
   ProcessQuerySettings().inSelection = frame->number == 341 ? 1 : 0;
   list.kept = true;
-  RunQueryLines(table, list.lines.data(), list.paths.data(), list.Count(), true);
+  if (OSErr failed = RunQueryLines(table, list.lines.data(), list.paths.data(), list.Count(), true))
+    EngineError = failed;
   ProcessQuerySettings().inSelection = 0;
   guard.Finish();
   ReturnToCommandContext(frame);
@@ -455,7 +459,7 @@ void CMD_QUERY_BY_INDEX(CommandFrame* frame) {
   }
   if (LastRuntimeError == 0 && searched) {
     UnloadRecord(first.table);
-    SelectionFromBitmap(found, first.table);
+    if (OSErr failed = SelectionFromBitmap(found, first.table)) EngineError = failed;
     LoadFirstSelected(first.table);
   }
   FreeHandle(found);
@@ -594,7 +598,7 @@ void CMD_ORDER_BY_FIELDS(CommandFrame* frame) {
     return;
   }
   SetSortPending(table, false);
-  SortSelection(table);
+  if (OSErr failed = SortSelection(table)) EngineError = failed;
   LoadFirstSelected(table);
   ReturnToCommandContext(frame);
 }
@@ -659,7 +663,10 @@ void CmdOrderByFormula(CommandFrame* frame) {
       // The level's own tokens, without its direction.
       TokenStream formula = NewTokenStream(256);
       for (const Token& t : tokens)
-        if (formula) AppendToken(formula, &t);
+        if (formula && AppendToken(formula, &t)) {
+          DisposeTokenStream(formula);  // out of memory: the criterion fails below
+          formula = nullptr;
+        }
       DisposeTokenStream(level);
       if (count >= kMaxSortCriteria) {
         DisposeTokenStream(formula);
@@ -678,7 +685,7 @@ void CmdOrderByFormula(CommandFrame* frame) {
     ListAlert(kSortNoticeList, CommandShell().inTransaction() ? 4 : 3, 0, 0);
     SetOKValue(1);
   } else {
-    SortSelection(a.table);
+    if (OSErr failed = SortSelection(a.table)) EngineError = failed;
   }
   LoadFirstSelected(a.table);
   ReturnToCommandContext(frame);
@@ -693,7 +700,10 @@ void CMD_ORDER_BY_INDEX(CommandFrame* frame) {
   if (!GetIndexInfo(f.index, &info)) return;
   SetOKValue(1);
   TableState* state = CurrentTableState(f.table);
-  if (state && state->recordCount > 1) IndexSort(f.table, f.field, CommandParamKeyword(frame, 2) != kOpLess);
+  if (state && state->recordCount > 1) {
+    if (OSErr failed = IndexSort(f.table, f.field, CommandParamKeyword(frame, 2) != kOpLess))
+      EngineError = failed;
+  }
   LoadFirstSelected(f.table);
   ReturnToCommandContext(frame);
 }

@@ -122,7 +122,7 @@ void CMD_SELECT_FIRST_BY_INDEX(CommandFrame* frame) {
   int32_t n = CommandParamLong(frame, 2);
   bool descending = CommandParamKeyword(frame, 3) == kOpLess;
   if (FieldIndexNumber(f.table, f.field) > 0)
-    SelectFirstByIndex(descending ? int16_t(-f.table) : f.table, f.field, n);
+    if (OSErr failed = SelectFirstByIndex(descending ? int16_t(-f.table) : f.table, f.field, n)) EngineError = failed;
   LoadFirstSelected(f.table);
   SetOKValue(1);
   ReturnToCommandContext(frame);

@@ -73,24 +73,27 @@ void MarkFieldChanged(const SubtableParam& p) {
 }
 
 // The subselection becomes the list, in its order; the first is current.
-void SetSubselection(const SubtableParam& p, const std::vector<RecordBuffer*>& list) {
+OSErr SetSubselection(const SubtableParam& p, const std::vector<RecordBuffer*>& list) {
   for (size_t i = 0; i < list.size(); ++i) list[i]->shown = i + 1 < list.size() ? list[i + 1] : nullptr;
   RecordBuffer* head = list.empty() ? nullptr : list[0];
-  SetSubtableDisplayChain(p.descriptor, p.record, p.field, &head);
-  SetCurrentSubrecord(p.record, p.field, head);
+  OSErr err = SetSubtableDisplayChain(p.descriptor, p.record, p.field, &head);
+  OSErr made = SetCurrentSubrecord(p.record, p.field, head);
+  return err ? err : made;
 }
 
 void CMD_FIRST_SUBRECORD(CommandFrame* frame) {
   SubtableParam p{};
   if (!ResolveSubtable(frame, &p)) return;
-  SetCurrentSubrecord(p.record, p.field, FirstShown(p));
+  if (OSErr failed = SetCurrentSubrecord(p.record, p.field, FirstShown(p))) EngineError = failed;
   ReturnToCommandContext(frame);
 }
 
 void CMD_NEXT_SUBRECORD(CommandFrame* frame) {
   SubtableParam p{};
   if (!ResolveSubtable(frame, &p)) return;
-  if (RecordBuffer* current = CurrentSubrecord(p.record, p.field)) SetCurrentSubrecord(p.record, p.field, current->shown);
+  if (RecordBuffer* current = CurrentSubrecord(p.record, p.field)) {
+    if (OSErr failed = SetCurrentSubrecord(p.record, p.field, current->shown)) EngineError = failed;
+  }
   ReturnToCommandContext(frame);
 }
 
@@ -99,7 +102,7 @@ void CMD_ALL_SUBRECORDS(CommandFrame* frame) {
   if (!ResolveSubtable(frame, &p)) return;
   std::vector<RecordBuffer*> all;
   for (RecordBuffer* s = FirstOfChain(p); s; s = s->next) all.push_back(s);
-  SetSubselection(p, all);
+  if (OSErr failed = SetSubselection(p, all)) EngineError = failed;
   ReturnToCommandContext(frame);
 }
 
@@ -123,15 +126,16 @@ void CMD_CREATE_SUBRECORD(CommandFrame* frame) {
   }
   MarkFieldChanged(p);
   shown.push_back(created);
-  SetSubselection(p, shown);
-  SetCurrentSubrecord(p.record, p.field, created);
+  OSErr failed = SetSubselection(p, shown);
+  if (!failed) failed = SetCurrentSubrecord(p.record, p.field, created);
+  if (failed) EngineError = failed;
   ReturnToCommandContext(frame);
 }
 
 void CMD_DELETE_SUBRECORD(CommandFrame* frame) {
   SubtableParam p{};
   if (!ResolveSubtable(frame, &p)) return;
-  DeleteCurrentSubrecord(p.descriptor, p.record, p.field);
+  if (OSErr failed = DeleteCurrentSubrecord(p.descriptor, p.record, p.field)) EngineError = failed;
   ReturnToCommandContext(frame);
 }
 
@@ -150,7 +154,7 @@ TokenStream ArgumentTokens(CommandFrame* frame) {
 // condition whose boolean true answers true.
 bool RunForSubrecord(CommandFrame* frame, const SubtableParam& p, RecordBuffer* s, TokenStream tokens,
                      bool statement) {
-  SetCurrentSubrecord(p.record, p.field, s);
+  if (OSErr failed = SetCurrentSubrecord(p.record, p.field, s)) EngineError = failed;
   MethodContext* context = frame->savedContext;
   Handle table = context ? context->tableDescriptor : nullptr;
   RecordBuffer* record = context ? context->record : nullptr;
@@ -175,7 +179,9 @@ void CMD_APPLY_TO_SUBSELECTION(CommandFrame* frame) {
     }
     DisposeTokenStream(tokens);
   }
-  if (LastRuntimeError == 0) SetCurrentSubrecord(p.record, p.field, FirstShown(p));
+  if (LastRuntimeError == 0) {
+    if (OSErr failed = SetCurrentSubrecord(p.record, p.field, FirstShown(p))) EngineError = failed;
+  }
   ReturnToCommandContext(frame);
 }
 
@@ -188,7 +194,9 @@ void CMD_QUERY_SUBRECORDS(CommandFrame* frame) {
   for (RecordBuffer* s = FirstOfChain(p); s && LastRuntimeError == 0; s = s->next)
     if (RunForSubrecord(frame, p, s, tokens, false)) kept.push_back(s);
   DisposeTokenStream(tokens);
-  if (LastRuntimeError == 0) SetSubselection(p, kept);
+  if (LastRuntimeError == 0) {
+    if (OSErr failed = SetSubselection(p, kept)) EngineError = failed;
+  }
   ReturnToCommandContext(frame);
 }
 
@@ -235,7 +243,7 @@ void CMD_ORDER_SUBRECORDS(CommandFrame* frame) {
     }
     sorted.insert(sorted.begin() + std::ptrdiff_t(at), s);
   }
-  SetSubselection(p, sorted);
+  if (OSErr failed = SetSubselection(p, sorted)) EngineError = failed;
   ReturnToCommandContext(frame);
 }
 

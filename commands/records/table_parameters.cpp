@@ -40,7 +40,8 @@ void LoadFirstSelected(int16_t table) {
   const TableState* state = CurrentTableState(table);
   if (!state) return;
   SetSelectionPosition(table, 0);
-  GotoRecordAndSelect(state->recordCount > 0 ? GetSelectedRecord(0, table) : -1, table, 0);
+  if (OSErr failed = GotoRecordAndSelect(state->recordCount > 0 ? GetSelectedRecord(0, table) : -1, table, 0))
+    EngineError = failed;
 }
 
 void ReturnToCommandContext(CommandFrame* frame) {

@@ -189,7 +189,8 @@ void OpenOrCreate(CommandFrame* f, bool create) {
   if (create) {
     // A file of that name is replaced.
     if (OpenResourceFileNumber(&spec) >= 0) return RaiseFileError(kMsgCreateResourceFile, -47, name);
-    DeleteFileFromSpec(&spec);
+    // A file left in the way makes the create below fail, which is raised.
+    (void)DeleteFileFromSpec(&spec);
     CreateResourceFile(path);
     if (OSErr err = LastResourceError()) return RaiseFileError(kMsgCreateResourceFile, err, name);
   }

@@ -135,7 +135,8 @@ struct LoadedForm {
   int16_t resource = 0;
   int16_t firstAfterTable = 1;  // the form name's parameter
   ~LoadedForm() {
-    if (header) DisposeObjectList(header);
+    // Freeing the form's objects: a destructor has no one to answer.
+    if (header) (void)DisposeObjectList(header);
   }
   const FormHeader* Header() const { return ObjectAs<FormHeader>(header); }
   bool Resizable() const {

@@ -68,7 +68,8 @@ int32_t FieldPageValue(Handle object, FormWindow* form) {
   if (!table || !record || field < 1) return 0;
   TaggedValue value;
   value.tag = kTagUndefined;
-  GetFieldValue(table, static_cast<RecordBuffer*>(record), field, &value);
+  // A value that cannot be read stays undefined: page 0, no page change.
+  (void)GetFieldValue(table, static_cast<RecordBuffer*>(record), field, &value);
   return NumberOfValue(&value);
 }
 

@@ -181,7 +181,8 @@ void LookUpRelatedRecords(const FieldEntryCall& call, EntryCheck* check, int16_t
   BeginEventLevel(call.pageObjects, call.formTable, call.formRecord);
   NoteLastChangedField(call.fieldTable, call.fieldRecord, field);
   SetOKValue(1);
-  GotoRecord(kKeepRecord, call.fieldTableNumber, 1, 1);
+  // A failed look-up sets OK to 0, which refuses the entry below.
+  (void)GotoRecord(kKeepRecord, call.fieldTableNumber, 1, 1);
   if (CurrentLanguageState()->okValue == 0) check->accepted = 0;
   if (wildcard && added) {
     // Nothing found with the wildcard: the value goes back to what was

@@ -68,7 +68,8 @@ void NextEvent(DialogRecord* d, EventRecord* event) {
 void ReleaseForm(DialogRecord* d) {
   if (d->formHeader) {
     FormPageObjects(d->formHeader, 0);
-    DisposeObjectList(d->formHeader);
+    // Freeing the form's objects: there is no failure the caller could act on.
+    (void)DisposeObjectList(d->formHeader);
     d->formHeader = nullptr;
   }
   d->objects = nullptr;

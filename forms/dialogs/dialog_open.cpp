@@ -298,7 +298,8 @@ DialogRecord* DlgOpenTitled(const char* form, ConstStringPtr title, const Rect* 
     d->variables = CurrentLanguageState()->variables;
     LeaveOpening(save);
     FormPageObjects(header, 0);
-    DisposeObjectList(header);
+    // Freeing the form's objects after the failure being answered.
+    (void)DisposeObjectList(header);
     d->formHeader = nullptr;
     d->notOpen = 1;
     if (!record) DlgFreeRecord(d);

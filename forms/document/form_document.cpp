@@ -44,7 +44,8 @@ void FormDocument::Load() {
   if (err != 0 || read.pages.size() < 2) {
     // A damaged form leaves nothing half-read in the document.
     loadError_ = err != 0 ? err : kFormDamaged;
-    for (int16_t id : read.methodIds) RFRemoveResourceByID(kMethodCodeType, id, true);
+    // Taking back the methods of a refused form: the load's error is the one kept.
+    for (int16_t id : read.methodIds) (void)RFRemoveResourceByID(kMethodCodeType, id, true);
     return;
   }
   methodIds.insert(methodIds.end(), read.methodIds.begin(), read.methodIds.end());

@@ -310,8 +310,9 @@ bool PictureFrameOf(Handle picture, Rect* frame) {
 void DrawPictureAtOwnSize(Handle picture, const Rect& frame, Point at, bool transparent) {
   const Rect to{at.v, at.h, int16_t(at.v + frame.bottom - frame.top), int16_t(at.h + frame.right - frame.left)};
   if (!RectHasArea(to)) return;
-  if (transparent) DrawPictureTransparent(picture, to, true);
-  else DrawPictureGuarded(picture, &to);
+  // A picture that cannot be drawn leaves its area as erased; drawing has no caller to answer.
+  if (transparent) (void)DrawPictureTransparent(picture, to, true);
+  else (void)DrawPictureGuarded(picture, &to);
 }
 
 void DrawPictureByMode(Handle object, ConstStringPtr format, const Rect& rect, Handle picture, int32_t size,
@@ -397,5 +398,6 @@ void DrawPictureByMode(Handle object, ConstStringPtr format, const Rect& rect, H
   }
   if (backColor == -2 && EntryAreaLetsLookPaint(object)) LookFrameRect(rect, ObjectLookRoutine(object));
   else FillRectPattern(&rect, &gfx::kWhitePattern);
-  if (RectHasArea(to)) DrawPictureGuarded(picture, &to);
+  // A picture that cannot be drawn leaves its area as erased.
+  if (RectHasArea(to)) (void)DrawPictureGuarded(picture, &to);
 }

@@ -902,7 +902,8 @@ void DrawPictureObject(Handle object) {
         const Point at{int16_t((r.top + r.bottom - height) >> 1), int16_t((r.left + r.right - width) >> 1)};
         DrawPictureAtOwnSize(picture, frame, at, p.transparent != 0);
       } else if (p.pictureDisplay == 2) {
-        DrawPictureTransparent(picture, r, p.transparent != 0);
+        // A picture that cannot be drawn leaves its area as erased.
+        (void)DrawPictureTransparent(picture, r, p.transparent != 0);
       } else {
         DrawPictureAtOwnSize(picture, frame, Point{r.top, r.left}, p.transparent != 0);
       }

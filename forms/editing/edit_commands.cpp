@@ -139,7 +139,8 @@ bool StoreFieldPicture(const FocusPicture& held, TaggedValue* value) {
   RecordBuffer* record = static_cast<RecordBuffer*>(held.where.record);
   TaggedValue old;
   MakeUndefinedValue(&old);
-  GetFieldValue(held.where.table, record, held.where.fieldNumber, &old);
+  // An unreadable old value has no picture to release.
+  (void)GetFieldValue(held.where.table, record, held.where.fieldNumber, &old);
   Handle previous = old.tag == kTagPicture ? ValueDataHandle(&old) : nullptr;
   if (SetFieldValue(held.where.table, record, held.where.fieldNumber, value) != 0) {
     ClearValue(value);
@@ -207,7 +208,8 @@ void PutPictureOnClipboard(const TaggedValue& picture) {
   if (size <= kPictureTrailerSize) return;
   const uint8_t state = GetHandleFlags(h);
   LockHandle(h);
-  WriteClipboard(size - kPictureTrailerSize, kPictScrapType, *h);
+  // The clipboard keeps what it held when the write fails; the copy has no caller to answer.
+  (void)WriteClipboard(size - kPictureTrailerSize, kPictScrapType, *h);
   SetHandleFlags(h, state);
 }
 
@@ -409,7 +411,8 @@ void EditCopyCut(bool cut, FormEventContext* context) {
     // clipboard is emptied first.
     DoClearClipboard();
     if (!cut || EntryFilterKind(form->entryFilter) == FilterKind::kPattern) {
-      TextEditCopy(te);
+      // A failed copy leaves the clipboard as it was.
+      (void)TextEditCopy(te);
       return;
     }
     UseEntryStyle(form);
@@ -494,7 +497,8 @@ void EditPaste(FormEventContext* context) {
     }
     TextEditInsert(allowed.data(), int32_t(allowed.size()), te);
   } else if (room == length) {
-    TextEditStylePaste(te);
+    // A paste that fails leaves the text as it was.
+    (void)TextEditStylePaste(te);
   } else {
     TextEditInsert(bytes, room, te);
   }

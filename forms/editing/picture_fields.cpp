@@ -320,7 +320,8 @@ void StorePictureModeIndex(PictureMove* move) {
   const int16_t field = ObjectAs<FieldObject>(object)->fieldNumber;
   TaggedValue value;
   std::memset(&value, 0, sizeof value);
+  // A refused value leaves the field's picture as it was; the move is drawn from the field again.
   if (GetFieldValue(table, record, field, &value) == 0 && value.tag == kTagPicture &&
       ValueDataHandle(&value) == move->picture)
-    SetFieldValue(table, record, field, &value);
+    (void)SetFieldValue(table, record, field, &value);
 }

@@ -303,8 +303,9 @@ OSErr ReadFormElements(Handle resource, FormElementPages* out, bool defaultNames
   if (state.read.pendingOptions != nullptr) FreeHandle(state.read.pendingOptions);
   if (code == kIffOk) return 0;
   // A form refused keeps nothing: the methods it brought in go again.
-  for (int16_t id : out->methodIds) RFRemoveResourceByID(kMethodCodeType, id, true);
-  if (!out->methodIds.empty()) RFUpdateFile(RFCurrentFile());
+  // taking back the methods of a refused form: the read's error is the one answered
+  for (int16_t id : out->methodIds) (void)RFRemoveResourceByID(kMethodCodeType, id, true);
+  if (!out->methodIds.empty()) (void)RFUpdateFile(RFCurrentFile());
   out->methodIds.clear();
   if (code == -108) return -108;
   return code < 0 && code >= -9 ? kFormDamaged : OSErr(code);

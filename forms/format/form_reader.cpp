@@ -238,9 +238,10 @@ void DisposeReadState(FormReadState* s) {
   if (s->pendingOptions != nullptr) FreeHandle(s->pendingOptions);
   s->pendingOptions = nullptr;
   // Objects of a page not closed yet are in no page entry.
-  if (s->pageFirst != nullptr) DisposeObjectChain(s->pageFirst, false);
+  // freeing the objects of a read that is given up
+  if (s->pageFirst != nullptr) (void)DisposeObjectChain(s->pageFirst, false);
   s->pageFirst = s->pageLast = nullptr;
-  if (s->header != nullptr) DisposeObjectList(s->header);
+  if (s->header != nullptr) (void)DisposeObjectList(s->header);
   s->header = nullptr;
 }
 

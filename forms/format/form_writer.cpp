@@ -136,7 +136,8 @@ Handle FormWriter::Finish(OSErr* error) {
   if (error_ == 0 && !fonts_.empty()) {
     ByteSink b(false);
     EncodeFontTable(fonts_, b);
-    PutChunk(kChunkFontTable, b);
+    // PutChunk keeps its error in error_, checked below
+    (void)PutChunk(kChunkFontTable, b);
   }
   if (error_ == 0) {
     const int32_t code = IffEndGroup(&levels_[1]);

@@ -65,8 +65,9 @@ void AddListResource(ResType type, Handle list, ConstStringPtr name, int16_t* id
   std::memcpy(entry + 1, name + 1, length);
   StoreBE16(entry + 32, uint16_t(*id));
   *index = int16_t(n + 1);
-  RFChangedResource(dir);
-  RFUpdateFile(StructureFileRefNum);
+  // The resource manager keeps a failed write's error in RFError; the list stays usable in memory.
+  (void)RFChangedResource(dir);
+  (void)RFUpdateFile(StructureFileRefNum);
 }
 
 // One level being read: its chain so far and the item it hangs under.

@@ -66,7 +66,8 @@ HList* LoadForDialog(int16_t id) {
   HListInit(list, 0, 255);
   list->keepSubLists = 1;
   list->inDialog = 0;
-  HListLoadChoiceList(id, list, true);
+  // A list that does not load stays empty in the dialog, as a new one.
+  (void)HListLoadChoiceList(id, list, true);
   return list;
 }
 

@@ -389,7 +389,8 @@ void DrawPictureRef(int32_t reference, const Rect* rect, bool enabled, bool pres
     if (PictureFrame(picture, &frame)) {
       const Rect at{rect->top, rect->left, int16_t(rect->top + frame.bottom - frame.top),
                     int16_t(rect->left + frame.right - frame.left)};
-      DrawPictureGuarded(picture, &at);
+      // A picture that cannot be drawn leaves its cell as erased.
+      (void)DrawPictureGuarded(picture, &at);
     }
   }
   RestorePortColorPair(&saved);

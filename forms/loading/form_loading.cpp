@@ -370,7 +370,8 @@ struct OldReader {
         return;
       }
       if (in.Failed()) {
-        DisposeObjectChain(h, false);
+        // Freeing the objects of a damaged form, whose error is answered.
+        (void)DisposeObjectChain(h, false);
         Fail(kFormDamaged);
         return;
       }
@@ -482,7 +483,8 @@ OSErr Inherit(Handle header, int16_t id, std::vector<int16_t>* loaded) {
     }
     last = pageLast;
   }
-  DisposeObjectList(inherited);
+  // Freeing the inherited form's list: its objects were moved over above.
+  (void)DisposeObjectList(inherited);
   if (first != nullptr) {
     auto* to = ObjectAs<FormHeader>(header);
     ObjectHead(last)->next = to->pages[0].first;
@@ -589,7 +591,8 @@ OSErr ReadOldForm(Handle resource, Handle* header) {
     auto* f = ObjectAs<FormHeader>(h);
     f->pages[page] = FormPageEntry{BitsFromHandle(reader.first), BitsFromHandle(reader.last)};
     if (reader.error != 0) {
-      DisposeObjectList(h);
+      // Freeing the objects of a read that failed, whose error is answered.
+      (void)DisposeObjectList(h);
       return reader.error;
     }
   }
@@ -645,7 +648,8 @@ Handle LoadFormObjects(int16_t id, std::vector<int16_t>* loadedIds, bool withInh
     loaded->push_back(id);
     err = Inherit(header, id, loaded);
     if (err != 0) {
-      DisposeObjectList(header);
+      // Freeing the objects of a load that failed, whose error is answered.
+      (void)DisposeObjectList(header);
       LastOSError = err;
       return nullptr;
     }

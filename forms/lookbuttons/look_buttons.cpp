@@ -149,7 +149,8 @@ void LightenArea(const Rect& rect) {
     SavedBitsState saved;
     BeginLightenFaceBits(&saved);
     ClipToRect(&area);
-    DrawPictureGuarded(copy, &area);
+    // A picture that cannot be drawn leaves the area as it was.
+    (void)DrawPictureGuarded(copy, &area);
     EndPatchedBits(saved);
     FreeHandle(reinterpret_cast<Handle>(copy));
   }

@@ -172,15 +172,17 @@ bool EnterLinkedRecord(FormEventContext* context, const TypedField& f, bool same
 // seem to relate to. True when the record was saved.
 bool SettleLinkedRecord(int16_t table, bool accepted) {
   if (accepted) {
-    if (SubformRowTransactions() && !InTransaction()) StartTransaction();
-    accepted = SaveNewRecord(table) == 0;
+    // A record that was to be saved in a transaction is not saved without one.
+    if (SubformRowTransactions() && !InTransaction() && StartTransaction() != 0) accepted = false;
+    else accepted = SaveNewRecord(table) == 0;
   }
   if (!accepted) {
     UnloadRecord(table);
     return false;
   }
   const TableState* state = CurrentTableState(table);
-  if (state && state->currentRecord >= 0) SelectOneRecord(table, state->currentRecord);
+  // The record was saved; a failed selection of it leaves the selection as it was.
+  if (state && state->currentRecord >= 0) (void)SelectOneRecord(table, state->currentRecord);
   return true;
 }
 

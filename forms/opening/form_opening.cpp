@@ -195,7 +195,8 @@ bool ChooseAndLoadForm(FormWindow* form) {
   form->formResourceId = entry.resource;
   Handle header = LoadFormObjects(entry.resource, nullptr, true);
   if (!HeaderIsSound(header)) {
-    if (header) DisposeObjectList(header);
+    // Freeing an unsound form before its refusal is reported.
+    if (header) (void)DisposeObjectList(header);
     ReportFormNotLoaded();
     return false;
   }
@@ -456,7 +457,8 @@ void OpenFormWindow(FormEventContext* context) {
 
   // 4. The process's state at open.
   if (!dialog) {
-    SyncTableBitmaps(-1);
+    // The bitmaps are brought in line again at the next selection change.
+    (void)SyncTableBitmaps(-1);
     form->formHeader = nullptr;
     form->dialog = nullptr;
     SaveSubtablePath(form);

@@ -113,7 +113,8 @@ void DrawRows(FormWindow* form, const Rect& area) {
     const Rect shown = IntersectRects(r, rows);
     const int32_t number = GetSelectedRecord(row, form->tableNumber);
     if (number < 0) break;
-    GotoRecord(number, form->tableNumber);
+    // A row whose record does not load is drawn empty.
+    (void)GotoRecord(number, form->tableNumber);
     state = CurrentTableState(form->tableNumber);
     RecordBuffer* record = state && state->loaded ? state->recordBuffer : nullptr;
     if (!record) continue;

@@ -257,7 +257,8 @@ void DrawPopUpMenu(const PictureRef& ref, const Rect& menuRect) {
   if (offscreen) SetCurrentWorld(world, nullptr);
   EraseRectArea(&menuRect);
   const Rect picture = PopUpPictureRect(ref, menuRect);
-  DrawPictureGuarded(ref.picture, &picture);
+  // A picture that cannot be drawn leaves the area as erased.
+  (void)DrawPictureGuarded(ref.picture, &picture);
   Rect cell;
   if (PictureCellRect(gPopUp.initialCell, picture, &cell, ref.columns, ref.rows))
     FrameCell(cell, 2, &gfx::kGrayPattern);
@@ -395,7 +396,8 @@ void DrawPictureFrame(const PictureRef& ref, uint8_t transparent, const Rect& ob
     RGBColor fore{}, back{};
     GetForeRGB(&fore);
     GetBackRGB(&back);
-    DrawPictureTransparent(ref.picture, placed, transparent != 0);
+    // A picture that cannot be drawn leaves the area as erased.
+    (void)DrawPictureTransparent(ref.picture, placed, transparent != 0);
     SetForeRGB(&fore);
     SetBackRGB(&back);
     SetClipRegion(kept);

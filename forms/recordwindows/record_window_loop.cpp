@@ -137,7 +137,8 @@ void RemoveRecordWindowPosition(int16_t table, int32_t p) {
   const int32_t count = state->recordCount;
   for (int32_t q = p; q + 1 < count; ++q)
     if (SetSelectedRecord(q, table, GetSelectedRecord(q + 1, table)) != 0) return;
-  SetSelectionSize(table, count - 1);
+  // Shrinking a selection allocates nothing.
+  (void)SetSelectionSize(table, count - 1);
 }
 
 void ShowRecordWindowPosition(RecordWindow* window, int32_t position) {
@@ -249,8 +250,7 @@ void OpenChosenWebRow(int16_t table, uint8_t modify, int32_t position) {
   if (position >= 0) SetSelectionPosition(table, position);
   const TableState* state = CurrentTableState(table);
   if (!state) return;
-  EngineError = 0;
-  GotoRecord(GetSelectedRecord(state->position, table), table);
+  EngineError = GotoRecord(GetSelectedRecord(state->position, table), table);
   state = CurrentTableState(table);
   if (EngineError == 0 && state && state->loaded) {
     if (state->lockedElsewhere && modify) ReportRecordLocked(table);
@@ -314,7 +314,8 @@ void RunSelectionWindow(int16_t tableNumber, uint8_t modify, uint8_t noShortcut,
   uint8_t result = 0;
   if (state && !noShortcut && state->recordCount == 1) {
     SetSelectionPosition(tableNumber, 0);
-    GotoRecord(GetSelectedRecord(0, tableNumber), tableNumber);
+    // A record that does not load is seen below through `loaded`.
+    (void)GotoRecord(GetSelectedRecord(0, tableNumber), tableNumber);
     state = CurrentTableState(tableNumber);
     if (state && state->loaded) {
       // Displayed or modified, the user learns who holds the record.

@@ -58,7 +58,8 @@ bool PlacedFormExtent(Handle table, int16_t formNumber, int16_t* right, int16_t*
     *bottom = std::max(*bottom, GetFormObjectsBottom(list));
   }
   FormPageObjects(form, 0);
-  DisposeObjectList(form);
+  // Freeing the form's objects once measured.
+  (void)DisposeObjectList(form);
   return true;
 }
 

@@ -79,7 +79,8 @@ void SaveRecordWindowRecordAs(RecordWindow* window, bool save) {
     state = CurrentTableState(table);
     const int32_t number = state ? state->currentRecord : kNewRecordNumber;
     saved = saved && number >= 0;
-    if (saved) SelectOneRecord(table, number);
+    // The record was saved; a failed selection of it leaves the selection as it was.
+    if (saved) (void)SelectOneRecord(table, number);
   }
   if (!saved) {
     window->recordSaved = 0;
@@ -104,7 +105,8 @@ void LoadRecordWindowRecord(RecordWindow* window) {
   if (!RecordWindowRecordExists(table, window->pendingRecord)) return;
   const uint8_t readOnly = state->readOnly;
   if (!window->entryAllowed) SetTableReadOnly(table, true);
-  GotoRecord(window->pendingRecord, table);
+  // A record that does not load is seen below through `loaded`.
+  (void)GotoRecord(window->pendingRecord, table);
   SetTableReadOnly(table, readOnly != 0);
   state = CurrentTableState(table);
   if (!state || !state->loaded || state->currentRecord != window->pendingRecord || !state->recordBuffer) return;

@@ -38,7 +38,8 @@ void DisposeCode(Handle& code, int16_t& count) {
 }
 
 void DisposeObjects(Handle& objects) {
-  if (objects) DisposeObjectList(objects);
+  // Freeing a closing form's objects: nothing is left to answer.
+  if (objects) (void)DisposeObjectList(objects);
   objects = nullptr;
 }
 
@@ -77,9 +78,10 @@ void SaveWindowPosition(const FormWindow* form) {
     if (added) {
       if (RFAddResource(positions, kWindowPositionType, form->formResourceId) != 0) FreeHandle(positions);
     } else {
-      RFChangedResource(positions);
+      // The position is a convenience: a failed write keeps the form where it opened next time.
+      (void)RFChangedResource(positions);
     }
-    RFUpdateFile(StructureFileRefNum);
+    (void)RFUpdateFile(StructureFileRefNum);
   } else if (added) {
     FreeHandle(positions);
   }

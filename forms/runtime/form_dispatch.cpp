@@ -94,7 +94,8 @@ void KeyDown(FormEventContext* context) {
   FormRunState* state = CurrentFormRunState();
   if (!state->dialogFormMode && (context->event->modifiers & kModifierCommand) &&
       shell.isCacheFlushShortcut && shell.isCacheFlushShortcut(character) && StructureFileRefNum != 0) {
-    FlushCache(1);
+    // The shortcut's flush fails as the periodic one does: the flush process logs it.
+    (void)FlushCache(1);
     return;
   }
   if (!FormIsOpen(form)) return;

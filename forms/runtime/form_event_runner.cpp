@@ -505,8 +505,9 @@ void DeliverDrop(FormEventContext* context) {
       const int16_t reference = HandleByteSize(entry.areaObject) >= int32_t(sizeof(SubformObject))
                                     ? ObjectAs<SubformObject>(entry.areaObject)->subformTable
                                     : 0;
+      // The drop is delivered to the row that was current before.
       if (reference > 0 && entry.rowRecord && form->record)
-        SetCurrentSubrecord(static_cast<RecordBuffer*>(form->record), reference,
+        (void)SetCurrentSubrecord(static_cast<RecordBuffer*>(form->record), reference,
                             static_cast<RecordBuffer*>(entry.rowRecord));
     } else {
       index = 0;

@@ -282,7 +282,8 @@ void DrawInfoBanner(FormWindow* form) {
   const Rect pictureRect{-61, 5, -29, 37};
   Handle picture = FetchResource(FourCC("PICT"), kBannerPicture);
   if (picture) {
-    DrawPictureInRect(reinterpret_cast<PicHandle>(picture), &pictureRect);
+    // A picture that cannot be drawn leaves the banner as erased.
+    (void)DrawPictureInRect(reinterpret_cast<PicHandle>(picture), &pictureRect);
     ReleaseResourceData(picture);
   } else {
     OutlineRect(&pictureRect);  // the program carries no banner picture

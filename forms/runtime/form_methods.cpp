@@ -256,13 +256,14 @@ void RunIncludedSubform(Handle object, Handle table, RecordBuffer* record, int16
   for (int32_t n = 1; n <= count && MethodAbortCode == 0; ++n) {
     RecordBuffer* subrecord = NthSubrecord(table, record, field, n);
     if (!subrecord) break;
-    SetCurrentSubrecord(record, field, subrecord);
+    // A subrecord that cannot be made current runs the subform on the one before.
+    (void)SetCurrentSubrecord(record, field, subrecord);
     PushSubtablePath(field);
     const int16_t form = FindSubformByName(object, DefaultInputForm(forms), forms);
     run(subtable, &subrecord, form, tableNumber, event, passThrough, window);
     PopSubtablePath();
   }
-  SetCurrentSubrecord(record, field, nullptr);
+  (void)SetCurrentSubrecord(record, field, nullptr);
 }
 
 void LoadedSubform(Handle subtable, RecordBuffer** subrecord, int16_t form, int16_t tableNumber,
@@ -332,7 +333,8 @@ void RunLoadedFormEventMethods(Handle table, RecordBuffer** record, int16_t obje
       });
       if (window) FormPageObjects(form, window->currentPage);
     }
-    if (loaded) DisposeObjectList(loaded);
+    // Freeing the loaded form's objects once the methods ran.
+    if (loaded) (void)DisposeObjectList(loaded);
   }
   if (state->dialogFormMode) {
     // A dialog form has no table or form list: its window holds the method.
@@ -367,7 +369,8 @@ void RunFormEventMethods(Handle table, RecordBuffer** record, int16_t formNumber
   Handle form = LoadListedForm(table, formNumber);
   int16_t effective = kOnLoad;
   if (!form || !ObjectHasEvent(form, kOnLoad, &effective)) {
-    if (form) DisposeObjectList(form);
+    // Freeing the loaded form's objects.
+    if (form) (void)DisposeObjectList(form);
     return;
   }
   FormWindow* shown = window == kNoWindowNoTableMethod ? nullptr : window;
@@ -383,7 +386,7 @@ void RunFormEventMethods(Handle table, RecordBuffer** record, int16_t formNumber
                          EventSubform);
     }
   });
-  DisposeObjectList(form);
+  (void)DisposeObjectList(form);
   if (*record) ClearEventChangeBits(*record);
   if (window != kNoWindowNoTableMethod && TableMethodInForms && !(shown && shown->listMode) && table &&
       DescGet16(table, kDescMethodId) != 0)

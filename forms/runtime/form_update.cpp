@@ -94,7 +94,8 @@ void DrawSubformsIn(FormWindow* form, const Rect& r) {
       state = CurrentTableState(table);
       if (state && position >= 0 && position < state->recordCount) {
         if (state->position != position) SetSelectionPosition(table, position);
-        if (record >= 0 && state->currentRecord != record) GotoRecord(record, table);
+        // A subform whose record does not load is drawn empty.
+        if (record >= 0 && state->currentRecord != record) (void)GotoRecord(record, table);
       }
       entry->currentRow = row;
     } else {

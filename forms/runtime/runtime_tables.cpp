@@ -112,7 +112,8 @@ void TablesFieldScrollBar(FormWindow* form, Handle object) {
   }
   TaggedValue value;
   std::memset(&value, 0, sizeof value);
-  if (record) GetFieldValue(table, record, f->fieldNumber, &value);
+  // An unreadable value shows no text.
+  if (record) (void)GetFieldValue(table, record, f->fieldNumber, &value);
   Handle text = value.tag == kTagText ? ValueTextHandle(&value) : nullptr;
   int16_t first = 0, maximum = 0;
   TablesMeasureObjectText(form, object, text, text ? int32_t(ValueTextLength(&value)) : 0, &first, &maximum);
@@ -269,7 +270,8 @@ void TablesSubformAreaEntry(FormWindow* form, Handle object) {
     if (entry.scrollBar) DisposeControlRecord(reinterpret_cast<ControlHandle>(entry.scrollBar));
     if (entry.detailCode) MemDisposeHandleList(&entry.detailCode, &entry.detailCodeCount);
     if (entry.tableCode) MemDisposeHandleList(&entry.tableCode, &entry.tableCodeCount);
-    if (entry.detailObjects) DisposeObjectList(entry.detailObjects);
+    // Freeing the entry's objects.
+    if (entry.detailObjects) (void)DisposeObjectList(entry.detailObjects);
   }
 }
 
@@ -335,7 +337,7 @@ void BuildRuntimeTables(FormEventContext* context) {
     if (e.scrollBar) DisposeControlRecord(reinterpret_cast<ControlHandle>(e.scrollBar));
     if (e.detailCode) MemDisposeHandleList(&e.detailCode, &e.detailCodeCount);
     if (e.tableCode) MemDisposeHandleList(&e.tableCode, &e.tableCodeCount);
-    if (e.detailObjects) DisposeObjectList(e.detailObjects);
+    if (e.detailObjects) (void)DisposeObjectList(e.detailObjects);
   }
   form->subformCount = 0;
   if (form->subforms) FreeHandle(form->subforms);

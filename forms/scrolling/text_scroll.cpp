@@ -130,7 +130,8 @@ TextScrollSource TextScrollTextOf(FormWindow* form, Handle object, const uint8_t
     if (!table || !record || f->fieldNumber < 1 || f->fieldNumber > DescriptorFieldCount(table) ||
         FieldTypeOf(table, f->fieldNumber) != kFieldText)
       return TextScrollSource::kOther;
-    GetFieldValue(table, static_cast<const RecordBuffer*>(record), f->fieldNumber, &value);  // the buffer's handles
+    // An unreadable value shows no text.
+    (void)GetFieldValue(table, static_cast<const RecordBuffer*>(record), f->fieldNumber, &value);  // the buffer's handles
   } else {
     GetObjectVariable(object, &value);  // the variable's handles
     if (value.tag == kTagUndefined) return TextScrollSource::kUndefined;

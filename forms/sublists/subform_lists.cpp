@@ -123,7 +123,8 @@ RecordBuffer* LoadSelectedRecord(int16_t table, int32_t position) {
     UnloadRecord(table);
     return nullptr;
   }
-  GotoRecord(number, table);
+  // A record that does not load is answered as none below.
+  (void)GotoRecord(number, table);
   const TableState* state = CurrentTableState(table);
   return state && state->loaded ? state->recordBuffer : nullptr;
 }
@@ -347,7 +348,8 @@ void DrawSubformRow(FormWindow* form, int16_t entryIndex, int32_t row) {
       run->listContext = savedContext;
       return;
     }
-    if (record && parent) SetCurrentSubrecord(parent, field, record);
+    // A row that cannot be made current leaves the one before, which the next draw shows.
+    if (record && parent) (void)SetCurrentSubrecord(parent, field, record);
     if (record) {
       PrepareObjectValues(entry.detailObjects, entry.table, record);
       SubformEntry* e = SubformEntryAt(form, entryIndex);
@@ -388,7 +390,7 @@ void DrawSubformRow(FormWindow* form, int16_t entryIndex, int32_t row) {
     ResetCurrentRow(form, entryIndex);
     UnloadRecord(table);
   }
-  if (parent && form->record == parent) SetCurrentSubrecord(parent, field, current);
+  if (parent && form->record == parent) (void)SetCurrentSubrecord(parent, field, current);
   SetFormDrawOffset(savedOffset.h, savedOffset.v);
   SetFormClipRect(savedClip);
   run->listContext = savedContext;
@@ -463,7 +465,7 @@ Handle SubformHitTest(Point point, RecordBuffer** inOutRecord, Handle* outArea, 
       answer(record);
       if (!record) return nullptr;
       if (record != entry.rowRecord && form->record)
-        SetCurrentSubrecord(static_cast<RecordBuffer*>(form->record), field, record);
+        (void)SetCurrentSubrecord(static_cast<RecordBuffer*>(form->record), field, record);
     }
   }
   if (!record) return nullptr;
@@ -761,5 +763,5 @@ void PutFormSubrecord(FormWindow* form, int16_t field, RecordBuffer* subrecord) 
 void SetFormSubrecord(FormWindow* form, int16_t field, RecordBuffer* subrecord) {
   if (!form || field < 1) return;
   PutFormSubrecord(form, field, subrecord);
-  if (form->record) SetCurrentSubrecord(static_cast<RecordBuffer*>(form->record), field, subrecord);
+  if (form->record) (void)SetCurrentSubrecord(static_cast<RecordBuffer*>(form->record), field, subrecord);
 }

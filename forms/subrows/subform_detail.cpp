@@ -65,14 +65,16 @@ void OpenTableRow(int32_t record, int16_t table, FormWindow* form, FormWindow* d
   detail->recordNumber = record;
   detail->record = nullptr;
   if (record == kNewRecordNumber) {
-    GotoRecord(kNewRecordNumber, table);
+    // A new record that cannot be made leaves no buffer, seen below.
+    (void)GotoRecord(kNewRecordNumber, table);
     if (!form->inListTransaction) FillAutomaticRelations(table, context);
     RecordBuffer* made = TableRecord(table);
     if (made) made->eventChanged[0] = uint8_t(made->eventChanged[0] | 1);
     detail->record = made;
     return;
   }
-  GotoRecord(record, table);
+  // A record that does not load is seen below through `loaded`.
+  (void)GotoRecord(record, table);
   const TableState* state = CurrentTableState(table);
   if (!state || !state->loaded || !state->recordBuffer) return;
   detail->record = state->recordBuffer;

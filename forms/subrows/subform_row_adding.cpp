@@ -131,9 +131,11 @@ int32_t AddTableRow(int16_t table, SubformEntry* entry, FormEventContext* contex
   if (GotoRecord(kNewRecordNumber, table) != 0 || !TableRecord(table)) return -1;
   RecordBuffer* made = TableRecord(table);
   made->changed[0] = uint8_t(made->changed[0] | 1);
-  if (SubformRowTransactions()) StartSubformTransaction();
+  // Without a transaction the row is saved directly, as with the setting off.
+  if (SubformRowTransactions()) (void)StartSubformTransaction();
   FillAutomaticRelations(table, context);
-  SaveNewRecord(table);
+  // A save that fails keeps the record new, which is seen below.
+  (void)SaveNewRecord(table);
   const TableState* state = CurrentTableState(table);
   if (!state || !state->loaded || state->currentRecord == kNewRecordNumber) {
     // A save that keeps the record new adds no row.

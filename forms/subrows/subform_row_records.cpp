@@ -86,7 +86,8 @@ void CopyFieldValue(Handle fromTable, const RecordBuffer* from, int16_t fromFiel
   if (GetFieldValue(fromTable, from, fromField, &source) != 0) return;
   CopyValue(&source, &copy);
   if (copy.tag == kTagUndefined) return;
-  GetFieldValue(toTable, to, toField, &old);
+  // An unreadable old value is replaced as an undefined one.
+  (void)GetFieldValue(toTable, to, toField, &old);
   Handle held = TextLike(old.tag) ? ValueTextHandle(&old) : nullptr;
   if (SetFieldValue(toTable, to, toField, &copy) != 0) {
     ClearValue(&copy);
@@ -108,7 +109,8 @@ void AppendToSelection(int16_t table, int32_t record) {
   const bool grow = count == 0 || GetSelectedRecord(count - 1, table) != kNewRecordNumber;
   if (grow && SetSelectionSize(table, count + 1) != 0) return;
   state = CurrentTableState(table);
-  SetSelectedRecord(state->recordCount - 1, table, record);
+  // The selection has just been grown for this slot.
+  (void)SetSelectedRecord(state->recordCount - 1, table, record);
 }
 
 bool RecordModified(const RecordBuffer* record) {
@@ -119,8 +121,9 @@ bool RecordModified(const RecordBuffer* record) {
 
 void EndSubformTransaction(FormWindow* detail, bool keep) {
   if (!InTransaction() || (detail && detail->inTransactionAtOpen)) return;
+  // A failed validation cancels the transaction itself.
   if (keep)
-    ValidateTransaction();
+    (void)ValidateTransaction();
   else
     CancelTransaction();
   CurrentFormRunState()->subformTransaction = 0;
@@ -163,9 +166,10 @@ bool UnlinkSubrecord(Handle descriptor, RecordBuffer* parent, int16_t field, Rec
   GetSubtableField(descriptor, parent, field, &shown);
   RecordBuffer* first = FirstOfAll(descriptor, parent, field);
   if (!UnlinkFrom(&first, &RecordBuffer::next, subrecord)) return false;
-  SetFirstOfAll(descriptor, parent, field, first);
-  if (UnlinkFrom(&shown, &RecordBuffer::shown, subrecord)) SetSubtableDisplayChain(descriptor, parent, field, &shown);
-  if (CurrentSubrecord(parent, field) == subrecord) SetCurrentSubrecord(parent, field, nullptr);
+  // Relinking the parent.s chains: only memory for new links can fail, leaving the old links.
+  (void)SetFirstOfAll(descriptor, parent, field, first);
+  if (UnlinkFrom(&shown, &RecordBuffer::shown, subrecord)) (void)SetSubtableDisplayChain(descriptor, parent, field, &shown);
+  if (CurrentSubrecord(parent, field) == subrecord) (void)SetCurrentSubrecord(parent, field, nullptr);
   return true;
 }
 
@@ -179,11 +183,12 @@ bool ReplaceSubrecord(Handle descriptor, RecordBuffer* parent, int16_t field, Re
   // stay as they were.
   const uint8_t bit = uint8_t(1u << (field % 8));
   const uint8_t changed = parent->changed[field / 8] & bit, eventChanged = parent->eventChanged[field / 8] & bit;
-  SetFirstOfAll(descriptor, parent, field, first);
+  // Relinking the parent.s chains: only memory for new links can fail, leaving the old links.
+  (void)SetFirstOfAll(descriptor, parent, field, first);
   parent->changed[field / 8] = uint8_t((parent->changed[field / 8] & ~bit) | changed);
   parent->eventChanged[field / 8] = uint8_t((parent->eventChanged[field / 8] & ~bit) | eventChanged);
-  if (ReplaceIn(&shown, &RecordBuffer::shown, old, by)) SetSubtableDisplayChain(descriptor, parent, field, &shown);
-  if (CurrentSubrecord(parent, field) == old) SetCurrentSubrecord(parent, field, by);
+  if (ReplaceIn(&shown, &RecordBuffer::shown, old, by)) (void)SetSubtableDisplayChain(descriptor, parent, field, &shown);
+  if (CurrentSubrecord(parent, field) == old) (void)SetCurrentSubrecord(parent, field, by);
   return true;
 }
 
@@ -196,7 +201,11 @@ void DropRemovedSubrecord(Handle descriptor, RecordBuffer* parent, int16_t field
   }
   subrecord->next = DeletedSubrecordList(parent, field);
   subrecord->shown = nullptr;
-  SetDeletedSubrecordList(parent, field, subrecord);
+  if (SetDeletedSubrecordList(parent, field, subrecord)) {
+    // Without memory for the list the parent does not take it: freed here.
+    subrecord->next = nullptr;
+    DisposeRecordBuffer(SubtableDescriptor(descriptor, field), subrecord);
+  }
 }
 
 void FillAutomaticRelations(int16_t table, FormEventContext* context) {
@@ -222,7 +231,8 @@ void FillAutomaticRelations(int16_t table, FormEventContext* context) {
 
 void SaveSubformTableRow(int16_t table, FormWindow* form) {
   if (!form || form->inListTransaction) return;
-  if (SubformRowTransactions()) StartSubformTransaction();
+  // Without a transaction the row is saved directly, as with the setting off.
+  if (SubformRowTransactions()) (void)StartSubformTransaction();
   const TableState* state = CurrentTableState(table);
   SubformEntry entry;
   if (!state || !state->loaded || !GetSubformEntry(form, SubformEntryOfArea(form, form->entrySubform), &entry) ||
@@ -235,7 +245,8 @@ void SaveSubformTableRow(int16_t table, FormWindow* form) {
                               kEventValidateRow, nullptr, form);
     state = CurrentTableState(table);
     if (!state || !state->loaded || state->currentRecord != kNewRecordNumber) return;
-    SaveNewRecord(table);
+    // A save that fails keeps the record new, which is seen below.
+    (void)SaveNewRecord(table);
     state = CurrentTableState(table);
     if (state && state->currentRecord != kNewRecordNumber && state->currentRecord >= 0)
       AppendToSelection(table, state->currentRecord);
@@ -244,7 +255,8 @@ void SaveSubformTableRow(int16_t table, FormWindow* form) {
     RunLoadedFormEventMethods(descriptor, &record, entry.detailFormIndex, entry.detailFormIndex, table,
                               kEventValidateRow, nullptr, form);
     state = CurrentTableState(table);
-    if (state && state->loaded && state->currentRecord == number) SaveRecord(table);
+    // A save that fails leaves the record changed in its buffer, shown as it is.
+    if (state && state->loaded && state->currentRecord == number) (void)SaveRecord(table);
   }
 }
 
@@ -283,8 +295,11 @@ OSErr DeleteTableRow(int16_t table, int32_t position) {
   }
   const TableState* state = CurrentTableState(table);
   const int32_t count = state ? state->recordCount : 0;
-  for (int32_t at = position; at + 1 < count; ++at) SetSelectedRecord(at, table, GetSelectedRecord(at + 1, table));
-  if (count > 0) SetSelectionSize(table, count - 1);
+  for (int32_t at = position; at + 1 < count; ++at)
+    if (OSErr failed = SetSelectedRecord(at, table, GetSelectedRecord(at + 1, table))) return failed;
+  if (count > 0) {
+    if (OSErr failed = SetSelectionSize(table, count - 1)) return failed;
+  }
   return 0;
 }
 
@@ -292,7 +307,8 @@ void AppendSelectedRecord(int16_t table, int32_t record) {
   const TableState* state = CurrentTableState(table);
   if (!state || SetSelectionSize(table, state->recordCount + 1) != 0) return;
   state = CurrentTableState(table);
-  SetSelectedRecord(state->recordCount - 1, table, record);
+  // The selection has just been grown for this slot.
+  (void)SetSelectedRecord(state->recordCount - 1, table, record);
 }
 
 void AcceptTableRow(int16_t table, FormWindow* form, FormWindow* detail, FormEventContext* context) {

@@ -57,7 +57,7 @@ class FormWindowTest : public ::testing::Test {
 
   void SetUp() override {
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     UseVirtualClock(true);
     StartGraphics();
     InitStandardColours();

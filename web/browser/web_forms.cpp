@@ -255,7 +255,8 @@ Handle DecodePart(const uint8_t* bytes, int32_t length) {
   while (lead < size && uint8_t((*decoded)[lead]) == 1) ++lead;
   if (lead > 0) {
     std::memmove(*decoded, *decoded + lead, size_t(size - lead));
-    MemSetHandleSizeQuiet(decoded, size - lead);
+    // Shrinking a handle cannot run out of memory.
+    (void)MemSetHandleSizeQuiet(decoded, size - lead);
   }
   return decoded;
 }
@@ -998,7 +999,8 @@ void OpenWebFormWindow(FormEventContext* context) {
     if (form->formNumber != 0 && GetFormListEntry(TableFormList(form->table), form->formNumber, &entry))
       header = LoadFormObjects(entry.resource, nullptr, true);
     if (!header || HandleByteSize(header) < int32_t(sizeof(FormHeader))) {
-      if (header) DisposeObjectList(header);
+      // Freeing an unsound form before its refusal is reported.
+      if (header) (void)DisposeObjectList(header);
       ReportFormNotLoaded();
       form->closeRequested = 1;
       form->cancelled = 1;
@@ -1026,7 +1028,8 @@ void CloseWebFormWindow(FormWindow* form) {
   if (!ours) return;
   // The header owns every page's objects.
   FormPageObjects(form->formHeader, 0);
-  DisposeObjectList(form->formHeader);
+  // Freeing a closing form's objects: nothing is left to answer.
+  (void)DisposeObjectList(form->formHeader);
   form->formHeader = nullptr;
   form->objects = nullptr;
   form->opened = 0;

@@ -655,7 +655,8 @@ bool WriteFieldObject(FormWindow* window, MemStream* stream, Handle object, void
         MakeUndefinedValue(&no);
         no.tag = kTagBoolean;
         SetValueBoolean(&no, 0);
-        SetFieldValue(descriptor, static_cast<RecordBuffer*>(formRecord), field, &no);
+        // A field that refuses false keeps its value, as a read-only one.
+        (void)SetFieldValue(descriptor, static_cast<RecordBuffer*>(formRecord), field, &no);
       }
       return true;
     }

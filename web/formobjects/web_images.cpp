@@ -290,7 +290,8 @@ Handle ImageFieldPicture(int16_t table, int16_t field, int32_t record) {
     SetTableReadOnly(table, true);
     if (GotoRecord(record, table) != 0) {
       SetTableReadOnly(table, wasReadOnly);
-      PopRecord(table);
+      // Putting back the pushed record after the load failed, which answers no picture.
+      (void)PopRecord(table);
       return nullptr;
     }
   }
@@ -300,7 +301,8 @@ Handle ImageFieldPicture(int16_t table, int16_t field, int32_t record) {
   ClearValue(&value);
   if (pushed) {
     SetTableReadOnly(table, wasReadOnly);
-    PopRecord(table);
+    // Putting back the pushed record: the picture is already copied.
+    (void)PopRecord(table);
   }
   return picture;
 }

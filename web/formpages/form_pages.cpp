@@ -777,7 +777,8 @@ int16_t WriteListPage(uint8_t wholePage, Handle listObjects, Handle headerObject
     {
       FormPageSessionScope scope(p.index);
       const int32_t record = GetSelectedRecord(position, table);
-      if (record >= 0) GotoRecord(record, table);
+      // A row whose record does not load is written with the buffer it left.
+      if (record >= 0) (void)GotoRecord(record, table);
     }
     PagesRunListEvent(p, kPagesRecordEvent);
     PagesText(&page, "<TR><TD>");
@@ -796,7 +797,8 @@ int16_t WriteListPage(uint8_t wholePage, Handle listObjects, Handle headerObject
   }
   if (pushed == 0) {
     FormPageSessionScope scope(p.index);
-    PopRecord(table);
+    // The record comes back as the push kept it; a failure leaves none loaded, which the page copes with.
+    (void)PopRecord(table);
     // The record comes back as the copy the push kept; the one the form
     // pointed to was let go with the rows.
     const TableState* state = CurrentTableState(table);

@@ -106,7 +106,8 @@ bool LayoutAddEntry(Handle layout, Handle first) {
   const int16_t count = WebLayoutCount(layout);
   ResizeHandle(layout, kLayoutHeadBytes + kLayoutEntryBytes * (count + 1));
   if (LastMemoryError() != 0 || HandleByteSize(layout) < kLayoutHeadBytes + kLayoutEntryBytes * (count + 1)) {
-    DisposeObjectChain(first, false);
+    // Freeing the chain of a layout that ran out of memory, which is answered.
+    (void)DisposeObjectChain(first, false);
     return false;
   }
   const int16_t grown = int16_t(count + 1);
@@ -500,7 +501,8 @@ Handle DuplicateFormObject(Handle object) {
       break;
   }
   if (!ok) {
-    DisposeObjectChain(copy, false);
+    // Freeing a copy that failed, which is answered.
+    (void)DisposeObjectChain(copy, false);
     return nullptr;
   }
   return copy;
@@ -606,6 +608,7 @@ Handle WebLayoutEntry(Handle layout, int16_t entry) {
 
 void DisposeWebLayout(Handle layout) {
   if (!layout) return;
-  for (int16_t entry = 0; entry < WebLayoutCount(layout); ++entry) DisposeObjectChain(WebLayoutEntry(layout, entry), false);
+  // Freeing the layout: nothing is left to answer.
+  for (int16_t entry = 0; entry < WebLayoutCount(layout); ++entry) (void)DisposeObjectChain(WebLayoutEntry(layout, entry), false);
   FreeHandle(layout);
 }

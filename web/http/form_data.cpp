@@ -16,7 +16,8 @@ void CutTrailingLineEnds(Handle body) {
     if (last != 0 && last != '\n' && last != '\r') break;
     --size;
   }
-  MemSetHandleSize(body, size);
+  // Shrinking a handle cannot run out of memory.
+  (void)MemSetHandleSize(body, size);
 }
 
 // Hands a pair to the call-back when both halves were built, then frees them.

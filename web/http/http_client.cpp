@@ -188,12 +188,13 @@ HttpRequest::HttpRequest(const char* url, bool, const char* contentType, bool wi
     MemStreamWrite(&headerLines, date + 1, date[0]);
     MemStreamWriteCString(&headerLines, "\r\n");
   }
-  if (contentType) AddHeader("Content-Type", contentType);
+  // A header is dropped only without memory, which the send then meets.
+  if (contentType) (void)AddHeader("Content-Type", contentType);
   // A server on a port other than the scheme's own needs it in Host (a
   // virtual host or a proxy routes by it).
   if (withHost) {
     const bool ownPort = port == (secure ? 443 : 80);
-    AddHeader("Host", (ownPort ? host : host + ":" + std::to_string(port)).c_str());
+    (void)AddHeader("Host", (ownPort ? host : host + ":" + std::to_string(port)).c_str());
   }
   MemStreamWriteCString(&headerLines, keepAlive ? "Connection: Keep-Alive\r\n" : "Connection: Close\r\n");
   ChooseProxy();
@@ -225,7 +226,7 @@ void HttpRequest::ParseUrl(const char* url) {
     const std::string credentials = hostPart.substr(0, atSign);
     const size_t colon = credentials.find(':');
     if (colon != std::string::npos)
-      SetAuthorization(credentials.substr(0, colon).c_str(), credentials.substr(colon + 1).c_str());
+      (void)SetAuthorization(credentials.substr(0, colon).c_str(), credentials.substr(colon + 1).c_str());
     hostPart = hostPart.substr(atSign + 1);
   }
   const size_t colon = hostPart.find(':');

@@ -168,7 +168,8 @@ int32_t ParseSessionMarker(Handle url, int32_t* page, Point* click, FindSessionP
   const int32_t session = NumberOf(m.data, sessionEnd);
   if (sessionNumber) *sessionNumber = session;
 
-  MemSetHandleSize(url, a - 1);
+  // Shrinking a handle cannot run out of memory.
+  (void)MemSetHandleSize(url, a - 1);
   if (session == -2) return -2;
   return findSession ? findSession(session) : 0;
 }

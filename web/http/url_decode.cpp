@@ -38,7 +38,8 @@ Handle UrlDecode(Handle text) {
     }
     out[n++] = c;
   }
-  MemSetHandleSize(result, n);
+  // Shrinking a handle cannot run out of memory.
+  (void)MemSetHandleSize(result, n);
   return result;
 }
 

@@ -570,7 +570,8 @@ Handle NormalizeRedirectUrl(Handle url, uint8_t asGiven) {
     // Zero bytes at its end are not part of the URL.
     int32_t length = keep + encodedSize;
     while (length > 0 && (*result)[length - 1] == 0) --length;
-    MemSetHandleSizeQuiet(result, length);
+    // Shrinking a handle cannot run out of memory.
+    (void)MemSetHandleSizeQuiet(result, length);
   }
   MemDisposeHandle(encoded);
   return result;

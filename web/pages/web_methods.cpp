@@ -43,7 +43,8 @@ Handle MethodNotice(Handle url, const char* message) {
   MemStreamWriteCString(&notice, message);
   Handle result = nullptr;
   if (notice.firstError == 0) result = MemDupHandleQuiet(notice.handle, nullptr);
-  if (result) MemSetHandleSizeQuiet(result, MemStreamLength(&notice));
+  // Shrinking a handle cannot run out of memory.
+  if (result) (void)MemSetHandleSizeQuiet(result, MemStreamLength(&notice));
   MemStreamDispose(&notice);
   return result;
 }

@@ -139,6 +139,9 @@ int16_t WebConnectionWriteAll(WebReplySender* sender, const void* data, int32_t 
 
 int16_t SendWebReply(WebReplySender* sender) {
   *sender->replySent = 1;
+  // A reply that a failed write cut short somewhere is not sent in part:
+  // the stream's first error is answered instead.
+  if (sender->reply->firstError) return sender->reply->firstError;
   Handle reply = MemStreamTrim(sender->reply);
   const int32_t replyLength = reply ? MemStreamLength(sender->reply) : 0;
   const bool session = RequestHasSession(sender->request);
@@ -269,7 +272,8 @@ void GetWebServerStats(int32_t* requests, int32_t* seconds) {
   *seconds = 0;
   if (webServer.ServerProcess == 0) return;
   uint32_t now = 0;
-  ReadClockSeconds(&now);
+  // Reading the clock never fails.
+  (void)ReadClockSeconds(&now);
   *requests = webServer.RequestCount;
   *seconds = int32_t(now - webServer.StartTime);
 }

@@ -85,7 +85,8 @@ int16_t ReadWholeFile(int fd, int64_t size, Handle* bytes) {
     got += n;
   }
   // A file that shrank while it was read is sent as it now is.
-  if (got < size) MemSetHandleSizeQuiet(buffer, int32_t(got));
+  // shrinking a handle cannot run out of memory
+  if (got < size) (void)MemSetHandleSizeQuiet(buffer, int32_t(got));
   *bytes = buffer;
   return 0;
 }
@@ -258,7 +259,7 @@ int16_t SendStaticFile(Handle path, MemStream* stream) {
   if (cacheable) {
     if (PageCacheEntry* entry = PageCacheLookup(&key, &ThePageCache)) {
       uint32_t now = 0;
-      ReadClockSeconds(&now);
+      (void)ReadClockSeconds(&now);  // reading the clock never fails
       if (now - entry->lastCheck > uint32_t(kPageCacheRecheckSeconds)) {
         entry->lastCheck = now;
         int64_t date = 0;

@@ -20,7 +20,8 @@ int32_t PageCacheCost(int32_t length) { return (length + kPageCacheEntryOverhead
 
 uint32_t PageCacheNow() {
   uint32_t now = 0;
-  ReadClockSeconds(&now);
+  // Reading the clock never fails.
+  (void)ReadClockSeconds(&now);
   return now;
 }
 

@@ -249,7 +249,7 @@ void FillWebServerNeighbours(SchedulerNeighbours* neighbours) {
 uint8_t StartWebServer(uint8_t autoStart) {
   webServer.RequestCount = webServer.SessionCount = webServer.SpareCount = 0;
   webServer.RefusedLogins = webServer.PeakWebProcesses = 0;
-  ReadClockSeconds(&webServer.StartTime);
+  (void)ReadClockSeconds(&webServer.StartTime);  // reading the clock never fails
   webServer.BackendMarker = RFGetResourceQuiet(kBackendType, 0) != nullptr;
   if (autoStart && !WebAutoStart()) return 1;
   if (webServer.ServerProcess == 0) {

@@ -532,7 +532,7 @@ void UrlToLocalPath(const char* url, char* destination, int32_t size) {
   if (size <= 0) return;
   destination[0] = 0;
   Str255 folder;
-  FolderPathText(WebFolderVolume, WebFolderId, folder);
+  if (FolderPathText(WebFolderVolume, WebFolderId, folder)) return;  // no web folder: no local path
   Handle raw = MemNewHandleQuiet(int32_t(std::strlen(url)));
   if (!raw) return;
   std::memcpy(*raw, url, std::strlen(url));

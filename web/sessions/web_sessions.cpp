@@ -694,7 +694,8 @@ int16_t ShowSessionFile(Handle url, int32_t* position) {
   Handle rest = RestFrom(url, *position + 1);
   if (!rest) return -108;
   const int32_t marker = FindTextInHandle("/%23%23", rest);
-  if (marker >= 0) MemSetHandleSizeQuiet(rest, marker);
+  // Shrinking a handle cannot run out of memory.
+  if (marker >= 0) (void)MemSetHandleSizeQuiet(rest, marker);
   HandOver(index, s, kSessionKindFile, [&](WebConnectionFields* t) {
     MemDisposeHandle(t->PendingPage);
     t->PendingPage = rest;

@@ -518,7 +518,8 @@ void PublishedMethodTable::ReadMethodDeclarations(PublishedMethod* method, bool 
   // The table's own write is not news to its listener: hearing it would
   // read a half-stored description back, or rebuild the entry without end.
   ++writing;
-  method->WriteDeclarations();
+  // The declarations go to the structure on its next write; the reply does not wait for it.
+  (void)method->WriteDeclarations();
   --writing;
 }
 

@@ -306,7 +306,8 @@ int32_t ReadSoapRequestBody(int32_t* readStatus) {
     MemDisposeHandle(r->Query);
     r->Query = r->Received.handle;
     r->Received = header;
-    if (r->Query) MemSetHandleSizeQuiet(r->Query, HandleByteSize(r->Query));
+    // The size it already has: nothing changes.
+    if (r->Query) (void)MemSetHandleSizeQuiet(r->Query, HandleByteSize(r->Query));
   }
   return n;
 }
@@ -516,7 +517,9 @@ Handle BindSoapArguments(SoapEnvelopeReader* message, PublishedMethod* method, i
         SetValueDataHandle(&value, bytes);
         SetValueDataSize(&value, bytes ? uint32_t(HandleByteSize(bytes)) : 0);
       } else {
-        SoapTextToValue(text, &value);
+        // Only memory can fail here; as with a text that could not be
+        // copied above, the argument then arrives as far as it was read.
+        (void)SoapTextToValue(text, &value);
       }
       MemDisposeHandle(text);
       if (p->dollar > 0 && p->dollar <= n) {
@@ -550,7 +553,7 @@ Handle BindSoapArguments(SoapEnvelopeReader* message, PublishedMethod* method, i
         TaggedValue element;
         std::memset(&element, 0, sizeof element);
         element.tag = elementTag;
-        SoapTextToValue(text, &element);
+        (void)SoapTextToValue(text, &element);  // as for a single argument above
         MemDisposeHandle(text);
         const int32_t at = ValueArraySize(&copy) + 1;
         if (ResizeArrayValue(&copy, copy.tag, at, 0) == 0) SetArrayElement(&copy, at, -1, &element);

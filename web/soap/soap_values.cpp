@@ -27,7 +27,8 @@ int32_t soapZoneOffset = 0;
 int32_t SoapZoneOffset() {
   if (!soapZoneKnown) {
     uint32_t local = 0;
-    ReadClockSeconds(&local);
+    // Reading the clock never fails.
+    (void)ReadClockSeconds(&local);
     const int64_t utc = ReadUnixSeconds() + kSecondsFrom1904To1970;
     soapZoneOffset = int32_t(int64_t(local) - utc);
     soapZoneKnown = true;

@@ -64,14 +64,24 @@ uint8_t* DataHead() {
 }
 
 // Changes the data header durably: the directory is written in a commit
-// scope of its own (or the caller's).
-void ChangeDataHead(const std::function<void(uint8_t*)>& change) {
-  if (!DataHead()) return;
-  RunDirectoryScope([&] {
+// scope of its own (or the caller's). Answers the scope's error.
+OSErr ChangeDataHead(const std::function<void(uint8_t*)>& change) {
+  if (!DataHead()) return 0;
+  OSErr err = RunDirectoryScope([&] {
     change(DataHead());
     return OSErr(0);
   });
   DirectoryChanged = 1;
+  return err;
+}
+
+// Paths whose callers answer nothing (engine hooks, data open) report a
+// failed log or data-header write here rather than lose it.
+void ReportLogFailure(const char* what, OSErr err) {
+  if (!err) return;
+  char text[128];
+  std::snprintf(text, sizeof text, "The log could not %s (error %d).", what, int(err));
+  Host().LogEvent(kEngineEventError, text);
 }
 
 void SetLogOpenState(int16_t ref) {
@@ -94,8 +104,9 @@ OSErr WriteHeaderAt0(int16_t ref, const LogFileHeader& header) {
 
 void FlushLogVolume() {
   lastFlushTicks = CurrentTicks();
-  if (LogFileRef) SegmentFileSync(LogFileRef, 0);
-  FlushVolume(LogFileSpec.volume);
+  OSErr err = LogFileRef ? SegmentFileSync(LogFileRef, 0) : OSErr(0);
+  OSErr flushed = FlushVolume(LogFileSpec.volume);
+  ReportLogFailure("reach the disk", err ? err : flushed);
 }
 
 int16_t CurrentUserNumber(int16_t process) {
@@ -116,7 +127,8 @@ OSErr AppendRecordHead(uint8_t kind, int32_t length, int16_t table, int32_t reco
     LogHeader.lastCounterLow = LoadLE32(head + kDirectoryWriteCounter + 4);
   }
   uint32_t seconds = 0;
-  ReadClockSeconds(&seconds);
+  // Without a clock the record is stamped 0, which replay ignores.
+  (void)ReadClockSeconds(&seconds);
   int16_t process = Host().CurrentProcess();
   uint8_t bytes[kLogRecordHeadSize] = {};
   StoreBE32(bytes, kLogRecordMarker);
@@ -156,10 +168,12 @@ OSErr AppendRecord(uint8_t kind, int32_t headLength, const void* body, int32_t l
   if (!err && length) err = WriteAll(LogFileRef, body, length);
   if (!err) err = CloseRecord();
   if (err) {
+    // Undoing a torn record after a failed write: the write's error is the
+    // one answered, and the next record starts from `start` in any case.
     LogHeader = kept;
-    SetFileLength(LogFileRef, start);
-    WriteHeaderAt0(LogFileRef, LogHeader);
-    SetFPos(LogFileRef, 1, start);
+    (void)SetFileLength(LogFileRef, start);
+    (void)WriteHeaderAt0(LogFileRef, LogHeader);
+    (void)SetFPos(LogFileRef, 1, start);
   }
   return err;
 }
@@ -196,7 +210,8 @@ void AppendDefinition(Handle descriptor, std::vector<uint8_t>* out, int32_t dept
 // (the data's log number raised by one), handed back in `created`. Answers 2
 // (create) or 3 (open) on failure with the file error in EngineError.
 int16_t CreateLogFileAtSpec(FileSpec* spec, int16_t* ref, LogFileHeader* created) {
-  DeleteFileFromSpec(spec);
+  // A file left in the way makes the create below fail, which is answered.
+  (void)DeleteFileFromSpec(spec);
   OSErr err = CreateFileFromSpec(spec, kServerCreator, kLogFileType, 0);
   if (err) {
     EngineError = err;
@@ -217,12 +232,13 @@ int16_t CreateLogFileAtSpec(FileSpec* spec, int16_t* ref, LogFileHeader* created
   }
   err = WriteHeaderAt0(*ref, header);
   if (err) {
-    FSClose(*ref);
+    (void)FSClose(*ref);  // the write's error is answered
     *ref = 0;
     EngineError = err;
     return 3;
   }
-  ChangeDataHead([&](uint8_t* h) { StoreLE32(h + kDirectoryLogNumber, header.logNumber); });
+  ReportLogFailure("note its number in the data file",
+                   ChangeDataHead([&](uint8_t* h) { StoreLE32(h + kDirectoryLogNumber, header.logNumber); }));
   *created = header;
   return 0;
 }
@@ -298,7 +314,7 @@ OSErr OpenExistingLog(FileSpec* spec, int16_t* ref, LogFileHeader* header) {
   if (!err) err = SetFileLength(*ref, end);
   if (!err) err = SetFPos(*ref, 1, end);
   if (err) {
-    FSClose(*ref);
+    (void)FSClose(*ref);  // the open's error is answered
     *ref = 0;
   }
   return err;
@@ -323,7 +339,8 @@ void WriteStoredPath(const uint8_t* path) {
   if (!file) return;
   {
     CurrentFile current(file);
-    RFRemoveResourceByID(kStringType, kStoredPathId, true);
+    // Absent before the first log: nothing to remove is no failure.
+    (void)RFRemoveResourceByID(kStringType, kStoredPathId, true);
     if (path) {
       Handle h = AllocHandle(int32_t(path[0]) + 1);
       if (h) {
@@ -333,8 +350,9 @@ void WriteStoredPath(const uint8_t* path) {
       }
     }
   }
-  RFUpdateFile(file);
-  FlushVolume(DataFileSpec.volume);
+  OSErr err = RFUpdateFile(file);
+  OSErr flushed = FlushVolume(DataFileSpec.volume);
+  ReportLogFailure("store its path in the data file", err ? err : flushed);
 }
 
 void StoreLogPath() {
@@ -350,7 +368,8 @@ void StoreLogPath() {
 // Log open: clears log-stopped and writes the table list.
 void LogBecameOpen(int16_t ref) {
   SetLogOpenState(ref);
-  ChangeDataHead([](uint8_t* h) { h[kDirectoryMarkDue] = 0; });
+  ReportLogFailure("clear the data file's log-stopped mark",
+                   ChangeDataHead([](uint8_t* h) { h[kDirectoryMarkDue] = 0; }));
   LogWriteTableList(true);
 }
 
@@ -362,10 +381,10 @@ void EnsureDataIdentity() {
   bool fresh = !LoadLE32(head + kDirectoryWriteCounter) && !LoadLE32(head + kDirectoryWriteCounter + 4);
   uint32_t identity = uint32_t(int32_t(RandomNumber())) * CurrentTicks();
   if (!identity) identity = 0x51A7E001;
-  ChangeDataHead([&](uint8_t* h) {
-    StoreLE32(h + kDirectoryRandomMark, identity);
-    if (fresh) h[kDirectoryFreshLog] = 1;
-  });
+  ReportLogFailure("give the data file its identity", ChangeDataHead([&](uint8_t* h) {
+                     StoreLE32(h + kDirectoryRandomMark, identity);
+                     if (fresh) h[kDirectoryFreshLog] = 1;
+                   }));
 }
 
 }  // namespace
@@ -398,7 +417,9 @@ bool DataLogStopped() {
 void LogWriteRecord(uint8_t kind, const void* data, int32_t length, int16_t table, int32_t record) {
   if (!LogFileRef || TransactionCopyInProgress()) return;
   if (length < 0 || (length && !data)) length = 0;
-  AppendRecord(kind, length, data, length, table, record);
+  // A failed record is cut off again; the hook answers nothing, so the
+  // failure goes to the event log.
+  ReportLogFailure("write a record", AppendRecord(kind, length, data, length, table, record));
   if (CurrentTicks() - lastFlushTicks > kFlushEveryTicks) FlushLogVolume();
   EngineError = 0;
 }
@@ -419,14 +440,16 @@ void LogWriteTableList(bool flag) {
     AppendDefinition(TableDescriptorOf(t), &list, 0);
   }
   // A table list's head carries no length: its size is read from the list.
-  AppendRecord(flag ? kLogKindTableList : kLogKindTablesChanged, 0, list.data(), int32_t(list.size()), 0, 0);
+  ReportLogFailure("write the table list", AppendRecord(flag ? kLogKindTableList : kLogKindTablesChanged, 0,
+                                                        list.data(), int32_t(list.size()), 0, 0));
 }
 
 void LogCloseQuietly() {
   if (!LogFileRef) return;
-  FSClose(LogFileRef);
-  FlushVolume(LogFileSpec.volume);
+  OSErr err = FSClose(LogFileRef);
+  OSErr flushed = FlushVolume(LogFileSpec.volume);
   SetLogOpenState(0);
+  ReportLogFailure("be closed", err ? err : flushed);
 }
 
 void LogClose() {
@@ -438,8 +461,9 @@ void LogClose() {
 
 OSErr LogCloseAndStop() {
   LogClose();
-  ChangeDataHead([](uint8_t* h) { h[kDirectoryMarkDue] = 1; });
-  return FlushCache(1);
+  OSErr err = ChangeDataHead([](uint8_t* h) { h[kDirectoryMarkDue] = 1; });
+  OSErr flushed = FlushCache(1);
+  return err ? err : flushed;
 }
 
 void StopLog() {
@@ -523,7 +547,7 @@ OSErr AttachLogFile(FileSpec chosen, bool create, bool alertRefusal, bool raiseO
     }
   } else {
     err = OpenExistingLog(&chosen, &ref, &header);
-    if (!err) ChangeDataHead([](uint8_t* h) { h[kDirectoryFreshLog] = 1; });
+    if (!err) err = ChangeDataHead([](uint8_t* h) { h[kDirectoryFreshLog] = 1; });
   }
   if (err) return EngineError = err;
   // The previous log is closed with its own header; the new log is open
@@ -629,7 +653,8 @@ OSErr LogOpenAtStart() {
   OSErr failure = 0;
   if (!ReadStoredPath(path)) {
     if (!required) {
-      ChangeDataHead([](uint8_t* h) { h[kDirectoryMarkDue] = 1; });
+      ReportLogFailure("set the data file's log-stopped mark",
+                       ChangeDataHead([](uint8_t* h) { h[kDirectoryMarkDue] = 1; }));
       return 0;
     }
     LogAlert(kLogRequiredStrings, 3);
@@ -645,7 +670,8 @@ OSErr LogOpenAtStart() {
     if (!err) {
       LogFileSpec = spec;
       LogHeader = header;
-      ChangeDataHead([](uint8_t* h) { h[kDirectoryFreshLog] = 1; });
+      ReportLogFailure("note a fresh log in the data file",
+                       ChangeDataHead([](uint8_t* h) { h[kDirectoryFreshLog] = 1; }));
       LogBecameOpen(ref);
       return 0;
     }
@@ -665,7 +691,8 @@ OSErr LogOpenAtStart() {
   }
   if (LogFileRef) return 0;
   SetLogOpenState(0);
-  ChangeDataHead([](uint8_t* h) { h[kDirectoryMarkDue] = 1; });
+  ReportLogFailure("set the data file's log-stopped mark",
+                   ChangeDataHead([](uint8_t* h) { h[kDirectoryMarkDue] = 1; }));
   if (required) QuitForMissingLog();
   return EngineError = failure;
 }
@@ -716,24 +743,24 @@ int16_t SwitchToNewLogFile(int16_t* previousRef) {
   LogFileHeader created{};
   int16_t code = renamed ? CreateLogFileAtSpec(&LogFileSpec, previousRef, &created) : int16_t(1);
   if (code) {
-    if (*previousRef) FSClose(*previousRef);
+    // Going back to the previous log after a failed create: the create's
+    // code is answered; each step below is the best that is left.
+    if (*previousRef) (void)FSClose(*previousRef);
     if (renamed) {
-      DeleteFileFromSpec(&LogFileSpec);
-      if (oldRef) FSClose(oldRef);
+      (void)DeleteFileFromSpec(&LogFileSpec);
+      if (oldRef) (void)FSClose(oldRef);
       oldRef = 0;
       if (!RenameFile(&previous, LogFileSpec.name) && !OpenDataForkFromSpec(&LogFileSpec, 3, &oldRef)) {
         int32_t end = 0;
-        GetEOF(oldRef, &end);
-        SetFPos(oldRef, 1, end);
+        if (!GetEOF(oldRef, &end)) (void)SetFPos(oldRef, 1, end);
       }
     } else if (oldRef) {
       int32_t end = 0;
-      GetEOF(oldRef, &end);
-      SetFPos(oldRef, 1, end);
+      if (!GetEOF(oldRef, &end)) (void)SetFPos(oldRef, 1, end);
     }
     LogHeader = keptHeader;
     SetLogOpenState(oldRef);
-    ChangeDataHead([&](uint8_t* h) { StoreLE32(h + kDirectoryLogNumber, keptNumber); });
+    (void)ChangeDataHead([&](uint8_t* h) { StoreLE32(h + kDirectoryLogNumber, keptNumber); });
     *previousRef = 0;
     return code;
   }
@@ -743,7 +770,7 @@ int16_t SwitchToNewLogFile(int16_t* previousRef) {
   LogBecameOpen(fresh);
   if (OSErr err = FlushCache(1)) {
     // A failed switch hands nothing over: the previous log is closed here.
-    if (oldRef) FSClose(oldRef);
+    if (oldRef) (void)FSClose(oldRef);
     *previousRef = 0;
     return err;
   }

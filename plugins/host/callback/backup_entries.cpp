@@ -411,7 +411,7 @@ bool BackupLogEntry(int16_t code, EntryParamBlock* block) {
       return true;
     case EX_PROCESSES_RESUME:
       ResumeProcessesAfterBackup();
-      if (HasReopenMarker(block)) LogOpenAtStart();
+      if (HasReopenMarker(block)) ReportEntryError(block, LogOpenAtStart());
       return true;
     default:
       return false;

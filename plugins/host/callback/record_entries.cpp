@@ -34,14 +34,15 @@ TableState* EntryTable(EntryParamBlock* block) {
 
 // Loads the current record again, locked for writing (first option) or
 // read-only (second), when either option is given.
-void ReloadWithOptions(int16_t table, TableState* state, uint8_t lockedLoad, uint8_t readOnlyLoad) {
-  if ((!lockedLoad && !readOnlyLoad) || state->currentRecord < 0) return;
+OSErr ReloadWithOptions(int16_t table, TableState* state, uint8_t lockedLoad, uint8_t readOnlyLoad) {
+  if ((!lockedLoad && !readOnlyLoad) || state->currentRecord < 0) return 0;
   uint8_t readOnly = state->readOnly;
   int32_t record = state->currentRecord;
   SetTableReadOnly(table, readOnlyLoad && !lockedLoad);
   UnloadRecord(table);
-  GotoRecord(record, table);
+  OSErr err = GotoRecord(record, table);
   SetTableReadOnly(table, readOnly);
+  return err;
 }
 
 // The position changes first; the record there becomes current without a
@@ -54,7 +55,10 @@ void MoveTo(EntryParamBlock* block, int16_t table, TableState* state, int32_t po
   else
     UnloadRecord(table);
   SetSelectionPosition(table, position);  // loading keeps the selection and must keep the place too
-  if (options) ReloadWithOptions(table, state, block->flag, block->flag2);
+  if (options) {
+    OSErr reloaded = ReloadWithOptions(table, state, block->flag, block->flag2);
+    if (!err) err = reloaded;
+  }
   ReportEntryError(block, err);
 }
 
@@ -194,7 +198,12 @@ void GotoRecordEntry(EntryParamBlock* block, int16_t table, TableState* state) {
     return;
   }
   std::vector<uint8_t> form;
-  if (LoadStoredForm(table, block->record, &form) == 0) SelectOneRecord(table, block->record);
+  if (LoadStoredForm(table, block->record, &form) == 0) {
+    if (OSErr err = SelectOneRecord(table, block->record)) {
+      ReportEntryError(block, err);
+      return;
+    }
+  }
   MoveTo(block, table, state, 0, false);
 }
 
@@ -294,7 +303,9 @@ void TableRecordEntry(int16_t code, EntryParamBlock* block) {
     case EX_SELECTION_DELETE:
       DeleteSelection(table);
       CopyEngineError(block);
-      SetSelectionSize(table, 0);
+      // Emptying a selection frees and never allocates: it cannot fail
+      // after the deletion above, whose error is the one reported.
+      (void)SetSelectionSize(table, 0);
       SetSelectionPosition(table, 0);
       break;
     case EX_RECORD_FIRST: MoveTo(block, table, state, 0, true); break;
@@ -311,13 +322,19 @@ void TableRecordEntry(int16_t code, EntryParamBlock* block) {
     case EX_RECORD_LOAD:
       if (position >= 0 && position < state->recordCount) MoveTo(block, table, state, position, false);
       break;
-    case EX_RECORD_RELOAD_A: ReloadWithOptions(table, state, 1, 0); CopyEngineError(block); break;
-    case EX_RECORD_RELOAD_B: ReloadWithOptions(table, state, 0, 1); CopyEngineError(block); break;
+    case EX_RECORD_RELOAD_A:
+    case EX_RECORD_RELOAD_B: {
+      OSErr err = code == EX_RECORD_RELOAD_A ? ReloadWithOptions(table, state, 1, 0)
+                                             : ReloadWithOptions(table, state, 0, 1);
+      CopyEngineError(block);
+      ReportEntryError(block, err);
+      break;
+    }
     case EX_RECORD_SELECTED_NUMBER: block->long1 = position; break;
     case EX_RECORD_NUMBER: block->record = state->currentRecord; break;
     case EX_SET_ADD_RECORD: AddToSetEntry(block, table, state); break;
     case EX_SET_CREATE: ReportEntryError(block, CreateEmptySet(block->text, table)); break;
-    case EX_SET_CLEAR: ClearSet(block->text); break;
+    case EX_SET_CLEAR: ReportEntryError(block, ClearSet(block->text)); break;
     case EX_RECORD_GOTO: GotoRecordEntry(block, table, state); break;
   }
 }

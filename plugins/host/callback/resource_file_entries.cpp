@@ -61,7 +61,8 @@ void ResCreate(EntryParamBlock* b) {
 
 void ResDelete(EntryParamBlock* b) {
   if (Handle h = BlockHandle(b)) {
-    RFRemoveResource(h);
+    // These entries answer through RFError, which every resource call sets.
+    (void)RFRemoveResource(h);
     return;
   }
   const ResType type = BlockType(b);
@@ -71,7 +72,7 @@ void ResDelete(EntryParamBlock* b) {
     if (RFError) return;  // no resource of that name: nothing removed
     b->long2 = id;
   }
-  RFRemoveResourceByID(type, id, false);
+  (void)RFRemoveResourceByID(type, id, false);
   if (RFError == kNotAResource) RFError = kNoSuchResource;  // the manager's "absent" by id
 }
 
@@ -165,8 +166,9 @@ bool FileOperation(int16_t code, EntryParamBlock* b) {
       break;
     }
     case EX_RES_LOAD: ResLoad(b); break;
-    case EX_RES_DETACH_FROM_FILE: RFDetachResource(BlockHandle(b)); break;
-    case EX_RES_MARK_CHANGED: RFChangedResource(BlockHandle(b)); break;
+    // Answered through RFError, as every resource entry.
+    case EX_RES_DETACH_FROM_FILE: (void)RFDetachResource(BlockHandle(b)); break;
+    case EX_RES_MARK_CHANGED: (void)RFChangedResource(BlockHandle(b)); break;
     case EX_RES_COUNT: {
       OneFile one;
       b->long3 = RFCountResources(BlockType(b), 0);
@@ -348,8 +350,9 @@ void CreateStructureByPath(EntryParamBlock* b) {
   if (err) {
     if (toolbox != -1) CloseResourceFile(toolbox);
     RFCloseFile(file, true);
-    DeleteFileFromSpec(&spec);
-    DeleteFileFromSpec(&companionSpec);
+    // Removing what the failed create left: its error is the one answered.
+    (void)DeleteFileFromSpec(&spec);
+    (void)DeleteFileFromSpec(&companionSpec);
     b->error = err;
     return;
   }

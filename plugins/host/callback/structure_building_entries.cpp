@@ -140,7 +140,7 @@ OSErr AddDefinition(int16_t number, ConstStringPtr name, int16_t left, int16_t t
   OSErr err = d ? RFAddResource(d, kDescriptorType, *id) : OSErr(-108);
   if (err) {
     if (d) FreeHandle(d);
-    RFRemoveResource(formList);
+    (void)RFRemoveResource(formList);  // undoing the first add; the second's error is answered
   }
   return err;
 }
@@ -200,8 +200,8 @@ void TableAdd(EntryParamBlock* block) {
     }
     BuildBytes(header)[HeaderEntryOffset(int16_t(count + 1)) + kEntryTableFlag] = block->flag2 == 0 ? 1 : 0;
     PutBuildName(BuildBytes(names) + namesSize - kTableNameSize, block->text);
-    RFChangedResource(names);
-    RFChangedResource(header);
+    if (OSErr err = RFChangedResource(names)) block->error = err;
+    if (OSErr err = RFChangedResource(header)) block->error = err;
     block->first = int16_t(count + 1);
   }
   if (OSErr err = RFUpdateFile(refNum)) {
@@ -288,7 +288,7 @@ void FieldAdd(EntryParamBlock* block) {
   const int32_t size = kDescriptorHeadSize + (count + 1) * kFieldDescriptorSize;
   ResizeHandle(d, size);
   if (HandleByteSize(d) != size) {
-    if (subtableId) RFRemoveResource(OwnResource(kDescriptorType, subtableId));
+    if (subtableId) (void)RFRemoveResource(OwnResource(kDescriptorType, subtableId));  // undo; -108 is answered
     block->error = -108;
     return;
   }
@@ -311,8 +311,9 @@ void FieldAdd(EntryParamBlock* block) {
   block->second = field;
   FitBox(d, block->text);
   ComputeFieldOffsets(d);
-  RFChangedResource(d);
-  if (OSErr err = RFUpdateFile(block->first)) block->error = err;
+  OSErr err = RFChangedResource(d);
+  if (!err) err = RFUpdateFile(block->first);
+  if (err) block->error = err;
 }
 
 bool RelatableType(uint8_t type) {
@@ -359,8 +360,9 @@ void RelationSet(EntryParamBlock* block) {
   StoreLE16(f + kFieldRelatedField, uint16_t(relatedField));
   StoreLE16(f + kFieldFollowSwitch, 0);
   f[kFieldFlags + 1] |= kRelationBits;
-  RFChangedResource(d);
-  if (OSErr err = RFUpdateFile(block->first)) block->error = err;
+  OSErr err = RFChangedResource(d);
+  if (!err) err = RFUpdateFile(block->first);
+  if (err) block->error = err;
 }
 
 }  // namespace

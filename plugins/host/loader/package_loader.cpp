@@ -63,7 +63,8 @@ void ShowLoadError(int16_t item, int16_t code, ConstStringPtr name) {
 void ApplicationSpec(FileSpec* spec) {
   std::memset(spec, 0, sizeof *spec);
   char path[1024];
-  if (win::GetModuleFileNameA(nullptr, path, sizeof path) > 0) SpecFromNativePath(path, spec);
+  // An unmapped path leaves the spec zeroed, as without a name.
+  if (win::GetModuleFileNameA(nullptr, path, sizeof path) > 0) (void)SpecFromNativePath(path, spec);
 }
 
 bool SameFolder(int16_t a, int16_t b) {

@@ -182,7 +182,7 @@ TEST_F(DocumentCommandsTest, DocumentReferencesAreOnlyTheListedOnes) {
   char byte = 0;
   EXPECT_EQ(FSRead(own, &count, &byte), 0);
   EXPECT_EQ(byte, 'a');
-  FSClose(own);
+  ASSERT_EQ(0, FSClose(own));
 
   // A process's documents close when it ends, the others' stay; the quit
   // closes every one.

@@ -44,7 +44,7 @@ class EventCommandsTest : public LibraryMethodTest {
   void SetUp() override {
     LibraryMethodTest::SetUp();
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     UseVirtualClock(true);
     const Rect bounds{100, 50, 300, 350};
     window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01W"), true, 4,

@@ -41,7 +41,7 @@ TEST_F(FolderCommandsTest, RelativeNamesLandInTheDatabaseFolderAndTheDefaultCome
   fs::create_directories(InDb("elsewhere"));
   ASSERT_EQ(SetCurrentFolder("C:\\elsewhere\\"), 0);
   int16_t before = 0;
-  GetDefaultVolume(&before);
+  ASSERT_EQ(0, GetDefaultVolume(&before));
   sandbox_.WriteFile("C/a.txt", "hello");
   RunOk({"CREATE FOLDER(\"sub\")", "vOk1:=OK", "COPY DOCUMENT(\"a.txt\";\"sub\\b.txt\")",
          "MOVE DOCUMENT(\"a.txt\";\"c.txt\")", "DOCUMENT LIST(\"\";aDocs)", "FOLDER LIST(\"sub\";aFolders)",
@@ -57,7 +57,7 @@ TEST_F(FolderCommandsTest, RelativeNamesLandInTheDatabaseFolderAndTheDefaultCome
   EXPECT_EQ(Variable("vSize"), 5);
   EXPECT_EQ(CurrentFolder(), "C:\\elsewhere\\");
   int16_t after = 0;
-  GetDefaultVolume(&after);
+  ASSERT_EQ(0, GetDefaultVolume(&after));
   EXPECT_EQ(after, before);
   // Copying onto an existing document needs "*".
   Run(Lines({"COPY DOCUMENT(\"c.txt\";\"sub\\b.txt\")"}));

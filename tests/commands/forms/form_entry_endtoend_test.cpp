@@ -79,7 +79,7 @@ TEST_F(FormEntryEndToEnd, AButtonsMethodMovesTheFocusAndHighlightAndRecoloursObj
   EXPECT_EQ(Number("vOK"), 1);
   ASSERT_EQ(CurrentTableState(kEntries)->recordCount, 1);
   EXPECT_EQ(StoredRecord(GetSelectedRecord(0, kEntries)).name, "Axn");
-  SetSelectionSize(kEntries, 0);
+  ASSERT_EQ(0, SetSelectionSize(kEntries, 0));
   FreshRecord();
   // The stored form kept its own size and colours.
   Handle stored = LoadFormObjects(kFormResource, nullptr, true);
@@ -93,7 +93,7 @@ TEST_F(FormEntryEndToEnd, AButtonsMethodMovesTheFocusAndHighlightAndRecoloursObj
   }
   EXPECT_TRUE(found);
   FormPageObjects(stored, 0);
-  DisposeObjectList(stored);
+  ASSERT_EQ(0, DisposeObjectList(stored));
 }
 
 TEST_F(FormEntryEndToEnd, AcceptEntryFromAButtonEndsTheEntryAsAccepted) {
@@ -110,7 +110,7 @@ TEST_F(FormEntryEndToEnd, AcceptEntryFromAButtonEndsTheEntryAsAccepted) {
   const Stored s = StoredRecord(GetSelectedRecord(0, kEntries));
   EXPECT_EQ(s.name, "Bo");
   EXPECT_EQ(s.code, "Done");
-  SetSelectionSize(kEntries, 0);
+  ASSERT_EQ(0, SetSelectionSize(kEntries, 0));
   FreshRecord();
 }
 
@@ -209,7 +209,7 @@ TEST_F(FormEntryEndToEnd, SetEntryTargetHandsTheEntryToAField) {
   EXPECT_EQ(focus, "Name");
   ASSERT_EQ(CurrentTableState(kEntries)->recordCount, 1);
   EXPECT_EQ(StoredRecord(GetSelectedRecord(0, kEntries)).name, "Di");
-  SetSelectionSize(kEntries, 0);
+  ASSERT_EQ(0, SetSelectionSize(kEntries, 0));
   FreshRecord();
 }
 
@@ -256,7 +256,9 @@ TEST_F(FormEntryEndToEnd, APageAskedForByAMethodIsShown) {
     Handle h = nullptr;
     ASSERT_EQ(WriteFormElements(form, &h), 0);
     const int16_t previous = RFUseFile(StructureFileRefNum);
-    if (Handle old = RFGetResource(kFormResourceType, kFormResource, false)) RFRemoveResource(old);
+    if (Handle old = RFGetResource(kFormResourceType, kFormResource, false)) {
+      ASSERT_EQ(0, RFRemoveResource(old));
+    }
     ASSERT_EQ(RFAddResource(h, kFormResourceType, kFormResource), 0);
     RFUseFile(previous);
     handles_ += LiveHandleCount() - before;

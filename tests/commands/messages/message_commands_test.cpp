@@ -151,7 +151,7 @@ TEST_F(MessageCommandsTest, TheConfirmationShowsTheMessageAndTheTitlesGiven) {
     const gfx::Surface& s = *PortSurface(&front->port);
     const Point at = PortPixelOffset(&front->port);
     const Rect& r = front->port.portRect;
-    shot.Create(r.right - r.left, r.bottom - r.top);
+    ASSERT_EQ(0, shot.Create(r.right - r.left, r.bottom - r.top));
     for (int32_t v = 0; v < shot.Height(); ++v)
       for (int32_t h = 0; h < shot.Width(); ++h) shot.SetPixelAt(h, v, s.PixelAt(h + at.h, v + at.v));
     taken = true;

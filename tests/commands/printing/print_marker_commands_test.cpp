@@ -28,8 +28,8 @@ class PrintMarkerTest : public RecordMethodTest {
     for (const PrintMarkerCase& m : kPrintMarkers) SetMarker(m.marker, m.position);
   }
   void TearDown() override {
-    SetOutputFormPrintRun(kPeople, 0, nullptr);
-    DisposeObjectList(form_);
+    (void)SetOutputFormPrintRun(kPeople, 0, nullptr);
+    (void)DisposeObjectList(form_);
     RecordMethodTest::TearDown();
   }
   void StartPrinting(int16_t kind = 6) { ASSERT_EQ(SetOutputFormPrintRun(kPeople, kind, form_, 3, 2), 0); }

@@ -135,6 +135,25 @@ TEST_F(CurrentRecordMethodTest, PushPopReadOnlyAndOldValues) {
   EXPECT_EQ(Number("vA"), 0);
 }
 
+// The engine's refusals are no run-time errors: each is the engine's last
+// error after the command.
+TEST_F(CurrentRecordMethodTest, AnEngineRefusalIsTheEnginesLastError) {
+  const struct {
+    std::vector<std::string> lines;
+    OSErr error;
+  } cases[] = {
+      {{"SET READ ONLY([People])", "SELECT ALL([People])", "FIRST RECORD([People])", "[People]Name:=\"Zed\"",
+        "SAVE RECORD([People])"},
+       kRecordLocked},
+      {{"SET READ WRITE([People])", "SELECT ALL([People])", "FIRST RECORD([People])", "SAVE RECORD([People])"}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    ASSERT_EQ(Run(c.lines), 0);
+    EXPECT_EQ(EngineError, c.error);
+  }
+}
+
 TEST_F(CurrentRecordMethodTest, ATableIsNeededWithoutADefault) {
   EXPECT_EQ(Run({"vX:=IS NEW RECORD"}), 5);
   EXPECT_EQ(Run({"NEXT RECORD"}), 5);

@@ -91,7 +91,7 @@ class RecordMethodTest : public RecordCommandsTest {
         err = Interpret(descriptor, CurrentRecordForFields(descriptor), nullptr, tokens, 0, result);
         LastRuntimeError = saved;
       }
-      PopRecord(table);
+      EXPECT_EQ(0, PopRecord(table));
       return err;
     }
   };

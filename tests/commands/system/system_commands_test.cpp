@@ -44,8 +44,8 @@ class SystemCommandsTest : public LibraryMethodTest {
       if (value.first) setenv(name.c_str(), value.second.c_str(), 1);
       else unsetenv(name.c_str());
     }
-    SetDriveRoot('Q', "");
-    SetDriveRoot('P', "");
+    (void)SetDriveRoot('Q', "");
+    (void)SetDriveRoot('P', "");
     std::filesystem::remove_all(root_);
     LibraryMethodTest::TearDown();
   }
@@ -187,7 +187,7 @@ TEST_F(SystemCommandsTest, LogEventWritesOneEntryPerKind) {
   VMemPool pool;
   gMemPool = &pool;
   SetWindowsFolder((root_ / "win").string());
-  SetDriveRoot('D', std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
+  ASSERT_EQ(0, SetDriveRoot('D', std::filesystem::read_symlink("/proc/self/exe").parent_path().string()));
   const std::string sink = (root_ / "events.log").string();
   SetEventLogFile(sink);
   RunOkLines({"LOG EVENT(\"before any source\")"});
@@ -200,7 +200,7 @@ TEST_F(SystemCommandsTest, LogEventWritesOneEntryPerKind) {
               "LOG EVENT(\"broken\";2)", "LOG EVENT(\"odd\";7)", "LOG EVENT(\"two\"+Character(13)+\"lines\")"});
   CloseEventLog();
   SetEventLogFile("");
-  SetDriveRoot('D', "");
+  ASSERT_EQ(0, SetDriveRoot('D', ""));
   SetWindowsFolder("");
   gMemPool = nullptr;
   std::ifstream in(sink);

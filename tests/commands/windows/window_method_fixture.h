@@ -104,7 +104,7 @@ class WindowMethodTest : public LibraryMethodTest {
   // (at kLayerFrameH, kLayerFrameV, 800 by 600) when asked.
   void StartLayer(bool inFrame, int32_t width = 1280, int32_t height = 1024) {
     win::ResetNativeWindows(width, height);
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     FrameWindow = nullptr;
     if (inFrame) {
       ASSERT_EQ(StartLayerFrame("WindowsFrame", "WindowsSub", &win::DefWindowProcA), 0);

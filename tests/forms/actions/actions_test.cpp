@@ -85,7 +85,7 @@ class Actions : public FormRunTest {
   void TearDown() override {
     if (form_.formHeader) {
       FormPageObjects(form_.formHeader, 0);
-      DisposeObjectList(form_.formHeader);
+      (void)DisposeObjectList(form_.formHeader);
     }
     if (form_.listFieldTexts) FreeHandle(form_.listFieldTexts);
     if (window_) DisposeWindowRecord(window_);
@@ -254,8 +254,8 @@ TEST_F(Actions, RowActionsNeedAFocusInARowThatIsEntered) {
   form_.entryObject = nullptr;
   const std::vector<uint8_t> t = States();
   EXPECT_EQ(t[kActionRowAction14], 0);
-  DisposeObjectList(area);
-  DisposeObjectList(field);
+  ASSERT_EQ(0, DisposeObjectList(area));
+  ASSERT_EQ(0, DisposeObjectList(field));
 }
 
 TEST_F(Actions, TheFrontWindowGetsTheEditStatesAndAFocusedAreaTheSixteenth) {
@@ -277,7 +277,7 @@ TEST_F(Actions, TheFrontWindowGetsTheEditStatesAndAFocusedAreaTheSixteenth) {
   EXPECT_EQ(t[kActionSplitter], kCommandStateLeave);
   EXPECT_EQ(t[kActionShowClipboard], kCommandStateLeave);
   form_.entryObject = nullptr;
-  DisposeObjectList(area);
+  ASSERT_EQ(0, DisposeObjectList(area));
 }
 
 TEST_F(Actions, DesignAndQuitFollowTheApplication) {
@@ -415,8 +415,8 @@ TEST_F(Actions, AGoToPageObjectRequestsThePageItsValueNames) {
   EXPECT_EQ(GetPageActionValue(arrayTabs, &context_), 2);
   HListDispose(&list);
   EXPECT_EQ(GetPageActionValue(listTabs, &context_), 0) << "a list no longer live names no tab";
-  DisposeObjectList(listTabs);
-  DisposeObjectList(arrayTabs);
+  ASSERT_EQ(0, DisposeObjectList(listTabs));
+  ASSERT_EQ(0, DisposeObjectList(arrayTabs));
   form_.requestedPageNumber = 2;
 
   // Zero asks for nothing; an object without action 15 is no page action.
@@ -720,7 +720,7 @@ TEST_F(Actions, ABooleanFieldInASubformRowRunsItsClickInThatRow) {
   form_.subformCount = 0;
   FreeHandle(form_.subforms);
   form_.subforms = nullptr;
-  DisposeObjectList(area);
+  ASSERT_EQ(0, DisposeObjectList(area));
   DisposeRecordBuffer(table, record);
   FreeHandle(table);
 }

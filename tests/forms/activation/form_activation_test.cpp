@@ -149,7 +149,7 @@ TEST_F(FormActivation, AnotherWindowOfTheProcessIsActivatedByItsOwnForm) {
   EXPECT_EQ(hilite(), 0);
   DisposeControlRecord(reinterpret_cast<ControlHandle>(other.vScrollBar));
   FormPageObjects(header, 0);
-  DisposeObjectList(header);
+  ASSERT_EQ(0, DisposeObjectList(header));
   DisposeWindowRecord(second);
 }
 

@@ -46,7 +46,7 @@ class EntryCheckTest : public ParserTest {
 
   void SetUp() override {
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     ParserTest::SetUp();
     Handle entries = nullptr;
     ASSERT_EQ(CreateTable(&entries, Rect{0, 0, 0, 0}), 0);
@@ -79,8 +79,8 @@ class EntryCheckTest : public ParserTest {
     ASSERT_EQ(storage::CreateDataStorage(&data, options), 0);
     ASSERT_EQ(OpenDataDirectory(), 0);
     records_.Install(kTowns);
-    QueueIndexBuild(TableDescriptorOf(kEntries), kCode);
-    QueueIndexBuild(TableDescriptorOf(kTowns), 1);
+    ASSERT_EQ(0, QueueIndexBuild(TableDescriptorOf(kEntries), kCode));
+    ASSERT_EQ(0, QueueIndexBuild(TableDescriptorOf(kTowns), 1));
     ASSERT_EQ(IndexingProcessEntry(), 0);
     ClearVariableTable(&CurrentLanguageState()->variables);
     InitLanguageState(CurrentLanguageState());
@@ -102,7 +102,7 @@ class EntryCheckTest : public ParserTest {
     handles_ = LiveHandleCount();
   }
   void TearDown() override {
-    for (Handle h : objects_) DisposeObjectList(h);
+    for (Handle h : objects_) (void)DisposeObjectList(h);
     objects_.clear();
     if (area_) TextEditDispose(area_);
     area_ = nullptr;
@@ -115,7 +115,7 @@ class EntryCheckTest : public ParserTest {
     ForgetChoiceListDirectory();
     records_.Remove();
     CloseDataDirectory();
-    if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
+    if (storage::DataStorageOpen()) (void)storage::CloseDataStorage(true);
     ParserTest::TearDown();
     StopToolboxEmulation();
     win::ResetNativeWindows();

@@ -35,7 +35,7 @@ class RelatedLookup : public EntryCheckTest {
     const TableState* state = CurrentTableState(kTowns);
     if (state->currentRecord < 0 || state->recordBuffer == nullptr) return "none";
     TaggedValue v;
-    GetFieldValue(TableDescriptorOf(kTowns), state->recordBuffer, 1, &v);
+    EXPECT_EQ(0, GetFieldValue(TableDescriptorOf(kTowns), state->recordBuffer, 1, &v));
     return Str(ValueString(&v));
   }
   static std::vector<int32_t> SelectedTowns() {

@@ -35,18 +35,18 @@ class SubformClicks : public FormRunTest {
     if (form_.subforms) {
       SubformEntry* e = SubformEntryAt(&form_, 1);
       if (e->scrollBar) DisposeControlRecord(reinterpret_cast<ControlHandle>(e->scrollBar));
-      if (e->detailObjects) DisposeObjectList(e->detailObjects);
+      if (e->detailObjects) (void)DisposeObjectList(e->detailObjects);
       FreeHandle(form_.subforms);
     }
     if (header_) {
       FormPageObjects(header_, 0);
-      DisposeObjectList(header_);
+      (void)DisposeObjectList(header_);
     }
     UnloadRecord(kNotes);
     EXPECT_EQ(LiveHandleCount(), handles_);
     CloseShownPeopleForm(&form_);
     CloseDataDirectory();
-    if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
+    if (storage::DataStorageOpen()) (void)storage::CloseDataStorage(true);
     FormRunTest::TearDown();
   }
 

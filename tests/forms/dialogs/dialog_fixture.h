@@ -40,7 +40,7 @@ class DialogTest : public SandboxTest {
   void SetUp() override {
     gMemPool = &pool_;
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     menuCalls.clear();
     screen = true;
     FrameKeepsToolbar = 0;
@@ -122,7 +122,7 @@ class DialogTest : public SandboxTest {
   }
   // Keys for the run time's actions, taken by the next waits.
   static void Keys(const char* keys) {
-    for (const char* k = keys; *k; ++k) PostEventRecord(kKeyDown, KeyMessage(uint8_t(*k), 0));
+    for (const char* k = keys; *k; ++k) ASSERT_EQ(0, PostEventRecord(kKeyDown, KeyMessage(uint8_t(*k), 0)));
   }
   static Rect GlobalContent(DialogRecord* d) {
     Rect r;

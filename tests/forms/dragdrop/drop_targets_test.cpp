@@ -42,7 +42,7 @@ class DropTargets : public ::testing::Test {
  protected:
   void SetUp() override {
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     handles_ = LiveHandleCount();
     form_.window = NewDragWindow(Rect{60, 40, 160, 200});
     gPackage = NewDragWindow(Rect{60, 300, 160, 460});
@@ -99,8 +99,8 @@ class DropTargets : public ::testing::Test {
     ForgetProcessDragInfo(3);
     ForgetDropReport(&form_);
     ForgetWindowDropReport(gPackage);
-    DisposeObjectChain(field_, false);
-    DisposeObjectChain(gArea, false);
+    (void)DisposeObjectChain(field_, false);
+    (void)DisposeObjectChain(gArea, false);
     DisposeWindowRecord(form_.window);
     DisposeWindowRecord(gPackage);
     EXPECT_EQ(LiveHandleCount(), handles_);
@@ -411,7 +411,7 @@ TEST_F(DropAllowedEvent, AResultOfZeroRefusesTheDrop) {
     // The method runs inside the dialog's context.
     EXPECT_EQ(entered, method != 0 && (c.mask & (1u << 21)) ? 1 : 0);
     EXPECT_EQ(left, entered);
-    DisposeObjectChain(field, false);
+    ASSERT_EQ(0, DisposeObjectChain(field, false));
   }
   ForgetProcessDragInfo(0);
   ForgetProcessDragInfo(2);

@@ -67,9 +67,9 @@ class FormDragTest : public ::testing::Test {
     ForgetDropReport(&sourceForm_);
     ForgetDropReport(&targetForm_);
     ForgetProcessDragInfo(3);
-    DisposeObjectChain(source_, false);
-    DisposeObjectChain(target_, false);
-    DisposeObjectChain(area_, false);
+    (void)DisposeObjectChain(source_, false);
+    (void)DisposeObjectChain(target_, false);
+    (void)DisposeObjectChain(area_, false);
     InstallFormShellHooks(nullptr);
     EXPECT_EQ(gMemPool->GetUsedBytes(), poolBefore_) << "framework memory left in use";
   }
@@ -268,7 +268,7 @@ TEST_F(FormDragTest, TheTargetIsTheFirstObjectWhoseDragAreaHoldsThePoint) {
   EXPECT_EQ(targets.FindTargetAt(&targetForm_, Point{15, 15}, 3), nullptr);
   ObjectHead(untyped)->next = 0;
   targetForm_.objects = nullptr;
-  DisposeObjectChain(untyped, false);
+  ASSERT_EQ(0, DisposeObjectChain(untyped, false));
 }
 
 TEST_F(FormDragTest, TypeSetsAndDragAreas) {

@@ -68,8 +68,8 @@ class ObjectDragTest : public ::testing::Test {
     ForgetObjectDragTypes(field_);
     ForgetObjectDragTypes(active_);
     EXPECT_EQ(gMemPool->GetUsedBytes(), poolBefore_) << "framework memory left in use";
-    DisposeObjectChain(field_, false);
-    DisposeObjectChain(active_, false);
+    (void)DisposeObjectChain(field_, false);
+    (void)DisposeObjectChain(active_, false);
     EXPECT_EQ(LiveHandleCount(), handles_);
   }
 
@@ -130,8 +130,8 @@ TEST_F(ObjectDragTest, OnlyAFieldOrActiveObjectWithAHandlerIsAskedRelativeToItsC
   }
   EXPECT_EQ(gTypesAsked, 0);  // a static object asks nothing
   EXPECT_EQ(asked_.asked, 0);
-  DisposeObjectChain(rect, false);
-  DisposeObjectChain(text, false);
+  ASSERT_EQ(0, DisposeObjectChain(rect, false));
+  ASSERT_EQ(0, DisposeObjectChain(text, false));
 
   EXPECT_TRUE(ObjectAcceptsDrop(field_, &form_, Point{35, 50}, 1));
   EXPECT_EQ(asked_.askedH, 30);  // 50 - left 20
@@ -193,7 +193,7 @@ TEST_F(ObjectDragTest, AnObjectsOwnTypeSetsAreItsDropHandlerAndItsDragTest) {
   // Only field and active objects take one.
   Handle rect = NewShapeObject(kObjRect);
   EXPECT_EQ(GiveObjectDragTypes(rect, true, true), nullptr);
-  DisposeObjectChain(rect, false);
+  ASSERT_EQ(0, DisposeObjectChain(rect, false));
 
   // A form window's objects lose theirs with it, on every page.
   Handle header = NewFormHeader(2);
@@ -211,8 +211,8 @@ TEST_F(ObjectDragTest, AnObjectsOwnTypeSetsAreItsDropHandlerAndItsDragTest) {
   EXPECT_NE(ObjectDropHandler(field_), nullptr);  // not the form's
   ObjectAs<FormHeader>(header)->pages[2].first = 0;
   ObjectAs<FormHeader>(header)->pages[2].last = 0;
-  DisposeObjectChain(header, true);
-  DisposeObjectChain(other, false);
+  ASSERT_EQ(0, DisposeObjectChain(header, true));
+  ASSERT_EQ(0, DisposeObjectChain(other, false));
 }
 
 TEST_F(ObjectDragTest, TheDraggerKeepsTheCallersOptionsWord) {
@@ -235,7 +235,7 @@ class PlayedDrag : public ObjectDragTest {
  protected:
   void SetUp() override {
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     ObjectDragTest::SetUp();
     handlesBefore_ = handles_;
     formA_.window = NewDragWindow(Rect{60, 40, 160, 200});
@@ -272,7 +272,7 @@ class PlayedDrag : public ObjectDragTest {
     ForgetProcessDragInfo(3);
     ForgetDropReport(&formA_);
     ForgetDropReport(&formB_);
-    DisposeObjectChain(target_, false);
+    (void)DisposeObjectChain(target_, false);
     for (WindowPtr w : {formA_.window, formB_.window, gPlain}) DisposeWindowRecord(w);
     ObjectDragTest::TearDown();
     StopToolboxEmulation();

@@ -79,7 +79,7 @@ class FormObjectDrawing : public ::testing::Test {
   }
   static void FreeObject(Handle h) {
     ObjectHead(h)->next = 0;
-    DisposeObjectList(h);
+    ASSERT_EQ(0, DisposeObjectList(h));
   }
 
   // 2 or 3 chooses a 3-D look, 0 the classic look.
@@ -570,7 +570,7 @@ TEST_F(FormObjectDrawing, TheBackgroundComesFromTheFormsLook) {
   EXPECT_EQ(Seen()[0].subKind, 0);
   EXPECT_EQ(Seen()[0].bounds.left, 20);
   EXPECT_EQ(Seen()[0].bounds.bottom, 60);
-  DisposeObjectList(header);
+  ASSERT_EQ(0, DisposeObjectList(header));
 }
 
 TEST_F(FormObjectDrawing, ActiveObjectsWithoutDataAreEmptyFrames) {
@@ -729,7 +729,7 @@ TEST_F(FormObjectDrawing, AListDisposedWhileAnAreaDrawsEndsTheDrawing) {
   list = Chain({area, after});
   FormShellHooks hooks{};
   hooks.sendAreaEvent = [](Handle, int16_t, const void*) -> intptr_t {
-    DisposeObjectList(list);  // the window closes
+    EXPECT_EQ(0, DisposeObjectList(list));  // the window closes
     list = nullptr;
     return 0;
   };

@@ -47,7 +47,7 @@ class FormObjectLookup : public ::testing::Test {
   void TearDown() override {
     if (form_) {
       FormPageObjects(form_, 0);
-      DisposeObjectList(form_);
+      (void)DisposeObjectList(form_);
     }
     EXPECT_EQ(LiveHandleCount(), handles_);
   }
@@ -85,7 +85,7 @@ TEST_F(FormObjectLookup, ExtentOfAList) {
   Handle list = Chain({box, line});
   EXPECT_EQ(GetFormObjectsRight(list), 120);
   EXPECT_EQ(GetFormObjectsBottom(list), 90);
-  DisposeObjectList(list);
+  ASSERT_EQ(0, DisposeObjectList(list));
 }
 
 TEST_F(FormObjectLookup, FindingByNameSearchesPageZeroFirst) {
@@ -251,7 +251,7 @@ TEST_F(FormObjectLookup, DamagedObjectsAreNotReadPast) {
   EXPECT_EQ(GetFormObjectsBottom(list), 20);
   ObjectHead(twin)->next = 0;
   FreeHandle(damaged);
-  DisposeObjectList(list);
+  ASSERT_EQ(0, DisposeObjectList(list));
 }
 
 }  // namespace

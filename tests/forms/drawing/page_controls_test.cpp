@@ -21,7 +21,7 @@ class PageControls : public ::testing::Test {
  protected:
   void SetUp() override {
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     gMemPool = &pool_;  // the registry is a framework object
     handles_ = LiveHandleCount();
     poolBytes_ = pool_.GetUsedBytes();
@@ -81,7 +81,7 @@ TEST_F(PageControls, ShowingAPageHidesTheOthersAndBringsItsOwnBack) {
 
 TEST_F(PageControls, AControlItsOwnerHidStaysHidden) {
   ControlHandle one = Control(10);
-  AddPageControl(&form_, one, 1);
+  ASSERT_EQ(0, AddPageControl(&form_, one, 1));
   HideControlRecord(one);
   ShowPageControls(&form_, 2);
   ShowPageControls(&form_, 1);
@@ -90,9 +90,9 @@ TEST_F(PageControls, AControlItsOwnerHidStaysHidden) {
 
 TEST_F(PageControls, RedrawingDrawsThePagesShownControlsOnly) {
   ControlHandle one = Control(10), two = Control(60), bar = Control(110, kRunTimeControlTitle);
-  AddPageControl(&form_, one, 1);
-  AddPageControl(&form_, two, 2);
-  AddPageControl(&form_, bar, 1);
+  ASSERT_EQ(0, AddPageControl(&form_, one, 1));
+  ASSERT_EQ(0, AddPageControl(&form_, two, 2));
+  ASSERT_EQ(0, AddPageControl(&form_, bar, 1));
   ShowPageControls(&form_, 1);
   EraseAll();
   GrafPtr other = nullptr;
@@ -112,9 +112,9 @@ TEST_F(PageControls, FindingRegisteredControls) {
   RedrawPageControls(&form_, 1);
   EXPECT_EQ(form_.pageControls, nullptr);
   // Registered in any order, found through the sorted search; twice is kept twice.
-  AddPageControl(&form_, c, 3);
-  AddPageControl(&form_, a, 1);
-  AddPageControl(&form_, c, 3);
+  ASSERT_EQ(0, AddPageControl(&form_, c, 3));
+  ASSERT_EQ(0, AddPageControl(&form_, a, 1));
+  ASSERT_EQ(0, AddPageControl(&form_, c, 3));
   EXPECT_TRUE(IsPageControl(&form_, a));
   EXPECT_TRUE(IsPageControl(&form_, c));
   EXPECT_FALSE(IsPageControl(&form_, b));

@@ -19,7 +19,7 @@ class PictureField : public EditingTest {
   // earlier test is left in the layer's mouse state.
   void SetUp() override {
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     EditingTest::SetUp();
   }
   void TearDown() override {

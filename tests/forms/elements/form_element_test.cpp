@@ -284,7 +284,7 @@ TEST_F(FormElements, RunTimeReaderBuildsTheRecords) {
   EXPECT_EQ(+a2->groupLink, BitsFromHandle(page1[10]));
   EXPECT_EQ(+a1->groupLink, BitsFromHandle(page1[11]));
 
-  DisposeObjectList(header);
+  ASSERT_EQ(0, DisposeObjectList(header));
   FreeHandle(bytes);
   EXPECT_EQ(LiveHandleCount(), before);
 }
@@ -389,11 +389,11 @@ TEST_F(FormElements, RandomDamageIsLoadedOrRefusedNeverCrashesOrLeaks) {
       ++refused;
       EXPECT_EQ(result.header, nullptr);
     } else {
-      DisposeObjectList(result.header);
+      ASSERT_EQ(0, DisposeObjectList(result.header));
     }
     {
       FormElementPages pages;
-      ReadFormElements(h, &pages);
+      (void)ReadFormElements(h, &pages);  // damaged input: read or refused, either will do
     }
     FreeHandle(h);
   }

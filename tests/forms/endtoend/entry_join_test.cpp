@@ -92,7 +92,7 @@ class EntryJoinRun : public EntryCheckTest {
     ResetFormRunState(0);
     SetAutomaticRelations(0, 0);
     UnloadRecord(kTowns);
-    SetSelectionSize(kTowns, 0);
+    (void)SetSelectionSize(kTowns, 0);
     RestoreRelatedTables();
     FreeRelatedRecordList();
     ClearClipboard();
@@ -222,7 +222,7 @@ class EntryJoinRun : public EntryCheckTest {
     const TableState* state = CurrentTableState(kTowns);
     if (state->currentRecord < 0 || state->recordBuffer == nullptr) return "none";
     TaggedValue v;
-    GetFieldValue(TableDescriptorOf(kTowns), state->recordBuffer, 1, &v);
+    EXPECT_EQ(0, GetFieldValue(TableDescriptorOf(kTowns), state->recordBuffer, 1, &v));
     return Str(ValueString(&v));
   }
 
@@ -488,7 +488,7 @@ class EntryJoinDialogs : public EntryJoinFocus {
     InstallDialogShellHooks(nullptr);
     EntryJoinFocus::TearDown();
   }
-  static void Key(uint8_t character) { PostEventRecord(kKeyDown, KeyMessage(character, 0)); }
+  static void Key(uint8_t character) { ASSERT_EQ(0, PostEventRecord(kKeyDown, KeyMessage(character, 0))); }
   int16_t program_ = -1;
 };
 

@@ -94,7 +94,7 @@ class FormWindowRun : public EntryCheckTest {
   static void ForgetRelated() {
     SetAutomaticRelations(0, 0);
     UnloadRecord(kTowns);
-    SetSelectionSize(kTowns, 0);
+    ASSERT_EQ(0, SetSelectionSize(kTowns, 0));
     RestoreRelatedTables();
     FreeRelatedRecordList();
   }
@@ -102,7 +102,7 @@ class FormWindowRun : public EntryCheckTest {
     const TableState* state = CurrentTableState(kTowns);
     if (state->currentRecord < 0 || state->recordBuffer == nullptr) return "none";
     TaggedValue v;
-    GetFieldValue(TableDescriptorOf(kTowns), state->recordBuffer, 1, &v);
+    EXPECT_EQ(0, GetFieldValue(TableDescriptorOf(kTowns), state->recordBuffer, 1, &v));
     return Str(ValueString(&v));
   }
   // A method written as lines; answers its id.

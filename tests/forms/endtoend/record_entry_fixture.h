@@ -241,7 +241,7 @@ class RecordEntry : public EntryCheckTest {
     InstallResourceValueServices(nullptr);
     ResetFormRunState(0);
     ResetFormRunState(1);
-    SetSelectionSize(kEntries, 0);
+    (void)SetSelectionSize(kEntries, 0);
     for (WindowPtr w : stack_) DisposeWindowRecord(w);
     stack_.clear();
     // The process's window was made before the handles in use were counted.
@@ -331,7 +331,9 @@ class RecordEntry : public EntryCheckTest {
     Handle h = nullptr;
     ASSERT_EQ(WriteFormElements(form, &h), 0);
     const int16_t previous = RFUseFile(StructureFileRefNum);
-    if (Handle old = RFGetResource(kFormResourceType, kFormResource, false)) RFRemoveResource(old);
+    if (Handle old = RFGetResource(kFormResourceType, kFormResource, false)) {
+      ASSERT_EQ(0, RFRemoveResource(old));
+    }
     ASSERT_EQ(RFAddResource(h, kFormResourceType, kFormResource), 0);
     RFUseFile(previous);
   }
@@ -387,7 +389,7 @@ class RecordEntry : public EntryCheckTest {
     RecordBuffer* buffer = CurrentTableState(kEntries)->recordBuffer;
     auto text = [&](int16_t field) {
       TaggedValue v;
-      GetFieldValue(TableDescriptorOf(kEntries), buffer, field, &v);
+      EXPECT_EQ(0, GetFieldValue(TableDescriptorOf(kEntries), buffer, field, &v));
       std::string out;
       if (v.tag == kTagAlpha) out = Str(ValueString(&v));
       else if (v.tag == kTagText) {
@@ -403,7 +405,7 @@ class RecordEntry : public EntryCheckTest {
     s.free = text(kFree);
     s.memo = text(kMemo);
     TaggedValue day;
-    GetFieldValue(TableDescriptorOf(kEntries), buffer, kDay, &day);
+    EXPECT_EQ(0, GetFieldValue(TableDescriptorOf(kEntries), buffer, kDay, &day));
     s.day = ValueDate(&day);
     UnloadRecord(kEntries);
     return s;

@@ -58,7 +58,7 @@ TEST_F(RecordEntry, AMethodAddsARecordThatTheUserEntersAndAccepts) {
   EXPECT_EQ(s.day.day, expected.day);
   EXPECT_EQ(s.day.month, expected.month);
   EXPECT_EQ(s.day.year, 2020);
-  SetSelectionSize(kEntries, 0);
+  ASSERT_EQ(0, SetSelectionSize(kEntries, 0));
   FreshRecord();
 }
 
@@ -76,7 +76,7 @@ TEST_F(RecordEntry, AButtonsMethodSetsAFieldOfTheAcceptedRecord) {
   EXPECT_EQ(in.CancelsTyped(), 0);
   ASSERT_EQ(CurrentTableState(kEntries)->recordCount, 1);
   EXPECT_EQ(StoredRecord(GetSelectedRecord(0, kEntries)).code, "Pressed");
-  SetSelectionSize(kEntries, 0);
+  ASSERT_EQ(0, SetSelectionSize(kEntries, 0));
   FreshRecord();
 }
 
@@ -136,7 +136,7 @@ TEST_F(RecordEntry, AModifiedRecordAcceptedSetsOKAndIsSaved) {
     EXPECT_EQ(endings_, std::vector<std::string>{std::to_string(kEndAccept)});
     EXPECT_EQ(StoredRecord(record).name, "Bob");
     ASSERT_EQ(RunMethod({"SELECT ALL([Entries])", "DELETE SELECTION([Entries])"}), 0);
-    SetSelectionSize(kEntries, 0);
+    ASSERT_EQ(0, SetSelectionSize(kEntries, 0));
     FreshRecord();
   }
 }

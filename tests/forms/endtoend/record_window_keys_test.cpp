@@ -111,7 +111,7 @@ TEST_F(RecordEntry, ReturnMovesOnIsTypedOrPressesTheDefaultButton) {
     EXPECT_EQ(s.day.year, c.dated ? 2020 : 0);
     // Code is unique: a record left here would refuse the next case's.
     ASSERT_EQ(RunMethod({"SELECT ALL([Entries])", "DELETE SELECTION([Entries])"}), 0);
-    SetSelectionSize(kEntries, 0);
+    ASSERT_EQ(0, SetSelectionSize(kEntries, 0));
     FreshRecord();
   }
 }
@@ -152,7 +152,7 @@ TEST_F(RecordEntry, TheAcceptKeySavesAndTheCancelKeyDoesNot) {
     EXPECT_EQ(Number("vOK"), accept ? 1 : 0);
     EXPECT_EQ(Number("vCount"), 1);  // the accepted record, and none more
     EXPECT_EQ(endings_, std::vector<std::string>{accept ? "2" : "1 cancelled"});
-    SetSelectionSize(kEntries, 0);
+    ASSERT_EQ(0, SetSelectionSize(kEntries, 0));
     FreshRecord();
   }
 }

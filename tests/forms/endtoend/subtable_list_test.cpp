@@ -38,7 +38,7 @@ class SubtableListRun : public FormRunTest {
     ClearKids();
     if (window_) DisposeWindowRecord(window_);
     CloseDataDirectory();
-    if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
+    if (storage::DataStorageOpen()) (void)storage::CloseDataStorage(true);
     FormRunTest::TearDown();
   }
 

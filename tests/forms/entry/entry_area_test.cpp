@@ -349,7 +349,7 @@ TEST_F(EntrySources, AVariableObjectShowsItsVariableUnderItsFilter) {
   EXPECT_EQ(Text(te), "42_-_");
   EXPECT_EQ(te->selStart, 0);  // the first placeholder
   ObjectAs<VariableObject>(object)->options = 0;  // the fixture frees it
-  DisposeObjectChain(object, false);
+  ASSERT_EQ(0, DisposeObjectChain(object, false));
 }
 
 TEST_F(EntrySources, AFieldObjectShowsItsFieldOfTheRecord) {
@@ -387,7 +387,7 @@ TEST_F(EntrySources, AFieldObjectShowsItsFieldOfTheRecord) {
   EXPECT_EQ(te->teLength, 0);
   EXPECT_EQ(te->selEnd, 0);
 
-  DisposeObjectChain(field, false);
+  ASSERT_EQ(0, DisposeObjectChain(field, false));
   DisposeRecordBuffer(table, record);
   FreeHandle(table);
 }

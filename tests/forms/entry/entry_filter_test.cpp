@@ -127,7 +127,7 @@ TEST_F(EntryFilters, AFilterTextStartingWithABarTakesTheStoredFormatOfThatName) 
   RFInit();
   handlesBefore_ = LiveHandleCount();
   FileSpec spec;
-  SpecFromNativePath("C:\\formats.QZB", &spec);
+  (void)SpecFromNativePath("C:\\formats.QZB", &spec);  // -43 for a file not made yet; the spec names it all the same
   const int16_t file = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
   ASSERT_GT(file, 0);
   // The stored formats: a count, then per format a 32-byte name and an

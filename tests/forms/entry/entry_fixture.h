@@ -25,7 +25,7 @@ class EntryTest : public SandboxTest {
  protected:
   void SetUp() override {
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     Rect bounds{0, 0, 200, 300};
     ASSERT_EQ(NewOffscreenWorld(&world_, 32, &bounds, nullptr, nullptr, 0), 0);
     GetCurrentWorld(&savedPort_, &savedDevice_);

@@ -55,7 +55,7 @@ class ScrollableAreas : public EntryTest {
       if (c) DisposeControlRecord(c);
       ObjectAs<VariableObject>(a)->scrollBar = 0;
       ObjectAs<VariableObject>(a)->head.next = 0;
-      DisposeObjectChain(a, false);
+      (void)DisposeObjectChain(a, false);
     }
     DisposeWindowRecord(window_);
     ClearVariableTable(ProcessVariableTable());
@@ -367,7 +367,7 @@ TEST_F(ScrollableAreas, ArrowScrollingShowsWhatARedrawShows) {
       DisposeControlRecord(c);
       ObjectAs<VariableObject>(area)->scrollBar = 0;
       areas_.pop_back();
-      DisposeObjectChain(area, false);
+      ASSERT_EQ(0, DisposeObjectChain(area, false));
     }
   }
 }
@@ -431,7 +431,7 @@ TEST_F(ScrollableAreas, TheRowUnderAPoint) {
   Handle text = NewTextObject(kObjText);
   r = shown;
   EXPECT_EQ(RowAtPoint(text, nullptr, Point{20, 20}, &r), -1);
-  DisposeObjectChain(text, false);
+  ASSERT_EQ(0, DisposeObjectChain(text, false));
 }
 
 }  // namespace

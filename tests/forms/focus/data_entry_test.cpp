@@ -245,8 +245,8 @@ TEST_F(DataEntryFocus, ClicksAndTheFocusByKind) {
   form_.listMode = 0;
   ObjectHead(note)->runByte1 = 1;
   EXPECT_FALSE(ObjectAcceptsClick(note, &context_)) << "hidden";
-  DisposeObjectList(area);
-  DisposeObjectList(text);
+  ASSERT_EQ(0, DisposeObjectList(area));
+  ASSERT_EQ(0, DisposeObjectList(text));
 }
 
 TEST_F(DataEntryFocus, MarkingTheEntryModifiedUpdatesItsTextScrollBar) {
@@ -397,11 +397,11 @@ TEST_F(DataEntryFocus, ATypedRelatedValueLeavesTheTablesInUseAsTheyWere) {
     const TableState* state = CurrentTableState(kTowns);
     ASSERT_TRUE(state && state->recordBuffer) << typed;
     TaggedValue v;
-    GetFieldValue(TableDescriptorOf(kTowns), state->recordBuffer, 1, &v);
+    ASSERT_EQ(0, GetFieldValue(TableDescriptorOf(kTowns), state->recordBuffer, 1, &v));
     EXPECT_EQ(Str(ValueString(&v)), typed);
   }
   UnloadRecord(kTowns);
-  SetSelectionSize(kTowns, 0);
+  ASSERT_EQ(0, SetSelectionSize(kTowns, 0));
   FreeRelatedRecordList();
 }
 
@@ -573,8 +573,8 @@ class DataEntryRow : public DataEntryFocus {
   void TearDown() override {
     UnloadRecord(kTowns);
     FreeHandle(form_.subforms);
-    DisposeObjectList(town_);
-    DisposeObjectList(area_);
+    (void)DisposeObjectList(town_);
+    (void)DisposeObjectList(area_);
     DataEntryFocus::TearDown();
   }
   bool BergenSaved() {

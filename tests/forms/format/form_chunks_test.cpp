@@ -156,8 +156,8 @@ TEST(FormChunks, BothByteOrdersLoadIntoEqualHeaders) {
   for (int page = 0; page <= 2; ++page) EXPECT_EQ(+f->pages[page].first, 0u);
   EXPECT_EQ(r1.version, 3);
   EXPECT_EQ(r2.properties.lookNumber, 4);
-  DisposeObjectList(ours);
-  DisposeObjectList(theirs);
+  ASSERT_EQ(0, DisposeObjectList(ours));
+  ASSERT_EQ(0, DisposeObjectList(theirs));
   EXPECT_EQ(LiveHandleCount(), before);
 }
 
@@ -385,8 +385,8 @@ TEST(FormChunks, ObjectChunksOfBothByteOrdersLoadIntoEqualRecords) {
   const std::vector<uint8_t> picture = Owned(a[6]);
   ASSERT_EQ(picture.size(), 12u);
   EXPECT_EQ(picture[6] | picture[7] << 8, 40);  // frame bottom, in machine order
-  DisposeObjectList(ours);
-  DisposeObjectList(theirs);
+  ASSERT_EQ(0, DisposeObjectList(ours));
+  ASSERT_EQ(0, DisposeObjectList(theirs));
   EXPECT_EQ(LiveHandleCount(), before);
 }
 
@@ -404,11 +404,11 @@ TEST(FormChunks, RandomDamageOfAFormOfTheOtherOrderIsLoadedOrRefused) {
       ++refused;
       EXPECT_EQ(result.header, nullptr);
     } else {
-      DisposeObjectList(result.header);
+      ASSERT_EQ(0, DisposeObjectList(result.header));
     }
     {
       FormElementPages pages;
-      ReadFormElements(h, &pages);
+      (void)ReadFormElements(h, &pages);  // damaged input: read or refused, either will do
     }
     FreeHandle(h);
   }
@@ -503,7 +503,7 @@ TEST(FormChunks, FlagTailsAndOldVersions) {
     EXPECT_EQ(+header->width, c.width) << c.what;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(header->head.name + 1), header->head.name[0]), c.title)
         << c.what;
-    DisposeObjectList(h);
+    ASSERT_EQ(0, DisposeObjectList(h));
   }
 }
 

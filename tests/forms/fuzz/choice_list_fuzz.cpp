@@ -41,7 +41,7 @@ Handle NewData(const std::string& bytes) {
 void Remove(ResType type, int16_t id) {
   Handle h = RFGetResource(type, id, true);
   if (h == nullptr) return;
-  RFRemoveResource(h);
+  FormsFuzzMust(RFRemoveResource(h) == 0, "a resource could not be removed");
   FreeHandle(h);
 }
 
@@ -255,7 +255,7 @@ void Run(const uint8_t* bytes, size_t size) {
     Remove(kChoiceListDirectoryType, kChoiceListDirectoryId);
     // The file reuses the space of removed resources once written: without
     // it each input's space stays taken and the file's space pages grow.
-    RFUpdateFile(StructureFileRefNum);
+    FormsFuzzMust(RFUpdateFile(StructureFileRefNum) == 0, "the structure file could not be written");
   }
   HListDispose(&list);
 }

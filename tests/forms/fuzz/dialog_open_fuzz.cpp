@@ -160,7 +160,7 @@ void StoredFormSize(int16_t* width, int16_t* height) {
   *width = f->width >= 1 ? f->width : GetFormObjectsRight(joined);
   *height = f->height >= 1 ? f->height : GetFormObjectsBottom(joined);
   FormPageObjects(header, 0);
-  DisposeObjectList(header);
+  (void)DisposeObjectList(header);
 }
 
 }  // namespace

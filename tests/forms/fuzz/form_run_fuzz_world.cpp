@@ -147,11 +147,11 @@ void FormRunFuzzStoreForm(int16_t id, const std::string& bytes) {
 void FormRunFuzzRemoveForm(int16_t id) {
   const int16_t previous = RFUseFile(StructureFileRefNum);
   if (Handle h = RFGetResource(kFormResourceType, id, true)) {
-    RFRemoveResource(h);
+    FormsFuzzMust(RFRemoveResource(h) == 0, "a resource could not be removed");
     FreeHandle(h);
   }
   // The file reuses the space of removed resources once written.
-  RFUpdateFile(StructureFileRefNum);
+  FormsFuzzMust(RFUpdateFile(StructureFileRefNum) == 0, "the structure file could not be written");
   RFUseFile(previous);
 }
 
@@ -169,7 +169,7 @@ Handle FormRunFuzzOpen() { return LoadFormObjects(kFuzzFormId, nullptr, true); }
 void FormRunFuzzClose(Handle header) {
   if (!header) return;
   FormPageObjects(header, 0);
-  DisposeObjectList(header);
+  (void)DisposeObjectList(header);
 }
 
 std::string FormRunFuzzCompile(const char* text) {

@@ -146,10 +146,10 @@ void WriteSeeds(const std::string& form) {
 void RemoveList() {
   const int16_t previous = RFUseFile(StructureFileRefNum);
   if (Handle h = RFGetResource(kChoiceListType, kListId, true)) {
-    RFRemoveResource(h);
+    FormsFuzzMust(RFRemoveResource(h) == 0, "a resource could not be removed");
     FreeHandle(h);
   }
-  RFUpdateFile(StructureFileRefNum);
+  FormsFuzzMust(RFUpdateFile(StructureFileRefNum) == 0, "the structure file could not be written");
   RFUseFile(previous);
   ForgetChoiceListDirectory();
 }

@@ -137,7 +137,7 @@ class MandatoryFuzzWorld : public MandatoryTest {
     shell_->forms.clear();
     seen_ = 0;
 
-    DisposeObjectChain(form_.formHeader, true);
+    (void)DisposeObjectChain(form_.formHeader, true);
     form_.formHeader = nullptr;
     if (!names.empty()) ClearKids();
     Name(kEntries, kName, "");

@@ -194,11 +194,11 @@ void Run(const uint8_t* bytes, size_t size) {
   RFUseFile(StructureFileRefNum);
   Handle added = RFGetResource(FourCC("PICT"), kPictureId, true);
   if (added != nullptr) {
-    RFRemoveResource(added);
+    FormsFuzzMust(RFRemoveResource(added) == 0, "a resource could not be removed");
     FreeHandle(added);
   }
   if (previous > 0) RFUseFile(previous);
-  RFUpdateFile(StructureFileRefNum);
+  FormsFuzzMust(RFUpdateFile(StructureFileRefNum) == 0, "the structure file could not be written");
 }
 
 std::string Head(int32_t columns, int32_t rows, int32_t cell, Rect r, Point p, int16_t defaultCell, uint8_t kind,

@@ -187,7 +187,7 @@ void ReleaseTables(FormWindow* form) {
     if (e.scrollBar) DisposeControlRecord(reinterpret_cast<ControlHandle>(e.scrollBar));
     if (e.detailCode) MemDisposeHandleList(&e.detailCode, &e.detailCodeCount);
     if (e.tableCode) MemDisposeHandleList(&e.tableCode, &e.tableCodeCount);
-    if (e.detailObjects) DisposeObjectList(e.detailObjects);
+    if (e.detailObjects) (void)DisposeObjectList(e.detailObjects);
   }
   if (form->subforms) FreeHandle(form->subforms);
   form->subforms = nullptr;

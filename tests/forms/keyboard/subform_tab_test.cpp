@@ -66,7 +66,7 @@ class SubformTab : public FormRunTest {
     ClearKids();
     if (window_) DisposeWindowRecord(window_);
     CloseDataDirectory();
-    if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
+    if (storage::DataStorageOpen()) (void)storage::CloseDataStorage(true);
     FormRunTest::TearDown();
   }
 

@@ -345,7 +345,7 @@ TEST(ChoiceListForms, BothFormsCompileWithTheObjectsTheDialogsName) {
     for (Handle o = HandleFromBits(f->pages[1].first); o; o = HandleFromBits(ObjectHead(o)->next))
       names.insert(Str(ObjectHead(o)->name));
     EXPECT_EQ(names, c.objects) << c.file;
-    DisposeObjectList(result.header);
+    ASSERT_EQ(0, DisposeObjectList(result.header));
   }
 }
 

@@ -47,7 +47,7 @@ class HListDisplay : public ::testing::Test {
   FrameworkMemory memory_;  // the looks are framework objects
   void SetUp() override {
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     UseVirtualClock(true);
     StartGraphics();  // the looks' highlight colours
     InitStandardColours();

@@ -25,7 +25,7 @@ class FormInheritance : public SandboxTest {
     gMemPool = &pool_;
     RFInit();
     FileSpec spec;
-    SpecFromNativePath("C:\\Inherit.QZB", &spec);
+    (void)SpecFromNativePath("C:\\Inherit.QZB", &spec);  // -43 for a file not made yet; the spec names it all the same
     ASSERT_EQ(CreateStructureFile(&spec), 0);
     Handle table = nullptr;
     ASSERT_EQ(CreateTable(&table, Rect{0, 0, 0, 0}), 0);
@@ -44,7 +44,7 @@ class FormInheritance : public SandboxTest {
     RFUseFile(StructureFileRefNum);
   }
   void TearDown() override {
-    CloseStructureFile();
+    (void)CloseStructureFile();
     while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
     gMemPool = nullptr;
   }
@@ -105,13 +105,13 @@ TEST_F(FormInheritance, InheritedObjectsComeFirstAndEachFormLoadsOnce) {
     Handle last = HandleFromBits(f->pages[0].last);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(+ObjectHead(last)->next, 0u);
-    DisposeObjectList(header);
+    ASSERT_EQ(0, DisposeObjectList(header));
   }
   // Without inheritance a form is only itself.
   Handle alone = LoadFormObjects(401, nullptr, false);
   ASSERT_NE(alone, nullptr);
   EXPECT_EQ(PageZero(alone), (std::vector<std::string>{"A0:0"}));
-  DisposeObjectList(alone);
+  ASSERT_EQ(0, DisposeObjectList(alone));
   EXPECT_EQ(LiveHandleCount(), before);
 }
 
@@ -129,7 +129,7 @@ TEST_F(FormInheritance, OnlyTheFormAskedForIsHandedOnAndLastLoaded) {
   // B's header was freed once its objects were taken.
   EXPECT_EQ(gRegistered, (std::vector<int16_t>{401}));
   EXPECT_EQ(LastLoadedForm, header);
-  DisposeObjectList(header);
+  ASSERT_EQ(0, DisposeObjectList(header));
   LastLoadedForm = nullptr;
 }
 

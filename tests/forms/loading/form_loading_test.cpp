@@ -129,7 +129,7 @@ TEST(OldForms, RecordsBecomeObjectsFieldByField) {
   EXPECT_EQ(+ok->interprocess, 1);
   EXPECT_EQ(+ok->hasScrollBar, 1);
   EXPECT_EQ(+ok->entryByte2, 1);
-  DisposeObjectList(header);
+  ASSERT_EQ(0, DisposeObjectList(header));
   EXPECT_EQ(LiveHandleCount(), before);
 }
 
@@ -248,7 +248,7 @@ TEST_F(FormLoading, SizeIsSettled) {
     EXPECT_EQ(+f->minWidth, c.expectMin) << c.what;
     EXPECT_EQ(+f->maxWidth, c.expectMax) << c.what;
     EXPECT_EQ(LastLoadedForm, header);
-    DisposeObjectList(header);
+    ASSERT_EQ(0, DisposeObjectList(header));
   }
 }
 
@@ -257,7 +257,7 @@ TEST_F(FormLoading, OldFormLoadsAndStringReferencesExpand) {
   Handle header = LoadFormObjects(13, nullptr, true);
   ASSERT_NE(header, nullptr);
   EXPECT_EQ(Page(header, 1).size(), 6u);
-  DisposeObjectList(header);
+  ASSERT_EQ(0, DisposeObjectList(header));
 
   // String list 30012 with three strings.
   ByteSink list(false);
@@ -400,7 +400,7 @@ TEST_F(FormLoading, OldFormsLoadIntoDocuments) {
   const auto* field = ObjectAs<FieldObject>(Page(header, 1)[2]);
   EXPECT_EQ(+field->refNumber, 9);
   EXPECT_EQ(+field->entryByte2, 255);
-  DisposeObjectList(header);
+  ASSERT_EQ(0, DisposeObjectList(header));
   LastLoadedForm = nullptr;
   EXPECT_LE(LiveHandleCount(), before + 1);  // the added resource stays
 }
@@ -426,7 +426,7 @@ TEST_F(FormLoading, DamagedOldFormsLeaveDocumentsEmpty) {
       Handle resource = HandleOf(Damaged(good, random));
       Handle header = nullptr;
       if (ReadOldForm(resource, &header) == 0) {
-        DisposeObjectList(header);
+        ASSERT_EQ(0, DisposeObjectList(header));
       } else {
         EXPECT_EQ(header, nullptr);
       }

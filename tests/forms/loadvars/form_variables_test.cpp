@@ -132,7 +132,7 @@ class FormLoadVariables : public ResFileTest {
   void SetUp() override {
     ResFileTest::SetUp();
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     StructureFileRefNum = Create("Base.4DB");
     ForgetChoiceListDirectory();
     handles_ = LiveHandleCount();
@@ -153,7 +153,7 @@ class FormLoadVariables : public ResFileTest {
     form_.objects = nullptr;
     for (Handle chain : chains_) {
       ReleaseObjectLists(chain);
-      DisposeObjectList(chain);
+      (void)DisposeObjectList(chain);
     }
     ClearVariableTable(ProcessVariableTable());
     ClearVariableTable(&InterprocessVariables);

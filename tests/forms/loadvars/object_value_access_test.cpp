@@ -21,7 +21,7 @@ class ObjectValueAccess : public ::testing::Test {
  protected:
   void SetUp() override { handles_ = LiveHandleCount(); }
   void TearDown() override {
-    for (Handle h : objects_) DisposeObjectChain(h, false);
+    for (Handle h : objects_) (void)DisposeObjectChain(h, false);
     ClearVariableTable(ProcessVariableTable());
     ClearVariableTable(&InterprocessVariables);
     EXPECT_EQ(LiveHandleCount(), handles_);

@@ -31,7 +31,7 @@ class LinkedRecords : public MandatoryTest {
     InstallLinkedRecordEntry(nullptr);
     InstallFormShellHooks(nullptr);
     UnloadRecord(kTowns);
-    SetSelectionSize(kTowns, 0);
+    (void)SetSelectionSize(kTowns, 0);
     MandatoryTest::TearDown();
   }
   static void SetTownRelation(uint16_t flags, uint16_t options, int16_t follow = 0) {
@@ -257,7 +257,7 @@ TEST_F(LinkedRecords, TheTypedValueIsCutToTheRelatedFieldsLength) {
   double salary = -1;
   InstallEntry([&](FormWindow*, int16_t, uint8_t) {
     TaggedValue v;
-    GetFieldValue(TableDescriptorOf(kPeople), CurrentTableState(kPeople)->recordBuffer, 2, &v);
+    EXPECT_EQ(0, GetFieldValue(TableDescriptorOf(kPeople), CurrentTableState(kPeople)->recordBuffer, 2, &v));
     salary = ValueReal(&v);
     return false;
   });

@@ -46,7 +46,7 @@ class MandatoryTest : public EntryCheckTest {
   void TearDown() override {
     form_.entryEditor = nullptr;  // the fixture's area
     if (form_.formHeader) {
-      DisposeObjectChain(form_.formHeader, true);
+      (void)DisposeObjectChain(form_.formHeader, true);
       form_.formHeader = nullptr;
     }
     InstallProcessPort(nullptr);

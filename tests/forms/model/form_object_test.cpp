@@ -71,7 +71,7 @@ TEST(FormObjects, HeaderOptionsAndDefaultsComeFromTheApplication) {
   EXPECT_EQ(+ObjectHead(header)->rect.right, 220);
   SetFormEventsOption(true);
   SetDefaultFormRect(Rect{0, 0, 300, 400});
-  DisposeObjectList(header);
+  ASSERT_EQ(0, DisposeObjectList(header));
 }
 
 TEST(FormObjects, DisposingAFormFreesEveryPageAndWhatObjectsOwn) {

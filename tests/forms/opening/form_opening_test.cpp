@@ -599,7 +599,7 @@ TEST_F(FormOpening, TheNextRecordKeepsThePageAndResetsTheSubformAreas) {
   EXPECT_EQ(form_.firstEntryObject, HandleFromBits(ObjectHead(born)->next));
   Close();
   ClearKids();
-  DisposeObjectList(area);
+  ASSERT_EQ(0, DisposeObjectList(area));
 }
 
 // A record shown over the one with the focus gives the new record the focus

@@ -122,7 +122,7 @@ class RecordWindows : public EntryCheckTest {
     InstallResourceValueServices(nullptr);
     ResetFormRunState(0);
     SetTableReadOnly(kEntries, false);
-    SetSelectionSize(kEntries, 0);
+    (void)SetSelectionSize(kEntries, 0);
     for (WindowPtr w : stack_) DisposeWindowRecord(w);
     stack_.clear();
     // The process's window was made before the handles in use were counted.
@@ -162,11 +162,11 @@ class RecordWindows : public EntryCheckTest {
     switch (k) {
       case 't': {
         const TaggedValue v = AlphaValue("typed");
-        SetFieldValue(f->table, static_cast<RecordBuffer*>(f->record), kName, &v);
+        ASSERT_EQ(0, SetFieldValue(f->table, static_cast<RecordBuffer*>(f->record), kName, &v));
         break;
       }
       case 'S':  // data entry starts the automatic transaction
-        StartTransaction();
+        ASSERT_EQ(0, StartTransaction());
         CurrentFormRunState()->subformTransaction = 1;
         break;
       case 'a': end(kEndAccept, 0); break;
@@ -198,7 +198,7 @@ class RecordWindows : public EntryCheckTest {
   }
   static std::string AlphaOfCurrent(int16_t field) {
     TaggedValue v;
-    GetFieldValue(TableDescriptorOf(kEntries), CurrentTableState(kEntries)->recordBuffer, field, &v);
+    EXPECT_EQ(0, GetFieldValue(TableDescriptorOf(kEntries), CurrentTableState(kEntries)->recordBuffer, field, &v));
     return v.tag == kTagAlpha ? Str(ValueString(&v)) : "not alpha";
   }
   static std::string Alpha(int16_t field) { return AlphaOfCurrent(field); }
@@ -230,7 +230,9 @@ class RecordWindows : public EntryCheckTest {
     Handle h = nullptr;
     ASSERT_EQ(WriteFormElements(form, &h), 0);
     const int16_t previous = RFUseFile(StructureFileRefNum);
-    if (Handle old = RFGetResource(kFormResourceType, 9101, false)) RFRemoveResource(old);
+    if (Handle old = RFGetResource(kFormResourceType, 9101, false)) {
+      ASSERT_EQ(0, RFRemoveResource(old));
+    }
     ASSERT_EQ(RFAddResource(h, kFormResourceType, 9101), 0);
     RFUseFile(previous);
     Handle list = TableFormList(TableDescriptorOf(kEntries));
@@ -296,7 +298,7 @@ TEST_F(RecordWindows, NavigationSavesThenShowsTheNextRecordOrEndsAccepted) {
     EXPECT_EQ(StoredName(startRecord), "typed");
     // Back to the stored names for the next case.
     const TaggedValue v = AlphaValue("");
-    SetFieldValue(TableDescriptorOf(kEntries), CurrentTableState(kEntries)->recordBuffer, kName, &v);
+    ASSERT_EQ(0, SetFieldValue(TableDescriptorOf(kEntries), CurrentTableState(kEntries)->recordBuffer, kName, &v));
     ASSERT_EQ(SaveRecord(kEntries), 0);
   }
   EXPECT_EQ(Selection(), records_);
@@ -363,7 +365,7 @@ TEST_F(RecordWindows, AutomaticTransactionEndsWithTheWindowThatStartedIt) {
     }
     EXPECT_EQ(StoredName(records_[0]), c.stored);
     const TaggedValue v = AlphaValue("");
-    SetFieldValue(TableDescriptorOf(kEntries), CurrentTableState(kEntries)->recordBuffer, kName, &v);
+    ASSERT_EQ(0, SetFieldValue(TableDescriptorOf(kEntries), CurrentTableState(kEntries)->recordBuffer, kName, &v));
     ASSERT_EQ(SaveRecord(kEntries), 0);
   }
 }
@@ -610,7 +612,7 @@ class RecordWindowsWeb : public RecordWindows {
     shell.openWebForm = OpenStandIn;
     shell.closeWebForm = [](FormWindow* f) {
       FormPageObjects(f->formHeader, 0);
-      DisposeObjectList(f->formHeader);
+      ASSERT_EQ(0, DisposeObjectList(f->formHeader));
       f->formHeader = nullptr;
       f->objects = nullptr;
     };

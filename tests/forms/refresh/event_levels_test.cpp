@@ -38,7 +38,7 @@ TEST_F(EventLevels, ThirtyTwoLevelsAreTrackedAndDeeperOnesOnlyCounted) {
   EndEventLevel();  // never below 0
   EXPECT_EQ(CurrentEventLevel(), 0);
   EXPECT_EQ(LiveHandleCount(), handles);  // every level's counters freed
-  DisposeObjectList(object);
+  ASSERT_EQ(0, DisposeObjectList(object));
   // With tracking off no counters are kept.
   SetTableChangeTracking(false);
   ASSERT_TRUE(PushEventLevel());
@@ -69,7 +69,7 @@ TEST_F(EventLevels, AVariableIsChangedAtItsLevelUntilTheLevelOpensAgain) {
   EXPECT_TRUE(changed());
   EndEventLevel();
   EndEventLevel();
-  DisposeObjectList(object);
+  ASSERT_EQ(0, DisposeObjectList(object));
 }
 
 // Opening a level clears, for each process variable the page shows, the

@@ -63,7 +63,7 @@ class RefreshTest : public FormRunTest {
   void TearDown() override {
     if (form_.formHeader) {
       FormPageObjects(form_.formHeader, 0);
-      DisposeObjectList(form_.formHeader);
+      (void)DisposeObjectList(form_.formHeader);
     }
     DisposeObjectQueue(&form_);
     InstallRefreshDrawing(nullptr);

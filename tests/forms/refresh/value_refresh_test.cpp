@@ -48,7 +48,7 @@ TEST_F(ValueRefresh, MethodsRunAtLevelsOneToThreeRedrawWhatTheyChanged) {
     EXPECT_EQ(CurrentEventLevel(), outer);  // the refresh closed the method's level
     for (int16_t n = 0; n < outer; ++n) EndEventLevel();
     FormPageObjects(form_.formHeader, 0);
-    DisposeObjectList(form_.formHeader);
+    ASSERT_EQ(0, DisposeObjectList(form_.formHeader));
     form_.formHeader = nullptr;
   }
 }
@@ -156,7 +156,7 @@ TEST_F(ValueRefresh, ChangedQueuedObjectsWaitInTheFormWindowFirstInFirstOut) {
   EXPECT_EQ(handed, (std::vector<std::pair<Handle, int32_t>>{{q, 1}, {r, 3}}));
   EXPECT_EQ(QueuedObjectCount(&form_), 0);
   InstallRefreshRunTimeSteps(nullptr);
-  DisposeObjectList(stray);
+  ASSERT_EQ(0, DisposeObjectList(stray));
 }
 
 // Without a step of the run time, a hierarchical list whose variable now
@@ -227,7 +227,7 @@ TEST_F(ValueRefresh, ATextFieldsScrollBarTakesItsLinesBeyondTheVisibleOnes) {
     ObjectAs<FieldObject>(notes)->scrollBar = 0;
     DisposeControlRecord(bar);
     FormPageObjects(form_.formHeader, 0);
-    DisposeObjectList(form_.formHeader);
+    ASSERT_EQ(0, DisposeObjectList(form_.formHeader));
     form_.formHeader = nullptr;
   }
 }
@@ -240,7 +240,7 @@ TEST_F(ValueRefresh, TheCurrentRecordFollowsTheProcesssSubtablePath) {
   ASSERT_NO_FATAL_FAILURE(MakeCurrentKid(&kid));
   PushSubtablePath(kKids);
   EXPECT_EQ(CurrentRecordOfPath(&record, kPeople), kid);
-  SetCurrentSubrecord(Record(kPeople), kKids, nullptr);
+  ASSERT_EQ(0, SetCurrentSubrecord(Record(kPeople), kKids, nullptr));
   EXPECT_EQ(CurrentRecordOfPath(&record, kPeople), nullptr);  // no current subrecord
   PopSubtablePath();
   // The process's form window shows no record: none.
@@ -323,8 +323,8 @@ TEST_F(ValueRefresh, AnObjectsWindowRectangleTakesItsOffsetAndItsScrollBar) {
   EXPECT_NE(ObjectRect(plain).top, 10);
   EXPECT_EQ(Sides(ObjectWindowRect(&form_, plain)), Sides(Rect{2, 14, 24, 56}));
   SetFormDrawOffset(0, 0);
-  DisposeObjectList(plain);
-  DisposeObjectList(area);
+  ASSERT_EQ(0, DisposeObjectList(plain));
+  ASSERT_EQ(0, DisposeObjectList(area));
 }
 
 // A page selector follows the page shown: an array's current element, at
@@ -354,7 +354,7 @@ TEST_F(ValueRefresh, APageSelectorsArrayTakesTheCurrentPage) {
 TEST_F(ValueRefresh, DirectDrawingLeavesNoUpdateAndClippedDrawingMarksOne) {
   InstallRefreshDrawing(nullptr);
   win::ResetNativeWindows();
-  StartToolboxEmulation(512000);
+  ASSERT_EQ(0, StartToolboxEmulation(512000));
   const Rect bounds{60, 40, 360, 440};
   WindowPtr shown = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), true, 4,
                                     reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
@@ -435,7 +435,7 @@ TEST_F(ValueRefresh, APictureInFormatThreeIsOnlyInvalidated) {
         << c.format;
     EXPECT_EQ(invalidated_, c.drawn ? 0 : 1) << c.format;
     FormPageObjects(form_.formHeader, 0);
-    DisposeObjectList(form_.formHeader);
+    ASSERT_EQ(0, DisposeObjectList(form_.formHeader));
     form_.formHeader = nullptr;
     ClearVariableTable(ProcessVariableTable());
   }

@@ -26,7 +26,7 @@ class BoundObjects : public FormRunTest {
     InstallFormRunTimeServices(nullptr);
     if (window_.formHeader) {
       FormPageObjects(window_.formHeader, 0);  // page 0 alone again
-      DisposeObjectList(window_.formHeader);
+      (void)DisposeObjectList(window_.formHeader);
     }
     FormRunTest::TearDown();
   }
@@ -219,7 +219,7 @@ TEST_F(BoundObjects, AFormNotShownKeepsItsPagesAsTheyWere) {
   EXPECT_NE(ObjectAs<FieldObject>(own)->enterable, 0);  // the shown form is not the one named
   // Left joined to a page, freeing the form would free that page twice.
   EXPECT_EQ(HandleFromBits(ObjectHead(base)->next), nullptr);
-  DisposeObjectList(other);
+  ASSERT_EQ(0, DisposeObjectList(other));
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ class PluginAreas : public ::testing::Test {
     }
   }
   void TearDown() override {
-    DisposeObjectList(areas_.front());
+    (void)DisposeObjectList(areas_.front());
     InstallFormShellHooks(nullptr);
   }
   std::vector<Handle> areas_;

@@ -195,7 +195,7 @@ TEST_F(FormClose, EntryEditorAndItsCopies) {
   FormRunHandlers run{};
   run.copyEditorText = [](Handle editor) {
     Handle copy = editor;
-    CloneHandle(&copy);
+    EXPECT_EQ(0, CloneHandle(&copy));
     return copy;
   };
   InstallFormRunHandlers(&run);
@@ -216,7 +216,7 @@ TEST_F(FormClose, EntryEditorAndItsCopies) {
   EXPECT_EQ(form.entryFilter, nullptr);
   EXPECT_EQ(form.entryTextCopy, nullptr);
   EXPECT_FALSE(form.textCopyHeld);
-  DisposeObjectList(object);
+  ASSERT_EQ(0, DisposeObjectList(object));
 }
 
 TEST_F(FormClose, EnsureOwnProcessUpdatesMenusOnlyForAnotherProcess) {

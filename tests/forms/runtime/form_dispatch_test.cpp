@@ -113,7 +113,7 @@ class FormDispatch : public FormRunTest {
   }
   void TearDown() override {
     FormPageObjects(header_, 0);
-    DisposeObjectList(header_);
+    (void)DisposeObjectList(header_);
     FormRunTest::TearDown();
   }
   void Open(FormWindow* form) {

@@ -34,7 +34,7 @@ class FormDisplay : public FormRunTest {
   void SetUp() override {
     FormRunTest::SetUp();
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     FillFormDrawingHandlers(&run_);
     InstallFormRunHandlers(&run_);
     handles_ = LiveHandleCount();
@@ -45,7 +45,7 @@ class FormDisplay : public FormRunTest {
     if (form_.hScrollBar) DisposeControlRecord(FormControl(form_.hScrollBar));
     if (header_) {
       FormPageObjects(header_, 0);
-      DisposeObjectList(header_);
+      (void)DisposeObjectList(header_);
     }
     if (form_.window) DisposeWindowRecord(form_.window);
     EXPECT_EQ(LiveHandleCount(), handles_);  // the form, its window and controls all freed

@@ -36,13 +36,13 @@ class FormEventRunner : public FormRunTest {
       if (*code) MemDisposeHandleList(code, &count);
       *code = nullptr;
     }
-    if (entry_.detailObjects) DisposeObjectList(entry_.detailObjects);
+    if (entry_.detailObjects) (void)DisposeObjectList(entry_.detailObjects);
     entry_.detailObjects = nullptr;
     if (form_.subforms) FreeHandle(form_.subforms);
     form_.subforms = nullptr;
     if (form_.formHeader) {
       FormPageObjects(form_.formHeader, 0);
-      DisposeObjectList(form_.formHeader);
+      ASSERT_EQ(0, DisposeObjectList(form_.formHeader));
     }
     form_.formHeader = nullptr;
   }

@@ -37,9 +37,9 @@ TEST(FormEvents, ObjectHasEventByMaskAndKind) {
     EXPECT_EQ(effective, c.effective) << c.event;
   }
   EXPECT_EQ(ObjectEventMask(box), 0u);
-  DisposeObjectChain(field, false);
-  DisposeObjectChain(header, true);
-  DisposeObjectChain(box, false);
+  ASSERT_EQ(0, DisposeObjectChain(field, false));
+  ASSERT_EQ(0, DisposeObjectChain(header, true));
+  ASSERT_EQ(0, DisposeObjectChain(box, false));
 }
 
 TEST(FormEvents, AFormsOwnMethodByItsListsHeaderAndItsEventsOffFlag) {
@@ -73,8 +73,8 @@ TEST(FormEvents, AFormsOwnMethodByItsListsHeaderAndItsEventsOffFlag) {
   ObjectHead(cut)->kind = kObjFormHeader;
   EXPECT_FALSE(FormHasEvent(cut, 7));
   FreeHandle(cut);
-  for (Handle h : {header, off, bare}) DisposeObjectChain(h, true);
-  DisposeObjectChain(field, false);
+  for (Handle h : {header, off, bare}) (void)DisposeObjectChain(h, true);
+  ASSERT_EQ(0, DisposeObjectChain(field, false));
 }
 
 TEST(FormEvents, SubformFoundByNameElseTheDefault) {
@@ -93,7 +93,7 @@ TEST(FormEvents, SubformFoundByNameElseTheDefault) {
   count = 40;
   std::memcpy(*list, &count, 2);
   EXPECT_EQ(FindSubformByName(subform, 3, list), 3);
-  DisposeObjectChain(subform, false);
+  ASSERT_EQ(0, DisposeObjectChain(subform, false));
   FreeHandle(list);
 }
 

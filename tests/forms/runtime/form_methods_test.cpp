@@ -30,7 +30,7 @@ TEST_F(FormMethods, ObjectMethodsThenTableThenFormMethodWithTheOption) {
     LoadEvent(form);
     EXPECT_EQ(Number("vLog"), c.log) << int(c.option);
     EXPECT_EQ(LastRuntimeError, 0);
-    DisposeObjectList(form);  // handed in: the caller's
+    ASSERT_EQ(0, DisposeObjectList(form));  // handed in: the caller's
   }
 }
 
@@ -63,7 +63,7 @@ TEST_F(FormMethods, WhichObjectsRunAndWhatEventTheySee) {
       EXPECT_EQ(seen()[0].event, c.seen) << c.what;
       EXPECT_EQ(seen()[0].record, Record(kPeople)) << c.what;
     }
-    DisposeObjectList(form);
+    ASSERT_EQ(0, DisposeObjectList(form));
   }
 }
 
@@ -80,8 +80,8 @@ TEST_F(FormMethods, AnAbortStopsTheObjectsButNotTheFormMethod) {
   LoadEvent(other);
   EXPECT_EQ(Number("vLog"), 24);
   EXPECT_EQ(MethodAbortCode, 0);
-  DisposeObjectList(form);
-  DisposeObjectList(other);
+  ASSERT_EQ(0, DisposeObjectList(form));
+  ASSERT_EQ(0, DisposeObjectList(other));
 }
 
 TEST_F(FormMethods, AHeaderWithoutTheEventSkipsEverything) {
@@ -91,7 +91,7 @@ TEST_F(FormMethods, AHeaderWithoutTheEventSkipsEverything) {
   Handle form = Form(Bit(3), {{Field(1, Step(1), Bit(1))}});
   LoadEvent(form);
   EXPECT_EQ(Number("vLog"), 0);
-  DisposeObjectList(form);
+  ASSERT_EQ(0, DisposeObjectList(form));
 }
 
 TEST_F(FormMethods, StoredFormRunsEventOneAndTheTableMethodByWindow) {
@@ -153,7 +153,7 @@ TEST_F(FormMethods, SubtableRowsRunTheDetailFormOncePerSubrecordOneLevelDeeper) 
   }
   EXPECT_EQ(CurrentSubrecord(Record(kPeople), kKids), nullptr);
   EXPECT_EQ(CurrentLanguageState()->subtablePathLength, 0);
-  DisposeObjectList(form);
+  ASSERT_EQ(0, DisposeObjectList(form));
 }
 
 TEST_F(FormMethods, BandRowsTakeTheObjectsThatMeetThem) {
@@ -174,7 +174,7 @@ TEST_F(FormMethods, BandRowsTakeTheObjectsThatMeetThem) {
     RunBandEventMethods(People(), &record, form, 1, kPeople, 5, 10, 20, k.fieldNumber);
     EXPECT_EQ(Number("vLog"), k.log) << k.fieldNumber;
   }
-  DisposeObjectList(form);
+  ASSERT_EQ(0, DisposeObjectList(form));
 }
 
 TEST_F(FormMethods, DialogFormsRunTheirVariablesThenTheWindowsMethod) {
@@ -191,7 +191,7 @@ TEST_F(FormMethods, DialogFormsRunTheirVariablesThenTheWindowsMethod) {
   EXPECT_EQ(RunDialogFormLoadMethods(form, formCode, count, 1, form, &window), 0);
   EXPECT_EQ(Number("vLog"), 0);
   MemDisposeHandleList(&formCode, &count);
-  DisposeObjectList(form);
+  ASSERT_EQ(0, DisposeObjectList(form));
 }
 
 }  // namespace

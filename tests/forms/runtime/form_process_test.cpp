@@ -100,7 +100,7 @@ TEST_F(FormInProcess, MethodsRunInOrderAcrossYieldsAndTheFormsPortComesBack) {
   EXPECT_EQ(form.objects, FormPageObjects(header, 1));  // the page shown is linked again
   EXPECT_FALSE(form.methodRunning);
   FormPageObjects(header, 0);
-  DisposeObjectList(header);
+  ASSERT_EQ(0, DisposeObjectList(header));
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ class FormRunTest : public ParserTest {
   // CloseShownPeopleForm disposes of the window and stops the layer.
   void ShowPeopleForm(const Rect& bounds, FormWindow* form) {
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     form->window = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), true, 4,
                                    reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
     ASSERT_NE(form->window, nullptr);
@@ -303,7 +303,7 @@ class FormRunTest : public ParserTest {
     chain.tag = kTagSubtable;
     std::memcpy(chain.payload, kid, sizeof *kid);
     ASSERT_EQ(SetFieldValue(People(), Record(kPeople), kKids, &chain), 0);
-    SetCurrentSubrecord(Record(kPeople), kKids, *kid);
+    ASSERT_EQ(0, SetCurrentSubrecord(Record(kPeople), kKids, *kid));
   }
   // Frees the kids and the removed list, leaving the field empty.
   static void ClearKids() {
@@ -315,8 +315,8 @@ class FormRunTest : public ParserTest {
         chain = next;
       }
     }
-    SetDeletedSubrecordList(Record(kPeople), kKids, nullptr);
-    SetCurrentSubrecord(Record(kPeople), kKids, nullptr);
+    ASSERT_EQ(0, SetDeletedSubrecordList(Record(kPeople), kKids, nullptr));
+    ASSERT_EQ(0, SetCurrentSubrecord(Record(kPeople), kKids, nullptr));
     SetKidsChain(nullptr);
   }
   // The names along the chain of all subrecords and along the displayed one.

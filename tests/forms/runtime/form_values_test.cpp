@@ -128,8 +128,8 @@ TEST_F(FormValues, ObjectValueStateAndChangeMarksPerProcess) {
   GetObjectValue(local, &value, nullptr, nullptr, nullptr, false);
   EXPECT_FALSE(GetHandleFlags(local) & kHandleLocked);
 
-  DisposeObjectChain(local, false);
-  DisposeObjectChain(shared, false);
+  ASSERT_EQ(0, DisposeObjectChain(local, false));
+  ASSERT_EQ(0, DisposeObjectChain(shared, false));
 }
 
 TEST_F(FormValues, MissingVariableAndOtherKindsAreUndefined) {
@@ -145,8 +145,8 @@ TEST_F(FormValues, MissingVariableAndOtherKindsAreUndefined) {
   EXPECT_FALSE(GetObjectValue(box, &value, nullptr, nullptr, nullptr, false));
   EXPECT_EQ(value.tag, kTagUndefined);
   EXPECT_FALSE(GetObjectValue(nullptr, &value, nullptr, nullptr, nullptr, false));
-  DisposeObjectChain(missing, false);
-  DisposeObjectChain(box, false);
+  ASSERT_EQ(0, DisposeObjectChain(missing, false));
+  ASSERT_EQ(0, DisposeObjectChain(box, false));
 }
 
 TEST_F(FormValues, ValueAsLongByTag) {

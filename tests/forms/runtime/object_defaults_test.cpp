@@ -95,7 +95,7 @@ TEST_F(ObjectDefaults, FieldsOfANewRecordTakeTheirDefaultsAnExistingRecordKeepsI
   EXPECT_DOUBLE_EQ(ValueReal(&v), 12.5);
   ASSERT_EQ(GetFieldValue(People(), record, kNotesField, &v), 0);
   EXPECT_EQ(ValueTextLength(&v), 6);
-  DisposeObjectList(form);
+  ASSERT_EQ(0, DisposeObjectList(form));
 }
 
 TEST_F(ObjectDefaults, AFieldTouchedSinceTheRecordWasMadeKeepsItsValue) {
@@ -111,8 +111,8 @@ TEST_F(ObjectDefaults, AFieldTouchedSinceTheRecordWasMadeKeepsItsValue) {
   MakeRecordNew(People(), record);
   InitFormObjects(People(), record, odd, 0, 1, 0, kInitEverything);
   InitFormObjects(People(), nullptr, form, 0, 1, 0, kInitEverything);
-  DisposeObjectList(form);
-  DisposeObjectList(odd);
+  ASSERT_EQ(0, DisposeObjectList(form));
+  ASSERT_EQ(0, DisposeObjectList(odd));
 }
 
 TEST_F(ObjectDefaults, UndefinedVariablesTakeTheKindTheirDefaultReadsAs) {
@@ -135,7 +135,7 @@ TEST_F(ObjectDefaults, UndefinedVariablesTakeTheKindTheirDefaultReadsAs) {
       EXPECT_GE(ValueTime(&v), 0);
       EXPECT_LT(ValueTime(&v), 86400);
     }
-    DisposeObjectList(form);
+    ASSERT_EQ(0, DisposeObjectList(form));
   }
   Clear("vDefault");
 }
@@ -160,7 +160,7 @@ TEST_F(ObjectDefaults, DefinedVariablesKeepTheirKind) {
   ASSERT_EQ(v.tag, kTagFixedString);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(ValueString(&v) + 1), ValueString(&v)[0]), "abcde");
   EXPECT_EQ(Number("vCount"), 42);
-  DisposeObjectList(form);
+  ASSERT_EQ(0, DisposeObjectList(form));
 }
 
 TEST_F(ObjectDefaults, ADefaultThatCannotBeMadeLeavesTheVariableAsItWas) {
@@ -179,7 +179,7 @@ TEST_F(ObjectDefaults, ADefaultThatCannotBeMadeLeavesTheVariableAsItWas) {
   ASSERT_NE(ValueTextHandle(&v), nullptr);
   EXPECT_EQ(std::string(*ValueTextHandle(&v), ValueTextLength(&v)), "o");
   Clear("vNote");
-  DisposeObjectList(form);
+  ASSERT_EQ(0, DisposeObjectList(form));
 }
 
 TEST_F(ObjectDefaults, TextsExpandOnceAndReleaseGivesTheSourceBack) {
@@ -204,7 +204,7 @@ TEST_F(ObjectDefaults, TextsExpandOnceAndReleaseGivesTheSourceBack) {
   EXPECT_EQ(TextOf(text), "Sum <1+1> here");
   // Disposed while expanded: both texts go.
   InitFormObjects(People(), Record(kPeople), form, 0, 0, 0, kInitEverything);
-  DisposeObjectList(form);
+  ASSERT_EQ(0, DisposeObjectList(form));
   EXPECT_EQ(HandleMemoryInUse(), before);
 }
 
@@ -262,7 +262,7 @@ TEST_F(ObjectDefaults, AreasStartOnceAndAnAttachedPageIsReleasedOnce) {
   EXPECT_EQ(left, 0u);
   EXPECT_EQ(TextOf(text), "<2*3>");
   FormPageObjects(form, 0);
-  DisposeObjectList(form);
+  ASSERT_EQ(0, DisposeObjectList(form));
 }
 
 }  // namespace

@@ -31,11 +31,11 @@ class RuntimeTables : public FormRunTest {
     ReleaseTables();
     if (form_.formHeader) {
       FormPageObjects(form_.formHeader, 0);
-      DisposeObjectList(form_.formHeader);
+      (void)DisposeObjectList(form_.formHeader);
     }
     if (window_) DisposeWindowRecord(window_);
     CloseDataDirectory();
-    if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
+    if (storage::DataStorageOpen()) (void)storage::CloseDataStorage(true);
     FormRunTest::TearDown();
   }
   void ReleaseTables() {
@@ -45,7 +45,7 @@ class RuntimeTables : public FormRunTest {
       if (e.scrollBar) DisposeControlRecord(reinterpret_cast<ControlHandle>(e.scrollBar));
       if (e.detailCode) MemDisposeHandleList(&e.detailCode, &e.detailCodeCount);
       if (e.tableCode) MemDisposeHandleList(&e.tableCode, &e.tableCodeCount);
-      if (e.detailObjects) DisposeObjectList(e.detailObjects);
+      if (e.detailObjects) (void)DisposeObjectList(e.detailObjects);
     }
     if (form_.subforms) FreeHandle(form_.subforms);
     form_.subforms = nullptr;
@@ -112,7 +112,7 @@ TEST_F(RuntimeTables, RowGeometryKeepsTheRowsInsideTheArea) {
     EXPECT_EQ(e.detailFormIndex, 2) << c.what;
     EXPECT_EQ(e.currentRow, -1) << c.what;
     FormPageObjects(form_.formHeader, 0);
-    DisposeObjectList(form_.formHeader);
+    ASSERT_EQ(0, DisposeObjectList(form_.formHeader));
     form_.formHeader = nullptr;
   }
 }
@@ -143,7 +143,7 @@ TEST_F(RuntimeTables, WhichAreasGetAnEntry) {
     Build();
     EXPECT_EQ(form_.subformCount, c.entries) << c.what;
     FormPageObjects(form_.formHeader, 0);
-    DisposeObjectList(form_.formHeader);
+    ASSERT_EQ(0, DisposeObjectList(form_.formHeader));
     form_.formHeader = nullptr;
   }
   form_.listEditing = 0;

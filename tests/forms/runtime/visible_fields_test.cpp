@@ -27,7 +27,7 @@ class VisibleFields : public SandboxTest {
     gMemPool = &pool_;
     RFInit();
     FileSpec spec;
-    SpecFromNativePath("C:\\Visible.QZB", &spec);
+    (void)SpecFromNativePath("C:\\Visible.QZB", &spec);  // -43 for a file not made yet; the spec names it all the same
     ASSERT_EQ(CreateStructureFile(&spec), 0);
     Handle visits = NewTable();
     AppendFieldDescriptor(visits, "Place", kFieldAlpha, 20);
@@ -55,7 +55,7 @@ class VisibleFields : public SandboxTest {
     EXPECT_EQ(LiveHandleCount(), handlesBefore_);
     InstallShellDialogServices(nullptr);
     InstallFormProcessHost(nullptr);
-    CloseStructureFile();
+    (void)CloseStructureFile();
     while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
     gMemPool = nullptr;
   }

@@ -133,7 +133,7 @@ TEST_F(FormScrollBars, ARefusedSubformRowKeepsTheFormInPlace) {
   ScrollBarAction(Context(), form_->vScrollBar, kScrollPartThumb);
   EXPECT_EQ(form_->scrollV, 300);
   form_->entrySubform = nullptr;
-  DisposeObjectList(area);
+  ASSERT_EQ(0, DisposeObjectList(area));
 }
 
 }  // namespace

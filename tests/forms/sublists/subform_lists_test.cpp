@@ -55,20 +55,20 @@ class SubformLists : public FormRunTest {
       SubformEntry* e = SubformEntryAt(&form_, 1);
       if (e->scrollBar) DisposeControlRecord(reinterpret_cast<ControlHandle>(e->scrollBar));
       if (e->detailCode) MemDisposeHandleList(&e->detailCode, &e->detailCodeCount);
-      if (e->detailObjects) DisposeObjectList(e->detailObjects);
+      if (e->detailObjects) (void)DisposeObjectList(e->detailObjects);
       FreeHandle(form_.subforms);
     }
     if (form_.currentSubrecords) FreeHandle(form_.currentSubrecords);
     if (form_.formCode) MemDisposeHandleList(&form_.formCode, &form_.formCodeCount);
     if (header_) {
       FormPageObjects(header_, 0);
-      DisposeObjectList(header_);
+      (void)DisposeObjectList(header_);
     }
     UnloadRecord(kNotes);
     EXPECT_EQ(LiveHandleCount(), handles_);  // nothing drawn, tested or scrolled keeps memory
     CloseShownPeopleForm(&form_);
     CloseDataDirectory();
-    if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
+    if (storage::DataStorageOpen()) (void)storage::CloseDataStorage(true);
     FormRunTest::TearDown();
   }
 

@@ -73,16 +73,16 @@ class SubformRows : public FormRunTest {
     if (GetSubformEntry(&form_, 1, &e)) {
       if (e.scrollBar) DisposeControlRecord(reinterpret_cast<ControlHandle>(e.scrollBar));
       DisposeRecordBuffer(e.table, static_cast<RecordBuffer*>(e.backupCopy));
-      DisposeObjectList(e.areaObject);
+      (void)DisposeObjectList(e.areaObject);
       if (e.detailCode) MemDisposeHandleList(&e.detailCode, &e.detailCodeCount);
-      if (e.detailObjects) DisposeObjectList(e.detailObjects);
+      if (e.detailObjects) (void)DisposeObjectList(e.detailObjects);
     }
     if (form_.subforms) FreeHandle(form_.subforms);
     if (form_.currentSubrecords) FreeHandle(form_.currentSubrecords);
     delete form_.detailWindow;
     if (window_) DisposeWindowRecord(window_);
     CloseDataDirectory();
-    if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
+    if (storage::DataStorageOpen()) (void)storage::CloseDataStorage(true);
     FormRunTest::TearDown();
   }
 
@@ -135,7 +135,7 @@ class SubformRows : public FormRunTest {
     static RecordBuffer* chosen;
     chosen = kid;
     Change([](SubformEntry* e) { e->rowRecord = chosen; });
-    SetCurrentSubrecord(Record(kPeople), kKids, kid);
+    ASSERT_EQ(0, SetCurrentSubrecord(Record(kPeople), kKids, kid));
   }
 
   // Stored Notes records, selected in order.
@@ -353,7 +353,7 @@ TEST_F(SubformRows, DeletingTheSelectedSubrecord) {
     if (form_.subforms) {
       SubformEntry e = Entry();
       DisposeControlRecord(reinterpret_cast<ControlHandle>(e.scrollBar));
-      DisposeObjectList(e.areaObject);
+      ASSERT_EQ(0, DisposeObjectList(e.areaObject));
       FreeHandle(form_.subforms);
     }
     List(kKids);
@@ -481,7 +481,7 @@ TEST_F(SubformRows, PageActionsReopenTheRowAtTheirPage) {
     EXPECT_EQ(Steps(), order);
   }
   Detail()->formHeader = nullptr;
-  DisposeObjectList(pages);
+  ASSERT_EQ(0, DisposeObjectList(pages));
   End(kEndCancel, true);
 }
 
@@ -580,7 +580,7 @@ TEST_F(SubformRows, TableRowsAreKeptWhenAcceptedAndLeftAsStoredWhenCancelled) {
     InstallFormRunHandlers(nullptr);
     SubformEntry e = Entry();
     DisposeControlRecord(reinterpret_cast<ControlHandle>(e.scrollBar));
-    DisposeObjectList(e.areaObject);
+    ASSERT_EQ(0, DisposeObjectList(e.areaObject));
     FreeHandle(form_.subforms);
     form_.subforms = nullptr;
   }
@@ -643,7 +643,7 @@ TEST_F(SubformRows, DeletingTableRows) {
     EXPECT_EQ(BarMaximum(), 2) << c.what;
     SubformEntry e = Entry();
     DisposeControlRecord(reinterpret_cast<ControlHandle>(e.scrollBar));
-    DisposeObjectList(e.areaObject);
+    ASSERT_EQ(0, DisposeObjectList(e.areaObject));
     FreeHandle(form_.subforms);
     form_.subforms = nullptr;
   }
@@ -788,7 +788,7 @@ TEST_F(SubformRows, AutomaticRelationsFillANewRecord) {
     FillAutomaticRelations(kNotesTable, Context());
     EXPECT_EQ(FieldText(notes, record, 2), c.title) << c.what;
     TaggedValue id;
-    GetFieldValue(notes, record, 1, &id);
+    ASSERT_EQ(0, GetFieldValue(notes, record, 1, &id));
     EXPECT_EQ(ValueLongint(&id), 0) << c.what;
     UnloadRecord(kNotesTable);
   }

@@ -61,7 +61,7 @@ class ProgramFormDrawing : public FormWindowTest {
   void TearDown() override {
     for (Handle header : headers_) {
       FormPageObjects(header, 0);  // page 0 no longer chained to a page
-      DisposeObjectList(header);
+      (void)DisposeObjectList(header);
     }
     if (list_.token) HListDispose(&list_);
     if (ControlHandle bar = reinterpret_cast<ControlHandle>(list_.scrollBar)) DisposeControlRecord(bar);

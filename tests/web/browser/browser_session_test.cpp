@@ -117,7 +117,7 @@ class BrowserSessionTest : public DynamicPagesTest {
     InstallFormRunHandlers(nullptr);
     DatabaseMethodTable = {0, 0, 0, 0, 0, 0};
     CloseDataDirectory();
-    if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
+    if (storage::DataStorageOpen()) (void)storage::CloseDataStorage(true);
     WebCookies = 1;
     std::memcpy(WebHomePage, "\x0a" "index.html", 11);
     DisposeDatabaseMenus();
@@ -149,7 +149,7 @@ class BrowserSessionTest : public DynamicPagesTest {
     std::string windows;
     ASSERT_EQ(WindowsFromNativePath(dbFolder_ + "/Base.qzd", &windows), 0);
     FileSpec data;
-    SpecFromNativePath(windows.c_str(), &data);
+    (void)SpecFromNativePath(windows.c_str(), &data);  // -43 for a file not made yet; the spec names it all the same
     storage::StorageOptions options;
     options.syncMode = storage::kSyncNormal;
     ASSERT_EQ(storage::CreateDataStorage(&data, options), 0);

@@ -73,7 +73,7 @@ class WebFormsPostTest : public ::testing::Test {
   }
   void TearDown() override {
     CloseWebFormContext(&form_, 1);
-    if (form_.objects) DisposeObjectChain(form_.objects, false);
+    if (form_.objects) (void)DisposeObjectChain(form_.objects, false);
     ClearVariableTable(ProcessVariableTable());
     ClearVariableTable(&InterprocessVariables);
     EXPECT_EQ(LiveHandleCount(), handlesBefore_);
@@ -212,7 +212,7 @@ TEST_F(WebFormsPostTest, PageButtonsAskForTheirPageWithinTheForm) {
     EXPECT_EQ(form_.requestedPage, c.page) << int(c.action);
     EXPECT_FALSE(WebFormStateOf(&form_)->done);
     form_.objects = nullptr;
-    DisposeObjectChain(button, false);
+    ASSERT_EQ(0, DisposeObjectChain(button, false));
   }
   // Past the last page nothing is asked.
   form_.currentPage = 3;
@@ -222,9 +222,9 @@ TEST_F(WebFormsPostTest, PageButtonsAskForTheirPageWithinTheForm) {
   Post("QZVar.bPage=Go");
   EXPECT_EQ(form_.requestedPage, 0);
   form_.objects = nullptr;
-  DisposeObjectChain(next, false);
+  ASSERT_EQ(0, DisposeObjectChain(next, false));
   form_.formHeader = nullptr;
-  DisposeObjectChain(header, true);
+  ASSERT_EQ(0, DisposeObjectChain(header, true));
 }
 
 TEST_F(WebFormsPostTest, APostedChoiceStaysWithinTheElementsAnArraySelects) {

@@ -161,7 +161,7 @@ TEST(FormObjectHtml, StaticTextStylesColourAndPageReference) {
   ObjectAs<TextObject>(object)->text = BitsFromHandle(FormObjectsText("{missing.html}"));
   EXPECT_EQ(FormObjectsWritten([&](MemStream* s) { WriteStaticText(s, object, nullptr); }),
             "------------------------");
-  DisposeObjectList(object);
+  ASSERT_EQ(0, DisposeObjectList(object));
   EXPECT_EQ(LiveHandleCount(), handles) << "handles left behind";
 }
 
@@ -361,7 +361,7 @@ void FormObjectsSetText(const char* name, const std::string& text) {
 std::string FormObjectsActiveHtml(MemStream* s, Handle object) {
   const int32_t before = MemStreamLength(s);
   WriteActiveObject(ObjectAs<VariableObject>(object), s, object, nullptr);
-  DisposeObjectList(object);
+  EXPECT_EQ(0, DisposeObjectList(object));
   return std::string(reinterpret_cast<const char*>(MemStreamLock(s)) + before, size_t(MemStreamLength(s) - before));
 }
 
@@ -522,7 +522,7 @@ class FormObjectsFieldTest : public EvalTest {
     std::string html;
     bool written = false;
     html = FormObjectsWritten([&](MemStream* s) { written = WriteFieldObject(&form, s, object, Record(kPeople)); });
-    DisposeObjectList(object);
+    EXPECT_EQ(0, DisposeObjectList(object));
     return written ? html : "(nothing)";
   }
   void SetField(int16_t field, const TaggedValue& value) {
@@ -598,7 +598,7 @@ struct FormObjectsPage {
     ObjectHead(background)->next = BitsFromHandle(library);
     ObjectHead(library)->next = BitsFromHandle(button);
   }
-  ~FormObjectsPage() { DisposeObjectList(background); }
+  ~FormObjectsPage() { (void)DisposeObjectList(background); }
 };
 
 TEST(FormObjectPictures, BackgroundAndButtonImagesByObjectId) {

@@ -121,7 +121,7 @@ class FormPagesTest : public FormRunTest {
       Handle text = NewTextObject(kObjText);
       Place(text, 20, 0, 30, 10);
       WriteFormPage32(1, text, &warm);
-      DisposeObjectChain(text, false);
+      ASSERT_EQ(0, DisposeObjectChain(text, false));
       MemStreamDispose(&warm);
     }
     WebJSControl = 0;
@@ -129,7 +129,7 @@ class FormPagesTest : public FormRunTest {
     MemStreamOpen(&fields_->ReplyStream, 0, 0);
   }
   void TearDown() override {
-    for (Handle h : owned_) DisposeObjectChain(h, false);
+    for (Handle h : owned_) (void)DisposeObjectChain(h, false);
     owned_.clear();
     ResetWebFieldsAfterRequest(fields_);
     EXPECT_EQ(LiveHandleCount(), handles_);
@@ -151,7 +151,7 @@ class FormPagesTest : public FormRunTest {
   }
   void Free(Handle h) {
     owned_.erase(std::remove(owned_.begin(), owned_.end(), h), owned_.end());
-    DisposeObjectChain(h, false);
+    ASSERT_EQ(0, DisposeObjectChain(h, false));
   }
   static void Place(Handle h, int16_t top, int16_t left, int16_t bottom, int16_t right) {
     ObjectHead(h)->rect = Rect{top, left, bottom, right};

@@ -254,7 +254,7 @@ TEST_F(FormPages, AMozillaBrowserGetsHtml40UnlessTheFormForbidsIt) {
   form_.formHeader = NewFormHeader(1);
   ObjectAs<FormHeader>(form_.formHeader)->kept1 = 1;
   EXPECT_NE(Page(1, Chain({text})).find("HTML 3.2 Final"), std::string::npos);
-  DisposeObjectChain(form_.formHeader, true);
+  ASSERT_EQ(0, DisposeObjectChain(form_.formHeader, true));
   form_.formHeader = nullptr;
   Unchain({text});
 }
@@ -267,7 +267,7 @@ TEST_F(FormPages, AListPageLinksItsRecordsAndItsPages) {
   for (int32_t i = 0; i < 45; ++i) {
     StoredRecordImage image{{StoredField::Longint(i), StoredField::Alpha("note " + std::to_string(i))}};
     std::vector<uint8_t> stored;
-    EncodeStoredRecord(image, &stored);
+    ASSERT_EQ(0, EncodeStoredRecord(image, &stored));
     int32_t record = kNewRecord;
     ASSERT_EQ(SaveStoredForm(kNotes, &record, stored.data(), int32_t(stored.size())), 0);
   }
@@ -312,7 +312,7 @@ TEST_F(FormPages, AListPageLinksItsRecordsAndItsPages) {
   Unchain({name});
   Free(name);
   CloseDataDirectory();
-  if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
+  if (storage::DataStorageOpen()) (void)storage::CloseDataStorage(true);
   Accept(beforeData);
 }
 
@@ -516,7 +516,7 @@ TEST_F(FormPages, APageOfInputsWithEntryChecksParsesCleanly) {
   ObjectAs<FormHeader>(form_.formHeader)->kept1 = 1;
   fields_->FormPageMode = 0;
   EXPECT_EQ(FormPagesBody(Page(1, objects)).find("<SCRIPT"), std::string::npos);
-  DisposeObjectChain(form_.formHeader, true);
+  ASSERT_EQ(0, DisposeObjectChain(form_.formHeader, true));
   form_.formHeader = nullptr;
   Unchain({salary, count, label});
 }

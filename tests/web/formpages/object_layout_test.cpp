@@ -226,7 +226,7 @@ TEST_F(FormPageLayout, CopiesOwnWhatTheyHold) {
   const uint64_t copied = ObjectAs<FieldObject>(copy)->options, original = ObjectAs<FieldObject>(field)->options;
   EXPECT_NE(copied, original);
   EXPECT_NE(copied, 0u);
-  DisposeObjectChain(copy, false);
+  ASSERT_EQ(0, DisposeObjectChain(copy, false));
 }
 
 TEST_F(FormPageLayout, RowSpansEndingAboveARowAreDropped) {

@@ -120,8 +120,8 @@ class PostedForm {
   }
   ~PostedForm() {
     CloseWebFormContext(&form_, 1);
-    DisposeObjectChain(form_.objects, false);
-    DisposeObjectChain(form_.formHeader, true);
+    (void)DisposeObjectChain(form_.objects, false);
+    (void)DisposeObjectChain(form_.formHeader, true);
   }
   FormWindow* form() { return &form_; }
   bool Owns(Handle object) const {

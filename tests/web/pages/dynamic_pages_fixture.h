@@ -66,7 +66,7 @@ class DynamicPagesTest : public WebServerTest {
     std::string windows;
     ASSERT_EQ(WindowsFromNativePath(dbFolder_ + "/Base.qzs", &windows), 0);
     FileSpec spec;
-    SpecFromNativePath(windows.c_str(), &spec);
+    (void)SpecFromNativePath(windows.c_str(), &spec);  // -43 for a file not made yet; the spec names it all the same
     ASSERT_EQ(CreateStructureFile(&spec), 0);
     StructureFileSpec = spec;
     WebServerHooks hooks = {};
@@ -85,7 +85,7 @@ class DynamicPagesTest : public WebServerTest {
     ResetWebUrlHandlers();
     ForgetProjectMethods();
     if (methodList_) FreeHandle(methodList_);
-    CloseStructureFile();
+    (void)CloseStructureFile();
     StructureFileSpec = {};
     WebCache = 0;
     WebPath[0] = 0;

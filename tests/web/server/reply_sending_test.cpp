@@ -173,7 +173,7 @@ TEST(WebServerStats, CountsOnlyWhileRunning) {
   const WebServerState saved = webServer;
   UseVirtualClock(true);
   uint32_t now = 0;
-  ReadClockSeconds(&now);
+  ASSERT_EQ(0, ReadClockSeconds(&now));
   webServer.StartTime = now - 90;
   webServer.RequestCount = 12;
   int32_t requests = -1, seconds = -1;
@@ -209,6 +209,13 @@ TEST_F(ReplySendingTest, ASendErrorStopsTheRestOfTheReply) {
   EXPECT_EQ(request_.ReadStatus, -10002);
   EXPECT_EQ(WebConnectionWriteAll(&sender_, "more", 4), -10002);
   EXPECT_EQ(writes.size(), 1u);
+}
+
+TEST_F(ReplySendingTest, AReplyCutShortByAFailedWriteIsNotSent) {
+  Reply("HTTP/1.0 200 OK\r\n\r\nthe first half");
+  reply_.firstError = -108;
+  EXPECT_EQ(SendWebReply(&sender_), -108);
+  EXPECT_TRUE(writes.empty());
 }
 
 TEST_F(ReplySendingTest, NothingIsWrittenWhileStoppingOrWithoutAReply) {

@@ -159,10 +159,10 @@ TEST_F(SoapValuesTest, DatesAndNumbersRead) {
   TaggedValue v{};
   MakeLongintValue(&v, 0);
   Handle text = SoapValuesTextHandle("-40000");
-  SoapTextToValue(text, &v);
+  ASSERT_EQ(0, SoapTextToValue(text, &v));
   EXPECT_EQ(ValueLongint(&v), -40000);
   MakeRealValue(&v, 0);
-  SoapTextToValue(text, &v);
+  ASSERT_EQ(0, SoapTextToValue(text, &v));
   EXPECT_EQ(ValueReal(&v), -40000.0);
   FreeHandle(text);
 }

@@ -66,9 +66,9 @@ void IdleWorker() {
 
 void TransactionWorker() {
   CurrentProcessContext->creatorWaits = 0;
-  StartTransaction();
+  ASSERT_EQ(0, StartTransaction());
   while (holdTransaction && !stopWorkers) Yield();
-  ValidateTransaction();
+  ASSERT_EQ(0, ValidateTransaction());
   while (!stopWorkers) Yield();
   EndProcess(int16_t(-currentProcess));
 }
@@ -308,7 +308,7 @@ TEST_F(BackupEntriesTest, LogBackupHandsOverThePreviousLogUnderItsNewName) {
   EXPECT_EQ(KindsAfterTableList(Bytes("Base.QZL.2")), (std::vector<int>{1}));
   EXPECT_EQ(HeaderOf(Log()).logNumber, number + 1);
   EXPECT_EQ(DataLogNumber(), number + 1);
-  FSClose(seen.logRef);
+  ASSERT_EQ(0, FSClose(seen.logRef));
 }
 
 TEST_F(BackupEntriesTest, LogBackupWithoutLogCallsNothing) {
@@ -326,7 +326,7 @@ TEST_F(BackupEntriesTest, SwitchForPackageKeepsPreviousOpenUnderDotTwo) {
   ASSERT_NE(previous, 0);
   EXPECT_EQ(HeaderOf(Bytes("Base.QZL.2")).logNumber, number);
   EXPECT_EQ(HeaderOf(Log()).logNumber, number + 1);
-  FSClose(previous);
+  ASSERT_EQ(0, FSClose(previous));
   // Without a log nothing happens.
   StopLog();
   b = Send(EX_LOG_OPEN);

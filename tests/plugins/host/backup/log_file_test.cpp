@@ -56,7 +56,7 @@ TEST_F(LogFileTest, ReopenedAfterKillTakesTheLogBackAndAppends) {
   LogFileHeader before = LogHeader;
   int16_t ref = LogFileRef;
   LogFileRef = 0;
-  FSClose(ref);
+  ASSERT_EQ(0, FSClose(ref));
   CloseData(true);
   ASSERT_EQ(CloseStructureFile(), 0);
   ASSERT_EQ(OpenBoth(), 0);
@@ -147,7 +147,7 @@ TEST_F(LogFileTest, SwitchLeavesPreviousOpenUnderDotTwoAndStartsNextNumber) {
   EXPECT_EQ(HeaderOf(Log()).logNumber, number + 1);
   EXPECT_EQ(DataLogNumber(), number + 1);
   EXPECT_EQ(KindsAfterTableList(Log()), std::vector<int>{});
-  FSClose(previous);
+  ASSERT_EQ(0, FSClose(previous));
   // A previous log still there is never overwritten: the switch fails and
   // the log stays as it was.
   std::string current = Log();

@@ -69,7 +69,7 @@ class DataLinkEntriesTest : public ProcessTablesTest {
     ExecutionContext = savedContext_;
     if (form_) {
       ReleaseFormObjects(nullptr, form_);
-      DisposeObjectList(form_);
+      (void)DisposeObjectList(form_);
     }
     EXPECT_EQ(LiveHandleCount(), handles_);  // the form and every id handle went back
     EXPECT_EQ(pool_.GetUsedBytes(), used_);  // and the link with its items
@@ -199,7 +199,7 @@ TEST_F(DataLinkEntriesTest, DisposingAnAreaNeverReleasedFreesItsLink) {
   // A list form closes without releasing its areas.
   ASSERT_EQ(Send(EX_LIST_ATTACH_TABLE, 9, kPeople), 0);
   ASSERT_NE(Link(), nullptr);
-  DisposeObjectList(form_);
+  ASSERT_EQ(0, DisposeObjectList(form_));
   form_ = nullptr;
 }
 

@@ -54,7 +54,7 @@ class DialogRoadTest : public ExecutorTest {
   void SetUp() override {
     ExecutorTest::SetUp();
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     // The form is in the resource file beside the test structure, below
     // the package's own in the chain (searched from there on).
     std::vector<uint8_t> bytes;

@@ -315,7 +315,7 @@ class FormEntriesAreaTest : public FormEntriesRoadTest {
   }
   void TearDown() override {
     CurrentFormRunState()->currentFormWindow = saved_;
-    if (header_) DisposeObjectChain(header_, true);
+    if (header_) (void)DisposeObjectChain(header_, true);
     if (window_) DisposeWindowRecord(window_);
     FormEntriesRoadTest::TearDown();
   }

@@ -50,7 +50,7 @@ class HostSettingEntriesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
     handles_ = LiveHandleCount();
   }
   void TearDown() override {
@@ -544,7 +544,7 @@ TEST_F(HostSettingEntriesTest, ADragOfTheCurrentFormObjectAnswersTheDropRecordUn
   InstallFormShellHooks(nullptr);
   ForgetProcessDragInfo(3);
   ForgetDropReport(&form);
-  DisposeObjectChain(field, false);
+  ASSERT_EQ(0, DisposeObjectChain(field, false));
   DisposeWindowRecord(form.window);
 }
 

@@ -299,6 +299,9 @@ TEST_F(RecordEntriesTest, NamedSetsAndSelections) {
 
   ASSERT_EQ(Send(EX_SET_CLEAR, b), 0);
   EXPECT_FALSE(FindNamedSet(b->text));
+  Block again;
+  PutName(again->text, "Pick");
+  EXPECT_EQ(Send(76, again), kNoSuchSet);  // cleared once already
 
   Block clear;
   PutName(clear->text, "NoSuchSelection");

@@ -281,7 +281,7 @@ constexpr int16_t kPlRenumberedId = 14001;
 // Puts `bytes` as the structure's resource (type, id), or removes it.
 void PlSetStructureResource(ResType type, int16_t id, const std::vector<uint8_t>* bytes) {
   CurrentFile use(StructureFileRefNum);
-  RFRemoveResourceByID(type, id, true);
+  (void)RFRemoveResourceByID(type, id, true);  // absent the first time
   if (bytes == nullptr) return;
   Handle h = AllocHandle(int32_t(bytes->size()));
   std::memcpy(*h, bytes->data(), bytes->size());
@@ -713,11 +713,11 @@ Handle NewPackArea() {
 bool CloseFormEntry(int16_t code, EntryParamBlock*) {
   if (code != kTestPackCloseCode) return false;
   if (gOtherChain) {
-    DisposeObjectChain(gOtherChain, false);
+    EXPECT_EQ(0, DisposeObjectChain(gOtherChain, false));
     gOtherChain = nullptr;
     return true;
   }
-  DisposeObjectChain(gClosingForm->objects, false);
+  EXPECT_EQ(0, DisposeObjectChain(gClosingForm->objects, false));
   gClosingForm->objects = nullptr;
   gClosingForm->opened = 0;
   gReopened = NewPackArea();
@@ -773,7 +773,7 @@ TEST_F(AreaEventTest, AnAreaWhoseFormClosesDuringItsCallIsNotWrittenBack) {
   EXPECT_EQ(PluginAreaPrivateData(gReopened), 0);
   EXPECT_EQ(GetHandleFlags(gReopened), lockState);
 
-  DisposeObjectChain(gReopened, false);
+  ASSERT_EQ(0, DisposeObjectChain(gReopened, false));
   gReopened = nullptr;
   state->currentFormWindow = savedForm;
   gClosingForm = nullptr;

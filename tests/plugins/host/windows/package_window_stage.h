@@ -38,7 +38,7 @@ class PackageWindowStage {
     };
     static const PackageWindowAreas areas = {
         NewPackageWindowArea,
-        [](Handle area) { DisposeObjectChain(area, false); },
+        [](Handle area) { (void)DisposeObjectChain(area, false); },
         [](Handle area, const Rect* rect) { ActiveData(area)->head.rect = *rect; },
     };
     InstallPluginAreaAccess(&access);
