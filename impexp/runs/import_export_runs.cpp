@@ -206,7 +206,8 @@ class ImportCommit {
     EngineError = 0;
     if (byArrays_) {
       byArrays_->resize(firstStored_);
-      SetSelectionSize(table_, 0);
+      // Emptying the selection of the run's table cannot fail.
+      (void)SetSelectionSize(table_, 0);
     }
     const int32_t current = f->batchStart;
     for (SavedBatch& b : batches_) {
@@ -250,7 +251,7 @@ class ImportCommit {
     const int32_t count = int32_t(byArrays_->size() - firstStored_);
     const OSErr err = StoreRecordList(table_, nullptr, kRecordListSelection, count, byArrays_->data() + firstStored_);
     if (err == 0) return true;
-    SetSelectionSize(table_, 0);
+    (void)SetSelectionSize(table_, 0);  // emptying it cannot fail
     if (*failure_ == 0) *failure_ = err;
     return false;
   }
@@ -259,7 +260,7 @@ class ImportCommit {
     const int32_t count = state ? state->recordCount : 0;
     byArrays_->resize(firstStored_);
     for (int32_t i = 0; i < count; ++i) byArrays_->push_back(GetSelectedRecord(i, table_));
-    SetSelectionSize(table_, 0);
+    (void)SetSelectionSize(table_, 0);  // emptying it cannot fail
   }
   void ForgetBatches() {
     for (SavedBatch& b : batches_)

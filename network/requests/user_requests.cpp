@@ -49,10 +49,11 @@ void AppendUserRecord(Handle account, std::vector<uint8_t>* out) {
   MaskPasswordSlot(out->data() + at + kAccountPassword);
 }
 
+// Low byte first. Two single-byte appends: GCC 12 takes a two-byte insert
+// into an empty vector for an overflow.
 void AppendLE16(std::vector<uint8_t>* out, int32_t value) {
-  uint8_t b[2];
-  StoreLE16(b, uint16_t(value));
-  out->insert(out->end(), b, b + 2);
+  out->push_back(uint8_t(uint16_t(value) & 0xFF));
+  out->push_back(uint8_t(uint16_t(value) >> 8));
 }
 
 // The "PAQZ" content of one pair of lists, unscrambled, passwords masked.

@@ -25,7 +25,8 @@ class ImportCommitsTest : public ImportExportTest {
   // as a server's is.
   void OpenFullySynced(const std::string& name, bool create) {
     CloseDataDirectory();
-    if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
+    // The file of the case before, which a cut may have left unsound.
+    if (storage::DataStorageOpen()) (void)storage::CloseDataStorage(true);
     storage::StorageOptions full;
     full.syncMode = storage::kSyncFull;
     FileSpec data = Spec(name.c_str());
@@ -45,7 +46,7 @@ class ImportCommitsTest : public ImportExportTest {
     if (InTransaction()) CancelTransaction();
     UnloadRecord(table);
     CloseDataDirectory();
-    storage::CloseDataStorage(true);
+    (void)storage::CloseDataStorage(true);  // the power is off: the cut decides
     PowerCut(seed);
     OpenFullySynced(file, false);
     return off;
@@ -71,7 +72,7 @@ class ImportCommitsTest : public ImportExportTest {
     for (int32_t i = 0; i < CurrentTableState(table)->recordCount; ++i) {
       EXPECT_EQ(GotoRecord(GetSelectedRecord(i, table), table), 0);
       TaggedValue v;
-      GetFieldValue(TableDescriptorOf(table), CurrentTableState(table)->recordBuffer, 1, &v);
+      EXPECT_EQ(GetFieldValue(TableDescriptorOf(table), CurrentTableState(table)->recordBuffer, 1, &v), 0);
       keys.push_back(ValueLongint(&v));
       UnloadRecord(table);
     }
