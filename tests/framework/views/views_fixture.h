@@ -21,6 +21,9 @@ class ViewsTest : public ::testing::Test {
   }
   void TearDown() override {
     EndGraphics();
+    // A window or plug-in area a case opens may take another interface
+    // look; the next case starts from the program's default.
+    SetHostLookIndex(2);
     EXPECT_EQ(gdi::LiveObjectCount(), gdiBefore_) << "GDI objects left behind";
   }
 

@@ -19,8 +19,12 @@ struct RecordedCall {
 class FakeHost {
  public:
   FakeHost() { current_ = this; }
+  // A bridge made on this host's entry leaves the entry installed; once the
+  // host is gone the program has no host, as before the first one.
   ~FakeHost() {
-    if (current_ == this) current_ = nullptr;
+    if (current_ != this) return;
+    current_ = nullptr;
+    if (gHostEntry == &FakeHost::Entry) gHostEntry = nullptr;
   }
 
   std::vector<RecordedCall> calls;
