@@ -430,7 +430,7 @@ bool ImportExportColumn::IsTrueText(ConstStringPtr text) const {
   Str255 yes, no;
   if (!SplitBooleanFormat(displayFormat, yes, no)) {
     if (displayFormat[0]) CopyPString(yes, displayFormat);
-    else GetIndexedString(yes, kBooleanTextsList, 7);
+    else BooleanTexts(yes, no);
   }
   return yes[0] == text[0] && std::memcmp(yes + 1, text + 1, text[0]) == 0;
 }
@@ -445,7 +445,11 @@ void ImportExportColumn::StoreText(const uint8_t* bytes, int32_t length, int32_t
   TaggedValue v;
   MakeUndefinedValue(&v);
   switch (fieldType) {
-    case kFieldAlpha: case kFieldText: SetValueTextBytes(&v, bytes, length); break;
+    case kFieldAlpha: case kFieldText:
+      SetValueTextBytes(&v, bytes, length);
+      // The text's handle becomes the element's: no copy per value.
+      if (values.tag == kTagTextArray) return StoreTextHandle(ValueTextHandle(&v), ValueTextLength(&v), index, raw);
+      break;
     case kFieldReal: case kFieldInteger: case kFieldLongint: case kFieldInteger64: {
       // The last non-digit "." or "," is the decimal separator, whatever
       // the system's: 3,5 reads 3.5.
@@ -474,15 +478,18 @@ void ImportExportColumn::StoreText(const uint8_t* bytes, int32_t length, int32_t
       if (IsTrueText(text)) {
         MakeBooleanValue(&v, true);
       } else {
-        int16_t b = 0;
-        TextToBoolean(text, &b);
-        MakeBooleanValue(&v, b != 0);
+        if (!languageTrueWordRead_) {
+          GetIndexedString(languageTrueWord_, LanguageWordList, kTrueWordIndex);
+          languageTrueWordRead_ = true;
+        }
+        MakeBooleanValue(&v, TextIsTrueWord(text, languageTrueWord_) != 0);
       }
       break;
     }
     default: return;  // pictures and BLOBs do not come from text
   }
-  SetArrayElement(&values, index + 1, -1, &v);
+  // A number, date or boolean of the array's own kind is copied in place.
+  if (!StoreScalarElement(index, &v)) SetArrayElement(&values, index + 1, -1, &v);
   ClearValue(&v);
 }
 

@@ -126,6 +126,10 @@ class ImportExportColumn {
 
   mutable Str255 trueText_ = {0}, falseText_ = {0};
   mutable bool booleanTextsRead_ = false;
+  // The language's true word, which an imported text not the column's own
+  // true text is read against (read once per column, as the texts above).
+  Str255 languageTrueWord_ = {0};
+  bool languageTrueWordRead_ = false;
 };
 
 // The language's value tag of a field type (picture 3 gives 10).

@@ -128,6 +128,24 @@ TEST_F(TextRunsTest, TheRecordsImportedBecomeTheSelectionInTheirFileOrder) {
   }
 }
 
+// A boolean is true for the column's own true text, or for the language's
+// true word compared as the language compares texts; anything else is false.
+TEST_F(TextRunsTest, ABooleanTextIsTrueForTheColumnsTextOrTheLanguagesWord) {
+  const struct {
+    const char* text;
+    bool flag;
+  } cases[] = {{"True", true}, {"true", true}, {"TRUE", true}, {"False", false}, {"yes", false}, {"", false},
+               {"Truth", false}};
+  std::string text;
+  for (const auto& c : cases) text += std::string("Row\t1\t\tnote\t") + c.text + "\r\n";
+  Put("flags.txt", text);
+  Run(Lines({"IMPORT TEXT([Kinds];\"flags.txt\")"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Ok(), 1);
+  ASSERT_EQ(CurrentTableState(kKinds)->recordCount, int32_t(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(ReadRow(int32_t(i)).flag, cases[i].flag) << cases[i].text;
+}
+
 TEST_F(TextRunsTest, AllRecordsAreExportedWithTheSelectionSetAsideAndBroughtBack) {
   for (int32_t i = 1; i <= 3; ++i) AddRow(MakeRow(i));
   const int32_t second = GetSelectedRecord(1, kKinds);
