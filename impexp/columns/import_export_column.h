@@ -95,8 +95,9 @@ class ImportExportColumn {
   // leaves the element empty.
   void TakeFromRecord(int16_t table, int32_t index);
   // Element index of the values into field `field` of the table's current
-  // record, converted to the field's type; a text handle moves into the
-  // field unless keepValue asks for a copy. Answers the engine's error.
+  // record, a new one (no before-copy of it is kept), converted to the
+  // field's type; a text handle moves into the field unless keepValue asks
+  // for a copy. Answers the engine's error.
   OSErr StoreElementIntoField(int16_t table, int16_t field, int32_t index, bool keepValue = false);
 
   ImportExportFormat* format;
