@@ -35,10 +35,13 @@ void BooleanToText(int16_t value, StringPtr destination) {
 int16_t TextToBoolean(ConstStringPtr text, int16_t* result) {
   Str255 trueWord;
   GetIndexedString(trueWord, LanguageWordList, kTrueWordIndex);
-  int32_t length = text[0] > 80 ? 80 : text[0];
-  // A missing word list must not make the empty text read as true.
-  int16_t value = trueWord[0] > 0 &&
-                  CompareTextMode1(text + 1, trueWord + 1, length, trueWord[0]) == kTextsEqual;
+  const int16_t value = TextIsTrueWord(text, trueWord);
   if (result) *result = value;
   return value;
+}
+
+int16_t TextIsTrueWord(ConstStringPtr text, ConstStringPtr trueWord) {
+  int32_t length = text[0] > 80 ? 80 : text[0];
+  // A missing word list must not make the empty text read as true.
+  return trueWord[0] > 0 && CompareTextMode1(text + 1, trueWord + 1, length, trueWord[0]) == kTextsEqual;
 }

@@ -17,3 +17,6 @@ void BooleanToText(int16_t value, StringPtr destination);
 // pattern comparison (text_compare.h, mode 1), else 0; stored in *result
 // (when given) and answered.
 int16_t TextToBoolean(ConstStringPtr text, int16_t* result);
+// TextToBoolean against a true word the caller read (GetIndexedString of
+// LanguageWordList, kTrueWordIndex) for the many texts of one run.
+int16_t TextIsTrueWord(ConstStringPtr text, ConstStringPtr trueWord);

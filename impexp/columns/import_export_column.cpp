@@ -39,6 +39,24 @@ uint8_t ColumnArrayKind(uint8_t fieldType) {
   }
 }
 
+// A text of 1 to 9 digits after an optional "-" (not "-0"), read as
+// TextToReal reads it but without its copies of the text: most numbers an
+// import reads are such.
+bool PlainInteger(ConstStringPtr text, double* x) {
+  const int32_t length = text[0];
+  const bool negative = length > 0 && text[1] == '-';
+  const int32_t digits = length - (negative ? 1 : 0);
+  if (digits < 1 || digits > 9) return false;
+  int32_t value = 0;
+  for (int32_t i = length - digits + 1; i <= length; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  if (negative && value == 0) return false;  // as TextToReal reads "-0"
+  *x = negative ? -double(value) : double(value);
+  return true;
+}
+
 // The kinds GetValueText writes from a number, a date or a boolean.
 bool IsScalarKind(uint8_t kind) {
   switch (kind) {
@@ -430,7 +448,7 @@ bool ImportExportColumn::IsTrueText(ConstStringPtr text) const {
   Str255 yes, no;
   if (!SplitBooleanFormat(displayFormat, yes, no)) {
     if (displayFormat[0]) CopyPString(yes, displayFormat);
-    else GetIndexedString(yes, kBooleanTextsList, 7);
+    else BooleanTexts(yes, no);
   }
   return yes[0] == text[0] && std::memcmp(yes + 1, text + 1, text[0]) == 0;
 }
@@ -445,7 +463,11 @@ void ImportExportColumn::StoreText(const uint8_t* bytes, int32_t length, int32_t
   TaggedValue v;
   MakeUndefinedValue(&v);
   switch (fieldType) {
-    case kFieldAlpha: case kFieldText: SetValueTextBytes(&v, bytes, length); break;
+    case kFieldAlpha: case kFieldText:
+      SetValueTextBytes(&v, bytes, length);
+      // The text's handle becomes the element's: no copy per value.
+      if (values.tag == kTagTextArray) return StoreTextHandle(ValueTextHandle(&v), ValueTextLength(&v), index, raw);
+      break;
     case kFieldReal: case kFieldInteger: case kFieldLongint: case kFieldInteger64: {
       // The last non-digit "." or "," is the decimal separator, whatever
       // the system's: 3,5 reads 3.5.
@@ -453,7 +475,7 @@ void ImportExportColumn::StoreText(const uint8_t* bytes, int32_t length, int32_t
       while (at >= 1 && text[at] >= '0' && text[at] <= '9') --at;
       if (at >= 1 && text[at] == ',') text[at] = '.';
       double x = 0;
-      TextToReal(text, &x, 1);
+      if (!PlainInteger(text, &x)) TextToReal(text, &x, 1);
       if (fieldType == kFieldReal || fieldType == kFieldInteger64) MakeRealValue(&v, x);
       else MakeLongintValue(&v, int32_t(x < 0 ? x - 0.5 : x + 0.5));
       break;
@@ -474,15 +496,18 @@ void ImportExportColumn::StoreText(const uint8_t* bytes, int32_t length, int32_t
       if (IsTrueText(text)) {
         MakeBooleanValue(&v, true);
       } else {
-        int16_t b = 0;
-        TextToBoolean(text, &b);
-        MakeBooleanValue(&v, b != 0);
+        if (!languageTrueWordRead_) {
+          GetIndexedString(languageTrueWord_, LanguageWordList, kTrueWordIndex);
+          languageTrueWordRead_ = true;
+        }
+        MakeBooleanValue(&v, TextIsTrueWord(text, languageTrueWord_) != 0);
       }
       break;
     }
     default: return;  // pictures and BLOBs do not come from text
   }
-  SetArrayElement(&values, index + 1, -1, &v);
+  // A number, date or boolean of the array's own kind is copied in place.
+  if (!StoreScalarElement(index, &v)) SetArrayElement(&values, index + 1, -1, &v);
   ClearValue(&v);
 }
 
@@ -541,7 +566,24 @@ OSErr ImportExportColumn::StoreElementIntoField(int16_t table, int16_t field, in
   if (field < 1 || field > DescriptorFieldCount(d)) return -50;
   if (!IsArrayTag(values.tag) || index < 0 || index >= filledCount || index >= ValueArrayCount(&values)) return 0;
   uint8_t fieldType = FieldTypeOf(d, field);
+  const bool handleField = fieldType == kFieldText || fieldType == kFieldPicture || fieldType == kFieldBlob;
+  // The record is new: nothing to keep a before-copy of (a negative field
+  // number tells the engine so).
+  const int16_t newField = int16_t(-field);
   TaggedValue v;
+  if (values.tag == kTagTextArray && !handleField) {
+    // An alpha (or number, date...) field copies the text out of the value:
+    // the element's own handle serves, and the element keeps it.
+    uint8_t* element = reinterpret_cast<uint8_t*>(*ValueArrayElements(&values)) + int32_t(index + 1) * kTextElementSize;
+    const Handle h = TextElementHandle(element);
+    if (!h || *h) {
+      MakeUndefinedValue(&v);
+      v.tag = kTagText;
+      SetValueTextLength(&v, h ? TextElementLength(element) : 0);
+      SetValueTextHandle(&v, h);
+      return SetFieldValue(d, state->recordBuffer, newField, &v);
+    }
+  }
   if (values.tag == kTagTextArray && fieldType == kFieldText && !keepValue) {
     // The handle moves into the field; the array's slot is emptied.
     uint8_t* element = reinterpret_cast<uint8_t*>(*ValueArrayElements(&values)) + int32_t(index + 1) * kTextElementSize;
@@ -554,11 +596,10 @@ OSErr ImportExportColumn::StoreElementIntoField(int16_t table, int16_t field, in
     GetArrayElement(&values, index + 1, -1, &v);
   }
   TaggedValue old;
-  const bool handleField = fieldType == kFieldText || fieldType == kFieldPicture || fieldType == kFieldBlob;
   Handle held = nullptr;
   if (handleField && GetFieldValue(d, state->recordBuffer, field, &old) == 0)
     held = fieldType == kFieldText ? ValueTextHandle(&old) : ValueDataHandle(&old);
-  OSErr err = SetFieldValue(d, state->recordBuffer, field, &v);
+  OSErr err = SetFieldValue(d, state->recordBuffer, newField, &v);
   if (err != 0) {
     ClearValue(&v);
     return err;

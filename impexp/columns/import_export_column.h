@@ -95,8 +95,9 @@ class ImportExportColumn {
   // leaves the element empty.
   void TakeFromRecord(int16_t table, int32_t index);
   // Element index of the values into field `field` of the table's current
-  // record, converted to the field's type; a text handle moves into the
-  // field unless keepValue asks for a copy. Answers the engine's error.
+  // record, a new one (no before-copy of it is kept), converted to the
+  // field's type; a text handle moves into the field unless keepValue asks
+  // for a copy. Answers the engine's error.
   OSErr StoreElementIntoField(int16_t table, int16_t field, int32_t index, bool keepValue = false);
 
   ImportExportFormat* format;
@@ -126,6 +127,10 @@ class ImportExportColumn {
 
   mutable Str255 trueText_ = {0}, falseText_ = {0};
   mutable bool booleanTextsRead_ = false;
+  // The language's true word, which an imported text not the column's own
+  // true text is read against (read once per column, as the texts above).
+  Str255 languageTrueWord_ = {0};
+  bool languageTrueWordRead_ = false;
 };
 
 // The language's value tag of a field type (picture 3 gives 10).

@@ -92,12 +92,6 @@ void ImportExportFormat::MoveReader(int32_t position) {
   cacheAt_ = 0;
 }
 
-bool ImportExportFormat::ReadByte(uint8_t* byte) {
-  if (cacheAt_ >= cacheFill_ && !Refill()) return false;
-  *byte = cache_[cacheAt_++];
-  return true;
-}
-
 bool ImportExportFormat::ReadRawBytes(uint8_t* buffer, int32_t n) {
   while (n > 0) {
     if (cacheAt_ >= cacheFill_ && !Refill()) return false;
@@ -124,46 +118,85 @@ bool ImportExportFormat::TakeField(uint8_t* buffer, int32_t* count, int16_t* sto
   int32_t pads = 0;
   uint8_t byte = 0, last = 0;
   bool more = true;
-  for (;;) {
-    if (!ReadByte(&byte)) {
-      more = false;
-      break;
-    }
-    last = byte;
-    if (a.Step(byte)) {
-      *count -= a.length - 1;
-      *stop = kStopEndA;
-      break;
-    }
-    if (b.Step(byte)) {
-      *count -= b.length - 1;
-      *stop = kStopEndB;
-      break;
-    }
-    if (byte == kLF) continue;
-    if (pad >= 0 && *count > 0 && byte == pad) ++pads;
-    if (buffer) buffer[*count] = byte;
-    ++*count;
-    if (pads >= 3) {
-      // Three fill characters end a padded field; the fill that follows
-      // belongs to it and the first other byte to the next field.
-      while (*count < maximum) {
-        const int32_t at = ReaderPosition();
-        if (!ReadByte(&byte)) {
-          more = false;
-          break;
-        }
-        if (byte != pad) {
-          MoveReader(at);
-          break;
-        }
-        if (buffer) buffer[*count] = byte;
-        ++*count;
+  if (pad < 0) {
+    // No fill (a delimited file's fields): the steps of the general loop
+    // below, run over the read-ahead in place; every byte of an import's
+    // file passes here.
+    int32_t n = 0;
+    for (bool done = false; !done;) {
+      if (cacheAt_ >= cacheFill_ && !Refill()) {
+        more = false;
+        break;
       }
-      *stop = kStopEndA;
-      break;
+      const uint8_t* at = cache_ + cacheAt_;
+      const uint8_t* const end = cache_ + cacheFill_;
+      while (at < end) {
+        const uint8_t next = *at++;
+        last = next;
+        if (a.Step(next)) {
+          n -= a.length - 1;
+          *stop = kStopEndA;
+          done = true;
+          break;
+        }
+        if (b.Step(next)) {
+          n -= b.length - 1;
+          *stop = kStopEndB;
+          done = true;
+          break;
+        }
+        if (next == kLF) continue;
+        if (buffer) buffer[n] = next;
+        if (++n >= maximum) {
+          done = true;
+          break;
+        }
+      }
+      cacheAt_ = int32_t(at - cache_);
     }
-    if (*count >= maximum) break;
+    *count = n;
+  } else {
+    for (;;) {
+      if (!ReadByte(&byte)) {
+        more = false;
+        break;
+      }
+      last = byte;
+      if (a.Step(byte)) {
+        *count -= a.length - 1;
+        *stop = kStopEndA;
+        break;
+      }
+      if (b.Step(byte)) {
+        *count -= b.length - 1;
+        *stop = kStopEndB;
+        break;
+      }
+      if (byte == kLF) continue;
+      if (pad >= 0 && *count > 0 && byte == pad) ++pads;
+      if (buffer) buffer[*count] = byte;
+      ++*count;
+      if (pads >= 3) {
+        // Three fill characters end a padded field; the fill that follows
+        // belongs to it and the first other byte to the next field.
+        while (*count < maximum) {
+          const int32_t at = ReaderPosition();
+          if (!ReadByte(&byte)) {
+            more = false;
+            break;
+          }
+          if (byte != pad) {
+            MoveReader(at);
+            break;
+          }
+          if (buffer) buffer[*count] = byte;
+          ++*count;
+        }
+        *stop = kStopEndA;
+        break;
+      }
+      if (*count >= maximum) break;
+    }
   }
   if (*count < 0) *count = 0;
   if (more && last == kCR) SkipLineFeed();

@@ -104,8 +104,13 @@ class ImportExportFormat {
   // The reader's position and positioning (through the read-ahead).
   int32_t ReaderPosition() const { return cacheStart_ + cacheAt_; }
   void MoveReader(int32_t position);
-  // One byte through the input map; false at the end of the file.
-  bool ReadByte(uint8_t* byte);
+  // One byte through the input map; false at the end of the file. Inline:
+  // the field readers take every byte of the file through it.
+  bool ReadByte(uint8_t* byte) {
+    if (cacheAt_ >= cacheFill_ && !Refill()) return false;
+    *byte = cache_[cacheAt_++];
+    return true;
+  }
   // n bytes as they are in the file, past the input map: the binary
   // formats' headers and records. False when the file ends before them.
   bool ReadRawBytes(uint8_t* buffer, int32_t n);

@@ -17,7 +17,6 @@ namespace {
 
 class ImportCommitsTest : public ImportExportTest {
  protected:
-  static constexpr int16_t kNotesTable = 2;
   static constexpr int32_t kCommit = 10000;
   static constexpr int32_t kLines = kCommit + 2000;
 
@@ -65,14 +64,15 @@ class ImportCommitsTest : public ImportExportTest {
     }
     return on;
   }
-  // The first field of every record of a table, in increasing order.
-  static std::vector<int32_t> Keys(int16_t table) {
+  // The longint field `field` of every record of a table, in increasing
+  // order.
+  static std::vector<int32_t> Keys(int16_t table, int16_t field) {
     std::vector<int32_t> keys;
     EXPECT_EQ(SelectAllRecords(table), 0);
     for (int32_t i = 0; i < CurrentTableState(table)->recordCount; ++i) {
       EXPECT_EQ(GotoRecord(GetSelectedRecord(i, table), table), 0);
       TaggedValue v;
-      EXPECT_EQ(GetFieldValue(TableDescriptorOf(table), CurrentTableState(table)->recordBuffer, 1, &v), 0);
+      EXPECT_EQ(GetFieldValue(TableDescriptorOf(table), CurrentTableState(table)->recordBuffer, field, &v), 0);
       keys.push_back(ValueLongint(&v));
       UnloadRecord(table);
     }
@@ -88,30 +88,51 @@ class ImportCommitsTest : public ImportExportTest {
   int32_t files_ = 0;
 };
 
-// A longint and an alpha field: the records go through the engine's
-// transfer a batch at a time.
+struct CutCase {
+  const char* what;
+  int16_t table;
+  const char* name;   // in the import command
+  int16_t keyField;   // the longint field that holds the line's number
+  std::string (*line)(int32_t);
+};
+
+// A longint and an alpha field go through the engine's transfer a batch at
+// a time; a table with a text (and a time) field stores record by record.
+const CutCase kCutCases[] = {
+    {"by arrays", 2, "Notes", 1, [](int32_t i) { return std::to_string(i) + "\tTitle " + std::to_string(i) + "\r\n"; }},
+    {"record by record", 3, "Kinds", 7,
+     [](int32_t i) {
+       return "Name " + std::to_string(i) + "\t" + std::to_string(i) + ".25\t03/04/2001\tnote " + std::to_string(i) +
+              "\t" + (i % 2 ? "True" : "False") + "\t" + std::to_string(i % 100) + "\t" + std::to_string(i) +
+              "\t10:20:30\r\n";
+     }},
+};
+
 TEST_F(ImportCommitsTest, APowerCutMidwayKeepsWholeCommitsOfTheFirstLinesOnly) {
-  std::string text;
-  for (int32_t i = 0; i < kLines; ++i) text += std::to_string(i) + "\tTitle " + std::to_string(i) + "\r\n";
-  Put("many.txt", text);
-  const std::string command = "IMPORT TEXT([Notes];\"many.txt\")";
-  const int32_t writes = WritesOfImport(kNotesTable, command);
-  ASSERT_FALSE(HasFatalFailure());
-  std::mt19937 random(20261228);
-  // The last write first: the commits before it were answered.
-  for (int32_t cut = 0; cut < TestSize(2, 20); ++cut) {
-    const int32_t at = cut == 0 ? writes - 1 : int32_t(random() % uint32_t(writes));
-    SCOPED_TRACE("cut at write " + std::to_string(at) + " of " + std::to_string(writes));
-    ASSERT_TRUE(ImportCutAt(kNotesTable, command, at, uint32_t(random())));
+  for (const CutCase& c : kCutCases) {
+    SCOPED_TRACE(c.what);
+    std::string text;
+    for (int32_t i = 0; i < kLines; ++i) text += c.line(i);
+    Put("many.txt", text);
+    const std::string command = std::string("IMPORT TEXT([") + c.name + "];\"many.txt\")";
+    const int32_t writes = WritesOfImport(c.table, command);
     ASSERT_FALSE(HasFatalFailure());
-    const std::vector<int32_t> keys = Keys(kNotesTable);
-    if (Ok() == 1) {
-      EXPECT_EQ(keys.size(), size_t(kLines));
-    }
-    EXPECT_TRUE(keys.size() % kCommit == 0 || keys.size() == size_t(kLines)) << keys.size() << " records";
-    EXPECT_EQ(keys, FirstLines(keys.size()));
-    if (cut == 0) {
-      EXPECT_GE(keys.size(), size_t(kCommit));
+    std::mt19937 random(20261228);
+    // The last write first: the commits before it were answered.
+    for (int32_t cut = 0; cut < TestSize(2, 20); ++cut) {
+      const int32_t at = cut == 0 ? writes - 1 : int32_t(random() % uint32_t(writes));
+      SCOPED_TRACE("cut at write " + std::to_string(at) + " of " + std::to_string(writes));
+      ASSERT_TRUE(ImportCutAt(c.table, command, at, uint32_t(random())));
+      ASSERT_FALSE(HasFatalFailure());
+      const std::vector<int32_t> keys = Keys(c.table, c.keyField);
+      if (Ok() == 1) {
+        EXPECT_EQ(keys.size(), size_t(kLines));
+      }
+      EXPECT_TRUE(keys.size() % kCommit == 0 || keys.size() == size_t(kLines)) << keys.size() << " records";
+      EXPECT_EQ(keys, FirstLines(keys.size()));
+      if (cut == 0) {
+        EXPECT_GE(keys.size(), size_t(kCommit));
+      }
     }
   }
 }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/engine.h"
+#include "foundation/text/real_text.h"
 #include "impexp/columns/import_export_column.h"
 #include "impexp/formats/import_export_format.h"
 #include "shell/processes/process_context.h"
@@ -125,6 +127,49 @@ TEST_F(TextRunsTest, TheRecordsImportedBecomeTheSelectionInTheirFileOrder) {
       }
       for (int32_t i = 0; i < kLines; ++i) EXPECT_EQ(SelectedField(c.table, i, c.field), line(c.read, i));
     }
+  }
+}
+
+// A boolean is true for the column's own true text, or for the language's
+// true word compared as the language compares texts; anything else is false.
+TEST_F(TextRunsTest, ABooleanTextIsTrueForTheColumnsTextOrTheLanguagesWord) {
+  const struct {
+    const char* text;
+    bool flag;
+  } cases[] = {{"True", true}, {"true", true}, {"TRUE", true}, {"False", false}, {"yes", false}, {"", false},
+               {"Truth", false}};
+  std::string text;
+  for (const auto& c : cases) text += std::string("Row\t1\t\tnote\t") + c.text + "\r\n";
+  Put("flags.txt", text);
+  Run(Lines({"IMPORT TEXT([Kinds];\"flags.txt\")"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Ok(), 1);
+  ASSERT_EQ(CurrentTableState(kKinds)->recordCount, int32_t(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(ReadRow(int32_t(i)).flag, cases[i].flag) << cases[i].text;
+}
+
+// A number's text into a real and a longint field reads as TextToReal
+// reads it, to the bit (a longint rounds it), whatever its form.
+TEST_F(TextRunsTest, ANumberTextReadsAsTheLanguageReadsIt) {
+  const char* texts[] = {"0", "007", "-5", "-0", "123456789", "1234567890", "-987654321", "12a", "--3",
+                         "3,5", "-", "", "1e3", " 42"};
+  std::string text;
+  for (const char* t : texts) text += std::string("Row\t") + t + "\t\tnote\tTrue\t1\t" + t + "\r\n";
+  Put("numbers.txt", text);
+  Run(Lines({"IMPORT TEXT([Kinds];\"numbers.txt\")"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  ASSERT_EQ(CurrentTableState(kKinds)->recordCount, int32_t(std::size(texts)));
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    std::string t = texts[i];
+    if (t == "3,5") t = "3.5";  // the last "," before the digits is the separator
+    Str255 p;
+    p[0] = uint8_t(t.size());
+    std::memcpy(p + 1, t.data(), t.size());
+    double expected = 0;
+    TextToReal(p, &expected, 1);
+    const Row row = ReadRow(int32_t(i));
+    EXPECT_EQ(std::memcmp(&row.amount, &expected, sizeof(double)), 0) << texts[i] << ": " << row.amount;
+    EXPECT_EQ(row.count, int32_t(expected < 0 ? expected - 0.5 : expected + 0.5)) << texts[i];
   }
 }
 
