@@ -188,7 +188,7 @@ void FillSegmentEntry(int16_t segment) {
 void SetSegmentPath(int16_t segment, const FileSpec* spec) {
   uint8_t* e = reinterpret_cast<uint8_t*>(*DataSegmentTable) + (segment - 1) * kSegmentRecordSize;
   char path[kPathTextLimit] = {};
-  // The file spec names a file just made or opened, so its path is known; a path
+  // The FileSpec names a file just made or opened, so its path is known; a path
   // that does not fit would be refused when the segment is opened again.
   (void)PathFromFileSpec(spec, path, kPathTextLimit);
   size_t length = std::min<size_t>(std::strlen(path), 255);

@@ -508,7 +508,7 @@ void OpenDatabaseDialog::ChooseNewDataFile() {
   std::unique_ptr<VFile> file(gSystem->AskSaveFile(&proposed, source.get(), kNewDataDialog, &chosenType));
   if (!file) return;
   const std::string path = PathOfItem(file.get());
-  // A file not made yet gives -43 with the file spec filled, which is the case
+  // A file not made yet gives -43 with the FileSpec filled, which is the case
   // here (and below); a folder that is gone leaves it empty, and the create
   // that uses it fails.
   (void)FileSpecFromPath(path.c_str(), &NewDataFileSpec);
@@ -586,7 +586,7 @@ int16_t RunOpenDatabaseDialog(int16_t newDatabaseMode, uint8_t* otherType, FileS
     if (otherType) *otherType = dialog->OtherType();
     if (structure) {
       *structure = FileSpec{};
-      // An empty file spec from a path gone meanwhile makes the open fail.
+      // An empty FileSpec from a path gone meanwhile makes the open fail.
       (void)FileSpecFromPath(resultPath.c_str(), structure);
     }
     result = int16_t(dialog->IsNew() + 2);

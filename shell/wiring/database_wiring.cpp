@@ -75,7 +75,7 @@ FileSpec SiblingDataFile(const FileSpec& structure) {
   const size_t dot = posix.rfind('.');
   const size_t slash = posix.rfind('/');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) posix.resize(dot);
-  // A data file not made yet gives -43 with the file spec filled; any other
+  // A data file not made yet gives -43 with the FileSpec filled; any other
   // failure leaves it empty, which the open answers.
   (void)SpecFromNativePath(WindowsPath(posix + ".QZD").c_str(), &data);
   return data;

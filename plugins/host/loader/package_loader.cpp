@@ -63,7 +63,7 @@ void ShowLoadError(int16_t item, int16_t code, ConstStringPtr name) {
 void ApplicationSpec(FileSpec* spec) {
   std::memset(spec, 0, sizeof *spec);
   char path[1024];
-  // An unmapped path leaves the spec zeroed, as without a name.
+  // An unmapped path leaves the FileSpec zeroed, as without a name.
   if (win::GetModuleFileNameA(nullptr, path, sizeof path) > 0) (void)SpecFromNativePath(path, spec);
 }
 

@@ -33,7 +33,7 @@ class CarriedMethods : public SandboxTest {
     gMemPool = &pool_;
     RFInit();
     FileSpec spec;
-    (void)SpecFromNativePath("C:\\carried.QZS", &spec);  // -43 for a file not made yet; the spec names it all the same
+    (void)SpecFromNativePath("C:\\carried.QZS", &spec);  // -43: not made yet, but the FileSpec names it
     ref_ = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
     ASSERT_GT(ref_, 0);
     RFUseFile(ref_);
@@ -139,7 +139,7 @@ TEST_F(CarriedMethods, AMethodFromAFormOfTheOtherOrderIsConverted) {
   program_ = OpenProgramResources();
   ASSERT_GE(program_, 0);
   FileSpec folder;
-  (void)SpecFromNativePath("C:\\carried.QZS", &folder);  // -43 for a file not made yet; the spec names it all the same
+  (void)SpecFromNativePath("C:\\carried.QZS", &folder);  // -43: not made yet, but the FileSpec names it
   ASSERT_EQ(LoadSwapTemplates(&folder), 0);
   const int16_t method = SaveMethod(12);
   Handle code = RFGetResource(kMethodCodeType, method, true);

@@ -127,7 +127,7 @@ TEST_F(EntryFilters, AFilterTextStartingWithABarTakesTheStoredFormatOfThatName) 
   RFInit();
   handlesBefore_ = LiveHandleCount();
   FileSpec spec;
-  (void)SpecFromNativePath("C:\\formats.QZB", &spec);  // -43 for a file not made yet; the spec names it all the same
+  (void)SpecFromNativePath("C:\\formats.QZB", &spec);  // -43: not made yet, but the FileSpec names it
   const int16_t file = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
   ASSERT_GT(file, 0);
   // The stored formats: a count, then per format a 32-byte name and an

@@ -24,7 +24,7 @@ class FormsFuzzWorld {
   FormsFuzzWorld() {
     RFInit();
     FileSpec spec;
-    (void)SpecFromNativePath("C:\\Base.4DB", &spec);  // -43 for a file not made yet; the spec names it all the same
+    (void)SpecFromNativePath("C:\\Base.4DB", &spec);  // -43: not made yet, but the FileSpec names it
     StructureFileRefNum = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
     FormsFuzzMust(StructureFileRefNum > 0, "the structure file could not be made");
   }

@@ -25,7 +25,7 @@ class FormInheritance : public SandboxTest {
     gMemPool = &pool_;
     RFInit();
     FileSpec spec;
-    (void)SpecFromNativePath("C:\\Inherit.QZB", &spec);  // -43 for a file not made yet; the spec names it all the same
+    (void)SpecFromNativePath("C:\\Inherit.QZB", &spec);  // -43: not made yet, but the FileSpec names it
     ASSERT_EQ(CreateStructureFile(&spec), 0);
     Handle table = nullptr;
     ASSERT_EQ(CreateTable(&table, Rect{0, 0, 0, 0}), 0);

@@ -102,7 +102,7 @@ TEST_F(PictureButtons, ResourcePicturesComeFromTheOpenFilesOrTheStructure) {
   RFInit();
   handles_ = LiveHandleCount();
   FileSpec spec;
-  (void)SpecFromNativePath("C:\\pictures.QZB", &spec);  // -43 for a file not made yet; the spec names it all the same
+  (void)SpecFromNativePath("C:\\pictures.QZB", &spec);  // -43: not made yet, but the FileSpec names it
   const int16_t file = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
   ASSERT_GT(file, 0);
   const Rect frame{0, 0, 10, 20};

@@ -27,7 +27,7 @@ class VisibleFields : public SandboxTest {
     gMemPool = &pool_;
     RFInit();
     FileSpec spec;
-    (void)SpecFromNativePath("C:\\Visible.QZB", &spec);  // -43 for a file not made yet; the spec names it all the same
+    (void)SpecFromNativePath("C:\\Visible.QZB", &spec);  // -43: not made yet, but the FileSpec names it
     ASSERT_EQ(CreateStructureFile(&spec), 0);
     Handle visits = NewTable();
     AppendFieldDescriptor(visits, "Place", kFieldAlpha, 20);

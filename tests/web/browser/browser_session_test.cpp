@@ -149,7 +149,7 @@ class BrowserSessionTest : public DynamicPagesTest {
     std::string windows;
     ASSERT_EQ(WindowsFromNativePath(dbFolder_ + "/Base.qzd", &windows), 0);
     FileSpec data;
-    (void)SpecFromNativePath(windows.c_str(), &data);  // -43 for a file not made yet; the spec names it all the same
+    (void)SpecFromNativePath(windows.c_str(), &data);  // -43: not made yet, but the FileSpec names it
     storage::StorageOptions options;
     options.syncMode = storage::kSyncNormal;
     ASSERT_EQ(storage::CreateDataStorage(&data, options), 0);

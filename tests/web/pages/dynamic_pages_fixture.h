@@ -66,7 +66,7 @@ class DynamicPagesTest : public WebServerTest {
     std::string windows;
     ASSERT_EQ(WindowsFromNativePath(dbFolder_ + "/Base.qzs", &windows), 0);
     FileSpec spec;
-    (void)SpecFromNativePath(windows.c_str(), &spec);  // -43 for a file not made yet; the spec names it all the same
+    (void)SpecFromNativePath(windows.c_str(), &spec);  // -43: not made yet, but the FileSpec names it
     ASSERT_EQ(CreateStructureFile(&spec), 0);
     StructureFileSpec = spec;
     WebServerHooks hooks = {};

@@ -54,7 +54,7 @@ class WebSiteTest : public WebServerTest {
     ASSERT_EQ(symlink("..", (web_ + "/up").c_str()), 0);
     std::string windows;
     ASSERT_EQ(WindowsFromNativePath(dbFolder_ + "/Base.qzs", &windows), 0);
-    (void)SpecFromNativePath(windows.c_str(), &StructureFileSpec);  // -43 for a file not made yet; the spec names it all the same
+    (void)SpecFromNativePath(windows.c_str(), &StructureFileSpec);  // -43: not made yet, but the FileSpec names it
     ASSERT_GT(StructureFileSpec.folderId, 0);
     WebServerHooks hooks = {};
     hooks.webPort = TestWebPort;
