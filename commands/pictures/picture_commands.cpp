@@ -305,7 +305,7 @@ void SetDocumentPath(const FileSpec* spec) {
 }
 
 // The file's bytes whole; a picture file needs at least its header, size and frame.
-OSErr ReadSpecBytes(const FileSpec* spec, std::vector<uint8_t>* bytes) {
+OSErr ReadFileBytes(const FileSpec* spec, std::vector<uint8_t>* bytes) {
   int16_t file = 0;
   OSErr err = OpenDataForkFromSpec(spec, 1, &file);
   if (err) return err;
@@ -338,7 +338,7 @@ void CMD_READ_PICTURE_FILE(CommandFrame* f) {
   FileSpec spec;
   if (!PictureFileSpec(f, false, name, &spec)) return SetOK();
   std::vector<uint8_t> bytes;
-  Handle h = ReadSpecBytes(&spec, &bytes) == 0 ? PictureOfFileBytes(bytes) : nullptr;
+  Handle h = ReadFileBytes(&spec, &bytes) == 0 ? PictureOfFileBytes(bytes) : nullptr;
   if (!h) return SetOK();
   StorePictureInParam(f, 2, h);
   if (PictureRaised()) return;
