@@ -1,14 +1,18 @@
 # Compiling resource sources at build time (qz_resources).
 #
-# qz_resources(<target> <output name> SOURCES <files...> [EMBED])
+# qz_resources(<target> <output name> SOURCES <files...> [EMBED] [DIRECTORY <folder>])
 #   Compiles the sources (tools/rescomp/README.md) into the resource file
-#   <output name> in the target's build folder, beside the program or plug-in,
-#   and rebuilds it when a source or a binary file it includes changes. With
+#   <output name> in the target's build folder (or <folder>), beside the
+#   program or plug-in, and rebuilds it when a source or a binary file it
+#   includes changes. With
 #   EMBED the same bytes are also built into the target as its module
 #   resources, found at run time through the exported qz_module_resources.
 function(qz_resources target output)
-  cmake_parse_arguments(A "EMBED" "" "SOURCES" ${ARGN})
-  set(out ${CMAKE_CURRENT_BINARY_DIR}/${output})
+  cmake_parse_arguments(A "EMBED" "DIRECTORY" "SOURCES" ${ARGN})
+  if(NOT A_DIRECTORY)
+    set(A_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  set(out ${A_DIRECTORY}/${output})
   string(MAKE_C_IDENTIFIER "${target}_${output}" stem)
   set(sources)
   foreach(s IN LISTS A_SOURCES)
@@ -88,4 +92,31 @@ function(qz_program_resources target)
       add_dependencies(${stem}_rsrc qz_shell_forms)
     endif()
   endif()
+endfunction()
+
+# The program's plug-ins' folder: "WinQZX" beside QZServer, where the host
+# finds the plug-ins of the program's folder.
+set(QZ_PLUGIN_FOLDER ${CMAKE_BINARY_DIR}/shell/WinQZX)
+add_custom_target(qz_plugins)
+
+# qz_plugin(<target> <name> SOURCES <files...> RESOURCES <.r files...> [DEPS <libraries...>])
+#   A plug-in of the program: <name>.so and its companion <name>.RSR built
+#   into the program's plug-ins' folder, so the program loads it at start.
+#   The plug-in reaches the server only through the call-back it receives;
+#   the layer's symbols it leaves undefined resolve in the host process
+#   (QZServer exports them); its own symbols are hidden but for those it
+#   marks QZ_PLUGIN_EXPORT (platform/mod/plugin_export.h). DEPS are static libraries linked in whole
+#   inside the plug-in, such as the framework's plug-in build. Building the
+#   program builds every plug-in (qz_plugins).
+function(qz_plugin target name)
+  cmake_parse_arguments(A "" "" "SOURCES;RESOURCES;DEPS" ${ARGN})
+  add_library(${target} MODULE ${A_SOURCES})
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${QZ_PLUGIN_FOLDER}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(A_DEPS)
+    target_link_libraries(${target} PRIVATE ${A_DEPS})
+  endif()
+  qz_resources(${target} ${name}.RSR SOURCES ${A_RESOURCES} DIRECTORY ${QZ_PLUGIN_FOLDER})
+  add_dependencies(qz_plugins ${target})
 endfunction()
