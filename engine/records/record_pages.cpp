@@ -356,6 +356,15 @@ OSErr PinRecordBytes(int16_t table, const RecordPlace& place, int32_t size, Pinn
   return 0;
 }
 
+bool RecordFormChecked(const PinnedPage& page, const RecordPlace& place) {
+  return place.unit != 0 && page.Address() == place.page && page.Marked(place.unit);
+}
+
+void NoteRecordFormChecked(PinnedPage& page, const RecordPlace& place) {
+  const uint8_t* p = page.Data();
+  if (place.unit != 0 && p && page.Address() == place.page && p[kLayoutOffset] == kLayoutPacked) page.Mark(place.unit);
+}
+
 OSErr RewriteRecordBytes(int16_t table, const RecordPlace& place, int32_t oldSize, const uint8_t* bytes,
                          int32_t size, bool* done) {
   *done = false;

@@ -69,6 +69,13 @@ OSErr ReadRecordBytes(int16_t table, const RecordPlace& place, int32_t size, std
 // points into *page, pinned here unless it already holds place.page.
 OSErr PinRecordBytes(int16_t table, const RecordPlace& place, int32_t size, storage::PinnedPage* page,
                      const uint8_t** bytes);
+// Whether the stored form of the record at `place`, in the page PinRecordBytes
+// pinned for it, passed its check since the page's bytes last changed; and
+// the note that it did. Only a packed page's slot names its bytes exactly
+// (the page holds their length), so only those are noted: a scan then
+// checks each record once while its page stays cached and unchanged.
+bool RecordFormChecked(const storage::PinnedPage& page, const RecordPlace& place);
+void NoteRecordFormChecked(storage::PinnedPage& page, const RecordPlace& place);
 // Needs a commit scope. Marks the record deleted (its prefix's first word 0)
 // and gives its room or run pages back; an emptied page goes back to the
 // space map.

@@ -24,6 +24,9 @@ struct Frame {
   uint8_t scan = 0;          // read by a sequential scan: 1 kept, 2 passing through
   bool used = false;         // pinned since it came in (false: read ahead only)
   bool borrowed = false;     // `buffer` lies in the scan's read-ahead run (page_cache.cpp)
+  // Marks a reader set on the bytes as they are (the record pages: the slots
+  // whose stored form passed its check); cleared wherever the bytes may change.
+  uint64_t marks[4] = {};
   bool Present() const { return handle || buffer; }
 };
 
@@ -31,6 +34,8 @@ std::vector<Frame>& Frames();
 uint8_t* FrameBytes(int32_t frame);
 // The frame holding a page, -1 when none.
 int32_t FindFrame(PageAddress address);
+// Clears a frame's marks: its bytes are about to change or have been replaced.
+void ClearFrameMarks(int32_t frame);
 // Removes a frame from the cache (a page made in a rolled-back scope).
 void ForgetFrame(int32_t frame);
 

@@ -78,6 +78,7 @@ void Restore() {
     if (e.frame < 0) continue;  // spilled: its file bytes are the committed ones
     Frame& f = Frames()[size_t(e.frame)];
     f.scopeEntry = -1;
+    ClearFrameMarks(e.frame);
     if (e.before) {
       std::memcpy(FrameBytes(e.frame), e.before.get(), kPageSize);
       f.dirty = e.wasDirty;

@@ -427,6 +427,19 @@ uint8_t* FrameBytes(int32_t frame) {
   return f.buffer ? f.buffer : reinterpret_cast<uint8_t*>(*f.handle);
 }
 
+void ClearFrameMarks(int32_t frame) {
+  uint64_t* marks = C().frames[size_t(frame)].marks;
+  std::fill(marks, marks + 4, uint64_t(0));
+}
+
+bool PageMarked(const PageRef& ref, uint8_t mark) {
+  return ref.valid() && (C().frames[size_t(ref.frame)].marks[mark >> 6] >> (mark & 63) & 1) != 0;
+}
+
+void MarkPage(const PageRef& ref, uint8_t mark) {
+  if (ref.valid()) C().frames[size_t(ref.frame)].marks[mark >> 6] |= uint64_t(1) << (mark & 63);
+}
+
 void ForgetFrame(int32_t frame) {
   Frame& f = C().frames[size_t(frame)];
   f.scopeEntry = -1;
@@ -497,6 +510,9 @@ OSErr MarkPageDirty(const PageRef& ref) {
   if (!ref.valid()) return qzerr::kParam;
   if (!InCommitScope()) return kErrNoScope;
   Frame& f = C().frames[size_t(ref.frame)];
+  // Every change is announced here, also within a scope that kept the
+  // page's before-image already.
+  ClearFrameMarks(ref.frame);
   if (f.scopeEntry >= 0) return 0;
   return KeepBeforeImage(ref.frame, false);
 }
@@ -537,6 +553,7 @@ OSErr CreatePageAt(PageAddress address, PageKind kind, PageRef* ref) {
     if (fresh) DisposeFrame(i);
     return err;
   }
+  ClearFrameMarks(i);
   uint8_t* bytes = FrameBytes(i);
   std::memset(bytes, 0, kPageSize);
   StampPageHeader(bytes, kind, address, DataIdentityLow());

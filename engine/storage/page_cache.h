@@ -52,6 +52,13 @@ OSErr NewPage(PageKind kind, int16_t segmentHint, PageRef* ref);
 // elsewhere). Needs a commit scope.
 OSErr FreePage(PageAddress address);
 
+// Marks 0-255 on a pinned page's bytes as they are, for what a reader
+// checked once and need not check again until the bytes change: any
+// MarkPageDirty, a rollback's restore or the page leaving the cache clears
+// them all.
+bool PageMarked(const PageRef& ref, uint8_t mark);
+void MarkPage(const PageRef& ref, uint8_t mark);
+
 // Cache priority of a pinned page, raised to at least `atLeast` (1 to 10): a
 // frame above 1 loses one each time the CLOCK hand passes it instead of
 // being dropped, so hot pages (interior index nodes) stay.
@@ -79,6 +86,8 @@ class PinnedPage {
   OSErr New(PageKind kind, int16_t segmentHint) { Release(); return NewPage(kind, segmentHint, &ref_); }
   OSErr Dirty() { return MarkPageDirty(ref_); }
   void Prefer(uint8_t atLeast) { PreferPage(ref_, atLeast); }
+  bool Marked(uint8_t mark) const { return PageMarked(ref_, mark); }
+  void Mark(uint8_t mark) { MarkPage(ref_, mark); }
   uint8_t* Data() const { return PageData(ref_); }
   PageAddress Address() const { return ref_.address; }
   void Release() { if (ref_.valid()) UnpinPage(&ref_); }

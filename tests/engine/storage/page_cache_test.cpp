@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/storage/cache_frames.h"
 #include "engine/storage/journal.h"
 #include "engine/storage/space_map.h"
 #include "foundation/memory/private_heap.h"
@@ -53,6 +54,70 @@ TEST_F(StorageTest, PreferredPagesOutlastOthers) {
     ASSERT_EQ(ValueAt(pages[0]), 0u);
     EXPECT_EQ(CacheCounters.hits, priority ? 1u : 0u) << int(priority);
   }
+}
+
+// A reader's marks on a page last while its bytes stay as they are: another
+// pin and a commit elsewhere keep them; a change (even a second one in a scope
+// that already holds the page), a rollback and leaving the cache clear them.
+TEST_F(StorageTest, PageMarksGoWheneverTheBytesMayChange) {
+  StorageOptions options;
+  options.cacheFrameLimit = 12;
+  options.syncMode = kSyncNormal;
+  Create("Base.QZD", options);
+  const PageAddress page = AddValuePage(1), other = AddValuePage(2);
+  auto marked = [&](uint8_t mark) {
+    PinnedPage pin;
+    EXPECT_EQ(pin.Pin(page, kPageOther), 0);
+    return pin.Marked(mark);
+  };
+  auto mark = [&](uint8_t mark) {
+    PinnedPage pin;
+    ASSERT_EQ(pin.Pin(page, kPageOther), 0);
+    pin.Mark(mark);
+  };
+  mark(0);
+  mark(255);
+  EXPECT_TRUE(marked(0) && marked(255));
+  EXPECT_FALSE(marked(1) || marked(254));
+  ASSERT_EQ(SetValue(other, 3), 0);
+  EXPECT_TRUE(marked(255));
+
+  ASSERT_EQ(SetValue(page, 4), 0);
+  EXPECT_FALSE(marked(0) || marked(255));
+
+  // Marked between two changes of one scope: the second change clears it.
+  ASSERT_EQ(RunInCommitScope([&] {
+              PinnedPage pin;
+              if (OSErr e = pin.Pin(page, kPageOther)) return e;
+              if (OSErr e = pin.Dirty()) return e;
+              pin.Mark(7);
+              if (OSErr e = pin.Dirty()) return e;
+              EXPECT_FALSE(pin.Marked(7));
+              return OSErr(0);
+            }),
+            0);
+
+  // Marked on a change the scope then rolls back: the old bytes are unmarked.
+  mark(9);
+  EXPECT_NE(RunInCommitScope([&] {
+              PinnedPage pin;
+              if (OSErr e = pin.Pin(page, kPageOther)) return e;
+              if (OSErr e = pin.Dirty()) return e;
+              StoreLE32(pin.Data() + kPageHeaderSize, 5);
+              pin.Mark(8);
+              return OSErr(-1);
+            }),
+            0);
+  EXPECT_EQ(ValueAt(page), 4u);
+  EXPECT_FALSE(marked(8) || marked(9));
+
+  // Read back from the file after leaving the cache: unmarked.
+  mark(10);
+  std::vector<PageAddress> pages;
+  for (uint32_t v = 0; v < 30; ++v) pages.push_back(AddValuePage(v));
+  for (PageAddress p : pages) ASSERT_NE(ValueAt(p), 0xFFFFFFFFu);
+  ASSERT_LT(FindFrame(page), 0);
+  EXPECT_FALSE(marked(10));
 }
 
 TEST_F(StorageTest, CacheFullOfPinnedFramesIsAnErrorNotACrash) {
