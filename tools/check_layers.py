@@ -4,7 +4,8 @@ the folders below it (quoted or angle-bracket includes of the tree's own
 headers alike), declares `extern` no function or variable that only a layer
 above it defines, and links only the libraries of itself and the layers
 below it (target_link_libraries and the DEPS of qz_library). Code outside
-the engine reaches the engine only through its front header and changes no
+the engine reaches the engine only through its front header (and code above
+a subsystem with a front header only through that) and changes no
 table state by assigning its members. Prints every offending line and exits
 1 when there is one; `make test` runs it.
 
@@ -57,6 +58,12 @@ PROGRAM_FOLDER = "shell/wiring/"
 # The engine's front header(s): the only engine headers code outside the
 # engine includes.
 ENGINE_FRONT = {"engine/engine.h"}
+# The front headers of the other subsystems that have one: code of a layer
+# above includes only these of the subsystem's headers. The program's
+# composition, which installs the subsystem's parts, and the tests, which
+# drive them, reach further.
+FRONTS = {"network": {"network/network.h"}}
+
 # Folders that are the engine's own although they lie outside engine/: its
 # tests, the fuzz targets of its file readers, its benchmarks.
 ENGINE_OWN = ("engine/", "tests/engine/", "tests/fuzz/", "bench/engine/")
@@ -198,6 +205,9 @@ def source_problems(root, below):
             if joins_layers:
                 continue
             other = layer_of(target)
+            if other in FRONTS and other != own and target not in FRONTS[other]:
+                fronts = " or ".join(sorted(FRONTS[other]))
+                found.append(f"{where}: above {other}, include {fronts}")
             if other is None or other == own:
                 continue
             if other not in below[own]:

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "framework/core/host/vdial_qz.h"
+#include "network/network.h"
 
 constexpr int16_t kAssistantTabStrings = 1098;  // items 3 to 7: the tab labels
 constexpr int32_t kAssistantPollTicks = 600;
@@ -100,8 +101,5 @@ class ConnectionAssistantDialog : public VDialQZ {
   List lists_[kListCount];
 };
 
-// The plug-in host's connection assistant: shows the dialog until it is
-// cancelled or its choice resolves on the chosen protocol's component.
-// True with the name and the address of the choice (length-prefixed, at
-// most 255 characters); false after a cancel, both emptied.
-bool RunConnectionAssistant(uint8_t* name, uint8_t* address);
+// The plug-in host's connection assistant (RunConnectionAssistant):
+// network/network.h.

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "network/network.h"
 #include "platform/base/types.h"
 
 struct NetComponentBlock {
@@ -86,8 +87,6 @@ constexpr int32_t kIdleLinkReestablished = 33;
 constexpr int32_t kOptionResultPreset = -444;
 
 constexpr int32_t kHostMagic = int32_t(FourCC("MMMM"));
-constexpr uint32_t kHostVersion = 0xF0010706u;
-constexpr int16_t kProtocolTcpIp = 2;
 
 constexpr int32_t kOptionWebAddress = int32_t(FourCC("alta"));
 constexpr int32_t kOptionWebPort = int32_t(FourCC("altp"));

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "network/component/net_component_block.h"
+#include "network/network.h"
 #include "platform/base/types.h"
 #include "platform/mod/modules.h"
 
@@ -45,7 +46,6 @@ void NcUnloadAll();
 int16_t NcCount();
 int16_t NcProtocolCode(int16_t index);
 void NcGetName(int16_t index, StringPtr out, int16_t size);
-int16_t FindNetComponent(int16_t protocolCode);
 const NetComponentSlot* NcSlot(int16_t index);
 
 void NcCall(NetComponentBlock* block, int16_t index);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "network/component/net_component_block.h"
+#include "network/network.h"
 #include "platform/base/types.h"
 
 // A routine a waiting wrapper calls after each turn it gave away while it
@@ -42,32 +43,12 @@ void NcToggleReject(int16_t index, int16_t flag);
 // client key of its pending connections), or 0 when the component cannot say.
 uint32_t NcPeerAddress(int32_t link, int16_t index);
 
-// SOAP client and address look-up: an empty name or no address gives -10021;
-// a leading '^' is dropped.
-int16_t NcFindAddress(ConstStringPtr name, intptr_t* addressRecord, int16_t index);
-int16_t NcForgetAddress(intptr_t addressRecord, int16_t index);
-
-// Raw (web) connections; the TCP/IP-only ones answer -1 without a component of
-// protocol 2. Addresses come back in host order.
-int16_t NcAltListen(int32_t* connection, intptr_t* record, int16_t index, uint32_t* peer, uint32_t* local);
-int16_t NcAltIdle();
-int16_t NcAltConnect(intptr_t addressRecord, int32_t* connection, intptr_t* record, int16_t index, bool secure);
-int16_t NcAltClose(int32_t connection, int16_t index);
-int16_t NcAltIsSecure(int32_t connection, int16_t index, uint8_t* secure);
-int16_t NcAltRead(int32_t connection, void* buffer, int32_t* length, int16_t index);
-int16_t NcAltWrite(int32_t connection, const void* data, int32_t length, int16_t index);
-int16_t NcAltPublish(ConstStringPtr name, int16_t index);
-int16_t NcAltUnpublish(ConstStringPtr name, int16_t index);
-// Low 16 bits of the secure listener's result from the last NcAltPublish.
-extern int16_t webPublishResult;
-int16_t NcSetWebPort(int32_t port);  // 0 sends 80
+// The raw (web) connections and the address look-up: network/network.h.
 // The framed listener's and the secure web listener's ports of the TCP/IP
 // component (before publication).
 int16_t NcSetClientPort(int32_t port);
 int16_t NcSetSecureWebPort(int32_t port);
-int16_t NcSetWebAddress(uint32_t address);
 void NcSetReconnect(int32_t flag);
-int32_t NcInterfaceAddresses(int32_t* addresses, int32_t capacity);
 
 // Server discovery.
 int16_t NcOpenBroadcast(int16_t index, intptr_t* handle);

@@ -76,6 +76,30 @@ bool MakeServerGroup(const int16_t* processes, int16_t count) {
   return true;
 }
 
+bool JoinServerGroup(int16_t process) {
+  Handle h = GroupHandle(1);
+  if (!h) return false;
+  const int16_t count = reinterpret_cast<ConnectionGroup*>(*h)->processCount;
+  const int32_t needed = GroupBytes(int16_t(count + 1));
+  if (HandleByteSize(h) < needed) ResizeHandle(h, needed);
+  if (HandleByteSize(h) < needed) return false;
+  auto* g = reinterpret_cast<ConnectionGroup*>(*h);
+  g->processNumbers[count] = process;
+  g->processCount = int16_t(count + 1);
+  return true;
+}
+
+void LeaveServerGroup(int16_t process) {
+  ConnectionGroup* g = ConnectionGroupAt(1);
+  if (!g) return;
+  for (int16_t i = 0; i < g->processCount; ++i) {
+    if (g->processNumbers[i] != process) continue;
+    for (int16_t k = i; k + 1 < g->processCount; ++k) g->processNumbers[k] = g->processNumbers[k + 1];
+    --g->processCount;
+    return;
+  }
+}
+
 int16_t JoinConnectionGroup() {
   ProcessContext* self = CurrentProcessContext;
   int16_t match = 0;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "network/network.h"
 #include "platform/base/types.h"
 
 constexpr int16_t kServerProcessNamesList = 204;
@@ -45,14 +46,7 @@ void ServerRun();
 // connection taken over by an earlier one of the same client starts nothing.
 void AcceptConnection(int16_t componentIndex);
 
-// Withdraws the publication, raises the quit flag and (when asked) waits up to
-// kQuitGraceTicks for the other processes to end, then ends the rest and lets
-// the cache flush process finish.
-void QuitApplication(bool waitForProcesses);
-
-// A quit from outside (the service stop, tests): the server window process
-// runs the quit sequence at its next turn.
-void RequestServerQuit();
+// QuitApplication and RequestServerQuit: network/network.h.
 extern uint8_t serverQuitRequested;
 
 // A message of the run: to the event log (id kPublishFailedEvent) when the

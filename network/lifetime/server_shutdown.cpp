@@ -19,6 +19,8 @@ ShutdownState shutdownState = {};
 int16_t shutdownPreset = kShutdownAsk;
 uint8_t shutdownRequest = 0;
 uint8_t shuttingDown = 0;
+
+bool ShutdownConfirmed() { return shuttingDown != 0; }
 uint8_t shutdownCancelRequest = 0;
 
 namespace {

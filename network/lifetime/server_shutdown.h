@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "network/network.h"
 #include "platform/base/types.h"
 
 constexpr int16_t kShutdownAsk = -2;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "network/network.h"
 #include "platform/base/types.h"
 
 constexpr int32_t kPackagePieceBlockSize = 18;
@@ -25,21 +26,7 @@ constexpr int16_t kPackagePieceRead = -205;
 constexpr int16_t kPackagePieceWrite = -206;
 constexpr int16_t kPackagePieceRelease = -207;
 
-struct PluginRequestServices {
-  // 112 (type 1) and 113 (type 2): the status of the start.
-  int32_t (*startClientBackup)(int32_t type);
-  // 116: takes the block whatever it answers; the answer handle is the
-  // caller's to free.
-  int16_t (*feedClientBackup)(Handle block, Handle* answer, int16_t* answerStatus);
-  void (*clientPackageTable)(std::vector<uint8_t>* reply);
-  void (*commandTable)(std::vector<uint8_t>* reply);
-  // False when no package has the id.
-  bool (*packagePiece)(int16_t packageId, int16_t selector, uint8_t* block, intptr_t* result);
-  void (*reloadPackageGroup)(int16_t packageId);
-  // Whether a backup run exists (started, not yet ended), whoever started it.
-  bool (*backupRunExists)();
-};
-void InstallPluginRequestServices(const PluginRequestServices* services);  // null: none
+// PluginRequestServices, installed by the plug-in host: network/network.h.
 const PluginRequestServices& InstalledPluginRequestServices();
 
 void ServePackageTable(int32_t argument);        // 60

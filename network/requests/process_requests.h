@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "network/network.h"
 #include "platform/base/types.h"
 
 constexpr int32_t kProcessEntrySize = 102;
@@ -27,14 +28,7 @@ constexpr int16_t kStatusVariableRefused = -1;
 // Past this a start block's stack size is refused (-108) rather than tried.
 constexpr int32_t kMaxClientStackSize = 16 * 1024 * 1024;
 
-// Starts project method `method` in a new method-runner process with the
-// parameter block (count + 1 slots, slot 0 undefined), the requester and user
-// as its parent, the slice (16 ms units, negative: the starter does not
-// wait) and the stack size. Answers the process number, or 0 with the
-// parameters left to the caller. Installed by the process-entry layer.
-using ServerProcessStarter = int16_t (*)(int16_t method, Handle* parameters, int16_t count, int16_t requester,
-                                         int16_t user, ConstStringPtr name, int32_t stackSize, int32_t slice);
-void InstallServerProcessStarter(ServerProcessStarter starter);  // null: 146 starts nothing
+// 146's process starter (ServerProcessStarter): network/network.h.
 
 void ServeProcessList(int32_t argument);       // 69
 void ServeUserProcessCount(int32_t argument);  // 102

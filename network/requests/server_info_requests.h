@@ -7,14 +7,12 @@
 
 #include <cstdint>
 
+#include "network/network.h"
 #include "platform/base/types.h"
 
 constexpr int32_t kOwnerFieldSize = 256;
 
-// Fills the registered owner and organisation (empty when none); installed
-// by the plug-in host, which answers them through its call-back.
-using InstallationOwnerSource = void (*)(Str255 owner, Str255 organisation);
-void InstallInstallationOwnerSource(InstallationOwnerSource source);  // null: none
+// 187's owner source (InstallationOwnerSource): network/network.h.
 
 void ServeServerDate(int32_t argument);         // 126
 void ServeServerTime(int32_t argument);         // 127

@@ -33,6 +33,7 @@
 
 #include <cstdint>
 
+#include "network/network.h"
 #include "platform/base/types.h"
 
 constexpr int32_t kResourceAddressSize = 8;
@@ -49,8 +50,8 @@ extern uint8_t serverStructureChanged;
 // The structure-change lock, set and cleared by packages: while it is set the
 // requests that change structure resources (25, 26, 29, 75, 77, 82) answer
 // 55560 and change nothing.
+// (SetStructureChangeLock: network/network.h.)
 constexpr int16_t kStatusStructureLocked = int16_t(55560 - 65536);
-void SetStructureChangeLock(bool locked);
 bool StructureChangeLocked();
 
 void ServeResourceGet(int32_t argument);         // 24, 42 (argument 1: hold it)

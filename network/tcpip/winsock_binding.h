@@ -13,11 +13,12 @@
 
 #include <cstdint>
 
+#include "network/network.h"
 #include "platform/net/host_names.h"
 #include "platform/net/sockets.h"
 
 constexpr int32_t kSocketTableSize = 512;
-constexpr int32_t kSocketTableMax = kSocketTableSize - 1;
+static_assert(kSocketTableMax == kSocketTableSize - 1, "entry 0 is never used");
 
 // The library's functions, bound by name; a missing one is null.
 struct WinsockCalls {

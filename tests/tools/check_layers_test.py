@@ -29,7 +29,9 @@ TREE = {
                                   "int RecordCount(int tables) {\n  return tables;\n}\n",
     "engine/CMakeLists.txt": "add_library(qz_engine STATIC records/records.cpp)\n"
                              "target_link_libraries(qz_engine PUBLIC qzp_base OpenSSL::Crypto)\n",
-    "web/http/web_request.h": "struct WebRequest { int length; };\n",
+    "network/network.h": "int NcAltIdle();\n",
+    "network/component/net_wrappers.h": '#include "network/network.h"\nint NcIdleAll();\n',
+    "web/http/web_request.h": '#include "network/network.h"\nstruct WebRequest { int length; };\n',
     "web/http/web_request.cpp": '#include "web/http/web_request.h"\n#include "engine/engine.h"\n'
                                 "void (*WebRequestHook)(int) = nullptr;\n"
                                 "int WebRequestCount(int n) { return n; }\n",
@@ -45,6 +47,8 @@ BREAKS = [
      "#include <web/http/web_request.h>\n", "includes web/http/web_request.h: platform stands below web"),
     ("engine internals outside the engine", "web/http/web_request.cpp",
      '#include "engine/records/table_state.h"\n', "outside the engine, include engine/engine.h"),
+    ("a subsystem's internals above it", "web/http/web_request.cpp",
+     '#include "network/component/net_wrappers.h"\n', "above network, include network/network.h"),
     ("extern function of a layer above", "engine/records/records.cpp",
      "extern int WebRequestCount(int n);\n", "declares extern WebRequestCount of web: engine stands below web"),
     ('extern "C" function of a layer above', "platform/base/byte_io.cpp",

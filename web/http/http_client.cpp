@@ -7,9 +7,7 @@
 #include <new>
 
 #include "foundation/memory/mem_wrappers.h"
-#include "network/component/net_component_block.h"
-#include "network/component/net_registry.h"
-#include "network/component/net_wrappers.h"
+#include "network/network.h"
 #include "platform/mem/handles.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/scheduler.h"

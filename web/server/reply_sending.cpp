@@ -5,8 +5,7 @@
 
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/text/message_strings.h"
-#include "network/component/net_component_block.h"
-#include "network/component/net_wrappers.h"
+#include "network/network.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_context.h"

@@ -11,7 +11,7 @@
 #include "foundation/memory/tagged_value.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/text/message_strings.h"
-#include "network/component/net_wrappers.h"
+#include "network/network.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_table.h"

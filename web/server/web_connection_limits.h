@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "network/tcpip/winsock_binding.h"
+#include "network/network.h"
 
 struct WebConnectionLimits {
   int32_t connections;             // WEBCONNECTIONS

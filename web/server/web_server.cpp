@@ -11,9 +11,7 @@
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/text/message_strings.h"
-#include "network/component/net_registry.h"
-#include "network/component/net_wrappers.h"
-#include "network/lifetime/connection_groups.h"
+#include "network/network.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_record.h"
@@ -90,31 +88,6 @@ void ReportPublishFailure(int16_t code) {
 
 bool ServerLoopGoesOn() {
   return !quitFlag && !webServer.StopRequested && !CurrentProcessContext->abortRequested;
-}
-
-// The first connection group (the server's own) lists the web server process
-// while it runs.
-void JoinServerGroup(int16_t process) {
-  if (connectionGroupCount < 1) return;
-  Handle group = reinterpret_cast<Handle*>(*connectionGroups)[0];
-  const int16_t count = reinterpret_cast<ConnectionGroup*>(*group)->processCount;
-  const int32_t needed = int32_t(offsetof(ConnectionGroup, processNumbers) + sizeof(int16_t) * (count + 1));
-  if (HandleByteSize(group) < needed) ResizeHandle(group, needed);
-  if (HandleByteSize(group) < needed) return;
-  auto* block = reinterpret_cast<ConnectionGroup*>(*group);
-  block->processNumbers[count] = process;
-  block->processCount = int16_t(count + 1);
-}
-
-void LeaveServerGroup(int16_t process) {
-  ConnectionGroup* block = ConnectionGroupAt(1);
-  if (!block) return;
-  for (int16_t i = 0; i < block->processCount; ++i) {
-    if (block->processNumbers[i] != process) continue;
-    for (int16_t k = i; k + 1 < block->processCount; ++k) block->processNumbers[k] = block->processNumbers[k + 1];
-    --block->processCount;
-    return;
-  }
 }
 
 // The scheduler's raw listen poll: a new connection on the web port.

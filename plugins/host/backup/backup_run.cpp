@@ -8,7 +8,7 @@
 #include "foundation/text/alerts.h"
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/message_strings.h"
-#include "network/lifetime/server_shutdown.h"
+#include "network/network.h"
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
 #include "platform/fs/file_locations.h"
@@ -370,7 +370,7 @@ void StartBackupProcess() { StartRun(BackupRun); }
 void StartLogBackupProcess() { StartRun(LogBackupRun); }
 
 int16_t StartBackupByType(int32_t type) {
-  if (ServerShuttingDown || shuttingDown) return -2;
+  if (ServerShuttingDown || ShutdownConfirmed()) return -2;
   if (BackupProcess) return -1;
   if (type != 1 && type != 2) return 0;
   BackupPendingValue = 0;
@@ -384,7 +384,7 @@ int16_t StartBackupByType(int32_t type) {
 int32_t StartBackupForClient(int32_t type) {
   if (!PackageBackupEntry) return 55576;
   if (BackupProcess) return 55577;
-  if (ServerShuttingDown || shuttingDown) return 55574;
+  if (ServerShuttingDown || ShutdownConfirmed()) return 55574;
   BackupPendingValue = kBackupAwaitingRun;
   BackupPendingPointer = nullptr;
   BackupPendingShort = 0;

@@ -16,7 +16,7 @@
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/message_strings.h"
-#include "network/lifetime/server_run.h"
+#include "network/network.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"

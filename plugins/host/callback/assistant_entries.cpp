@@ -7,7 +7,7 @@
 // code, which frees it, so a plug-in reads it and never frees it.
 #include <cstring>
 
-#include "network/assistant/connection_assistant.h"
+#include "network/network.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/entry_families.h"
 

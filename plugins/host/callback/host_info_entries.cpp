@@ -21,7 +21,7 @@
 #include "foundation/memory/low_memory.h"
 #include "foundation/resources/data_segments.h"
 #include "foundation/resources/res_access.h"
-#include "network/requests/structure_requests.h"
+#include "network/network.h"
 #include "platform/base/ref_table.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mod/modules.h"

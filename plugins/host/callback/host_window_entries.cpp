@@ -17,7 +17,7 @@
 #include "framework/core/files/vfolder.h"
 #include "framework/core/strings/vstring.h"
 #include "language/tokens/symbols.h"
-#include "network/component/net_wrappers.h"
+#include "network/network.h"
 #include "platform/fs/shell_execute.h"
 #include "platform/mem/handles.h"
 #include "platform/mod/modules.h"

@@ -4,7 +4,7 @@
 #include "forms/dialogs/dialog_record.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
-#include "network/lifetime/server_run.h"
+#include "network/network.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
 #include "plugins/host/callback/entry_families.h"

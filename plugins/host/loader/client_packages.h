@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "network/requests/package_requests.h"
+#include "network/network.h"
 #include "plugins/host/loader/package_tables.h"
 
 // The piece selectors (-205, -206, -207) are the requests' (package_requests.h).
