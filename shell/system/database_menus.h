@@ -24,6 +24,11 @@
 
 constexpr ResType kMenuBarListType = FourCC("LIBA");
 constexpr int32_t kMenuItemRecordBytes = 86;
+// Within an item: the method name (a PString in 32 bytes), the flags word
+// and the access group (16-bit; 0 everyone).
+constexpr int32_t kMenuItemMethodAt = 32;
+constexpr int32_t kMenuItemFlagsAt = 64;
+constexpr int32_t kMenuItemAccessGroupAt = 70;
 constexpr int32_t kMenuRecordHeadBytes = 24;
 constexpr int16_t kFirstDatabaseMenuId = 2500;
 constexpr int16_t kDatabaseMenuIdCount = 4096;

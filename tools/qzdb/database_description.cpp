@@ -28,9 +28,7 @@
 #include "platform/text/charsets.h"
 #include "shell/system/database_menus.h"
 #include "tools/formcomp/form_compiler.h"
-#include "web/formpages/web_menu_bars.h"
-#include "web/server/web_settings.h"
-#include "web/soap/published_methods.h"
+#include "web/web.h"
 
 namespace {
 
@@ -723,7 +721,7 @@ bool AddMenuBars(const DatabaseDescription& d, ModelProblem* problem) {
           uint8_t* item = bytes + kMenuRecordHeadBytes + kMenuItemRecordBytes * i;
           pstring(item, menu.items[size_t(i)].text);
           pstring(item + kMenuItemMethodAt, menu.items[size_t(i)].method);
-          StoreLE16(item + 64, uint16_t(kItemEnabled | (menu.items[size_t(i)].newProcess ? kItemNewProcess : 0)));
+          StoreLE16(item + kMenuItemFlagsAt, uint16_t(kItemEnabled | (menu.items[size_t(i)].newProcess ? kItemNewProcess : 0)));
         }
       }
       if (barBytes) StoreLE16(*barBytes + kMenuBarHeadBytes + kMenuBarEntryBytes * m, uint16_t(menuId));
@@ -811,17 +809,12 @@ bool AddSoapDeclarations(const DatabaseDescription& d, ModelProblem* problem) {
   CurrentFile use(StructureFileRefNum);
   Handle list = RFGetResource(kMethodListType, 0, true);
   if (list == nullptr) return Refuse(problem, RFError, 0, "the method list cannot be read back");
-  PublishedMethodTable reader;
   MethodEntry entry;
   // The list holds the model's methods in its order.
   for (int16_t n = 1; size_t(n) <= d.model.methods.size() && GetMethodEntry(list, n, &entry); ++n) {
     if (!(entry.attributes & kMethodWebService)) continue;
     const MethodModel& described = d.model.methods[size_t(n - 1)];
-    PublishedMethod method;
-    method.id = entry.id;
-    method.SetName(entry.name);
-    reader.ReadMethodDeclarations(&method, false);
-    if (OSErr err = method.WriteDeclarations())
+    if (OSErr err = WritePublishedDeclarations(entry.id, entry.name))
       return Refuse(problem, err, described.line, "the SOAP parameters of " + described.name + " cannot be written");
   }
   if (OSErr err = RFUpdateFile(StructureFileRefNum))

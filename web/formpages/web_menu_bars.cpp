@@ -42,7 +42,7 @@ void WebMenusRead(Handle menu, WebMenu* out) {
     WebMenuItem item{};
     WebMenusPString(record, 32, item.text, 32);
     WebMenusPString(record + kMenuItemMethodAt, 32, item.method, 32);
-    std::memcpy(&item.flags, record + 64, 2);
+    std::memcpy(&item.flags, record + kMenuItemFlagsAt, 2);
     item.accessGroup = WebMenusGet16(record + kMenuItemAccessGroupAt);
     out->items.push_back(item);
   }

@@ -14,9 +14,6 @@
 
 #include "platform/base/types.h"
 
-constexpr int32_t kMenuItemMethodAt = 32;
-constexpr int32_t kMenuItemAccessGroupAt = 70;
-
 struct WebMenuItem {
   Str31 text;
   Str31 method;

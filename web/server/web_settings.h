@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "web/web.h"
 
 struct WebRequest;
 
@@ -64,18 +65,7 @@ uint32_t WebListenAddressOfBytes(const uint8_t bytes[4]);
 int32_t DefaultWebCharSet();
 void LoadWebSettings();
 int16_t SaveWebSettings();
-// Where a setting is kept, by the name of its global above ("WebNoContext",
-// "vSoapAllow"; case aside): its resource in the structure (negative ids)
-// and the form of its bytes: a 32-bit value, a 256-byte length-prefixed
-// text, or the four bytes of 'webl' in network order. False for a name that
-// is none of the settings LoadWebSettings reads.
-enum class WebSettingForm : uint8_t { kLong, kText, kAddress };
-struct WebSettingPlace {
-  ResType type;
-  int16_t id;
-  WebSettingForm form;
-};
-bool FindWebSetting(const char* name, WebSettingPlace* place);
+// Where a setting above is kept (FindWebSetting): web/web.h.
 // Lowers WebIdleMax and WebIdleKeep to a lowered WebMaxTasks; WebMaxTasks is
 // kept within 10..32000 first.
 void ClampWebProcessLimits();

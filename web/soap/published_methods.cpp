@@ -418,6 +418,15 @@ OSErr PublishedMethod::WriteDeclarations() const {
 
 PublishedMethodTable::PublishedMethodTable() { ResetArrayTags(); }
 
+OSErr WritePublishedDeclarations(int16_t methodId, ConstStringPtr name) {
+  PublishedMethodTable reader;
+  PublishedMethod method;
+  method.id = methodId;
+  method.SetName(name);
+  reader.ReadMethodDeclarations(&method, false);
+  return method.WriteDeclarations();
+}
+
 PublishedMethodTable::~PublishedMethodTable() {
   for (PublishedMethod*& head : buckets) {
     while (head) {

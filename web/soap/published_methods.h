@@ -17,6 +17,7 @@
 
 #include "framework/root/vobject.h"
 #include "platform/base/types.h"
+#include "web/web.h"
 
 constexpr ResType kDeclarationsType = FourCC("PrTo");
 constexpr ResType kMethodCommentType = FourCC("CCHE");
