@@ -62,7 +62,11 @@ ENGINE_FRONT = {"engine/engine.h"}
 # above includes only these of the subsystem's headers. The program's
 # composition, which installs the subsystem's parts, and the tests, which
 # drive them, reach further.
-FRONTS = {"network": {"network/network.h"}, "web": {"web/web.h"}}
+FRONTS = {
+    "commands": {"commands/commands.h"},
+    "network": {"network/network.h"},
+    "web": {"web/web.h"},
+}
 
 # Folders that are the engine's own although they lie outside engine/: its
 # tests, the fuzz targets of its file readers, its benchmarks.

@@ -12,14 +12,14 @@
 
 #include <cstdint>
 
+#include "commands/commands.h"
 #include "commands/dispatch/command_frame.h"
 #include "platform/base/types.h"
 
 constexpr int16_t kFirstCommandNumber = 1;
 constexpr int16_t kLastCommandNumber = 804;
 
-// Null removes the routine; numbers outside 1..804 are ignored.
-void SetCommandImplementation(int16_t number, CommandImplementation implementation);
+// SetCommandImplementation: commands/commands.h.
 // Null when the number has no routine or lies outside 1..804.
 CommandImplementation CommandImplementationOf(int16_t number);
 

@@ -15,9 +15,8 @@
 
 #include <cstdint>
 
+#include "commands/commands.h"
 #include "platform/base/types.h"
-
-void DispatchCommand(void** parameters, int16_t count);
 
 // What the dispatcher and the commands ask of the database's compiled code.
 // It is present while CompiledCodeLoaded() (variable_ref.h) says so; the
@@ -34,11 +33,6 @@ struct CompiledCommandHooks {
 void SetCompiledCommandHooks(const CompiledCommandHooks* hooks);
 const CompiledCommandHooks& CompiledCommands();
 
-// The command library's cells of the running process (its ProcessContext's;
-// one block of the library's own while no process context is current).
-struct CommandProcessBlock;
-CommandProcessBlock* CurrentCommandBlock();
-
 // The yield at the end of a command: the scheduler's YieldIfDue unless
 // replaced (null restores it).
 using CommandYieldProc = void (*)();
@@ -51,7 +45,7 @@ void SetCommandYield(CommandYieldProc yield);
 // runs: after 90 ticks of commands in a process, outside dialogs and error
 // methods, it steps at most every 15 ticks. RequestBusyCursorLoad is called
 // at start-up and at the close of the database: the next showing loads the
-// cursor again.
-void RequestBusyCursorLoad();
+// cursor again. DispatchCommand, CurrentCommandBlock and RequestBusyCursorLoad:
+// commands/commands.h.
 // The tick of the cursor's last step; 0 before the first.
 uint32_t BusyCursorLastStep();

@@ -1,4 +1,5 @@
 #include <cstring>
+#include "commands/commands.h"
 #include "platform/base/install_slots.h"
 
 #include "commands/dispatch/network_services.h"
@@ -125,6 +126,10 @@ void InstallCommandShellServices(const CommandShellServices* services) {
   ShellTable() = Filled(services, LoneShell());
 }
 const CommandShellServices& CommandShell() { return ShellTable(); }
+
+void RegisterShellWindow(WindowRecord* window, int32_t kind) {
+  if (ShellTable().registerWindow) ShellTable().registerWindow(window, kind);
+}
 
 static InstallSlot commandNetworkServicesSlot("InstallCommandNetworkServices", SlotNeed::kRequired);
 void InstallCommandNetworkServices(const CommandNetworkServices* services) {

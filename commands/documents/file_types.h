@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "commands/commands.h"
 #include "platform/base/types.h"
 
 constexpr int32_t kFileTypeRecordSize = 40;
@@ -25,6 +26,4 @@ void BuildFileTypeTable();
 // that is empty or could leave a file name.
 bool AddFileTypeMapping(OSType type, const uint8_t* extension, const uint8_t* description);
 bool FileTypeExtensionUsable(const uint8_t* extension, int32_t length);
-// Each 40-byte record of every 'ExtW' resource of the current resource file,
-// last resource first (a plug-in's file as it is loaded).
-void AddFileTypesOfCurrentFile();
+// AddFileTypesOfCurrentFile: commands/commands.h.

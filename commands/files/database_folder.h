@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "commands/commands.h"
 #include "commands/dispatch/command_frame.h"
 #include "platform/fs/file_locations.h"
 
@@ -29,10 +30,4 @@ void InDatabaseFolder(CommandFrame* frame) {
   command(frame);
 }
 
-// The file a command names: a bare name in the database's document folder,
-// or, for an empty name, the user's choice in the open or save dialog under
-// `filter` (pairs of texts ending in an empty one). A file to be saved may
-// not exist yet. On success `name` holds the file's name. `title` (when
-// given) titles the dialog.
-bool NamedOrChosenFileSpec(bool forSave, const char* filter, StringPtr name, FileSpec* spec,
-                           const char* title = nullptr);
+// NamedOrChosenFileSpec: commands/commands.h.

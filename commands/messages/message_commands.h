@@ -23,17 +23,14 @@
 
 #include <cstdint>
 
+#include "commands/commands.h"
 #include "platform/base/types.h"
 #include "platform/tbx/window_records.h"
 
 void RegisterMessageCommands();
 
-// The request box, also what the plug-ins' request code shows: the first
-// 80 characters of the message; answer holds the default answer on entry and
-// the answer (at most 80 characters) on return, when accepted; only titles
-// that are not empty (null: none) replace the buttons'. True when accepted.
-bool RequestDialog(ConstStringPtr message, StringPtr answer, ConstStringPtr acceptTitle,
-                   ConstStringPtr cancelTitle);
+// The request box, also what the plug-ins' request code shows
+// (RequestDialog): commands/commands.h.
 
 // The running process's message window and its pen (horizontal, vertical);
 // outside any process one cell serves everybody.

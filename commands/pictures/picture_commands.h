@@ -16,20 +16,10 @@
 // raise error 97 with -9955, and picture files are PICT files only.
 #pragma once
 
+#include "commands/commands.h"
 #include "platform/base/types.h"
 
 void RegisterPictureCommands();
 
-// The encoders above the command library (import and export's GIF encoder,
-// the debugger's WBMP one): each answers a new handle of data, or null. Null
-// entries give no data.
-struct PictureEncoders {
-  Handle (*pictureToGif)(Handle picture);
-  Handle (*pictureToWbmp)(Handle picture);
-};
-void InstallPictureEncoders(const PictureEncoders* encoders);  // null: none
-
-// The installed GIF encoder for callers beside the commands (the plug-in
-// call-back's picture conversion): a new handle the caller owns, or null when
-// no encoder is installed or the encoding failed.
-Handle EncodePictureAsGif(Handle picture);
+// The encoders above the command library (PictureEncoders) and the GIF
+// encoder for the plug-in call-back (EncodePictureAsGif): commands/commands.h.

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "commands/commands.h"
 #include "commands/dispatch/command_frame.h"
 #include "platform/base/types.h"
 
@@ -24,15 +25,8 @@ constexpr int32_t kMinNewProcessStack = 16000;
 
 void RegisterProcessCommands();
 
-// Who starts the process of a new-process command: the program installs the
-// user-process entry of the import/export support layer, which every user
-// process shares. It answers the process number (0 none) and takes the
-// parameter block (*parameters becomes null) once the process started; its
-// user-entered flag tells apart "no process" from "started and ended".
-// Null: the language's own method entry.
-using ProcessStarter = int16_t (*)(int16_t methodNumber, Handle* parameters, int16_t count, ConstStringPtr name,
-                                   int32_t stackSize, bool* entered);
-void InstallProcessStarter(ProcessStarter starter);
+// Who starts the process of a new-process command (ProcessStarter):
+// commands/commands.h.
 
 void CMD_NEW_PROCESS(CommandFrame* frame);
 void CMD_PAUSE_PROCESS(CommandFrame* frame);

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "commands/commands.h"
 #include "commands/dispatch/command_frame.h"
 #include "platform/base/types.h"
 
@@ -43,5 +44,4 @@ struct TextBytes {
   int32_t length;
 };
 TextBytes CommandParamTextBytes(CommandFrame* frame, int16_t n);
-// Writes bytes as the text result (see above); nothing without a result.
-void SetResultTextBytes(CommandFrame* frame, const void* bytes, int32_t length);
+// SetResultTextBytes, the text result of bytes: commands/commands.h.

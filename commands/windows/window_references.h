@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "commands/commands.h"
 #include "platform/tbx/window_records.h"
 
 struct CommandFrame;
@@ -25,9 +26,7 @@ constexpr int32_t kFrameWindowReference = -1;
 // is not in the layer's list).
 int32_t WindowReferenceOf(WindowPtr window);
 
-// The window a reference names: a live window's token, else a package
-// window's key; null for 0, -1, a stale token and an unknown key.
-WindowPtr WindowOfReference(int32_t reference);
+// WindowOfReference, the window a reference names: commands/commands.h.
 
 // Whether the window is one of a package's windows (kind code 5).
 bool IsPackageWindowReference(WindowPtr window);
@@ -59,10 +58,4 @@ void SetWindowCloseMethod(WindowPtr window, ConstStringPtr method);
 // False (method emptied) when the window has none.
 bool WindowCloseMethod(WindowPtr window, StringPtr method);
 
-struct PackageWindowKeys {
-  // The window registered under the key; null when no entry has it.
-  WindowPtr (*windowOfKey)(int32_t key);
-  bool (*isPackageWindow)(WindowPtr window);
-};
-// Copied; null restores none.
-void InstallPackageWindowKeys(const PackageWindowKeys* keys);
+// The package window list's keys (PackageWindowKeys): commands/commands.h.

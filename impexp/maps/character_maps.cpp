@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "commands/dispatch/dispatch_command.h"
+#include "commands/commands.h"
 #include "foundation/resources/data_file.h"
 #include "foundation/resources/program_identity.h"
 #include "foundation/text/dialog_services.h"

@@ -2,8 +2,7 @@
 
 #include <new>
 
-#include "commands/dispatch/command_parameters.h"
-#include "commands/dispatch/dispatch_command.h"
+#include "commands/commands.h"
 #include "engine/engine.h"
 #include "framework/core/files/vfile.h"
 #include "framework/core/io/vhandle_stream.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/dispatch/import_export_service.h"
+#include "commands/commands.h"
 #include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/text/message_strings.h"
@@ -16,7 +16,6 @@
 #include "impexp/formats/import_export_format.h"
 #include "impexp/runs/data_commands.h"
 #include "impexp/runs/import_export_settings.h"
-#include "commands/pictures/picture_commands.h"
 #include "impexp/gif/gif_encoder.h"
 #include "language/values/array_value.h"
 #include "language/variables/language_state.h"

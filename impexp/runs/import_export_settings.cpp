@@ -23,7 +23,7 @@
 #include "language/variables/delimiter_variables.h"
 #include "language/variables/language_state.h"
 #include "language/variables/ok_variable.h"
-#include "commands/dispatch/command_parameters.h"
+#include "commands/commands.h"
 
 namespace {
 

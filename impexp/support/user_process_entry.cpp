@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "commands/processes/process_commands.h"
+#include "commands/commands.h"
 #include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/handle_list_disposal.h"

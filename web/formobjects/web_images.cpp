@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/pictures/picture_commands.h"
+#include "commands/commands.h"
 #include "engine/engine.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_window.h"

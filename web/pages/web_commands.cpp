@@ -5,10 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/dispatch/command_frame.h"
-#include "commands/dispatch/command_parameters.h"
-#include "commands/dispatch/command_table.h"
-#include "commands/values/value_commands.h"
+#include "commands/commands.h"
 #include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/mem_wrappers.h"

@@ -12,8 +12,7 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
-#include "commands/dispatch/command_parameters.h"
-#include "commands/dispatch/command_table.h"
+#include "commands/commands.h"
 #include "foundation/text/error_reporting.h"
 #include "language/interpreter/execution_context.h"
 #include "language/tokens/token.h"

@@ -14,10 +14,8 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
-#include "commands/dispatch/command_parameters.h"
-#include "commands/dispatch/command_table.h"
-#include "commands/files/database_folder.h"
-#include "commands/xml/xml_document_record.h"
+#include "commands/commands.h"
+#include "web/soap/xml_document_record.h"
 #include "engine/engine.h"
 #include "foundation/memory/tagged_value.h"
 #include "foundation/text/date_text.h"

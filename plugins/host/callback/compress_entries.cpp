@@ -9,7 +9,7 @@
 // (LZRW3-A) or the plain size (-lh5-, which answers 0 rather than pass it);
 // expanding, the plain buffer +272 holds the plain size +276, which bounds
 // every write. Damaged packed data answers 0.
-#include "commands/blobs/block_compressors.h"
+#include "commands/commands.h"
 #include "plugins/host/callback/entry_families.h"
 
 namespace {

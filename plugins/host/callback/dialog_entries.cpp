@@ -6,8 +6,7 @@
 #include <map>
 #include <type_traits>
 
-#include "commands/dispatch/shell_services.h"
-#include "commands/messages/message_commands.h"
+#include "commands/commands.h"
 #include "forms/dialogs/dialog_record.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_event_runner.h"
@@ -516,7 +515,7 @@ bool DialogEntry(int16_t code, EntryParamBlock* block) {
       DialogPackageRoutines()[d].modeless = routine;
       gDialogs.registerModeless(d, routine ? DialogModelessAdapter : nullptr);
       // Its window joins the process's window table with the kind given.
-      if (d->window && block->long3 != 0) CommandShell().registerWindow(d->window, int32_t(block->long3));
+      if (d->window && block->long3 != 0) RegisterShellWindow(d->window, int32_t(block->long3));
       break;
     }
     case EX_DIALOG_MODELESS_CLOSE:

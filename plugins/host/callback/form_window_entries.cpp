@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "commands/windows/window_references.h"
+#include "commands/commands.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/drawing/form_object_lookup.h"
 #include "forms/model/form_object.h"

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "commands/dispatch/dispatch_command.h"
+#include "commands/commands.h"
 #include "engine/engine.h"
 #include "foundation/memory/bits.h"
 #include "foundation/memory/low_memory.h"

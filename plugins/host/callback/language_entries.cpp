@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "commands/dispatch/dispatch_command.h"
+#include "commands/commands.h"
 #include "foundation/text/date_text.h"
 #include "foundation/text/display_formats.h"
 #include "foundation/text/process_queries.h"

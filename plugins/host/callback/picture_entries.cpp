@@ -10,7 +10,7 @@
 // a failed drawing or encoding answer a null handle with error -1.
 #include <cstring>
 
-#include "commands/pictures/picture_commands.h"
+#include "commands/commands.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mem/handles.h"
 #include "platform/ui/win_clipboard.h"

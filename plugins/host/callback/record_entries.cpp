@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "commands/dispatch/dispatch_command.h"
+#include "commands/commands.h"
 #include "engine/engine.h"
 #include "language/interpreter/interpreter_globals.h"
 #include "language/tokens/token.h"

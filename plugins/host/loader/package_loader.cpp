@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "commands/documents/file_types.h"
+#include "commands/commands.h"
 #include "engine/engine.h"
 #include "foundation/resources/data_file.h"
 #include "foundation/resources/res_access.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "commands/windows/window_references.h"
+#include "commands/commands.h"
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/window_input.h"
 #include "foundation/text/window_placement.h"

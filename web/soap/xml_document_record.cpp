@@ -1,4 +1,4 @@
-#include "commands/xml/xml_document_record.h"
+#include "web/soap/xml_document_record.h"
 #include "platform/base/install_slots.h"
 
 namespace {

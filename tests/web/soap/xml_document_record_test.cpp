@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "commands/xml/xml_document_record.h"
+#include "web/soap/xml_document_record.h"
 #include "framework/root/vmem_pool.h"
 #include "framework/core/object/vtoolbox_memory_mgr.h"
 
