@@ -117,6 +117,11 @@ function(qz_plugin target name)
   if(A_DEPS)
     target_link_libraries(${target} PRIVATE ${A_DEPS})
   endif()
+  # What the static libraries linked in define stays the plug-in's own (not
+  # exported), and the plug-in's calls of its own routines bind inside it:
+  # the host exports its symbols, and a name both define must never reach
+  # the host's routine from within the plug-in.
+  target_link_options(${target} PRIVATE "LINKER:--exclude-libs,ALL" "LINKER:-Bsymbolic")
   qz_resources(${target} ${name}.RSR SOURCES ${A_RESOURCES} DIRECTORY ${QZ_PLUGIN_FOLDER})
   add_dependencies(qz_plugins ${target})
 endfunction()
