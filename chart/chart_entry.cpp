@@ -4,6 +4,7 @@
 #include "chart/chart_globals.h"
 #include "chart/chart_memory.h"
 #include "chart/chart_startup.h"
+#include "chart/chart_toolbox.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/message_strings.h"
 #include "platform/config/profiles.h"
@@ -90,7 +91,7 @@ bool MetricUnits() { return win::GetProfileIntA("intl", "iMeasure", 0) == 0; }
 void OpenOffscreenPort() {
   const GrafPtr saved = CurrentPort();
   if (gChart->colourAvailable) {
-    if (const GDevice* screen = MainDisplayDevice()) gChart->screenDepth = screen->pixels.pixelSize;
+    if (const GDevice* screen = DeepestScreen()) gChart->screenDepth = screen->pixels.pixelSize;
   }
   ClosePort();
   auto port = reinterpret_cast<GrafPtr>(AllocBlock(kPortRecordBytes));

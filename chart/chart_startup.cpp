@@ -7,6 +7,7 @@
 #include "chart/chart_globals.h"
 #include "chart/chart_host.h"
 #include "chart/chart_memory.h"
+#include "chart/chart_toolbox.h"
 #include "chart/chart_types.h"
 #include "chart/chart_windows.h"
 #include "platform/config/profiles.h"
@@ -22,7 +23,6 @@ constexpr int16_t kErrorTableVersion = 1103;  // hosts above it keep errors per 
 constexpr ResType kDisplayPrefs = FourCC("DPRF");
 constexpr ResType kStripStyle = FourCC("MSTL");
 constexpr ResType kTemplate = FourCC("Tmpl");
-constexpr ResType kCharacters = FourCC("CHR#");
 constexpr int16_t kCharacterList = 14510;
 constexpr int16_t kApplicationFont = 1;
 constexpr int16_t kScriptValue = 4;
@@ -33,17 +33,6 @@ constexpr int16_t kRoundedCorner = 20480;
 constexpr int16_t kSlotBase = 14500;
 
 MenuHandle& Menu(int16_t n) { return gChart->menus[n]; }
-
-// The n-th character (1-based) of a 'CHR#' list: a length-prefixed text.
-int16_t CharFromList(int16_t position, int16_t list) {
-  Handle h = FetchResource(kCharacters, list);
-  if (h == nullptr) return 0;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(*h);
-  const int32_t size = HandleByteSize(h);
-  const int16_t c = size > 0 && position >= 1 && position <= bytes[0] && position < size ? bytes[position] : 0;
-  ReleaseResourceData(h);
-  return c;
-}
 
 void ReadEnvironment() {
   gChart->eventSeen = 1;
