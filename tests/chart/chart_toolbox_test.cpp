@@ -7,14 +7,10 @@
 #include "chart/chart_toolbox.h"
 #include "platform/mem/handles.h"
 #include "chart/chart_memory.h"
+#include "tests/chart/fake_host.h"
 
 namespace {
 
-std::string Text(ConstStringPtr p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
-void Make(const std::string& s, StringPtr out) {
-  out[0] = uint8_t(s.size());
-  std::memcpy(out + 1, s.data(), s.size());
-}
 
 TEST(ChartToolboxTest, StringSearchAndEditing) {
   struct Case {
@@ -24,18 +20,18 @@ TEST(ChartToolboxTest, StringSearchAndEditing) {
   } cases[] = {{"xaab", "ab", 3}, {"ab", "abc", 0}, {"abab", "ba", 2}, {"abc", "d", 0}};
   for (const Case& c : cases) {
     Str255 text, pattern;
-    Make(c.text, text);
-    Make(c.pattern, pattern);
+    PString(c.text, text);
+    PString(c.pattern, pattern);
     EXPECT_EQ(FindPString(text, pattern), c.position) << c.text << " / " << c.pattern;
   }
   Str255 text, pattern, replacement;
-  Make("one two two", text);
-  Make("two", pattern);
-  Make("2", replacement);
+  PString("one two two", text);
+  PString("two", pattern);
+  PString("2", replacement);
   ReplaceFirst(pattern, replacement, text);
-  EXPECT_EQ(Text(text), "one 2 two");
+  EXPECT_EQ(ToText(text), "one 2 two");
   // FindChar looks strictly after `from`, up to `to`.
-  Make("a.b.c", text);
+  PString("a.b.c", text);
   EXPECT_EQ(FindChar('.', 0, 5, text), 2);
   EXPECT_EQ(FindChar('.', 2, 5, text), 4);
   EXPECT_EQ(FindChar('.', 4, 5, text), 0xFFFF);
@@ -43,22 +39,22 @@ TEST(ChartToolboxTest, StringSearchAndEditing) {
 
 TEST(ChartToolboxTest, NumbersAsTextFollowTheSeparatorAndRounding) {
   Str255 text;
-  Make("12.500", text);
+  PString("12.500", text);
   TrimZeros(text);
-  EXPECT_EQ(Text(text), "12.5");
-  Make("12.000", text);
+  EXPECT_EQ(ToText(text), "12.5");
+  PString("12.000", text);
   TrimZeros(text);
-  EXPECT_EQ(Text(text), "12");
-  Make("1200", text);
+  EXPECT_EQ(ToText(text), "12");
+  PString("1200", text);
   TrimZeros(text);
-  EXPECT_EQ(Text(text), "1200");  // no separator: the zeros stay
-  Make("3.1400", text);
+  EXPECT_EQ(ToText(text), "1200");  // no separator: the zeros stay
+  PString("3.1400", text);
   EXPECT_EQ(DecimalPlaces(text), 2);
   double value = 0;
-  Make("2.5 cm", text);
+  PString("2.5 cm", text);
   EXPECT_TRUE(ChartTextToReal(text, &value));
   EXPECT_EQ(value, 2.5);
-  Make("cm", text);
+  PString("cm", text);
   EXPECT_FALSE(ChartTextToReal(text, &value));
 
   struct Round {
@@ -129,10 +125,10 @@ TEST(ChartToolboxTest, ShortListsAndHandleGaps) {
   DisposeChartHandle(list);
   Handle text = nullptr;
   Str255 s;
-  Make("abc", s);
+  PString("abc", s);
   ASSERT_EQ(SetPStringHandle(s, &text), 0);
   EXPECT_EQ(HandleByteSize(text), 4);
-  Make("", s);
+  PString("", s);
   ASSERT_EQ(SetPStringHandle(s, &text), 0);
   EXPECT_EQ(text, nullptr);
 }

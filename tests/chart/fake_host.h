@@ -119,6 +119,8 @@ class ChartPackage {
   int16_t program_ = -1;
 };
 
+inline std::string ToText(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
 inline void PString(const std::string& s, unsigned char* out) {
   out[0] = uint8_t(s.size());
   std::memcpy(out + 1, s.data(), s.size());
