@@ -4,6 +4,7 @@
 
 #include "chart/chart_globals.h"
 #include "chart/chart_memory.h"
+#include "chart/chart_toolbox.h"
 #include "platform/base/endian.h"
 #include "platform/base/ref_table.h"
 #include "platform/tbx/window_records.h"
@@ -13,6 +14,11 @@ namespace {
 constexpr int32_t kToolOffset = 867 - 763;         // 16-bit current tool
 constexpr int32_t kChartTypeOffset = 882 - 763;    // 16-bit default chart type
 constexpr int16_t kInitialChartType = 2;
+constexpr int32_t kExternalArea = -1;
+constexpr uint8_t kReducedSmallAreas = 0x10;  // bit of the display preferences' flag byte
+
+bool ReducesSmallAreas() { return (gChart->displayPrefs[0] & kReducedSmallAreas) != 0; }
+
 // Far outside every screen: the window only gives the document a port.
 constexpr Rect kOffscreenBounds = {31000, 31000, 32000, 32000};
 
@@ -128,6 +134,65 @@ void DisposeOffscreenWindow(ChartDocument* d) {
   d->windowMadeByFrame = 0;
 }
 
+int16_t NewAreaChartDocument(const Rect* area, ConstStringPtr name, int32_t creation, int16_t imageFlag, Handle* out) {
+  *out = nullptr;
+  const bool external = creation == kExternalArea;
+  if (!external && (name == nullptr || name[0] == 0)) return 0;
+  const int32_t width = area->right - area->left;
+  const int32_t height = area->bottom - area->top;
+  // Smaller areas than the minimum may open reduced (pixels).
+  int16_t minimumWidth = 0, minimumHeight = 0;
+  MinimumAreaSize(&minimumWidth, &minimumHeight);
+  uint8_t mode = kChartFull;
+  if (imageFlag == 0) mode = kChartImage;
+  else if (!external && ReducesSmallAreas() && (height < minimumHeight || width < minimumWidth)) mode = kChartReduced;
+  Handle h = NewChartHandle(int32_t(sizeof(ChartDocument)));
+  if (h == nullptr) return -108;
+  LinkChartDocument(h);
+  gChart->currentDocument = h;
+  ChartDocument* d = DocumentRecord(h);
+  d->external = external;
+  d->displayMode = mode;
+  d->table = int16_t(creation & 0xFFFF);
+  d->areaField = -1;
+  d->hostPort = gChart->hostPort;
+  if (name != nullptr) std::memcpy(d->name, name, size_t(name[0]) + 1);
+  d->areaRect = *area;
+  if (external) {
+    d->areaRect.top = int16_t(d->areaRect.top - 1);
+    d->areaRect.left = int16_t(d->areaRect.left - 1);
+    d->areaRect.bottom = int16_t(d->areaRect.bottom + 1);
+    d->areaRect.right = int16_t(d->areaRect.right + 1);
+  }
+  CopyFromDefault(d);
+  d->imageRemaining = -1;
+  d->windowBox = !external;
+  d->sourceFlags[0] = gChart->sourceFlags[0];
+  d->sourceFlags[1] = gChart->sourceFlags[1];
+  FillEnableTable(d);
+  SetUpAreaDisplay(d);
+  *out = h;
+  return 0;
+}
+
+void SetUpAreaDisplay(ChartDocument* d) {
+  bool bare = false;
+  if (d->displayMode == kChartReduced && (d->external || !ReducesSmallAreas())) {
+    d->displayMode = kChartFull;
+    bare = true;
+  }
+  InitialDisplayState(d);
+  d->innerRect = InnerAreaRect(d);
+  if (bare) {
+    MenuStripShown(d) = 0;
+    HorizontalBarShown(d) = 0;
+    VerticalBarShown(d) = 0;
+    InfoBoxShown(d) = 0;
+    ToolStripShown(d) = 0;
+  }
+  if (d->external) ++gChart->untitledCount;
+}
+
 int16_t NewOffscreenChartDocument(Handle* out) {
   *out = nullptr;
   Handle h = NewChartHandle(int32_t(sizeof(ChartDocument)));
@@ -151,8 +216,7 @@ int16_t NewOffscreenChartDocument(Handle* out) {
   d->imageRemaining = -1;
   CopyFromDefault(d);
   FillEnableTable(d);
-  InitialDisplayState(d);
-  d->innerRect = InnerAreaRect(d);
+  SetUpAreaDisplay(d);
   *out = h;
   return 0;
 }

@@ -111,6 +111,15 @@ void UnlinkChartDocument(Handle h);
 // use); null for a stale or unknown one, and null when it left the list.
 Handle ChartDocumentOfReference(int32_t reference);
 
+// The document of a chart area's creation event: `creation` is the event's
+// 32-bit value (-1: an area of a window the language opened, else the low 16
+// bits are the form's table) and `imageFlag` its 16-bit value (0: image
+// mode). An unnamed area of a form gets none (*out null, answer 0). Errors:
+// the memory error.
+int16_t NewAreaChartDocument(const Rect* area, ConstStringPtr name, int32_t creation, int16_t imageFlag, Handle* out);
+// The display every new document starts with: mode, inner rectangle and
+// the view flags.
+void SetUpAreaDisplay(ChartDocument* d);
 // An off-screen document (command 10): linked and current. Errors: the
 // memory error, 60 without an off-screen window.
 int16_t NewOffscreenChartDocument(Handle* out);

@@ -9,6 +9,7 @@
 #include "framework/core/host/entry_codes.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/regions.h"
+#include "platform/tbx/print_driver.h"
 
 namespace {
 
@@ -587,4 +588,39 @@ int16_t ChartFieldFromVisibleIndex(int16_t table, int16_t n, const char* exclude
     if (hidden || excludedType) ++n;
   }
   return n;
+}
+
+int16_t ChartPrintOpen() {
+  ServiceCall c;
+  c.Send(EX_ZERO_RESULT);
+  PrintOpenDriver();
+  return PrintLastError();
+}
+
+void ChartPrintClose() {
+  PrintCloseDriver();
+  ServiceCall c;
+  c.Send(EX_NOP_105);
+}
+
+bool ChartHotLinkCheck(const ChartHotLink*) { return false; }
+
+int16_t ChartHotLinkNew(const ChartHotLink*, int16_t, int16_t, int16_t, const uint8_t*, int32_t, int32_t) { return 0; }
+int16_t ChartHotLinkRelease(const ChartHotLink*) { return 0; }
+int16_t ChartHotLinkClose(const ChartHotLink*) { return 0; }
+int16_t ChartHotLinkRead(const ChartHotLink*, int32_t) { return 0; }
+int16_t ChartHotLinkRegister(uint8_t, Handle, const ChartHotLink*) { return 0; }
+
+int16_t ChartHotLinkChoose(ChartHotLink* link, int32_t id, int16_t, int32_t) {
+  link->name[0] = 0;
+  link->id = id;
+  return 1;
+}
+
+bool ChartHotLinkSameCheck(const ChartHotLink*, const ChartHotLink*) { return false; }
+
+int16_t ChartHotLinkInfo(int32_t* first, int32_t* second, const ChartHotLink*) {
+  *first = 0;
+  *second = 0;
+  return 0;
 }

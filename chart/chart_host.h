@@ -103,6 +103,29 @@ int16_t ChartHostQuery100(ConstStringPtr name, int32_t* cell);
 int16_t ChartHostQuery101(ConstStringPtr name, int32_t a, int32_t b, int32_t c, int32_t d);
 int16_t ChartHostQuery127(ConstStringPtr name, int32_t a, int32_t b, uint8_t* cell);
 
+// Printing: the host's code, then the toolbox driver (its last error).
+int16_t ChartPrintOpen();
+void ChartPrintClose();
+
+// Hot links: a link record is a 32-bit id followed by its length-prefixed
+// name. This system has no hot-link service: none of these calls the host,
+// and each answers what a cleared block reads as.
+struct ChartHotLink {
+  int32_t id;
+  uint8_t name[256];
+};
+bool ChartHotLinkCheck(const ChartHotLink* link);
+int16_t ChartHotLinkNew(const ChartHotLink* link, int16_t a, int16_t b, int16_t c, const uint8_t* text, int32_t d,
+                        int32_t e);
+int16_t ChartHotLinkRelease(const ChartHotLink* link);
+int16_t ChartHotLinkClose(const ChartHotLink* link);
+int16_t ChartHotLinkRead(const ChartHotLink* link, int32_t unused);
+int16_t ChartHotLinkRegister(uint8_t flag, Handle list, const ChartHotLink* link);
+// The link takes the (empty) chosen name and the given id; 1: nothing chosen.
+int16_t ChartHotLinkChoose(ChartHotLink* link, int32_t id, int16_t count, int32_t value);
+bool ChartHotLinkSameCheck(const ChartHotLink* first, const ChartHotLink* second);
+int16_t ChartHotLinkInfo(int32_t* first, int32_t* second, const ChartHotLink* link);
+
 // Names of tables and fields.
 // The opening delimiter, the table's name, the closing delimiter, the
 // field's name; "??" for a name the host cannot give.

@@ -12,6 +12,8 @@
 #include "chart/chart_windows.h"
 #include "platform/config/profiles.h"
 #include "platform/mem/handles.h"
+#include "platform/base/endian.h"
+#include "platform/qd/palette_colors.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/display_devices.h"
@@ -27,7 +29,7 @@ constexpr int16_t kCharacterList = 14510;
 constexpr int16_t kApplicationFont = 1;
 constexpr int16_t kScriptValue = 4;
 constexpr int16_t kColourListLimit = 256;
-constexpr int16_t kColourListDepth = 15;
+constexpr int16_t kColourListColours = 15;  // more: the colour-list procedure
 constexpr int32_t kClassicBasics[7] = {33, 205, 341, 409, 273, 137, 69};
 constexpr int16_t kRoundedCorner = 20480;
 constexpr int16_t kSlotBase = 14500;
@@ -73,6 +75,34 @@ void MeasureStripFont() {
   s.gap = int16_t(2 * space);
   s.baseline = int16_t(info.descent + 1);
   s.height = int16_t(s.baseline + info.ascent + 1);
+}
+
+// Colour table 2000, or the layer's own 256 colours without it: an 8-byte
+// head (seed, flags, count - 1), then {value, red, green, blue} per entry,
+// in machine order. The package owns the copy.
+Handle LoadColourTable() {
+  if (Handle h = FetchResource(FourCC("clut"), 2000)) {
+    Handle copy = h;
+    GuardChartHandle(h);
+    if (CloneChartHandle(&copy) != 0) copy = nullptr;
+    DisposeChartHandle(h);
+    return copy;
+  }
+  constexpr int32_t kColours = 256;
+  Handle table = NewChartHandle(8 + 8 * kColours);
+  if (table == nullptr) return nullptr;
+  auto* bytes = reinterpret_cast<uint8_t*>(*table);
+  StoreLE16(bytes + 6, uint16_t(kColours - 1));
+  for (int16_t i = 0; i < kColours; ++i) {
+    RGBColor rgb;
+    LayerPaletteColor(i, &rgb);
+    uint8_t* entry = bytes + 8 + 8 * i;
+    StoreLE16(entry, uint16_t(i));
+    StoreLE16(entry + 2, rgb.red);
+    StoreLE16(entry + 4, rgb.green);
+    StoreLE16(entry + 6, rgb.blue);
+  }
+  return table;
 }
 
 }  // namespace
@@ -157,11 +187,12 @@ void ChartMenusStart() {
 
 void UpdateColourMenus() {
   const GDevice* screen = MainDisplayDevice();
-  int32_t depth = screen != nullptr ? screen->pixels.pixelSize : 1;
-  if (depth > kColourListLimit) depth = kColourListLimit;
-  if (depth == gChart->paletteInUse) return;
-  gChart->paletteInUse = int16_t(depth);
-  if (gChart->environment2 && depth > kColourListDepth)
+  // The screen's colour count, as the palette menus count colours.
+  int32_t colours = ScreenColourCount(screen);
+  if (colours > kColourListLimit) colours = kColourListLimit;
+  if (colours == gChart->paletteInUse) return;
+  gChart->paletteInUse = int16_t(colours);
+  if (gChart->environment2 && colours > kColourListColours)
     for (int16_t k : {11, 20, 22}) gChart->menuProcs[k] = gChart->colourListProc;
 }
 
@@ -193,6 +224,7 @@ int16_t ChartPackageStart(ChartDocument* defaultDocument) {
   LoadChartPreferences();
   gChart->currentDocument = nullptr;
   gChart->firstDocument = nullptr;
+  if (gChart->colourAvailable) gChart->paletteColours = LoadColourTable();
   gChart->scrapCount = 0;
   ChartTypesStart(defaultDocument);
   ChartDefaults();

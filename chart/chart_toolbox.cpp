@@ -9,10 +9,13 @@
 #include "chart/chart_memory.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/bit_copy.h"
+#include "platform/qd/color_icons.h"
 #include "platform/qd/fixed_math.h"
 #include "platform/qd/regions.h"
 #include "platform/rsrc/resources.h"
 #include "platform/text/number_text.h"
+#include "platform/tbx/dialog_resources.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/menus.h"
 #include "platform/ui/clipboard_store.h"
@@ -523,4 +526,87 @@ int16_t CharFromList(int16_t position, int16_t listId) {
   const int16_t c = size > 0 && position >= 1 && position <= bytes[0] && position < size ? bytes[position] : 0;
   ReleaseResourceData(h);
   return c;
+}
+
+namespace {
+
+// Packed colours of palette indexes 1-7.
+constexpr uint32_t kPaletteColours[7] = {0x00000000u, 0xFF000000u, 0x00FF0000u, 0x0000FF00u,
+                                         0x00FFFF00u, 0xFF00FF00u, 0xFFFF0000u};
+constexpr int32_t kPickerIndex = 8;
+constexpr int32_t kColourTableHeader = 8;  // seed, flags, count
+constexpr int32_t kColourTableEntry = 8;   // value, red, green, blue
+
+// A one-bit icon of side `side` drawn into the current port.
+void PlotBits(ResType type, int16_t id, int16_t side, const Rect* rect, int16_t mode) {
+  Handle h = FetchResource(type, id);
+  if (h == nullptr) return;
+  const int16_t rowBytes = int16_t(side / 8);
+  const GrafPtr port = CurrentPort();
+  if (port != nullptr && HandleByteSize(h) >= rowBytes * side) {
+    BitMap bits{*h, rowBytes, {0, 0, side, side}};
+    CopyBitmapArea(&bits, &port->portBits, &bits.bounds, rect, mode, nullptr);
+  }
+  ReleaseResourceData(h);
+}
+
+void PlotColour(int16_t id, const Rect* rect) {
+  Handle h = FetchResource(FourCC("cicn"), id);
+  if (h == nullptr) return;
+  ColorIconRecord icon;
+  if (DecodeColorIcon(reinterpret_cast<const uint8_t*>(*h), HandleByteSize(h), &icon) == 0) PlotColorIcon(rect, &icon);
+  ReleaseResourceData(h);
+}
+
+}  // namespace
+
+bool PickColour(uint32_t start, uint32_t* chosen) {
+  *chosen = start;
+  return false;
+}
+
+bool ColourByIndex(int32_t index, uint32_t* packed) {
+  const bool colour = gChart != nullptr && gChart->colourAvailable;
+  if (gChart == nullptr || gChart->paletteInUse <= kPickerIndex) {
+    if (index >= 1 && index <= 7) {
+      *packed = kPaletteColours[index - 1];
+    } else if (index == kPickerIndex && colour) {
+      return PickColour(*packed, packed);
+    } else {
+      *packed = uint32_t(index);
+      return false;
+    }
+  } else {
+    Handle table = gChart->paletteColours;
+    const int32_t count = table != nullptr && HandleByteSize(table) >= kColourTableHeader
+                              ? int32_t(LoadLE16(*table + 6)) + 1
+                              : 0;
+    if (index < 1 || index > count || HandleByteSize(table) < kColourTableHeader + index * kColourTableEntry) return false;
+    const uint8_t* entry = reinterpret_cast<const uint8_t*>(*table) + kColourTableHeader + (index - 1) * kColourTableEntry;
+    RGBColor rgb{LoadLE16(entry + 2), LoadLE16(entry + 4), LoadLE16(entry + 6)};
+    *packed = RGBToPacked(&rgb);
+  }
+  if (colour && OptionDown()) return PickColour(*packed, packed);
+  return true;
+}
+
+bool ItemReal(WindowPtr dialog, int16_t item, int16_t* digits, double* value) {
+  Str255 text;
+  GetDialogItemText(dialog, item, text);
+  *digits = 0;
+  *value = 0;
+  if (text[0] == 0) return true;
+  if (!ChartTextToReal(text, value)) return false;
+  *digits = DecimalPlaces(text);
+  return true;
+}
+
+void PlotSmallIcon(int16_t id, const Rect* rect, int16_t mode) {
+  if (id <= 0) PlotColour(int16_t(-id), rect);
+  else PlotBits(FourCC("SICN"), id, 16, rect, mode);
+}
+
+void PlotIcon(int16_t id, const Rect* rect, int16_t mode) {
+  if (id <= 0) PlotColour(int16_t(-id), rect);
+  else PlotBits(FourCC("ICON"), id, 32, rect, mode);
 }

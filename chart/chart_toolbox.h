@@ -14,6 +14,7 @@
 #include "platform/base/types.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/display_devices.h"
+#include "platform/tbx/window_records.h"
 
 // Strings.
 void CopyPString(ConstStringPtr source, StringPtr destination, int32_t limit);
@@ -93,6 +94,24 @@ void SetPenBlack();
 void SetPenGrey();
 void SetPenLightGrey();
 void SetPenDarkGrey();
+
+// A colour by its palette index: with at most 8 palette colours, 1-7 are
+// black, red, green, blue, cyan, magenta and yellow and 8 asks the picker;
+// any other index comes back unchanged as the colour, answering false.
+// With more colours, entry index - 1 of the package's colour table.
+bool ColourByIndex(int32_t index, uint32_t* packed);
+// The system's colour picker: a server without a screen has none, so
+// nothing is chosen (false) and *chosen keeps the starting colour.
+bool PickColour(uint32_t start, uint32_t* chosen);
+
+// A dialog item's text as a real and its decimal places; an empty text
+// gives 0 and 0.
+bool ItemReal(WindowPtr dialog, int16_t item, int16_t* digits, double* value);
+
+// 'SICN' id (16 x 16) or 'ICON' id (32 x 32) drawn with the copy mode; an
+// id of 0 or less draws the colour icon -id.
+void PlotSmallIcon(int16_t id, const Rect* rect, int16_t mode);
+void PlotIcon(int16_t id, const Rect* rect, int16_t mode);
 
 // Modifier keys of the keyboard map.
 bool KeyIsDown(int16_t code);
