@@ -53,6 +53,7 @@ struct FakeHost {
 
   void RecordArguments(EntryParamBlock* block) {
     methodArguments.clear();
+    if (block->handle == nullptr) return;
     auto* values = reinterpret_cast<TaggedValue*>(*static_cast<Handle>(block->handle));
     for (int32_t i = 1; i <= int32_t(block->long2); ++i) {
       const TaggedValue* v = values + i;
