@@ -339,7 +339,7 @@ void ChartShowTip(ConstStringPtr tip, const Rect* rect) {
   DialogCall c(0, nullptr);
   CopyPStringMax(c.p.text2, tip, kSecondTextMax);
   c.p.long1 = reinterpret_cast<intptr_t>(rect);
-  c.Send(305);  // a tip near the mouse
+  c.Send(EX_HELP_TIP_SHOW);
 }
 
 int32_t ChartStackLeft(int32_t minimum) {

@@ -118,7 +118,7 @@ void CallErrorMethodByText(int16_t code) {
 
 // The frame of an area command: the document selected, drawing through its
 // own port, clipped to it; the host's port back afterwards.
-int16_t RunAreaCommand(ChartCommandHandler handler, void** parameters, int16_t command, intptr_t* result) {
+int16_t RunAreaCommand(ChartCommandHandler handler, void** parameters, intptr_t* result) {
   const int32_t reference = parameters != nullptr && parameters[0] != nullptr ? *static_cast<int32_t*>(parameters[0]) : 0;
   Handle h = ChartDocumentOfReference(reference);
   if (!SelectChartDocument(h)) return kChartNotOpen;
@@ -129,9 +129,6 @@ int16_t RunAreaCommand(ChartCommandHandler handler, void** parameters, int16_t c
     SetCurrentPort(port);
     ClipToRect(&port->portRect);
   }
-  // Command 19 runs a menu command, which decides about the pending undo
-  // step itself.
-  (void)command;
   const int16_t error = handler(d, result, parameters);
   if (port != nullptr && IsChartDocument(h)) ClipToRect(&port->portRect);
   SetCurrentPort(saved);
@@ -152,7 +149,7 @@ int16_t RunChartCommand(Handle defaultDocument, void** parameters, int16_t comma
   const ChartCommandEntry entry = LookupChartCommand(command);
   if (entry.handler == nullptr) return 0;
   if (entry.kind == ChartCommandKind::kFree) return entry.handler(DocumentRecord(defaultDocument), result, parameters);
-  return RunAreaCommand(entry.handler, parameters, command, result);
+  return RunAreaCommand(entry.handler, parameters, result);
 }
 
 void ChartCommandDispatch(int16_t command, void** parameters, intptr_t* result) {

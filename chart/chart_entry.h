@@ -19,8 +19,6 @@
 #include "platform/base/types.h"
 #include "plugins/host/loader/package_loader.h"  // kChartPackageId
 
-constexpr int16_t kChartAreaEvent = 1;
-
 void ChartAreaEntry(int16_t selector, void* block, Handle* data, intptr_t* result);
 
 // True when the Windows profile's "intl" "iMeasure" is 0 (also when absent).

@@ -29,7 +29,7 @@ constexpr int16_t kCharacterList = 14510;
 constexpr int16_t kApplicationFont = 1;
 constexpr int16_t kScriptValue = 4;
 constexpr int16_t kColourListLimit = 256;
-constexpr int16_t kColourListColours = 15;  // more: the colour-list procedure
+constexpr int16_t kColourListDepth = 15;  // bits per pixel; deeper: the colour-list procedure
 constexpr int32_t kClassicBasics[7] = {33, 205, 341, 409, 273, 137, 69};
 constexpr int16_t kRoundedCorner = 20480;
 constexpr int16_t kSlotBase = 14500;
@@ -173,7 +173,6 @@ void ChartMenusStart() {
   gChart->menuProcs[19] = gChart->menuProcs[21] = gChart->customColourProc;
   gChart->menuProcs[23] = gChart->lineWidthProc;
   if (gChart->colourAvailable) {
-    gChart->paletteInUse = 0;  // the first look at the screen stores its value
     UpdateColourMenus();
   } else {
     for (int16_t k : {11, 20, 22})
@@ -187,12 +186,11 @@ void ChartMenusStart() {
 
 void UpdateColourMenus() {
   const GDevice* screen = MainDisplayDevice();
-  // The screen's colour count, as the palette menus count colours.
-  int32_t colours = ScreenColourCount(screen);
-  if (colours > kColourListLimit) colours = kColourListLimit;
-  if (colours == gChart->paletteInUse) return;
-  gChart->paletteInUse = int16_t(colours);
-  if (gChart->environment2 && colours > kColourListColours)
+  int32_t depth = screen != nullptr ? screen->pixels.pixelSize : 1;
+  if (depth > kColourListLimit) depth = kColourListLimit;
+  if (depth == gChart->paletteInUse) return;
+  gChart->paletteInUse = int16_t(depth);
+  if (gChart->environment2 && depth > kColourListDepth)
     for (int16_t k : {11, 20, 22}) gChart->menuProcs[k] = gChart->colourListProc;
 }
 
