@@ -109,6 +109,30 @@ TEST(ChartEntryTest, TheErrorMethodReceivesTheAreaTheCodeAndTheText) {
   EXPECT_EQ(host.Count(EX_METHOD_EXECUTE), 1);
 }
 
+TEST(ChartEntryTest, ANestedCommandLeavesTheOuterCurrentDocumentSelected) {
+  FakeHost host;
+  host.methodNumber = 7;
+  ChartPackage package(&host);
+  int32_t outer = int32_t(package.Command(10, {}));
+  int32_t closed = int32_t(package.Command(10, {}));
+  int32_t stale = closed;
+  package.Command(11, {&closed});
+  Handle outerDocument = ChartDocumentOfReference(outer);
+  ASSERT_TRUE(SelectChartDocument(outerDocument));
+  // The error method of the failing command makes another area, which
+  // becomes current inside the nested call only.
+  int32_t inner = 0;
+  host.method = [&] { inner = int32_t(package.Command(10, {})); };
+  Str255 name;
+  PString("ChartError", name);
+  package.Command(14, {name});
+  package.Command(11, {&stale});
+  EXPECT_NE(inner, 0);
+  EXPECT_EQ(host.methodArguments[0], std::to_string(outer));
+  EXPECT_EQ(package.globals()->currentDocument, outerDocument);
+  EXPECT_EQ(package.globals()->entryDepth, 0);
+}
+
 TEST(ChartEntryTest, LastErrorPrefersTheCallingProcessesOwnFailure) {
   FakeHost host;
   ChartPackage package(&host);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ struct FakeHost {
   // The parameters of the last method run (code 118), as longints and text.
   std::vector<std::string> methodArguments;
   std::map<int16_t, void (*)(EntryParamBlock*)> answers;
+  // Run as the method of code 118 (after its arguments are kept).
+  std::function<void()> method;
 
   static FakeHost*& Current() {
     static FakeHost* host = nullptr;
@@ -43,7 +46,10 @@ struct FakeHost {
       case EX_HOST_INFO: block->long2 = version; return;
       case EX_PROCESS_CURRENT: block->long1 = process; return;
       case EX_METHOD_FIND: block->long1 = methodNumber; return;
-      case EX_METHOD_EXECUTE: RecordArguments(block); return;
+      case EX_METHOD_EXECUTE:
+        RecordArguments(block);
+        if (method) method();
+        return;
       default: break;
     }
     auto it = answers.find(served);
