@@ -140,6 +140,89 @@ TEST_F(ChartHostCallsTest, EachWrapperFillsExactlyItsFields) {
          b->long4 = 911;
          b->long2 = 0x40;
        }},
+      {"ChartDlgLeaveContext", [&] { ChartDlgLeaveContext(d, 0x66); }, 216,
+       [&](EntryParamBlock* b) {
+         b->long1 = d;
+         b->long2 = 0x66;
+       }},
+      {"ChartDlgSetObjectOption", [&] { ChartDlgSetObjectOption(d, "vList", 2); }, 232,
+       [&](EntryParamBlock* b) {
+         b->long1 = d;
+         Name(b, "vList");
+         b->long2 = 2;
+       }},
+      {"ChartDlgSetActiveIndex", [&] { ChartDlgSetActiveIndex(d, 3); }, 233,
+       [&](EntryParamBlock* b) {
+         b->long1 = d;
+         b->long2 = 3;
+       }},
+      {"ChartDlgClearMinimum", [&] { ChartDlgClearMinimum(d, "vEdMin"); }, 252,
+       [&](EntryParamBlock* b) {
+         b->long1 = d;
+         Name(b, "vEdMin");
+         b->long2 = 5;
+       }},
+      {"ChartDlgSetDate", [&] {
+         const uint8_t date[6] = {1, 2, 3, 4, 5, 6};
+         ChartDlgSetDate(d, "vDate", date);
+       }, 230,
+       [&](EntryParamBlock* b) {
+         b->long1 = d;
+         Name(b, "vDate");
+         const uint8_t date[6] = {1, 2, 3, 4, 5, 6};
+         std::memcpy(b->date, date, 6);
+       }},
+      {"ChartDlgSetArrayRange", [&] { ChartDlgSetArrayRange(d, "vList", 2, 9); }, 243,
+       [&](EntryParamBlock* b) {
+         b->long1 = d;
+         Name(b, "vList");
+         b->long2 = 2;
+         b->long3 = 9;
+       }},
+      {"ChartDlgGetNumberElement", [&] { ChartDlgGetNumberElement(d, "vList", 4); }, 219,
+       [&](EntryParamBlock* b) {
+         b->long1 = d;
+         Name(b, "vList");
+         b->long2 = 4;
+       }},
+      {"ChartDlgSetNumberElement", [&] { ChartDlgSetNumberElement(d, "vList", 0, 12); }, 240,
+       [&](EntryParamBlock* b) {
+         b->long1 = d;
+         Name(b, "vList");
+         b->long3 = 12;
+       }},
+      {"ChartDlgFillTableList", [&] { ChartDlgFillTableList(d, "vTables", 0, true); }, 224,
+       [&](EntryParamBlock* b) {
+         b->long1 = d;
+         Name(b, "vTables");
+       }},
+      {"ChartHostAlert", [&] { ChartHostAlert(text); }, 249,
+       [&](EntryParamBlock* b) { b->long1 = reinterpret_cast<intptr_t>(text); }},
+      {"ChartShowTip", [&] { ChartShowTip(text, &kRect); }, 305,
+       [&](EntryParamBlock* b) {
+         PString("hello", b->text2);
+         b->long1 = reinterpret_cast<intptr_t>(&kRect);
+       }},
+      {"ChartFieldInfo in the real structure", [&] {
+         int16_t type, flags;
+         ChartFieldInfo(2, 3, &type, &flags, nullptr, false);
+       }, 12,
+       [&](EntryParamBlock* b) {
+         b->first = 2;
+         b->second = 3;
+       }},
+      {"ChartFindName", [&] {
+         int16_t t, f;
+         ChartFindName(text, &t, &f);
+       }, 50, [&](EntryParamBlock* b) { PString("hello", b->text); }},
+      {"ChartSetFieldPicture", [&] { ChartSetFieldPicture(1, 2, reinterpret_cast<Handle>(0x88)); }, 18,
+       [&](EntryParamBlock* b) {
+         b->first = 1;
+         b->second = 2;
+         b->dataSize = 1;
+         b->data = reinterpret_cast<Handle>(0x88);
+       }},
+      {"ChartSetToolBar", [&] { ChartSetToolBar(1); }, 179, [&](EntryParamBlock* b) { b->long1 = 1; }},
       {"ChartStackLeft", [&] { ChartStackLeft(18000); }, 255, [&](EntryParamBlock* b) { b->long1 = 18000; }},
       {"ChartFieldCount", [&] {
          int16_t n;
