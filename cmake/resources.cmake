@@ -67,6 +67,7 @@ function(qz_program_resources target)
     ${CMAKE_SOURCE_DIR}/commands/*.r
     ${CMAKE_SOURCE_DIR}/impexp/*.r
     ${CMAKE_SOURCE_DIR}/plugins/*.r
+    ${CMAKE_SOURCE_DIR}/chart/*.r
     ${CMAKE_SOURCE_DIR}/framework/*.r
     ${CMAKE_SOURCE_DIR}/forms/*.r
     ${CMAKE_SOURCE_DIR}/toolkit/*.r)

@@ -38,6 +38,9 @@ LAYERS = {
     "web": ["commands", "network", "forms"],
     "impexp": ["commands", "network"],
     "plugins": ["commands", "network"],
+    # The chart area is a built-in package: above the plug-in host that
+    # registers it and the commands that call it.
+    "chart": ["plugins"],
     # Forms as stored and loaded stand on the language and the engine.
     "forms": ["language", "toolkit"],
     # The programs: the build's tools, the service tool and qzdb, which

@@ -150,6 +150,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // For a palette: the number of entries into an int16 (size 2). For a
 // bitmap: width, height and bits per pixel into three int32 (size 12); a
 // DIB section also fills a DIBSECTION (its size), a bitmap a BITMAP.
+// For a font: its LOGFONTA (its size).
 int32_t GetObjectA(HGDIOBJ object, int32_t size, void* out);
 
 HPEN CreatePen(int32_t style, int32_t width, COLORREF color);

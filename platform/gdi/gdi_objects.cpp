@@ -327,6 +327,13 @@ int32_t GetObjectA(HGDIOBJ object, int32_t size, void* out) {
     std::memcpy(out, &n, 2);
     return 2;
   }
+  if (o->kind == Kind::kFont) {
+    // The font's description, as it was made (a stock font's included).
+    if (!out) return int32_t(sizeof(LOGFONTA));
+    if (size < int32_t(sizeof(LOGFONTA))) return 0;
+    std::memcpy(out, &static_cast<FontObject*>(o)->logFont, sizeof(LOGFONTA));
+    return int32_t(sizeof(LOGFONTA));
+  }
   if (o->kind == Kind::kBitmap) {
     auto* b = static_cast<BitmapObject*>(o);
     if (out && (size == int32_t(sizeof(DIBSECTION)) || size == int32_t(sizeof(BITMAP)))) {

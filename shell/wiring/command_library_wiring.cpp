@@ -13,6 +13,7 @@
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/runtime_tables.h"
 #include "plugins/host/backup/log_file.h"
+#include "plugins/host/loader/package_tables.h"
 #include "commands/dispatch/shell_services.h"
 #include "plugins/host/windows/package_windows.h"
 #include "shell/processes/process_context.h"
@@ -44,6 +45,12 @@ void WireCommands() {
   commands.handBackSubformRecord = HandBackSubformRecord;
   commands.toolbarNothing = ToolBarStub;
   commands.hideToolTip = [] { HideToolTip(false); };
+  // PACKAGE PRESENT: the first registered package of that command list.
+  commands.packageEnabled = [](int32_t commandListId) {
+    for (int16_t n = 1; n <= PackageCount(); ++n)
+      if (PackageAt(n)->commandListId == commandListId) return PackageAt(n)->enabled != 0;
+    return false;
+  };
   // A command that runs a form window keeps the process's form-run state.
   static_assert(sizeof(FormEventState) <= size_t(FormEventStateBlock::kBytes));
   commands.saveFormEventState = [](void* block, int32_t size) {

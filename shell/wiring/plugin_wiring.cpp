@@ -1,6 +1,5 @@
 // The plug-in host: its command and request ports, its entry families, and
 // the areas and package windows that live in the forms.
-#include "commands/charts/chart_commands.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_geometry.h"
@@ -12,19 +11,14 @@
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/loader/area_events.h"
-#include "plugins/host/loader/chart_package.h"
 #include "plugins/host/loader/plugin_host_install.h"
 #include "plugins/host/windows/package_windows.h"
 #include "shell/processes/process_neighbours.h"
-#include "shell/ui/chart_helpers.h"
 #include "web/server/web_entries.h"
 #include "shell/wiring/wiring_parts.h"
 
 void WirePluginHost() {
-  // The chart command's reset goes to the chart area package.
-  InstallChartArea(ChartAreaEntry, &ChartPackageData);
   InstallPluginHost();
-  InstallChartPackageEntry(ChartAreaEntry, &ChartPackageData);
   InstallWebEntryFamily(WebEntry);
   InstallDialogVariableEntryFamily(DialogVariableEntry);
   InstallResourceTypeTemplates();

@@ -15,6 +15,7 @@ void WireToolkit();
 void WireNetwork(const std::string& programFolder);
 void WireCommands();
 void WirePluginHost();
+void WireChart();
 void WireForms();
 void WirePluginAreas();
 void WireImportExport();

@@ -1,7 +1,28 @@
-# Command lists of the built-in packages. The chart engine fills its list
-# when it is built; an empty list registers the package with no commands.
+# Command lists of the built-in packages; an empty list registers the
+# package with no commands.
+#
+# The chart area: item n declares chart command n (an empty item: not
+# declared yet). 10 a new off-screen area (its reference), 11 close one (the
+# variable holding it becomes 0), 13 the last error (its text out), 14 and
+# 16 the error and notification methods.
 resource 'STR#' 14500 "Charts"
   strings
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    "CT_NewOffscreenArea:L"
+    "CT_CloseOffscreenArea(&L)"
+    ""
+    "CT_GetLastError(&S):L"
+    "CT_SetErrorMethod(&S)"
+    ""
+    "CT_SetNotifyMethod(&S)"
   end
 end
 

@@ -14,6 +14,7 @@
 #include "foundation/text/message_strings.h"
 #include "foundation/text/name_compare.h"
 #include "platform/base/byte_io.h"
+#include "platform/base/install_slots.h"
 #include "platform/base/endian.h"
 #include "platform/fs/catalog.h"
 #include "platform/mem/handles.h"
@@ -48,6 +49,7 @@ constexpr int16_t kChartAlertItem = 79;
 
 void EmptyPackageEntry(int16_t, void*, Handle*, intptr_t*) {}
 
+QuzenPackProc gChartEntry = EmptyPackageEntry;
 QuzenPackProc gOleToolsEntry = EmptyPackageEntry;
 QuzenPackProc gQuickReportEntry = EmptyPackageEntry;
 Handle gPackageList = nullptr;
@@ -216,15 +218,18 @@ bool RegisterBuiltIn(const char* name, int16_t id, QuzenPackProc entry, Handle g
 
 }  // namespace
 
+static InstallSlot chartEntrySlot("SetBuiltInPackageEntry(14500)", SlotNeed::kRequired);
 void SetBuiltInPackageEntry(int16_t packageId, QuzenPackProc entry) {
+  if (packageId == kChartPackageId) chartEntrySlot.Fill(entry != nullptr);
   if (entry == nullptr) entry = EmptyPackageEntry;
+  if (packageId == kChartPackageId) gChartEntry = entry;
   if (packageId == kOleToolsPackageId) gOleToolsEntry = entry;
   if (packageId == kQuickReportPackageId) gQuickReportEntry = entry;
 }
 
 bool LoadAllPackages() {
   const int16_t saved = CurrentResourceFile();
-  bool ok = RegisterBuiltIn("Charts", kChartPackageId, ChartAreaEntry, ChartPackageData, true,
+  bool ok = RegisterBuiltIn("Charts", kChartPackageId, gChartEntry, ChartPackageData, true,
                             MissingList::kAlertAndFail) &&
             RegisterBuiltIn("Ole Tools", kOleToolsPackageId, gOleToolsEntry, nullptr, true,
                             MissingList::kFail) &&

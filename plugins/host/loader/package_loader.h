@@ -37,8 +37,9 @@ using BackupEntryProc = void (*)(void* block, HostEntryProc hostEntry);
 extern BackupEntryProc PackageBackupEntry;
 extern int16_t PackageBackupResourceFile;
 
-// The entry routines of the OLE tools and quick-report packages, installed
-// by their owners before loading; a null entry keeps the host's empty one.
+// The entry routines of the chart, OLE tools and quick-report packages,
+// installed by their owners before loading; a null entry keeps the host's
+// empty one. The chart's is required of the program.
 void SetBuiltInPackageEntry(int16_t packageId, QuzenPackProc entry);
 
 bool LoadAllPackages();

@@ -1,0 +1,86 @@
+// The chart forms' dialog layer: one small operation per host dialog entry
+// code. Each builds a cleared ChartHostBlock, stores exactly the fields it
+// names, calls the host once and hands back one field. None examines the
+// host's error word: a code the host does not serve leaves the cleared
+// answer (0, an empty text, false).
+//
+// A dialog is the address of the host's dialog record (ChartDlgNew,
+// ChartDlgOpen), 0 for none. Object and form names are zero-terminated;
+// texts are length-prefixed and cut to the field they travel in (255
+// characters at +10, 81 at +310).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+using ChartDialog = intptr_t;
+// The marker of a native routine passed with codes 203 and 221.
+constexpr int32_t kNativeRoutineMark = 0x4D414348;  // 'MACH'
+
+// Dialog life cycle.
+ChartDialog ChartDlgNew();
+ChartDialog ChartDlgOpen(const char* form, ConstStringPtr title, const Rect* rect, int16_t kind, int16_t windowType,
+                         uint8_t flag, ChartDialog record);
+void ChartDlgClose(ChartDialog dialog);
+bool ChartDlgModal(ChartDialog dialog, StringPtr hitName, uint8_t* cancelled);
+bool ChartDlgModalFiltered(ChartDialog dialog, intptr_t filter, StringPtr hitName, uint8_t* cancelled);
+void ChartDlgEnterContext(ChartDialog dialog, intptr_t* context);
+void ChartDlgLeaveContext(ChartDialog dialog, intptr_t context);
+void ChartDlgBeginUpdate(ChartDialog dialog);
+void ChartDlgEndUpdate(ChartDialog dialog);
+bool ChartDlgHitIs(ConstStringPtr hitName, const char* name);
+
+// Object state.
+void ChartDlgEnable(ChartDialog dialog, const char* name, uint8_t enable);
+void ChartDlgSetObjectFlag(ChartDialog dialog, const char* name, uint8_t flag);
+void ChartDlgRedrawObject(ChartDialog dialog, const char* name);
+void ChartDlgSetObjectProc(ChartDialog dialog, const char* name, intptr_t routine);
+void ChartDlgSetObjectOption(ChartDialog dialog, const char* name, uint8_t option);
+void ChartDlgSetActiveIndex(ChartDialog dialog, int16_t index);
+int32_t ChartDlgGetActiveIndex(ChartDialog dialog);
+void ChartDlgClearMinimum(ChartDialog dialog, const char* name);
+void ChartDlgSetMinimumReal(ChartDialog dialog, const char* name, double minimum);
+
+// Values by name.
+int32_t ChartDlgGetLong(ChartDialog dialog, const char* name);
+void ChartDlgSetLong(ChartDialog dialog, const char* name, int32_t value);
+double ChartDlgGetReal(ChartDialog dialog, const char* name);
+void ChartDlgSetReal(ChartDialog dialog, const char* name, double value);
+void ChartDlgGetText(ChartDialog dialog, const char* name, StringPtr text);
+void ChartDlgSetText(ChartDialog dialog, const char* name, ConstStringPtr text);
+// Loads 'PICT' id and hands the host a copy 6 bytes longer; the host copies
+// it into the variable. Nothing happens without the resource.
+void ChartDlgSetPicture(ChartDialog dialog, const char* name, int16_t pictureId);
+void ChartDlgSetValue(ChartDialog dialog, const char* name, struct TaggedValue* value);
+void ChartDlgGetDate(ChartDialog dialog, const char* name, uint8_t date[6]);
+void ChartDlgSetDate(ChartDialog dialog, const char* name, const uint8_t date[6]);
+
+// Array variables (lists, pop-up menus and picture lists).
+void ChartDlgNewTextArray(ChartDialog dialog, const char* name);
+void ChartDlgNewLongArray(ChartDialog dialog, const char* name);
+int32_t ChartDlgArraySize(ChartDialog dialog, const char* name);
+void ChartDlgSetArrayRange(ChartDialog dialog, const char* name, int16_t first, int16_t second);
+void ChartDlgGetTextElement(ChartDialog dialog, const char* name, int32_t element, StringPtr text);
+int32_t ChartDlgGetNumberElement(ChartDialog dialog, const char* name, int32_t element);
+// An element number past the end, or negative, appends.
+void ChartDlgSetTextElement(ChartDialog dialog, const char* name, int32_t element, ConstStringPtr text);
+void ChartDlgSetNumberElement(ChartDialog dialog, const char* name, int32_t element, int32_t value);
+void ChartDlgFillList(ChartDialog dialog, const char* name, ResType kind, int16_t id);
+// split: 0 at carriage returns, 1 at tabs.
+void ChartDlgFillListFromText(ChartDialog dialog, const char* name, Handle text, int32_t split);
+void ChartDlgFillTableList(ChartDialog dialog, const char* name, int32_t value, bool everyTable);
+void ChartDlgFillFieldList(ChartDialog dialog, const char* name, int16_t table, bool everyField, intptr_t pointer);
+// The two object names of the form's last drag (80 characters each); true
+// when this dialog was the drag's source.
+bool ChartDlgDragReport(ChartDialog dialog, intptr_t* third, intptr_t* fourth, StringPtr source, StringPtr target);
+
+// Host dialogs and other services.
+void ChartHostAlert(ConstStringPtr message);
+bool ChartHostConfirm(ConstStringPtr message);
+// The host's formula editor on text (read and written); true when accepted.
+bool ChartFormulaEditor(StringPtr text);
+void ChartShowTip(ConstStringPtr tip, const Rect* rect);
+// Free stack of the current process in bytes; the host sets its error when
+// it is below minimum.
+int32_t ChartStackLeft(int32_t minimum);

@@ -1,0 +1,257 @@
+#include "chart/chart_document.h"
+
+#include <cstring>
+
+#include "chart/chart_globals.h"
+#include "chart/chart_memory.h"
+#include "chart/chart_toolbox.h"
+#include "platform/base/endian.h"
+#include "platform/base/ref_table.h"
+#include "platform/tbx/window_records.h"
+
+namespace {
+
+constexpr int32_t kToolOffset = 867 - 763;         // 16-bit current tool
+constexpr int32_t kChartTypeOffset = 882 - 763;    // 16-bit default chart type
+constexpr int16_t kInitialChartType = 2;
+constexpr int32_t kExternalArea = -1;
+constexpr uint8_t kReducedSmallAreas = 0x10;  // bit of the display preferences' flag byte
+
+bool ReducesSmallAreas() { return (gChart->displayPrefs[0] & kReducedSmallAreas) != 0; }
+
+// Far outside every screen: the window only gives the document a port.
+constexpr Rect kOffscreenBounds = {31000, 31000, 32000, 32000};
+
+// Enable table: the tools keep everything on; each menu starts from the
+// package's default mask.
+void FillEnableTable(ChartDocument* d) {
+  d->enable[0] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0};
+  for (int16_t k = 1; k <= kChartMenuCount; ++k) d->enable[k] = {gChart->defaultMasks[k], 0xFFFFFFFFu, 0};
+}
+
+// The defaults a new document takes from the default document, when there
+// is one: what was set on reference -1 before it was made.
+void CopyFromDefault(ChartDocument* d) {
+  const ChartDocument* source = DocumentRecord(gChart->defaultDocument);
+  if (source == nullptr || source == d) return;
+  d->notifyMask = source->notifyMask;
+  std::memcpy(d->userMethod, source->userMethod, sizeof d->userMethod);
+}
+
+// The display state every document starts with (the view flags persist with
+// the settings).
+void InitialDisplayState(ChartDocument* d) {
+  EditingAllowed(d) = 1;
+  MenuStripShown(d) = 1;
+  HorizontalBarShown(d) = 1;
+  VerticalBarShown(d) = 1;
+  InfoBoxShown(d) = 1;
+  ToolStripShown(d) = 1;
+  VerticalRulerShown(d) = 0;
+  HorizontalRulerShown(d) = 0;
+  SetCurrentTool(d, 0);
+  SetDefaultChartType(d, kInitialChartType);
+  AskToSave(d) = 1;
+}
+
+}  // namespace
+
+int16_t CurrentTool(const ChartDocument* d) { return int16_t(LoadLE16(d->settings + kToolOffset)); }
+void SetCurrentTool(ChartDocument* d, int16_t tool) { StoreLE16(d->settings + kToolOffset, uint16_t(tool)); }
+int16_t DefaultChartType(const ChartDocument* d) { return int16_t(LoadLE16(d->settings + kChartTypeOffset)); }
+void SetDefaultChartType(ChartDocument* d, int16_t type) {
+  StoreLE16(d->settings + kChartTypeOffset, uint16_t(type));
+}
+
+bool IsChartDocument(Handle h) {
+  if (h == nullptr || gChart == nullptr) return false;
+  for (Handle d = gChart->firstDocument; d != nullptr; d = DocumentRecord(d)->next)
+    if (d == h) return true;
+  return false;
+}
+
+bool SelectChartDocument(Handle h) {
+  if (!IsChartDocument(h)) {
+    if (gChart != nullptr) gChart->currentDocument = nullptr;
+    return false;
+  }
+  gChart->currentDocument = h;
+  return true;
+}
+
+void LinkChartDocument(Handle h) {
+  ChartDocument* record = DocumentRecord(h);
+  record->next = nullptr;
+  if (record->reference == 0) record->reference = GlobalRefTable().Register(h);
+  Handle* link = &gChart->firstDocument;
+  while (*link != nullptr) link = &DocumentRecord(*link)->next;
+  *link = h;
+}
+
+void UnlinkChartDocument(Handle h) {
+  if (h == nullptr) return;
+  for (Handle* link = &gChart->firstDocument; *link != nullptr; link = &DocumentRecord(*link)->next) {
+    if (*link != h) continue;
+    ChartDocument* record = DocumentRecord(h);
+    *link = record->next;
+    record->next = nullptr;
+    GlobalRefTable().Release(record->reference);
+    record->reference = 0;
+    return;
+  }
+}
+
+Handle ChartDocumentOfReference(int32_t reference) {
+  if (gChart == nullptr) return nullptr;
+  if (reference == kChartDefaultReference) return DefaultChartDocument();
+  auto h = static_cast<Handle>(GlobalRefTable().Lookup(uint32_t(reference)));
+  return IsChartDocument(h) ? h : nullptr;
+}
+
+Rect InnerAreaRect(const ChartDocument* d) {
+  Rect r = d->areaRect;
+  if (d->displayMode == kChartReduced) return r;
+  r.top = int16_t(r.top + 1);
+  r.left = int16_t(r.left + 1);
+  r.bottom = int16_t(r.bottom - 1);
+  r.right = int16_t(r.right - 1);
+  if (d->settings[855 - 763] != 0 && gChart->strip.height > 0) r.top = int16_t(r.top + gChart->strip.height);
+  return r;
+}
+
+int16_t MakeOffscreenWindow(ChartDocument* d) {
+  static const uint8_t kNoTitle[1] = {0};
+  WindowPtr window = NewWindowRecord(nullptr, &kOffscreenBounds, kNoTitle, false, 0, nullptr, false, 0);
+  if (window == nullptr) return kChartNoWindow;
+  d->offscreenWindow = &window->port;
+  return 0;
+}
+
+void DisposeOffscreenWindow(ChartDocument* d) {
+  if (d->offscreenWindow == nullptr || d->offscreen || !d->drawsDirect) return;
+  DisposeWindowRecord(reinterpret_cast<WindowPtr>(d->offscreenWindow));
+  d->offscreenWindow = nullptr;
+  d->windowMadeByFrame = 0;
+}
+
+int16_t NewAreaChartDocument(const Rect* area, ConstStringPtr name, int32_t creation, int16_t imageFlag, Handle* out) {
+  *out = nullptr;
+  const bool external = creation == kExternalArea;
+  if (!external && (name == nullptr || name[0] == 0)) return 0;
+  const int32_t width = area->right - area->left;
+  const int32_t height = area->bottom - area->top;
+  // Smaller areas than the minimum may open reduced (pixels).
+  int16_t minimumWidth = 0, minimumHeight = 0;
+  MinimumAreaSize(&minimumWidth, &minimumHeight);
+  uint8_t mode = kChartFull;
+  if (imageFlag == 0) mode = kChartImage;
+  else if (!external && ReducesSmallAreas() && (height < minimumHeight || width < minimumWidth)) mode = kChartReduced;
+  Handle h = NewChartHandle(int32_t(sizeof(ChartDocument)));
+  if (h == nullptr) return -108;
+  LinkChartDocument(h);
+  gChart->currentDocument = h;
+  ChartDocument* d = DocumentRecord(h);
+  d->external = external;
+  d->displayMode = mode;
+  d->table = int16_t(creation & 0xFFFF);
+  d->areaField = -1;
+  d->hostPort = gChart->hostPort;
+  if (name != nullptr) std::memcpy(d->name, name, size_t(name[0]) + 1);
+  d->areaRect = *area;
+  if (external) {
+    d->areaRect.top = int16_t(d->areaRect.top - 1);
+    d->areaRect.left = int16_t(d->areaRect.left - 1);
+    d->areaRect.bottom = int16_t(d->areaRect.bottom + 1);
+    d->areaRect.right = int16_t(d->areaRect.right + 1);
+  }
+  CopyFromDefault(d);
+  d->imageRemaining = -1;
+  d->windowBox = !external;
+  d->sourceFlags[0] = gChart->sourceFlags[0];
+  d->sourceFlags[1] = gChart->sourceFlags[1];
+  FillEnableTable(d);
+  SetUpAreaDisplay(d);
+  *out = h;
+  return 0;
+}
+
+void SetUpAreaDisplay(ChartDocument* d) {
+  bool bare = false;
+  if (d->displayMode == kChartReduced && (d->external || !ReducesSmallAreas())) {
+    d->displayMode = kChartFull;
+    bare = true;
+  }
+  InitialDisplayState(d);
+  d->innerRect = InnerAreaRect(d);
+  if (bare) {
+    MenuStripShown(d) = 0;
+    HorizontalBarShown(d) = 0;
+    VerticalBarShown(d) = 0;
+    InfoBoxShown(d) = 0;
+    ToolStripShown(d) = 0;
+  }
+  if (d->external) ++gChart->untitledCount;
+}
+
+int16_t NewOffscreenChartDocument(Handle* out) {
+  *out = nullptr;
+  Handle h = NewChartHandle(int32_t(sizeof(ChartDocument)));
+  if (h == nullptr) return -108;
+  ChartDocument* d = DocumentRecord(h);
+  d->sourceFlags[0] = gChart->sourceFlags[0];
+  d->sourceFlags[1] = gChart->sourceFlags[1];
+  const GrafPtr saved = CurrentPort();
+  const int16_t error = MakeOffscreenWindow(d);
+  SetCurrentPort(saved);
+  if (error != 0) {
+    DisposeChartHandle(h);
+    return error;
+  }
+  LinkChartDocument(h);
+  gChart->currentDocument = h;
+  d->offscreen = 1;
+  d->displayMode = kChartOffscreen;
+  d->hostPort = saved;
+  d->areaRect = d->offscreenWindow->portRect;
+  d->imageRemaining = -1;
+  CopyFromDefault(d);
+  FillEnableTable(d);
+  SetUpAreaDisplay(d);
+  *out = h;
+  return 0;
+}
+
+Handle DefaultChartDocument() {
+  if (gChart == nullptr) return nullptr;
+  if (gChart->defaultDocument != nullptr && IsChartDocument(gChart->defaultDocument)) return gChart->defaultDocument;
+  const Handle current = gChart->currentDocument;
+  Handle h = nullptr;
+  if (NewOffscreenChartDocument(&h) != 0) return nullptr;
+  gChart->defaultDocument = h;
+  gChart->defaultDocumentMade = 1;
+  // Making it on the way to a command leaves the caller's document current.
+  if (current != nullptr) gChart->currentDocument = current;
+  return h;
+}
+
+void CloseChartDocumentWindow(ChartDocument* d) {
+  if (d->offscreenWindow != nullptr) {
+    DisposeWindowRecord(reinterpret_cast<WindowPtr>(d->offscreenWindow));
+    d->offscreenWindow = nullptr;
+  }
+  UnlinkChartDocument(gChart->currentDocument);
+  gChart->currentDocument = nullptr;
+}
+
+void DisposeChartDocument(Handle h) {
+  ChartDocument* d = DocumentRecord(h);
+  if (d == nullptr) return;
+  if (d->offscreenWindow != nullptr) DisposeWindowRecord(reinterpret_cast<WindowPtr>(d->offscreenWindow));
+  DisposeChartHandle(d->objects);
+  DisposeChartHandle(d->singleObject1566);
+  DisposeChartHandle(d->singleObject1570);
+  DisposeChartHandle(d->block1892);
+  if (gChart != nullptr && gChart->defaultDocument == h) gChart->defaultDocument = nullptr;
+  UnlockChartHandle(h);
+  DisposeChartHandle(h);
+}

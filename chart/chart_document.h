@@ -1,0 +1,139 @@
+// Chart documents: one record per chart the package shows or computes, kept
+// in a locked handle, all of them in the package list (gChart->firstDocument,
+// linked through each record's `next`). At most one is current.
+//
+// The language and the host know a document by its reference: a 32-bit token
+// of the layer's RefTable registered when the document joins the list and
+// released when it leaves; -1 means the package's default document. A token
+// is only a way to find a handle: membership of the package list stays the
+// test of validity, and a stale token finds nothing (error 1).
+//
+// Fields are named and ordered by their byte offsets in the package's record
+// (comments). The stored settings block (offsets 763-1524) stays a byte array
+// for the document codec; the accessors below name the bytes of it that the
+// package reads.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+#include "platform/qd/port.h"
+
+constexpr int32_t kChartSettingsBytes = 762;
+constexpr int32_t kChartDefaultReference = -1;
+constexpr int16_t kChartNotOpen = 1;  // the reference is not an open chart area
+constexpr int16_t kChartNoWindow = 60;
+
+enum ChartDisplayMode : uint8_t {
+  kChartFull = 0,
+  kChartReduced = 1,
+  kChartOwnWindow = 2,
+  kChartImage = 3,
+  kChartOffscreen = 4,
+};
+
+// One entry of the enable table: the tools (entry 0) or menu 14500 + k.
+struct ChartEnableEntry {
+  uint32_t defaultMask;
+  uint32_t ownMask;
+  uint32_t marks;
+};
+
+struct ChartDocument {
+  Handle next;                   // 0: next document of the package list
+  uint8_t firstEventDone;        // 4
+  uint8_t external;              // 5: area of a window the language opened
+  uint8_t active;                // 6
+  uint8_t offscreen;             // 8: command 10 or the default document
+  uint8_t ownWindowRequest;      // 9
+  uint8_t displayMode;           // 10: ChartDisplayMode
+  int16_t formPage;              // 12
+  int16_t table;                 // 14: table of the form holding the area
+  int16_t areaField;             // 16: -1 until looked up
+  GrafPtr hostPort;              // 18
+  Handle ownWindow;              // 22
+  Handle verticalBar;            // 28
+  Handle horizontalBar;          // 32
+  Rect innerRect;                // 36
+  GrafPtr offscreenWindow;       // 44: drawing port, or null
+  int32_t imageRemaining;        // 48: -1 not computed
+  int32_t imagePrinted;          // 52
+  uint8_t name[256];             // 56: PString
+  Rect areaRect;                 // 320
+  uint8_t windowBox;             // 432
+  uint8_t ownMasksInUse;         // 433
+  ChartEnableEntry enable[26];   // 440
+  uint8_t drawsDirect;           // 762
+  uint8_t settings[kChartSettingsBytes];  // 763-1524: the stored document settings
+  int16_t notifyState;           // 1528: 0 none, 1 created, 2 closing, 3 activated, 4 deactivated
+  int32_t notifyMask;            // 1530: bit n-1 reports state n
+  uint8_t userMethod[32];        // 1534: PString, at most 31 characters
+  Handle objects;                // the top-level object list
+  Handle singleObject1566;       // 1566
+  Handle singleObject1570;       // 1570
+  uint8_t modified;              // 1846
+  uint8_t changedSinceAutoSave;  // 1847
+  Handle block1892;              // 1892
+  int16_t stripMenus[26];        // 1978
+  uint8_t scrollBarsRedraw;      // 2044
+  uint8_t sourceFlags[2];        // 2579, 2580
+  uint8_t windowMadeByFrame;     // 2581
+  uint32_t reference;            // the document's token
+};
+
+// Bytes of the settings block, by document offset.
+inline uint8_t& EditingAllowed(ChartDocument* d) { return d->settings[849 - 763]; }
+inline uint8_t& MenuStripShown(ChartDocument* d) { return d->settings[855 - 763]; }
+inline uint8_t& HorizontalBarShown(ChartDocument* d) { return d->settings[856 - 763]; }
+inline uint8_t& VerticalBarShown(ChartDocument* d) { return d->settings[857 - 763]; }
+inline uint8_t& InfoBoxShown(ChartDocument* d) { return d->settings[858 - 763]; }
+inline uint8_t& ToolStripShown(ChartDocument* d) { return d->settings[859 - 763]; }
+inline uint8_t& VerticalRulerShown(ChartDocument* d) { return d->settings[860 - 763]; }
+inline uint8_t& HorizontalRulerShown(ChartDocument* d) { return d->settings[861 - 763]; }
+inline uint8_t& AskToSave(ChartDocument* d) { return d->settings[1523 - 763]; }
+int16_t CurrentTool(const ChartDocument* d);
+void SetCurrentTool(ChartDocument* d, int16_t tool);
+int16_t DefaultChartType(const ChartDocument* d);
+void SetDefaultChartType(ChartDocument* d, int16_t type);
+
+// The record of a document handle (it stays locked while it exists).
+inline ChartDocument* DocumentRecord(Handle h) {
+  return h == nullptr ? nullptr : reinterpret_cast<ChartDocument*>(*h);
+}
+
+bool IsChartDocument(Handle h);
+// Makes h current when it is in the list; otherwise clears the current
+// document and answers false.
+bool SelectChartDocument(Handle h);
+void LinkChartDocument(Handle h);
+void UnlinkChartDocument(Handle h);
+// The handle a reference names (-1: the default document, made on first
+// use); null for a stale or unknown one, and null when it left the list.
+Handle ChartDocumentOfReference(int32_t reference);
+
+// The document of a chart area's creation event: `creation` is the event's
+// 32-bit value (-1: an area of a window the language opened, else the low 16
+// bits are the form's table) and `imageFlag` its 16-bit value (0: image
+// mode). An unnamed area of a form gets none (*out null, answer 0). Errors:
+// the memory error.
+int16_t NewAreaChartDocument(const Rect* area, ConstStringPtr name, int32_t creation, int16_t imageFlag, Handle* out);
+// The display every new document starts with: mode, inner rectangle and
+// the view flags.
+void SetUpAreaDisplay(ChartDocument* d);
+// An off-screen document (command 10): linked and current. Errors: the
+// memory error, 60 without an off-screen window.
+int16_t NewOffscreenChartDocument(Handle* out);
+// The package's default document, made on the first call; null when it
+// cannot be made.
+Handle DefaultChartDocument();
+// The area rectangle, inset by the frame and the strip (not in reduced mode).
+Rect InnerAreaRect(const ChartDocument* d);
+// A hidden window far outside every screen; 60 when it cannot be made.
+int16_t MakeOffscreenWindow(ChartDocument* d);
+void DisposeOffscreenWindow(ChartDocument* d);
+// Closes the current document's display, unlinks it and clears the current
+// document. The record itself stays for the caller to dispose.
+void CloseChartDocumentWindow(ChartDocument* d);
+// Disposes what a document holds and the document itself (it must be
+// unlinked already).
+void DisposeChartDocument(Handle h);

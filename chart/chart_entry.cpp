@@ -1,0 +1,130 @@
+#include "chart/chart_entry.h"
+
+#include "chart/chart_dispatch.h"
+#include "chart/chart_globals.h"
+#include "chart/chart_memory.h"
+#include "chart/chart_startup.h"
+#include "chart/chart_toolbox.h"
+#include "foundation/text/alerts.h"
+#include "foundation/text/message_strings.h"
+#include "platform/config/profiles.h"
+#include "platform/mem/handles.h"
+#include "platform/tbx/display_devices.h"
+#include "platform/tbx/menus.h"
+#include "plugins/host/loader/pack_init_block.h"
+
+ChartGlobals* gChart = nullptr;
+
+namespace {
+
+constexpr int16_t kLastCommandSelector = 0x7FFF;
+constexpr int16_t kLeftOpenAlertList = 14510;
+constexpr int16_t kLeftOpenAlertItem = 4;
+
+void Refresh(Handle* data) {
+  gChart = data != nullptr && *data != nullptr ? reinterpret_cast<ChartGlobals*>(**data) : nullptr;
+}
+
+void Initialise(void* block, Handle* data) {
+  if (data == nullptr) return;
+  Handle h = NewChartHandle(int32_t(sizeof(ChartGlobals)));
+  *data = h;
+  Refresh(data);
+  if (gChart == nullptr) return;
+  if (block != nullptr) gChart->hostEntry = static_cast<PackInitBlock*>(block)->hostEntry;
+  gChart->hostPort = CurrentPort();
+  gChart->entryDepth = 0;
+  if (ChartPackageStart(nullptr) == 0) gChart->started = 1;
+}
+
+void DisposeDocuments() {
+  bool leftOpen = false;
+  while (Handle h = gChart->firstDocument) {
+    ChartDocument* d = DocumentRecord(h);
+    gChart->currentDocument = h;
+    if (d->offscreen && h != gChart->defaultDocument) leftOpen = true;
+    UnlinkChartDocument(h);
+    DisposeChartDocument(h);
+  }
+  gChart->currentDocument = nullptr;
+  if (leftOpen) {
+    // An area of command 10 that no command 11 closed: the method that made
+    // it forgot it.
+    Str255 text;
+    GetIndexedString(text, kLeftOpenAlertList, kLeftOpenAlertItem);
+    (void)AlertDialog(text);
+  }
+}
+
+void ClosePort() {
+  if (gChart->offscreenPort == nullptr) return;
+  ClosePortRecord(gChart->offscreenPort);
+  FreeBlock(reinterpret_cast<Ptr>(gChart->offscreenPort));
+  gChart->offscreenPort = nullptr;
+}
+
+void Teardown(Handle* data) {
+  Refresh(data);
+  if (gChart == nullptr) return;
+  DisposeDocuments();
+  for (ChartToolSlot& slot : gChart->toolSlots)
+    if (slot.inUse == 1) DisposeChartHandle(slot.objects);
+  DisposeChartHandle(gChart->paletteColours);
+  ClosePort();
+  DisposeChartHandle(gChart->processErrors);
+  gChart->colourListProc = gChart->customColourProc = gChart->lineWidthProc = nullptr;
+  for (int16_t k = 1; k <= kChartMenuCount; ++k) {
+    if (gChart->menus[k] != nullptr) DisposeMenuRecord(gChart->menus[k]);
+    gChart->menus[k] = nullptr;
+  }
+  Handle globals = *data;
+  gChart = nullptr;
+  UnlockChartHandle(globals);
+  DisposeChartHandle(globals);
+  *data = nullptr;
+}
+
+}  // namespace
+
+bool MetricUnits() { return win::GetProfileIntA("intl", "iMeasure", 0) == 0; }
+
+void OpenOffscreenPort() {
+  const GrafPtr saved = CurrentPort();
+  if (gChart->colourAvailable) {
+    if (const GDevice* screen = DeepestScreen()) gChart->screenDepth = screen->pixels.pixelSize;
+  }
+  ClosePort();
+  auto port = reinterpret_cast<GrafPtr>(AllocBlock(kPortRecordBytes));
+  if (port != nullptr) {
+    *port = GrafPort{};
+    if (gChart->colourAvailable) OpenColorPortRecord(port);
+    else OpenPortRecord(port);
+    gChart->offscreenPort = port;
+  }
+  SetCurrentPort(saved);
+}
+
+void ChartAreaEntry(int16_t selector, void* block, Handle* data, intptr_t* result) {
+  if (selector == kPackInit) {
+    Initialise(block, data);
+    return;
+  }
+  if (selector == kPackTeardown) {
+    Teardown(data);
+    return;
+  }
+  Refresh(data);
+  if (gChart == nullptr) return;
+  ++gChart->entryDepth;
+  const Handle current = gChart->currentDocument;
+  // Area events (1) and picture requests (-6..-4) belong to the area's own
+  // handling, not built yet: for them the host's preset answer stands.
+  if (selector >= 2 && selector <= kLastCommandSelector && gChart->started) {
+    gChart->actionOrigin = kChartOriginCommand;
+    ChartCommandDispatch(selector, static_cast<void**>(block), result);
+  }
+  Refresh(data);
+  if (gChart == nullptr) return;
+  if (gChart->entryDepth > 1 && current != nullptr) (void)SelectChartDocument(current);
+  --gChart->entryDepth;
+}

@@ -1,0 +1,27 @@
+// The chart area package's entry, with the plug-in calling convention:
+// selector, the selector's block, the host's data slot for the package (it
+// holds the ChartGlobals handle), the result slot.
+//
+//   -1 initialise: the globals, the start-up; a failed start-up leaves the
+//      package registered and silent (commands do nothing, results stay as
+//      the host preset them). No result is written.
+//   -2 teardown: every document, the tool templates, the menus; the data
+//      slot is cleared.
+//    1 an area event; -6..-4 picture requests (not served yet: nothing).
+//   2..32767 a chart command, the block being the array of parameter
+//      addresses; run only once the start-up completed.
+// Nested calls (a command that runs a method that calls another chart
+// command) keep the outer call's current document.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+#include "plugins/host/loader/package_loader.h"  // kChartPackageId
+
+void ChartAreaEntry(int16_t selector, void* block, Handle* data, intptr_t* result);
+
+// True when the Windows profile's "intl" "iMeasure" is 0 (also when absent).
+bool MetricUnits();
+// The package's off-screen port, opened again on the deepest screen.
+void OpenOffscreenPort();

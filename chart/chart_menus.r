@@ -1,0 +1,480 @@
+# The chart area's menus (14501-14525): the strip of an area shows them,
+# command 19 runs their items and commands 20-22 read and change their
+# state. Menu 8 receives the installed fonts at start-up.
+
+resource 'MENU' 14501 "Chart"
+  be16 14501 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Chart"
+  pstring "About Charts..."
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14502 "File"
+  be16 14502 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "File"
+  pstring "New"
+  byte 0 0 0 0
+  pstring "Open..."
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Save"
+  byte 0 0 0 0
+  pstring "Save As..."
+  byte 0 0 0 0
+  pstring "Revert"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Import..."
+  byte 0 0 0 0
+  pstring "Export..."
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Page Setup..."
+  byte 0 0 0 0
+  pstring "Print..."
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14503 "Edit"
+  be16 14503 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Edit"
+  pstring "Undo"
+  byte 0 90 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Cut"
+  byte 0 88 0 0
+  pstring "Copy"
+  byte 0 67 0 0
+  pstring "Paste"
+  byte 0 86 0 0
+  pstring "Clear"
+  byte 0 0 0 0
+  pstring "Select All"
+  byte 0 65 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Duplicate"
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14504 "Text"
+  be16 14504 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Text"
+  pstring "Font"
+  byte 0 0 0 0
+  pstring "Size"
+  byte 0 0 0 0
+  pstring "Style"
+  byte 0 0 0 0
+  pstring "Colour"
+  byte 0 0 0 0
+  pstring "Justification"
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14505 "Objects"
+  be16 14505 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Objects"
+  pstring "Bring to Front"
+  byte 0 0 0 0
+  pstring "Send to Back"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Group"
+  byte 0 0 0 0
+  pstring "Ungroup"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Lock"
+  byte 0 0 0 0
+  pstring "Unlock"
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14506 "View"
+  be16 14506 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "View"
+  pstring "Menu Strip"
+  byte 0 0 0 0
+  pstring "Scroll Bars"
+  byte 0 0 0 0
+  pstring "Info Box"
+  byte 0 0 0 0
+  pstring "Tool Strip"
+  byte 0 0 0 0
+  pstring "Rulers"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Zoom In"
+  byte 0 0 0 0
+  pstring "Zoom Out"
+  byte 0 0 0 0
+  pstring "Fit in Window"
+  byte 0 0 0 0
+  pstring "Actual Size"
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14507 "Graph"
+  be16 14507 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Graph"
+  pstring "New Graph..."
+  byte 0 0 0 0
+  pstring "Graph Type..."
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Legend..."
+  byte 0 0 0 0
+  pstring "Titles..."
+  byte 0 0 0 0
+  pstring "Grid Lines..."
+  byte 0 0 0 0
+  pstring "Values..."
+  byte 0 0 0 0
+  pstring "Tips..."
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Update Data"
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14508 "Font"
+  be16 14508 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Font"
+  byte 0
+end
+
+resource 'MENU' 14509 "Size"
+  be16 14509 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Size"
+  pstring "9"
+  byte 0 0 0 0
+  pstring "10"
+  byte 0 0 0 0
+  pstring "12"
+  byte 0 0 0 0
+  pstring "14"
+  byte 0 0 0 0
+  pstring "18"
+  byte 0 0 0 0
+  pstring "24"
+  byte 0 0 0 0
+  pstring "36"
+  byte 0 0 0 0
+  pstring "Other..."
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14510 "Style"
+  be16 14510 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Style"
+  pstring "Plain"
+  byte 0 0 0 0
+  pstring "Bold"
+  byte 0 0 0 0
+  pstring "Italic"
+  byte 0 0 0 0
+  pstring "Underline"
+  byte 0 0 0 0
+  pstring "Outline"
+  byte 0 0 0 0
+  pstring "Shadow"
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14511 "Text Colour"
+  be16 14511 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Text Colour"
+  pstring "Black"
+  byte 0 0 0 0
+  pstring "Red"
+  byte 0 0 0 0
+  pstring "Green"
+  byte 0 0 0 0
+  pstring "Blue"
+  byte 0 0 0 0
+  pstring "Cyan"
+  byte 0 0 0 0
+  pstring "Magenta"
+  byte 0 0 0 0
+  pstring "Yellow"
+  byte 0 0 0 0
+  pstring "Other..."
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14512 "Justification"
+  be16 14512 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Justification"
+  pstring "Left"
+  byte 0 0 0 0
+  pstring "Centre"
+  byte 0 0 0 0
+  pstring "Right"
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14513 "Arrange"
+  be16 14513 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Arrange"
+  pstring "Align..."
+  byte 0 0 0 0
+  pstring "Move..."
+  byte 0 0 0 0
+  pstring "Size..."
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14514 "Align"
+  be16 14514 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Align"
+  pstring "Left"
+  byte 0 0 0 0
+  pstring "Centre"
+  byte 0 0 0 0
+  pstring "Right"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Top"
+  byte 0 0 0 0
+  pstring "Middle"
+  byte 0 0 0 0
+  pstring "Bottom"
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14515 "Data"
+  be16 14515 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Data"
+  pstring "Import Text..."
+  byte 0 0 0 0
+  pstring "Field Reference..."
+  byte 0 0 0 0
+  pstring "Expression Reference..."
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14516 "Gallery"
+  be16 14516 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Gallery"
+  pstring "Columns"
+  byte 0 0 0 0
+  pstring "Bars"
+  byte 0 0 0 0
+  pstring "Lines"
+  byte 0 0 0 0
+  pstring "Areas"
+  byte 0 0 0 0
+  pstring "Pie"
+  byte 0 0 0 0
+  pstring "Scatter"
+  byte 0 0 0 0
+  pstring "Polar"
+  byte 0 0 0 0
+  pstring "3-D"
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14517 "Options"
+  be16 14517 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Options"
+  pstring "Document Options..."
+  byte 0 0 0 0
+  pstring "Page Size..."
+  byte 0 0 0 0
+  pstring "Grid..."
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14518 "Display"
+  be16 14518 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Display"
+  pstring "Show References"
+  byte 0 0 0 0
+  pstring "Show Values"
+  byte 0 0 0 0
+  pstring "Show Names"
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14519 "Custom Colours"
+  be16 14519 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Custom Colours"
+  pstring "Colour 1"
+  byte 0 0 0 0
+  pstring "Colour 2"
+  byte 0 0 0 0
+  pstring "Colour 3"
+  byte 0 0 0 0
+  pstring "Colour 4"
+  byte 0 0 0 0
+  pstring "Colour 5"
+  byte 0 0 0 0
+  pstring "Colour 6"
+  byte 0 0 0 0
+  pstring "Colour 7"
+  byte 0 0 0 0
+  pstring "Colour 8"
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14520 "Fill Colour"
+  be16 14520 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Fill Colour"
+  pstring "Black"
+  byte 0 0 0 0
+  pstring "Red"
+  byte 0 0 0 0
+  pstring "Green"
+  byte 0 0 0 0
+  pstring "Blue"
+  byte 0 0 0 0
+  pstring "Cyan"
+  byte 0 0 0 0
+  pstring "Magenta"
+  byte 0 0 0 0
+  pstring "Yellow"
+  byte 0 0 0 0
+  pstring "Other..."
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14521 "Pen Custom Colours"
+  be16 14521 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Pen Custom Colours"
+  pstring "Colour 1"
+  byte 0 0 0 0
+  pstring "Colour 2"
+  byte 0 0 0 0
+  pstring "Colour 3"
+  byte 0 0 0 0
+  pstring "Colour 4"
+  byte 0 0 0 0
+  pstring "Colour 5"
+  byte 0 0 0 0
+  pstring "Colour 6"
+  byte 0 0 0 0
+  pstring "Colour 7"
+  byte 0 0 0 0
+  pstring "Colour 8"
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14522 "Pen Colour"
+  be16 14522 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Pen Colour"
+  pstring "Black"
+  byte 0 0 0 0
+  pstring "Red"
+  byte 0 0 0 0
+  pstring "Green"
+  byte 0 0 0 0
+  pstring "Blue"
+  byte 0 0 0 0
+  pstring "Cyan"
+  byte 0 0 0 0
+  pstring "Magenta"
+  byte 0 0 0 0
+  pstring "Yellow"
+  byte 0 0 0 0
+  pstring "Other..."
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14523 "Line Width"
+  be16 14523 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Line Width"
+  pstring "Hairline"
+  byte 0 0 0 0
+  pstring "1 Point"
+  byte 0 0 0 0
+  pstring "2 Points"
+  byte 0 0 0 0
+  pstring "3 Points"
+  byte 0 0 0 0
+  pstring "4 Points"
+  byte 0 0 0 0
+  pstring "6 Points"
+  byte 0 0 0 0
+  pstring "Other..."
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14524 "Arrows"
+  be16 14524 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Arrows"
+  pstring "None"
+  byte 0 0 0 0
+  pstring "At Start"
+  byte 0 0 0 0
+  pstring "At End"
+  byte 0 0 0 0
+  pstring "At Both Ends"
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14525 "Window"
+  be16 14525 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Window"
+  pstring "Show in Own Window"
+  byte 0 0 0 0
+  byte 0
+end

@@ -1,0 +1,308 @@
+# The chart area's texts: STR# 14501-14522, and the characters of
+# 'CHR#' 14510 (1 the menu mark, 4 and 5 around a table name in a field
+# name, 6 and 7 around a text reference).
+
+resource 'CHR#' 14510
+  pstring "\x12..[]\xC7\xC8"
+end
+
+# Texts the View menu swaps as options change.
+resource 'STR#' 14501 "Menu texts"
+  strings
+    "Show Menu Strip"
+    "Hide Menu Strip"
+    "Show Rulers"
+    "Hide Rulers"
+    "Show Tool Strip"
+    "Hide Tool Strip"
+  end
+end
+
+# The Edit menu's first item by the pending step.
+resource 'STR#' 14502 "Undo texts"
+  strings
+    "Undo"
+    "Redo"
+    "Can't Undo"
+    "Undo Typing"
+    "Undo Move"
+    "Undo Resize"
+    "Undo Delete"
+    "Undo Paste"
+  end
+end
+
+# The seven tools, for their tips.
+resource 'STR#' 14503 "Tool names"
+  strings
+    "Arrow"
+    "Text"
+    "Line"
+    "Rectangle"
+    "Rounded Rectangle"
+    "Oval"
+    "Polygon"
+  end
+end
+
+# The help line of each tool.
+resource 'STR#' 14504 "Help line"
+  strings
+    "Click to select; drag to move."
+    "Click to type text."
+    "Drag to draw a line."
+    "Drag to draw a rectangle."
+    "Drag to draw a rounded rectangle."
+    "Drag to draw an oval."
+    "Click for each corner; double-click to end."
+  end
+end
+
+# Ruler units.
+resource 'STR#' 14505 "Units"
+  strings
+    "points"
+    "inches"
+    "centimetres"
+    "pixels"
+  end
+end
+
+# Zoom box texts.
+resource 'STR#' 14506 "Zoom"
+  strings
+    "Zoom"
+    "Fit"
+    "100%"
+  end
+end
+
+# Colour texts; item 4 is the colour picker's prompt.
+resource 'STR#' 14507 "Colours"
+  strings
+    "Colour"
+    "Fill colour"
+    "Pen colour"
+    "Choose a colour:"
+  end
+end
+
+# The chart types by number.
+resource 'STR#' 14508 "Chart types"
+  strings
+    "Column"
+    "Bar"
+    "Line"
+    "Area"
+    "Pie"
+    "Scatter"
+    "Polar"
+    "Surface"
+  end
+end
+
+# Axis names.
+resource 'STR#' 14509 "Axes"
+  strings
+    "Categories"
+    "Values"
+    "Series"
+  end
+end
+
+# Alert texts; item 4 when the package ends with an area of command 10 still open.
+resource 'STR#' 14510 "Alerts"
+  strings
+    "The document has changed."
+    "Save changes before closing?"
+    "The document cannot be saved."
+    "A chart area made by a method was never closed."
+  end
+end
+
+# Window titles of documents.
+resource 'STR#' 14511 "Window titles"
+  strings
+    "Untitled"
+    "Chart"
+  end
+end
+
+# File types of the open and save dialogs.
+resource 'STR#' 14512 "File types"
+  strings
+    "Chart document"
+    "Text"
+    "Picture"
+  end
+end
+
+# Prompts of the file dialogs.
+resource 'STR#' 14513 "Dialog prompts"
+  strings
+    "Save the chart as:"
+    "Open which chart?"
+    "Import which text?"
+    "Export as:"
+  end
+end
+
+# Link dialogs.
+resource 'STR#' 14514 "Link texts"
+  strings
+    "Link name:"
+    "Publish"
+    "Subscribe"
+  end
+end
+
+# Printing.
+resource 'STR#' 14515 "Print texts"
+  strings
+    "Printing..."
+    "Page"
+  end
+end
+
+# Values asked for by chart dialogs.
+resource 'STR#' 14516 "Size prompt"
+  strings
+    "Size:"
+    "Line width:"
+  end
+end
+
+# The info box.
+resource 'STR#' 14517 "Info box"
+  strings
+    "Objects: "
+    "Selected: "
+  end
+end
+
+# Text references.
+resource 'STR#' 14518 "Reference texts"
+  strings
+    "Field reference"
+    "Expression"
+  end
+end
+
+# Data import.
+resource 'STR#' 14519 "Data texts"
+  strings
+    "Categories"
+    "Series"
+    "Values"
+  end
+end
+
+# System error texts of the error alerts; item 1 is followed by the code.
+resource 'STR#' 14520 "System errors"
+  strings
+    "Unexpected system error "
+    "Too many files are open."
+    "The disk is full."
+    "The disk is write-protected."
+    "The file is busy."
+    "End of file reached."
+    "The file is already open."
+    "The file is locked."
+    "File not found."
+    "No such volume."
+    "The name is not valid."
+    "The volume is locked."
+    "The file is open for writing by someone else."
+    "Bad file name."
+    "Write error."
+    "Read error."
+    "The disk is not in the drive."
+    "Duplicate file name."
+    "Access refused."
+    "Not enough memory."
+    "Not enough room in the heap."
+  end
+end
+
+# Item n is the text of chart error n (1-66): command 13 and the error
+# method give it.
+resource 'STR#' 14521 "Chart errors"
+  strings
+    "The reference is not an open chart area."
+    "Chart error 2."
+    "The menu code is out of range."
+    "The menu or menu item is disabled."
+    "There is no link of that name."
+    "The table number is below 1."
+    "The field number is below 1."
+    "No picture was given."
+    "Chart error 9."
+    "Chart error 10."
+    "The object id is negative."
+    "There is no such object."
+    "The object is not of the kind the command needs."
+    "The member number is out of range."
+    "Chart error 15."
+    "Chart error 16."
+    "Chart error 17."
+    "Chart error 18."
+    "Chart error 19."
+    "The operation was cancelled."
+    "Chart error 21."
+    "The objects are already in the link."
+    "An object would leave the page."
+    "Chart error 24."
+    "Chart error 25."
+    "Chart error 26."
+    "There are no categories."
+    "Chart error 28."
+    "There are no series, or the count of values does not match."
+    "The array has 32,768 elements or more."
+    "The chart type is not valid."
+    "The data form is not valid."
+    "The category field has a type a chart cannot use."
+    "The series field has a type a chart cannot use."
+    "The array has a type a chart cannot use."
+    "The objects differ."
+    "The link name is already taken."
+    "The text is empty."
+    "The position is not valid."
+    "The corner size is above 100."
+    "Chart error 41."
+    "Chart error 42."
+    "The palette entry is not valid."
+    "There is no picture on the clipboard."
+    "There is nothing to set."
+    "No chart or text is being edited."
+    "The axis is not valid for this chart."
+    "Chart error 48."
+    "The number of points is not valid."
+    "A value is not valid."
+    "The size is not valid."
+    "Chart error 52."
+    "The path would exceed 255 characters."
+    "The field is neither a picture nor a BLOB field."
+    "The setting does not apply to this kind of chart."
+    "Chart error 56."
+    "Chart error 57."
+    "The character range is not valid."
+    "There is no print record."
+    "The off-screen window cannot be made."
+    "The palette entry is out of range."
+    "The view option is out of range."
+    "The text cannot be copied."
+    "There is no such font."
+    "Chart error 65."
+    "Chart error 66."
+  end
+end
+
+# Notification states 1-4.
+resource 'STR#' 14522 "Notifications"
+  strings
+    "created"
+    "closing"
+    "activated"
+    "deactivated"
+  end
+end
