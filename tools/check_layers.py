@@ -37,6 +37,9 @@ LAYERS = {
     "web": ["commands", "network", "forms"],
     "impexp": ["commands", "network"],
     "plugins": ["commands", "network"],
+    # Quick reports: the web's character sets for their pages, the plug-in
+    # host for their built-in package.
+    "quickreport": ["web", "plugins"],
     # Forms as stored and loaded stand on the language and the engine.
     "forms": ["language", "toolkit"],
     # The programs: the build's tools, the service tool and qzdb, which

@@ -23,6 +23,7 @@ void WireProgram(const ProgramWiring& program) {
   WirePluginHost();
   WireForms();
   WirePluginAreas();
+  WireQuickReports();
   WireImportExport();
   WireWeb();
   WireLanguage();

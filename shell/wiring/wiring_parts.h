@@ -17,6 +17,7 @@ void WireCommands();
 void WirePluginHost();
 void WireForms();
 void WirePluginAreas();
+void WireQuickReports();
 void WireImportExport();
 void WireWeb();
 void WireLanguage();

@@ -1,0 +1,28 @@
+# The quick reports' default HTML page: every tag a page of a report may use
+# (the character set, the six band texts, the title row and the data rows
+# with a cell pattern for every column and one for the first column only).
+resource 'TEXT' 14900 "Quick report page"
+  text "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n"
+  text "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=<!--#QZQRCharSet-->\">\r\n"
+  text "<title>Quick report</title>\r\n</head>\r\n<body>\r\n"
+  text "<table width=\"100%\"><tr>\r\n"
+  text "<td align=\"left\"><!--#QZQRlHeader--><!--/#QZQRlHeader--></td>\r\n"
+  text "<td align=\"center\"><!--#QZQRcHeader--><!--/#QZQRcHeader--></td>\r\n"
+  text "<td align=\"right\"><!--#QZQRrHeader--><!--/#QZQRrHeader--></td>\r\n"
+  text "</tr></table>\r\n"
+  text "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n"
+  text "<!--#QZQRHeader--><tr><!--#QZQRCol-->"
+  text "<th bgcolor=\"<!--#QZQRBgcolor-->\"><!--#QZQRFont--><!--#QZQRFace--><!--#QZQRData--><!--/#QZQRFace--><!--/#QZQRFont--></th>"
+  text "<!--/#QZQRCol--></tr>\r\n<!--/#QZQRHeader-->"
+  text "<!--#QZQRRow--><tr><!--#QZQRCol;1-->"
+  text "<td bgcolor=\"<!--#QZQRBgcolor-->\"><b><!--#QZQRFont--><!--#QZQRFace--><!--#QZQRData--><!--/#QZQRFace--><!--/#QZQRFont--></b></td>"
+  text "<!--/#QZQRCol--><!--#QZQRCol-->"
+  text "<td bgcolor=\"<!--#QZQRBgcolor-->\"><!--#QZQRFont--><!--#QZQRFace--><!--#QZQRData--><!--/#QZQRFace--><!--/#QZQRFont--></td>"
+  text "<!--/#QZQRCol--></tr>\r\n<!--/#QZQRRow-->"
+  text "</table>\r\n"
+  text "<table width=\"100%\"><tr>\r\n"
+  text "<td align=\"left\"><!--#QZQRlFooter--><!--/#QZQRlFooter--></td>\r\n"
+  text "<td align=\"center\"><!--#QZQRcFooter--><!--/#QZQRcFooter--></td>\r\n"
+  text "<td align=\"right\"><!--#QZQRrFooter--><!--/#QZQRrFooter--></td>\r\n"
+  text "</tr></table>\r\n</body>\r\n</html>\r\n"
+end
