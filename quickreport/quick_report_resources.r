@@ -26,3 +26,26 @@ resource 'TEXT' 14900 "Quick report page"
   text "<td align=\"right\"><!--#QZQRrFooter--><!--/#QZQRrFooter--></td>\r\n"
   text "</tr></table>\r\n</body>\r\n</html>\r\n"
 end
+
+# The names of the five totals, in the order of their bits: sum, average,
+# minimum, maximum, count (the editor's total cells and the widths).
+resource 'STR#' 135 "Quick report totals"
+  strings
+    "Sum"
+    "Average"
+    "Minimum"
+    "Maximum"
+    "Count"
+  end
+end
+
+# The quick reports' alerts. Items 1 to 3 are the area's; item 4 is shown
+# when two columns reach the report's table by relation paths that differ.
+resource 'STR#' 14920 "Quick report alerts"
+  strings
+    ""
+    ""
+    ""
+    "The columns of this report come from tables that are related to its table in different ways."
+  end
+end

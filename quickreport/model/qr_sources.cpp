@@ -8,6 +8,7 @@
 #include "foundation/resources/token_stream_swap.h"
 #include "framework/core/host/host_values.h"
 #include "framework/core/values/vvalue.h"
+#include "foundation/text/error_reporting.h"
 #include "language/interpreter/eval.h"
 #include "language/parser/token_text.h"
 #include "language/tokens/token.h"
@@ -222,11 +223,18 @@ void QRFormulaSource::SourceText(std::string* out, int16_t table, bool asLabel) 
 }
 
 VValue* QRFormulaSource::Execute(int16_t* tag) {
+  *tag = -1;
   if (tokens_ == nullptr) return nullptr;
   QRResourceContext context(area_);
   TaggedValue result;
   MakeUndefinedValue(&result);
-  if (EvaluateExpression(tokens_, 0, -1, &result) != 0) {
+  // A formula that fails gives an empty cell: its error is not the
+  // caller's, and a pending one must not stop the formula.
+  const int16_t pending = LastRuntimeError;
+  LastRuntimeError = 0;
+  const int16_t err = EvaluateExpression(tokens_, 0, -1, &result);
+  LastRuntimeError = pending;
+  if (err != 0) {
     ClearValue(&result);
     return nullptr;
   }
@@ -242,7 +250,7 @@ VValue* QRFormulaSource::Execute(int16_t* tag) {
 VValue* QRFormulaSource::Evaluate(Handle) {
   int16_t tag = 0;
   VValue* value = Execute(&tag);
-  if (resultType_ == kFormulaTypeUnknown && value != nullptr) resultType_ = tag;
+  if (resultType_ == kFormulaTypeUnknown && tag >= 0) resultType_ = tag;
   return value;
 }
 
@@ -250,7 +258,8 @@ int16_t QRFormulaSource::ResultType() {
   if (resultType_ == kFormulaTypeUnknown) {
     int16_t tag = 0;
     delete Execute(&tag);
-    if (tag != 0 || tokens_ != nullptr) resultType_ = tag;
+    // A run that failed (no current record yet) leaves the type to the next.
+    if (tag >= 0) resultType_ = tag;
   }
   return resultType_;
 }
