@@ -40,7 +40,9 @@ std::string LineText(const QRColumn* c, size_t level) {
 int32_t QRCrossTable::FindOrAddCrossColumn(const VValue* value) {
   for (int32_t i = int32_t(axisValues.size()) - 1; i >= 0; --i)
     if (axisValues[size_t(i)]->CompareTo(value, 0) == 0) return i;
-  axisValues.emplace_back(value->Clone());
+  VValue* copy = value->Clone();
+  if (copy == nullptr) return -1;
+  axisValues.emplace_back(copy);
   ++axisCount;
   for (QRCrossRow& row : rows) row.cells.emplace_back();
   return axisCount - 1;
@@ -51,6 +53,7 @@ int32_t QRCrossTable::FindOrAddCrossRow(const VValue* value) {
     if (rows[size_t(i)].value->CompareTo(value, 0) == 0) return i;
   QRCrossRow row;
   row.value.reset(value->Clone());
+  if (!row.value) return -1;
   row.cells.resize(size_t(axisCount));
   rows.push_back(std::move(row));
   return int32_t(rows.size()) - 1;
@@ -60,7 +63,8 @@ void QRCrossTable::CollectCrossValue(const VValue* first, const VValue* axis, co
   if (first == nullptr || axis == nullptr) return;
   const int32_t row = FindOrAddCrossRow(first);
   const int32_t column = FindOrAddCrossColumn(axis);
-  if (data == nullptr) return;
+  // Without memory for a copy the record adds nothing.
+  if (data == nullptr || row < 0 || column < 0) return;
   const double x = data->GetReal();
   AccumulateValue(&rows[size_t(row)].cells[size_t(column)], x);
   AccumulateValue(&rows[size_t(row)].rowTotal, x);

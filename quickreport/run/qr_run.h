@@ -56,6 +56,8 @@ struct QRCrossTable {
   int16_t sortDirection = 0;
 
   void CollectCrossValue(const VValue* first, const VValue* axis, const VValue* data);
+  // The index of the entry equal to the value, appended when new; -1 when
+  // the value cannot be copied.
   int32_t FindOrAddCrossColumn(const VValue* value);
   int32_t FindOrAddCrossRow(const VValue* value);
   QRAccumulator GetCrossCell(int32_t axis, int32_t row) const;

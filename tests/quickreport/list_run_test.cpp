@@ -115,3 +115,55 @@ TEST_F(ListRunTest, AnEmptySelectionRunsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A report on Notes whose second column comes from Sales, related to Notes
+// by Region -> Title: the run walks the Sales records of the selected notes,
+// each with its note loaded by the relation.
+class MasterTableTest : public ReportTest {
+ protected:
+  static void AddNote(int32_t id, const char* title) {
+    ASSERT_EQ(GotoRecord(kNewRecord, 2), 0);
+    Handle d = TableDescriptorOf(2);
+    RecordBuffer* b = CurrentTableState(2)->recordBuffer;
+    TaggedValue v;
+    MakeLongintValue(&v, id);
+    ASSERT_EQ(SetFieldValue(d, b, 1, &v), 0);
+    SetAlpha(d, b, 2, title);
+    ASSERT_EQ(SaveNewRecord(2), 0);
+    const int32_t record = CurrentTableState(2)->currentRecord;
+    const int32_t size = CurrentTableState(2)->recordCount;
+    UnloadRecord(2);
+    ASSERT_EQ(SetSelectionSize(2, size + 1), 0);
+    ASSERT_EQ(SetSelectedRecord(size, 2, record), 0);
+  }
+};
+
+TEST_F(MasterTableTest, ColumnsOfARelatedTableWalkItsRelatedRecords) {
+  FieldSet16(TableDescriptorOf(kSales), kRegion, kFieldRelatedTable, 2);
+  FieldSet16(TableDescriptorOf(kSales), kRegion, kFieldRelatedField, 2);
+  const bool manyToOne = ManyToOneAutomatic(), oneToMany = OneToManyAutomatic();
+  SetAutomaticRelations(1, 0);
+  AddSales();
+  AddNote(1, "South");
+  AddNote(2, "North");
+  ASSERT_EQ(SelectOneRecord(2, GetSelectedRecord(1, 2)), 0);  // the North note alone
+  auto doc = std::make_unique<QRDocument>(&area_, 2);
+  doc->InsertFormulaColumn(0, "[Notes]Title");
+  doc->InsertFormulaColumn(1, "[Sales]Amount");
+  EXPECT_EQ(FindMasterTable(doc.get()), kSales);
+  doc->destination = std::make_unique<QRTextFileDestination>(doc.get(), "north.txt");
+  RunReport(doc.get());
+  EXPECT_EQ(FileText("north.txt"), "Title\tAmount\r\nNorth\t10.5\r\nNorth\t7\r\nNorth\t4.5\r\n");
+  EXPECT_EQ(CurrentTableState(2)->recordCount, 1);  // the report's own selection is back
+  SetAutomaticRelations(manyToOne, oneToMany);
+}
+
+TEST_F(MasterTableTest, AColumnWithoutSourceHasNoMaster) {
+  auto doc = NewReport({"[Sales]City"});
+  doc->AppendColumn(std::make_unique<QRColumn>(doc.get()));
+  EXPECT_EQ(FindMasterTable(doc.get()), -1);
+}
+
+}  // namespace
