@@ -213,6 +213,17 @@ std::string QRDocument::ValueText(const VValue* value, int16_t column, int16_t l
   return bytes;
 }
 
+void QRDocument::LoadColumnValue(int16_t column, Handle tableDefinition) {
+  QRColumn* c = Column(column);
+  if (c == nullptr || !c->source) return;
+  c->previousValue = std::move(c->currentValue);
+  c->currentValue.reset(c->source->Evaluate(tableDefinition));
+  if (c->previousValue && c->currentValue)
+    c->valueChanged = c->currentValue->CompareTo(c->previousValue.get(), 0) != 0;
+  else
+    c->valueChanged = !c->currentValue && c->previousValue;
+}
+
 std::string QRDocument::CellText(const VValue* value, int16_t column, int16_t rowKind) const {
   if (value == nullptr) return std::string();
   const bool text = value->GetValueKind() == kStringValueKind;
@@ -263,7 +274,7 @@ int16_t QRDocument::ComputeTitleHeight(int16_t column) {
   return c->titleHeight;
 }
 
-int16_t QRDocument::BreakLineHeight(int16_t column, int16_t level) const {
+int16_t QRDocument::GetBreakLineHeight(int16_t column, int16_t level) const {
   QRColumn* c = Column(column);
   if (c == nullptr || level < 0 || level >= int16_t(c->breakLines.size())) return 0;
   const QRBreakLine& line = c->breakLines[size_t(level)];

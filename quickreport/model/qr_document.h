@@ -130,12 +130,16 @@ class QRDocument {
   void ComputeColumnWidth(int16_t column);
   void ComputeTextWidth(int16_t column);
   int16_t ComputeTitleHeight(int16_t column);
-  int16_t BreakLineHeight(int16_t column, int16_t level) const;
+  int16_t GetBreakLineHeight(int16_t column, int16_t level) const;
   // The alignment a line shows when its style says 0.
   int16_t DefaultAlignment(int16_t column, int16_t styleRow) const;
   // The style of a column's style row; null out of range.
   const QRStyle* StyleOfRow(int16_t column, int16_t row) const;
   QRStyle* MutableStyleOfRow(int16_t column, int16_t row);
+  // The run's step for one column: the current value becomes the previous
+  // one and the source gives the new one; the value-changed flag compares
+  // them (false without a previous value, true when only that exists).
+  void LoadColumnValue(int16_t column, Handle tableDefinition);
   // The value's text in the column's format for the line (output form).
   std::string ValueText(const VValue* value, int16_t column, int16_t line) const;
   // A cell's text: the format of the row's line, none for a text value

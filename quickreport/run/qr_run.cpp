@@ -144,15 +144,7 @@ void QRReportRun::ResetColumnsForRun(bool measure) {
 
 void QRReportRun::LoadRowValues() {
   Handle definition = doc->GetTableDefinition();
-  for (auto& c : doc->columns) {
-    if (!c->source) continue;
-    c->previousValue = std::move(c->currentValue);
-    c->currentValue.reset(c->source->Evaluate(definition));
-    if (c->previousValue && c->currentValue)
-      c->valueChanged = c->currentValue->CompareTo(c->previousValue.get(), 0) != 0;
-    else
-      c->valueChanged = !c->currentValue && c->previousValue;
-  }
+  for (int16_t i = 0; i < doc->ColumnCount(); ++i) doc->LoadColumnValue(i, definition);
   bool changed = false;
   for (const QRSortLevel& level : levels) {
     QRColumn* c = doc->Column(level.column);
@@ -360,6 +352,23 @@ bool CanRunReport(int32_t records, QRDocument* doc) {
   return visibleLine && visibleColumn;
 }
 
+namespace {
+
+// A path is kept only when each of its links is followed automatically: by
+// the process's switch for its direction or by the field's own flag.
+bool PathFollowsAutomatically(const std::vector<RelationLink>& path) {
+  for (const RelationLink& link : path) {
+    FieldRelation relation;
+    if (!GetFieldRelation(link.table, link.field, &relation)) return false;
+    const bool automatic = link.backward ? OneToManyAutomatic() || (relation.flags & kRelationAutomaticMany)
+                                         : ManyToOneAutomatic() || (relation.flags & kRelationAutomaticOne);
+    if (!automatic) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int16_t FindMasterTable(QRDocument* doc) {
   std::vector<int16_t> foreign;
   for (auto& c : doc->columns) {
@@ -374,7 +383,7 @@ int16_t FindMasterTable(QRDocument* doc) {
   bool haveBest = false;
   for (auto t = foreign.rbegin(); t != foreign.rend(); ++t) {
     std::vector<RelationLink> path;
-    if (!FindRelationPath(*t, doc->table, &path) || path.empty()) continue;
+    if (!FindRelationPath(*t, doc->table, &path) || path.empty() || !PathFollowsAutomatically(path)) continue;
     if (!haveBest) {
       best = path;
       master = *t;

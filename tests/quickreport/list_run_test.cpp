@@ -144,7 +144,7 @@ TEST_F(MasterTableTest, ColumnsOfARelatedTableWalkItsRelatedRecords) {
   FieldSet16(TableDescriptorOf(kSales), kRegion, kFieldRelatedTable, 2);
   FieldSet16(TableDescriptorOf(kSales), kRegion, kFieldRelatedField, 2);
   const bool manyToOne = ManyToOneAutomatic(), oneToMany = OneToManyAutomatic();
-  SetAutomaticRelations(1, 0);
+  SetAutomaticRelations(0, 0);
   AddSales();
   AddNote(1, "South");
   AddNote(2, "North");
@@ -152,6 +152,9 @@ TEST_F(MasterTableTest, ColumnsOfARelatedTableWalkItsRelatedRecords) {
   auto doc = std::make_unique<QRDocument>(&area_, 2);
   doc->InsertFormulaColumn(0, "[Notes]Title");
   doc->InsertFormulaColumn(1, "[Sales]Amount");
+  // A relation that is not followed automatically leads nowhere.
+  EXPECT_EQ(FindMasterTable(doc.get()), 2);
+  SetAutomaticRelations(1, 0);
   EXPECT_EQ(FindMasterTable(doc.get()), kSales);
   doc->destination = std::make_unique<QRTextFileDestination>(doc.get(), "north.txt");
   RunReport(doc.get());

@@ -421,3 +421,28 @@ TEST_F(ReportDocumentTest, AFailedSaveKeepsTheOldDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+class DocumentOperationsTest : public ReportDocumentTest {};
+
+TEST_F(DocumentOperationsTest, RevertReadsTheFileAgainAndPreviewKeepsTheDestination) {
+  AddSales();
+  auto doc = FullReport();
+  ASSERT_EQ(SaveReportDocumentAs(doc.get(), "keep.qzqr"), 0);
+  doc->SetColumnTitle(0, "Changed");
+  EXPECT_EQ(doc->modified, 1);
+  ASSERT_EQ(RevertReportDocument(doc.get()), 0);
+  EXPECT_EQ(doc->GetColumnTitle(0), "Region");
+  EXPECT_EQ(doc->modified, 0);
+  QRDestination* own = doc->destination.get();
+  PreviewReport(doc.get());
+  EXPECT_EQ(doc->destination.get(), own);
+  EXPECT_EQ(doc->reportOption1, 1);
+  EXPECT_FALSE(OnDisk("out.html"));  // the preview writes nothing here
+  QRDocument missing(&area_, kSales);
+  EXPECT_NE(OpenReportDocument(&missing, "nothing.qzqr"), 0);
+  EXPECT_EQ(missing.ColumnCount(), 0);
+}
+
+}  // namespace
