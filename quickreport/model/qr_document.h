@@ -147,7 +147,11 @@ class QRDocument {
   std::string CellText(const VValue* value, int16_t column, int16_t rowKind) const;
 
   // ---- editing ----
+  // A field source for a lone field reference, else a formula source
+  // numbered `number` (the next of the counter when 0 or less); null when
+  // the text does not parse. Texts in the Mac set or UTF-16.
   std::unique_ptr<QRSource> MakeSourceFromText(const std::string& text, int16_t number);
+  std::unique_ptr<QRSource> MakeSourceFromText(const std::u16string& text, int16_t number);
   void InsertFormulaColumn(int16_t position, const std::string& formula);
   void DeleteColumn(int16_t column);
   void MoveColumn(int16_t column, bool toRight);
@@ -155,6 +159,7 @@ class QRDocument {
   void GetSourceText(int16_t column, std::string* out, bool asLabel) const;
   int16_t GetColumnType(int16_t column) const;
   void SetSourceFromText(int16_t column, const std::string& text);
+  void SetSourceFromText(int16_t column, const std::u16string& text);
   std::string GetColumnTitle(int16_t column) const;
   void SetColumnTitle(int16_t column, const std::string& title);
   int16_t GetColumnWidth(int16_t column);

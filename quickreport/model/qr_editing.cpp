@@ -8,6 +8,7 @@
 #include "framework/views/port/vport.h"
 #include "language/parser/formula_parse.h"
 #include "language/tokens/token.h"
+#include "quickreport/model/qr_chunk_strings.h"
 #include "quickreport/model/qr_document.h"
 #include "quickreport/model/qr_fonts.h"
 
@@ -36,6 +37,14 @@ std::unique_ptr<QRSource> QRDocument::MakeSourceFromText(const std::string& text
   if (!source) source = std::make_unique<QRFormulaSource>(tokens, number > 0 ? number : ++formulaCounter, ownerArea);
   DisposeTokenStream(tokens);
   return source;
+}
+
+std::unique_ptr<QRSource> QRDocument::MakeSourceFromText(const std::u16string& text, int16_t number) {
+  return MakeSourceFromText(UniToMacText(text), number);
+}
+
+void QRDocument::SetSourceFromText(int16_t column, const std::u16string& text) {
+  SetSourceFromText(column, UniToMacText(text));
 }
 
 void QRDocument::InsertFormulaColumn(int16_t position, const std::string& formula) {

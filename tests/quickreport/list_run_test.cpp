@@ -1,5 +1,7 @@
 // List reports run into a text file: sorting, break rows with their codes
 // and totals, the caller's selection kept, and the runs that write nothing.
+#include <sys/stat.h>
+
 #include "tests/quickreport/report_fixture.h"
 
 namespace {
@@ -72,6 +74,22 @@ TEST_F(ListRunTest, WithoutSortEntriesOnlyTheGrandTotalFollowsTheRows) {
   doc->destination = std::make_unique<QRTextFileDestination>(doc.get(), "total.txt");
   RunReport(doc.get());
   EXPECT_EQ(FileText("total.txt"), "City\tUnits\r\nAll 6\t14\r\n");
+}
+
+TEST_F(ListRunTest, DestinationNamesTakeEitherSeparator) {
+  AddSales();
+  ASSERT_EQ(mkdir(Path("sub").c_str(), 0700), 0);
+  for (const char* name : {"C:/sub/slash.txt", "C:\\sub\\backslash.txt"}) {
+    auto doc = NewReport({"[Sales]Units"});
+    doc->SetSortList({1});
+    doc->SetLineHidden(kLineDetail, true);
+    doc->SetBreakText(0, 1, "##C");
+    doc->destination = std::make_unique<QRTextFileDestination>(doc.get(), name);
+    RunReport(doc.get());
+    EXPECT_EQ(Ok(), 1) << name;
+  }
+  EXPECT_EQ(FileText("sub/slash.txt"), "Units\r\n6\r\n");
+  EXPECT_EQ(FileText("sub/backslash.txt"), "Units\r\n6\r\n");
 }
 
 TEST_F(ListRunTest, RunsThatWriteNothing) {
