@@ -125,7 +125,7 @@ class QRDocument {
   void RefreshRecordCount();
   Handle GetTableDefinition() const;
 
-  // Formatting and measuring (values of Part: display or output forms).
+  // Formats (for display in the editor, or for output) and measures.
   void GetColumnFormat(int16_t column, int16_t line, std::string* out, bool forDisplay) const;
   void ComputeColumnWidth(int16_t column);
   void ComputeTextWidth(int16_t column);

@@ -2,8 +2,8 @@
 // it. The area redraws when the model changes, answers whether the command
 // of a destination kind is enabled, adjusts its views to the report kind and
 // gives the resource file made current for the model's host calls (formula
-// runs). A model without an area (null) redraws nothing and runs into any
-// destination.
+// runs). A model without an area (null) redraws nothing and does not run:
+// a run asks the area whether its destination's command is enabled.
 #pragma once
 
 #include <cstdint>
