@@ -76,6 +76,22 @@ TEST_F(ListRunTest, WithoutSortEntriesOnlyTheGrandTotalFollowsTheRows) {
   EXPECT_EQ(FileText("total.txt"), "City\tUnits\r\nAll 6\t14\r\n");
 }
 
+TEST_F(ListRunTest, UndefinedValuesCountButAddNothing) {
+  AddSales();
+  auto doc = NewReport({"[Sales]City"});
+  auto missing = std::make_unique<QRColumn>(doc.get());
+  missing->source = std::make_unique<QRVariableSource>("vNeverSet");
+  missing->title = "Missing";
+  missing->breakLines.resize(1);
+  doc->AppendColumn(std::move(missing));
+  doc->SetLineHidden(kLineDetail, true);
+  doc->SetBreakText(0, 0, "##C");
+  doc->SetBreakText(1, 0, "##C/##S/##A");
+  doc->destination = std::make_unique<QRTextFileDestination>(doc.get(), "undefined.txt");
+  RunReport(doc.get());
+  EXPECT_EQ(FileText("undefined.txt"), "City\tMissing\r\n6\t6/0/0\r\n");
+}
+
 TEST_F(ListRunTest, DestinationNamesTakeEitherSeparator) {
   AddSales();
   ASSERT_EQ(mkdir(Path("sub").c_str(), 0700), 0);
