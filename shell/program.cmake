@@ -16,7 +16,7 @@ file(GLOB qz_program_wiring_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/shell/
 list(REMOVE_ITEM qz_program_wiring_sources ${CMAKE_SOURCE_DIR}/shell/wiring/command_wiring.cpp
   ${CMAKE_SOURCE_DIR}/shell/wiring/screen_wiring.cpp)
 add_library(qz_program_wiring STATIC ${qz_program_wiring_sources})
-target_link_libraries(qz_program_wiring PUBLIC qz_command_wiring qz_screen_wiring qz_chart qz_plugin_host qz_impexp qz_commands
+target_link_libraries(qz_program_wiring PUBLIC qz_command_wiring qz_screen_wiring qz_chart qz_quickreport qz_plugin_host qz_impexp qz_commands
   qz_web qz_network qz_shell qz_forms qz_toolkit)
 add_executable(QZServer ${CMAKE_SOURCE_DIR}/shell/qzserver_main.cpp)
 target_link_libraries(QZServer PRIVATE qz_program_wiring)

@@ -41,6 +41,9 @@ LAYERS = {
     # The chart area is a built-in package: above the plug-in host that
     # registers it and the commands that call it.
     "chart": ["plugins"],
+    # Quick reports: the web's character sets for their pages, the plug-in
+    # host for their built-in package.
+    "quickreport": ["web", "plugins"],
     # Forms as stored and loaded stand on the language and the engine.
     "forms": ["language", "toolkit"],
     # The programs: the build's tools, the service tool and qzdb, which

@@ -1,6 +1,8 @@
 // The web server as the layers above it use it: where each of its settings
 // is kept in a structure, and the SOAP declarations of a published method
-// written as the server reads them at open (the database maker's needs).
+// written as the server reads them at open (the database maker's needs);
+// the web character set that pages written outside the web use (the quick
+// reports' HTML output).
 // Code above the web includes only this header (the program's composition,
 // which installs the web's parts, and the tests reach further).
 #pragma once
@@ -27,3 +29,12 @@ bool FindWebSetting(const char* name, WebSettingPlace* place);
 // the current resource file, as saving the method does, so that the WSDL
 // offers the method with them. Needs the framework's memory pool.
 OSErr WritePublishedDeclarations(int16_t methodId, ConstStringPtr name);
+
+// The web character set chosen by the settings: 0 ISO (Windows) text, 1 to 3
+// double-byte sets passed unconverted, others through the process's tables.
+extern int32_t WebCharSet;
+// Internal (Mac Roman) text in the web character set, through the running
+// process's tables (the settings' own outside a web process): a new handle
+// of the caller's, null when memory fails; an empty input gives an empty
+// handle.
+Handle ConvertToWebCharset(const void* data, int32_t length);

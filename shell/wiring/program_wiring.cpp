@@ -24,6 +24,7 @@ void WireProgram(const ProgramWiring& program) {
   WireChart();
   WireForms();
   WirePluginAreas();
+  WireQuickReports();
   WireImportExport();
   WireWeb();
   WireLanguage();

@@ -18,6 +18,7 @@ void WirePluginHost();
 void WireChart();
 void WireForms();
 void WirePluginAreas();
+void WireQuickReports();
 void WireImportExport();
 void WireWeb();
 void WireLanguage();

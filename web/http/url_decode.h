@@ -8,15 +8,13 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "web/web.h"
 
 // "+" becomes a space, "%" and two hexadecimal digits that byte; a "%" not
 // followed by two hexadecimal digits is kept as it is.
 Handle UrlDecode(Handle text);
 
-// The web character set chosen by the settings: 0 ISO (Windows) text, 1 to 3
-// double-byte sets passed unconverted, others through the process's
-// InCharTable (web_text.h).
-extern int32_t WebCharSet;
+// The web character set chosen by the settings (WebCharSet): web/web.h.
 
 // Web text to internal text, byte for byte.
 Handle ConvertPageText(Handle text);

@@ -16,6 +16,7 @@
 
 #include "foundation/memory/mem_stream.h"
 #include "platform/base/types.h"
+#include "web/web.h"
 
 constexpr int16_t kWebEncodeHtml = 1;
 constexpr int16_t kWebEncodeUrl = 2;
@@ -42,7 +43,6 @@ Handle EncodeWebText(const void* data, int32_t length, int16_t mode, int32_t cha
 Handle HtmlEncodeText(const void* data, int32_t length);
 Handle HtmlEncodeHandle(Handle text);
 Handle UrlEncodeHandle(Handle text);
-Handle ConvertToWebCharset(const void* data, int32_t length);
 Handle ConvertHandleToWebCharset(Handle text);
 // The second entry of ConvertPageText (url_decode.h).
 Handle ConvertPageTextHandle(Handle text);

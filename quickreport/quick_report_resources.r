@@ -1,0 +1,51 @@
+# The quick reports' default HTML page: every tag a page of a report may use
+# (the character set, the six band texts, the title row and the data rows
+# with a cell pattern for every column and one for the first column only).
+resource 'TEXT' 14900 "Quick report page"
+  text "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n"
+  text "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=<!--#QZQRCharSet-->\">\r\n"
+  text "<title>Quick report</title>\r\n</head>\r\n<body>\r\n"
+  text "<table width=\"100%\"><tr>\r\n"
+  text "<td align=\"left\"><!--#QZQRlHeader--><!--/#QZQRlHeader--></td>\r\n"
+  text "<td align=\"center\"><!--#QZQRcHeader--><!--/#QZQRcHeader--></td>\r\n"
+  text "<td align=\"right\"><!--#QZQRrHeader--><!--/#QZQRrHeader--></td>\r\n"
+  text "</tr></table>\r\n"
+  text "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n"
+  text "<!--#QZQRHeader--><tr><!--#QZQRCol-->"
+  text "<th bgcolor=\"<!--#QZQRBgcolor-->\"><!--#QZQRFont--><!--#QZQRFace--><!--#QZQRData--><!--/#QZQRFace--><!--/#QZQRFont--></th>"
+  text "<!--/#QZQRCol--></tr>\r\n<!--/#QZQRHeader-->"
+  text "<!--#QZQRRow--><tr><!--#QZQRCol;1-->"
+  text "<td bgcolor=\"<!--#QZQRBgcolor-->\"><b><!--#QZQRFont--><!--#QZQRFace--><!--#QZQRData--><!--/#QZQRFace--><!--/#QZQRFont--></b></td>"
+  text "<!--/#QZQRCol--><!--#QZQRCol-->"
+  text "<td bgcolor=\"<!--#QZQRBgcolor-->\"><!--#QZQRFont--><!--#QZQRFace--><!--#QZQRData--><!--/#QZQRFace--><!--/#QZQRFont--></td>"
+  text "<!--/#QZQRCol--></tr>\r\n<!--/#QZQRRow-->"
+  text "</table>\r\n"
+  text "<table width=\"100%\"><tr>\r\n"
+  text "<td align=\"left\"><!--#QZQRlFooter--><!--/#QZQRlFooter--></td>\r\n"
+  text "<td align=\"center\"><!--#QZQRcFooter--><!--/#QZQRcFooter--></td>\r\n"
+  text "<td align=\"right\"><!--#QZQRrFooter--><!--/#QZQRrFooter--></td>\r\n"
+  text "</tr></table>\r\n</body>\r\n</html>\r\n"
+end
+
+# The names of the five totals, in the order of their bits: sum, average,
+# minimum, maximum, count (the editor's total cells and the widths).
+resource 'STR#' 135 "Quick report totals"
+  strings
+    "Sum"
+    "Average"
+    "Minimum"
+    "Maximum"
+    "Count"
+  end
+end
+
+# The quick reports' alerts. Items 1 to 3 are the area's; item 4 is shown
+# when two columns reach the report's table by relation paths that differ.
+resource 'STR#' 14920 "Quick report alerts"
+  strings
+    ""
+    ""
+    ""
+    "The columns of this report come from tables that are related to its table in different ways."
+  end
+end

@@ -1,0 +1,55 @@
+// The state of one run of a report, shared by the list and cross-table
+// passes (private to run/).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "quickreport/model/qr_document.h"
+#include "quickreport/run/qr_run.h"
+
+constexpr uint8_t kProgressKind = 15;
+constexpr uint32_t kProgressFlags = 192;
+constexpr uint8_t kProgressLook = 255;
+
+// A new text value of Mac-set bytes.
+VValue* NewTextValue(const std::string& mac);
+
+struct QRSortLevel {
+  int16_t column;  // 0-based
+  bool ascending;
+};
+
+class QRReportRun {
+ public:
+  explicit QRReportRun(QRDocument* document);
+
+  bool Cancelled() const;
+  bool MoveToRecord(int32_t i);  // 1-based position in the master's selection
+  void LoadRowValues();
+  // False when a page could not be started (the output ends).
+  bool EmitBreakRows(bool final, bool measuring);
+  bool WriteTitleRow();
+  void ResetColumnsForRun(bool measure);
+  void WriteListReport();
+  void MeasureListReport();
+
+  // Cross-table passes (qr_cross_table.cpp).
+  void CollectCrossTable();
+  void WriteCrossTable();
+  void MeasureCrossTable();
+  bool WriteCrossTableHeader(int16_t w1, int16_t w3);
+
+  QRDocument* doc;
+  QRDestination* out;
+  int16_t master = -1;
+  int32_t recordCount = 0;
+  bool formulaFlag = false;
+  std::vector<QRSortLevel> levels;  // the sort entries that name a column, in order
+  QRCrossTable cross;
+
+ private:
+  bool BreakRowHasContent(int16_t level) const;
+  void AddBreakSpace(int16_t level);
+  std::string PreviousText(int16_t column, int16_t line) const;
+};
