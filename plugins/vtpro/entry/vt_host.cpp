@@ -1,5 +1,6 @@
 #include "plugins/vtpro/entry/vt_host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include "platform/qd/port.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/tbx/print_driver.h"
+#include "platform/tbx/cursors.h"
+#include "plugins/vtpro/entry/vt_package.h"
 #include "plugins/vtpro/entry/vt_text.h"
 
 HostEntryProc gVTHostCallBack = nullptr;
@@ -286,4 +289,86 @@ void VTPrinterDefaults(Handle printRecord) {
   VTClearParamBlock(&b);
   VTSendHost(EX_NOP_105, &b);
   SelectResourceFile(file);
+}
+
+void VTRunScript(int32_t method, Handle script) {
+  if (script == nullptr) return;
+  if (method <= 0) {
+    VTRunStatements(script);
+    return;
+  }
+  Handle text = VTDuplicate(script);
+  // Two 260-byte entries: a first of kind 5, then the script's text.
+  Handle list = text ? AllocZeroedHandle(2 * kTaggedValueSize) : nullptr;
+  if (list == nullptr) {
+    if (text) FreeHandle(text);
+    SysBeep(10);
+    return;
+  }
+  auto* entries = reinterpret_cast<TaggedValue*>(*list);
+  entries[0].tag = kTagUndefined;
+  entries[1].tag = kTagText;
+  const int16_t length = int16_t(HandleByteSize(text) > 32767 ? 32767 : HandleByteSize(text));
+  std::memcpy(entries[1].payload, &length, 2);
+  std::memcpy(entries[1].payload + 2, &text, sizeof text);
+  EntryParamBlock b;
+  VTClearParamBlock(&b);
+  b.long1 = method;
+  b.handle = list;
+  b.long2 = 1;
+  VTSendHost(EX_METHOD_EXECUTE, &b);
+  // What the list holds after the call is the plug-in's to free.
+  entries = reinterpret_cast<TaggedValue*>(*list);
+  for (int32_t i = 0; i < 2; ++i) {
+    Handle held = nullptr;
+    if (entries[i].tag == kTagText) std::memcpy(&held, entries[i].payload + 2, sizeof held);
+    else if (entries[i].tag == kTagPicture || entries[i].tag == kTagBlob) std::memcpy(&held, entries[i].payload + 4, sizeof held);
+    if (held != nullptr) FreeHandle(held);
+  }
+  FreeHandle(list);
+}
+
+bool VTWaitEvent(int16_t mask, EventRecord* event) {
+  if (VTHostVersion() < 0x650) return WaitForEvent(mask, event, 3, nullptr);
+  EntryParamBlock b;
+  VTClearParamBlock(&b);
+  VTSendHost(EX_PROCESS_FLAG_GET, &b);
+  if (b.flag != 0) {
+    event->kind = 33;
+    return true;
+  }
+  VTClearParamBlock(&b);
+  b.long1 = mask;
+  b.handle = event;
+  b.long2 = 3;
+  VTSendHost(EX_EVENT_WAIT, &b);
+  return uint8_t(b.long4) != 0;
+}
+
+void VTPostCommandKey(uint8_t character) {
+  EventRecord e{};
+  e.kind = 3;
+  e.message = character;
+  e.modifiers = 256;
+  (void)PostEventRecordFull(e);
+}
+
+bool VTIsKeyDown(uint8_t keyCode) {
+  KeyMap keys;
+  ReadKeyboardState(keys);
+  return (keys[keyCode / 8] >> (keyCode % 8)) & 1;
+}
+
+VTRect VTRectFromPoints(Point a, Point b) {
+  return {std::min(a.v, b.v), std::min(a.h, b.h), std::max(a.v, b.v), std::max(a.h, b.h)};
+}
+
+void VTSetBlackForeground() {
+  const RGBColor black = {0, 0, 0};
+  SetForeRGB(&black);
+}
+
+void VTSetWhiteBackground() {
+  const RGBColor white = {65535, 65535, 65535};
+  SetBackRGB(&white);
 }

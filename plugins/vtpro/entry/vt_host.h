@@ -10,6 +10,8 @@
 
 #include "framework/core/host/entry_param_block.h"
 #include "platform/base/types.h"
+#include "platform/tbx/events.h"
+#include "plugins/vtpro/model/vt_report.h"
 
 // Written before anything else at initialisation and never cleared.
 extern HostEntryProc gVTHostCallBack;
@@ -49,6 +51,25 @@ void VTSetProcessObject(void* object);
 bool VTHostInfoBit28();
 // The host's alert with the text (answers nothing in a host without a screen).
 void VTShowAlert(ConstStringPtr text);
+// Runs a report script: through project method `method` (above 0) with a
+// copy of the text as its second parameter, else line by line. A copy or
+// list that cannot be made beeps for 10 ticks.
+void VTRunScript(int32_t method, Handle script);
+// An event for the editor's own loops. From hosts of version 0x650 the
+// host's scheduler waits (3 ticks) unless the current process is flagged,
+// which answers kind 33 at once; older hosts use the layer's wait.
+bool VTWaitEvent(int16_t mask, EventRecord* event);
+// A key-down of the character with the command key held (256).
+void VTPostCommandKey(uint8_t character);
+
+// Bit (code mod 8) of byte (code / 8) of the layer's keyboard map; 55 is
+// the command key, 58 the option key.
+bool VTIsKeyDown(uint8_t keyCode);
+// The smaller coordinates become top and left.
+VTRect VTRectFromPoints(Point a, Point b);
+void VTSetBlackForeground();
+void VTSetWhiteBackground();
+
 // The printer's defaults into the print record, the driver opened and
 // closed between the host's begin and end of printing; the current
 // resource file is put back.

@@ -257,6 +257,13 @@ int32_t VTMenuCommandNumber(int32_t menuAndItem) {
   }
 }
 
+int16_t VTSystemFontNumber() {
+  static const uint8_t kName[] = {13, 'M', 'S', ' ', 'S', 'a', 'n', 's', ' ', 'S', 'e', 'r', 'i', 'f'};
+  int16_t number = 0;
+  FontNumberByName(kName, &number);
+  return number;
+}
+
 void* VTLockHandleSaved(Handle h, uint8_t* state) {
   *state = GetHandleFlags(h);
   if (LastMemoryError() == 0) LockHandle(h);

@@ -78,6 +78,8 @@ uint16_t VTHostVersion();
 bool VTHostFlag25();
 int16_t VTPatternCount();
 int32_t VTMenuCommandNumber(int32_t menuAndItem);
+// The font number of "MS Sans Serif", the editor's small font.
+int16_t VTSystemFontNumber();
 void* VTLockHandleSaved(Handle h, uint8_t* state);
 void VTRestoreHandleState(Handle h, uint8_t state);
 

@@ -366,6 +366,8 @@ int16_t VTReadObjectList(Handle container, bool stored, Handle* out) {
     else
       err = kVTDamaged;
   }
+  // Nothing is sized from a count the bytes do not bear out.
+  if (err != 0) capacity = 0;
   if (err == 0) {
     *out = AllocZeroedHandle(VTObjectListBytes(capacity));
     if (*out == nullptr) err = kVTNoMemory;

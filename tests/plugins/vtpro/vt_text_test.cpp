@@ -123,6 +123,15 @@ void RecordingHost(int16_t code, EntryParamBlock* block) {
   if (code == EX_FORMULA_EXECUTE_TEXT) {
     Handle h = static_cast<Handle>(block->handle);
     gSent.push_back({code, std::string(*h, size_t(HandleByteSize(h)))});
+  } else if (code == EX_METHOD_EXECUTE) {
+    // The method gets the script's copy as its second parameter.
+    const auto* entries = reinterpret_cast<TaggedValue*>(*static_cast<Handle>(block->handle));
+    Handle text;
+    std::memcpy(&text, entries[1].payload + 2, sizeof text);
+    gSent.push_back({code, std::to_string(block->long1) + ":" + std::to_string(block->long2) + ":" +
+                               std::string(*text, size_t(HandleByteSize(text)))});
+  } else if (code == EX_PROCESS_FLAG_GET) {
+    block->flag = 1;
   } else if (code == EX_VALUE_GET || code == EX_VALUE_GET_TOKENIZED) {
     gSent.push_back({code, std::string(reinterpret_cast<char*>(block->text + 1), block->text[0])});
     auto* value = static_cast<TaggedValue*>(block->handle);
@@ -144,10 +153,16 @@ TEST(VTTextTest, StatementsAndNamesReachTheHostAsWritten) {
   VTCallEventMethod(method, 1234, 40, 5);
   EXPECT_EQ(VTGetLongByName(reinterpret_cast<const uint8_t*>("\x04\xD7vAb")), 42);
   EXPECT_EQ(VTGetLongByName(reinterpret_cast<const uint8_t*>("\x03vAb")), 42);
+  Handle script = AllocHandle(6);
+  std::memcpy(*script, "C\r\nD\r\n", 6);
+  VTRunScript(0, script);
+  VTRunScript(7, script);
+  FreeHandle(script);
   gVTHostCallBack = kept;
   const std::vector<std::pair<int16_t, std::string>> expected = {
       {EX_FORMULA_EXECUTE_TEXT, "A"}, {EX_FORMULA_EXECUTE_TEXT, "B"}, {EX_FORMULA_EXECUTE_TEXT, "M(1234;40;5)"},
-      {EX_VALUE_GET_TOKENIZED, "vAb"}, {EX_VALUE_GET, "vAb"}};
+      {EX_VALUE_GET_TOKENIZED, "vAb"}, {EX_VALUE_GET, "vAb"}, {EX_FORMULA_EXECUTE_TEXT, "C"},
+      {EX_FORMULA_EXECUTE_TEXT, "D"}, {EX_METHOD_EXECUTE, "7:1:C\r\nD\r\n"}};
   EXPECT_EQ(gSent, expected);
 }
 
