@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
@@ -100,6 +101,17 @@ void VTFileNameOfPath(StringPtr text) {
   const int32_t n = text[0] - cut;
   std::memmove(text + 1, text + 1 + cut, size_t(n));
   text[0] = uint8_t(n);
+}
+
+void VTFolderPathText(const FileSpec& file, StringPtr out) {
+  out[0] = 0;
+  std::string path;
+  static const uint8_t kNoName[] = {0};
+  if (FullPathFromSpec(file.volume, file.folderId, kNoName, &path) != 0 || path.empty() || path.size() > 255) return;
+  if (path.back() != '\\') path += '\\';
+  if (path.size() > 255) return;
+  out[0] = uint8_t(path.size());
+  std::memcpy(out + 1, path.data(), path.size());
 }
 
 void VTConvertIPPrefix(StringPtr name, int16_t direction) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/fs/file_locations.h"
 
 constexpr uint8_t kVTInterprocessMark = 215;  // stands for "<>"
 constexpr int16_t kVTToMemory = 1;
@@ -22,6 +23,9 @@ void VTReplaceInText(StringPtr text, ConstStringPtr pattern, ConstStringPtr repl
 // Searches positions start + 1 to the length; 0 when not found.
 int16_t VTFindCharInText(uint8_t character, ConstStringPtr text, int16_t start);
 void VTFileNameOfPath(StringPtr text);
+// The full path of the file's folder and one backslash; empty when the
+// layer cannot tell it (or it passes 255 characters).
+void VTFolderPathText(const FileSpec& file, StringPtr out);
 // 1: a leading 215 becomes "<>"; 2: a leading "<>" becomes 215.
 void VTConvertIPPrefix(StringPtr name, int16_t direction);
 bool VTIsNoValuePair(int32_t a, int16_t b);

@@ -105,6 +105,10 @@ TEST(VTTextTest, PStringHelpersCutAt255) {
   VTFromCText(text, "C:\\reports\\sales.vtp");
   VTFileNameOfPath(text);
   EXPECT_EQ(PText(text), "sales.vtp");
+  FileSpec spec;
+  ASSERT_EQ(SpecFromNativePath("/tmp/vtp-report.vtp", &spec), -43);  // need not exist; its folder must
+  VTFolderPathText(spec, text);
+  EXPECT_EQ(PText(text), "C:\\tmp\\");
   VTFromCText(text, "abcabc");
   EXPECT_EQ(VTFindCharInText('c', text, 3), 6);
   EXPECT_EQ(VTFindCharInText('z', text, 0), 0);
