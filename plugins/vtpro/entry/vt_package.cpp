@@ -160,7 +160,8 @@ void VTDisposePackage(Handle package) {
     std::memcpy(&first, *areas, 4);
     Handle context = VTAreaOfToken(first);
     if (context != nullptr) VTDisposeAreaContext(context);
-    else VTUnregisterArea(package, first);
+    // Whatever the context did, its entry goes: the loop always shortens.
+    VTUnregisterArea(package, first);
   }
   VTPackageGlobals* g = VTPackage(package);
   VTFreeHandle(&g->areaList);
