@@ -167,6 +167,30 @@ TEST(VTStorageTest, TextsTakeTheirStoredForms) {
   VTDisposeReport(report);
 }
 
+TEST(VTStorageTest, TheClipboardFormKeepsTheMachinesOrder) {
+  Handle report = RichReport();
+  Handle clip = nullptr;
+  ASSERT_EQ(VTWriteObjectList(VTDoc(report)->objectList, false, &clip), 0);
+  const std::string bytes = BytesOf(clip);
+  EXPECT_EQ(LoadLE32(bytes.data()), 5u);  // the directory too
+  const uint32_t listAt = LoadLE32(bytes.data() + 4 + 12 * 4);
+  EXPECT_EQ(LoadLE32(bytes.data() + listAt), 3u);  // capacity
+  // Text parts convert as in storage; only the byte order differs.
+  const uint32_t textAt = LoadLE32(bytes.data() + 4 + 12 * 1);
+  EXPECT_EQ(LoadLE32(bytes.data() + textAt), kVTTextBlockMarker);
+  Handle list = nullptr;
+  ASSERT_EQ(VTReadObjectList(clip, false, &list), 0);
+  EXPECT_TRUE(BytesOf(clip) == bytes);
+  ASSERT_EQ(VTObjects(list)->capacity, 3);
+  EXPECT_EQ(BytesOf(VTObjectAt(list, 0)->contentHandle), "hello");
+  EXPECT_EQ(PartOf(BytesOf(VTObjectAt(list, 0)->extrasHandle), 0), "a\r\nb");
+  EXPECT_EQ(BytesOf(VTObjectAt(list, 1)->contentHandle).substr(0, 2), std::string("\x00\x12", 2));
+  EXPECT_EQ(VTObjectAt(list, 2)->fieldNumber, 2);
+  VTDisposeObjectList(list);
+  FreeHandle(clip);
+  VTDisposeReport(report);
+}
+
 TEST(VTStorageTest, ReadingKeepsOrClearsWhatTheStoredReportLacks) {
   Handle plain = VTNewReport(false, nullptr);
   const std::string stored = Written(plain);
