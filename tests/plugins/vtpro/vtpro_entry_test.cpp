@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/host/entry_codes.h"
+#include "platform/tbx/layer_start.h"
 #include "plugins/host/loader/pack_init_block.h"
 #include "tests/plugins/vtpro/vtpro_fixture.h"
 
@@ -81,6 +82,15 @@ TEST_F(VTProEntryTest, AReportValueGoesThroughAnAreaByteForByte) {
   FreeHandle(saved);
   FreeHandle(made);
   // Teardown disposes of the area still alive (leak checks see it).
+}
+
+TEST_F(VTProEntryTest, TheHostKnowsReportFilesByTheirExtension) {
+  bool found = false;
+  for (int32_t i = 0; i < FileTypeCount() && !found; ++i) {
+    const FileTypeEntry* e = FileTypeAt(i);
+    found = e->macType == FourCC("gVT2") && std::string(reinterpret_cast<const char*>(e->extension), 3) == "VTP";
+  }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(VTProEntryTest, SelectorsOutsideTheTableLeaveThePresetResult) {
