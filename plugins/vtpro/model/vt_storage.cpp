@@ -1,12 +1,13 @@
 #include "plugins/vtpro/model/vt_storage.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/base/endian.h"
+#include "platform/gfx/fonts.h"
 #include "platform/mem/handles.h"
-#include "platform/qd/port.h"
-#include "platform/qd/text_drawing.h"
+#include "platform/text/charsets.h"
 #include "plugins/vtpro/entry/vt_text.h"
 #include "plugins/vtpro/model/vt_text_block.h"
 
@@ -512,32 +513,22 @@ int16_t VTReadSectionTable(Handle container, const VTSectionLabel* labels, Handl
 }
 
 void VTMeasureSectionLabels(VTSectionTable* table) {
-  static const uint8_t kLabelFont[] = {13, 'M', 'S', ' ', 'S', 'a', 'n', 's', ' ', 'S', 'e', 'r', 'i', 'f'};
-  GrafPtr port = CurrentPort();
-  int16_t font = 0;
-  FontNumberByName(kLabelFont, &font);
-  int16_t savedFont = 0, savedSize = 0;
-  uint8_t savedFace = 0;
-  if (port != nullptr) {
-    savedFont = port->textFont, savedSize = port->textSize, savedFace = port->textFace;
-    SetTextFont(font);
-    SetTextSize(9);
-    SetTextStyle(0);
-  }
+  // Measured with the layer's fonts directly, so that a process without a
+  // port (a server) gets the same widths as the editor's screen.
+  const gfx::Font* font = nullptr;
+  if (gfx::FindFont("MS Sans Serif", 9, 0, &font) != 0) font = nullptr;
   for (int32_t s = 0; s < kVTSectionCount; ++s) {
     VTSectionLabel& l = table->labels[s];
-    l.width = int16_t(MeasureTextRun(l.text + 1, 0, l.text[0]) + 8);
+    std::u16string text;
+    for (int32_t i = 1; i <= l.text[0]; ++i) text.push_back(MacToUnicode(l.text[i]));
+    const int32_t width = font ? gfx::MeasureText(*font, text) : 0;
+    l.width = int16_t(width + 8);
     l.height = 12;
     l.offsetA = 4;
     l.offsetB = 3;
     VTRect& m = table->records[s].markerRect;
     m.bottom = int16_t(m.top + 12);
     m.right = int16_t(m.left + l.width);
-  }
-  if (port != nullptr) {
-    SetTextFont(savedFont);
-    SetTextSize(savedSize);
-    SetTextStyle(savedFace);
   }
 }
 

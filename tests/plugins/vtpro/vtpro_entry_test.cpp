@@ -11,6 +11,7 @@
 #include "framework/core/host/entry_codes.h"
 #include "platform/tbx/layer_start.h"
 #include "plugins/host/loader/pack_init_block.h"
+#include "plugins/vtpro/entry/vt_package.h"
 #include "tests/plugins/vtpro/vtpro_fixture.h"
 
 namespace {
@@ -82,6 +83,23 @@ TEST_F(VTProEntryTest, AReportValueGoesThroughAnAreaByteForByte) {
   FreeHandle(saved);
   FreeHandle(made);
   // Teardown disposes of the area still alive (leak checks see it).
+}
+
+TEST_F(VTProEntryTest, DefaultSectionLabelsComeFromThePluginAndAreMeasured) {
+  const VTPackageGlobals* g = VTPackage(Package()->data);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(g->defaultSectionLabels[0].text + 1),
+                        g->defaultSectionLabels[0].text[0]),
+            "Header");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(g->defaultSectionLabels[7].text + 1),
+                        g->defaultSectionLabels[7].text[0]),
+            "Detail");
+  // Measured in the small font at 9 points, plus 8; a longer name is wider.
+  EXPECT_GT(g->defaultSectionLabels[0].width, 8);
+  EXPECT_GT(g->defaultSectionLabels[1].width, g->defaultSectionLabels[0].width);
+  EXPECT_EQ(g->defaultSectionLabels[0].height, 12);
+  EXPECT_EQ(g->defaultSectionLabels[0].offsetA, 4);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(g->packageTexts[2].text + 1), g->packageTexts[2].text[0]),
+            "VTP_Page");
 }
 
 TEST_F(VTProEntryTest, TheHostKnowsReportFilesByTheirExtension) {
