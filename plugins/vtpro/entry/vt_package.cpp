@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "framework/core/host/entry_codes.h"
 #include "platform/base/endian.h"
@@ -13,6 +14,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/display_devices.h"
+#include "platform/tbx/menus.h"
 #include "platform/tbx/print_driver.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
@@ -81,6 +83,66 @@ int32_t OpenPrinterOnce() {
   return error;
 }
 
+
+// Menu slots: first slot, count, the plug-in's first 'MENU' number and
+// the id the first menu is given.
+struct MenuRun {
+  int16_t slot, count, resource, id;
+};
+constexpr MenuRun kMenuRuns[] = {{0, 5, 18000, 18000}, {5, 9, 18012, 18012}, {14, 8, 18100, 220}};
+constexpr int16_t kFontMenuSlot = 9;
+constexpr int16_t kMenuDefinitions[3] = {256, 260, 258};
+constexpr int16_t kCursorIds[10] = {18007, 18008, 18000, 18001, 18002, 18003, 18009, 18004, 18005, 18006};
+
+Handle OwnResource(ResType type, int16_t local) {
+  const int16_t number = OwnNumber(type, local);
+  return number ? FetchResource(type, number) : nullptr;
+}
+
+// A copy the package owns, detached from its file.
+Handle DetachedResource(ResType type, int16_t local) {
+  Handle h = OwnResource(type, local);
+  if (h != nullptr) DetachResource(h);
+  return h;
+}
+
+void LoadMenus(VTPackageGlobals* g) {
+  for (int16_t i = 0; i < 3; ++i) g->menuDefinitions[i] = OwnResource(FourCC("MDEF"), kMenuDefinitions[i]);
+  for (const MenuRun& run : kMenuRuns) {
+    for (int16_t k = 0; k < run.count; ++k) {
+      const int16_t number = OwnNumber(FourCC("MENU"), int16_t(run.resource + k));
+      MenuHandle menu = number ? NewMenuFromResource(number) : nullptr;
+      if (menu == nullptr) continue;
+      const int16_t id = int16_t(run.id + k);
+      std::memcpy(*menu, &id, 2);  // the menu's id word
+      g->menus[run.slot + k] = menu;
+    }
+  }
+  if (MenuHandle fonts = g->menus[kFontMenuSlot]) {
+    for (const std::string& name : FontNameList()) {
+      // Appended as a plain item, then named: a font name may hold the
+      // characters that item texts read as marks.
+      static const uint8_t kPlaceholder[] = {1, 'x'};
+      AppendMenuItems(fonts, kPlaceholder);
+      Str255 item;
+      VTFromCText(item, name.c_str());
+      WriteMenuItemText(fonts, MenuItemCount(fonts), item);
+    }
+  }
+}
+
+void LoadPictures(VTPackageGlobals* g) {
+  for (int16_t i = 0; i < 3; ++i) g->pictures[i] = DetachedResource(FourCC("PICT"), int16_t(i + 1));
+  for (int16_t i = 0; i < 10; ++i) {
+    Handle cursor = OwnResource(FourCC("CURS"), kCursorIds[i]);
+    if (cursor == nullptr) continue;
+    const int32_t n = HandleByteSize(cursor) < 68 ? HandleByteSize(cursor) : 68;
+    std::memcpy(g->cursors[i], *cursor, size_t(n));
+  }
+  for (int16_t i = 0; i < 2; ++i) g->pixelPatterns[i] = OwnResource(FourCC("ppat"), int16_t(i + 1));
+  for (int16_t i = 0; i < 6; ++i) g->colorIcons[i] = DetachedResource(FourCC("cicn"), int16_t(i + 1));
+}
+
 }  // namespace
 
 uint32_t VTNewAreaToken(Handle context) { return AreaTokens().Register(context); }
@@ -114,6 +176,8 @@ int32_t VTInitPackage(Handle* out) {
   const int16_t patterns = OwnNumber(FourCC("PAT#"), 256);
   Handle list = patterns ? FetchResource(FourCC("PAT#"), patterns) : nullptr;
   if (list != nullptr && HandleByteSize(list) >= 2) patternCount = int16_t(LoadBE16(*list));
+  LoadMenus(g);
+  LoadPictures(g);
 
   if (const GDevice* screen = MainDisplayDevice()) {
     const Rect& r = screen->pixels.bounds;
@@ -166,7 +230,14 @@ void VTDisposePackage(Handle package) {
   VTPackageGlobals* g = VTPackage(package);
   VTFreeHandle(&g->areaList);
   VTFreeHandle(&g->tipStrings);
+  for (Handle& menu : g->menus) {
+    if (menu == nullptr) continue;
+    RemoveMenuFromBar(MenuRecordId(menu));
+    DisposeMenuRecord(menu);
+    menu = nullptr;
+  }
   for (Handle& picture : g->pictures) VTFreeHandle(&picture);
+  for (Handle& icon : g->colorIcons) VTFreeHandle(&icon);
   FreeHandle(package);
 }
 

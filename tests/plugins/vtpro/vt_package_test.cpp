@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "framework/core/host/entry_codes.h"
 #include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/tbx/menus.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
 
@@ -64,6 +69,38 @@ TEST(VTPackageTest, AnAreaRegisteredTwiceAndUnregisteredOnceStaysOnce) {
   VTReleaseAreaToken(token);
   FreeHandle(context);
   VTDisposePackage(package);
+}
+
+TEST(VTPackageTest, ResourcesComeThroughTheBundleAndGoAtTeardown) {
+  std::ifstream in(QZ_VTPRO_RESOURCES, std::ios::binary);
+  const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(image.empty());
+  const int16_t saved = CurrentResourceFile();
+  const int16_t file = OpenResourceImage(image.data(), uint32_t(image.size()), "report writer resources");
+  ASSERT_GT(file, 0);
+  SelectResourceFile(file);
+  Handle package = PackageFor(0x0706);
+  ASSERT_NE(package, nullptr);
+  const VTPackageGlobals* g = VTPackage(package);
+  // Menus take the ids of their slots; the font menu gets the fonts.
+  ASSERT_NE(g->menus[0], nullptr);
+  EXPECT_EQ(MenuRecordId(g->menus[0]), 18000);
+  EXPECT_EQ(g->menus[1], nullptr);
+  ASSERT_NE(g->menus[14], nullptr);
+  EXPECT_EQ(MenuRecordId(g->menus[14]), 220);
+  ASSERT_NE(g->menus[9], nullptr);
+  EXPECT_GT(MenuItemCount(g->menus[9]), 1);
+  ASSERT_NE(g->pictures[0], nullptr);
+  EXPECT_EQ(HandleByteSize(g->pictures[0]), 10);
+  EXPECT_EQ(g->pictures[1], nullptr);
+  EXPECT_EQ(g->cursors[0][0], 0x7F);
+  EXPECT_NE(g->pixelPatterns[0], nullptr);
+  EXPECT_NE(g->colorIcons[0], nullptr);
+  EXPECT_NE(g->menuDefinitions[0], nullptr);
+  EXPECT_EQ(VTPatternCount(), 12);
+  VTDisposePackage(package);  // menus, pictures and icons freed (leak checks)
+  SelectResourceFile(saved);
+  CloseResourceFile(file);
 }
 
 TEST(VTPackageTest, MenuItemsMapToCommandNumbers) {
