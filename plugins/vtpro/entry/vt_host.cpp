@@ -8,7 +8,9 @@
 #include "foundation/memory/tagged_value.h"
 #include "framework/core/host/entry_codes.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
+#include "platform/tbx/display_devices.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/tbx/print_driver.h"
 #include "platform/tbx/cursors.h"
@@ -371,4 +373,11 @@ void VTSetBlackForeground() {
 void VTSetWhiteBackground() {
   const RGBColor white = {65535, 65535, 65535};
   SetBackRGB(&white);
+}
+
+bool VTIsDeepColorPort(GrafPtr port) {
+  if (port == nullptr) return false;
+  if (IsOffscreenWorld(port)) return OffscreenDepth(port) > 7;
+  const GDevice* screen = MainDisplayDevice();
+  return screen != nullptr && (screen->flags & kColorDeviceFlag) != 0 && screen->pixels.pixelSize > 7;
 }

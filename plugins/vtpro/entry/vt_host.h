@@ -10,6 +10,7 @@
 
 #include "framework/core/host/entry_param_block.h"
 #include "platform/base/types.h"
+#include "platform/qd/port.h"
 #include "platform/tbx/events.h"
 #include "plugins/vtpro/model/vt_report.h"
 
@@ -69,6 +70,9 @@ bool VTIsKeyDown(uint8_t keyCode);
 VTRect VTRectFromPoints(Point a, Point b);
 void VTSetBlackForeground();
 void VTSetWhiteBackground();
+// A colour port of more than 7 bits a pixel: an off-screen world by its own
+// depth, any other port by the main screen's.
+bool VTIsDeepColorPort(GrafPtr port);
 
 // The printer's defaults into the print record, the driver opened and
 // closed between the host's begin and end of printing; the current

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/core/host/entry_codes.h"
+#include "platform/qd/offscreen_worlds.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
@@ -168,6 +169,22 @@ TEST(VTTextTest, StatementsAndNamesReachTheHostAsWritten) {
       {EX_VALUE_GET_TOKENIZED, "vAb"}, {EX_VALUE_GET, "vAb"}, {EX_FORMULA_EXECUTE_TEXT, "C"},
       {EX_FORMULA_EXECUTE_TEXT, "D"}, {EX_METHOD_EXECUTE, "7:1:C\r\nD\r\n"}};
   EXPECT_EQ(gSent, expected);
+}
+
+TEST(VTHostHelpersTest, DeepColourPortsArePortsOfMoreThan7Bits) {
+  const Rect bounds = {0, 0, 4, 4};
+  for (int16_t depth : {1, 8, 32}) {
+    GrafPtr world = nullptr;
+    ASSERT_EQ(NewOffscreenWorld(&world, depth, &bounds, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(VTIsDeepColorPort(world), depth > 7) << depth;
+    DisposeOffscreenWorld(world);
+  }
+  EXPECT_FALSE(VTIsDeepColorPort(nullptr));
+  const VTRect r = VTRectFromPoints(Point{30, 5}, Point{10, 20});
+  EXPECT_EQ(r.top, 10);
+  EXPECT_EQ(r.left, 5);
+  EXPECT_EQ(r.bottom, 30);
+  EXPECT_EQ(r.right, 20);
 }
 
 using VTLengthTextTest = VTProTest;
