@@ -66,7 +66,8 @@ function(qz_program_resources target)
     ${CMAKE_SOURCE_DIR}/web/*.r
     ${CMAKE_SOURCE_DIR}/commands/*.r
     ${CMAKE_SOURCE_DIR}/impexp/*.r
-    ${CMAKE_SOURCE_DIR}/plugins/*.r
+    # The host's own; a plug-in's resources go into its .RSR alone.
+    ${CMAKE_SOURCE_DIR}/plugins/host/*.r
     ${CMAKE_SOURCE_DIR}/chart/*.r
     ${CMAKE_SOURCE_DIR}/framework/*.r
     ${CMAKE_SOURCE_DIR}/forms/*.r

@@ -1,0 +1,121 @@
+# The report writer's package: its bundle (the first entry is the command
+# list the host reads), commands, strings and report file type.
+resource 'QBNX' 15200 "Vantor Pro"
+  be16 6
+  be32 'STR#'
+  be16 1 15201
+  be32 'STR#'
+  be16 2 15202
+  be32 'STR#'
+  be16 3 15203
+  be32 'STR#'
+  be16 5 15205
+  be32 'STR#'
+  be16 220 15220
+  be32 'STR#'
+  be16 15001 15211
+  be32 'STR#'
+  be16 15003 15213
+end
+
+# Commands at their selectors; 1 and 83 are the area commands.
+resource 'STR#' 15201
+  strings
+    "VTP_Area" "" "" "" "" "VTP_SaveToBlob(&L;&O):L" "" ""
+    "" "" "" "" "VTP_NewReport(&O):L" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "VTP_LoadFromBlob(&L;&O):L" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "VTP_NewOffscreenArea:L" "VTP_DisposeArea(&L)" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "VTP_FreeMemory:L" "VTP_WindowArea" "" "" "" "" "VTP_ExchangeLongs(&L;&L)"
+    "" ""
+  end
+end
+
+# Plug-in strings: 38 to 40 the length units.
+resource 'STR#' 15202
+  strings
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "points" "mm" "inches"
+  end
+end
+
+# Run variables and the texts around HTML output.
+resource 'STR#' 15203
+  strings
+    "VTP_Date" "VTP_Time" "VTP_Page" "VTP_Record" "VTP_Area" "VTP_Object" "<html><body>" "</body></html>"
+  end
+end
+
+# Tool tips.
+resource 'STR#' 15205
+  strings
+    "Arrow" "Text" "Field" "Variable" "Line" "Rectangle" "Oval" "Picture"
+  end
+end
+
+# Section names, each with its mark last.
+resource 'STR#' 15220
+  strings
+    "Header:" "Break header 1:" "Break header 2:" "Break header 3:" "Break header 4:" "Break header 5:" "Break header 6:" "Detail:"
+    "Break footer 6:" "Break footer 5:" "Break footer 4:" "Break footer 3:" "Break footer 2:" "Break footer 1:" "Summary:" "Footer:"
+  end
+end
+
+# Window texts: 52 the title suffix.
+resource 'STR#' 15211
+  strings
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" " - Report"
+  end
+end
+
+# Alerts: 188 the printer at start.
+resource 'STR#' 15213
+  strings
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "" "" "" "The printer could not be opened (error ^0)."
+  end
+end
+
+# Report documents: type, extension, description.
+resource 'ExtW' 15200
+  be32 'gVT2'
+  text "VTP"
+  text "Vantor Pro report"
+  hex 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 
+end

@@ -1,0 +1,46 @@
+// The report writer loaded by the running QZServer from its plug-ins'
+// folder: a web method makes a new report into a BLOB and exchanges two
+// longints through the plug-in's commands; the report value, once the
+// exchange swap of its first ten bytes is undone, is a chunk container
+// whose chunks all lie inside it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/base/endian.h"
+#include "platform/testkit/outside_programs.h"
+#include "tests/shell/endtoend/served_database.h"
+
+namespace {
+
+class ReportWriterTest : public ServedDatabaseTest {};
+
+TEST_F(ReportWriterTest, AWebMethodMakesANewReportIntoABlob) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  const std::string structure = MakeDatabase("reports.qzdb");
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const WebReply reply = Fetch("/QZACTION/MakeReport");
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body << program_.output();
+  std::string value = AwaitFile(DatabaseFile("report.vtp"));
+  ASSERT_GE(value.size(), 10u) << program_.output();
+  EXPECT_EQ(reply.body.rfind("<p>0 22 11 " + std::to_string(value.size()) + "</p>", 0), 0u) << reply.body;
+
+  for (size_t i = 0; i < 10; i += 2) std::swap(value[i], value[i + 1]);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(value.data());
+  const uint32_t count = LoadBE32(bytes);
+  ASSERT_EQ(count, 5u);
+  ASSERT_LE(4 + 12 * count, value.size());
+  const uint16_t types[] = {2, 5, 3, 9, 1};
+  for (uint32_t i = 0; i < count; ++i) {
+    SCOPED_TRACE(i);
+    const uint8_t* entry = bytes + 4 + 12 * i;
+    EXPECT_LE(uint64_t(LoadBE32(entry)) + LoadBE32(entry + 4), value.size());
+    EXPECT_EQ(LoadBE16(entry + 8), types[i]);
+    EXPECT_EQ(LoadBE16(entry + 10), i + 1);
+  }
+  EXPECT_EQ(LoadBE32(bytes + 4 + 12 * 4 + 4), 126u);  // the header chunk
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+}  // namespace
