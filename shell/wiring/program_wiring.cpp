@@ -26,4 +26,5 @@ void WireProgram(const ProgramWiring& program) {
   WireImportExport();
   WireWeb();
   WireLanguage();
+  WireDebugger();
 }

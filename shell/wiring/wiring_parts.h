@@ -20,6 +20,7 @@ void WirePluginAreas();
 void WireImportExport();
 void WireWeb();
 void WireLanguage();
+void WireDebugger();
 
 // No screen: an alert goes to the standard error.
 void Alert(ConstStringPtr message);

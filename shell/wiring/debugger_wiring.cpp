@@ -1,0 +1,61 @@
+// The debugger: its manager and the executor's hooks, the call-chain frames
+// the forms push, the code loaded and freed, the process's start and end,
+// the hiding of a stop's window, the value tips and the new-process trace.
+#include <cstring>
+
+#include "commands/dispatch/higher_services.h"
+#include "debugger/call_chain.h"
+#include "debugger/debug_manager.h"
+#include "debugger/debug_state.h"
+#include "debugger/process_evaluation.h"
+#include "debugger/value_tips.h"
+#include "engine/engine.h"
+#include "forms/runtime/form_host.h"
+#include "foundation/memory/handle_list_disposal.h"
+#include "foundation/text/dialog_services.h"
+#include "impexp/support/user_process_entry.h"
+#include "language/tokens/method_store.h"
+#include "shell/processes/process_neighbours.h"
+#include "shell/wiring/wiring_parts.h"
+
+namespace {
+
+int16_t TableOf(Handle descriptor) { return descriptor != nullptr ? DescriptorTableNumber(descriptor) : 0; }
+
+void PushObjectMethod(Handle table, int16_t form, Handle) { CallChainPushObject(TableOf(table), form, nullptr, 0); }
+void PushObject(Handle table, Handle, Handle) { CallChainPushObject(TableOf(table), 0, nullptr, 0); }
+void PushTableMethod(Handle table) { CallChainPushContext(TableOf(table)); }
+void PushFormMethod(Handle table, int16_t form) { CallChainPushItem(TableOf(table), form); }
+
+void CodeLoaded(int16_t id, Handle statements) {
+  if (DebugManager* manager = TheDebugManager()) manager->AttachStatementTable(id, statements);
+}
+
+}  // namespace
+
+void WireDebugger() {
+  CreateDebugManager();
+  AttachDebugger();
+  static const ProcessDebugging processes = {BeginProcessDebugging, EndProcessDebugging};
+  InstallProcessDebugging(&processes);
+  // Breakpoints mark the statements of each method loaded; a freed table
+  // loses its marks.
+  InstallMethodCodeLoadedHook(CodeLoaded);
+  InstallHandleListHandOver(DebugForgetCode);
+  ShellDialogServices dialogs = DialogServices();
+  dialogs.FlushPendingWindow = FlushPendingWindow;
+  InstallShellDialogServices(&dialogs);
+  FormShellHooks forms = FormShell();
+  forms.callChainPushObjectMethod = PushObjectMethod;
+  forms.callChainPushObject = PushObject;
+  forms.callChainPushContext = PushTableMethod;
+  forms.callChainPushItem = PushFormMethod;
+  forms.callChainPop = CallChainPop;
+  InstallFormShellHooks(&forms);
+  CommandHigherServices commands = CommandHigher();
+  commands.callChainMethodName = CallChainMethodName;
+  InstallCommandHigherServices(&commands);
+  InstallValueTips();
+  // Trace into new process: the user process entry reads this flag.
+  InstallStepIntoProcessFlag(&TraceNextProcess);
+}
