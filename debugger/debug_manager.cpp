@@ -11,11 +11,11 @@
 #include "foundation/memory/variable_ref.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
-#include "framework/core/host/host_services.h"
 #include "language/interpreter/execution_context.h"
 #include "language/tokens/token.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
+#include "shell/processes/process_context.h"
 
 namespace {
 
@@ -26,9 +26,10 @@ std::unique_ptr<DebugManager>& Manager() {
   return manager;
 }
 
+// The current process's user; 1 for user 0 (and for a process with none).
 int16_t UserResourceId() {
-  int16_t user = CurrentUserNumber();
-  return user == 0 ? 1 : user;
+  const int16_t user = CurrentProcessContext != nullptr ? CurrentProcessContext->request.userNumber : 0;
+  return user <= 0 ? 1 : user;
 }
 
 int16_t StatementMarker(Handle statements, int16_t statement) {
