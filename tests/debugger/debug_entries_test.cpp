@@ -222,7 +222,9 @@ TEST(MethodLocationStreamTest, ReadsOnlyTheStoredKindsAndPathsUpToFive) {
     MethodLocation* location = nullptr;
     OSErr err = ReadMethodLocation(&in, &location);
     EXPECT_EQ(location != nullptr, c.reads) << err;
-    if (std::string(c.name) == "path of six") EXPECT_EQ(err, -1);
+    if (std::string(c.name) == "path of six") {
+      EXPECT_EQ(err, -1);
+    }
     delete location;
   }
 }
