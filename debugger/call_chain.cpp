@@ -8,13 +8,49 @@
 #include "engine/engine.h"
 #include "foundation/memory/variable_ref.h"
 #include "foundation/resources/res_access.h"
+#include "foundation/resources/res_change_log.h"
 #include "foundation/text/message_strings.h"
 #include "language/interpreter/execution_context.h"
 #include "platform/mem/handles.h"
 
+namespace {
+
+constexpr size_t kMostSpareFrames = 16;
+
+// The stamps of recently started methods while no resource changed: every
+// call looks its method's stamp up.
+struct StampCache {
+  int16_t id = 0;
+  uint64_t generation = 0;
+  uint32_t stamp = 0;
+};
+
+uint32_t SourceStampOf(int16_t id) {
+  static StampCache cache[64];
+  StampCache& slot = cache[uint16_t(id) % 64];
+  const uint64_t generation = RFResourcesGeneration();
+  if (slot.id != id || slot.generation != generation) {
+    slot.id = id;
+    slot.generation = generation;
+    slot.stamp = RFGetStampByID(FourCC("CCQZ"), id, true);
+  }
+  return slot.stamp;
+}
+
+}  // namespace
+
 CallChain::~CallChain() {
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) delete it->frame;
+  for (ProjectMethodLocation* spare : spares_) delete spare;
   ClearReason();
+}
+
+int32_t CallChain::PushProjectMethod(int16_t method, bool isId) {
+  if (spares_.empty()) return Push(new ProjectMethodLocation(method, isId));
+  ProjectMethodLocation* frame = spares_.back();
+  spares_.pop_back();
+  *frame = ProjectMethodLocation(method, isId);
+  return Push(frame);
 }
 
 int32_t CallChain::Push(MethodLocation* frame) {
@@ -26,7 +62,11 @@ int32_t CallChain::Push(MethodLocation* frame) {
 
 void CallChain::Pop() {
   if (entries_.empty()) return;
-  delete entries_.back().frame;
+  MethodLocation* frame = entries_.back().frame;
+  if (frame != nullptr && frame->Kind() == kLocationProject && spares_.size() < kMostSpareFrames)
+    spares_.push_back(static_cast<ProjectMethodLocation*>(frame));
+  else
+    delete frame;
   entries_.pop_back();
   ++changes_;
 }
@@ -41,7 +81,7 @@ void CallChain::SetRunning(MethodContext* context) {
   top.formObjectContext = context != nullptr ? context->form : nullptr;
   if (top.frame != nullptr && context != nullptr && context->resourceId != 0) {
     top.frame->SetMethodNumber(context->resourceId);
-    top.frame->SetSourceStamp(StructureHeader != nullptr ? RFGetStampByID(FourCC("CCQZ"), context->resourceId, true) : 0);
+    top.frame->SetSourceStamp(StructureHeader != nullptr ? SourceStampOf(context->resourceId) : 0);
   }
   ++changes_;
 }
@@ -146,7 +186,7 @@ void CallChainPushCode(int16_t method, int16_t isId) {
   CallChain& chain = CurrentCallChain();
   // No trace with Shift holds until the process's outermost method returns.
   if (chain.Count() == 0) chain.SetIgnoreTrace(false);
-  chain.Push(new ProjectMethodLocation(method, isId != 0));
+  chain.PushProjectMethod(method, isId != 0);
 }
 
 void CallChainPushItem(int16_t table, int16_t form) {

@@ -18,6 +18,7 @@
 
 struct MethodContext;
 class MethodLocation;
+class ProjectMethodLocation;
 class DebugEntry;
 
 struct CallChainEntry {
@@ -49,6 +50,9 @@ class CallChain {
   // Appends an entry with the frame (taken over, may be none); answers the
   // change counter.
   int32_t Push(MethodLocation* frame);
+  // A project method's frame: the chain keeps a few popped ones to reuse,
+  // as every method call pushes one.
+  int32_t PushProjectMethod(int16_t method, bool isId);
   void Pop();
   void SetRunning(MethodContext* context);
   void LeaveRunning();
@@ -80,6 +84,7 @@ class CallChain {
 
  private:
   std::vector<CallChainEntry> entries_;
+  std::vector<ProjectMethodLocation*> spares_;
   int32_t changes_ = 0;
   Handle reason_ = nullptr;
   DebugProcessState* owner_;

@@ -11,6 +11,7 @@
 #include "foundation/text/message_strings.h"
 #include "language/interpreter/debug_hooks.h"
 #include "language/interpreter/execution_context.h"
+#include "language/tokens/method_store.h"
 #include "language/tokens/token.h"
 #include "platform/base/install_slots.h"
 #include "platform/time/clock.h"
@@ -38,14 +39,23 @@ std::unique_ptr<DebugProcessState> NewState(int16_t process, int32_t serial) {
   return state;
 }
 
+// The last state answered, asked for several times by each method call.
+struct LastState {
+  ProcessContext* context = nullptr;
+  int32_t serial = 0;
+  DebugProcessState* state = nullptr;
+} gLast;
+
 DebugProcessState* StateFor(ProcessContext* context) {
-  const int16_t slot = context != nullptr ? context->slot : 0;
   const int32_t serial = context != nullptr ? context->serial : 0;
+  if (gLast.state != nullptr && gLast.context == context && gLast.serial == serial) return gLast.state;
+  const int16_t slot = context != nullptr ? context->slot : 0;
   if (slot < 0) return nullptr;
   std::vector<std::unique_ptr<DebugProcessState>>& states = States();
   if (size_t(slot) >= states.size()) states.resize(size_t(slot) + 1);
   std::unique_ptr<DebugProcessState>& state = states[size_t(slot)];
   if (state == nullptr || state->serial != serial) state = NewState(slot, serial);
+  gLast = {context, serial, state.get()};
   return state.get();
 }
 
@@ -136,6 +146,21 @@ const DebugHooks kAllHooks = {CallChainSetRunning, DebugMethodBegin,      DebugC
 
 bool gAttached = false;
 bool gAllInstalled = false;
+bool gMarking = false;
+
+void MarkLoadedCode(int16_t id, Handle statements) {
+  if (DebugManager* manager = TheDebugManager()) manager->AttachStatementTable(id, statements);
+}
+
+// Loaded methods are marked only while breakpoints exist: without the hook
+// a called method's code may be kept between calls.
+void UpdateMarking() {
+  DebugManager* manager = TheDebugManager();
+  const bool marking = gAttached && manager != nullptr && manager->BreakpointCount() > 0;
+  if (marking == gMarking) return;
+  gMarking = marking;
+  InstallMethodCodeLoadedHook(marking ? MarkLoadedCode : nullptr);
+}
 
 void StepOutOfMethod(DebugProcessState* state) {
   MethodContext* caller = state->chain->CallerRunning();
@@ -178,6 +203,7 @@ void BeginProcessDebugging() { StateFor(CurrentProcessContext); }
 void EndProcessDebugging(ProcessContext* context) {
   if (context == nullptr || context->slot <= 0 || size_t(context->slot) >= States().size()) return;
   States()[size_t(context->slot)].reset();
+  gLast = {};
   UpdateDebugHooks();
 }
 
@@ -289,6 +315,7 @@ void FlushPendingWindow() {
 
 void UpdateDebugHooks() {
   if (!gAttached) return;
+  UpdateMarking();
   const bool all = AnythingPending();
   if (all == gAllInstalled) return;
   gAllInstalled = all;
@@ -303,9 +330,11 @@ void AttachDebugger() {
 
 void DetachDebugger() {
   gAttached = false;
+  UpdateMarking();
   gAllInstalled = false;
   InstallDebugHooks(nullptr);
   States().clear();
+  gLast = {};
   *gStepInto = 0;
 }
 

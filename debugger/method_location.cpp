@@ -100,16 +100,13 @@ ProjectMethodLocation::ProjectMethodLocation(int16_t number, bool isId) : Method
     methodNumber_ = number;
     return;
   }
-  MethodEntry entry;
-  if (number < 1 || !GetMethodEntry(ProjectMethods, number, &entry)) {
+  // A frame pushed for every call: its id is the list entry's, its name is
+  // read when someone asks for it.
+  if (number < 1 || !MethodEntryId(ProjectMethods, number, &methodNumber_)) {
     std::memcpy(name_, kUnknown, 3);
     methodNumber_ = 0;
     resolved_ = true;
-    return;
   }
-  methodNumber_ = entry.id;
-  CopyPString(name_, entry.name, 31);
-  resolved_ = true;
 }
 
 bool ProjectMethodLocation::Resolve() {

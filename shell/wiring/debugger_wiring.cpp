@@ -14,7 +14,6 @@
 #include "foundation/memory/handle_list_disposal.h"
 #include "foundation/text/dialog_services.h"
 #include "impexp/support/user_process_entry.h"
-#include "language/tokens/method_store.h"
 #include "shell/processes/process_neighbours.h"
 #include "shell/wiring/wiring_parts.h"
 
@@ -27,10 +26,6 @@ void PushObject(Handle table, Handle, Handle) { CallChainPushObject(TableOf(tabl
 void PushTableMethod(Handle table) { CallChainPushContext(TableOf(table)); }
 void PushFormMethod(Handle table, int16_t form) { CallChainPushItem(TableOf(table), form); }
 
-void CodeLoaded(int16_t id, Handle statements) {
-  if (DebugManager* manager = TheDebugManager()) manager->AttachStatementTable(id, statements);
-}
-
 }  // namespace
 
 void WireDebugger() {
@@ -38,9 +33,8 @@ void WireDebugger() {
   AttachDebugger();
   static const ProcessDebugging processes = {BeginProcessDebugging, EndProcessDebugging};
   InstallProcessDebugging(&processes);
-  // Breakpoints mark the statements of each method loaded; a freed table
-  // loses its marks.
-  InstallMethodCodeLoadedHook(CodeLoaded);
+  // A freed method table loses its breakpoints' marks (the debugger marks
+  // the tables loaded while it has breakpoints).
   InstallHandleListHandOver(DebugForgetCode);
   ShellDialogServices dialogs = DialogServices();
   dialogs.FlushPendingWindow = FlushPendingWindow;

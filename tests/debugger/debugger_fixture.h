@@ -29,7 +29,6 @@ class DebuggerTest : public ExecutorTest {
     InstallCommandDispatcher(Commands);
     manager_ = CreateDebugManager();
     AttachDebugger();
-    InstallMethodCodeLoadedHook([](int16_t id, Handle table) { TheDebugManager()->AttachStatementTable(id, table); });
     InstallHandleListHandOver(DebugForgetCode);
     InstallDesignAccessCheck([] { return designAccess(); });
     InstallDebuggerWindowMaker([](MethodContext*) -> DebuggerWindow* { return new TestFront; });
@@ -43,7 +42,6 @@ class DebuggerTest : public ExecutorTest {
     InstallDebuggerWindowMaker(nullptr);
     InstallDesignAccessCheck(nullptr);
     InstallHandleListHandOver(nullptr);
-    InstallMethodCodeLoadedHook(nullptr);
     DisposeDebugManager();
     DetachDebugger();
     ExecutorTest::TearDown();
