@@ -229,6 +229,7 @@ void DebugMethodEnd(int16_t) {}
 uint8_t DebugCheckStatement(MethodContext* context, int16_t marker) {
   DebugProcessState* state = CurrentDebugState();
   DebugManager* manager = TheDebugManager();
+  state->lastBreakpoint = 0;
   if (manager != nullptr) manager->CheckCatches(context);
   if (marker == 0 || (marker < 0 && marker != kMarkerReturn)) return 1;
   if (marker == kMarkerReturn) {
@@ -236,12 +237,18 @@ uint8_t DebugCheckStatement(MethodContext* context, int16_t marker) {
     state->stepOut = false;
     return 0;
   }
-  return manager != nullptr && manager->CheckBreakpoint(context, marker) ? 1 : 0;
+  if (manager == nullptr || !manager->CheckBreakpoint(context, marker)) return 0;
+  if (state->traceFlag) state->lastBreakpoint = marker;
+  return 1;
 }
 
 void BreakIntoDebugger(int16_t skip, MethodContext* context) {
   DebugProcessState* state = CurrentDebugState();
   if (skip != 0 || state->dialogContext) return;
+  // A method whose source the module map keeps closed shows nothing.
+  if (StructureHeader != nullptr && context != nullptr && context->resourceId != 0 &&
+      !ModuleObjectSourceOpen(FourCC("CCQZ"), context->resourceId))
+    return;
   DebuggerWindow* window = OpenDebuggerWindow(context);
   // Without a window no stop happens: the process runs on as after trace.
   if (window == nullptr) return;
@@ -250,6 +257,9 @@ void BreakIntoDebugger(int16_t skip, MethodContext* context) {
   int16_t command = window->RunModalLoop(&shift);
   state->debuggerActive = 0;
   state->debuggerExitTick = CurrentTicks();
+  // A breakpoint that is not set stops once.
+  if (state->lastBreakpoint != 0 && TheDebugManager() != nullptr) TheDebugManager()->RemoveIfNotSet(state->lastBreakpoint);
+  state->lastBreakpoint = 0;
   ApplyDebuggerCommand(command, shift);
 }
 

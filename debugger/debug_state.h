@@ -44,6 +44,8 @@ struct DebugProcessState {
   MethodContext* stepOver = nullptr;
   // Return to caller: a -3 marker waits in a caller.
   bool stepOut = false;
+  // The breakpoint of the statement about to stop, 0 for none.
+  int32_t lastBreakpoint = 0;
   std::unique_ptr<CallChain> chain;
   std::unique_ptr<DebuggerWindow> window;      // shown at the last stop
   std::unique_ptr<DebuggerWindow> keptWindow;  // hidden, kept for the next

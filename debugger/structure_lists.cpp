@@ -101,6 +101,7 @@ class NameOrderList : public HandleArray {
 
 HandleArray* Ordered(int16_t count, NameOrderList::Namer namer, const void* context) {
   auto* list = new NameOrderList(namer, context);
+  if (list == nullptr) return nullptr;  // the framework's pool is out of memory
   if (count > 0 && list->AddCount(count, true) >= 0) {
     for (int16_t n = 1; n <= count; ++n) std::memcpy(static_cast<uint8_t*>(list->Items()) + 2 * (n - 1), &n, 2);
     list->Sort(true);
@@ -112,8 +113,7 @@ HandleArray* Ordered(int16_t count, NameOrderList::Namer namer, const void* cont
 
 void FillStructureList(Handle table, int16_t kind, int16_t flags, HList* list) {
   if (list == nullptr) return;
-  while (list->firstItem != nullptr) HListRemoveItem(list, list->firstItem, true);
-  list->lastItem = nullptr;
+  HListClear(list);
   if (StructureHeader == nullptr) return;
   if (table != nullptr && kind != kStructureTables) {
     FieldsOfTable(table, flags, list);

@@ -35,7 +35,8 @@ Handle FieldsOfTable(Handle table, int16_t flags, HList* list);
 void FieldNameText(Handle table, int16_t field, StringPtr out, int16_t max, bool full);
 // The main table's definition that holds a table or subtable definition.
 Handle ParentTableOf(Handle descriptor);
-// Numbers sorted by name: the table's fields, every table.
+// Numbers sorted by name: the table's fields, every table; the caller owns
+// the array (none when memory is short).
 HandleArray* FieldOrderList(int16_t table);
 HandleArray* TableOrderList();
 // Unsigned comparison: 1, 0 or -1.

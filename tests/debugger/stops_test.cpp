@@ -178,3 +178,18 @@ TEST_F(DebuggerTest, CatchTextsMakeTheirKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DebuggerTest, ABreakpointThatIsNotSetStopsOnceAtTheEndPosition) {
+  CallingMethods();
+  ProjectMethodLocation outer(MethodId("Outer"), true);
+  ASSERT_GT(manager_->AddBreakpoint(&outer, 4, false), 0);
+  Run(Lines({"Outer"}));
+  EXPECT_EQ(Stops(), (std::vector<std::string>{"Outer | 4 | Breakpoint"}));
+  EXPECT_EQ(manager_->BreakpointCount(), 0);
+  Run(Lines({"Outer"}));
+  EXPECT_EQ(stops().size(), 1u);
+}
+
+}  // namespace
