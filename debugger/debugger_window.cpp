@@ -25,12 +25,15 @@ std::vector<std::string>& Log() {
   return log;
 }
 
+StopLineSink gSink = nullptr;
+
 class ScriptedFront : public DebuggerWindow {
  public:
   void ShowMethod(const DebugStop& stop) override {
     std::vector<std::string>& log = Log();
     if (log.size() >= kMostLogLines) log.erase(log.begin());
     log.push_back(StopLogLine(stop));
+    if (gSink != nullptr) gSink(log.back());
     visible_ = true;
   }
   int16_t RunModalLoop(bool* shift) override {
@@ -61,6 +64,12 @@ void InstallDebuggerWindowMaker(DebuggerWindowMaker maker) {
 }
 
 DebuggerWindow* MakeDebuggerWindow(MethodContext* context) { return gMaker(context); }
+
+static InstallSlot stopLineSinkSlot("InstallStopLineSink", SlotNeed::kTestSeam);
+void InstallStopLineSink(StopLineSink sink) {
+  stopLineSinkSlot.Fill(sink != nullptr);
+  gSink = sink;
+}
 
 void SetDebuggerScript(const std::string& script) {
   Script().clear();

@@ -41,6 +41,10 @@ DebuggerWindow* MakeDebuggerWindow(MethodContext* context);
 // 's' after a number for Shift ("5 5 4 8s"). With the script used up a stop
 // ends with no trace (8), as a modal loop without input ends with cancel.
 void SetDebuggerScript(const std::string& script);
+// Where the program writes each stop's line besides the log (its output,
+// beside its other reports). test seam; default: none.
+using StopLineSink = void (*)(const std::string& line);
+void InstallStopLineSink(StopLineSink sink);
 // The last stops shown (at most 1000 lines, the oldest dropped first).
 const std::vector<std::string>& DebuggerStopLog();
 void ClearDebuggerStopLog();

@@ -1,12 +1,14 @@
 // The debugger: its manager and the executor's hooks, the call-chain frames
 // the forms push, the code loaded and freed, the process's start and end,
 // the hiding of a stop's window, the value tips and the new-process trace.
+#include <cstdio>
 #include <cstring>
 
 #include "commands/dispatch/higher_services.h"
 #include "debugger/call_chain.h"
 #include "debugger/debug_manager.h"
 #include "debugger/debug_state.h"
+#include "debugger/debugger_window.h"
 #include "debugger/process_evaluation.h"
 #include "debugger/value_tips.h"
 #include "engine/engine.h"
@@ -50,6 +52,12 @@ void WireDebugger() {
   commands.callChainMethodName = CallChainMethodName;
   InstallCommandHigherServices(&commands);
   InstallValueTips();
+  // No screen: each stop is a line of the program's output, beside its
+  // other reports.
+  InstallStopLineSink([](const std::string& line) {
+    std::printf("QZServer: debugger stop: %s\n", line.c_str());
+    std::fflush(stdout);
+  });
   // Trace into new process: the user process entry reads this flag.
   InstallStepIntoProcessFlag(&TraceNextProcess);
 }
