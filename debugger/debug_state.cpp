@@ -88,12 +88,19 @@ DebugStop StopOf(DebugProcessState* state, MethodContext* context) {
   state->chain->GetReasonText(reason, 256);
   stop.reason.assign(reinterpret_cast<const char*>(reason + 1), reason[0]);
   CallChain& chain = *state->chain;
+  std::string titled = stop.processName;
   for (int32_t i = chain.Count() - 1; i >= 0; --i) {
     CallChainEntry entry;
     if (!chain.GetEntry(i, &entry)) continue;
     stop.chain.push_back(Label(entry.frame));
-    if (entry.running == context && stop.method.empty()) stop.method = stop.chain.back();
+    if (entry.running == context && stop.method.empty()) {
+      stop.method = stop.chain.back();
+      if (entry.frame != nullptr && entry.frame->Kind() == kLocationDatabase) titled = stop.method;
+    }
   }
+  Str255 title;
+  GetIndexedString(title, kDebuggerTitles, 1);
+  stop.title = std::string(reinterpret_cast<const char*>(title + 1), title[0]) + titled;
   return stop;
 }
 

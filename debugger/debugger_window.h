@@ -16,6 +16,9 @@ struct MethodContext;
 struct DebugStop {
   int16_t process = 0;
   std::string processName;
+  // STR# 77 item 1 and the process's name, or the label of the database
+  // method that runs.
+  std::string title;
   std::string method;      // the running frame's label
   int16_t statement = 0;   // the statement about to run (count + 1 at the end)
   std::string reason;

@@ -2,6 +2,7 @@
 // the statements of loaded methods.
 #include "foundation/memory/item_handle_stream.h"
 #include "foundation/resources/res_access.h"
+#include "platform/time/clock.h"
 #include "tests/debugger/debugger_fixture.h"
 
 namespace {
@@ -227,6 +228,42 @@ TEST(MethodLocationStreamTest, ReadsOnlyTheStoredKindsAndPathsUpToFive) {
     }
     delete location;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DebuggerTest, AStoredDisabledWordOfSevenReadsDisabled) {
+  manager_->AddCatch(CatchFrom("ALERT"));
+  manager_->Quit(true);
+  std::vector<uint8_t> bytes = Stored(kCatchesType);
+  // Head, version, count, kind code, reserved word, then the disabled word.
+  ASSERT_GE(bytes.size(), 20u);
+  int16_t seven = 7;
+  std::memcpy(bytes.data() + 18, &seven, 2);
+  Store(kCatchesType, bytes);
+  manager_->DatabaseOpened();
+  ASSERT_EQ(manager_->CatchCount(), 1);
+  EXPECT_TRUE(manager_->CatchAt(0)->Disabled());
+  EXPECT_EQ(manager_->CatchAt(0)->GetIconId(), 878);
+}
+
+TEST_F(DebuggerTest, ShortagesOfAMinuteAreCountedWhenTheNextMinuteBegins) {
+  UseVirtualClock(true);
+  DisposeDebugManager();
+  manager_ = CreateDebugManager();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(manager_->CountShortage(), 0);
+    AdvanceClock(1000000);  // a second
+  }
+  EXPECT_EQ(manager_->ShortagesLastMinute(), 0);
+  AdvanceClock(120 * 1000000LL);
+  manager_->CountShortage();
+  EXPECT_EQ(manager_->ShortagesLastMinute(), 6);
+  manager_->CountShortage();
+  EXPECT_EQ(manager_->ShortagesLastMinute(), 6);
+  UseVirtualClock(false);
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ class DebuggerTest : public ExecutorTest {
    public:
     void ShowMethod(const DebugStop& stop) override {
       stops().push_back(StopLogLine(stop));
+      title() = stop.title;
       if (watch().empty()) return;
       TokenStream tokens = ParseTextToTokens(nullptr, Bytes(watch()), int32_t(watch().size()));
       TaggedValue value;
@@ -102,6 +103,10 @@ class DebuggerTest : public ExecutorTest {
   static std::vector<std::string>& watches() {
     static std::vector<std::string> values;
     return values;
+  }
+  static std::string& title() {
+    static std::string text;
+    return text;
   }
   static std::string& watch() {
     static std::string text;

@@ -60,10 +60,14 @@ TEST_F(ProcessStopsTest, AProcessStopsUnderItsOwnNameAndForgetsItsStateAtItsEnd)
   EXPECT_EQ(stops(), (std::vector<std::string>{"worker | Loop | 4 | Breakpoint | Loop",
                                                "worker | Loop | 4 | Breakpoint | Loop"}));
   EXPECT_EQ(watches(), (std::vector<std::string>{"9", "10"}));
+  EXPECT_EQ(title(), "Debugger: worker");
   // The test's own code (outside processes) kept a state apart.
   EXPECT_NE(state, CurrentDebugState());
   for (int i = 0; i < 4; ++i) SchedulerPass(0);
   EXPECT_EQ(DebugStateOf(worker), nullptr);
+  // Nothing to switch to once it ended.
+  ProcessSwitch ended(worker);
+  EXPECT_FALSE(ended.valid);
 }
 
 }  // namespace
