@@ -12,7 +12,9 @@
 #include "foundation/text/message_texts.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/time_text.h"
+#include "engine/engine.h"
 #include "language/tokens/symbols.h"
+#include "language/variables/pointer_value.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
 
@@ -24,6 +26,7 @@ constexpr int16_t kArrayTypeNames = 8;
 constexpr int16_t kSymbolQuote = 5;
 constexpr int16_t kSymbolOpenBracket = 7;
 constexpr int16_t kSymbolCloseBracket = 8;
+constexpr int16_t kLanguageWords = 404;  // item 8: the pointer word
 
 void AppendChars(StringPtr out, const std::string& text, int16_t max) {
   Str255 s;
@@ -75,6 +78,7 @@ int16_t ElementWidth(uint8_t tag) {
     case kTagTextArray: return kTextElementSize;
     case kTagPictureArray:
     case 31: return kPictureElementSize;
+    case kTagPointerArray: return kPointerTargetSize;
     case 32: return 4;
     default: return 0;
   }
@@ -130,6 +134,12 @@ void ElementText(const TaggedValue* value, int32_t index, StringPtr out, int16_t
       int32_t held = text != nullptr ? HandleByteSize(text) : 0;
       AppendQuoted(out, text != nullptr ? reinterpret_cast<const uint8_t*>(*text) : nullptr,
                    length < held ? length : held, max, flags);
+      break;
+    }
+    case kTagPointerArray: {
+      Str255 text;
+      PointerToText(at, text, 255);
+      AppendPString(out, text, max);
       break;
     }
     default: {
@@ -192,6 +202,14 @@ void ValueText(const TaggedValue* value, int32_t index, StringPtr out, int16_t m
       AppendPString(out, text, max);
       break;
     }
+    case kTagPointer: {
+      uint8_t target[kPointerTargetSize];
+      if (!GetPointerTarget(value, target)) break;
+      Str255 text;
+      PointerToText(target, text, 255);
+      AppendPString(out, text, max);
+      break;
+    }
     default:
       if (!IsArrayTag(value->tag)) break;
       if (index == -1) {
@@ -231,6 +249,50 @@ void TaggedValueToText(const TaggedValue* value, int32_t index, StringPtr out, i
     AppendPString(out, type, max);
   }
   ValueText(value, index, out, max, flags);
+}
+
+void PointerToText(const uint8_t* target, StringPtr out, int16_t max) {
+  out[0] = 0;
+  AppendWord(out, kLanguageWords, 8, max);
+  if (target[0] == 1) {
+    if (target[1] == 2) AppendPString(out, LanguageSymbol(39), max);
+    if (target[1] == 0) AppendPString(out, LanguageSymbol(12), max);
+    Str255 name;
+    CopyPString(name, target + 2, 31);
+    AppendPString(out, name, max);
+    int32_t element;
+    std::memcpy(&element, target + 34, 4);
+    if (element != -1) {
+      AppendPString(out, LanguageSymbol(9), max);
+      AppendNumber(out, element, max);
+      AppendPString(out, LanguageSymbol(10), max);
+    }
+    return;
+  }
+  uint16_t field, table, subfieldFlag, subfield;
+  std::memcpy(&field, target + 2, 2);
+  std::memcpy(&table, target + 4, 2);
+  std::memcpy(&subfieldFlag, target + 6, 2);
+  std::memcpy(&subfield, target + 8, 2);
+  AppendPString(out, LanguageSymbol(2), max);
+  Handle descriptor = nullptr;
+  if (table > 0 && StructureHeader != nullptr && table <= uint16_t(TableCount())) {
+    Str255 name;
+    TableName(int16_t(table), name);
+    AppendPString(out, name, max);
+    descriptor = TableDescriptorOf(int16_t(table));
+  }
+  AppendPString(out, LanguageSymbol(3), max);
+  if (field == 0 || descriptor == nullptr || field > uint16_t(DescriptorFieldCount(descriptor))) return;
+  Str255 name;
+  CopyPString(name, reinterpret_cast<const uint8_t*>(*descriptor) + FieldOffset(int16_t(field)) + kFieldName, 31);
+  AppendPString(out, name, max);
+  if (subfieldFlag == 0 || FieldTypeOf(descriptor, int16_t(field)) != 7) return;
+  Handle sub = SubtableDescriptor(descriptor, int16_t(field));
+  if (sub == nullptr || subfield < 1 || subfield > uint16_t(DescriptorFieldCount(sub))) return;
+  AppendPString(out, LanguageSymbol(6), max);
+  CopyPString(name, reinterpret_cast<const uint8_t*>(*sub) + FieldOffset(int16_t(subfield)) + kFieldName, 31);
+  AppendPString(out, name, max);
 }
 
 void ValueTypeName(uint8_t tag, int16_t declaredLength, StringPtr out, int16_t max) {

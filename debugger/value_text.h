@@ -21,6 +21,10 @@ void ValueTypeName(uint8_t tag, int16_t declaredLength, StringPtr out, int16_t m
 // The declared length of alpha and fixed strings, the element width less one
 // of fixed-string arrays, else 0; answers the tag.
 uint8_t DeclaredLength(const TaggedValue* value, int16_t* length);
+// The text of a pointer's 38-byte target (language/variables/pointer_value.h):
+// the pointer word, then "$" or "<>" and a variable's name with its element
+// index, or a field's table between the brackets and its field's name.
+void PointerToText(const uint8_t* target, StringPtr out, int16_t max);
 // Parses a display text into the value (as TaggedValueToText shows it); an
 // index out of range changes nothing.
 void SetValueFromText(ConstStringPtr text, TaggedValue* value, int32_t index, int32_t secondIndex);

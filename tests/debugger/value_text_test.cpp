@@ -7,6 +7,8 @@
 
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
+#include "language/variables/pointer_value.h"
+#include "tests/debugger/debugger_fixture.h"
 #include "tests/language/tokens/program_symbols.h"
 
 namespace {
@@ -41,6 +43,7 @@ TEST_F(ValueTextTest, TextToLongReadsHexAfterItsPrefixOnly) {
 namespace {
 
 std::string Text(ConstStringPtr s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
+std::string Shown(ConstStringPtr s) { return Text(s); }
 
 TEST_F(ValueTextTest, ByteSizesSwitchToKilobytesAbove10239) {
   Str255 out;
@@ -95,3 +98,36 @@ TEST_F(ValueTextTest, AnArraysCurrentElementIsSetAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DebuggerTest, PointersShowWhatTheyNameAndTheirType) {
+  struct Case {
+    const char* name;
+    bool (*make)(TaggedValue* value);
+    const char* text;
+  } cases[] = {
+      {"process variable", [](TaggedValue* v) { return MakeVariablePointer(v, 1, P("vA"), -1); }, "->vA"},
+      {"local with element", [](TaggedValue* v) { return MakeVariablePointer(v, 0, P("x"), 3); }, "->$x{3}"},
+      {"interprocess", [](TaggedValue* v) { return MakeVariablePointer(v, 2, P("vShared"), -1); }, "-><>vShared"},
+      {"field", [](TaggedValue* v) { return MakeFieldPointer(v, 1, 2); }, "->[People]Salary"},
+      {"subfield", [](TaggedValue* v) { return MakeSubfieldPointer(v, 1, 6, 2); }, "->[People]Kids'Age"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TaggedValue v;
+    ASSERT_TRUE(c.make(&v));
+    Str255 out;
+    TaggedValueToText(&v, -1, out, 255, 0);
+    EXPECT_EQ(Shown(out), c.text);
+    ClearValue(&v);
+  }
+  TaggedValue v;
+  MakeLongintValue(&v, 7);
+  Str255 out;
+  TaggedValueToText(&v, -1, out, 255, kValueTextWithType);
+  EXPECT_EQ(out[0] > 1 && out[out[0]] == '7', true) << Shown(out);
+}
+
+}  // namespace
+
