@@ -35,6 +35,12 @@ class ProcessStopsTest : public DebuggerTest {
     InstallRunningProcess(nullptr);
     DebuggerTest::TearDown();
   }
+  static void Spinner() {
+    CurrentProcessContext->creatorWaits = 0;
+    Run(Lines({"Spin"}));
+    workerDone = true;
+    EndProcess(int16_t(-currentProcess));
+  }
   static void Worker() {
     CurrentProcessContext->creatorWaits = 0;
     Run(Lines({"Loop"}));
@@ -68,6 +74,26 @@ TEST_F(ProcessStopsTest, AProcessStopsUnderItsOwnNameAndForgetsItsStateAtItsEnd)
   // Nothing to switch to once it ended.
   ProcessSwitch ended(worker);
   EXPECT_FALSE(ended.valid);
+}
+
+TEST_F(ProcessStopsTest, AnotherProcessAsksForATraceAndTheProcessStopsAtItsNextStatement) {
+  Methods({{"Spin", Lines({"vTurns:=0", "While (vTurns>=0)", "vTurns:=vTurns+1", "End while"})}});
+  ProcessPort port = {};
+  port.yield = Yield;
+  InstallProcessPort(&port);
+  workerDone = false;
+  const int16_t spinner = NewProcess(Spinner, 1, 0, P("spinner"), 0, kProcessTypeUnset);
+  ASSERT_GT(spinner, 0);
+  for (int i = 0; i < 5; ++i) SchedulerPass(0);
+  EXPECT_TRUE(stops().empty());
+  RequestProcessTrace(kTraceRequested, spinner);
+  script() = {"1"};  // abort
+  for (int i = 0; i < 50 && !workerDone; ++i) SchedulerPass(0);
+  ASSERT_TRUE(workerDone);
+  ASSERT_EQ(stops().size(), 1u);
+  EXPECT_EQ(stops()[0].substr(0, 15), "spinner | Spin ");
+  EXPECT_NE(stops()[0].find(" | Trace requested | Spin"), std::string::npos) << stops()[0];
+  InstallProcessPort(nullptr);
 }
 
 }  // namespace
