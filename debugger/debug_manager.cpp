@@ -477,3 +477,8 @@ void DebugForgetCode(Handle statements) {
 void DebugCountEvent() {
   if (DebugManager* m = TheDebugManager()) m->CountShortage();
 }
+
+int32_t ExplorerLowMemoryCount(int32_t) {
+  DebugCountEvent();
+  return 0;
+}

@@ -126,3 +126,6 @@ void DebugDatabaseOpened();
 void DebugQuit(bool save);
 void DebugForgetCode(Handle statements);
 void DebugCountEvent();
+// The low-memory call-back's explorer step: one shortage counted; frees
+// nothing (answers 0).
+int32_t ExplorerLowMemoryCount(int32_t bytesWanted);

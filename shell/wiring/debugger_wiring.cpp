@@ -1,19 +1,19 @@
 // The debugger: its manager and the executor's hooks, the call-chain frames
-// the forms push, the code loaded and freed, the process's start and end,
-// the hiding of a stop's window, the value tips and the new-process trace.
+// the forms push, the code freed, the process's start and end, the hiding of
+// a stop's window, the value tips, the memory shortages counted, the stop
+// lines of the program's output and the new-process trace.
 #include <cstdio>
-#include <cstring>
 
 #include "commands/dispatch/higher_services.h"
 #include "debugger/call_chain.h"
 #include "debugger/debug_manager.h"
 #include "debugger/debug_state.h"
 #include "debugger/debugger_window.h"
-#include "debugger/process_evaluation.h"
 #include "debugger/value_tips.h"
 #include "engine/engine.h"
 #include "forms/runtime/form_host.h"
 #include "foundation/memory/handle_list_disposal.h"
+#include "foundation/memory/low_memory.h"
 #include "foundation/text/dialog_services.h"
 #include "impexp/support/user_process_entry.h"
 #include "shell/processes/process_neighbours.h"
@@ -38,6 +38,8 @@ void WireDebugger() {
   // A freed method table loses its breakpoints' marks (the debugger marks
   // the tables loaded while it has breakpoints).
   InstallHandleListHandOver(DebugForgetCode);
+  // Shortages the call-back could not relieve, per minute for the explorer.
+  InstallLowMemoryStep(kExplorerStep, ExplorerLowMemoryCount);
   ShellDialogServices dialogs = DialogServices();
   dialogs.FlushPendingWindow = FlushPendingWindow;
   InstallShellDialogServices(&dialogs);
