@@ -10,8 +10,27 @@
 #include "platform/mem/handles.h"
 
 namespace {
+
 constexpr int16_t kTokenHeadTemplate = 31;
+
+// A stored stream holds its head, whole tokens up to the bytes it says it
+// uses, and its end token.
+bool WellFormed(Handle tokens) {
+  const int32_t size = HandleByteSize(tokens);
+  if (size == 0) return true;
+  if (size < kTokenBlockOverhead) return false;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*tokens);
+  const int32_t used = int32_t(bytes[2]) | (int32_t(bytes[3]) << 8);
+  if (used + kTokenBlockOverhead > size) return false;
+  for (int32_t at = 0; at < used;) {
+    const int32_t length = StoredTokenLength(bytes + kTokenStreamHeadSize + at, used - at);
+    if (length <= 0) return false;
+    at += length;
+  }
+  return true;
 }
+
+}  // namespace
 
 void TokensToText(Handle context, Handle tokens, Handle* text, int32_t* size) {
   *text = nullptr;
@@ -41,6 +60,10 @@ OSErr ReadTokensFromStream(ItemStream* stream, Handle* tokens) {
       FreeHandle(read);
       return -1;
     }
+  }
+  if (!WellFormed(read)) {
+    FreeHandle(read);
+    return -1;
   }
   *tokens = read;
   return 0;

@@ -17,8 +17,9 @@ void TokensToText(Handle context, Handle tokens, Handle* text, int32_t* size);
 // The handle's size (32-bit, 0 for none) and its bytes.
 OSErr WriteTokensToStream(ItemStream* stream, Handle tokens);
 // A size, then that many bytes into a new handle (-108 without memory, -39
-// past the end of the stream); on an error *tokens is none. A stream that
-// swaps has the head and the tokens converted to machine order.
+// past the end of the stream, -1 for bytes that are no token stream); on an
+// error *tokens is none. A stream that swaps has the head and the tokens
+// converted to machine order.
 OSErr ReadTokensFromStream(ItemStream* stream, Handle* tokens);
 // The variable's entry (1-based) in the current table, or in the current
 // process's table when inCurrentTable is false; 0 when there is none.

@@ -107,7 +107,10 @@ TEST_F(DebuggerTest, BreakpointsAndCatchesSurviveAQuitUnderTheUsersId) {
 
 TEST_F(DebuggerTest, DamagedListsReadAsEmpty) {
   CallingMethods();
-  Breakpoint("Outer", 2);
+  int32_t id = Breakpoint("Outer", 2);
+  uint8_t condition[] = "vX>0";
+  int16_t length = 4;
+  ASSERT_TRUE(manager_->SetBreakpointCondition(id, condition, &length, 255));
   manager_->AddCatch(CatchFrom("ALERT"));
   manager_->Quit(true);
   const std::vector<uint8_t> good = Stored(kBreakpointsType);
@@ -135,6 +138,12 @@ TEST_F(DebuggerTest, DamagedListsReadAsEmpty) {
   std::memcpy(unknownKind.data() + 12, "Zzzz", 4);
   cases.push_back({"unknown catch kind", kCatchesType, unknownKind});
   cases.push_back({"truncated catches", kCatchesType, std::vector<uint8_t>(goodCatches.begin(), goodCatches.end() - 1)});
+  // The condition's tokens (after the head, version, count, reserved,
+  // disabled and skip words and the 32-bit size): a kind no token has.
+  std::vector<uint8_t> badTokens = good;
+  ASSERT_GT(badTokens.size(), 42u);
+  badTokens[22 + kTokenStreamHeadSize] = 99;
+  cases.push_back({"damaged condition", kBreakpointsType, badTokens});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Store(kBreakpointsType, good);
