@@ -189,18 +189,21 @@ void CallChainPushCode(int16_t method, int16_t isId) {
   chain.PushProjectMethod(method, isId != 0);
 }
 
+// The form's entry (number n of the table's list): its id, name and method.
+bool FormEntryOf(int16_t table, int16_t form, FormListEntry* entry) {
+  return form > 0 && table > 0 && StructureHeader != nullptr && table <= TableCount() &&
+         GetFormListEntry(TableFormList(TableDescriptorOf(table)), form, entry);
+}
+
 void CallChainPushItem(int16_t table, int16_t form) {
   if (InDialogCode()) form = 0;
-  Str255 name = {0};
-  int16_t id = 0;
   FormListEntry entry;
-  if (form > 0 && table > 0 && StructureHeader != nullptr && table <= TableCount() &&
-      GetFormListEntry(TableFormList(TableDescriptorOf(table)), form, &entry)) {
-    id = entry.resource;
-    std::memcpy(name, entry.name, sizeof(Str31));
+  if (!FormEntryOf(table, form, &entry)) {
+    PushFrame(new FormMethodLocation(table, 0, nullptr));
+    return;
   }
-  FormMethodLocation* frame = new FormMethodLocation(table, id, name[0] != 0 ? name : nullptr);
-  if (name[0] != 0) frame->SetMethodNumber(entry.method);
+  FormMethodLocation* frame = new FormMethodLocation(table, entry.resource, entry.name);
+  frame->SetMethodNumber(entry.method);
   PushFrame(frame);
 }
 
@@ -208,8 +211,13 @@ void CallChainPushFormById(int16_t table, int16_t formId) {
   PushFrame(new FormMethodLocation(table, InDialogCode() ? 0 : formId, nullptr));
 }
 
-void CallChainPushObject(int16_t table, int16_t formId, ConstStringPtr objectName, int16_t methodId) {
-  PushFrame(new ObjectMethodLocation(table, InDialogCode() ? 0 : formId, nullptr, objectName, methodId));
+void CallChainPushObject(int16_t table, int16_t form, ConstStringPtr objectName, int16_t methodId) {
+  FormListEntry entry;
+  if (InDialogCode() || !FormEntryOf(table, form, &entry)) {
+    PushFrame(new ObjectMethodLocation(table, 0, nullptr, objectName, methodId));
+    return;
+  }
+  PushFrame(new ObjectMethodLocation(table, entry.resource, entry.name, objectName, methodId));
 }
 
 void CallChainPushContext(int16_t table) { PushFrame(new TableMethodLocation(table)); }

@@ -98,7 +98,9 @@ void CallChainPushCode(int16_t method, int16_t isId);
 // A form method of form `form` (its number in the table's list).
 void CallChainPushItem(int16_t table, int16_t form);
 void CallChainPushFormById(int16_t table, int16_t formId);
-void CallChainPushObject(int16_t table, int16_t formId, ConstStringPtr objectName, int16_t methodId);
+// An object method of form `form` (its number in the table's list, 0 when
+// not known) and the object's name.
+void CallChainPushObject(int16_t table, int16_t form, ConstStringPtr objectName, int16_t methodId);
 void CallChainPushContext(int16_t table);
 // A database method by its number (1-8).
 void CallChainPushKind(int16_t databaseMethod);

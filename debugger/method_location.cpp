@@ -149,7 +149,22 @@ OSErr FormMethodLocation::WriteToItemStream(ItemStream* stream) const {
   return err;
 }
 
+bool FormMethodLocation::Resolve() {
+  if (formName_[0] != 0) return true;
+  if (formId_ == 0 || table_.table <= 0 || StructureHeader == nullptr || table_.table > TableCount()) return false;
+  Handle forms = TableFormList(TableDescriptorOf(table_.table));
+  FormListEntry entry;
+  for (int16_t form = 1; form <= FormListCount(forms); ++form) {
+    if (!GetFormListEntry(forms, form, &entry) || entry.resource != formId_) continue;
+    CopyPString(formName_, entry.name, 31);
+    if (kind_ == kLocationForm) methodNumber_ = entry.method;
+    return true;
+  }
+  return false;
+}
+
 void FormMethodLocation::GetLabel(StringPtr out, int16_t maxLength, bool skipVisibility) {
+  Resolve();
   Str255 text = {0};
   AppendTableName(text, table_.table);
   Separator(text);
@@ -179,6 +194,7 @@ OSErr ObjectMethodLocation::WriteToItemStream(ItemStream* stream) const {
 }
 
 void ObjectMethodLocation::GetLabel(StringPtr out, int16_t maxLength, bool skipVisibility) {
+  Resolve();
   Str255 text = {0};
   AppendTableName(text, table_.table);
   Separator(text);
@@ -287,7 +303,20 @@ OSErr ReadMethodLocation(ItemStream* stream, MethodLocation** location) {
 }
 
 MethodLocation* FindMethodLocation(int16_t methodId, int16_t table) {
-  if (table > 0) return new TableMethodLocation(table);
+  if (table > 0 && StructureHeader != nullptr && table <= TableCount()) {
+    Handle descriptor = TableDescriptorOf(table);
+    if (descriptor != nullptr && DescGet16(descriptor, kDescMethodId) == methodId) return new TableMethodLocation(table);
+    Handle forms = descriptor != nullptr ? TableFormList(descriptor) : nullptr;
+    FormListEntry entry;
+    for (int16_t form = 1; form <= FormListCount(forms); ++form) {
+      if (!GetFormListEntry(forms, form, &entry) || entry.method != methodId) continue;
+      FormMethodLocation* location = new FormMethodLocation(table, entry.resource, entry.name);
+      location->SetMethodNumber(methodId);
+      return location;
+    }
+    // An object's method: the forms' objects are not searched here.
+    return nullptr;
+  }
   int16_t number = FindMethodById(ProjectMethods, methodId);
   if (number < 1) return nullptr;
   return new ProjectMethodLocation(number, false);

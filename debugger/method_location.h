@@ -95,6 +95,9 @@ class FormMethodLocation : public MethodLocation {
   OSErr WriteToItemStream(ItemStream* stream) const override;
   int16_t GetIconId() const override { return 870; }
   void GetLabel(StringPtr out, int16_t maxLength, bool skipVisibility) override;
+  // Read back: the form's name (and a form method's number) from the table's
+  // list of forms by the form's id.
+  bool Resolve() override;
   MethodLocation* Clone() const override { return new FormMethodLocation(*this); }
 
  protected:
@@ -183,6 +186,6 @@ class EvaluationLocation : public PluginFormulaLocation {
 MethodLocation* NewMethodLocationOfKind(int16_t kind);
 // Reads the 16-bit kind and the location; on an error *location is null.
 OSErr ReadMethodLocation(ItemStream* stream, MethodLocation** location);
-// The project method of `methodId` (no table), or the table method of
-// `table`; null when neither has that id.
+// The project method of `methodId` (no table), or the table's own method or
+// form method of that id; null when none has it.
 MethodLocation* FindMethodLocation(int16_t methodId, int16_t table);

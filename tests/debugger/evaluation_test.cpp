@@ -181,3 +181,41 @@ TEST(TokenStreamsTest, PairsKeepTheirHalves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DebuggerTest, FramesOfFormsAndTablesLabelThemselves) {
+  struct Case {
+    const char* name;
+    void (*push)();
+    const char* label;
+    int16_t icon;
+  } cases[] = {
+      {"table method", [] { CallChainPushContext(1); }, "People", 871},
+      {"form method of no known form", [] { CallChainPushItem(1, 0); }, "People: ??", 870},
+      {"object method", [] { CallChainPushObject(2, 0, P("vTitle"), 0); }, "Notes: ??: vTitle", 869},
+      {"trigger", [] { CallChainPushTrigger(1); }, "Trigger of People", 871},
+      {"database method", [] { CallChainPushKind(1); }, "On Startup", 871},
+      {"evaluation", [] { CallChainPushEvaluation(1); }, "Formula", 693},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.push();
+    CallChainEntry entry;
+    ASSERT_TRUE(CurrentCallChain().GetEntry(0, &entry));
+    Str255 label;
+    entry.frame->GetLabel(label, 255, true);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(label + 1), label[0]), c.label);
+    EXPECT_EQ(entry.frame->GetIconId(), c.icon);
+    CallChainPop();
+  }
+  // The name of the newest frame, as the command library asks for it.
+  CallChainPushContext(2);
+  Str255 name;
+  EXPECT_TRUE(CallChainMethodName(name));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Notes");
+  CallChainPop();
+  EXPECT_FALSE(CallChainMethodName(name));
+}
+
+}  // namespace
