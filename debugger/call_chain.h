@@ -1,4 +1,4 @@
-// CallChain: one per process, one entry for each piece of code running in
+// CallChain: one per process, one entry for each run of code going on in
 // it, oldest first. The debugger window shows it, the debug manager finds
 // the running frame's method through it and return to caller walks one
 // level up. Every subsystem that starts code pushes a frame before and pops

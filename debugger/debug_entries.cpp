@@ -6,7 +6,7 @@
 #include "debugger/call_chain.h"
 #include "debugger/method_location.h"
 #include "debugger/process_evaluation.h"
-#include "debugger/pstring_pieces.h"
+#include "debugger/pstring_text.h"
 #include "debugger/token_streams.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/name_compare.h"

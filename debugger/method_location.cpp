@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "debugger/pstring_pieces.h"
+#include "debugger/pstring_text.h"
 #include "engine/engine.h"
 #include "foundation/text/message_strings.h"
 #include "language/tokens/method_store.h"

@@ -1,6 +1,6 @@
-// MethodLocation: names one piece of code (a project method, a form's or a
-// form object's method, a table method, a trigger, a database method, a
-// formula run for a plug-in, an expression the debugger evaluates). The call
+// MethodLocation: names the code of one method (a project method, a form's
+// or a form object's method, a table method, a trigger, a database method,
+// a formula run for a plug-in, an expression the debugger evaluates). The call
 // chain keeps one per running frame; breakpoints keep one as their place and
 // store it with the structure.
 //

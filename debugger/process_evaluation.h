@@ -32,7 +32,7 @@ class ProcessSwitch {
   uint8_t previousNoYield_ = 0;
   bool switched_ = false;
 };
-// Another piece's name for the guard.
+// The name other callers know the guard by.
 using ProcessContextGuard = ProcessSwitch;
 
 // 0 or the run-time error; *value starts undefined and keeps what the

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "debugger/pstring_pieces.h"
+#include "debugger/pstring_text.h"
 #include "engine/engine.h"
 #include "forms/lists/hlist.h"
 #include "foundation/text/text_compare.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "debugger/method_location.h"
-#include "debugger/pstring_pieces.h"
+#include "debugger/pstring_text.h"
 #include "foundation/text/date_text.h"
 #include "foundation/text/display_formats.h"
 #include "foundation/text/message_strings.h"

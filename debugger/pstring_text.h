@@ -1,4 +1,4 @@
-// PString pieces the debugger's texts are built from: copies and appends
+// The PString copies and appends the debugger builds its texts with,
 // cut to a maximum length (at most 255).
 #pragma once
 
