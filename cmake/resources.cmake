@@ -72,7 +72,8 @@ function(qz_program_resources target)
     ${CMAKE_SOURCE_DIR}/framework/*.r
     ${CMAKE_SOURCE_DIR}/forms/*.r
     ${CMAKE_SOURCE_DIR}/toolkit/*.r
-    ${CMAKE_SOURCE_DIR}/quickreport/*.r)
+    ${CMAKE_SOURCE_DIR}/quickreport/*.r
+    ${CMAKE_SOURCE_DIR}/debugger/*.r)
   # The text converter's tables, generated at build time (framework/core).
   list(APPEND sources ${QZ_CONVERTER_TABLE_SOURCES})
   # The command syntaxes, compiled at build time (language/).

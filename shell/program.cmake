@@ -19,6 +19,7 @@ add_library(qz_program_wiring STATIC ${qz_program_wiring_sources})
 target_link_libraries(qz_program_wiring PUBLIC qz_command_wiring qz_screen_wiring qz_chart qz_quickreport qz_plugin_host qz_impexp qz_commands
   qz_web qz_network qz_shell qz_forms qz_toolkit)
 add_executable(QZServer ${CMAKE_SOURCE_DIR}/shell/qzserver_main.cpp)
+target_link_libraries(qz_program_wiring PUBLIC qz_debugger)
 target_link_libraries(QZServer PRIVATE qz_program_wiring)
 set_target_properties(QZServer PROPERTIES ENABLE_EXPORTS ON
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/shell)

@@ -46,6 +46,8 @@ LAYERS = {
     "quickreport": ["web", "plugins"],
     # Forms as stored and loaded stand on the language and the engine.
     "forms": ["language", "toolkit"],
+    # The debugger stands on the shell's processes and the forms it names.
+    "debugger": ["shell", "forms"],
     # The programs: the build's tools, the service tool and qzdb, which
     # writes the web server's settings into the databases it makes.
     "tools": ["shell", "forms", "web"],

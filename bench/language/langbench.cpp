@@ -29,6 +29,8 @@
 
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/dispatch_command.h"
+#include "debugger/debug_manager.h"
+#include "debugger/debug_state.h"
 #include "engine/engine.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/text/error_reporting.h"
@@ -158,6 +160,13 @@ Timed RunPython(const std::string& body, const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --debugger first: the debugger attached as the program attaches it (its
+  // call chain kept, nothing that stops a process).
+  const bool debugger = argc > 1 && std::strcmp(argv[1], "--debugger") == 0;
+  if (debugger) {
+    --argc;
+    ++argv;
+  }
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   const char* only = argc > (quick ? 2 : 1) ? argv[quick ? 2 : 1] : nullptr;
   const int64_t scale = quick ? 10 : 1;
@@ -182,6 +191,10 @@ int main(int argc, char** argv) {
   InstallCommandLibrary();
   SetCommandYield([] {});
   InstallMethodNameLookup(BenchMethodName);
+  if (debugger) {
+    CreateDebugManager();
+    AttachDebugger();
+  }
   if (!InstallAdd2()) {
     std::fprintf(stderr, "qzlangbench: cannot store the called method\n");
     return 1;

@@ -22,11 +22,14 @@ const DebugHooks kDefaults = {NoRunning, NoEndBreakpoint, KeepMarker, NoBreak, N
 DebugHooks gHooks = kDefaults;
 
 void NoteIdleHooks() {
+  // setTraceFlag is not asked before statements (the TRACE command and a
+  // step over's next statement call it), so a debugger may keep it while
+  // nothing is pending.
   StatementHooksIdleFlag = gHooks.debugCheckStatement == kDefaults.debugCheckStatement &&
                         gHooks.breakIntoDebugger == kDefaults.breakIntoDebugger &&
-                        gHooks.traceFlag == kDefaults.traceFlag && gHooks.setTraceFlag == kDefaults.setTraceFlag &&
-                        gHooks.mayStop == kDefaults.mayStop;
-  DebugHooksIdleFlag = StatementHooksIdleFlag && gHooks.callChainSetRunning == kDefaults.callChainSetRunning &&
+                        gHooks.traceFlag == kDefaults.traceFlag && gHooks.mayStop == kDefaults.mayStop;
+  DebugHooksIdleFlag = StatementHooksIdleFlag && gHooks.setTraceFlag == kDefaults.setTraceFlag &&
+                    gHooks.callChainSetRunning == kDefaults.callChainSetRunning &&
                     gHooks.debugMethodBegin == kDefaults.debugMethodBegin &&
                     gHooks.debugMethodEnd == kDefaults.debugMethodEnd &&
                     gHooks.callChainLeaveRunning == kDefaults.callChainLeaveRunning &&

@@ -44,7 +44,8 @@ const DebugHooks& CurrentDebugHooks();
 extern bool StatementHooksIdleFlag;
 extern bool DebugHooksIdleFlag;
 inline bool StatementHooksIdle() { return StatementHooksIdleFlag; }
-// True while every hook is the default one: a called method's code may then
-// be kept between calls (method_store.h TakeMethodCode), as nothing marks
-// its statements or keeps its table.
+// True while every hook is the default one: no call chain is kept, so the
+// calls to its hooks are skipped. A called method's code may be kept
+// between calls (method_store.h TakeMethodCode) while StatementHooksIdle:
+// nothing reads its statements' marks then.
 inline bool DebugHooksIdle() { return DebugHooksIdleFlag; }

@@ -45,7 +45,9 @@ bool LoadCode(int16_t number, MethodContext* frame) {
   int16_t id = 0;
   if (!MethodEntryId(ProjectMethods, number, &id)) return ReportInRunningMethod(kErrNoSuchMethod), false;
   int16_t count = 0;
-  Handle code = TakeMethodCode(id, &count, DebugHooksIdle());
+  // Kept code carries no breakpoint marks; it is read only while nothing
+  // reads marks (the call-chain hooks alone do not).
+  Handle code = TakeMethodCode(id, &count, StatementHooksIdle());
   if (code == nullptr) {
     if (LastOSError == kMethodCodeDamaged) ReportInRunningMethod(kErrSyntax);
     return false;
@@ -120,7 +122,7 @@ int16_t RunProjectMethod(int16_t number, TaggedValue* arguments, int16_t count,
 
 bool CallKeptMethod(KeptCallSite* site, const Token& method, const TaggedValue* arguments, int16_t count,
                     TaggedValue* result) {
-  if (LastRuntimeError != 0 || count < 0 || !DebugHooksIdle()) return false;
+  if (LastRuntimeError != 0 || count < 0 || !StatementHooksIdle()) return false;
   // The number as CallProjectMethod finds it and its code's id, while the
   // list and the resources (a client's change of the list's resource) stay
   // as they were.

@@ -6,7 +6,7 @@
 // under a call-chain frame of its own and with CurrentMethodNumber set to
 // its number for the time of the run. Its code is loaded for the call and
 // given back after it: kept for the next call while the stored code stays
-// as it was and no debugger hook is installed (method_store.h
+// as it was and no debugger hook acts before statements (method_store.h
 // TakeMethodCode).
 //
 // Errors: an unknown method is reported as kErrNoSuchMethod (eval.h);

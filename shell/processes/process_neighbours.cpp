@@ -11,6 +11,7 @@ ProcessDocumentsCloser gDocumentsCloser = nullptr;
 PackageWindowsCloser gWindowsCloser = nullptr;
 ProcessFormStateReset gFormStateReset = nullptr;
 ProcessWindowClosers gWindowClosers{nullptr, nullptr};
+ProcessDebugging gDebugging{nullptr, nullptr};
 }  // namespace
 
 static InstallSlot packageNoticeCallSlot("InstallPackageNoticeCall", SlotNeed::kRequired);
@@ -35,6 +36,18 @@ void InstallProcessFormStateReset(ProcessFormStateReset reset) {
 }
 void SetProcessWindowClosers(const ProcessWindowClosers* closers) {
   gWindowClosers = closers ? *closers : ProcessWindowClosers{nullptr, nullptr};
+}
+
+static InstallSlot processDebuggingSlot("InstallProcessDebugging", SlotNeed::kRequired);
+void InstallProcessDebugging(const ProcessDebugging* calls) {
+  processDebuggingSlot.Fill(calls != nullptr);
+  gDebugging = calls ? *calls : ProcessDebugging{nullptr, nullptr};
+}
+void DebuggerProcessStart(ProcessContext* context) {
+  if (gDebugging.begin != nullptr && context == CurrentProcessContext) gDebugging.begin();
+}
+void DebuggerProcessEnd(ProcessContext* context) {
+  if (gDebugging.end != nullptr) gDebugging.end(context);
 }
 
 void TellPackages(int16_t selector) {

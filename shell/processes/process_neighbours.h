@@ -44,6 +44,17 @@ struct ProcessWindowClosers {
 };
 void SetProcessWindowClosers(const ProcessWindowClosers* closers);  // copied; null: none
 
+// The debugger's state of a process: begin when the process starts (its
+// context current), end when it ends (its window hidden, its call chain
+// dropped), installed by the program; until then no process is debugged.
+struct ProcessDebugging {
+  void (*begin)();
+  void (*end)(ProcessContext* context);
+};
+void InstallProcessDebugging(const ProcessDebugging* calls);  // copied; null: none
+void DebuggerProcessStart(ProcessContext* context);
+void DebuggerProcessEnd(ProcessContext* context);
+
 // Tells every package a selector (-3 start, -4 end, -202 a client's package
 // table is released), through the installed call.
 void TellPackages(int16_t selector);

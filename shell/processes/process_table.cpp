@@ -234,6 +234,7 @@ int16_t NewProcess(ProcessEntryRoutine entry, int32_t slice, int32_t stackSize, 
       }
       if (ready) {
         TellPackages(-3);
+        DebuggerProcessStart(context);
         context->creatorWaits = noWait ? 0 : 1;
         context->startRefused = 0;
         int32_t serial = context->serial;
@@ -339,6 +340,8 @@ void EndProcess(int16_t number) {
   // The block is freed below: a caller that was this process gets no context.
   if (previous == context) previous = nullptr;
   TellPackages(-4);
+  // Before its windows go: the debugger's window is among them.
+  DebuggerProcessEnd(context);
   context->ended = 1;
 
   // Record numbers are given at save time, so no deleted chain has to step back.

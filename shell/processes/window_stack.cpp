@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/memory/mem_wrappers.h"
+#include "foundation/text/dialog_services.h"
 #include "platform/mem/handles.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_windows.h"
@@ -86,7 +87,8 @@ WindowPtr ProcessWindowAtLevel(int32_t level) {
 void CloseProcessWindows(int32_t level) {
   ProcessContext* c = CurrentProcessContext;
   if (!c || !c->forms.currentForm || c->forms.openFormCount > 0) return;
-  // The debugger's pending window is flushed here once the debugger exists.
+  // The last stop's debugger window goes once the process closes windows.
+  if (DialogServices().FlushPendingWindow) DialogServices().FlushPendingWindow();
   if (c->forms.windowCount < level || level < 1) return;
   const int32_t times = c->forms.windowCount - level + 1;
   for (int32_t k = 0; k < times; ++k) {

@@ -52,6 +52,7 @@
 #include "foundation/text/error_reporting.h"
 #include "shell/processes/foundation_services.h"
 #include "shell/wiring/program_wiring.h"
+#include "debugger/debug_manager.h"
 #include "shell/wiring/wiring_parts.h"
 
 namespace {
@@ -162,6 +163,8 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
   WarnOnError(LoadDatabaseMethodTable(), "the database methods' table is damaged; none runs");
   if (TitlesRegistry == nullptr) NewTableTitles();
   WarnOnError(LoadProjectMethods(), "the project methods cannot be loaded; none is known");
+  // The user's breakpoints and catches of this structure.
+  DebugDatabaseOpened();
   // The structure's own menu bars, which forms and the web's menu pages use.
   WarnOnError(LoadDatabaseMenuBars(), "the structure's menu bars cannot be read");
   // The methods offered as SOAP operations, from their stored descriptions.
@@ -265,6 +268,7 @@ void CloseDatabaseServices() {
   ReleaseTableTitles();
   ReleaseSharedNamedRecords();
   LogClose();
+  DebugQuit(true);
   CloseServerDatabase();
   ReleaseUsersAndGroups();
   PasswordHashes.clear();

@@ -28,4 +28,5 @@ void WireProgram(const ProgramWiring& program) {
   WireImportExport();
   WireWeb();
   WireLanguage();
+  WireDebugger();
 }

@@ -10,6 +10,7 @@
 #include "foundation/resources/res_neighbours.h"
 #include "web/soap/published_methods.h"
 #include "shell/wiring/program_wiring.h"
+#include "debugger/debug_state.h"
 #include "shell/wiring/wiring_parts.h"
 
 // The web port: QZ_WEB_PORT or WEBPORT, else the structure's setting.
@@ -34,5 +35,6 @@ void WireWeb() {
   static UserProcessHooks userProcesses = {};
   userProcesses.sessionProcessMain = SessionProcessMain;
   userProcesses.helpMenuCommand = HandleHelpCommand;
+  userProcesses.requestDebuggerBreak = RequestProcessTrace;
   InstallUserProcessHooks(&userProcesses);
 }

@@ -22,6 +22,7 @@ void WireQuickReports();
 void WireImportExport();
 void WireWeb();
 void WireLanguage();
+void WireDebugger();
 
 // No screen: an alert goes to the standard error.
 void Alert(ConstStringPtr message);

@@ -95,6 +95,10 @@ resource 'STR#' 658 "Sub-menu names" purgeable
   end
 end
 
+# Items 1-6 and 32 title the pop-up menus; 10-15, 50 and 52 are the
+# debugger's (a value's type prefix, the pointer type, byte sizes up to
+# 10239 and in kilobytes, a breakpoint's line, a formula's and a trigger's
+# label).
 resource 'STR#' 852 "Pop-up menu titles" purgeable
   strings
     "Fonts"
@@ -106,12 +110,12 @@ resource 'STR#' 852 "Pop-up menu titles" purgeable
     ""
     ""
     ""
+    "Type "
+    "Pointer"
+    "###,###,##0 bytes"
+    "###,###,##0 KB"
     ""
-    ""
-    ""
-    ""
-    ""
-    ""
+    " line "
     ""
     ""
     ""
@@ -129,5 +133,25 @@ resource 'STR#' 852 "Pop-up menu titles" purgeable
     ""
     ""
     "Formats"
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    "Formula"
+    ""
+    "Trigger of "
   end
 end

@@ -1,0 +1,218 @@
+#include "debugger/structure_lists.h"
+
+#include <cstring>
+#include <vector>
+
+#include "debugger/pstring_text.h"
+#include "engine/engine.h"
+#include "forms/lists/hlist.h"
+#include "foundation/text/text_compare.h"
+#include "language/tokens/symbols.h"
+#include "language/tokens/token.h"
+#include "platform/mem/handles.h"
+
+namespace {
+
+constexpr int16_t kTableIcon = 500;
+constexpr int16_t kFieldIconBase = 1150;
+constexpr uint8_t kTypeText = 2;
+constexpr uint8_t kTypePicture = 3;
+constexpr uint8_t kTypeSubtable = 7;
+constexpr uint8_t kTypeBlob = 30;
+constexpr int16_t kSymbolOpenField = 2;
+constexpr int16_t kSymbolCloseField = 3;
+// A subtable holds subtables five levels deep at most: the walks stop there.
+constexpr int32_t kMostSubtableLevels = 5;
+
+uint64_t Bits(Handle h) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(h)); }
+
+void Bracketed(ConstStringPtr name, StringPtr out) {
+  out[0] = 0;
+  AppendPString(out, LanguageSymbol(kSymbolOpenField), 255);
+  AppendPString(out, name, 255);
+  AppendPString(out, LanguageSymbol(kSymbolCloseField), 255);
+}
+
+void FieldName(Handle table, int16_t field, StringPtr out) {
+  const uint8_t* name = reinterpret_cast<const uint8_t*>(*table) + FieldOffset(field) + kFieldName;
+  CopyPString(out, name, 31);
+}
+
+bool Skipped(Handle table, int16_t field, int16_t flags) {
+  const uint8_t type = FieldTypeOf(table, field);
+  const uint16_t fieldFlags = uint16_t(FieldGet16(table, field, kFieldFlags));
+  if ((flags & kListVisibleOnly) != 0) {
+    if (type != kTypeSubtable && (fieldFlags & kFieldInvisible) != 0) return true;
+    if (type == kTypeSubtable && (*table)[FieldOffset(field) + kFieldSubtableInvisible] != 0) return true;
+  }
+  return ((flags & kListNoTexts) != 0 && type == kTypeText) || ((flags & kListNoPictures) != 0 && type == kTypePicture) ||
+         ((flags & kListNoBlobs) != 0 && type == kTypeBlob);
+}
+
+// The fields of a table into a chain (first, last), children of parent.
+void AppendFields(HList* list, Handle table, int16_t flags, Handle parent, Handle* first, Handle* last,
+                  int32_t level) {
+  const int16_t count = DescriptorFieldCount(table);
+  for (int16_t field = 1; field <= count; ++field) {
+    if (Skipped(table, field, flags)) continue;
+    const uint8_t type = FieldTypeOf(table, field);
+    Str255 name;
+    FieldName(table, field, name);
+    const bool subtable = type == kTypeSubtable && (flags & kListNoSubtableChildren) == 0;
+    if (subtable) {
+      Str255 bracketed;
+      Bracketed(name, bracketed);
+      CopyPString(name, bracketed, 255);
+    }
+    const uint8_t style =
+        subtable ? 2 : (uint16_t(FieldGet16(table, field, kFieldFlags)) & kFieldIndexed) != 0 ? 1 : 0;
+    Handle item = HListAppendItem(list, name, field, int16_t(kFieldIconBase + type), 0, 0, 1, 0, style, first, last);
+    if (item == nullptr) return;
+    if (parent != nullptr) HItem(item)->parent = Bits(parent);
+    if (!subtable || level >= kMostSubtableLevels) continue;
+    Handle sub = SubtableDescriptor(table, field);
+    if (sub == nullptr) continue;
+    Handle childFirst = nullptr, childLast = nullptr;
+    AppendFields(list, sub, int16_t(flags & ~kListSortByName), item, &childFirst, &childLast, level + 1);
+    HItem(item)->firstChild = Bits(childFirst);
+  }
+}
+
+// Sorted 16-bit numbers by the names a function gives them.
+class NameOrderList : public HandleArray {
+ public:
+  using Namer = void (*)(int16_t number, Str255 name, const void* context);
+  NameOrderList(Namer namer, const void* context) : HandleArray(2, 1, 0), namer_(namer), context_(context) {}
+  int32_t Compare(const void* a, const void* b) override {
+    int16_t x, y;
+    std::memcpy(&x, a, 2);
+    std::memcpy(&y, b, 2);
+    Str255 first, second;
+    namer_(x, first, context_);
+    namer_(y, second, context_);
+    const int16_t order = ComparePStrTextMode1(first, second);
+    return order == 2 ? -1 : order == 1 ? 1 : 0;
+  }
+
+ private:
+  Namer namer_;
+  const void* context_;
+};
+
+HandleArray* Ordered(int16_t count, NameOrderList::Namer namer, const void* context) {
+  auto* list = new NameOrderList(namer, context);
+  if (list == nullptr) return nullptr;  // the framework's pool is out of memory
+  if (count > 0 && list->AddCount(count, true) >= 0) {
+    for (int16_t n = 1; n <= count; ++n) std::memcpy(static_cast<uint8_t*>(list->Items()) + 2 * (n - 1), &n, 2);
+    list->Sort(true);
+  }
+  return list;
+}
+
+}  // namespace
+
+void FillStructureList(Handle table, int16_t kind, int16_t flags, HList* list) {
+  if (list == nullptr) return;
+  HListClear(list);
+  if (StructureHeader == nullptr) return;
+  if (table != nullptr && kind != kStructureTables) {
+    FieldsOfTable(table, flags, list);
+  } else {
+    for (int16_t t = TableCount(); t >= 1; --t) {
+      Handle descriptor = TableDescriptorOf(t);
+      if (descriptor == nullptr) continue;
+      Str255 name, bracketed;
+      TableName(t, name);
+      Bracketed(name, bracketed);
+      Handle item = HListAppendItem(list, bracketed, t, kTableIcon, 0, 0, 1, 0, 0, &list->firstItem, &list->lastItem);
+      if (item == nullptr) break;
+      Handle first = nullptr, last = nullptr;
+      AppendFields(list, descriptor, int16_t(flags & ~kListSortByName), item, &first, &last, 0);
+      HItem(item)->firstChild = Bits(first);
+    }
+    if ((flags & kListSortByName) != 0) HListSort(list, true);
+  }
+  HListMarkForRebuild(list);
+}
+
+Handle FieldsOfTable(Handle table, int16_t flags, HList* list) {
+  if (table == nullptr) return nullptr;
+  if (list != nullptr) {
+    AppendFields(list, table, flags, nullptr, &list->firstItem, &list->lastItem, 0);
+    if ((flags & kListSortByName) != 0) HListSort(list, true);
+    return list->firstItem;
+  }
+  Handle first = nullptr, last = nullptr;
+  AppendFields(nullptr, table, flags, nullptr, &first, &last, 0);
+  return first;
+}
+
+void FieldNameText(Handle table, int16_t field, StringPtr out, int16_t max, bool full) {
+  out[0] = 0;
+  if (table == nullptr || (uint16_t(field) & 0x8000) != 0 || field < 1 || field > DescriptorFieldCount(table)) return;
+  Str255 name;
+  FieldName(table, field, name);
+  if (full) {
+    Str255 text = {0};
+    const int16_t number = DescriptorTableNumber(table);
+    if (number > 0) {
+      Str255 tableName;
+      TableName(number, tableName);
+      AppendPString(text, LanguageSymbol(kSymbolOpenField), 255);
+      AppendPString(text, tableName, 255);
+      AppendPString(text, LanguageSymbol(kSymbolCloseField), 255);
+    }
+    AppendPString(text, name, 255);
+    CopyPString(out, text, max);
+    return;
+  }
+  CopyPString(out, name, max);
+}
+
+Handle ParentTableOf(Handle descriptor) {
+  if (descriptor == nullptr || StructureHeader == nullptr) return nullptr;
+  if (DescriptorTableNumber(descriptor) > 0) return descriptor;
+  for (int16_t t = 1; t <= TableCount(); ++t) {
+    Handle main = TableDescriptorOf(t);
+    std::vector<std::pair<Handle, int32_t>> work{{main, 0}};
+    while (!work.empty()) {
+      auto [d, level] = work.back();
+      work.pop_back();
+      if (d == nullptr || level > kMostSubtableLevels) continue;
+      if (d == descriptor) return main;
+      for (int16_t f = 1; f <= DescriptorFieldCount(d); ++f)
+        if (FieldTypeOf(d, f) == kTypeSubtable) work.push_back({SubtableDescriptor(d, f), level + 1});
+    }
+  }
+  return nullptr;
+}
+
+HandleArray* FieldOrderList(int16_t table) {
+  Handle descriptor = StructureHeader != nullptr && table >= 1 && table <= TableCount() ? TableDescriptorOf(table) : nullptr;
+  return Ordered(descriptor != nullptr ? DescriptorFieldCount(descriptor) : 0,
+                 [](int16_t n, Str255 name, const void* d) { FieldName(static_cast<Handle>(const_cast<void*>(d)), n, name); },
+                 descriptor);
+}
+
+HandleArray* TableOrderList() {
+  return Ordered(StructureHeader != nullptr ? TableCount() : 0, [](int16_t n, Str255 name, const void*) { TableName(n, name); },
+                 nullptr);
+}
+
+int16_t CompareLongs(uint32_t a, uint32_t b) { return a > b ? 1 : a < b ? -1 : 0; }
+
+bool RefreshHandleCopy(int16_t, Handle* tokens, int16_t) {
+  if (*tokens == nullptr) {
+    // Made and dropped again: the variable stays none.
+    DisposeTokenStream(NewTokenStream(0));
+    return false;
+  }
+  const int32_t size = HandleByteSize(*tokens);
+  Handle copy = AllocHandle(size);
+  // Without memory the variable keeps its block as it was.
+  if (copy == nullptr) return false;
+  std::memcpy(*copy, **tokens, size_t(size));
+  std::memcpy(**tokens, *copy, size_t(size));
+  FreeHandle(copy);
+  return false;
+}
