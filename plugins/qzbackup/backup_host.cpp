@@ -1,0 +1,98 @@
+#include "plugins/qzbackup/backup_host.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/core/host/entry_codes.h"
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resources.h"
+#include "platform/tbx/events.h"
+
+namespace qzbackup {
+
+HostEntryProc gBackupHost = nullptr;
+int16_t gBackupResFile = -1;
+
+int16_t CallBackupHost(int16_t code, EntryParamBlock* block) {
+  if (gBackupHost == nullptr) {
+    block->error = kHostCodeNotServed;
+    return block->error;
+  }
+  gBackupHost(code, block);
+  return block->error;
+}
+
+bool IsHostVersionSupported(uint32_t version) {
+  const uint32_t v = version & 0xFFFF;
+  const uint32_t build = version >> 16;
+  if ((v & 0x500) == 0x500) return v >= 0x553 && (v != 0x553 || build >= 0xF001);
+  return v >= 0x602 && v <= 0x7FF && (v != 0x602 || build >= 0xF002);
+}
+
+bool HostFlagSet(intptr_t flagsWord, int32_t bit) {
+  const uint32_t word = uint32_t(flagsWord);
+  uint8_t bytes[4];
+  std::memcpy(bytes, &word, 4);
+  return (LoadBE32(bytes) >> bit & 1) != 0;
+}
+
+void BackupString(int16_t listId, int16_t index, StringPtr text) {
+  text[0] = 0;
+  Handle list = FetchResource(FourCC("STR#"), listId);
+  if (list == nullptr || index < 1) return;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*list);
+  const int32_t size = HandleByteSize(list);
+  if (size < 2) return;
+  // The layer turns a list's count to machine order as it reads it.
+  const int32_t count = int16_t(LoadLE16(bytes));
+  if (index > count) return;
+  int32_t at = 2;
+  for (int16_t i = 1; i < index; ++i) {
+    if (at >= size) return;
+    at += 1 + bytes[at];
+  }
+  if (at >= size || at + 1 + bytes[at] > size) return;
+  std::memcpy(text, bytes + at, size_t(bytes[at]) + 1);
+}
+
+namespace {
+
+bool KeyDown(const KeyMap keys, int32_t code) { return (keys[code / 8] >> (code % 8) & 1) != 0; }
+
+}  // namespace
+
+bool OptionKeyDown() {
+  KeyMap keys{};
+  ReadKeyboardState(keys);
+  return KeyDown(keys, 0x3A);
+}
+
+bool ShiftKeyDown() {
+  KeyMap keys{};
+  ReadKeyboardState(keys);
+  return KeyDown(keys, 0x38);
+}
+
+bool CommandShiftOptionDown() {
+  KeyMap keys{};
+  ReadKeyboardState(keys);
+  // Key codes 0x20 to 0x3F are the map's second 32-bit word.
+  uint8_t wanted[4] = {};
+  for (int32_t code : {0x37, 0x38, 0x3A}) wanted[(code - 0x20) / 8] |= uint8_t(1 << (code % 8));
+  return std::memcmp(keys + 4, wanted, 4) == 0;
+}
+
+void DebugTrace(const char* text) {
+  if (ShiftKeyDown()) std::fprintf(stderr, "QZBackup: %s\n", text);
+}
+
+bool CheckErr(int16_t result, const char* name) {
+  if (result == 0) return true;
+  char text[96];
+  std::snprintf(text, sizeof text, "%s:%d", name, result);
+  DebugTrace(text);
+  return false;
+}
+
+}  // namespace qzbackup
