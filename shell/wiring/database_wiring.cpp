@@ -203,6 +203,8 @@ class ServerEngineHost : public ShellEngineHost {
     LogWriteRecord(uint8_t(kind), data, length, table, record);
   }
   bool BackupRunning() override { return BackupRunningFlag != 0; }
+  // Its "WinQZX" folder holds the program's own plug-ins.
+  bool ProgramFolder(int16_t* volume, int32_t* folderId) override { return ProgramFolderLocation(volume, folderId); }
   // A new structure offers no method yet: its table starts empty with it.
   void StructureCreated() override { CreatePublishedMethodTable(); }
   // Table and field access groups are checked against the accounts of the
@@ -313,13 +315,14 @@ const ErrorEngineServices kErrorEngineServices = {
 };
 
 void WireDatabase() {
-  InstallEngineHost(&serverEngineHost);
   InstallStructureReader(&kStructureReader);
   InstallErrorEngineServices(&kErrorEngineServices);
   // Processes' services of the foundation and the language (process numbers,
   // language states, the running process of the resources); the start has
-  // installed them already for the demo's making, this is their place.
+  // installed them already for the demo's making, this is their place. They
+  // bring the shell's engine host, which the server's replaces.
   InstallShellProcessServices();
+  InstallEngineHost(&serverEngineHost);
   InstallUserAccounts();
   static StartupDatabaseServices startup = {};
   startup.openDatabaseFiles = OpenDatabaseFiles;

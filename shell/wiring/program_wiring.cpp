@@ -21,6 +21,7 @@ void WireProgram(const ProgramWiring& program) {
   WireNetwork(program.programFolder);
   WireCommands();
   WirePluginHost();
+  WirePluginFolder(program.programFolder);
   WireForms();
   WirePluginAreas();
   WireImportExport();

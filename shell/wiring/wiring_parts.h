@@ -15,6 +15,9 @@ void WireToolkit();
 void WireNetwork(const std::string& programFolder);
 void WireCommands();
 void WirePluginHost();
+// The program's folder (its plug-ins' folder is inside) for the engine host.
+void WirePluginFolder(const std::string& programFolder);
+bool ProgramFolderLocation(int16_t* volume, int32_t* folderId);
 void WireForms();
 void WirePluginAreas();
 void WireImportExport();

@@ -1,0 +1,61 @@
+// The copy engine: a backup set is one or more archive segment files, each
+// opened by its 512-byte BackInfo, then units of 20480 source bytes each
+// followed by the running column parity (512 bytes: the XOR of every
+// 512-byte piece copied since the run began, in the order copied) and the
+// unit's row parity (40 words, one per piece, in a 512-byte block). Within a
+// chunk the units are expanded in place from the last to the first, so the
+// column parity after a unit includes the later units of its chunk. Each
+// source starts on a unit; its last unit is padded with zeros. The
+// companion resource file ("QBR") records where each source starts
+// ('SOMM'), the project's further files ('FLst') and the data segments
+// ('Segs'), all big-endian.
+//
+// Names: the first segment of full backup n of the data file "Base.QZD" is
+// "Base<n mod 1000, 3 digits>.QBK", later ones "...-<segment>.QBS".
+// Segments go into the project's target folder, each filled to its
+// capacity: the room on its volume (capped by the project's segment size),
+// less the companion's room, rounded down to whole units, plus 512.
+#pragma once
+
+#include <cstdint>
+
+#include "plugins/qzbackup/backup_run.h"
+
+namespace qzbackup {
+
+constexpr int32_t kUnitOnDisk = 21504;  // a unit and its two parity blocks
+constexpr int32_t kStepSpace = 2097152; // segment room handled per step
+
+// Failure codes kept in the run's error.
+constexpr int16_t kNoSegmentOpened = 1000;
+constexpr int16_t kNextSegmentFailed = -34;
+
+int64_t RoundToUnit(int64_t n);
+int64_t UnitsOnDisk(int64_t n);
+// The capacity a file can use of `free` bytes: 0 up to 512, else
+// (free - 512) rounded down to whole units on disk.
+int64_t CapacityOf(int64_t free);
+
+// The name of an archive file of the run (full backups only: log archives
+// go to a log server here): `name` empty starts from the data file's name.
+void ArchiveName(const BackupRun& run, StringPtr name, int32_t number, int16_t segment);
+
+// The total bytes the run writes (units on disk) and the first source.
+void ComputeSizes(BackupRun* run);
+// Reads the lengths of the run's sources from their files; a failure fails
+// the run.
+void ReadSourceLengths(BackupRun* run);
+
+// Opens the next segment file in the target folder (1 open, 3 failed).
+int16_t OpenSegmentFile(BackupRun* run);
+// One step: BackInfo on a new segment, then one chunk; a full segment is
+// closed and the next opened. Answers whether the run goes on.
+bool CopyStep(BackupRun* run, uint32_t now);
+// The end of a full backup: the archive closed (a one-segment set cut to
+// its length) and its companion written; a failure fails the run.
+void FinishArchive(BackupRun* run);
+// A whole copy of a prepared run: sizes, segments, steps and the companion.
+// Answers the run's error (0 when it finished well).
+int16_t CopyAll(BackupRun* run, uint32_t now);
+
+}  // namespace qzbackup
