@@ -47,7 +47,6 @@ BackupPackData* DataOf(Handle* slot) {
 }
 
 void Initialise(PackInitBlock* init, Handle* slot, intptr_t* result) {
-  gBackupHost = init->hostEntry;
   Handle data = AllocZeroedHandle(int32_t(sizeof(BackupPackData)));
   if (data == nullptr) {
     *result = kPackWantsMemoryNotices;  // the host's "did not initialise"
@@ -57,7 +56,7 @@ void Initialise(PackInitBlock* init, Handle* slot, intptr_t* result) {
   *slot = data;
   BackupPackData* d = DataOf(slot);
   d->resFile = CurrentResourceFile();
-  gBackupResFile = d->resFile;
+  KeepBackupHost(init->hostEntry, d->resFile);
   EntryParamBlock info{};
   CallBackupHost(EX_HOST_INFO, &info);
   d->serverHost = HostFlagSet(info.long1, kServerHostBit) ? 1 : 0;
@@ -129,5 +128,5 @@ QZ_PLUGIN_EXPORT void QuzenPack(int16_t selector, void* block, Handle* slot, int
 // the run that copies them (its window, its requests, the log) is not
 // built yet, so a call returns at once and the server ends its process.
 QZ_PLUGIN_EXPORT void BackupEntry(void* files, HostEntryProc hostEntry) {
-  if (files != nullptr && gBackupHost == nullptr) gBackupHost = hostEntry;
+  if (files != nullptr && !HasBackupHost()) KeepBackupHost(hostEntry, CurrentResourceFile());
 }

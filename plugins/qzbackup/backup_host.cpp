@@ -11,15 +11,30 @@
 
 namespace qzbackup {
 
-HostEntryProc gBackupHost = nullptr;
-int16_t gBackupResFile = -1;
+namespace {
+
+// Internal to this file: the tests link this code beside a loaded copy of
+// the plug-in, and each keeps its own.
+HostEntryProc backupHost = nullptr;
+int16_t backupResFile = -1;
+
+}  // namespace
+
+void KeepBackupHost(HostEntryProc host, int16_t resourceFile) {
+  backupHost = host;
+  backupResFile = resourceFile;
+}
+
+bool HasBackupHost() { return backupHost != nullptr; }
+
+int16_t BackupResourceFile() { return backupResFile; }
 
 int16_t CallBackupHost(int16_t code, EntryParamBlock* block) {
-  if (gBackupHost == nullptr) {
+  if (backupHost == nullptr) {
     block->error = kHostCodeNotServed;
     return block->error;
   }
-  gBackupHost(code, block);
+  backupHost(code, block);
   return block->error;
 }
 

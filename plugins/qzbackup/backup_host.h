@@ -13,10 +13,11 @@
 // beside the server's libraries, whose names it must not meet.
 namespace qzbackup {
 
-// The call-back kept at initialisation (null before).
-extern HostEntryProc gBackupHost;
-// The plug-in's resource file, kept at initialisation (-1 before).
-extern int16_t gBackupResFile;
+// The call-back kept at initialisation (null before), and the plug-in's
+// resource file (-1 before).
+void KeepBackupHost(HostEntryProc host, int16_t resourceFile);
+bool HasBackupHost();
+int16_t BackupResourceFile();
 
 // Sends the code as given (a negative one stays negative) with the block;
 // answers the block's error. Without a call-back the error is -1 and the

@@ -1,0 +1,159 @@
+// The copy engine over a sandboxed database: segment files, their first
+// block, the units with their parity, the companion file, and the checks of
+// written bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "platform/fs/file_meta.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
+#include "plugins/qzbackup/backup_messages.h"
+#include "plugins/qzbackup/backup_parity.h"
+#include "tests/plugins/qzbackup/backup_set_fixture.h"
+
+namespace qzbackup {
+namespace {
+
+class CopyEngineTest : public BackupSetTest {
+ protected:
+  std::set<std::string> ArchiveFiles() const {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(sandbox_.Path("C/archive")))
+      names.insert(e.path().filename().string());
+    return names;
+  }
+  // A resource of the companion file in its stored bytes.
+  std::string CompanionResource(ResType type) {
+    Str255 path;
+    Put(path, target_ + "Base001.QBR");
+    const int16_t kept = CurrentResourceFile();
+    const int16_t file = OpenResourceFile(path);
+    EXPECT_GT(file, 0);
+    Handle h = FetchResourceFromCurrent(type, 10800);
+    std::string bytes = h ? std::string(*h, size_t(HandleByteSize(h))) : std::string();
+    CloseResourceFile(file);
+    SelectResourceFile(kept);
+    return bytes;
+  }
+};
+
+TEST(ArchiveSizesTest, RoundingToUnits) {
+  struct Case {
+    int64_t n, unit, onDisk;
+  };
+  const Case cases[] = {{0, 0, 0}, {1, 20480, 21504}, {20480, 20480, 21504}, {20481, 40960, 43008}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(RoundToUnit(c.n), c.unit) << c.n;
+    EXPECT_EQ(UnitsOnDisk(c.n), c.onDisk) << c.n;
+  }
+  EXPECT_EQ(CapacityOf(512), 0);
+  // A diskette with 1 000 000 bytes free keeps 10240 of them and the block.
+  EXPECT_EQ(CapacityOf(1000000 - 10240) + 512, 989696);
+}
+
+TEST_F(CopyEngineTest, SegmentsAndCompanionOfASetUnderASmallCap) {
+  BackupRun* run = MakeRun();
+  ASSERT_EQ(CopyAll(run, 3000000000u), 0);
+  EXPECT_EQ(run->state, kRunGoing);
+  EXPECT_EQ(run->finishedOk, 1);
+  EXPECT_EQ(run->bytesToWrite, 0);
+  EXPECT_EQ(run->stamp.nextFull, 2);  // a full copy counts
+  EXPECT_EQ(run->stamp.dataDate, 3000000000u);
+
+  const std::set<std::string> names = ArchiveFiles();
+  for (const char* name : {"Base001.QBK", "Base001-2.QBS", "Base001-3.QBS", "Base001.QBR"})
+    EXPECT_EQ(names.count(name), 1u) << name;
+  OSType type = 0, creator = 0;
+  GetTypeAndCreator(sandbox_.Path("C/archive/Base001.QBK"), &type, &creator);
+  EXPECT_EQ(type, FourCC("QZfb"));
+  EXPECT_EQ(creator, FourCC("QBk6"));
+  GetTypeAndCreator(sandbox_.Path("C/archive/Base001-2.QBS"), &type, &creator);
+  EXPECT_EQ(type, FourCC("QZf2"));
+
+  // The first block: flags, segment, magic, version, names and lengths
+  // (74565 would be 23 45 00 01: the low half first).
+  const std::string first = Archive("Base001.QBK");
+  const std::string second = Archive("Base001-2.QBS");
+  ASSERT_GE(second.size(), 512u);
+  const auto at = [](const std::string& s, size_t offset, size_t n) { return s.substr(offset, n); };
+  EXPECT_EQ(at(first, 4, 6), std::string("\x01\x00\x01\x01\x00\x01", 6));
+  EXPECT_EQ(at(first, 10, 2), std::string("\x00\x01", 2));
+  EXPECT_EQ(at(second, 10, 2), std::string("\x00\x02", 2));
+  EXPECT_EQ(at(first, 40, 8), std::string("\x17\x84\x00\x00\x00\x12\x00\x00", 8));
+  EXPECT_EQ(at(first, 36, 4), std::string("\x00\x00\x5A\x17", 4));
+  EXPECT_EQ(at(second, 36, 4), at(first, 36, 4));
+  EXPECT_EQ(at(first, 16, 4), std::string("\x50\x01\x00\x00", 4));  // 20481
+  EXPECT_EQ(at(first, 24, 4), std::string("\x00\x00\x00\x30", 4));  // 3 MB
+  EXPECT_EQ(at(first, 48, 9), std::string("\x08" "Base.QZB", 9));
+  EXPECT_EQ(at(first, 130, 9), std::string("\x08" "Base.QZD", 9));
+  EXPECT_EQ(at(first, 266, 4), std::string("\x00\x01\x00\x00", 4));
+  // Each segment is as long as the room it says it had.
+  for (const std::string& segment : {first, second}) {
+    const uint32_t usable = uint32_t(LoadBE16(segment.data() + 12)) | uint32_t(LoadBE16(segment.data() + 14)) << 16;
+    EXPECT_EQ(segment.size(), usable);
+    EXPECT_EQ((usable - 512) % 21504, 0u);
+  }
+
+  // The companion: the project with the three further files, a position
+  // table of 2 + 1 + 3 records, the data segments.
+  const std::string project = CompanionResource(FourCC("FLst"));
+  ASSERT_GE(project.size(), 660u);
+  EXPECT_EQ(at(project, 0, 4), std::string("\x00\x00\x00\x12", 4));
+  EXPECT_EQ(at(project, 348, 2), std::string("\x00\x03", 2));
+  const std::string positions = CompanionResource(FourCC("SOMM"));
+  ASSERT_EQ(positions.size(), 6u * 12);
+  EXPECT_EQ(at(positions, 6, 6), std::string("\x00\x01\x00\x00\x02\x00", 6));  // the structure at {1, 512}
+  EXPECT_EQ(CompanionResource(FourCC("Segs")).size(), 40u);
+
+  // The one-byte file is one unit: its byte, zeros, then the parities (its
+  // row word 0 is the byte, the others 0).
+  // Its record: after the structure's, the data file's and the data
+  // segments' (one here), the second further file.
+  const uint16_t segment = LoadBE16(positions.data() + 3 * 12);
+  const uint32_t offset = LoadBE32(positions.data() + 3 * 12 + 2);
+  const std::string holder = Archive(segment == 1 ? "Base001.QBK" : "Base001-" + std::to_string(segment) + ".QBS");
+  ASSERT_GE(holder.size(), offset + 21504);
+  EXPECT_EQ(holder[offset], 'A');
+  EXPECT_EQ(holder.substr(offset + 1, 20479), std::string(20479, '\0'));
+  EXPECT_EQ(holder.substr(offset + 20992, 4), std::string("A\0\0\0", 4));
+  EXPECT_EQ(holder.substr(offset + 20996, 508), std::string(508, '\0'));
+}
+
+TEST_F(CopyEngineTest, VerifiedWritesCatchACorruptedWrite) {
+  for (const bool verify : {true, false}) {
+    BackupRun* run = MakeRun();
+    run->verifyWrites = verify ? 1 : 0;
+    ReadSourceLengths(run);
+    ComputeSizes(run);
+    ASSERT_EQ(OpenSegmentFile(run), 1);
+    // The block goes through; the first chunk reaches the disk changed.
+    CorruptFileWrites(run->archiveRef, 1, 1);
+    while (CopyStep(run, 1)) {
+    }
+    EXPECT_EQ(run->state == kRunFailed, verify);
+    EXPECT_EQ(run->error, verify ? -36 : 0);
+    DisposeBackupRun(run);
+    run_ = nullptr;
+    std::filesystem::remove_all(sandbox_.Path("C/archive"));
+    std::filesystem::create_directories(sandbox_.Path("C/archive"));
+  }
+}
+
+TEST_F(CopyEngineTest, ARunWithoutATargetFolderOrWithAnExistingSegmentFails) {
+  target_.clear();
+  BackupRun* run = MakeRun();
+  EXPECT_EQ(CopyAll(run, 1), kBackupNoTargetFolder);
+  EXPECT_EQ(run->state, kRunFailed);
+  DisposeBackupRun(run);
+  target_ = "C:\\archive\\";
+  sandbox_.WriteFile("C/archive/Base001.QBK", "kept");
+  run_ = MakeRun();
+  EXPECT_EQ(CopyAll(run_, 1), -48);
+  EXPECT_EQ(Archive("Base001.QBK"), "kept");
+  EXPECT_EQ(ArchiveFiles().size(), 1u);
+}
+
+}  // namespace
+}  // namespace qzbackup
