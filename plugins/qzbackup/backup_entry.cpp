@@ -42,6 +42,8 @@ struct BackupPackData {
 constexpr int16_t kRunBlockSize = 448;
 constexpr int16_t kRequestListSize = 10;
 
+void RunBackupProc(void* files, HostEntryProc hostEntry);
+
 BackupPackData* DataOf(Handle* slot) {
   return slot && *slot ? reinterpret_cast<BackupPackData*>(**slot) : nullptr;
 }
@@ -65,6 +67,7 @@ void Initialise(PackInitBlock* init, Handle* slot, intptr_t* result) {
   if (d->serverHost) return;
   d->hostUnsupported = IsHostVersionSupported(uint32_t(info.long2)) ? 0 : 1;
   d->clientHost = HostFlagSet(info.long1, kClientHostBit) ? 1 : 0;
+  *result = reinterpret_cast<intptr_t>(&RunBackupProc);
   d->requestList = AllocZeroedHandle(kRequestListSize);
   d->runBlock = reinterpret_cast<uint8_t*>(AllocBlock(kRunBlockSize));
   if (d->runBlock) std::memset(d->runBlock, 0, kRunBlockSize);
@@ -130,3 +133,16 @@ QZ_PLUGIN_EXPORT void QuzenPack(int16_t selector, void* block, Handle* slot, int
 QZ_PLUGIN_EXPORT void BackupEntry(void* files, HostEntryProc hostEntry) {
   if (files != nullptr && !HasBackupHost()) KeepBackupHost(hostEntry, CurrentResourceFile());
 }
+
+namespace {
+
+// The run routine handed to a host that runs its backups itself: the
+// plug-in's resources current, then what BackupEntry does.
+void RunBackupProc(void* files, HostEntryProc hostEntry) {
+  const int16_t kept = CurrentResourceFile();
+  if (BackupResourceFile() > 0) SelectResourceFile(BackupResourceFile());
+  BackupEntry(files, hostEntry);
+  SelectResourceFile(kept);
+}
+
+}  // namespace
