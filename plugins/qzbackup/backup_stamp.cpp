@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
@@ -139,6 +140,16 @@ void WriteBackInfo(BackupRun* run, uint32_t now) {
   CopyPString(run->dataName, info.dataName);
   CopyPString(run->logName, info.logName);
   info.dataSegmentCount = uint32_t(run->dataSegmentCount);
+  // The data file's type and creator (files here carry no Finder flags).
+  Str255 dataName;
+  CopyPString(run->dataName, dataName);
+  CatInfoBlock cat{};
+  cat.name = dataName;
+  cat.volume = run->dataFolder;
+  if (PBGetCatInfo(&cat) == 0) {
+    info.dataType = cat.fileType;
+    info.dataCreator = cat.creator ? cat.creator : FourCC("????");
+  }
   uint8_t block[kBackInfoSize];
   EncodeBackInfo(info, block);
   OSErr err = SetFPos(run->archiveRef, 1, 0);

@@ -2,7 +2,15 @@
 
 #include <cstring>
 
+#include "plugins/qzbackup/backup_host.h"
+
 namespace qzbackup {
+
+namespace {
+
+constexpr int16_t kUnitList = 10782;
+
+}  // namespace
 
 void SetPString(StringPtr destination, const char* text) {
   const size_t n = std::strlen(text);
@@ -173,6 +181,13 @@ void FormatKilobytes(uint32_t kilobytes, StringPtr text, ConstStringPtr kbUnit, 
   AppendText(text, number);
   if (name) AppendCText(text, name);
   else AppendText(text, mbUnit);
+}
+
+void FormatKilobytes(uint32_t kilobytes, StringPtr text) {
+  Str255 kb, mb;
+  BackupString(kUnitList, 3, kb);
+  BackupString(kUnitList, 4, mb);
+  FormatKilobytes(kilobytes, text, kb, mb);
 }
 
 }  // namespace qzbackup

@@ -50,5 +50,7 @@ void AppendCText(StringPtr destination, const char* source);
 // units of KB and MB are the caller's (the plug-in's list 10782, items 3 and
 // 4). 0 gives the empty text.
 void FormatKilobytes(uint32_t kilobytes, StringPtr text, ConstStringPtr kbUnit, ConstStringPtr mbUnit);
+// The same with the units of the plug-in's list 10782 (items 3 and 4).
+void FormatKilobytes(uint32_t kilobytes, StringPtr text);
 
 }  // namespace qzbackup

@@ -17,6 +17,7 @@
 #include "plugins/qzbackup/backup_parity.h"
 #include "plugins/qzbackup/backup_stamp.h"
 #include "plugins/qzbackup/backup_text.h"
+#include "plugins/qzbackup/backup_volumes.h"
 
 namespace qzbackup {
 
@@ -357,6 +358,48 @@ int16_t OpenSegmentFile(BackupRun* run) {
   return 1;
 }
 
+int16_t NewArchiveFile(BackupRun* run, int16_t drive) {
+  ++run->segmentNumber;
+  if (!IsDisketteDrive(drive)) {
+    --run->segmentNumber;
+    return kNotADiskette;
+  }
+  const auto fail = [run](OSErr err) {
+    --run->segmentNumber;
+    return int16_t(err);
+  };
+  if (OSErr err = EraseDriveContents(drive)) return fail(err);
+  run->archiveName[0] = 0;
+  ArchiveName(*run, run->archiveName, run->stamp.nextFull, run->segmentNumber);
+  if (run->segmentNumber == 1) CopyPString(run->archiveName, run->firstSegmentName);
+  Str255 root, path;
+  const char letter = char('A' + drive - 1);
+  const char rootText[] = {letter, ':', '\\', 0};
+  SetPString(root, rootText);
+  PathOf(root, run->archiveName, path);
+  OSErr err = CreateFileByName(path, 0, kCreator, run->segmentNumber == 1 ? kFirstSegmentType : kLaterSegmentType);
+  if (!CheckErr(err, "create")) return fail(err);
+  int16_t ref = 0;
+  if (!CheckErr(err = OpenFileByName(path, 0, 2, &ref), "fsopen")) return fail(err);
+  // A file's length stops at 2^31 - 1 bytes: more room is not used.
+  int64_t free = std::min<int64_t>(DriveFreeBytes64(drive), 2147483647);
+  if (free == 0) free = 1400000;
+  free -= 10240;
+  if (!CheckErr(err = SetFileLength(ref, int32_t(free)), "fsopen")) {
+    (void)FSClose(ref);
+    return fail(err);
+  }
+  run->archiveRef = ref;
+  run->archivePosition = 0;
+  run->spaceLeft = run->segmentSize = CapacityOf(free) + kBackInfoSize;
+  // The set's target becomes the diskette's root.
+  if (run->project && HandleByteSize(run->project) >= kProjectMinSize)
+    CopyPString(root, reinterpret_cast<uint8_t*>(*run->project) + kProjectTarget);
+  if (run->segmentNumber == 1) NewFileTable(run);
+  run->state = kRunGoing;
+  return 0;
+}
+
 bool CopyStep(BackupRun* run, uint32_t now) {
   if (run->state != kRunGoing || run->archiveRef <= 0) return false;
   if (run->archivePosition == 0) WriteBackInfo(run, now);
@@ -364,7 +407,11 @@ bool CopyStep(BackupRun* run, uint32_t now) {
   // A finished source hands over to the next; an empty one at once.
   while (run->state == kRunGoing && run->bytesLeft == 0 && run->source != Source::kNone) NextSource(run);
   if (run->state != kRunGoing || run->bytesLeft == 0) {
-    if (run->state == kRunGoing) run->finishedOk = 1;
+    if (run->state == kRunGoing) {
+      if (run->localFiles && run->stamp.setsToKeep > 0)
+        DeleteArchiveSet(*run, run->stamp.nextFull - run->stamp.setsToKeep);
+      run->finishedOk = 1;
+    }
     return false;
   }
   if (run->spaceLeft < kUnitOnDisk) {
@@ -492,6 +539,25 @@ bool WriteCompanion(BackupRun* run) {
 }
 
 }  // namespace
+
+void DeleteArchiveSet(const BackupRun& run, int32_t number) {
+  Str255 target;
+  ProjectTarget(run, target);
+  if (number < 1 || target[0] == 0) return;
+  // Every segment of that set and its companion; errors are of no account
+  // (a set already gone, a file in use).
+  for (int16_t segment = 1;; ++segment) {
+    Str255 name{}, path;
+    ArchiveName(run, name, number, segment);
+    PathOf(target, name, path);
+    FileSpec spec;
+    if (MakeFileSpec(0, 0, path, &spec) != 0 || DeleteFileFromSpec(&spec) != 0) break;
+    if (segment == 1) {
+      SetNameExtension(path, "QBR");
+      if (MakeFileSpec(0, 0, path, &spec) == 0) (void)DeleteFileFromSpec(&spec);
+    }
+  }
+}
 
 void FinishArchive(BackupRun* run) {
   if (!run->fullBackup || !run->localFiles) return;

@@ -46,11 +46,21 @@ void ComputeSizes(BackupRun* run);
 // the run.
 void ReadSourceLengths(BackupRun* run);
 
+constexpr int16_t kNotADiskette = -9999;
+
+// Empties the diskette in the drive (1 is A:) and makes the next segment
+// on it, as long as the diskette's room less 10240 bytes (1400000 bytes
+// assumed when the room cannot be read); answers 0, -9999 for a drive that
+// is no diskette drive, else the file error (the segment count unchanged).
+int16_t NewArchiveFile(BackupRun* run, int16_t drive);
 // Opens the next segment file in the target folder (1 open, 3 failed).
 int16_t OpenSegmentFile(BackupRun* run);
 // One step: BackInfo on a new segment, then one chunk; a full segment is
 // closed and the next opened. Answers whether the run goes on.
 bool CopyStep(BackupRun* run, uint32_t now);
+// Deletes the segments and the companion of full backup `number` from the
+// target folder (the oldest set beyond those the stamp keeps).
+void DeleteArchiveSet(const BackupRun& run, int32_t number);
 // The end of a full backup: the archive closed (a one-segment set cut to
 // its length) and its companion written; a failure fails the run.
 void FinishArchive(BackupRun* run);

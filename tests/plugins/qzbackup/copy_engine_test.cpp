@@ -11,6 +11,8 @@
 #include "platform/rsrc/resources.h"
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_parity.h"
+#include "plugins/qzbackup/backup_volumes.h"
+#include "platform/fs/win_folders.h"
 #include "tests/plugins/qzbackup/backup_set_fixture.h"
 
 namespace qzbackup {
@@ -119,6 +121,45 @@ TEST_F(CopyEngineTest, SegmentsAndCompanionOfASetUnderASmallCap) {
   EXPECT_EQ(holder.substr(offset + 1, 20479), std::string(20479, '\0'));
   EXPECT_EQ(holder.substr(offset + 20992, 4), std::string("A\0\0\0", 4));
   EXPECT_EQ(holder.substr(offset + 20996, 508), std::string(508, '\0'));
+}
+
+TEST_F(CopyEngineTest, AFinishedSetDeletesTheOldestSetBeyondThoseKept) {
+  for (const char* name : {"Base001.QBK", "Base001-2.QBS", "Base001-3.QBS", "Base001.QBR", "Base002.QBK"})
+    sandbox_.WriteFile(std::string("C/archive/") + name, "old");
+  BackupRun* run = MakeRun(2048);
+  run->stamp.nextFull = 4;  // sets 1 to 3 made, 3 kept
+  ASSERT_EQ(CopyAll(run, 1), 0);
+  EXPECT_EQ(ArchiveFiles(), (std::set<std::string>{"Base002.QBK", "Base004.QBK", "Base004.QBR"}));
+  // One segment holds the whole set: the file is as long as what it holds.
+  EXPECT_EQ(int64_t(Archive("Base004.QBK").size()), run->totalSize + 512);
+}
+
+TEST_F(CopyEngineTest, ASegmentOnADisketteComesAfterItsErasing) {
+  std::filesystem::create_directories(sandbox_.Path("A"));
+  sandbox_.WriteFile("A/old.txt", "old");
+  sandbox_.WriteFile("A/folder/inner.txt", "inner");
+  ASSERT_EQ(SetDriveRoot('A', sandbox_.Path("A")), 0);
+  ASSERT_EQ(SetDriveKind('A', win::DRIVE_REMOVABLE), 0);
+  ForgetDriveTable();
+  BuildDriveTable();
+  BackupRun* run = MakeRun();
+  ReadSourceLengths(run);
+  ComputeSizes(run);
+  EXPECT_EQ(NewArchiveFile(run, 3), kNotADiskette);
+  EXPECT_EQ(run->segmentNumber, 0);
+  ASSERT_EQ(NewArchiveFile(run, 1), 0);
+  EXPECT_EQ(run->segmentNumber, 1);
+  std::set<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(sandbox_.Path("A"))) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, std::set<std::string>{"Base001.QBK"});
+  // The file takes the diskette's room less 10240 bytes; its capacity is
+  // the whole units of that after the block.
+  const int64_t length = int64_t(std::filesystem::file_size(sandbox_.Path("A/Base001.QBK")));
+  EXPECT_EQ(run->segmentSize, CapacityOf(length) + 512);
+  Str255 target;
+  ProjectTarget(*run, target);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(target + 1), target[0]), "A:\\");
+  ForgetDriveTable();
 }
 
 TEST_F(CopyEngineTest, VerifiedWritesCatchACorruptedWrite) {
