@@ -29,6 +29,7 @@ constexpr uint32_t kFirstSegmentType = FourCC("QZfb");
 constexpr uint32_t kLaterSegmentType = FourCC("QZf2");
 constexpr int16_t kCompanionId = 10800;
 constexpr int16_t kStructureUnlock = 140;
+constexpr int16_t kStructureLock = 141;
 
 void Fail(BackupRun* run, int16_t error) {
   run->state = kRunFailed;
@@ -253,19 +254,52 @@ int64_t UnitsOnDisk(int64_t n) {
 
 int64_t CapacityOf(int64_t free) { return free <= kBackInfoSize ? 0 : (free - kBackInfoSize) / kUnitOnDisk * kUnitOnDisk; }
 
-void ArchiveName(const BackupRun& run, StringPtr name, int32_t number, int16_t segment) {
-  if (name[0] == 0) CopyPString(run.dataName, name);
-  StripExtension(name);
-  Str255 digits;
-  ThreeDigitText(number, digits);
-  AppendText(name, digits);
-  if (segment > 1) {
+namespace {
+
+// The number text, and for a log backup its letters, appended to the base.
+void FinishName(StringPtr name, ConstStringPtr number, ConstStringPtr letters, bool full, int16_t segment,
+                bool longNames) {
+  AppendText(name, number);
+  if (letters[0]) {
+    AppendCText(name, "-");
+    AppendText(name, letters);
+  }
+  if (!full) return SetNameExtension(name, "QBL");
+  if (longNames && segment > 1) {
     Str255 text;
     LongToDecimalText(segment, text);
     AppendCText(name, "-");
     AppendText(name, text);
   }
   SetNameExtension(name, segment > 1 ? "QBS" : "QBK");
+}
+
+}  // namespace
+
+void ArchiveName(BackupRun* run, StringPtr name, int32_t number, int16_t segment, bool longNames) {
+  if (name[0] == 0) CopyPString(run->fullBackup ? run->dataName : run->logName, name);
+  StripExtension(name);
+  Str255 digits, letters;
+  letters[0] = 0;
+  if (run->fullBackup) {
+    ThreeDigitText(number, digits);
+  } else {
+    // A log backup is named after the full backup its logs build on.
+    ThreeDigitText(number == run->stamp.nextFull ? run->stamp.logBase : number - 1, digits);
+    if (longNames && run->withData) run->stamp.logCount = 0;
+    else if (longNames) NumberToLetters((run->stamp.logCount + 1) % (26 * 26 * 26 * 26), letters);
+  }
+  if (!longNames) ShortenName(name, 5);
+  FinishName(name, digits, letters, run->fullBackup, segment, longNames);
+}
+
+void ArchiveName(const BackupRun& run, StringPtr name, int32_t number, int16_t segment) {
+  if (name[0] == 0) CopyPString(run.dataName, name);
+  StripExtension(name);
+  Str255 digits, letters;
+  letters[0] = 0;
+  ThreeDigitText(number, digits);
+  FinishName(name, digits, letters, true, segment, true);
 }
 
 void ReadSourceLengths(BackupRun* run) {
@@ -354,7 +388,14 @@ int16_t OpenSegmentFile(BackupRun* run) {
   run->archivePosition = 0;
   run->spaceLeft = run->segmentSize = capacity;
   run->state = kRunGoing;
-  if (run->segmentNumber == 1) NewFileTable(run);
+  if (run->segmentNumber == 1) {
+    NewFileTable(run);
+    // No change of the structure while it is copied (released after it).
+    if (run->fullBackup && run->serverHost && run->withStructure) {
+      EntryParamBlock b{};
+      CallBackupHost(kStructureLock, &b);
+    }
+  }
   return 1;
 }
 
@@ -571,7 +612,26 @@ void FinishArchive(BackupRun* run) {
   if (!WriteCompanion(run)) Fail(run, kBackupNoTarget);
 }
 
+void UpdateListedFileLengths(BackupRun* run) {
+  if (!run->fullBackup) return;
+  for (int16_t f = 0; f < FurtherFileCount(*run); ++f) {
+    uint8_t* entry = FurtherEntry(*run, f);
+    Str255 path;
+    PathOf(entry + kFurtherFolder, entry + kFurtherName, path);
+    int16_t ref = 0;
+    int32_t length = 0;
+    if (OpenFileByName(path, 0, 1, &ref) != 0) continue;
+    if (GetEOF(ref, &length) == 0) {
+      const int32_t none = 0;
+      std::memcpy(entry + kFurtherDataLength, &length, 4);
+      std::memcpy(entry + kFurtherResLength, &none, 4);
+    }
+    (void)FSClose(ref);  // read only
+  }
+}
+
 int16_t CopyAll(BackupRun* run, uint32_t now) {
+  UpdateListedFileLengths(run);
   ReadSourceLengths(run);
   if (run->state == kRunFailed) return run->error;
   ComputeSizes(run);

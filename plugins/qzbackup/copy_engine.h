@@ -36,10 +36,21 @@ int64_t UnitsOnDisk(int64_t n);
 // (free - 512) rounded down to whole units on disk.
 int64_t CapacityOf(int64_t free);
 
-// The name of an archive file of the run (full backups only: log archives
-// go to a log server here): `name` empty starts from the data file's name.
+// The name of an archive file of the run: `name` empty starts from the
+// data file's name (the log's for a log backup), without its extension.
+// A full backup adds the number mod 1000 in three digits and, with long
+// names, "-<segment>" from the second segment ("QBK", then "QBS"). A log
+// backup ("QBL") is numbered after the full backup its logs build on and,
+// with long names and no data file in the run, "-" and the stamp's log
+// count plus one in letters; with the data file the count restarts at 0.
+// Without long names the base is shortened to 5 characters first.
+void ArchiveName(BackupRun* run, StringPtr name, int32_t number, int16_t segment, bool longNames);
+// A full backup's segment name with long names.
 void ArchiveName(const BackupRun& run, StringPtr name, int32_t number, int16_t segment);
 
+// The current lengths of the project's further files (a file that cannot
+// be opened keeps what was recorded).
+void UpdateListedFileLengths(BackupRun* run);
 // The total bytes the run writes (units on disk) and the first source.
 void ComputeSizes(BackupRun* run);
 // Reads the lengths of the run's sources from their files; a failure fails

@@ -13,7 +13,9 @@
 #include "plugins/qzbackup/backup_parity.h"
 #include "plugins/qzbackup/backup_volumes.h"
 #include "platform/fs/win_folders.h"
+#include "plugins/qzbackup/backup_host.h"
 #include "tests/plugins/qzbackup/backup_set_fixture.h"
+#include "tests/plugins/scripted_host/scripted_host.h"
 
 namespace qzbackup {
 namespace {
@@ -53,6 +55,55 @@ TEST(ArchiveSizesTest, RoundingToUnits) {
   EXPECT_EQ(CapacityOf(512), 0);
   // A diskette with 1 000 000 bytes free keeps 10240 of them and the block.
   EXPECT_EQ(CapacityOf(1000000 - 10240) + 512, 989696);
+}
+
+TEST(ArchiveNamesTest, FullAndLogArchiveNames) {
+  struct Case {
+    bool full, withData, longNames;
+    int32_t number, logCount;
+    int16_t segment;
+    const char* name;
+  };
+  const Case cases[] = {
+      {true, true, true, 1234, 0, 1, "Base234.QBK"},   {true, true, true, 1234, 0, 2, "Base234-2.QBS"},
+      {true, true, true, 1, 0, 12, "Base001-12.QBS"},  {true, true, false, 5, 0, 1, "Base005.QBK"},
+      {true, true, false, 5, 0, 2, "Base005.QBS"},
+      // Logs are named after stamp offset 10 (7) when the number is the
+      // next full backup's (8), else after the number less one.
+      {false, false, true, 8, 0, 1, "Logs007-a.QBL"},  {false, false, true, 8, 25, 1, "Logs007-a`.QBL"},
+      {false, false, true, 5, 0, 1, "Logs004-a.QBL"},  {false, true, true, 8, 9, 1, "Logs007.QBL"},
+      {false, false, false, 8, 0, 1, "Logs007.QBL"}};
+  for (const Case& c : cases) {
+    BackupRun* run = NewBackupRun();
+    ASSERT_NE(run, nullptr);
+    SetPString(run->dataName, "Base.QZD");
+    SetPString(run->logName, "Logs.QZL");
+    run->fullBackup = c.full;
+    run->withData = c.withData;
+    run->stamp.nextFull = 8;
+    run->stamp.logBase = 7;
+    run->stamp.logCount = c.logCount;
+    Str255 name{};
+    ArchiveName(run, name, c.number, c.segment, c.longNames);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), c.name);
+    if (c.full && c.segment == 1 && c.number == 1234) {
+      Str255 plain{};
+      ArchiveName(*run, plain, c.number, 1);
+      SetNameExtension(plain, "QBR");
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(plain + 1), plain[0]), "Base234.QBR");
+    }
+    if (!c.full && c.withData) {
+      EXPECT_EQ(run->stamp.logCount, 0);
+    }
+    DisposeBackupRun(run);
+  }
+  // Without long names a longer base is shortened as names are.
+  BackupRun* run = NewBackupRun();
+  SetPString(run->dataName, "Accounting.QZD");
+  Str255 name{};
+  ArchiveName(run, name, 5, 1, false);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "ccntn005.QBK");
+  DisposeBackupRun(run);
 }
 
 TEST_F(CopyEngineTest, SegmentsAndCompanionOfASetUnderASmallCap) {
@@ -160,6 +211,22 @@ TEST_F(CopyEngineTest, ASegmentOnADisketteComesAfterItsErasing) {
   ProjectTarget(*run, target);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(target + 1), target[0]), "A:\\");
   ForgetDriveTable();
+}
+
+TEST_F(CopyEngineTest, TheServersStructureIsLockedWhileItIsCopied) {
+  ScriptedHost host;
+  std::vector<int64_t> bytesLeftAtCall;
+  for (int16_t code : {140, 141})
+    host.On(code, [&](EntryParamBlock*) { bytesLeftAtCall.push_back(run_->bytesToWrite); });
+  KeepBackupHost(&ScriptedHost::Entry, -1);
+  BackupRun* run = MakeRun();
+  ASSERT_EQ(CopyAll(run, 1), 0);
+  KeepBackupHost(nullptr, -1);
+  EXPECT_EQ(host.Codes(), (std::vector<int16_t>{141, 140}));
+  // Locked before anything was written, released once the structure was.
+  ASSERT_EQ(bytesLeftAtCall.size(), 2u);
+  EXPECT_EQ(bytesLeftAtCall[0], run->totalSize);
+  EXPECT_EQ(bytesLeftAtCall[1], run->totalSize - UnitsOnDisk(int64_t(files_[0].second.size())));
 }
 
 TEST_F(CopyEngineTest, VerifiedWritesCatchACorruptedWrite) {
