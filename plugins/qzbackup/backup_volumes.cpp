@@ -169,6 +169,48 @@ bool CheckSmallRemovable(int16_t drive) {
 
 void EjectVolume(int16_t) {}
 
+OSErr ReadVolumeGeometry(VolumeParams* p) {
+  if (p->volume == 0 && p->index == 0 && p->name[0] > 0) p->volume = VolumeOfDrive(char(p->name[1]));
+  const char letter = DriveOfVolume(p->volume);
+  if (p->volume == -2) {
+    p->index = 0;
+  } else {
+    uint32_t blockBytes = 0, blocks = 0, freeBlocks = 0;
+    if (OSErr err = GetVolumeBlocks(p->volume, &blockBytes, &blocks, &freeBlocks)) {
+      p->blockSize = 512;
+      p->blocks = 2800;
+      p->freeBlocks = 0;
+      return err;
+    }
+    p->blockSize = blockBytes;
+    p->blocks = blocks;
+    p->freeBlocks = freeBlocks;
+  }
+  if (p->volume == -1 || p->volume == -2) {
+    p->blockSize = 512;
+    p->blocks = p->freeBlocks = 2800;
+    return 0;
+  }
+  uint32_t sectors = 0, bytes = 0, freeClusters = 0, total = 0;
+  if (letter == 0 || !win::GetDiskFreeSpaceA(RootOf(letter).c_str(), &sectors, &bytes, &freeClusters, &total)) {
+    p->blockSize = 512;
+    p->blocks = 2800;
+    p->freeBlocks = 0;
+    return -35;
+  }
+  uint64_t blockSize = uint64_t(sectors) * bytes;
+  uint64_t count = total, free = freeClusters;
+  while (count > 65535) {
+    blockSize *= 2;
+    count /= 2;
+    free /= 2;
+  }
+  p->blockSize = uint32_t(blockSize);
+  p->blocks = uint32_t(count);
+  p->freeBlocks = uint32_t(free);
+  return 0;
+}
+
 uint32_t VolumeFreeBytes(int16_t volume, ConstStringPtr name) {
   const char letter = name && name[0] ? char(name[1]) : char('A' + volume - 1);
   uint32_t sectors = 0, bytes = 0, freeClusters = 0, total = 0;

@@ -55,6 +55,22 @@ bool CheckSmallRemovable(int16_t drive);
 // Nothing is ejected on this platform.
 void EjectVolume(int16_t drive);
 
+// The layer's volume information of a volume, with the system's figures
+// for fixed drives: the block count kept at most 65535 by doubling the
+// block size. Diskette drives A: and B: answer 512-byte blocks, 2800 of
+// them, all free; B: is never asked. With neither a volume nor an index
+// the drive is the letter the name starts with (its volume written back).
+struct VolumeParams {
+  int16_t index = 0;
+  int16_t volume = 0;
+  uint32_t blockSize = 0;
+  uint32_t blocks = 0;
+  uint32_t freeBlocks = 0;
+  Str255 name{};
+};
+// 0, or -35 for a fixed drive the system cannot read (512, 2800, 0 then).
+OSErr ReadVolumeGeometry(VolumeParams* params);
+
 // Free bytes of the volume's drive (its name's first character when given,
 // else 'A' + volume - 1), 0 when the question fails.
 uint32_t VolumeFreeBytes(int16_t volume, ConstStringPtr name);

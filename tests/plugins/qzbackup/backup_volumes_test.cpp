@@ -65,6 +65,39 @@ TEST_F(BackupVolumesTest, DrivesAndVolumesOfADisketteAFixedDriveAndACdRom) {
   EXPECT_EQ(VolumeFreeBytes(5, nullptr), 0u);
 }
 
+TEST_F(BackupVolumesTest, GeometryKeepsBlockCountsSmallAndDiskettesFixed) {
+  VolumeParams c;
+  c.name[0] = 3;
+  std::memcpy(c.name + 1, "C:\\", 3);
+  ASSERT_EQ(ReadVolumeGeometry(&c), 0);
+  EXPECT_EQ(c.volume, VolumeOfDrive('C'));  // found from the name
+  EXPECT_LE(c.blocks, 65535u);
+  EXPECT_GT(c.blocks, 0u);
+  EXPECT_LE(c.freeBlocks, c.blocks);
+  uint32_t sectors = 0, bytes = 0, freeClusters = 0, total = 0;
+  ASSERT_TRUE(win::GetDiskFreeSpaceA("C:\\", &sectors, &bytes, &freeClusters, &total));
+  // The cluster scaled by a power of two, the count by its inverse.
+  const uint64_t cluster = uint64_t(sectors) * bytes;
+  ASSERT_EQ(c.blockSize % cluster, 0u);
+  const uint64_t factor = c.blockSize / cluster;
+  EXPECT_EQ(factor & (factor - 1), 0u);
+  EXPECT_EQ(uint64_t(c.blocks), total / factor);
+
+  for (const int16_t diskette : {int16_t(-1), int16_t(-2)}) {
+    VolumeParams d;
+    d.volume = diskette;
+    EXPECT_EQ(ReadVolumeGeometry(&d), 0) << diskette;
+    EXPECT_EQ(d.blockSize, 512u);
+    EXPECT_EQ(d.blocks, 2800u);
+    EXPECT_EQ(d.freeBlocks, 2800u);
+  }
+  VolumeParams none;
+  none.volume = VolumeOfDrive('E');
+  EXPECT_EQ(ReadVolumeGeometry(&none), -35);
+  EXPECT_EQ(none.blockSize, 512u);
+  EXPECT_EQ(none.freeBlocks, 0u);
+}
+
 TEST_F(BackupVolumesTest, IconsByKindPlatformAndCurrentVolume) {
   fs::create_directories(sandbox_.Path("N"));
   ASSERT_EQ(SetDriveRoot('N', sandbox_.Path("N")), 0);
