@@ -5,7 +5,10 @@
 
 #include <cstring>
 
+#include "platform/fs/catalog.h"
+#include "platform/fs/file_locations.h"
 #include "platform/fs/volumes.h"
+#include "platform/mem/handles.h"
 #include "platform/fs/win_folders.h"
 
 namespace qzbackup {
@@ -168,6 +171,61 @@ bool CheckSmallRemovable(int16_t drive) {
 }
 
 void EjectVolume(int16_t) {}
+
+int16_t VolumeOfLetter(ConstStringPtr letter) {
+  if (letter == nullptr || letter[0] == 0) return 0;
+  const char drive = char(letter[1] & ~0x20);
+  return win::GetDriveTypeA(RootOf(drive).c_str()) == win::DRIVE_NO_ROOT_DIR ? int16_t(0) : VolumeOfDrive(drive);
+}
+
+bool IsRemovableInTable(int16_t drive) {
+  const uint8_t* e = DriveEntry(drive);
+  return e != nullptr && e[2] != 0;
+}
+
+bool IsSegmentVolume(const BackupRun& run, int16_t volume) {
+  if (run.dataSegments == nullptr) return false;
+  const int32_t count = HandleByteSize(run.dataSegments) / kSegmentEntrySize;
+  for (int32_t k = 0; k < count; ++k) {
+    int16_t v;
+    std::memcpy(&v, *run.dataSegments + k * kSegmentEntrySize + 38, 2);
+    if (v == volume) return true;
+  }
+  return false;
+}
+
+OSErr SplitPath(ConstStringPtr path, StringPtr name, int16_t* volume, int32_t* folder) {
+  int32_t cut = 0;
+  for (int32_t i = path[0]; i >= 1 && cut == 0; --i)
+    if (path[i] == '\\') cut = i;
+  if (cut == 0) {
+    std::memcpy(name, path, size_t(path[0]) + 1);
+    *volume = 0;
+    *folder = 2;
+    return 0;
+  }
+  name[0] = uint8_t(path[0] - cut);
+  std::memcpy(name + 1, path + cut + 1, name[0]);
+  const std::string folderPath(reinterpret_cast<const char*>(path + 1), size_t(cut));
+  *volume = VolumeOfDrive(folderPath[0]);
+  if (folderPath.size() == 3) {
+    *folder = 2;
+    return *volume ? OSErr(0) : OSErr(-35);
+  }
+  FileSpec spec;
+  OSErr err = SpecFromNativePath(folderPath.substr(0, folderPath.size() - 1).c_str(), &spec);
+  if (err) return err;
+  Str255 entry;
+  std::memcpy(entry, spec.name, size_t(spec.name[0]) + 1);
+  CatInfoBlock info{};
+  info.name = entry;
+  info.volume = spec.volume;
+  info.folderId = spec.folderId;
+  if ((err = PBGetCatInfo(&info)) != 0) return err;
+  *volume = spec.volume;
+  *folder = info.folderId;
+  return 0;
+}
 
 OSErr ReadVolumeGeometry(VolumeParams* p) {
   if (p->volume == 0 && p->index == 0 && p->name[0] > 0) p->volume = VolumeOfDrive(char(p->name[1]));

@@ -52,6 +52,18 @@ void MarkVolumeUsed(VolumeTable* table);
 // Marks a removable drive holding less than 2 MiB as a small removable
 // disk in the drive table; false when its size cannot be read.
 bool CheckSmallRemovable(int16_t drive);
+// The volume reference of the drive a letter text starts with ("C:\"),
+// 0 when it has no root.
+int16_t VolumeOfLetter(ConstStringPtr letter);
+// True when the drive table holds the drive with its removable byte set.
+bool IsRemovableInTable(int16_t drive);
+// True when a data segment of the run (its volume at 38 of each 40-byte
+// entry) lies on the volume.
+bool IsSegmentVolume(const BackupRun& run, int16_t volume);
+// A full Windows path split at its last "\": the name after it, and the
+// folder's volume and id (folder 2 for a drive's root); a path without "\"
+// is a name on the default volume's root. Answers the first error.
+OSErr SplitPath(ConstStringPtr path, StringPtr name, int16_t* volume, int32_t* folder);
 // Nothing is ejected on this platform.
 void EjectVolume(int16_t drive);
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/fs/volumes.h"
+#include "platform/mem/handles.h"
 #include "platform/fs/win_folders.h"
 #include "platform/testkit/sandbox.h"
 #include "plugins/qzbackup/backup_volumes.h"
@@ -96,6 +97,39 @@ TEST_F(BackupVolumesTest, GeometryKeepsBlockCountsSmallAndDiskettesFixed) {
   EXPECT_EQ(ReadVolumeGeometry(&none), -35);
   EXPECT_EQ(none.blockSize, 512u);
   EXPECT_EQ(none.freeBlocks, 0u);
+}
+
+TEST_F(BackupVolumesTest, PathsLettersAndTheDataSegmentsVolume) {
+  std::filesystem::create_directories(sandbox_.Path("C/db"));
+  struct Case {
+    const char* path;
+    const char* name;
+    bool root;  // folder 2
+  };
+  const Case cases[] = {{"C:\\db\\Base.QZB", "Base.QZB", false}, {"C:\\x.txt", "x.txt", true}, {"plain", "plain", true}};
+  for (const Case& c : cases) {
+    Str255 path, name;
+    path[0] = uint8_t(std::strlen(c.path));
+    std::memcpy(path + 1, c.path, path[0]);
+    int16_t volume = 99;
+    int32_t folder = 0;
+    ASSERT_EQ(SplitPath(path, name, &volume, &folder), 0) << c.path;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), c.name);
+    EXPECT_EQ(folder == 2, c.root) << c.path;
+    EXPECT_EQ(volume, c.path[1] == ':' ? VolumeOfDrive('C') : 0) << c.path;
+  }
+  EXPECT_EQ(VolumeOfLetter(reinterpret_cast<ConstStringPtr>("\x03" "c:\\")), VolumeOfDrive('C'));
+  EXPECT_EQ(VolumeOfLetter(reinterpret_cast<ConstStringPtr>("\x03" "E:\\")), 0);
+  BuildDriveTable();
+  EXPECT_TRUE(IsRemovableInTable(1));
+  EXPECT_FALSE(IsRemovableInTable(3));
+  BackupRun* run = NewBackupRun();
+  run->dataSegments = AllocZeroedHandle(2 * kSegmentEntrySize);
+  const int16_t onC = VolumeOfDrive('C');
+  std::memcpy(*run->dataSegments + kSegmentEntrySize + 38, &onC, 2);
+  EXPECT_TRUE(IsSegmentVolume(*run, onC));
+  EXPECT_FALSE(IsSegmentVolume(*run, VolumeOfDrive('A')));
+  DisposeBackupRun(run);
 }
 
 TEST_F(BackupVolumesTest, IconsByKindPlatformAndCurrentVolume) {
