@@ -114,9 +114,12 @@ QZ_PLUGIN_EXPORT void QuzenPack(int16_t selector, void* block, Handle* slot, int
     case -220:
       return;
     case 39: {
+      // The text goes into the host's string buffer, whose address the
+      // result holds.
       void** params = static_cast<void**>(block);
-      const int16_t code = params ? *static_cast<int16_t*>(params[0]) : 0;
-      BackupString(kBackupMessageList, BackupMessageItem(code), reinterpret_cast<StringPtr>(*result));
+      const int16_t code = params && params[0] ? *static_cast<int16_t*>(params[0]) : 0;
+      if (*result != 0 && *result != -1)
+        BackupString(kBackupMessageList, BackupMessageItem(code), reinterpret_cast<StringPtr>(*result));
       return;
     }
     default: {

@@ -359,6 +359,9 @@ int16_t OpenSegmentFile(BackupRun* run) {
   uint32_t blockBytes = 512;
   int64_t free = TargetFree(target, &blockBytes);
   if (run->segmentSizeMB > 0) free = std::min<int64_t>(free, int64_t(run->segmentSizeMB) * 1048576);
+  // A file's positions stop at 2^31 - 1 bytes: a segment uses no more room,
+  // whatever the volume and the segment size allow.
+  free = std::min<int64_t>(free, 2147483647);
   run->archiveName[0] = 0;
   ArchiveName(*run, run->archiveName, run->stamp.nextFull, run->segmentNumber);
   if (run->segmentNumber == 1) CopyPString(run->archiveName, run->firstSegmentName);
@@ -567,16 +570,27 @@ bool WriteCompanion(BackupRun* run) {
   StoreProject(reinterpret_cast<uint8_t*>(*project), HandleByteSize(project));
   StorePositions(reinterpret_cast<uint8_t*>(*positions), HandleByteSize(positions));
   Handle segments = StoredCopy(run->dataSegments, StoreSegments);
-  const uint8_t empty[1] = {0};
   SelectResourceFile(file);
-  AddResourceEntry(project, FourCC("FLst"), kCompanionId, empty);
-  AddResourceEntry(positions, FourCC("SOMM"), kCompanionId, empty);
-  if (segments) AddResourceEntry(segments, FourCC("Segs"), kCompanionId, empty);
-  const OSErr err = LastResourceError();
-  // The file owns what was added and frees it as it closes.
+  // The file owns what it took and frees it as it closes; what it refused
+  // is freed here.
+  bool added = true;
+  for (const auto& [h, type] : {std::pair{project, FourCC("FLst")}, std::pair{positions, FourCC("SOMM")},
+                                std::pair{segments, FourCC("Segs")}}) {
+    if (h == nullptr) {
+      added = false;
+      continue;
+    }
+    const uint8_t empty[1] = {0};
+    AddResourceEntry(h, type, kCompanionId, empty);
+    if (HomeResourceFile(h) != file) {
+      FreeHandle(h);
+      added = false;
+    }
+  }
   CloseResourceFile(file);
+  const bool written = LastResourceError() == 0;
   SelectResourceFile(kept);
-  return err == 0 && LastResourceError() == 0;
+  return added && written;
 }
 
 }  // namespace
