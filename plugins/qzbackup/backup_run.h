@@ -71,6 +71,7 @@ struct BackupRun {
   uint8_t verifyWrites = 0;
   uint8_t removableMedia = 0;
   uint8_t deleteOldSets = 0;
+  uint8_t projectOption2 = 0;  // a structure-only copy counts as a set
   uint8_t toDisk = 1;
   uint8_t localFiles = 1;
   uint8_t interactive = 0;

@@ -113,9 +113,7 @@ void AdvanceStamp(BackupRun* run, bool fullCopyDone, uint32_t now) {
     s.logDate = now;
     if (run->withData) s.logBase = s.nextFull;
   }
-  // The second option of the options dialog (a structure-only copy that
-  // counts as a set) is not offered yet.
-  if (fullCopyDone && run->withData) ++s.nextFull;
+  if (fullCopyDone && (run->withData || (run->withStructure && run->projectOption2))) ++s.nextFull;
   else if (run->withLog && !failed) ++s.logCount;
 }
 

@@ -24,7 +24,10 @@ void CopyPString(ConstStringPtr source, StringPtr destination) {
 
 void AppendText(StringPtr destination, ConstStringPtr source) {
   int32_t n = source[0];
-  if (destination[0] + n > 255) n = 255 - destination[0];
+  if (destination[0] + n > 255) {
+    DebugTrace("strings tres longues");
+    n = 255 - destination[0];
+  }
   std::memmove(destination + 1 + destination[0], source + 1, size_t(n));
   destination[0] = uint8_t(destination[0] + n);
 }

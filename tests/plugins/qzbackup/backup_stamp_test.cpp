@@ -105,6 +105,21 @@ TEST_F(BackupStampTest, AdvancingAfterAFullCopyCountsTheSetAndSaves) {
   AdvanceStamp(run, false, 1);
   EXPECT_EQ(run->stamp.nextFull, 2);
   EXPECT_EQ(run->stamp.dataDate, 0xC0FFEE00u);
+  // A structure-only copy counts as a set only with the project's option.
+  run->withData = 0;
+  AdvanceStamp(run, true, 2);
+  EXPECT_EQ(run->stamp.nextFull, 2);
+  run->projectOption2 = 1;
+  AdvanceStamp(run, true, 3);
+  EXPECT_EQ(run->stamp.nextFull, 3);
+  EXPECT_EQ(run->stamp.dataDate, 0xC0FFEE00u);  // no data file copied
+  // A log backup counts itself and, with the data file, builds on this set.
+  run->withLog = 1;
+  run->withData = 1;
+  AdvanceStamp(run, false, 4);
+  EXPECT_EQ(run->stamp.logDate, 4u);
+  EXPECT_EQ(run->stamp.logBase, 3);
+  EXPECT_EQ(run->stamp.logCount, 1);
 }
 
 TEST(BackInfoTest, NumbersAreStoredLowHalfFirstAndTheCreatorIsMended) {
