@@ -7,7 +7,10 @@
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
+#include "platform/rsrc/resource_files.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/window_records.h"
+#include "platform/ui/system_settings.h"
 
 namespace qzbackup {
 
@@ -69,6 +72,49 @@ void BackupString(int16_t listId, int16_t index, StringPtr text) {
   }
   if (at >= size || at + 1 + bytes[at] > size) return;
   std::memcpy(text, bytes + at, size_t(bytes[at]) + 1);
+}
+
+const PlatformFacts& DetectPlatform() {
+  static const PlatformFacts facts = [] {
+    const uint32_t version = win::GetVersion();
+    const uint32_t major = version & 0xFF;
+    PlatformFacts f{};
+    f.nt = (version & 0x80000000u) == 0 ? 1 : 0;
+    f.majorFourOrMore = major >= 4 ? 1 : 0;
+    f.newLook = !f.nt && major >= 4 ? 1 : 0;
+    f.shell32 = f.nt || f.newLook ? 1 : 0;
+    return f;
+  }();
+  return facts;
+}
+
+bool WaitEventInProcess(int16_t resourceFile, EventRecord* event, int32_t ticks) {
+  EntryParamBlock yield{};
+  CallBackupHost(EX_PROCESS_YIELD, &yield);
+  GiveTimeToSystem();
+  event->kind = int16_t(0xFE44);
+  EntryParamBlock wait{};
+  wait.handle = event;
+  wait.long1 = 0xFFFF;
+  wait.long2 = ticks;
+  wait.long3 = 0;
+  CallBackupHost(int16_t(-EX_EVENT_WAIT), &wait);
+  bool came = (wait.long4 & 0xFF) != 0;
+  // Clicks in system windows have no one to go to on this platform.
+  if (came && event->kind == kMouseDown) {
+    WindowPtr window = nullptr;
+    if (FindWindowPart(event->point, &window) == kInContent && window != nullptr && window != FrontWindow()) {
+      SelectWindowRecord(window);
+      came = false;
+    }
+  }
+  if (resourceFile != 0) SelectResourceFile(resourceFile);
+  return came;
+}
+
+void IdleAndSelectResFile(int16_t resourceFile) {
+  GiveTimeToSystem();
+  if (resourceFile != 0) SelectResourceFile(resourceFile);
 }
 
 namespace {

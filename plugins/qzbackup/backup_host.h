@@ -8,6 +8,7 @@
 
 #include "framework/core/host/entry_param_block.h"
 #include "platform/base/types.h"
+#include "platform/tbx/events.h"
 
 // The plug-in's code lives in its own namespace: the tests link it
 // beside the server's libraries, whose names it must not meet.
@@ -37,6 +38,24 @@ constexpr int32_t kClientHostBit = 26;
 // Item `index` (1-based) of the plug-in's string list `listId`, searched
 // from the current resource file down; empty when either is missing.
 void BackupString(int16_t listId, int16_t index, StringPtr text);
+
+// Facts about the system, found once from its version: the new look (a
+// non-NT system of major version 4 or more) decides the dialogs' look.
+struct PlatformFacts {
+  uint8_t newLook;
+  uint8_t nt;
+  uint8_t majorFourOrMore;
+  uint8_t shell32;
+};
+const PlatformFacts& DetectPlatform();
+
+// Waits for the process's next event through the host (yielding first),
+// `ticks` asleep at most; a click in the content of a window behind the
+// front one brings it to the front and counts as no event. The resource
+// file, when not 0, is made current again. Answers whether an event came.
+bool WaitEventInProcess(int16_t resourceFile, EventRecord* event, int32_t ticks);
+// Gives time to the system and makes the resource file current (not 0).
+void IdleAndSelectResFile(int16_t resourceFile);
 
 // The keys of the layer's key map (Mac key codes).
 bool OptionKeyDown();
