@@ -27,6 +27,7 @@ enum class Source : int16_t {
   kStamp,
   kDataSegment,
   kFurther,
+  kLog,
 };
 
 // A further file of the project (entries of 310 bytes in the project's
@@ -106,6 +107,7 @@ struct BackupRun {
   Source source = Source::kNone;
   int16_t sourceRef = 0;
   int16_t segmentNumber = 0;
+  int16_t savedSegmentNumber = 0;  // when the log phase began
   int16_t archiveRef = -1;
   int64_t spaceLeft = 0;
   int64_t segmentSize = 0;

@@ -173,6 +173,9 @@ void NextSource(BackupRun* run) {
     case Source::kFurther:
       NextEnclosure(run);
       return;
+    case Source::kLog:
+      StartSource(run, Source::kNone, 0, 0);
+      return;
     case Source::kNone:
       return;
   }
@@ -326,6 +329,12 @@ void ReadSourceLengths(BackupRun* run) {
 }
 
 void ComputeSizes(BackupRun* run) {
+  if (!run->fullBackup) {
+    // The log alone, into local archives.
+    run->totalSize = run->bytesToWrite = UnitsOnDisk(run->logLength);
+    StartSource(run, Source::kLog, run->logRef, run->logLength);
+    return;
+  }
   int64_t total = 0;
   if (run->withData) {
     total += RoundToUnit(run->dataLength) + RoundToUnit(run->stampLength);
@@ -363,7 +372,7 @@ int16_t OpenSegmentFile(BackupRun* run) {
   // whatever the volume and the segment size allow.
   free = std::min<int64_t>(free, 2147483647);
   run->archiveName[0] = 0;
-  ArchiveName(*run, run->archiveName, run->stamp.nextFull, run->segmentNumber);
+  ArchiveName(run, run->archiveName, run->stamp.nextFull, run->segmentNumber, true);
   if (run->segmentNumber == 1) CopyPString(run->archiveName, run->firstSegmentName);
   Str255 path;
   PathOf(target, run->archiveName, path);
@@ -414,7 +423,7 @@ int16_t NewArchiveFile(BackupRun* run, int16_t drive) {
   };
   if (OSErr err = EraseDriveContents(drive)) return fail(err);
   run->archiveName[0] = 0;
-  ArchiveName(*run, run->archiveName, run->stamp.nextFull, run->segmentNumber);
+  ArchiveName(run, run->archiveName, run->stamp.nextFull, run->segmentNumber, true);
   if (run->segmentNumber == 1) CopyPString(run->archiveName, run->firstSegmentName);
   Str255 root, path;
   const char letter = char('A' + drive - 1);
@@ -624,6 +633,22 @@ void FinishArchive(BackupRun* run) {
   run->archiveRef = -1;
   if (run->state == kRunFailed) return;
   if (!WriteCompanion(run)) Fail(run, kBackupNoTarget);
+}
+
+bool StartLogPhase(BackupRun* run) {
+  EntryParamBlock b{};
+  // The host renames its log, opens a new one and hands back the previous
+  // one, open for reading (none when the database keeps no log).
+  if (CallBackupHost(EX_LOG_OPEN, &b) != 0 || b.long4 == 0) return false;
+  run->logRef = int16_t(b.long4);
+  if (!CheckErr(GetEOF(run->logRef, &run->logLength), "GetEOF")) return false;
+  run->savedSegmentNumber = run->segmentNumber;
+  run->segmentNumber = run->segmentNumber > 0 ? int16_t(run->segmentNumber - 1) : int16_t(0);
+  run->withLog = 1;
+  run->fullBackup = 0;
+  run->phaseText = 10807;
+  ComputeSizes(run);
+  return true;
 }
 
 void UpdateListedFileLengths(BackupRun* run) {

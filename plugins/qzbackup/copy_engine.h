@@ -48,10 +48,16 @@ void ArchiveName(BackupRun* run, StringPtr name, int32_t number, int16_t segment
 // A full backup's segment name with long names.
 void ArchiveName(const BackupRun& run, StringPtr name, int32_t number, int16_t segment);
 
+// Turns a full run into a log run of the log the host hands back as it
+// opens a new one (EX_LOG_OPEN): the log becomes the source and the sizes
+// are its own; the segment number is kept and lowered by one. False when
+// the host keeps no log or could not open the new one.
+bool StartLogPhase(BackupRun* run);
 // The current lengths of the project's further files (a file that cannot
 // be opened keeps what was recorded).
 void UpdateListedFileLengths(BackupRun* run);
-// The total bytes the run writes (units on disk) and the first source.
+// The total bytes the run writes (units on disk) and the first source (the
+// log alone for a log backup).
 void ComputeSizes(BackupRun* run);
 // Reads the lengths of the run's sources from their files; a failure fails
 // the run.

@@ -229,6 +229,30 @@ TEST_F(CopyEngineTest, TheServersStructureIsLockedWhileItIsCopied) {
   EXPECT_EQ(bytesLeftAtCall[1], run->totalSize - UnitsOnDisk(int64_t(files_[0].second.size())));
 }
 
+TEST_F(CopyEngineTest, TheLogPhaseTakesTheLogTheHostHandsBack) {
+  sandbox_.WriteFile("C/db/Base.QZL", RandomBytes(30000, 4));
+  const int16_t log = Open("C:\\db\\Base.QZL");
+  ScriptedHost host;
+  int32_t handed = 0;
+  host.On(124, [&](EntryParamBlock* b) { b->long4 = handed; });
+  KeepBackupHost(&ScriptedHost::Entry, -1);
+  BackupRun* run = MakeRun();
+  run->segmentNumber = 3;
+  EXPECT_FALSE(StartLogPhase(run));  // the database keeps no log
+  EXPECT_EQ(run->fullBackup, 1);
+  handed = log;
+  ASSERT_TRUE(StartLogPhase(run));
+  KeepBackupHost(nullptr, -1);
+  EXPECT_EQ(run->fullBackup, 0);
+  EXPECT_EQ(run->logRef, log);
+  EXPECT_EQ(run->logLength, 30000);
+  EXPECT_EQ(run->savedSegmentNumber, 3);
+  EXPECT_EQ(run->segmentNumber, 2);
+  EXPECT_EQ(run->bytesToWrite, UnitsOnDisk(30000));
+  EXPECT_EQ(run->bytesLeft, 30000);
+  EXPECT_EQ(run->phaseText, 10807);
+}
+
 TEST_F(CopyEngineTest, VerifiedWritesCatchACorruptedWrite) {
   for (const bool verify : {true, false}) {
     BackupRun* run = MakeRun();
