@@ -38,6 +38,8 @@ struct ForkFile {
   int32_t passingWrites = 0;
   OSErr readFailure = 0;
   OSErr writeFailure = 0;
+  int32_t corruptingWrites = 0;
+  int32_t passingCleanWrites = 0;
 };
 
 std::vector<ForkFile>& Files() {
@@ -279,6 +281,14 @@ OSErr FSWrite(int16_t fileNumber, int32_t* count, const void* buffer) {
     return qzerr::kIO;
   }
   KeepBlocksBefore(f, f->mark, f->mark + *count);
+  // A corrupted write reaches the disk with its first byte changed.
+  std::vector<char> corrupted;
+  if (*count > 0 && f->corruptingWrites > 0 && f->passingCleanWrites-- <= 0) {
+    --f->corruptingWrites;
+    corrupted.assign(static_cast<const char*>(buffer), static_cast<const char*>(buffer) + *count);
+    corrupted[0] = char(corrupted[0] ^ 0x01);
+    buffer = corrupted.data();
+  }
   int64_t done = 0;
   OSErr err = 0;
   while (done < *count) {
@@ -376,6 +386,13 @@ OSErr SegmentFileSync(int16_t fileNumber, int16_t full) {
     }
   }
   return rc == 0 ? OSErr(0) : qzerr::kIO;
+}
+
+void CorruptFileWrites(int16_t fileNumber, int32_t count, int32_t after) {
+  ForkFile* f = Find(fileNumber);
+  if (!f) return;
+  f->corruptingWrites = count;
+  f->passingCleanWrites = after;
 }
 
 void FailFileCalls(int16_t fileNumber, bool writes, OSErr error, int32_t count, int32_t after) {

@@ -52,6 +52,10 @@ OSErr SegmentFileSync(int16_t fileNumber, int16_t full);
 // every write from the n-th on leaves the file as a crash there would.
 void FailFileCalls(int16_t fileNumber, bool writes, OSErr error, int32_t count,
                    int32_t after = 0);
+// Test support for checks of what was written: after `after` more writes go
+// through, the next `count` writes of an open file reach the disk with their
+// first byte changed and answer success, as a failing disk would.
+void CorruptFileWrites(int16_t fileNumber, int32_t count, int32_t after = 0);
 
 // Test support: a simulated power cut. While recording, the file layer keeps,
 // for every file written since its last sync, what each 4 KiB block written

@@ -16,6 +16,7 @@ namespace {
 
 struct DriveTable {
   std::string roots[26];
+  uint32_t types[26] = {};  // 0: fixed
   std::string current = "C:\\";
   DriveTable() { roots[2] = "/"; }
 };
@@ -86,7 +87,21 @@ OSErr SetDriveRoot(char letter, const std::string& posixRoot) {
   std::string root = posixRoot;
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   D().roots[i] = root;
+  if (root.empty()) D().types[i] = 0;
   return 0;
+}
+
+OSErr SetDriveKind(char letter, uint32_t type) {
+  int i = DriveIndex(letter);
+  if (i < 0 || type < 2 || type > 5) return qzerr::kParam;
+  D().types[i] = type == 3 ? 0 : type;
+  return 0;
+}
+
+uint32_t DriveKind(char letter) {
+  int i = DriveIndex(letter);
+  if (i < 0 || D().roots[i].empty()) return 1;
+  return D().types[i] ? D().types[i] : 3;
 }
 
 std::string DriveRoot(char letter) {
@@ -97,6 +112,7 @@ std::string DriveRoot(char letter) {
 void ResetDrives() {
   DriveTable& d = D();
   for (auto& r : d.roots) r.clear();
+  for (auto& t : d.types) t = 0;
   d.roots[2] = "/";
   d.current = "C:\\";
 }

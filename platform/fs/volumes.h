@@ -15,9 +15,15 @@
 // Gives a drive letter ('A'..'Z', either case) a root folder; an empty root
 // removes the drive. Answers 0 or -50 for a bad letter.
 OSErr SetDriveRoot(char letter, const std::string& posixRoot);
+// The kind of a drive with a root, as GetDriveTypeA answers it: 2 removable
+// (a diskette in A: or B:), 3 fixed (the default), 4 remote, 5 CD-ROM; a
+// drive loses its kind with its root. -50 for a bad letter or kind.
+OSErr SetDriveKind(char letter, uint32_t type);
+// 1 for a drive without a root.
+uint32_t DriveKind(char letter);
 // The root of a drive, empty when the drive does not exist.
 std::string DriveRoot(char letter);
-// Forgets every drive but "C:" and gives "C:" its default root.
+// Forgets every drive but "C:" and gives "C:" its default root and kind.
 void ResetDrives();
 
 // The layer's current folder, a Windows path ending with a backslash

@@ -421,7 +421,7 @@ uint32_t GetTempPathA(uint32_t bufferLength, char* buffer) {
 uint32_t GetDriveTypeA(const char* root) {
   char drive;
   if (root && root[0] && root[1] == ':' && VolumeOfDrive(root[0]) == 0) return DRIVE_UNKNOWN;
-  return IsRootText(root, &drive) ? DRIVE_FIXED : DRIVE_NO_ROOT_DIR;
+  return IsRootText(root, &drive) ? DriveKind(drive) : DRIVE_NO_ROOT_DIR;
 }
 
 uint32_t GetLogicalDrives() {

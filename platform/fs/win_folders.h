@@ -22,7 +22,10 @@ constexpr uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 
 constexpr uint32_t DRIVE_UNKNOWN = 0;
 constexpr uint32_t DRIVE_NO_ROOT_DIR = 1;
+constexpr uint32_t DRIVE_REMOVABLE = 2;
 constexpr uint32_t DRIVE_FIXED = 3;
+constexpr uint32_t DRIVE_REMOTE = 4;
+constexpr uint32_t DRIVE_CDROM = 5;
 
 struct WIN32_FILE_ATTRIBUTE_DATA {
   uint32_t fileAttributes;
@@ -93,8 +96,9 @@ uint32_t SearchPathA(const char* path, const char* fileName, const char* extensi
 uint32_t GetTempPathA(uint32_t bufferLength, char* buffer);
 
 // Drives: the root ("C:\", or null for the current drive) of a drive with a
-// root folder is fixed (3); a drive without one, or a path that is not a
-// root, has no root (1); network names are not served (1).
+// root folder answers its kind (SetDriveKind, volumes.h; fixed, 3, unless
+// set); a drive without one, or a path that is not a root, has no root (1);
+// network names are not served (1).
 uint32_t GetDriveTypeA(const char* root);
 // One bit per drive with a root folder, bit 0 for A.
 uint32_t GetLogicalDrives();

@@ -317,13 +317,14 @@ const ErrorEngineServices kErrorEngineServices = {
 };
 
 void WireDatabase() {
-  InstallEngineHost(&serverEngineHost);
   InstallStructureReader(&kStructureReader);
   InstallErrorEngineServices(&kErrorEngineServices);
   // Processes' services of the foundation and the language (process numbers,
   // language states, the running process of the resources); the start has
-  // installed them already for the demo's making, this is their place.
+  // installed them already for the demo's making, this is their place. They
+  // bring the shell's engine host, which the server's replaces.
   InstallShellProcessServices();
+  InstallEngineHost(&serverEngineHost);
   InstallUserAccounts();
   static StartupDatabaseServices startup = {};
   startup.openDatabaseFiles = OpenDatabaseFiles;

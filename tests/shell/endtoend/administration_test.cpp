@@ -1,8 +1,6 @@
 // qzadmin against the running QZServer on a qzdb database: the status page
-// through the administration channel, and a backup the program cannot make.
+// through the administration channel, and a backup through the backup plug-in.
 #include <gtest/gtest.h>
-
-#include <set>
 
 #include "tests/shell/endtoend/served_database.h"
 
@@ -27,25 +25,14 @@ TEST_F(AdministrationTest, StatusNamesTheServedFiles) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
-// The program is built with no backup plug-in in its plug-ins folder: the
-// backup is refused in so many words, and the database goes on being served
-// as it was.
-TEST_F(AdministrationTest, BackupWithoutItsPlugInIsRefused) {
+// The program is built with its backup plug-in in its plug-ins folder: the
+// backup is started in the server's backup process, and the database goes
+// on being served as it was.
+TEST_F(AdministrationTest, BackupThroughItsPlugInLeavesTheDatabaseServed) {
   ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("shop.qzdb")));
-  // The database folder's files: a refused backup leaves no copy begun.
-  const auto files = [&] {
-    std::set<std::string> found;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(sandbox_.Path("db"))) {
-      if (e.is_regular_file()) found.insert(e.path().filename().string());
-    }
-    return found;
-  };
-  const auto before = files();
   int status = -1;
   const std::string answer = Admin("backup", &status);
-  EXPECT_NE(status, 0) << answer;
-  EXPECT_NE(answer.find("error: No backup plug-in is installed."), std::string::npos) << answer;
-  EXPECT_EQ(files(), before);
+  EXPECT_EQ(status, 0) << answer;
   // Still served, its records as they were.
   const std::string state = Admin("status", &status);
   EXPECT_EQ(status, 0) << state;

@@ -1,0 +1,151 @@
+// QZBackup's two exports. `QuzenPack` keeps the plug-in's private data in
+// the host's data slot from initialisation to teardown and answers the
+// language's backup commands; `BackupEntry` is what the server's backup
+// process calls with the open database's files.
+//
+// Inside the server the plug-in keeps nothing but its private data: every
+// backup there runs in the server's own backup process. A command that is
+// meant for a running backup (any number the table below does not name) is
+// answered here while no backup runs: 18, 22 and 38 say "no backup is
+// running" (1302), the others 0.
+#include <cstring>
+
+#include "framework/core/host/entry_codes.h"
+#include "platform/mem/handles.h"
+#include "platform/mod/plugin_export.h"
+#include "platform/rsrc/resource_files.h"
+#include "plugins/host/loader/pack_init_block.h"
+#include "plugins/qzbackup/backup_host.h"
+#include "plugins/qzbackup/backup_messages.h"
+
+using namespace qzbackup;
+
+namespace {
+
+// The private data (one handle in the host's data slot, locked for its
+// whole life).
+struct BackupPackData {
+  uint8_t running;
+  uint8_t clientHost;
+  uint8_t serverHost;
+  uint8_t hostUnsupported;
+  Handle requestList;   // 10 bytes, single-user and client hosts
+  uint8_t* runBlock;    // 448 zero bytes, single-user and client hosts
+  intptr_t requestSlot;
+  void* replySlot;
+  int16_t runStatus;
+  int16_t* hostLogRefnum;
+  void* hostLogHeader;
+  int16_t resFile;
+};
+
+constexpr int16_t kRunBlockSize = 448;
+constexpr int16_t kRequestListSize = 10;
+
+void RunBackupProc(void* files, HostEntryProc hostEntry);
+
+BackupPackData* DataOf(Handle* slot) {
+  return slot && *slot ? reinterpret_cast<BackupPackData*>(**slot) : nullptr;
+}
+
+void Initialise(PackInitBlock* init, Handle* slot, intptr_t* result) {
+  Handle data = AllocZeroedHandle(int32_t(sizeof(BackupPackData)));
+  if (data == nullptr) {
+    *result = kPackWantsMemoryNotices;  // the host's "did not initialise"
+    return;
+  }
+  LockHandle(data);
+  *slot = data;
+  BackupPackData* d = DataOf(slot);
+  d->resFile = CurrentResourceFile();
+  KeepBackupHost(init->hostEntry, d->resFile);
+  EntryParamBlock info{};
+  CallBackupHost(EX_HOST_INFO, &info);
+  d->serverHost = HostFlagSet(info.long1, kServerHostBit) ? 1 : 0;
+  // The server runs its backups in a process of its own through
+  // BackupEntry; the scheduler that would start them is not here yet.
+  if (d->serverHost) return;
+  d->hostUnsupported = IsHostVersionSupported(uint32_t(info.long2)) ? 0 : 1;
+  d->clientHost = HostFlagSet(info.long1, kClientHostBit) ? 1 : 0;
+  *result = reinterpret_cast<intptr_t>(&RunBackupProc);
+  d->requestList = AllocZeroedHandle(kRequestListSize);
+  d->runBlock = reinterpret_cast<uint8_t*>(AllocBlock(kRunBlockSize));
+  if (d->runBlock) std::memset(d->runBlock, 0, kRunBlockSize);
+  if (!d->clientHost) {
+    EntryParamBlock log{};
+    CallBackupHost(Ex_GetLogInfo, &log);
+    d->hostLogRefnum = reinterpret_cast<int16_t*>(log.long1);
+    d->hostLogHeader = log.handle;
+  }
+}
+
+void Teardown(Handle* slot) {
+  BackupPackData* d = DataOf(slot);
+  if (d == nullptr) return;
+  if (d->runBlock) FreeBlock(reinterpret_cast<Ptr>(d->runBlock));
+  if (d->requestList) FreeHandle(d->requestList);
+  UnlockHandle(*slot);
+  FreeHandle(*slot);
+  *slot = nullptr;
+}
+
+// A command for a running backup, answered while none runs.
+void AnswerWithoutRun(int16_t selector, intptr_t* result) {
+  *result = selector == 18 || selector == 22 || selector == 38 ? kBackupNotRunningCode : 0;
+}
+
+}  // namespace
+
+QZ_PLUGIN_EXPORT void QuzenPack(int16_t selector, void* block, Handle* slot, intptr_t* result) {
+  intptr_t local = -1;
+  if (result == nullptr) result = &local;
+  switch (selector) {
+    case kPackInit:
+    case kPackInitOther:
+      Initialise(static_cast<PackInitBlock*>(block), slot, result);
+      return;
+    case kPackTeardown:
+      Teardown(slot);
+      return;
+    case kPackClientTable:
+      *result = 1;
+      return;
+    case kPackClientEnd:
+    case -220:
+      return;
+    case 39: {
+      // The text goes into the host's string buffer, whose address the
+      // result holds.
+      void** params = static_cast<void**>(block);
+      const int16_t code = params && params[0] ? *static_cast<int16_t*>(params[0]) : 0;
+      if (*result != 0 && *result != -1)
+        BackupString(kBackupMessageList, BackupMessageItem(code), reinterpret_cast<StringPtr>(*result));
+      return;
+    }
+    default: {
+      const BackupPackData* d = DataOf(slot);
+      if (d == nullptr || !d->running) AnswerWithoutRun(selector, result);
+      return;
+    }
+  }
+}
+
+// The server's backup process calls this with the open database's files;
+// the run that copies them (its window, its requests, the log) is not
+// built yet, so a call returns at once and the server ends its process.
+QZ_PLUGIN_EXPORT void BackupEntry(void* files, HostEntryProc hostEntry) {
+  if (files != nullptr && !HasBackupHost()) KeepBackupHost(hostEntry, CurrentResourceFile());
+}
+
+namespace {
+
+// The run routine handed to a host that runs its backups itself: the
+// plug-in's resources current, then what BackupEntry does.
+void RunBackupProc(void* files, HostEntryProc hostEntry) {
+  const int16_t kept = CurrentResourceFile();
+  if (BackupResourceFile() > 0) SelectResourceFile(BackupResourceFile());
+  BackupEntry(files, hostEntry);
+  SelectResourceFile(kept);
+}
+
+}  // namespace

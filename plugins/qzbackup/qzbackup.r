@@ -1,0 +1,75 @@
+# QZBackup's resources: the package (10760), its commands in list 10760 by
+# number (a command's number is its place in the list; the names of 19 and
+# 20 are also the titles of the two progress areas), and its texts.
+resource 'QBNX' 10760 "QZBackup"
+  be16 0 0 0 0
+  be16 10760
+end
+
+resource 'STR#' 10760 "Commands"
+  strings
+    "BackupStartArea"
+    "LogBackupStartArea"
+    "StartFullBackup:L"
+    "StartLogBackup:L"
+    "BackupRequest5:L" "BackupRequest6:L" "BackupRequest7:L" "BackupRequest8:L"
+    "BackupRequest9:L" "BackupRequest10:L" "BackupRequest11:L" "BackupRequest12:L"
+    "BackupRequest13:L" "BackupRequest14:L"
+    "LaunchFullBackup:L"
+    "LaunchLogBackup:L"
+    "StopBackup"
+    "BackupState:L"
+    "BackupProgressArea"
+    "LogBackupProgressArea"
+    "BackupRequest21:L"
+    "BackupProgress:L"
+    "LogBackupAndWait:L"
+    "BackupRequest24:L" "BackupRequest25:L" "BackupRequest26:L" "BackupRequest27:L"
+    "BackupRequest28:L" "BackupRequest29:L" "BackupRequest30:L" "BackupRequest31:L"
+    "BackupRequest32:L" "BackupRequest33:L" "BackupRequest34:L" "BackupRequest35:L"
+    "BackupRequest36:L" "BackupRequest37:L"
+    "BackupLastError:L"
+    "BackupMessageText(&I):S"
+    "BackupRequest40:L"
+    "FullBackupAndWait:L"
+  end
+end
+
+# Size units of the backup window (items 3 and 4).
+resource 'STR#' 10782 "Units" purgeable
+  strings
+    "Backup.txt"
+    "Backup"
+    " KB"
+    " MB"
+  end
+end
+
+# The texts of the result codes, by the item command 39 picks.
+resource 'STR#' 10804 "Messages" purgeable
+  strings
+    "The backup project has an old version."
+    "The backup project cannot be opened or is not a backup project."
+    "The backup settings cannot be read."
+    "The backup settings cannot be written."
+    "The backup window cannot be made."
+    "A backup is already running."
+    "No backup is running."
+    "There is no archive segment to write."
+    "The archive segment cannot be written."
+    "There is no log file to back up."
+    "The volume number is out of range."
+    "The backup stamp cannot be read."
+    "Unknown error."
+    "No error."
+    "The calling process is inside a transaction."
+    "The backup cannot be started."
+    "The log server cannot be reached."
+    "The backup project cannot be saved."
+    "The server refused to start the backup."
+    "The log file could not be renamed."
+    "The new log file could not be created."
+    "The log server refused the log."
+    "The backup cannot go on: it has no target folder or no new log file."
+  end
+end

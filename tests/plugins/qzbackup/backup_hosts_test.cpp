@@ -1,0 +1,115 @@
+// QZBackup.so at initialisation and teardown under the three kinds of host
+// it tells apart: the server, a client workstation and a single-user
+// program (the last two scripted), its library and resource file loaded
+// from a sandboxed plug-ins' folder as the layer loads them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "framework/core/host/entry_codes.h"
+#include "platform/mod/modules.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/testkit/sandbox.h"
+#include "plugins/host/loader/pack_init_block.h"
+#include "tests/plugins/scripted_host/scripted_host.h"
+
+namespace {
+
+class BackupHostsTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(sandbox_.Path("C/WinQZX"));
+    for (const char* ext : {".so", ".RSR"})
+      std::filesystem::copy_file(std::string(QZ_BUILT_PLUGINS) + "/QZBackup" + ext,
+                                 sandbox_.Path(std::string("C/WinQZX/QZBackup") + ext));
+    module_ = win::LoadLibraryA("C:\\WinQZX\\QZBackup.so");
+    ASSERT_NE(module_, nullptr);
+    pack_ = reinterpret_cast<QuzenPackProc>(win::GetProcAddress(module_, "QuzenPack"));
+    ASSERT_NE(pack_, nullptr);
+    kept_ = CurrentResourceFile();
+    resources_ = OpenResourceFile(reinterpret_cast<ConstStringPtr>("\x17" "C:\\WinQZX\\QZBackup.RSR"));
+    ASSERT_GT(resources_, 0);
+    host_.On(EX_HOST_INFO, [this](EntryParamBlock* b) {
+      b->long1 = flags_;
+      b->long2 = version_;
+    });
+    host_.On(Ex_GetLogInfo, [this](EntryParamBlock* b) {
+      b->long1 = reinterpret_cast<intptr_t>(&logRef_);
+      b->handle = logHeader_;
+    });
+  }
+  void TearDown() override {
+    if (resources_ > 0) CloseResourceFile(resources_);
+    SelectResourceFile(kept_);
+    if (module_) win::FreeLibrary(module_);
+  }
+  intptr_t Init() {
+    PackInitBlock init{kPackHostVersion, 20, 3, &ScriptedHost::Entry, 0};
+    intptr_t result = -1;
+    pack_(kPackInit, &init, &slot_, &result);
+    return result;
+  }
+  intptr_t Command(int16_t selector, void** params = nullptr) {
+    intptr_t result = -1;
+    pack_(selector, params, &slot_, &result);
+    return result;
+  }
+  void Teardown() {
+    intptr_t result = -1;
+    pack_(kPackTeardown, nullptr, &slot_, &result);
+  }
+
+  ScriptedHost host_;
+  win::HMODULE module_ = nullptr;
+  QuzenPackProc pack_ = nullptr;
+  int16_t kept_ = -1;
+  int16_t resources_ = -1;
+  Handle slot_ = nullptr;
+  intptr_t flags_ = 0;
+  intptr_t version_ = 0x0706;
+  int16_t logRef_ = 7;
+  uint8_t logHeader_[36] = {};
+};
+
+TEST_F(BackupHostsTest, EachKindOfHostIsToldApartAtInitialisation) {
+  struct Case {
+    const char* host;
+    intptr_t flags;
+    bool asksLog;      // single-user hosts hand their log over
+    bool runRoutine;   // hosts that run backups themselves get the routine
+  };
+  const Case cases[] = {{"server", ScriptedHost::FlagsWord({30, 25}), false, false},
+                        {"client", ScriptedHost::FlagsWord({30, 26}), false, true},
+                        {"single-user", ScriptedHost::FlagsWord({30}), true, true}};
+  for (const Case& c : cases) {
+    flags_ = c.flags;
+    const intptr_t result = Init();
+    EXPECT_NE(slot_, nullptr) << c.host;
+    EXPECT_TRUE(host_.Saw(EX_HOST_INFO)) << c.host;
+    EXPECT_EQ(host_.Saw(Ex_GetLogInfo), c.asksLog) << c.host;
+    EXPECT_EQ(result != -1, c.runRoutine) << c.host;
+    // No backup runs: 18, 22 and 38 say so, other requests answer 0.
+    EXPECT_EQ(Command(22), 1302) << c.host;
+    EXPECT_EQ(Command(5), 0) << c.host;
+    Teardown();
+    EXPECT_EQ(slot_, nullptr) << c.host;
+  }
+}
+
+TEST_F(BackupHostsTest, AHostThatServesNoCodeStillGetsAWorkingPlugIn) {
+  ScriptedHost silent;  // answers nothing: every code gives -1
+  Init();
+  ASSERT_NE(slot_, nullptr);
+  EXPECT_EQ(silent.Codes().size(), 2u);  // the flags, then the log
+  int16_t code = 1306;
+  void* params[] = {&code};
+  uint8_t text[256] = {};
+  intptr_t result = reinterpret_cast<intptr_t>(text);
+  pack_(39, params, &slot_, &result);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]),
+            "The backup cannot go on: it has no target folder or no new log file.");
+  Teardown();
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// QZBackup.so as the server loads it: the real host copies the built
+// plug-in into a sandboxed plug-ins' folder, loads and initialises it, and
+// methods call its commands through the language.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/language/interpreter/executor_fixture.h"
+#include "tests/plugins/host/loader/plugin_load.h"
+
+namespace {
+
+class QZBackupPluginTest : public ExecutorTest {
+ protected:
+  void SetUp() override {
+    ExecutorTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LoadPlugins(sandbox_.Path("C/WinQZX"), {BuiltPlugin("QZBackup")}));
+  }
+  void TearDown() override {
+    UnloadPlugins();
+    ExecutorTest::TearDown();
+  }
+  std::string TextOf(const char* name) {
+    TaggedValue v;
+    GetProcessVariable(P(name), &v);
+    const std::string text = Text(v);
+    ClearValue(&v);
+    return text;
+  }
+};
+
+TEST_F(QZBackupPluginTest, TheServerFindsThePackageAndItsBackupEntry) {
+  const PackageRecord* p = LoadedPackage(kBackupPackageId);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p->name + 1), p->name[0]), "QZBackup");
+  EXPECT_EQ(p->commandListId, 10760);
+  EXPECT_EQ(p->started, 1);
+  EXPECT_NE(PackageBackupEntry, nullptr);
+  EXPECT_EQ(PackageBackupEntry, PluginExport<BackupEntryProc>(kBackupPackageId, "BackupEntry"));
+}
+
+TEST_F(QZBackupPluginTest, MessageTextsAndAnswersWithoutARunningBackup) {
+  Run(Lines({"vNoFolder:=BackupMessageText(1306)", "vNoLog:=BackupMessageText(1408)",
+             "vUnknown:=BackupMessageText(1200)", "vNone:=BackupMessageText(0)",
+             "vRunning:=BackupMessageText(1301)", "vState:=BackupState", "vProgress:=BackupProgress",
+             "vLast:=BackupLastError", "vOther:=BackupRequest21"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  // Items 23, 23, 13, 14 and 6 of the message list.
+  const std::string item23 = "The backup cannot go on: it has no target folder or no new log file.";
+  EXPECT_EQ(TextOf("vNoFolder"), item23);
+  EXPECT_EQ(TextOf("vNoLog"), item23);
+  EXPECT_EQ(TextOf("vUnknown"), "Unknown error.");
+  EXPECT_EQ(TextOf("vNone"), "No error.");
+  EXPECT_EQ(TextOf("vRunning"), "A backup is already running.");
+  // Commands 18, 22 and 38 say no backup runs; the others answer 0.
+  EXPECT_EQ(Variable("vState"), 1302);
+  EXPECT_EQ(Variable("vProgress"), 1302);
+  EXPECT_EQ(Variable("vLast"), 1302);
+  EXPECT_EQ(Variable("vOther"), 0);
+}
+
+}  // namespace
