@@ -18,6 +18,7 @@
 #include "shell/progress/progress.h"
 #include "shell/start/server_menus.h"
 #include "shell/system/event_log_source.h"
+#include "shell/system/program_folders.h"
 
 namespace {
 
@@ -80,6 +81,10 @@ int32_t ShellEngineHost::OuterDatabaseParameter(int16_t selector, bool set, int3
   }
   CurrentProcessContext->networkTimeout = value == INT32_MIN ? INT32_MAX : -value;
   return value;
+}
+
+bool ShellEngineHost::ProgramFolder(int16_t* volume, int32_t* folderId) {
+  return FindProgramFolder(volume, folderId);
 }
 
 int16_t ShellEngineHost::CurrentProcess() { return currentProcess; }

@@ -31,6 +31,8 @@ class ShellEngineHost : public EngineHost {
   // running process's own time-out for its reads, of that many seconds.
   // The other outer parameters are the engine host's.
   int32_t OuterDatabaseParameter(int16_t selector, bool set, int32_t value, bool* refused) override;
+  // The folder of the running program (its plug-ins' "WinQZX" is in it).
+  bool ProgramFolder(int16_t* volume, int32_t* folderId) override;
 
  protected:
   // The program hands the server-wide time-out to its network components.

@@ -58,7 +58,101 @@ VPackage::VPackage() : resFile_(gHostResFile) {
   resFile_->GetResourceNameById(&packageName_, kPackageType, resourceId_);
 }
 
-VPackage::~VPackage() { delete preferences_; }
+VPackage::VPackage(uint32_t hostVersion, int32_t* versionAnswer, VResFile* resFile)
+    : resFile_(resFile), pluginBuild_(true) {
+  if (int16_t(hostVersion & 0xFFFF) >= 0x600 && versionAnswer) *versionAnswer = kPackageVersionAnswer;
+  if (!resFile_) return;
+  resourceId_ = resFile_->GetIndexedResourceId(kPackageType, 1);
+  if (resourceId_ == -1) {
+    resourceId_ = 0;
+    return;
+  }
+  resFile_->GetResourceNameById(&packageName_, kPackageType, resourceId_);
+  if (Handle package = resFile_->GetResource(kPackageType, resourceId_, nullptr)) {
+    // The package's resources may be counted from another id than its own.
+    if (resFile_->GetResourceSize(package) >= 10) {
+      const auto* bytes = static_cast<const uint8_t*>(resFile_->LockResourceData(package));
+      resourceId_ = int16_t(uint16_t(bytes[8]) << 8 | bytes[9]);
+      resFile_->UnlockResourceData(package);
+    }
+    resFile_->ReleaseResourceHandle(package);
+  }
+  ReadAreaCommands();
+}
+
+VPackage::~VPackage() {
+  delete preferences_;
+  if (areaCommands_ && gMemoryMgr) gMemoryMgr->DisposeBlock(areaCommands_);
+}
+
+void VPackage::ReadAreaCommands() {
+  std::vector<int16_t> marked;
+  VStr<255> text;
+  for (int16_t index = 1;; ++index) {
+    resFile_->GetIndString(&text, resourceId_, index);
+    if (text.GetLength() == 0) break;
+    const char16_t first = text.GetUniChar(1);
+    if (first == u'_' || first == u'%') marked.push_back(index);
+  }
+  if (marked.empty() || !gMemoryMgr) return;
+  areaCommands_ = static_cast<int16_t*>(gMemoryMgr->NewClearedBlock(int32_t((marked.size() + 1) * sizeof(int16_t))));
+  if (areaCommands_) std::memcpy(areaCommands_, marked.data(), marked.size() * sizeof(int16_t));
+}
+
+bool VPackage::IsAreaSelector(int32_t selector) {
+  return pluginBuild_ ? IsAreaCommand(selector) : selector == kPackageAreaSelector;
+}
+
+bool VPackage::IsAreaCommand(int32_t selector) const {
+  for (const int16_t* at = areaCommands_; at && *at != 0; ++at)
+    if (*at == int16_t(selector)) return true;
+  return false;
+}
+
+void VPackage::PackageDispatch(int32_t selector, void* block, intptr_t* result) {
+  GrafPtr keptPort = nullptr;
+  DeviceHandle keptDevice = nullptr;
+  GetCurrentWorld(&keptPort, &keptDevice);
+  if (selector <= kPackageProvideClientData && selector >= kPackageReleaseClientData)
+    ClientDataEvent(selector, block, result);
+  else if (selector < 0)
+    DoSelector(selector, reinterpret_cast<intptr_t>(block));
+  else if (IsAreaCommand(selector))
+    HandleAreaEvent(selector, static_cast<AreaEventBlock*>(block));
+  else
+    DoCommand(selector, block, result);
+  SetCurrentWorld(keptPort, keptDevice);
+}
+
+void VPackage::ClientDataEvent(int32_t selector, void* block, intptr_t* result) {
+  if (!block) return;
+  auto* bytes = static_cast<uint8_t*>(block);
+  int32_t key = 0, length = 0;
+  int16_t key16 = 0;
+  std::memcpy(&key, bytes, 4);
+  std::memcpy(&key16, bytes + 4, 2);
+  std::memcpy(&length, bytes + 6, 4);
+  void* data = result ? reinterpret_cast<void*>(*result) : nullptr;
+  switch (selector) {
+    case kPackageProvideClientData: {
+      void* provided = nullptr;
+      int32_t size = 0;
+      if (!ProvideClientData(key, key16, &provided, &size)) {
+        provided = nullptr;
+        size = 0;
+      }
+      std::memcpy(bytes + 6, &size, 4);
+      if (result) *result = reinterpret_cast<intptr_t>(provided);
+      break;
+    }
+    case kPackageReceiveClientData:
+      ReceiveClientData(key, key16, data, length);
+      break;
+    default:
+      ReleaseClientData(key, key16, data, length);
+      break;
+  }
+}
 
 void VPackage::Call(int32_t selector, AreaEventBlock* block, intptr_t value) {
   GrafPtr keptPort = nullptr;
@@ -121,11 +215,14 @@ void VPackage::LoadPreferences() {
     preferences_ = nullptr;
     return;
   }
-  // The file is shared by every user of the structure.
-  VStr<255> filePath(&path);
-  filePath.AppendCStringAs(".RSR", kCharSetAnsi);
-  VFile file(&filePath, 0, 0, 1);
-  file.AllowEveryone();
+  // The file is shared by every user of the structure. Inside a plug-in it
+  // is the server's file, which stays readable by the server's user alone.
+  if (!pluginBuild_) {
+    VStr<255> filePath(&path);
+    filePath.AppendCStringAs(".RSR", kCharSetAnsi);
+    VFile file(&filePath, 0, 0, 1);
+    file.AllowEveryone();
+  }
 
   const int16_t frameworkId = resFile_->GetNamedResourceIdV(kPreferenceListType, &packageName_);
   Handle current = frameworkId == -1 ? nullptr : resFile_->GetResource(kPreferenceListType, frameworkId, nullptr);
