@@ -9,7 +9,9 @@
 
 #include "platform/base/endian.h"
 
+#include "framework/core/host/entry_codes.h"
 #include "tests/plugins/host/callback/testpack_road_fixture.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace {
 
@@ -21,6 +23,32 @@ class QZWriteRoadTest : public PluginOverDatabaseTest {
 
   std::vector<std::string> Plugins() const override { return {BuiltPlugin("QZWrite")}; }
   int16_t PackageId() const override { return kQZWrite; }
+
+  // The package's entry called as the host calls it: its resource file
+  // current for the call.
+  void Enter(int16_t selector, void* block, intptr_t* result = nullptr) {
+    const PackageRecord* p = LoadedPackage(kQZWrite);
+    ASSERT_NE(p, nullptr);
+    auto entry = PackExport<QuzenPackProc>("QuzenPack");
+    ASSERT_NE(entry, nullptr);
+    const int16_t kept = CurrentResourceFile();
+    SelectResourceFile(p->resourceFile);
+    intptr_t answer = -1;
+    Handle data = nullptr;
+    entry(selector, block, &data, result ? result : &answer);
+    SelectResourceFile(kept);
+  }
+  // Option 8 as the package answers it through its command 138; -1 when
+  // the package does not answer.
+  int16_t OptionEight() {
+    int32_t area = 0;
+    int16_t number = 8, value = -1;
+    uint8_t text[256] = {};
+    void* params[] = {&area, &number, &value, text};
+    intptr_t result = 0;
+    Enter(138, params, &result);
+    return value;
+  }
 
   std::string PrefsFile() const {
     for (const auto& entry : std::filesystem::directory_iterator(sandbox_.Path("C")))
@@ -45,6 +73,57 @@ TEST_F(QZWriteRoadTest, StartsWithItsVersionAnswerAndPrefsFile) {
   EXPECT_EQ(std::filesystem::status(prefs).permissions() &
                 (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
             std::filesystem::perms::none);
+}
+
+TEST_F(QZWriteRoadTest, StartAndEndAreToldToTheHostAroundThePackage) {
+  // The package the host started goes; a start with the scripted host
+  // follows, then its end.
+  PackInitBlock none{};
+  ASSERT_NO_FATAL_FAILURE(Enter(kPackTeardown, &none));
+  ScriptedHost host;
+  PackInitBlock init = host.InitBlock();
+  ASSERT_NO_FATAL_FAILURE(Enter(kPackInit, &init));
+  EXPECT_EQ(init.packageVersion, 0x660);
+  ASSERT_GE(host.FirstCall(EX_FRAMEWORK_ATTACH), 0);
+  EXPECT_EQ(host.Calls()[size_t(host.FirstCall(EX_FRAMEWORK_ATTACH))].flag, 1);
+  EXPECT_LT(host.FirstCall(EX_FRAMEWORK_ATTACH), host.FirstCall(EX_HOST_INFO));
+  EXPECT_EQ(OptionEight(), 170);
+  ASSERT_NO_FATAL_FAILURE(Enter(kPackTeardown, &none));
+  ASSERT_FALSE(host.Calls().empty());
+  EXPECT_EQ(host.Calls().back().code, EX_FRAMEWORK_ATTACH);
+  EXPECT_EQ(host.Calls().back().flag, 0);
+  EXPECT_EQ(OptionEight(), -1);  // no package now
+}
+
+TEST_F(QZWriteRoadTest, OldHostsGetNoVersionAnswerOrNoPackage) {
+  PackInitBlock none{};
+  ASSERT_NO_FATAL_FAILURE(Enter(kPackTeardown, &none));
+  {
+    ScriptedHost host;
+    PackInitBlock init = host.InitBlock(0x05FF);
+    ASSERT_NO_FATAL_FAILURE(Enter(kPackInit, &init));
+    EXPECT_EQ(init.packageVersion, 0);
+    EXPECT_EQ(OptionEight(), 170);
+    ASSERT_NO_FATAL_FAILURE(Enter(kPackTeardown, &none));
+  }
+  // A host whose version number is 1647 or lower: the framework starts and
+  // ends at once, no package is made.
+  ScriptedHost host;
+  host.HostVersion(1647);
+  PackInitBlock init = host.InitBlock();
+  ASSERT_NO_FATAL_FAILURE(Enter(kPackInit, &init));
+  EXPECT_EQ(OptionEight(), -1);
+  ASSERT_FALSE(host.Calls().empty());
+  EXPECT_EQ(host.Calls().back().code, EX_FRAMEWORK_ATTACH);
+  EXPECT_EQ(host.Calls().back().flag, 0);
+}
+
+TEST_F(QZWriteRoadTest, RefusedClientDataWritesZeros) {
+  ScriptedHost::ClientDataBlock block = ScriptedHost::ClientData(1, 2, 77);
+  intptr_t result = 5;
+  ASSERT_NO_FATAL_FAILURE(Enter(-205, block.bytes, &result));
+  EXPECT_EQ(block.Length(), 0);
+  EXPECT_EQ(result, 0);
 }
 
 TEST_F(QZWriteRoadTest, PackageOptionsWithoutAnArea) {

@@ -1,0 +1,132 @@
+// The package of a plug-in library: made from the host's init words and its
+// own resource file, it answers the host's version, counts its resources
+// from the 'QBNX' data, and sends each selector to the package events, the
+// area routing (the commands its list marks) or its commands.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/core/io/vres_file.h"
+#include "framework/views/plugin/vpackage.h"
+#include "platform/testkit/sandbox.h"
+#include "tests/framework/views/plugin/plugin_fixture.h"
+
+namespace {
+
+// Records where each selector went.
+class CountingPackage : public VPackage {
+ public:
+  using VPackage::VPackage;
+  void DoCommand(int32_t selector, void*, intptr_t*) override { log.push_back("command " + std::to_string(selector)); }
+  void HandleAreaEvent(int32_t selector, AreaEventBlock*) override { log.push_back("area " + std::to_string(selector)); }
+  bool ProvideClientData(int32_t key, int16_t key16, void** data, int32_t* length) override {
+    *data = &provided;
+    *length = 99;
+    return key == 7 && key16 == 2;
+  }
+  void ReceiveClientData(int32_t key, int16_t key16, void* data, int32_t length) override {
+    log.push_back("receive " + std::to_string(key) + " " + std::to_string(key16) + " " +
+                  std::to_string(length) + (data == &provided ? " ours" : ""));
+  }
+  std::vector<std::string> log;
+  int32_t provided = 0;
+};
+
+std::vector<uint8_t> StringList(const std::vector<std::string>& texts) {
+  std::vector<uint8_t> bytes = {0, uint8_t(texts.size())};
+  for (const std::string& t : texts) {
+    bytes.push_back(uint8_t(t.size()));
+    bytes.insert(bytes.end(), t.begin(), t.end());
+  }
+  return bytes;
+}
+
+class PackagePlugInBuildTest : public PlugInTest {
+ protected:
+  // A plug-in's resource file: 'QBNX' 14960 counting from `base` (bytes
+  // 8-9), and the command list at that base.
+  VResFile* PlugInFile(int16_t base, const std::vector<std::string>& commands) {
+    VStr<255> path;
+    path.AppendCStringAs("C:\\Sheets2", kCharSetAnsi);
+    file_ = new VResFile(&path, true);
+    VStr<255> name;
+    name.AppendCStringAs("Sheets2", kCharSetAnsi);
+    const uint8_t package[10] = {0, 0, 0, 0, 0, 0, 0, 0, uint8_t(uint16_t(base) >> 8), uint8_t(base)};
+    file_->AddResource(FourCC("QBNX"), 14960, &name, package, sizeof package);
+    const std::vector<uint8_t> list = StringList(commands);
+    file_->AddResource(FourCC("STR#"), base, nullptr, list.data(), int32_t(list.size()));
+    return file_;
+  }
+  void TearDown() override {
+    delete file_;
+    PlugInTest::TearDown();
+  }
+  Sandbox sandbox_;
+  VResFile* file_ = nullptr;
+};
+
+TEST_F(PackagePlugInBuildTest, MarkedCommandsAreAreaCommandsAndTheRestCommands) {
+  int32_t answer = 0;
+  CountingPackage package(0xF0010706u, &answer, PlugInFile(14970, {"One", "_Two", "Three", "Four", "%Five", "Six"}));
+  EXPECT_EQ(package.GetResourceId(), 14970);
+  EXPECT_EQ(AsText(*package.GetPackageName()), "Sheets2");
+  const int16_t* list = package.GetAreaCommands();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(std::vector<int16_t>(list, list + 3), (std::vector<int16_t>{2, 5, 0}));
+  for (int32_t selector : {5, 3, 2, 1}) package.PackageDispatch(selector, nullptr, nullptr);
+  EXPECT_EQ(package.log, (std::vector<std::string>{"area 5", "command 3", "area 2", "command 1"}));
+}
+
+TEST_F(PackagePlugInBuildTest, AnUnmarkedListGivesNoAreaCommands) {
+  int32_t answer = 0;
+  CountingPackage package(0xF0010706u, &answer, PlugInFile(14970, {"One", "Two"}));
+  EXPECT_EQ(package.GetAreaCommands(), nullptr);
+  EXPECT_FALSE(package.IsAreaCommand(1));
+}
+
+TEST_F(PackagePlugInBuildTest, OnlyAHostOfVersion0x600OrLaterGetsTheVersionAnswer) {
+  struct Case {
+    uint32_t hostVersion;
+    int32_t answer;
+  };
+  for (const Case& c : {Case{0xF0010706u, 0x660}, Case{0x600, 0x660}, Case{0x05FF, 0}, Case{0xFFFF, 0}}) {
+    int32_t answer = 0;
+    CountingPackage package(c.hostVersion, &answer, PlugInFile(14970, {"One"}));
+    EXPECT_EQ(answer, c.answer) << std::hex << c.hostVersion;
+    delete file_;
+    file_ = nullptr;
+  }
+}
+
+TEST_F(PackagePlugInBuildTest, ClientDataSelectorsCarryTheKeysAndAnswer) {
+  int32_t answer = 0;
+  CountingPackage package(0xF0010706u, &answer, PlugInFile(14970, {"One"}));
+  auto block = [](int32_t key, int16_t key16, int32_t length) {
+    std::vector<uint8_t> b(10);
+    std::memcpy(&b[0], &key, 4);
+    std::memcpy(&b[4], &key16, 2);
+    std::memcpy(&b[6], &length, 4);
+    return b;
+  };
+  auto lengthOf = [](const std::vector<uint8_t>& b) {
+    int32_t length;
+    std::memcpy(&length, &b[6], 4);
+    return length;
+  };
+  // Refused: both the length and the result become 0.
+  std::vector<uint8_t> refused = block(8, 2, 55);
+  intptr_t result = 1234;
+  package.PackageDispatch(kPackageProvideClientData, refused.data(), &result);
+  EXPECT_EQ(lengthOf(refused), 0);
+  EXPECT_EQ(result, 0);
+  std::vector<uint8_t> given = block(7, 2, 0);
+  package.PackageDispatch(kPackageProvideClientData, given.data(), &result);
+  EXPECT_EQ(lengthOf(given), 99);
+  EXPECT_EQ(result, reinterpret_cast<intptr_t>(&package.provided));
+  // Received data comes by the result slot, its length at +6.
+  std::vector<uint8_t> received = block(3, 4, 12);
+  package.PackageDispatch(kPackageReceiveClientData, received.data(), &result);
+  EXPECT_EQ(package.log, (std::vector<std::string>{"receive 3 4 12 ours"}));
+}
+
+}  // namespace
