@@ -189,6 +189,7 @@ void VPackage::DoSelector(int32_t selector, intptr_t value) {
       break;
     case kPackageProcessEnd:
       OnProcessEnd(value);
+      if (pluginBuild_ && value == 1) CloseOffscreenAreas();
       break;
     default:
       break;

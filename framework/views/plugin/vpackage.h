@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/core/strings/vuni_string.h"
 #include "framework/root/vobject.h"
@@ -72,6 +73,17 @@ enum : int32_t {
   kPackageReleaseClientData = -207,
 };
 constexpr int32_t kPackageVersionAnswer = 0x660;
+
+// The lists of the plug-in build's areas (AreaListOf's answers).
+enum : int16_t {
+  kAreaListNone = 0,
+  kAreaListDesign = 1,
+  kAreaListLive = 2,
+  kAreaListOffscreen = 3,
+  kAreaListOutput = 4,
+  kAreaListPrinting = 5,
+};
+class VFrame;
 
 class VPackage : public VObject {
  public:
@@ -128,6 +140,25 @@ class VPackage : public VObject {
   bool IsAreaCommand(int32_t selector) const;
   // The area-command list: zero-terminated, null when no command is marked.
   const int16_t* GetAreaCommands() const { return areaCommands_; }
+
+  // --- the plug-in build's areas ---------------------------------------------
+  // The creation operations of the routing; each answers a new area or null.
+  // Live areas are VPlugIns; design areas VDesignPlugIns; output and printing
+  // areas frames that answer their events through HandleAreaEvent.
+  virtual VPlugIn* NewLiveArea(int32_t selector, AreaEventBlock* block);
+  virtual VDesignPlugIn* NewDesignArea(int32_t selector, AreaEventBlock* block);
+  virtual VFrame* NewOutputArea(int32_t selector, AreaEventBlock* block);
+  virtual VFrame* NewPrintingArea(int32_t selector, AreaEventBlock* block);
+  // After process 1 ended with offscreen areas left, which were closed.
+  virtual void OffscreenAreasClosed(int32_t count) { (void)count; }
+  // The package keeps the lists: the routing registers what it makes, a
+  // language command its offscreen areas. Removing the active live area
+  // clears the activation.
+  void AddArea(int16_t list, VFrame* area);
+  void RemoveArea(VFrame* area);
+  // live 2, offscreen 3, output 4, printing 5, design 1; 0 in none.
+  int16_t AreaListOf(const VFrame* area) const;
+  int32_t AreaCount(int16_t list) const;
   // Opens (making it when missing) and refreshes the preferences file;
   // without it the package works from the framework's resources.
   void LoadPreferences();
@@ -165,9 +196,16 @@ class VPackage : public VObject {
   int16_t resourceId_ = 0;
   bool pluginBuild_ = false;
   int16_t* areaCommands_ = nullptr;  // from gMemoryMgr's blocks
+  // By list (kAreaListDesign to kAreaListPrinting); the areas are not owned
+  // by the lists but deleted by the routing or by their maker.
+  std::vector<VFrame*> areas_[6];
 
  private:
   void ReadAreaCommands();
+  // The routing of the plug-in build (vpackage_routing.cpp).
+  void RouteAreaEvent(int32_t selector, AreaEventBlock* block);
+  void RouteToExisting(AreaEventBlock* block);
+  void CloseOffscreenAreas();
   void ClientDataEvent(int32_t selector, void* block, intptr_t* result);
   void CopyPreferenceEntry(uint32_t type, int16_t firstId, int16_t lastId);
 };

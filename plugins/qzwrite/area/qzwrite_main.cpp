@@ -5,6 +5,7 @@
 
 #include "framework/core/io/vres_file.h"
 #include "framework/core/host/entry_param_block.h"
+#include "framework/core/host/host_services.h"
 
 uint8_t gLineBreakClasses[kLineBreakTableBytes];
 QZWriteMain* gQZWriteMain = nullptr;
@@ -15,6 +16,7 @@ constexpr ResType kLineBreakType = FourCC("UchA");
 constexpr int16_t kMessageListOffset = 6;
 constexpr int16_t kGetOptionCommand = 138;
 constexpr int16_t kSetOptionCommand = 137;
+constexpr int16_t kOffscreenClosedMessage = 16;
 
 bool IsFlagOption(int16_t number) {
   return number == 0 || number == 1 || number == 2 || number == 5 || number == 10 || number == 11 ||
@@ -82,6 +84,11 @@ bool QZWriteMain::Init() {
     resFile_->ReleaseResourceHandle(classes);
   }
   return true;
+}
+
+void QZWriteMain::OffscreenAreasClosed(int32_t count) {
+  (void)count;
+  if (resFile_) (void)AlertFromResource(resFile_, int16_t(resourceId_ + kMessageListOffset), kOffscreenClosedMessage);
 }
 
 int16_t QZWriteMain::SetOption(int16_t number, int16_t value, const VString* text) {

@@ -38,6 +38,8 @@ class QZWriteMain : public VPackage {
   bool Init() override;
   void DoCommand(int32_t selector, void* block, intptr_t* result) override;
   int32_t QueryArea(int32_t selector) override { return selector == kPackageAreaSelector ? 12137 : 0; }
+  // Message 16 of the package's list; the count is not shown.
+  void OffscreenAreasClosed(int32_t count) override;
   // The package's own resource types; false for any other.
   virtual bool SwapResource(bool toNative, ResType type, int32_t byteSize, uint8_t* data);
 

@@ -129,4 +129,108 @@ TEST_F(PackagePlugInBuildTest, ClientDataSelectorsCarryTheKeysAndAnswer) {
   EXPECT_EQ(package.log, (std::vector<std::string>{"receive 3 4 12 ours"}));
 }
 
+// A live area that logs "<name> <kind>" and, made offscreen, its closing.
+class LoggedArea : public VPlugIn {
+ public:
+  LoggedArea(AreaEventBlock* block, const std::string& tag, std::vector<std::string>* log)
+      : VPlugIn(nullptr, nullptr, block), tag_(tag), log_(log) {}
+  ~LoggedArea() override { log_->push_back(tag_ + " deleted"); }
+  void HandleAreaEvent(AreaEventBlock* block) override {
+    log_->push_back(tag_ + " " + std::to_string(block->record->kind) +
+                    (*block->privateData == reinterpret_cast<intptr_t>(this) ? "" : " foreign slot"));
+    VPlugIn::HandleAreaEvent(block);
+  }
+  void Close() override {
+    log_->push_back(tag_ + " closed");
+    VPlugIn::Close();
+  }
+
+ private:
+  std::string tag_;
+  std::vector<std::string>* log_;
+};
+
+class RoutingPackage : public VPackage {
+ public:
+  using VPackage::VPackage;
+  VPlugIn* NewLiveArea(int32_t, AreaEventBlock* block) override {
+    return new LoggedArea(block, std::string(reinterpret_cast<const char*>(block->name + 1), block->name[0]), &log);
+  }
+  int32_t QueryArea(int32_t selector) override { return selector == 1 ? -5 : 0; }
+  void OffscreenAreasClosed(int32_t count) override { log.push_back("closed " + std::to_string(count)); }
+  std::vector<std::string> log;
+};
+
+class PackageRoutingTest : public PackagePlugInBuildTest {
+ protected:
+  RoutingPackage* Package() {
+    if (!package_) package_ = new RoutingPackage(0xF0010706u, &answer_, PlugInFile(14970, {"_Area"}));
+    return package_;
+  }
+  void TearDown() override {
+    delete package_;
+    PackagePlugInBuildTest::TearDown();
+  }
+  void Send(AreaObject* object, int16_t kind, intptr_t message = 0, int16_t modifiers = 0) {
+    Package()->PackageDispatch(1, object->Event(kind, message, 0, modifiers), nullptr);
+  }
+  std::vector<std::string>& Log() { return Package()->log; }
+
+  RoutingPackage* package_ = nullptr;
+  int32_t answer_ = 0;
+};
+
+TEST_F(PackageRoutingTest, LiveAreasAreMadeActivatedAndClosedThroughTheLists) {
+  AreaObject first("A", 0, 0, 60, 60), second("B", 80, 0, 140, 60);
+  Send(&first, kAreaCreated, 0, 1);
+  Send(&second, kAreaCreated, 0, 1);
+  ASSERT_NE(first.Area(), nullptr);
+  EXPECT_EQ(Package()->AreaListOf(first.Area()), kAreaListLive);
+  EXPECT_EQ(Package()->AreaCount(kAreaListLive), 2);
+
+  Send(&first, kAreaMouseDown);
+  Log().clear();
+  // Each area sees its own slot in the events sent to it on the way.
+  Send(&second, kAreaMouseDown);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"A 22", "B 21", "B 1"}));
+  Log().clear();
+  Send(&first, kAreaWheel);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"B 22", "A 21", "A 39"}));
+  EXPECT_EQ(Package()->GetActiveArea(), first.Area());
+
+  // A slot that names no area of the lists gets nothing.
+  AreaObject stranger("C", 0, 0, 10, 10);
+  stranger.slot = reinterpret_cast<intptr_t>(&stranger);
+  Log().clear();
+  Send(&stranger, kAreaUpdate);
+  EXPECT_TRUE(Log().empty());
+
+  Send(&first, kAreaClosing, kAreaMsgForceClose);
+  EXPECT_EQ(Package()->AreaCount(kAreaListLive), 1);
+  EXPECT_EQ(Package()->GetActiveArea(), nullptr);
+  EXPECT_EQ(first.slot, 0);
+  Send(&second, kAreaClosing, kAreaMsgForceClose);
+  EXPECT_EQ(Package()->AreaCount(kAreaListLive), 0);
+}
+
+TEST_F(PackageRoutingTest, TheValueOf604IsWrittenBackWithItsCode) {
+  AreaObject object("A", 0, 0, 60, 60);
+  Send(&object, kAreaQuery);
+  EXPECT_EQ(object.record.message, kAreaQuery);
+  EXPECT_EQ(object.record.when, -5);
+}
+
+TEST_F(PackageRoutingTest, TheEndOfProcessOneClosesEveryOffscreenAreaOnce) {
+  std::vector<std::string>& log = Log();
+  for (const char* tag : {"X", "Y"}) Package()->AddArea(kAreaListOffscreen, new LoggedArea(nullptr, tag, &log));
+  Package()->PackageDispatch(kPackageProcessEnd, reinterpret_cast<void*>(intptr_t(2)), nullptr);
+  EXPECT_EQ(Package()->AreaCount(kAreaListOffscreen), 2);
+  EXPECT_TRUE(log.empty());
+  Package()->PackageDispatch(kPackageProcessEnd, reinterpret_cast<void*>(intptr_t(1)), nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"X closed", "X deleted", "Y closed", "Y deleted", "closed 2"}));
+  log.clear();
+  Package()->PackageDispatch(kPackageProcessEnd, reinterpret_cast<void*>(intptr_t(1)), nullptr);
+  EXPECT_TRUE(log.empty());
+}
+
 }  // namespace
