@@ -11,6 +11,8 @@
 #include "framework/core/object/vmemory_mgr.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
+#include "platform/tbx/events.h"
+#include "framework/core/host/varea_event.h"
 
 namespace {
 
@@ -118,10 +120,30 @@ void VPackage::PackageDispatch(int32_t selector, void* block, intptr_t* result) 
   else if (selector < 0)
     DoSelector(selector, reinterpret_cast<intptr_t>(block));
   else if (IsAreaCommand(selector))
-    HandleAreaEvent(selector, static_cast<AreaEventBlock*>(block));
+    HostAreaEvent(selector, static_cast<AreaEventBlock*>(block));
   else
     DoCommand(selector, block, result);
   SetCurrentWorld(keptPort, keptDevice);
+}
+
+// The host hands its own event record (the layer's EventRecord); the areas
+// read the framework's. What the areas answer goes back into the host's.
+void VPackage::HostAreaEvent(int32_t selector, AreaEventBlock* block) {
+  if (!block || !block->record) return;
+  auto* host = reinterpret_cast<EventRecord*>(block->record);
+  AreaEventRecord own;
+  own.kind = host->kind;
+  own.message = host->message;
+  own.when = int32_t(host->ticks);
+  own.where = host->point;
+  own.modifiers = int16_t(host->modifiers);
+  block->record = &own;
+  HandleAreaEvent(selector, block);
+  block->record = reinterpret_cast<AreaEventRecord*>(host);
+  host->message = own.message;
+  host->ticks = uint32_t(own.when);
+  host->point = own.where;
+  host->modifiers = uint16_t(own.modifiers);
 }
 
 void VPackage::ClientDataEvent(int32_t selector, void* block, intptr_t* result) {

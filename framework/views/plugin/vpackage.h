@@ -207,5 +207,6 @@ class VPackage : public VObject {
   void RouteToExisting(AreaEventBlock* block);
   void CloseOffscreenAreas();
   void ClientDataEvent(int32_t selector, void* block, intptr_t* result);
+  void HostAreaEvent(int32_t selector, AreaEventBlock* block);
   void CopyPreferenceEntry(uint32_t type, int16_t firstId, int16_t lastId);
 };

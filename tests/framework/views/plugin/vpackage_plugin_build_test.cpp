@@ -8,6 +8,7 @@
 
 #include "framework/core/io/vres_file.h"
 #include "framework/views/plugin/vpackage.h"
+#include "platform/tbx/events.h"
 #include "platform/testkit/sandbox.h"
 #include "tests/framework/views/plugin/plugin_fixture.h"
 
@@ -73,7 +74,10 @@ TEST_F(PackagePlugInBuildTest, MarkedCommandsAreAreaCommandsAndTheRestCommands) 
   const int16_t* list = package.GetAreaCommands();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(std::vector<int16_t>(list, list + 3), (std::vector<int16_t>{2, 5, 0}));
-  for (int32_t selector : {5, 3, 2, 1}) package.PackageDispatch(selector, nullptr, nullptr);
+  AreaObject object("A", 0, 0, 10, 10);
+  EventRecord host{};
+  object.block.record = reinterpret_cast<AreaEventRecord*>(&host);
+  for (int32_t selector : {5, 3, 2, 1}) package.PackageDispatch(selector, &object.block, nullptr);
   EXPECT_EQ(package.log, (std::vector<std::string>{"area 5", "command 3", "area 2", "command 1"}));
 }
 
@@ -172,7 +176,7 @@ class PackageRoutingTest : public PackagePlugInBuildTest {
     PackagePlugInBuildTest::TearDown();
   }
   void Send(AreaObject* object, int16_t kind, intptr_t message = 0, int16_t modifiers = 0) {
-    Package()->PackageDispatch(1, object->Event(kind, message, 0, modifiers), nullptr);
+    Package()->HandleAreaEvent(1, object->Event(kind, message, 0, modifiers));
   }
   std::vector<std::string>& Log() { return Package()->log; }
 
@@ -218,6 +222,29 @@ TEST_F(PackageRoutingTest, TheValueOf604IsWrittenBackWithItsCode) {
   Send(&object, kAreaQuery);
   EXPECT_EQ(object.record.message, kAreaQuery);
   EXPECT_EQ(object.record.when, -5);
+}
+
+TEST_F(PackageRoutingTest, TheHostsOwnRecordIsReadAndAnswered) {
+  // The host's record (the layer's EventRecord) through the entry: a live
+  // area made by modifiers 1, and the 604 answer back in the host's fields.
+  AreaObject object("A", 0, 0, 60, 60);
+  EventRecord host{};
+  host.kind = kAreaCreated;
+  host.modifiers = 1;
+  object.block.record = reinterpret_cast<AreaEventRecord*>(&host);
+  Package()->PackageDispatch(1, &object.block, nullptr);
+  EXPECT_EQ(Package()->AreaCount(kAreaListLive), 1);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"A 16"}));
+  host = EventRecord{};
+  host.kind = kAreaQuery;
+  Package()->PackageDispatch(1, &object.block, nullptr);
+  EXPECT_EQ(host.message, kAreaQuery);
+  EXPECT_EQ(int32_t(host.ticks), -5);
+  host = EventRecord{};
+  host.kind = kAreaClosing;
+  host.message = kAreaMsgForceClose;
+  Package()->PackageDispatch(1, &object.block, nullptr);
+  EXPECT_EQ(Package()->AreaCount(kAreaListLive), 0);
 }
 
 TEST_F(PackageRoutingTest, TheEndOfProcessOneClosesEveryOffscreenAreaOnce) {
