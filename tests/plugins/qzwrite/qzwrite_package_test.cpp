@@ -5,9 +5,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <vector>
 
 #include "platform/base/endian.h"
+#include "platform/testkit/outside_programs.h"
+#include "platform/testkit/program_output.h"
 
 #include "framework/core/host/entry_codes.h"
 #include "tests/plugins/host/callback/testpack_road_fixture.h"
@@ -196,6 +200,44 @@ TEST_F(QZWriteRoadTest, SwapsItsOwnResourceTypes) {
   uint8_t other[] = {1, 2};
   EXPECT_EQ(swap(1, FourCC("ABCD"), 2, reinterpret_cast<Ptr>(other)), 0);
   EXPECT_EQ(other[0], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The names nm lists, one a line, of a command's output.
+std::set<std::string> Names(const std::string& command) {
+  int status = -1;
+  std::istringstream lines(testkit::RunProgram(command, &status));
+  EXPECT_EQ(status, 0) << command;
+  std::set<std::string> names;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string word, last;
+    while (words >> word) last = word;
+    if (!last.empty() && last.back() != ':') names.insert(last);
+  }
+  return names;
+}
+
+TEST(QZWriteLinkTest, ThePlugInReachesNoEngineLanguageOrShellSymbol) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/nm", "binutils");
+  const std::set<std::string> undefined = Names("/usr/bin/nm -D --undefined-only " + BuiltPlugin("QZWrite") + ".so");
+  ASSERT_FALSE(undefined.empty());
+  const std::set<std::string> serverOnly = Names(std::string("/usr/bin/nm --defined-only ") + QZ_SERVER_ONLY_LIBRARIES);
+  ASSERT_FALSE(serverOnly.empty());
+  std::vector<std::string> reached;
+  for (const std::string& name : undefined)
+    if (serverOnly.count(name)) reached.push_back(name);
+  EXPECT_TRUE(reached.empty()) << reached.size() << " such as " << reached.front();
+  // What it exports: the entry and the swapping, nothing else of its own.
+  const std::set<std::string> exported = Names("/usr/bin/nm -D --defined-only --extern-only " + BuiltPlugin("QZWrite") + ".so");
+  EXPECT_EQ(exported.count("QuzenPack"), 1u);
+  EXPECT_EQ(exported.count("SwapRsrcProc"), 1u);
+  for (const std::string& name : exported)
+    EXPECT_TRUE(name == "QuzenPack" || name == "SwapRsrcProc" || name.rfind("__", 0) == 0 || name.rfind("_", 0) == 0)
+        << name;
 }
 
 }  // namespace
