@@ -84,7 +84,49 @@ VPackage::VPackage(uint32_t hostVersion, int32_t* versionAnswer, VResFile* resFi
 
 VPackage::~VPackage() {
   delete preferences_;
+  for (AreaUserFile& entry : userFiles_) delete entry.file;
   if (areaCommands_ && gMemoryMgr) gMemoryMgr->DisposeBlock(areaCommands_);
+}
+
+VResFile* VPackage::OpenAreaUserFile(int16_t areaNumber, const VString* folderName) {
+  for (AreaUserFile& entry : userFiles_) {
+    if (entry.areaNumber != areaNumber) continue;
+    ++entry.uses;
+    return entry.file;
+  }
+  VFolder* structure = StructureFolder();
+  if (!structure || !folderName || !gHostBridge) {
+    delete structure;
+    return nullptr;
+  }
+  VStr<255> path;
+  structure->GetPath(&path);
+  delete structure;
+  if (path.GetLength() > 0 && path.GetUniChar(path.GetLength()) != u'\\') path.AppendUniChar(u'\\');
+  path.AppendString(folderName);
+  VFolder folder(&path);
+  if (!folder.Exists() && (folder.Create(false) != 0 || !VFolder(&path).Exists())) return nullptr;
+  path.AppendUniChar(u'\\');
+  path.AppendString(gHostBridge->UserName());
+  auto* file = new VResFile(&path, true);
+  if (!file->IsOpen()) {
+    delete file;
+    return nullptr;
+  }
+  // The server's files stay its user's own: no wider access list here.
+  userFiles_.push_back({areaNumber, 1, file});
+  return file;
+}
+
+void VPackage::ReleaseAreaUserFile(VResFile* file) {
+  for (size_t i = 0; i < userFiles_.size(); ++i) {
+    if (userFiles_[i].file != file) continue;
+    if (--userFiles_[i].uses == 0) {
+      delete file;
+      userFiles_.erase(userFiles_.begin() + ptrdiff_t(i));
+    }
+    return;
+  }
 }
 
 void VPackage::ReadAreaCommands() {

@@ -159,6 +159,12 @@ class VPackage : public VObject {
   // live 2, offscreen 3, output 4, printing 5, design 1; 0 in none.
   int16_t AreaListOf(const VFrame* area) const;
   int32_t AreaCount(int16_t list) const;
+  // The per-user resource file of an area kind: "<structure folder><folder>"
+  // (made when missing) holding a file named after the host's user, shared
+  // by every area of that number through a use count. Null when the folder
+  // or the file cannot be made. Release each file once per open.
+  VResFile* OpenAreaUserFile(int16_t areaNumber, const VString* folder);
+  void ReleaseAreaUserFile(VResFile* file);
   // Opens (making it when missing) and refreshes the preferences file;
   // without it the package works from the framework's resources.
   void LoadPreferences();
@@ -199,6 +205,12 @@ class VPackage : public VObject {
   // By list (kAreaListDesign to kAreaListPrinting); the areas are not owned
   // by the lists but deleted by the routing or by their maker.
   std::vector<VFrame*> areas_[6];
+  struct AreaUserFile {
+    int16_t areaNumber;
+    int16_t uses;
+    VResFile* file;  // owned
+  };
+  std::vector<AreaUserFile> userFiles_;
 
  private:
   void ReadAreaCommands();

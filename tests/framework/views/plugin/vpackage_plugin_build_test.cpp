@@ -3,9 +3,11 @@
 // from the 'QBNX' data, and sends each selector to the package events, the
 // area routing (the commands its list marks) or its commands.
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vres_file.h"
 #include "framework/views/plugin/vpackage.h"
 #include "platform/tbx/events.h"
@@ -131,6 +133,42 @@ TEST_F(PackagePlugInBuildTest, ClientDataSelectorsCarryTheKeysAndAnswer) {
   std::vector<uint8_t> received = block(3, 4, 12);
   package.PackageDispatch(kPackageReceiveClientData, received.data(), &result);
   EXPECT_EQ(package.log, (std::vector<std::string>{"receive 3 4 12 ours"}));
+}
+
+TEST_F(PackagePlugInBuildTest, AreaUserFilesAreSharedByAreaNumberAndMadeInTheirFolder) {
+  sandbox_.WriteFile("C/Base/Base.4DB", "");
+  host_.structureFolder = "C:\\Base\\";
+  host_.userName = "Ada";
+  // The user's name comes from the host through the bridge.
+  auto* bridge = new VHostBridge(&PlugInHost::Entry);
+  int32_t answer = 0;
+  CountingPackage package(0xF0010706u, &answer, PlugInFile(14970, {"One"}));
+  VStr<255> folder;
+  folder.AppendCStringAs("Sheets Users", kCharSetAnsi);
+  VResFile* first = package.OpenAreaUserFile(3, &folder);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(std::filesystem::is_directory(sandbox_.Path("C/Base/Sheets Users")));
+  bool named = false;  // the file is the user's, whatever extension the layer adds
+  for (const auto& entry : std::filesystem::directory_iterator(sandbox_.Path("C/Base/Sheets Users")))
+    named = named || entry.path().filename().string().rfind("Ada", 0) == 0;
+  EXPECT_TRUE(named);
+  EXPECT_EQ(package.OpenAreaUserFile(3, &folder), first);
+  VResFile* other = package.OpenAreaUserFile(4, &folder);
+  EXPECT_NE(other, first);
+  // The first release leaves the shared file open; the second closes it.
+  package.ReleaseAreaUserFile(first);
+  EXPECT_EQ(package.OpenAreaUserFile(3, &folder), first);
+  package.ReleaseAreaUserFile(first);
+  package.ReleaseAreaUserFile(first);
+  package.ReleaseAreaUserFile(other);
+  package.ReleaseAreaUserFile(first);  // unknown by now: ignored
+
+  // A plain file where the folder should be: no folder, no file.
+  sandbox_.WriteFile("C/Base/Blocked", "");
+  VStr<255> blocked;
+  blocked.AppendCStringAs("Blocked", kCharSetAnsi);
+  EXPECT_EQ(package.OpenAreaUserFile(5, &blocked), nullptr);
+  delete bridge;
 }
 
 // A live area that logs "<name> <kind>" and, made offscreen, its closing.
