@@ -3,7 +3,7 @@
 
 # Debian packages the build and the code need. Add a package here in the same
 # commit that first uses it.
-PACKAGES := g++ make cmake ninja-build pkg-config \
+PACKAGES := g++ binutils make cmake ninja-build pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev libjpeg62-turbo-dev libjpeg-turbo-progs libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core \
             libboost-context-dev libssl-dev openssl libsqlite3-dev sqlite3 \

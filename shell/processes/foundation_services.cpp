@@ -10,8 +10,6 @@
 #include "foundation/resources/resource_values.h"
 #include "foundation/text/process_service_table.h"
 #include "language/interpreter/executor.h"
-#include "platform/fs/file_locations.h"
-#include "platform/mod/modules.h"
 #include "platform/tbx/trap_table.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
@@ -20,6 +18,7 @@
 #include "shell/progress/progress.h"
 #include "shell/start/server_menus.h"
 #include "shell/system/event_log_source.h"
+#include "shell/system/program_folders.h"
 
 namespace {
 
@@ -85,13 +84,7 @@ int32_t ShellEngineHost::OuterDatabaseParameter(int16_t selector, bool set, int3
 }
 
 bool ShellEngineHost::ProgramFolder(int16_t* volume, int32_t* folderId) {
-  char path[1024];
-  const uint32_t length = win::GetModuleFileNameA(nullptr, path, sizeof path);
-  FileSpec spec;
-  if (length == 0 || length >= sizeof path || SpecFromNativePath(path, &spec) != 0) return false;
-  *volume = spec.volume;
-  *folderId = spec.folderId;
-  return true;
+  return FindProgramFolder(volume, folderId);
 }
 
 int16_t ShellEngineHost::CurrentProcess() { return currentProcess; }

@@ -31,7 +31,7 @@ class ShellEngineHost : public EngineHost {
   // running process's own time-out for its reads, of that many seconds.
   // The other outer parameters are the engine host's.
   int32_t OuterDatabaseParameter(int16_t selector, bool set, int32_t value, bool* refused) override;
-  // The program file's folder, where its plug-ins' folder lies.
+  // The folder of the running program (its plug-ins' "WinQZX" is in it).
   bool ProgramFolder(int16_t* volume, int32_t* folderId) override;
 
  protected:

@@ -164,6 +164,10 @@ void FolderNameItem(int16_t item, Str255 name) {
   std::memcpy(name + 1, fallback, name[0]);
 }
 
+bool FindProgramFolder(int16_t* volume, int32_t* folderId) {
+  return FolderSpec(ProgramFolderPath(), volume, folderId);
+}
+
 bool FindSharedDataFolder(int16_t* volume, int32_t* folderId) {
   char windows[260];
   uint32_t length = win::GetWindowsDirectoryA(windows, sizeof windows);

@@ -56,6 +56,8 @@ VFolder* GetFolderByKind(int16_t kind, bool create);
 // answer; the folder object of GetFolderByKind holds the root as "C:\".
 std::string FolderPathByKind(int16_t kind, bool create);
 bool FindSharedDataFolder(int16_t* volume, int32_t* folderId);
+// The running program's folder (kFolderProgram) as a volume and folder id.
+bool FindProgramFolder(int16_t* volume, int32_t* folderId);
 OSErr FindSharedQZFolder(OSType fileType, int16_t* volume, int32_t* folderId);
 // Start-up: makes sure the preferences file exists in the shared folder
 // (else the program's folder), sets PrefsFileSpec, and opens the shared

@@ -1,5 +1,6 @@
-// qzdb [-f] DESCRIPTION OUTPUT_FOLDER: makes the database a text describes
-// (README.md) and prints its structure file's path.
+// qzdb [-f] [-p PLUGINS] DESCRIPTION OUTPUT_FOLDER: makes the database a text
+// describes (README.md) and prints its structure file's path; with -p the
+// methods may call the commands of the plug-ins in that folder.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,11 +14,12 @@
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
 #include "tools/qzdb/database_description.h"
+#include "tools/qzdb/plugin_commands.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: qzdb [-f] DESCRIPTION OUTPUT_FOLDER\n");
+  std::fprintf(stderr, "usage: qzdb [-f] [-p PLUGINS] DESCRIPTION OUTPUT_FOLDER\n");
   return 2;
 }
 
@@ -30,9 +32,11 @@ void Report(const char* source, const ModelProblem& problem) {
 
 int main(int argc, char** argv) {
   bool replace = false;
+  const char* plugins = nullptr;
   std::vector<const char*> operands;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-f") == 0) replace = true;
+    else if (std::strcmp(argv[i], "-p") == 0 && i + 1 < argc) plugins = argv[++i];
     else if (argv[i][0] == '-' && argv[i][1] != '\0') return Usage();
     else operands.push_back(argv[i]);
   }
@@ -60,6 +64,12 @@ int main(int argc, char** argv) {
   const int16_t resources = OpenProgramResources();
   if (resources < 0 || LoadLanguageSymbols() != 0) {
     std::fprintf(stderr, "qzdb: the program's resources cannot be read\n");
+    return 1;
+  }
+  std::string unread;
+  if (plugins && !KnowPluginCommands(plugins, &unread)) {
+    std::fprintf(stderr, "qzdb: %s\n", unread.c_str());
+    CloseResourceFile(resources);
     return 1;
   }
   const bool ok = WriteDescribedDatabase(description, folder, replace, &problem);

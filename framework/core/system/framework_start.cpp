@@ -11,9 +11,7 @@
 #include "framework/core/views/rich_text_library.h"
 #include "framework/core/views/view_layer.h"
 
-void InitFramework(HostEntryProc entry) {
-  gMemPool = new (std::nothrow) VMemPool();
-  gMemoryMgr = new (std::nothrow) VToolboxMemoryMgr();
+void StartFrameworkServices(HostEntryProc entry) {
   InitTextConverter();
   new VHostBridge(entry);  // installs itself as gHostBridge
   gSystem = new VSystem();
@@ -30,17 +28,9 @@ void InitFramework(HostEntryProc entry) {
   }
   BindTransparentBlt();
   InitControlsService();
-  InstallFrameworkWindowProc();
-  LoadRichTextLibrary();
-  StartPictureSupport();
 }
 
-void EndFramework() {
-  if (!gMemPool) return;
-  StopPictureSupport();
-  DisposeSharedOffscreen();
-  FreeRichTextLibrary();
-  RemoveFrameworkWindowProc();
+void StopFrameworkServices() {
   ReleaseControlResources();
   ReleaseGraphicsCaches();
 
@@ -54,6 +44,24 @@ void EndFramework() {
   gSystem = nullptr;
   delete gTextConverter;
   gTextConverter = nullptr;
+}
+
+void InitFramework(HostEntryProc entry) {
+  gMemPool = new (std::nothrow) VMemPool();
+  gMemoryMgr = new (std::nothrow) VToolboxMemoryMgr();
+  StartFrameworkServices(entry);
+  InstallFrameworkWindowProc();
+  LoadRichTextLibrary();
+  StartPictureSupport();
+}
+
+void EndFramework() {
+  if (!gMemPool) return;
+  StopPictureSupport();
+  DisposeSharedOffscreen();
+  FreeRichTextLibrary();
+  RemoveFrameworkWindowProc();
+  StopFrameworkServices();
   delete gMemoryMgr;
   gMemoryMgr = nullptr;
 

@@ -21,3 +21,10 @@
 
 void InitFramework(HostEntryProc entry);
 void EndFramework();
+
+// The services between the memory manager and the process-wide hooks (the
+// window procedure, the rich-text library, the picture support), which a
+// plug-in's framework start shares with the server's: from the text
+// converter to the controls' service, and their stop in the reverse order.
+void StartFrameworkServices(HostEntryProc entry);
+void StopFrameworkServices();

@@ -13,6 +13,15 @@
 // framework's 'XPRF' resource of the package's name lists. It is refreshed
 // from the framework's file whenever the stored 'XPRF' is older.
 //
+// The plug-in build (a package inside a plug-in library) is made from the
+// host's initialisation words and its own resource file: it answers version
+// 0x660 to a host of version 0x600 or later, takes its base resource id
+// from bytes 8-9 of its 'QBNX' when that holds 10 bytes, and marks as area
+// commands the strings of its command list ('STR#' base id) that start with
+// '_' or '%'. PackageDispatch then sends negative selectors to the package
+// events, area commands to the area routing and every other selector to
+// DoCommand; selectors -205 to -207 exchange client data.
+//
 // One area is active at a time: a click on another area first deactivates
 // the active one (event 22) and activates the clicked one (event 21). The
 // active area is only a reference; the package forgets it once it is no
@@ -20,6 +29,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/core/strings/vuni_string.h"
 #include "framework/root/vobject.h"
@@ -55,9 +65,32 @@ enum : int32_t {
   kPackageTeardownAll = -220,
 };
 
+// Client-data selectors of the plug-in build; the block is {32-bit key at
+// +0, 16-bit key at +4, 32-bit length at +6}.
+enum : int32_t {
+  kPackageProvideClientData = -205,
+  kPackageReceiveClientData = -206,
+  kPackageReleaseClientData = -207,
+};
+constexpr int32_t kPackageVersionAnswer = 0x660;
+
+// The lists of the plug-in build's areas (AreaListOf's answers).
+enum : int16_t {
+  kAreaListNone = 0,
+  kAreaListDesign = 1,
+  kAreaListLive = 2,
+  kAreaListOffscreen = 3,
+  kAreaListOutput = 4,
+  kAreaListPrinting = 5,
+};
+class VFrame;
+
 class VPackage : public VObject {
  public:
   VPackage();
+  // The plug-in build: hostVersion is word 0 of the init block, versionAnswer
+  // its word 4; resFile the plug-in's own resource file (not owned).
+  VPackage(uint32_t hostVersion, int32_t* versionAnswer, VResFile* resFile);
   ~VPackage() override;
   VPackage(const VPackage&) = delete;
   VPackage& operator=(const VPackage&) = delete;
@@ -68,7 +101,24 @@ class VPackage : public VObject {
   virtual void OnClose() {}
   virtual void OnProcessStart(intptr_t process) { (void)process; }
   virtual void OnProcessEnd(intptr_t process) { (void)process; }
-  virtual bool IsAreaSelector(int32_t selector) { return selector == kPackageAreaSelector; }
+  virtual bool IsAreaSelector(int32_t selector);
+  // A language command of the package (a positive selector that is no area
+  // command); the result word is the host's.
+  virtual void DoCommand(int32_t selector, void* block, intptr_t* result) {
+    (void)selector;
+    (void)block;
+    (void)result;
+  }
+  virtual void ReceiveClientData(int32_t key, int16_t key16, void* data, int32_t length) {
+    (void)key, (void)key16, (void)data, (void)length;
+  }
+  virtual bool ProvideClientData(int32_t key, int16_t key16, void** data, int32_t* length) {
+    (void)key, (void)key16, (void)data, (void)length;
+    return false;
+  }
+  virtual void ReleaseClientData(int32_t key, int16_t key16, void* data, int32_t length) {
+    (void)key, (void)key16, (void)data, (void)length;
+  }
   virtual void HandleAreaEvent(int32_t selector, AreaEventBlock* block);
   virtual VPlugIn* CreateArea(int32_t selector, AreaEventBlock* block);
   virtual void SendAreaEvent(VPlugIn* area, AreaEventBlock* block);
@@ -84,6 +134,37 @@ class VPackage : public VObject {
   // area selectors to HandleAreaEvent with the block.
   void Call(int32_t selector, AreaEventBlock* block, intptr_t value);
   void DoSelector(int32_t selector, intptr_t value);
+  // The plug-in build's entry body: the graphics world kept around it.
+  void PackageDispatch(int32_t selector, void* block, intptr_t* result);
+  // True when the selector is in the area-command list (false without one).
+  bool IsAreaCommand(int32_t selector) const;
+  // The area-command list: zero-terminated, null when no command is marked.
+  const int16_t* GetAreaCommands() const { return areaCommands_; }
+
+  // --- the plug-in build's areas ---------------------------------------------
+  // The creation operations of the routing; each answers a new area or null.
+  // Live areas are VPlugIns; design areas VDesignPlugIns; output and printing
+  // areas frames that answer their events through HandleAreaEvent.
+  virtual VPlugIn* NewLiveArea(int32_t selector, AreaEventBlock* block);
+  virtual VDesignPlugIn* NewDesignArea(int32_t selector, AreaEventBlock* block);
+  virtual VFrame* NewOutputArea(int32_t selector, AreaEventBlock* block);
+  virtual VFrame* NewPrintingArea(int32_t selector, AreaEventBlock* block);
+  // After process 1 ended with offscreen areas left, which were closed.
+  virtual void OffscreenAreasClosed(int32_t count) { (void)count; }
+  // The package keeps the lists: the routing registers what it makes, a
+  // language command its offscreen areas. Removing the active live area
+  // clears the activation.
+  void AddArea(int16_t list, VFrame* area);
+  void RemoveArea(VFrame* area);
+  // live 2, offscreen 3, output 4, printing 5, design 1; 0 in none.
+  int16_t AreaListOf(const VFrame* area) const;
+  int32_t AreaCount(int16_t list) const;
+  // The per-user resource file of an area kind: "<structure folder><folder>"
+  // (made when missing) holding a file named after the host's user, shared
+  // by every area of that number through a use count. Null when the folder
+  // or the file cannot be made. Release each file once per open.
+  VResFile* OpenAreaUserFile(int16_t areaNumber, const VString* folder);
+  void ReleaseAreaUserFile(VResFile* file);
   // Opens (making it when missing) and refreshes the preferences file;
   // without it the package works from the framework's resources.
   void LoadPreferences();
@@ -119,7 +200,25 @@ class VPackage : public VObject {
   int32_t openCount_ = 0;
   VPlugIn* activeArea_ = nullptr;
   int16_t resourceId_ = 0;
+  bool pluginBuild_ = false;
+  int16_t* areaCommands_ = nullptr;  // from gMemoryMgr's blocks
+  // By list (kAreaListDesign to kAreaListPrinting); the areas are not owned
+  // by the lists but deleted by the routing or by their maker.
+  std::vector<VFrame*> areas_[6];
+  struct AreaUserFile {
+    int16_t areaNumber;
+    int16_t uses;
+    VResFile* file;  // owned
+  };
+  std::vector<AreaUserFile> userFiles_;
 
  private:
+  void ReadAreaCommands();
+  // The routing of the plug-in build (vpackage_routing.cpp).
+  void RouteAreaEvent(int32_t selector, AreaEventBlock* block);
+  void RouteToExisting(AreaEventBlock* block);
+  void CloseOffscreenAreas();
+  void ClientDataEvent(int32_t selector, void* block, intptr_t* result);
+  void HostAreaEvent(int32_t selector, AreaEventBlock* block);
   void CopyPreferenceEntry(uint32_t type, int16_t firstId, int16_t lastId);
 };

@@ -39,6 +39,7 @@ void VPackage::CloseArea(VPlugIn* area, AreaEventBlock* block) {
 
 void VPackage::HandleAreaEvent(int32_t selector, AreaEventBlock* block) {
   if (!block || !block->record) return;
+  if (pluginBuild_) return RouteAreaEvent(selector, block);
   AreaEventRecord* record = block->record;
   VPlugIn* area = block->privateData ? reinterpret_cast<VPlugIn*>(*block->privateData) : nullptr;
   switch (record->kind) {
@@ -95,12 +96,17 @@ void VPackage::ForgetDeadActiveArea() {
 
 void VPackage::SendSubstituteEvent(VPlugIn* area, AreaEventBlock* block, int16_t kind) {
   AreaEventRecord* own = block->record;
+  intptr_t* ownSlot = block->privateData;
   AreaEventRecord substitute;
   substitute.kind = kind;
   substitute.where = own->where;
   block->record = &substitute;
+  // Inside a plug-in the addressed area sees its own slot, not the sender's.
+  intptr_t addressed = reinterpret_cast<intptr_t>(area);
+  if (pluginBuild_) block->privateData = &addressed;
   area->HandleAreaEvent(block);
   block->record = own;
+  block->privateData = ownSlot;
 }
 
 void VPackage::SendAreaEvent(VPlugIn* area, AreaEventBlock* block) {
@@ -109,6 +115,10 @@ void VPackage::SendAreaEvent(VPlugIn* area, AreaEventBlock* block) {
   AreaEventRecord* record = block->record;
   int16_t dropAnswer = 0;
   switch (record->kind) {
+    case kAreaWheel:
+      // Only the plug-in build activates on kind 39.
+      if (!pluginBuild_) break;
+      [[fallthrough]];
     case kAreaMouseDown:
       if (area != activeArea_) {
         if (activeArea_) SendSubstituteEvent(activeArea_, block, kAreaDeactivate);

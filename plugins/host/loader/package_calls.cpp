@@ -275,7 +275,9 @@ void ResultToMac(uint8_t resultType, intptr_t buffer) {
 }  // namespace
 
 int32_t PackCall(int16_t selector, int16_t packageNumber) {
-  if (packageNumber == 0 && StructureHeader == nullptr) return 0;
+  // Teardown is owed to every package that started, also when the quit has
+  // closed the structure already.
+  if (packageNumber == 0 && StructureHeader == nullptr && selector != kPackTeardown) return 0;
   if (packageNumber < 0 || packageNumber > PackageCount()) return -1;
   const int16_t savedFile = CurrentResourceFile();
   const uint8_t savedFlag = PackageCallActive;

@@ -5,16 +5,16 @@
 #include "framework/core/host/entry_codes.h"
 #include "platform/rsrc/resource_files.h"
 #include "plugins/qzbackup/backup_host.h"
-#include "tests/plugins/scripted_host/scripted_host.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace qzbackup {
 namespace {
 
 class BackupHostTest : public ::testing::Test {
  protected:
-  void SetUp() override { KeepBackupHost(&ScriptedHost::Entry, -1); }
+  void SetUp() override { KeepBackupHost(ScriptedHost::Entry(), -1); }
   void TearDown() override { KeepBackupHost(nullptr, -1); }
-  ScriptedHost host_;
+  ScriptedHost host_{ScriptedHost::Unscripted::kNotServed};
 };
 
 TEST_F(BackupHostTest, WaitingForAnEventYieldsThenAsksTheHost) {

@@ -12,7 +12,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/testkit/sandbox.h"
 #include "plugins/host/loader/pack_init_block.h"
-#include "tests/plugins/scripted_host/scripted_host.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ class BackupHostsTest : public SandboxTest {
     if (module_) win::FreeLibrary(module_);
   }
   intptr_t Init() {
-    PackInitBlock init{kPackHostVersion, 20, 3, &ScriptedHost::Entry, 0};
+    PackInitBlock init{kPackHostVersion, 20, 3, ScriptedHost::Entry(), 0};
     intptr_t result = -1;
     pack_(kPackInit, &init, &slot_, &result);
     return result;
@@ -60,7 +60,7 @@ class BackupHostsTest : public SandboxTest {
     pack_(kPackTeardown, nullptr, &slot_, &result);
   }
 
-  ScriptedHost host_;
+  ScriptedHost host_{ScriptedHost::Unscripted::kNotServed};
   win::HMODULE module_ = nullptr;
   QuzenPackProc pack_ = nullptr;
   int16_t kept_ = -1;
@@ -98,7 +98,7 @@ TEST_F(BackupHostsTest, EachKindOfHostIsToldApartAtInitialisation) {
 }
 
 TEST_F(BackupHostsTest, AHostThatServesNoCodeStillGetsAWorkingPlugIn) {
-  ScriptedHost silent;  // answers nothing: every code gives -1
+  ScriptedHost silent{ScriptedHost::Unscripted::kNotServed};  // answers nothing: every code gives -1
   Init();
   ASSERT_NE(slot_, nullptr);
   EXPECT_EQ(silent.Codes().size(), 2u);  // the flags, then the log

@@ -15,7 +15,7 @@
 #include "platform/fs/win_folders.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "tests/plugins/qzbackup/backup_set_fixture.h"
-#include "tests/plugins/scripted_host/scripted_host.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace qzbackup {
 namespace {
@@ -214,11 +214,11 @@ TEST_F(CopyEngineTest, ASegmentOnADisketteComesAfterItsErasing) {
 }
 
 TEST_F(CopyEngineTest, TheServersStructureIsLockedWhileItIsCopied) {
-  ScriptedHost host;
+  ScriptedHost host{ScriptedHost::Unscripted::kNotServed};
   std::vector<int64_t> bytesLeftAtCall;
   for (int16_t code : {140, 141})
     host.On(code, [&](EntryParamBlock*) { bytesLeftAtCall.push_back(run_->bytesToWrite); });
-  KeepBackupHost(&ScriptedHost::Entry, -1);
+  KeepBackupHost(ScriptedHost::Entry(), -1);
   BackupRun* run = MakeRun();
   ASSERT_EQ(CopyAll(run, 1), 0);
   KeepBackupHost(nullptr, -1);
@@ -232,10 +232,10 @@ TEST_F(CopyEngineTest, TheServersStructureIsLockedWhileItIsCopied) {
 TEST_F(CopyEngineTest, TheLogPhaseTakesTheLogTheHostHandsBack) {
   sandbox_.WriteFile("C/db/Base.QZL", RandomBytes(30000, 4));
   const int16_t log = Open("C:\\db\\Base.QZL");
-  ScriptedHost host;
+  ScriptedHost host{ScriptedHost::Unscripted::kNotServed};
   int32_t handed = 0;
   host.On(124, [&](EntryParamBlock* b) { b->long4 = handed; });
-  KeepBackupHost(&ScriptedHost::Entry, -1);
+  KeepBackupHost(ScriptedHost::Entry(), -1);
   BackupRun* run = MakeRun();
   run->segmentNumber = 3;
   EXPECT_FALSE(StartLogPhase(run));  // the database keeps no log

@@ -128,7 +128,7 @@ struct HostScript {
 };
 HostScript* gScript = nullptr;
 
-void ScriptedHost(int16_t code, EntryParamBlock* block) {
+void ScriptedVtHost(int16_t code, EntryParamBlock* block) {
   gScript->codes.push_back(code);
   if (code == EX_HOST_INFO) {
     block->long1 = intptr_t(gScript->flags);
@@ -169,7 +169,7 @@ TEST(VTProHandshakeTest, TheOwnVersionIsWrittenOnlyForHostsFrom0x600) {
     script.flags = c.flags;
     gScript = &script;
     PackInitBlock init{};
-    init.hostEntry = ScriptedHost;
+    init.hostEntry = ScriptedVtHost;
     init.packageVersion = 0x1234;
     Handle data = nullptr;
     result = -1;

@@ -79,13 +79,13 @@ class ServedDatabaseTest : public SandboxTest {
   }
 
   // Makes the database of data/<description> (or of a description at an
-  // absolute path) in the sandbox's "db" folder;
+  // absolute path) in the sandbox's "db" folder, qzdb's switches before it;
   // answers the structure file's path, empty on failure.
-  std::string MakeDatabase(const std::string& description) {
+  std::string MakeDatabase(const std::string& description, const std::string& qzdbWords = "") {
     const std::string path = description[0] == '/' ? description : std::string(ENDTOEND_DATA_DIR) + "/" + description;
     int status = -1;
     std::string out = testkit::RunProgram(
-        SettingsWords() + " " + QZDB_PATH + " " + ShellWord(path) + " " + ShellWord(sandbox_.Path("db")) + " 2>&1",
+        SettingsWords() + " " + QZDB_PATH + " " + qzdbWords + " " + ShellWord(path) + " " + ShellWord(sandbox_.Path("db")) + " 2>&1",
         &status);
     EXPECT_EQ(status, 0) << out;
     if (status != 0) return std::string();

@@ -39,6 +39,7 @@ class PlugInHost {
   std::vector<std::string> alerts;
   std::vector<int16_t> codes;
   int32_t version = 1700;
+  std::string userName;
 
   static void Entry(int16_t code, EntryParamBlock* block) {
     PlugInHost* host = current_;
@@ -49,6 +50,8 @@ class PlugInHost {
     switch (positive) {
       case 56:  // what the host says of itself
         block->long2 = host->version;
+        block->text[0] = uint8_t(host->userName.size());
+        std::memcpy(block->text + 1, host->userName.data(), host->userName.size());
         return;
       case 10: {  // field count
         auto it = host->tables.find(block->first);

@@ -1,7 +1,8 @@
-// TestPack.so loaded by the host over the record commands' test database:
-// the package copied into the plug-ins' folder, loaded and initialised, its
-// exports found by name, and methods run as a method of the database would
-// run. The fixtures of the roads a plug-in takes through the call-back.
+// A plug-in of the tree (TestPack.so by default) loaded by the host over the
+// record commands' test database: the package copied into the plug-ins'
+// folder, loaded and initialised, its exports found by name, and methods run
+// as a method of the database would run. The fixtures of the roads a
+// plug-in takes through the call-back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,28 +27,29 @@
 #include "tests/language/tokens/program_symbols.h"
 #include "tests/plugins/host/loader/testpack_load.h"
 
-class TestPackRoadTest : public RecordCommandsTest {
+// Any plug-in of the tree loaded over the database: Plugins() names them
+// (as plugin_load.h does), PackageId() the one whose exports PackExport finds.
+class PluginOverDatabaseTest : public RecordCommandsTest {
  protected:
-  using PackSendProc = int16_t (*)(int16_t code, EntryParamBlock* block);
-
   static void SetUpTestSuite() { programSymbols_.Open(); }
   static void TearDownTestSuite() { programSymbols_.Close(); }
   static inline ProgramSymbols programSymbols_;
+
+  virtual std::vector<std::string> Plugins() const = 0;
+  virtual int16_t PackageId() const = 0;
 
   void SetUp() override {
     RecordCommandsTest::SetUp();
     if (HasFatalFailure()) return;
     PrepareDatabase();
     if (HasFatalFailure()) return;
-    ASSERT_NO_FATAL_FAILURE(LoadTestPack(sandbox_.Path("C/WinQZX")));
-    const PackageRecord* p = PackageAt(PackageCount());
-    ASSERT_EQ(p->packageId, 15100);
+    ASSERT_NO_FATAL_FAILURE(LoadPlugins(sandbox_.Path("C/WinQZX"), Plugins()));
+    const PackageRecord* p = LoadedPackage(PackageId());
+    ASSERT_NE(p, nullptr);
     pack_ = p->module;
-    send_ = PackExport<PackSendProc>("TestPackSend");
-    ASSERT_NE(send_, nullptr);
   }
   void TearDown() override {
-    UnloadTestPack();
+    UnloadPlugins();
     RecordCommandsTest::TearDown();
   }
   // The records a fixture wants in the database before the package loads.
@@ -79,9 +81,31 @@ class TestPackRoadTest : public RecordCommandsTest {
     GetProcessVariable(dispatch_test::PStr(name), &v);
     return ValueAsNumber(&v);
   }
+  static std::string TextOf(const char* name) {
+    TaggedValue v;
+    GetProcessVariable(dispatch_test::PStr(name), &v);
+    Str255 text;
+    GetValueString(&v, text);
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+  }
 
-  PackSendProc send_ = nullptr;
 
  private:
   win::HMODULE pack_{};
+};
+
+class TestPackRoadTest : public PluginOverDatabaseTest {
+ protected:
+  using PackSendProc = int16_t (*)(int16_t code, EntryParamBlock* block);
+
+  std::vector<std::string> Plugins() const override { return {QZ_TESTPACK_DIR "/TestPack"}; }
+  int16_t PackageId() const override { return 15100; }
+  void SetUp() override {
+    PluginOverDatabaseTest::SetUp();
+    if (HasFatalFailure()) return;
+    send_ = PackExport<PackSendProc>("TestPackSend");
+    ASSERT_NE(send_, nullptr);
+  }
+
+  PackSendProc send_ = nullptr;
 };

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "language/interpreter/executor.h"
 #include "platform/mod/modules.h"
@@ -27,7 +27,7 @@
 // A plug-in the build put into the program's plug-ins' folder.
 inline std::string BuiltPlugin(const std::string& name) { return std::string(QZ_BUILT_PLUGINS) + "/" + name; }
 
-inline void LoadPlugins(const std::string& pluginFolder, std::initializer_list<std::string> plugins) {
+inline void LoadPlugins(const std::string& pluginFolder, const std::vector<std::string>& plugins) {
   ApplicationResourceFile = HomeResourceFile(FetchResource(FourCC("QZSG"), 0));
   InstallPluginHost();
   InstallCommandDispatcher(nullptr);

@@ -1,0 +1,163 @@
+#include "plugins/qzwrite/area/qzwrite_main.h"
+
+#include <cstring>
+#include <utility>
+
+#include "framework/core/io/vres_file.h"
+#include "framework/core/host/entry_param_block.h"
+#include "framework/core/host/host_services.h"
+
+uint8_t gLineBreakClasses[kLineBreakTableBytes];
+QZWriteMain* gQZWriteMain = nullptr;
+
+namespace {
+
+constexpr ResType kLineBreakType = FourCC("UchA");
+constexpr int16_t kMessageListOffset = 6;
+constexpr int16_t kGetOptionCommand = 138;
+constexpr int16_t kSetOptionCommand = 137;
+constexpr int16_t kOffscreenClosedMessage = 16;
+
+bool IsFlagOption(int16_t number) {
+  return number == 0 || number == 1 || number == 2 || number == 5 || number == 10 || number == 11 ||
+         number == 12;
+}
+
+uint16_t Swap16(uint16_t v) { return uint16_t(v << 8 | v >> 8); }
+
+void Swap16At(uint8_t* at) { std::swap(at[0], at[1]); }
+
+void Swap32At(uint8_t* at) {
+  std::swap(at[0], at[3]);
+  std::swap(at[1], at[2]);
+}
+
+// 'ARAY': bytes 0-1 as they are, two 16-bit values, then eight groups of a
+// 16-bit count and that many items of two 32-bit values. The count steers
+// the walk, so it is read in machine order: after its swap going native,
+// before it going back. Nothing past the data is touched.
+void SwapArrayTemplate(bool toNative, int32_t size, uint8_t* data) {
+  if (size >= 4) Swap16At(data + 2);
+  if (size >= 6) Swap16At(data + 4);
+  int32_t at = 6;
+  for (int group = 0; group < 8 && at + 2 <= size; ++group) {
+    uint16_t count = 0;
+    std::memcpy(&count, data + at, 2);
+    if (toNative) count = Swap16(count);
+    Swap16At(data + at);
+    at += 2;
+    for (uint16_t item = 0; item < count && at + 8 <= size; ++item, at += 8) {
+      Swap32At(data + at);
+      Swap32At(data + at + 4);
+    }
+  }
+}
+
+}  // namespace
+
+QZWriteMain::QZWriteMain(uint32_t hostVersion, int32_t* versionAnswer, VResFile* resFile)
+    : VPackage(hostVersion, versionAnswer, resFile) {}
+
+QZWriteMain::~QZWriteMain() = default;
+
+bool QZWriteMain::Init() {
+  if (resFile_) resFile_->GetIndString(&title_, int16_t(resourceId_ + kMessageListOffset), 1);
+  std::memset(state_.flagsA, 0, sizeof state_.flagsA);
+  state_.reentry = 0;
+  std::memset(state_.flagsB, 0, sizeof state_.flagsB);
+  state_.number = -1;
+  std::memset(state_.arrays, 0, sizeof state_.arrays);
+
+  std::memset(flags_, 0, sizeof flags_);
+  for (int16_t number : {0, 1, 2, 5, 10, 11}) flags_[number] = 1;
+  numbers_[0] = 170;
+  numbers_[1] = 80;
+  texts_[0].Empty(false);
+  texts_[1].Empty(false);
+
+  // Without the resource the table keeps what it held.
+  if (Handle classes = resFile_ ? resFile_->GetResource(kLineBreakType, resourceId_, nullptr) : nullptr) {
+    if (resFile_->GetResourceSize(classes) >= kLineBreakTableBytes) {
+      std::memcpy(gLineBreakClasses, resFile_->LockResourceData(classes), sizeof gLineBreakClasses);
+      resFile_->UnlockResourceData(classes);
+    }
+    resFile_->ReleaseResourceHandle(classes);
+  }
+  return true;
+}
+
+void QZWriteMain::OffscreenAreasClosed(int32_t count) {
+  (void)count;
+  if (resFile_) (void)AlertFromResource(resFile_, int16_t(resourceId_ + kMessageListOffset), kOffscreenClosedMessage);
+}
+
+int16_t QZWriteMain::SetOption(int16_t number, int16_t value, const VString* text) {
+  if (IsFlagOption(number)) {
+    flags_[number] = value != 0;
+  } else if (number == 8 || number == 9) {
+    numbers_[number - 8] = value;
+  } else if (number == 6 || number == 7) {
+    flags_[number] = value != 0;
+    if (value != 0 && text)
+      texts_[number - 6].SetString(text);
+    else
+      texts_[number - 6].Empty(false);
+  } else {
+    return kQZWriteUnknownOption;
+  }
+  return 0;
+}
+
+int16_t QZWriteMain::GetOption(int16_t number, int16_t* value, VString* text) const {
+  if (IsFlagOption(number) || number == 6 || number == 7) {
+    *value = flags_[number] ? 1 : 0;
+    if (number == 6 && text) text->SetString(&texts_[0]);
+  } else if (number == 8 || number == 9) {
+    *value = numbers_[number - 8];
+  } else {
+    return kQZWriteUnknownOption;
+  }
+  return 0;
+}
+
+// The options of the package when no area is named: P1 the area (0), P2 the
+// option, P3 the value, P4 the text. Reading presets P3 and P4.
+void QZWriteMain::DoCommand(int32_t selector, void* block, intptr_t* result) {
+  (void)result;
+  if (selector != kGetOptionCommand && selector != kSetOptionCommand) return;
+  auto** params = static_cast<void**>(block);
+  if (!params || !params[0] || !params[1] || !params[2] || !params[3]) return;
+  const int32_t area = *static_cast<int32_t*>(params[0]);
+  const int16_t number = *static_cast<int16_t*>(params[1]);
+  auto* value = static_cast<int16_t*>(params[2]);
+  auto* text = static_cast<uint8_t*>(params[3]);
+  VStr<255> words;
+  if (selector == kGetOptionCommand) {
+    *value = 0;
+    text[0] = 0;
+    if (area != 0) return;  // areas come with the area commands
+    if (GetOption(number, value, &words) == 0 && number == 6) PutBlockText(text, &words, 255);
+    return;
+  }
+  if (area != 0) return;
+  GetBlockText(&words, text);
+  (void)SetOption(number, *value, &words);
+}
+
+bool QZWriteMain::SwapResource(bool toNative, ResType type, int32_t byteSize, uint8_t* data) {
+  return SwapQZWriteResource(toNative, type, byteSize, data);
+}
+
+bool SwapQZWriteResource(bool toNative, ResType type, int32_t byteSize, uint8_t* data) {
+  if (!data || byteSize < 0) return false;
+  if (type == FourCC("ARAY")) {
+    SwapArrayTemplate(toNative, byteSize, data);
+  } else if (type == FourCC("LGCD")) {
+    for (int32_t at = 0; at + 2 <= byteSize; at += 2) Swap16At(data + at);
+  } else if (type == FourCC("XPPR")) {
+    for (int32_t at = 0; at + 4 <= byteSize; at += 4) Swap32At(data + at);
+  } else {
+    return false;
+  }
+  return true;
+}

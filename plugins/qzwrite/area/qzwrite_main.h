@@ -1,0 +1,77 @@
+// QZWriteMain: the word processor's package, the one VPackage of QZWrite.
+//
+// It keeps the package-wide defaults that every new document copies (the
+// options below, read and written by number), the state of the language
+// commands, the package's title (string 1 of its message list), and fills
+// the module's line-break class table from its 'UchA' resource. It byte-
+// swaps the package's own resource types ('ARAY', 'LGCD', 'XPPR'); every
+// other type is left to the framework.
+//
+// Options: 0, 1, 2, 5, 10, 11, 12 flags; 6 and 7 a flag with a text; 8 and 9
+// 16-bit numbers. Defaults after Init: 0, 1, 2, 5, 10, 11 set; 6, 7, 12
+// clear and empty; 8 = 170, 9 = 80. Any other number answers 1089.
+//
+// Init runs twice at initialisation (by the entry and by the package
+// dispatch); each run resets the same state, so the second changes nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/core/strings/vuni_string.h"
+#include "framework/views/plugin/vpackage.h"
+
+// Error of an option number the package does not keep.
+constexpr int16_t kQZWriteUnknownOption = 1089;
+// Error of a command given no area of the package.
+constexpr int16_t kQZWriteNotAnArea = 1022;
+
+// One bit per 16-bit character code (bit c mod 8 of byte c / 8): a line may
+// end after a character whose bit is clear.
+constexpr int32_t kLineBreakTableBytes = 8192;
+extern uint8_t gLineBreakClasses[kLineBreakTableBytes];
+
+class QZWriteMain : public VPackage {
+ public:
+  QZWriteMain(uint32_t hostVersion, int32_t* versionAnswer, VResFile* resFile);
+  ~QZWriteMain() override;
+
+  bool Init() override;
+  void DoCommand(int32_t selector, void* block, intptr_t* result) override;
+  int32_t QueryArea(int32_t selector) override { return selector == kPackageAreaSelector ? 12137 : 0; }
+  // Message 16 of the package's list; the count is not shown.
+  void OffscreenAreasClosed(int32_t count) override;
+  // The package's own resource types; false for any other.
+  virtual bool SwapResource(bool toNative, ResType type, int32_t byteSize, uint8_t* data);
+
+  int16_t SetOption(int16_t number, int16_t value, const VString* text);
+  int16_t GetOption(int16_t number, int16_t* value, VString* text) const;
+  const VString* GetTitle() const { return &title_; }
+
+ private:
+  struct CommandState {
+    uint8_t flagsA[2];
+    VStr<31> methodA;
+    uint8_t reentry;
+    VStr<31> methodB;
+    uint8_t flagsB[3];
+    VStr<31> methodC;
+    int32_t number;
+    uint8_t arrays[2][12];
+    VStr<31> methods[12];
+  };
+
+  VStr<255> title_;
+  CommandState state_;
+  uint8_t flags_[13] = {};  // by option number; 3, 4, 8, 9 unused
+  int16_t numbers_[2] = {};  // options 8 and 9
+  VStr<255> texts_[2];       // options 6 and 7
+};
+
+// 'ARAY', 'LGCD' and 'XPPR' between file and machine order, in place;
+// false (untouched) for any other type.
+bool SwapQZWriteResource(bool toNative, ResType type, int32_t byteSize, uint8_t* data);
+// The plug-in's resource swapping: the framework's types, then the package's.
+int32_t QZWriteSwapRsrc(int16_t direction, ResType type, int32_t byteSize, Ptr data);
+
+// The one package of the plug-in, null outside its life.
+extern QZWriteMain* gQZWriteMain;

@@ -1,0 +1,83 @@
+# QZWrite's texts, preferences template and default tables.
+
+# Messages: 1 the package's title, 16 after the offscreen areas were closed
+# at the end of the first process, 18 when the stack is too short for a
+# callback method.
+resource 'STR#' 12106
+  strings
+    "QZWrite"
+    "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "The word-processor areas without a form were closed."
+    ""
+    "Not enough stack to call the method."
+  end
+end
+
+# Errors 1000 to 1100 of the language commands: error n is string n - 999.
+resource 'STR#' 12122
+  strings
+    "Error 1000" "Error 1001" "Error 1002" "Error 1003" "Error 1004" "Error 1005" "Error 1006"
+    "Error 1007" "Error 1008" "Error 1009" "Error 1010" "Error 1011" "Error 1012" "Error 1013"
+    "Error 1014" "The data is not a valid document." "Unknown menu code." "No handle was given."
+    "Error 1018" "Error 1019" "Error 1020" "Error 1021" "This is not an area of the word processor."
+    "Error 1023" "More than 32000 characters were asked for." "Error 1025" "Error 1026" "Error 1027"
+    "The selection asked for does not exist." "Error 1029" "Error 1030" "Error 1031"
+    "The handle holds no document of the word processor." "Error 1033"
+    "No picture is selected." "The size is outside the page." "The position is outside the page."
+    "Error 1037" "Bad style sheet number or name." "Error 1039" "Error 1040" "Not enough memory."
+    "Error 1042" "Error 1043" "Bad event number." "Error 1045" "Error 1046" "Bad table or field number."
+    "Error 1048" "Error 1049" "Error 1050" "The file cannot be found or opened." "Error 1052"
+    "Error 1053" "Bad date format." "The value is out of range." "The second value is out of range."
+    "The third value is out of range." "Error 1058" "Error 1059" "A subtable field cannot be referenced."
+    "Error 1061" "Error 1062" "Error 1063" "Error 1064" "No picture handle was given."
+    "More than 255 tabs." "The tab position is outside the paragraph." "The tab kind is outside 0 to 5."
+    "A BLOB field cannot be referenced." "Error 1070" "Error 1071" "No soft hyphen next to the caret."
+    "Error 1073" "No handle was given." "Bad attribute code." "The attribute value is out of range."
+    "Font not found." "Bad style sheet number." "Unknown or read-only settings selector."
+    "The settings value is out of range." "A record of the mail merge could not be loaded."
+    "Bad page number for a picture." "Bad page-picture number." "Bad tab number."
+    "The page-number format is out of range." "Bad page number." "Bad column number."
+    "The column holds fewer lines." "Unknown option number." "Unknown information selector."
+    "The header or footer does not exist." "The menu command could not be run." "Error 1093"
+    "The style sheet cannot be deleted." "Error 1095" "Error 1096" "The document was read with a remark."
+    "Error 1098" "Error 1099" "The document was read with a remark."
+  end
+end
+
+# What the Prefs file beside the structure keeps: the message list and every
+# print-parameter set. Version 1.
+resource 'XPRF' 12100 "QZWrite"
+  be32 1
+  be16 2
+  be32 'STR#'
+  be16 12106 12106
+  be32 'XPPR'
+  be16 -1 0
+end
+
+# Default print parameters: six 32-bit values.
+resource 'XPPR' 12100
+  be32 1 0 36 36 36 36
+end
+
+# Language codes of the language dialog: a count, then the codes.
+resource 'LGCD' 12100
+  be16 4
+  be16 0 1 2 3
+end
+
+# Array templates of the new-array dialog: two values, then eight groups of
+# a count and its items (two 32-bit values each).
+resource 'ARAY' 12100
+  be16 0
+  be16 2 3
+  be16 1
+  be32 1 1
+  be16 0
+  be16 0
+  be16 0
+  be16 0
+  be16 0
+  be16 0
+  be16 0
+end

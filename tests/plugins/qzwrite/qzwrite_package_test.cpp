@@ -1,0 +1,243 @@
+// QZWrite.so as the program loads it, over a temporary database: its start
+// (the version answer, the Prefs file beside the structure), its package
+// options through the language, and its resource swapping.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "platform/base/endian.h"
+#include "platform/testkit/outside_programs.h"
+#include "platform/testkit/program_output.h"
+
+#include "framework/core/host/entry_codes.h"
+#include "tests/plugins/host/callback/testpack_road_fixture.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
+
+namespace {
+
+constexpr int16_t kQZWrite = 12100;
+
+class QZWriteRoadTest : public PluginOverDatabaseTest {
+ protected:
+  using SwapProc = int32_t (*)(int16_t direction, ResType type, int32_t byteSize, Ptr data);
+
+  std::vector<std::string> Plugins() const override { return {BuiltPlugin("QZWrite")}; }
+  int16_t PackageId() const override { return kQZWrite; }
+
+  // The package's entry called as the host calls it: its resource file
+  // current for the call.
+  void Enter(int16_t selector, void* block, intptr_t* result = nullptr) {
+    const PackageRecord* p = LoadedPackage(kQZWrite);
+    ASSERT_NE(p, nullptr);
+    auto entry = PackExport<QuzenPackProc>("QuzenPack");
+    ASSERT_NE(entry, nullptr);
+    const int16_t kept = CurrentResourceFile();
+    SelectResourceFile(p->resourceFile);
+    intptr_t answer = -1;
+    Handle data = nullptr;
+    entry(selector, block, &data, result ? result : &answer);
+    SelectResourceFile(kept);
+  }
+  // Option 8 as the package answers it through its command 138; -1 when
+  // the package does not answer.
+  int16_t OptionEight() {
+    int32_t area = 0;
+    int16_t number = 8, value = -1;
+    uint8_t text[256] = {};
+    void* params[] = {&area, &number, &value, text};
+    intptr_t result = 0;
+    Enter(138, params, &result);
+    return value;
+  }
+
+  std::string PrefsFile() const {
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox_.Path("C")))
+      if (entry.path().filename().string().rfind("QZWrite Prefs", 0) == 0) return entry.path().string();
+    return std::string();
+  }
+};
+
+TEST_F(QZWriteRoadTest, StartsWithItsVersionAnswerAndPrefsFile) {
+  const PackageRecord* p = LoadedPackage(kQZWrite);
+  ASSERT_NE(p, nullptr);
+  // 0x660 answered: every capability of a package record.
+  EXPECT_EQ(p->areaMessages, 1);
+  EXPECT_EQ(p->processNotices, 1);
+  EXPECT_EQ(p->thirdCapability, 1);
+  const std::string prefs = PrefsFile();
+  ASSERT_FALSE(prefs.empty());
+  const std::string bytes = Sandbox::ReadFile(prefs);
+  EXPECT_NE(bytes.find("XPRF"), std::string::npos);
+  EXPECT_NE(bytes.find("XPPR"), std::string::npos);
+  // The server's files stay its user's own.
+  EXPECT_EQ(std::filesystem::status(prefs).permissions() &
+                (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
+}
+
+TEST_F(QZWriteRoadTest, StartAndEndAreToldToTheHostAroundThePackage) {
+  // The package the host started goes; a start with the scripted host
+  // follows, then its end.
+  PackInitBlock none{};
+  ASSERT_NO_FATAL_FAILURE(Enter(kPackTeardown, &none));
+  ScriptedHost host;
+  PackInitBlock init = host.InitBlock();
+  ASSERT_NO_FATAL_FAILURE(Enter(kPackInit, &init));
+  EXPECT_EQ(init.packageVersion, 0x660);
+  ASSERT_GE(host.FirstCall(EX_FRAMEWORK_ATTACH), 0);
+  EXPECT_EQ(host.Calls()[size_t(host.FirstCall(EX_FRAMEWORK_ATTACH))].flag, 1);
+  EXPECT_LT(host.FirstCall(EX_FRAMEWORK_ATTACH), host.FirstCall(EX_HOST_INFO));
+  EXPECT_EQ(OptionEight(), 170);
+  ASSERT_NO_FATAL_FAILURE(Enter(kPackTeardown, &none));
+  ASSERT_FALSE(host.Calls().empty());
+  EXPECT_EQ(host.Calls().back().code, EX_FRAMEWORK_ATTACH);
+  EXPECT_EQ(host.Calls().back().flag, 0);
+  EXPECT_EQ(OptionEight(), -1);  // no package now
+}
+
+TEST_F(QZWriteRoadTest, OldHostsGetNoVersionAnswerOrNoPackage) {
+  PackInitBlock none{};
+  ASSERT_NO_FATAL_FAILURE(Enter(kPackTeardown, &none));
+  {
+    ScriptedHost host;
+    PackInitBlock init = host.InitBlock(0x05FF);
+    ASSERT_NO_FATAL_FAILURE(Enter(kPackInit, &init));
+    EXPECT_EQ(init.packageVersion, 0);
+    EXPECT_EQ(OptionEight(), 170);
+    ASSERT_NO_FATAL_FAILURE(Enter(kPackTeardown, &none));
+  }
+  // A host whose version number is 1647 or lower: the framework starts and
+  // ends at once, no package is made.
+  ScriptedHost host;
+  host.HostVersion(1647);
+  PackInitBlock init = host.InitBlock();
+  ASSERT_NO_FATAL_FAILURE(Enter(kPackInit, &init));
+  EXPECT_EQ(OptionEight(), -1);
+  ASSERT_FALSE(host.Calls().empty());
+  EXPECT_EQ(host.Calls().back().code, EX_FRAMEWORK_ATTACH);
+  EXPECT_EQ(host.Calls().back().flag, 0);
+}
+
+TEST_F(QZWriteRoadTest, RefusedClientDataWritesZeros) {
+  ScriptedHost::ClientDataBlock block = ScriptedHost::ClientData(1, 2, 77);
+  intptr_t result = 5;
+  ASSERT_NO_FATAL_FAILURE(Enter(-205, block.bytes, &result));
+  EXPECT_EQ(block.Length(), 0);
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(QZWriteRoadTest, PackageOptionsWithoutAnArea) {
+  // Defaults, a flag with its text, a number, and the unknown option 3.
+  RunMethod(
+      "QZW_GetOption(0;8;vEight;vNone)\r"
+      "QZW_GetOption(0;9;vNine;vNone)\r"
+      "QZW_GetOption(0;12;vTwelve;vNone)\r"
+      "QZW_SetOption(0;6;1;\"placeholder\")\r"
+      "QZW_GetOption(0;6;vSix;vSixText)\r"
+      "QZW_SetOption(0;7;1;\"seven\")\r"
+      "vSevenText:=\"as given\"\r"
+      "QZW_GetOption(0;7;vSeven;vSevenText)\r"
+      "QZW_SetOption(0;6;0;\"dropped\")\r"
+      "QZW_GetOption(0;6;vSixAfter;vSixAfterText)\r"
+      "QZW_SetOption(0;3;1;\"\")\r"
+      "vThree:=5\r"
+      "QZW_GetOption(0;3;vThree;vNone)\r");
+  EXPECT_EQ(NumberOf("vEight"), 170);
+  EXPECT_EQ(NumberOf("vNine"), 80);
+  EXPECT_EQ(NumberOf("vTwelve"), 0);
+  EXPECT_EQ(NumberOf("vSix"), 1);
+  EXPECT_EQ(TextOf("vSixText"), "placeholder");
+  EXPECT_EQ(NumberOf("vSeven"), 1);
+  EXPECT_EQ(TextOf("vSevenText"), "");  // preset empty, then only the flag
+  EXPECT_EQ(NumberOf("vSixAfter"), 0);
+  EXPECT_EQ(TextOf("vSixAfterText"), "");
+  EXPECT_EQ(NumberOf("vThree"), 0);  // preset, then 1089 leaves it
+}
+
+TEST_F(QZWriteRoadTest, SwapsItsOwnResourceTypes) {
+  auto swap = PackExport<SwapProc>("SwapRsrcProc");
+  ASSERT_NE(swap, nullptr);
+  // 'ARAY': bytes 0-1 as they are, two values, then eight counted groups of
+  // item pairs; group 3 has none, so group 4's count follows at once.
+  std::vector<uint8_t> array = {0xAA, 0xBB};
+  auto be16 = [&](uint16_t v) { array.insert(array.end(), {uint8_t(v >> 8), uint8_t(v)}); };
+  auto be32 = [&](uint32_t v) { be16(uint16_t(v >> 16)), be16(uint16_t(v)); };
+  be16(2), be16(3);
+  for (uint16_t count : {1, 1, 0, 1, 0, 0, 0, 0}) {
+    be16(count);
+    for (uint16_t i = 0; i < count; ++i) be32(0x01020304u), be32(7);
+  }
+  const std::vector<uint8_t> stored = array;
+  ASSERT_EQ(swap(1, FourCC("ARAY"), int32_t(array.size()), reinterpret_cast<Ptr>(array.data())), 1);
+  EXPECT_EQ(array[0], 0xAA);
+  EXPECT_EQ(LoadLE16(&array[2]), 2);
+  EXPECT_EQ(LoadLE16(&array[4]), 3);
+  // Group 1 at 6 (item 8-15), group 2 at 16 (item 18-25), group 3 at 26,
+  // group 4 at 28 (item 30-37).
+  for (size_t count : {6, 16, 28}) EXPECT_EQ(LoadLE16(&array[count]), 1) << count;
+  EXPECT_EQ(LoadLE16(&array[26]), 0);
+  for (size_t item : {8, 18, 30}) {
+    EXPECT_EQ(LoadLE32(&array[item]), 0x01020304u) << item;
+    EXPECT_EQ(LoadLE32(&array[item + 4]), 7u) << item;
+  }
+  ASSERT_EQ(swap(0, FourCC("ARAY"), int32_t(array.size()), reinterpret_cast<Ptr>(array.data())), 1);
+  EXPECT_EQ(array, stored);
+
+  // 'LGCD' of 7 bytes: three 16-bit values, the last byte left.
+  uint8_t codes[] = {0, 3, 0, 1, 0, 2, 9};
+  ASSERT_EQ(swap(1, FourCC("LGCD"), 7, reinterpret_cast<Ptr>(codes)), 1);
+  const uint8_t swapped[] = {3, 0, 1, 0, 2, 0, 9};
+  EXPECT_EQ(std::memcmp(codes, swapped, 7), 0);
+  // 'XPPR': 32-bit values; another type is not the package's.
+  uint8_t print[] = {0, 0, 0, 1, 0, 0, 0, 36};
+  ASSERT_EQ(swap(1, FourCC("XPPR"), 8, reinterpret_cast<Ptr>(print)), 1);
+  EXPECT_EQ(print[0], 1);
+  EXPECT_EQ(print[4], 36);
+  uint8_t other[] = {1, 2};
+  EXPECT_EQ(swap(1, FourCC("ABCD"), 2, reinterpret_cast<Ptr>(other)), 0);
+  EXPECT_EQ(other[0], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The names nm lists, one a line, of a command's output.
+std::set<std::string> Names(const std::string& command) {
+  int status = -1;
+  std::istringstream lines(testkit::RunProgram(command, &status));
+  EXPECT_EQ(status, 0) << command;
+  std::set<std::string> names;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string word, last;
+    while (words >> word) last = word;
+    if (!last.empty() && last.back() != ':') names.insert(last);
+  }
+  return names;
+}
+
+TEST(QZWriteLinkTest, ThePlugInReachesNoEngineLanguageOrShellSymbol) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/nm", "binutils");
+  const std::set<std::string> undefined = Names("/usr/bin/nm -D --undefined-only " + BuiltPlugin("QZWrite") + ".so");
+  ASSERT_FALSE(undefined.empty());
+  const std::set<std::string> serverOnly = Names(std::string("/usr/bin/nm --defined-only ") + QZ_SERVER_ONLY_LIBRARIES);
+  ASSERT_FALSE(serverOnly.empty());
+  std::vector<std::string> reached;
+  for (const std::string& name : undefined)
+    if (serverOnly.count(name)) reached.push_back(name);
+  EXPECT_TRUE(reached.empty()) << reached.size() << " such as " << reached.front();
+  // What it exports: the entry and the swapping, nothing else of its own.
+  const std::set<std::string> exported = Names("/usr/bin/nm -D --defined-only --extern-only " + BuiltPlugin("QZWrite") + ".so");
+  EXPECT_EQ(exported.count("QuzenPack"), 1u);
+  EXPECT_EQ(exported.count("SwapRsrcProc"), 1u);
+  for (const std::string& name : exported)
+    EXPECT_TRUE(name == "QuzenPack" || name == "SwapRsrcProc" || name.rfind("__", 0) == 0 || name.rfind("_", 0) == 0)
+        << name;
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// The word processor's plug-in in the running QZServer: QZWrite.so loaded
+// from the program's "WinQZX" at start, a web method of a qzdb database
+// calling its command 138 for a package option, and the package's Prefs
+// file beside the structure, kept as it is across a restart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/testkit/outside_programs.h"
+#include "tests/shell/endtoend/served_database.h"
+
+namespace {
+
+class WriterTest : public ServedDatabaseTest {
+ protected:
+  static std::string PluginFolder() {
+    return (std::filesystem::path(QZSERVER_PATH).parent_path() / "WinQZX").string();
+  }
+  // The Prefs file beside the structure, whatever extension the layer gives
+  // a resource file.
+  std::string PrefsFile() const {
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox_.Path("db")))
+      if (entry.path().filename().string().rfind("QZWrite Prefs", 0) == 0) return entry.path().string();
+    return std::string();
+  }
+};
+
+TEST_F(WriterTest, ThePackageAnswersItsOptionAndKeepsItsPrefs) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZWrite.so"));
+  const std::string structure = MakeDatabase("writer.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+
+  const WebReply reply = Fetch("/QZACTION/WriterOption");
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body;
+  EXPECT_EQ(reply.body.rfind("<p>option 8 = 170</p>", 0), 0u) << reply.body;
+  ASSERT_NO_FATAL_FAILURE(Stop());
+
+  // The template and what it names: the message list and every print
+  // parameter set; the command list stays in the plug-in's own file.
+  const std::string prefs = PrefsFile();
+  ASSERT_FALSE(prefs.empty());
+  const std::string bytes = Sandbox::ReadFile(prefs);
+  for (const char* kept : {"XPRF", "XPPR", "STR#", "QZWrite", "The word-processor areas without a form were closed."})
+    EXPECT_NE(bytes.find(kept), std::string::npos) << kept;
+  EXPECT_EQ(bytes.find("QZW_GetOption"), std::string::npos);
+
+  // Preferences as current as the template are left alone.
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  EXPECT_EQ(Fetch("/QZACTION/WriterOption").status, 200);
+  ASSERT_NO_FATAL_FAILURE(Stop());
+  EXPECT_EQ(Sandbox::ReadFile(prefs), bytes);
+}
+
+}  // namespace
