@@ -217,7 +217,7 @@ def source_problems(root, below):
             if joins_layers:
                 continue
             other = layer_of(target)
-            if other in FRONTS and other != own and target not in FRONTS[other]:
+            if other in FRONTS and other in below[own] and target not in FRONTS[other]:
                 fronts = " or ".join(sorted(FRONTS[other]))
                 found.append(f"{where}: above {other}, include {fronts}")
             if other is None or other == own:
