@@ -14,6 +14,7 @@
 #include "platform/mem/handles.h"
 #include "platform/mod/plugin_export.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/svc/event_log.h"
 #include "plugins/host/loader/pack_init_block.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
@@ -133,8 +134,16 @@ QZ_PLUGIN_EXPORT void QuzenPack(int16_t selector, void* block, Handle* slot, int
 // The server's backup process calls this with the open database's files;
 // the run that copies them (its window, its requests, the log) is not
 // built yet, so a call returns at once and the server ends its process.
+// The server has answered the request as started by then: the event log
+// says that no set was written, so nobody takes the run for a backup.
 QZ_PLUGIN_EXPORT void BackupEntry(void* files, HostEntryProc hostEntry) {
-  if (files != nullptr && !HasBackupHost()) KeepBackupHost(hostEntry, CurrentResourceFile());
+  if (files == nullptr) return;
+  if (!HasBackupHost()) KeepBackupHost(hostEntry, CurrentResourceFile());
+  if (win::HANDLE log = win::RegisterEventSourceA(nullptr, "QZBackup")) {
+    const char* text = "The backup was not made: this version of QZBackup writes no backup set yet.";
+    (void)win::ReportEventA(log, win::EVENTLOG_ERROR_TYPE, 0, 1, nullptr, 1, 0, &text, nullptr);
+    (void)win::DeregisterEventSource(log);
+  }
 }
 
 namespace {

@@ -3,8 +3,13 @@
 // methods call its commands through the language.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "platform/svc/event_log.h"
+#include "plugins/host/backup/backup_run.h"
+#include "plugins/host/loader/package_calls.h"
 #include "tests/language/interpreter/executor_fixture.h"
 #include "tests/plugins/host/loader/plugin_load.h"
 
@@ -37,6 +42,22 @@ TEST_F(QZBackupPluginTest, TheServerFindsThePackageAndItsBackupEntry) {
   EXPECT_EQ(p->started, 1);
   EXPECT_NE(PackageBackupEntry, nullptr);
   EXPECT_EQ(PackageBackupEntry, PluginExport<BackupEntryProc>(kBackupPackageId, "BackupEntry"));
+}
+
+// The server answers a backup request as started before the plug-in runs;
+// until the plug-in writes sets, its run says in the event log that no
+// backup was made.
+TEST_F(QZBackupPluginTest, ARunThatWritesNoSetSaysSoInTheEventLog) {
+  const std::string logPath = sandbox_.Path("events.log");
+  SetEventLogFile(logPath);
+  BackupEntryBlock files{};
+  PackageBackupEntry(&files, PackageHostEntry);
+  SetEventLogFile("");
+  std::ifstream in(logPath);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("QZBackup"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("The backup was not made"), std::string::npos) << text.str();
 }
 
 TEST_F(QZBackupPluginTest, MessageTextsAndAnswersWithoutARunningBackup) {
