@@ -13,11 +13,13 @@
 #include "debugger/structure_lists.h"
 #include "debugger/value_tips.h"
 #include "engine/engine.h"
+#include "forms/loading/form_loading.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_methods.h"
 #include "foundation/memory/handle_list_disposal.h"
 #include "foundation/memory/low_memory.h"
+#include "foundation/resources/res_neighbours.h"
 #include "foundation/text/dialog_services.h"
 #include "impexp/support/user_process_entry.h"
 #include "shell/processes/process_neighbours.h"
@@ -29,20 +31,27 @@ int16_t TableOf(Handle descriptor) { return descriptor != nullptr ? DescriptorTa
 
 // An object's name in its method's frame: a field object's full field name,
 // a variable object's variable.
-void PushObjectFrame(Handle table, int16_t form, Handle object) {
-  Str255 name = {0};
-  if (object != nullptr) {
-    ObjectMethodReference reference;
-    ObjectMethodRef(object, &reference, TableOf(table));
-    if (reference.kind == kObjField && reference.tableNumber > 0 && reference.tableNumber <= TableCount())
-      FieldNameText(TableDescriptorOf(reference.tableNumber), reference.fieldNumber, name, 63, true);
-    else if (reference.kind == kObjVariable)
-      std::memcpy(name, reference.variableName, size_t(reference.variableName[0]) + 1);
-  }
+void ObjectFrameName(Handle table, Handle object, StringPtr name) {
+  name[0] = 0;
+  if (object == nullptr) return;
+  ObjectMethodReference reference;
+  ObjectMethodRef(object, &reference, TableOf(table));
+  if (reference.kind == kObjField && reference.tableNumber > 0 && reference.tableNumber <= TableCount())
+    FieldNameText(TableDescriptorOf(reference.tableNumber), reference.fieldNumber, name, 63, true);
+  else if (reference.kind == kObjVariable)
+    std::memcpy(name, reference.variableName, size_t(reference.variableName[0]) + 1);
+}
+void PushObjectMethod(Handle table, int16_t form, Handle object) {
+  Str255 name;
+  ObjectFrameName(table, object, name);
   CallChainPushObject(TableOf(table), form, name, 0);
 }
-void PushObjectMethod(Handle table, int16_t form, Handle object) { PushObjectFrame(table, form, object); }
-void PushObject(Handle table, Handle, Handle object) { PushObjectFrame(table, 0, object); }
+// The form is its loaded object list here; the debugger knows its id.
+void PushObject(Handle table, Handle objects, Handle object) {
+  Str255 name;
+  ObjectFrameName(table, object, name);
+  CallChainPushObjectOfList(TableOf(table), objects, name, 0);
+}
 void PushTableMethod(Handle table) { CallChainPushContext(TableOf(table)); }
 void PushFormMethod(Handle table, int16_t form) { CallChainPushItem(TableOf(table), form); }
 
@@ -56,6 +65,10 @@ void WireDebugger() {
   // A freed method table loses its breakpoints' marks (the debugger marks
   // the tables loaded while it has breakpoints).
   InstallHandleListHandOver(DebugForgetCode);
+  // Forms' ids by their loaded object lists, for the frames of object
+  // methods; removed method code takes its breakpoints.
+  InstallFormLoadedHook(DebugFormLoaded);
+  InstallResourceWatchers(DebugResourceChanged);
   // Shortages the call-back could not relieve, per minute for the explorer.
   InstallLowMemoryStep(kExplorerStep, ExplorerLowMemoryCount);
   ShellDialogServices dialogs = DialogServices();
