@@ -3,20 +3,17 @@
 // a stop's window, the value tips, the memory shortages counted, the stop
 // lines of the program's output and the new-process trace.
 #include <cstdio>
-#include <cstring>
 
 #include "commands/dispatch/higher_services.h"
 #include "debugger/call_chain.h"
 #include "debugger/debug_manager.h"
 #include "debugger/debug_state.h"
 #include "debugger/debugger_window.h"
-#include "debugger/structure_lists.h"
+#include "debugger/method_location.h"
 #include "debugger/value_tips.h"
 #include "engine/engine.h"
 #include "forms/loading/form_loading.h"
-#include "forms/model/form_object.h"
 #include "forms/runtime/form_host.h"
-#include "forms/runtime/form_methods.h"
 #include "foundation/memory/handle_list_disposal.h"
 #include "foundation/memory/low_memory.h"
 #include "foundation/resources/res_neighbours.h"
@@ -29,27 +26,15 @@ namespace {
 
 int16_t TableOf(Handle descriptor) { return descriptor != nullptr ? DescriptorTableNumber(descriptor) : 0; }
 
-// An object's name in its method's frame: a field object's full field name,
-// a variable object's variable.
-void ObjectFrameName(Handle table, Handle object, StringPtr name) {
-  name[0] = 0;
-  if (object == nullptr) return;
-  ObjectMethodReference reference;
-  ObjectMethodRef(object, &reference, TableOf(table));
-  if (reference.kind == kObjField && reference.tableNumber > 0 && reference.tableNumber <= TableCount())
-    FieldNameText(TableDescriptorOf(reference.tableNumber), reference.fieldNumber, name, 63, true);
-  else if (reference.kind == kObjVariable)
-    std::memcpy(name, reference.variableName, size_t(reference.variableName[0]) + 1);
-}
 void PushObjectMethod(Handle table, int16_t form, Handle object) {
   Str255 name;
-  ObjectFrameName(table, object, name);
+  ObjectMethodName(object, TableOf(table), name);
   CallChainPushObject(TableOf(table), form, name, 0);
 }
 // The form is its loaded object list here; the debugger knows its id.
 void PushObject(Handle table, Handle objects, Handle object) {
   Str255 name;
-  ObjectFrameName(table, object, name);
+  ObjectMethodName(object, TableOf(table), name);
   CallChainPushObjectOfList(TableOf(table), objects, name, 0);
 }
 void PushTableMethod(Handle table) { CallChainPushContext(TableOf(table)); }

@@ -3,15 +3,20 @@
 // code, which takes its breakpoints.
 #include <cstring>
 
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_form_list.h"
+#include "engine/engine.h"
+#include "forms/elements/element_pages.h"
+#include "forms/elements/form_element.h"
+#include "forms/loading/form_loading.h"
+#include "foundation/resources/res_access.h"
+#include "framework/root/vmem_pool.h"
+#include "foundation/resources/res_files.h"
 #include "foundation/resources/res_neighbours.h"
 #include "tests/debugger/debugger_fixture.h"
 
 namespace {
 
 // Appends a form entry to the table's list of forms.
-void AddForm(int16_t table, const char* name, int16_t id) {
+void AddForm(int16_t table, const char* name, int16_t id, int16_t method = 0) {
   Handle list = TableFormList(TableDescriptorOf(table));
   ASSERT_NE(list, nullptr);
   const int16_t count = FormListCount(list);
@@ -22,8 +27,32 @@ void AddForm(int16_t table, const char* name, int16_t id) {
   entry[4] = uint8_t(std::strlen(name));
   std::memcpy(entry + 5, name, entry[4]);
   std::memcpy(entry + 36, &id, 2);
+  std::memcpy(entry + 44, &method, 2);
   const int16_t grown = int16_t(count + 1);
   std::memcpy(*list, &grown, 2);
+}
+
+// A stored form whose one field object (of field `field`) has a method.
+void StoreForm(int16_t id, int16_t field, int16_t method) {
+  FormElementPages form;
+  form.pages.assign(2, nullptr);
+  auto* element = new FieldElement(nullptr);
+  element->fieldNumber = field;
+  element->methodId = method;
+  element->rect = Rect{0, 0, 10, 50};
+  AppendElement(&form.pages[1], element, nullptr);
+  Handle h = nullptr;
+  ASSERT_EQ(WriteFormElements(form, &h), 0);
+  const int16_t previous = RFUseFile(StructureFileRefNum);
+  ASSERT_EQ(RFAddResource(h, kFormResourceType, id), 0);
+  RFUseFile(previous);
+}
+
+std::string Label(MethodLocation* location) {
+  if (location == nullptr) return "(none)";
+  Str255 label;
+  location->GetLabel(label, 255, true);
+  return std::string(reinterpret_cast<const char*>(label + 1), label[0]);
 }
 
 std::string TopLabel() {
@@ -66,6 +95,41 @@ TEST_F(DebuggerTest, AnObjectsFrameNamesTheFormItsListWasLoadedAs) {
   EXPECT_EQ(DebugFormKey(objects), 0);
   FreeHandle(objects);
   FreeHandle(unknown);
+}
+
+TEST_F(DebuggerTest, ATablesMethodsAreFoundInItsFormsAndTheirObjects) {
+  VMemPool pool;
+  gMemPool = &pool;  // form elements are framework objects
+  AddForm(1, "Entry", 7);
+  AddForm(1, "Listing", 8, 600);
+  StoreForm(7, 1, 500);
+  StoreForm(8, 2, 501);
+  Handle callers = AllocHandle(4);
+  LastLoadedForm = callers;
+  struct Case {
+    int16_t method;
+    int16_t kind;
+    const char* label;
+  } cases[] = {
+      {600, kLocationForm, "People: Listing"},
+      {500, kLocationObject, "People: Entry: [People]Name"},
+      {501, kLocationObject, "People: Listing: [People]Salary"},
+      {502, 0, "(none)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    std::unique_ptr<MethodLocation> found(FindMethodLocation(c.method, 1));
+    EXPECT_EQ(Label(found.get()), c.label);
+    if (found != nullptr) {
+      EXPECT_EQ(found->Kind(), c.kind);
+      EXPECT_EQ(found->MethodNumber(), c.method);
+    }
+  }
+  // The search's own loads are not the caller's last form.
+  EXPECT_EQ(LastLoadedForm, callers);
+  LastLoadedForm = nullptr;
+  FreeHandle(callers);
+  gMemPool = nullptr;
 }
 
 TEST_F(DebuggerTest, RemovedMethodCodeTakesItsBreakpoints) {
