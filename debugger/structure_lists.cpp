@@ -10,6 +10,7 @@
 #include "language/tokens/symbols.h"
 #include "language/tokens/token.h"
 #include "platform/mem/handles.h"
+#include "toolkit/icons/resource_cache.h"
 
 namespace {
 
@@ -215,4 +216,25 @@ bool RefreshHandleCopy(int16_t, Handle* tokens, int16_t) {
   std::memcpy(**tokens, *copy, size_t(size));
   FreeHandle(copy);
   return false;
+}
+
+bool MaskPixelAt(Point point, const BitMap& mask, int16_t dh, int16_t dv) {
+  // The top bit of a row-bytes word is a flag, not part of the count.
+  const int32_t rowBytes = mask.rowBytes & 0x3FFF;
+  if (mask.baseAddr == nullptr || rowBytes == 0) return false;
+  const int32_t h = int32_t(point.h) - mask.bounds.left - dh;
+  const int32_t v = int32_t(point.v) - mask.bounds.top - dv;
+  if (h < 0 || v < 0 || h >= mask.bounds.right - mask.bounds.left || v >= mask.bounds.bottom - mask.bounds.top ||
+      h >= rowBytes * 8)
+    return false;
+  const auto* bits = reinterpret_cast<const uint8_t*>(mask.baseAddr);
+  return (bits[v * rowBytes + h / 8] & (0x80 >> (h % 8))) != 0;
+}
+
+OSErr DrawCachedIcon(const Rect& rect, int16_t id) {
+  // Held while drawn: the cache keeps the icon until the last reference goes.
+  PixmapRef icon(id, false);
+  if (!icon.HasIcon()) return -192;
+  icon.Draw(rect, false, false);
+  return 0;
 }
