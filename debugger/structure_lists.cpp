@@ -50,33 +50,79 @@ bool Skipped(Handle table, int16_t field, int16_t flags) {
          ((flags & kListNoBlobs) != 0 && type == kTypeBlob);
 }
 
+void AppendFields(HList* list, Handle table, int16_t flags, Handle parent, Handle* first, Handle* last,
+                  int32_t level);
+
+// One field's item (its subtable's fields as children); false when the list
+// cannot grow.
+bool AppendField(HList* list, Handle table, int16_t field, ConstStringPtr title, int16_t flags, Handle parent,
+                 Handle* first, Handle* last, int32_t level) {
+  const uint8_t type = FieldTypeOf(table, field);
+  Str255 name;
+  CopyPString(name, title, 31);
+  const bool subtable = type == kTypeSubtable && (flags & kListNoSubtableChildren) == 0;
+  if (subtable) {
+    Str255 bracketed;
+    Bracketed(name, bracketed);
+    CopyPString(name, bracketed, 255);
+  }
+  const uint8_t style =
+      subtable ? 2 : (uint16_t(FieldGet16(table, field, kFieldFlags)) & kFieldIndexed) != 0 ? 1 : 0;
+  Handle item = HListAppendItem(list, name, field, int16_t(kFieldIconBase + type), 0, 0, 1, 0, style, first, last);
+  if (item == nullptr) return false;
+  if (parent != nullptr) HItem(item)->parent = Bits(parent);
+  if (!subtable || level >= kMostSubtableLevels) return true;
+  Handle sub = SubtableDescriptor(table, field);
+  if (sub == nullptr) return true;
+  Handle childFirst = nullptr, childLast = nullptr;
+  AppendFields(list, sub, int16_t(flags & ~kListSortByName), item, &childFirst, &childLast, level + 1);
+  HItem(item)->firstChild = Bits(childFirst);
+  return true;
+}
+
 // The fields of a table into a chain (first, last), children of parent.
 void AppendFields(HList* list, Handle table, int16_t flags, Handle parent, Handle* first, Handle* last,
                   int32_t level) {
   const int16_t count = DescriptorFieldCount(table);
   for (int16_t field = 1; field <= count; ++field) {
     if (Skipped(table, field, flags)) continue;
-    const uint8_t type = FieldTypeOf(table, field);
     Str255 name;
     FieldName(table, field, name);
-    const bool subtable = type == kTypeSubtable && (flags & kListNoSubtableChildren) == 0;
-    if (subtable) {
-      Str255 bracketed;
-      Bracketed(name, bracketed);
-      CopyPString(name, bracketed, 255);
-    }
-    const uint8_t style =
-        subtable ? 2 : (uint16_t(FieldGet16(table, field, kFieldFlags)) & kFieldIndexed) != 0 ? 1 : 0;
-    Handle item = HListAppendItem(list, name, field, int16_t(kFieldIconBase + type), 0, 0, 1, 0, style, first, last);
-    if (item == nullptr) return;
-    if (parent != nullptr) HItem(item)->parent = Bits(parent);
-    if (!subtable || level >= kMostSubtableLevels) continue;
-    Handle sub = SubtableDescriptor(table, field);
-    if (sub == nullptr) continue;
-    Handle childFirst = nullptr, childLast = nullptr;
-    AppendFields(list, sub, int16_t(flags & ~kListSortByName), item, &childFirst, &childLast, level + 1);
-    HItem(item)->firstChild = Bits(childFirst);
+    if (!AppendField(list, table, field, name, flags, parent, first, last, level)) return;
   }
+}
+
+// The user's visible subset is in use: flag 8 with a prepared view.
+bool SubsetInUse(int16_t flags) { return (flags & kListVisibleOnly) != 0 && !UserStructureView.empty(); }
+
+// A main table's fields as the user's view titles them: in the order of
+// the table's title overrides, without the fields they make invisible;
+// structure order and names without overrides.
+void AppendViewFields(HList* list, Handle table, int16_t flags, Handle parent, Handle* first, Handle* last) {
+  TitleEntry* titles = FindTitleOverrides(table);
+  if (titles == nullptr || titles->fieldTitles.empty()) {
+    AppendFields(list, table, flags, parent, first, last, 0);
+    return;
+  }
+  const int16_t count = DescriptorFieldCount(table);
+  for (const FieldTitle& t : titles->fieldTitles) {
+    if (t.field < 1 || t.field > count || t.invisible != 0 || Skipped(table, t.field, flags)) continue;
+    if (!AppendField(list, table, t.field, t.title, flags, parent, first, last, 0)) return;
+  }
+}
+
+void AppendTable(HList* list, int16_t number, ConstStringPtr name, int16_t flags) {
+  Str255 bracketed;
+  Bracketed(name, bracketed);
+  Handle item = HListAppendItem(list, bracketed, number, kTableIcon, 0, 0, 1, 0, 0, &list->firstItem, &list->lastItem);
+  if (item == nullptr) return;
+  Handle first = nullptr, last = nullptr;
+  const int16_t fieldFlags = int16_t(flags & ~kListSortByName);
+  if (SubsetInUse(flags))
+    AppendViewFields(list, TableDescriptorOf(number), fieldFlags, item, &first, &last);
+  else
+    AppendFields(list, TableDescriptorOf(number), fieldFlags, item, &first, &last, 0);
+  HItem(item)->firstChild = Bits(first);
 }
 
 // Sorted 16-bit numbers by the names a function gives them.
@@ -118,18 +164,23 @@ void FillStructureList(Handle table, int16_t kind, int16_t flags, HList* list) {
   if (StructureHeader == nullptr) return;
   if (table != nullptr && kind != kStructureTables) {
     FieldsOfTable(table, flags, list);
+  } else if (SubsetInUse(flags)) {
+    // The view's tables in its order under their titles, never sorted.
+    for (const ViewTableEntry& view : UserStructureView) {
+      Str255 name;
+      bool hidden = false;
+      if (!DescribeTable(view.table, name, &hidden) || hidden || TableDescriptorOf(view.table) == nullptr) continue;
+      if (const TitleEntry* titles = FindTitleOverrides(view.table)) CopyPString(name, titles->title, 31);
+      AppendTable(list, view.table, name, flags);
+    }
   } else {
     for (int16_t t = TableCount(); t >= 1; --t) {
-      Handle descriptor = TableDescriptorOf(t);
-      if (descriptor == nullptr) continue;
-      Str255 name, bracketed;
+      Str255 name;
+      bool hidden = false;
+      if (!DescribeTable(t, name, &hidden) || TableDescriptorOf(t) == nullptr) continue;
+      if (hidden && (flags & kListVisibleOnly) != 0) continue;
       TableName(t, name);
-      Bracketed(name, bracketed);
-      Handle item = HListAppendItem(list, bracketed, t, kTableIcon, 0, 0, 1, 0, 0, &list->firstItem, &list->lastItem);
-      if (item == nullptr) break;
-      Handle first = nullptr, last = nullptr;
-      AppendFields(list, descriptor, int16_t(flags & ~kListSortByName), item, &first, &last, 0);
-      HItem(item)->firstChild = Bits(first);
+      AppendTable(list, t, name, flags);
     }
     if ((flags & kListSortByName) != 0) HListSort(list, true);
   }
@@ -138,13 +189,21 @@ void FillStructureList(Handle table, int16_t kind, int16_t flags, HList* list) {
 
 Handle FieldsOfTable(Handle table, int16_t flags, HList* list) {
   if (table == nullptr) return nullptr;
+  // Subtables keep their structure order; a main table takes its view's.
+  const bool view = SubsetInUse(flags) && DescriptorTableNumber(table) > 0;
   if (list != nullptr) {
-    AppendFields(list, table, flags, nullptr, &list->firstItem, &list->lastItem, 0);
-    if ((flags & kListSortByName) != 0) HListSort(list, true);
+    if (view)
+      AppendViewFields(list, table, flags, nullptr, &list->firstItem, &list->lastItem);
+    else
+      AppendFields(list, table, flags, nullptr, &list->firstItem, &list->lastItem, 0);
+    if ((flags & kListSortByName) != 0 && !view) HListSort(list, true);
     return list->firstItem;
   }
   Handle first = nullptr, last = nullptr;
-  AppendFields(nullptr, table, flags, nullptr, &first, &last, 0);
+  if (view)
+    AppendViewFields(nullptr, table, flags, nullptr, &first, &last);
+  else
+    AppendFields(nullptr, table, flags, nullptr, &first, &last, 0);
   return first;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/engine.h"
 #include "forms/lists/hlist.h"
 #include "tests/framework/core/object/framework_memory.h"
 #include "tests/debugger/debugger_fixture.h"
@@ -50,6 +51,45 @@ TEST_F(DebuggerTest, TheStructureFillsAHierarchicalList) {
   EXPECT_EQ(HItem(list.firstItem)->id, 1);
   EXPECT_EQ(HItem(list.firstItem)->badge, 1150 + kFieldLongint);
   HListDispose(&list);
+}
+
+TEST_F(DebuggerTest, TheUsersViewListsItsTablesInItsOrderUnderItsTitles) {
+  const std::vector<ViewTableEntry> saved = UserStructureView;
+  UserStructureView = {{2, true, {}}, {1, true, {}}};
+  NewTableTitles();
+  TitleEntry* people = AddTitleEntry(1);
+  ASSERT_NE(people, nullptr);
+  auto title = [](ConstStringPtr text, uint8_t* out) { std::memcpy(out, text, size_t(text[0]) + 1); };
+  title(P("Persons"), people->title);
+  FieldTitle born{3, {}, 0}, name{1, {}, 0}, salary{2, {}, 1};
+  title(P("Birthday"), born.title);
+  title(P("Who"), name.title);
+  title(P("Pay"), salary.title);
+  people->fieldTitles = {born, name, salary};
+  struct Case {
+    const char* name;
+    Handle table;
+    int16_t kind;
+    int16_t flags;
+    const char* tree;
+  } cases[] = {
+      {"the view's order and titles, unsorted even when asked", nullptr, kStructureTables,
+       kListVisibleOnly | kListSortByName, "[Notes](Id Title) [Persons](Birthday Who)"},
+      {"one table of the view", TableDescriptorOf(1), kStructureFieldsOfTable, kListVisibleOnly | kListSortByName,
+       "Birthday Who"},
+      {"without flag 8 the structure as it is", nullptr, kStructureTables, 0,
+       "[Notes](Id Title) [People](Name Salary Born Notes Photo [Kids](Child Age))"},
+  };
+  HList list = {};
+  ASSERT_NE(HListInit(&list, 0, 80), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FillStructureList(c.table, c.kind, c.flags, &list);
+    EXPECT_EQ(Tree(list.firstItem), c.tree);
+  }
+  HListDispose(&list);
+  ReleaseTableTitles();
+  UserStructureView = saved;
 }
 
 TEST_F(DebuggerTest, FieldNamesAndNameOrders) {
