@@ -21,14 +21,28 @@ std::string Tree(Handle item) {
   return text;
 }
 
+struct TreeCase {
+  const char* name;
+  Handle table;
+  int16_t kind;
+  int16_t flags;
+  const char* tree;
+};
+
+template <size_t N>
+void ExpectTrees(const TreeCase (&cases)[N]) {
+  HList list = {};
+  ASSERT_NE(HListInit(&list, 0, 80), nullptr);
+  for (const TreeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FillStructureList(c.table, c.kind, c.flags, &list);
+    EXPECT_EQ(Tree(list.firstItem), c.tree);
+  }
+  HListDispose(&list);
+}
+
 TEST_F(DebuggerTest, TheStructureFillsAHierarchicalList) {
-  struct Case {
-    const char* name;
-    Handle table;
-    int16_t kind;
-    int16_t flags;
-    const char* tree;
-  } cases[] = {
+  const TreeCase cases[] = {
       {"every table, the last first", nullptr, kStructureTables, 0,
        "[Notes](Id Title) [People](Name Salary Born Notes Photo [Kids](Child Age))"},
       // The list's own sort orders every level.
@@ -39,13 +53,9 @@ TEST_F(DebuggerTest, TheStructureFillsAHierarchicalList) {
       {"one table by name", TableDescriptorOf(1), kStructureFieldsOfTable, kListSortByName,
        "Born Name Notes Photo Salary [Kids](Age Child)"},
   };
+  ExpectTrees(cases);
   HList list = {};
   ASSERT_NE(HListInit(&list, 0, 80), nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    FillStructureList(c.table, c.kind, c.flags, &list);
-    EXPECT_EQ(Tree(list.firstItem), c.tree);
-  }
   // A field's item: its number, its type's icon, indexed fields in bold.
   FillStructureList(TableDescriptorOf(2), kStructureFieldsOfTable, 0, &list);
   EXPECT_EQ(HItem(list.firstItem)->id, 1);
@@ -66,13 +76,7 @@ TEST_F(DebuggerTest, TheUsersViewListsItsTablesInItsOrderUnderItsTitles) {
   title(P("Who"), name.title);
   title(P("Pay"), salary.title);
   people->fieldTitles = {born, name, salary};
-  struct Case {
-    const char* name;
-    Handle table;
-    int16_t kind;
-    int16_t flags;
-    const char* tree;
-  } cases[] = {
+  const TreeCase cases[] = {
       {"the view's order and titles, unsorted even when asked", nullptr, kStructureTables,
        kListVisibleOnly | kListSortByName, "[Notes](Id Title) [Persons](Birthday Who)"},
       {"one table of the view", TableDescriptorOf(1), kStructureFieldsOfTable, kListVisibleOnly | kListSortByName,
@@ -80,14 +84,7 @@ TEST_F(DebuggerTest, TheUsersViewListsItsTablesInItsOrderUnderItsTitles) {
       {"without flag 8 the structure as it is", nullptr, kStructureTables, 0,
        "[Notes](Id Title) [People](Name Salary Born Notes Photo [Kids](Child Age))"},
   };
-  HList list = {};
-  ASSERT_NE(HListInit(&list, 0, 80), nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    FillStructureList(c.table, c.kind, c.flags, &list);
-    EXPECT_EQ(Tree(list.firstItem), c.tree);
-  }
-  HListDispose(&list);
+  ExpectTrees(cases);
   ReleaseTableTitles();
   UserStructureView = saved;
 }
