@@ -156,13 +156,65 @@ HandleArray* Ordered(int16_t count, NameOrderList::Namer namer, const void* cont
   return list;
 }
 
+// The picker's items as list items (subtable fields bracketed, style 2,
+// their fields as children), children of parent.
+void AppendPicked(HList* list, Handle table, const std::vector<FieldListItem>& items, Handle parent, Handle* first,
+                  Handle* last) {
+  for (const FieldListItem& picked : items) {
+    const bool subtable = picked.type == kTypeSubtable;
+    Str255 name;
+    CopyPString(name, picked.title, 31);
+    if (subtable) {
+      Str255 bracketed;
+      Bracketed(name, bracketed);
+      CopyPString(name, bracketed, 255);
+    }
+    const bool indexed = table != nullptr && picked.field <= DescriptorFieldCount(table) &&
+                         (uint16_t(FieldGet16(table, picked.field, kFieldFlags)) & kFieldIndexed) != 0;
+    const uint8_t style = subtable ? 2 : indexed ? 1 : 0;
+    Handle item = HListAppendItem(list, name, picked.field, int16_t(kFieldIconBase + picked.type), 0, 0, 1, 0, style,
+                                  first, last);
+    if (item == nullptr) return;
+    if (parent != nullptr) HItem(item)->parent = Bits(parent);
+    if (picked.sublist.empty()) continue;
+    Handle childFirst = nullptr, childLast = nullptr;
+    AppendPicked(list, table != nullptr ? SubtableDescriptor(table, picked.field) : nullptr, picked.sublist, item,
+                 &childFirst, &childLast);
+    HItem(item)->firstChild = Bits(childFirst);
+  }
+}
+
+// Kind 2: the structure's field picker, given the types the flags leave
+// out (texts, pictures, BLOBs, subtables) as the types it may take.
+void PickedFields(Handle table, int16_t flags, HList* list) {
+  static const uint8_t kFieldTypes[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 11, 30};
+  uint8_t taken[sizeof kFieldTypes + 1] = {0};
+  for (uint8_t type : kFieldTypes) {
+    if (((flags & kListNoTexts) != 0 && type == kTypeText) || ((flags & kListNoPictures) != 0 && type == kTypePicture) ||
+        ((flags & kListNoBlobs) != 0 && type == kTypeBlob) ||
+        ((flags & kListNoSubtableChildren) != 0 && type == kTypeSubtable))
+      continue;
+    taken[++taken[0]] = type;
+  }
+  FieldListOptions options{};
+  options.withSubtables = (flags & kListNoSubtableChildren) == 0;
+  options.withHidden = (flags & kListVisibleOnly) != 0 ? 0 : 1;
+  options.inView = SubsetInUse(flags);
+  options.types = taken;
+  std::vector<FieldListItem> items;
+  (void)BuildFieldList(table, &items, options);
+  AppendPicked(list, table, items, nullptr, &list->firstItem, &list->lastItem);
+}
+
 }  // namespace
 
 void FillStructureList(Handle table, int16_t kind, int16_t flags, HList* list) {
   if (list == nullptr) return;
   HListClear(list);
   if (StructureHeader == nullptr) return;
-  if (table != nullptr && kind != kStructureTables) {
+  if (table != nullptr && kind == kStructurePickedFields) {
+    PickedFields(table, flags, list);
+  } else if (table != nullptr && kind != kStructureTables) {
     FieldsOfTable(table, flags, list);
   } else if (SubsetInUse(flags)) {
     // The view's tables in its order under their titles, never sorted.

@@ -52,6 +52,11 @@ TEST_F(DebuggerTest, TheStructureFillsAHierarchicalList) {
        kListNoTexts | kListNoBlobs | kListNoSubtableChildren, "Name Salary Born Kids"},
       {"one table by name", TableDescriptorOf(1), kStructureFieldsOfTable, kListSortByName,
        "Born Name Notes Photo Salary [Kids](Age Child)"},
+      // Kind 2 asks the structure's field picker, leaving types out.
+      {"picked without texts and BLOBs", TableDescriptorOf(1), kStructurePickedFields, kListNoTexts | kListNoBlobs,
+       "Name Salary Born [Kids](Child Age)"},
+      {"picked without subtables or pictures", TableDescriptorOf(1), kStructurePickedFields,
+       kListNoSubtableChildren | kListNoPictures, "Name Salary Born Notes Photo"},
   };
   ExpectTrees(cases);
   HList list = {};
