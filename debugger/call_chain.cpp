@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "debugger/debug_entries.h"
+#include "debugger/debug_manager.h"
 #include "debugger/debug_state.h"
 #include "debugger/method_location.h"
 #include "engine/engine.h"
@@ -218,6 +219,15 @@ void CallChainPushObject(int16_t table, int16_t form, ConstStringPtr objectName,
     return;
   }
   PushFrame(new ObjectMethodLocation(table, entry.resource, entry.name, objectName, methodId));
+}
+
+void CallChainPushObjectOfList(int16_t table, Handle objects, ConstStringPtr objectName, int16_t methodId) {
+  if (InDialogCode()) {
+    PushFrame(new ObjectMethodLocation(table, 0, nullptr, objectName, methodId));
+    return;
+  }
+  static const uint8_t kNoName[1] = {0};
+  PushFrame(new ObjectMethodLocation(table, DebugFormKey(objects), kNoName, objectName, methodId));
 }
 
 void CallChainPushContext(int16_t table) { PushFrame(new TableMethodLocation(table)); }

@@ -101,6 +101,10 @@ void CallChainPushFormById(int16_t table, int16_t formId);
 // An object method of form `form` (its number in the table's list, 0 when
 // not known) and the object's name.
 void CallChainPushObject(int16_t table, int16_t form, ConstStringPtr objectName, int16_t methodId);
+// The same for a form given by its loaded object list: the form's id is
+// the one the debug manager recorded when the list was loaded (0 when it has
+// none); the form's name is looked up when the frame is shown.
+void CallChainPushObjectOfList(int16_t table, Handle objects, ConstStringPtr objectName, int16_t methodId);
 void CallChainPushContext(int16_t table);
 // A database method by its number (1-8).
 void CallChainPushKind(int16_t databaseMethod);

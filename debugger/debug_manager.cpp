@@ -11,6 +11,7 @@
 #include "foundation/memory/variable_ref.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
+#include "foundation/resources/res_neighbours.h"
 #include "language/interpreter/execution_context.h"
 #include "language/tokens/token.h"
 #include "platform/mem/handles.h"
@@ -56,6 +57,7 @@ void DebugManager::NoteChange() {
 void DebugManager::Clear() {
   RemoveAllBreakpoints();
   tables_.clear();
+  forms_.clear();
   panes_.clear();
   lastId_ = 0;
 }
@@ -233,6 +235,25 @@ void DebugManager::DetachStatementTable(Handle statements) {
   bool changed = false;
   for (size_t i = breakpoints_.size(); i-- > 0;) {
     if (breakpoints_[i]->MethodKey() != key || breakpoints_[i]->Set()) continue;
+    breakpoints_.erase(breakpoints_.begin() + std::ptrdiff_t(i));
+    changed = true;
+  }
+  if (changed) NoteChange();
+}
+
+void DebugManager::FormLoaded(int16_t key, Handle objects) {
+  if (objects != nullptr) forms_[objects] = key;
+}
+
+int16_t DebugManager::FormKey(Handle objects) const {
+  auto found = forms_.find(objects);
+  return found != forms_.end() ? found->second : int16_t(0);
+}
+
+void DebugManager::MethodCodeRemoved(int16_t key) {
+  bool changed = false;
+  for (size_t i = breakpoints_.size(); i-- > 0;) {
+    if (breakpoints_[i]->MethodKey() != key) continue;
     breakpoints_.erase(breakpoints_.begin() + std::ptrdiff_t(i));
     changed = true;
   }
@@ -472,6 +493,24 @@ void DebugQuit(bool save) {
 
 void DebugForgetCode(Handle statements) {
   if (DebugManager* m = TheDebugManager()) m->DetachStatementTable(statements);
+}
+
+void DebugFormLoaded(int16_t key, Handle objects) {
+  if (DebugManager* m = TheDebugManager()) m->FormLoaded(key, objects);
+}
+
+void DebugFormReleased(Handle objects) {
+  if (DebugManager* m = TheDebugManager()) m->FormReleased(objects);
+}
+
+int16_t DebugFormKey(Handle objects) {
+  DebugManager* m = TheDebugManager();
+  return m != nullptr ? m->FormKey(objects) : int16_t(0);
+}
+
+void DebugResourceChanged(ResType type, int16_t id, int16_t kind) {
+  if (type != FourCC("CCQZ") || kind != kResourceRemoved) return;
+  if (DebugManager* m = TheDebugManager()) m->MethodCodeRemoved(id);
 }
 
 void DebugCountEvent() {

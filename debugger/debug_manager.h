@@ -60,6 +60,16 @@ class DebugManager {
   void AttachStatementTable(int16_t key, Handle statements);
   void DetachStatementTable(Handle statements);
   bool IsStatementTable(Handle statements) const { return tables_.count(statements) != 0; }
+  // Loaded forms' object lists and their form ids: the form runs hand the
+  // list, frames and breakpoints keep the id. A handle seen again under
+  // another id takes the new one (no form's release is reported, so a freed
+  // list's handle may come back for another form).
+  void FormLoaded(int16_t key, Handle objects);
+  void FormReleased(Handle objects) { forms_.erase(objects); }
+  // 0 for a list never loaded.
+  int16_t FormKey(Handle objects) const;
+  // A method's code was removed from the structure: its breakpoints go.
+  void MethodCodeRemoved(int16_t key);
   // After a method's statements were rebuilt: breakpoints follow their
   // statements, and every -4 marker becomes a breakpoint.
   void RebuildBreakpointMarks(Handle statements, int16_t count, int16_t key);
@@ -109,6 +119,7 @@ class DebugManager {
   std::vector<std::unique_ptr<BreakpointEntry>> breakpoints_;
   std::vector<std::unique_ptr<CatchEntry>> catches_;
   std::map<Handle, int16_t> tables_;  // loaded statement tables and their keys
+  std::map<Handle, int16_t> forms_;   // loaded forms' object lists and their ids
   std::vector<ExplorerPane*> panes_;
   int32_t lastId_ = 0;
   int32_t lastMinute_ = 0;
@@ -125,6 +136,13 @@ void DisposeDebugManager();
 void DebugDatabaseOpened();
 void DebugQuit(bool save);
 void DebugForgetCode(Handle statements);
+void DebugFormLoaded(int16_t key, Handle objects);
+void DebugFormReleased(Handle objects);
+// The form id of a loaded object list, 0 when the manager has none.
+int16_t DebugFormKey(Handle objects);
+// The structure's resource watcher: a removed method code ('CCQZ') takes
+// its breakpoints with it.
+void DebugResourceChanged(ResType type, int16_t id, int16_t kind);
 void DebugCountEvent();
 // The low-memory call-back's explorer step: one shortage counted; frees
 // nothing (answers 0).

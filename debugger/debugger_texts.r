@@ -42,3 +42,30 @@ resource 'STR#' 444 "Hidden methods" purgeable
     "(hidden method)"
   end
 end
+
+# Value type names by item (the items the debugger names; the others are
+# kept empty so that the numbers stay): 19 alpha and fixed strings (the
+# declared length follows), 20 real, 21 date, 22 text, 23 picture, 24
+# subtable, 33 integer, 34 long integer, 37 time, 38 boolean, 40 8-byte
+# number, 41 BLOB.
+resource 'STR#' 22 "Value types" purgeable
+  strings
+    "" "" "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "String"
+    "Real"
+    "Date"
+    "Text"
+    "Picture"
+    "Subtable"
+    "" "" "" "" "" "" "" ""
+    "Integer"
+    "Long integer"
+    "" ""
+    "Time"
+    "Boolean"
+    ""
+    "8-byte number"
+    "BLOB"
+  end
+end

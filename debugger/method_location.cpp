@@ -2,8 +2,14 @@
 
 #include <cstring>
 
+#include "debugger/debug_manager.h"
 #include "debugger/pstring_text.h"
+#include "debugger/structure_lists.h"
 #include "engine/engine.h"
+#include "forms/loading/form_loading.h"
+#include "forms/model/form_object.h"
+#include "forms/model/form_walk.h"
+#include "forms/runtime/form_methods.h"
 #include "foundation/text/message_strings.h"
 #include "language/tokens/method_store.h"
 
@@ -314,10 +320,55 @@ MethodLocation* FindMethodLocation(int16_t methodId, int16_t table) {
       location->SetMethodNumber(methodId);
       return location;
     }
-    // An object's method: the forms' objects are not searched here.
-    return nullptr;
+    return FindObjectMethodLocation(table, methodId);
   }
   int16_t number = FindMethodById(ProjectMethods, methodId);
   if (number < 1) return nullptr;
   return new ProjectMethodLocation(number, false);
+}
+
+void ObjectMethodName(Handle object, int16_t table, StringPtr name) {
+  name[0] = 0;
+  if (object == nullptr) return;
+  ObjectMethodReference reference;
+  ObjectMethodRef(object, &reference, table);
+  if (reference.kind == kObjField && reference.tableNumber > 0 && StructureHeader != nullptr &&
+      reference.tableNumber <= TableCount())
+    FieldNameText(TableDescriptorOf(reference.tableNumber), reference.fieldNumber, name, 63, true);
+  else if (reference.kind == kObjVariable)
+    CopyPString(name, reference.variableName, 63);
+}
+
+MethodLocation* FindObjectMethodLocation(int16_t table, int16_t methodId) {
+  if (table <= 0 || StructureHeader == nullptr || table > TableCount()) return nullptr;
+  Handle forms = TableFormList(TableDescriptorOf(table));
+  FormListEntry entry;
+  for (int16_t form = 1; form <= FormListCount(forms); ++form) {
+    if (!GetFormListEntry(forms, form, &entry)) continue;
+    // Loaded only to be searched: the caller's last loaded form stays the
+    // last, and the debugger forgets the list again.
+    Handle kept = LastLoadedForm;
+    Handle header = LoadFormObjects(entry.resource, nullptr, true);
+    LastLoadedForm = kept;
+    if (header == nullptr) continue;
+    Handle match = nullptr;
+    ForEachFormObject(header, [&](Handle object) {
+      if (match != nullptr) return;
+      const uint8_t kind = ObjectHead(object)->kind;
+      if ((kind == kObjField && ObjectAs<FieldObject>(object)->methodId == methodId) ||
+          (kind == kObjVariable && ObjectAs<VariableObject>(object)->methodId == methodId))
+        match = object;
+    });
+    MethodLocation* found = nullptr;
+    if (match != nullptr) {
+      Str255 name;
+      ObjectMethodName(match, table, name);
+      found = new ObjectMethodLocation(table, entry.resource, entry.name, name, methodId);
+    }
+    DebugFormReleased(header);
+    // Freeing a list this search loaded; nothing of it is kept.
+    (void)DisposeObjectList(header);
+    if (found != nullptr) return found;
+  }
+  return nullptr;
 }

@@ -189,3 +189,10 @@ OSErr ReadMethodLocation(ItemStream* stream, MethodLocation** location);
 // The project method of `methodId` (no table), or the table's own method or
 // form method of that id; null when none has it.
 MethodLocation* FindMethodLocation(int16_t methodId, int16_t table);
+// The method of an object of one of the table's forms: each form is loaded
+// in turn and the first field or variable object whose method has that id
+// names it. Null when no object has it.
+MethodLocation* FindObjectMethodLocation(int16_t table, int16_t methodId);
+// An object's name in its method's location: a field object's full field
+// name, a variable object's variable, else empty (at most 63 characters).
+void ObjectMethodName(Handle object, int16_t table, StringPtr name);

@@ -10,6 +10,7 @@
 #include "language/tokens/symbols.h"
 #include "language/tokens/token.h"
 #include "platform/mem/handles.h"
+#include "toolkit/icons/resource_cache.h"
 
 namespace {
 
@@ -49,33 +50,79 @@ bool Skipped(Handle table, int16_t field, int16_t flags) {
          ((flags & kListNoBlobs) != 0 && type == kTypeBlob);
 }
 
+void AppendFields(HList* list, Handle table, int16_t flags, Handle parent, Handle* first, Handle* last,
+                  int32_t level);
+
+// One field's item (its subtable's fields as children); false when the list
+// cannot grow.
+bool AppendField(HList* list, Handle table, int16_t field, ConstStringPtr title, int16_t flags, Handle parent,
+                 Handle* first, Handle* last, int32_t level) {
+  const uint8_t type = FieldTypeOf(table, field);
+  Str255 name;
+  CopyPString(name, title, 31);
+  const bool subtable = type == kTypeSubtable && (flags & kListNoSubtableChildren) == 0;
+  if (subtable) {
+    Str255 bracketed;
+    Bracketed(name, bracketed);
+    CopyPString(name, bracketed, 255);
+  }
+  const uint8_t style =
+      subtable ? 2 : (uint16_t(FieldGet16(table, field, kFieldFlags)) & kFieldIndexed) != 0 ? 1 : 0;
+  Handle item = HListAppendItem(list, name, field, int16_t(kFieldIconBase + type), 0, 0, 1, 0, style, first, last);
+  if (item == nullptr) return false;
+  if (parent != nullptr) HItem(item)->parent = Bits(parent);
+  if (!subtable || level >= kMostSubtableLevels) return true;
+  Handle sub = SubtableDescriptor(table, field);
+  if (sub == nullptr) return true;
+  Handle childFirst = nullptr, childLast = nullptr;
+  AppendFields(list, sub, int16_t(flags & ~kListSortByName), item, &childFirst, &childLast, level + 1);
+  HItem(item)->firstChild = Bits(childFirst);
+  return true;
+}
+
 // The fields of a table into a chain (first, last), children of parent.
 void AppendFields(HList* list, Handle table, int16_t flags, Handle parent, Handle* first, Handle* last,
                   int32_t level) {
   const int16_t count = DescriptorFieldCount(table);
   for (int16_t field = 1; field <= count; ++field) {
     if (Skipped(table, field, flags)) continue;
-    const uint8_t type = FieldTypeOf(table, field);
     Str255 name;
     FieldName(table, field, name);
-    const bool subtable = type == kTypeSubtable && (flags & kListNoSubtableChildren) == 0;
-    if (subtable) {
-      Str255 bracketed;
-      Bracketed(name, bracketed);
-      CopyPString(name, bracketed, 255);
-    }
-    const uint8_t style =
-        subtable ? 2 : (uint16_t(FieldGet16(table, field, kFieldFlags)) & kFieldIndexed) != 0 ? 1 : 0;
-    Handle item = HListAppendItem(list, name, field, int16_t(kFieldIconBase + type), 0, 0, 1, 0, style, first, last);
-    if (item == nullptr) return;
-    if (parent != nullptr) HItem(item)->parent = Bits(parent);
-    if (!subtable || level >= kMostSubtableLevels) continue;
-    Handle sub = SubtableDescriptor(table, field);
-    if (sub == nullptr) continue;
-    Handle childFirst = nullptr, childLast = nullptr;
-    AppendFields(list, sub, int16_t(flags & ~kListSortByName), item, &childFirst, &childLast, level + 1);
-    HItem(item)->firstChild = Bits(childFirst);
+    if (!AppendField(list, table, field, name, flags, parent, first, last, level)) return;
   }
+}
+
+// The user's visible subset is in use: flag 8 with a prepared view.
+bool SubsetInUse(int16_t flags) { return (flags & kListVisibleOnly) != 0 && !UserStructureView.empty(); }
+
+// A main table's fields as the user's view titles them: in the order of
+// the table's title overrides, without the fields they make invisible;
+// structure order and names without overrides.
+void AppendViewFields(HList* list, Handle table, int16_t flags, Handle parent, Handle* first, Handle* last) {
+  TitleEntry* titles = FindTitleOverrides(table);
+  if (titles == nullptr || titles->fieldTitles.empty()) {
+    AppendFields(list, table, flags, parent, first, last, 0);
+    return;
+  }
+  const int16_t count = DescriptorFieldCount(table);
+  for (const FieldTitle& t : titles->fieldTitles) {
+    if (t.field < 1 || t.field > count || t.invisible != 0 || Skipped(table, t.field, flags)) continue;
+    if (!AppendField(list, table, t.field, t.title, flags, parent, first, last, 0)) return;
+  }
+}
+
+void AppendTable(HList* list, int16_t number, ConstStringPtr name, int16_t flags) {
+  Str255 bracketed;
+  Bracketed(name, bracketed);
+  Handle item = HListAppendItem(list, bracketed, number, kTableIcon, 0, 0, 1, 0, 0, &list->firstItem, &list->lastItem);
+  if (item == nullptr) return;
+  Handle first = nullptr, last = nullptr;
+  const int16_t fieldFlags = int16_t(flags & ~kListSortByName);
+  if (SubsetInUse(flags))
+    AppendViewFields(list, TableDescriptorOf(number), fieldFlags, item, &first, &last);
+  else
+    AppendFields(list, TableDescriptorOf(number), fieldFlags, item, &first, &last, 0);
+  HItem(item)->firstChild = Bits(first);
 }
 
 // Sorted 16-bit numbers by the names a function gives them.
@@ -109,26 +156,83 @@ HandleArray* Ordered(int16_t count, NameOrderList::Namer namer, const void* cont
   return list;
 }
 
+// The picker's items as list items (subtable fields bracketed, style 2,
+// their fields as children), children of parent.
+void AppendPicked(HList* list, Handle table, const std::vector<FieldListItem>& items, Handle parent, Handle* first,
+                  Handle* last) {
+  for (const FieldListItem& picked : items) {
+    const bool subtable = picked.type == kTypeSubtable;
+    Str255 name;
+    CopyPString(name, picked.title, 31);
+    if (subtable) {
+      Str255 bracketed;
+      Bracketed(name, bracketed);
+      CopyPString(name, bracketed, 255);
+    }
+    const bool indexed = table != nullptr && picked.field <= DescriptorFieldCount(table) &&
+                         (uint16_t(FieldGet16(table, picked.field, kFieldFlags)) & kFieldIndexed) != 0;
+    const uint8_t style = subtable ? 2 : indexed ? 1 : 0;
+    Handle item = HListAppendItem(list, name, picked.field, int16_t(kFieldIconBase + picked.type), 0, 0, 1, 0, style,
+                                  first, last);
+    if (item == nullptr) return;
+    if (parent != nullptr) HItem(item)->parent = Bits(parent);
+    if (picked.sublist.empty()) continue;
+    Handle childFirst = nullptr, childLast = nullptr;
+    AppendPicked(list, table != nullptr ? SubtableDescriptor(table, picked.field) : nullptr, picked.sublist, item,
+                 &childFirst, &childLast);
+    HItem(item)->firstChild = Bits(childFirst);
+  }
+}
+
+// Kind 2: the structure's field picker, given the types the flags leave
+// out (texts, pictures, BLOBs, subtables) as the types it may take.
+void PickedFields(Handle table, int16_t flags, HList* list) {
+  static const uint8_t kFieldTypes[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 11, 30};
+  uint8_t taken[sizeof kFieldTypes + 1] = {0};
+  for (uint8_t type : kFieldTypes) {
+    if (((flags & kListNoTexts) != 0 && type == kTypeText) || ((flags & kListNoPictures) != 0 && type == kTypePicture) ||
+        ((flags & kListNoBlobs) != 0 && type == kTypeBlob) ||
+        ((flags & kListNoSubtableChildren) != 0 && type == kTypeSubtable))
+      continue;
+    taken[++taken[0]] = type;
+  }
+  FieldListOptions options{};
+  options.withSubtables = (flags & kListNoSubtableChildren) == 0;
+  options.withHidden = (flags & kListVisibleOnly) != 0 ? 0 : 1;
+  options.inView = SubsetInUse(flags);
+  options.types = taken;
+  std::vector<FieldListItem> items;
+  (void)BuildFieldList(table, &items, options);
+  AppendPicked(list, table, items, nullptr, &list->firstItem, &list->lastItem);
+}
+
 }  // namespace
 
 void FillStructureList(Handle table, int16_t kind, int16_t flags, HList* list) {
   if (list == nullptr) return;
   HListClear(list);
   if (StructureHeader == nullptr) return;
-  if (table != nullptr && kind != kStructureTables) {
+  if (table != nullptr && kind == kStructurePickedFields) {
+    PickedFields(table, flags, list);
+  } else if (table != nullptr && kind != kStructureTables) {
     FieldsOfTable(table, flags, list);
+  } else if (SubsetInUse(flags)) {
+    // The view's tables in its order under their titles, never sorted.
+    for (const ViewTableEntry& view : UserStructureView) {
+      Str255 name;
+      bool hidden = false;
+      if (!DescribeTable(view.table, name, &hidden) || hidden || TableDescriptorOf(view.table) == nullptr) continue;
+      if (const TitleEntry* titles = FindTitleOverrides(view.table)) CopyPString(name, titles->title, 31);
+      AppendTable(list, view.table, name, flags);
+    }
   } else {
     for (int16_t t = TableCount(); t >= 1; --t) {
-      Handle descriptor = TableDescriptorOf(t);
-      if (descriptor == nullptr) continue;
-      Str255 name, bracketed;
+      Str255 name;
+      bool hidden = false;
+      if (!DescribeTable(t, name, &hidden) || TableDescriptorOf(t) == nullptr) continue;
+      if (hidden && (flags & kListVisibleOnly) != 0) continue;
       TableName(t, name);
-      Bracketed(name, bracketed);
-      Handle item = HListAppendItem(list, bracketed, t, kTableIcon, 0, 0, 1, 0, 0, &list->firstItem, &list->lastItem);
-      if (item == nullptr) break;
-      Handle first = nullptr, last = nullptr;
-      AppendFields(list, descriptor, int16_t(flags & ~kListSortByName), item, &first, &last, 0);
-      HItem(item)->firstChild = Bits(first);
+      AppendTable(list, t, name, flags);
     }
     if ((flags & kListSortByName) != 0) HListSort(list, true);
   }
@@ -137,13 +241,21 @@ void FillStructureList(Handle table, int16_t kind, int16_t flags, HList* list) {
 
 Handle FieldsOfTable(Handle table, int16_t flags, HList* list) {
   if (table == nullptr) return nullptr;
+  // Subtables keep their structure order; a main table takes its view's.
+  const bool view = SubsetInUse(flags) && DescriptorTableNumber(table) > 0;
   if (list != nullptr) {
-    AppendFields(list, table, flags, nullptr, &list->firstItem, &list->lastItem, 0);
-    if ((flags & kListSortByName) != 0) HListSort(list, true);
+    if (view)
+      AppendViewFields(list, table, flags, nullptr, &list->firstItem, &list->lastItem);
+    else
+      AppendFields(list, table, flags, nullptr, &list->firstItem, &list->lastItem, 0);
+    if ((flags & kListSortByName) != 0 && !view) HListSort(list, true);
     return list->firstItem;
   }
   Handle first = nullptr, last = nullptr;
-  AppendFields(nullptr, table, flags, nullptr, &first, &last, 0);
+  if (view)
+    AppendViewFields(nullptr, table, flags, nullptr, &first, &last);
+  else
+    AppendFields(nullptr, table, flags, nullptr, &first, &last, 0);
   return first;
 }
 
@@ -215,4 +327,25 @@ bool RefreshHandleCopy(int16_t, Handle* tokens, int16_t) {
   std::memcpy(**tokens, *copy, size_t(size));
   FreeHandle(copy);
   return false;
+}
+
+bool MaskPixelAt(Point point, const BitMap& mask, int16_t dh, int16_t dv) {
+  // The top bit of a row-bytes word is a flag, not part of the count.
+  const int32_t rowBytes = mask.rowBytes & 0x3FFF;
+  if (mask.baseAddr == nullptr || rowBytes == 0) return false;
+  const int32_t h = int32_t(point.h) - mask.bounds.left - dh;
+  const int32_t v = int32_t(point.v) - mask.bounds.top - dv;
+  if (h < 0 || v < 0 || h >= mask.bounds.right - mask.bounds.left || v >= mask.bounds.bottom - mask.bounds.top ||
+      h >= rowBytes * 8)
+    return false;
+  const auto* bits = reinterpret_cast<const uint8_t*>(mask.baseAddr);
+  return (bits[v * rowBytes + h / 8] & (0x80 >> (h % 8))) != 0;
+}
+
+OSErr DrawCachedIcon(const Rect& rect, int16_t id) {
+  // Held while drawn: the cache keeps the icon until the last reference goes.
+  PixmapRef icon(id, false);
+  if (!icon.HasIcon()) return -192;
+  icon.Draw(rect, false, false);
+  return 0;
 }

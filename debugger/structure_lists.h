@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "foundation/memory/handle_array.h"
+#include "platform/qd/qd_types.h"
 #include "platform/base/types.h"
 
 struct HList;
@@ -45,3 +46,10 @@ int16_t CompareLongs(uint32_t a, uint32_t b);
 // handle's block from a fresh copy of itself (nothing when it has none).
 // Always false: the formula was not changed.
 bool RefreshHandleCopy(int16_t table, Handle* tokens, int16_t mode);
+
+// Whether the 1-bit mask, moved by (dh, dv), has its bit under the point
+// set; false outside the mask (and for a mask without bits).
+bool MaskPixelAt(Point point, const BitMap& mask, int16_t dh, int16_t dv);
+// Draws icon `id` of the program's shared icon cache in the rectangle: 0, or
+// -192 when the cache has no such icon (nothing is drawn then).
+OSErr DrawCachedIcon(const Rect& rect, int16_t id);

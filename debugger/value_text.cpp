@@ -8,14 +8,16 @@
 #include "debugger/pstring_text.h"
 #include "foundation/text/date_text.h"
 #include "foundation/text/display_formats.h"
+#include "foundation/text/eight_byte_number.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/message_texts.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/time_text.h"
 #include "engine/engine.h"
 #include "language/tokens/symbols.h"
-#include "language/variables/pointer_value.h"
+#include "language/values/array_value.h"
 #include "language/values/value_ops.h"
+#include "language/variables/pointer_value.h"
 #include "platform/mem/handles.h"
 
 namespace {
@@ -84,7 +86,23 @@ int16_t ElementWidth(uint8_t tag) {
   }
 }
 
+void ValueText(const TaggedValue* value, int32_t index, StringPtr out, int16_t max, int16_t flags);
+
+EightByteNumber EightByteOf(const TaggedValue* value) {
+  return EightByteNumber{ValueEightByteHigh(value), ValueEightByteLow(value)};
+}
+
+// Fixed strings, booleans (bits) and 8-byte numbers: the element as a value
+// of its own, shown as such.
+bool IsElementByValue(uint8_t tag) { return tag == kTagFixedStringArray || tag == kTagBooleanArray || tag == 26; }
+
 void ElementText(const TaggedValue* value, int32_t index, StringPtr out, int16_t max, int16_t flags) {
+  if (IsElementByValue(value->tag)) {
+    TaggedValue element;
+    if (GetArrayElement(value, index, -1, &element) == 0) ValueText(&element, -1, out, max, flags);
+    ClearValue(&element);
+    return;
+  }
   Handle elements = ValueArrayElements(value);
   const int16_t width = ElementWidth(value->tag);
   if (elements == nullptr || width == 0) return;
@@ -199,6 +217,13 @@ void ValueText(const TaggedValue* value, int32_t index, StringPtr out, int16_t m
     case kTagTime: {
       Str255 text;
       TimeToText(ValueTime(value), text, 1);
+      AppendPString(out, text, max);
+      break;
+    }
+    case kTagEightByte: {
+      const EightByteNumber number = EightByteOf(value);
+      Str255 text = {0};
+      EightByteToText(&number, text);
       AppendPString(out, text, max);
       break;
     }
@@ -342,7 +367,18 @@ uint8_t DeclaredLength(const TaggedValue* value, int16_t* length) {
   return value->tag;
 }
 
-void SetValueFromText(ConstStringPtr text, TaggedValue* value, int32_t index, int32_t) {
+void SetValueFromText(ConstStringPtr text, TaggedValue* value, int32_t index, int32_t secondIndex) {
+  if (value->tag == kTagArray2D) {
+    // The row is set as an array of its own and put back in its place.
+    if (index < 0 || index > ValueArrayCount(value)) return;
+    TaggedValue row;
+    if (GetArrayElement(value, index, -1, &row) == 0 && IsArrayTag(row.tag)) {
+      SetValueFromText(text, &row, secondIndex, -1);
+      (void)SetArrayElement(value, index, -1, &row);
+    }
+    ClearValue(&row);
+    return;
+  }
   switch (value->tag) {
     case kTagReal: {
       double d = 0;
@@ -389,6 +425,20 @@ void SetValueFromText(ConstStringPtr text, TaggedValue* value, int32_t index, in
       SetValueTime(value, seconds);
       break;
     }
+    case kTagFixedString: {
+      const uint16_t declared = ValueStringLength(value);
+      StringPtr held = ValueString(value);
+      held[0] = uint8_t(text[0] < declared ? text[0] : declared);
+      std::memcpy(held + 1, text + 1, held[0]);
+      break;
+    }
+    case kTagEightByte: {
+      EightByteNumber number = EightByteOf(value);
+      TextToEightByte(text, &number);
+      SetValueEightByteHigh(value, number.high);
+      SetValueEightByteLow(value, number.low);
+      break;
+    }
     default:
       if (!IsArrayTag(value->tag)) break;
       if (index == -2) {
@@ -396,6 +446,18 @@ void SetValueFromText(ConstStringPtr text, TaggedValue* value, int32_t index, in
         break;
       }
       if (index < 0 || index > ValueArrayCount(value)) break;
+      if (value->tag == kTagDateArray || value->tag == kTagTextArray || IsElementByValue(value->tag) ||
+          value->tag == 32) {
+        // Set as a value of the element's type and stored back, converted as
+        // any assignment of an element converts it.
+        TaggedValue element;
+        if (GetArrayElement(value, index, -1, &element) == 0) {
+          SetValueFromText(text, &element, -1, -1);
+          (void)SetArrayElement(value, index, -1, &element);
+        }
+        ClearValue(&element);
+        break;
+      }
       if (Handle elements = ValueArrayElements(value)) {
         const int16_t width = ElementWidth(value->tag);
         const int32_t offset = index * width;

@@ -32,7 +32,7 @@ FormLoadedHook gFormLoaded = nullptr;
 thread_local int32_t gInheritedLoads = 0;
 }  // namespace
 
-static InstallSlot formLoadedHookSlot("InstallFormLoadedHook", SlotNeed::kTestSeam);
+static InstallSlot formLoadedHookSlot("InstallFormLoadedHook", SlotNeed::kRequired);
 void InstallFormLoadedHook(FormLoadedHook hook) {
   formLoadedHookSlot.Fill(hook != nullptr);
   gFormLoaded = hook;

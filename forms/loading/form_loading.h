@@ -28,7 +28,8 @@ extern Handle LastLoadedForm;
 // header; forms loaded only to be inherited are not handed over). Null
 // removes the hook.
 using FormLoadedHook = void (*)(int16_t id, Handle header);
-// test seam; default: none: no debugger hears of loaded forms.
+// The program installs the debugger's; until then no debugger hears of
+// loaded forms.
 void InstallFormLoadedHook(FormLoadedHook hook);
 
 // Loads form `id`. loadedIds: the forms loaded so far in an inheritance

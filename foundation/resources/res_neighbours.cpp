@@ -19,7 +19,7 @@ void InstallRunningProcess(RunningProcessProc proc) {
 
 int16_t RunningProcessNumber() { return runningProcess ? int16_t(runningProcess() & 0x3FF) : 0; }
 
-static InstallSlot resourceWatchersSlot("InstallResourceWatchers", SlotNeed::kTestSeam);
+static InstallSlot resourceWatchersSlot("InstallResourceWatchers", SlotNeed::kRequired);
 void InstallResourceWatchers(ResourceWatchersProc proc) {
   resourceWatchersSlot.Fill(proc != nullptr);
   watchers = proc;

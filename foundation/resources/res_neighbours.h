@@ -17,7 +17,8 @@ constexpr int16_t kResourceChanged = 1;
 constexpr int16_t kResourceAdded = 2;
 constexpr int16_t kResourceRemoved = 3;
 using ResourceWatchersProc = void (*)(ResType type, int16_t id, int16_t kind);
-// test seam; default: none: resource changes are told to nobody.
+// The program installs the debugger's; until then only the listeners below
+// are told.
 void InstallResourceWatchers(ResourceWatchersProc proc);
 void NotifyResourceWatchers(ResType type, int16_t id, int16_t kind);
 // Listeners for one resource type (kind 3: the resource was removed), told

@@ -3,21 +3,20 @@
 // a stop's window, the value tips, the memory shortages counted, the stop
 // lines of the program's output and the new-process trace.
 #include <cstdio>
-#include <cstring>
 
 #include "commands/dispatch/higher_services.h"
 #include "debugger/call_chain.h"
 #include "debugger/debug_manager.h"
 #include "debugger/debug_state.h"
 #include "debugger/debugger_window.h"
-#include "debugger/structure_lists.h"
+#include "debugger/method_location.h"
 #include "debugger/value_tips.h"
 #include "engine/engine.h"
-#include "forms/model/form_object.h"
+#include "forms/loading/form_loading.h"
 #include "forms/runtime/form_host.h"
-#include "forms/runtime/form_methods.h"
 #include "foundation/memory/handle_list_disposal.h"
 #include "foundation/memory/low_memory.h"
+#include "foundation/resources/res_neighbours.h"
 #include "foundation/text/dialog_services.h"
 #include "impexp/support/user_process_entry.h"
 #include "shell/processes/process_neighbours.h"
@@ -27,22 +26,17 @@ namespace {
 
 int16_t TableOf(Handle descriptor) { return descriptor != nullptr ? DescriptorTableNumber(descriptor) : 0; }
 
-// An object's name in its method's frame: a field object's full field name,
-// a variable object's variable.
-void PushObjectFrame(Handle table, int16_t form, Handle object) {
-  Str255 name = {0};
-  if (object != nullptr) {
-    ObjectMethodReference reference;
-    ObjectMethodRef(object, &reference, TableOf(table));
-    if (reference.kind == kObjField && reference.tableNumber > 0 && reference.tableNumber <= TableCount())
-      FieldNameText(TableDescriptorOf(reference.tableNumber), reference.fieldNumber, name, 63, true);
-    else if (reference.kind == kObjVariable)
-      std::memcpy(name, reference.variableName, size_t(reference.variableName[0]) + 1);
-  }
+void PushObjectMethod(Handle table, int16_t form, Handle object) {
+  Str255 name;
+  ObjectMethodName(object, TableOf(table), name);
   CallChainPushObject(TableOf(table), form, name, 0);
 }
-void PushObjectMethod(Handle table, int16_t form, Handle object) { PushObjectFrame(table, form, object); }
-void PushObject(Handle table, Handle, Handle object) { PushObjectFrame(table, 0, object); }
+// The form is its loaded object list here; the debugger knows its id.
+void PushObject(Handle table, Handle objects, Handle object) {
+  Str255 name;
+  ObjectMethodName(object, TableOf(table), name);
+  CallChainPushObjectOfList(TableOf(table), objects, name, 0);
+}
 void PushTableMethod(Handle table) { CallChainPushContext(TableOf(table)); }
 void PushFormMethod(Handle table, int16_t form) { CallChainPushItem(TableOf(table), form); }
 
@@ -56,6 +50,10 @@ void WireDebugger() {
   // A freed method table loses its breakpoints' marks (the debugger marks
   // the tables loaded while it has breakpoints).
   InstallHandleListHandOver(DebugForgetCode);
+  // Forms' ids by their loaded object lists, for the frames of object
+  // methods; removed method code takes its breakpoints.
+  InstallFormLoadedHook(DebugFormLoaded);
+  InstallResourceWatchers(DebugResourceChanged);
   // Shortages the call-back could not relieve, per minute for the explorer.
   InstallLowMemoryStep(kExplorerStep, ExplorerLowMemoryCount);
   ShellDialogServices dialogs = DialogServices();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/engine.h"
 #include "forms/lists/hlist.h"
 #include "tests/framework/core/object/framework_memory.h"
 #include "tests/debugger/debugger_fixture.h"
@@ -20,14 +21,28 @@ std::string Tree(Handle item) {
   return text;
 }
 
+struct TreeCase {
+  const char* name;
+  Handle table;
+  int16_t kind;
+  int16_t flags;
+  const char* tree;
+};
+
+template <size_t N>
+void ExpectTrees(const TreeCase (&cases)[N]) {
+  HList list = {};
+  ASSERT_NE(HListInit(&list, 0, 80), nullptr);
+  for (const TreeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FillStructureList(c.table, c.kind, c.flags, &list);
+    EXPECT_EQ(Tree(list.firstItem), c.tree);
+  }
+  HListDispose(&list);
+}
+
 TEST_F(DebuggerTest, TheStructureFillsAHierarchicalList) {
-  struct Case {
-    const char* name;
-    Handle table;
-    int16_t kind;
-    int16_t flags;
-    const char* tree;
-  } cases[] = {
+  const TreeCase cases[] = {
       {"every table, the last first", nullptr, kStructureTables, 0,
        "[Notes](Id Title) [People](Name Salary Born Notes Photo [Kids](Child Age))"},
       // The list's own sort orders every level.
@@ -37,19 +52,46 @@ TEST_F(DebuggerTest, TheStructureFillsAHierarchicalList) {
        kListNoTexts | kListNoBlobs | kListNoSubtableChildren, "Name Salary Born Kids"},
       {"one table by name", TableDescriptorOf(1), kStructureFieldsOfTable, kListSortByName,
        "Born Name Notes Photo Salary [Kids](Age Child)"},
+      // Kind 2 asks the structure's field picker, leaving types out.
+      {"picked without texts and BLOBs", TableDescriptorOf(1), kStructurePickedFields, kListNoTexts | kListNoBlobs,
+       "Name Salary Born [Kids](Child Age)"},
+      {"picked without subtables or pictures", TableDescriptorOf(1), kStructurePickedFields,
+       kListNoSubtableChildren | kListNoPictures, "Name Salary Born Notes Photo"},
   };
+  ExpectTrees(cases);
   HList list = {};
   ASSERT_NE(HListInit(&list, 0, 80), nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    FillStructureList(c.table, c.kind, c.flags, &list);
-    EXPECT_EQ(Tree(list.firstItem), c.tree);
-  }
   // A field's item: its number, its type's icon, indexed fields in bold.
   FillStructureList(TableDescriptorOf(2), kStructureFieldsOfTable, 0, &list);
   EXPECT_EQ(HItem(list.firstItem)->id, 1);
   EXPECT_EQ(HItem(list.firstItem)->badge, 1150 + kFieldLongint);
   HListDispose(&list);
+}
+
+TEST_F(DebuggerTest, TheUsersViewListsItsTablesInItsOrderUnderItsTitles) {
+  const std::vector<ViewTableEntry> saved = UserStructureView;
+  UserStructureView = {{2, true, {}}, {1, true, {}}};
+  NewTableTitles();
+  TitleEntry* people = AddTitleEntry(1);
+  ASSERT_NE(people, nullptr);
+  auto title = [](ConstStringPtr text, uint8_t* out) { std::memcpy(out, text, size_t(text[0]) + 1); };
+  title(P("Persons"), people->title);
+  FieldTitle born{3, {}, 0}, name{1, {}, 0}, salary{2, {}, 1};
+  title(P("Birthday"), born.title);
+  title(P("Who"), name.title);
+  title(P("Pay"), salary.title);
+  people->fieldTitles = {born, name, salary};
+  const TreeCase cases[] = {
+      {"the view's order and titles, unsorted even when asked", nullptr, kStructureTables,
+       kListVisibleOnly | kListSortByName, "[Notes](Id Title) [Persons](Birthday Who)"},
+      {"one table of the view", TableDescriptorOf(1), kStructureFieldsOfTable, kListVisibleOnly | kListSortByName,
+       "Birthday Who"},
+      {"without flag 8 the structure as it is", nullptr, kStructureTables, 0,
+       "[Notes](Id Title) [People](Name Salary Born Notes Photo [Kids](Child Age))"},
+  };
+  ExpectTrees(cases);
+  ReleaseTableTitles();
+  UserStructureView = saved;
 }
 
 TEST_F(DebuggerTest, FieldNamesAndNameOrders) {

@@ -97,6 +97,79 @@ TEST_F(ValueTextTest, AnArraysCurrentElementIsSetAlone) {
   ClearValue(&array);
 }
 
+TEST_F(ValueTextTest, ElementsOfEveryArrayKindAreSetFromTheirText) {
+  struct Case {
+    const char* name;
+    uint8_t kind;
+    int16_t width;  // fixed strings
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"text", kTagText, 0, "Zoe", "Zoe"},
+      {"date", kTagDate, 0, "3/14/2024", "03/14/24"},
+      {"boolean", kTagBoolean, 0, "True", "True"},
+      {"fixed string cut to its width", kTagAlpha, 5, "Cornelius", "Corne"},
+      {"time", kTagTime, 0, "10:20:30", "102030"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TaggedValue array;
+    MakeUndefinedValue(&array);
+    ASSERT_TRUE(DeclareArray(&array, c.kind, 3, true, c.width));
+    Str255 before, out;
+    TaggedValueToText(&array, 1, before, 255, kValueTextNoQuotes);
+    SetValueFromText(P(c.text), &array, 2, 0);
+    TaggedValueToText(&array, 2, out, 255, kValueTextNoQuotes);
+    EXPECT_EQ(Text(out), c.shown);
+    TaggedValueToText(&array, 1, out, 255, kValueTextNoQuotes);
+    EXPECT_EQ(Text(out), Text(before)) << "a neighbour changed";
+    SetValueFromText(P(c.text), &array, 4, 0);  // out of range: nothing
+    EXPECT_EQ(ValueArrayCount(&array), 3);
+    ClearValue(&array);
+  }
+}
+
+TEST_F(ValueTextTest, ACellOfATwoDimensionalArrayIsSetInItsRow) {
+  TaggedValue grid, row;
+  MakeUndefinedValue(&grid);
+  MakeUndefinedValue(&row);
+  ASSERT_EQ(ResizeArrayValue(&grid, kTagArray2D, 2, 0), 0);
+  ASSERT_TRUE(DeclareArray(&row, kTagText, 2, true, 0));
+  ASSERT_EQ(SetArrayElement(&grid, 1, -1, &row), 0);
+  SetValueFromText(P("cell"), &grid, 1, 2);
+  TaggedValue got;
+  ASSERT_EQ(GetArrayElement(&grid, 1, -1, &got), 0);
+  Str255 out;
+  TaggedValueToText(&got, 2, out, 255, kValueTextNoQuotes);
+  EXPECT_EQ(Text(out), "cell");
+  TaggedValueToText(&got, 1, out, 255, kValueTextNoQuotes);
+  EXPECT_EQ(Text(out), "");
+  ClearValue(&got);
+  SetValueFromText(P("x"), &grid, 5, 1);  // no such row: nothing
+  ClearValue(&row);
+  ClearValue(&grid);
+}
+
+TEST_F(ValueTextTest, TypeNamesComeFromTheirLists) {
+  struct Case {
+    uint8_t tag;
+    int16_t declared;
+    const char* name;
+  } cases[] = {
+      {kTagText, 0, "Text"},
+      {kTagFixedString, 20, "String(20)"},
+      {kTagLongint, 0, "Long integer"},
+      {kTagBoolean, 0, "Boolean"},
+      {kTagBlob, 0, "BLOB"},
+      {5, 0, ""},
+  };
+  for (const Case& c : cases) {
+    Str255 out;
+    ValueTypeName(c.tag, c.declared, out, 63);
+    EXPECT_EQ(Text(out), c.name) << int(c.tag);
+  }
+}
+
 }  // namespace
 
 namespace {
