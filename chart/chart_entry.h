@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
-#include "plugins/host/loader/package_loader.h"  // kChartPackageId
+#include "plugins/plugins.h"
 
 void ChartAreaEntry(int16_t selector, void* block, Handle* data, intptr_t* result);
 

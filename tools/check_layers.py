@@ -73,6 +73,7 @@ ENGINE_FRONT = {"engine/engine.h"}
 FRONTS = {
     "commands": {"commands/commands.h"},
     "network": {"network/network.h"},
+    "plugins": {"plugins/plugins.h", "plugins/host/loader/pack_init_block.h"},
     "web": {"web/web.h"},
 }
 

@@ -1,7 +1,7 @@
 #include "quickreport/package/quick_report_package.h"
 
 #include "platform/base/install_slots.h"
-#include "plugins/host/loader/package_loader.h"
+#include "plugins/plugins.h"
 #include "quickreport/model/qr_fonts.h"
 
 namespace {

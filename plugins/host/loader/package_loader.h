@@ -22,12 +22,10 @@
 
 #include "platform/fs/file_locations.h"
 #include "plugins/host/loader/package_tables.h"
+#include "plugins/plugins.h"
 
 constexpr int16_t kDuplicatePackage = -9983;
-constexpr int16_t kChartPackageId = 14500;
-constexpr int16_t kQuickReportPackageId = 14900;
-constexpr int16_t kOleToolsPackageId = 14950;
-constexpr int16_t kBackupPackageId = 10760;
+// The built-in packages' numbers (kChartPackageId, ...): plugins/plugins.h.
 
 // 1 while load errors are shown (the default).
 extern uint8_t ReportPackageLoadErrors;
@@ -37,10 +35,7 @@ using BackupEntryProc = void (*)(void* block, HostEntryProc hostEntry);
 extern BackupEntryProc PackageBackupEntry;
 extern int16_t PackageBackupResourceFile;
 
-// The entry routines of the chart, OLE tools and quick-report packages,
-// installed by their owners before loading; a null entry keeps the host's
-// empty one. The chart's is required of the program.
-void SetBuiltInPackageEntry(int16_t packageId, QuzenPackProc entry);
+// SetBuiltInPackageEntry, the built-in packages' entries: plugins/plugins.h.
 
 bool LoadAllPackages();
 bool ScanPackageFolder(int16_t folderIndex, uint8_t mode);
