@@ -59,7 +59,9 @@ void QRDocument::InsertFormulaColumn(int16_t position, const std::string& formul
   QRColumn* added = column.get();
   position = std::clamp<int16_t>(position, 0, ColumnCount());
   columns.insert(columns.begin() + position, std::move(column));
-  if (ColumnCount() > 1) CopyLineFlags(position == 0 ? 1 : position);
+  // The line flags are the first column's: a column put first takes the old
+  // first one's, any other copies them from the first.
+  if (position > 0) CopyLineFlags(position);
   if (position == 0 && ColumnCount() > 1) {
     // The new first column takes the flags the old first one had.
     QRColumn* old = Column(1);

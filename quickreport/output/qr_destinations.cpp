@@ -105,7 +105,9 @@ bool QRTextFileDestination::Begin() {
 
 void QRTextFileDestination::End() {
   if (file_ == nullptr) return;
-  if (std::fclose(file_) != 0) SetOKValue(0);
+  // A write that failed on the way is kept in the stream's error flag.
+  const bool failed = std::ferror(file_) != 0;
+  if (std::fclose(file_) != 0 || failed) SetOKValue(0);
   file_ = nullptr;
 }
 

@@ -53,6 +53,20 @@ TEST_F(ReportModelTest, SwitchingKindsRemovesTheColumns) {
   EXPECT_EQ(area_.kinds.back(), kListReport);
 }
 
+// The line flags live on the first column: a column inserted before it takes
+// them, and the old first column keeps its own.
+TEST_F(ReportModelTest, AColumnPutFirstTakesTheLineFlags) {
+  auto doc = NewReport({"[Sales]Region", "[Sales]City"});
+  doc->Column(0)->titleLineHidden = true;
+  doc->Column(0)->detailLineHidden = true;
+  doc->InsertFormulaColumn(0, "[Sales]Units + 1");
+  ASSERT_EQ(doc->ColumnCount(), 3);
+  EXPECT_TRUE(doc->Column(0)->titleLineHidden);
+  EXPECT_TRUE(doc->Column(0)->detailLineHidden);
+  EXPECT_TRUE(doc->Column(1)->titleLineHidden);
+  EXPECT_TRUE(doc->Column(1)->detailLineHidden);
+}
+
 TEST_F(ReportModelTest, ColumnEditsRenumberTheSortEntries) {
   auto doc = NewReport({"[Sales]Region", "[Sales]City"});
   doc->SetSortList({1, -2});
