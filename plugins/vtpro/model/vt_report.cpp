@@ -77,10 +77,28 @@ void VTDisposeSectionTable(Handle table) {
   FreeHandle(table);
 }
 
+namespace {
+
+// A part's copy, noting in *failed a part that was there and could not be
+// copied: a copy missing a part is no copy.
+Handle CopiedPart(Handle part, Handle (*copy)(Handle), bool* failed) {
+  Handle copied = copy(part);
+  if (part != nullptr && copied == nullptr) *failed = true;
+  return copied;
+}
+
+}  // namespace
+
 Handle VTCopySectionTable(Handle table) {
   Handle copy = VTDuplicate(table);
   if (copy == nullptr) return nullptr;
-  for (VTSectionRecord& r : VTSections(copy)->records) r.sectionExtras = VTDuplicate(r.sectionExtras);
+  // Every entry is replaced, so that a failed copy disposes only copies.
+  bool failed = false;
+  for (VTSectionRecord& r : VTSections(copy)->records) r.sectionExtras = CopiedPart(r.sectionExtras, VTDuplicate, &failed);
+  if (failed) {
+    VTDisposeSectionTable(copy);
+    return nullptr;
+  }
   return copy;
 }
 
@@ -105,10 +123,15 @@ Handle VTCopyObjectList(Handle list) {
   Handle copy = VTDuplicate(list);
   if (copy == nullptr) return nullptr;
   const int32_t capacity = VTObjects(copy)->capacity;
+  bool failed = false;
   for (int32_t i = 0; i < capacity; ++i) {
     VTObjectRecord* r = VTObjectAt(copy, i);
-    r->contentHandle = VTDuplicate(r->contentHandle);
-    r->extrasHandle = VTDuplicate(r->extrasHandle);
+    r->contentHandle = CopiedPart(r->contentHandle, VTDuplicate, &failed);
+    r->extrasHandle = CopiedPart(r->extrasHandle, VTDuplicate, &failed);
+  }
+  if (failed) {
+    VTDisposeObjectList(copy);
+    return nullptr;
   }
   return copy;
 }
@@ -255,14 +278,19 @@ Handle VTCopyReport(Handle document) {
   Handle copy = VTDuplicate(document);
   if (copy == nullptr) return nullptr;
   VTReportDocument* doc = VTDoc(copy);
-  doc->printRecord = VTDuplicate(doc->printRecord);
-  doc->objectList = VTCopyObjectList(doc->objectList);
-  doc->guideList = VTDuplicate(doc->guideList);
-  doc->sectionTable = VTCopySectionTable(doc->sectionTable);
-  doc->startScript = VTDuplicate(doc->startScript);
-  doc->stepScript = VTDuplicate(doc->stepScript);
-  doc->endScript = VTDuplicate(doc->endScript);
-  doc->printExtraA = VTDuplicate(doc->printExtraA);
-  doc->printExtraB = VTDuplicate(doc->printExtraB);
+  bool failed = false;
+  doc->printRecord = CopiedPart(doc->printRecord, VTDuplicate, &failed);
+  doc->objectList = CopiedPart(doc->objectList, VTCopyObjectList, &failed);
+  doc->guideList = CopiedPart(doc->guideList, VTDuplicate, &failed);
+  doc->sectionTable = CopiedPart(doc->sectionTable, VTCopySectionTable, &failed);
+  doc->startScript = CopiedPart(doc->startScript, VTDuplicate, &failed);
+  doc->stepScript = CopiedPart(doc->stepScript, VTDuplicate, &failed);
+  doc->endScript = CopiedPart(doc->endScript, VTDuplicate, &failed);
+  doc->printExtraA = CopiedPart(doc->printExtraA, VTDuplicate, &failed);
+  doc->printExtraB = CopiedPart(doc->printExtraB, VTDuplicate, &failed);
+  if (failed) {
+    VTDisposeReport(copy);
+    return nullptr;
+  }
   return copy;
 }

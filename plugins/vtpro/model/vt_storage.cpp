@@ -147,11 +147,17 @@ int16_t StoreTextBlock(Handle source, bool convertPart1, bool storageHead, Handl
     VTFreeHandle(out);
     return int16_t(n);
   }
+  int16_t err = 0;
   if (convertPart1) {
-    VTConvertLineEnds(parts[0], kVTToStorage);
-    VTConvertIPMarks(parts[0], kVTToStorage);
+    err = VTConvertLineEnds(parts[0], kVTToStorage);
+    if (err == 0) err = VTConvertIPMarks(parts[0], kVTToStorage);
   }
-  const int16_t err = VTPackTextBlock(out, parts, storageHead);
+  if (err != 0) {
+    VTFreeTextParts(parts);
+    VTFreeHandle(out);
+    return err;
+  }
+  err = VTPackTextBlock(out, parts, storageHead);
   if (err != 0) VTFreeHandle(out);
   return err;
 }
@@ -161,7 +167,10 @@ int16_t LoadTextBlock(Handle* block) {
   Handle parts[4];
   const int32_t n = VTUnpackTextBlock(block, parts);
   if (n < 0) return int16_t(n);
-  VTConvertIPMarks(parts[0], kVTToMemory);
+  if (const int16_t err = VTConvertIPMarks(parts[0], kVTToMemory)) {
+    VTFreeTextParts(parts);
+    return err;
+  }
   return VTPackTextBlock(block, parts, false);
 }
 

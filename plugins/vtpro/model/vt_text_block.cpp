@@ -67,7 +67,7 @@ int16_t VTNormalizeTextBlock(Handle* h) {
 
 int32_t VTUnpackTextBlock(Handle* h, Handle parts[4]) {
   for (int32_t i = 0; i < 4; ++i) parts[i] = nullptr;
-  const int16_t err = VTNormalizeTextBlock(h);
+  int16_t err = VTNormalizeTextBlock(h);
   if (err != 0) return err;
   const std::vector<uint8_t> block = BlockBytes(*h);
   int32_t at = kVTTextBlockHead;
@@ -82,8 +82,12 @@ int32_t VTUnpackTextBlock(Handle* h, Handle parts[4]) {
     at += n;
     if (i < 3) sizes += n;
   }
-  VTConvertLineEnds(parts[0], kVTToMemory);
-  SetBlockBytes(*h, BlockBytes(parts[0]));
+  err = VTConvertLineEnds(parts[0], kVTToMemory);
+  if (err == 0) err = SetBlockBytes(*h, BlockBytes(parts[0]));
+  if (err != 0) {
+    VTFreeTextParts(parts);
+    return err;
+  }
   return sizes;
 }
 
