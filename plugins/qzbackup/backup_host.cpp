@@ -7,6 +7,7 @@
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
+#include "platform/rsrc/string_lists.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
@@ -55,24 +56,7 @@ bool HostFlagSet(intptr_t flagsWord, int32_t bit) {
   return (LoadBE32(bytes) >> bit & 1) != 0;
 }
 
-void BackupString(int16_t listId, int16_t index, StringPtr text) {
-  text[0] = 0;
-  Handle list = FetchResource(FourCC("STR#"), listId);
-  if (list == nullptr || index < 1) return;
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*list);
-  const int32_t size = HandleByteSize(list);
-  if (size < 2) return;
-  // The layer turns a list's count to machine order as it reads it.
-  const int32_t count = int16_t(LoadLE16(bytes));
-  if (index > count) return;
-  int32_t at = 2;
-  for (int16_t i = 1; i < index; ++i) {
-    if (at >= size) return;
-    at += 1 + bytes[at];
-  }
-  if (at >= size || at + 1 + bytes[at] > size) return;
-  std::memcpy(text, bytes + at, size_t(bytes[at]) + 1);
-}
+void BackupString(int16_t listId, int16_t index, StringPtr text) { GetListString(text, listId, index); }
 
 const PlatformFacts& DetectPlatform() {
   static const PlatformFacts facts = [] {

@@ -1,3 +1,4 @@
+#include "platform/text/number_text.h"
 #include "plugins/qzbackup/backup_text.h"
 
 #include <cstring>
@@ -38,19 +39,7 @@ void AppendCText(StringPtr destination, const char* source) {
   AppendText(destination, text);
 }
 
-void LongToDecimalText(int32_t n, StringPtr out) {
-  char digits[12];
-  int32_t count = 0;
-  // Digits of the magnitude as an unsigned number, so that INT32_MIN has one.
-  uint32_t m = n < 0 ? 0u - uint32_t(n) : uint32_t(n);
-  do {
-    digits[count++] = char('0' + m % 10);
-    m /= 10;
-  } while (m != 0);
-  out[0] = 0;
-  if (n < 0) out[++out[0]] = '-';
-  while (count > 0) out[++out[0]] = uint8_t(digits[--count]);
-}
+void LongToDecimalText(int32_t n, StringPtr out) { NumberToString(n, out); }
 
 int32_t ThreeDigitText(int32_t n, StringPtr out) {
   int32_t m = n % 1000;

@@ -64,7 +64,7 @@ OSErr EraseInside(const std::string& path) {
     if (link) {
       // The link itself goes; what it leads to stays.
       if (unlink(posix.c_str()) != 0) result = -47;
-    } else if (found.fileAttributes == win::FILE_ATTRIBUTE_DIRECTORY) {
+    } else if (found.fileAttributes & win::FILE_ATTRIBUTE_DIRECTORY) {
       if (OSErr err = EraseInside(entry + "\\")) result = err;
       if (!win::RemoveDirectoryA(entry.c_str())) result = -47;
     } else if (!win::DeleteFileA(entry.c_str())) {

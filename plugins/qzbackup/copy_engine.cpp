@@ -570,7 +570,13 @@ bool WriteCompanion(BackupRun* run) {
   }
   Handle project = run->project;
   Handle positions = run->fileTable;
-  if (CloneHandle(&project) != 0 || CloneHandle(&positions) != 0) {
+  if (CloneHandle(&project) != 0) {
+    CloseResourceFile(file);
+    SelectResourceFile(kept);
+    return false;
+  }
+  if (CloneHandle(&positions) != 0) {
+    FreeHandle(project);
     CloseResourceFile(file);
     SelectResourceFile(kept);
     return false;
