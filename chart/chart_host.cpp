@@ -405,7 +405,7 @@ TaggedValue* MethodParamAt(int16_t index, Handle parameters) {
 int16_t ChartReadHostInfo() {
   ServiceCall c;
   const int16_t error = c.Send(EX_HOST_INFO);
-  if (gChart != nullptr) {
+  if (gChart != nullptr && error == 0) {
     gChart->hostVersion = int16_t(uint16_t(c.p.long2));
     gChart->hostStorage = uint8_t((uint64_t(c.p.long1) >> kHostStorageBit) & 1);
   }

@@ -215,9 +215,8 @@ void ChartToolSlotsStart() {
 int16_t ChartPackageStart(ChartDocument* defaultDocument) {
   ReadEnvironment();
   gChart->actionOrigin = 0;
-  (void)ChartReadHostInfo();
+  if (const int16_t err = ChartReadHostInfo()) return err;
   if (gChart->hostVersion < kChartOldestHost) return kChartHostTooOld;
-  gChart->colourAvailable = 1;
   if (FreeMem() < kChartMemoryNeeded) return kChartMemoryShort;
   LoadChartPreferences();
   gChart->currentDocument = nullptr;

@@ -65,17 +65,18 @@ void DebugManager::Clear() {
 void DebugManager::DatabaseOpened() {
   Clear();
   catches_.clear();
-  // A resource that cannot be read leaves its list empty.
-  (void)LoadDebugEntries(kBreakpointsType);
-  (void)LoadDebugEntries(kCatchesType);
+  // A resource that cannot be read leaves its list empty, and is kept as
+  // it is stored at the quit.
+  breakpointsUnread_ = LoadDebugEntries(kBreakpointsType) != 0;
+  catchesUnread_ = LoadDebugEntries(kCatchesType) != 0;
   UpdateDebugHooks();
 }
 
 void DebugManager::Quit(bool save) {
   if (save) {
     // A failed write keeps the old resource.
-    (void)SaveDebugEntries(kBreakpointsType);
-    (void)SaveDebugEntries(kCatchesType);
+    if (!breakpointsUnread_) (void)SaveDebugEntries(kBreakpointsType);
+    if (!catchesUnread_) (void)SaveDebugEntries(kCatchesType);
   }
   Clear();
   catches_.clear();
@@ -90,7 +91,9 @@ OSErr DebugManager::LoadDebugEntries(ResType type) {
   if (CompiledModeRunning() || StructureHeader == nullptr || StructureFileRefNum <= 0) return 0;
   CurrentFile current(StructureFileRefNum);
   Handle stored = RFGetResource(type, UserResourceId(), true);
-  if (stored == nullptr) return 0;
+  // None stored is an empty list; a failed read is an error, never the
+  // empty list the next save would write over the stored one.
+  if (stored == nullptr) return RFError == -5 ? OSErr(0) : RFError;
   ItemHandleStream stream;
   stream.SetHandle(stored);
   OSErr err = stream.BeginReading();

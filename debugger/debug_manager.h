@@ -122,6 +122,10 @@ class DebugManager {
   std::map<Handle, int16_t> forms_;   // loaded forms' object lists and their ids
   std::vector<ExplorerPane*> panes_;
   int32_t lastId_ = 0;
+  // A stored list that could not be read at the open: not written over at
+  // the quit, so a read failure never turns into lost breakpoints.
+  bool breakpointsUnread_ = false;
+  bool catchesUnread_ = false;
   int32_t lastMinute_ = 0;
   int32_t thisMinute_ = 0;
   uint32_t minuteStart_ = 0;
