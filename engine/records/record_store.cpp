@@ -178,10 +178,10 @@ OSErr StoredFormReader::Load(int32_t record, const uint8_t** form, int32_t* size
   }
   if (stored < kRecordPrefixSize || LoadLE16(bytes) != 1 || int32_t(LoadLE32(bytes + 2)) != record)
     return Unreadable(kRecordDeleted);
-  if (place.unit == 0 || !RecordFormChecked(page_, place)) {
+  if (!RecordFormChecked(page_, place)) {
     if (ValidateStoredRecord(bytes + kRecordPrefixSize, stored - kRecordPrefixSize))
       return Refuse(kRecordDamaged, kReportedBadStored);
-    if (place.unit != 0) NoteRecordFormChecked(page_, place);
+    NoteRecordFormChecked(page_, place);
   }
   *form = bytes + kRecordPrefixSize;
   *size = stored - kRecordPrefixSize;

@@ -374,8 +374,6 @@ int16_t DispatchPostWithoutSession(Handle url, int32_t* status) {
     MemDisposeHandle(r->Query);
     r->Query = r->Received.handle;
     r->Received = header;
-    // The size it already has: nothing changes.
-    if (r->Query) (void)MemSetHandleSizeQuiet(r->Query, HandleByteSize(r->Query));
   }
   if (UrlBeginsWith(url, "/QZSSI")) return ServeTunnelledRequest(url);
   if (UrlContains(url, "/cgi-bin/")) return webUrlHandlers.runCgiRequest("POST");

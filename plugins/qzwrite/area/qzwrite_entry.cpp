@@ -35,11 +35,7 @@ void StartPackage(int16_t selector, void* block, intptr_t* result) {
     return;
   }
   gQZWriteMain = new QZWriteMain(init->hostVersion, &init->packageVersion, gPlugInResFile);
-  if (!gQZWriteMain) {
-    EndPlugInFramework();
-    return;
-  }
-  gQZWriteMain->Init();
+  // The dispatch of an initialisation selector loads the Prefs and runs Init.
   gQZWriteMain->PackageDispatch(selector, block, result);
 }
 

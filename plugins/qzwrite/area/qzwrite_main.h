@@ -11,8 +11,8 @@
 // 16-bit numbers. Defaults after Init: 0, 1, 2, 5, 10, 11 set; 6, 7, 12
 // clear and empty; 8 = 170, 9 = 80. Any other number answers 1089.
 //
-// Init runs twice at initialisation (by the entry and by the package
-// dispatch); each run resets the same state, so the second changes nothing.
+// Init may run more than once (each initialisation selector's dispatch runs
+// it); each run resets the same state, so a second changes nothing.
 #pragma once
 
 #include <cstdint>
