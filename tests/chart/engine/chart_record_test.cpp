@@ -181,7 +181,7 @@ TEST_F(ChartRecordTest, ShortageAtEveryStep) {
   const int32_t handles = GuardedChartHandleCount();
   const size_t tokens = GlobalRefTable().LiveCount();
   int32_t failures = 0;
-  for (int64_t room = 0;; room += 16) {
+  for (int64_t room = 0;; ++room) {
     Data data({1, 2, 3});
     const int32_t withData = GuardedChartHandleCount();
     Handle chart = nullptr;
@@ -201,7 +201,7 @@ TEST_F(ChartRecordTest, ShortageAtEveryStep) {
     ASSERT_GT(failures, 0);
     // The same for a duplicate of the chart just made.
     int32_t copyFailures = 0;
-    for (int64_t copyRoom = 0;; copyRoom += 16) {
+    for (int64_t copyRoom = 0;; ++copyRoom) {
       const int32_t before = GuardedChartHandleCount();
       Handle copy = nullptr;
       SetMemoryBudget(MemoryInUse() + copyRoom);
@@ -314,7 +314,9 @@ TEST_F(ChartRecordTest, ValueLabelAndTipSettingsKeepTheirRanges) {
   // Stored and read back as a document would: the handle is made again.
   StoreTipTexts(p + kChartTips);
   EXPECT_EQ(p[kChartTips + kTipValueFormat + kFormatText], 5);
+  // What a document holds in the handle slots means nothing to a reader.
   FreeSlotHandle(p + kChartTips + kTipValueFormat + kFormatHandle);
+  FreeSlotHandle(p + kChartTips + kTipSecondFormat + kFormatHandle);
   Put32(p, kChartTips + kTipValueFormat + kFormatHandle, 0xDEADBEEF);
   p[kChartTips + kTipValueFormat + kFormatTimeCode] = 0;
   LoadTipTexts(nullptr, p + kChartTips);
