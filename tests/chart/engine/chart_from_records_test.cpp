@@ -13,7 +13,7 @@
 #include "chart/engine/chart_from_records.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_lists.h"
-#include "engine/selections/current_selection.h"
+#include "engine/engine.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/pack_init_block.h"
 #include "platform/rsrc/module_resources.h"
