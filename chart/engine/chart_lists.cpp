@@ -204,7 +204,7 @@ double GetSeriesValue(ChartDocument* document, int16_t scaleKind, int32_t n, Han
 }
 
 double CategoryTotal(ChartDocument* document, Handle chart, int32_t n, Handle seriesList) {
-  const int16_t kind = chart == nullptr ? 0 : int16_t(Bytes(chart)[34]);
+  const int16_t kind = chart == nullptr ? 0 : int16_t(int8_t(Bytes(chart)[kChartScaleKind]));
   double total = 0;
   for (int16_t s = SeriesCount(seriesList); s >= 1; --s)
     total += std::fabs(GetSeriesValue(document, kind, n, SeriesValues(seriesList, s)));
