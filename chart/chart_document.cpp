@@ -5,6 +5,7 @@
 #include "chart/chart_globals.h"
 #include "chart/chart_memory.h"
 #include "chart/chart_toolbox.h"
+#include "chart/engine/chart_drawing.h"
 #include "platform/base/endian.h"
 #include "platform/base/ref_table.h"
 #include "platform/tbx/window_records.h"
@@ -246,6 +247,7 @@ void CloseChartDocumentWindow(ChartDocument* d) {
 void DisposeChartDocument(Handle h) {
   ChartDocument* d = DocumentRecord(h);
   if (d == nullptr) return;
+  ForgetChartDrawingState(d);
   if (d->offscreenWindow != nullptr) DisposeWindowRecord(reinterpret_cast<WindowPtr>(d->offscreenWindow));
   DisposeChartHandle(d->objects);
   DisposeChartHandle(d->singleObject1566);
