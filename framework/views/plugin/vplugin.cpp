@@ -1,6 +1,8 @@
 #include "framework/views/plugin/vplugin.h"
 
 #include "foundation/strings/pstring.h"
+#include "framework/core/host/entry_codes.h"
+#include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/host_processes.h"
 #include "framework/core/host/host_services.h"
 #include "framework/core/host/vdial_qz.h"
@@ -445,6 +447,36 @@ void VPlugIn::MouseEventFromRecord(const AreaEventRecord& record, VMouseEvent* e
   event->SetFromEventRecord(toolbox);
   event->CountClicks();
   if (moveIntoArea) event->Offset(-originX_, -originY_);
+}
+
+// ---- naming
+
+void VPlugIn::SetName(const VString* name) {
+  VDockView::SetName(name);
+  RenameHostWindow();
+}
+
+void VPlugIn::SetNameCString(const char* text) {
+  VDockView::SetNameCString(text);
+  RenameHostWindow();
+}
+
+void VPlugIn::SetNamePString(ConstStringPtr text) {
+  VDockView::SetNamePString(text);
+  RenameHostWindow();
+}
+
+void VPlugIn::RenameHostWindow() {
+  if (table_ != 0 || offscreen_) return;
+  WindowPtr window = GetWindowRecord();
+  VString* name = GetName();
+  if (!window || !name) return;
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  // The host finds the window by its address at +304 (no key at +266).
+  block.objectValue = reinterpret_cast<intptr_t>(window);
+  PutBlockText(block.text, name, 80);
+  SendHostCode(EX_WINDOW_RENAME, &block);
 }
 
 int32_t VPlugIn::GrowAllowance() {

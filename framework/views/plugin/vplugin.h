@@ -163,6 +163,12 @@ class VPlugIn : public VDockView {
   VFocusManager* GetFocusManager() override { return focusManager_; }
   bool DispatchMouse(VMouseEvent& event) override;
   bool DispatchWheel(VMouseEvent& event) override;
+  // The frame's own naming, then, for an area outside forms that is not
+  // offscreen, the host window showing it takes the name as its title (80
+  // characters at most).
+  void SetName(const VString* name) override;
+  void SetNameCString(const char* text) override;
+  void SetNamePString(ConstStringPtr text) override;
   VShortcut* FindShortcut(int32_t command) override;
   VCommand* GetAttachedObject(int32_t id) override;
   void GetVisibleRegion(VRegion* region) override;
@@ -231,6 +237,10 @@ class VPlugIn : public VDockView {
   bool IsKeyPending() const { return keyPending_ != 0; }
   bool IsClosed() const { return closed_ != 0; }
   bool HasNoOwner() const { return noOwner_ != 0; }
+  // An area a language command made without a form (the package's
+  // offscreen list).
+  bool IsOffscreen() const { return offscreen_ != 0; }
+  void SetOffscreen(bool flag) { offscreen_ = flag ? 1 : 0; }
   void SetNoOwner(bool flag) { noOwner_ = flag ? 1 : 0; }
   int32_t GetHostRequestState() const { return hostRequestState_; }
   void SetHostRequestState(int32_t state) { hostRequestState_ = state; }
@@ -269,6 +279,8 @@ class VPlugIn : public VDockView {
   // floating; the menu bar left out) and the bars' own states.
   void CollectBarIds(int16_t menuBarId, std::vector<int16_t>* ids);
   void SaveBarStates(VResFileBase* document);
+  // The host window's title follows the area's name (see SetName).
+  void RenameHostWindow();
   void ReadBlockPlace(AreaEventBlock* block, int32_t grow, int32_t* px, int32_t* py, int32_t* pw, int32_t* ph);
 
   VStr<40> name_;
@@ -300,6 +312,7 @@ class VPlugIn : public VDockView {
   uint8_t keyPending_ = 0;
   uint8_t closed_ = 0;
   uint8_t noOwner_ = 0;
+  uint8_t offscreen_ = 0;
   uint8_t tabMovesFocus_ = 0;
   uint8_t lookBackground_ = 1;
   int32_t hostRequestState_ = 0;

@@ -31,6 +31,10 @@ class FakeAreaHost {
         block->long2 = host->version;
         block->objectValue = host->frameworkFile;
         return;
+      case 66:  // a window's title: the window's address at +304
+        host->sent.push_back("66:" + std::string(reinterpret_cast<const char*>(block->text + 1), block->text[0]));
+        host->renamed = reinterpret_cast<void*>(block->objectValue);
+        return;
       case 91: block->long1 = host->process; return;
       case 164: block->long1 = host->look; return;
       case 306: host->sent.push_back("306:" + std::to_string(block->flag)); return;
@@ -47,6 +51,7 @@ class FakeAreaHost {
   int32_t serverState = 2;
   int16_t frameworkFile = 0;
   int16_t hostFile = 0;
+  void* renamed = nullptr;
 
  private:
   static inline FakeAreaHost* current_ = nullptr;

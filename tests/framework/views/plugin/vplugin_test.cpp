@@ -165,6 +165,34 @@ TEST_F(VPlugInTest, CreationReadsTablePageAndPlaceFromTheEvent) {
   }
 }
 
+// Only an area outside forms that is not offscreen names its window; the
+// host gets 80 characters at most.
+TEST_F(VPlugInTest, NamingAnAreaOutsideFormsRetitlesItsHostWindow) {
+  struct Case {
+    intptr_t table;
+    bool offscreen;
+    bool renames;
+  } cases[] = {{0, false, true}, {7, false, false}, {0, true, false}};
+  for (const Case& c : cases) {
+    host_.sent.clear();
+    host_.renamed = nullptr;
+    VWindow* w = HostWindow();
+    AreaSender sender("vArea", 10, 20, 60, 120);
+    VPlugIn* area = Create(&sender, c.table);
+    area->SetOffscreen(c.offscreen);
+    area->SetNameCString(std::string(90, 'n').c_str());
+    if (c.renames) {
+      ASSERT_EQ(host_.sent.size(), 1u);
+      EXPECT_EQ(host_.sent[0], "66:" + std::string(80, 'n'));
+      EXPECT_EQ(host_.renamed, w->GetWindowRecord());
+    } else {
+      EXPECT_TRUE(host_.sent.empty()) << c.table;
+    }
+    EXPECT_EQ(area->GetName()->GetLength(), 90) << "the frame keeps its whole name";
+    delete area;
+  }
+}
+
 // The host's name buffer holds 31 characters whatever its length byte says.
 TEST_F(VPlugInTest, ANameLongerThanTheHostsBufferReadsOnlyTheBuffer) {
   HostWindow();
