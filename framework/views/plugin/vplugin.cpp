@@ -499,6 +499,11 @@ void VPlugIn::HandleAreaEvent(AreaEventBlock* block) {
       IdleTurn();
       break;
     case kAreaMouseDown: {
+      if (mode_ == kAreaModeTooSmall) {
+        // Too small to edit here: the click asks for the area's own window.
+        mode_ = kAreaModeOwnWindowAsked;
+        break;
+      }
       VMouseEvent event;
       MouseEventFromRecord(*record, &event, true);
       Prepare();
@@ -533,6 +538,8 @@ void VPlugIn::HandleAreaEvent(AreaEventBlock* block) {
       look_ = (ownerDialog_ || noOwner_) ? int16_t(2) : int16_t(HostLook());
       madeWithoutBlock_ = 0;
       OnAreaCreated(0, 0);
+      mode_ = kAreaModeInPlace;
+      ApplySizeRule();
       if (block->privateData) *block->privateData = reinterpret_cast<intptr_t>(this);
       SetWindowActive(true);
       Rearm();
@@ -625,6 +632,7 @@ void VPlugIn::HandleAreaEvent(AreaEventBlock* block) {
       record->modifiers = kAreaModDeclined;
       break;
   }
+  if (mode_ == kAreaModeOwnWindowAsked) EditInOwnWindow();
   SetCurrentWorld(savedPort_, savedDevice_);
 }
 
@@ -741,6 +749,7 @@ void VPlugIn::MovedTurn(AreaEventBlock* block) {
   if (rootWindow_) rootWindow_->ReadNativeBounds();
   SetPosition(px, py, kInvalNative);
   SetSize(pw, ph, kInvalNative);
+  ApplySizeRule();
 }
 
 void VPlugIn::EditCommandTurn(int32_t command) {

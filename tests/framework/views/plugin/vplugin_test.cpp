@@ -375,6 +375,88 @@ TEST_F(VPlugInTest, AnUpdateDrawsTheAreaIntoTheWindowSurface) {
   delete area;
 }
 
+// An area in a form narrower than its minimum edits in a window of its own:
+// the click opens it below the area, the other windows and the host's tool
+// bar step aside, the window's events reach the area, and Command-Q brings
+// everything back as it was, the mode again by the size rule.
+TEST_F(VPlugInTest, ATooSmallAreaEditsInItsOwnWindowUntilCommandQ) {
+  VWindow* w = HostWindow(300, 200);
+  WindowPtr form = w->GetWindowRecord();
+  AreaSender sender("Body", 40, 30, 90, 130);
+  VPlugIn* area = Create(&sender, 3);
+  auto* inner = new VView(area, nullptr);
+  area->SetDockedFrame(inner, true);
+  new AreaChild(inner, VRect(2, 2, 20, 20), 0x0000FF);
+  area->SetMinimumSize(150, 0);
+  EXPECT_EQ(area->GetMode(), kAreaModeTooSmall);
+  area->SetMinimumSize(100, 50);
+  EXPECT_EQ(area->GetMode(), kAreaModeInPlace) << "100 x 50 is enough";
+  area->SetMinimumSize(150, 0);
+  host_.toolbarShown = 1;
+
+  int32_t turns = 0;
+  bool formHidden = false;
+  WindowPtr own = nullptr;
+  int32_t ownLeft = 0, ownTop = 0, ownWidth = 0, ownHeight = 0;
+  uint32_t drawn = 0;
+  gfx::Surface shot;
+  host_.nextEvent = [&](EventRecord* event) -> int32_t {
+    ++turns;
+    VWindow* window = area->GetOwnWindow();
+    if (!window) return 0;
+    own = window->GetWindowRecord();
+    *event = EventRecord{};
+    if (turns == 1) {
+      formHidden = !form->visible;
+      ownLeft = window->GetX(), ownTop = window->GetY();
+      ownWidth = window->GetWidth(), ownHeight = window->GetHeight();
+      InvalRect(&own->port.portRect);
+      event->kind = kUpdateEvent;
+      event->message = reinterpret_cast<intptr_t>(own);
+      return 1;
+    }
+    if (turns == 2) {
+      drawn = WindowPixel(window, 5 + 5, 5);
+      if (shot.Create(window->GetWidth(), window->GetHeight(), gfx::kWhite) == 0)
+        for (int32_t v = 0; v < window->GetHeight(); ++v)
+          for (int32_t h = 0; h < window->GetWidth(); ++h) shot.SetPixelAt(h, v, WindowPixel(window, h, v));
+      return 0;  // no event: a cursor or idle turn
+    }
+    event->kind = kKeyDown;
+    event->message = 'q';
+    event->modifiers = kCommandKey;
+    return 1;
+  };
+  int32_t sx = 0, sy = 0;
+  area->GetScreenOrigin(&sx, &sy);
+  sender.Send(kAreaMouseDown, 0, 0, 40, 50);
+
+  EXPECT_EQ(turns, 3);
+  ASSERT_NE(own, nullptr);
+  EXPECT_TRUE(formHidden) << "the form's window steps aside";
+  EXPECT_EQ(ownLeft, sx - 5);
+  EXPECT_EQ(ownTop, sy + 5);
+  EXPECT_EQ(ownWidth, 110) << "five pixels wider on each side";
+  EXPECT_EQ(ownHeight, 50);
+  EXPECT_EQ(drawn, 0xFF0000u) << "the area draws in its own window";
+  EXPECT_TRUE(testkit::MatchesGolden(shot, QZ_VIEWS_GOLDEN, QZ_VIEWS_IMAGES, "plugin_own_window"));
+  EXPECT_EQ(host_.sent, (std::vector<std::string>{"179:0", "421", "421", "179:1"}));
+  ASSERT_EQ(host_.handedWindows.size(), 2u);
+  EXPECT_EQ(host_.handedWindows[0], static_cast<void*>(own));
+  EXPECT_EQ(host_.handedWindows[1], static_cast<void*>(form));
+  EXPECT_TRUE(form->visible);
+  EXPECT_EQ(area->GetOwnWindow(), nullptr);
+  EXPECT_EQ(area->GetRootWindow(), w);
+  EXPECT_EQ(area->GetParent(), w);
+  EXPECT_EQ(area->GetOriginX(), 30);
+  EXPECT_EQ(area->GetWidth(), 100);
+  EXPECT_TRUE(inner->IsShown());
+  EXPECT_EQ(area->GetMode(), kAreaModeTooSmall) << "still too small in its form";
+  EXPECT_EQ(VWindow::CountWindows(), 1) << "the own window is gone";
+  host_.nextEvent = nullptr;
+  delete area;
+}
+
 // The layout document against a framework file (the area's 'XPRF' and the
 // resources it names) and a host file that keeps the 'DOCK' documents.
 class VPlugInDocumentTest : public VPlugInTest {
