@@ -24,7 +24,9 @@ VFrame* VPackage::NewOutputArea(int32_t, AreaEventBlock*) { return nullptr; }
 VFrame* VPackage::NewPrintingArea(int32_t, AreaEventBlock*) { return nullptr; }
 
 void VPackage::AddArea(int16_t list, VFrame* area) {
-  if (area && list >= kAreaListDesign && list <= kAreaListPrinting) areas_[list].push_back(area);
+  if (!area || list < kAreaListDesign || list > kAreaListPrinting) return;
+  areas_[list].push_back(area);
+  if (list == kAreaListOffscreen && area->GetKind() == kPlugInKind) static_cast<VPlugIn*>(area)->SetOffscreen(true);
 }
 
 void VPackage::RemoveArea(VFrame* area) {

@@ -1,6 +1,8 @@
 #include "framework/views/plugin/vplugin.h"
 
 #include "foundation/strings/pstring.h"
+#include "framework/core/host/entry_codes.h"
+#include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/host_processes.h"
 #include "framework/core/host/host_services.h"
 #include "framework/core/host/vdial_qz.h"
@@ -447,6 +449,36 @@ void VPlugIn::MouseEventFromRecord(const AreaEventRecord& record, VMouseEvent* e
   if (moveIntoArea) event->Offset(-originX_, -originY_);
 }
 
+// ---- naming
+
+void VPlugIn::SetName(const VString* name) {
+  VDockView::SetName(name);
+  RenameHostWindow();
+}
+
+void VPlugIn::SetNameCString(const char* text) {
+  VDockView::SetNameCString(text);
+  RenameHostWindow();
+}
+
+void VPlugIn::SetNamePString(ConstStringPtr text) {
+  VDockView::SetNamePString(text);
+  RenameHostWindow();
+}
+
+void VPlugIn::RenameHostWindow() {
+  if (table_ != 0 || offscreen_) return;
+  WindowPtr window = GetWindowRecord();
+  VString* name = GetName();
+  if (!window || !name) return;
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  // The host finds the window by its address at +304 (no key at +266).
+  block.objectValue = reinterpret_cast<intptr_t>(window);
+  PutBlockText(block.text, name, 80);
+  SendHostCode(EX_WINDOW_RENAME, &block);
+}
+
 int32_t VPlugIn::GrowAllowance() {
   return table_ <= 0 && !ownerDialog_ && !noOwner_ && !HasStatusBar() ? 1 : 0;
 }
@@ -467,6 +499,11 @@ void VPlugIn::HandleAreaEvent(AreaEventBlock* block) {
       IdleTurn();
       break;
     case kAreaMouseDown: {
+      if (mode_ == kAreaModeTooSmall) {
+        // Too small to edit here: the click asks for the area's own window.
+        mode_ = kAreaModeOwnWindowAsked;
+        break;
+      }
       VMouseEvent event;
       MouseEventFromRecord(*record, &event, true);
       Prepare();
@@ -501,6 +538,8 @@ void VPlugIn::HandleAreaEvent(AreaEventBlock* block) {
       look_ = (ownerDialog_ || noOwner_) ? int16_t(2) : int16_t(HostLook());
       madeWithoutBlock_ = 0;
       OnAreaCreated(0, 0);
+      mode_ = kAreaModeInPlace;
+      ApplySizeRule();
       if (block->privateData) *block->privateData = reinterpret_cast<intptr_t>(this);
       SetWindowActive(true);
       Rearm();
@@ -593,6 +632,7 @@ void VPlugIn::HandleAreaEvent(AreaEventBlock* block) {
       record->modifiers = kAreaModDeclined;
       break;
   }
+  if (mode_ == kAreaModeOwnWindowAsked) EditInOwnWindow();
   SetCurrentWorld(savedPort_, savedDevice_);
 }
 
@@ -709,6 +749,7 @@ void VPlugIn::MovedTurn(AreaEventBlock* block) {
   if (rootWindow_) rootWindow_->ReadNativeBounds();
   SetPosition(px, py, kInvalNative);
   SetSize(pw, ph, kInvalNative);
+  ApplySizeRule();
 }
 
 void VPlugIn::EditCommandTurn(int32_t command) {

@@ -33,6 +33,7 @@
 #include "framework/views/geometry/vshape.h"
 #include "platform/base/types.h"
 #include "platform/qd/offscreen_worlds.h"
+#include "platform/tbx/events.h"
 
 class VDialQZ;
 class VFocusManager;
@@ -88,6 +89,17 @@ enum : int32_t {
   kAreaModDeclined = 112,     // modifiers: the event was declined
   kAreaModDropYes = 0x4F4B,   // modifiers: "OK", drag accepted or done
   kAreaModDropNo = 0x4E4F,    // modifiers: "NO", drag refused
+};
+
+// What a live area of a plug-in does with its clicks: too small to edit in
+// place (a click asks for a window of its own), in place, own window asked,
+// leaving the own window, editing in the own window.
+enum : int16_t {
+  kAreaModeTooSmall = 0,
+  kAreaModeInPlace = 1,
+  kAreaModeOwnWindowAsked = 2,
+  kAreaModeLeaveOwnWindow = 3,
+  kAreaModeOwnWindow = 4,
 };
 
 // The host version from which drag and drop events are served.
@@ -163,6 +175,12 @@ class VPlugIn : public VDockView {
   VFocusManager* GetFocusManager() override { return focusManager_; }
   bool DispatchMouse(VMouseEvent& event) override;
   bool DispatchWheel(VMouseEvent& event) override;
+  // The frame's own naming, then, for an area outside forms that is not
+  // offscreen, the host window showing it takes the name as its title (80
+  // characters at most).
+  void SetName(const VString* name) override;
+  void SetNameCString(const char* text) override;
+  void SetNamePString(ConstStringPtr text) override;
   VShortcut* FindShortcut(int32_t command) override;
   VCommand* GetAttachedObject(int32_t id) override;
   void GetVisibleRegion(VRegion* region) override;
@@ -187,6 +205,20 @@ class VPlugIn : public VDockView {
   // the host.
   virtual bool PassCommandToHost(int32_t command);
   virtual void UpdateEditCommands(int16_t mode);
+  // Around editing in a window of the area's own.
+  virtual void BeforeOwnWindow() {}
+  virtual void AfterOwnWindow() {}
+
+  // The size rule: an area in a form (or offscreen) narrower or lower than
+  // its minimum is too small to edit in place; the mode is left alone for an
+  // area outside forms and while it edits in its own window.
+  void SetMinimumSize(int16_t width, int16_t height);
+  int16_t GetMinimumWidth() const { return minWidth_; }
+  int16_t GetMinimumHeight() const { return minHeight_; }
+  int16_t GetMode() const { return mode_; }
+  void ApplySizeRule();
+  // The window the area edits in while in its own window, else null.
+  VWindow* GetOwnWindow() const { return ownWindow_; }
 
   // Null when the number is below 1 or taken.
   VCommand* AddCommand(int32_t number, const VString* title);
@@ -231,6 +263,10 @@ class VPlugIn : public VDockView {
   bool IsKeyPending() const { return keyPending_ != 0; }
   bool IsClosed() const { return closed_ != 0; }
   bool HasNoOwner() const { return noOwner_ != 0; }
+  // An area a language command made without a form (the package's
+  // offscreen list).
+  bool IsOffscreen() const { return offscreen_ != 0; }
+  void SetOffscreen(bool flag) { offscreen_ = flag ? 1 : 0; }
   void SetNoOwner(bool flag) { noOwner_ = flag ? 1 : 0; }
   int32_t GetHostRequestState() const { return hostRequestState_; }
   void SetHostRequestState(int32_t state) { hostRequestState_ = state; }
@@ -269,6 +305,14 @@ class VPlugIn : public VDockView {
   // floating; the menu bar left out) and the bars' own states.
   void CollectBarIds(int16_t menuBarId, std::vector<int16_t>* ids);
   void SaveBarStates(VResFileBase* document);
+  // The area moves into a document window of its own and runs that window's
+  // events until the window is closed or Command-Q; then it goes back.
+  void EditInOwnWindow();
+  void OwnWindowTurn(const EventRecord& event, bool* moved);
+  // The event handled as the host would send it, in the own window.
+  void SendOwnWindowEvent(int16_t kind, const EventRecord& event);
+  // The host window's title follows the area's name (see SetName).
+  void RenameHostWindow();
   void ReadBlockPlace(AreaEventBlock* block, int32_t grow, int32_t* px, int32_t* py, int32_t* pw, int32_t* ph);
 
   VStr<40> name_;
@@ -300,6 +344,11 @@ class VPlugIn : public VDockView {
   uint8_t keyPending_ = 0;
   uint8_t closed_ = 0;
   uint8_t noOwner_ = 0;
+  uint8_t offscreen_ = 0;
+  int16_t mode_ = kAreaModeInPlace;
+  int16_t minWidth_ = 0;
+  int16_t minHeight_ = 0;
+  VWindow* ownWindow_ = nullptr;
   uint8_t tabMovesFocus_ = 0;
   uint8_t lookBackground_ = 1;
   int32_t hostRequestState_ = 0;

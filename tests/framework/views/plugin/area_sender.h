@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,19 @@ class FakeAreaHost {
         block->long2 = host->version;
         block->objectValue = host->frameworkFile;
         return;
+      case 66:  // a window's title: the window's address at +304
+        host->sent.push_back("66:" + std::string(reinterpret_cast<const char*>(block->text + 1), block->text[0]));
+        host->renamed = reinterpret_cast<void*>(block->objectValue);
+        return;
       case 91: block->long1 = host->process; return;
+      case 178:  // the host's tool bar
+        block->long1 = host->toolbarShown;
+        return;
+      case 179: host->sent.push_back("179:" + std::to_string(block->long1)); return;
+      case 361:  // the next event, from the test's script
+        block->long4 = host->nextEvent ? host->nextEvent(static_cast<EventRecord*>(block->handle)) : 0;
+        return;
+      case 421: host->sent.push_back("421"); host->handedWindows.push_back(block->handle); return;
       case 164: block->long1 = host->look; return;
       case 306: host->sent.push_back("306:" + std::to_string(block->flag)); return;
       case 307: host->sent.push_back("307:" + std::to_string(block->long1)); return;
@@ -47,6 +60,11 @@ class FakeAreaHost {
   int32_t serverState = 2;
   int16_t frameworkFile = 0;
   int16_t hostFile = 0;
+  void* renamed = nullptr;
+  int32_t toolbarShown = 0;
+  std::vector<void*> handedWindows;
+  // Fills the event and answers non-zero when there is one.
+  std::function<int32_t(EventRecord*)> nextEvent;
 
  private:
   static inline FakeAreaHost* current_ = nullptr;

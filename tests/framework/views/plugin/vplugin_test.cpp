@@ -165,6 +165,34 @@ TEST_F(VPlugInTest, CreationReadsTablePageAndPlaceFromTheEvent) {
   }
 }
 
+// Only an area outside forms that is not offscreen names its window; the
+// host gets 80 characters at most.
+TEST_F(VPlugInTest, NamingAnAreaOutsideFormsRetitlesItsHostWindow) {
+  struct Case {
+    intptr_t table;
+    bool offscreen;
+    bool renames;
+  } cases[] = {{0, false, true}, {7, false, false}, {0, true, false}};
+  for (const Case& c : cases) {
+    host_.sent.clear();
+    host_.renamed = nullptr;
+    VWindow* w = HostWindow();
+    AreaSender sender("vArea", 10, 20, 60, 120);
+    VPlugIn* area = Create(&sender, c.table);
+    area->SetOffscreen(c.offscreen);
+    area->SetNameCString(std::string(90, 'n').c_str());
+    if (c.renames) {
+      ASSERT_EQ(host_.sent.size(), 1u);
+      EXPECT_EQ(host_.sent[0], "66:" + std::string(80, 'n'));
+      EXPECT_EQ(host_.renamed, w->GetWindowRecord());
+    } else {
+      EXPECT_TRUE(host_.sent.empty()) << c.table;
+    }
+    EXPECT_EQ(area->GetName()->GetLength(), 90) << "the frame keeps its whole name";
+    delete area;
+  }
+}
+
 // The host's name buffer holds 31 characters whatever its length byte says.
 TEST_F(VPlugInTest, ANameLongerThanTheHostsBufferReadsOnlyTheBuffer) {
   HostWindow();
@@ -344,6 +372,88 @@ TEST_F(VPlugInTest, AnUpdateDrawsTheAreaIntoTheWindowSurface) {
   for (int32_t v = 0; v < 100; ++v)
     for (int32_t h = 0; h < 160; ++h) drawn.SetPixelAt(h, v, WindowPixel(w, h, v));
   EXPECT_TRUE(testkit::MatchesGolden(drawn, QZ_VIEWS_GOLDEN, QZ_VIEWS_IMAGES, "plugin_area_update"));
+  delete area;
+}
+
+// An area in a form narrower than its minimum edits in a window of its own:
+// the click opens it below the area, the other windows and the host's tool
+// bar step aside, the window's events reach the area, and Command-Q brings
+// everything back as it was, the mode again by the size rule.
+TEST_F(VPlugInTest, ATooSmallAreaEditsInItsOwnWindowUntilCommandQ) {
+  VWindow* w = HostWindow(300, 200);
+  WindowPtr form = w->GetWindowRecord();
+  AreaSender sender("Body", 40, 30, 90, 130);
+  VPlugIn* area = Create(&sender, 3);
+  auto* inner = new VView(area, nullptr);
+  area->SetDockedFrame(inner, true);
+  new AreaChild(inner, VRect(2, 2, 20, 20), 0x0000FF);
+  area->SetMinimumSize(150, 0);
+  EXPECT_EQ(area->GetMode(), kAreaModeTooSmall);
+  area->SetMinimumSize(100, 50);
+  EXPECT_EQ(area->GetMode(), kAreaModeInPlace) << "100 x 50 is enough";
+  area->SetMinimumSize(150, 0);
+  host_.toolbarShown = 1;
+
+  int32_t turns = 0;
+  bool formHidden = false;
+  WindowPtr own = nullptr;
+  int32_t ownLeft = 0, ownTop = 0, ownWidth = 0, ownHeight = 0;
+  uint32_t drawn = 0;
+  gfx::Surface shot;
+  host_.nextEvent = [&](EventRecord* event) -> int32_t {
+    ++turns;
+    VWindow* window = area->GetOwnWindow();
+    if (!window) return 0;
+    own = window->GetWindowRecord();
+    *event = EventRecord{};
+    if (turns == 1) {
+      formHidden = !form->visible;
+      ownLeft = window->GetX(), ownTop = window->GetY();
+      ownWidth = window->GetWidth(), ownHeight = window->GetHeight();
+      InvalRect(&own->port.portRect);
+      event->kind = kUpdateEvent;
+      event->message = reinterpret_cast<intptr_t>(own);
+      return 1;
+    }
+    if (turns == 2) {
+      drawn = WindowPixel(window, 5 + 5, 5);
+      if (shot.Create(window->GetWidth(), window->GetHeight(), gfx::kWhite) == 0)
+        for (int32_t v = 0; v < window->GetHeight(); ++v)
+          for (int32_t h = 0; h < window->GetWidth(); ++h) shot.SetPixelAt(h, v, WindowPixel(window, h, v));
+      return 0;  // no event: a cursor or idle turn
+    }
+    event->kind = kKeyDown;
+    event->message = 'q';
+    event->modifiers = kCommandKey;
+    return 1;
+  };
+  int32_t sx = 0, sy = 0;
+  area->GetScreenOrigin(&sx, &sy);
+  sender.Send(kAreaMouseDown, 0, 0, 40, 50);
+
+  EXPECT_EQ(turns, 3);
+  ASSERT_NE(own, nullptr);
+  EXPECT_TRUE(formHidden) << "the form's window steps aside";
+  EXPECT_EQ(ownLeft, sx - 5);
+  EXPECT_EQ(ownTop, sy + 5);
+  EXPECT_EQ(ownWidth, 110) << "five pixels wider on each side";
+  EXPECT_EQ(ownHeight, 50);
+  EXPECT_EQ(drawn, 0xFF0000u) << "the area draws in its own window";
+  EXPECT_TRUE(testkit::MatchesGolden(shot, QZ_VIEWS_GOLDEN, QZ_VIEWS_IMAGES, "plugin_own_window"));
+  EXPECT_EQ(host_.sent, (std::vector<std::string>{"179:0", "421", "421", "179:1"}));
+  ASSERT_EQ(host_.handedWindows.size(), 2u);
+  EXPECT_EQ(host_.handedWindows[0], static_cast<void*>(own));
+  EXPECT_EQ(host_.handedWindows[1], static_cast<void*>(form));
+  EXPECT_TRUE(form->visible);
+  EXPECT_EQ(area->GetOwnWindow(), nullptr);
+  EXPECT_EQ(area->GetRootWindow(), w);
+  EXPECT_EQ(area->GetParent(), w);
+  EXPECT_EQ(area->GetOriginX(), 30);
+  EXPECT_EQ(area->GetWidth(), 100);
+  EXPECT_TRUE(inner->IsShown());
+  EXPECT_EQ(area->GetMode(), kAreaModeTooSmall) << "still too small in its form";
+  EXPECT_EQ(VWindow::CountWindows(), 1) << "the own window is gone";
+  host_.nextEvent = nullptr;
   delete area;
 }
 
