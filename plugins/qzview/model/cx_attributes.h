@@ -43,8 +43,12 @@ struct CXTextStyle {
   bool operator==(const CXTextStyle&) const = default;
 };
 
+class VValue;
+class VString;
+
 // The display-format fields of a record taken by themselves; reals shown as
-// times only by callers that build the record themselves.
+// times only by callers that build the record themselves. The operations
+// turn a value into the text a cell shows.
 struct CXFormatIds {
   int16_t numeric = kCXIdUndefined;
   int16_t string = kCXIdUndefined;
@@ -54,7 +58,22 @@ struct CXFormatIds {
   uint8_t asText = kCXFlagUndefined;
   uint8_t realsAsTimes = 0;
   bool operator==(const CXFormatIds&) const = default;
+
+  // Answers 1.
+  int16_t FormatValue(const CXSheetDocument* document, const VValue* value, VString* text) const;
+  // Answer the sign of the number (-1, 0, 1).
+  int16_t FormatNumber(const CXSheetDocument* document, double number, VString* text) const;
+  int16_t FormatInteger(const CXSheetDocument* document, int32_t number, VString* text) const;
+  void FormatBoolean(const CXSheetDocument* document, const VValue* value, VString* text) const;
+  void FormatText(const CXSheetDocument* document, const VString* value, VString* text) const;
+  void FormatDate(const CXSheetDocument* document, const VValue* value, VString* text) const;
+  void FormatTime(const CXSheetDocument* document, const VValue* value, VString* text) const;
+  int16_t FormatDateTime(const CXSheetDocument* document, const VValue* value, VString* text) const;
 };
+
+// String lists of the plug-in that formats use.
+constexpr int16_t kCXBuiltInFormats = 12261;
+constexpr int16_t kCXDateTimeSeparators = 12263;
 
 // Groups of CXCellAttributes::Reset.
 constexpr uint16_t kCXResetStyleId = 0x0001;
