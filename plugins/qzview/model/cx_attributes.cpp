@@ -89,7 +89,9 @@ bool CXCellAttributes::IsAllUndefined() const {
 bool CXCellAttributes::IsComplete() const {
   bool complete = true;
   CXCellAttributes self = *this;
-  ForEachField(self, *this, true, [&](auto& field, const auto&, auto undefined) {
+  // A record without a named style is complete (the defaults name none).
+  self.styleId = 0;
+  ForEachField(self, self, true, [&](auto& field, const auto&, auto undefined) {
     if (field == undefined) complete = false;
   });
   for (int32_t shift = 14; shift >= 2; shift -= 2) {

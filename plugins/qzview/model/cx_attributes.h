@@ -113,6 +113,7 @@ struct CXCellAttributes {
 
   void Clear();
   bool IsAllUndefined() const;
+  // No field undefined; the style id is left out (a record may name none).
   bool IsComplete() const;
   // Fills undefined fields from `other` (not the alignment when asked).
   void Inherit(const CXCellAttributes& other, bool keepAlignment);

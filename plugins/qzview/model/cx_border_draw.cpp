@@ -19,20 +19,19 @@ constexpr int32_t kEndSingle[15] = {0, 0, 0, 1, 1, 2, 2, 1, 1, 2, 2, 2, 3, 0, 0}
 constexpr CXLineStroke kDoubles[6][2] = {{{1, -1}, {1, 1}}, {{2, -1}, {1, 1}}, {{1, -1}, {2, 2}},
                                          {{2, -1}, {2, 2}}, {{2, -2}, {2, 2}}, {{2, -2}, {2, 3}}};
 
-int32_t Table(const int32_t* table, uint8_t type) { return type <= 14 ? table[type] : 0; }
+int32_t JoinOf(const int32_t* table, uint8_t type) { return type <= 14 ? table[type] : 0; }
 
 // Texts of the sample of "no line" and of an undefined line.
-constexpr int16_t kCXCellTexts = 12260;
 constexpr int16_t kNoLineText = 17;
 constexpr int16_t kUndefinedLineText = 18;
 constexpr uint8_t kBoldUnderline = 5;
 
 }  // namespace
 
-int32_t CXJoinStartDouble(uint8_t type) { return Table(kStartDouble, type); }
-int32_t CXJoinStartSingle(uint8_t type) { return Table(kStartSingle, type); }
-int32_t CXJoinEndDouble(uint8_t type) { return Table(kEndDouble, type); }
-int32_t CXJoinEndSingle(uint8_t type) { return Table(kEndSingle, type); }
+int32_t CXJoinStartDouble(uint8_t type) { return JoinOf(kStartDouble, type); }
+int32_t CXJoinStartSingle(uint8_t type) { return JoinOf(kStartSingle, type); }
+int32_t CXJoinEndDouble(uint8_t type) { return JoinOf(kEndDouble, type); }
+int32_t CXJoinEndSingle(uint8_t type) { return JoinOf(kEndSingle, type); }
 
 int32_t CXLineStrokes(uint8_t type, CXLineStroke strokes[2]) {
   if (type >= 1 && type <= 6) {

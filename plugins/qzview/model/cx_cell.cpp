@@ -20,9 +20,7 @@
 namespace {
 
 // The texts shown for a variable the host does not know.
-constexpr int16_t kCXCellTexts = 12260;
 constexpr int16_t kCXCellTextVariable = 31;
-constexpr int16_t kCXErrorTexts = 12275;
 constexpr int16_t kCXErrorTextUndefined = 12;
 // Date-time values copied as text use this format code.
 constexpr int16_t kCXDateTimeAsText = 16;
@@ -36,7 +34,7 @@ constexpr int32_t kNewRecord = -3;
 int16_t ReadVersion(VStream* stream) { return CXReadVersion(stream, 1); }
 
 // The cell's text drawn in its rectangle with the resolved attributes.
-void DrawText(CXSheetDocument* document, VPort* port, const CXCellAttributes& attributes, int32_t column, int32_t row,
+void DrawCellValueText(CXSheetDocument* document, VPort* port, const CXCellAttributes& attributes, int32_t column, int32_t row,
               const CXPixelRect& rect, bool parity, VString* text, int16_t sign, int32_t kind) {
   if (!port || text->GetLength() == 0) return;
   CXApplyTextStyle(attributes.text, document, port, parity, sign, true);
@@ -205,7 +203,7 @@ void CXValueCell::DrawValue(CXSheetDocument* document, VPort* port, const CXCell
                             int32_t row, const CXPixelRect& rect, bool parity, bool) {
   VUniString text;
   const int16_t sign = GetDisplayText(document, attributes, column, row, &text);
-  DrawText(document, port, attributes, column, row, rect, parity, &text, sign, GetValueKind());
+  DrawCellValueText(document, port, attributes, column, row, rect, parity, &text, sign, GetValueKind());
 }
 
 // --- empty cell ------------------------------------------------------------------
@@ -376,13 +374,13 @@ void CXVariableCell::DrawValue(CXSheetDocument* document, VPort* port, const CXC
                                int32_t column, int32_t row, const CXPixelRect& rect, bool parity, bool references) {
   if (references) {
     VString* text = MakeReferenceText(false, document);
-    DrawText(document, port, attributes, column, row, rect, parity, text, 1, kValueKindString);
+    DrawCellValueText(document, port, attributes, column, row, rect, parity, text, 1, kValueKindString);
     delete text;
     return;
   }
   VUniString text;
   const int16_t sign = GetDisplayText(document, attributes, column, row, &text);
-  DrawText(document, port, attributes, column, row, rect, parity, &text, sign, GetValueKind());
+  DrawCellValueText(document, port, attributes, column, row, rect, parity, &text, sign, GetValueKind());
 }
 
 // --- field cell ------------------------------------------------------------------
@@ -507,13 +505,13 @@ void CXFieldCell::DrawValue(CXSheetDocument* document, VPort* port, const CXCell
                             int32_t row, const CXPixelRect& rect, bool parity, bool references) {
   if (references) {
     VString* text = MakeReferenceText(false, document);
-    DrawText(document, port, attributes, column, row, rect, parity, text, 1, kValueKindString);
+    DrawCellValueText(document, port, attributes, column, row, rect, parity, text, 1, kValueKindString);
     delete text;
     return;
   }
   VUniString text;
   const int16_t sign = GetDisplayText(document, attributes, column, row, &text);
-  DrawText(document, port, attributes, column, row, rect, parity, &text, sign, GetValueKind());
+  DrawCellValueText(document, port, attributes, column, row, rect, parity, &text, sign, GetValueKind());
 }
 
 // --- walking the cells of a range ------------------------------------------------

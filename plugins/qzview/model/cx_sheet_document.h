@@ -15,6 +15,10 @@ class FormatList;
 class CXLinkedCell;
 class VString;
 
+// The plug-in's string lists that the sheet model shows texts from.
+constexpr int16_t kCXCellTexts = 12260;
+constexpr int16_t kCXErrorTexts = 12275;
+
 class CXSheetDocument {
  public:
   virtual ~CXSheetDocument() = default;

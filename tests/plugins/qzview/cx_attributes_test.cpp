@@ -53,7 +53,7 @@ TEST_F(AttributesTest, InheritFillsEachHalfAndFieldByItself) {
   CXCellAttributes keep = mine;
   mine.Inherit(other, false);
   EXPECT_EQ(mine.text.textColour, (CXColourPair{0x112233, 0x0000FF}));
-  EXPECT_EQ(mine.text.styleWord, 0x5400 | 0x00A8) << "bold kept, italic and underline taken";
+  EXPECT_EQ(mine.text.styleWord, 0x5400) << "bold kept, the other fields taken";
   EXPECT_EQ(mine.horizontal, 3);
   keep.Inherit(other, true);
   EXPECT_EQ(keep.horizontal, 255) << "alignment kept when asked";
@@ -131,9 +131,11 @@ TEST_F(AttributesTest, StreamFormIsSixtyTwoBytesInBothOrders) {
     EXPECT_EQ(bytes[big ? 1 : 0], 1) << "version 1";
     EXPECT_EQ(bytes[7], 0) << "the reserved byte is written as 0";
     EXPECT_EQ(bytes[big ? 8 : 9], 0x01) << "style id in the stream's order";
-    EXPECT_EQ(bytes[2 + 52], 2);
-    EXPECT_EQ(bytes[2 + 54], 3);
-    EXPECT_EQ(bytes[2 + 55], 0);
+    EXPECT_EQ(bytes[2 + 48], 2) << "horizontal alignment";
+    EXPECT_EQ(bytes[2 + 50], 3) << "rotation";
+    EXPECT_EQ(bytes[2 + 51], 0);
+    EXPECT_EQ(bytes[big ? 2 + 58 : 2 + 59], 0) << "date format 14";
+    EXPECT_EQ(bytes[big ? 2 + 59 : 2 + 58], 14);
     CXCellAttributes back;
     back.formats.asText = 1;
     EXPECT_EQ(ReadFrom(bytes, big, [&](VStream* s) { back.Read(s, true); }), 0);

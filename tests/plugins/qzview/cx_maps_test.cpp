@@ -93,6 +93,7 @@ TEST_F(MapsTest, AKnownStyleReplacesWhatIsUnderIt) {
   ASSERT_EQ(map.Count(), 1);
   EXPECT_EQ(map.At(1).attributes.text.textColour.first, kCXColourUndefined);
   EXPECT_EQ(map.At(1).attributes.styleId, int16_t(style));
+  map.SetRange(&document, neutral, CXRange{4, 4, 4, 4}, Colour(5));
   CXCellAttributes unknown = Font(3);
   unknown.styleId = 99;
   map.SetRange(&document, neutral, CXRange{4, 4, 4, 4}, unknown);
@@ -227,7 +228,8 @@ TEST_F(MapsTest, RowsAndColumnsInsertedAndDeletedMoveTheEdges) {
   EXPECT_EQ(columns.Vertical()[0].range, (CXRange{3, 1, 4, 2}));
   columns.ClearRange(CXRange{1, 1, 3, 1});
   EXPECT_EQ(columns.VerticalLineAt(3, 1), CXBorderLine{});
-  EXPECT_EQ(columns.VerticalLineAt(4, 1), Black(1)) << "the closing edge of the range is cleared too";
+  EXPECT_EQ(columns.VerticalLineAt(4, 1), CXBorderLine{}) << "the closing edge of the range is cleared too";
+  EXPECT_EQ(columns.VerticalLineAt(4, 2), Black(1));
 }
 
 TEST_F(MapsTest, MovedBordersAndTheUsedExtent) {
