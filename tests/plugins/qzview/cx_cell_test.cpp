@@ -3,6 +3,7 @@
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/values/value_kinds.h"
 #include "framework/core/values/vreal.h"
+#include "framework/views/looks/vlooks.h"
 #include "tests/framework/core/host/host_fixture.h"
 #include "tests/plugins/qzview/sheet_test_support.h"
 
@@ -27,9 +28,7 @@ TEST_F(CellTest, EveryKindWritesItsTagAndVersionAndReadsBack) {
     std::vector<uint8_t> bytes;
     CXValueCell none(nullptr);
     std::unique_ptr<CXCell> back(RoundTrip(&none, big, &bytes));
-    if (big) {
-      EXPECT_EQ(bytes, Cat({Be(FourCC("VVAL"), 4), Be(1, 2), Be(FourCC("NONE"), 4)}));
-    }
+    EXPECT_EQ(bytes, Cat({Num(FourCC("VVAL"), 4, big), Num(1, 2, big), Num(FourCC("NONE"), 4, big)}));
     ASSERT_TRUE(back && back->IsValue());
     EXPECT_EQ(static_cast<CXValueCell*>(back.get())->Value(), nullptr);
 
@@ -44,16 +43,12 @@ TEST_F(CellTest, EveryKindWritesItsTagAndVersionAndReadsBack) {
 
     CXEmptyCell empty(nullptr);
     back.reset(RoundTrip(&empty, big, &bytes));
-    if (big) {
-      EXPECT_EQ(bytes, Cat({Be(FourCC("EMPT"), 4), Be(1, 2)}));
-    }
+    EXPECT_EQ(bytes, Cat({Num(FourCC("EMPT"), 4, big), Num(1, 2, big)}));
     ASSERT_TRUE(back && back->IsEmpty());
 
     CXFieldCell field(2, 3, 4, 7);
     back.reset(RoundTrip(&field, big, &bytes));
-    if (big) {
-      EXPECT_EQ(bytes, Cat({Be(FourCC("FILD"), 4), Be(1, 2), Be(4, 2), Be(7, 2)}));
-    }
+    EXPECT_EQ(bytes, Cat({Num(FourCC("FILD"), 4, big), Num(1, 2, big), Num(4, 2, big), Num(7, 2, big)}));
     ASSERT_TRUE(back && back->IsField());
     EXPECT_EQ(static_cast<CXFieldCell*>(back.get())->Table(), 4);
     EXPECT_EQ(static_cast<CXFieldCell*>(back.get())->Field(), 7);
@@ -188,6 +183,42 @@ TEST_F(CellTest, LinkedCellsWatchThroughTheHostAndTellTheDocument) {
   redrawn = false;
   for (const RecordedCall& call : host.calls) redrawn |= std::abs(call.sentCode) == EX_FORM_OBJECT_REDRAW;
   EXPECT_TRUE(redrawn) << "511 after a variable was assigned";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace sheet_test;
+
+class CellWalkTest : public SheetTest {
+ protected:
+  void SetUp() override { StartGraphics(); }
+  void TearDown() override { EndGraphics(); }
+};
+
+TEST_F(CellWalkTest, CellsOfARangeComeColumnByColumnFromTheTop) {
+  CXSheetGrid grid(nullptr, 6, 20);
+  const std::pair<int32_t, int32_t> placed[] = {{2, 9}, {2, 5}, {4, 1}, {4, 15}, {5, 7}, {1, 3}};
+  for (const auto& [column, row] : placed) grid.SetCell(column, row, new CXValueCell(nullptr), true);
+  struct Case {
+    CXRange range;
+    bool whole;
+    std::vector<std::pair<int32_t, int32_t>> expected;
+  } cases[] = {
+      {{}, true, {{1, 3}, {2, 5}, {2, 9}, {4, 1}, {4, 15}, {5, 7}}},
+      {{2, 2, 4, 10}, false, {{2, 5}, {2, 9}}},
+      {{4, 1, 9, 15}, false, {{4, 1}, {4, 15}, {5, 7}}},
+      {{3, 1, 3, 20}, false, {}},
+  };
+  for (const Case& c : cases) {
+    CXCellIterator walk(&grid, c.whole ? nullptr : &c.range);
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    int32_t column = 0, row = 0;
+    while (walk.Next(&column, &row)) seen.emplace_back(column, row);
+    EXPECT_EQ(seen, c.expected) << c.range.left << ".." << c.range.right;
+  }
+  grid.Close();
 }
 
 }  // namespace

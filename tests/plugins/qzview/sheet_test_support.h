@@ -67,6 +67,13 @@ inline std::vector<uint8_t> Be(uint32_t value, int32_t width) {
   return bytes;
 }
 
+// The bytes of a number in either order.
+inline std::vector<uint8_t> Num(uint32_t value, int32_t width, bool bigEndian) {
+  std::vector<uint8_t> bytes = Be(value, width);
+  if (!bigEndian) std::reverse(bytes.begin(), bytes.end());
+  return bytes;
+}
+
 inline std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
   std::vector<uint8_t> all;
   for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
