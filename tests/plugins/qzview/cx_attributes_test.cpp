@@ -6,9 +6,9 @@ namespace {
 
 using namespace sheet_test;
 
-class AttributesTest : public SheetTest {};
+class SheetAttributesTest : public SheetTest {};
 
-TEST_F(AttributesTest, StyleWordAndMacStyleConvertBothWays) {
+TEST_F(SheetAttributesTest, StyleWordAndMacStyleConvertBothWays) {
   struct Case {
     uint8_t mac;
     uint16_t word;
@@ -21,7 +21,7 @@ TEST_F(AttributesTest, StyleWordAndMacStyleConvertBothWays) {
   EXPECT_EQ(CXStyleWordToMacStyle(0x5554), 0x7F);
 }
 
-TEST_F(AttributesTest, ClearedIsAllUndefinedAndDefaultsAreComplete) {
+TEST_F(SheetAttributesTest, ClearedIsAllUndefinedAndDefaultsAreComplete) {
   TestDocument document;
   CXCellAttributes record;
   record.horizontal = 1;
@@ -41,7 +41,7 @@ TEST_F(AttributesTest, ClearedIsAllUndefinedAndDefaultsAreComplete) {
   EXPECT_FALSE(almost.IsComplete());
 }
 
-TEST_F(AttributesTest, InheritFillsEachHalfAndFieldByItself) {
+TEST_F(SheetAttributesTest, InheritFillsEachHalfAndFieldByItself) {
   CXCellAttributes mine;
   mine.text.textColour.second = 0x0000FF;
   mine.text.styleWord = 0x6AA8;  // bold on, the rest undefined
@@ -59,7 +59,7 @@ TEST_F(AttributesTest, InheritFillsEachHalfAndFieldByItself) {
   EXPECT_EQ(keep.horizontal, 255) << "alignment kept when asked";
 }
 
-TEST_F(AttributesTest, ApplyForgetMatchAndMerge) {
+TEST_F(SheetAttributesTest, ApplyForgetMatchAndMerge) {
   CXCellAttributes a;
   a.text.fontId = 3;
   a.locked = 1;
@@ -92,7 +92,7 @@ TEST_F(AttributesTest, ApplyForgetMatchAndMerge) {
   EXPECT_FALSE(a.Equals(b));
 }
 
-TEST_F(AttributesTest, ResetUndefinesTheGroupsOfTheMask) {
+TEST_F(SheetAttributesTest, ResetUndefinesTheGroupsOfTheMask) {
   TestDocument document;
   struct Case {
     uint16_t mask;
@@ -116,7 +116,7 @@ TEST_F(AttributesTest, ResetUndefinesTheGroupsOfTheMask) {
   }
 }
 
-TEST_F(AttributesTest, StreamFormIsSixtyTwoBytesInBothOrders) {
+TEST_F(SheetAttributesTest, StreamFormIsSixtyTwoBytesInBothOrders) {
   TestDocument document;
   CXCellAttributes record = document.DefaultAttributes(0);
   record.styleId = 0x0102;
@@ -150,7 +150,7 @@ TEST_F(AttributesTest, StreamFormIsSixtyTwoBytesInBothOrders) {
   }
 }
 
-TEST_F(AttributesTest, ResolveGoesThroughStylesInnerFirst) {
+TEST_F(SheetAttributesTest, ResolveGoesThroughStylesInnerFirst) {
   TestDocument document;
   const uint16_t inner = document.styles.Add(P(Text("Inner")));
   const uint16_t outer = document.styles.Add(P(Text("Outer")));
@@ -179,7 +179,7 @@ TEST_F(AttributesTest, ResolveGoesThroughStylesInnerFirst) {
   EXPECT_EQ(out.text.size, 14);
 }
 
-TEST_F(AttributesTest, OlderRecordsConvert) {
+TEST_F(SheetAttributesTest, OlderRecordsConvert) {
   TestDocument document;
   const uint8_t old[18] = {0, 22, 12, 0, 0x05, 0, 0, 0x11, 0x22, 0x33, 0xFF, 0xFF, 0xFF, 0xFF, 0x29, 0, 0x80, 0x01};
   const uint8_t formats[12] = {0, 3, 0xFF, 0xFF, 0, 1, 0, 14, 0, 0, 1, 9};
@@ -209,7 +209,7 @@ TEST_F(AttributesTest, OlderRecordsConvert) {
   EXPECT_EQ(record.rotation, 0) << "an alignment byte above 63 gives no rotation";
 }
 
-TEST_F(AttributesTest, SharedRecordsDieWithTheirLastHolder) {
+TEST_F(SheetAttributesTest, SharedRecordsDieWithTheirLastHolder) {
   CXSharedAttributes* shared = new CXSharedAttributes(CXCellAttributes{});
   CXSharedAttributes::Retain(shared);
   EXPECT_EQ(shared->Count(), 2);

@@ -11,7 +11,7 @@ namespace {
 
 using namespace sheet_test;
 
-class CellTest : public SheetTest {
+class SheetCellTest : public SheetTest {
  protected:
   // Writes the cell and reads it back through the cell reader (the tag
   // first, as the document's cell list reads it).
@@ -23,7 +23,7 @@ class CellTest : public SheetTest {
   }
 };
 
-TEST_F(CellTest, EveryKindWritesItsTagAndVersionAndReadsBack) {
+TEST_F(SheetCellTest, EveryKindWritesItsTagAndVersionAndReadsBack) {
   for (bool big : {true, false}) {
     std::vector<uint8_t> bytes;
     CXValueCell none(nullptr);
@@ -74,7 +74,7 @@ TEST_F(CellTest, EveryKindWritesItsTagAndVersionAndReadsBack) {
   EXPECT_EQ(CXCell::ReadCell(FourCC("FORM"), 1, 1, nullptr), nullptr) << "formulas have their own reader";
 }
 
-TEST_F(CellTest, VariableNamesGiveTheirScope) {
+TEST_F(SheetCellTest, VariableNamesGiveTheirScope) {
   struct Case {
     const char* typed;
     int32_t scope;
@@ -92,7 +92,7 @@ TEST_F(CellTest, VariableNamesGiveTheirScope) {
   EXPECT_EQ(Plain(*reference), "<>shared") << "the host's interprocess prefix in front";
 }
 
-TEST_F(CellTest, TextThatLooksLikeANumberKeepsAnApostrophe) {
+TEST_F(SheetCellTest, TextThatLooksLikeANumberKeepsAnApostrophe) {
   TestDocument document;
   VUniString* digits = new VUniString();
   digits->SetCString("12", 0);
@@ -116,7 +116,7 @@ TEST_F(CellTest, TextThatLooksLikeANumberKeepsAnApostrophe) {
   EXPECT_EQ(Plain(text), "words");
 }
 
-TEST_F(CellTest, DiscardableOnlyWhenEmptyWithoutAttributes) {
+TEST_F(SheetCellTest, DiscardableOnlyWhenEmptyWithoutAttributes) {
   auto* shared = new CXSharedAttributes(CXCellAttributes{});
   CXEmptyCell empty(shared);
   CXSharedAttributes::Release(shared);
@@ -134,7 +134,7 @@ TEST_F(CellTest, DiscardableOnlyWhenEmptyWithoutAttributes) {
   EXPECT_TRUE(empty.HasControl(nullptr));
 }
 
-TEST_F(CellTest, LinkedCellsWatchThroughTheHostAndTellTheDocument) {
+TEST_F(SheetCellTest, LinkedCellsWatchThroughTheHostAndTellTheDocument) {
   FakeHost host;
   gHostEntry = &FakeHost::Entry;
   for (int16_t code : {EX_LIST_ATTACH, EX_LIST_ATTACH_FIELD, EX_LIST_DETACH, EX_FORM_OBJECT_REDRAW, EX_FORM_FIELD_REDRAW,
@@ -191,13 +191,13 @@ namespace {
 
 using namespace sheet_test;
 
-class CellWalkTest : public SheetTest {
+class SheetCellWalkTest : public SheetTest {
  protected:
   void SetUp() override { StartGraphics(); }
   void TearDown() override { EndGraphics(); }
 };
 
-TEST_F(CellWalkTest, CellsOfARangeComeColumnByColumnFromTheTop) {
+TEST_F(SheetCellWalkTest, CellsOfARangeComeColumnByColumnFromTheTop) {
   CXSheetGrid grid(nullptr, 6, 20);
   const std::pair<int32_t, int32_t> placed[] = {{2, 9}, {2, 5}, {4, 1}, {4, 15}, {5, 7}, {1, 3}};
   for (const auto& [column, row] : placed) grid.SetCell(column, row, new CXValueCell(nullptr), true);

@@ -10,9 +10,9 @@ namespace {
 
 using namespace sheet_test;
 
-class ListsTest : public SheetTest {};
+class SheetListsTest : public SheetTest {};
 
-TEST_F(ListsTest, FormatAndFontIdsStartAt256AndOneAndRepeatForTheSameText) {
+TEST_F(SheetListsTest, FormatAndFontIdsStartAt256AndOneAndRepeatForTheSameText) {
   FormatList formats;
   EXPECT_EQ(formats.Add(P(Text("###,##0.00"))), 256);
   EXPECT_EQ(formats.Add(P(Text("0%"))), 257);
@@ -29,7 +29,7 @@ TEST_F(ListsTest, FormatAndFontIdsStartAt256AndOneAndRepeatForTheSameText) {
   ASSERT_EQ(array.GetCount(), 2);
 }
 
-TEST_F(ListsTest, AFontMetByNumberIsLookedUpOnce) {
+TEST_F(SheetListsTest, AFontMetByNumberIsLookedUpOnce) {
   static int32_t lookups = 0;
   lookups = 0;
   FontList fonts([](int16_t number, VString* name) {
@@ -43,7 +43,7 @@ TEST_F(ListsTest, AFontMetByNumberIsLookedUpOnce) {
   EXPECT_EQ(fonts.IdOf(P(Text("Geneva"))), geneva);
 }
 
-TEST_F(ListsTest, ListStreamsRoundTripAndRefuseNewerVersions) {
+TEST_F(SheetListsTest, ListStreamsRoundTripAndRefuseNewerVersions) {
   for (bool big : {true, false}) {
     FormatList formats;
     formats.Add(P(Text("0.0")));
@@ -77,7 +77,7 @@ TEST_F(ListsTest, ListStreamsRoundTripAndRefuseNewerVersions) {
   }
 }
 
-TEST_F(ListsTest, DocumentInformationRoundTripsAndSkipsOtherVersions) {
+TEST_F(SheetListsTest, DocumentInformationRoundTripsAndSkipsOtherVersions) {
   for (bool big : {true, false}) {
     DocumentInfo info;
     info.Text(0).SetCString("Title", 0);
@@ -101,7 +101,7 @@ TEST_F(ListsTest, DocumentInformationRoundTripsAndSkipsOtherVersions) {
   }
 }
 
-TEST_F(ListsTest, StylesGetIdsInOrderAndKeepFortyCharacters) {
+TEST_F(SheetListsTest, StylesGetIdsInOrderAndKeepFortyCharacters) {
   CXStyleList styles;
   EXPECT_EQ(styles.FindByName(P(Text("Any"))), kCXNoStyle);
   EXPECT_EQ(styles.Add(P(Text("Heading"))), 1);
@@ -134,7 +134,7 @@ TEST_F(ListsTest, StylesGetIdsInOrderAndKeepFortyCharacters) {
   }
 }
 
-TEST_F(ListsTest, NamesFollowDeletedInsertedAndMovedCells) {
+TEST_F(SheetListsTest, NamesFollowDeletedInsertedAndMovedCells) {
   CXCellNameList names;
   names.Insert(3, 1, P(Text("gamma")));
   names.Insert(4, 2, P(Text("delta")));
@@ -166,7 +166,7 @@ TEST_F(ListsTest, NamesFollowDeletedInsertedAndMovedCells) {
   EXPECT_EQ(names.Count(), 0);
 }
 
-TEST_F(ListsTest, NameListStreamRoundTripsInOrder) {
+TEST_F(SheetListsTest, NameListStreamRoundTripsInOrder) {
   CXCellNameList names;
   names.Insert(2, 3, P(Text("b")));
   names.Insert(7, 1, P(Text("a")));

@@ -8,7 +8,7 @@ namespace {
 
 using namespace sheet_test;
 
-class MapsTest : public SheetTest {};
+class SheetMapsTest : public SheetTest {};
 
 CXCellAttributes Colour(int32_t colour) {
   CXCellAttributes record;
@@ -39,7 +39,7 @@ void ExpectDisjoint(CXRangeAttributeMap& map) {
     for (int32_t r = 1; r <= 8; ++r) EXPECT_EQ(map.FindAt(c, r), walked[k++]);
 }
 
-TEST_F(MapsTest, OverlappingSetsSplitIntoDisjointEntries) {
+TEST_F(SheetMapsTest, OverlappingSetsSplitIntoDisjointEntries) {
   TestDocument document;
   CXRangeAttributeMap map;
   const CXCellAttributes neutral;
@@ -63,7 +63,7 @@ TEST_F(MapsTest, OverlappingSetsSplitIntoDisjointEntries) {
   EXPECT_EQ(both->range, (CXRange{3, 3, 4, 4}));
 }
 
-TEST_F(MapsTest, SettingWhatIsStoredOrTheNeutralRecordAddsNoFragments) {
+TEST_F(SheetMapsTest, SettingWhatIsStoredOrTheNeutralRecordAddsNoFragments) {
   TestDocument document;
   CXRangeAttributeMap map;
   const CXCellAttributes neutral;
@@ -81,7 +81,7 @@ TEST_F(MapsTest, SettingWhatIsStoredOrTheNeutralRecordAddsNoFragments) {
   EXPECT_EQ(fresh.Count(), 1) << "the same attributes again leave one entry";
 }
 
-TEST_F(MapsTest, AKnownStyleReplacesWhatIsUnderIt) {
+TEST_F(SheetMapsTest, AKnownStyleReplacesWhatIsUnderIt) {
   TestDocument document;
   const uint16_t style = document.styles.Add(P(Text("Body")));
   CXRangeAttributeMap map;
@@ -100,7 +100,7 @@ TEST_F(MapsTest, AKnownStyleReplacesWhatIsUnderIt) {
   EXPECT_EQ(map.FindAt(4, 4)->attributes.styleId, kCXIdUndefined) << "an unknown style is dropped";
 }
 
-TEST_F(MapsTest, ResetDeleteInsertVisitAndStream) {
+TEST_F(SheetMapsTest, ResetDeleteInsertVisitAndStream) {
   TestDocument document;
   CXRangeAttributeMap map;
   const CXCellAttributes neutral;
@@ -140,7 +140,7 @@ TEST_F(MapsTest, ResetDeleteInsertVisitAndStream) {
   }
 }
 
-TEST_F(MapsTest, LineMapsHoldTheirRecords) {
+TEST_F(SheetMapsTest, LineMapsHoldTheirRecords) {
   auto* shared = new CXSharedAttributes(Colour(1));
   {
     CXLineAttributeMap rows;
@@ -165,7 +165,7 @@ CXBorderSet AllOf(const CXBorderLine& line) {
   return set;
 }
 
-TEST_F(MapsTest, ASetOfEqualLinesIsTwoEntries) {
+TEST_F(SheetMapsTest, ASetOfEqualLinesIsTwoEntries) {
   CXBorderMap map;
   map.ApplySet(CXRange{2, 2, 4, 4}, AllOf(Black(1)));
   ASSERT_EQ(map.Vertical().size(), 1u);
@@ -185,7 +185,7 @@ TEST_F(MapsTest, ASetOfEqualLinesIsTwoEntries) {
   EXPECT_EQ(map.VerticalLineAt(4, 3), Black(1));
 }
 
-TEST_F(MapsTest, MixedEdgesQueryAsUndefinedAndNoLineCuts) {
+TEST_F(SheetMapsTest, MixedEdgesQueryAsUndefinedAndNoLineCuts) {
   CXBorderMap map;
   map.SetVertical(CXRange{2, 2, 2, 3}, Black(1));
   map.SetVertical(CXRange{2, 4, 2, 5}, Black(7));
@@ -208,7 +208,7 @@ TEST_F(MapsTest, MixedEdgesQueryAsUndefinedAndNoLineCuts) {
   EXPECT_EQ(mirrored.type, 9);
 }
 
-TEST_F(MapsTest, RowsAndColumnsInsertedAndDeletedMoveTheEdges) {
+TEST_F(SheetMapsTest, RowsAndColumnsInsertedAndDeletedMoveTheEdges) {
   CXBorderMap map;
   map.SetHorizontal(CXRange{1, 3, 4, 5}, Black(2));
   map.DeleteRows(3, 1);
@@ -232,7 +232,7 @@ TEST_F(MapsTest, RowsAndColumnsInsertedAndDeletedMoveTheEdges) {
   EXPECT_EQ(columns.VerticalLineAt(4, 2), Black(1));
 }
 
-TEST_F(MapsTest, MovedBordersAndTheUsedExtent) {
+TEST_F(SheetMapsTest, MovedBordersAndTheUsedExtent) {
   TestDocument document;
   CXBorderMap map;
   map.ApplySet(CXRange{2, 2, 3, 3}, AllOf(Black(1)));
@@ -251,7 +251,7 @@ TEST_F(MapsTest, MovedBordersAndTheUsedExtent) {
   EXPECT_EQ(lastRow, 10);
 }
 
-TEST_F(MapsTest, BorderStreamKeepsLinesAndRangesInOrder) {
+TEST_F(SheetMapsTest, BorderStreamKeepsLinesAndRangesInOrder) {
   CXBorderMap map;
   map.SetHorizontal(CXRange{1, 2, 3, 4}, CXBorderLine{7, 0x11, 0x22, 0x33});
   map.SetVertical(CXRange{5, 6, 7, 8}, Black(1));

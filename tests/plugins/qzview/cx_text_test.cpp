@@ -19,7 +19,7 @@ namespace {
 
 using namespace sheet_test;
 
-class FormatsTest : public SheetTest {
+class SheetFormatsTest : public SheetTest {
  protected:
   void SetUp() override { gSystem = new VSystem(); }
   void TearDown() override {
@@ -34,7 +34,7 @@ class FormatsTest : public SheetTest {
   TestDocument document_;
 };
 
-TEST_F(FormatsTest, NumbersBooleansAndTextByTheirFormats) {
+TEST_F(SheetFormatsTest, NumbersBooleansAndTextByTheirFormats) {
   CXFormatIds none;
   VStr<255> text;
   EXPECT_EQ(none.FormatNumber(&document_, 1234.5, &text), 1);
@@ -74,7 +74,7 @@ TEST_F(FormatsTest, NumbersBooleansAndTextByTheirFormats) {
   EXPECT_EQ(Shown(asText, *picture), "") << "a picture shows nothing";
 }
 
-TEST_F(FormatsTest, DatesByTheirCodes) {
+TEST_F(SheetFormatsTest, DatesByTheirCodes) {
   VDate date;
   date.SetDate(VDateRecord{24, 3, 2026});
   struct Case {
@@ -104,7 +104,7 @@ TEST_F(FormatsTest, DatesByTheirCodes) {
   EXPECT_FALSE(cases[3].expected().empty()) << "the month has a name";
 }
 
-TEST_F(FormatsTest, DateAndTimeValuesAddTheirTimeForSomeCodes) {
+TEST_F(SheetFormatsTest, DateAndTimeValuesAddTheirTimeForSomeCodes) {
   document_.strings[{kCXDateTimeSeparators, 1}] = " at ";
   VDate day;
   day.SetDate(VDateRecord{1, 2, 2003});
@@ -123,7 +123,7 @@ TEST_F(FormatsTest, DateAndTimeValuesAddTheirTimeForSomeCodes) {
 }
 
 // Drawing into a white surface through a port.
-class DrawingTest : public SheetTest {
+class SheetDrawingTest : public SheetTest {
  protected:
   void SetUp() override {
     StartGraphics();
@@ -178,7 +178,7 @@ class DrawingTest : public SheetTest {
   std::unique_ptr<VPort> port_;
 };
 
-TEST_F(DrawingTest, ANumberIsDrawnRightAlignedOnTheBaseline) {
+TEST_F(SheetDrawingTest, ANumberIsDrawnRightAlignedOnTheBaseline) {
   VPort& port = Port(120, 40);
   CXValueCell cell(new VReal(88));
   const CXPixelRect rect{10, 10, 80, 20};
@@ -200,7 +200,7 @@ TEST_F(DrawingTest, ANumberIsDrawnRightAlignedOnTheBaseline) {
   EXPECT_EQ(at.y, 20 - D - 1);
 }
 
-TEST_F(DrawingTest, WideLeftAlignedTextSpillsToTheRight) {
+TEST_F(SheetDrawingTest, WideLeftAlignedTextSpillsToTheRight) {
   VPort& port = Port(200, 30);
   VStr<255> text;
   text.SetCString("a text much wider than its cell", 0);
@@ -229,7 +229,7 @@ TEST_F(DrawingTest, WideLeftAlignedTextSpillsToTheRight) {
   port.SetTextAngle(0);
 }
 
-TEST_F(DrawingTest, ACentredTextOfThreeLinesIsDrawnInAWideBox) {
+TEST_F(SheetDrawingTest, ACentredTextOfThreeLinesIsDrawnInAWideBox) {
   VPort& port = Port(160, 60);
   VStr<255> text;
   text.SetCString("one\rtwo\rthree", 0);
@@ -246,7 +246,7 @@ TEST_F(DrawingTest, ACentredTextOfThreeLinesIsDrawnInAWideBox) {
   EXPECT_TRUE(Matches("three_centred_lines"));
 }
 
-TEST_F(DrawingTest, NeededSizesFollowTheText) {
+TEST_F(SheetDrawingTest, NeededSizesFollowTheText) {
   VPort& port = Port(20, 20);
   CXEmptyCell empty(nullptr);
   EXPECT_EQ(empty.NeededWidth(&document_, &port, Defaults(), 1, 1), 0);
@@ -265,7 +265,7 @@ TEST_F(DrawingTest, NeededSizesFollowTheText) {
 
 CXBorderLine Solid(uint8_t type) { return CXBorderLine{type, 0, 0, 0}; }
 
-TEST_F(DrawingTest, LinesJoinAtCornersAroundDoubleLines) {
+TEST_F(SheetDrawingTest, LinesJoinAtCornersAroundDoubleLines) {
   // Cells 40 x 16 from (20, 10): column c starts at 20 + 40 (c - 1).
   VPort& port = Port(200, 90);
   CXBorderMap map;
@@ -301,7 +301,7 @@ TEST_F(DrawingTest, LinesJoinAtCornersAroundDoubleLines) {
   EXPECT_TRUE(Dark(20, 10 + 3 * 16 + 4));
 }
 
-TEST_F(DrawingTest, TheClosingEdgeOfTheLastVisibleColumnIsDrawn) {
+TEST_F(SheetDrawingTest, TheClosingEdgeOfTheLastVisibleColumnIsDrawn) {
   document_.lastColumn = 3;
   VPort& port = Port(200, 60);
   CXBorderMap map;
@@ -316,7 +316,7 @@ TEST_F(DrawingTest, TheClosingEdgeOfTheLastVisibleColumnIsDrawn) {
   EXPECT_FALSE(Dark(x, 15));
 }
 
-TEST_F(DrawingTest, ThePaletteShowsFourteenSamplesAndChoosesByRow) {
+TEST_F(SheetDrawingTest, ThePaletteShowsFourteenSamplesAndChoosesByRow) {
   struct Case {
     int32_t x, y, item;
     uint8_t type;
@@ -340,7 +340,7 @@ TEST_F(DrawingTest, ThePaletteShowsFourteenSamplesAndChoosesByRow) {
   EXPECT_FALSE(button.Choose(0));
 }
 
-TEST_F(DrawingTest, TheHalfPointSampleInANarrowRectangleShowsItsShortLabel) {
+TEST_F(SheetDrawingTest, TheHalfPointSampleInANarrowRectangleShowsItsShortLabel) {
   VPort& port = Port(40, 12);
   port.SetTextSize(9, 0);
   CXBorderLine::FromColour(14, 0).DrawSample(&port, &document_, 0, 0, 12, 12);
