@@ -1,4 +1,4 @@
-// The sheet model's shared pieces: the language error that its stream readers
+// The sheet model's shared types: the language error that its stream readers
 // and commands throw, the cell range, and the checks every stream reader makes
 // (the version it knows, counts against the bytes left, the stream's error).
 #pragma once

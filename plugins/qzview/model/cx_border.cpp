@@ -114,13 +114,13 @@ CXBorderLine CommonLine(const std::vector<CXBorderEntry>& list, const CXRange& e
     if (!entry.range.Overlaps(edges)) continue;
     if (!meet(entry.line)) return CXBorderLine{};
     std::vector<CXRange> left;
-    for (const CXRange& piece : uncovered) {
-      if (!piece.Overlaps(entry.range)) {
-        left.push_back(piece);
+    for (const CXRange& rest : uncovered) {
+      if (!rest.Overlaps(entry.range)) {
+        left.push_back(rest);
         continue;
       }
       CXRange parts[4];
-      const int32_t n = CXSplitAround(piece, entry.range, parts);
+      const int32_t n = CXSplitAround(rest, entry.range, parts);
       left.insert(left.end(), parts, parts + n);
     }
     uncovered.swap(left);
@@ -231,17 +231,17 @@ void CXBorderMap::MoveBorders(const CXSheetDocument* document, const CXRange& so
   const int32_t lastRow = document ? document->LastRow() : kCXLastLine;
   const CXRange sheet{1, 1, lastColumn, lastRow};
   auto place = [&](std::vector<CXBorderEntry>& pieces, bool isHorizontal) {
-    for (CXBorderEntry& piece : pieces) {
-      CXRange moved{Shifted(piece.range.left, dc), Shifted(piece.range.top, dr), Shifted(piece.range.right, dc),
-                    Shifted(piece.range.bottom, dr)};
+    for (CXBorderEntry& rest : pieces) {
+      CXRange moved{Shifted(rest.range.left, dc), Shifted(rest.range.top, dr), Shifted(rest.range.right, dc),
+                    Shifted(rest.range.bottom, dr)};
       // The closing edges lie one past the sheet's last line.
       CXRange bounds = sheet;
       if (isHorizontal) bounds.bottom = CXNextLine(bounds.bottom);
       else bounds.right = CXNextLine(bounds.right);
       moved = moved.Intersection(bounds);
       if (moved.IsEmpty()) continue;
-      if (isHorizontal) SetHorizontal(moved, piece.line);
-      else SetVertical(moved, piece.line);
+      if (isHorizontal) SetHorizontal(moved, rest.line);
+      else SetVertical(moved, rest.line);
     }
   };
   place(horizontal, true);

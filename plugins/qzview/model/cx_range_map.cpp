@@ -129,7 +129,7 @@ void CXRangeAttributeMap::ResetRange(const CXCellAttributes& neutral, const CXRa
 
 namespace {
 
-bool VisitPieces(const std::vector<CXRangeAttributes>& entries, CXSheetDocument* document, const CXRange& range,
+bool VisitBlocks(const std::vector<CXRangeAttributes>& entries, CXSheetDocument* document, const CXRange& range,
                  void* context, void* data, bool withDefaults) {
   auto at = std::find_if(entries.begin(), entries.end(),
                          [&](const CXRangeAttributes& entry) { return entry.range.Overlaps(range); });
@@ -140,7 +140,7 @@ bool VisitPieces(const std::vector<CXRangeAttributes>& entries, CXSheetDocument*
   CXRange parts[4];
   const int32_t n = CXSplitAround(range, at->range, parts);
   for (int32_t i = 0; i < n; ++i) {
-    if (VisitPieces(entries, document, parts[i], context, data, withDefaults)) return true;
+    if (VisitBlocks(entries, document, parts[i], context, data, withDefaults)) return true;
   }
   return false;
 }
@@ -150,7 +150,7 @@ bool VisitPieces(const std::vector<CXRangeAttributes>& entries, CXSheetDocument*
 bool CXRangeAttributeMap::Visit(CXSheetDocument* document, const CXRange& range, void* context, void* data,
                                 bool withDefaults) const {
   if (range.IsEmpty()) return false;
-  return VisitPieces(entries_, document, range, context, data, withDefaults);
+  return VisitBlocks(entries_, document, range, context, data, withDefaults);
 }
 
 void CXRangeAttributeMap::Write(VStream* stream) const {

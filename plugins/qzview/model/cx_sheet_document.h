@@ -48,9 +48,9 @@ class CXSheetDocument {
   virtual int32_t LastColumn() const = 0;
   virtual int32_t LastRow() const = 0;
 
-  // Called once for every piece of a range by the range map's visit; true
+  // Called once for every block of a range by the range map's visit; true
   // stops the walk.
-  virtual bool VisitRange(const CXRange& piece, const CXCellAttributes& attributes, void* context,
+  virtual bool VisitRange(const CXRange& block, const CXCellAttributes& attributes, void* context,
                           void* data) = 0;
 
   // Linked cells and the host.

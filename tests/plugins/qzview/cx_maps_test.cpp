@@ -70,7 +70,7 @@ TEST_F(SheetMapsTest, SettingWhatIsStoredOrTheNeutralRecordAddsNoFragments) {
   map.SetRange(&document, neutral, CXRange{2, 2, 6, 6}, Colour(5));
   map.SetRange(&document, neutral, CXRange{3, 3, 4, 4}, Colour(5));
   ExpectDisjoint(map);
-  // The inner block keeps the same record: no entry beyond the first pieces
+  // The inner block keeps the same record: no entry beyond the first splits
   // differs from the others.
   for (int32_t i = 1; i <= map.Count(); ++i) EXPECT_EQ(map.At(i).attributes.text.textColour.first, 5);
   CXRangeAttributeMap fresh;
@@ -118,7 +118,7 @@ TEST_F(SheetMapsTest, ResetDeleteInsertVisitAndStream) {
   document.visited.clear();
   map.Visit(&document, CXRange{1, 1, 4, 4}, nullptr, nullptr, true);
   int64_t cells = 0;
-  for (const CXRange& piece : document.visited) cells += int64_t(piece.right - piece.left + 1) * (piece.bottom - piece.top + 1);
+  for (const CXRange& block : document.visited) cells += int64_t(block.right - block.left + 1) * (block.bottom - block.top + 1);
   EXPECT_EQ(cells, 16) << "every cell of the range once";
 
   map.DeleteRows(2, 2);
@@ -272,6 +272,70 @@ TEST_F(SheetMapsTest, BorderStreamKeepsLinesAndRangesInOrder) {
   const CXBorderLine undefined;
   const uint8_t bytes[4] = {undefined.type, undefined.red, undefined.green, undefined.blue};
   EXPECT_EQ(uint32_t(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24), 0x030201FFu);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace sheet_test;
+
+class SheetRangeTest : public SheetTest {};
+
+TEST_F(SheetRangeTest, RangesShiftGrowAndShrinkWithLines) {
+  struct Case {
+    const char* what;
+    std::function<void(CXRange*)> change;
+    CXRange before, after;
+  } cases[] = {
+      {"inserted before: moves", [](CXRange* r) { r->InsertRows(2, 3); }, {1, 4, 2, 6}, {1, 7, 2, 9}},
+      {"inserted inside: grows", [](CXRange* r) { r->InsertRows(5, 3); }, {1, 4, 2, 6}, {1, 4, 2, 9}},
+      {"inserted after: stays", [](CXRange* r) { r->InsertRows(7, 3); }, {1, 4, 2, 6}, {1, 4, 2, 6}},
+      {"the last line stays last", [](CXRange* r) { r->InsertColumns(2, 3); }, {4, 1, kCXLastLine, 1},
+       {7, 1, kCXLastLine, 1}},
+      {"deleted before: moves back", [](CXRange* r) { r->DeleteColumns(1, 2); }, {4, 1, 6, 1}, {2, 1, 4, 1}},
+      {"deleted across the start", [](CXRange* r) { r->DeleteColumns(3, 3); }, {4, 1, 8, 1}, {3, 1, 5, 1}},
+      {"deleted inside: shrinks", [](CXRange* r) { r->DeleteRows(5, 1); }, {1, 4, 1, 6}, {1, 4, 1, 5}},
+      {"deleted whole: empty", [](CXRange* r) { r->DeleteRows(3, 5); }, {1, 4, 1, 6}, {1, 3, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    CXRange range = c.before;
+    c.change(&range);
+    EXPECT_EQ(range, c.after) << c.what;
+  }
+  EXPECT_TRUE((CXRange{1, 3, 1, 2}).IsEmpty());
+  EXPECT_TRUE((CXRange{1, 1, 0, 5}).IsEmpty());
+}
+
+CXBorderLine Line(uint8_t type) { return CXBorderLine{type, 0, 0, 0}; }
+
+TEST_F(SheetRangeTest, ASetStoresItsOuterAndInnerLinesByWhichAreEqual) {
+  const CXBorderLine a = Line(1), b = Line(2), c = Line(3), none;
+  struct Case {
+    const char* what;
+    CXBorderLine left, inner, right;
+    std::vector<std::pair<CXRange, uint8_t>> vertical;
+  } cases[] = {
+      {"all equal", a, a, a, {{{2, 2, 5, 4}, 1}}},
+      {"outer left and inner equal", a, a, b, {{{2, 2, 4, 4}, 1}, {{5, 2, 5, 4}, 2}}},
+      {"inner and outer right equal", a, b, b, {{{2, 2, 2, 4}, 1}, {{3, 2, 5, 4}, 2}}},
+      {"all different", a, b, c, {{{2, 2, 2, 4}, 1}, {{3, 2, 4, 4}, 2}, {{5, 2, 5, 4}, 3}}},
+      {"undefined lines are left as they are", none, b, none, {{{3, 2, 4, 4}, 2}}},
+  };
+  for (const Case& k : cases) {
+    CXBorderMap map;
+    CXBorderSet set;
+    set.lines[CXBorderSet::kLeft] = k.left;
+    set.lines[CXBorderSet::kInnerVertical] = k.inner;
+    set.lines[CXBorderSet::kRight] = k.right;
+    map.ApplySet(CXRange{2, 2, 4, 4}, set);
+    ASSERT_EQ(map.Vertical().size(), k.vertical.size()) << k.what;
+    for (size_t i = 0; i < k.vertical.size(); ++i) {
+      EXPECT_EQ(map.Vertical()[i].range, k.vertical[i].first) << k.what << " " << i;
+      EXPECT_EQ(map.Vertical()[i].line.type, k.vertical[i].second) << k.what << " " << i;
+    }
+    EXPECT_TRUE(map.Horizontal().empty()) << k.what;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Shared pieces of the sheet model's tests: streams in memory in either byte
+// Shared helpers of the sheet model's tests: streams in memory in either byte
 // order, framework memory and text conversion, and a small document.
 #pragma once
 
@@ -141,8 +141,8 @@ class TestDocument : public CXSheetDocument {
   }
   int32_t LastColumn() const override { return lastColumn; }
   int32_t LastRow() const override { return lastRow; }
-  bool VisitRange(const CXRange& piece, const CXCellAttributes& attributes, void*, void*) override {
-    visited.push_back(piece);
+  bool VisitRange(const CXRange& block, const CXCellAttributes& attributes, void*, void*) override {
+    visited.push_back(block);
     return false;
   }
   uint16_t NextChangeStamp() override { return ++stamp; }
