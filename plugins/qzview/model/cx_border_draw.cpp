@@ -6,6 +6,7 @@
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/system/standard_colors.h"
 #include "framework/core/values/vlong.h"
+#include "framework/views/frames/vcommand.h"
 #include "framework/views/geometry/vshape.h"
 #include "framework/views/port/vport.h"
 #include "plugins/qzview/model/cx_sheet_document.h"
@@ -255,37 +256,52 @@ void CXLineStylePalette::Draw(VPort* port, const CXSheetDocument* document, int3
   for (int32_t item = 1; item <= kItems; ++item) DrawItem(port, document, left, top, item, false);
 }
 
-int32_t CXLineStylePalette::Track(VPort* port, const CXSheetDocument* document, int32_t left, int32_t top, int32_t x,
-                                  int32_t y) {
-  const int32_t item = ItemAt(x - left, y - top);
-  if (item != current_) {
-    if (current_ != 0) DrawItem(port, document, left, top, current_, false);
-    if (item != 0) DrawItem(port, document, left, top, item, true);
-    current_ = item;
-  }
-  return current_;
+void CXLineStylePalette::Choose(int16_t index) {
+  if (index >= 1 && index <= kItems) SetValue(LineTypeOf(index));
 }
 
-CXLineStyleButton::~CXLineStyleButton() { delete value_; }
+void CXLineStylePalette::Measure(VPort*, int32_t* width, int32_t* height) {
+  if (width) *width = kItemWidth;
+  if (height) *height = kItems * kItemHeight;
+}
 
-bool CXLineStyleButton::Draw(VPort* port, const CXSheetDocument* document, int32_t left, int32_t top, int32_t width,
-                             int32_t height) const {
-  if (!value_ || value_->IsNull()) return false;
-  const CXBorderLine line = CXBorderLine::FromColour(uint8_t(value_->GetLong()), GetStandardColor(10));
-  line.DrawSample(port, document, left + 2, top, width - 4, height);
+void CXLineStylePalette::DrawContent(VPort* port, int32_t, int32_t) { Draw(port, nullptr, 0, 0); }
+
+int16_t CXLineStylePalette::Track(VPort* port, int32_t, int32_t, int32_t x, int32_t y, int16_t previous) {
+  const int16_t hot = int16_t(ItemAt(x, y));
+  if (hot == previous) return hot;
+  if (previous > 0) DrawItem(port, nullptr, 0, 0, previous, false);
+  if (hot > 0) DrawItem(port, nullptr, 0, 0, hot, true);
+  return hot;
+}
+
+void CXLineStylePalette::GetItemRect(int16_t index, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
+  *x = 0;
+  *y = kItemHeight * (index - 1);
+  *width = kItemWidth;
+  *height = kItemHeight;
+}
+
+bool CXLineStyleButton::MouseDown(VMouseEvent&) {
+  if (!command_ || !IsControlEnabled()) return true;
+  NoteClicked();
+  if (command_->IsValueNull()) command_->SetValue(nullptr, new VLong(-1), false, kInvalNone);
+  CXLineStylePalette* palette = new CXLineStylePalette(this, command_->GetNumber());
+  int32_t x = 0, y = 0;
+  MenuPoint(&x, &y);
+  DeletionWatch watch(this);
+  palette->PopUp(x, y, false);
+  delete palette;
+  if (!watch.Gone()) Redraw();
   return true;
 }
 
-void CXLineStyleButton::SetValue(int32_t type) {
-  if (!value_) value_ = new VLong(type);
-  else value_->SetLong(type);
+VFrame* CXLineStyleButton::Duplicate(VView* newParent, VPort* port) {
+  return DuplicateControl(new CXLineStyleButton(newParent), newParent, this, port);
 }
 
-bool CXLineStyleButton::Choose(int32_t item) {
-  if (item < 1 || item > CXLineStylePalette::kItems) return false;
-  const int32_t type = CXLineStylePalette::LineTypeOf(item);
-  if (!value_) value_ = new VLong(-1);
-  if (value_->GetLong() == type) return false;
-  value_->SetLong(type);
-  return true;
+void CXLineStyleButton::DrawSwatch(VPort* port, const VRect& rect) {
+  if (!command_ || command_->IsValueNull()) return;
+  const CXBorderLine line = CXBorderLine::FromColour(uint8_t(command_->GetLongValue()), GetStandardColor(10));
+  line.DrawSample(port, nullptr, rect.x + 2, rect.y, rect.width - 4, rect.height);
 }

@@ -6,6 +6,8 @@
 #include "framework/core/values/vlong8.h"
 #include "framework/core/values/vreal.h"
 #include "framework/views/looks/vlooks.h"
+#include "framework/views/frames/vcommand.h"
+#include "framework/views/geometry/vshape.h"
 #include "framework/views/port/vport.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gfx/surface.h"
@@ -327,17 +329,58 @@ TEST_F(SheetDrawingTest, ThePaletteShowsFourteenSamplesAndChoosesByRow) {
     EXPECT_EQ(CXLineStylePalette::LineTypeOf(c.item), c.type) << c.item;
   }
   VPort& port = Port(60, 168);
-  CXLineStylePalette::Draw(&port, &document_, 0, 0);
+  CXLineStylePalette palette(nullptr, 0);
+  int32_t width = 0, height = 0;
+  palette.Measure(&port, &width, &height);
+  EXPECT_EQ(width, 60);
+  EXPECT_EQ(height, 168);
+  palette.DrawContent(&port, width, height);
   EXPECT_TRUE(Matches("line_style_palette"));
-  CXLineStylePalette palette;
-  EXPECT_EQ(palette.Track(&port, &document_, 0, 0, 30, 40), 4);
-  EXPECT_EQ(palette.Track(&port, &document_, 0, 0, 30, 170), 0);
-  CXLineStyleButton button;
-  EXPECT_FALSE(button.Draw(&port, &document_, 0, 0, 60, 12)) << "without a value the plain button is drawn";
-  EXPECT_TRUE(button.Choose(4));
-  EXPECT_EQ(button.Value()->GetLong(), 2);
-  EXPECT_FALSE(button.Choose(4)) << "the same type again tells nobody";
-  EXPECT_FALSE(button.Choose(0));
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  palette.GetItemRect(3, &x, &y, &w, &h);
+  EXPECT_EQ((CXPixelRect{x, y, w, h}), (CXPixelRect{0, 24, 60, 12}));
+  // Tracking highlights the item under the mouse and repaints the one left.
+  EXPECT_EQ(palette.Track(&port, width, height, 30, 40, 0), 4);
+  const uint32_t highlight = surface_.PixelAt(2, 37);
+  EXPECT_NE(highlight, surface_.PixelAt(2, 25)) << "item 4 on the highlight, item 3 on the background";
+  EXPECT_EQ(palette.Track(&port, width, height, 30, 170, 4), 0);
+  EXPECT_EQ(surface_.PixelAt(2, 37), surface_.PixelAt(2, 25)) << "item 4 repainted plain";
+  palette.Choose(4);  // no command: nothing to set
+}
+
+// A view that answers one command, as the button's owner does.
+class CommandOwner : public VView {
+ public:
+  CommandOwner() {
+    VStr<15> title;
+    command = new VCommand(60, &title, false);
+  }
+  ~CommandOwner() override {
+    Close();
+    delete command;
+  }
+  VCommand* GetAttachedObject(int32_t id) override { return id == 60 ? command : nullptr; }
+  VCommand* command;
+};
+
+TEST_F(SheetDrawingTest, TheButtonShowsItsLineTypeAndThePaletteSetsIt) {
+  auto* owner = new CommandOwner();
+  auto* button = new CXLineStyleButton(owner);
+  button->SetCommand(60);
+  ASSERT_EQ(button->GetCommand(), owner->command);
+  VPort& port = Port(40, 12);
+  button->DrawSwatch(&port, VRect(0, 0, 40, 12));
+  EXPECT_EQ(DarkColumns(0, 0, 39, 11).first, -1) << "without a value nothing is drawn";
+  // A choice in the palette gives the command the item's line type.
+  CXLineStylePalette palette(button, 60);
+  palette.Choose(6);
+  EXPECT_EQ(owner->command->GetLongValue(), 4);
+  button->DrawSwatch(&port, VRect(0, 0, 40, 12));
+  const auto [left, right] = DarkColumns(0, 0, 39, 11);
+  EXPECT_EQ(left, 2) << "inset by 2 pixels";
+  EXPECT_GE(right, 37);
+  EXPECT_EQ(DarkRows(20, 0, 20, 11).second - DarkRows(20, 0, 20, 11).first + 1, 4) << "a 4-point line";
+  delete owner;
 }
 
 TEST_F(SheetDrawingTest, TheHalfPointSampleInANarrowRectangleShowsItsShortLabel) {
