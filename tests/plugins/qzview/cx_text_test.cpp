@@ -202,6 +202,37 @@ TEST_F(SheetDrawingTest, ANumberIsDrawnRightAlignedOnTheBaseline) {
   EXPECT_EQ(at.y, 20 - D - 1);
 }
 
+TEST_F(SheetDrawingTest, TheSignPicksTheTextColourAndTheParityItsHalf) {
+  CXCellAttributes attributes = Defaults();
+  attributes.text.textColour = CXColourPair{0x000000, 0x000000};
+  attributes.text.zeroColour = CXColourPair{0x00FF00, 0x00FF00};
+  attributes.text.minusColour = CXColourPair{0x0000FF, 0xFF0000};  // red on even rows, blue on odd ones
+  struct Case {
+    double number;
+    bool parity;
+    uint32_t colour;  // as the surface holds it
+  } cases[] = {{-5, true, 0xFF0000}, {-5, false, 0x0000FF}, {0, true, 0x00FF00}, {7, true, 0x000000}};
+  for (const Case& c : cases) {
+    VPort& port = Port(60, 20);
+    CXValueCell cell(new VReal(c.number));
+    cell.DrawValue(&document_, &port, attributes, 1, 1, CXPixelRect{0, 0, 60, 20}, c.parity, false);
+    int32_t found = 0;
+    for (int32_t x = 0; x < 60; ++x)
+      for (int32_t y = 0; y < 20; ++y) {
+        // Smoothed glyph edges mix with the white ground: a pixel counts when
+        // each channel is within reach of the colour and it is not white.
+        const uint32_t p = surface_.PixelAt(x, y);
+        bool near = p != 0xFFFFFF;
+        for (int32_t shift : {0, 8, 16}) near &= std::abs(int32_t((p >> shift) & 0xFF) - int32_t((c.colour >> shift) & 0xFF)) < 90;
+        found += near;
+      }
+    EXPECT_GT(found, 3) << c.number << " " << c.parity;
+    port_.reset();
+    win::DeleteDC(dc_);
+    dc_ = nullptr;
+  }
+}
+
 TEST_F(SheetDrawingTest, WideLeftAlignedTextSpillsToTheRight) {
   VPort& port = Port(200, 30);
   VStr<255> text;
