@@ -21,6 +21,8 @@ class VDialQZ;
 class VResFile;
 class VHostResFile;
 class VHostExpression;
+class VValue;
+struct TaggedValue;
 
 using VOpenDialogList = VChainListOf<VDialQZ*>;
 
@@ -55,6 +57,28 @@ class VHostBridge : public VObject {
   // record; true when accepted.
   static bool EditEngineObject(VHostExpression* record);
   int32_t HostVersion() const { return hostVersion_; }
+
+  // Variables and fields by the names plug-in code knows them by: each is
+  // the host wrapper of host_language.h or host_structure.h (see there).
+  // A name's scope: 0 local ("$"), 2 interprocess ("<>" or U+25CA), else 1;
+  // the prefix is taken off the name.
+  static int32_t ClassifyVariableName(VString* name);
+  static bool GetVariableRecord(const VString* name, int32_t scope, TaggedValue* record);
+  static bool SetVariableRecord(TaggedValue* record, const VString* name, int32_t scope);
+  static VValue* GetVariableValue(const VString* name, int32_t scope);
+  static bool SetVariableValue(const VValue* value, const VString* name, int32_t scope, uint8_t flag);
+  static VValue* GetFieldValue(int16_t table, int16_t field);
+  static bool SetFieldValue(const VValue* value, int16_t table, int16_t field);
+  // The field's host type, -1 when there is no such field.
+  static int16_t GetFieldProperties(int16_t table, int16_t field);
+  // Watches for a link client (its 32-bit token) of the area the host
+  // knows by `areaReference`: a variable (entry code 500) or a field of the
+  // current record (501); Unwatch (503) drops the client's watch. False when
+  // the host refused.
+  static bool WatchVariable(int32_t areaReference, uint32_t client, int32_t process, const VString* name,
+                            int32_t scope);
+  static bool WatchField(int32_t areaReference, uint32_t client, int32_t process, int16_t table, int16_t field);
+  static void Unwatch(int32_t areaReference, uint32_t client);
   const VString* UserName() const { return &userName_; }
   const VString* SecondHostName() const { return &secondName_; }
 
