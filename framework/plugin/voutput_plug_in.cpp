@@ -1,11 +1,20 @@
 #include "framework/plugin/voutput_plug_in.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/host_processes.h"
 #include "framework/core/host/varea_event.h"
 #include "framework/views/plugin/vplug_in_doc_mgr.h"
 #include "framework/views/plugin/vplugin.h"
+#include "framework/views/port/vmetafile_port.h"
+#include "framework/views/port/vport.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/native_contexts.h"
+#include "platform/qd/port.h"
+#include "platform/tbx/screen_port.h"
 
 namespace {
 
@@ -14,6 +23,13 @@ constexpr int16_t kAreaRemainingHeight = 28;
 constexpr int16_t kAreaSave = 70;
 constexpr int32_t kAreaNoKeys = 256;
 constexpr int32_t kAreaGrows = 104;
+constexpr int16_t kAreaPrintSlice = 29;
+constexpr int32_t kScreenDpi = 96;
+constexpr int32_t kPlaceholderStepH = 40;
+constexpr int32_t kPlaceholderStepV = 10;
+
+// Points to screen pixels: 4/3.
+int32_t PixelsOfPoints(double points, double scale) { return int32_t(std::lround(points * 4.0 / 3.0 * scale)); }
 
 int32_t HostAreaOption() {
   EntryParamBlock block;
@@ -84,7 +100,51 @@ bool VOutputPlugIn::HandleCommonEvent(AreaEventBlock* block) {
 
 void VOutputPlugIn::HandleAreaEvent(AreaEventBlock* block) {
   if (!block || !block->record) return;
+  if (block->record->kind == kAreaUpdate) {
+    UpdateTurn(block);
+    return;
+  }
   if (!HandleCommonEvent(block)) block->record->modifiers = kAreaModDeclined;
+}
+
+void VOutputPlugIn::Draw(VPort* port) {
+  int32_t number = 0;
+  char text[16];
+  for (int32_t v = kPlaceholderStepV; v <= height_; v += kPlaceholderStepV) {
+    for (int32_t h = 0; h < width_; h += kPlaceholderStepH) {
+      const int length = std::snprintf(text, sizeof text, "%d", ++number);
+      port->MoveTextTo(h, v, true);
+      port->DrawChars(text, length, 1);
+    }
+  }
+}
+
+void VOutputPlugIn::UpdateTurn(AreaEventBlock* block) {
+  if (const Rect* r = block->rect) {
+    SetPosition(r->left, r->top, 0);
+    SetSize(r->right - r->left, r->bottom - r->top, 0);
+  }
+  GrafPtr current = CurrentPort();
+  win::HDC dc = NativeDeviceContext(current);
+  if (!dc) return;
+  if (current && current->pictureSave) {
+    // Into the picture being recorded, as a metafile of the area's size.
+    auto* port = new VMetafilePort(dc, 0, 0, width_, height_, false);
+    Draw(port);
+    win::HENHMETAFILE metafile = port->EndRecording();
+    delete port;
+    if (metafile) {
+      const Rect frame{int16_t(y_), int16_t(x_), int16_t(y_ + height_), int16_t(x_ + width_)};
+      DrawNativeIntoPicture(metafile, &frame);
+      win::DeleteEnhMetaFile(metafile);
+    }
+  } else {
+    auto* port = new VPort(dc, true);
+    port->PushOriginOffset(x_, y_);
+    Draw(port);
+    delete port;
+  }
+  FlushPortDrawing();
 }
 
 VPrintingPlugIn::VPrintingPlugIn(const VString* kindName, AreaEventBlock* block) : VOutputPlugIn(kindName, block) {}
@@ -104,5 +164,47 @@ void VPrintingPlugIn::HandleAreaEvent(AreaEventBlock* block) {
     restart_ = 0;
     return;
   }
+  if (record->kind == kAreaPrintSlice) {
+    PrintTurn(block);
+    return;
+  }
   VOutputPlugIn::HandleAreaEvent(block);
+}
+
+void VPrintingPlugIn::PrintTurn(AreaEventBlock* block) {
+  if (!block->rect) return;
+  GrafPtr current = CurrentPort();
+  win::HDC dc = NativeDeviceContext(current);
+  if (!dc) return;
+  const Rect& r = *block->rect;  // points
+  if (current && current->pictureSave) {
+    // Recorded at 96 pixels to the inch: 4/3 of the size in points.
+    const int32_t w = PixelsOfPoints(r.right - r.left, 1.0), h = PixelsOfPoints(r.bottom - r.top, 1.0);
+    auto* port = new VMetafilePort(dc, 0, 0, w, h, false);
+    PrintSlice(port, h);
+    win::HENHMETAFILE metafile = port->EndRecording();
+    delete port;
+    if (metafile) {
+      DrawNativeIntoPicture(metafile, &r);
+      win::DeleteEnhMetaFile(metafile);
+    }
+    return;
+  }
+  const int32_t mapMode = win::SetMapMode(dc, win::MM_TEXT);
+  const int32_t graphicsMode = win::SetGraphicsMode(dc, win::GM_ADVANCED);
+  const int32_t stretchMode = win::SetStretchBltMode(dc, win::COLORONCOLOR);
+  win::POINT viewport{};
+  win::SetViewportOrgEx(dc, 0, 0, &viewport);
+  const int32_t dpiX = win::GetDeviceCaps(dc, win::LOGPIXELSX), dpiY = win::GetDeviceCaps(dc, win::LOGPIXELSY);
+  const double scaleH = dpiX > 0 ? double(dpiX) / kScreenDpi : 1.0;
+  const double scaleV = dpiY > 0 ? double(dpiY) / kScreenDpi : 1.0;
+  auto* port = new VPort(dc, true);
+  port->SetDeviceScale(scaleH, scaleV);
+  port->PushOriginOffset(PixelsOfPoints(r.left, scaleH), PixelsOfPoints(r.top, scaleV));
+  PrintSlice(port, PixelsOfPoints(r.bottom - r.top, 1.0));
+  delete port;
+  win::SetViewportOrgEx(dc, viewport.x, viewport.y, nullptr);
+  if (stretchMode) win::SetStretchBltMode(dc, stretchMode);
+  if (graphicsMode) win::SetGraphicsMode(dc, graphicsMode);
+  if (mapMode) win::SetMapMode(dc, mapMode);
 }

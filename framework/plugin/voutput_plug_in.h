@@ -10,11 +10,16 @@
 //   17  BeforeClose, then the close operation (the package deletes it)
 //   20  message 256: the area takes no keystrokes
 //   70  the document is saved when the manager is bound
+//   6   update: the place from the rectangle, then Draw on the device
+//       context of the host's current port (into a metafile embedded in the
+//       picture when the port is recording one)
 //   others: modifiers 112 (not handled)
 // A printing area also answers 27 (restart set; message 104 when it can
-// grow, else 0) and 28 (message = the remaining height in points: pixels
+// grow, else 0), 28 (message = the remaining height in points: pixels
 // x 3 / 4 rounded up; the restart flag is handed to RemainingHeight and
-// cleared).
+// cleared) and 29 (PrintSlice of the update rectangle, given in points: on
+// the context of the host's current port, scaled by the context's
+// resolution against the screen's 96 pixels to the inch).
 #pragma once
 
 #include <cstdint>
@@ -32,6 +37,8 @@ class VOutputPlugIn : public VFrame {
   ~VOutputPlugIn() override;
 
   void HandleAreaEvent(AreaEventBlock* block) override;
+  // The placeholder: a grid of numbers, every 40 pixels across and 10 down.
+  void Draw(VPort* port) override;
   virtual void AfterCreate(const void* data, int32_t size) {
     (void)data;
     (void)size;
@@ -50,6 +57,7 @@ class VOutputPlugIn : public VFrame {
  protected:
   // Events both lighter kinds answer the same way; false for others.
   bool HandleCommonEvent(AreaEventBlock* block);
+  void UpdateTurn(AreaEventBlock* block);
 
   VStr<40> kindName_;
   VStr<40> objectName_;
@@ -69,8 +77,12 @@ class VPrintingPlugIn : public VOutputPlugIn {
   virtual bool CanGrow() = 0;
   // Pixels still to print; restart: the first slice of a new print.
   virtual int32_t RemainingHeight(bool restart) = 0;
+  // Draws the next `height` pixels (in the port's units) of the contents.
+  virtual void PrintSlice(VPort* port, int32_t height) = 0;
   bool IsRestarting() const { return restart_ != 0; }
 
  protected:
+  void PrintTurn(AreaEventBlock* block);
+
   uint8_t restart_ = 1;
 };

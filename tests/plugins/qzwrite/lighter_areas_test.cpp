@@ -11,6 +11,10 @@
 #include "framework/plugin/voutput_plug_in.h"
 #include "framework/views/plugin/vpackage.h"
 #include "framework/views/plugin/vplugin.h"
+#include "framework/views/port/vport.h"
+#include "platform/gfx/surface.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/port.h"
 
 namespace {
 
@@ -22,6 +26,12 @@ class Slices : public VPrintingPlugIn {
   int32_t RemainingHeight(bool restart) override {
     log_->push_back(restart ? "from the start" : "going on");
     return remaining;
+  }
+  void PrintSlice(VPort* port, int32_t height) override {
+    log_->push_back("slice " + std::to_string(height));
+    port->SetFillRGB(0x000000);
+    port->SetPenRGB(0x000000);
+    port->FillFrameRectValues(0, 0, 10, 10);
   }
   bool grows = true;
   int32_t remaining = 101;
@@ -115,6 +125,74 @@ TEST_F(LighterAreasTest, NoMessageAndNoModifiersMakeAnOutputArea) {
   package.HandleAreaEvent(1, &close.block);
   EXPECT_EQ(package.AreaCount(kAreaListOutput), 0);
   EXPECT_EQ(close.slot, 0);
+}
+
+// A 32-bit off-screen world made current for the life of the object, as
+// the host's port while it draws a form.
+class CurrentWorld {
+ public:
+  CurrentWorld() {
+    const Rect bounds{0, 0, 200, 300};
+    EXPECT_EQ(NewOffscreenWorld(&world_, 32, &bounds, nullptr, nullptr, 0), 0);
+    GetCurrentWorld(&savedPort_, &savedDevice_);
+    SetCurrentWorld(world_, nullptr);
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    SetForeRGB(&white);
+    PaintRectArea(&bounds);
+  }
+  ~CurrentWorld() {
+    SetCurrentWorld(savedPort_, savedDevice_);
+    DisposeOffscreenWorld(world_);
+  }
+  // The pixel's colour without its alpha.
+  uint32_t Pixel(int32_t h, int32_t v) const {
+    return PortSurface(world_)->PixelAt(h, v) & 0xFFFFFF;
+  }
+  bool AnyDrawnIn(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
+    for (int32_t v = top; v < bottom; ++v)
+      for (int32_t h = left; h < right; ++h)
+        if (Pixel(h, v) != 0xFFFFFF) return true;
+    return false;
+  }
+
+ private:
+  GrafPtr world_ = nullptr;
+  GrafPtr savedPort_ = nullptr;
+  DeviceHandle savedDevice_ = nullptr;
+};
+
+// An update draws the output area's placeholder at its place in the host's
+// port; a print slice goes to the printing area in the port's pixels, its
+// rectangle given in points.
+TEST_F(LighterAreasTest, AnUpdateDrawsThePlaceholderAndASlicePrintsInPoints) {
+  PrintingPackage package;
+  {
+    CurrentWorld world;
+    Event create(kAreaCreated, 0, 0);
+    package.HandleAreaEvent(1, &create.block);
+    Event update(kAreaUpdate);
+    update.slot = create.slot;
+    package.HandleAreaEvent(1, &update.block);
+    EXPECT_TRUE(world.AnyDrawnIn(20, 10, 60, 22)) << "the first numbers of the grid";
+    EXPECT_FALSE(world.AnyDrawnIn(0, 0, 20, 200)) << "nothing left of the area";
+    EXPECT_FALSE(world.AnyDrawnIn(0, 0, 300, 9)) << "nothing above it";
+  }
+  {
+    CurrentWorld world;
+    Event create(kAreaCreated, 1);
+    package.HandleAreaEvent(1, &create.block);
+    Event slice(29);
+    slice.slot = create.slot;
+    slice.rect = Rect{30, 60, 90, 120};  // points: (80, 40) pixels, 60 points high
+    package.HandleAreaEvent(1, &slice.block);
+    EXPECT_EQ(package.log.back(), "slice 80");
+    EXPECT_EQ(world.Pixel(85, 45), 0u) << "the slice's square at its place in pixels";
+    EXPECT_EQ(world.Pixel(78, 45), 0xFFFFFFu);
+    EXPECT_EQ(world.Pixel(85, 38), 0xFFFFFFu);
+    Event close(kAreaClosing);
+    close.slot = create.slot;
+    package.HandleAreaEvent(1, &close.block);
+  }
 }
 
 }  // namespace
