@@ -35,7 +35,7 @@ int16_t SamplesToPicture(const uint8_t* samples, int32_t width, int32_t height, 
     for (int32_t y = 0; y < height; y++) {
       const uint8_t* src = samples + size_t(y) * size_t(width);
       for (int32_t x = 0; x < width; x++) row[size_t(x)] = uint8_t(255 - src[x]);
-      packer.Add(row.data(), width);
+      packer.Add(row.data(), rowBytes);  // the pad byte too: see the BMP rows
     }
     return BuildPixmapPicture(picture, PixelOpcodeOf(pm), packer.Finish(),
                               ColorTableBytes(CurrentTicks(), colours), pm);

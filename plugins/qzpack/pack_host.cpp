@@ -1,15 +1,18 @@
 #include "plugins/qzpack/pack_host.h"
 
 #include <cstring>
+#include <string>
 
 #include "framework/core/host/entry_codes.h"
 #include "platform/mem/handles.h"
+#include "platform/text/charsets.h"
 
 namespace qzpack {
 
 namespace {
 
 constexpr int32_t kLzwBlockBytes = 16384;
+constexpr int32_t kFolderPathRoom = 1024;
 
 // Internal to this file: the tests link this code beside a loaded copy of
 // the plug-in, and each keeps its own.
@@ -67,8 +70,25 @@ void StructureFolder(Str255 folder) {
   EntryParamBlock block;
   ClearBlock(&block);
   folder[0] = 0;
-  if (CallHost(EX_HOST_FILE_PATH, &block) != 0) return;
-  std::memcpy(folder, block.text, size_t(block.text[0]) + 1);
+  if (CallHost(EX_HOST_FILE_PATH, &block) == 0 && block.text[0] != 0) {
+    std::memcpy(folder, block.text, size_t(block.text[0]) + 1);
+    return;
+  }
+  // A host that keeps no such path still tells where the structure file
+  // is: its folder's full path, in the Windows set.
+  char path[kFolderPathRoom] = {};
+  ClearBlock(&block);
+  block.long2 = int32_t(FourCC("PATH"));
+  block.long3 = reinterpret_cast<intptr_t>(path);
+  block.long4 = kFolderPathRoom;
+  if (CallHost(EX_STRUCTURE_FILE_LOCATION, &block) != 0) return;
+  path[kFolderPathRoom - 1] = 0;
+  std::string text = path;
+  if (text.empty()) return;
+  if (text.back() != '\\') text.push_back('\\');
+  if (text.size() > 255) return;
+  folder[0] = uint8_t(text.size());
+  TextFromNative(text.data(), folder + 1, int32_t(text.size()));
 }
 
 bool ListAppend(Handle list, uint32_t value) {

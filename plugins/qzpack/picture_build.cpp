@@ -305,8 +305,11 @@ int16_t BmpToPicture(const uint8_t* data, int32_t length, Handle* picture) {
     const int32_t fileRow = topDown ? y : height - 1 - y;
     const uint8_t* src = data + pixelOffset + stride * fileRow;
     if (indexed) {
+      // The whole row is packed, its pad byte (odd d) as 0: a packed row
+      // must unpack to the row's bytes, or a reader takes the next row's.
       for (int32_t i = 0; i < d; i++) row[size_t(i)] = bits == 1 ? uint8_t(~src[i]) : src[i];
-      packer.Add(row.data(), d);
+      row[size_t(d)] = 0;
+      packer.Add(row.data(), pm.rowBytes);
       continue;
     }
     // The row as three planes (a short row, of one pixel, keeps them as

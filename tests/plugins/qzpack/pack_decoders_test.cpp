@@ -71,6 +71,7 @@ TEST_F(PackDecodersTest, GifsGiveThePixelsPilReads) {
     EXPECT_EQ(ours.width, pil.width);
     EXPECT_EQ(ours.height, pil.height);
     EXPECT_EQ(ours.rgb, pil.rgb);
+    EXPECT_EQ(PlayerPixels(picture).rgb, pil.rgb);
     FreeHandle(picture);
   }
 }
@@ -157,6 +158,7 @@ TEST_F(PackDecodersTest, JpegsMatchDjpeg) {
     ASSERT_GT(djpeg.width, 0);
     EXPECT_EQ(ours.width, djpeg.width);
     EXPECT_EQ(ours.rgb, djpeg.rgb);
+    EXPECT_EQ(PlayerPixels(picture).rgb, djpeg.rgb);
     if (grey) {
       // Black stays black and white stays white through the inversion.
       EXPECT_LT(ours.rgb[0], 8);

@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/surface.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_player.h"
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
 #include "platform/testkit/sandbox.h"
@@ -156,6 +159,37 @@ inline Pixels PictPixels(const Sandbox& sandbox, Handle picture, const std::stri
   int status = 0;
   const std::string out = testkit::RunProgram("convert 'PICT:" + pict + "' -depth 8 ppm:- 2>/dev/null", &status);
   return ParsePnm(Bytes(out.begin(), out.end()));
+}
+
+// The layer's own picture player's drawing of the picture at its frame.
+inline Pixels PlayerPixels(Handle picture) {
+  Pixels px;
+  Rect frame;
+  if (!PictureFrameRect(picture, &frame)) return px;
+  const Rect bounds{0, 0, int16_t(frame.bottom - frame.top), int16_t(frame.right - frame.left)};
+  GrafPtr savedPort = nullptr;
+  DeviceHandle savedDevice = nullptr;
+  GetCurrentWorld(&savedPort, &savedDevice);
+  GrafPtr world = nullptr;
+  if (NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0) != 0) return px;
+  SetCurrentWorld(world, nullptr);
+  const OSErr err = DrawPictureInRect(picture, &bounds);
+  SetCurrentWorld(savedPort, savedDevice);
+  if (err == 0) {
+    const gfx::Surface* s = PortSurface(world);
+    px.width = s->Width();
+    px.height = s->Height();
+    for (int32_t v = 0; v < px.height; v++) {
+      for (int32_t h = 0; h < px.width; h++) {
+        const uint32_t c = s->Row(v)[h];
+        px.rgb.push_back(uint8_t(c >> 16));
+        px.rgb.push_back(uint8_t(c >> 8));
+        px.rgb.push_back(uint8_t(c));
+      }
+    }
+  }
+  DisposeOffscreenWorld(world);
+  return px;
 }
 
 // python3-pil's reading of a file (frame 0), as RGB.

@@ -52,6 +52,8 @@ TEST_F(PackPicturesTest, BmpsOfEveryDepthAndRowOrderMatchTheirPilDecode) {
     ASSERT_EQ(ours.width, c.width);
     ASSERT_EQ(ours.height, c.height);
     EXPECT_EQ(ours.rgb, pil.rgb);
+    // The layer's own player draws it the same.
+    EXPECT_EQ(PlayerPixels(picture).rgb, pil.rgb);
     FreeHandle(picture);
   }
 }
