@@ -13,6 +13,7 @@ namespace {
 
 constexpr int32_t kMaxCodes = 4096;
 constexpr int32_t kStackCells = 8192;
+constexpr int64_t kMaxGifPixels = int64_t(1) << 26;
 
 // Codes packed least significant bit first into data sub-blocks.
 class CodeReader {
@@ -219,6 +220,12 @@ bool ParseGif(const uint8_t* data, int32_t length, GifImage* image) {
     if (!d) return false;
     const int32_t width = d[4] | d[5] << 8;
     const int32_t height = d[6] | d[7] << 8;
+    // A picture's sides are 16-bit and its pixels are held whole: a
+    // descriptor beyond that is refused before anything is allocated.
+    if (!haveImage && (width > kMaxPictureSide || height > kMaxPictureSide ||
+                       int64_t(width) * height > kMaxGifPixels)) {
+      return false;
+    }
     uint8_t local[256][3] = {};
     const uint8_t (*palette)[3] = global;
     int32_t bits = globalBits;

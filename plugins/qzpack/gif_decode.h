@@ -21,7 +21,8 @@ struct GifImage {
 };
 
 // False (no image) for a bad signature, a missing trailer, no image
-// descriptor, or data that ends inside a block. Without the LZW work blocks
+// descriptor, data that ends inside a block, or a first image over 32767
+// pixels a side or 2^26 pixels. Without the LZW work blocks
 // the image is parsed and its pixels stay zero.
 bool ParseGif(const uint8_t* data, int32_t length, GifImage* image);
 

@@ -113,6 +113,10 @@ TEST_F(PackDecodersTest, DamagedGifsGiveMinus50) {
   gif88[4] = '8';
   Bytes noImage(plain.begin(), plain.begin() + 13 + 3 * 256);  // header and global table
   noImage.push_back(0x3B);
+  Bytes huge = plain;
+  const size_t descriptor = size_t(std::find(huge.begin() + 13 + 3 * 256, huge.end(), 0x2C) - huge.begin());
+  ASSERT_LT(descriptor + 9, huge.size());
+  for (size_t i = 5; i <= 8; i++) huge[descriptor + i] = 0xFF;  // 65535 x 65535
   struct Case {
     const char* what;
     Bytes data;
@@ -121,7 +125,8 @@ TEST_F(PackDecodersTest, DamagedGifsGiveMinus50) {
                {"no trailer", Bytes(plain.begin(), plain.end() - 1)},
                {"cut inside the image data", Bytes(plain.begin(), plain.begin() + long(plain.size() / 2))},
                {"cut inside the colour table", Bytes(plain.begin(), plain.begin() + 40)},
-               {"signature only", Bytes(plain.begin(), plain.begin() + 6)}};
+               {"signature only", Bytes(plain.begin(), plain.begin() + 6)},
+               {"an image of 65535 x 65535 pixels", huge}};
   for (Case& c : cases) {
     Handle picture = nullptr;
     EXPECT_EQ(DataToPicture(c.data.data(), int32_t(c.data.size()), &picture), -50) << c.what;
@@ -188,6 +193,67 @@ TEST_F(PackDecodersTest, CmykSamplesAreInvertedAndLoseTheirBlack) {
   EXPECT_EQ(ours.rgb, Bytes({255, 0, 0, 0, 255, 0, 235, 215, 195, 0, 0, 0, 0, 0, 0, 255, 255, 255}));
   FreeHandle(picture);
   EXPECT_EQ(SamplesToPicture(cmyk.data(), 3, 2, 2, &picture), -1);
+}
+
+// Damaged data of every kind: flipped bytes, cuts and header words set to
+// extremes. Every answer is 0 or an error, never a read outside the data
+// (the sanitizers watch), and a failed conversion leaves no picture.
+TEST_F(PackDecodersTest, DamagedDataOfEveryKindIsRefusedOrReadSafely) {
+  Bytes wmf = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0x40, 0, 0x20, 0, 0x60, 0};
+  wmf.resize(22, 0);
+  wmf.resize(200, 3);
+  Bytes emf(120, 0);
+  emf[0] = 1;
+  emf[4] = 108;
+  emf[16] = 20;
+  emf[20] = 10;
+  std::memcpy(emf.data() + 40, " EMF", 4);
+  Bytes pict(600, 0);
+  pict[523] = 0x11;
+  const Bytes seeds[] = {
+      MakeBmp(8, 9, 5, false, [](int32_t x, int32_t y) { return uint32_t(x ^ y); }),
+      MakeBmp(1, 17, 3, true, [](int32_t x, int32_t) { return uint32_t(x & 1); }),
+      MakeBmp(24, 6, 4, false, [](int32_t x, int32_t y) { return uint32_t(x * 999 + y); }),
+      ReadBytes(sandbox_.Path("plain.gif")),
+      ReadBytes(sandbox_.Path("interlaced.gif")),
+      ReadBytes(sandbox_.Path("rgb.jpg")),
+      wmf,
+      emf,
+      pict,
+  };
+  uint32_t state = 12345;
+  auto next = [&]() {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  static constexpr uint32_t kExtremes[] = {0, 1, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu};
+  for (const Bytes& seed : seeds) {
+    ASSERT_GT(seed.size(), 16u);
+    for (int32_t round = 0; round < 600; round++) {
+      Bytes data = seed;
+      switch (round % 3) {
+        case 0:
+          for (int32_t n = int32_t(next() % 4) + 1; n > 0; n--) data[next() % data.size()] ^= uint8_t(next());
+          break;
+        case 1: {
+          const size_t at = next() % std::min<size_t>(data.size() - 4, 64);
+          const uint32_t v = kExtremes[next() % 8];
+          std::memcpy(data.data() + at, &v, 4);
+          break;
+        }
+        default: data.resize(next() % data.size()); break;
+      }
+      Handle picture = nullptr;
+      const int16_t err = DataToPicture(data.data(), int32_t(data.size()), &picture);
+      if (err != 0) {
+        EXPECT_EQ(picture, nullptr);
+      } else {
+        ASSERT_NE(picture, nullptr);
+        EXPECT_GE(HandleByteSize(picture), 16);
+      }
+      if (picture) FreeHandle(picture);
+    }
+  }
 }
 
 }  // namespace pack_decoders_test
