@@ -122,6 +122,18 @@ bool EncodeGuarded(const gfx::Surface& pixels, int32_t quality, VectorDestinatio
   return true;
 }
 
+// Reads the stream's header into a made decompressor; false when the image
+// is empty or over the player's size. Called under the caller's guard: a
+// library error jumps there.
+bool ReadFittingHeader(jpeg_decompress_struct* info, const uint8_t* data, size_t size) {
+  jpeg_create_decompress(info);
+  jpeg_mem_src(info, data, size);
+  jpeg_read_header(info, TRUE);
+  const int64_t pixels = int64_t(info->image_width) * int64_t(info->image_height);
+  return info->image_width != 0 && info->image_width <= uint32_t(gfx::kMaxSurfaceSide) &&
+         info->image_height <= uint32_t(gfx::kMaxSurfaceSide) && pixels <= kMaxImagePixels;
+}
+
 bool DecodeGuarded(const uint8_t* data, size_t size, gfx::Surface* out) {
   jpeg_decompress_struct info;
   JpegErrors errors;
@@ -130,14 +142,9 @@ bool DecodeGuarded(const uint8_t* data, size_t size, gfx::Surface* out) {
     jpeg_destroy_decompress(&info);
     return false;
   }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, data, size);
-  jpeg_read_header(&info, TRUE);
+  const bool fits = ReadFittingHeader(&info, data, size);
   info.out_color_space = JCS_EXT_BGRX;
-  const int64_t pixels = int64_t(info.image_width) * int64_t(info.image_height);
-  if (info.image_width == 0 || info.image_width > uint32_t(gfx::kMaxSurfaceSide) ||
-      info.image_height > uint32_t(gfx::kMaxSurfaceSide) || pixels > kMaxImagePixels ||
-      out->Create(int32_t(info.image_width), int32_t(info.image_height), gfx::kWhite) != 0) {
+  if (!fits || out->Create(int32_t(info.image_width), int32_t(info.image_height), gfx::kWhite) != 0) {
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -167,12 +174,7 @@ bool DecodeSamplesGuarded(const uint8_t* data, size_t size, std::vector<uint8_t>
     jpeg_destroy_decompress(&info);
     return false;
   }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, data, size);
-  jpeg_read_header(&info, TRUE);
-  const int64_t pixels = int64_t(info.image_width) * int64_t(info.image_height);
-  if (info.image_width == 0 || info.image_width > uint32_t(gfx::kMaxSurfaceSide) ||
-      info.image_height > uint32_t(gfx::kMaxSurfaceSide) || pixels > kMaxImagePixels) {
+  if (!ReadFittingHeader(&info, data, size)) {
     jpeg_destroy_decompress(&info);
     return false;
   }

@@ -55,6 +55,34 @@ T* DataOf(int32_t token, Handle list) {
   return static_cast<T*>(AreaRefs().Lookup(uint32_t(token)));
 }
 
+// Event 16: new data, known by its token in the private slot and in the
+// list (the slot stays 0 without memory).
+template <typename T>
+T* MakeAreaData(Handle list, int32_t* privateData) {
+  if (!privateData) return nullptr;
+  *privateData = 0;
+  auto* made = new (std::nothrow) T{};
+  if (!made) return nullptr;
+  const uint32_t token = AreaRefs().Register(made);
+  if (!ListAppend(list, token)) {
+    AreaRefs().Release(token);
+    delete made;
+    return nullptr;
+  }
+  *privateData = int32_t(token);
+  return made;
+}
+
+// Event 17: the data out of its list and freed.
+template <typename T>
+void ReleaseAreaData(T* data, Handle list, int32_t* privateData) {
+  if (!data) return;
+  ListRemove(list, uint32_t(*privateData));
+  AreaRefs().Release(uint32_t(*privateData));
+  delete data;
+  *privateData = 0;
+}
+
 Rect MovedTo(const Rect& frame, int16_t left, int16_t top) {
   return Rect{top, left, int16_t(top + frame.bottom - frame.top), int16_t(left + frame.right - frame.left)};
 }
@@ -247,27 +275,13 @@ void PictureAreaEvent(EventRecord* event, Rect* area, ConstStringPtr name, int32
   PictureAreaData* data = privateData ? DataOf<PictureAreaData>(*privateData, Globals().pictureAreas) : nullptr;
   switch (event->kind) {
     case kSetUp: {
-      if (!privateData) return;
-      *privateData = 0;
-      auto* made = new (std::nothrow) PictureAreaData{};
-      if (!made) return;
-      made->port = CurrentPort();
-      const uint32_t token = AreaRefs().Register(made);
-      if (!ListAppend(Globals().pictureAreas, token)) {
-        AreaRefs().Release(token);
-        delete made;
-        return;
-      }
-      *privateData = int32_t(token);
+      PictureAreaData* made = MakeAreaData<PictureAreaData>(Globals().pictureAreas, privateData);
+      if (made) made->port = CurrentPort();
       return;
     }
     case kRelease:
-      if (!data) return;
-      if (data->picture) FreeHandle(data->picture);
-      ListRemove(Globals().pictureAreas, uint32_t(*privateData));
-      AreaRefs().Release(uint32_t(*privateData));
-      delete data;
-      *privateData = 0;
+      if (data && data->picture) FreeHandle(data->picture);
+      ReleaseAreaData(data, Globals().pictureAreas, privateData);
       return;
     case kUpdate:
       if (data) data->area = *area;
@@ -323,27 +337,8 @@ void ClockAreaEvent(EventRecord* event, Rect* area, ConstStringPtr name, int32_t
   if (!event) return;
   ClockAreaData* data = privateData ? DataOf<ClockAreaData>(*privateData, Globals().clockAreas) : nullptr;
   switch (event->kind) {
-    case kSetUp: {
-      if (!privateData) return;
-      *privateData = 0;
-      auto* made = new (std::nothrow) ClockAreaData{};
-      if (!made) return;
-      const uint32_t token = AreaRefs().Register(made);
-      if (!ListAppend(Globals().clockAreas, token)) {
-        AreaRefs().Release(token);
-        delete made;
-        return;
-      }
-      *privateData = int32_t(token);
-      return;
-    }
-    case kRelease:
-      if (!data) return;
-      ListRemove(Globals().clockAreas, uint32_t(*privateData));
-      AreaRefs().Release(uint32_t(*privateData));
-      delete data;
-      *privateData = 0;
-      return;
+    case kSetUp: MakeAreaData<ClockAreaData>(Globals().clockAreas, privateData); return;
+    case kRelease: ReleaseAreaData(data, Globals().clockAreas, privateData); return;
     case kIdle: {
       if (!data) return;
       const uint32_t now = CurrentTicks();

@@ -1,6 +1,8 @@
 #include "plugins/qzpack/pack_commands.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/tbx/events.h"
@@ -51,6 +53,12 @@ void PackTeardown() {
 }
 
 void PackCommand(int16_t selector, void** p, intptr_t* result) {
+  // The commands without parameters may come without a block.
+  static constexpr int16_t kWithoutParameters[] = {4, 5, 15, 16, 17, 18, 23, 30};
+  if (!p && std::find(std::begin(kWithoutParameters), std::end(kWithoutParameters), selector) ==
+                std::end(kWithoutParameters)) {
+    return;
+  }
   switch (selector) {
     case 1: *result = LaunchProgram(Str(p, 0), I16(p, 1)); return;
     case 2: case 3: case 4: case 5: return;  // no help engine here

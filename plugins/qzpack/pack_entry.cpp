@@ -20,7 +20,7 @@ QZ_PLUGIN_EXPORT void QuzenPack(int16_t selector, void* block, Handle* data, int
     qzpack::PackTeardown();
     return;
   }
-  if (selector >= 1 && selector <= 43 && selector != 38 && block) {
+  if (selector >= 1 && selector <= 43 && selector != 38) {
     qzpack::PackCommand(selector, static_cast<void**>(block), result);
   }
 }

@@ -71,7 +71,7 @@ TEST_F(PackAreasTest, APictureAreaShowsTheGivenPictureOrSaysItHasNone) {
   r = rightArea;
   PictureAreaEvent(&straight, &r, kNamed0, &right);
   EXPECT_EQ(straight.message, 102);
-  EventRecord print = Event(20), query = Event(128), other = Event(99), idle = Event(0);
+  EventRecord print = Event(20), query = Event(128), other = Event(99);
   PictureAreaEvent(&print, &r, kNamed0, &right);
   PictureAreaEvent(&query, &r, kNamed0, &right);
   PictureAreaEvent(&other, &r, kNamed0, &right);
@@ -87,7 +87,6 @@ TEST_F(PackAreasTest, APictureAreaShowsTheGivenPictureOrSaysItHasNone) {
   EventRecord release = make;
   release.kind = 130;
   PictureAreaEvent(&release, &r, kNamed0, &right);
-  (void)idle;
   for (int32_t* slot : {&left, &right}) {
     EventRecord end = Event(17);
     PictureAreaEvent(&end, &r, kNamed0, slot);
