@@ -55,13 +55,14 @@ resource 'STR#' 15300 "Commands"
   end
 end
 
-# The clock's face, 64 x 64: a circle with marks at 12, 3, 6 and 9. The size
-# and frame words are in machine order, the opcodes big-endian.
+# The clock's face, 64 x 64: a circle (frameOval) with marks (paintRect) at
+# 12, 3, 6 and 9. The size and frame words are in machine order, the
+# opcodes big-endian.
 resource 'PICT' 17890 "Clock face"
   le16 0
   le16 0 0 64 64
   hex 1101
-  hex 51
+  hex 50
   be16 1 1 63 63
   hex 31
   be16 3 31 9 33

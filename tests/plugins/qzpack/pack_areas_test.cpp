@@ -2,9 +2,14 @@
 // the drawing of a picture area (golden image) and the clock's hands.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/time/clock.h"
 #include "platform/testkit/golden_images.h"
 #include "plugins/qzpack/pack_areas.h"
 #include "plugins/qzpack/picture_build.h"
@@ -132,6 +137,67 @@ TEST_F(PackAreasTest, ClockOffsetsAndHandsFollowTheRules) {
   EventRecord end = Event(17);
   ClockAreaEvent(&end, &area, kNamed0, &clock);
   EXPECT_EQ(clock, 0);
+}
+
+// The clock with the plug-in's own face (its resource file opened here) at
+// 01:00:00 UTC shifted by -3 hours: the hour hand at 10, minute and second
+// hands at 12. Idle events redraw only once more than 60 ticks have passed.
+TEST_F(PackAreasTest, TheClockDrawsItsFaceAndHandsAndRedrawsOnIdleAfterASecond) {
+  const Bytes resources = ReadBytes(std::string(QZ_BUILT_PLUGINS) + "/QZPack.RSR");
+  ASSERT_FALSE(resources.empty());
+  const int16_t file = OpenResourceImage(resources.data(), uint32_t(resources.size()), "QZPack");
+  ASSERT_GT(file, 0);
+  const char* zone = std::getenv("TZ");
+  const std::string savedZone = zone ? zone : "";
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  UseVirtualClock(true);
+  SetVirtualUnixTime(1041382800);  // 1 January 2003, 01:00:00 UTC
+  int32_t clock = 0;
+  Rect area{0, 0, 64, 64};
+  GrafPtr face = nullptr;
+  ASSERT_EQ(NewOffscreenWorld(&face, 32, &area, nullptr, nullptr, 0), 0);
+  SetCurrentWorld(face, nullptr);
+  EraseRectArea(&area);
+  EventRecord setUp = Event(16);
+  ClockAreaEvent(&setUp, &area, kNamed0, &clock);
+  SetClockOffset(clock, -3, 0);
+  EventRecord update = Event(6);
+  ClockAreaEvent(&update, &area, kNamed0, &clock);
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(face), QZ_PACK_GOLDEN, QZ_PLUGINS_IMAGES, "clock_area", {8, 40}));
+  auto drawn = [&] {
+    const gfx::Surface* s = PortSurface(face);
+    for (int32_t v = 0; v < 64; v++)
+      for (int32_t h = 0; h < 64; h++)
+        if ((s->Row(v)[h] & 0xFFFFFF) != 0xFFFFFF) return true;
+    return false;
+  };
+  EraseRectArea(&area);
+  EventRecord idle = Event(0);
+  AdvanceClock(1000000 * 60 / 60);  // 60 ticks: not yet
+  ClockAreaEvent(&idle, &area, kNamed0, &clock);
+  EXPECT_FALSE(drawn());
+  AdvanceClock(1000000 / 30);  // 2 ticks more
+  ClockAreaEvent(&idle, &area, kNamed0, &clock);
+  EXPECT_TRUE(drawn());
+  // The picture of the clock for the host.
+  EventRecord make = Event(129);
+  ClockAreaEvent(&make, &area, kNamed0, &clock);
+  EXPECT_NE(make.message, 0);
+  EventRecord release = make;
+  release.kind = 130;
+  ClockAreaEvent(&release, &area, kNamed0, &clock);
+  EventRecord end = Event(17);
+  ClockAreaEvent(&end, &area, kNamed0, &clock);
+  SetCurrentWorld(world_, nullptr);
+  DisposeOffscreenWorld(face);
+  CloseResourceFile(file);
+  if (zone) {
+    setenv("TZ", savedZone.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 }  // namespace pack_areas_test
