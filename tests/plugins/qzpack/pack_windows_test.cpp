@@ -11,6 +11,7 @@
 #include "platform/testkit/layer_frame.h"
 #include "platform/ui/native_windows.h"
 #include "plugins/qzpack/pack_windows.h"
+#include "plugins/qzpack/picture_build.h"
 #include "tests/plugins/qzpack/pack_fixture.h"
 
 namespace pack_windows_test {
@@ -87,6 +88,34 @@ TEST_F(PackWindowsTest, AnOutlineDroppedOnAWindowNamesItsProcessAndPoint) {
     EXPECT_EQ(v, c.v) << c.what;
     EXPECT_EQ(CurrentPort(), &window_->port) << c.what;
   }
+}
+
+TEST_F(PackWindowsTest, ADraggedPictureEndsWhereTheMouseLetsGoAndLeavesNoTrace) {
+  const Bytes bmp = MakeBmp(24, 20, 10, false, [](int32_t, int32_t) { return 0xFF0000u; });
+  Handle picture = nullptr;
+  ASSERT_EQ(DataToPicture(bmp.data(), int32_t(bmp.size()), &picture), 0);
+  const gfx::Surface* pixels = PortSurface(&window_->port);
+  ASSERT_NE(pixels, nullptr);
+  auto red = [&] {
+    int32_t n = 0;
+    for (int32_t v = 0; v < pixels->Height(); v++)
+      for (int32_t h = 0; h < pixels->Width(); h++) n += (pixels->Row(v)[h] & 0xFFFFFF) == 0xFF0000;
+    return n;
+  };
+  InputScript input;
+  input.Press(ScreenH(40), ScreenV(40));
+  input.MoveTo(ScreenH(70), ScreenV(50));
+  input.MoveTo(ScreenH(90), ScreenV(60));
+  input.Release(ScreenH(90), ScreenV(60));
+  int16_t h = 0, v = 0;
+  DragPicture(picture, &h, &v);
+  // The centre where it was let go; the window as it was before.
+  EXPECT_EQ(h, 90);
+  EXPECT_EQ(v, 60);
+  EXPECT_EQ(red(), 0);
+  // No picture: only the mouse is read.
+  DragPicture(nullptr, &h, &v);
+  FreeHandle(picture);
 }
 
 TEST_F(PackWindowsTest, FullScreenTwiceThenOffRestoresTheFrame) {
