@@ -36,6 +36,26 @@ TEST_F(QZPackPluginTest, TheServerFindsThePackageAndItsCommands) {
   EXPECT_EQ(FindPluginCommand(reserved, false), 0);
 }
 
+TEST_F(QZPackPluginTest, SelectorsThatAreNoCommandLeaveTheResult) {
+  auto entry = PluginExport<QuzenPackProc>(kPackId, "QuzenPack");
+  ASSERT_NE(entry, nullptr);
+  for (int16_t selector : {int16_t(0), int16_t(38), int16_t(44), int16_t(-5), int16_t(300)}) {
+    intptr_t result = -1;
+    entry(selector, nullptr, nullptr, &result);
+    EXPECT_EQ(result, -1) << selector;
+  }
+  // A command with its parameters: the kind of a null BLOB.
+  Handle blob = nullptr;
+  void* params[1] = {&blob};
+  intptr_t result = 99;
+  entry(35, params, nullptr, &result);
+  EXPECT_EQ(result, -1);
+  // A command that takes parameters, sent without a block, does nothing.
+  result = 99;
+  entry(35, nullptr, nullptr, &result);
+  EXPECT_EQ(result, 99);
+}
+
 TEST_F(QZPackPluginTest, MethodsReadPicturesWriteThemBackAndHandleFiles) {
   const packtest::Bytes bmp =
       packtest::MakeBmp(8, 6, 4, false, [](int32_t x, int32_t y) { return uint32_t(x * 4 + y); });
