@@ -77,6 +77,12 @@ TEST_F(PackDecodersTest, GifsGiveThePixelsPilReads) {
 }
 
 TEST_F(PackDecodersTest, AnInterlacedGifDecodesToItsPlainTwin) {
+  // giflib-tools' giftext vouches for the twins' layouts.
+  QZ_REQUIRE_FOUND(testkit::MissingProgram("giftext", "giflib-tools"));
+  EXPECT_NE(testkit::ProgramOutput("giftext '" + sandbox_.Path("interlaced.gif") + "'").find("Image is Interlaced"),
+            std::string::npos);
+  EXPECT_NE(testkit::ProgramOutput("giftext '" + sandbox_.Path("plain.gif") + "'").find("Image is Non Interlaced"),
+            std::string::npos);
   const Bytes plain = ReadBytes(sandbox_.Path("plain.gif"));
   const Bytes interlaced = ReadBytes(sandbox_.Path("interlaced.gif"));
   ASSERT_NE(plain, interlaced);
