@@ -122,6 +122,18 @@ bool EncodeGuarded(const gfx::Surface& pixels, int32_t quality, VectorDestinatio
   return true;
 }
 
+// Reads the stream's header into a made decompressor; false when the image
+// is empty or over the player's size. Called under the caller's guard: a
+// library error jumps there.
+bool ReadFittingHeader(jpeg_decompress_struct* info, const uint8_t* data, size_t size) {
+  jpeg_create_decompress(info);
+  jpeg_mem_src(info, data, size);
+  jpeg_read_header(info, TRUE);
+  const int64_t pixels = int64_t(info->image_width) * int64_t(info->image_height);
+  return info->image_width != 0 && info->image_width <= uint32_t(gfx::kMaxSurfaceSide) &&
+         info->image_height <= uint32_t(gfx::kMaxSurfaceSide) && pixels <= kMaxImagePixels;
+}
+
 bool DecodeGuarded(const uint8_t* data, size_t size, gfx::Surface* out) {
   jpeg_decompress_struct info;
   JpegErrors errors;
@@ -130,14 +142,9 @@ bool DecodeGuarded(const uint8_t* data, size_t size, gfx::Surface* out) {
     jpeg_destroy_decompress(&info);
     return false;
   }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, data, size);
-  jpeg_read_header(&info, TRUE);
+  const bool fits = ReadFittingHeader(&info, data, size);
   info.out_color_space = JCS_EXT_BGRX;
-  const int64_t pixels = int64_t(info.image_width) * int64_t(info.image_height);
-  if (info.image_width == 0 || info.image_width > uint32_t(gfx::kMaxSurfaceSide) ||
-      info.image_height > uint32_t(gfx::kMaxSurfaceSide) || pixels > kMaxImagePixels ||
-      out->Create(int32_t(info.image_width), int32_t(info.image_height), gfx::kWhite) != 0) {
+  if (!fits || out->Create(int32_t(info.image_width), int32_t(info.image_height), gfx::kWhite) != 0) {
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -151,6 +158,42 @@ bool DecodeGuarded(const uint8_t* data, size_t size, gfx::Surface* out) {
     JSAMPROW row = reinterpret_cast<JSAMPROW>(out->Row(int32_t(info.output_scanline)));
     jpeg_read_scanlines(&info, &row, 1);
   }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+// The samples as the library delivers them by default: one component for
+// grey, three for colour, four for CMYK (Adobe's, as stored).
+bool DecodeSamplesGuarded(const uint8_t* data, size_t size, std::vector<uint8_t>* samples,
+                          int32_t* width, int32_t* height, int32_t* components) {
+  jpeg_decompress_struct info;
+  JpegErrors errors;
+  UseErrors(&errors, reinterpret_cast<jpeg_common_struct*>(&info));
+  if (setjmp(errors.guard)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  if (!ReadFittingHeader(&info, data, size)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_start_decompress(&info);
+  const int32_t n = info.output_components;
+  if ((n != 1 && n != 3 && n != 4) || info.output_width != info.image_width ||
+      info.output_height != info.image_height) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  const size_t rowBytes = size_t(info.output_width) * size_t(n);
+  samples->resize(rowBytes * info.output_height);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = samples->data() + rowBytes * info.output_scanline;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  *width = int32_t(info.output_width);
+  *height = int32_t(info.output_height);
+  *components = n;
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   return true;
@@ -283,6 +326,19 @@ bool DecodeJpegImage(const uint8_t* data, size_t size, gfx::Surface* out) {
     for (int32_t h = 0; h < image.Width(); h++) row[h] &= gfx::kColorMask;
   }
   *out = std::move(image);
+  return true;
+}
+
+bool DecodeJpegSamples(const uint8_t* data, size_t size, std::vector<uint8_t>* samples, int32_t* width,
+                       int32_t* height, int32_t* components) {
+  if (!data || !samples || size < 4) return false;
+  std::vector<uint8_t> decoded;
+  int32_t w = 0, h = 0, n = 0;
+  if (!jpg::DecodeSamplesGuarded(data, size, &decoded, &w, &h, &n)) return false;
+  *samples = std::move(decoded);
+  *width = w;
+  *height = h;
+  *components = n;
   return true;
 }
 

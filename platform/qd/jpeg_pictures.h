@@ -41,6 +41,12 @@ bool EncodeJpegImage(const gfx::Surface& pixels, int32_t quality, std::vector<ui
 // of the decoder counts as damage), or an image over the player's size.
 bool DecodeJpegImage(const uint8_t* data, size_t size, gfx::Surface* out);
 
+// The samples of a JPEG stream in the decoder's default output colour
+// space, rows top to bottom: 1 (grey), 3 (RGB) or 4 (CMYK as stored)
+// components a pixel. False, everything untouched, as DecodeJpegImage.
+bool DecodeJpegSamples(const uint8_t* data, size_t size, std::vector<uint8_t>* samples, int32_t* width,
+                       int32_t* height, int32_t* components);
+
 // What the player draws of compressed QuickTime data.
 struct CompressedImage {
   gfx::Surface pixels;
