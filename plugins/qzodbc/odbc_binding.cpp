@@ -290,7 +290,10 @@ int16_t PutStruct(OdbcStatement* s, BoundItem* item, const void* bytes, int32_t 
 
 // A text in pieces of at most the item's buffer size, each converted.
 int16_t PutTextPieces(OdbcStatement* s, BoundItem* item, Handle h, int32_t length) {
-  if (h == nullptr || length <= 0) return OdbcPutData(s, item->buffer, 0);
+  if (h == nullptr || length <= 0) {
+    item->buffer[0] = 0;
+    return OdbcPutData(s, item->buffer, SQL_NTS);
+  }
   if (uint32_t(length) > kLongestValue) {
     ReportPluginError(kErrValueTooLong);
     return SQL_ERROR;
@@ -300,7 +303,7 @@ int16_t PutTextPieces(OdbcStatement* s, BoundItem* item, Handle h, int32_t lengt
     const int32_t n = length - at < piece ? length - at : piece;
     TextToNative(*h + at, item->buffer, n);
     item->buffer[n] = 0;
-    const int16_t rc = OdbcPutData(s, item->buffer, n);
+    const int16_t rc = OdbcPutData(s, item->buffer, SQL_NTS);
     if (!Succeeded(rc)) return rc;
   }
   return SQL_SUCCESS;
