@@ -18,9 +18,6 @@ namespace qzodbc {
 
 namespace {
 
-// The one indicator every parameter is bound with: its data comes at
-// execution. The driver keeps its address.
-int64_t dataAtExecution = SQL_DATA_AT_EXEC;
 
 constexpr int32_t kBinaryPiece = 32700;
 constexpr uint32_t kLongestValue = 0x80000053u;
@@ -400,6 +397,32 @@ int16_t SendItem(OdbcStatement* s, BoundItem* item) {
 
 }  // namespace
 
+void FreeItemBlocks(BoundItem* item) {
+  if (item->buffer) FreeBlock(item->buffer);
+  if (item->indicator) FreeBlock(reinterpret_cast<Ptr>(item->indicator));
+  item->buffer = nullptr;
+  item->indicator = nullptr;
+}
+
+void SetDataLengths(OdbcStatement* statement) {
+  for (int16_t i = 0; i < ItemCount(statement->items); ++i) {
+    BoundItem* item = &Items(statement->items)[i];
+    if (item->kind == kKindColumn || item->indicator == nullptr || item->inputCType != SQL_C_BINARY) continue;
+    int64_t length = 0;
+    TaggedValue v;
+    if (item->table > 0) {
+      if (FieldValue(item->table, item->field, item->valueType, &v)) length = ValueDataSize(&v);
+    } else if (GetValue(item->variableName, &v) == 0) {
+      TaggedValue e;
+      if (IsArrayKind(v.tag) && CurrentElement(&v, &e)) length = ValueDataSize(&e);
+      else if (v.tag == kTagPicture || v.tag == kTagBlob) length = ValueDataSize(&v);
+      if (IsArrayKind(v.tag)) ReleaseValue(&e);
+    }
+    ReleaseValue(&v);
+    *item->indicator = SQL_DATA_AT_EXEC - length;
+  }
+}
+
 int16_t SendParameterData(OdbcStatement* statement, void* token) {
   for (int16_t i = 0; i < ItemCount(statement->items); ++i) {
     BoundItem* item = &Items(statement->items)[i];
@@ -414,8 +437,7 @@ int16_t SendParameterData(OdbcStatement* statement, void* token) {
 int16_t BindItem(OdbcStatement* statement, int16_t kind, int16_t number, ConstStringPtr name, int16_t binary) {
   BoundItem* item = FindItem(statement, kind, number);
   if (item) {
-    if (item->buffer) FreeBlock(item->buffer);
-    item->buffer = nullptr;
+    FreeItemBlocks(item);
   } else {
     item = AddItem(statement);
     if (item == nullptr) {
@@ -478,8 +500,15 @@ int16_t BindItem(OdbcStatement* statement, int16_t kind, int16_t number, ConstSt
   const int16_t cType = input ? item->inputCType : item->columnCType;
   if (binary != 0 || kind == SQL_RETURN_VALUE) ParameterSqlType(item);
   const uint64_t size = item->sqlType == SQL_LONGVARBINARY ? 0x8000005Bu : uint64_t(item->bufferSize);
+  // The item's own indicator (a fixed block: the driver keeps its address).
+  item->indicator = reinterpret_cast<int64_t*>(AllocBlock(int32_t(sizeof(int64_t))));
+  if (item->indicator == nullptr) {
+    ReportPluginError(kErrMemory);
+    return -1;
+  }
+  *item->indicator = SQL_DATA_AT_EXEC;
   if (!Succeeded(OdbcBindParameter(statement, uint16_t(number), kind, cType, item->sqlType, size, 0, item->buffer, 0,
-                                   &dataAtExecution))) {
+                                   item->indicator))) {
     ReportStatementError(statement);
     return -1;
   }

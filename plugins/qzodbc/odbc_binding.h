@@ -19,6 +19,12 @@ namespace qzodbc {
 int16_t BindItem(OdbcStatement* statement, int16_t kind, int16_t number, ConstStringPtr name, int16_t binary);
 // The value of the input item whose buffer is the token; 1 or -1.
 int16_t SendParameterData(OdbcStatement* statement, void* token);
+// Frees an item's buffer and indicator.
+void FreeItemBlocks(BoundItem* item);
+// Before an execution: long binary data are announced with their length
+// (SQL_LEN_DATA_AT_EXEC), which drivers need to take them in pieces; every
+// other parameter stays plain data at execution (-100).
+void SetDataLengths(OdbcStatement* statement);
 // After a fetch: every bound column (singleColumn 0) or the first item.
 int16_t MoveRow(OdbcStatement* statement, int16_t singleColumn);
 

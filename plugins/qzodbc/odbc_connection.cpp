@@ -183,8 +183,7 @@ int32_t OpenStatement(OdbcConnection* connection) {
 void ReleaseBindings(OdbcStatement* statement) {
   if (statement->items == nullptr) return;
   BoundItem* items = Items(statement->items);
-  for (int16_t i = 0; i < ItemCount(statement->items); ++i)
-    if (items[i].buffer) FreeBlock(items[i].buffer);
+  for (int16_t i = 0; i < ItemCount(statement->items); ++i) FreeItemBlocks(&items[i]);
   FreeHandle(statement->items);
   statement->items = nullptr;
 }
@@ -252,6 +251,7 @@ int16_t ExecuteStatement(OdbcStatement* statement, Handle text, int32_t length, 
     const int32_t n = length < HandleByteSize(text) ? length : HandleByteSize(text);
     rc = OdbcExecDirect(statement, reinterpret_cast<const uint8_t*>(*text), n);
   } else {
+    SetDataLengths(statement);
     rc = OdbcExecute(statement);
   }
   if (rc == SQL_NEED_DATA) return ExchangeParameterData(statement);

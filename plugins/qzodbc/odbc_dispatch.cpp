@@ -97,8 +97,10 @@ void Teardown() {
   UnloadDriverManager();
 }
 
+// The host passes an empty text without a handle: only a text with
+// characters and no handle is refused.
 bool TextHandleMissing(const TextParam* t) {
-  if (t != nullptr && t->text != nullptr) return false;
+  if (t != nullptr && (t->text != nullptr || t->length <= 0)) return false;
   ReportPluginError(kErrNoTextHandle);
   return true;
 }
@@ -145,6 +147,15 @@ void ExecuteInto(int16_t command, const Params& ps, intptr_t* result) {
   else if (ps.Array(3)) NamesFromArray(ps.Array(3), list);
   *result = ExecuteIntoArrays(ps.Long(0), text->length, text->text, maxRows, list);
   delete list;
+}
+
+// The commands whose result slot holds the address of the caller's string,
+// text or handle buffer; every other result is a number.
+bool ResultIsBuffer(int16_t selector) {
+  switch (selector) {
+    case 10: case 19: case 28: case 31: case 43: case 46: case 48: case 71: return true;
+    default: return false;
+  }
 }
 
 void Command(int16_t selector, const Params& ps, intptr_t* result) {
@@ -330,7 +341,10 @@ void Command(int16_t selector, const Params& ps, intptr_t* result) {
     case 76: OdbcDrivers(ps.String(0), ps.String(1), ps.String(2)); return;
     case 77: {
       TextParam* t = ps.Text(1);
-      if (TextHandleMissing(t)) return;
+      if (t == nullptr || t->text == nullptr) {  // the driver's text goes into the handle
+        ReportPluginError(kErrNoTextHandle);
+        return;
+      }
       if (OdbcConnection* c = Connection(ps))
         if (!Succeeded(OdbcNativeSql(c->hdbc, &t->length, t->text))) ReportConnectionError(c);
       return;
@@ -361,6 +375,9 @@ void OdbcDispatch(int16_t selector, void* block, intptr_t* result) {
   }
   if (selector == kPackClientTable || selector == kPackClientEnd) return;
   const Params ps = selector > 0 ? ReadParams(block) : Params{};
+  // A number result is -1 until the command says otherwise, whatever the
+  // host preset.
+  if (selector > 0 && !ResultIsBuffer(selector)) *result = -1;
   const bool free = selector == 63 || selector == 68;
   if (!free && !EnvironmentReady()) LoadDriverManager(true);
   if (!free && !EnvironmentReady()) return;

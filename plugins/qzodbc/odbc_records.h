@@ -50,6 +50,7 @@ struct BoundItem {
   int16_t nullable;
   Ptr buffer;          // owned by the item
   int16_t binary;      // scalar values travel as C structures
+  int64_t* indicator;  // a parameter's length indicator, owned by the item
 };
 
 // The item table: a head, then the items.

@@ -125,7 +125,7 @@ void ParameterSqlType(BoundItem* item) {
   if (In(host, {0, 5, 7, 13, 21, 24})) item->sqlType = SQL_CHAR, item->precision = 255;
   else if (In(host, {1, 14})) item->sqlType = SQL_FLOAT, item->precision = 8;
   else if (In(host, {2, 18})) item->sqlType = SQL_LONGVARCHAR, item->precision = 32761;
-  else if (In(host, {3, 19})) item->sqlType = SQL_LONGVARBINARY, item->precision = 32701;
+  else if (In(host, {3, 10, 19, 30})) item->sqlType = SQL_LONGVARBINARY, item->precision = 32701;
   else if (In(host, {4, 11, 17})) item->sqlType = SQL_TIMESTAMP, item->precision = 16;
   else if (In(host, {6, 22})) item->sqlType = SQL_BIT, item->precision = 1;
   else if (In(host, {8, 15})) item->sqlType = SQL_SMALLINT, item->precision = 2;
@@ -142,6 +142,7 @@ void ClearBoundItem(BoundItem* item) {
   item->precision = 0;
   item->scale = item->nullable = 0;
   item->buffer = nullptr;
+  item->indicator = nullptr;
 }
 
 void InitStatementRecord(const OdbcConnection* connection, OdbcStatement* statement) {

@@ -23,7 +23,8 @@ int16_t SqlTypeToFieldType(int16_t sqlType, int16_t hostVersion);
 // still), -1 when the buffer cannot be had.
 int16_t PrepareColumnBuffer(BoundItem* item);
 int16_t PrepareParameterBuffer(BoundItem* item);
-// The SQL type and precision a host value is described with.
+// The SQL type and precision a host value is described with; pictures,
+// BLOBs and byte values all as long binary data.
 void ParameterSqlType(BoundItem* item);
 
 void ClearBoundItem(BoundItem* item);

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,16 +24,34 @@ class QZODBCTest : public LibraryMethodTest {
   // exit (tests/plugins/qzodbc/lsan_odbc.supp).
   static void SetUpTestSuite() {
     LibraryMethodTest::SetUpTestSuite();
+    // The driver manager reads its configuration once per process: one
+    // folder serves every test, its data file made anew by each.
+    char folder[] = "/tmp/qzodbc.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    Folder() = folder;
     for (const char* library : {"libodbc.so.2", "libodbcinst.so.2", "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"})
       (void)dlopen(library, RTLD_NOW | RTLD_NODELETE);
   }
+  static void TearDownTestSuite() {
+    if (!getenv("QZODBC_KEEP")) std::filesystem::remove_all(Folder());
+    LibraryMethodTest::TearDownTestSuite();
+  }
+  static std::string& Folder() {
+    static std::string folder;
+    return folder;
+  }
   void SetUp() override {
     LibraryMethodTest::SetUp();
-    database_ = sandbox_.Path("odbc/test.db");
-    const std::string folder = sandbox_.Path("odbc");
-    sandbox_.WriteFile("odbc/odbcinst.ini",
-                       "[ODBC]\nTrace=Yes\nTraceFile=/tmp/odbc1/trace.log\n[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n");
-    sandbox_.WriteFile("odbc/odbc.ini", "[qztest]\nDriver=SQLite3\nDatabase=" + database_ + "\n");
+    const std::string folder = Folder();
+    database_ = folder + "/test.db";
+    std::filesystem::remove(database_);
+    std::filesystem::remove(folder + "/trace.log");
+    // unixODBC's trace of every call, read by the tests that check what was
+    // (or was not) asked of the driver.
+    trace_ = folder + "/trace.log";
+    WriteText(folder + "/odbcinst.ini", "[ODBC]\nTrace=Yes\nTraceFile=" + trace_ +
+                                           "\n[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n");
+    WriteText(folder + "/odbc.ini", "[qztest]\nDriver=SQLite3\nDatabase=" + database_ + "\n");
     setenv("ODBCSYSINI", folder.c_str(), 1);
     setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
     ASSERT_NO_FATAL_FAILURE(LoadPlugins(sandbox_.Path("C/WinQZX"), {BuiltPlugin("QZODBC")}));
@@ -85,7 +104,7 @@ class QZODBCTest : public LibraryMethodTest {
     TaggedValue v = Var(name);
     std::vector<std::string> out;
     Handle e = ValueArrayElements(&v);
-    for (int32_t i = 1; e && i <= ValueArrayCount(&v); ++i) {
+    for (int32_t i = 1; e && *e && i <= ValueArrayCount(&v); ++i) {
       switch (v.tag) {
         case kTagTextArray: {
           const char* at = *e + i * kTextElementSize;
@@ -127,5 +146,51 @@ class QZODBCTest : public LibraryMethodTest {
     return s;
   }
 
+  // A connection vC and a statement vS on the test's data source, then the lines.
+  static std::vector<std::string> Connected(const std::vector<std::string>& more) {
+    std::vector<std::string> lines = {"vC:=OdbcConnect(\"\";\"\";\"qztest\")", "vS:=OdbcAllocStatement(vC)"};
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+  }
+  // A process variable holding a text, picture or BLOB made here.
+  static void SetBytes(const char* name, uint8_t tag, const std::string& bytes) {
+    TaggedValue v{};
+    v.tag = tag;
+    Handle h = AllocHandle(int32_t(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    if (tag == kTagText) {
+      SetValueTextLength(&v, uint16_t(bytes.size()));
+      SetValueTextHandle(&v, h);
+    } else {
+      SetValueDataSize(&v, uint32_t(bytes.size()));
+      SetValueDataHandle(&v, h);
+    }
+    SetProcessVariable(P(name), &v);
+  }
+  static std::string BytesOf(const char* name) {
+    TaggedValue v = Var(name);
+    std::string s;
+    if (v.tag == kTagBlob || v.tag == kTagPicture) {
+      if (Handle h = ValueDataHandle(&v)) s.assign(*h, ValueDataSize(&v));
+    } else if (v.tag == kTagText) {
+      if (Handle h = ValueTextHandle(&v)) s.assign(*h, ValueTextLength(&v));
+    }
+    ClearValue(&v);
+    return s;
+  }
+  static int32_t Occurrences(const std::string& text, const std::string& word) {
+    int32_t n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+  }
+  static void WriteText(const std::string& path, const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  std::string Trace() const { return Sandbox::ReadFile(trace_); }
+
   std::string database_;
+  std::string trace_;
 };
