@@ -15,34 +15,45 @@
 #include <dlfcn.h>
 
 #include "tests/commands/dispatch/library_method_fixture.h"
+#include "tests/commands/records/record_method_fixture.h"
+#include "tests/forms/method_lines.h"
 #include "tests/plugins/host/loader/plugin_load.h"
 
-class QZODBCTest : public LibraryMethodTest {
+// The driver manager reads its configuration once per process: one
+// folder serves every test, its data file made anew by each, removed when
+// the program ends.
+inline const std::string& OdbcTestFolder() {
+  static const struct TestFolder {
+    std::string path;
+    TestFolder() {
+      std::string pattern = (std::filesystem::temp_directory_path() / "qzodbc.XXXXXX").string();
+      if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~TestFolder() {
+      if (!path.empty()) std::filesystem::remove_all(path);
+    }
+  } folder;
+  return folder.path;
+}
+
+// The data source and the plug-in over a fixture that runs methods (Base:
+// the language with the command library, or that over the People data file).
+template <typename Base>
+class OdbcFixture : public Base {
  protected:
   // The driver manager and the driver stay mapped for the whole run, so that
   // the leak checker can name the libraries whose own caches it finds at
   // exit (tests/plugins/qzodbc/lsan_odbc.supp).
   static void SetUpTestSuite() {
-    LibraryMethodTest::SetUpTestSuite();
-    // The driver manager reads its configuration once per process: one
-    // folder serves every test, its data file made anew by each.
-    char folder[] = "/tmp/qzodbc.XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    Folder() = folder;
+    Base::SetUpTestSuite();
+
     for (const char* library : {"libodbc.so.2", "libodbcinst.so.2", "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"})
       (void)dlopen(library, RTLD_NOW | RTLD_NODELETE);
   }
-  static void TearDownTestSuite() {
-    if (!getenv("QZODBC_KEEP")) std::filesystem::remove_all(Folder());
-    LibraryMethodTest::TearDownTestSuite();
-  }
-  static std::string& Folder() {
-    static std::string folder;
-    return folder;
-  }
   void SetUp() override {
-    LibraryMethodTest::SetUp();
-    const std::string folder = Folder();
+    Base::SetUp();
+    const std::string folder = OdbcTestFolder();
+    ASSERT_FALSE(folder.empty());
     database_ = folder + "/test.db";
     std::filesystem::remove(database_);
     std::filesystem::remove(folder + "/trace.log");
@@ -54,21 +65,17 @@ class QZODBCTest : public LibraryMethodTest {
     WriteText(folder + "/odbc.ini", "[qztest]\nDriver=SQLite3\nDatabase=" + database_ + "\n");
     setenv("ODBCSYSINI", folder.c_str(), 1);
     setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
-    ASSERT_NO_FATAL_FAILURE(LoadPlugins(sandbox_.Path("C/WinQZX"), {BuiltPlugin("QZODBC")}));
+    ASSERT_NO_FATAL_FAILURE(LoadPlugins(this->sandbox_.Path("C/WinQZX"), {BuiltPlugin("QZODBC")}));
   }
   void TearDown() override {
     UnloadPlugins();
     unsetenv("ODBCSYSINI");
     unsetenv("ODBCINI");
-    LibraryMethodTest::TearDown();
+    Base::TearDown();
   }
 
   // Runs the lines; fails the test on a run-time error.
-  void Lines(const std::vector<std::string>& lines) {
-    TaggedValue out = Run(ExecutorTest::Lines(lines));
-    ClearValue(&out);
-    ASSERT_EQ(LastRuntimeError, 0);
-  }
+  void Lines(const std::vector<std::string>& lines) { ASSERT_EQ(RunMethodLines(lines), 0); }
   // sqlite3 on the data source's file: its output, rows as lines.
   std::string Sqlite(const std::string& sql) {
     const std::string command = "sqlite3 -batch " + database_ + " \"" + sql + "\" 2>&1";
@@ -83,9 +90,18 @@ class QZODBCTest : public LibraryMethodTest {
   }
   static TaggedValue Var(const char* name) {
     TaggedValue v;
-    P n(name);
+    Str255 n;
+    n[0] = uint8_t(std::strlen(name));
+    std::memcpy(n + 1, name, n[0]);
     GetProcessVariable(n, &v);
     return v;
+  }
+  static double Variable(const char* name) {
+    TaggedValue v = Var(name);
+    double x = ValueAsNumber(&v);
+    if (v.tag == kTagBoolean) x = ValueBoolean(&v);
+    ClearValue(&v);
+    return x;
   }
   static std::string TextOf(const char* name) {
     TaggedValue v = Var(name);
@@ -93,8 +109,8 @@ class QZODBCTest : public LibraryMethodTest {
     if (v.tag == kTagText) {
       Handle h = ValueTextHandle(&v);
       if (h) s.assign(*h, ValueTextLength(&v));
-    } else {
-      s = Text(v);
+    } else if (v.tag == kTagAlpha || v.tag == kTagFixedString) {
+      s.assign(reinterpret_cast<const char*>(ValueString(&v) + 1), ValueString(&v)[0]);
     }
     ClearValue(&v);
     return s;
@@ -165,7 +181,10 @@ class QZODBCTest : public LibraryMethodTest {
       SetValueDataSize(&v, uint32_t(bytes.size()));
       SetValueDataHandle(&v, h);
     }
-    SetProcessVariable(P(name), &v);
+    Str255 n;
+    n[0] = uint8_t(std::strlen(name));
+    std::memcpy(n + 1, name, n[0]);
+    SetProcessVariable(n, &v);
   }
   static std::string BytesOf(const char* name) {
     TaggedValue v = Var(name);
@@ -194,3 +213,6 @@ class QZODBCTest : public LibraryMethodTest {
   std::string database_;
   std::string trace_;
 };
+
+class QZODBCTest : public OdbcFixture<LibraryMethodTest> {};
+class QZODBCRecordsTest : public OdbcFixture<RecordMethodTest> {};

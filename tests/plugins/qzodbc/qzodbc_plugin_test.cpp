@@ -235,3 +235,41 @@ TEST_F(QZODBCTest, DataSourcesAndOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QZODBCRecordsTest, FieldColumnsMakeNewRecordsThatBecomeTheSelection) {
+  ASSERT_NO_FATAL_FAILURE(Lines(Connected({
+      "vMade:=OdbcExecDirect(vS;\"CREATE TABLE notes (id INTEGER, title TEXT)\")",
+      "vRows:=OdbcExecDirect(vS;\"INSERT INTO notes VALUES (1, 'one'), (2, 'two'), (3, 'three')\")",
+      "vCols:=OdbcExecuteInto(vC;\"SELECT id, title FROM notes ORDER BY id\";100;\"[Notes]Id\";\"[Notes]Title\")",
+      "vN:=RECORDS IN SELECTION([Notes])",
+      "FIRST RECORD([Notes])", "vFirst:=[Notes]Title",
+      "vIn:=RECORDS IN TABLE([Notes])",
+  })));
+  EXPECT_EQ(Variable("vCols"), 2);
+  EXPECT_EQ(Variable("vN"), 3);
+  EXPECT_EQ(Variable("vIn"), 3);
+  EXPECT_EQ(TextOf("vFirst"), "one");
+}
+
+TEST_F(QZODBCRecordsTest, AFieldsDateFollowsTheDateOrder) {
+  LoadPeople(2);
+  TaggedValue born;
+  MakeDateValue(&born, DateRec{5, 3, 2004});
+  Str255 name = "\x05vBorn";
+  SetProcessVariable(name, &born);
+  ASSERT_NO_FATAL_FAILURE(Lines(Connected({
+      "vMade:=OdbcExecDirect(vS;\"CREATE TABLE d (v TEXT)\")",
+      "SELECT ALL([People])", "FIRST RECORD([People])", "[People]Born:=vBorn",
+      "OdbcSetOption(1;\"DMY\")",
+      "vPrepared:=OdbcPrepare(vS;\"INSERT INTO d VALUES (?)\")",
+      "vBound:=OdbcBindItem(vS;1;\"[People]Born\";1;0)",
+      "vDone:=OdbcExecute(vS)",
+  })));
+  EXPECT_EQ(Variable("vDone"), 1);
+  EXPECT_EQ(Sqlite("SELECT v FROM d"), "5/3/2004\n");
+  ASSERT_NO_FATAL_FAILURE(Lines({"SAVE RECORD([People])"}));
+}
+
+}  // namespace
