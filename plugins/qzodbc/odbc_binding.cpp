@@ -817,8 +817,9 @@ int16_t ReceiveItem(OdbcStatement* s, BoundItem* item) {
 int16_t MoveRow(OdbcStatement* statement, int16_t singleColumn) {
   for (int16_t i = 0; i < ItemCount(statement->items); ++i) {
     BoundItem* item = &Items(statement->items)[i];
+    // An item whose binding failed holds no buffer and is passed over.
+    if (item->kind != kKindColumn || item->buffer == nullptr) continue;
     if (singleColumn != 0) return ReceiveItem(statement, item);
-    if (item->kind != kKindColumn) continue;
     if (item->table == 0 && item->variableName[0] == 0) continue;
     if (ReceiveItem(statement, item) != 1) return -1;
   }

@@ -4,6 +4,8 @@
 // resources, so the library's name is missing).
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <string>
 
@@ -237,6 +239,8 @@ TEST(QZODBCUnitTest, WithoutTheLibraryCommandsReportOnceAndLeaveMinusOne) {
 
 TEST(QZODBCUnitTest, OptionsOutsideTheirRangesCallNothing) {
   ScriptedHost host(ScriptedHost::Unscripted::kNotServed);
+  // Kept mapped, so that the leak checker can name the libraries' own caches.
+  for (const char* library : {"libodbc.so.2", "libodbcinst.so.2"}) (void)dlopen(library, RTLD_NOW | RTLD_NODELETE);
   InitialiseDriverManagerState();
   ASSERT_EQ(LoadDriverManagerNamed("odbc32.dll", false), 1);
   ASSERT_TRUE(EnvironmentReady());
