@@ -273,3 +273,25 @@ TEST_F(QZODBCRecordsTest, AFieldsDateFollowsTheDateOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QZODBCTest, WithTheBinaryFlagScalarsTravelAsStructures) {
+  SetVariableTo("vDate", [](TaggedValue* v) { MakeDateValue(v, DateRec{5, 3, 2004}); });
+  ASSERT_NO_FATAL_FAILURE(Lines(Connected({
+      "vMade:=OdbcExecDirect(vS;\"CREATE TABLE s (r REAL, d TIMESTAMP, i INTEGER)\")",
+      "vPrepared:=OdbcPrepare(vS;\"INSERT INTO s VALUES (?, ?, ?)\")",
+      "vReal:=2.5", "vLong:=123456",
+      "vB1:=OdbcBindItem(vS;1;\"vReal\";1;1)", "vB2:=OdbcBindItem(vS;2;\"vDate\";1;1)",
+      "vB3:=OdbcBindItem(vS;3;\"vLong\";1;1)",
+      "vDone:=OdbcExecute(vS)",
+      "ARRAY REAL(aR;0)", "ARRAY LONGINT(aI;0)",
+      "vCols:=OdbcExecuteInto(vS;\"SELECT r, i FROM s\";10;\"aR\";\"aI\")",
+  })));
+  EXPECT_EQ(Variable("vDone"), 1);
+  EXPECT_EQ(Sqlite("SELECT r, substr(d, 1, 10), i, typeof(r) FROM s"), "2.5|2004-03-05|123456|real\n");
+  EXPECT_EQ(Joined(Elements("aR")), "2.5");
+  EXPECT_EQ(Joined(Elements("aI")), "123456");
+}
+
+}  // namespace
