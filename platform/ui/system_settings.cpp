@@ -63,6 +63,17 @@ BOOL SystemParametersInfoA(UINT action, UINT size, void* target, UINT) {
 
 DWORD GetVersion() { return DWORD(5) | (DWORD(1) << 8) | (DWORD(2600) << 16); }
 
+BOOL GetVersionExA(OSVERSIONINFOA* info) {
+  if (info == nullptr || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) return 0;
+  const DWORD version = GetVersion();
+  info->dwMajorVersion = version & 0xFF;
+  info->dwMinorVersion = (version >> 8) & 0xFF;
+  info->dwBuildNumber = version >> 16;
+  info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+  std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
+  return 1;
+}
+
 void GetSystemInfo(SYSTEM_INFO* info) {
   if (!info) return;
   info->dwPageSize = 4096;

@@ -91,6 +91,22 @@ BOOL SystemParametersInfoA(UINT action, UINT size, void* target, UINT winIni);
 // family). This system reports Windows NT 5.1, build 2600.
 DWORD GetVersion();
 
+// The same version in the record GetVersionExA fills: dwOSVersionInfoSize
+// must hold the record's size (148 bytes), else the call fails (0).
+constexpr DWORD VER_PLATFORM_WIN32s = 0;
+constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;
+constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
+struct OSVERSIONINFOA {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  char szCSDVersion[128];
+};
+static_assert(sizeof(OSVERSIONINFOA) == 148);
+BOOL GetVersionExA(OSVERSIONINFOA* info);
+
 // The processor of this machine; the fields a caller reads.
 constexpr DWORD PROCESSOR_AMD_X8664 = 8664;
 struct SYSTEM_INFO {

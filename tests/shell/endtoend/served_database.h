@@ -108,6 +108,7 @@ class ServedDatabaseTest : public SandboxTest {
     environment.push_back({"QZ_LISTEN_ADDRESS", "127.0.0.1"});
     environment.push_back({"QZ_CLIENT_PORT", std::to_string(clientPort_)});
     environment.push_back({"QZ_WEB_PORT", std::to_string(webPort_)});
+    environment.insert(environment.end(), serveEnvironment_.begin(), serveEnvironment_.end());
     std::vector<std::string> arguments = switches;
     arguments.push_back(structure);
     ASSERT_TRUE(program_.Start(QZSERVER_PATH, arguments, environment));
@@ -194,6 +195,8 @@ class ServedDatabaseTest : public SandboxTest {
   std::string DatabaseFile(const std::string& name) const { return sandbox_.Path("db/" + name); }
 
   ChildProgram program_;
+  // Further settings of the served program (a test's own services).
+  ChildProgram::Environment serveEnvironment_;
   uint16_t clientPort_ = 0;
   uint16_t webPort_ = 0;
 };

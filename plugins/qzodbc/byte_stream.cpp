@@ -1,0 +1,68 @@
+#include "plugins/qzodbc/byte_stream.h"
+
+#include <cstring>
+
+#include "platform/fs/data_forks.h"
+#include "platform/mem/handles.h"
+
+namespace qzodbc {
+
+namespace {
+
+constexpr int32_t kBeforeStart = -40;
+constexpr int32_t kPastEnd = -39;
+
+}  // namespace
+
+ByteStream* NewStream(int16_t fileNumber) {
+  auto* s = reinterpret_cast<ByteStream*>(AllocBlock(int32_t(sizeof(ByteStream))));
+  if (s == nullptr) return nullptr;
+  std::memset(s, 0, sizeof *s);
+  s->fileNumber = fileNumber;
+  return s;
+}
+
+OSErr CloseStream(ByteStream* stream) {
+  const OSErr err = stream->fileNumber != 0 ? FSClose(stream->fileNumber) : OSErr(0);
+  FreeBlock(reinterpret_cast<Ptr>(stream));
+  return err;
+}
+
+int32_t StreamRead(ByteStream* stream, void* buffer, int32_t count) {
+  if (stream->fileNumber != 0) {
+    int32_t n = count;
+    const OSErr err = FSRead(stream->fileNumber, &n, buffer);
+    return err != 0 && n == 0 ? int32_t(err) : n;
+  }
+  if (stream->position < 0) return kBeforeStart;
+  if (stream->handle == nullptr || count < 0 ||
+      int64_t(stream->position) + count > HandleByteSize(stream->handle))
+    return kPastEnd;
+  std::memcpy(buffer, *stream->handle + stream->position, size_t(count));
+  stream->position += count;
+  return count;
+}
+
+int32_t StreamWrite(ByteStream* stream, const void* buffer, int32_t count) {
+  if (stream->fileNumber != 0) {
+    int32_t n = count;
+    return FSWrite(stream->fileNumber, &n, buffer);
+  }
+  if (stream->position < 0) return kBeforeStart;
+  if (count <= 0) return 0;
+  if (stream->handle == nullptr) {
+    stream->handle = AllocHandle(0);
+    if (stream->handle == nullptr) return LastMemoryError();
+  }
+  const int64_t end = int64_t(stream->position) + count;
+  if (end > INT32_MAX) return -108;
+  if (end > HandleByteSize(stream->handle)) {
+    ResizeHandle(stream->handle, int32_t(end));
+    if (OSErr err = LastMemoryError()) return err;
+  }
+  std::memcpy(*stream->handle + stream->position, buffer, size_t(count));
+  stream->position += count;
+  return 0;
+}
+
+}  // namespace qzodbc

@@ -1,0 +1,388 @@
+// Parameter kinds of the commands: long (32-bit), integer (16-bit, read
+// unsigned unless said), string (a PString of 255), text ({16-bit length,
+// handle}), array (the host's value). Names lists run to the first null
+// pointer or empty name. A string result is written into the 256-byte buffer
+// whose address the result slot holds.
+#include "plugins/qzodbc/odbc_dispatch.h"
+
+#include <cstring>
+
+#include "framework/core/host/entry_codes.h"
+#include "framework/core/host/entry_param_block.h"
+#include "platform/rsrc/string_lists.h"
+#include "plugins/host/loader/pack_init_block.h"
+#include "plugins/qzodbc/driver_manager.h"
+#include "plugins/qzodbc/odbc_binding.h"
+#include "plugins/qzodbc/odbc_codes.h"
+#include "plugins/qzodbc/odbc_connection.h"
+#include "plugins/qzodbc/odbc_errors.h"
+#include "plugins/qzodbc/odbc_host.h"
+#include "plugins/qzodbc/odbc_registry.h"
+#include "plugins/qzodbc/odbc_text.h"
+
+namespace qzodbc {
+
+namespace {
+
+constexpr int32_t kMaxPointers = 25;
+
+struct TextParam {
+  int16_t length;
+  Handle text;
+};
+
+struct Params {
+  void* p[kMaxPointers + 1] = {};
+  int32_t count = 0;
+
+  int32_t Long(int32_t i) const { return p[i] ? *static_cast<int32_t*>(p[i]) : 0; }
+  int16_t Signed(int32_t i) const { return p[i] ? *static_cast<int16_t*>(p[i]) : int16_t(0); }
+  uint16_t Integer(int32_t i) const { return uint16_t(Signed(i)); }
+  ConstStringPtr String(int32_t i) const {
+    return p[i] ? static_cast<ConstStringPtr>(p[i]) : reinterpret_cast<ConstStringPtr>("");
+  }
+  StringPtr OutString(int32_t i) const { return static_cast<StringPtr>(p[i]); }
+  TextParam* Text(int32_t i) const { return static_cast<TextParam*>(p[i]); }
+  const TaggedValue* Array(int32_t i) const { return static_cast<const TaggedValue*>(p[i]); }
+
+  // The names from position `from`: at most `max`, ended by a null pointer
+  // or an empty name.
+  void Names(int32_t from, int32_t max, ArrayBindingList* list) const {
+    list->count = 0;
+    for (int32_t i = from; i < count && list->count < max; ++i) {
+      if (p[i] == nullptr || String(i)[0] == 0) break;
+      CopyPString(String(i), list->names[list->count]);
+      list->columns[list->count] = int16_t(list->count + 1);
+      ++list->count;
+    }
+  }
+};
+
+Params ReadParams(void* block) {
+  Params ps;
+  if (block == nullptr) return ps;
+  void** pointers = static_cast<void**>(block);
+  for (int32_t i = 0; i < kMaxPointers && pointers[i] != nullptr; ++i) {
+    ps.p[i] = pointers[i];
+    ps.count = i + 1;
+  }
+  return ps;
+}
+
+// The string result buffer; null when the slot holds no address.
+StringPtr StringResult(intptr_t* result) {
+  if (*result == 0 || *result == -1) return nullptr;
+  auto* s = reinterpret_cast<StringPtr>(*result);
+  s[0] = 0;
+  return s;
+}
+
+void Initialise(void* block) {
+  auto* init = static_cast<PackInitBlock*>(block);
+  if (init != nullptr) KeepHost(init->hostEntry);
+  InitialiseState();
+  RegistriesCreate();
+  SetDoubleByteMode(false);  // the layer's system script is single-byte
+  if (HostVersion() >= 0x500) MakeErrorParameterList();
+  EntryParamBlock b{};
+  b.objectValue = int32_t(FourCC("real"));
+  const int16_t err = CallHost(EX_REAL_FORMAT, &b);
+  SetRealSize(err == 0 && b.shortValue == 8 ? 8 : 10);
+}
+
+void Teardown() {
+  if (EnvironmentReady()) ReleaseAll();
+  else RegistriesDispose();
+  FreeErrorParameterList();
+  UnloadDriverManager();
+}
+
+// The host passes an empty text without a handle: only a text with
+// characters and no handle is refused.
+bool TextHandleMissing(const TextParam* t) {
+  if (t != nullptr && (t->text != nullptr || t->length <= 0)) return false;
+  ReportPluginError(kErrNoTextHandle);
+  return true;
+}
+
+OdbcStatement* Statement(const Params& ps, int32_t i = 0) { return LookupStatement(ps.Long(i), true); }
+OdbcConnection* Connection(const Params& ps, int32_t i = 0) { return LookupConnection(ps.Long(i), true); }
+
+// Commands on a statement with a catalogue call: the arguments from
+// position `argsEnd` on are the arrays.
+void Catalogue(int16_t command, const Params& ps, intptr_t* result) {
+  OdbcStatement* s = Statement(ps);
+  if (s == nullptr) {
+    *result = -1;
+    return;
+  }
+  auto* a = new CatalogueArgs;
+  int32_t from = 1;
+  switch (command) {
+    case 52: case 53: case 54: case 57: case 74: CopyPString(ps.String(1), a->table); from = 2; break;
+    case 55: case 73:
+      CopyPString(ps.String(1), a->table);
+      CopyPString(ps.String(2), a->second);
+      from = 3;
+      break;
+    case 72: a->number = ps.Signed(1); from = 2; break;
+    case 75: a->number = ps.Signed(1); CopyPString(ps.String(2), a->table); from = 3; break;
+    default: break;
+  }
+  ps.Names(from, kMaxArrayNames, &a->list);
+  CatalogueIntoArrays(s, command, a);
+  delete a;
+}
+
+void ExecuteInto(int16_t command, const Params& ps, intptr_t* result) {
+  TextParam* text = ps.Text(1);
+  if (TextHandleMissing(text)) {
+    *result = -1;
+    return;
+  }
+  const uint16_t limit = ps.Integer(2);
+  const int32_t maxRows = (limit & 0x8000) ? 32767 : limit;
+  auto* list = new ArrayBindingList;
+  if (command == 4) ps.Names(3, kMaxArrayNames, list);
+  else if (ps.Array(3)) NamesFromArray(ps.Array(3), list);
+  *result = ExecuteIntoArrays(ps.Long(0), text->length, text->text, maxRows, list);
+  delete list;
+}
+
+// The commands whose result slot holds the address of the caller's string,
+// text or handle buffer; every other result is a number.
+bool ResultIsBuffer(int16_t selector) {
+  switch (selector) {
+    case 10: case 19: case 28: case 31: case 43: case 46: case 48: case 71: return true;
+    default: return false;
+  }
+}
+
+void Command(int16_t selector, const Params& ps, intptr_t* result) {
+  switch (selector) {
+    case 2: *result = Connect(ps.String(0), ps.String(1), ps.String(2)); return;
+    case 3:
+      if (OdbcConnection* c = Connection(ps)) Disconnect(c);
+      return;
+    case 4:
+    case 5: ExecuteInto(selector, ps, result); return;
+    case 7:
+      if (OdbcConnection* c = Connection(ps)) *result = OpenStatement(c);
+      return;
+    case 8:
+      if (OdbcStatement* s = Statement(ps)) FreeStatement(s, true);
+      return;
+    case 9:
+      if (OdbcStatement* s = Statement(ps))
+        if (!Succeeded(OdbcSetCursorName(s, ps.String(1)))) ReportStatementError(s);
+      return;
+    case 10: {
+      StringPtr out = StringResult(result);
+      OdbcStatement* s = Statement(ps);
+      if (s == nullptr || out == nullptr) return;
+      if (!Succeeded(OdbcGetCursorName(s, out))) {
+        out[0] = 0;
+        ReportStatementError(s);
+      }
+      return;
+    }
+    case 11: {
+      TextParam* t = ps.Text(1);
+      if (TextHandleMissing(t)) return;
+      if (OdbcStatement* s = Statement(ps)) *result = PrepareText(s, t->length, t->text);
+      return;
+    }
+    case 12:
+      if (OdbcStatement* s = Statement(ps)) *result = ExecuteStatement(s, nullptr, 0, 0);
+      return;
+    case 13: {
+      TextParam* t = ps.Text(1);
+      if (TextHandleMissing(t)) return;
+      if (OdbcStatement* s = Statement(ps)) *result = ExecuteStatement(s, t->text, t->length, 1);
+      return;
+    }
+    case 14:
+      if (OdbcStatement* s = Statement(ps)) *result = BindItem(s, kKindColumn, ps.Signed(1), ps.String(2), 0);
+      return;
+    case 15:
+      if (OdbcStatement* s = Statement(ps)) {
+        bool fetchFailed = false;
+        const int16_t r = FetchRow(s, 0, &fetchFailed);
+        if (fetchFailed) ReportStatementError(s);
+        *result = r;
+      }
+      return;
+    case 16:
+      if (OdbcStatement* s = Statement(ps)) *result = Succeeded(OdbcMoreResults(s)) ? 1 : 0;
+      return;
+    case 17:
+      if (OdbcStatement* s = Statement(ps)) {
+        int16_t n = 0;
+        if (!Succeeded(OdbcNumResultCols(s, &n))) {
+          ReportStatementError(s);
+          return;
+        }
+        *result = n;
+      }
+      return;
+    case 18:
+      if (OdbcStatement* s = Statement(ps)) {
+        Str255 name = {0};
+        int16_t type = 0, scale = 0, nullable = 0;
+        uint64_t precision = 0;
+        const int16_t rc = OdbcDescribeCol(s, ps.Integer(1), name, &type, &precision, &scale, &nullable);
+        if (!Succeeded(rc)) {
+          name[0] = 0;
+          ReportStatementError(s);
+        }
+        if (ps.p[2]) CopyPString(name, ps.OutString(2));
+        if (ps.p[3] && Succeeded(rc)) *static_cast<int16_t*>(ps.p[3]) = type;
+        *result = Succeeded(rc) ? 1 : -1;
+      }
+      return;
+    case 19: {
+      StringPtr out = StringResult(result);
+      OdbcStatement* s = Statement(ps);
+      if (s && out) ColumnAttribute(s, ps.Integer(1), ps.Integer(2), out);
+      return;
+    }
+    case 20:
+      if (OdbcStatement* s = Statement(ps)) *result = RowCount(s);
+      return;
+    case 35:
+      if (OdbcConnection* c = Connection(ps)) CapabilityReport(c, ps.Signed(1));
+      return;
+    case 43: {
+      StringPtr out = StringResult(result);
+      OdbcConnection* c = Connection(ps);
+      if (c == nullptr) return;
+      const int16_t type = ps.Signed(1);
+      if (ps.p[2]) {
+        ps.OutString(2)[0] = 0;
+        if (type >= 1 && type <= 114) GetListString(ps.OutString(2), kInfoNameList, type);
+      }
+      Str255 text = {0};
+      GetInfo(c, type, text);
+      if (out) CopyPString(text, out);
+      return;
+    }
+    case 44:
+      if (OdbcConnection* c = Connection(ps)) {
+        Str255 name = {0};
+        *result = FunctionSupported(c, ps.Signed(1), name);
+        if (ps.p[2]) CopyPString(name, ps.OutString(2));
+      }
+      return;
+    case 45:
+    case 51: case 52: case 53: case 54: case 55: case 56: case 57:
+    case 72: case 73: case 74: case 75: Catalogue(selector, ps, result); return;
+    case 46: {
+      StringPtr out = StringResult(result);
+      OdbcConnection* c = Connection(ps);
+      if (c && out) GetConnectOption(c, ps.Signed(1), out);
+      return;
+    }
+    case 47:
+      if (OdbcConnection* c = Connection(ps)) *result = SetConnectOption(c, ps.Signed(1), ps.String(2));
+      return;
+    case 48: {
+      StringPtr out = StringResult(result);
+      OdbcStatement* s = Statement(ps);
+      if (s && out) GetStatementOption(s, ps.Signed(1), out);
+      return;
+    }
+    case 49:
+      if (OdbcStatement* s = Statement(ps)) *result = SetStatementOption(s, ps.Signed(1), ps.String(2));
+      return;
+    case 50: DataSourcesIntoArrays(ps.String(1), ps.String(2)); return;
+    case 58:
+      if (OdbcStatement* s = Statement(ps))
+        if (!Succeeded(OdbcCancel(s))) ReportStatementError(s);
+      return;
+    case 59:
+      if (OdbcConnection* c = Connection(ps)) Transact(c, ps.Integer(2));
+      return;
+    case 63: SetErrorMethod(ps.String(0)); return;
+    case 64:
+      if (OdbcStatement* s = Statement(ps))
+        *result = BindItem(s, ps.Signed(3), ps.Signed(1), ps.String(2), ps.Signed(4));
+      return;
+    case 65:
+      if (OdbcStatement* s = Statement(ps)) {
+        int16_t type = 0, scale = 0, nullable = 0;
+        uint64_t precision = 0;
+        if (!Succeeded(OdbcDescribeParam(s, ps.Integer(1), &type, &precision, &scale, &nullable))) {
+          ReportStatementError(s);
+          return;
+        }
+        if (ps.p[2]) *static_cast<int16_t*>(ps.p[2]) = type;
+        *result = 1;
+      }
+      return;
+    case 66:
+      if (OdbcStatement* s = Statement(ps)) {
+        int16_t n = 0;
+        if (!Succeeded(OdbcNumParams(s, &n))) {
+          ReportStatementError(s);
+          return;
+        }
+        *result = n;
+      }
+      return;
+    case 68: *result = LoadDriverManager(false); return;
+    case 70: SetDateOrder(ps.Signed(0), ps.String(1)); return;
+    case 71: {
+      StringPtr out = StringResult(result);
+      Str255 order = {0};
+      GetDateOrder(ps.Signed(0), order);
+      if (out) CopyPString(order, out);
+      return;
+    }
+    case 76: OdbcDrivers(ps.String(0), ps.String(1), ps.String(2)); return;
+    case 77: {
+      TextParam* t = ps.Text(1);
+      if (t == nullptr || t->text == nullptr) {  // the driver's text goes into the handle
+        ReportPluginError(kErrNoTextHandle);
+        return;
+      }
+      if (OdbcConnection* c = Connection(ps))
+        if (!Succeeded(OdbcNativeSql(c->hdbc, &t->length, t->text))) ReportConnectionError(c);
+      return;
+    }
+    case 78:
+      if (OdbcConnection* c = Connection(ps)) {
+        Str255 name = {0};
+        *result = CommandSupported(c, ps.Signed(1), name);
+        if (ps.p[2]) CopyPString(name, ps.OutString(2));
+      }
+      return;
+    default: return;  // the dialogs, query descriptions and the debug window are not here
+  }
+}
+
+}  // namespace
+
+void OdbcDispatch(int16_t selector, void* block, intptr_t* result) {
+  intptr_t local = -1;
+  if (result == nullptr) result = &local;
+  if (selector == kPackInit || selector == kPackInitOther) {
+    Initialise(block);
+    return;
+  }
+  if (selector == kPackTeardown) {
+    Teardown();
+    return;
+  }
+  if (selector == kPackClientTable || selector == kPackClientEnd) return;
+  const Params ps = selector > 0 ? ReadParams(block) : Params{};
+  // A number result is -1 until the command says otherwise, whatever the
+  // host preset.
+  if (selector > 0 && !ResultIsBuffer(selector)) *result = -1;
+  const bool free = selector == 63 || selector == 68;
+  if (!free && !EnvironmentReady()) LoadDriverManager(true);
+  if (!free && !EnvironmentReady()) return;
+  if (selector <= 0) return;
+  Command(selector, ps, result);
+}
+
+}  // namespace qzodbc

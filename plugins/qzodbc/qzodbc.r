@@ -1,0 +1,411 @@
+# QZODBC's resources: the package (11760), its commands in list 11760 by
+# number (a command's number is its place in the list), its texts, the name
+# of the driver manager's library and the ODBC functions each command needs.
+resource 'QBNX' 11760 "QZODBC"
+  be16 0 0 0 0
+  be16 11760
+end
+
+resource 'STR#' 11760 "Commands"
+  strings
+    "OdbcLoginDialog:L"
+    "OdbcConnect(&S;&S;&S):L"
+    "OdbcDisconnect(&L)"
+    "OdbcExecuteInto(&L;&T;&I;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S):L"
+    "OdbcExecuteIntoArray(&L;&T;&I;&Y):L"
+    "OdbcExportStructure(&L;&I;&L):L"
+    "OdbcAllocStatement(&L):L"
+    "OdbcFreeStatement(&L)"
+    "OdbcSetCursorName(&L;&S)"
+    "OdbcGetCursorName(&L):S"
+    "OdbcPrepare(&L;&T):L"
+    "OdbcExecute(&L):L"
+    "OdbcExecDirect(&L;&T):L"
+    "OdbcBindColumn(&L;&I;&S):L"
+    "OdbcFetch(&L):L"
+    "OdbcMoreResults(&L):L"
+    "OdbcNumResultCols(&L):L"
+    "OdbcDescribeColumn(&L;&I;&S;&I):L"
+    "OdbcColumnAttribute(&L;&I;&I):S"
+    "OdbcRowCount(&L):L"
+    "OdbcQueryBuilder(&L;&S;&I):L"
+    "OdbcQueryCreate(&S;&I;&I;&I):L"
+    "OdbcQueryDispose(&L)"
+    "OdbcQueryAddColumn(&L;&S;&S):L"
+    "OdbcQueryLoadFile(&T):L"
+    "OdbcQueryLoadBlob(&O):L"
+    "OdbcQuerySaveFile(&L;&T):L"
+    "OdbcQuerySaveBlob(&L):O"
+    "OdbcQueryEditDialog(&L;&L)"
+    "OdbcQuerySetClause(&L;&I;&T)"
+    "OdbcQueryGetClause(&L;&I):T"
+    "OdbcQueryOpen(&L;&L):L"
+    "OdbcQueryClose(&L)"
+    "OdbcQueryFirst(&L):L"
+    "OdbcReportSupport(&L;&I)"
+    "OdbcQueryPrevious(&L):L"
+    "OdbcQueryLast(&L):L"
+    "OdbcQueryAbsolute(&L;&L):L"
+    "OdbcQueryNext(&L;&I):L"
+    "OdbcQueryUpdate(&L):L"
+    "OdbcQueryInsert(&L):L"
+    "OdbcQueryDelete(&L):L"
+    "OdbcGetInfo(&L;&I;&S):S"
+    "OdbcFunctionSupported(&L;&I;&S):L"
+    "OdbcTypeInfo(&L;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S)"
+    "OdbcGetConnectOption(&L;&I):S"
+    "OdbcSetConnectOption(&L;&I;&S):L"
+    "OdbcGetStatementOption(&L;&I):S"
+    "OdbcSetStatementOption(&L;&I;&S):L"
+    "OdbcDataSources(&L;&S;&S)"
+    "OdbcTables(&L;&S;&S;&S;&S)"
+    "OdbcColumns(&L;&S;&S;&S;&S;&S;&S)"
+    "OdbcPrimaryKeys(&L;&S;&S;&S;&S;&S;&S;&S)"
+    "OdbcTablePrivileges(&L;&S;&S;&S;&S;&S;&S;&S;&S)"
+    "OdbcColumnPrivileges(&L;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S)"
+    "OdbcProcedures(&L;&S;&S;&S;&S;&S)"
+    "OdbcProcedureColumns(&L;&S;&S;&S;&S)"
+    "OdbcCancel(&L)"
+    "OdbcTransact(&L;&I;&I)"
+    "OdbcDebugWindowOpen"
+    "OdbcDebugWindowClose"
+    "OdbcDebugMessage(&T)"
+    "OdbcSetErrorMethod(&S)"
+    "OdbcBindItem(&L;&I;&S;&I;&I):L"
+    "OdbcDescribeParameter(&L;&I;&I):L"
+    "OdbcNumParams(&L):L"
+    "OdbcImportStructure(&L;&S):L"
+    "OdbcLoadDriverManager:L"
+    "OdbcQueryFetch(&L):L"
+    "OdbcSetOption(&I;&S)"
+    "OdbcGetOption(&I):S"
+    "OdbcTypeInfoColumn(&L;&I;&S)"
+    "OdbcForeignKeys(&L;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S)"
+    "OdbcStatistics(&L;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S;&S)"
+    "OdbcSpecialColumns(&L;&I;&S;&S;&S;&S;&S;&S;&S;&S;&S)"
+    "OdbcDrivers(&S;&S;&S)"
+    "OdbcNativeSql(&L;&T)"
+    "OdbcCommandSupported(&L;&I;&S):L"
+  end
+end
+
+# The texts of the plug-in's errors 1001 to 1046 (item code - 1000).
+resource 'STR#' 11768 "Messages" purgeable
+  strings
+    "The SQL text is empty."
+    "There is no statement."
+    "Memory is full."
+    "This SQL type has no literal form."
+    ""
+    "Memory is full while building a method text."
+    "The values belong to more than one table, or to a subtable."
+    "The query description has no columns."
+    ""
+    ""
+    ""
+    "The variable is not an array, or has no storage."
+    "Memory is full while growing an array."
+    "The connection id is not valid."
+    "The statement id is not valid."
+    "The query description id is not valid."
+    "The SQL text has no handle."
+    "A bound item could not be set up."
+    ""
+    "The name is not a defined variable, or not an array."
+    "The error method was not found."
+    ""
+    "The query description is not open."
+    "The query description is not open."
+    ""
+    "The query description is already open."
+    "The query description was not opened."
+    "The row count is negative."
+    "The clause number is out of range."
+    "The server's version is too old for QZODBC."
+    ""
+    ""
+    ""
+    ""
+    "The function or command number is out of range."
+    "This information type is not available."
+    "The value is too long to send."
+    "A new record could not be created."
+    "The record could not be saved."
+    "The data-source arrays must be two arrays of strings."
+    ""
+    "The driver's error could not be read."
+    "The ODBC driver manager cannot be loaded"
+    "The date order is not one of MDY, MYD, YMD, YDM, DMY, DYM."
+    "Unknown selector."
+    "The type information could not be fetched."
+  end
+end
+
+# ODBC functions by number (1 to 72), and command names from 73 on unused.
+resource 'STR#' 11778 "Functions" purgeable
+  strings
+    "SQLAllocConnect"
+    "SQLAllocEnv"
+    "SQLAllocStmt"
+    "SQLBindCol"
+    "SQLCancel"
+    "SQLColAttributes"
+    "SQLConnect"
+    "SQLDescribeCol"
+    "SQLDisconnect"
+    "SQLError"
+    "SQLExecDirect"
+    "SQLExecute"
+    "SQLFetch"
+    "SQLFreeConnect"
+    "SQLFreeEnv"
+    "SQLFreeStmt"
+    "SQLGetCursorName"
+    "SQLNumResultCols"
+    "SQLPrepare"
+    "SQLRowCount"
+    "SQLSetCursorName"
+    "SQLSetParam"
+    "SQLTransact"
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    "SQLColumns"
+    "SQLDriverConnect"
+    "SQLGetConnectOption"
+    "SQLGetData"
+    "SQLGetFunctions"
+    "SQLGetInfo"
+    "SQLGetStmtOption"
+    "SQLGetTypeInfo"
+    "SQLParamData"
+    "SQLPutData"
+    "SQLSetConnectOption"
+    "SQLSetStmtOption"
+    "SQLSpecialColumns"
+    "SQLStatistics"
+    "SQLTables"
+    "SQLBrowseConnect"
+    "SQLColumnPrivileges"
+    "SQLDataSources"
+    "SQLDescribeParam"
+    "SQLExtendedFetch"
+    "SQLForeignKeys"
+    "SQLMoreResults"
+    "SQLNativeSql"
+    "SQLNumParams"
+    "SQLParamOptions"
+    "SQLPrimaryKeys"
+    "SQLProcedureColumns"
+    "SQLProcedures"
+    "SQLSetPos"
+    "SQLSetScrollOptions"
+    "SQLTablePrivileges"
+    "SQLDrivers"
+    "SQLBindParameter"
+    "OdbcForeignKeys"
+    "OdbcStatistics"
+    "OdbcSpecialColumns"
+    "OdbcDrivers"
+    "OdbcNativeSql"
+    "OdbcCommandSupported"
+  end
+end
+
+# The interprocess variables' marker.
+resource 'STR#' 11779 "Prefixes"
+  strings
+    "\xD7"
+  end
+end
+
+# The driver manager's library (the layer finds the system's unixODBC by it).
+resource 'STR#' 11780 "Library"
+  strings
+    "odbc32.dll"
+  end
+end
+
+# The names of the information types 1 to 114.
+resource 'STR#' 11781 "Information" purgeable
+  strings
+    "SQL_ACTIVE_STATEMENTS"
+    "SQL_DATA_SOURCE_NAME"
+    "SQL_DRIVER_HDBC"
+    "SQL_DRIVER_HENV"
+    "SQL_DRIVER_HSTMT"
+    "SQL_DRIVER_NAME"
+    "SQL_DRIVER_VER"
+    "SQL_FETCH_DIRECTION"
+    "SQL_ODBC_API_CONFORMANCE"
+    "SQL_ODBC_VER"
+    "SQL_ROW_UPDATES"
+    "SQL_ODBC_SAG_CLI_CONFORMANCE"
+    "SQL_SERVER_NAME"
+    "SQL_SEARCH_PATTERN_ESCAPE"
+    "SQL_ODBC_SQL_CONFORMANCE"
+    "SQL_DATABASE_NAME"
+    "SQL_DBMS_NAME"
+    "SQL_DBMS_VER"
+    "SQL_ACCESSIBLE_TABLES"
+    "SQL_ACCESSIBLE_PROCEDURES"
+    "SQL_PROCEDURES"
+    "SQL_CONCAT_NULL_BEHAVIOR"
+    "SQL_CURSOR_COMMIT_BEHAVIOR"
+    "SQL_CURSOR_ROLLBACK_BEHAVIOR"
+    "SQL_DATA_SOURCE_READ_ONLY"
+    "SQL_DEFAULT_TXN_ISOLATION"
+    "SQL_EXPRESSIONS_IN_ORDERBY"
+    "SQL_IDENTIFIER_CASE"
+    "SQL_IDENTIFIER_QUOTE_CHAR"
+    "SQL_MAX_COLUMN_NAME_LEN"
+    "SQL_MAX_CURSOR_NAME_LEN"
+    "SQL_MAX_OWNER_NAME_LEN"
+    "SQL_MAX_PROCEDURE_NAME_LEN"
+    "SQL_MAX_QUALIFIER_NAME_LEN"
+    "SQL_MAX_TABLE_NAME_LEN"
+    "SQL_MULT_RESULT_SETS"
+    "SQL_MULTIPLE_ACTIVE_TXN"
+    "SQL_OUTER_JOINS"
+    "SQL_OWNER_TERM"
+    "SQL_PROCEDURE_TERM"
+    "SQL_QUALIFIER_NAME_SEPARATOR"
+    "SQL_QUALIFIER_TERM"
+    "SQL_SCROLL_CONCURRENCY"
+    "SQL_SCROLL_OPTIONS"
+    "SQL_TABLE_TERM"
+    "SQL_TXN_CAPABLE"
+    "SQL_USER_NAME"
+    "SQL_CONVERT_FUNCTIONS"
+    "SQL_NUMERIC_FUNCTIONS"
+    "SQL_STRING_FUNCTIONS"
+    "SQL_SYSTEM_FUNCTIONS"
+    "SQL_TIMEDATE_FUNCTIONS"
+    "SQL_CONVERT_BIGINT"
+    "SQL_CONVERT_BINARY"
+    "SQL_CONVERT_BIT"
+    "SQL_CONVERT_CHAR"
+    "SQL_CONVERT_DATE"
+    "SQL_CONVERT_DECIMAL"
+    "SQL_CONVERT_DOUBLE"
+    "SQL_CONVERT_FLOAT"
+    "SQL_CONVERT_INTEGER"
+    "SQL_CONVERT_LONGVARCHAR"
+    "SQL_CONVERT_NUMERIC"
+    "SQL_CONVERT_REAL"
+    "SQL_CONVERT_SMALLINT"
+    "SQL_CONVERT_TIME"
+    "SQL_CONVERT_TIMESTAMP"
+    "SQL_CONVERT_TINYINT"
+    "SQL_CONVERT_VARBINARY"
+    "SQL_CONVERT_VARCHAR"
+    "SQL_CONVERT_LONGVARBINARY"
+    "SQL_TXN_ISOLATION_OPTION"
+    "SQL_ODBC_SQL_OPT_IEF"
+    "SQL_CORRELATION_NAME"
+    "SQL_NON_NULLABLE_COLUMNS"
+    "SQL_DRIVER_HLIB"
+    "SQL_DRIVER_ODBC_VER"
+    "SQL_LOCK_TYPES"
+    "SQL_POS_OPERATIONS"
+    "SQL_POSITIONED_STATEMENTS"
+    "SQL_GETDATA_EXTENSIONS"
+    "SQL_BOOKMARK_PERSISTENCE"
+    "SQL_STATIC_SENSITIVITY"
+    "SQL_FILE_USAGE"
+    "SQL_NULL_COLLATION"
+    "SQL_ALTER_TABLE"
+    "SQL_COLUMN_ALIAS"
+    "SQL_GROUP_BY"
+    "SQL_KEYWORDS"
+    "SQL_ORDER_BY_COLUMNS_IN_SELECT"
+    "SQL_OWNER_USAGE"
+    "SQL_QUALIFIER_USAGE"
+    "SQL_QUOTED_IDENTIFIER_CASE"
+    "SQL_SPECIAL_CHARACTERS"
+    "SQL_SUBQUERIES"
+    "SQL_UNION"
+    "SQL_MAX_COLUMNS_IN_GROUP_BY"
+    "SQL_MAX_COLUMNS_IN_INDEX"
+    "SQL_MAX_COLUMNS_IN_ORDER_BY"
+    "SQL_MAX_COLUMNS_IN_SELECT"
+    "SQL_MAX_COLUMNS_IN_TABLE"
+    "SQL_MAX_INDEX_SIZE"
+    "SQL_MAX_ROW_SIZE_INCLUDES_LONG"
+    "SQL_MAX_ROW_SIZE"
+    "SQL_MAX_STATEMENT_LEN"
+    "SQL_MAX_TABLES_IN_SELECT"
+    "SQL_MAX_USER_NAME_LEN"
+    "SQL_MAX_CHAR_LITERAL_LEN"
+    "SQL_TIMEDATE_ADD_INTERVALS"
+    "SQL_TIMEDATE_DIFF_INTERVALS"
+    "SQL_NEED_LONG_DATA_LEN"
+    "SQL_MAX_BINARY_LITERAL_LEN"
+    "SQL_LIKE_ESCAPE_CLAUSE"
+    "SQL_QUALIFIER_LOCATION"
+  end
+end
+
+# The ODBC functions each command needs: a count, then per command its
+# number, how many functions, and their numbers.
+resource 'COMP' 11760 "Needs"
+  be16 45
+  be16 2 2 1 7
+  be16 3 2 9 14
+  be16 4 7 3 11 18 8 43 13 16
+  be16 5 7 3 11 18 8 43 13 16
+  be16 7 1 3
+  be16 8 1 16
+  be16 9 1 21
+  be16 10 1 17
+  be16 11 1 19
+  be16 12 3 12 48 49
+  be16 13 3 11 48 49
+  be16 14 2 8 43
+  be16 15 2 13 43
+  be16 16 1 61
+  be16 17 1 18
+  be16 18 1 8
+  be16 19 1 6
+  be16 20 1 20
+  be16 43 1 45
+  be16 44 1 44
+  be16 45 4 47 8 43 13
+  be16 46 1 42
+  be16 47 1 50
+  be16 48 1 46
+  be16 49 1 51
+  be16 50 1 57
+  be16 51 4 54 8 43 13
+  be16 52 4 40 8 43 13
+  be16 53 4 65 8 43 13
+  be16 54 4 70 8 43 13
+  be16 55 4 56 8 43 13
+  be16 56 4 67 8 43 13
+  be16 57 4 66 8 43 13
+  be16 58 1 5
+  be16 59 1 23
+  be16 64 3 72 58 8
+  be16 65 1 58
+  be16 66 1 63
+  be16 72 4 47 8 43 13
+  be16 73 4 60 8 43 13
+  be16 74 4 53 8 43 13
+  be16 75 4 52 8 43 13
+  be16 76 1 71
+  be16 77 1 62
+  be16 78 1 44
+end

@@ -1,0 +1,56 @@
+// QZODBC in the running QZServer: the program loads QZODBC.so from its
+// plug-ins' folder, a web method connects to a SQLite data source through
+// the system's unixODBC and runs a statement with bound variables; sqlite3
+// and unixODBC's isql read the same rows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/testkit/outside_programs.h"
+#include "tests/shell/endtoend/served_database.h"
+
+namespace {
+
+class OdbcPluginTest : public ServedDatabaseTest {
+ protected:
+  static std::string PluginFolder() {
+    return (std::filesystem::path(QZSERVER_PATH).parent_path() / "WinQZX").string();
+  }
+};
+
+TEST_F(OdbcPluginTest, AWebMethodStoresBoundValuesAsWritten) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  QZ_REQUIRE_PROGRAM("/usr/bin/sqlite3", "sqlite3");
+  QZ_REQUIRE_PROGRAM("/usr/bin/isql", "unixodbc");
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZODBC.so"));
+  // The data source, on the system's SQLite driver, in the sandbox.
+  const std::string file = sandbox_.Path("served.db");
+  const std::string sources = sandbox_.WriteFile("odbc/odbc.ini", "[qzserved]\nDriver=SQLite3\nDatabase=" + file + "\n");
+  serveEnvironment_.push_back({"ODBCINI", sources});
+  // The ODBC libraries keep caches they never free, and they are unloaded by
+  // the time the debug build checks for leaks at exit, so the checker cannot
+  // tell theirs from others: it is off for this program. The plug-in's own
+  // memory is checked in plugins_tests, where the libraries stay mapped.
+  serveEnvironment_.push_back({"LSAN_OPTIONS", "detect_leaks=0"});
+  const std::string structure = MakeDatabase("odbc.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const WebReply reply = Fetch("/QZACTION/OdbcRows");
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body << program_.output();
+  EXPECT_EQ(reply.body, "2|2|Ann|7|O'Brien; DROP TABLE people; --|42\r\n") << program_.output();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+
+  int status = -1;
+  const std::string rows =
+      testkit::RunProgram("sqlite3 -batch " + ShellWord(file) + " 'SELECT name, age FROM people ORDER BY age'", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(rows, "Ann|7\nO'Brien; DROP TABLE people; --|42\n");
+  const std::string listed = testkit::RunProgram(
+      "echo 'SELECT name, age FROM people ORDER BY age' | ODBCINI=" + ShellWord(sources) +
+          " isql -b -d'|' qzserved 2>&1",
+      &status);
+  EXPECT_EQ(status, 0) << listed;
+  EXPECT_NE(listed.find("Ann|7"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("O'Brien; DROP TABLE people; --|42"), std::string::npos) << listed;
+}
+
+}  // namespace
