@@ -15,6 +15,7 @@
 #include "platform/gfx/surface.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
 
 namespace {
 
