@@ -1,15 +1,32 @@
 #include "quickreport/package/quick_report_package.h"
 
+#include <algorithm>
+
+#include "foundation/text/alerts.h"
+#include "foundation/text/message_strings.h"
+#include "framework/core/host/varea_event.h"
+#include "framework/views/plugin/vpackage.h"
+#include "framework/views/plugin/vplugin.h"
 #include "platform/base/install_slots.h"
+#include "platform/base/ref_table.h"
 #include "plugins/plugins.h"
+#include "quickreport/area/quick_report_area.h"
+#include "quickreport/editor/qr_editor_view.h"
+#include "quickreport/editor/qr_painters.h"
 #include "quickreport/model/qr_fonts.h"
 
 namespace {
 
+constexpr int16_t kSelectorArea = 1;
 constexpr int16_t kSelectorStart = -1;
 constexpr int16_t kSelectorEnd = -2;
 constexpr int16_t kSelectorAreaStart = -200;
 constexpr int16_t kSelectorAreaEnd = -220;
+constexpr int16_t kPackageAlerts = 14903;
+constexpr int16_t kCursorAccepted = 20299;
+constexpr int16_t kCursorRefused = 20047;
+
+QRPackageFinder gPackageFinder = nullptr;
 
 }  // namespace
 
@@ -17,9 +34,134 @@ static InstallSlot quickReportPackageSlot("InstallQuickReportPackage", SlotNeed:
 
 QuickReportPackage* gQuickReportPackage = nullptr;
 
-QuickReportPackage::~QuickReportPackage() { ReleaseReportMeasuringPort(); }
+void SetQRPackageFinder(QRPackageFinder finder) { gPackageFinder = finder; }
 
-void QuickReportPackage::Dispatch(int16_t, void*, intptr_t*) {}
+QuickReportPackage::~QuickReportPackage() {
+  ReleaseReportMeasuringPort();
+  ReleaseEditorMeasuringPort();
+}
+
+bool QuickReportPackage::IsLive(const QuickReportArea* area) const {
+  return area != nullptr && std::find(areas_.begin(), areas_.end(), area) != areas_.end();
+}
+
+QuickReportArea* QuickReportPackage::AreaForReference(uint32_t reference) const {
+  auto* area = static_cast<QuickReportArea*>(GlobalRefTable().Lookup(reference));
+  return IsLive(area) ? area : nullptr;
+}
+
+void QuickReportPackage::AddArea(QuickReportArea* area) {
+  if (!IsLive(area)) areas_.push_back(area);
+}
+
+void QuickReportPackage::RemoveArea(QuickReportArea* area) {
+  areas_.erase(std::remove(areas_.begin(), areas_.end(), area), areas_.end());
+  if (current_ == area) current_ = nullptr;
+}
+
+bool QuickReportPackage::HasPackage13000() {
+  if (package13000_ < 0) {
+    if (gPackageFinder == nullptr) return false;
+    package13000_ = gPackageFinder(13000) ? 1 : 0;
+  }
+  return package13000_ == 1;
+}
+
+void QuickReportPackage::ForgetDeadCurrent() {
+  if (current_ != nullptr && !IsLive(current_)) current_ = nullptr;
+}
+
+void QuickReportPackage::RouteEvent(QuickReportArea* area, AreaEventBlock* block) {
+  ForgetDeadCurrent();
+  AreaEventRecord* record = block->record;
+  const int16_t kind = record->kind;
+  if ((kind == kAreaKeyDown || kind == kAreaAutoKey) && ((record->message & 0xFF) == 9 || (record->message & 0xFF) == 3)) {
+    area->CurrentView()->CloseEditor();
+    return;
+  }
+  auto deactivate = [](QuickReportArea* a) {
+    AreaEventRecord r;
+    r.kind = kAreaDeactivate;
+    AreaEventBlock b = {&r, nullptr, nullptr, nullptr};
+    a->HandleAreaEvent(&b);
+  };
+  if (kind == kAreaMouseDown && current_ != area) {
+    if (current_ != nullptr) deactivate(current_);
+    AreaEventRecord r;
+    r.kind = kAreaActivate;
+    AreaEventBlock b = {&r, nullptr, nullptr, nullptr};
+    area->HandleAreaEvent(&b);
+    current_ = area;
+  } else if (kind == kAreaActivate) {
+    if (current_ != nullptr && current_ != area) deactivate(current_);
+    if (record->message != 1) current_ = area;
+  } else if (kind == kAreaDeactivate) {
+    if (record->message != 1) current_ = nullptr;
+  } else if (kind == kAreaPageShown) {
+    if (current_ == area) {
+      deactivate(area);
+      current_ = nullptr;
+    }
+  } else if (kind == kAreaDropCheck) {
+    record->message = area->ListView() != nullptr ? kCursorAccepted : kCursorRefused;
+  }
+  area->HandleAreaEvent(block);
+  ForgetDeadCurrent();
+}
+
+intptr_t QuickReportPackage::AreaEvent(AreaEventBlock* block) {
+  if (block == nullptr || block->record == nullptr) return 0;
+  AreaEventRecord* record = block->record;
+  QuickReportArea* area = nullptr;
+  if (block->privateData != nullptr && *block->privateData != 0)
+    area = AreaForReference(uint32_t(*block->privateData));
+  switch (record->kind) {
+    case kAreaCreated:
+    case kAreaCreatedAdvanced: {
+      if (area != nullptr) return intptr_t(area->Reference());
+      if (record->kind == kAreaCreatedAdvanced && record->message != 0) {
+        const auto* info = reinterpret_cast<const AreaCreationInfo*>(record->message);
+        if (info->answer != 0) return info->answer;
+        if (info->makesArea == 0) return 0;
+      }
+      const int16_t table = record->kind == kAreaCreated ? int16_t(record->when == -1 ? 0 : record->when) : 0;
+      area = new QuickReportArea(block, table, false);
+      if (block->privateData != nullptr) *block->privateData = intptr_t(area->Reference());
+      RouteEvent(area, block);
+      return intptr_t(area->Reference());
+    }
+    case kAreaClosing:
+    case kAreaDesignClosing:
+      if (area == nullptr) return 0;
+      RouteEvent(area, block);
+      if (record->kind == kAreaClosing) {
+        delete area;
+        if (block->privateData != nullptr) *block->privateData = 0;
+      }
+      return 0;
+    case kAreaQuery:
+      return 0;
+    case 26: case 600: case 601: case 603: case 605:
+      return 0;
+    default:
+      if (area != nullptr) RouteEvent(area, block);
+      return 0;
+  }
+}
+
+void QuickReportPackage::Dispatch(int16_t selector, void* block, intptr_t* result) {
+  if (selector == kSelectorArea) {
+    const intptr_t answer = AreaEvent(static_cast<AreaEventBlock*>(block));
+    if (result != nullptr) *result = answer;
+    return;
+  }
+  if ((selector == kSelectorAreaEnd || selector == kSelectorEnd) && !areas_.empty()) {
+    openAtEnd_ = int32_t(areas_.size());
+    Str255 message;
+    GetIndexedString(message, kPackageAlerts, 4);
+    if (message[0] != 0) (void)AlertDialog(message);
+  }
+}
 
 void QuickReportPackageEntry(int16_t selector, void* block, Handle* data, intptr_t* result) {
   if (selector == kSelectorAreaStart || (selector == kSelectorStart && gQuickReportPackage == nullptr)) {
