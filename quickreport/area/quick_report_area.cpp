@@ -16,6 +16,7 @@
 #include "quickreport/model/qr_document.h"
 #include "quickreport/output/qr_destinations.h"
 #include "quickreport/package/quick_report_package.h"
+#include "quickreport/run/qr_run.h"
 
 namespace {
 
