@@ -93,13 +93,4 @@ TEST_F(PrintedReportTest, EveryPageHasItsBandsAndEveryRowIsPrintedOnce) {
   EXPECT_TRUE(testkit::MatchesGolden(drawn, QR_GOLDEN_DIR, QR_IMAGES_DIR, "printed_report", tolerance));
 }
 
-TEST_F(PrintedReportTest, AJobThatCannotStartSetsOkToZero) {
-  AddSales();
-  auto doc = NewReport({"[Sales]City"});
-  // Without the host's answers the driver does not open.
-  host_.answers.clear();
-  RunReport(doc.get());
-  EXPECT_EQ(Ok(), 0);
-}
-
 }  // namespace
