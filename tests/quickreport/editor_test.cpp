@@ -289,6 +289,25 @@ TEST_F(EditorTest, ClicksSelectAndASecondClickEditsInPlace) {
   EXPECT_TRUE(view->Selection().Empty());
 }
 
+TEST_F(EditorTest, EditingTheRightmostCellScrollsItIntoViewAndScrollingHidesTheEditor) {
+  QuickReportArea* area = ListArea(false);
+  QRListView* view = area->ListView();
+  view->SetSize(200, 120, 0);
+  view->RebuildAndLayout();
+  int32_t x, y;
+  CellPoint(view, 3, 1, 10, &x, &y);
+  view->Click(x, y, true, false);
+  view->Click(x, y, true, false);
+  QRCellEditor* editor = view->Editor();
+  ASSERT_TRUE(editor->IsVisible());
+  EXPECT_GT(view->GetScrollX(), 0);
+  EXPECT_GE(editor->X(), view->GetScrollX());
+  EXPECT_LE(editor->X() + editor->Width(), view->GetScrollX() + 200) << "the whole cell shows";
+  view->ScrollTo(0, 0, false, 0);
+  EXPECT_FALSE(editor->IsVisible());
+  EXPECT_EQ(area->Report()->GetColumnTitle(2), "Amount") << "hiding does not commit";
+}
+
 TEST_F(EditorTest, WholeLinesAndWholeColumns) {
   QuickReportArea* area = ListArea();
   QRListView* view = area->ListView();
