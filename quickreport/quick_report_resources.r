@@ -75,3 +75,23 @@ resource 'STR#' 14909 "Quick report border colours"
     "White"
   end
 end
+
+# The display formats the editors offer for numbers (item 2 also shows the
+# band heights in centimetres and inches) and for texts.
+resource 'STR#' 74 "Number formats"
+  strings
+    "###,##0"
+    "###,##0.00"
+    "0"
+    "0.00"
+    "###,##0.00;-###,##0.00"
+    "##0%"
+  end
+end
+
+resource 'STR#' 156 "Text formats"
+  strings
+    "(###) ### ####"
+    "### ### ###"
+  end
+end

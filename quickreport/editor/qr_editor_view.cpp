@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "debugger/structure_lists.h"
+#include "foundation/text/message_strings.h"
 #include "framework/core/views/vkey_event.h"
 #include "framework/core/views/vmouse_event.h"
 #include "framework/views/port/vport.h"
@@ -38,7 +39,29 @@ int32_t SizeCommand(QuickReportArea* area, int32_t m) {
   return n < 100 ? 2300 + n : 2399;
 }
 
+constexpr int32_t kFirstTemporaryItem = 3008;
+constexpr int32_t kLastTemporaryItem = 4008;
+
+std::string IndexedItem(int16_t list, int16_t item) {
+  Str255 text;
+  GetIndexedString(text, list, item);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+// The framework's pop-up has no menu to show without the editor's menu
+// resources: nothing is chosen.
+int32_t NoContextMenu(QREditorView*, const std::vector<int32_t>&, int32_t, int32_t) { return 0; }
+
+QRContextMenuRunner gContextMenuRunner = NoContextMenu;
+
+// The common part of the context menus (when the report has columns).
+void AppendCommonItems(std::vector<int32_t>* items) {
+  for (int32_t n : {0, 1000, 1001, 1007, 1006, 1002, 2609}) items->push_back(n);
+}
+
 }  // namespace
+
+void SetQRContextMenuRunner(QRContextMenuRunner runner) { gContextMenuRunner = runner ? runner : NoContextMenu; }
 
 // ---- common part ----------------------------------------------------------------
 
@@ -54,7 +77,12 @@ QRDocument* QREditorView::Report() const { return area_->Report(); }
 void QREditorView::Draw(VPort* port) { DrawContent(port, GetWidth(), GetHeight()); }
 
 bool QREditorView::MouseDown(VMouseEvent& event) {
-  Click(event.x + scrollX_, event.y + scrollY_, !event.IsSecondary(), event.IsMultiClick());
+  if (!event.IsSecondary()) Click(event.x + scrollX_, event.y + scrollY_, true, event.IsMultiClick());
+  return true;
+}
+
+bool QREditorView::RightMouseUp(VMouseEvent& event) {
+  ContextClick(event.x + scrollX_, event.y + scrollY_);
   return true;
 }
 
@@ -86,6 +114,31 @@ int32_t QREditorView::LastClickedColumn() {
     return v;
   }
   return highlighted_;
+}
+
+std::vector<int32_t> QREditorView::BuildDisplayFormatMenu(int16_t valueType) {
+  int16_t list = FormatListOfType(valueType);
+  if (list == 0) list = valueType == 1 || valueType == 8 || valueType == 9 || valueType == 25 ? 74 : 156;
+  std::vector<int32_t> items;
+  const int16_t count = StringListCount(list);
+  for (int16_t i = 1; i <= count && kFirstTemporaryItem + int32_t(items.size()) <= kLastTemporaryItem; ++i) {
+    const int32_t n = kFirstTemporaryItem + int32_t(items.size());
+    area_->Item(n).text = IndexedItem(list, i);
+    area_->Item(n).enabled = true;
+    items.push_back(n);
+  }
+  return items;
+}
+
+void QREditorView::ContextClick(int32_t x, int32_t y) {
+  Click(x, y, false, false);
+  UpdateMenus();
+  if (!area_->ContextMenuAllowed()) return;
+  const std::vector<int32_t> items = ContextMenuItems(x, y);
+  if (items.empty()) return;
+  const int32_t chosen = gContextMenuRunner(this, items, x, y);
+  if (chosen != 0) area_->AreaMessage(chosen);
+  for (int32_t n = kFirstTemporaryItem; n <= kLastTemporaryItem; ++n) area_->Item(n) = QRMenuItem{};
 }
 
 void QREditorView::DragLeft() { highlighted_ = 0; }
@@ -366,6 +419,41 @@ bool QRListView::SetSelection(int32_t firstColumn, int32_t firstLine, int32_t la
 void QRListView::ClearSelection() {
   selection_.Clear();
   Redraw();
+}
+
+std::vector<int32_t> QRListView::ContextMenuItems(int32_t x, int32_t y) {
+  std::vector<int32_t> items;
+  int32_t k = -1, g = -1, zone = 0;
+  grid_.HitTest(x, y - QRRuler::Height(), &k, &g, &zone);
+  if (zone == 2 || zone == 4) return items;
+  const bool columns = Report()->ColumnCount() > 0;
+  if (g < 0 || k < 0) {
+    items.push_back(2608);
+    return items;
+  }
+  if (k >= 1 && g == 0) {
+    for (int32_t n : {2600, 2603, 2601, 2602, 0, 2604, 2605}) items.push_back(n);
+    AppendCommonItems(&items);
+    items.push_back(kQRFormatSubMenu);
+    BuildDisplayFormatMenu(Report()->GetColumnType(int16_t(k - 1)));
+  } else if (k >= 1) {
+    for (int32_t n : {506, 507, 509, 508, 510}) items.push_back(n);
+    AppendCommonItems(&items);
+    items.push_back(kQRFormatSubMenu);
+    BuildDisplayFormatMenu(Report()->GetColumnType(int16_t(k - 1)));
+  } else {
+    items.push_back(2608);
+    if (g >= 1 && columns) {
+      items.push_back(2607);
+      const int16_t line = GridLineToReportLine(g, Report()->breakLineCount);
+      const bool hidden = line != 0 && Report()->GetLineHidden(line == -3 ? kLineLastBreak : line);
+      area_->CheckItem(2607, hidden);
+      area_->CheckItem(2602, hidden);
+      if (g >= 3 && g < Report()->breakLineCount + 2) items.push_back(2610);
+    }
+    if (columns) AppendCommonItems(&items);
+  }
+  return items;
 }
 
 int32_t QRListView::CursorAt(int32_t x, int32_t y) {
@@ -739,6 +827,22 @@ void QRCrossView::Click(int32_t px, int32_t py, bool act, bool) {
   CloseEditor();
   grid_.SelectCell(zone != 0 ? n : -1);
   Redraw();
+}
+
+std::vector<int32_t> QRCrossView::ContextMenuItems(int32_t x, int32_t y) {
+  std::vector<int32_t> items;
+  int32_t n = -1, zone = 0;
+  grid_.HitTest(x, y - QRRuler::Height(), &n, &zone);
+  if (zone == 2 || zone == 4) return items;
+  items.push_back(2605);
+  if (n == 1 || n == 3 || n == 4) items.push_back(2603);
+  items.push_back(0);
+  if (n == 4 || n == 5 || n == 7) {
+    for (int32_t i : {506, 507, 509, 508, 510}) items.push_back(i);
+    items.push_back(0);
+  }
+  for (int32_t i : {1000, 1001, 1007, 1006, 1002}) items.push_back(i);
+  return items;
 }
 
 int32_t QRCrossView::CursorAt(int32_t x, int32_t y) {

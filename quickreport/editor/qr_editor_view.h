@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/views/frames/vscrolled_view.h"
 #include "quickreport/editor/qr_grid.h"
@@ -29,6 +30,13 @@ struct QRBorderSet;
 // Message numbers of the editor.
 constexpr int32_t kQRCommitRequest = 3000;
 constexpr int32_t kQRCommitEdit = 3001;
+constexpr int32_t kQRFormatSubMenu = -14910;
+
+// Who shows a context menu and answers the chosen item (0: none); the
+// framework's pop-up at the point by default.
+using QRContextMenuRunner = int32_t (*)(QREditorView* view, const std::vector<int32_t>& items, int32_t x,
+                                        int32_t y);
+void SetQRContextMenuRunner(QRContextMenuRunner runner);  // null: the default
 
 class QREditorView : public VScrolledView {
  public:
@@ -37,6 +45,7 @@ class QREditorView : public VScrolledView {
 
   void Draw(VPort* port) override;
   bool MouseDown(VMouseEvent& event) override;
+  bool RightMouseUp(VMouseEvent& event) override;
   int32_t HandleKey(VKeyEvent& event) override;
   void OnIdle(int16_t flag) override;
   void ScrollTo(int32_t sx, int32_t sy, bool notify, int16_t value) override;
@@ -57,6 +66,17 @@ class QREditorView : public VScrolledView {
   virtual void SetColumnWidth(int32_t column, int32_t width) = 0;
   virtual void CommitEdit() = 0;
   virtual void ClearSelection() = 0;
+  // The items of the context menu for a content point (0 a separator,
+  // kQRFormatSubMenu the display-format sub-menu); empty: no menu.
+  virtual std::vector<int32_t> ContextMenuItems(int32_t x, int32_t y) = 0;
+  // A context click: selects as a click without act, updates the menus and,
+  // when the area allows context menus and the point is not on a border,
+  // shows the menu; the chosen item is sent as a message, then the
+  // temporary items 3008-4008 are removed.
+  void ContextClick(int32_t x, int32_t y);
+  // Appends the display formats of a value type as items 3008 on (texts of
+  // STR# 156, 74, 75, 73 or 148); answers the items.
+  std::vector<int32_t> BuildDisplayFormatMenu(int16_t valueType);
   // The last clicked column (cleared by reading), else the highlighted one.
   int32_t LastClickedColumn();
 
@@ -116,6 +136,7 @@ class QRListView : public QREditorView {
   void SetColumnWidth(int32_t column, int32_t width) override;
   void CommitEdit() override;
   void ClearSelection() override;
+  std::vector<int32_t> ContextMenuItems(int32_t x, int32_t y) override;
 
   void RebuildAndLayout();
   // With the checks of the language commands: false when out of range.
@@ -152,6 +173,7 @@ class QRCrossView : public QREditorView {
   void SetColumnWidth(int32_t column, int32_t width) override;
   void CommitEdit() override;
   void ClearSelection() override;
+  std::vector<int32_t> ContextMenuItems(int32_t x, int32_t y) override;
 
   QRCrossGrid& Grid() { return grid_; }
   bool SelectCell(int32_t n);

@@ -1,6 +1,7 @@
 // The quick-report area and its editors: the package's list of areas, the
 // list and cross-table grids (drawing, hit zones, selection, drags), the
 // command table and the command method, the dialogs' values.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 namespace {
 
 std::vector<std::string> gRan;
+std::string gShownFormats;
 void RecordText(const std::string& text) { gRan.push_back(text); }
 
 class EditorTest : public ReportTest {
@@ -332,6 +334,46 @@ TEST_F(EditorTest, WholeLinesAndWholeColumns) {
   view->UpdateMenus();
   for (int32_t n : {1000, 1001, 1002, 1003, 1005, 500, 501, 502, 503, 504, 505, 511, 512})
     EXPECT_FALSE(area->ItemEnabled(n)) << n;
+}
+
+std::vector<int32_t> gShown;
+int32_t gChoice = 0;
+int32_t ShowMenu(QREditorView* view, const std::vector<int32_t>& items, int32_t, int32_t) {
+  gShown = items;
+  gShownFormats = view->Area()->Item(3008).text;
+  return gChoice;
+}
+
+TEST_F(EditorTest, ContextMenusByThePlaceOfTheClick) {
+  QuickReportArea* area = ListArea(false);
+  QRListView* view = area->ListView();
+  SetQRContextMenuRunner(ShowMenu);
+  auto contains = [](int32_t n) { return std::find(gShown.begin(), gShown.end(), n) != gShown.end(); };
+  int32_t x, y;
+  CellPoint(view, 3, 0, 10, &x, &y);
+  gChoice = 0;
+  view->ContextClick(x, y);
+  EXPECT_TRUE(view->Selection().IsOneWholeColumn(view->Grid().LineCount())) << "the context click selects";
+  for (int32_t n : {2600, 2603, 2601, 2602, 2604, 2605, 1000, 2609, kQRFormatSubMenu}) EXPECT_TRUE(contains(n)) << n;
+  EXPECT_FALSE(gShownFormats.empty()) << "the number formats of Amount";
+  EXPECT_TRUE(area->Item(3008).text.empty()) << "the temporary items are gone afterwards";
+
+  CellPoint(view, 0, 3, 10, &x, &y);
+  view->ContextClick(x, y);
+  EXPECT_TRUE(contains(2607));
+  EXPECT_TRUE(contains(2610)) << "a subtotal line offers its break properties";
+
+  CellPoint(view, 3, 3, 10, &x, &y);
+  gChoice = 507;
+  view->ContextClick(x, y);
+  EXPECT_TRUE(contains(506));
+  EXPECT_EQ(area->Report()->GetBreakTotals(2, 0), kTotalSum | kTotalMaximum | kTotalAverage) << "the chosen item runs";
+
+  area->SetAreaOption(kQROptionContextMenu, 0);
+  gShown.clear();
+  view->ContextClick(x, y);
+  EXPECT_TRUE(gShown.empty()) << "context menus turned off";
+  SetQRContextMenuRunner(nullptr);
 }
 
 TEST_F(EditorTest, FormatChangesTouchOnlyTheGivenFields) {
