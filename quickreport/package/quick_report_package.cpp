@@ -5,6 +5,7 @@
 #include "foundation/text/alerts.h"
 #include "foundation/text/message_strings.h"
 #include "framework/core/host/varea_event.h"
+#include "framework/views/plugin/vdesign_plug_in.h"
 #include "framework/views/plugin/vpackage.h"
 #include "framework/views/plugin/vplugin.h"
 #include "platform/base/install_slots.h"
@@ -126,8 +127,9 @@ intptr_t QuickReportPackage::AreaEvent(AreaEventBlock* block) {
       }
       const int16_t table = record->kind == kAreaCreated ? int16_t(record->when == -1 ? 0 : record->when) : 0;
       area = new QuickReportArea(block, table, false);
-      if (block->privateData != nullptr) *block->privateData = intptr_t(area->Reference());
       RouteEvent(area, block);
+      // The host keeps the area's reference, not its address.
+      if (block->privateData != nullptr) *block->privateData = intptr_t(area->Reference());
       return intptr_t(area->Reference());
     }
     case kAreaClosing:
@@ -140,8 +142,16 @@ intptr_t QuickReportPackage::AreaEvent(AreaEventBlock* block) {
       }
       return 0;
     case kAreaQuery:
+      // No quick-report area is refused.
       return 0;
-    case 26: case 600: case 601: case 603: case 605:
+    case 26: case 600: case 601: case 603: {
+      // The form editor: a design object for this one event draws the
+      // area's design picture or answers for it.
+      VDesignPlugIn design(block);
+      design.HandleDesignEvent(block);
+      return record->message;
+    }
+    case 605:
       return 0;
     default:
       if (area != nullptr) RouteEvent(area, block);

@@ -115,6 +115,50 @@ TEST_F(EditorTest, AReferenceIsValidOnlyWhileTheAreaLives) {
   EXPECT_EQ(gQuickReportPackage->AreaCount(), 0);
 }
 
+TEST_F(EditorTest, TheAreaEntryMakesRoutesAndClosesAreas) {
+  AreaEventRecord record;
+  record.kind = kAreaCreated;
+  record.when = kSales;
+  Rect rect{0, 0, 200, 300};
+  uint8_t name[32] = {0};
+  intptr_t privateData = 0;
+  AreaEventBlock block{&record, &rect, name, &privateData};
+  intptr_t result = 0;
+  gQuickReportPackage->Dispatch(1, &block, &result);
+  QuickReportArea* area = gQuickReportPackage->AreaForReference(uint32_t(privateData));
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(result, intptr_t(area->Reference()));
+  EXPECT_EQ(area->Report()->table, kSales) << "the form's table";
+  EXPECT_FALSE(area->IsOffscreen());
+
+  record = AreaEventRecord{};
+  record.kind = kAreaActivate;
+  gQuickReportPackage->Dispatch(1, &block, &result);
+  EXPECT_EQ(gQuickReportPackage->CurrentArea(), area);
+
+  // Tab closes the in-place editor and goes no further.
+  area->Report()->InsertFormulaColumn(0, "[Sales]City");
+  QRListView* view = area->ListView();
+  view->RebuildAndLayout();
+  int32_t x, y;
+  CellPoint(view, 1, 1, 10, &x, &y);
+  view->Click(x, y, true, false);
+  view->Click(x, y, true, false);
+  ASSERT_TRUE(view->Editor()->IsVisible());
+  record = AreaEventRecord{};
+  record.kind = kAreaKeyDown;
+  record.message = 9;
+  gQuickReportPackage->Dispatch(1, &block, &result);
+  EXPECT_FALSE(view->Editor()->IsVisible());
+
+  record = AreaEventRecord{};
+  record.kind = kAreaClosing;
+  gQuickReportPackage->Dispatch(1, &block, &result);
+  EXPECT_EQ(gQuickReportPackage->AreaCount(), 0);
+  EXPECT_EQ(gQuickReportPackage->CurrentArea(), nullptr);
+  EXPECT_EQ(privateData, 0);
+}
+
 TEST_F(EditorTest, AnOffscreenAreaIgnoresOptionsAndRedrawsButKeepsItsReport) {
   QuickReportArea* area = NewArea();
   EXPECT_TRUE(area->IsOffscreen());
