@@ -9,6 +9,9 @@
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/system/standard_colors.h"
 #include "framework/core/values/vstring_array.h"
+#include "framework/views/borders/borders_preview_view.h"
+#include "framework/views/borders/line_style_chooser.h"
+#include "framework/views/plugin/vplugin.h"
 #include "quickreport/model/qr_fonts.h"
 #include "quickreport/output/qr_destinations.h"
 
@@ -400,18 +403,56 @@ class QRBordersDialog : public VDialQZ {
   QRBordersValues values;
 
  protected:
+  // "vChooser" and "vPreview" are areas of the form with the framework's
+  // line-style chooser and borders preview inside.
+  VHostFrame* CreateArea(const VString* objectName, AreaEventBlock* block) override {
+    char name[64] = {};
+    if (objectName == nullptr || block == nullptr) return nullptr;
+    objectName->GetCString(name, sizeof name, 1);
+    const std::string n = name;
+    if (n != "vChooser" && n != "vPreview") return nullptr;
+    auto* area = new VPlugIn(this, objectName, block);
+    if (n == "vChooser") {
+      chooser_ = new LineStyleChooser(area);
+      area->SetInnerView(chooser_);
+    } else {
+      preview_ = new BordersPreviewView(area);
+      preview_->SetSize(area->GetWidth(), area->GetHeight(), 0);
+    }
+    return area;
+  }
   bool LoadValues() override {
     values.Load(&form_);
+    if (chooser_ != nullptr) {
+      chooser_->SetColor(values.ChooserColour());
+      chooser_->SelectCell(2, false);
+    }
+    ShowWorkingSet();
     return true;
   }
-  void ObjectHit(const char* name, int16_t) override { values.Hit(&form_, name); }
+  void ObjectHit(const char* name, int16_t) override {
+    if (chooser_ != nullptr) values.SetChooser(uint8_t(chooser_->GetStyle()), chooser_->GetColor());
+    values.Hit(&form_, name);
+    if (chooser_ != nullptr && std::string(name) == "arColors") chooser_->SetColor(values.ChooserColour());
+    ShowWorkingSet();
+  }
   bool SaveValues() override {
     values.Hit(&form_, "bOK");
     return true;
   }
 
  private:
+  void ShowWorkingSet() {
+    if (preview_ == nullptr) return;
+    for (int i = 0; i < 6; ++i) preview_->lines[i] = values.Working().borders[i];
+    preview_->innerVertical = values.Columns() ? 1 : 0;
+    preview_->innerHorizontal = values.Rows() ? 1 : 0;
+    preview_->Invalidate(0);
+  }
+
   DialogForm form_;
+  LineStyleChooser* chooser_ = nullptr;     // the area's
+  BordersPreviewView* preview_ = nullptr;   // the area's
 };
 
 class QRHeadersFootersDialog : public VDialQZ {
