@@ -8,6 +8,7 @@
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/host_processes.h"
 #include "framework/core/host/vdial_qz.h"
+#include "framework/views/frames/vscroller.h"
 #include "language/variables/ok_variable.h"
 #include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
@@ -93,13 +94,23 @@ QuickReportArea::QuickReportArea(AreaEventBlock* block, int16_t formTable, bool 
     for (int32_t n = 30; n <= 33; ++n) EnableItem(n, true);
     for (int32_t i = 0; i < 5; ++i) toolbarShown_[i] = 1;
     menuBarShown_ = 1;
-    listView_->SetSize(GetWidth(), GetHeight(), 0);
-    crossView_->SetSize(GetWidth(), GetHeight(), 0);
+    listContainer_ = new VScroller(this, true, true);
+    crossContainer_ = new VScroller(this, true, true);
+    for (VScroller* c : {listContainer_, crossContainer_}) c->SetSize(GetWidth(), GetHeight(), 0);
+    listContainer_->SetContent(listView_.get(), true);
+    crossContainer_->SetContent(crossView_.get(), true);
     ShowView(report_->kind == kCrossTableReport);
   }
 }
 
 QuickReportArea::~QuickReportArea() {
+  if (listContainer_ != nullptr) {
+    // The containers hold the views: deleting them deletes the views.
+    (void)listView_.release();
+    (void)crossView_.release();
+    delete listContainer_;
+    delete crossContainer_;
+  }
   crossView_.reset();
   listView_.reset();
   if (gQuickReportPackage != nullptr) gQuickReportPackage->RemoveArea(this);
@@ -238,12 +249,14 @@ bool QuickReportArea::ItemEnabled(int32_t n) const {
 
 void QuickReportArea::ShowView(bool cross) {
   showingCross_ = cross;
-  if (offscreen_ || !listView_ || !crossView_) return;
+  if (offscreen_ || !listContainer_ || !crossContainer_) return;
   QREditorView* hidden = cross ? static_cast<QREditorView*>(listView_.get()) : crossView_.get();
   QREditorView* shown = cross ? static_cast<QREditorView*>(crossView_.get()) : listView_.get();
   hidden->CloseEditor();
   hidden->SetHidden(true);
   shown->SetHidden(false);
+  (cross ? listContainer_ : crossContainer_)->SetHidden(true);
+  (cross ? crossContainer_ : listContainer_)->SetHidden(false);
   Redraw(1);
 }
 
@@ -286,15 +299,20 @@ bool QuickReportArea::HandleMessage(VFrame* sender, int32_t code, intptr_t value
   return VPlugIn::HandleMessage(sender, code, value);
 }
 
+void QuickReportArea::Close() {
+  // The containers and their views stay until the area itself goes: the
+  // report's operations still reach them after a closing event.
+  if (listContainer_ != nullptr) {
+    RemoveChild(listContainer_);
+    RemoveChild(crossContainer_);
+  }
+  VPlugIn::Close();
+}
+
 void QuickReportArea::SetShown(bool flag) {
   const uint8_t saved = report_->loading;
   report_->loading = 1;
   VPlugIn::SetShown(flag);
   report_->loading = saved;
   if (flag && !offscreen_ && CurrentView() != nullptr) CurrentView()->SetHidden(false);
-}
-
-void QuickReportArea::Draw(VPort* port) {
-  if (offscreen_ || CurrentView() == nullptr) return;
-  CurrentView()->DrawContent(port, GetWidth(), GetHeight());
 }

@@ -27,6 +27,7 @@ class QRCrossView;
 class QRDocument;
 class QREditorView;
 class QRListView;
+class VScroller;
 
 constexpr int16_t kQRCommandCount = 3007;
 constexpr int32_t kQRFormEventCommand = 18;
@@ -111,7 +112,7 @@ class QuickReportArea : public VPlugIn, public QROwnerArea {
   // VPlugIn
   bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override;
   void SetShown(bool flag) override;
-  void Draw(VPort* port) override;
+  void Close() override;
 
  private:
   void ToggleToolbar(int16_t index);
@@ -122,6 +123,10 @@ class QuickReportArea : public VPlugIn, public QROwnerArea {
   std::unique_ptr<QRDocument> report_;
   std::unique_ptr<QRListView> listView_;
   std::unique_ptr<QRCrossView> crossView_;
+  // Windowed areas: the scrolling containers of the two views (children of
+  // the area, which hold the views while the area lives).
+  VScroller* listContainer_ = nullptr;
+  VScroller* crossContainer_ = nullptr;
   std::map<std::string, std::pair<uint8_t, uint8_t>> dragKinds_;
   uint8_t offscreen_ = 0;
   // Shown flags of toolbars 14903, 14905, 14901, 14902, 14904.

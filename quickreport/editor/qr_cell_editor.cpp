@@ -7,7 +7,8 @@
 #include "platform/tbx/text_edit.h"
 #include "quickreport/editor/qr_editor_view.h"
 
-QRCellEditor::QRCellEditor(QREditorView* owner) : VTextEditView(nullptr), owner_(owner) { SetHidden(true); }
+// A child of its view, which draws it and passes it the keys.
+QRCellEditor::QRCellEditor(QREditorView* owner) : VTextEditView(owner), owner_(owner) { SetHidden(true); }
 
 QRCellEditor::~QRCellEditor() = default;
 

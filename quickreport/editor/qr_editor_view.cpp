@@ -67,9 +67,10 @@ void SetQRContextMenuRunner(QRContextMenuRunner runner) { gContextMenuRunner = r
 
 QREditorView::QREditorView(QuickReportArea* area, VView* parent, bool withEditor)
     : VScrolledView(parent, nullptr), area_(area) {
-  if (withEditor) editor_ = std::make_unique<QRCellEditor>(this);
+  if (withEditor) editor_ = new QRCellEditor(this);
 }
 
+// The cell editor is a child: the view's destructor deletes it.
 QREditorView::~QREditorView() = default;
 
 QRDocument* QREditorView::Report() const { return area_->Report(); }
@@ -77,12 +78,12 @@ QRDocument* QREditorView::Report() const { return area_->Report(); }
 void QREditorView::Draw(VPort* port) { DrawContent(port, GetWidth(), GetHeight()); }
 
 bool QREditorView::MouseDown(VMouseEvent& event) {
-  if (!event.IsSecondary()) Click(event.x + scrollX_, event.y + scrollY_, true, event.IsMultiClick());
+  if (!event.IsSecondary()) Click(event.x, event.y, true, event.IsMultiClick());
   return true;
 }
 
 bool QREditorView::RightMouseUp(VMouseEvent& event) {
-  ContextClick(event.x + scrollX_, event.y + scrollY_);
+  ContextClick(event.x, event.y);
   return true;
 }
 

@@ -5,7 +5,8 @@
 // window-level commands (2000-2008, 2500-2504).
 //
 // Points given to Click, CursorAt and the drag operations are in content
-// coordinates, ruler included (the grid starts at the ruler's height).
+// coordinates, ruler included (the grid starts at the ruler's height); the
+// framework's mouse events reach the views in those coordinates.
 //
 // Messages (Message): editing commands are first offered to the area's
 // command method and run by DoCommand only when it does not take them; 3000
@@ -89,7 +90,7 @@ class QREditorView : public VScrolledView {
   void TrackResize(int32_t column, int32_t x, int32_t y);
 
   void CloseEditor();
-  QRCellEditor* Editor() const { return editor_.get(); }
+  QRCellEditor* Editor() const { return editor_; }
   // Places the editor over a cell rectangle (content coordinates) scrolling
   // the view as needed.
   void EditCell(QRRect rect, const std::string& text, const QRStyle& style);
@@ -109,7 +110,7 @@ class QREditorView : public VScrolledView {
   int32_t highlighted_ = 0;
   int32_t previousHighlighted_ = 0;
   int32_t lastClicked_ = 0;
-  std::unique_ptr<QRCellEditor> editor_;
+  QRCellEditor* editor_ = nullptr;  // a child of the view, deleted with it
   int32_t pending_ = 0;
   QRRuler ruler_;
   int32_t resizeColumn_ = -1;
