@@ -484,6 +484,31 @@ TEST_F(EditorTest, CrossTableSelection) {
   EXPECT_EQ(area->Report()->ColumnCount(), 3) << "deleting a column does nothing in a cross-table";
 }
 
+TEST_F(EditorTest, CrossTableCellsEditInPlace) {
+  QuickReportArea* area = NewArea(false);
+  QRDocument* r = area->Report();
+  r->SetReportKind(kCrossTableReport);
+  r->SetSourceFromText(0, "[Sales]Region");
+  r->SetSourceFromText(1, "[Sales]City");
+  r->SetSourceFromText(2, "[Sales]Amount");
+  QRCrossView* view = area->CrossView();
+  ASSERT_EQ(area->CurrentView(), view);
+  view->SetSize(400, 200, 0);
+  QRCrossGrid& grid = view->Grid();
+  grid.Layout(r);
+  const QRRect cell2 = grid.CellRect(2);
+  const int32_t x = cell2.x + 5, y = QRRuler::Height() + cell2.y + 5;
+  view->Click(x, y, true, false);
+  EXPECT_TRUE(grid.IsSelected(2));
+  EXPECT_FALSE(view->Editor()->IsVisible());
+  view->Click(x, y, true, false);
+  ASSERT_TRUE(view->Editor()->IsVisible()) << "a selected text cell edits in place";
+  TextEditSetText("Cities", 6, view->Editor()->GetRecord());
+  view->Editor()->SetDone(true);
+  view->OnIdle(0);
+  EXPECT_EQ(r->GetBreakText(2, 0), "Cities");
+}
+
 TEST_F(EditorTest, TheGrandTotalCellHasNoSizeUntilItsNeighbourHasTotals) {
   QuickReportArea* area = CrossArea();
   QRCrossGrid& grid = area->CrossView()->Grid();
