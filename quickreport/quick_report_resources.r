@@ -77,7 +77,7 @@ resource 'STR#' 14909 "Quick report border colours"
 end
 
 # The display formats the editors offer for numbers (item 2 also shows the
-# band heights in centimetres and inches) and for texts.
+# band heights in centimetres and inches).
 resource 'STR#' 74 "Number formats"
   strings
     "###,##0"
@@ -86,12 +86,5 @@ resource 'STR#' 74 "Number formats"
     "0.00"
     "###,##0.00;-###,##0.00"
     "##0%"
-  end
-end
-
-resource 'STR#' 156 "Text formats"
-  strings
-    "(###) ### ####"
-    "### ### ###"
   end
 end

@@ -8,6 +8,8 @@
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/host_processes.h"
 #include "framework/core/host/vdial_qz.h"
+#include "framework/views/docks/vdock_view.h"
+#include "framework/views/docks/vtoolbar.h"
 #include "framework/views/frames/vscroller.h"
 #include "language/variables/ok_variable.h"
 #include "platform/base/ref_table.h"
@@ -284,16 +286,19 @@ bool QuickReportArea::RunFormattingDialog() {
 
 bool QuickReportArea::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
   if (code == kToolbarClosed) {
-    const int16_t id = int16_t(value);
+    // A toolbar closed by the user: its shown flag goes, then the framework
+    // closes it as usual.
     static const struct {
       int16_t id;
       int16_t flag;
     } kClosed[] = {{14900, 1}, {14901, 2}, {14902, 3}, {14903, 0}, {14904, 4}};
     for (const auto& c : kClosed)
-      if (c.id == id) toolbarShown_[c.flag] = 0;
+      if (c.id == value) toolbarShown_[c.flag] = 0;
     UpdateWindowMenus();
-    return true;
+    return VPlugIn::HandleMessage(sender, code, value);
   }
+  // The dock's own messages (hide a bar, a bar shown, the toolbars dialog).
+  if (code >= kMsgHideBar && code <= kMsgToolbarsDialog && VPlugIn::HandleMessage(sender, code, value)) return true;
   if (AreaMessage(code)) return true;
   if (code >= 1 && code < kQRCommandCount) return false;
   return VPlugIn::HandleMessage(sender, code, value);
