@@ -10,6 +10,7 @@
 #include "framework/views/plugin/vplugin.h"
 #include "platform/base/install_slots.h"
 #include "platform/base/ref_table.h"
+#include "platform/tbx/events.h"
 #include "plugins/plugins.h"
 #include "quickreport/area/quick_report_area.h"
 #include "quickreport/editor/qr_editor_view.h"
@@ -161,7 +162,26 @@ intptr_t QuickReportPackage::AreaEvent(AreaEventBlock* block) {
 
 void QuickReportPackage::Dispatch(int16_t selector, void* block, intptr_t* result) {
   if (selector == kSelectorArea) {
-    const intptr_t answer = AreaEvent(static_cast<AreaEventBlock*>(block));
+    // The host's block: the event record, the area's rectangle, its name
+    // and its 32-bit private-data slot (which keeps the area's reference).
+    void** parts = static_cast<void**>(block);
+    if (parts == nullptr || parts[0] == nullptr) return;
+    auto* host = static_cast<EventRecord*>(parts[0]);
+    AreaEventRecord own;
+    own.kind = host->kind;
+    own.message = host->message;
+    own.when = int32_t(host->ticks);
+    own.where = host->point;
+    own.modifiers = int16_t(host->modifiers);
+    auto* hostSlot = static_cast<int32_t*>(parts[3]);
+    intptr_t slot = hostSlot != nullptr ? intptr_t(uint32_t(*hostSlot)) : 0;
+    AreaEventBlock area{&own, static_cast<Rect*>(parts[1]), static_cast<uint8_t*>(parts[2]), &slot};
+    const intptr_t answer = AreaEvent(&area);
+    host->message = own.message;
+    host->ticks = uint32_t(own.when);
+    host->point = own.where;
+    host->modifiers = uint16_t(own.modifiers);
+    if (hostSlot != nullptr) *hostSlot = int32_t(uint32_t(slot));
     if (result != nullptr) *result = answer;
     return;
   }

@@ -23,8 +23,9 @@ class QuickReportPackage {
   QuickReportPackage(const QuickReportPackage&) = delete;
   QuickReportPackage& operator=(const QuickReportPackage&) = delete;
   void Start() {}
-  // Selector 1 carries area events (the block is an AreaEventBlock);
-  // -220 and -2 end the package (an alert when areas are still open).
+  // Selector 1 carries area events in the host's block (the event record,
+  // the rectangle, the name and the 32-bit private-data slot); -220 and -2
+  // end the package (an alert when areas are still open).
   void Dispatch(int16_t selector, void* block, intptr_t* result);
 
   // The area of a reference while the list holds it, else null.

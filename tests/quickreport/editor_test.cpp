@@ -116,24 +116,29 @@ TEST_F(EditorTest, AReferenceIsValidOnlyWhileTheAreaLives) {
 }
 
 TEST_F(EditorTest, TheAreaEntryMakesRoutesAndClosesAreas) {
-  AreaEventRecord record;
-  record.kind = kAreaCreated;
-  record.when = kSales;
+  // The host's block: event record, rectangle, name, 32-bit private data.
+  EventRecord event{};
+  event.kind = kAreaCreated;
+  event.ticks = kSales;
   Rect rect{0, 0, 200, 300};
   uint8_t name[32] = {0};
-  intptr_t privateData = 0;
-  AreaEventBlock block{&record, &rect, name, &privateData};
-  intptr_t result = 0;
-  gQuickReportPackage->Dispatch(1, &block, &result);
+  int32_t privateData = 0;
+  void* block[5] = {&event, &rect, name, &privateData, nullptr};
+  intptr_t result = -1;
+  auto send = [&](int16_t kind, intptr_t message) {
+    event = EventRecord{};
+    event.kind = kind;
+    event.message = message;
+    gQuickReportPackage->Dispatch(1, block, &result);
+  };
+  gQuickReportPackage->Dispatch(1, block, &result);
   QuickReportArea* area = gQuickReportPackage->AreaForReference(uint32_t(privateData));
   ASSERT_NE(area, nullptr);
   EXPECT_EQ(result, intptr_t(area->Reference()));
   EXPECT_EQ(area->Report()->table, kSales) << "the form's table";
   EXPECT_FALSE(area->IsOffscreen());
 
-  record = AreaEventRecord{};
-  record.kind = kAreaActivate;
-  gQuickReportPackage->Dispatch(1, &block, &result);
+  send(kAreaActivate, 0);
   EXPECT_EQ(gQuickReportPackage->CurrentArea(), area);
 
   // Tab closes the in-place editor and goes no further.
@@ -145,15 +150,10 @@ TEST_F(EditorTest, TheAreaEntryMakesRoutesAndClosesAreas) {
   view->Click(x, y, true, false);
   view->Click(x, y, true, false);
   ASSERT_TRUE(view->Editor()->IsVisible());
-  record = AreaEventRecord{};
-  record.kind = kAreaKeyDown;
-  record.message = 9;
-  gQuickReportPackage->Dispatch(1, &block, &result);
+  send(kAreaKeyDown, 9);
   EXPECT_FALSE(view->Editor()->IsVisible());
 
-  record = AreaEventRecord{};
-  record.kind = kAreaClosing;
-  gQuickReportPackage->Dispatch(1, &block, &result);
+  send(kAreaClosing, 0);
   EXPECT_EQ(gQuickReportPackage->AreaCount(), 0);
   EXPECT_EQ(gQuickReportPackage->CurrentArea(), nullptr);
   EXPECT_EQ(privateData, 0);
