@@ -87,6 +87,15 @@ bool QREditorView::RightMouseUp(VMouseEvent& event) {
   return true;
 }
 
+bool QREditorView::AcceptsDrop(void*, int32_t, const VPoint&) { return true; }
+
+void QREditorView::DrawDropFeedback(VDropSite*, int32_t, const VRect*, const VPoint& point, int16_t state, VPort*) {
+  if (state == 0) DragLeft();
+  else DragOver(point.x, point.y);
+}
+
+void QREditorView::Drop(void*, int32_t, const VPoint& point) { Dropped(point.x, point.y); }
+
 int32_t QREditorView::HandleKey(VKeyEvent& event) {
   if (editor_ && editor_->IsVisible()) return editor_->HandleKey(event);
   return 0;
@@ -860,6 +869,12 @@ void QRCrossView::DragOver(int32_t x, int32_t y) {
   previousHighlighted_ = highlighted_;
   highlighted_ = (n == 1 || n == 3 || n == 4) ? ~n : 0;
   if (highlighted_ != previousHighlighted_) Invalidate(0);
+}
+
+bool QRCrossView::AcceptsDrop(void*, int32_t, const VPoint& point) {
+  int32_t n = -1, zone = 0;
+  grid_.HitTest(point.x, point.y - QRRuler::Height(), &n, &zone);
+  return n == 1 || n == 3 || n == 4;
 }
 
 void QRCrossView::Dropped(int32_t x, int32_t y) {

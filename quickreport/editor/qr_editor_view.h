@@ -47,6 +47,12 @@ class QREditorView : public VScrolledView {
   void Draw(VPort* port) override;
   bool MouseDown(VMouseEvent& event) override;
   bool RightMouseUp(VMouseEvent& event) override;
+  // The framework's drops: every kind the area takes part in; the feedback
+  // follows the pointer (state 0 leaving), the drop stores the position.
+  bool AcceptsDrop(void* data, int32_t kind, const VPoint& point) override;
+  void DrawDropFeedback(VDropSite* site, int32_t kind, const VRect* rect, const VPoint& point, int16_t state,
+                        VPort* port) override;
+  void Drop(void* data, int32_t kind, const VPoint& point) override;
   int32_t HandleKey(VKeyEvent& event) override;
   void OnIdle(int16_t flag) override;
   void ScrollTo(int32_t sx, int32_t sy, bool notify, int16_t value) override;
@@ -175,6 +181,8 @@ class QRCrossView : public QREditorView {
   void CommitEdit() override;
   void ClearSelection() override;
   std::vector<int32_t> ContextMenuItems(int32_t x, int32_t y) override;
+
+  bool AcceptsDrop(void* data, int32_t kind, const VPoint& point) override;
 
   QRCrossGrid& Grid() { return grid_; }
   bool SelectCell(int32_t n);

@@ -479,6 +479,9 @@ TEST_F(EditorTest, CrossTableSelection) {
   view->DragOver(cell3.x + 5, QRRuler::Height() + cell3.y + 5);
   view->Dropped(cell3.x + 5, QRRuler::Height() + cell3.y + 5);
   EXPECT_EQ(view->LastClickedColumn(), ~3) << "cell 3 stored as its complement";
+  EXPECT_TRUE(view->AcceptsDrop(nullptr, 0, VPoint(cell3.x + 5, QRRuler::Height() + cell3.y + 5)));
+  const QRRect cell5 = grid.CellRect(5);
+  EXPECT_FALSE(view->AcceptsDrop(nullptr, 0, VPoint(cell5.x + 5, QRRuler::Height() + cell5.y + 5)));
 
   EXPECT_TRUE(area->DoAreaCommand(2601));
   EXPECT_EQ(area->Report()->ColumnCount(), 3) << "deleting a column does nothing in a cross-table";
