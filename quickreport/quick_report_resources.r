@@ -49,3 +49,42 @@ resource 'STR#' 14920 "Quick report alerts"
     "The columns of this report come from tables that are related to its table in different ways."
   end
 end
+
+# The line labels of the list editor: 1 titles, 2 detail, 4 the grand
+# total, 5 a subtotal ("%1" the source of the column of its sort level).
+resource 'STR#' 137 "Quick report lines"
+  strings
+    "Title"
+    "Detail"
+    ""
+    "Grand total"
+    "Subtotal %1"
+  end
+end
+
+# The colours of the borders dialog's colour menu, items 1 to 8.
+resource 'STR#' 14909 "Quick report border colours"
+  strings
+    "Black"
+    "Blue"
+    "Green"
+    "Cyan"
+    "Red"
+    "Magenta"
+    "Yellow"
+    "White"
+  end
+end
+
+# The display formats the editors offer for numbers (item 2 also shows the
+# band heights in centimetres and inches).
+resource 'STR#' 74 "Number formats"
+  strings
+    "###,##0"
+    "###,##0.00"
+    "0"
+    "0.00"
+    "###,##0.00;-###,##0.00"
+    "##0%"
+  end
+end

@@ -42,8 +42,9 @@ LAYERS = {
     # registers it and the commands that call it.
     "chart": ["plugins"],
     # Quick reports: the web's character sets for their pages, the plug-in
-    # host for their built-in package.
-    "quickreport": ["web", "plugins"],
+    # host for their built-in package, the debugger's formula-editor entry
+    # for the editor's formula columns.
+    "quickreport": ["web", "plugins", "debugger"],
     # Forms as stored and loaded stand on the language and the engine.
     "forms": ["language", "toolkit"],
     # The debugger stands on the shell's processes and the forms it names.

@@ -251,6 +251,7 @@ resource 'STR#' 14903 "Module errors" purgeable
     ""
     "The module could not be loaded."
     "Error %i in module."
+    "Quick reports are still open; they are closed with the package."
   end
 end
 

@@ -43,10 +43,6 @@ void QRDestination::SetPrintRecord(std::vector<uint8_t>) {}
 bool QRDestination::IsCancelled() const { return false; }
 int32_t QRDestination::WriteData(IffChunkStream*) const { return kIffOk; }
 
-const std::vector<uint8_t>* QRPrinterDestination::GetPrintRecord() const {
-  return printRecord_.empty() ? nullptr : &printRecord_;
-}
-
 std::unique_ptr<QRDestination> MakeDestination(QRDocument* document, int32_t kind) {
   switch (kind) {
     case kPrinterDestination: return std::make_unique<QRPrinterDestination>(document);

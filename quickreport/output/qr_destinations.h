@@ -2,9 +2,9 @@
 // owns. The run calls it page by page, row by row and cell by cell; the
 // document stores its kind and its own data ('Outp'). Kinds are numbered like
 // the area's destination commands: 2500 printer (and its preview twin), 2501
-// text file, 2502 and 2503 kept but inert, 2504 HTML by template. Only the
-// text file and HTML kinds write anything here: the others answer false to
-// Begin, so a run into them produces nothing.
+// text file, 2502 and 2503 kept but inert, 2504 HTML by template. The
+// printer, the text file and HTML write; the others answer false to Begin,
+// so a run into them produces nothing.
 //
 // Rows: kind 1 a detail row, level + 2 a break row; cross-table rows 0 (its
 // totals row), 3 and 4. Value lists handed to WriteCell and MeasureCell
@@ -22,7 +22,9 @@
 
 class IffChunkStream;
 class QRDocument;
+class VPrinterPort;
 class VValue;
+class VWinPrintRecord;
 
 using QRValueList = std::vector<std::unique_ptr<VValue>>;
 
@@ -81,22 +83,69 @@ class QRDestination {
   bool pageOpen_ = false;
 };
 
+// The printer: a job on the destination's print settings (the default
+// printer, "QZ PDF" here, when none are kept). Every page carries the header
+// and footer bands (their three texts with the codes #P page, #H time, #D
+// date, and a frame when the document asks for one); rows are drawn at the
+// columns' positions in their cells' styles, with the cells' borders. A row
+// is kept until it ends, so that a page break the run decides after its
+// cells puts it on the new page. Break actions add points, a percentage of
+// the printable height, or a page break (30000 and above). A job that
+// cannot start sets OK to 0 and nothing is printed.
 class QRPrinterDestination : public QRDestination {
  public:
-  using QRDestination::QRDestination;
-  bool Begin() override { return false; }
-  bool BeginPage() override { return false; }
-  int32_t CurrentPosition() override { return 10; }
-  void AddBreakSpace(int16_t value) override { breakSpace_ += value; }
+  explicit QRPrinterDestination(QRDocument* document);
+  ~QRPrinterDestination() override;
+  bool Begin() override;
+  void End() override;
+  bool BeginPage() override;
+  void EndPage() override;
+  void BeginTitleRow() override;
+  void WriteTitleCell(const std::string& text, int16_t column, int16_t line, bool first, bool last) override;
+  void MeasureTitleCell(const std::string& text, int16_t column, int16_t line, int32_t* width,
+                        int32_t* height) override;
+  void EndTitleRow() override;
+  void BeginRow(int16_t rowKind) override;
+  void WriteCell(QRValueList values, int16_t column, int16_t rowKind, bool sameAsBefore) override;
+  void MeasureCell(QRValueList values, int16_t column, int16_t rowKind, bool sameAsBefore, int32_t* width,
+                   int32_t* height) override;
+  int32_t CurrentPosition() override;
+  bool NeedsNewPage(int32_t position) override;
+  void EndRow() override;
+  void AddBreakSpace(int16_t value) override;
   int16_t Kind() const override { return kPrinterDestination; }
   bool CanSetUpPage() const override { return true; }
   bool HasHeadersFooters() const override { return true; }
+  bool NeedsMeasuring() const override { return true; }
   const std::vector<uint8_t>* GetPrintRecord() const override;
   void SetPrintRecord(std::vector<uint8_t> record) override { printRecord_ = std::move(record); }
+  // The pages printed by the last job.
+  int32_t PagesPrinted() const { return page_; }
 
  private:
+  struct PendingCell {
+    std::string text;
+    int16_t column;
+    int16_t styleRow;
+  };
+  void DrawBand(bool header);
+  void DrawRow(const std::vector<PendingCell>& row);
+  int32_t RowHeight(const std::vector<PendingCell>& row) const;
+  int32_t Points(int32_t points) const;
+  void BreakAction(int16_t value);
+
   std::vector<uint8_t> printRecord_;
-  int32_t breakSpace_ = 0;
+  VWinPrintRecord* record_ = nullptr;  // owned while a job runs
+  VPrinterPort* port_ = nullptr;       // the record's
+  std::vector<PendingCell> row_;
+  std::vector<PendingCell> titles_;
+  double pixelsPerPoint_ = 1.0;
+  int32_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;  // the printable area, port units
+  int32_t y_ = 0;
+  int32_t page_ = 0;
+  int16_t rowKind_ = 0;
+  bool forceNewPage_ = false;
+  uint8_t savedTraceAllowed_ = 1;
 };
 
 // Made only by the preview operation of a document.

@@ -287,6 +287,9 @@ void QRReportRun::WriteListReport() {
   int16_t tallest = 0;
   for (int16_t i = 0; i < doc->ColumnCount(); ++i) {
     QRColumn* c = doc->Column(i);
+    // The measuring pass left the last record's values: the first record
+    // would read as a change of group and close an empty one.
+    c->DeleteValues();
     for (QRBreakLine& line : c->breakLines) ResetAccumulator(&line.accumulator);
     if (c->hidden) {
       c->x = kHiddenColumnX;

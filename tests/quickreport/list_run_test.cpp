@@ -116,7 +116,9 @@ TEST_F(ListRunTest, RunsThatWriteNothing) {
     int32_t ok;
   };
   const Case cases[] = {
-      {"printer", [](QRDocument* doc, FakeArea*) { doc->destination = std::make_unique<QRPrinterDestination>(doc); }, 1},
+      // No host lets the printer's driver open here: the job cannot start.
+      {"printer without a job",
+       [](QRDocument* doc, FakeArea*) { doc->destination = std::make_unique<QRPrinterDestination>(doc); }, 0},
       {"command disabled", [](QRDocument*, FakeArea* area) { area->disabled = kTextFileDestination; }, 1},
       {"every column hidden", [](QRDocument* doc, FakeArea*) { doc->SetColumnHidden(0, true); }, 1},
       {"already running", [](QRDocument* doc, FakeArea*) { doc->running = 1; }, 1},

@@ -98,7 +98,8 @@ end
 # Items 1-6 and 32 title the pop-up menus; 10-15, 50 and 52 are the
 # debugger's (a value's type prefix, the pointer type, byte sizes up to
 # 10239 and in kilobytes, a breakpoint's line, a formula's and a trigger's
-# label).
+# label); 38-45 the quick reports' headers and footers dialog (the bands,
+# the units of their heights, the codes of their texts).
 resource 'STR#' 852 "Pop-up menu titles" purgeable
   strings
     "Fonts"
@@ -138,14 +139,14 @@ resource 'STR#' 852 "Pop-up menu titles" purgeable
     ""
     ""
     ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
+    "Header"
+    "Footer"
+    "Points"
+    "Centimetres"
+    "Inches"
+    "Page number"
+    "Time"
+    "Date"
     ""
     ""
     ""

@@ -1,0 +1,323 @@
+#include "quickreport/area/quick_report_area.h"
+
+#include <cstring>
+#include <map>
+
+#include "foundation/text/form_call_parameter.h"
+#include "framework/core/host/entry_codes.h"
+#include "framework/core/host/entry_param_block.h"
+#include "framework/core/host/host_processes.h"
+#include "framework/core/host/vdial_qz.h"
+#include "framework/views/docks/vdock_view.h"
+#include "framework/views/docks/vtoolbar.h"
+#include "framework/views/frames/vscroller.h"
+#include "language/variables/ok_variable.h"
+#include "platform/base/ref_table.h"
+#include "platform/mem/handles.h"
+#include "quickreport/editor/qr_cell_editor.h"
+#include "quickreport/editor/qr_editor_view.h"
+#include "quickreport/model/qr_document.h"
+#include "quickreport/output/qr_destinations.h"
+#include "quickreport/package/quick_report_package.h"
+#include "quickreport/run/qr_run.h"
+
+namespace {
+
+constexpr int32_t kPopupFirst = 3008;
+constexpr int32_t kPopupLast = 4008;
+constexpr int32_t kFormatCommand = 2606;
+constexpr int32_t kToolbarClosed = -994;
+constexpr int32_t kFirstToggle = 2050;
+constexpr int32_t kLastToggle = 2054;
+
+std::map<int32_t, int32_t>& PendingCommands() {
+  static std::map<int32_t, int32_t> pending;
+  return pending;
+}
+std::map<int32_t, int32_t>& PendingEvents() {
+  static std::map<int32_t, int32_t> pending;
+  return pending;
+}
+
+void HostTextRunner(const std::string& text) {
+  Handle h = AllocHandle(int32_t(text.size()));
+  if (h == nullptr) return;
+  std::memcpy(*h, text.data(), text.size());
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  block.handle = h;
+  (void)SendHostCode(EX_FORMULA_EXECUTE_TEXT, &block);
+  FreeHandle(h);
+}
+
+QRTextRunner gTextRunner = HostTextRunner;
+
+}  // namespace
+
+void SetPendingAreaCommand(int32_t command) { PendingCommands()[HostCurrentProcess()] = command; }
+int32_t TakePendingAreaCommand() {
+  auto& m = PendingCommands();
+  auto it = m.find(HostCurrentProcess());
+  if (it == m.end()) return 0;
+  const int32_t v = it->second;
+  m.erase(it);
+  return v;
+}
+void SetPendingFormEvent(int32_t event) { PendingEvents()[HostCurrentProcess()] = event; }
+int32_t TakePendingFormEvent() {
+  auto& m = PendingEvents();
+  auto it = m.find(HostCurrentProcess());
+  if (it == m.end()) return 0;
+  const int32_t v = it->second;
+  m.erase(it);
+  return v;
+}
+
+std::string CommandMethodCall(const std::string& method, uint32_t reference, int32_t command) {
+  return method + "(" + std::to_string(reference) + ";" + std::to_string(command) + ")";
+}
+
+void SetQRTextRunner(QRTextRunner runner) { gTextRunner = runner ? runner : HostTextRunner; }
+
+QuickReportArea::QuickReportArea(AreaEventBlock* block, int16_t formTable, bool offscreen)
+    : VPlugIn(nullptr, nullptr, block) {
+  std::memset(commandStates_, 1, sizeof commandStates_);
+  offscreen_ = offscreen ? 1 : 0;
+  formTable_ = formTable > 0 ? formTable : 1;
+  dragKinds_["__Quick_Report__"] = {0, 1};
+  report_ = std::make_unique<QRDocument>(this, formTable_);
+  reference_ = GlobalRefTable().Register(static_cast<QuickReportArea*>(this));
+  if (gQuickReportPackage != nullptr) gQuickReportPackage->AddArea(this);
+  listView_ = std::make_unique<QRListView>(this, nullptr, !offscreen);
+  crossView_ = std::make_unique<QRCrossView>(this, nullptr, !offscreen);
+  if (offscreen) {
+    for (int32_t n = kFirstToggle; n <= kLastToggle; ++n) commandStates_[n] = 0;
+  } else {
+    for (int32_t n = 30; n <= 33; ++n) EnableItem(n, true);
+    for (int32_t i = 0; i < 5; ++i) toolbarShown_[i] = 1;
+    menuBarShown_ = 1;
+    listContainer_ = new VScroller(this, true, true);
+    crossContainer_ = new VScroller(this, true, true);
+    for (VScroller* c : {listContainer_, crossContainer_}) c->SetSize(GetWidth(), GetHeight(), 0);
+    listContainer_->SetContent(listView_.get(), true);
+    crossContainer_->SetContent(crossView_.get(), true);
+    ShowView(report_->kind == kCrossTableReport);
+  }
+}
+
+QuickReportArea::~QuickReportArea() {
+  if (listContainer_ != nullptr) {
+    // The containers hold the views: deleting them deletes the views.
+    (void)listView_.release();
+    (void)crossView_.release();
+    delete listContainer_;
+    delete crossContainer_;
+  }
+  crossView_.reset();
+  listView_.reset();
+  if (gQuickReportPackage != nullptr) gQuickReportPackage->RemoveArea(this);
+  GlobalRefTable().Release(reference_);
+  report_->ownerArea = nullptr;
+  report_.reset();
+}
+
+void QuickReportArea::Redraw(int16_t) {
+  if (offscreen_) return;
+  ++invalidations_;
+  Invalidate(0);
+}
+
+void QuickReportArea::ReportKindChanged(int32_t kind) { ShowView(kind == kCrossTableReport); }
+
+QREditorView* QuickReportArea::CurrentView() const {
+  if (report_ && report_->kind == kCrossTableReport) return crossView_.get();
+  return listView_.get();
+}
+
+bool QuickReportArea::CommandState(int32_t n) const {
+  return n >= 0 && n < kQRCommandCount && commandStates_[n] != 0;
+}
+
+void QuickReportArea::SetCommandState(int32_t n, bool enabled) {
+  if (n >= 0 && n < kQRCommandCount) commandStates_[n] = enabled ? 1 : 0;
+  EnableItem(n, enabled);
+}
+
+int16_t QuickReportArea::FlagOfToolbar(int16_t id) const {
+  switch (id) {
+    case 14903: return 0;
+    case 14905: return 1;
+    case 14901: return 2;
+    case 14902: return 3;
+    case 14904: return 4;
+    default: return -1;
+  }
+}
+
+bool QuickReportArea::ToolbarShown(int16_t id) const {
+  const int16_t f = FlagOfToolbar(id);
+  return f >= 0 && toolbarShown_[f] != 0;
+}
+
+void QuickReportArea::ToggleToolbar(int16_t index) {
+  const int16_t f = FlagOfToolbar(kQRToolbarIds[index]);
+  toolbarShown_[f] = toolbarShown_[f] ? 0 : 1;
+  if (VToolbar* bar = FindBar(kQRToolbarIds[index])) {
+    (void)bar;
+    Layout();
+  }
+  Redraw(1);
+}
+
+bool QuickReportArea::DoAreaCommand(int32_t n) {
+  if (n < 1 || n > 9999) return false;
+  if (n >= kFirstToggle && n <= kLastToggle) {
+    ToggleToolbar(int16_t(n - kFirstToggle));
+    return true;
+  }
+  QREditorView* view = CurrentView();
+  return view != nullptr && view->DoCommand(n);
+}
+
+bool QuickReportArea::OfferCommand(int32_t n) {
+  std::string name = commandMethod_;
+  if (name.empty() && gQuickReportPackage != nullptr) name = gQuickReportPackage->DefaultCommandMethod();
+  if (name.empty()) return false;
+  if (name == "_") {
+    SetPendingAreaCommand(n);
+    SetPendingFormEvent(kQRFormEventCommand);
+    SetFormCallParameter(uint8_t(kQRFormEventCommand));
+    return true;
+  }
+  gTextRunner(CommandMethodCall(name, reference_, n));
+  return true;
+}
+
+bool QuickReportArea::AreaMessage(int32_t m) {
+  if (m >= kPopupFirst && m <= kPopupLast) {
+    Item(kFormatCommand).text = Item(m).text;
+    m = kFormatCommand;
+  }
+  if (m >= 1 && m < kQRCommandCount) {
+    if (!CommandState(m) || CurrentView() == nullptr) return false;
+    if (m >= kFirstToggle && m <= kLastToggle) {
+      if (OfferCommand(m)) return true;
+      return DoAreaCommand(m);
+    }
+    return CurrentView()->Message(m);
+  }
+  if (m == kToolbarClosed) return false;
+  return false;
+}
+
+int32_t QuickReportArea::GetAreaOption(int16_t option) const {
+  switch (option) {
+    case kQROptionMenuBar: return menuBarShown_;
+    case kQROptionToolbar14903: return toolbarShown_[0];
+    case kQROptionToolbar14905: return toolbarShown_[1];
+    case kQROptionToolbar14901: return toolbarShown_[2];
+    case kQROptionToolbar14902: return toolbarShown_[3];
+    case kQROptionToolbar14904: return toolbarShown_[4];
+    case kQROptionContextMenu: return contextMenuAllowed_;
+    default: return 0;
+  }
+}
+
+void QuickReportArea::SetAreaOption(int16_t option, int32_t value) {
+  if (offscreen_) return;
+  const uint8_t v = value != 0 ? 1 : 0;
+  switch (option) {
+    case kQROptionMenuBar: menuBarShown_ = v; break;
+    case kQROptionToolbar14903: toolbarShown_[0] = v; break;
+    case kQROptionToolbar14905: toolbarShown_[1] = v; break;
+    case kQROptionToolbar14901: toolbarShown_[2] = v; break;
+    case kQROptionToolbar14902: toolbarShown_[3] = v; break;
+    case kQROptionToolbar14904: toolbarShown_[4] = v; break;
+    case kQROptionContextMenu: contextMenuAllowed_ = v; return;
+    default: return;
+  }
+  Redraw(1);
+}
+
+bool QuickReportArea::ItemChecked(int32_t n) const {
+  auto it = items_.find(n);
+  return it != items_.end() && it->second.checked;
+}
+
+bool QuickReportArea::ItemEnabled(int32_t n) const {
+  auto it = items_.find(n);
+  return it != items_.end() && it->second.enabled;
+}
+
+void QuickReportArea::ShowView(bool cross) {
+  showingCross_ = cross;
+  if (offscreen_ || !listContainer_ || !crossContainer_) return;
+  QREditorView* hidden = cross ? static_cast<QREditorView*>(listView_.get()) : crossView_.get();
+  QREditorView* shown = cross ? static_cast<QREditorView*>(crossView_.get()) : listView_.get();
+  hidden->CloseEditor();
+  hidden->SetHidden(true);
+  shown->SetHidden(false);
+  (cross ? listContainer_ : crossContainer_)->SetHidden(true);
+  (cross ? crossContainer_ : listContainer_)->SetHidden(false);
+  Redraw(1);
+}
+
+void QuickReportArea::UpdateWindowMenus() {
+  static const int16_t kToolbarOrder[5] = {1, 2, 3, 0, 4};  // 2050..2054 -> flags
+  for (int32_t i = 0; i < 5; ++i) CheckItem(kFirstToggle + i, toolbarShown_[kToolbarOrder[i]] != 0);
+  EnableItem(2503, gQuickReportPackage != nullptr && gQuickReportPackage->HasPackage13000());
+  EnableItem(2002, report_->modified != 0);
+  EnableItem(2004, report_->modified != 0 && !report_->documentPath.empty());
+  const int32_t kindNow = report_->destination ? report_->destination->Kind() : -1;
+  for (int32_t k = 0; k <= 4; ++k) CheckItem(2500 + k, kindNow == 2500 + k);
+  EnableItem(2006, report_->destination && report_->destination->CanSetUpPage());
+  EnableItem(2005, report_->destination && report_->destination->HasHeadersFooters());
+  EnableItem(2008, CanRunReport(report_->recordCount, report_.get()));
+  EnableItem(2007, CanRunReport(report_->recordCount, report_.get()) && kindNow == 2500);
+}
+
+bool QuickReportArea::RunFormattingDialog() {
+  VDialQZ dialog(nullptr, "NQR_Formatting");
+  dialog.SetObjectLong("nqr_area", int32_t(reference_));
+  const bool ok = dialog.DoModal(0);
+  SetOKValue(ok ? 1 : 0);
+  return ok;
+}
+
+bool QuickReportArea::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
+  if (code == kToolbarClosed) {
+    // A toolbar closed by the user: its shown flag goes, then the framework
+    // closes it as usual.
+    static const struct {
+      int16_t id;
+      int16_t flag;
+    } kClosed[] = {{14900, 1}, {14901, 2}, {14902, 3}, {14903, 0}, {14904, 4}};
+    for (const auto& c : kClosed)
+      if (c.id == value) toolbarShown_[c.flag] = 0;
+    UpdateWindowMenus();
+    return VPlugIn::HandleMessage(sender, code, value);
+  }
+  // The dock's own messages (hide a bar, a bar shown, the toolbars dialog).
+  if (code >= kMsgHideBar && code <= kMsgToolbarsDialog && VPlugIn::HandleMessage(sender, code, value)) return true;
+  if (AreaMessage(code)) return true;
+  if (code >= 1 && code < kQRCommandCount) return false;
+  return VPlugIn::HandleMessage(sender, code, value);
+}
+
+void QuickReportArea::Close() {
+  // The containers and their views stay until the area itself goes: the
+  // report's operations still reach them after a closing event.
+  if (listContainer_ != nullptr) {
+    RemoveChild(listContainer_);
+    RemoveChild(crossContainer_);
+  }
+  VPlugIn::Close();
+}
+
+void QuickReportArea::SetShown(bool flag) {
+  const uint8_t saved = report_->loading;
+  report_->loading = 1;
+  VPlugIn::SetShown(flag);
+  report_->loading = saved;
+  if (flag && !offscreen_ && CurrentView() != nullptr) CurrentView()->SetHidden(false);
+}

@@ -1,0 +1,155 @@
+// QuickReportArea: one quick report with everything that shows or edits it:
+// the report model, the list and cross-table editor views, the toolbars and
+// menu bar of the editor window, the table of enabled editor commands and an
+// optional command method. It lives in a plug-in area of a form or, made
+// without a form object, off-screen (no containers: its views draw nothing
+// to a window and UI calls are ignored; every report operation still works).
+//
+// Every live area is in the package's list (quick_report_package.h); its
+// reference is a 32-bit token of the process-wide RefTable, valid while the
+// list holds the area.
+//
+// Menu items: the area keeps the state of the editor's menu items by command
+// number (enabled, check mark, text, value), as the framework's menus show
+// them; the views' menu updates set them and the commands read them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "framework/views/plugin/vplugin.h"
+#include "quickreport/model/qr_owner_area.h"
+
+class QRCrossView;
+class QRDocument;
+class QREditorView;
+class QRListView;
+class VScroller;
+
+constexpr int16_t kQRCommandCount = 3007;
+constexpr int32_t kQRFormEventCommand = 18;
+
+// Toolbar resource ids in the area's order, and the area options.
+constexpr int16_t kQRToolbarIds[5] = {14905, 14901, 14902, 14903, 14904};
+enum : int16_t {
+  kQROptionMenuBar = 1,
+  kQROptionToolbar14903 = 2,
+  kQROptionToolbar14905 = 3,
+  kQROptionToolbar14901 = 4,
+  kQROptionToolbar14902 = 5,
+  kQROptionToolbar14904 = 6,
+  kQROptionContextMenu = 7,
+};
+
+struct QRMenuItem {
+  bool enabled = false;
+  bool checked = false;
+  std::string text;
+  int32_t value = 0;
+};
+
+class QuickReportArea : public VPlugIn, public QROwnerArea {
+ public:
+  // formTable: the table of the form object (0 or below for none: table 1);
+  // offscreen: made by the language without a form object.
+  QuickReportArea(AreaEventBlock* block, int16_t formTable, bool offscreen);
+  ~QuickReportArea() override;
+
+  // QROwnerArea
+  void Redraw(int16_t how) override;
+  bool CommandEnabled(int16_t command) override { return CommandState(command); }
+  void ReportKindChanged(int32_t kind) override;
+  int16_t ResourceContext() override { return -1; }
+
+  uint32_t Reference() const { return reference_; }
+  QRDocument* Report() const { return report_.get(); }
+  QRListView* ListView() const { return listView_.get(); }
+  QRCrossView* CrossView() const { return crossView_.get(); }
+  QREditorView* CurrentView() const;
+  bool IsOffscreen() const { return offscreen_ != 0; }
+  int16_t FormTable() const { return formTable_; }
+
+  // Commands 0..3006: enabled flags; outside, the value reads 0 and setting
+  // changes only the menu item.
+  bool CommandState(int32_t n) const;
+  void SetCommandState(int32_t n, bool enabled);
+  // Commands 1..9999: 2050-2054 toggle a toolbar, the others go to the
+  // current view. False when refused or not handled.
+  bool DoAreaCommand(int32_t n);
+  // The area's message handler: true when handled.
+  bool AreaMessage(int32_t m);
+  // Offers a command to the command method; true when it took it.
+  bool OfferCommand(int32_t n);
+  void SetCommandMethod(const std::string& name) { commandMethod_ = name.substr(0, 63); }
+  const std::string& CommandMethod() const { return commandMethod_; }
+
+  // Area options 1-7; setting is ignored off-screen.
+  int32_t GetAreaOption(int16_t option) const;
+  void SetAreaOption(int16_t option, int32_t value);
+  bool ToolbarShown(int16_t id) const;
+  bool ContextMenuAllowed() const { return contextMenuAllowed_ != 0; }
+  // Times the area was invalidated (off-screen areas never are).
+  int32_t Invalidations() const { return invalidations_; }
+
+  // The editor's menu items.
+  QRMenuItem& Item(int32_t n) { return items_[n]; }
+  bool ItemChecked(int32_t n) const;
+  bool ItemEnabled(int32_t n) const;
+  void EnableItem(int32_t n, bool flag) { items_[n].enabled = flag; }
+  void CheckItem(int32_t n, bool flag) { items_[n].checked = flag; }
+
+  // Shows the view of the report kind (cross when set).
+  void ShowView(bool cross);
+  // The window-level menu states (called by both views' menu updates).
+  void UpdateWindowMenus();
+  // The form's area reference in the forms dialog "NQR_Formatting": true
+  // when accepted.
+  bool RunFormattingDialog();
+
+  // VPlugIn
+  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override;
+  void SetShown(bool flag) override;
+  void Close() override;
+
+ private:
+  void ToggleToolbar(int16_t index);
+  int16_t FlagOfToolbar(int16_t id) const;
+
+  uint32_t reference_ = 0;
+  int16_t formTable_ = 1;
+  std::unique_ptr<QRDocument> report_;
+  std::unique_ptr<QRListView> listView_;
+  std::unique_ptr<QRCrossView> crossView_;
+  // Windowed areas: the scrolling containers of the two views (children of
+  // the area, which hold the views while the area lives).
+  VScroller* listContainer_ = nullptr;
+  VScroller* crossContainer_ = nullptr;
+  std::map<std::string, std::pair<uint8_t, uint8_t>> dragKinds_;
+  uint8_t offscreen_ = 0;
+  // Shown flags of toolbars 14903, 14905, 14901, 14902, 14904.
+  uint8_t toolbarShown_[5] = {1, 1, 1, 1, 1};
+  uint8_t menuBarShown_ = 1;
+  uint8_t contextMenuAllowed_ = 1;
+  std::string commandMethod_;
+  uint8_t commandStates_[kQRCommandCount];
+  std::map<int32_t, QRMenuItem> items_;
+  int32_t invalidations_ = 0;
+  bool showingCross_ = false;
+};
+
+// The per-process pending area command and form event the command method
+// "_" leaves for the area's form (event 18).
+void SetPendingAreaCommand(int32_t command);
+int32_t TakePendingAreaCommand();
+void SetPendingFormEvent(int32_t event);
+int32_t TakePendingFormEvent();
+
+// The text of a call of the command method with the area reference and
+// the command number, and the runner that executes such a text (the host's
+// execute-text entry by default; tests put their own).
+std::string CommandMethodCall(const std::string& method, uint32_t reference, int32_t command);
+using QRTextRunner = void (*)(const std::string& text);
+void SetQRTextRunner(QRTextRunner runner);  // null: the host's entry

@@ -1,0 +1,502 @@
+#include "quickreport/dialogs/qr_dialogs.h"
+
+#include <cmath>
+#include <vector>
+
+#include "foundation/text/message_strings.h"
+#include "framework/core/io/vsystem.h"
+#include "framework/core/strings/vmac_string.h"
+#include "framework/core/strings/vuni_string.h"
+#include "framework/core/system/standard_colors.h"
+#include "framework/core/values/vstring_array.h"
+#include "framework/views/borders/borders_preview_view.h"
+#include "framework/views/borders/line_style_chooser.h"
+#include "framework/views/plugin/vplugin.h"
+#include "quickreport/model/qr_fonts.h"
+#include "quickreport/output/qr_destinations.h"
+
+namespace {
+
+constexpr int16_t kBandTexts = 852;
+constexpr int16_t kColourNames = 14909;
+const int16_t kSizes[7] = {9, 10, 12, 14, 18, 24, 36};
+const char* const kBandTextObjects[3] = {"vLeft", "vCenter", "vRight"};
+const char* const kBorderBoxes[6] = {"chkLeft", "chkVInner", "chkRight", "chkTop", "chkHInner", "chkBottom"};
+
+std::string DialogString(int16_t list, int16_t item) {
+  Str255 text;
+  GetIndexedString(text, list, item);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+std::vector<std::string> FontNames() {
+  std::vector<std::string> names;
+  VStringArray* list = gSystem != nullptr ? gSystem->GetFontList(true) : nullptr;
+  if (list == nullptr) return names;
+  for (int32_t i = 1; i <= list->GetCount(); ++i) {
+    VStr<255> name;
+    list->GetString(&name, nullptr, i);
+    char bytes[256];
+    const int32_t n = name.GetTextBytes(bytes, sizeof bytes, kCharSetMac);
+    names.emplace_back(bytes, size_t(n > 0 ? n : 0));
+  }
+  return names;
+}
+
+// The form of a VDialQZ: its objects through the host's dialog entries.
+class DialogForm : public QRForm {
+ public:
+  explicit DialogForm(VDialQZ* dialog) : d_(dialog) {}
+  int32_t GetLong(const char* name) override { return d_->GetObjectLong(name); }
+  void SetLong(const char* name, int32_t value) override { d_->SetObjectLong(name, value); }
+  double GetReal(const char* name) override { return d_->GetObjectReal(name); }
+  void SetReal(const char* name, double value) override { d_->SetObjectReal(name, value); }
+  std::string GetText(const char* name) override {
+    VStr<255> text;
+    d_->GetObjectText(name, &text);
+    return Bytes(text);
+  }
+  void SetText(const char* name, const std::string& text) override {
+    VMacString s;
+    s.SetFromBytes(text.data(), 0, int32_t(text.size()), kCharSetMac);
+    d_->SetObjectText(name, &s);
+  }
+  void Enable(const char* name, bool enable) override { d_->EnableObject(name, enable); }
+  void SetItem(const char* name, int32_t item, const std::string& text) override {
+    VMacString s;
+    s.SetFromBytes(text.data(), 0, int32_t(text.size()), kCharSetMac);
+    d_->SetObjectItemText(name, item, &s);
+  }
+  std::string GetItem(const char* name, int32_t item) override {
+    VStr<255> text;
+    d_->GetObjectItemText(name, item, &text);
+    return Bytes(text);
+  }
+
+ private:
+  static std::string Bytes(const VString& text) {
+    std::string out(size_t(text.GetLength()) * 2 + 2, '\0');
+    const int32_t n = text.GetTextBytes(out.data(), int32_t(out.size()), kCharSetMac);
+    out.resize(size_t(n > 0 ? n : 0));
+    return out;
+  }
+  VDialQZ* d_;
+};
+
+}  // namespace
+
+// ---- break action ----------------------------------------------------------
+
+void QRBreakValues::Load(QRForm* form) const {
+  const int16_t v = edited_;
+  const bool space = (v >= 1 && v < 30000) || v < 0;
+  form->SetLong("rAddSpace", space ? 1 : 0);
+  form->SetLong("rPageBreak", v >= 30000 ? 1 : 0);
+  form->SetLong("rDoNothing", v == 0 ? 1 : 0);
+  if (space) {
+    form->SetLong("qExtraPoints", v > 0 ? 1 : 0);
+    form->SetLong("qPercent", v < 0 ? 1 : 0);
+    form->SetLong("vExtraPoints", v > 0 ? v : 0);
+    form->SetLong("vPercent", v < 0 ? -v : 0);
+  } else {
+    form->SetLong("qExtraPoints", 1);
+    form->SetLong("qPercent", 0);
+    form->SetLong("vExtraPoints", 0);
+    form->SetLong("vPercent", 0);
+  }
+}
+
+void QRBreakValues::Save(QRForm* form) {
+  if (form->GetLong("rDoNothing") != 0) edited_ = 0;
+  else if (form->GetLong("rPageBreak") != 0) edited_ = kBreakPageValue;
+  else if (form->GetLong("qExtraPoints") != 0) edited_ = int16_t(form->GetLong("vExtraPoints"));
+  else edited_ = int16_t(-form->GetLong("vPercent"));
+}
+
+// ---- borders ---------------------------------------------------------------
+
+QRBordersValues::QRBordersValues(const QRBorderSet& initial, bool columns, bool rows)
+    : initial_(initial), result_(initial), working_(initial), columns_(columns), rows_(rows) {}
+
+void QRBordersValues::Load(QRForm* form) {
+  result_ = initial_;
+  working_ = initial_;
+  form->Enable("chkVInner", columns_);
+  form->Enable("bColumn", columns_);
+  form->Enable("chkHInner", rows_);
+  form->Enable("bRow", rows_);
+  form->Enable("bAll", columns_ && rows_);
+  for (int16_t i = 1; i <= 8; ++i) form->SetItem("arColors", i, DialogString(kColourNames, i));
+  form->SetLong("arColors", 1);
+  colour_ = GetStandardColor(10);
+  style_ = 1;  // the chooser's selection 2
+  for (int i = 0; i < 6; ++i) form->SetLong(kBorderBoxes[i], BorderIsDrawn(working_.borders[i]) ? 1 : 0);
+}
+
+void QRBordersValues::SetAll(QRForm* form, const bool on[6]) {
+  for (int i = 0; i < 6; ++i) {
+    working_.borders[i] = on[i] ? Current() : MakeBorder(0, GetStandardColor(10));
+    form->SetLong(kBorderBoxes[i], on[i] ? 1 : 0);
+  }
+}
+
+void QRBordersValues::Hit(QRForm* form, const std::string& name) {
+  // Order of the sets: left, vertical inner, right, top, horizontal inner, bottom.
+  if (name == "arColors") {
+    static const int16_t kColours[8] = {10, 13, 12, 16, 11, 15, 14, 0};
+    const int32_t item = form->GetLong("arColors");
+    if (item >= 1 && item <= 8) colour_ = GetStandardColor(kColours[item - 1]);
+    return;
+  }
+  if (name == "bRestore") {
+    Load(form);
+    return;
+  }
+  if (name == "bNone") {
+    const bool on[6] = {false, false, false, false, false, false};
+    SetAll(form, on);
+  } else if (name == "bBorder") {
+    const bool on[6] = {true, false, true, true, false, true};
+    SetAll(form, on);
+  } else if (name == "bAll") {
+    const bool on[6] = {true, true, true, true, true, true};
+    SetAll(form, on);
+  } else if (name == "bRow") {
+    const bool on[6] = {true, false, true, true, true, true};
+    SetAll(form, on);
+  } else if (name == "bColumn") {
+    const bool on[6] = {true, true, true, true, false, true};
+    SetAll(form, on);
+  } else if (name == "bBottom") {
+    const bool on[6] = {false, false, false, false, false, true};
+    SetAll(form, on);
+  } else if (name == "bOK") {
+    result_ = working_;
+  } else {
+    for (int i = 0; i < 6; ++i) {
+      if (name != kBorderBoxes[i]) continue;
+      working_.borders[i] = form->GetLong(kBorderBoxes[i]) != 0 ? Current() : initial_.borders[i];
+    }
+  }
+}
+
+// ---- headers and footers ----------------------------------------------------
+
+double ToUnits(int16_t unit, int32_t points) {
+  if (unit == 1) return points / 72.0 * 2.54;
+  if (unit == 2) return points / 72.0;
+  return points;
+}
+
+int32_t FromUnits(int16_t unit, double value) {
+  double points = value;
+  if (unit == 1) points = value * 72.0 * 0.39370078740157477;
+  else if (unit == 2) points = value * 72.0;
+  return int32_t(std::lround(points));
+}
+
+QRHeadersFootersValues::QRHeadersFootersValues(QRDocument* document) : document_(document) {}
+
+void QRHeadersFootersValues::Prepare(QRForm* form) {
+  const char* const codes[3] = {"tCodeLeft", "tCodeCenter", "tCodeRight"};
+  for (const char* c : codes)
+    for (int16_t i = 0; i < 3; ++i) form->SetItem(c, i + 1, DialogString(kBandTexts, int16_t(43 + i)));
+  form->SetItem("tEditWhat", 1, DialogString(kBandTexts, 38));
+  form->SetItem("tEditWhat", 2, DialogString(kBandTexts, 39));
+  for (int16_t i = 0; i < 3; ++i) form->SetItem("tUnits", i + 1, DialogString(kBandTexts, int16_t(40 + i)));
+  const std::vector<std::string> fonts = FontNames();
+  for (size_t i = 0; i < fonts.size(); ++i) form->SetItem("arFont402", int32_t(i + 1), fonts[i]);
+  for (int32_t i = 0; i < 7; ++i) form->SetItem("arSize403", i + 1, std::to_string(kSizes[i]));
+}
+
+void QRHeadersFootersValues::Load(QRForm* form) {
+  scale_ = 72.0;
+  headerHeight_ = document_->headerHeight;
+  footerHeight_ = document_->footerHeight;
+  for (int i = 0; i < 3; ++i) {
+    headerTexts_[i] = document_->headerTexts[i];
+    footerTexts_[i] = document_->footerTexts[i];
+  }
+  headerStyle_ = document_->headerStyle;
+  footerStyle_ = document_->footerStyle;
+  units_ = document_->heightUnits;
+  frame_ = document_->bandFrame;
+  headerPicture_ = document_->GetBandPicture(true, &headerAlignment_);
+  footerPicture_ = document_->GetBandPicture(false, &footerAlignment_);
+  form->SetLong("tEditWhat", editingHeader_ ? 1 : 2);
+  form->SetLong("bWithFrame", frame_);
+  ShowBand(form);
+}
+
+void QRHeadersFootersValues::ShowBand(QRForm* form) {
+  const bool h = editingHeader_ != 0;
+  form->SetLong("tUnits", units_ + 1);
+  form->SetReal("vHeight", ToUnits(units_, h ? headerHeight_ : footerHeight_));
+  const std::string* texts = h ? headerTexts_ : footerTexts_;
+  for (int i = 0; i < 3; ++i) form->SetText(kBandTextObjects[i], texts[i]);
+  const int32_t alignment = h ? headerAlignment_ : footerAlignment_;
+  form->SetLong("bImgLeft", alignment == 0 ? 1 : 0);
+  form->SetLong("bImgCenter", alignment == 1 ? 1 : 0);
+  form->SetLong("bImgRight", alignment == 2 ? 1 : 0);
+  form->SetLong("bImgDiscover", 0);
+  const QRStyle& style = h ? headerStyle_ : footerStyle_;
+  const std::vector<std::string> fonts = FontNames();
+  int32_t fontAt = 0;
+  for (size_t i = 0; i < fonts.size(); ++i)
+    if (fonts[i] == style.fontName) fontAt = int32_t(i + 1);
+  form->SetLong("arFont402", fontAt);
+  int32_t sizeAt = 0;
+  for (int32_t i = 0; i < 7; ++i)
+    if (kSizes[i] == style.size) sizeAt = i + 1;
+  if (sizeAt == 0) form->SetItem("arSize403", 0, std::to_string(style.size));
+  form->SetLong("arSize403", sizeAt);
+  const char* const faces[5] = {"cbFace405", "cbFace406", "cbFace407", "cbFace408", "cbFace409"};
+  form->SetLong("cbFace404", style.face == 0 ? 1 : 0);
+  for (int i = 0; i < 5; ++i) form->SetLong(faces[i], style.face != 0 && (style.face >> i) & 1 ? 1 : 0);
+}
+
+void QRHeadersFootersValues::SaveBand(QRForm* form) {
+  const bool h = editingHeader_ != 0;
+  (h ? headerHeight_ : footerHeight_) = FromUnits(units_, form->GetReal("vHeight"));
+  QRPicture& picture = h ? headerPicture_ : footerPicture_;
+  if (!picture.data.empty()) {
+    int32_t& alignment = h ? headerAlignment_ : footerAlignment_;
+    if (form->GetLong("vImgLeft") == 1) alignment = 0;
+    else if (form->GetLong("vImgRight") == 1) alignment = 2;
+    else if (form->GetLong("vImgCenter") == 1) alignment = 1;
+  }
+  std::string* texts = h ? headerTexts_ : footerTexts_;
+  for (int i = 0; i < 3; ++i) texts[i] = form->GetText(kBandTextObjects[i]);
+  QRStyle& style = h ? headerStyle_ : footerStyle_;
+  const int32_t fontAt = form->GetLong("arFont402");
+  if (fontAt > 0) {
+    const std::string name = form->GetItem("arFont402", fontAt);
+    if (!name.empty()) {
+      style.fontName = name;
+      style.fontNumber = ReportFontNumber(name);
+    }
+  }
+  const int32_t sizeAt = form->GetLong("arSize403");
+  if (sizeAt >= 1 && sizeAt <= 7) style.size = kSizes[sizeAt - 1];
+  else if (sizeAt == 0) {
+    const std::string held = form->GetItem("arSize403", 0);
+    if (!held.empty()) style.size = int16_t(std::atoi(held.c_str()));
+  }
+  if (form->GetLong("cbFace404") != 0) {
+    style.face = 0;
+  } else {
+    const char* const faces[5] = {"cbFace405", "cbFace406", "cbFace407", "cbFace408", "cbFace409"};
+    uint8_t face = 0;
+    for (int i = 0; i < 5; ++i)
+      if (form->GetLong(faces[i]) != 0) face = uint8_t(face | (1 << i));
+    style.face = face;
+  }
+}
+
+void QRHeadersFootersValues::Hit(QRForm* form, const std::string& name) {
+  static const char* const kCodes[3] = {"#P", "#H", "#D"};
+  static const char* const kButtonCodes[3] = {"#H", "#D", "#P"};
+  static const char* const kCodeObjects[3] = {"tCodeLeft", "tCodeCenter", "tCodeRight"};
+  if (name == "tUnits") {
+    const int32_t heightPoints = FromUnits(units_, form->GetReal("vHeight"));
+    units_ = int16_t(form->GetLong("tUnits") - 1);
+    if (units_ < 0 || units_ > 2) units_ = 0;
+    form->SetReal("vHeight", ToUnits(units_, heightPoints));
+    return;
+  }
+  if (name == "bWithFrame") {
+    frame_ = form->GetLong("bWithFrame") != 0 ? 1 : 0;
+    SaveBand(form);
+    return;
+  }
+  if (name == "tEditWhat") {
+    const uint8_t header = form->GetLong("tEditWhat") == 1 ? 1 : 0;
+    if (header != editingHeader_) {
+      SaveBand(form);
+      editingHeader_ = header;
+      ShowBand(form);
+    }
+    return;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const std::string object = kCodeObjects[i];
+    std::string code;
+    if (name == object) {
+      const int32_t item = form->GetLong(kCodeObjects[i]);
+      if (item >= 1 && item <= 3) code = kCodes[item - 1];
+    }
+    for (int b = 0; b < 3; ++b)
+      if (name == object + std::to_string(b + 1)) code = kButtonCodes[b];
+    if (!code.empty()) {
+      form->SetText(kBandTextObjects[i], form->GetText(kBandTextObjects[i]) + code);
+      SaveBand(form);
+      return;
+    }
+  }
+  if (name == "bImgLeft" || name == "bImgCenter" || name == "bImgRight") {
+    (editingHeader_ ? headerAlignment_ : footerAlignment_) = name == "bImgLeft" ? 0 : name == "bImgCenter" ? 1 : 2;
+    SaveBand(form);
+    return;
+  }
+  if (name == "vImgPreview") {
+    SaveBand(form);
+    return;
+  }
+  if (name == "bAutoHeight") {
+    return;
+  }
+  if (name == "cbFace404") {
+    for (const char* f : {"cbFace405", "cbFace406", "cbFace407", "cbFace408", "cbFace409"}) form->SetLong(f, 0);
+  } else {
+    form->SetLong("cbFace404", 0);
+  }
+  SaveBand(form);
+}
+
+void QRHeadersFootersValues::Save(QRForm* form) {
+  SaveBand(form);
+  document_->headerHeight = int16_t(headerHeight_);
+  document_->footerHeight = int16_t(footerHeight_);
+  for (int i = 0; i < 3; ++i) {
+    document_->headerTexts[i] = headerTexts_[i];
+    document_->footerTexts[i] = footerTexts_[i];
+  }
+  document_->SetBandStyle(true, headerStyle_);
+  document_->SetBandStyle(false, footerStyle_);
+  document_->heightUnits = units_;
+  if (frame_ != document_->bandFrame) {
+    document_->bandFrame = frame_;
+    document_->NotifyChange(false);
+  }
+  document_->SetBandPicture(true, headerAlignment_, headerPicture_);
+  document_->SetBandPicture(false, footerAlignment_, footerPicture_);
+}
+
+// ---- the dialogs on their forms ------------------------------------------------
+
+namespace {
+
+class QRBreakDialog : public VDialQZ {
+ public:
+  explicit QRBreakDialog(int16_t value) : VDialQZ(nullptr, "NQR Break Properties"), values(value), form_(this) {}
+  QRBreakValues values;
+
+ protected:
+  bool PrepareDialog() override { return LoadValues(); }
+  bool LoadValues() override {
+    values.Load(&form_);
+    return true;
+  }
+  bool SaveValues() override {
+    values.Save(&form_);
+    return true;
+  }
+
+ private:
+  DialogForm form_;
+};
+
+class QRBordersDialog : public VDialQZ {
+ public:
+  QRBordersDialog(const QRBorderSet& set, bool columns, bool rows)
+      : VDialQZ(nullptr, "NQR Borders"), values(set, columns, rows), form_(this) {}
+  QRBordersValues values;
+
+ protected:
+  // "vChooser" and "vPreview" are areas of the form with the framework's
+  // line-style chooser and borders preview inside.
+  VHostFrame* CreateArea(const VString* objectName, AreaEventBlock* block) override {
+    char name[64] = {};
+    if (objectName == nullptr || block == nullptr) return nullptr;
+    objectName->GetCString(name, sizeof name, 1);
+    const std::string n = name;
+    if (n != "vChooser" && n != "vPreview") return nullptr;
+    auto* area = new VPlugIn(this, objectName, block);
+    if (n == "vChooser") {
+      chooser_ = new LineStyleChooser(area);
+      area->SetInnerView(chooser_);
+    } else {
+      preview_ = new BordersPreviewView(area);
+      preview_->SetSize(area->GetWidth(), area->GetHeight(), 0);
+    }
+    return area;
+  }
+  bool LoadValues() override {
+    values.Load(&form_);
+    if (chooser_ != nullptr) {
+      chooser_->SetColor(values.ChooserColour());
+      chooser_->SelectCell(2, false);
+    }
+    ShowWorkingSet();
+    return true;
+  }
+  void ObjectHit(const char* name, int16_t) override {
+    if (chooser_ != nullptr) values.SetChooser(uint8_t(chooser_->GetStyle()), chooser_->GetColor());
+    values.Hit(&form_, name);
+    if (chooser_ != nullptr && std::string(name) == "arColors") chooser_->SetColor(values.ChooserColour());
+    ShowWorkingSet();
+  }
+  bool SaveValues() override {
+    values.Hit(&form_, "bOK");
+    return true;
+  }
+
+ private:
+  void ShowWorkingSet() {
+    if (preview_ == nullptr) return;
+    for (int i = 0; i < 6; ++i) preview_->lines[i] = values.Working().borders[i];
+    preview_->innerVertical = values.Columns() ? 1 : 0;
+    preview_->innerHorizontal = values.Rows() ? 1 : 0;
+    preview_->Invalidate(0);
+  }
+
+  DialogForm form_;
+  LineStyleChooser* chooser_ = nullptr;     // the area's
+  BordersPreviewView* preview_ = nullptr;   // the area's
+};
+
+class QRHeadersFootersDialog : public VDialQZ {
+ public:
+  explicit QRHeadersFootersDialog(QRDocument* document)
+      : VDialQZ(nullptr, "NQR Headers Footers"), values(document), form_(this) {}
+  QRHeadersFootersValues values;
+
+ protected:
+  bool PrepareDialog() override {
+    values.Prepare(&form_);
+    return true;
+  }
+  bool LoadValues() override {
+    values.Load(&form_);
+    return true;
+  }
+  void ObjectHit(const char* name, int16_t) override { values.Hit(&form_, name); }
+  bool SaveValues() override {
+    values.Save(&form_);
+    return true;
+  }
+
+ private:
+  DialogForm form_;
+};
+
+}  // namespace
+
+bool RunBreakDialog(int16_t value, int16_t* edited) {
+  QRBreakDialog dialog(value);
+  if (!dialog.DoModal(0)) return false;
+  *edited = dialog.values.Edited();
+  return true;
+}
+
+bool RunBordersDialog(const QRBorderSet& initial, bool columns, bool rows, QRBorderSet* result) {
+  QRBordersDialog dialog(initial, columns, rows);
+  const bool ok = dialog.DoModal(0);
+  *result = ok ? dialog.values.Result() : initial;
+  return ok;
+}
+
+bool RunHeadersFootersDialog(QRDocument* document) {
+  QRHeadersFootersDialog dialog(document);
+  return dialog.DoModal(0);
+}

@@ -1,0 +1,1041 @@
+#include "quickreport/editor/qr_editor_view.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "debugger/structure_lists.h"
+#include "foundation/text/message_strings.h"
+#include "framework/core/views/vkey_event.h"
+#include "framework/core/views/vmouse_event.h"
+#include "framework/views/port/vport.h"
+#include "language/parser/formula_parse.h"
+#include "language/variables/ok_variable.h"
+#include "platform/tbx/events.h"
+#include "quickreport/area/quick_report_area.h"
+#include "quickreport/dialogs/qr_dialogs.h"
+#include "quickreport/documents/qr_document_format.h"
+#include "quickreport/editor/qr_cell_editor.h"
+#include "quickreport/model/qr_document.h"
+#include "quickreport/output/qr_destinations.h"
+#include "quickreport/run/qr_run.h"
+
+namespace {
+
+bool InRange(int32_t m, int32_t a, int32_t b) { return m >= a && m <= b; }
+
+// The editing commands that are offered to the command method first.
+bool OfferedEditingCommand(int32_t m) {
+  return InRange(m, 2300, 2399) || InRange(m, 500, 512) || InRange(m, 1000, 1003) || m == 1005 || m == 2600 ||
+         m == 2601 || InRange(m, 2603, 2606) || InRange(m, 2608, 2611);
+}
+bool OfferedWindowCommand(int32_t m) {
+  return m == 1004 || InRange(m, 2000, 2008) || InRange(m, 2500, 2504) || m == 3002 || m == 3003 || m == 3006;
+}
+
+// Message 1001 (a typed size) as its size command.
+int32_t SizeCommand(QuickReportArea* area, int32_t m) {
+  if (m != 1001) return m;
+  const int32_t n = std::atoi(area->Item(1001).text.c_str());
+  return n < 100 ? 2300 + n : 2399;
+}
+
+constexpr int32_t kFirstTemporaryItem = 3008;
+constexpr int32_t kLastTemporaryItem = 4008;
+
+std::string IndexedItem(int16_t list, int16_t item) {
+  Str255 text;
+  GetIndexedString(text, list, item);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+// The framework's pop-up has no menu to show without the editor's menu
+// resources: nothing is chosen.
+int32_t NoContextMenu(QREditorView*, const std::vector<int32_t>&, int32_t, int32_t) { return 0; }
+
+QRContextMenuRunner gContextMenuRunner = NoContextMenu;
+
+// The common part of the context menus (when the report has columns).
+void AppendCommonItems(std::vector<int32_t>* items) {
+  for (int32_t n : {0, 1000, 1001, 1007, 1006, 1002, 2609}) items->push_back(n);
+}
+
+}  // namespace
+
+void SetQRContextMenuRunner(QRContextMenuRunner runner) { gContextMenuRunner = runner ? runner : NoContextMenu; }
+
+// ---- common part ----------------------------------------------------------------
+
+QREditorView::QREditorView(QuickReportArea* area, VView* parent, bool withEditor)
+    : VScrolledView(parent, nullptr), area_(area) {
+  if (withEditor) editor_ = new QRCellEditor(this);
+}
+
+// The cell editor is a child: the view's destructor deletes it.
+QREditorView::~QREditorView() = default;
+
+QRDocument* QREditorView::Report() const { return area_->Report(); }
+
+void QREditorView::Draw(VPort* port) { DrawContent(port, GetWidth(), GetHeight()); }
+
+bool QREditorView::MouseDown(VMouseEvent& event) {
+  if (!event.IsSecondary()) Click(event.x, event.y, true, event.IsMultiClick());
+  return true;
+}
+
+bool QREditorView::RightMouseUp(VMouseEvent& event) {
+  ContextClick(event.x, event.y);
+  return true;
+}
+
+bool QREditorView::AcceptsDrop(void*, int32_t, const VPoint&) { return true; }
+
+void QREditorView::DrawDropFeedback(VDropSite*, int32_t, const VRect*, const VPoint& point, int16_t state, VPort*) {
+  if (state == 0) DragLeft();
+  else DragOver(point.x, point.y);
+}
+
+void QREditorView::Drop(void*, int32_t, const VPoint& point) { Dropped(point.x, point.y); }
+
+int32_t QREditorView::HandleKey(VKeyEvent& event) {
+  if (editor_ && editor_->IsVisible()) return editor_->HandleKey(event);
+  return 0;
+}
+
+void QREditorView::OnIdle(int16_t) {
+  if (pending_ == 0) return;
+  const int32_t m = pending_;
+  pending_ = 0;
+  Message(m);
+}
+
+void QREditorView::ScrollTo(int32_t sx, int32_t sy, bool notify, int16_t value) {
+  if (sx != scrollX_ || sy != scrollY_) CloseEditor();
+  VScrolledView::ScrollTo(sx, sy, notify, value);
+}
+
+void QREditorView::CloseEditor() {
+  if (editor_) editor_->Hide();
+}
+
+int32_t QREditorView::LastClickedColumn() {
+  if (lastClicked_ != 0) {
+    const int32_t v = lastClicked_;
+    lastClicked_ = 0;
+    return v;
+  }
+  return highlighted_;
+}
+
+std::vector<int32_t> QREditorView::BuildDisplayFormatMenu(int16_t valueType) {
+  int16_t list = FormatListOfType(valueType);
+  if (list == 0) list = valueType == 1 || valueType == 8 || valueType == 9 || valueType == 25 ? 74 : 156;
+  std::vector<int32_t> items;
+  const int16_t count = StringListCount(list);
+  for (int16_t i = 1; i <= count && kFirstTemporaryItem + int32_t(items.size()) <= kLastTemporaryItem; ++i) {
+    const int32_t n = kFirstTemporaryItem + int32_t(items.size());
+    area_->Item(n).text = IndexedItem(list, i);
+    area_->Item(n).enabled = true;
+    items.push_back(n);
+  }
+  return items;
+}
+
+void QREditorView::ContextClick(int32_t x, int32_t y) {
+  Click(x, y, false, false);
+  UpdateMenus();
+  if (!area_->ContextMenuAllowed()) return;
+  const std::vector<int32_t> items = ContextMenuItems(x, y);
+  if (items.empty()) return;
+  const int32_t chosen = gContextMenuRunner(this, items, x, y);
+  if (chosen != 0) area_->AreaMessage(chosen);
+  for (int32_t n = kFirstTemporaryItem; n <= kLastTemporaryItem; ++n) area_->Item(n) = QRMenuItem{};
+}
+
+void QREditorView::DragLeft() { highlighted_ = 0; }
+
+void QREditorView::Dropped(int32_t, int32_t) { lastClicked_ = highlighted_; }
+
+void QREditorView::ScrollIntoView(QRRect* r) {
+  const int32_t visibleW = GetWidth(), visibleH = GetHeight();
+  int32_t sx = scrollX_, sy = scrollY_;
+  if (r->x + r->width > sx + visibleW) sx = std::min(r->x + r->width - visibleW, std::max(0, contentWidth_ - visibleW));
+  if (r->x < sx) sx = std::max(0, r->x);
+  if (r->y + r->height > sy + visibleH) sy = std::min(r->y + r->height - visibleH, std::max(0, contentHeight_ - visibleH));
+  if (r->y < sy) sy = std::max(0, r->y);
+  if (sx != scrollX_ || sy != scrollY_) {
+    scrollX_ = sx;
+    scrollY_ = sy;
+    Invalidate(0);
+  }
+  const int32_t excessX = r->x + r->width - (scrollX_ + visibleW);
+  if (excessX > 0) r->x -= excessX;
+  const int32_t excessY = r->y + r->height - (scrollY_ + visibleH);
+  if (excessY > 0) r->y -= excessY;
+}
+
+void QREditorView::EditCell(QRRect rect, const std::string& text, const QRStyle& style) {
+  if (!editor_) return;
+  ScrollIntoView(&rect);
+  editor_->ShowAt(rect.x, rect.y, rect.width, rect.height, text, style.fontNumber,
+                  int16_t(PointsToPixels(style.size)), (style.face & kFaceBold) != 0, (style.face & kFaceItalic) != 0,
+                  (style.face & kFaceUnderline) != 0);
+}
+
+void QREditorView::BeginResize(int32_t column, int32_t x, int32_t y) {
+  resizeColumn_ = column;
+  resizeStartWidth_ = resizeWidth_ = ColumnWidth(column);
+  resizeStartX_ = x;
+  resizeStartY_ = y;
+}
+
+void QREditorView::ResizeTo(int32_t x, int32_t y) {
+  if (resizeColumn_ < 0) return;
+  int32_t width = resizeStartWidth_ + (x - resizeStartX_);
+  if (std::abs(y - resizeStartY_) > 19) width = resizeStartWidth_;
+  if (width < 10) width = 10;
+  if (width == resizeWidth_) return;
+  resizeWidth_ = width;
+  SetColumnWidth(resizeColumn_, width);
+  Invalidate(0);
+}
+
+void QREditorView::TrackResize(int32_t column, int32_t x, int32_t y) {
+  BeginResize(column, x, y);
+  Point start;
+  GetMousePoint(&start);
+  while (MouseStillDown()) {
+    Point now;
+    GetMousePoint(&now);
+    ResizeTo(x + (now.h - start.h), y + (now.v - start.v));
+  }
+  resizeColumn_ = -1;
+}
+
+bool QREditorView::RunBordersDialog(const QRBorderSet& initial, bool columns, bool rows, QRBorderSet* result) {
+  return ::RunBordersDialog(initial, columns, rows, result);
+}
+
+bool QREditorView::FormatCommand(int32_t m, QRFormatChange* change) {
+  QuickReportArea* a = area_;
+  if (m >= 500 && m <= 502) {
+    const uint8_t bit = uint8_t(1 << (m - 500));
+    if (a->ItemChecked(m)) change->clearFace = bit;
+    else change->setFace = bit;
+  } else if (m == 503) change->justification = 10;
+  else if (m == 504) change->justification = 11;
+  else if (m == 505) change->justification = 9;
+  else if (m == 512) change->justification = 0;
+  else if (m == 511) change->clearFace = 0xFF;
+  else if (m == 1000) change->fontName = a->Item(1000).text;
+  else if (m == 1002) change->color = a->Item(1002).value;
+  else if (m == 1003) change->background = a->Item(1003).value;
+  else if (m == 1005) change->alternate = a->Item(1005).value;
+  else if (m >= 2300 && m <= 2399) change->size = int16_t(m - 2300);
+  else return false;
+  return true;
+}
+
+void QREditorView::UpdateFormatMenus(bool hasSelection, bool merged, const QRStyle& format) {
+  QuickReportArea* a = area_;
+  for (int32_t n = 100; n <= 103; ++n) a->EnableItem(n, true);
+  for (int32_t n : {1000, 1001, 1002, 1003, 1005, 500, 501, 502, 503, 504, 505, 511, 512, 2609})
+    a->EnableItem(n, hasSelection);
+  for (int32_t n = 2300; n <= 2399; ++n) a->CheckItem(n, false);
+  if (!hasSelection || !merged) return;
+  a->Item(1000).text = format.fontNumber == kMixedFontNumber ? std::string() : format.fontName;
+  a->Item(1001).text = format.size <= 0 ? std::string() : std::to_string(format.size);
+  if (format.size > 0 && format.size < 100) a->CheckItem(2300 + format.size, true);
+  a->CheckItem(511, format.face == 0);
+  a->CheckItem(500, (format.face & kFaceBold) != 0);
+  a->CheckItem(501, (format.face & kFaceItalic) != 0);
+  a->CheckItem(502, (format.face & kFaceUnderline) != 0);
+  a->Item(1002).value = format.color;
+  a->CheckItem(503, format.alignment == 10);
+  a->CheckItem(504, format.alignment == 11);
+  a->CheckItem(505, format.alignment == 9);
+  a->CheckItem(512, format.alignment == 0);
+  a->Item(1003).value = format.background;
+  a->Item(1005).value = format.alternateBackground == -1 ? int32_t(0xff000001) : format.alternateBackground;
+}
+
+void QREditorView::UpdateWindowMenus() { area_->UpdateWindowMenus(); }
+
+bool QREditorView::DoCommand(int32_t n) {
+  QRDocument* report = Report();
+  switch (n) {
+    case 2000:
+      CloseEditor();
+      report->ResetReport();
+      report->documentPath.clear();
+      ClearSelection();
+      Invalidate(0);
+      return true;
+    case 2001:
+      CloseEditor();
+      (void)OpenReportDocument(report, std::string());
+      ClearSelection();
+      Invalidate(0);
+      return true;
+    case 2002: (void)SaveReportDocument(report); return true;
+    case 2003: (void)SaveReportDocumentAs(report, std::string()); return true;
+    case 2004: (void)RevertReportDocument(report); return true;
+    case 2005: SetOKValue(RunHeadersFootersDialog(report) ? 1 : 0); return true;
+    case 2006:
+      if (report->destination && report->destination->SetUpPage()) report->NotifyChange(false);
+      return true;
+    case 2007:
+      CloseEditor();
+      PreviewReport(report);
+      return true;
+    case 2008: RunReport(report); return true;
+    default: break;
+  }
+  if (n >= 2500 && n <= 2504) {
+    std::unique_ptr<QRDestination> d = MakeDestination(report, n);
+    if (d) {
+      report->destination = std::move(d);
+      report->NotifyChange(false);
+    }
+    Invalidate(0);
+    return true;
+  }
+  return false;
+}
+
+// ---- list view --------------------------------------------------------------------
+
+QRListView::QRListView(QuickReportArea* area, VView* parent, bool withEditor)
+    : QREditorView(area, parent, withEditor) {}
+
+void QRListView::Redraw() {
+  grid_.ApplySelection(&selection_);
+  Invalidate(0);
+}
+
+void QRListView::RebuildAndLayout() {
+  if (grid_.Rebuild(Report(), &selection_)) Invalidate(0);
+  grid_.Layout(Report());
+  const int32_t w = grid_.TotalWidth(), h = grid_.TotalHeight() + QRRuler::Height();
+  if (w != contentWidth_ || h != contentHeight_) {
+    contentWidth_ = w;
+    contentHeight_ = h;
+  }
+}
+
+void QRListView::DrawContent(VPort* port, int32_t visibleWidth, int32_t visibleHeight) {
+  QRDocument* report = Report();
+  if (report->loading) return;
+  RebuildAndLayout();
+  UpdateMenus();
+  const int32_t rulerHeight = QRRuler::Height();
+  const int32_t left = scrollX_, top = scrollY_;
+  port->SetFillColor(17);
+  port->SetFillPattern(6);
+  port->PaintRect(left, top, visibleWidth, visibleHeight);
+  for (int32_t k = 0; k < grid_.ColumnCount(); ++k) {
+    const int32_t x = grid_.ColumnX(k);
+    int32_t y = rulerHeight;
+    for (int32_t g = 0; g < grid_.LineCount(); ++g) {
+      if (QRCellPainter* p = grid_.Painter(k, g)) p->Draw(report, port, x, y, g, k - 1);
+      y += grid_.LineHeight(g);
+    }
+  }
+  port->SetPenPattern(6);
+  port->SetPenColor(17);
+  port->SetPenWidth(1);
+  const int32_t labelWidth = grid_.ColumnWidth(0);
+  for (int32_t k = 0; k < grid_.ColumnCount(); ++k) {
+    const int32_t x = grid_.ColumnX(k) + grid_.ColumnWidth(k);
+    port->DrawLine(x, rulerHeight, x, top + visibleHeight);
+  }
+  int32_t y = rulerHeight;
+  for (int32_t g = 0; g < grid_.LineCount(); ++g) {
+    y += grid_.LineHeight(g);
+    port->DrawLine(labelWidth, y, left + visibleWidth, y);
+  }
+  const int32_t pageWidth = report->destination ? report->destination->PageWidth() : 0;
+  if (pageWidth != 0) {
+    port->SetPenColor(11);
+    port->SetPenPattern(2);
+    port->DrawLine(labelWidth + pageWidth, 0, labelWidth + pageWidth, 32000);
+    port->SetPenColor(10);
+    port->SetPenPattern(1);
+  }
+  ruler_.Draw(port, left, top, visibleWidth, rulerHeight, labelWidth - left, report->heightUnits);
+  if (highlighted_ != 0) {
+    const int32_t n = highlighted_;
+    port->SetPenMode(2);
+    port->SetPenColor(10);
+    port->SetPenPattern(6);
+    port->SetPenWidth(3);
+    if (n < 0) port->FrameRectValues(grid_.ColumnX(-n), rulerHeight, grid_.ColumnWidth(-n), grid_.TotalHeight());
+    else port->DrawLine(grid_.ColumnX(n), rulerHeight, grid_.ColumnX(n), rulerHeight + grid_.TotalHeight());
+    port->SetPenMode(0);
+    port->SetPenWidth(1);
+  }
+}
+
+void QRListView::Click(int32_t px, int32_t py, bool act, bool doubleClick) {
+  QRDocument* report = Report();
+  RebuildAndLayout();
+  const int32_t y = py - QRRuler::Height();
+  int32_t k = -1, g = -1, zone = 0;
+  grid_.HitTest(px, y, &k, &g, &zone);
+  if (!act && zone != 1) zone = 0;
+  if (zone == 1) {
+    if (act && doubleClick && g == 0) {
+      Message(2603);
+      return;
+    }
+    if (act && selection_.IsSingleCell(k, g) && k >= 1 && g >= 1) {
+      const bool refused = g == 2 && report->GetColumnSource(int16_t(k - 1)) == nullptr;
+      if (!refused) {
+        QRCellPainter* p = grid_.Painter(k, g);
+        std::string text;
+        p->GetText(report, g, k - 1, &text);
+        QRStyle style;
+        p->GetFormat(report, g, k - 1, &style);
+        QRRect r = grid_.CellRect(k, g);
+        r.y += QRRuler::Height();
+        EditCell(r, text, style);
+        return;
+      }
+    }
+    CloseEditor();
+    selection_ = QRSelection{k, k, g, g};
+  } else if (act && (zone == 2 || zone == 4)) {
+    CloseEditor();
+    const int32_t column = zone == 2 ? k - 1 : k;
+    if (MouseStillDown()) TrackResize(column, px, py);
+    else BeginResize(column, px, py);
+    return;
+  } else {
+    CloseEditor();
+    if (!selection_.Empty()) selection_.Clear();
+  }
+  Redraw();
+}
+
+bool QRListView::SetSelection(int32_t firstColumn, int32_t firstLine, int32_t lastColumn, int32_t lastLine) {
+  RebuildAndLayout();
+  const int32_t columns = grid_.ColumnCount(), lines = grid_.LineCount();
+  if (firstColumn < 0 || firstColumn >= columns || lastColumn < firstColumn || lastColumn >= columns) return false;
+  if (firstLine < 0 || firstLine >= lines || lastLine < firstLine || lastLine >= lines) return false;
+  selection_ = QRSelection{firstColumn, lastColumn, firstLine, lastLine};
+  Redraw();
+  return true;
+}
+
+void QRListView::ClearSelection() {
+  selection_.Clear();
+  Redraw();
+}
+
+std::vector<int32_t> QRListView::ContextMenuItems(int32_t x, int32_t y) {
+  std::vector<int32_t> items;
+  int32_t k = -1, g = -1, zone = 0;
+  grid_.HitTest(x, y - QRRuler::Height(), &k, &g, &zone);
+  if (zone == 2 || zone == 4) return items;
+  const bool columns = Report()->ColumnCount() > 0;
+  if (g < 0 || k < 0) {
+    items.push_back(2608);
+    return items;
+  }
+  if (k >= 1 && g == 0) {
+    for (int32_t n : {2600, 2603, 2601, 2602, 0, 2604, 2605}) items.push_back(n);
+    AppendCommonItems(&items);
+    items.push_back(kQRFormatSubMenu);
+    BuildDisplayFormatMenu(Report()->GetColumnType(int16_t(k - 1)));
+  } else if (k >= 1) {
+    for (int32_t n : {506, 507, 509, 508, 510}) items.push_back(n);
+    AppendCommonItems(&items);
+    items.push_back(kQRFormatSubMenu);
+    BuildDisplayFormatMenu(Report()->GetColumnType(int16_t(k - 1)));
+  } else {
+    items.push_back(2608);
+    if (g >= 1 && columns) {
+      items.push_back(2607);
+      const int16_t line = GridLineToReportLine(g, Report()->breakLineCount);
+      const bool hidden = line != 0 && Report()->GetLineHidden(line == -3 ? kLineLastBreak : line);
+      area_->CheckItem(2607, hidden);
+      area_->CheckItem(2602, hidden);
+      if (g >= 3 && g < Report()->breakLineCount + 2) items.push_back(2610);
+    }
+    if (columns) AppendCommonItems(&items);
+  }
+  return items;
+}
+
+int32_t QRListView::CursorAt(int32_t x, int32_t y) {
+  int32_t k = -1, g = -1, zone = 0;
+  grid_.HitTest(x, y - QRRuler::Height(), &k, &g, &zone);
+  if (zone == 2 || zone == 4) return 9008;
+  if (zone == 1 && selection_.IsSingleCell(k, g)) return 1;
+  return 0;
+}
+
+void QRListView::DragOver(int32_t x, int32_t) {
+  RebuildAndLayout();
+  previousHighlighted_ = highlighted_;
+  highlighted_ = grid_.InsertionPoint(x);
+  if (highlighted_ != previousHighlighted_) Invalidate(0);
+}
+
+void QRListView::DragLeft() {
+  if (highlighted_ != 0) Invalidate(0);
+  highlighted_ = 0;
+}
+
+void QRListView::Dropped(int32_t x, int32_t y) {
+  DragOver(x, y);
+  lastClicked_ = highlighted_;
+  DragLeft();
+}
+
+int32_t QRListView::ColumnWidth(int32_t column) { return grid_.ColumnWidth(column); }
+
+void QRListView::SetColumnWidth(int32_t column, int32_t width) {
+  if (QRGridColumn* c = grid_.Column(column)) {
+    c->width = int16_t(width);
+    for (auto& p : c->painters)
+      if (p) p->width = int16_t(width);
+  }
+  if (column >= 1) Report()->SetColumnWidth(int16_t(column - 1), int16_t(width));
+}
+
+void QRListView::CommitEdit() {
+  if (!editor_ || selection_.Empty()) return;
+  const int32_t k = selection_.firstColumn, g = selection_.firstLine;
+  QRCellPainter* p = grid_.Painter(k, g);
+  if (p == nullptr) return;
+  const QRRect before = grid_.CellRect(k, g);
+  p->SetText(Report(), g, k - 1, editor_->Text());
+  grid_.Layout(Report());
+  const QRRect after = grid_.CellRect(k, g);
+  if (!(after == before)) {
+    editor_->MoveTo(after.x, after.y + QRRuler::Height(), after.width, after.height);
+    Invalidate(0);
+  }
+}
+
+bool QRListView::CommonTotalBits(uint8_t* bits) { return grid_.CommonTotalBits(Report(), bits); }
+
+bool QRListView::Message(int32_t m) {
+  m = SizeCommand(area_, m);
+  const bool fromColumns = m == 2602;
+  if (m == 2602 && !selection_.Empty() && selection_.firstColumn == 0) m = 2607;
+  if (m == 2607) {
+    if (!fromColumns) area_->CheckItem(2602, area_->ItemChecked(2607));
+    if (area_->OfferCommand(m)) return true;
+    return DoCommand(m);
+  }
+  if (OfferedEditingCommand(m) || m == 2602) {
+    if (area_->OfferCommand(m)) return true;
+    return DoCommand(m);
+  }
+  if (m == kQRCommitEdit) {
+    CommitEdit();
+    return true;
+  }
+  if (OfferedWindowCommand(m)) {
+    if (area_->OfferCommand(m)) return true;
+    return DoCommand(m);
+  }
+  if (m == kQRCommitRequest) {
+    pending_ = kQRCommitEdit;
+    return true;
+  }
+  return m > 0;
+}
+
+void QRListView::AddFormulaColumn(int32_t position) {
+  (void)position;
+  Handle tokens = AllocHandle(0);
+  (void)RefreshHandleCopy(Report()->table, &tokens, 3);
+  if (tokens != nullptr) FreeHandle(tokens);
+  SetOKValue(0);
+}
+
+void QRListView::EditColumnFormula(int32_t column) {
+  QRDocument* report = Report();
+  if (column < 0 || column >= report->ColumnCount()) return;
+  std::string text;
+  report->GetSourceText(int16_t(column), &text, false);
+  TokenStream tokens = nullptr;
+  if (ParseFormula(nullptr, &tokens, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), 0) != 0)
+    tokens = nullptr;
+  (void)RefreshHandleCopy(report->table, &tokens, 3);
+  if (tokens != nullptr) DisposeTokenStream(tokens);
+  SetOKValue(0);
+}
+
+void QRListView::BordersDialog() {
+  QRDocument* report = Report();
+  bool any = false;
+  QRBorderSet start;
+  int32_t firstK = -1, lastK = -1, firstG = -1, lastG = -1;
+  for (int32_t k = 1; k < grid_.ColumnCount(); ++k) {
+    for (int32_t g = 1; g < grid_.LineCount(); ++g) {
+      QRCellPainter* p = grid_.Painter(k, g);
+      if (p == nullptr || !p->selected) continue;
+      QRBorderSet set;
+      report->GetBorders(int16_t(k - 1), GridLineToReportLine(g, report->breakLineCount), &set);
+      if (!any) start = set;
+      else start.MergeWith(set);
+      if (firstK < 0 || k < firstK) firstK = k;
+      lastK = std::max(lastK, k);
+      if (firstG < 0 || g < firstG) firstG = g;
+      lastG = std::max(lastG, g);
+      any = true;
+    }
+  }
+  if (!any) return;
+  QRBorderSet result;
+  if (!RunBordersDialog(start, lastK > firstK, lastG > firstG, &result)) return;
+  for (int32_t k = 1; k < grid_.ColumnCount(); ++k) {
+    for (int32_t g = 1; g < grid_.LineCount(); ++g) {
+      QRCellPainter* p = grid_.Painter(k, g);
+      if (p == nullptr || !p->selected) continue;
+      const int16_t line = GridLineToReportLine(g, report->breakLineCount);
+      QRBorderSet set;
+      report->GetBorders(int16_t(k - 1), line, &set);
+      for (int i = 0; i < 6; ++i) {
+        const QRBorder& b = result.borders[i];
+        if (b.style == kBorderMixed) continue;
+        set.borders[i] = b;
+      }
+      report->SetBorders(int16_t(k - 1), line, set);
+    }
+  }
+}
+
+void QRListView::BreakPropertiesDialog() {
+  if (selection_.Empty() || selection_.firstLine < 3) return;
+  const int16_t level = int16_t(selection_.firstLine - 2);
+  int16_t edited = 0;
+  if (RunBreakDialog(Report()->GetBreakAction(level), &edited)) Report()->SetBreakAction(level, edited);
+}
+
+bool QRListView::DoCommand(int32_t m) {
+  QRDocument* report = Report();
+  QRFormatChange change;
+  if (FormatCommand(m, &change)) {
+    if (selection_.Empty()) return true;
+    grid_.ApplyFormat(report, change);
+    Redraw();
+    return true;
+  }
+  if (m >= 506 && m <= 510) {
+    const uint8_t bit = uint8_t(1 << (m - 506));
+    if (area_->ItemChecked(m)) grid_.ApplyTotalBits(report, 0, bit);
+    else grid_.ApplyTotalBits(report, bit, 0);
+    Redraw();
+    return true;
+  }
+  const int32_t first = selection_.firstColumn, last = selection_.lastColumn;
+  switch (m) {
+    case 2600: AddFormulaColumn(-1); return true;
+    case 2608: AddFormulaColumn(-2); return true;
+    case 2603:
+      if (!selection_.Empty()) EditColumnFormula(std::max(first, int32_t(1)) - 1);
+      return true;
+    case 2601:
+      grid_.DeleteSelectedColumns(report);
+      ClearSelection();
+      return true;
+    case 2602:
+      for (int32_t k = std::max(first, int32_t(1)); !selection_.Empty() && k <= last; ++k)
+        report->SetColumnHidden(int16_t(k - 1), area_->ItemChecked(2602));
+      Redraw();
+      return true;
+    case 2607:
+      for (int32_t g = selection_.firstLine; !selection_.Empty() && g <= selection_.lastLine; ++g) {
+        const int16_t line = GridLineToReportLine(g, report->breakLineCount);
+        if (line != 0) report->SetLineHidden(line == -3 ? kLineLastBreak : line, area_->ItemChecked(2602));
+      }
+      Redraw();
+      return true;
+    case 2604:
+      if (!selection_.Empty()) grid_.SetRepeatedValues(report, area_->ItemChecked(2604), first, last);
+      Redraw();
+      return true;
+    case 2605:
+    case 3006: {
+      const bool automatic = m == 2605 ? area_->ItemChecked(2605) : !area_->ItemChecked(3006);
+      if (!selection_.Empty()) grid_.SetWidths(report, automatic, first, last);
+      Redraw();
+      return true;
+    }
+    case 2606:
+      for (int32_t k = std::max(first, int32_t(1)); !selection_.Empty() && k <= last; ++k)
+        report->SetColumnFormat(int16_t(k - 1), area_->Item(2606).text);
+      Redraw();
+      return true;
+    case 2609: BordersDialog(); Redraw(); return true;
+    case 2610: BreakPropertiesDialog(); Redraw(); return true;
+    case 2611: area_->RunFormattingDialog(); return true;
+    case 3002:
+    case 3003: {
+      if (selection_.Empty() || first < 1 || first != last) return true;
+      const bool right = m == 3003;
+      if ((!right && first == 1) || (right && first == report->ColumnCount())) return true;
+      report->MoveColumn(int16_t(first - 1), right);
+      const int32_t next = right ? first + 1 : first - 1;
+      selection_.firstColumn = selection_.lastColumn = next;
+      RebuildAndLayout();
+      Redraw();
+      return true;
+    }
+    default: return QREditorView::DoCommand(m);
+  }
+}
+
+void QRListView::UpdateMenus() {
+  QuickReportArea* a = area_;
+  QRDocument* report = Report();
+  UpdateWindowMenus();
+  a->EnableItem(2611, a->CommandState(2611) && grid_.ColumnCount() > 1);
+  const bool hasSelection = !selection_.Empty();
+  const bool oneColumn = hasSelection && selection_.firstColumn == selection_.lastColumn && selection_.firstColumn >= 1;
+  a->EnableItem(2600, oneColumn);
+  a->EnableItem(2601, oneColumn);
+  a->EnableItem(2603, oneColumn);
+  a->EnableItem(2602, grid_.ColumnCount() > 1 && hasSelection &&
+                          (selection_.firstColumn == 0 || selection_.firstLine == 0));
+  a->EnableItem(2604, hasSelection && selection_.lastColumn >= 1);
+  a->EnableItem(2605, hasSelection && selection_.lastColumn >= 1);
+  QRStyle format;
+  const bool merged = hasSelection && report->ColumnCount() > 0 && grid_.MergedFormat(report, &format);
+  UpdateFormatMenus(hasSelection, merged, format);
+  uint8_t bits = 0;
+  const bool totals = CommonTotalBits(&bits);
+  for (int32_t n = 506; n <= 510; ++n) {
+    a->EnableItem(n, totals);
+    a->CheckItem(n, totals && ((bits >> (n - 506)) & 1) != 0);
+  }
+  a->EnableItem(3002, oneColumn && selection_.firstColumn != 1);
+  a->EnableItem(3003, oneColumn && selection_.firstColumn != report->ColumnCount());
+  a->EnableItem(2610, hasSelection && selection_.firstColumn == 0 && selection_.firstLine >= 3 &&
+                          selection_.lastLine != report->breakLineCount + 2);
+  bool allHidden = hasSelection, allAuto = hasSelection, allRepeat = hasSelection;
+  for (int32_t k = 1; hasSelection && k < grid_.ColumnCount(); ++k) {
+    for (int32_t g = 1; g < grid_.LineCount(); ++g) {
+      QRCellPainter* p = grid_.Painter(k, g);
+      if (p == nullptr || !p->selected) continue;
+      const int16_t line = GridLineToReportLine(g, report->breakLineCount);
+      const bool hidden = report->GetColumnHidden(int16_t(k - 1)) ||
+                          (line != 0 && report->GetLineHidden(line == -3 ? kLineLastBreak : line));
+      if (!hidden) allHidden = false;
+    }
+    if (k >= selection_.firstColumn && k <= selection_.lastColumn) {
+      if (!report->GetAutoWidth(int16_t(k - 1))) allAuto = false;
+      if (!report->GetRepeatValues(int16_t(k - 1))) allRepeat = false;
+    }
+  }
+  a->CheckItem(2602, allHidden);
+  a->CheckItem(2605, allAuto);
+  a->CheckItem(2604, allRepeat);
+  if (editor_ && editor_->IsVisible() && hasSelection) {
+    const QRRect r = grid_.CellRect(selection_.firstColumn, selection_.firstLine);
+    editor_->MoveTo(r.x, r.y + QRRuler::Height(), r.width, r.height);
+  }
+}
+
+// ---- cross-table view ------------------------------------------------------------
+
+QRCrossView::QRCrossView(QuickReportArea* area, VView* parent, bool withEditor)
+    : QREditorView(area, parent, withEditor) {}
+
+void QRCrossView::Redraw() { Invalidate(0); }
+
+bool QRCrossView::SelectCell(int32_t n) {
+  const bool changed = grid_.SelectCell(n);
+  if (changed) Redraw();
+  return changed;
+}
+
+void QRCrossView::ClearSelection() { SelectCell(-1); }
+
+void QRCrossView::DrawContent(VPort* port, int32_t visibleWidth, int32_t visibleHeight) {
+  QRDocument* report = Report();
+  if (report->loading) return;
+  if (grid_.Layout(report)) {
+    contentWidth_ = grid_.TotalWidth();
+    contentHeight_ = grid_.TotalHeight() + QRRuler::Height();
+  }
+  UpdateMenus();
+  const int32_t rulerHeight = QRRuler::Height();
+  port->SetFillColor(17);
+  port->SetFillPattern(6);
+  port->PaintRect(scrollX_, scrollY_, visibleWidth, visibleHeight);
+  port->SetFillRGB(0xFFFFFF);
+  port->PaintRect(0, rulerHeight, grid_.TotalWidth(), grid_.TotalHeight());
+  int32_t x = 0;
+  for (int32_t i = 0; i < 3; ++i) {
+    int32_t y = rulerHeight;
+    for (int32_t j = 0; j < 3; ++j) {
+      if (QRCellPainter* p = grid_.Painter(j * 3 + i)) p->Draw(report, port, x, y, 0, 0);
+      y += grid_.LineHeight(j);
+    }
+    x += grid_.ColumnWidth(i);
+  }
+  port->SetPenColor(10);
+  port->SetPenPattern(6);
+  port->SetPenWidth(1);
+  int32_t y = rulerHeight;
+  for (int32_t j = 0; j < 3; ++j) {
+    y += grid_.LineHeight(j);
+    port->DrawLine(0, y, grid_.TotalWidth(), y);
+  }
+  x = 0;
+  for (int32_t i = 0; i < 3; ++i) {
+    x += grid_.ColumnWidth(i);
+    port->DrawLine(x, rulerHeight, x, rulerHeight + grid_.TotalHeight());
+  }
+  const int32_t pageWidth = report->destination ? report->destination->PageWidth() : 0;
+  if (pageWidth != 0) {
+    port->SetPenColor(11);
+    port->SetPenPattern(2);
+    port->DrawLine(pageWidth, 0, pageWidth, 32000);
+    port->SetPenColor(10);
+    port->SetPenPattern(1);
+  }
+  ruler_.Draw(port, scrollX_, scrollY_, visibleWidth, rulerHeight, -scrollX_, report->heightUnits);
+}
+
+void QRCrossView::Click(int32_t px, int32_t py, bool act, bool) {
+  QRDocument* report = Report();
+  grid_.Layout(report);
+  int32_t n = -1, zone = 0;
+  grid_.HitTest(px, py - QRRuler::Height(), &n, &zone);
+  if (!act && zone != 1) zone = 0;
+  const bool editable = n == 1 || n == 2 || n == 3 || n == 4 || n == 6;
+  if (zone == 1 && act && editable && grid_.IsSelected(n) && grid_.FirstSelected() == n) {
+    bool accepts = true;
+    if (n == 1 || n == 3 || n == 4) accepts = report->GetColumnSource(int16_t(n == 1 ? 0 : n == 3 ? 1 : 2)) != nullptr;
+    if (!accepts) return;
+    grid_.SelectCell(n);
+    QRRect r = grid_.CellRect(n);
+    r.x -= 1, r.y -= 2, r.width += 1, r.height += 2;
+    r.y += QRRuler::Height();
+    QRCellPainter* p = grid_.Painter(n);
+    std::string text;
+    p->GetText(report, 0, 0, &text);
+    QRStyle style;
+    p->GetFormat(report, 0, 0, &style);
+    EditCell(r, text, style);
+    return;
+  }
+  if (act && (zone == 2 || zone == 4)) {
+    CloseEditor();
+    const int32_t column = zone == 2 ? n % 3 - 1 : n % 3;
+    if (column < 0) return;
+    if (MouseStillDown()) TrackResize(column, px, py);
+    else BeginResize(column, px, py);
+    return;
+  }
+  CloseEditor();
+  grid_.SelectCell(zone != 0 ? n : -1);
+  Redraw();
+}
+
+std::vector<int32_t> QRCrossView::ContextMenuItems(int32_t x, int32_t y) {
+  std::vector<int32_t> items;
+  int32_t n = -1, zone = 0;
+  grid_.HitTest(x, y - QRRuler::Height(), &n, &zone);
+  if (zone == 2 || zone == 4) return items;
+  items.push_back(2605);
+  if (n == 1 || n == 3 || n == 4) items.push_back(2603);
+  items.push_back(0);
+  if (n == 4 || n == 5 || n == 7) {
+    for (int32_t i : {506, 507, 509, 508, 510}) items.push_back(i);
+    items.push_back(0);
+  }
+  for (int32_t i : {1000, 1001, 1007, 1006, 1002}) items.push_back(i);
+  return items;
+}
+
+int32_t QRCrossView::CursorAt(int32_t x, int32_t y) {
+  int32_t n = -1, zone = 0;
+  grid_.HitTest(x, y - QRRuler::Height(), &n, &zone);
+  if (zone == 2 || zone == 4) return 9008;
+  if (zone == 1 && (n == 2 || n == 4 || n == 6) && grid_.IsSelected(n)) return 1;
+  return 0;
+}
+
+void QRCrossView::DragOver(int32_t x, int32_t y) {
+  int32_t n = -1, zone = 0;
+  grid_.HitTest(x, y - QRRuler::Height(), &n, &zone);
+  previousHighlighted_ = highlighted_;
+  highlighted_ = (n == 1 || n == 3 || n == 4) ? ~n : 0;
+  if (highlighted_ != previousHighlighted_) Invalidate(0);
+}
+
+bool QRCrossView::AcceptsDrop(void*, int32_t, const VPoint& point) {
+  int32_t n = -1, zone = 0;
+  grid_.HitTest(point.x, point.y - QRRuler::Height(), &n, &zone);
+  return n == 1 || n == 3 || n == 4;
+}
+
+void QRCrossView::Dropped(int32_t x, int32_t y) {
+  DragOver(x, y);
+  lastClicked_ = highlighted_;
+  highlighted_ = 0;
+}
+
+int32_t QRCrossView::ColumnWidth(int32_t column) { return grid_.ColumnWidth(column); }
+
+void QRCrossView::SetColumnWidth(int32_t column, int32_t width) {
+  if (column < 0 || column > 2) return;
+  Report()->SetColumnWidth(int16_t(column), int16_t(width));
+  grid_.ForceLayout();
+  grid_.Layout(Report());
+}
+
+void QRCrossView::CommitEdit() {
+  if (!editor_) return;
+  const int32_t n = grid_.FirstSelected();
+  if (!(n == 1 || n == 2 || n == 3 || n == 4 || n == 6)) return;
+  const QRRect before = grid_.CellRect(n);
+  grid_.Painter(n)->SetText(Report(), 0, 0, editor_->Text());
+  grid_.Layout(Report());
+  const QRRect after = grid_.CellRect(n);
+  if (!(after == before)) {
+    editor_->MoveTo(after.x - 1, after.y - 2 + QRRuler::Height(), after.width + 1, after.height + 2);
+    Invalidate(0);
+  }
+}
+
+bool QRCrossView::Message(int32_t m) {
+  m = SizeCommand(area_, m);
+  if (OfferedEditingCommand(m) || m == 2602 || m == 2607) {
+    if (area_->OfferCommand(m)) return true;
+    return DoCommand(m);
+  }
+  if (m == kQRCommitEdit) {
+    CommitEdit();
+    return true;
+  }
+  if (OfferedWindowCommand(m)) {
+    if (area_->OfferCommand(m)) return true;
+    return DoCommand(m);
+  }
+  if (m == kQRCommitRequest) {
+    pending_ = kQRCommitEdit;
+    return true;
+  }
+  return m > 0;
+}
+
+void QRCrossView::CellTotalBits(uint8_t* bits, bool* any) {
+  static const int16_t kCells[3][3] = {{4, 1, 1}, {5, 2, 1}, {7, 1, 2}};
+  *bits = 0x1F;
+  *any = false;
+  for (const auto& c : kCells) {
+    if (!grid_.IsSelected(c[0])) continue;
+    *bits &= Report()->GetBreakTotals(c[1], c[2]);
+    *any = true;
+  }
+  if (!*any) *bits = 0;
+}
+
+void QRCrossView::BordersDialog() {
+  QRDocument* report = Report();
+  int32_t c0, c1, l0, l1;
+  grid_.SelectionBounds(&c0, &c1, &l0, &l1);
+  if (c0 < 0) return;
+  QRBorderSet start;
+  report->GetBorders(int16_t(c0), int16_t(l0 + 1), &start);
+  for (int32_t c = c0; c <= c1; ++c)
+    for (int32_t l = l0; l <= l1; ++l) {
+      QRBorderSet set;
+      report->GetBorders(int16_t(c), int16_t(l + 1), &set);
+      start.MergeWith(set);
+    }
+  QRBorderSet result;
+  if (!RunBordersDialog(start, c1 > c0, l1 > l0, &result)) return;
+  for (int32_t c = c0; c <= c1; ++c)
+    for (int32_t l = l0; l <= l1; ++l) {
+      QRBorderSet set;
+      report->GetBorders(int16_t(c), int16_t(l + 1), &set);
+      for (int i = 0; i < 6; ++i)
+        if (result.borders[i].style != kBorderMixed) set.borders[i] = result.borders[i];
+      report->SetBorders(int16_t(c), int16_t(l + 1), set);
+    }
+}
+
+bool QRCrossView::DoCommand(int32_t m) {
+  QRDocument* report = Report();
+  QRFormatChange change;
+  if (FormatCommand(m, &change)) {
+    grid_.ApplyFormat(report, change);
+    Redraw();
+    return true;
+  }
+  if (m >= 506 && m <= 510) {
+    static const int16_t kCells[3][3] = {{4, 1, 1}, {5, 2, 1}, {7, 1, 2}};
+    const uint8_t bit = uint8_t(1 << (m - 506));
+    const bool clear = area_->ItemChecked(m);
+    for (const auto& c : kCells) {
+      if (!grid_.IsSelected(c[0])) continue;
+      const uint8_t old = report->GetBreakTotals(c[1], c[2]);
+      report->SetBreakTotals(c[1], c[2], uint8_t(clear ? old & ~bit : old | bit));
+    }
+    grid_.ForceLayout();
+    Redraw();
+    return true;
+  }
+  switch (m) {
+    case 2603: {
+      QRListView* list = area_->ListView();
+      if (grid_.IsSelected(1)) list->EditColumnFormula(0);
+      else if (grid_.IsSelected(3)) list->EditColumnFormula(1);
+      else if (grid_.IsSelected(4)) list->EditColumnFormula(2);
+      return true;
+    }
+    case 2605:
+    case 3006: {
+      const bool automatic = m == 2605 ? area_->ItemChecked(2605) : !area_->ItemChecked(3006);
+      for (int32_t n = 0; n <= 6; ++n) {
+        if (!grid_.IsSelected(n)) continue;
+        const int16_t column = int16_t(n % 3);
+        report->SetColumnWidth(column, automatic ? int16_t(-1) : int16_t(grid_.ColumnWidth(column)));
+      }
+      grid_.ForceLayout();
+      Redraw();
+      return true;
+    }
+    case 2606:
+      for (int32_t n = 0; n < 9; ++n) {
+        if (!grid_.IsSelected(n)) continue;
+        report->SetColumnFormat(int16_t(n == 1 ? 0 : n == 3 ? 1 : 2), area_->Item(2606).text);
+      }
+      Redraw();
+      return true;
+    case 2609: BordersDialog(); Redraw(); return true;
+    case 2611: area_->RunFormattingDialog(); return true;
+    case 2600: case 2601: case 2602: case 2604: case 2607: case 2608: case 3002: case 3003:
+      return true;
+    default: return QREditorView::DoCommand(m);
+  }
+}
+
+void QRCrossView::UpdateMenus() {
+  QuickReportArea* a = area_;
+  UpdateWindowMenus();
+  const bool hasSelection = grid_.FirstSelected() >= 0;
+  QRStyle format;
+  const bool merged = hasSelection && grid_.MergedFormat(Report(), &format);
+  UpdateFormatMenus(hasSelection, merged, format);
+  a->EnableItem(2611, a->CommandState(2611));
+  uint8_t bits = 0;
+  bool any = false;
+  CellTotalBits(&bits, &any);
+  for (int32_t n = 506; n <= 510; ++n) {
+    a->EnableItem(n, any);
+    a->CheckItem(n, any && ((bits >> (n - 506)) & 1) != 0);
+  }
+  const bool formula = grid_.IsSelected(1) || grid_.IsSelected(3) || grid_.IsSelected(4);
+  a->EnableItem(2603, formula);
+  for (int32_t n : {2600, 2601, 2602, 2604, 2607, 2608, 3002, 3003}) a->EnableItem(n, false);
+}

@@ -1,0 +1,627 @@
+// The quick-report area and its editors: the package's list of areas, the
+// list and cross-table grids (drawing, hit zones, selection, drags), the
+// command table and the command method, the dialogs' values.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/views/looks/vlooks.h"
+#include "framework/views/port/vport.h"
+#include "platform/base/ref_table.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gfx/surface.h"
+#include "platform/testkit/golden_images.h"
+#include "quickreport/area/quick_report_area.h"
+#include "quickreport/dialogs/qr_dialogs.h"
+#include "quickreport/editor/qr_cell_editor.h"
+#include "quickreport/editor/qr_editor_view.h"
+#include "quickreport/package/quick_report_package.h"
+#include "tests/quickreport/report_fixture.h"
+
+namespace {
+
+std::vector<std::string> gRan;
+std::string gShownFormats;
+void RecordText(const std::string& text) { gRan.push_back(text); }
+
+class EditorTest : public ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    StartGraphics();
+    gQuickReportPackage = new QuickReportPackage();
+    gRan.clear();
+    SetQRTextRunner(RecordText);
+  }
+  void TearDown() override {
+    SetQRTextRunner(nullptr);
+    areas_.clear();
+    delete gQuickReportPackage;
+    gQuickReportPackage = nullptr;
+    ReleaseEditorMeasuringPort();
+    EndGraphics();
+    SetHostLookIndex(2);
+    ReportTest::TearDown();
+  }
+
+  // An area of Sales; windowed areas have the in-place editor.
+  QuickReportArea* NewArea(bool offscreen = true) {
+    areas_.push_back(std::make_unique<QuickReportArea>(nullptr, kSales, offscreen));
+    return areas_.back().get();
+  }
+
+  // Region (sorted), City and Amount; the subtotal of Region totals
+  // Amount's sum and maximum; the detail line hidden.
+  QuickReportArea* ListArea(bool offscreen = true) {
+    QuickReportArea* area = NewArea(offscreen);
+    QRDocument* r = area->Report();
+    r->InsertFormulaColumn(0, "[Sales]Region");
+    r->InsertFormulaColumn(1, "[Sales]City");
+    r->InsertFormulaColumn(2, "[Sales]Amount");
+    r->SetSortList({1});
+    r->SetColumnTitle(0, "Region");
+    r->SetColumnTitle(1, "City");
+    r->SetColumnTitle(2, "Amount");
+    r->SetBreakTotals(2, 0, kTotalSum | kTotalMaximum);
+    r->SetBreakText(0, 0, "Total");
+    r->SetLineHidden(kLineDetail, true);
+    for (int16_t c = 0; c < 3; ++c) r->SetColumnWidth(c, 80);
+    area->ListView()->RebuildAndLayout();
+    return area;
+  }
+
+  QuickReportArea* CrossArea() {
+    QuickReportArea* area = NewArea();
+    QRDocument* r = area->Report();
+    r->SetReportKind(kCrossTableReport);
+    r->SetSourceFromText(0, "[Sales]Region");
+    r->SetSourceFromText(1, "[Sales]City");
+    r->SetSourceFromText(2, "[Sales]Amount");
+    r->SetBreakTotals(1, 1, kTotalSum);
+    return area;
+  }
+
+  // A point 2 px right of grid column k's left edge, inside line g.
+  static void CellPoint(QRListView* view, int32_t k, int32_t g, int32_t dx, int32_t* x, int32_t* y) {
+    *x = view->Grid().ColumnX(k) + dx;
+    *y = QRRuler::Height() + view->Grid().LineY(g) + view->Grid().LineHeight(g) / 2;
+  }
+
+  ::testing::AssertionResult Drawn(QREditorView* view, int32_t w, int32_t h, const char* name) {
+    gfx::Surface surface;
+    if (surface.Create(w, h, gfx::kWhite) != 0) return ::testing::AssertionFailure() << "no surface";
+    win::HDC dc = gdi::CreateSurfaceDC(&surface);
+    {
+      VPort port(dc, true);
+      view->DrawContent(&port, w, h);
+    }
+    win::DeleteDC(dc);
+    return testkit::MatchesGolden(surface, QR_GOLDEN_DIR, QR_IMAGES_DIR, name);
+  }
+
+  std::vector<std::unique_ptr<QuickReportArea>> areas_;
+};
+
+TEST_F(EditorTest, AReferenceIsValidOnlyWhileTheAreaLives) {
+  QuickReportArea* area = NewArea();
+  const uint32_t reference = area->Reference();
+  EXPECT_NE(reference, 0u);
+  EXPECT_EQ(gQuickReportPackage->AreaForReference(reference), area);
+  EXPECT_EQ(gQuickReportPackage->AreaCount(), 1);
+  areas_.clear();
+  EXPECT_EQ(gQuickReportPackage->AreaForReference(reference), nullptr);
+  EXPECT_EQ(gQuickReportPackage->AreaForReference(0), nullptr);
+  EXPECT_EQ(gQuickReportPackage->AreaCount(), 0);
+}
+
+TEST_F(EditorTest, TheAreaEntryMakesRoutesAndClosesAreas) {
+  // The host's block: event record, rectangle, name, 32-bit private data.
+  EventRecord event{};
+  event.kind = kAreaCreated;
+  event.ticks = kSales;
+  Rect rect{0, 0, 200, 300};
+  uint8_t name[32] = {0};
+  int32_t privateData = 0;
+  void* block[5] = {&event, &rect, name, &privateData, nullptr};
+  intptr_t result = -1;
+  auto send = [&](int16_t kind, intptr_t message) {
+    event = EventRecord{};
+    event.kind = kind;
+    event.message = message;
+    gQuickReportPackage->Dispatch(1, block, &result);
+  };
+  gQuickReportPackage->Dispatch(1, block, &result);
+  QuickReportArea* area = gQuickReportPackage->AreaForReference(uint32_t(privateData));
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(result, intptr_t(area->Reference()));
+  EXPECT_EQ(area->Report()->table, kSales) << "the form's table";
+  EXPECT_FALSE(area->IsOffscreen());
+
+  send(kAreaActivate, 0);
+  EXPECT_EQ(gQuickReportPackage->CurrentArea(), area);
+
+  // Tab closes the in-place editor and goes no further.
+  area->Report()->InsertFormulaColumn(0, "[Sales]City");
+  QRListView* view = area->ListView();
+  view->RebuildAndLayout();
+  int32_t x, y;
+  CellPoint(view, 1, 1, 10, &x, &y);
+  view->Click(x, y, true, false);
+  view->Click(x, y, true, false);
+  ASSERT_TRUE(view->Editor()->IsVisible());
+  send(kAreaKeyDown, 9);
+  EXPECT_FALSE(view->Editor()->IsVisible());
+
+  send(kAreaClosing, 0);
+  EXPECT_EQ(gQuickReportPackage->AreaCount(), 0);
+  EXPECT_EQ(gQuickReportPackage->CurrentArea(), nullptr);
+  EXPECT_EQ(privateData, 0);
+}
+
+TEST_F(EditorTest, AnOffscreenAreaIgnoresOptionsAndRedrawsButKeepsItsReport) {
+  QuickReportArea* area = NewArea();
+  EXPECT_TRUE(area->IsOffscreen());
+  EXPECT_EQ(area->ListView()->Editor(), nullptr);
+  area->SetAreaOption(kQROptionToolbar14903, 0);
+  area->SetAreaOption(kQROptionContextMenu, 0);
+  EXPECT_EQ(area->GetAreaOption(kQROptionToolbar14903), 1);
+  EXPECT_EQ(area->GetAreaOption(kQROptionContextMenu), 1);
+  area->Report()->InsertFormulaColumn(0, "[Sales]City");
+  area->Redraw(1);
+  EXPECT_EQ(area->Invalidations(), 0);
+  EXPECT_EQ(area->Report()->ColumnCount(), 1);
+  EXPECT_FALSE(area->CommandState(2053)) << "the toolbar toggles are off without a window";
+}
+
+TEST_F(EditorTest, ToggleCommandsShowAndHideTheirToolbars) {
+  QuickReportArea* area = NewArea(false);
+  EXPECT_EQ(area->GetAreaOption(kQROptionToolbar14903), 1);
+  EXPECT_TRUE(area->AreaMessage(2053));
+  EXPECT_EQ(area->GetAreaOption(kQROptionToolbar14903), 0);
+  EXPECT_FALSE(area->ToolbarShown(14903));
+  area->UpdateWindowMenus();
+  EXPECT_FALSE(area->ItemChecked(2053));
+  EXPECT_TRUE(area->AreaMessage(2053));
+  EXPECT_EQ(area->GetAreaOption(kQROptionToolbar14903), 1);
+  EXPECT_TRUE(area->ToolbarShown(14903));
+  EXPECT_FALSE(area->DoAreaCommand(0));
+  EXPECT_FALSE(area->DoAreaCommand(10000));
+}
+
+TEST_F(EditorTest, TheCommandMethodTakesCommandsUnlessTheirStateIsOff) {
+  QuickReportArea* area = ListArea();
+  ASSERT_TRUE(area->ListView()->SetSelection(1, 1, 1, 1));
+  area->SetCommandMethod("OnReport");
+  area->SetCommandState(500, false);
+  EXPECT_FALSE(area->AreaMessage(500));
+  EXPECT_TRUE(gRan.empty()) << "a disabled command is not offered";
+  EXPECT_EQ(area->Report()->Column(0)->titleStyle.face, 0) << "nor run";
+
+  area->SetCommandState(500, true);
+  EXPECT_TRUE(area->AreaMessage(500));
+  ASSERT_EQ(gRan.size(), 1u);
+  EXPECT_EQ(gRan[0], CommandMethodCall("OnReport", area->Reference(), 500));
+  EXPECT_EQ(area->Report()->Column(0)->titleStyle.face, 0) << "a taken command does not run";
+
+  area->SetCommandMethod("_");
+  EXPECT_TRUE(area->AreaMessage(500));
+  EXPECT_EQ(TakePendingFormEvent(), kQRFormEventCommand);
+  EXPECT_EQ(TakePendingAreaCommand(), 500);
+  EXPECT_EQ(gRan.size(), 1u);
+
+  area->SetCommandMethod("");
+  EXPECT_TRUE(area->AreaMessage(500));
+  EXPECT_EQ(area->Report()->Column(0)->titleStyle.face, kFaceBold) << "without a method the command runs";
+  gQuickReportPackage->SetDefaultCommandMethod("Default");
+  EXPECT_TRUE(area->AreaMessage(501));
+  ASSERT_EQ(gRan.size(), 2u);
+  EXPECT_EQ(gRan[1], CommandMethodCall("Default", area->Reference(), 501));
+}
+
+TEST_F(EditorTest, ListGridHasALabelColumnAndBPlusThreeLines) {
+  QuickReportArea* empty = NewArea();
+  empty->ListView()->RebuildAndLayout();
+  EXPECT_EQ(empty->ListView()->Grid().ColumnCount(), 1);
+  EXPECT_EQ(empty->ListView()->Grid().LineCount(), empty->Report()->breakLineCount + 3);
+
+  QuickReportArea* area = ListArea();
+  QRGrid& grid = area->ListView()->Grid();
+  EXPECT_EQ(grid.ColumnCount(), 4);
+  EXPECT_EQ(grid.LineCount(), 2 + 3);
+  EXPECT_EQ(GridLineLabel(area->Report(), 3), "Subtotal [Sales]Region") << "the subtotal names its sort column's source";
+  EXPECT_EQ(GridLineLabel(area->Report(), 4), "Grand total");
+  EXPECT_EQ(grid.CellRect(9, 0), QRRect{});
+}
+
+TEST_F(EditorTest, HitZonesOfTheListGrid) {
+  QuickReportArea* area = ListArea();
+  QRListView* view = area->ListView();
+  QRGrid& grid = view->Grid();
+  struct Case {
+    int32_t column, line, dx;
+    int32_t zone;
+  } cases[] = {
+      {1, 1, 2, 1},   // grid column 1 has no left border zone
+      {2, 1, 2, 2},   // column 2's left border
+      {2, 1, -3, 4},  // 3 px left of column 2: column 1's right border
+      {0, 2, 2, 1},   // the label column
+  };
+  for (const Case& c : cases) {
+    int32_t x = 0, y = 0;
+    CellPoint(view, c.column, c.line, c.dx, &x, &y);
+    int32_t k = -1, g = -1, zone = 0;
+    grid.HitTest(x, y - QRRuler::Height(), &k, &g, &zone);
+    EXPECT_EQ(zone, c.zone) << "column " << c.column << " dx " << c.dx;
+  }
+  int32_t k, g, zone;
+  grid.HitTest(grid.ColumnX(1) + 10, grid.LineY(2) + 1, &k, &g, &zone);
+  EXPECT_EQ(zone, 8) << "the top of the detail line";
+  grid.HitTest(grid.ColumnX(1) + 10, grid.LineY(1) + 1, &k, &g, &zone);
+  EXPECT_EQ(zone, 1) << "the title line has no top border zone";
+  grid.HitTest(grid.TotalWidth() + 50, 5, &k, &g, &zone);
+  EXPECT_EQ(zone, 0);
+  EXPECT_EQ(k, -1);
+}
+
+TEST_F(EditorTest, InsertionPointsOfADraggedColumn) {
+  QuickReportArea* area = ListArea();
+  QRGrid& grid = area->ListView()->Grid();
+  const int32_t right3 = grid.ColumnX(3) + grid.ColumnWidth(3);
+  EXPECT_EQ(grid.InsertionPoint(right3 - 5), 4) << "within 10 px of column 3's right edge";
+  EXPECT_EQ(grid.InsertionPoint(grid.ColumnX(3) + 5), 3);
+  EXPECT_EQ(grid.InsertionPoint(grid.ColumnX(2) + grid.ColumnWidth(2) / 2), -2) << "over column 2";
+  EXPECT_EQ(grid.InsertionPoint(2), 1) << "0 becomes 1";
+  EXPECT_EQ(grid.InsertionPoint(right3 + 100), 4) << "past the grid: the number of grid columns";
+
+  QRListView* view = area->ListView();
+  view->DragOver(right3 - 5, 30);
+  EXPECT_EQ(view->HighlightedColumn(), 4);
+  view->Dropped(right3 - 5, 30);
+  EXPECT_EQ(view->LastClickedColumn(), 4);
+  EXPECT_EQ(view->LastClickedColumn(), 0) << "reading clears it";
+}
+
+TEST_F(EditorTest, ResizingAColumnBorder) {
+  QuickReportArea* area = ListArea();
+  QRListView* view = area->ListView();
+  const int32_t start = view->ColumnWidth(2);
+  view->BeginResize(2, 200, 100);
+  view->ResizeTo(230, 100);
+  EXPECT_EQ(view->ColumnWidth(2), start + 30);
+  EXPECT_EQ(area->Report()->GetColumnWidth(1), start + 30);
+  view->ResizeTo(230, 125);
+  EXPECT_EQ(view->ColumnWidth(2), start) << "25 px down restores the width";
+  view->ResizeTo(200 - start - 40, 100);
+  EXPECT_EQ(view->ColumnWidth(2), 10) << "never below 10";
+}
+
+TEST_F(EditorTest, ClicksSelectAndASecondClickEditsInPlace) {
+  QuickReportArea* area = ListArea(false);
+  QRListView* view = area->ListView();
+  view->SetSize(600, 300, 0);
+  int32_t x, y;
+  CellPoint(view, 2, 1, 10, &x, &y);
+  view->Click(x, y, true, false);
+  EXPECT_TRUE(view->Selection().IsSingleCell(2, 1));
+  ASSERT_NE(view->Editor(), nullptr);
+  EXPECT_FALSE(view->Editor()->IsVisible());
+  view->Click(x, y, true, false);
+  ASSERT_TRUE(view->Editor()->IsVisible()) << "a selected title cell edits in place";
+  EXPECT_EQ(view->Editor()->Text(), "City");
+
+  // The commit: 3000 from the editor, 3001 at the next idle turn.
+  TextEditSetText("Town", 4, view->Editor()->GetRecord());
+  view->Editor()->SetDone(true);
+  EXPECT_EQ(view->PendingMessage(), kQRCommitEdit);
+  EXPECT_EQ(area->Report()->GetColumnTitle(1), "City");
+  view->OnIdle(0);
+  EXPECT_EQ(area->Report()->GetColumnTitle(1), "Town");
+
+  // A detail cell of a column without a source does not edit.
+  area->Report()->InsertFormulaColumn(3, "[Sales]Units");
+  ASSERT_EQ(area->Report()->ColumnCount(), 4);
+  area->Report()->columns[3]->source.reset();
+  view->RebuildAndLayout();
+  CellPoint(view, 4, 2, 10, &x, &y);
+  view->Click(x, y, true, false);
+  view->Click(x, y, true, false);
+  EXPECT_FALSE(view->Editor()->IsVisible());
+
+  // A line border clears the selection.
+  x = view->Grid().ColumnX(1) + 10;
+  y = QRRuler::Height() + view->Grid().LineY(2) + 1;
+  view->Click(x, y, true, false);
+  EXPECT_TRUE(view->Selection().Empty());
+}
+
+TEST_F(EditorTest, EditingTheRightmostCellScrollsItIntoViewAndScrollingHidesTheEditor) {
+  QuickReportArea* area = ListArea(false);
+  QRListView* view = area->ListView();
+  view->SetSize(200, 120, 0);
+  view->RebuildAndLayout();
+  int32_t x, y;
+  CellPoint(view, 3, 1, 10, &x, &y);
+  view->Click(x, y, true, false);
+  view->Click(x, y, true, false);
+  QRCellEditor* editor = view->Editor();
+  ASSERT_TRUE(editor->IsVisible());
+  EXPECT_GT(view->GetScrollX(), 0);
+  EXPECT_GE(editor->X(), view->GetScrollX());
+  EXPECT_LE(editor->X() + editor->Width(), view->GetScrollX() + 200) << "the whole cell shows";
+  view->ScrollTo(0, 0, false, 0);
+  EXPECT_FALSE(editor->IsVisible());
+  EXPECT_EQ(area->Report()->GetColumnTitle(2), "Amount") << "hiding does not commit";
+}
+
+TEST_F(EditorTest, WholeLinesAndWholeColumns) {
+  QuickReportArea* area = ListArea();
+  QRListView* view = area->ListView();
+  QRGrid& grid = view->Grid();
+  ASSERT_TRUE(view->SetSelection(0, 3, 0, 3));
+  for (int32_t k = 0; k < grid.ColumnCount(); ++k) EXPECT_TRUE(grid.Painter(k, 3)->selected) << k;
+  EXPECT_FALSE(grid.Painter(1, 2)->selected);
+  ASSERT_TRUE(view->SetSelection(2, 0, 2, 0));
+  for (int32_t g = 0; g < grid.LineCount(); ++g) EXPECT_TRUE(grid.Painter(2, g)->selected) << g;
+  EXPECT_TRUE(view->Selection().IsOneWholeColumn(grid.LineCount()));
+  EXPECT_FALSE(view->SetSelection(5, 0, 5, 0));
+
+  // 2602 with whole lines hides the lines, not the columns.
+  ASSERT_TRUE(view->SetSelection(0, 3, 0, 3));
+  area->CheckItem(2602, true);
+  EXPECT_TRUE(area->AreaMessage(2602));
+  EXPECT_TRUE(area->Report()->GetLineHidden(1));
+  EXPECT_FALSE(area->Report()->GetColumnHidden(0));
+
+  // Without a selection the format items are off.
+  view->ClearSelection();
+  view->UpdateMenus();
+  for (int32_t n : {1000, 1001, 1002, 1003, 1005, 500, 501, 502, 503, 504, 505, 511, 512})
+    EXPECT_FALSE(area->ItemEnabled(n)) << n;
+}
+
+std::vector<int32_t> gShown;
+int32_t gChoice = 0;
+int32_t ShowMenu(QREditorView* view, const std::vector<int32_t>& items, int32_t, int32_t) {
+  gShown = items;
+  gShownFormats = view->Area()->Item(3008).text;
+  return gChoice;
+}
+
+TEST_F(EditorTest, ContextMenusByThePlaceOfTheClick) {
+  QuickReportArea* area = ListArea(false);
+  QRListView* view = area->ListView();
+  SetQRContextMenuRunner(ShowMenu);
+  auto contains = [](int32_t n) { return std::find(gShown.begin(), gShown.end(), n) != gShown.end(); };
+  int32_t x, y;
+  CellPoint(view, 3, 0, 10, &x, &y);
+  gChoice = 0;
+  view->ContextClick(x, y);
+  EXPECT_TRUE(view->Selection().IsOneWholeColumn(view->Grid().LineCount())) << "the context click selects";
+  for (int32_t n : {2600, 2603, 2601, 2602, 2604, 2605, 1000, 2609, kQRFormatSubMenu}) EXPECT_TRUE(contains(n)) << n;
+  EXPECT_FALSE(gShownFormats.empty()) << "the number formats of Amount";
+  EXPECT_TRUE(area->Item(3008).text.empty()) << "the temporary items are gone afterwards";
+
+  CellPoint(view, 0, 3, 10, &x, &y);
+  view->ContextClick(x, y);
+  EXPECT_TRUE(contains(2607));
+  EXPECT_TRUE(contains(2610)) << "a subtotal line offers its break properties";
+
+  CellPoint(view, 3, 3, 10, &x, &y);
+  gChoice = 507;
+  view->ContextClick(x, y);
+  EXPECT_TRUE(contains(506));
+  EXPECT_EQ(area->Report()->GetBreakTotals(2, 0), kTotalSum | kTotalMaximum | kTotalAverage) << "the chosen item runs";
+
+  area->SetAreaOption(kQROptionContextMenu, 0);
+  gShown.clear();
+  view->ContextClick(x, y);
+  EXPECT_TRUE(gShown.empty()) << "context menus turned off";
+  SetQRContextMenuRunner(nullptr);
+}
+
+TEST_F(EditorTest, FormatChangesTouchOnlyTheGivenFields) {
+  QRStyle style;
+  style.size = 12;
+  style.alignment = 9;
+  QRFormatChange change;
+  change.size = 0;
+  change.justification = -1000;
+  change.setFace = kFaceItalic;
+  EXPECT_TRUE(ApplyFormatChange(&style, change));
+  EXPECT_EQ(style.size, 12);
+  EXPECT_EQ(style.alignment, 9);
+  EXPECT_EQ(style.face, kFaceItalic);
+  EXPECT_FALSE(ApplyFormatChange(&style, change)) << "nothing left to change";
+  change = QRFormatChange{};
+  change.alternate = -7;
+  style.alternateBackground = 5;
+  EXPECT_TRUE(ApplyFormatChange(&style, change));
+  EXPECT_EQ(style.alternateBackground, -1);
+}
+
+TEST_F(EditorTest, TotalsCommandsSetAndClearBitsOfSelectedTotalCells) {
+  QuickReportArea* area = ListArea();
+  QRListView* view = area->ListView();
+  ASSERT_TRUE(view->SetSelection(1, 3, 3, 3));
+  view->UpdateMenus();
+  EXPECT_TRUE(area->ItemEnabled(506));
+  EXPECT_FALSE(area->ItemChecked(506)) << "columns 1 and 2 have no sum";
+  EXPECT_TRUE(area->AreaMessage(510));
+  for (int16_t c = 0; c < 3; ++c) EXPECT_TRUE(area->Report()->GetBreakTotals(c, 0) & kTotalCount) << c;
+  view->UpdateMenus();
+  EXPECT_TRUE(area->ItemChecked(510));
+  EXPECT_TRUE(area->AreaMessage(510));
+  EXPECT_EQ(area->Report()->GetBreakTotals(2, 0), kTotalSum | kTotalMaximum);
+}
+
+TEST_F(EditorTest, TheListEditorAsDrawn) {
+  QuickReportArea* area = ListArea();
+  EXPECT_TRUE(Drawn(area->ListView(), 400, 150, "list_editor"));
+}
+
+TEST_F(EditorTest, CrossTableSelection) {
+  QuickReportArea* area = CrossArea();
+  QRCrossView* view = area->CrossView();
+  QRCrossGrid& grid = view->Grid();
+  grid.Layout(area->Report());
+  const QRRect corner = grid.CellRect(0);
+  view->Click(corner.x + 3, QRRuler::Height() + corner.y + 3, true, false);
+  EXPECT_FALSE(grid.IsSelected(0));
+  for (int32_t n = 1; n <= 8; ++n) EXPECT_TRUE(grid.IsSelected(n)) << n;
+  EXPECT_TRUE(view->SelectCell(7));
+  EXPECT_TRUE(grid.IsSelected(7));
+  EXPECT_TRUE(grid.IsSelected(8)) << "7 and 8 go together";
+  EXPECT_FALSE(grid.IsSelected(5));
+  EXPECT_FALSE(view->SelectCell(7));
+
+  const QRRect cell3 = grid.CellRect(3);
+  view->DragOver(cell3.x + 5, QRRuler::Height() + cell3.y + 5);
+  view->Dropped(cell3.x + 5, QRRuler::Height() + cell3.y + 5);
+  EXPECT_EQ(view->LastClickedColumn(), ~3) << "cell 3 stored as its complement";
+  EXPECT_TRUE(view->AcceptsDrop(nullptr, 0, VPoint(cell3.x + 5, QRRuler::Height() + cell3.y + 5)));
+  const QRRect cell5 = grid.CellRect(5);
+  EXPECT_FALSE(view->AcceptsDrop(nullptr, 0, VPoint(cell5.x + 5, QRRuler::Height() + cell5.y + 5)));
+
+  EXPECT_TRUE(area->DoAreaCommand(2601));
+  EXPECT_EQ(area->Report()->ColumnCount(), 3) << "deleting a column does nothing in a cross-table";
+}
+
+TEST_F(EditorTest, CrossTableCellsEditInPlace) {
+  QuickReportArea* area = NewArea(false);
+  QRDocument* r = area->Report();
+  r->SetReportKind(kCrossTableReport);
+  r->SetSourceFromText(0, "[Sales]Region");
+  r->SetSourceFromText(1, "[Sales]City");
+  r->SetSourceFromText(2, "[Sales]Amount");
+  QRCrossView* view = area->CrossView();
+  ASSERT_EQ(area->CurrentView(), view);
+  view->SetSize(400, 200, 0);
+  QRCrossGrid& grid = view->Grid();
+  grid.Layout(r);
+  const QRRect cell2 = grid.CellRect(2);
+  const int32_t x = cell2.x + 5, y = QRRuler::Height() + cell2.y + 5;
+  view->Click(x, y, true, false);
+  EXPECT_TRUE(grid.IsSelected(2));
+  EXPECT_FALSE(view->Editor()->IsVisible());
+  view->Click(x, y, true, false);
+  ASSERT_TRUE(view->Editor()->IsVisible()) << "a selected text cell edits in place";
+  TextEditSetText("Cities", 6, view->Editor()->GetRecord());
+  view->Editor()->SetDone(true);
+  view->OnIdle(0);
+  EXPECT_EQ(r->GetBreakText(2, 0), "Cities");
+}
+
+TEST_F(EditorTest, TheGrandTotalCellHasNoSizeUntilItsNeighbourHasTotals) {
+  QuickReportArea* area = CrossArea();
+  QRCrossGrid& grid = area->CrossView()->Grid();
+  grid.Layout(area->Report());
+  EXPECT_EQ(grid.Painter(8)->width, 0);
+  EXPECT_EQ(grid.Painter(8)->height, 0);
+  area->Report()->SetBreakTotals(2, 1, kTotalSum);
+  grid.Layout(area->Report());
+  EXPECT_GT(grid.Painter(8)->width, 0);
+}
+
+TEST_F(EditorTest, TheCrossTableEditorAsDrawn) {
+  QuickReportArea* area = CrossArea();
+  area->Report()->SetBreakText(2, 0, "Cities");
+  area->Report()->SetBreakText(0, 2, "Regions");
+  area->CrossView()->SelectCell(4);
+  EXPECT_TRUE(Drawn(area->CrossView(), 320, 130, "cross_editor"));
+}
+
+TEST_F(EditorTest, BreakActionValuesInTheDialog) {
+  struct Case {
+    int16_t value;
+    int32_t doNothing, addSpace, pageBreak, points, percent, vPoints, vPercent;
+  } cases[] = {
+      {0, 1, 0, 0, 1, 0, 0, 0},    {12, 0, 1, 0, 1, 0, 12, 0}, {-25, 0, 1, 0, 0, 1, 0, 25},
+      {30000, 0, 0, 1, 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    QRFormTable form;
+    QRBreakValues values(c.value);
+    values.Load(&form);
+    EXPECT_EQ(form.GetLong("rDoNothing"), c.doNothing) << c.value;
+    EXPECT_EQ(form.GetLong("rAddSpace"), c.addSpace) << c.value;
+    EXPECT_EQ(form.GetLong("rPageBreak"), c.pageBreak) << c.value;
+    EXPECT_EQ(form.GetLong("qExtraPoints"), c.points) << c.value;
+    EXPECT_EQ(form.GetLong("qPercent"), c.percent) << c.value;
+    EXPECT_EQ(form.GetLong("vExtraPoints"), c.vPoints) << c.value;
+    EXPECT_EQ(form.GetLong("vPercent"), c.vPercent) << c.value;
+  }
+  QRFormTable form;
+  QRBreakValues page(30000);
+  page.Load(&form);
+  page.Save(&form);
+  EXPECT_EQ(page.Edited(), 32000);
+  QRBreakValues percent(-25);
+  percent.Load(&form);
+  form.SetLong("vPercent", 0);
+  percent.Save(&form);
+  EXPECT_EQ(percent.Edited(), 0) << "percent 0 is the do-nothing value";
+}
+
+TEST_F(EditorTest, BordersDialogPatternsAndBoxes) {
+  QRBorderSet initial;
+  initial.borders[kBorderTop] = MakeBorder(3, 0x0000FF);
+  QRFormTable form;
+  QRBordersValues single(initial, false, false);
+  single.Load(&form);
+  for (const char* name : {"chkHInner", "chkVInner", "bRow", "bColumn", "bAll"}) EXPECT_FALSE(form.IsEnabled(name)) << name;
+
+  QRBordersValues values(initial, true, true);
+  values.Load(&form);
+  EXPECT_TRUE(form.IsEnabled("bAll"));
+  values.SetChooser(4, 0x00FF00);
+  values.Hit(&form, "bAll");
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(values.Working().borders[i].style, 4) << i;
+  form.SetLong("chkTop", 0);
+  values.Hit(&form, "chkTop");
+  EXPECT_TRUE(SameBorder(values.Working().borders[kBorderTop], initial.borders[kBorderTop]))
+      << "the initial top border comes back, not the none border";
+  EXPECT_EQ(values.Result(), initial) << "nothing returned before OK";
+  values.Hit(&form, "bBottom");
+  EXPECT_EQ(values.Working().borders[kBorderBottom].style, 4);
+  EXPECT_EQ(values.Working().borders[kBorderLeft].style, 0);
+  EXPECT_EQ(form.GetLong("chkBottom"), 1);
+  EXPECT_EQ(form.GetLong("chkLeft"), 0);
+  values.Hit(&form, "bOK");
+  EXPECT_EQ(values.Result(), values.Working());
+}
+
+TEST_F(EditorTest, HeadersAndFootersInUnits) {
+  EXPECT_NEAR(ToUnits(1, 72), 2.54, 1e-9);
+  EXPECT_NEAR(ToUnits(2, 36), 0.5, 1e-9);
+  EXPECT_EQ(FromUnits(1, 2.54), 72);
+  EXPECT_EQ(FromUnits(2, 0.5), 36);
+
+  QuickReportArea* area = NewArea();
+  QRDocument* r = area->Report();
+  r->headerHeight = 72;
+  r->headerStyle.size = 11;
+  r->modified = 0;
+  QRFormTable form;
+  QRHeadersFootersValues values(r);
+  values.Prepare(&form);
+  values.Load(&form);
+  EXPECT_EQ(form.GetReal("vHeight"), 72);
+  EXPECT_EQ(form.GetLong("arSize403"), 0) << "11 is not in the list";
+  EXPECT_EQ(form.GetItem("arSize403", 0), "11");
+  form.SetLong("tUnits", 2);
+  values.Hit(&form, "tUnits");
+  EXPECT_NEAR(form.GetReal("vHeight"), 2.54, 1e-9);
+  form.SetText("vLeft", "Page ");
+  form.SetLong("tCodeLeft", 1);
+  values.Hit(&form, "tCodeLeft");
+  EXPECT_EQ(form.GetText("vLeft"), "Page #P");
+  values.Save(&form);
+  EXPECT_EQ(r->headerHeight, 72);
+  EXPECT_EQ(r->headerStyle.size, 11) << "the size outside the list is kept";
+  EXPECT_EQ(r->headerTexts[0], "Page #P");
+  EXPECT_EQ(r->heightUnits, 1);
+  EXPECT_EQ(r->modified, 0) << "the same frame flag does not mark the document";
+}
+
+}  // namespace

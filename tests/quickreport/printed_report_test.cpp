@@ -1,0 +1,96 @@
+// A list report printed to the default printer ("QZ PDF"): the pages with
+// their header and footer bands, a page break after each subtotal, checked
+// with poppler's programs.
+#include <memory>
+#include <string>
+
+#include "framework/views/looks/vlooks.h"
+#include "platform/gfx/png_io.h"
+#include "platform/print/print_jobs.h"
+#include "platform/testkit/golden_images.h"
+#include "platform/testkit/program_output.h"
+#include "quickreport/editor/qr_painters.h"
+#include "tests/framework/core/host/host_fixture.h"
+#include "tests/quickreport/report_fixture.h"
+
+namespace {
+
+class PrintedReportTest : public ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    StartGraphics();
+    saved_ = gHostEntry;
+    gHostEntry = &FakeHost::Entry;
+    // The driver opens for a process that is not the main one.
+    host_.answers[556] = [](EntryParamBlock* b) { b->long1 = 1; };
+    host_.answers[557] = [](EntryParamBlock*) {};
+    host_.answers[558] = [](EntryParamBlock* b) { b->long1 = 0; };
+    host_.answers[91] = [](EntryParamBlock* b) { b->long1 = 2; };
+    host_.answers[554] = [](EntryParamBlock*) {};
+  }
+  void TearDown() override {
+    gHostEntry = saved_;
+    ReleaseEditorMeasuringPort();
+    EndGraphics();
+    ReportTest::TearDown();
+  }
+
+  FakeHost host_;
+  HostEntryProc saved_ = nullptr;
+};
+
+TEST_F(PrintedReportTest, EveryPageHasItsBandsAndEveryRowIsPrintedOnce) {
+  AddSales();
+  auto doc = NewReport({"[Sales]Region", "[Sales]City", "[Sales]Amount"});
+  doc->SetSortList({1});
+  doc->SetColumnTitle(0, "Region");
+  doc->SetColumnTitle(1, "City");
+  doc->SetColumnTitle(2, "Amount");
+  doc->SetBreakTotals(2, 0, kTotalSum);
+  doc->SetBreakText(0, 0, "Subtotal");
+  doc->SetBreakTotals(2, 1, kTotalSum);
+  doc->SetBreakText(0, 1, "All regions");
+  doc->SetBreakAction(1, 32000);
+  doc->headerTexts[1] = "Sales by region";
+  doc->footerTexts[2] = "Page #P";
+  ASSERT_EQ(doc->destination->Kind(), kPrinterDestination);
+  RunReport(doc.get());
+  EXPECT_EQ(Ok(), 1);
+
+  const std::string file = print::LastJobFile();
+  ASSERT_FALSE(file.empty());
+  const std::string info = testkit::ProgramOutput("pdfinfo '" + file + "'");
+  // East, North, South, each closed by its subtotal and a page break, then
+  // the grand total on a page of its own.
+  EXPECT_EQ(testkit::ReportField(info, "Pages"), "4") << info;
+  for (int32_t page = 1; page <= 4; ++page) {
+    const std::string p = std::to_string(page);
+    const std::string text = testkit::ProgramOutput("pdftotext -f " + p + " -l " + p + " '" + file + "' -");
+    EXPECT_NE(text.find("Sales by region"), std::string::npos) << "page " << p << ": " << text;
+    EXPECT_NE(text.find("Page " + p), std::string::npos) << "page " << p << ": " << text;
+  }
+  const std::string all = testkit::ProgramOutput("pdftotext '" + file + "' -");
+  for (const char* city : {"Rome", "Oslo", "Bergen", "Milan"}) {
+    const size_t first = all.find(city);
+    EXPECT_NE(first, std::string::npos) << city;
+    if (std::string(city) != "Oslo") {
+      EXPECT_EQ(all.find(city, first + 1), std::string::npos) << city << " twice";
+    }
+  }
+  EXPECT_NE(all.find("Subtotal"), std::string::npos);
+  const std::string last = testkit::ProgramOutput("pdftotext -f 4 -l 4 '" + file + "' -");
+  EXPECT_NE(last.find("All regions"), std::string::npos) << last;
+  EXPECT_NE(last.find("51.25"), std::string::npos) << last;
+
+  const std::string png = sandbox_.Path("C/page");
+  testkit::ProgramOutput("pdftoppm -r 36 -png -f 1 -l 1 -singlefile '" + file + "' '" + png + "'");
+  gfx::Surface drawn;
+  ASSERT_EQ(gfx::ReadPngFile((png + ".png").c_str(), &drawn), 0);
+  testkit::GoldenOptions tolerance;
+  tolerance.channelThreshold = 48;
+  tolerance.pixelBudget = 150;
+  EXPECT_TRUE(testkit::MatchesGolden(drawn, QR_GOLDEN_DIR, QR_IMAGES_DIR, "printed_report", tolerance));
+}
+
+}  // namespace
