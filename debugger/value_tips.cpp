@@ -1,5 +1,6 @@
 #include "debugger/value_tips.h"
 
+#include "debugger/breakpoint_dialog.h"
 #include "debugger/call_chain.h"
 #include "debugger/debug_state.h"
 #include "debugger/process_evaluation.h"
@@ -22,5 +23,6 @@ bool EvaluateValueTip(void*, const uint8_t* text, int32_t length, Str255 value) 
 void InstallValueTips() {
   static MethodLinesServices lines = {};
   lines.evaluate = EvaluateValueTip;
+  lines.breakpointDialog = [](int16_t number) { return EditBreakpoint(number, false); };
   InstallMethodLinesServices(&lines);
 }
