@@ -14,6 +14,7 @@
 #include "language/tokens/method_store.h"
 #include "language/tokens/token.h"
 #include "platform/base/install_slots.h"
+#include "platform/mem/handles.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
@@ -195,6 +196,11 @@ void StepOverStatement(DebugProcessState* state) {
 }
 
 }  // namespace
+
+DebugProcessState::~DebugProcessState() {
+  if (layout != nullptr) FreeHandle(layout);
+  if (watchSet != nullptr) FreeHandle(watchSet);
+}
 
 DebugProcessState* CurrentDebugState() { return StateFor(CurrentProcessContext); }
 
