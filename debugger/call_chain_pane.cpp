@@ -17,6 +17,7 @@ CallChainPane::CallChainPane() : ListViewWidget(Proc, 1, kPaneOptions, true) {}
 CallChainPane::~CallChainPane() {
   ListSetDrawing(list, false);
   rows.RemoveAll();
+  if (list != nullptr) list->ownerProc = nullptr;
 }
 
 bool CallChainPane::Proc(ListOwnerBlock* block, ListControlBase* control, int16_t code) {

@@ -85,6 +85,7 @@ DebugStop StopOf(DebugProcessState* state, MethodContext* context) {
   stop.process = state->process;
   ProcessName(state, &stop.processName);
   stop.statement = context != nullptr ? context->currentStatement : 0;
+  stop.context = context;
   Str255 reason;
   state->chain->GetReasonText(reason, 256);
   stop.reason.assign(reinterpret_cast<const char*>(reason + 1), reason[0]);
@@ -262,7 +263,7 @@ void BreakIntoDebugger(int16_t skip, MethodContext* context) {
   if (StructureHeader != nullptr && context != nullptr && context->resourceId != 0 &&
       !ModuleObjectSourceOpen(FourCC("CCQZ"), context->resourceId))
     return;
-  DebuggerWindow* window = OpenDebuggerWindow(context);
+  DebuggerFront* window = OpenDebuggerWindow(context);
   // Without a window no stop happens: the process runs on as after trace.
   if (window == nullptr) return;
   state->debuggerActive = 1;
@@ -308,7 +309,7 @@ void ApplyDebuggerCommand(int16_t command, bool shift) {
   UpdateDebugHooks();
 }
 
-DebuggerWindow* OpenDebuggerWindow(MethodContext* context) {
+DebuggerFront* OpenDebuggerWindow(MethodContext* context) {
   DebugProcessState* state = CurrentDebugState();
   *gStepInto = 0;
   if (state->window == nullptr && state->keptWindow != nullptr) state->window = std::move(state->keptWindow);

@@ -52,8 +52,8 @@ struct DebugProcessState {
   // The breakpoint of the statement about to stop, 0 for none.
   int32_t lastBreakpoint = 0;
   std::unique_ptr<CallChain> chain;
-  std::unique_ptr<DebuggerWindow> window;      // shown at the last stop
-  std::unique_ptr<DebuggerWindow> keptWindow;  // hidden, kept for the next
+  std::unique_ptr<DebuggerFront> window;      // shown at the last stop
+  std::unique_ptr<DebuggerFront> keptWindow;  // hidden, kept for the next
   // The debugger window's layout and watch set of this process (owned):
   // kept when a window goes, read by the next one (debugger_layout.h).
   Handle layout = nullptr;
@@ -105,7 +105,7 @@ void ApplyDebuggerCommand(int16_t command, bool shift);
 // The window of a process: made at its first stop, shown at later ones,
 // hidden and kept at the next FlushPendingWindow after a stop, dropped when
 // the process ends.
-DebuggerWindow* OpenDebuggerWindow(MethodContext* context);
+DebuggerFront* OpenDebuggerWindow(MethodContext* context);
 void FlushPendingWindow();
 void HideDebuggerWindow();
 

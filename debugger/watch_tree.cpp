@@ -24,6 +24,13 @@ void CopyTitle(StringPtr out, int16_t maximum, int16_t item) {
 WatchTree::WatchTree(bool watchMode)
     : ListViewWidget(Proc, 1, watchMode ? (kTreeOptions | kListDeleteKeys) : kTreeOptions, true), rows(watchMode) {}
 
+WatchTree::~WatchTree() {
+  // The rows go while the tree is still one (each releases its item); the
+  // list then tells no one of its end.
+  ListDeleteRow(list, -1);
+  if (list != nullptr) list->ownerProc = nullptr;
+}
+
 bool WatchTree::Proc(ListOwnerBlock* block, ListControlBase* control, int16_t code) {
   auto* widget = static_cast<ListViewWidget*>(control->ownerObject);
   return widget != nullptr && static_cast<WatchTree*>(widget)->rows.OwnerCall(block, code);

@@ -21,6 +21,7 @@ constexpr int32_t kWindowWatchItem = 10;
 class WatchTree : public ListViewWidget {
  public:
   explicit WatchTree(bool watchMode);
+  ~WatchTree() override;
 
   bool Create(const void* data, const ItemStyle* style) override;
   bool DoCommand(intptr_t code, int32_t b, int32_t c) override;
