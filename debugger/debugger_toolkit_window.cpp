@@ -21,37 +21,6 @@
 #include "toolkit/widgets_static/pixmap_button.h"
 #include "toolkit/widgets_static/static_widgets.h"
 
-// The method's lines: a user item over the method view.
-class MethodSourcePane : public UserItem {
- public:
-  MethodSourcePane() : view(&record) {}
-  void Show(MethodContext* context) {
-    record.lines.clear();
-    if (context != nullptr && context->statements != nullptr) {
-      const int32_t slots = HandleByteSize(context->statements) / int32_t(sizeof(Handle));
-      for (int32_t s = 0; s < context->statementCount && s < slots; ++s)
-        record.lines.push_back(reinterpret_cast<Handle*>(*context->statements)[s]);
-    }
-    record.currentLine = context != nullptr ? context->currentStatement : 1;
-    view.SetMethod(&record);
-    Place();
-    Invalidate();
-  }
-  void SetBounds(const Rect* rect, bool redraw) override {
-    UserItem::SetBounds(rect, redraw);
-    Place();
-  }
-  void DrawContent() override { view.DrawAll(); }
-  void Place() {
-    record.drawRect = bounds;
-    record.textRect = bounds;
-    view.Resize();
-  }
-
-  MethodRecord record;
-  MethodLinesView view;
-};
-
 namespace {
 
 // The buttons, left to right: their pictures and commands.

@@ -22,12 +22,46 @@
 #include <cstdint>
 
 #include "debugger/debugger_window.h"
+#include "foundation/resources/method_lines_view.h"
+#include "language/interpreter/execution_context.h"
+#include "platform/mem/handles.h"
+#include "toolkit/widgets_static/static_widgets.h"
 #include "toolkit/debugger/debugger_window_panes.h"
 
 class CallChainPane;
 class WatchTree;
-class MethodSourcePane;
 struct MethodContext;
+
+// The method's lines: a user item over the method view.
+class MethodSourcePane : public UserItem {
+ public:
+  MethodSourcePane() : view(&record) {}
+  void Show(MethodContext* context) {
+    record.lines.clear();
+    if (context != nullptr && context->statements != nullptr) {
+      const int32_t slots = HandleByteSize(context->statements) / int32_t(sizeof(Handle));
+      for (int32_t s = 0; s < context->statementCount && s < slots; ++s)
+        record.lines.push_back(reinterpret_cast<Handle*>(*context->statements)[s]);
+    }
+    record.currentLine = context != nullptr ? context->currentStatement : 1;
+    view.SetMethod(&record);
+    Place();
+    Invalidate();
+  }
+  void SetBounds(const Rect* rect, bool redraw) override {
+    UserItem::SetBounds(rect, redraw);
+    Place();
+  }
+  void DrawContent() override { view.DrawAll(); }
+  void Place() {
+    record.drawRect = bounds;
+    record.textRect = bounds;
+    view.Resize();
+  }
+
+  MethodRecord record;
+  MethodLinesView view;
+};
 
 // Window commands besides the stop's.
 constexpr int32_t kDebugShowFrame = 9;

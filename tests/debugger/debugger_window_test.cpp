@@ -14,7 +14,11 @@
 #include "debugger/debugger_layout.h"
 #include "debugger/list_calls.h"
 #include "debugger/method_location.h"
+#include "debugger/value_tips.h"
 #include "debugger/watch_tree.h"
+#include "foundation/resources/method_lines_view.h"
+#include "language/tokens/token.h"
+#include "platform/qd/port.h"
 #include "language/interpreter/execution_context.h"
 #include "platform/mem/handles.h"
 #include "tests/toolkit/kind_makers_saver.h"
@@ -53,9 +57,49 @@ class DebuggerWindowTest : public LayerWindowTest {
     ASSERT_TRUE(AllocateParameters(&frame_, 2));
     CurrentCallChain().PushProjectMethod(1, false);
     CurrentCallChain().SetRunning(&frame_);
+    InstallValueTips();
+  }
+  // Two statements, vA:=1 and vB:=vA, the second about to run.
+  void GiveStatements() {
+    statements_ = AllocHandle(2 * int32_t(sizeof(Handle)));
+    ASSERT_NE(statements_, nullptr);
+    const char* names[2][2] = {{"vA", nullptr}, {"vB", "vA"}};
+    for (int32_t s = 0; s < 2; ++s) {
+      TokenStream line = NewTokenStream(64);
+      ASSERT_NE(line, nullptr);
+      Token token;
+      InitToken(&token, kTokenVariable);
+      Str255 name = {2, uint8_t(names[s][0][0]), uint8_t(names[s][0][1])};
+      SetTokenName(&token, name);
+      ASSERT_EQ(AppendToken(line, &token), 0);
+      InitToken(&token, kTokenAssign);
+      ASSERT_EQ(AppendToken(line, &token), 0);
+      if (names[s][1] == nullptr) {
+        InitToken(&token, kTokenConstant);
+        TaggedValue one;
+        one.tag = kTagReal;
+        SetValueReal(&one, 1);
+        ASSERT_EQ(SetTokenConstant(&token, one), 0);
+      } else {
+        InitToken(&token, kTokenVariable);
+        Str255 other = {2, uint8_t(names[s][1][0]), uint8_t(names[s][1][1])};
+        SetTokenName(&token, other);
+      }
+      ASSERT_EQ(AppendToken(line, &token), 0);
+      reinterpret_cast<Handle*>(*statements_)[s] = line;
+    }
+    frame_.statements = statements_;
+    frame_.statementCount = 2;
+    frame_.currentStatement = 2;
   }
   void TearDown() override {
     delete debugger_;
+    InstallMethodLinesServices(nullptr);
+    if (statements_ != nullptr) {
+      for (int32_t s = 0; s < 2; ++s) DisposeTokenStream(reinterpret_cast<Handle*>(*statements_)[s]);
+      FreeHandle(statements_);
+      frame_.statements = nullptr;
+    }
     CurrentCallChain().LeaveRunning();
     CurrentCallChain().Pop();
     ReleaseMethodContext(&frame_);
@@ -76,12 +120,18 @@ class DebuggerWindowTest : public LayerWindowTest {
   }
 
   MethodContext frame_;
+  Handle statements_ = nullptr;
   DebuggerWindow* debugger_ = nullptr;
   std::optional<KindMakersSaver> makers_;
 };
 
 TEST_F(DebuggerWindowTest, TheStopShowsTheChainWithItsParametersAndTheDefaultCategories) {
+  GiveStatements();
   Open();
+  // The method's two statements, the second marked as the one to run.
+  ASSERT_NE(debugger_->source, nullptr);
+  EXPECT_EQ(debugger_->source->record.lines.size(), 2u);
+  EXPECT_EQ(debugger_->source->record.currentLine, 2);
   ASSERT_NE(debugger_->chainPane, nullptr);
   ListControlBase* chain = debugger_->chainPane->list;
   const int32_t entry = ListGetRelative(chain, -1, kNextSibling);
