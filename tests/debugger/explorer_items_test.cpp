@@ -463,3 +463,83 @@ TEST_F(ListCalls, DeletingRowMinusOneEmptiesAndExpandingItOpensTheTopLevelOnly) 
 }
 
 }  // namespace
+
+namespace {
+
+// The call chain pane's rows: newest entry first, each with $0 to $n; a
+// value column that stays empty once the chain moved until the refill.
+class ChainRows : public ExplorerItems {
+ protected:
+  void SetUp() override {
+    ExplorerItems::SetUp();
+    InitMethodContext(&caller_);
+    ASSERT_TRUE(AllocateParameters(&caller_, 0));
+    CurrentCallChain().PushProjectMethod(1, false);
+    CurrentCallChain().SetRunning(&caller_);
+    CurrentCallChain().PushProjectMethod(2, false);
+    CurrentCallChain().SetRunning(&frame_);
+    Rect r{0, 0, 200, 300};
+    list_ = ListCreate(ListCreation{kListStyleToolkitTree, &r, 75, nullptr, CallChainRows::OwnerProc, &rows_});
+    rows_.Attach(list_);
+  }
+  void TearDown() override {
+    rows_.RemoveAll();
+    ListDelete(list_);
+    rows_.Attach(nullptr);
+    for (int i = 0; i < 2; ++i) {
+      CurrentCallChain().LeaveRunning();
+      CurrentCallChain().Pop();
+    }
+    ReleaseMethodContext(&caller_);
+    ExplorerItems::TearDown();
+  }
+  std::vector<std::string> Texts(int32_t parent, bool second) {
+    std::vector<std::string> out;
+    int32_t row = parent == -1 ? ListGetRelative(list_, -1, kNextSibling) : ListGetRelative(list_, parent, kFirstChild);
+    for (; row != -1; row = ListGetRelative(list_, row, kNextSibling)) {
+      char first[kListOwnerTextRoom], other[kListOwnerTextRoom];
+      ListRowInfo info{};
+      info.text = first;
+      info.secondText = other;
+      ListGetRowInfo(list_, row, &info);
+      out.emplace_back(second ? std::string(other, size_t(info.secondTextLength))
+                              : std::string(first, size_t(info.textLength)));
+    }
+    return out;
+  }
+
+  MethodContext caller_;
+  CallChainRows rows_;
+  ListControlBase* list_ = nullptr;
+};
+
+TEST_F(ChainRows, EntriesNewestFirstWithTheirParametersAndValuesOfTheirOwnFrames) {
+  const int32_t newest = ListGetRelative(list_, -1, kNextSibling);
+  const int32_t older = ListGetRelative(list_, newest, kNextSibling);
+  ASSERT_NE(older, -1);
+  EXPECT_EQ(Texts(newest, false), (std::vector<std::string>{"$0", "$1", "$2"}));
+  EXPECT_EQ(Texts(newest, true), (std::vector<std::string>{"", "41", "42"}));
+  // A method of no parameters still has $0.
+  EXPECT_EQ(Texts(older, false), std::vector<std::string>{"$0"});
+  MethodContext* context = nullptr;
+  ExplorerItem* item = nullptr;
+  ListSelectRow(list_, newest, false);
+  EXPECT_EQ(rows_.DoubleClickCommand(&context, &item), 9);
+  EXPECT_EQ(context, &frame_);
+  ListSelectRow(list_, ListGetRelative(list_, newest, kFirstChild), false);
+  EXPECT_EQ(rows_.DoubleClickCommand(&context, &item), 10);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->kind, kItemParameter);
+  item->Release();
+  // Only parameter rows are dragged.
+  EXPECT_EQ(rows_.DragItem(newest), nullptr);
+  // The chain moves: values stay empty until the pane fills again.
+  CurrentCallChain().PushProjectMethod(3, false);
+  EXPECT_EQ(Texts(newest, true), (std::vector<std::string>{"", "", ""}));
+  EXPECT_TRUE(rows_.RefillIfChanged());
+  EXPECT_FALSE(rows_.RefillIfChanged());
+  EXPECT_EQ(Texts(-1, false).size(), 3u);
+  CurrentCallChain().Pop();
+}
+
+}  // namespace
