@@ -4,6 +4,7 @@
 // a watch list: duplicates, copy and paste, damaged watch sets, categories.
 #include "debugger/explorer_items.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -237,11 +238,17 @@ TEST_F(ExplorerItems, ParametersShowAndTakeTheFramesValues) {
   EXPECT_EQ(outside->Get()->GetValueKind(&frame_, nullptr), kTagUndefined);
 }
 
-// A watch on "1/0" shows the error in its value and does not stop.
+// A watch on "1/0" shows the error in its value, does not stop and leaves
+// the trace flag as it was.
 TEST_F(ExplorerItems, AnExpressionsErrorIsItsValueText) {
   Held item = Hold(Expression("1/0"));
-  const std::string text = ValueText(item->Get());
-  EXPECT_NE(text.find_first_of("0123456789"), std::string::npos) << text;
+  for (uint8_t trace : {uint8_t(0), uint8_t(1)}) {
+    CurrentDebugState()->traceFlag = trace;
+    const std::string text = ValueText(item->Get());
+    EXPECT_NE(text.find_first_of("0123456789"), std::string::npos) << text;
+    EXPECT_EQ(CurrentDebugState()->traceFlag, trace);
+  }
+  CurrentDebugState()->traceFlag = 0;
   EXPECT_TRUE(stops().empty());
 }
 
@@ -394,6 +401,24 @@ TEST_F(WatchList, CategoriesFillTheirRowsFromTheFrame) {
   ListExpandRow(list_, top, 0);
   ListExpandRow(list_, top, 1);
   EXPECT_EQ(Labels(rows_.get(), top).size(), 5u);
+}
+
+// Category 1: the objects of the previous and the current statement, each
+// once.
+TEST_F(WatchList, TheCurrentLineShowsTheObjectsOfTheLastTwoStatements) {
+  Handle blocks = Parse(Lines({"vA:=1", "vB:=vA+$1", "vC:=2"}));
+  frame_.statements = blocks;
+  frame_.statementCount = int16_t(StatementCount(blocks));
+  frame_.currentStatement = 2;
+  rows_->SetWatchContext(&frame_);
+  Held line = Hold(NewCategory(1));
+  const int32_t row = rows_->AddItem(line->Get());
+  ListExpandRow(list_, row, 1);
+  std::vector<std::string> labels = Labels(rows_.get(), row);
+  std::sort(labels.begin(), labels.end());
+  EXPECT_EQ(labels, (std::vector<std::string>{"$1", "vA", "vB"}));
+  frame_.statements = nullptr;
+  DisposeStatementBlocks(blocks);
 }
 
 // A picture field's value is not typed over; an alpha field's is.
