@@ -14,6 +14,8 @@
 #include "foundation/text/message_strings.h"
 #include "foundation/text/name_compare.h"
 #include "language/interpreter/execution_context.h"
+#include "language/interpreter/field_access.h"
+#include "language/parser/field_refs.h"
 #include "language/parser/formula_parse.h"
 #include "language/tokens/token.h"
 #include "language/values/array_value.h"
@@ -822,6 +824,28 @@ class FieldItem : public ExplorerItem {
     TaggedValueToText(&value, -1, text, int16_t(std::min<int16_t>(255, int16_t(size - 1))), ValueFlags(flags));
     ClearValue(&value);
     PSet(out, size, text);
+  }
+  // The text converted into an empty value of the field's type, written
+  // into the current record (marked changed); false without a field or a
+  // current record.
+  bool AssignFromText(ConstStringPtr text, MethodContext*) override {
+    Handle d = TableDescriptorOf(table);
+    Token token;
+    if (d == nullptr || field < 1 || field > DescriptorFieldCount(d) || !MakeFieldRef(d, field, &token)) return false;
+    Handle resolvedTable = nullptr;
+    RecordBuffer* record = nullptr;
+    int16_t resolvedField = 0;
+    if (ResolveFieldRef(&token, &resolvedTable, &record, &resolvedField) == 0 || record == nullptr) return false;
+    const uint8_t type = FieldTypeOf(d, field);
+    TaggedValue value;
+    std::memset(&value, 0, sizeof(value));
+    value.tag = type == kFieldAlpha ? kTagFixedString : type == kFieldInteger ? kTagLongint : type;
+    if (value.tag == kTagFixedString)
+      SetValueStringLength(&value, uint16_t(std::min<int16_t>(FieldGet16(d, field, kFieldAlphaLength), 80)));
+    SetValueFromText(text, &value, -1, -1);
+    const int16_t error = SetFieldRefValue(&token, &value);
+    ClearValue(&value);
+    return error == 0;
   }
   uint32_t MakeDragKey() override {
     if (table <= 0 || table > 0x3FFF || field <= 0) return ExplorerItem::MakeDragKey();

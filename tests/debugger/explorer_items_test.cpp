@@ -437,6 +437,10 @@ TEST_F(WatchList, APictureFieldRowRefusesTyping) {
   block.info.text = nullptr;
   block.info.secondText = nullptr;
   EXPECT_TRUE(rows_->OwnerCall(&block, kListEditSecond));
+  // A field beyond the table's fields takes no text.
+  Held beyond = Hold(NewFieldItem(2, 40));
+  EXPECT_FALSE(beyond->Get()->AssignFromText(P("x"), nullptr));
+  EXPECT_FALSE(beyond->Get()->IsValueEditable(nullptr));
 }
 
 // Every call of the layer answers its default for a null control; style 2
