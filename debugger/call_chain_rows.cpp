@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
+#include <cstdio>
 
 #include "debugger/call_chain.h"
 #include "debugger/debug_state.h"
@@ -68,10 +68,11 @@ void CallChainRows::Fill() {
     if (entry.running == nullptr || entry.running->parameterCount < 0) continue;
     int32_t previous = -1;
     for (int32_t n = 0; n <= entry.running->parameterCount && n < 255; ++n) {
-      const std::string name = "$" + std::to_string(n);
+      char name[8];
+      const int length = std::snprintf(name, sizeof(name), "$%d", int(n));
       ListRowInfo parameter{};
-      parameter.text = const_cast<char*>(name.data());
-      parameter.textLength = int16_t(name.size());
+      parameter.text = name;
+      parameter.textLength = int16_t(length);
       parameter.value3 = CallChainRowData(index, n + 1);
       const int32_t made = ListInsertRow(list_, row, previous, &parameter);
       if (made >= 0) previous = made;
