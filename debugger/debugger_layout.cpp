@@ -2,6 +2,7 @@
 
 #include "debugger/debug_manager.h"
 #include "debugger/debug_state.h"
+#include "debugger/token_streams.h"
 #include "foundation/memory/item_handle_stream.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "platform/mem/handles.h"
@@ -50,13 +51,7 @@ Handle WriteDebuggerLayout(const DebuggerLayout& layout) {
   if (error == 0) error = stream.WriteShort(&layout.third);
   if (error == 0) error = stream.WriteLong(&layout.expressionsSetting);
   if (error == 0) error = stream.WriteLong(&layout.objectsSetting);
-  Handle out = nullptr;
-  stream.TakeHandle(&out);
-  if (error != 0 && out != nullptr) {
-    FreeHandle(out);
-    out = nullptr;
-  }
-  return out;
+  return TakeWrittenHandle(&stream, error);
 }
 
 bool ReadDebuggerLayout(Handle record, DebuggerLayout* layout) {

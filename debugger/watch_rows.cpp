@@ -11,6 +11,7 @@
 #include "debugger/explorer_categories.h"
 #include "debugger/list_calls.h"
 #include "debugger/process_evaluation.h"
+#include "debugger/token_streams.h"
 #include "foundation/memory/item_handle_stream.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "framework/core/system/toolbox_shims.h"
@@ -243,44 +244,33 @@ void WatchRows::DefaultRows() {
 }
 
 Handle WatchRows::SaveRows(bool selectedOnly) {
+  // The top-level rows (the selected ones), then the selected rows below.
+  std::vector<int32_t> saved;
+  for (int32_t row = ListGetRelative(list_, -1, kNextSibling); row != -1 && int32_t(saved.size()) < kMostStreamRows;
+       row = ListGetRelative(list_, row, kNextSibling)) {
+    ListRowInfo info{};
+    if (ListGetRowInfo(list_, row, &info) && (!selectedOnly || (info.flags & kInfoSelected))) saved.push_back(row);
+  }
+  if (selectedOnly)
+    for (int32_t row = ListGetRelative(list_, -1, kNextSelected); row != -1 && int32_t(saved.size()) < kMostStreamRows;
+         row = ListGetRelative(list_, row, kNextSelected))
+      if (ListGetRelative(list_, row, kParentRow) != -1) saved.push_back(row);
   ItemHandleStream stream;
   OSErr error = stream.WriteHeader();
   const uint8_t more = 1, end = 0;
-  for (int32_t row = ListGetRelative(list_, -1, kNextSibling); error == 0 && row != -1;
-       row = ListGetRelative(list_, row, kNextSibling)) {
+  for (int32_t row : saved) {
+    if (error != 0) break;
     ListRowInfo info{};
-    if (!ListGetRowInfo(list_, row, &info)) continue;
-    if (selectedOnly && !(info.flags & kInfoSelected)) continue;
     ExplorerItemRef held;
-    NewItemFromDragKey(uint32_t(info.value3), &held);
+    if (ListGetRowInfo(list_, row, &info)) NewItemFromDragKey(uint32_t(info.value3), &held);
     if (held.Get() == nullptr) continue;
     error = stream.WriteBytes(&more, 1);
     if (error == 0) error = WriteItem(&stream, held.Get());
     int32_t flags = info.flags;
     if (error == 0) error = stream.WriteLong(&flags);
   }
-  // Selected rows below the top level are saved too.
-  if (selectedOnly)
-    for (int32_t row = ListGetRelative(list_, -1, kNextSelected); error == 0 && row != -1;
-         row = ListGetRelative(list_, row, kNextSelected)) {
-      ListRowInfo info{};
-      if (!ListGetRowInfo(list_, row, &info) || ListGetRelative(list_, row, kParentRow) == -1) continue;
-      ExplorerItemRef held;
-      NewItemFromDragKey(uint32_t(info.value3), &held);
-      if (held.Get() == nullptr) continue;
-      error = stream.WriteBytes(&more, 1);
-      if (error == 0) error = WriteItem(&stream, held.Get());
-      int32_t flags = info.flags;
-      if (error == 0) error = stream.WriteLong(&flags);
-    }
   if (error == 0) error = stream.WriteBytes(&end, 1);
-  Handle out = nullptr;
-  stream.TakeHandle(&out);
-  if (error != 0 && out != nullptr) {
-    FreeHandle(out);
-    out = nullptr;
-  }
-  return out;
+  return TakeWrittenHandle(&stream, error);
 }
 
 void WatchRows::RestoreRows(Handle rows) {
