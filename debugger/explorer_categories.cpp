@@ -1,8 +1,13 @@
 #include "debugger/explorer_categories.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "debugger/watch_rows.h"
+#include <string>
+#include <vector>
+
 #include "engine/engine.h"
 #include "foundation/text/message_strings.h"
 #include "language/interpreter/execution_context.h"
@@ -31,6 +36,19 @@ class RowAppender {
   int32_t parent_;
   int32_t after_ = -1;
 };
+
+// Sets and named selections: the server-wide list, then the process's own.
+void NamedEntries(int32_t code, std::vector<NamedRecordsEntry>* own, std::vector<NamedRecordsEntry>* shared) {
+  if (code == 9)
+    NamedSetEntries(own, shared);
+  else
+    NamedSelectionEntries(own, shared);
+}
+int32_t NamedEntryCount(int32_t code) {
+  std::vector<NamedRecordsEntry> own, shared;
+  NamedEntries(code, &own, &shared);
+  return int32_t(own.size() + shared.size());
+}
 
 int32_t ProcessVariableCount() {
   VariableTable* table = ProcessVariableTable();
@@ -128,6 +146,17 @@ void ExplorerCategory::AddChildren(WatchRows* tree, int32_t row) {
       for (int16_t t = 1; t <= tables; ++t) rows.Add(NewTableItem(t));
       return;
     }
+    case 9:
+    case 11: {
+      std::vector<NamedRecordsEntry> own, shared;
+      NamedEntries(code, &own, &shared);
+      const int32_t kind = code == 9 ? kItemSet : kItemNamedSelection;
+      for (const NamedRecordsEntry& e : shared)
+        if (!IsNumberedCopyName(e.name)) rows.Add(NewNamedItem(kind, e.name));
+      for (const NamedRecordsEntry& e : own) rows.Add(NewNamedItem(kind, e.name));
+      seenCount = int32_t(own.size() + shared.size());
+      return;
+    }
     case 10: {
       const int16_t count = ProcessSlotCount();
       for (int16_t p = 1; p <= count; ++p) rows.Add(NewProcessItem(p));
@@ -173,12 +202,26 @@ bool ExplorerCategory::UpdateRow(WatchRows* tree, int32_t row, uint8_t force, Li
     case 10:
       if (open && seenCount != ProcessSlotCount()) Rebuild(tree, row);
       return false;
-    case 8:
     case 9:
     case 11:
+      if (open && seenCount != NamedEntryCount(code)) Rebuild(tree, row);
+      return false;
+    case 8:
     case 13: return false;
     default: return open;
   }
+}
+
+bool IsNumberedCopyName(ConstStringPtr name) {
+  const uint8_t* begin = name + 1;
+  const uint8_t* end = name + 1 + name[0];
+  const uint8_t* dot = std::find(begin, end, '.');
+  if (dot == end || dot + 1 == end) return false;
+  const std::string rest(dot + 1, end);
+  if (rest.size() > 9) return false;
+  for (size_t i = 0; i < rest.size(); ++i)
+    if (!(std::isdigit(rest[i]) || (i == 0 && rest[i] == '-' && rest.size() > 1))) return false;
+  return std::to_string(std::stol(rest)) == rest;
 }
 
 ExplorerItem* NewCategory(int32_t code) {

@@ -18,3 +18,7 @@
 
 // The category of a code 1 to 24; none for another code.
 ExplorerItem* NewCategory(int32_t code);
+// A server-wide set or named selection whose name goes on, after its first
+// dot, with a number written exactly as that number reads back ("a.12",
+// not "a.012"): a numbered copy, which categories 9 and 11 leave out.
+bool IsNumberedCopyName(ConstStringPtr name);

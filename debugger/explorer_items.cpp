@@ -657,6 +657,28 @@ class NamedObjectItem : public ExplorerItem {
     return other.kind == kind && PEqual(name, static_cast<const NamedObjectItem&>(other).name);
   }
   void GetLabel(StringPtr out, int16_t size, MethodContext*, uint8_t) override { PSet(out, size, name); }
+  // A set's or a named selection's records and table: "n records of [T]"
+  // (empty brackets when it is not found). A semaphore shows nothing here.
+  void GetValueText(StringPtr out, int16_t size, MethodContext*, uint8_t) override {
+    out[0] = 0;
+    if (kind == kItemSemaphore) return;
+    std::vector<NamedRecordsEntry> own, shared;
+    if (kind == kItemSet)
+      NamedSetEntries(&own, &shared);
+    else
+      NamedSelectionEntries(&own, &shared);
+    const NamedRecordsEntry* found = nullptr;
+    for (const std::vector<NamedRecordsEntry>* list : {&own, &shared})
+      for (const NamedRecordsEntry& e : *list)
+        if (found == nullptr && NameCompare(e.name, name) == 0) found = &e;
+    PAppendNumber(out, size, found != nullptr ? found->count : 0);
+    PAppendString(out, size, kExplorerTexts, 8);
+    Str255 table = {0};
+    if (found != nullptr) TableName(found->table, table);
+    PAppend(out, size, "[");
+    PAppend(out, size, table);
+    PAppend(out, size, "]");
+  }
   OSErr ReadFields(ItemStream* stream) override { return ReadName(stream, name, maximum); }
   OSErr WriteFields(ItemStream* stream) override { return stream->WritePString(name); }
   int16_t GetIconId() const override {
@@ -1286,3 +1308,9 @@ ExplorerItem* NewVariableItem(int32_t kind, ConstStringPtr name) {
 ExplorerItem* NewTableItem(int16_t table) { return new TableItem(table); }
 ExplorerItem* NewFieldItem(int16_t table, int16_t field) { return new FieldItem(table, field); }
 ExplorerItem* NewProcessItem(int16_t process) { return new ProcessItem(process); }
+ExplorerItem* NewNamedItem(int32_t kind, ConstStringPtr name) {
+  if (kind != kItemSet && kind != kItemSemaphore && kind != kItemNamedSelection) return nullptr;
+  auto* item = static_cast<NamedObjectItem*>(NewItemOfKind(kind, 0));
+  if (item != nullptr) PSet(item->name, int16_t(item->maximum + 1), name);
+  return item;
+}

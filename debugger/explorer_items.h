@@ -228,5 +228,7 @@ ExplorerItem* NewVariableItem(int32_t kind, ConstStringPtr name);
 ExplorerItem* NewTableItem(int16_t table);
 ExplorerItem* NewFieldItem(int16_t table, int16_t field);
 ExplorerItem* NewProcessItem(int16_t process);
+// A set (6), semaphore (7) or named selection (12) of that name.
+ExplorerItem* NewNamedItem(int32_t kind, ConstStringPtr name);
 // The expression's text (kind 10), the label the rows show.
 ExplorerItem* NewExpressionFromText(MethodContext* frame, const uint8_t* text, int32_t length);

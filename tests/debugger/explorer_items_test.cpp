@@ -12,6 +12,8 @@
 #include "debugger/explorer_categories.h"
 #include "debugger/list_calls.h"
 #include "debugger/watch_rows.h"
+#include "engine/engine.h"
+#include "foundation/memory/private_heap.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/memory/item_handle_stream.h"
 #include "framework/core/system/toolbox_shims.h"
@@ -419,6 +421,34 @@ TEST_F(WatchList, TheCurrentLineShowsTheObjectsOfTheLastTwoStatements) {
   EXPECT_EQ(labels, (std::vector<std::string>{"$1", "vA", "vB"}));
   frame_.statements = nullptr;
   DisposeStatementBlocks(blocks);
+}
+
+// Server-wide numbered copies ("a.12") are left out of category 9; a name
+// whose number does not read back the same ("a.012") is shown.
+TEST_F(WatchList, SetsLeaveOutTheServersNumberedCopies) {
+  struct Case {
+    const char* name;
+    bool copy;
+  } names[] = {{"<>a.12", true}, {"<>a.012", false}, {"a", false}, {"a.", false},
+               {"a.1.2", false}, {"a.-3", true},     {"a.x", false}};
+  for (const Case& c : names) EXPECT_EQ(IsNumberedCopyName(P(c.name)), c.copy) << c.name;
+  for (const char* name : {"<>word.12", "<>word.012", "mine"}) {
+    Handle set = HeapNewHandle(kNamedSetHeadSize + 1, 0);
+    ASSERT_NE(set, nullptr);
+    std::memset(*set, 0, size_t(kNamedSetHeadSize + 1));
+    (*set)[kSetTableOffset] = 1;
+    (*set)[kSetSlotsOffset] = 8;
+    std::memcpy(*set + kSetNameOffset, P(name).s, std::strlen(name) + 1);
+    (*set)[kNamedSetHeadSize] = 0x05;  // records 0 and 2
+    ASSERT_EQ(InstallSet(set), 0) << name;
+  }
+  Held sets = Hold(NewCategory(9));
+  const int32_t row = rows_->AddItem(sets->Get());
+  ListExpandRow(list_, row, 1);
+  std::vector<std::string> labels = Labels(rows_.get(), row);
+  EXPECT_EQ(labels, (std::vector<std::string>{"<>word.012", "mine"}));
+  Held mine = Hold(NewNamedItem(kItemSet, P("mine")));
+  EXPECT_EQ(ValueText(mine->Get()), "2 records of [People]");
 }
 
 // A picture field's value is not typed over; an alpha field's is.
