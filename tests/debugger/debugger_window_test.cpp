@@ -19,6 +19,7 @@
 #include "foundation/resources/method_lines_view.h"
 #include "language/tokens/token.h"
 #include "platform/qd/port.h"
+#include "platform/testkit/golden_images.h"
 #include "language/interpreter/execution_context.h"
 #include "platform/mem/handles.h"
 #include "tests/toolkit/kind_makers_saver.h"
@@ -141,6 +142,18 @@ TEST_F(DebuggerWindowTest, TheStopShowsTheChainWithItsParametersAndTheDefaultCat
   EXPECT_EQ(RowTexts(debugger_->objects->list, -1).size(), 10u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(debugger_->reasonText + 1), debugger_->reasonText[0]),
             "Breakpoint");
+}
+
+TEST_F(DebuggerWindowTest, TheStoppedWindowDraws) {
+  GiveStatements();
+  Open();
+  InvalRect(&window_->port.portRect);
+  debugger_->HandleUpdate();
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 40;
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&window_->port), QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES,
+                                     "debugger_stop", options));
 }
 
 // Function keys and Command letters end the stop with their commands.
