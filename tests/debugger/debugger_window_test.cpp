@@ -17,6 +17,7 @@
 #include "debugger/value_tips.h"
 #include "debugger/watch_tree.h"
 #include "foundation/resources/method_lines_view.h"
+#include "language/tokens/symbols.h"
 #include "language/tokens/token.h"
 #include "platform/qd/port.h"
 #include "platform/testkit/golden_images.h"
@@ -48,6 +49,8 @@ class DebuggerWindowTest : public LayerWindowTest {
   DebuggerWindowTest() : LayerWindowTest(Rect{60, 60, 460, 660}) {}
   void SetUp() override {
     LayerWindowTest::SetUp();
+    // The lines show the language's symbols.
+    ASSERT_EQ(LoadLanguageSymbols(), 0);
     ToolkitStart();
     makers_.emplace();
     InstallToolkitWidgetKinds();
@@ -105,6 +108,8 @@ class DebuggerWindowTest : public LayerWindowTest {
     CurrentCallChain().Pop();
     ReleaseMethodContext(&frame_);
     DisposeDebugManager();
+    // The process's kept layout and watch set go with its debug state.
+    DetachDebugger();
     InstallListObjectServices(nullptr);
     makers_.reset();
     ToolkitStop();
