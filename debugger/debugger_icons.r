@@ -485,3 +485,234 @@ resource 'cicn' 10002 "Debugger save layout" purgeable
   hex 0000000000000000
   hex 0000000000000000
 end
+
+# The method view's marks, 12 by 12: the line about to run, a breakpoint,
+# a disabled one and one not set.
+
+resource 'cicn' 852 "Debugger current line" purgeable
+  be32 0
+  be16 0x8006 0 0 12 12 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 2 0 0 12 12
+  be32 0
+  be16 2 0 0 12 12
+  be32 0
+  # mask
+  hex 0000
+  hex 0200
+  hex 0300
+  hex 0380
+  hex FFE0
+  hex FFF0
+  hex FFF0
+  hex FFE0
+  hex 0380
+  hex 0300
+  hex 0200
+  hex 0000
+  # one-bit image
+  hex 0000
+  hex 0200
+  hex 0300
+  hex 0380
+  hex FFE0
+  hex FFF0
+  hex FFF0
+  hex FFE0
+  hex 0380
+  hex 0300
+  hex 0200
+  hex 0000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 1
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0x0000 0x6666 0xCCCC
+  # pixels, one hex digit each
+  hex 000000000000
+  hex 000000100000
+  hex 000000110000
+  hex 000000111000
+  hex 111111111110
+  hex 111111111111
+  hex 111111111111
+  hex 111111111110
+  hex 000000111000
+  hex 000000110000
+  hex 000000100000
+  hex 000000000000
+end
+
+resource 'cicn' 851 "Debugger breakpoint" purgeable
+  be32 0
+  be16 0x8006 0 0 12 12 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 2 0 0 12 12
+  be32 0
+  be16 2 0 0 12 12
+  be32 0
+  # mask
+  hex 0000
+  hex 0F00
+  hex 3FC0
+  hex 3FC0
+  hex 7FE0
+  hex 7FE0
+  hex 7FE0
+  hex 7FE0
+  hex 3FC0
+  hex 3FC0
+  hex 0F00
+  hex 0000
+  # one-bit image
+  hex 0000
+  hex 0F00
+  hex 3FC0
+  hex 3FC0
+  hex 7FE0
+  hex 7FE0
+  hex 7FE0
+  hex 7FE0
+  hex 3FC0
+  hex 3FC0
+  hex 0F00
+  hex 0000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 1
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0xCCCC 0x0000 0x0000
+  # pixels, one hex digit each
+  hex 000000000000
+  hex 000011110000
+  hex 001111111100
+  hex 001111111100
+  hex 011111111110
+  hex 011111111110
+  hex 011111111110
+  hex 011111111110
+  hex 001111111100
+  hex 001111111100
+  hex 000011110000
+  hex 000000000000
+end
+
+resource 'cicn' 878 "Debugger disabled breakpoint" purgeable
+  be32 0
+  be16 0x8006 0 0 12 12 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 2 0 0 12 12
+  be32 0
+  be16 2 0 0 12 12
+  be32 0
+  # mask
+  hex 0000
+  hex 0F00
+  hex 30C0
+  hex 2040
+  hex 4020
+  hex 4020
+  hex 4020
+  hex 4020
+  hex 2040
+  hex 30C0
+  hex 0F00
+  hex 0000
+  # one-bit image
+  hex 0000
+  hex 0F00
+  hex 30C0
+  hex 2040
+  hex 4020
+  hex 4020
+  hex 4020
+  hex 4020
+  hex 2040
+  hex 30C0
+  hex 0F00
+  hex 0000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 1
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0x8888 0x8888 0x8888
+  # pixels, one hex digit each
+  hex 000000000000
+  hex 000011110000
+  hex 001100001100
+  hex 001000000100
+  hex 010000000010
+  hex 010000000010
+  hex 010000000010
+  hex 010000000010
+  hex 001000000100
+  hex 001100001100
+  hex 000011110000
+  hex 000000000000
+end
+
+resource 'cicn' 879 "Debugger breakpoint not set" purgeable
+  be32 0
+  be16 0x8006 0 0 12 12 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 2 0 0 12 12
+  be32 0
+  be16 2 0 0 12 12
+  be32 0
+  # mask
+  hex 0000
+  hex 0F00
+  hex 3FC0
+  hex 30C0
+  hex 6060
+  hex 6060
+  hex 6060
+  hex 6060
+  hex 30C0
+  hex 3FC0
+  hex 0F00
+  hex 0000
+  # one-bit image
+  hex 0000
+  hex 0F00
+  hex 3FC0
+  hex 30C0
+  hex 6060
+  hex 6060
+  hex 6060
+  hex 6060
+  hex 30C0
+  hex 3FC0
+  hex 0F00
+  hex 0000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 1
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0xCCCC 0x6666 0x0000
+  # pixels, one hex digit each
+  hex 000000000000
+  hex 000011110000
+  hex 001111111100
+  hex 001100001100
+  hex 011000000110
+  hex 011000000110
+  hex 011000000110
+  hex 011000000110
+  hex 001100001100
+  hex 001111111100
+  hex 000011110000
+  hex 000000000000
+end
