@@ -199,8 +199,13 @@ void StepOverStatement(DebugProcessState* state) {
 }  // namespace
 
 DebugProcessState::~DebugProcessState() {
+  // The windows first: nothing they do on their way may find the handles
+  // already freed.
+  window.reset();
+  keptWindow.reset();
   if (layout != nullptr) FreeHandle(layout);
   if (watchSet != nullptr) FreeHandle(watchSet);
+  layout = watchSet = nullptr;
 }
 
 DebugProcessState* CurrentDebugState() { return StateFor(CurrentProcessContext); }

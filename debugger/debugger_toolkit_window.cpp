@@ -88,11 +88,7 @@ DebuggerWindow::DebuggerWindow(const Rect& bounds, int16_t first, int16_t second
   if (TheDebugManager() != nullptr) TheDebugManager()->RegisterPane(link.get());
 }
 
-DebuggerWindow::~DebuggerWindow() {
-  DropLink(this);
-  // The layout and the watch set stay with the process for its next window.
-  if (expressions != nullptr) SaveDebuggerState(false);
-}
+DebuggerWindow::~DebuggerWindow() { DropLink(this); }
 
 void DebuggerWindow::GetDefaultBounds(Rect* rect, int16_t* width, int16_t* height) {
   *rect = gLastBounds;
@@ -382,7 +378,11 @@ class ToolkitFront : public DebuggerFront {
     const int32_t result = window_->modalResult;
     return result == 0 ? kDebugNoTrace : int16_t(result);
   }
+  // The window goes out of sight: its layout and watch set stay with the
+  // process for its next window. (Not when it is destroyed: that happens
+  // while the process's debug state itself goes.)
   void Hide() override {
+    if (opened_ && visible_) window_->SaveDebuggerState(false);
     if (windowRecord_ != nullptr) HideWindowRecord(windowRecord_);
     visible_ = false;
   }

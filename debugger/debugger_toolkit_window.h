@@ -114,7 +114,8 @@ class DebuggerWindow : public DebuggerWindowPanes {
 };
 
 // The front over a DebuggerWindow in a window of the layer; the program
-// makes one for each stopped process that shows dialogs.
+// makes one for each stopped process that shows dialogs. Hiding it keeps
+// the window's layout and watch set in the process.
 DebuggerFront* MakeToolkitDebuggerFront(MethodContext* context);
 // The program's maker: the window where the process shows dialogs, else
 // the scripted front.
