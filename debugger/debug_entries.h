@@ -78,6 +78,7 @@ class BreakpointEntry : public DebugEntry {
   MethodLocation* Location() const { return location_; }
   int16_t Statement() const { return statement_; }
   bool Set() const { return set_ != 0; }
+  void SetSetFlag(bool set) { set_ = set ? 1 : 0; }
   // The method key: the id of the location's code.
   int16_t MethodKey() const;
 

@@ -8,6 +8,7 @@
 #include "debugger/method_location.h"
 #include "engine/engine.h"
 #include "foundation/memory/item_handle_stream.h"
+#include "foundation/memory/mem_wrappers.h"
 #include "foundation/memory/variable_ref.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
@@ -111,8 +112,15 @@ OSErr DebugManager::SaveDebugEntries(ResType type) {
   Handle written = nullptr;
   stream.TakeHandle(&written);
   if (written == nullptr) return -108;
+  return WriteStructureResource(type, UserResourceId(), written);
+}
+
+OSErr WriteStructureResource(ResType type, int16_t id, Handle written) {
+  if (StructureHeader == nullptr || StructureFileRefNum <= 0) {
+    FreeHandle(written);
+    return 0;
+  }
   CurrentFile current(StructureFileRefNum);
-  const int16_t id = UserResourceId();
   Handle existing = RFGetResource(type, id, true);
   if (existing != nullptr) {
     // A failed write keeps the old resource.
@@ -124,18 +132,33 @@ OSErr DebugManager::SaveDebugEntries(ResType type) {
     }
     std::memcpy(*existing, *written, size_t(size));
     FreeHandle(written);
-    err = RFChangedResource(existing);
+    OSErr err = RFChangedResource(existing);
     if (err == 0) err = RFUpdateFile(StructureFileRefNum);
     RFMakePurgeable(existing);
     return err;
   }
-  err = RFAddResource(written, type, id);
+  OSErr err = RFAddResource(written, type, id);
   if (err != 0) {
     FreeHandle(written);
     return err;
   }
   RFMakePurgeable(written);
   return 0;
+}
+
+Handle ReadStructureResource(ResType type, int16_t id, OSErr* error) {
+  *error = 0;
+  if (StructureHeader == nullptr || StructureFileRefNum <= 0) return nullptr;
+  CurrentFile current(StructureFileRefNum);
+  Handle stored = RFGetResource(type, id, true);
+  if (stored == nullptr) {
+    *error = RFError == -5 ? OSErr(0) : RFError;
+    return nullptr;
+  }
+  Handle copy = nullptr;
+  if (!MemDupHandleToHandle(stored, &copy)) *error = -108;
+  RFMakePurgeable(stored);
+  return copy;
 }
 
 OSErr DebugManager::ReadBreakpoints(ItemStream* stream) {

@@ -131,6 +131,13 @@ class DebugManager {
   uint32_t minuteStart_ = 0;
 };
 
+// The structure file's per-user resources: the written handle is taken
+// over (a failed write keeps the resource that was there); a read answers a
+// copy the caller owns, none when missing (error 0) or unreadable. Nothing
+// without an open structure.
+OSErr WriteStructureResource(ResType type, int16_t id, Handle written);
+Handle ReadStructureResource(ResType type, int16_t id, OSErr* error);
+
 // The one manager; none until CreateDebugManager.
 DebugManager* TheDebugManager();
 DebugManager* CreateDebugManager();

@@ -14,6 +14,7 @@
 #include "language/tokens/method_store.h"
 #include "language/tokens/token.h"
 #include "platform/base/install_slots.h"
+#include "platform/mem/handles.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
@@ -84,6 +85,7 @@ DebugStop StopOf(DebugProcessState* state, MethodContext* context) {
   stop.process = state->process;
   ProcessName(state, &stop.processName);
   stop.statement = context != nullptr ? context->currentStatement : 0;
+  stop.context = context;
   Str255 reason;
   state->chain->GetReasonText(reason, 256);
   stop.reason.assign(reinterpret_cast<const char*>(reason + 1), reason[0]);
@@ -196,6 +198,16 @@ void StepOverStatement(DebugProcessState* state) {
 
 }  // namespace
 
+DebugProcessState::~DebugProcessState() {
+  // The windows first: nothing they do on their way may find the handles
+  // already freed.
+  window.reset();
+  keptWindow.reset();
+  if (layout != nullptr) FreeHandle(layout);
+  if (watchSet != nullptr) FreeHandle(watchSet);
+  layout = watchSet = nullptr;
+}
+
 DebugProcessState* CurrentDebugState() { return StateFor(CurrentProcessContext); }
 
 DebugProcessState* DebugStateOf(int16_t process) {
@@ -256,7 +268,7 @@ void BreakIntoDebugger(int16_t skip, MethodContext* context) {
   if (StructureHeader != nullptr && context != nullptr && context->resourceId != 0 &&
       !ModuleObjectSourceOpen(FourCC("CCQZ"), context->resourceId))
     return;
-  DebuggerWindow* window = OpenDebuggerWindow(context);
+  DebuggerFront* window = OpenDebuggerWindow(context);
   // Without a window no stop happens: the process runs on as after trace.
   if (window == nullptr) return;
   state->debuggerActive = 1;
@@ -302,7 +314,7 @@ void ApplyDebuggerCommand(int16_t command, bool shift) {
   UpdateDebugHooks();
 }
 
-DebuggerWindow* OpenDebuggerWindow(MethodContext* context) {
+DebuggerFront* OpenDebuggerWindow(MethodContext* context) {
   DebugProcessState* state = CurrentDebugState();
   *gStepInto = 0;
   if (state->window == nullptr && state->keptWindow != nullptr) state->window = std::move(state->keptWindow);

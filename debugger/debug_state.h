@@ -31,6 +31,11 @@ constexpr int16_t kMarkerReturn = -3;
 constexpr int16_t kMarkerRequested = -4;
 
 struct DebugProcessState {
+  DebugProcessState() = default;
+  ~DebugProcessState();
+  DebugProcessState(const DebugProcessState&) = delete;
+  DebugProcessState& operator=(const DebugProcessState&) = delete;
+
   int16_t process = 0;     // its number; 0 for code run outside processes
   int32_t serial = 0;      // the process's serial: a re-used slot starts anew
   uint8_t traceFlag = 0;
@@ -47,8 +52,12 @@ struct DebugProcessState {
   // The breakpoint of the statement about to stop, 0 for none.
   int32_t lastBreakpoint = 0;
   std::unique_ptr<CallChain> chain;
-  std::unique_ptr<DebuggerWindow> window;      // shown at the last stop
-  std::unique_ptr<DebuggerWindow> keptWindow;  // hidden, kept for the next
+  std::unique_ptr<DebuggerFront> window;      // shown at the last stop
+  std::unique_ptr<DebuggerFront> keptWindow;  // hidden, kept for the next
+  // The debugger window's layout and watch set of this process (owned):
+  // kept when a window goes, read by the next one (debugger_layout.h).
+  Handle layout = nullptr;
+  Handle watchSet = nullptr;
 };
 
 // Trace into new process sets the step-into-process flag: the entry of the
@@ -96,7 +105,7 @@ void ApplyDebuggerCommand(int16_t command, bool shift);
 // The window of a process: made at its first stop, shown at later ones,
 // hidden and kept at the next FlushPendingWindow after a stop, dropped when
 // the process ends.
-DebuggerWindow* OpenDebuggerWindow(MethodContext* context);
+DebuggerFront* OpenDebuggerWindow(MethodContext* context);
 void FlushPendingWindow();
 void HideDebuggerWindow();
 

@@ -69,3 +69,139 @@ resource 'STR#' 22 "Value types" purgeable
     "BLOB"
   end
 end
+
+# The explorer's category labels (codes 1 to 13).
+resource 'STR#' 851 "Explorer categories" purgeable
+  strings
+    "Current line"
+    "Variables"
+    "Interprocess variables"
+    "Process variables"
+    "Local variables"
+    "Parameters"
+    "Tables"
+    "Semaphores"
+    "Sets"
+    "Processes"
+    "Named selections"
+    "Statistics"
+    "Constants"
+  end
+end
+
+# The explorer's words: 1 a new expression's text, 2 before an error's
+# number, 6 after a selection's record count, 7 before a semaphore's owner,
+# 8 between a count and its table, 10 before a type or a number, 17 the
+# watch menu's second item, 19 and 20 the column titles, 23 the call
+# chain's column title.
+resource 'STR#' 858 "Explorer texts" purgeable
+  strings
+    "expression"
+    "Error "
+    ""
+    ""
+    ""
+    " records"
+    "owned by "
+    " records of "
+    ""
+    " : "
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    "Add the default categories"
+    ""
+    "Expression"
+    "Value"
+    ""
+    ""
+    "Call chain"
+  end
+end
+
+# The memory figures' labels: 1 memory, 4 to 13 the tables, indexes and
+# blocks of the cache, 55 a table's locked records.
+resource 'STR#' 541 "Explorer memory" purgeable
+  strings
+    "Memory"
+    ""
+    ""
+    "Records per table"
+    "Record cache"
+    "Index cache"
+    "Cache use"
+    "Table blocks"
+    "Index blocks"
+    "Block lists"
+    "Table addresses"
+    "Table bitmaps"
+    "Table sizes"
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    "Locked records of "
+  end
+end
+
+# Item 3: the name of a free process slot.
+resource 'STR#' 169 "Process names" purgeable
+  strings
+    ""
+    ""
+    "(free)"
+  end
+end
+
+# The process states by state + 1.
+resource 'STR#' 205 "Process states" purgeable
+  strings
+    "ready"
+    "delayed"
+    "waiting for an event"
+    "waiting on a count"
+    "waiting on a flag"
+    "paused"
+    "hidden"
+  end
+end

@@ -27,7 +27,7 @@ std::vector<std::string>& Log() {
 
 StopLineSink gSink = nullptr;
 
-class ScriptedFront : public DebuggerWindow {
+class ScriptedFront : public DebuggerFront {
  public:
   void ShowMethod(const DebugStop& stop) override {
     std::vector<std::string>& log = Log();
@@ -51,11 +51,11 @@ class ScriptedFront : public DebuggerWindow {
   bool visible_ = false;
 };
 
-DebuggerWindow* MakeScriptedFront(MethodContext*) { return new ScriptedFront; }
-
 DebuggerWindowMaker gMaker = MakeScriptedFront;
 
 }  // namespace
+
+DebuggerFront* MakeScriptedFront(MethodContext*) { return new ScriptedFront; }
 
 static InstallSlot windowMakerSlot("InstallDebuggerWindowMaker", SlotNeed::kTestSeam);
 void InstallDebuggerWindowMaker(DebuggerWindowMaker maker) {
@@ -63,7 +63,7 @@ void InstallDebuggerWindowMaker(DebuggerWindowMaker maker) {
   gMaker = maker != nullptr ? maker : MakeScriptedFront;
 }
 
-DebuggerWindow* MakeDebuggerWindow(MethodContext* context) { return gMaker(context); }
+DebuggerFront* MakeDebuggerWindow(MethodContext* context) { return gMaker(context); }
 
 static InstallSlot stopLineSinkSlot("InstallStopLineSink", SlotNeed::kTestSeam);
 void InstallStopLineSink(StopLineSink sink) {

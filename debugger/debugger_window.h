@@ -23,11 +23,12 @@ struct DebugStop {
   int16_t statement = 0;   // the statement about to run (count + 1 at the end)
   std::string reason;
   std::vector<std::string> chain;  // labels, newest first
+  MethodContext* context = nullptr;  // the stopped method
 };
 
-class DebuggerWindow {
+class DebuggerFront {
  public:
-  virtual ~DebuggerWindow() = default;
+  virtual ~DebuggerFront() = default;
   virtual void ShowMethod(const DebugStop& stop) = 0;
   // Runs until a command ends the stop; *shift tells whether Shift was down.
   virtual int16_t RunModalLoop(bool* shift) = 0;
@@ -35,10 +36,12 @@ class DebuggerWindow {
   virtual bool Visible() const = 0;
 };
 
-using DebuggerWindowMaker = DebuggerWindow* (*)(MethodContext* context);
+using DebuggerWindowMaker = DebuggerFront* (*)(MethodContext* context);
 // test seam; default: the scripted front.
 void InstallDebuggerWindowMaker(DebuggerWindowMaker maker);
-DebuggerWindow* MakeDebuggerWindow(MethodContext* context);
+DebuggerFront* MakeDebuggerWindow(MethodContext* context);
+// The scripted front itself (the stops of a process without a screen).
+DebuggerFront* MakeScriptedFront(MethodContext* context);
 
 // The scripted front's commands, in order: numbers separated by blanks, an
 // 's' after a number for Shift ("5 5 4 8s"). With the script used up a stop

@@ -93,3 +93,13 @@ int16_t PairList::Get(int32_t index, int16_t* low) {
   *low = int16_t(item & 0xFFFF);
   return int16_t(item >> 16);
 }
+
+Handle TakeWrittenHandle(ItemHandleStream* stream, OSErr error) {
+  Handle out = nullptr;
+  stream->TakeHandle(&out);
+  if (error != 0 && out != nullptr) {
+    FreeHandle(out);
+    out = nullptr;
+  }
+  return out;
+}

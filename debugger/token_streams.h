@@ -1,12 +1,13 @@
 // Small operations on the language's token streams that breakpoints, catches
 // and watch items share: a stream's source text, a stream on the item
 // stream and back (byte-swapped when the stream swaps), a variable by name,
-// and a list of 16-bit pairs.
+// a list of 16-bit pairs, and the bytes a handle stream wrote.
 #pragma once
 
 #include <cstdint>
 
 #include "foundation/memory/handle_array.h"
+#include "foundation/memory/item_handle_stream.h"
 #include "foundation/memory/item_stream.h"
 #include "language/variables/variable_table.h"
 #include "platform/base/types.h"
@@ -21,6 +22,9 @@ OSErr WriteTokensToStream(ItemStream* stream, Handle tokens);
 // error *tokens is none. A stream that swaps has the head and the tokens
 // converted to machine order.
 OSErr ReadTokensFromStream(ItemStream* stream, Handle* tokens);
+// The bytes a handle stream wrote, in a new handle the caller owns; none
+// when the writing failed (error not 0) or memory is short.
+Handle TakeWrittenHandle(ItemHandleStream* stream, OSErr error);
 // The variable's entry (1-based) in the current table, or in the current
 // process's table when inCurrentTable is false; 0 when there is none.
 int32_t FindVariableByName(ConstStringPtr name, bool inCurrentTable);

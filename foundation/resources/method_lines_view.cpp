@@ -475,7 +475,7 @@ bool MethodLinesView::HandleCommand(int16_t command) {
       DrawLine(line);
       return true;
     }
-    case kCommandCopy:
+    case kLinesCommandCopy:
       if (!editing || !editRecord) return false;
       CopySelection();
       return true;

@@ -101,7 +101,7 @@ constexpr int16_t kPartThumb = 129;
 constexpr int16_t kCommandEditLine = 100;
 constexpr int16_t kCommandEndEdit = 101;
 constexpr int16_t kCommandCancelEdit = 102;
-constexpr int16_t kCommandCopy = -3;
+constexpr int16_t kLinesCommandCopy = -3;
 constexpr int16_t kOwnerCommandSelection = 26;
 // Ticks a click in the selection waits to see whether it becomes a drag.
 constexpr uint32_t kDragWaitTicks = 29;

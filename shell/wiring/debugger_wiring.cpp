@@ -1,14 +1,17 @@
 // The debugger: its manager and the executor's hooks, the call-chain frames
 // the forms push, the code freed, the process's start and end, the hiding of
 // a stop's window, the value tips, the memory shortages counted, the stop
-// lines of the program's output and the new-process trace.
+// lines of the program's output, the new-process trace, the debugger
+// window and its list controls.
 #include <cstdio>
 
 #include "commands/dispatch/higher_services.h"
 #include "debugger/call_chain.h"
 #include "debugger/debug_manager.h"
 #include "debugger/debug_state.h"
+#include "debugger/debugger_toolkit_window.h"
 #include "debugger/debugger_window.h"
+#include "debugger/list_calls.h"
 #include "debugger/method_location.h"
 #include "debugger/value_tips.h"
 #include "engine/engine.h"
@@ -70,6 +73,10 @@ void WireDebugger() {
   commands.callChainMethodName = CallChainMethodName;
   InstallCommandHigherServices(&commands);
   InstallValueTips();
+  // The debugger's own list controls for its panes and the explorer's; a
+  // stopped process that shows dialogs gets the debugger window.
+  InstallDebuggerListCalls();
+  InstallToolkitDebuggerFront();
   // No screen: each stop is a line of the program's output, beside its
   // other reports.
   InstallStopLineSink([](const std::string& line) {

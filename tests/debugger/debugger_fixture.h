@@ -31,7 +31,7 @@ class DebuggerTest : public ExecutorTest {
     AttachDebugger();
     InstallHandleListHandOver(DebugForgetCode);
     InstallDesignAccessCheck([] { return designAccess(); });
-    InstallDebuggerWindowMaker([](MethodContext*) -> DebuggerWindow* { return new TestFront; });
+    InstallDebuggerWindowMaker([](MethodContext*) -> DebuggerFront* { return new TestFront; });
     designAccess() = true;
     script().clear();
     stops().clear();
@@ -60,7 +60,7 @@ class DebuggerTest : public ExecutorTest {
     return DeclareLongintArray(block, start, end, result);
   }
 
-  class TestFront : public DebuggerWindow {
+  class TestFront : public DebuggerFront {
    public:
     void ShowMethod(const DebugStop& stop) override {
       stops().push_back(StopLogLine(stop));

@@ -22,7 +22,7 @@ std::string Evaluated(MethodContext* context, const char* text, int16_t* error) 
 }
 
 // What a front reads at a stop: each frame's own locals, an error kept.
-class FramesFront : public DebuggerWindow {
+class FramesFront : public DebuggerFront {
  public:
   static std::vector<std::string>& seen() {
     static std::vector<std::string> lines;
@@ -57,7 +57,7 @@ TEST_F(DebuggerTest, AStoppedMethodsFramesAreEvaluatedQuietly) {
     ++gDialogs;
     return 0;
   });
-  InstallDebuggerWindowMaker([](MethodContext*) -> DebuggerWindow* { return new FramesFront; });
+  InstallDebuggerWindowMaker([](MethodContext*) -> DebuggerFront* { return new FramesFront; });
   FramesFront::seen().clear();
   Methods({{"Inner", Lines({"$x:=7", "TRACE", "vA:=1"})}, {"Outer", Lines({"$x:=$1+1", "Inner", "vB:=$x"})}});
   Run(Lines({"Outer (41)"}));
@@ -132,7 +132,7 @@ TEST_F(DebuggerTest, TheStopsWindowIsHiddenAndKeptOnceTheProcessRunsOn) {
   ASSERT_NE(state->keptWindow, nullptr);
   EXPECT_FALSE(state->keptWindow->Visible());
   // The next stop takes the kept window again.
-  DebuggerWindow* kept = state->keptWindow.get();
+  DebuggerFront* kept = state->keptWindow.get();
   Run(Lines({"Traced"}));
   EXPECT_EQ(state->window.get(), kept);
   EXPECT_EQ(DebuggerStopLog().size(), 2u);

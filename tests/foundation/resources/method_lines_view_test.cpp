@@ -435,11 +435,11 @@ TEST_F(MethodLines, EditingALineStoresItsParsedTokensOrLeavesItAsItWas) {
 TEST_F(MethodLines, CopyReplacesTheClipboardWithTheSelectedText) {
   Method({{0, 1}}, 1, 5);
   MethodLinesView view(&method_);
-  EXPECT_FALSE(view.HandleCommand(kCommandCopy)) << "no line open";
+  EXPECT_FALSE(view.HandleCommand(kLinesCommandCopy)) << "no line open";
   ASSERT_EQ(WriteClipboard(2, FourCC("PICT"), "pp"), 0);
   ASSERT_TRUE(view.HandleCommand(kCommandEditLine));
   TextEditSelect(3, 5, view.EditRecord());
-  EXPECT_TRUE(view.HandleCommand(kCommandCopy));
+  EXPECT_TRUE(view.HandleCommand(kLinesCommandCopy));
   int32_t offset = 0;
   EXPECT_LE(ReadClipboard(nullptr, FourCC("PICT"), &offset), 0) << "the clipboard was emptied first";
   Handle copied = AllocHandle(0);
