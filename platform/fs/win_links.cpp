@@ -10,9 +10,9 @@
 namespace win {
 namespace {
 
-constexpr uint32_t kNotSupported = 50;
+constexpr uint32_t kNetNotSupported = 50;
 
-bool LinkPath(const char* path, std::string* posix, struct stat* st) {
+bool LinkItemPath(const char* path, std::string* posix, struct stat* st) {
   if (path == nullptr || !NativeFromWin(path, posix)) return false;
   if (lstat(posix->c_str(), st) != 0) {
     FailWithErrno(errno);
@@ -26,7 +26,7 @@ bool LinkPath(const char* path, std::string* posix, struct stat* st) {
 uint32_t GetLinkAttributesA(const char* path) {
   std::string posix;
   struct stat st;
-  if (!LinkPath(path, &posix, &st)) return INVALID_FILE_ATTRIBUTES;
+  if (!LinkItemPath(path, &posix, &st)) return INVALID_FILE_ATTRIBUTES;
   if (!S_ISLNK(st.st_mode)) return GetFileAttributesA(path);
   struct stat target;
   const bool folder = stat(posix.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
@@ -36,7 +36,7 @@ uint32_t GetLinkAttributesA(const char* path) {
 BOOL CopySymbolicLinkA(const char* existing, const char* newName) {
   std::string from, to;
   struct stat st;
-  if (!LinkPath(existing, &from, &st)) return 0;
+  if (!LinkItemPath(existing, &from, &st)) return 0;
   if (!S_ISLNK(st.st_mode)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -58,7 +58,7 @@ BOOL CopySymbolicLinkA(const char* existing, const char* newName) {
 BOOL DeleteSymbolicLinkA(const char* path) {
   std::string posix;
   struct stat st;
-  if (!LinkPath(path, &posix, &st)) return 0;
+  if (!LinkItemPath(path, &posix, &st)) return 0;
   if (!S_ISLNK(st.st_mode)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -67,6 +67,6 @@ BOOL DeleteSymbolicLinkA(const char* path) {
   return 1;
 }
 
-uint32_t WNetAddConnectionA(const char*, const char*, const char*) { return kNotSupported; }
+uint32_t WNetAddConnectionA(const char*, const char*, const char*) { return kNetNotSupported; }
 
 }  // namespace win

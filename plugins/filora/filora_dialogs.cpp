@@ -45,9 +45,11 @@ std::string Run(bool save, ConstStringPtr title, const std::string& filter, uint
   char file[kPathRoom] = {};
   std::memcpy(file, initialName.data(), initialName.size() < size_t(kPathRoom) ? initialName.size() : kPathRoom - 1);
   const std::string nativeTitle = NativeOfString(title);
+  // Pairs of texts end with a second zero, also when no pair is there.
+  const std::string pairs = filter + std::string(2, '\0');
   win::OPENFILENAMEA d{};
   d.structSize = sizeof d;
-  d.filter = filter.c_str();
+  d.filter = pairs.c_str();
   d.filterIndex = 1;
   d.file = file;
   d.maxFile = kPathRoom;

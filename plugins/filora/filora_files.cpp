@@ -4,6 +4,7 @@
 
 #include "foundation/memory/array_elements.h"
 #include "framework/core/host/entry_codes.h"
+#include "platform/base/endian.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/file_locations.h"
 #include "platform/fs/win_current_folder.h"
@@ -190,8 +191,7 @@ bool ExtensionOfType(OSType type, std::string* extension, std::string* descripti
     const int32_t size = HandleByteSize(h);
     for (int32_t at = 0; at + kExtensionRecordSize <= size; at += kExtensionRecordSize) {
       const uint8_t* r = reinterpret_cast<const uint8_t*>(*h) + at;
-      uint32_t recordType;
-      std::memcpy(&recordType, r, 4);  // machine order once fetched
+      const uint32_t recordType = LoadBE32(r);
       if (recordType != type) continue;
       std::string ext(reinterpret_cast<const char*>(r + 4), 3);
       ext.resize(std::strlen(ext.c_str()));
@@ -199,8 +199,8 @@ bool ExtensionOfType(OSType type, std::string* extension, std::string* descripti
       // folder is no extension.
       if (ext.empty() || ext.find_first_of("\\/:.") != std::string::npos) break;
       *extension = ext;
-      const char* d = reinterpret_cast<const char*>(r + 8);
-      *description = std::string(d, strnlen(d, 32));
+      const char* d = reinterpret_cast<const char*>(r + 7);
+      *description = std::string(d, strnlen(d, 33));
       found = true;
       break;  // the first match within a resource; a later resource replaces it
     }

@@ -337,11 +337,13 @@ TEST_F(FiloraTest, VolumesOfTheDriveMap) {
 }
 
 TEST_F(FiloraTest, HostLocations) {
+  ASSERT_EQ(SetDriveRoot('P', fs::canonical("/proc/self/exe").parent_path().string()), 0);
   const std::string program = TextResult(34, {});
   ASSERT_FALSE(program.empty());
   std::string posix;
   ASSERT_EQ(NativeFromWindowsPath(program.c_str(), &posix), 0);
   EXPECT_EQ(fs::canonical(posix), fs::canonical("/proc/self/exe"));
+  ResetDrives();
   // The structure's folder for "olk ", with its backslash.
   ScriptedHost host;
   host.Answer(115, [](EntryParamBlock* b) {
@@ -375,7 +377,7 @@ TEST_F(FiloraTest, DialogsAnswerFromTheQueueAndKeepTheirPosition) {
   win::QueueFileDialogAnswer("C:\\pick\\x.txt", 1);
   EXPECT_EQ(TextResult(59, {&title.bytes, &types.bytes}), "C:\\pick\\x.txt");
   EXPECT_EQ(TextResult(57, {}), "C:\\pick\\");
-  EXPECT_EQ(win::LastFileDialogRequest().filter, std::string("Text document\0*.txt\0", 20));
+  EXPECT_EQ(win::LastFileDialogRequest().filter, std::string("Text document\0*.txt\0\0", 21));
   // Cancelled without an answer.
   EXPECT_EQ(TextResult(59, {&title.bytes, &types.bytes}), "");
   // Folder and volume answers are cut.
