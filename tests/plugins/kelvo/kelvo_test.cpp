@@ -191,6 +191,21 @@ TEST_F(KelvoTest, TheBackgroundPassServesProcessesNumberedAboveTwenty) {
   EXPECT_EQ(kelvo::Package()->doProcess, 0);
 }
 
+// An unknown total: the stripes, one step every 10 ticks.
+TEST_F(KelvoTest, StripesMoveEveryTenTicks) {
+  Handle h = Open(1, -1, "Counting records");
+  ASSERT_NE(h, nullptr);
+  K(h)->savedTicks = CurrentTicks();  // the clock of earlier tests does not count
+  for (int step = 0; step < 3; ++step) {
+    if (step > 0) DelayTicks(11);
+    kelvo::update_barber_poles(h);
+    const gfx::Surface* pixels = PortSurface(&K(h)->theWindow->port);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_TRUE(testkit::MatchesGolden(*pixels, QZ_KELVO_GOLDEN, QZ_PLUGINS_IMAGES,
+                                       "kelvo_stripes_" + std::to_string(step * 10)));
+  }
+}
+
 TEST_F(KelvoTest, EscapeCancelsResumesAndTheNextUpdateWritesTheAbortFlag) {
   current_ = 7;
   Handle h = Open(1, 100, "Working");
