@@ -421,7 +421,11 @@ void kelvo_init(Handle record, ConstStringPtr text1, ConstStringPtr text2, int16
       return;
     }
     k->callingProcess = self;
+    // A process started now keeps the port current at its start: never the
+    // window's, which goes away with the window.
+    SetCurrentPort(savedPort);
     start_external_process_ppc();
+    k = Record(record);
     SetCurrentPort(&k->theWindow->port);
     set_colors(k);
     // 19: the button.
@@ -648,6 +652,8 @@ void kelvo_handle_event(Handle record, int16_t keyCode, uint16_t modifiers) {
 void DisposeWindowParts(KSData* k) {
   if (k->theButton) DisposeControlRecord(k->theButton);
   k->theButton = nullptr;
+  // The port of a window that goes must not stay the current one.
+  if (k->theWindow && CurrentPort() == &k->theWindow->port) SetCurrentPort(GetScreenPort());
   if (k->theWindow) DisposeWindowRecord(k->theWindow);
   k->theWindow = nullptr;
   for (RgnHandle* r : {&k->frameRgn, &k->tempRgn, &k->rectRgn}) {

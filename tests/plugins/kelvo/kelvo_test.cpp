@@ -21,6 +21,8 @@
 #include "platform/testkit/input_script.h"
 #include "platform/time/clock.h"
 #include "plugins/kelvo/kelvo.h"
+#include "framework/root/vmem_pool.h"
+#include "shell/progress/progress.h"
 #include "tests/language/interpreter/executor_fixture.h"
 #include "tests/plugins/host/loader/plugin_load.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
@@ -288,6 +290,75 @@ TEST_F(KelvoTest, LayoutHelpers) {
   PString tmpl("^0 of ^1"), a("3"), b("7");
   kelvo::parse_dialog_string(out, tmpl.bytes, a.bytes, b.bytes, nullptr, nullptr);
   EXPECT_EQ(Str(out), "3 of 7");
+}
+
+}  // namespace
+
+namespace {
+
+// The plug-in as the server runs it: commands from methods, and hook 1 on
+// the server's own progress display.
+class KelvoServerTest : public ExecutorTest {
+ protected:
+  void SetUp() override {
+    ExecutorTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LoadPlugins(sandbox_.Path("C/WinQZX"), {BuiltPlugin("Kelvo")}));
+  }
+  void TearDown() override {
+    UnloadPlugins();
+    ExecutorTest::TearDown();
+  }
+  static intptr_t Call(int16_t selector, std::vector<void*> params) {
+    PackageRecord* p = PackageAt(PackageIndexByNumber(kKelvoPackageId));
+    intptr_t result = -1;
+    SelectResourceFile(p->resourceFile);
+    p->entry(selector, params.data(), &p->data, &result);
+    return result;
+  }
+  static int32_t KelvoWindows() {
+    int32_t n = 0;
+    for (WindowPtr w = FirstWindowRecord(); w != nullptr; w = w->nextWindow) ++n;
+    return n;
+  }
+};
+
+TEST_F(KelvoServerTest, CommandsAnswerFromMethods) {
+  const int32_t before = KelvoWindows();
+  Run(Lines({"KelvoOpenBar(100;\"Working\")", "KelvoUpdate(50)"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(KelvoWindows(), before + 1);
+  Run(Lines({"KelvoClose"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(KelvoWindows(), before);
+}
+
+TEST_F(KelvoServerTest, HookOneDrawsTheServersProgressDisplay) {
+  // The background process is started by the first window, before any
+  // progress runs: its start leaves this test's thread.
+  Run(Lines({"KelvoOpenBar(0;\"First\")", "KelvoClose"}));
+  VMemPool pool;  // the progress display's objects
+  gMemPool = &pool;
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Call(5, {}), -1);  // no answer is written
+  ASSERT_NE(InstalledProgressHook(), nullptr);
+  SetReplyProgress(0);
+  SetProgressWindowAllowed(1);
+  const int32_t before = KelvoWindows();
+  ProgressStart(reinterpret_cast<ConstStringPtr>("\x0aLong query"), 3, kProgressEveryUpdate, 0);
+  ASSERT_EQ(KelvoWindows(), before + 1);
+  // The display's update without the scheduler's turn that ProgressUpdate
+  // gives: this test's thread is no process of the scheduler.
+  ASSERT_NE(CurrentProcessProgress().object, nullptr);
+  CurrentProcessProgress().object->Update(50, 100, false);
+  EXPECT_EQ(KelvoWindows(), before + 1);
+  // While the display is open the hook cannot change.
+  Call(6, {});
+  EXPECT_EQ(InstalledProgressHook() != nullptr, true);
+  ProgressEnd();
+  EXPECT_EQ(KelvoWindows(), before);
+  Call(6, {});
+  EXPECT_EQ(InstalledProgressHook(), nullptr);
+  gMemPool = nullptr;
 }
 
 }  // namespace
