@@ -14,6 +14,7 @@
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/display_devices.h"
 #include "platform/tbx/screen_port.h"
+#include "platform/tbx/window_tracking.h"
 #include "platform/tbx/events.h"
 #include "platform/time/clock.h"
 #include "plugins/kelvo/kelvo.h"
@@ -623,7 +624,18 @@ void kelvo_handle_event(Handle record, int16_t keyCode, uint16_t modifiers) {
     SetCurrentPort(saved);
     WindowPtr hit = nullptr;
     const int16_t part = FindWindowPart(where, &hit);
-    if (hit == k->theWindow && hit == FrontWindow() && part == kInContent && k->theButton) {
+    if (hit == k->theWindow && part == kInDrag) {
+      // The title bar drags the window within the desk.
+      RgnHandle desk = DesktopRegion();
+      const int32_t moved = DragRegionOutline(k->theWindow->strucRgn, where, desk);
+      FreeRegion(desk);
+      if (moved != kDragAbandoned) {
+        Rect content;
+        RegionBounds(k->theWindow->contRgn, &content);
+        MoveWindowRecord(k->theWindow, int16_t(content.left + int16_t(moved & 0xFFFF)),
+                         int16_t(content.top + int16_t(moved >> 16)), false);
+      }
+    } else if (hit == k->theWindow && hit == FrontWindow() && part == kInContent && k->theButton) {
       InWindow(k, [&] {
         Point local = where;
         GlobalToLocalPoint(&local);

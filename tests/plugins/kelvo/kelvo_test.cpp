@@ -235,6 +235,29 @@ TEST_F(KelvoTest, EscapeCancelsResumesAndTheNextUpdateWritesTheAbortFlag) {
   EXPECT_EQ(K(h)->cancelled, 0);
 }
 
+TEST_F(KelvoTest, TheTitleBarDragsTheWindow) {
+  Handle h = Open(1, 100, "Drag me");
+  ASSERT_NE(h, nullptr);
+  Rect before, frame;
+  RegionBounds(K(h)->theWindow->contRgn, &before);
+  RegionBounds(K(h)->theWindow->strucRgn, &frame);
+  ASSERT_LT(frame.top, before.top);
+  const win::POINT press = GlobalToScreen(Point{int16_t((frame.top + before.top) / 2), int16_t(before.left + 60)});
+  {
+    InputScript input;
+    input.Press(press.x, press.y);
+    input.MoveTo(press.x + 15, press.y + 10);
+    input.MoveTo(press.x + 30, press.y + 20);
+    input.Release(press.x + 30, press.y + 20);
+    kelvo::kelvo_handle_event(h, 0, 0);
+  }
+  Rect after;
+  RegionBounds(K(h)->theWindow->contRgn, &after);
+  EXPECT_EQ(after.left - before.left, 30);
+  EXPECT_EQ(after.top - before.top, 20);
+  EXPECT_EQ(K(h)->cancelled, 0);
+}
+
 TEST_F(KelvoTest, HookOneOpensUpdatesAndClosesTheWindow) {
   EXPECT_EQ(kelvo::load_process_hook(), 0);
   EXPECT_EQ(hooks_, std::vector<int32_t>{1});
