@@ -145,6 +145,8 @@ int16_t load_process_hook();
 void unload_process_hook();
 int16_t load_print_hook();
 void unload_print_hook();
+void print_hook(void* event, void** window, ConstStringPtr title, void* printRecord, int16_t* page, int16_t* line,
+                uint8_t* spooling, int16_t* action, void* ignored);
 void kelvo_hook(void* event, void** window, ConstStringPtr title, int32_t* current, int32_t* total,
                 int32_t* kind, int16_t* ignored);
 

@@ -1,4 +1,5 @@
 // Process slots, the background process, the host hooks and the commands.
+#include <cstdio>
 #include <cstring>
 
 #include "foundation/text/message_strings.h"
@@ -47,11 +48,68 @@ int16_t InstallHook(int32_t hook, void* routine) {
   return CallHost(EX_HOOK_INSTALL, &block);
 }
 
-void print_hook(void*, void**, ConstStringPtr, void*, int16_t*, int16_t*, uint8_t*, int16_t*, void*) {
-  // The host keeps this routine but never calls it.
-}
-
 }  // namespace
+
+// The host keeps this routine but never calls it; it answers as a print
+// monitor would.
+void print_hook(void* event, void** window, ConstStringPtr, void*, int16_t* page, int16_t* line, uint8_t*,
+                int16_t*, void*) {
+  if (Package() == nullptr || event == nullptr) return;
+  int16_t* what = static_cast<int16_t*>(event);
+  const uint8_t one[2] = {1, '1'};
+  switch (*what) {
+    case kHookOpen: {
+      if (GetKSHandle() != nullptr) break;
+      int16_t error = 0;
+      Handle record = NewKSHandle(&error);
+      if (record == nullptr) break;
+      Record(record)->kelvoCode = 1;
+      InitDefaultValues(record);
+      Record(record)->kelvoType = 2;
+      Str255 text;
+      parse_dialog_string(text, Package()->printString, one, nullptr, nullptr, nullptr);
+      kelvo_init(record, text, reinterpret_cast<ConstStringPtr>(""), 2);
+      kelvo_update(record);
+      if (window) *window = Record(record)->theWindow;
+      break;
+    }
+    case kUpdateEvent: {
+      Handle record = GetKSHandle();
+      if (record == nullptr) break;
+      while (Record(record) && IsButtonDown()) kelvo_handle_event(record, 0, 0);
+      if (line != nullptr && *line > 0) {
+        kelvo_idle(record, *line, 730);
+        char digits[8];
+        const int n = std::snprintf(digits, sizeof digits, "%d", (page ? *page : 1) - 1);
+        uint8_t number[8] = {uint8_t(n)};
+        std::memcpy(number + 1, digits, size_t(n));
+        parse_dialog_string(Record(record)->theText1, Package()->printString, number, nullptr, nullptr, nullptr);
+        kelvo_update(record);
+      }
+      break;
+    }
+    case kMouseDown: case kKeyDown: {
+      Handle record = GetKSHandle();
+      if (record == nullptr) break;
+      const EventRecord* e = static_cast<const EventRecord*>(event);
+      kelvo_handle_event(record, int16_t((e->message >> 8) & 0xFF), e->modifiers);
+      if (Record(record) && Record(record)->cancelled) *what = 0;
+      break;
+    }
+    case kHookClose: {
+      if (Handle record = GetKSHandle()) kelvo_close(record);
+      if (window) *window = nullptr;
+      if (Package() != nullptr && Package()->inDesign) {
+        Handle h = PackageHandle();
+        SetPackageHandle(nullptr);
+        FreeHandle(h);
+        if (LastMemoryError() != 0) BugAlertQZ("Unable to properly dispose of pkgHandle in DeInitEvt phase.");
+      }
+      break;
+    }
+    default: break;
+  }
+}
 
 void InitProcessArrays() {
   PkgData* p = Package();

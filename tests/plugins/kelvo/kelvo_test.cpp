@@ -280,6 +280,29 @@ TEST_F(KelvoTest, HookOneOpensUpdatesAndClosesTheWindow) {
   EXPECT_EQ(kelvo::GetKSHandle(), nullptr);
 }
 
+TEST_F(KelvoTest, ThePrintHookShowsPagesAndLines) {
+  EXPECT_EQ(kelvo::load_print_hook(), 0);
+  EXPECT_EQ(hooks_, std::vector<int32_t>{2});
+  int16_t event[8] = {16};
+  void* window = nullptr;
+  int16_t page = 3, line = 365;
+  kelvo::print_hook(event, &window, nullptr, nullptr, &page, &line, nullptr, nullptr, nullptr);
+  Handle h = kelvo::GetKSHandle();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(window, K(h)->theWindow);
+  EXPECT_EQ(K(h)->kelvoType, 2);
+  EXPECT_EQ(Str(K(h)->theText1).rfind("Printing page 1", 0), 0u);
+  event[0] = 6;
+  kelvo::print_hook(event, &window, nullptr, nullptr, &page, &line, nullptr, nullptr, nullptr);
+  EXPECT_EQ(Str(K(h)->theText1), "Printing page 2");
+  EXPECT_EQ(K(h)->movingSide, K(h)->fixedSide + K(h)->barLength / 2);
+  event[0] = 17;
+  kelvo::print_hook(event, &window, nullptr, nullptr, &page, &line, nullptr, nullptr, nullptr);
+  EXPECT_EQ(window, nullptr);
+  EXPECT_EQ(kelvo::GetKSHandle(), nullptr);
+  kelvo::unload_print_hook();
+}
+
 TEST_F(KelvoTest, RemainingTimeText) {
   uint32_t now = 0;
   ASSERT_EQ(ReadClockSeconds(&now), 0);
