@@ -63,3 +63,72 @@ resource 'VAR#' 15501 "Variables"
   pstring "vKelvoAbort:B"
   pstring "vKelvoIcon:L"
 end
+
+# The icon family shown by a window whose icon variable names 15510: a
+# framed box (the one-bit image, then its mask).
+resource 'ICN#' 15510 "Box"
+  hex FF FF FF FF
+  hex 80 00 00 01
+  hex 80 00 00 01
+  hex 80 00 00 01
+  hex 80 00 00 01
+  hex 80 00 00 01
+  hex 80 00 00 01
+  hex 80 FF FF 01
+  hex 80 FF FF 01
+  hex 80 FF FF 01
+  hex 80 FF FF 01
+  hex 80 FF FF 01
+  hex 80 FF FF 01
+  hex 80 FF FF 01
+  hex 80 FF FF 01
+  hex 80 FF FF 01
+  hex 80 FF FF 01
+  hex 80 FF FF 01
+  hex 80 FF FF 01
+  hex 80 FF FF 01
+  hex 80 FF FF 01
+  hex 80 FF FF 01
+  hex 80 FF FF 01
+  hex 80 FF FF 01
+  hex 80 FF FF 01
+  hex 80 00 00 01
+  hex 80 00 00 01
+  hex 80 00 00 01
+  hex 80 00 00 01
+  hex 80 00 00 01
+  hex 80 00 00 01
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+end

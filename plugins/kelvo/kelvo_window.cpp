@@ -6,7 +6,9 @@
 
 #include "framework/core/host/entry_codes.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/color_icons.h"
 #include "platform/qd/port.h"
+#include "platform/rsrc/resources.h"
 #include "platform/qd/polygons.h"
 #include "platform/qd/region_recording.h"
 #include "platform/qd/regions.h"
@@ -96,6 +98,28 @@ int16_t Lines(ConstStringPtr text, Str255 lines[kMaxLines]) {
     at = end + 1;
   }
   return n;
+}
+
+// The one-bit image of the icon family's 'ICN#' (32 by 32: the image rows,
+// then the mask rows), top-left in the rectangle; nothing when the family
+// is not there.
+void DrawIconFamily(int16_t id, const Rect& rect) {
+  constexpr int32_t kSide = 32, kRowBytes = 4, kImageBytes = kSide * kRowBytes;
+  Handle family = FetchResource(FourCC("ICN#"), id);
+  if (family == nullptr || HandleByteSize(family) < 2 * kImageBytes) return;
+  const uint8_t* bits = reinterpret_cast<const uint8_t*>(*family);
+  ColorIconRecord icon;
+  icon.width = icon.height = kSide;
+  icon.oneBit.resize(kSide * kSide);
+  icon.mask.resize(kSide * kSide);
+  for (int32_t i = 0; i < kSide * kSide; ++i) {
+    const int32_t byte = (i / kSide) * kRowBytes + (i % kSide) / 8, bit = 7 - (i % 8);
+    icon.oneBit[size_t(i)] = (bits[byte] >> bit) & 1;
+    icon.mask[size_t(i)] = (bits[kImageBytes + byte] >> bit) & 1;
+  }
+  EraseRectArea(&rect);
+  SetForeRGB(&kBlack);
+  PlotIconBits(&rect, &icon, false);
 }
 
 bool HasWindow(const KSData* k) { return k != nullptr && k->theWindow != nullptr; }
@@ -511,6 +535,11 @@ void kelvo_update(Handle record) {
       if (!Same(title, k->buttonString)) SetControlTitleText(k->theButton, k->buttonString);
       HiliteControlRecord(k->theButton, k->noStop ? kControlInactive : 0);
       DrawControlRecord(k->theButton);
+    }
+    if (k->iconNum) {
+      const Rect iconRect{9, 9, 41, 41};
+      if (k->iconNum != k->oldIconNum) InvalRect(&iconRect);
+      DrawIconFamily(k->iconNum, iconRect);
     }
     k->oldIconNum = k->iconNum;
     FillArea(k, EmptyPart(k, k->movingSide), k->backgroundColor, true);

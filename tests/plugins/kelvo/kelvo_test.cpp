@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,7 +64,14 @@ class KelvoTest : public ExecutorTest {
       const TaggedValue* v = static_cast<const TaggedValue*>(b->handle);
       written_.push_back(Str(b->text) + "=" + std::to_string(v->tag == kTagBoolean ? ValueBoolean(v) : -1));
     });
-    host_.On(EX_VALUE_GET, [](EntryParamBlock* b) { static_cast<TaggedValue*>(b->handle)->tag = kTagUndefined; });
+    host_.On(EX_VALUE_GET, [this](EntryParamBlock* b) {
+      TaggedValue* v = static_cast<TaggedValue*>(b->handle);
+      v->tag = kTagUndefined;
+      auto found = longs_.find(Str(b->text));
+      if (found == longs_.end()) return;
+      v->tag = kTagLongint;
+      SetValueLongint(v, found->second);
+    });
     host_.On(EX_HOOK_INSTALL, [this](EntryParamBlock* b) { hooks_.push_back(int32_t(b->long1)); });
     package_ = AllocZeroedHandle(int32_t(sizeof(kelvo::PkgData)));
     kelvo::SetPackageHandle(package_);
@@ -102,6 +110,7 @@ class KelvoTest : public ExecutorTest {
   std::vector<int16_t> resumed_;
   std::vector<std::string> written_;
   std::vector<int32_t> hooks_;
+  std::map<std::string, int32_t> longs_;  // longint variables the host answers
 };
 
 TEST_F(KelvoTest, ThePackageLoadsWithItsCommands) {
@@ -138,6 +147,17 @@ TEST_F(KelvoTest, TextsAreCutToSixLinesAndTheWindowsWidth) {
   // A new window first clears the abort variable; the background process starts once.
   EXPECT_EQ(written_.front(), "vKelvoAbort=0");
   EXPECT_EQ(started_, 1);
+}
+
+TEST_F(KelvoTest, AnIconFromItsVariableMovesTheText) {
+  longs_["vKelvoIcon"] = 15510;
+  Handle h = Open(1, 100, "With an icon");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(K(h)->iconNum, 15510);
+  EXPECT_EQ(K(h)->text1Rect.left, 50);
+  const gfx::Surface* pixels = PortSurface(&K(h)->theWindow->port);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_TRUE(testkit::MatchesGolden(*pixels, QZ_KELVO_GOLDEN, QZ_PLUGINS_IMAGES, "kelvo_icon"));
 }
 
 TEST_F(KelvoTest, ReopeningKeepsTheTypeAndTheTotal) {
