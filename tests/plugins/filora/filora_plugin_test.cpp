@@ -248,6 +248,7 @@ TEST_F(FiloraTest, ListingIntoAVariableNeedsATextArray) {
   sandbox_.WriteFile("C/v/one", "1");
   TextArg folder("C:\\v");
   TaggedValue number;
+  MakeUndefinedValue(&number);
   MakeRealValue(&number, 5);
   SetProcessVariable(P("vNumber"), &number);
   Str name("vNumber");
@@ -405,6 +406,7 @@ TEST_F(FiloraTest, DialogsAnswerFromTheQueueAndKeepTheirPosition) {
 TEST_F(FiloraTest, CommandsAnswerFromMethods) {
   sandbox_.WriteFile("C/m/a.txt", "a");
   TaggedValue folder;
+  MakeUndefinedValue(&folder);
   SetValueText(&folder, P("C:\\m"));
   SetProcessVariable(P("vFolder"), &folder);
   Run(Lines({"vVersion:=JQX_Version", "vCount:=JQX_CountItems(vFolder)", "vNot:=JQX_NotSupported"}));
