@@ -130,14 +130,6 @@ OSErr GetFileInfo(const std::string& path, FileInfo* info) {
     info->folder = (linkAttributes & win::FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
     return 0;
   }
-  FileSpec spec{};
-  OSErr e = 0;
-  if (path.size() == 3 && path[1] == ':' && path[2] == '\\') {
-    e = SpecFromNativePath(path.c_str(), &spec);
-  } else {
-    e = SpecFromNativePath(SplitPath(path).c_str(), &spec);
-  }
-  if (e != 0) return e;
   const uint32_t a = win::GetFileAttributesA(path.c_str());
   info->folder = (a & win::FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
   info->hidden = (a & win::FILE_ATTRIBUTE_HIDDEN) ? 1 : 0;
@@ -147,11 +139,9 @@ OSErr GetFileInfo(const std::string& path, FileInfo* info) {
     if (ListItems(path, &names) == 0) info->itemCount = int32_t(names.size());
     return 0;
   }
+  FileSpec spec{};
   CatInfoBlock cat{};
-  cat.name = spec.name;
-  cat.volume = spec.volume;
-  cat.folderId = spec.folderId;
-  e = PBGetCatInfo(&cat);
+  const OSErr e = CatalogOf(path, &spec, &cat);
   if (e != 0) return e;
   info->type = cat.fileType;
   info->dataLogical = SizeOf(path);
@@ -162,6 +152,17 @@ OSErr GetFileInfo(const std::string& path, FileInfo* info) {
     info->resourcePhysical = Physical(info->resourceLogical);
   }
   return 0;
+}
+
+OSErr CatalogOf(const std::string& path, FileSpec* spec, CatInfoBlock* cat) {
+  // A drive root keeps its backslash; any other path loses a final one.
+  OSErr e = SpecFromNativePath(SplitPath(path).c_str(), spec);
+  if (e != 0) return e;
+  *cat = CatInfoBlock{};
+  cat->name = spec->name;
+  cat->volume = spec->volume;
+  cat->folderId = spec->folderId;
+  return PBGetCatInfo(cat);
 }
 
 std::string CompanionPath(const std::string& path) {

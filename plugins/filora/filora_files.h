@@ -19,6 +19,7 @@
 #include "foundation/memory/tagged_value.h"
 #include "foundation/text/date_rec.h"
 #include "platform/base/types.h"
+#include "platform/fs/catalog.h"
 #include "plugins/filora/filora_host.h"
 
 namespace filora {
@@ -37,6 +38,9 @@ struct FileInfo {
   int32_t itemCount = 0;
 };
 OSErr GetFileInfo(const std::string& path, FileInfo* info);
+// The layer's file specification of a path and the catalogue information of
+// the item it names (the name in `spec`); 0 or the layer's error.
+OSErr CatalogOf(const std::string& path, FileSpec* spec, CatInfoBlock* cat);
 
 // The companion file that holds a file's resource part: "base.qzd" has
 // "base.qzr", "x.rsr" none (empty), "a.b" "a.rsr", "archive.backup"

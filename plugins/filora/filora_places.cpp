@@ -241,13 +241,8 @@ std::string DefaultFolder() {
 
 int16_t SetDefaultFolder(const std::string& path) {
   FileSpec spec{};
-  OSErr e = SpecFromNativePath(SplitPath(path).c_str(), &spec);
-  if (e != 0) return e;
   CatInfoBlock cat{};
-  cat.name = spec.name;
-  cat.volume = spec.volume;
-  cat.folderId = spec.folderId;
-  e = PBGetCatInfo(&cat);
+  const OSErr e = CatalogOf(path, &spec, &cat);
   if (e != 0) return e;
   const SharedDefault s = DefaultSlots();
   // A folder is its own default; a file's folder holds it.

@@ -48,6 +48,32 @@ int16_t InstallHook(int32_t hook, void* routine) {
   return CallHost(EX_HOOK_INSTALL, &block);
 }
 
+// Opens the window of a hook's open event for the current process (none
+// when it has one already) and stores it in the host's window slot.
+void OpenHookWindow(int16_t type, ConstStringPtr text, int16_t action, bool readVariables, void** window) {
+  if (GetKSHandle() != nullptr) return;
+  int16_t error = 0;
+  Handle record = NewKSHandle(&error);
+  if (record == nullptr) return;
+  Record(record)->kelvoCode = 1;
+  InitDefaultValues(record);
+  if (!readVariables) Record(record)->canGetVars = 0;
+  Record(record)->kelvoType = type;
+  kelvo_init(record, text ? text : reinterpret_cast<ConstStringPtr>(""), reinterpret_cast<ConstStringPtr>(""),
+             action);
+  kelvo_update(record);
+  if (window) *window = Record(record)->theWindow;
+}
+
+// A click or a key given to a hook: true when it cancelled the window.
+bool HookClickOrKey(const void* event) {
+  Handle record = GetKSHandle();
+  if (record == nullptr) return false;
+  const EventRecord* e = static_cast<const EventRecord*>(event);
+  kelvo_handle_event(record, int16_t((e->message >> 8) & 0xFF), e->modifiers);
+  return Record(record) && Record(record)->cancelled;
+}
+
 }  // namespace
 
 // The host keeps this routine but never calls it; it answers as a print
@@ -59,18 +85,9 @@ void print_hook(void* event, void** window, ConstStringPtr, void*, int16_t* page
   const uint8_t one[2] = {1, '1'};
   switch (*what) {
     case kHookOpen: {
-      if (GetKSHandle() != nullptr) break;
-      int16_t error = 0;
-      Handle record = NewKSHandle(&error);
-      if (record == nullptr) break;
-      Record(record)->kelvoCode = 1;
-      InitDefaultValues(record);
-      Record(record)->kelvoType = 2;
       Str255 text;
       parse_dialog_string(text, Package()->printString, one, nullptr, nullptr, nullptr);
-      kelvo_init(record, text, reinterpret_cast<ConstStringPtr>(""), 2);
-      kelvo_update(record);
-      if (window) *window = Record(record)->theWindow;
+      OpenHookWindow(2, text, 2, true, window);
       break;
     }
     case kUpdateEvent: {
@@ -88,14 +105,9 @@ void print_hook(void* event, void** window, ConstStringPtr, void*, int16_t* page
       }
       break;
     }
-    case kMouseDown: case kKeyDown: {
-      Handle record = GetKSHandle();
-      if (record == nullptr) break;
-      const EventRecord* e = static_cast<const EventRecord*>(event);
-      kelvo_handle_event(record, int16_t((e->message >> 8) & 0xFF), e->modifiers);
-      if (Record(record) && Record(record)->cancelled) *what = 0;
+    case kMouseDown: case kKeyDown:
+      if (HookClickOrKey(event)) *what = 0;
       break;
-    }
     case kHookClose: {
       if (Handle record = GetKSHandle()) kelvo_close(record);
       if (window) *window = nullptr;
@@ -261,21 +273,8 @@ void kelvo_hook(void* event, void** window, ConstStringPtr title, int32_t* curre
   int16_t* what = static_cast<int16_t*>(event);
   switch (*what) {
     case kHookOpen: {
-      if (GetKSHandle() != nullptr) break;
-      int16_t error = 0;
-      Handle record = NewKSHandle(&error);
-      if (record == nullptr) break;
-      KSData* k = Record(record);
-      k->kelvoCode = 1;
-      InitDefaultValues(record);
-      k = Record(record);
       const int32_t operation = kind ? *kind : 0;
-      if (operation == 0 || operation == 1) k->canGetVars = 0;
-      k->kelvoType = 1;
-      kelvo_init(record, title ? title : reinterpret_cast<ConstStringPtr>(""), reinterpret_cast<ConstStringPtr>(""),
-                 int16_t(operation));
-      kelvo_update(record);
-      if (window) *window = Record(record)->theWindow;
+      OpenHookWindow(1, title, int16_t(operation), operation != 0 && operation != 1, window);
       break;
     }
     case kHookValue: {
@@ -301,18 +300,13 @@ void kelvo_hook(void* event, void** window, ConstStringPtr title, int32_t* curre
       if (window) *window = nullptr;
       break;
     }
-    case kMouseDown: case kKeyDown: {
-      Handle record = GetKSHandle();
-      if (record == nullptr) break;
-      const EventRecord* e = static_cast<const EventRecord*>(event);
-      kelvo_handle_event(record, int16_t((e->message >> 8) & 0xFF), e->modifiers);
-      KSData* k = Record(record);
-      if (k && k->cancelled) {
+    case kMouseDown: case kKeyDown:
+      if (HookClickOrKey(event)) {
         *what = 0;
-        if (k->canGetVars) WriteQZBool(Package()->varAbort, true);
+        const KSData* k = Record(GetKSHandle());
+        if (k && k->canGetVars) WriteQZBool(Package()->varAbort, true);
       }
       break;
-    }
     default: break;
   }
 }
