@@ -176,3 +176,14 @@ void RemoveFileMeta(const std::string& posixPath) {
 bool IsFileMetaName(const std::string& name) { return name.rfind(kSidePrefix, 0) == 0; }
 
 void UseFileMetaSideFiles(bool always) { g_sideFilesOnly = always; }
+
+bool GetBirthFileTime(const std::string& posixPath, uint64_t* fileTime) {
+  struct statx sx {};
+  if (statx(AT_FDCWD, posixPath.c_str(), 0, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME)) return false;
+  // 100-ns units since 1601: the Unix epoch lies 11644473600 seconds later.
+  constexpr int64_t kEpochOffset = 11644473600LL;
+  const int64_t seconds = int64_t(sx.stx_btime.tv_sec) + kEpochOffset;
+  if (seconds < 0) return false;
+  *fileTime = uint64_t(seconds) * 10000000u + uint64_t(sx.stx_btime.tv_nsec / 100);
+  return true;
+}

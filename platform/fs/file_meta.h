@@ -41,6 +41,9 @@ OSErr SetHiddenFlag(const std::string& posixPath, bool hidden);
 // file time); false when none was set.
 bool GetCreationFileTime(const std::string& posixPath, uint64_t* fileTime);
 OSErr SetCreationFileTime(const std::string& posixPath, uint64_t fileTime);
+// The file system's own birth time of the file (statx), as a Windows file
+// time; false where the file system keeps none.
+bool GetBirthFileTime(const std::string& posixPath, uint64_t* fileTime);
 
 // Carry the information of one file to another (rename, copy) or drop it.
 void MoveFileMeta(const std::string& from, const std::string& to);

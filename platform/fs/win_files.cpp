@@ -360,7 +360,7 @@ BOOL GetFileTime(HANDLE file, FILETIME* created, FILETIME* accessed, FILETIME* w
   if (created) {
     uint64_t kept = 0;
     const std::string& owner = f->isStream ? f->streamOwner : f->path;
-    if (GetCreationFileTime(owner, &kept)) {
+    if (GetCreationFileTime(owner, &kept) || GetBirthFileTime(owner, &kept)) {
       *created = {uint32_t(kept), uint32_t(kept >> 32)};
     } else {
       *created = FileTimeFromUnix(older.tv_sec, older.tv_nsec);

@@ -78,8 +78,9 @@ uint32_t GetFileSize(HANDLE file, uint32_t* high);
 BOOL FlushFileBuffers(HANDLE file);
 // File systems here keep no creation time that can be set: SetFileTime keeps
 // a given creation time with the file's information (file_meta.h), and
-// GetFileTime (like GetFileAttributesExA) reports it, or else the older of
-// the change and write times.
+// GetFileTime (like GetFileAttributesExA) reports it, or else the file
+// system's birth time where it keeps one, or else the older of the change
+// and write times.
 BOOL GetFileTime(HANDLE file, FILETIME* created, FILETIME* accessed, FILETIME* written);
 BOOL SetFileTime(HANDLE file, const FILETIME* created, const FILETIME* accessed,
                  const FILETIME* written);

@@ -52,8 +52,9 @@ void FillInfo(const std::string& posix, const struct stat& st, WIN32_FILE_ATTRIB
   d->fileAttributes = AttributesOf(posix, st);
   const struct timespec& older = st.st_mtim.tv_sec < st.st_ctim.tv_sec ? st.st_mtim : st.st_ctim;
   uint64_t kept = 0;
-  d->creationTime = GetCreationFileTime(posix, &kept) ? FILETIME{uint32_t(kept), uint32_t(kept >> 32)}
-                                                      : FileTimeFromUnix(older.tv_sec, older.tv_nsec);
+  d->creationTime = GetCreationFileTime(posix, &kept) || GetBirthFileTime(posix, &kept)
+                        ? FILETIME{uint32_t(kept), uint32_t(kept >> 32)}
+                        : FileTimeFromUnix(older.tv_sec, older.tv_nsec);
   d->lastAccessTime = FileTimeFromUnix(st.st_atim.tv_sec, st.st_atim.tv_nsec);
   d->lastWriteTime = FileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
   uint64_t size = S_ISDIR(st.st_mode) ? 0 : uint64_t(st.st_size);

@@ -130,3 +130,25 @@ HANDLE FindFirstFileW(const char16_t* pattern, WIN32_FIND_DATAW* found);
 BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* found);
 
 }  // namespace win
+
+namespace win {
+
+// Symbolic links. The calls above look through a link at what it names;
+// these see the link itself, so that a walk over a folder tree can keep to
+// the tree.
+constexpr uint32_t FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
+// The attributes of the item itself: a symbolic link answers 0x400, with
+// 0x10 when it names a folder; anything else as GetFileAttributesA.
+uint32_t GetLinkAttributesA(const char* path);
+// Makes `newName` a symbolic link holding the same target text as the link
+// `existing` (never a copy of what it names). 80 when `newName` exists, 87
+// when `existing` is no link.
+BOOL CopySymbolicLinkA(const char* existing, const char* newName);
+// Removes a symbolic link itself; 87 when the path is no link.
+BOOL DeleteSymbolicLinkA(const char* path);
+
+// Network shares are not served by this machine: every connection is
+// refused with 50 (the request is not supported).
+uint32_t WNetAddConnectionA(const char* remoteName, const char* password, const char* localName);
+
+}  // namespace win

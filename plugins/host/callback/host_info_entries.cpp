@@ -32,6 +32,7 @@
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_tables.h"
 #include "shell/processes/host_flags.h"
+#include "shell/progress/progress.h"
 #include "shell/processes/process_context.h"
 #include "shell/start/application_main.h"
 #include "shell/system/program_folders.h"
@@ -182,12 +183,20 @@ void HookInstall(EntryParamBlock* b) {
     return;
   }
   HookSlot& slot = gHookSlots[b->long1 - 1];
-  if (slot.routine) {
+  // A null routine removes the hook; another routine needs a free slot.
+  if (b->long2 != 0 && slot.routine) {
+    b->error = kHookSlotTaken;
+    return;
+  }
+  // Hook 1 draws the progress display, which refuses a change while a
+  // progress runs.
+  if (b->long1 == 1 &&
+      !InstallProgressHook(reinterpret_cast<ProgressHookProc>(b->long2), int16_t(b->long3))) {
     b->error = kHookSlotTaken;
     return;
   }
   slot.routine = b->long2;
-  slot.value = int16_t(b->long3);
+  slot.value = b->long2 ? int16_t(b->long3) : int16_t(0);
 }
 
 // Code 64: the last registered package with the id.
@@ -250,7 +259,10 @@ void ForgetPackageAreas(ProcessContext* context) {
   ForgetHandedAddress(context->packages.areas[1]);
 }
 
-void ClearHostHookSlots() { std::memset(gHookSlots, 0, sizeof gHookSlots); }
+void ClearHostHookSlots() {
+  if (gHookSlots[0].routine) (void)InstallProgressHook(nullptr, -1);
+  std::memset(gHookSlots, 0, sizeof gHookSlots);
+}
 
 void ReleaseTableInformationToken() {
   if (gTableInfoToken) GlobalRefTable().Release(gTableInfoToken);

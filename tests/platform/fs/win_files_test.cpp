@@ -8,6 +8,7 @@
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
 #include "platform/fs/file_meta.h"
+#include "platform/fs/win_folders.h"
 #include "platform/testkit/sandbox.h"
 
 using namespace win;
@@ -75,6 +76,30 @@ TEST_F(WinFiles, ReadWritePointerAndSize) {
   EXPECT_FALSE(CloseHandle(h));  // a closed handle is refused, never reused
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_FALSE(ReadFile(h, buffer, 1, &n, nullptr));
+}
+
+// Without a creation time of its own a file reports the file system's birth
+// time, where it keeps one: an older write time does not take its place.
+TEST_F(WinFiles, CreationTimeIsTheBirthTimeUnlessOneWasSet) {
+  sandbox_.WriteFile("C/born.txt", "x");
+  uint64_t birth = 0;
+  if (!GetBirthFileTime(sandbox_.Path("C/born.txt"), &birth)) GTEST_SKIP() << "no birth times on this file system";
+  HANDLE h = CreateFileA("C:\\born.txt", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  const FILETIME old{0x12345600u, 0x01D00000u};  // 2014
+  ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &old));
+  FILETIME created{};
+  ASSERT_TRUE(GetFileTime(h, &created, nullptr, nullptr));
+  EXPECT_EQ(uint64_t(created.highDateTime) << 32 | created.lowDateTime, birth);
+  const FILETIME chosen{0x10000000u, 0x01C00000u};
+  ASSERT_TRUE(SetFileTime(h, &chosen, nullptr, nullptr));
+  ASSERT_TRUE(GetFileTime(h, &created, nullptr, nullptr));
+  EXPECT_EQ(created.highDateTime, chosen.highDateTime);
+  EXPECT_EQ(created.lowDateTime, chosen.lowDateTime);
+  ASSERT_TRUE(CloseHandle(h));
+  WIN32_FILE_ATTRIBUTE_DATA d{};
+  ASSERT_TRUE(GetFileAttributesExA("C:\\born.txt", 0, &d));
+  EXPECT_EQ(d.creationTime.highDateTime, chosen.highDateTime);
 }
 
 TEST_F(WinFiles, SharingHoldsAcrossBothKindsOfOpen) {
