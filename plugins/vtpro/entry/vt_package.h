@@ -53,6 +53,9 @@ struct VTPackageGlobals {
   uint8_t previousDefaultPrinter[256];
   int32_t storedValue;
   uint8_t storedName[256];
+  // Names whose text values open and close HTML output.
+  uint8_t htmlHeadName[34];
+  uint8_t htmlFootName[34];
 };
 
 inline VTPackageGlobals* VTPackage(Handle h) { return reinterpret_cast<VTPackageGlobals*>(*h); }

@@ -1,0 +1,1313 @@
+#include "plugins/vtpro/entry/vt_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "foundation/memory/tagged_value.h"
+#include "framework/core/host/entry_codes.h"
+#include "framework/core/host/entry_param_block.h"
+#include "platform/fs/catalog.h"
+#include "platform/fs/data_forks.h"
+#include "platform/fs/file_locations.h"
+#include "platform/mem/handles.h"
+#include "plugins/vtpro/entry/vt_area.h"
+#include "plugins/vtpro/entry/vt_host.h"
+#include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_text.h"
+#include "plugins/vtpro/model/vt_text_block.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int16_t kMemoryFull = -108;
+
+VTReportDocument* DocOf(Handle context) { return VTDoc(VTContext(context)->document); }
+VTSectionRecord* SectionOf(Handle context, int16_t s) { return &VTSections(DocOf(context)->sectionTable)->records[s]; }
+VTRunRecord* RunOf(Handle context) {
+  Handle r = VTContext(context)->runRecord;
+  return r ? VTRun(r) : nullptr;
+}
+bool TextMode(const VTRunRecord* run) { return run->runMode == kVTRunTextFile || run->runMode == kVTRunHandle; }
+bool HTMLOn(Handle context) { return (VTContext(context)->outputOptions & kVTOutputHTML) != 0; }
+
+template <typename T>
+T* Entries(Handle table) {
+  return reinterpret_cast<T*>(*table + sizeof(VTTableHead));
+}
+int32_t CountOf(Handle table) { return table ? reinterpret_cast<VTTableHead*>(*table)->count : 0; }
+
+// The value record of a name (a leading 215 asks for the tokenised call).
+bool NamedValue(ConstStringPtr name, TaggedValue* value, int16_t* code) {
+  std::memset(value, 0, sizeof *value);
+  *code = EX_VALUE_GET;
+  if (name[0] == 0) return false;
+  EntryParamBlock b;
+  VTClearParamBlock(&b);
+  if (name[1] == kVTInterprocessMark) {
+    *code = EX_VALUE_GET_TOKENIZED;
+    b.text[0] = uint8_t(name[0] - 1);
+    std::memcpy(b.text + 1, name + 2, b.text[0]);
+  } else {
+    std::memcpy(b.text, name, size_t(name[0]) + 1);
+  }
+  b.handle = value;
+  return VTSendHost(*code, &b) == 0;
+}
+
+void AssignNamed(ConstStringPtr name, int16_t getCode, TaggedValue* value) {
+  EntryParamBlock b;
+  VTClearParamBlock(&b);
+  if (getCode == EX_VALUE_GET_TOKENIZED) {
+    b.text[0] = uint8_t(name[0] - 1);
+    std::memcpy(b.text + 1, name + 2, b.text[0]);
+  } else {
+    std::memcpy(b.text, name, size_t(name[0]) + 1);
+  }
+  b.handle = value;
+  b.convert = 1;
+  VTSendHost(getCode == EX_VALUE_GET_TOKENIZED ? EX_VALUE_SET_TOKENIZED : EX_VALUE_SET, &b);
+}
+
+Handle HandleOfBytes(const void* bytes, int32_t length) {
+  if (length <= 0) return nullptr;
+  Handle h = AllocHandle(length);
+  if (h) std::memcpy(*h, bytes, size_t(length));
+  return h;
+}
+
+// The host's text of a value in the block (the block as EX_FIELD_GET left
+// it, or filled by the caller): the result PString at +310.
+void HostFormat(EntryParamBlock* b, int32_t kind) {
+  b->long1 = kind;
+  VTSendHost(EX_VALUE_TO_TEXT, b);
+}
+
+void PutFormat(uint8_t* field, size_t room, ConstStringPtr format, size_t limit) {
+  const size_t n = std::min<size_t>({format[0], limit, room - 1});
+  field[0] = uint8_t(n);
+  std::memcpy(field + 1, format + 1, n);
+}
+
+bool IsArrayValueKind(uint8_t tag) { return (tag >= 14 && tag <= 19) || tag == 21 || tag == 22; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- values
+
+void VTNormalizeLineEnds(Handle text) {
+  if (text == nullptr) return;
+  const int32_t size = HandleByteSize(text);
+  uint8_t* p = reinterpret_cast<uint8_t*>(*text);
+  int32_t out = 0;
+  for (int32_t i = 0; i < size; ++i) {
+    if (p[i] == 13 && i + 1 < size && p[i + 1] == 10) {
+      p[out++] = 13;
+      ++i;
+    } else {
+      p[out++] = p[i] == 10 ? 13 : p[i];
+    }
+  }
+  if (out != size) ResizeHandle(text, out);
+}
+
+void VTBooleanText(bool value, ConstStringPtr format, StringPtr out) {
+  out[0] = 0;
+  if (format == nullptr || format[0] == 0) {
+    out[0] = 1;
+    out[1] = value ? '1' : '0';
+    return;
+  }
+  int16_t p = 0;
+  for (int16_t i = 1; i <= format[0]; ++i)
+    if (format[i] == ';') {
+      p = i;
+      break;
+    }
+  if (p == 0) return;
+  if (value) {
+    out[0] = uint8_t(p - 1);
+    std::memcpy(out + 1, format + 1, out[0]);
+  } else {
+    out[0] = uint8_t(format[0] - p);
+    std::memcpy(out + 1, format + p + 1, out[0]);
+  }
+}
+
+namespace {
+
+// The result of a formatted or copied text.
+Handle TextResult(ConstStringPtr text, bool wantText) {
+  if (!wantText || text[0] == 0) return nullptr;
+  Handle h = HandleOfBytes(text + 1, text[0]);
+  VTNormalizeLineEnds(h);
+  return h;
+}
+
+}  // namespace
+
+Handle VTFieldValue(Handle, int16_t table, int16_t field, ConstStringPtr format, bool wantText, double* real,
+                    int16_t* picture) {
+  *real = 0;
+  *picture = 0;
+  EntryParamBlock b;
+  VTClearParamBlock(&b);
+  b.first = table;
+  b.second = field;
+  if (VTSendHost(EX_FIELD_GET, &b) != 0) {
+    if (b.data) FreeHandle(b.data);
+    return nullptr;
+  }
+  const uint8_t empty[1] = {0};
+  if (format == nullptr) format = empty;
+  switch (int32_t(b.long1)) {
+    case 0:
+      if (format[0] > 0) {
+        PutFormat(b.text, sizeof b.text, format, 247);
+        HostFormat(&b, 0);
+      }
+      return TextResult(b.text2, wantText);
+    case 1: case 8: case 9: {
+      const int32_t kind = int32_t(b.long1);
+      *real = kind == 1 ? b.value.real : kind == 8 ? double(b.shortValue) : double(int32_t(b.objectValue));
+      PutFormat(b.text2, sizeof b.text2, format, 80);
+      HostFormat(&b, kind);
+      return TextResult(b.text2, wantText);
+    }
+    case 2: {
+      Handle text = b.data;
+      if (text == nullptr) return nullptr;
+      if (!wantText || HandleByteSize(text) == 0) {
+        FreeHandle(text);
+        return nullptr;
+      }
+      VTNormalizeLineEnds(text);
+      return text;
+    }
+    case 3:
+      *picture = 1;
+      if (b.data && HandleByteSize(b.data) > 0) return b.data;
+      if (b.data) FreeHandle(b.data);
+      return nullptr;
+    case 4:
+      b.long2 = 0;  // no named date format is known to this host's lists
+      b.text2[0] = 0;
+      HostFormat(&b, 4);
+      return TextResult(b.text2, wantText);
+    case 6: {
+      uint8_t text[256];
+      VTBooleanText(b.shortValue != 0, format, text);
+      return TextResult(text, wantText);
+    }
+    case 11:
+      *real = double(int32_t(b.objectValue));
+      b.long2 = 5;
+      b.text2[0] = 0;
+      HostFormat(&b, 11);
+      return TextResult(b.text2, wantText);
+    default:
+      if (b.data) FreeHandle(b.data);
+      return nullptr;
+  }
+}
+
+Handle VTVariableValue(Handle, ConstStringPtr name, int32_t element, ConstStringPtr format, bool wantText,
+                       double* real, int16_t* picture) {
+  *real = 0;
+  *picture = 0;
+  TaggedValue v;
+  int16_t code;
+  if (!NamedValue(name, &v, &code)) return nullptr;
+  const uint8_t empty[1] = {0};
+  if (format == nullptr) format = empty;
+  uint8_t kind = v.tag;
+  // An array element becomes a plain value of the matching kind.
+  uint8_t plain[16] = {};
+  Handle elementText = nullptr;
+  int32_t elementLength = 0;
+  uint8_t stringValue[256] = {};
+  if (IsArrayValueKind(kind)) {
+    int32_t count;
+    Handle elements;
+    std::memcpy(&count, v.payload, 4);
+    std::memcpy(&elements, v.payload + 4, sizeof elements);
+    if (element < 1 || element > count || elements == nullptr) return nullptr;
+    const int32_t size = HandleByteSize(elements);
+    auto at = [&](int32_t offset, int32_t n) { return offset >= 0 && offset + n <= size; };
+    const uint8_t* e = reinterpret_cast<const uint8_t*>(*elements);
+    switch (kind) {
+      case kTagRealArray:
+        if (!at(element * 8, 8)) return nullptr;
+        std::memcpy(plain, e + element * 8, 8);
+        kind = kTagReal;
+        break;
+      case kTagIntegerArray: {
+        if (!at(element * 2, 2)) return nullptr;
+        int16_t n;
+        std::memcpy(&n, e + element * 2, 2);
+        const int32_t l = n;
+        std::memcpy(plain, &l, 4);
+        kind = kTagLongint;
+        break;
+      }
+      case kTagLongintArray:
+        if (!at(element * 4, 4)) return nullptr;
+        std::memcpy(plain, e + element * 4, 4);
+        kind = kTagLongint;
+        break;
+      case kTagTextArray: {
+        const int32_t stride = int32_t(2 + sizeof(Handle));
+        if (!at(element * stride, stride)) return nullptr;
+        int16_t n;
+        std::memcpy(&n, e + element * stride, 2);
+        std::memcpy(&elementText, e + element * stride + 2, sizeof elementText);
+        elementLength = n;
+        kind = kTagText;
+        break;
+      }
+      case kTagFixedStringArray: {
+        if (!at(0, 2)) return nullptr;
+        int16_t w;
+        std::memcpy(&w, e, 2);
+        if (w <= 0 || !at(2 + element * w, w)) return nullptr;
+        const uint8_t* s = e + 2 + element * w;
+        const int32_t n = std::min<int32_t>(s[0], w - 1);
+        stringValue[0] = uint8_t(n);
+        std::memcpy(stringValue + 1, s + 1, size_t(n));
+        kind = kTagFixedString;
+        break;
+      }
+      case kTagBooleanArray:
+        if (!at(element / 8, 1)) return nullptr;
+        plain[0] = (e[element / 8] >> (element % 8)) & 1;
+        kind = kTagBoolean;
+        break;
+      default:
+        return nullptr;  // pictures and dates of arrays are not shown by value here
+    }
+  } else {
+    std::memcpy(plain, v.payload, sizeof plain);
+    if (kind == kTagText) {
+      int16_t n;
+      std::memcpy(&n, v.payload, 2);
+      std::memcpy(&elementText, v.payload + 2, sizeof elementText);
+      elementLength = n;
+    } else if (kind == kTagFixedString) {
+      std::memcpy(stringValue, v.payload + 2, size_t(v.payload[2]) + 1);
+    }
+  }
+  EntryParamBlock b;
+  VTClearParamBlock(&b);
+  switch (kind) {
+    case kTagReal: {
+      double d;
+      std::memcpy(&d, plain, 8);
+      *real = d;
+      b.value.real = d;
+      PutFormat(b.text2, sizeof b.text2, format, 80);
+      HostFormat(&b, 1);
+      return TextResult(b.text2, wantText);
+    }
+    case kTagLongint: {
+      int32_t n;
+      std::memcpy(&n, plain, 4);
+      *real = n;
+      b.objectValue = n;
+      PutFormat(b.text2, sizeof b.text2, format, 80);
+      HostFormat(&b, 9);
+      return TextResult(b.text2, wantText);
+    }
+    case kTagText: {
+      if (elementText == nullptr || !wantText) return nullptr;
+      const int32_t n = std::min<int32_t>(elementLength, HandleByteSize(elementText));
+      Handle copy = HandleOfBytes(*elementText, n);
+      VTNormalizeLineEnds(copy);
+      return copy;
+    }
+    case kTagBoolean: {
+      uint8_t text[256];
+      VTBooleanText(plain[0] != 0, format, text);
+      return TextResult(text, wantText);
+    }
+    case kTagFixedString:
+      if (format[0] > 0) {
+        PutFormat(b.text, sizeof b.text, format, 247);
+        PutFormat(b.text2, sizeof b.text2, stringValue, 81);
+        HostFormat(&b, 0);
+        return TextResult(b.text2, wantText);
+      }
+      return TextResult(stringValue, wantText);
+    case kTagTime: {
+      int32_t n;
+      std::memcpy(&n, plain, 4);
+      *real = n;
+      b.objectValue = n;
+      b.long2 = 5;
+      HostFormat(&b, 11);
+      return TextResult(b.text2, wantText);
+    }
+    case kTagDate:
+      std::memcpy(b.date, plain, 6);
+      HostFormat(&b, 4);
+      return TextResult(b.text2, wantText);
+    default:
+      return nullptr;
+  }
+}
+
+namespace {
+
+Handle ComputedText(Handle context, const VTObjectRecord& o);
+
+}  // namespace
+
+Handle VTObjectValue(Handle context, int32_t slot, int32_t element, int16_t* picture) {
+  *picture = 0;
+  const VTObjectRecord o = *VTObjectAt(DocOf(context)->objectList, slot);
+  double real;
+  switch (o.kind) {
+    case kVTText:
+    case kVTFramedText:
+      return VTDuplicate(o.contentHandle);
+    case kVTField:
+      if (o.objectFlags & kVTShowComputedValue) return ComputedText(context, o);
+      return VTFieldValue(context, o.tableNumber, o.fieldNumber, o.displayFilter, true, &real, picture);
+    case kVTVariable:
+      if (o.objectFlags & kVTShowComputedValue) return ComputedText(context, o);
+      return VTVariableValue(context, o.objectName, o.variableType == 3 ? o.variableElement : element,
+                             o.displayFilter, true, &real, picture);
+    case kVTPicture:
+      *picture = 1;
+      return VTDuplicate(o.contentHandle);
+    default:
+      return nullptr;
+  }
+}
+
+// ---------------------------------------------------------------- totals
+
+void VTBuildTotalsTable(Handle context) {
+  VTFreeTotalsTable(context);
+  Handle list = DocOf(context)->objectList;
+  const int32_t capacity = VTObjects(list)->capacity;
+  Handle table = AllocZeroedHandle(int32_t(sizeof(VTTableHead) + sizeof(VTTotalEntry) * size_t(std::max(capacity, 1))));
+  if (table == nullptr) return;
+  int32_t made = 0;
+  for (int32_t i = VTObjects(list)->firstObject; i >= 0; i = VTObjectAt(list, i)->next) {
+    const VTObjectRecord& o = *VTObjectAt(list, i);
+    if (!(o.recordMode > 0 || (o.objectFlags & kVTShowComputedValue))) continue;
+    if (o.kind == kVTField ? !(o.tableNumber >= 1 && o.fieldNumber > 0) : (o.kind != kVTVariable || o.objectName[0] == 0))
+      continue;
+    VTTotalEntry* e = Entries<VTTotalEntry>(table);
+    bool known = false;
+    for (int32_t k = 0; k < made && !known; ++k)
+      known = e[k].totalKind == o.kind &&
+              (o.kind == kVTField ? e[k].totalTable == o.tableNumber && e[k].totalField == o.fieldNumber
+                                  : std::memcmp(e[k].totalName, o.objectName, size_t(o.objectName[0]) + 1) == 0);
+    if (known) continue;
+    VTTotalEntry& n = e[made++];
+    std::memcpy(n.totalName, o.objectName, sizeof n.totalName);
+    n.totalKind = o.kind;
+    n.totalTable = o.tableNumber;
+    n.totalField = o.fieldNumber;
+    n.writeToVariable = (o.objectFlags & kVTRecordTotals) ? 1 : 0;
+    uint8_t* chosen = o.recordMode == 1   ? n.sumVariable
+                      : o.recordMode == 2 ? n.minVariable
+                      : o.recordMode == 3 ? n.averageVariable
+                      : o.recordMode == 4 ? n.maxVariable
+                                          : nullptr;
+    if (chosen) std::memcpy(chosen, o.recordVariable, 32);
+    for (int32_t l = 0; l <= kVTMaxLevels; ++l) n.minima[l] = n.maxima[l] = kNaN;
+  }
+  reinterpret_cast<VTTableHead*>(*table)->count = made;
+  if (made > 0) ResizeHandle(table, int32_t(sizeof(VTTableHead) + sizeof(VTTotalEntry) * size_t(made)));
+  VTRun(VTContext(context)->runRecord)->totalsTable = table;
+}
+
+void VTFreeTotalsTable(Handle context) {
+  VTRunRecord* run = RunOf(context);
+  if (run && run->totalsTable) VTFreeHandle(&run->totalsTable);
+}
+
+void VTBuildBreakTable(Handle context) {
+  VTFreeBreakTable(context);
+  int32_t levels = 0;
+  for (int16_t l = 1; l <= kVTMaxLevels; ++l)
+    if (SectionOf(context, l)->sectionActive || SectionOf(context, int16_t(14 - l))->sectionActive) levels = l;
+  Handle table = AllocZeroedHandle(int32_t(sizeof(VTTableHead) + sizeof(VTBreakLevel) * kVTMaxLevels));
+  if (table == nullptr) return;
+  for (int16_t l = 1; l <= levels; ++l) {
+    const VTSectionRecord* header = SectionOf(context, l);
+    const VTSectionRecord* footer = SectionOf(context, int16_t(14 - l));
+    const VTSectionRecord* source = header->sectionActive && header->printWhen == 2   ? header
+                                    : footer->sectionActive && footer->printWhen == 2 ? footer
+                                                                                      : nullptr;
+    VTBreakLevel& b = Entries<VTBreakLevel>(table)[l - 1];
+    if (source == nullptr) continue;
+    b.breakKind = source->breakSourceKind;
+    std::memcpy(b.breakName, source->sectionName, sizeof b.breakName);
+    b.breakTableNumber = source->breakTableNumber;
+    b.breakFieldNumber = source->breakFieldNumber;
+  }
+  reinterpret_cast<VTTableHead*>(*table)->count = levels;
+  if (levels < kVTMaxLevels) ResizeHandle(table, int32_t(sizeof(VTTableHead) + sizeof(VTBreakLevel) * size_t(levels)));
+  RunOf(context)->breakTable = table;
+}
+
+void VTFreeBreakTable(Handle context) {
+  VTRunRecord* run = RunOf(context);
+  if (run == nullptr || run->breakTable == nullptr) return;
+  for (int32_t i = 0; i < CountOf(run->breakTable); ++i) VTFreeHandle(&Entries<VTBreakLevel>(run->breakTable)[i].lastValue);
+  VTFreeHandle(&run->breakTable);
+}
+
+int16_t VTDetectBreaks(Handle context, int16_t* headers, int16_t* footers) {
+  *headers = *footers = 0;
+  VTRunRecord* run = RunOf(context);
+  const int16_t n = int16_t(CountOf(run->breakTable));
+  for (int16_t i = 0; i < n; ++i) {
+    VTBreakLevel level = Entries<VTBreakLevel>(run->breakTable)[i];
+    if (level.breakKind == 0) continue;
+    double real;
+    int16_t picture;
+    const uint8_t none[1] = {0};
+    Handle value = level.breakKind == 1
+                       ? VTFieldValue(context, level.breakTableNumber, level.breakFieldNumber, none, true, &real, &picture)
+                       : VTVariableValue(context, level.breakName, RunOf(context)->recordIndex, none, true, &real, &picture);
+    if (picture && value) VTFreeHandle(&value);
+    bool changed;
+    if ((value == nullptr) != (level.lastValue == nullptr)) changed = true;
+    else if (value == nullptr) changed = false;
+    else
+      changed = HandleByteSize(value) != HandleByteSize(level.lastValue) ||
+                std::memcmp(*value, *level.lastValue, size_t(HandleByteSize(value))) != 0;
+    VTBreakLevel& stored = Entries<VTBreakLevel>(RunOf(context)->breakTable)[i];
+    if (changed) {
+      *headers = std::max<int16_t>(*headers, int16_t(n - i));
+      *footers = std::max<int16_t>(*footers, int16_t(n - i));
+      if (value) {
+        VTFreeHandle(&stored.lastValue);
+        stored.lastValue = value;
+        value = nullptr;
+      }
+    }
+    if (value) FreeHandle(value);
+  }
+  run = RunOf(context);
+  if (run->recordIndex == 1) {
+    *headers = n;
+    *footers = 0;
+  } else if (run->recordIndex > run->recordCount) {
+    *headers = 0;
+    *footers = n;
+  }
+  return (*headers > 0 || *footers > 0) ? 1 : 0;
+}
+
+void VTAccumulateTotals(Handle context) {
+  Handle table = RunOf(context)->totalsTable;
+  if (table == nullptr) return;
+  const int32_t level = CountOf(RunOf(context)->breakTable);
+  for (int32_t i = 0; i < CountOf(table); ++i) {
+    const VTTotalEntry e = Entries<VTTotalEntry>(table)[i];
+    double number = 0;
+    int16_t picture;
+    Handle value = e.totalKind == kVTField
+                       ? VTFieldValue(context, e.totalTable, e.totalField, nullptr, false, &number, &picture)
+                       : VTVariableValue(context, e.totalName, RunOf(context)->recordIndex, nullptr, false, &number,
+                                         &picture);
+    if (value) FreeHandle(value);
+    VTTotalEntry& t = Entries<VTTotalEntry>(table)[i];
+    if (!std::isnan(number)) {
+      if (std::isnan(t.minima[level]) || t.minima[level] > number) t.minima[level] = number;
+      if (std::isnan(t.maxima[level]) || t.maxima[level] < number) t.maxima[level] = number;
+      t.sums[level] += number;
+    }
+    t.counts[level] += 1;
+  }
+}
+
+void VTRollUpTotals(Handle context, int16_t level) {
+  Handle table = RunOf(context)->totalsTable;
+  if (table == nullptr || level < 1 || level > kVTMaxLevels) return;
+  for (int32_t i = 0; i < CountOf(table); ++i) {
+    VTTotalEntry& t = Entries<VTTotalEntry>(table)[i];
+    t.sums[level - 1] += t.sums[level];
+    t.counts[level - 1] += t.counts[level];
+    if (!std::isnan(t.minima[level]) && (std::isnan(t.minima[level - 1]) || t.minima[level - 1] > t.minima[level]))
+      t.minima[level - 1] = t.minima[level];
+    if (!std::isnan(t.maxima[level]) && (std::isnan(t.maxima[level - 1]) || t.maxima[level - 1] < t.maxima[level]))
+      t.maxima[level - 1] = t.maxima[level];
+    t.sums[level] = 0;
+    t.counts[level] = 0;
+    t.minima[level] = t.maxima[level] = kNaN;
+  }
+}
+
+void VTSetVariableFromReal(double value, ConstStringPtr name) {
+  TaggedValue v;
+  int16_t code;
+  if (!NamedValue(name, &v, &code)) return;
+  if (v.tag == kTagReal) {
+    std::memcpy(v.payload, &value, 8);
+  } else if (v.tag == kTagLongint) {
+    const int32_t n = std::isnan(value) || !(std::fabs(value) < 2147483648.0) ? 0 : int32_t(value);
+    std::memcpy(v.payload, &n, 4);
+  } else {
+    return;
+  }
+  AssignNamed(name, code, &v);
+}
+
+void VTWriteTotalsToVariables(Handle context, int16_t level) {
+  Handle table = RunOf(context)->totalsTable;
+  if (table == nullptr) return;
+  if (level < 0) level = int16_t(CountOf(RunOf(context)->breakTable));
+  for (int32_t i = 0; i < CountOf(table); ++i) {
+    const VTTotalEntry t = Entries<VTTotalEntry>(table)[i];
+    if (!t.writeToVariable) continue;
+    if (t.sumVariable[0]) VTSetVariableFromReal(t.sums[level], t.sumVariable);
+    if (t.minVariable[0]) VTSetVariableFromReal(t.minima[level], t.minVariable);
+    if (t.maxVariable[0]) VTSetVariableFromReal(t.maxima[level], t.maxVariable);
+    if (t.averageVariable[0])
+      VTSetVariableFromReal(t.counts[level] == 0 ? kNaN : t.sums[level] / double(t.counts[level]), t.averageVariable);
+  }
+}
+
+namespace {
+
+Handle ComputedText(Handle context, const VTObjectRecord& o) {
+  VTRunRecord* run = RunOf(context);
+  if (run == nullptr || run->totalsTable == nullptr) return nullptr;
+  for (int32_t i = 0; i < CountOf(run->totalsTable); ++i) {
+    const VTTotalEntry& t = Entries<VTTotalEntry>(run->totalsTable)[i];
+    const bool match = o.kind == kVTField ? t.totalKind == kVTField && t.totalTable == o.tableNumber &&
+                                                t.totalField == o.fieldNumber
+                                          : t.totalKind != kVTField &&
+                                                std::memcmp(t.totalName, o.objectName, size_t(o.objectName[0]) + 1) == 0;
+    if (!match) continue;
+    const int16_t l = run->totalLevel;
+    const double number = o.recordMode == 2   ? t.minima[l]
+                          : o.recordMode == 3 ? (t.counts[l] == 0 ? kNaN : t.sums[l] / double(t.counts[l]))
+                          : o.recordMode == 4 ? t.maxima[l]
+                                              : t.sums[l];
+    EntryParamBlock b;
+    VTClearParamBlock(&b);
+    b.value.real = number;
+    PutFormat(b.text2, sizeof b.text2, o.displayFilter, 80);
+    HostFormat(&b, 1);
+    return TextResult(b.text2, true);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- output
+
+void VTWriteOutput(VTRunRecord* run, int32_t count, const void* bytes) {
+  if (count < 1) return;
+  if (run->runMode == kVTRunTextFile) {
+    int32_t n = count;
+    run->runError = FSWrite(run->outputFile, &n, bytes);
+    return;
+  }
+  if (run->runMode != kVTRunHandle || run->outputHandle == nullptr) return;
+  const int32_t e = run->outputLength + count;
+  if (run->runError == 0 && run->outputCapacity < e) {
+    ResizeHandle(run->outputHandle, e + count);
+    OSErr err = LastMemoryError();
+    if (err == kMemoryFull) {
+      ResizeHandle(run->outputHandle, e);
+      err = LastMemoryError();
+    }
+    run->runError = err;
+    if (err == 0) run->outputCapacity = HandleByteSize(run->outputHandle);
+  }
+  if (run->outputCapacity >= e) {
+    std::memcpy(*run->outputHandle + run->outputLength, bytes, size_t(count));
+    run->outputLength = e;
+  }
+}
+
+void VTWriteNamedText(VTRunRecord* run, ConstStringPtr name) {
+  Handle text = VTGetTextByName(name);
+  if (text == nullptr) return;
+  // The handle is copied out: writing may move blocks.
+  std::string bytes(*text, size_t(HandleByteSize(text)));
+  FreeHandle(text);
+  VTWriteOutput(run, int32_t(bytes.size()), bytes.data());
+}
+
+void VTExpandMarkers(const uint8_t* text, int32_t length, uint8_t** out, int32_t* outLength) {
+  std::string result;
+  int32_t i = 0;
+  while (i < length) {
+    if (i + 1 < length && text[i] == '<' && text[i + 1] == '%') {
+      int32_t close = -1;
+      for (int32_t k = i + 2; k + 1 < length; ++k)
+        if (text[k] == '%' && text[k + 1] == '>') {
+          close = k;
+          break;
+        }
+      if (close < 0) {
+        // No closing "%>": the rest stays as it is.
+        result.append(reinterpret_cast<const char*>(text + i), size_t(length - i));
+        break;
+      }
+      const int32_t nameLength = close - (i + 2);
+      if (nameLength > 0 && nameLength <= 255) {
+        uint8_t name[256];
+        name[0] = uint8_t(nameLength);
+        std::memcpy(name + 1, text + i + 2, size_t(nameLength));
+        Handle value = VTGetTextByName(name);
+        if (value) {
+          result.append(*value, size_t(HandleByteSize(value)));
+          FreeHandle(value);
+        }
+      }
+      i = close + 2;
+      continue;
+    }
+    result.push_back(char(text[i++]));
+  }
+  result.erase(std::remove(result.begin(), result.end(), '\r'), result.end());
+  *outLength = int32_t(result.size());
+  *out = new uint8_t[result.size() + 1];
+  std::memcpy(*out, result.data(), result.size());
+}
+
+namespace {
+
+// Part `part` (2 to 4) of a text block, as bytes.
+std::string BlockPart(Handle block, int16_t part) {
+  if (block == nullptr) return {};
+  Handle copy = VTDuplicate(block);
+  if (copy == nullptr) return {};
+  Handle parts[4] = {};
+  std::string bytes;
+  if (VTNormalizeTextBlock(&copy) == 0 && VTUnpackTextBlock(&copy, parts) >= 0 && parts[part - 1])
+    bytes.assign(*parts[part - 1], size_t(HandleByteSize(parts[part - 1])));
+  VTFreeTextParts(parts);
+  if (copy) FreeHandle(copy);
+  return bytes;
+}
+
+void WriteExpanded(VTRunRecord* run, const std::string& part) {
+  if (part.empty()) return;
+  uint8_t* out = nullptr;
+  int32_t n = 0;
+  VTExpandMarkers(reinterpret_cast<const uint8_t*>(part.data()), int32_t(part.size()), &out, &n);
+  VTWriteOutput(run, n, out);
+  delete[] out;
+}
+
+}  // namespace
+
+void VTWriteHTMLPart(VTRunRecord* run, Handle textBlock, int16_t which) {
+  if (which < 1 || which > 3) return;
+  WriteExpanded(run, BlockPart(textBlock, int16_t(which + 1)));
+}
+
+namespace {
+
+void WriteConverted(VTRunRecord* run, Handle value) {
+  const int32_t n = HandleByteSize(value);
+  std::vector<uint8_t> grown(size_t(n) * 3 + 1);
+  const int32_t m = VTMacToWindowsText(reinterpret_cast<const uint8_t*>(*value), grown.data(), n);
+  VTWriteOutput(run, m, grown.data());
+}
+
+// One item of a band in the text modes.
+void WriteTextItem(Handle context, const VTBandItem& item) {
+  VTAreaContext* c = VTContext(context);
+  const VTObjectRecord o = *VTObjectAt(DocOf(context)->objectList, item.objectIndex);
+  const bool html = (c->outputOptions & kVTOutputHTML) != 0;
+  const bool written = (o.kind == kVTText && c->includeStaticText == 1) || o.kind == kVTField ||
+                       o.kind == kVTVariable || (html && o.kind == kVTPicture);
+  if (!written) return;
+  VTRunRecord* run = RunOf(context);
+  if (!html) {
+    if (item.value && !item.isPicture) WriteConverted(run, item.value);
+    const uint8_t d = uint8_t(c->fieldDelimiter);
+    VTWriteOutput(run, 1, &d);
+    return;
+  }
+  const std::string before = BlockPart(o.extrasHandle, 2);
+  const std::string after = BlockPart(o.extrasHandle, 3);
+  WriteExpanded(run, before);
+  if (item.value) {
+    if (before.find("<font") == std::string::npos) {
+      char tag[300];
+      const int n = std::snprintf(tag, sizeof tag, "<font face='%.*s'>", o.fontName[0], reinterpret_cast<const char*>(o.fontName + 1));
+      VTWriteOutput(run, n, tag);
+    }
+    if (!item.isPicture) WriteConverted(run, item.value);
+  } else if (o.kind == kVTPicture) {
+    WriteExpanded(run, BlockPart(o.extrasHandle, 4));
+  } else {
+    VTWriteOutput(run, 6, "&nbsp;");
+  }
+  if (after.find("<font") == std::string::npos) VTWriteOutput(run, 7, "</font>");
+  WriteExpanded(run, after);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- bands
+
+int16_t VTPreviousActiveSection(Handle context, int16_t section) {
+  for (int16_t s = int16_t(section - 1); s >= 0; --s)
+    if (SectionOf(context, s)->sectionActive) return s;
+  return 0;
+}
+
+namespace {
+
+int16_t BandTop(Handle context, int16_t section) {
+  if (section == 0) return 0;
+  for (int16_t s = int16_t(section - 1); s >= 0; --s)
+    if (SectionOf(context, s)->sectionActive) return SectionOf(context, s)->markerRect.top;
+  return 0;
+}
+int16_t BandBottom(Handle context, int16_t section) {
+  return section == kVTPageFooter ? int16_t(9999) : SectionOf(context, section)->markerRect.top;
+}
+
+}  // namespace
+
+int16_t VTSectionHeight(Handle context, int16_t section) {
+  return int16_t(SectionOf(context, section)->markerRect.top - BandTop(context, section));
+}
+
+int32_t VTBandItemCount(Handle items) {
+  return items ? HandleByteSize(items) / int32_t(sizeof(VTBandItem)) : 0;
+}
+
+void VTFreeBandItems(Handle items) {
+  if (items == nullptr) return;
+  auto* it = reinterpret_cast<VTBandItem*>(*items);
+  for (int32_t i = 0; i < VTBandItemCount(items); ++i)
+    if (it[i].value) FreeHandle(it[i].value);
+  FreeHandle(items);
+}
+
+namespace {
+
+int32_t SelectionSize(int16_t table) {
+  EntryParamBlock b;
+  VTClearParamBlock(&b);
+  b.first = table;
+  if (VTSendHost(EX_SELECTION_SIZE, &b) != 0) return 0;
+  return int32_t(b.long1);
+}
+
+}  // namespace
+
+Handle VTBuildBandItems(Handle context, int16_t section, bool withValues) {
+  Handle list = DocOf(context)->objectList;
+  const int16_t top = BandTop(context, section), bottom = BandBottom(context, section);
+  const VTRunRecord* run = RunOf(context);
+  const bool text = run && TextMode(run);
+  std::vector<VTBandItem> items;
+  for (int32_t i = VTObjects(list)->lastObject; i >= 0; i = VTObjectAt(list, i)->prev) {
+    const VTObjectRecord& o = *VTObjectAt(list, i);
+    if (!(o.bounds.top <= bottom && o.bounds.bottom >= top)) continue;
+    int32_t count = 1;
+    const bool repeat = (o.objectFlags & kVTRepeat) != 0;
+    if (withValues && repeat)
+      count = o.kind == kVTField ? SelectionSize(o.tableNumber) : o.kind == kVTVariable ? VTGetArraySizeByName(o.objectName) : 0;
+    for (int32_t k = 0; k < count; ++k) {
+      VTBandItem item{};
+      item.liveRect = item.baseRect = o.bounds;
+      item.objectIndex = int16_t(i);
+      item.outsideBand = (o.bounds.top < top || bottom < o.bounds.bottom) ? 1 : 0;
+      item.repeatNumber = int16_t(repeat ? k + 1 : 0);
+      const int16_t d = int16_t(k);
+      if (o.objectFlags & kVTUseVOffset) {
+        const int16_t step = int16_t(o.bounds.bottom - o.bounds.top + o.vOffset);
+        item.baseRect.top = int16_t(item.baseRect.top + d * step);
+        item.baseRect.bottom = int16_t(item.baseRect.bottom + d * step);
+      }
+      if (o.objectFlags & kVTUseHOffset) {
+        const int16_t step = int16_t(o.bounds.right - o.bounds.left + o.hOffset);
+        item.baseRect.left = int16_t(item.baseRect.left + d * step);
+        item.baseRect.right = int16_t(item.baseRect.right + d * step);
+      }
+      items.push_back(item);
+    }
+  }
+  const int32_t n = int32_t(items.size());
+  for (int32_t i = 0; i < n; ++i) items[size_t(i)].outputOrder = int16_t(withValues && text ? n - i : i);
+  if (n == 0) return nullptr;
+  Handle h = AllocHandle(int32_t(sizeof(VTBandItem) * size_t(n)));
+  if (h) std::memcpy(*h, items.data(), sizeof(VTBandItem) * size_t(n));
+  return h;
+}
+
+namespace {
+
+void RunTextScript(Handle context, Handle block) {
+  if (block == nullptr) return;
+  Handle copy = VTDuplicate(block);
+  Handle parts[4] = {};
+  if (copy && VTNormalizeTextBlock(&copy) == 0 && VTUnpackTextBlock(&copy, parts) >= 0 && parts[0] &&
+      HandleByteSize(parts[0]) > 0)
+    VTRunScript(VTContext(context)->scriptMethod, parts[0]);
+  VTFreeTextParts(parts);
+  if (copy) FreeHandle(copy);
+}
+
+void ComputeItemValues(Handle context, Handle items) {
+  if (items == nullptr) return;
+  const int32_t n = VTBandItemCount(items);
+  int16_t highest = 0;
+  std::vector<int16_t> tables;
+  for (int32_t i = 0; i < n; ++i) {
+    VTBandItem item = reinterpret_cast<VTBandItem*>(*items)[i];
+    highest = std::max(highest, item.repeatNumber);
+    const VTObjectRecord& o = *VTObjectAt(DocOf(context)->objectList, item.objectIndex);
+    if (item.repeatNumber == 1 && o.kind == kVTField && o.tableNumber > 0 && o.fieldNumber > 0 &&
+        std::find(tables.begin(), tables.end(), o.tableNumber) == tables.end() && tables.size() < 128)
+      tables.push_back(o.tableNumber);
+    if (item.repeatNumber != 0) continue;
+    RunTextScript(context, o.extrasHandle);
+    int16_t picture = 0;
+    Handle value = VTObjectValue(context, item.objectIndex, RunOf(context)->recordIndex, &picture);
+    VTBandItem& stored = reinterpret_cast<VTBandItem*>(*items)[i];
+    stored.value = value;
+    stored.isPicture = picture;
+  }
+  for (int16_t j = 1; j <= highest; ++j) {
+    for (int16_t t : tables) (j == 1 ? VTFirstRecord : VTNextRecord)(t, 0, 0);
+    for (int32_t i = 0; i < n; ++i) {
+      const VTBandItem item = reinterpret_cast<VTBandItem*>(*items)[i];
+      if (item.repeatNumber != j) continue;
+      RunTextScript(context, VTObjectAt(DocOf(context)->objectList, item.objectIndex)->extrasHandle);
+      int16_t picture = 0;
+      Handle value = VTObjectValue(context, item.objectIndex, j, &picture);
+      VTBandItem& stored = reinterpret_cast<VTBandItem*>(*items)[i];
+      stored.value = value;
+      stored.isPicture = picture;
+    }
+  }
+}
+
+// Position order (top, then left; repeated items by their displaced
+// rectangles), or object-list order.
+void SortItems(Handle items, bool byOrder) {
+  auto* it = reinterpret_cast<VTBandItem*>(*items);
+  std::stable_sort(it, it + VTBandItemCount(items), [byOrder](const VTBandItem& a, const VTBandItem& b) {
+    if (byOrder) return a.outputOrder < b.outputOrder;
+    if (a.liveRect.top != b.liveRect.top) return a.liveRect.top < b.liveRect.top;
+    if (a.repeatNumber && b.repeatNumber) {
+      if (a.baseRect.top != b.baseRect.top) return a.baseRect.top < b.baseRect.top;
+      if (a.baseRect.left != b.baseRect.left) return a.baseRect.left < b.baseRect.left;
+    } else if (a.liveRect.left != b.liveRect.left) {
+      return a.liveRect.left < b.liveRect.left;
+    }
+    return a.outputOrder < b.outputOrder;
+  });
+}
+
+// The repeat displacement of the layout: each repeated element moves to
+// its own place.
+void LayoutBand(Handle context, Handle items) {
+  if (items == nullptr) return;
+  SortItems(items, false);
+  auto* it = reinterpret_cast<VTBandItem*>(*items);
+  for (int32_t i = 0; i < VTBandItemCount(items); ++i) {
+    const VTObjectRecord& o = *VTObjectAt(DocOf(context)->objectList, it[i].objectIndex);
+    if (!(o.objectFlags & kVTRepeat) || it[i].repeatNumber < 1) continue;
+    if (o.objectFlags & kVTUseVOffset) it[i].growV = int16_t((o.bounds.bottom - o.bounds.top + o.vOffset) * (it[i].repeatNumber - 1));
+    if (o.objectFlags & kVTUseHOffset) it[i].growH = int16_t((o.bounds.right - o.bounds.left + o.hOffset) * (it[i].repeatNumber - 1));
+    it[i].liveRect.top = int16_t(it[i].liveRect.top + it[i].growV);
+    it[i].liveRect.bottom = int16_t(it[i].liveRect.bottom + it[i].growV);
+    it[i].liveRect.left = int16_t(it[i].liveRect.left + it[i].growH);
+    it[i].liveRect.right = int16_t(it[i].liveRect.right + it[i].growH);
+  }
+  if (TextMode(RunOf(context)) && (VTContext(context)->outputOptions & kVTOutputObjectOrder)) SortItems(items, true);
+}
+
+}  // namespace
+
+void VTPrintBand(Handle context, int16_t section) {
+  VTRunRecord* run = RunOf(context);
+  run->currentSection = section;
+  const VTSectionRecord sec = *SectionOf(context, section);
+  const bool text = TextMode(run);
+  const bool html = text && HTMLOn(context);
+  const bool skipped = sec.printSection == 0 || (text && VTContext(context)->textScope == 2 && section != kVTDetailSection);
+  Handle items = run->pendingItems;
+  const bool fresh = items == nullptr;
+  if (fresh) {
+    RunTextScript(context, sec.sectionExtras);
+    if (html && section != kVTDetailSection) VTWriteHTMLPart(RunOf(context), sec.sectionExtras, 1);
+    items = VTBuildBandItems(context, section, true);
+    ComputeItemValues(context, items);
+    run = RunOf(context);
+    run->bandHeight = 0;
+    run->bandPrinted = 0;
+    if (run->recordIndex > 1 && sec.pageBreakMode == 2 && sec.printSection && !run->bandSkipped) {
+      // Held back: the band prints at the top of the next page.
+      run->pendingItems = items;
+      run->bandSkipped = 1;
+      run->pageDone = 1;
+      return;
+    }
+  }
+  run->bandSkipped = 0;
+  const int16_t top = BandTop(context, section);
+  int16_t savedY = run->cursorY;
+  if (section == kVTPageFooter) {
+    run->cursorY = run->bodyBottom;
+    if (text && items && !(VTContext(context)->outputOptions & kVTOutputObjectOrder)) SortItems(items, false);
+  } else if (section == kVTPageHeader) {
+    run->cursorY = run->originV;
+  }
+  if (fresh && section != kVTPageFooter) {
+    LayoutBand(context, items);
+    run = RunOf(context);
+    int16_t d = 0, lowest = std::numeric_limits<int16_t>::min();
+    const auto* it = items ? reinterpret_cast<VTBandItem*>(*items) : nullptr;
+    for (int32_t i = 0; i < VTBandItemCount(items); ++i)
+      if (!it[i].outsideBand && it[i].liveRect.bottom > lowest) {
+        lowest = it[i].liveRect.bottom;
+        d = int16_t(lowest - VTObjectAt(DocOf(context)->objectList, it[i].objectIndex)->bounds.bottom);
+      }
+    run->bandHeight = int16_t(VTSectionHeight(context, section) + d);
+  } else if (fresh) {
+    run->bandHeight = VTSectionHeight(context, section);
+  }
+  bool complete = true;
+  if (skipped) {
+    // Nothing is output; the band counts as complete.
+  } else {
+    int16_t printed;
+    if (section == kVTPageFooter) {
+      printed = run->footerHeight;
+    } else {
+      const int16_t available = int16_t(run->bodyBottom - run->cursorY);
+      const int16_t needed = int16_t(run->bandHeight - run->bandPrinted);
+      printed = needed;
+      if (available < needed) {
+        const bool keep = (sec.sectionOptions & 1) && run->bandPrinted == 0 && run->bandHeight < run->freshPageBody;
+        const bool minSpace = sec.pageBreakMode == 4 && available < sec.minSpace && sec.minSpace < run->freshPageBody;
+        if (keep || minSpace) {
+          run->pendingItems = items;
+          run->pageDone = 1;
+          return;
+        }
+        printed = std::max<int16_t>(available, 0);
+        complete = false;
+      }
+    }
+    if (html && section == kVTDetailSection) VTWriteHTMLPart(run, sec.sectionExtras, 1);
+    const int32_t n = VTBandItemCount(items);
+    const bool everything = text && VTContext(context)->textScope == 2;
+    for (int32_t i = 0; i < n; ++i) {
+      VTBandItem item = reinterpret_cast<VTBandItem*>(*items)[i];
+      if (item.finished) continue;
+      const int16_t y = int16_t(item.liveRect.top + RunOf(context)->cursorY - top - RunOf(context)->bandPrinted);
+      if (y > RunOf(context)->bodyBottom && section != kVTPageFooter && !everything) continue;
+      if (text) WriteTextItem(context, item);
+      // A text item is written once, also when its band continues later.
+      reinterpret_cast<VTBandItem*>(*items)[i].finished = 1;
+    }
+    run = RunOf(context);
+    if (html && section == kVTDetailSection) VTWriteHTMLPart(run, sec.sectionExtras, 2);
+    run->bandPrinted = int16_t(run->bandPrinted + printed);
+    run->cursorY = int16_t(run->cursorY + printed);
+    if (section == kVTPageFooter) complete = true;
+  }
+  if (section == kVTPageFooter) run->cursorY = savedY;
+  if (complete) {
+    if (text && !skipped) {
+      const uint8_t d = uint8_t(VTContext(context)->recordDelimiter);
+      VTWriteOutput(run, 1, &d);
+    }
+    VTFreeBandItems(items);
+    run->pendingItems = nullptr;
+  } else {
+    run->pendingItems = items;
+    run->pageDone = 1;
+  }
+  if (complete && section == kVTDetailSection) {
+    run->recordIndex += 1;
+    run->needRecord = 1;
+  }
+  if (section == kVTSummarySection) {
+    run->reportDone = complete ? 1 : 0;
+    run->pageDone = 1;
+    if (complete && html) VTWriteHTMLPart(run, sec.sectionExtras, 2);
+  }
+  if (complete && sec.pageBreakMode == 3 && sec.printSection && run->recordIndex <= run->recordCount) run->pageDone = 1;
+}
+
+// ---------------------------------------------------------------- the run
+
+int32_t VTRecordSourceCount(Handle context) {
+  const VTReportDocument* d = DocOf(context);
+  switch (d->dataSourceKind) {
+    case 1:
+      return d->sourceValue > 0 ? SelectionSize(d->sourceValue) : 0;
+    case 2:
+      return d->sourceValue;
+    case 3: {
+      uint8_t name[32];
+      std::memcpy(name, d->sourceName, sizeof name);
+      return VTGetLongByName(name);
+    }
+    case 4: {
+      uint8_t name[32];
+      std::memcpy(name, d->sourceName, sizeof name);
+      return VTGetArraySizeByName(name);
+    }
+    default:
+      return 0;
+  }
+}
+
+namespace {
+
+void RunDocumentScript(Handle context, Handle VTReportDocument::*which) {
+  Handle script = DocOf(context)->*which;
+  if (script == nullptr || HandleByteSize(script) == 0) return;
+  VTRunScript(VTContext(context)->scriptMethod, script);
+}
+
+bool PrintsOn(int16_t printWhen, int16_t page) {
+  return printWhen == 1 || (printWhen == 3 && page == 1) || (printWhen == 4 && page > 1);
+}
+bool HeaderOn(int16_t printWhen, int16_t page) {
+  return printWhen == 3 ? page == 1 : printWhen == 4 ? page > 1 : true;
+}
+
+}  // namespace
+
+int16_t VTBeginRun(Handle context, int16_t mode, int32_t) {
+  VTEndRun(context, 1);
+  if (mode != kVTRunTextFile && mode != kVTRunHandle) return 0;
+  Handle record = AllocZeroedHandle(int32_t(sizeof(VTRunRecord)));
+  if (record == nullptr) return 0;
+  VTRunRecord* run = VTRun(record);
+  run->runMode = mode;
+  run->needRecord = 1;
+  const VTReportDocument* d = DocOf(context);
+  VTRect page, paper;
+  std::memcpy(&page, *d->printRecord + 8, sizeof page);
+  std::memcpy(&paper, *d->printRecord + 16, sizeof paper);
+  if (d->usePaperRect) {
+    run->originV = run->originH = 0;
+  } else {
+    run->originV = int16_t(page.top - paper.top);
+    run->originH = int16_t(page.left - paper.left);
+  }
+  VTContext(context)->runRecord = record;
+  RunDocumentScript(context, &VTReportDocument::startScript);
+  const int32_t count = VTRecordSourceCount(context);
+  RunOf(context)->recordCount = count;
+  VTBuildTotalsTable(context);
+  VTBuildBreakTable(context);
+  VTComputePageMetrics(DocOf(context));
+  return 1;
+}
+
+void VTRunPage(Handle context) {
+  VTRunRecord* run = RunOf(context);
+  if (run == nullptr) return;
+  run->pageDone = 0;
+  run->cursorY = 0;
+  run->pageNumber += 1;
+  const VTReportDocument* d = DocOf(context);
+  const int16_t page = run->pageNumber;
+  run->footerHeight = VTSectionHeight(context, kVTPageFooter);
+  run->bodyBottom = int16_t(d->layoutBounds.bottom - run->footerHeight - (d->usePaperRect ? d->marginBottom : 0) + run->originV);
+  const VTSectionRecord footer = *SectionOf(context, kVTPageFooter);
+  const VTSectionRecord header = *SectionOf(context, kVTPageHeader);
+  int16_t fresh = run->bodyBottom;
+  if (!PrintsOn(footer.printWhen, int16_t(page + 1))) fresh = int16_t(fresh + run->footerHeight);
+  if (HeaderOn(header.printWhen, int16_t(page + 1)))
+    fresh = int16_t(fresh - VTSectionHeight(context, kVTPageHeader) - (d->usePaperRect ? 0 : run->originV));
+  run->freshPageBody = fresh;
+  if (!PrintsOn(footer.printWhen, page)) {
+    run->bodyBottom = int16_t(run->bodyBottom + run->footerHeight);
+    run->footerHeight = 0;
+  }
+  bool headerOwed = (!TextMode(run) || page == 1) && HeaderOn(header.printWhen, page);
+  const VTPackageGlobals* package = VTPackage(VTContext(context)->package);
+  const int16_t reloadA = package->reloadSwitchA, reloadB = package->reloadSwitchB;
+  while (!RunOf(context)->pageDone && !RunOf(context)->runError) {
+    run = RunOf(context);
+    if (run->pendingItems == nullptr && run->needRecord) {
+      if (run->recordIndex <= run->recordCount) {
+        if (run->recordIndex == 0) run->recordIndex = 1;
+        if (d->dataSourceKind == 1)
+          (run->recordIndex == 1 ? VTFirstRecord : VTNextRecord)(d->sourceValue, reloadA, reloadB);
+      }
+      run = RunOf(context);
+      if (run->recordIndex > run->recordCount) {
+        run->summaryPending = 1;
+      } else {
+        run->currentRecord = run->recordIndex;
+        RunDocumentScript(context, &VTReportDocument::stepScript);
+        RunOf(context)->detailPending = 1;
+      }
+      RunOf(context)->needRecord = 0;
+      int16_t headers, footers;
+      if (VTDetectBreaks(context, &headers, &footers)) {
+        run = RunOf(context);
+        run->footersToPrint = footers;
+        run->headersToPrint = headers;
+        run->footersPrinted = 0;
+      }
+      run = RunOf(context);
+    }
+    if (headerOwed) {
+      headerOwed = false;
+      Handle pending = run->pendingItems;
+      const int16_t height = run->bandHeight, printed = run->bandPrinted, section = run->currentSection;
+      run->pendingItems = nullptr;
+      VTPrintBand(context, kVTPageHeader);
+      run = RunOf(context);
+      run->pendingItems = pending;
+      run->bandHeight = height;
+      run->bandPrinted = printed;
+      run->currentSection = section;
+      run->pageDone = 0;
+      continue;
+    }
+    const int16_t levels = int16_t(CountOf(run->breakTable));
+    if (run->pendingItems) {
+      VTPrintBand(context, run->currentSection);
+    } else if (run->footersPrinted < run->footersToPrint) {
+      const int16_t i = run->footersPrinted;
+      const int16_t s = int16_t(14 - levels + i);
+      run->totalLevel = int16_t(levels - i);
+      VTWriteTotalsToVariables(context, run->totalLevel);
+      if (SectionOf(context, s)->sectionActive) VTPrintBand(context, s);
+      VTRollUpTotals(context, int16_t(levels - i));
+      RunOf(context)->footersPrinted += 1;
+    } else if (run->headersToPrint > 0) {
+      const int16_t s = int16_t(levels - run->headersToPrint + 1);
+      run->totalLevel = run->headersToPrint;
+      if (SectionOf(context, s)->sectionActive) VTPrintBand(context, s);
+      RunOf(context)->headersToPrint -= 1;
+    } else if (run->detailPending) {
+      VTAccumulateTotals(context);
+      VTWriteTotalsToVariables(context, -1);
+      RunOf(context)->totalLevel = levels;
+      VTPrintBand(context, kVTDetailSection);
+      RunOf(context)->detailPending = 0;
+    } else if (run->summaryPending) {
+      run->totalLevel = 0;
+      VTWriteTotalsToVariables(context, 0);
+      VTPrintBand(context, kVTSummarySection);
+    } else {
+      run->pageDone = 1;
+    }
+  }
+  // The text modes never write the page footer.
+}
+
+void VTEndRun(Handle context, int16_t) {
+  if (context == nullptr || VTContext(context)->runRecord == nullptr) return;
+  VTFreeTotalsTable(context);
+  VTFreeBreakTable(context);
+  VTRunRecord* run = RunOf(context);
+  VTFreeBandItems(run->pendingItems);
+  run->pendingItems = nullptr;
+  Handle record = VTContext(context)->runRecord;
+  VTContext(context)->runRecord = nullptr;
+  FreeHandle(record);
+  RunDocumentScript(context, &VTReportDocument::endScript);
+}
+
+namespace {
+
+// The pages of a begun text run with the head and foot texts of HTML.
+void RunTextPages(Handle context) {
+  const bool html = HTMLOn(context);
+  VTPackageGlobals* package = VTPackage(VTContext(context)->package);
+  uint8_t head[34], foot[34];
+  std::memcpy(head, package->htmlHeadName, sizeof head);
+  std::memcpy(foot, package->htmlFootName, sizeof foot);
+  if (html) VTWriteNamedText(RunOf(context), head);
+  // A page that makes no progress ends the run rather than looping.
+  int32_t idle = 0;
+  while (!RunOf(context)->reportDone && !RunOf(context)->runError && idle < 3) {
+    const int32_t before = RunOf(context)->recordIndex;
+    const int16_t printed = RunOf(context)->bandPrinted;
+    VTRunPage(context);
+    idle = (RunOf(context)->recordIndex == before && RunOf(context)->bandPrinted == printed) ? idle + 1 : 0;
+  }
+  if (html && RunOf(context)->runError == 0) VTWriteNamedText(RunOf(context), foot);
+}
+
+}  // namespace
+
+int16_t VTRunToHandle(Handle context, Handle* handle) {
+  if (*handle == nullptr) {
+    *handle = AllocHandle(4096);
+    if (*handle == nullptr) {
+      VTSetOK(0);
+      return kVTNoMemory;
+    }
+  }
+  if (VTBeginRun(context, kVTRunHandle, 0)) {
+    VTRunRecord* run = RunOf(context);
+    run->outputHandle = *handle;
+    run->outputCapacity = HandleByteSize(*handle);
+    run->outputLength = 0;
+    RunTextPages(context);
+    const int32_t length = RunOf(context)->outputLength;
+    if (length < HandleByteSize(*handle)) ResizeHandle(*handle, length);
+    VTEndRun(context, 1);
+  }
+  VTSetOK(1);
+  return 0;
+}
+
+int16_t VTRunToTextFile(Handle context, StringPtr path, int16_t* volume, int16_t askAlways) {
+  // Choosing a file needs the save dialog, which a run without a screen
+  // has not: a missing path is the cancel of that dialog.
+  if (path[0] == 0 || askAlways == 1) {
+    VTSetOK(0);
+    return kVTCannotRun;
+  }
+  char cpath[256];
+  VTToCText(cpath, path);
+  FileSpec spec;
+  OSErr err = PathToFileSpec(cpath, &spec);
+  if (err == -43) err = 0;  // the file is still to be made
+  if (err == 0) {
+    err = DeleteFileFromSpec(&spec);
+    if (err == -43) err = 0;
+  }
+  const VTPackageGlobals* package = VTPackage(VTContext(context)->package);
+  if (err == 0) err = CreateFileFromSpec(&spec, FourCC("R*ch"), package->textFileType, 0);
+  int16_t file = 0;
+  if (err == 0) err = OpenDataForkFromSpec(&spec, 3, &file);
+  if (err != 0) {
+    VTSetOK(0);
+    return err;
+  }
+  if (VTBeginRun(context, kVTRunTextFile, 0)) {
+    RunOf(context)->outputFile = file;
+    RunTextPages(context);
+    RunOf(context)->outputFile = 0;
+    VTEndRun(context, 1);
+  }
+  // A file that cannot be closed may not hold what was written.
+  if (const OSErr closed = FSClose(file)) {
+    VTSetOK(0);
+    return closed;
+  }
+  *volume = spec.volume;
+  VTSetOK(1);
+  return 0;
+}

@@ -1,0 +1,347 @@
+// Report runs over a selection of a real data file through the host's own
+// call-back: break levels with their footers and headers, totals at every
+// level, plain text and HTML into a handle and into a file, compared with
+// hand-written goldens; the HTML as xmllint and chromium read it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "language/values/value_ops.h"
+#include "language/variables/variables.h"
+#include "platform/mem/handles.h"
+#include "platform/testkit/outside_programs.h"
+#include "platform/testkit/program_output.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/vtpro/entry/vt_area.h"
+#include "plugins/vtpro/entry/vt_host.h"
+#include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_run.h"
+#include "plugins/vtpro/model/vt_text_block.h"
+#include "tests/engine/queries/queries_fixture.h"
+
+namespace {
+
+const char* const kGoldens = QZ_VTPRO_GOLDENS;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void PName(uint8_t* out, const std::string& s) {
+  out[0] = uint8_t(s.size());
+  std::memcpy(out + 1, s.data(), s.size());
+}
+
+Handle BytesHandle(const std::string& s) {
+  Handle h = AllocHandle(int32_t(s.size()));
+  std::memcpy(*h, s.data(), s.size());
+  return h;
+}
+
+// A text block of a script and the HTML before, after and in place of a value.
+Handle Extras(const std::string& before, const std::string& after, const std::string& replacement = "",
+              const std::string& script = "") {
+  Handle parts[4] = {BytesHandle(script), BytesHandle(before), BytesHandle(after), BytesHandle(replacement)};
+  Handle block = nullptr;
+  EXPECT_EQ(VTPackTextBlock(&block, parts, false), 0);
+  return block;
+}
+
+class VTRunTest : public QueriesTest {
+ protected:
+  // Sections used here: the band of each runs from the marker above.
+  static constexpr int16_t kHeader1 = 1, kHeader2 = 2, kFooter2 = 12, kFooter1 = 13;
+
+  void SetUp() override {
+    QueriesTest::SetUp();
+    InitLanguageState(CurrentLanguageState());
+    kept_ = gVTHostCallBack;
+    gVTHostCallBack = HostEntryDispatch;
+    ASSERT_EQ(VTInitPackage(&package_), 0);
+    context_ = VTNewOffscreenArea(package_);
+    ASSERT_NE(context_, nullptr);
+    VTReportDocument* d = VTDoc(VTContext(context_)->document);
+    const VTRect page = {0, 0, 2000, 600};
+    std::memcpy(*d->printRecord + 8, &page, sizeof page);
+    std::memcpy(*d->printRecord + 16, &page, sizeof page);
+    d->usePaperRect = 1;
+    d->dataSourceKind = 1;
+    d->sourceValue = kPeople;
+    VTSectionTable* t = VTSections(d->sectionTable);
+    for (VTSectionRecord& r : t->records) r.sectionActive = 0;
+    // Marker tops: each band is 20 high.
+    const int16_t order[] = {0, kHeader1, kHeader2, kVTDetailSection, kFooter2, kFooter1, kVTSummarySection, kVTPageFooter};
+    for (int16_t i = 0; i < 8; ++i) {
+      VTSectionRecord& r = t->records[order[i]];
+      r.sectionActive = 1;
+      r.printSection = 1;
+      r.pageBreakMode = 1;
+      r.printWhen = 1;
+      r.markerRect = {int16_t(20 * (i + 1)), 0, int16_t(20 * (i + 1) + 4), 40};
+    }
+    // Level 1 watches the notes, level 2 the birth date.
+    Watch(kHeader1, kNotesText);
+    Watch(kHeader2, kBorn);
+  }
+  void TearDown() override {
+    VTDisposeAreaContext(context_);
+    VTDisposePackage(package_);
+    gVTHostCallBack = kept_;
+    ClearVariableTable(&CurrentLanguageState()->variables);
+    QueriesTest::TearDown();
+  }
+
+  void Watch(int16_t section, int16_t field) {
+    VTSectionRecord& r = VTSections(VTDoc(VTContext(context_)->document)->sectionTable)->records[section];
+    r.printWhen = 2;
+    r.breakSourceKind = 1;
+    r.breakTableNumber = kPeople;
+    r.breakFieldNumber = field;
+  }
+
+  // Ten people in four groups by notes, with birth dates that split the
+  // groups further.
+  void LoadStaff() {
+    const struct {
+      const char* name;
+      double salary;
+      int16_t day;
+      const char* notes;
+    } staff[] = {{"Ann", 10, 1, "North"}, {"Bob", 20, 1, "North"}, {"Cy", 30, 2, "South"},  {"Dee", 40, 3, "South"},
+                 {"Eve", 50, 3, "South"}, {"Fay", 60, 4, "East"},  {"Gus", 70, 4, "East"},   {"Hal", 80, 4, "East"},
+                 {"Ivy\rLee", 90, 5, "West"}, {"Jo\xC9", 100, 6, "West"}};
+    ASSERT_EQ(RunDirectoryScope([&] {
+                for (const auto& s : staff) {
+                  Person p{s.name, s.salary, s.day, 1, 1990, s.notes, {}};
+                  std::vector<uint8_t> form = Stored(p);
+                  int32_t record = kNewRecord;
+                  if (OSErr err = SaveStoredForm(kPeople, &record, form.data(), int32_t(form.size()))) return err;
+                }
+                return OSErr(0);
+              }),
+              0);
+    ASSERT_EQ(SelectAllRecords(kPeople), 0);
+  }
+
+  int32_t Add(int32_t kind, VTRect bounds, int16_t field = 0, int32_t flags = 0, int16_t mode = 0) {
+    VTObjectRecord o;
+    VTAttributeBlock defaults{};
+    PName(defaults.fontName, "Arial");
+    VTInitObjectRecord(&o, defaults);
+    o.kind = kind;
+    o.bounds = bounds;
+    o.tableNumber = field ? kPeople : 0;
+    o.fieldNumber = field;
+    o.objectFlags = flags;
+    o.recordMode = mode;
+    return VTAddObject(VTDoc(VTContext(context_)->document)->objectList, o);
+  }
+  VTObjectRecord* Object(int32_t slot) { return VTObjectAt(VTDoc(VTContext(context_)->document)->objectList, slot); }
+  int32_t AddText(VTRect bounds, const std::string& text) {
+    const int32_t slot = Add(kVTText, bounds);
+    Object(slot)->contentHandle = BytesHandle(text);
+    return slot;
+  }
+
+  // The staff report: a title, the group's notes and a label in the two
+  // break headers, name and salary per person, sums (and the group's
+  // average) in the footers, minimum, maximum and sum in the summary.
+  void BuildStaffReport() {
+    AddText({4, 10, 14, 100}, "Staff");
+    Add(kVTField, {24, 10, 34, 100}, kNotesText);
+    AddText({44, 10, 54, 100}, "Group");
+    Add(kVTField, {64, 10, 74, 100}, kName);
+    Add(kVTField, {64, 110, 74, 200}, kSalary);
+    Add(kVTField, {84, 110, 94, 200}, kSalary, kVTShowComputedValue, 1);
+    Add(kVTField, {104, 110, 114, 200}, kSalary, kVTShowComputedValue, 1);
+    Add(kVTField, {104, 210, 114, 300}, kSalary, kVTShowComputedValue, 3);
+    Add(kVTField, {124, 210, 134, 300}, kSalary, kVTShowComputedValue, 4);
+    Add(kVTField, {124, 10, 134, 100}, kSalary, kVTShowComputedValue, 2);
+    Add(kVTField, {124, 110, 134, 200}, kSalary, kVTShowComputedValue, 1);
+    AddText({144, 10, 154, 100}, "page end");
+    VTAreaContext* c = VTContext(context_);
+    c->textScope = 1;
+    c->includeStaticText = 1;
+  }
+
+  std::string RunToHandle() {
+    Handle out = nullptr;
+    EXPECT_EQ(VTRunToHandle(context_, &out), 0);
+    EXPECT_EQ(VTContext(context_)->runRecord, nullptr);
+    std::string bytes = out ? std::string(*out, size_t(HandleByteSize(out))) : std::string();
+    if (out) FreeHandle(out);
+    return bytes;
+  }
+
+  void SetText(const std::string& name, const std::string& text) {
+    uint8_t n[256];
+    PName(n, name);
+    TaggedValue v;
+    std::memset(&v, 0, sizeof v);
+    SetValueTextBytes(&v, text.data(), int32_t(text.size()));
+    SetProcessVariable(n, &v);
+  }
+  void SetReal(const std::string& name, double x) {
+    uint8_t n[256];
+    PName(n, name);
+    TaggedValue v;
+    MakeRealValue(&v, x);
+    SetProcessVariable(n, &v);
+  }
+  double Real(const std::string& name) {
+    uint8_t n[256];
+    PName(n, name);
+    TaggedValue v;
+    GetProcessVariable(n, &v);
+    double x = 0;
+    std::memcpy(&x, v.payload, 8);
+    return x;
+  }
+
+  HostEntryProc kept_ = nullptr;
+  Handle package_ = nullptr;
+  Handle context_ = nullptr;
+};
+
+TEST_F(VTRunTest, PlainTextOfBreaksAndTotalsIntoAHandleAndAFileMatchesTheGolden) {
+  LoadStaff();
+  BuildStaffReport();
+  const std::string golden = ReadFile(std::string(kGoldens) + "/staff_plain.txt");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(RunToHandle(), golden);
+
+  const std::string path = sandbox_.Path("C/staff.txt");
+  uint8_t p[256];
+  PName(p, "C:\\staff.txt");
+  int16_t volume = -1;
+  ASSERT_EQ(VTRunToTextFile(context_, p, &volume, 0), 0);
+  int status = -1;
+  const std::string diff =
+      testkit::RunProgram("diff '" + std::string(kGoldens) + "/staff_plain.txt' '" + path + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << diff;
+}
+
+TEST_F(VTRunTest, DelimitersAreTheLowBytesAndAZeroFieldDelimiterWritesNul) {
+  LoadStaff();
+  Add(kVTField, {64, 10, 74, 100}, kName);
+  Add(kVTField, {64, 110, 74, 200}, kSalary);
+  SelectRecords({0, 1});
+  VTContext(context_)->fieldDelimiter = 0x100;  // the low byte: 0
+  VTContext(context_)->recordDelimiter = 0x10A;
+  EXPECT_EQ(RunToHandle(), std::string("Ann\0" "10\0\n" "Bob\0" "20\0\n", 16));
+}
+
+TEST_F(VTRunTest, AnEmptySelectionPrintsTheHeadersAndTheSummaryOnly) {
+  LoadStaff();
+  BuildStaffReport();
+  SelectRecords({});
+  // Headers of both levels once (no record: the notes are empty), no
+  // detail or footer; the summary's minimum and maximum of no value are
+  // empty, its sum 0.
+  EXPECT_EQ(RunToHandle(), "Staff\t\r\t\rGroup\t\r\t0\t\t\r");
+}
+
+TEST_F(VTRunTest, TotalsGoToTheRecordVariablesAndAnAverageOfNoValueIsNaN) {
+  LoadStaff();
+  // Level 0 only (no break level): a sum and an average written to variables.
+  for (int16_t s : {kHeader1, kHeader2, kFooter1, kFooter2})
+    VTSections(VTDoc(VTContext(context_)->document)->sectionTable)->records[s].sectionActive = 0;
+  const int32_t sum = Add(kVTField, {64, 10, 74, 100}, kSalary, kVTRecordTotals, 1);
+  PName(Object(sum)->recordVariable, "vSum");
+  const int32_t average = Add(kVTVariable, {64, 110, 74, 200}, 0, kVTRecordTotals, 3);
+  PName(Object(average)->objectName, "vRate");
+  PName(Object(average)->recordVariable, "vAverage");
+  SetReal("vRate", 2.5);
+  SetReal("vSum", -1);
+  SetReal("vAverage", -1);
+  EXPECT_EQ(RunToHandle(), "10\t2.5\t\r20\t2.5\t\r30\t2.5\t\r40\t2.5\t\r50\t2.5\t\r60\t2.5\t\r70\t2.5\t\r80\t2.5\t\r90\t2.5\t\r100\t2.5\t\r");
+  EXPECT_EQ(Real("vSum"), 550);
+  EXPECT_EQ(Real("vAverage"), 2.5);
+  SelectRecords({});
+  (void)RunToHandle();
+  EXPECT_EQ(Real("vSum"), 0);
+  EXPECT_TRUE(std::isnan(Real("vAverage"))) << Real("vAverage");
+}
+
+TEST_F(VTRunTest, HTMLWritesHeadPartsFontTagsMarkersAndFootAndReadsInBrowsers) {
+  LoadStaff();
+  SelectRecords({0, 8, 9});
+  VTAreaContext* c = VTContext(context_);
+  c->outputOptions = kVTOutputHTML;
+  c->textScope = 2;
+  VTPackageGlobals* g = VTPackage(package_);
+  PName(g->htmlHeadName, "vHead");
+  PName(g->htmlFootName, "vFoot");
+  SetText("vHead", "<html><head><title>Staff</title></head><body><table>\r");
+  SetText("vFoot", "</table></body></html>\r");
+  SetText("vClass", "name");
+  VTSectionTable* t = VTSections(VTDoc(c->document)->sectionTable);
+  t->records[kVTDetailSection].sectionExtras = Extras("<tr>\r", "</tr>\r");
+  t->records[kVTSummarySection].sectionExtras = Extras("<!-- summary -->", "<!-- done -->");
+  t->records[kHeader1].sectionExtras = Extras("<!-- group -->", "never");
+  const int32_t name = Add(kVTField, {64, 10, 74, 100}, kName);
+  Object(name)->extrasHandle = Extras("<td class='<%vClass%>'><%vNothing%>", "</td>");
+  const int32_t salary = Add(kVTField, {64, 110, 74, 200}, kSalary);
+  Object(salary)->extrasHandle = Extras("<td><font color='blue'>", "</td><!-- <% -->");
+  // A variable without a name: no value.
+  Object(Add(kVTVariable, {64, 210, 74, 300}))->extrasHandle = Extras("<td><font size='2'>", "</td>");
+  const std::string out = RunToHandle();
+  const std::string golden = ReadFile(std::string(kGoldens) + "/staff.html");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(out, golden);
+
+  QZ_REQUIRE_PROGRAM("xmllint", "libxml2-utils");
+  QZ_REQUIRE_PROGRAM("chromium", "chromium");
+  const std::string path = sandbox_.Path("C/staff.html");
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << out;
+  }
+  int status = -1;
+  const std::string lint = testkit::RunProgram("xmllint --html --noout '" + path + "' 2>&1", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(lint, "");
+  const std::string dom = testkit::RunProgram(
+      "chromium --headless --no-sandbox --disable-gpu --user-data-dir='" + sandbox_.Path("chromium") +
+          "' --dump-dom 'file://" + path + "' 2>/dev/null",
+      &status);
+  EXPECT_EQ(status, 0);
+  const size_t ann = dom.find("Ann"), ivy = dom.find("Ivy"), jo = dom.find("Jo...");
+  ASSERT_NE(ann, std::string::npos) << dom;
+  ASSERT_NE(ivy, std::string::npos) << dom;
+  ASSERT_NE(jo, std::string::npos) << dom;
+  EXPECT_LT(ann, ivy);
+  EXPECT_LT(ivy, jo);
+}
+
+TEST_F(VTRunTest, MarkersExpandInOnePassWithoutLimits) {
+  SetText("vA", "<%vB%>");
+  SetText("vB", "b");
+  const std::string longName(300, 'x');
+  const std::string longValue(600, 'v');
+  SetText("vLong", longValue);
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"a<%vA%>c", "a<%vB%>c"},          // a replacement is never rescanned
+      {"<%vB%><%vB%>\r", "bb"},          // every marker; CRs go
+      {"x<%vB", "x<%vB"},                // an unclosed marker stays text
+      {"<%" + longName + "%>y", "y"},    // a name past 255 characters has no value
+      {"[<%vLong%>]", "[" + longValue + "]"},
+      {std::string(700, 'p') + "<%vB%>", std::string(700, 'p') + "b"},
+  };
+  for (const auto& k : cases) {
+    uint8_t* out = nullptr;
+    int32_t n = 0;
+    VTExpandMarkers(reinterpret_cast<const uint8_t*>(k.in.data()), int32_t(k.in.size()), &out, &n);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), size_t(n)), k.out) << k.in.substr(0, 40);
+    delete[] out;
+  }
+}
+
+}  // namespace
