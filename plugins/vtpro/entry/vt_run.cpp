@@ -15,6 +15,8 @@
 #include "platform/fs/data_forks.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/text_drawing.h"
+#include "platform/tbx/text_edit.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
@@ -862,7 +864,9 @@ void RunTextScript(Handle context, Handle block) {
   if (copy) FreeHandle(copy);
 }
 
-void ComputeItemValues(Handle context, Handle items) {
+}  // namespace
+
+void VTComputeItemValues(Handle context, Handle items) {
   if (items == nullptr) return;
   const int32_t n = VTBandItemCount(items);
   int16_t highest = 0;
@@ -897,6 +901,8 @@ void ComputeItemValues(Handle context, Handle items) {
   }
 }
 
+namespace {
+
 // Position order (top, then left; repeated items by their displaced
 // rectangles), or object-list order.
 void SortItems(Handle items, bool byOrder) {
@@ -914,24 +920,200 @@ void SortItems(Handle items, bool byOrder) {
   });
 }
 
-// The repeat displacement of the layout: each repeated element moves to
-// its own place.
-void LayoutBand(Handle context, Handle items) {
+bool Flagged(const VTObjectRecord& o, int32_t bits) { return (o.objectFlags & bits) != 0; }
+
+bool EmptyValue(const VTBandItem& item) { return item.value == nullptr || HandleByteSize(item.value) == 0; }
+
+// The value's text in the object's font: the height of its lines wrapped
+// at `width` (0: lines break only at returns) and the widest line.
+void MeasureText(const VTObjectRecord& o, Handle value, int16_t width, int32_t* height, int32_t* widest) {
+  *height = *widest = 0;
+  const Rect box = {0, 0, 30000, int16_t(width > 0 ? width : 30000)};
+  TextEditRecord* te = TextEditNewStyled(&box, &box);
+  if (te == nullptr) return;
+  te->breakOnlyAtReturns = width <= 0;
+  TextEditStyle style{};
+  FontNumberByName(o.fontName, &style.font);
+  style.face = uint8_t(o.fontStyle);
+  style.size = o.fontSize;
+  TextEditSetStyle(kTextEditFont | kTextEditFace | kTextEditSize, &style, false, te);
+  const int32_t n = std::min<int32_t>(HandleByteSize(value), 32000);
+  TextEditSetText(*value, n, te);
+  TextEditSetStyle(kTextEditFont | kTextEditFace | kTextEditSize, &style, false, te);
+  TextEditRelayout(te);
+  if (te->nLines > 0) *height = TextEditLineHeight(0, te->nLines - 1, te);
+  for (int16_t line = 0; line < te->nLines; ++line) {
+    int32_t w = 0;
+    for (int16_t k = te->lineStarts[size_t(line)]; k < te->lineStarts[size_t(line) + 1] && size_t(k) < te->charWidths.size(); ++k)
+      w += te->charWidths[size_t(k)];
+    *widest = std::max(*widest, w);
+  }
+  TextEditDispose(te);
+}
+
+void Move(VTRect* r, int16_t dh, int16_t dv) {
+  r->left = int16_t(r->left + dh);
+  r->right = int16_t(r->right + dh);
+  r->top = int16_t(r->top + dv);
+  r->bottom = int16_t(r->bottom + dv);
+}
+
+}  // namespace
+
+void VTLayoutBand(Handle context, Handle items) {
   if (items == nullptr) return;
   SortItems(items, false);
-  auto* it = reinterpret_cast<VTBandItem*>(*items);
-  for (int32_t i = 0; i < VTBandItemCount(items); ++i) {
-    const VTObjectRecord& o = *VTObjectAt(DocOf(context)->objectList, it[i].objectIndex);
-    if (!(o.objectFlags & kVTRepeat) || it[i].repeatNumber < 1) continue;
-    if (o.objectFlags & kVTUseVOffset) it[i].growV = int16_t((o.bounds.bottom - o.bounds.top + o.vOffset) * (it[i].repeatNumber - 1));
-    if (o.objectFlags & kVTUseHOffset) it[i].growH = int16_t((o.bounds.right - o.bounds.left + o.hOffset) * (it[i].repeatNumber - 1));
-    it[i].liveRect.top = int16_t(it[i].liveRect.top + it[i].growV);
-    it[i].liveRect.bottom = int16_t(it[i].liveRect.bottom + it[i].growV);
-    it[i].liveRect.left = int16_t(it[i].liveRect.left + it[i].growH);
-    it[i].liveRect.right = int16_t(it[i].liveRect.right + it[i].growH);
+  const int32_t n = VTBandItemCount(items);
+  std::vector<VTBandItem> it(reinterpret_cast<VTBandItem*>(*items), reinterpret_cast<VTBandItem*>(*items) + n);
+  std::vector<VTObjectRecord> ob;
+  Handle list = DocOf(context)->objectList;
+  for (const VTBandItem& i : it) ob.push_back(*VTObjectAt(list, i.objectIndex));
+  const int16_t bandBottom = SectionOf(context, RunOf(context)->currentSection)->markerRect.top;
+  const int32_t growing = kVTReplaceEmpty | kVTPrintVarDepth | kVTReplaceEmptyRow;
+  // 1: repeats, variable widths and depths, empty objects giving up space.
+  for (int32_t i = 0; i < n; ++i) {
+    VTBandItem& m = it[size_t(i)];
+    const VTObjectRecord& o = ob[size_t(i)];
+    if (Flagged(o, kVTRepeat)) {
+      if (Flagged(o, kVTUseVOffset)) m.growV = int16_t((o.bounds.bottom - o.bounds.top + o.vOffset) * (m.repeatNumber - 1));
+      if (Flagged(o, kVTUseHOffset)) m.growH = int16_t((o.bounds.right - o.bounds.left + o.hOffset) * (m.repeatNumber - 1));
+      Move(&m.liveRect, m.growH, m.growV);
+    } else if (Flagged(o, kVTPrintVarWidth)) {
+      if (m.value && !m.isPicture) {
+        int32_t height, widest;
+        MeasureText(o, m.value, 0, &height, &widest);
+        m.growH = int16_t(m.liveRect.left + widest + 4 - m.liveRect.right);
+      } else if (m.value == nullptr && i + 1 < n && it[size_t(i) + 1].liveRect.top == m.liveRect.top) {
+        m.growH = int16_t(m.liveRect.left - it[size_t(i) + 1].liveRect.left);
+      }
+    } else if (Flagged(o, kVTPrintVarDepth)) {
+      if (m.value && !m.isPicture) {
+        int32_t height, widest;
+        MeasureText(o, m.value, int16_t(m.liveRect.right - m.liveRect.left), &height, &widest);
+        m.growV = int16_t(m.liveRect.top + height - m.liveRect.bottom);
+      } else if (m.value == nullptr && m.isPicture) {
+        m.growV = int16_t(m.liveRect.top - m.liveRect.bottom);
+      }
+    }
+    if (!Flagged(o, kVTRepeat) && Flagged(o, kVTReplaceEmpty | kVTReplaceEmptyRow) && EmptyValue(m)) {
+      int16_t below = bandBottom;
+      for (int32_t j = i + 1; j < n; ++j)
+        if (it[size_t(j)].liveRect.top > m.liveRect.bottom) {
+          below = it[size_t(j)].liveRect.top;
+          break;
+        }
+      m.growV = int16_t(m.liveRect.top - below);
+    }
   }
-  if (TextMode(RunOf(context)) && (VTContext(context)->outputOptions & kVTOutputObjectOrder)) SortItems(items, true);
+  // 2: an empty object removes its whole row.
+  for (int32_t i = 0; i < n; ++i) {
+    const VTObjectRecord& o = ob[size_t(i)];
+    if (Flagged(o, kVTRepeat) || !Flagged(o, kVTReplaceEmptyRow) || !EmptyValue(it[size_t(i)])) continue;
+    int32_t first = i, last = i;
+    while (first > 0 && ob[size_t(first) - 1].bounds.top == o.bounds.top) --first;
+    while (last + 1 < n && (ob[size_t(last) + 1].bounds.top == o.bounds.top || ob[size_t(last) + 1].bounds.top <= o.bounds.bottom))
+      ++last;
+    if (first == 0 && last == n - 1) it[size_t(i)].growV = int16_t(-VTSectionHeight(context, RunOf(context)->currentSection));
+    const int16_t g = it[size_t(i)].growV;
+    for (int32_t j = first; j <= last; ++j) {
+      VTBandItem& m = it[size_t(j)];
+      m.finished = 1;
+      if (j == i) continue;
+      m.growV = std::min(m.growV, g);
+      m.growH = 0;
+      if (!Flagged(ob[size_t(j)], growing)) m.liveRect.bottom = int16_t(m.liveRect.bottom + m.growV);
+    }
+  }
+  // 3: an empty object shrinks no higher than its neighbours need.
+  for (int32_t i = n - 1; i >= 0; --i) {
+    VTBandItem& m = it[size_t(i)];
+    const VTObjectRecord& o = ob[size_t(i)];
+    if (Flagged(o, kVTRepeat) || !Flagged(o, kVTReplaceEmpty) || !EmptyValue(m)) continue;
+    int32_t below = -1;
+    for (int32_t j = i + 1; j < n && below < 0; ++j)
+      if (it[size_t(j)].liveRect.top > m.liveRect.bottom) below = j;
+    const bool sameTopBefore = i > 0 && it[size_t(i) - 1].liveRect.top == m.liveRect.top;
+    if (below < 0 && !sameTopBefore) continue;
+    int32_t most = std::numeric_limits<int32_t>::min();
+    for (int32_t j = i + 1; below >= 0 && j < below; ++j) most = std::max<int32_t>(most, it[size_t(j)].liveRect.bottom + it[size_t(j)].growV);
+    for (int32_t j = i - 1; j >= 0 && it[size_t(j)].liveRect.top == m.liveRect.top; --j)
+      most = std::max<int32_t>(most, it[size_t(j)].liveRect.bottom + it[size_t(j)].growV);
+    if (most == std::numeric_limits<int32_t>::min()) continue;
+    if (m.liveRect.bottom + m.growV < most) m.growV = int16_t(std::min<int32_t>(most - m.liveRect.bottom, 0));
+  }
+  // 4: rows push the rows below, items push their neighbours on the right.
+  int32_t shiftV = 0, shiftH = 0;
+  int16_t rowMax = 0, rowMin = 0;
+  bool rowHasItems = false;
+  for (int32_t i = 0; i < n; ++i) {
+    VTBandItem& m = it[size_t(i)];
+    const VTObjectRecord& o = ob[size_t(i)];
+    const bool newRow = i == 0 || o.bounds.top != ob[size_t(i) - 1].bounds.top;
+    if (newRow) {
+      if (rowHasItems) shiftV += rowMin < 0 ? rowMin : rowMax;
+      shiftH = 0;
+      rowMax = rowMin = 0;
+      rowHasItems = false;
+    }
+    if (!newRow && shiftH != 0 && !Flagged(o, kVTFixH)) Move(&m.liveRect, int16_t(shiftH), 0);
+    rowHasItems = true;
+    rowMax = std::max(rowMax, m.growV);
+    rowMin = std::min(rowMin, m.growV);
+    if (m.growH != 0 && !Flagged(o, kVTRepeat)) {
+      shiftH += m.growH;
+      if (Flagged(o, kVTPrintVarWidth)) m.liveRect.right = int16_t(m.liveRect.right + m.growH);
+    }
+    if (!Flagged(o, kVTFixV)) Move(&m.liveRect, 0, int16_t(shiftV));
+    if (!Flagged(o, kVTRepeat) && Flagged(o, growing)) m.liveRect.bottom = int16_t(m.liveRect.bottom + m.growV);
+  }
+  // 5: object-list order where it decides the output.
+  const bool byOrder = !TextMode(RunOf(context)) || (VTContext(context)->outputOptions & kVTOutputObjectOrder);
+  std::memcpy(*items, it.data(), sizeof(VTBandItem) * size_t(n));
+  if (byOrder) {
+    SortItems(items, true);
+    it.assign(reinterpret_cast<VTBandItem*>(*items), reinterpret_cast<VTBandItem*>(*items) + n);
+    ob.clear();
+    for (const VTBandItem& i : it) ob.push_back(*VTObjectAt(list, i.objectIndex));
+  }
+  // 6: frames grow with what they enclose.
+  auto inside = [](const VTRect& a, const VTRect& b) {
+    return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+  };
+  for (int32_t i = 0; i < n; ++i) {
+    const VTObjectRecord& o = ob[size_t(i)];
+    if (!Flagged(o, kVTGrowH | kVTGrowV)) continue;
+    int32_t wide = -1, deep = -1;
+    for (int32_t j = 0; j < n; ++j) {
+      if (j == i || !inside(ob[size_t(j)].bounds, o.bounds)) continue;
+      if (Flagged(ob[size_t(j)], kVTGrowH | kVTPrintVarWidth | kVTUseHOffset) &&
+          (wide < 0 || it[size_t(j)].liveRect.right > it[size_t(wide)].liveRect.right))
+        wide = j;
+      if (Flagged(ob[size_t(j)], kVTGrowV | kVTPrintVarDepth | kVTUseVOffset) &&
+          (deep < 0 || it[size_t(j)].liveRect.bottom > it[size_t(deep)].liveRect.bottom))
+        deep = j;
+    }
+    VTBandItem& m = it[size_t(i)];
+    if (Flagged(o, kVTGrowH) && wide >= 0) {
+      const VTBandItem& w = it[size_t(wide)];
+      const VTRect& design = ob[size_t(wide)].bounds;
+      const int32_t g = Flagged(ob[size_t(wide)], kVTUseHOffset)
+                            ? w.growH
+                            : (w.liveRect.right - w.liveRect.left) - (design.right - design.left);
+      if (g != 0) m.liveRect.right = int16_t(m.liveRect.right + g);
+    }
+    if (Flagged(o, kVTGrowV) && deep >= 0) {
+      const VTBandItem& d = it[size_t(deep)];
+      const VTRect& design = ob[size_t(deep)].bounds;
+      const int32_t g = Flagged(ob[size_t(deep)], kVTUseVOffset)
+                            ? d.growV
+                            : (d.liveRect.bottom - d.liveRect.top) - (design.bottom - design.top);
+      if (g != 0) m.liveRect.bottom = int16_t(m.liveRect.bottom + g);
+    }
+  }
+  std::memcpy(*items, it.data(), sizeof(VTBandItem) * size_t(n));
 }
+
+namespace {
 
 }  // namespace
 
@@ -948,7 +1130,7 @@ void VTPrintBand(Handle context, int16_t section) {
     RunTextScript(context, sec.sectionExtras);
     if (html && section != kVTDetailSection) VTWriteHTMLPart(RunOf(context), sec.sectionExtras, 1);
     items = VTBuildBandItems(context, section, true);
-    ComputeItemValues(context, items);
+    VTComputeItemValues(context, items);
     run = RunOf(context);
     run->bandHeight = 0;
     run->bandPrinted = 0;
@@ -970,15 +1152,18 @@ void VTPrintBand(Handle context, int16_t section) {
     run->cursorY = run->originV;
   }
   if (fresh && section != kVTPageFooter) {
-    LayoutBand(context, items);
+    VTLayoutBand(context, items);
     run = RunOf(context);
     int16_t d = 0, lowest = std::numeric_limits<int16_t>::min();
-    const auto* it = items ? reinterpret_cast<VTBandItem*>(*items) : nullptr;
+    auto* it = items ? reinterpret_cast<VTBandItem*>(*items) : nullptr;
     for (int32_t i = 0; i < VTBandItemCount(items); ++i)
       if (!it[i].outsideBand && it[i].liveRect.bottom > lowest) {
         lowest = it[i].liveRect.bottom;
         d = int16_t(lowest - VTObjectAt(DocOf(context)->objectList, it[i].objectIndex)->bounds.bottom);
       }
+    // Objects crossing the band stretch with it.
+    for (int32_t i = 0; i < VTBandItemCount(items); ++i)
+      if (it[i].outsideBand) it[i].liveRect.bottom = int16_t(it[i].liveRect.bottom + d);
     run->bandHeight = int16_t(VTSectionHeight(context, section) + d);
   } else if (fresh) {
     run->bandHeight = VTSectionHeight(context, section);

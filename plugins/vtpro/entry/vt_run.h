@@ -123,4 +123,10 @@ int16_t VTSectionHeight(Handle context, int16_t section);
 Handle VTBuildBandItems(Handle context, int16_t section, bool withValues);
 int32_t VTBandItemCount(Handle items);
 void VTFreeBandItems(Handle items);
+// Object scripts run and values fetched: plain items for the record,
+// repeated ones for their element (their tables walked record by record).
+void VTComputeItemValues(Handle context, Handle items);
+// The grow, shrink, repeat and push rules over a band's items (sorted by
+// position first).
+void VTLayoutBand(Handle context, Handle items);
 void VTPrintBand(Handle context, int16_t section);
