@@ -344,4 +344,109 @@ TEST_F(VTRunTest, MarkersExpandInOnePassWithoutLimits) {
   }
 }
 
+// A begun handle run positioned on the first record, for band tests.
+class VTBandTest : public VTRunTest {
+ protected:
+  void SetUp() override {
+    VTRunTest::SetUp();
+    LoadStaff();
+    out_ = AllocHandle(0);
+  }
+  void TearDown() override {
+    VTEndRun(context_, 1);
+    FreeHandle(out_);
+    VTRunTest::TearDown();
+  }
+  // The detail band's items, laid out.
+  std::vector<VTBandItem> Detail() {
+    EXPECT_EQ(VTBeginRun(context_, kVTRunHandle, 0), 1);
+    VTRun(VTContext(context_)->runRecord)->outputHandle = out_;
+    VTRun(VTContext(context_)->runRecord)->recordIndex = 1;
+    VTRun(VTContext(context_)->runRecord)->currentSection = kVTDetailSection;
+    VTFirstRecord(kPeople, 0, 0);
+    Handle items = VTBuildBandItems(context_, kVTDetailSection, true);
+    VTComputeItemValues(context_, items);
+    VTLayoutBand(context_, items);
+    std::vector<VTBandItem> out;
+    if (items) {
+      out.assign(reinterpret_cast<VTBandItem*>(*items), reinterpret_cast<VTBandItem*>(*items) + VTBandItemCount(items));
+      for (VTBandItem& i : out) {
+        values_.push_back(i.value ? std::string(*i.value, size_t(HandleByteSize(i.value))) : std::string("<none>"));
+        i.value = nullptr;
+      }
+    }
+    VTFreeBandItems(items);
+    return out;
+  }
+  Handle out_ = nullptr;
+  std::vector<std::string> values_;
+};
+
+TEST_F(VTBandTest, ARepeatedFieldStacksOneItemPerSelectedRecord) {
+  SelectRecords({0, 1, 2});
+  const int32_t slot = Add(kVTField, {64, 10, 74, 100}, kName, kVTRepeat | kVTUseVOffset);
+  Object(slot)->vOffset = 2;
+  const std::vector<VTBandItem> items = Detail();
+  ASSERT_EQ(items.size(), 3u);
+  for (int16_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(items[size_t(i)].repeatNumber, i + 1);
+    EXPECT_EQ(items[size_t(i)].liveRect.top, 64 + 12 * i);
+    EXPECT_EQ(items[size_t(i)].liveRect.bottom, 74 + 12 * i);
+  }
+  EXPECT_EQ(values_, (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+}
+
+TEST_F(VTBandTest, AnEmptyReplaceEmptyRowObjectRemovesItsRowAndPullsTheNextUp) {
+  Add(kVTVariable, {62, 10, 68, 100}, 0, kVTReplaceEmptyRow);  // no name: empty
+  AddText({62, 110, 68, 200}, "beside");
+  AddText({70, 10, 76, 100}, "below");
+  const std::vector<VTBandItem> items = Detail();
+  ASSERT_EQ(items.size(), 3u);
+  // Object order (the first object first) in a drawing run or by option;
+  // here the position order of a text run: the row, then the one below.
+  EXPECT_EQ(items[0].finished, 1);
+  EXPECT_EQ(items[1].finished, 1);
+  EXPECT_EQ(items[2].finished, 0);
+  EXPECT_EQ(items[2].liveRect.top, 62);
+  EXPECT_EQ(items[2].liveRect.bottom, 68);
+}
+
+TEST_F(VTBandTest, AGrowVFrameGrowsByItsWrappedTextsGrowth) {
+  const int32_t frame = Add(kVTRectangle, {61, 5, 79, 300}, 0, kVTGrowV);
+  const int32_t text = AddText({64, 10, 74, 100}, std::string(400, 'w').replace(0, 400, std::string(80, 'a') + std::string(
+      " words that wrap over several lines of a narrow object in its font and then some more words to wrap")));
+  Object(text)->objectFlags = kVTPrintVarDepth;
+  Object(text)->fontSize = 10;
+  const std::vector<VTBandItem> items = Detail();
+  ASSERT_EQ(items.size(), 2u);
+  const VTBandItem& f = items[0].objectIndex == frame ? items[0] : items[1];
+  const VTBandItem& t = items[0].objectIndex == text ? items[0] : items[1];
+  const int16_t growth = int16_t(t.liveRect.bottom - 74);
+  EXPECT_GT(growth, 20);
+  EXPECT_EQ(t.liveRect.top, 64);
+  EXPECT_EQ(f.liveRect.bottom - 79, growth);
+}
+
+TEST_F(VTRunTest, ABandCutByThePageContinuesWithTheItemsNotYetWritten) {
+  LoadStaff();
+  SelectRecords({0, 1, 2});
+  VTReportDocument* d = VTDoc(VTContext(context_)->document);
+  const VTRect page = {0, 0, 150, 600};
+  std::memcpy(*d->printRecord + 8, &page, sizeof page);
+  std::memcpy(*d->printRecord + 16, &page, sizeof page);
+  VTSectionTable* t = VTSections(d->sectionTable);
+  for (int16_t s : {kHeader1, kHeader2, kFooter1, kFooter2}) t->records[s].sectionActive = 0;
+  // Header 0-20, detail 20-100, summary 100-120, footer 120-140: a body of
+  // 130 holds the header, one detail and 30 of the next.
+  t->records[0].markerRect.top = 20;
+  t->records[kVTDetailSection].markerRect.top = 100;
+  t->records[kVTSummarySection].markerRect.top = 120;
+  t->records[kVTPageFooter].markerRect.top = 140;
+  Add(kVTField, {22, 10, 32, 100}, kName);
+  Add(kVTField, {90, 10, 98, 100}, kSalary);
+  VTContext(context_)->textScope = 1;
+  EXPECT_EQ(RunToHandle(), "\rAnn\t10\t\rBob\t20\t\rCy\t30\t\r\r");
+}
+
 }  // namespace
