@@ -16,6 +16,7 @@
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/text_drawing.h"
+#include "platform/tbx/events.h"
 #include "platform/tbx/text_edit.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
@@ -1265,6 +1266,16 @@ void RunDocumentScript(Handle context, Handle VTReportDocument::*which) {
   VTRunScript(VTContext(context)->scriptMethod, script);
 }
 
+// Command-period waiting among the key-downs; it is taken from the queue
+// so that it cancels this run only.
+bool CancelRequested() {
+  EventRecord e{};
+  if (!EventAvailable(EventMaskOf(3), &e)) return false;
+  if (!((e.modifiers & 0x100) && uint8_t(e.message & 0xFF) == '.')) return false;
+  (void)NextEvent(EventMaskOf(3), &e);
+  return true;
+}
+
 bool PrintsOn(int16_t printWhen, int16_t page) {
   return printWhen == 1 || (printWhen == 3 && page == 1) || (printWhen == 4 && page > 1);
 }
@@ -1328,6 +1339,10 @@ void VTRunPage(Handle context) {
   const int16_t reloadA = package->reloadSwitchA, reloadB = package->reloadSwitchB;
   while (!RunOf(context)->pageDone && !RunOf(context)->runError) {
     run = RunOf(context);
+    if (CancelRequested()) {
+      run->runError = kVTUserCancelled;
+      break;
+    }
     if (run->pendingItems == nullptr && run->needRecord) {
       if (run->recordIndex <= run->recordCount) {
         if (run->recordIndex == 0) run->recordIndex = 1;

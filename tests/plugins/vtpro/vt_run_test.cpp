@@ -449,4 +449,21 @@ TEST_F(VTRunTest, ABandCutByThePageContinuesWithTheItemsNotYetWritten) {
   EXPECT_EQ(RunToHandle(), "\rAnn\t10\t\rBob\t20\t\rCy\t30\t\r\r");
 }
 
+TEST_F(VTRunTest, CommandPeriodStopsATextRunWithoutItsFootTextAndOKStays1) {
+  LoadStaff();
+  Add(kVTField, {64, 10, 74, 100}, kName);
+  VTContext(context_)->outputOptions = kVTOutputHTML;
+  PName(VTPackage(package_)->htmlHeadName, "vHead");
+  PName(VTPackage(package_)->htmlFootName, "vFoot");
+  SetText("vHead", "<p>");
+  SetText("vFoot", "</p>");
+  SetReal("OK", 0);
+  VTPostCommandKey('.');
+  EXPECT_EQ(RunToHandle(), "<p>");
+  EXPECT_EQ(Real("OK"), 1);
+  // The cancel is spent: the next run is whole.
+  EXPECT_EQ(RunToHandle().substr(0, 3), "<p>");
+  EXPECT_EQ(RunToHandle().substr(RunToHandle().size() - 4), "</p>");
+}
+
 }  // namespace
