@@ -102,6 +102,30 @@ bool IsArrayValueKind(uint8_t tag) { return (tag >= 14 && tag <= 19) || tag == 2
 
 // ---------------------------------------------------------------- values
 
+namespace {
+
+void SetRunVariable(Handle context, int16_t which, int32_t number) {
+  uint8_t name[34];
+  std::memcpy(name, VTPackage(VTContext(context)->package)->runVariableNames[which], sizeof name);
+  if (name[0] == 0 || name[0] > 33) return;
+  TaggedValue v;
+  std::memset(&v, 0, sizeof v);
+  v.tag = kTagLongint;
+  std::memcpy(v.payload, &number, 4);
+  AssignNamed(name, name[1] == kVTInterprocessMark ? EX_VALUE_GET_TOKENIZED : EX_VALUE_GET, &v);
+}
+
+}  // namespace
+
+void VTSetRunStartVariables(Handle context) {
+  // The date and time expressions are not part of this system's resources:
+  // only the area reference is set.
+  SetRunVariable(context, kVTRunArea, int32_t(VTContext(context)->reference));
+}
+void VTSetPageNumberVariable(Handle context, int32_t page) { SetRunVariable(context, kVTRunPage, page); }
+void VTSetRecordNumberVariable(Handle context, int32_t record) { SetRunVariable(context, kVTRunRecord, record); }
+void VTSetObjectNumberVariable(Handle context, int32_t objectIndex) { SetRunVariable(context, kVTRunObject, objectIndex); }
+
 void VTNormalizeLineEnds(Handle text) {
   if (text == nullptr) return;
   const int32_t size = HandleByteSize(text);
@@ -865,6 +889,21 @@ void RunTextScript(Handle context, Handle block) {
   if (copy) FreeHandle(copy);
 }
 
+// An object's script, with the object-number variable set to its slot.
+void RunObjectScript(Handle context, int16_t slot) {
+  Handle extras = VTObjectAt(DocOf(context)->objectList, slot)->extrasHandle;
+  if (extras == nullptr || HandleByteSize(extras) == 0) return;
+  Handle copy = VTDuplicate(extras);
+  Handle parts[4] = {};
+  if (copy && VTNormalizeTextBlock(&copy) == 0 && VTUnpackTextBlock(&copy, parts) >= 0 && parts[0] &&
+      HandleByteSize(parts[0]) > 0) {
+    VTSetObjectNumberVariable(context, slot);
+    VTRunScript(VTContext(context)->scriptMethod, parts[0]);
+  }
+  VTFreeTextParts(parts);
+  if (copy) FreeHandle(copy);
+}
+
 }  // namespace
 
 void VTComputeItemValues(Handle context, Handle items) {
@@ -880,7 +919,7 @@ void VTComputeItemValues(Handle context, Handle items) {
         std::find(tables.begin(), tables.end(), o.tableNumber) == tables.end() && tables.size() < 128)
       tables.push_back(o.tableNumber);
     if (item.repeatNumber != 0) continue;
-    RunTextScript(context, o.extrasHandle);
+    RunObjectScript(context, item.objectIndex);
     int16_t picture = 0;
     Handle value = VTObjectValue(context, item.objectIndex, RunOf(context)->recordIndex, &picture);
     VTBandItem& stored = reinterpret_cast<VTBandItem*>(*items)[i];
@@ -892,7 +931,7 @@ void VTComputeItemValues(Handle context, Handle items) {
     for (int32_t i = 0; i < n; ++i) {
       const VTBandItem item = reinterpret_cast<VTBandItem*>(*items)[i];
       if (item.repeatNumber != j) continue;
-      RunTextScript(context, VTObjectAt(DocOf(context)->objectList, item.objectIndex)->extrasHandle);
+      RunObjectScript(context, item.objectIndex);
       int16_t picture = 0;
       Handle value = VTObjectValue(context, item.objectIndex, j, &picture);
       VTBandItem& stored = reinterpret_cast<VTBandItem*>(*items)[i];
@@ -1309,6 +1348,7 @@ int16_t VTBeginRun(Handle context, int16_t mode, int32_t) {
   RunOf(context)->recordCount = count;
   VTBuildTotalsTable(context);
   VTBuildBreakTable(context);
+  VTSetRunStartVariables(context);
   VTComputePageMetrics(DocOf(context));
   return 1;
 }
@@ -1319,6 +1359,7 @@ void VTRunPage(Handle context) {
   run->pageDone = 0;
   run->cursorY = 0;
   run->pageNumber += 1;
+  VTSetPageNumberVariable(context, run->pageNumber);
   const VTReportDocument* d = DocOf(context);
   const int16_t page = run->pageNumber;
   run->footerHeight = VTSectionHeight(context, kVTPageFooter);
@@ -1354,6 +1395,7 @@ void VTRunPage(Handle context) {
         run->summaryPending = 1;
       } else {
         run->currentRecord = run->recordIndex;
+        VTSetRecordNumberVariable(context, run->currentRecord);
         RunDocumentScript(context, &VTReportDocument::stepScript);
         RunOf(context)->detailPending = 1;
       }

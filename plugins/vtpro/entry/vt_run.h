@@ -86,6 +86,13 @@ int16_t VTRunToHandle(Handle context, Handle* handle);
 // The record source's count of records.
 int32_t VTRecordSourceCount(Handle context);
 
+// The run's variables named in the package (a name that is empty or names
+// no variable is not assigned). The start sets the area reference.
+void VTSetRunStartVariables(Handle context);
+void VTSetPageNumberVariable(Handle context, int32_t page);
+void VTSetRecordNumberVariable(Handle context, int32_t record);
+void VTSetObjectNumberVariable(Handle context, int32_t objectIndex);
+
 // Values. A text handle (line ends CR), a picture (picture flag set) or
 // null; `real` gets the number of a numeric value.
 Handle VTFieldValue(Handle context, int16_t table, int16_t field, ConstStringPtr format, bool wantText, double* real,

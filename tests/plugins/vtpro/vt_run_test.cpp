@@ -203,6 +203,17 @@ class VTRunTest : public QueriesTest {
     return x;
   }
 
+  double Number(const std::string& name) {
+    uint8_t n[256];
+    PName(n, name);
+    TaggedValue v;
+    GetProcessVariable(n, &v);
+    if (v.tag == kTagLongint) return ValueLongint(&v);
+    if (v.tag == kTagReal) return ValueReal(&v);
+    ADD_FAILURE() << name << " kind " << int(v.tag);
+    return 0;
+  }
+
   HostEntryProc kept_ = nullptr;
   Handle package_ = nullptr;
   Handle context_ = nullptr;
@@ -446,7 +457,15 @@ TEST_F(VTRunTest, ABandCutByThePageContinuesWithTheItemsNotYetWritten) {
   Add(kVTField, {22, 10, 32, 100}, kName);
   Add(kVTField, {90, 10, 98, 100}, kSalary);
   VTContext(context_)->textScope = 1;
+  PName(VTPackage(package_)->runVariableNames[kVTRunPage], "vPage");
+  PName(VTPackage(package_)->runVariableNames[kVTRunRecord], "vRecord");
+  PName(VTPackage(package_)->runVariableNames[kVTRunArea], "vArea");
   EXPECT_EQ(RunToHandle(), "\rAnn\t10\t\rBob\t20\t\rCy\t30\t\r\r");
+  // Three pages: the header and a detail and a part, the rest of it and
+  // the last detail, the summary.
+  EXPECT_EQ(Number("vPage"), 3);
+  EXPECT_EQ(Number("vRecord"), 3);
+  EXPECT_EQ(Number("vArea"), double(VTContext(context_)->reference));
 }
 
 TEST_F(VTRunTest, CommandPeriodStopsATextRunWithoutItsFootTextAndOKStays1) {
