@@ -15,6 +15,11 @@
 #include "platform/fs/data_forks.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_player.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/regions.h"
+#include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/text_edit.h"
@@ -242,13 +247,10 @@ Handle VTFieldValue(Handle, int16_t table, int16_t field, ConstStringPtr format,
   }
 }
 
-Handle VTVariableValue(Handle, ConstStringPtr name, int32_t element, ConstStringPtr format, bool wantText,
-                       double* real, int16_t* picture) {
-  *real = 0;
-  *picture = 0;
-  TaggedValue v;
-  int16_t code;
-  if (!NamedValue(name, &v, &code)) return nullptr;
+namespace {
+
+Handle ValueOfVariable(const TaggedValue& v, int32_t element, ConstStringPtr format, bool wantText, double* real,
+                       int16_t* picture) {
   const uint8_t empty[1] = {0};
   if (format == nullptr) format = empty;
   uint8_t kind = v.tag;
@@ -384,6 +386,20 @@ Handle VTVariableValue(Handle, ConstStringPtr name, int32_t element, ConstString
     default:
       return nullptr;
   }
+}
+
+}  // namespace
+
+Handle VTVariableValue(Handle, ConstStringPtr name, int32_t element, ConstStringPtr format, bool wantText,
+                       double* real, int16_t* picture) {
+  *real = 0;
+  *picture = 0;
+  TaggedValue v;
+  int16_t code;
+  if (!NamedValue(name, &v, &code)) return nullptr;
+  Handle result = ValueOfVariable(v, element, format, wantText, real, picture);
+  ClearValue(&v);  // the host answers a copy
+  return result;
 }
 
 namespace {
@@ -1157,6 +1173,196 @@ namespace {
 
 }  // namespace
 
+// ---------------------------------------------------------------- drawing
+
+namespace {
+
+Rect QDRect(VTRect r) { return Rect{r.top, r.left, r.bottom, r.right}; }
+
+// The clip becomes its intersection with r.
+void ClipWithin(const Rect& r) {
+  RgnHandle within = NewRegion();
+  RgnHandle current = NewRegion();
+  SetRectRegion(within, &r);
+  GetClipRegion(current);
+  SectRegion(current, within, within);
+  SetClipRegion(within);
+  FreeRegion(within);
+  FreeRegion(current);
+}
+
+void SetObjectFont(const VTObjectRecord& o) {
+  int16_t font = 0;
+  FontNumberByName(o.fontName, &font);
+  SetTextFont(font);
+  SetTextStyle(uint8_t(o.fontStyle));
+  SetTextSize(o.fontSize);
+}
+
+void FillArea(const VTObjectRecord& o, const Rect& r, bool oval) {
+  if (o.fillPattern <= 0) return;
+  const RGBColor fill = {o.backColor.red, o.backColor.green, o.backColor.blue};
+  SetForeRGB(&fill);
+  if (oval) PaintOvalArea(&r);
+  else PaintRectArea(&r);
+  VTSetBlackForeground();
+  ResetPen();
+}
+
+int16_t PenWidth(const VTObjectRecord& o) { return int16_t(o.lineWidth > 1 ? o.lineWidth - 1 : 1); }
+
+}  // namespace
+
+int16_t VTDrawItemText(Handle context, const VTObjectRecord& o, VTBandItem* item, VTRect r) {
+  if (item->value == nullptr) return 0;
+  const VTRunRecord* run = RunOf(context);
+  RgnHandle savedClip = NewRegion();
+  GetClipRegion(savedClip);
+  RGBColor savedFore;
+  GetForeRGB(&savedFore);
+  SetObjectFont(o);
+  FontInfo metrics{};
+  GetFontMetrics(&metrics);
+  const int16_t lineHeight = int16_t(metrics.ascent + metrics.descent + metrics.leading);
+  const Rect box = QDRect(r);
+  TextEditRecord* te = TextEditNewStyled(&box, &box);
+  int16_t need = 0;
+  if (te != nullptr) {
+    TextEditStyle style{};
+    style.font = 0;
+    FontNumberByName(o.fontName, &style.font);
+    style.face = uint8_t(o.fontStyle);
+    style.size = o.fontSize;
+    const int32_t n = std::min<int32_t>(HandleByteSize(item->value), 32000);
+    TextEditSetText(*item->value, n, te);
+    TextEditSetStyle(kTextEditFont | kTextEditFace | kTextEditSize, &style, false, te);
+    TextEditRelayout(te);
+    FillArea(o, box, false);
+    ClipWithin(box);
+    const RGBColor fore = {o.foreColor.red, o.foreColor.green, o.foreColor.blue};
+    SetForeRGB(&fore);
+    SetObjectFont(o);
+    item->finished = 1;
+    const uint8_t* text = reinterpret_cast<const uint8_t*>(*te->hText);
+    int16_t drawn = 0;
+    for (int16_t k = item->linesDone; k < te->nLines; ++k) {
+      const int32_t baseline = r.top + k * lineHeight + metrics.ascent;
+      if (run->currentSection != kVTPageFooter && baseline + metrics.descent > run->bodyBottom) {
+        item->linesDone = int16_t(item->linesDone + drawn);
+        item->finished = 0;
+        need = int16_t(run->bodyBottom + lineHeight - baseline);
+        break;
+      }
+      int16_t first = te->lineStarts[size_t(k)];
+      int16_t end = te->lineStarts[size_t(k) + 1];
+      while (first < end && text[first] == ' ') ++first;
+      while (end > first && (text[end - 1] == 13 || text[end - 1] == 10)) --end;
+      const int16_t count = int16_t(std::min(end - first, 255));
+      const int16_t width = int16_t(MeasureTextRun(text, first, count) + 2);
+      const int16_t design = int16_t(o.bounds.right - o.bounds.left);
+      int16_t offset = 0;
+      if (o.textAlign == 2) offset = int16_t((design - width) / 2 > 1 ? (design - width) / 2 : 0);
+      else if (o.textAlign == 3) offset = int16_t(design - width >= 2 ? design - width : 0);
+      MovePenTo(int16_t(r.left + offset), int16_t(baseline));
+      if (count > 0) DrawTextRun(text, first, count);
+      ++drawn;
+    }
+    TextEditDispose(te);
+  }
+  SetForeRGB(&savedFore);
+  ResetPen();
+  SetClipRegion(savedClip);
+  FreeRegion(savedClip);
+  return need;
+}
+
+void VTDrawShape(Handle context, const VTObjectRecord& o, VTRect vr) {
+  const Rect r = QDRect(vr);
+  const int16_t w = PenWidth(o);
+  RgnHandle savedClip = NewRegion();
+  GetClipRegion(savedClip);
+  if (o.kind != kVTLine) ClipWithin(r);
+  auto line = [](int16_t h1, int16_t v1, int16_t h2, int16_t v2) {
+    MovePenTo(h1, v1);
+    DrawLineTo(h2, v2);
+  };
+  auto pen = [&] {
+    VTSetBlackForeground();
+    SetPenSize(w, w);
+  };
+  switch (o.kind) {
+    case kVTLine:
+      pen();
+      if (r.bottom - r.top > r.right - r.left) line(r.left, r.top, r.left, int16_t(r.bottom - w + 1));
+      else line(r.left, r.top, int16_t(r.right - w + 1), r.top);
+      break;
+    case kVTRectangle: {
+      const Rect inner = {int16_t(r.top + w), int16_t(r.left + w), int16_t(r.bottom - w), int16_t(r.right - w)};
+      FillArea(o, inner, false);
+      pen();
+      if (o.framePattern > 0 && (o.columnCount > 1 || o.rowCount > 1)) {
+        if (o.columnCount > 1)
+          for (int32_t i = 1, x; (x = r.left + i * ((r.right - r.left) / o.columnCount)) < r.right - w; ++i)
+            line(int16_t(x), r.top, int16_t(x), int16_t(r.bottom - w));
+        if (o.rowCount > 1)
+          for (int32_t i = 1, y; (y = r.top + i * ((r.bottom - r.top) / o.rowCount)) < r.bottom - w; ++i)
+            line(r.left, int16_t(y), int16_t(r.right - w), int16_t(y));
+      }
+      const int32_t sides = o.objectFlags & kVTRectangleSides;
+      if (sides == kVTRectangleSides) {
+        OutlineRect(&r);
+      } else {
+        const int16_t right = int16_t(r.right - w), bottom = int16_t(r.bottom - w);
+        if (sides & 1) line(r.left, bottom, r.left, r.top);
+        if (sides & 2) line(r.left, r.top, right, r.top);
+        if (sides & 4) line(right, bottom, right, r.top);
+        if (sides & 8) line(r.left, bottom, right, bottom);
+      }
+      break;
+    }
+    case kVTOval: {
+      const Rect inner = {int16_t(r.top + w), int16_t(r.left + w), int16_t(r.bottom - w), int16_t(r.right - w)};
+      FillArea(o, inner, true);
+      pen();
+      OutlineOval(&r);
+      break;
+    }
+    default:
+      break;
+  }
+  ResetPen();
+  SetClipRegion(savedClip);
+  FreeRegion(savedClip);
+}
+
+namespace {
+
+// One item of a drawing run; the height its unfinished text still needs.
+int16_t DrawItem(Handle context, VTBandItem* item, VTRect r) {
+  const VTObjectRecord o = *VTObjectAt(DocOf(context)->objectList, item->objectIndex);
+  if (item->value && item->isPicture) {
+    const Rect box = QDRect(r);
+    RgnHandle savedClip = NewRegion();
+    GetClipRegion(savedClip);
+    ClipWithin(box);
+    (void)DrawPictureInRect(reinterpret_cast<PicHandle>(item->value), &box);
+    SetClipRegion(savedClip);
+    FreeRegion(savedClip);
+    item->finished = 1;
+    return 0;
+  }
+  if (o.kind == kVTLine || o.kind == kVTRectangle || o.kind == kVTOval) {
+    VTDrawShape(context, o, r);
+    item->finished = 1;
+    return 0;
+  }
+  const int16_t need = VTDrawItemText(context, o, item, r);
+  if (item->value == nullptr) item->finished = 1;
+  return need;
+}
+
+}  // namespace
+
 void VTPrintBand(Handle context, int16_t section) {
   VTRunRecord* run = RunOf(context);
   run->currentSection = section;
@@ -1234,19 +1440,34 @@ void VTPrintBand(Handle context, int16_t section) {
     if (html && section == kVTDetailSection) VTWriteHTMLPart(run, sec.sectionExtras, 1);
     const int32_t n = VTBandItemCount(items);
     const bool everything = text && VTContext(context)->textScope == 2;
+    int16_t unfinished = 0;
     for (int32_t i = 0; i < n; ++i) {
       VTBandItem item = reinterpret_cast<VTBandItem*>(*items)[i];
       if (item.finished) continue;
       const int16_t y = int16_t(item.liveRect.top + RunOf(context)->cursorY - top - RunOf(context)->bandPrinted);
       if (y > RunOf(context)->bodyBottom && section != kVTPageFooter && !everything) continue;
-      if (text) WriteTextItem(context, item);
-      // A text item is written once, also when its band continues later.
-      reinterpret_cast<VTBandItem*>(*items)[i].finished = 1;
+      if (text) {
+        WriteTextItem(context, item);
+        // A text item is written once, also when its band continues later.
+        item.finished = 1;
+      } else {
+        const int16_t dv = int16_t(y - item.liveRect.top);
+        VTRect r = item.liveRect;
+        r.top = int16_t(r.top + dv);
+        r.bottom = int16_t(r.bottom + dv);
+        r.left = int16_t(r.left + RunOf(context)->originH);
+        r.right = int16_t(r.right + RunOf(context)->originH);
+        unfinished = std::max(unfinished, DrawItem(context, &item, r));
+      }
+      VTBandItem& stored = reinterpret_cast<VTBandItem*>(*items)[i];
+      stored.finished = item.finished;
+      stored.linesDone = item.linesDone;
     }
+    printed = int16_t(printed - unfinished);
     run = RunOf(context);
     if (html && section == kVTDetailSection) VTWriteHTMLPart(run, sec.sectionExtras, 2);
     run->bandPrinted = int16_t(run->bandPrinted + printed);
-    run->cursorY = int16_t(run->cursorY + printed);
+    run->cursorY = int16_t(run->cursorY + printed + unfinished);
     if (section == kVTPageFooter) complete = true;
   }
   if (section == kVTPageFooter) run->cursorY = savedY;
@@ -1326,7 +1547,7 @@ bool HeaderOn(int16_t printWhen, int16_t page) {
 
 int16_t VTBeginRun(Handle context, int16_t mode, int32_t) {
   VTEndRun(context, 1);
-  if (mode != kVTRunTextFile && mode != kVTRunHandle) return 0;
+  if (mode != kVTRunTextFile && mode != kVTRunHandle && mode != kVTRunPictures) return 0;
   Handle record = AllocZeroedHandle(int32_t(sizeof(VTRunRecord)));
   if (record == nullptr) return 0;
   VTRunRecord* run = VTRun(record);
@@ -1350,6 +1571,18 @@ int16_t VTBeginRun(Handle context, int16_t mode, int32_t) {
   VTBuildBreakTable(context);
   VTSetRunStartVariables(context);
   VTComputePageMetrics(DocOf(context));
+  if (mode == kVTRunPictures) {
+    // The pages are drawn in a 32-bit world of the page's size.
+    const VTRect b = DocOf(context)->layoutBounds;
+    const Rect bounds = {0, 0, int16_t(std::max<int16_t>(b.bottom, 1)), int16_t(std::max<int16_t>(b.right, 1))};
+    GrafPtr world = nullptr;
+    if (NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0) != 0 || world == nullptr) {
+      VTEndRun(context, 1);
+      return 0;
+    }
+    RunOf(context)->world = world;
+    RunOf(context)->colorOutput = 1;
+  }
   return 1;
 }
 
@@ -1358,6 +1591,15 @@ void VTRunPage(Handle context) {
   if (run == nullptr) return;
   run->pageDone = 0;
   run->cursorY = 0;
+  if (run->world != nullptr) {
+    GetCurrentWorld(&run->savedPort, &run->savedDevice);
+    SetCurrentWorld(run->world, nullptr);
+    const Rect frame = run->world->portRect;
+    ClipToRect(&frame);
+    VTSetWhiteBackground();
+    EraseRectArea(&frame);
+    run->pagePicture = reinterpret_cast<Handle>(OpenPictureRecording(&frame));
+  }
   run->pageNumber += 1;
   VTSetPageNumberVariable(context, run->pageNumber);
   const VTReportDocument* d = DocOf(context);
@@ -1453,7 +1695,26 @@ void VTRunPage(Handle context) {
       run->pageDone = 1;
     }
   }
-  // The text modes never write the page footer.
+  // The drawing modes end the page with its footer; the text modes never
+  // write it.
+  run = RunOf(context);
+  if (!TextMode(run) && run->runError == 0 && run->footerHeight > 0) {
+    Handle pending = run->pendingItems;
+    const int16_t height = run->bandHeight, printed = run->bandPrinted, section = run->currentSection;
+    const int16_t done = run->pageDone;
+    run->pendingItems = nullptr;
+    VTPrintBand(context, kVTPageFooter);
+    run = RunOf(context);
+    run->pendingItems = pending;
+    run->bandHeight = height;
+    run->bandPrinted = printed;
+    run->currentSection = section;
+    run->pageDone = done;
+  }
+  if (run->world != nullptr) {
+    ClosePictureRecording();
+    SetCurrentWorld(run->savedPort, run->savedDevice);
+  }
 }
 
 void VTEndRun(Handle context, int16_t) {
@@ -1463,6 +1724,8 @@ void VTEndRun(Handle context, int16_t) {
   VTRunRecord* run = RunOf(context);
   VTFreeBandItems(run->pendingItems);
   run->pendingItems = nullptr;
+  if (run->pagePicture) VTFreeHandle(&run->pagePicture);
+  if (run->world) DisposeOffscreenWorld(run->world);
   Handle record = VTContext(context)->runRecord;
   VTContext(context)->runRecord = nullptr;
   FreeHandle(record);
@@ -1552,4 +1815,93 @@ int16_t VTRunToTextFile(Handle context, StringPtr path, int16_t* volume, int16_t
   *volume = spec.volume;
   VTSetOK(1);
   return 0;
+}
+
+int32_t VTRunToPictures(Handle context, ConstStringPtr arrayName, int32_t flags) {
+  const bool named = arrayName != nullptr && arrayName[0] > 0;
+  if (named) {
+    TaggedValue v;
+    int16_t code;
+    const bool found = NamedValue(arrayName, &v, &code);
+    const bool pictures = found && v.tag == kTagPictureArray;
+    if (found) ClearValue(&v);
+    if (!pictures) {
+      VTSetOK(0);
+      return -8002;
+    }
+  }
+  VTContext(context)->runOptions = flags;
+  if (!VTBeginRun(context, kVTRunPictures, flags)) {
+    VTSetOK(0);
+    return kVTCannotRun;
+  }
+  // Picture handles by slot; slot 0 stays free. The list grows by 100.
+  constexpr int32_t kSlot = int32_t(sizeof(Handle));
+  int32_t room = 100, stored = 0;
+  int32_t error = 0;
+  Handle slots = AllocZeroedHandle(room * kSlot);
+  if (slots == nullptr) error = kVTNoMemory;
+  int32_t idle = 0;
+  while (!RunOf(context)->reportDone && !RunOf(context)->runError && idle < 3) {
+    const int32_t before = RunOf(context)->recordIndex;
+    const int16_t printedBefore = RunOf(context)->bandPrinted;
+    VTRunPage(context);
+    idle = (RunOf(context)->recordIndex == before && RunOf(context)->bandPrinted == printedBefore) ? idle + 1 : 0;
+    Handle picture = RunOf(context)->pagePicture;
+    RunOf(context)->pagePicture = nullptr;
+    if (picture == nullptr) continue;
+    if (error == 0 && stored == room - 1) {
+      ResizeHandle(slots, (room + 100) * kSlot);
+      error = LastMemoryError();
+      if (error == 0) {
+        std::memset(*slots + room * kSlot, 0, size_t(100 * kSlot));
+        room += 100;
+      }
+    }
+    if (error != 0) {
+      FreeHandle(picture);
+      continue;
+    }
+    // The picture's size word, when 0, becomes its byte size.
+    if (HandleByteSize(picture) >= 2) {
+      uint16_t size;
+      std::memcpy(&size, *picture, 2);
+      if (size == 0) {
+        size = uint16_t(HandleByteSize(picture) & 0xFFFF);
+        std::memcpy(*picture, &size, 2);
+      }
+    }
+    ++stored;
+    std::memcpy(*slots + stored * kSlot, &picture, sizeof picture);
+  }
+  const int32_t pages = RunOf(context)->pageNumber;
+  auto freeSlots = [&] {
+    for (int32_t i = 1; i <= stored; ++i) {
+      Handle h;
+      std::memcpy(&h, *slots + i * kSlot, sizeof h);
+      if (h) FreeHandle(h);
+    }
+    FreeHandle(slots);
+    slots = nullptr;
+  };
+  if (error == 0) {
+    ResizeHandle(slots, (stored + 1) * kSlot);
+    std::memset(*slots, 0, size_t(kSlot));
+  }
+  if (error == 0 && named) {
+    // The array takes the list; the host keeps a copy of what it is given
+    // (and drops its old pictures), so the list is freed after.
+    TaggedValue v;
+    std::memset(&v, 0, sizeof v);
+    v.tag = kTagPictureArray;
+    std::memcpy(v.payload, &stored, 4);
+    std::memcpy(v.payload + 4, &slots, sizeof slots);
+    AssignNamed(arrayName, arrayName[1] == kVTInterprocessMark ? EX_VALUE_GET_TOKENIZED : EX_VALUE_GET, &v);
+    ClearValue(&v);
+    slots = nullptr;
+  }
+  if (slots) freeSlots();
+  VTEndRun(context, 1);
+  VTSetOK(error == 0 ? 1 : 0);
+  return named ? error : (error ? error : pages);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/qd/port.h"
 #include "plugins/vtpro/model/vt_report.h"
 
 constexpr int16_t kVTRunPreview = 1, kVTRunPrint = 2, kVTRunTextFile = 3, kVTRunPictures = 4, kVTRunHandle = 5;
@@ -67,6 +68,13 @@ struct VTRunRecord {
   int16_t bandHeight, bandPrinted, runError, needRecord;
   int16_t footersToPrint, footersPrinted, headersToPrint, detailPending, summaryPending;
   int16_t totalLevel, freshPageBody, bandSkipped;
+  // Pictures runs: the page drawn into an off-screen world while its
+  // picture is recorded; the world and the page's picture are the run's.
+  GrafPtr world;
+  GrafPtr savedPort;
+  void* savedDevice;
+  Handle pagePicture;
+  int16_t colorOutput;
 };
 
 inline VTRunRecord* VTRun(Handle h) { return reinterpret_cast<VTRunRecord*>(*h); }
@@ -92,6 +100,18 @@ void VTSetRunStartVariables(Handle context);
 void VTSetPageNumberVariable(Handle context, int32_t page);
 void VTSetRecordNumberVariable(Handle context, int32_t record);
 void VTSetObjectNumberVariable(Handle context, int32_t objectIndex);
+
+// A pictures run, one picture a page. Without a name (empty): the count of
+// pages run. With the name of a picture array: the pictures go into it and
+// the result is 0 or the error; -8002 for a name of another kind. -8003
+// when the run cannot begin. OK set.
+int32_t VTRunToPictures(Handle context, ConstStringPtr arrayName, int32_t flags);
+
+// Drawing an item at R on the current port. The text's result is 0 when it
+// was drawn whole, else the height by which the band's printed part shrinks
+// so that the first line not drawn is drawn whole on the next page.
+int16_t VTDrawItemText(Handle context, const VTObjectRecord& object, VTBandItem* item, VTRect r);
+void VTDrawShape(Handle context, const VTObjectRecord& object, VTRect r);
 
 // Values. A text handle (line ends CR), a picture (picture flag set) or
 // null; `real` gets the number of a numeric value.

@@ -485,4 +485,92 @@ TEST_F(VTRunTest, CommandPeriodStopsATextRunWithoutItsFootTextAndOKStays1) {
   EXPECT_EQ(RunToHandle().substr(RunToHandle().size() - 4), "</p>");
 }
 
+// The three-page layout of the continued band, with a rectangle drawn on
+// its left and bottom edges in each detail band.
+class VTPicturesTest : public VTRunTest {
+ protected:
+  void SetUp() override {
+    VTRunTest::SetUp();
+    LoadStaff();
+    SelectRecords({0, 1, 2});
+    VTReportDocument* d = VTDoc(VTContext(context_)->document);
+    const VTRect page = {0, 0, 150, 300};
+    std::memcpy(*d->printRecord + 8, &page, sizeof page);
+    std::memcpy(*d->printRecord + 16, &page, sizeof page);
+    VTSectionTable* t = VTSections(d->sectionTable);
+    for (int16_t s : {kHeader1, kHeader2, kFooter1, kFooter2}) t->records[s].sectionActive = 0;
+    t->records[0].markerRect.top = 20;
+    t->records[kVTDetailSection].markerRect.top = 100;
+    t->records[kVTSummarySection].markerRect.top = 120;
+    t->records[kVTPageFooter].markerRect.top = 140;
+    Add(kVTField, {22, 10, 32, 100}, kName);
+    Add(kVTField, {90, 10, 98, 100}, kSalary);
+    const int32_t box = Add(kVTRectangle, {40, 10, 60, 100}, 0, 1 | 8);
+    Object(box)->lineWidth = 2;
+  }
+  // The picture as a PICT file holds it: 512 bytes of header, then the
+  // picture with its size and frame words big-endian.
+  static std::string PictFile(Handle picture) {
+    std::string bytes(*picture, size_t(HandleByteSize(picture)));
+    for (size_t i = 0; i + 1 < 10 && i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+    return std::string(512, '\0') + bytes;
+  }
+};
+
+TEST_F(VTPicturesTest, ARunWithoutANameAnswersItsPageCount) {
+  SetReal("OK", 0);
+  EXPECT_EQ(VTRunToPictures(context_, reinterpret_cast<const uint8_t*>("\0"), 4), 3);
+  EXPECT_EQ(Number("OK"), 1);
+  EXPECT_EQ(VTContext(context_)->runRecord, nullptr);
+}
+
+TEST_F(VTPicturesTest, ARunIntoAPictureArrayFillsItWithPicturesThatDecode) {
+  QZ_REQUIRE_PROGRAM("identify", "imagemagick");
+  uint8_t name[32];
+  PName(name, "aPages");
+  TaggedValue array;
+  std::memset(&array, 0, sizeof array);
+  array.tag = kTagPictureArray;
+  Handle elements = AllocZeroedHandle(int32_t(sizeof(Handle)));
+  std::memcpy(array.payload + 4, &elements, sizeof elements);
+  SetProcessVariable(name, &array);
+  uint8_t text[32];
+  PName(text, "vText");
+  SetText("vText", "no pictures");
+  EXPECT_EQ(VTRunToPictures(context_, text, 4), -8002);
+
+  EXPECT_EQ(VTRunToPictures(context_, name, 4), 0);
+  EXPECT_EQ(Number("OK"), 1);
+  TaggedValue pages;
+  GetProcessVariable(name, &pages);
+  ASSERT_EQ(pages.tag, kTagPictureArray);
+  int32_t count = 0;
+  std::memcpy(&count, pages.payload, 4);
+  ASSERT_EQ(count, 3);
+  Handle stored;
+  std::memcpy(&stored, pages.payload + 4, sizeof stored);
+  for (int32_t i = 1; i <= count; ++i) {
+    SCOPED_TRACE(i);
+    Handle picture;
+    std::memcpy(&picture, *stored + i * int32_t(sizeof(Handle)), sizeof picture);
+    ASSERT_NE(picture, nullptr);
+    uint16_t size;
+    std::memcpy(&size, *picture, 2);
+    EXPECT_EQ(size, uint16_t(HandleByteSize(picture)));
+    const std::string path = sandbox_.Path("C/page" + std::to_string(i) + ".pict");
+    {
+      std::ofstream f(path, std::ios::binary);
+      f << PictFile(picture);
+    }
+    int status = -1;
+    const std::string info = testkit::RunProgram("identify -format '%m %wx%h' 'PICT:" + path + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << info;
+    EXPECT_EQ(info.substr(0, 5), "PICT ") << info;
+    int16_t frame[4];
+    std::memcpy(frame, *picture + 2, sizeof frame);
+    EXPECT_EQ(frame[2] - frame[0], 150);
+    EXPECT_EQ(frame[3] - frame[1], 300);
+  }
+}
+
 }  // namespace
