@@ -1441,6 +1441,19 @@ void VTPrintBand(Handle context, int16_t section) {
     const int32_t n = VTBandItemCount(items);
     const bool everything = text && VTContext(context)->textScope == 2;
     int16_t unfinished = 0;
+    // Drawing is clipped to the printable width and the part of the band
+    // that this page holds.
+    RgnHandle savedClip = nullptr;
+    if (!text) {
+      savedClip = NewRegion();
+      GetClipRegion(savedClip);
+      const VTRect b = DocOf(context)->layoutBounds;
+      const int16_t clipTop = section == kVTPageFooter ? run->bodyBottom : run->cursorY;
+      const int16_t clipBottom = section == kVTPageFooter ? int16_t(run->bodyBottom + run->footerHeight)
+                                                          : std::min<int16_t>(int16_t(run->cursorY + printed + 1), run->bodyBottom);
+      const Rect band = {clipTop, b.left, clipBottom, b.right};
+      ClipWithin(band);
+    }
     for (int32_t i = 0; i < n; ++i) {
       VTBandItem item = reinterpret_cast<VTBandItem*>(*items)[i];
       if (item.finished) continue;
@@ -1462,6 +1475,10 @@ void VTPrintBand(Handle context, int16_t section) {
       VTBandItem& stored = reinterpret_cast<VTBandItem*>(*items)[i];
       stored.finished = item.finished;
       stored.linesDone = item.linesDone;
+    }
+    if (savedClip) {
+      SetClipRegion(savedClip);
+      FreeRegion(savedClip);
     }
     printed = int16_t(printed - unfinished);
     run = RunOf(context);

@@ -12,7 +12,13 @@
 
 #include "language/values/value_ops.h"
 #include "language/variables/variables.h"
+#include "platform/gfx/surface.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_player.h"
+#include "platform/qd/shapes.h"
+#include "platform/qd/port.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
 #include "plugins/host/callback/entry_dispatch.h"
@@ -517,6 +523,28 @@ class VTPicturesTest : public VTRunTest {
   }
 };
 
+// Page 1 played back: the header's name, the rectangle of record 1 with its
+// left and bottom edges only, the first detail's salary.
+void ExpectFirstPage(Handle picture) {
+  GrafPtr kept = CurrentPort();
+  GrafPtr world = nullptr;
+  const Rect bounds = {0, 0, 150, 300};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  EraseRectArea(&bounds);
+  ASSERT_EQ(DrawPictureInRect(reinterpret_cast<PicHandle>(picture), &bounds), 0);
+  const gfx::Surface* pixels = PortSurface(world);
+  ASSERT_NE(pixels, nullptr);
+  auto black = [&](int32_t h, int32_t v) { return (pixels->PixelAt(h, v) & gfx::kColorMask) == gfx::MakeColor(0, 0, 0); };
+  EXPECT_TRUE(black(10, 50));   // left edge
+  EXPECT_TRUE(black(50, 59));   // bottom edge
+  EXPECT_FALSE(black(50, 40));  // no top edge
+  EXPECT_FALSE(black(99, 50));  // no right edge
+  EXPECT_TRUE(testkit::MatchesGolden(*pixels, QZ_VTPRO_GOLDENS, QZ_PLUGINS_IMAGES, "pictures_page1", {8, 40}));
+  SetCurrentPort(kept);
+  DisposeOffscreenWorld(world);
+}
+
 TEST_F(VTPicturesTest, ARunWithoutANameAnswersItsPageCount) {
   SetReal("OK", 0);
   EXPECT_EQ(VTRunToPictures(context_, reinterpret_cast<const uint8_t*>("\0"), 4), 3);
@@ -570,6 +598,7 @@ TEST_F(VTPicturesTest, ARunIntoAPictureArrayFillsItWithPicturesThatDecode) {
     std::memcpy(frame, *picture + 2, sizeof frame);
     EXPECT_EQ(frame[2] - frame[0], 150);
     EXPECT_EQ(frame[3] - frame[1], 300);
+    if (i == 1) ExpectFirstPage(picture);
   }
 }
 
