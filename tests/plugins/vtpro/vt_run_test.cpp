@@ -17,6 +17,7 @@
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/picture_player.h"
 #include "platform/qd/shapes.h"
+#include "platform/qd/text_drawing.h"
 #include "platform/qd/port.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/outside_programs.h"
@@ -600,6 +601,43 @@ TEST_F(VTPicturesTest, ARunIntoAPictureArrayFillsItWithPicturesThatDecode) {
     EXPECT_EQ(frame[3] - frame[1], 300);
     if (i == 1) ExpectFirstPage(picture);
   }
+}
+
+TEST_F(VTRunTest, ThirtyLinesWithRoomForTenDrawTenAndContinueAtTheEleventh) {
+  ASSERT_EQ(VTBeginRun(context_, kVTRunPictures, 0), 1);
+  VTRunRecord* run = VTRun(VTContext(context_)->runRecord);
+  GrafPtr kept = CurrentPort();
+  SetCurrentPort(run->world);
+  const int32_t slot = AddText({64, 10, 74, 500}, "");
+  VTObjectRecord o = *Object(slot);
+  o.fontSize = 10;
+  FontInfo metrics{};
+  int16_t font = 0;
+  FontNumberByName(o.fontName, &font);
+  SetTextFont(font);
+  SetTextSize(10);
+  GetFontMetrics(&metrics);
+  const int16_t line = int16_t(metrics.ascent + metrics.descent + metrics.leading);
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + (i < 30 ? "\r" : "");
+  VTBandItem item{};
+  item.value = BytesHandle(text);
+  const VTRect r = {100, 10, int16_t(100 + 30 * line), 500};
+  // Room for lines 0 to 9: line 10's descent passes the body.
+  run->currentSection = kVTDetailSection;
+  run->bodyBottom = int16_t(r.top + 10 * line + metrics.ascent + metrics.descent - 1);
+  const int16_t need = VTDrawItemText(context_, o, &item, r);
+  EXPECT_EQ(item.linesDone, 10);
+  EXPECT_EQ(item.finished, 0);
+  EXPECT_EQ(need, run->bodyBottom + line - (r.top + 10 * line + metrics.ascent));
+  // The next page: the band moved up by what was printed.
+  run->bodyBottom = 2000;
+  const VTRect next = {int16_t(r.top - 10 * line), r.left, int16_t(r.bottom - 10 * line), r.right};
+  EXPECT_EQ(VTDrawItemText(context_, o, &item, next), 0);
+  EXPECT_EQ(item.finished, 1);
+  FreeHandle(item.value);
+  SetCurrentPort(kept);
+  VTEndRun(context_, 1);
 }
 
 }  // namespace
