@@ -640,4 +640,33 @@ TEST_F(VTRunTest, ThirtyLinesWithRoomForTenDrawTenAndContinueAtTheEleventh) {
   VTEndRun(context_, 1);
 }
 
+TEST_F(VTPicturesTest, AnArrayOfMoreThan99PagesGetsEveryPage) {
+  VTReportDocument* d = VTDoc(VTContext(context_)->document);
+  d->dataSourceKind = 2;  // a fixed count: no records loaded
+  d->sourceValue = 120;
+  VTSections(d->sectionTable)->records[kVTDetailSection].pageBreakMode = 3;
+  uint8_t name[32];
+  PName(name, "aPages");
+  TaggedValue array;
+  std::memset(&array, 0, sizeof array);
+  array.tag = kTagPictureArray;
+  Handle elements = AllocZeroedHandle(int32_t(sizeof(Handle)));
+  std::memcpy(array.payload + 4, &elements, sizeof elements);
+  SetProcessVariable(name, &array);
+  EXPECT_EQ(VTRunToPictures(context_, name, 4), 0);
+  TaggedValue pages;
+  GetProcessVariable(name, &pages);
+  int32_t count = 0;
+  std::memcpy(&count, pages.payload, 4);
+  EXPECT_EQ(count, 120);
+  Handle stored;
+  std::memcpy(&stored, pages.payload + 4, sizeof stored);
+  ASSERT_GE(HandleByteSize(stored), 121 * int32_t(sizeof(Handle)));
+  for (int32_t i = 1; i <= count; ++i) {
+    Handle picture;
+    std::memcpy(&picture, *stored + i * int32_t(sizeof(Handle)), sizeof picture);
+    EXPECT_NE(picture, nullptr) << i;
+  }
+}
+
 }  // namespace
