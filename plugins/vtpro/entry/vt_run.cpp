@@ -1635,6 +1635,13 @@ void VTRunPage(Handle context) {
     run->footerHeight = 0;
   }
   bool headerOwed = (!TextMode(run) || page == 1) && HeaderOn(header.printWhen, page);
+  if (!headerOwed) {
+    // Without the header the page starts at the printable page's top.
+    VTRect printable, paper;
+    std::memcpy(&printable, *d->printRecord + 8, sizeof printable);
+    std::memcpy(&paper, *d->printRecord + 16, sizeof paper);
+    run->cursorY = int16_t(printable.top - paper.top);
+  }
   const VTPackageGlobals* package = VTPackage(VTContext(context)->package);
   const int16_t reloadA = package->reloadSwitchA, reloadB = package->reloadSwitchB;
   while (!RunOf(context)->pageDone && !RunOf(context)->runError) {
