@@ -2,6 +2,7 @@
 
 #include "platform/mem/handles.h"
 #include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_run.h"
 
 Handle VTNewOffscreenArea(Handle package) {
   Handle context = AllocZeroedHandle(int32_t(sizeof(VTAreaContext)));
@@ -20,11 +21,16 @@ Handle VTNewOffscreenArea(Handle package) {
   c->document = document;
   c->rect = {0, 0, 100, 100};
   c->offscreen = 1;
+  c->modified = 2;
+  c->fieldDelimiter = 9;
+  c->recordDelimiter = 13;
+  c->textScope = 2;
   return context;
 }
 
 void VTDisposeAreaContext(Handle context) {
   if (context == nullptr) return;
+  VTEndRun(context, 1);
   VTAreaContext* c = VTContext(context);
   VTUnregisterArea(c->package, c->reference);
   VTReleaseAreaToken(c->reference);

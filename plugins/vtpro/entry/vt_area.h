@@ -15,7 +15,18 @@ struct VTAreaContext {
   Handle document;  // the area's VTReportDocument
   VTRect rect;
   int16_t offscreen;  // 1: an area without window or form
+  Handle runRecord;   // the running report's VTRunRecord; null when none
+  int16_t modified;
+  // Text output: the low bytes written after each item and each band; the
+  // scope (1 all sections, 2 the detail only); text objects written too.
+  int16_t fieldDelimiter, recordDelimiter, textScope, includeStaticText;
+  int32_t outputOptions;  // 1 HTML, 2 items in object-list order
+  int32_t runOptions;     // 4: no progress window
+  int32_t scriptMethod;   // project method of the scripts; 0 runs them line by line
 };
+
+constexpr int32_t kVTOutputHTML = 1;
+constexpr int32_t kVTOutputObjectOrder = 2;
 
 inline VTAreaContext* VTContext(Handle h) { return reinterpret_cast<VTAreaContext*>(*h); }
 

@@ -109,9 +109,10 @@ int32_t VTGetLongByName(ConstStringPtr name) {
 
 int32_t VTGetArraySizeByName(ConstStringPtr name) {
   TaggedValue v;
-  if (!ValueByName(name, &v) || !IsArrayKind(v.tag)) return 0;
-  int32_t n;
-  std::memcpy(&n, v.payload, 4);
+  if (!ValueByName(name, &v)) return 0;
+  int32_t n = 0;
+  if (IsArrayKind(v.tag)) std::memcpy(&n, v.payload, 4);
+  ClearValue(&v);  // the host answers a copy
   return n;
 }
 
@@ -123,10 +124,13 @@ Handle VTGetTextByName(ConstStringPtr name) {
     Handle text;
     std::memcpy(&length, v.payload, 2);
     std::memcpy(&text, v.payload + 2, sizeof text);
-    if (length <= 0 || text == nullptr) return nullptr;
-    if (length > HandleByteSize(text)) length = int16_t(HandleByteSize(text));
-    Handle copy = AllocHandle(length);
-    if (copy) std::memcpy(*copy, *text, size_t(length));
+    Handle copy = nullptr;
+    if (length > 0 && text != nullptr) {
+      if (length > HandleByteSize(text)) length = int16_t(HandleByteSize(text));
+      copy = AllocHandle(length);
+      if (copy) std::memcpy(*copy, *text, size_t(length));
+    }
+    ClearValue(&v);  // the host answers a copy
     return copy;
   }
   if (v.tag == kTagFixedString) {
@@ -136,6 +140,7 @@ Handle VTGetTextByName(ConstStringPtr name) {
     if (copy) std::memcpy(*copy, s + 1, s[0]);
     return copy;
   }
+  ClearValue(&v);
   return nullptr;
 }
 

@@ -53,7 +53,15 @@ struct VTPackageGlobals {
   uint8_t previousDefaultPrinter[256];
   int32_t storedValue;
   uint8_t storedName[256];
+  // Names whose text values open and close HTML output.
+  uint8_t htmlHeadName[34];
+  uint8_t htmlFootName[34];
+  // The run's variables: date, time, page number, record number, area
+  // reference and object number (kVTRunDate...).
+  uint8_t runVariableNames[6][34];
 };
+
+constexpr int16_t kVTRunDate = 0, kVTRunTime = 1, kVTRunPage = 2, kVTRunRecord = 3, kVTRunArea = 4, kVTRunObject = 5;
 
 inline VTPackageGlobals* VTPackage(Handle h) { return reinterpret_cast<VTPackageGlobals*>(*h); }
 

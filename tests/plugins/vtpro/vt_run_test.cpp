@@ -1,0 +1,672 @@
+// Report runs over a selection of a real data file through the host's own
+// call-back: break levels with their footers and headers, totals at every
+// level, plain text and HTML into a handle and into a file, compared with
+// hand-written goldens; the HTML as xmllint and chromium read it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "language/values/value_ops.h"
+#include "language/variables/variables.h"
+#include "platform/gfx/surface.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_player.h"
+#include "platform/qd/shapes.h"
+#include "platform/qd/text_drawing.h"
+#include "platform/qd/port.h"
+#include "platform/testkit/golden_images.h"
+#include "platform/testkit/outside_programs.h"
+#include "platform/testkit/program_output.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/vtpro/entry/vt_area.h"
+#include "plugins/vtpro/entry/vt_host.h"
+#include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_run.h"
+#include "plugins/vtpro/model/vt_text_block.h"
+#include "tests/engine/queries/queries_fixture.h"
+
+namespace {
+
+const char* const kGoldens = QZ_VTPRO_GOLDENS;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void PName(uint8_t* out, const std::string& s) {
+  out[0] = uint8_t(s.size());
+  std::memcpy(out + 1, s.data(), s.size());
+}
+
+Handle BytesHandle(const std::string& s) {
+  Handle h = AllocHandle(int32_t(s.size()));
+  std::memcpy(*h, s.data(), s.size());
+  return h;
+}
+
+// A text block of a script and the HTML before, after and in place of a value.
+Handle Extras(const std::string& before, const std::string& after, const std::string& replacement = "",
+              const std::string& script = "") {
+  Handle parts[4] = {BytesHandle(script), BytesHandle(before), BytesHandle(after), BytesHandle(replacement)};
+  Handle block = nullptr;
+  EXPECT_EQ(VTPackTextBlock(&block, parts, false), 0);
+  return block;
+}
+
+class VTRunTest : public QueriesTest {
+ protected:
+  // Sections used here: the band of each runs from the marker above.
+  static constexpr int16_t kHeader1 = 1, kHeader2 = 2, kFooter2 = 12, kFooter1 = 13;
+
+  void SetUp() override {
+    QueriesTest::SetUp();
+    InitLanguageState(CurrentLanguageState());
+    kept_ = gVTHostCallBack;
+    gVTHostCallBack = HostEntryDispatch;
+    ASSERT_EQ(VTInitPackage(&package_), 0);
+    context_ = VTNewOffscreenArea(package_);
+    ASSERT_NE(context_, nullptr);
+    VTReportDocument* d = VTDoc(VTContext(context_)->document);
+    const VTRect page = {0, 0, 2000, 600};
+    std::memcpy(*d->printRecord + 8, &page, sizeof page);
+    std::memcpy(*d->printRecord + 16, &page, sizeof page);
+    d->usePaperRect = 1;
+    d->dataSourceKind = 1;
+    d->sourceValue = kPeople;
+    VTSectionTable* t = VTSections(d->sectionTable);
+    for (VTSectionRecord& r : t->records) r.sectionActive = 0;
+    // Marker tops: each band is 20 high.
+    const int16_t order[] = {0, kHeader1, kHeader2, kVTDetailSection, kFooter2, kFooter1, kVTSummarySection, kVTPageFooter};
+    for (int16_t i = 0; i < 8; ++i) {
+      VTSectionRecord& r = t->records[order[i]];
+      r.sectionActive = 1;
+      r.printSection = 1;
+      r.pageBreakMode = 1;
+      r.printWhen = 1;
+      r.markerRect = {int16_t(20 * (i + 1)), 0, int16_t(20 * (i + 1) + 4), 40};
+    }
+    // Level 1 watches the notes, level 2 the birth date.
+    Watch(kHeader1, kNotesText);
+    Watch(kHeader2, kBorn);
+  }
+  void TearDown() override {
+    VTDisposeAreaContext(context_);
+    VTDisposePackage(package_);
+    gVTHostCallBack = kept_;
+    ClearVariableTable(&CurrentLanguageState()->variables);
+    QueriesTest::TearDown();
+  }
+
+  void Watch(int16_t section, int16_t field) {
+    VTSectionRecord& r = VTSections(VTDoc(VTContext(context_)->document)->sectionTable)->records[section];
+    r.printWhen = 2;
+    r.breakSourceKind = 1;
+    r.breakTableNumber = kPeople;
+    r.breakFieldNumber = field;
+  }
+
+  // Ten people in four groups by notes, with birth dates that split the
+  // groups further.
+  void LoadStaff() {
+    const struct {
+      const char* name;
+      double salary;
+      int16_t day;
+      const char* notes;
+    } staff[] = {{"Ann", 10, 1, "North"}, {"Bob", 20, 1, "North"}, {"Cy", 30, 2, "South"},  {"Dee", 40, 3, "South"},
+                 {"Eve", 50, 3, "South"}, {"Fay", 60, 4, "East"},  {"Gus", 70, 4, "East"},   {"Hal", 80, 4, "East"},
+                 {"Ivy\rLee", 90, 5, "West"}, {"Jo\xC9", 100, 6, "West"}};
+    ASSERT_EQ(RunDirectoryScope([&] {
+                for (const auto& s : staff) {
+                  Person p{s.name, s.salary, s.day, 1, 1990, s.notes, {}};
+                  std::vector<uint8_t> form = Stored(p);
+                  int32_t record = kNewRecord;
+                  if (OSErr err = SaveStoredForm(kPeople, &record, form.data(), int32_t(form.size()))) return err;
+                }
+                return OSErr(0);
+              }),
+              0);
+    ASSERT_EQ(SelectAllRecords(kPeople), 0);
+  }
+
+  int32_t Add(int32_t kind, VTRect bounds, int16_t field = 0, int32_t flags = 0, int16_t mode = 0) {
+    VTObjectRecord o;
+    VTAttributeBlock defaults{};
+    PName(defaults.fontName, "Arial");
+    VTInitObjectRecord(&o, defaults);
+    o.kind = kind;
+    o.bounds = bounds;
+    o.tableNumber = field ? kPeople : 0;
+    o.fieldNumber = field;
+    o.objectFlags = flags;
+    o.recordMode = mode;
+    return VTAddObject(VTDoc(VTContext(context_)->document)->objectList, o);
+  }
+  VTObjectRecord* Object(int32_t slot) { return VTObjectAt(VTDoc(VTContext(context_)->document)->objectList, slot); }
+  int32_t AddText(VTRect bounds, const std::string& text) {
+    const int32_t slot = Add(kVTText, bounds);
+    Object(slot)->contentHandle = BytesHandle(text);
+    return slot;
+  }
+
+  // The staff report: a title, the group's notes and a label in the two
+  // break headers, name and salary per person, sums (and the group's
+  // average) in the footers, minimum, maximum and sum in the summary.
+  void BuildStaffReport() {
+    AddText({4, 10, 14, 100}, "Staff");
+    Add(kVTField, {24, 10, 34, 100}, kNotesText);
+    AddText({44, 10, 54, 100}, "Group");
+    Add(kVTField, {64, 10, 74, 100}, kName);
+    Add(kVTField, {64, 110, 74, 200}, kSalary);
+    Add(kVTField, {84, 110, 94, 200}, kSalary, kVTShowComputedValue, 1);
+    Add(kVTField, {104, 110, 114, 200}, kSalary, kVTShowComputedValue, 1);
+    Add(kVTField, {104, 210, 114, 300}, kSalary, kVTShowComputedValue, 3);
+    Add(kVTField, {124, 210, 134, 300}, kSalary, kVTShowComputedValue, 4);
+    Add(kVTField, {124, 10, 134, 100}, kSalary, kVTShowComputedValue, 2);
+    Add(kVTField, {124, 110, 134, 200}, kSalary, kVTShowComputedValue, 1);
+    AddText({144, 10, 154, 100}, "page end");
+    VTAreaContext* c = VTContext(context_);
+    c->textScope = 1;
+    c->includeStaticText = 1;
+  }
+
+  std::string RunToHandle() {
+    Handle out = nullptr;
+    EXPECT_EQ(VTRunToHandle(context_, &out), 0);
+    EXPECT_EQ(VTContext(context_)->runRecord, nullptr);
+    std::string bytes = out ? std::string(*out, size_t(HandleByteSize(out))) : std::string();
+    if (out) FreeHandle(out);
+    return bytes;
+  }
+
+  void SetText(const std::string& name, const std::string& text) {
+    uint8_t n[256];
+    PName(n, name);
+    TaggedValue v;
+    std::memset(&v, 0, sizeof v);
+    SetValueTextBytes(&v, text.data(), int32_t(text.size()));
+    SetProcessVariable(n, &v);
+  }
+  void SetReal(const std::string& name, double x) {
+    uint8_t n[256];
+    PName(n, name);
+    TaggedValue v;
+    MakeRealValue(&v, x);
+    SetProcessVariable(n, &v);
+  }
+  double Real(const std::string& name) {
+    uint8_t n[256];
+    PName(n, name);
+    TaggedValue v;
+    GetProcessVariable(n, &v);
+    double x = 0;
+    std::memcpy(&x, v.payload, 8);
+    return x;
+  }
+
+  double Number(const std::string& name) {
+    uint8_t n[256];
+    PName(n, name);
+    TaggedValue v;
+    GetProcessVariable(n, &v);
+    if (v.tag == kTagLongint) return ValueLongint(&v);
+    if (v.tag == kTagReal) return ValueReal(&v);
+    ADD_FAILURE() << name << " kind " << int(v.tag);
+    return 0;
+  }
+
+  HostEntryProc kept_ = nullptr;
+  Handle package_ = nullptr;
+  Handle context_ = nullptr;
+};
+
+TEST_F(VTRunTest, PlainTextOfBreaksAndTotalsIntoAHandleAndAFileMatchesTheGolden) {
+  LoadStaff();
+  BuildStaffReport();
+  const std::string golden = ReadFile(std::string(kGoldens) + "/staff_plain.txt");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(RunToHandle(), golden);
+
+  const std::string path = sandbox_.Path("C/staff.txt");
+  uint8_t p[256];
+  PName(p, "C:\\staff.txt");
+  int16_t volume = -1;
+  ASSERT_EQ(VTRunToTextFile(context_, p, &volume, 0), 0);
+  int status = -1;
+  const std::string diff =
+      testkit::RunProgram("diff '" + std::string(kGoldens) + "/staff_plain.txt' '" + path + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << diff;
+}
+
+TEST_F(VTRunTest, DelimitersAreTheLowBytesAndAZeroFieldDelimiterWritesNul) {
+  LoadStaff();
+  Add(kVTField, {64, 10, 74, 100}, kName);
+  Add(kVTField, {64, 110, 74, 200}, kSalary);
+  SelectRecords({0, 1});
+  VTContext(context_)->fieldDelimiter = 0x100;  // the low byte: 0
+  VTContext(context_)->recordDelimiter = 0x10A;
+  EXPECT_EQ(RunToHandle(), std::string("Ann\0" "10\0\n" "Bob\0" "20\0\n", 16));
+}
+
+TEST_F(VTRunTest, AnEmptySelectionPrintsTheHeadersAndTheSummaryOnly) {
+  LoadStaff();
+  BuildStaffReport();
+  SelectRecords({});
+  // Headers of both levels once (no record: the notes are empty), no
+  // detail or footer; the summary's minimum and maximum of no value are
+  // empty, its sum 0.
+  EXPECT_EQ(RunToHandle(), "Staff\t\r\t\rGroup\t\r\t0\t\t\r");
+}
+
+TEST_F(VTRunTest, TotalsGoToTheRecordVariablesAndAnAverageOfNoValueIsNaN) {
+  LoadStaff();
+  // Level 0 only (no break level): a sum and an average written to variables.
+  for (int16_t s : {kHeader1, kHeader2, kFooter1, kFooter2})
+    VTSections(VTDoc(VTContext(context_)->document)->sectionTable)->records[s].sectionActive = 0;
+  const int32_t sum = Add(kVTField, {64, 10, 74, 100}, kSalary, kVTRecordTotals, 1);
+  PName(Object(sum)->recordVariable, "vSum");
+  const int32_t average = Add(kVTVariable, {64, 110, 74, 200}, 0, kVTRecordTotals, 3);
+  PName(Object(average)->objectName, "vRate");
+  PName(Object(average)->recordVariable, "vAverage");
+  SetReal("vRate", 2.5);
+  SetReal("vSum", -1);
+  SetReal("vAverage", -1);
+  EXPECT_EQ(RunToHandle(), "10\t2.5\t\r20\t2.5\t\r30\t2.5\t\r40\t2.5\t\r50\t2.5\t\r60\t2.5\t\r70\t2.5\t\r80\t2.5\t\r90\t2.5\t\r100\t2.5\t\r");
+  EXPECT_EQ(Real("vSum"), 550);
+  EXPECT_EQ(Real("vAverage"), 2.5);
+  SelectRecords({});
+  (void)RunToHandle();
+  EXPECT_EQ(Real("vSum"), 0);
+  EXPECT_TRUE(std::isnan(Real("vAverage"))) << Real("vAverage");
+}
+
+TEST_F(VTRunTest, HTMLWritesHeadPartsFontTagsMarkersAndFootAndReadsInBrowsers) {
+  LoadStaff();
+  SelectRecords({0, 8, 9});
+  VTAreaContext* c = VTContext(context_);
+  c->outputOptions = kVTOutputHTML;
+  c->textScope = 2;
+  VTPackageGlobals* g = VTPackage(package_);
+  PName(g->htmlHeadName, "vHead");
+  PName(g->htmlFootName, "vFoot");
+  SetText("vHead", "<html><head><title>Staff</title></head><body><table>\r");
+  SetText("vFoot", "</table></body></html>\r");
+  SetText("vClass", "name");
+  VTSectionTable* t = VTSections(VTDoc(c->document)->sectionTable);
+  t->records[kVTDetailSection].sectionExtras = Extras("<tr>\r", "</tr>\r");
+  t->records[kVTSummarySection].sectionExtras = Extras("<!-- summary -->", "<!-- done -->");
+  t->records[kHeader1].sectionExtras = Extras("<!-- group -->", "never");
+  const int32_t name = Add(kVTField, {64, 10, 74, 100}, kName);
+  Object(name)->extrasHandle = Extras("<td class='<%vClass%>'><%vNothing%>", "</td>");
+  const int32_t salary = Add(kVTField, {64, 110, 74, 200}, kSalary);
+  Object(salary)->extrasHandle = Extras("<td><font color='blue'>", "</td><!-- <% -->");
+  // A variable without a name: no value.
+  Object(Add(kVTVariable, {64, 210, 74, 300}))->extrasHandle = Extras("<td><font size='2'>", "</td>");
+  const std::string out = RunToHandle();
+  const std::string golden = ReadFile(std::string(kGoldens) + "/staff.html");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(out, golden);
+
+  QZ_REQUIRE_PROGRAM("xmllint", "libxml2-utils");
+  QZ_REQUIRE_PROGRAM("chromium", "chromium");
+  const std::string path = sandbox_.Path("C/staff.html");
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << out;
+  }
+  int status = -1;
+  const std::string lint = testkit::RunProgram("xmllint --html --noout '" + path + "' 2>&1", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(lint, "");
+  const std::string dom = testkit::RunProgram(
+      "chromium --headless --no-sandbox --disable-gpu --user-data-dir='" + sandbox_.Path("chromium") +
+          "' --dump-dom 'file://" + path + "' 2>/dev/null",
+      &status);
+  EXPECT_EQ(status, 0);
+  const size_t ann = dom.find("Ann"), ivy = dom.find("Ivy"), jo = dom.find("Jo...");
+  ASSERT_NE(ann, std::string::npos) << dom;
+  ASSERT_NE(ivy, std::string::npos) << dom;
+  ASSERT_NE(jo, std::string::npos) << dom;
+  EXPECT_LT(ann, ivy);
+  EXPECT_LT(ivy, jo);
+}
+
+TEST_F(VTRunTest, MarkersExpandInOnePassWithoutLimits) {
+  SetText("vA", "<%vB%>");
+  SetText("vB", "b");
+  const std::string longName(300, 'x');
+  const std::string longValue(600, 'v');
+  SetText("vLong", longValue);
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"a<%vA%>c", "a<%vB%>c"},          // a replacement is never rescanned
+      {"<%vB%><%vB%>\r", "bb"},          // every marker; CRs go
+      {"x<%vB", "x<%vB"},                // an unclosed marker stays text
+      {"<%" + longName + "%>y", "y"},    // a name past 255 characters has no value
+      {"[<%vLong%>]", "[" + longValue + "]"},
+      {std::string(700, 'p') + "<%vB%>", std::string(700, 'p') + "b"},
+  };
+  for (const auto& k : cases) {
+    uint8_t* out = nullptr;
+    int32_t n = 0;
+    VTExpandMarkers(reinterpret_cast<const uint8_t*>(k.in.data()), int32_t(k.in.size()), &out, &n);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), size_t(n)), k.out) << k.in.substr(0, 40);
+    delete[] out;
+  }
+}
+
+// A begun handle run positioned on the first record, for band tests.
+class VTBandTest : public VTRunTest {
+ protected:
+  void SetUp() override {
+    VTRunTest::SetUp();
+    LoadStaff();
+    out_ = AllocHandle(0);
+  }
+  void TearDown() override {
+    VTEndRun(context_, 1);
+    FreeHandle(out_);
+    VTRunTest::TearDown();
+  }
+  // The detail band's items, laid out.
+  std::vector<VTBandItem> Detail() {
+    EXPECT_EQ(VTBeginRun(context_, kVTRunHandle, 0), 1);
+    VTRun(VTContext(context_)->runRecord)->outputHandle = out_;
+    VTRun(VTContext(context_)->runRecord)->recordIndex = 1;
+    VTRun(VTContext(context_)->runRecord)->currentSection = kVTDetailSection;
+    VTFirstRecord(kPeople, 0, 0);
+    Handle items = VTBuildBandItems(context_, kVTDetailSection, true);
+    VTComputeItemValues(context_, items);
+    VTLayoutBand(context_, items);
+    std::vector<VTBandItem> out;
+    if (items) {
+      out.assign(reinterpret_cast<VTBandItem*>(*items), reinterpret_cast<VTBandItem*>(*items) + VTBandItemCount(items));
+      for (VTBandItem& i : out) {
+        values_.push_back(i.value ? std::string(*i.value, size_t(HandleByteSize(i.value))) : std::string("<none>"));
+        i.value = nullptr;
+      }
+    }
+    VTFreeBandItems(items);
+    return out;
+  }
+  Handle out_ = nullptr;
+  std::vector<std::string> values_;
+};
+
+TEST_F(VTBandTest, ARepeatedFieldStacksOneItemPerSelectedRecord) {
+  SelectRecords({0, 1, 2});
+  const int32_t slot = Add(kVTField, {64, 10, 74, 100}, kName, kVTRepeat | kVTUseVOffset);
+  Object(slot)->vOffset = 2;
+  const std::vector<VTBandItem> items = Detail();
+  ASSERT_EQ(items.size(), 3u);
+  for (int16_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(items[size_t(i)].repeatNumber, i + 1);
+    EXPECT_EQ(items[size_t(i)].liveRect.top, 64 + 12 * i);
+    EXPECT_EQ(items[size_t(i)].liveRect.bottom, 74 + 12 * i);
+  }
+  EXPECT_EQ(values_, (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+}
+
+TEST_F(VTBandTest, AnEmptyReplaceEmptyRowObjectRemovesItsRowAndPullsTheNextUp) {
+  Add(kVTVariable, {62, 10, 68, 100}, 0, kVTReplaceEmptyRow);  // no name: empty
+  AddText({62, 110, 68, 200}, "beside");
+  AddText({70, 10, 76, 100}, "below");
+  const std::vector<VTBandItem> items = Detail();
+  ASSERT_EQ(items.size(), 3u);
+  // Object order (the first object first) in a drawing run or by option;
+  // here the position order of a text run: the row, then the one below.
+  EXPECT_EQ(items[0].finished, 1);
+  EXPECT_EQ(items[1].finished, 1);
+  EXPECT_EQ(items[2].finished, 0);
+  EXPECT_EQ(items[2].liveRect.top, 62);
+  EXPECT_EQ(items[2].liveRect.bottom, 68);
+}
+
+TEST_F(VTBandTest, AGrowVFrameGrowsByItsWrappedTextsGrowth) {
+  const int32_t frame = Add(kVTRectangle, {61, 5, 79, 300}, 0, kVTGrowV);
+  const int32_t text = AddText({64, 10, 74, 100}, std::string(400, 'w').replace(0, 400, std::string(80, 'a') + std::string(
+      " words that wrap over several lines of a narrow object in its font and then some more words to wrap")));
+  Object(text)->objectFlags = kVTPrintVarDepth;
+  Object(text)->fontSize = 10;
+  const std::vector<VTBandItem> items = Detail();
+  ASSERT_EQ(items.size(), 2u);
+  const VTBandItem& f = items[0].objectIndex == frame ? items[0] : items[1];
+  const VTBandItem& t = items[0].objectIndex == text ? items[0] : items[1];
+  const int16_t growth = int16_t(t.liveRect.bottom - 74);
+  EXPECT_GT(growth, 20);
+  EXPECT_EQ(t.liveRect.top, 64);
+  EXPECT_EQ(f.liveRect.bottom - 79, growth);
+}
+
+TEST_F(VTRunTest, ABandCutByThePageContinuesWithTheItemsNotYetWritten) {
+  LoadStaff();
+  SelectRecords({0, 1, 2});
+  VTReportDocument* d = VTDoc(VTContext(context_)->document);
+  const VTRect page = {0, 0, 150, 600};
+  std::memcpy(*d->printRecord + 8, &page, sizeof page);
+  std::memcpy(*d->printRecord + 16, &page, sizeof page);
+  VTSectionTable* t = VTSections(d->sectionTable);
+  for (int16_t s : {kHeader1, kHeader2, kFooter1, kFooter2}) t->records[s].sectionActive = 0;
+  // Header 0-20, detail 20-100, summary 100-120, footer 120-140: a body of
+  // 130 holds the header, one detail and 30 of the next.
+  t->records[0].markerRect.top = 20;
+  t->records[kVTDetailSection].markerRect.top = 100;
+  t->records[kVTSummarySection].markerRect.top = 120;
+  t->records[kVTPageFooter].markerRect.top = 140;
+  Add(kVTField, {22, 10, 32, 100}, kName);
+  Add(kVTField, {90, 10, 98, 100}, kSalary);
+  VTContext(context_)->textScope = 1;
+  PName(VTPackage(package_)->runVariableNames[kVTRunPage], "vPage");
+  PName(VTPackage(package_)->runVariableNames[kVTRunRecord], "vRecord");
+  PName(VTPackage(package_)->runVariableNames[kVTRunArea], "vArea");
+  EXPECT_EQ(RunToHandle(), "\rAnn\t10\t\rBob\t20\t\rCy\t30\t\r\r");
+  // Three pages: the header and a detail and a part, the rest of it and
+  // the last detail, the summary.
+  EXPECT_EQ(Number("vPage"), 3);
+  EXPECT_EQ(Number("vRecord"), 3);
+  EXPECT_EQ(Number("vArea"), double(VTContext(context_)->reference));
+}
+
+TEST_F(VTRunTest, CommandPeriodStopsATextRunWithoutItsFootTextAndOKStays1) {
+  LoadStaff();
+  Add(kVTField, {64, 10, 74, 100}, kName);
+  VTContext(context_)->outputOptions = kVTOutputHTML;
+  PName(VTPackage(package_)->htmlHeadName, "vHead");
+  PName(VTPackage(package_)->htmlFootName, "vFoot");
+  SetText("vHead", "<p>");
+  SetText("vFoot", "</p>");
+  SetReal("OK", 0);
+  VTPostCommandKey('.');
+  EXPECT_EQ(RunToHandle(), "<p>");
+  EXPECT_EQ(Real("OK"), 1);
+  // The cancel is spent: the next run is whole.
+  EXPECT_EQ(RunToHandle().substr(0, 3), "<p>");
+  EXPECT_EQ(RunToHandle().substr(RunToHandle().size() - 4), "</p>");
+}
+
+// The three-page layout of the continued band, with a rectangle drawn on
+// its left and bottom edges in each detail band.
+class VTPicturesTest : public VTRunTest {
+ protected:
+  void SetUp() override {
+    VTRunTest::SetUp();
+    LoadStaff();
+    SelectRecords({0, 1, 2});
+    VTReportDocument* d = VTDoc(VTContext(context_)->document);
+    const VTRect page = {0, 0, 150, 300};
+    std::memcpy(*d->printRecord + 8, &page, sizeof page);
+    std::memcpy(*d->printRecord + 16, &page, sizeof page);
+    VTSectionTable* t = VTSections(d->sectionTable);
+    for (int16_t s : {kHeader1, kHeader2, kFooter1, kFooter2}) t->records[s].sectionActive = 0;
+    t->records[0].markerRect.top = 20;
+    t->records[kVTDetailSection].markerRect.top = 100;
+    t->records[kVTSummarySection].markerRect.top = 120;
+    t->records[kVTPageFooter].markerRect.top = 140;
+    Add(kVTField, {22, 10, 32, 100}, kName);
+    Add(kVTField, {90, 10, 98, 100}, kSalary);
+    const int32_t box = Add(kVTRectangle, {40, 10, 60, 100}, 0, 1 | 8);
+    Object(box)->lineWidth = 2;
+  }
+  // The picture as a PICT file holds it: 512 bytes of header, then the
+  // picture with its size and frame words big-endian.
+  static std::string PictFile(Handle picture) {
+    std::string bytes(*picture, size_t(HandleByteSize(picture)));
+    for (size_t i = 0; i + 1 < 10 && i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+    return std::string(512, '\0') + bytes;
+  }
+};
+
+// Page 1 played back: the header's name, the rectangle of record 1 with its
+// left and bottom edges only, the first detail's salary.
+void ExpectFirstPage(Handle picture) {
+  GrafPtr kept = CurrentPort();
+  GrafPtr world = nullptr;
+  const Rect bounds = {0, 0, 150, 300};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  EraseRectArea(&bounds);
+  ASSERT_EQ(DrawPictureInRect(reinterpret_cast<PicHandle>(picture), &bounds), 0);
+  const gfx::Surface* pixels = PortSurface(world);
+  ASSERT_NE(pixels, nullptr);
+  auto black = [&](int32_t h, int32_t v) { return (pixels->PixelAt(h, v) & gfx::kColorMask) == gfx::MakeColor(0, 0, 0); };
+  EXPECT_TRUE(black(10, 50));   // left edge
+  EXPECT_TRUE(black(50, 59));   // bottom edge
+  EXPECT_FALSE(black(50, 40));  // no top edge
+  EXPECT_FALSE(black(99, 50));  // no right edge
+  EXPECT_TRUE(testkit::MatchesGolden(*pixels, QZ_VTPRO_GOLDENS, QZ_PLUGINS_IMAGES, "pictures_page1", {8, 40}));
+  SetCurrentPort(kept);
+  DisposeOffscreenWorld(world);
+}
+
+TEST_F(VTPicturesTest, ARunWithoutANameAnswersItsPageCount) {
+  SetReal("OK", 0);
+  EXPECT_EQ(VTRunToPictures(context_, reinterpret_cast<const uint8_t*>("\0"), 4), 3);
+  EXPECT_EQ(Number("OK"), 1);
+  EXPECT_EQ(VTContext(context_)->runRecord, nullptr);
+}
+
+TEST_F(VTPicturesTest, ARunIntoAPictureArrayFillsItWithPicturesThatDecode) {
+  QZ_REQUIRE_PROGRAM("identify", "imagemagick");
+  uint8_t name[32];
+  PName(name, "aPages");
+  TaggedValue array;
+  std::memset(&array, 0, sizeof array);
+  array.tag = kTagPictureArray;
+  Handle elements = AllocZeroedHandle(int32_t(sizeof(Handle)));
+  std::memcpy(array.payload + 4, &elements, sizeof elements);
+  SetProcessVariable(name, &array);
+  uint8_t text[32];
+  PName(text, "vText");
+  SetText("vText", "no pictures");
+  EXPECT_EQ(VTRunToPictures(context_, text, 4), -8002);
+
+  EXPECT_EQ(VTRunToPictures(context_, name, 4), 0);
+  EXPECT_EQ(Number("OK"), 1);
+  TaggedValue pages;
+  GetProcessVariable(name, &pages);
+  ASSERT_EQ(pages.tag, kTagPictureArray);
+  int32_t count = 0;
+  std::memcpy(&count, pages.payload, 4);
+  ASSERT_EQ(count, 3);
+  Handle stored;
+  std::memcpy(&stored, pages.payload + 4, sizeof stored);
+  for (int32_t i = 1; i <= count; ++i) {
+    SCOPED_TRACE(i);
+    Handle picture;
+    std::memcpy(&picture, *stored + i * int32_t(sizeof(Handle)), sizeof picture);
+    ASSERT_NE(picture, nullptr);
+    uint16_t size;
+    std::memcpy(&size, *picture, 2);
+    EXPECT_EQ(size, uint16_t(HandleByteSize(picture)));
+    const std::string path = sandbox_.Path("C/page" + std::to_string(i) + ".pict");
+    {
+      std::ofstream f(path, std::ios::binary);
+      f << PictFile(picture);
+    }
+    int status = -1;
+    const std::string info = testkit::RunProgram("identify -format '%m %wx%h' 'PICT:" + path + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << info;
+    EXPECT_EQ(info.substr(0, 5), "PICT ") << info;
+    int16_t frame[4];
+    std::memcpy(frame, *picture + 2, sizeof frame);
+    EXPECT_EQ(frame[2] - frame[0], 150);
+    EXPECT_EQ(frame[3] - frame[1], 300);
+    if (i == 1) ExpectFirstPage(picture);
+  }
+}
+
+TEST_F(VTRunTest, ThirtyLinesWithRoomForTenDrawTenAndContinueAtTheEleventh) {
+  ASSERT_EQ(VTBeginRun(context_, kVTRunPictures, 0), 1);
+  VTRunRecord* run = VTRun(VTContext(context_)->runRecord);
+  GrafPtr kept = CurrentPort();
+  SetCurrentPort(run->world);
+  const int32_t slot = AddText({64, 10, 74, 500}, "");
+  VTObjectRecord o = *Object(slot);
+  o.fontSize = 10;
+  FontInfo metrics{};
+  int16_t font = 0;
+  FontNumberByName(o.fontName, &font);
+  SetTextFont(font);
+  SetTextSize(10);
+  GetFontMetrics(&metrics);
+  const int16_t line = int16_t(metrics.ascent + metrics.descent + metrics.leading);
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + (i < 30 ? "\r" : "");
+  VTBandItem item{};
+  item.value = BytesHandle(text);
+  const VTRect r = {100, 10, int16_t(100 + 30 * line), 500};
+  // Room for lines 0 to 9: line 10's descent passes the body.
+  run->currentSection = kVTDetailSection;
+  run->bodyBottom = int16_t(r.top + 10 * line + metrics.ascent + metrics.descent - 1);
+  const int16_t need = VTDrawItemText(context_, o, &item, r);
+  EXPECT_EQ(item.linesDone, 10);
+  EXPECT_EQ(item.finished, 0);
+  EXPECT_EQ(need, run->bodyBottom + line - (r.top + 10 * line + metrics.ascent));
+  // The next page: the band moved up by what was printed.
+  run->bodyBottom = 2000;
+  const VTRect next = {int16_t(r.top - 10 * line), r.left, int16_t(r.bottom - 10 * line), r.right};
+  EXPECT_EQ(VTDrawItemText(context_, o, &item, next), 0);
+  EXPECT_EQ(item.finished, 1);
+  FreeHandle(item.value);
+  SetCurrentPort(kept);
+  VTEndRun(context_, 1);
+}
+
+TEST_F(VTPicturesTest, AnArrayOfMoreThan99PagesGetsEveryPage) {
+  VTReportDocument* d = VTDoc(VTContext(context_)->document);
+  d->dataSourceKind = 2;  // a fixed count: no records loaded
+  d->sourceValue = 120;
+  VTSections(d->sectionTable)->records[kVTDetailSection].pageBreakMode = 3;
+  uint8_t name[32];
+  PName(name, "aPages");
+  TaggedValue array;
+  std::memset(&array, 0, sizeof array);
+  array.tag = kTagPictureArray;
+  Handle elements = AllocZeroedHandle(int32_t(sizeof(Handle)));
+  std::memcpy(array.payload + 4, &elements, sizeof elements);
+  SetProcessVariable(name, &array);
+  EXPECT_EQ(VTRunToPictures(context_, name, 4), 0);
+  TaggedValue pages;
+  GetProcessVariable(name, &pages);
+  int32_t count = 0;
+  std::memcpy(&count, pages.payload, 4);
+  EXPECT_EQ(count, 120);
+  Handle stored;
+  std::memcpy(&stored, pages.payload + 4, sizeof stored);
+  ASSERT_GE(HandleByteSize(stored), 121 * int32_t(sizeof(Handle)));
+  for (int32_t i = 1; i <= count; ++i) {
+    Handle picture;
+    std::memcpy(&picture, *stored + i * int32_t(sizeof(Handle)), sizeof picture);
+    EXPECT_NE(picture, nullptr) << i;
+  }
+}
+
+}  // namespace
