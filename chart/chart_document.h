@@ -39,6 +39,17 @@ struct ChartEnableEntry {
   uint32_t marks;
 };
 
+// The read state of a document stream (chart/document/chart_reader.h).
+struct ChartStream {
+  Handle source;      // null when reading a file
+  int16_t fileRef;
+  int32_t position;   // handle source
+  int32_t size;
+  int16_t error;      // the first error; every later read answers it
+  int32_t version;    // the document version read
+  bool swap;          // the stream is in the other byte order
+};
+
 struct ChartDocument {
   Handle next;                   // 0: next document of the package list
   uint8_t firstEventDone;        // 4
@@ -69,6 +80,11 @@ struct ChartDocument {
   int32_t notifyMask;            // 1530: bit n-1 reports state n
   uint8_t userMethod[32];        // 1534: PString, at most 31 characters
   Handle objects;                // the top-level object list
+  Handle selection;              // the selection group (its members are shared)
+  Handle editingText;            // the text object being edited, or null
+  Handle printRecord;            // 120 bytes, or null
+  Handle links;                  // the first link of the chain, or null
+  ChartStream stream;
   Handle singleObject1566;       // 1566
   Handle singleObject1570;       // 1570
   uint8_t modified;              // 1846
