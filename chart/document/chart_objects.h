@@ -121,3 +121,58 @@ constexpr int32_t kLinkNext = 40;
 constexpr int32_t kLinkBlockBytes = 44;
 void DisposeLinks(Handle* first);
 Handle NextLink(Handle link);
+
+// Flags (the group forms apply to every member, depth first).
+void SetObjectVisible(bool visible, Handle object);
+bool IsObjectVisible(Handle object);
+void SetObjectSelected(bool select, Handle object);
+void SetListSelected(bool select, Handle list);
+int32_t CountSelected(Handle list);
+void SetObjectChanged(bool changed, Handle object);
+void SetListChanged(bool changed, Handle list);
+void SetObjectId(int32_t id, Handle object);
+void SetObjectStyle(int32_t style, Handle object);
+void SetObjectAngle(int16_t angle, Handle object);
+
+// Lists.
+int16_t ConcatChartObjectLists(Handle source, Handle destination);
+void CompactChartObjectList(Handle list);
+// -1 the top-level list, 0 the selection's members, above 0 a new one-entry
+// list of that object (*isNew: the caller frees the shell).
+int16_t ResolveObjectSet(ChartDocument* document, bool searchGroups, int32_t number, bool* isNew, Handle* list);
+
+// Names: the link record behind the fixed part (stamp, type, name).
+struct ObjectName {
+  uint32_t stamp;
+  uint32_t type;
+  uint8_t name[256];  // at most 246 characters
+};
+void GetObjectName(Handle object, ObjectName* out);
+int16_t SetObjectName(Handle object, const ObjectName* name);
+void ClearObjectName(Handle object);
+
+// Geometry in document units: rectangles are top, left, bottom, right with
+// top >= bottom.
+struct ObjectRect {
+  int32_t top, left, bottom, right;
+};
+ObjectRect GetStoredBounds(Handle object);
+void StoreObjectBounds(const ObjectRect& r, Handle object);
+ObjectRect UnionBounds(const ObjectRect& a, const ObjectRect& b);
+// Turned objects give the box of their turned corners; a group the union of
+// its members.
+ObjectRect GetObjectBounds(ChartDocument* document, Handle object);
+void GetObjectSize(Handle object, int32_t* width, int32_t* height);
+void GetObjectCentre(Handle object, int32_t* v, int32_t* h);
+int32_t ObjectIconIndex(Handle object);
+void BoundsToReals(ChartDocument* document, const ObjectRect* bounds, int32_t first, double* slots);
+void MoveObject(ChartDocument* document, int32_t dh, int32_t dv, Handle object);
+void MoveObjects(ChartDocument* document, int32_t dh, int32_t dv, Handle list);
+void RecomputeObjectBounds(ChartDocument* document, Handle object);
+// Scales about (originH, originV) by 16.16 factors; answers whether the
+// layout must be recomputed.
+bool ScaleObject(ChartDocument* document, int32_t originH, int32_t originV, int32_t factorH, int32_t factorV,
+                 Handle object);
+void ScaleRect(int32_t originH, int32_t originV, int32_t factorH, int32_t factorV, ObjectRect* r);
+// A target 0 wide or high counts as 576 units.
+void ResizeObjectTo(ChartDocument* document, Handle object, const ObjectRect& target);
