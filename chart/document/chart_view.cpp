@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "chart/chart_toolbox.h"
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
 #include "platform/qd/fixed_math.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
@@ -11,12 +13,6 @@
 namespace {
 
 bool ZoomIsOne(const ChartDocument* d) { return d->view.zoom == kChartUnitZoom; }
-
-int32_t FixRound(Fixed v) {
-  const int64_t m = v < 0 ? -int64_t(v) : int64_t(v);
-  const int32_t r = int32_t((m + 0x8000) >> 16);
-  return v < 0 ? -r : r;
-}
 
 Fixed IntToFixed(int32_t v) { return Fixed(uint32_t(v) << 16); }
 
@@ -172,6 +168,12 @@ void InvertChartMatrix(const ChartMatrix* in, ChartMatrix* out) {
   out->tx = e[2][0];
   out->ty = e[2][1];
   Recompute(out);
+}
+
+int32_t FixRound(Fixed v) {
+  const int64_t m = v < 0 ? -int64_t(v) : int64_t(v);
+  const int32_t r = int32_t((m + 0x8000) >> 16);
+  return v < 0 ? -r : r;
 }
 
 int32_t RoundDocToPixel(int32_t length) {

@@ -53,6 +53,8 @@ Fixed DegreesToRadians(int32_t degrees);
 
 // Scalar conversions (no matrix).
 int32_t RoundDocToPixel(int32_t length);
+// Halves away from zero.
+int32_t FixRound(Fixed value);
 int32_t PixelToDocUnits(int16_t pixels);
 inline Fixed DocToFixedPixel100(int32_t length) { return Fixed(uint32_t(length) << 6); }
 inline int32_t FixedPixelToDoc100(Fixed pixels) { return pixels >> 6; }
