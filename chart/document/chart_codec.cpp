@@ -35,7 +35,6 @@ CHART_LAYOUT(kLineObject, 64, {30, 16, T::kFill}, {48, 16, T::k32})
 CHART_LAYOUT(kTextRecord, 18, {2, 16, T::k16})
 CHART_LAYOUT(kTextRun, 20, {0, 4, T::k32}, {4, 6, T::k16}, {12, 2, T::k16}, {14, 6, T::k16})
 CHART_LAYOUT(kTextReference, 14, {0, 12, T::k16})
-CHART_LAYOUT(kPictureHead, 10, {0, 10, T::k16})
 CHART_LAYOUT(kChartHead, 226, {4, 4, T::k32}, {8, 24, T::k16}, {36, 8, T::k16}, {88, 2, T::k16}, {100, 2, T::k16})
 CHART_LAYOUT(kLegend, 64, {6, 8, T::k16}, {14, 16, T::kFill}, {30, 14, T::kShortFill}, {44, 6, T::k16},
              {54, 6, T::k16})

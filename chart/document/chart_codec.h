@@ -85,7 +85,6 @@ extern const Layout kLineObject;      // kind 8
 extern const Layout kTextRecord;      // alignment, line break, 2 rectangles
 extern const Layout kTextRun;         // 20 bytes of a style run
 extern const Layout kTextReference;   // six 16-bit fields
-extern const Layout kPictureHead;     // 16-bit size, then its frame
 extern const Layout kChartHead;      // bytes 0-225 (without the reals)
 extern const Layout kLegend;          // 64 bytes at 226
 extern const Layout kShortFillEntry;  // 14 bytes

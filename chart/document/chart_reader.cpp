@@ -216,7 +216,7 @@ int16_t Reader::ReadObject(Handle* out, int32_t depth) {
     case kPictureKind: {
       Handle picture = nullptr;
       e = ReadCounted(&picture);
-      if (e == 0 && picture != nullptr && foreign()) TurnBlock(Bytes(picture), HandleByteSize(picture), kPictureHead);
+      // A picture is big-endian in memory and in every stream: copied as stored.
       if (e == 0) SetSlotHandle(p + kPictureHandle, picture);
       break;
     }
@@ -312,6 +312,8 @@ int16_t Reader::ReadTextData(Handle object) {
     const Rect destination = RectAt(record, 2);
     const Rect view = RectAt(record, 10);
     TextEditRecord* te = TextEditNewStyled(&destination, &view);
+    // Read, not shown: the record draws only when its object is drawn.
+    te->inPort = nullptr;
     const int8_t alignment = int8_t(record[0]);
     TextEditSetAlignment(alignment == 0 ? kTextEditAlignLeft : alignment, te);
     te->breakOnlyAtReturns = record[1] != 0;

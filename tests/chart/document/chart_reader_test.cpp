@@ -209,7 +209,7 @@ TEST(ChartReader, FieldsOfTheReadDocument) {
   Handle picture = ListEntry(d->objects, 2);
   EXPECT_EQ(S16(Bytes(picture), 28), 30);
   EXPECT_EQ(Bytes(picture)[1], 13);
-  EXPECT_EQ(S16(Bytes(SlotHandle(SlotIn(picture, kPictureHandle))), 8), 10);
+  EXPECT_EQ(LoadBE16(Bytes(SlotHandle(SlotIn(picture, kPictureHandle))) + 8), 10);  // copied as stored
 
   Handle chart = SlotHandle(SlotIn(ListEntry(d->objects, 3), kChartRecordSlot));
   ASSERT_NE(chart, nullptr);

@@ -88,7 +88,7 @@ class Block {
   // A FillSpec: kind, colour (never reversed), pattern word, width.
   void Fill(int32_t at, int32_t kind, uint32_t colour, int32_t word, int32_t width, bool full) {
     P8(at, kind);
-    StoreBE32(&bytes[size_t(at + 2)], colour);
+    StoreLE32(&bytes[size_t(at + 2)], colour);  // a colour value, never reversed
     if (kind == 1) P16(at + 6, word);
     else StoreLE16(&bytes[size_t(at + 6)], uint16_t(word));
     bytes[size_t(at + 8)] = 0x55;
@@ -332,11 +332,8 @@ inline std::vector<uint8_t> Document(bool big, int32_t version = 9, bool objects
   picture.P8(52, 1);
   picture.P16(58, 3), picture.P16(60, 4);
   PutObject(s, picture);
-  Block pict(14, big);
-  pict.P16(0, 14);
-  pict.Rect16(2, 0, 0, 10, 10);
-  pict.Text(10, "\x00\x11\x02\xFF");
-  s.Counted(pict.bytes);
+  // A version-1 picture (big-endian in every stream): a painted square.
+  s.Counted(std::vector<uint8_t>{0, 22, 0, 0, 0, 0, 0, 10, 0, 10, 0x11, 0x01, 0x31, 0, 2, 0, 2, 0, 8, 0, 8, 0xFF});
   // 3 chart.
   PutObject(s, ObjectBlock(big, 3, 34, 3, 0x0004));
   PutChart(s, version, chartHead);
