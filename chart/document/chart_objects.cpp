@@ -7,6 +7,7 @@
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_record.h"
 #include "chart/engine/chart_services.h"
+#include "chart/document/chart_text_bridge.h"
 #include "chart/document/chart_view.h"
 #include "platform/base/ref_table.h"
 #include "platform/qd/fixed_math.h"
@@ -68,7 +69,7 @@ void DisposeChartObject(ChartDocument* document, Handle* object) {
       case kTextKind: {
         TextEditRecord* te = ObjectTextEdit(h);
         SetObjectTextEdit(h, nullptr);
-        if (te != nullptr) TextEditDispose(te);
+        DisposeText(&te);
         Handle references = TakeSlotHandle(p + kTextReferences);
         DisposeHandleList(&references);
         FreeSlotHandle(p + kObjectCachedDrawing);

@@ -6,6 +6,7 @@
 #include "chart/chart_memory.h"
 #include "chart/document/chart_codec.h"
 #include "chart/document/chart_objects.h"
+#include "chart/document/chart_text_bridge.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_lists.h"
 #include "chart/engine/chart_record.h"
@@ -311,26 +312,20 @@ int16_t Reader::ReadTextData(Handle object) {
   if (e == 0) {
     const Rect destination = RectAt(record, 2);
     const Rect view = RectAt(record, 10);
-    TextEditRecord* te = TextEditNewStyled(&destination, &view);
-    // Read, not shown: the record draws only when its object is drawn.
-    te->inPort = nullptr;
-    const int8_t alignment = int8_t(record[0]);
-    TextEditSetAlignment(alignment == 0 ? kTextEditAlignLeft : alignment, te);
+    TextEditRecord* te = NewStyledText(&destination, &view);
+    SetTextAlignment(d, false, int8_t(record[0]), te);
     te->breakOnlyAtReturns = record[1] != 0;
-    const int32_t length = ChartHandleSize(characters);
-    if (length > 0) TextEditSetText(*characters, length, te);
+    Handle scrap = nullptr;
     if (!runs.empty()) {
-      const std::vector<uint8_t> scrap = EncodeStyleScrap(runs);
-      Handle h = NewChartHandle(int32_t(scrap.size()));
-      if (h == nullptr) {
-        e = Fail(ChartMemoryError());
-      } else {
-        std::memcpy(*h, scrap.data(), scrap.size());
-        TextEditApplyStyleScrap(0, te->teLength, h, false, te);
-        DisposeChartHandle(h);
-      }
+      const std::vector<uint8_t> bytes = EncodeStyleScrap(runs);
+      scrap = NewChartHandle(int32_t(bytes.size()));
+      if (scrap == nullptr) e = Fail(ChartMemoryError());
+      else std::memcpy(*scrap, bytes.data(), bytes.size());
     }
-    TextEditRelayout(te);
+    if (e == 0) InsertStyledText(d, false, characters == nullptr ? nullptr : *characters, ChartHandleSize(characters),
+                                 scrap, te);
+    DisposeChartHandle(scrap);
+    RelayoutText(te);
     SetObjectTextEdit(object, te);
   }
   DisposeChartHandle(characters);
