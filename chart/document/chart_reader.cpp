@@ -1,5 +1,6 @@
 #include "chart/document/chart_reader.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "chart/engine/chart_record.h"
 #include "chart/engine/chart_services.h"
 #include "platform/fs/data_forks.h"
+#include "platform/mem/handles.h"
 #include "platform/tbx/text_edit.h"
 
 using namespace chart_layout;
@@ -607,6 +609,153 @@ int16_t Reader::ReadLinks() {
 
 }  // namespace
 
+namespace {
+
+// The settings block and the print record into the document.
+int16_t ReadSettingsPart(Reader& r) {
+  ChartDocument* document = r.d;
+  int16_t e = 0;
+  std::memset(document->settings, 0, kChartSettingsBytes);
+  int32_t stored = 0;
+  e = r.Read32(&stored);
+  if (e == 0) e = stored < 0 ? r.Fail(kChartNotDocument) : r.ReadClipped(stored, document->settings, kChartSettingsBytes);
+  if (e == 0 && r.foreign()) TurnBlock(document->settings, stored, kSettings);
+  int16_t printLength = 0;
+  if (e == 0) e = r.Read16(&printLength);
+  if (e == 0 && printLength < 0) e = r.Fail(kChartNotDocument);
+  if (e == 0) {
+    document->printRecord = NewChartHandle(kPrintRecordBytes);
+    if (document->printRecord == nullptr) e = r.Fail(ChartMemoryError());
+  }
+  if (e == 0 && printLength > 0) {
+    e = r.ReadClipped(printLength, Bytes(document->printRecord), kPrintRecordBytes);
+    if (e == 0 && r.foreign()) TurnBlock(Bytes(document->printRecord), printLength, kPrintRecord);
+  }
+  return e;
+}
+
+// The signature's first place in the block, native order first, then the
+// other (*swap set).
+int32_t FindEmbeddedChart(Handle block, bool* swap) {
+  *swap = false;
+  const int32_t size = HandleByteSize(block);
+  const uint8_t* p = Bytes(block);
+  for (int pass = 0; pass < 2; ++pass) {
+    uint8_t key[4];
+    StoreLE32(key, pass == 0 ? kSignature : ByteSwap32(kSignature));
+    for (int32_t at = 0; at + 4 <= size; ++at)
+      if (std::memcmp(p + at, key, 4) == 0) {
+        *swap = pass == 1;
+        return at;
+      }
+  }
+  return -1;
+}
+
+}  // namespace
+
+int16_t ReadEmbeddedChartFromBlock(ChartDocument* document, Handle block, Handle* objects, Handle* links) {
+  *objects = nullptr;
+  *links = nullptr;
+  if (block == nullptr) return kChartNotDocument;
+  bool swap = false;
+  const int32_t at = FindEmbeddedChart(block, &swap);
+  if (at < 0) return kChartNotDocument;
+  const int32_t size = HandleByteSize(block);
+  if (int64_t(size) - at < kEmbeddedHeaderBytes) return kChartNotDocument;
+  uint8_t header[kEmbeddedHeaderBytes];
+  std::memcpy(header, Bytes(block) + at, kEmbeddedHeaderBytes);
+  if (swap) TurnBlock(header, kEmbeddedHeaderBytes, kEmbeddedHeader);
+  const int32_t version = S32(header, 4);
+  if (version < kChartOldestVersion) return kChartVersionTooOld;
+  if (version > kChartNewestVersion) return kChartVersionTooNew;
+  // A document to keep the read state in when the caller gives none.
+  ChartDocument* scratch = nullptr;
+  ChartDocument* d = document;
+  if (d == nullptr) {
+    scratch = static_cast<ChartDocument*>(std::calloc(1, sizeof(ChartDocument)));
+    if (scratch == nullptr) return -108;
+    d = scratch;
+  }
+  Reader r{d};
+  // Each part is read as a stream of its own bytes.
+  auto part = [&](int32_t offsetAt) -> int32_t {
+    const int32_t offset = S32(header, offsetAt), length = S32(header, offsetAt + 4);
+    if (length < 1) return 0;
+    if (offset < 0 || int64_t(at) + offset + length > size) return -1;
+    d->stream = ChartStream{};
+    d->stream.source = block;
+    d->stream.position = at + offset;
+    d->stream.size = at + offset + length;
+    d->stream.swap = swap;
+    d->stream.version = version;
+    return length;
+  };
+  int16_t e = 0;
+  Handle list = nullptr;
+  const Handle keptObjects = d->objects, keptLinks = d->links;
+  if (document != nullptr) {
+    const int32_t length = part(12);
+    if (length < 0) e = kChartNotDocument;
+    else if (length > 0) {
+      Handle kept = d->printRecord;
+      d->printRecord = nullptr;
+      e = ReadSettingsPart(r);
+      if (e == 0) DisposeChartHandle(kept);
+      else {
+        DisposeChartHandle(d->printRecord);
+        d->printRecord = kept;
+      }
+    }
+  }
+  int32_t objectLength = 0;
+  if (e == 0) {
+    objectLength = part(20);
+    if (objectLength < 0) e = kChartNotDocument;
+    else if (objectLength > 0) e = r.ReadObjectList(&list, 0);
+  }
+  if (e == 0 && document != nullptr && objectLength > 0) {
+    const int32_t length = part(28);
+    if (length < 0) {
+      e = kChartNotDocument;
+    } else if (length > 0) {
+      // The links name the objects just read.
+      d->objects = list;
+      d->links = nullptr;
+      e = r.ReadLinks();
+      *links = d->links;
+      if (e != 0) DisposeLinks(links);
+    }
+  }
+  d->objects = keptObjects;
+  d->links = keptLinks;
+  if (e != 0) DisposeChartObjectList(d, &list);
+  *objects = list;
+  const int32_t keptVersion = d->stream.version;
+  d->stream = ChartStream{};
+  d->stream.version = document != nullptr ? keptVersion : 0;
+  std::free(scratch);
+  return e;
+}
+
+int16_t RemoveEmbeddedChart(Handle block) {
+  if (block == nullptr) return 0;
+  bool swap = false;
+  const int32_t at = FindEmbeddedChart(block, &swap);
+  const int32_t size = HandleByteSize(block);
+  if (at <= 0 || int64_t(size) - at < kEmbeddedHeaderBytes) return 0;
+  uint8_t header[kEmbeddedHeaderBytes];
+  std::memcpy(header, Bytes(block) + at, kEmbeddedHeaderBytes);
+  if (swap) TurnBlock(header, kEmbeddedHeaderBytes, kEmbeddedHeader);
+  int64_t total = S32(header, 8);
+  if (total < kEmbeddedHeaderBytes) return kChartNotDocument;
+  if (at + total > size) total = size - at;
+  std::memmove(Bytes(block) + at, Bytes(block) + at + total, size_t(size - at - total));
+  // The block is the caller's, not one of the package's handles.
+  ResizeHandle(block, int32_t(size - total));
+  return int16_t(LastMemoryError());
+}
+
 int16_t ChartStreamRead(int32_t count, void* destination, ChartDocument* document) {
   ChartStream& s = document->stream;
   if (s.error != 0) return s.error;
@@ -649,23 +798,7 @@ int16_t ReadChartDocument(ChartDocument* document, Handle source, int16_t fileRe
   }
   s.version = version;
   DisposeChartContents(document);
-  // The settings and the print record.
-  std::memset(document->settings, 0, kChartSettingsBytes);
-  int32_t stored = 0;
-  e = r.Read32(&stored);
-  if (e == 0) e = stored < 0 ? r.Fail(kChartNotDocument) : r.ReadClipped(stored, document->settings, kChartSettingsBytes);
-  if (e == 0 && r.foreign()) TurnBlock(document->settings, stored, kSettings);
-  int16_t printLength = 0;
-  if (e == 0) e = r.Read16(&printLength);
-  if (e == 0 && printLength < 0) e = r.Fail(kChartNotDocument);
-  if (e == 0) {
-    document->printRecord = NewChartHandle(kPrintRecordBytes);
-    if (document->printRecord == nullptr) e = r.Fail(ChartMemoryError());
-  }
-  if (e == 0 && printLength > 0) {
-    e = r.ReadClipped(printLength, Bytes(document->printRecord), kPrintRecordBytes);
-    if (e == 0 && r.foreign()) TurnBlock(Bytes(document->printRecord), printLength, kPrintRecord);
-  }
+  e = ReadSettingsPart(r);
   if (e == 0) e = r.ReadObjectList(&document->objects, 0);
   if (e == 0) e = r.ReadLinks();
   if (e != 0) DisposeChartContents(document);

@@ -328,3 +328,80 @@ TEST(ChartReader, EveryCutAndDamagedByteFailsCleanly) {
   }
   EXPECT_EQ(GuardedChartHandleCount(), before);
 }
+
+namespace {
+
+// The fixture's parts behind an embedded header, after some picture bytes.
+std::vector<uint8_t> EmbeddedBlock(bool big, int32_t version = 9) {
+  const std::vector<uint8_t> whole = chart_fixture::Document(big);
+  const size_t settings = chart_fixture::Document(big, 9, false).size() - 14 - 4;  // less both empty counts
+  const size_t links = 2 + (36 + 2 + 4) + (36 + 2 + 8);
+  const size_t objects = whole.size() - 14 - settings - links;
+  std::vector<uint8_t> out = {'P', 'I', 'C', 'T', 'd', 'a', 't', 'a'};
+  chart_fixture::Block header(64, big);
+  std::memcpy(header.bytes.data(), big ? "CTDC" : "CDTC", 4);
+  header.P32(4, uint32_t(version));
+  header.P32(8, uint32_t(64 + whole.size() - 14));
+  header.P32(12, 64);
+  header.P32(16, uint32_t(settings));
+  header.P32(20, uint32_t(64 + settings));
+  header.P32(24, uint32_t(objects));
+  header.P32(28, uint32_t(64 + settings + objects));
+  header.P32(32, uint32_t(links));
+  out.insert(out.end(), header.bytes.begin(), header.bytes.end());
+  out.insert(out.end(), whole.begin() + 14, whole.end());
+  out.push_back(0xAB);  // what follows the embedded document stays
+  return out;
+}
+
+}  // namespace
+
+TEST(ChartReader, EmbeddedDocumentsInEitherOrder) {
+  Doc reference;
+  ASSERT_EQ(reference.Read(chart_fixture::Document(false)), 0);
+  for (bool big : {false, true}) {
+    Doc doc;
+    Handle block = HandleOf(EmbeddedBlock(big));
+    Handle objects = nullptr, links = nullptr;
+    ASSERT_EQ(ReadEmbeddedChartFromBlock(doc.d, block, &objects, &links), 0) << big;
+    EXPECT_EQ(ListCount(objects), 9);
+    EXPECT_EQ(Hex(doc.d->settings, kChartSettingsBytes), Hex(reference.d->settings, kChartSettingsBytes));
+    ASSERT_NE(links, nullptr);
+    EXPECT_EQ(ObjectId(ListEntry(SlotHandle(SlotIn(NextLink(links), kLinkObjects)), 2)), 12);
+    EXPECT_EQ(FindObjectById(true, 12, objects), ListEntry(SlotHandle(SlotIn(NextLink(links), kLinkObjects)), 2));
+    EXPECT_EQ(doc.d->objects, nullptr);  // the document's own list is left alone
+    DisposeLinks(&links);
+    DisposeChartObjectList(doc.d, &objects);
+    // Without a document only the objects are read.
+    ASSERT_EQ(ReadEmbeddedChartFromBlock(nullptr, block, &objects, &links), 0);
+    EXPECT_EQ(ListCount(objects), 9);
+    EXPECT_EQ(links, nullptr);
+    DisposeChartObjectList(nullptr, &objects);
+    ASSERT_EQ(RemoveEmbeddedChart(block), 0);
+    EXPECT_EQ(HandleByteSize(block), 9);
+    EXPECT_EQ(uint8_t((*block)[8]), 0xAB);
+    FreeHandle(block);
+  }
+  struct Case {
+    std::vector<uint8_t> bytes;
+    int16_t error;
+  };
+  std::vector<uint8_t> cut = EmbeddedBlock(false);
+  cut.resize(8 + 63);
+  std::vector<uint8_t> overlong = EmbeddedBlock(false);
+  overlong.resize(overlong.size() - 200);
+  const Case cases[] = {{{'n', 'o', 'n', 'e'}, kChartNotDocument},
+                        {cut, kChartNotDocument},
+                        {EmbeddedBlock(true, 6), kChartVersionTooOld},
+                        {EmbeddedBlock(false, 10), kChartVersionTooNew},
+                        {overlong, kChartNotDocument}};
+  for (const Case& c : cases) {
+    Doc doc;
+    Handle block = HandleOf(c.bytes);
+    Handle objects = nullptr, links = nullptr;
+    EXPECT_EQ(ReadEmbeddedChartFromBlock(doc.d, block, &objects, &links), c.error);
+    EXPECT_EQ(objects, nullptr);
+    EXPECT_EQ(links, nullptr);
+    FreeHandle(block);
+  }
+}

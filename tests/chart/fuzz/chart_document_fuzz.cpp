@@ -1,6 +1,7 @@
 // Fuzz target: any bytes read as a chart document stream. A read either
 // succeeds or answers one of the reader's errors, and leaves no list behind
-// when it fails; disposing what it read leaves no block behind.
+// when it fails; disposing what it read leaves no block behind. The bytes
+// are read again as a block holding an embedded document.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (e != 0) Must(d->objects == nullptr && d->links == nullptr && d->printRecord == nullptr, "a failed read kept blocks");
   DisposeChartContents(d);
   Must(GuardedChartHandleCount() == before, "blocks left behind");
+  // The same bytes as a block that may hold an embedded document.
+  Handle objects = nullptr, links = nullptr;
+  const int16_t embedded = ReadEmbeddedChartFromBlock(d, source, &objects, &links);
+  Must(DocumentedAnswer(embedded), "an undocumented embedded answer");
+  if (embedded != 0) Must(objects == nullptr && links == nullptr, "a failed embedded read kept blocks");
+  DisposeLinks(&links);
+  DisposeChartObjectList(d, &objects);
+  DisposeChartContents(d);
+  Must(GuardedChartHandleCount() == before, "blocks left behind by an embedded read");
   std::free(d);
   FreeHandle(source);
   return 0;
