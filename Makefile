@@ -120,12 +120,13 @@ bench-web-flood:
 # of stored bytes and their run time over loaded forms (variables and lists
 # at load, subform lists, object events and drags), the shell's conversion
 # of resources by type and the
-# toolkit windows' item lists, and the web's readers of what browsers send
+# toolkit windows' item lists, the chart document reader, and the web's readers of what browsers send
 # (posted forms, session URLs, Basic authorization) and its pages of stored
 # forms, FUZZ_SECONDS each; new inputs go to
 # build/fuzz/corpus, the committed corpus (tests/fuzz/corpus,
 # tests/impexp/fuzz/corpus, tests/framework/fuzz/corpus, tests/forms/fuzz/corpus,
-# tests/shell/fuzz/corpus, tests/toolkit/fuzz/corpus, tests/web/fuzz/corpus)
+# tests/shell/fuzz/corpus, tests/toolkit/fuzz/corpus, tests/web/fuzz/corpus,
+# tests/chart/fuzz/corpus)
 # seeds them.
 # `make test` runs each target briefly with a fixed seed.
 FUZZ_SECONDS ?= 300
@@ -139,11 +140,12 @@ FORMS_FUZZ_TARGETS := choice_list entry_filter dialog_open form_variables subfor
 SHELL_FUZZ_TARGETS := resource_swap
 TOOLKIT_FUZZ_TARGETS := window_items
 WEB_FUZZ_TARGETS := posted_form session_urls basic_auth form_pages
+CHART_FUZZ_TARGETS := chart_document
 fuzz: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE=ON -DQZ_FUZZ=ON
 	cmake --build build/fuzz -j $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS) $(IMPORT_FUZZ_TARGETS) $(FRAMEWORK_FUZZ_TARGETS) $(FORMS_FUZZ_TARGETS) \
-	  $(SHELL_FUZZ_TARGETS) $(TOOLKIT_FUZZ_TARGETS) $(WEB_FUZZ_TARGETS))
+	  $(SHELL_FUZZ_TARGETS) $(TOOLKIT_FUZZ_TARGETS) $(WEB_FUZZ_TARGETS) $(CHART_FUZZ_TARGETS))
 	for t in $(FUZZ_TARGETS); do \
 	  mkdir -p build/fuzz/corpus/$$t && \
 	  ./build/fuzz/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
@@ -181,6 +183,11 @@ fuzz: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/framework/fuzz/lsan.supp \
 	  ./build/fuzz/tests/web/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
 	    build/fuzz/corpus/$$t tests/web/fuzz/corpus/$$t || exit 1; \
+	done
+	for t in $(CHART_FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$t && \
+	  ./build/fuzz/tests/chart/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
+	    build/fuzz/corpus/$$t tests/chart/fuzz/corpus/$$t || exit 1; \
 	done
 
 clean:

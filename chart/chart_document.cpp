@@ -5,6 +5,7 @@
 #include "chart/chart_globals.h"
 #include "chart/chart_memory.h"
 #include "chart/chart_toolbox.h"
+#include "chart/document/chart_objects.h"
 #include "chart/engine/chart_drawing.h"
 #include "platform/base/endian.h"
 #include "platform/base/ref_table.h"
@@ -249,7 +250,7 @@ void DisposeChartDocument(Handle h) {
   if (d == nullptr) return;
   ForgetChartDrawingState(d);
   if (d->offscreenWindow != nullptr) DisposeWindowRecord(reinterpret_cast<WindowPtr>(d->offscreenWindow));
-  DisposeChartHandle(d->objects);
+  DisposeChartContents(d);
   DisposeChartHandle(d->singleObject1566);
   DisposeChartHandle(d->singleObject1570);
   DisposeChartHandle(d->block1892);

@@ -39,6 +39,46 @@ struct ChartEnableEntry {
   uint32_t marks;
 };
 
+// The read state of a document stream (chart/document/chart_reader.h).
+struct ChartStream {
+  Handle source;      // null when reading a file
+  int16_t fileRef;
+  int32_t position;   // handle source
+  int32_t size;
+  int16_t error;      // the first error; every later read answers it
+  int32_t version;    // the document version read
+  bool swap;          // the stream is in the other byte order
+};
+
+// The view transform's matrix: (x, y) maps to (a x + c y + tx, b x + d y + ty).
+struct ChartMatrix {
+  uint8_t identity;  // non-zero when the matrix is the identity
+  int32_t a, b, c, d, tx, ty;  // Fixed
+};
+
+// The view transform (chart/document/chart_view.h).
+struct ChartViewState {
+  int16_t penWidth;       // document units, the width last set
+  int16_t pixelOriginH;   // where the document origin is shown
+  int16_t pixelOriginV;
+  int32_t docOriginX;     // the document point shown at the pixel origin
+  int32_t docOriginY;
+  int32_t zoom;           // Fixed, 0x10000 = 100 %
+  int32_t hFactor;        // zoom << 6
+  int32_t vFactor;
+  ChartMatrix matrix;
+  int16_t halfPen;        // (pixel pen size - 1) / 2
+  int16_t penSuspension;  // negative while pen scaling is suspended
+  uint8_t recordingPicture;  // drawn into a picture
+  // The grid: its origin is (page left + ruler zero x, page top - ruler zero y).
+  uint8_t snapToGrid;
+  int32_t gridStep;       // document units, at least 1
+  int32_t pageLeft;
+  int32_t pageTop;
+  int32_t rulerZeroX;
+  int32_t rulerZeroY;
+};
+
 struct ChartDocument {
   Handle next;                   // 0: next document of the package list
   uint8_t firstEventDone;        // 4
@@ -69,6 +109,12 @@ struct ChartDocument {
   int32_t notifyMask;            // 1530: bit n-1 reports state n
   uint8_t userMethod[32];        // 1534: PString, at most 31 characters
   Handle objects;                // the top-level object list
+  Handle selection;              // the selection group (its members are shared)
+  Handle editingText;            // the text object being edited, or null
+  Handle printRecord;            // 120 bytes, or null
+  Handle links;                  // the first link of the chain, or null
+  ChartStream stream;
+  ChartViewState view;
   Handle singleObject1566;       // 1566
   Handle singleObject1570;       // 1570
   uint8_t modified;              // 1846

@@ -15,11 +15,16 @@ constexpr int32_t kFrame2DSlots[] = {kChartItemFills,
                                      kChartLabelFormat,
                                      kChart2DLabels + kLabelFormat,
                                      kChart2DLabels + kLabelBytes + kLabelFormat,
+                                     kChart2DTitles + kLabelFormat,
+                                     kChart2DTitles + kTitleBytes + kLabelFormat,
                                      kChart2DTitles + kTitleText,
                                      kChart2DTitles + kTitleBytes + kTitleText};
 constexpr int32_t kFrame3DSlots[] = {kChart3DLabels + kLabelFormat,
                                      kChart3DLabels + kLabelBytes + kLabelFormat,
                                      kChart3DLabels + 2 * kLabelBytes + kLabelFormat,
+                                     kChart3DTitles + kLabelFormat,
+                                     kChart3DTitles + kTitleBytes + kLabelFormat,
+                                     kChart3DTitles + 2 * kTitleBytes + kLabelFormat,
                                      kChart3DTitles + kTitleText,
                                      kChart3DTitles + kTitleBytes + kTitleText,
                                      kChart3DTitles + 2 * kTitleBytes + kTitleText};
@@ -35,7 +40,7 @@ const char* const kFormatNames[29] = {
     "Short",       "Abbreviated",  "Long",       "MM/DD/YYYY",  "Month Day, Year", "Abbr: Month Day, Year",
     "HH:MM:SS",    "HH:MM",        "Hour Min Sec", "Hour Min",  "HH:MM AM/PM"};
 
-uint8_t* Rec(Handle chart) { return Bytes(chart); }
+uint8_t* RecordOf(Handle chart) { return Bytes(chart); }
 
 void Store(uint8_t* p, int32_t at, const LineStyle& s) { StoreLineStyle(p + at, s); }
 void Store(uint8_t* p, int32_t at, const FillStyle& s) { StoreFillStyle(p + at, s); }
@@ -123,7 +128,7 @@ void DefaultFrame(uint8_t* p, bool twoD) {
 
 // Frees every handle the record's common part owns (not the type's part).
 void FreeCommonHandles(ChartDocument* document, Handle chart) {
-  uint8_t* p = Rec(chart);
+  uint8_t* p = RecordOf(chart);
   for (int32_t at : kTipFormatSlots) FreeSlotHandle(p + at);
   Handle entries = TakeSlotHandle(p + kChartLegend + kLegendEntries);
   DisposeLegendEntries(document, &entries);
@@ -141,7 +146,7 @@ void FreeCommonHandles(ChartDocument* document, Handle chart) {
 }
 
 void DetachData(Handle chart) {
-  uint8_t* p = Rec(chart);
+  uint8_t* p = RecordOf(chart);
   TakeSlotHandle(p + kChartSeriesList);
   TakeSlotHandle(p + kChartCategories);
   TakeSlotHandle(p + kChartSeriesNames);
@@ -149,7 +154,7 @@ void DetachData(Handle chart) {
 
 // Drops a record that never got (or lost) its type's part.
 void DropRecord(ChartDocument* document, Handle* chart) {
-  Rec(*chart)[kChartType] = 0;
+  RecordOf(*chart)[kChartType] = 0;
   DisposeChartRecord(document, chart);
 }
 
@@ -194,7 +199,7 @@ ConstStringPtr ChartFormatName(int16_t n) {
   return n >= 1 && n <= 29 ? names[n - 1] : nullptr;
 }
 
-bool ChartIs2D(Handle chart) { return chart != nullptr && Rec(chart)[kChartLayoutFlag] != 0; }
+bool ChartIs2D(Handle chart) { return chart != nullptr && RecordOf(chart)[kChartLayoutFlag] != 0; }
 
 int16_t CreateChartRecord(ChartDocument* document, int16_t type, int16_t placement, const Rect* frame, int16_t table,
                           int16_t field1, int16_t field2, int16_t field3, Handle series, Handle categories,
@@ -203,7 +208,7 @@ int16_t CreateChartRecord(ChartDocument* document, int16_t type, int16_t placeme
   const bool twoD = IsChart2DCode(type);
   Handle h = NewChartHandle(twoD ? kChart2DBytes : kChart3DBytes);
   if (h == nullptr) return ChartMemoryError();
-  uint8_t* p = Rec(h);
+  uint8_t* p = RecordOf(h);
   p[kChartType] = uint8_t(type);
   p[kChartChanged] = 1;
   p[kChartLayoutFlag] = twoD ? 1 : 0;
@@ -291,7 +296,7 @@ int16_t CreateSampleChart(ChartDocument* document, int16_t type, const Rect* fra
   }
   // No grid lines and no axis labels: the shown bytes of the 3-D grid and
   // label blocks, cleared at the same places in either layout.
-  uint8_t* p = Rec(*chart);
+  uint8_t* p = RecordOf(*chart);
   for (int32_t a = 0; a < 3; ++a) {
     p[kChart3DGrids + a * kGridBytes + kGridMinorShown] = 0;
     p[kChart3DLabels + a * kLabelBytes + kLabelPosition] = 0;
@@ -305,8 +310,8 @@ int16_t DuplicateChartRecord(ChartDocument* document, Handle chart, Handle* copy
   const int32_t size = HandleByteSize(chart);
   Handle h = NewChartHandle(size);
   if (h == nullptr) return ChartMemoryError();
-  const uint8_t* s = Rec(chart);
-  uint8_t* p = Rec(h);
+  const uint8_t* s = RecordOf(chart);
+  uint8_t* p = RecordOf(h);
   const bool twoD = s[kChartLayoutFlag] != 0;
   const int32_t common = twoD ? kChart2DBytes : kChart3DBytes;
   std::memcpy(p, s, kChartHeadBytes);
@@ -367,7 +372,7 @@ void DisposeChartRecord(ChartDocument* document, Handle* chart) {
 
 int16_t InstallChartData(ChartDocument* document, int16_t minimum, const ChartDataBlock* data, Handle chart) {
   if (ValueListCount(data->categories) < minimum) return kChartTooFewValues;
-  uint8_t* p = Rec(chart);
+  uint8_t* p = RecordOf(chart);
   Handle old = TakeSlotHandle(p + kChartSeriesList);
   DisposeSeriesList(document, &old);
   old = TakeSlotHandle(p + kChartCategories);
@@ -410,7 +415,7 @@ int16_t FormatCodesFromText(ChartDocument*, ConstStringPtr text, uint8_t* block)
 }
 
 void NormalizeValueLabels(Handle chart) {
-  uint8_t* p = Rec(chart);
+  uint8_t* p = RecordOf(chart);
   if (p[kChartLayoutFlag] == 0) return;
   const int8_t type = int8_t(p[kChartType]);
   if (p[kChartLabelDisplay] >= 1 && p[kChartLabelDisplay] <= 4 && type == 8) p[kChartLabelDisplay] = 2;
@@ -435,7 +440,7 @@ void NormalizeValueLabels(Handle chart) {
 }
 
 void NormalizeTipSettings(Handle chart) {
-  uint8_t* p = Rec(chart);
+  uint8_t* p = RecordOf(chart);
   uint8_t* tips = p + kChartTips;
   const int8_t type = int8_t(p[kChartType]);
   const bool keep = (tips[kTipDisplay] == 1 || tips[kTipDisplay] == 2) && type != 8 && type != 7 &&
@@ -472,7 +477,7 @@ void SetTipSettings(ChartDocument* document, Handle chart, const ChartTipsBlock*
 }
 
 void GetValueLabelSettings(ChartValueLabelBlock* block, Handle chart) {
-  const uint8_t* p = Rec(chart);
+  const uint8_t* p = RecordOf(chart);
   block->position = p[kChartLabelPosition];
   block->display = int16_t(p[kChartLabelDisplay] + 1);
   block->orientation = p[kChartLabelOrientation];
@@ -480,7 +485,7 @@ void GetValueLabelSettings(ChartValueLabelBlock* block, Handle chart) {
 }
 
 void SetValueLabelSettings(ChartDocument* document, const ChartValueLabelBlock* block, Handle chart) {
-  uint8_t* p = Rec(chart);
+  uint8_t* p = RecordOf(chart);
   if (block->position >= 0 && block->position <= 10) p[kChartLabelPosition] = uint8_t(block->position);
   if (block->display >= 1 && block->display <= 5) p[kChartLabelDisplay] = uint8_t(block->display - 1);
   if (block->orientation >= 0 && block->orientation <= 3) p[kChartLabelOrientation] = uint8_t(block->orientation);
@@ -512,7 +517,7 @@ void AppendPercentageText(bool newLine, bool parentheses, double value, double t
 void BuildTipText(ChartDocument* document, Handle chart, const uint8_t* tips, int16_t category, int16_t series,
                   StringPtr text) {
   text[0] = 0;
-  const uint8_t* p = Rec(chart);
+  const uint8_t* p = RecordOf(chart);
   const uint8_t contents = tips[kTipContents];
   if ((contents & 1) != 0 && category != 0) {
     ChartFieldValue value;
@@ -551,7 +556,7 @@ void BuildTipText(ChartDocument* document, Handle chart, const uint8_t* tips, in
 }
 
 int16_t CallTipMethod(ChartDocument* document, Handle chart, int32_t objectNumber, int16_t first, int16_t second) {
-  const uint8_t* name = Rec(chart) + kChartTips + kTipMethod;
+  const uint8_t* name = RecordOf(chart) + kChartTips + kTipMethod;
   if (name[0] == 0) return 0;
   uint8_t method[kTipMethodMax + 1];
   const uint8_t n = name[0] > kTipMethodMax ? uint8_t(kTipMethodMax) : name[0];

@@ -1,0 +1,112 @@
+// Drawing the fixture document off-screen (compared with a reviewed
+// image), hidden groups, and the comments a turned picture writes while a
+// picture is recorded.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "chart/chart_memory.h"
+#include "chart/document/chart_object_drawing.h"
+#include "chart/document/chart_reader.h"
+#include "chart/engine/chart_layouts.h"
+#include "platform/gfx/surface.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
+#include "platform/testkit/golden_images.h"
+#include "tests/chart/document/chart_stream_builder.h"
+
+using namespace chart_layout;
+
+namespace {
+
+class ChartObjectDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const Rect bounds{0, 0, 160, 160};
+    ASSERT_EQ(NewOffscreenWorld(&world_, 32, &bounds, nullptr, nullptr, 0), 0);
+    SetCurrentWorld(world_, nullptr);
+    EraseRectArea(&bounds);
+    d_ = static_cast<ChartDocument*>(std::calloc(1, sizeof(ChartDocument)));
+    const std::vector<uint8_t> bytes = chart_fixture::Document(true);
+    Handle h = AllocHandle(int32_t(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    ASSERT_EQ(ReadChartDocument(d_, h, 0), 0);
+    FreeHandle(h);
+    ResetChartTransform(d_);
+    // Four times full size, the document's y = 38 pixels at the top.
+    SetChartZoom(d_, 0x40000);
+    SetDocOrigin(d_, 0, 38 * 1024);
+    SetPixelOrigin(d_, 4, 4);
+  }
+  void TearDown() override {
+    DisposeChartContents(d_);
+    std::free(d_);
+    DisposeOffscreenWorld(world_);
+  }
+  int32_t Inked() {
+    const gfx::Surface& s = *PortSurface(world_);
+    const uint32_t white = s.PixelAt(159, 159);
+    int32_t n = 0;
+    for (int16_t v = 0; v < 160; ++v)
+      for (int16_t h = 0; h < 160; ++h) n += s.PixelAt(h, v) != white;
+    return n;
+  }
+  void DrawAll() {
+    const DocRect everything{INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX};
+    DrawObjectsInRect(d_, &everything, d_->objects);
+  }
+  GrafPtr world_ = nullptr;
+  ChartDocument* d_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ChartObjectDrawing, FixtureDocumentMatchesItsImage) {
+  SetObjectVisible(true, ListEntry(d_->objects, 5));  // stored hidden
+  DrawAll();
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(world_), QZ_CHART_GOLDEN, QZ_CHART_IMAGES, "chart_fixture_document"));
+}
+
+TEST_F(ChartObjectDrawing, HiddenObjectsAndGroupsDrawNothing) {
+  for (int32_t n = 1; n <= ListCount(d_->objects); ++n) SetObjectVisible(false, ListEntry(d_->objects, n));
+  Handle group = ListEntry(d_->objects, 9);
+  SetObjectVisible(true, group);
+  // Only the outer group's own flag hides it: its members stay visible.
+  Bytes(group)[kObjectFlags] |= kObjectHidden;
+  SetObjectVisible(true, FindObjectById(true, 10, d_->objects));
+  MoveObject(d_, 0, -30 * 1024, group);  // the inner rectangle into view
+  DrawAll();
+  EXPECT_EQ(Inked(), 0);
+  DrawObject(d_, group);
+  EXPECT_EQ(Inked(), 0);
+  Bytes(group)[kObjectFlags] &= uint8_t(~kObjectHidden);
+  DrawObject(d_, group);
+  EXPECT_GT(Inked(), 0);
+}
+
+TEST_F(ChartObjectDrawing, TurnedPictureWhileRecordingWritesItsComments) {
+  const Rect frame{0, 0, 160, 160};
+  PicHandle picture = OpenPictureRecording(&frame);
+  ASSERT_NE(picture, nullptr);
+  d_->view.recordingPicture = 1;
+  DrawObject(d_, ListEntry(d_->objects, 2));  // turned by 30 degrees
+  ClosePictureRecording();
+  // The comment opcodes in order (0x00A0 short, 0x00A1 long, then the kind).
+  std::vector<int32_t> kinds;
+  const uint8_t* p = reinterpret_cast<uint8_t*>(*picture);
+  const int32_t size = HandleByteSize(picture);
+  for (int32_t at = 10; at + 4 <= size; at += 2) {
+    const uint16_t op = LoadBE16(p + at), kind = LoadBE16(p + at + 2);
+    if ((op == 0x00A0 || op == 0x00A1) && kind >= 190 && kind <= 202) kinds.push_back(kind);
+  }
+  FreeHandle(picture);
+  EXPECT_EQ(kinds, (std::vector<int32_t>{202, 200, 201, 190, 191}));
+  EXPECT_EQ(NormalizeAngle(30), 330);
+  EXPECT_EQ(NormalizeAngle(-30), 30);
+  EXPECT_EQ(NormalizeAngle(360), 0);
+}
