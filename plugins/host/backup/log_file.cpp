@@ -130,15 +130,16 @@ OSErr AppendRecordHead(uint8_t kind, int32_t length, int16_t table, int32_t reco
   // Without a clock the record is stamped 0, which replay ignores.
   (void)ReadClockSeconds(&seconds);
   int16_t process = Host().CurrentProcess();
-  uint8_t bytes[kLogRecordHeadSize] = {};
-  StoreBE32(bytes, kLogRecordMarker);
-  StoreBE32(bytes + 4, seconds);
-  bytes[8] = kind;
-  StoreBE16(bytes + 10, uint16_t(process));
-  StoreBE16(bytes + 12, uint16_t(CurrentUserNumber(process)));
-  StoreBE32(bytes + 14, uint32_t(record));
-  StoreBE16(bytes + 18, uint16_t(table));
-  StoreBE32(bytes + 20, uint32_t(length));
+  LogRecordHead head;
+  head.seconds = seconds;
+  head.kind = kind;
+  head.process = process;
+  head.user = CurrentUserNumber(process);
+  head.record = record;
+  head.table = table;
+  head.length = length;
+  uint8_t bytes[kLogRecordHeadSize];
+  EncodeLogRecordHead(head, bytes);
   return WriteAll(LogFileRef, bytes, kLogRecordHeadSize);
 }
 
@@ -388,18 +389,6 @@ void EnsureDataIdentity() {
 }
 
 }  // namespace
-
-void EncodeLogHeader(const LogFileHeader& h, uint8_t out[36]) {
-  const uint32_t words[9] = {h.recordCount, h.reserved, h.lastCounterHigh, h.lastCounterLow, h.firstCounterHigh,
-                             h.firstCounterLow, h.logNumber, h.identity, h.lastRecordOffset};
-  for (int i = 0; i < 9; ++i) StoreBE32(out + 4 * i, words[i]);
-}
-
-void DecodeLogHeader(const uint8_t in[36], LogFileHeader* h) {
-  uint32_t w[9];
-  for (int i = 0; i < 9; ++i) w[i] = LoadBE32(in + 4 * i);
-  *h = LogFileHeader{w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8]};
-}
 
 uint32_t DataLogNumber() {
   const uint8_t* h = DataHead();
