@@ -16,6 +16,10 @@
 #include "plugins/qzbackup/backup_log.h"
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_swap.h"
+#include "plugins/qzbackup/backup_request.h"
+#include "plugins/qzbackup/mirror_info.h"
+#include "plugins/qzbackup/mirror_link.h"
+#include "platform/fs/win_file_dialogs.h"
 
 namespace qzbackup {
 
@@ -135,6 +139,22 @@ int16_t FailOpen(BackupRun* run, int16_t error) {
   return error;
 }
 
+// A log backup that goes to a log server: the component the project names
+// (the built-in one), its address cleared, then the stored address
+// resolved; offset 272 tells whether it connected.
+void ResolveProjectServer(BackupRun* run) {
+  if (run->fullBackup || run->toDisk || run->connected) return;
+  if (run->ncEntry == nullptr) LoadComponents(run);
+  if (run->ncEntry == nullptr || run->ncBlock == nullptr) return;
+  run->ncBlock->address = 0;
+  if (run->mirrorAddressLength > 0) {
+    NcCall(c_Idle, run);
+    NcCall(c_Idle, run);
+    ResolveMirrorAddress(run);
+  }
+  ProjPut16(run->project, kProjectServerState, run->connected ? 0 : -1);
+}
+
 }  // namespace
 
 int16_t UpgradeProjectRecord(Handle record) {
@@ -201,6 +221,7 @@ int16_t OpenProject(BackupRun* run, ConstStringPtr path, int16_t volume) {
   run->projectChanged = 0;
   ReadProjectTexts(run);
   SelectResourceFile(kept);
+  ResolveProjectServer(run);
   LastPart(path, run->projectName);
   LookUpTarget(run);
   if (ProjGet16(record, kProjectSegmentMB) < 1) ProjPut16(record, kProjectSegmentMB, 2048);
@@ -260,7 +281,13 @@ void ApplyProject(BackupRun* run) {
     run->toDisk = 1;
   } else {
     ProjBytes(p)[kProjectToServer] = 1;
+    if (!run->connected && run->interactive && run->ncEntry) run->serverCount = ChooseLogServer(run);
     run->toDisk = 0;
+  }
+  // A client's window asks the server to check its log server again.
+  if (!run->fullBackup && run->clientHost && run->connected) {
+    run->mirrorInfoRead = 0;
+    CheckMirrorInfo(run);
   }
   ProjPut16(p, kProjectVolumeIndex, run->currentVolume);
   if (run->projectRefnum == 0 && !run->clientHost) UntitledName(run->projectName);
@@ -413,6 +440,50 @@ void SaveProject(BackupRun* run, ConstStringPtr name, int16_t volume) {
   CheckErr(LastResourceError(), "UpdateResFile");
   run->projectChanged = 0;
   SelectResourceFile(kept);
+}
+
+bool ChooseProjectFile(BackupRun* run) {
+  Str255 proposed{};
+  if (run->projectRefnum > 0) std::memcpy(proposed, run->projectName, size_t(run->projectName[0]) + 1);
+  else RunText(run->mirrorMode ? int16_t(21) : kProjectFileItem, proposed);
+  char file[512] = {};
+  std::memcpy(file, proposed + 1, proposed[0]);
+  Str255 prompt{};
+  RunText(17, prompt);
+  char title[256] = {};
+  std::memcpy(title, prompt + 1, prompt[0]);
+  // The structure's folder: its path up to the last backslash.
+  std::string folder(reinterpret_cast<const char*>(run->structureName + 1), run->structureName[0]);
+  const size_t slash = folder.rfind('\\');
+  folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
+  win::OPENFILENAMEA dialog{};
+  dialog.structSize = uint32_t(sizeof dialog);
+  dialog.filter = "Backup projects\0*.*\0";
+  dialog.filterIndex = 1;
+  dialog.file = file;
+  dialog.maxFile = uint32_t(sizeof file);
+  dialog.initialDir = folder.empty() ? nullptr : folder.c_str();
+  dialog.title = title;
+  if (!win::GetSaveFileNameA(&dialog)) return false;
+  Str255 chosen{};
+  const size_t n = std::strlen(file) < 255 ? std::strlen(file) : 255;
+  chosen[0] = uint8_t(n);
+  std::memcpy(chosen + 1, file, n);
+  SaveProject(run, chosen, 0);
+  return run->projectRefnum > 0;
+}
+
+void SendOptionsToServer(BackupRun* run) {
+  if (!run->clientHost) return;
+  uint8_t options[10] = {};
+  options[0] = run->withData;
+  options[1] = run->withStructure;
+  options[2] = run->withLog;
+  options[3] = run->removableMedia;
+  options[4] = run->verifyWrites;
+  std::memcpy(options + 6, &run->stamp.setsToKeep, 2);
+  std::memcpy(options + 8, &run->segmentSizeMB, 2);
+  (void)BackupRequest(120, reinterpret_cast<intptr_t>(options), nullptr, nullptr);
 }
 
 int16_t PathCount(const BackupRun& run) {

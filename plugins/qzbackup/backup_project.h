@@ -69,6 +69,14 @@ void ApplyProject(BackupRun* run);
 // leaves the project unsaved (no project file).
 void SaveProject(BackupRun* run, ConstStringPtr name, int16_t volume);
 
+// Asks for a project file's name (a save dialog in the structure's
+// folder) and saves there; false when cancelled.
+bool ChooseProjectFile(BackupRun* run);
+// From a client: the options record (10 bytes: data, structure, log,
+// removable, verify, -, 16-bit sets to keep at 6, 16-bit segment size in
+// MB at 8) sent to the server as request 120.
+void SendOptionsToServer(BackupRun* run);
+
 // The run's list of paths (its further files): count, path i (1-based; an
 // empty text past the count), and path i replaced, or appended as count + 1
 // (any other i changes nothing).

@@ -7,6 +7,7 @@
 #include "platform/fs/data_forks.h"
 #include "plugins/host/backup/log_file.h"
 #include "plugins/qzbackup/backup_host.h"
+#include "plugins/qzbackup/backup_request.h"
 #include "plugins/qzbackup/mirror_link.h"
 
 namespace qzbackup {
@@ -63,6 +64,21 @@ void DecodeMirrorInfo(const uint8_t* in, MirrorInfo* m) {
 int16_t CheckMirrorInfo(BackupRun* run) {
   if (run->mirrorInfoRead) return run->mirrorResult;
   run->mirrorInfoRead = 1;
+  if (run->clientHost) {
+    // The server reads and checks the record; its result comes back.
+    int32_t result = 0;
+    const int16_t status = BackupRequest(116, reinterpret_cast<intptr_t>(run), &result, nullptr);
+    const int16_t answer = status ? status : int16_t(result);
+    run->mirrorResult = answer;
+    if (answer) {
+      run->connected = 0;
+      run->mirrorIndex = -1;
+    } else {
+      run->connected = 1;
+      run->mirrorIndex = 0;
+    }
+    return answer;
+  }
   NetComponentBlock* b = run->ncBlock;
   uint8_t bytes[kMirrorInfoSize] = {};
   bool read = false;
@@ -170,8 +186,14 @@ int16_t ChooseLogServer(BackupRun* run) {
   }
   run->serverAddress = b->address;
   if (run->addressText) std::memcpy(run->serverName, run->addressText, size_t(run->addressText[0]) + 1);
-  run->mirrorIndex = 0;
-  run->connected = Connect2Server(run) ? 1 : 0;
+  if (run->clientHost) {
+    // The server connects to the chosen address for the client's window.
+    (void)BackupRequest(117, reinterpret_cast<intptr_t>(run), nullptr, nullptr);
+    run->connected = run->serverAddress ? 1 : 0;
+  } else {
+    run->mirrorIndex = 0;
+    run->connected = Connect2Server(run) ? 1 : 0;
+  }
   if (run->connected) CheckMirrorInfo(run);
   if (run->connected) {
     run->serverCount = 1;

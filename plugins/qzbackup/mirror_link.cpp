@@ -10,6 +10,7 @@
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
 #include "plugins/qzbackup/backup_host.h"
+#include "plugins/qzbackup/backup_request.h"
 
 namespace qzbackup {
 
@@ -216,6 +217,11 @@ void LoadComponents(BackupRun* run) {
 
 bool Connect2Server(BackupRun* run) {
   run->readingInfo = 0;
+  if (run->clientHost) {
+    // The server opens the connection for the client's window.
+    int16_t answer = kMirrorNotConnected;
+    return BackupRequest(114, run->mirrorIndex, &answer, nullptr) == 0 && answer == 0;
+  }
   NcCall(c_Open, run);
   NetComponentBlock* b = run->ncBlock;
   if (b && b->result == 0 && run->ncEntry) {
@@ -229,6 +235,10 @@ bool Connect2Server(BackupRun* run) {
 }
 
 void DisconnectFromServer(BackupRun* run) {
+  if (run->clientHost) {
+    (void)BackupRequest(115, reinterpret_cast<intptr_t>(run), nullptr, nullptr);
+    return;
+  }
   if (run->fullBackup || run->ncConnection == 0 || run->ncBlock == nullptr) return;
   uint8_t closing[8] = {};
   closing[0] = uint8_t(k_disconnect);  // the kind low byte first

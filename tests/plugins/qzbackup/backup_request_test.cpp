@@ -11,6 +11,8 @@
 #include "platform/mem/handles.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
+#include "plugins/qzbackup/backup_project.h"
+#include "plugins/qzbackup/mirror_link.h"
 #include "plugins/qzbackup/backup_request.h"
 #include "plugins/qzbackup/backup_run.h"
 #include "plugins/qzbackup/backup_text.h"
@@ -189,6 +191,34 @@ TEST_F(BackupRequestTest, InsideTheServerTheRequestWaitsInTheSlot) {
   EXPECT_EQ(LoadBE16(taken.data()), 32);
   EXPECT_EQ(result, 42);
   EXPECT_EQ(pack_.replySlot, nullptr);
+}
+
+TEST_F(BackupRequestTest, AClientsLinkAndOptionsGoThroughTheServer) {
+  BackupRun* run = NewBackupRun();
+  run->clientHost = 1;
+  run->fullBackup = 0;
+  run->mirrorIndex = 3;
+  reply_ = {0, 0, 0, 0, 1, 0, 0, 0};
+  EXPECT_TRUE(Connect2Server(run));
+  EXPECT_EQ(LoadBE16(sent_.data()), 114);
+  EXPECT_EQ(LoadBE32(sent_.data() + 2), 3u);
+  reply_[4] = 0;
+  EXPECT_FALSE(Connect2Server(run));
+  reply_.clear();
+  run->connected = 1;
+  DisconnectFromServer(run);
+  EXPECT_EQ(LoadBE16(sent_.data()), 115);
+  run->withData = 1;
+  run->verifyWrites = 1;
+  run->stamp.setsToKeep = 5;
+  run->segmentSizeMB = 700;
+  SendOptionsToServer(run);
+  ASSERT_EQ(sent_.size(), 18u);
+  EXPECT_EQ(LoadBE16(sent_.data()), 120);
+  EXPECT_EQ(std::vector<uint8_t>(sent_.begin() + 6, sent_.begin() + 11), (std::vector<uint8_t>{1, 1, 0, 0, 1}));
+  EXPECT_EQ(LoadBE16(sent_.data() + 12), 5);
+  EXPECT_EQ(LoadBE16(sent_.data() + 14), 700);
+  DisposeBackupRun(run);
 }
 
 }  // namespace
