@@ -7,6 +7,7 @@
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/events.h"
+#include "platform/ui/message_box.h"
 #include "platform/time/clock.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
@@ -404,6 +405,16 @@ void UnpackReply(int16_t kind, const uint8_t* r, int32_t size, intptr_t arg1, vo
 
 namespace {
 
+// The question before a wait for the backup process is given up (item 38
+// of the run's texts).
+bool ConfirmCancelWait() {
+  Str255 text{};
+  BackupString(10802, 38, text);
+  char question[256] = {};
+  std::memcpy(question, text + 1, text[0]);
+  return win::MessageBoxA(nullptr, question, "QZ Backup", win::MB_OKCANCEL) == win::IDOK;
+}
+
 // Inside the server: the request waits in the slot until the backup process
 // took it; holding Command, Shift and Option with the button ends the wait.
 int16_t WaitForBackupProcess(Handle request, BackupPackData* pack) {
@@ -419,7 +430,7 @@ int16_t WaitForBackupProcess(Handle request, BackupPackData* pack) {
     if (!pack->requestSlot) break;
     if (CurrentTicks() - start >= nextWatch) {
       nextWatch += kNextWatchTicks;
-      if (CommandShiftOptionDown() && IsButtonDown()) {
+      if (CommandShiftOptionDown() && IsButtonDown() && ConfirmCancelWait()) {
         FreeHandle(pack->requestSlot);
         pack->requestSlot = nullptr;
         EntryParamBlock end{};

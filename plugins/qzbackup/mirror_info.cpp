@@ -5,6 +5,7 @@
 
 #include "platform/base/endian.h"
 #include "platform/fs/data_forks.h"
+#include "platform/mem/handles.h"
 #include "plugins/host/backup/log_file.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_request.h"
@@ -24,6 +25,17 @@ void MirrorDropLink(BackupRun* run) {
   run->connected = 0;
   run->mirrorIndex = -1;
   run->serverCount = 0;
+}
+
+// The 256-byte address text the component reads and fills; a run that
+// found the component already started has none yet.
+bool HasAddressText(BackupRun* run) {
+  if (run->addressText == nullptr) {
+    run->addressText = reinterpret_cast<uint8_t*>(AllocBlock(256));
+    if (run->addressText == nullptr) return false;
+    std::memset(run->addressText, 0, 256);
+  }
+  return true;
 }
 
 int16_t MirrorFail(BackupRun* run, int16_t result) {
@@ -135,7 +147,8 @@ int16_t CheckMirrorInfo(BackupRun* run) {
 void ResolveMirrorAddress(BackupRun* run) {
   if (run->connected) return;
   NetComponentBlock* b = run->ncBlock;
-  if (b == nullptr || run->addressText == nullptr) return;
+  if (b == nullptr) return;
+  if (!HasAddressText(run)) return;
   const int16_t n = run->mirrorAddressLength < 255 ? run->mirrorAddressLength : 255;
   run->addressText[0] = uint8_t(n);
   std::memcpy(run->addressText + 1, run->mirrorAddress, size_t(n));
@@ -168,13 +181,13 @@ void ResolveMirrorAddress(BackupRun* run) {
 int16_t ChooseLogServer(BackupRun* run) {
   DebugTrace("GetLogServers;g");
   NetComponentBlock* b = run->ncBlock;
-  if (b == nullptr || run->ncEntry == nullptr) return 0;
+  if (b == nullptr || run->ncEntry == nullptr || !HasAddressText(run)) return 0;
   int32_t result = kChooseAnotherComponent;
   for (int32_t round = 0; round < kChooserRounds && result == kChooseAnotherComponent; ++round) {
     b->optionCode = 0;
     b->optionValue = run->componentCount < 2 ? -1 : 1;
     b->buffer = nullptr;
-    if (run->addressText) b->data = run->addressText;
+    b->data = run->addressText;
     NcCall(c_SelectAddr, run);
     result = b->result;
   }
@@ -185,7 +198,7 @@ int16_t ChooseLogServer(BackupRun* run) {
     return 0;
   }
   run->serverAddress = b->address;
-  if (run->addressText) std::memcpy(run->serverName, run->addressText, size_t(run->addressText[0]) + 1);
+  std::memcpy(run->serverName, run->addressText, size_t(run->addressText[0]) + 1);
   if (run->clientHost) {
     // The server connects to the chosen address for the client's window.
     (void)BackupRequest(117, reinterpret_cast<intptr_t>(run), nullptr, nullptr);

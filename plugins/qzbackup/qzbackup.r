@@ -100,5 +100,7 @@ resource 'STR#' 10802 "Run texts" purgeable
     "Mirror Project"
     " - "
     "Untitled"
+    "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "Stop waiting for the backup and end it?"
   end
 end

@@ -293,5 +293,56 @@ TEST_F(BackupProjectTest, FilesThatAreNoProjectsGiveANewProject) {
   EXPECT_EQ(OpenProject(run_, P("C:\\db\\Missing.QBP"), 0), -43);
 }
 
+TEST_F(BackupProjectTest, ALongMirrorAddressIsCutAndAPlainNameIsTheProjectName) {
+  NewProject(run_);
+  SaveProject(run_, P("C:\\db\\Log.QBP"), 0);
+  SelectResourceFile(run_->projectRefnum);
+  Handle mirror = AllocHandle(300);
+  std::memset(*mirror, 'm', 300);
+  const uint8_t empty[1] = {0};
+  AddResourceEntry(mirror, FourCC("Mirr"), 10800, empty);
+  CloseProject(run_);
+  // Opened from the project's folder by its name alone.
+  FileSpec folder{};
+  ASSERT_EQ(SpecFromNativePath("C:\\db", &folder), 0);
+  int16_t wd = 0;
+  CatInfoBlock info{};
+  info.name = folder.name;
+  info.volume = folder.volume;
+  info.folderId = folder.folderId;
+  ASSERT_EQ(PBGetCatInfo(&info), 0);
+  ASSERT_EQ(OpenWorkingDirectory(folder.volume, info.folderId, &wd), 0);
+  ASSERT_EQ(OpenProject(run_, P("Log.QBP"), wd), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(run_->projectName) + 1, run_->projectName[0]), "Log.QBP");
+  EXPECT_EQ(run_->mirrorAddressLength, 256);
+  EXPECT_EQ(run_->mirrorAddress[255], 'm');
+}
+
+TEST_F(BackupProjectTest, ApplyingAProjectSetsTheRunsOptions) {
+  struct Case {
+    const char* name;
+    uint8_t full, hasLog, toServer;
+    uint8_t withData, withLog, toDisk;
+  };
+  for (const Case& c : {Case{"full with a log", 1, 1, 0, 1, 1, 1}, Case{"full, log to a server", 1, 1, 1, 1, 0, 1},
+                        Case{"full without a log file", 1, 0, 0, 1, 0, 1}, Case{"log backup", 0, 1, 0, 0, 1, 0}}) {
+    SCOPED_TRACE(c.name);
+    run_->fullBackup = c.full;
+    run_->databaseHasLog = c.hasLog;
+    NewProject(run_);
+    B(run_->project)[343] = 1;
+    B(run_->project)[340] = c.toServer;
+    B(run_->project)[344] = 1;
+    ApplyProject(run_);
+    EXPECT_EQ(run_->withData, c.withData);
+    EXPECT_EQ(run_->withLog, c.withLog);
+    EXPECT_EQ(run_->toDisk, c.toDisk);
+    EXPECT_EQ(run_->verifyWrites, 1);
+    if (!c.full) {
+      EXPECT_EQ(B(run_->project)[340], 1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qzbackup
