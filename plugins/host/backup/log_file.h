@@ -89,6 +89,14 @@ extern LogFileHeader LogHeader;    // copy of the file's header
 // process's changes are not logged, as while a validated transaction is
 // copied). Data is written unchanged. Clears EngineError.
 void LogWriteRecord(uint8_t kind, const void* data, int32_t length, int16_t table, int32_t record);
+// A record of a change inside the engine's commit scope: its head and data
+// are appended at once, the header that names them is written when the
+// scope ends (LogScopeEnded: committed, or cut off again when rolled back).
+// A kill before the commit leaves bytes past the header's last record (cut
+// off at the next open); a kill after it leaves whole records past it while
+// the data is ahead of the header: the open takes them into the header.
+void LogWriteRecordInScope(uint8_t kind, const void* data, int32_t length, int16_t table, int32_t record);
+void LogScopeEnded(bool committed);
 // Appends a record of kind 7 (flag set) or 12 and the table list.
 void LogWriteTableList(bool flag);
 // Record of kind 8, header rewritten, file closed, volume flushed, ref 0.

@@ -22,6 +22,15 @@ class LoggingHost : public FakeEngineHost {
   void LogWrite(int16_t kind, const void* data, int32_t length, int16_t table, int32_t record) override {
     LogWriteRecord(uint8_t(kind), data, length, table, record);
   }
+  void LogWriteInScope(int16_t kind, const void* data, int32_t length, int16_t table, int32_t record) override {
+    LogWriteRecordInScope(uint8_t(kind), data, length, table, record);
+  }
+  // A kill between a scope's commit and the log's header: the header is
+  // left unwritten while `dropHeader` is set.
+  void LogScopeEnded(bool committed) override {
+    if (!dropHeader) ::LogScopeEnded(committed);
+  }
+  bool dropHeader = false;
 };
 
 inline Str63 kLogName = {8, 'B', 'a', 's', 'e', '.', 'Q', 'Z', 'L'};
