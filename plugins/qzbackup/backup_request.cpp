@@ -36,15 +36,6 @@ T* RqParam(intptr_t arg1, int index) {
   return p ? static_cast<T*>(p[index]) : nullptr;
 }
 
-void RqReverse(uint8_t* at, int32_t width) {
-  for (int32_t i = 0; i < width / 2; ++i) std::swap(at[i], at[width - 1 - i]);
-}
-void RqField(uint8_t* d, int32_t size, int32_t at, int32_t width) {
-  if (at >= 0 && at + width <= size) RqReverse(d + at, width);
-}
-void RqRun16(uint8_t* d, int32_t size, int32_t from, int32_t to) {
-  for (int32_t at = from; at + 2 <= to + 1 && at + 2 <= size; at += 2) RqReverse(d + at, 2);
-}
 void RqExchange32(uint8_t* d, int32_t size, int32_t a, int32_t b) {
   if (a + 4 > size || b + 4 > size) return;
   uint8_t t[4];
@@ -192,68 +183,68 @@ void ConvertRequest(int16_t kind, uint8_t* block, int32_t size) { SwapReplyBlock
 void ConvertReply(int16_t kind, uint8_t* r, int32_t size) {
   switch (kind) {
     case 7: case 27: case 30: case 110: case 114: case 115: case 121: case 122: return;
-    case 9: case 25: case 34: case 123: RqField(r, size, 6, 2); return;
-    case 13: RqRun16(r, size, 0, 19); return;
-    case 26: RqField(r, size, 0, 2); RqField(r, size, 36, 2); RqField(r, size, 38, 4); return;
-    case 28: RqRun16(r, size, 0, 11); return;
+    case 9: case 25: case 34: case 123: SwapField(r, size, 6, 2); return;
+    case 13: SwapRun16(r, size, 0, 19); return;
+    case 26: SwapField(r, size, 0, 2); SwapField(r, size, 36, 2); SwapField(r, size, 38, 4); return;
+    case 28: SwapRun16(r, size, 0, 11); return;
     case 36:
-      RqField(r, size, 0, 4);
-      RqRun16(r, size, 164, 199);
+      SwapField(r, size, 0, 4);
+      SwapRun16(r, size, 164, 199);
       RqExchange32(r, size, 188, 192);
-      RqField(r, size, 200, 2);
-      RqField(r, size, 202, 4);
-      RqField(r, size, 208, 4);
+      SwapField(r, size, 200, 2);
+      SwapField(r, size, 202, 4);
+      SwapField(r, size, 208, 4);
       return;
     case 101:
-      RqField(r, size, 82, 2);
-      RqField(r, size, 166, 4);
-      RqField(r, size, 170, 4);
-      RqField(r, size, 176, 2);
-      RqField(r, size, 220, 2);
+      SwapField(r, size, 82, 2);
+      SwapField(r, size, 166, 4);
+      SwapField(r, size, 170, 4);
+      SwapField(r, size, 176, 2);
+      SwapField(r, size, 220, 2);
       return;
     case 102: BackupSwapProc(1, FourCC("BKst"), size, reinterpret_cast<Ptr>(r)); return;
-    case 103: RqRun16(r, size, 0, 15); return;
-    case 105: RqField(r, size, 0, 4); RqField(r, size, 6, 2); return;
+    case 103: SwapRun16(r, size, 0, 15); return;
+    case 105: SwapField(r, size, 0, 4); SwapField(r, size, 6, 2); return;
     case 106:
       for (int32_t at = 0; at + 16 <= size; at += 16) {
         // RqBytes 0 to 5 as 32-bit units: the whole one at 0 (4 and 5 are
         // an incomplete unit, left as they are on both sides).
-        RqField(r + at, 16, 0, 4);
-        RqField(r + at, 16, 6, 4);
+        SwapField(r + at, 16, 0, 4);
+        SwapField(r + at, 16, 6, 4);
       }
       return;
-    case 107: RqField(r, size, 0, 2); return;
+    case 107: SwapField(r, size, 0, 2); return;
     case 109:
-      RqField(r, size, 0, 4);
-      RqField(r, size, 4, 2);
+      SwapField(r, size, 0, 4);
+      SwapField(r, size, 4, 2);
       if (size == 58) {
-        RqRun16(r, size, 6, 57);
+        SwapRun16(r, size, 6, 57);
         for (int i = 0; i < 6; ++i) RqExchange32(r, size, 6 + 8 * i, 10 + 8 * i);
       } else {
-        RqRun16(r, size, 6, 33);
+        SwapRun16(r, size, 6, 33);
       }
       return;
     case 112: BackupSwapProc(1, FourCC("FLst"), size < 660 ? size : 660, reinterpret_cast<Ptr>(r)); return;
     case 113:
-      for (int32_t at = 0; at + 6 <= size; at += 6) RqField(r + at, 6, 0, 2);
+      for (int32_t at = 0; at + 6 <= size; at += 6) SwapField(r + at, 6, 0, 2);
       return;
     case 116:
       // The run keeps the record in its wire form (DecodeMirrorInfo reads
       // it where it is used).
       return;
-    case 117: RqField(r, size, 256, 4); RqField(r, size, 260, 2); return;
+    case 117: SwapField(r, size, 256, 4); SwapField(r, size, 260, 2); return;
     case 118:
       for (int32_t at = 0; at + 40 <= size; at += 40) {
-        RqField(r + at, 40, 0, 2);
-        RqField(r + at, 40, 2, 4);
-        RqField(r + at, 40, 38, 2);
+        SwapField(r + at, 40, 0, 2);
+        SwapField(r + at, 40, 2, 4);
+        SwapField(r + at, 40, 38, 2);
       }
       return;
     default:
       if (kind < 100) {
-        RqField(r, size, 0, 4);
-        RqField(r, size, 6, 2);
-        RqField(r, size, 8, 2);
+        SwapField(r, size, 0, 4);
+        SwapField(r, size, 6, 2);
+        SwapField(r, size, 8, 2);
       }
       return;
   }

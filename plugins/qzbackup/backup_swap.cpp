@@ -15,10 +15,6 @@ void ReverseFields(uint8_t* at, int32_t count, int32_t width) {
   for (int32_t i = 0; i < count; ++i) ReverseField(at + i * width, width);
 }
 
-// Reverses a field of `width` bytes at `at` when it lies inside `size`.
-void SwapField(uint8_t* d, int32_t size, int32_t at, int32_t width) {
-  if (at >= 0 && at + width <= size) ReverseField(d + at, width);
-}
 void SwapFields(uint8_t* d, int32_t size, int32_t width, std::initializer_list<int32_t> at) {
   for (int32_t a : at) SwapField(d, size, a, width);
 }
@@ -56,6 +52,14 @@ void SwapProjectRecord(bool fromStored, uint8_t* d, int32_t size) {
 }
 
 }  // namespace
+
+void SwapField(uint8_t* d, int32_t size, int32_t at, int32_t width) {
+  if (at >= 0 && at + width <= size) ReverseField(d + at, width);
+}
+
+void SwapRun16(uint8_t* d, int32_t size, int32_t from, int32_t last) {
+  for (int32_t at = from; at + 1 <= last && at + 2 <= size; at += 2) ReverseField(d + at, 2);
+}
 
 int32_t BackupSwapProc(int16_t direction, ResType type, int32_t size, Ptr data) {
   auto* d = reinterpret_cast<uint8_t*>(data);

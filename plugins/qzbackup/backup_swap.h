@@ -18,6 +18,11 @@ namespace qzbackup {
 // fields within it ('FLst' entries beyond the size are not converted).
 int32_t BackupSwapProc(int16_t direction, ResType type, int32_t size, Ptr data);
 
+// Reverses, in place, the field of `width` bytes at `at`, only when it lies
+// whole inside `size` bytes; and each 16-bit unit of bytes from..last.
+void SwapField(uint8_t* data, int32_t size, int32_t at, int32_t width);
+void SwapRun16(uint8_t* data, int32_t size, int32_t from, int32_t last);
+
 // 24-byte request records: 32-bit at 0 and 4, 16-bit at 10 and 12, 32-bit
 // at 14, 16-bit at 18, 32-bit at 20.
 void SwapRequestRecord(uint8_t* record);
