@@ -1,5 +1,8 @@
 // The database log on a real data file: its header and records as bytes,
 // reopening after a kill, refusing a foreign log, stopping and switching.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "tests/plugins/host/backup/log_fixture.h"
 
 namespace {
@@ -115,6 +118,37 @@ TEST_F(LogFileTest, AChangeIsInTheLogBeforeItsCommitAndAKillKeepsTheLog) {
   EXPECT_EQ(KindsAfterTableList(bytes), (std::vector<int>{1, 1, 7, 7, 1}));
   h = HeaderOf(bytes);
   EXPECT_EQ((uint64_t(h.lastCounterHigh) << 32) | h.lastCounterLow, DataCounter());
+}
+
+// The same with a real kill: a child process is killed (SIGKILL) right
+// after its scope committed, before the log's header named the record.
+TEST_F(LogFileTest, AServerKilledAfterACommitKeepsItsLog) {
+  ASSERT_EQ(SelectLogFileByName(kLogName), 0);
+  SaveNew(kNotes, Note(1));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    logging_.killAtScopeEnd = true;
+    SaveNew(kNotes, Note(2));
+    _exit(3);  // not reached: the scope's end killed the process
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  // This process takes the files over as they were left.
+  int16_t ref = LogFileRef;
+  LogFileRef = 0;
+  ASSERT_EQ(0, FSClose(ref));
+  CloseData(true);
+  ASSERT_EQ(CloseStructureFile(), 0);
+  ASSERT_EQ(OpenBoth(), 0);
+  ASSERT_EQ(LogOpenAtStart(), 0);
+  ASSERT_NE(LogFileRef, 0);
+  const std::string bytes = Log();
+  const LogFileHeader h = HeaderOf(bytes);
+  EXPECT_EQ((uint64_t(h.lastCounterHigh) << 32) | h.lastCounterLow, DataCounter());
+  EXPECT_EQ(KindsAfterTableList(bytes), (std::vector<int>{1, 1, 7}));
 }
 
 // A scope that rolls back leaves no record in the log.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,9 +30,13 @@ class LoggingHost : public FakeEngineHost {
   // A kill between a scope's commit and the log's header: the header is
   // left unwritten while `dropHeader` is set.
   void LogScopeEnded(bool committed) override {
+    // A process killed at this point: its scope committed, the log's
+    // header was not written.
+    if (killAtScopeEnd) raise(SIGKILL);
     if (!dropHeader) ::LogScopeEnded(committed);
   }
   bool dropHeader = false;
+  bool killAtScopeEnd = false;
 };
 
 inline Str63 kLogName = {8, 'B', 'a', 's', 'e', '.', 'Q', 'Z', 'L'};
