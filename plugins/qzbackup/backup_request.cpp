@@ -4,11 +4,14 @@
 #include <cstring>
 
 #include "framework/core/host/entry_codes.h"
+#include "foundation/memory/tagged_value.h"
+#include "foundation/text/date_rec.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/events.h"
 #include "platform/ui/message_box.h"
 #include "platform/time/clock.h"
+#include "platform/time/date_records.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_records.h"
@@ -74,18 +77,45 @@ void RqSetReal(void* to, double v) {
   if (to) *static_cast<double*>(to) = v;
 }
 
-// Seconds since 1904 to a day, month and year (three 16-bit values).
-void SecondsToDay(uint32_t seconds, int16_t out[3]) {
-  int64_t days = seconds / 86400;
-  int32_t year = 1904;
-  auto leap = [](int32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
-  while (days >= (leap(year) ? 366 : 365)) days -= leap(year++) ? 366 : 365;
-  static const int kMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int32_t month = 0;
-  while (days >= kMonth[month] + (month == 1 && leap(year) ? 1 : 0)) days -= kMonth[month] + (month == 1 && leap(year) ? 1 : 0), ++month;
-  out[0] = int16_t(days + 1);
-  out[1] = int16_t(month + 1);
-  out[2] = int16_t(year);
+// A reply's list of texts into the command's first parameter, a fixed
+// text array of the language: count at 6, items of 32 bytes from 8 (36 for
+// kind 33), each a length-prefixed text of at most 31 (34) characters; item
+// i becomes element i + 1, element 0 is emptied.
+void UnpackTextArray(int16_t kind, const uint8_t* r, int32_t size, intptr_t arg1) {
+  TaggedValue* array = RqParam<TaggedValue>(arg1, 0);
+  if (array == nullptr || array->tag != kTagFixedStringArray) {
+    DebugTrace("Le tableau n'a pas ete declare !");
+    return;
+  }
+  if (size < 8) return;
+  const int32_t item = kind == 33 ? 36 : 32;
+  const int32_t width = kind == 33 ? 34 : 31;
+  int32_t count = RqGet16(r, 6);
+  if (count < 0) count = 0;
+  if (count > (size - 8) / item) count = (size - 8) / item;
+  Handle storage = ValueArrayElements(array);
+  int32_t element = width + 1;
+  if (storage == nullptr) {
+    DebugTrace("tabFixH = nil !");
+    storage = AllocZeroedHandle(2 + (count + 1) * element);
+    if (storage == nullptr) return;
+    StoreLE16(reinterpret_cast<uint8_t*>(*storage), uint16_t(element));
+    SetValueArrayElements(array, storage);
+  } else {
+    if (HandleByteSize(storage) < 2) return;
+    element = LoadLE16(reinterpret_cast<const uint8_t*>(*storage));
+    if (element < 1) return;
+    const int32_t bytes = 2 + (count + 1) * element;
+    ResizeHandle(storage, bytes);
+    if (HandleByteSize(storage) != bytes) return;
+  }
+  SetValueArrayCount(array, count);
+  SetValueArrayCurrent(array, 0);
+  if (element < width + 1) return;
+  uint8_t* elements = reinterpret_cast<uint8_t*>(*storage) + 2;
+  std::memset(elements, 0, size_t(element));
+  const int32_t room = element < item ? element : item;
+  for (int32_t i = 0; i < count; ++i) RqCopyText(r + 8 + i * item, room, elements + (i + 1) * element);
 }
 
 // The progress of the run into the context (58-byte form: 64-bit values; a
@@ -275,9 +305,14 @@ void UnpackReply(int16_t kind, const uint8_t* r, int32_t size, intptr_t arg1, vo
       return;
     case 14: {
       if (!need(4) || arg2 == nullptr) return;
-      SecondsToDay(RqGetU32(r, 0), static_cast<int16_t*>(arg2));
+      DateRecord date{};
+      SecondsToDateRecord(RqGetU32(r, 0), &date);
+      *static_cast<DateRec*>(arg2) = DateRec{date.day, date.month, date.year};
       return;
     }
+    case 9: case 25: case 33: case 34:
+      UnpackTextArray(kind, r, size, arg1);
+      return;
     case 18:
       if (!need(4)) return;
       if (RqGet16(r, 0)) DebugTrace("bkp_StartCopy");

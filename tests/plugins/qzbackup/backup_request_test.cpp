@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/core/host/entry_codes.h"
+#include "foundation/memory/tagged_value.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "plugins/qzbackup/backup_host.h"
@@ -191,6 +192,43 @@ TEST_F(BackupRequestTest, InsideTheServerTheRequestWaitsInTheSlot) {
   EXPECT_EQ(LoadBE16(taken.data()), 32);
   EXPECT_EQ(result, 42);
   EXPECT_EQ(pack_.replySlot, nullptr);
+}
+
+TEST_F(BackupRequestTest, TextListsFillAFixedTextArrayOnly) {
+  // Two names of 32-byte items after the count at 6.
+  std::vector<uint8_t> machine(8 + 2 * 32, 0);
+  StoreLE16(machine.data() + 6, 2);
+  const char* names[] = {"alpha", "a name that is longer than thirty-one characters"};
+  for (int i = 0; i < 2; ++i) {
+    const size_t n = std::min<size_t>(std::strlen(names[i]), 31);
+    machine[8 + 32 * i] = uint8_t(n);
+    std::memcpy(machine.data() + 9 + 32 * i, names[i], n);
+  }
+  // An array of another kind is left as it is.
+  TaggedValue longints{};
+  longints.tag = kTagLongintArray;
+  void* params[1] = {&longints};
+  reply_ = Wire(9, machine);
+  ASSERT_EQ(BackupRequest(9, reinterpret_cast<intptr_t>(params), nullptr, &pack_), 0);
+  EXPECT_EQ(ValueArrayCount(&longints), 0);
+  EXPECT_EQ(ValueArrayElements(&longints), nullptr);
+  // A fixed text array without storage gets storage for 31 characters.
+  TaggedValue texts{};
+  texts.tag = kTagFixedStringArray;
+  SetValueArrayCurrent(&texts, 5);
+  params[0] = &texts;
+  ASSERT_EQ(BackupRequest(9, reinterpret_cast<intptr_t>(params), nullptr, &pack_), 0);
+  EXPECT_EQ(ValueArrayCount(&texts), 2);
+  EXPECT_EQ(ValueArrayCurrent(&texts), 0);
+  Handle h = ValueArrayElements(&texts);
+  ASSERT_NE(h, nullptr);
+  const uint8_t* e = reinterpret_cast<const uint8_t*>(*h);
+  ASSERT_EQ(HandleByteSize(h), 2 + 3 * 32);
+  EXPECT_EQ(LoadLE16(e), 32);
+  EXPECT_EQ(e[2], 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(e + 2 + 32 + 1), e[2 + 32]), "alpha");
+  EXPECT_EQ(e[2 + 64], 31);
+  FreeHandle(h);
 }
 
 TEST_F(BackupRequestTest, AClientsLinkAndOptionsGoThroughTheServer) {
