@@ -16,6 +16,7 @@
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_records.h"
 #include "plugins/qzbackup/backup_swap.h"
+#include "plugins/qzbackup/backup_volumes.h"
 #include "plugins/qzbackup/mirror_info.h"
 
 namespace qzbackup {
@@ -376,6 +377,16 @@ void UnpackReply(int16_t kind, const uint8_t* r, int32_t size, intptr_t arg1, vo
     case 105: case 119: {
       const int32_t n = kind == 105 ? 42 : 38;
       if (need(n) && arg1) std::memcpy(reinterpret_cast<void*>(arg1), r, size_t(n));
+      return;
+    }
+    case 106: {
+      if (run == nullptr) return;
+      if (run->volumes == nullptr) run->volumes = new VolumeTable();
+      int32_t count = size / kVolumeEntrySize;
+      if (count > 26) count = 26;
+      std::memset(run->volumes->entries, 0, sizeof run->volumes->entries);
+      if (count) std::memcpy(run->volumes->entries, r, size_t(count) * kVolumeEntrySize);
+      run->volumes->count = int16_t(count);
       return;
     }
     case 109: UnpackProgress(r, size, run); return;

@@ -6,6 +6,7 @@
 #include "platform/fs/data_forks.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
+#include "plugins/qzbackup/backup_volumes.h"
 
 namespace qzbackup {
 
@@ -44,6 +45,7 @@ void DisposeBackupRun(BackupRun* run) {
   if (run->dataSegments) FreeHandle(run->dataSegments);
   if (run->project) FreeHandle(run->project);
   if (run->otherFiles) FreeHandle(run->otherFiles);
+  delete run->volumes;
   if (run->projectRefnum > 0) CloseResourceFile(run->projectRefnum);
   if (run->buffer) FreeBlock(reinterpret_cast<Ptr>(run->buffer));
   for (uint8_t* block : {reinterpret_cast<uint8_t*>(run->ncBlock), run->addressText, run->selectName,

@@ -15,6 +15,10 @@ struct LogFileHeader;
 struct NetComponentBlock;
 
 namespace qzbackup {
+struct VolumeTable;
+}
+
+namespace qzbackup {
 
 // Run states.
 constexpr int16_t kRunNotStarted = -1;
@@ -112,6 +116,9 @@ struct BackupRun {
   uint8_t clientHost = 0;
   uint8_t mirrorMode = 0;
   int16_t currentVolume = -1;
+  // The target volumes as a client's window got them from the server (the
+  // run's own, made at the first such reply; null before).
+  VolumeTable* volumes = nullptr;
   int16_t componentKind = 0;  // the chosen network component's kind (0 none)
   int16_t otherFileIndex = 0;
   int16_t otherDataRef = 0;

@@ -17,6 +17,7 @@
 #include "plugins/qzbackup/backup_request.h"
 #include "plugins/qzbackup/backup_run.h"
 #include "plugins/qzbackup/backup_text.h"
+#include "plugins/qzbackup/backup_volumes.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace qzbackup {
@@ -229,6 +230,18 @@ TEST_F(BackupRequestTest, TextListsFillAFixedTextArrayOnly) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(e + 2 + 32 + 1), e[2 + 32]), "alpha");
   EXPECT_EQ(e[2 + 64], 31);
   FreeHandle(h);
+}
+
+TEST_F(BackupRequestTest, AVolumeTableReplyReplacesTheRunsTable) {
+  BackupRun* run = NewBackupRun();
+  std::vector<uint8_t> machine(3 * 16, 0);
+  for (int i = 0; i < 3; ++i) StoreLE32(machine.data() + 16 * i, uint32_t(1000 + i));
+  reply_ = Wire(106, machine);
+  ASSERT_EQ(BackupRequest(106, reinterpret_cast<intptr_t>(run), nullptr, &pack_), 0);
+  ASSERT_NE(run->volumes, nullptr);
+  EXPECT_EQ(run->volumes->count, 3);
+  EXPECT_EQ(LoadLE32(run->volumes->entries + 32), 1002u);
+  DisposeBackupRun(run);
 }
 
 TEST_F(BackupRequestTest, AClientsLinkAndOptionsGoThroughTheServer) {
