@@ -73,7 +73,9 @@ ENGINE_FRONT = {"engine/engine.h"}
 # drive them, reach further.
 FRONTS = {
     "commands": {"commands/commands.h"},
-    "network": {"network/network.h"},
+    # The component interface: plug-ins carry the TCP/IP component's client
+    # side themselves (network/tcpclient) and call it through this block.
+    "network": {"network/network.h", "network/component/net_component_block.h"},
     "plugins": {"plugins/plugins.h", "plugins/host/loader/pack_init_block.h"},
     "web": {"web/web.h"},
 }

@@ -11,6 +11,7 @@
 #include "engine/storage/page_cache.h"
 #include "engine/storage/space_map.h"
 #include "engine/storage/storage_errors.h"
+#include "engine/structure/engine_host.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/structure_header.h"
 #include "foundation/memory/engine_error.h"
@@ -113,10 +114,15 @@ OSErr RunDirectoryScope(const std::function<OSErr()>& body) {
   if (!err) err = WriteDataDirectoryPages();
   if (err) {
     RollBackScope();
+    if (CommitScopeDepth() == 0) Host().LogScopeEnded(false);
     return err;
   }
   err = CommitScope();
-  if (CommitScopeDepth() == 0) snapshotKept = false;
+  if (CommitScopeDepth() == 0) {
+    snapshotKept = false;
+    // The log's header names the scope's records once they are durable.
+    Host().LogScopeEnded(err == 0);
+  }
   return err;
 }
 

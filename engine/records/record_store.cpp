@@ -115,15 +115,17 @@ OSErr SaveStoredForm(int16_t table, int32_t* record, const uint8_t* form, int32_
   std::copy(form, form + size, bytes.begin() + kRecordPrefixSize);
   bool isNew = *record == kNewRecord;
   int32_t number = *record;
+  // The change is logged inside its scope, before the commit (a validated
+  // transaction's copy was logged when its records were saved).
   OSErr err = RunDirectoryScope([&] {
     if (OSErr e = Save(table, &number, bytes)) return e;
     NoteWrite(table);
+    if (!TransactionCopyInProgress())
+      Host().LogWriteInScope(isNew ? kLogNewRecord : kLogSaved, form, size, table, number);
     return OSErr(0);
   });
   if (err) return err;
   *record = number;
-  // A validated transaction's copy was logged when its records were saved.
-  if (!TransactionCopyInProgress()) Host().LogWrite(isNew ? kLogNewRecord : kLogSaved, form, size, table, number);
   return 0;
 }
 
@@ -206,9 +208,9 @@ OSErr DeleteStoredRecord(int16_t table, int32_t record) {
     DirSet32(table, kDirDeletedHead, record);
     AdjustCount(table, -1);
     NoteWrite(table);
+    if (!TransactionCopyInProgress()) Host().LogWriteInScope(kLogDeleted, nullptr, 0, table, record);
     return OSErr(0);
   });
-  if (!err && !TransactionCopyInProgress()) Host().LogWrite(kLogDeleted, nullptr, 0, table, record);
   return err;
 }
 

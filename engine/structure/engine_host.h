@@ -44,6 +44,15 @@ class EngineHost {
   // A record of the database's log (kinds 1 new record, 2 deleted, 3 saved,
   // 4..6 transactions, 9/10 cache flush).
   virtual void LogWrite(int16_t kind, const void* data, int32_t length, int16_t table, int32_t record) {}
+  // A record of a change made inside a commit scope: it reaches the log
+  // before the scope commits, and the log's header names it once the
+  // outermost scope has ended (LogScopeEnded), so that a change is in the
+  // log before its commit is acknowledged and a rolled-back one is not.
+  virtual void LogWriteInScope(int16_t kind, const void* data, int32_t length, int16_t table, int32_t record) {
+    LogWrite(kind, data, length, table, record);
+  }
+  // The outermost directory scope ended: committed, or rolled back.
+  virtual void LogScopeEnded(bool committed) {}
   // A message for the server's event log (damage found and what was done
   // about it, what an open recovered or dropped). Without a host: stderr.
   virtual void LogEvent(int16_t kind, const char* text);

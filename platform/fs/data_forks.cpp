@@ -17,6 +17,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/fs/file_shares.h"
+#include "platform/fs/volumes.h"
 
 namespace {
 
@@ -214,6 +215,21 @@ OSErr OpenDataForkFromSpec(const FileSpec* spec, int8_t permission, int16_t* fil
   files[slot] = ForkFile{fd, write, shareId, 0};
   *fileNumber = int16_t(slot + 1);
   return 0;
+}
+
+OSErr GetForkFileSpec(int16_t fileNumber, FileSpec* spec) {
+  ForkFile* f = Find(fileNumber);
+  if (!f || !spec) return qzerr::kBadRefNum;
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", f->fd);
+  char target[4096];
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n <= 0) return ErrorFromErrno(errno);
+  std::string posix(target, size_t(n));
+  if (posix.size() > 10 && posix.compare(posix.size() - 10, 10, " (deleted)") == 0) return qzerr::kFileNotFound;
+  std::string windows;
+  OSErr err = WindowsFromNativePath(posix, &windows);
+  return err ? err : SpecFromNativePath(windows.c_str(), spec);
 }
 
 OSErr OpenFileByName(ConstStringPtr name, int16_t volume, int8_t permission, int16_t* fileNumber) {

@@ -43,6 +43,9 @@ OSErr GetEOF(int16_t fileNumber, int32_t* length);
 // Sets the length (cutting or zero-filling); a mark past the new end moves to it.
 OSErr SetFileLength(int16_t fileNumber, int32_t length);
 OSErr FSClose(int16_t fileNumber);
+// Where an open file is now (it follows a rename while open): -51 for a
+// number that is not open, -43 when the file was deleted meanwhile.
+OSErr GetForkFileSpec(int16_t fileNumber, FileSpec* spec);
 // Puts the file's data on disk; with `full` set its other information too.
 OSErr SegmentFileSync(int16_t fileNumber, int16_t full);
 

@@ -11,6 +11,7 @@
 namespace win {
 
 constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_OKCANCEL = 0x1;
 constexpr UINT MB_ICONSTOP = 0x10;
 
 int32_t MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);

@@ -18,27 +18,13 @@
 #include "plugins/host/loader/pack_init_block.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
+#include "plugins/qzbackup/backup_request.h"
+#include "plugins/qzbackup/backup_swap.h"
+#include "plugins/qzbackup/mirror_link.h"
 
 using namespace qzbackup;
 
 namespace {
-
-// The private data (one handle in the host's data slot, locked for its
-// whole life).
-struct BackupPackData {
-  uint8_t running;
-  uint8_t clientHost;
-  uint8_t serverHost;
-  uint8_t hostUnsupported;
-  Handle requestList;   // 10 bytes, single-user and client hosts
-  uint8_t* runBlock;    // 448 zero bytes, single-user and client hosts
-  intptr_t requestSlot;
-  void* replySlot;
-  int16_t runStatus;
-  int16_t* hostLogRefnum;
-  void* hostLogHeader;
-  int16_t resFile;
-};
 
 constexpr int16_t kRunBlockSize = 448;
 constexpr int16_t kRequestListSize = 10;
@@ -81,6 +67,7 @@ void Initialise(PackInitBlock* init, Handle* slot, intptr_t* result) {
 }
 
 void Teardown(Handle* slot) {
+  ForgetComponentTable();
   BackupPackData* d = DataOf(slot);
   if (d == nullptr) return;
   if (d->runBlock) FreeBlock(reinterpret_cast<Ptr>(d->runBlock));
@@ -129,6 +116,12 @@ QZ_PLUGIN_EXPORT void QuzenPack(int16_t selector, void* block, Handle* slot, int
       return;
     }
   }
+}
+
+// The byte order of the backup's resources, for the loader to bind to the
+// plug-in's own resource file.
+QZ_PLUGIN_EXPORT int32_t SwapRsrcProc(int16_t direction, ResType type, int32_t byteSize, Ptr data) {
+  return BackupSwapProc(direction, type, byteSize, data);
 }
 
 // The server's backup process calls this with the open database's files;

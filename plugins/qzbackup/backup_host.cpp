@@ -12,6 +12,7 @@
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
 #include "platform/ui/system_settings.h"
+#include "plugins/host/backup/log_file.h"
 
 namespace qzbackup {
 
@@ -138,6 +139,19 @@ bool CheckErr(int16_t result, const char* name) {
   std::snprintf(text, sizeof text, "%s:%d", name, result);
   DebugTrace(text);
   return false;
+}
+
+int16_t FlushQZCache() {
+  LogRecordHead head;
+  head.kind = kLogKindFlushBegins;
+  uint8_t record[kLogRecordHeadSize];
+  EncodeLogRecordHead(head, record);
+  EntryParamBlock block{};
+  block.handle = nullptr;
+  block.long1 = reinterpret_cast<intptr_t>(record);
+  const int16_t err = CallBackupHost(EX_LOG_RECORD_REPLAY, &block);
+  if (err) DebugTrace("Error in FlushQZCache");
+  return err;
 }
 
 }  // namespace qzbackup

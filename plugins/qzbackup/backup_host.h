@@ -25,6 +25,10 @@ int16_t BackupResourceFile();
 // block is left alone.
 int16_t CallBackupHost(int16_t code, EntryParamBlock* block);
 
+// Asks the host to write its cache: a log record of kind 9 (the flush)
+// replayed through entry code 106. Answers the host's error.
+int16_t FlushQZCache();
+
 // The host version word: low 16 bits the version, high 16 the build.
 bool IsHostVersionSupported(uint32_t version);
 

@@ -6,6 +6,7 @@
 #include "platform/fs/data_forks.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
+#include "plugins/qzbackup/backup_volumes.h"
 
 namespace qzbackup {
 
@@ -43,7 +44,13 @@ void DisposeBackupRun(BackupRun* run) {
   if (run->fileTable) FreeHandle(run->fileTable);
   if (run->dataSegments) FreeHandle(run->dataSegments);
   if (run->project) FreeHandle(run->project);
+  if (run->otherFiles) FreeHandle(run->otherFiles);
+  delete run->volumes;
+  if (run->projectRefnum > 0) CloseResourceFile(run->projectRefnum);
   if (run->buffer) FreeBlock(reinterpret_cast<Ptr>(run->buffer));
+  for (uint8_t* block : {reinterpret_cast<uint8_t*>(run->ncBlock), run->addressText, run->selectName,
+                         run->findName, run->transfer})
+    if (block) FreeBlock(reinterpret_cast<Ptr>(block));
   delete run;
 }
 
@@ -58,6 +65,7 @@ void ReadRunBlock(const uint8_t* f, BackupRun* run) {
   run->fullBackup = f[310] ? 1 : 0;
   run->logRef = int16_t(LoadLE16(f + 312));
   CopyName(f + 314, 40, run->logName);
+  run->logFolder = int16_t(LoadLE16(f + 356));
   // A log name without a file, or a file without a name, is no log.
   if (run->logName[0] == 0) run->logRef = 0;
   if (run->logRef == 0) run->logName[0] = 0;

@@ -11,6 +11,13 @@
 #include "platform/base/types.h"
 #include "plugins/qzbackup/backup_records.h"
 
+struct LogFileHeader;
+struct NetComponentBlock;
+
+namespace qzbackup {
+struct VolumeTable;
+}
+
 namespace qzbackup {
 
 // Run states.
@@ -58,6 +65,11 @@ struct BackupRun {
   int16_t structureRef2 = 0;
   int16_t dataRef = 0;
   int16_t logRef = 0;
+  int16_t logFolder = 0;  // working-directory reference of the log's folder
+  // The host's live log (its file reference and header, lent by the host's
+  // block; null when the host gave none).
+  int16_t* hostLogRef = nullptr;
+  LogFileHeader* hostLogHeader = nullptr;
   int32_t structureLength1 = 0;
   int32_t structureLength2 = 0;
   int32_t dataLength = 0;
@@ -90,6 +102,24 @@ struct BackupRun {
   int16_t currentDataSegment = 1;
   // The project's record (machine order): target folder, further files.
   Handle project = nullptr;
+  // Its file (a resource file of type 'QBpr'; 0 none), its name as shown,
+  // its further files (string list 'STR#' 10800), its note ('STR '), the
+  // log server's address ('Mirr', up to 256 bytes, no length byte).
+  int16_t projectRefnum = 0;
+  Str255 projectName{};
+  Handle otherFiles = nullptr;
+  Str255 note{};
+  uint8_t projectChanged = 0;
+  uint8_t mirrorAddress[256] = {};
+  int16_t mirrorAddressLength = 0;
+  uint8_t databaseHasLog = 0;
+  uint8_t clientHost = 0;
+  uint8_t mirrorMode = 0;
+  int16_t currentVolume = -1;
+  // The target volumes as a client's window got them from the server (the
+  // run's own, made at the first such reply; null before).
+  VolumeTable* volumes = nullptr;
+  int16_t componentKind = 0;  // the chosen network component's kind (0 none)
   int16_t otherFileIndex = 0;
   int16_t otherDataRef = 0;
 
@@ -122,6 +152,32 @@ struct BackupRun {
   Str63 archiveName{};       // the current segment's name
   Str63 firstSegmentName{};  // the first segment's (the companion's stem)
 
+  // The link to the log server (mirror_link.h, mirror_info.h).
+  NetComponentBlock* ncBlock = nullptr;  // 60 zero bytes at first use, the run's
+  void (*ncEntry)(NetComponentBlock*) = nullptr;
+  int16_t componentCount = 0;
+  int16_t componentIndex = -1;
+  int32_t ncConnection = 0;
+  int32_t ncContext = 0;
+  uint8_t* addressText = nullptr;  // 256 bytes each, the run's
+  uint8_t* selectName = nullptr;
+  uint8_t* findName = nullptr;
+  uint8_t* transfer = nullptr;     // kPieceSize + 1 bytes
+  uint8_t connected = 0;
+  uint8_t mirrorInfoRead = 0;
+  uint8_t readingInfo = 0;
+  int16_t mirrorIndex = -1;
+  int16_t serverCount = 0;
+  int16_t mirrorResult = 0;
+  Str255 serverName{};
+  intptr_t serverAddress = 0;
+  uint8_t mirrorInfo[212] = {};
+  uint32_t dataStamp = 0;
+  int64_t readPosition = 0;   // in the file being sent
+  int64_t fileBytesLeft = 0;
+  int32_t bytesWritten = 0;
+  int32_t progress = 0;
+
   int16_t state = kRunNotStarted;
   int16_t error = 0;
 };
@@ -134,7 +190,7 @@ void DisposeBackupRun(BackupRun* run);
 // The server's backup block (the 426 bytes of files at its start, as the
 // host lays them out: data name at 0, its folder at 82, structure name at
 // 152, its folder at 234, references at 304 to 308, full at 310, log
-// reference at 312, log name at 314).
+// reference at 312, log name at 314, its folder at 356).
 void ReadRunBlock(const uint8_t* files, BackupRun* run);
 
 // The project's target folder (a Windows path ending with "\"), empty when

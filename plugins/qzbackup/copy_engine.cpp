@@ -11,11 +11,13 @@
 #include "platform/fs/win_folders.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resource_swap.h"
 #include "platform/rsrc/resources.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_parity.h"
 #include "plugins/qzbackup/backup_stamp.h"
+#include "plugins/qzbackup/backup_swap.h"
 #include "plugins/qzbackup/backup_text.h"
 #include "plugins/qzbackup/backup_volumes.h"
 
@@ -483,34 +485,16 @@ bool CopyStep(BackupRun* run, uint32_t now) {
 
 namespace {
 
-// The stored byte order of the companion's records (big-endian): the
-// fields of each, reversed from the machine's order in place.
-void Reverse(uint8_t* p, int32_t width) { std::reverse(p, p + width); }
-
+// The companion's records in their stored order, by the backup's swap
+// procedure (the companion file is written without one installed).
 void StoreProject(uint8_t* p, int32_t size) {
-  int16_t count;
-  std::memcpy(&count, p + kProjectFurtherCount, 2);
-  for (int32_t at : {0, 264}) Reverse(p + at, 4);
-  for (int32_t at : {268, 270, 272, 348}) Reverse(p + at, 2);
-  for (int16_t f = 0; f < count && kProjectHeadSize + (f + 1) * kFurtherEntrySize <= size; ++f)
-    for (int32_t at : {290, 294, 298, 302, 306}) Reverse(p + kProjectHeadSize + f * kFurtherEntrySize + at, 4);
+  BackupSwapProc(kSwapToFileOrder, FourCC("FLst"), size, reinterpret_cast<Ptr>(p));
 }
-
 void StorePositions(uint8_t* p, int32_t size) {
-  for (int32_t r = 0; r + kPositionRecord <= size; r += kPositionRecord) {
-    Reverse(p + r, 2);
-    Reverse(p + r + 2, 4);
-    Reverse(p + r + 6, 2);
-    Reverse(p + r + 8, 4);
-  }
+  BackupSwapProc(kSwapToFileOrder, FourCC("SOMM"), size, reinterpret_cast<Ptr>(p));
 }
-
 void StoreSegments(uint8_t* p, int32_t size) {
-  for (int32_t r = 0; r + kSegmentEntrySize <= size; r += kSegmentEntrySize) {
-    Reverse(p + r, 2);
-    Reverse(p + r + 2, 4);
-    Reverse(p + r + 38, 2);
-  }
+  BackupSwapProc(kSwapToFileOrder, FourCC("Segs"), size, reinterpret_cast<Ptr>(p));
 }
 
 Handle StoredCopy(Handle h, void (*store)(uint8_t*, int32_t)) {

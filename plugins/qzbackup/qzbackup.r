@@ -73,3 +73,34 @@ resource 'STR#' 10804 "Messages" purgeable
     "The backup cannot go on: it has no target folder or no new log file."
   end
 end
+
+# The run's texts: titles, names and prompts by item.
+resource 'STR#' 10802 "Run texts" purgeable
+  strings
+    "Backup"
+    "Log backup"
+    "Full backup"
+    "Restore"
+    "Project"
+    "Log server"
+    "Target"
+    "Segment size"
+    "Options"
+    "Note"
+    "Further files"
+    "Schedule"
+    "log.temp"
+    "Backup scheduler"
+    "Log backup"
+    "Backup"
+    "Save the backup project as:"
+    "Backup Project"
+    "Open a backup project:"
+    "Choose the log server:"
+    "Mirror Project"
+    " - "
+    "Untitled"
+    "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "Stop waiting for the backup and end it?"
+  end
+end

@@ -205,6 +205,10 @@ class ServerEngineHost : public ShellEngineHost {
   void LogWrite(int16_t kind, const void* data, int32_t length, int16_t table, int32_t record) override {
     LogWriteRecord(uint8_t(kind), data, length, table, record);
   }
+  void LogWriteInScope(int16_t kind, const void* data, int32_t length, int16_t table, int32_t record) override {
+    LogWriteRecordInScope(uint8_t(kind), data, length, table, record);
+  }
+  void LogScopeEnded(bool committed) override { ::LogScopeEnded(committed); }
   bool BackupRunning() override { return BackupRunningFlag != 0; }
   // A new structure offers no method yet: its table starts empty with it.
   void StructureCreated() override { CreatePublishedMethodTable(); }

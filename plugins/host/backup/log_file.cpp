@@ -40,6 +40,12 @@ LogFileHeader LogHeader{};
 
 namespace {
 
+// Records of an open commit scope: where they start in the file (-1 none)
+// and the header as it was before them.
+int32_t pendingFrom = -1;
+LogFileHeader committedHeader{};
+
+
 constexpr ResType kStringType = FourCC("STR ");
 constexpr int16_t kStoredPathId = 13005;
 constexpr uint8_t kStoredPathName[] = {3, 'L', 'O', 'G'};
@@ -85,6 +91,7 @@ void ReportLogFailure(const char* what, OSErr err) {
 }
 
 void SetLogOpenState(int16_t ref) {
+  if (ref != LogFileRef) pendingFrom = -1;
   LogFileRef = ref;
   LogFileReference = ref;
 }
@@ -130,15 +137,16 @@ OSErr AppendRecordHead(uint8_t kind, int32_t length, int16_t table, int32_t reco
   // Without a clock the record is stamped 0, which replay ignores.
   (void)ReadClockSeconds(&seconds);
   int16_t process = Host().CurrentProcess();
-  uint8_t bytes[kLogRecordHeadSize] = {};
-  StoreBE32(bytes, kLogRecordMarker);
-  StoreBE32(bytes + 4, seconds);
-  bytes[8] = kind;
-  StoreBE16(bytes + 10, uint16_t(process));
-  StoreBE16(bytes + 12, uint16_t(CurrentUserNumber(process)));
-  StoreBE32(bytes + 14, uint32_t(record));
-  StoreBE16(bytes + 18, uint16_t(table));
-  StoreBE32(bytes + 20, uint32_t(length));
+  LogRecordHead head;
+  head.seconds = seconds;
+  head.kind = kind;
+  head.process = process;
+  head.user = CurrentUserNumber(process);
+  head.record = record;
+  head.table = table;
+  head.length = length;
+  uint8_t bytes[kLogRecordHeadSize];
+  EncodeLogRecordHead(head, bytes);
   return WriteAll(LogFileRef, bytes, kLogRecordHeadSize);
 }
 
@@ -295,6 +303,42 @@ OSErr LoggedEnd(int16_t ref, const LogFileHeader& header, int32_t* end) {
   return 0;
 }
 
+// Whole records of changes past the header's last record while the data's
+// counter is ahead of the header's: their scope committed but the header
+// that names them was not written (the server was killed in between).
+// They are taken into the header, which then matches the data.
+OSErr AdoptCommittedRecords(int16_t ref, LogFileHeader* header) {
+  const uint8_t* head = DataHead();
+  if (!head || header->identity != LoadLE32(head + kDirectoryRandomMark) ||
+      header->logNumber != LoadLE32(head + kDirectoryLogNumber))
+    return 0;
+  const uint64_t data =
+      (uint64_t(LoadLE32(head + kDirectoryWriteCounter)) << 32) | LoadLE32(head + kDirectoryWriteCounter + 4);
+  const uint64_t logged = (uint64_t(header->lastCounterHigh) << 32) | header->lastCounterLow;
+  int32_t end = 0, length = 0;
+  // A header that names no whole record is left for the check to refuse.
+  if (data <= logged || LoggedEnd(ref, *header, &end) || GetEOF(ref, &length)) return 0;
+  LogFileHeader h = *header;
+  while (end + kLogRecordHeadSize <= length) {
+    uint8_t bytes[kLogRecordHeadSize];
+    int32_t count = kLogRecordHeadSize;
+    if (SetFPos(ref, 1, end) || FSRead(ref, &count, bytes) || count != kLogRecordHeadSize) break;
+    LogRecordHead r;
+    DecodeLogRecordHead(bytes, &r);
+    const bool change = r.kind == kLogKindNewRecord || r.kind == kLogKindDeleted || r.kind == kLogKindSaved;
+    if (r.marker != kLogRecordMarker || !change || r.length < 0 || r.length > length - end - kLogRecordHeadSize) break;
+    h.lastRecordOffset = uint32_t(end);
+    h.recordCount += 1;
+    end += kLogRecordHeadSize + r.length;
+  }
+  if (h.recordCount == header->recordCount) return 0;
+  h.lastCounterHigh = uint32_t(data >> 32);
+  h.lastCounterLow = uint32_t(data);
+  if (OSErr err = WriteHeaderAt0(ref, h)) return err;
+  *header = h;
+  return 0;
+}
+
 // Opens the log file at `spec` and checks it; the mark goes to its end.
 OSErr OpenExistingLog(FileSpec* spec, int16_t* ref, LogFileHeader* header) {
   OSErr err = OpenDataForkFromSpec(spec, 3, ref);
@@ -305,7 +349,8 @@ OSErr OpenExistingLog(FileSpec* spec, int16_t* ref, LogFileHeader* header) {
   if (!err && count != kLogHeaderSize) err = qzerr::kEndOfFile;
   if (!err) {
     DecodeLogHeader(bytes, header);
-    if (LogCheckHeader(*ref, header)) err = qzerr::kParam;
+    err = AdoptCommittedRecords(*ref, header);
+    if (!err && LogCheckHeader(*ref, header)) err = qzerr::kParam;
   }
   int32_t end = 0;
   if (!err) err = LoggedEnd(*ref, *header, &end);
@@ -389,18 +434,6 @@ void EnsureDataIdentity() {
 
 }  // namespace
 
-void EncodeLogHeader(const LogFileHeader& h, uint8_t out[36]) {
-  const uint32_t words[9] = {h.recordCount, h.reserved, h.lastCounterHigh, h.lastCounterLow, h.firstCounterHigh,
-                             h.firstCounterLow, h.logNumber, h.identity, h.lastRecordOffset};
-  for (int i = 0; i < 9; ++i) StoreBE32(out + 4 * i, words[i]);
-}
-
-void DecodeLogHeader(const uint8_t in[36], LogFileHeader* h) {
-  uint32_t w[9];
-  for (int i = 0; i < 9; ++i) w[i] = LoadBE32(in + 4 * i);
-  *h = LogFileHeader{w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8]};
-}
-
 uint32_t DataLogNumber() {
   const uint8_t* h = DataHead();
   return h ? LoadLE32(h + kDirectoryLogNumber) : 0;
@@ -422,6 +455,46 @@ void LogWriteRecord(uint8_t kind, const void* data, int32_t length, int16_t tabl
   ReportLogFailure("write a record", AppendRecord(kind, length, data, length, table, record));
   if (CurrentTicks() - lastFlushTicks > kFlushEveryTicks) FlushLogVolume();
   EngineError = 0;
+}
+
+void LogWriteRecordInScope(uint8_t kind, const void* data, int32_t length, int16_t table, int32_t record) {
+  if (!LogFileRef || TransactionCopyInProgress()) return;
+  if (length < 0 || (length && !data)) length = 0;
+  int32_t start = 0;
+  OSErr err = GetEOF(LogFileRef, &start);
+  if (!err && pendingFrom < 0) {
+    pendingFrom = start;
+    committedHeader = LogHeader;
+  }
+  if (!err) err = SetFPos(LogFileRef, 1, start);
+  if (!err) err = AppendRecordHead(kind, length, table, record);
+  if (!err && length) err = WriteAll(LogFileRef, data, length);
+  if (err) {
+    // This record is cut off again; the scope's earlier ones stay pending.
+    LogHeader = pendingFrom == start ? committedHeader : LogHeader;
+    if (pendingFrom == start) pendingFrom = -1;
+    (void)SetFileLength(LogFileRef, start);
+    (void)SetFPos(LogFileRef, 1, start);
+    ReportLogFailure("write a record", err);
+  }
+  EngineError = 0;
+}
+
+void LogScopeEnded(bool committed) {
+  if (pendingFrom < 0) return;
+  const int32_t from = pendingFrom;
+  pendingFrom = -1;
+  if (!LogFileRef) return;
+  if (committed) {
+    ReportLogFailure("write a record", CloseRecord());
+    if (CurrentTicks() - lastFlushTicks > kFlushEveryTicks) FlushLogVolume();
+    return;
+  }
+  // Rolled back: the records of the scope were never made.
+  LogHeader = committedHeader;
+  OSErr err = SetFileLength(LogFileRef, from);
+  if (!err) err = SetFPos(LogFileRef, 1, from);
+  ReportLogFailure("cut a rolled-back record", err);
 }
 
 void LogWriteTableList(bool flag) {

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/base/endian.h"
+#include "platform/rsrc/resource_swap.h"
 #include "platform/svc/event_log.h"
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/loader/package_calls.h"
@@ -42,6 +44,19 @@ TEST_F(QZBackupPluginTest, TheServerFindsThePackageAndItsBackupEntry) {
   EXPECT_EQ(p->started, 1);
   EXPECT_NE(PackageBackupEntry, nullptr);
   EXPECT_EQ(PackageBackupEntry, PluginExport<BackupEntryProc>(kBackupPackageId, "BackupEntry"));
+}
+
+// The loader binds the plug-in's byte order of the backup's resources.
+TEST_F(QZBackupPluginTest, ThePluginExportsTheBackupResourcesByteOrder) {
+  auto swap = PluginExport<ResourceSwapProc>(kBackupPackageId, "SwapRsrcProc");
+  ASSERT_NE(swap, nullptr);
+  uint8_t stamp[38] = {};
+  StoreBE32(stamp, 18);
+  StoreBE16(stamp + 28, 7);
+  EXPECT_EQ(swap(kSwapToMachineOrder, FourCC("BKst"), 38, reinterpret_cast<Ptr>(stamp)) & 0xFF, 1);
+  EXPECT_EQ(LoadLE32(stamp), 18u);
+  EXPECT_EQ(LoadLE16(stamp + 28), 7);
+  EXPECT_EQ(swap(kSwapToMachineOrder, FourCC("ZZZZ"), 38, reinterpret_cast<Ptr>(stamp)) & 0xFF, 0);
 }
 
 // The server answers a backup request as started before the plug-in runs;

@@ -1,5 +1,8 @@
 // The database log on a real data file: its header and records as bytes,
 // reopening after a kill, refusing a foreign log, stopping and switching.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "tests/plugins/host/backup/log_fixture.h"
 
 namespace {
@@ -71,6 +74,93 @@ TEST_F(LogFileTest, ReopenedAfterKillTakesTheLogBackAndAppends) {
   EXPECT_EQ((uint64_t(h.lastCounterHigh) << 32) | h.lastCounterLow, DataCounter());
   EXPECT_EQ(KindsAfterTableList(bytes), (std::vector<int>{1, 1, 7, 1}));
   EXPECT_EQ(h.lastRecordOffset + 24 + HeadAt(bytes, h.lastRecordOffset).length, bytes.size());
+}
+
+// A change reaches the log inside its commit scope; the header names it
+// once the scope committed. Killed after the commit but before the header
+// was written, the reopened log takes the record in; killed before the
+// commit, its bytes are cut off. Either way the log stays in use.
+TEST_F(LogFileTest, AChangeIsInTheLogBeforeItsCommitAndAKillKeepsTheLog) {
+  ASSERT_EQ(SelectLogFileByName(kLogName), 0);
+  SaveNew(kNotes, Note(1));
+  auto kill = [&] {
+    int16_t ref = LogFileRef;
+    LogFileRef = 0;
+    ASSERT_EQ(0, FSClose(ref));
+    CloseData(true);
+    ASSERT_EQ(CloseStructureFile(), 0);
+    ASSERT_EQ(OpenBoth(), 0);
+  };
+  logging_.dropHeader = true;
+  SaveNew(kNotes, Note(2));
+  logging_.dropHeader = false;
+  const LogFileHeader stale = HeaderOf(Log());
+  const uint64_t counter = DataCounter();
+  EXPECT_LT((uint64_t(stale.lastCounterHigh) << 32) | stale.lastCounterLow, counter);
+  ASSERT_NO_FATAL_FAILURE(kill());
+  ASSERT_EQ(LogOpenAtStart(), 0);
+  ASSERT_NE(LogFileRef, 0);
+  std::string bytes = Log();
+  LogFileHeader h = HeaderOf(bytes);
+  EXPECT_EQ((uint64_t(h.lastCounterHigh) << 32) | h.lastCounterLow, counter);
+  EXPECT_EQ(KindsAfterTableList(bytes), (std::vector<int>{1, 1, 7}));
+
+  // Killed before the commit: the record's bytes without a commit.
+  const std::string whole = Log();
+  const uint8_t data[3] = {1, 2, 3};
+  LogWriteRecordInScope(kLogKindSaved, data, 3, kNotes, 0);
+  EXPECT_GT(Log().size(), whole.size());
+  ASSERT_NO_FATAL_FAILURE(kill());
+  ASSERT_EQ(LogOpenAtStart(), 0);
+  ASSERT_NE(LogFileRef, 0);
+  SaveNew(kNotes, Note(3));
+  bytes = Log();
+  EXPECT_EQ(KindsAfterTableList(bytes), (std::vector<int>{1, 1, 7, 7, 1}));
+  h = HeaderOf(bytes);
+  EXPECT_EQ((uint64_t(h.lastCounterHigh) << 32) | h.lastCounterLow, DataCounter());
+}
+
+// The same with a real kill: a child process is killed (SIGKILL) right
+// after its scope committed, before the log's header named the record.
+TEST_F(LogFileTest, AServerKilledAfterACommitKeepsItsLog) {
+  ASSERT_EQ(SelectLogFileByName(kLogName), 0);
+  SaveNew(kNotes, Note(1));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    logging_.killAtScopeEnd = true;
+    SaveNew(kNotes, Note(2));
+    _exit(3);  // not reached: the scope's end killed the process
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  // This process takes the files over as they were left.
+  int16_t ref = LogFileRef;
+  LogFileRef = 0;
+  ASSERT_EQ(0, FSClose(ref));
+  CloseData(true);
+  ASSERT_EQ(CloseStructureFile(), 0);
+  ASSERT_EQ(OpenBoth(), 0);
+  ASSERT_EQ(LogOpenAtStart(), 0);
+  ASSERT_NE(LogFileRef, 0);
+  const std::string bytes = Log();
+  const LogFileHeader h = HeaderOf(bytes);
+  EXPECT_EQ((uint64_t(h.lastCounterHigh) << 32) | h.lastCounterLow, DataCounter());
+  EXPECT_EQ(KindsAfterTableList(bytes), (std::vector<int>{1, 1, 7}));
+}
+
+// A scope that rolls back leaves no record in the log.
+TEST_F(LogFileTest, ARolledBackChangeLeavesNoRecord) {
+  ASSERT_EQ(SelectLogFileByName(kLogName), 0);
+  SaveNew(kNotes, Note(1));
+  const std::string before = Log();
+  const uint8_t data[3] = {1, 2, 3};
+  LogWriteRecordInScope(kLogKindSaved, data, 3, kNotes, 0);
+  LogScopeEnded(false);
+  EXPECT_EQ(Log(), before);
+  EXPECT_EQ(LogHeader.recordCount, HeaderOf(before).recordCount);
 }
 
 TEST_F(LogFileTest, TornTailIsCutOffAtReopen) {

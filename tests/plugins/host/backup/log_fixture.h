@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +24,19 @@ class LoggingHost : public FakeEngineHost {
   void LogWrite(int16_t kind, const void* data, int32_t length, int16_t table, int32_t record) override {
     LogWriteRecord(uint8_t(kind), data, length, table, record);
   }
+  void LogWriteInScope(int16_t kind, const void* data, int32_t length, int16_t table, int32_t record) override {
+    LogWriteRecordInScope(uint8_t(kind), data, length, table, record);
+  }
+  // A kill between a scope's commit and the log's header: the header is
+  // left unwritten while `dropHeader` is set.
+  void LogScopeEnded(bool committed) override {
+    // A process killed at this point: its scope committed, the log's
+    // header was not written.
+    if (killAtScopeEnd) raise(SIGKILL);
+    if (!dropHeader) ::LogScopeEnded(committed);
+  }
+  bool dropHeader = false;
+  bool killAtScopeEnd = false;
 };
 
 inline Str63 kLogName = {8, 'B', 'a', 's', 'e', '.', 'Q', 'Z', 'L'};
