@@ -81,12 +81,12 @@ TEST_F(PackSettingsTest, ThinCommandsPassTheirFieldsThrough) {
   int16_t table = 0, field = 0;
   int32_t value = 0;
   Str255 name = {0};
-  EXPECT_EQ(FieldRelation(1, 2, &table, &field, &value, name), 0);
+  EXPECT_EQ(qzpack::FieldRelation(1, 2, &table, &field, &value, name), 0);
   EXPECT_EQ(SettingsHost::seen[EX_FIELD_RELATION].second, 2);
   EXPECT_EQ(table, 2);
   EXPECT_EQ(value, 77);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Links");
-  EXPECT_EQ(FieldRelation(1, 9, &table, &field, &value, name), 4003);
+  EXPECT_EQ(qzpack::FieldRelation(1, 9, &table, &field, &value, name), 4003);
   SetTipsEnabled(0x101);
   EXPECT_EQ(GetTipsEnabled(), 1);
   SetPreferenceWord(12, -5);
