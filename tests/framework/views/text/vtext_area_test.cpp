@@ -9,6 +9,7 @@
 #include "framework/core/io/vres_file.h"
 #include "framework/core/strings/vmac_string.h"
 #include "framework/core/strings/vuni_string.h"
+#include "platform/testkit/sandbox.h"
 #include "platform/base/endian.h"
 #include "tests/framework/views/controls/controls_fixture.h"
 #include "tests/framework/views/text/text_area_double.h"
@@ -114,6 +115,8 @@ class TextAreaTest : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
+    // The resource file lives in a folder of the test's own.
+    sandbox_ = new Sandbox();
     area_ = new StringTextArea(panel_);
     VStr<255> path;
     path.SetCString("C:\\text_areas.rsrc", 1);
@@ -123,6 +126,7 @@ class TextAreaTest : public ControlsTest {
     delete resources_;
     delete area_;
     ControlsTest::TearDown();
+    delete sandbox_;
   }
   void Put(const char* type, int16_t id, const TextResBytes& bytes) {
     resources_->RemoveResource(TextResType(type), id);
@@ -134,6 +138,7 @@ class TextAreaTest : public ControlsTest {
     return area_->LoadFromResource(resources_, TextResType(type), id, true);
   }
 
+  Sandbox* sandbox_ = nullptr;
   StringTextArea* area_ = nullptr;
   VResFile* resources_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vmac_string.h"
 #include "framework/core/system/toolbox_shims.h"
+#include "platform/testkit/sandbox.h"
 #include "platform/tbx/text_edit.h"
 #include "platform/ui/clipboard_store.h"
 #include "tests/framework/views/text/text_edit_fixture.h"
@@ -510,6 +511,7 @@ class AreaDeletingParent : public VView {
 };
 
 TEST_F(TextEditTest, AnAreaDeletedByItsParentOnANotificationIsLeftAlone) {
+  Sandbox sandbox;  // the resource file lives in a folder of the test's own
   auto* parent = new AreaDeletingParent(panel_);
   VStr<255> path;
   path.SetCString("C:\\text_edit_deleted.rsrc", 1);
