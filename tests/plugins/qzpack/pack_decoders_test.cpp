@@ -3,6 +3,8 @@
 // through ImageMagick's picture file reader.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "plugins/qzpack/gif_decode.h"
 #include "plugins/qzpack/picture_build.h"
 #include "tests/plugins/qzpack/pack_fixture.h"
@@ -129,7 +131,7 @@ TEST_F(PackDecodersTest, DamagedGifsGiveMinus50) {
   } cases[] = {{"GIF88a", gif88},
                {"no image before the trailer", noImage},
                {"no trailer", Bytes(plain.begin(), plain.end() - 1)},
-               {"cut inside the image data", Bytes(plain.begin(), plain.begin() + long(plain.size() / 2))},
+               {"cut inside the image data", Bytes(plain.begin(), plain.begin() + std::ptrdiff_t(plain.size() / 2))},
                {"cut inside the colour table", Bytes(plain.begin(), plain.begin() + 40)},
                {"signature only", Bytes(plain.begin(), plain.begin() + 6)},
                {"an image of 65535 x 65535 pixels", huge}};

@@ -3,6 +3,8 @@
 // against python3-pil where the pixels are.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "platform/base/byte_io.h"
 #include "plugins/qzpack/picture_build.h"
 #include "tests/plugins/qzpack/pack_fixture.h"
@@ -171,7 +173,7 @@ std::vector<Bytes> ApplicationComments(const Bytes& p) {
     if (std::memcmp(p.data() + at, key, 4) != 0) continue;
     const size_t n = BE16At(p, at + 4);
     if (at + 6 + n > p.size() || std::memcmp(p.data() + at + 6, "QZ05", 4) != 0) continue;
-    found.emplace_back(p.begin() + long(at + 6), p.begin() + long(at + 6 + n));
+    found.emplace_back(p.begin() + std::ptrdiff_t(at + 6), p.begin() + std::ptrdiff_t(at + 6 + n));
     at += 5 + n;
   }
   return found;
@@ -200,7 +202,7 @@ TEST_F(PackPicturesTest, AMetafileIsEmbeddedWholeInPiecesOf32000Bytes) {
     const size_t n = i < 3 ? 32000 : 1;
     ASSERT_EQ(comments[i].size(), 6 + n);
     EXPECT_EQ(std::memcmp(comments[i].data(), "QZ05EP", 6), 0);
-    EXPECT_TRUE(std::equal(comments[i].begin() + 6, comments[i].end(), wmf.begin() + long(at)));
+    EXPECT_TRUE(std::equal(comments[i].begin() + 6, comments[i].end(), wmf.begin() + std::ptrdiff_t(at)));
     at += n;
   }
   EXPECT_EQ(comments[4], Bytes({'Q', 'Z', '0', '5', 'E', 'n'}));
