@@ -51,7 +51,8 @@ std::string ListText(void* dialog, int32_t list, int32_t index) {
   const win::LRESULT length = win::FileDialogItemMessage(dialog, list, win::LB_GETTEXTLEN, win::WPARAM(index), 0);
   if (length < 0) return std::string();
   std::string text(size_t(length) + 1, '\0');
-  win::FileDialogItemMessage(dialog, list, win::LB_GETTEXT, win::WPARAM(index), reinterpret_cast<win::LPARAM>(text.data()));
+  win::FileDialogItemMessage(dialog, list, win::LB_GETTEXT, win::WPARAM(index),
+                             reinterpret_cast<win::LPARAM>(text.data()));
   text.resize(size_t(length));
   return text;
 }
@@ -64,7 +65,8 @@ std::string CaretPath(void* dialog) {
   const std::string name = ListText(dialog, win::kFileList, int32_t(caret));
   if (name.empty()) return name;
   char folder[kPathRoom] = {};
-  win::FileDialogItemMessage(dialog, win::kFolderText, win::WM_GETTEXT, sizeof folder, reinterpret_cast<win::LPARAM>(folder));
+  win::FileDialogItemMessage(dialog, win::kFolderText, win::WM_GETTEXT, sizeof folder,
+                             reinterpret_cast<win::LPARAM>(folder));
   std::string path(folder, strnlen(folder, sizeof folder));
   if (!path.empty() && path.back() != '\\') path += '\\';
   return path + name;
@@ -88,7 +90,8 @@ void UpdateButtons(void* dialog) {
 void AddCaretFile(void* dialog) {
   const std::string path = CaretPath(dialog);
   if (!path.empty())
-    win::FileDialogItemMessage(dialog, win::kTemplateList, win::LB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(path.c_str()));
+    win::FileDialogItemMessage(dialog, win::kTemplateList, win::LB_ADDSTRING, 0,
+                               reinterpret_cast<win::LPARAM>(path.c_str()));
 }
 
 intptr_t FilesHook(void* dialog, uint32_t message, uintptr_t wParam, intptr_t) {
