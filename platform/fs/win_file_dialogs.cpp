@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace win {
 
@@ -15,13 +16,83 @@ struct ITEMIDLIST {
 
 namespace {
 
-enum class AnswerKind : uint8_t { kPath, kExtraButton, kShellItem };
+enum class AnswerKind : uint8_t { kPath, kExtraButton, kShellItem, kScript };
 
 struct DialogAnswer {
   AnswerKind kind;
-  std::string path;
+  std::string path;  // the folder of a script
   uint32_t filterIndex;
+  std::vector<std::string> files;
+  std::vector<FileDialogStep> steps;
 };
+
+// The dialog that a script drives: its folder, its two lists and the state
+// of its buttons.
+struct ScriptedDialog {
+  std::string folder;
+  std::vector<std::string> files;
+  int32_t caret = 0;
+  std::vector<std::string> entries;
+  int32_t selected = -1;
+  std::vector<int32_t> disabled;
+  int32_t defaultButton = 1;
+};
+
+FileDialogOutcome lastOutcome;
+
+bool SameIgnoringCase(char a, char b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  return lower(a) == lower(b);
+}
+
+bool BeginsWith(const std::string& entry, const char* prefix) {
+  const size_t n = std::strlen(prefix);
+  if (entry.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (!SameIgnoringCase(entry[i], prefix[i])) return false;
+  return true;
+}
+
+LRESULT ListMessage(std::vector<std::string>* list, int32_t* current, UINT message, WPARAM wParam, LPARAM lParam) {
+  const int32_t count = int32_t(list->size());
+  const auto index = int32_t(intptr_t(wParam));
+  const bool inRange = index >= 0 && index < count;
+  switch (message) {
+    case LB_ADDSTRING:
+      if (lParam == 0) return LB_ERR;
+      list->emplace_back(reinterpret_cast<const char*>(lParam));
+      return count;
+    case LB_DELETESTRING:
+      if (!inRange) return LB_ERR;
+      list->erase(list->begin() + index);
+      if (*current == index) *current = -1;
+      else if (*current > index) --*current;
+      return count - 1;
+    case LB_GETCURSEL:
+    case LB_GETCARETINDEX:
+      return *current >= 0 && *current < count ? *current : LB_ERR;
+    case LB_GETTEXTLEN: return inRange ? LRESULT((*list)[size_t(index)].size()) : LB_ERR;
+    case LB_GETTEXT:
+      if (!inRange || lParam == 0) return LB_ERR;
+      std::memcpy(reinterpret_cast<char*>(lParam), (*list)[size_t(index)].c_str(), (*list)[size_t(index)].size() + 1);
+      return LRESULT((*list)[size_t(index)].size());
+    case LB_GETCOUNT: return count;
+    case LB_FINDSTRING: {
+      if (lParam == 0 || count == 0) return LB_ERR;
+      const int32_t start = index >= 0 && index < count ? index + 1 : 0;
+      for (int32_t k = 0; k < count; ++k) {
+        const int32_t at = (start + k) % count;
+        if (BeginsWith((*list)[size_t(at)], reinterpret_cast<const char*>(lParam))) return at;
+      }
+      return LB_ERR;
+    }
+    default: return 0;
+  }
+}
+
+bool IsDisabled(const ScriptedDialog& d, int32_t id) {
+  return std::find(d.disabled.begin(), d.disabled.end(), id) != d.disabled.end();
+}
 
 std::deque<DialogAnswer>& Answers() {
   static std::deque<DialogAnswer> answers;
@@ -69,11 +140,67 @@ bool TakeAnswer(DialogAnswer* answer) {
   return true;
 }
 
+WPARAM Command(int32_t id, uint16_t code) { return WPARAM(uint32_t(uint16_t(id)) | (uint32_t(code) << 16)); }
+
+int32_t CaretOf(const ScriptedDialog& d, const std::string& name) {
+  for (size_t i = 0; i < d.files.size(); ++i)
+    if (d.files[i] == name) return int32_t(i);
+  return d.caret;
+}
+
+BOOL RunScript(OPENFILENAMEA* dialog, const DialogAnswer& answer) {
+  ScriptedDialog d;
+  d.folder = answer.path;
+  d.files = answer.files;
+  const OFNHookProc hook = dialog->hook;
+  hook(&d, WM_INITDIALOG, 0, reinterpret_cast<intptr_t>(dialog));
+  BOOL chosen = 0;
+  for (const FileDialogStep& step : answer.steps) {
+    bool ends = false;
+    switch (step.kind) {
+      case FileDialogStep::kFocusFileList: hook(&d, WM_COMMAND, Command(kFileList, LBN_SETFOCUS), 0); break;
+      case FileDialogStep::kLeaveFileList: hook(&d, WM_COMMAND, Command(kFileList, LBN_KILLFOCUS), 0); break;
+      case FileDialogStep::kCaretFile:
+        d.caret = CaretOf(d, step.name);
+        hook(&d, WM_COMMAND, Command(kFileList, LBN_SELCHANGE), 0);
+        break;
+      case FileDialogStep::kDoubleClickFile:
+        d.caret = CaretOf(d, step.name);
+        hook(&d, WM_COMMAND, Command(kFileList, LBN_DBLCLK), 0);
+        break;
+      case FileDialogStep::kSelectEntry:
+        d.selected = step.number;
+        hook(&d, WM_COMMAND, Command(kTemplateList, LBN_SELCHANGE), 0);
+        break;
+      case FileDialogStep::kPress:
+        if (IsDisabled(d, step.number)) break;
+        if (hook(&d, WM_COMMAND, Command(step.number, 0), 0) != 0) break;
+        if (step.number == 1) {
+          chosen = 1;
+          ends = true;
+          if (d.caret >= 0 && d.caret < int32_t(d.files.size()) && dialog->file) {
+            std::string path = d.folder;
+            if (!path.empty() && path.back() != '\\') path += '\\';
+            path += d.files[size_t(d.caret)];
+            if (path.size() < dialog->maxFile) std::memcpy(dialog->file, path.c_str(), path.size() + 1);
+          }
+        } else if (step.number == 2) {
+          ends = true;
+        }
+        break;
+    }
+    if (ends) break;
+  }
+  lastOutcome = FileDialogOutcome{d.entries, d.disabled, d.defaultButton};
+  return chosen;
+}
+
 BOOL RunFileDialog(OPENFILENAMEA* dialog) {
   lastDialogError = 0;
   if (dialog) Remember(*dialog);
   DialogAnswer answer;
   if (!dialog || !TakeAnswer(&answer)) return 0;
+  if (answer.kind == AnswerKind::kScript) return lastRequest.hooked ? RunScript(dialog, answer) : 0;
   if (answer.kind == AnswerKind::kExtraButton) {
     if (lastRequest.hooked) dialog->hook(nullptr, WM_COMMAND, kExtraButton, 0);
     return 0;
@@ -104,6 +231,32 @@ class ShellAllocator final : public IMalloc {
 };
 
 }  // namespace
+
+LRESULT FileDialogItemMessage(void* dialog, int32_t id, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* d = static_cast<ScriptedDialog*>(dialog);
+  if (d == nullptr) return 0;
+  if (id == 0 && message == DM_SETDEFID) {
+    d->defaultButton = int32_t(wParam);
+    return 1;
+  }
+  if (id == kFolderText && message == WM_GETTEXT) {
+    if (wParam == 0 || lParam == 0) return 0;
+    const size_t n = std::min<size_t>(d->folder.size(), size_t(wParam) - 1);
+    std::memcpy(reinterpret_cast<char*>(lParam), d->folder.data(), n);
+    reinterpret_cast<char*>(lParam)[n] = 0;
+    return LRESULT(n);
+  }
+  if (id == kFileList) return ListMessage(&d->files, &d->caret, message, wParam, lParam);
+  if (id == kTemplateList) return ListMessage(&d->entries, &d->selected, message, wParam, lParam);
+  return 0;
+}
+
+void EnableFileDialogItem(void* dialog, int32_t id, bool enable) {
+  auto* d = static_cast<ScriptedDialog*>(dialog);
+  if (d == nullptr) return;
+  d->disabled.erase(std::remove(d->disabled.begin(), d->disabled.end(), id), d->disabled.end());
+  if (!enable) d->disabled.push_back(id);
+}
 
 BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) { return RunFileDialog(dialog); }
 BOOL GetOpenFileNameA(OPENFILENAMEA* dialog) { return RunFileDialog(dialog); }
@@ -167,13 +320,20 @@ int32_t SHGetMalloc(IMalloc** allocator) {
 uint32_t CommDlgExtendedError() { return lastDialogError; }
 
 void QueueFileDialogAnswer(const char* path, uint32_t filterIndex) {
-  Answers().push_back(DialogAnswer{AnswerKind::kPath, path ? path : "", filterIndex});
+  Answers().push_back(DialogAnswer{AnswerKind::kPath, path ? path : "", filterIndex, {}, {}});
 }
 
-void QueueFileDialogExtraButton() { Answers().push_back(DialogAnswer{AnswerKind::kExtraButton, "", 0}); }
+void QueueFileDialogExtraButton() { Answers().push_back(DialogAnswer{AnswerKind::kExtraButton, "", 0, {}, {}}); }
+
+void QueueFileDialogScript(const char* folder, const std::vector<std::string>& files,
+                           const std::vector<FileDialogStep>& steps) {
+  Answers().push_back(DialogAnswer{AnswerKind::kScript, folder ? folder : "", 1, files, steps});
+}
+
+FileDialogOutcome LastFileDialogOutcome() { return lastOutcome; }
 
 void QueueShellItemAnswer(const char* name) {
-  Answers().push_back(DialogAnswer{AnswerKind::kShellItem, name ? name : "", 0});
+  Answers().push_back(DialogAnswer{AnswerKind::kShellItem, name ? name : "", 0, {}, {}});
 }
 
 int32_t LiveItemLists() { return liveItemLists; }

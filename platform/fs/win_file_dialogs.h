@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/fs/win_files.h"
 #include "platform/ui/native_types.h"
@@ -40,6 +41,27 @@ constexpr int32_t kFileNameEdit = 1148;
 constexpr uint32_t FNERR_BUFFERTOOSMALL = 0x3003;
 // The control id of a hooked dialog's extra button (its WM_COMMAND).
 constexpr uintptr_t kFileDialogExtraButton = 6702;
+// The controls of a template dialog's lists: the current folder's text, the
+// file list, and a template's own list (the dialog's first list box).
+constexpr int32_t kFolderText = 1088;
+constexpr int32_t kFileList = 1120;
+constexpr int32_t kTemplateList = 1002;
+// List-box messages and notifications (HIWORD of a list's WM_COMMAND).
+constexpr UINT WM_GETTEXT = 13;
+constexpr UINT LB_ADDSTRING = 0x180;
+constexpr UINT LB_DELETESTRING = 0x182;
+constexpr UINT LB_GETCURSEL = 0x188;
+constexpr UINT LB_GETTEXT = 0x189;
+constexpr UINT LB_GETTEXTLEN = 0x18A;
+constexpr UINT LB_GETCOUNT = 0x18B;
+constexpr UINT LB_FINDSTRING = 0x18F;
+constexpr UINT LB_GETCARETINDEX = 0x19F;
+constexpr UINT DM_SETDEFID = WM_USER + 1;
+constexpr LRESULT LB_ERR = -1;
+constexpr uint16_t LBN_SELCHANGE = 1;
+constexpr uint16_t LBN_DBLCLK = 2;
+constexpr uint16_t LBN_SETFOCUS = 4;
+constexpr uint16_t LBN_KILLFOCUS = 5;
 
 using OFNHookProc = intptr_t (*)(void* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
@@ -72,6 +94,18 @@ struct OFNOTIFY {
   OPENFILENAMEA* dialog;
   char* file;
 };
+
+// A template dialog run from a queued script hands its hook the layer's
+// dialog (the first argument); the hook reaches the dialog's controls here.
+// The folder text answers WM_GETTEXT (wParam the room, lParam the buffer);
+// the file list and the template list answer the LB_ messages above
+// (LB_FINDSTRING: the first entry from wParam + 1 on, wrapping, that begins
+// with the text, ignoring case). A dialog answers DM_SETDEFID (the default
+// button) with id 0. Anything else answers 0; LB_ messages out of range LB_ERR.
+LRESULT FileDialogItemMessage(void* dialog, int32_t id, UINT message, WPARAM wParam, LPARAM lParam);
+// Buttons (1 OK, 2 Cancel, a template's own ids) start enabled; a disabled
+// button cannot be pressed by the script.
+void EnableFileDialogItem(void* dialog, int32_t id, bool enable);
 
 BOOL GetSaveFileNameA(OPENFILENAMEA* dialog);
 BOOL GetOpenFileNameA(OPENFILENAMEA* dialog);
@@ -123,6 +157,33 @@ uint32_t CommDlgExtendedError();
 void QueueFileDialogAnswer(const char* path, uint32_t filterIndex);
 // The next file dialog's extra button is pressed.
 void QueueFileDialogExtraButton();
+// The next hooked dialog runs a script: it shows the folder and its files,
+// gets WM_INITDIALOG (lParam the dialog's record), then each step in turn as
+// the user's action, sent to the hook as WM_COMMAND. Pressing OK (1) that
+// the hook leaves to the dialog ends it chosen (the file buffer gets the
+// caret file's path, or stays as it was); Cancel (2) or the script's end
+// cancels it.
+struct FileDialogStep {
+  enum Kind : uint8_t {
+    kFocusFileList,    // the file list gets the focus (LBN_SETFOCUS)
+    kLeaveFileList,    // and loses it (LBN_KILLFOCUS)
+    kCaretFile,        // the caret moves to the file named (LBN_SELCHANGE)
+    kDoubleClickFile,  // the file named is double-clicked (LBN_DBLCLK)
+    kSelectEntry,      // entry `number` of the template list is selected
+    kPress,            // button `number` is pressed
+  } kind;
+  std::string name;
+  int32_t number = 0;
+};
+void QueueFileDialogScript(const char* folder, const std::vector<std::string>& files,
+                           const std::vector<FileDialogStep>& steps);
+// What the last scripted dialog showed when it ended.
+struct FileDialogOutcome {
+  std::vector<std::string> templateList;
+  std::vector<int32_t> disabled;  // ids of the disabled buttons
+  int32_t defaultButton = 1;
+};
+FileDialogOutcome LastFileDialogOutcome();
 // The next folder browser chooses an item of the shell's own (no path).
 void QueueShellItemAnswer(const char* name);
 // Item lists the shell has handed out and that are not yet freed.

@@ -162,5 +162,9 @@ int16_t LoadResources();
 
 // The debug report: silent, as the report shows nothing.
 void BugAlertQZ(const char* text, int32_t number = 0);
+// The user's alert: a 1-tick beep, then "name:\r\rmessage", or with a
+// non-zero number "name Error:\r\rmessage  [number]", shown until OK is hit
+// (the system's message box, which answers OK at once without a screen).
+void AlertQZ(const char* name, const char* message, int32_t number = 0);
 
 }  // namespace kelvo

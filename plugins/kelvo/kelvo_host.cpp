@@ -1,10 +1,15 @@
 // Kelvo's wrappers around the call-back and its package variable.
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "foundation/memory/tagged_value.h"
 #include "framework/core/host/entry_codes.h"
 #include "platform/mem/handles.h"
+#include "platform/tbx/cursors.h"
+#include "platform/text/charsets.h"
+#include "platform/ui/message_box.h"
 #include "plugins/kelvo/kelvo.h"
 
 namespace kelvo {
@@ -130,5 +135,23 @@ WindowPtr GetProcessWindow(int16_t process, bool any) {
 }
 
 void BugAlertQZ(const char*, int32_t) {}
+
+void AlertQZ(const char* name, const char* message, int32_t number) {
+  auto pstring = [](const std::string& text, uint8_t* out) {
+    const size_t n = text.size() > 255 ? 255 : text.size();
+    out[0] = uint8_t(n);
+    std::memcpy(out + 1, text.data(), n);
+  };
+  Str255 pname, pmessage, pnumber, text;
+  pstring(name ? name : "", pname);
+  pstring(message ? message : "", pmessage);
+  pstring(std::to_string(number), pnumber);
+  pstring(number != 0 ? "^0 Error:\r\r^1  [^2]" : "^0:\r\r^1", text);
+  Str255 body;
+  parse_dialog_string(body, text, pname, pmessage, pnumber, nullptr);
+  SysBeep(1);
+  const std::string shown = MacToUtf8(std::string_view(reinterpret_cast<const char*>(body + 1), body[0]));
+  (void)win::MessageBoxA(nullptr, shown.c_str(), "Kelvo", win::MB_OK);
+}
 
 }  // namespace kelvo

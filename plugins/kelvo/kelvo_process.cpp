@@ -115,7 +115,8 @@ void print_hook(void* event, void** window, ConstStringPtr, void*, int16_t* page
         Handle h = PackageHandle();
         SetPackageHandle(nullptr);
         FreeHandle(h);
-        if (LastMemoryError() != 0) BugAlertQZ("Unable to properly dispose of pkgHandle in DeInitEvt phase.");
+        if (const OSErr e = LastMemoryError(); e != 0)
+          AlertQZ("Kelvo", "Unable to properly dispose of pkgHandle in DeInitEvt phase.", e);
       }
       break;
     }

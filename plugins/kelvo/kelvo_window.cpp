@@ -2,11 +2,13 @@
 // fill as values arrive, the stripes of an unknown total, the remaining
 // time, and the Stop button, Escape and Command-period.
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 
 #include "framework/core/host/entry_codes.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/color_icons.h"
+#include "platform/qd/palette_colors.h"
 #include "platform/qd/port.h"
 #include "platform/rsrc/resources.h"
 #include "platform/qd/polygons.h"
@@ -100,26 +102,65 @@ int16_t Lines(ConstStringPtr text, Str255 lines[kMaxLines]) {
   return n;
 }
 
-// The one-bit image of the icon family's 'ICN#' (32 by 32: the image rows,
-// then the mask rows), top-left in the rectangle; nothing when the family
-// is not there.
+// The standard 16 colours of a 4-bit image.
+constexpr RGBColor kSixteenColours[16] = {
+    {0xFFFF, 0xFFFF, 0xFFFF}, {0xFC00, 0xF37D, 0x052F}, {0xFFFF, 0x648A, 0x028C}, {0xDD6B, 0x08C2, 0x06A2},
+    {0xF2D7, 0x0856, 0x84EC}, {0x46E3, 0x0000, 0xA53E}, {0x0000, 0x0000, 0xD400}, {0x0241, 0xAB54, 0xEAFF},
+    {0x1F21, 0xB793, 0x1431}, {0x0000, 0x64AF, 0x11B0}, {0x5600, 0x2C9D, 0x0524}, {0x90D7, 0x7160, 0x3A34},
+    {0xC000, 0xC000, 0xC000}, {0x8000, 0x8000, 0x8000}, {0x4000, 0x4000, 0x4000}, {0x0000, 0x0000, 0x0000}};
+
+// The icon family's best image, top-left in the rectangle: with colour
+// drawing its 'icl8' (the system's 256 colours), else its 'icl4', else the
+// one-bit image of its 'ICN#' (32 by 32: the image rows, then the mask
+// rows), whose mask cuts every image (none: the whole square). Nothing when
+// the family has no image.
 void DrawIconFamily(int16_t id, const Rect& rect) {
-  constexpr int32_t kSide = 32, kRowBytes = 4, kImageBytes = kSide * kRowBytes;
-  Handle family = FetchResource(FourCC("ICN#"), id);
-  if (family == nullptr || HandleByteSize(family) < 2 * kImageBytes) return;
-  const uint8_t* bits = reinterpret_cast<const uint8_t*>(*family);
+  constexpr int32_t kSide = 32, kPixels = kSide * kSide, kRowBytes = 4, kImageBytes = kSide * kRowBytes;
   ColorIconRecord icon;
   icon.width = icon.height = kSide;
-  icon.oneBit.resize(kSide * kSide);
-  icon.mask.resize(kSide * kSide);
-  for (int32_t i = 0; i < kSide * kSide; ++i) {
-    const int32_t byte = (i / kSide) * kRowBytes + (i % kSide) / 8, bit = 7 - (i % 8);
-    icon.oneBit[size_t(i)] = (bits[byte] >> bit) & 1;
-    icon.mask[size_t(i)] = (bits[kImageBytes + byte] >> bit) & 1;
+  icon.mask.assign(kPixels, 1);
+  Handle bw = FetchResource(FourCC("ICN#"), id);
+  const bool hasBw = bw != nullptr && HandleByteSize(bw) >= 2 * kImageBytes;
+  if (hasBw) {
+    const uint8_t* bits = reinterpret_cast<const uint8_t*>(*bw);
+    icon.oneBit.resize(kPixels);
+    for (int32_t i = 0; i < kPixels; ++i) {
+      const int32_t byte = (i / kSide) * kRowBytes + (i % kSide) / 8, bit = 7 - (i % 8);
+      icon.oneBit[size_t(i)] = (bits[byte] >> bit) & 1;
+      icon.mask[size_t(i)] = (bits[kImageBytes + byte] >> bit) & 1;
+    }
   }
+  Handle colour = nullptr;
+  int32_t depth = 0;
+  if (Package()->hasColorQD) {
+    Handle eight = FetchResource(FourCC("icl8"), id);
+    Handle four = FetchResource(FourCC("icl4"), id);
+    if (eight != nullptr && HandleByteSize(eight) >= kPixels) {
+      colour = eight;
+      depth = 8;
+    } else if (four != nullptr && HandleByteSize(four) >= kPixels / 2) {
+      colour = four;
+      depth = 4;
+    }
+  }
+  if (colour == nullptr && !hasBw) return;
   EraseRectArea(&rect);
-  SetForeRGB(&kBlack);
-  PlotIconBits(&rect, &icon, false);
+  if (colour == nullptr) {
+    SetForeRGB(&kBlack);
+    PlotIconBits(&rect, &icon, false);
+    return;
+  }
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*colour);
+  icon.values.resize(kPixels);
+  for (int32_t i = 0; i < kPixels; ++i)
+    icon.values[size_t(i)] = depth == 8 ? bytes[i] : uint8_t((bytes[i / 2] >> (i % 2 ? 0 : 4)) & 0x0F);
+  if (depth == 8) {
+    icon.colours.resize(256);
+    for (int16_t c = 0; c < 256; ++c) LayerPaletteColor(c, &icon.colours[size_t(c)]);
+  } else {
+    icon.colours.assign(std::begin(kSixteenColours), std::end(kSixteenColours));
+  }
+  PlotColorIcon(&rect, &icon);
 }
 
 bool HasWindow(const KSData* k) { return k != nullptr && k->theWindow != nullptr; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -401,6 +402,80 @@ TEST_F(FiloraTest, DialogsAnswerFromTheQueueAndKeepTheirPosition) {
   Str two("TEXTQZDB"), empty("");
   EXPECT_EQ(filora::BuildFilter(empty.bytes), std::string("Any files\0*.*\0", 14));
   EXPECT_EQ(filora::BuildFilter(two.bytes), std::string("Text document\0*.txt\0Database data file\0*.qzd\0", 45));
+}
+
+// Elements 0 to n of a text array.
+std::vector<std::string> ArrayTexts(TaggedValue* array) {
+  std::vector<std::string> texts;
+  for (int32_t i = 0; i <= ValueArrayCount(array); ++i) {
+    const uint8_t* e = ElementAddress(array, i);
+    uint16_t length;
+    Handle h;
+    std::memcpy(&length, e, 2);
+    std::memcpy(&h, e + 2, sizeof h);
+    texts.push_back(h ? std::string(*h, length) : std::string());
+  }
+  return texts;
+}
+
+TEST_F(FiloraTest, TheMultipleFileDialogAddsRemovesAndFillsTheArray) {
+  using Step = win::FileDialogStep;
+  Str title("Pick"), types("TEXT");
+  int16_t x = 0, y = 0;
+  TaggedValue array{};
+  ASSERT_EQ(NewArrayStorage(&array, kTagTextArray, 0, kTextElementSize), 0);
+  ASSERT_EQ(filora::FillTextArray(&array, {"kept"}), 0);
+  const std::vector<std::string> files = {"a.txt", "b.txt", "c.txt"};
+  // Two files added (the second twice: refused while it is in the list, in
+  // any case), the first removed, then Done.
+  win::QueueFileDialogScript("C:\\pick", files,
+                             {{Step::kPress, "", 3},  // Add is disabled before the list has the focus
+                              {Step::kFocusFileList, "", 0},
+                              {Step::kCaretFile, "a.txt", 0},
+                              {Step::kPress, "", 3},
+                              {Step::kCaretFile, "B.TXT", 0},  // no such item: the caret stays on a.txt
+                              {Step::kPress, "", 3},
+                              {Step::kDoubleClickFile, "b.txt", 0},
+                              {Step::kDoubleClickFile, "b.txt", 0},
+                              {Step::kSelectEntry, "", 0},
+                              {Step::kPress, "", 4},
+                              {Step::kPress, "", 1}});
+  Call(61, {&title.bytes, &types.bytes, &x, &y, &array});
+  EXPECT_EQ(win::LastFileDialogRequest().templateName, "#1999");
+  EXPECT_EQ(win::LastFileDialogOutcome().templateList, (std::vector<std::string>{"C:\\pick\\b.txt"}));
+  EXPECT_EQ(ArrayTexts(&array), (std::vector<std::string>{"", "C:\\pick\\b.txt"}));
+  // While the caret's file is listed, Add stays off and Done is the default.
+  win::QueueFileDialogScript("C:\\pick\\", files,
+                             {{Step::kFocusFileList, "", 0},
+                              {Step::kCaretFile, "c.txt", 0},
+                              {Step::kPress, "", 3},
+                              {Step::kCaretFile, "a.txt", 0},
+                              {Step::kPress, "", 3},
+                              {Step::kCaretFile, "c.txt", 0},
+                              {Step::kPress, "", 1}});
+  Call(61, {&title.bytes, &types.bytes, &x, &y, &array});
+  const win::FileDialogOutcome outcome = win::LastFileDialogOutcome();
+  EXPECT_EQ(outcome.defaultButton, 1);
+  EXPECT_NE(std::find(outcome.disabled.begin(), outcome.disabled.end(), 3), outcome.disabled.end());
+  EXPECT_NE(std::find(outcome.disabled.begin(), outcome.disabled.end(), 4), outcome.disabled.end());
+  EXPECT_EQ(ArrayTexts(&array), (std::vector<std::string>{"", "C:\\pick\\c.txt", "C:\\pick\\a.txt"}));
+  // Cancel, an empty list, no script at all: the array is left as it was.
+  win::QueueFileDialogScript("C:\\pick", files,
+                             {{Step::kFocusFileList, "", 0}, {Step::kCaretFile, "b.txt", 0}, {Step::kPress, "", 3},
+                              {Step::kPress, "", 2}});
+  Call(61, {&title.bytes, &types.bytes, &x, &y, &array});
+  win::QueueFileDialogScript("C:\\pick", files, {{Step::kPress, "", 1}});
+  Call(61, {&title.bytes, &types.bytes, &x, &y, &array});
+  Call(61, {&title.bytes, &types.bytes, &x, &y, &array});
+  EXPECT_EQ(ValueArrayCount(&array), 2);
+  // Another kind of array is not touched, and its script stays queued.
+  TaggedValue longs{};
+  ASSERT_EQ(NewArrayStorage(&longs, kTagLongintArray, 7, 4), 0);
+  win::QueueFileDialogScript("C:\\pick", files, {{Step::kPress, "", 1}});
+  Call(61, {&title.bytes, &types.bytes, &x, &y, &longs});
+  EXPECT_EQ(ValueArrayCount(&longs), 7);
+  ClearValue(&longs);
+  ClearValue(&array);
 }
 
 TEST_F(FiloraTest, CommandsAnswerFromMethods) {

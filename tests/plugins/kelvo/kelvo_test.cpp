@@ -17,7 +17,9 @@
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/tbx/cursors.h"
 #include "platform/tbx/events.h"
+#include "platform/ui/message_box.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/input_script.h"
 #include "platform/time/clock.h"
@@ -158,6 +160,26 @@ TEST_F(KelvoTest, AnIconFromItsVariableMovesTheText) {
   const gfx::Surface* pixels = PortSurface(&K(h)->theWindow->port);
   ASSERT_NE(pixels, nullptr);
   EXPECT_TRUE(testkit::MatchesGolden(*pixels, QZ_KELVO_GOLDEN, QZ_PLUGINS_IMAGES, "kelvo_icon"));
+}
+
+// A colour family draws its 8-bit image when it has one (15511: three bands;
+// its 4-bit image is all black), else its 4-bit one (15512: yellow over
+// blue), each cut by the rounded mask of its 'ICN#'.
+TEST_F(KelvoTest, ColourIconFamiliesDrawTheirDeepestImage) {
+  const struct {
+    int32_t family;
+    const char* golden;
+  } cases[] = {{15511, "kelvo_icon_icl8"}, {15512, "kelvo_icon_icl4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    longs_["vKelvoIcon"] = c.family;
+    Handle h = Open(1, 100, "With a colour icon");
+    ASSERT_NE(h, nullptr);
+    const gfx::Surface* pixels = PortSurface(&K(h)->theWindow->port);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_TRUE(testkit::MatchesGolden(*pixels, QZ_KELVO_GOLDEN, QZ_PLUGINS_IMAGES, c.golden));
+    kelvo::CloseCommand();
+  }
 }
 
 TEST_F(KelvoTest, ReopeningKeepsTheTypeAndTheTotal) {
@@ -321,6 +343,26 @@ TEST_F(KelvoTest, ThePrintHookShowsPagesAndLines) {
   EXPECT_EQ(window, nullptr);
   EXPECT_EQ(kelvo::GetKSHandle(), nullptr);
   kelvo::unload_print_hook();
+}
+
+// The alert the print hook shows when it cannot free the package's data:
+// a short beep, then the texts, with the error number when there is one.
+TEST_F(KelvoTest, TheAlertBeepsAndShowsItsTexts) {
+  const struct {
+    int32_t number;
+    const char* shown;
+  } cases[] = {{0, "Kelvo:\r\rNo room."}, {-108, "Kelvo Error:\r\rNo room.  [-108]"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    win::ResetMessageBoxes();
+    const int32_t beeps = BeepCount();
+    kelvo::AlertQZ("Kelvo", "No room.", c.number);
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(LastBeepTicks(), 1);
+    EXPECT_EQ(win::LastMessageBox().count, 1);
+    EXPECT_EQ(win::LastMessageBox().text, c.shown);
+    EXPECT_EQ(win::LastMessageBox().caption, "Kelvo");
+  }
 }
 
 TEST_F(KelvoTest, RemainingTimeText) {
