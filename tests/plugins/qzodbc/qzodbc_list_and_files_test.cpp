@@ -191,6 +191,38 @@ TEST_F(QZODBCListAndFilesTest, TwoColumnRowsDrawNamesDescriptionsAndPictures) {
   DisposeOffscreenWorld(world);
 }
 
+// A name wider than a narrow first column keeps its first character and the
+// ellipsis: drawn as the two-character name "Q" + ellipsis that fits whole.
+TEST_F(QZODBCListAndFilesTest, ANameIsNeverCutBelowOneCharacter) {
+  Cells cells;
+  cells.Add("QQQ", "");
+  cells.Add("Q\xC9", "");
+  Rect bounds{0, 0, int16_t(2 * kRowHeight), kRowWidth};
+  GrafPtr world = nullptr;
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentWorld(world, nullptr);
+  ListRecord record{AllocHandle(int32_t(cells.bytes.size())), nullptr};
+  std::memcpy(*record.cells, cells.bytes.data(), cells.bytes.size());
+  ListRecord* pointer = &record;
+  TwoColumnListDef(kListInitialise, false, nullptr, Point{0, 0}, 0, 0, &pointer);
+  auto* settings = reinterpret_cast<ListSettings*>(*record.userHandle);
+  for (int16_t row = 0; row < 2; row++) {
+    settings->tab = row == 0 ? 8 : 150;  // a first column 4 pixels wide, then a wide one
+    Rect cell{int16_t(row * kRowHeight), 0, int16_t((row + 1) * kRowHeight), kRowWidth};
+    TwoColumnListDef(kListDraw, false, &cell, Point{row, 0}, cells.offsets[size_t(row)], cells.lengths[size_t(row)],
+                     &pointer);
+  }
+  const gfx::Surface& drawn = *PortSurface(world);
+  EXPECT_TRUE(AnyDark(drawn, 0, 0, kRowHeight, 40));
+  for (int32_t v = 0; v < kRowHeight; v++)
+    for (int32_t h = 0; h < 40; h++)
+      ASSERT_EQ(drawn.Row(v)[h] & 0xFFFFFF, drawn.Row(v + kRowHeight)[h] & 0xFFFFFF) << h << "," << v;
+  FreeHandle(record.userHandle);
+  FreeHandle(record.cells);
+  SetCurrentWorld(keptPort_, keptDevice_);
+  DisposeOffscreenWorld(world);
+}
+
 // A cell's lengths past its data never read beyond the cells.
 TEST_F(QZODBCListAndFilesTest, ACellLongerThanTheCellsDrawsOnlyItsBackground) {
   Rect bounds{0, 0, kRowHeight, kRowWidth};
