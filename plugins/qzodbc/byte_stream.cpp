@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
 #include "platform/mem/handles.h"
+#include "plugins/qzodbc/odbc_codes.h"
+#include "plugins/qzodbc/odbc_errors.h"
 
 namespace qzodbc {
 
@@ -11,6 +14,8 @@ namespace {
 
 constexpr int32_t kBeforeStart = -40;
 constexpr int32_t kPastEnd = -39;
+constexpr OSErr kFileExists = -48;
+constexpr OSErr kDeclined = -1;
 
 }  // namespace
 
@@ -63,6 +68,23 @@ int32_t StreamWrite(ByteStream* stream, const void* buffer, int32_t count) {
   std::memcpy(*stream->handle + stream->position, buffer, size_t(count));
   stream->position += count;
   return 0;
+}
+
+OSErr CreateFileReplacing(const FileSpec* file, OSType creator, OSType fileType) {
+  OSErr err = CreateFileFromSpec(file, creator, fileType, 0);
+  if (err != kFileExists) return err;
+  Str63 name;
+  std::memcpy(name, file->name, sizeof name);
+  CatInfoBlock info{};
+  info.name = name;
+  info.volume = file->volume;
+  info.folderId = file->folderId;
+  if ((err = PBGetCatInfo(&info)) != 0) return err;
+  // A folder is no file to replace, empty or not.
+  if (info.attributes & kCatFolder) return kFileExists;
+  if (info.fileType != fileType && !ConfirmAlert(kReplaceOtherKindItem)) return kDeclined;
+  if ((err = DeleteFileFromSpec(file)) != 0) return err;
+  return CreateFileFromSpec(file, creator, fileType, 0);
 }
 
 }  // namespace qzodbc

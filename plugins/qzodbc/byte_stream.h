@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/fs/file_locations.h"
 
 namespace qzodbc {
 
@@ -28,5 +29,11 @@ int32_t StreamRead(ByteStream* stream, void* buffer, int32_t count);
 // 0, or an error: -40 before the start, the memory error when the handle
 // cannot grow.
 int32_t StreamWrite(ByteStream* stream, const void* buffer, int32_t count);
+
+// Creates the file with its creator and type, replacing a file of that name:
+// one of another type only after the user agreed (item 2 of list 11763;
+// -1 when declined). A folder of that name is never replaced (-48). Answers
+// 0 or the first error.
+OSErr CreateFileReplacing(const FileSpec* file, OSType creator, OSType fileType);
 
 }  // namespace qzodbc

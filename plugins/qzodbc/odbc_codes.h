@@ -44,6 +44,10 @@ constexpr int32_t kKindOdbc = 300;
 // Resources of the plug-in's file.
 constexpr int16_t kMessageList = 11768;
 constexpr int16_t kAlertId = 11771;
+constexpr int16_t kConfirmList = 11763;
+constexpr int16_t kReplaceOtherKindItem = 2;
+constexpr int16_t kListDefinitionId = 11760;
+constexpr int16_t kFirstListPicture = 11515;
 constexpr int16_t kFunctionNameList = 11778;
 constexpr int16_t kPrefixList = 11779;
 constexpr int16_t kLibraryList = 11780;

@@ -94,6 +94,13 @@ void Deliver(int32_t code, int32_t kind, StringPtr message, ConstStringPtr state
 
 }  // namespace
 
+bool ConfirmAlert(int16_t item) {
+  Str255 question{};
+  GetListString(question, kConfirmList, item);
+  const std::string text(reinterpret_cast<const char*>(question + 1), question[0]);
+  return win::MessageBoxA(nullptr, MacToUtf8(text).c_str(), "QZODBC", win::MB_OKCANCEL) == win::IDOK;
+}
+
 void ReportError(void* handle, int16_t code) {
   Str255 message = {0};
   Str255 state = {0};

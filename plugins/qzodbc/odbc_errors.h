@@ -45,4 +45,8 @@ struct LastReport {
 };
 const LastReport& LastErrorReport();
 
+// The confirmation alert: item `item` of list 11763 as its question; true
+// when the user agrees (a server without a screen answers its default, yes).
+bool ConfirmAlert(int16_t item);
+
 }  // namespace qzodbc

@@ -89,6 +89,53 @@ resource 'STR#' 11760 "Commands"
   end
 end
 
+# The confirmation alert's questions.
+resource 'STR#' 11763 "Questions" purgeable
+  strings
+    "Do you want to go on?"
+    "A file of another kind already has this name. Replace it?"
+  end
+end
+
+# The small pictures of the two-column lists, 16 x 16 each: a filled
+# square, a framed square, a filled circle, a framed circle. The size and
+# frame words are in machine order, the opcodes big-endian.
+resource 'PICT' 11515 "Square"
+  le16 0
+  le16 0 0 16 16
+  hex 1101
+  hex 31
+  be16 3 3 13 13
+  hex ff
+end
+
+resource 'PICT' 11516 "Frame"
+  le16 0
+  le16 0 0 16 16
+  hex 1101
+  hex 30
+  be16 3 3 13 13
+  hex ff
+end
+
+resource 'PICT' 11517 "Disc"
+  le16 0
+  le16 0 0 16 16
+  hex 1101
+  hex 51
+  be16 3 3 13 13
+  hex ff
+end
+
+resource 'PICT' 11518 "Ring"
+  le16 0
+  le16 0 0 16 16
+  hex 1101
+  hex 50
+  be16 3 3 13 13
+  hex ff
+end
+
 # The texts of the plug-in's errors 1001 to 1046 (item code - 1000).
 resource 'STR#' 11768 "Messages" purgeable
   strings
