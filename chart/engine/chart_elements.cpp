@@ -177,17 +177,17 @@ int16_t SetElementFillStyle(ChartDocument*, int16_t kind, int16_t index, int16_t
   uint8_t* place = ElementFillPlace(chart, kind, index);
   if (place == nullptr) return 0;
   RecordUndo(chart, kUndoFill, flags, kind, index, place, kFillStyleBytes);
+  auto apply = [&](uint8_t* at) {
+    FillStyle s = LoadFillStyle(at);
+    CopyFillStyleByFlags(flags, fill, &s);
+    StoreFillStyle(at, s);
+  };
+  // A series' legend swatch follows its fill.
   if (kind == kElementSeries) {
     uint8_t* swatch = StyleItem(SlotHandle(Rec(chart) + kChartLegend + kLegendEntries), index, kLegendEntryBytes);
-    if (swatch != nullptr) {
-      FillStyle s = LoadFillStyle(swatch);
-      CopyFillStyleByFlags(flags, fill, &s);
-      StoreFillStyle(swatch, s);
-    }
+    if (swatch != nullptr) apply(swatch);
   }
-  FillStyle s = LoadFillStyle(place);
-  CopyFillStyleByFlags(flags, fill, &s);
-  StoreFillStyle(place, s);
+  apply(place);
   return flags;
 }
 

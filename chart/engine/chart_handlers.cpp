@@ -295,54 +295,60 @@ int16_t GetChartSelection(ChartDocument* document, int16_t* kind, int32_t* id, H
   return error;
 }
 
-bool GetElementLine(ChartDocument* document, int16_t kind, int32_t id, LineStyle* line, Handle chart) {
-  ChartGetLineBlock block{LineStyle{}, kind, id};
+namespace {
+
+// A style asked of the type handler: the block is {style, kind, id}; found
+// when the handler says so.
+template <typename Block, typename Style>
+bool AskElementStyle(ChartDocument* document, int16_t message, int16_t kind, int32_t id, Style Block::*member,
+                     Style* out, Handle chart) {
+  Block block{Style{}, kind, id};
   int32_t found = 0;
-  Send(document, ChartMsgGetLine, AsParam(&block), &found, chart);
-  if (found != 0) *line = block.line;
+  Send(document, message, AsParam(&block), &found, chart);
+  if (found != 0) *out = block.*member;
   return found != 0;
+}
+
+}  // namespace
+
+bool GetElementLine(ChartDocument* document, int16_t kind, int32_t id, LineStyle* line, Handle chart) {
+  return AskElementStyle(document, ChartMsgGetLine, kind, id, &ChartGetLineBlock::line, line, chart);
 }
 
 bool GetElementFill(ChartDocument* document, int16_t kind, int32_t id, FillStyle* fill, Handle chart) {
-  ChartGetFillBlock block{FillStyle{}, kind, id};
-  int32_t found = 0;
-  Send(document, ChartMsgGetFill, AsParam(&block), &found, chart);
-  if (found != 0) *fill = block.fill;
-  return found != 0;
+  return AskElementStyle(document, ChartMsgGetFill, kind, id, &ChartGetFillBlock::fill, fill, chart);
 }
 
 bool GetElementText(ChartDocument* document, int16_t kind, int32_t id, TextStyleSpec* text, Handle chart) {
-  ChartGetTextBlock block{TextStyleSpec{}, kind, id};
-  int32_t found = 0;
-  Send(document, ChartMsgGetText, AsParam(&block), &found, chart);
-  if (found != 0) *text = block.text;
-  return found != 0;
+  return AskElementStyle(document, ChartMsgGetText, kind, id, &ChartGetTextBlock::text, text, chart);
 }
 
 namespace {
 
+// A style given to the type handler: the block is {flags, style, selection,
+// kind, id}; answers the flags the handler applied.
+template <typename Block, typename Style>
+int16_t GiveElementStyle(ChartDocument* d, int16_t message, int16_t flags, uint8_t selection, int16_t kind, int32_t id,
+                         const Style* s, Handle chart) {
+  Block block{flags, *s, selection, kind, id};
+  int32_t applied = 0;
+  Send(d, message, AsParam(&block), &applied, chart);
+  return int16_t(applied);
+}
+
 int16_t SendLine(ChartDocument* d, int16_t flags, uint8_t selection, int16_t kind, int32_t id, const LineStyle* s,
                  Handle chart) {
-  ChartSetLineBlock block{flags, *s, selection, kind, id};
-  int32_t applied = 0;
-  Send(d, ChartMsgSetLine, AsParam(&block), &applied, chart);
-  return int16_t(applied);
+  return GiveElementStyle<ChartSetLineBlock>(d, ChartMsgSetLine, flags, selection, kind, id, s, chart);
 }
 
 int16_t SendFill(ChartDocument* d, int16_t flags, uint8_t selection, int16_t kind, int32_t id, const FillStyle* s,
                  Handle chart) {
-  ChartSetFillBlock block{flags, *s, selection, kind, id};
-  int32_t applied = 0;
-  Send(d, ChartMsgSetFill, AsParam(&block), &applied, chart);
-  return int16_t(applied);
+  return GiveElementStyle<ChartSetFillBlock>(d, ChartMsgSetFill, flags, selection, kind, id, s, chart);
 }
 
 int16_t SendText(ChartDocument* d, int16_t flags, uint8_t selection, int16_t kind, int32_t id,
                  const TextStyleSpec* s, Handle chart) {
-  ChartSetTextBlock block{flags, *s, selection, kind, id};
-  int32_t applied = 0;
-  Send(d, ChartMsgSetText, AsParam(&block), &applied, chart);
-  return int16_t(applied);
+  return GiveElementStyle<ChartSetTextBlock>(d, ChartMsgSetText, flags, selection, kind, id, s, chart);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/host_processes.h"
 #include "framework/core/host/varea_event.h"
+#include "framework/views/plugin/area_context_drawing.h"
 #include "framework/views/plugin/vplug_in_doc_mgr.h"
 #include "framework/views/plugin/vplugin.h"
 #include "framework/views/port/vmetafile_port.h"
@@ -125,26 +126,7 @@ void VOutputPlugIn::UpdateTurn(AreaEventBlock* block) {
     SetSize(r->right - r->left, r->bottom - r->top, 0);
   }
   GrafPtr current = CurrentPort();
-  win::HDC dc = NativeDeviceContext(current);
-  if (!dc) return;
-  if (current && current->pictureSave) {
-    // Into the picture being recorded, as a metafile of the area's size.
-    auto* port = new VMetafilePort(dc, 0, 0, width_, height_, false);
-    Draw(port);
-    win::HENHMETAFILE metafile = port->EndRecording();
-    delete port;
-    if (metafile) {
-      const Rect frame{int16_t(y_), int16_t(x_), int16_t(y_ + height_), int16_t(x_ + width_)};
-      DrawNativeIntoPicture(metafile, &frame);
-      win::DeleteEnhMetaFile(metafile);
-    }
-  } else {
-    auto* port = new VPort(dc, true);
-    port->PushOriginOffset(x_, y_);
-    Draw(port);
-    delete port;
-  }
-  FlushPortDrawing();
+  DrawAreaOnContext(this, NativeDeviceContext(current), current && current->pictureSave, x_, y_, kKeepPortLook);
 }
 
 VPrintingPlugIn::VPrintingPlugIn(const VString* kindName, AreaEventBlock* block) : VOutputPlugIn(kindName, block) {}

@@ -5,6 +5,7 @@
 #include "framework/core/host/host_services.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "platform/base/endian.h"
+#include "framework/views/plugin/area_context_drawing.h"
 #include "framework/views/plugin/vdesign_plug_in.h"
 #include "framework/views/plugin/vplug_in_doc_mgr.h"
 #include "framework/views/plugin/vplugin.h"
@@ -120,26 +121,5 @@ void VDesignPlugIn::HandleDesignEvent(AreaEventBlock* block) {
 }
 
 void VDesignPlugIn::DrawIntoContext(win::HDC dc, bool recording) {
-  if (!dc) return;
-  const int16_t look = int16_t(HostLook());
-  if (recording) {
-    auto* port = new VMetafilePort(dc, 0, 0, width_, height_, false);
-    port->SetLook(look);
-    Draw(port);
-    win::HENHMETAFILE metafile = port->EndRecording();
-    delete port;
-    if (metafile) {
-      const Rect frame{int16_t(originY_), int16_t(originX_), int16_t(originY_ + height_),
-                       int16_t(originX_ + width_)};
-      DrawNativeIntoPicture(metafile, &frame);
-      win::DeleteEnhMetaFile(metafile);
-    }
-  } else {
-    auto* port = new VPort(dc, true);
-    port->SetLook(look);
-    port->PushOriginOffset(originX_, originY_);
-    Draw(port);
-    delete port;
-  }
-  FlushPortDrawing();
+  DrawAreaOnContext(this, dc, recording, originX_, originY_, int16_t(HostLook()));
 }

@@ -308,7 +308,7 @@ class VPlugIn : public VDockView {
   // The area moves into a document window of its own and runs that window's
   // events until the window is closed or Command-Q; then it goes back.
   void EditInOwnWindow();
-  void OwnWindowTurn(const EventRecord& event, bool* moved);
+  void OwnWindowTurn(const EventRecord& event);
   // The event handled as the host would send it, in the own window.
   void SendOwnWindowEvent(int16_t kind, const EventRecord& event);
   // The host window's title follows the area's name (see SetName).

@@ -126,13 +126,12 @@ void VPlugIn::EditInOwnWindow() {
   HandWindowToHost(own);
   BeforeOwnWindow();
 
-  bool moved = false;
   int32_t lastX = -1, lastY = -1;
   while (mode_ == kAreaModeOwnWindow) {
     EventRecord event{};
     SetCurrentPort(&own->port);
     if (host::WaitForEvent(kEveryEvent, &event, kOwnWindowSleep) != 0 && event.kind != kNullEvent) {
-      OwnWindowTurn(event, &moved);
+      OwnWindowTurn(event);
       continue;
     }
     // No event: the cursor while the mouse is over the area or has moved,
@@ -169,7 +168,7 @@ void VPlugIn::EditInOwnWindow() {
   ApplySizeRule();
 }
 
-void VPlugIn::OwnWindowTurn(const EventRecord& event, bool* moved) {
+void VPlugIn::OwnWindowTurn(const EventRecord& event) {
   WindowPtr own = ownWindow_->GetWindowRecord();
   switch (event.kind) {
     case kMouseDown:
@@ -182,7 +181,6 @@ void VPlugIn::OwnWindowTurn(const EventRecord& event, bool* moved) {
         case kInContent: SendOwnWindowEvent(event.kind, event); return;
         case kInDrag:
           ownWindow_->DragByTitle();
-          *moved = true;
           return;
         case kInGrow: {
           const Rect limits{minHeight_, int16_t(minWidth_ + 2 * kOwnWindowMargin), 32767, 32767};
@@ -191,7 +189,6 @@ void VPlugIn::OwnWindowTurn(const EventRecord& event, bool* moved) {
           const int32_t w = size & 0xFFFF, h = (size >> 16) & 0xFFFF;
           ownWindow_->SetSize(w, h, kInvalNative);
           SetSize(w - 2 * kOwnWindowMargin, h, kInvalNative);
-          *moved = true;
           return;
         }
         case kInGoAway:
@@ -202,7 +199,6 @@ void VPlugIn::OwnWindowTurn(const EventRecord& event, bool* moved) {
           if (!TrackZoomBox(own, event.point, part)) return;
           ownWindow_->ToggleZoom();
           SetSize(ownWindow_->GetWidth() - 2 * kOwnWindowMargin, ownWindow_->GetHeight(), kInvalNative);
-          *moved = true;
           return;
         default: return;
       }
