@@ -173,18 +173,6 @@ QueryDescription* Query(const Params& ps, int32_t at, int16_t need, int16_t wron
   return AsQuery(head);
 }
 
-// Registers a description a document gave: its id, or -1.
-int32_t RegisterRead(QueryDescription* q) {
-  if (q == nullptr) return -1;
-  const int16_t slot = RegisterQuery(q);
-  if (slot == 0) {
-    ReportPluginError(kErrMemory);
-    DisposeQuery(q);
-    return -1;
-  }
-  return slot + kQueryBase;
-}
-
 // A text parameter as a PString (a file name), cut at 255.
 void TextName(const TextParam* t, StringPtr out) {
   out[0] = 0;
@@ -228,12 +216,12 @@ void QueryCommand(int16_t selector, const Params& ps, intptr_t* result) {
     case 25: {
       Str255 name;
       TextName(ps.Text(0), name);
-      *result = RegisterRead(ReadQueryDocument(name, nullptr, 1));
+      *result = RegisterQueryDescription(ReadQueryDocument(name, nullptr, 1));
       return;
     }
     case 26: {
       Handle* blob = static_cast<Handle*>(ps.p[0]);
-      *result = RegisterRead(ReadQueryDocument(nullptr, blob ? *blob : nullptr, 2));
+      *result = RegisterQueryDescription(ReadQueryDocument(nullptr, blob ? *blob : nullptr, 2));
       return;
     }
     case 27:

@@ -126,6 +126,11 @@ int32_t CreateQueryDescription(ConstStringPtr tableName, bool distinct, bool for
     ReportPluginError(kErrMemory);
     return -1;
   }
+  return RegisterQueryDescription(q);
+}
+
+int32_t RegisterQueryDescription(QueryDescription* q) {
+  if (q == nullptr) return -1;
   const int16_t slot = RegisterQuery(q);
   if (slot == 0) {
     ReportPluginError(kErrMemory);

@@ -41,6 +41,9 @@ int32_t CreateQueryDescription(ConstStringPtr tableName, bool distinct, bool for
 // The record alone, not registered (the document reader registers later);
 // null when memory is short.
 QueryDescription* NewQueryDescription(ConstStringPtr tableName, bool distinct, bool forUpdate, bool nowait);
+// Registers the record: its id, or -1 (the record disposed of) when the
+// registry cannot grow or there is no record.
+int32_t RegisterQueryDescription(QueryDescription* query);
 // Command 24: 1, or -1 (1007 another table, 1020 an unknown name).
 int16_t AddQueryColumn(QueryDescription* query, ConstStringPtr fieldOrVariable, ConstStringPtr columnName);
 // Commands 30 and 31: n from 2 to 7 (1029 otherwise). Get answers the
