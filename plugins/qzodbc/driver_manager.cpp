@@ -223,6 +223,14 @@ int16_t OdbcSetCursorName(OdbcStatement* s, ConstStringPtr name) {
   return CALL(SetCursorName, Hstmt(s), (SQLCHAR*)text, SQLSMALLINT(name[0]));
 }
 
+int16_t OdbcExtendedFetch(OdbcStatement* s, uint16_t fetchType, int32_t row, uint64_t* rows) {
+  SQLULEN moved = 0;
+  SQLUSMALLINT status[1] = {0};
+  const int16_t rc = CALL(ExtendedFetch, Hstmt(s), fetchType, SQLLEN(row), &moved, status);
+  if (rows) *rows = moved;
+  return rc;
+}
+
 int16_t OdbcGetTypeInfo(OdbcStatement* s, int16_t sqlType) { return CALL(GetTypeInfo, Hstmt(s), sqlType); }
 
 int16_t OdbcDescribeParam(OdbcStatement* s, uint16_t number, int16_t* sqlType, uint64_t* precision,

@@ -45,6 +45,8 @@ int16_t OdbcConnect(void* hdbc, const char* dataSource, const char* user, const 
 int16_t OdbcCancel(OdbcStatement* s);
 int16_t OdbcExecute(OdbcStatement* s);
 int16_t OdbcFetch(OdbcStatement* s);
+// A scrolling fetch of one row set (SQLExtendedFetch); rows moved into *rows.
+int16_t OdbcExtendedFetch(OdbcStatement* s, uint16_t fetchType, int32_t row, uint64_t* rows);
 int16_t OdbcMoreResults(OdbcStatement* s);
 int16_t OdbcFreeStmt(OdbcStatement* s, uint16_t option);
 int16_t OdbcFreeHandleStmt(void* hstmt, uint16_t option);

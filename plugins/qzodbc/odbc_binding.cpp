@@ -515,6 +515,44 @@ int16_t BindItem(OdbcStatement* statement, int16_t kind, int16_t number, ConstSt
   return 1;
 }
 
+int16_t BindColumnAsParameter(OdbcStatement* statement, int16_t number, const BoundItem* column) {
+  BoundItem* item = AddItem(statement);
+  if (item == nullptr) {
+    ReportPluginError(kErrMemory);
+    return -1;
+  }
+  ClearBoundItem(item);
+  item->table = column->table;
+  item->field = column->field;
+  item->valueType = column->valueType;
+  std::memcpy(item->variableName, column->variableName, sizeof item->variableName);
+  std::memcpy(item->columnName, column->columnName, sizeof item->columnName);
+  item->kind = SQL_PARAM_INPUT;
+  item->number = number;
+  item->sqlType = column->sqlType;
+  item->precision = column->precision;
+  item->scale = column->scale;
+  item->nullable = column->nullable;
+  if (PrepareParameterBuffer(item) < 0) {
+    ReportPluginError(kErrItemSetUp);
+    item->kind = 0;
+    return -1;
+  }
+  const uint64_t size = item->sqlType == SQL_LONGVARBINARY ? 0x8000005Bu : uint64_t(item->bufferSize);
+  item->indicator = reinterpret_cast<int64_t*>(AllocBlock(int32_t(sizeof(int64_t))));
+  if (item->indicator == nullptr) {
+    ReportPluginError(kErrMemory);
+    return -1;
+  }
+  *item->indicator = SQL_DATA_AT_EXEC;
+  if (!Succeeded(OdbcBindParameter(statement, uint16_t(number), SQL_PARAM_INPUT, item->inputCType, item->sqlType,
+                                   size, 0, item->buffer, 0, item->indicator))) {
+    ReportStatementError(statement);
+    return -1;
+  }
+  return 1;
+}
+
 namespace {
 
 // ---- Receiving -------------------------------------------------------------

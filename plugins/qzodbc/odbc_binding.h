@@ -19,6 +19,10 @@ namespace qzodbc {
 int16_t BindItem(OdbcStatement* statement, int16_t kind, int16_t number, ConstStringPtr name, int16_t binary);
 // The value of the input item whose buffer is the token; 1 or -1.
 int16_t SendParameterData(OdbcStatement* statement, void* token);
+// Binds `column` (a query description's column, its SQL type found when
+// the query was opened) as input parameter `number` of the statement, its
+// value sent at execution. 1 or -1 (errors reported).
+int16_t BindColumnAsParameter(OdbcStatement* statement, int16_t number, const BoundItem* column);
 // Frees an item's buffer and indicator.
 void FreeItemBlocks(BoundItem* item);
 // Before an execution: long binary data are announced with their length

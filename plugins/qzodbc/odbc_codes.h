@@ -13,7 +13,9 @@ namespace qzodbc {
 constexpr int16_t kErrEmptyText = 1001;
 constexpr int16_t kErrNoStatement = 1002;
 constexpr int16_t kErrMemory = 1003;
-constexpr int16_t kErrSubtable = 1007;
+constexpr int16_t kErrNoLiteral = 1004;
+constexpr int16_t kErrSubtable = 1007;  // also: a column of another table
+constexpr int16_t kErrNoColumns = 1008;
 constexpr int16_t kErrNotAnArrayStorage = 1012;
 constexpr int16_t kErrArrayMemory = 1013;
 constexpr int16_t kErrConnectionId = 1014;
@@ -23,7 +25,16 @@ constexpr int16_t kErrNoTextHandle = 1017;
 constexpr int16_t kErrItemSetUp = 1018;
 constexpr int16_t kErrUndefinedName = 1020;
 constexpr int16_t kErrMethodNotFound = 1021;
+constexpr int16_t kErrQueryNotOpen = 1023;
+constexpr int16_t kErrCloseNotOpen = 1024;
+constexpr int16_t kErrQueryOpen = 1026;
+constexpr int16_t kErrNoCursorName = 1027;
+constexpr int16_t kErrNegativeCount = 1028;
+constexpr int16_t kErrClauseNumber = 1029;
 constexpr int16_t kErrOldHost = 1030;
+constexpr int16_t kErrDocumentWrite = 1031;
+constexpr int16_t kErrDocumentFile = 1033;
+constexpr int16_t kErrDocumentBlob = 1034;
 constexpr int16_t kErrNumberRange = 1035;
 constexpr int16_t kErrInfoType = 1036;
 constexpr int16_t kErrValueTooLong = 1037;
@@ -34,6 +45,7 @@ constexpr int16_t kErrSqlErrorFailed = 1042;
 constexpr int16_t kErrNoDriverManager = 1043;
 constexpr int16_t kErrDateOrder = 1044;
 constexpr int16_t kErrSelector = 1045;
+constexpr int16_t kErrTypeInfo = 1046;
 // Not a report: the driver manager could not be loaded.
 constexpr int16_t kDriverManagerMissing = -102;
 
@@ -72,6 +84,10 @@ constexpr int16_t kFieldBlob = 30;
 
 inline bool Succeeded(int16_t rc) { return rc == 0 || rc == 1; }
 constexpr int16_t kKindColumn = 10;
+// Scrolling fetch directions beside SQL_FETCH_NEXT and SQL_FETCH_FIRST.
+constexpr uint16_t kFetchLast = 3;
+constexpr uint16_t kFetchPrior = 4;
+constexpr uint16_t kFetchAbsolute = 5;
 
 // The ODBC date, time and timestamp structures as the driver writes them.
 struct SqlDate {

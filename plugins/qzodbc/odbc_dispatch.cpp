@@ -9,6 +9,7 @@
 
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
+#include "platform/mem/handles.h"
 #include "platform/rsrc/string_lists.h"
 #include "plugins/host/loader/pack_init_block.h"
 #include "plugins/qzodbc/driver_manager.h"
@@ -17,7 +18,10 @@
 #include "plugins/qzodbc/odbc_connection.h"
 #include "plugins/qzodbc/odbc_errors.h"
 #include "plugins/qzodbc/odbc_host.h"
+#include "plugins/qzodbc/odbc_query.h"
+#include "plugins/qzodbc/odbc_query_document.h"
 #include "plugins/qzodbc/odbc_registry.h"
+#include "plugins/qzodbc/odbc_structure.h"
 #include "plugins/qzodbc/odbc_text.h"
 
 namespace qzodbc {
@@ -82,6 +86,7 @@ void Initialise(void* block) {
   if (init != nullptr) KeepHost(init->hostEntry);
   InitialiseState();
   RegistriesCreate();
+  InstallQueryProcs();
   SetDoubleByteMode(false);  // the layer's system script is single-byte
   if (HostVersion() >= 0x500) MakeErrorParameterList();
   EntryParamBlock b{};
@@ -91,8 +96,9 @@ void Initialise(void* block) {
 }
 
 void Teardown() {
-  if (EnvironmentReady()) ReleaseAll();
-  else RegistriesDispose();
+  // Every connection when the environment is ready, and always the query
+  // descriptions still registered.
+  ReleaseAll();
   FreeErrorParameterList();
   UnloadDriverManager();
 }
@@ -149,6 +155,131 @@ void ExecuteInto(int16_t command, const Params& ps, intptr_t* result) {
   delete list;
 }
 
+// The query description whose id is parameter `at`, in the state the
+// command needs: 0 not open (1026 otherwise), 1 open (`wrong` otherwise), -1
+// either. Null (reported) when the id is not registered or the state wrong.
+QueryDescription* Query(const Params& ps, int32_t at, int16_t need, int16_t wrong = kErrQueryNotOpen) {
+  int16_t state = -1;
+  QueryDescriptionHead* head = LookupQuery(ps.Long(at), true, &state);
+  if (head == nullptr) return nullptr;
+  if (need == 0 && state == 1) {
+    ReportPluginError(kErrQueryOpen);
+    return nullptr;
+  }
+  if (need == 1 && state != 1) {
+    ReportPluginError(wrong);
+    return nullptr;
+  }
+  return AsQuery(head);
+}
+
+// A text parameter as a PString (a file name), cut at 255.
+void TextName(const TextParam* t, StringPtr out) {
+  out[0] = 0;
+  if (t == nullptr || t->text == nullptr || t->length <= 0) return;
+  const int32_t n = t->length < HandleByteSize(t->text) ? t->length : HandleByteSize(t->text);
+  BytesToPString(*t->text, uint8_t(n > 255 ? 255 : n), out);
+}
+
+// Commands 34, 36 to 39 and 69: the fetch type and count of each.
+void Fetch(int16_t selector, const Params& ps, intptr_t* result) {
+  QueryDescription* q = Query(ps, 0, 1);
+  if (q == nullptr) return;
+  uint16_t type = SQL_FETCH_NEXT;
+  int32_t row = 0, count = 1;
+  switch (selector) {
+    case 34: type = SQL_FETCH_FIRST; break;
+    case 36: type = kFetchPrior; break;
+    case 37: type = kFetchLast; break;
+    case 38: type = kFetchAbsolute; row = ps.Long(1); break;
+    case 39: count = ps.Signed(1); break;
+    default: break;
+  }
+  *result = FetchQueryRows(q, type, row, count);
+}
+
+// Commands 22 to 34, 36 to 42 and 69.
+void QueryCommand(int16_t selector, const Params& ps, intptr_t* result) {
+  switch (selector) {
+    case 22:
+      *result = CreateQueryDescription(ps.String(0), ps.Integer(1) != 0, ps.Integer(2) != 0, ps.Integer(3) != 0);
+      return;
+    case 23:
+      if (QueryDescription* q = Query(ps, 0, -1)) {
+        ReleaseQuery(q);
+        DisposeQuery(q);  // an open one is closed first
+      }
+      return;
+    case 24:
+      if (QueryDescription* q = Query(ps, 0, 0)) *result = AddQueryColumn(q, ps.String(2), ps.String(1));
+      return;
+    case 25: {
+      Str255 name;
+      TextName(ps.Text(0), name);
+      *result = RegisterQueryDescription(ReadQueryDocument(name, nullptr, 1));
+      return;
+    }
+    case 26: {
+      Handle* blob = static_cast<Handle*>(ps.p[0]);
+      *result = RegisterQueryDescription(ReadQueryDocument(nullptr, blob ? *blob : nullptr, 2));
+      return;
+    }
+    case 27:
+      if (QueryDescription* q = Query(ps, 0, -1)) {
+        Str255 name;
+        TextName(ps.Text(1), name);
+        WriteQueryDocument(q, name, 1);
+        *result = 0;
+      }
+      return;
+    case 28:
+      if (QueryDescription* q = Query(ps, 0, -1)) *result = reinterpret_cast<intptr_t>(WriteQueryDocument(q, nullptr, 2));
+      return;
+    case 30:
+      if (QueryDescription* q = Query(ps, 0, 0)) {
+        const TextParam* t = ps.Text(2);
+        SetQueryClause(q, ps.Signed(1), t ? t->length : int16_t(0), t ? t->text : nullptr);
+      }
+      return;
+    case 31: {
+      auto* out = reinterpret_cast<TextParam*>(*result == -1 ? 0 : *result);
+      if (out == nullptr) return;
+      out->length = 0;
+      out->text = AllocHandle(0);
+      if (QueryDescription* q = Query(ps, 0, -1)) {
+        int16_t length = 0;
+        Handle text = nullptr;
+        if (GetQueryClause(q, ps.Signed(1), &length, &text) == 1) {
+          if (out->text) FreeHandle(out->text);
+          out->text = text;
+          out->length = length;
+        }
+      }
+      return;
+    }
+    case 32: {
+      OdbcConnection* c = Connection(ps);
+      if (c == nullptr) return;
+      if (QueryDescription* q = Query(ps, 1, 0)) *result = OpenQuery(q, c);
+      return;
+    }
+    case 33:
+      if (QueryDescription* q = Query(ps, 0, 1, kErrCloseNotOpen)) CloseQuery(q);
+      return;
+    case 34: case 36: case 37: case 38: case 39: case 69: Fetch(selector, ps, result); return;
+    case 40:
+      if (QueryDescription* q = Query(ps, 0, 1)) *result = ExecuteQueryChange(q, kUpdateText);
+      return;
+    case 41:
+      if (QueryDescription* q = Query(ps, 0, 1)) *result = ExecuteQueryChange(q, kInsertText);
+      return;
+    case 42:
+      if (QueryDescription* q = Query(ps, 0, 1)) *result = ExecuteQueryChange(q, kDeleteText);
+      return;
+    default: return;
+  }
+}
+
 // The commands whose result slot holds the address of the caller's string,
 // text or handle buffer; every other result is a number.
 bool ResultIsBuffer(int16_t selector) {
@@ -166,6 +297,12 @@ void Command(int16_t selector, const Params& ps, intptr_t* result) {
       return;
     case 4:
     case 5: ExecuteInto(selector, ps, result); return;
+    case 6:
+      if (OdbcConnection* c = Connection(ps)) *result = ExportTableStructure(c, ps.Signed(1), uint16_t(ps.Long(2)));
+      return;
+    case 67:
+      if (OdbcConnection* c = Connection(ps)) *result = ImportTableStructure(c, ps.String(1));
+      return;
     case 7:
       if (OdbcConnection* c = Connection(ps)) *result = OpenStatement(c);
       return;
@@ -248,6 +385,10 @@ void Command(int16_t selector, const Params& ps, intptr_t* result) {
     }
     case 20:
       if (OdbcStatement* s = Statement(ps)) *result = RowCount(s);
+      return;
+    case 22: case 23: case 24: case 25: case 26: case 27: case 28: case 30: case 31: case 32: case 33:
+    case 34: case 36: case 37: case 38: case 39: case 40: case 41: case 42: case 69:
+      QueryCommand(selector, ps, result);
       return;
     case 35:
       if (OdbcConnection* c = Connection(ps)) CapabilityReport(c, ps.Signed(1));

@@ -117,6 +117,19 @@ void FieldName(int16_t table, int16_t field, StringPtr out) {
   CopyPString(b.text, out);
 }
 
+bool GetFieldProperties(int16_t table, int16_t field, FieldProps* out) {
+  EntryParamBlock b{};
+  b.first = table;
+  b.second = field;
+  if (CallHost(EX_FIELD_PROPERTIES, &b) != 0) return false;
+  CopyPString(b.text, out->name);
+  out->type = int16_t(b.long1);
+  out->length = int16_t(b.long2);
+  out->indexed = b.long3 != 0;
+  out->flags = uint16_t(b.long4);
+  return true;
+}
+
 int16_t FieldType(int16_t table, int16_t field) {
   EntryParamBlock b{};
   b.first = table;

@@ -36,6 +36,15 @@ void FieldName(int16_t table, int16_t field, StringPtr out);
 int16_t FieldType(int16_t table, int16_t field);  // -1 on error
 void FieldReference(int16_t table, int16_t field, StringPtr out, int16_t* type);
 void FindName(ConstStringPtr name, int16_t* table, int16_t* field);
+// A field's properties (entry code 12): false when the host refused.
+struct FieldProps {
+  Str255 name;
+  int16_t type;
+  int16_t length;   // alpha fields
+  bool indexed;
+  uint16_t flags;   // 0x4000: a unique index
+};
+bool GetFieldProperties(int16_t table, int16_t field, FieldProps* out);
 
 // Field values of the table's current record (entry codes 17 and 18). The
 // block's typed positions hold the value; a handle that GetField gives is

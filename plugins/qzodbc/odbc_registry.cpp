@@ -26,6 +26,7 @@ Handle connections = nullptr;
 Handle statements = nullptr;
 Handle queries = nullptr;
 CloseQueryProc closeQuery = nullptr;
+CloseQueryProc disposeQuery = nullptr;
 
 int16_t Count(Handle t) {
   int16_t n = 0;
@@ -191,6 +192,13 @@ void ReleaseConnection(OdbcConnection* connection) {
 void ReleaseAll() {
   for (int16_t i = 0; i < Count(connections); ++i)
     if (auto* c = static_cast<OdbcConnection*>(PointerAt(connections, i, 0))) ReleaseConnection(c);
+  for (int16_t i = 0; i < Count(queries); ++i) {
+    if (MarkAt(queries, i) != kUsed) continue;
+    auto* q = static_cast<QueryDescriptionHead*>(PointerAt(queries, i, 0));
+    SetPointerAt(queries, i, 0, nullptr);
+    SetMarkAt(queries, i, kFree);
+    if (q && disposeQuery) disposeQuery(q);
+  }
   RegistriesDispose();
 }
 
@@ -202,5 +210,15 @@ int32_t StatementsInUse() {
 }
 
 void SetCloseQueryProc(CloseQueryProc proc) { closeQuery = proc; }
+void SetDisposeQueryProc(CloseQueryProc proc) { disposeQuery = proc; }
+
+void ReleaseQuery(QueryDescriptionHead* query) {
+  for (int16_t i = 0; i < Count(queries); ++i) {
+    if (MarkAt(queries, i) != kUsed || PointerAt(queries, i, 0) != query) continue;
+    SetPointerAt(queries, i, 0, nullptr);
+    SetMarkAt(queries, i, kFree);
+    return;
+  }
+}
 
 }  // namespace qzodbc

@@ -48,5 +48,10 @@ int32_t StatementsInUse();
 // registry calls it through this hook (none: the flag is cleared).
 using CloseQueryProc = void (*)(QueryDescriptionHead* query);
 void SetCloseQueryProc(CloseQueryProc proc);
+// Disposing of a query description record likewise: ReleaseAll disposes of
+// every registered one, so that nothing outlives the plug-in.
+void SetDisposeQueryProc(CloseQueryProc proc);
+// Marks the query description's entry free (the caller disposes of it).
+void ReleaseQuery(QueryDescriptionHead* query);
 
 }  // namespace qzodbc

@@ -90,6 +90,45 @@ resource 'STR#' 11760 "Commands"
 end
 
 # The confirmation alert's questions.
+# The keywords before the clauses of a query description, in clause order.
+resource 'STR#' 11775 "Clause keywords"
+  strings
+    "FROM"
+    "WHERE"
+    "GROUP BY"
+    "HAVING"
+    "CONNECT BY"
+    "START WITH"
+    "ORDER BY"
+  end
+end
+
+# The structure export's statements: finding a table of the name (prepared
+# only) and dropping it, each followed by the table's name.
+resource 'STR#' 11772 "Table statements"
+  strings
+    "SELECT * FROM "
+    "DROP TABLE "
+  end
+end
+
+# The template of an exported index's name: ^T the table, ^C the column.
+resource 'STR#' 11774 "Index names"
+  strings
+    "^T_^C"
+  end
+end
+
+# The texts of the plug-in's file dialogs.
+resource 'STR#' 11764 "Dialog texts" purgeable
+  strings
+    "" "" "" "" "" "" "" "" "" "" ""
+    "Save the query description as:"
+    "" "" "" "" "" "" "" "" "" "" ""
+    "Query description"
+  end
+end
+
 resource 'STR#' 11763 "Questions" purgeable
   strings
     "Do you want to go on?"
@@ -169,10 +208,10 @@ resource 'STR#' 11768 "Messages" purgeable
     "The row count is negative."
     "The clause number is out of range."
     "The server's version is too old for QZODBC."
+    "The query description could not be written to the file."
     ""
-    ""
-    ""
-    ""
+    "The query description document could not be read from the file."
+    "The BLOB holds no query description document."
     "The function or command number is out of range."
     "This information type is not available."
     "The value is too long to send."

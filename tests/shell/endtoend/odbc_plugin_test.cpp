@@ -37,13 +37,20 @@ TEST_F(OdbcPluginTest, AWebMethodStoresBoundValuesAsWritten) {
   const WebReply reply = Fetch("/QZACTION/OdbcRows");
   EXPECT_EQ(reply.status, 200) << reply.head << reply.body << program_.output();
   EXPECT_EQ(reply.body, "2|2|Ann|7|O'Brien; DROP TABLE people; --|42\r\n") << program_.output();
+  // The table's structure exported, then a query description: its first
+  // row by the ORDER BY clause, and a row inserted through it.
+  const WebReply queries = Fetch("/QZACTION/OdbcQueries");
+  EXPECT_EQ(queries.status, 200) << queries.head << queries.body << program_.output();
+  EXPECT_EQ(queries.body, "1|1|1|O'Brien; DROP TABLE people; --|42|1\r\n") << program_.output();
   ASSERT_NO_FATAL_FAILURE(Stop());
 
   int status = -1;
   const std::string rows =
       testkit::RunProgram("sqlite3 -batch " + ShellWord(file) + " 'SELECT name, age FROM people ORDER BY age'", &status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(rows, "Ann|7\nO'Brien; DROP TABLE people; --|42\n");
+  EXPECT_EQ(rows, "Ann|7\nO'Brien; DROP TABLE people; --|42\nZoe|99\n");
+  EXPECT_EQ(testkit::RunProgram("sqlite3 -batch " + ShellWord(file) + " '.schema Entries'", &status),
+            "CREATE TABLE Entries(Number integer NULL);\nCREATE INDEX Entries_Number1 ON Entries (Number);\n");
   const std::string listed = testkit::RunProgram(
       "echo 'SELECT name, age FROM people ORDER BY age' | ODBCINI=" + ShellWord(sources) +
           " isql -b -d'|' qzserved 2>&1",
