@@ -315,14 +315,29 @@ TEST_F(DiscoveryTest, FindingByNameAndComputerGivesWayBetweenReadsAndFindsTheSer
 // Another program holding the UDP port leaves the server listening, and says
 // that it cannot be found by broadcast.
 TEST_F(DiscoveryTest, AServerWhoseUdpPortIsTakenSaysSoAndStillTakesConnections) {
-  const int holder = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a = {};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = LoopbackAddress();
-  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  socklen_t size = sizeof a;
-  ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&a), &size), 0);
-  const uint16_t taken = ntohs(a.sin_port);
+  // A port number free for TCP (the listener needs it) whose UDP port is
+  // then held: a number the kernel gave for UDP alone may be some other
+  // program's TCP port at that moment.
+  int holder = -1;
+  uint16_t taken = 0;
+  for (int attempt = 0; attempt < 20 && holder < 0; ++attempt) {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = LoopbackAddress();
+    socklen_t size = sizeof a;
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&a), &size), 0);
+    close(probe);
+    const int udp = socket(AF_INET, SOCK_DGRAM, 0);
+    if (bind(udp, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+      holder = udp;
+      taken = ntohs(a.sin_port);
+    } else {
+      close(udp);
+    }
+  }
+  ASSERT_GE(holder, 0);
   Call(server_, c_SetOption, [&](NetComponentBlock& b) {
     b.optionCode = kOptionPort;
     b.optionValue = taken;
