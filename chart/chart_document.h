@@ -117,6 +117,7 @@ struct ChartDocument {
   ChartViewState view;
   Handle singleObject1566;       // 1566
   Handle singleObject1570;       // 1570
+  uint8_t needsRedraw;           // an object changed: the next update draws again
   uint8_t modified;              // 1846
   uint8_t changedSinceAutoSave;  // 1847
   Handle block1892;              // 1892
