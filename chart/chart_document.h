@@ -94,7 +94,9 @@ struct ChartDocument {
   Handle ownWindow;              // 22
   Handle verticalBar;            // 28
   Handle horizontalBar;          // 32
-  Rect innerRect;                // 36
+  Rect innerRect;                // 36: the area's window rectangle
+  int16_t scrollBarWidth;        // 16 (0 reads 16), or 13 in a form area
+  int16_t keyboardScript;        // the last keyboard script seen
   GrafPtr offscreenWindow;       // 44: drawing port, or null
   int32_t imageRemaining;        // 48: -1 not computed
   int32_t imagePrinted;          // 52
