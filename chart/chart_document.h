@@ -120,6 +120,8 @@ struct ChartDocument {
   Handle singleObject1566;       // 1566
   Handle singleObject1570;       // 1570
   uint8_t needsRedraw;           // an object changed: the next update draws again
+  uint8_t showNames;             // dynamic objects drawn as frames with their names
+  int16_t drawingMode;           // negative: objects drawn as their boxes only
   uint8_t modified;              // 1846
   uint8_t changedSinceAutoSave;  // 1847
   Handle block1892;              // 1892

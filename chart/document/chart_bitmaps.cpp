@@ -100,6 +100,21 @@ void SetPixel(OffscreenBuffer* b, int32_t h, int32_t v, uint32_t value) {
   }
 }
 
+// What an erased pixel holds: index 0 (white) at the indexed depths,
+// white at the direct ones (where 0 is black).
+uint32_t Background(int16_t depth) {
+  if (depth == 32) return 0xFFFFFF;
+  if (depth == 16) return 0x7FFF;
+  return 0;
+}
+
+void Erase(OffscreenBuffer* b) {
+  const uint32_t white = Background(b->depth);
+  if (white == 0) return;  // zero-filled already
+  for (int32_t v = 0; v < Height(b); ++v)
+    for (int32_t h = 0; h < Width(b); ++h) SetPixel(b, h, v, white);
+}
+
 void ClearPixel(OffscreenBuffer* b, int32_t h, int32_t v) {
   uint8_t* row = Bytes(b->data) + int64_t(v) * b->rowBytes;
   switch (b->depth) {
@@ -157,6 +172,8 @@ bool RotateBuffer(ChartDocument* document, int32_t degrees, const OffscreenBuffe
   const int32_t newWidth = FixRound(maxX - minX), newHeight = FixRound(maxY - minY);
   const Rect bounds{0, 0, int16_t(newHeight), int16_t(newWidth)};
   if (NewOffscreenBuffer(document, false, source->depth, &bounds, out) != 0) return false;
+  Erase(out);
+  const uint32_t background = Background(source->depth);
   // Each destination pixel looks up the source pixel it comes from (the
   // opposite turn).
   const Fixed ncx = Fixed(uint32_t(newWidth) << 15), ncy = Fixed(uint32_t(newHeight) << 15);
@@ -168,7 +185,7 @@ bool RotateBuffer(ChartDocument* document, int32_t degrees, const OffscreenBuffe
       const int32_t ph = FixRound(sx), pv = FixRound(sy);
       if (ph < 0 || pv < 0 || ph >= width || pv >= height) continue;
       const uint32_t pixel = PixelAt(source, ph, pv);
-      if (pixel != 0) SetPixel(out, h, v, pixel);
+      if (pixel != background) SetPixel(out, h, v, pixel);
     }
   return true;
 }
@@ -281,14 +298,31 @@ bool DrawIntoBuffer(ChartDocument* document, OffscreenBuffer* buffer, void* argu
 
 void CopyBufferToPort(ChartDocument*, const OffscreenBuffer* buffer, const Rect* sourceRect,
                       const Rect* destinationRect, int16_t mode, RgnHandle mask) {
-  if (buffer->data == nullptr || buffer->depth != 1) return;
+  if (buffer->data == nullptr || (buffer->depth != 1 && buffer->depth != 32)) return;
   GrafPtr port = nullptr;
   DeviceHandle device = nullptr;
   GetCurrentWorld(&port, &device);
   if (port == nullptr) return;
-  BitMap bits;
-  BufferBitMap(buffer, &bits);
-  CopyBitmapArea(&bits, &port->portBits, sourceRect, destinationRect, mode, mask);
+  if (buffer->depth == 1) {
+    BitMap bits;
+    BufferBitMap(buffer, &bits);
+    CopyBitmapArea(&bits, &port->portBits, sourceRect, destinationRect, mode, mask);
+    return;
+  }
+  // A buffer of the screen's depth goes through a temporary port over its
+  // pixels.
+  gfx::Surface pixels;
+  if (pixels.Create(Width(buffer), Height(buffer)) != 0) return;
+  for (int32_t v = 0; v < Height(buffer); ++v)
+    for (int32_t h = 0; h < Width(buffer); ++h) pixels.Row(v)[h] = PixelAt(buffer, h, v) & gfx::kColorMask;
+  GrafPort temporary{};
+  OpenPortRecord(&temporary);
+  AttachPortSurface(&temporary, &pixels, Point{0, 0});
+  const Rect local{int16_t(sourceRect->top - buffer->bounds.top), int16_t(sourceRect->left - buffer->bounds.left),
+                   int16_t(sourceRect->bottom - buffer->bounds.top), int16_t(sourceRect->right - buffer->bounds.left)};
+  CopyBitmapArea(&temporary.portBits, &port->portBits, &local, destinationRect, mode, mask);
+  ClosePortRecord(&temporary);
+  SetCurrentWorld(port, device);
 }
 
 void CopyBuffer(ChartDocument*, const OffscreenBuffer* source, OffscreenBuffer* destination, const Rect* sourceRect,
@@ -311,7 +345,7 @@ void CopyBuffer(ChartDocument*, const OffscreenBuffer* source, OffscreenBuffer* 
       if (mode == 0) {
         ClearPixel(destination, dhh, dv);
         if (pixel != 0) SetPixel(destination, dhh, dv, pixel);
-      } else if (pixel != 0) {
+      } else if (pixel != Background(source->depth)) {
         SetPixel(destination, dhh, dv, pixel);
       }
     }

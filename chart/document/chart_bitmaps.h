@@ -39,7 +39,8 @@ void StoreBufferRecord(uint8_t* at, const OffscreenBuffer& buffer);
 // bounds.
 void DrawnBounds(const OffscreenBuffer* buffer, Rect* out);
 // Turns the source by whole degrees about its centre into a new buffer of
-// the turned bounds; false (and out's data null) when it cannot be made.
+// the turned bounds, erased (white: index 0 at the indexed depths, white at
+// 16 and 32 bits), every pixel but the background's copied; false (and out's data null) when it cannot be made.
 bool RotateBuffer(ChartDocument* document, int32_t degrees, const OffscreenBuffer* source, OffscreenBuffer* out);
 
 // Step 1 of a turn over rectangles: when the source's bounds and the
@@ -67,7 +68,8 @@ void TightenToBits(Rect* rect, const BitMap* bits);
 // other depths are not drawn (false).
 using ChartDrawRoutine = void (*)(ChartDocument* document, void* argument);
 bool DrawIntoBuffer(ChartDocument* document, OffscreenBuffer* buffer, void* argument, ChartDrawRoutine routine);
-// A one-bit buffer into the current port (mask may be null).
+// A one-bit buffer, or one of the screen's depth (32), into the current
+// port (mask may be null).
 void CopyBufferToPort(ChartDocument* document, const OffscreenBuffer* buffer, const Rect* sourceRect,
                       const Rect* destinationRect, int16_t mode, RgnHandle mask);
 // Between buffers of one depth: rows copied as one-bit data with the

@@ -78,6 +78,11 @@ TEST(ChartBitmaps, TurningEveryDepth) {
     OffscreenBuffer source, turned;
     const Rect frame{0, 0, 4, 8};  // 8 wide, 4 high
     ASSERT_EQ(NewOffscreenBuffer(nullptr, false, depth, &frame, &source), 0);
+    // White is 0 at the indexed depths and 0xFFFFFF at 32 bits, where 0 is
+    // black.
+    const uint32_t white = depth == 32 ? 0xFFFFFFu : 0u;
+    for (int32_t v = 0; v < 4 && white != 0; ++v)
+      for (int32_t h = 0; h < 8; ++h) StoreBE32(Bytes(source.data) + v * source.rowBytes + 4 * h, white);
     Set(&source, 7, 0, 9);  // the top right pixel
     ASSERT_TRUE(RotateBuffer(nullptr, 90, &source, &turned));
     EXPECT_EQ(turned.bounds.right - turned.bounds.left, 4) << depth;
@@ -87,8 +92,8 @@ TEST(ChartBitmaps, TurningEveryDepth) {
     EXPECT_EQ(Get(&turned, 0, 0), expected) << depth;
     int32_t set = 0;
     for (int32_t v = 0; v < 8; ++v)
-      for (int32_t h = 0; h < 4; ++h) set += Get(&turned, h, v) != 0;
-    EXPECT_EQ(set, 1) << depth;  // zero pixels leave the erased background
+      for (int32_t h = 0; h < 4; ++h) set += Get(&turned, h, v) != white;
+    EXPECT_EQ(set, 1) << depth;  // white pixels leave the erased background
     DisposeOffscreenBuffer(&turned);
     DisposeOffscreenBuffer(&source);
   }
