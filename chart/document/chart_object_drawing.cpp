@@ -131,39 +131,9 @@ void DrawText(ChartDocument* d, Handle object) {
   }
 }
 
-// The object unturned at 100 %, origins at its top-left, into a buffer.
-template <typename Draw>
-bool RenderAtFullSize(ChartDocument* d, Handle object, int16_t depth, OffscreenBuffer* out, Draw draw) {
-  *out = OffscreenBuffer{};
-  const Fixed zoom = d->view.zoom;
-  int32_t ox, oy;
-  int16_t ph, pv;
-  GetDocOrigin(d, &ox, &oy);
-  GetPixelOrigin(d, &ph, &pv);
-  const int16_t angle = S16(Bytes(object), kObjectAngle);
-  SetChartZoom(d, 0x10000);
-  const DocRect bounds = StoredRect(object);
-  SetDocOrigin(d, bounds.left, bounds.top);
-  SetPixelOrigin(d, 0, 0);
-  Rect pixels;
-  DocRectToPixel100(d, &bounds, &pixels);
-  const Rect at{0, 0, int16_t(pixels.bottom - pixels.top), int16_t(pixels.right - pixels.left)};
-  bool made = false;
-  if (NewOffscreenBuffer(d, false, depth, &at, out) == 0) {
-    Put16(Bytes(object), kObjectAngle, 0);
-    made = draw(out);
-    Put16(Bytes(object), kObjectAngle, angle);
-    if (!made) DisposeOffscreenBuffer(out);
-  }
-  SetChartZoom(d, zoom);
-  SetDocOrigin(d, ox, oy);
-  SetPixelOrigin(d, ph, pv);
-  return made;
-}
-
 bool RenderText(ChartDocument* d, Handle object, int16_t depth, OffscreenBuffer* out) {
-  return RenderAtFullSize(d, object, depth, out, [&](OffscreenBuffer* b) {
-    return DrawIntoBuffer(d, b, object, [](ChartDocument* doc, void* o) { DrawText(doc, static_cast<Handle>(o)); });
+  return RenderUnturnedInto(d, object, depth, out, [](ChartDocument* doc, Handle o, OffscreenBuffer* b) {
+    return DrawIntoBuffer(doc, b, o, [](ChartDocument* dd, void* oo) { DrawText(dd, static_cast<Handle>(oo)); });
   });
 }
 
@@ -171,8 +141,9 @@ bool RenderText(ChartDocument* d, Handle object, int16_t depth, OffscreenBuffer*
 bool RenderImage(ChartDocument* d, Handle object, int16_t depth, OffscreenBuffer* out) {
   const OffscreenBuffer image = LoadBufferRecord(SlotIn(object, kImagePixels));
   if (image.data == nullptr) return false;
-  return RenderAtFullSize(d, object, image.depth, out, [&](OffscreenBuffer* b) {
-    CopyBuffer(d, &image, b, &image.bounds, &b->bounds, 0);
+  return RenderUnturnedInto(d, object, image.depth, out, [](ChartDocument* doc, Handle o, OffscreenBuffer* b) {
+    const OffscreenBuffer pixels = LoadBufferRecord(SlotIn(o, kImagePixels));
+    CopyBuffer(doc, &pixels, b, &pixels.bounds, &b->bounds, 0);
     return true;
   });
 }
@@ -399,4 +370,33 @@ void DrawCachedObject(ChartDocument* document, Handle object) {
   GrafPtr port = CurrentPort();
   const int16_t mode = port != nullptr && port->penMode == 10 ? int16_t(2) : int16_t(1);
   CopyBufferToPort(document, &cache, &cache.bounds, &destination, mode, nullptr);
+}
+
+bool RenderUnturnedInto(ChartDocument* document, Handle object, int16_t depth, OffscreenBuffer* out,
+                        ChartObjectRenderProc draw) {
+  *out = OffscreenBuffer{};
+  const Fixed zoom = document->view.zoom;
+  int32_t ox, oy;
+  int16_t ph, pv;
+  GetDocOrigin(document, &ox, &oy);
+  GetPixelOrigin(document, &ph, &pv);
+  const int16_t angle = S16(Bytes(object), kObjectAngle);
+  SetChartZoom(document, 0x10000);
+  const DocRect bounds = StoredRect(object);
+  SetDocOrigin(document, bounds.left, bounds.top);
+  SetPixelOrigin(document, 0, 0);
+  Rect pixels;
+  DocRectToPixel100(document, &bounds, &pixels);
+  const Rect at{0, 0, int16_t(pixels.bottom - pixels.top), int16_t(pixels.right - pixels.left)};
+  bool made = false;
+  if (NewOffscreenBuffer(document, false, depth, &at, out) == 0) {
+    Put16(Bytes(object), kObjectAngle, 0);
+    made = draw(document, object, out);
+    Put16(Bytes(object), kObjectAngle, angle);
+    if (!made) DisposeOffscreenBuffer(out);
+  }
+  SetChartZoom(document, zoom);
+  SetDocOrigin(document, ox, oy);
+  SetPixelOrigin(document, ph, pv);
+  return made;
 }

@@ -39,6 +39,12 @@ int16_t NormalizeAngle(int16_t angle);
 // routine draws the object unturned at 100 % into a new buffer of the asked
 // depth; the screen's depth is tried first, then one bit.
 using ChartRenderProc = bool (*)(ChartDocument* document, Handle object, int16_t depth, OffscreenBuffer* out);
+// The object drawn unturned at 100 %, its top-left at the pixel origin,
+// into a new buffer of the depth (zoom, origins and angle restored after);
+// false, and no buffer, when it could not be made or drawn.
+using ChartObjectRenderProc = bool (*)(ChartDocument* document, Handle object, OffscreenBuffer* buffer);
+bool RenderUnturnedInto(ChartDocument* document, Handle object, int16_t depth, OffscreenBuffer* out,
+                        ChartObjectRenderProc draw);
 void MakeCachedPicture(ChartDocument* document, OffscreenBuffer* out, Handle object, ChartRenderProc render);
 // The cached image where the object is (centred on it when turned), or its
 // box when there is none.

@@ -336,33 +336,12 @@ namespace {
 // The object drawn unturned at 100 % into a buffer of the asked depth (one
 // bit for a frame with its name).
 bool RenderUnturned(ChartDocument* document, Handle object, int16_t depth, OffscreenBuffer* out) {
-  *out = OffscreenBuffer{};
-  const Fixed zoom = document->view.zoom;
-  int32_t ox, oy;
-  int16_t ph, pv;
-  GetDocOrigin(document, &ox, &oy);
-  GetPixelOrigin(document, &ph, &pv);
-  SetChartZoom(document, 0x10000);
-  const DocRect bounds = Bounds(object);
-  SetDocOrigin(document, bounds.left, bounds.top);
-  SetPixelOrigin(document, 0, 0);
-  Rect pixels;
-  DocRectToPixel100(document, &bounds, &pixels);
-  const Rect at{0, 0, int16_t(pixels.bottom - pixels.top), int16_t(pixels.right - pixels.left)};
-  bool made = false;
-  if (NewOffscreenBuffer(document, false, ShowsFrameText(document, object) ? int16_t(1) : depth, &at, out) == 0) {
-    struct Job {
-      Handle object;
-    } job{object};
-    made = DrawIntoBuffer(document, out, &job, [](ChartDocument* d, void* a) {
-      DrawPictureContent(false, d, static_cast<Job*>(a)->object);
+  if (ShowsFrameText(document, object)) depth = 1;
+  return RenderUnturnedInto(document, object, depth, out, [](ChartDocument* d, Handle o, OffscreenBuffer* b) {
+    return DrawIntoBuffer(d, b, o, [](ChartDocument* dd, void* oo) {
+      DrawPictureContent(false, dd, static_cast<Handle>(oo));
     });
-    if (!made) DisposeOffscreenBuffer(out);
-  }
-  SetChartZoom(document, zoom);
-  SetDocOrigin(document, ox, oy);
-  SetPixelOrigin(document, ph, pv);
-  return made;
+  });
 }
 
 }  // namespace
