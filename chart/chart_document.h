@@ -122,6 +122,8 @@ struct ChartDocument {
   uint8_t needsRedraw;           // an object changed: the next update draws again
   uint8_t showNames;             // dynamic objects drawn as frames with their names
   int16_t drawingMode;           // negative: objects drawn as their boxes only
+  uint8_t blackAndWhite;         // patterns instead of colours
+  uint8_t minimumPenWidth;       // no stroke thinner than 2048 units
   uint8_t modified;              // 1846
   uint8_t changedSinceAutoSave;  // 1847
   Handle block1892;              // 1892

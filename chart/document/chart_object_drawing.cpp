@@ -22,6 +22,7 @@ using namespace chart_layout;
 namespace {
 
 constexpr int16_t kArcSegments = 72;
+constexpr int16_t kMinimumPenWidth = 2048;
 
 bool Recording(ChartDocument* d) { return d->view.recordingPicture != 0; }
 
@@ -233,6 +234,16 @@ void DrawGroup(ChartDocument* document, Handle object) {
 bool SetPenFromSpec(ChartDocument* document, const uint8_t* spec) {
   if (spec[0] == 0) return false;
   int16_t width = S16(spec, kLineWidth);
+  if (document->minimumPenWidth && width < kMinimumPenWidth) width = kMinimumPenWidth;
+  if (document->drawingMode < 0 || document->blackAndWhite) {
+    // The document's default pen: one pixel, black.
+    SetChartPenWidth(document, 0);
+    SetForePacked(0);
+    Pattern black;
+    SolidPatternFor(1, &black);
+    SetPenPattern(&black);
+    return true;
+  }
   if (Recording(document)) {
     int16_t n, d;
     LineWidthFraction(document, width, &n, &d);
@@ -248,6 +259,15 @@ bool SetPenFromSpec(ChartDocument* document, const uint8_t* spec) {
 
 bool SetFillFromSpec(ChartDocument* document, const uint8_t* spec) {
   if (spec[0] == 0) return false;
+  if (document->blackAndWhite) {
+    // The spec's own 8-byte pattern, in black.
+    SetForePacked(0);
+    Pattern pattern;
+    std::memcpy(pattern.rows, spec + kStylePattern, 8);
+    SetPenPattern(&pattern);
+    SetPenSize(1, 1);
+    return true;
+  }
   SetForePacked(U32(spec, kStyleColour));
   Pattern pattern;
   SolidPatternFor(spec[0] == 1 ? int16_t(LoadLE16(spec + kStylePattern) != 0) : int16_t(1), &pattern);

@@ -192,3 +192,23 @@ TEST_F(ChartObjectDrawing, PictureObjectsFitReplayAndShowTheirNames) {
   DisposeChartObject(d_, &copy);
   DisposeChartObject(d_, &object);
 }
+
+TEST_F(ChartObjectDrawing, PenAndFillFollowTheDocumentsDrawingFlags) {
+  uint8_t spec[16] = {};
+  spec[0] = 2;                                  // a colour
+  StoreLE16(spec + 14, 512);                   // half a pixel wide
+  for (int i = 0; i < 8; ++i) spec[6 + i] = uint8_t(0x55 << (i & 1));
+  ASSERT_TRUE(SetPenFromSpec(d_, spec));
+  EXPECT_EQ(d_->view.penWidth, 512);
+  d_->minimumPenWidth = 1;
+  ASSERT_TRUE(SetPenFromSpec(d_, spec));
+  EXPECT_EQ(d_->view.penWidth, 2048);
+  // Black and white: the default pen, and the fill's own pattern.
+  d_->blackAndWhite = 1;
+  ASSERT_TRUE(SetPenFromSpec(d_, spec));
+  EXPECT_EQ(d_->view.penWidth, 0);
+  ASSERT_TRUE(SetFillFromSpec(d_, spec));
+  EXPECT_EQ(std::memcmp(CurrentPort()->penPattern.rows, spec + 6, 8), 0);
+  spec[0] = 0;
+  EXPECT_FALSE(SetFillFromSpec(d_, spec));
+}
