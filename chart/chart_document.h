@@ -94,7 +94,9 @@ struct ChartDocument {
   Handle ownWindow;              // 22
   Handle verticalBar;            // 28
   Handle horizontalBar;          // 32
-  Rect innerRect;                // 36
+  Rect innerRect;                // 36: the area's window rectangle
+  int16_t scrollBarWidth;        // 16 (0 reads 16), or 13 in a form area
+  int16_t keyboardScript;        // the last keyboard script seen
   GrafPtr offscreenWindow;       // 44: drawing port, or null
   int32_t imageRemaining;        // 48: -1 not computed
   int32_t imagePrinted;          // 52
@@ -117,6 +119,11 @@ struct ChartDocument {
   ChartViewState view;
   Handle singleObject1566;       // 1566
   Handle singleObject1570;       // 1570
+  uint8_t needsRedraw;           // an object changed: the next update draws again
+  uint8_t showNames;             // dynamic objects drawn as frames with their names
+  int16_t drawingMode;           // negative: objects drawn as their boxes only
+  uint8_t blackAndWhite;         // patterns instead of colours
+  uint8_t minimumPenWidth;       // no stroke thinner than 2048 units
   uint8_t modified;              // 1846
   uint8_t changedSinceAutoSave;  // 1847
   Handle block1892;              // 1892

@@ -6,7 +6,11 @@
 #include "chart/document/chart_view.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_services.h"
+#include "platform/gfx/surface.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/bit_copy.h"
 #include "platform/qd/fixed_math.h"
+#include "platform/qd/offscreen_worlds.h"
 
 using namespace chart_layout;
 
@@ -96,6 +100,33 @@ void SetPixel(OffscreenBuffer* b, int32_t h, int32_t v, uint32_t value) {
   }
 }
 
+// What an erased pixel holds: index 0 (white) at the indexed depths,
+// white at the direct ones (where 0 is black).
+uint32_t Background(int16_t depth) {
+  if (depth == 32) return 0xFFFFFF;
+  if (depth == 16) return 0x7FFF;
+  return 0;
+}
+
+void Erase(OffscreenBuffer* b) {
+  const uint32_t white = Background(b->depth);
+  if (white == 0) return;  // zero-filled already
+  for (int32_t v = 0; v < Height(b); ++v)
+    for (int32_t h = 0; h < Width(b); ++h) SetPixel(b, h, v, white);
+}
+
+void ClearPixel(OffscreenBuffer* b, int32_t h, int32_t v) {
+  uint8_t* row = Bytes(b->data) + int64_t(v) * b->rowBytes;
+  switch (b->depth) {
+    case 1: row[h >> 3] = uint8_t(row[h >> 3] & ~(1 << (7 - (h & 7)))); break;
+    case 2: case 4: SetPixel(b, h, v, 0); break;
+    case 8: row[h] = 0; break;
+    case 16: StoreBE16(row + 2 * h, 0); break;
+    case 32: StoreBE32(row + 4 * h, 0); break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 void DrawnBounds(const OffscreenBuffer* buffer, Rect* out) {
@@ -141,6 +172,8 @@ bool RotateBuffer(ChartDocument* document, int32_t degrees, const OffscreenBuffe
   const int32_t newWidth = FixRound(maxX - minX), newHeight = FixRound(maxY - minY);
   const Rect bounds{0, 0, int16_t(newHeight), int16_t(newWidth)};
   if (NewOffscreenBuffer(document, false, source->depth, &bounds, out) != 0) return false;
+  Erase(out);
+  const uint32_t background = Background(source->depth);
   // Each destination pixel looks up the source pixel it comes from (the
   // opposite turn).
   const Fixed ncx = Fixed(uint32_t(newWidth) << 15), ncy = Fixed(uint32_t(newHeight) << 15);
@@ -152,7 +185,169 @@ bool RotateBuffer(ChartDocument* document, int32_t degrees, const OffscreenBuffe
       const int32_t ph = FixRound(sx), pv = FixRound(sy);
       if (ph < 0 || pv < 0 || ph >= width || pv >= height) continue;
       const uint32_t pixel = PixelAt(source, ph, pv);
-      if (pixel != 0) SetPixel(out, h, v, pixel);
+      if (pixel != background) SetPixel(out, h, v, pixel);
     }
   return true;
+}
+
+bool RotateBufferArea(ChartDocument* document, int32_t degrees, const Rect* sourceRect, const Rect* destinationRect,
+                      const OffscreenBuffer* source, OffscreenBuffer* out) {
+  *out = OffscreenBuffer{};
+  if (source->data == nullptr) return false;
+  const int32_t w = sourceRect->right - sourceRect->left, h = sourceRect->bottom - sourceRect->top;
+  const bool sameSize = Width(source) == w && Height(source) == h &&
+                        destinationRect->right - destinationRect->left == w &&
+                        destinationRect->bottom - destinationRect->top == h;
+  if (sameSize) return RotateBuffer(document, degrees, source, out);
+  OffscreenBuffer scaled{};
+  const Rect bounds{0, 0, int16_t(h), int16_t(w)};
+  if (NewOffscreenBuffer(document, false, source->depth, &bounds, &scaled) != 0) return false;
+  const Rect all{0, 0, int16_t(Height(source)), int16_t(Width(source))};
+  CopyBuffer(document, source, &scaled, &all, &bounds, 0);
+  const bool turned = RotateBuffer(document, degrees, &scaled, out);
+  DisposeOffscreenBuffer(&scaled);
+  return turned;
+}
+
+bool NewBitmapBlock(BitMap* out, const Rect* rect) {
+  *out = BitMap{};
+  const int32_t rowBytes = BufferRowBytes(1, rect->right - rect->left);
+  if (rowBytes > kWidestRowBytes) return false;
+  const int32_t height = rect->bottom - rect->top;
+  const int32_t size = rowBytes * (height > 0 ? height : 0);
+  Ptr block = AllocBlock(size > 0 ? size : 1);
+  if (block == nullptr) return false;
+  std::memset(block, 0, size_t(size > 0 ? size : 1));
+  *out = BitMap{block, int16_t(rowBytes), *rect};
+  return true;
+}
+
+void DisposeBitmapBlock(BitMap* bits) {
+  if (bits->baseAddr != nullptr) FreeBlock(bits->baseAddr);
+  bits->baseAddr = nullptr;
+}
+
+void LockBuffer(OffscreenBuffer* buffer) {
+  if (!buffer->temporary) LockChartHandle(buffer->data);
+}
+
+void UnlockBuffer(OffscreenBuffer* buffer) {
+  if (!buffer->temporary) UnlockChartHandle(buffer->data);
+}
+
+void BufferBitMap(const OffscreenBuffer* buffer, BitMap* out) {
+  *out = BitMap{buffer->data != nullptr ? *buffer->data : nullptr, buffer->rowBytes, buffer->bounds};
+}
+
+void TightenToBits(Rect* rect, const BitMap* bits) {
+  const int32_t width = bits->bounds.right - bits->bounds.left, height = bits->bounds.bottom - bits->bounds.top;
+  const auto* base = reinterpret_cast<const uint8_t*>(bits->baseAddr);
+  if (base == nullptr) return;
+  int32_t top = height, left = width, bottom = 0, right = 0;
+  for (int32_t v = 0; v < height; ++v)
+    for (int32_t h = 0; h < width; ++h)
+      if ((base[int64_t(v) * bits->rowBytes + (h >> 3)] >> (7 - (h & 7))) & 1) {
+        if (v < top) top = v;
+        if (v + 1 > bottom) bottom = v + 1;
+        if (h < left) left = h;
+        if (h + 1 > right) right = h + 1;
+      }
+  if (top == height) return;
+  rect->top = int16_t(rect->top + top);
+  rect->left = int16_t(rect->left + left);
+  rect->bottom = int16_t(rect->bottom - (height - bottom));
+  rect->right = int16_t(rect->right - (width - right));
+}
+
+bool DrawIntoBuffer(ChartDocument* document, OffscreenBuffer* buffer, void* argument, ChartDrawRoutine routine) {
+  if (buffer->data == nullptr || (buffer->depth != 1 && buffer->depth != 32)) return false;
+  GrafPtr keptPort = nullptr;
+  DeviceHandle keptDevice = nullptr;
+  GetCurrentWorld(&keptPort, &keptDevice);
+  GrafPtr world = nullptr;
+  if (NewOffscreenWorld(&world, 32, &buffer->bounds, nullptr, nullptr, 0) != 0 || world == nullptr) return false;
+  if (keptPort != nullptr) {
+    // The text state and the pen of the port drawn for.
+    world->textFont = keptPort->textFont;
+    world->textSize = keptPort->textSize;
+    world->textFace = keptPort->textFace;
+    world->textMode = keptPort->textMode;
+    world->penSize = keptPort->penSize;
+    world->penMode = keptPort->penMode;
+  }
+  SetCurrentWorld(world, nullptr);
+  routine(document, argument);
+  SetCurrentWorld(keptPort, keptDevice);
+  gfx::Surface pixels;
+  const bool read = ReadPixelRowsArea(OffscreenPixels(world), buffer->bounds, &pixels);
+  if (read) {
+    std::memset(*buffer->data, 0, size_t(buffer->size));
+    for (int32_t v = 0; v < Height(buffer) && v < pixels.Height(); ++v)
+      for (int32_t h = 0; h < Width(buffer) && h < pixels.Width(); ++h) {
+        const uint32_t colour = pixels.Row(v)[h] & 0xFFFFFF;
+        if (buffer->depth == 1) {
+          if (colour != gfx::kWhite) SetPixel(buffer, h, v, 1);
+        } else {
+          SetPixel(buffer, h, v, colour);
+        }
+      }
+  }
+  DisposeOffscreenWorld(world);
+  return read;
+}
+
+void CopyBufferToPort(ChartDocument*, const OffscreenBuffer* buffer, const Rect* sourceRect,
+                      const Rect* destinationRect, int16_t mode, RgnHandle mask) {
+  if (buffer->data == nullptr || (buffer->depth != 1 && buffer->depth != 32)) return;
+  GrafPtr port = nullptr;
+  DeviceHandle device = nullptr;
+  GetCurrentWorld(&port, &device);
+  if (port == nullptr) return;
+  if (buffer->depth == 1) {
+    BitMap bits;
+    BufferBitMap(buffer, &bits);
+    CopyBitmapArea(&bits, &port->portBits, sourceRect, destinationRect, mode, mask);
+    return;
+  }
+  // A buffer of the screen's depth goes through a temporary port over its
+  // pixels.
+  gfx::Surface pixels;
+  if (pixels.Create(Width(buffer), Height(buffer)) != 0) return;
+  for (int32_t v = 0; v < Height(buffer); ++v)
+    for (int32_t h = 0; h < Width(buffer); ++h) pixels.Row(v)[h] = PixelAt(buffer, h, v) & gfx::kColorMask;
+  GrafPort temporary{};
+  OpenPortRecord(&temporary);
+  AttachPortSurface(&temporary, &pixels, Point{0, 0});
+  const Rect local{int16_t(sourceRect->top - buffer->bounds.top), int16_t(sourceRect->left - buffer->bounds.left),
+                   int16_t(sourceRect->bottom - buffer->bounds.top), int16_t(sourceRect->right - buffer->bounds.left)};
+  CopyBitmapArea(&temporary.portBits, &port->portBits, &local, destinationRect, mode, mask);
+  ClosePortRecord(&temporary);
+  SetCurrentWorld(port, device);
+}
+
+void CopyBuffer(ChartDocument*, const OffscreenBuffer* source, OffscreenBuffer* destination, const Rect* sourceRect,
+                const Rect* destinationRect, int16_t mode) {
+  if (source->data == nullptr || destination->data == nullptr || source->depth != destination->depth) return;
+  const int32_t sw = sourceRect->right - sourceRect->left, sh = sourceRect->bottom - sourceRect->top;
+  const int32_t dw = destinationRect->right - destinationRect->left, dh = destinationRect->bottom - destinationRect->top;
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  // Coordinates relative to each buffer's bounds; what falls outside either
+  // buffer is left out.
+  for (int32_t v = 0; v < dh; ++v) {
+    const int32_t dv = destinationRect->top - destination->bounds.top + v;
+    const int32_t sv = sourceRect->top - source->bounds.top + int32_t(int64_t(v) * sh / dh);
+    if (dv < 0 || dv >= Height(destination) || sv < 0 || sv >= Height(source)) continue;
+    for (int32_t h = 0; h < dw; ++h) {
+      const int32_t dhh = destinationRect->left - destination->bounds.left + h;
+      const int32_t shh = sourceRect->left - source->bounds.left + int32_t(int64_t(h) * sw / dw);
+      if (dhh < 0 || dhh >= Width(destination) || shh < 0 || shh >= Width(source)) continue;
+      const uint32_t pixel = PixelAt(source, shh, sv);
+      if (mode == 0) {
+        ClearPixel(destination, dhh, dv);
+        if (pixel != 0) SetPixel(destination, dhh, dv, pixel);
+      } else if (pixel != Background(source->depth)) {
+        SetPixel(destination, dhh, dv, pixel);
+      }
+    }
+  }
 }

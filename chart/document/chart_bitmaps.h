@@ -9,6 +9,7 @@
 
 #include "chart/chart_document.h"
 #include "platform/base/types.h"
+#include "platform/qd/port.h"
 
 struct OffscreenBuffer {
   Handle data;  // the pixels, zero-filled
@@ -38,5 +39,42 @@ void StoreBufferRecord(uint8_t* at, const OffscreenBuffer& buffer);
 // bounds.
 void DrawnBounds(const OffscreenBuffer* buffer, Rect* out);
 // Turns the source by whole degrees about its centre into a new buffer of
-// the turned bounds; false (and out's data null) when it cannot be made.
+// the turned bounds, erased (white: index 0 at the indexed depths, white at
+// 16 and 32 bits), every pixel but the background's copied; false (and out's data null) when it cannot be made.
 bool RotateBuffer(ChartDocument* document, int32_t degrees, const OffscreenBuffer* source, OffscreenBuffer* out);
+
+// Step 1 of a turn over rectangles: when the source's bounds and the
+// destination rectangle are not both the source rectangle's size, the
+// source is first scaled into a buffer of the source rectangle's size.
+bool RotateBufferArea(ChartDocument* document, int32_t degrees, const Rect* sourceRect, const Rect* destinationRect,
+                      const OffscreenBuffer* source, OffscreenBuffer* out);
+
+// A one-bit bit map over a zero-filled non-relocatable block; false when
+// the row would be too wide or no memory is left.
+bool NewBitmapBlock(BitMap* out, const Rect* rect);
+void DisposeBitmapBlock(BitMap* bits);
+// Temporary buffers are left alone (there are none here).
+void LockBuffer(OffscreenBuffer* buffer);
+void UnlockBuffer(OffscreenBuffer* buffer);
+// The locked pixels as a bit map: base address, row bytes, bounds.
+void BufferBitMap(const OffscreenBuffer* buffer, BitMap* out);
+// The edges of the rectangle moved inward past the margins of unset pixels
+// of a one-bit bit map (nothing when it holds no set pixel).
+void TightenToBits(Rect* rect, const BitMap* bits);
+
+// Drawing into a buffer: the routine draws in a port of the buffer's
+// depth (1, or the screen's 32) over the buffer's bounds, with the current
+// text state and pen; what it drew becomes the buffer's pixels. Buffers of
+// other depths are not drawn (false).
+using ChartDrawRoutine = void (*)(ChartDocument* document, void* argument);
+bool DrawIntoBuffer(ChartDocument* document, OffscreenBuffer* buffer, void* argument, ChartDrawRoutine routine);
+// A one-bit buffer, or one of the screen's depth (32), into the current
+// port (mask may be null).
+void CopyBufferToPort(ChartDocument* document, const OffscreenBuffer* buffer, const Rect* sourceRect,
+                      const Rect* destinationRect, int16_t mode, RgnHandle mask);
+// Between buffers of one depth: rows copied as one-bit data with the
+// horizontal coordinates times the depth; deeper buffers of other sizes are
+// scaled pixel by pixel. Mode 0 copies, any other mode sets the source's
+// set pixels only.
+void CopyBuffer(ChartDocument* document, const OffscreenBuffer* source, OffscreenBuffer* destination,
+                const Rect* sourceRect, const Rect* destinationRect, int16_t mode);

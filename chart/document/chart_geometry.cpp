@@ -5,7 +5,13 @@
 #include "chart/engine/chart_layouts.h"
 #include "chart/document/chart_objects.h"
 #include "chart/engine/chart_services.h"
+#include "chart/chart_globals.h"
+#include "chart/document/chart_view.h"
 #include "platform/qd/fixed_math.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
+#include "platform/text/script_system.h"
 
 using namespace chart_layout;
 
@@ -174,4 +180,36 @@ void LineWidthFraction(ChartDocument* d, int16_t width, int16_t* numerator, int1
   int32_t p = RoundDocToPixel(width);
   if (p < 1) p = 1;
   FixedToFraction(FixedDivide(width, p * 1024), numerator, denominator);
+}
+
+void PutLineWidthComment(ChartDocument*, int16_t numerator, int16_t denominator) {
+  Handle block = NewChartHandle(4);
+  if (block == nullptr) return;
+  SetPenSize(0, 0);
+  MovePenTo(0, 0);
+  DrawLineTo(0, 0);
+  // A picture's comment data is big-endian, as the whole picture is.
+  StoreBE16(Bytes(block), uint16_t(numerator));
+  StoreBE16(Bytes(block) + 2, uint16_t(denominator));
+  AddPictureComment(182, 4, block);
+  DisposeChartHandle(block);
+}
+
+void AreaContentRect(ChartDocument* d, Rect* out) {
+  *out = d->innerRect;
+  const int16_t bar = int16_t((d->scrollBarWidth != 0 ? d->scrollBarWidth : 16) - 1);
+  if (HorizontalBarShown(d)) out->bottom = int16_t(out->bottom - bar);
+  if (VerticalBarShown(d)) out->right = int16_t(out->right - bar);
+}
+
+void AreaContentCentre(ChartDocument* d, int16_t* h, int16_t* v) {
+  Rect r;
+  AreaContentRect(d, &r);
+  *h = int16_t((r.left + r.right) >> 1);
+  *v = int16_t((r.top + r.bottom) >> 1);
+}
+
+void ResetPixelOriginToArea(ChartDocument* d) {
+  SetPixelOrigin(d, d->areaRect.left, d->areaRect.top);
+  if (gChart != nullptr && gChart->scriptValue > 1) d->keyboardScript = int16_t(ScriptSystemVariable(22));
 }

@@ -46,3 +46,14 @@ void SnapPixelPoint(ChartDocument* d, Point p, Fixed* h, Fixed* v);
 // pen, in 1/64 steps.
 void FixedToFraction(Fixed value, int16_t* numerator, int16_t* denominator);
 void LineWidthFraction(ChartDocument* d, int16_t width, int16_t* numerator, int16_t* denominator);
+// While a picture is recorded: a zero-length line (the pen's size and place
+// are recorded first), then the line-width comment (182) of the fraction.
+void PutLineWidthComment(ChartDocument* d, int16_t numerator, int16_t denominator);
+
+// The area's window rectangle less the shown scroll bars (their width - 1),
+// and its centre.
+void AreaContentRect(ChartDocument* d, Rect* out);
+void AreaContentCentre(ChartDocument* d, int16_t* h, int16_t* v);
+// The pixel origin at the area's top-left; with a script-aware package the
+// keyboard script is kept too.
+void ResetPixelOriginToArea(ChartDocument* d);

@@ -4,7 +4,9 @@
 
 #include "chart/chart_memory.h"
 #include "chart/chart_toolbox.h"
+#include "chart/chart_globals.h"
 #include "chart/document/chart_geometry.h"
+#include "chart/document/chart_picture_objects.h"
 #include "chart/engine/chart_drawing.h"
 #include "chart/engine/chart_layouts.h"
 #include "platform/qd/fixed_math.h"
@@ -20,6 +22,7 @@ using namespace chart_layout;
 namespace {
 
 constexpr int16_t kArcSegments = 72;
+constexpr int16_t kMinimumPenWidth = 2048;
 
 bool Recording(ChartDocument* d) { return d->view.recordingPicture != 0; }
 
@@ -129,52 +132,57 @@ void DrawText(ChartDocument* d, Handle object) {
   }
 }
 
-void DrawPicture(ChartDocument* d, Handle object) {
-  uint8_t* p = Bytes(object);
-  Handle picture = SlotHandle(p + kPictureHandle);
-  bool written = false;
-  if (S16(p, kObjectAngle) != 0) AddRotationComments(d, &written, object);
-  if (picture == nullptr) {
-    DrawObjectBox(d, true, true, object);
-  } else {
-    const DocRect bounds = StoredRect(object);
-    Rect frame;
-    DocRectToPixel(d, &bounds, &frame);
-    switch (p[kPictureFit]) {
-      case 0:
-        (void)DrawPictureInRect(picture, &frame);
-        break;
-      case 1:
-      case 2: {
-        Rect own;
-        if (!PictureFrameRect(picture, &own)) break;
-        const int16_t w = int16_t(own.right - own.left), h = int16_t(own.bottom - own.top);
-        Rect at{frame.top, frame.left, int16_t(frame.top + h), int16_t(frame.left + w)};
-        if (p[kPictureFit] == 1) {
-          const int16_t dh = int16_t((frame.right - frame.left - w) / 2), dv = int16_t((frame.bottom - frame.top - h) / 2);
-          at = Rect{int16_t(at.top + dv), int16_t(at.left + dh), int16_t(at.bottom + dv), int16_t(at.right + dh)};
-        }
-        (void)DrawPictureInRect(picture, &at);
-        break;
-      }
-      default:
-        break;
-    }
+bool RenderText(ChartDocument* d, Handle object, int16_t depth, OffscreenBuffer* out) {
+  return RenderUnturnedInto(d, object, depth, out, [](ChartDocument* doc, Handle o, OffscreenBuffer* b) {
+    return DrawIntoBuffer(doc, b, o, [](ChartDocument* dd, void* oo) { DrawText(dd, static_cast<Handle>(oo)); });
+  });
+}
+
+// An image's own pixels, scaled to its box at 100 %.
+bool RenderImage(ChartDocument* d, Handle object, int16_t depth, OffscreenBuffer* out) {
+  const OffscreenBuffer image = LoadBufferRecord(SlotIn(object, kImagePixels));
+  if (image.data == nullptr) return false;
+  return RenderUnturnedInto(d, object, image.depth, out, [](ChartDocument* doc, Handle o, OffscreenBuffer* b) {
+    const OffscreenBuffer pixels = LoadBufferRecord(SlotIn(o, kImagePixels));
+    CopyBuffer(doc, &pixels, b, &pixels.bounds, &b->bounds, 0);
+    return true;
+  });
+}
+
+void DrawTextObject(ChartDocument* d, Handle object) {
+  if (S16(Bytes(object), kObjectAngle) == 0) {
+    DrawText(d, object);
+    return;
   }
-  if (written) Comment(kCommentRotateEnd, nullptr, 0);
-  // A turned picture recorded for a printer that ignores the rotation
-  // comments follows as a PostScript-bracketed image: its turned box here.
-  if (written) {
-    Comment(kCommentPostScriptBegin, nullptr, 0);
-    DrawObjectBox(d, false, true, object);
-    Comment(kCommentPostScriptEnd, nullptr, 0);
+  if (SlotHandle(SlotIn(object, kObjectCachedDrawing)) == nullptr) {
+    OffscreenBuffer cache{};
+    MakeCachedPicture(d, &cache, object, RenderText);
+    if (cache.data != nullptr) StoreBufferRecord(SlotIn(object, kObjectCachedDrawing), cache);
   }
+  DrawCachedObject(d, object);
 }
 
 void DrawImage(ChartDocument* d, Handle object) {
-  // Its pixels are a one-bit bitmap; drawn as its box until the image
-  // kind's drawing joins.
-  DrawObjectBox(d, false, true, object);
+  if (d->drawingMode < 0) {
+    DrawObjectBox(d, false, true, object);
+    return;
+  }
+  if (S16(Bytes(object), kObjectAngle) != 0) {
+    if (SlotHandle(SlotIn(object, kObjectCachedDrawing)) == nullptr) {
+      OffscreenBuffer cache{};
+      MakeCachedPicture(d, &cache, object, RenderImage);
+      if (cache.data != nullptr) StoreBufferRecord(SlotIn(object, kObjectCachedDrawing), cache);
+    }
+    DrawCachedObject(d, object);
+    return;
+  }
+  const OffscreenBuffer image = LoadBufferRecord(SlotIn(object, kImagePixels));
+  if (image.data == nullptr) {
+    DrawObjectBox(d, false, true, object);
+    return;
+  }
+  const Rect box = ObjectBoxPixels(d, object);
+  CopyBufferToPort(d, &image, &image.bounds, &box, 1, nullptr);
 }
 
 }  // namespace
@@ -202,9 +210,9 @@ void DrawObjectsInRect(ChartDocument* document, const DocRect* rect, Handle list
 void DrawObject(ChartDocument* document, Handle object) {
   if (!IsObjectVisible(object)) return;
   switch (ObjectKind(object)) {
-    case kTextKind: DrawText(document, object); break;
-    case kPictureKind: DrawPicture(document, object); break;
-    case kChartKind: DrawObjectBox(document, false, true, object); break;
+    case kTextKind: DrawTextObject(document, object); break;
+    case kPictureKind: DrawPictureObject(document, object); break;
+    case kChartKind: DrawObjectBox(document, false, true, object); break;  // the chart types draw it
     case kImageKind: DrawImage(document, object); break;
     case kRectangleKind:
     case kPolygonKind:
@@ -226,6 +234,16 @@ void DrawGroup(ChartDocument* document, Handle object) {
 bool SetPenFromSpec(ChartDocument* document, const uint8_t* spec) {
   if (spec[0] == 0) return false;
   int16_t width = S16(spec, kLineWidth);
+  if (document->minimumPenWidth && width < kMinimumPenWidth) width = kMinimumPenWidth;
+  if (document->drawingMode < 0 || document->blackAndWhite) {
+    // The document's default pen: one pixel, black.
+    SetChartPenWidth(document, 0);
+    SetForePacked(0);
+    Pattern black;
+    SolidPatternFor(1, &black);
+    SetPenPattern(&black);
+    return true;
+  }
   if (Recording(document)) {
     int16_t n, d;
     LineWidthFraction(document, width, &n, &d);
@@ -241,6 +259,15 @@ bool SetPenFromSpec(ChartDocument* document, const uint8_t* spec) {
 
 bool SetFillFromSpec(ChartDocument* document, const uint8_t* spec) {
   if (spec[0] == 0) return false;
+  if (document->blackAndWhite) {
+    // The spec's own 8-byte pattern, in black.
+    SetForePacked(0);
+    Pattern pattern;
+    std::memcpy(pattern.rows, spec + kStylePattern, 8);
+    SetPenPattern(&pattern);
+    SetPenSize(1, 1);
+    return true;
+  }
   SetForePacked(U32(spec, kStyleColour));
   Pattern pattern;
   SolidPatternFor(spec[0] == 1 ? int16_t(LoadLE16(spec + kStylePattern) != 0) : int16_t(1), &pattern);
@@ -309,4 +336,87 @@ void AddRotationComments(ChartDocument* document, bool* written, Handle object) 
   StoreBE32(turn + 4, uint32_t(DegreesToRadians(normal)));
   Comment(kCommentRotateBegin, turn, 8);
   *written = true;
+}
+
+void MakeCachedPicture(ChartDocument* document, OffscreenBuffer* out, Handle object, ChartRenderProc render) {
+  *out = OffscreenBuffer{};
+  const int16_t angle = S16(Bytes(object), kObjectAngle);
+  if (angle == 0) return;
+  const DocRect bounds = StoredRect(object);
+  Rect pixels;
+  DocRectToPixel100(document, &bounds, &pixels);
+  // Turned images are laid on the page with source-or, which only indexed
+  // pixels (0 white) combine with: on a direct-colour screen (16 or 32 bits,
+  // where 0 is black) the cache is one bit deep.
+  int16_t screen = gChart != nullptr && gChart->screenDepth > 0 ? gChart->screenDepth : int16_t(32);
+  if (screen >= 16) screen = 1;
+  OffscreenBuffer unturned{};
+  if (!render(document, object, screen, &unturned) && !(screen > 1 && render(document, object, 1, &unturned))) return;
+  OffscreenBuffer turned{};
+  if (RotateBufferArea(document, angle, &unturned.bounds, &pixels, &unturned, &turned)) *out = turned;
+  DisposeOffscreenBuffer(&unturned);
+}
+
+Rect ObjectBoxPixels(ChartDocument* document, Handle object) {
+  const ObjectRect b = GetObjectBounds(document, object);
+  const DocRect box{b.top, b.left, b.bottom, b.right};
+  Rect pixels;
+  DocRectToPixel(document, &box, &pixels);
+  return pixels;
+}
+
+Rect CentredFrame(ChartDocument* document, const Rect* frame, Handle object) {
+  // The frame is in pixels at 100 %: at the current zoom, then centred.
+  const Rect origin{0, 0, int16_t(frame->bottom - frame->top), int16_t(frame->right - frame->left)};
+  DocRect doc;
+  PixelRectToDoc100(document, &origin, &doc);
+  Rect sized;
+  DocRectToPixel(document, &doc, &sized);
+  const Rect box = ObjectBoxPixels(document, object);
+  const int16_t w = int16_t(sized.right - sized.left), h = int16_t(sized.bottom - sized.top);
+  const int16_t left = int16_t(((box.left + box.right) >> 1) - w / 2);
+  const int16_t top = int16_t(((box.top + box.bottom) >> 1) - h / 2);
+  return Rect{top, left, int16_t(top + h), int16_t(left + w)};
+}
+
+void DrawCachedObject(ChartDocument* document, Handle object) {
+  const OffscreenBuffer cache = LoadBufferRecord(SlotIn(object, kObjectCachedDrawing));
+  if (cache.data == nullptr) {
+    DrawObjectBox(document, true, true, object);
+    return;
+  }
+  const Rect destination = S16(Bytes(object), kObjectAngle) != 0 ? CentredFrame(document, &cache.bounds, object)
+                                                                  : ObjectBoxPixels(document, object);
+  GrafPtr port = CurrentPort();
+  const int16_t mode = port != nullptr && port->penMode == 10 ? int16_t(2) : int16_t(1);
+  CopyBufferToPort(document, &cache, &cache.bounds, &destination, mode, nullptr);
+}
+
+bool RenderUnturnedInto(ChartDocument* document, Handle object, int16_t depth, OffscreenBuffer* out,
+                        ChartObjectRenderProc draw) {
+  *out = OffscreenBuffer{};
+  const Fixed zoom = document->view.zoom;
+  int32_t ox, oy;
+  int16_t ph, pv;
+  GetDocOrigin(document, &ox, &oy);
+  GetPixelOrigin(document, &ph, &pv);
+  const int16_t angle = S16(Bytes(object), kObjectAngle);
+  SetChartZoom(document, 0x10000);
+  const DocRect bounds = StoredRect(object);
+  SetDocOrigin(document, bounds.left, bounds.top);
+  SetPixelOrigin(document, 0, 0);
+  Rect pixels;
+  DocRectToPixel100(document, &bounds, &pixels);
+  const Rect at{0, 0, int16_t(pixels.bottom - pixels.top), int16_t(pixels.right - pixels.left)};
+  bool made = false;
+  if (NewOffscreenBuffer(document, false, depth, &at, out) == 0) {
+    Put16(Bytes(object), kObjectAngle, 0);
+    made = draw(document, object, out);
+    Put16(Bytes(object), kObjectAngle, angle);
+    if (!made) DisposeOffscreenBuffer(out);
+  }
+  SetChartZoom(document, zoom);
+  SetDocOrigin(document, ox, oy);
+  SetPixelOrigin(document, ph, pv);
+  return made;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "chart/chart_document.h"
+#include "chart/document/chart_bitmaps.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_view.h"
 
@@ -34,6 +35,23 @@ void DrawObjectBox(ChartDocument* document, bool fill, bool frame, Handle object
 void SetRotationTransform(ChartDocument* document, Handle object);
 // A negative angle a gives -a, a positive one (360 - a) mod 360.
 int16_t NormalizeAngle(int16_t angle);
+// The cached turned image of a text, picture or image object. The render
+// routine draws the object unturned at 100 % into a new buffer of the asked
+// depth; the screen's depth is tried first, then one bit.
+using ChartRenderProc = bool (*)(ChartDocument* document, Handle object, int16_t depth, OffscreenBuffer* out);
+// The object drawn unturned at 100 %, its top-left at the pixel origin,
+// into a new buffer of the depth (zoom, origins and angle restored after);
+// false, and no buffer, when it could not be made or drawn.
+using ChartObjectRenderProc = bool (*)(ChartDocument* document, Handle object, OffscreenBuffer* buffer);
+bool RenderUnturnedInto(ChartDocument* document, Handle object, int16_t depth, OffscreenBuffer* out,
+                        ChartObjectRenderProc draw);
+void MakeCachedPicture(ChartDocument* document, OffscreenBuffer* out, Handle object, ChartRenderProc render);
+// The cached image where the object is (centred on it when turned), or its
+// box when there is none.
+void DrawCachedObject(ChartDocument* document, Handle object);
+Rect CentredFrame(ChartDocument* document, const Rect* frame, Handle object);
+// The pixel box of the bounds, turned by the angle when there is one.
+Rect ObjectBoxPixels(ChartDocument* document, Handle object);
 // While recording a turned object: comments 202 (half its pixel size) and
 // 200 (its angle); *written tells whether they were.
 void AddRotationComments(ChartDocument* document, bool* written, Handle object);

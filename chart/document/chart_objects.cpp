@@ -281,6 +281,32 @@ void SetListChanged(bool changed, Handle list) {
   for (int32_t n = 1; n <= ListCount(list); ++n)
     if (Handle o = ListEntry(list, n)) SetObjectChanged(changed, o);
 }
+void SetObjectMark14(bool value, Handle object) {
+  SetFlag(object, kObjectMark14, value);
+  ForMembers(object, [&](Handle m) { SetObjectMark14(value, m); });
+}
+int32_t CountMark14(Handle list) {
+  int32_t count = 0;
+  for (int32_t n = 1; n <= ListCount(list); ++n)
+    if (Handle o = ListEntry(list, n)) count += (ObjectFlags(o) & kObjectMark14) != 0;
+  return count;
+}
+void SetObjectMark15(bool value, Handle object) {
+  SetFlag(object, kObjectMark15, value);
+  ForMembers(object, [&](Handle m) { SetObjectMark15(value, m); });
+}
+void SetListMark15(bool value, Handle list) {
+  for (int32_t n = 1; n <= ListCount(list); ++n)
+    if (Handle o = ListEntry(list, n)) SetObjectMark15(value, o);
+}
+void SetListStyle(int32_t style, Handle list) {
+  for (int32_t n = 1; n <= ListCount(list); ++n)
+    if (Handle o = ListEntry(list, n)) SetObjectStyle(style, o);
+}
+void MarkChanged(ChartDocument* document, Handle object) {
+  SetObjectChanged(true, object);
+  if (document != nullptr) document->needsRedraw = 1;
+}
 void SetObjectId(int32_t id, Handle object) { Put32(Bytes(object), kObjectNumber, uint32_t(id)); }
 void SetObjectStyle(int32_t style, Handle object) { Put32(Bytes(object), kObjectUserValue, uint32_t(style)); }
 void SetObjectAngle(int16_t angle, Handle object) { Put16(Bytes(object), kObjectAngle, angle); }

@@ -176,3 +176,47 @@ bool ScaleObject(ChartDocument* document, int32_t originH, int32_t originV, int3
 void ScaleRect(int32_t originH, int32_t originV, int32_t factorH, int32_t factorV, ObjectRect* r);
 // A target 0 wide or high counts as 576 units.
 void ResizeObjectTo(ChartDocument* document, Handle object, const ObjectRect& target);
+
+// Groups: a kind-9 object over the list (its bounds the members' union);
+// disposing of a group's shell frees the list block and the group, never
+// the members (the selection group shares the selected objects). The
+// reference ends null whatever the kind.
+int16_t NewGroupObject(ChartDocument* document, Handle members, Handle* group);
+void DisposeGroupShell(ChartDocument* document, Handle* object);
+
+// Copies. A duplicate is a deep copy with id 0 and no cached drawing; a
+// failed copy leaves nothing behind and answers the error.
+int16_t DuplicateChartObject(ChartDocument* document, Handle object, Handle* copy);
+// Every object duplicated; a null list gives null and 0.
+int16_t DuplicateChartObjectList(ChartDocument* document, Handle list, Handle* copy);
+// A copy of the list block alone: its entries share the objects.
+int16_t CopyChartObjectList(ChartDocument* document, Handle list, Handle* copy);
+// Clones of entries first..last (1-based) of a handle list, each clone's
+// leading 16-bit value lowered by `offset`.
+int16_t CopyHandleListRange(int32_t first, int32_t last, Handle list, int16_t offset, Handle* copy);
+
+// The link refresh's marks (bits 14 and 15), members too.
+constexpr uint16_t kObjectMark14 = 0x4000;
+constexpr uint16_t kObjectMark15 = 0x8000;
+void SetObjectMark14(bool value, Handle object);
+int32_t CountMark14(Handle list);
+void SetObjectMark15(bool value, Handle object);
+void SetListMark15(bool value, Handle list);
+void SetListStyle(int32_t style, Handle list);
+// Bit 2 on the object (members too) and the document's redraw flag.
+void MarkChanged(ChartDocument* document, Handle object);
+
+// Geometry through the owners of each kind.
+void SetObjectBoundsTo(ChartDocument* document, const ObjectRect& r, Handle object);
+void RecomputeListBounds(ChartDocument* document, Handle list);
+// The pixel box of the (turned) bounds, enlarged by what the kind draws
+// outside them (half the line width, a text frame, a line's arrowheads); a
+// group's is the union with its members' frames. GetObjectFrame adds the
+// 5 pixels of the selection handles; the list form unites its entries'.
+Rect GetObjectPixelFrame(ChartDocument* document, Handle object);
+Rect GetObjectFrame(ChartDocument* document, Handle object);
+Rect GetListUpdateFrame(ChartDocument* document, Handle list);
+// Drops the turned image text, picture and image objects keep (the list
+// form: every object, groups' members included, last to first).
+void DropCachedDrawing(ChartDocument* document, Handle object);
+void DropCachedDrawings(ChartDocument* document, Handle list);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "chart/chart_host.h"
 #include "chart/chart_memory.h"
 #include "chart/document/chart_codec.h"
 #include "chart/document/chart_objects.h"
@@ -106,6 +107,7 @@ struct Reader {
   int16_t ReadTextData(Handle object);
   int16_t ReadChartRecord(Handle* out);
   int16_t ReadChartBody(Handle chart);
+  void ConvertReferenceName(Handle reference);
   int16_t ReadStyleList(int32_t entryBytes, const Layout& layout, uint8_t* slot);
   int16_t ReadTypedArray(uint8_t* slot);
   int16_t ReadRecordWithBlock(uint8_t* record, bool title);
@@ -348,9 +350,30 @@ int16_t Reader::ReadTextData(Handle object) {
     if (reference == nullptr) return Fail(ChartMemoryError());
     SetSlotHandle(Bytes(list) + 2 + 4 * (n - 1), reference);
     if (int16_t e2 = Read(length, *reference)) return e2;
-    if (foreign()) TurnBlock(Bytes(reference), length, kTextReference);
+    if (foreign()) {
+      TurnBlock(Bytes(reference), length, kTextReference);
+      ConvertReferenceName(reference);
+    }
   }
   return 0;
+}
+
+// The name or tokens of a text reference written in the other byte order go
+// through the host's conversion and come back in place (at most as long as
+// they were); a host that cannot convert leaves them as stored.
+void Reader::ConvertReferenceName(Handle reference) {
+  constexpr int32_t kNameLength = 8, kName = 14;
+  const int32_t size = HandleByteSize(reference);
+  const int32_t length = S16(Bytes(reference), kNameLength);
+  if (length <= 0 || kName + length > size) return;
+  Handle text = NewChartHandle(length);
+  if (text == nullptr) return;
+  std::memcpy(*text, Bytes(reference) + kName, size_t(length));
+  if (ChartLoadFromHandle(text) == 0 && IsChartHandle(text)) {
+    const int32_t converted = HandleByteSize(text) < length ? HandleByteSize(text) : length;
+    std::memcpy(Bytes(reference) + kName, *text, size_t(converted));
+  }
+  DisposeChartHandle(text);
 }
 
 int16_t Reader::ReadStyleList(int32_t entryBytes, const Layout& layout, uint8_t* slot) {

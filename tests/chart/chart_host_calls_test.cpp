@@ -3,11 +3,16 @@
 // block holding only those fields.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "chart/chart_dialogs.h"
 #include "chart/chart_host.h"
 #include "chart/chart_memory.h"
+#include "chart/document/chart_objects.h"
+#include "chart/document/chart_reader.h"
+#include "chart/engine/chart_layouts.h"
+#include "tests/chart/document/chart_stream_builder.h"
 #include "platform/mem/handles.h"
 #include "tests/chart/fake_host.h"
 
@@ -369,3 +374,26 @@ TEST_F(ChartHostCallsTest, ValuesAsText) {
 }
 
 }  // namespace
+
+// A text reference stored in the other byte order has its name converted by
+// the host; one in this machine's order is read as stored.
+TEST_F(ChartHostCallsTest, ForeignTextReferencesPassThroughTheHostsConversion) {
+  host_.answers[EX_FORMULA_CONVERT] = [](EntryParamBlock* b) {
+    Handle h = static_cast<Handle>(b->handle);
+    for (int32_t i = 0; i < HandleByteSize(h); ++i) (*h)[i] = char((*h)[i] | 0x20);  // lower case
+  };
+  for (bool big : {false, true}) {
+    ChartDocument* d = static_cast<ChartDocument*>(std::calloc(1, sizeof(ChartDocument)));
+    const std::vector<uint8_t> bytes = chart_fixture::Document(big);
+    Handle h = AllocHandle(int32_t(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    ASSERT_EQ(ReadChartDocument(d, h, 0), 0);
+    FreeHandle(h);
+    Handle refs = SlotHandle(SlotIn(ListEntry(d->objects, 1), kTextReferences));
+    ASSERT_EQ(ListCount(refs), 1);
+    const char* name = reinterpret_cast<const char*>(Bytes(ListEntry(refs, 1))) + 14;
+    EXPECT_EQ(std::string(name, 2), big ? "ab" : "AB") << big;
+    DisposeChartContents(d);
+    std::free(d);
+  }
+}

@@ -9,6 +9,7 @@
 
 #include "chart/chart_memory.h"
 #include "chart/document/chart_object_drawing.h"
+#include "chart/document/chart_picture_objects.h"
 #include "chart/document/chart_reader.h"
 #include "chart/engine/chart_layouts.h"
 #include "platform/gfx/surface.h"
@@ -109,4 +110,105 @@ TEST_F(ChartObjectDrawing, TurnedPictureWhileRecordingWritesItsComments) {
   EXPECT_EQ(NormalizeAngle(30), 330);
   EXPECT_EQ(NormalizeAngle(-30), 30);
   EXPECT_EQ(NormalizeAngle(360), 0);
+}
+
+namespace {
+
+// A picture the layer records: a painted square in a 20 x 20 frame.
+PicHandle SquarePicture() {
+  const Rect frame{0, 0, 20, 20};
+  PicHandle picture = OpenPictureRecording(&frame);
+  const Rect square{5, 5, 15, 15};
+  PaintRectArea(&square);
+  ClosePictureRecording();
+  return picture;
+}
+
+int32_t InkedIn(GrafPtr world, const Rect& r) {
+  const gfx::Surface& s = *PortSurface(world);
+  int32_t n = 0;
+  for (int16_t v = r.top; v < r.bottom; ++v)
+    for (int16_t h = r.left; h < r.right; ++h) n += (s.PixelAt(h, v) & 0xFFFFFF) != 0xFFFFFF;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(ChartObjectDrawing, PictureObjectsFitReplayAndShowTheirNames) {
+  ResetChartTransform(d_);
+  const Rect all{0, 0, 160, 160};
+  // At 100 %: the document's (0, 0) at pixel (0, 0), y up.
+  SetDocOrigin(d_, 0, 0);
+  SetPixelOrigin(d_, 0, 0);
+  const DocRect box{0, 0, -40 * 1024, 40 * 1024};  // 40 x 40 pixels at the top left
+  Handle object = nullptr;
+  ASSERT_EQ(NewPictureObject(d_, SquarePicture(), &box, &object), 0);
+  EraseRectArea(&all);  // recording drew the square too
+  EXPECT_EQ(Bytes(object)[52], 1);
+  EXPECT_FALSE(PictureHasField(d_, object));
+
+  // Scaled to the box: the square covers its middle half.
+  DrawPictureObject(d_, object);
+  EXPECT_EQ(InkedIn(world_, Rect{10, 10, 30, 30}), 400);
+  EXPECT_EQ(InkedIn(world_, Rect{0, 0, 10, 40}), 0);
+  // Its own size centred: 10 x 10 at (15, 15).
+  EraseRectArea(&all);
+  Bytes(object)[kPictureFit] = 1;
+  DrawPictureObject(d_, object);
+  EXPECT_EQ(InkedIn(world_, Rect{15, 15, 25, 25}), 100);
+  EXPECT_EQ(InkedIn(world_, Rect{0, 0, 15, 40}), 0);
+
+  // Replayed through the chart's pen: the same shape on the real port.
+  EraseRectArea(&all);
+  const Rect target{50, 50, 70, 70};
+  DrawPictureReplayed(d_, SlotHandle(SlotIn(object, kPictureHandle)), &target);
+  EXPECT_EQ(InkedIn(world_, Rect{55, 55, 65, 65}), 100);
+  EXPECT_EQ(CurrentPort(), world_);
+
+  // In names mode a field-linked object shows its box and a frame text.
+  EraseRectArea(&all);
+  d_->showNames = 1;
+  SetPictureField(3, 2, object);
+  EXPECT_TRUE(ShowsFrameText(d_, object));
+  DrawPictureObject(d_, object);
+  EXPECT_EQ(InkedIn(world_, Rect{15, 15, 25, 25}), 0);  // no picture
+  EXPECT_GT(InkedIn(world_, Rect{1, 1, 39, 39}), 0);    // the reference text
+
+  // Turned, on screen: drawn from a cached image made on the first drawing.
+  EraseRectArea(&all);
+  d_->showNames = 0;
+  SetPictureField(0, 0, object);
+  Bytes(object)[kPictureFit] = 0;
+  SetObjectAngle(90, object);
+  EXPECT_EQ(SlotHandle(SlotIn(object, kObjectCachedDrawing)), nullptr);
+  DrawPictureObject(d_, object);
+  EXPECT_NE(SlotHandle(SlotIn(object, kObjectCachedDrawing)), nullptr);
+  EXPECT_GT(InkedIn(world_, Rect{10, 10, 30, 30}), 300);
+
+  // A copy owns its picture and cache.
+  Handle copy = nullptr;
+  ASSERT_EQ(DuplicateChartObject(d_, object, &copy), 0);
+  EXPECT_NE(SlotHandle(SlotIn(copy, kPictureHandle)), SlotHandle(SlotIn(object, kPictureHandle)));
+  DisposeChartObject(d_, &copy);
+  DisposeChartObject(d_, &object);
+}
+
+TEST_F(ChartObjectDrawing, PenAndFillFollowTheDocumentsDrawingFlags) {
+  uint8_t spec[16] = {};
+  spec[0] = 2;                                  // a colour
+  StoreLE16(spec + 14, 512);                   // half a pixel wide
+  for (int i = 0; i < 8; ++i) spec[6 + i] = uint8_t(0x55 << (i & 1));
+  ASSERT_TRUE(SetPenFromSpec(d_, spec));
+  EXPECT_EQ(d_->view.penWidth, 512);
+  d_->minimumPenWidth = 1;
+  ASSERT_TRUE(SetPenFromSpec(d_, spec));
+  EXPECT_EQ(d_->view.penWidth, 2048);
+  // Black and white: the default pen, and the fill's own pattern.
+  d_->blackAndWhite = 1;
+  ASSERT_TRUE(SetPenFromSpec(d_, spec));
+  EXPECT_EQ(d_->view.penWidth, 0);
+  ASSERT_TRUE(SetFillFromSpec(d_, spec));
+  EXPECT_EQ(std::memcmp(CurrentPort()->penPattern.rows, spec + 6, 8), 0);
+  spec[0] = 0;
+  EXPECT_FALSE(SetFillFromSpec(d_, spec));
 }

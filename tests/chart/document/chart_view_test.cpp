@@ -11,6 +11,9 @@
 #include "chart/chart_memory.h"
 #include "platform/qd/port.h"
 #include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/mem/handles.h"
+#include "platform/base/endian.h"
 
 namespace {
 
@@ -247,4 +250,56 @@ TEST(ChartGeometry, RectanglesSnappingAndWidthFractions) {
   LineWidthFraction(doc.d, 2048, &n, &d);
   EXPECT_EQ(n, 1);
   EXPECT_EQ(d, 1);
+}
+
+TEST(ChartGeometry, AreaContentAndTheLineWidthComment) {
+  ViewDoc doc;
+  doc.d->innerRect = Rect{10, 20, 210, 320};
+  Rect r;
+  AreaContentRect(doc.d, &r);
+  EXPECT_EQ(r.bottom, 210);
+  EXPECT_EQ(r.right, 320);
+  HorizontalBarShown(doc.d) = 1;
+  VerticalBarShown(doc.d) = 1;
+  AreaContentRect(doc.d, &r);
+  EXPECT_EQ(r.bottom, 210 - 15);
+  EXPECT_EQ(r.right, 320 - 15);
+  doc.d->scrollBarWidth = 13;  // a form area's bars
+  int16_t h, v;
+  AreaContentCentre(doc.d, &h, &v);
+  EXPECT_EQ(h, (20 + 320 - 12) >> 1);
+  EXPECT_EQ(v, (10 + 210 - 12) >> 1);
+  doc.d->areaRect = Rect{30, 40, 100, 100};
+  ResetPixelOriginToArea(doc.d);
+  int16_t oh, ov;
+  GetPixelOrigin(doc.d, &oh, &ov);
+  EXPECT_EQ(oh, 40);
+  EXPECT_EQ(ov, 30);
+
+  // Recorded: the zero-length line first, then comment 182 holding 3/2.
+  GrafPtr keptPort = nullptr;
+  DeviceHandle keptDevice = nullptr;
+  GetCurrentWorld(&keptPort, &keptDevice);
+  GrafPtr world = nullptr;
+  const Rect frame{0, 0, 50, 50};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &frame, nullptr, nullptr, 0), 0);
+  SetCurrentWorld(world, nullptr);
+  PicHandle picture = OpenPictureRecording(&frame);
+  ASSERT_NE(picture, nullptr);
+  PutLineWidthComment(doc.d, 3, 2);
+  ClosePictureRecording();
+  SetCurrentWorld(keptPort, keptDevice);
+  DisposeOffscreenWorld(world);
+  const uint8_t* p = reinterpret_cast<uint8_t*>(*picture);
+  const int32_t size = HandleByteSize(picture);
+  bool found = false;
+  for (int32_t at = 10; at + 10 <= size && !found; at += 2)
+    if (LoadBE16(p + at) == 0x00A1 && LoadBE16(p + at + 2) == 182) {
+      found = true;
+      EXPECT_EQ(LoadBE16(p + at + 4), 4);
+      EXPECT_EQ(LoadBE16(p + at + 6), 3);
+      EXPECT_EQ(LoadBE16(p + at + 8), 2);
+    }
+  EXPECT_TRUE(found);
+  FreeHandle(picture);
 }
