@@ -1,8 +1,7 @@
 // Query descriptions and structure export through the language, over the
 // SQLite data source: what the driver was sent (unixODBC's trace), what the
 // file then holds (sqlite3), and what came back into fields and variables.
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "tests/plugins/qzodbc/qzodbc_fixture.h"
 
 namespace {
