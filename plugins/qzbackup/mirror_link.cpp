@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/core/host/entry_codes.h"
+#include "network/tcpclient/tcp_client.h"
 #include "platform/base/endian.h"
 #include "platform/fs/data_forks.h"
 #include "platform/mem/handles.h"
@@ -32,7 +33,7 @@ struct ComponentTable {
   std::vector<ComponentEntry> entries;
   bool built = false;
   int16_t current = -1;
-  NetComponentEntry builtIn = nullptr;
+  NetComponentEntry builtIn = TcpClientEntry;
   int32_t timeout = 0;
   int32_t defaultWait = kDefaultNetWaitTicks;
 };

@@ -1,11 +1,11 @@
-#include "network/tcpip/tcp_link.h"
+#include "network/tcpclient/tcp_link.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "network/component/net_registry.h"
-#include "network/tcpip/net_address_record.h"
+#include "network/tcpclient/net_address_record.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/time/clock.h"
 #include "tests/network/tcpip/tcp_test_support.h"

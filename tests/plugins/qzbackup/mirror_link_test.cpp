@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/core/host/entry_codes.h"
+#include "network/tcpclient/tcp_client.h"
 #include "platform/base/endian.h"
 #include "platform/fs/data_forks.h"
 #include "platform/testkit/sandbox.h"
@@ -121,7 +122,7 @@ class MirrorLinkTest : public SandboxTest {
   void TearDown() override {
     for (BackupRun* r : runs_) DisposeBackupRun(r);
     ForgetComponentTable();
-    SetBuiltInComponent(nullptr);
+    SetBuiltInComponent(TcpClientEntry);
     KeepBackupHost(nullptr, -1);
   }
   BackupRun* LogRun() {
