@@ -223,8 +223,18 @@ void Open(TcpComponentContext* c, NetComponentBlock* block) {
     return;
   }
   const bool again = block->length == kOpenReestablish;
+  // A link whose connections are all closing goes away with the last of
+  // them, on the server's side too: a new connection goes on a new link, or
+  // it would be lost with the old one.
+  auto carriesOpenConnection = [](TcpLink* l) {
+    for (TcpConnection* conn = l->firstActive; conn; conn = conn->next)
+      if (conn->state != kClosing && conn->state != kClosed && conn->state != kPeerClosed && conn->state != kDead)
+        return true;
+    return false;
+  };
   TcpLink* link = c->firstLink;
-  while (link && !(link->openedHere && (again || link->socket) && SameNetAddress(link->peerAddress, *address))) {
+  while (link && !(link->openedHere && (again || (link->socket && carriesOpenConnection(link))) &&
+                   SameNetAddress(link->peerAddress, *address))) {
     link = link->next;
   }
   if (again) {

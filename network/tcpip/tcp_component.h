@@ -8,7 +8,8 @@
 // plug-ins carry on their own; this entry installs the server's parts there
 // at c_Init and hands those selectors on. c_Init makes a context and reads
 // "tcp.opt"; the context's token goes to +8 and every later call brings it
-// back. The framed client/server protocol lives in
+// back. TcpComponentEntry and TcpListenerPort are declared in
+// network/network.h. The framed client/server protocol lives in
 // network/tcpclient/tcp_link.h, raw connections in raw_connections.h.
 // Discovery by broadcast lives in discovery.h; the selection dialog is
 // server_select_dialog.h.
@@ -23,8 +24,6 @@
 #include "network/tcpclient/tcp_client.h"
 #include "network/tcpclient/tcp_socket.h"
 
-void TcpComponentEntry(NetComponentBlock* block);
-
 // The host's bounds on links that carry no connection (see tcpShared).
 void SetTcpEmptyLinkBounds(int32_t seconds, int32_t most, int32_t perAddress);
 // Whether one more empty link from the address would pass a bound.
@@ -32,8 +31,6 @@ bool TcpEmptyLinksFull(const TcpComponentContext* context, uint32_t peerNetworkO
 
 // True when the ranges of 'ACPT' admit the peer (address in network order).
 bool TcpAdmitted(const TcpComponentContext* c, uint32_t peerNetworkOrder);
-// The framed listener's bound port (host order), 0 when not publishing.
-uint16_t TcpListenerPort(int32_t contextToken);
 // c_Listen with 667: 1 when an older link of the same peer took the new one
 // over (its session token proven), else 0.
 int32_t LinkTakeover(TcpComponentContext* context, NetComponentBlock* block);

@@ -44,10 +44,14 @@ void SetBuiltInComponent(NetComponentEntry entry);
 // from the customisation resource) and the bound of a wait without one.
 void SetNetworkTimeout(int32_t ticks);
 void SetDefaultNetWait(int32_t ticks);
-// Forgets the component table (the plug-in's teardown; tests).
+// Ends the components of the table (c_DeInit) and forgets it (the
+// plug-in's teardown; tests).
 void ForgetComponentTable();
 
 void NcCall(int16_t selector, BackupRun* run);
+// Clears the block's address, giving the record the component made back to
+// it ('dele'), so that no resolved address outlives its use.
+void ForgetMirrorAddress(BackupRun* run);
 void NcStart(BackupRun* run);
 void LoadComponents(BackupRun* run);
 bool Connect2Server(BackupRun* run);

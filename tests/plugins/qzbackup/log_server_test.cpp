@@ -1,0 +1,195 @@
+// The backup's link with the TCP/IP client side it carries, against
+// qzlogserver's server side over a real loopback connection: the record's
+// checks, the log in pieces, a damaged log dropped, an integrated one
+// moving the record on. The server is pumped whenever the link yields.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/core/host/entry_codes.h"
+#include "network/component/net_component_block.h"
+#include "network/tcpclient/tcp_client.h"
+#include "network/tcpclient/winsock_binding.h"
+#include "platform/fs/data_forks.h"
+#include "platform/testkit/sandbox.h"
+#include "plugins/host/backup/log_file.h"
+#include "plugins/qzbackup/backup_host.h"
+#include "plugins/qzbackup/backup_text.h"
+#include "plugins/qzbackup/mirror_info.h"
+#include "plugins/qzbackup/mirror_link.h"
+#include "tools/qzlogserver/log_server.h"
+
+namespace qzbackup {
+namespace {
+
+logserver::LogServer* served = nullptr;
+
+void PumpingHost(int16_t code, EntryParamBlock* block) {
+  block->error = 0;
+  if (code == EX_PROCESS_YIELD && served) {
+    served->Pump();
+    usleep(200);
+  }
+}
+
+// The primary's log: database 0xD0 from counter 1000 to 2000, `size` bytes.
+std::string PrimaryLog(size_t size) {
+  std::string log(size, '\0');
+  for (size_t i = 36; i < size; ++i) log[i] = char(i * 7);
+  LogFileHeader h{1, 0, 0, 2000, 0, 1000, 3, 0xD0, 36};
+  EncodeLogHeader(h, reinterpret_cast<uint8_t*>(log.data()));
+  return log;
+}
+
+class LogServerTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    SetSocketLayerAnyAddress(htonl(INADDR_LOOPBACK));
+    server_ = std::make_unique<logserver::LogServer>([this](const std::vector<uint8_t>& log) {
+      integrated_.push_back(log);
+      return int16_t(0);
+    });
+    served = server_.get();
+    ASSERT_EQ(served->Start(0), 0);
+    served->info = Fitting();
+    ForgetComponentTable();
+    SetBuiltInComponent(TcpClientEntry);
+    SetNetworkTimeout(0);
+    KeepBackupHost(PumpingHost, -1);
+  }
+  void TearDown() override {
+    for (BackupRun* r : runs_) {
+      if (r->logRef) (void)FSClose(r->logRef);
+      r->logRef = 0;
+      DisposeBackupRun(r);
+    }
+    ForgetComponentTable();
+    server_->Stop();
+    served = nullptr;
+    KeepBackupHost(nullptr, -1);
+    SetSocketLayerAnyAddress(0);
+  }
+  // What fits the run below: 50000 bytes of log and 100000 of data.
+  static MirrorInfo Fitting() {
+    MirrorInfo m;
+    m.identity = 0xD0;
+    m.integratedLow = 1000;
+    m.dataStamp = 42;
+    m.volumeKB = 1000000;
+    m.heldLogBytes = 200;
+    m.freeBytes = 50000 - 200 + 100000 + 307200 + 1;
+    return m;
+  }
+  // A log backup of `log` resolved to the server and checked.
+  BackupRun* Run(const std::string& log) {
+    BackupRun* run = NewBackupRun();
+    runs_.push_back(run);
+    run->fullBackup = 0;
+    run->toDisk = 0;
+    sandbox_.WriteFile("C/db/log" + std::to_string(runs_.size()), log);
+    Str255 path{};
+    SetPString(path, ("C:\\db\\log" + std::to_string(runs_.size())).c_str());
+    EXPECT_EQ(OpenFileByName(path, 0, 1, &run->logRef), 0);
+    run->logLength = 50000;
+    run->dataLength = 100000;
+    run->dataStamp = 42;
+    const std::string address = "127.0.0.1:" + std::to_string(served->Port());
+    run->mirrorAddressLength = int16_t(address.size());
+    std::memcpy(run->mirrorAddress, address.data(), address.size());
+    LoadComponents(run);
+    EXPECT_EQ(run->componentIndex, 0);
+    ResolveMirrorAddress(run);
+    return run;
+  }
+  // Sends the run's log as the backup does: announced, confirmed, in pieces,
+  // confirmed again.
+  bool SendLog(BackupRun* run, int32_t size) {
+    run->sourceRef = run->logRef;
+    run->readPosition = 0;
+    run->fileBytesLeft = size;
+    SendMess(run, k_sendfiles, size);
+    if (!ReadConfirm(run)) return false;
+    while (run->fileBytesLeft > 0 && run->state != kRunFailed) SendPetitBout(run);
+    return ReadConfirm(run);
+  }
+  std::unique_ptr<logserver::LogServer> server_;
+  std::vector<std::vector<uint8_t>> integrated_;
+  std::vector<BackupRun*> runs_;
+};
+
+TEST_F(LogServerTest, TheServersRecordIsCheckedAsTheBackupChecksIt) {
+  struct Case {
+    const char* name;
+    void (*change)(MirrorInfo*);
+    int16_t result;
+  };
+  const Case cases[] = {
+      {"fitting", [](MirrorInfo*) {}, 0},
+      {"version 17", [](MirrorInfo* m) { m->version = 17; }, kMirrorNone},
+      {"another database", [](MirrorInfo* m) { m->identity = 0xD1; }, kMirrorOtherDatabase},
+      {"behind the log", [](MirrorInfo* m) { m->integratedLow = 999; }, kMirrorOtherDatabase},
+      {"another data stamp", [](MirrorInfo* m) { m->dataStamp = 43; }, kMirrorOtherData},
+      {"room equal to need", [](MirrorInfo* m) { --m->freeBytes; }, kMirrorNoRoom},
+      {"no volume size", [](MirrorInfo* m) {
+         --m->freeBytes;
+         m->volumeKB = 0;
+       }, kMirrorNoRoomUnknownVolume},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    served->info = Fitting();
+    c.change(&served->info);
+    BackupRun* run = Run(PrimaryLog(64));
+    EXPECT_EQ(run->mirrorResult, c.result);
+    EXPECT_EQ(run->connected, c.result == 0 ? 1 : 0);
+    if (c.result == 0) {
+      // The settings message reached the server: the log's length.
+      EntryParamBlock yield{};
+      for (int i = 0; i < 200 && served->lastAnnounced != 50000; ++i) PumpingHost(EX_PROCESS_YIELD, &yield);
+      EXPECT_EQ(served->lastAnnounced, 50000);
+    }
+    DisconnectFromServer(run);
+    for (int i = 0; i < 50; ++i) served->Pump();
+  }
+}
+
+TEST_F(LogServerTest, ALogArrivesInPiecesAndMovesTheRecordOn) {
+  const std::string log = PrimaryLog(10241);
+  BackupRun* run = Run(log);
+  ASSERT_EQ(run->mirrorResult, 0);
+  ASSERT_TRUE(SendLog(run, int32_t(log.size())));
+  ASSERT_EQ(integrated_.size(), 1u);
+  EXPECT_EQ(std::string(integrated_[0].begin(), integrated_[0].end()), log);
+  EXPECT_EQ(served->logsIntegrated, 1);
+  // The server now holds the database up to the log's end.
+  EXPECT_EQ(served->info.identity, 0xD0u);
+  EXPECT_EQ(served->info.integratedLow, 2000u);
+  DisconnectFromServer(run);
+}
+
+TEST_F(LogServerTest, ALogWithABadCheckByteIsDroppedAndTheMirrorUntouched) {
+  const std::string log = PrimaryLog(100);
+  BackupRun* run = Run(log);
+  ASSERT_EQ(run->mirrorResult, 0);
+  SendMess(run, k_sendfiles, 5);
+  ASSERT_TRUE(ReadConfirm(run));
+  uint8_t piece[6] = {1, 2, 3, 4, 5, 1};  // the check byte of 01..05 is 00
+  NetComponentBlock* b = run->ncBlock;
+  b->buffer = piece;
+  b->length = 6;
+  b->activity = 1;
+  NcCall(c_Write, run);
+  EXPECT_EQ(b->result, 0);
+  EXPECT_FALSE(ReadConfirm(run));
+  EXPECT_TRUE(integrated_.empty());
+  EXPECT_EQ(served->logsDropped, 1);
+  EXPECT_EQ(served->info.integratedLow, 1000u);
+  DisconnectFromServer(run);
+}
+
+}  // namespace
+}  // namespace qzbackup
