@@ -277,15 +277,16 @@ void LogServer::Pump() {
   }
 }
 
-int16_t ReplayLog(const std::vector<uint8_t>& log) {
+namespace {
+
+// Walks the records of a log, calling `each` with the offset of every head
+// but a table list's; false at the first one `each` refuses, or when a head
+// or its data runs past the end.
+template <typename Each>
+int16_t WalkLog(const std::vector<uint8_t>& log, Each each) {
   if (log.size() < size_t(kLogHeaderSize)) return -39;
   const size_t end = log.size();
   size_t at = size_t(kLogHeaderSize);
-  auto nextMarker = [&](size_t from) {
-    for (size_t i = from; i + 4 <= end; ++i)
-      if (LoadBE32(log.data() + i) == kLogRecordMarker) return i;
-    return end;
-  };
   while (at < end) {
     if (at + size_t(kLogRecordHeadSize) > end) return -39;
     LogRecordHead head;
@@ -293,22 +294,36 @@ int16_t ReplayLog(const std::vector<uint8_t>& log) {
     if (head.marker != kLogRecordMarker || head.length < 0) return -39;
     const size_t data = at + size_t(kLogRecordHeadSize);
     if (head.kind == kLogKindTableList) {
-      at = nextMarker(data);
+      // Its length is not in its head: the next record's marker ends it.
+      size_t next = data;
+      while (next + 4 <= end && LoadBE32(log.data() + next) != kLogRecordMarker) ++next;
+      at = next + 4 <= end ? next : end;
       continue;
     }
     if (size_t(head.length) > end - data) return -39;
+    if (const int16_t err = each(at, head)) return err;
+    at = data + size_t(head.length);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int16_t ReplayLog(const std::vector<uint8_t>& log) {
+  // A damaged log changes nothing: it is walked whole before any record is
+  // replayed.
+  if (const int16_t err = WalkLog(log, [](size_t, const LogRecordHead&) { return int16_t(0); })) return err;
+  return WalkLog(log, [&log](size_t at, const LogRecordHead& head) -> int16_t {
     Handle bytes = nullptr;
     if (head.length > 0) {
       bytes = AllocHandle(head.length);
       if (!bytes) return -108;
-      std::memcpy(*bytes, log.data() + data, size_t(head.length));
+      std::memcpy(*bytes, log.data() + at + size_t(kLogRecordHeadSize), size_t(head.length));
     }
     const OSErr err = ReplayLogChange(log.data() + at, bytes);
     if (bytes) FreeHandle(bytes);
-    if (err) return err;
-    at = data + size_t(head.length);
-  }
-  return 0;
+    return err;
+  });
 }
 
 }  // namespace logserver

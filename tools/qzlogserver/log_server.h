@@ -89,7 +89,8 @@ class LogServer {
 // Replays a log's records in file order through the engine's log replay
 // (shell/maintenance/log_replay.h): the first error, or 0. A table list
 // (kind 7), whose length its head does not give, is passed over to the
-// next record's marker; a record that runs past the end is refused.
+// next record's marker. A log whose head or data runs past its end is
+// refused (-39) before any of its records is replayed.
 int16_t ReplayLog(const std::vector<uint8_t>& log);
 
 }  // namespace logserver

@@ -21,6 +21,7 @@
 #include "plugins/qzbackup/backup_text.h"
 #include "plugins/qzbackup/mirror_info.h"
 #include "plugins/qzbackup/mirror_link.h"
+#include "tests/plugins/host/backup/log_fixture.h"
 #include "tools/qzlogserver/log_server.h"
 
 namespace qzbackup {
@@ -193,3 +194,86 @@ TEST_F(LogServerTest, ALogWithABadCheckByteIsDroppedAndTheMirrorUntouched) {
 
 }  // namespace
 }  // namespace qzbackup
+
+namespace {
+
+// The mirror: the data file as it was when the log began (what a restored
+// backup holds), then the primary's log replayed into it as the log server
+// does.
+class MirrorReplayTest : public LogFileTest {
+ protected:
+  // Closes the data, keeps or puts back its files (the data file and the
+  // page seals beside it, as a restored set holds them), opens it again.
+  using Files = std::vector<std::pair<std::string, std::string>>;
+  void ReopenData(Files* keep, const Files* putBack) {
+    CloseData(false);
+    if (keep) {
+      keep->clear();
+      for (const char* name : {"Base.QZD", "Base.QZD.QZG"})
+        if (access(sandbox_.Path(std::string("C/") + name).c_str(), F_OK) == 0) keep->emplace_back(name, Bytes(name));
+    }
+    if (putBack)
+      for (const auto& [name, bytes] : *putBack) sandbox_.WriteFile("C/" + name, bytes);
+    FileSpec data = Spec("Base.QZD");
+    ASSERT_EQ(storage::OpenDataStorage(&data, Options()), 0);
+    ASSERT_EQ(OpenDataDirectory(), 0);
+  }
+};
+
+TEST_F(MirrorReplayTest, TheMirrorAnswersTheSameRecordsAsThePrimary) {
+  Files mirror;
+  ASSERT_NO_FATAL_FAILURE(ReopenData(&mirror, nullptr));
+  ASSERT_EQ(SelectLogFileByName(kLogName), 0);
+  const int32_t kept = SaveNew(kNotes, Note(1));
+  const int32_t added = SaveNew(kNotes, Note(2));
+  const int32_t gone = SaveNew(kNotes, Note(3));
+  std::vector<uint8_t> changed = Note(11);
+  int32_t at = kept;
+  ASSERT_EQ(SaveStoredForm(kNotes, &at, changed.data(), int32_t(changed.size())), 0);
+  ASSERT_EQ(DeleteStoredRecord(kNotes, gone), 0);
+  const std::string log = Log();
+  LogCloseQuietly();
+
+  ASSERT_NO_FATAL_FAILURE(ReopenData(nullptr, &mirror));
+  OSErr err = 0;
+  Load(kNotes, kept, &err);
+  ASSERT_NE(err, 0);  // the mirror is behind the primary
+  EXPECT_EQ(logserver::ReplayLog(std::vector<uint8_t>(log.begin(), log.end())), 0);
+  EXPECT_EQ(Load(kNotes, kept), changed);
+  EXPECT_EQ(Load(kNotes, added), Note(2));
+  err = 0;
+  Load(kNotes, gone, &err);
+  EXPECT_NE(err, 0);
+  ExpectVerified();
+}
+
+TEST_F(MirrorReplayTest, ALogThatRunsPastItsEndIsRefusedWhole) {
+  Files mirror;
+  ASSERT_NO_FATAL_FAILURE(ReopenData(&mirror, nullptr));
+  ASSERT_EQ(SelectLogFileByName(kLogName), 0);
+  const int32_t first = SaveNew(kNotes, Note(1));
+  SaveNew(kNotes, Note(2));
+  const std::string log = Log();
+  LogCloseQuietly();
+  ASSERT_NO_FATAL_FAILURE(ReopenData(nullptr, &mirror));
+  struct Case {
+    const char* name;
+    size_t cut;   // bytes taken off the end
+    size_t head;  // bytes of a further head put after it
+  };
+  for (const Case& c : {Case{"a record's data cut short", 3, 0}, Case{"a head cut short", 0, 10},
+                        Case{"no whole header", log.size() - 3, 0}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes(log.begin(), log.end() - ptrdiff_t(c.cut));
+    bytes.insert(bytes.end(), c.head, 0x04);
+    EXPECT_EQ(logserver::ReplayLog(bytes), -39);
+    // The records before the damage were not replayed either.
+    OSErr err = 0;
+    Load(kNotes, first, &err);
+    EXPECT_NE(err, 0);
+  }
+  EXPECT_EQ(logserver::ReplayLog(std::vector<uint8_t>(log.begin(), log.end())), 0);
+  EXPECT_EQ(Load(kNotes, first), Note(1));
+}
+
+}  // namespace
