@@ -4,7 +4,12 @@
 // moving the record on. The server is pumped whenever the link yields.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <memory>
 #include <string>
@@ -274,6 +279,106 @@ TEST_F(MirrorReplayTest, ALogThatRunsPastItsEndIsRefusedWhole) {
   }
   EXPECT_EQ(logserver::ReplayLog(std::vector<uint8_t>(log.begin(), log.end())), 0);
   EXPECT_EQ(Load(kNotes, first), Note(1));
+}
+
+// The program itself on a mirror folder: the primary's files as they were
+// when its log began, a log backup's link sending it the log, the program
+// replaying it into its mirror; the mirror then answers the same records.
+TEST_F(MirrorReplayTest, TheProgramKeepsItsMirrorCurrent) {
+  Files mirror;
+  ASSERT_NO_FATAL_FAILURE(ReopenData(&mirror, nullptr));
+  ASSERT_EQ(CloseStructureFile(), 0);
+  mirror.emplace_back("Base.QZB", Bytes("Base.QZB"));
+  FileSpec structure = Spec("Base.QZB");
+  ASSERT_EQ(OpenStructureFile(&structure), 0);
+  for (const auto& [name, bytes] : mirror) sandbox_.WriteFile("mirror/" + name, bytes);
+  ASSERT_EQ(SelectLogFileByName(kLogName), 0);
+  const int32_t first = SaveNew(kNotes, Note(1));
+  const int32_t second = SaveNew(kNotes, Note(2));
+  ASSERT_EQ(DeleteStoredRecord(kNotes, first), 0);
+  uint16_t stamp = 0;
+  std::memcpy(&stamp, *DataDirectory + 12, 2);
+  const std::string log = Log();
+  LogCloseQuietly();
+
+  // The program, on any free port; it says which.
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  const std::string folder = sandbox_.Path("mirror");
+  std::vector<std::string> args = {QZLOGSERVER_PATH, "-p", "0", folder, "Base"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, QZLOGSERVER_PATH, &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  FILE* said = fdopen(out[0], "r");
+  char line[128] = {};
+  unsigned port = 0;
+  if (std::fgets(line, sizeof line, said)) std::sscanf(line, "qzlogserver: listening on port %u", &port);
+  ASSERT_NE(port, 0u) << line;
+
+  // The backup's side: the record checked, the log sent and confirmed.
+  SetSocketLayerAnyAddress(htonl(INADDR_LOOPBACK));
+  qzbackup::KeepBackupHost([](int16_t, EntryParamBlock* b) { b->error = 0; usleep(500); }, -1);
+  qzbackup::ForgetComponentTable();
+  qzbackup::BackupRun* run = qzbackup::NewBackupRun();
+  run->fullBackup = 0;
+  run->toDisk = 0;
+  sandbox_.WriteFile("C/sent.QZL", log);
+  Str255 path{};
+  qzbackup::SetPString(path, "C:\\sent.QZL");
+  ASSERT_EQ(OpenFileByName(path, 0, 1, &run->logRef), 0);
+  run->logLength = int32_t(log.size());
+  run->dataStamp = stamp;
+  const std::string address = "127.0.0.1:" + std::to_string(port);
+  run->mirrorAddressLength = int16_t(address.size());
+  std::memcpy(run->mirrorAddress, address.data(), address.size());
+  qzbackup::LoadComponents(run);
+  qzbackup::ResolveMirrorAddress(run);
+  EXPECT_EQ(run->mirrorResult, 0);
+  EXPECT_EQ(run->connected, 1);
+  run->sourceRef = run->logRef;
+  run->fileBytesLeft = int64_t(log.size());
+  qzbackup::SendMess(run, qzbackup::k_sendfiles, int32_t(log.size()));
+  EXPECT_TRUE(qzbackup::ReadConfirm(run));
+  while (run->fileBytesLeft > 0 && run->state != qzbackup::kRunFailed) qzbackup::SendPetitBout(run);
+  EXPECT_TRUE(qzbackup::ReadConfirm(run));
+  qzbackup::DisconnectFromServer(run);
+  (void)FSClose(run->logRef);
+  run->logRef = 0;
+  qzbackup::DisposeBackupRun(run);
+  qzbackup::ForgetComponentTable();
+  qzbackup::KeepBackupHost(nullptr, -1);
+  SetSocketLayerAnyAddress(0);
+
+  kill(child, SIGTERM);
+  int status = -1;
+  waitpid(child, &status, 0);
+  std::string report;
+  while (std::fgets(line, sizeof line, said)) report += line;
+  std::fclose(said);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+  EXPECT_NE(report.find("1 logs integrated, 0 dropped"), std::string::npos) << report;
+
+  // The mirror's data, opened here: the primary's records.
+  CloseData(false);
+  for (const char* name : {"Base.QZD", "Base.QZD.QZG"}) {
+    const std::string kept = Sandbox::ReadFile(sandbox_.Path(std::string("mirror/") + name));
+    if (!kept.empty()) sandbox_.WriteFile(std::string("C/") + name, kept);
+  }
+  FileSpec data = Spec("Base.QZD");
+  ASSERT_EQ(storage::OpenDataStorage(&data, Options()), 0);
+  ASSERT_EQ(OpenDataDirectory(), 0);
+  EXPECT_EQ(Load(kNotes, second), Note(2));
+  OSErr err = 0;
+  Load(kNotes, first, &err);
+  EXPECT_NE(err, 0);
 }
 
 }  // namespace
