@@ -26,6 +26,7 @@
 #include "plugins/qzbackup/backup_text.h"
 #include "plugins/qzbackup/mirror_info.h"
 #include "plugins/qzbackup/mirror_link.h"
+#include "tests/plugins/qzbackup/mirror_fixture.h"
 #include "tests/plugins/host/backup/log_fixture.h"
 #include "tools/qzlogserver/log_server.h"
 
@@ -80,16 +81,7 @@ class LogServerTest : public SandboxTest {
     SetSocketLayerAnyAddress(0);
   }
   // What fits the run below: 50000 bytes of log and 100000 of data.
-  static MirrorInfo Fitting() {
-    MirrorInfo m;
-    m.identity = 0xD0;
-    m.integratedLow = 1000;
-    m.dataStamp = 42;
-    m.volumeKB = 1000000;
-    m.heldLogBytes = 200;
-    m.freeBytes = 50000 - 200 + 100000 + 307200 + 1;
-    return m;
-  }
+  static MirrorInfo Fitting() { return FittingMirror(); }
   // A log backup of `log` resolved to the server and checked.
   BackupRun* Run(const std::string& log) {
     BackupRun* run = NewBackupRun();

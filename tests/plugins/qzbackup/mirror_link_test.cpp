@@ -21,6 +21,7 @@
 #include "plugins/qzbackup/backup_text.h"
 #include "plugins/qzbackup/mirror_info.h"
 #include "plugins/qzbackup/mirror_link.h"
+#include "tests/plugins/qzbackup/mirror_fixture.h"
 
 namespace qzbackup {
 namespace {
@@ -303,17 +304,7 @@ class MirrorInfoTest : public MirrorLinkTest {
     run_->logRef = 0;
     MirrorLinkTest::TearDown();
   }
-  static MirrorInfo Fitting() {
-    MirrorInfo m;
-    m.identity = 0xD0;
-    m.integratedLow = 1000;
-    m.dataStamp = 42;
-    m.volumeKB = 1000000;
-    m.heldLogBytes = 200;
-    m.freeBytes = 50000 - 200 + 100000 + 307200 + 1;
-    m.stampValue = 9;
-    return m;
-  }
+  static MirrorInfo Fitting() { return FittingMirror(); }
 };
 
 TEST_F(MirrorInfoTest, TheRecordIsCheckedAgainstTheLogAndTheData) {
