@@ -17,6 +17,7 @@ namespace logserver {
 namespace {
 
 constexpr int32_t kMessageSize = 8;
+constexpr int32_t kMaxLogBytes = 512 * 1024 * 1024;
 constexpr uint32_t kHostVersionOfTool = 0xF0010706u;
 
 enum class Step { kRecord, kMessage, kConfirm, kPiece, kResult, kDone };
@@ -72,7 +73,8 @@ struct Conversation {
   void Next() {
     if (op.result < 0) {
       std::fprintf(stderr, "qzlogserver: the connection failed (%d)\n", int(op.result));
-      step = Step::kDone;
+      if (step == Step::kDone) return;
+      Close();  // frees the server's side of it
       return;
     }
     switch (step) {
@@ -120,7 +122,8 @@ struct Conversation {
       case kSendFiles: {
         server->lastAnnounced = value;
         server->MeasureSpace();
-        const bool room = value > 0 && uint32_t(value) < server->info.freeBytes;
+        // The log is held whole before it is replayed: a bound on memory too.
+        const bool room = value > 0 && value <= kMaxLogBytes && uint32_t(value) < server->info.freeBytes;
         confirmation[0] = 0;
         confirmation[1] = room ? 1 : 0;
         if (!room) {

@@ -18,8 +18,10 @@
 // An integrated log moves the record on: identity and integrated position
 // become the log header's identity and end position.
 //
-// Bad input (an unknown message, a log longer than the room, a connection
-// that fails) ends that conversation only; nothing is integrated from it.
+// A log longer than the room, or than 512 MB (the server holds a log whole
+// before replaying it), is answered 0 and not taken. Bad input (an unknown
+// message, a connection that fails) ends that conversation only; nothing is
+// integrated from it.
 #pragma once
 
 #include <cstdint>
