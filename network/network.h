@@ -25,6 +25,13 @@ constexpr int16_t kProtocolTcpIp = 2;
 constexpr uint32_t kHostVersion = 0xF0010706u;
 // The index of the component of a protocol, 0 when none is registered.
 int16_t FindNetComponent(int16_t protocolCode);
+// The server's built-in TCP/IP component (network/tcpip/tcp_component.h),
+// also for a program that serves the framed protocol with its own loop
+// (tools/qzlogserver), and the bound port (host order) of a context's
+// framed listener, 0 when it does not publish.
+struct NetComponentBlock;
+void TcpComponentEntry(NetComponentBlock* block);
+uint16_t TcpListenerPort(int32_t contextToken);
 // How many sockets the TCP/IP component can hold at once.
 constexpr int32_t kSocketTableMax = 511;
 

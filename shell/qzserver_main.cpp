@@ -27,7 +27,7 @@
 #include "network/lifetime/system_processes.h"
 #include "network/ssl/ssl_service.h"
 #include "network/tcpip/tcp_component.h"
-#include "network/tcpip/winsock_binding.h"
+#include "network/tcpclient/winsock_binding.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "shell/processes/scheduler.h"
 #include "shell/start/application_main.h"

@@ -75,9 +75,21 @@ FRONTS = {
     "commands": {"commands/commands.h"},
     # The component interface: plug-ins carry the TCP/IP component's client
     # side themselves (network/tcpclient) and call it through this block.
-    "network": {"network/network.h", "network/component/net_component_block.h"},
+    "network": {"network/network.h", "network/component/net_component_block.h",
+                "network/tcpclient/tcp_client.h"},
     "plugins": {"plugins/plugins.h", "plugins/host/loader/pack_init_block.h"},
     "web": {"web/web.h"},
+}
+
+# Libraries that plug-ins link in whole folders of their own: their sources
+# include only the platform, their own folder and the few headers named here,
+# so that a plug-in that carries one pulls nothing of the layers above the
+# platform (the TCP/IP component's client side: no scheduler, no toolkit, no
+# language).
+STANDALONE = {
+    "network/tcpclient/": ("platform/", "network/tcpclient/", "network/network.h",
+                           "network/component/net_component_block.h", "network/ssl/ssl_objects.h",
+                           "network/ssl/ssl_service.h"),
 }
 
 # Folders that are the engine's own although they lie outside engine/: its
@@ -216,6 +228,9 @@ def source_problems(root, below):
             if m.group(2) and not os.path.isfile(os.path.join(root, target)):
                 continue
             where = f"{path}:{number}: includes {target}"
+            for folder, allowed in STANDALONE.items():
+                if path.startswith(folder) and not target.startswith(allowed):
+                    found.append(f"{where}: {folder} is linked into plug-ins, include only {', '.join(allowed)}")
             if target.startswith("engine/") and target not in ENGINE_FRONT and not path.startswith(ENGINE_OWN):
                 found.append(f"{where}: outside the engine, include engine/engine.h")
             if joins_layers:

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "network/tcpip/winsock_binding.h"
+#include "network/tcpclient/winsock_binding.h"
 
 struct ConnectionLimits {
   int32_t connectionsPerClient;     // CLIENTCONNECTIONS

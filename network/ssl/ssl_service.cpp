@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/resources/resource_values.h"
+#include "language/interpreter/command_parameter_block.h"
 #include "network/component/net_wrappers.h"
 #include "network/ssl/ssl_library.h"
 #include "platform/fs/volumes.h"

@@ -18,9 +18,12 @@
 
 #include <cstdint>
 
-#include "language/interpreter/command_parameter_block.h"
 #include "network/ssl/ssl_objects.h"
 #include "platform/base/types.h"
+
+// The language's parameter block of a command (language/interpreter/
+// command_parameter_block.h), passed through by pointer only.
+struct CommandParameterBlock;
 
 constexpr ResType kCertificateResourceType = FourCC("CERT");
 constexpr ResType kPrivateKeyResourceType = FourCC("PKEY");

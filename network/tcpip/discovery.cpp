@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "network/tcpip/net_address_record.h"
+#include "network/tcpclient/net_address_record.h"
 #include "network/tcpip/tcp_component.h"
-#include "network/tcpip/tcp_socket.h"
-#include "network/tcpip/winsock_binding.h"
+#include "network/tcpclient/tcp_socket.h"
+#include "network/tcpclient/winsock_binding.h"
 #include "platform/config/profiles.h"
 #include "platform/config/shell_folders.h"
 #include "platform/time/clock.h"

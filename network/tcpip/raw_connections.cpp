@@ -4,7 +4,7 @@
 
 #include "network/ssl/ssl_service.h"
 #include "network/tcpip/tcp_component.h"
-#include "network/tcpip/tcp_socket.h"
+#include "network/tcpclient/tcp_socket.h"
 #include "platform/base/ref_table.h"
 #include "platform/time/clock.h"
 

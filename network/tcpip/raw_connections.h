@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "network/component/net_component_block.h"
-#include "network/tcpip/net_address_record.h"
+#include "network/tcpclient/net_address_record.h"
 
 struct TcpComponentContext;
 class TcpSocket;

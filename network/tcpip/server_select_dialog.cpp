@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "network/component/net_component_block.h"
-#include "network/tcpip/net_address_record.h"
+#include "network/tcpclient/net_address_record.h"
 #include "network/tcpip/tcp_component.h"
-#include "network/tcpip/tcp_socket.h"
+#include "network/tcpclient/tcp_socket.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"

@@ -146,7 +146,7 @@ void ResolveProjectServer(BackupRun* run) {
   if (run->fullBackup || run->toDisk || run->connected) return;
   if (run->ncEntry == nullptr) LoadComponents(run);
   if (run->ncEntry == nullptr || run->ncBlock == nullptr) return;
-  run->ncBlock->address = 0;
+  ForgetMirrorAddress(run);
   if (run->mirrorAddressLength > 0) {
     NcCall(c_Idle, run);
     NcCall(c_Idle, run);

@@ -7,6 +7,7 @@
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
 #include "plugins/qzbackup/backup_volumes.h"
+#include "plugins/qzbackup/mirror_link.h"
 
 namespace qzbackup {
 
@@ -35,6 +36,7 @@ BackupRun* NewBackupRun() {
 
 void DisposeBackupRun(BackupRun* run) {
   if (run == nullptr) return;
+  ForgetMirrorAddress(run);
   // Closing a file only read, or one whose run already failed, has no error
   // left to report.
   if (run->archiveRef > 0) (void)FSClose(run->archiveRef);

@@ -46,33 +46,6 @@ int16_t MirrorFail(BackupRun* run, int16_t result) {
 
 }  // namespace
 
-void EncodeMirrorInfo(const MirrorInfo& m, uint8_t* out) {
-  std::memset(out, 0, kMirrorInfoSize);
-  StoreBE32(out, uint32_t(m.version));
-  std::memcpy(out + 4, m.name, 80);
-  std::memcpy(out + 84, m.database, 80);
-  const uint32_t words[] = {m.integratedAt, m.volumeKB, m.freeBytes, m.heldLogBytes, m.logsIntegrated,
-                            m.identity,     m.integratedHigh, m.integratedLow, m.dataStamp};
-  for (int i = 0; i < 9; ++i) StoreBE32(out + 164 + 4 * i, words[i]);
-  StoreBE16(out + 200, uint16_t(m.state));
-  StoreBE32(out + 202, uint32_t(m.value202));
-  StoreBE32(out + 206, m.stampValue);
-  StoreBE16(out + 210, uint16_t(m.value210));
-}
-
-void DecodeMirrorInfo(const uint8_t* in, MirrorInfo* m) {
-  m->version = int32_t(LoadBE32(in));
-  std::memcpy(m->name, in + 4, 80);
-  std::memcpy(m->database, in + 84, 80);
-  uint32_t* words[] = {&m->integratedAt, &m->volumeKB, &m->freeBytes, &m->heldLogBytes, &m->logsIntegrated,
-                       &m->identity,     &m->integratedHigh, &m->integratedLow, &m->dataStamp};
-  for (int i = 0; i < 9; ++i) *words[i] = LoadBE32(in + 164 + 4 * i);
-  m->state = int16_t(LoadBE16(in + 200));
-  m->value202 = int32_t(LoadBE32(in + 202));
-  m->stampValue = LoadBE32(in + 206);
-  m->value210 = int16_t(LoadBE16(in + 210));
-}
-
 int16_t CheckMirrorInfo(BackupRun* run) {
   if (run->mirrorInfoRead) return run->mirrorResult;
   run->mirrorInfoRead = 1;
@@ -153,11 +126,12 @@ void ResolveMirrorAddress(BackupRun* run) {
   run->addressText[0] = uint8_t(n);
   std::memcpy(run->addressText + 1, run->mirrorAddress, size_t(n));
   DebugTrace("ResolveAddr;g");
+  ForgetMirrorAddress(run);
   b->data = run->addressText;
   NcCall(c_FindAddr, run);
   if (b->result != 0 || run->ncEntry == nullptr) {
     CheckErr(int16_t(b->result ? b->result : -1), "ResolveAddr");
-    b->address = 0;
+    ForgetMirrorAddress(run);
     run->mirrorIndex = -1;
     run->connected = 0;
     return;
@@ -182,6 +156,7 @@ int16_t ChooseLogServer(BackupRun* run) {
   DebugTrace("GetLogServers;g");
   NetComponentBlock* b = run->ncBlock;
   if (b == nullptr || run->ncEntry == nullptr || !HasAddressText(run)) return 0;
+  ForgetMirrorAddress(run);
   int32_t result = kChooseAnotherComponent;
   for (int32_t round = 0; round < kChooserRounds && result == kChooseAnotherComponent; ++round) {
     b->optionCode = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/core/host/entry_codes.h"
+#include "network/tcpclient/tcp_client.h"
 #include "platform/base/endian.h"
 #include "platform/fs/data_forks.h"
 #include "platform/mem/handles.h"
@@ -32,7 +33,7 @@ struct ComponentTable {
   std::vector<ComponentEntry> entries;
   bool built = false;
   int16_t current = -1;
-  NetComponentEntry builtIn = nullptr;
+  NetComponentEntry builtIn = TcpClientEntry;
   int32_t timeout = 0;
   int32_t defaultWait = kDefaultNetWaitTicks;
 };
@@ -96,6 +97,15 @@ void SetNetworkTimeout(int32_t ticks) { Table().timeout = ticks < 0 ? 0 : ticks;
 void SetDefaultNetWait(int32_t ticks) { Table().defaultWait = ticks; }
 void ForgetComponentTable() {
   ComponentTable& t = Table();
+  // The components started for the table end with it: their links and
+  // connections go too.
+  for (const ComponentEntry& e : t.entries) {
+    if (!e.entry || !e.context) continue;
+    NetComponentBlock end{};
+    end.selector = c_DeInit;
+    end.context = e.context;
+    e.entry(&end);
+  }
   t.entries.clear();
   t.built = false;
   t.current = -1;
@@ -144,6 +154,21 @@ void NcCall(int16_t selector, BackupRun* run) {
     std::snprintf(text, sizeof text, "NC:%d", int(b->result));
     DebugTrace(text);
   }
+}
+
+void ForgetMirrorAddress(BackupRun* run) {
+  NetComponentBlock* b = run->ncBlock;
+  if (b == nullptr) return;
+  if (b->address != 0 && run->ncEntry != nullptr) {
+    NetComponentBlock forget{};
+    forget.selector = c_FindAddr;
+    forget.context = run->ncContext;
+    forget.optionCode = kOptionForgetAddress;
+    forget.address = b->address;
+    run->ncEntry(&forget);
+  }
+  if (run->serverAddress == b->address) run->serverAddress = 0;
+  b->address = 0;
 }
 
 void NcStart(BackupRun* run) {
@@ -229,7 +254,7 @@ bool Connect2Server(BackupRun* run) {
     return true;
   }
   run->ncConnection = 0;
-  if (b) b->address = 0;
+  ForgetMirrorAddress(run);
   CheckErr(int16_t(b ? b->result : -1), "ocRequest");
   return false;
 }
@@ -249,7 +274,7 @@ void DisconnectFromServer(BackupRun* run) {
   NcCall(c_Write, run);
   NcCall(c_Close, run);
   run->ncConnection = 0;
-  b->address = 0;
+  ForgetMirrorAddress(run);
   b->buffer = nullptr;
 }
 

@@ -36,18 +36,22 @@ constexpr int16_t k_sendfiles = 2;
 constexpr int16_t k_PetitBout = 3;
 constexpr int16_t k_setInfos = 4;
 
-// The built-in TCP/IP component's entry the table is filled with (null:
-// none linked in; a test seam, with the component library's entry as its
-// default once installed).
+// The built-in TCP/IP component's entry the table is filled with: the
+// client side the plug-in carries (TcpClientEntry, network/tcpclient) by
+// default; null leaves the plug-in without a component. A test seam.
 void SetBuiltInComponent(NetComponentEntry entry);
 // The process's network time-out in ticks (0 none; read at a run's start
 // from the customisation resource) and the bound of a wait without one.
 void SetNetworkTimeout(int32_t ticks);
 void SetDefaultNetWait(int32_t ticks);
-// Forgets the component table (the plug-in's teardown; tests).
+// Ends the components of the table (c_DeInit) and forgets it (the
+// plug-in's teardown; tests).
 void ForgetComponentTable();
 
 void NcCall(int16_t selector, BackupRun* run);
+// Clears the block's address, giving the record the component made back to
+// it ('dele'), so that no resolved address outlives its use.
+void ForgetMirrorAddress(BackupRun* run);
 void NcStart(BackupRun* run);
 void LoadComponents(BackupRun* run);
 bool Connect2Server(BackupRun* run);

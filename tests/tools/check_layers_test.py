@@ -31,6 +31,7 @@ TREE = {
                              "target_link_libraries(qz_engine PUBLIC qzp_base OpenSSL::Crypto)\n",
     "network/network.h": "int NcAltIdle();\n",
     "network/component/net_wrappers.h": '#include "network/network.h"\nint NcIdleAll();\n',
+    "network/tcpclient/tcp_client.cpp": '#include "network/network.h"\n#include "platform/base/byte_io.h"\n',
     "web/http/web_request.h": '#include "network/network.h"\nstruct WebRequest { int length; };\n',
     "web/http/web_request.cpp": '#include "web/http/web_request.h"\n#include "engine/engine.h"\n'
                                 "void (*WebRequestHook)(int) = nullptr;\n"
@@ -50,6 +51,8 @@ BREAKS = [
     ("a subsystem's internals above it", "web/http/web_request.cpp",
      '#include "network/component/net_wrappers.h"\n',
      "above network, include network/component/net_component_block.h or network/network.h"),
+    ("a plug-in's library reaching past its own headers", "network/tcpclient/tcp_client.cpp",
+     '#include "network/component/net_wrappers.h"\n', "network/tcpclient/ is linked into plug-ins, include only"),
     ("extern function of a layer above", "engine/records/records.cpp",
      "extern int WebRequestCount(int n);\n", "declares extern WebRequestCount of web: engine stands below web"),
     ('extern "C" function of a layer above', "platform/base/byte_io.cpp",

@@ -20,6 +20,7 @@
 #include "plugins/host/backup/log_file.h"
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/loader/package_loader.h"
+#include "shell/maintenance/log_replay.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
@@ -196,74 +197,9 @@ void StartPackageBackup(EntryParamBlock* block, bool deferred) {
 // Code 106: one record of a log file replayed into the data. The head
 // comes from the package's own image of the log; the data handle holds the
 // record in stored form and is checked before use.
-constexpr OSErr kReplayedElsewhere = -9000;
-
-OSErr ReplayRecordChange(uint8_t kind, int16_t table, int32_t record, Handle data) {
-  Handle descriptor = TableDescriptorOf(table);
-  if (!descriptor) return kBadTableNumber;
-  if (kind == kLogKindDeleted) {
-    RecordWriteScope writing;
-    return RunDirectoryScope([&] {
-      if (OSErr e = UpdateRecordIndexes(table, record, nullptr, kTriggerDelete)) return e;
-      return DeleteStoredRecord(table, record);
-    });
-  }
-  if (!data || !*data) return qzerr::kParam;
-  auto bytes = reinterpret_cast<const uint8_t*>(*data);
-  int32_t size = HandleByteSize(data);
-  RecordBuffer* buffer = nullptr;
-  if (OSErr err = ReadStoredRecord(descriptor, &buffer, bytes, size)) return err;
-  std::vector<uint8_t> form;
-  OSErr err = WriteStoredRecord(descriptor, buffer, &form);
-  bool isNew = kind == kLogKindNewRecord;
-  int32_t number = isNew ? kNewRecord : record;
-  if (!err) {
-    RecordWriteScope writing;
-    err = RunDirectoryScope([&] {
-      if (!isNew)
-        if (OSErr e = UpdateRecordIndexes(table, number, buffer, kTriggerSave)) return e;
-      if (OSErr e = SaveStoredForm(table, &number, form.data(), int32_t(form.size()))) return e;
-      return isNew ? UpdateRecordIndexes(table, number, buffer, kTriggerSaveNew) : OSErr(0);
-    });
-  }
-  DisposeRecordBuffer(descriptor, buffer);
-  if (!err && isNew && number != record) err = kReplayedElsewhere;
-  return err;
-}
-
 void ReplayLogRecord(EntryParamBlock* block) {
   auto head = reinterpret_cast<const uint8_t*>(block->long1);
-  if (!head) {
-    block->error = qzerr::kParam;
-    return;
-  }
-  EngineError = 0;
-  uint8_t kind = head[8];
-  auto record = int32_t(LoadBE32(head + 14));
-  auto table = int16_t(LoadBE16(head + 18));
-  OSErr err = 0;
-  switch (kind) {
-    case kLogKindNewRecord:
-    case kLogKindDeleted:
-    case kLogKindSaved:
-      err = ReplayRecordChange(kind, table, record, static_cast<Handle>(block->handle));
-      break;
-    case kLogKindTransactionStart:
-      err = StartTransaction();
-      break;
-    case kLogKindTransactionValidated:
-      err = ValidateTransaction();
-      break;
-    case kLogKindTransactionCancelled:
-      CancelTransaction();
-      break;
-    case kLogKindFlushBegins:
-      if (DirectoryChanged) err = FlushCache(1);
-      break;
-    default:
-      break;
-  }
-  block->error = err ? err : EngineError;
+  block->error = head ? ReplayLogChange(head, static_cast<Handle>(block->handle)) : OSErr(qzerr::kParam);
 }
 
 // Codes 128, 150 and 151: one field of a logged record image, decoded with

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "network/tcpip/net_address_record.h"
+#include "network/tcpclient/net_address_record.h"
 #include "platform/config/shell_folders.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/time/clock.h"

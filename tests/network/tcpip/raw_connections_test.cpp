@@ -6,7 +6,7 @@
 
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
-#include "network/tcpip/net_address_record.h"
+#include "network/tcpclient/net_address_record.h"
 #include "shell/processes/process_context.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/time/clock.h"

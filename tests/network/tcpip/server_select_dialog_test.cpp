@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "framework/root/vmem_pool.h"
-#include "network/tcpip/net_address_record.h"
+#include "network/tcpclient/net_address_record.h"
 #include "platform/qd/port.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/testkit/golden_images.h"

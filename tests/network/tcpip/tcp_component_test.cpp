@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "network/tcpip/net_address_record.h"
+#include "network/tcpclient/net_address_record.h"
 #include "platform/net/wsa_errors.h"
 #include "platform/testkit/sandbox.h"
 #include "tests/network/tcpip/tcp_test_support.h"

@@ -1,11 +1,11 @@
-#include "network/tcpip/tcp_link.h"
+#include "network/tcpclient/tcp_link.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "network/component/net_registry.h"
-#include "network/tcpip/net_address_record.h"
+#include "network/tcpclient/net_address_record.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/time/clock.h"
 #include "tests/network/tcpip/tcp_test_support.h"
@@ -166,6 +166,26 @@ TEST_F(TcpLinkTest, ConnectionsShareOneLinkAndTheServerHearsOfAClose) {
                         [&] { return Call(server_, somethingToRead, [&](NetComponentBlock& x) {
                                        x.connection = sb;
                                      }).result == -1; }));
+}
+
+// A client that closes its only connection and opens the next at once, as a
+// backup does between two tries, before the server has ended the first: the
+// link the first was the last of goes away, the new connection does not go
+// with it.
+TEST_F(TcpLinkTest, AConnectionOpenedAsTheLastOneClosesIsNotLostWithItsLink) {
+  NetComponentBlock* first = Open();
+  const int32_t s1 = Accepted();
+  ASSERT_NE(s1, 0);
+  NetComponentBlock* closing = Start(client_, c_Close, first->connection, nullptr, 0);
+  ASSERT_EQ(closing->result, 0);  // the close frame went out at once
+  NetComponentBlock* second = Open();
+  EXPECT_NE(second->link, first->link);
+  EXPECT_TRUE(Wait(*Start(server_, c_Close, s1, nullptr, 0)));
+  const int32_t s2 = Accepted();
+  ASSERT_NE(s2, 0);
+  Bytes got(1);
+  EXPECT_EQ(Transfer(client_, second->connection, server_, s2, {7}, &got), 0);
+  EXPECT_EQ(got[0], 7);
 }
 
 // The identifiers as they go on the wire, seen by a plain server.

@@ -1,4 +1,4 @@
-#include "network/tcpip/tcp_socket.h"
+#include "network/tcpclient/tcp_socket.h"
 
 #include <gtest/gtest.h>
 

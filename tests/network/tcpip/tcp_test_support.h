@@ -15,8 +15,8 @@
 
 #include "network/component/net_component_block.h"
 #include "network/tcpip/tcp_component.h"
-#include "network/tcpip/tcp_link.h"
-#include "network/tcpip/winsock_binding.h"
+#include "network/tcpclient/tcp_link.h"
+#include "network/tcpclient/winsock_binding.h"
 #include "platform/base/endian.h"
 
 using Bytes = std::vector<uint8_t>;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/core/host/entry_codes.h"
+#include "network/tcpclient/tcp_client.h"
 #include "platform/base/endian.h"
 #include "platform/fs/data_forks.h"
 #include "platform/testkit/sandbox.h"
@@ -20,6 +21,7 @@
 #include "plugins/qzbackup/backup_text.h"
 #include "plugins/qzbackup/mirror_info.h"
 #include "plugins/qzbackup/mirror_link.h"
+#include "tests/plugins/qzbackup/mirror_fixture.h"
 
 namespace qzbackup {
 namespace {
@@ -121,7 +123,7 @@ class MirrorLinkTest : public SandboxTest {
   void TearDown() override {
     for (BackupRun* r : runs_) DisposeBackupRun(r);
     ForgetComponentTable();
-    SetBuiltInComponent(nullptr);
+    SetBuiltInComponent(TcpClientEntry);
     KeepBackupHost(nullptr, -1);
   }
   BackupRun* LogRun() {
@@ -302,17 +304,7 @@ class MirrorInfoTest : public MirrorLinkTest {
     run_->logRef = 0;
     MirrorLinkTest::TearDown();
   }
-  static MirrorInfo Fitting() {
-    MirrorInfo m;
-    m.identity = 0xD0;
-    m.integratedLow = 1000;
-    m.dataStamp = 42;
-    m.volumeKB = 1000000;
-    m.heldLogBytes = 200;
-    m.freeBytes = 50000 - 200 + 100000 + 307200 + 1;
-    m.stampValue = 9;
-    return m;
-  }
+  static MirrorInfo Fitting() { return FittingMirror(); }
 };
 
 TEST_F(MirrorInfoTest, TheRecordIsCheckedAgainstTheLogAndTheData) {

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "platform/base/endian.h"
 #include "platform/rsrc/resource_swap.h"
 #include "platform/svc/event_log.h"
+#include "platform/testkit/outside_programs.h"
+#include "platform/testkit/program_output.h"
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/loader/package_calls.h"
 #include "tests/language/interpreter/executor_fixture.h"
@@ -93,6 +96,36 @@ TEST_F(QZBackupPluginTest, MessageTextsAndAnswersWithoutARunningBackup) {
   EXPECT_EQ(Variable("vProgress"), 1302);
   EXPECT_EQ(Variable("vLast"), 1302);
   EXPECT_EQ(Variable("vOther"), 0);
+}
+
+// The names nm gives, one a line, without the archives' member lines.
+std::set<std::string> SymbolNames(const std::string& arguments) {
+  int status = -1;
+  std::istringstream lines(testkit::RunProgram("/usr/bin/nm --format=just-symbols " + arguments, &status));
+  EXPECT_EQ(status, 0) << arguments;
+  std::set<std::string> names;
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line.back() != ':') names.insert(line);
+  return names;
+}
+
+// The plug-in talks to its log server through the component client it
+// carries: it needs nothing of the server's component, its scheduler, its
+// toolkit or its language, and nothing of the client library from the host.
+TEST(QZBackupLinkTest, ThePlugInCarriesItsComponentClientAndReachesNoServerLayer) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/nm", "binutils");
+  const std::set<std::string> undefined = SymbolNames("-D --undefined-only " + BuiltPlugin("QZBackup") + ".so");
+  ASSERT_FALSE(undefined.empty());
+  const std::set<std::string> foreign =
+      SymbolNames(std::string("--defined-only --extern-only ") + QZ_BACKUP_FOREIGN_LIBRARIES);
+  ASSERT_TRUE(foreign.count("_Z14TcpClientEntryP17NetComponentBlock"));  // TcpClientEntry
+  std::vector<std::string> reached;
+  for (const std::string& name : undefined) {
+    // Type information the sanitizer's type checks name resolves anywhere.
+    if (name.rfind("_ZTI", 0) == 0 || name.rfind("_ZTS", 0) == 0) continue;
+    if (foreign.count(name)) reached.push_back(name);
+  }
+  EXPECT_TRUE(reached.empty()) << reached.size() << " such as " << reached.front();
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
 #include "network/tcpip/tcp_component.h"
-#include "network/tcpip/winsock_binding.h"
+#include "network/tcpclient/winsock_binding.h"
 #include "platform/fs/file_meta.h"
 #include "platform/fs/win_files.h"
 #include "platform/rsrc/module_resources.h"

@@ -1,15 +1,33 @@
-#include "network/tcpip/tcp_socket.h"
+#include "network/tcpclient/tcp_socket.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "network/ssl/ssl_service.h"
-#include "network/tcpip/winsock_binding.h"
+#include "network/tcpclient/winsock_binding.h"
 #include "platform/net/socket_options.h"
 #include "platform/net/wsa_errors.h"
 #include "platform/time/clock.h"
-#include "shell/processes/scheduler_sleep.h"
+
+namespace {
+
+void (*socketWatch)(int32_t fd) = nullptr;
+void (*socketUnwatch)(int32_t fd) = nullptr;
+
+void WatchSocket(int32_t fd) {
+  if (socketWatch) socketWatch(fd);
+}
+void UnwatchSocket(int32_t fd) {
+  if (socketUnwatch) socketUnwatch(fd);
+}
+
+}  // namespace
+
+void SetTcpSocketWatch(void (*watch)(int32_t fd), void (*unwatch)(int32_t fd)) {
+  socketWatch = watch;
+  socketUnwatch = unwatch;
+}
 
 namespace {
 
@@ -68,7 +86,7 @@ int16_t TcpSocket::SetUp(int16_t family, int32_t type, int32_t protocol, SslServ
       return kTcpErrState;
     }
     if (made->SetNonBlocking(1) != 0) return kTcpErrBroken;
-    WatchSchedulerSocket(int32_t(Descriptor()));
+    WatchSocket(int32_t(Descriptor()));
     return 0;
   }
   entry_ = SocketTableCreate(family, type == kSockListener ? ws::kSockStream : type, protocol);
@@ -80,7 +98,7 @@ int16_t TcpSocket::SetUp(int16_t family, int32_t type, int32_t protocol, SslServ
     return kTcpErrBroken;
   }
   // Work on the socket ends the scheduler's idle sleep at once.
-  WatchSchedulerSocket(int32_t(Descriptor()));
+  WatchSocket(int32_t(Descriptor()));
   return 0;
 }
 
@@ -223,7 +241,7 @@ TcpSocket* TcpSocket::Accept(ws::sockaddr_in* peer, int16_t* error) {
       delete accepted;
       return nullptr;
     }
-    WatchSchedulerSocket(int32_t(accepted->Descriptor()));
+    WatchSocket(int32_t(accepted->Descriptor()));
     return accepted;
   }
   int32_t length = int32_t(sizeof *peer);
@@ -246,7 +264,7 @@ TcpSocket* TcpSocket::Accept(ws::sockaddr_in* peer, int16_t* error) {
   uint32_t on = 1;
   Winsock().ioctlsocket(s, ws::kFionbio, &on);
   accepted->SetOptions(ws::kSockStream);
-  WatchSchedulerSocket(int32_t(s));
+  WatchSocket(int32_t(s));
   return accepted;
 }
 
@@ -338,7 +356,7 @@ int32_t TcpSocket::Buffered() {
 }
 
 void TcpSocket::Close() {
-  if (IsOpen()) UnwatchSchedulerSocket(int32_t(Descriptor()));
+  if (IsOpen()) UnwatchSocket(int32_t(Descriptor()));
   if (secure_) {
     service_->DestroySslSocket(secure_);
     secure_ = nullptr;

@@ -1,6 +1,6 @@
-#include "network/tcpip/tcp_link.h"
+#include "network/tcpclient/tcp_link.h"
 
-#include "network/tcpip/tcp_link_parts.h"
+#include "network/tcpclient/tcp_link_parts.h"
 
 namespace tcplink {
 
@@ -223,8 +223,18 @@ void Open(TcpComponentContext* c, NetComponentBlock* block) {
     return;
   }
   const bool again = block->length == kOpenReestablish;
+  // A link whose connections are all closing goes away with the last of
+  // them, on the server's side too: a new connection goes on a new link, or
+  // it would be lost with the old one.
+  auto carriesOpenConnection = [](TcpLink* l) {
+    for (TcpConnection* conn = l->firstActive; conn; conn = conn->next)
+      if (conn->state != kClosing && conn->state != kClosed && conn->state != kPeerClosed && conn->state != kDead)
+        return true;
+    return false;
+  };
   TcpLink* link = c->firstLink;
-  while (link && !(link->openedHere && (again || link->socket) && SameNetAddress(link->peerAddress, *address))) {
+  while (link && !(link->openedHere && (again || (link->socket && carriesOpenConnection(link))) &&
+                   SameNetAddress(link->peerAddress, *address))) {
     link = link->next;
   }
   if (again) {
@@ -462,38 +472,6 @@ void LinkOperation(TcpComponentContext* c, NetComponentBlock* block) {
     case somethingToRead: block->result = tcplink::SomethingToRead(conn); return;
     default: return;
   }
-}
-
-int32_t LinkTakeover(TcpComponentContext* c, NetComponentBlock* block) {
-  TcpLink* fresh = tcplink::LinkOf(c, block->link);
-  if (!fresh || !fresh->awaitingTakeover) return 0;
-  fresh->awaitingTakeover = false;
-  if (!fresh->socket || fresh->sendState != tcplink::kSendNext) return 0;
-  SessionToken shown;
-  std::memcpy(shown.bytes, fresh->proof, kReestablishProofSize);
-  const int16_t component = FindNetComponent(kProtocolTcpIp);
-  for (TcpLink* older = c->firstLink; older; older = older->next) {
-    if (older == fresh || older->peerIPv4 != fresh->peerIPv4 || older->openedHere) continue;
-    if (!CheckSessionToken(component, int32_t(older->token), shown)) continue;
-    tcplink::CloseSocket(older);
-    older->socket = fresh->socket;
-    fresh->socket = nullptr;
-    // A frame half sent on the old socket goes again whole on the new one.
-    if (older->sending) {
-      older->sending->sendPhase = 0;
-      older->sendQueue.push_front(older->sending);
-      older->sending = nullptr;
-    }
-    older->sendState = tcplink::kSendNext;
-    older->controlSending = false;
-    tcplink::RestartReceiving(older);
-    older->lastActivity = CurrentTicks();
-    older->keepAliveStage = 0;
-    tcplink::UnlinkLink(c, fresh);
-    tcplink::FreeLink(fresh);
-    return 1;
-  }
-  return 0;
 }
 
 int32_t PumpLinks(TcpComponentContext* c, NetComponentBlock* block, bool poll) {

@@ -1,4 +1,4 @@
-#include "network/tcpip/tcp_options_file.h"
+#include "network/tcpclient/tcp_options_file.h"
 
 #include <string>
 

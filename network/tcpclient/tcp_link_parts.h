@@ -1,7 +1,7 @@
 // Inside the framed links of the TCP/IP component (tcp_link.h): the link and
 // connection records and the routines the link files share, one file per
 // concern: the registry (tcp_link.cpp), sending, receiving, re-establishing
-// and keep-alive. Not for callers outside network/tcpip.
+// and keep-alive. Not for callers outside the TCP/IP component.
 #pragma once
 
 #include <algorithm>
@@ -9,13 +9,12 @@
 #include <deque>
 #include <vector>
 
-#include "network/tcpip/tcp_link.h"
-#include "network/component/net_registry.h"
+#include "network/tcpclient/tcp_link.h"
 #include "network/ssl/ssl_service.h"
-#include "network/tcpip/net_address_record.h"
-#include "network/tcpip/tcp_component.h"
-#include "network/tcpip/tcp_socket.h"
-#include "network/tcpip/winsock_binding.h"
+#include "network/tcpclient/net_address_record.h"
+#include "network/tcpclient/tcp_client.h"
+#include "network/tcpclient/tcp_socket.h"
+#include "network/tcpclient/winsock_binding.h"
 #include "platform/base/endian.h"
 #include "platform/base/ref_table.h"
 #include "platform/time/clock.h"

@@ -1,4 +1,4 @@
-#include "network/tcpip/tcp_link_parts.h"
+#include "network/tcpclient/tcp_link_parts.h"
 
 namespace tcplink {
 

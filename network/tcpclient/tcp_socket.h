@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "network/tcpip/net_address_record.h"
+#include "network/tcpclient/net_address_record.h"
 
 class SslServiceObject;
 class SslSocket;
@@ -31,6 +31,11 @@ constexpr int32_t kDatagramTooLong = -3;
 // Component results of socket set-up and listening.
 constexpr int16_t kTcpErrState = -10001;
 constexpr int16_t kTcpErrBroken = -10002;
+
+// Who hears of the sockets that may bring work (made, connected, accepted)
+// and of their closing: the server's scheduler, so that its idle sleep ends
+// when one is ready. Null (the default, and a plug-in's) tells no one.
+void SetTcpSocketWatch(void (*watch)(int32_t fd), void (*unwatch)(int32_t fd));
 
 class TcpSocket {
  public:

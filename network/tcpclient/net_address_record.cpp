@@ -1,4 +1,4 @@
-#include "network/tcpip/net_address_record.h"
+#include "network/tcpclient/net_address_record.h"
 
 NetAddressRecord MakeNetAddressRecord(uint32_t address, uint16_t port) {
   NetAddressRecord r = {};

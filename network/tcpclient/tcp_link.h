@@ -21,7 +21,6 @@
 #include <cstdint>
 
 #include "network/component/net_component_block.h"
-#include "network/requests/session_tokens.h"
 
 struct TcpComponentContext;
 class TcpSocket;
@@ -29,7 +28,8 @@ struct TcpLink;
 
 constexpr int32_t kMaxFrameLength = 64 * 1024 * 1024 + 64;
 constexpr int32_t kMaxLinkBuffered = 2 * kMaxFrameLength;
-constexpr int32_t kReestablishProofSize = kSessionTokenSize;
+// The proof is the session token the server issued at login (16 bytes).
+constexpr int32_t kReestablishProofSize = 16;
 constexpr int32_t kMaxLinkConnections = 1024;
 constexpr int32_t kConnectionBufferSize = 3000;
 constexpr int32_t kShortWriteLimit = 128;
@@ -71,8 +71,6 @@ uint32_t LinkPeerAddress(TcpComponentContext* context, int32_t link);
 
 // c_Open (and 666), c_Close, c_Read, c_Write, c_WriteBegin, somethingToRead.
 void LinkOperation(TcpComponentContext* context, NetComponentBlock* block);
-// c_Listen with 667: 1 when an older link took the new one over.
-int32_t LinkTakeover(TcpComponentContext* context, NetComponentBlock* block);
 // The pump over all links (c_Idle; c_Listen in poll mode reports a pending
 // connection in +12 and +16). Answers 1 when a pass saw nothing happen.
 int32_t PumpLinks(TcpComponentContext* context, NetComponentBlock* block, bool poll);

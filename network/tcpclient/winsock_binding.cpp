@@ -1,4 +1,4 @@
-#include "network/tcpip/winsock_binding.h"
+#include "network/tcpclient/winsock_binding.h"
 
 #include <cstring>
 
