@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "debugger/call_chain.h"
 #include "debugger/debug_state.h"
@@ -11,6 +12,7 @@
 #include "debugger/value_text.h"
 #include "debugger/watch_rows.h"
 #include "engine/engine.h"
+#include "foundation/text/semaphores.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/name_compare.h"
 #include "language/interpreter/execution_context.h"
@@ -25,6 +27,8 @@
 #include "language/variables/variable_table.h"
 #include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
+#include "platform/rsrc/resources.h"
+#include "shell/system/database_constants.h"
 #include "debugger/list_calls.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
@@ -658,10 +662,18 @@ class NamedObjectItem : public ExplorerItem {
   }
   void GetLabel(StringPtr out, int16_t size, MethodContext*, uint8_t) override { PSet(out, size, name); }
   // A set's or a named selection's records and table: "n records of [T]"
-  // (empty brackets when it is not found). A semaphore shows nothing here.
+  // (empty brackets when it is not found). A semaphore: "owned by" and its
+  // owner's name while it exists and its owner is a live process.
   void GetValueText(StringPtr out, int16_t size, MethodContext*, uint8_t) override {
     out[0] = 0;
-    if (kind == kItemSemaphore) return;
+    if (kind == kItemSemaphore) {
+      const int16_t owner = name[0] != 0 ? SemaphoreOwnerRaw(name) : 0;
+      ProcessContext* context = owner > 0 ? LiveProcessContext(owner) : nullptr;
+      if (context == nullptr) return;
+      PAppendString(out, size, kExplorerTexts, 7);
+      PAppend(out, size, context->name);
+      return;
+    }
     std::vector<NamedRecordsEntry> own, shared;
     if (kind == kItemSet)
       NamedSetEntries(&own, &shared);
@@ -1024,6 +1036,23 @@ class ConstantGroupItem : public ExplorerItem {
   }
   void CollapseRow(WatchRows* tree, int32_t row) override { ListDeleteChildren(tree->List(), row); }
   bool UpdateRow(WatchRows*, int32_t, uint8_t, ListRowInfo*) override { return false; }
+  // One constant row per text of the group's list, named by the text's
+  // part before its first colon.
+  void ExpandRow(WatchRows* tree, int32_t row) override {
+    Handle list = FetchResource(kConstantListType, id);
+    if (list == nullptr) return;
+    std::vector<ConstantLabel> names;
+    ConstantNamesOfList(reinterpret_cast<const uint8_t*>(*list), HandleByteSize(list), &names);
+    int32_t after = -1;
+    for (const ConstantLabel& each : names) {
+      auto* item = static_cast<ConstantItem*>(NewItemOfKind(kItemConstant, 0));
+      if (item == nullptr) continue;
+      std::memcpy(item->name, each.data(), each.size());
+      const int32_t made = tree->InsertItemRow(row, after, item);
+      if (made >= 0) after = made;
+      item->Release();
+    }
+  }
   OSErr ReadFields(ItemStream* stream) override {
     OSErr error = stream->ReadShort(&id);
     return error == 0 ? ReadName(stream, name, 31) : error;
@@ -1308,6 +1337,33 @@ ExplorerItem* NewVariableItem(int32_t kind, ConstStringPtr name) {
 ExplorerItem* NewTableItem(int16_t table) { return new TableItem(table); }
 ExplorerItem* NewFieldItem(int16_t table, int16_t field) { return new FieldItem(table, field); }
 ExplorerItem* NewProcessItem(int16_t process) { return new ProcessItem(process); }
+ExplorerItem* NewConstantGroupItem(int16_t id, ConstStringPtr name) {
+  auto* item = static_cast<ConstantGroupItem*>(NewItemOfKind(kItemConstantGroup, 0));
+  if (item == nullptr) return nullptr;
+  item->id = id;
+  PSet(item->name, int16_t(sizeof(item->name)), name);
+  return item;
+}
+
+void ConstantNamesOfList(const uint8_t* bytes, int32_t size, std::vector<ConstantLabel>* names) {
+  if (bytes == nullptr || size < 2) return;
+  int16_t count = 0;
+  std::memcpy(&count, bytes, 2);  // machine order, as the lists are kept
+  int32_t at = 2;
+  for (int16_t i = 0; i < count && at < size; ++i) {
+    const int32_t length = bytes[at];
+    if (at + 1 + length > size) return;  // cut short: what was whole stays
+    const uint8_t* text = bytes + at + 1;
+    const uint8_t* colon = std::find(text, text + length, ':');
+    const int32_t n = std::min<int32_t>(int32_t(colon - text), 31);
+    ConstantLabel name{};
+    name[0] = uint8_t(n);
+    std::memcpy(name.data() + 1, text, size_t(n));
+    names->push_back(name);
+    at += 1 + length;
+  }
+}
+
 ExplorerItem* NewNamedItem(int32_t kind, ConstStringPtr name) {
   if (kind != kItemSet && kind != kItemSemaphore && kind != kItemNamedSelection) return nullptr;
   auto* item = static_cast<NamedObjectItem*>(NewItemOfKind(kind, 0));

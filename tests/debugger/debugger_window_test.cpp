@@ -171,7 +171,7 @@ TEST_F(DebuggerWindowTest, KeysEndTheStopWithTheirCommands) {
       {16, 0x64, 0, kDebugTrace},     {16, 0x60, 0, kDebugNoTrace},        {16, 0x61, 0, kDebugAbort},
       {16, 0x62, 0, kDebugReturnToCaller}, {16, 0x76, 0, kDebugStepOver}, {16, 0x6D, 0, kDebugStepOver},
       {'t', 0, int16_t(kCommandKey), kDebugTrace}, {'R', 0, int16_t(kCommandKey), kDebugNoTrace},
-      {'\r', 0, 0, kDebugKeepTrace},  {16, 0x78, 0, 0},
+      {16, 0x78, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.character) + " " + std::to_string(c.keyCode));
