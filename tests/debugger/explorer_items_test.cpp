@@ -5,6 +5,7 @@
 #include "debugger/explorer_items.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "debugger/list_calls.h"
 #include "debugger/watch_rows.h"
 #include "engine/engine.h"
+#include "foundation/text/semaphores.h"
 #include "foundation/memory/private_heap.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/memory/item_handle_stream.h"
@@ -475,6 +477,46 @@ TEST_F(WatchList, APictureFieldRowRefusesTyping) {
 
 // Every call of the layer answers its default for a null control; style 2
 // makes the control style 1 makes, style 5 none.
+// Category 8: the semaphores in the list's order; the open row is rebuilt
+// at the next refresh once the list changed.
+TEST_F(WatchList, SemaphoresAreListedAndTheOpenRowFollowsTheList) {
+  const bool made = GetSemaphoreList() == nullptr;
+  if (made) InitSemaphoreList();
+  TakeSemaphore(P("beta"), 0);
+  Held category = Hold(NewCategory(8));
+  const int32_t row = rows_->AddItem(category->Get());
+  ListExpandRow(list_, row, 1);
+  EXPECT_EQ(Labels(rows_.get(), row), std::vector<std::string>{"beta"});
+  TakeSemaphore(P("alpha"), 0);
+  rows_->RefreshRows(0);
+  EXPECT_EQ(Labels(rows_.get(), row), (std::vector<std::string>{"alpha", "beta"}));
+  ClearSemaphore(P("alpha"));
+  ClearSemaphore(P("beta"));
+  if (made) DisposeSemaphoreList();
+}
+
+// A constant list's names: each text's part before its first colon, cut
+// to 31; a list cut short gives the texts that were whole.
+TEST(ConstantLists, NamesAreTheTextsBeforeTheirColonAndACutListKeepsItsWholeTexts) {
+  std::vector<uint8_t> bytes(2);
+  const int16_t count = 4;
+  std::memcpy(bytes.data(), &count, 2);
+  for (const std::string& text : {std::string("ONE:1"), std::string("TWO:2:r"), std::string(40, 'L') + ":3"}) {
+    bytes.push_back(uint8_t(text.size()));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+  }
+  bytes.push_back(20);  // the fourth text runs past the end
+  bytes.push_back('X');
+  std::vector<ConstantLabel> names;
+  ConstantNamesOfList(bytes.data(), int32_t(bytes.size()), &names);
+  std::vector<std::string> got;
+  for (const ConstantLabel& n : names) got.emplace_back(reinterpret_cast<const char*>(n.data() + 1), n[0]);
+  EXPECT_EQ(got, (std::vector<std::string>{"ONE", "TWO", std::string(31, 'L')}));
+  names.clear();
+  ConstantNamesOfList(bytes.data(), 1, &names);
+  EXPECT_TRUE(names.empty());
+}
+
 TEST_F(ListCalls, NullControlsAnswerTheirDefaults) {
   ListRowInfo info{};
   int16_t part = 9;
