@@ -150,8 +150,8 @@ void ExplorerCategory::AddChildren(WatchRows* tree, int32_t row) {
       seenCount = frame != nullptr ? frame->parameterCount : -1;
       return;
     case 7: {
-      const int16_t tables = TableCount();
-      for (int16_t t = 1; t <= tables; ++t) rows.Add(NewTableItem(t));
+      for (int16_t t : NumberOrder(TableCount(), (tree->displayFlags & kSortedOrder) != 0, 0))
+        rows.Add(NewTableItem(t));
       return;
     }
     case 9:

@@ -8,6 +8,7 @@
 #include "debugger/debug_state.h"
 #include "debugger/explorer_categories.h"
 #include "debugger/process_evaluation.h"
+#include "debugger/structure_lists.h"
 #include "debugger/token_streams.h"
 #include "debugger/value_text.h"
 #include "debugger/watch_rows.h"
@@ -701,6 +702,8 @@ class NamedObjectItem : public ExplorerItem {
   Str255 name = {0};
 };
 
+ExplorerItem* NewLockedRecordsItem(int16_t table);
+
 // Kind 8: a table.
 class TableItem : public ExplorerItem {
  public:
@@ -740,14 +743,13 @@ class TableItem : public ExplorerItem {
   void ExpandRow(WatchRows* tree, int32_t row) override {
     Handle descriptor = TableDescriptorOf(table);
     if (descriptor == nullptr) return;
-    ExplorerItem* locked = NewItemOfKind(kItemLockedRecords, 0);
+    ExplorerItem* locked = NewLockedRecordsItem(table);
     int32_t after = -1;
     if (locked != nullptr) {
       after = tree->InsertItemRow(row, -1, locked);
       locked->Release();
     }
-    const int16_t fields = DescriptorFieldCount(descriptor);
-    for (int16_t f = 1; f <= fields; ++f) {
+    for (int16_t f : NumberOrder(DescriptorFieldCount(descriptor), (tree->displayFlags & kSortedOrder) != 0, table)) {
       ExplorerItem* field = NewFieldItem(table, f);
       if (field == nullptr) continue;
       const int32_t inserted = tree->InsertItemRow(row, after, field);
@@ -1337,6 +1339,35 @@ ExplorerItem* NewVariableItem(int32_t kind, ConstStringPtr name) {
 ExplorerItem* NewTableItem(int16_t table) { return new TableItem(table); }
 ExplorerItem* NewFieldItem(int16_t table, int16_t field) { return new FieldItem(table, field); }
 ExplorerItem* NewProcessItem(int16_t process) { return new ProcessItem(process); }
+namespace {
+
+ExplorerItem* NewLockedRecordsItem(int16_t table) {
+  auto* item = static_cast<LockedRecordsItem*>(NewItemOfKind(kItemLockedRecords, 0));
+  if (item != nullptr) item->table = table;
+  return item;
+}
+
+}  // namespace
+
+std::vector<int16_t> NumberOrder(int16_t count, bool sorted, int16_t table) {
+  std::vector<int16_t> numbers;
+  if (sorted) {
+    HandleArray* order = table > 0 ? FieldOrderList(table) : TableOrderList();
+    if (order != nullptr) {
+      for (int32_t i = 0; i < order->GetCount(); ++i) {
+        int16_t n = 0;
+        order->GetAt(i, &n);
+        numbers.push_back(n);
+      }
+      delete order;
+      if (int32_t(numbers.size()) == count) return numbers;
+      numbers.clear();  // short of memory: number order
+    }
+  }
+  for (int16_t n = 1; n <= count; ++n) numbers.push_back(n);
+  return numbers;
+}
+
 ExplorerItem* NewConstantGroupItem(int16_t id, ConstStringPtr name) {
   auto* item = static_cast<ConstantGroupItem*>(NewItemOfKind(kItemConstantGroup, 0));
   if (item == nullptr) return nullptr;

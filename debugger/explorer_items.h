@@ -232,6 +232,9 @@ ExplorerItem* NewFieldItem(int16_t table, int16_t field);
 ExplorerItem* NewProcessItem(int16_t process);
 // A set (6), semaphore (7) or named selection (12) of that name.
 ExplorerItem* NewNamedItem(int32_t kind, ConstStringPtr name);
+// The numbers 1..count in number order, or sorted by name (the fields of
+// the table, or the tables for table 0).
+std::vector<int16_t> NumberOrder(int16_t count, bool sorted, int16_t table);
 // Kind 20 for a 'QZK#' list.
 ExplorerItem* NewConstantGroupItem(int16_t id, ConstStringPtr name);
 // The constants' names of a 'QZK#' list's bytes (a 16-bit count in machine

@@ -5,6 +5,7 @@
 #include "debugger/explorer_items.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -451,6 +452,35 @@ TEST_F(WatchList, SetsLeaveOutTheServersNumberedCopies) {
   EXPECT_EQ(labels, (std::vector<std::string>{"<>word.012", "mine"}));
   Held mine = Hold(NewNamedItem(kItemSet, P("mine")));
   EXPECT_EQ(ValueText(mine->Get()), "2 records of [People]");
+}
+
+// A table opens into its locked-records row and its fields, in field order
+// or, with the sorted order on, by name.
+TEST_F(WatchList, ATableOpensIntoItsLockedRecordsAndItsFieldsInEitherOrder) {
+  Handle notes = TableDescriptorOf(2);
+  AppendFieldDescriptor(notes, "Alpha", kFieldAlpha, 10);
+  ComputeFieldOffsets(notes);
+  Held table = Hold(NewTableItem(2));
+  const int32_t row = rows_->AddItem(table->Get());
+  ListExpandRow(list_, row, 1);
+  const std::vector<std::string> plain = Labels(rows_.get(), row);
+  ASSERT_GE(plain.size(), 3u);
+  Str255 name = {0};
+  TableName(2, name);
+  const std::string bracketed = "[" + std::string(reinterpret_cast<const char*>(name + 1), name[0]) + "]";
+  EXPECT_EQ(plain[0].substr(plain[0].size() - bracketed.size()), bracketed);
+  EXPECT_EQ(plain.back(), "Alpha");
+  std::vector<std::string> sorted(plain.begin() + 1, plain.end());
+  std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return std::tolower(x) < std::tolower(y); });
+  });
+  sorted.insert(sorted.begin(), plain[0]);
+  ASSERT_NE(sorted, plain);
+  rows_->displayFlags |= kSortedOrder;
+  ListExpandRow(list_, row, 0);
+  ListExpandRow(list_, row, 1);
+  EXPECT_EQ(Labels(rows_.get(), row), sorted);
 }
 
 // A picture field's value is not typed over; an alpha field's is.
