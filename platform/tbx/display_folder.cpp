@@ -175,6 +175,9 @@ void PollDisplayFolder() {
   FILE* file = std::fopen((d.folder + "/input").c_str(), "rb");
   if (file == nullptr) return;
   std::string text;
+  // A file written anew starts again from its beginning.
+  struct stat status;
+  if (fstat(fileno(file), &status) == 0 && int64_t(status.st_size) < d.offset) d.offset = 0;
   if (fseeko(file, off_t(d.offset), SEEK_SET) == 0) {
     char buffer[4096];
     size_t n = 0;

@@ -67,6 +67,11 @@ TEST_F(DisplayFolderTest, LinesBecomeInputAndShotsOfTheDesktop) {
   Type("5\n");
   PollDisplayFolder();
   EXPECT_EQ(TakeInput().size(), 2u);
+  // A file written anew is read from its start.
+  std::filesystem::remove(sandbox_.Path("screen/input"));
+  Type("key A\n");
+  PollDisplayFolder();
+  EXPECT_EQ(TakeInput().size(), 2u);
 }
 
 }  // namespace
