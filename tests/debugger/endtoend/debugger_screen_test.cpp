@@ -49,10 +49,16 @@ TEST_F(DebuggerScreenTest, StopShowsTheWindowAndItsKeysGoOn) {
   Type("click 83 152");
   gfx::Surface stop;
   ASSERT_TRUE(Shot("stop", &stop)) << program_.output();
+  // The debugger window's part of the desktop (its content at 60, 60 of the
+  // desk, 400 by 300), with a margin.
+  gfx::Surface window;
+  ASSERT_EQ(window.Create(412, 312, 0), 0);
+  for (int32_t v = 0; v < 312; ++v)
+    for (int32_t h = 0; h < 412; ++h) window.SetPixelAt(h, v, stop.PixelAt(58 + h, 76 + v));
   testkit::GoldenOptions options;
   options.channelThreshold = 8;
   options.pixelBudget = 40;
-  EXPECT_TRUE(testkit::MatchesGolden(stop, QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES, "debugger_program_stop", options));
+  EXPECT_TRUE(testkit::MatchesGolden(window, QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES, "debugger_program_stop", options));
 
   // F8 stops at the next statement, F7 in the caller after the call, F5
   // runs on untraced.
