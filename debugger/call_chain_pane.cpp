@@ -3,6 +3,8 @@
 #include "debugger/list_calls.h"
 #include "debugger/watch_tree.h"
 #include "foundation/text/message_strings.h"
+#include "platform/tbx/events.h"
+#include "toolkit/widgets_lists/list_objects.h"
 #include "toolkit/windows/toolkit_window.h"
 
 namespace {
@@ -55,4 +57,49 @@ void CallChainPane::GetHeaderTexts(StringPtr first, StringPtr second, int16_t ma
   if (text[0] > maximum) text[0] = uint8_t(maximum);
   for (int16_t i = 0; i <= text[0]; ++i) first[i] = text[i];
   second[0] = 0;
+}
+
+void CallChainPane::Click(Point where, int16_t modifiers, bool mouseUp) {
+  if (mouseUp) return;
+  if (modifiers & kControlKey) {
+    ContextClick(where);
+    return;
+  }
+  Rect listArea;
+  GetAreas(nullptr, &listArea);
+  if (where.v < listArea.top || where.v >= listArea.bottom || where.h < listArea.left || where.h >= listArea.right)
+    return;
+  bool dragStarted = false;
+  if (ListClick(list, where, uint16_t(modifiers), &dragStarted)) DoubleClick(where, modifiers);
+  if (!dragStarted || owner == nullptr || owner->handler == nullptr) return;
+  // An entry row stays where it is.
+  const int32_t row = ListGetRelative(list, -1, kDragRow);
+  ExplorerItem* item = row != -1 ? rows.DragItem(row) : nullptr;
+  if (item == nullptr) {
+    ListEndDrag(list);
+    return;
+  }
+  item->Release();  // made only to learn that the row is a parameter's
+  owner->handler->StartDrag(where, this);
+}
+
+void CallChainPane::BeginDrag(Point where, DragTracker* tracker) {
+  ListViewWidget::BeginDrag(where, tracker);
+  if (tracker != nullptr) tracker->AddFlavour(kWatchDragFlavour);
+}
+
+bool CallChainPane::GetDragData(FourCharCode flavour, void** data, int32_t* length) {
+  if (flavour != kWatchDragFlavour) return ListViewWidget::GetDragData(flavour, data, length);
+  const int32_t row = ListGetRelative(list, -1, kDragRow);
+  ExplorerItem* item = row != -1 ? rows.DragItem(row) : nullptr;
+  *data = NewHeldItemData(item, length);
+  if (*data == nullptr && item != nullptr) item->Release();
+  return true;
+}
+
+void CallChainPane::FreeDragData(FourCharCode flavour, void* data) {
+  if (flavour == kWatchDragFlavour)
+    FreeHeldItemData(data);
+  else
+    ListViewWidget::FreeDragData(flavour, data);
 }

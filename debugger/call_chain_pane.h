@@ -17,6 +17,12 @@ class CallChainPane : public ListViewWidget {
   bool Create(const void* data, const ItemStyle* style) override;
   bool DoubleClick(Point where, int16_t modifiers) override;
   void GetHeaderTexts(StringPtr first, StringPtr second, int16_t maximum) override;
+  // Only a parameter row is dragged: its item ('dWtc') and its label
+  // ('text').
+  void Click(Point where, int16_t modifiers, bool mouseUp) override;
+  void BeginDrag(Point where, DragTracker* tracker) override;
+  bool GetDragData(FourCharCode flavour, void** data, int32_t* length) override;
+  void FreeDragData(FourCharCode flavour, void* data) override;
   // After each stop: fills again when the chain changed.
   bool RefillIfChanged();
 

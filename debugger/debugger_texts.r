@@ -112,7 +112,7 @@ resource 'STR#' 858 "Explorer texts" purgeable
     ""
     ""
     ""
-    "Add the default categories"
+    "Commands"
     ""
     "Expression"
     "Value"
@@ -204,4 +204,65 @@ resource 'STR#' 205 "Process states" purgeable
     "paused"
     "hidden"
   end
+end
+
+# The watch trees' context menus: 859 the expressions' (watch mode), 860 the
+# objects'. In 859, item 2 opens the sub-menu 5 of the language's command
+# names (filled when the menu opens; its title is the explorer's word 17).
+# Marks: 859 items 11, 10, 9, 12, 13 and 860 items 6, 5, 4, 7, 8 for the
+# icons, numbers, types, sorted order and hexadecimal display.
+resource 'MENU' 859 "Watch list" purgeable
+  be16 859 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Watch"
+  pstring "New Expression"
+  byte 0 0 0 0
+  pstring "Commands"
+  byte 0 27 5 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Remove All"
+  byte 0 0 0 0
+  pstring "Add the Default Categories"
+  byte 0 0 0 0
+  pstring "Collapse All"
+  byte 0 0 0 0
+  pstring "Expand All"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Show Types"
+  byte 0 0 0 0
+  pstring "Show Numbers"
+  byte 0 0 0 0
+  pstring "Show Icons"
+  byte 0 0 0 0
+  pstring "Sorted Order"
+  byte 0 0 0 0
+  pstring "Hexadecimal"
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 860 "Objects list" purgeable
+  be16 860 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Objects"
+  pstring "Collapse All"
+  byte 0 0 0 0
+  pstring "Expand All"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Show Types"
+  byte 0 0 0 0
+  pstring "Show Numbers"
+  byte 0 0 0 0
+  pstring "Show Icons"
+  byte 0 0 0 0
+  pstring "Sorted Order"
+  byte 0 0 0 0
+  pstring "Hexadecimal"
+  byte 0 0 0 0
+  byte 0
 end

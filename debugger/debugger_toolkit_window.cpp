@@ -1,5 +1,6 @@
 #include "debugger/debugger_toolkit_window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -18,6 +19,7 @@
 #include "platform/tbx/window_records.h"
 #include "shell/processes/scheduler.h"
 #include "toolkit/widgets/kind_registry.h"
+#include "toolkit/widgets_controls/control_widgets.h"
 #include "toolkit/widgets_static/pixmap_button.h"
 #include "toolkit/widgets_static/static_widgets.h"
 
@@ -108,35 +110,60 @@ Widget* Adopt(ToolkitWindow* window, Widget* widget, Rect r) {
 
 }  // namespace
 
-int16_t DebuggerWindow::BuildItems(const Rect* portRect) {
-  const Rect p = *portRect;
+void DebuggerWindow::SeparatorRects(const Rect& p, Rect* main, Rect* vertical, Rect* right) const {
   const int32_t width = p.right - p.left;
   const int32_t below = p.top + kDebuggerStripHeight;
   const int16_t mainTop = int16_t(below + (p.bottom - below) * proportions[0] / 100);
   const int16_t verticalLeft = int16_t(p.left + width * proportions[1] / 100);
   const int16_t rightTop = int16_t(below + (mainTop - below) * proportions[2] / 100);
+  *main = Rect{mainTop, p.left, int16_t(mainTop + 5), p.right};
+  *vertical = Rect{int16_t(below), verticalLeft, mainTop, int16_t(verticalLeft + 5)};
+  *right = Rect{rightTop, verticalLeft, int16_t(rightTop + 5), p.right};
+}
+
+void DebuggerWindow::PlaceAtProportions() {
+  if (toolboxWindow == nullptr || mainSeparator == nullptr || verticalSeparator == nullptr ||
+      rightSeparator == nullptr)
+    return;
+  Rect main, vertical, right;
+  SeparatorRects(toolboxWindow->port.portRect, &main, &vertical, &right);
+  mainSeparator->SetBounds(&main, false);
+  verticalSeparator->SetBounds(&vertical, false);
+  rightSeparator->SetBounds(&right, false);
+  Changed();
+}
+
+int16_t DebuggerWindow::BuildItems(const Rect* portRect) {
+  const Rect p = *portRect;
+  Rect main, vertical, right;
+  SeparatorRects(p, &main, &vertical, &right);
   const Rect small{0, 0, 10, 10};
 
   headerBackground = Adopt(this, NewWidgetOfKind(kKindRect), small);
   source = static_cast<MethodSourcePane*>(Adopt(this, new MethodSourcePane, small));
   sourcePane = source;
-  sourceVerticalBar = Adopt(this, NewWidgetOfKind(kKindUserItem), small);
-  sourceHorizontalBar = Adopt(this, NewWidgetOfKind(kKindUserItem), small);
+  // A bar's kind follows its shape when it is made.
+  sourceVerticalBar = Adopt(this, new ScrollBarWidget, Rect{0, 0, 60, 16});
+  sourceHorizontalBar = Adopt(this, new ScrollBarWidget, Rect{0, 0, 16, 60});
+  if (source != nullptr) {
+    if (sourceVerticalBar != nullptr) source->AttachVerticalBar(sourceVerticalBar);
+    if (sourceHorizontalBar != nullptr) source->AttachHorizontalBar(sourceHorizontalBar);
+  }
   chainPane = static_cast<CallChainPane*>(Adopt(this, new CallChainPane, Rect{0, 0, 60, 60}));
   upperLeftPane = chainPane;
   expressions = static_cast<WatchTree*>(Adopt(this, new WatchTree(true), Rect{0, 0, 60, 60}));
   upperRightPane = expressions;
   objects = static_cast<WatchTree*>(Adopt(this, new WatchTree(false), Rect{0, 0, 60, 60}));
   lowerRightPane = objects;
-  mainSeparator = static_cast<SeparatorWidget*>(
-      Adopt(this, NewWidgetOfKind(kKindSeparator), Rect{mainTop, p.left, int16_t(mainTop + 5), p.right}));
-  verticalSeparator = static_cast<SeparatorWidget*>(Adopt(
-      this, NewWidgetOfKind(kKindSeparator), Rect{int16_t(below), verticalLeft, mainTop, int16_t(verticalLeft + 5)}));
-  rightSeparator = static_cast<SeparatorWidget*>(Adopt(this, NewWidgetOfKind(kKindSeparator),
-                                                       Rect{rightTop, verticalLeft, int16_t(rightTop + 5), p.right}));
-  for (int32_t i = 0; i < kDebuggerButtonCount; ++i)
-    buttons[i] = Adopt(this, new PixmapButton(kDebuggerButtonPictures[i], kButtonCommands[i], -1, -1),
-                       Rect{0, 0, 22, 22});
+  mainSeparator = static_cast<SeparatorWidget*>(Adopt(this, NewWidgetOfKind(kKindSeparator), main));
+  verticalSeparator = static_cast<SeparatorWidget*>(Adopt(this, NewWidgetOfKind(kKindSeparator), vertical));
+  rightSeparator = static_cast<SeparatorWidget*>(Adopt(this, NewWidgetOfKind(kKindSeparator), right));
+  for (int32_t i = 0; i < kDebuggerButtonCount; ++i) {
+    Widget* button = kButtonCommands[i] == kDebugAbort
+                         ? new AbortButton(kDebuggerButtonPictures[i], kButtonCommands[i], &buttons[i])
+                         : new PixmapButton(kDebuggerButtonPictures[i], kButtonCommands[i], -1, -1);
+    buttons[i] = Adopt(this, button, Rect{0, 0, 22, 22});
+  }
   int32_t index = 0;
   const Rect label{0, 0, 14, 400};
   firstHeaderText = NewStaticText(&label, true, frameLabel, nullptr, &index);
@@ -221,9 +248,6 @@ bool DebuggerWindow::HandleKey(int16_t character, int16_t keyCode, int16_t modif
     if (letter == 0) return false;
   } else if (modifiers & kCommandKey) {
     letter = char(character >= 'a' && character <= 'z' ? character - 'a' + 'A' : character);
-  } else if (character == '\r') {
-    modalResult = kDebugKeepTrace;
-    return true;
   } else {
     return false;
   }
@@ -246,9 +270,48 @@ bool DebuggerWindow::HandleKey(int16_t character, int16_t keyCode, int16_t modif
 }
 
 void DebuggerWindow::KeyDown(const EventRecord* event) {
+  if (event == nullptr) return;
+  if (toolboxWindow != nullptr && toolboxWindow->hilited == 0) {
+    if (DialogServices().SelectProcessWindow != nullptr)
+      DialogServices().SelectProcessWindow(toolboxWindow);
+    else
+      SelectWindowRecord(toolboxWindow);
+    return;
+  }
   const int16_t character = int16_t(event->message & 0xFF);
   const int16_t keyCode = int16_t((event->message >> 8) & 0xFF);
   if (!HandleKey(character, keyCode, int16_t(event->modifiers))) DebuggerWindowPanes::KeyDown(event);
+}
+
+bool DebuggerWindow::KeyNotHandled(int16_t character, int16_t modifiers) {
+  switch (character) {
+    case '\t':
+      if (modifiers & kShiftKey)
+        FocusPrevious();
+      else
+        FocusNext();
+      return true;
+    case '\r': modalResult = kDebugKeepTrace; return true;
+    default: return false;  // Escape too
+  }
+}
+
+bool DebuggerWindow::MenuCommand(int16_t menuId, int16_t item, int16_t modifiers) {
+  if (menuId == 1) return DebuggerWindowPanes::MenuCommand(menuId, item, modifiers);
+  if (toolboxWindow != nullptr && DialogServices().SelectProcessWindow != nullptr)
+    DialogServices().SelectProcessWindow(toolboxWindow);
+  bool editMenu = false;
+  for (int16_t menu : kDebuggerEditMenus) editMenu = editMenu || menu == menuId;
+  if (!editMenu) return true;
+  switch (item) {
+    case 3: Cut(); break;
+    case 4: Copy(); break;
+    case 5: Paste(); break;
+    case 6: Clear(); break;
+    case 7: SelectAll(); break;
+    default: break;
+  }
+  return true;
 }
 
 void DebuggerWindow::CloseBox(const EventRecord*) { HandleCommand(kDebugNoTrace, 0, 0); }
@@ -325,6 +388,20 @@ void DebuggerWindow::SaveDebuggerState(bool write) {
   (void)::SaveDebuggerState(WriteDebuggerLayout(layout), watchSet, write);
 }
 
+bool MethodSourcePane::ScrollRequest(int16_t part, int16_t current, int16_t* newValue, bool horizontal) {
+  int16_t position = part == kPartThumb ? *newValue : current;
+  if (!view.Scroll(part, &position, horizontal)) return false;
+  *newValue = position;
+  return true;
+}
+
+void MethodSourcePane::UpdateBars() {
+  if (auto* bar = dynamic_cast<ScrollBarWidget*>(verticalBar))
+    bar->SetRange(0, int16_t(std::max(0, view.lineCount - view.visibleCount)), view.visibleCount);
+  if (auto* bar = dynamic_cast<ScrollBarWidget*>(horizontalBar))
+    bar->SetRange(0, view.maxHorizontalOffset, int16_t(std::max(1, bounds.right - bounds.left)));
+}
+
 // --- The front --------------------------------------------------------------
 
 namespace {
@@ -366,8 +443,19 @@ class ToolkitFront : public DebuggerFront {
     if (!opened_) return;
     ShowWindowRecord(windowRecord_);
     SelectWindowRecord(windowRecord_);
+    // A window the program's window calls made without a size until shown
+    // gets its panes at the kept proportions of its first real size.
+    if (!placed_ && windowRecord_->port.portRect.bottom > windowRecord_->port.portRect.top) {
+      GrafPtr saved = CurrentPort();
+      SetCurrentPort(&windowRecord_->port);
+      window_->PlaceAtProportions();
+      InvalRect(&windowRecord_->port.portRect);
+      SetCurrentPort(saved);
+      placed_ = true;
+    }
     visible_ = true;
     window_->ShowMethodInDebugger(stop.context, &stop);
+    RecordStop(stop);
   }
   int16_t RunModalLoop(bool* shift) override {
     *shift = false;
@@ -394,6 +482,7 @@ class ToolkitFront : public DebuggerFront {
   WindowPtr windowRecord_ = nullptr;
   bool opened_ = false;
   bool visible_ = false;
+  bool placed_ = false;
 };
 
 DebuggerFront* ScriptedOrToolkit(MethodContext* context) {

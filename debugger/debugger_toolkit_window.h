@@ -15,8 +15,8 @@
 //   26 watch the method view's selected text          34 save the layout
 // Keys: F8 trace, F5 no trace, F6 abort, F7 return to caller, F4 and F10
 // step over, F3 save the layout, F9 refresh; Command-T, -R, -K, -U, -S the
-// same; Return ends the loop with 3 after a stop that keeps the trace as
-// it is.
+// same; Return, when the focused pane leaves it, ends the loop with 3 (the
+// trace stays as it is).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,7 @@
 #include "foundation/resources/method_lines_view.h"
 #include "language/interpreter/execution_context.h"
 #include "platform/mem/handles.h"
+#include "toolkit/widgets_static/pixmap_button.h"
 #include "toolkit/widgets_static/static_widgets.h"
 #include "toolkit/debugger/debugger_window_panes.h"
 
@@ -53,14 +54,35 @@ class MethodSourcePane : public UserItem {
     Place();
   }
   void DrawContent() override { view.DrawAll(); }
+  // The scroll bars move the view's lines; their ranges follow the view.
+  bool ScrollRequest(int16_t part, int16_t current, int16_t* newValue, bool horizontal) override;
+  void UpdateBars();
   void Place() {
     record.drawRect = bounds;
     record.textRect = bounds;
     view.Resize();
+    UpdateBars();
   }
 
   MethodRecord record;
   MethodLinesView view;
+};
+
+// The edit menus whose items 3-7 act on the focused pane.
+constexpr int16_t kDebuggerEditMenus[] = {259, 262};
+
+// The abort button: an icon button that forgets itself in its window when
+// it goes.
+class AbortButton : public PixmapButton {
+ public:
+  AbortButton(int16_t iconId, int32_t reference, Widget** slot)
+      : PixmapButton(iconId, reference, -1, -1), slot_(slot) {}
+  ~AbortButton() override {
+    if (slot_ != nullptr && *slot_ == this) *slot_ = nullptr;
+  }
+
+ private:
+  Widget** slot_;
 };
 
 // Window commands besides the stop's.
@@ -80,10 +102,23 @@ class DebuggerWindow : public DebuggerWindowPanes {
   ~DebuggerWindow() override;
 
   int16_t BuildItems(const Rect* portRect) override;
+  // The separators at the kept proportions of the port rectangle, and the
+  // panes laid out between them.
+  void SeparatorRects(const Rect& portRect, Rect* main, Rect* vertical, Rect* right) const;
+  void PlaceAtProportions();
   void GetDefaultBounds(Rect* rect, int16_t* width, int16_t* height) override;
   bool DoCommand(intptr_t sender, int32_t reference, int32_t value) override;
   bool HandleNotify(CommandTarget* sender, int32_t code, int32_t value, intptr_t data) override;
+  // A key while the window is not the active one only brings it to the
+  // front; otherwise the window's keys, then the focused pane's.
   void KeyDown(const EventRecord* event) override;
+  // Tab and Shift-Tab move the focus, Return ends the stop with 3; Escape
+  // is left alone (it would cancel, which here would abort).
+  bool KeyNotHandled(int16_t character, int16_t modifiers) override;
+  // Menu 1 as the toolkit window has it; any other brings the window to the
+  // front, and items 3-7 of the edit menus (259, 262) cut, copy, paste,
+  // clear and select all in the focused pane.
+  bool MenuCommand(int16_t menuId, int16_t item, int16_t modifiers) override;
   void CloseBox(const EventRecord* event) override;
   void WindowIdle() override;
 

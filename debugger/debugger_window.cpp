@@ -30,10 +30,7 @@ StopLineSink gSink = nullptr;
 class ScriptedFront : public DebuggerFront {
  public:
   void ShowMethod(const DebugStop& stop) override {
-    std::vector<std::string>& log = Log();
-    if (log.size() >= kMostLogLines) log.erase(log.begin());
-    log.push_back(StopLogLine(stop));
-    if (gSink != nullptr) gSink(log.back());
+    RecordStop(stop);
     visible_ = true;
   }
   int16_t RunModalLoop(bool* shift) override {
@@ -54,6 +51,13 @@ class ScriptedFront : public DebuggerFront {
 DebuggerWindowMaker gMaker = MakeScriptedFront;
 
 }  // namespace
+
+void RecordStop(const DebugStop& stop) {
+  std::vector<std::string>& log = Log();
+  if (log.size() >= kMostLogLines) log.erase(log.begin());
+  log.push_back(StopLogLine(stop));
+  if (gSink != nullptr) gSink(log.back());
+}
 
 DebuggerFront* MakeScriptedFront(MethodContext*) { return new ScriptedFront; }
 

@@ -3,7 +3,8 @@
 // until a command ends the stop. Until a real window is installed the
 // scripted front stands in: its commands come from a script, and each stop
 // it shows becomes one line of the stop log (process, method, statement,
-// reason text, call chain newest first, separated by " | ").
+// reason text, call chain newest first, separated by " | "); the window
+// logs its stops the same way.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,9 @@ void SetDebuggerScript(const std::string& script);
 // beside its other reports). test seam; default: none.
 using StopLineSink = void (*)(const std::string& line);
 void InstallStopLineSink(StopLineSink sink);
+// Every front records each stop it shows: its line into the log and the
+// sink.
+void RecordStop(const DebugStop& stop);
 // The last stops shown (at most 1000 lines, the oldest dropped first).
 const std::vector<std::string>& DebuggerStopLog();
 void ClearDebuggerStopLog();

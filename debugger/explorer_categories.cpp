@@ -10,6 +10,9 @@
 
 #include "engine/engine.h"
 #include "foundation/text/message_strings.h"
+#include "foundation/text/semaphores.h"
+#include "platform/rsrc/resources.h"
+#include "shell/system/database_constants.h"
 #include "language/interpreter/execution_context.h"
 #include "language/variables/variable_table.h"
 #include "shell/processes/process_table.h"
@@ -53,6 +56,11 @@ int32_t NamedEntryCount(int32_t code) {
 int32_t ProcessVariableCount() {
   VariableTable* table = ProcessVariableTable();
   return table != nullptr ? table->count : 0;
+}
+
+intptr_t SemaphoreListState() {
+  SemaphoreList* list = GetSemaphoreList();
+  return list != nullptr ? (intptr_t(list->changeCounter) << 20) ^ intptr_t(list->GetCount()) : 0;
 }
 
 class Category : public ExplorerCategory {
@@ -142,8 +150,8 @@ void ExplorerCategory::AddChildren(WatchRows* tree, int32_t row) {
       seenCount = frame != nullptr ? frame->parameterCount : -1;
       return;
     case 7: {
-      const int16_t tables = TableCount();
-      for (int16_t t = 1; t <= tables; ++t) rows.Add(NewTableItem(t));
+      for (int16_t t : NumberOrder(TableCount(), (tree->displayFlags & kSortedOrder) != 0, 0))
+        rows.Add(NewTableItem(t));
       return;
     }
     case 9:
@@ -155,6 +163,29 @@ void ExplorerCategory::AddChildren(WatchRows* tree, int32_t row) {
         if (!IsNumberedCopyName(e.name)) rows.Add(NewNamedItem(kind, e.name));
       for (const NamedRecordsEntry& e : own) rows.Add(NewNamedItem(kind, e.name));
       seenCount = int32_t(own.size() + shared.size());
+      return;
+    }
+    case 8: {
+      // The list's state: its count and its change counter.
+      SemaphoreList* list = GetSemaphoreList();
+      const int32_t count = list != nullptr ? list->GetCount() : 0;
+      for (int32_t i = 0; i < count; ++i)
+        if (Semaphore* each = list->At(i)) rows.Add(NewNamedItem(kItemSemaphore, each->Name()));
+      seen = SemaphoreListState();
+      return;
+    }
+    case 13: {
+      const int16_t lists = CountResourcesOfType(kConstantListType);
+      for (int16_t i = 1; i <= lists; ++i) {
+        Handle list = FetchIndexedResource(kConstantListType, i);
+        if (list == nullptr) continue;
+        int16_t id = 0;
+        ResType type = 0;
+        Str255 name = {0};
+        GetResourceInfo(list, &id, &type, name);
+        if (name[0] > 31) name[0] = 31;
+        rows.Add(NewConstantGroupItem(id, name));
+      }
       return;
     }
     case 10: {
@@ -207,6 +238,8 @@ bool ExplorerCategory::UpdateRow(WatchRows* tree, int32_t row, uint8_t force, Li
       if (open && seenCount != NamedEntryCount(code)) Rebuild(tree, row);
       return false;
     case 8:
+      if (open && seen != SemaphoreListState()) Rebuild(tree, row);
+      return false;
     case 13: return false;
     default: return open;
   }

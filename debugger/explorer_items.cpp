@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "debugger/call_chain.h"
 #include "debugger/debug_state.h"
 #include "debugger/explorer_categories.h"
 #include "debugger/process_evaluation.h"
+#include "debugger/structure_lists.h"
 #include "debugger/token_streams.h"
 #include "debugger/value_text.h"
 #include "debugger/watch_rows.h"
 #include "engine/engine.h"
+#include "foundation/text/semaphores.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/name_compare.h"
 #include "language/interpreter/execution_context.h"
@@ -25,6 +28,8 @@
 #include "language/variables/variable_table.h"
 #include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
+#include "platform/rsrc/resources.h"
+#include "shell/system/database_constants.h"
 #include "debugger/list_calls.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
@@ -658,10 +663,18 @@ class NamedObjectItem : public ExplorerItem {
   }
   void GetLabel(StringPtr out, int16_t size, MethodContext*, uint8_t) override { PSet(out, size, name); }
   // A set's or a named selection's records and table: "n records of [T]"
-  // (empty brackets when it is not found). A semaphore shows nothing here.
+  // (empty brackets when it is not found). A semaphore: "owned by" and its
+  // owner's name while it exists and its owner is a live process.
   void GetValueText(StringPtr out, int16_t size, MethodContext*, uint8_t) override {
     out[0] = 0;
-    if (kind == kItemSemaphore) return;
+    if (kind == kItemSemaphore) {
+      const int16_t owner = name[0] != 0 ? SemaphoreOwnerRaw(name) : 0;
+      ProcessContext* context = owner > 0 ? LiveProcessContext(owner) : nullptr;
+      if (context == nullptr) return;
+      PAppendString(out, size, kExplorerTexts, 7);
+      PAppend(out, size, context->name);
+      return;
+    }
     std::vector<NamedRecordsEntry> own, shared;
     if (kind == kItemSet)
       NamedSetEntries(&own, &shared);
@@ -688,6 +701,8 @@ class NamedObjectItem : public ExplorerItem {
   int16_t maximum;
   Str255 name = {0};
 };
+
+ExplorerItem* NewLockedRecordsItem(int16_t table);
 
 // Kind 8: a table.
 class TableItem : public ExplorerItem {
@@ -728,14 +743,13 @@ class TableItem : public ExplorerItem {
   void ExpandRow(WatchRows* tree, int32_t row) override {
     Handle descriptor = TableDescriptorOf(table);
     if (descriptor == nullptr) return;
-    ExplorerItem* locked = NewItemOfKind(kItemLockedRecords, 0);
+    ExplorerItem* locked = NewLockedRecordsItem(table);
     int32_t after = -1;
     if (locked != nullptr) {
       after = tree->InsertItemRow(row, -1, locked);
       locked->Release();
     }
-    const int16_t fields = DescriptorFieldCount(descriptor);
-    for (int16_t f = 1; f <= fields; ++f) {
+    for (int16_t f : NumberOrder(DescriptorFieldCount(descriptor), (tree->displayFlags & kSortedOrder) != 0, table)) {
       ExplorerItem* field = NewFieldItem(table, f);
       if (field == nullptr) continue;
       const int32_t inserted = tree->InsertItemRow(row, after, field);
@@ -1024,6 +1038,23 @@ class ConstantGroupItem : public ExplorerItem {
   }
   void CollapseRow(WatchRows* tree, int32_t row) override { ListDeleteChildren(tree->List(), row); }
   bool UpdateRow(WatchRows*, int32_t, uint8_t, ListRowInfo*) override { return false; }
+  // One constant row per text of the group's list, named by the text's
+  // part before its first colon.
+  void ExpandRow(WatchRows* tree, int32_t row) override {
+    Handle list = FetchResource(kConstantListType, id);
+    if (list == nullptr) return;
+    std::vector<ConstantLabel> names;
+    ConstantNamesOfList(reinterpret_cast<const uint8_t*>(*list), HandleByteSize(list), &names);
+    int32_t after = -1;
+    for (const ConstantLabel& each : names) {
+      auto* item = static_cast<ConstantItem*>(NewItemOfKind(kItemConstant, 0));
+      if (item == nullptr) continue;
+      std::memcpy(item->name, each.data(), each.size());
+      const int32_t made = tree->InsertItemRow(row, after, item);
+      if (made >= 0) after = made;
+      item->Release();
+    }
+  }
   OSErr ReadFields(ItemStream* stream) override {
     OSErr error = stream->ReadShort(&id);
     return error == 0 ? ReadName(stream, name, 31) : error;
@@ -1308,6 +1339,62 @@ ExplorerItem* NewVariableItem(int32_t kind, ConstStringPtr name) {
 ExplorerItem* NewTableItem(int16_t table) { return new TableItem(table); }
 ExplorerItem* NewFieldItem(int16_t table, int16_t field) { return new FieldItem(table, field); }
 ExplorerItem* NewProcessItem(int16_t process) { return new ProcessItem(process); }
+namespace {
+
+ExplorerItem* NewLockedRecordsItem(int16_t table) {
+  auto* item = static_cast<LockedRecordsItem*>(NewItemOfKind(kItemLockedRecords, 0));
+  if (item != nullptr) item->table = table;
+  return item;
+}
+
+}  // namespace
+
+std::vector<int16_t> NumberOrder(int16_t count, bool sorted, int16_t table) {
+  std::vector<int16_t> numbers;
+  if (sorted) {
+    HandleArray* order = table > 0 ? FieldOrderList(table) : TableOrderList();
+    if (order != nullptr) {
+      for (int32_t i = 0; i < order->GetCount(); ++i) {
+        int16_t n = 0;
+        order->GetAt(i, &n);
+        numbers.push_back(n);
+      }
+      delete order;
+      if (int32_t(numbers.size()) == count) return numbers;
+      numbers.clear();  // short of memory: number order
+    }
+  }
+  for (int16_t n = 1; n <= count; ++n) numbers.push_back(n);
+  return numbers;
+}
+
+ExplorerItem* NewConstantGroupItem(int16_t id, ConstStringPtr name) {
+  auto* item = static_cast<ConstantGroupItem*>(NewItemOfKind(kItemConstantGroup, 0));
+  if (item == nullptr) return nullptr;
+  item->id = id;
+  PSet(item->name, int16_t(sizeof(item->name)), name);
+  return item;
+}
+
+void ConstantNamesOfList(const uint8_t* bytes, int32_t size, std::vector<ConstantLabel>* names) {
+  if (bytes == nullptr || size < 2) return;
+  int16_t count = 0;
+  std::memcpy(&count, bytes, 2);  // machine order, as the lists are kept
+  int32_t at = 2;
+  for (int16_t i = 0; i < count && at < size; ++i) {
+    const int32_t length = bytes[at];
+    if (at + 1 + length > size) return;  // cut short: what was whole stays
+    const uint8_t* text = bytes + at + 1;
+    const uint8_t* colon = std::find(text, text + length, ':');
+    const int32_t n = std::min<int32_t>(int32_t(colon - text), 31);
+    ConstantLabel name{};
+    name[0] = uint8_t(n);
+    std::memcpy(name.data() + 1, text, size_t(n));
+    names->push_back(name);
+    at += 1 + length;
+  }
+}
+
 ExplorerItem* NewNamedItem(int32_t kind, ConstStringPtr name) {
   if (kind != kItemSet && kind != kItemSemaphore && kind != kItemNamedSelection) return nullptr;
   auto* item = static_cast<NamedObjectItem*>(NewItemOfKind(kind, 0));

@@ -20,7 +20,9 @@
 // none.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/memory/item_stream.h"
 #include "foundation/memory/tagged_value.h"
@@ -230,5 +232,15 @@ ExplorerItem* NewFieldItem(int16_t table, int16_t field);
 ExplorerItem* NewProcessItem(int16_t process);
 // A set (6), semaphore (7) or named selection (12) of that name.
 ExplorerItem* NewNamedItem(int32_t kind, ConstStringPtr name);
+// The numbers 1..count in number order, or sorted by name (the fields of
+// the table, or the tables for table 0).
+std::vector<int16_t> NumberOrder(int16_t count, bool sorted, int16_t table);
+// Kind 20 for a 'QZK#' list.
+ExplorerItem* NewConstantGroupItem(int16_t id, ConstStringPtr name);
+// The constants' names of a 'QZK#' list's bytes (a 16-bit count in machine
+// order, then length-prefixed "name:value" texts): each text's part before
+// its first colon, cut to 31; a list cut short gives what was whole.
+using ConstantLabel = std::array<uint8_t, 32>;  // a PString of up to 31
+void ConstantNamesOfList(const uint8_t* bytes, int32_t size, std::vector<ConstantLabel>* names);
 // The expression's text (kind 10), the label the rows show.
 ExplorerItem* NewExpressionFromText(MethodContext* frame, const uint8_t* text, int32_t length);

@@ -488,3 +488,29 @@ bool PasteRowsFromClipboard(WatchRows* rows) {
   FreeHandle(data);
   return done;
 }
+
+void* NewHeldItemData(ExplorerItem* item, int32_t* length) {
+  *length = 0;
+  if (item == nullptr) return nullptr;
+  Ptr block = AllocBlock(int32_t(sizeof(ExplorerItemRef*)));
+  if (block == nullptr) return nullptr;
+  auto* holder = new ExplorerItemRef(item);
+  std::memcpy(block, &holder, sizeof holder);
+  *length = int32_t(sizeof holder);
+  return block;
+}
+
+ExplorerItem* HeldItemOfData(const void* data, int32_t length) {
+  if (data == nullptr || length != int32_t(sizeof(ExplorerItemRef*))) return nullptr;
+  ExplorerItemRef* holder = nullptr;
+  std::memcpy(&holder, data, sizeof holder);
+  return holder != nullptr ? holder->Get() : nullptr;
+}
+
+void FreeHeldItemData(void* data) {
+  if (data == nullptr) return;
+  ExplorerItemRef* holder = nullptr;
+  std::memcpy(&holder, data, sizeof holder);
+  delete holder;
+  FreeBlock(static_cast<Ptr>(data));
+}

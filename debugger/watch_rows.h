@@ -113,6 +113,14 @@ class WatchRows {
   ListControlBase* list_ = nullptr;
 };
 
+// 'dWtc' drag data: a block that holds a holder of the dragged item (a
+// pointer in the program's own memory, never stored); the drag's source
+// frees it after the drag, which releases the item.
+void* NewHeldItemData(ExplorerItem* item, int32_t* length);
+// The item the data holds; null for data of another size.
+ExplorerItem* HeldItemOfData(const void* data, int32_t length);
+void FreeHeldItemData(void* data);
+
 // What the clipboard and drags use: the rows' label and stream, read back.
 bool PutRowsOnClipboard(WatchRows* rows);
 bool PasteRowsFromClipboard(WatchRows* rows);

@@ -29,6 +29,7 @@
 #include "network/tcpip/tcp_component.h"
 #include "network/tcpclient/winsock_binding.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "platform/tbx/display_folder.h"
 #include "shell/processes/scheduler.h"
 #include "shell/start/application_main.h"
 #include "shell/start/demo_database.h"
@@ -220,6 +221,14 @@ int main(int argc, char** argv) {
     AddCommandLineDocument(WindowsPath(programFolder + "/demo/" + kDemoStructureName).c_str());
   }
   ChooseListenAddress();
+  // QZ_SCREEN: a folder that serves as the program's display (the desktop
+  // shown as pictures, keys and clicks typed in; platform/tbx/display_folder.h).
+  if (const char* screen = std::getenv("QZ_SCREEN"); screen != nullptr && screen[0] != 0) {
+    if (!StartDisplayFolder(screen)) {
+      std::fprintf(stderr, "QZServer: QZ_SCREEN names no folder: %s\n", screen);
+      return 1;
+    }
+  }
 
   struct sigaction action = {};
   action.sa_handler = OnStopSignal;
@@ -248,6 +257,7 @@ int main(int argc, char** argv) {
   OpenAdministration();
   WinMain(programFolder.c_str(), commandLine.c_str(), 1);
   ToolkitStop();
+  StopDisplayFolder();
   SendLookQuitNotice();
   EndFormDrawingResources();
   CloseAdminChannel();

@@ -36,6 +36,7 @@
 #include "network/lifetime/connection_groups.h"
 #include "network/component/net_wrappers.h"
 #include "network/lifetime/server_run.h"
+#include "platform/tbx/display_folder.h"
 #include "platform/tbx/events.h"
 #include "commands/dispatch/shell_services.h"
 #include "plugins/host/callback/dialog_entries.h"
@@ -203,10 +204,15 @@ void InstallFormDialogs() {
   services.DlgRouteEvent = DlgRouteEvent;
   services.DialogIsLive = DialogRecordIsLive;
   // The running process's number and transaction; the other fields keep
-  // their defaults (no screen, errors kept as they come).
+  // their defaults (errors kept as they come). With a display (QZ_SCREEN)
+  // the users' own processes (methods started by clients and by the
+  // language) show their dialogs on it; every other process has no screen.
   services.GetProcessFields = [](ProcessFields* fields) {
     fields->number = currentProcess;
     fields->inTransaction = ProcessInTransaction(currentProcess) ? 1 : 0;
+    const ProcessContext* context = CurrentProcessContext;
+    if (DisplayFolderRunning() && context != nullptr && context->webFlag == 0 && context->processType > 0)
+      fields->noDialog = 0;
   };
   InstallShellDialogServices(&services);
   // The plug-ins' dialog codes.

@@ -28,6 +28,9 @@
 #include "toolkit/widgets/kind_registry.h"
 #include "toolkit/widgets_lists/list_objects.h"
 #include "toolkit/widgets_static/widget_kinds.h"
+#include "toolkit/widgets_text/edit_text.h"
+#include "language/tokens/symbols.h"
+#include "platform/tbx/menus.h"
 
 namespace {
 
@@ -171,7 +174,7 @@ TEST_F(DebuggerWindowTest, KeysEndTheStopWithTheirCommands) {
       {16, 0x64, 0, kDebugTrace},     {16, 0x60, 0, kDebugNoTrace},        {16, 0x61, 0, kDebugAbort},
       {16, 0x62, 0, kDebugReturnToCaller}, {16, 0x76, 0, kDebugStepOver}, {16, 0x6D, 0, kDebugStepOver},
       {'t', 0, int16_t(kCommandKey), kDebugTrace}, {'R', 0, int16_t(kCommandKey), kDebugNoTrace},
-      {'\r', 0, 0, kDebugKeepTrace},  {16, 0x78, 0, 0},
+      {16, 0x78, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.character) + " " + std::to_string(c.keyCode));
@@ -214,6 +217,122 @@ TEST_F(DebuggerWindowTest, SavingKeepsTheLayoutAndTheWatchesForTheNextWindow) {
   EXPECT_TRUE(debugger_->HandleCommand(kDebugWatchItem, 0, reinterpret_cast<intptr_t>(parameter)));
   parameter->Release();
   EXPECT_EQ(RowTexts(debugger_->expressions->list, -1), (std::vector<std::string>{"$2", "$1"}));
+}
+
+// Tab and Shift-Tab move the focus and come back; Return ends the stop with
+// the trace kept; Escape is left alone (the toolkit would cancel, here an
+// abort). A key while the window is not the active one only brings it to
+// the front.
+TEST_F(DebuggerWindowTest, DialogKeysAndAKeyToAnInactiveWindow) {
+  Open();
+  Widget* first = debugger_->FocusedItem();
+  EXPECT_TRUE(debugger_->KeyNotHandled('\t', 0));
+  Widget* second = debugger_->FocusedItem();
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(debugger_->KeyNotHandled('\t', int16_t(kShiftKey)));
+  EXPECT_EQ(debugger_->FocusedItem(), first);
+  debugger_->modalResult = 0;
+  EXPECT_FALSE(debugger_->KeyNotHandled(27, 0));
+  EXPECT_EQ(debugger_->modalResult, 0);
+  EXPECT_TRUE(debugger_->KeyNotHandled('\r', 0));
+  EXPECT_EQ(debugger_->modalResult, kDebugKeepTrace);
+
+  const EventRecord f8{kKeyDown, (0x64 << 8) | 16, 0, {0, 0}, 0};
+  debugger_->modalResult = 0;
+  window_->hilited = 0;
+  debugger_->KeyDown(&f8);
+  EXPECT_EQ(debugger_->modalResult, 0);
+  window_->hilited = 1;
+  debugger_->KeyDown(&f8);
+  EXPECT_EQ(debugger_->modalResult, kDebugTrace);
+}
+
+// Items 3-7 of the edit menus act on the focused pane; other menus and
+// items do nothing to it.
+TEST_F(DebuggerWindowTest, EditMenusActOnTheFocusedPane) {
+  Open();
+  ExplorerItem* parameter = NewParameterItem(1);
+  debugger_->expressions->rows.AddItem(parameter);
+  parameter->Release();
+  ASSERT_TRUE(debugger_->SetFocus(debugger_->expressions));
+  EXPECT_TRUE(debugger_->MenuCommand(400, 6, 0));
+  EXPECT_TRUE(debugger_->MenuCommand(262, 2, 0));
+  EXPECT_EQ(RowTexts(debugger_->expressions->list, -1).size(), 1u);
+  EXPECT_TRUE(debugger_->MenuCommand(262, 6, 0));
+  EXPECT_TRUE(RowTexts(debugger_->expressions->list, -1).empty());
+}
+
+// A row dragged from the objects pane is watched in the expressions pane;
+// the objects pane and the expressions pane itself take no drops.
+TEST_F(DebuggerWindowTest, AnItemDraggedIntoTheWatchListIsWatchedOnce) {
+  Open();
+  DragTracker tracker;
+  tracker.AddFlavour(kDragFlavourText);
+  tracker.AddFlavour(kWatchDragFlavour);
+  const Point at{0, 0};
+  EXPECT_EQ(debugger_->objects->DropAction(at, 0, nullptr, &tracker), kDropRefused);
+  EXPECT_EQ(debugger_->expressions->DropAction(at, 0, nullptr, &tracker), kWatchDragFlavour);
+  debugger_->handler->dragSource = debugger_->expressions;
+  EXPECT_EQ(debugger_->expressions->DropAction(at, 0, nullptr, &tracker), kDropRefused);
+  debugger_->handler->dragSource = nullptr;
+
+  int32_t length = 0;
+  void* data = NewHeldItemData(NewParameterItem(2), &length);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(debugger_->expressions->ReceiveDrop(debugger_, at, data, length, kWatchDragFlavour), 1);
+  EXPECT_EQ(debugger_->expressions->ReceiveDrop(debugger_, at, data, length, kWatchDragFlavour), 1);
+  debugger_->expressions->FreeDragData(kWatchDragFlavour, data);
+  EXPECT_EQ(RowTexts(debugger_->expressions->list, -1), std::vector<std::string>{"$2"});
+  // A text is watched as an expression; data of another size is no item.
+  EXPECT_EQ(debugger_->expressions->ReceiveDrop(debugger_, at, "$1", 2, kDragFlavourText), 1);
+  EXPECT_EQ(debugger_->expressions->ReceiveDrop(debugger_, at, "abc", 3, kWatchDragFlavour), 0);
+  EXPECT_EQ(RowTexts(debugger_->expressions->list, -1), (std::vector<std::string>{"$1", "$2"}));
+}
+
+// The context menus: the watch list's (859) and the objects' (860) items
+// by command, their marks of the display flags, and a command name of the
+// sub-menu watched as an expression.
+TEST_F(DebuggerWindowTest, ContextMenusRunTheTreesCommandsAndMarkItsFlags) {
+  Open();
+  WatchTree* watch = debugger_->expressions;
+  WatchTree* objects = debugger_->objects;
+  EXPECT_EQ(watch->ContextMenuId(), kWatchContextMenu);
+  EXPECT_EQ(objects->ContextMenuId(), kObjectsContextMenu);
+  struct Case {
+    int16_t item;
+    int32_t watchCommand, objectsCommand;
+  } cases[] = {{1, kWatchNewExpression, kWatchCollapseAll}, {2, 0, kWatchExpandAll},
+               {4, kWatchRemoveAll, kWatchToggleTypes},    {5, kWatchAddDefaults, kWatchToggleNumbers},
+               {6, kWatchCollapseAll, kWatchToggleIcons},  {7, kWatchExpandAll, kWatchToggleSorted},
+               {8, 0, kWatchToggleHex},                    {9, kWatchToggleTypes, 0},
+               {10, kWatchToggleNumbers, 0},               {11, kWatchToggleIcons, 0},
+               {12, kWatchToggleSorted, 0},                {13, kWatchToggleHex, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    EXPECT_EQ(watch->ContextMenuCommand(c.item), c.watchCommand);
+    EXPECT_EQ(objects->ContextMenuCommand(c.item), c.objectsCommand);
+  }
+
+  MenuHandle menu = NewMenuFromResource(kObjectsContextMenu);
+  ASSERT_NE(menu, nullptr);
+  objects->rows.displayFlags = uint8_t(kShowNumbers | kShowHex);
+  objects->SetUpContextMenu(menu);
+  const bool marked[] = {false, false, false, false, true, false, false, true};
+  for (int16_t item = 1; item <= 8; ++item) EXPECT_EQ(GetMenuItemMark(menu, item) != 0, marked[item - 1]) << item;
+  DisposeMenuRecord(menu);
+
+  // Item 6 of the objects' menu: the icons go.
+  objects->ContextChoice((kObjectsContextMenu << 16) | 6, {});
+  EXPECT_EQ(objects->rows.displayFlags & kShowIcons, kShowIcons);
+  objects->ContextChoice((kObjectsContextMenu << 16) | 6, {});
+  EXPECT_EQ(objects->rows.displayFlags & kShowIcons, 0);
+  // A command name, and an item past the sub-menu's.
+  const std::vector<int16_t> commands = {FindCommandByName(reinterpret_cast<ConstStringPtr>("\x08" "TIME NOW"))};
+  ASSERT_GT(commands[0], 0);
+  watch->ContextChoice((kCommandNamesMenu << 16) | 2, commands);
+  EXPECT_TRUE(RowTexts(watch->list, -1).empty());
+  watch->ContextChoice((kCommandNamesMenu << 16) | 1, commands);
+  EXPECT_EQ(RowTexts(watch->list, -1).size(), 1u);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "debugger/explorer_items.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "debugger/list_calls.h"
 #include "debugger/watch_rows.h"
 #include "engine/engine.h"
+#include "foundation/text/semaphores.h"
 #include "foundation/memory/private_heap.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/memory/item_handle_stream.h"
@@ -451,6 +454,35 @@ TEST_F(WatchList, SetsLeaveOutTheServersNumberedCopies) {
   EXPECT_EQ(ValueText(mine->Get()), "2 records of [People]");
 }
 
+// A table opens into its locked-records row and its fields, in field order
+// or, with the sorted order on, by name.
+TEST_F(WatchList, ATableOpensIntoItsLockedRecordsAndItsFieldsInEitherOrder) {
+  Handle notes = TableDescriptorOf(2);
+  AppendFieldDescriptor(notes, "Alpha", kFieldAlpha, 10);
+  ComputeFieldOffsets(notes);
+  Held table = Hold(NewTableItem(2));
+  const int32_t row = rows_->AddItem(table->Get());
+  ListExpandRow(list_, row, 1);
+  const std::vector<std::string> plain = Labels(rows_.get(), row);
+  ASSERT_GE(plain.size(), 3u);
+  Str255 name = {0};
+  TableName(2, name);
+  const std::string bracketed = "[" + std::string(reinterpret_cast<const char*>(name + 1), name[0]) + "]";
+  EXPECT_EQ(plain[0].substr(plain[0].size() - bracketed.size()), bracketed);
+  EXPECT_EQ(plain.back(), "Alpha");
+  std::vector<std::string> sorted(plain.begin() + 1, plain.end());
+  std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return std::tolower(x) < std::tolower(y); });
+  });
+  sorted.insert(sorted.begin(), plain[0]);
+  ASSERT_NE(sorted, plain);
+  rows_->displayFlags |= kSortedOrder;
+  ListExpandRow(list_, row, 0);
+  ListExpandRow(list_, row, 1);
+  EXPECT_EQ(Labels(rows_.get(), row), sorted);
+}
+
 // A picture field's value is not typed over; an alpha field's is.
 TEST_F(WatchList, APictureFieldRowRefusesTyping) {
   Handle notes = TableDescriptorOf(2);
@@ -475,6 +507,46 @@ TEST_F(WatchList, APictureFieldRowRefusesTyping) {
 
 // Every call of the layer answers its default for a null control; style 2
 // makes the control style 1 makes, style 5 none.
+// Category 8: the semaphores in the list's order; the open row is rebuilt
+// at the next refresh once the list changed.
+TEST_F(WatchList, SemaphoresAreListedAndTheOpenRowFollowsTheList) {
+  const bool made = GetSemaphoreList() == nullptr;
+  if (made) InitSemaphoreList();
+  TakeSemaphore(P("beta"), 0);
+  Held category = Hold(NewCategory(8));
+  const int32_t row = rows_->AddItem(category->Get());
+  ListExpandRow(list_, row, 1);
+  EXPECT_EQ(Labels(rows_.get(), row), std::vector<std::string>{"beta"});
+  TakeSemaphore(P("alpha"), 0);
+  rows_->RefreshRows(0);
+  EXPECT_EQ(Labels(rows_.get(), row), (std::vector<std::string>{"alpha", "beta"}));
+  ClearSemaphore(P("alpha"));
+  ClearSemaphore(P("beta"));
+  if (made) DisposeSemaphoreList();
+}
+
+// A constant list's names: each text's part before its first colon, cut
+// to 31; a list cut short gives the texts that were whole.
+TEST(ConstantLists, NamesAreTheTextsBeforeTheirColonAndACutListKeepsItsWholeTexts) {
+  std::vector<uint8_t> bytes(2);
+  const int16_t count = 4;
+  std::memcpy(bytes.data(), &count, 2);
+  for (const std::string& text : {std::string("ONE:1"), std::string("TWO:2:r"), std::string(40, 'L') + ":3"}) {
+    bytes.push_back(uint8_t(text.size()));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+  }
+  bytes.push_back(20);  // the fourth text runs past the end
+  bytes.push_back('X');
+  std::vector<ConstantLabel> names;
+  ConstantNamesOfList(bytes.data(), int32_t(bytes.size()), &names);
+  std::vector<std::string> got;
+  for (const ConstantLabel& n : names) got.emplace_back(reinterpret_cast<const char*>(n.data() + 1), n[0]);
+  EXPECT_EQ(got, (std::vector<std::string>{"ONE", "TWO", std::string(31, 'L')}));
+  names.clear();
+  ConstantNamesOfList(bytes.data(), 1, &names);
+  EXPECT_TRUE(names.empty());
+}
+
 TEST_F(ListCalls, NullControlsAnswerTheirDefaults) {
   ListRowInfo info{};
   int16_t part = 9;

@@ -1,0 +1,197 @@
+#include "platform/tbx/display_folder.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "platform/qd/regions.h"
+#include "platform/tbx/window_records.h"
+#include "platform/time/clock.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/input.h"
+
+namespace {
+
+struct Display {
+  bool running = false;
+  std::string folder;
+  int64_t offset = 0;  // bytes of the input file taken
+  uint32_t quietSince = 0;  // ticks: the last input, or the last update seen
+};
+
+constexpr uint32_t kSettleTicks = 30;
+
+Display& TheDisplay() {
+  static Display display;
+  return display;
+}
+
+struct KeyName {
+  const char* name;
+  int32_t key;
+};
+constexpr KeyName kKeyNames[] = {{"RETURN", win::VK_RETURN}, {"TAB", win::VK_TAB},     {"ESCAPE", win::VK_ESCAPE},
+                                 {"SPACE", win::VK_SPACE},   {"BACK", win::VK_BACK},   {"LEFT", win::VK_LEFT},
+                                 {"RIGHT", win::VK_RIGHT},   {"UP", win::VK_UP},       {"DOWN", win::VK_DOWN}};
+
+int32_t VirtualKey(const std::string& name) {
+  if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) return name[0];
+  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return name[0] - 'a' + 'A';
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+    const int32_t n = std::atoi(name.c_str() + 1);
+    if (n >= 1 && n <= 12 && name.find_first_not_of("0123456789", 1) == std::string::npos) return win::VK_F1 + n - 1;
+  }
+  for (const KeyName& k : kKeyNames)
+    if (name == k.name) return k.key;
+  return 0;
+}
+
+void Inject(win::InputKind kind, int32_t x, int32_t y, int32_t key) {
+  TheDisplay().quietSince = CurrentTicks();
+  win::InjectInput(win::InputRecord{kind, win::POINT{x, y}, key});
+}
+
+void Hold(const std::vector<int32_t>& modifiers, bool down) {
+  for (int32_t key : modifiers) Inject(down ? win::InputKind::kKeyDown : win::InputKind::kKeyUp, 0, 0, key);
+}
+
+// The modifier words at the front of the line.
+std::vector<int32_t> Modifiers(std::istringstream& words, std::string* next) {
+  std::vector<int32_t> held;
+  while (words >> *next) {
+    if (*next == "shift") held.push_back(win::VK_SHIFT);
+    else if (*next == "ctrl") held.push_back(win::VK_CONTROL);
+    else if (*next == "alt") held.push_back(win::VK_MENU);
+    else return held;
+  }
+  next->clear();
+  return held;
+}
+
+bool SafeShotName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+      return false;
+  return true;
+}
+
+bool UpdatesPending() {
+  for (WindowPtr w = FirstWindowRecord(); w != nullptr; w = w->nextWindow)
+    if (w->visible && w->updateRgn != nullptr && !EmptyRegion(w->updateRgn)) return true;
+  return false;
+}
+
+void Refuse(const std::string& line) {
+  std::fprintf(stderr, "QZServer: display input not understood: %s\n", line.c_str());
+}
+
+// Carries out one line; false when it must wait for a later pass.
+bool TakeLine(const std::string& line) {
+  std::istringstream words(line);
+  std::string verb;
+  if (!(words >> verb)) return true;
+  if (verb == "shot") {
+    std::string name, extra;
+    if (!(words >> name) || (words >> extra) || !SafeShotName(name)) {
+      Refuse(line);
+      return true;
+    }
+    // Taken once nothing waited to be drawn for a while since the last
+    // input: what that input made the program do has been drawn.
+    Display& d = TheDisplay();
+    if (UpdatesPending()) d.quietSince = CurrentTicks();
+    if (CurrentTicks() - d.quietSince < kSettleTicks) return false;
+    const std::string path = TheDisplay().folder + "/" + name + ".png";
+    const std::string partial = path + ".part";
+    if (win::SaveDesktopPng(partial.c_str()) != 0 || std::rename(partial.c_str(), path.c_str()) != 0) {
+      std::remove(partial.c_str());
+      std::fprintf(stderr, "QZServer: display: the desktop could not be written to %s\n", path.c_str());
+    }
+    return true;
+  }
+  std::string word, extra;
+  std::vector<int32_t> held = Modifiers(words, &word);
+  if (verb == "key") {
+    const int32_t key = word.empty() ? 0 : VirtualKey(word);
+    if (key == 0 || (words >> extra)) {
+      Refuse(line);
+      return true;
+    }
+    Hold(held, true);
+    Inject(win::InputKind::kKeyDown, 0, 0, key);
+    Inject(win::InputKind::kKeyUp, 0, 0, key);
+    Hold(held, false);
+    return true;
+  }
+  if (verb == "click") {
+    char* after = nullptr;
+    const int32_t x = int32_t(std::strtol(word.c_str(), &after, 10));
+    int32_t y = 0;
+    if (word.empty() || *after != 0 || !(words >> y) || (words >> extra)) {
+      Refuse(line);
+      return true;
+    }
+    Hold(held, true);
+    Inject(win::InputKind::kButtonDown, x, y, win::VK_LBUTTON);
+    Inject(win::InputKind::kButtonUp, x, y, win::VK_LBUTTON);
+    Hold(held, false);
+    return true;
+  }
+  Refuse(line);
+  return true;
+}
+
+void OnIdle(uint32_t) { PollDisplayFolder(); }
+
+}  // namespace
+
+bool StartDisplayFolder(const std::string& posixFolder) {
+  struct stat status;
+  if (posixFolder.empty() || stat(posixFolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+  Display& d = TheDisplay();
+  d.running = true;
+  d.folder = posixFolder;
+  d.offset = 0;
+  win::SetInputIdleHook(&OnIdle);
+  return true;
+}
+
+void StopDisplayFolder() {
+  if (!TheDisplay().running) return;
+  win::SetInputIdleHook(nullptr);
+  TheDisplay() = Display{};
+}
+
+bool DisplayFolderRunning() { return TheDisplay().running; }
+
+void PollDisplayFolder() {
+  Display& d = TheDisplay();
+  if (!d.running || win::InputPending()) return;
+  FILE* file = std::fopen((d.folder + "/input").c_str(), "rb");
+  if (file == nullptr) return;
+  std::string text;
+  // A file written anew starts again from its beginning.
+  struct stat status;
+  if (fstat(fileno(file), &status) == 0 && int64_t(status.st_size) < d.offset) d.offset = 0;
+  if (fseeko(file, off_t(d.offset), SEEK_SET) == 0) {
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() < (1u << 20)) text.append(buffer, n);
+  }
+  std::fclose(file);
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string verb = line.substr(0, line.find(' '));
+    if (!TakeLine(line)) break;
+    d.offset += int64_t(end + 1 - start);
+    // One input line per pass: the program takes it before the next one.
+    if (verb == "key" || verb == "click") break;
+  }
+}

@@ -1,0 +1,79 @@
+// The debugger window of the running QZServer, on the display of a folder
+// (QZ_SCREEN): a method started by a client stops at TRACE in a method it
+// calls; the window shows the stop, and the keys typed on the display step,
+// return to the caller and run on.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "platform/gfx/png_io.h"
+#include "platform/testkit/golden_images.h"
+#include "tests/shell/endtoend/served_database.h"
+
+namespace {
+
+class DebuggerScreenTest : public ServedDatabaseTest {
+ protected:
+  void SetUp() override {
+    ServedDatabaseTest::SetUp();
+    std::filesystem::create_directories(sandbox_.Path("screen"));
+    serveEnvironment_.push_back({"QZ_SCREEN", sandbox_.Path("screen")});
+  }
+  // A line typed on the display.
+  void Type(const std::string& line) {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << line << "\n";
+  }
+  // The desktop as the display shows it once its windows are drawn.
+  bool Shot(const std::string& name, gfx::Surface* shot) {
+    Type("shot " + name);
+    const std::string path = sandbox_.Path("screen/" + name + ".png");
+    for (int i = 0; i < 600 && !std::filesystem::exists(path); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return gfx::ReadPngFile(path.c_str(), shot) == 0;
+  }
+};
+
+TEST_F(DebuggerScreenTest, StopShowsTheWindowAndItsKeysGoOn) {
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("watched.qzdb")));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "Watched"), 0);
+  const std::string prefix = "debugger stop: e2e Watched | ";
+  ASSERT_TRUE(program_.ReadUntil(prefix + "Suffix | 2 | TRACE command | Suffix < Watched\n")) << program_.output();
+  // The frame label, the reason, the chain newest first with the callee's
+  // parameters $0..$2 (its row opened by a click), the statement after
+  // TRACE marked.
+  Type("click 83 152");
+  gfx::Surface stop;
+  ASSERT_TRUE(Shot("stop", &stop)) << program_.output();
+  // The debugger window's part of the desktop (its content at 60, 60 of the
+  // desk, 400 by 300), with a margin.
+  gfx::Surface window;
+  ASSERT_EQ(window.Create(412, 312, 0), 0);
+  for (int32_t v = 0; v < 312; ++v)
+    for (int32_t h = 0; h < 412; ++h) window.SetPixelAt(h, v, stop.PixelAt(58 + h, 76 + v));
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 40;
+  EXPECT_TRUE(testkit::MatchesGolden(window, QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES, "debugger_program_stop", options));
+
+  // F8 stops at the next statement, F7 in the caller after the call, F5
+  // runs on untraced.
+  size_t from = program_.output().size();
+  Type("key F8");
+  EXPECT_TRUE(program_.ReadUntil(prefix + "Suffix | 3 | ", from)) << program_.output();
+  from = program_.output().size();
+  Type("key F7");
+  EXPECT_TRUE(program_.ReadUntil(prefix + "Watched | 3 | ", from)) << program_.output();
+  from = program_.output().size();
+  Type("key F5");
+  EXPECT_EQ(AwaitFile(DatabaseFile("watched.txt")), "abc") << program_.output();
+  EXPECT_EQ(program_.output().find("debugger stop:", from), std::string::npos) << program_.output();
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+}  // namespace
