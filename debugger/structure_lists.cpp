@@ -5,7 +5,7 @@
 
 #include "debugger/pstring_text.h"
 #include "engine/engine.h"
-#include "forms/lists/hlist.h"
+#include "forms/forms.h"
 #include "foundation/text/text_compare.h"
 #include "language/tokens/symbols.h"
 #include "language/tokens/token.h"

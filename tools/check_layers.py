@@ -73,6 +73,7 @@ ENGINE_FRONT = {"engine/engine.h"}
 # drive them, reach further.
 FRONTS = {
     "commands": {"commands/commands.h"},
+    "forms": {"forms/forms.h"},
     # The component interface: plug-ins carry the TCP/IP component's client
     # side themselves (network/tcpclient) and call it through this block.
     "network": {"network/network.h", "network/component/net_component_block.h"},

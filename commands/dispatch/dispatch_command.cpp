@@ -9,7 +9,7 @@
 #include "commands/dispatch/shell_services.h"
 #include "foundation/memory/variable_ref.h"
 #include "foundation/text/error_reporting.h"
-#include "forms/runtime/form_values.h"
+#include "forms/forms.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/interpreter_globals.h"
 #include "language/interpreter/method_calls.h"

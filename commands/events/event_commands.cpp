@@ -7,7 +7,7 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/shell_services.h"
-#include "forms/runtime/form_window.h"
+#include "forms/forms.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/text/window_input.h"
 #include "language/interpreter/execution_context.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "commands/dispatch/command_parameters.h"
-#include "forms/runtime/form_window.h"
+#include "forms/forms.h"
 #include "language/interpreter/execution_context.h"
 #include "language/tokens/token.h"
 #include "language/variables/language_state.h"

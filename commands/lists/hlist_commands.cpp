@@ -7,7 +7,7 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/lists/language_lists.h"
-#include "forms/lists/choice_list.h"
+#include "forms/forms.h"
 #include "foundation/text/error_reporting.h"
 #include "language/tokens/token.h"
 #include "language/variables/ok_variable.h"

@@ -13,7 +13,7 @@
 #include <new>
 
 #include "engine/engine.h"
-#include "forms/loading/form_loading.h"
+#include "forms/forms.h"
 #include "foundation/resources/default_menu_bar.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_names.h"

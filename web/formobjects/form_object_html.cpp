@@ -5,9 +5,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "forms/model/form_object.h"
-#include "forms/runtime/form_object_services.h"
-#include "forms/runtime/form_window.h"
+#include "forms/forms.h"
 #include "foundation/memory/handle_lock.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "language/interpreter/field_access.h"

@@ -10,8 +10,7 @@
 
 #include "commands/commands.h"
 #include "engine/engine.h"
-#include "forms/model/form_object.h"
-#include "forms/runtime/form_window.h"
+#include "forms/forms.h"
 #include "foundation/memory/handle_lock.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/resources/res_access.h"

@@ -8,13 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "forms/loading/form_loading.h"
-#include "forms/model/form_object.h"
-#include "forms/runtime/form_events.h"
-#include "forms/runtime/form_host.h"
-#include "forms/runtime/form_methods.h"
-#include "forms/runtime/form_window.h"
-#include "forms/runtime/object_defaults.h"
+#include "forms/forms.h"
 #include "language/variables/language_state.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/resources/res_access.h"

@@ -7,10 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "forms/loadvars/object_value_access.h"
-#include "forms/model/form_object.h"
-#include "forms/runtime/form_host.h"
-#include "forms/runtime/form_window.h"
+#include "forms/forms.h"
 #include "foundation/text/message_strings.h"
 #include "platform/mem/handles.h"
 #include "shell/processes/process_context.h"

@@ -16,8 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "forms/dialogs/dialog_record.h"
-#include "forms/dialogs/dialog_variables.h"
+#include "forms/forms.h"
 #include "language/values/array_value.h"
 #include "language/variables/variables.h"
 #include "platform/mem/handles.h"

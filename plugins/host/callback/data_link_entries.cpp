@@ -15,10 +15,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "forms/drawing/form_object_lookup.h"
-#include "forms/runtime/form_host.h"
-#include "forms/runtime/form_window.h"
-#include "forms/runtime/object_defaults.h"
+#include "forms/forms.h"
 #include "foundation/resources/res_neighbours.h"
 #include "language/interpreter/execution_context.h"
 #include "language/variables/data_link_list.h"

@@ -24,13 +24,7 @@
 #include <cstring>
 
 #include "commands/commands.h"
-#include "forms/drawing/active_object_fields.h"
-#include "forms/drawing/form_object_lookup.h"
-#include "forms/model/form_object.h"
-#include "forms/runtime/bound_objects.h"
-#include "forms/runtime/form_dispatch.h"
-#include "forms/runtime/form_host.h"
-#include "forms/runtime/form_window.h"
+#include "forms/forms.h"
 #include "foundation/text/language_token.h"
 #include "language/tokens/token.h"
 #include "platform/base/errors.h"

@@ -5,9 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "forms/dragdrop/object_drag.h"
-#include "forms/runtime/form_host.h"
-#include "forms/runtime/form_window.h"
+#include "forms/forms.h"
 #include "foundation/resources/os_error.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/error_reporting.h"

@@ -11,8 +11,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "forms/activation/form_activation.h"
-#include "forms/runtime/form_values.h"
+#include "forms/forms.h"
 #include "foundation/text/text_settings.h"
 #include "framework/core/files/vfolder.h"
 #include "framework/core/strings/vstring.h"

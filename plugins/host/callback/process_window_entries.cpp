@@ -1,9 +1,7 @@
 // Entry codes on processes, events and windows that the scheduler's process
 // table and the layer's event queue and window list answer: the end of the
 // server, looking at the next event, closing a window and a process's flag.
-#include "forms/dialogs/dialog_record.h"
-#include "forms/runtime/form_host.h"
-#include "forms/runtime/form_window.h"
+#include "forms/forms.h"
 #include "network/network.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"

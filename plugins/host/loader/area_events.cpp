@@ -6,8 +6,7 @@
 #include <map>
 
 #include "engine/engine.h"
-#include "forms/drawing/active_object_fields.h"
-#include "forms/runtime/form_values.h"
+#include "forms/forms.h"
 #include "foundation/memory/tagged_value.h"
 #include "foundation/text/empty_hooks.h"
 #include "language/interpreter/execution_context.h"
