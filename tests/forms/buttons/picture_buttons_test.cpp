@@ -2,26 +2,26 @@
 // geometry, the frame drawn, the stepping of a held button on the virtual
 // clock, the idle animation and roll-over, and the pop-up menu with its
 // definition routine.
-#include "forms/picturebuttons/picture_buttons.h"
+#include "forms/buttons/picture_buttons.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/engine.h"
-#include "forms/lookbuttons/look_buttons.h"
+#include "forms/buttons/look_buttons.h"
+#include "forms/runtime/form_event_context.h"
+#include "forms/runtime/form_geometry.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "platform/fs/file_locations.h"
-#include "platform/testkit/sandbox.h"
-#include "forms/runtime/form_geometry.h"
-#include "forms/runtime/form_event_context.h"
 #include "platform/qd/bit_copy.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/regions.h"
 #include "platform/testkit/golden_images.h"
-#include "tests/forms/lookbuttons/look_window_fixture.h"
+#include "platform/testkit/sandbox.h"
+#include "tests/forms/buttons/look_window_fixture.h"
 
 namespace picture_buttons_test {
 

@@ -1,19 +1,19 @@
 // Look buttons, highlight buttons, radio pictures, radio groups and picture
 // grids: clicks played with the scripted mouse on a layer window, the parts
 // handed to the look, and the values left in the variables.
-#include "forms/lookbuttons/look_buttons.h"
+#include "forms/buttons/look_buttons.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "foundation/text/drawing_wrappers.h"
 #include "forms/model/object_options.h"
+#include "foundation/text/drawing_wrappers.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/testkit/golden_images.h"
-#include "tests/forms/lookbuttons/look_window_fixture.h"
+#include "tests/forms/buttons/look_window_fixture.h"
 #include "toolkit/colour/standard_colours.h"
 
 namespace look_buttons_test {

@@ -1,14 +1,14 @@
-#include "forms/lookbuttons/look_buttons.h"
+#include "forms/buttons/look_buttons.h"
 
 #include <cstring>
 
+#include "forms/buttons/picture_buttons.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/drawing/drawing_support.h"
 #include "forms/drawing/form_object_drawing.h"
 #include "forms/drawing/highlight.h"
 #include "forms/loadvars/object_value_access.h"
 #include "forms/model/object_options.h"
-#include "forms/picturebuttons/picture_buttons.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_geometry.h"
 #include "forms/runtime/form_values.h"

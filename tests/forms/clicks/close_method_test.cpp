@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "forms/clicks/form_routing.h"
 #include "forms/focus/data_entry.h"
-#include "forms/routing/form_routing.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_event_runner.h"
 #include "language/tokens/method_store.h"
-#include "platform/testkit/input_script.h"
 #include "platform/tbx/window_records.h"
+#include "platform/testkit/input_script.h"
 #include "tests/forms/runtime/form_run_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The hierarchical list widget in a toolkit window: its list and scroll
 // bar, rows under points, the drag data of a row's text, clearing, and the
 // scroll bar following the bounds.
-#include "forms/widgets/hlist_widget.h"
+#include "forms/lists/hlist_widget.h"
 
 #include <gtest/gtest.h>
 

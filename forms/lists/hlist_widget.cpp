@@ -1,4 +1,4 @@
-#include "forms/widgets/hlist_widget.h"
+#include "forms/lists/hlist_widget.h"
 
 #include <cstring>
 #include <new>

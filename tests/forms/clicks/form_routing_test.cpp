@@ -6,13 +6,13 @@
 #include <string>
 
 #include "forms/activation/form_activation.h"
+#include "forms/clicks/form_routing.h"
 #include "forms/clicks/object_clicks.h"
-#include "forms/routing/form_routing.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_geometry.h"
 #include "platform/tbx/controls.h"
 #include "platform/tbx/window_zoom.h"
-#include "tests/forms/routing/routing_fixture.h"
+#include "tests/forms/clicks/routing_fixture.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <vector>
 
+#include "forms/clicks/form_routing.h"
 #include "forms/entry/entry_filter.h"
 #include "forms/focus/data_entry.h"
-#include "forms/routing/form_routing.h"
 #include "forms/runtime/form_event_runner.h"
 #include "platform/tbx/menus.h"
 #include "platform/tbx/text_edit.h"

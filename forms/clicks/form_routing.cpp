@@ -1,8 +1,9 @@
-#include "forms/routing/form_routing.h"
+#include "forms/clicks/form_routing.h"
 
 #include <cstring>
 
 #include "forms/actions/button_actions.h"
+#include "forms/clicks/click_parts.h"
 #include "forms/clicks/object_clicks.h"
 #include "forms/dragdrop/object_drag.h"
 #include "forms/drawing/active_object_drawing.h"
@@ -50,8 +51,6 @@ namespace {
 
 // The form event a close box sends to the window's close method or the form.
 constexpr int16_t kCloseBoxEvent = 22;
-// Drag flags of an object dragged from a click.
-constexpr uint16_t kClickDragFlags = 0x400;
 // Window size limits that mean no limit.
 constexpr int16_t kNoSizeLimit = 32767;
 
