@@ -8,7 +8,7 @@
 #include "foundation/text/date_text.h"
 #include "foundation/text/message_texts.h"
 #include "framework/core/object/vstream.h"
-#include "impexp/columns/import_export_column.h"
+#include "impexp/runs/import_export_column.h"
 #include "impexp/runs/import_export_settings.h"
 #include "language/values/value_ops.h"
 #include "platform/base/endian.h"

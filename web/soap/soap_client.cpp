@@ -29,7 +29,7 @@
 #include "web/soap/published_methods.h"
 #include "web/soap/soap_envelope.h"
 #include "web/soap/soap_values.h"
-#include "web/soap/xml_library.h"
+#include "web/xml/xml_library.h"
 
 namespace soapclient {
 using namespace xercesc;

@@ -35,7 +35,7 @@
 #include "web/soap/soap_envelope.h"
 #include "web/soap/soap_values.h"
 #include "web/soap/wsdl.h"
-#include "web/soap/xml_library.h"
+#include "web/xml/xml_library.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
-#include "web/soap/xml_library.h"
+#include "web/xml/xml_library.h"
 
 namespace {
 

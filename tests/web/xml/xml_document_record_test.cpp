@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "web/soap/xml_document_record.h"
-#include "framework/root/vmem_pool.h"
 #include "framework/core/object/vtoolbox_memory_mgr.h"
+#include "framework/root/vmem_pool.h"
+#include "web/xml/xml_document_record.h"
 
 namespace {
 

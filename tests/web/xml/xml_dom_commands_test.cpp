@@ -13,8 +13,8 @@
 #include "platform/mem/handles.h"
 #include "tests/commands/dispatch/library_method_fixture.h"
 #include "tests/web/soap/program_memory.h"
-#include "web/soap/xml_dom_commands.h"
-#include "web/soap/xml_library.h"
+#include "web/xml/xml_dom_commands.h"
+#include "web/xml/xml_library.h"
 
 // The XML library (Xerces-C 3.2.4) keeps about 120 bytes of every external
 // DTD it reads (inside its prolog scan, whatever resolver or grammar setting

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "foundation/memory/mem_stream.h"
-#include "impexp/gif/gif_encoder.h"
+#include "impexp/formats/gif_encoder.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"

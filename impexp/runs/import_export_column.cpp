@@ -1,4 +1,4 @@
-#include "impexp/columns/import_export_column.h"
+#include "impexp/runs/import_export_column.h"
 
 #include <algorithm>
 #include <cstdio>

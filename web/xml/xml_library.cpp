@@ -1,4 +1,4 @@
-#include "web/soap/xml_library.h"
+#include "web/xml/xml_library.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>

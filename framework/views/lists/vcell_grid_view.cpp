@@ -1,4 +1,4 @@
-#include "framework/views/grid/vcell_grid_view.h"
+#include "framework/views/lists/vcell_grid_view.h"
 
 #include <algorithm>
 #include <cstdint>

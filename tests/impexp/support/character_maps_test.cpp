@@ -9,7 +9,7 @@
 
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/error_reporting.h"
-#include "impexp/maps/character_maps.h"
+#include "impexp/support/character_maps.h"
 #include "platform/fs/win_file_dialogs.h"
 #include "platform/gfx/surface.h"
 #include "platform/qd/offscreen_worlds.h"

@@ -18,8 +18,8 @@
 #include "foundation/text/message_strings.h"
 #include "platform/mem/handles.h"
 #include "tests/framework/core/object/framework_memory.h"
-#include "web/soap/xml_glue.h"
-#include "web/soap/xml_library.h"
+#include "web/xml/xml_glue.h"
+#include "web/xml/xml_library.h"
 
 namespace {
 

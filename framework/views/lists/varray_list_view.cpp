@@ -1,4 +1,4 @@
-#include "framework/views/arraylist/varray_list_view.h"
+#include "framework/views/lists/varray_list_view.h"
 
 #include <algorithm>
 

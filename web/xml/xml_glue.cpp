@@ -1,4 +1,4 @@
-#include "web/soap/xml_glue.h"
+#include "web/xml/xml_glue.h"
 
 #include <cstring>
 #include <new>
@@ -13,7 +13,7 @@
 #include "foundation/text/message_strings.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
-#include "web/soap/xml_library.h"
+#include "web/xml/xml_library.h"
 
 namespace {
 

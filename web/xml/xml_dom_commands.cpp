@@ -1,4 +1,4 @@
-#include "web/soap/xml_dom_commands.h"
+#include "web/xml/xml_dom_commands.h"
 
 #include <cstring>
 #include <memory>
@@ -15,7 +15,6 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "commands/commands.h"
-#include "web/soap/xml_document_record.h"
 #include "engine/engine.h"
 #include "foundation/memory/tagged_value.h"
 #include "foundation/text/date_text.h"
@@ -30,8 +29,9 @@
 #include "platform/text/charsets.h"
 #include "web/http/http_body_parts.h"
 #include "web/http/http_client.h"
-#include "web/soap/xml_glue.h"
-#include "web/soap/xml_library.h"
+#include "web/xml/xml_document_record.h"
+#include "web/xml/xml_glue.h"
+#include "web/xml/xml_library.h"
 
 namespace xmldom {
 using namespace xercesc;

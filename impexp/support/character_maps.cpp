@@ -1,4 +1,4 @@
-#include "impexp/maps/character_maps.h"
+#include "impexp/support/character_maps.h"
 #include "platform/base/install_slots.h"
 
 #include <cstdio>

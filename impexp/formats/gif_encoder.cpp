@@ -1,4 +1,4 @@
-#include "impexp/gif/gif_encoder.h"
+#include "impexp/formats/gif_encoder.h"
 
 #include <cstring>
 #include <new>

@@ -1,5 +1,5 @@
-#include "web/soap/xml_document_record.h"
 #include "platform/base/install_slots.h"
+#include "web/xml/xml_document_record.h"
 
 namespace {
 XMLBuilderReleaser gReleaser = nullptr;
