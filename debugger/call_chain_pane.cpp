@@ -3,7 +3,7 @@
 #include "debugger/list_calls.h"
 #include "debugger/watch_tree.h"
 #include "foundation/text/message_strings.h"
-#include "toolkit/windows/toolkit_window.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -17,9 +17,7 @@
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
 #include "shell/processes/scheduler.h"
-#include "toolkit/widgets/kind_registry.h"
-#include "toolkit/widgets_static/pixmap_button.h"
-#include "toolkit/widgets_static/static_widgets.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

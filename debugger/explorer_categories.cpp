@@ -13,9 +13,8 @@
 #include "language/interpreter/execution_context.h"
 #include "language/variables/variable_table.h"
 #include "shell/processes/process_table.h"
-#include "toolkit/lists/list_control.h"
+#include "toolkit/toolkit.h"
 #include "debugger/list_calls.h"
-#include "toolkit/widgets_lists/list_objects.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "debugger/list_calls.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
-#include "toolkit/lists/list_control.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

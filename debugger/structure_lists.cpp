@@ -10,7 +10,7 @@
 #include "language/tokens/symbols.h"
 #include "language/tokens/token.h"
 #include "platform/mem/handles.h"
-#include "toolkit/icons/resource_cache.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "language/parser/formula_parse.h"
 #include "language/parser/token_text.h"
 #include "language/tokens/token.h"
-#include "toolkit/icons/resource_cache.h"
+#include "toolkit/toolkit.h"
 
 bool EvaluateValueTip(void*, const uint8_t* text, int32_t length, Str255 value) {
   value[0] = 0;

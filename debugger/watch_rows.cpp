@@ -22,7 +22,7 @@
 #include "platform/mem/handles.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
-#include "toolkit/widgets_lists/list_objects.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

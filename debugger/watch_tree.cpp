@@ -3,8 +3,7 @@
 #include "debugger/list_calls.h"
 #include "foundation/text/message_strings.h"
 #include "platform/time/clock.h"
-#include "toolkit/widgets_lists/list_objects.h"
-#include "toolkit/windows/toolkit_window.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "debugger/watch_rows.h"
-#include "toolkit/widgets_lists/list_view_widget.h"
+#include "toolkit/toolkit.h"
 
 // Commands the panes send their window.
 constexpr int32_t kWindowShowFrame = 9;

@@ -30,7 +30,7 @@
 #include "platform/qd/port.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/time/clock.h"
-#include "toolkit/looks/look_parts.h"
+#include "toolkit/toolkit.h"
 
 void RegisterFormEntryCommands();  // form_entry_commands.cpp
 

@@ -24,7 +24,7 @@
 #include "platform/qd/port.h"
 #include "platform/ui/native_windows.h"
 #include "platform/ui/system_settings.h"
-#include "toolkit/looks/look_parts.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
-#include "toolkit/looks/look_parts.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -24,9 +24,7 @@
 #include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 #include "platform/tbx/events.h"
-#include "toolkit/icons/icon_drawing.h"
-#include "toolkit/looks/look_parts.h"
-#include "toolkit/ports/port_geometry.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

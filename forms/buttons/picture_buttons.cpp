@@ -33,7 +33,7 @@
 #include "platform/text/number_text.h"
 #include "platform/time/clock.h"
 #include "platform/ui/native_windows.h"
-#include "toolkit/icons/icon_drawing.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -43,7 +43,7 @@
 #include "platform/tbx/controls.h"
 #include "platform/tbx/window_tracking.h"
 #include "platform/tbx/window_zoom.h"
-#include "toolkit/toolbar/tool_bar.h"
+#include "toolkit/toolkit.h"
 
 uint8_t EntryFromClick = 0;
 

@@ -27,9 +27,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/window_records.h"
-#include "toolkit/looks/look_parts.h"
-#include "toolkit/ports/port_geometry.h"
-#include "toolkit/sheets/style_sheets.h"
+#include "toolkit/toolkit.h"
 
 using namespace dialog_detail;
 

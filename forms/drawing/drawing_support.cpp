@@ -27,8 +27,7 @@
 #include "platform/qd/shapes.h"
 #include "platform/text/script_system.h"
 #include "platform/ui/system_settings.h"
-#include "toolkit/icons/icon_drawing.h"
-#include "toolkit/looks/look_controls.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

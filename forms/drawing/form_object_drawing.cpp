@@ -25,11 +25,7 @@
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/text/script_system.h"
-#include "toolkit/icons/icon_drawing.h"
-#include "toolkit/looks/look_controls.h"
-#include "toolkit/looks/look_parts.h"
-#include "toolkit/ports/port_geometry.h"
-#include "toolkit/text/wrapped_text.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

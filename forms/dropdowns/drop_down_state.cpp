@@ -16,7 +16,7 @@
 #include "platform/qd/port.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/layer_start.h"
-#include "toolkit/looks/look_parts.h"
+#include "toolkit/toolkit.h"
 
 Handle DropObject = nullptr;
 TaggedValue DropValue = {kTagUndefined, 0, {}};

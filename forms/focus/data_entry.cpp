@@ -21,7 +21,7 @@
 #include "language/variables/language_state.h"
 #include "language/variables/variables.h"
 #include "platform/mem/handles.h"
-#include "toolkit/looks/look_parts.h"
+#include "toolkit/toolkit.h"
 
 // Field definition flags the focus reads.
 constexpr uint16_t kFieldEnterableFlag = 0x0400;   // bit 10

@@ -37,7 +37,7 @@
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/text_edit.h"
-#include "toolkit/ports/menu_shortcuts.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -10,8 +10,7 @@
 #include "platform/qd/regions.h"
 #include "platform/tbx/events.h"
 #include "platform/time/clock.h"
-#include "toolkit/widgets_text/edit_text.h"
-#include "toolkit/windows/toolkit_window.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

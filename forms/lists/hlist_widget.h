@@ -13,7 +13,7 @@
 
 #include "forms/lists/hlist.h"
 #include "platform/tbx/controls.h"
-#include "toolkit/widgets/widget.h"
+#include "toolkit/toolkit.h"
 
 class HListWidget : public Widget {
  public:

@@ -37,8 +37,7 @@
 #include "platform/qd/port.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/controls.h"
-#include "toolkit/looks/look_parts.h"
-#include "toolkit/ports/port_geometry.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

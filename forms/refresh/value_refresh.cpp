@@ -30,7 +30,7 @@
 #include "platform/tbx/controls.h"
 #include "platform/tbx/text_edit.h"
 #include "platform/tbx/window_records.h"
-#include "toolkit/looks/look_controls.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

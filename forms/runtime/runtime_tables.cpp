@@ -27,7 +27,7 @@
 #include "platform/mem/handles.h"
 #include "platform/tbx/controls.h"
 #include "platform/qd/port.h"
-#include "toolkit/ports/port_geometry.h"
+#include "toolkit/toolkit.h"
 
 FormChangeTrackers FormChanges = {};
 

@@ -22,7 +22,7 @@
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
-#include "toolkit/toolbar/tool_bar.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

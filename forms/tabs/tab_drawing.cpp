@@ -20,11 +20,7 @@
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
-#include "toolkit/colour/colour_model.h"
-#include "toolkit/colour/standard_colours.h"
-#include "toolkit/icons/resource_cache.h"
-#include "toolkit/looks/look_controls.h"
-#include "toolkit/text/wrapped_text.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "platform/rsrc/resources.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_services.h"
-#include "toolkit/pictures/picture_library.h"
+#include "toolkit/toolkit.h"
 #include "web/formpages/chart_lookup.h"
 #include "web/formpages/object_layout.h"
 #include "web/http/http_date.h"

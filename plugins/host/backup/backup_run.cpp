@@ -27,7 +27,7 @@
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
-#include "toolkit/text/wrapped_text.h"
+#include "toolkit/toolkit.h"
 
 uint8_t BackupRunningFlag = 0;
 uint8_t BackupWaitingForIdle = 0;

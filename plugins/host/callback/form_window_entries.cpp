@@ -35,7 +35,7 @@
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/windows/package_windows.h"
 #include "shell/processes/process_windows.h"
-#include "toolkit/text/wrapped_text.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -23,9 +23,7 @@
 #include "plugins/host/windows/package_windows.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/process_windows.h"
-#include "toolkit/looks/look_parts.h"
-#include "toolkit/ports/control_tracking.h"
-#include "toolkit/toolbar/tool_bar.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
