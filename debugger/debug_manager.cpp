@@ -17,7 +17,7 @@
 #include "language/tokens/token.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 
 namespace {
 

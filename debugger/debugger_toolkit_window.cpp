@@ -16,7 +16,7 @@
 #include "platform/qd/port.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
-#include "shell/processes/scheduler.h"
+#include "shell/shell.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "foundation/text/message_strings.h"
 #include "language/interpreter/execution_context.h"
 #include "language/variables/variable_table.h"
-#include "shell/processes/process_table.h"
+#include "shell/shell.h"
 #include "toolkit/toolkit.h"
 #include "debugger/list_calls.h"
 

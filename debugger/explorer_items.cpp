@@ -26,8 +26,7 @@
 #include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
 #include "debugger/list_calls.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_waits.h"
+#include "shell/shell.h"
 #include "toolkit/toolkit.h"
 
 namespace {

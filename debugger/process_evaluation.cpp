@@ -12,9 +12,7 @@
 #include "language/interpreter/executor.h"
 #include "language/values/value_ops.h"
 #include "language/variables/language_state.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/scheduler.h"
+#include "shell/shell.h"
 
 ProcessSwitch::ProcessSwitch(int16_t process) {
   ProcessContext* target = LiveProcessContext(process);

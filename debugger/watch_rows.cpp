@@ -20,8 +20,7 @@
 #include "language/tokens/token.h"
 #include "language/variables/variable_table.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
+#include "shell/shell.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -78,6 +78,7 @@ FRONTS = {
     # side themselves (network/tcpclient) and call it through this block.
     "network": {"network/network.h", "network/component/net_component_block.h"},
     "plugins": {"plugins/plugins.h", "plugins/host/loader/pack_init_block.h"},
+    "shell": {"shell/shell.h"},
     "toolkit": {"toolkit/toolkit.h"},
     "web": {"web/web.h"},
 }

@@ -24,7 +24,7 @@
 #include "platform/fs/file_locations.h"
 #include "platform/fs/volumes.h"
 #include "platform/fs/win_folders.h"
-#include "shell/progress/progress.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -18,9 +18,7 @@
 #include "network/network.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/events.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/scheduler.h"
+#include "shell/shell.h"
 
 uint8_t StartAsWebSession = 0;
 uint8_t SessionSkipsCodeNotify = 0;

@@ -31,10 +31,7 @@
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/table_state_array.h"
-#include "shell/progress/progress.h"
+#include "shell/shell.h"
 
 namespace {
 

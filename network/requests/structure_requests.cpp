@@ -16,7 +16,7 @@
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 
 uint8_t serverStructureChanged = 0;
 uint8_t StructureChangeLock = 0;

@@ -11,8 +11,7 @@
 #include "network/ssl/ssl_library.h"
 #include "platform/fs/volumes.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/scheduler.h"
+#include "shell/shell.h"
 
 const char* const kSslEntryNames[kSslEntryCount] = {
     "SLInitialize", "SLRelease", "SLCTRSAKey",    "SLDTRSAKey",    "SLCTx509CSR", "SLDTx509CSR",

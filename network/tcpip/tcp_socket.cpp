@@ -9,7 +9,7 @@
 #include "platform/net/socket_options.h"
 #include "platform/net/wsa_errors.h"
 #include "platform/time/clock.h"
-#include "shell/processes/scheduler_sleep.h"
+#include "shell/shell.h"
 
 namespace {
 

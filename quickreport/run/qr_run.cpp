@@ -12,8 +12,7 @@
 #include "language/variables/ok_variable.h"
 #include "quickreport/model/qr_owner_area.h"
 #include "quickreport/run/qr_run_state.h"
-#include "shell/processes/scheduler.h"
-#include "shell/progress/progress.h"
+#include "shell/shell.h"
 
 const unsigned char kRunSelectionName[] = "\x0E_%__QR_SEL__%_";
 

@@ -26,7 +26,7 @@
 #include "platform/fs/volumes.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
-#include "shell/system/database_menus.h"
+#include "shell/shell.h"
 #include "tools/formcomp/form_compiler.h"
 #include "web/web.h"
 

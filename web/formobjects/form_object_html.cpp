@@ -16,7 +16,7 @@
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 #include "web/formpages/field_checks.h"
 #include "web/formpages/object_layout.h"
 #include "web/formpages/picture_tags.h"

@@ -10,8 +10,7 @@
 #include "forms/forms.h"
 #include "foundation/text/message_strings.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_services.h"
+#include "shell/shell.h"
 #include "web/formpages/field_checks.h"
 #include "web/server/web_connection.h"
 

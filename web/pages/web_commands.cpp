@@ -19,7 +19,7 @@
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 #include "web/http/form_data.h"
 #include "web/http/url_decode.h"
 #include "web/http/web_text.h"

@@ -18,7 +18,7 @@
 #include "language/variables/variable_refs.h"
 #include "language/variables/variables.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 #include "web/http/form_data.h"
 #include "web/http/request_line.h"
 #include "web/pages/web_values.h"

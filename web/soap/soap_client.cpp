@@ -23,7 +23,7 @@
 #include "language/variables/variable_refs.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 #include "web/http/http_body_parts.h"
 #include "web/http/http_client.h"
 #include "web/soap/published_methods.h"

@@ -19,7 +19,7 @@
 #include "language/variables/variables.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 #include "web/http/header_values.h"
 #include "web/http/http_body_parts.h"
 #include "web/http/http_date.h"

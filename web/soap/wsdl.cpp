@@ -9,7 +9,7 @@
 #include "foundation/memory/mem_wrappers.h"
 #include "language/tokens/method_store.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 #include "web/http/header_values.h"
 #include "web/http/http_body_parts.h"
 #include "web/http/http_date.h"

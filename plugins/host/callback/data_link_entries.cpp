@@ -23,7 +23,7 @@
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/windows/package_windows.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 
 namespace {
 

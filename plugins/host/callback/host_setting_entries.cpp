@@ -21,8 +21,7 @@
 #include "platform/tbx/window_records.h"
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/windows/package_windows.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/process_windows.h"
+#include "shell/shell.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -24,12 +24,7 @@
 #include "platform/tbx/menus.h"
 #include "platform/tbx/window_records.h"
 #include "plugins/host/callback/entry_families.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_windows.h"
-#include "shell/progress/progress.h"
-#include "shell/start/server_menus.h"
-#include "shell/system/program_folders.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -7,11 +7,7 @@
 #include "platform/tbx/window_records.h"
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/windows/package_windows.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_windows.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/scheduler_neighbours.h"
-#include "shell/processes/window_stack.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -20,8 +20,7 @@
 #include "plugins/host/loader/client_packages.h"
 #include "plugins/host/loader/package_loader.h"
 #include "plugins/host/loader/package_tables.h"
-#include "shell/processes/process_context.h"
-#include "shell/start/application_main.h"
+#include "shell/shell.h"
 
 int16_t CurrentPackageNumber = 0;
 uint8_t PackageCallActive = 0;

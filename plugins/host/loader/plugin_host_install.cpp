@@ -14,8 +14,7 @@
 #include "plugins/host/loader/package_loader.h"
 #include "plugins/host/loader/package_tables.h"
 #include "plugins/host/ole/ole_tools.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/scheduler.h"
+#include "shell/shell.h"
 
 namespace {
 

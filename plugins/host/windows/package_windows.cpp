@@ -20,12 +20,7 @@
 #include "platform/tbx/window_tracking.h"
 #include "plugins/host/loader/area_events.h"
 #include "plugins/host/loader/package_tables.h"
-#include "shell/processes/offscreen_drawing.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_windows.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/window_kinds.h"
+#include "shell/shell.h"
 
 int16_t LastClosedByProcess = 0;
 
