@@ -11,7 +11,7 @@
 #include "debugger/watch_tree.h"
 #include "foundation/resources/method_lines_view.h"
 #include "foundation/text/dialog_services.h"
-#include "language/interpreter/execution_context.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/events.h"

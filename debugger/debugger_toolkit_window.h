@@ -23,7 +23,7 @@
 
 #include "debugger/debugger_window.h"
 #include "foundation/resources/method_lines_view.h"
-#include "language/interpreter/execution_context.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "toolkit/toolkit.h"
 

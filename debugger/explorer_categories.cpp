@@ -10,8 +10,7 @@
 
 #include "engine/engine.h"
 #include "foundation/text/message_strings.h"
-#include "language/interpreter/execution_context.h"
-#include "language/variables/variable_table.h"
+#include "language/language.h"
 #include "shell/shell.h"
 #include "toolkit/toolkit.h"
 #include "debugger/list_calls.h"

@@ -8,7 +8,7 @@
 #include "engine/engine.h"
 #include "forms/forms.h"
 #include "foundation/text/message_strings.h"
-#include "language/tokens/method_store.h"
+#include "language/language.h"
 
 namespace {
 

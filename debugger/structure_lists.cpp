@@ -7,8 +7,7 @@
 #include "engine/engine.h"
 #include "forms/forms.h"
 #include "foundation/text/text_compare.h"
-#include "language/tokens/symbols.h"
-#include "language/tokens/token.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "toolkit/toolkit.h"
 

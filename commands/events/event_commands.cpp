@@ -10,7 +10,7 @@
 #include "forms/forms.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/text/window_input.h"
-#include "language/interpreter/execution_context.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"

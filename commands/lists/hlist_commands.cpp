@@ -9,9 +9,7 @@
 #include "commands/lists/language_lists.h"
 #include "forms/forms.h"
 #include "foundation/text/error_reporting.h"
-#include "language/tokens/token.h"
-#include "language/variables/ok_variable.h"
-#include "language/variables/runtime_error.h"
+#include "language/language.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 

@@ -10,7 +10,7 @@
 #include "forms/forms.h"
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/error_reporting.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 #include "platform/gfx/raster_ops.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"

@@ -8,8 +8,7 @@
 #include "commands/dispatch/command_table.h"
 #include "engine/engine.h"
 #include "forms/forms.h"
-#include "language/variables/language_state.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

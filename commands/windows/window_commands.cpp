@@ -16,7 +16,7 @@
 #include "commands/windows/window_references.h"
 #include "forms/forms.h"
 #include "foundation/text/dialog_services.h"
-#include "language/interpreter/execution_context.h"
+#include "language/language.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/tbx/display_devices.h"

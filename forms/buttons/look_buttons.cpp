@@ -15,7 +15,7 @@
 #include "forms/runtime/form_window.h"
 #include "foundation/memory/variable_ref.h"
 #include "foundation/text/drawing_wrappers.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/bit_copy.h"
 #include "platform/qd/offscreen_worlds.h"

@@ -19,7 +19,7 @@
 #include "foundation/resources/res_files.h"
 #include "foundation/strings/pstring_names.h"
 #include "foundation/text/drawing_wrappers.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/gfx/pattern.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/bit_copy.h"

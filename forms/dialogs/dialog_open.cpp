@@ -19,7 +19,7 @@
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/name_compare.h"
 #include "foundation/text/window_placement.h"
-#include "language/variables/language_state.h"
+#include "language/language.h"
 #include "platform/gfx/region.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"

@@ -17,7 +17,7 @@
 #include "forms/runtime/form_geometry.h"
 #include "foundation/text/eight_byte_number.h"
 #include "foundation/text/message_texts.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/gfx/pattern.h"
 #include "platform/gfx/raster_ops.h"
 #include "platform/mem/handles.h"

@@ -15,7 +15,7 @@
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_values.h"
 #include "forms/runtime/form_window.h"
-#include "language/tokens/symbols.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/picture_player.h"

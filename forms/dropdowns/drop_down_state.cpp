@@ -12,7 +12,7 @@
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "platform/qd/port.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/layer_start.h"

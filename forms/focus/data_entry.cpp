@@ -18,8 +18,7 @@
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/runtime_tables.h"
 #include "foundation/text/name_compare.h"
-#include "language/variables/language_state.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "toolkit/toolkit.h"
 

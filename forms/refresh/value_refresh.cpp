@@ -22,7 +22,7 @@
 #include "forms/runtime/form_values.h"
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/runtime_tables.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"

@@ -15,7 +15,7 @@
 #include "forms/runtime/form_geometry.h"
 #include "forms/runtime/form_values.h"
 #include "forms/tabs/tab_source.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "foundation/memory/handle_lock.h"
 #include "foundation/text/window_input.h"
 #include "platform/mem/handles.h"

@@ -13,7 +13,7 @@
 #include "forms/runtime/form_geometry.h"
 #include "forms/tabs/tab_controls.h"
 #include "forms/tabs/tab_source.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "foundation/memory/handle_lock.h"
 #include "platform/gfx/raster_ops.h"
 #include "platform/mem/handles.h"

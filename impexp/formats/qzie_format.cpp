@@ -7,7 +7,7 @@
 #include "framework/core/object/vstream.h"
 #include "impexp/runs/import_export_column.h"
 #include "impexp/runs/import_export_settings.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 

@@ -10,8 +10,7 @@
 #include "impexp/runs/import_export_column.h"
 #include "impexp/runs/import_export_runs.h"
 #include "impexp/runs/import_export_settings.h"
-#include "language/interpreter/command_process_block.h"
-#include "language/variables/language_state.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/engine.h"
 #include "forms/forms.h"
 #include "impexp/runs/form_columns.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

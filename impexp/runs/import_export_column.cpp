@@ -12,9 +12,7 @@
 #include "foundation/text/time_text.h"
 #include "impexp/formats/import_export_format.h"
 #include "impexp/runs/import_export_settings.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

@@ -21,9 +21,7 @@
 #include "impexp/formats/xml_format.h"
 #include "impexp/runs/form_columns.h"
 #include "impexp/runs/import_export_column.h"
-#include "language/variables/delimiter_variables.h"
-#include "language/variables/language_state.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 
 namespace {
 

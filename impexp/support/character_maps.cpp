@@ -13,7 +13,7 @@
 #include "foundation/text/file_length.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/real_text.h"
-#include "language/interpreter/command_process_block.h"
+#include "language/language.h"
 #include "platform/base/errors.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"

@@ -17,7 +17,7 @@
 #include "foundation/text/extended80.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/time_text.h"
-#include "language/values/array_value.h"
+#include "language/language.h"
 #include "network/requests/courtesy_pause.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/record_request_values.h"

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "language/interpreter/command_parameter_block.h"
+#include "language/language.h"
 #include "network/ssl/ssl_objects.h"
 #include "platform/base/types.h"
 

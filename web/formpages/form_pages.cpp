@@ -9,7 +9,7 @@
 
 #include "engine/engine.h"
 #include "forms/forms.h"
-#include "language/variables/language_state.h"
+#include "language/language.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/resources/res_access.h"
 #include "platform/rsrc/resources.h"

@@ -11,12 +11,7 @@
 
 #include "engine/engine.h"
 #include "foundation/memory/mem_wrappers.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/pointer_value.h"
-#include "language/variables/variable_refs.h"
-#include "language/variables/variable_scopes.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
 #include "shell/shell.h"

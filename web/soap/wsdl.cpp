@@ -7,7 +7,7 @@
 
 #include "engine/engine.h"
 #include "foundation/memory/mem_wrappers.h"
-#include "language/tokens/method_store.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "shell/shell.h"
 #include "web/http/header_values.h"

@@ -17,8 +17,7 @@
 #include <vector>
 
 #include "forms/forms.h"
-#include "language/values/array_value.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/structure_list_entries.h"
 

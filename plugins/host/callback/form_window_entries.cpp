@@ -26,7 +26,7 @@
 #include "commands/commands.h"
 #include "forms/forms.h"
 #include "foundation/text/language_token.h"
-#include "language/tokens/token.h"
+#include "language/language.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"

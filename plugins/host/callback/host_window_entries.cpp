@@ -15,7 +15,7 @@
 #include "foundation/text/text_settings.h"
 #include "framework/core/files/vfolder.h"
 #include "framework/core/strings/vstring.h"
-#include "language/tokens/symbols.h"
+#include "language/language.h"
 #include "network/network.h"
 #include "platform/fs/shell_execute.h"
 #include "platform/mem/handles.h"

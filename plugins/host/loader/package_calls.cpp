@@ -8,7 +8,7 @@
 #include "foundation/memory/low_memory.h"
 #include "foundation/resources/data_file.h"
 #include "foundation/text/error_reporting.h"
-#include "language/interpreter/plugin_calls.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "language/interpreter/command_calls.h"
-#include "language/interpreter/plugin_calls.h"
-#include "language/tokens/symbols.h"
+#include "language/language.h"
 #include "network/network.h"
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/callback/entry_dispatch.h"
