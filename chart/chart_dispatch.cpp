@@ -10,7 +10,7 @@
 #include "chart/chart_types.h"
 #include "foundation/memory/tagged_value.h"
 #include "foundation/text/message_strings.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"

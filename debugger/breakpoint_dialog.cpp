@@ -4,9 +4,7 @@
 
 #include "debugger/debug_entries.h"
 #include "debugger/debug_manager.h"
-#include "forms/dialogs/dialog_objects.h"
-#include "forms/dialogs/dialog_record.h"
-#include "forms/dialogs/dialog_variables.h"
+#include "forms/forms.h"
 #include "platform/base/install_slots.h"
 #include "platform/qd/port.h"
 

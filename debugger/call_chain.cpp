@@ -11,7 +11,7 @@
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_change_log.h"
 #include "foundation/text/message_strings.h"
-#include "language/interpreter/execution_context.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

@@ -3,9 +3,8 @@
 #include "debugger/list_calls.h"
 #include "debugger/watch_tree.h"
 #include "foundation/text/message_strings.h"
+#include "toolkit/toolkit.h"
 #include "platform/tbx/events.h"
-#include "toolkit/widgets_lists/list_objects.h"
-#include "toolkit/windows/toolkit_window.h"
 
 namespace {
 

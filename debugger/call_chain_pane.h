@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "debugger/call_chain_rows.h"
-#include "toolkit/widgets_lists/list_view_widget.h"
+#include "toolkit/toolkit.h"
 
 class CallChainPane : public ListViewWidget {
  public:

@@ -8,7 +8,7 @@
 #include "debugger/debug_state.h"
 #include "debugger/list_calls.h"
 #include "debugger/method_location.h"
-#include "toolkit/widgets_lists/list_objects.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "debugger/explorer_items.h"
-#include "toolkit/lists/list_control.h"
+#include "toolkit/toolkit.h"
 
 class CallChain;
 struct MethodContext;

@@ -10,11 +10,7 @@
 #include "debugger/token_streams.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/name_compare.h"
-#include "language/interpreter/execution_context.h"
-#include "language/parser/formula_parse.h"
-#include "language/parser/token_text.h"
-#include "language/tokens/symbols.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

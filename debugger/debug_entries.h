@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "foundation/memory/item_stream.h"
-#include "language/tokens/token.h"
+#include "language/language.h"
 #include "platform/base/types.h"
 
 struct MethodContext;

@@ -13,11 +13,10 @@
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/res_neighbours.h"
-#include "language/interpreter/execution_context.h"
-#include "language/tokens/token.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -9,16 +9,11 @@
 #include "foundation/memory/variable_ref.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/message_strings.h"
-#include "language/interpreter/debug_hooks.h"
-#include "language/interpreter/execution_context.h"
-#include "language/tokens/method_store.h"
-#include "language/tokens/token.h"
+#include "language/language.h"
 #include "platform/base/install_slots.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/users/user_accounts.h"
+#include "shell/shell.h"
 
 namespace {
 

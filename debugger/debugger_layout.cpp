@@ -6,7 +6,7 @@
 #include "foundation/memory/item_handle_stream.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -12,16 +12,13 @@
 #include "debugger/watch_tree.h"
 #include "foundation/resources/method_lines_view.h"
 #include "foundation/text/dialog_services.h"
-#include "language/interpreter/execution_context.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
-#include "shell/processes/scheduler.h"
-#include "toolkit/widgets/kind_registry.h"
-#include "toolkit/widgets_controls/control_widgets.h"
-#include "toolkit/widgets_static/pixmap_button.h"
-#include "toolkit/widgets_static/static_widgets.h"
+#include "shell/shell.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -23,11 +23,9 @@
 
 #include "debugger/debugger_window.h"
 #include "foundation/resources/method_lines_view.h"
-#include "language/interpreter/execution_context.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
-#include "toolkit/widgets_static/pixmap_button.h"
-#include "toolkit/widgets_static/static_widgets.h"
-#include "toolkit/debugger/debugger_window_panes.h"
+#include "toolkit/toolkit.h"
 
 class CallChainPane;
 class WatchTree;

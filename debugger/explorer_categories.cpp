@@ -10,15 +10,12 @@
 
 #include "engine/engine.h"
 #include "foundation/text/message_strings.h"
+#include "language/language.h"
+#include "shell/shell.h"
+#include "toolkit/toolkit.h"
 #include "foundation/text/semaphores.h"
 #include "platform/rsrc/resources.h"
-#include "shell/system/database_constants.h"
-#include "language/interpreter/execution_context.h"
-#include "language/variables/variable_table.h"
-#include "shell/processes/process_table.h"
-#include "toolkit/lists/list_control.h"
 #include "debugger/list_calls.h"
-#include "toolkit/widgets_lists/list_objects.h"
 
 namespace {
 

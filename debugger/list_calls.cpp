@@ -1,8 +1,7 @@
 #include "debugger/list_calls.h"
 
 #include "platform/qd/port.h"
-#include "toolkit/treeview/tree_view_control.h"
-#include "toolkit/widgets_lists/list_objects.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "platform/qd/qd_types.h"
-#include "toolkit/lists/list_control.h"
+#include "toolkit/toolkit.h"
 
 // Creation styles.
 constexpr int16_t kListStylePlain = 0;

@@ -6,12 +6,9 @@
 #include "debugger/pstring_text.h"
 #include "debugger/structure_lists.h"
 #include "engine/engine.h"
-#include "forms/loading/form_loading.h"
-#include "forms/model/form_object.h"
-#include "forms/model/form_walk.h"
-#include "forms/runtime/form_methods.h"
+#include "forms/forms.h"
 #include "foundation/text/message_strings.h"
-#include "language/tokens/method_store.h"
+#include "language/language.h"
 
 namespace {
 

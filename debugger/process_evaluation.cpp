@@ -8,13 +8,8 @@
 #include "debugger/debug_state.h"
 #include "engine/engine.h"
 #include "foundation/text/error_reporting.h"
-#include "language/interpreter/execution_context.h"
-#include "language/interpreter/executor.h"
-#include "language/values/value_ops.h"
-#include "language/variables/language_state.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/scheduler.h"
+#include "language/language.h"
+#include "shell/shell.h"
 
 ProcessSwitch::ProcessSwitch(int16_t process) {
   ProcessContext* target = LiveProcessContext(process);

@@ -5,12 +5,11 @@
 
 #include "debugger/pstring_text.h"
 #include "engine/engine.h"
-#include "forms/lists/hlist.h"
+#include "forms/forms.h"
 #include "foundation/text/text_compare.h"
-#include "language/tokens/symbols.h"
-#include "language/tokens/token.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
-#include "toolkit/icons/resource_cache.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -4,9 +4,7 @@
 
 #include "foundation/resources/swap_templates.h"
 #include "foundation/resources/token_stream_swap.h"
-#include "language/parser/token_text.h"
-#include "language/tokens/token.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "foundation/memory/handle_array.h"
 #include "foundation/memory/item_handle_stream.h"
 #include "foundation/memory/item_stream.h"
-#include "language/variables/variable_table.h"
+#include "language/language.h"
 #include "platform/base/types.h"
 
 // *text: a new handle with the tokens' source text (an empty one without

@@ -14,10 +14,7 @@
 #include "foundation/text/real_text.h"
 #include "foundation/text/time_text.h"
 #include "engine/engine.h"
-#include "language/tokens/symbols.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/pointer_value.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

@@ -4,16 +4,13 @@
 #include "debugger/call_chain.h"
 #include "debugger/debug_entries.h"
 #include "debugger/debug_manager.h"
-#include "language/interpreter/execution_context.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "debugger/debug_state.h"
 #include "debugger/process_evaluation.h"
 #include "debugger/value_text.h"
 #include "foundation/resources/method_lines_view.h"
-#include "language/parser/formula_parse.h"
-#include "language/parser/token_text.h"
-#include "language/tokens/token.h"
-#include "toolkit/icons/resource_cache.h"
+#include "toolkit/toolkit.h"
 
 bool EvaluateValueTip(void*, const uint8_t* text, int32_t length, Str255 value) {
   value[0] = 0;

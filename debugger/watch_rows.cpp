@@ -16,13 +16,10 @@
 #include "foundation/memory/mem_wrappers.h"
 #include "framework/core/system/toolbox_shims.h"
 #include "platform/ui/clipboard_store.h"
-#include "language/interpreter/execution_context.h"
-#include "language/tokens/token.h"
-#include "language/variables/variable_table.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "toolkit/widgets_lists/list_objects.h"
+#include "shell/shell.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

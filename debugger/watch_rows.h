@@ -17,7 +17,7 @@
 
 #include "debugger/explorer_items.h"
 #include "platform/base/types.h"
-#include "toolkit/lists/list_control.h"
+#include "toolkit/toolkit.h"
 
 struct MethodContext;
 struct VariableTable;

@@ -5,12 +5,10 @@
 
 #include "debugger/list_calls.h"
 #include "foundation/text/message_strings.h"
-#include "language/tokens/symbols.h"
 #include "platform/qd/port.h"
-#include "toolkit/widgets_text/edit_text.h"
 #include "platform/time/clock.h"
-#include "toolkit/widgets_lists/list_objects.h"
-#include "toolkit/windows/toolkit_window.h"
+#include "toolkit/toolkit.h"
+#include "language/language.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "debugger/watch_rows.h"
+#include "toolkit/toolkit.h"
 #include "platform/tbx/menus.h"
-#include "toolkit/widgets_lists/list_view_widget.h"
 
 // Context menu: MENU 859 in watch mode (item 2 the sub-menu of command
 // names, kCommandNamesMenu), else MENU 860. Opening it marks the display

@@ -19,14 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "forms/wiring/drawing_wiring.h"
 #include "network/component/net_registry.h"
 #include "network/lifetime/admin_channel.h"
-#include "platform/net/local_channel.h"
 #include "network/lifetime/server_run.h"
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/system_processes.h"
 #include "network/ssl/ssl_service.h"
 #include "network/tcpip/tcp_component.h"
+#include "platform/net/local_channel.h"
 #include "network/tcpclient/winsock_binding.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "platform/tbx/display_folder.h"
@@ -36,13 +37,12 @@
 #include "shell/start/program_start.h"
 #include "shell/start/startup_document.h"
 #include "shell/system/service_mode.h"
-#include "forms/wiring/drawing_wiring.h"
+#include "shell/wiring/program_wiring.h"
 #include "toolkit/looks/look_parts.h"
 #include "toolkit/widgets/kind_registry.h"
 #include "web/http/http_client.h"
 #include "web/server/web_server.h"
-#include "web/soap/xml_library.h"
-#include "shell/wiring/program_wiring.h"
+#include "web/xml/xml_library.h"
 
 namespace {
 

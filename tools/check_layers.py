@@ -73,11 +73,15 @@ ENGINE_FRONT = {"engine/engine.h"}
 # drive them, reach further.
 FRONTS = {
     "commands": {"commands/commands.h"},
+    "forms": {"forms/forms.h"},
+    "language": {"language/language.h"},
     # The component interface: plug-ins carry the TCP/IP component's client
     # side themselves (network/tcpclient) and call it through this block.
     "network": {"network/network.h", "network/component/net_component_block.h",
                 "network/tcpclient/tcp_client.h"},
     "plugins": {"plugins/plugins.h", "plugins/host/loader/pack_init_block.h"},
+    "shell": {"shell/shell.h"},
+    "toolkit": {"toolkit/toolkit.h"},
     "web": {"web/web.h"},
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/memory/mem_stream.h"
-#include "impexp/gif/gif_encoder.h"
+#include "impexp/formats/gif_encoder.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/palette_colors.h"

@@ -3,7 +3,7 @@
 #include "chart/engine/chart_lists.h"
 #include "chart/engine/chart_services.h"
 #include "foundation/memory/tagged_value.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 
 using namespace chart_layout;
 

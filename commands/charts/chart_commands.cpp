@@ -10,10 +10,7 @@
 #include "commands/records/field_statistics.h"
 #include "engine/engine.h"
 #include "foundation/memory/tagged_value.h"
-#include "language/tokens/token.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/runtime_error.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

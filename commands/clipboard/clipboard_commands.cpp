@@ -5,7 +5,7 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "foundation/text/error_reporting.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/ui/clipboard_store.h"

@@ -8,10 +8,7 @@
 #include "foundation/memory/variable_ref.h"
 #include "foundation/text/error_reporting.h"
 #include "framework/core/values/value_cells.h"
-#include "language/interpreter/command_process_block.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/variable_refs.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

@@ -8,16 +8,7 @@
 #include "foundation/memory/variable_ref.h"
 #include "framework/core/values/value_cells.h"
 #include "foundation/text/real_math.h"
-#include "language/interpreter/command_parameter_block.h"
-#include "language/interpreter/execution_context.h"
-#include "language/interpreter/field_access.h"
-#include "language/tokens/token.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/language_state.h"
-#include "language/variables/runtime_error.h"
-#include "language/variables/variable_refs.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

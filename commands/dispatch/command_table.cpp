@@ -32,7 +32,7 @@
 #include "commands/variables/process_variable_commands.h"
 #include "commands/variables/variable_commands.h"
 #include "commands/windows/window_commands.h"
-#include "language/interpreter/builtin_dispatch.h"
+#include "language/language.h"
 
 namespace {
 CommandImplementation gCommands[kLastCommandNumber + 1] = {};

@@ -9,10 +9,8 @@
 #include "commands/dispatch/shell_services.h"
 #include "foundation/memory/variable_ref.h"
 #include "foundation/text/error_reporting.h"
-#include "forms/runtime/form_values.h"
-#include "language/interpreter/execution_context.h"
-#include "language/interpreter/interpreter_globals.h"
-#include "language/interpreter/method_calls.h"
+#include "forms/forms.h"
+#include "language/language.h"
 #include "platform/time/clock.h"
 
 void RunInternalOperation(int16_t number, void** parameters, int16_t count);  // internal_operations.cpp

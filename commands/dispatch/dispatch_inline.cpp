@@ -15,13 +15,7 @@
 #include "foundation/memory/variable_ref.h"
 #include "foundation/text/error_reporting.h"
 #include "framework/core/system/toolbox_shims.h"
-#include "language/interpreter/debug_hooks.h"
-#include "language/interpreter/execution_context.h"
-#include "language/interpreter/field_access.h"
-#include "language/tokens/token.h"
-#include "language/variables/language_state.h"
-#include "language/variables/ok_variable.h"
-#include "language/variables/pointer_value.h"
+#include "language/language.h"
 #include "platform/base/random_number.h"
 
 namespace {

@@ -13,12 +13,7 @@
 #include "foundation/text/name_compare.h"
 #include "foundation/text/real_math.h"
 #include "foundation/text/text_compare.h"
-#include "language/interpreter/executor.h"
-#include "language/interpreter/field_access.h"
-#include "language/interpreter/interpreter_globals.h"
-#include "language/interpreter/operators.h"
-#include "language/values/value_ops.h"
-#include "language/variables/language_state.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "commands/dispatch/network_services.h"
 #include "commands/dispatch/shell_services.h"
 #include "foundation/text/error_reporting.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/window_records.h"
 

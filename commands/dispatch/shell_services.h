@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "language/interpreter/command_process_block.h"
+#include "language/language.h"
 #include "platform/base/types.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"

@@ -28,7 +28,7 @@
 #include "platform/base/types.h"
 #include "platform/fs/file_locations.h"
 
-constexpr int16_t kErrTypeMismatch = 54;
+// Type mismatch (54) is the language's kErrTypeMismatch (language.h).
 constexpr int16_t kErrFileTypeLength = 65;
 constexpr int16_t kErrExtension = 66;
 

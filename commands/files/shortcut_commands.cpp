@@ -9,7 +9,7 @@
 #include "commands/files/database_folder.h"
 #include "commands/files/folder_commands.h"
 #include "foundation/text/error_reporting.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 #include "platform/fs/shell_links.h"
 #include "platform/fs/volumes.h"
 #include "platform/fs/win_files.h"

@@ -3,11 +3,8 @@
 #include <cstring>
 
 #include "commands/dispatch/command_parameters.h"
-#include "forms/runtime/form_window.h"
-#include "language/interpreter/execution_context.h"
-#include "language/tokens/token.h"
-#include "language/variables/language_state.h"
-#include "language/variables/variable_table.h"
+#include "forms/forms.h"
+#include "language/language.h"
 
 bool ReadObjectSelection(CommandFrame* f, ObjectSelection* s) {
   *s = ObjectSelection{};

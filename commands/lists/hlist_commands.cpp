@@ -7,11 +7,9 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/lists/language_lists.h"
-#include "forms/lists/choice_list.h"
+#include "forms/forms.h"
 #include "foundation/text/error_reporting.h"
-#include "language/tokens/token.h"
-#include "language/variables/ok_variable.h"
-#include "language/variables/runtime_error.h"
+#include "language/language.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands/dispatch/command_parameters.h"
-#include "forms/lists/choice_list.h"
+#include "forms/forms.h"
 #include "foundation/memory/mem_stream.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"

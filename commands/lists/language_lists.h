@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "commands/dispatch/command_frame.h"
-#include "forms/lists/hlist.h"
+#include "forms/forms.h"
 #include "platform/base/types.h"
 
 constexpr int16_t kErrNoList = 68;

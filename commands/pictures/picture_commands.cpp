@@ -18,7 +18,7 @@
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/text/error_reporting.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"

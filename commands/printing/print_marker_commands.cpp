@@ -7,10 +7,8 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "engine/engine.h"
-#include "forms/model/form_object.h"
-#include "forms/model/form_walk.h"
-#include "language/variables/language_state.h"
-#include "language/variables/ok_variable.h"
+#include "forms/forms.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

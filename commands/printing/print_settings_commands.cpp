@@ -9,9 +9,7 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/printing/print_marker_commands.h"
 #include "foundation/text/error_reporting.h"
-#include "language/variables/language_state.h"
-#include "language/variables/ok_variable.h"
-#include "language/variables/runtime_error.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
 

@@ -3,8 +3,7 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "foundation/text/error_reporting.h"
-#include "language/tokens/symbols.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 
 namespace {
 

@@ -8,8 +8,7 @@
 #include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/text/error_reporting.h"
-#include "language/tokens/token.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 
 int32_t QuitWaitTime = -1;
 int16_t FlushRequestCount = 0;

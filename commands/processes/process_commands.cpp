@@ -12,11 +12,7 @@
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/semaphores.h"
-#include "language/interpreter/interpreter_globals.h"
-#include "language/interpreter/method_calls.h"
-#include "language/tokens/method_store.h"
-#include "language/tokens/token.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

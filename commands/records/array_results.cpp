@@ -2,9 +2,7 @@
 
 #include "commands/dispatch/command_parameters.h"
 #include "foundation/memory/tagged_value.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/variable_refs.h"
+#include "language/language.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/mem_stream.h"
 #include "foundation/memory/value_stream.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 
 namespace {
 

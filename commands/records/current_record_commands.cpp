@@ -22,11 +22,7 @@
 #include "foundation/memory/variable_ref.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/error_reporting.h"
-#include "language/interpreter/execution_context.h"
-#include "language/interpreter/field_access.h"
-#include "language/tokens/token.h"
-#include "language/values/value_ops.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 
 namespace {
 

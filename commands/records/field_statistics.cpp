@@ -4,10 +4,7 @@
 
 #include "commands/dispatch/command_parameters.h"
 #include "engine/engine.h"
-#include "language/interpreter/execution_context.h"
-#include "language/interpreter/field_access.h"
-#include "language/tokens/token.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 
 namespace {
 

@@ -10,11 +10,7 @@
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/dispatch/import_export_service.h"
 #include "engine/engine.h"
-#include "language/interpreter/command_process_block.h"
-#include "language/tokens/token.h"
-#include "language/variables/language_state.h"
-#include "language/variables/ok_variable.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "foundation/text/error_reporting.h"
 

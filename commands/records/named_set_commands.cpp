@@ -11,9 +11,7 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/records/table_parameters.h"
 #include "engine/engine.h"
-#include "language/interpreter/execution_context.h"
-#include "language/interpreter/field_access.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 
 namespace {
 

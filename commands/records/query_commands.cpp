@@ -29,13 +29,7 @@
 #include "foundation/text/real_math.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/time_text.h"
-#include "language/interpreter/execution_context.h"
-#include "language/interpreter/field_access.h"
-#include "language/tokens/token.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/ok_variable.h"
-#include "language/variables/variable_refs.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/memory/variable_ref.h"
-#include "language/interpreter/command_process_block.h"
+#include "language/language.h"
 
 // One table's query lines: 96-byte lines and 12-byte path entries in step.
 // kept: the lines belong to a query that already ran; the next line added

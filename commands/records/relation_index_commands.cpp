@@ -9,13 +9,7 @@
 #include "commands/records/table_parameters.h"
 #include "engine/engine.h"
 #include "foundation/text/error_reporting.h"
-#include "language/interpreter/execution_context.h"
-#include "language/interpreter/field_access.h"
-#include "language/tokens/token.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/ok_variable.h"
-#include "language/variables/variable_refs.h"
+#include "language/language.h"
 
 namespace {
 

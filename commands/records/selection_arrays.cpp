@@ -6,10 +6,7 @@
 #include "commands/dispatch/command_parameters.h"
 #include "engine/engine.h"
 #include "foundation/text/error_reporting.h"
-#include "language/interpreter/execution_context.h"
-#include "language/interpreter/field_access.h"
-#include "language/tokens/token.h"
-#include "language/variables/variable_refs.h"
+#include "language/language.h"
 
 namespace {
 

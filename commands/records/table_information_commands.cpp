@@ -15,10 +15,7 @@
 #include "engine/engine.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/real_math.h"
-#include "language/interpreter/field_access.h"
-#include "language/values/value_ops.h"
-#include "language/variables/pointer_value.h"
-#include "language/variables/runtime_error.h"
+#include "language/language.h"
 
 namespace {
 

@@ -4,9 +4,7 @@
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/dispatch/shell_services.h"
 #include "engine/engine.h"
-#include "language/interpreter/execution_context.h"
-#include "language/interpreter/field_access.h"
-#include "language/tokens/token.h"
+#include "language/language.h"
 
 int16_t CommandParamKeyword(CommandFrame* frame, int16_t n) {
   Token* t = CommandParamToken(frame, n);

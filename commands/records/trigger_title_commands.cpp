@@ -19,13 +19,7 @@
 #include "engine/engine.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/real_math.h"
-#include "language/interpreter/execution_context.h"
-#include "language/tokens/token.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/ok_variable.h"
-#include "language/variables/pointer_value.h"
-#include "language/variables/variable_refs.h"
+#include "language/language.h"
 
 namespace {
 

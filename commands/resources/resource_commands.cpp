@@ -13,7 +13,7 @@
 #include "foundation/memory/engine_error.h"
 #include "foundation/resources/data_file.h"
 #include "foundation/text/error_reporting.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/file_locations.h"

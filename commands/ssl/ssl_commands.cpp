@@ -13,8 +13,7 @@
 #include "commands/dispatch/shell_services.h"
 #include "commands/ssl/ssl_port.h"
 #include "foundation/text/error_reporting.h"
-#include "language/values/array_value.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 // A namespace of its own: the folder is built in batches.

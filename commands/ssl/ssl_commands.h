@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "commands/dispatch/command_frame.h"
-#include "language/interpreter/command_parameter_block.h"
+#include "language/language.h"
 
 constexpr int16_t kSslCommandErrorMessage = 113;
 constexpr int16_t kSslCommandErrorCode = 1;

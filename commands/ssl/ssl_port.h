@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "language/interpreter/command_parameter_block.h"
+#include "language/language.h"
 
 struct CommandSslKey;
 struct CommandSslRequest;

@@ -15,7 +15,7 @@
 #include "foundation/resources/data_segments.h"
 #include "foundation/strings/char_forms.h"
 #include "foundation/text/real_math.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/config/shell_folders.h"
 #include "platform/config/windows_folder.h"

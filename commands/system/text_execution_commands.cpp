@@ -4,14 +4,7 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/higher_services.h"
 #include "foundation/text/error_reporting.h"
-#include "language/interpreter/eval.h"
-#include "language/interpreter/execution_context.h"
-#include "language/interpreter/executor.h"
-#include "language/interpreter/field_access.h"
-#include "language/interpreter/interpreter_globals.h"
-#include "language/parser/formula_parse.h"
-#include "language/values/value_ops.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

@@ -26,10 +26,7 @@
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/process_queries.h"
 #include "foundation/text/process_service_table.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/ok_variable.h"
-#include "language/variables/variable_refs.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

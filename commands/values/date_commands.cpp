@@ -11,7 +11,7 @@
 #include "foundation/text/date_text.h"
 #include "foundation/text/text_settings.h"
 #include "foundation/text/time_text.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "platform/time/clock.h"
 #include "platform/time/date_records.h"
 

@@ -13,7 +13,7 @@
 #include "foundation/text/real_math.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/text_settings.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"

@@ -14,7 +14,7 @@
 #include "foundation/text/display_formats.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/time_text.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
 #include "platform/text/text_order.h"

@@ -10,11 +10,8 @@
 #include "commands/variables/truncated_param.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/real_math.h"
-#include "language/tokens/token.h"
+#include "language/language.h"
 #include "foundation/memory/array_elements.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/pointer_value.h"
 #include "platform/base/errors.h"
 
 namespace {

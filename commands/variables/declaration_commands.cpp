@@ -5,12 +5,7 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/variables/held_variable.h"
-#include "language/interpreter/execution_context.h"
-#include "language/tokens/token.h"
-#include "language/values/value_ops.h"
-#include "language/variables/language_state.h"
-#include "language/variables/variable_refs.h"
-#include "language/variables/variable_table.h"
+#include "language/language.h"
 
 namespace {
 

@@ -9,12 +9,7 @@
 #include "commands/dispatch/higher_services.h"
 #include "engine/engine.h"
 #include "foundation/memory/variable_ref.h"
-#include "language/interpreter/command_process_block.h"
-#include "language/interpreter/execution_context.h"
-#include "language/interpreter/field_access.h"
-#include "language/tokens/method_store.h"
-#include "language/values/value_ops.h"
-#include "language/variables/language_state.h"
+#include "language/language.h"
 
 namespace {
 

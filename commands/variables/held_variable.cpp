@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "language/tokens/token.h"
-#include "language/values/value_ops.h"
-#include "language/variables/variable_refs.h"
+#include "language/language.h"
 
 bool IsVariableToken(const Token* token) {
   return token != nullptr &&

@@ -6,10 +6,7 @@
 #include "commands/variables/held_variable.h"
 #include "commands/variables/truncated_param.h"
 #include "foundation/text/error_reporting.h"
-#include "language/values/value_ops.h"
-#include "language/variables/language_state.h"
-#include "language/variables/variable_refs.h"
-#include "language/variables/variable_table.h"
+#include "language/language.h"
 
 namespace {
 

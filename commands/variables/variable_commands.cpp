@@ -9,15 +9,7 @@
 #include "foundation/memory/variable_ref.h"
 #include "foundation/strings/pstring_names.h"
 #include "foundation/text/text_compare.h"
-#include "language/interpreter/command_process_block.h"
-#include "language/interpreter/execution_context.h"
-#include "language/interpreter/field_access.h"
-#include "language/tokens/token.h"
-#include "language/values/value_ops.h"
-#include "language/variables/language_state.h"
-#include "language/variables/pointer_value.h"
-#include "language/variables/variable_refs.h"
-#include "language/variables/variable_table.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

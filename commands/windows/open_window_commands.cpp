@@ -14,9 +14,7 @@
 #include "commands/windows/window_geometry.h"
 #include "commands/windows/window_references.h"
 #include "engine/engine.h"
-#include "forms/loading/form_loading.h"
-#include "forms/model/form_object.h"
-#include "forms/runtime/runtime_tables.h"
+#include "forms/forms.h"
 #include "foundation/resources/font_prefs.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
@@ -26,7 +24,7 @@
 #include "platform/qd/port.h"
 #include "platform/ui/native_windows.h"
 #include "platform/ui/system_settings.h"
-#include "toolkit/looks/look_parts.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

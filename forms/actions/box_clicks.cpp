@@ -22,10 +22,10 @@
 #include "foundation/memory/variable_ref.h"
 #include "foundation/strings/char_forms.h"
 #include "foundation/text/port_saver.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
-#include "toolkit/looks/look_parts.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -12,9 +12,7 @@
 #include "forms/runtime/form_window.h"
 #include "foundation/memory/variable_ref.h"
 #include "foundation/resources/resource_values.h"
-#include "language/variables/language_state.h"
-#include "language/variables/variable_table.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/window_records.h"
 

@@ -32,7 +32,7 @@
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/text_edit.h"
 #include "platform/time/clock.h"
-#include "toolkit/toolbar/tool_bar.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

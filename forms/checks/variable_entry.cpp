@@ -13,9 +13,7 @@
 #include "foundation/text/eight_byte_number.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/time_text.h"
-#include "language/values/value_ops.h"
-#include "language/variables/language_state.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

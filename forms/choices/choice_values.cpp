@@ -17,9 +17,7 @@
 #include "foundation/text/name_compare.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/time_text.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 Str255 ChoiceTextBuffer = {0};

@@ -10,6 +10,10 @@
 
 struct FormEventContext;
 
+// Drag flags of an object dragged from a click (in the content or on the
+// object itself).
+constexpr uint16_t kClickDragFlags = 0x400;
+
 // Display types named here only (the others are in active_object_fields.h
 // and box_clicks.h).
 constexpr int16_t kClickPopUpMenu = 5;

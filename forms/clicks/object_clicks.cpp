@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "forms/activation/form_activation.h"
 #include "forms/actions/box_clicks.h"
 #include "forms/actions/button_actions.h"
+#include "forms/activation/form_activation.h"
 #include "forms/clicks/click_parts.h"
 #include "forms/dragdrop/object_drag.h"
 #include "forms/drawing/active_object_drawing.h"
@@ -37,17 +37,15 @@
 #include "forms/subrows/subform_rows.h"
 #include "foundation/memory/handle_lock.h"
 #include "foundation/text/port_saver.h"
-#include "platform/time/clock.h"
 #include "platform/base/endian.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/text_edit.h"
+#include "platform/time/clock.h"
 
 namespace {
 
 // The page a row opened in full page shows first.
 constexpr int16_t kDetailFirstPage = 1;
-// Drag flags of a drag started by a click.
-constexpr uint16_t kClickDragFlags = 0x400;
 
 bool WithinDoubleClick(uint32_t when, int32_t tick) {
   // Tick 0 is no click at all: a key clears it between two clicks.

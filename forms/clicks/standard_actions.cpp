@@ -24,7 +24,7 @@
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/events.h"
 #include "platform/time/clock.h"
-#include "toolkit/looks/look_parts.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "forms/dialogs/dialog_internal.h"
 #include "forms/dialogs/dialog_shell.h"
 #include "forms/runtime/form_host.h"
-#include "language/variables/language_state.h"
+#include "language/language.h"
 #include "platform/rsrc/resource_files.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "forms/runtime/form_host.h"
 #include "foundation/memory/handle_list_disposal.h"
 #include "foundation/text/window_input.h"
-#include "language/variables/variable_table.h"
+#include "language/language.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/window_records.h"
 

@@ -19,7 +19,7 @@
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/name_compare.h"
 #include "foundation/text/window_placement.h"
-#include "language/variables/language_state.h"
+#include "language/language.h"
 #include "platform/gfx/region.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
@@ -27,9 +27,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/window_records.h"
-#include "toolkit/looks/look_parts.h"
-#include "toolkit/ports/port_geometry.h"
-#include "toolkit/sheets/style_sheets.h"
+#include "toolkit/toolkit.h"
 
 using namespace dialog_detail;
 

@@ -12,7 +12,7 @@
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_host.h"
 #include "foundation/text/name_compare.h"
-#include "language/variables/variable_table.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"

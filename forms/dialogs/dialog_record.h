@@ -26,7 +26,7 @@
 
 #include "forms/dragdrop/drag_info.h"
 #include "forms/runtime/form_window.h"
-#include "language/variables/language_state.h"
+#include "language/language.h"
 #include "platform/base/types.h"
 #include "platform/tbx/events.h"
 

@@ -14,7 +14,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/time/clock.h"
-#include "toolkit/ports/port_geometry.h"
+#include "toolkit/toolkit.h"
 
 namespace dialog_detail {
 

@@ -4,7 +4,7 @@
 #include "forms/loading/form_loading.h"
 #include "forms/model/form_object.h"
 #include "foundation/resources/res_access.h"
-#include "language/tokens/method_store.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

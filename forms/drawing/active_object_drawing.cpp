@@ -17,7 +17,7 @@
 #include "forms/runtime/form_geometry.h"
 #include "foundation/text/eight_byte_number.h"
 #include "foundation/text/message_texts.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/gfx/pattern.h"
 #include "platform/gfx/raster_ops.h"
 #include "platform/mem/handles.h"
@@ -25,10 +25,7 @@
 #include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
-#include "toolkit/looks/look_controls.h"
-#include "toolkit/looks/look_parts.h"
-#include "toolkit/ports/port_geometry.h"
-#include "toolkit/text/wrapped_text.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

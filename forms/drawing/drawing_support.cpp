@@ -12,8 +12,7 @@
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
 #include "foundation/text/drawing_wrappers.h"
-#include "language/tokens/symbols.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/native_contexts.h"
@@ -27,8 +26,7 @@
 #include "platform/qd/shapes.h"
 #include "platform/text/script_system.h"
 #include "platform/ui/system_settings.h"
-#include "toolkit/icons/icon_drawing.h"
-#include "toolkit/looks/look_controls.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

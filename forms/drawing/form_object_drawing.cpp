@@ -15,7 +15,7 @@
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_values.h"
 #include "forms/runtime/form_window.h"
-#include "language/tokens/symbols.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/picture_player.h"
@@ -25,11 +25,7 @@
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/text/script_system.h"
-#include "toolkit/icons/icon_drawing.h"
-#include "toolkit/looks/look_controls.h"
-#include "toolkit/looks/look_parts.h"
-#include "toolkit/ports/port_geometry.h"
-#include "toolkit/text/wrapped_text.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -15,8 +15,7 @@
 #include "foundation/memory/array_elements.h"
 #include "foundation/text/date_text.h"
 #include "foundation/text/real_text.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/text_edit.h"
 

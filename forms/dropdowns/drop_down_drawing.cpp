@@ -19,9 +19,7 @@
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/ui/system_settings.h"
-#include "toolkit/icons/resource_cache.h"
-#include "toolkit/looks/look_parts.h"
-#include "toolkit/text/wrapped_text.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

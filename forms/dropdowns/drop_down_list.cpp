@@ -21,7 +21,7 @@
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
 #include "platform/time/clock.h"
-#include "toolkit/ports/menu_shortcuts.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "platform/qd/port.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/layer_start.h"
-#include "toolkit/looks/look_parts.h"
+#include "toolkit/toolkit.h"
 
 Handle DropObject = nullptr;
 TaggedValue DropValue = {kTagUndefined, 0, {}};

@@ -13,7 +13,7 @@
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/resource_byte_order.h"
-#include "language/tokens/method_store.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

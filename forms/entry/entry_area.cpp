@@ -17,7 +17,7 @@
 #include "foundation/text/message_texts.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/time_text.h"
-#include "language/values/array_value.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"

@@ -18,10 +18,9 @@
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/runtime_tables.h"
 #include "foundation/text/name_compare.h"
-#include "language/variables/language_state.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
-#include "toolkit/looks/look_parts.h"
+#include "toolkit/toolkit.h"
 
 // Field definition flags the focus reads.
 constexpr uint16_t kFieldEnterableFlag = 0x0400;   // bit 10

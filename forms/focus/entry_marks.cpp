@@ -9,8 +9,7 @@
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/run_time_services.h"
 #include "forms/runtime/runtime_tables.h"
-#include "language/interpreter/assignment_notes.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "forms/loading/form_loading.h"
 #include "forms/model/object_options.h"
 #include "foundation/resources/res_files.h"
-#include "language/tokens/method_store.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/text_drawing.h"
 

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "forms/actions/box_clicks.h"
 #include "forms/activation/form_activation.h"
+#include "forms/clicks/form_routing.h"
 #include "forms/clicks/object_clicks.h"
 #include "forms/drawing/active_object_drawing.h"
 #include "forms/drawing/active_object_fields.h"
@@ -19,7 +20,6 @@
 #include "forms/mandatory/mandatory_fields.h"
 #include "forms/model/form_object.h"
 #include "forms/opening/list_display.h"
-#include "forms/routing/form_routing.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_event_runner.h"
@@ -37,7 +37,7 @@
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/text_edit.h"
-#include "toolkit/ports/menu_shortcuts.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

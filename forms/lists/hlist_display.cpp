@@ -23,12 +23,7 @@
 #include "platform/rsrc/resources.h"
 #include "platform/rsrc/string_lists.h"
 #include "platform/text/script_system.h"
-#include "toolkit/colour/standard_colours.h"
-#include "toolkit/icons/icon_drawing.h"
-#include "toolkit/icons/resource_cache.h"
-#include "toolkit/looks/look_parts.h"
-#include "toolkit/ports/control_tracking.h"
-#include "toolkit/ports/port_geometry.h"
+#include "toolkit/toolkit.h"
 
 using namespace hlist_display;
 

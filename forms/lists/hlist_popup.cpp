@@ -14,8 +14,7 @@
 #include "platform/qd/text_drawing.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/menus.h"
-#include "toolkit/colour/standard_colours.h"
-#include "toolkit/ports/menu_shortcuts.h"
+#include "toolkit/toolkit.h"
 
 using namespace hlist_display;
 

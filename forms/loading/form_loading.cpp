@@ -18,7 +18,7 @@
 #include "foundation/resources/res_files.h"
 #include "foundation/text/colour_codes.h"
 #include "foundation/text/message_strings.h"
-#include "language/tokens/method_store.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
 

@@ -29,16 +29,12 @@
 #include "forms/runtime/form_values.h"
 #include "forms/runtime/form_window.h"
 #include "foundation/memory/variable_ref.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/variable_table.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/controls.h"
-#include "toolkit/looks/look_parts.h"
-#include "toolkit/ports/port_geometry.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

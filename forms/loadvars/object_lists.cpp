@@ -13,8 +13,7 @@
 #include "forms/model/form_object.h"
 #include "forms/model/object_options.h"
 #include "foundation/memory/variable_ref.h"
-#include "language/values/array_value.h"
-#include "language/variables/language_state.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

@@ -5,10 +5,7 @@
 #include "forms/drawing/active_object_fields.h"
 #include "forms/model/form_object.h"
 #include "foundation/memory/variable_ref.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/variable_refs.h"
-#include "language/variables/variable_scopes.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 bool ObjectVariableRef(Handle object, VariableRef* ref) {

@@ -16,7 +16,7 @@
 #include "foundation/strings/pstring_edit.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/message_strings.h"
-#include "language/variables/runtime_error.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

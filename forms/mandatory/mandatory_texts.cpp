@@ -7,7 +7,7 @@
 #include "forms/mandatory/mandatory_fields.h"
 #include "foundation/strings/pstring_edit.h"
 #include "foundation/text/message_strings.h"
-#include "language/tokens/symbols.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 void DefinitionFieldName(Handle table, int16_t field, Str255 name) {

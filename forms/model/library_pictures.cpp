@@ -2,7 +2,7 @@
 
 #include "forms/model/form_object.h"
 #include "foundation/memory/handle_lock.h"
-#include "toolkit/pictures/picture_library.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

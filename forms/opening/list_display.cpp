@@ -11,8 +11,7 @@
 #include "forms/runtime/form_methods.h"
 #include "forms/runtime/form_object_services.h"
 #include "forms/runtime/form_window.h"
-#include "language/interpreter/executor.h"
-#include "language/variables/runtime_error.h"
+#include "language/language.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 

@@ -18,7 +18,7 @@
 #include "forms/runtime/runtime_tables.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/text/window_input.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/window_records.h"
 

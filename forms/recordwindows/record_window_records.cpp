@@ -10,7 +10,7 @@
 #include "forms/runtime/form_methods.h"
 #include "forms/runtime/object_defaults.h"
 #include "forms/runtime/runtime_tables.h"
-#include "language/interpreter/executor.h"
+#include "language/language.h"
 #include "platform/qd/port.h"
 
 namespace {

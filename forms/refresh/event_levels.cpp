@@ -8,7 +8,7 @@
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_object_services.h"
 #include "foundation/text/dialog_services.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

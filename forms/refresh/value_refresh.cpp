@@ -22,7 +22,7 @@
 #include "forms/runtime/form_values.h"
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/runtime_tables.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
@@ -30,7 +30,7 @@
 #include "platform/tbx/controls.h"
 #include "platform/tbx/text_edit.h"
 #include "platform/tbx/window_records.h"
-#include "toolkit/looks/look_controls.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

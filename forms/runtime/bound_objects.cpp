@@ -12,9 +12,7 @@
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/run_time_services.h"
 #include "foundation/text/name_compare.h"
-#include "language/tokens/token.h"
-#include "language/variables/language_state.h"
-#include "language/variables/variable_table.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 

@@ -16,7 +16,7 @@
 #include "foundation/memory/handle_list_disposal.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
-#include "language/variables/language_state.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/controls.h"

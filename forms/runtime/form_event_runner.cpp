@@ -19,11 +19,7 @@
 #include "forms/runtime/runtime_tables.h"
 #include "foundation/memory/handle_list_disposal.h"
 #include "foundation/text/error_reporting.h"
-#include "language/interpreter/executor.h"
-#include "language/interpreter/field_access.h"
-#include "language/tokens/method_store.h"
-#include "language/variables/language_state.h"
-#include "language/variables/runtime_error.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 

@@ -18,7 +18,7 @@
 #include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 #include "platform/tbx/window_records.h"
-#include "toolkit/looks/look_parts.h"
+#include "toolkit/toolkit.h"
 
 Rect RowClipRect = {0, 0, 0, 0};
 const Rect WideOpenRect = {-32767, -32767, 32767, 32767};

@@ -16,7 +16,7 @@
 #include "forms/tabs/tab_controls.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/text/message_strings.h"
-#include "language/variables/language_state.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/picture_player.h"
 #include "platform/qd/port.h"

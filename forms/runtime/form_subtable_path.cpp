@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "forms/runtime/form_window.h"
-#include "language/variables/language_state.h"
+#include "language/language.h"
 
 ProcessSubtablePath::ProcessSubtablePath() {
   const LanguageState* language = CurrentLanguageState();

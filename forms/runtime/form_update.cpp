@@ -19,7 +19,7 @@
 #include "forms/runtime/run_time_services.h"
 #include "forms/runtime/runtime_tables.h"
 #include "foundation/text/message_strings.h"
-#include "language/variables/language_state.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"

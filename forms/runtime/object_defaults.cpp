@@ -17,9 +17,7 @@
 #include "foundation/text/real_text.h"
 #include "foundation/text/text_settings.h"
 #include "foundation/text/time_text.h"
-#include "language/interpreter/text_references.h"
-#include "language/variables/data_link_list.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 int16_t FormReloading = 0;

@@ -18,16 +18,12 @@
 #include "forms/scrolling/text_scroll.h"
 #include "forms/subrows/subform_rows.h"
 #include "foundation/memory/handle_list_disposal.h"
-#include "language/interpreter/executor.h"
-#include "language/interpreter/field_access.h"
-#include "language/tokens/method_store.h"
-#include "language/variables/language_state.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/controls.h"
 #include "platform/qd/port.h"
-#include "toolkit/ports/port_geometry.h"
+#include "toolkit/toolkit.h"
 
 FormChangeTrackers FormChanges = {};
 

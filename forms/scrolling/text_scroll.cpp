@@ -21,7 +21,7 @@
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_object_services.h"
 #include "forms/runtime/form_window.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"

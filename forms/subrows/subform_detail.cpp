@@ -23,7 +23,7 @@
 #include "foundation/memory/engine_error.h"
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/error_reporting.h"
-#include "language/interpreter/executor.h"
+#include "language/language.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/window_records.h"
 

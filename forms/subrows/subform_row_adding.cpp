@@ -17,7 +17,7 @@
 #include "forms/subrows/subform_row_steps.h"
 #include "forms/subrows/subform_row_support.h"
 #include "forms/subrows/subform_rows.h"
-#include "language/interpreter/executor.h"
+#include "language/language.h"
 #include "platform/qd/shapes.h"
 #include "platform/tbx/controls.h"
 #include "platform/tbx/window_records.h"

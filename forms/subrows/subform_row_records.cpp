@@ -16,8 +16,7 @@
 #include "forms/subrows/subform_row_support.h"
 #include "forms/subrows/subform_rows.h"
 #include "foundation/memory/engine_error.h"
-#include "language/interpreter/executor.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/controls.h"
 

@@ -15,14 +15,14 @@
 #include "forms/runtime/form_geometry.h"
 #include "forms/runtime/form_values.h"
 #include "forms/tabs/tab_source.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "foundation/memory/handle_lock.h"
 #include "foundation/text/window_input.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
-#include "toolkit/toolbar/tool_bar.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

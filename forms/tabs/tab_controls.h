@@ -30,7 +30,7 @@
 #include "platform/base/types.h"
 #include "platform/qd/qd_types.h"
 #include "platform/tbx/events.h"
-#include "toolkit/looks/look_parts.h"
+#include "toolkit/toolkit.h"
 
 constexpr uint16_t kTabsOverflow = 1;
 constexpr uint16_t kTabsIconsOnly = 2;

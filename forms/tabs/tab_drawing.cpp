@@ -13,18 +13,14 @@
 #include "forms/runtime/form_geometry.h"
 #include "forms/tabs/tab_controls.h"
 #include "forms/tabs/tab_source.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "foundation/memory/handle_lock.h"
 #include "platform/gfx/raster_ops.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
-#include "toolkit/colour/colour_model.h"
-#include "toolkit/colour/standard_colours.h"
-#include "toolkit/icons/resource_cache.h"
-#include "toolkit/looks/look_controls.h"
-#include "toolkit/text/wrapped_text.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -3,8 +3,7 @@
 #include <cstdint>
 
 #include "forms/elements/form_element.h"
-#include "toolkit/icons/resource_cache.h"
-#include "toolkit/looks/look_parts.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -298,8 +298,8 @@ int16_t MethodLinesView::LineAt(Point point) const {
 void MethodLinesView::ToggleBreakpoint(Point point, int16_t modifiers) {
   const int16_t line = LineAt(point);
   if (line == 0) return;
-  const bool option = (modifiers & kModifierOption) != 0;
-  const bool control = (modifiers & kModifierControl) != 0;
+  const bool option = (modifiers & kLinesModifierOption) != 0;
+  const bool control = (modifiers & kLinesModifierControl) != 0;
   const bool optionAlone = option && !control;
   int16_t number = BreakpointOf(line);
   if (gLinesServices.inCurrentContext && gLinesServices.inCurrentContext(method)) {
@@ -512,7 +512,7 @@ bool MethodLinesView::MouseDown(Point point, int16_t modifiers) {
     const int16_t offset = TextEditOffsetAt(point, editRecord);
     const bool inSelection = editRecord->selStart < editRecord->selEnd && offset >= editRecord->selStart &&
                              offset <= editRecord->selEnd;
-    if (inSelection && (modifiers & kModifierCommand)) {
+    if (inSelection && (modifiers & kLinesModifierCommand)) {
       if (gLinesServices.ownerCommand) gLinesServices.ownerCommand(kOwnerCommandSelection);
       return true;
     }

@@ -86,9 +86,9 @@ struct ScrollBarState {
 
 constexpr ResType kMethodLinesKind = FourCC("code");
 constexpr int16_t kMaxHorizontalOffset = 15000;
-constexpr int16_t kModifierCommand = 0x100;
-constexpr int16_t kModifierControl = 0x200;
-constexpr int16_t kModifierOption = 0x800;
+constexpr int16_t kLinesModifierCommand = 0x100;
+constexpr int16_t kLinesModifierControl = 0x200;
+constexpr int16_t kLinesModifierOption = 0x800;
 
 // Scroll-bar parts.
 constexpr int16_t kPartLineUp = 20;

@@ -10,10 +10,10 @@
 #include "foundation/text/text_compare.h"
 #include "foundation/text/time_text.h"
 #include "framework/core/object/vstream.h"
-#include "impexp/columns/import_export_column.h"
-#include "impexp/maps/character_maps.h"
 #include "impexp/runs/form_columns.h"
+#include "impexp/runs/import_export_column.h"
 #include "impexp/runs/import_export_settings.h"
+#include "impexp/support/character_maps.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
 

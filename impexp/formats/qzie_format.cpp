@@ -5,9 +5,9 @@
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/value_stream.h"
 #include "framework/core/object/vstream.h"
-#include "impexp/columns/import_export_column.h"
+#include "impexp/runs/import_export_column.h"
 #include "impexp/runs/import_export_settings.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 

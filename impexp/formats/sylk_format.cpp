@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "impexp/columns/import_export_column.h"
 #include "impexp/formats/dif_format.h"
+#include "impexp/runs/import_export_column.h"
 #include "impexp/runs/import_export_settings.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/engine.h"
 #include "foundation/text/message_strings.h"
-#include "impexp/columns/import_export_column.h"
+#include "impexp/runs/import_export_column.h"
 #include "impexp/runs/import_export_settings.h"
 
 namespace {

@@ -6,12 +6,11 @@
 #include "engine/engine.h"
 #include "framework/core/files/vfile.h"
 #include "framework/core/io/vhandle_stream.h"
-#include "impexp/columns/import_export_column.h"
 #include "impexp/formats/import_export_format.h"
+#include "impexp/runs/import_export_column.h"
 #include "impexp/runs/import_export_runs.h"
 #include "impexp/runs/import_export_settings.h"
-#include "language/interpreter/command_process_block.h"
-#include "language/variables/language_state.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

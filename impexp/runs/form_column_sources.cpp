@@ -4,12 +4,9 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "forms/drawing/form_object_lookup.h"
-#include "forms/loading/form_loading.h"
-#include "forms/model/form_object.h"
-#include "forms/runtime/form_methods.h"
+#include "forms/forms.h"
 #include "impexp/runs/form_columns.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <new>
 
+#include "commands/commands.h"
 #include "engine/engine.h"
 #include "foundation/text/message_strings.h"
 #include "framework/core/files/vfile.h"
 #include "framework/core/files/vfile_stream.h"
 #include "framework/core/object/vstream.h"
 #include "framework/core/strings/vmac_string.h"
-#include "impexp/columns/import_export_column.h"
 #include "impexp/formats/dbf_format.h"
 #include "impexp/formats/dif_format.h"
 #include "impexp/formats/import_export_format.h"
@@ -20,10 +20,8 @@
 #include "impexp/formats/text_formats.h"
 #include "impexp/formats/xml_format.h"
 #include "impexp/runs/form_columns.h"
-#include "language/variables/delimiter_variables.h"
-#include "language/variables/language_state.h"
-#include "language/variables/ok_variable.h"
-#include "commands/commands.h"
+#include "impexp/runs/import_export_column.h"
+#include "language/language.h"
 
 namespace {
 

@@ -10,17 +10,11 @@
 #include "foundation/memory/tagged_value.h"
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/error_reporting.h"
-#include "language/interpreter/debug_hooks.h"
-#include "language/interpreter/executor.h"
-#include "language/interpreter/interpreter_globals.h"
-#include "language/tokens/method_store.h"
-#include "language/variables/delimiter_variables.h"
+#include "language/language.h"
 #include "network/network.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/events.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/scheduler.h"
+#include "shell/shell.h"
 
 uint8_t StartAsWebSession = 0;
 uint8_t SessionSkipsCodeNotify = 0;

@@ -7,7 +7,7 @@
 #include "platform/fs/file_meta.h"
 #include "platform/fs/win_files.h"
 #include "platform/fs/win_folders.h"
-#include "shell/system/program_folders.h"
+#include "shell/shell.h"
 
 namespace {
 

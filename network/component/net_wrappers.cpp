@@ -4,11 +4,7 @@
 #include <cstring>
 
 #include "network/component/net_registry.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/scheduler_neighbours.h"
-#include "shell/processes/scheduler_sleep.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -20,10 +20,7 @@
 #include "network/requests/request_log.h"
 #include "platform/net/local_channel.h"
 #include "platform/time/clock.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/scheduler_sleep.h"
-#include "shell/ui/window_helpers.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -5,8 +5,7 @@
 
 #include "network/requests/request_headers.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
+#include "shell/shell.h"
 
 Handle connectionGroups = nullptr;
 int16_t connectionGroupCount = 0;

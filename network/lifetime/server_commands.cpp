@@ -9,7 +9,7 @@
 #include "network/lifetime/connection_groups.h"
 #include "network/lifetime/server_run.h"
 #include "network/lifetime/server_screen.h"
-#include "shell/properties/database_properties_dialog.h"
+#include "shell/shell.h"
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/server_window_model.h"
 #include "network/lifetime/system_processes.h"
@@ -17,10 +17,6 @@
 #include "network/requests/request_log.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/scheduler.h"
-#include "shell/system/database_cache.h"
 
 uint8_t serverWindowShown = 0;
 int32_t serverCommandError = 0;

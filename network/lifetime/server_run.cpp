@@ -22,12 +22,7 @@
 #include "network/requests/request_loop.h"
 #include "network/lifetime/system_processes.h"
 #include "platform/time/clock.h"
-#include "shell/processes/process_record.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/scheduler_settings.h"
-#include "shell/start/program_start.h"
+#include "shell/shell.h"
 
 uint8_t serverStarted[2] = {0, 0};
 int16_t serverWindowProcess = 0;

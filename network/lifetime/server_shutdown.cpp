@@ -9,10 +9,7 @@
 #include "network/lifetime/server_screen.h"
 #include "network/lifetime/system_processes.h"
 #include "network/requests/client_messages.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/scheduler.h"
+#include "shell/shell.h"
 #include "platform/time/clock.h"
 
 ShutdownState shutdownState = {};

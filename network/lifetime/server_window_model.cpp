@@ -7,9 +7,7 @@
 #include "engine/engine.h"
 #include "network/lifetime/connection_groups.h"
 #include "network/lifetime/server_run.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_waits.h"
+#include "shell/shell.h"
 #include "platform/time/clock.h"
 
 ServerWindowModel serverWindowModel;

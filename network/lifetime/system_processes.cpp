@@ -16,13 +16,9 @@
 #include "network/lifetime/server_screen.h"
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/server_window_model.h"
-#include "shell/users/user_accounts.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_waits.h"
+#include "shell/shell.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
-#include "shell/processes/scheduler.h"
 
 ServerDatabase serverDatabase = {};
 OSErr (*openServerDatabase)() = OpenServerDatabase;

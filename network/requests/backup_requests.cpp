@@ -4,7 +4,7 @@
 #include "network/requests/request_loop.h"
 #include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 
 namespace {
 

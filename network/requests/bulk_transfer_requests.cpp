@@ -17,7 +17,7 @@
 #include "foundation/text/extended80.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/time_text.h"
-#include "language/values/array_value.h"
+#include "language/language.h"
 #include "network/requests/courtesy_pause.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/record_request_values.h"
@@ -31,10 +31,7 @@
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/table_state_array.h"
-#include "shell/progress/progress.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -3,9 +3,7 @@
 #include "network/component/net_wrappers.h"
 #include "network/requests/request_loop.h"
 #include "network/tcpip/tcp_component.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_waits.h"
-#include "shell/start/program_start.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -1,10 +1,7 @@
 #include "network/requests/courtesy_pause.h"
 
 #include "platform/time/clock.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/scheduler.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -20,10 +20,7 @@
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/table_state_array.h"
+#include "shell/shell.h"
 
 int32_t transactionGateTicks = kDefaultTransactionGateTicks;
 

@@ -17,9 +17,7 @@
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
-#include "shell/ui/file_helpers.h"
-#include "shell/users/user_accounts.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -3,10 +3,7 @@
 #include "engine/engine.h"
 #include "network/requests/request_codes.h"
 #include "platform/time/clock.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_waits.h"
-#include "shell/start/program_start.h"
+#include "shell/shell.h"
 
 int32_t gateIdleTicks = kDefaultGateIdleSeconds * 60;
 

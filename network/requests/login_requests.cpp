@@ -13,8 +13,7 @@
 #include "network/requests/session_tokens.h"
 #include "platform/base/endian.h"
 #include "platform/base/random_number.h"
-#include "shell/processes/process_context.h"
-#include "shell/users/user_accounts.h"
+#include "shell/shell.h"
 
 namespace {
 

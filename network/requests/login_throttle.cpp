@@ -4,10 +4,7 @@
 
 #include "network/component/net_wrappers.h"
 #include "platform/time/clock.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/scheduler.h"
-#include "shell/start/program_start.h"
+#include "shell/shell.h"
 
 namespace {
 

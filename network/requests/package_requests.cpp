@@ -5,7 +5,7 @@
 #include "network/requests/request_body.h"
 #include "network/requests/request_loop.h"
 #include "platform/base/endian.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -8,9 +8,7 @@
 #include "foundation/memory/value_stream.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/message_strings.h"
-#include "language/tokens/method_store.h"
-#include "language/variables/variable_refs.h"
-#include "language/variables/variable_table.h"
+#include "language/language.h"
 #include "network/lifetime/system_processes.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/login_services.h"
@@ -22,11 +20,7 @@
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_services.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_waits.h"
-#include "shell/users/user_accounts.h"
+#include "shell/shell.h"
 
 namespace {
 

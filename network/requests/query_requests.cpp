@@ -15,8 +15,7 @@
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
-#include "shell/progress/progress.h"
+#include "shell/shell.h"
 
 namespace {
 

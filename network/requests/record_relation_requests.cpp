@@ -16,9 +16,7 @@
 #include "network/requests/request_body.h"
 #include "network/requests/request_loop.h"
 #include "platform/base/endian.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/table_state_array.h"
-#include "shell/progress/progress.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -11,9 +11,7 @@
 #include "network/requests/structure_requests.h"
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/table_state_array.h"
+#include "shell/shell.h"
 
 namespace {
 

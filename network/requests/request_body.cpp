@@ -4,7 +4,7 @@
 
 #include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 
 const uint8_t* CurrentRequestBody(int32_t* length) {
   *length = 0;

@@ -28,9 +28,7 @@
 #include "network/requests/user_requests.h"
 #include "platform/base/endian.h"
 #include "platform/time/clock.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_neighbours.h"
-#include "shell/processes/scheduler.h"
+#include "shell/shell.h"
 
 uint8_t requestActivity = 0;
 int16_t requestSaveError = 0;

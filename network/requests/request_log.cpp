@@ -14,7 +14,7 @@
 #include "platform/fs/private_modes.h"
 #include "platform/fs/volumes.h"
 #include "platform/time/clock.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 
 RequestLog* requestLog = nullptr;
 

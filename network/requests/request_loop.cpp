@@ -17,10 +17,7 @@
 #include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
-#include "shell/processes/process_record.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/scheduler.h"
+#include "shell/shell.h"
 
 int16_t lastNetworkResult = 0;
 int16_t lastNetworkCloseError = 0;

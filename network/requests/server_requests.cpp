@@ -11,9 +11,7 @@
 #include "network/requests/request_loop.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/scheduler.h"
+#include "shell/shell.h"
 
 namespace {
 

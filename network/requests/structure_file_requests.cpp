@@ -23,9 +23,7 @@
 #include "platform/fs/file_locations.h"
 #include "platform/fs/win_folders.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
-#include "shell/users/password_hashes.h"
-#include "shell/users/user_accounts.h"
+#include "shell/shell.h"
 
 namespace {
 

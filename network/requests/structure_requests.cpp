@@ -7,7 +7,7 @@
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/res_names.h"
-#include "language/tokens/method_store.h"
+#include "language/language.h"
 #include "network/lifetime/connection_groups.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/request_body.h"
@@ -16,7 +16,7 @@
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 
 uint8_t serverStructureChanged = 0;
 uint8_t StructureChangeLock = 0;

@@ -15,9 +15,7 @@
 #include "network/requests/request_loop.h"
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/table_state_array.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -15,11 +15,7 @@
 #include "network/requests/structure_requests.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/users/password_hashes.h"
-#include "shell/users/password_module.h"
-#include "shell/users/user_accounts.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -7,13 +7,12 @@
 #include <string>
 
 #include "foundation/resources/resource_values.h"
-#include "language/interpreter/command_parameter_block.h"
 #include "network/component/net_wrappers.h"
 #include "network/ssl/ssl_library.h"
 #include "platform/fs/volumes.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/scheduler.h"
+#include "shell/shell.h"
+#include "language/language.h"
 
 const char* const kSslEntryNames[kSslEntryCount] = {
     "SLInitialize", "SLRelease", "SLCTRSAKey",    "SLDTRSAKey",    "SLCTx509CSR", "SLDTx509CSR",

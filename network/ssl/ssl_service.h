@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "language/language.h"
 #include "network/ssl/ssl_objects.h"
 #include "platform/base/types.h"
 

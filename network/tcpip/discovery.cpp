@@ -14,7 +14,7 @@
 #include "platform/config/profiles.h"
 #include "platform/config/shell_folders.h"
 #include "platform/time/clock.h"
-#include "shell/processes/scheduler.h"
+#include "shell/shell.h"
 
 const char kDiscoveryRefusal[] = "!!! ACCES DENIED BY :";
 

@@ -14,8 +14,7 @@
 #include "platform/tbx/window_records.h"
 #include "platform/time/clock.h"
 #include "platform/ui/message_box.h"
-#include "toolkit/ports/shell_globals.h"
-#include "toolkit/widgets/widget.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

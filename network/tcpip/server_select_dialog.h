@@ -27,7 +27,7 @@
 
 #include "network/tcpip/discovery.h"
 #include "network/tcpip/select_favourites_file.h"
-#include "toolkit/windows/toolkit_window.h"
+#include "toolkit/toolkit.h"
 
 struct TcpComponentContext;
 struct NetComponentBlock;

@@ -12,7 +12,7 @@
 #include "network/tcpip/raw_connections.h"
 #include "network/tcpip/server_select_dialog.h"
 #include "platform/base/endian.h"
-#include "shell/processes/scheduler_sleep.h"
+#include "shell/shell.h"
 
 namespace {
 

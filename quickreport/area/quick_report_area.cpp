@@ -11,7 +11,7 @@
 #include "framework/views/docks/vdock_view.h"
 #include "framework/views/docks/vtoolbar.h"
 #include "framework/views/frames/vscroller.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 #include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
 #include "quickreport/editor/qr_cell_editor.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/resources/iff_chunk_stream.h"
 #include "foundation/text/message_strings.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 #include "platform/fs/file_meta.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"

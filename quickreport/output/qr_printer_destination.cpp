@@ -6,7 +6,7 @@
 #include "framework/core/strings/vmac_string.h"
 #include "framework/core/values/vvalue.h"
 #include "framework/views/port/vport.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 #include "platform/gdi/gdi.h"
 #include "quickreport/editor/qr_painters.h"
 #include "quickreport/model/qr_document.h"

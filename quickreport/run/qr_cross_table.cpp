@@ -11,8 +11,7 @@
 #include "framework/core/strings/vmac_string.h"
 #include "framework/core/values/vvalue.h"
 #include "quickreport/run/qr_run_state.h"
-#include "shell/processes/scheduler.h"
-#include "shell/progress/progress.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -9,11 +9,10 @@
 #include "framework/core/strings/vmac_string.h"
 #include "framework/core/values/vhour.h"
 #include "framework/core/values/vreal.h"
-#include "language/variables/ok_variable.h"
+#include "language/language.h"
 #include "quickreport/model/qr_owner_area.h"
 #include "quickreport/run/qr_run_state.h"
-#include "shell/processes/scheduler.h"
-#include "shell/progress/progress.h"
+#include "shell/shell.h"
 
 const unsigned char kRunSelectionName[] = "\x0E_%__QR_SEL__%_";
 

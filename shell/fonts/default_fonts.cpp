@@ -13,7 +13,7 @@
 #include "foundation/resources/resource_values.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/name_compare.h"
-#include "language/values/array_value.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/text_drawing.h"

@@ -9,7 +9,7 @@
 #include "foundation/resources/res_neighbours.h"
 #include "foundation/resources/resource_values.h"
 #include "foundation/text/process_service_table.h"
-#include "language/interpreter/executor.h"
+#include "language/language.h"
 #include "platform/tbx/trap_table.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"

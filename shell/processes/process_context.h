@@ -18,8 +18,7 @@
 
 #include "platform/base/types.h"
 #include "engine/engine.h"
-#include "language/interpreter/command_process_block.h"
-#include "language/variables/language_state.h"
+#include "language/language.h"
 #include "shell/processes/table_state_array.h"
 
 constexpr int32_t kSavedClientKeyAtStart = -4445;

@@ -4,7 +4,7 @@
 #include "foundation/memory/engine_error.h"
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/window_input.h"
-#include "language/interpreter/interpreter_globals.h"
+#include "language/language.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_record.h"
 #include "shell/processes/process_table.h"

@@ -26,7 +26,7 @@
 
 #include "foundation/memory/engine_error.h"
 #include "foundation/resources/res_files.h"
-#include "language/interpreter/interpreter_globals.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/regions.h"
 #include "platform/rsrc/resource_files.h"

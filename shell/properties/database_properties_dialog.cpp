@@ -434,7 +434,7 @@ void PropertiesDialog::LoadHeaderValues() {
   SetObjectLong("blogobli", h[kPropsHeaderLogRequired] ? 1 : 0);
   SetObjectLong("blistuser", h[kPropsHeaderLoginAsksName] ? 0 : 1);
   SetObjectLong("pasdetrig", h[kPropsHeaderTriggerSwitch]);
-  SetObjectLong("autosave", int32_t(LoadLE32(h + kHeaderAutosave)) / kTicksPerMinute);
+  SetObjectLong("autosave", int32_t(LoadLE32(h + kHeaderAutosave)) / kPropertyTicksPerMinute);
   FillGroupPopup("xstructpriv", int32_t(LoadLE32(h + kPropsHeaderDesignGroup)));
   SetObjectLong("i_number", h[kPropsHeaderProgressDisplay] == 0 ? 1 : 0);
   SetObjectLong("i_kelvo", h[kPropsHeaderProgressDisplay] == 1 ? 1 : 0);
@@ -860,7 +860,7 @@ void PropertiesDialog::SaveHeaderValues() {
     h[kPropsHeaderLogRequired] = GetObjectLong("blogobli") ? 1 : 0;
     bit(kPropsIntegrity, GetObjectLong("bintegre") != 0);
     bit(kPropsAutoTransactions, GetObjectLong("bautotrans") != 0);
-    StoreLE32(h + kHeaderAutosave, uint32_t(PropsScaled(GetObjectLong("autosave"), kTicksPerMinute)));
+    StoreLE32(h + kHeaderAutosave, uint32_t(PropsScaled(GetObjectLong("autosave"), kPropertyTicksPerMinute)));
     bit(kPropsRefuseClientApi, GetObjectLong("bQZOPEN") == 0);
     h[kPropsHeaderLoginAsksName] = GetObjectLong("blistuser") ? 0 : 1;
     h[kPropsHeaderSortedUsers] = GetObjectLong("sortedusers") ? 1 : 0;

@@ -79,13 +79,13 @@ int32_t TimeoutPosition(int32_t minutes, bool none) {
 
 int32_t WebTimeoutPosition(int32_t ticks) {
   if (ticks >= kWebNoTimeoutTicks || ticks <= 0) return kTimeoutNonePosition;
-  return TimeoutPosition(std::max(1, ticks / kTicksPerMinute), false);
+  return TimeoutPosition(std::max(1, ticks / kPropertyTicksPerMinute), false);
 }
 
 int32_t WebTimeoutTicks(int32_t position) {
   bool none = false;
   const int32_t minutes = TimeoutMinutes(position, &none);
-  return none ? kWebNoTimeoutTicks : minutes * kTicksPerMinute;
+  return none ? kWebNoTimeoutTicks : minutes * kPropertyTicksPerMinute;
 }
 
 // --- the page selector -----------------------------------------------------------

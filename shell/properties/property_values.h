@@ -22,7 +22,7 @@
 // Slider positions and the web time-out that stands for none.
 constexpr int32_t kTimeoutNonePosition = 50;
 constexpr int32_t kWebNoTimeoutTicks = 2147483646;
-constexpr int32_t kTicksPerMinute = 3600;
+constexpr int32_t kPropertyTicksPerMinute = 3600;
 
 int32_t TimeoutMinutes(int32_t position, bool* none);
 int32_t TimeoutPosition(int32_t minutes, bool none);

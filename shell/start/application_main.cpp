@@ -20,7 +20,7 @@
 #include "framework/root/swap_rsrc.h"
 #include "framework/core/system/framework_start.h"
 #include "framework/views/looks/vlooks.h"
-#include "language/tokens/symbols.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/config/registry.h"
 #include "platform/mem/handles.h"

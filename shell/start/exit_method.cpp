@@ -2,8 +2,7 @@
 
 #include "engine/engine.h"
 #include "foundation/memory/handle_list_disposal.h"
-#include "language/interpreter/executor.h"
-#include "language/tokens/method_store.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "language/tokens/symbols.h"
+#include "language/language.h"
 #include "platform/base/types.h"
 
 constexpr int16_t kCommandThemeList = 4;

@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/resource_values.h"
-#include "language/tokens/symbols.h"
+#include "language/language.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"

@@ -6,8 +6,7 @@
 #include <memory>
 #include <sstream>
 
-#include "forms/elements/element_pages.h"
-#include "forms/elements/form_element.h"
+#include "forms/forms.h"
 #include "framework/root/vmem_pool.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/text_drawing.h"

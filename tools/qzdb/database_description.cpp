@@ -13,20 +13,19 @@
 #include <new>
 
 #include "engine/engine.h"
-#include "forms/loading/form_loading.h"
+#include "forms/forms.h"
 #include "foundation/resources/default_menu_bar.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_names.h"
 #include "foundation/resources/resource_values.h"
 #include "framework/root/vmem_pool.h"
-#include "language/parser/formula_parse.h"
-#include "language/tokens/method_store.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/fs/file_locations.h"
 #include "platform/fs/volumes.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
-#include "shell/system/database_menus.h"
+#include "shell/shell.h"
 #include "tools/formcomp/form_compiler.h"
 #include "web/web.h"
 

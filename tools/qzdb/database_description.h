@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/start/database_model.h"
+#include "shell/shell.h"
 
 struct FormDescription {
   std::string table;  // empty: a project form

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "language/tokens/symbols.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/fs/volumes.h"
 #include "platform/mem/handles.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/resources/res_files.h"
-#include "language/tokens/symbols.h"
+#include "language/language.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
 #include "tools/qzdb/database_description.h"

@@ -10,7 +10,7 @@
 #include "network/network.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
-#include "shell/maintenance/log_replay.h"
+#include "shell/shell.h"
 
 namespace logserver {
 

@@ -21,8 +21,7 @@
 #include "platform/fs/win_files.h"
 #include "platform/svc/service_control.h"
 #include "platform/svc/service_units.h"
-#include "shell/start/program_start.h"
-#include "shell/system/service_names.h"
+#include "shell/shell.h"
 
 namespace {
 

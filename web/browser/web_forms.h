@@ -21,7 +21,7 @@
 
 #include "foundation/memory/mem_stream.h"
 #include "platform/base/types.h"
-#include "shell/processes/waited_flag.h"
+#include "shell/shell.h"
 
 struct FormWindow;
 struct FormShellHooks;

@@ -4,10 +4,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "forms/loadvars/object_value_access.h"
-#include "forms/model/form_object.h"
-#include "forms/model/object_options.h"
-#include "forms/runtime/form_window.h"
+#include "forms/forms.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/real_text.h"
 #include "platform/mem/handles.h"

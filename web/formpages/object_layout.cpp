@@ -7,14 +7,10 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "forms/loadvars/object_value_access.h"
-#include "forms/model/form_object.h"
-#include "forms/runtime/form_host.h"
-#include "forms/runtime/form_window.h"
+#include "forms/forms.h"
 #include "foundation/text/message_strings.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_services.h"
+#include "shell/shell.h"
 #include "web/formpages/field_checks.h"
 #include "web/server/web_connection.h"
 

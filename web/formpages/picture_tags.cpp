@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/memory/mem_wrappers.h"
-#include "language/values/value_ops.h"
+#include "language/language.h"
 #include "platform/base/random_number.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"

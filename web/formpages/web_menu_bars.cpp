@@ -5,7 +5,7 @@
 #include "foundation/resources/default_menu_bar.h"
 #include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
-#include "shell/system/database_menus.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "web/pages/cgi_programs.h"
 #include "web/pages/web_commands.h"
-#include "web/soap/xml_dom_commands.h"
 #include "web/pages/web_methods.h"
 #include "web/server/url_dispatch.h"
 #include "web/soap/soap_client.h"
 #include "web/soap/soap_server.h"
+#include "web/xml/xml_dom_commands.h"
 
 namespace {
 

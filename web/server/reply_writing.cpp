@@ -13,7 +13,7 @@
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
 #include "platform/time/date_records.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 #include "web/http/header_values.h"
 #include "web/http/http_date.h"
 #include "web/http/url_decode.h"

@@ -15,9 +15,7 @@
 #include "web/server/web_server.h"
 #include "web/server/web_settings.h"
 #include "web/server/url_dispatch.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/scheduler.h"
+#include "shell/shell.h"
 
 WebSessionServices webSessionServices = {};
 

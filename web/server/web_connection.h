@@ -17,7 +17,7 @@
 
 #include "foundation/memory/mem_stream.h"
 #include "platform/base/types.h"
-#include "shell/processes/waited_flag.h"
+#include "shell/shell.h"
 #include "web/http/web_request.h"
 #include "web/server/reply_sending.h"
 

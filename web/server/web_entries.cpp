@@ -3,7 +3,7 @@
 #include "engine/engine.h"
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 #include "web/http/http_date.h"
 #include "web/server/reply_sending.h"
 #include "web/server/web_connection.h"

@@ -15,7 +15,7 @@
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
 #include "platform/time/clock.h"
-#include "shell/processes/scheduler.h"
+#include "shell/shell.h"
 #include "web/http/header_values.h"
 #include "web/http/http_date.h"
 #include "web/http/web_text.h"

@@ -13,7 +13,7 @@
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 #include "web/server/web_connection.h"
 #include "web/server/web_settings.h"
 

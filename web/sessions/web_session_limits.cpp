@@ -1,8 +1,6 @@
 #include "web/sessions/web_session_limits.h"
 
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/start/program_start.h"
+#include "shell/shell.h"
 #include "web/server/web_connection.h"
 #include "web/server/web_server.h"
 

@@ -12,9 +12,7 @@
 #include "foundation/text/language_token.h"
 #include "foundation/text/name_compare.h"
 #include "foundation/text/real_text.h"
-#include "language/tokens/method_store.h"
-#include "language/tokens/symbols.h"
-#include "language/tokens/token.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 PublishedMethodTable* gPublishedMethods = nullptr;

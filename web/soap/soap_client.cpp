@@ -14,22 +14,16 @@
 
 #include "commands/commands.h"
 #include "foundation/text/error_reporting.h"
-#include "language/interpreter/execution_context.h"
-#include "language/tokens/token.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/language_state.h"
-#include "language/variables/ok_variable.h"
-#include "language/variables/variable_refs.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 #include "web/http/http_body_parts.h"
 #include "web/http/http_client.h"
 #include "web/soap/published_methods.h"
 #include "web/soap/soap_envelope.h"
 #include "web/soap/soap_values.h"
-#include "web/soap/xml_library.h"
+#include "web/xml/xml_library.h"
 
 namespace soapclient {
 using namespace xercesc;

@@ -14,7 +14,7 @@
 
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
-#include "web/soap/xml_library.h"
+#include "web/xml/xml_library.h"
 
 namespace {
 

@@ -11,15 +11,10 @@
 
 #include "engine/engine.h"
 #include "foundation/memory/mem_wrappers.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/pointer_value.h"
-#include "language/variables/variable_refs.h"
-#include "language/variables/variable_scopes.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 #include "web/http/header_values.h"
 #include "web/http/http_body_parts.h"
 #include "web/http/http_date.h"
@@ -35,7 +30,7 @@
 #include "web/soap/soap_envelope.h"
 #include "web/soap/soap_values.h"
 #include "web/soap/wsdl.h"
-#include "web/soap/xml_library.h"
+#include "web/xml/xml_library.h"
 
 namespace {
 

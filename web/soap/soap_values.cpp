@@ -10,11 +10,11 @@
 #include "foundation/text/display_formats.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/time_text.h"
-#include "language/values/array_value.h"
+#include "language/language.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
-#include "web/soap/xml_library.h"
+#include "web/xml/xml_library.h"
 
 namespace {
 

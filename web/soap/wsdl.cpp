@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "foundation/memory/mem_wrappers.h"
-#include "language/tokens/method_store.h"
-#include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
 #include "engine/engine.h"
+#include "foundation/memory/mem_wrappers.h"
+#include "language/language.h"
+#include "platform/mem/handles.h"
+#include "shell/shell.h"
 #include "web/http/header_values.h"
 #include "web/http/http_body_parts.h"
 #include "web/http/http_date.h"
@@ -22,7 +22,7 @@
 #include "web/soap/published_methods.h"
 #include "web/soap/soap_server.h"
 #include "web/soap/soap_values.h"
-#include "web/soap/xml_library.h"
+#include "web/xml/xml_library.h"
 
 namespace {
 

@@ -60,7 +60,6 @@ class VHostResFile : public VResFileBase {
   bool Remove(ResType type, int16_t id);
   bool RemoveByName(ResType type, const VString* name);
   bool RemoveHandle(Handle resource);
-  bool RemoveAllOfType(ResType type) override;
   void GetName(Handle resource, VString* name);
   void GetName(ResType type, int16_t id, VString* name);
   int16_t GetIdByName(ResType type, ConstStringPtr name);
@@ -78,7 +77,6 @@ class VHostResFile : public VResFileBase {
   void Unlock(Handle resource);
   Handle Detach(Handle resource);
   void MarkChanged(Handle resource);
-  int32_t Update() override;
   void MakeCurrent();
   void Restore();
   int16_t FileKindCode() const;
@@ -90,36 +88,10 @@ class VHostResFile : public VResFileBase {
   int32_t HeldCount() const { return held_.GetCount(); }
 
   // The framework's resource-file interface over the same operations.
-  int16_t AddResource(ResType type, int16_t id, const VString* name, const void* data,
-                      int32_t byteCount) override;
-  bool RemoveResourceHandle(Handle resource) override;
-  bool RemoveResource(ResType type, int16_t id) override;
+  VRES_FILE_SOURCE_OPERATIONS
   bool RemoveNamedResource(ResType type, const VString* name) override;
   Handle GetResourceByCName(ResType type, const char* name, uint8_t* flag) override;
   Handle GetResourceByPName(ResType type, ConstStringPtr name, uint8_t* flag) override;
-  Handle GetResource(ResType type, int16_t id, uint8_t* flag) override;
-  int16_t GetResourceId(Handle resource) override;
-  int16_t GetIndexedResourceId(ResType type, int16_t index) override;
-  int16_t GetNamedResourceId(ResType type, ConstStringPtr name) override;
-  VResTypeList* GetTypeList() override;
-  int16_t GetUniqueId(ResType type) override;
-  VResOwnedStringList* GetNameList(ResType type) override;
-  VResIdList* GetIdList(ResType type) override;
-  void ReleaseResource(ResType type, int16_t id) override;
-  void ReleaseResourceHandle(Handle resource) override;
-  Handle GetIndexedResource(ResType type, int16_t index, uint8_t* flag) override;
-  void GetResourceNameById(VString* name, ResType type, int16_t id) override;
-  void GetResourceName(VString* name, Handle resource) override;
-  bool IsOpen() override;
-  int16_t CountResources(ResType type) override;
-  void* LockResourceData(Handle resource) override;
-  void UnlockResourceData(Handle resource) override;
-  int32_t GetResourceSize(Handle resource) override;
-  bool SetResourceSize(Handle resource, int32_t byteCount) override;
-  Handle DetachResource(Handle resource) override;
-  void WriteResourceNow(Handle resource) override;
-  void SetResourceName(ResType type, int16_t id, const VString* name) override;
-  bool HasResource(ResType type, int16_t id) override;
   void BeginUse() override;
   void EndUse() override;
 

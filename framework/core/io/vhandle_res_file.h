@@ -44,38 +44,10 @@ class VHandleResFile : public VResFileBase {
   VHandleResFile(const void* block, int32_t byteCount);
   ~VHandleResFile() override;
 
-  int16_t AddResource(ResType type, int16_t id, const VString* name, const void* data,
-                      int32_t byteCount) override;
-  bool RemoveResourceHandle(Handle resource) override;
-  bool RemoveResource(ResType type, int16_t id) override;
-  // The flag receives 0.
-  Handle GetResource(ResType type, int16_t id, uint8_t* flag) override;
-  int16_t GetResourceId(Handle resource) override;
-  int16_t GetIndexedResourceId(ResType type, int16_t index) override;
-  int16_t GetNamedResourceId(ResType type, ConstStringPtr name) override;
+  // GetResource's flag receives 0.
+  VRES_FILE_SOURCE_OPERATIONS
   int16_t GetNamedResourceIdV(ResType type, const VString* name) override;
-  VResTypeList* GetTypeList() override;
-  int16_t GetUniqueId(ResType type) override;
-  VResOwnedStringList* GetNameList(ResType type) override;
-  VResIdList* GetIdList(ResType type) override;
-  void ReleaseResource(ResType type, int16_t id) override;
-  void ReleaseResourceHandle(Handle resource) override;
-  int32_t Update() override;
-  Handle GetIndexedResource(ResType type, int16_t index, uint8_t* flag) override;
-  void GetResourceNameById(VString* name, ResType type, int16_t id) override;
-  void GetResourceName(VString* name, Handle resource) override;
-  bool IsOpen() override;
-  int16_t CountResources(ResType type) override;
-  void* LockResourceData(Handle resource) override;
-  void UnlockResourceData(Handle resource) override;
-  int32_t GetResourceSize(Handle resource) override;
-  bool SetResourceSize(Handle resource, int32_t byteCount) override;
-  Handle DetachResource(Handle resource) override;
-  void WriteResourceNow(Handle resource) override;
   int32_t GetResourceSizeOnDisk(ResType type, int16_t id) override;
-  bool RemoveAllOfType(ResType type) override;
-  void SetResourceName(ResType type, int16_t id, const VString* name) override;
-  bool HasResource(ResType type, int16_t id) override;
 
   bool IsReadOnly() const { return readOnly_ != 0; }
   bool IsChanged() const { return changed_ != 0; }

@@ -33,39 +33,11 @@ class VResFile : public VResFileBase {
   explicit VResFile(int16_t fileNumber);
   ~VResFile() override;
 
-  int16_t AddResource(ResType type, int16_t id, const VString* name, const void* data,
-                      int32_t byteCount) override;
-  bool RemoveResourceHandle(Handle resource) override;
-  bool RemoveResource(ResType type, int16_t id) override;
-  // The layer holds no handle for the caller: the flag receives 0.
-  Handle GetResource(ResType type, int16_t id, uint8_t* flag) override;
-  int16_t GetResourceId(Handle resource) override;
-  int16_t GetIndexedResourceId(ResType type, int16_t index) override;
-  int16_t GetNamedResourceId(ResType type, ConstStringPtr name) override;
-  VResTypeList* GetTypeList() override;
-  int16_t GetUniqueId(ResType type) override;
-  VResOwnedStringList* GetNameList(ResType type) override;
-  VResIdList* GetIdList(ResType type) override;
-  void ReleaseResource(ResType type, int16_t id) override;
-  // Kept while it has changes not yet written.
-  void ReleaseResourceHandle(Handle resource) override;
-  int32_t Update() override;
-  Handle GetIndexedResource(ResType type, int16_t index, uint8_t* flag) override;
-  void GetResourceNameById(VString* name, ResType type, int16_t id) override;
-  void GetResourceName(VString* name, Handle resource) override;
-  bool IsOpen() override;
-  int16_t CountResources(ResType type) override;
-  void* LockResourceData(Handle resource) override;
-  void UnlockResourceData(Handle resource) override;
-  int32_t GetResourceSize(Handle resource) override;
-  bool SetResourceSize(Handle resource, int32_t byteCount) override;
-  Handle DetachResource(Handle resource) override;
-  void WriteResourceNow(Handle resource) override;
+  // GetResource: the layer holds no handle for the caller, the flag receives
+  // 0. ReleaseResourceHandle keeps a resource while it has changes not yet
+  // written. SetResourceName looks from this file down the whole chain.
+  VRES_FILE_SOURCE_OPERATIONS
   int32_t GetResourceSizeOnDisk(ResType type, int16_t id) override;
-  bool RemoveAllOfType(ResType type) override;
-  // Looked for from this file down the whole chain.
-  void SetResourceName(ResType type, int16_t id, const VString* name) override;
-  bool HasResource(ResType type, int16_t id) override;
   void BeginUse() override;
   void EndUse() override;
   int32_t GetCharSet() override;  // Mac

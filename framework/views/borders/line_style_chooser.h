@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "framework/core/values/varray_list.h"
-#include "framework/views/grid/vcell_grid_view.h"
+#include "framework/views/lists/vcell_grid_view.h"
 
 class LineStyleChooser : public VCellGridView {
  public:

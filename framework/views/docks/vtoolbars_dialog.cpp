@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "framework/views/arraylist/varray_list_view.h"
 #include "framework/views/docks/vcheck_list.h"
 #include "framework/views/docks/vdock_view.h"
 #include "framework/views/frames/vscroller.h"
+#include "framework/views/lists/varray_list_view.h"
 #include "framework/views/plugin/vplugin.h"
 
 namespace {

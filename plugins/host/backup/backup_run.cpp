@@ -22,12 +22,8 @@
 #include "platform/time/clock.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/package_loader.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_record.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/scheduler.h"
-#include "toolkit/text/wrapped_text.h"
+#include "shell/shell.h"
+#include "toolkit/toolkit.h"
 
 uint8_t BackupRunningFlag = 0;
 uint8_t BackupWaitingForIdle = 0;

@@ -28,8 +28,7 @@
 #include "platform/text/charsets.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
-#include "shell/processes/process_context.h"
-#include "shell/start/application_main.h"
+#include "shell/shell.h"
 
 const uint8_t kLogCreateMarker[4] = {3, 0xC5, 0xA9, 0xC4};
 const uint8_t kLogOpenMarker[4] = {3, 0xC5, 0xA9, 0xD7};

@@ -16,10 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "forms/dialogs/dialog_record.h"
-#include "forms/dialogs/dialog_variables.h"
-#include "language/values/array_value.h"
-#include "language/variables/variables.h"
+#include "forms/forms.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/structure_list_entries.h"
 

@@ -20,10 +20,7 @@
 #include "plugins/host/backup/log_file.h"
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/loader/package_loader.h"
-#include "shell/maintenance/log_replay.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/scheduler.h"
+#include "shell/shell.h"
 
 namespace {
 

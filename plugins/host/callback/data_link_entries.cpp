@@ -15,18 +15,14 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "forms/drawing/form_object_lookup.h"
-#include "forms/runtime/form_host.h"
-#include "forms/runtime/form_window.h"
-#include "forms/runtime/object_defaults.h"
+#include "forms/forms.h"
 #include "foundation/resources/res_neighbours.h"
-#include "language/interpreter/execution_context.h"
-#include "language/variables/data_link_list.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/windows/package_windows.h"
-#include "shell/processes/process_context.h"
+#include "shell/shell.h"
 
 namespace {
 

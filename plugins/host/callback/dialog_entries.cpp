@@ -7,10 +7,7 @@
 #include <type_traits>
 
 #include "commands/commands.h"
-#include "forms/dialogs/dialog_record.h"
-#include "forms/runtime/form_dispatch.h"
-#include "forms/runtime/form_event_runner.h"
-#include "forms/runtime/form_host.h"
+#include "forms/forms.h"
 #include "foundation/text/alerts.h"
 #include "platform/base/errors.h"
 #include "platform/qd/port.h"

@@ -24,15 +24,9 @@
 #include <cstring>
 
 #include "commands/commands.h"
-#include "forms/drawing/active_object_fields.h"
-#include "forms/drawing/form_object_lookup.h"
-#include "forms/model/form_object.h"
-#include "forms/runtime/bound_objects.h"
-#include "forms/runtime/form_dispatch.h"
-#include "forms/runtime/form_host.h"
-#include "forms/runtime/form_window.h"
+#include "forms/forms.h"
 #include "foundation/text/language_token.h"
-#include "language/tokens/token.h"
+#include "language/language.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
@@ -40,8 +34,8 @@
 #include "platform/tbx/window_records.h"
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/windows/package_windows.h"
-#include "shell/processes/process_windows.h"
-#include "toolkit/text/wrapped_text.h"
+#include "shell/shell.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "language/tokens/token.h"
+#include "language/language.h"
 #include "platform/base/types.h"
 
 constexpr int32_t kFormulaHeadSize = 32;

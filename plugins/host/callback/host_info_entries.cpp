@@ -31,11 +31,7 @@
 #include "plugins/host/callback/handed_addresses.h"
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_tables.h"
-#include "shell/processes/host_flags.h"
-#include "shell/progress/progress.h"
-#include "shell/processes/process_context.h"
-#include "shell/start/application_main.h"
-#include "shell/system/program_folders.h"
+#include "shell/shell.h"
 
 namespace {
 

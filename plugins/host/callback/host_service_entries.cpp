@@ -8,7 +8,7 @@
 #include "engine/engine.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
-#include "shell/start/application_main.h"
+#include "shell/shell.h"
 #include "plugins/host/callback/entry_families.h"
 
 namespace {

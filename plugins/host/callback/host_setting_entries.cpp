@@ -5,9 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "forms/dragdrop/object_drag.h"
-#include "forms/runtime/form_host.h"
-#include "forms/runtime/form_window.h"
+#include "forms/forms.h"
 #include "foundation/resources/os_error.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/error_reporting.h"
@@ -23,11 +21,8 @@
 #include "platform/tbx/window_records.h"
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/windows/package_windows.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/process_windows.h"
-#include "toolkit/looks/look_parts.h"
-#include "toolkit/ports/control_tracking.h"
-#include "toolkit/toolbar/tool_bar.h"
+#include "shell/shell.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

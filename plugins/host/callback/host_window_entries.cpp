@@ -11,12 +11,11 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "forms/activation/form_activation.h"
-#include "forms/runtime/form_values.h"
+#include "forms/forms.h"
 #include "foundation/text/text_settings.h"
 #include "framework/core/files/vfolder.h"
 #include "framework/core/strings/vstring.h"
-#include "language/tokens/symbols.h"
+#include "language/language.h"
 #include "network/network.h"
 #include "platform/fs/shell_execute.h"
 #include "platform/mem/handles.h"
@@ -25,12 +24,7 @@
 #include "platform/tbx/menus.h"
 #include "platform/tbx/window_records.h"
 #include "plugins/host/callback/entry_families.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_windows.h"
-#include "shell/progress/progress.h"
-#include "shell/start/server_menus.h"
-#include "shell/system/program_folders.h"
+#include "shell/shell.h"
 
 namespace {
 

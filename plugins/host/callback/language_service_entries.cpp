@@ -10,7 +10,7 @@
 #include "foundation/text/date_text.h"
 #include "foundation/text/display_formats.h"
 #include "foundation/text/time_text.h"
-#include "language/parser/formula_parse.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/entry_families.h"

@@ -15,7 +15,7 @@
 #include "platform/mem/handles.h"
 #include "platform/ui/win_clipboard.h"
 #include "plugins/host/callback/entry_families.h"
-#include "shell/ui/clipboard_hook.h"
+#include "shell/shell.h"
 
 namespace {
 

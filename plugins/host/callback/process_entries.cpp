@@ -13,11 +13,7 @@
 #include "platform/tbx/events.h"
 #include "platform/tbx/print_driver.h"
 #include "plugins/host/callback/entry_families.h"
-#include "shell/fonts/default_fonts.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/scheduler_neighbours.h"
+#include "shell/shell.h"
 
 namespace {
 

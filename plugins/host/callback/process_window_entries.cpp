@@ -1,19 +1,13 @@
 // Entry codes on processes, events and windows that the scheduler's process
 // table and the layer's event queue and window list answer: the end of the
 // server, looking at the next event, closing a window and a process's flag.
-#include "forms/dialogs/dialog_record.h"
-#include "forms/runtime/form_host.h"
-#include "forms/runtime/form_window.h"
+#include "forms/forms.h"
 #include "network/network.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/windows/package_windows.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_windows.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/scheduler_neighbours.h"
-#include "shell/processes/window_stack.h"
+#include "shell/shell.h"
 
 namespace {
 

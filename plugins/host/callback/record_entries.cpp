@@ -6,10 +6,7 @@
 
 #include "commands/commands.h"
 #include "engine/engine.h"
-#include "language/interpreter/interpreter_globals.h"
-#include "language/tokens/token.h"
-#include "language/variables/runtime_error.h"
-#include "language/variables/variable_scopes.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/entry_families.h"

@@ -26,10 +26,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "forms/dialogs/dialog_objects.h"
-#include "forms/dialogs/dialog_record.h"
-#include "forms/dialogs/dialog_variables.h"
-#include "forms/lists/hlist.h"
+#include "forms/forms.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/entry_families.h"
 

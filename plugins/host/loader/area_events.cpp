@@ -6,14 +6,10 @@
 #include <map>
 
 #include "engine/engine.h"
-#include "forms/drawing/active_object_fields.h"
-#include "forms/runtime/form_values.h"
+#include "forms/forms.h"
 #include "foundation/memory/tagged_value.h"
 #include "foundation/text/empty_hooks.h"
-#include "language/interpreter/execution_context.h"
-#include "language/interpreter/plugin_calls.h"
-#include "language/values/value_ops.h"
-#include "language/variables/variables.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"

@@ -7,8 +7,7 @@
 #include "platform/mem/handles.h"
 #include "plugins/host/loader/pack_init_block.h"
 #include "plugins/host/loader/package_calls.h"
-#include "shell/processes/process_context.h"
-#include "shell/users/user_accounts.h"
+#include "shell/shell.h"
 
 namespace {
 

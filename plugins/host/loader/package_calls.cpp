@@ -8,7 +8,7 @@
 #include "foundation/memory/low_memory.h"
 #include "foundation/resources/data_file.h"
 #include "foundation/text/error_reporting.h"
-#include "language/interpreter/plugin_calls.h"
+#include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
@@ -20,8 +20,7 @@
 #include "plugins/host/loader/client_packages.h"
 #include "plugins/host/loader/package_loader.h"
 #include "plugins/host/loader/package_tables.h"
-#include "shell/processes/process_context.h"
-#include "shell/start/application_main.h"
+#include "shell/shell.h"
 
 int16_t CurrentPackageNumber = 0;
 uint8_t PackageCallActive = 0;

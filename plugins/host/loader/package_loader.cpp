@@ -22,7 +22,7 @@
 #include "platform/rsrc/resource_swap.h"
 #include "platform/rsrc/resources.h"
 #include "plugins/host/loader/chart_package.h"
-#include "shell/start/application_main.h"
+#include "shell/shell.h"
 
 uint8_t ReportPackageLoadErrors = 1;
 BackupEntryProc PackageBackupEntry = nullptr;

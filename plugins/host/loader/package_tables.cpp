@@ -4,7 +4,7 @@
 
 #include "foundation/text/alerts.h"
 #include "foundation/text/message_strings.h"
-#include "language/interpreter/plugin_calls.h"
+#include "language/language.h"
 #include "platform/base/byte_io.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "language/interpreter/command_calls.h"
-#include "language/interpreter/plugin_calls.h"
-#include "language/tokens/symbols.h"
+#include "language/language.h"
 #include "network/network.h"
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/callback/entry_dispatch.h"
@@ -14,8 +12,7 @@
 #include "plugins/host/loader/package_loader.h"
 #include "plugins/host/loader/package_tables.h"
 #include "plugins/host/ole/ole_tools.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/scheduler.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/qd/color_icons.h"
 #include "platform/qd/shapes.h"
 #include "platform/rsrc/resources.h"
-#include "toolkit/text/wrapped_text.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -10,8 +10,7 @@
 #include "foundation/text/window_input.h"
 #include "foundation/text/window_placement.h"
 #include "framework/root/vobject.h"
-#include "language/interpreter/plugin_calls.h"
-#include "language/variables/data_link_list.h"
+#include "language/language.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
 #include "platform/rsrc/resource_files.h"
@@ -20,12 +19,7 @@
 #include "platform/tbx/window_tracking.h"
 #include "plugins/host/loader/area_events.h"
 #include "plugins/host/loader/package_tables.h"
-#include "shell/processes/offscreen_drawing.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_windows.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/window_kinds.h"
+#include "shell/shell.h"
 
 int16_t LastClosedByProcess = 0;
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "commands/lists/language_lists.h"
+#include "forms/clicks/form_routing.h"
 #include "forms/drawing/active_object_drawing.h"
 #include "forms/lists/hlist.h"
 #include "forms/lists/hlist_display.h"
 #include "forms/loadvars/form_variables.h"
-#include "forms/routing/form_routing.h"
 #include "forms/runtime/form_event_context.h"
 #include "platform/tbx/controls.h"
 #include "tests/commands/dispatch/library_method_fixture.h"

@@ -16,7 +16,7 @@
 #include "commands/windows/window_references.h"
 #include "engine/engine.h"
 #include "forms/elements/element_pages.h"
-#include "forms/forms.h"
+#include "tests/forms/form_internals.h"
 #include "forms/loading/form_loading.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"

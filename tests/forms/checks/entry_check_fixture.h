@@ -18,7 +18,7 @@
 
 #include "engine/engine.h"
 #include "forms/checks/entry_checks.h"
-#include "forms/forms.h"
+#include "tests/forms/form_internals.h"
 #include "forms/lists/choice_list.h"
 #include "foundation/text/date_text.h"
 #include "foundation/text/message_strings.h"

@@ -16,7 +16,7 @@
 #include "forms/runtime/form_host.h"
 #include "forms/tabs/tab_controls.h"
 #include "platform/qd/text_drawing.h"
-#include "tests/forms/lookbuttons/look_window_fixture.h"
+#include "tests/forms/buttons/look_window_fixture.h"
 
 namespace clicks_test {
 

@@ -14,7 +14,7 @@
 
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dialogs/dialog_shell.h"
-#include "forms/forms.h"
+#include "tests/forms/form_internals.h"
 #include "foundation/resources/file_location_paths.h"
 #include "foundation/resources/preferences_file.h"
 #include "foundation/text/dialog_services.h"

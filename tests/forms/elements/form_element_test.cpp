@@ -1,4 +1,4 @@
-#include "forms/forms.h"
+#include "tests/forms/form_internals.h"
 
 #include <gtest/gtest.h>
 

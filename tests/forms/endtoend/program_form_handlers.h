@@ -7,6 +7,7 @@
 #pragma once
 
 #include "forms/activation/form_activation.h"
+#include "forms/clicks/form_routing.h"
 #include "forms/clicks/object_clicks.h"
 #include "forms/drawing/form_object_drawing.h"
 #include "forms/entry/entry_filter.h"
@@ -16,7 +17,6 @@
 #include "forms/runtime/form_event_runner.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_update.h"
-#include "forms/routing/form_routing.h"
 #include "forms/subrows/subform_rows.h"
 #include "forms/wiring/entry_wiring.h"
 

@@ -18,7 +18,7 @@
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dialogs/dialog_shell.h"
 #include "forms/drawing/form_object_lookup.h"
-#include "forms/forms.h"
+#include "tests/forms/form_internals.h"
 #include "forms/loading/form_loading.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_host.h"

@@ -19,16 +19,16 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "forms/buttons/picture_buttons.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/editing/picture_fields.h"
 #include "forms/model/form_object.h"
-#include "forms/picturebuttons/picture_buttons.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
+#include "forms_fuzz_world.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
-#include "forms_fuzz_world.h"
 #include "language/values/value_ops.h"
 #include "language/variables/variable_table.h"
 #include "language/variables/variables.h"

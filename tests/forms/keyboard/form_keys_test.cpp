@@ -9,7 +9,7 @@
 
 #include "forms/keyboard/form_keys.h"
 #include "forms/runtime/form_event_runner.h"
-#include "tests/forms/routing/routing_fixture.h"
+#include "tests/forms/clicks/routing_fixture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "forms/forms.h"
+#include "tests/forms/form_internals.h"
 #include "forms/lists/choice_list.h"
 #include "forms/lists/hlist_display.h"
 #include "forms/runtime/form_values.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "forms/forms.h"
+#include "tests/forms/form_internals.h"
 #include "platform/mem/handles.h"
 #include "tests/foundation/resources/res_fixture.h"
 #include "toolkit/pictures/picture_library.h"

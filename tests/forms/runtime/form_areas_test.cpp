@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/forms.h"
+#include "tests/forms/form_internals.h"
 #include "framework/core/host/entry_param_block.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"

@@ -13,7 +13,7 @@
 
 #include "engine/engine.h"
 #include "forms/elements/element_pages.h"
-#include "forms/forms.h"
+#include "tests/forms/form_internals.h"
 #include "foundation/resources/res_access.h"
 #include "framework/root/vmem_pool.h"
 #include "foundation/resources/res_files.h"

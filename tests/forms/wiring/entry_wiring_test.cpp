@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "forms/buttons/look_buttons.h"
+#include "forms/buttons/picture_buttons.h"
 #include "forms/drawing/active_object_drawing.h"
 #include "forms/drawing/form_object_drawing.h"
 #include "forms/dropdowns/drop_downs.h"
-#include "forms/lookbuttons/look_buttons.h"
-#include "forms/picturebuttons/picture_buttons.h"
 #include "forms/runtime/form_geometry.h"
 #include "forms/runtime/run_time_services.h"
 #include "forms/tabs/tab_controls.h"
 #include "language/values/array_value.h"
 #include "platform/qd/picture_recording.h"
-#include "tests/forms/lookbuttons/look_window_fixture.h"
+#include "tests/forms/buttons/look_window_fixture.h"
 
 namespace entry_wiring_test {
 

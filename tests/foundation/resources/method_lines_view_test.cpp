@@ -283,17 +283,17 @@ TEST_F(MethodLines, ClickingTheMarkColumnSetsAndRemovesBreakpoints) {
 
   calls.clear();
   dialogAnswer = false;
-  view.ToggleBreakpoint(RowPoint(view, 3), kModifierOption);
+  view.ToggleBreakpoint(RowPoint(view, 3), kLinesModifierOption);
   EXPECT_EQ(calls, (std::vector<std::string>{"new 3 plain", "dialog 41", "remove 41"}));
   EXPECT_EQ(LineNumber(3), 0);
 
   calls.clear();
-  view.ToggleBreakpoint(RowPoint(view, 4), kModifierOption | kModifierControl);
+  view.ToggleBreakpoint(RowPoint(view, 4), kLinesModifierOption | kLinesModifierControl);
   EXPECT_EQ(calls, std::vector<std::string>{"new 4 special"});
   EXPECT_EQ(method_.endLineBreakpoint, 42);
 
   calls.clear();
-  view.ToggleBreakpoint(RowPoint(view, 1), kModifierOption);
+  view.ToggleBreakpoint(RowPoint(view, 1), kLinesModifierOption);
   EXPECT_EQ(calls, std::vector<std::string>{"dialog 40"});
   EXPECT_EQ(LineNumber(1), 40);
 
@@ -464,7 +464,7 @@ TEST_F(MethodLines, ClicksOpenALineAndCommandClicksInTheSelectionGoToTheOwner) {
   EXPECT_LE(view.EditRecord()->selStart, 2);
 
   TextEditSelect(0, 4, view.EditRecord());
-  EXPECT_TRUE(view.MouseDown(onT2, kModifierCommand));
+  EXPECT_TRUE(view.MouseDown(onT2, kLinesModifierCommand));
   EXPECT_EQ(ownerCommands, std::vector<int16_t>{kOwnerCommandSelection});
   EXPECT_EQ(view.EditRecord()->selEnd, 4) << "the selection stays";
 

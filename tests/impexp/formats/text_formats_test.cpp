@@ -12,7 +12,7 @@
 #include "framework/core/files/vfile.h"
 #include "framework/core/files/vfile_stream.h"
 #include "framework/core/io/vhandle_stream.h"
-#include "impexp/columns/import_export_column.h"
+#include "impexp/runs/import_export_column.h"
 #include "language/variables/variables.h"
 #include "tests/impexp/impexp_fixture.h"
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "impexp/columns/import_export_column.h"
+#include "impexp/runs/import_export_column.h"
 #include "tests/impexp/formats/xml_run_fixture.h"
 
 namespace {

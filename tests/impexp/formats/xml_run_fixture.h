@@ -8,10 +8,10 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include "impexp/columns/import_export_column.h"
 #include "impexp/formats/import_export_format.h"
-#include "tests/impexp/impexp_fixture.h"
+#include "impexp/runs/import_export_column.h"
 #include "platform/testkit/program_output.h"
+#include "tests/impexp/impexp_fixture.h"
 
 class XmlRunTest : public ImportExportTest {
  protected:

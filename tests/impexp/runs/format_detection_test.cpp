@@ -7,7 +7,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "framework/core/files/vfile.h"
-#include "impexp/columns/import_export_column.h"
+#include "impexp/runs/import_export_column.h"
 #include "tests/impexp/formats/format_run_fixture.h"
 
 namespace {

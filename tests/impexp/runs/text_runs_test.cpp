@@ -10,8 +10,8 @@
 
 #include "engine/engine.h"
 #include "foundation/text/real_text.h"
-#include "impexp/columns/import_export_column.h"
 #include "impexp/formats/import_export_format.h"
+#include "impexp/runs/import_export_column.h"
 #include "shell/processes/process_context.h"
 #include <sys/stat.h>
 

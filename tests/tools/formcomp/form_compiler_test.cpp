@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/forms.h"
+#include "tests/forms/form_internals.h"
 #include "platform/mem/handles.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "forms/runtime/form_window.h"
 #include "foundation/memory/mem_stream.h"
 #include "foundation/resources/res_access.h"
-#include "impexp/gif/gif_encoder.h"
+#include "impexp/formats/gif_encoder.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
 #include "language/variables/variables.h"
@@ -25,6 +25,8 @@
 #include "platform/qd/palette_colors.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/shapes.h"
+#include "shell/processes/process_context.h"
+#include "shell/processes/process_services.h"
 #include "tests/web/formobjects/test_pictures.h"
 #include "tests/web/pages/dynamic_pages_fixture.h"
 #include "web/formobjects/form_object_html.h"
@@ -37,8 +39,6 @@
 #include "web/server/url_dispatch.h"
 #include "web/server/web_connection.h"
 #include "web/server/web_server.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_services.h"
 
 namespace {
 

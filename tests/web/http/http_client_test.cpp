@@ -11,7 +11,7 @@
 #include "tests/web/server/web_server_fixture.h"
 #include "web/http/http_body_parts.h"
 #include "web/http/http_client.h"
-#include "web/soap/xml_library.h"
+#include "web/xml/xml_library.h"
 
 namespace {
 

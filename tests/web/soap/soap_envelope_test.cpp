@@ -10,7 +10,7 @@
 
 #include "tests/framework/core/object/framework_memory.h"
 #include "web/soap/soap_envelope.h"
-#include "web/soap/xml_library.h"
+#include "web/xml/xml_library.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "tests/framework/core/object/framework_memory.h"
 #include "tests/web/pages/dynamic_pages_fixture.h"
 #include "web/soap/published_methods.h"
-#include "web/soap/xml_library.h"
+#include "web/xml/xml_library.h"
 
 inline const std::vector<TestMethod> kSoapMethods = {
     {"Add", {"DECLARE LONGINT($0)", "DECLARE LONGINT($1)", "DECLARE LONGINT($2)", "$0:=$1+$2"}, 0x06},

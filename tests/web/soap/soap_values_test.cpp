@@ -8,14 +8,14 @@
 #include <ctime>
 #include <string>
 
+#include "foundation/text/time_text.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
-#include "foundation/text/time_text.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
 #include "web/soap/soap_values.h"
-#include "web/soap/xml_library.h"
+#include "web/xml/xml_library.h"
 
 namespace {
 

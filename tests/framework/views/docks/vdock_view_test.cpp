@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/host/vprocess_window.h"
+#include "framework/core/io/vres_file.h"
 #include "framework/core/values/typed_arrays.h"
 #include "framework/core/values/vstring_array.h"
 #include "framework/core/views/vcursor.h"
-#include "framework/views/arraylist/varray_list_view.h"
+#include "framework/core/views/vframe_message.h"
 #include "framework/views/docks/vcheck_list.h"
 #include "framework/views/docks/vtoolbars_dialog.h"
 #include "framework/views/frames/vscroller.h"
-#include "framework/core/host/vprocess_window.h"
-#include "framework/core/io/vres_file.h"
-#include "framework/core/views/vframe_message.h"
+#include "framework/views/lists/varray_list_view.h"
 #include "framework/views/windows/vwindow.h"
 #include "tests/framework/core/strings/ascii_text.h"
 #include "tests/framework/views/frames/frames_fixture.h"

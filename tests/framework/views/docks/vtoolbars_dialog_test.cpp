@@ -5,10 +5,10 @@
 
 #include "framework/core/values/typed_arrays.h"
 #include "framework/core/views/vmouse_event.h"
-#include "framework/views/arraylist/varray_list_view.h"
 #include "framework/views/docks/vcheck_list.h"
 #include "framework/views/docks/vdock_view.h"
 #include "framework/views/frames/vscroller.h"
+#include "framework/views/lists/varray_list_view.h"
 #include "framework/views/plugin/vplugin.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/tbx/window_records.h"
