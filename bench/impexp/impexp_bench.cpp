@@ -8,7 +8,11 @@
 //
 // Options: --records=N (100000), --full (1000000), --folder=PATH
 // (/tmp/qzimpexp).
-// Output: a table (TSV) of seconds and records per second, both ways.
+// Output: a table (TSV) of seconds, records per second and processor
+// seconds, both ways.
+#include <sys/resource.h>
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -87,10 +91,29 @@ class ShownProgress {
   }
 };
 
-double Seconds(const std::function<bool()>& work, bool* ok) {
+// Processor time in seconds: this thread's, or that of the children waited
+// for (the sqlite3 program).
+double ProcessorSeconds(bool children) {
+  if (children) {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  }
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Wall time of the work, and its processor time in *cpu: the load of a
+// shared machine moves the first much more than the second.
+double Seconds(const std::function<bool()>& work, bool* ok, bool children, double* cpu) {
+  const double cpuStart = ProcessorSeconds(children);
   const auto start = std::chrono::steady_clock::now();
   *ok = work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  *cpu = ProcessorSeconds(children) - cpuStart;
+  return wall;
 }
 
 // The layer's drive C: is the POSIX root.
@@ -108,12 +131,12 @@ bool Shell(const std::string& command) {
   return status == 0;
 }
 
-void Line(const char* system, const char* way, int32_t n, double seconds, bool ok) {
+void Line(const char* system, const char* way, int32_t n, double seconds, double cpu, bool ok) {
   if (!ok) {
-    std::printf("%s\t%s\t%d\tfails\t-\n", system, way, n);
+    std::printf("%s\t%s\t%d\tfails\t-\t-\n", system, way, n);
     return;
   }
-  std::printf("%s\t%s\t%d\t%.3f\t%.0f\n", system, way, n, seconds, n / seconds);
+  std::printf("%s\t%s\t%d\t%.3f\t%.0f\t%.3f\n", system, way, n, seconds, n / seconds, cpu);
 }
 
 }  // namespace
@@ -143,11 +166,12 @@ int main(int argc, char** argv) {
   const std::string textFile = settings.folder + "/rows.txt", csvFile = settings.folder + "/rows.csv";
   bench::MakeEmptyFolder(settings.folder);
 
-  std::printf("system\tway\trecords\tseconds\trecords/s\n");
+  std::printf("system\tway\trecords\tseconds\trecords/s\tcpu seconds\n");
   // The engine: load, then export the whole table as tab-delimited text.
   Str255 path;
   WindowsPathOf(textFile, path);
   bool ok = false;
+  double cpu = 0;
   {
     std::unique_ptr<bench::Peer> engine = bench::NewEnginePeer(int16_t(n / 600000));
     if (!engine->Create(source, false) || !engine->Insert(rows, 0, n, 10000)) return 1;
@@ -156,8 +180,8 @@ int main(int argc, char** argv) {
     const double s = Seconds([&] {
       ExportFromCommand(path, kTable, 0);
       return CurrentLanguageState()->okValue == 1;
-    }, &ok);
-    Line("engine", "export", n, s, ok);
+    }, &ok, false, &cpu);
+    Line("engine", "export", n, s, cpu, ok);
     engine->Close();
   }
   {
@@ -167,8 +191,8 @@ int main(int argc, char** argv) {
     const double s = Seconds([&] {
       ImportFromCommand(path, kTable, 0);
       return CurrentLanguageState()->okValue == 1 && CountRecords(kTable) == n;
-    }, &ok);
-    Line("engine", "import", n, s, ok);
+    }, &ok, false, &cpu);
+    Line("engine", "import", n, s, cpu, ok);
     engine->Close();
   }
 
@@ -180,13 +204,13 @@ int main(int argc, char** argv) {
   const std::string db = source + "/bench.db", db2 = target + "/import.db";
   double s = Seconds([&] {
     return Shell("sqlite3 " + db + " '.mode csv' '.output " + csvFile + "' 'SELECT * FROM t;'");
-  }, &ok);
-  Line("sqlite3", "export", n, s, ok);
+  }, &ok, true, &cpu);
+  Line("sqlite3", "export", n, s, cpu, ok);
   s = Seconds([&] {
     return Shell("sqlite3 " + db2 +
                  " 'CREATE TABLE t(id INTEGER, a TEXT, b TEXT, r REAL, d INTEGER, f INTEGER, i INTEGER, x TEXT);'"
                  " '.mode csv' '.import " + csvFile + " t'");
-  }, &ok);
-  Line("sqlite3", "import", n, s, ok);
+  }, &ok, true, &cpu);
+  Line("sqlite3", "import", n, s, cpu, ok);
   return 0;
 }

@@ -21,27 +21,31 @@ RecordBuffer* FirstSubrecord(const RecordBuffer* buffer, int16_t field) {
   std::memcpy(&first, Slot(buffer, field), sizeof(first));
   return first;
 }
-std::vector<uint8_t> HandleBytes(Handle h, int32_t length) {
-  if (!h || length <= 0) return {};
+void TakeHandleBytes(Handle h, int32_t length, std::vector<uint8_t>* out) {
+  if (!h || length <= 0) return out->clear();
   const uint8_t* p = reinterpret_cast<const uint8_t*>(*h);
-  return std::vector<uint8_t>(p, p + length);
+  out->assign(p, p + length);
 }
 
 OSErr ImageOf(Handle descriptor, const RecordBuffer* buffer, int16_t depth, StoredRecordImage* image) {
   if (!buffer || depth > kMaxStoredDepth) return kRecordDamaged;
-  image->fields.assign(size_t(buffer->fieldCount), StoredField{});
+  // An image made before (WriteStoredRecord's own) keeps its vectors'
+  // room: each field's value is written over, not allocated again.
+  image->fields.resize(size_t(buffer->fieldCount));
   for (int16_t f = 1; f <= buffer->fieldCount; ++f) {
     StoredField& out = image->fields[size_t(f - 1)];
     uint8_t type = buffer->entries[f - 1].type;
     Handle h = buffer->handles[f - 1];
     out.type = type;
+    out.subrecords.clear();
     if (type == kFieldAlpha) {
       uint16_t length;
       std::memcpy(&length, Slot(buffer, f), 2);
-      out.value = HandleBytes(h, h && length <= HandleByteSize(h) ? length : 0);
+      TakeHandleBytes(h, h && length <= HandleByteSize(h) ? length : 0, &out.value);
     } else if (IsHandleFieldType(type)) {
-      out.value = HandleBytes(h, h ? HandleByteSize(h) : 0);
+      TakeHandleBytes(h, h ? HandleByteSize(h) : 0, &out.value);
     } else if (type == kFieldSubtable) {
+      out.value.clear();
       Handle sub = SubtableDescriptor(descriptor, f);
       for (RecordBuffer* s = FirstSubrecord(buffer, f); s; s = s->next) {
         out.subrecords.emplace_back();
@@ -219,11 +223,17 @@ int32_t StoredRecordSize(Handle descriptor, const RecordBuffer* buffer, int16_t,
   return StoredRecordSize(image);
 }
 
+// Every save passes here: the image is kept from one record to the next so
+// that its fields' vectors are not made again for each; one that held a
+// large value (a BLOB, a picture) is let go.
 OSErr WriteStoredRecord(Handle descriptor, const RecordBuffer* buffer, std::vector<uint8_t>* out) {
-  StoredRecordImage image;
-  if (ImageOf(descriptor, buffer, 0, &image)) return Damaged();
-  if (EncodeStoredRecord(image, out)) return Damaged();
-  return 0;
+  constexpr size_t kKeptImageBytes = 64 * 1024;
+  thread_local StoredRecordImage image;
+  OSErr err = ImageOf(descriptor, buffer, 0, &image) ? Damaged() : OSErr(0);
+  const size_t before = out->size();
+  if (err == 0 && EncodeStoredRecord(image, out)) err = Damaged();
+  if (err != 0 || out->size() - before > kKeptImageBytes) image = StoredRecordImage{};
+  return err;
 }
 
 OSErr ReadStoredRecord(Handle descriptor, RecordBuffer** buffer, const uint8_t* bytes, int32_t size,

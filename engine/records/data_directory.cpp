@@ -36,6 +36,8 @@ int32_t EntryAt(int16_t table) { return kDirectoryHeadSize + kDirectoryEntrySize
 
 std::vector<uint8_t> snapshot;
 bool snapshotKept = false;
+// RunDirectoryScope calls under way.
+int32_t directoryScopes = 0;
 
 void PutBack(void*) {
   if (DataDirectory && snapshotKept) {
@@ -109,9 +111,14 @@ OSErr RunDirectoryScope(const std::function<OSErr()>& body) {
   if (CommitScopeDepth() == 0) snapshotKept = false;
   OSErr err = BeginCommitScope();
   if (err) return err;
+  // A scope inside another (each record a validation copies) leaves the
+  // pages to the outermost, which writes the directory once at its end.
+  const bool outermost = directoryScopes == 0;
   err = KeepDirectoryForRollBack();
+  ++directoryScopes;
   if (!err) err = body();
-  if (!err) err = WriteDataDirectoryPages();
+  --directoryScopes;
+  if (!err && outermost) err = WriteDataDirectoryPages();
   if (err) {
     RollBackScope();
     if (CommitScopeDepth() == 0) Host().LogScopeEnded(false);

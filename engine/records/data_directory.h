@@ -56,7 +56,8 @@ OSErr WriteDataDirectoryPages();
 // in a commit scope of its own. The error is also left in EngineError.
 OSErr AddDataTable();
 // Runs `body` (answering an OSErr) in a commit scope with the directory kept
-// for rollback and written at the end.
+// for rollback and written at the end (of the outermost such call when they
+// nest).
 OSErr RunDirectoryScope(const std::function<OSErr()>& body);
 
 // Pages of the directory chain, for the verifier.

@@ -122,6 +122,12 @@ bool ImportExportFormat::TakeField(uint8_t* buffer, int32_t* count, int16_t* sto
     // No fill (a delimited file's fields): the steps of the general loop
     // below, run over the read-ahead in place; every byte of an import's
     // file passes here.
+    // A byte of neither end nor a line feed only resets both matchers and
+    // is kept: runs of such bytes are taken whole.
+    bool special[256] = {};
+    special[kLF] = true;
+    for (int32_t k = 0; k < a.length; ++k) special[a.end[k]] = true;
+    for (int32_t k = 0; k < b.length; ++k) special[b.end[k]] = true;
     int32_t n = 0;
     for (bool done = false; !done;) {
       if (cacheAt_ >= cacheFill_ && !Refill()) {
@@ -131,6 +137,21 @@ bool ImportExportFormat::TakeField(uint8_t* buffer, int32_t* count, int16_t* sto
       const uint8_t* at = cache_ + cacheAt_;
       const uint8_t* const end = cache_ + cacheFill_;
       while (at < end) {
+        const uint8_t* const run = at;
+        const uint8_t* const limit = at + std::min<int64_t>(end - at, maximum - n);
+        while (at < limit && !special[*at]) ++at;
+        if (at > run) {
+          if (buffer) std::memcpy(buffer + n, run, size_t(at - run));
+          n += int32_t(at - run);
+          a.at = 0;
+          b.at = 0;
+          last = at[-1];
+          if (n >= maximum) {
+            done = true;
+            break;
+          }
+          continue;
+        }
         const uint8_t next = *at++;
         last = next;
         if (a.Step(next)) {

@@ -37,21 +37,41 @@ uint8_t ColumnArrayKind(uint8_t fieldType) {
   }
 }
 
-// A text of 1 to 9 digits after an optional "-" (not "-0"), read as
-// TextToReal reads it but without its copies of the text: most numbers an
-// import reads are such.
-bool PlainInteger(ConstStringPtr text, double* x) {
+// A text of digits after an optional "-", with a "." and more digits or
+// not, 18 digits at most and not "-0": read as TextToReal reads it (to the
+// bit) but without its copies of the text: most numbers an import reads are
+// such. The digits make an exact 64-bit integer and a power of ten up to
+// 10^18 is exact in the extended type, so their quotient is the correctly
+// rounded value strtold gives for the text, rounded to a double the same way.
+bool PlainNumber(ConstStringPtr text, double* x) {
   const int32_t length = text[0];
   const bool negative = length > 0 && text[1] == '-';
-  const int32_t digits = length - (negative ? 1 : 0);
-  if (digits < 1 || digits > 9) return false;
-  int32_t value = 0;
-  for (int32_t i = length - digits + 1; i <= length; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    value = value * 10 + (text[i] - '0');
+  int32_t i = negative ? 2 : 1;
+  uint64_t value = 0;
+  int32_t digits = 0, fraction = 0;
+  bool point = false;
+  for (; i <= length; ++i) {
+    const uint8_t c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > 18) return false;
+      value = value * 10 + uint64_t(c - '0');
+      if (point) ++fraction;
+    } else if (c == '.' && !point && digits > 0) {
+      point = true;
+    } else {
+      return false;
+    }
   }
+  if (digits == 0 || (point && fraction == 0)) return false;
   if (negative && value == 0) return false;  // as TextToReal reads "-0"
-  *x = negative ? -double(value) : double(value);
+  if (fraction == 0) {
+    *x = negative ? -double(value) : double(value);
+    return true;
+  }
+  long double scale = 1;
+  for (int32_t k = 0; k < fraction; ++k) scale *= 10;
+  const long double magnitude = static_cast<long double>(value) / scale;
+  *x = double(negative ? -magnitude : magnitude);
   return true;
 }
 
@@ -473,7 +493,7 @@ void ImportExportColumn::StoreText(const uint8_t* bytes, int32_t length, int32_t
       while (at >= 1 && text[at] >= '0' && text[at] <= '9') --at;
       if (at >= 1 && text[at] == ',') text[at] = '.';
       double x = 0;
-      if (!PlainInteger(text, &x)) TextToReal(text, &x, 1);
+      if (!PlainNumber(text, &x)) TextToReal(text, &x, 1);
       if (fieldType == kFieldReal || fieldType == kFieldInteger64) MakeRealValue(&v, x);
       else MakeLongintValue(&v, int32_t(x < 0 ? x - 0.5 : x + 0.5));
       break;

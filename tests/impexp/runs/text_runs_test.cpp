@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "foundation/text/real_text.h"
@@ -149,19 +151,30 @@ TEST_F(TextRunsTest, ABooleanTextIsTrueForTheColumnsTextOrTheLanguagesWord) {
 }
 
 // A number's text into a real and a longint field reads as TextToReal
-// reads it, to the bit (a longint rounds it), whatever its form.
+// reads it, to the bit (a longint rounds it), whatever its form: decimals
+// whose last digit decides the rounding, 18 and 19 digits, and a sweep of
+// decimals of every length.
 TEST_F(TextRunsTest, ANumberTextReadsAsTheLanguageReadsIt) {
-  const char* texts[] = {"0", "007", "-5", "-0", "123456789", "1234567890", "-987654321", "12a", "--3",
-                         "3,5", "-", "", "1e3", " 42"};
+  std::vector<std::string> texts = {"0", "007", "-5", "-0", "123456789", "1234567890", "-987654321", "12a", "--3",
+                                    "3,5", "-", "", "1e3", " 42", "0.1", "-2.675", "0.30000000000000004",
+                                    "123456789.123456789", "1.0000000000000000001", "2147483.6474836475",
+                                    "0.000000000000000001", ".5", "5.", "-0.0", "1.2.3", "-1.5", "2.5", "1,25"};
+  std::mt19937 random(7);
+  for (int32_t k = 0; k < 200; ++k) {
+    std::string t = random() % 2 ? "-" : "";
+    t += std::to_string(random() % 1000000000u) + "." + std::to_string(random() % 1000000000u);
+    texts.push_back(t);
+  }
   std::string text;
-  for (const char* t : texts) text += std::string("Row\t") + t + "\t\tnote\tTrue\t1\t" + t + "\r\n";
+  for (const std::string& t : texts) text += "Row\t" + t + "\t\tnote\tTrue\t1\t" + t + "\r\n";
   Put("numbers.txt", text);
   Run(Lines({"IMPORT TEXT([Kinds];\"numbers.txt\")"}));
   ASSERT_EQ(LastRuntimeError, 0);
   ASSERT_EQ(CurrentTableState(kKinds)->recordCount, int32_t(std::size(texts)));
   for (size_t i = 0; i < std::size(texts); ++i) {
     std::string t = texts[i];
-    if (t == "3,5") t = "3.5";  // the last "," before the digits is the separator
+    // The last "," before the digits is the separator.
+    if (const size_t comma = t.rfind(','); comma != std::string::npos) t[comma] = '.';
     Str255 p;
     p[0] = uint8_t(t.size());
     std::memcpy(p + 1, t.data(), t.size());
