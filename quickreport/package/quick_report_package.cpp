@@ -108,6 +108,9 @@ void QuickReportPackage::RouteEvent(QuickReportArea* area, AreaEventBlock* block
     record->message = area->ListView() != nullptr ? kCursorAccepted : kCursorRefused;
   }
   area->HandleAreaEvent(block);
+  // A command the method "_" took during the event: the area's form runs
+  // its event 18 (the one-shot byte names it) for the area's object.
+  if (TakePendingFormEvent() == kQRFormEventCommand) record->message = kAreaMsgUsed;
   ForgetDeadCurrent();
 }
 
