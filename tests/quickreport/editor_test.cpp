@@ -6,12 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/host/vhost_bridge.h"
+#include "framework/core/io/vres_file.h"
+#include "framework/views/docks/vtoolbar.h"
+#include "framework/views/frames/vcommand.h"
+#include "framework/views/frames/vscroller.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/vport.h"
 #include "platform/base/ref_table.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gfx/surface.h"
+#include "platform/rsrc/resources.h"
 #include "platform/testkit/golden_images.h"
+#include "platform/testkit/native_menu_responder.h"
+#include "platform/ui/native_menus.h"
+#include "platform/ui/native_windows.h"
 #include "quickreport/area/quick_report_area.h"
 #include "quickreport/dialogs/qr_dialogs.h"
 #include "quickreport/editor/qr_cell_editor.h"
@@ -100,6 +109,19 @@ class EditorTest : public ReportTest {
     return testkit::MatchesGolden(surface, QR_GOLDEN_DIR, QR_IMAGES_DIR, name);
   }
 
+  // The program's resources as the framework's host file, for the editor
+  // window's menus and toolbars.
+  struct EditorWindowResources {
+    EditorWindowResources() : kept(gHostResFile) {
+      gHostResFile = new VResFile(HomeResourceFile(FetchResource(FourCC("TEXT"), 14900)));
+    }
+    ~EditorWindowResources() {
+      delete gHostResFile;
+      gHostResFile = kept;
+    }
+    VResFile* kept;
+  };
+
   std::vector<std::unique_ptr<QuickReportArea>> areas_;
 };
 
@@ -175,16 +197,42 @@ TEST_F(EditorTest, AnOffscreenAreaIgnoresOptionsAndRedrawsButKeepsItsReport) {
 }
 
 TEST_F(EditorTest, ToggleCommandsShowAndHideTheirToolbars) {
+  EditorWindowResources resources;
   QuickReportArea* area = NewArea(false);
+  area->SetSize(600, 400, 0);
+  ASSERT_NE(area->GetMenuBar(), nullptr) << "the menu bar of the editor window";
+  EXPECT_TRUE(area->GetMenuBar()->IsVisible());
+  for (int16_t id : kQRToolbarIds) {
+    ASSERT_NE(area->FindBar(id), nullptr) << id;
+    EXPECT_TRUE(area->FindBar(id)->IsVisible()) << id;
+  }
+  auto containerTop = [&] { return area->ListView()->GetParent()->GetY(); };
+  const int32_t topWithBars = containerTop();
+  EXPECT_GT(topWithBars, 0) << "the editor sits below the bars";
+
   EXPECT_EQ(area->GetAreaOption(kQROptionToolbar14903), 1);
   EXPECT_TRUE(area->AreaMessage(2053));
   EXPECT_EQ(area->GetAreaOption(kQROptionToolbar14903), 0);
   EXPECT_FALSE(area->ToolbarShown(14903));
+  EXPECT_FALSE(area->FindBar(14903)->IsVisible());
+  EXPECT_TRUE(area->FindBar(14902)->IsVisible());
   area->UpdateWindowMenus();
   EXPECT_FALSE(area->ItemChecked(2053));
+  EXPECT_EQ(area->GetCommands()->Get(2053)->GetLongValue(), 0) << "the View menu's check mark";
   EXPECT_TRUE(area->AreaMessage(2053));
   EXPECT_EQ(area->GetAreaOption(kQROptionToolbar14903), 1);
   EXPECT_TRUE(area->ToolbarShown(14903));
+  EXPECT_TRUE(area->FindBar(14903)->IsVisible());
+  area->UpdateWindowMenus();
+  EXPECT_EQ(area->GetCommands()->Get(2053)->GetLongValue(), 1);
+  EXPECT_EQ(containerTop(), topWithBars);
+
+  // The menu bar and every toolbar off: the editor takes the whole area.
+  area->SetAreaOption(kQROptionMenuBar, 0);
+  EXPECT_FALSE(area->GetMenuBar()->IsVisible());
+  for (int16_t option = kQROptionToolbar14903; option <= kQROptionToolbar14904; ++option)
+    area->SetAreaOption(option, 0);
+  EXPECT_EQ(containerTop(), 0);
   EXPECT_FALSE(area->DoAreaCommand(0));
   EXPECT_FALSE(area->DoAreaCommand(10000));
 }
@@ -418,6 +466,43 @@ TEST_F(EditorTest, ContextMenusByThePlaceOfTheClick) {
   view->ContextClick(x, y);
   EXPECT_TRUE(gShown.empty()) << "context menus turned off";
   SetQRContextMenuRunner(nullptr);
+}
+
+// The framework's pop-up: the items by place, their titles from the
+// editor's commands, and the chosen item runs as its command.
+TEST_F(EditorTest, TheContextMenuIsTheFrameworksPopUp) {
+  EditorWindowResources resources;
+  win::ResetNativeWindows();
+  win::WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = &win::DefWindowProcA;
+  windowClass.lpszClassName = "ReportEditorFrame";
+  win::RegisterClassA(&windowClass);
+  win::HWND frame = win::CreateWindowExA(0, "ReportEditorFrame", "QZ", win::WS_OVERLAPPED | win::WS_VISIBLE, 0, 0,
+                                         640, 480, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(frame, nullptr);
+  {
+    QuickReportArea* area = ListArea(false);
+    area->SetSize(600, 400, 0);
+    QRListView* view = area->ListView();
+    int32_t x, y;
+    CellPoint(view, 2, 3, 10, &x, &y);  // City's subtotal cell
+    NativeMenuResponder responder;
+    responder.ChoosePosition(1);  // Average
+    view->ContextClick(x, y);
+    ASSERT_EQ(responder.Pops().size(), 1u);
+    // 506, 507, 509, 508, 510, a separator, font, three sizes, colour,
+    // borders, the display formats.
+    EXPECT_EQ(responder.Pops()[0].items.size(), 13u);
+    EXPECT_EQ(area->Report()->GetBreakTotals(1, 0), kTotalAverage) << "the chosen item ran";
+    EXPECT_TRUE(area->Item(3008).text.empty()) << "the temporary items are gone afterwards";
+
+    responder.Cancel();
+    view->ContextClick(x, y);
+    EXPECT_EQ(area->Report()->GetBreakTotals(1, 0), kTotalAverage) << "nothing chosen";
+  }
+  areas_.clear();
+  win::DestroyWindow(frame);
+  win::ResetNativeWindows();
 }
 
 TEST_F(EditorTest, FormatChangesTouchOnlyTheGivenFields) {
