@@ -3,11 +3,16 @@
 
 #include "debugger/debug_state.h"
 #include "framework/controls/printing/vwin_print_record.h"
+#include "framework/core/io/vhandle_stream.h"
+#include "framework/core/pictures/picture_kinds.h"
 #include "framework/core/strings/vmac_string.h"
 #include "framework/core/values/vvalue.h"
+#include "framework/views/geometry/vpicture_shape.h"
+#include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/port/vport.h"
 #include "language/variables/ok_variable.h"
 #include "platform/gdi/gdi.h"
+#include "platform/mem/handles.h"
 #include "quickreport/editor/qr_painters.h"
 #include "quickreport/model/qr_document.h"
 #include "quickreport/model/qr_fonts.h"
@@ -60,6 +65,44 @@ void SetBandStyle(VPort* port, const QRStyle& style) {
   port->SetTextRGB(uint32_t(style.color) & 0xFFFFFF);
 }
 
+// The settings of the record as stored bytes (empty when the stream fails).
+std::vector<uint8_t> StoredSettings(VWinPrintRecord* record) {
+  Handle h = nullptr;
+  std::vector<uint8_t> bytes;
+  {
+    VHandleStream out(&h);
+    out.OpenForWrite();
+    const bool written = record->WriteToStream(&out, 0) == 0;
+    out.CloseWrite(true);
+    if (written && h != nullptr) bytes.assign(*h, *h + HandleByteSize(h));
+  }
+  if (h != nullptr) FreeHandle(h);
+  return bytes;
+}
+
+// A print record on the stored settings; null with the reading's code.
+VWinPrintRecord* RecordOfSettings(const std::vector<uint8_t>& bytes, int32_t* code) {
+  Handle h = AllocHandle(int32_t(bytes.size()));
+  if (h == nullptr) {
+    *code = -108;
+    return nullptr;
+  }
+  std::copy(bytes.begin(), bytes.end(), *h);
+  VWinPrintRecord* record = nullptr;
+  {
+    VHandleStream in(&h);
+    in.OpenForRead();
+    record = new VWinPrintRecord(&in, code);
+    in.CloseRead();
+  }
+  FreeHandle(h);
+  if (*code != 0) {
+    delete record;
+    return nullptr;
+  }
+  return record;
+}
+
 }  // namespace
 
 QRPrinterDestination::QRPrinterDestination(QRDocument* document) : QRDestination(document) {}
@@ -74,10 +117,34 @@ const std::vector<uint8_t>* QRPrinterDestination::GetPrintRecord() const {
 
 int32_t QRPrinterDestination::Points(int32_t points) const { return int32_t(points * pixelsPerPoint_ + 0.5); }
 
+bool QRPrinterDestination::SetUpPage() {
+  int32_t code = 0;
+  VWinPrintRecord* record = printRecord_.empty() ? new VWinPrintRecord() : RecordOfSettings(printRecord_, &code);
+  if (record == nullptr) record = new VWinPrintRecord();  // damaged settings: the dialog starts afresh
+  bool changed = false;
+  if (record->PageSetupDialog()) {
+    std::vector<uint8_t> bytes = StoredSettings(record);
+    changed = !bytes.empty() && bytes != printRecord_;
+    if (!bytes.empty()) printRecord_ = std::move(bytes);
+  }
+  delete record;
+  return changed;
+}
+
 bool QRPrinterDestination::Begin() {
   page_ = 0;
   forceNewPage_ = false;
-  record_ = new VWinPrintRecord();
+  if (printRecord_.empty()) {
+    record_ = new VWinPrintRecord();
+  } else {
+    // Stored settings that cannot be read start no job: OK 0.
+    int32_t code = 0;
+    record_ = RecordOfSettings(printRecord_, &code);
+    if (record_ == nullptr) {
+      SetOKValue(0);
+      return false;
+    }
+  }
   VMacString name;
   const std::string title = "Quick report";
   name.SetFromBytes(title.data(), 0, int32_t(title.size()), kCharSetMac);
@@ -145,6 +212,29 @@ void QRPrinterDestination::DrawBand(bool header) {
   for (int16_t i = 0; i < 3; ++i) {
     if (texts[i].empty()) continue;
     DrawTextInRect(port_, ExpandBandCodes(texts[i], page_), i, 1, left_ + 4, y, width_ - 8, bandHeight);
+  }
+  int32_t alignment = 1;
+  const QRPicture& picture = document_->GetBandPicture(header, &alignment);
+  if (!picture.data.empty()) {
+    // The band's picture at its alignment, at the band's top (header) or
+    // bottom (footer), in points as the texts.
+    VPictureShape shape(new VPICTPicture(picture.data.data(), int32_t(picture.data.size())));
+    const int32_t w = Points(shape.GetPicture()->GetWidth()), h = Points(shape.GetPicture()->GetHeight());
+    int32_t px = 0, py = 0;
+    PlaceInRect(w, h, int16_t(alignment), header ? 0 : 2, left_, y, width_, bandHeight, &px, &py);
+    // Drawn over white off-screen, then copied: the page takes it as an image.
+    VOffscreenPort picturePort(std::max(w, int32_t(1)), std::max(h, int32_t(1)), 32);
+    picturePort.SetFillPattern(6);
+    picturePort.SetFillRGB(0xFFFFFF);
+    picturePort.PaintRect(0, 0, w, h);
+    shape.SetPositionAndSize(0, 0, w, h);
+    shape.SetDrawMode(5);
+    picturePort.DrawPicture(shape);
+    // The copy goes to the printer's pixels: the port's units times its scale.
+    double sx = 1, sy = 1;
+    port_->GetDeviceScale(&sx, &sy);
+    const VRect target(int32_t(px * sx), int32_t(py * sy), int32_t(w * sx), int32_t(h * sy));
+    picturePort.CopyBitsToPort(VRect(0, 0, w, h), port_, target, 0);
   }
   if (document_->bandFrame) {
     port_->SetPenRGB(0);

@@ -1,11 +1,15 @@
 // A list report printed to the default printer ("QZ PDF"): the pages with
 // their header and footer bands, a page break after each subtotal, checked
 // with poppler's programs.
+#include <cstdio>
+#include <utility>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/views/looks/vlooks.h"
 #include "platform/gfx/png_io.h"
+#include "platform/print/print_dialogs.h"
 #include "platform/print/print_jobs.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/program_output.h"
@@ -28,8 +32,10 @@ class PrintedReportTest : public ReportTest {
     host_.answers[558] = [](EntryParamBlock* b) { b->long1 = 0; };
     host_.answers[91] = [](EntryParamBlock* b) { b->long1 = 2; };
     host_.answers[554] = [](EntryParamBlock*) {};
+    win::ClearPrintDialogAnswers();
   }
   void TearDown() override {
+    win::ClearPrintDialogAnswers();
     gHostEntry = saved_;
     ReleaseEditorMeasuringPort();
     EndGraphics();
@@ -91,6 +97,62 @@ TEST_F(PrintedReportTest, EveryPageHasItsBandsAndEveryRowIsPrintedOnce) {
   tolerance.channelThreshold = 48;
   tolerance.pixelBudget = 150;
   EXPECT_TRUE(testkit::MatchesGolden(drawn, QR_GOLDEN_DIR, QR_IMAGES_DIR, "printed_report", tolerance));
+}
+
+// Page settings chosen in the page setup are stored with the report and the
+// job runs on them; the header's picture is printed at its alignment;
+// settings that cannot be read start no job.
+TEST_F(PrintedReportTest, AJobRunsOnTheStoredSettingsAndPrintsTheBandPicture) {
+  AddSales();
+  auto doc = NewReport({"[Sales]Region", "[Sales]City"});
+  doc->headerHeight = 40;
+  doc->bandFrame = 0;
+  // A black block of 40 by 20 points (a line on every row), centred in a
+  // header without frame; in memory the picture's size and frame are in
+  // machine order.
+  std::vector<uint8_t> block = {0, 0, 0, 0, 0, 0, 0, 20, 0, 40, 0x11, 0x01};
+  for (uint8_t v = 0; v < 20; ++v) block.insert(block.end(), {0x20, 0, v, 0, 0, 0, v, 0, 39});
+  block.push_back(0xFF);
+  block[1] = uint8_t(block.size());
+  for (size_t i = 0; i < 10; i += 2) std::swap(block[i], block[i + 1]);
+  doc->SetBandPicture(true, 1, QRPicture{block});
+  QRDestination* printer = doc->destination.get();
+  ASSERT_EQ(printer->Kind(), kPrinterDestination);
+  EXPECT_EQ(printer->GetPrintRecord(), nullptr);
+  EXPECT_FALSE(printer->SetUpPage()) << "cancelled";
+  win::PrintDialogAnswer landscape;
+  landscape.settings.dmFields = win::DM_ORIENTATION;
+  landscape.settings.dmOrientation = win::DMORIENT_LANDSCAPE;
+  win::QueuePrintDialogAnswer(landscape);
+  EXPECT_TRUE(printer->SetUpPage());
+  ASSERT_NE(printer->GetPrintRecord(), nullptr);
+
+  RunReport(doc.get());
+  EXPECT_EQ(Ok(), 1);
+  const std::string file = print::LastJobFile();
+  ASSERT_FALSE(file.empty());
+  const std::string size = testkit::ReportField(testkit::ProgramOutput("pdfinfo '" + file + "'"), "Page size");
+  double w = 0, h = 0;
+  ASSERT_EQ(std::sscanf(size.c_str(), "%lf x %lf", &w, &h), 2) << size;
+  EXPECT_GT(w, h) << "landscape: " << size;
+
+  const std::string png = sandbox_.Path("C/banded");
+  testkit::ProgramOutput("pdftoppm -r 72 -png -f 1 -l 1 -singlefile '" + file + "' '" + png + "'");
+  gfx::Surface page;
+  ASSERT_EQ(gfx::ReadPngFile((png + ".png").c_str(), &page), 0);
+  auto dark = [&](int32_t x, int32_t y) { return (page.PixelAt(x, y) & 0xFF) < 64; };
+  int32_t darkInCentre = 0, darkAtLeft = 0;
+  for (int32_t y = 0; y < 80; ++y) {
+    if (dark(page.Width() / 2, y)) ++darkInCentre;
+    if (dark(page.Width() / 2 - 60, y)) ++darkAtLeft;
+  }
+  EXPECT_GE(darkInCentre, 15) << "the picture in the header's middle";
+  EXPECT_EQ(darkAtLeft, 0) << "and nowhere beside it";
+
+  printer->SetPrintRecord({1, 2, 3, 4});
+  RunReport(doc.get());
+  EXPECT_EQ(Ok(), 0) << "damaged settings start no job";
+  EXPECT_EQ(print::LastJobFile(), file);
 }
 
 }  // namespace
