@@ -5,6 +5,7 @@
 
 #include "foundation/text/message_strings.h"
 #include "framework/core/io/vsystem.h"
+#include "framework/core/pictures/picture_kinds.h"
 #include "framework/core/strings/vmac_string.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/system/standard_colors.h"
@@ -12,6 +13,9 @@
 #include "framework/views/borders/borders_preview_view.h"
 #include "framework/views/borders/line_style_chooser.h"
 #include "framework/views/plugin/vplugin.h"
+#include "framework/views/port/voffscreen_ports.h"
+#include "platform/mem/handles.h"
+#include "quickreport/editor/qr_painters.h"
 #include "quickreport/model/qr_fonts.h"
 #include "quickreport/output/qr_destinations.h"
 
@@ -71,6 +75,20 @@ class DialogForm : public QRForm {
     VStr<255> text;
     d_->GetObjectItemText(name, item, &text);
     return Bytes(text);
+  }
+  void SetPicture(const char* name, const QRPicture& picture) override {
+    VPICTPicture value(picture.data.data(), int32_t(picture.data.size()));
+    d_->SetObjectPicture(name, &value);
+  }
+  QRPicture GetPicture(const char* name) override {
+    QRPicture picture;
+    VPicture* value = d_->GetObjectPicture(name);
+    if (value != nullptr && value->GetKind() == kPictureKindPICT && value->GetData() != nullptr) {
+      Handle h = value->GetData();
+      picture.data.assign(*h, *h + HandleByteSize(h));
+    }
+    delete value;
+    return picture;
   }
 
  private:
@@ -226,6 +244,7 @@ void QRHeadersFootersValues::Load(QRForm* form) {
   form->SetLong("tEditWhat", editingHeader_ ? 1 : 2);
   form->SetLong("bWithFrame", frame_);
   ShowBand(form);
+  Preview(form);
 }
 
 void QRHeadersFootersValues::ShowBand(QRForm* form) {
@@ -239,6 +258,8 @@ void QRHeadersFootersValues::ShowBand(QRForm* form) {
   form->SetLong("bImgCenter", alignment == 1 ? 1 : 0);
   form->SetLong("bImgRight", alignment == 2 ? 1 : 0);
   form->SetLong("bImgDiscover", 0);
+  shownPicture_ = h ? headerPicture_ : footerPicture_;
+  form->SetPicture("vImgPreview", shownPicture_);
   const QRStyle& style = h ? headerStyle_ : footerStyle_;
   const std::vector<std::string> fonts = FontNames();
   int32_t fontAt = 0;
@@ -264,6 +285,12 @@ void QRHeadersFootersValues::SaveBand(QRForm* form) {
     if (form->GetLong("vImgLeft") == 1) alignment = 0;
     else if (form->GetLong("vImgRight") == 1) alignment = 2;
     else if (form->GetLong("vImgCenter") == 1) alignment = 1;
+  }
+  // A picture pasted or dropped into the preview object is the band's now.
+  QRPicture shown = form->GetPicture("vImgPreview");
+  if (!shown.data.empty() && shown.data != shownPicture_.data) {
+    picture = shown;
+    shownPicture_ = std::move(shown);
   }
   std::string* texts = h ? headerTexts_ : footerTexts_;
   for (int i = 0; i < 3; ++i) texts[i] = form->GetText(kBandTextObjects[i]);
@@ -307,6 +334,7 @@ void QRHeadersFootersValues::Hit(QRForm* form, const std::string& name) {
   if (name == "bWithFrame") {
     frame_ = form->GetLong("bWithFrame") != 0 ? 1 : 0;
     SaveBand(form);
+    Preview(form);
     return;
   }
   if (name == "tEditWhat") {
@@ -330,19 +358,27 @@ void QRHeadersFootersValues::Hit(QRForm* form, const std::string& name) {
     if (!code.empty()) {
       form->SetText(kBandTextObjects[i], form->GetText(kBandTextObjects[i]) + code);
       SaveBand(form);
+      Preview(form);
       return;
     }
   }
   if (name == "bImgLeft" || name == "bImgCenter" || name == "bImgRight") {
     (editingHeader_ ? headerAlignment_ : footerAlignment_) = name == "bImgLeft" ? 0 : name == "bImgCenter" ? 1 : 2;
     SaveBand(form);
+    Preview(form);
     return;
   }
   if (name == "vImgPreview") {
     SaveBand(form);
+    Preview(form);
     return;
   }
   if (name == "bAutoHeight") {
+    const QRPicture& picture = editingHeader_ ? headerPicture_ : footerPicture_;
+    if (!picture.data.empty()) {
+      VPICTPicture value(picture.data.data(), int32_t(picture.data.size()));
+      form->SetReal("vHeight", ToUnits(units_, value.GetHeight()));
+    }
     return;
   }
   if (name == "cbFace404") {
@@ -351,6 +387,49 @@ void QRHeadersFootersValues::Hit(QRForm* form, const std::string& name) {
     form->SetLong("cbFace404", 0);
   }
   SaveBand(form);
+  Preview(form);
+}
+
+void QRHeadersFootersValues::Preview(QRForm* form) {
+  auto* printer = dynamic_cast<QRPrinterDestination*>(document_->destination.get());
+  int32_t w = 0, h = 0;
+  if (printer == nullptr || printer->Kind() != kPrinterDestination || !printer->PagePoints(&w, &h)) return;
+  VOffscreenPort page(w, h, 32);
+  DrawBandPreview(&page, w, h);
+  VPICTPicture* picture = page.MakePicture();
+  QRPicture drawn;
+  if (picture != nullptr && picture->GetData() != nullptr) {
+    Handle data = picture->GetData();
+    drawn.data.assign(*data, *data + HandleByteSize(data));
+  }
+  delete picture;
+  form->SetPicture("vPreview", drawn);
+}
+
+void QRHeadersFootersValues::DrawBandPreview(VPort* port, int32_t width, int32_t height) {
+  port->SetFillPattern(6);
+  port->SetFillRGB(0xFFFFFF);
+  port->PaintRect(0, 0, width, height);
+  port->SetPenPattern(6);
+  port->SetPenWidth(1);
+  port->SetPenRGB(0);
+  port->FrameRectValues(0, 0, width, height);
+  port->SetPenRGB(0x808080);
+  port->DrawLine(0, headerHeight_, width, headerHeight_);
+  port->DrawLine(0, height - footerHeight_, width, height - footerHeight_);
+  DrawBandPicture(port, headerPicture_, headerAlignment_, true, 0, 0, width, headerHeight_, 1.0, 1.0, 1.0);
+  DrawBandPicture(port, footerPicture_, footerAlignment_, false, 0, height - footerHeight_, width, footerHeight_, 1.0,
+                  1.0, 1.0);
+  for (int16_t band = 0; band < 2; ++band) {
+    const bool header = band == 0;
+    SetBandTextStyle(port, header ? headerStyle_ : footerStyle_);
+    const std::string* texts = header ? headerTexts_ : footerTexts_;
+    const int32_t top = header ? 0 : height - footerHeight_;
+    const int32_t bandHeight = header ? headerHeight_ : footerHeight_;
+    for (int16_t i = 0; i < 3; ++i) {
+      if (!texts[i].empty()) DrawTextInRect(port, texts[i], i, 1, 4, top, width - 8, bandHeight);
+    }
+  }
 }
 
 void QRHeadersFootersValues::Save(QRForm* form) {

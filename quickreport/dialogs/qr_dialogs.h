@@ -18,6 +18,8 @@
 #include "quickreport/model/qr_document.h"
 #include "quickreport/model/qr_style.h"
 
+class VPort;
+
 // The objects of a form, by name.
 class QRForm {
  public:
@@ -32,6 +34,10 @@ class QRForm {
   // Item texts of list and pop-up objects (1-based; 0 the extra item).
   virtual void SetItem(const char* name, int32_t item, const std::string& text) = 0;
   virtual std::string GetItem(const char* name, int32_t item) = 0;
+  // Picture objects: the picture's bytes as the report keeps them (empty:
+  // none).
+  virtual void SetPicture(const char* name, const QRPicture& picture) = 0;
+  virtual QRPicture GetPicture(const char* name) = 0;
 };
 
 // A form object table (tests, and the values the dialogs keep between runs).
@@ -50,6 +56,8 @@ class QRFormTable : public QRForm {
   std::string GetItem(const char* name, int32_t item) override {
     return texts[std::string(name) + "#" + std::to_string(item)];
   }
+  void SetPicture(const char* name, const QRPicture& picture) override { pictures[name] = picture; }
+  QRPicture GetPicture(const char* name) override { return pictures[name]; }
   bool IsEnabled(const std::string& name) const {
     auto it = enabled.find(name);
     return it == enabled.end() || it->second;
@@ -57,6 +65,7 @@ class QRFormTable : public QRForm {
   std::map<std::string, double> reals;
   std::map<std::string, std::string> texts;
   std::map<std::string, bool> enabled;
+  std::map<std::string, QRPicture> pictures;
 };
 
 // ---- break action ----------------------------------------------------------
@@ -122,6 +131,10 @@ class QRHeadersFootersValues {
   void Save(QRForm* form);
   void ShowBand(QRForm* form);
   void SaveBand(QRForm* form);
+  // The page with both bands ("vPreview"), only for the printer; drawn
+  // into a port of the page's size in points.
+  void Preview(QRForm* form);
+  void DrawBandPreview(VPort* port, int32_t width, int32_t height);
 
   bool EditingHeader() const { return editingHeader_ != 0; }
   int16_t Units() const { return units_; }
@@ -141,6 +154,7 @@ class QRHeadersFootersValues {
   QRStyle footerStyle_;
   QRPicture headerPicture_;
   QRPicture footerPicture_;
+  QRPicture shownPicture_;  // what ShowBand put in "vImgPreview"
   int32_t headerAlignment_ = 1;
   int32_t footerAlignment_ = 1;
   double scale_ = 72.0;

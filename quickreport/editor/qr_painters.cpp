@@ -5,8 +5,10 @@
 
 #include "foundation/text/message_strings.h"
 #include "framework/core/pictures/picture_kinds.h"
+#include "framework/core/strings/vmac_string.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/views/geometry/vpicture_shape.h"
+#include "framework/views/geometry/vshape.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
@@ -224,6 +226,37 @@ void DrawTotalIcon(VPort* port, int16_t operation, int32_t x, int32_t y) {
   if (icon == nullptr) return;
   icon->SetPositionAndSize(x, y, kTotalIconSize, kTotalIconSize);
   port->DrawPicture(*icon);
+}
+
+void SetBandTextStyle(VPort* port, const QRStyle& style) {
+  VMacString name;
+  name.SetFromBytes(style.fontName.data(), 0, int32_t(style.fontName.size()), kCharSetMac);
+  port->SetFontName(&name);
+  port->SetTextSize(style.size, 0);
+  port->SetTextFace(style.face & (kFaceBold | kFaceItalic | kFaceUnderline));
+  port->SetTextRGB(uint32_t(style.color) & 0xFFFFFF);
+}
+
+void DrawBandPicture(VPort* port, const QRPicture& picture, int32_t alignment, bool header, int32_t left,
+                     int32_t top, int32_t width, int32_t height, double scale, double deviceScaleX,
+                     double deviceScaleY) {
+  if (picture.data.empty()) return;
+  VPictureShape shape(new VPICTPicture(picture.data.data(), int32_t(picture.data.size())));
+  const int32_t w = int32_t(shape.GetPicture()->GetWidth() * scale + 0.5);
+  const int32_t h = int32_t(shape.GetPicture()->GetHeight() * scale + 0.5);
+  if (w <= 0 || h <= 0) return;
+  int32_t px = 0, py = 0;
+  PlaceInRect(w, h, int16_t(alignment), header ? 0 : 2, left, top, width, height, &px, &py);
+  VOffscreenPort picturePort(w, h, 32);
+  picturePort.SetFillPattern(6);
+  picturePort.SetFillRGB(0xFFFFFF);
+  picturePort.PaintRect(0, 0, w, h);
+  shape.SetPositionAndSize(0, 0, w, h);
+  shape.SetDrawMode(5);
+  picturePort.DrawPicture(shape);
+  const VRect target(int32_t(px * deviceScaleX), int32_t(py * deviceScaleY), int32_t(w * deviceScaleX),
+                     int32_t(h * deviceScaleY));
+  picturePort.CopyBitsToPort(VRect(0, 0, w, h), port, target, 0);
 }
 
 void FillCellBackground(VPort* port, int32_t x, int32_t y, int32_t width, int32_t height, int32_t background,

@@ -119,6 +119,8 @@ class QRPrinterDestination : public QRDestination {
   // The page-setup dialog over the stored settings (the default printer's
   // without them); accepted, the settings are stored: true.
   bool SetUpPage() override;
+  // The sheet of the settings in points; false when they cannot be read.
+  bool PagePoints(int32_t* width, int32_t* height) const;
   bool NeedsMeasuring() const override { return true; }
   // The stored settings ('PRNT'): the framework's print record as it writes
   // itself on a stream. A job runs on them; without them, on the default

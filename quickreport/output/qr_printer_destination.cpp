@@ -4,11 +4,8 @@
 #include "debugger/debug_state.h"
 #include "framework/controls/printing/vwin_print_record.h"
 #include "framework/core/io/vhandle_stream.h"
-#include "framework/core/pictures/picture_kinds.h"
 #include "framework/core/strings/vmac_string.h"
 #include "framework/core/values/vvalue.h"
-#include "framework/views/geometry/vpicture_shape.h"
-#include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/port/vport.h"
 #include "language/variables/ok_variable.h"
 #include "platform/gdi/gdi.h"
@@ -54,15 +51,6 @@ std::string ExpandBandCodes(const std::string& text, int32_t page) {
     out += text[i];
   }
   return out;
-}
-
-void SetBandStyle(VPort* port, const QRStyle& style) {
-  VMacString name;
-  name.SetFromBytes(style.fontName.data(), 0, int32_t(style.fontName.size()), kCharSetMac);
-  port->SetFontName(&name);
-  port->SetTextSize(style.size, 0);
-  port->SetTextFace(style.face & (kFaceBold | kFaceItalic | kFaceUnderline));
-  port->SetTextRGB(uint32_t(style.color) & 0xFFFFFF);
 }
 
 // The settings of the record as stored bytes (empty when the stream fails).
@@ -116,6 +104,19 @@ const std::vector<uint8_t>* QRPrinterDestination::GetPrintRecord() const {
 }
 
 int32_t QRPrinterDestination::Points(int32_t points) const { return int32_t(points * pixelsPerPoint_ + 0.5); }
+
+bool QRPrinterDestination::PagePoints(int32_t* width, int32_t* height) const {
+  int32_t code = 0;
+  VWinPrintRecord* record = printRecord_.empty() ? new VWinPrintRecord() : RecordOfSettings(printRecord_, &code);
+  if (record == nullptr) return false;
+  int32_t w = 0, h = 0;  // hundredths of a millimetre
+  record->GetPaperSize(&w, &h);
+  delete record;
+  if (w <= 0 || h <= 0) return false;
+  *width = int32_t(w * 72.0 / 2540.0 + 0.5);
+  *height = int32_t(h * 72.0 / 2540.0 + 0.5);
+  return true;
+}
 
 bool QRPrinterDestination::SetUpPage() {
   int32_t code = 0;
@@ -208,34 +209,16 @@ void QRPrinterDestination::DrawBand(bool header) {
   if (bandHeight <= 0) return;
   const int32_t y = header ? top_ : top_ + height_ - bandHeight;
   const std::string* texts = header ? document_->headerTexts : document_->footerTexts;
-  SetBandStyle(port_, header ? document_->headerStyle : document_->footerStyle);
+  SetBandTextStyle(port_, header ? document_->headerStyle : document_->footerStyle);
   for (int16_t i = 0; i < 3; ++i) {
     if (texts[i].empty()) continue;
     DrawTextInRect(port_, ExpandBandCodes(texts[i], page_), i, 1, left_ + 4, y, width_ - 8, bandHeight);
   }
   int32_t alignment = 1;
   const QRPicture& picture = document_->GetBandPicture(header, &alignment);
-  if (!picture.data.empty()) {
-    // The band's picture at its alignment, at the band's top (header) or
-    // bottom (footer), in points as the texts.
-    VPictureShape shape(new VPICTPicture(picture.data.data(), int32_t(picture.data.size())));
-    const int32_t w = Points(shape.GetPicture()->GetWidth()), h = Points(shape.GetPicture()->GetHeight());
-    int32_t px = 0, py = 0;
-    PlaceInRect(w, h, int16_t(alignment), header ? 0 : 2, left_, y, width_, bandHeight, &px, &py);
-    // Drawn over white off-screen, then copied: the page takes it as an image.
-    VOffscreenPort picturePort(std::max(w, int32_t(1)), std::max(h, int32_t(1)), 32);
-    picturePort.SetFillPattern(6);
-    picturePort.SetFillRGB(0xFFFFFF);
-    picturePort.PaintRect(0, 0, w, h);
-    shape.SetPositionAndSize(0, 0, w, h);
-    shape.SetDrawMode(5);
-    picturePort.DrawPicture(shape);
-    // The copy goes to the printer's pixels: the port's units times its scale.
-    double sx = 1, sy = 1;
-    port_->GetDeviceScale(&sx, &sy);
-    const VRect target(int32_t(px * sx), int32_t(py * sy), int32_t(w * sx), int32_t(h * sy));
-    picturePort.CopyBitsToPort(VRect(0, 0, w, h), port_, target, 0);
-  }
+  double sx = 1, sy = 1;
+  port_->GetDeviceScale(&sx, &sy);
+  DrawBandPicture(port_, picture, alignment, header, left_, y, width_, bandHeight, pixelsPerPoint_, sx, sy);
   if (document_->bandFrame) {
     port_->SetPenRGB(0);
     port_->SetPenPattern(6);

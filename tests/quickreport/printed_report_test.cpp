@@ -2,17 +2,21 @@
 // their header and footer bands, a page break after each subtotal, checked
 // with poppler's programs.
 #include <cstdio>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/views/looks/vlooks.h"
+#include "platform/gdi/gdi.h"
 #include "platform/gfx/png_io.h"
+#include "platform/gfx/surface.h"
 #include "platform/print/print_dialogs.h"
 #include "platform/print/print_jobs.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/program_output.h"
+#include "framework/views/port/vport.h"
+#include "quickreport/dialogs/qr_dialogs.h"
 #include "quickreport/editor/qr_painters.h"
 #include "tests/framework/core/host/host_fixture.h"
 #include "tests/quickreport/report_fixture.h"
@@ -40,6 +44,17 @@ class PrintedReportTest : public ReportTest {
     ReleaseEditorMeasuringPort();
     EndGraphics();
     ReportTest::TearDown();
+  }
+
+  // A black block of w by h points (a line on every row) as the report
+  // keeps pictures: the size and frame in machine order.
+  static QRPicture Block(uint8_t w, uint8_t h) {
+    std::vector<uint8_t> block = {0, 0, 0, 0, 0, 0, 0, h, 0, w, 0x11, 0x01};
+    for (uint8_t v = 0; v < h; ++v) block.insert(block.end(), {0x20, 0, v, 0, 0, 0, v, 0, uint8_t(w - 1)});
+    block.push_back(0xFF);
+    block[1] = uint8_t(block.size());
+    for (size_t i = 0; i < 10; i += 2) std::swap(block[i], block[i + 1]);
+    return QRPicture{block};
   }
 
   FakeHost host_;
@@ -107,15 +122,8 @@ TEST_F(PrintedReportTest, AJobRunsOnTheStoredSettingsAndPrintsTheBandPicture) {
   auto doc = NewReport({"[Sales]Region", "[Sales]City"});
   doc->headerHeight = 40;
   doc->bandFrame = 0;
-  // A black block of 40 by 20 points (a line on every row), centred in a
-  // header without frame; in memory the picture's size and frame are in
-  // machine order.
-  std::vector<uint8_t> block = {0, 0, 0, 0, 0, 0, 0, 20, 0, 40, 0x11, 0x01};
-  for (uint8_t v = 0; v < 20; ++v) block.insert(block.end(), {0x20, 0, v, 0, 0, 0, v, 0, 39});
-  block.push_back(0xFF);
-  block[1] = uint8_t(block.size());
-  for (size_t i = 0; i < 10; i += 2) std::swap(block[i], block[i + 1]);
-  doc->SetBandPicture(true, 1, QRPicture{block});
+  // A black block of 40 by 20 points, centred in a header without frame.
+  doc->SetBandPicture(true, 1, Block(40, 20));
   QRDestination* printer = doc->destination.get();
   ASSERT_EQ(printer->Kind(), kPrinterDestination);
   EXPECT_EQ(printer->GetPrintRecord(), nullptr);
@@ -153,6 +161,54 @@ TEST_F(PrintedReportTest, AJobRunsOnTheStoredSettingsAndPrintsTheBandPicture) {
   RunReport(doc.get());
   EXPECT_EQ(Ok(), 0) << "damaged settings start no job";
   EXPECT_EQ(print::LastJobFile(), file);
+}
+
+// The headers and footers dialog previews the printer's page with both
+// bands; the band's picture sets the height on request, and a picture put
+// into the picture object becomes the band's.
+TEST_F(PrintedReportTest, TheHeadersDialogPreviewsThePageWithBothBands) {
+  auto doc = NewReport({"[Sales]Region"});
+  doc->headerHeight = 40;
+  doc->footerHeight = 30;
+  doc->headerTexts[0] = "Sales";
+  doc->headerTexts[2] = "#D";
+  doc->footerTexts[1] = "Page #P";
+  doc->SetBandPicture(false, 2, Block(24, 16));
+  QRFormTable form;
+  QRHeadersFootersValues values(doc.get());
+  values.Prepare(&form);
+  values.Load(&form);
+  EXPECT_FALSE(form.GetPicture("vPreview").data.empty()) << "the printer's page";
+  EXPECT_TRUE(form.GetPicture("vImgPreview").data.empty()) << "the header has no picture";
+
+  gfx::Surface surface;
+  ASSERT_EQ(surface.Create(240, 320, gfx::kWhite), 0);
+  win::HDC dc = gdi::CreateSurfaceDC(&surface);
+  {
+    VPort port(dc, true);
+    values.DrawBandPreview(&port, 240, 320);
+  }
+  win::DeleteDC(dc);
+  EXPECT_TRUE(testkit::MatchesGolden(surface, QR_GOLDEN_DIR, QR_IMAGES_DIR, "headers_preview"));
+
+  form.SetLong("tEditWhat", 2);
+  values.Hit(&form, "tEditWhat");
+  EXPECT_EQ(form.GetPicture("vImgPreview").data, Block(24, 16).data);
+  values.Hit(&form, "bAutoHeight");
+  EXPECT_EQ(form.GetReal("vHeight"), 16) << "the picture's height";
+  form.SetPicture("vImgPreview", Block(8, 8));
+  values.Hit(&form, "vImgPreview");
+  values.Save(&form);
+  int32_t alignment = 0;
+  EXPECT_EQ(doc->GetBandPicture(false, &alignment).data, Block(8, 8).data) << "the picture put in";
+  EXPECT_EQ(doc->footerHeight, 16);
+  EXPECT_EQ(doc->GetBandPicture(true, &alignment).data.empty(), true) << "the header keeps none";
+
+  doc->destination = MakeDestination(doc.get(), kTextFileDestination);
+  QRFormTable plain;
+  QRHeadersFootersValues text(doc.get());
+  text.Load(&plain);
+  EXPECT_TRUE(plain.GetPicture("vPreview").data.empty()) << "no page without the printer";
 }
 
 }  // namespace
