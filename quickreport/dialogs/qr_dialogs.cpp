@@ -1,6 +1,9 @@
 #include "quickreport/dialogs/qr_dialogs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "foundation/text/message_strings.h"
@@ -14,10 +17,15 @@
 #include "framework/views/borders/line_style_chooser.h"
 #include "framework/views/plugin/vplugin.h"
 #include "framework/views/port/voffscreen_ports.h"
+#include "language/values/value_ops.h"
+#include "language/variables/variables.h"
+#include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
+#include "plugins/host/loader/area_events.h"
 #include "quickreport/editor/qr_painters.h"
 #include "quickreport/model/qr_fonts.h"
 #include "quickreport/output/qr_destinations.h"
+#include "quickreport/package/quick_report_package.h"
 
 namespace {
 
@@ -475,65 +483,6 @@ class QRBreakDialog : public VDialQZ {
   DialogForm form_;
 };
 
-class QRBordersDialog : public VDialQZ {
- public:
-  QRBordersDialog(const QRBorderSet& set, bool columns, bool rows)
-      : VDialQZ(nullptr, "NQR Borders"), values(set, columns, rows), form_(this) {}
-  QRBordersValues values;
-
- protected:
-  // "vChooser" and "vPreview" are areas of the form with the framework's
-  // line-style chooser and borders preview inside.
-  VHostFrame* CreateArea(const VString* objectName, AreaEventBlock* block) override {
-    char name[64] = {};
-    if (objectName == nullptr || block == nullptr) return nullptr;
-    objectName->GetCString(name, sizeof name, 1);
-    const std::string n = name;
-    if (n != "vChooser" && n != "vPreview") return nullptr;
-    auto* area = new VPlugIn(this, objectName, block);
-    if (n == "vChooser") {
-      chooser_ = new LineStyleChooser(area);
-      area->SetInnerView(chooser_);
-    } else {
-      preview_ = new BordersPreviewView(area);
-      preview_->SetSize(area->GetWidth(), area->GetHeight(), 0);
-    }
-    return area;
-  }
-  bool LoadValues() override {
-    values.Load(&form_);
-    if (chooser_ != nullptr) {
-      chooser_->SetColor(values.ChooserColour());
-      chooser_->SelectCell(2, false);
-    }
-    ShowWorkingSet();
-    return true;
-  }
-  void ObjectHit(const char* name, int16_t) override {
-    if (chooser_ != nullptr) values.SetChooser(uint8_t(chooser_->GetStyle()), chooser_->GetColor());
-    values.Hit(&form_, name);
-    if (chooser_ != nullptr && std::string(name) == "arColors") chooser_->SetColor(values.ChooserColour());
-    ShowWorkingSet();
-  }
-  bool SaveValues() override {
-    values.Hit(&form_, "bOK");
-    return true;
-  }
-
- private:
-  void ShowWorkingSet() {
-    if (preview_ == nullptr) return;
-    for (int i = 0; i < 6; ++i) preview_->lines[i] = values.Working().borders[i];
-    preview_->innerVertical = values.Columns() ? 1 : 0;
-    preview_->innerHorizontal = values.Rows() ? 1 : 0;
-    preview_->Invalidate(0);
-  }
-
-  DialogForm form_;
-  LineStyleChooser* chooser_ = nullptr;     // the area's
-  BordersPreviewView* preview_ = nullptr;   // the area's
-};
-
 class QRHeadersFootersDialog : public VDialQZ {
  public:
   explicit QRHeadersFootersDialog(QRDocument* document)
@@ -566,6 +515,145 @@ bool RunBreakDialog(int16_t value, int16_t* edited) {
   if (!dialog.DoModal(0)) return false;
   *edited = dialog.values.Edited();
   return true;
+}
+
+// ---- the borders dialog and its two areas ----------------------------------
+
+namespace {
+
+// The key under which the borders dialog's areas are served, and the dialog
+// that serves them (one modal dialog at a time).
+constexpr int32_t kBordersAreaKey = 14931;
+QRBordersDialog* gBordersDialog = nullptr;
+
+void SetAreaKeyVariable(const char* areaName, int32_t key) {
+  Str255 name;
+  name[0] = uint8_t(std::snprintf(reinterpret_cast<char*>(name + 1), 254, "%s#", areaName));
+  TaggedValue value{};
+  MakeLongintValue(&value, key);
+  SetProcessVariable(name, &value);
+}
+
+}  // namespace
+
+QRBordersDialog::QRBordersDialog(const QRBorderSet& set, bool columns, bool rows)
+    : VDialQZ(nullptr, "NQR Borders"), values(set, columns, rows), form_(new DialogForm(this)) {}
+
+QRBordersDialog::~QRBordersDialog() {
+  if (gBordersDialog == this) {
+    gBordersDialog = nullptr;
+    RegisterAreaRoutine(kBordersAreaKey, nullptr);
+  }
+  for (uint32_t token : areaTokens_) GlobalRefTable().Release(token);
+  delete form_;
+}
+
+VHostFrame* QRBordersDialog::CreateArea(const VString* objectName, AreaEventBlock* block) {
+  char name[64] = {};
+  if (objectName == nullptr || block == nullptr) return nullptr;
+  objectName->GetCString(name, sizeof name, 1);
+  const std::string n = name;
+  if (n != "vChooser" && n != "vPreview") return nullptr;
+  auto* area = new VPlugIn(this, objectName, block);
+  if (n == "vChooser") {
+    chooser_ = new LineStyleChooser(area);
+    area->SetInnerView(chooser_);
+  } else {
+    preview_ = new BordersPreviewView(area);
+    preview_->SetSize(area->GetWidth(), area->GetHeight(), 0);
+    ShowWorkingSet();
+  }
+  return area;
+}
+
+bool QRBordersDialog::PrepareDialog() {
+  // The host serves the form's areas "vChooser" and "vPreview" through the
+  // routine whose key their variables hold.
+  gBordersDialog = this;
+  RegisterAreaRoutine(kBordersAreaKey, &QRBordersDialog::AreaRoutine);
+  SetAreaKeyVariable("vChooser", kBordersAreaKey);
+  SetAreaKeyVariable("vPreview", kBordersAreaKey);
+  return true;
+}
+
+bool QRBordersDialog::LoadValues() {
+  values.Load(form_);
+  if (chooser_ != nullptr) {
+    chooser_->SetColor(values.ChooserColour());
+    chooser_->SelectCell(2, false);
+  }
+  ShowWorkingSet();
+  return true;
+}
+
+void QRBordersDialog::ObjectHit(const char* name, int16_t) {
+  if (chooser_ != nullptr) values.SetChooser(uint8_t(chooser_->GetStyle()), chooser_->GetColor());
+  values.Hit(form_, name);
+  if (chooser_ != nullptr && std::string(name) == "arColors") chooser_->SetColor(values.ChooserColour());
+  ShowWorkingSet();
+}
+
+bool QRBordersDialog::SaveValues() {
+  values.Hit(form_, "bOK");
+  return true;
+}
+
+void QRBordersDialog::ShowWorkingSet() {
+  if (preview_ == nullptr) return;
+  for (int i = 0; i < 6; ++i) preview_->lines[i] = values.Working().borders[i];
+  preview_->innerVertical = values.Columns() ? 1 : 0;
+  preview_->innerHorizontal = values.Rows() ? 1 : 0;
+  preview_->Invalidate(0);
+}
+
+void QRBordersDialog::AreaRoutine(int32_t* privateData, ConstStringPtr areaName, const Rect* areaRect,
+                                  EventRecord* event) {
+  QRBordersDialog* dialog = gBordersDialog;
+  if (dialog == nullptr || privateData == nullptr || event == nullptr) return;
+  AreaEventRecord record;
+  AreaRecordFromHost(*event, &record);
+  Str31 name = {0};
+  if (areaName != nullptr) std::memcpy(name, areaName, size_t(std::min<uint8_t>(areaName[0], 30)) + 1);
+  Rect rect = areaRect != nullptr ? *areaRect : Rect{0, 0, 0, 0};
+  intptr_t slot = 0;
+  AreaEventBlock block{&record, &rect, name, &slot};
+  // The host's 32-bit slot keeps the area's token; a token that names no
+  // area of this dialog reaches nothing.
+  const uint32_t held = uint32_t(*privateData);
+  const auto& tokens = dialog->areaTokens_;
+  auto* area = std::find(tokens.begin(), tokens.end(), held) != tokens.end()
+                   ? static_cast<VHostFrame*>(GlobalRefTable().Lookup(held))
+                   : nullptr;
+  if (record.kind == kAreaCreated || record.kind == kAreaCreatedAdvanced) {
+    if (area == nullptr) {
+      VStr<63> objectName;
+      objectName.SetPString(name, kCharSetMac);
+      area = dialog->CreateArea(&objectName, &block);
+      if (area == nullptr) return;
+      const uint32_t token = GlobalRefTable().Register(area);
+      dialog->areaTokens_.push_back(token);
+      *privateData = int32_t(token);
+    }
+    area->HandleAreaEvent(&block);
+  } else if (area != nullptr) {
+    // Closing may delete the area's views: the dialog forgets its own first.
+    if (record.kind == kAreaClosing) {
+      if (dialog->chooser_ != nullptr && static_cast<VHostFrame*>(dialog->chooser_->GetParent()) == area)
+        dialog->chooser_ = nullptr;
+      if (dialog->preview_ != nullptr && static_cast<VHostFrame*>(dialog->preview_->GetParent()) == area)
+        dialog->preview_ = nullptr;
+    }
+    area->HandleAreaEvent(&block);
+    if (record.kind == kAreaClosing) {
+      const uint32_t token = uint32_t(*privateData);
+      dialog->areaTokens_.erase(std::remove(dialog->areaTokens_.begin(), dialog->areaTokens_.end(), token),
+                                dialog->areaTokens_.end());
+      GlobalRefTable().Release(token);
+      *privateData = 0;
+      delete area;
+    }
+  }
+  AreaRecordToHost(record, event);
 }
 
 bool RunBordersDialog(const QRBorderSet& initial, bool columns, bool rows, QRBorderSet* result) {

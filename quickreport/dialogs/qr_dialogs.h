@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "framework/core/host/vdial_qz.h"
 #include "quickreport/model/qr_borders.h"
@@ -158,6 +159,41 @@ class QRHeadersFootersValues {
   int32_t headerAlignment_ = 1;
   int32_t footerAlignment_ = 1;
   double scale_ = 72.0;
+};
+
+// The borders dialog on "NQR Borders": its areas "vChooser" (the line-style
+// chooser) and "vPreview" (the preview of the working set) are served by
+// the host through AreaRoutine while the dialog runs.
+class BordersPreviewView;
+class LineStyleChooser;
+class VHostFrame;
+struct AreaEventBlock;
+struct EventRecord;
+
+class QRBordersDialog : public VDialQZ {
+ public:
+  QRBordersDialog(const QRBorderSet& set, bool columns, bool rows);
+  ~QRBordersDialog() override;
+  QRBordersValues values;
+
+  // The host's routine of the dialog's areas (the running dialog's).
+  static void AreaRoutine(int32_t* privateData, ConstStringPtr areaName, const Rect* areaRect, EventRecord* event);
+  LineStyleChooser* Chooser() const { return chooser_; }
+  BordersPreviewView* Preview() const { return preview_; }
+
+  VHostFrame* CreateArea(const VString* objectName, AreaEventBlock* block) override;
+  bool PrepareDialog() override;
+  bool LoadValues() override;
+  void ObjectHit(const char* name, int16_t option) override;
+  bool SaveValues() override;
+
+ private:
+  void ShowWorkingSet();
+
+  QRForm* form_;                            // owned: the dialog's objects
+  LineStyleChooser* chooser_ = nullptr;     // its area's
+  BordersPreviewView* preview_ = nullptr;   // its area's
+  std::vector<uint32_t> areaTokens_;        // the host's slots of the areas
 };
 
 // The dialogs on their forms. Each runs modally; true when accepted.

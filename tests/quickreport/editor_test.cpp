@@ -13,6 +13,9 @@
 #include "framework/views/frames/vscroller.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/vport.h"
+#include "framework/views/borders/borders_preview_view.h"
+#include "language/values/value_ops.h"
+#include "language/variables/variables.h"
 #include "platform/base/ref_table.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gfx/surface.h"
@@ -674,6 +677,51 @@ TEST_F(EditorTest, BordersDialogPatternsAndBoxes) {
   EXPECT_EQ(form.GetLong("chkLeft"), 0);
   values.Hit(&form, "bOK");
   EXPECT_EQ(values.Result(), values.Working());
+}
+
+// The host serves the borders dialog's two areas through its routine: the
+// areas' variables name the routine's key, a creation event makes the
+// chooser or the preview, the host's slot keeps a token, and a closing
+// event deletes the area.
+TEST_F(EditorTest, TheBordersDialogsAreasComeThroughTheHostsRoutine) {
+  QRBorderSet initial;
+  for (QRBorder& b : initial.borders) b = MakeBorder(2, 0x0000FF);
+  QRBordersDialog dialog(initial, true, false);
+  ASSERT_TRUE(dialog.PrepareDialog());
+  for (const char* name : {"\x09vChooser#", "\x09vPreview#"}) {
+    TaggedValue key{};
+    GetProcessVariable(reinterpret_cast<ConstStringPtr>(name), &key);
+    EXPECT_EQ(ValueToLongint(&key), 14931) << name + 1;
+  }
+  Rect rect{0, 0, 100, 200};
+  auto send = [&](const char* name, int16_t kind, int32_t* slot) {
+    EventRecord event{};
+    event.kind = kind;
+    QRBordersDialog::AreaRoutine(slot, reinterpret_cast<ConstStringPtr>(name), &rect, &event);
+  };
+  int32_t chooserSlot = 0, previewSlot = 0, otherSlot = 0;
+  send("\x08vChooser", kAreaCreated, &chooserSlot);
+  send("\x08vPreview", kAreaCreated, &previewSlot);
+  send("\x07vOthers", kAreaCreated, &otherSlot);
+  EXPECT_NE(chooserSlot, 0);
+  EXPECT_NE(previewSlot, 0);
+  EXPECT_EQ(otherSlot, 0) << "no area for another object";
+  ASSERT_NE(dialog.Chooser(), nullptr);
+  ASSERT_NE(dialog.Preview(), nullptr);
+
+  dialog.LoadValues();
+  EXPECT_EQ(dialog.Preview()->lines[kBorderTop].style, 2) << "the preview shows the initial set";
+  EXPECT_EQ(dialog.Preview()->innerVertical, 1);
+  EXPECT_EQ(dialog.Preview()->innerHorizontal, 0);
+  dialog.ObjectHit("bNone", 0);
+  EXPECT_EQ(dialog.Preview()->lines[kBorderTop].style, 0) << "and follows the working set";
+
+  int32_t stale = chooserSlot + 1000;
+  send("\x08vChooser", kAreaUpdate, &stale);  // a token of no area of the dialog reaches nothing
+  send("\x08vChooser", kAreaClosing, &chooserSlot);
+  EXPECT_EQ(chooserSlot, 0);
+  EXPECT_EQ(dialog.Chooser(), nullptr);
+  EXPECT_NE(dialog.Preview(), nullptr) << "the other area stays until the dialog goes";
 }
 
 TEST_F(EditorTest, HeadersAndFootersInUnits) {
