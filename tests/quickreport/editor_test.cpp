@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "foundation/text/form_call_parameter.h"
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vres_file.h"
+#include "framework/views/borders/borders_preview_view.h"
+#include "framework/views/controls/vcontrol_view.h"
 #include "framework/views/docks/vtoolbar.h"
 #include "framework/views/frames/vcommand.h"
 #include "framework/views/frames/vscroller.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/vport.h"
-#include "framework/views/borders/borders_preview_view.h"
 #include "language/values/value_ops.h"
 #include "language/variables/variables.h"
 #include "platform/base/ref_table.h"
@@ -21,6 +23,7 @@
 #include "platform/gfx/surface.h"
 #include "platform/rsrc/resources.h"
 #include "platform/testkit/golden_images.h"
+#include "platform/testkit/input_script.h"
 #include "platform/testkit/native_menu_responder.h"
 #include "platform/ui/native_menus.h"
 #include "platform/ui/native_windows.h"
@@ -238,6 +241,58 @@ TEST_F(EditorTest, ToggleCommandsShowAndHideTheirToolbars) {
   EXPECT_EQ(containerTop(), 0);
   EXPECT_FALSE(area->DoAreaCommand(0));
   EXPECT_FALSE(area->DoAreaCommand(10000));
+}
+
+// A click on a toolbar's button, sent by the host as an area event, runs
+// the button's command through the area; with the command method "_" the
+// package answers 301 and leaves event 18 for the form.
+TEST_F(EditorTest, AToolbarButtonClickedThroughTheHostRunsItsCommand) {
+  EditorWindowResources resources;
+  EventRecord event{};
+  event.kind = kAreaCreated;
+  event.ticks = kSales;
+  Rect rect{0, 0, 400, 600};
+  uint8_t name[32] = {0};
+  int32_t privateData = 0;
+  void* block[5] = {&event, &rect, name, &privateData, nullptr};
+  intptr_t result = -1;
+  gQuickReportPackage->Dispatch(1, block, &result);
+  QuickReportArea* area = gQuickReportPackage->AreaForReference(uint32_t(privateData));
+  ASSERT_NE(area, nullptr);
+  area->SetSize(600, 400, 0);
+  area->Report()->InsertFormulaColumn(0, "[Sales]City");
+  ASSERT_TRUE(area->ListView()->SetSelection(1, 1, 1, 1));
+  VToolbar* style = area->FindBar(14902);
+  ASSERT_NE(style, nullptr);
+  VControlView* bold = nullptr;
+  for (int32_t i = 1; i <= style->GetChildCount(); ++i) {
+    auto* control = dynamic_cast<VControlView*>(style->GetChild(i));
+    if (control != nullptr && control->GetCommand() != nullptr && control->GetCommand()->GetNumber() == 500)
+      bold = control;
+  }
+  ASSERT_NE(bold, nullptr) << "the Bold button of the style toolbar";
+  const int32_t x = bold->GetOriginX() + bold->GetWidth() / 2, y = bold->GetOriginY() + bold->GetHeight() / 2;
+  auto click = [&] {
+    InputScript input;
+    input.Release(x, y);
+    event = EventRecord{};
+    event.kind = kAreaMouseDown;
+    event.point = Point{int16_t(y), int16_t(x)};
+    gQuickReportPackage->Dispatch(1, block, &result);
+  };
+  click();
+  EXPECT_EQ(area->Report()->Column(0)->titleStyle.face, kFaceBold) << "the command ran";
+
+  area->SetCommandMethod("_");
+  click();
+  EXPECT_EQ(event.message, kAreaMsgUsed) << "the form is asked for its event";
+  EXPECT_EQ(TakeFormCallParameter(), kQRFormEventCommand);
+  EXPECT_EQ(TakePendingAreaCommand(), 500);
+  EXPECT_EQ(area->Report()->Column(0)->titleStyle.face, kFaceBold) << "a taken command does not run";
+
+  event = EventRecord{};
+  event.kind = kAreaClosing;
+  gQuickReportPackage->Dispatch(1, block, &result);
 }
 
 TEST_F(EditorTest, TheCommandMethodTakesCommandsUnlessTheirStateIsOff) {
