@@ -9,6 +9,7 @@
 #include "foundation/text/form_call_parameter.h"
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vres_file.h"
+#include "framework/core/views/vmouse_event.h"
 #include "framework/views/borders/borders_preview_view.h"
 #include "framework/views/controls/vcontrol_view.h"
 #include "framework/views/docks/vtoolbar.h"
@@ -293,6 +294,48 @@ TEST_F(EditorTest, AToolbarButtonClickedThroughTheHostRunsItsCommand) {
   event = EventRecord{};
   event.kind = kAreaClosing;
   gQuickReportPackage->Dispatch(1, block, &result);
+}
+
+// The menu bar's Format menu opens under its button and its Bold item runs
+// the command on the selection; Bold shows the check mark afterwards.
+TEST_F(EditorTest, TheMenuBarsMenusRunTheEditorsCommands) {
+  EditorWindowResources resources;
+  win::ResetNativeWindows();
+  win::WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = &win::DefWindowProcA;
+  windowClass.lpszClassName = "ReportMenuFrame";
+  win::RegisterClassA(&windowClass);
+  win::HWND frame = win::CreateWindowExA(0, "ReportMenuFrame", "QZ", win::WS_OVERLAPPED | win::WS_VISIBLE, 0, 0,
+                                         640, 480, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(frame, nullptr);
+  {
+    QuickReportArea* area = ListArea(false);
+    area->SetSize(600, 400, 0);
+    ASSERT_TRUE(area->ListView()->SetSelection(1, 1, 1, 1));
+    VToolbar* bar = area->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    VControlView* format = nullptr;
+    int32_t menus = 0;
+    for (int32_t i = 1; i <= bar->GetChildCount(); ++i) {
+      auto* button = dynamic_cast<VControlView*>(bar->GetChild(i));
+      if (button == nullptr || button->GetKind() != FourCC("XMBU")) continue;
+      ++menus;
+      if (button->GetCommand() != nullptr && button->GetCommand()->GetNumber() == 36) format = button;
+    }
+    EXPECT_EQ(menus, 6);
+    ASSERT_NE(format, nullptr) << "the Format menu";
+    NativeMenuResponder responder;
+    responder.ChoosePosition(6);  // font, size, three colours, a line, Bold
+    VMouseEvent press;
+    format->MouseDown(press);
+    ASSERT_EQ(responder.Pops().size(), 1u);
+    EXPECT_EQ(area->Report()->Column(0)->titleStyle.face, kFaceBold);
+    area->ListView()->UpdateMenus();
+    EXPECT_EQ(area->GetCommands()->Get(500)->GetLongValue(), 1) << "Bold checked";
+  }
+  areas_.clear();
+  win::DestroyWindow(frame);
+  win::ResetNativeWindows();
 }
 
 TEST_F(EditorTest, TheCommandMethodTakesCommandsUnlessTheirStateIsOff) {
