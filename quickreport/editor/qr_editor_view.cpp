@@ -24,6 +24,7 @@
 #include "quickreport/model/qr_document.h"
 #include "quickreport/output/qr_destinations.h"
 #include "quickreport/run/qr_run.h"
+#include "toolkit/widgets/menu_builder.h"
 
 namespace {
 
@@ -198,11 +199,16 @@ int32_t QREditorView::LastClickedColumn() {
 std::vector<int32_t> QREditorView::BuildDisplayFormatMenu(int16_t valueType) {
   int16_t list = FormatListOfType(valueType);
   if (list == 0) list = valueType == 1 || valueType == 8 || valueType == 9 || valueType == 25 ? 74 : 156;
-  std::vector<int32_t> items;
+  // Texts and numbers first offer the structure's named formats ("|name").
+  std::vector<std::string> texts;
+  if (list == 74 || list == 156) texts = NamedDisplayFormats();
   const int16_t count = StringListCount(list);
-  for (int16_t i = 1; i <= count && kFirstTemporaryItem + int32_t(items.size()) <= kLastTemporaryItem; ++i) {
+  for (int16_t i = 1; i <= count; ++i) texts.push_back(IndexedItem(list, i));
+  std::vector<int32_t> items;
+  for (const std::string& text : texts) {
     const int32_t n = kFirstTemporaryItem + int32_t(items.size());
-    area_->SetItemText(n, IndexedItem(list, i));
+    if (n > kLastTemporaryItem) break;
+    area_->SetItemText(n, text);
     area_->EnableItem(n, true);
     items.push_back(n);
   }

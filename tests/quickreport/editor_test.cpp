@@ -2,11 +2,13 @@
 // list and cross-table grids (drawing, hit zones, selection, drags), the
 // command table and the command method, the dialogs' values.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/text/form_call_parameter.h"
+#include "foundation/resources/res_access.h"
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vres_file.h"
 #include "framework/core/views/vmouse_event.h"
@@ -542,13 +544,20 @@ TEST_F(EditorTest, ContextMenusByThePlaceOfTheClick) {
   QRListView* view = area->ListView();
   SetQRContextMenuRunner(ShowMenu);
   auto contains = [](int32_t n) { return std::find(gShown.begin(), gShown.end(), n) != gShown.end(); };
+  // A named format of the structure comes before the number formats.
+  Handle stqz = AllocZeroedHandle(2 + 114);
+  const int16_t one = 1;
+  std::memcpy(*stqz, &one, 2);
+  std::memcpy(*stqz + 2, "\x05Money", 6);
+  ASSERT_EQ(RFAddResource(stqz, FourCC("STQZ"), 0), 0);
   int32_t x, y;
   CellPoint(view, 3, 0, 10, &x, &y);
   gChoice = 0;
   view->ContextClick(x, y);
   EXPECT_TRUE(view->Selection().IsOneWholeColumn(view->Grid().LineCount())) << "the context click selects";
   for (int32_t n : {2600, 2603, 2601, 2602, 2604, 2605, 1000, 2609, kQRFormatSubMenu}) EXPECT_TRUE(contains(n)) << n;
-  EXPECT_FALSE(gShownFormats.empty()) << "the number formats of Amount";
+  EXPECT_EQ(gShownFormats, "|Money") << "the named format, then the number formats of Amount";
+  (void)RFRemoveResourceByID(FourCC("STQZ"), 0, true);
   EXPECT_TRUE(area->Item(3008).text.empty()) << "the temporary items are gone afterwards";
 
   CellPoint(view, 0, 3, 10, &x, &y);
