@@ -345,14 +345,16 @@ bool QuickReportArea::RunFormattingDialog() {
 
 bool QuickReportArea::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
   if (code == kToolbarClosed) {
-    // A toolbar closed by the user: its shown flag goes, then the framework
-    // closes it as usual.
+    // A bar closed by the user: its shown flag goes, then the framework
+    // closes it as usual. Toolbar 14905 has the second flag; the menu bar
+    // (14900) its own.
     static const struct {
       int16_t id;
       int16_t flag;
-    } kClosed[] = {{14900, 1}, {14901, 2}, {14902, 3}, {14903, 0}, {14904, 4}};
+    } kClosed[] = {{14905, 1}, {14901, 2}, {14902, 3}, {14903, 0}, {14904, 4}};
     for (const auto& c : kClosed)
       if (c.id == value) toolbarShown_[c.flag] = 0;
+    if (value == kQREditorWindow) menuBarShown_ = 0;
     UpdateWindowMenus();
     const bool handled = VPlugIn::HandleMessage(sender, code, value);
     LayoutEditor();

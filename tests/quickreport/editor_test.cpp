@@ -236,6 +236,18 @@ TEST_F(EditorTest, ToggleCommandsShowAndHideTheirToolbars) {
   EXPECT_EQ(area->GetCommands()->Get(2053)->GetLongValue(), 1);
   EXPECT_EQ(containerTop(), topWithBars);
 
+  // Bars closed by the user lose their flags: toolbar 14905 its own, the
+  // menu bar (14900) the menu bar's.
+  area->HandleMessage(area->FindBar(14905), -994, 14905);
+  EXPECT_EQ(area->GetAreaOption(kQROptionToolbar14905), 0);
+  EXPECT_EQ(area->GetAreaOption(kQROptionMenuBar), 1);
+  area->UpdateWindowMenus();
+  EXPECT_FALSE(area->ItemChecked(2050)) << "the View menu's Column toolbar";
+  area->HandleMessage(area->GetMenuBar(), -994, 14900);
+  EXPECT_EQ(area->GetAreaOption(kQROptionMenuBar), 0);
+  EXPECT_EQ(area->GetAreaOption(kQROptionToolbar14905), 0);
+  area->SetAreaOption(kQROptionMenuBar, 1);
+
   // The menu bar and every toolbar off: the editor takes the whole area.
   area->SetAreaOption(kQROptionMenuBar, 0);
   EXPECT_FALSE(area->GetMenuBar()->IsVisible());
