@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/resources/res_access.h"
@@ -102,7 +103,9 @@ std::vector<std::string> NamedDisplayFormats() {
     const uint8_t* entry = reinterpret_cast<const uint8_t*>(*stqz) + 2 + i * kNamedFormatEntryBytes;
     uint8_t nameLength = entry[0];
     if (nameLength > kNamedFormatEntryBytes - 1) nameLength = kNamedFormatEntryBytes - 1;
-    items.push_back("|" + std::string(reinterpret_cast<const char*>(entry + 1), nameLength));
+    std::string item(1, '|');
+    item.append(reinterpret_cast<const char*>(entry + 1), nameLength);
+    items.push_back(std::move(item));
   }
   SetHandleFlags(stqz, state);
   return items;
