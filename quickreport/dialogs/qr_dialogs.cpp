@@ -30,6 +30,7 @@
 namespace {
 
 constexpr int16_t kBandTexts = 852;
+constexpr int16_t kNumberFormats = 74;
 constexpr int16_t kColourNames = 14909;
 const int16_t kSizes[7] = {9, 10, 12, 14, 18, 24, 36};
 const char* const kBandTextObjects[3] = {"vLeft", "vCenter", "vRight"};
@@ -87,6 +88,11 @@ class DialogForm : public QRForm {
   void SetPicture(const char* name, const QRPicture& picture) override {
     VPICTPicture value(picture.data.data(), int32_t(picture.data.size()));
     d_->SetObjectPicture(name, &value);
+  }
+  void SetFormat(const char* name, const std::string& format) override {
+    VMacString s;
+    s.SetFromBytes(format.data(), 0, int32_t(format.size()), kCharSetMac);
+    d_->StoreObjectText(name, &s);  // the object's display format
   }
   QRPicture GetPicture(const char* name) override {
     QRPicture picture;
@@ -255,9 +261,14 @@ void QRHeadersFootersValues::Load(QRForm* form) {
   Preview(form);
 }
 
+void QRHeadersFootersValues::ShowHeightFormat(QRForm* form) {
+  form->SetFormat("vHeight", units_ == 0 ? std::string("### ##0") : DialogString(kNumberFormats, 2));
+}
+
 void QRHeadersFootersValues::ShowBand(QRForm* form) {
   const bool h = editingHeader_ != 0;
   form->SetLong("tUnits", units_ + 1);
+  ShowHeightFormat(form);
   form->SetReal("vHeight", ToUnits(units_, h ? headerHeight_ : footerHeight_));
   const std::string* texts = h ? headerTexts_ : footerTexts_;
   for (int i = 0; i < 3; ++i) form->SetText(kBandTextObjects[i], texts[i]);
@@ -336,6 +347,7 @@ void QRHeadersFootersValues::Hit(QRForm* form, const std::string& name) {
     const int32_t heightPoints = FromUnits(units_, form->GetReal("vHeight"));
     units_ = int16_t(form->GetLong("tUnits") - 1);
     if (units_ < 0 || units_ > 2) units_ = 0;
+    ShowHeightFormat(form);
     form->SetReal("vHeight", ToUnits(units_, heightPoints));
     return;
   }

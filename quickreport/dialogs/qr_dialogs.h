@@ -39,6 +39,8 @@ class QRForm {
   // none).
   virtual void SetPicture(const char* name, const QRPicture& picture) = 0;
   virtual QRPicture GetPicture(const char* name) = 0;
+  // An entry object's display format.
+  virtual void SetFormat(const char* name, const std::string& format) = 0;
 };
 
 // A form object table (tests, and the values the dialogs keep between runs).
@@ -59,6 +61,7 @@ class QRFormTable : public QRForm {
   }
   void SetPicture(const char* name, const QRPicture& picture) override { pictures[name] = picture; }
   QRPicture GetPicture(const char* name) override { return pictures[name]; }
+  void SetFormat(const char* name, const std::string& format) override { formats[name] = format; }
   bool IsEnabled(const std::string& name) const {
     auto it = enabled.find(name);
     return it == enabled.end() || it->second;
@@ -67,6 +70,7 @@ class QRFormTable : public QRForm {
   std::map<std::string, std::string> texts;
   std::map<std::string, bool> enabled;
   std::map<std::string, QRPicture> pictures;
+  std::map<std::string, std::string> formats;
 };
 
 // ---- break action ----------------------------------------------------------
@@ -132,6 +136,9 @@ class QRHeadersFootersValues {
   void Save(QRForm* form);
   void ShowBand(QRForm* form);
   void SaveBand(QRForm* form);
+  // "vHeight"'s format for the unit: "### ##0" for points, item 2 of the
+  // number formats (STR# 74) for centimetres and inches.
+  void ShowHeightFormat(QRForm* form);
   // The page with both bands ("vPreview"), only for the printer; drawn
   // into a port of the page's size in points.
   void Preview(QRForm* form);

@@ -859,11 +859,13 @@ TEST_F(EditorTest, HeadersAndFootersInUnits) {
   values.Prepare(&form);
   values.Load(&form);
   EXPECT_EQ(form.GetReal("vHeight"), 72);
+  EXPECT_EQ(form.formats["vHeight"], "### ##0") << "points";
   EXPECT_EQ(form.GetLong("arSize403"), 0) << "11 is not in the list";
   EXPECT_EQ(form.GetItem("arSize403", 0), "11");
   form.SetLong("tUnits", 2);
   values.Hit(&form, "tUnits");
   EXPECT_NEAR(form.GetReal("vHeight"), 2.54, 1e-9);
+  EXPECT_EQ(form.formats["vHeight"], "###,##0.00") << "centimetres take the second number format";
   form.SetText("vLeft", "Page ");
   form.SetLong("tCodeLeft", 1);
   values.Hit(&form, "tCodeLeft");
