@@ -20,3 +20,6 @@ constexpr int16_t kBackupPackageId = 10760;
 // installed by their owners before loading; a null entry keeps the host's
 // empty one. The chart's is required of the program.
 void SetBuiltInPackageEntry(int16_t packageId, QuzenPackProc entry);
+
+// Used by the quick-report editor and its dialogs.
+#include "plugins/host/loader/area_events.h"

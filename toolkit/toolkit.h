@@ -44,3 +44,6 @@
 // Used by the debugger, the backup host entries, the log server and the
 // network's components.
 #include "toolkit/widgets_controls/control_widgets.h"
+
+// Used by the quick-report editor and its dialogs.
+#include "toolkit/widgets/menu_builder.h"

@@ -23,6 +23,7 @@
 #include "forms/sublists/subform_lists.h"
 #include "forms/tabs/tab_controls.h"
 #include "foundation/resources/resource_values.h"
+#include "foundation/text/form_call_parameter.h"
 #include "foundation/text/window_input.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
@@ -224,8 +225,7 @@ void IdleObjectCursor(FormEventContext* context, Point local) {
           FormOriginV = int16_t(-form->scrollV);
           SetDrawClipRect(form->contentRect);
           if (SendAreaEventWithRecord(form, object, record, kAreaCallCursor) == kAreaAsksFormEvent) {
-            const int16_t event = AreaCursorFormEvent;
-            AreaCursorFormEvent = kAreaFormEventNone;
+            const int16_t event = TakeAreaFormEvent();
             RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), ObjectMethodOf(object), 0, -1,
                          object, event, nullptr, form);
           }
@@ -267,6 +267,13 @@ bool FrontOfLayer(const FormWindow* form) {
 }  // namespace
 
 int16_t AreaCursorFormEvent = kAreaFormEventNone;
+
+int16_t TakeAreaFormEvent() {
+  const int16_t named = AreaCursorFormEvent;
+  AreaCursorFormEvent = kAreaFormEventNone;
+  const int16_t oneShot = TakeFormCallParameter();
+  return named != kAreaFormEventNone ? named : oneShot;
+}
 
 intptr_t SendAreaEventWithRecord(FormWindow* form, Handle area, const EventRecord& record, int16_t mode) {
   if (!IsPluginAreaObject(area)) return 0;

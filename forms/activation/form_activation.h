@@ -70,6 +70,10 @@ constexpr int16_t kAreaCallCursor = 3;
 constexpr intptr_t kAreaAsksFormEvent = 301;
 constexpr int16_t kAreaFormEventNone = 19;
 extern int16_t AreaCursorFormEvent;
+// The event an area's answer 301 runs: the one the plug-in host named, else
+// the one-shot byte an area left for this call (SetFormCallParameter, 19 by
+// default). Both go back to their defaults.
+int16_t TakeAreaFormEvent();
 
 // Sends a plug-in area object the area event record (see
 // FormShellHooks::sendAreaEventRecord); answers the area's message, 0 when

@@ -460,8 +460,7 @@ void SendClickToArea(Handle object, FormEventContext* context) {
   SetDrawClipRect(FormClip(form));
   const intptr_t reply = SendAreaEventWithRecord(form, object, *context->event, kAreaCallEvent);
   if (reply == kAreaAsksFormEvent) {
-    const int16_t event = AreaCursorFormEvent;
-    AreaCursorFormEvent = kAreaFormEventNone;
+    const int16_t event = TakeAreaFormEvent();
     RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), ActiveData(object)->methodId, 0, -1, object,
                  event, nullptr, form);
   }

@@ -178,8 +178,7 @@ bool KeysPluginAreaKey(FormEventContext* context) {
     case kAreaKeyGoOn: return KeysCharacterOf(*event) != 0;
     case kAreaAsksFormEvent:
       RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), KeysMethodOf(area), 0, -1, area,
-                   AreaCursorFormEvent, nullptr, form);
-      AreaCursorFormEvent = kAreaFormEventNone;
+                   TakeAreaFormEvent(), nullptr, form);
       return false;
     default: return false;
   }

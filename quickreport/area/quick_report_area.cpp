@@ -1,5 +1,6 @@
 #include "quickreport/area/quick_report_area.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -7,10 +8,14 @@
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/host_processes.h"
+#include "framework/core/host/vhost_bridge.h"
+#include "framework/core/io/vres_file.h"
 #include "framework/core/host/vdial_qz.h"
 #include "framework/views/docks/vdock_view.h"
 #include "framework/views/docks/vtoolbar.h"
+#include "framework/views/frames/vcommand.h"
 #include "framework/views/frames/vscroller.h"
+#include "framework/views/port/vport.h"
 #include "language/language.h"
 #include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
@@ -93,14 +98,15 @@ QuickReportArea::QuickReportArea(AreaEventBlock* block, int16_t formTable, bool 
   if (offscreen) {
     for (int32_t n = kFirstToggle; n <= kLastToggle; ++n) commandStates_[n] = 0;
   } else {
+    BuildEditorWindow();
     for (int32_t n = 30; n <= 33; ++n) EnableItem(n, true);
     for (int32_t i = 0; i < 5; ++i) toolbarShown_[i] = 1;
     menuBarShown_ = 1;
     listContainer_ = new VScroller(this, true, true);
     crossContainer_ = new VScroller(this, true, true);
-    for (VScroller* c : {listContainer_, crossContainer_}) c->SetSize(GetWidth(), GetHeight(), 0);
     listContainer_->SetContent(listView_.get(), true);
     crossContainer_->SetContent(crossView_.get(), true);
+    LayoutEditor();
     ShowView(report_->kind == kCrossTableReport);
   }
 }
@@ -119,6 +125,61 @@ QuickReportArea::~QuickReportArea() {
   GlobalRefTable().Release(reference_);
   report_->ownerArea = nullptr;
   report_.reset();
+}
+
+void QuickReportArea::BuildEditorWindow() {
+  if (gHostResFile == nullptr) return;
+  LoadCommands(gHostResFile, kQREditorWindow);
+  // The display formats' temporary items have no title of their own.
+  if (commands_.Reserve(kPopupLast)) {
+    for (int32_t n = kPopupFirst; n <= kPopupLast; ++n) (void)AddCommand(n, nullptr);
+  }
+  VPort* port = AcquirePort();
+  Load(port, gHostResFile, kQREditorWindow);
+  if (port != nullptr) ReleasePort();
+}
+
+void QuickReportArea::LayoutEditor() {
+  if (offscreen_) return;
+  if (VToolbar* menuBar = GetMenuBar()) menuBar->SetShown(menuBarShown_ != 0);
+  for (int16_t id : kQRToolbarIds) {
+    if (VToolbar* bar = FindBar(id)) bar->SetShown(ToolbarShown(id));
+  }
+  Layout();
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  GetInsets(&left, &top, &right, &bottom);
+  const int32_t w = std::max(int32_t(0), GetWidth() - left - right);
+  const int32_t h = std::max(int32_t(0), GetHeight() - top - bottom);
+  for (VScroller* c : {listContainer_, crossContainer_}) {
+    if (c == nullptr) continue;
+    c->SetPosition(left, top, 0);
+    c->SetSize(w, h, 0);
+  }
+}
+
+void QuickReportArea::SetSize(int32_t newWidth, int32_t newHeight, int16_t mode) {
+  VPlugIn::SetSize(newWidth, newHeight, mode);
+  LayoutEditor();
+}
+
+void QuickReportArea::EnableItem(int32_t n, bool flag) {
+  items_[n].enabled = flag;
+  if (VCommand* command = commands_.Get(n)) command->SetEnabled(flag, 0);
+}
+
+void QuickReportArea::CheckItem(int32_t n, bool flag) {
+  items_[n].checked = flag;
+  VCommand* command = commands_.Get(n);
+  if (command != nullptr && command->GetLongValue() != (flag ? 1 : 0)) command->SetLongValue(nullptr, flag ? 1 : 0, 0);
+}
+
+void QuickReportArea::SetItemText(int32_t n, const std::string& text) {
+  items_[n].text = text;
+  if (VCommand* command = commands_.Get(n)) {
+    VStr<255> title;
+    title.SetCString(text.c_str(), 0);
+    command->SetTitle(&title);
+  }
 }
 
 void QuickReportArea::Redraw(int16_t) {
@@ -162,10 +223,7 @@ bool QuickReportArea::ToolbarShown(int16_t id) const {
 void QuickReportArea::ToggleToolbar(int16_t index) {
   const int16_t f = FlagOfToolbar(kQRToolbarIds[index]);
   toolbarShown_[f] = toolbarShown_[f] ? 0 : 1;
-  if (VToolbar* bar = FindBar(kQRToolbarIds[index])) {
-    (void)bar;
-    Layout();
-  }
+  LayoutEditor();
   Redraw(1);
 }
 
@@ -236,6 +294,7 @@ void QuickReportArea::SetAreaOption(int16_t option, int32_t value) {
     case kQROptionContextMenu: contextMenuAllowed_ = v; return;
     default: return;
   }
+  LayoutEditor();
   Redraw(1);
 }
 
@@ -286,16 +345,20 @@ bool QuickReportArea::RunFormattingDialog() {
 
 bool QuickReportArea::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
   if (code == kToolbarClosed) {
-    // A toolbar closed by the user: its shown flag goes, then the framework
-    // closes it as usual.
+    // A bar closed by the user: its shown flag goes, then the framework
+    // closes it as usual. Toolbar 14905 has the second flag; the menu bar
+    // (14900) its own.
     static const struct {
       int16_t id;
       int16_t flag;
-    } kClosed[] = {{14900, 1}, {14901, 2}, {14902, 3}, {14903, 0}, {14904, 4}};
+    } kClosed[] = {{14905, 1}, {14901, 2}, {14902, 3}, {14903, 0}, {14904, 4}};
     for (const auto& c : kClosed)
       if (c.id == value) toolbarShown_[c.flag] = 0;
+    if (value == kQREditorWindow) menuBarShown_ = 0;
     UpdateWindowMenus();
-    return VPlugIn::HandleMessage(sender, code, value);
+    const bool handled = VPlugIn::HandleMessage(sender, code, value);
+    LayoutEditor();
+    return handled;
   }
   // The dock's own messages (hide a bar, a bar shown, the toolbars dialog).
   if (code >= kMsgHideBar && code <= kMsgToolbarsDialog && VPlugIn::HandleMessage(sender, code, value)) return true;
@@ -319,5 +382,8 @@ void QuickReportArea::SetShown(bool flag) {
   report_->loading = 1;
   VPlugIn::SetShown(flag);
   report_->loading = saved;
-  if (flag && !offscreen_ && CurrentView() != nullptr) CurrentView()->SetHidden(false);
+  if (flag && !offscreen_ && CurrentView() != nullptr) {
+    CurrentView()->SetHidden(false);
+    LayoutEditor();
+  }
 }

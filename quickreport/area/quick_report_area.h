@@ -34,6 +34,9 @@ constexpr int32_t kQRFormEventCommand = 18;
 
 // Toolbar resource ids in the area's order, and the area options.
 constexpr int16_t kQRToolbarIds[5] = {14905, 14901, 14902, 14903, 14904};
+// The editor window's resources: the dock ('XDOK': the menu bar 'XMBA' and
+// the five toolbars) and the editor's commands with their titles ('XCOM').
+constexpr int16_t kQREditorWindow = 14900;
 enum : int16_t {
   kQROptionMenuBar = 1,
   kQROptionToolbar14903 = 2,
@@ -98,8 +101,13 @@ class QuickReportArea : public VPlugIn, public QROwnerArea {
   QRMenuItem& Item(int32_t n) { return items_[n]; }
   bool ItemChecked(int32_t n) const;
   bool ItemEnabled(int32_t n) const;
-  void EnableItem(int32_t n, bool flag) { items_[n].enabled = flag; }
-  void CheckItem(int32_t n, bool flag) { items_[n].checked = flag; }
+  // The item's state, shown by the command of that number in the menus and
+  // toolbars when the area has one.
+  void EnableItem(int32_t n, bool flag);
+  void CheckItem(int32_t n, bool flag);
+  // A temporary item's text (the display formats from 3008) as its
+  // command's title too.
+  void SetItemText(int32_t n, const std::string& text);
 
   // Shows the view of the report kind (cross when set).
   void ShowView(bool cross);
@@ -112,9 +120,16 @@ class QuickReportArea : public VPlugIn, public QROwnerArea {
   // VPlugIn
   bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override;
   void SetShown(bool flag) override;
+  void SetSize(int32_t newWidth, int32_t newHeight, int16_t mode) override;
   void Close() override;
 
  private:
+  // The menu bar and the toolbars from the editor window's resources, and
+  // the commands they show.
+  void BuildEditorWindow();
+  // Each bar shown or hidden by its flag, the dock laid out, and the
+  // containers placed in what the bars leave.
+  void LayoutEditor();
   void ToggleToolbar(int16_t index);
   int16_t FlagOfToolbar(int16_t id) const;
 

@@ -1,10 +1,14 @@
 #include "quickreport/dialogs/qr_dialogs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "foundation/text/message_strings.h"
 #include "framework/core/io/vsystem.h"
+#include "framework/core/pictures/picture_kinds.h"
 #include "framework/core/strings/vmac_string.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/system/standard_colors.h"
@@ -12,12 +16,20 @@
 #include "framework/views/borders/borders_preview_view.h"
 #include "framework/views/borders/line_style_chooser.h"
 #include "framework/views/plugin/vplugin.h"
+#include "framework/views/port/voffscreen_ports.h"
+#include "platform/base/ref_table.h"
+#include "platform/mem/handles.h"
+#include "quickreport/editor/qr_painters.h"
 #include "quickreport/model/qr_fonts.h"
 #include "quickreport/output/qr_destinations.h"
+#include "quickreport/package/quick_report_package.h"
+#include "language/language.h"
+#include "plugins/plugins.h"
 
 namespace {
 
 constexpr int16_t kBandTexts = 852;
+constexpr int16_t kNumberFormats = 74;
 constexpr int16_t kColourNames = 14909;
 const int16_t kSizes[7] = {9, 10, 12, 14, 18, 24, 36};
 const char* const kBandTextObjects[3] = {"vLeft", "vCenter", "vRight"};
@@ -71,6 +83,25 @@ class DialogForm : public QRForm {
     VStr<255> text;
     d_->GetObjectItemText(name, item, &text);
     return Bytes(text);
+  }
+  void SetPicture(const char* name, const QRPicture& picture) override {
+    VPICTPicture value(picture.data.data(), int32_t(picture.data.size()));
+    d_->SetObjectPicture(name, &value);
+  }
+  void SetFormat(const char* name, const std::string& format) override {
+    VMacString s;
+    s.SetFromBytes(format.data(), 0, int32_t(format.size()), kCharSetMac);
+    d_->StoreObjectText(name, &s);  // the object's display format
+  }
+  QRPicture GetPicture(const char* name) override {
+    QRPicture picture;
+    VPicture* value = d_->GetObjectPicture(name);
+    if (value != nullptr && value->GetKind() == kPictureKindPICT && value->GetData() != nullptr) {
+      Handle h = value->GetData();
+      picture.data.assign(*h, *h + HandleByteSize(h));
+    }
+    delete value;
+    return picture;
   }
 
  private:
@@ -226,11 +257,17 @@ void QRHeadersFootersValues::Load(QRForm* form) {
   form->SetLong("tEditWhat", editingHeader_ ? 1 : 2);
   form->SetLong("bWithFrame", frame_);
   ShowBand(form);
+  Preview(form);
+}
+
+void QRHeadersFootersValues::ShowHeightFormat(QRForm* form) {
+  form->SetFormat("vHeight", units_ == 0 ? std::string("### ##0") : DialogString(kNumberFormats, 2));
 }
 
 void QRHeadersFootersValues::ShowBand(QRForm* form) {
   const bool h = editingHeader_ != 0;
   form->SetLong("tUnits", units_ + 1);
+  ShowHeightFormat(form);
   form->SetReal("vHeight", ToUnits(units_, h ? headerHeight_ : footerHeight_));
   const std::string* texts = h ? headerTexts_ : footerTexts_;
   for (int i = 0; i < 3; ++i) form->SetText(kBandTextObjects[i], texts[i]);
@@ -239,6 +276,8 @@ void QRHeadersFootersValues::ShowBand(QRForm* form) {
   form->SetLong("bImgCenter", alignment == 1 ? 1 : 0);
   form->SetLong("bImgRight", alignment == 2 ? 1 : 0);
   form->SetLong("bImgDiscover", 0);
+  shownPicture_ = h ? headerPicture_ : footerPicture_;
+  form->SetPicture("vImgPreview", shownPicture_);
   const QRStyle& style = h ? headerStyle_ : footerStyle_;
   const std::vector<std::string> fonts = FontNames();
   int32_t fontAt = 0;
@@ -264,6 +303,12 @@ void QRHeadersFootersValues::SaveBand(QRForm* form) {
     if (form->GetLong("vImgLeft") == 1) alignment = 0;
     else if (form->GetLong("vImgRight") == 1) alignment = 2;
     else if (form->GetLong("vImgCenter") == 1) alignment = 1;
+  }
+  // A picture pasted or dropped into the preview object is the band's now.
+  QRPicture shown = form->GetPicture("vImgPreview");
+  if (!shown.data.empty() && shown.data != shownPicture_.data) {
+    picture = shown;
+    shownPicture_ = std::move(shown);
   }
   std::string* texts = h ? headerTexts_ : footerTexts_;
   for (int i = 0; i < 3; ++i) texts[i] = form->GetText(kBandTextObjects[i]);
@@ -301,12 +346,14 @@ void QRHeadersFootersValues::Hit(QRForm* form, const std::string& name) {
     const int32_t heightPoints = FromUnits(units_, form->GetReal("vHeight"));
     units_ = int16_t(form->GetLong("tUnits") - 1);
     if (units_ < 0 || units_ > 2) units_ = 0;
+    ShowHeightFormat(form);
     form->SetReal("vHeight", ToUnits(units_, heightPoints));
     return;
   }
   if (name == "bWithFrame") {
     frame_ = form->GetLong("bWithFrame") != 0 ? 1 : 0;
     SaveBand(form);
+    Preview(form);
     return;
   }
   if (name == "tEditWhat") {
@@ -330,19 +377,27 @@ void QRHeadersFootersValues::Hit(QRForm* form, const std::string& name) {
     if (!code.empty()) {
       form->SetText(kBandTextObjects[i], form->GetText(kBandTextObjects[i]) + code);
       SaveBand(form);
+      Preview(form);
       return;
     }
   }
   if (name == "bImgLeft" || name == "bImgCenter" || name == "bImgRight") {
     (editingHeader_ ? headerAlignment_ : footerAlignment_) = name == "bImgLeft" ? 0 : name == "bImgCenter" ? 1 : 2;
     SaveBand(form);
+    Preview(form);
     return;
   }
   if (name == "vImgPreview") {
     SaveBand(form);
+    Preview(form);
     return;
   }
   if (name == "bAutoHeight") {
+    const QRPicture& picture = editingHeader_ ? headerPicture_ : footerPicture_;
+    if (!picture.data.empty()) {
+      VPICTPicture value(picture.data.data(), int32_t(picture.data.size()));
+      form->SetReal("vHeight", ToUnits(units_, value.GetHeight()));
+    }
     return;
   }
   if (name == "cbFace404") {
@@ -351,6 +406,49 @@ void QRHeadersFootersValues::Hit(QRForm* form, const std::string& name) {
     form->SetLong("cbFace404", 0);
   }
   SaveBand(form);
+  Preview(form);
+}
+
+void QRHeadersFootersValues::Preview(QRForm* form) {
+  auto* printer = dynamic_cast<QRPrinterDestination*>(document_->destination.get());
+  int32_t w = 0, h = 0;
+  if (printer == nullptr || printer->Kind() != kPrinterDestination || !printer->PagePoints(&w, &h)) return;
+  VOffscreenPort page(w, h, 32);
+  DrawBandPreview(&page, w, h);
+  VPICTPicture* picture = page.MakePicture();
+  QRPicture drawn;
+  if (picture != nullptr && picture->GetData() != nullptr) {
+    Handle data = picture->GetData();
+    drawn.data.assign(*data, *data + HandleByteSize(data));
+  }
+  delete picture;
+  form->SetPicture("vPreview", drawn);
+}
+
+void QRHeadersFootersValues::DrawBandPreview(VPort* port, int32_t width, int32_t height) {
+  port->SetFillPattern(6);
+  port->SetFillRGB(0xFFFFFF);
+  port->PaintRect(0, 0, width, height);
+  port->SetPenPattern(6);
+  port->SetPenWidth(1);
+  port->SetPenRGB(0);
+  port->FrameRectValues(0, 0, width, height);
+  port->SetPenRGB(0x808080);
+  port->DrawLine(0, headerHeight_, width, headerHeight_);
+  port->DrawLine(0, height - footerHeight_, width, height - footerHeight_);
+  DrawBandPicture(port, headerPicture_, headerAlignment_, true, 0, 0, width, headerHeight_, 1.0, 1.0, 1.0);
+  DrawBandPicture(port, footerPicture_, footerAlignment_, false, 0, height - footerHeight_, width, footerHeight_, 1.0,
+                  1.0, 1.0);
+  for (int16_t band = 0; band < 2; ++band) {
+    const bool header = band == 0;
+    SetBandTextStyle(port, header ? headerStyle_ : footerStyle_);
+    const std::string* texts = header ? headerTexts_ : footerTexts_;
+    const int32_t top = header ? 0 : height - footerHeight_;
+    const int32_t bandHeight = header ? headerHeight_ : footerHeight_;
+    for (int16_t i = 0; i < 3; ++i) {
+      if (!texts[i].empty()) DrawTextInRect(port, texts[i], i, 1, 4, top, width - 8, bandHeight);
+    }
+  }
 }
 
 void QRHeadersFootersValues::Save(QRForm* form) {
@@ -396,65 +494,6 @@ class QRBreakDialog : public VDialQZ {
   DialogForm form_;
 };
 
-class QRBordersDialog : public VDialQZ {
- public:
-  QRBordersDialog(const QRBorderSet& set, bool columns, bool rows)
-      : VDialQZ(nullptr, "NQR Borders"), values(set, columns, rows), form_(this) {}
-  QRBordersValues values;
-
- protected:
-  // "vChooser" and "vPreview" are areas of the form with the framework's
-  // line-style chooser and borders preview inside.
-  VHostFrame* CreateArea(const VString* objectName, AreaEventBlock* block) override {
-    char name[64] = {};
-    if (objectName == nullptr || block == nullptr) return nullptr;
-    objectName->GetCString(name, sizeof name, 1);
-    const std::string n = name;
-    if (n != "vChooser" && n != "vPreview") return nullptr;
-    auto* area = new VPlugIn(this, objectName, block);
-    if (n == "vChooser") {
-      chooser_ = new LineStyleChooser(area);
-      area->SetInnerView(chooser_);
-    } else {
-      preview_ = new BordersPreviewView(area);
-      preview_->SetSize(area->GetWidth(), area->GetHeight(), 0);
-    }
-    return area;
-  }
-  bool LoadValues() override {
-    values.Load(&form_);
-    if (chooser_ != nullptr) {
-      chooser_->SetColor(values.ChooserColour());
-      chooser_->SelectCell(2, false);
-    }
-    ShowWorkingSet();
-    return true;
-  }
-  void ObjectHit(const char* name, int16_t) override {
-    if (chooser_ != nullptr) values.SetChooser(uint8_t(chooser_->GetStyle()), chooser_->GetColor());
-    values.Hit(&form_, name);
-    if (chooser_ != nullptr && std::string(name) == "arColors") chooser_->SetColor(values.ChooserColour());
-    ShowWorkingSet();
-  }
-  bool SaveValues() override {
-    values.Hit(&form_, "bOK");
-    return true;
-  }
-
- private:
-  void ShowWorkingSet() {
-    if (preview_ == nullptr) return;
-    for (int i = 0; i < 6; ++i) preview_->lines[i] = values.Working().borders[i];
-    preview_->innerVertical = values.Columns() ? 1 : 0;
-    preview_->innerHorizontal = values.Rows() ? 1 : 0;
-    preview_->Invalidate(0);
-  }
-
-  DialogForm form_;
-  LineStyleChooser* chooser_ = nullptr;     // the area's
-  BordersPreviewView* preview_ = nullptr;   // the area's
-};
-
 class QRHeadersFootersDialog : public VDialQZ {
  public:
   explicit QRHeadersFootersDialog(QRDocument* document)
@@ -487,6 +526,145 @@ bool RunBreakDialog(int16_t value, int16_t* edited) {
   if (!dialog.DoModal(0)) return false;
   *edited = dialog.values.Edited();
   return true;
+}
+
+// ---- the borders dialog and its two areas ----------------------------------
+
+namespace {
+
+// The key under which the borders dialog's areas are served, and the dialog
+// that serves them (one modal dialog at a time).
+constexpr int32_t kBordersAreaKey = 14931;
+QRBordersDialog* gBordersDialog = nullptr;
+
+void SetAreaKeyVariable(const char* areaName, int32_t key) {
+  Str255 name;
+  name[0] = uint8_t(std::snprintf(reinterpret_cast<char*>(name + 1), 254, "%s#", areaName));
+  TaggedValue value{};
+  MakeLongintValue(&value, key);
+  SetProcessVariable(name, &value);
+}
+
+}  // namespace
+
+QRBordersDialog::QRBordersDialog(const QRBorderSet& set, bool columns, bool rows)
+    : VDialQZ(nullptr, "NQR Borders"), values(set, columns, rows), form_(new DialogForm(this)) {}
+
+QRBordersDialog::~QRBordersDialog() {
+  if (gBordersDialog == this) {
+    gBordersDialog = nullptr;
+    RegisterAreaRoutine(kBordersAreaKey, nullptr);
+  }
+  for (uint32_t token : areaTokens_) GlobalRefTable().Release(token);
+  delete form_;
+}
+
+VHostFrame* QRBordersDialog::CreateArea(const VString* objectName, AreaEventBlock* block) {
+  char name[64] = {};
+  if (objectName == nullptr || block == nullptr) return nullptr;
+  objectName->GetCString(name, sizeof name, 1);
+  const std::string n = name;
+  if (n != "vChooser" && n != "vPreview") return nullptr;
+  auto* area = new VPlugIn(this, objectName, block);
+  if (n == "vChooser") {
+    chooser_ = new LineStyleChooser(area);
+    area->SetInnerView(chooser_);
+  } else {
+    preview_ = new BordersPreviewView(area);
+    preview_->SetSize(area->GetWidth(), area->GetHeight(), 0);
+    ShowWorkingSet();
+  }
+  return area;
+}
+
+bool QRBordersDialog::PrepareDialog() {
+  // The host serves the form's areas "vChooser" and "vPreview" through the
+  // routine whose key their variables hold.
+  gBordersDialog = this;
+  RegisterAreaRoutine(kBordersAreaKey, &QRBordersDialog::AreaRoutine);
+  SetAreaKeyVariable("vChooser", kBordersAreaKey);
+  SetAreaKeyVariable("vPreview", kBordersAreaKey);
+  return true;
+}
+
+bool QRBordersDialog::LoadValues() {
+  values.Load(form_);
+  if (chooser_ != nullptr) {
+    chooser_->SetColor(values.ChooserColour());
+    chooser_->SelectCell(2, false);
+  }
+  ShowWorkingSet();
+  return true;
+}
+
+void QRBordersDialog::ObjectHit(const char* name, int16_t) {
+  if (chooser_ != nullptr) values.SetChooser(uint8_t(chooser_->GetStyle()), chooser_->GetColor());
+  values.Hit(form_, name);
+  if (chooser_ != nullptr && std::string(name) == "arColors") chooser_->SetColor(values.ChooserColour());
+  ShowWorkingSet();
+}
+
+bool QRBordersDialog::SaveValues() {
+  values.Hit(form_, "bOK");
+  return true;
+}
+
+void QRBordersDialog::ShowWorkingSet() {
+  if (preview_ == nullptr) return;
+  for (int i = 0; i < 6; ++i) preview_->lines[i] = values.Working().borders[i];
+  preview_->innerVertical = values.Columns() ? 1 : 0;
+  preview_->innerHorizontal = values.Rows() ? 1 : 0;
+  preview_->Invalidate(0);
+}
+
+void QRBordersDialog::AreaRoutine(int32_t* privateData, ConstStringPtr areaName, const Rect* areaRect,
+                                  EventRecord* event) {
+  QRBordersDialog* dialog = gBordersDialog;
+  if (dialog == nullptr || privateData == nullptr || event == nullptr) return;
+  AreaEventRecord record;
+  AreaRecordFromHost(*event, &record);
+  Str31 name = {0};
+  if (areaName != nullptr) std::memcpy(name, areaName, size_t(std::min<uint8_t>(areaName[0], 30)) + 1);
+  Rect rect = areaRect != nullptr ? *areaRect : Rect{0, 0, 0, 0};
+  intptr_t slot = 0;
+  AreaEventBlock block{&record, &rect, name, &slot};
+  // The host's 32-bit slot keeps the area's token; a token that names no
+  // area of this dialog reaches nothing.
+  const uint32_t held = uint32_t(*privateData);
+  const auto& tokens = dialog->areaTokens_;
+  auto* area = std::find(tokens.begin(), tokens.end(), held) != tokens.end()
+                   ? static_cast<VHostFrame*>(GlobalRefTable().Lookup(held))
+                   : nullptr;
+  if (record.kind == kAreaCreated || record.kind == kAreaCreatedAdvanced) {
+    if (area == nullptr) {
+      VStr<63> objectName;
+      objectName.SetPString(name, kCharSetMac);
+      area = dialog->CreateArea(&objectName, &block);
+      if (area == nullptr) return;
+      const uint32_t token = GlobalRefTable().Register(area);
+      dialog->areaTokens_.push_back(token);
+      *privateData = int32_t(token);
+    }
+    area->HandleAreaEvent(&block);
+  } else if (area != nullptr) {
+    // Closing may delete the area's views: the dialog forgets its own first.
+    if (record.kind == kAreaClosing) {
+      if (dialog->chooser_ != nullptr && static_cast<VHostFrame*>(dialog->chooser_->GetParent()) == area)
+        dialog->chooser_ = nullptr;
+      if (dialog->preview_ != nullptr && static_cast<VHostFrame*>(dialog->preview_->GetParent()) == area)
+        dialog->preview_ = nullptr;
+    }
+    area->HandleAreaEvent(&block);
+    if (record.kind == kAreaClosing) {
+      const uint32_t token = uint32_t(*privateData);
+      dialog->areaTokens_.erase(std::remove(dialog->areaTokens_.begin(), dialog->areaTokens_.end(), token),
+                                dialog->areaTokens_.end());
+      GlobalRefTable().Release(token);
+      *privateData = 0;
+      delete area;
+    }
+  }
+  AreaRecordToHost(record, event);
 }
 
 bool RunBordersDialog(const QRBorderSet& initial, bool columns, bool rows, QRBorderSet* result) {

@@ -12,11 +12,14 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "framework/core/host/vdial_qz.h"
 #include "quickreport/model/qr_borders.h"
 #include "quickreport/model/qr_document.h"
 #include "quickreport/model/qr_style.h"
+
+class VPort;
 
 // The objects of a form, by name.
 class QRForm {
@@ -32,6 +35,12 @@ class QRForm {
   // Item texts of list and pop-up objects (1-based; 0 the extra item).
   virtual void SetItem(const char* name, int32_t item, const std::string& text) = 0;
   virtual std::string GetItem(const char* name, int32_t item) = 0;
+  // Picture objects: the picture's bytes as the report keeps them (empty:
+  // none).
+  virtual void SetPicture(const char* name, const QRPicture& picture) = 0;
+  virtual QRPicture GetPicture(const char* name) = 0;
+  // An entry object's display format.
+  virtual void SetFormat(const char* name, const std::string& format) = 0;
 };
 
 // A form object table (tests, and the values the dialogs keep between runs).
@@ -50,6 +59,9 @@ class QRFormTable : public QRForm {
   std::string GetItem(const char* name, int32_t item) override {
     return texts[std::string(name) + "#" + std::to_string(item)];
   }
+  void SetPicture(const char* name, const QRPicture& picture) override { pictures[name] = picture; }
+  QRPicture GetPicture(const char* name) override { return pictures[name]; }
+  void SetFormat(const char* name, const std::string& format) override { formats[name] = format; }
   bool IsEnabled(const std::string& name) const {
     auto it = enabled.find(name);
     return it == enabled.end() || it->second;
@@ -57,6 +69,8 @@ class QRFormTable : public QRForm {
   std::map<std::string, double> reals;
   std::map<std::string, std::string> texts;
   std::map<std::string, bool> enabled;
+  std::map<std::string, QRPicture> pictures;
+  std::map<std::string, std::string> formats;
 };
 
 // ---- break action ----------------------------------------------------------
@@ -122,6 +136,13 @@ class QRHeadersFootersValues {
   void Save(QRForm* form);
   void ShowBand(QRForm* form);
   void SaveBand(QRForm* form);
+  // "vHeight"'s format for the unit: "### ##0" for points, item 2 of the
+  // number formats (STR# 74) for centimetres and inches.
+  void ShowHeightFormat(QRForm* form);
+  // The page with both bands ("vPreview"), only for the printer; drawn
+  // into a port of the page's size in points.
+  void Preview(QRForm* form);
+  void DrawBandPreview(VPort* port, int32_t width, int32_t height);
 
   bool EditingHeader() const { return editingHeader_ != 0; }
   int16_t Units() const { return units_; }
@@ -141,9 +162,45 @@ class QRHeadersFootersValues {
   QRStyle footerStyle_;
   QRPicture headerPicture_;
   QRPicture footerPicture_;
+  QRPicture shownPicture_;  // what ShowBand put in "vImgPreview"
   int32_t headerAlignment_ = 1;
   int32_t footerAlignment_ = 1;
   double scale_ = 72.0;
+};
+
+// The borders dialog on "NQR Borders": its areas "vChooser" (the line-style
+// chooser) and "vPreview" (the preview of the working set) are served by
+// the host through AreaRoutine while the dialog runs.
+class BordersPreviewView;
+class LineStyleChooser;
+class VHostFrame;
+struct AreaEventBlock;
+struct EventRecord;
+
+class QRBordersDialog : public VDialQZ {
+ public:
+  QRBordersDialog(const QRBorderSet& set, bool columns, bool rows);
+  ~QRBordersDialog() override;
+  QRBordersValues values;
+
+  // The host's routine of the dialog's areas (the running dialog's).
+  static void AreaRoutine(int32_t* privateData, ConstStringPtr areaName, const Rect* areaRect, EventRecord* event);
+  LineStyleChooser* Chooser() const { return chooser_; }
+  BordersPreviewView* Preview() const { return preview_; }
+
+  VHostFrame* CreateArea(const VString* objectName, AreaEventBlock* block) override;
+  bool PrepareDialog() override;
+  bool LoadValues() override;
+  void ObjectHit(const char* name, int16_t option) override;
+  bool SaveValues() override;
+
+ private:
+  void ShowWorkingSet();
+
+  QRForm* form_;                            // owned: the dialog's objects
+  LineStyleChooser* chooser_ = nullptr;     // its area's
+  BordersPreviewView* preview_ = nullptr;   // its area's
+  std::vector<uint32_t> areaTokens_;        // the host's slots of the areas
 };
 
 // The dialogs on their forms. Each runs modally; true when accepted.

@@ -5,8 +5,14 @@
 
 #include "debugger/structure_lists.h"
 #include "foundation/text/message_strings.h"
+#include "framework/controls/menus/vmenu.h"
+#include "framework/controls/menus/vmenu_items.h"
+#include "framework/core/host/vhost_bridge.h"
+#include "framework/core/io/vres_file.h"
 #include "framework/core/views/vkey_event.h"
 #include "framework/core/views/vmouse_event.h"
+#include "framework/views/frames/vcommand.h"
+#include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/port/vport.h"
 #include "language/language.h"
 #include "platform/tbx/events.h"
@@ -17,6 +23,7 @@
 #include "quickreport/model/qr_document.h"
 #include "quickreport/output/qr_destinations.h"
 #include "quickreport/run/qr_run.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -47,11 +54,72 @@ std::string IndexedItem(int16_t list, int16_t item) {
   return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
-// The framework's pop-up has no menu to show without the editor's menu
-// resources: nothing is chosen.
-int32_t NoContextMenu(QREditorView*, const std::vector<int32_t>&, int32_t, int32_t) { return 0; }
+// The context menu and its sub-menus ('XMNU'): the sizes of 1001, 1006
+// and 1007, the display formats.
+constexpr int16_t kContextMenu = 14906;
+constexpr int16_t kDisplayFormatMenu = 14910;
+constexpr int32_t kDisplayFormatCommand = 3007;
 
-QRContextMenuRunner gContextMenuRunner = NoContextMenu;
+int16_t SizeSubMenu(int32_t n) {
+  switch (n) {
+    case 1001: return 14907;
+    case 1006: return 14908;
+    case 1007: return 14909;
+    default: return 0;
+  }
+}
+
+// One item of the context menu: its text is the area's item text when it
+// has one (the font name, the colour), else its command's title.
+void AppendContextItem(VMenu* menu, VPort* port, QuickReportArea* area, int32_t n) {
+  if (n == 0) {
+    (void)new VMenuSeparator(menu);
+    return;
+  }
+  if (n == kQRFormatSubMenu) {
+    auto* sub = new VMenu(static_cast<VMenuBase*>(menu), port, 0, gHostResFile, kDisplayFormatMenu);
+    for (int32_t item = kFirstTemporaryItem; item <= kLastTemporaryItem; ++item) {
+      const std::string& text = area->Item(item).text;
+      if (text.empty()) break;
+      VStr<255> title;
+      title.SetCString(text.c_str(), 0);
+      (void)new VMenuTextItem(sub, item, &title, nullptr);
+    }
+    (void)new VMenuHierItem(menu, kDisplayFormatCommand, sub);
+    return;
+  }
+  if (const int16_t id = SizeSubMenu(n)) {
+    VStr<16> idText;
+    idText.SetCString(std::to_string(id).c_str(), 0);
+    (void)new VMenuHierItem(menu, port, n, &idText, nullptr, gHostResFile);
+    return;
+  }
+  VStr<255> title;
+  if (!area->Item(n).text.empty()) {
+    title.SetCString(area->Item(n).text.c_str(), 0);
+  } else if (VCommand* command = area->GetCommands()->Get(n)) {
+    command->GetTitle(&title);
+  }
+  if (n == 1000) (void)new VMenuFontItem(menu, n, &title, nullptr, true);
+  else if (n == 1002) (void)new VMenuColorItem(menu, n, &title, nullptr);
+  else (void)new VMenuTextItem(menu, n, &title, nullptr);
+}
+
+// The framework's pop-up at the click: the chosen item reaches the view as
+// a message from the menu (its owner), so nothing is left to answer.
+int32_t FrameworkContextMenu(QREditorView* view, const std::vector<int32_t>& items, int32_t x, int32_t y) {
+  if (gHostResFile == nullptr) return 0;
+  VMeasuringPort port;
+  auto* menu = new VMenu(static_cast<VFrame*>(view), &port, 0, gHostResFile, kContextMenu);
+  for (int32_t n : items) AppendContextItem(menu, &port, view->Area(), n);
+  int32_t sx = 0, sy = 0;
+  view->GetScreenOrigin(&sx, &sy);
+  (void)menu->PopUp(sx + x, sy + y, false);
+  delete menu;
+  return 0;
+}
+
+QRContextMenuRunner gContextMenuRunner = FrameworkContextMenu;
 
 // The common part of the context menus (when the report has columns).
 void AppendCommonItems(std::vector<int32_t>* items) {
@@ -60,7 +128,9 @@ void AppendCommonItems(std::vector<int32_t>* items) {
 
 }  // namespace
 
-void SetQRContextMenuRunner(QRContextMenuRunner runner) { gContextMenuRunner = runner ? runner : NoContextMenu; }
+void SetQRContextMenuRunner(QRContextMenuRunner runner) {
+  gContextMenuRunner = runner ? runner : FrameworkContextMenu;
+}
 
 // ---- common part ----------------------------------------------------------------
 
@@ -128,12 +198,17 @@ int32_t QREditorView::LastClickedColumn() {
 std::vector<int32_t> QREditorView::BuildDisplayFormatMenu(int16_t valueType) {
   int16_t list = FormatListOfType(valueType);
   if (list == 0) list = valueType == 1 || valueType == 8 || valueType == 9 || valueType == 25 ? 74 : 156;
-  std::vector<int32_t> items;
+  // Texts and numbers first offer the structure's named formats ("|name").
+  std::vector<std::string> texts;
+  if (list == 74 || list == 156) texts = NamedDisplayFormats();
   const int16_t count = StringListCount(list);
-  for (int16_t i = 1; i <= count && kFirstTemporaryItem + int32_t(items.size()) <= kLastTemporaryItem; ++i) {
+  for (int16_t i = 1; i <= count; ++i) texts.push_back(IndexedItem(list, i));
+  std::vector<int32_t> items;
+  for (const std::string& text : texts) {
     const int32_t n = kFirstTemporaryItem + int32_t(items.size());
-    area_->Item(n).text = IndexedItem(list, i);
-    area_->Item(n).enabled = true;
+    if (n > kLastTemporaryItem) break;
+    area_->SetItemText(n, text);
+    area_->EnableItem(n, true);
     items.push_back(n);
   }
   return items;
@@ -147,7 +222,11 @@ void QREditorView::ContextClick(int32_t x, int32_t y) {
   if (items.empty()) return;
   const int32_t chosen = gContextMenuRunner(this, items, x, y);
   if (chosen != 0) area_->AreaMessage(chosen);
-  for (int32_t n = kFirstTemporaryItem; n <= kLastTemporaryItem; ++n) area_->Item(n) = QRMenuItem{};
+  for (int32_t n = kFirstTemporaryItem; n <= kLastTemporaryItem; ++n) {
+    if (area_->Item(n).text.empty()) continue;
+    area_->SetItemText(n, "");
+    area_->EnableItem(n, false);
+  }
 }
 
 void QREditorView::DragLeft() { highlighted_ = 0; }

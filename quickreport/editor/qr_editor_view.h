@@ -33,8 +33,11 @@ constexpr int32_t kQRCommitRequest = 3000;
 constexpr int32_t kQRCommitEdit = 3001;
 constexpr int32_t kQRFormatSubMenu = -14910;
 
-// Who shows a context menu and answers the chosen item (0: none); the
-// framework's pop-up at the point by default.
+// Who shows a context menu and answers the chosen item (0: none, or
+// already delivered). The default is the framework's pop-up ('XMNU' 14906
+// with the items put in) at the point; its choice reaches the view as a
+// message from the menu.
+// test seam; default: the framework's pop-up.
 using QRContextMenuRunner = int32_t (*)(QREditorView* view, const std::vector<int32_t>& items, int32_t x,
                                         int32_t y);
 void SetQRContextMenuRunner(QRContextMenuRunner runner);  // null: the default

@@ -4,8 +4,14 @@
 #include <cstdlib>
 
 #include "foundation/text/message_strings.h"
+#include "framework/core/pictures/picture_kinds.h"
+#include "framework/core/strings/vmac_string.h"
 #include "framework/core/strings/vuni_string.h"
+#include "framework/views/geometry/vpicture_shape.h"
+#include "framework/views/geometry/vshape.h"
 #include "framework/views/port/voffscreen_ports.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resources.h"
 #include "quickreport/model/qr_document.h"
 
 namespace {
@@ -18,6 +24,10 @@ constexpr uint32_t kGrey = 8421504;
 constexpr uint8_t kHatch[8] = {0x08, 0x14, 0x22, 0x41, 0x80, 0x41, 0x22, 0x14};
 
 VMeasuringPort* gMeasuringPort = nullptr;
+// The pictures of the total operations 0..4 ('PICT' 659..663), made on
+// first use and kept with the measuring port.
+constexpr int16_t kFirstTotalPicture = 659;
+VPictureShape* gTotalIcons[5] = {};
 
 std::string PainterString(int16_t list, int16_t item) {
   if (item < 1) return std::string();
@@ -83,6 +93,10 @@ VPort* EditorMeasuringPort() {
 }
 
 void ReleaseEditorMeasuringPort() {
+  for (VPictureShape*& icon : gTotalIcons) {
+    delete icon;
+    icon = nullptr;
+  }
   delete gMeasuringPort;
   gMeasuringPort = nullptr;
 }
@@ -193,32 +207,56 @@ void PlaceInRect(int32_t w, int32_t h, int16_t horizontal, int16_t vertical, int
 
 std::string TotalLabel(int16_t bit) { return PainterString(kTotalLabelList, int16_t(bit + 1)); }
 
+static VPictureShape* TotalIcon(int16_t operation) {
+  if (operation < 0 || operation > 4) return nullptr;
+  if (gTotalIcons[operation] == nullptr) {
+    (void)EditorMeasuringPort();
+    Handle data = FetchResource(FourCC("PICT"), int16_t(kFirstTotalPicture + operation));
+    if (data == nullptr) return nullptr;
+    auto* shape = new VPictureShape(new VPICTPicture(*data, HandleByteSize(data)));
+    // White is the picture's background: the cell's colours show through.
+    shape->SetTransferMode(8);
+    gTotalIcons[operation] = shape;
+  }
+  return gTotalIcons[operation];
+}
+
 void DrawTotalIcon(VPort* port, int16_t operation, int32_t x, int32_t y) {
-  if (operation < 0 || operation > 4) return;
-  // The five operations' marks: sum, average, minimum, maximum, count.
-  static const char kMarks[5] = {'S', 'A', 'm', 'M', '#'};
-  port->SetPenColor(10);
-  port->SetPenPattern(6);
-  port->SetPenWidth(1);
-  port->FrameRectValues(x, y, kTotalIconSize, kTotalIconSize);
-  port->PushTextPosition();
-  VStr<80> saved;
-  port->GetFontName(&saved);
-  const double size = port->GetTextSize();
-  uint8_t face = 0;
-  port->GetTextFace(&face);
-  VStr<80> small;
-  small.SetCString("Arial", 0);
-  port->SetFontName(&small);
-  port->SetTextSize(7, 0);
-  port->ClearTextFace();
-  const float w = port->MeasureText(&kMarks[operation], 1, 0);
-  port->MoveTextTo(x + (kTotalIconSize - int32_t(w)) / 2, y + kTotalIconSize - 2, true);
-  port->DrawChars(&kMarks[operation], 1, 0);
-  port->SetFontName(&saved);
-  port->SetTextSize(size, 0);
-  port->SetTextFace(face);
-  port->PopTextPosition();
+  VPictureShape* icon = TotalIcon(operation);
+  if (icon == nullptr) return;
+  icon->SetPositionAndSize(x, y, kTotalIconSize, kTotalIconSize);
+  port->DrawPicture(*icon);
+}
+
+void SetBandTextStyle(VPort* port, const QRStyle& style) {
+  VMacString name;
+  name.SetFromBytes(style.fontName.data(), 0, int32_t(style.fontName.size()), kCharSetMac);
+  port->SetFontName(&name);
+  port->SetTextSize(style.size, 0);
+  port->SetTextFace(style.face & (kFaceBold | kFaceItalic | kFaceUnderline));
+  port->SetTextRGB(uint32_t(style.color) & 0xFFFFFF);
+}
+
+void DrawBandPicture(VPort* port, const QRPicture& picture, int32_t alignment, bool header, int32_t left,
+                     int32_t top, int32_t width, int32_t height, double scale, double deviceScaleX,
+                     double deviceScaleY) {
+  if (picture.data.empty()) return;
+  VPictureShape shape(new VPICTPicture(picture.data.data(), int32_t(picture.data.size())));
+  const int32_t w = int32_t(shape.GetPicture()->GetWidth() * scale + 0.5);
+  const int32_t h = int32_t(shape.GetPicture()->GetHeight() * scale + 0.5);
+  if (w <= 0 || h <= 0) return;
+  int32_t px = 0, py = 0;
+  PlaceInRect(w, h, int16_t(alignment), header ? 0 : 2, left, top, width, height, &px, &py);
+  VOffscreenPort picturePort(w, h, 32);
+  picturePort.SetFillPattern(6);
+  picturePort.SetFillRGB(0xFFFFFF);
+  picturePort.PaintRect(0, 0, w, h);
+  shape.SetPositionAndSize(0, 0, w, h);
+  shape.SetDrawMode(5);
+  picturePort.DrawPicture(shape);
+  const VRect target(int32_t(px * deviceScaleX), int32_t(py * deviceScaleY), int32_t(w * deviceScaleX),
+                     int32_t(h * deviceScaleY));
+  picturePort.CopyBitsToPort(VRect(0, 0, w, h), port, target, 0);
 }
 
 void FillCellBackground(VPort* port, int32_t x, int32_t y, int32_t width, int32_t height, int32_t background,

@@ -21,6 +21,7 @@
 #include "quickreport/model/qr_style.h"
 
 class QRDocument;
+struct QRPicture;
 class VPort;
 
 // The shared measuring port (made on first use, kept for the program's life;
@@ -43,6 +44,15 @@ int16_t JustificationSide(int16_t code);
 // vertical 0 or 2.
 void PlaceInRect(int32_t w, int32_t h, int16_t horizontal, int16_t vertical, int32_t left, int32_t top,
                  int32_t width, int32_t height, int32_t* outX, int32_t* outY);
+// A header or footer band's text style (font, size, face, colour).
+void SetBandTextStyle(VPort* port, const QRStyle& style);
+// The band's picture (its size in points times the scale) at its alignment
+// in the band: at its top for the header, at its bottom for the footer.
+// Drawn over white off-screen and copied, so any port (a printer's too)
+// takes it; deviceScale maps the port's units to its context's pixels.
+void DrawBandPicture(VPort* port, const QRPicture& picture, int32_t alignment, bool header, int32_t left,
+                     int32_t top, int32_t width, int32_t height, double scale, double deviceScaleX,
+                     double deviceScaleY);
 // The label of a total operation (item bit + 1 of STR# 135).
 std::string TotalLabel(int16_t bit);
 // Size of the icon of total operation 0..4; the icon drawn at (x, y).

@@ -116,7 +116,15 @@ class QRPrinterDestination : public QRDestination {
   int16_t Kind() const override { return kPrinterDestination; }
   bool CanSetUpPage() const override { return true; }
   bool HasHeadersFooters() const override { return true; }
+  // The page-setup dialog over the stored settings (the default printer's
+  // without them); accepted, the settings are stored: true.
+  bool SetUpPage() override;
+  // The sheet of the settings in points; false when they cannot be read.
+  bool PagePoints(int32_t* width, int32_t* height) const;
   bool NeedsMeasuring() const override { return true; }
+  // The stored settings ('PRNT'): the framework's print record as it writes
+  // itself on a stream. A job runs on them; without them, on the default
+  // printer's.
   const std::vector<uint8_t>* GetPrintRecord() const override;
   void SetPrintRecord(std::vector<uint8_t> record) override { printRecord_ = std::move(record); }
   // The pages printed by the last job.

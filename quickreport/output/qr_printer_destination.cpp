@@ -3,11 +3,13 @@
 
 #include "debugger/debug_state.h"
 #include "framework/controls/printing/vwin_print_record.h"
+#include "framework/core/io/vhandle_stream.h"
 #include "framework/core/strings/vmac_string.h"
 #include "framework/core/values/vvalue.h"
 #include "framework/views/port/vport.h"
 #include "language/language.h"
 #include "platform/gdi/gdi.h"
+#include "platform/mem/handles.h"
 #include "quickreport/editor/qr_painters.h"
 #include "quickreport/model/qr_document.h"
 #include "quickreport/model/qr_fonts.h"
@@ -51,13 +53,42 @@ std::string ExpandBandCodes(const std::string& text, int32_t page) {
   return out;
 }
 
-void SetBandStyle(VPort* port, const QRStyle& style) {
-  VMacString name;
-  name.SetFromBytes(style.fontName.data(), 0, int32_t(style.fontName.size()), kCharSetMac);
-  port->SetFontName(&name);
-  port->SetTextSize(style.size, 0);
-  port->SetTextFace(style.face & (kFaceBold | kFaceItalic | kFaceUnderline));
-  port->SetTextRGB(uint32_t(style.color) & 0xFFFFFF);
+// The settings of the record as stored bytes (empty when the stream fails).
+std::vector<uint8_t> StoredSettings(VWinPrintRecord* record) {
+  Handle h = nullptr;
+  std::vector<uint8_t> bytes;
+  {
+    VHandleStream out(&h);
+    out.OpenForWrite();
+    const bool written = record->WriteToStream(&out, 0) == 0;
+    out.CloseWrite(true);
+    if (written && h != nullptr) bytes.assign(*h, *h + HandleByteSize(h));
+  }
+  if (h != nullptr) FreeHandle(h);
+  return bytes;
+}
+
+// A print record on the stored settings; null with the reading's code.
+VWinPrintRecord* RecordOfSettings(const std::vector<uint8_t>& bytes, int32_t* code) {
+  Handle h = AllocHandle(int32_t(bytes.size()));
+  if (h == nullptr) {
+    *code = -108;
+    return nullptr;
+  }
+  std::copy(bytes.begin(), bytes.end(), *h);
+  VWinPrintRecord* record = nullptr;
+  {
+    VHandleStream in(&h);
+    in.OpenForRead();
+    record = new VWinPrintRecord(&in, code);
+    in.CloseRead();
+  }
+  FreeHandle(h);
+  if (*code != 0) {
+    delete record;
+    return nullptr;
+  }
+  return record;
 }
 
 }  // namespace
@@ -74,10 +105,47 @@ const std::vector<uint8_t>* QRPrinterDestination::GetPrintRecord() const {
 
 int32_t QRPrinterDestination::Points(int32_t points) const { return int32_t(points * pixelsPerPoint_ + 0.5); }
 
+bool QRPrinterDestination::PagePoints(int32_t* width, int32_t* height) const {
+  int32_t code = 0;
+  VWinPrintRecord* record = printRecord_.empty() ? new VWinPrintRecord() : RecordOfSettings(printRecord_, &code);
+  if (record == nullptr) return false;
+  int32_t w = 0, h = 0;  // hundredths of a millimetre
+  record->GetPaperSize(&w, &h);
+  delete record;
+  if (w <= 0 || h <= 0) return false;
+  *width = int32_t(w * 72.0 / 2540.0 + 0.5);
+  *height = int32_t(h * 72.0 / 2540.0 + 0.5);
+  return true;
+}
+
+bool QRPrinterDestination::SetUpPage() {
+  int32_t code = 0;
+  VWinPrintRecord* record = printRecord_.empty() ? new VWinPrintRecord() : RecordOfSettings(printRecord_, &code);
+  if (record == nullptr) record = new VWinPrintRecord();  // damaged settings: the dialog starts afresh
+  bool changed = false;
+  if (record->PageSetupDialog()) {
+    std::vector<uint8_t> bytes = StoredSettings(record);
+    changed = !bytes.empty() && bytes != printRecord_;
+    if (!bytes.empty()) printRecord_ = std::move(bytes);
+  }
+  delete record;
+  return changed;
+}
+
 bool QRPrinterDestination::Begin() {
   page_ = 0;
   forceNewPage_ = false;
-  record_ = new VWinPrintRecord();
+  if (printRecord_.empty()) {
+    record_ = new VWinPrintRecord();
+  } else {
+    // Stored settings that cannot be read start no job: OK 0.
+    int32_t code = 0;
+    record_ = RecordOfSettings(printRecord_, &code);
+    if (record_ == nullptr) {
+      SetOKValue(0);
+      return false;
+    }
+  }
   VMacString name;
   const std::string title = "Quick report";
   name.SetFromBytes(title.data(), 0, int32_t(title.size()), kCharSetMac);
@@ -141,11 +209,16 @@ void QRPrinterDestination::DrawBand(bool header) {
   if (bandHeight <= 0) return;
   const int32_t y = header ? top_ : top_ + height_ - bandHeight;
   const std::string* texts = header ? document_->headerTexts : document_->footerTexts;
-  SetBandStyle(port_, header ? document_->headerStyle : document_->footerStyle);
+  SetBandTextStyle(port_, header ? document_->headerStyle : document_->footerStyle);
   for (int16_t i = 0; i < 3; ++i) {
     if (texts[i].empty()) continue;
     DrawTextInRect(port_, ExpandBandCodes(texts[i], page_), i, 1, left_ + 4, y, width_ - 8, bandHeight);
   }
+  int32_t alignment = 1;
+  const QRPicture& picture = document_->GetBandPicture(header, &alignment);
+  double sx = 1, sy = 1;
+  port_->GetDeviceScale(&sx, &sy);
+  DrawBandPicture(port_, picture, alignment, header, left_, y, width_, bandHeight, pixelsPerPoint_, sx, sy);
   if (document_->bandFrame) {
     port_->SetPenRGB(0);
     port_->SetPenPattern(6);

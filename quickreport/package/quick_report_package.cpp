@@ -38,6 +38,21 @@ QuickReportPackage* gQuickReportPackage = nullptr;
 
 void SetQRPackageFinder(QRPackageFinder finder) { gPackageFinder = finder; }
 
+void AreaRecordFromHost(const EventRecord& host, AreaEventRecord* own) {
+  own->kind = host.kind;
+  own->message = host.message;
+  own->when = int32_t(host.ticks);
+  own->where = host.point;
+  own->modifiers = int16_t(host.modifiers);
+}
+
+void AreaRecordToHost(const AreaEventRecord& own, EventRecord* host) {
+  host->message = own.message;
+  host->ticks = uint32_t(own.when);
+  host->point = own.where;
+  host->modifiers = uint16_t(own.modifiers);
+}
+
 QuickReportPackage::~QuickReportPackage() {
   ReleaseReportMeasuringPort();
   ReleaseEditorMeasuringPort();
@@ -108,6 +123,9 @@ void QuickReportPackage::RouteEvent(QuickReportArea* area, AreaEventBlock* block
     record->message = area->ListView() != nullptr ? kCursorAccepted : kCursorRefused;
   }
   area->HandleAreaEvent(block);
+  // A command the method "_" took during the event: the area's form runs
+  // its event 18 (the one-shot byte names it) for the area's object.
+  if (TakePendingFormEvent() == kQRFormEventCommand) record->message = kAreaMsgUsed;
   ForgetDeadCurrent();
 }
 
@@ -168,19 +186,12 @@ void QuickReportPackage::Dispatch(int16_t selector, void* block, intptr_t* resul
     if (parts == nullptr || parts[0] == nullptr) return;
     auto* host = static_cast<EventRecord*>(parts[0]);
     AreaEventRecord own;
-    own.kind = host->kind;
-    own.message = host->message;
-    own.when = int32_t(host->ticks);
-    own.where = host->point;
-    own.modifiers = int16_t(host->modifiers);
+    AreaRecordFromHost(*host, &own);
     auto* hostSlot = static_cast<int32_t*>(parts[3]);
     intptr_t slot = hostSlot != nullptr ? intptr_t(uint32_t(*hostSlot)) : 0;
     AreaEventBlock area{&own, static_cast<Rect*>(parts[1]), static_cast<uint8_t*>(parts[2]), &slot};
     const intptr_t answer = AreaEvent(&area);
-    host->message = own.message;
-    host->ticks = uint32_t(own.when);
-    host->point = own.where;
-    host->modifiers = uint16_t(own.modifiers);
+    AreaRecordToHost(own, host);
     if (hostSlot != nullptr) *hostSlot = int32_t(uint32_t(slot));
     if (result != nullptr) *result = answer;
     return;

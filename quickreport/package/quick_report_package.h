@@ -14,7 +14,13 @@
 #include "platform/base/types.h"
 
 struct AreaEventBlock;
+struct AreaEventRecord;
+struct EventRecord;
 class QuickReportArea;
+
+// The host's event record as the framework's area record, and back.
+void AreaRecordFromHost(const EventRecord& host, AreaEventRecord* own);
+void AreaRecordToHost(const AreaEventRecord& own, EventRecord* host);
 
 class QuickReportPackage {
  public:

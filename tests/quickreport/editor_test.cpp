@@ -2,16 +2,34 @@
 // list and cross-table grids (drawing, hit zones, selection, drags), the
 // command table and the command method, the dialogs' values.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/text/form_call_parameter.h"
+#include "foundation/resources/res_access.h"
+#include "framework/core/host/vhost_bridge.h"
+#include "framework/core/io/vres_file.h"
+#include "framework/core/views/vmouse_event.h"
+#include "framework/views/borders/borders_preview_view.h"
+#include "framework/views/controls/vcontrol_view.h"
+#include "framework/views/docks/vtoolbar.h"
+#include "framework/views/frames/vcommand.h"
+#include "framework/views/frames/vscroller.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/vport.h"
+#include "language/values/value_ops.h"
+#include "language/variables/variables.h"
 #include "platform/base/ref_table.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gfx/surface.h"
+#include "platform/rsrc/resources.h"
 #include "platform/testkit/golden_images.h"
+#include "platform/testkit/input_script.h"
+#include "platform/testkit/native_menu_responder.h"
+#include "platform/ui/native_menus.h"
+#include "platform/ui/native_windows.h"
 #include "quickreport/area/quick_report_area.h"
 #include "quickreport/dialogs/qr_dialogs.h"
 #include "quickreport/editor/qr_cell_editor.h"
@@ -100,6 +118,19 @@ class EditorTest : public ReportTest {
     return testkit::MatchesGolden(surface, QR_GOLDEN_DIR, QR_IMAGES_DIR, name);
   }
 
+  // The program's resources as the framework's host file, for the editor
+  // window's menus and toolbars.
+  struct EditorWindowResources {
+    EditorWindowResources() : kept(gHostResFile) {
+      gHostResFile = new VResFile(HomeResourceFile(FetchResource(FourCC("TEXT"), 14900)));
+    }
+    ~EditorWindowResources() {
+      delete gHostResFile;
+      gHostResFile = kept;
+    }
+    VResFile* kept;
+  };
+
   std::vector<std::unique_ptr<QuickReportArea>> areas_;
 };
 
@@ -175,18 +206,150 @@ TEST_F(EditorTest, AnOffscreenAreaIgnoresOptionsAndRedrawsButKeepsItsReport) {
 }
 
 TEST_F(EditorTest, ToggleCommandsShowAndHideTheirToolbars) {
+  EditorWindowResources resources;
   QuickReportArea* area = NewArea(false);
+  area->SetSize(600, 400, 0);
+  ASSERT_NE(area->GetMenuBar(), nullptr) << "the menu bar of the editor window";
+  EXPECT_TRUE(area->GetMenuBar()->IsVisible());
+  for (int16_t id : kQRToolbarIds) {
+    ASSERT_NE(area->FindBar(id), nullptr) << id;
+    EXPECT_TRUE(area->FindBar(id)->IsVisible()) << id;
+  }
+  auto containerTop = [&] { return area->ListView()->GetParent()->GetY(); };
+  const int32_t topWithBars = containerTop();
+  EXPECT_GT(topWithBars, 0) << "the editor sits below the bars";
+
   EXPECT_EQ(area->GetAreaOption(kQROptionToolbar14903), 1);
   EXPECT_TRUE(area->AreaMessage(2053));
   EXPECT_EQ(area->GetAreaOption(kQROptionToolbar14903), 0);
   EXPECT_FALSE(area->ToolbarShown(14903));
+  EXPECT_FALSE(area->FindBar(14903)->IsVisible());
+  EXPECT_TRUE(area->FindBar(14902)->IsVisible());
   area->UpdateWindowMenus();
   EXPECT_FALSE(area->ItemChecked(2053));
+  EXPECT_EQ(area->GetCommands()->Get(2053)->GetLongValue(), 0) << "the View menu's check mark";
   EXPECT_TRUE(area->AreaMessage(2053));
   EXPECT_EQ(area->GetAreaOption(kQROptionToolbar14903), 1);
   EXPECT_TRUE(area->ToolbarShown(14903));
+  EXPECT_TRUE(area->FindBar(14903)->IsVisible());
+  area->UpdateWindowMenus();
+  EXPECT_EQ(area->GetCommands()->Get(2053)->GetLongValue(), 1);
+  EXPECT_EQ(containerTop(), topWithBars);
+
+  // Bars closed by the user lose their flags: toolbar 14905 its own, the
+  // menu bar (14900) the menu bar's.
+  area->HandleMessage(area->FindBar(14905), -994, 14905);
+  EXPECT_EQ(area->GetAreaOption(kQROptionToolbar14905), 0);
+  EXPECT_EQ(area->GetAreaOption(kQROptionMenuBar), 1);
+  area->UpdateWindowMenus();
+  EXPECT_FALSE(area->ItemChecked(2050)) << "the View menu's Column toolbar";
+  area->HandleMessage(area->GetMenuBar(), -994, 14900);
+  EXPECT_EQ(area->GetAreaOption(kQROptionMenuBar), 0);
+  EXPECT_EQ(area->GetAreaOption(kQROptionToolbar14905), 0);
+  area->SetAreaOption(kQROptionMenuBar, 1);
+
+  // The menu bar and every toolbar off: the editor takes the whole area.
+  area->SetAreaOption(kQROptionMenuBar, 0);
+  EXPECT_FALSE(area->GetMenuBar()->IsVisible());
+  for (int16_t option = kQROptionToolbar14903; option <= kQROptionToolbar14904; ++option)
+    area->SetAreaOption(option, 0);
+  EXPECT_EQ(containerTop(), 0);
   EXPECT_FALSE(area->DoAreaCommand(0));
   EXPECT_FALSE(area->DoAreaCommand(10000));
+}
+
+// A click on a toolbar's button, sent by the host as an area event, runs
+// the button's command through the area; with the command method "_" the
+// package answers 301 and leaves event 18 for the form.
+TEST_F(EditorTest, AToolbarButtonClickedThroughTheHostRunsItsCommand) {
+  EditorWindowResources resources;
+  EventRecord event{};
+  event.kind = kAreaCreated;
+  event.ticks = kSales;
+  Rect rect{0, 0, 400, 600};
+  uint8_t name[32] = {0};
+  int32_t privateData = 0;
+  void* block[5] = {&event, &rect, name, &privateData, nullptr};
+  intptr_t result = -1;
+  gQuickReportPackage->Dispatch(1, block, &result);
+  QuickReportArea* area = gQuickReportPackage->AreaForReference(uint32_t(privateData));
+  ASSERT_NE(area, nullptr);
+  area->SetSize(600, 400, 0);
+  area->Report()->InsertFormulaColumn(0, "[Sales]City");
+  ASSERT_TRUE(area->ListView()->SetSelection(1, 1, 1, 1));
+  VToolbar* style = area->FindBar(14902);
+  ASSERT_NE(style, nullptr);
+  VControlView* bold = nullptr;
+  for (int32_t i = 1; i <= style->GetChildCount(); ++i) {
+    auto* control = dynamic_cast<VControlView*>(style->GetChild(i));
+    if (control != nullptr && control->GetCommand() != nullptr && control->GetCommand()->GetNumber() == 500)
+      bold = control;
+  }
+  ASSERT_NE(bold, nullptr) << "the Bold button of the style toolbar";
+  const int32_t x = bold->GetOriginX() + bold->GetWidth() / 2, y = bold->GetOriginY() + bold->GetHeight() / 2;
+  auto click = [&] {
+    InputScript input;
+    input.Release(x, y);
+    event = EventRecord{};
+    event.kind = kAreaMouseDown;
+    event.point = Point{int16_t(y), int16_t(x)};
+    gQuickReportPackage->Dispatch(1, block, &result);
+  };
+  click();
+  EXPECT_EQ(area->Report()->Column(0)->titleStyle.face, kFaceBold) << "the command ran";
+
+  area->SetCommandMethod("_");
+  click();
+  EXPECT_EQ(event.message, kAreaMsgUsed) << "the form is asked for its event";
+  EXPECT_EQ(TakeFormCallParameter(), kQRFormEventCommand);
+  EXPECT_EQ(TakePendingAreaCommand(), 500);
+  EXPECT_EQ(area->Report()->Column(0)->titleStyle.face, kFaceBold) << "a taken command does not run";
+
+  event = EventRecord{};
+  event.kind = kAreaClosing;
+  gQuickReportPackage->Dispatch(1, block, &result);
+}
+
+// The menu bar's Format menu opens under its button and its Bold item runs
+// the command on the selection; Bold shows the check mark afterwards.
+TEST_F(EditorTest, TheMenuBarsMenusRunTheEditorsCommands) {
+  EditorWindowResources resources;
+  win::ResetNativeWindows();
+  win::WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = &win::DefWindowProcA;
+  windowClass.lpszClassName = "ReportMenuFrame";
+  win::RegisterClassA(&windowClass);
+  win::HWND frame = win::CreateWindowExA(0, "ReportMenuFrame", "QZ", win::WS_OVERLAPPED | win::WS_VISIBLE, 0, 0,
+                                         640, 480, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(frame, nullptr);
+  {
+    QuickReportArea* area = ListArea(false);
+    area->SetSize(600, 400, 0);
+    ASSERT_TRUE(area->ListView()->SetSelection(1, 1, 1, 1));
+    VToolbar* bar = area->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    VControlView* format = nullptr;
+    int32_t menus = 0;
+    for (int32_t i = 1; i <= bar->GetChildCount(); ++i) {
+      auto* button = dynamic_cast<VControlView*>(bar->GetChild(i));
+      if (button == nullptr || button->GetKind() != FourCC("XMBU")) continue;
+      ++menus;
+      if (button->GetCommand() != nullptr && button->GetCommand()->GetNumber() == 36) format = button;
+    }
+    EXPECT_EQ(menus, 6);
+    ASSERT_NE(format, nullptr) << "the Format menu";
+    NativeMenuResponder responder;
+    responder.ChoosePosition(6);  // font, size, three colours, a line, Bold
+    VMouseEvent press;
+    format->MouseDown(press);
+    ASSERT_EQ(responder.Pops().size(), 1u);
+    EXPECT_EQ(area->Report()->Column(0)->titleStyle.face, kFaceBold);
+    area->ListView()->UpdateMenus();
+    EXPECT_EQ(area->GetCommands()->Get(500)->GetLongValue(), 1) << "Bold checked";
+  }
+  areas_.clear();
+  win::DestroyWindow(frame);
+  win::ResetNativeWindows();
 }
 
 TEST_F(EditorTest, TheCommandMethodTakesCommandsUnlessTheirStateIsOff) {
@@ -393,13 +556,20 @@ TEST_F(EditorTest, ContextMenusByThePlaceOfTheClick) {
   QRListView* view = area->ListView();
   SetQRContextMenuRunner(ShowMenu);
   auto contains = [](int32_t n) { return std::find(gShown.begin(), gShown.end(), n) != gShown.end(); };
+  // A named format of the structure comes before the number formats.
+  Handle stqz = AllocZeroedHandle(2 + 114);
+  const int16_t one = 1;
+  std::memcpy(*stqz, &one, 2);
+  std::memcpy(*stqz + 2, "\x05Money", 6);
+  ASSERT_EQ(RFAddResource(stqz, FourCC("STQZ"), 0), 0);
   int32_t x, y;
   CellPoint(view, 3, 0, 10, &x, &y);
   gChoice = 0;
   view->ContextClick(x, y);
   EXPECT_TRUE(view->Selection().IsOneWholeColumn(view->Grid().LineCount())) << "the context click selects";
   for (int32_t n : {2600, 2603, 2601, 2602, 2604, 2605, 1000, 2609, kQRFormatSubMenu}) EXPECT_TRUE(contains(n)) << n;
-  EXPECT_FALSE(gShownFormats.empty()) << "the number formats of Amount";
+  EXPECT_EQ(gShownFormats, "|Money") << "the named format, then the number formats of Amount";
+  (void)RFRemoveResourceByID(FourCC("STQZ"), 0, true);
   EXPECT_TRUE(area->Item(3008).text.empty()) << "the temporary items are gone afterwards";
 
   CellPoint(view, 0, 3, 10, &x, &y);
@@ -418,6 +588,43 @@ TEST_F(EditorTest, ContextMenusByThePlaceOfTheClick) {
   view->ContextClick(x, y);
   EXPECT_TRUE(gShown.empty()) << "context menus turned off";
   SetQRContextMenuRunner(nullptr);
+}
+
+// The framework's pop-up: the items by place, their titles from the
+// editor's commands, and the chosen item runs as its command.
+TEST_F(EditorTest, TheContextMenuIsTheFrameworksPopUp) {
+  EditorWindowResources resources;
+  win::ResetNativeWindows();
+  win::WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = &win::DefWindowProcA;
+  windowClass.lpszClassName = "ReportEditorFrame";
+  win::RegisterClassA(&windowClass);
+  win::HWND frame = win::CreateWindowExA(0, "ReportEditorFrame", "QZ", win::WS_OVERLAPPED | win::WS_VISIBLE, 0, 0,
+                                         640, 480, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(frame, nullptr);
+  {
+    QuickReportArea* area = ListArea(false);
+    area->SetSize(600, 400, 0);
+    QRListView* view = area->ListView();
+    int32_t x, y;
+    CellPoint(view, 2, 3, 10, &x, &y);  // City's subtotal cell
+    NativeMenuResponder responder;
+    responder.ChoosePosition(1);  // Average
+    view->ContextClick(x, y);
+    ASSERT_EQ(responder.Pops().size(), 1u);
+    // 506, 507, 509, 508, 510, a separator, font, three sizes, colour,
+    // borders, the display formats.
+    EXPECT_EQ(responder.Pops()[0].items.size(), 13u);
+    EXPECT_EQ(area->Report()->GetBreakTotals(1, 0), kTotalAverage) << "the chosen item ran";
+    EXPECT_TRUE(area->Item(3008).text.empty()) << "the temporary items are gone afterwards";
+
+    responder.Cancel();
+    view->ContextClick(x, y);
+    EXPECT_EQ(area->Report()->GetBreakTotals(1, 0), kTotalAverage) << "nothing chosen";
+  }
+  areas_.clear();
+  win::DestroyWindow(frame);
+  win::ResetNativeWindows();
 }
 
 TEST_F(EditorTest, FormatChangesTouchOnlyTheGivenFields) {
@@ -591,6 +798,51 @@ TEST_F(EditorTest, BordersDialogPatternsAndBoxes) {
   EXPECT_EQ(values.Result(), values.Working());
 }
 
+// The host serves the borders dialog's two areas through its routine: the
+// areas' variables name the routine's key, a creation event makes the
+// chooser or the preview, the host's slot keeps a token, and a closing
+// event deletes the area.
+TEST_F(EditorTest, TheBordersDialogsAreasComeThroughTheHostsRoutine) {
+  QRBorderSet initial;
+  for (QRBorder& b : initial.borders) b = MakeBorder(2, 0x0000FF);
+  QRBordersDialog dialog(initial, true, false);
+  ASSERT_TRUE(dialog.PrepareDialog());
+  for (const char* name : {"\x09vChooser#", "\x09vPreview#"}) {
+    TaggedValue key{};
+    GetProcessVariable(reinterpret_cast<ConstStringPtr>(name), &key);
+    EXPECT_EQ(ValueToLongint(&key), 14931) << name + 1;
+  }
+  Rect rect{0, 0, 100, 200};
+  auto send = [&](const char* name, int16_t kind, int32_t* slot) {
+    EventRecord event{};
+    event.kind = kind;
+    QRBordersDialog::AreaRoutine(slot, reinterpret_cast<ConstStringPtr>(name), &rect, &event);
+  };
+  int32_t chooserSlot = 0, previewSlot = 0, otherSlot = 0;
+  send("\x08vChooser", kAreaCreated, &chooserSlot);
+  send("\x08vPreview", kAreaCreated, &previewSlot);
+  send("\x07vOthers", kAreaCreated, &otherSlot);
+  EXPECT_NE(chooserSlot, 0);
+  EXPECT_NE(previewSlot, 0);
+  EXPECT_EQ(otherSlot, 0) << "no area for another object";
+  ASSERT_NE(dialog.Chooser(), nullptr);
+  ASSERT_NE(dialog.Preview(), nullptr);
+
+  dialog.LoadValues();
+  EXPECT_EQ(dialog.Preview()->lines[kBorderTop].style, 2) << "the preview shows the initial set";
+  EXPECT_EQ(dialog.Preview()->innerVertical, 1);
+  EXPECT_EQ(dialog.Preview()->innerHorizontal, 0);
+  dialog.ObjectHit("bNone", 0);
+  EXPECT_EQ(dialog.Preview()->lines[kBorderTop].style, 0) << "and follows the working set";
+
+  int32_t stale = chooserSlot + 1000;
+  send("\x08vChooser", kAreaUpdate, &stale);  // a token of no area of the dialog reaches nothing
+  send("\x08vChooser", kAreaClosing, &chooserSlot);
+  EXPECT_EQ(chooserSlot, 0);
+  EXPECT_EQ(dialog.Chooser(), nullptr);
+  EXPECT_NE(dialog.Preview(), nullptr) << "the other area stays until the dialog goes";
+}
+
 TEST_F(EditorTest, HeadersAndFootersInUnits) {
   EXPECT_NEAR(ToUnits(1, 72), 2.54, 1e-9);
   EXPECT_NEAR(ToUnits(2, 36), 0.5, 1e-9);
@@ -607,11 +859,13 @@ TEST_F(EditorTest, HeadersAndFootersInUnits) {
   values.Prepare(&form);
   values.Load(&form);
   EXPECT_EQ(form.GetReal("vHeight"), 72);
+  EXPECT_EQ(form.formats["vHeight"], "### ##0") << "points";
   EXPECT_EQ(form.GetLong("arSize403"), 0) << "11 is not in the list";
   EXPECT_EQ(form.GetItem("arSize403", 0), "11");
   form.SetLong("tUnits", 2);
   values.Hit(&form, "tUnits");
   EXPECT_NEAR(form.GetReal("vHeight"), 2.54, 1e-9);
+  EXPECT_EQ(form.formats["vHeight"], "###,##0.00") << "centimetres take the second number format";
   form.SetText("vLeft", "Page ");
   form.SetLong("tCodeLeft", 1);
   values.Hit(&form, "tCodeLeft");

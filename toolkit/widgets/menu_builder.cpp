@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/resources/res_access.h"
@@ -79,11 +80,18 @@ int16_t FormatFamilyOf(uint8_t valueType) {
   }
 }
 
-// The structure's named display formats ('STQZ' 0: a 16-bit count in machine
-// order, then 114-byte entries that start with the name), each as "|name".
 void AppendNamedFormats(MenuHandle menu) {
+  for (const std::string& item : NamedDisplayFormats()) AppendLiteralItem(menu, item);
+}
+
+}  // namespace
+
+// 'STQZ' 0: a 16-bit count in machine order, then 114-byte entries that
+// start with the name.
+std::vector<std::string> NamedDisplayFormats() {
+  std::vector<std::string> items;
   Handle stqz = RFGetResource(FourCC("STQZ"), 0, false);
-  if (stqz == nullptr || *stqz == nullptr) return;
+  if (stqz == nullptr || *stqz == nullptr) return items;
   const uint8_t state = GetHandleFlags(stqz);
   LockHandle(stqz);
   const int32_t size = HandleByteSize(stqz);
@@ -95,16 +103,13 @@ void AppendNamedFormats(MenuHandle menu) {
     const uint8_t* entry = reinterpret_cast<const uint8_t*>(*stqz) + 2 + i * kNamedFormatEntryBytes;
     uint8_t nameLength = entry[0];
     if (nameLength > kNamedFormatEntryBytes - 1) nameLength = kNamedFormatEntryBytes - 1;
-    unsigned char item[256];
-    item[0] = uint8_t(nameLength + 1);
-    item[1] = '|';
-    std::memcpy(item + 2, entry + 1, nameLength);
-    AppendLiteralItem(menu, item);
+    std::string item(1, '|');
+    item.append(reinterpret_cast<const char*>(entry + 1), nameLength);
+    items.push_back(std::move(item));
   }
   SetHandleFlags(stqz, state);
+  return items;
 }
-
-}  // namespace
 
 static InstallSlot valueGroupMenuServicesSlot("InstallValueGroupMenuServices", SlotNeed::kTestSeam);
 void InstallValueGroupMenuServices(const ValueGroupMenuServices* services) {

@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "foundation/memory/handle_array.h"
 #include "framework/root/vobject.h"
@@ -31,6 +33,10 @@ constexpr int16_t kSubMenuFormats = 6;
 constexpr int16_t kBuilderMenuId = 992;
 constexpr int16_t kSubMenuCodeList = 658;
 constexpr int16_t kFormatsMenuId = 248;
+
+// The structure's named display formats ('STQZ' 0), each as "|name" (Mac
+// set), in their order; empty without the resource.
+std::vector<std::string> NamedDisplayFormats();
 
 // The debugger's named values (its value groups): BuildValueGroupMenus makes
 // one menu per group (ids from firstMenuId), adds each to menus and answers

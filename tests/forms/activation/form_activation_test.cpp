@@ -8,6 +8,7 @@
 #include "forms/runtime/form_geometry.h"
 #include "forms/runtime/runtime_tables.h"
 #include "foundation/resources/resource_values.h"
+#include "foundation/text/form_call_parameter.h"
 #include "platform/qd/regions.h"
 #include "platform/tbx/cursors.h"
 #include "platform/testkit/input_script.h"
@@ -201,6 +202,32 @@ TEST_F(FormActivation, AnAreaIsKeptAliveAtIdleAndSetsItsOwnCursor) {
   EXPECT_EQ(AreaEventsOf(0), 2);  // the area's idle call of each pass
   EXPECT_EQ(Count("vAsked"), 1);
   EXPECT_EQ(AreaCursorFormEvent, kAreaFormEventNone);
+}
+
+// An area may leave the event of its answer 301 in the one-shot byte (the
+// quick reports' editor commands ask for event 18 so); it is used once.
+TEST_F(FormActivation, AnAreaNamesItsFormEventThroughTheOneShotByte) {
+  const int16_t method = Counter("vMenu");
+  SetCount("vMenu", 0);
+  Handle area = Active(10, "vArea", 0, method, Bit(kEventMenuToDialog));
+  Open(Form({{}, {area}}));
+  BuildRuntimeTables(Context());
+  static bool ask = true;
+  FormShellHooks shell = FormShell();
+  shell.sendAreaEventRecord = [](Handle, const EventRecord*, int16_t mode) -> intptr_t {
+    if (mode != kAreaCallCursor || !ask) return 0;
+    ask = false;
+    SetFormCallParameter(uint8_t(kEventMenuToDialog));
+    return kAreaAsksFormEvent;
+  };
+  InstallFormShellHooks(&shell);
+  InputScript input;
+  MoveMouseOver(input, Point{10, 50});
+  TakeMouseMoves();
+  Send(kFormEventIdle);
+  Send(kFormEventIdle);
+  EXPECT_EQ(Count("vMenu"), 1);
+  EXPECT_EQ(TakeFormCallParameter(), kDefaultFormCallParameter);
 }
 
 TEST_F(FormActivation, AnOutsideCallWaitsForTheFormToBeInFront) {
