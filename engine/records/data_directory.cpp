@@ -165,6 +165,9 @@ OSErr WriteDataDirectoryPages() {
 
 OSErr OpenDataDirectory() {
   CloseDataDirectory();
+  // The counts kept in the structure's table entries are another data
+  // file's until counted again.
+  for (TableEntry& e : TableEntries) e.recordCount = -1;
   PageAddress first = PageAddress(GetStorageRoot(kRootDirectory));
   OSErr err = 0;
   if (first) {
