@@ -7,8 +7,6 @@
 
 #include "commands/records/record_command_state.h"
 #include "engine/engine.h"
-#include "engine/indexes/index_damage.h"
-#include "engine/storage/storage_errors.h"
 #include "language/variables/runtime_error.h"
 #include "tests/commands/records/record_method_fixture.h"
 #include "tests/engine/records/record_damage.h"
@@ -169,7 +167,7 @@ TEST_F(QueryMethodTest, FindInIndexGivesTheStoredSpelling) {
 // read there is an error of the command, never "not found" (-1).
 TEST_F(QueryMethodTest, FindInIndexReadsTheRecordsOfADamagedIndexAndRaisesTheirErrors) {
   IndexPeople({kName});
-  ASSERT_EQ(NoteIndexDamage(FieldIndexNumber(kPeople, kName), storage::kErrDamaged), storage::kErrDamaged);
+  ASSERT_NE(DamageIndex(FieldIndexNumber(kPeople, kName)), 0);
   const std::string lookup = "vRec:=FIND IN INDEX([People]Name;vName)";
   ASSERT_EQ(Run({"vName:=\"" + NameOf(7) + "\"", lookup}), 0);
   ASSERT_GE(Number("vRec"), 0) << "found through the records";
