@@ -121,9 +121,16 @@ void NotePageWritten(PageAddress address, const uint8_t* page) {
 }
 
 bool PageSealCurrent(PageAddress address, const uint8_t* page) {
-  const Seals& t = T();
+  Seals& t = T();
   auto it = t.byAddress.find(address);
-  return it == t.byAddress.end() || it->second == LoadLE32(page);
+  if (it != t.byAddress.end()) return it->second == LoadLE32(page);
+  // What the file holds is the page's version from now on: a later older
+  // copy of it is caught even though no seal was kept for it before.
+  if (t.known) {
+    t.byAddress.emplace(address, LoadLE32(page));
+    t.changed = true;
+  }
+  return true;
 }
 
 OSErr SavePageSeals() {
