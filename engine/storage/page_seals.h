@@ -57,5 +57,9 @@ OSErr SavePageSeals();
 
 // For the checks: the number of seals kept.
 int32_t PageSealCount();
+// Whether the open found no table file beside the data file (until a table
+// is written): a data file that was written to had one, unless a build that
+// kept none made it or the table was lost.
+bool PageSealTableMissing();
 
 }  // namespace storage

@@ -256,8 +256,9 @@ TEST_F(DamagedReadsTest, EveryReadIsRightOrAnErrorAndTheVerifierNamesTheDamage) 
 }
 
 TEST_F(DamagedReadsTest, WithoutSoundSealsTheFileOpensAndReadsAsBefore) {
-  // A file of a build that kept no seals, or whose seals a crash tore:
-  // no page is refused for want of a seal, none for an older seal.
+  // A file of a build that kept no seals, or whose seals a crash tore or
+  // were lost: no page is refused for want of a seal, none for an older
+  // seal, and the open says the check starts again.
   BuildNoteIndexes();
   for (int32_t i = 0; i < kFirst; ++i) SaveNote(i, "Title " + std::to_string(i));
   ReopenAll();
@@ -273,7 +274,7 @@ TEST_F(DamagedReadsTest, WithoutSoundSealsTheFileOpensAndReadsAsBefore) {
     std::string table;  // empty: no file
     bool logged;
   } cases[] = {
-      {"no seals", "", false},
+      {"no seals", "", true},
       {"torn", seals.substr(0, seals.size() / 2), true},
       {"a byte changed", std::string(seals).replace(30, 1, 1, char(seals[30] ^ 1)), true},
   };
