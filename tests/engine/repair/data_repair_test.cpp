@@ -140,6 +140,40 @@ TEST_F(DataRepairTest, AFlippedAddressPageAndRecordPageLoseOnlyThatRecordPage) {
   ExpectVerified();
 }
 
+// A record page put back as an older copy of itself (a lost write) is
+// refused as any unreadable page: its records are lost by number, the older
+// values never come back as current ones, and the rest is kept.
+TEST_F(DataRepairTest, ARecordPagePutBackStaleLosesOnlyThatPage) {
+  MakeNotes();
+  const int32_t page = PageOf(2000);
+  const std::set<int32_t> onPage = NotesOnPage(page);
+  CloseDataOnly();
+  const std::string older = Bytes("Base.QZD");
+  OpenRepaired();
+  ASSERT_EQ(ChangeNote(2000, 2000, "changed"), 0);
+  ASSERT_EQ(PageOf(2000), page) << "changed in place";
+  CloseDataOnly();
+  std::string bytes = Bytes("Base.QZD");
+  const size_t at = size_t(DataAddressPosition(page));
+  ASSERT_NE(bytes.compare(at, storage::kPageSize, older, at, storage::kPageSize), 0);
+  bytes.replace(at, storage::kPageSize, older, at, storage::kPageSize);
+  sandbox_.WriteFile("C/Base.QZD", bytes);
+
+  RepairReport report = Repair();
+  const TableRepair& notes = report.tables.at(kNotes - 1);
+  EXPECT_EQ(std::set<int32_t>(notes.lost.begin(), notes.lost.end()), onPage);
+  bool named = false;
+  for (const std::string& line : report.foundBefore) named = named || line.find("older copy") != std::string::npos;
+  EXPECT_TRUE(named) << "the older copy is named";
+  OpenRepaired();
+  ExpectVerified();
+  EXPECT_EQ(CountRecords(kNotes), kNotesSaved - int32_t(deleted_.size() + onPage.size()));
+  OSErr err = 0;
+  EXPECT_TRUE(Load(kNotes, 2000, &err).empty());
+  EXPECT_EQ(err, kRecordDeleted);
+  EXPECT_EQ(Find(kTitle, AlphaKey("note 2001")), onPage.count(2001) ? -1 : 2001);
+}
+
 // A record page lost under the damaged address page: its records cannot be
 // told from deleted ones by number, only counted among them.
 TEST_F(DataRepairTest, ARecordPageLostUnderADamagedAddressPageIsCounted) {
