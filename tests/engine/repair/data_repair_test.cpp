@@ -174,6 +174,47 @@ TEST_F(DataRepairTest, ARecordPagePutBackStaleLosesOnlyThatPage) {
   EXPECT_EQ(Find(kTitle, AlphaKey("note 2001")), onPage.count(2001) ? -1 : 2001);
 }
 
+// A directory page that cannot be read (the open refuses the file) still
+// leaves every record on its page: each is found there under its number,
+// the slots not found stay deleted, and the report says how it was done.
+TEST_F(DataRepairTest, ADamagedDirectoryIsRebuiltFromTheRecordPages) {
+  MakeNotes();
+  const int32_t directory = int32_t(storage::GetStorageRoot(storage::kRootDirectory));
+  ASSERT_NE(directory, 0);
+  CloseDataOnly();
+  FlipPage(directory, 60);
+  {
+    FileSpec data = Spec("Base.QZD");
+    ASSERT_EQ(storage::OpenDataStorage(&data, Options()), 0);
+    EXPECT_EQ(OpenDataDirectory(), storage::kErrDamaged) << "the open refuses the file";
+    CloseData(true);
+  }
+
+  RepairReport report = Repair();
+  const TableRepair& notes = report.tables.at(kNotes - 1);
+  EXPECT_EQ(notes.kept, kNotesSaved - int32_t(deleted_.size()));
+  EXPECT_TRUE(notes.lost.empty());
+  bool named = false;
+  for (const std::string& line : report.foundBefore) named = named || line.find("data directory cannot be read") != std::string::npos;
+  EXPECT_TRUE(named) << "the report says the directory was not read";
+  OpenRepaired();
+  ExpectVerified();
+  EXPECT_EQ(CountRecords(kNotes), kNotesSaved - int32_t(deleted_.size()));
+  EXPECT_EQ(CountRecords(kPeople), 0);
+  EXPECT_EQ(DirGet32(kNotes, kDirSequence), kNotesSaved);
+  for (int32_t r = 0; r < kNotesSaved; ++r) {
+    OSErr err = 0;
+    std::vector<uint8_t> form = Load(kNotes, r, &err);
+    if (deleted_.count(r)) {
+      EXPECT_EQ(err, kRecordDeleted) << "record " << r;
+      continue;
+    }
+    ASSERT_EQ(err, 0) << "record " << r;
+    EXPECT_EQ(form, Note(r)) << "record " << r;
+  }
+  EXPECT_EQ(Find(kTitle, AlphaKey("note 5")), 5);
+}
+
 // A record page lost under the damaged address page: its records cannot be
 // told from deleted ones by number, only counted among them.
 TEST_F(DataRepairTest, ARecordPageLostUnderADamagedAddressPageIsCounted) {
