@@ -525,12 +525,12 @@ void CMD_FIND_IN_INDEX(CommandFrame* frame) {
   if (isVariable) DropParamRead(&value, copy);
   else ClearValue(&value);
   if (!fits) return RaiseCommandError(kErrIndexValueType, frame);
-  int32_t record = -1;
-  if (BeginIndexAccess(f.index)) {
-    record = FindRecordByKey(key, f.index, 1);
-    EndIndexAccess();
-  }
-  if (record < 0) record = -1;
+  // A damaged index is not taken; the lookup then reads the records. A
+  // lookup that failed is an error, never "not found".
+  const bool held = BeginIndexAccess(f.index);
+  const int32_t record = FindRecordByKey(key, f.index, 1);
+  if (held) EndIndexAccess();
+  if (record < -1) return RaiseCommandError(int16_t(record), frame);
   SetResultLong(frame, record);
   if (record < 0 || f.type != kFieldAlpha) return;
   // The key as the index stores it: the spelling of the record found.

@@ -9,6 +9,7 @@
 #include "engine/storage/commit_scope.h"
 #include "engine/storage/data_storage.h"
 #include "engine/storage/page_cache.h"
+#include "engine/storage/page_seals.h"
 #include "engine/storage/space_map.h"
 #include "engine/storage/storage_errors.h"
 #include "engine/structure/engine_host.h"
@@ -172,6 +173,9 @@ OSErr WriteDataDirectoryPages() {
 
 OSErr OpenDataDirectory() {
   CloseDataDirectory();
+  // The counts kept in the structure's table entries are another data
+  // file's until counted again.
+  for (TableEntry& e : TableEntries) e.recordCount = -1;
   PageAddress first = PageAddress(GetStorageRoot(kRootDirectory));
   OSErr err = 0;
   if (first) {
@@ -182,6 +186,13 @@ OSErr OpenDataDirectory() {
     if (!DataDirectory) return -108;
     err = RunDirectoryScope([] { return OSErr(0); });
   }
+  // A data file that was written to kept its page seals beside it: without
+  // them an older copy of a page put back before its first read here cannot
+  // be told, which is said rather than passed over.
+  if (!err && storage::PageSealTableMissing() &&
+      (LoadLE32(Dir() + kDirectoryWriteCounter) | LoadLE32(Dir() + kDirectoryWriteCounter + 4)) != 0)
+    storage::ReportStorageEvent(2, "no page seals beside the data file: older copies of its pages are told only "
+                                   "from their first read on");
   while (!err && DirectoryTableCount() < TableCount()) err = AddDataTable();
   // The indexes open with the records they describe; missing or damaged
   // ones are queued for the indexing process.

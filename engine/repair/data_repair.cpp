@@ -299,6 +299,56 @@ void Resolve(const TableSalvage& s, TableRepair& r) {
   if (r.lostAmongUncertain == 0) r.uncertain.clear();
 }
 
+// Whether an error of reading the directory means its pages are damaged
+// (rather than memory or input/output failing).
+bool IsPageDamage(OSErr err) {
+  return err == kErrDamaged || err == kErrWrongKind || err == kErrForeign || err == kErrStalePage;
+}
+
+// Without a readable directory every table's records are looked for on the
+// record pages in use: the slots run to the highest number found, a number
+// found on no page is taken as deleted (a lost record cannot be told from a
+// deleted one then) and the sequence counter starts again at the slot count.
+OSErr ReadTablesFromPages(std::vector<TableSalvage>* salvage, Spill& spill, RepairReport* report) {
+  std::vector<int32_t> slots(size_t(DirectoryTableCount()) + 1, 0);
+  for (int16_t segment = 1; segment <= StorageSegmentCount(); ++segment) {
+    for (int32_t n = 0; n < SegmentPageCount(segment); ++n) {
+      PageAddress at = SegmentPageAddress(segment, n);
+      if (!at || PageMapState(at) == kMapFree) continue;
+      int16_t table = 0;
+      std::vector<PageRecord> records;
+      if (RecordsOnPage(at, &table, &records) || table < 1 || size_t(table) >= slots.size()) continue;
+      for (const PageRecord& found : records) {
+        std::vector<uint8_t> bytes;
+        if (ReadRecordBytes(table, found.place, found.size, &bytes) || bytes.size() < size_t(kRecordPrefixSize) ||
+            LoadLE16(bytes.data()) != 1)
+          continue;
+        const int32_t record = int32_t(LoadLE32(bytes.data() + 2));
+        if (record >= 0 && record < kFirstTransactionRecord) slots[size_t(table)] = std::max(slots[size_t(table)], record + 1);
+      }
+    }
+  }
+  for (int16_t t = 1; t <= DirectoryTableCount(); ++t) {
+    TableSalvage s;
+    s.table = t;
+    s.slots = slots[size_t(t)];
+    s.sequence = s.slots;
+    s.state.assign(size_t(s.slots), kSlotUnknown);
+    s.at.assign(size_t(s.slots), -1);
+    salvage->push_back(std::move(s));
+    report->tables.push_back(TableRepair{});
+    report->tables.back().table = t;
+  }
+  if (OSErr err = SalvageFromPages(*salvage, spill, report->tables)) return err;
+  for (TableSalvage& s : *salvage) {
+    // Every slot not found is deleted; the count of existing records is
+    // what was found.
+    s.live = report->tables[size_t(s.table - 1)].kept;
+    report->tables[size_t(s.table - 1)].foundOnPages = 0;
+  }
+  return 0;
+}
+
 // Every table of the open copy, by its entries, then on its pages.
 OSErr ReadTables(std::vector<TableSalvage>* salvage, Spill& spill, RepairReport* report) {
   for (int16_t t = 1; t <= DirectoryTableCount(); ++t) {
@@ -365,6 +415,22 @@ OSErr ReadDamagedCopy(const FileSpec& copy, std::vector<TableSalvage>* salvage, 
     err = RunInCommitScope([] { return SetStorageRoot(kRootIndexHeaders, 0); });
     if (!err) err = OpenDataDirectory();
   }
+  // A directory whose pages are damaged: the copy forgets it and the records
+  // are looked for on their pages.
+  std::string directoryLost;
+  if (IsPageDamage(err)) {
+    directoryLost = "the data directory cannot be read (error " + std::to_string(err) +
+                    "): the records were looked for on every record page; a record number found on none is "
+                    "taken as deleted (a lost record cannot be told from a deleted one), and each table's "
+                    "sequence counter starts again at its count of record numbers";
+    CloseDataDirectory();
+    err = RunInCommitScope([] {
+      OSErr e = SetStorageRoot(kRootDirectory, 0);
+      return e ? e : SetStorageRoot(kRootIndexHeaders, 0);
+    });
+    ForgetCounts();
+    if (!err) err = OpenDataDirectory();
+  }
   if (err) report->failure = "the data file's directory cannot be read (error " + std::to_string(err) + ")";
   if (!err && StorageSegmentCount() > 1) {
     report->failure = "the data file has secondary segments, which are not repaired";
@@ -373,7 +439,11 @@ OSErr ReadDamagedCopy(const FileSpec& copy, std::vector<TableSalvage>* salvage, 
   if (!err) err = ReadDataHeaderBytes(header);
   if (!err && (err = ReadDataResources(resources)) != 0)
     report->failure = "the data file's resources cannot be read (error " + std::to_string(err) + ")";
-  if (!err) {
+  if (!err && !directoryLost.empty()) {
+    // The verifier has no directory to follow here: the line says it all.
+    report->foundBefore.push_back(directoryLost);
+    err = ReadTablesFromPages(salvage, spill, report);
+  } else if (!err) {
     report->foundBefore = Verify();
     if (!indexTable.empty()) report->foundBefore.push_back(indexTable);
     err = ReadTables(salvage, spill, report);

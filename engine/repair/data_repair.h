@@ -14,7 +14,11 @@
 // reads but whose bytes do not is lost by number. Under a damaged address
 // page the numbers not found on any record page are either deleted slots or
 // lost records; the directory's count of existing records tells how many
-// were lost among them (0: they were all deleted).
+// were lost among them (0: they were all deleted). A directory whose pages
+// cannot be read is forgotten: every table's records are then looked for on
+// the record pages, a number found on none is taken as deleted, and the
+// sequence counters start again at each table's count of numbers (the
+// report says so).
 //
 // Files, all in the data file's folder ("Base.QZD" here):
 //   Base.QZD~R, Base.QZD~R.QZW  a copy of the damaged file and its journal,

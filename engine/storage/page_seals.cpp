@@ -32,6 +32,7 @@ struct Seals {
   uint64_t identity = 0;
   bool known = false;    // a data file is open
   bool changed = false;  // since the file was last written
+  bool missing = false;  // no table file at the open, none written since
 };
 
 Seals& T() {
@@ -80,7 +81,10 @@ void LoadPageSeals(const FileSpec* dataFile, uint64_t identity) {
   if (!t.known) return;
   std::vector<uint8_t> bytes;
   OSErr err = ReadTable(&t.file, &bytes);
-  if (err == qzerr::kFileNotFound) return;
+  if (err == qzerr::kFileNotFound) {
+    t.missing = true;
+    return;
+  }
   // A table torn by a crash (or damaged since) is not believed in part:
   // older seals would refuse sound pages.
   if (err) {
@@ -121,9 +125,16 @@ void NotePageWritten(PageAddress address, const uint8_t* page) {
 }
 
 bool PageSealCurrent(PageAddress address, const uint8_t* page) {
-  const Seals& t = T();
+  Seals& t = T();
   auto it = t.byAddress.find(address);
-  return it == t.byAddress.end() || it->second == LoadLE32(page);
+  if (it != t.byAddress.end()) return it->second == LoadLE32(page);
+  // What the file holds is the page's version from now on: a later older
+  // copy of it is caught even though no seal was kept for it before.
+  if (t.known) {
+    t.byAddress.emplace(address, LoadLE32(page));
+    t.changed = true;
+  }
+  return true;
 }
 
 OSErr SavePageSeals() {
@@ -158,9 +169,12 @@ OSErr SavePageSeals() {
   if (!err) err = closed;
   if (err) return err;
   t.changed = false;
+  t.missing = false;
   return 0;
 }
 
 int32_t PageSealCount() { return int32_t(T().byAddress.size()); }
+
+bool PageSealTableMissing() { return T().known && T().missing; }
 
 }  // namespace storage

@@ -22,10 +22,12 @@
 // and the entries, +24 entries of (u32 page address, u32 checksum) in
 // address order.
 //
-// A page with no seal is taken as it is (a file made by a build that kept no
-// seals, a page not written since the table was lost, a missing or damaged
-// table, which is logged). The cost on a read is one hash lookup per page
-// read from a file; pages found in the cache are not looked up.
+// A page with no seal (a file made by a build that kept no seals, a page not
+// written since the table was lost, a missing or damaged table, which is
+// logged) is taken as it is, and the checksum read becomes its seal: from
+// then on an older copy of that page is refused too. The cost on a read is
+// one hash lookup per page read from a file (an insert for a page read the
+// first time without a seal); pages found in the cache are not looked up.
 #pragma once
 
 #include <cstdint>
@@ -48,12 +50,16 @@ void RemovePageSeals(const FileSpec* dataFile);
 // The page just written to its file at `address`.
 void NotePageWritten(PageAddress address, const uint8_t* page);
 // Whether the page read from the file at `address` is the one last written
-// there (or no seal is kept for it).
+// there. With no seal kept for it, true, and what was read is sealed.
 bool PageSealCurrent(PageAddress address, const uint8_t* page);
 // Writes the table to its file when it changed since it was last written.
 OSErr SavePageSeals();
 
 // For the checks: the number of seals kept.
 int32_t PageSealCount();
+// Whether the open found no table file beside the data file (until a table
+// is written): a data file that was written to had one, unless a build that
+// kept none made it or the table was lost.
+bool PageSealTableMissing();
 
 }  // namespace storage

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "foundation/memory/engine_error.h"
 #include "foundation/text/date_rec.h"
 #include "foundation/text/date_text.h"
 #include "foundation/text/message_texts.h"
@@ -455,7 +456,15 @@ int16_t ImportExportFormat::LoadNextExportRecord() {
   const int32_t total = recordCount < 0 ? -recordCount : recordCount;
   if (nextRecord >= total) return kEndOfDocument;
   const int32_t record = GetSelectedRecord(nextRecord, table);
-  if (record >= 0 && GotoRecord(record, table) == 0) {
+  const OSErr loaded = record >= 0 ? GotoRecord(record, table) : kRecordNotFound;
+  // A record that fails its checks stops the run with its error; only one
+  // that is gone (deleted since the selection was made) leaves a row empty.
+  if (loaded != 0 && loaded != kRecordNotFound) {
+    EngineError = loaded;
+    UnloadRecord(table);
+    return loaded;
+  }
+  if (loaded == 0) {
     SetSelectionPosition(table, nextRecord);
     const ImportExportFormServices& forms = ImportExportForms();
     if (settings->useForm && forms.runFormEventMethods) forms.runFormEventMethods(table, settings->formNumber);

@@ -497,16 +497,23 @@ int16_t RunExport(ImportExportSettings* s, ImportExportFormat* f) {
   f->RewindRecords();
   f->firstBatch = 0;
   f->DecideArrayTransfer();
-  LoadBatch(f, 0, f->BatchSize());
-  bool ok = f->WriteHeader();
-  const int32_t total = f->recordCount < 0 ? -f->recordCount : f->recordCount;
+  // A record that cannot be read (left in EngineError by the batch that met
+  // it) fails the run: the file is not put in place and the alert names
+  // the engine's error, so no row of it is written empty in silence.
   EngineError = 0;
+  LoadBatch(f, 0, f->BatchSize());
+  bool ok = EngineError == 0 && f->WriteHeader();
+  const int32_t total = f->recordCount < 0 ? -f->recordCount : f->recordCount;
   for (int32_t i = 0; ok && i < total && !progressStopRequested; ++i) {
     if (int64_t(i) >= int64_t(f->batchStart) + f->BatchSize()) LoadBatch(f, i, f->BatchSize());
+    if (EngineError != 0) {
+      ok = false;
+      break;
+    }
     ok = f->WriteRecord(i - f->batchStart);
-    if (EngineError != 0) break;
     ProgressUpdate(i + 1, total, 0);
   }
+  const int16_t readError = EngineError;
   ok = f->WriteFooter() && ok;
   ProgressEnd();
   if (s->allRecords) s->RestoreSelection();
@@ -524,7 +531,7 @@ int16_t RunExport(ImportExportSettings* s, ImportExportFormat* f) {
   }
   if (!placed) {
     out->Delete();
-    ShowImportExportAlert(kAlertCannotCreate, err ? err : int16_t(-36), target, nullptr);
+    ShowImportExportAlert(kAlertCannotCreate, readError ? readError : err ? err : int16_t(-36), target, nullptr);
   }
   delete out;
   const bool stopped = progressStopRequested != 0;

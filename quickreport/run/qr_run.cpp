@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/engine.h"
+#include "foundation/memory/engine_error.h"
 #include "foundation/text/message_strings.h"
 #include "framework/core/host/host_services.h"
 #include "framework/core/strings/vmac_string.h"
@@ -120,11 +121,13 @@ QRReportRun::QRReportRun(QRDocument* document) : doc(document), out(document->de
   }
 }
 
-bool QRReportRun::Cancelled() const { return progressStopRequested != 0 || out->IsCancelled(); }
+bool QRReportRun::Cancelled() const { return progressStopRequested != 0 || out->IsCancelled() || readError != 0; }
 
 bool QRReportRun::MoveToRecord(int32_t i) {
   const int32_t record = GetSelectedRecord(i - 1, master);
-  return record >= 0 && GotoRecord(record, master, formulaFlag ? 1 : 0) == 0;
+  const OSErr err = record >= 0 ? GotoRecord(record, master, formulaFlag ? 1 : 0) : kRecordNotFound;
+  if (err != 0 && err != kRecordNotFound && readError == 0) readError = err;
+  return err == 0;
 }
 
 void QRReportRun::ResetColumnsForRun(bool measure) {
@@ -304,7 +307,7 @@ void QRReportRun::WriteListReport() {
   for (auto& c : doc->columns) c->titleHeight = tallest;
   if (!WriteTitleRow()) return;
   QRColumn* first = doc->Column(0);
-  for (int32_t i = 1; i <= recordCount; ++i) {
+  for (int32_t i = 1; i <= recordCount && readError == 0; ++i) {
     YieldIfDue();
     if (!MoveToRecord(i)) continue;
     LoadRowValues();
@@ -425,7 +428,11 @@ void PrepareSort(QRReportRun* run) {
   } else if (levels.size() == 1) {
     doc->Column(levels[0].column)->source->AddSortCriterion(run->master, levels[0].ascending);
   }
-  if (SelectionSize(run->master) > 0) (void)SortSelection(run->master);
+  // A sort that failed (a record it could not read, no room for its keys)
+  // ends the run: the report is never written in the wrong order.
+  if (SelectionSize(run->master) > 0) {
+    if (OSErr err = SortSelection(run->master)) run->readError = err;
+  }
 }
 
 }  // namespace
@@ -480,6 +487,12 @@ void RunReport(QRDocument* doc) {
   if (saved) {
     (void)UseNamedSelection(kRunSelectionName);
     (void)ClearNamedSelection(kRunSelectionName);
+  }
+  // A record that could not be read ends the run with its error: OK 0,
+  // and the error left for the caller.
+  if (run.readError != 0) {
+    SetOKValue(0);
+    EngineError = run.readError;
   }
   doc->running = 0;
 }

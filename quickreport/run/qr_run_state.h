@@ -24,8 +24,12 @@ class QRReportRun {
  public:
   explicit QRReportRun(QRDocument* document);
 
+  // True also once a record could not be read (readError).
   bool Cancelled() const;
-  bool MoveToRecord(int32_t i);  // 1-based position in the master's selection
+  // 1-based position in the master's selection. False when the record is
+  // gone (skipped) or cannot be read: readError then keeps the first such
+  // error, and the run stops with it rather than leave the record out.
+  bool MoveToRecord(int32_t i);
   void LoadRowValues();
   // False when a page could not be started (the output ends).
   bool EmitBreakRows(bool final, bool measuring);
@@ -45,6 +49,7 @@ class QRReportRun {
   int16_t master = -1;
   int32_t recordCount = 0;
   bool formulaFlag = false;
+  OSErr readError = 0;  // the first record that could not be read, or the failed sort
   std::vector<QRSortLevel> levels;  // the sort entries that name a column, in order
   QRCrossTable cross;
 

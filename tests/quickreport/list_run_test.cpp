@@ -2,6 +2,8 @@
 // and totals, the caller's selection kept, and the runs that write nothing.
 #include <sys/stat.h>
 
+#include "foundation/memory/engine_error.h"
+#include "tests/engine/records/record_damage.h"
 #include "tests/quickreport/report_fixture.h"
 
 namespace {
@@ -203,6 +205,29 @@ TEST_F(MasterTableTest, AColumnWithoutSourceHasNoMaster) {
   auto doc = NewReport({"[Sales]City"});
   doc->AppendColumn(std::make_unique<QRColumn>(doc.get()));
   EXPECT_EQ(FindMasterTable(doc.get()), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A record that fails its checks ends the run with its error (OK 0, the
+// error in EngineError), whether the sort or the rows meet it first: the
+// report never leaves it out in silence.
+TEST_F(ListRunTest, ADamagedRecordEndsTheRunWithItsError) {
+  AddSales();
+  ASSERT_EQ(DamageStoredRecord(kSales, GetSelectedRecord(2, kSales)), 0);
+  for (bool sorted : {true, false}) {
+    SCOPED_TRACE(sorted ? "sorted" : "in selection order");
+    auto doc = NewReport({"[Sales]City", "[Sales]Units"});
+    if (sorted) doc->SetSortList({1});
+    doc->destination = std::make_unique<QRTextFileDestination>(doc.get(), "damaged.txt");
+    EngineError = 0;
+    RunReport(doc.get());
+    EXPECT_EQ(Ok(), 0);
+    EXPECT_EQ(EngineError, kRecordDamaged);
+    EXPECT_EQ(doc->running, 0);
+  }
 }
 
 }  // namespace

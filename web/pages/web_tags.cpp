@@ -40,6 +40,7 @@ constexpr int16_t kMsgInclude = 8;
 constexpr int16_t kMsgUnclosed = 9;  // "... %s ...": the missing closing text
 constexpr int16_t kMsgUnclosedTag = 10;
 constexpr int16_t kMsgIncludeNested = 11;
+constexpr int16_t kMsgLoopRecord = 12;
 
 struct Text {
   const uint8_t* bytes;
@@ -516,8 +517,11 @@ bool TagExpander::NextIteration(Handle subject, int32_t index, int32_t* status, 
     SetTableReadOnly(number, true);
     UnloadRecord(number);
     SetSelectionPosition(number, index - 1);
-    if (GotoRecord(record, number) != 0) {
+    if (OSErr err = GotoRecord(record, number)) {
       SetTableReadOnly(number, *saved != 0);
+      // A record that fails its checks ends the loop with a notice, never
+      // as if the selection ended there.
+      if (err != kRecordNotFound) *status = kLoopRecordError;
       return false;
     }
     *table = number;
@@ -568,8 +572,8 @@ void TagExpander::RunLoop(const Text& t, int32_t subjectFrom, int32_t subjectTo,
   if (status != kLoopDone) {
     AppendTagNotice(out, "QZLOOP ", *subject, HandleByteSize(subject));
     static const int16_t kMessages[] = {0, kMsgLoopSubject, kMsgLoopTable, kMsgLoopArray,
-                                        kMsgLoopMethod, kMsgLoopRefused, kMsgLoopError};
-    AppendMessage(out, kMessages[status >= 1 && status <= 6 ? status : 1]);
+                                        kMsgLoopMethod, kMsgLoopRefused, kMsgLoopError, kMsgLoopRecord};
+    AppendMessage(out, kMessages[status >= 1 && status <= 7 ? status : 1]);
   }
   MemDisposeHandle(subject);
 }

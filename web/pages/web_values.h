@@ -68,6 +68,7 @@ constexpr int32_t kLoopNotArray = 3;
 constexpr int32_t kLoopNoMethod = 4;
 constexpr int32_t kLoopRefused = 5;
 constexpr int32_t kLoopMethodError = 6;
+constexpr int32_t kLoopRecordError = 7;  // a record of the selection cannot be read
 // Runs the project method of that name with $0 false and $1 the index;
 // answers $0 (false on any failure, with *status saying why).
 bool CallLoopMethod(Handle name, int32_t index, int32_t* status);

@@ -82,5 +82,6 @@ resource 'STR#' 880 "Page tag notices" purgeable
     "this tag has no closing %s."  # 9
     "this tag has no closing %s."  # 10
     "an included page cannot include another page."  # 11
+    "a record of the table cannot be read."  # 12
   end
 end

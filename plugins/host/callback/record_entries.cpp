@@ -195,7 +195,11 @@ void GotoRecordEntry(EntryParamBlock* block, int16_t table, TableState* state) {
     return;
   }
   std::vector<uint8_t> form;
-  if (LoadStoredForm(table, block->record, &form) == 0) {
+  const OSErr loaded = LoadStoredForm(table, block->record, &form);
+  // A deleted record leaves the selection as it is; one that fails its
+  // checks is an error, never another record made current in its place.
+  if (loaded != 0 && loaded != kRecordDeleted) return ReportEntryError(block, loaded);
+  if (loaded == 0) {
     if (OSErr err = SelectOneRecord(table, block->record)) {
       ReportEntryError(block, err);
       return;

@@ -7,7 +7,9 @@
 
 #include "commands/records/record_command_state.h"
 #include "engine/engine.h"
+#include "language/variables/runtime_error.h"
 #include "tests/commands/records/record_method_fixture.h"
+#include "tests/engine/records/record_damage.h"
 
 namespace {
 
@@ -159,6 +161,20 @@ TEST_F(QueryMethodTest, FindInIndexGivesTheStoredSpelling) {
   EXPECT_EQ(Text("vName"), NameOf(int32_t(Number("vRec"))));
   EXPECT_EQ(Number("vMiss"), -1);
   EXPECT_EQ(Run({"vX:=FIND IN INDEX([People]Born;vName)"}), 19);
+}
+
+// A damaged index is read through the records; a record that cannot be
+// read there is an error of the command, never "not found" (-1).
+TEST_F(QueryMethodTest, FindInIndexReadsTheRecordsOfADamagedIndexAndRaisesTheirErrors) {
+  IndexPeople({kName});
+  ASSERT_NE(DamageIndex(FieldIndexNumber(kPeople, kName)), 0);
+  const std::string lookup = "vRec:=FIND IN INDEX([People]Name;vName)";
+  ASSERT_EQ(Run({"vName:=\"" + NameOf(7) + "\"", lookup}), 0);
+  ASSERT_GE(Number("vRec"), 0) << "found through the records";
+  EXPECT_EQ(TextOrder(NameOf(int32_t(Number("vRec"))), NameOf(7)), 0);
+  ASSERT_EQ(DamageStoredRecord(kPeople, 0), 0);
+  EXPECT_EQ(Run({"vRec:=-5", "vName:=\"" + NameOf(7) + "\"", lookup}), StoredRuntimeErrorCode(kRecordDamaged));
+  EXPECT_EQ(Number("vRec"), -5) << "no answer was given";
 }
 
 OSErr RunStatement(Handle statement, int16_t table, int16_t) {

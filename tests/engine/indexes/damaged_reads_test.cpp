@@ -256,8 +256,9 @@ TEST_F(DamagedReadsTest, EveryReadIsRightOrAnErrorAndTheVerifierNamesTheDamage) 
 }
 
 TEST_F(DamagedReadsTest, WithoutSoundSealsTheFileOpensAndReadsAsBefore) {
-  // A file of a build that kept no seals, or whose seals a crash tore:
-  // no page is refused for want of a seal, none for an older seal.
+  // A file of a build that kept no seals, or whose seals a crash tore or
+  // were lost: no page is refused for want of a seal, none for an older
+  // seal, and the open says the check starts again.
   BuildNoteIndexes();
   for (int32_t i = 0; i < kFirst; ++i) SaveNote(i, "Title " + std::to_string(i));
   ReopenAll();
@@ -273,7 +274,7 @@ TEST_F(DamagedReadsTest, WithoutSoundSealsTheFileOpensAndReadsAsBefore) {
     std::string table;  // empty: no file
     bool logged;
   } cases[] = {
-      {"no seals", "", false},
+      {"no seals", "", true},
       {"torn", seals.substr(0, seals.size() / 2), true},
       {"a byte changed", std::string(seals).replace(30, 1, 1, char(seals[30] ^ 1)), true},
   };
@@ -300,6 +301,44 @@ TEST_F(DamagedReadsTest, WithoutSoundSealsTheFileOpensAndReadsAsBefore) {
     CloseData(false);
     ASSERT_EQ(CloseStructureFile(), 0);
   }
+}
+
+TEST_F(DamagedReadsTest, APageReadWithoutASealIsSealedAsRead) {
+  // The seals are lost after a change made in place; the pages read since
+  // are sealed as they were read, so the older copy of the changed page put
+  // back afterwards is refused, not taken.
+  BuildNoteIndexes();
+  for (int32_t i = 0; i < kTotal; ++i) SaveNote(i, "Title " + std::to_string(i));
+  ReopenAll();
+  const std::string older = Bytes("Base.QZD");
+  ASSERT_EQ(ChangeNote(kChanged, IdOf(kChanged), "Changed"), 0);
+  UnloadRecord(kNotes);
+  CloseData(false);
+  ASSERT_EQ(CloseStructureFile(), 0);
+  const std::string data = Bytes("Base.QZD");
+  const size_t at = ChangedPage(older, data, storage::kPageRecord, false);
+  ASSERT_NE(at, 0u);
+  std::remove(sandbox_.Path("C/Base.QZD.QZG").c_str());
+  ASSERT_EQ(OpenBoth(), 0);
+  EXPECT_FALSE(EachReadRightOrAnError()) << "the file reads as it is";
+  UnloadRecord(kNotes);
+  CloseData(false);
+  ASSERT_EQ(CloseStructureFile(), 0);
+  ASSERT_EQ(Bytes("Base.QZD").compare(at, storage::kPageSize, data, at, storage::kPageSize), 0)
+      << "nothing wrote the page since";
+  std::string d = Bytes("Base.QZD");
+  d.replace(at, storage::kPageSize, older, at, storage::kPageSize);
+  sandbox_.WriteFile("C/Base.QZD", d);
+  ASSERT_EQ(OpenBoth(), 0);
+  std::vector<VerifyProblem> problems;
+  ASSERT_EQ(VerifyDataFile(&problems), 0);
+  bool named = false;
+  for (const VerifyProblem& p : problems) named = named || p.what.find("older copy") != std::string::npos;
+  EXPECT_TRUE(named) << "the verifier names the older copy";
+  EXPECT_TRUE(EachReadRightOrAnError()) << "a read reports the older copy";
+  UnloadRecord(kNotes);
+  CloseData(true);
+  ASSERT_EQ(CloseStructureFile(), 0);
 }
 
 }  // namespace

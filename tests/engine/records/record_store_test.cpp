@@ -251,6 +251,19 @@ TEST_F(RecordsTest, LargeRecordsTakeRunsAndRewritesStayWhenTheyFit) {
   ExpectVerified();
 }
 
+// A structure's record counts belong to the data file they were counted in.
+TEST_F(RecordsTest, AnotherDataFileOfTheStructureCountsItsOwnRecords) {
+  for (int32_t i = 0; i < 3; ++i) SaveNew(kNotes, Note(i));
+  EXPECT_EQ(CountRecords(kNotes), 3);
+  CloseData(false);
+  FileSpec other = Spec("Other.QZD");
+  ASSERT_EQ(storage::CreateDataStorage(&other, Options()), 0);
+  ASSERT_EQ(OpenDataDirectory(), 0);
+  EXPECT_EQ(CountRecords(kNotes), 0);
+  SaveNew(kNotes, Note(9));
+  EXPECT_EQ(CountRecords(kNotes), 1);
+}
+
 // Bytes changed behind the engine's back are caught on reading, never used.
 TEST_F(RecordsTest, DamagedRecordBytesAreRefusedOnLoad) {
   for (int32_t i = 0; i < 3; ++i) SaveNew(kNotes, Note(i));

@@ -140,6 +140,81 @@ TEST_F(DataRepairTest, AFlippedAddressPageAndRecordPageLoseOnlyThatRecordPage) {
   ExpectVerified();
 }
 
+// A record page put back as an older copy of itself (a lost write) is
+// refused as any unreadable page: its records are lost by number, the older
+// values never come back as current ones, and the rest is kept.
+TEST_F(DataRepairTest, ARecordPagePutBackStaleLosesOnlyThatPage) {
+  MakeNotes();
+  const int32_t page = PageOf(2000);
+  const std::set<int32_t> onPage = NotesOnPage(page);
+  CloseDataOnly();
+  const std::string older = Bytes("Base.QZD");
+  OpenRepaired();
+  ASSERT_EQ(ChangeNote(2000, 2000, "changed"), 0);
+  ASSERT_EQ(PageOf(2000), page) << "changed in place";
+  CloseDataOnly();
+  std::string bytes = Bytes("Base.QZD");
+  const size_t at = size_t(DataAddressPosition(page));
+  ASSERT_NE(bytes.compare(at, storage::kPageSize, older, at, storage::kPageSize), 0);
+  bytes.replace(at, storage::kPageSize, older, at, storage::kPageSize);
+  sandbox_.WriteFile("C/Base.QZD", bytes);
+
+  RepairReport report = Repair();
+  const TableRepair& notes = report.tables.at(kNotes - 1);
+  EXPECT_EQ(std::set<int32_t>(notes.lost.begin(), notes.lost.end()), onPage);
+  bool named = false;
+  for (const std::string& line : report.foundBefore) named = named || line.find("older copy") != std::string::npos;
+  EXPECT_TRUE(named) << "the older copy is named";
+  OpenRepaired();
+  ExpectVerified();
+  EXPECT_EQ(CountRecords(kNotes), kNotesSaved - int32_t(deleted_.size() + onPage.size()));
+  OSErr err = 0;
+  EXPECT_TRUE(Load(kNotes, 2000, &err).empty());
+  EXPECT_EQ(err, kRecordDeleted);
+  EXPECT_EQ(Find(kTitle, AlphaKey("note 2001")), onPage.count(2001) ? -1 : 2001);
+}
+
+// A directory page that cannot be read (the open refuses the file) still
+// leaves every record on its page: each is found there under its number,
+// the slots not found stay deleted, and the report says how it was done.
+TEST_F(DataRepairTest, ADamagedDirectoryIsRebuiltFromTheRecordPages) {
+  MakeNotes();
+  const int32_t directory = int32_t(storage::GetStorageRoot(storage::kRootDirectory));
+  ASSERT_NE(directory, 0);
+  CloseDataOnly();
+  FlipPage(directory, 60);
+  {
+    FileSpec data = Spec("Base.QZD");
+    ASSERT_EQ(storage::OpenDataStorage(&data, Options()), 0);
+    EXPECT_EQ(OpenDataDirectory(), storage::kErrDamaged) << "the open refuses the file";
+    CloseData(true);
+  }
+
+  RepairReport report = Repair();
+  const TableRepair& notes = report.tables.at(kNotes - 1);
+  EXPECT_EQ(notes.kept, kNotesSaved - int32_t(deleted_.size()));
+  EXPECT_TRUE(notes.lost.empty());
+  bool named = false;
+  for (const std::string& line : report.foundBefore) named = named || line.find("data directory cannot be read") != std::string::npos;
+  EXPECT_TRUE(named) << "the report says the directory was not read";
+  OpenRepaired();
+  ExpectVerified();
+  EXPECT_EQ(CountRecords(kNotes), kNotesSaved - int32_t(deleted_.size()));
+  EXPECT_EQ(CountRecords(kPeople), 0);
+  EXPECT_EQ(DirGet32(kNotes, kDirSequence), kNotesSaved);
+  for (int32_t r = 0; r < kNotesSaved; ++r) {
+    OSErr err = 0;
+    std::vector<uint8_t> form = Load(kNotes, r, &err);
+    if (deleted_.count(r)) {
+      EXPECT_EQ(err, kRecordDeleted) << "record " << r;
+      continue;
+    }
+    ASSERT_EQ(err, 0) << "record " << r;
+    EXPECT_EQ(form, Note(r)) << "record " << r;
+  }
+  EXPECT_EQ(Find(kTitle, AlphaKey("note 5")), 5);
+}
+
 // A record page lost under the damaged address page: its records cannot be
 // told from deleted ones by number, only counted among them.
 TEST_F(DataRepairTest, ARecordPageLostUnderADamagedAddressPageIsCounted) {

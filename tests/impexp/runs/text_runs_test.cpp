@@ -17,6 +17,7 @@
 #include "shell/processes/process_context.h"
 #include <sys/stat.h>
 
+#include "tests/engine/records/record_damage.h"
 #include "tests/impexp/impexp_fixture.h"
 
 namespace {
@@ -388,6 +389,35 @@ TEST_F(TextRunsTest, AnExportReplacesItsTargetOnlyWhenComplete) {
   EXPECT_EQ(ImportExportLastAlert().kind, kAlertCannotCreate);
   EXPECT_FALSE(OnDisk("Missing"));
   EXPECT_FALSE(OnDisk("kept.txt.tmp"));
+}
+
+// A record that fails its checks is never exported as an empty row: the
+// run fails with the engine's error and the old document stays, whether the
+// records go one by one (Kinds has a text field) or by whole batches.
+TEST_F(TextRunsTest, ADamagedRecordFailsTheExportAndKeepsTheOldDocument) {
+  for (int32_t i = 1; i <= 3; ++i) AddRow(MakeRow(i));
+  std::string notes;
+  for (int32_t i = 0; i < 3; ++i) notes += std::to_string(i) + "\tTitle " + std::to_string(i) + "\r\n";
+  Put("notes.txt", notes);
+  Run(Lines({"IMPORT TEXT([Notes];\"notes.txt\")"}));
+  ASSERT_EQ(Ok(), 1);
+  struct Case {
+    const char* command;
+    int16_t table;
+  } cases[] = {{"EXPORT TEXT([Kinds];\"kept.txt\")", kKinds}, {"EXPORT TEXT([Notes];\"kept.txt\")", kNotesTable}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ASSERT_EQ(SelectAllRecords(c.table), 0);
+    ASSERT_EQ(DamageStoredRecord(c.table, GetSelectedRecord(1, c.table)), 0);
+    Put("kept.txt", "old contents");
+    ImportExportLastAlert().kind = -1;
+    Run(Lines({c.command}));
+    EXPECT_EQ(Ok(), 0);
+    EXPECT_EQ(ImportExportLastAlert().kind, kAlertCannotCreate);
+    EXPECT_EQ(ImportExportLastAlert().code, kRecordDamaged);
+    EXPECT_EQ(Get("kept.txt"), "old contents");
+    EXPECT_FALSE(OnDisk("kept.txt.tmp"));
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "tests/commands/records/record_method_fixture.h"
+#include "tests/engine/records/record_damage.h"
 #include "web/pages/web_tags.h"
 
 namespace {
@@ -36,6 +37,19 @@ TEST_F(TableLoopTest, TheBodyComesOncePerSelectedRecordWithThatRecordLoaded) {
 
   ASSERT_EQ(Run({"SELECT CURRENT ONLY([People])"}), 0);
   EXPECT_EQ(Expand("[<!--QZLOOP [People]-->x<!--QZENDLOOP-->]"), "[]");
+}
+
+// A record that fails its checks ends the loop with the page's notice; the
+// rows before it stay, none after it is written as if the selection ended.
+TEST_F(TableLoopTest, ARecordThatCannotBeReadEndsTheLoopWithANotice) {
+  LoadPeople(5);
+  ASSERT_EQ(Run({"SELECT ALL([People])"}), 0);
+  ASSERT_EQ(DamageStoredRecord(kPeople, GetSelectedRecord(2, kPeople)), 0);
+  const std::string page = Expand("<!--QZLOOP [People]-->(<!--QZVAR [People]Name-->)<!--QZENDLOOP-->");
+  const std::string rows = "(" + NameOf(GetSelectedRecord(0, kPeople)) + ")(" + NameOf(GetSelectedRecord(1, kPeople)) + ")";
+  EXPECT_EQ(page.substr(0, rows.size()), rows);
+  EXPECT_NE(page.find("a record of the table cannot be read."), std::string::npos) << page;
+  EXPECT_EQ(page.find(NameOf(GetSelectedRecord(3, kPeople))), std::string::npos) << page;
 }
 
 }  // namespace

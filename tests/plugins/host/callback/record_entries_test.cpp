@@ -13,6 +13,7 @@
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/callback/handed_addresses.h"
 #include "tests/engine/queries/queries_fixture.h"
+#include "tests/engine/records/record_damage.h"
 
 namespace {
 
@@ -168,6 +169,21 @@ TEST_F(RecordEntriesTest, CreateSetSaveAndReadFields) {
 
   go->record = 1000;
   EXPECT_EQ(Send(EX_RECORD_GOTO, go, kNotes), 4002);
+}
+
+// A record that fails its checks is an error: the selection and the current
+// record stay, no other record is made current in its place.
+TEST_F(RecordEntriesTest, GoingToADamagedRecordIsAnError) {
+  const std::vector<int32_t> selected = Selection();
+  Block first;
+  ASSERT_EQ(Send(EX_RECORD_FIRST, first), 0);
+  ASSERT_EQ(Send(EX_RECORD_NEXT, first), 0);
+  ASSERT_EQ(DamageStoredRecord(kPeople, selected[5]), 0);
+  Block go;
+  go->record = selected[5];
+  EXPECT_EQ(Send(EX_RECORD_GOTO, go), int16_t(kReportedBadStored));
+  EXPECT_EQ(Current(), selected[1]);
+  EXPECT_EQ(Long(EX_SELECTION_SIZE), int32_t(selected.size()));
 }
 
 TEST_F(RecordEntriesTest, FieldValuesByType) {
