@@ -140,6 +140,7 @@ void DrawPicture(ChartDocument* d, Handle object) {
     const DocRect bounds = StoredRect(object);
     Rect frame;
     DocRectToPixel(d, &bounds, &frame);
+    // A picture that cannot be played leaves its frame empty (here and below).
     switch (p[kPictureFit]) {
       case 0:
         (void)DrawPictureInRect(picture, &frame);

@@ -1345,6 +1345,7 @@ int16_t DrawItem(Handle context, VTBandItem* item, VTRect r) {
     RgnHandle savedClip = NewRegion();
     GetClipRegion(savedClip);
     ClipWithin(box);
+    // A picture that cannot be played leaves its box empty.
     (void)DrawPictureInRect(reinterpret_cast<PicHandle>(item->value), &box);
     SetClipRegion(savedClip);
     FreeRegion(savedClip);
