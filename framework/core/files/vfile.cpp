@@ -25,9 +25,9 @@ int16_t LastFileError() { return FileErrorFromSystem(win::GetLastError()); }
 
 // --- VFileRef -------------------------------------------------------------
 
-VFileRef::~VFileRef() { Close(); }
+VFileRef::~VFileRef() { (void)Close(); }  // a destructor answers no one
 
-int16_t VFileRef::Open(int32_t mode) {
+OSErr VFileRef::Open(int32_t mode) {
   static const uint32_t kAccess[] = {win::GENERIC_READ, win::GENERIC_WRITE,
                                      win::GENERIC_READ | win::GENERIC_WRITE,
                                      win::GENERIC_READ | win::GENERIC_WRITE};
@@ -43,7 +43,7 @@ int16_t VFileRef::Open(int32_t mode) {
   return 0;
 }
 
-int16_t VFileRef::Create() {
+OSErr VFileRef::Create() {
   win::HANDLE h = win::CreateFileW(owner_->GetWidePath().c_str(),
                                    win::GENERIC_READ | win::GENERIC_WRITE, win::FILE_SHARE_READ,
                                    nullptr, win::CREATE_NEW, kRandomAccessNormal, nullptr);
@@ -52,7 +52,7 @@ int16_t VFileRef::Create() {
   return 0;
 }
 
-int16_t VFileRef::Close() {
+OSErr VFileRef::Close() {
   if (handle_ == nullptr) return 0;
   win::HANDLE h = handle_;
   handle_ = nullptr;
@@ -106,7 +106,7 @@ void VFile::Init(OSType type, OSType creator, int32_t keepExtension) {
 }
 
 VFile::~VFile() {
-  ref_.Close();
+  (void)ref_.Close();  // a file still open here had its writes answered already
   if (ownsGuard_) delete guard_;
 }
 

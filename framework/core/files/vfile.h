@@ -38,10 +38,10 @@ class VFileRef : public VObject {
 
   // Access modes 1..4 (read; write; read and write; read and write shared
   // with other writers). -2 for other modes; else 0 or the mapped error.
-  int16_t Open(int32_t mode);
+  OSErr Open(int32_t mode);
   // A new file (fails when one exists), read and write, others may read.
-  int16_t Create();
-  int16_t Close();
+  OSErr Create();
+  OSErr Close();
   bool IsOpen() const { return handle_ != nullptr; }
   win::HANDLE Native() const { return handle_; }
 
@@ -140,7 +140,7 @@ class VFile : public VFileSystemItem {
   VFileSystemItem* ResolveLink();
   // Makes this missing file a link to the target: 0, -1, or 217 when a file
   // is already here.
-  int16_t MakeLinkTo(VFileSystemItem* target);
+  OSErr MakeLinkTo(VFileSystemItem* target);
   // Draws a 'PICT' file into the current port within the frame (through
   // QuickTime: false without it).
   bool DrawAsPicture(const Rect* frame, bool progress);

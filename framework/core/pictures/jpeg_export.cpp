@@ -204,7 +204,7 @@ int16_t Compress(VFile* source, VFile* destination, const VCompressionParams* pa
 
 }  // namespace
 
-int16_t ExtractJpegStream(VFile* file, bool progress) {
+OSErr ExtractJpegStream(VFile* file, bool progress) {
   if (!file || file->Open(4) != 0) return kStreamFailed;
   const int32_t size = file->GetSize();
   PictureFileReader reader(file, size);
@@ -223,13 +223,13 @@ int16_t ExtractJpegStream(VFile* file, bool progress) {
   return found && !copied ? kStreamFailed : 0;
 }
 
-int16_t ExportPicture(VFile* source, VFile* destination, const VCompressionParams* params,
+OSErr ExportPicture(VFile* source, VFile* destination, const VCompressionParams* params,
                       bool progress) {
   if (!source || !params) return kStreamFailed;
   return Compress(source, destination, params, progress);
 }
 
-int16_t ExportJpeg(VFile* source, VFile* destination, int32_t quality, bool progress) {
+OSErr ExportJpeg(VFile* source, VFile* destination, int32_t quality, bool progress) {
   if (!source) return kStreamFailed;
   const VCompressionParams params = {0, quality, 0, 0, FourCC("jpeg"), nullptr};
   const int16_t result = Compress(source, destination, &params, progress);
