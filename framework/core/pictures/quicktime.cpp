@@ -50,7 +50,7 @@ OSErr ReadFileBytes(VFile* file, std::vector<uint8_t>* bytes) {
     int32_t count = size;
     if (size > 0 && (file->ReadAt(bytes->data(), &count, 0) != 0 || count != size)) err = qzerr::kIO;
   }
-  file->Close(false);
+  (void)file->Close(false);  // opened to read only
   return err;
 }
 
