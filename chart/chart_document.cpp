@@ -136,7 +136,7 @@ void DisposeOffscreenWindow(ChartDocument* d) {
   d->windowMadeByFrame = 0;
 }
 
-int16_t NewAreaChartDocument(const Rect* area, ConstStringPtr name, int32_t creation, int16_t imageFlag, Handle* out) {
+OSErr NewAreaChartDocument(const Rect* area, ConstStringPtr name, int32_t creation, int16_t imageFlag, Handle* out) {
   *out = nullptr;
   const bool external = creation == kExternalArea;
   if (!external && (name == nullptr || name[0] == 0)) return 0;
@@ -195,7 +195,7 @@ void SetUpAreaDisplay(ChartDocument* d) {
   if (d->external) ++gChart->untitledCount;
 }
 
-int16_t NewOffscreenChartDocument(Handle* out) {
+OSErr NewOffscreenChartDocument(Handle* out) {
   *out = nullptr;
   Handle h = NewChartHandle(int32_t(sizeof(ChartDocument)));
   if (h == nullptr) return -108;

@@ -169,13 +169,13 @@ Handle ChartDocumentOfReference(int32_t reference);
 // bits are the form's table) and `imageFlag` its 16-bit value (0: image
 // mode). An unnamed area of a form gets none (*out null, answer 0). Errors:
 // the memory error.
-int16_t NewAreaChartDocument(const Rect* area, ConstStringPtr name, int32_t creation, int16_t imageFlag, Handle* out);
+OSErr NewAreaChartDocument(const Rect* area, ConstStringPtr name, int32_t creation, int16_t imageFlag, Handle* out);
 // The display every new document starts with: mode, inner rectangle and
 // the view flags.
 void SetUpAreaDisplay(ChartDocument* d);
 // An off-screen document (command 10): linked and current. Errors: the
 // memory error, 60 without an off-screen window.
-int16_t NewOffscreenChartDocument(Handle* out);
+OSErr NewOffscreenChartDocument(Handle* out);
 // The package's default document, made on the first call; null when it
 // cannot be made.
 Handle DefaultChartDocument();

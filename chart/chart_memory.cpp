@@ -77,7 +77,7 @@ void UnlockChartHandle(Handle h) {
   if (IsChartHandle(h)) UnlockHandle(h);
 }
 
-int16_t ResizeChartHandle(Handle h, int32_t byteCount) {
+OSErr ResizeChartHandle(Handle h, int32_t byteCount) {
   if (!IsChartHandle(h)) return 0;
   UnlockHandle(h);
   ResizeHandle(h, byteCount < 0 ? 0 : byteCount);
@@ -86,7 +86,7 @@ int16_t ResizeChartHandle(Handle h, int32_t byteCount) {
   return error;
 }
 
-int16_t CloneChartHandle(Handle* h) {
+OSErr CloneChartHandle(Handle* h) {
   if (h == nullptr || !IsChartHandle(*h)) return kChartInvalidHandle;
   Handle copy = *h;
   const int16_t error = CloneHandle(&copy);

@@ -32,10 +32,10 @@ void UnlockChartHandle(Handle h);
 // Resizes a valid handle and leaves it locked, whatever its state before.
 // Answers the resize's error (the lock after it would hide LastMemoryError);
 // an invalid handle answers 0 and is left alone.
-int16_t ResizeChartHandle(Handle h, int32_t byteCount);
+OSErr ResizeChartHandle(Handle h, int32_t byteCount);
 // *h becomes a guarded copy of its block; -109 (and *h untouched) when *h is
 // not valid, else the layer's error.
-int16_t CloneChartHandle(Handle* h);
+OSErr CloneChartHandle(Handle* h);
 // Copies when both ends are non-null and count > 0 (ranges may overlap).
 void CopyChartBytes(const void* source, void* destination, int32_t count);
 bool ChartHandleIsLocked(Handle h);

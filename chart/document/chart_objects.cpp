@@ -180,7 +180,7 @@ Handle FindObjectById(bool searchGroups, int32_t id, Handle list) {
   return nullptr;
 }
 
-int16_t ResolveChartObject(ChartDocument* document, int32_t kind, int32_t number, Handle* object) {
+OSErr ResolveChartObject(ChartDocument* document, int32_t kind, int32_t number, Handle* object) {
   *object = nullptr;
   Handle found = nullptr;
   if (number == -1) {

@@ -109,7 +109,7 @@ void DisposeListShell(Handle* list);
 Handle FindObjectById(bool searchGroups, int32_t id, Handle list);
 // The chart commands' addressing: -1 the first object, 0 the first selected
 // one, above 0 the top-level object of that id. Errors 11, 12, 13, 15, 16.
-int16_t ResolveChartObject(ChartDocument* document, int32_t kind, int32_t number, Handle* object);
+OSErr ResolveChartObject(ChartDocument* document, int32_t kind, int32_t number, Handle* object);
 
 // Everything a document's contents hold: the object list, the selection
 // shell, the links and the print record. Anchors end null.

@@ -677,7 +677,7 @@ int32_t FindEmbeddedChart(Handle block, bool* swap) {
 
 }  // namespace
 
-int16_t ReadEmbeddedChartFromBlock(ChartDocument* document, Handle block, Handle* objects, Handle* links) {
+OSErr ReadEmbeddedChartFromBlock(ChartDocument* document, Handle block, Handle* objects, Handle* links) {
   *objects = nullptr;
   *links = nullptr;
   if (block == nullptr) return kChartNotDocument;
@@ -779,7 +779,7 @@ int16_t RemoveEmbeddedChart(Handle block) {
   return int16_t(LastMemoryError());
 }
 
-int16_t ChartStreamRead(int32_t count, void* destination, ChartDocument* document) {
+OSErr ChartStreamRead(int32_t count, void* destination, ChartDocument* document) {
   ChartStream& s = document->stream;
   if (s.error != 0) return s.error;
   if (count < 1) return s.error = kChartEmptyRead;
@@ -795,7 +795,7 @@ int16_t ChartStreamRead(int32_t count, void* destination, ChartDocument* documen
   return 0;
 }
 
-int16_t ReadChartDocument(ChartDocument* document, Handle source, int16_t fileRef) {
+OSErr ReadChartDocument(ChartDocument* document, Handle source, int16_t fileRef) {
   ChartStream& s = document->stream;
   s = ChartStream{};
   s.source = source;

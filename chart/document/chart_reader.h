@@ -28,12 +28,12 @@ constexpr int32_t kChartNewestVersion = 9;
 
 // Reads count bytes from the document's stream; answers the first error of
 // the read at once when one was met.
-int16_t ChartStreamRead(int32_t count, void* destination, ChartDocument* document);
+OSErr ChartStreamRead(int32_t count, void* destination, ChartDocument* document);
 // Reads the stream (a handle, or the open file when source is null) into
 // the document, replacing what it held. Answers 0 or the first error; on
 // an error after the settings the document holds no print record, objects
 // or links.
-int16_t ReadChartDocument(ChartDocument* document, Handle source, int16_t fileRef);
+OSErr ReadChartDocument(ChartDocument* document, Handle source, int16_t fileRef);
 
 // A chart document placed in another block behind its 64-byte header (nine
 // 32-bit values: signature, version, total length, then offset and length
@@ -42,7 +42,7 @@ int16_t ReadChartDocument(ChartDocument* document, Handle source, int16_t fileRe
 // into it and the links (naming the objects read) to *links; the objects
 // go to a fresh list. 17 without a signature or with a header cut short, 18
 // and 19 for the versions; on an error both outputs are null.
-int16_t ReadEmbeddedChartFromBlock(ChartDocument* document, Handle block, Handle* objects, Handle* links);
+OSErr ReadEmbeddedChartFromBlock(ChartDocument* document, Handle block, Handle* objects, Handle* links);
 // Cuts the embedded document (its total length) out of the block when it
 // is found past the block's first byte.
 int16_t RemoveEmbeddedChart(Handle block);

@@ -292,7 +292,7 @@ int16_t MakeGroups(ChartDocument*, Handle* map, Handle list) {
   if (groups < n) {
     // Items past the groups hold nothing of their own now.
     Put32(Bytes(list), kValueListCount, uint32_t(groups));
-    ResizeChartHandle(list, kValueListHeader + groups * size);
+    (void)ResizeChartHandle(list, kValueListHeader + groups * size);  // a smaller size cannot fail
     *map = m;
     return 0;
   }

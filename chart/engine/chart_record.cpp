@@ -201,7 +201,7 @@ ConstStringPtr ChartFormatName(int16_t n) {
 
 bool ChartIs2D(Handle chart) { return chart != nullptr && RecordOf(chart)[kChartLayoutFlag] != 0; }
 
-int16_t CreateChartRecord(ChartDocument* document, int16_t type, int16_t placement, const Rect* frame, int16_t table,
+OSErr CreateChartRecord(ChartDocument* document, int16_t type, int16_t placement, const Rect* frame, int16_t table,
                           int16_t field1, int16_t field2, int16_t field3, Handle series, Handle categories,
                           Handle names, Handle* chart) {
   *chart = nullptr;

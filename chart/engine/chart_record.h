@@ -16,7 +16,7 @@
 // three lists from then on). On an error *chart is none and the three lists
 // are still the caller's. Codes 1 to 8 and 80 get the 2-D layout (644
 // bytes), every other code the 3-D layout (938 bytes).
-int16_t CreateChartRecord(ChartDocument* document, int16_t type, int16_t placement, const Rect* frame, int16_t table,
+OSErr CreateChartRecord(ChartDocument* document, int16_t type, int16_t placement, const Rect* frame, int16_t table,
                           int16_t field1, int16_t field2, int16_t field3, Handle series, Handle categories,
                           Handle names, Handle* chart);
 // Series 50/15/10, 60/25/20, 70/35/30 over categories 1, 2, 3, with no

@@ -232,7 +232,7 @@ int32_t GetNumericArrayParam(CommandFrame* frame, int16_t n, TaggedValue* value)
   return count;
 }
 
-int16_t SizeNumericArrayParam(CommandFrame* frame, int16_t n, int32_t count, TaggedValue* value) {
+OSErr SizeNumericArrayParam(CommandFrame* frame, int16_t n, int32_t count, TaggedValue* value) {
   VariableRef ref;
   MakeUndefinedValue(value);
   if (count < 0) count = 0;

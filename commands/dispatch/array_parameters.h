@@ -37,7 +37,7 @@ void StoreTextArrayParam(CommandFrame* frame, int16_t n);
 // null (the value read is then released).
 int32_t GetNumericArrayParam(CommandFrame* frame, int16_t n, TaggedValue* value);
 // 0 when done, non-zero when an error is pending (the variable unchanged).
-int16_t SizeNumericArrayParam(CommandFrame* frame, int16_t n, int32_t count, TaggedValue* value);
+OSErr SizeNumericArrayParam(CommandFrame* frame, int16_t n, int32_t count, TaggedValue* value);
 int32_t GetNumericArrayElement(const TaggedValue* value, int32_t element);
 void SetNumericArrayElement(TaggedValue* value, int32_t element, int32_t number);
 void StoreNumericArrayParam(CommandFrame* frame, int16_t n, TaggedValue* value);

@@ -245,9 +245,10 @@ void RunInternalOperation(int16_t number, void** parameters, int16_t count) {
       DateMoveDays(parameters, 1);
       break;
     case 2060:  // CMD_APPLY_OPERATOR
+      // The operator raises its own run-time error.
       if (CurrentCommandResult)
-        ApplyOperator(Value(parameters, 0), Value(parameters, 1),
-                      *static_cast<const uint8_t*>(parameters[2]), CurrentCommandResult, 0);
+        (void)ApplyOperator(Value(parameters, 0), Value(parameters, 1),
+                            *static_cast<const uint8_t*>(parameters[2]), CurrentCommandResult, 0);
       break;
     case 2061:  // CMD_SHOW_RUNTIME_ERROR
       ShowRuntimeError(parameters);

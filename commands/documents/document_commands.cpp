@@ -327,6 +327,7 @@ void CMD_SAVE_VARIABLES(CommandFrame* f) {
     RaiseWithName(kMsgSaveWrite, err, name);
     SetOKValue(0);
   }
+  // The temporary is removed after a failure; the failure's error is the one raised.
   if (!written || err != 0) {
     (void)DeleteFileFromSpec(&temp);
     return;

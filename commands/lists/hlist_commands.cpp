@@ -446,7 +446,8 @@ void CMD_CHOICE_LIST_TO_ARRAY(CommandFrame* f) {
   SizeTextArrayParam(f, 2, count);
   TaggedValue numbers{};
   const bool withNumbers = f->count >= 3;
-  if (!HListRaised() && withNumbers) SizeNumericArrayParam(f, 3, count, &numbers);
+  // A failure is raised (seen below), or the parameter is no variable and nothing is stored.
+  if (!HListRaised() && withNumbers) (void)SizeNumericArrayParam(f, 3, count, &numbers);
   if (!HListRaised()) {
     int32_t i = 0;
     for (Handle h = source.list->firstItem; h;

@@ -221,7 +221,7 @@ void CMD_READ_PICTURE_FROM_DOCUMENT(CommandFrame* f) {
   Handle picture = nullptr;
   if (!err && typed) {
     Handle data = HandleOfBytes(bytes);
-    err = data ? ConvertPictureData(data, LoadBE32(type), option, &picture) : -108;
+    err = data ? ConvertPictureData(data, LoadBE32(type), option, &picture) : OSErr(-108);
     if (data) FreeHandle(data);
   } else if (!err) {
     picture = HandleOfBytes(bytes);

@@ -382,6 +382,7 @@ void RunFormEventMethods(Handle table, RecordBuffer** record, int16_t formNumber
                          EventSubform);
     }
   });
+  // Freeing the loaded copy fails only on a damaged chain, which the next load reports.
   (void)DisposeObjectList(form);
   if (*record) ClearEventChangeBits(*record);
   if (window != kNoWindowNoTableMethod && TableMethodInForms && !(shown && shown->listMode) && table &&

@@ -109,7 +109,7 @@ int32_t ValueAsLong(const TaggedValue* value) {
   }
 }
 
-int16_t SetArrayFirstText(ConstStringPtr text, TaggedValue* array) {
+OSErr SetArrayFirstText(ConstStringPtr text, TaggedValue* array) {
   if (!array || (array->tag != kTagTextArray && array->tag != kTagFixedStringArray)) return 52;
   TaggedValue element;
   element.tag = kTagUndefined;
@@ -123,7 +123,7 @@ int16_t SetArrayFirstText(ConstStringPtr text, TaggedValue* array) {
   return 0;
 }
 
-int16_t FillFontSizeMenu(FormDialog dialog, const char* object, int16_t currentSize) {
+OSErr FillFontSizeMenu(FormDialog dialog, const char* object, int16_t currentSize) {
   static const char* const kSizes[] = {"6",  "8",  "9",  "10", "12", "14",
                                        "16", "18", "20", "22", "24", "36"};
   TaggedValue sizes;
@@ -209,7 +209,7 @@ int16_t CustomSettingWord(int32_t index) {
   return word;
 }
 
-int16_t LoadCustomSettings() {
+OSErr LoadCustomSettings() {
   const Handle resource = FetchResource(FourCC("CUST"), 0);
   if (!resource) {
     ReleaseCustomSettings();

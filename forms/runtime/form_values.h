@@ -49,11 +49,11 @@ int32_t ValueAsLong(const TaggedValue* value);
 
 // Element 0 of a text (18) or fixed string (21) array receives the text and
 // becomes the selected element. 0, 52 for no such array, or the memory error.
-int16_t SetArrayFirstText(ConstStringPtr text, TaggedValue* array);
+OSErr SetArrayFirstText(ConstStringPtr text, TaggedValue* array);
 
 // Gives the dialog's object the text array of font sizes, element 0 showing
 // the current size. 0 or the error met (a skipped dialog call is no error).
-int16_t FillFontSizeMenu(FormDialog dialog, const char* object, int16_t currentSize);
+OSErr FillFontSizeMenu(FormDialog dialog, const char* object, int16_t currentSize);
 
 // The digits of the object's text read as an unsigned 16-bit decimal number
 // (wrapping as 16 bits do); other characters are dropped.
@@ -76,7 +76,7 @@ constexpr int32_t kCustomSettingsSize = 92;
 extern Handle CustomSettings;
 // Reads it again from the open resource files; frees the old handle when the
 // resource is missing. 0, or the error met (the handle then freed).
-int16_t LoadCustomSettings();
+OSErr LoadCustomSettings();
 void ReleaseCustomSettings();
 // A 16-bit word of the settings (machine order, indexed from 0); 0 without
 // the record or outside it. Word 2 not 0 turns the busy cursor on.

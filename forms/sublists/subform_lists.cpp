@@ -463,6 +463,7 @@ Handle SubformHitTest(Point point, RecordBuffer** inOutRecord, Handle* outArea, 
       record = NthSubrecord(form, field, row);
       answer(record);
       if (!record) return nullptr;
+      // The row is one of the field's own subrecords, so the link is set.
       if (record != entry.rowRecord && form->record)
         (void)SetCurrentSubrecord(static_cast<RecordBuffer*>(form->record), field, record);
     }

@@ -79,7 +79,7 @@ int32_t ElementSizeOf(const TaggedValue* array) {
   return ArrayElementSize(array->tag, 0);
 }
 
-int16_t NewArrayStorage(TaggedValue* array, uint8_t tag, int32_t count, int32_t size) {
+OSErr NewArrayStorage(TaggedValue* array, uint8_t tag, int32_t count, int32_t size) {
   const int32_t bytes = StorageBytes(tag, count, size);
   Handle h = bytes < 0 ? nullptr : MemNewHandleQuiet(bytes);
   if (h == nullptr) return LastOSError != 0 ? LastOSError : kNoMemory;
@@ -98,7 +98,7 @@ int16_t NewArrayStorage(TaggedValue* array, uint8_t tag, int32_t count, int32_t 
   return 0;
 }
 
-int16_t ResizeArrayStorage(TaggedValue* array, int32_t count) {
+OSErr ResizeArrayStorage(TaggedValue* array, int32_t count) {
   const uint8_t tag = array->tag;
   const int32_t size = ElementSizeOf(array);
   const int32_t old = HeldCount(array);

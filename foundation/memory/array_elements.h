@@ -46,11 +46,11 @@ int32_t HeldCount(const TaggedValue* array);
 // Gives the value (whose old contents the caller released) new zeroed storage
 // for elements 0..count; rows of a two-dimensional array are undefined.
 // Answers 0 or the memory error (nothing then allocated).
-int16_t NewArrayStorage(TaggedValue* array, uint8_t tag, int32_t count, int32_t size);
+OSErr NewArrayStorage(TaggedValue* array, uint8_t tag, int32_t count, int32_t size);
 // Sets the count, releasing elements beyond a smaller count and clearing
 // those a larger one adds (whatever a damaged storage held there is not
 // trusted). 0 or the memory error (array unchanged).
-int16_t ResizeArrayStorage(TaggedValue* array, int32_t count);
+OSErr ResizeArrayStorage(TaggedValue* array, int32_t count);
 
 // The address of element i of a non-boolean array, or null when the storage
 // does not hold it.

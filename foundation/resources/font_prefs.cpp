@@ -21,11 +21,12 @@ constexpr uint8_t kEmptyName[1] = {0};
 
 }  // namespace
 
-void SaveFontPrefs(int16_t fontNumber, ConstStringPtr name, int16_t size) {
-  ResWriteLong(kFontNumberPref, kFontPrefsId, fontNumber);
-  ResWriteLong(kFontSizePref, kFontPrefsId, size);
-  ResWritePStr(kFontNamePref, kFontPrefsId, name ? name : kEmptyName);
+OSErr SaveFontPrefs(int16_t fontNumber, ConstStringPtr name, int16_t size) {
+  OSErr err = ResWriteLong(kFontNumberPref, kFontPrefsId, fontNumber);
+  if (err == 0) err = ResWriteLong(kFontSizePref, kFontPrefsId, size);
+  if (err == 0) err = ResWritePStr(kFontNamePref, kFontPrefsId, name ? name : kEmptyName);
   FontPrefsStale = 1;
+  return err;
 }
 
 void GetFontPrefs(int16_t* fontNumber, int16_t* size) {

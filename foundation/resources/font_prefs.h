@@ -29,7 +29,8 @@ extern int16_t CachedFontNumber;
 extern int16_t CachedFontSize;
 extern uint8_t FontPrefsStale;
 
-void SaveFontPrefs(int16_t fontNumber, ConstStringPtr name, int16_t size);
+// Answers the first write's error; the cache goes stale all the same.
+OSErr SaveFontPrefs(int16_t fontNumber, ConstStringPtr name, int16_t size);
 void GetFontPrefs(int16_t* fontNumber, int16_t* size);
 // Plain style, then the preferred font and size in the current port.
 void UseFontPrefs();

@@ -134,12 +134,12 @@ void InstallResourceValueServices(const ResourceValueServices* table) {
   services = table ? *table : ResourceValueServices{};
 }
 
-int16_t ResReadBytes(ResType type, int16_t id, void* buffer, int32_t length, bool fromDatabase) {
+OSErr ResReadBytes(ResType type, int16_t id, void* buffer, int32_t length, bool fromDatabase) {
   return fromDatabase ? ReadFromDatabase(type, id, buffer, length)
                       : ReadFromPrefs(type, id, buffer, length);
 }
 
-int16_t ResReadCopy(ResType type, int16_t id, Handle* copy, bool fromDatabase) {
+OSErr ResReadCopy(ResType type, int16_t id, Handle* copy, bool fromDatabase) {
   *copy = nullptr;
   Handle h = nullptr;
   if (fromDatabase) {
@@ -161,14 +161,14 @@ int16_t ResReadCopy(ResType type, int16_t id, Handle* copy, bool fromDatabase) {
   return *copy ? OSErr(0) : LastMemoryError();
 }
 
-int16_t ResWriteBytes(ResType type, int16_t id, const void* buffer, int32_t length,
+OSErr ResWriteBytes(ResType type, int16_t id, const void* buffer, int32_t length,
                       bool fromDatabase) {
   if (length < 0) return qzerr::kParam;
   return fromDatabase ? WriteToDatabase(type, id, buffer, length)
                       : WriteToPrefs(type, id, buffer, length);
 }
 
-int16_t ResWriteHandle(ResType type, int16_t id, Handle handle, bool fromDatabase) {
+OSErr ResWriteHandle(ResType type, int16_t id, Handle handle, bool fromDatabase) {
   if (handle == nullptr || *handle == nullptr) return ResWriteBytes(type, id, "", 0, fromDatabase);
   HandleLock lock(handle);
   return ResWriteBytes(type, id, *handle, HandleByteSize(handle), fromDatabase);
@@ -185,13 +185,13 @@ uint8_t ResReadByte(ResType type, int16_t id, uint8_t defaultValue) {
   return ResReadBytes(type, id, &value, 1, id < 0) == 0 ? value : defaultValue;
 }
 
-int16_t ResWriteLong(ResType type, int16_t id, int32_t value) {
+OSErr ResWriteLong(ResType type, int16_t id, int32_t value) {
   uint8_t bytes[4];
   StoreLE32(bytes, uint32_t(value));
   return ResWriteBytes(type, id, bytes, 4, id < 0);
 }
 
-int16_t ResWriteByte(ResType type, int16_t id, uint8_t value) {
+OSErr ResWriteByte(ResType type, int16_t id, uint8_t value) {
   return ResWriteBytes(type, id, &value, 1, id < 0);
 }
 
@@ -203,7 +203,7 @@ void ResReadPStr(ResType type, int16_t id, StringPtr destination) {
   }
 }
 
-int16_t ResWritePStr(ResType type, int16_t id, ConstStringPtr text) {
+OSErr ResWritePStr(ResType type, int16_t id, ConstStringPtr text) {
   return ResWriteBytes(type, id, text, text[0] + 1, id < 0);
 }
 
@@ -230,7 +230,8 @@ void SaveUserWindowRect(ResType type, WindowPtr window) {
   StoreLE16(bytes + 2, uint16_t(r.left));
   StoreLE16(bytes + 4, uint16_t(r.bottom));
   StoreLE16(bytes + 6, uint16_t(r.right));
-  ResWriteBytes(type, UserResourceId(), bytes, 8, true);
+  // A place not kept opens the window where it was kept last.
+  (void)ResWriteBytes(type, UserResourceId(), bytes, 8, true);
 }
 
 Handle EmuGetResource(ResType type, int16_t id) {

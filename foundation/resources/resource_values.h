@@ -51,19 +51,19 @@ void InstallResourceValueServices(const ResourceValueServices* services);
 // Set by ClearLaunchMarkAndQuit.
 extern uint8_t QuitRequested;
 
-int16_t ResReadBytes(ResType type, int16_t id, void* buffer, int32_t length, bool fromDatabase);
+OSErr ResReadBytes(ResType type, int16_t id, void* buffer, int32_t length, bool fromDatabase);
 // *copy := a copy of the whole resource, null when there is none.
-int16_t ResReadCopy(ResType type, int16_t id, Handle* copy, bool fromDatabase);
-int16_t ResWriteBytes(ResType type, int16_t id, const void* buffer, int32_t length,
+OSErr ResReadCopy(ResType type, int16_t id, Handle* copy, bool fromDatabase);
+OSErr ResWriteBytes(ResType type, int16_t id, const void* buffer, int32_t length,
                       bool fromDatabase);
-int16_t ResWriteHandle(ResType type, int16_t id, Handle handle, bool fromDatabase);
+OSErr ResWriteHandle(ResType type, int16_t id, Handle handle, bool fromDatabase);
 
 int32_t ResReadLong(ResType type, int16_t id, int32_t defaultValue);
 uint8_t ResReadByte(ResType type, int16_t id, uint8_t defaultValue);
-int16_t ResWriteLong(ResType type, int16_t id, int32_t value);
-int16_t ResWriteByte(ResType type, int16_t id, uint8_t value);
+OSErr ResWriteLong(ResType type, int16_t id, int32_t value);
+OSErr ResWriteByte(ResType type, int16_t id, uint8_t value);
 void ResReadPStr(ResType type, int16_t id, StringPtr destination);
-int16_t ResWritePStr(ResType type, int16_t id, ConstStringPtr text);
+OSErr ResWritePStr(ResType type, int16_t id, ConstStringPtr text);
 
 // The current user's rectangle: database resource (type, -n), n the user's
 // number (1 when none); the default rectangle when it is missing or short.

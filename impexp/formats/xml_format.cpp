@@ -318,7 +318,7 @@ void XmlFormat::WriteDoctype() {
   VFile* out = new VFile(temporary, kDtdFileType, kImportExportCreator, 1);
   VFile* placed = new VFile(dtdPath, kDtdFileType, kImportExportCreator, 1);
   if (out && placed && out->Create(true) == 0) {
-    out->Close(false);
+    (void)out->Close(false);  // the stream opens it again and meets what is wrong
     VFileStream* stream = new VFileStream(out, 0);
     bool written = false;
     if (stream && stream->OpenForWrite() == 0) {
@@ -337,14 +337,14 @@ void XmlFormat::WriteDoctype() {
       written = stream->CloseWrite(true) == 0 && written;
     }
     delete stream;
-    out->Close(false);
+    written = out->Close(false) == 0 && written;
     if (written && win::MoveFileExA(out->GetAnsiPath().c_str(), placed->GetAnsiPath().c_str(),
                                     win::MOVEFILE_REPLACE_EXISTING) != 0) {
       const size_t slash = std::string(reinterpret_cast<const char*>(dtdPath + 1), dtdPath[0]).find_last_of("\\:");
       identifier.assign(reinterpret_cast<const char*>(dtdPath + 1), dtdPath[0]);
       if (slash != std::string::npos) identifier.erase(0, slash + 1);
     } else {
-      out->Delete();
+      (void)out->Delete();  // the alert is the answer
       ShowImportExportAlert(kAlertCannotCreate, -36, dtdPath, nullptr);
     }
   } else {

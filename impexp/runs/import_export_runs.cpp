@@ -464,7 +464,8 @@ int16_t RunExport(ImportExportSettings* s, ImportExportFormat* f) {
   progressStopRequested = 0;
   Str255 target;
   s->FilePath(target);
-  if (s->file && s->file->GetState() >= 4) s->file->Close(false);
+  // The settings' own opening of the target; the run writes its own file.
+  if (s->file && s->file->GetState() >= 4) (void)s->file->Close(false);
   // The run writes beside the target and renames over it at the end.
   Str255 temporary;
   std::memcpy(temporary, target, size_t(target[0]) + 1);
@@ -478,11 +479,11 @@ int16_t RunExport(ImportExportSettings* s, ImportExportFormat* f) {
     delete out;
     return 0;
   }
-  out->Close(false);
+  (void)out->Close(false);  // the stream opens it again and meets what is wrong
   VFileStream* stream = new VFileStream(out, 0);
   if (!stream || stream->OpenForWrite() != 0) {
     delete stream;
-    out->Delete();
+    (void)out->Delete();  // the empty file made just before
     delete out;
     return 0;
   }
@@ -521,7 +522,8 @@ int16_t RunExport(ImportExportSettings* s, ImportExportFormat* f) {
   delete stream;
   f->writer = nullptr;
   f->firstBatch = 1;
-  out->Close(false);
+  const OSErr closed = out->Close(false);
+  if (err == 0) err = closed;
   // A write that failed leaves the old file as it was; a stopped run keeps
   // what it wrote.
   bool placed = false;
@@ -530,7 +532,7 @@ int16_t RunExport(ImportExportSettings* s, ImportExportFormat* f) {
                               win::MOVEFILE_REPLACE_EXISTING) != 0;
   }
   if (!placed) {
-    out->Delete();
+    (void)out->Delete();  // the alert is the answer
     ShowImportExportAlert(kAlertCannotCreate, readError ? readError : err ? err : int16_t(-36), target, nullptr);
   }
   delete out;

@@ -243,7 +243,7 @@ void ImportExportSettings::CloseFile() {
 
 void ImportExportSettings::ReleaseFile() {
   if (file) {
-    if (file->GetState() >= 4) file->Close(false);
+    if (file->GetState() >= 4) (void)file->Close(false);  // the runs check their own writes
     delete file;
     file = nullptr;
   }

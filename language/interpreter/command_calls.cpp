@@ -597,7 +597,7 @@ void InstallPluginCommandCall(PluginCommandCall call) {
   gPluginCall = call;
 }
 
-int16_t CallCommandTokens(TokenStream block, int32_t start, int32_t end, TaggedValue* result) {
+OSErr CallCommandTokens(TokenStream block, int32_t start, int32_t end, TaggedValue* result) {
   int32_t at = start;
   Token t;
   ReadToken(block, &t, &at);

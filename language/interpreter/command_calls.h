@@ -83,4 +83,4 @@ void InstallPluginCommandCall(PluginCommandCall call);  // null: none
 
 // A built-in or plug-in command by its token's kind; other tokens are a
 // syntax error (1).
-int16_t CallCommandTokens(TokenStream block, int32_t start, int32_t end, TaggedValue* result);
+OSErr CallCommandTokens(TokenStream block, int32_t start, int32_t end, TaggedValue* result);

@@ -358,7 +358,7 @@ int16_t Negate(const TaggedValue* operand, TaggedValue* result) {
 
 }  // namespace
 
-int16_t ApplyOperator(const TaggedValue* left, const TaggedValue* right, uint8_t op,
+OSErr ApplyOperator(const TaggedValue* left, const TaggedValue* right, uint8_t op,
                       TaggedValue* result, int32_t) {
   // Computed aside: the result may be one of the operands. A repetition
   // into a fixed-length string and a date difference into a longint keep

@@ -40,7 +40,7 @@ constexpr int32_t kMaxJoinedTextLength = 32767;
 
 // 0, or the code of the run-time error it reported (result undefined).
 // The last argument is kept for the compiled-code caller and is 0.
-int16_t ApplyOperator(const TaggedValue* left, const TaggedValue* right, uint8_t op,
+OSErr ApplyOperator(const TaggedValue* left, const TaggedValue* right, uint8_t op,
                       TaggedValue* result, int32_t unused);
 
 // Unary minus of a number or time; kErrTypeMismatch otherwise.

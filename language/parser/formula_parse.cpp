@@ -79,7 +79,7 @@ bool AppendBlock(Handle statements, TokenStream block) {
 
 }  // namespace
 
-int16_t ParseFormula(Handle context, TokenStream* stream, const uint8_t* text, int32_t length,
+OSErr ParseFormula(Handle context, TokenStream* stream, const uint8_t* text, int32_t length,
                      int32_t) {
   *stream = nullptr;
   if (!text || length < 0) return kParseEmpty;
@@ -99,7 +99,7 @@ int16_t ParseFormula(Handle context, TokenStream* stream, const uint8_t* text, i
 
 TokenStream ParseTextToTokens(Handle context, const uint8_t* text, int32_t length) {
   TokenStream stream = nullptr;
-  ParseFormula(context, &stream, text, length, 0);
+  (void)ParseFormula(context, &stream, text, length, 0);  // an error leaves the stream null
   return stream;
 }
 
@@ -178,7 +178,7 @@ TokenStream FormulaTokenizer::TakeStream() {
 
 FormulaParser::~FormulaParser() { DisposeTokenStream(stream_); }
 
-int16_t FormulaParser::Parse(Handle table, const uint8_t* text, int32_t length, bool, bool) {
+OSErr FormulaParser::Parse(Handle table, const uint8_t* text, int32_t length, bool, bool) {
   DisposeTokenStream(stream_);
   stream_ = nullptr;
   tokens_.clear();

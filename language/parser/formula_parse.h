@@ -21,7 +21,7 @@
 // One line (text up to its first line break; anything after the break but
 // blanks is an error) into a new stream whose handle starts at 1024 bytes.
 // The last argument is unused. 0 with *stream set, else the error and null.
-int16_t ParseFormula(Handle context, TokenStream* stream, const uint8_t* text, int32_t length,
+OSErr ParseFormula(Handle context, TokenStream* stream, const uint8_t* text, int32_t length,
                      int32_t unused);
 // The same, answering the stream or null when the text does not parse.
 TokenStream ParseTextToTokens(Handle context, const uint8_t* text, int32_t length);
@@ -85,7 +85,7 @@ class FormulaParser {
 
   // table: the context definition or null. The two option flags are taken
   // for the callers' sake and change nothing. 0 or the parse error.
-  int16_t Parse(Handle table, const uint8_t* text, int32_t length, bool option1, bool option2);
+  OSErr Parse(Handle table, const uint8_t* text, int32_t length, bool option1, bool option2);
   const std::vector<ParsedToken>& Tokens() const { return tokens_; }
   TokenStream TakeStream();
 

@@ -177,7 +177,7 @@ int16_t ApplyPermutation(TaggedValue* array, const std::vector<int32_t>& order) 
 
 }  // namespace
 
-int16_t SortArrays(TaggedValue* const* arrays, int16_t arrayCount, const ArraySortCriterion* criteria,
+OSErr SortArrays(TaggedValue* const* arrays, int16_t arrayCount, const ArraySortCriterion* criteria,
                    int16_t criterionCount) {
   if (arrayCount <= 0 || criterionCount <= 0) return kErrBadCriterion;
   for (int16_t k = 0; k < arrayCount; ++k)
@@ -224,5 +224,6 @@ int16_t SortArrays(TaggedValue* const* arrays, int16_t arrayCount, const ArraySo
 void SortArrayValue(TaggedValue* array, bool ascending) {
   if (array == nullptr || !IsArrayTag(array->tag)) return;
   const ArraySortCriterion criterion{0, ascending};
-  SortArrays(&array, 1, &criterion, 1);
+  // One array with its own criterion: only memory can fail, leaving it unsorted.
+  (void)SortArrays(&array, 1, &criterion, 1);
 }

@@ -63,7 +63,7 @@ bool DeclareArray(TaggedValue* value, uint8_t kind, int32_t n, bool quiet, int16
   return false;
 }
 
-int16_t ResizeArrayValue(TaggedValue* value, uint8_t tag, int32_t count, int16_t stringLength) {
+OSErr ResizeArrayValue(TaggedValue* value, uint8_t tag, int32_t count, int16_t stringLength) {
   count = std::max(count, 0);
   const int32_t size = ArrayElementSize(tag, stringLength);
   const bool same = value->tag == tag && ValueArrayElements(value) != nullptr &&
@@ -100,7 +100,7 @@ bool InitArrayValue(TaggedValue*) { return false; }
 void ResetNumberArrayValue(TaggedValue* value) {
   const uint8_t tag = value->tag;
   if (tag == kTagRealArray || tag == kTagIntegerArray || tag == kTagLongintArray) {
-    ResizeArrayValue(value, tag, 0, 0);
+    (void)ResizeArrayValue(value, tag, 0, 0);  // emptied: no memory is asked for
   } else {
     NewArrayValue(value, kTagRealArray, 0);
   }
@@ -108,10 +108,10 @@ void ResetNumberArrayValue(TaggedValue* value) {
 
 void ResetTextArrayValue(TaggedValue* value) {
   if (value->tag == kTagTextArray) {
-    ResizeArrayValue(value, kTagTextArray, 0, 0);
+    (void)ResizeArrayValue(value, kTagTextArray, 0, 0);  // emptied: no memory is asked for
   } else if (value->tag == kTagFixedStringArray) {
     // Same element size: emptied, not re-made.
-    ResizeArrayStorage(value, 0);
+    (void)ResizeArrayStorage(value, 0);
   } else {
     NewArrayValue(value, kTagTextArray, 0);
   }
@@ -164,7 +164,8 @@ int16_t AppendElement(TaggedValue* array, const TaggedValue* element) {
   int16_t error = ResizeArrayStorage(array, count + 1);
   if (error == 0) {
     error = SetArrayElement(array, count + 1, -1, element);
-    if (error != 0) ResizeArrayStorage(array, count);
+    // Back to the old count, which asks for no memory; the set's error is answered.
+    if (error != 0) (void)ResizeArrayStorage(array, count);
   }
   return error;
 }

@@ -41,7 +41,7 @@ bool DeclareArray(TaggedValue* value, uint8_t kind, int32_t n, bool quiet, int16
 // and clears what a larger count adds; anything else is released and made a
 // new array. Answers 0 or the memory error (the value is then undefined);
 // raises nothing.
-int16_t ResizeArrayValue(TaggedValue* value, uint8_t tag, int32_t count, int16_t stringLength);
+OSErr ResizeArrayValue(TaggedValue* value, uint8_t tag, int32_t count, int16_t stringLength);
 // An empty array (count 0) of that tag; false when memory runs out.
 bool NewArrayValue(TaggedValue* value, uint8_t tag, int16_t stringLength);
 void InitTextArray(TaggedValue* value);
@@ -114,7 +114,7 @@ struct ArraySortCriterion {
 // their order (stable), each array following the same permutation. 0, or 52
 // when an entry is no array, 74 when the counts differ, 78 without a
 // criterion or with one outside the list, or a memory error.
-int16_t SortArrays(TaggedValue* const* arrays, int16_t arrayCount, const ArraySortCriterion* criteria,
+OSErr SortArrays(TaggedValue* const* arrays, int16_t arrayCount, const ArraySortCriterion* criteria,
                    int16_t criterionCount);
 // Sorts one array; values that are no array are left alone.
 void SortArrayValue(TaggedValue* array, bool ascending);

@@ -50,7 +50,7 @@ void NcCreateRegistry() {
   if (!registry) registry = new std::vector<NetComponentSlot>(1);
 }
 
-int16_t NcRegister(NetComponentEntry entry, int16_t kind, win::HMODULE library, Handle data) {
+OSErr NcRegister(NetComponentEntry entry, int16_t kind, win::HMODULE library, Handle data) {
   if (!registry || !entry) return 0;
   NetComponentBlock block = {};
   block.selector = c_Init;
@@ -121,9 +121,10 @@ bool NcLoadAll() {
       if (!entry || NcRegister(entry, 2, library, nullptr) != 0) win::FreeLibrary(library);
     }
   }
-  if (builtInEntry && FindNetComponent(kProtocolTcpIp) == 0) NcRegister(builtInEntry, 2, nullptr, nullptr);
-  // The alert for "no component" belongs to the program start, which sees
-  // the false answer.
+  if (builtInEntry && FindNetComponent(kProtocolTcpIp) == 0)
+    (void)NcRegister(builtInEntry, 2, nullptr, nullptr);
+  // The alert for "no component" (a refused built-in one too) belongs to the
+  // program start, which sees the false answer.
   return componentCount > 0;
 }
 

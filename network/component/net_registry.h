@@ -32,7 +32,7 @@ void NcCreateRegistry();
 // 0 registered; -2 a component of that protocol code is already there (it was
 // de-initialised again and the data handle freed); else the c_Init error.
 // Without a table: 0 and nothing registered.
-int16_t NcRegister(NetComponentEntry entry, int16_t kind, win::HMODULE library, Handle data);
+OSErr NcRegister(NetComponentEntry entry, int16_t kind, win::HMODULE library, Handle data);
 // Loads every library of the extensions folder whose file type is 'NCQZ' and
 // that exports "net_c32", then the built-in component when no loaded one
 // speaks protocol 2. Once only. True when at least one component is there.

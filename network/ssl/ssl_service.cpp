@@ -135,7 +135,8 @@ void SslServiceObject::DestroyCertificate(SslCertificate* certificate) {
 
 SslCertificate* SslServiceObject::ServerCertificate() {
   Handle stored = nullptr;
-  ResReadCopy(kCertificateResourceType, kSslResourceId, &stored, true);
+  // A missing or unreadable resource leaves none, which the caller answers.
+  (void)ResReadCopy(kCertificateResourceType, kSslResourceId, &stored, true);
   if (stored) {
     SslCertificate* certificate = CreateCertificate();
     const int32_t read = certificate ? ReadHandle(stored, [certificate](const uint8_t* b, int32_t n) {
@@ -156,7 +157,8 @@ SslCertificate* SslServiceObject::CertificateFromFile() {
 
 SslRsaKey* SslServiceObject::ServerPrivateKey() {
   Handle stored = nullptr;
-  ResReadCopy(kPrivateKeyResourceType, kSslResourceId, &stored, true);
+  // A missing or unreadable resource leaves none, which the caller answers.
+  (void)ResReadCopy(kPrivateKeyResourceType, kSslResourceId, &stored, true);
   if (stored) {
     SslRsaKey* key = CreateRsaKey(0);
     const int32_t read =

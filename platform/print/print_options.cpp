@@ -181,7 +181,7 @@ uint8_t GetPrintOption(PrintOptionRecord* r, int32_t option, int32_t* value1, in
   }
 }
 
-int16_t GetPrinterInfoList(PrintOptionRecord* r, int32_t list, int32_t* count, Ptr* block, int32_t* elementSize) {
+OSErr GetPrinterInfoList(PrintOptionRecord* r, int32_t list, int32_t* count, Ptr* block, int32_t* elementSize) {
   if (!r || !count || !block || !elementSize) return -50;
   *count = 0;
   *block = nullptr;

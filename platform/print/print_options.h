@@ -48,7 +48,7 @@ uint8_t SetPrintOption(PrintOptionRecord* record, int32_t option, int32_t value1
                        const char* text = nullptr);
 uint8_t GetPrintOption(PrintOptionRecord* record, int32_t option, int32_t* value1, int32_t* value2,
                        std::string* text = nullptr);
-int16_t GetPrinterInfoList(PrintOptionRecord* record, int32_t list, int32_t* count, Ptr* block,
+OSErr GetPrinterInfoList(PrintOptionRecord* record, int32_t list, int32_t* count, Ptr* block,
                            int32_t* elementSize);
 
 // The papers and sources every virtual printer offers.

@@ -313,7 +313,7 @@ bool ItemAttributes(const std::string& path, uint32_t* attributes, int16_t* erro
   return false;
 }
 
-int16_t SetAttribute(const std::string& path, uint32_t attribute, bool on) {
+OSErr SetAttribute(const std::string& path, uint32_t attribute, bool on) {
   uint32_t a = 0;
   int16_t error = 0;
   if (!ItemAttributes(path, &a, &error)) return error;
@@ -417,7 +417,7 @@ std::string NameOf(const std::string& path) {
 
 std::string FolderPath(const std::string& folder) { return AddSlash(folder); }
 
-int16_t ListItems(const std::string& folder, std::vector<std::string>* names) {
+OSErr ListItems(const std::string& folder, std::vector<std::string>* names) {
   names->clear();
   const std::string f = AddSlash(folder);
   // A link is not looked through: its items lie elsewhere.

@@ -69,7 +69,7 @@ DateRec DateOfSeconds(uint32_t seconds);
 int32_t TimeOfDayOfSeconds(uint32_t seconds);
 
 // Attributes: 0, -43 no such item, or the system's error.
-int16_t SetAttribute(const std::string& path, uint32_t attribute, bool on);
+OSErr SetAttribute(const std::string& path, uint32_t attribute, bool on);
 // The item's attributes, or -43 / the system's error in *error.
 bool ItemAttributes(const std::string& path, uint32_t* attributes, int16_t* error);
 
@@ -91,7 +91,7 @@ std::string NameOf(const std::string& path);
 // Listing: the names of a folder's items in search order, without names
 // starting with "." (folders end with a backslash). -51 for a path that is
 // no folder, or the search's error.
-int16_t ListItems(const std::string& folder, std::vector<std::string>* names);
+OSErr ListItems(const std::string& folder, std::vector<std::string>* names);
 // The folder path with a final backslash.
 std::string FolderPath(const std::string& folder);
 // Command 38: fills a text-array variable by name.

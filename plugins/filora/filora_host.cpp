@@ -74,6 +74,7 @@ OSErr PutText(TextRecord* text, const std::string& native) {
 
 void PutTextResult(intptr_t* result, const std::string& native) {
   if (result == nullptr || *result == 0) return;
+  // Without memory the result's text stays as it was and the answer is empty.
   (void)PutText(reinterpret_cast<TextRecord*>(*result), native);
 }
 

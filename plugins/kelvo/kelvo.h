@@ -156,9 +156,9 @@ void UpdateCommand(const int32_t* value);
 void CloseCommand();
 
 // Initialisation parts; 0 or the first error.
-int16_t LoadDefaultValues();
-int16_t InitVariableNames();
-int16_t LoadResources();
+OSErr LoadDefaultValues();
+OSErr InitVariableNames();
+OSErr LoadResources();
 
 // The debug report: silent, as the report shows nothing.
 void BugAlertQZ(const char* text, int32_t number = 0);

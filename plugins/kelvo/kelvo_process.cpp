@@ -351,7 +351,7 @@ void CloseCommand() {
   if (Handle record = GetKSHandle()) kelvo_close(record);
 }
 
-int16_t LoadDefaultValues() {
+OSErr LoadDefaultValues() {
   PkgData* p = Package();
   p->inDesign = 0;
   p->externalProcessID = 0;
@@ -368,7 +368,7 @@ int16_t LoadDefaultValues() {
   return 0;
 }
 
-int16_t InitVariableNames() {
+OSErr InitVariableNames() {
   Handle names = FetchResource(FourCC("VAR#"), kVariableNames);
   if (names == nullptr) {
     BugAlertQZ("An error has occurred in the InitVariableNames procedure.");
@@ -394,7 +394,7 @@ int16_t InitVariableNames() {
   return 0;
 }
 
-int16_t LoadResources() {
+OSErr LoadResources() {
   PkgData* p = Package();
   for (int16_t i = 1; i <= 15; ++i) {
     Str255 title;

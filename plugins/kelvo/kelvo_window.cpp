@@ -69,7 +69,7 @@ bool IsStar(ConstStringPtr s) { return s[0] == 1 && s[1] == '*'; }
 
 uint32_t NowSeconds() {
   uint32_t s = 0;
-  (void)ReadClockSeconds(&s);
+  (void)ReadClockSeconds(&s);  // a clock that cannot be read stamps 0
   return s;
 }
 

@@ -282,7 +282,7 @@ void FreeElementValue(TaggedValue* element) { ReleaseValue(element); }
 
 }  // namespace
 
-int16_t AppendToArray(ConstStringPtr name, TaggedValue* element) {
+OSErr AppendToArray(ConstStringPtr name, TaggedValue* element) {
   TaggedValue array;
   if (GetValue(name, &array) != 0 || ElementSize(&array) == 0 || ValueArrayElements(&array) == nullptr) {
     ReleaseValue(&array);

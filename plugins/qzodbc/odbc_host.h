@@ -73,7 +73,7 @@ int32_t ElementSize(const TaggedValue* array);
 // longint, date, text, picture or BLOB, alpha, boolean) and assigns the array
 // back. The text, picture or BLOB handle of the element value is taken.
 // 0, or 1012 (not an array, no storage), 1013 (memory).
-int16_t AppendToArray(ConstStringPtr name, TaggedValue* element);
+OSErr AppendToArray(ConstStringPtr name, TaggedValue* element);
 
 // Processes and methods.
 int32_t CurrentProcess();

@@ -85,7 +85,7 @@ void PictureArea(const Rect& cell, int16_t fromRight, int16_t pictureId) {
   const int16_t height = int16_t(frame.bottom - frame.top);
   const int16_t top = int16_t(area.top + (area.bottom - area.top - height) / 2);
   Rect at{top, area.left, int16_t(top + height), int16_t(area.left + frame.right - frame.left)};
-  (void)DrawPictureInRect(picture, &at);
+  (void)DrawPictureInRect(picture, &at);  // a picture that cannot be played leaves the cell empty
 }
 
 // The three areas for a picture code; a code outside 1 to 12 leaves all

@@ -256,7 +256,7 @@ bool ParseGif(const uint8_t* data, int32_t length, GifImage* image) {
   return false;
 }
 
-int16_t GifToPicture(const uint8_t* data, int32_t length, Handle* picture) {
+OSErr GifToPicture(const uint8_t* data, int32_t length, Handle* picture) {
   GifImage image;
   if (!ParseGif(data, length, &image)) return kGifNotReadable;
   if (image.width <= 0 || image.height <= 0 || image.width > kMaxPictureSide || image.height > kMaxPictureSide) {

@@ -10,7 +10,7 @@
 
 namespace qzpack {
 
-int16_t JpegToPicture(const uint8_t* data, int32_t length, Handle* picture) {
+OSErr JpegToPicture(const uint8_t* data, int32_t length, Handle* picture) {
   std::vector<uint8_t> samples;
   int32_t width = 0, height = 0, components = 0;
   if (!data || length <= 0 || !DecodeJpegSamples(data, size_t(length), &samples, &width, &height, &components)) {
@@ -19,7 +19,7 @@ int16_t JpegToPicture(const uint8_t* data, int32_t length, Handle* picture) {
   return SamplesToPicture(samples.data(), width, height, components, picture);
 }
 
-int16_t SamplesToPicture(const uint8_t* samples, int32_t width, int32_t height, int32_t components,
+OSErr SamplesToPicture(const uint8_t* samples, int32_t width, int32_t height, int32_t components,
                          Handle* picture) {
   if (!samples || width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
     return kBadPictureData;

@@ -142,7 +142,7 @@ Handle HandleOfBytes(const std::vector<uint8_t>& bytes) {
   return StoreInVariable(&h, bytes) == 0 ? h : nullptr;
 }
 
-int16_t BuildPixmapPicture(Handle* picture, int16_t opcode, const std::vector<uint8_t>& packed,
+OSErr BuildPixmapPicture(Handle* picture, int16_t opcode, const std::vector<uint8_t>& packed,
                            const std::vector<uint8_t>& colorTable, const PixMapFields& pm) {
   ByteWriter w;
   w.Zeros(10);  // size and frame, in machine order, below
@@ -228,7 +228,7 @@ int16_t DetectPictureKind(const uint8_t* data, int32_t length) {
   return kKindUnknown;
 }
 
-int16_t DataToPicture(const uint8_t* data, int32_t length, Handle* picture) {
+OSErr DataToPicture(const uint8_t* data, int32_t length, Handle* picture) {
   switch (DetectPictureKind(data, length)) {
     case kKindPict:
     case kKindPictQuickTime: return StripPictureHeader(data, length, picture);
@@ -241,7 +241,7 @@ int16_t DataToPicture(const uint8_t* data, int32_t length, Handle* picture) {
   }
 }
 
-int16_t StripPictureHeader(const uint8_t* data, int32_t length, Handle* picture) {
+OSErr StripPictureHeader(const uint8_t* data, int32_t length, Handle* picture) {
   // The picture's size and frame, and its version opcode, must be there.
   if (length < kPictFileHeader + 12) return kBadPictureData;
   std::vector<uint8_t> bytes(data + kPictFileHeader, data + length);
@@ -250,7 +250,7 @@ int16_t StripPictureHeader(const uint8_t* data, int32_t length, Handle* picture)
   return StoreInVariable(picture, bytes);
 }
 
-int16_t BmpToPicture(const uint8_t* data, int32_t length, Handle* picture) {
+OSErr BmpToPicture(const uint8_t* data, int32_t length, Handle* picture) {
   constexpr int32_t kHeaders = 54;
   if (!data || length < kHeaders || BE16At(data) != 0x424D) return kBadPictureData;
   const uint32_t fileSize = LE32At(data + 2);
@@ -325,7 +325,7 @@ int16_t BmpToPicture(const uint8_t* data, int32_t length, Handle* picture) {
   return BuildPixmapPicture(picture, PixelOpcodeOf(pm), packer.Finish(), colorTable, pm);
 }
 
-int16_t EmbedMetafile(const uint8_t* data, int32_t length, int16_t kind, Handle* picture) {
+OSErr EmbedMetafile(const uint8_t* data, int32_t length, int16_t kind, Handle* picture) {
   if (!data || length <= 0) return kNoMemory;
   Rect frame{};
   const uint8_t* embedded = data;
@@ -416,7 +416,7 @@ int16_t EmbedMetafile(const uint8_t* data, int32_t length, int16_t kind, Handle*
   return err;
 }
 
-int16_t BlobToPicture(Handle blob, Handle* picture) {
+OSErr BlobToPicture(Handle blob, Handle* picture) {
   if (!blob || !*blob) return kBadPictureData;
   LockHandle(blob);
   const int16_t err = DataToPicture(reinterpret_cast<const uint8_t*>(*blob), HandleByteSize(blob), picture);
@@ -429,7 +429,7 @@ int16_t PictureKindOf(Handle blob) {
   return DetectPictureKind(reinterpret_cast<const uint8_t*>(*blob), HandleByteSize(blob));
 }
 
-int16_t ReadPictureFile(ConstStringPtr name, Handle* picture) {
+OSErr ReadPictureFile(ConstStringPtr name, Handle* picture) {
   FileSpec spec;
   OSErr err = MakeFileSpec(0, 0, name, &spec);
   if (err != 0) {

@@ -94,7 +94,7 @@ class RowPacker {
 // The pixel picture into *picture (a handle it already holds is resized,
 // else a new one is made): 130 + p bytes for the direct opcode, 126 + n + p
 // for the others. 0 or -108.
-int16_t BuildPixmapPicture(Handle* picture, int16_t opcode, const std::vector<uint8_t>& packed,
+OSErr BuildPixmapPicture(Handle* picture, int16_t opcode, const std::vector<uint8_t>& packed,
                            const std::vector<uint8_t>& colorTable, const PixMapFields& pm);
 
 // The kind of the data by its first bytes (null data: -1).
@@ -102,21 +102,21 @@ int16_t DetectPictureKind(const uint8_t* data, int32_t length);
 
 // The data converted by its kind into *picture: 0, a converter error above,
 // or the layer's memory code.
-int16_t DataToPicture(const uint8_t* data, int32_t length, Handle* picture);
+OSErr DataToPicture(const uint8_t* data, int32_t length, Handle* picture);
 
-int16_t BmpToPicture(const uint8_t* data, int32_t length, Handle* picture);
-int16_t StripPictureHeader(const uint8_t* data, int32_t length, Handle* picture);
-int16_t EmbedMetafile(const uint8_t* data, int32_t length, int16_t kind, Handle* picture);
-int16_t GifToPicture(const uint8_t* data, int32_t length, Handle* picture);
-int16_t JpegToPicture(const uint8_t* data, int32_t length, Handle* picture);
+OSErr BmpToPicture(const uint8_t* data, int32_t length, Handle* picture);
+OSErr StripPictureHeader(const uint8_t* data, int32_t length, Handle* picture);
+OSErr EmbedMetafile(const uint8_t* data, int32_t length, int16_t kind, Handle* picture);
+OSErr GifToPicture(const uint8_t* data, int32_t length, Handle* picture);
+OSErr JpegToPicture(const uint8_t* data, int32_t length, Handle* picture);
 // Decoded JPEG samples (1 grey, 3 RGB or 4 CMYK components) as a picture.
-int16_t SamplesToPicture(const uint8_t* samples, int32_t width, int32_t height, int32_t components,
+OSErr SamplesToPicture(const uint8_t* samples, int32_t width, int32_t height, int32_t components,
                          Handle* picture);
 
 // Commands 28, 35 and 10.
-int16_t BlobToPicture(Handle blob, Handle* picture);
+OSErr BlobToPicture(Handle blob, Handle* picture);
 int16_t PictureKindOf(Handle blob);
-int16_t ReadPictureFile(ConstStringPtr name, Handle* picture);
+OSErr ReadPictureFile(ConstStringPtr name, Handle* picture);
 
 // A handle holding the bytes (null without memory).
 Handle HandleOfBytes(const std::vector<uint8_t>& bytes);

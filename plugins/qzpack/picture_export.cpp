@@ -82,7 +82,7 @@ class NearestColour {
 
 }  // namespace
 
-int16_t WritePictureBmp(Handle picture, ConstStringPtr name) {
+OSErr WritePictureBmp(Handle picture, ConstStringPtr name) {
   Rect frame;
   if (!picture || !*picture) return kBadPictureData;
   if (!PictureFrameRect(picture, &frame)) return qzerr::kParam;
@@ -150,7 +150,7 @@ int16_t WritePictureBmp(Handle picture, ConstStringPtr name) {
   return err;
 }
 
-int16_t WritePictureGif(Handle picture, ConstStringPtr name) {
+OSErr WritePictureGif(Handle picture, ConstStringPtr name) {
   if (!picture || !*picture) return 0;
   EntryParamBlock block;
   ClearBlock(&block);

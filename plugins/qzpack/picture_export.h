@@ -10,10 +10,10 @@ namespace qzpack {
 
 // 0 or an error; a null picture gives -1. An existing file is replaced; a
 // file left half-written is deleted.
-int16_t WritePictureBmp(Handle picture, ConstStringPtr name);
+OSErr WritePictureBmp(Handle picture, ConstStringPtr name);
 // 0, the host's error, -108 when the host gives no data, or a file error;
 // a null picture gives 0 and writes nothing.
-int16_t WritePictureGif(Handle picture, ConstStringPtr name);
+OSErr WritePictureGif(Handle picture, ConstStringPtr name);
 // The value, big-endian, into the picture's last two bytes.
 void SetPictureMode(Handle picture, int16_t value);
 

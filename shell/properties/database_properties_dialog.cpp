@@ -103,7 +103,27 @@ uint8_t PropsDatabaseByte(ResType type, int16_t id, uint8_t defaultValue) {
   return value;
 }
 
-void PropsWriteDatabaseByte(ResType type, int16_t id, uint8_t value) { ResWriteBytes(type, id, &value, 1, true); }
+// Each setting is written on its own: one that cannot be written is reported
+// by its resource type and id, and the others are still written.
+void PropsReportWrite(OSErr err, ResType type, int16_t id) {
+  if (err == 0) return;
+  std::fprintf(stderr, "QZServer: the setting '%c%c%c%c' %d cannot be written (error %d)\n", char(type >> 24),
+               char(type >> 16), char(type >> 8), char(type), int(id), int(err));
+}
+
+void PropsWriteBytes(ResType type, int16_t id, const void* bytes, int32_t length) {
+  PropsReportWrite(ResWriteBytes(type, id, bytes, length, true), type, id);
+}
+
+void PropsWriteLong(ResType type, int16_t id, int32_t value) {
+  PropsReportWrite(ResWriteLong(type, id, value), type, id);
+}
+
+void PropsWriteByte(ResType type, int16_t id, uint8_t value) {
+  PropsReportWrite(ResWriteByte(type, id, value), type, id);
+}
+
+void PropsWriteDatabaseByte(ResType type, int16_t id, uint8_t value) { PropsWriteBytes(type, id, &value, 1); }
 
 std::string PropsReadPrefsText(ResType type, int16_t id, const char* defaultText) {
   Handle copy = nullptr;
@@ -121,7 +141,7 @@ std::string PropsReadPrefsText(ResType type, int16_t id, const char* defaultText
 void PropsWritePString(ResType type, int16_t id, const std::string& text) {
   Str255 p;
   PropsToPString(text, p);
-  ResWritePStr(type, id, p);
+  PropsReportWrite(ResWritePStr(type, id, p), type, id);
 }
 
 bool PropsSchedulerSituationPreset(int16_t id, int16_t* preset) {
@@ -594,7 +614,7 @@ void PropertiesDialog::LoadStyles() {
   } else if (StructureFileRefNum > 0) {
     // Made with a count of 0 when missing.
     const std::vector<uint8_t> empty = EncodeNamedStyles({});
-    ResWriteBytes(kNamedStylesType, 0, empty.data(), int32_t(empty.size()), true);
+    PropsWriteBytes(kNamedStylesType, 0, empty.data(), int32_t(empty.size()));
   }
   FillStyleRows(styles_.empty() ? 0 : 1);
 }
@@ -777,19 +797,19 @@ void PropertiesDialog::SaveProperties() {
   if (autoComment_ && commentSource_) {
     autoComment_->SaveText(commentSource_, kCommentDragKind, kAutomaticCommentId);
   }
-  ResWriteLong(FourCC("TRHE"), -1, GetObjectLong("chk_MakeAutoComment"));
+  PropsWriteLong(FourCC("TRHE"), -1, GetObjectLong("chk_MakeAutoComment"));
   PropsWritePString(FourCC("DOCH"), 2, Text("vHTMLDocURL"));
   PropsWritePString(FourCC("DOCH"), 3, Text("vHTMLDocFolder"));
-  ResWriteByte(FourCC("DOCH"), 4, GetObjectLong("hUseRemoteHTMLDoc") ? 1 : 0);
+  PropsWriteByte(FourCC("DOCH"), 4, GetObjectLong("hUseRemoteHTMLDoc") ? 1 : 0);
   SaveStyles();
   SaveHeaderValues();
   SaveSchedulerValues();
   SaveFontValues();
-  ResWriteLong(FourCC("mem!"), -2, PropsScaled(GetObjectLong("cachemem"), kPropsBytesPerKilobyte));
-  ResWriteLong(FourCC("mem!"), -3, PropsScaled(GetObjectLong("mincachemem"), kPropsBytesPerKilobyte));
-  ResWriteLong(FourCC("mem!"), -4, GetObjectLong("outsidemem"));
-  ResWriteLong(FourCC("mem!"), 1, GetObjectLong("nbblocks"));
-  ResWriteLong(FourCC("mem!"), 0, PropsScaled(GetObjectLong("sizeblock"), kPropsBytesPerKilobyte));
+  PropsWriteLong(FourCC("mem!"), -2, PropsScaled(GetObjectLong("cachemem"), kPropsBytesPerKilobyte));
+  PropsWriteLong(FourCC("mem!"), -3, PropsScaled(GetObjectLong("mincachemem"), kPropsBytesPerKilobyte));
+  PropsWriteLong(FourCC("mem!"), -4, GetObjectLong("outsidemem"));
+  PropsWriteLong(FourCC("mem!"), 1, GetObjectLong("nbblocks"));
+  PropsWriteLong(FourCC("mem!"), 0, PropsScaled(GetObjectLong("sizeblock"), kPropsBytesPerKilobyte));
   bool none = false;
   const int32_t position = GetObjectLong("xtimeout");
   int32_t minutes = TimeoutMinutes(position, &none);
@@ -797,17 +817,17 @@ void PropertiesDialog::SaveProperties() {
     minutes = loadedTimeoutMinutes_;
     none = minutes == 0;
   }
-  ResWriteLong(FourCC("tim!"), 0, none ? 0 : minutes);
+  PropsWriteLong(FourCC("tim!"), 0, none ? 0 : minutes);
   const int32_t clientSsl = GetObjectLong("CS_SSL") ? 1 : 0;
-  ResWriteLong(FourCC("eSSL"), -2, clientSsl);
+  PropsWriteLong(FourCC("eSSL"), -2, clientSsl);
   if (PropsServices().setClientSsl) PropsServices().setClientSsl(clientSsl != 0);
   const int32_t webSsl = GetObjectLong("WebSSL") ? 1 : 0;
-  ResWriteLong(FourCC("eSSL"), -1, webSsl);
+  PropsWriteLong(FourCC("eSSL"), -1, webSsl);
   if (PropsServices().setSecureWebListener) PropsServices().setSecureWebListener(webSsl != 0);
   SaveWebValues();
-  ResWriteLong(FourCC("cmps"), -2, chosenComparison_);
+  PropsWriteLong(FourCC("cmps"), -2, chosenComparison_);
   PropsWritePString(FourCC("tmpf"), -1, Text("temploc"));
-  ResWriteLong(FourCC("tmpm"), -1, StoredTempFilesMode(GetObjectLong("u_tempuser") ? 1 : 0, Text("temploc")));
+  PropsWriteLong(FourCC("tmpm"), -1, StoredTempFilesMode(GetObjectLong("u_tempuser") ? 1 : 0, Text("temploc")));
   if (PropsServices().setTimeoutAll) PropsServices().setTimeoutAll(none ? 0 : PropsScaled(minutes, 60));
   if (StructureHeader && StructureFileRefNum > 0) {
     RFChangedAndSave(StructureHeader, false);
@@ -819,7 +839,7 @@ void PropertiesDialog::SaveProperties() {
 void PropertiesDialog::SaveStyles() {
   if (StructureFileRefNum <= 0) return;
   const std::vector<uint8_t> bytes = EncodeNamedStyles(styles_);
-  ResWriteBytes(kNamedStylesType, 0, bytes.data(), int32_t(bytes.size()), true);
+  PropsWriteBytes(kNamedStylesType, 0, bytes.data(), int32_t(bytes.size()));
   if (OSErr err = FlushDatabaseFiles())
     std::fprintf(stderr, "QZServer: the styles cannot be written (error %d)\n", int(err));
 }
@@ -843,17 +863,17 @@ void PropertiesDialog::SaveHeaderValues() {
     flags = uint16_t((flags & ~(3u << kPropsStartupShift)) |
                      ((uint16_t(std::clamp<int32_t>(GetObjectLong("vStartup"), 1, 4) - 1) & 3u) << kPropsStartupShift));
     const int32_t toolBar = GetObjectLong("cbShowTool") ? 1 : 0;
-    ResWriteLong(FourCC("TBar"), 128, toolBar);
+    PropsWriteLong(FourCC("TBar"), 128, toolBar);
     const uint8_t quartz = GetObjectLong("cbForceQuartz") ? 1 : 0;
-    if (quartz != loadedForceQuartz_) ResWriteBytes(FourCC("QATZ"), -1, &quartz, 1, true);
+    if (quartz != loadedForceQuartz_) PropsWriteBytes(FourCC("QATZ"), -1, &quartz, 1);
     const uint8_t exitDesign = GetObjectLong("cbExitDesign") ? 1 : 0;
-    if (exitDesign != loadedExitDesign_) ResWriteByte(FourCC("XTDE"), 1, exitDesign);
+    if (exitDesign != loadedExitDesign_) PropsWriteByte(FourCC("XTDE"), 1, exitDesign);
     flags &= uint16_t(~(kPropsPrintFlow | kPropsPrintListing));
     if (GetObjectLong("p_listing")) flags |= kPropsPrintListing;
     else if (GetObjectLong("p_flow")) flags |= kPropsPrintFlow;
-    ResWriteLong(FourCC("RWDB"), -1, GetObjectLong("cbRWDB"));
+    PropsWriteLong(FourCC("RWDB"), -1, GetObjectLong("cbRWDB"));
     h[kPropsHeaderTriggerSwitch] = uint8_t(GetObjectLong("pasdetrig"));
-    ResWriteByte(FourCC("LPME"), 7, GetObjectLong("bhide") ? 1 : 0);
+    PropsWriteByte(FourCC("LPME"), 7, GetObjectLong("bhide") ? 1 : 0);
     auto bit = [&flags](uint16_t mask, bool on) { flags = uint16_t(on ? flags | mask : flags & ~mask); };
     bit(kPropsPrintTitle, GetObjectLong("bprinttitle") != 0);
     bit(kPropsRememberOff, GetObjectLong("bremember") == 0);
@@ -920,14 +940,14 @@ void PropertiesDialog::SaveWebValues() {
   web.quzenPass = web.dvPass ? GetObjectLong("WebQuzenPass") : 0;
   web.genUser = UserOfPopupItem("WebGenUser", true);
   const int16_t defaultUser = UserOfPopupItem("DftDBUser", false);
-  ResWriteLong(kDefaultUserType, -1, defaultUser);
+  PropsWriteLong(kDefaultUserType, -1, defaultUser);
   DefaultUser = defaultUser;
-  ResWriteLong(FourCC("umod"), -1, GroupOfPopupIndex(int16_t(GetObjectLong("xusermodepriv"))));
-  ResWriteLong(FourCC("creg"), -1, GetObjectLong("AutoRegClient"));
+  PropsWriteLong(FourCC("umod"), -1, GroupOfPopupIndex(int16_t(GetObjectLong("xusermodepriv"))));
+  PropsWriteLong(FourCC("creg"), -1, GetObjectLong("AutoRegClient"));
   const int32_t reconnect = GetObjectLong("bAutomaticReconnection") ? 1 : 0;
-  ResWriteLong(FourCC("AUre"), -1, reconnect);
+  PropsWriteLong(FourCC("AUre"), -1, reconnect);
   if (PropsServices().setReconnect) PropsServices().setReconnect(reconnect);
-  ResWriteLong(FourCC("afgn"), -1, GetObjectLong("afgenmode"));
+  PropsWriteLong(FourCC("afgn"), -1, GetObjectLong("afgenmode"));
   web.jsControl = GetObjectLong("WebJSControl");
   web.noContext = GetObjectLong("WebNoContext") ? 1 : 0;
   web.log = GetObjectLong("WebLog");

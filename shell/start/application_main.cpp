@@ -228,7 +228,8 @@ int32_t MemorySettingAtStart(const AppSettingsRecord& settings, int16_t id) {
 int32_t ApplyMemorySettings(const AppSettingsRecord& settings) {
   for (int16_t id : {int16_t(0), int16_t(1), int16_t(-2)}) {
     if (ResReadLong(kMemorySettingType, id, 0) == 0) {
-      ResWriteLong(kMemorySettingType, id, MemorySettingAtStart(settings, id));
+      // Not kept, the setting reads as the same value at the next start too.
+      (void)ResWriteLong(kMemorySettingType, id, MemorySettingAtStart(settings, id));
     }
   }
   const int32_t size = ResReadLong(kMemorySettingType, 0, kDefaultBlockBytes);

@@ -156,7 +156,7 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
   BuildHelpMenu();
   WarnOnError(LoadDatabaseLook(), "the database's look cannot be loaded");
   // The customisation record ('CUST' 0) whose words plug-ins read and set.
-  LoadCustomSettings();
+  WarnOnError(LoadCustomSettings(), "the customisation record cannot be read; plug-ins see it empty");
   // The structure's look becomes current; its header's flag chooses look 5
   // over look 1 as the default of the other platform.
   UseStructureLook(DatabaseLook, PlatformLookFlag());

@@ -529,7 +529,7 @@ void RunSessionMethod(int16_t code) {
   if (LastRuntimeError == kUserAbortCode) LastRuntimeError = 0;
 }
 
-int16_t AskSessionForPage(MemStream* stream, int16_t kind) {
+OSErr AskSessionForPage(MemStream* stream, int16_t kind) {
   WebConnectionFields* f = Own();
   if (!f || !stream) return -109;
   const int32_t index = f->request.SessionIndex;

@@ -63,7 +63,7 @@ void RunSessionMethod(int16_t code);
 // A web connection process asks its session to write a page (kind 16 form
 // page, 17 list page) into `stream`; answers the reply's error, 0 when the
 // session ended.
-int16_t AskSessionForPage(MemStream* stream, int16_t kind);
+OSErr AskSessionForPage(MemStream* stream, int16_t kind);
 
 // The open and close of a form in a web process; pageChange set around a
 // change of page. Open answers the form's load event methods' result.

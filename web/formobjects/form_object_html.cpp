@@ -620,7 +620,7 @@ bool WriteFieldObject(FormWindow* window, MemStream* stream, Handle object, void
   switch (type) {
     case kTagPicture: {
       TaggedValue value;
-      GetWebFieldValue(table, field, &value);
+      (void)GetWebFieldValue(table, field, &value);  // unread, it stays undefined and shows empty
       Handle data = value.tag == kTagPicture ? ValueDataHandle(&value) : nullptr;
       const bool holds = data && *data && HandleByteSize(data) > 10;
       ClearValue(&value);
@@ -637,7 +637,7 @@ bool WriteFieldObject(FormWindow* window, MemStream* stream, Handle object, void
     }
     case kTagBoolean: {
       TaggedValue value;
-      GetWebFieldValue(table, field, &value);
+      (void)GetWebFieldValue(table, field, &value);  // unread, it stays undefined and shows empty
       const bool checked = value.tag == kTagBoolean && ValueBoolean(&value) != 0;
       ClearValue(&value);
       WriteBooleanInputs(stream, name, format, checked);

@@ -291,7 +291,7 @@ Handle ImageFieldPicture(int16_t table, int16_t field, int32_t record) {
     }
   }
   TaggedValue value;
-  GetWebFieldValue(table, field, &value);
+  (void)GetWebFieldValue(table, field, &value);  // unread, it stays undefined: no picture
   Handle picture = ImageCopyPictureValue(&value);
   ClearValue(&value);
   if (pushed) {

@@ -222,6 +222,7 @@ void HttpRequest::ParseUrl(const char* url) {
   if (atSign != std::string::npos) {
     const std::string credentials = hostPart.substr(0, atSign);
     const size_t colon = credentials.find(':');
+    // A failure marks the request failed, which its send answers.
     if (colon != std::string::npos)
       (void)SetAuthorization(credentials.substr(0, colon).c_str(), credentials.substr(colon + 1).c_str());
     hostPart = hostPart.substr(atSign + 1);

@@ -123,7 +123,7 @@ Handle WebValueToText(const TaggedValue* value, uint8_t hasFormat, ConstStringPt
   }
 }
 
-int16_t GetWebFieldValue(int16_t table, int16_t field, TaggedValue* value) {
+OSErr GetWebFieldValue(int16_t table, int16_t field, TaggedValue* value) {
   Token token;
   InitToken(&token, kTokenField);
   SetTokenFieldRef(&token, uint16_t(field), uint16_t(table), 0, nullptr);
@@ -139,7 +139,7 @@ Handle FormatFieldForWeb(int16_t table, int16_t field, uint8_t hasFormat, uint8_
   TaggedValue value;
   {
     ErrorStateGuard guard;
-    GetWebFieldValue(table, field, &value);
+    (void)GetWebFieldValue(table, field, &value);  // unread, it stays undefined (type -1)
   }
   *type = value.tag == kTagUndefined ? -1 : value.tag;
   const uint8_t formatted = value.tag == kTagDate || !datesOnly ? hasFormat : 0;
@@ -391,7 +391,7 @@ bool FindWebMethod(ConstStringPtr name, int16_t* number, int16_t* id, int16_t* a
   return true;
 }
 
-int16_t RunProjectMethod(int16_t number, int16_t id, Handle parameters, int16_t parameterCount) {
+OSErr RunProjectMethod(int16_t number, int16_t id, Handle parameters, int16_t parameterCount) {
   int16_t blockCount = 0;
   Handle code = LoadFormCCQZ(id, &blockCount, nullptr);
   if (!code) return -43;

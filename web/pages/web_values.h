@@ -34,7 +34,7 @@ Handle WebValueToText(const TaggedValue* value, uint8_t hasFormat, ConstStringPt
 // The field of the table's current record as a value of the caller's own
 // (made undefined first: it stays so when there is no such field); answers
 // the field access's error code.
-int16_t GetWebFieldValue(int16_t table, int16_t field, TaggedValue* value);
+OSErr GetWebFieldValue(int16_t table, int16_t field, TaggedValue* value);
 // The field of the current record of the table as text; *type its field
 // type (-1 when there is no such field).
 Handle FormatFieldForWeb(int16_t table, int16_t field, uint8_t hasFormat, uint8_t datesOnly,
@@ -93,4 +93,4 @@ bool FindWebMethod(ConstStringPtr name, int16_t* number, int16_t* id, int16_t* a
 // Runs project method `number` (id `id`) with a block of parameterCount + 1
 // value slots; answers the run-time error it ended with (0 none). The
 // process's previous error state is restored afterwards.
-int16_t RunProjectMethod(int16_t number, int16_t id, Handle parameters, int16_t parameterCount);
+OSErr RunProjectMethod(int16_t number, int16_t id, Handle parameters, int16_t parameterCount);

@@ -78,7 +78,7 @@ bool NativeFolderPath(int16_t volume, int32_t folder, std::string* path) {
   return true;
 }
 
-int16_t NormalizeWebPath(const void* path, int32_t length, StringPtr name) {
+OSErr NormalizeWebPath(const void* path, int32_t length, StringPtr name) {
   name[0] = 0;
   const char* text = static_cast<const char*>(path);
   std::vector<std::string> elements;

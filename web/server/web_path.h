@@ -24,7 +24,7 @@ bool NativeFolderPath(int16_t volume, int32_t folder, std::string* path);
 
 // The lexical form of a URL path: its elements joined by "/", without a
 // leading "/". -43 for a refused path or one without a file name.
-int16_t NormalizeWebPath(const void* path, int32_t length, StringPtr name);
+OSErr NormalizeWebPath(const void* path, int32_t length, StringPtr name);
 
 // Opens the normalized name beneath the folder; *openFile (may be null)
 // receives a read-only descriptor the caller closes, *modDate the file's

@@ -246,7 +246,7 @@ int16_t SessionAction(WebSessionAction action, int32_t index, Handle url, Point 
     case WebSessionAction::kResync: return ResyncSession(url, &position);
     case WebSessionAction::kFormPage: {
       WebConnectionFields* f = CurrentWebFields();
-      return f ? AskSessionForPage(&f->ReplyStream, kSessionKindFormPage) : -108;
+      return f ? AskSessionForPage(&f->ReplyStream, kSessionKindFormPage) : OSErr(-108);
     }
     default: return earlierAction ? earlierAction(action, index, url, click) : -43;
   }
@@ -694,7 +694,7 @@ int16_t ShowSessionFile(Handle url, int32_t* position) {
   return 0;
 }
 
-int16_t ShowRecordByNumber(Handle url, int32_t* position) {
+OSErr ShowRecordByNumber(Handle url, int32_t* position) {
   int32_t index = 0;
   WebConnectionFields* s = RequestSession(&index);
   if (!s) return -43;
@@ -735,7 +735,7 @@ int16_t RefreshSession(Handle, int32_t*) {
   return 0;
 }
 
-int16_t ResyncSession(Handle, int32_t*) {
+OSErr ResyncSession(Handle, int32_t*) {
   int32_t index = 0;
   WebConnectionFields* s = RequestSession(&index);
   WebConnectionFields* f = CurrentWebFields();
@@ -745,7 +745,7 @@ int16_t ResyncSession(Handle, int32_t*) {
   return 0;
 }
 
-int16_t CallMethodInSession(Handle url, int32_t* position) {
+OSErr CallMethodInSession(Handle url, int32_t* position) {
   int32_t index = 0;
   WebConnectionFields* s = RequestSession(&index);
   if (!s || !url) return -43;
@@ -785,7 +785,7 @@ int16_t CallMethodInSession(Handle url, int32_t* position) {
   return 0;
 }
 
-int16_t SelectMenuItem(Handle url, int32_t* position) {
+OSErr SelectMenuItem(Handle url, int32_t* position) {
   int32_t index = 0;
   WebConnectionFields* s = RequestSession(&index);
   if (!s) return -43;

@@ -111,10 +111,10 @@ void GetSessionMarker(StringPtr marker);
 // Hand-overs of the session-bound URLs to the request's session process;
 // *position is the offset of the URL element that named the operation (the
 // next element is read from there). Each answers 0, or -43 / -108.
-int16_t SelectMenuItem(Handle url, int32_t* position);
-int16_t ShowRecordByNumber(Handle url, int32_t* position);
-int16_t ResyncSession(Handle url, int32_t* position);
-int16_t CallMethodInSession(Handle url, int32_t* position);
+OSErr SelectMenuItem(Handle url, int32_t* position);
+OSErr ShowRecordByNumber(Handle url, int32_t* position);
+OSErr ResyncSession(Handle url, int32_t* position);
+OSErr CallMethodInSession(Handle url, int32_t* position);
 int16_t ShowSessionFile(Handle url, int32_t* position);
 int16_t SelectTab(Handle url, int32_t* position);
 int16_t RefreshSession(Handle url, int32_t* position);

@@ -25,9 +25,9 @@ int16_t LastFileError() { return FileErrorFromSystem(win::GetLastError()); }
 
 // --- VFileRef -------------------------------------------------------------
 
-VFileRef::~VFileRef() { Close(); }
+VFileRef::~VFileRef() { (void)Close(); }  // a destructor answers no one
 
-int16_t VFileRef::Open(int32_t mode) {
+OSErr VFileRef::Open(int32_t mode) {
   static const uint32_t kAccess[] = {win::GENERIC_READ, win::GENERIC_WRITE,
                                      win::GENERIC_READ | win::GENERIC_WRITE,
                                      win::GENERIC_READ | win::GENERIC_WRITE};
@@ -43,7 +43,7 @@ int16_t VFileRef::Open(int32_t mode) {
   return 0;
 }
 
-int16_t VFileRef::Create() {
+OSErr VFileRef::Create() {
   win::HANDLE h = win::CreateFileW(owner_->GetWidePath().c_str(),
                                    win::GENERIC_READ | win::GENERIC_WRITE, win::FILE_SHARE_READ,
                                    nullptr, win::CREATE_NEW, kRandomAccessNormal, nullptr);
@@ -52,7 +52,7 @@ int16_t VFileRef::Create() {
   return 0;
 }
 
-int16_t VFileRef::Close() {
+OSErr VFileRef::Close() {
   if (handle_ == nullptr) return 0;
   win::HANDLE h = handle_;
   handle_ = nullptr;
@@ -106,7 +106,7 @@ void VFile::Init(OSType type, OSType creator, int32_t keepExtension) {
 }
 
 VFile::~VFile() {
-  ref_.Close();
+  (void)ref_.Close();  // a file still open here had its writes answered already
   if (ownsGuard_) delete guard_;
 }
 
@@ -124,7 +124,7 @@ FourCharCode VFile::TypeExtension() const {
 
 // --- open, close, transfer -------------------------------------------------
 
-int16_t VFile::Open(int32_t mode, int32_t) {
+OSErr VFile::Open(int32_t mode, int32_t) {
   if (IsOpen()) return verr::kAlreadyOpen;
   if (!Exists()) return verr::kFileNotFound;
   if (mode == 0) {
@@ -141,7 +141,7 @@ int16_t VFile::Open(int32_t mode, int32_t) {
   return err;
 }
 
-int16_t VFile::Close(bool strict) {
+OSErr VFile::Close(bool strict) {
   if (!IsOpen()) return strict ? verr::kNotOpen : 0;
   bool flushed = CanWrite();
   // A writer still attached would otherwise lose its pending bytes.
@@ -154,12 +154,12 @@ int16_t VFile::Close(bool strict) {
   return 0;
 }
 
-int16_t VFile::Flush() {
+OSErr VFile::Flush() {
   if (!IsOpen()) return verr::kNotOpen;
   return win::FlushFileBuffers(ref_.Native()) ? 0 : LastFileError();
 }
 
-int16_t VFile::Read(void* buffer, int32_t* count) {
+OSErr VFile::Read(void* buffer, int32_t* count) {
   if (count == nullptr) return verr::kNotSupported;
   if (!IsOpen()) {
     *count = 0;
@@ -180,7 +180,7 @@ int16_t VFile::Read(void* buffer, int32_t* count) {
   return shortRead ? verr::kEndOfData : 0;
 }
 
-int16_t VFile::ReadAt(void* buffer, int32_t* count, int32_t position) {
+OSErr VFile::ReadAt(void* buffer, int32_t* count, int32_t position) {
   // Files open only for reading are read at a place too.
   int16_t err = SetPositionFromStart(position);
   if (err != 0) {
@@ -190,7 +190,7 @@ int16_t VFile::ReadAt(void* buffer, int32_t* count, int32_t position) {
   return Read(buffer, count);
 }
 
-int16_t VFile::Write(const void* data, int32_t count) {
+OSErr VFile::Write(const void* data, int32_t count) {
   if (!CanWrite()) return verr::kReadOnlyAccess;
   if (count <= 0) return 0;
   uint32_t written = 0;
@@ -200,32 +200,32 @@ int16_t VFile::Write(const void* data, int32_t count) {
   return int32_t(written) < count ? verr::kDiskFull : 0;
 }
 
-int16_t VFile::WriteAt(const void* data, int32_t count, int32_t position) {
-  int16_t err = SetPosition(position);
+OSErr VFile::WriteAt(const void* data, int32_t count, int32_t position) {
+  const OSErr err = SetPosition(position);
   return err != 0 ? err : Write(data, count);
 }
 
-int16_t VFile::SetPosition(int32_t position) {
+OSErr VFile::SetPosition(int32_t position) {
   if (!CanWrite()) return verr::kReadOnlyAccess;
   // Without a high half the distance is signed: a negative one moves nothing.
   win::SetFilePointer(ref_.Native(), position, nullptr, win::FILE_BEGIN);
   return 0;
 }
 
-int16_t VFile::Skip(int32_t offset) {
+OSErr VFile::Skip(int32_t offset) {
   if (!IsOpen()) return verr::kNotOpen;
   int32_t high = offset < 0 ? -1 : 0;
   win::SetFilePointer(ref_.Native(), offset, &high, win::FILE_CURRENT);
   return 0;
 }
 
-int16_t VFile::SetPositionFromStart(int32_t position) {
+OSErr VFile::SetPositionFromStart(int32_t position) {
   if (!IsOpen()) return verr::kNotOpen;
   win::SetFilePointer(ref_.Native(), position, nullptr, win::FILE_BEGIN);
   return 0;
 }
 
-int16_t VFile::ReadAfterSkip(void* buffer, int32_t* count, int32_t offset) {
+OSErr VFile::ReadAfterSkip(void* buffer, int32_t* count, int32_t offset) {
   const int16_t err = Skip(offset);
   if (err != 0) {
     if (count) *count = 0;
@@ -234,8 +234,8 @@ int16_t VFile::ReadAfterSkip(void* buffer, int32_t* count, int32_t offset) {
   return Read(buffer, count);
 }
 
-int16_t VFile::WriteAfterSkip(const void* data, int32_t count, int32_t offset) {
-  const int16_t err = Skip(offset);
+OSErr VFile::WriteAfterSkip(const void* data, int32_t count, int32_t offset) {
+  const OSErr err = Skip(offset);
   return err != 0 ? err : Write(data, count);
 }
 
@@ -249,7 +249,7 @@ int32_t VFile::GetPosition() {
   return position > INT32_MAX ? INT32_MAX : int32_t(position);
 }
 
-int16_t VFile::SetSize(int32_t length) {
+OSErr VFile::SetSize(int32_t length) {
   if (!CanWrite()) return verr::kReadOnlyAccess;
   if (length < 0) return verr::kSystemError;
   win::HANDLE h = ref_.Native();
@@ -283,7 +283,7 @@ int32_t VFile::GetSize() {
   return size > INT32_MAX ? INT32_MAX : int32_t(size);
 }
 
-int16_t VFile::AttachStream(VFileStream* stream) {
+OSErr VFile::AttachStream(VFileStream* stream) {
   if (stream != nullptr && stream_ != nullptr && stream_ != stream) return verr::kAlreadyOpen;
   stream_ = stream;
   return 0;
@@ -296,14 +296,14 @@ void VFile::SetOwner(VFileCloseGuard* guard, bool owns) {
 
 // --- names ---------------------------------------------------------------
 
-int16_t VFile::Delete() {
+OSErr VFile::Delete() {
   if (IsOpen()) return verr::kAlreadyOpen;
   if (!Exists()) return verr::kFileNotFound;
   state_ = 0;
   return win::DeleteFileA(GetAnsiPath().c_str()) ? 0 : LastFileError();
 }
 
-int16_t VFile::Rename(const VString* newName) {
+OSErr VFile::Rename(const VString* newName) {
   if (IsOpen()) return verr::kAlreadyOpen;
   if (!Exists()) return verr::kFileNotFound;
   std::u16string name = UnitsOf(newName);
@@ -324,7 +324,7 @@ int16_t VFile::Rename(const VString* newName) {
   return 0;
 }
 
-int16_t VFile::MoveTo(const VFileSystemItem* target) {
+OSErr VFile::MoveTo(const VFileSystemItem* target) {
   if (IsOpen()) return verr::kAlreadyExists;
   if (!target) return verr::kSystemError;
   const std::string from = GetAnsiPath(), to = target->GetAnsiPath();

@@ -38,10 +38,10 @@ class VFileRef : public VObject {
 
   // Access modes 1..4 (read; write; read and write; read and write shared
   // with other writers). -2 for other modes; else 0 or the mapped error.
-  int16_t Open(int32_t mode);
+  OSErr Open(int32_t mode);
   // A new file (fails when one exists), read and write, others may read.
-  int16_t Create();
-  int16_t Close();
+  OSErr Create();
+  OSErr Close();
   bool IsOpen() const { return handle_ != nullptr; }
   win::HANDLE Native() const { return handle_; }
 
@@ -71,66 +71,66 @@ class VFile : public VFileSystemItem {
   bool IsFolder() const override;
   bool KeepsExtensionText() const override;
 
-  virtual int16_t ReadAt(void* buffer, int32_t* count, int32_t position);
+  virtual OSErr ReadAt(void* buffer, int32_t* count, int32_t position);
   // *count in: wanted; out: read. 200 when fewer bytes came.
-  virtual int16_t Read(void* buffer, int32_t* count);
-  virtual int16_t Write(const void* data, int32_t count);
-  virtual int16_t WriteAt(const void* data, int32_t count, int32_t position);
+  virtual OSErr Read(void* buffer, int32_t* count);
+  virtual OSErr Write(const void* data, int32_t count);
+  virtual OSErr WriteAt(const void* data, int32_t count, int32_t position);
 
   OSType GetType() const { return type_; }
   OSType GetCreator() const { return creator_; }
 
   // Mode 0 tries 4, 3, 2, 1. The second argument is not used.
-  int16_t Open(int32_t mode, int32_t unused = 0);
+  OSErr Open(int32_t mode, int32_t unused = 0);
   // With strict, a file that is not open gives 201.
-  int16_t Close(bool strict);
-  int16_t Flush();
-  int16_t Delete();
+  OSErr Close(bool strict);
+  OSErr Flush();
+  OSErr Delete();
   // Leaves the file open for reading and writing (state 6).
-  int16_t Create(bool replace);
+  OSErr Create(bool replace);
   // A new file holding an empty resource map (288 bytes).
-  int16_t CreateResourceFile(bool keepOpen, bool replace);
+  OSErr CreateResourceFile(bool keepOpen, bool replace);
   // The place of the next write: 213 unless the file is open for writing.
-  int16_t SetPosition(int32_t position);
+  OSErr SetPosition(int32_t position);
   // From the start of the file; 201 when it is not open.
-  int16_t SetPositionFromStart(int32_t position);
-  int16_t Skip(int32_t offset);
+  OSErr SetPositionFromStart(int32_t position);
+  OSErr Skip(int32_t offset);
   // Skip, then the read or the write; a failed skip reads nothing and is
   // the answer.
-  int16_t ReadAfterSkip(void* buffer, int32_t* count, int32_t offset);
-  int16_t WriteAfterSkip(const void* data, int32_t count, int32_t offset);
+  OSErr ReadAfterSkip(void* buffer, int32_t* count, int32_t offset);
+  OSErr WriteAfterSkip(const void* data, int32_t count, int32_t offset);
   // -1 when not open.
   int32_t GetPosition();
-  int16_t SetSize(int32_t length);
+  OSErr SetSize(int32_t length);
   // -1 for a missing file.
   int32_t GetSize();
   int64_t GetSize64();
-  int16_t AttachStream(VFileStream* stream);
+  OSErr AttachStream(VFileStream* stream);
   VFileStream* GetStream() const { return stream_; }
   // The owner is told when a writing close ends (it may refuse: 215). The
   // previous owner is not released.
   void SetOwner(VFileCloseGuard* guard, bool owns);
   // Moves the file within its folder.
-  int16_t Rename(const VString* newName);
+  OSErr Rename(const VString* newName);
   // Moves the closed file to the target's path: 0, -1 when the move fails,
   // 217 while the file is open.
-  int16_t MoveTo(const VFileSystemItem* target);
+  OSErr MoveTo(const VFileSystemItem* target);
   // The system's flag for the file's type: false for '????' and for types
   // the type map does not list.
   bool HasTypeFlag() const;
 
-  int16_t CopyTo(VFile* destination, bool replace, bool intoExisting);
+  OSErr CopyTo(VFile* destination, bool replace, bool intoExisting);
   // The destination takes this file's type and creator.
-  int16_t CopyToPath(const VString* path, bool replace, bool intoExisting);
-  int16_t CopyFrom(VFile* source, bool replace);
+  OSErr CopyToPath(const VString* path, bool replace, bool intoExisting);
+  OSErr CopyFrom(VFile* source, bool replace);
 
   // Last write as a Windows file time (100 ns since 1601, UTC); 0 when the
   // file cannot be opened.
   uint64_t GetWriteTime();
   // Date and time in universal time; cleared (0/0/0, 0:00:00) on failure.
   void GetDate(VDate* date, VHour* time, VFileDateKind kind = VFileDateKind::kModification);
-  int16_t GetVolumeInfo(int32_t* directoryId, int16_t* volume);
-  int16_t GetFreeSpace(uint64_t* bytes);
+  OSErr GetVolumeInfo(int32_t* directoryId, int16_t* volume);
+  OSErr GetFreeSpace(uint64_t* bytes);
 
   // Shell links (files with the extension LNK; here, symbolic links).
   bool IsShellLink();
@@ -140,7 +140,7 @@ class VFile : public VFileSystemItem {
   VFileSystemItem* ResolveLink();
   // Makes this missing file a link to the target: 0, -1, or 217 when a file
   // is already here.
-  int16_t MakeLinkTo(VFileSystemItem* target);
+  OSErr MakeLinkTo(VFileSystemItem* target);
   // Draws a 'PICT' file into the current port within the frame (through
   // QuickTime: false without it).
   bool DrawAsPicture(const Rect* frame, bool progress);
@@ -150,8 +150,8 @@ class VFile : public VFileSystemItem {
 
  private:
   void Init(OSType type, OSType creator, int32_t keepExtension);
-  int16_t WriteMacInfo(bool* written);
-  int16_t CopyBetween(VFile* source, VFile* destination);
+  OSErr WriteMacInfo(bool* written);
+  OSErr CopyBetween(VFile* source, VFile* destination);
   // Both name one file (paths compared ignoring case, as the disk does).
   bool SamePath(VFile* other) const;
   bool IsOpen() const { return state_ >= 4; }

@@ -31,7 +31,7 @@ void FillMacInfo(uint8_t* record, OSType type, OSType creator) {
 
 }  // namespace
 
-int16_t VFile::WriteMacInfo(bool* written) {
+OSErr VFile::WriteMacInfo(bool* written) {
   *written = false;
   std::u16string name = GetWidePath() + u":AFP_AfpInfo";
   win::HANDLE h = win::CreateFileW(name.c_str(), win::GENERIC_READ | win::GENERIC_WRITE, 0,
@@ -64,7 +64,7 @@ int16_t VFile::WriteMacInfo(bool* written) {
   return ok ? 0 : verr::kSystemError;
 }
 
-int16_t VFile::Create(bool replace) {
+OSErr VFile::Create(bool replace) {
   if (IsOpen()) return verr::kAlreadyExists;
   if (Exists()) {
     if (!replace) return verr::kAlreadyExists;
@@ -79,12 +79,12 @@ int16_t VFile::Create(bool replace) {
   if (type_ != 0 && creator_ != 0 && gSystem != nullptr && gSystem->MacTypeForType(type_) != 0) {
     // A volume without named streams keeps no Mac information; that is fine.
     bool written = false;
-    WriteMacInfo(&written);
+    (void)WriteMacInfo(&written);
   }
   return 0;
 }
 
-int16_t VFile::CreateResourceFile(bool keepOpen, bool replace) {
+OSErr VFile::CreateResourceFile(bool keepOpen, bool replace) {
   if (IsOpen()) return verr::kAlreadyExists;
   if (Exists() && !replace) return verr::kAlreadyExists;
   int16_t err = Create(replace);
@@ -115,7 +115,7 @@ int16_t VFile::CreateResourceFile(bool keepOpen, bool replace) {
   return err;
 }
 
-int16_t VFile::CopyBetween(VFile* source, VFile* destination) {
+OSErr VFile::CopyBetween(VFile* source, VFile* destination) {
   VFileStream reader(source, 0);
   VFileStream writer(destination, 0);
   int16_t result = reader.OpenForRead();
@@ -124,9 +124,9 @@ int16_t VFile::CopyBetween(VFile* source, VFile* destination) {
     // The streams hold the files open and mark the destination busy; the
     // bytes go straight between the files, whose sizes and positions are
     // 64-bit where the streams' stop at 2 GiB.
-    source->SetPositionFromStart(0);
-    destination->SetPosition(0);
-    int64_t remaining = source->GetSize64();
+    result = source->SetPositionFromStart(0);
+    if (result == 0) result = destination->SetPosition(0);
+    int64_t remaining = result == 0 ? source->GetSize64() : 0;
     int32_t blockSize = remaining < kCopyBlock ? int32_t(remaining) : kCopyBlock;
     void* block = blockSize > 0 && gMemoryMgr != nullptr ? gMemoryMgr->NewBlock(blockSize) : nullptr;
     if (blockSize > 0 && block == nullptr) result = verr::kNoMemory;
@@ -157,7 +157,7 @@ bool VFile::SamePath(VFile* other) const {
   return mine.size() == theirs.size() && strncasecmp(mine.c_str(), theirs.c_str(), mine.size()) == 0;
 }
 
-int16_t VFile::CopyTo(VFile* destination, bool replace, bool intoExisting) {
+OSErr VFile::CopyTo(VFile* destination, bool replace, bool intoExisting) {
   if (destination == nullptr) return verr::kFileNotFound;
   if (!Exists()) return verr::kFileNotFound;
   // Replacing a file by itself would delete the only copy first.
@@ -169,7 +169,7 @@ int16_t VFile::CopyTo(VFile* destination, bool replace, bool intoExisting) {
     if (err != 0) return err;
     err = destination->SetSize(0);
     if (err != 0) {
-      destination->Close(false);
+      (void)destination->Close(false);  // the size's error is the answer
       return err;
     }
   } else {
@@ -181,7 +181,7 @@ int16_t VFile::CopyTo(VFile* destination, bool replace, bool intoExisting) {
   return err != 0 ? err : closed;
 }
 
-int16_t VFile::CopyToPath(const VString* path, bool replace, bool intoExisting) {
+OSErr VFile::CopyToPath(const VString* path, bool replace, bool intoExisting) {
   VFile* destination = new VFile(path, type_, creator_, keepExtension_);
   if (destination == nullptr) return verr::kNoMemory;
   int16_t err = CopyTo(destination, replace, intoExisting);
@@ -189,7 +189,7 @@ int16_t VFile::CopyToPath(const VString* path, bool replace, bool intoExisting) 
   return err;
 }
 
-int16_t VFile::CopyFrom(VFile* source, bool replace) {
+OSErr VFile::CopyFrom(VFile* source, bool replace) {
   if (source == nullptr || !source->Exists()) return verr::kFileNotFound;
   if (source == this || SamePath(source)) return verr::kAlreadyExists;
   // Copying over a file that could not be made anew would leave its old

@@ -36,7 +36,7 @@ void VFile::GetDate(VDate* date, VHour* time, VFileDateKind kind) {
   if (time != nullptr) time->SetTime(when.hour * 3600 + when.minute * 60 + when.second);
 }
 
-int16_t VFile::GetVolumeInfo(int32_t* directoryId, int16_t* volume) {
+OSErr VFile::GetVolumeInfo(int32_t* directoryId, int16_t* volume) {
   // A name inside the item's folder: its FileSpec carries the folder id.
   std::string path = GetAnsiPath() + "a";
   FileSpec spec = {};
@@ -48,7 +48,7 @@ int16_t VFile::GetVolumeInfo(int32_t* directoryId, int16_t* volume) {
   return spec.folderId == 0 ? verr::kNoVolumeInfo : 0;
 }
 
-int16_t VFile::GetFreeSpace(uint64_t* bytes) {
+OSErr VFile::GetFreeSpace(uint64_t* bytes) {
   if (bytes != nullptr) *bytes = 0;
   // The volume's root: the drive and its backslash.
   std::string root = GetAnsiPath().substr(0, 3);

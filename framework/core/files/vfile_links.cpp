@@ -90,7 +90,7 @@ VFileSystemItem* VFile::ResolveLink() {
   return file;
 }
 
-int16_t VFile::MakeLinkTo(VFileSystemItem* target) {
+OSErr VFile::MakeLinkTo(VFileSystemItem* target) {
   if (LinkFilePresent(this)) return verr::kAlreadyExists;
   if (!target) return -1;
   const std::string targetPath = target->GetAnsiPath();

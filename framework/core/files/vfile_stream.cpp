@@ -18,10 +18,10 @@ VFileStream::~VFileStream() {
   // Closing the stream is the caller's job; losing its pending bytes is not.
   if (writing_) {
     Flush();
-    file_->AttachStream(nullptr);
+    (void)file_->AttachStream(nullptr);  // a detach cannot fail
   }
   FreeBuffer();
-  if (openedFile_) file_->Close(false);
+  if (openedFile_) (void)file_->Close(false);  // a destructor answers no one; the bytes were flushed
 }
 
 void VFileStream::AllocateBuffer(bool limitToSize) {
@@ -72,7 +72,7 @@ int16_t VFileStream::Begin(int32_t openMode, bool writing) {
   position_ = 0;
   size_ = file_->GetSize();
   if (size_ < 0) size_ = 0;
-  if (writing) file_->AttachStream(this);
+  if (writing) (void)file_->AttachStream(this);  // OpenForWrite refused a second writer
   if (capacity_ == 0) capacity_ = kDefaultCapacity;
   // A reading buffer need not be larger than the file.
   AllocateBuffer(!writing);
@@ -101,7 +101,7 @@ int16_t VFileStream::CloseWrite(bool trim) {
   if (!writing_) return verr::kOpenForReading;
   Flush();
   int16_t result = error_;
-  file_->AttachStream(nullptr);
+  (void)file_->AttachStream(nullptr);  // a detach cannot fail
   FreeBuffer();
   if (trim) {
     int16_t err = file_->SetSize(size_);
@@ -170,7 +170,8 @@ int16_t VFileStream::Read(void* buffer, int32_t* count) {
   if (writer != nullptr && writer != this) {
     // Another stream writes this file: take its bytes from the disk.
     writer->Flush();
-    if (file_->GetState() > 4) file_->SetSize(writer->GetSize());
+    // A size not set leaves the file's own, whose end the read then meets.
+    if (file_->GetState() > 4) (void)file_->SetSize(writer->GetSize());
     size_ = file_->GetSize();
     int16_t err = file_->ReadAt(buffer, count, position_);
     if (err != 0) error_ = err;

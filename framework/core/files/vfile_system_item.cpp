@@ -209,7 +209,7 @@ void VFileSystemItem::ResolveState() {
   state_ = folder == IsFolder() ? 3 : 2;
 }
 
-int16_t VFileSystemItem::AllowEveryone() {
+OSErr VFileSystemItem::AllowEveryone() {
   // The full path: a typed file's stored path lacks its extension and would
   // name no file.
   std::string path = GetAnsiPath();

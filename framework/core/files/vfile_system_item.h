@@ -39,7 +39,7 @@ class VFileSystemItem : public VObject {
   virtual bool KeepsExtensionText() const;
   // Opens the item to the owner's group (see win_security.h): 0, or -1 when
   // the system reported success with an error pending.
-  virtual int16_t AllowEveryone();
+  virtual OSErr AllowEveryone();
   // False for files and folders alike (IsFolder tells them apart).
   virtual bool IsFolderItem() const { return false; }
 

@@ -93,7 +93,7 @@ bool VFolder::IsEmpty() {
   return empty;
 }
 
-int16_t VFolder::CreatePath() {
+OSErr VFolder::CreatePath() {
   std::u16string path = UnitsOf(&path_);
   int16_t err = 0;
   // Each prefix ending in a backslash names a folder; the drive root is there.
@@ -108,20 +108,21 @@ int16_t VFolder::CreatePath() {
   return err;
 }
 
-int16_t VFolder::MakeCurrent() {
+OSErr VFolder::MakeCurrent() {
   if (!Exists()) return -1;
   return win::SetCurrentDirectoryA(GetAnsiPath().c_str()) ? 0 : -1;
 }
 
-int16_t VFolder::PushCurrent() {
+OSErr VFolder::PushCurrent() {
   delete savedCurrent_;
   savedCurrent_ = new VFolder();
   if (savedCurrent_ == nullptr) return -1;
-  savedCurrent_->SetToCurrent();
+  // A current folder that cannot be read leaves an empty one: PopCurrent answers -1.
+  (void)savedCurrent_->SetToCurrent();
   return MakeCurrent();
 }
 
-int16_t VFolder::PopCurrent() {
+OSErr VFolder::PopCurrent() {
   if (savedCurrent_ == nullptr) return -1;
   int16_t err = savedCurrent_->MakeCurrent();
   delete savedCurrent_;
@@ -129,7 +130,7 @@ int16_t VFolder::PopCurrent() {
   return err;
 }
 
-int16_t VFolder::SetToCurrent() {
+OSErr VFolder::SetToCurrent() {
   std::string current = CurrentDirectory();
   if (current.empty()) return -1;
   SetUnits(&path_, UnitsOfAnsi(current));

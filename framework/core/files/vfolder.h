@@ -36,12 +36,12 @@ class VFolder : public VFileSystemItem {
   int16_t Delete();
   bool IsEmpty();
   // Makes every missing folder along the path; the last creation's error.
-  int16_t CreatePath();
-  int16_t MakeCurrent();
-  int16_t PushCurrent();
+  OSErr CreatePath();
+  OSErr MakeCurrent();
+  OSErr PushCurrent();
   // Makes the folder saved by PushCurrent current again (and forgets it).
-  int16_t PopCurrent();
-  int16_t SetToCurrent();
+  OSErr PopCurrent();
+  OSErr SetToCurrent();
 
   // A new list of the entry names (kind 0 all, 1 files, 2 folders), names
   // starting with '.' left out; with types, only files whose extension's

@@ -238,7 +238,7 @@ void HostSaveRecord(int16_t table) { Send(kSaveRecord, table); }
 void NextRecord(int16_t table, uint8_t load1, uint8_t load2) { Step(kNextRecord, table, load1, load2); }
 void PreviousRecord(int16_t table, uint8_t load1, uint8_t load2) { Step(kPreviousRecord, table, load1, load2); }
 
-int16_t GotoSelectedRecord(int16_t table, int32_t n, uint8_t load1, uint8_t load2) {
+OSErr GotoSelectedRecord(int16_t table, int32_t n, uint8_t load1, uint8_t load2) {
   EntryParamBlock block;
   Prepare(&block, table, 0, false);
   block.record = n - 1;

@@ -50,7 +50,7 @@ void HostSaveRecord(int16_t table);
 void NextRecord(int16_t table, uint8_t load1, uint8_t load2);
 void PreviousRecord(int16_t table, uint8_t load1, uint8_t load2);
 // n is 1-based; answers the host's error.
-int16_t GotoSelectedRecord(int16_t table, int32_t n, uint8_t load1, uint8_t load2);
+OSErr GotoSelectedRecord(int16_t table, int32_t n, uint8_t load1, uint8_t load2);
 int32_t SelectionSize(int16_t table);
 int32_t CurrentRecordNumber(int16_t table);
 // 1 for the first record of the selection; 0 on error.

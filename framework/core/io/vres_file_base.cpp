@@ -296,7 +296,7 @@ VResOwnedStringList* NewListOf(VResFileBase* file, Key key) {
 VResOwnedStringList* VResFileBase::NewStringList(int16_t listId) { return NewListOf(this, listId); }
 VResOwnedStringList* VResFileBase::NewStringList(const VString* name) { return NewListOf(this, name); }
 
-int16_t VResFileBase::SaveStringList(VResStringList* list, int16_t id, const VString* name, ResType type) {
+OSErr VResFileBase::SaveStringList(VResStringList* list, int16_t id, const VString* name, ResType type) {
   if (!list || !gMemoryMgr) return -1;
   int32_t count = list->GetCount();
   if (count > 32767) count = 32767;

@@ -117,7 +117,7 @@ class VResFileBase : public VObject {
   VResOwnedStringList* NewStringList(const VString* name);
   // A 16-bit count and each string as a Mac PString, replacing any resource
   // of that type and id. Answers what AddResource answers.
-  int16_t SaveStringList(VResStringList* list, int16_t id, const VString* name, ResType type);
+  OSErr SaveStringList(VResStringList* list, int16_t id, const VString* name, ResType type);
 
   // The module-resource name of a type: its four characters in reading
   // order, after a "_" when the first is a digit. name holds 6 bytes.

@@ -63,7 +63,7 @@ bool DrawDIBToDC(win::HDC dc, Handle dib, const win::RECT* rect) {
   return drawn;
 }
 
-int16_t DrawQTImageClipped(QTHandle, win::HDC, const win::RECT*) {
+OSErr DrawQTImageClipped(QTHandle, win::HDC, const win::RECT*) {
   // The image would be drawn by QuickTime through a clip made from the
   // context's; without it there is nothing to draw with.
   return kQuickTimeAbsent;

@@ -173,7 +173,9 @@ bool CopyToStart(VFile* file, int32_t start, int32_t end, bool progress) {
     }
   }
   if (showProgress) ProgressProc(2, 0, 4);
-  if (file->SetSize(ok ? total : 0) != 0) file->SetSize(0);
+  // A cut that fails is tried once more down to nothing, so no half-copied
+  // stream is left under the picture's name.
+  if (file->SetSize(ok ? total : 0) != 0) (void)file->SetSize(0);
   return ok;
 }
 
@@ -204,32 +206,31 @@ int16_t Compress(VFile* source, VFile* destination, const VCompressionParams* pa
 
 }  // namespace
 
-int16_t ExtractJpegStream(VFile* file, bool progress) {
+OSErr ExtractJpegStream(VFile* file, bool progress) {
   if (!file || file->Open(4) != 0) return kStreamFailed;
   const int32_t size = file->GetSize();
   PictureFileReader reader(file, size);
   int32_t start = 0, end = 0;
   const bool found = FindJpegStream(&reader, file, &start, &end);
   if (reader.Failed()) {
-    file->Close(false);
+    (void)file->Close(false);  // only read: the read's failure is the answer
     return kStreamFailed;
   }
   const bool copied = found && CopyToStart(file, start, end, progress);
-  file->Close(false);
-  if (copied) {
-    VStr<255> name = JpegName(file);
-    file->Rename(&name);
-  }
-  return found && !copied ? kStreamFailed : 0;
+  const OSErr closed = file->Close(false);
+  if (found && !copied) return kStreamFailed;
+  if (closed != 0 || !copied) return closed;
+  VStr<255> name = JpegName(file);
+  return file->Rename(&name);
 }
 
-int16_t ExportPicture(VFile* source, VFile* destination, const VCompressionParams* params,
+OSErr ExportPicture(VFile* source, VFile* destination, const VCompressionParams* params,
                       bool progress) {
   if (!source || !params) return kStreamFailed;
   return Compress(source, destination, params, progress);
 }
 
-int16_t ExportJpeg(VFile* source, VFile* destination, int32_t quality, bool progress) {
+OSErr ExportJpeg(VFile* source, VFile* destination, int32_t quality, bool progress) {
   if (!source) return kStreamFailed;
   const VCompressionParams params = {0, quality, 0, 0, FourCC("jpeg"), nullptr};
   const int16_t result = Compress(source, destination, &params, progress);

@@ -50,7 +50,7 @@ OSErr ReadFileBytes(VFile* file, std::vector<uint8_t>* bytes) {
     int32_t count = size;
     if (size > 0 && (file->ReadAt(bytes->data(), &count, 0) != 0 || count != size)) err = qzerr::kIO;
   }
-  file->Close(false);
+  (void)file->Close(false);  // opened to read only
   return err;
 }
 
@@ -194,7 +194,7 @@ QTHandle BytesToQTPicture(const void* bytes, int32_t size) {
   return picture;
 }
 
-int16_t CompressPictureFileBytes(std::vector<uint8_t>* file, int32_t quality, OSType codecType) {
+OSErr CompressPictureFileBytes(std::vector<uint8_t>* file, int32_t quality, OSType codecType) {
   if (!file) return qzerr::kParam;
   if (codecType != kJpegCodecType) return kNoCodec;
   if (file->size() < size_t(kPictFileHeader + kPictureHeaderBytes) || file->size() > size_t(INT32_MAX)) {
@@ -219,7 +219,7 @@ int16_t CompressPictureFileBytes(std::vector<uint8_t>* file, int32_t quality, OS
   return err;
 }
 
-int16_t CompressPictureFile(const char* source, const char* destination, int16_t, int32_t quality, bool,
+OSErr CompressPictureFile(const char* source, const char* destination, int16_t, int32_t quality, bool,
                             bool, QTProgressProc progress, int16_t progressData, OSType codecType,
                             void*) {
   if (!source) return qzerr::kParam;
@@ -238,23 +238,23 @@ int16_t CompressPictureFile(const char* source, const char* destination, int16_t
   return err;
 }
 
-int16_t CompressPictureFileSimple(const char* source, const char* destination, int32_t quality,
+OSErr CompressPictureFileSimple(const char* source, const char* destination, int32_t quality,
                                   OSType codecType) {
   return CompressPictureFile(source, destination, 0, quality, false, false, nullptr, 0, codecType,
                              nullptr);
 }
 
-int16_t CompressPictureHandle(Handle source, Handle destination, int32_t quality,
+OSErr CompressPictureHandle(Handle source, Handle destination, int32_t quality,
                               OSType codecType) {
   if (codecType != kJpegCodecType) return kQuickTimeAbsent;
   return CompressPictureAsJpeg(source, quality, destination);
 }
 
-int16_t CompressPictureValue(VPictureBox*, VPictureBox*, const VCompressionParams*) {
+OSErr CompressPictureValue(VPictureBox*, VPictureBox*, const VCompressionParams*) {
   return kQuickTimeAbsent;  // no temporary is made, no holder touched
 }
 
-int16_t DrawPictureFile(const char* path, const Rect* frame, QTProgressProc, int16_t) {
+OSErr DrawPictureFile(const char* path, const Rect* frame, QTProgressProc, int16_t) {
   if (!path || !frame) return qzerr::kParam;
   VFile file(path, 0, 0, 1);
   std::vector<uint8_t> bytes;
@@ -317,7 +317,7 @@ Handle ExportPictureQT(VPicture* picture, OSType exporterSubtype) {
   return picture ? ExportPictureHandle(picture->GetData(), exporterSubtype) : nullptr;
 }
 
-int16_t SavePictureToFile(VFile* file, VPicture* picture, OSType exporterSubtype, int32_t, bool,
+OSErr SavePictureToFile(VFile* file, VPicture* picture, OSType exporterSubtype, int32_t, bool,
                           VFile** newFile) {
   if (newFile) *newFile = nullptr;
   // No dialog: without a file there is nothing to save into (a cancel).
@@ -373,7 +373,7 @@ QTHandle ImportPictureFile(const char* nativePath, int16_t* error) {
   return ImportBytes(bytes.data(), bytes.size(), 0, error);
 }
 
-int16_t ConvertPictureData(Handle source, OSType type, int32_t option, Handle* picture) {
+OSErr ConvertPictureData(Handle source, OSType type, int32_t option, Handle* picture) {
   if (!source || !*source || !picture) return qzerr::kParam;
   *picture = nullptr;
   if (IsCompressionCodec(type)) {
@@ -421,7 +421,7 @@ void AskPictureFile(char* buffer, int32_t maximumLength) {
   if (buffer && maximumLength > 0) buffer[0] = 0;
 }
 
-int16_t ExportPicture(char* path, int32_t, QTHandle picture, OSType exporterSubtype, bool) {
+OSErr ExportPicture(char* path, int32_t, QTHandle picture, OSType exporterSubtype, bool) {
   if (!picture || !path) return 0;
   if (path[0] == 0) {
     // The PICT importer of the dialog route wants a file's 512-byte header

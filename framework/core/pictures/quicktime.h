@@ -80,25 +80,25 @@ struct VCompressionParams {
 // The progress procedure with its data: ProgressProc and the progress kind.
 using QTProgressProc = int16_t (*)(int16_t message, int32_t fraction, int16_t data);
 
-int16_t CompressPictureFile(const char* source, const char* destination, int16_t depth,
+OSErr CompressPictureFile(const char* source, const char* destination, int16_t depth,
                             int32_t quality, bool dither, bool compressAgain,
                             QTProgressProc progress, int16_t progressData, OSType codecType,
                             void* codec);
 // A PICT file's bytes (512-byte header, then the picture) recompressed as
 // CompressPictureFile does; unchanged on an error.
-int16_t CompressPictureFileBytes(std::vector<uint8_t>* file, int32_t quality, OSType codecType);
-int16_t CompressPictureFileSimple(const char* source, const char* destination, int32_t quality,
+OSErr CompressPictureFileBytes(std::vector<uint8_t>* file, int32_t quality, OSType codecType);
+OSErr CompressPictureFileSimple(const char* source, const char* destination, int32_t quality,
                                   OSType codecType);
 // Codec 'jpeg': the source picture drawn and compressed at the codec
 // quality (0-1024) into the destination, a picture holding the JPEG image
 // (0, or the layer's error with the destination unchanged). Other codecs:
 // kQuickTimeAbsent. CompressPictureFile does the same to a PICT file (into
 // the destination path, or in place without one); other codecs -8961.
-int16_t CompressPictureHandle(Handle source, Handle destination, int32_t quality,
+OSErr CompressPictureHandle(Handle source, Handle destination, int32_t quality,
                               OSType codecType);
-int16_t CompressPictureValue(VPictureBox* source, VPictureBox* destination,
+OSErr CompressPictureValue(VPictureBox* source, VPictureBox* destination,
                              const VCompressionParams* params);
-int16_t DrawPictureFile(const char* path, const Rect* frame, QTProgressProc progress,
+OSErr DrawPictureFile(const char* path, const Rect* frame, QTProgressProc progress,
                         int16_t progressData);
 // The spatial settings of the picture compression.
 struct VSpatialSettings {
@@ -119,7 +119,7 @@ bool AskCompressionSettings(VSpatialSettings* settings);
 bool DrawDIBToDC(win::HDC dc, Handle dib, const win::RECT* rect);
 // A QuickTime image drawn inside the context's clip region. Without
 // QuickTime: kQuickTimeAbsent, nothing drawn and the context unchanged.
-int16_t DrawQTImageClipped(QTHandle image, win::HDC dc, const win::RECT* rect);
+OSErr DrawQTImageClipped(QTHandle image, win::HDC dc, const win::RECT* rect);
 
 // One graphics exporter or importer format.
 class VPictureFormat : public VObject {
@@ -142,7 +142,7 @@ VPictureFormatList* GetExporterList();
 Handle ExportPictureHandle(Handle picture, OSType exporterSubtype);
 Handle ExportPictureQT(VPicture* picture, OSType exporterSubtype);
 // With no file (the dialog's answer without a screen): kProgressCancelled.
-int16_t SavePictureToFile(VFile* file, VPicture* picture, OSType exporterSubtype,
+OSErr SavePictureToFile(VFile* file, VPicture* picture, OSType exporterSubtype,
                           int32_t exporterOption, bool ask, VFile** newFile);
 // *error: 0, 100 memory, 600 other.
 Handle LoadPictureFromFile(VFile* file, int16_t* error);
@@ -153,7 +153,7 @@ Handle PictureFromImageData(Handle imageData);
 // IsCompressionCodec the picture compressed at the option as quality, else
 // the data of that file type imported (a type without an importer is read
 // by its contents). 0, or the error with *picture null.
-int16_t ConvertPictureData(Handle source, OSType type, int32_t option, Handle* picture);
+OSErr ConvertPictureData(Handle source, OSType type, int32_t option, Handle* picture);
 // The six codec types: 'rpza', 'jpeg', 'rle ', 'raw ', 'smc ', 'cvid'.
 bool IsCompressionCodec(OSType type);
 // The importer subtype of a file type ('BMP ', 'GIF ', 'PNG ' as the
@@ -172,7 +172,7 @@ void AskPictureFile(char* buffer, int32_t maximumLength);
 // 0 at once for a null handle or buffer. An empty path takes the dialog
 // route: the handle grows by a 512-byte PICT file header (-108 when it
 // cannot) and the dialog answers kProgressCancelled.
-int16_t ExportPicture(char* path, int32_t maximumLength, QTHandle picture, OSType exporterSubtype,
+OSErr ExportPicture(char* path, int32_t maximumLength, QTHandle picture, OSType exporterSubtype,
                       bool askSettings);
 QTHandle ExportPictureToHandle(QTHandle picture, OSType exporterSubtype);
 QTHandle PictureFromImageHandle(QTHandle imageData);
@@ -182,16 +182,16 @@ void SnapCodecQuality(int32_t* quality);
 
 // Compresses the source into the destination (or in place), then, for the
 // JPEG export, keeps only the JPEG stream of the compressed picture.
-int16_t ExportPicture(VFile* source, VFile* destination, const VCompressionParams* params,
+OSErr ExportPicture(VFile* source, VFile* destination, const VCompressionParams* params,
                       bool progress);
-int16_t ExportJpeg(VFile* source, VFile* destination, int32_t quality, bool progress);
+OSErr ExportJpeg(VFile* source, VFile* destination, int32_t quality, bool progress);
 // The last steps of ExportJpeg on a compressed picture file (512-byte file
 // header, then the picture): the JPEG stream found in its compressed
 // QuickTime data replaces the file's contents and the file's extension
 // becomes "jpg". 0 also when there is no JPEG stream (the file is left as it
 // is); -43 when the file cannot be opened or its picture runs past its end
 // or holds an opcode whose length cannot be known (nothing changed).
-int16_t ExtractJpegStream(VFile* file, bool progress);
+OSErr ExtractJpegStream(VFile* file, bool progress);
 
 // 'PICT' 1, 'EMF ' 2, 'WMF ' 3, 'DXF ' 4, 'EPSF' 5, 'BMP ' 100, 'GIF ' 101,
 // 'PCX ' 102, 'JPEG' 103, 'TIFF' 104, 'QTIM' 105; others 0.

@@ -81,14 +81,14 @@ void VString::AppendIndString(VResFile* file, int16_t listId, int16_t index, Con
   AppendString(&text);
 }
 
-int16_t VString::SaveString(VResFile* file, int16_t id, ConstStringPtr name) const {
+OSErr VString::SaveString(VResFile* file, int16_t id, ConstStringPtr name) const {
   if (!file) return -1;
   Str255 text = {0};
   GetPString(text, 255, kCharSetMac);
   return SaveBytes(file, kSingleString, id, name, text, text[0] + 1);
 }
 
-int16_t VString::SaveText(VResFile* file, int16_t id, ConstStringPtr name) const {
+OSErr VString::SaveText(VResFile* file, int16_t id, ConstStringPtr name) const {
   if (!file || !gMemoryMgr) return -1;
   // The Mac set has one byte per character.
   int32_t room = std::max<int32_t>(GetLength(), 1);

@@ -200,8 +200,8 @@ class VString : public VValueSingle {
   void LoadText(VResFile* file, int16_t id, ConstStringPtr name);
   void AppendResString(VResFile* file, int16_t id, ConstStringPtr name);
   void AppendIndString(VResFile* file, int16_t listId, int16_t index, ConstStringPtr name);
-  int16_t SaveString(VResFile* file, int16_t id, ConstStringPtr name) const;
-  int16_t SaveText(VResFile* file, int16_t id, ConstStringPtr name) const;
+  OSErr SaveString(VResFile* file, int16_t id, ConstStringPtr name) const;
+  OSErr SaveText(VResFile* file, int16_t id, ConstStringPtr name) const;
   void GetFourCharCode(FourCharCode* output) const;
   void WriteHtmlTo(VStream* stream) const;
 

@@ -286,7 +286,7 @@ void VPackage::LoadPreferences() {
     VStr<255> filePath(&path);
     filePath.AppendCStringAs(".RSR", kCharSetAnsi);
     VFile file(&filePath, 0, 0, 1);
-    file.AllowEveryone();
+    (void)file.AllowEveryone();  // refused, it stays the server's own, as inside a plug-in
   }
 
   const int16_t frameworkId = resFile_->GetNamedResourceIdV(kPreferenceListType, &packageName_);

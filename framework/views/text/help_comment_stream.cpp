@@ -21,7 +21,7 @@ int16_t ReadBlock(VStream* stream, std::vector<uint8_t>* block) {
 
 }  // namespace
 
-int16_t WriteHelpComment(VStream* stream, const HelpCommentContent& content) {
+OSErr WriteHelpComment(VStream* stream, const HelpCommentContent& content) {
   stream->PutLong(int32_t(content.signature));
   stream->PutLong(kHelpCommentVersion);
   stream->PutLong(int32_t(content.styles.size()));
@@ -33,7 +33,7 @@ int16_t WriteHelpComment(VStream* stream, const HelpCommentContent& content) {
   return stream->GetError();
 }
 
-int16_t ReadHelpComment(VStream* stream, bool anyHelpSignature, HelpCommentContent* out) {
+OSErr ReadHelpComment(VStream* stream, bool anyHelpSignature, HelpCommentContent* out) {
   *out = HelpCommentContent{};
   const uint32_t signature = uint32_t(stream->ReadLong());
   if (stream->GetError() != 0) return stream->GetError();

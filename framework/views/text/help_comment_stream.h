@@ -36,7 +36,7 @@ struct HelpCommentContent {
 
 // Writes the stream form at the stream's position; answers the stream's first
 // error (0 done). The content's signature is written as it stands.
-int16_t WriteHelpComment(VStream* stream, const HelpCommentContent& content);
+OSErr WriteHelpComment(VStream* stream, const HelpCommentContent& content);
 
 // Reads the stream form from the stream's position. `anyHelpSignature` takes
 // every signature with "HE" in either half (the text areas' rule for help
@@ -45,4 +45,4 @@ int16_t WriteHelpComment(VStream* stream, const HelpCommentContent& content);
 // not 0 takes that byte as its face (a byte-order conversion of the face and
 // pad bytes as one 16-bit unit moves the face there). Answers 0, one of the
 // codes above or the stream's error; `out` is complete only on 0.
-int16_t ReadHelpComment(VStream* stream, bool anyHelpSignature, HelpCommentContent* out);
+OSErr ReadHelpComment(VStream* stream, bool anyHelpSignature, HelpCommentContent* out);

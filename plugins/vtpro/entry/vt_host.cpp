@@ -357,7 +357,7 @@ void VTPostCommandKey(uint8_t character) {
   e.kind = 3;
   e.message = character;
   e.modifiers = 256;
-  (void)PostEventRecordFull(e);
+  (void)PostEventRecordFull(e);  // a full queue drops the key, as it drops typed ones
 }
 
 bool VTIsKeyDown(uint8_t keyCode) {

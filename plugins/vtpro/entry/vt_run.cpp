@@ -1345,6 +1345,7 @@ int16_t DrawItem(Handle context, VTBandItem* item, VTRect r) {
     RgnHandle savedClip = NewRegion();
     GetClipRegion(savedClip);
     ClipWithin(box);
+    // A picture that cannot be played leaves its box empty.
     (void)DrawPictureInRect(reinterpret_cast<PicHandle>(item->value), &box);
     SetClipRegion(savedClip);
     FreeRegion(savedClip);
@@ -1779,7 +1780,7 @@ void RunTextPages(Handle context) {
 
 }  // namespace
 
-int16_t VTRunToHandle(Handle context, Handle* handle) {
+OSErr VTRunToHandle(Handle context, Handle* handle) {
   if (*handle == nullptr) {
     *handle = AllocHandle(4096);
     if (*handle == nullptr) {
@@ -1801,7 +1802,7 @@ int16_t VTRunToHandle(Handle context, Handle* handle) {
   return 0;
 }
 
-int16_t VTRunToTextFile(Handle context, StringPtr path, int16_t* volume, int16_t askAlways) {
+OSErr VTRunToTextFile(Handle context, StringPtr path, int16_t* volume, int16_t askAlways) {
   // Choosing a file needs the save dialog, which a run without a screen
   // has not: a missing path is the cancel of that dialog.
   if (path[0] == 0 || askAlways == 1) {

@@ -86,10 +86,10 @@ void VTEndRun(Handle context, int16_t closeDocument);
 
 // A text-file run to `path` (a full path; it is replaced). 0, -8003 when
 // there is no path to write to, or the file's error; OK set.
-int16_t VTRunToTextFile(Handle context, StringPtr path, int16_t* volume, int16_t askAlways);
+OSErr VTRunToTextFile(Handle context, StringPtr path, int16_t* volume, int16_t askAlways);
 // A run into *handle (made with 4096 bytes when null), cut to its output.
 // 0 or a memory error; OK set.
-int16_t VTRunToHandle(Handle context, Handle* handle);
+OSErr VTRunToHandle(Handle context, Handle* handle);
 
 // The record source's count of records.
 int32_t VTRecordSourceCount(Handle context);

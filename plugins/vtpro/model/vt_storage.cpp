@@ -204,7 +204,7 @@ int16_t VTChunkType(Handle container, int32_t index) {
   return int16_t(LoadLE16(Entry(container, index) + 8));
 }
 
-int16_t VTAppendChunk(Handle* container, const void* bytes, int32_t length, int16_t type, int32_t* index) {
+OSErr VTAppendChunk(Handle* container, const void* bytes, int32_t length, int16_t type, int32_t* index) {
   const int32_t count = DirectoryCount(*container);
   if (count < 0 || count >= kVTMaxChunks) return kVTTooManyChunks;
   if (bytes == nullptr) length = 0;
@@ -229,7 +229,7 @@ int16_t VTAppendChunk(Handle* container, const void* bytes, int32_t length, int1
   return 0;
 }
 
-int16_t VTGetChunk(Handle container, int32_t index, Handle* out) {
+OSErr VTGetChunk(Handle container, int32_t index, Handle* out) {
   *out = nullptr;
   const int32_t count = DirectoryCount(container);
   const int64_t size = HandleByteSize(container);

@@ -42,10 +42,10 @@ enum VTChunkType : int16_t {
 Handle VTNewChunkContainer();
 // Appends `length` bytes (none for a null pointer) as a chunk of `type`;
 // *container may be replaced. 0 and the 0-based index, or an error.
-int16_t VTAppendChunk(Handle* container, const void* bytes, int32_t length, int16_t type, int32_t* index);
+OSErr VTAppendChunk(Handle* container, const void* bytes, int32_t length, int16_t type, int32_t* index);
 // A copy of chunk `index` (null for an empty chunk); -8888 for an index not
 // below the count or a chunk not inside the container.
-int16_t VTGetChunk(Handle container, int32_t index, Handle* out);
+OSErr VTGetChunk(Handle container, int32_t index, Handle* out);
 int32_t VTChunkCount(Handle container);
 int16_t VTChunkType(Handle container, int32_t index);
 // Converts the count and the directory (1 to memory, 2 to storage). False,

@@ -41,7 +41,7 @@ bool PartsFit(const uint8_t* bytes, int32_t size) {
 
 }  // namespace
 
-int16_t VTNormalizeTextBlock(Handle* h) {
+OSErr VTNormalizeTextBlock(Handle* h) {
   if (*h == nullptr) {
     *h = AllocZeroedHandle(4);
     if (*h == nullptr) return LastMemoryError();
@@ -91,7 +91,7 @@ int32_t VTUnpackTextBlock(Handle* h, Handle parts[4]) {
   return sizes;
 }
 
-int16_t VTPackTextBlock(Handle* h, Handle parts[4], bool storage) {
+OSErr VTPackTextBlock(Handle* h, Handle parts[4], bool storage) {
   std::vector<uint8_t> block(kVTTextBlockHead, 0);
   StoreLE32(block.data(), kVTTextBlockMarker);
   for (int32_t i = 0; i < 4; ++i) {

@@ -18,14 +18,14 @@ constexpr int16_t kVTDamaged = -8888;
 
 // Makes *h a block in machine order (a null handle becomes an empty block;
 // a plain text becomes part 1). 0, -8888 or a memory error.
-int16_t VTNormalizeTextBlock(Handle* h);
+OSErr VTNormalizeTextBlock(Handle* h);
 // The four parts as new handles (an empty part is an empty handle), part
 // 1's lone CRs made CR LF; *h is left holding part 1's bytes. Answers the
 // size of parts 1 to 3, or a negative error with no part made.
 int32_t VTUnpackTextBlock(Handle* h, Handle parts[4]);
 // A block of the four parts into *h (made when null), its head big-endian
 // when `storage`; the parts are freed. 0 or a memory error (parts freed too).
-int16_t VTPackTextBlock(Handle* h, Handle parts[4], bool storage);
+OSErr VTPackTextBlock(Handle* h, Handle parts[4], bool storage);
 // Part 1 becomes a copy of the text, or is freed when the text is null.
 void VTSetTextPart(Handle parts[4], Handle text);
 void VTFreeTextParts(Handle parts[4]);

@@ -212,7 +212,7 @@ class DispatchTest : public SandboxTest {
                        int16_t stringLength = 0) {
     TaggedValue v;
     MakeUndefinedValue(&v);
-    ResizeArrayValue(&v, tag, 0, stringLength);
+    EXPECT_EQ(ResizeArrayValue(&v, tag, 0, stringLength), 0);
     for (int32_t e : elements) {
       if (tag == kTagTextArray || tag == kTagFixedStringArray)
         ValueArrayAppendText(&v, PStr(std::to_string(e)));

@@ -28,7 +28,7 @@ class PrintMarkerTest : public RecordMethodTest {
     for (const PrintMarkerCase& m : kPrintMarkers) SetMarker(m.marker, m.position);
   }
   void TearDown() override {
-    (void)SetOutputFormPrintRun(kPeople, 0, nullptr);
+    (void)SetOutputFormPrintRun(kPeople, 0, nullptr);  // tear-down, after the checks
     (void)DisposeObjectList(form_);
     RecordMethodTest::TearDown();
   }

@@ -64,7 +64,7 @@ TEST_F(SelectionArraysTest, SubtableFieldRaisesError2AndFillsNothing) {
 TEST_F(SelectionArraysTest, ArraysWrittenBackIntoTheRecords) {
   TaggedValue pay;
   MakeUndefinedValue(&pay);
-  ResizeArrayValue(&pay, kTagRealArray, 0, 0);
+  EXPECT_EQ(ResizeArrayValue(&pay, kTagRealArray, 0, 0), 0);
   for (double x : {10.5, 20.5, 30.5, 40.5}) ValueArrayAppendNumber(&pay, x);
   SetProcessVariable(PStr("aPay"), &pay);
   Call write;
@@ -87,7 +87,7 @@ TEST_F(SelectionArraysTest, ArraysWrittenBackIntoTheRecords) {
 TEST_F(SelectionArraysTest, AMemoryFailureOfTheTransferIsRaised) {
   TaggedValue pay;
   MakeUndefinedValue(&pay);
-  ResizeArrayValue(&pay, kTagRealArray, 0, 0);
+  EXPECT_EQ(ResizeArrayValue(&pay, kTagRealArray, 0, 0), 0);
   for (double x : {1.5, 2.5, 3.5, 4.5}) ValueArrayAppendNumber(&pay, x);
   SetProcessVariable(PStr("aPay"), &pay);
   ASSERT_EQ(GotoRecord(6, kPeople), 0);

@@ -44,7 +44,7 @@ class SystemCommandsTest : public LibraryMethodTest {
       if (value.first) setenv(name.c_str(), value.second.c_str(), 1);
       else unsetenv(name.c_str());
     }
-    (void)SetDriveRoot('Q', "");
+    (void)SetDriveRoot('Q', "");  // tear-down, after the checks
     (void)SetDriveRoot('P', "");
     std::filesystem::remove_all(root_);
     LibraryMethodTest::TearDown();

@@ -47,7 +47,7 @@ class ArrayCommandTest : public DispatchTest {
   static void SetTexts(const std::string& name, const std::vector<std::string>& texts) {
     TaggedValue v;
     MakeUndefinedValue(&v);
-    ResizeArrayValue(&v, kTagTextArray, 0, 0);
+    EXPECT_EQ(ResizeArrayValue(&v, kTagTextArray, 0, 0), 0);
     for (const std::string& text : texts) ValueArrayAppendText(&v, PStr(text));
     Set(name, v);
   }

@@ -104,7 +104,7 @@ TEST_F(ProcessVariableTest, SetConvertsIntoTheTargetsTypesAndRefusesOnlyForArray
   SetIn(2, "n", n);
   TaggedValue array;
   MakeUndefinedValue(&array);
-  ResizeArrayValue(&array, kTagLongintArray, 2, 0);
+  EXPECT_EQ(ResizeArrayValue(&array, kTagLongintArray, 2, 0), 0);
   SetIn(2, "a", array);
   Call text;
   text.Long(2).Var("n").Text("12").Var("a").Text("x").Var("after").Text("never").Run(kSetProcessVariable);
@@ -141,7 +141,7 @@ TEST_F(ProcessVariableTest, GetReadsTheTargetsVariableOrElement) {
   SetIn(1, "t", text);
   TaggedValue array;
   MakeUndefinedValue(&array);
-  ResizeArrayValue(&array, kTagLongintArray, 0, 0);
+  EXPECT_EQ(ResizeArrayValue(&array, kTagLongintArray, 0, 0), 0);
   for (int32_t e : {10, 20, 30}) ValueArrayAppendNumber(&array, e);
   SetIn(1, "a", array);
   SetLong("mine", 0);

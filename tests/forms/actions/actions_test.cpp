@@ -85,7 +85,7 @@ class Actions : public FormRunTest {
   void TearDown() override {
     if (form_.formHeader) {
       FormPageObjects(form_.formHeader, 0);
-      (void)DisposeObjectList(form_.formHeader);
+      (void)DisposeObjectList(form_.formHeader);  // tear-down, after the checks
     }
     if (form_.listFieldTexts) FreeHandle(form_.listFieldTexts);
     if (window_) DisposeWindowRecord(window_);

@@ -40,7 +40,7 @@ class SubformClicks : public FormRunTest {
     }
     if (header_) {
       FormPageObjects(header_, 0);
-      (void)DisposeObjectList(header_);
+      (void)DisposeObjectList(header_);  // tear-down, after the checks
     }
     UnloadRecord(kNotes);
     EXPECT_EQ(LiveHandleCount(), handles_);

@@ -99,7 +99,7 @@ class DropTargets : public ::testing::Test {
     ForgetProcessDragInfo(3);
     ForgetDropReport(&form_);
     ForgetWindowDropReport(gPackage);
-    (void)DisposeObjectChain(field_, false);
+    (void)DisposeObjectChain(field_, false);  // tear-down, after the checks
     (void)DisposeObjectChain(gArea, false);
     DisposeWindowRecord(form_.window);
     DisposeWindowRecord(gPackage);

@@ -67,7 +67,7 @@ class FormDragTest : public ::testing::Test {
     ForgetDropReport(&sourceForm_);
     ForgetDropReport(&targetForm_);
     ForgetProcessDragInfo(3);
-    (void)DisposeObjectChain(source_, false);
+    (void)DisposeObjectChain(source_, false);  // tear-down, after the checks
     (void)DisposeObjectChain(target_, false);
     (void)DisposeObjectChain(area_, false);
     InstallFormShellHooks(nullptr);

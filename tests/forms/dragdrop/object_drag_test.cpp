@@ -68,7 +68,7 @@ class ObjectDragTest : public ::testing::Test {
     ForgetObjectDragTypes(field_);
     ForgetObjectDragTypes(active_);
     EXPECT_EQ(gMemPool->GetUsedBytes(), poolBefore_) << "framework memory left in use";
-    (void)DisposeObjectChain(field_, false);
+    (void)DisposeObjectChain(field_, false);  // tear-down, after the checks
     (void)DisposeObjectChain(active_, false);
     EXPECT_EQ(LiveHandleCount(), handles_);
   }
@@ -272,7 +272,7 @@ class PlayedDrag : public ObjectDragTest {
     ForgetProcessDragInfo(3);
     ForgetDropReport(&formA_);
     ForgetDropReport(&formB_);
-    (void)DisposeObjectChain(target_, false);
+    (void)DisposeObjectChain(target_, false);  // tear-down, after the checks
     for (WindowPtr w : {formA_.window, formB_.window, gPlain}) DisposeWindowRecord(w);
     ObjectDragTest::TearDown();
     StopToolboxEmulation();

@@ -47,7 +47,7 @@ class FormObjectLookup : public ::testing::Test {
   void TearDown() override {
     if (form_) {
       FormPageObjects(form_, 0);
-      (void)DisposeObjectList(form_);
+      (void)DisposeObjectList(form_);  // tear-down, after the checks
     }
     EXPECT_EQ(LiveHandleCount(), handles_);
   }

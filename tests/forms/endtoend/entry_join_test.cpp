@@ -92,7 +92,7 @@ class EntryJoinRun : public EntryCheckTest {
     ResetFormRunState(0);
     SetAutomaticRelations(0, 0);
     UnloadRecord(kTowns);
-    (void)SetSelectionSize(kTowns, 0);
+    (void)SetSelectionSize(kTowns, 0);  // tear-down, after the checks
     RestoreRelatedTables();
     FreeRelatedRecordList();
     ClearClipboard();

@@ -241,7 +241,7 @@ class RecordEntry : public EntryCheckTest {
     InstallResourceValueServices(nullptr);
     ResetFormRunState(0);
     ResetFormRunState(1);
-    (void)SetSelectionSize(kEntries, 0);
+    (void)SetSelectionSize(kEntries, 0);  // tear-down, after the checks
     for (WindowPtr w : stack_) DisposeWindowRecord(w);
     stack_.clear();
     // The process's window was made before the handles in use were counted.

@@ -55,7 +55,7 @@ class ScrollableAreas : public EntryTest {
       if (c) DisposeControlRecord(c);
       ObjectAs<VariableObject>(a)->scrollBar = 0;
       ObjectAs<VariableObject>(a)->head.next = 0;
-      (void)DisposeObjectChain(a, false);
+      (void)DisposeObjectChain(a, false);  // tear-down, after the checks
     }
     DisposeWindowRecord(window_);
     ClearVariableTable(ProcessVariableTable());

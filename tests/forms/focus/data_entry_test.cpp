@@ -573,7 +573,7 @@ class DataEntryRow : public DataEntryFocus {
   void TearDown() override {
     UnloadRecord(kTowns);
     FreeHandle(form_.subforms);
-    (void)DisposeObjectList(town_);
+    (void)DisposeObjectList(town_);  // tear-down, after the checks
     (void)DisposeObjectList(area_);
     DataEntryFocus::TearDown();
   }

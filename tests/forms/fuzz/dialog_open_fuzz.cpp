@@ -160,7 +160,7 @@ void StoredFormSize(int16_t* width, int16_t* height) {
   *width = f->width >= 1 ? f->width : GetFormObjectsRight(joined);
   *height = f->height >= 1 ? f->height : GetFormObjectsBottom(joined);
   FormPageObjects(header, 0);
-  (void)DisposeObjectList(header);
+  (void)DisposeObjectList(header);  // a free that fails shows as a leak
 }
 
 }  // namespace

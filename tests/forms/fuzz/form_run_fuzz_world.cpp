@@ -169,7 +169,7 @@ Handle FormRunFuzzOpen() { return LoadFormObjects(kFuzzFormId, nullptr, true); }
 void FormRunFuzzClose(Handle header) {
   if (!header) return;
   FormPageObjects(header, 0);
-  (void)DisposeObjectList(header);
+  (void)DisposeObjectList(header);  // a free that fails shows as a leak
 }
 
 std::string FormRunFuzzCompile(const char* text) {

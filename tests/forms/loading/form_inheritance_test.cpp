@@ -44,7 +44,7 @@ class FormInheritance : public SandboxTest {
     RFUseFile(StructureFileRefNum);
   }
   void TearDown() override {
-    (void)CloseStructureFile();
+    (void)CloseStructureFile();  // tear-down, after the checks
     while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
     gMemPool = nullptr;
   }

@@ -153,7 +153,7 @@ class FormLoadVariables : public ResFileTest {
     form_.objects = nullptr;
     for (Handle chain : chains_) {
       ReleaseObjectLists(chain);
-      (void)DisposeObjectList(chain);
+      (void)DisposeObjectList(chain);  // tear-down, after the checks
     }
     ClearVariableTable(ProcessVariableTable());
     ClearVariableTable(&InterprocessVariables);

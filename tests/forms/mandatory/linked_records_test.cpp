@@ -31,7 +31,7 @@ class LinkedRecords : public MandatoryTest {
     InstallLinkedRecordEntry(nullptr);
     InstallFormShellHooks(nullptr);
     UnloadRecord(kTowns);
-    (void)SetSelectionSize(kTowns, 0);
+    (void)SetSelectionSize(kTowns, 0);  // tear-down, after the checks
     MandatoryTest::TearDown();
   }
   static void SetTownRelation(uint16_t flags, uint16_t options, int16_t follow = 0) {

@@ -122,7 +122,7 @@ class RecordWindows : public EntryCheckTest {
     InstallResourceValueServices(nullptr);
     ResetFormRunState(0);
     SetTableReadOnly(kEntries, false);
-    (void)SetSelectionSize(kEntries, 0);
+    (void)SetSelectionSize(kEntries, 0);  // tear-down, after the checks
     for (WindowPtr w : stack_) DisposeWindowRecord(w);
     stack_.clear();
     // The process's window was made before the handles in use were counted.

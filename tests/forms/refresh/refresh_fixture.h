@@ -63,7 +63,7 @@ class RefreshTest : public FormRunTest {
   void TearDown() override {
     if (form_.formHeader) {
       FormPageObjects(form_.formHeader, 0);
-      (void)DisposeObjectList(form_.formHeader);
+      (void)DisposeObjectList(form_.formHeader);  // tear-down, after the checks
     }
     DisposeObjectQueue(&form_);
     InstallRefreshDrawing(nullptr);

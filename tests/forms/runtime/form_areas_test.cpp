@@ -96,7 +96,7 @@ class PluginAreas : public ::testing::Test {
     }
   }
   void TearDown() override {
-    (void)DisposeObjectList(areas_.front());
+    (void)DisposeObjectList(areas_.front());  // tear-down, after the checks
     InstallFormShellHooks(nullptr);
   }
   std::vector<Handle> areas_;

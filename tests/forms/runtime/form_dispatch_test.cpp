@@ -113,7 +113,7 @@ class FormDispatch : public FormRunTest {
   }
   void TearDown() override {
     FormPageObjects(header_, 0);
-    (void)DisposeObjectList(header_);
+    (void)DisposeObjectList(header_);  // tear-down, after the checks
     FormRunTest::TearDown();
   }
   void Open(FormWindow* form) {

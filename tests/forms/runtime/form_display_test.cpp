@@ -45,7 +45,7 @@ class FormDisplay : public FormRunTest {
     if (form_.hScrollBar) DisposeControlRecord(FormControl(form_.hScrollBar));
     if (header_) {
       FormPageObjects(header_, 0);
-      (void)DisposeObjectList(header_);
+      (void)DisposeObjectList(header_);  // tear-down, after the checks
     }
     if (form_.window) DisposeWindowRecord(form_.window);
     EXPECT_EQ(LiveHandleCount(), handles_);  // the form, its window and controls all freed

@@ -31,7 +31,7 @@ class RuntimeTables : public FormRunTest {
     ReleaseTables();
     if (form_.formHeader) {
       FormPageObjects(form_.formHeader, 0);
-      (void)DisposeObjectList(form_.formHeader);
+      (void)DisposeObjectList(form_.formHeader);  // tear-down, after the checks
     }
     if (window_) DisposeWindowRecord(window_);
     CloseDataDirectory();

@@ -55,7 +55,7 @@ class VisibleFields : public SandboxTest {
     EXPECT_EQ(LiveHandleCount(), handlesBefore_);
     InstallShellDialogServices(nullptr);
     InstallFormProcessHost(nullptr);
-    (void)CloseStructureFile();
+    (void)CloseStructureFile();  // tear-down, after the checks
     while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
     gMemPool = nullptr;
   }

@@ -62,7 +62,7 @@ class SubformLists : public FormRunTest {
     if (form_.formCode) MemDisposeHandleList(&form_.formCode, &form_.formCodeCount);
     if (header_) {
       FormPageObjects(header_, 0);
-      (void)DisposeObjectList(header_);
+      (void)DisposeObjectList(header_);  // tear-down, after the checks
     }
     UnloadRecord(kNotes);
     EXPECT_EQ(LiveHandleCount(), handles_);  // nothing drawn, tested or scrolled keeps memory

@@ -73,7 +73,7 @@ class SubformRows : public FormRunTest {
     if (GetSubformEntry(&form_, 1, &e)) {
       if (e.scrollBar) DisposeControlRecord(reinterpret_cast<ControlHandle>(e.scrollBar));
       DisposeRecordBuffer(e.table, static_cast<RecordBuffer*>(e.backupCopy));
-      (void)DisposeObjectList(e.areaObject);
+      (void)DisposeObjectList(e.areaObject);  // tear-down, after the checks
       if (e.detailCode) MemDisposeHandleList(&e.detailCode, &e.detailCodeCount);
       if (e.detailObjects) (void)DisposeObjectList(e.detailObjects);
     }

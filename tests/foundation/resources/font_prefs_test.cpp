@@ -50,7 +50,7 @@ TEST_F(FontPrefs, WithoutResourcesTheSystemFontAnswers) {
 
 TEST_F(FontPrefs, SavedValuesAreReadBackAfterTheCacheGoesStale) {
   EXPECT_EQ(Get(), Prefs(3, 11));
-  SaveFontPrefs(22, nullptr, 14);
+  ASSERT_EQ(SaveFontPrefs(22, nullptr, 14), 0);
   EXPECT_EQ(FontPrefsStale, 1);
   EXPECT_EQ(Get(), Prefs(22, 14));
   EXPECT_EQ(ResReadLong(kFontNumberPref, kFontPrefsId, -1), 22);
@@ -63,7 +63,7 @@ TEST_F(FontPrefs, AKnownNameWinsOverTheStoredNumber) {
   int16_t courier = 0;
   FontNumberByName(reinterpret_cast<ConstStringPtr>("\x07" "Courier"), &courier);
   ASSERT_NE(courier, 0);
-  SaveFontPrefs(4, reinterpret_cast<ConstStringPtr>("\x07" "Courier"), 10);
+  ASSERT_EQ(SaveFontPrefs(4, reinterpret_cast<ConstStringPtr>("\x07" "Courier"), 10), 0);
   EXPECT_EQ(Get(), Prefs(courier, 10));
 }
 
@@ -75,7 +75,7 @@ TEST_F(FontPrefs, AFreshCacheWithZeroSizeFallsBackToGenevaNine) {
 }
 
 TEST_F(FontPrefs, UseFontPrefsSetsThePortsTextState) {
-  SaveFontPrefs(20, nullptr, 18);
+  ASSERT_EQ(SaveFontPrefs(20, nullptr, 18), 0);
   std::vector<uint8_t> record(kPortRecordBytes, 0);
   GrafPtr port = reinterpret_cast<GrafPtr>(record.data());
   OpenPortRecord(port);

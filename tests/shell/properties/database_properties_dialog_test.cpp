@@ -312,9 +312,28 @@ TEST_F(DatabasePropertiesTest, SliderPositionsStoreTheirTimeOutsForClientsAndThe
   }
 }
 
+TEST_F(DatabasePropertiesTest, ASettingThatCannotBeWrittenIsNamedAndTheOthersAreKept) {
+  // The resource values see no database: its settings cannot be written,
+  // the preferences' still are.
+  const int16_t structure = propsStructure;
+  propsStructure = 0;
+  auto* dialog = new PropsObservedDialog();
+  dialog->setOnLoad = {{"xtimeout", 19}, {"xtimeoutw", 19}};
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(Run(dialog, {}, 'a'));
+  const std::string said = testing::internal::GetCapturedStderr();
+  delete dialog;
+  propsStructure = structure;
+  EXPECT_NE(said.find("the setting 'tmpm' -1 cannot be written (error " + std::to_string(kResFromDbNoDatabase) + ")"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("'tim!'"), std::string::npos) << said;
+  EXPECT_EQ(ResReadLong(FourCC("tim!"), 0, -7), 14);
+}
+
 TEST_F(DatabasePropertiesTest, AStoredTimeOutOffTheScaleSurvivesAnUntouchedSlider) {
   // 2 minutes shows position 2, which by itself stands for 1 minute.
-  ResWriteLong(FourCC("tim!"), 0, 2);
+  ASSERT_EQ(ResWriteLong(FourCC("tim!"), 0, 2), 0);
   asked.web.timeoutTicks = 7 * 3600;
   auto* dialog = new PropsObservedDialog();
   EXPECT_TRUE(Run(dialog, {}, 'a'));
@@ -324,7 +343,7 @@ TEST_F(DatabasePropertiesTest, AStoredTimeOutOffTheScaleSurvivesAnUntouchedSlide
   EXPECT_EQ(asked.timeouts, std::vector<int32_t>{120});
   EXPECT_EQ(asked.web.timeoutTicks, 7 * 3600);
   // 60 minutes shows position 40.
-  ResWriteLong(FourCC("tim!"), 0, 60);
+  ASSERT_EQ(ResWriteLong(FourCC("tim!"), 0, 60), 0);
   auto* sixty = new PropsObservedDialog();
   EXPECT_FALSE(Run(sixty, {}, 'c'));
   EXPECT_EQ(sixty->loaded["xtimeout"], 40);

@@ -120,7 +120,7 @@ class PostedForm {
   }
   ~PostedForm() {
     CloseWebFormContext(&form_, 1);
-    (void)DisposeObjectChain(form_.objects, false);
+    (void)DisposeObjectChain(form_.objects, false);  // tear-down, after the checks
     (void)DisposeObjectChain(form_.formHeader, true);
   }
   FormWindow* form() { return &form_; }

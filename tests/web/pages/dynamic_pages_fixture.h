@@ -85,7 +85,7 @@ class DynamicPagesTest : public WebServerTest {
     ResetWebUrlHandlers();
     ForgetProjectMethods();
     if (methodList_) FreeHandle(methodList_);
-    (void)CloseStructureFile();
+    (void)CloseStructureFile();  // tear-down, after the checks
     StructureFileSpec = {};
     WebCache = 0;
     WebPath[0] = 0;

@@ -78,7 +78,7 @@ TEST_F(VFileStreamTest, WritesThroughTheBufferAndAroundIt) {
   EXPECT_EQ(stream.Resize(46), 0);
   EXPECT_EQ(stream.CloseWrite(true), 0);
   EXPECT_EQ(file.GetStream(), nullptr);
-  file.Close(false);
+  EXPECT_EQ(file.Close(false), 0);
   EXPECT_EQ(Get("w.bin"), "abXY" + big + "ta");
 }
 
@@ -102,7 +102,7 @@ TEST_F(VFileStreamTest, ReadersOfTheSameFileSeeTheWritersBytes) {
   EXPECT_EQ(reader.CloseRead(), verr::kEndOfData);
   EXPECT_EQ(writer.CloseWrite(false), 0);
   EXPECT_EQ(file.GetState(), 6);  // the streams did not open it
-  file.Close(false);
+  EXPECT_EQ(file.Close(false), 0);
   EXPECT_EQ(Get("rw.bin"), "01234567abcd");
 }
 
@@ -163,7 +163,7 @@ TEST_F(VFileStreamTest, SearchesAnswerOneBasedOffsets) {
 TEST_F(VFileStreamTest, DestroyingAnOpenWriterKeepsItsBytes) {
   VFile file("C:\\d.bin", kUnknownFileType, 0, 0);
   ASSERT_EQ(file.Create(false), 0);
-  file.Close(false);
+  EXPECT_EQ(file.Close(false), 0);
   {
     VFileStream stream(&file, 0);
     ASSERT_EQ(stream.OpenForWrite(), 0);
@@ -193,7 +193,7 @@ TEST_F(VFileStreamTest, TypedValuesTakeTheStreamsByteOrder) {
   ASSERT_EQ(stream.OpenForWrite(), 0);
   EXPECT_EQ(stream.WriteLong(0x01020304), 0);
   EXPECT_EQ(stream.CloseWrite(true), 0);
-  file.Close(false);
+  EXPECT_EQ(file.Close(false), 0);
   EXPECT_EQ(Get("t.bin"), std::string("\1\2\3\4", 4));
 }
 

@@ -116,7 +116,7 @@ TEST_F(VFileTest, OpenWithModeZeroFallsBackToReadOnly) {
   // Nobody in the way: the shared read-and-write mode comes first.
   ASSERT_EQ(file.Open(0), 0);
   EXPECT_EQ(file.GetState(), 7);
-  file.Close(false);
+  EXPECT_EQ(file.Close(false), 0);
 
   // A file nobody may write opens read-only too.
   chmod(disk.c_str(), 0444);
@@ -236,13 +236,13 @@ TEST_F(VFileTest, SizesPastTwoGigabytesAreClampedOnlyInTheNarrowAnswer) {
   EXPECT_EQ(file.GetSize64(), big);
   ASSERT_EQ(file.Open(1), 0);
   EXPECT_EQ(file.GetSize64(), big);
-  file.Close(false);
+  EXPECT_EQ(file.Close(false), 0);
 }
 
 TEST_F(VFileTest, TypedFilesGetTheSixtyByteMacRecord) {
   VFile file("C:\\typed", kReportType, kCreator, 0);
   ASSERT_EQ(file.Create(false), 0);
-  file.Close(false);
+  EXPECT_EQ(file.Close(false), 0);
   std::vector<uint8_t> record;
   ASSERT_TRUE(ReadAfpInfo(Disk("typed.TXT"), &record));
   ASSERT_EQ(record.size(), 60u);
@@ -260,7 +260,7 @@ TEST_F(VFileTest, TypedFilesGetTheSixtyByteMacRecord) {
   // Without a creator no record is written.
   VFile plain("C:\\plain", kReportType, 0, 0);
   ASSERT_EQ(plain.Create(false), 0);
-  plain.Close(false);
+  EXPECT_EQ(plain.Close(false), 0);
   EXPECT_FALSE(ReadAfpInfo(Disk("plain.TXT"), &record));
 }
 
@@ -434,7 +434,7 @@ TEST_F(VFileTest, MoveToNeedsAClosedFile) {
   VFile target("C:\\to.txt", kUnknownFileType, 0, 0);
   ASSERT_EQ(file.Open(1), 0);
   EXPECT_EQ(file.MoveTo(&target), verr::kAlreadyExists);
-  file.Close(false);
+  EXPECT_EQ(file.Close(false), 0);
   EXPECT_EQ(file.MoveTo(&target), 0);
   EXPECT_EQ(Get("to.txt"), "moved");
   EXPECT_FALSE(OnDisk("from.txt"));

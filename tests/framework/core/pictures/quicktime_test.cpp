@@ -148,6 +148,15 @@ TEST_F(JpegExtractTest, TheStreamReplacesThePictureUnderAJpegName) {
   EXPECT_EQ(Get("pic.jpg"), kJpeg);
 }
 
+TEST_F(JpegExtractTest, AJpegNameAlreadyTakenIsAnsweredAndKeepsBothFiles) {
+  PictureBytes p;
+  p.Opening().QuickTimeData("head" + kJpeg).Word(0x00FF);
+  Put("pic.jpg", "older");
+  EXPECT_NE(Extract(p.Text()), 0) << "the rename's error";
+  EXPECT_EQ(Get("pic.jpg"), "older");
+  EXPECT_EQ(Get("pic.pct"), kJpeg) << "the stream stays under the picture's name";
+}
+
 TEST_F(JpegExtractTest, NoMarkerLeavesTheFileAsItIs) {
   PictureBytes p;
   p.Opening().QuickTimeData("no image here").Word(0x00FF);

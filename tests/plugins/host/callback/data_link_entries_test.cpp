@@ -69,7 +69,7 @@ class DataLinkEntriesTest : public ProcessTablesTest {
     ExecutionContext = savedContext_;
     if (form_) {
       ReleaseFormObjects(nullptr, form_);
-      (void)DisposeObjectList(form_);
+      (void)DisposeObjectList(form_);  // tear-down, after the checks
     }
     EXPECT_EQ(LiveHandleCount(), handles_);  // the form and every id handle went back
     EXPECT_EQ(pool_.GetUsedBytes(), used_);  // and the link with its items
