@@ -21,7 +21,6 @@ namespace {
 
 constexpr int16_t kAreaCanGrowQuery = 27;
 constexpr int16_t kAreaRemainingHeight = 28;
-constexpr int16_t kAreaSave = 70;
 constexpr int32_t kAreaNoKeys = 256;
 constexpr int32_t kAreaGrows = 104;
 constexpr int16_t kAreaPrintSlice = 29;

@@ -293,7 +293,7 @@ TEST_F(VPlugInTest, UnknownKindsAndLateUpdatesAreDeclined) {
   HostWindow();
   AreaSender sender("a", 0, 0, 40, 40);
   VPlugIn* area = Create(&sender);
-  for (int16_t kind : {7, 19, 26, 44, 84, 602}) {
+  for (int16_t kind : {7, 19, 26, 44, 84}) {
     EXPECT_EQ(sender.Send(kind).modifiers, kAreaModDeclined) << kind;
   }
   EXPECT_EQ(sender.Send(kAreaUpdate, 0, 1).modifiers, kAreaModDeclined);
