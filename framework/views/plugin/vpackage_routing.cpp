@@ -94,7 +94,7 @@ void VPackage::RouteCreation(int32_t selector, AreaEventBlock* block) {
   const bool printing = record->message != 0, live = !printing && record->modifiers != 0;
   // The set-up the host sends after its context completes the area the
   // context made, or replaces it by the kind of area it asks for.
-  if (VPlugIn* made = LiveAreaInSlot(block); made && made->IsMadeByContext()) {
+  if (VPlugIn* made = LiveAreaInSlot(block); made && made->IsMadeByContext() && !made->IsSetUp()) {
     if (live) {
       made->CompleteFromSetUp(block);
       SendAreaEvent(made, block);

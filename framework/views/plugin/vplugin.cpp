@@ -142,7 +142,6 @@ void VPlugIn::ReadCreationBlock(AreaEventBlock* block) {
 
 void VPlugIn::CompleteFromSetUp(AreaEventBlock* block) {
   if (!block || !block->record) return;
-  madeByContext_ = 0;
   ReadCreationBlock(block);
   int32_t px = 0, py = 0, pw = 0, ph = 0;
   ReadBlockPlace(block, table_ <= 0 ? 1 : 0, &px, &py, &pw, &ph);
@@ -608,7 +607,9 @@ void VPlugIn::HandleAreaEvent(AreaEventBlock* block) {
     case kAreaCreated:
       look_ = (ownerDialog_ || noOwner_) ? int16_t(2) : int16_t(HostLook());
       madeWithoutBlock_ = 0;
-      OnAreaCreated(0, 0);
+      // An area made by the context already had its data.
+      if (!madeByContext_) OnAreaCreated(0, 0);
+      setUp_ = 1;
       mode_ = kAreaModeInPlace;
       ApplySizeRule();
       if (block->privateData) *block->privateData = reinterpret_cast<intptr_t>(this);

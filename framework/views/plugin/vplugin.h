@@ -270,6 +270,8 @@ class VPlugIn : public VDockView {
   // and the place read from the set-up's block.
   void CompleteFromSetUp(AreaEventBlock* block);
   bool IsMadeByContext() const { return madeByContext_ != 0; }
+  // Whether the set-up event (16) reached the area.
+  bool IsSetUp() const { return setUp_ != 0; }
 
   // The size rule: an area in a form (or offscreen) narrower or lower than
   // its minimum is too small to edit in place; the mode is left alone for an
@@ -450,6 +452,7 @@ class VPlugIn : public VDockView {
   // Set once the own window was moved, resized or zoomed.
   uint8_t ownWindowChanged_ = 0;
   uint8_t madeByContext_ = 0;
+  uint8_t setUp_ = 0;
   VPlugInDocMgr* docMgr_ = nullptr;
   VFrame* documentLink_ = nullptr;
   int16_t resourceNumber_ = 0;
