@@ -141,6 +141,8 @@ void VPackage::RouteContext(int32_t selector, AreaEventBlock* block) {
 
 void VPackage::AdoptLiveArea(int32_t selector, VPlugIn* live, AreaEventBlock* block) {
   AddArea(kAreaListLive, live);
+  // The routing's areas are a form's, never a dialog's.
+  live->SetNoOwner(false);
   if (resFile_) {
     // The kind name: the area command's string without its mark.
     VStr<255> command;

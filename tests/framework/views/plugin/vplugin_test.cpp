@@ -613,6 +613,108 @@ TEST_F(VPlugInDocumentTest, TheDocumentIsKeptWhileTheProfileVersionHolds) {
   delete area;
 }
 
+// A layout document: its 'XDVE' version and an 'XDOK' listing the bars;
+// the handle is the framework's.
+Handle LayoutDocument(int32_t version, const std::vector<int16_t>& bars) {
+  Handle image = gMemoryMgr->NewHandle(0, 0);
+  {
+    VHandleResFile document(image, true);
+    document.AddResource(FourCC("XDVE"), 0, nullptr, &version, 4);
+    std::vector<int16_t> words = {0, 0, int16_t(bars.size())};
+    words.insert(words.end(), bars.begin(), bars.end());
+    document.AddResource(FourCC("XDOK"), 500, nullptr, words.data(), int32_t(words.size() * 2));
+    document.Update();
+  }
+  return image;
+}
+
+void StoreLayout(VResFile* file, const char* name, Handle document) {
+  AreaText text(name);
+  file->RemoveNamedResource(FourCC("DOCK"), &text);
+  file->AddResource(FourCC("DOCK"), -1, &text, *document, gMemoryMgr->GetHandleSize(document));
+}
+
+// The bars the 'XDOK' of a layout document lists (none without one).
+std::vector<int16_t> ListedBars(Handle document) {
+  std::vector<int16_t> words;
+  if (!document) return words;
+  VHandleResFile file(document, false);
+  if (Handle list = file.GetResource(FourCC("XDOK"), 500, nullptr)) {
+    words.resize(size_t(file.GetResourceSize(list) / 2));
+    std::memcpy(words.data(), *list, words.size() * 2);
+    file.ReleaseResourceHandle(list);
+  }
+  return words.size() > 3 ? std::vector<int16_t>(words.begin() + 3, words.end()) : std::vector<int16_t>();
+}
+
+bool HasLayout(VResFile* file, const char* name, int32_t* stamp) {
+  AreaText text(name);
+  Handle stored = file->GetResourceByNameOrNumber(FourCC("DOCK"), &text, nullptr);
+  if (!stored) return false;
+  VHandleResFile document(*stored, file->GetResourceSize(stored));
+  if (Handle s = document.GetResource(FourCC("XDVE"), 0, nullptr)) {
+    std::memcpy(stamp, *s, 4);
+    document.ReleaseResourceHandle(s);
+  }
+  file->ReleaseResourceHandle(stored);
+  return true;
+}
+
+TEST_F(VPlugInDocumentTest, APlugInLayoutIsLookedUpInTheUserFileTheHostsFileThenThePrefs) {
+  AreaText userPath("C:\\user.rsrc"), prefsPath("C:\\prefs.rsrc");
+  VResFile user(&userPath, true), prefs(&prefsPath, true);
+  AddProfile(2);
+  AddDockList({6});  // what a layout built from the package's 'XPRF' lists
+  AreaSender sender("Body", 0, 0, 60, 60);
+  VPlugIn* area = Create(&sender, 3);  // the object name comes with a table
+  area->SetNoOwner(false);              // an area of a form
+  AreaText kind("Kind"), name("Layout");
+  area->SetAreaFiles(500, &kind, framework_, &user, &prefs);
+  struct Stored {
+    VResFile* file;
+    const char* name;
+    std::vector<int16_t> bars;
+  };
+  const Stored stored[] = {{&user, "Layout", {7}}, {hostFile_, "Body", {8}}, {hostFile_, "Kind", {10}},
+                           {&prefs, "Layout", {9}}};
+  for (const Stored& s : stored) {
+    Handle document = LayoutDocument(2, s.bars);
+    StoreLayout(s.file, s.name, document);
+    gMemoryMgr->DisposeHandle(document);
+  }
+  // Each found layout is used, then removed to uncover the next place.
+  for (const Stored& s : stored) {
+    ASSERT_EQ(area->LoadDockLayout(&name), 1) << s.name;
+    EXPECT_EQ(ListedBars(area->GetDocumentHandle()), s.bars) << s.name;
+    AreaText text(s.name);
+    s.file->RemoveNamedResource(FourCC("DOCK"), &text);
+  }
+  // A layout of another version is not used: the package's own is, and a
+  // copy goes into the per-user file; the Prefs keep what they had.
+  Handle stale = LayoutDocument(1, {9});
+  StoreLayout(&prefs, "Layout", stale);
+  ASSERT_EQ(area->LoadDockLayout(&name), 1);
+  EXPECT_EQ(ListedBars(area->GetDocumentHandle()), (std::vector<int16_t>{6}));
+  int32_t stamp = 0;
+  ASSERT_TRUE(HasLayout(&user, "Layout", &stamp));
+  EXPECT_EQ(stamp, 2);
+  ASSERT_TRUE(HasLayout(&prefs, "Layout", &stamp));
+  EXPECT_EQ(stamp, 1);
+  // Closing saves it back where it was stored.
+  user.RemoveNamedResource(FourCC("DOCK"), &name);
+  area->SaveDockLayout(&name);
+  EXPECT_TRUE(HasLayout(&user, "Layout", &stamp));
+
+  // An area of a dialog looks in the Prefs alone, and keeps its copy there.
+  area->SetNoOwner(true);
+  ASSERT_EQ(area->LoadDockLayout(&name), 1);
+  EXPECT_EQ(ListedBars(area->GetDocumentHandle()), (std::vector<int16_t>{6})) << "the user's layout is not a dialog's";
+  ASSERT_TRUE(HasLayout(&prefs, "Layout", &stamp));
+  EXPECT_EQ(stamp, 2);
+  gMemoryMgr->DisposeHandle(stale);
+  delete area;
+}
+
 TEST_F(VPlugInDocumentTest, WithoutProfileEveryKnownTypeIsCopied) {
   HostWindow();
   AddDockList({21});
