@@ -11,6 +11,11 @@
 #include "engine/structure/structure_file.h"
 #include "engine/structure/table_descriptor.h"
 #include "framework/core/host/entry_param_block.h"
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
 #include "platform/tbx/events.h"
 #include "tests/plugins/host/callback/testpack_road_fixture.h"
 
@@ -122,6 +127,35 @@ TEST_F(LiveAreasInHostTest, SetUpAloneAndDataThatIsNotTheDocument) {
   EXPECT_EQ(Send(&stray, 602, reinterpret_cast<intptr_t>(junk)), "");
   EXPECT_EQ(stray.data, 0);
   EXPECT_EQ(Send(&note, 17, 130), "deleted\n");
+}
+
+TEST_F(LiveAreasInHostTest, APlugInsPictureBecomesAMetafileThroughTheHost) {
+  // 40 x 20, red on its left half, recorded as the host records pictures.
+  GrafPort port{};
+  OpenColorPortRecord(&port);
+  const Rect frame{10, 20, 30, 60};
+  auto picture = reinterpret_cast<Handle>(OpenPictureRecording(&frame));
+  EraseRectArea(&frame);
+  SetClassicForeColor(205);
+  const Rect left{10, 20, 30, 40};
+  PaintRectArea(&left);
+  ClosePictureRecording();
+  ClosePortRecord(&port);
+  ASSERT_NE(picture, nullptr);
+  auto convert = PackExport<int32_t (*)(const uint8_t*, int32_t, uint8_t*, int32_t)>("AreaPackMetafileOf");
+  ASSERT_NE(convert, nullptr);
+  uint8_t head[64] = {};
+  const int32_t handles = LiveHandleCount();
+  const int32_t size = convert(reinterpret_cast<const uint8_t*>(*picture), HandleByteSize(picture), head, sizeof head);
+  ASSERT_GT(size, 0);
+  EXPECT_EQ(LoadLE32(head), 1u) << "the metafile's header record first";
+  EXPECT_EQ(std::memcmp(head + 40, " EMF", 4), 0);
+  EXPECT_EQ(LoadLE32(head + 48), uint32_t(size));
+  EXPECT_EQ(LiveHandleCount(), handles) << "the layer's handles of the conversion are freed";
+  // No picture data, no metafile.
+  const uint8_t none[2] = {};
+  EXPECT_EQ(convert(none, 0, head, sizeof head), 0);
+  FreeHandle(picture);
 }
 
 }  // namespace

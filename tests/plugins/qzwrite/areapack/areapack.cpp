@@ -2,11 +2,15 @@
 // live areas. Its area's document manager takes picture and BLOB fields and
 // stored data opening with 'APKD' up to version 2; the area and its manager
 // write what they are asked into a log the test reads through the export
-// "AreaPackLog" (lines "event arguments", "\n"-separated).
+// "AreaPackLog" (lines "event arguments", "\n"-separated). "AreaPackMetafileOf"
+// converts a picture through the host as the plug-in's pictures do.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "framework/core/host/varea_event.h"
+#include "framework/core/pictures/picture_kinds.h"
 #include "framework/plugin/plugin_framework.h"
 #include "framework/views/plugin/vpackage.h"
 #include "framework/views/plugin/vplug_in_doc_mgr.h"
@@ -77,6 +81,19 @@ QZ_PLUGIN_EXPORT void QuzenPack(int16_t selector, void* block, Handle* data, int
     gPackage = nullptr;
     EndPlugInFramework();
   }
+}
+
+// PICT bytes (header in machine order) made an enhanced metafile by the
+// plug-in's picture classes: the metafile's size (0 when it was not made,
+// -1 for a picture that would not take the bytes), its first bytes copied.
+QZ_PLUGIN_EXPORT int32_t AreaPackMetafileOf(const uint8_t* pict, int32_t size, uint8_t* out, int32_t capacity) {
+  VPICTPicture picture;
+  if (!picture.SetFromBytes(pict, size)) return -1;
+  VEMFPicture metafile;
+  if (metafile.ConvertFrom(picture) != 0 || !metafile.HasData()) return 0;
+  const int32_t bytes = metafile.GetPictureSize();
+  std::memcpy(out, *metafile.GetData(), size_t(std::min(bytes, capacity)));
+  return bytes;
 }
 
 // The log so far; cleared by each read.
