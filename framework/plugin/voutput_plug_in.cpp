@@ -77,11 +77,19 @@ bool VOutputPlugIn::HandleCommonEvent(AreaEventBlock* block) {
   AreaEventRecord* record = block->record;
   switch (record->kind) {
     case kAreaCreated:
+    case kAreaCreatedAdvanced: {
       option_ = HostAreaOption();
-      AfterCreate(nullptr, 0);
+      // The host's context may carry the manager's stored document.
+      const AreaContext* context = HostContextOf(*record);
+      VPlugInDocMgr* manager = GetDocMgr();
+      const bool stored = context && manager && manager->HasObjectDocument() &&
+                          manager->IsOwnStoredData(context->data, context->dataSize);
+      AfterCreate(stored ? context->data : nullptr, stored ? context->dataSize : 0);
       if (block->privateData) *block->privateData = reinterpret_cast<intptr_t>(this);
       if (IsBound()) docMgr_->LoadDocument();
+      if (record->kind == kAreaCreatedAdvanced) record->modifiers = kAreaModHasContext;
       return true;
+    }
     case kAreaClosing:
       BeforeClose();
       Close();

@@ -126,11 +126,9 @@ void VPackage::RouteCreation(int32_t selector, AreaEventBlock* block) {
 }
 
 void VPackage::RouteContext(int32_t selector, AreaEventBlock* block) {
-  if (VPlugIn* made = LiveAreaInSlot(block)) {
-    // The host sends the context again for an area it already has.
-    SendAreaEvent(made, block);
-    return;
-  }
+  // The host sends the context again for an area it already has.
+  auto* held = block->privateData ? reinterpret_cast<VFrame*>(*block->privateData) : nullptr;
+  if (AreaListOf(held) != kAreaListNone) return RouteToExisting(block);
   if (!HostContextOf(*block->record)) return;
   GrafPtr kept = nullptr;
   GetCurrentPort(&kept);

@@ -118,8 +118,16 @@ TEST_F(LiveAreasInHostTest, SetUpAloneAndDataThatIsNotTheDocument) {
   context.data = const_cast<uint32_t*>(foreign);
   context.dataSize = sizeof foreign;
   EXPECT_EQ(Send(&other, 602, reinterpret_cast<intptr_t>(&context)), "made\nafter create none 0\n");
-  // A set-up asking for a display-only area replaces the context's area.
-  EXPECT_EQ(Send(&other, 16, 0, kLetters, 0), "deleted\n");
+  // A set-up asking for a display-only area replaces the context's area;
+  // the context sent again reaches the output area with its data.
+  EXPECT_EQ(Send(&other, 16, 0, kLetters, 0), "deleted\noutput after create none 0\nload table 3 field 2 bound\n");
+  EXPECT_NE(other.data, 0);
+  const uint32_t document[2] = {FourCC("APKD"), 2};
+  context.data = const_cast<uint32_t*>(document);
+  EXPECT_EQ(Send(&other, 602, reinterpret_cast<intptr_t>(&context)),
+            "output after create data 8\nload table 3 field 2 bound\n");
+  EXPECT_EQ(other.event.modifiers, 1536);
+  EXPECT_EQ(Send(&other, 17), "output deleted\n");
   EXPECT_EQ(other.data, 0);
   // A context event whose record is not the host's context makes nothing.
   HostArea stray("Body");

@@ -1,5 +1,5 @@
 // AreaPack: the smallest package on the framework's plug-in build that has
-// live areas. Its area's document manager takes picture and BLOB fields and
+// live and output areas. Its area's document manager takes picture and BLOB fields and
 // stored data opening with 'APKD' up to version 2; the area and its manager
 // write what they are asked into a log the test reads through the export
 // "AreaPackLog" (lines "event arguments", "\n"-separated). "AreaPackMetafileOf"
@@ -12,6 +12,7 @@
 #include "framework/core/host/varea_event.h"
 #include "framework/core/pictures/picture_kinds.h"
 #include "framework/plugin/plugin_framework.h"
+#include "framework/plugin/voutput_plug_in.h"
 #include "framework/views/plugin/vpackage.h"
 #include "framework/views/plugin/vplug_in_doc_mgr.h"
 #include "framework/views/plugin/vplugin.h"
@@ -46,6 +47,16 @@ class ProbeArea : public VPlugIn {
   }
 };
 
+class ProbeOutput : public VOutputPlugIn {
+ public:
+  explicit ProbeOutput(AreaEventBlock* block) : VOutputPlugIn(nullptr, block) {}
+  ~ProbeOutput() override { Note("output deleted"); }
+  VPlugInDocMgr* CreateDocMgr() override { return new ProbeDocMgr(); }
+  void AfterCreate(const void* data, int32_t size) override {
+    Note(std::string("output after create ") + (data ? "data " : "none ") + std::to_string(size));
+  }
+};
+
 class ProbePackage : public VPackage {
  public:
   using VPackage::VPackage;
@@ -53,6 +64,9 @@ class ProbePackage : public VPackage {
     if (selector != 1) return nullptr;
     Note("made");
     return new ProbeArea(block);
+  }
+  VFrame* NewOutputArea(int32_t selector, AreaEventBlock* block) override {
+    return selector == 1 ? new ProbeOutput(block) : nullptr;
   }
 };
 
