@@ -537,6 +537,11 @@ void VPlugIn::SetNamePString(ConstStringPtr text) {
 }
 
 void VPlugIn::RenameHostWindow() {
+  if (ownWindow_) {
+    // While the area edits in its own window, that window takes the name.
+    if (VString* name = GetName()) ownWindow_->SetName(name);
+    return;
+  }
   if (table_ != 0 || offscreen_) return;
   WindowPtr window = GetWindowRecord();
   VString* name = GetName();

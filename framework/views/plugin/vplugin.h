@@ -204,7 +204,8 @@ class VPlugIn : public VDockView {
   bool DispatchWheel(VMouseEvent& event) override;
   // The frame's own naming, then, for an area outside forms that is not
   // offscreen, the host window showing it takes the name as its title (80
-  // characters at most).
+  // characters at most); while the area edits in its own window, that
+  // window takes it instead.
   void SetName(const VString* name) override;
   void SetNameCString(const char* text) override;
   void SetNamePString(ConstStringPtr text) override;

@@ -1242,7 +1242,7 @@ TEST_F(VPlugInTest, TheFirstZoomOfTheOwnWindowTakesTheFormWindowsContent) {
   area->SetDockedFrame(new VView(area, nullptr), true);
   area->SetMinimumSize(150, 0);
   int32_t turns = 0;
-  std::string first, second;
+  std::string first, second, title;
   InputScript* input = nullptr;
   auto zoomClick = [&](VWindow* window, EventRecord* event) {
     int32_t sx = 0, sy = 0;
@@ -1264,7 +1264,11 @@ TEST_F(VPlugInTest, TheFirstZoomOfTheOwnWindowTakesTheFormWindowsContent) {
     if (!window) return 0;
     *event = EventRecord{};
     switch (++turns) {
-      case 1: return zoomClick(window, event);
+      case 1:
+        // Named meanwhile, the own window takes the name; the host is not asked.
+        area->SetNameCString("Letter");
+        title = window->GetName() ? Ascii(*window->GetName()) : std::string();
+        return zoomClick(window, event);
       case 2:
         first = bounds(window) + " area " + std::to_string(area->GetWidth());
         return zoomClick(window, event);
@@ -1282,6 +1286,8 @@ TEST_F(VPlugInTest, TheFirstZoomOfTheOwnWindowTakesTheFormWindowsContent) {
   delete input;
   EXPECT_EQ(first, content + " area 290") << "five pixels each side stay the window's";
   EXPECT_EQ(second, "zoomed") << "the next zoom is the window's own";
+  EXPECT_EQ(title, "Letter");
+  for (const std::string& sent : host_.sent) EXPECT_NE(sent.rfind("66:", 0), 0u) << sent;
   EXPECT_EQ(area->GetWidth(), 100);
   host_.nextEvent = nullptr;
   DiscardEvents(kEveryEvent);
