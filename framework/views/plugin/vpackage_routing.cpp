@@ -3,10 +3,10 @@
 // areas, and every other event goes to the area whose address the host
 // keeps in the private-data slot, found in the package's lists. Live areas
 // pass through the activation protocol (SendAreaEvent) first.
+#include "framework/core/io/vres_file.h"
 #include "framework/views/plugin/vdesign_plug_in.h"
 #include "framework/views/plugin/vpackage.h"
 #include "framework/views/plugin/vplugin.h"
-#include "framework/core/io/vres_file.h"
 #include "platform/qd/port.h"
 
 namespace {

@@ -1,7 +1,5 @@
 #include "framework/views/plugin/vplugin.h"
 
-#include "framework/views/plugin/vplug_in_doc_mgr.h"
-
 #include "foundation/strings/pstring.h"
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
@@ -20,6 +18,7 @@
 #include "framework/views/frames/vdrop_site.h"
 #include "framework/views/frames/vfocus_manager.h"
 #include "framework/views/looks/vlooks.h"
+#include "framework/views/plugin/vplug_in_doc_mgr.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/port/vport.h"
 #include "framework/views/windows/vwindow.h"

@@ -342,8 +342,6 @@ class VPlugIn : public VDockView {
   int16_t GetPage() const { return page_; }
   int16_t GetTable() const { return table_; }
   uint8_t GetObjectKind() const { return objectKind_; }
-  // The binding flag of the creating event (its record's byte at 10).
-  bool IsShared() const { return objectKind_ != 0; }
   bool IsMadeWithoutBlock() const { return madeWithoutBlock_ != 0; }
   bool IsMouseDown() const { return mouseDown_ != 0; }
   bool IsKeyPending() const { return keyPending_ != 0; }

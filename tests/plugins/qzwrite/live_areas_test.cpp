@@ -7,9 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "framework/core/host/entry_param_block.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
