@@ -136,15 +136,13 @@ TEST_F(LiveAreasInHostTest, SetUpAloneAndDataThatIsNotTheDocument) {
 }
 
 TEST_F(LiveAreasInHostTest, APlugInsPictureBecomesAMetafileThroughTheHost) {
-  // 40 x 20, red on its left half, recorded as the host records pictures.
+  // 40 x 20 in one colour, recorded as the host records pictures.
   GrafPort port{};
   OpenColorPortRecord(&port);
   const Rect frame{10, 20, 30, 60};
   auto picture = reinterpret_cast<Handle>(OpenPictureRecording(&frame));
-  EraseRectArea(&frame);
-  SetClassicForeColor(205);
-  const Rect left{10, 20, 30, 40};
-  PaintRectArea(&left);
+  SetClassicForeColor(341);
+  PaintRectArea(&frame);
   ClosePictureRecording();
   ClosePortRecord(&port);
   ASSERT_NE(picture, nullptr);
