@@ -31,8 +31,8 @@ void VPackage::AddArea(int16_t list, VFrame* area) {
 }
 
 void VPackage::RemoveArea(VFrame* area) {
-  if (area && area->GetKind() == kPlugInKind && AreaListOf(area) != kAreaListNone) {
-    auto* live = static_cast<VPlugIn*>(area);
+  auto* live = AreaListOf(area) != kAreaListNone ? dynamic_cast<VPlugIn*>(area) : nullptr;
+  if (live) {
     if (VResFileBase* user = live->GetUserFile()) {
       live->SetAreaFiles(live->GetResourceNumber(), nullptr, resFile_, nullptr, preferences_);
       ReleaseAreaUserFile(static_cast<VResFile*>(user));
