@@ -636,7 +636,10 @@ void VPlugIn::HandleAreaEvent(AreaEventBlock* block) {
       Prepare();
       if (focusManager_) focusManager_->Deactivate();
       const bool forced = record->message == kAreaMsgForceClose;
-      if (CanClose(!forced) || forced) {
+      // An area whose document lives in its field closes at once: the
+      // save event has stored it.
+      const bool bound = docMgr_ && docMgr_->IsStorageOk();
+      if (bound || CanClose(!forced) || forced) {
         OnAreaClosing();
         Close();
         closed_ = 1;

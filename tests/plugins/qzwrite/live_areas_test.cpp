@@ -95,7 +95,8 @@ TEST_F(LiveAreasInHostTest, ContextMakesTheAreaAndTheSetUpCompletesIt) {
   EXPECT_EQ(Send(&area, 16, 0, kLetters, 1), "load table 3 field 2 bound\n");
   EXPECT_EQ(area.data, token);
   EXPECT_EQ(Send(&area, 70), "save field 2\n");
-  EXPECT_EQ(Send(&area, 17, 130), "deleted\n");
+  // Bound, it closes without being asked.
+  EXPECT_EQ(Send(&area, 17), "deleted\n");
   EXPECT_EQ(area.data, 0);
   // The token is stale now: nothing answers it.
   area.data = token;
@@ -132,7 +133,11 @@ TEST_F(LiveAreasInHostTest, SetUpAloneAndDataThatIsNotTheDocument) {
   uint8_t junk[64] = {1, 2, 3};
   EXPECT_EQ(Send(&stray, 602, reinterpret_cast<intptr_t>(junk)), "");
   EXPECT_EQ(stray.data, 0);
-  EXPECT_EQ(Send(&note, 17, 130), "deleted\n");
+  // Unbound, it is asked and may refuse, unless the close is forced.
+  EXPECT_EQ(Send(&note, 17), "asked\n");
+  EXPECT_EQ(note.event.message, 122);
+  EXPECT_NE(note.data, 0);
+  EXPECT_EQ(Send(&note, 17, 130), "told\ndeleted\n");
 }
 
 TEST_F(LiveAreasInHostTest, APlugInsPictureBecomesAMetafileThroughTheHost) {

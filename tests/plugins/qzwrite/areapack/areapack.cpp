@@ -1,9 +1,10 @@
 // AreaPack: the smallest package on the framework's plug-in build that has
-// live and output areas. Its area's document manager takes picture and BLOB fields and
-// stored data opening with 'APKD' up to version 2; the area and its manager
-// write what they are asked into a log the test reads through the export
-// "AreaPackLog" (lines "event arguments", "\n"-separated). "AreaPackMetafileOf"
-// converts a picture through the host as the plug-in's pictures do.
+// live and output areas. Its areas' document manager takes picture and BLOB
+// fields and stored data opening with 'APKD' up to version 2; its live area
+// refuses to close whenever it is asked. The areas and the manager write
+// what they are asked into a log the test reads through the export
+// "AreaPackLog" (lines, "\n"-separated); "AreaPackMetafileOf" converts a
+// picture through the host as the plug-in's pictures do.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +45,11 @@ class ProbeArea : public VPlugIn {
   VPlugInDocMgr* CreateDocMgr() override { return new ProbeDocMgr(); }
   void AfterCreate(const void* data, int32_t size) override {
     Note(std::string("after create ") + (data ? "data " : "none ") + std::to_string(size));
+  }
+  // Refuses whenever it is asked.
+  bool CanClose(bool mayRefuse) override {
+    Note(mayRefuse ? "asked" : "told");
+    return false;
   }
 };
 
