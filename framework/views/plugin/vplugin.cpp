@@ -419,6 +419,18 @@ bool VPlugIn::PassCommandToHost(int32_t command) {
 }
 
 VCommand* VPlugIn::AddCommand(int32_t number, const VString* title) { return commands_.Add(number, title); }
+
+int32_t VPlugIn::RefreshCommandStates() {
+  int32_t enabled = 0;
+  for (int32_t number = 1; number <= commands_.GetCapacity(); ++number) {
+    VCommand* command = commands_.Get(number);
+    if (!command) continue;
+    const bool on = !IsCommandDisabled(number);
+    command->SetEnabled(on, 0);
+    if (on) ++enabled;
+  }
+  return enabled;
+}
 void VPlugIn::RemoveCommand(int32_t number) { commands_.Remove(number); }
 void VPlugIn::LoadCommands(VResFileBase* file, int16_t id) { commands_.Load(file, id); }
 void VPlugIn::LoadShortcuts(VResFileBase* file, int16_t id) { LoadKeyShortcuts(&shortcuts_, file, id); }
@@ -815,7 +827,7 @@ void VPlugIn::KeyTurn(AreaEventRecord* record) {
       result = kKeyHandled;
       const int32_t number = found->GetCommand();
       VCommand* command = GetAttachedObject(number);
-      if (command && command->IsEnabled()) {
+      if (command && command->IsEnabled() && !IsCommandDisabled(number)) {
         if (found->IsToggle()) command->SetLongValue(nullptr, command->GetLongValue() == 0 ? 1 : 0, kInvalNative);
         HandleMessage(this, number, 0);
       } else if (IsServerNormal() && PassCommandToHost(number)) {

@@ -232,6 +232,15 @@ class VPlugIn : public VDockView {
   // True lets a shortcut whose command is missing or disabled go back to
   // the host.
   virtual bool PassCommandToHost(int32_t command);
+  // Whether the area holds a command back for now; a shortcut of it is
+  // then handled as a disabled one.
+  virtual bool IsCommandDisabled(int32_t command) {
+    (void)command;
+    return false;
+  }
+  // Each command of the area's list enabled unless IsCommandDisabled says
+  // otherwise; answers how many are enabled.
+  int32_t RefreshCommandStates();
   virtual void UpdateEditCommands(int16_t mode);
   // Around editing in a window of the area's own.
   virtual void BeforeOwnWindow() {}

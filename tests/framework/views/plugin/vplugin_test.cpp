@@ -960,8 +960,10 @@ class CommandArea : public VPlugIn {
     return true;
   }
   bool PassCommandToHost(int32_t) override { return passToHost; }
+  bool IsCommandDisabled(int32_t command) override { return command == heldBack; }
   std::vector<int32_t> commands;
   bool passToHost = false;
+  int32_t heldBack = 0;
 };
 
 TEST_F(VPlugInTest, AShortcutRunsItsCommandOrGoesBackToTheHost) {
@@ -997,6 +999,20 @@ TEST_F(VPlugInTest, AShortcutRunsItsCommandOrGoesBackToTheHost) {
     sender.Send(kAreaKeyUp);
   }
   EXPECT_EQ(area->commands.size(), 1u);
+
+  // A command the area holds back is a disabled one, enabled or not; the
+  // refresh enables every other command of the list.
+  area->AddCommand(501, nullptr);
+  area->heldBack = 500;
+  EXPECT_EQ(area->RefreshCommandStates(), 1);
+  EXPECT_FALSE(command->IsEnabled());
+  command->SetEnabled(true, kInvalNone);
+  host_.serverState = 2;
+  area->passToHost = true;
+  EXPECT_EQ(sender.Send(kAreaKeyDown, message, 0, 0, 0, int16_t(kCommandKey)).message, kAreaMsgKeyNotUsed);
+  EXPECT_EQ(area->commands.size(), 1u);
+  area->heldBack = 0;
+  EXPECT_EQ(area->RefreshCommandStates(), 2);
   delete area;
 }
 
