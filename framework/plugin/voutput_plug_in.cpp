@@ -61,10 +61,7 @@ VOutputPlugIn::~VOutputPlugIn() { delete docMgr_; }
 VPlugInDocMgr* VOutputPlugIn::CreateDocMgr() { return new VPlugInDocMgr(); }
 
 VPlugInDocMgr* VOutputPlugIn::GetDocMgr() {
-  if (!docMgr_) {
-    docMgr_ = CreateDocMgr();
-    if (docMgr_) docMgr_->Bind(table_, &objectName_, binding_ != 0);
-  }
+  if (!docMgr_) docMgr_ = VPlugInDocMgr::MadeAndBound(CreateDocMgr(), table_, &objectName_, binding_ != 0);
   return docMgr_;
 }
 

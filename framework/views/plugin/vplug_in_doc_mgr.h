@@ -46,6 +46,13 @@ class VPlugInDocMgr : public VObject {
     return IsStoredDocument(data, size, GetDocumentSignature(), GetDocumentVersion());
   }
 
+  // A manager an area just made (or null), bound; what the areas' GetDocMgr
+  // keep on first use.
+  static VPlugInDocMgr* MadeAndBound(VPlugInDocMgr* made, int16_t table, const VString* name, bool shared) {
+    if (made) made->Bind(table, name, shared);
+    return made;
+  }
+
   // Forgets the previous binding and, for an unshared area in a table's
   // form, looks for the storage field "<name>_" from the last field down
   // (so of two equal names the higher number binds).

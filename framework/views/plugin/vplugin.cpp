@@ -153,10 +153,7 @@ void VPlugIn::CompleteFromSetUp(AreaEventBlock* block) {
 VPlugInDocMgr* VPlugIn::CreateDocMgr() { return new VPlugInDocMgr(); }
 
 VPlugInDocMgr* VPlugIn::GetDocMgr() {
-  if (!docMgr_) {
-    docMgr_ = CreateDocMgr();
-    if (docMgr_) docMgr_->Bind(table_, &objectName_, objectKind_ != 0);
-  }
+  if (!docMgr_) docMgr_ = VPlugInDocMgr::MadeAndBound(CreateDocMgr(), table_, &objectName_, objectKind_ != 0);
   return docMgr_;
 }
 
