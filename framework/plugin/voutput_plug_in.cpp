@@ -21,7 +21,6 @@ namespace {
 
 constexpr int16_t kAreaCanGrowQuery = 27;
 constexpr int16_t kAreaRemainingHeight = 28;
-constexpr int16_t kAreaSave = 70;
 constexpr int32_t kAreaNoKeys = 256;
 constexpr int32_t kAreaGrows = 104;
 constexpr int16_t kAreaPrintSlice = 29;
@@ -62,10 +61,7 @@ VOutputPlugIn::~VOutputPlugIn() { delete docMgr_; }
 VPlugInDocMgr* VOutputPlugIn::CreateDocMgr() { return new VPlugInDocMgr(); }
 
 VPlugInDocMgr* VOutputPlugIn::GetDocMgr() {
-  if (!docMgr_) {
-    docMgr_ = CreateDocMgr();
-    if (docMgr_) docMgr_->Bind(table_, &objectName_, binding_ != 0);
-  }
+  if (!docMgr_) docMgr_ = VPlugInDocMgr::MadeAndBound(CreateDocMgr(), table_, &objectName_, binding_ != 0);
   return docMgr_;
 }
 
@@ -78,11 +74,19 @@ bool VOutputPlugIn::HandleCommonEvent(AreaEventBlock* block) {
   AreaEventRecord* record = block->record;
   switch (record->kind) {
     case kAreaCreated:
+    case kAreaCreatedAdvanced: {
       option_ = HostAreaOption();
-      AfterCreate(nullptr, 0);
+      // The host's context may carry the manager's stored document.
+      const AreaContext* context = HostContextOf(*record);
+      VPlugInDocMgr* manager = GetDocMgr();
+      const bool stored = context && manager && manager->HasObjectDocument() &&
+                          manager->IsOwnStoredData(context->data, context->dataSize);
+      AfterCreate(stored ? context->data : nullptr, stored ? context->dataSize : 0);
       if (block->privateData) *block->privateData = reinterpret_cast<intptr_t>(this);
       if (IsBound()) docMgr_->LoadDocument();
+      if (record->kind == kAreaCreatedAdvanced) record->modifiers = kAreaModHasContext;
       return true;
+    }
     case kAreaClosing:
       BeforeClose();
       Close();

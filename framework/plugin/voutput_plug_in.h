@@ -7,6 +7,8 @@
 //   16  the manager is bound, the option comes from the host (164),
 //       AfterCreate runs with no data, the private-data slot names the
 //       area, and the document is loaded when the manager is bound
+//   602 the same, AfterCreate with the host context's stored data when it
+//       is the manager's document; modifiers 1536
 //   17  BeforeClose, then the close operation (the package deletes it)
 //   20  message 256: the area takes no keystrokes
 //   70  the document is saved when the manager is bound

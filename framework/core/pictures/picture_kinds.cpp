@@ -16,6 +16,7 @@ constexpr int32_t kFrameRight = 8;
 
 PictureConversion gPictureToWMF = nullptr;
 PictureConversion gMetafileToPict = nullptr;
+PictureConversion gPictToMetafile = nullptr;
 
 // One frame field of the header, in the order the class keeps it; 0 when
 // the data is shorter than the header.
@@ -41,6 +42,7 @@ Handle BigEndianCopy(Handle pict) {
 void SetPictureToWMFHook(PictureConversion convert) { gPictureToWMF = convert; }
 void SetMetafileToPictHook(PictureConversion convert) { gMetafileToPict = convert; }
 PictureConversion GetMetafileToPictHook() { return gMetafileToPict; }
+void SetPictToMetafileHook(PictureConversion convert) { gPictToMetafile = convert; }
 
 // --- PICT ---------------------------------------------------------------------
 
@@ -110,6 +112,13 @@ bool VEMFPicture::SetFromBytes(const void* data, int32_t byteCount) {
 
 int32_t VEMFPicture::ConvertFrom(const VPicture& other) {
   if (&other == this) return 0;
+  if (other.GetKind() == kPictureKindPICT && gPictToMetafile) {
+    Release();
+    if (!other.HasData()) return 0;
+    data_ = gPictToMetafile(other.GetData());
+    owned_ = data_ ? 1 : 0;
+    return data_ ? 0 : verr::kNotSupported;
+  }
   if (other.GetKind() != kPictureKindEMF) {
     Release();
     return verr::kNotSupported;

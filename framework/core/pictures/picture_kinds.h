@@ -126,6 +126,10 @@ void SetPictureToWMFHook(PictureConversion convert);
 // start of the views; none until then.
 void SetMetafileToPictHook(PictureConversion convert);
 PictureConversion GetMetafileToPictHook();
+// The host's conversion of PICT data (machine order) into the bits of an
+// enhanced metafile: a new handle of the framework's memory, the caller's,
+// or null. Installed by a plug-in's framework start; none in the server.
+void SetPictToMetafileHook(PictureConversion convert);
 
 class VWMFPicture : public VPicture {
  public:

@@ -33,10 +33,7 @@ int32_t VDesignPlugIn::SetPosition(int32_t newX, int32_t newY, int16_t mode) {
 VPlugInDocMgr* VDesignPlugIn::CreateDocMgr() { return new VPlugInDocMgr(); }
 
 VPlugInDocMgr* VDesignPlugIn::GetDocMgr() {
-  if (!docMgr_) {
-    docMgr_ = CreateDocMgr();
-    if (docMgr_) docMgr_->Bind(table_, &name_, shared_ != 0);
-  }
+  if (!docMgr_) docMgr_ = VPlugInDocMgr::MadeAndBound(CreateDocMgr(), table_, &name_, shared_ != 0);
   return docMgr_;
 }
 

@@ -179,13 +179,27 @@ void VPackage::HostAreaEvent(int32_t selector, AreaEventBlock* block) {
   own.when = int32_t(host->ticks);
   own.where = host->point;
   own.modifiers = int16_t(host->modifiers);
+  // The host's slot is a 32-bit long holding a token.
+  auto* hostSlot = reinterpret_cast<int32_t*>(block->privateData);
+  const uint32_t token = hostSlot ? uint32_t(*hostSlot) : 0;
+  intptr_t slot = reinterpret_cast<intptr_t>(slotTokens_.Lookup(token));
   block->record = &own;
+  block->privateData = hostSlot ? &slot : nullptr;
   HandleAreaEvent(selector, block);
   block->record = reinterpret_cast<AreaEventRecord*>(host);
+  block->privateData = reinterpret_cast<intptr_t*>(hostSlot);
+  if (hostSlot) *hostSlot = int32_t(SlotToken(slot, token));
   host->message = own.message;
   host->ticks = uint32_t(own.when);
   host->point = own.where;
   host->modifiers = uint16_t(own.modifiers);
+}
+
+uint32_t VPackage::SlotToken(intptr_t area, uint32_t previous) {
+  void* named = reinterpret_cast<void*>(area);
+  if (previous != 0 && slotTokens_.Lookup(previous) == named && named) return previous;
+  if (previous != 0) slotTokens_.Release(previous);
+  return named ? slotTokens_.Register(named) : 0;
 }
 
 void VPackage::ClientDataEvent(int32_t selector, void* block, intptr_t* result) {

@@ -22,6 +22,13 @@
 // events, area commands to the area routing and every other selector to
 // DoCommand; selectors -205 to -207 exchange client data.
 //
+// Inside a plug-in the host's private-data long is 32 bits: the routing
+// keeps the areas' addresses there as tokens (a RefTable of the package).
+// The host's context event (602) makes a live area (its context record
+// names no table and no kind of area); the set-up event (16) the host sends
+// after it completes that area, or replaces it when it asks for a printing
+// or output area. A 602 for an area already made goes to it.
+//
 // One area is active at a time: a click on another area first deactivates
 // the active one (event 22) and activates the clicked one (event 21). The
 // active area is only a reference; the package forgets it once it is no
@@ -33,6 +40,7 @@
 
 #include "framework/core/strings/vuni_string.h"
 #include "framework/root/vobject.h"
+#include "platform/base/ref_table.h"
 
 struct AreaEventBlock;
 class VDesignPlugIn;
@@ -171,6 +179,11 @@ class VPackage : public VObject {
 
   const VString* GetPackageName() const { return &packageName_; }
   VResFile* GetPreferences() const { return preferences_; }
+  // The Prefs file, opened first when it is not yet (null when it cannot be).
+  VResFile* GetPrefsFile() {
+    if (!preferences_) LoadPreferences();
+    return preferences_;
+  }
   VResFile* GetResFile() const { return resFile_; }
   int32_t GetOpenCount() const { return openCount_; }
   VPlugIn* GetActiveArea() const { return activeArea_; }
@@ -211,6 +224,9 @@ class VPackage : public VObject {
     VResFile* file;  // owned
   };
   std::vector<AreaUserFile> userFiles_;
+  // The host keeps a 32-bit private-data long per area: the areas' addresses
+  // travel there as tokens of this table (a stale token names no area).
+  RefTable slotTokens_;
 
  private:
   void ReadAreaCommands();
@@ -220,5 +236,19 @@ class VPackage : public VObject {
   void CloseOffscreenAreas();
   void ClientDataEvent(int32_t selector, void* block, intptr_t* result);
   void HostAreaEvent(int32_t selector, AreaEventBlock* block);
+  // The token the host's slot keeps for the area the slot names now (0 for
+  // none); the slot's previous token goes when it names another.
+  uint32_t SlotToken(intptr_t area, uint32_t previous);
+  // Creation events of the plug-in build (16, 602).
+  void RouteCreation(int32_t selector, AreaEventBlock* block);
+  void RouteContext(int32_t selector, AreaEventBlock* block);
+  // A live area the routing made: registered, its resource number, kind
+  // name, per-user file and the Prefs file handed over, then the event.
+  void AdoptLiveArea(int32_t selector, VPlugIn* live, AreaEventBlock* block);
+  // An area the routing deletes: out of the lists, its per-user file
+  // released, the host's slot cleared when it names it.
+  void DeleteArea(VFrame* area, AreaEventBlock* block);
+  // The live area of the lists the block's slot names, else null.
+  VPlugIn* LiveAreaInSlot(AreaEventBlock* block) const;
   void CopyPreferenceEntry(uint32_t type, int16_t firstId, int16_t lastId);
 };

@@ -7,7 +7,7 @@
 #include "framework/core/io/vres_file.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vuni_string.h"
-#include "platform/base/endian.h"
+#include "framework/views/plugin/vplug_in_doc_mgr.h"
 
 VPlugInDocAccess::VPlugInDocAccess(VDesignPlugIn* owner, PlugInDocumentRecord* request, uint32_t signature,
                                    uint32_t version)
@@ -45,12 +45,7 @@ void VPlugInDocAccess::Run() {
 
 Handle VPlugInDocAccess::GetData() {
   if (data_) return data_;
-  if (!request_ || !request_->data || request_->size < 8) return nullptr;
-  uint32_t head[2];
-  std::memcpy(head, request_->data, sizeof head);
-  const bool accepted = (head[0] == signature_ && head[1] <= version_) ||
-                        (ByteSwap32(head[0]) == signature_ && ByteSwap32(head[1]) <= version_);
-  if (!accepted) return nullptr;
+  if (!request_ || !IsStoredDocument(request_->data, request_->size, signature_, version_)) return nullptr;
   data_ = gMemoryMgr->NewHandleFromBytes(request_->data, request_->size);
   return data_;
 }

@@ -1,7 +1,18 @@
 #include "framework/views/plugin/vplug_in_doc_mgr.h"
 
+#include <cstring>
+
 #include "framework/core/host/host_structure.h"
 #include "framework/core/strings/vuni_string.h"
+#include "platform/base/endian.h"
+
+bool IsStoredDocument(const void* data, int32_t size, uint32_t signature, uint32_t version) {
+  if (!data || size < 8) return false;
+  uint32_t head[2];
+  std::memcpy(head, data, sizeof head);
+  return (head[0] == signature && head[1] <= version) ||
+         (ByteSwap32(head[0]) == signature && ByteSwap32(head[1]) <= version);
+}
 
 void VPlugInDocMgr::Bind(int16_t table, const VString* name, bool shared) {
   table_ = table;

@@ -18,6 +18,11 @@ class VString;
 constexpr int16_t kPictureFieldType = 3;
 constexpr int16_t kBlobFieldType = 30;
 
+// Whether stored data is a document of that signature: at least 8 bytes
+// opening with the signature and a version not above the given one, both
+// 32-bit and read in either byte order.
+bool IsStoredDocument(const void* data, int32_t size, uint32_t signature, uint32_t version);
+
 class VPlugInDocMgr : public VObject {
  public:
   VPlugInDocMgr() = default;
@@ -35,6 +40,18 @@ class VPlugInDocMgr : public VObject {
   virtual bool AcceptsPictureField() { return false; }
   virtual void LoadDocument() {}
   virtual void SaveDocument() {}
+
+  // Whether stored data the host hands over is this manager's document.
+  bool IsOwnStoredData(const void* data, int32_t size) {
+    return IsStoredDocument(data, size, GetDocumentSignature(), GetDocumentVersion());
+  }
+
+  // A manager an area just made (or null), bound; what the areas' GetDocMgr
+  // keep on first use.
+  static VPlugInDocMgr* MadeAndBound(VPlugInDocMgr* made, int16_t table, const VString* name, bool shared) {
+    if (made) made->Bind(table, name, shared);
+    return made;
+  }
 
   // Forgets the previous binding and, for an unshared area in a table's
   // form, looks for the storage field "<name>_" from the last field down

@@ -18,6 +18,7 @@
 #include "framework/views/frames/vdrop_site.h"
 #include "framework/views/frames/vfocus_manager.h"
 #include "framework/views/looks/vlooks.h"
+#include "framework/views/plugin/vplug_in_doc_mgr.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/port/vport.h"
 #include "framework/views/windows/vwindow.h"
@@ -95,26 +96,8 @@ VPlugIn::VPlugIn(VDialQZ* owner, const VString* name, AreaEventBlock* block)
       if (!rootWindow_) rootWindow_ = new VWindow(static_cast<VFrame*>(nullptr), record);
     }
     if (block->privateData) *block->privateData = reinterpret_cast<intptr_t>(this);
-    const AreaEventRecord& event = *block->record;
-    objectKind_ = uint8_t(event.where.v & 0xFF);
-    if (event.kind == kAreaCreated) {
-      table_ = event.when == -1 ? 0 : int16_t(event.when);
-      page_ = event.where.h;
-    } else if (const auto* info = reinterpret_cast<const AreaCreationInfo*>(event.message)) {
-      table_ = info->table;
-      page_ = info->page;
-    }
-    if (table_ != 0) {
-      if (const uint8_t* name = block->name) {
-        // The host's buffer holds 31 characters whatever its length byte says.
-        Str31 held;
-        PStrCopy(name, held, sizeof held);
-        objectName_.SetMacPString(held);
-      }
-    } else {
-      objectKind_ = 0;
-      page_ = -1;
-    }
+    madeByContext_ = HostContextOf(*block->record) ? 1 : 0;
+    ReadCreationBlock(block);
     ReadBlockPlace(block, table_ <= 0 ? 1 : 0, &px, &py, &pw, &ph);
   }
   // Children made later take their origin from the area's.
@@ -124,7 +107,59 @@ VPlugIn::VPlugIn(VDialQZ* owner, const VString* name, AreaEventBlock* block)
   if (rootWindow_) SetParentQuietly(rootWindow_);
 }
 
+const AreaContext* HostContextOf(const AreaEventRecord& record) {
+  if (record.kind != kAreaCreatedAdvanced && record.kind != kAreaContextAgain) return nullptr;
+  const auto* context = reinterpret_cast<const AreaContext*>(record.message);
+  return context && context->code == kAreaContextCode ? context : nullptr;
+}
+
+void VPlugIn::ReadCreationBlock(AreaEventBlock* block) {
+  const AreaEventRecord& event = *block->record;
+  objectKind_ = uint8_t(event.where.v & 0xFF);
+  if (event.kind == kAreaCreated) {
+    table_ = event.when == -1 ? 0 : int16_t(event.when);
+    page_ = event.where.h;
+  } else if (HostContextOf(event)) {
+    // The host's context names no table: the set-up event brings it.
+    table_ = 0;
+  } else if (const auto* info = reinterpret_cast<const AreaCreationInfo*>(event.message)) {
+    table_ = info->table;
+    page_ = info->page;
+  }
+  if (table_ != 0) {
+    if (const uint8_t* name = block->name) {
+      // The host's buffer holds 31 characters whatever its length byte says.
+      Str31 held;
+      PStrCopy(name, held, sizeof held);
+      objectName_.SetMacPString(held);
+    }
+  } else {
+    objectKind_ = 0;
+    page_ = -1;
+  }
+}
+
+void VPlugIn::CompleteFromSetUp(AreaEventBlock* block) {
+  if (!block || !block->record) return;
+  ReadCreationBlock(block);
+  int32_t px = 0, py = 0, pw = 0, ph = 0;
+  ReadBlockPlace(block, table_ <= 0 ? 1 : 0, &px, &py, &pw, &ph);
+  SetPosition(px, py, kInvalNone);
+  SetSize(pw, ph, kInvalNone);
+  // The binding follows the table and name the set-up brought.
+  if (docMgr_) docMgr_->Bind(table_, &objectName_, objectKind_ != 0);
+}
+
+VPlugInDocMgr* VPlugIn::CreateDocMgr() { return new VPlugInDocMgr(); }
+
+VPlugInDocMgr* VPlugIn::GetDocMgr() {
+  if (!docMgr_) docMgr_ = VPlugInDocMgr::MadeAndBound(CreateDocMgr(), table_, &objectName_, objectKind_ != 0);
+  return docMgr_;
+}
+
 VPlugIn::~VPlugIn() {
+  delete docMgr_;
+  docMgr_ = nullptr;
   if (focusManager_) {
     int32_t count = 0;
     focusManager_->HandleMessage(this, kMsgFocusManagerCount, reinterpret_cast<intptr_t>(&count));
@@ -361,7 +396,8 @@ bool VPlugIn::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
 
 // ---- the area's own operations
 
-void VPlugIn::OnAreaCreated(intptr_t a, intptr_t b) { (void)a, (void)b; }
+// The plug-in build's hook: the data and size a context event handed over.
+void VPlugIn::OnAreaCreated(intptr_t a, intptr_t b) { AfterCreate(reinterpret_cast<const void*>(a), int32_t(b)); }
 void VPlugIn::SpareHook() {}
 void VPlugIn::OnAreaClosing() {}
 bool VPlugIn::CanClose(bool mayRefuse) {
@@ -380,30 +416,54 @@ bool VPlugIn::PassCommandToHost(int32_t command) {
 }
 
 VCommand* VPlugIn::AddCommand(int32_t number, const VString* title) { return commands_.Add(number, title); }
+
+int32_t VPlugIn::RefreshCommandStates() {
+  int32_t enabled = 0;
+  for (int32_t number = 1; number <= commands_.GetCapacity(); ++number) {
+    VCommand* command = commands_.Get(number);
+    if (!command) continue;
+    const bool on = !IsCommandDisabled(number);
+    command->SetEnabled(on, 0);
+    if (on) ++enabled;
+  }
+  return enabled;
+}
 void VPlugIn::RemoveCommand(int32_t number) { commands_.Remove(number); }
 void VPlugIn::LoadCommands(VResFileBase* file, int16_t id) { commands_.Load(file, id); }
 void VPlugIn::LoadShortcuts(VResFileBase* file, int16_t id) { LoadKeyShortcuts(&shortcuts_, file, id); }
 
+namespace {
+
+// The target's edit flags; 16 (paste) kept only when the clipboard holds a
+// kind the target takes.
+int32_t EditFlagsOf(VFrame* target) {
+  if (!target) return 0;
+  int32_t flags = target->GetEditFlags();
+  if (!(flags & 16)) return flags;
+  flags &= ~16;
+  const int32_t present = gClipboard ? gClipboard->RefreshAvailable() : 0;
+  for (int32_t i = present; i >= 1; --i) {
+    if (target->CanPasteType(gClipboard->GetAvailableType(i))) return flags | 16;
+  }
+  return flags;
+}
+
+// Undo and redo texts of 'STR#' 9002 of the package's file by flags 1 and 2.
+void EditTexts(int32_t flags, VString* undoText, VString* redoText) {
+  if (!gHostResFile) return;
+  gHostResFile->GetIndString(undoText, 9002, (flags & 1) ? 1 : 3);
+  gHostResFile->GetIndString(redoText, 9002, (flags & 2) ? 2 : 4);
+}
+
+}  // namespace
+
 void VPlugIn::UpdateEditCommands(int16_t mode) {
-  VFrame* target = nullptr;
-  if (focusManager_) {
-    focusManager_->HandleMessage(this, focused_ ? kMsgGetFocus : kMsgGetDefaultTarget,
-                                 reinterpret_cast<intptr_t>(&target));
+  if (documentLink_) {
+    UpdateEditMenu(mode);
+    return;
   }
-  int32_t flags = 0;
-  if (target) {
-    flags = target->GetEditFlags();
-    if (flags & 16) {
-      flags &= ~16;
-      const int32_t present = gClipboard ? gClipboard->RefreshAvailable() : 0;
-      for (int32_t i = present; i >= 1; --i) {
-        if (target->CanPasteType(gClipboard->GetAvailableType(i))) {
-          flags |= 16;
-          break;
-        }
-      }
-    }
-  }
+  VFrame* target = FindEditTarget();
+  int32_t flags = EditFlagsOf(target);
   int32_t undoFlags = 0;
   if (target && target->HandlesUndo()) {
     undoFlags = flags;
@@ -411,13 +471,31 @@ void VPlugIn::UpdateEditCommands(int16_t mode) {
     undoFlags = GetEditFlags();
   }
   VStr<255> undoText, redoText;
-  if (gHostResFile) {
-    gHostResFile->GetIndString(&undoText, 9002, (undoFlags & 1) ? 1 : 3);
-    gHostResFile->GetIndString(&redoText, 9002, (undoFlags & 2) ? 2 : 4);
-  }
+  EditTexts(undoFlags, &undoText, &redoText);
   flags = (flags & ~3) | (undoFlags & 3);
   const bool changed = commands_.SetEditState(flags, &undoText, &redoText, mode);
   if (focused_ && (mode == 2 || changed)) SetEditMenuState(flags, &undoText, &redoText);
+}
+
+VFrame* VPlugIn::FindEditTarget() {
+  VFrame* target = nullptr;
+  if (documentLink_) {
+    documentLink_->HandleMessage(this, offscreen_ ? kMsgOffscreenEditTarget : kMsgEditTarget,
+                                 reinterpret_cast<intptr_t>(&target));
+  } else if (focusManager_) {
+    focusManager_->HandleMessage(this, focused_ ? kMsgGetFocus : kMsgGetDefaultTarget,
+                                 reinterpret_cast<intptr_t>(&target));
+  }
+  return target;
+}
+
+void VPlugIn::UpdateEditMenu(int16_t mode) {
+  const int32_t flags = EditFlagsOf(FindEditTarget());
+  VStr<255> undoText, redoText;
+  EditTexts(flags, &undoText, &redoText);
+  const bool changed = commands_.SetEditState(flags, &undoText, &redoText, mode);
+  if (offscreen_ && (mode == 2 || changed) && mode_ != kAreaModeOwnWindow)
+    SetEditMenuState(flags, &undoText, &redoText);
 }
 
 // ---- events
@@ -467,6 +545,11 @@ void VPlugIn::SetNamePString(ConstStringPtr text) {
 }
 
 void VPlugIn::RenameHostWindow() {
+  if (ownWindow_) {
+    // While the area edits in its own window, that window takes the name.
+    if (VString* name = GetName()) ownWindow_->SetName(name);
+    return;
+  }
   if (table_ != 0 || offscreen_) return;
   WindowPtr window = GetWindowRecord();
   VString* name = GetName();
@@ -537,18 +620,35 @@ void VPlugIn::HandleAreaEvent(AreaEventBlock* block) {
     case kAreaCreated:
       look_ = (ownerDialog_ || noOwner_) ? int16_t(2) : int16_t(HostLook());
       madeWithoutBlock_ = 0;
-      OnAreaCreated(0, 0);
+      // An area made by the context already had its data.
+      if (!madeByContext_) OnAreaCreated(0, 0);
+      setUp_ = 1;
       mode_ = kAreaModeInPlace;
       ApplySizeRule();
       if (block->privateData) *block->privateData = reinterpret_cast<intptr_t>(this);
       SetWindowActive(true);
       Rearm();
+      LoadDocument();
+      break;
+    case kAreaLoad:
+      LoadDocument();
+      record->modifiers = kAreaModLoaded;
+      break;
+    case kAreaSave:
+      SaveTurn(record);
+      break;
+    case kAreaCreatedAdvanced:
+    case kAreaContextAgain:
+      ContextTurn(block);
       break;
     case kAreaClosing: {
       Prepare();
       if (focusManager_) focusManager_->Deactivate();
       const bool forced = record->message == kAreaMsgForceClose;
-      if (CanClose(!forced) || forced) {
+      // An area whose document lives in its field closes at once: the
+      // save event has stored it.
+      const bool bound = docMgr_ && docMgr_->IsStorageOk();
+      if (bound || CanClose(!forced) || forced) {
         OnAreaClosing();
         Close();
         closed_ = 1;
@@ -636,6 +736,42 @@ void VPlugIn::HandleAreaEvent(AreaEventBlock* block) {
   SetCurrentWorld(savedPort_, savedDevice_);
 }
 
+void VPlugIn::LoadDocument() {
+  if (VPlugInDocMgr* manager = GetDocMgr()) manager->LoadDocument();
+}
+
+void VPlugIn::SaveTurn(AreaEventRecord* record) {
+  VPlugInDocMgr* manager = GetDocMgr();
+  if (!manager || !manager->IsStorageOk()) return;
+  // Older hosts send a save with a time when the record is only checked.
+  const int32_t version = gHostBridge ? (gHostBridge->HostVersion() & 0xFFFF) : 0;
+  if (version <= kAreaSaveCheckHostVersion && record->when != 0) return;
+  manager->SaveDocument();
+}
+
+// 602 binds the manager, hands the host's stored data to AfterCreate when it
+// is the manager's and loads the document (a host above 1666 asks to be
+// sent the context again, 607, which loads it).
+void VPlugIn::ContextTurn(AreaEventBlock* block) {
+  AreaEventRecord* record = block->record;
+  VPlugInDocMgr* manager = GetDocMgr();
+  const int32_t version = gHostBridge ? (gHostBridge->HostVersion() & 0xFFFF) : 0;
+  if (record->kind == kAreaContextAgain) {
+    LoadDocument();
+    record->modifiers = kAreaModHasContext;
+    return;
+  }
+  const AreaContext* context = HostContextOf(*record);
+  const void* data = context ? context->data : nullptr;
+  const int32_t size = context ? context->dataSize : 0;
+  const bool stored = manager && manager->HasObjectDocument() && size > 7 && manager->IsOwnStoredData(data, size);
+  look_ = (ownerDialog_ || noOwner_) ? int16_t(2) : int16_t(HostLook());
+  madeWithoutBlock_ = 0;
+  OnAreaCreated(stored ? reinterpret_cast<intptr_t>(data) : 0, stored ? size : 0);
+  if (version <= kAreaContextLoadHostVersion) LoadDocument();
+  record->modifiers = version > kAreaContextLoadHostVersion ? kAreaModAsksAgain : kAreaModHasContext;
+}
+
 void VPlugIn::IdleTurn() {
   if (keyPending_) {
     Rearm();
@@ -688,7 +824,7 @@ void VPlugIn::KeyTurn(AreaEventRecord* record) {
       result = kKeyHandled;
       const int32_t number = found->GetCommand();
       VCommand* command = GetAttachedObject(number);
-      if (command && command->IsEnabled()) {
+      if (command && command->IsEnabled() && !IsCommandDisabled(number)) {
         if (found->IsToggle()) command->SetLongValue(nullptr, command->GetLongValue() == 0 ? 1 : 0, kInvalNative);
         HandleMessage(this, number, 0);
       } else if (IsServerNormal() && PassCommandToHost(number)) {
@@ -858,6 +994,7 @@ void VPlugIn::DropTurn(AreaEventRecord* record) {
     record->modifiers = AcceptsDrop(&source, drag->dragKind, point) ? kAreaModDropYes : kAreaModDropNo;
   } else {
     const VPoint point(drag->dropPoint.h - sx, drag->dropPoint.v - sy);
+    HostDataEvent(drag);
     OnBeforeDrop(drag);
     Drop(&source, drag->dragKind, point);
   }

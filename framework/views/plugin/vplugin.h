@@ -38,6 +38,7 @@
 class VDialQZ;
 class VFocusManager;
 class VMouseEvent;
+class VPlugInDocMgr;
 class VPort;
 class VResFileBase;
 class VShortcut;
@@ -73,7 +74,10 @@ enum : int16_t {
   kAreaDragLeft = 81,
   kAreaDrop = 82,
   kAreaDragFeedback = 83,
+  kAreaLoad = 69,
+  kAreaSave = 70,
   kAreaCreatedAdvanced = 602,
+  kAreaContextAgain = 607,
 };
 
 // What the area writes back into the record.
@@ -89,6 +93,17 @@ enum : int32_t {
   kAreaModDeclined = 112,     // modifiers: the event was declined
   kAreaModDropYes = 0x4F4B,   // modifiers: "OK", drag accepted or done
   kAreaModDropNo = 0x4E4F,    // modifiers: "NO", drag refused
+  kAreaModLoaded = 1,         // modifiers: the answer to a load event
+  kAreaModHasContext = 1536,  // modifiers: the context event was taken
+  kAreaModAsksAgain = 2304,   // modifiers: send the context again (607)
+};
+
+// Messages an area sends its document link: the frame that edit commands
+// act on, for an offscreen area and for an area in a form. The value is
+// the address of a VFrame* that the link fills (left null: no target).
+enum : int32_t {
+  kMsgOffscreenEditTarget = -1991,
+  kMsgEditTarget = -1993,
 };
 
 // What a live area of a plug-in does with its clicks: too small to edit in
@@ -104,6 +119,11 @@ enum : int16_t {
 
 // The host version from which drag and drop events are served.
 constexpr int32_t kAreaDropHostVersion = 1649;
+// Host versions (low word) that change what a live area does: up to 1618
+// a save event carrying a time is not saved; up to 1666 the context event
+// (602) loads the document itself, later hosts send it again as 607.
+constexpr int32_t kAreaSaveCheckHostVersion = 1618;
+constexpr int32_t kAreaContextLoadHostVersion = 1666;
 // 'PLUG': the kind of an area frame.
 constexpr uint32_t kPlugInKind = FourCC("PLUG");
 // Ticks between the last event and the idle turn that flushes deferred work.
@@ -128,6 +148,13 @@ struct AreaCreationInfo {
   // Event 605 in the form editor: the area is shared between forms.
   uint8_t shared = 0;
 };
+
+// The host's context record (framework/core/host/entry_param_block.h) that
+// the message of a context event (602, 607) addresses, recognised by its
+// code; null for any other event or record. It names no table and no kind
+// of area: those come with the set-up event (16) that follows it.
+struct AreaContext;
+const AreaContext* HostContextOf(const AreaEventRecord& record);
 
 // The host's drag block (the message of kinds 80 and 82): the source's
 // drop-site block, the drag kind and, for a drop, the screen point.
@@ -177,7 +204,8 @@ class VPlugIn : public VDockView {
   bool DispatchWheel(VMouseEvent& event) override;
   // The frame's own naming, then, for an area outside forms that is not
   // offscreen, the host window showing it takes the name as its title (80
-  // characters at most).
+  // characters at most); while the area edits in its own window, that
+  // window takes it instead.
   void SetName(const VString* name) override;
   void SetNameCString(const char* text) override;
   void SetNamePString(ConstStringPtr text) override;
@@ -204,10 +232,56 @@ class VPlugIn : public VDockView {
   // True lets a shortcut whose command is missing or disabled go back to
   // the host.
   virtual bool PassCommandToHost(int32_t command);
+  // Whether the area holds a command back for now; a shortcut of it is
+  // then handled as a disabled one.
+  virtual bool IsCommandDisabled(int32_t command) {
+    (void)command;
+    return false;
+  }
+  // Each command of the area's list enabled unless IsCommandDisabled says
+  // otherwise; answers how many are enabled.
+  int32_t RefreshCommandStates();
   virtual void UpdateEditCommands(int16_t mode);
   // Around editing in a window of the area's own.
   virtual void BeforeOwnWindow() {}
   virtual void AfterOwnWindow() {}
+
+  // --- the area's document -------------------------------------------------
+  // The manager that keeps the area's document; the framework's takes no
+  // field and stores nothing. Made and bound (table, object name, binding
+  // flag) on first use; null without memory.
+  virtual VPlugInDocMgr* CreateDocMgr();
+  VPlugInDocMgr* GetDocMgr();
+  // The stored data the host handed with a context event (602), when the
+  // manager keeps stored data and the data opens with its signature and a
+  // version it reads; else (null, 0). Kind 16 gives (null, 0) too.
+  virtual void AfterCreate(const void* data, int32_t size) { (void)data, (void)size; }
+  // A drop's data (event 82) from a host above version 1648, for an area
+  // that has a drop site; before the drop itself.
+  virtual void HostDataEvent(void* data) { (void)data; }
+
+  // The edit commands in step with the area's document: the link names the
+  // frame they act on (kMsgOffscreenEditTarget or kMsgEditTarget); its edit
+  // flags (16, paste, kept only when the clipboard holds a kind it takes),
+  // the undo and redo texts (items 1 or 3 and 2 or 4 of 'STR#' 9002 of the
+  // package's file, by flags 1 and 2) go to the command list; an offscreen
+  // area outside its own window also tells the host when the mode is 2 or
+  // something changed. Without a link the target is the focus, as
+  // UpdateEditCommands finds it.
+  virtual void UpdateEditMenu(int16_t mode);
+  // The document's view that answers the link messages; not owned.
+  void SetDocumentLink(VFrame* link) { documentLink_ = link; }
+  VFrame* GetDocumentLink() const { return documentLink_; }
+  // The frame edit commands act on, as UpdateEditMenu asks for it.
+  VFrame* FindEditTarget();
+
+  // An area made by a context event (602) completed by the set-up event
+  // (16) the host sends after it: the table, the names, the binding flag
+  // and the place read from the set-up's block.
+  void CompleteFromSetUp(AreaEventBlock* block);
+  bool IsMadeByContext() const { return madeByContext_ != 0; }
+  // Whether the set-up event (16) reached the area.
+  bool IsSetUp() const { return setUp_ != 0; }
 
   // The size rule: an area in a form (or offscreen) narrower or lower than
   // its minimum is too small to edit in place; the mode is left alone for an
@@ -231,6 +305,25 @@ class VPlugIn : public VDockView {
   int16_t LoadAreaDocument(const VString* name);
   void SaveAreaDocument(const VString* name);
   void SaveDockLayout(const VString* name) { SaveAreaDocument(name); }
+  // The plug-in build's layout: the 'DOCK' resource of that name looked up,
+  // for an area of a dialog, in the package's Prefs file; for any other, in
+  // its per-user area file, then in the host's resource file (the document
+  // manager's data type when it has one, by the object name, then the kind
+  // name), then in the Prefs file. A layout whose 'XDVE' differs from the
+  // 'XPRF' of the area's resource number in the package's file is not used:
+  // the package's own layout of that name (or one built from the 'XPRF')
+  // is, and a copy goes under a new id with the name into the Prefs file
+  // (dialog areas) or the per-user file. 1 when the area has a layout
+  // afterwards, else 0 (no bars). Saving (SaveAreaDocument) writes it back
+  // into that same file.
+  int16_t LoadDockLayout(const VString* name);
+  // What the package hands a live area it made: the area's resource number
+  // (the package's base id + the area command), its kind name, and the
+  // files the layout lives in. None is owned.
+  void SetAreaFiles(int16_t resourceNumber, const VString* kindName, VResFileBase* packageFile,
+                    VResFileBase* userFile, VResFileBase* prefsFile);
+  VResFileBase* GetUserFile() const { return userFile_; }
+  int16_t GetResourceNumber() const { return resourceNumber_; }
 
   VWindow* GetRootWindow() const { return rootWindow_; }
   bool GetTabMovesFocus() const { return tabMovesFocus_ != 0; }
@@ -301,6 +394,10 @@ class VPlugIn : public VDockView {
   bool ToolbarsDialog();
   // The dock's bars from the layout document, through the area's port.
   void LoadDock(VResFileBase* document);
+  // The layout document taken: commands, shortcuts and bars from it.
+  void ApplyAreaDocument(Handle document);
+  // The file a plug-in build's layout is stored into, null in the server's.
+  VResFileBase* LayoutStore();
   // The ids of the bars to list in 'XDOK' (top, bottom, left, right,
   // floating; the menu bar left out) and the bars' own states.
   void CollectBarIds(int16_t menuBarId, std::vector<int16_t>* ids);
@@ -313,6 +410,15 @@ class VPlugIn : public VDockView {
   void SendOwnWindowEvent(int16_t kind, const EventRecord& event);
   // The host window's title follows the area's name (see SetName).
   void RenameHostWindow();
+  // The creating block's table, second number, binding flag and object name.
+  void ReadCreationBlock(AreaEventBlock* block);
+  // Events 16, 69, 70, 602 and 607: the document's loading and saving.
+  void ContextTurn(AreaEventBlock* block);
+  void SaveTurn(AreaEventRecord* record);
+  void LoadDocument();
+  // The zoom of the own window: the first, before any move, resize or zoom,
+  // takes the place and size of the form window's content.
+  void ZoomOwnWindow(VWindow* formWindow);
   void ReadBlockPlace(AreaEventBlock* block, int32_t grow, int32_t* px, int32_t* py, int32_t* pw, int32_t* ph);
 
   VStr<40> name_;
@@ -349,6 +455,18 @@ class VPlugIn : public VDockView {
   int16_t minWidth_ = 0;
   int16_t minHeight_ = 0;
   VWindow* ownWindow_ = nullptr;
+  // The form's window while the area edits in its own.
+  VWindow* formWindow_ = nullptr;
+  // Set once the own window was moved, resized or zoomed.
+  uint8_t ownWindowChanged_ = 0;
+  uint8_t madeByContext_ = 0;
+  uint8_t setUp_ = 0;
+  VPlugInDocMgr* docMgr_ = nullptr;
+  VFrame* documentLink_ = nullptr;
+  int16_t resourceNumber_ = 0;
+  VResFileBase* packageFile_ = nullptr;
+  VResFileBase* userFile_ = nullptr;
+  VResFileBase* prefsFile_ = nullptr;
   uint8_t tabMovesFocus_ = 0;
   uint8_t lookBackground_ = 1;
   int32_t hostRequestState_ = 0;

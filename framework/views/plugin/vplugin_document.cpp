@@ -4,6 +4,7 @@
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vhandle_res_file.h"
 #include "framework/core/io/vres_file.h"
+#include "framework/views/plugin/vplug_in_doc_mgr.h"
 #include "framework/views/plugin/vplugin.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "platform/base/endian.h"
@@ -66,10 +67,9 @@ bool CopyResources(VResFileBase* from, VResFileBase* to, ResType type, int16_t f
 // A fresh document built from the framework's file for the area's id; the
 // handle is the caller's, null when memory runs out (a partial document is
 // never kept).
-Handle BuildAreaDocument(int16_t id) {
+Handle BuildAreaDocument(int16_t id, VResFileBase* source) {
   Handle image = gMemoryMgr->NewHandle(0, 0);
   if (!image) return nullptr;
-  VResFileBase* source = gHostResFile;
   int32_t version = 0;
   bool copied = true;
   {
@@ -102,7 +102,101 @@ Handle BuildAreaDocument(int16_t id) {
   return image;
 }
 
+// Whether a layout document's 'XDVE' equals the version of the 'XPRF' of
+// that id in the package's file (false without either).
+bool StampMatches(Handle document, VResFileBase* packageFile, int16_t id) {
+  int32_t current = 0;
+  if (!document || !ProfileVersion(packageFile, id, &current)) return false;
+  VHandleResFile file(document, false);
+  Handle stamp = file.GetResource(kDocumentVersionType, 0, nullptr);
+  const bool matches = stamp && file.GetResourceSize(stamp) >= 4 && int32_t(LoadLE32(*stamp)) == current;
+  if (stamp) file.ReleaseResourceHandle(stamp);
+  return matches;
+}
+
+// A copy of the file's resource of that type and name, the caller's; null
+// when there is none (or no file, or no memory).
+Handle CopyNamedResource(VResFileBase* file, ResType type, const VString* name) {
+  if (!file || !name || name->GetLength() == 0) return nullptr;
+  Handle stored = file->GetResourceByNameOrNumber(type, name, nullptr);
+  if (!stored) return nullptr;
+  Handle copy = gMemoryMgr->NewHandleFromBytes(*stored, file->GetResourceSize(stored));
+  file->ReleaseResourceHandle(stored);
+  return copy;
+}
+
+// Replaces the file's 'DOCK' of that name by the document, under a new id.
+void StoreLayout(VResFileBase* file, const VString* name, Handle document) {
+  if (!file || !document) return;
+  file->RemoveNamedResource(kDockDocumentType, name);
+  file->AddResource(kDockDocumentType, -1, name, *document, gMemoryMgr->GetHandleSize(document));
+  file->Update();
+}
+
 }  // namespace
+
+void VPlugIn::SetAreaFiles(int16_t resourceNumber, const VString* kindName, VResFileBase* packageFile,
+                           VResFileBase* userFile, VResFileBase* prefsFile) {
+  resourceNumber_ = resourceNumber;
+  id_ = resourceNumber;
+  if (kindName) name_.SetString(kindName);
+  packageFile_ = packageFile;
+  userFile_ = userFile;
+  prefsFile_ = prefsFile;
+}
+
+VResFileBase* VPlugIn::LayoutStore() {
+  if (!packageFile_) return nullptr;
+  return ownerDialog_ || noOwner_ ? prefsFile_ : userFile_;
+}
+
+int16_t VPlugIn::LoadDockLayout(const VString* name) {
+  if (!packageFile_ || !name) return 0;
+  const bool dialog = ownerDialog_ || noOwner_;
+  Handle found = nullptr;
+  if (dialog) {
+    found = CopyNamedResource(prefsFile_, kDockDocumentType, name);
+  } else {
+    found = CopyNamedResource(userFile_, kDockDocumentType, name);
+    if (!found && gHostBridge) {
+      if (VResFile* host = gHostBridge->CreateHostResFile()) {
+        VPlugInDocMgr* manager = GetDocMgr();
+        const uint32_t own = manager ? manager->GetDocumentSignature() : 0;
+        const ResType type = own != 0 ? ResType(own) : kDockDocumentType;
+        found = CopyNamedResource(host, type, &objectName_);
+        if (!found) found = CopyNamedResource(host, type, &name_);
+        gHostBridge->DeleteHostResFile();
+      }
+    }
+    if (!found) found = CopyNamedResource(prefsFile_, kDockDocumentType, name);
+  }
+  if (found && !StampMatches(found, packageFile_, resourceNumber_)) {
+    gMemoryMgr->DisposeHandle(found);
+    found = nullptr;
+  }
+  if (!found) {
+    // The package's own layout, or one built from its 'XPRF'; the copy is
+    // kept where the area saves its layout.
+    found = CopyNamedResource(packageFile_, kDockDocumentType, name);
+    if (!found) found = BuildAreaDocument(resourceNumber_, packageFile_);
+    StoreLayout(LayoutStore(), name, found);
+  }
+  if (!found) return 0;
+  ApplyAreaDocument(found);
+  return 1;
+}
+
+void VPlugIn::ApplyAreaDocument(Handle kept) {
+  {
+    VHandleResFile document(kept, false);
+    LoadCommands(&document, int16_t(id_));
+    LoadShortcuts(&document, int16_t(id_));
+    LoadDock(&document);
+  }
+  if (document_) gMemoryMgr->DisposeHandle(document_);
+  document_ = kept;
+  Invalidate(kInvalNative);
+}
 
 int16_t VPlugIn::LoadAreaDocument(const VString* name) {
   if (!ownerDialog_ && !noOwner_) return 0;
@@ -129,7 +223,7 @@ int16_t VPlugIn::LoadAreaDocument(const VString* name) {
     }
   }
   if (!kept) {
-    kept = BuildAreaDocument(int16_t(id_));
+    kept = BuildAreaDocument(int16_t(id_), gHostResFile);
     if (kept) {
       host->RemoveNamedResource(kDockDocumentType, name);
       host->AddResource(kDockDocumentType, host->GetUniqueId(kDockDocumentType), name, *kept,
@@ -139,15 +233,7 @@ int16_t VPlugIn::LoadAreaDocument(const VString* name) {
   }
   gHostBridge->DeleteHostResFile();
   if (!kept) return 0;
-  {
-    VHandleResFile document(kept, false);
-    LoadCommands(&document, int16_t(id_));
-    LoadShortcuts(&document, int16_t(id_));
-    LoadDock(&document);
-  }
-  if (document_) gMemoryMgr->DisposeHandle(document_);
-  document_ = kept;
-  Invalidate(kInvalNative);
+  ApplyAreaDocument(kept);
   return 1;
 }
 
@@ -176,6 +262,10 @@ void VPlugIn::SaveAreaDocument(const VString* name) {
     document.ReleaseResourceHandle(list);
     SaveBarStates(&document);
     document.Update();
+  }
+  if (VResFileBase* store = LayoutStore()) {
+    StoreLayout(store, name, document_);
+    return;
   }
   if (!gHostBridge) return;
   VResFile* host = gHostBridge->CreateHostResFile();

@@ -8,6 +8,7 @@
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/host_processes.h"
 #include "framework/core/host/host_services.h"
+#include "framework/core/views/view_layer.h"
 #include "framework/views/plugin/vplugin.h"
 #include "framework/views/windows/vwindow.h"
 #include "platform/qd/port.h"
@@ -91,6 +92,8 @@ void VPlugIn::EditInOwnWindow() {
   GetScreenOrigin(&sx, &sy);
   const int32_t keptX = originX_, keptY = originY_, keptWidth = width_, keptHeight = height_;
   VWindow* previous = rootWindow_;
+  formWindow_ = previous;
+  ownWindowChanged_ = 0;
   auto* window = new VWindow(static_cast<VFrame*>(nullptr), kWindowKindDocument, true, true, true);
   if (!window || !window->GetWindowRecord()) {
     delete window;
@@ -155,6 +158,7 @@ void VPlugIn::EditInOwnWindow() {
   SetParentQuietly(previous);
   rootWindow_ = previous;
   ownWindow_ = nullptr;
+  formWindow_ = nullptr;
   originX_ = keptX, originY_ = keptY;
   SetSize(keptWidth, keptHeight, kInvalNone);
   UpdateOrigin(false);
@@ -168,6 +172,20 @@ void VPlugIn::EditInOwnWindow() {
   ApplySizeRule();
 }
 
+void VPlugIn::ZoomOwnWindow(VWindow* formWindow) {
+  if (!ownWindow_) return;
+  if (!ownWindowChanged_ && formWindow) {
+    // The first zoom covers the content of the form's window.
+    formWindow->ReadNativeBounds();
+    ownWindow_->SetPosition(formWindow->GetX(), formWindow->GetY(), kInvalNative);
+    ownWindow_->SetSize(formWindow->GetWidth(), formWindow->GetHeight(), kInvalNative);
+  } else {
+    ownWindow_->ToggleZoom();
+  }
+  ownWindowChanged_ = 1;
+  SetSize(ownWindow_->GetWidth() - 2 * kOwnWindowMargin, ownWindow_->GetHeight(), kInvalNative);
+}
+
 void VPlugIn::OwnWindowTurn(const EventRecord& event) {
   WindowPtr own = ownWindow_->GetWindowRecord();
   switch (event.kind) {
@@ -176,11 +194,17 @@ void VPlugIn::OwnWindowTurn(const EventRecord& event) {
       SendOwnWindowEvent(kAreaActivate, event);
       WindowPtr hit = nullptr;
       const int16_t part = FindWindowPart(event.point, &hit);
+      if (part == kInMenuBar) {
+        // The host runs its menus; a choice comes back as a command.
+        HostMenuSelection(event);
+        return;
+      }
       if (hit != own) return;
       switch (part) {
         case kInContent: SendOwnWindowEvent(event.kind, event); return;
         case kInDrag:
           ownWindow_->DragByTitle();
+          ownWindowChanged_ = 1;
           return;
         case kInGrow: {
           const Rect limits{minHeight_, int16_t(minWidth_ + 2 * kOwnWindowMargin), 32767, 32767};
@@ -189,6 +213,7 @@ void VPlugIn::OwnWindowTurn(const EventRecord& event) {
           const int32_t w = size & 0xFFFF, h = (size >> 16) & 0xFFFF;
           ownWindow_->SetSize(w, h, kInvalNative);
           SetSize(w - 2 * kOwnWindowMargin, h, kInvalNative);
+          ownWindowChanged_ = 1;
           return;
         }
         case kInGoAway:
@@ -196,9 +221,7 @@ void VPlugIn::OwnWindowTurn(const EventRecord& event) {
           return;
         case kInZoomIn:
         case kInZoomOut:
-          if (!TrackZoomBox(own, event.point, part)) return;
-          ownWindow_->ToggleZoom();
-          SetSize(ownWindow_->GetWidth() - 2 * kOwnWindowMargin, ownWindow_->GetHeight(), kInvalNative);
+          if (TrackZoomBox(own, event.point, part)) ZoomOwnWindow(formWindow_);
           return;
         default: return;
       }

@@ -354,13 +354,14 @@ TEST_F(PackageTest, DesignEventsUseAShortLivedDesignArea) {
   EXPECT_TRUE(Log().empty());
 
   // The later design kinds are no design area's: they reach the live area
-  // in the slot, which declines them; 605 reaches neither.
+  // in the slot, which declines them but the context's second sending (607,
+  // a load); 605 reaches neither.
   Create(&sender);
   for (int16_t kind : {kDesignDrawInto, kDesignQueryAgain, kDesignPropertiesAgain, kDesignReleaseAgain}) {
     Log().clear();
     Send(&sender, kind);
     EXPECT_EQ(Log(), std::vector<std::string>{"Sheet " + std::to_string(kind)}) << kind;
-    EXPECT_EQ(sender.record.modifiers, 112) << kind;
+    EXPECT_EQ(sender.record.modifiers, kind == kAreaContextAgain ? kAreaModHasContext : 112) << kind;
   }
   Log().clear();
   Send(&sender, kDesignTakeDocument);

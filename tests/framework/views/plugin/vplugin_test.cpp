@@ -15,6 +15,7 @@
 #include "framework/views/docks/vtoolbar.h"
 #include "framework/views/frames/vdrop_site.h"
 #include "framework/views/frames/vfocus_manager.h"
+#include "framework/views/plugin/vplug_in_doc_mgr.h"
 #include "framework/views/port/vport.h"
 #include "framework/views/windows/vwindow.h"
 #include "platform/gdi/gdi.h"
@@ -22,6 +23,7 @@
 #include "platform/tbx/events.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/tbx/window_records.h"
+#include "platform/testkit/input_script.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/time/clock.h"
 #include "platform/ui/message_queue.h"
@@ -293,7 +295,7 @@ TEST_F(VPlugInTest, UnknownKindsAndLateUpdatesAreDeclined) {
   HostWindow();
   AreaSender sender("a", 0, 0, 40, 40);
   VPlugIn* area = Create(&sender);
-  for (int16_t kind : {7, 19, 26, 44, 84, 602}) {
+  for (int16_t kind : {7, 19, 26, 44, 84}) {
     EXPECT_EQ(sender.Send(kind).modifiers, kAreaModDeclined) << kind;
   }
   EXPECT_EQ(sender.Send(kAreaUpdate, 0, 1).modifiers, kAreaModDeclined);
@@ -343,6 +345,23 @@ TEST_F(VPlugInTest, AClickReachesTheWindowOnlyAtTheFirstIdleTwoTicksLater) {
 }
 
 // A client pixel of the window as 0xRRGGBB.
+// A screen point of the window's zoom box; false when it has none.
+bool FindWindowPartPoint(VWindow* w, int32_t* sx, int32_t* sy) {
+  win::RECT outer{};
+  win::GetWindowRect(w->GetNativeHandle(), &outer);
+  for (int32_t y = outer.top; y < outer.bottom; ++y) {
+    for (int32_t x = outer.left; x < outer.right; ++x) {
+      WindowPtr hit = nullptr;
+      const int16_t part = FindWindowPart(ScreenToGlobal(win::POINT{x, y}), &hit);
+      if ((part == kInZoomOut || part == kInZoomIn) && hit == w->GetWindowRecord()) {
+        *sx = x, *sy = y;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 uint32_t WindowPixel(VWindow* w, int32_t h, int32_t v) {
   gfx::Surface* surface = nullptr;
   win::POINT origin{};
@@ -594,6 +613,108 @@ TEST_F(VPlugInDocumentTest, TheDocumentIsKeptWhileTheProfileVersionHolds) {
   delete area;
 }
 
+// A layout document: its 'XDVE' version and an 'XDOK' listing the bars;
+// the handle is the framework's.
+Handle LayoutDocument(int32_t version, const std::vector<int16_t>& bars) {
+  Handle image = gMemoryMgr->NewHandle(0, 0);
+  {
+    VHandleResFile document(image, true);
+    document.AddResource(FourCC("XDVE"), 0, nullptr, &version, 4);
+    std::vector<int16_t> words = {0, 0, int16_t(bars.size())};
+    words.insert(words.end(), bars.begin(), bars.end());
+    document.AddResource(FourCC("XDOK"), 500, nullptr, words.data(), int32_t(words.size() * 2));
+    document.Update();
+  }
+  return image;
+}
+
+void StoreLayout(VResFile* file, const char* name, Handle document) {
+  AreaText text(name);
+  file->RemoveNamedResource(FourCC("DOCK"), &text);
+  file->AddResource(FourCC("DOCK"), -1, &text, *document, gMemoryMgr->GetHandleSize(document));
+}
+
+// The bars the 'XDOK' of a layout document lists (none without one).
+std::vector<int16_t> ListedBars(Handle document) {
+  std::vector<int16_t> words;
+  if (!document) return words;
+  VHandleResFile file(document, false);
+  if (Handle list = file.GetResource(FourCC("XDOK"), 500, nullptr)) {
+    words.resize(size_t(file.GetResourceSize(list) / 2));
+    std::memcpy(words.data(), *list, words.size() * 2);
+    file.ReleaseResourceHandle(list);
+  }
+  return words.size() > 3 ? std::vector<int16_t>(words.begin() + 3, words.end()) : std::vector<int16_t>();
+}
+
+bool HasLayout(VResFile* file, const char* name, int32_t* stamp) {
+  AreaText text(name);
+  Handle stored = file->GetResourceByNameOrNumber(FourCC("DOCK"), &text, nullptr);
+  if (!stored) return false;
+  VHandleResFile document(*stored, file->GetResourceSize(stored));
+  if (Handle s = document.GetResource(FourCC("XDVE"), 0, nullptr)) {
+    std::memcpy(stamp, *s, 4);
+    document.ReleaseResourceHandle(s);
+  }
+  file->ReleaseResourceHandle(stored);
+  return true;
+}
+
+TEST_F(VPlugInDocumentTest, APlugInLayoutIsLookedUpInTheUserFileTheHostsFileThenThePrefs) {
+  AreaText userPath("C:\\user.rsrc"), prefsPath("C:\\prefs.rsrc");
+  VResFile user(&userPath, true), prefs(&prefsPath, true);
+  AddProfile(2);
+  AddDockList({6});  // what a layout built from the package's 'XPRF' lists
+  AreaSender sender("Body", 0, 0, 60, 60);
+  VPlugIn* area = Create(&sender, 3);  // the object name comes with a table
+  area->SetNoOwner(false);              // an area of a form
+  AreaText kind("Kind"), name("Layout");
+  area->SetAreaFiles(500, &kind, framework_, &user, &prefs);
+  struct Stored {
+    VResFile* file;
+    const char* name;
+    std::vector<int16_t> bars;
+  };
+  const Stored stored[] = {{&user, "Layout", {7}}, {hostFile_, "Body", {8}}, {hostFile_, "Kind", {10}},
+                           {&prefs, "Layout", {9}}};
+  for (const Stored& s : stored) {
+    Handle document = LayoutDocument(2, s.bars);
+    StoreLayout(s.file, s.name, document);
+    gMemoryMgr->DisposeHandle(document);
+  }
+  // Each found layout is used, then removed to uncover the next place.
+  for (const Stored& s : stored) {
+    ASSERT_EQ(area->LoadDockLayout(&name), 1) << s.name;
+    EXPECT_EQ(ListedBars(area->GetDocumentHandle()), s.bars) << s.name;
+    AreaText text(s.name);
+    s.file->RemoveNamedResource(FourCC("DOCK"), &text);
+  }
+  // A layout of another version is not used: the package's own is, and a
+  // copy goes into the per-user file; the Prefs keep what they had.
+  Handle stale = LayoutDocument(1, {9});
+  StoreLayout(&prefs, "Layout", stale);
+  ASSERT_EQ(area->LoadDockLayout(&name), 1);
+  EXPECT_EQ(ListedBars(area->GetDocumentHandle()), (std::vector<int16_t>{6}));
+  int32_t stamp = 0;
+  ASSERT_TRUE(HasLayout(&user, "Layout", &stamp));
+  EXPECT_EQ(stamp, 2);
+  ASSERT_TRUE(HasLayout(&prefs, "Layout", &stamp));
+  EXPECT_EQ(stamp, 1);
+  // Closing saves it back where it was stored.
+  user.RemoveNamedResource(FourCC("DOCK"), &name);
+  area->SaveDockLayout(&name);
+  EXPECT_TRUE(HasLayout(&user, "Layout", &stamp));
+
+  // An area of a dialog looks in the Prefs alone, and keeps its copy there.
+  area->SetNoOwner(true);
+  ASSERT_EQ(area->LoadDockLayout(&name), 1);
+  EXPECT_EQ(ListedBars(area->GetDocumentHandle()), (std::vector<int16_t>{6})) << "the user's layout is not a dialog's";
+  ASSERT_TRUE(HasLayout(&prefs, "Layout", &stamp));
+  EXPECT_EQ(stamp, 2);
+  gMemoryMgr->DisposeHandle(stale);
+  delete area;
+}
+
 TEST_F(VPlugInDocumentTest, WithoutProfileEveryKnownTypeIsCopied) {
   HostWindow();
   AddDockList({21});
@@ -744,6 +865,7 @@ class DropArea : public VPlugIn {
     points.push_back(point);
   }
   void OnBeforeDrop(AreaDragBlock* block) override { before = block; }
+  void HostDataEvent(void* data) override { hostData = data; }
   void DrawDropFeedback(VDropSite*, int32_t, const VRect* rect, const VPoint&, int16_t, VPort*) override {
     auto* moved = const_cast<VRect*>(rect);
     moved->x += 1, moved->y += 2;
@@ -752,6 +874,7 @@ class DropArea : public VPlugIn {
   std::vector<VPoint> points;
   std::vector<int32_t> dropped;
   AreaDragBlock* before = nullptr;
+  void* hostData = nullptr;
 };
 
 TEST_F(VPlugInTest, DragsAreServedOnlyToRecentHostsAndAreasWithADropSite) {
@@ -781,6 +904,7 @@ TEST_F(VPlugInTest, DragsAreServedOnlyToRecentHostsAndAreasWithADropSite) {
       EXPECT_EQ(area->points[0].y, 4);
       EXPECT_EQ(area->points[1].x, 8) << "a drop takes the block's point";
       EXPECT_EQ(area->before, &drag);
+      EXPECT_EQ(area->hostData, &drag) << "the drop's data reaches the area first";
       ASSERT_EQ(area->dropped.size(), 1u);
       EXPECT_EQ(area->dropped[0], c.kind);
       AreaFeedbackBlock feedback{area->site.GetBlock(), 5, Rect{1, 2, 11, 22}, Point{0, 0}, 0};
@@ -796,6 +920,7 @@ TEST_F(VPlugInTest, DragsAreServedOnlyToRecentHostsAndAreasWithADropSite) {
     } else {
       EXPECT_TRUE(area->points.empty());
       EXPECT_TRUE(area->dropped.empty());
+      EXPECT_EQ(area->hostData, nullptr);
     }
     delete area;
   }
@@ -835,8 +960,10 @@ class CommandArea : public VPlugIn {
     return true;
   }
   bool PassCommandToHost(int32_t) override { return passToHost; }
+  bool IsCommandDisabled(int32_t command) override { return command == heldBack; }
   std::vector<int32_t> commands;
   bool passToHost = false;
+  int32_t heldBack = 0;
 };
 
 TEST_F(VPlugInTest, AShortcutRunsItsCommandOrGoesBackToTheHost) {
@@ -872,6 +999,20 @@ TEST_F(VPlugInTest, AShortcutRunsItsCommandOrGoesBackToTheHost) {
     sender.Send(kAreaKeyUp);
   }
   EXPECT_EQ(area->commands.size(), 1u);
+
+  // A command the area holds back is a disabled one, enabled or not; the
+  // refresh enables every other command of the list.
+  area->AddCommand(501, nullptr);
+  area->heldBack = 500;
+  EXPECT_EQ(area->RefreshCommandStates(), 1);
+  EXPECT_FALSE(command->IsEnabled());
+  command->SetEnabled(true, kInvalNone);
+  host_.serverState = 2;
+  area->passToHost = true;
+  EXPECT_EQ(sender.Send(kAreaKeyDown, message, 0, 0, 0, int16_t(kCommandKey)).message, kAreaMsgKeyNotUsed);
+  EXPECT_EQ(area->commands.size(), 1u);
+  area->heldBack = 0;
+  EXPECT_EQ(area->RefreshCommandStates(), 2);
   delete area;
 }
 
@@ -992,6 +1133,180 @@ TEST_F(VPlugInTest, EditEventsReachTheFocusedFrameOnlyWhileTheirCommandIsEnabled
   EXPECT_FALSE(area->IsUndoEnabled());
   for (int16_t kind : {kAreaUndo, kAreaCut, kAreaCopy, kAreaPaste, kAreaClear, kAreaSelectAll}) sender.Send(kind);
   EXPECT_EQ(child->codes, (std::vector<int32_t>{3, 4}));
+  delete area;
+}
+
+// The document's view an area asks for the frame its edit commands act on.
+class DocumentLink : public VFrame {
+ public:
+  DocumentLink(VView* parent, VFrame* target) : VFrame(parent, nullptr), target(target) {}
+  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override {
+    if (code != kMsgEditTarget && code != kMsgOffscreenEditTarget) return VFrame::HandleMessage(sender, code, value);
+    asked.push_back(code);
+    *reinterpret_cast<VFrame**>(value) = target;
+    return true;
+  }
+  VFrame* target;
+  std::vector<int32_t> asked;
+};
+
+TEST_F(VPlugInTest, TheEditMenuFollowsTheTargetItsDocumentLinkNames) {
+  HostWindow();
+  AreaSender sender("a", 0, 0, 60, 60);
+  VPlugIn* area = Create(&sender, 3);
+  auto* editing = new EditingChild(area, VRect(5, 5, 20, 20));  // cut and copy
+  for (int32_t number = 1; number <= 7; ++number) area->AddCommand(number, nullptr);
+  auto* link = new DocumentLink(area, editing);
+  area->SetDocumentLink(link);
+  host_.sent.clear();
+  // An area of a form keeps its own commands in step; the host is not told.
+  area->UpdateEditMenu(2);
+  EXPECT_EQ(link->asked, (std::vector<int32_t>{kMsgEditTarget}));
+  EXPECT_TRUE(area->IsCutEnabled());
+  EXPECT_TRUE(area->IsCopyEnabled());
+  EXPECT_FALSE(area->IsPasteEnabled());
+  EXPECT_TRUE(host_.sent.empty());
+  // An offscreen area asks for its own target and tells the host when asked
+  // to (mode 2) or when something changed.
+  area->SetOffscreen(true);
+  area->UpdateEditMenu(2);
+  EXPECT_EQ(link->asked.back(), kMsgOffscreenEditTarget);
+  EXPECT_EQ(host_.sent, (std::vector<std::string>{"307:12"}));
+  area->UpdateEditMenu(0);
+  EXPECT_EQ(host_.sent.size(), 1u) << "nothing changed";
+  link->target = nullptr;
+  area->UpdateEditMenu(0);
+  EXPECT_EQ(host_.sent.back(), "307:0");
+  EXPECT_FALSE(area->IsCutEnabled());
+  // The focus turns reach the same path once the link is set.
+  host_.sent.clear();
+  link->target = editing;
+  area->SetActive(true);
+  sender.Send(kAreaActivate);
+  EXPECT_EQ(link->asked.back(), kMsgOffscreenEditTarget);
+  EXPECT_EQ(host_.sent, (std::vector<std::string>{"307:12"}));
+  delete area;
+}
+
+// A manager that logs its loads; an area that logs its creation data.
+class LoggingDocMgr : public VPlugInDocMgr {
+ public:
+  explicit LoggingDocMgr(std::vector<std::string>* log) : log_(log) {}
+  uint32_t GetDocumentSignature() override { return FourCC("SHT2"); }
+  uint32_t GetDocumentVersion() override { return 3; }
+  void LoadDocument() override { log_->push_back("load"); }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+class DocumentArea : public VPlugIn {
+ public:
+  using VPlugIn::VPlugIn;
+  VPlugInDocMgr* CreateDocMgr() override { return new LoggingDocMgr(&log); }
+  void AfterCreate(const void* data, int32_t size) override {
+    log.push_back(data ? "data " + std::to_string(size) : "no data");
+  }
+  std::vector<std::string> log;
+};
+
+TEST_F(VPlugInTest, TheContextHandsItsDataOverAndLoadsByTheHostsVersion) {
+  HostWindow();
+  // Stored data in the other byte order is the manager's too; a version
+  // above the manager's is not.
+  const uint32_t swapped[2] = {ByteSwap32(FourCC("SHT2")), ByteSwap32(3)};
+  const uint32_t newer[3] = {FourCC("SHT2"), 4, 0};
+  struct Case {
+    int32_t version;
+    const void* data;
+    int32_t size;
+    std::vector<std::string> log;
+    int16_t answer;
+  } cases[] = {
+      {1666, swapped, 8, {"data 8", "load"}, kAreaModHasContext},
+      {1667, swapped, 8, {"data 8"}, kAreaModAsksAgain},
+      {1667, newer, 12, {"no data"}, kAreaModAsksAgain},
+      {1667, swapped, 7, {"no data"}, kAreaModAsksAgain},
+  };
+  for (const Case& c : cases) {
+    host_.version = c.version;
+    VHostBridge bridge(&FakeAreaHost::Entry);
+    AreaContext context{};
+    context.code = kAreaContextCode;
+    context.data = const_cast<void*>(c.data);
+    context.dataSize = c.size;
+    AreaSender sender("Body", 0, 0, 60, 60);
+    AreaEventBlock* block = sender.Block(kAreaCreatedAdvanced, reinterpret_cast<intptr_t>(&context));
+    auto* area = new DocumentArea(nullptr, nullptr, block);
+    EXPECT_EQ(area->GetTable(), 0) << "the context names no table";
+    area->HandleAreaEvent(block);
+    EXPECT_EQ(area->log, c.log) << c.version << " " << c.size;
+    EXPECT_EQ(sender.Send(0).modifiers, 0);
+    EXPECT_EQ(area->IsMadeByContext(), true);
+    area->log.clear();
+    EXPECT_EQ(sender.Send(kAreaContextAgain, reinterpret_cast<intptr_t>(&context)).modifiers, kAreaModHasContext);
+    EXPECT_EQ(sender.Send(kAreaLoad).modifiers, kAreaModLoaded);
+    EXPECT_EQ(area->log, (std::vector<std::string>{"load", "load"}));
+    delete area;
+  }
+}
+
+TEST_F(VPlugInTest, TheFirstZoomOfTheOwnWindowTakesTheFormWindowsContent) {
+  VWindow* form = HostWindow(300, 200);
+  AreaSender sender("Body", 40, 30, 90, 130);
+  VPlugIn* area = Create(&sender, 3);
+  area->SetDockedFrame(new VView(area, nullptr), true);
+  area->SetMinimumSize(150, 0);
+  int32_t turns = 0;
+  std::string first, second, title;
+  InputScript* input = nullptr;
+  auto zoomClick = [&](VWindow* window, EventRecord* event) {
+    int32_t sx = 0, sy = 0;
+    if (!FindWindowPartPoint(window, &sx, &sy)) return 0;
+    delete input;
+    input = new InputScript;
+    input->Press(sx, sy);
+    input->Release(sx, sy);
+    event->kind = kMouseDown;
+    event->point = ScreenToGlobal(win::POINT{sx, sy});
+    return 1;
+  };
+  auto bounds = [](VWindow* w) {
+    return std::to_string(w->GetX()) + "," + std::to_string(w->GetY()) + " " + std::to_string(w->GetWidth()) + "x" +
+           std::to_string(w->GetHeight());
+  };
+  host_.nextEvent = [&](EventRecord* event) -> int32_t {
+    VWindow* window = area->GetOwnWindow();
+    if (!window) return 0;
+    *event = EventRecord{};
+    switch (++turns) {
+      case 1:
+        // Named meanwhile, the own window takes the name; the host is not asked.
+        area->SetNameCString("Letter");
+        title = window->GetName() ? Ascii(*window->GetName()) : std::string();
+        return zoomClick(window, event);
+      case 2:
+        first = bounds(window) + " area " + std::to_string(area->GetWidth());
+        return zoomClick(window, event);
+      case 3: second = window->IsZoomed() ? "zoomed" : "not zoomed"; break;
+      default: break;
+    }
+    event->kind = kKeyDown;
+    event->message = 'q';
+    event->modifiers = kCommandKey;
+    return 1;
+  };
+  form->ReadNativeBounds();
+  const std::string content = bounds(form);
+  sender.Send(kAreaMouseDown, 0, 0, 40, 50);
+  delete input;
+  EXPECT_EQ(first, content + " area 290") << "five pixels each side stay the window's";
+  EXPECT_EQ(second, "zoomed") << "the next zoom is the window's own";
+  EXPECT_EQ(title, "Letter");
+  for (const std::string& sent : host_.sent) EXPECT_NE(sent.rfind("66:", 0), 0u) << sent;
+  EXPECT_EQ(area->GetWidth(), 100);
+  host_.nextEvent = nullptr;
+  DiscardEvents(kEveryEvent);
   delete area;
 }
 
