@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/engine.h"
@@ -14,6 +15,19 @@
 #include "impexp/runs/import_export_settings.h"
 #include "language/language.h"
 #include "platform/mem/handles.h"
+
+namespace {
+
+// The nearest longint; a number beyond the 32-bit range stands at its end
+// (casting it would be undefined), and one that is not a number is 0.
+int32_t RoundToLongint(double x) {
+  if (!(x == x)) return 0;
+  if (x >= 2147483647.0) return INT32_MAX;
+  if (x <= -2147483648.0) return INT32_MIN;
+  return int32_t(x < 0 ? x - 0.5 : x + 0.5);
+}
+
+}  // namespace
 
 namespace {
 
@@ -495,7 +509,7 @@ void ImportExportColumn::StoreText(const uint8_t* bytes, int32_t length, int32_t
       double x = 0;
       if (!PlainNumber(text, &x)) TextToReal(text, &x, 1);
       if (fieldType == kFieldReal || fieldType == kFieldInteger64) MakeRealValue(&v, x);
-      else MakeLongintValue(&v, int32_t(x < 0 ? x - 0.5 : x + 0.5));
+      else MakeLongintValue(&v, RoundToLongint(x));
       break;
     }
     case kFieldDate: {

@@ -159,7 +159,8 @@ TEST_F(TextRunsTest, ANumberTextReadsAsTheLanguageReadsIt) {
   std::vector<std::string> texts = {"0", "007", "-5", "-0", "123456789", "1234567890", "-987654321", "12a", "--3",
                                     "3,5", "-", "", "1e3", " 42", "0.1", "-2.675", "0.30000000000000004",
                                     "123456789.123456789", "1.0000000000000000001", "2147483.6474836475",
-                                    "0.000000000000000001", ".5", "5.", "-0.0", "1.2.3", "-1.5", "2.5", "1,25"};
+                                    "0.000000000000000001", ".5", "5.", "-0.0", "1.2.3", "-1.5", "2.5", "1,25",
+                                    "99999999999", "-99999999999", "2147483647.5"};
   std::mt19937 random(7);
   for (int32_t k = 0; k < 200; ++k) {
     std::string t = random() % 2 ? "-" : "";
@@ -183,7 +184,11 @@ TEST_F(TextRunsTest, ANumberTextReadsAsTheLanguageReadsIt) {
     TextToReal(p, &expected, 1);
     const Row row = ReadRow(int32_t(i));
     EXPECT_EQ(std::memcmp(&row.amount, &expected, sizeof(double)), 0) << texts[i] << ": " << row.amount;
-    EXPECT_EQ(row.count, int32_t(expected < 0 ? expected - 0.5 : expected + 0.5)) << texts[i];
+    // A longint beyond its range stands at the range's end.
+    const int32_t count = expected >= 2147483647.0    ? INT32_MAX
+                          : expected <= -2147483648.0 ? INT32_MIN
+                                                      : int32_t(expected < 0 ? expected - 0.5 : expected + 0.5);
+    EXPECT_EQ(row.count, count) << texts[i];
   }
 }
 
