@@ -221,7 +221,14 @@ int16_t Reader::ReadObject(Handle* out, int32_t depth) {
     case kPictureKind: {
       Handle picture = nullptr;
       e = ReadCounted(&picture);
-      // A picture is big-endian in memory and in every stream: copied as stored.
+      // A stored picture is big-endian throughout; in memory its size word
+      // and frame are this machine's, as the layer's pictures hold them
+      // (its opcodes stay big-endian).
+      if (e == 0 && picture != nullptr && HandleByteSize(picture) >= 10)
+        for (int32_t at = 0; at < 10; at += 2) {
+          const int16_t v = int16_t(LoadBE16(Bytes(picture) + at));
+          std::memcpy(Bytes(picture) + at, &v, 2);
+        }
       if (e == 0) SetSlotHandle(p + kPictureHandle, picture);
       break;
     }

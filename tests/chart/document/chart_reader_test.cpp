@@ -17,6 +17,7 @@
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_lists.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/picture_player.h"
 #include "tests/chart/document/chart_stream_builder.h"
 
 using namespace chart_layout;
@@ -209,7 +210,12 @@ TEST(ChartReader, FieldsOfTheReadDocument) {
   Handle picture = ListEntry(d->objects, 2);
   EXPECT_EQ(S16(Bytes(picture), 28), 30);
   EXPECT_EQ(Bytes(picture)[1], 13);
-  EXPECT_EQ(LoadBE16(Bytes(SlotHandle(SlotIn(picture, kPictureHandle))) + 8), 10);  // copied as stored
+  // Stored big-endian; in memory the size word and frame are this machine's,
+  // as the layer's own pictures hold them, so the picture has its frame.
+  Rect frame{};
+  ASSERT_TRUE(PictureFrameRect(SlotHandle(SlotIn(picture, kPictureHandle)), &frame));
+  EXPECT_EQ(frame.bottom, 10);
+  EXPECT_EQ(frame.right, 10);
 
   Handle chart = SlotHandle(SlotIn(ListEntry(d->objects, 3), kChartRecordSlot));
   ASSERT_NE(chart, nullptr);
