@@ -481,10 +481,12 @@ int16_t RunExport(ImportExportSettings* s, ImportExportFormat* f) {
   }
   (void)out->Close(false);  // the stream opens it again and meets what is wrong
   VFileStream* stream = new VFileStream(out, 0);
-  if (!stream || stream->OpenForWrite() != 0) {
+  const int16_t opened = stream ? int16_t(stream->OpenForWrite()) : int16_t(-108);
+  if (opened != 0) {
     delete stream;
-    (void)out->Delete();  // the empty file made just before
+    (void)out->Delete();  // the empty file made just before; the alert is the answer
     delete out;
+    ShowImportExportAlert(kAlertCannotCreate, opened, target, nullptr);
     return 0;
   }
   f->writer = stream;
