@@ -8,6 +8,7 @@
 // meant for a running backup (any number the table below does not name) is
 // answered here while no backup runs: 18, 22 and 38 say "no backup is
 // running" (1302), the others 0.
+#include <cstdio>
 #include <cstring>
 
 #include "framework/core/host/entry_codes.h"
@@ -15,10 +16,12 @@
 #include "platform/mod/plugin_export.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/svc/event_log.h"
+#include "platform/time/clock.h"
 #include "plugins/host/loader/pack_init_block.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_request.h"
+#include "plugins/qzbackup/backup_session.h"
 #include "plugins/qzbackup/backup_swap.h"
 #include "plugins/qzbackup/mirror_link.h"
 
@@ -124,17 +127,21 @@ QZ_PLUGIN_EXPORT int32_t SwapRsrcProc(int16_t direction, ResType type, int32_t b
   return BackupSwapProc(direction, type, byteSize, data);
 }
 
-// The server's backup process calls this with the open database's files;
-// the run that copies them (its window, its requests, the log) is not
-// built yet, so a call returns at once and the server ends its process.
-// The server has answered the request as started by then: the event log
-// says that no set was written, so nobody takes the run for a backup.
+// The server's backup process calls this with the open database's files
+// and the user processes held; the run makes the set and returns.
 QZ_PLUGIN_EXPORT void BackupEntry(void* files, HostEntryProc hostEntry) {
   if (files == nullptr) return;
   if (!HasBackupHost()) KeepBackupHost(hostEntry, CurrentResourceFile());
+  uint32_t now = 0;
+  if (ReadClockSeconds(&now) != 0) now = 0;
+  const int16_t error = RunBackup(ViewOfFiles(files), now);
+  if (error == 0) return;
+  // Nobody waits on a run the server started itself: its failure is logged.
   if (win::HANDLE log = win::RegisterEventSourceA(nullptr, "QZBackup")) {
-    const char* text = "The backup was not made: this version of QZBackup writes no backup set yet.";
-    (void)win::ReportEventA(log, win::EVENTLOG_ERROR_TYPE, 0, 1, nullptr, 1, 0, &text, nullptr);
+    char text[96];
+    std::snprintf(text, sizeof text, "The backup was not made: error %d.", int(error));
+    const char* texts[1] = {text};
+    (void)win::ReportEventA(log, win::EVENTLOG_ERROR_TYPE, 0, 1, nullptr, 1, 0, texts, nullptr);
     (void)win::DeregisterEventSource(log);
   }
 }
