@@ -16,6 +16,7 @@
 #include "plugins/qzbackup/backup_log.h"
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_project.h"
+#include "plugins/qzbackup/backup_request.h"
 #include "plugins/qzbackup/backup_stamp.h"
 #include "plugins/qzbackup/backup_text.h"
 #include "plugins/qzbackup/backup_volumes.h"
@@ -25,6 +26,13 @@ namespace qzbackup {
 
 static_assert(offsetof(BackupEntryView, pendingValue) - offsetof(BackupEntryView, files) >= 430,
               "the slots follow the 426 bytes of files");
+
+static_assert(offsetof(BackupPackData, runStatus) == offsetof(BackupPackData, replySlot) + sizeof(Handle),
+              "the run status follows the reply slot");
+
+int16_t& RunStatusAfterReplySlot(void** replySlot) {
+  return *reinterpret_cast<int16_t*>(reinterpret_cast<uint8_t*>(replySlot) + sizeof(Handle));
+}
 
 namespace {
 
@@ -249,6 +257,15 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
   run->serverHost = HostFlagSet(info.long1, kServerHostBit) ? 1 : 0;
   run->clientHost = HostFlagSet(info.long1, kClientHostBit) ? 1 : 0;
   run->localFiles = run->clientHost ? 0 : 1;
+  // The word the run's end is told in: the host's, else the one after the
+  // plug-in's reply slot (its own run status), else none.
+  int16_t ownStatus = 0;
+  int16_t* status = view->pendingShort;
+  bool tellsEnd = !run->serverHost && !run->clientHost;
+  if (status == nullptr) {
+    status = view->pendingPointer ? &RunStatusAfterReplySlot(view->pendingPointer) : &ownStatus;
+    tellsEnd = true;
+  }
   run->hostLogRef = view->logFileRefAddress;
   run->hostLogHeader = static_cast<LogFileHeader*>(view->logHeaderAddress);
   if (run->fullBackup) ReadDataSegment(run);
@@ -268,9 +285,8 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
   }
   if (run->state == kRunFailed) {
     const int16_t error = run->error;
-    const bool tellsEnd = !run->serverHost && !run->clientHost;
     DisposeBackupRun(run);
-    if (tellsEnd && view->pendingShort) *view->pendingShort = kRunEnded;
+    if (tellsEnd) *status = kRunEnded;
     return error;
   }
   if (!run->fullBackup && run->localFiles) (void)PrepareLogBackup(run);
@@ -302,9 +318,8 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
   if (run->projectRefnum > 0) CloseProject(run);
 
   const int16_t error = run->state == kRunFailed ? (run->error ? run->error : int16_t(kBackupCannotStart)) : 0;
-  const bool tellsEnd = !run->serverHost && !run->clientHost;
   DisposeBackupRun(run);
-  if (tellsEnd && view->pendingShort) *view->pendingShort = kRunEnded;
+  if (tellsEnd) *status = kRunEnded;
   if (view->pendingValue && *view->pendingValue != kRequesterGone) *view->pendingValue = 0;
   if (ShiftKeyDown()) DebugTrace("fin backup");
   return error;

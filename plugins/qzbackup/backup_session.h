@@ -45,6 +45,10 @@ constexpr int16_t kRunEnded = -4;
 // The pending value of a run whose requester is gone.
 constexpr intptr_t kRequesterGone = -3;
 
+// The plug-in's run status word, which follows its reply slot in its
+// private data: a run whose host gives no status word tells its end there.
+int16_t& RunStatusAfterReplySlot(void** replySlot);
+
 // Runs one backup of the host's files to its end; answers the run's error
 // (0 when the set was made). `now` is the run's time (toolbox seconds).
 int16_t RunBackup(BackupEntryView* view, uint32_t now);
