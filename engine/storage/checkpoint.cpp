@@ -136,7 +136,9 @@ bool FlushDue() {
 
 bool CacheFlushTurn(OSErr* err) {
   *err = 0;
-  if (!FlushDue() || InCommitScope()) return false;
+  // A backup copies the data file as the last checkpoint left it: the
+  // periodic one waits for its end.
+  if (!FlushDue() || InCommitScope() || Host().BackupRunning()) return false;
   *err = Checkpoint();
   return true;
 }

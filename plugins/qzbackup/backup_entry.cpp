@@ -8,6 +8,7 @@
 // meant for a running backup (any number the table below does not name) is
 // answered here while no backup runs: 18, 22 and 38 say "no backup is
 // running" (1302), the others 0.
+#include <cstdio>
 #include <cstring>
 
 #include "framework/core/host/entry_codes.h"
@@ -15,10 +16,13 @@
 #include "platform/mod/plugin_export.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/svc/event_log.h"
+#include "platform/time/clock.h"
 #include "plugins/host/loader/pack_init_block.h"
 #include "plugins/qzbackup/backup_host.h"
+#include "plugins/qzbackup/backup_log.h"
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_request.h"
+#include "plugins/qzbackup/backup_session.h"
 #include "plugins/qzbackup/backup_swap.h"
 #include "plugins/qzbackup/mirror_link.h"
 
@@ -82,6 +86,99 @@ void AnswerWithoutRun(int16_t selector, intptr_t* result) {
   *result = selector == 18 || selector == 22 || selector == 38 ? kBackupNotRunningCode : 0;
 }
 
+void YieldUntilRunEnded(BackupPackData* d) {
+  while (d->runStatus != kRunEnded) {
+    EntryParamBlock y{};
+    CallBackupHost(EX_PROCESS_YIELD, &y);
+  }
+  d->runStatus = 0;
+}
+
+void EndBackupOnHost() {
+  EntryParamBlock end{};
+  CallBackupHost(EX_BACKUP_END, &end);
+}
+
+// Commands 3, 4, 15, 16, 23 and 41: a backup started now (3, 4: in this
+// process, with alerts) or in a process of its own (15, 16; 41 and 23 then
+// wait for its end).
+void StartCommand(int16_t command, BackupPackData* d, intptr_t* result) {
+  const bool interactive = command == 3 || command == 4;
+  EntryParamBlock info{};
+  CallBackupHost(EX_HOST_INFO, &info);
+  if (d->hostUnsupported) {
+    if (interactive) DebugTrace("alert 10803/13");
+    *result = kBackupCannotStart;
+    return;
+  }
+  if (d->running && d->runStatus == kRunEnded) d->running = 0, d->runStatus = 0;
+  if (d->running) {
+    if (interactive) DebugTrace("alert 10804/6");
+    else *result = kBackupAlreadyRunning;
+    return;
+  }
+  const int16_t kind = command == 23 ? 16 : command == 41 ? 15 : command;
+  const bool log = kind == 4 || kind == 16;
+  *result = 0;
+  if (d->clientHost) {
+    // Backups of a client's server are started through the server's own
+    // requests, which this plug-in does not drive.
+    *result = kBackupCannotStart;
+    return;
+  }
+  if (interactive) {
+    EntryParamBlock b{};
+    b.handle = reinterpret_cast<void*>(&RunBackupProc);
+    b.long1 = log ? 1 : 0;
+    CallBackupHost(EX_StartBackup, &b);
+    if (b.error == 0) d->running = 1;
+    else if (b.long4 == 0) {
+      DebugTrace("no log file");
+      *result = kBackupNoLog;
+    } else if (b.error == -2) {
+      DebugTrace("trans. in same process");
+      *result = kBackupInTransaction;
+    } else {
+      *result = b.error;
+    }
+  } else {
+    EntryParamBlock b{};
+    b.long1 = log ? 1 : 0;
+    b.long2 = reinterpret_cast<intptr_t>(&d->requestSlot);
+    b.long3 = reinterpret_cast<intptr_t>(&d->replySlot);
+    b.objectValue = 16000;
+    b.handle = reinterpret_cast<void*>(&RunBackupProc);
+    BackupString(kRunTexts, log ? 15 : 16, b.text);
+    d->running = 1;
+    d->runStatus = 0;
+    CallBackupHost(EX_StartBackupDiffere, &b);
+    if (b.error != 0) {
+      d->running = 0;
+      *result = b.error == -4 ? kBackupNoLog
+                : b.error == -2 ? kBackupInTransaction
+                : b.error >= 1 && b.error <= 3 ? int16_t(1405 + b.error)
+                                               : kBackupCannotStart;
+      EndBackupOnHost();
+    }
+  }
+  if ((command == 41 || command == 23) && d->running) {
+    (void)BackupRequest(command, 0, nullptr, d);
+    YieldUntilRunEnded(d);
+    EndBackupOnHost();
+    d->running = 0;
+  }
+  if (command != 15 && command != 16) d->running = 0;
+}
+
+// Command 17: the running backup is told to stop and waited for.
+void StopCommand(BackupPackData* d) {
+  if (!d->running) return;
+  (void)BackupRequest(17, 99, nullptr, d);
+  d->running = 0;
+  YieldUntilRunEnded(d);
+  if (!OptionKeyDown()) EndBackupOnHost();
+}
+
 }  // namespace
 
 QZ_PLUGIN_EXPORT void QuzenPack(int16_t selector, void* block, Handle* slot, intptr_t* result) {
@@ -110,12 +207,40 @@ QZ_PLUGIN_EXPORT void QuzenPack(int16_t selector, void* block, Handle* slot, int
         BackupString(kBackupMessageList, BackupMessageItem(code), reinterpret_cast<StringPtr>(*result));
       return;
     }
-    default: {
-      const BackupPackData* d = DataOf(slot);
-      if (d == nullptr || !d->running) AnswerWithoutRun(selector, result);
-      return;
+    case 1:
+    case 2: {
+      // A start area: a click (an initialise event with time -1 and a real
+      // message) is the command of its kind.
+      auto** area = static_cast<EventRecord**>(block);
+      const EventRecord* event = area ? area[0] : nullptr;
+      if (event && event->kind == 16 && event->ticks == uint32_t(-1) && event->message != -1) {
+        if (BackupPackData* d = DataOf(slot)) StartCommand(selector == 1 ? 3 : 4, d, result);
+        return;
+      }
+      break;
     }
+    case 3:
+    case 4:
+    case 15:
+    case 16:
+    case 23:
+    case 41:
+      if (BackupPackData* d = DataOf(slot)) StartCommand(selector, d, result);
+      return;
+    case 17:
+      if (BackupPackData* d = DataOf(slot)) StopCommand(d);
+      return;
+    default:
+      break;
   }
+  BackupPackData* d = DataOf(slot);
+  if (d == nullptr || !d->running) {
+    AnswerWithoutRun(selector, result);
+    return;
+  }
+  // The reply fills the command's result; a failed request is the result.
+  const int16_t status = BackupRequest(selector, reinterpret_cast<intptr_t>(block), result, d);
+  if (status) *result = status;
 }
 
 // The byte order of the backup's resources, for the loader to bind to the
@@ -124,17 +249,21 @@ QZ_PLUGIN_EXPORT int32_t SwapRsrcProc(int16_t direction, ResType type, int32_t b
   return BackupSwapProc(direction, type, byteSize, data);
 }
 
-// The server's backup process calls this with the open database's files;
-// the run that copies them (its window, its requests, the log) is not
-// built yet, so a call returns at once and the server ends its process.
-// The server has answered the request as started by then: the event log
-// says that no set was written, so nobody takes the run for a backup.
+// The server's backup process calls this with the open database's files
+// and the user processes held; the run makes the set and returns.
 QZ_PLUGIN_EXPORT void BackupEntry(void* files, HostEntryProc hostEntry) {
   if (files == nullptr) return;
   if (!HasBackupHost()) KeepBackupHost(hostEntry, CurrentResourceFile());
+  uint32_t now = 0;
+  if (ReadClockSeconds(&now) != 0) now = 0;
+  const int16_t error = RunBackup(ViewOfFiles(files), now);
+  if (error == 0) return;
+  // Nobody waits on a run the server started itself: its failure is logged.
   if (win::HANDLE log = win::RegisterEventSourceA(nullptr, "QZBackup")) {
-    const char* text = "The backup was not made: this version of QZBackup writes no backup set yet.";
-    (void)win::ReportEventA(log, win::EVENTLOG_ERROR_TYPE, 0, 1, nullptr, 1, 0, &text, nullptr);
+    char text[96];
+    std::snprintf(text, sizeof text, "The backup was not made: error %d.", int(error));
+    const char* texts[1] = {text};
+    (void)win::ReportEventA(log, win::EVENTLOG_ERROR_TYPE, 0, 1, nullptr, 1, 0, texts, nullptr);
     (void)win::DeregisterEventSource(log);
   }
 }

@@ -659,7 +659,9 @@ void UpdateListedFileLengths(BackupRun* run) {
   }
 }
 
-int16_t CopyAll(BackupRun* run, uint32_t now) {
+int16_t CopyAll(BackupRun* run, uint32_t now) { return CopyAll(run, now, nullptr, nullptr); }
+
+int16_t CopyAll(BackupRun* run, uint32_t now, bool (*between)(BackupRun*, void*), void* context) {
   UpdateListedFileLengths(run);
   ReadSourceLengths(run);
   if (run->state == kRunFailed) return run->error;
@@ -668,6 +670,10 @@ int16_t CopyAll(BackupRun* run, uint32_t now) {
   std::memset(run->rowParity, 0, sizeof run->rowParity);
   if (OpenSegmentFile(run) != 1) return run->error;
   while (CopyStep(run, now)) {
+    if (between && !between(run, context)) {
+      if (run->state != kRunFailed) Fail(run, kBackupCancelled);
+      break;
+    }
   }
   FinishArchive(run);
   if (run->state != kRunFailed) AdvanceStamp(run, run->finishedOk != 0, now);

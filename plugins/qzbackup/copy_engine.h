@@ -29,6 +29,7 @@ constexpr int32_t kStepSpace = 2097152; // segment room handled per step
 // Failure codes kept in the run's error.
 constexpr int16_t kNoSegmentOpened = 1000;
 constexpr int16_t kNextSegmentFailed = -34;
+constexpr int16_t kBackupCancelled = -128;  // the user's cancel
 
 int64_t RoundToUnit(int64_t n);
 int64_t UnitsOnDisk(int64_t n);
@@ -84,5 +85,8 @@ void FinishArchive(BackupRun* run);
 // A whole copy of a prepared run: sizes, segments, steps and the companion.
 // Answers the run's error (0 when it finished well).
 int16_t CopyAll(BackupRun* run, uint32_t now);
+// The same with `between` asked after every step: false stops the copy,
+// which then fails (kBackupCancelled unless the run already failed).
+int16_t CopyAll(BackupRun* run, uint32_t now, bool (*between)(BackupRun*, void*), void* context);
 
 }  // namespace qzbackup

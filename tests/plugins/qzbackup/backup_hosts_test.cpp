@@ -10,6 +10,7 @@
 #include "framework/core/host/entry_codes.h"
 #include "platform/mod/modules.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/tbx/events.h"
 #include "platform/testkit/sandbox.h"
 #include "plugins/host/loader/pack_init_block.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
@@ -109,6 +110,91 @@ TEST_F(BackupHostsTest, AHostThatServesNoCodeStillGetsAWorkingPlugIn) {
   pack_(39, params, &slot_, &result);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]),
             "The backup cannot go on: it has no target folder or no new log file.");
+  Teardown();
+}
+
+// Commands 15 and 16 on a single-user host start a run in a process of the
+// host's (138), and their failures map to the plug-in's codes with the end
+// sent (139).
+TEST_F(BackupHostsTest, ALaunchedBackupMapsTheHostsAnswers) {
+  struct Case {
+    int16_t command;
+    int16_t hostError;
+    intptr_t result;
+  };
+  const Case cases[] = {{15, 0, 0},     {16, 0, 0},     {15, -4, 1403}, {16, -2, 1404},
+                        {15, 2, 1407},  {15, 3, 1408},  {15, -36, 1304}};
+  for (const Case& c : cases) {
+    EntryParamBlock seen{};
+    host_.On(EX_StartBackupDiffere, [&](EntryParamBlock* b) {
+      seen = *b;
+      b->error = c.hostError;
+    });
+    host_.On(EX_BACKUP_END, [](EntryParamBlock*) {});
+    Init();
+    EXPECT_EQ(Command(c.command), c.result) << c.command << " " << c.hostError;
+    EXPECT_EQ(seen.long1, c.command == 16 ? 1 : 0);
+    EXPECT_NE(seen.long2, 0);
+    EXPECT_NE(seen.long3, 0);
+    EXPECT_EQ(seen.objectValue, 16000);
+    EXPECT_NE(seen.handle, nullptr);
+    EXPECT_EQ(host_.Saw(EX_BACKUP_END), c.hostError != 0) << c.command << " " << c.hostError;
+    // A run that started is running: a second start is refused.
+    if (c.hostError == 0) {
+      EXPECT_EQ(Command(15), 1301);
+    }
+    Teardown();
+  }
+}
+
+// Commands 3 and 4 run the backup at once through 123; a refusal before the
+// run began (no log, busy) and a caller inside a transaction have codes.
+TEST_F(BackupHostsTest, ABackupNowMapsTheHostsRefusals) {
+  struct Case {
+    int16_t command;
+    int16_t hostError;
+    intptr_t accepted;
+    intptr_t result;
+  };
+  const Case cases[] = {{3, 0, 1, 0}, {4, -9953, 0, 1403}, {3, -2, 1, 1404}, {3, -36, 1, -36}};
+  for (const Case& c : cases) {
+    intptr_t kind = -1;
+    host_.On(EX_StartBackup, [&](EntryParamBlock* b) {
+      kind = b->long1;
+      b->error = c.hostError;
+      b->long4 = c.accepted;
+    });
+    Init();
+    EXPECT_EQ(Command(c.command), c.result) << c.command << " " << c.hostError;
+    EXPECT_EQ(kind, c.command == 4 ? 1 : 0);
+    // The run ended with the call: nothing is left running.
+    EXPECT_EQ(Command(22), 1302);
+    Teardown();
+  }
+}
+
+// A start area's initialise event starts a backup only as a click (time -1
+// and a message other than -1).
+TEST_F(BackupHostsTest, AStartAreaStartsABackupOnlyOnAClick) {
+  int starts = 0;
+  host_.On(EX_StartBackup, [&](EntryParamBlock* b) {
+    ++starts;
+    b->error = 0;
+  });
+  Init();
+  EventRecord event{};
+  Rect rect{};
+  uint8_t name[32] = {};
+  intptr_t data = 0;
+  void* area[] = {&event, &rect, name, &data};
+  event.kind = 16;
+  event.ticks = uint32_t(-1);
+  event.message = -1;
+  EXPECT_EQ(Command(1, area), 0);
+  EXPECT_EQ(starts, 0);
+  event.message = 0;
+  EXPECT_EQ(Command(2, area), 0);
+  EXPECT_EQ(starts, 1);
   Teardown();
 }
 

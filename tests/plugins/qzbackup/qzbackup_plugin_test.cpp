@@ -62,14 +62,14 @@ TEST_F(QZBackupPluginTest, ThePluginExportsTheBackupResourcesByteOrder) {
   EXPECT_EQ(swap(kSwapToMachineOrder, FourCC("ZZZZ"), 38, reinterpret_cast<Ptr>(stamp)) & 0xFF, 0);
 }
 
-// The server answers a backup request as started before the plug-in runs;
-// until the plug-in writes sets, its run says in the event log that no
-// backup was made.
-TEST_F(QZBackupPluginTest, ARunThatWritesNoSetSaysSoInTheEventLog) {
+// The server answers a backup request as started before the plug-in runs:
+// a run that cannot be made (here a block naming no files) says so in the
+// event log.
+TEST_F(QZBackupPluginTest, ARunThatCannotBeMadeSaysSoInTheEventLog) {
   const std::string logPath = sandbox_.Path("events.log");
   SetEventLogFile(logPath);
   BackupEntryBlock files{};
-  PackageBackupEntry(&files, PackageHostEntry);
+  PackageBackupEntry(files.files, PackageHostEntry);
   SetEventLogFile("");
   std::ifstream in(logPath);
   std::stringstream text;

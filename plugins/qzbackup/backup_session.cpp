@@ -1,0 +1,328 @@
+#include "plugins/qzbackup/backup_session.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "framework/core/host/entry_codes.h"
+#include "platform/base/endian.h"
+#include "platform/fs/catalog.h"
+#include "platform/fs/data_forks.h"
+#include "platform/fs/file_locations.h"
+#include "platform/mem/handles.h"
+#include "platform/time/clock.h"
+#include "platform/time/date_records.h"
+#include "plugins/qzbackup/backup_host.h"
+#include "plugins/qzbackup/backup_log.h"
+#include "plugins/qzbackup/backup_messages.h"
+#include "plugins/qzbackup/backup_project.h"
+#include "plugins/qzbackup/backup_request.h"
+#include "plugins/qzbackup/backup_stamp.h"
+#include "plugins/qzbackup/backup_text.h"
+#include "plugins/qzbackup/backup_volumes.h"
+#include "plugins/qzbackup/copy_engine.h"
+
+namespace qzbackup {
+
+static_assert(offsetof(BackupEntryView, pendingValue) - offsetof(BackupEntryView, files) >= 430,
+              "the slots follow the 426 bytes of files");
+
+static_assert(offsetof(BackupPackData, runStatus) == offsetof(BackupPackData, replySlot) + sizeof(Handle),
+              "the run status follows the reply slot");
+
+int16_t& RunStatusAfterReplySlot(void** replySlot) {
+  return *reinterpret_cast<int16_t*>(reinterpret_cast<uint8_t*>(replySlot) + sizeof(Handle));
+}
+
+namespace {
+
+constexpr int16_t kUnitTexts = 10782;
+constexpr int32_t kBackedUpByte = 27;  // of the data file's header (bit 0)
+
+void YieldToHost() {
+  EntryParamBlock b{};
+  CallBackupHost(EX_PROCESS_YIELD, &b);
+}
+
+// The copy's pause between steps: time for the other processes, then the
+// pending request of a run fed through the block. A requester gone fails
+// the run; a request is taken from the slot (the slot emptied, which is
+// what the requesting side waits for).
+bool BetweenSteps(BackupRun* run, void* context) {
+  auto* view = static_cast<BackupEntryView*>(context);
+  YieldToHost();
+  if (view->pendingValue == nullptr) return true;
+  const intptr_t pending = *view->pendingValue;
+  if (pending == kRequesterGone) {
+    DebugTrace("WS plantee");
+    run->state = kRunFailed;
+    run->error = int16_t(kRequesterGone);
+    return false;
+  }
+  if (pending != 0 && pending != -1) {
+    // The run answers no request yet: the block is the run's once taken.
+    FreeHandle(reinterpret_cast<Handle>(pending));
+    if (view->pendingPointer) *view->pendingPointer = nullptr;
+    *view->pendingValue = 0;
+  }
+  return true;
+}
+
+// The data file as the run's one data segment.
+void ReadDataSegment(BackupRun* run) {
+  run->dataSegments = AllocZeroedHandle(kSegmentEntrySize);
+  run->dataSegmentCount = 1;
+  if (run->dataSegments == nullptr || run->dataRef == 0) return;
+  uint8_t* entry = reinterpret_cast<uint8_t*>(*run->dataSegments);
+  int32_t length = 0;
+  CheckErr(GetEOF(run->dataRef, &length), "getEOF segment");
+  std::memcpy(entry, &run->dataRef, 2);
+  std::memcpy(entry + 2, &length, 4);
+  const uint8_t n = run->dataName[0] < 31 ? run->dataName[0] : 31;
+  entry[6] = n;
+  std::memcpy(entry + 7, run->dataName + 1, n);
+  FileSpec spec;
+  if (MakeFileSpec(run->dataFolder, 0, run->dataName, &spec) == 0) std::memcpy(entry + 38, &spec.volume, 2);
+}
+
+int16_t StructureVolume(const BackupRun& run) {
+  FileSpec spec;
+  return MakeFileSpec(run.structureFolder, 0, run.structureName, &spec) == 0 ? spec.volume : int16_t(0);
+}
+
+// The default project file beside the structure; none makes a new project
+// (the run's error is kept as it was).
+void OpenDefaultProject(BackupRun* run) {
+  Str255 name;
+  BackupString(kRunTexts, kProjectFileItem, name);
+  const int16_t error = run->error;
+  FileSpec spec;
+  Str255 path{};
+  std::string full;
+  if (name[0] && MakeFileSpec(run->structureFolder, 0, name, &spec) == 0 &&
+      FullPathFromSpec(spec.volume, spec.folderId, spec.name, &full) == 0 && full.size() < 256)
+    SetPString(path, full.c_str());
+  if (path[0]) (void)OpenProject(run, path, 0);
+  else NewProject(run);
+  run->error = error;
+}
+
+// A full backup without a target: the first fixed volume that is not the
+// structure's and has more room than the set needs; its root becomes the
+// project's target.
+void ChooseTargetVolume(BackupRun* run) {
+  Str255 target;
+  ProjectTarget(*run, target);
+  if (target[0] || run->project == nullptr || HandleByteSize(run->project) < kProjectMinSize) return;
+  VolumeTable table;
+  EnumerateVolumes(&table);
+  const int16_t structure = StructureVolume(*run);
+  for (int16_t k = 0; k < table.count; ++k) {
+    const uint8_t* e = table.entries + k * kVolumeEntrySize;
+    int16_t volume, drive;
+    uint32_t kilobytes;
+    std::memcpy(&volume, e, 2);
+    std::memcpy(&drive, e + 2, 2);
+    std::memcpy(&kilobytes, e + 6, 4);
+    if (volume == 0 || e[10] || volume == structure || drive < 1 || drive > 26) continue;
+    if (int64_t(kilobytes) <= run->totalSize / 1024) continue;
+    uint8_t* p = reinterpret_cast<uint8_t*>(*run->project) + kProjectTarget;
+    p[0] = 3;
+    p[1] = uint8_t('A' + drive - 1);
+    p[2] = ':';
+    p[3] = '\\';
+    run->currentVolume = k;
+    run->projectChanged = 1;
+    return;
+  }
+}
+
+// Bit 0 of the data file's header byte 27: the database has been backed up.
+void MarkDatabaseBackedUp() {
+  EntryParamBlock b{};
+  if (CallBackupHost(EX_STRUCTURE_HANDLES, &b) != 0) return;
+  auto head = static_cast<Handle>(b.handle);
+  if (head == nullptr || *head == nullptr || HandleByteSize(head) <= kBackedUpByte) return;
+  reinterpret_cast<uint8_t*>(*head)[kBackedUpByte] |= 1;
+  EntryParamBlock changed{};
+  CallBackupHost(EX_HOST_FLAGS_RAISE, &changed);
+}
+
+OSErr WriteReportLine(int16_t ref, const std::string& line) {
+  const std::string text = line + "\r\n";
+  int32_t count = int32_t(text.size());
+  return FSWrite(ref, &count, text.data());
+}
+
+std::string RunItem(int16_t list, int16_t index) {
+  Str255 s;
+  BackupString(list, index, s);
+  return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+std::string TextOfP(ConstStringPtr s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
+
+std::string ReportDateTime(uint32_t seconds) {
+  DateRecord d{};
+  SecondsToDateRecord(seconds, &d);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+  char time[24];
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d", d.hour, d.minute, d.second);
+  return std::string(text) + "\t" + time;
+}
+
+}  // namespace
+
+int16_t WriteReport(BackupRun* run, uint32_t now) {
+  Str255 name;
+  BackupString(kUnitTexts, 1, name);
+  if (name[0] == 0) return 0;
+  int16_t ref = 0;
+  OSErr err = OpenFileByName(name, run->structureFolder, 3, &ref);
+  int32_t length = 0;
+  if (err == 0 && GetEOF(ref, &length) == 0 && length > kReportMaxBytes) {
+    (void)FSClose(ref);
+    ref = 0;
+    // The next free numbered name, from one above the stamp's counter.
+    int32_t number = run->stamp.reserved34;
+    Str255 other;
+    FileSpec spec;
+    do {
+      ++number;
+      CopyPString(name, other);
+      Str255 digits;
+      LongToDecimalText(number, digits);
+      AppendCText(other, ".");
+      AppendText(other, digits);
+    } while (MakeFileSpec(run->structureFolder, 0, other, &spec) == 0);
+    run->stamp.reserved34 = number;
+    if (MakeFileSpec(run->structureFolder, 0, name, &spec) == 0) err = RenameFile(&spec, other);
+    if (err == 0) err = -43;  // the report starts anew below
+  }
+  if (err == -43) {
+    err = CreateFileByName(name, run->structureFolder, FourCC("ttxt"), FourCC("TEXT"));
+    if (err == 0) err = OpenFileByName(name, run->structureFolder, 3, &ref);
+  }
+  if (err == 0) err = SetFPos(ref, 2, 0);  // the end
+  const bool full = run->fullBackup != 0 || run->withData;
+  auto line = [&](const std::string& text) {
+    if (err == 0) err = WriteReportLine(ref, text);
+  };
+  line("");
+  line(RunItem(kRunTexts, 30));
+  const uint32_t when = full ? (run->withData ? run->stamp.dataDate : now) : run->stamp.logDate;
+  line(RunItem(kRunTexts, full ? 16 : 15) + "\t" + ReportDateTime(when ? when : now));
+  if (full && !run->withData) line(RunItem(kRunTexts, 42));
+  Str255 target;
+  ProjectTarget(*run, target);
+  if (full) line(RunItem(kRunTexts, 25) + TextOfP(target) + TextOfP(run->firstSegmentName));
+  else line(RunItem(kRunTexts, 24) + TextOfP(run->serverName));
+  line(run->projectRefnum > 0 ? RunItem(kRunTexts, 26) + TextOfP(run->projectName) : RunItem(kRunTexts, 27));
+  if (full) {
+    const int16_t further = FurtherFileCount(*run);
+    line(RunItem(kRunTexts, further ? 29 : 32));
+    for (int16_t f = 0; f < further; ++f) {
+      const uint8_t* entry = FurtherEntry(*run, f);
+      line(RunItem(kRunTexts, 31) + TextOfP(entry + kFurtherName) + (entry[kFurtherCopied] ? "" : RunItem(kRunTexts, 34)));
+    }
+  }
+  if (ref > 0) {
+    const OSErr closed = FSClose(ref);
+    if (err == 0) err = closed;
+  }
+  if (err) {
+    CheckErr(err, "report");
+    run->error = err;
+  }
+  return err;
+}
+
+int16_t RunBackup(BackupEntryView* view, uint32_t now) {
+  uint8_t files[426];
+  std::memcpy(files, view->files, sizeof files);
+  if (ShiftKeyDown()) DebugTrace("debut backup");
+  YieldToHost();
+  BackupRun* run = NewBackupRun();
+  if (run == nullptr) {
+    if (view->pendingShort) *view->pendingShort = kRunEnded;
+    return qzerr::kMemFull;
+  }
+  ReadRunBlock(files, run);
+  run->interactive = view->pendingValue == nullptr ? 1 : 0;
+  run->state = kRunNotStarted;
+  run->error = 0;
+  EntryParamBlock info{};
+  CallBackupHost(EX_HOST_INFO, &info);
+  run->serverHost = HostFlagSet(info.long1, kServerHostBit) ? 1 : 0;
+  run->clientHost = HostFlagSet(info.long1, kClientHostBit) ? 1 : 0;
+  run->localFiles = run->clientHost ? 0 : 1;
+  // The word the run's end is told in: the host's, else the one after the
+  // plug-in's reply slot (its own run status), else none.
+  int16_t ownStatus = 0;
+  int16_t* status = view->pendingShort;
+  bool tellsEnd = !run->serverHost && !run->clientHost;
+  if (status == nullptr) {
+    status = view->pendingPointer ? &RunStatusAfterReplySlot(view->pendingPointer) : &ownStatus;
+    tellsEnd = true;
+  }
+  run->hostLogRef = view->logFileRefAddress;
+  run->hostLogHeader = static_cast<LogFileHeader*>(view->logHeaderAddress);
+  if (run->fullBackup) ReadDataSegment(run);
+  run->withData = run->withStructure = run->fullBackup;
+  run->withLog = run->fullBackup ? 0 : 1;
+  run->phaseText = run->fullBackup ? 10805 : 10807;
+  run->setTag = uint16_t(CurrentTicks() ^ LoadLE16(files));
+  run->databaseHasLog = run->logRef != 0 || (run->hostLogRef && *run->hostLogRef) ? 1 : 0;
+
+  // A block without its files names nothing to copy: nothing is touched.
+  if (run->structureName[0] == 0 || (run->fullBackup && (run->dataRef == 0 || run->structureRef1 == 0))) {
+    run->state = kRunFailed;
+    run->error = kBackupCannotStart;
+  } else if (!run->fullBackup && run->logRef == 0) {
+    run->state = kRunFailed;
+    run->error = kBackupNoLog;
+  }
+  if (run->state == kRunFailed) {
+    const int16_t error = run->error;
+    DisposeBackupRun(run);
+    if (tellsEnd) *status = kRunEnded;
+    return error;
+  }
+  if (!run->fullBackup && run->localFiles) (void)PrepareLogBackup(run);
+  OpenStamp(run);
+  OpenDefaultProject(run);
+  if (run->fullBackup && run->state != kRunFailed) {
+    UpdateListedFileLengths(run);
+    ReadSourceLengths(run);
+    if (run->state != kRunFailed) ComputeSizes(run);
+    ChooseTargetVolume(run);
+  }
+  if (run->fullBackup && run->serverHost) {
+    EntryParamBlock unlock{};
+    CallBackupHost(EX_STRUCTURE_UNLOCK, &unlock);
+  }
+  const int32_t number = run->stamp.nextFull;
+  if (run->state != kRunFailed) (void)CopyAll(run, now, BetweenSteps, view);
+
+  if (run->state == kRunFailed) {
+    // Nothing of a failed set stays behind.
+    if (run->localFiles && run->fullBackup) DeleteArchiveSet(*run, number);
+    if (run->localFiles && !run->fullBackup && run->hostLogRef) (void)RejoinAfterFailedLogBackup(run);
+  } else {
+    if (!run->fullBackup && run->localFiles) (void)FinishSentLog(run);
+    if (run->fullBackup) MarkDatabaseBackedUp();
+    if (run->localFiles) (void)WriteReport(run, now);
+  }
+  if (run->localFiles && (run->state != kRunFailed || run->finishedOk)) SaveStamp(run);
+  if (run->projectRefnum > 0) CloseProject(run);
+
+  const int16_t error = run->state == kRunFailed ? (run->error ? run->error : int16_t(kBackupCannotStart)) : 0;
+  DisposeBackupRun(run);
+  if (tellsEnd) *status = kRunEnded;
+  if (view->pendingValue && *view->pendingValue != kRequesterGone) *view->pendingValue = 0;
+  if (ShiftKeyDown()) DebugTrace("fin backup");
+  return error;
+}
+
+}  // namespace qzbackup
