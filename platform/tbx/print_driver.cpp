@@ -136,6 +136,8 @@ void PrintDefault(Handle printRecord) {
   uint8_t* record = reinterpret_cast<uint8_t*>(*printRecord);
   std::memset(record, 0, 120);
   std::memcpy(record, fields, 24);
+  const int16_t copies = 1;
+  std::memcpy(record + kPrintJobCopies, &copies, 2);
 }
 
 bool PrintValidate(Handle printRecord) {

@@ -18,7 +18,7 @@ bool PrintDriverIsOpen();
 // The default printer's page set-up into a 120-byte print record (the
 // classic layout: version 3, 72 dots per inch both ways, the printable page
 // at 8 with its top-left at 0,0, the paper at 16 around it): US Letter with
-// the printer's unprintable borders. Nothing without an open driver or for a
+// the printer's unprintable borders, one copy. Nothing without an open driver or for a
 // record shorter than 120 bytes.
 void PrintDefault(Handle printRecord);
 

@@ -717,7 +717,7 @@ TEST_F(VTPrintTest, AThreePageRunPrintsEveryPageWithItsHeaderAndTheFirstPageFoot
     EXPECT_EQ(text.find("first footer") != std::string::npos, page == 1) << page;
     all += text;
   }
-  // The records in order, the last on page 3's body.
+  // The records in order.
   const size_t ann = all.find("Ann"), cy = all.find("Cy");
   EXPECT_NE(ann, std::string::npos);
   EXPECT_NE(cy, std::string::npos);
