@@ -22,6 +22,7 @@
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/print_driver.h"
 #include "platform/tbx/text_edit.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
@@ -1563,23 +1564,99 @@ bool HeaderOn(int16_t printWhen, int16_t page) {
 
 }  // namespace
 
-int16_t VTBeginRun(Handle context, int16_t mode, int32_t) {
+namespace {
+
+// The host hears of the printing driver just before it opens and just after
+// it closes.
+void TellHostAroundDriver(int16_t code) {
+  EntryParamBlock b;
+  VTClearParamBlock(&b);
+  VTSendHost(code, &b);
+}
+
+// Closes what a print run has open, in reverse order.
+void ClosePrinting(VTRunRecord* run, bool closeDocument) {
+  if (run->pageOpens > 0) {
+    PrintClosePage(run->printPort);
+    run->pageOpens -= 1;
+  }
+  if (closeDocument && run->documentOpens > 0) {
+    PrintCloseDocument(run->printPort);
+    run->documentOpens -= 1;
+    run->printPort = nullptr;
+  }
+  if (run->driverOpens > 0) {
+    PrintCloseDriver();
+    run->driverOpens -= 1;
+    TellHostAroundDriver(EX_NOP_105);
+  }
+  if (run->printRecordCopy) VTFreeHandle(&run->printRecordCopy);
+}
+
+// Opens the driver, asks for the job when wanted and opens the document.
+bool OpenPrinting(Handle record, Handle printRecord, bool jobDialog) {
+  TellHostAroundDriver(EX_ZERO_RESULT);
+  PrintOpenDriver();
+  if (PrintLastError() != 0) {
+    TellHostAroundDriver(EX_NOP_105);
+    return false;
+  }
+  VTRun(record)->driverOpens = 1;
+  if (jobDialog && !PrintJobDialog(printRecord)) return false;
+  if (PrintLastError() != 0) return false;
+  Handle copy = AllocHandle(kPrintDriverRecordBytes);
+  if (copy == nullptr) return false;
+  std::memcpy(*copy, *printRecord, size_t(kPrintDriverRecordBytes));
+  VTRun(record)->printRecordCopy = copy;
+  GrafPtr port = PrintOpenDocument(copy);
+  if (port == nullptr || PrintLastError() != 0) return false;
+  VTRunRecord* run = VTRun(record);
+  run->printPort = port;
+  run->documentOpens = 1;
+  run->colorOutput = IsColorPort(port) ? 1 : 0;
+  GrafPtr kept = CurrentPort();
+  SetCurrentPort(port);
+  ResetPen();
+  SetCurrentPort(kept);
+  return true;
+}
+
+}  // namespace
+
+int16_t VTBeginRun(Handle context, int16_t mode, int32_t flags) {
   VTEndRun(context, 1);
-  if (mode != kVTRunTextFile && mode != kVTRunHandle && mode != kVTRunPictures) return 0;
+  if (mode != kVTRunPrint && mode != kVTRunTextFile && mode != kVTRunHandle && mode != kVTRunPictures) return 0;
+  const VTReportDocument* d = DocOf(context);
+  if (d->printRecord == nullptr || HandleByteSize(d->printRecord) < kPrintDriverRecordBytes) return 0;
+  if ((flags & kVTCheckPrintSettings) && VTPrintSettingsChanged(d->printRecord)) {
+    // The review of the changed page set-up is a question to the user; a
+    // run without a screen has no one to answer it, which declines.
+    return 0;
+  }
   Handle record = AllocZeroedHandle(int32_t(sizeof(VTRunRecord)));
   if (record == nullptr) return 0;
   VTRunRecord* run = VTRun(record);
   run->runMode = mode;
   run->needRecord = 1;
-  const VTReportDocument* d = DocOf(context);
+  run->colorOutput = 1;
+  d = DocOf(context);
   VTRect page, paper;
   std::memcpy(&page, *d->printRecord + 8, sizeof page);
   std::memcpy(&paper, *d->printRecord + 16, sizeof paper);
-  if (d->usePaperRect) {
+  if (mode == kVTRunPrint) {
+    // The printing port's origin is the printable page's.
+    run->originV = d->usePaperRect ? int16_t(paper.top - page.top) : page.top;
+    run->originH = d->usePaperRect ? int16_t(paper.left - page.left) : page.left;
+  } else if (d->usePaperRect) {
     run->originV = run->originH = 0;
   } else {
     run->originV = int16_t(page.top - paper.top);
     run->originH = int16_t(page.left - paper.left);
+  }
+  if (mode == kVTRunPrint && !OpenPrinting(record, d->printRecord, (flags & kVTShowJobDialog) != 0)) {
+    ClosePrinting(VTRun(record), true);
+    FreeHandle(record);
+    return 0;
   }
   VTContext(context)->runRecord = record;
   RunDocumentScript(context, &VTReportDocument::startScript);
@@ -1618,6 +1695,14 @@ void VTRunPage(Handle context) {
     EraseRectArea(&frame);
     run->pagePicture = reinterpret_cast<Handle>(OpenPictureRecording(&frame));
   }
+  if (run->runMode == kVTRunPrint && run->runError == 0) {
+    run->savedPort = CurrentPort();
+    run->pageOpens += 1;
+    PrintOpenPage(run->printPort);
+    run->runError = PrintLastError();
+    SetCurrentPort(run->printPort);
+    VTSetWhiteBackground();
+  }
   run->pageNumber += 1;
   VTSetPageNumberVariable(context, run->pageNumber);
   const VTReportDocument* d = DocOf(context);
@@ -1648,6 +1733,7 @@ void VTRunPage(Handle context) {
   while (!RunOf(context)->pageDone && !RunOf(context)->runError) {
     run = RunOf(context);
     if (CancelRequested()) {
+      ReportUserCancel(kVTUserCancelled);
       run->runError = kVTUserCancelled;
       break;
     }
@@ -1740,10 +1826,17 @@ void VTRunPage(Handle context) {
     ClosePictureRecording();
     SetCurrentWorld(run->savedPort, run->savedDevice);
   }
+  if (run->runMode == kVTRunPrint && run->pageOpens > 0) {
+    run->pageOpens -= 1;
+    PrintClosePage(run->printPort);
+    if (run->runError == 0) run->runError = PrintLastError();
+    SetCurrentPort(run->savedPort);
+  }
 }
 
-void VTEndRun(Handle context, int16_t) {
+void VTEndRun(Handle context, int16_t closeDocument) {
   if (context == nullptr || VTContext(context)->runRecord == nullptr) return;
+  if (RunOf(context)->runMode == kVTRunPrint) ClosePrinting(RunOf(context), closeDocument != 0);
   VTFreeTotalsTable(context);
   VTFreeBreakTable(context);
   VTRunRecord* run = RunOf(context);
@@ -1929,4 +2022,65 @@ int32_t VTRunToPictures(Handle context, ConstStringPtr arrayName, int32_t flags)
   VTEndRun(context, 1);
   VTSetOK(error == 0 ? 1 : 0);
   return named ? error : (error ? error : pages);
+}
+
+int32_t VTRunToPrinter(Handle context, int32_t flags) {
+  if (!VTBeginRun(context, kVTRunPrint, flags)) {
+    VTSetOK(0);
+    return kVTCannotRun;
+  }
+  const uint8_t* job = reinterpret_cast<const uint8_t*>(*RunOf(context)->printRecordCopy);
+  int16_t lastPage, loop = job[kPrintJobLoop];
+  std::memcpy(&lastPage, job + kPrintJobLastPage, 2);
+  int32_t idle = 0;
+  while (!RunOf(context)->reportDone && !RunOf(context)->runError && idle < 3) {
+    const int32_t before = RunOf(context)->recordIndex;
+    const int16_t printed = RunOf(context)->bandPrinted;
+    VTRunPage(context);
+    idle = (RunOf(context)->recordIndex == before && RunOf(context)->bandPrinted == printed) ? idle + 1 : 0;
+    if (lastPage > 0 && RunOf(context)->pageNumber >= lastPage) break;
+  }
+  VTRunRecord* run = RunOf(context);
+  if (run->documentOpens > 0) {
+    PrintCloseDocument(run->printPort);
+    run->documentOpens -= 1;
+    run->printPort = nullptr;
+    if (run->runError == 0) run->runError = PrintLastError();
+    if (run->runError == 0 && loop == 1) {
+      PrintSpoolFile(run->printRecordCopy);
+      run->runError = PrintLastError();
+    }
+  }
+  const int32_t error = run->runError;
+  VTEndRun(context, 0);
+  VTSetOK(error == 0 ? 1 : 0);
+  return error;
+}
+
+int16_t VTPageSetupDialog(Handle context) {
+  Handle printRecord = DocOf(context)->printRecord;
+  TellHostAroundDriver(EX_ZERO_RESULT);
+  PrintOpenDriver();
+  bool confirmed = false;
+  if (PrintLastError() == 0) {
+    confirmed = PrintStyleDialog(printRecord);
+    PrintCloseDriver();
+  }
+  TellHostAroundDriver(EX_NOP_105);
+  return confirmed ? 1 : 0;
+}
+
+int16_t VTPrintSettingsChanged(Handle printRecord) {
+  if (printRecord == nullptr || HandleByteSize(printRecord) < kPrintDriverRecordBytes) return 0;
+  uint8_t copy[kPrintDriverRecordBytes];
+  std::memcpy(copy, *printRecord, sizeof copy);
+  TellHostAroundDriver(EX_ZERO_RESULT);
+  PrintOpenDriver();
+  if (PrintLastError() == 0) {
+    (void)PrintValidate(printRecord);
+    PrintCloseDriver();
+  }
+  TellHostAroundDriver(EX_NOP_105);
+  const uint8_t* now = reinterpret_cast<const uint8_t*>(*printRecord);
+  return std::memcmp(copy, now, 24) != 0 || std::memcmp(copy + 32, now + 32, 14) != 0 ? 1 : 0;
 }

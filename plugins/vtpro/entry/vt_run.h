@@ -75,11 +75,18 @@ struct VTRunRecord {
   void* savedDevice;
   Handle pagePicture;
   int16_t colorOutput;
+  // Print runs: the copy of the report's print record the document was
+  // opened on, its printing port, and what of the driver is open.
+  Handle printRecordCopy;
+  GrafPtr printPort;
+  int16_t driverOpens, documentOpens, pageOpens;
 };
 
 inline VTRunRecord* VTRun(Handle h) { return reinterpret_cast<VTRunRecord*>(*h); }
 
-// 1 when the run may go on. Only the text modes (3 and 5) begin here.
+// 1 when the run may go on (modes 2 to 5). Flags: 1 checks the print
+// settings first, 2 shows the print-job dialog (print runs).
+constexpr int32_t kVTCheckPrintSettings = 1, kVTShowJobDialog = 2;
 int16_t VTBeginRun(Handle context, int16_t mode, int32_t flags);
 void VTRunPage(Handle context);
 void VTEndRun(Handle context, int16_t closeDocument);
@@ -90,6 +97,17 @@ OSErr VTRunToTextFile(Handle context, StringPtr path, int16_t* volume, int16_t a
 // A run into *handle (made with 4096 bytes when null), cut to its output.
 // 0 or a memory error; OK set.
 OSErr VTRunToHandle(Handle context, Handle* handle);
+
+// A print run on the default printer: the run's error (0, a printing error,
+// 128 after a cancel) or -8003 when it cannot begin; stops after the job's
+// last page when one is set. OK set.
+int32_t VTRunToPrinter(Handle context, int32_t flags);
+// 1 when the user confirmed the page set-up dialog of the report's print
+// record.
+int16_t VTPageSetupDialog(Handle context);
+// 1 when the driver's validation changed the record's page set-up (its
+// words at 0 to 6, page and paper, and the words at 32 to 44).
+int16_t VTPrintSettingsChanged(Handle printRecord);
 
 // The record source's count of records.
 int32_t VTRecordSourceCount(Handle context);

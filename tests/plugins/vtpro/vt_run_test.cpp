@@ -19,6 +19,8 @@
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/qd/port.h"
+#include "platform/print/print_jobs.h"
+#include "platform/tbx/print_driver.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
@@ -670,3 +672,114 @@ TEST_F(VTPicturesTest, AnArrayOfMoreThan99PagesGetsEveryPage) {
 }
 
 }  // namespace
+
+// Print runs to "QZ PDF": the three-page layout with a page header on every
+// page and a page footer on the first only.
+class VTPrintTest : public VTPicturesTest {
+ protected:
+  void SetUp() override {
+    VTPicturesTest::SetUp();
+    AddText({4, 10, 14, 100}, "Staff list");
+    AddText({124, 10, 134, 100}, "first footer");
+    VTSections(VTDoc(VTContext(context_)->document)->sectionTable)->records[kVTPageFooter].printWhen = 3;
+    SetPrintDialogResponder(nullptr, nullptr);
+  }
+  void TearDown() override {
+    SetPrintDialogResponder(nullptr, nullptr);
+    VTPicturesTest::TearDown();
+  }
+  Handle PrintRecord() { return VTDoc(VTContext(context_)->document)->printRecord; }
+  void SetJobLastPage(int16_t page) { std::memcpy(*PrintRecord() + 64, &page, 2); }
+  static int32_t PdfPages(const std::string& file) {
+    const std::string info = testkit::ProgramOutput("pdfinfo '" + file + "'");
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+  }
+  static std::string PageText(const std::string& file, int32_t page) {
+    const std::string n = std::to_string(page);
+    return testkit::ProgramOutput("pdftotext -f " + n + " -l " + n + " '" + file + "' -");
+  }
+};
+
+TEST_F(VTPrintTest, AThreePageRunPrintsEveryPageWithItsHeaderAndTheFirstPageFooter) {
+  QZ_REQUIRE_PROGRAM("pdfinfo", "poppler-utils");
+  SetReal("OK", 0);
+  EXPECT_EQ(VTRunToPrinter(context_, 0), 0);
+  EXPECT_EQ(Number("OK"), 1);
+  EXPECT_EQ(VTContext(context_)->runRecord, nullptr);
+  EXPECT_FALSE(PrintDriverIsOpen());
+  const std::string file = print::LastJobFile();
+  ASSERT_EQ(PdfPages(file), 3);
+  std::string all;
+  for (int32_t page = 1; page <= 3; ++page) {
+    const std::string text = PageText(file, page);
+    EXPECT_NE(text.find("Staff list"), std::string::npos) << page;
+    EXPECT_EQ(text.find("first footer") != std::string::npos, page == 1) << page;
+    all += text;
+  }
+  // The records in order.
+  const size_t ann = all.find("Ann"), cy = all.find("Cy");
+  EXPECT_NE(ann, std::string::npos);
+  EXPECT_NE(cy, std::string::npos);
+  EXPECT_LT(ann, cy);
+}
+
+TEST_F(VTPrintTest, TheJobsLastPageStopsTheRunAndItsDialogGoesToTheResponder) {
+  QZ_REQUIRE_PROGRAM("pdfinfo", "poppler-utils");
+  SetJobLastPage(2);
+  EXPECT_EQ(VTRunToPrinter(context_, 0), 0);
+  EXPECT_EQ(PdfPages(print::LastJobFile()), 2);
+  // Asked for the job dialog: no one answers, so the run cannot begin.
+  SetJobLastPage(0);
+  SetReal("OK", 1);
+  EXPECT_EQ(VTRunToPrinter(context_, kVTShowJobDialog), kVTCannotRun);
+  EXPECT_EQ(Number("OK"), 0);
+  EXPECT_FALSE(PrintDriverIsOpen());
+  // A responder that chooses page 1 to 1 confirms.
+  SetPrintDialogResponder(
+      [](int32_t dialog, Handle record, void*) {
+        const int16_t one = 1;
+        std::memcpy(*record + 62, &one, 2);
+        std::memcpy(*record + 64, &one, 2);
+        return dialog == kPrintJobDialog;
+      },
+      nullptr);
+  EXPECT_EQ(VTRunToPrinter(context_, kVTShowJobDialog), 0);
+  EXPECT_EQ(PdfPages(print::LastJobFile()), 1);
+  EXPECT_EQ(VTPageSetupDialog(context_), 0);  // the style dialog is declined
+}
+
+TEST_F(VTPrintTest, CommandPeriodStopsAPrintRunWith128AndOK0) {
+  SetReal("OK", 1);
+  VTPostCommandKey('.');
+  EXPECT_EQ(VTRunToPrinter(context_, 0), kVTUserCancelled);
+  EXPECT_EQ(Number("OK"), 0);
+  EXPECT_EQ(VTContext(context_)->runRecord, nullptr);
+  EXPECT_FALSE(PrintDriverIsOpen());
+  // The cancel is spent: the next run prints.
+  EXPECT_EQ(VTRunToPrinter(context_, 0), 0);
+}
+
+TEST_F(VTPrintTest, ValidationReportsWhatItChangedAndAChangedRecordStopsACheckedRun) {
+  Handle record = PrintRecord();
+  EXPECT_EQ(VTPrintSettingsChanged(nullptr), 0);
+  // The fixture's record is a sound one: 150 x 300 inside its paper.
+  int16_t version = 3, resolution = 72;
+  std::memcpy(*record, &version, 2);
+  std::memcpy(*record + 4, &resolution, 2);
+  std::memcpy(*record + 6, &resolution, 2);
+  EXPECT_EQ(VTPrintSettingsChanged(record), 0);
+  EXPECT_EQ(VTRunToPrinter(context_, kVTCheckPrintSettings), 0);
+  // A page outside its paper is not one: it becomes the default set-up.
+  const VTRect paper = {0, 0, 100, 100};
+  std::memcpy(*record + 16, &paper, sizeof paper);
+  EXPECT_EQ(VTPrintSettingsChanged(record), 1);
+  VTRect page;
+  std::memcpy(&page, *record + 8, sizeof page);
+  EXPECT_GT(page.bottom, 600);
+  EXPECT_EQ(VTPrintSettingsChanged(record), 0);
+  // The first validation's change stops a checked run (no one confirms it).
+  version = 0;
+  std::memcpy(*record, &version, 2);
+  EXPECT_EQ(VTRunToPrinter(context_, kVTCheckPrintSettings), kVTCannotRun);
+}
