@@ -1,0 +1,255 @@
+// The debug log and its trace lines, on a text record made off-screen and
+// given to the debug state as the window would: the log's cap, its file, the
+// command line, and the labelled lines under each option. The plug-in's
+// resource file is in the chain for its labels and command names.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/core/host/entry_codes.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/module_resources.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/string_lists.h"
+#include "platform/tbx/text_edit.h"
+#include "platform/testkit/sandbox.h"
+#include "plugins/qzodbc/odbc_codes.h"
+#include "plugins/qzodbc/odbc_debug.h"
+#include "plugins/qzodbc/odbc_errors.h"
+#include "plugins/qzodbc/odbc_host.h"
+#include "plugins/qzodbc/odbc_text.h"
+#include "plugins/qzodbc/odbc_trace.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
+
+namespace qzodbc {
+namespace debug_test {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class QZODBCDebugTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    const std::string image = ReadAll(std::string(QZ_BUILT_PLUGINS) + "/QZODBC.RSR");
+    ASSERT_FALSE(image.empty());
+    resources_.assign(image.begin(), image.end());
+    file_ = OpenResourceImage(resources_.data(), uint32_t(resources_.size()), "QZODBC");
+    ASSERT_GT(file_, 0);
+    const Rect r = {0, 0, 400, 300};
+    log_ = TextEditNewStyled(&r, &r);
+    ASSERT_NE(log_, nullptr);
+    AttachDebugLog(log_);
+  }
+  void TearDown() override {
+    StopLogFile();
+    AttachDebugLog(nullptr);
+    DebugWindowClose();
+    if (log_) TextEditDispose(log_);
+    if (file_ > 0) CloseResourceFile(file_);
+  }
+  std::string Log() const {
+    Handle h = TextEditTextHandle(log_);
+    return h ? std::string(*h, size_t(log_->teLength)) : std::string();
+  }
+  // The face of the character at `offset`.
+  int FaceAt(int32_t offset) const {
+    int16_t style = 0;
+    for (const TextEditRun& run : log_->runs)
+      if (run.start <= offset) style = run.styleIndex;
+    return log_->styleTable[size_t(style)].style.face;
+  }
+  std::string Label(int16_t item) const {
+    Str255 s = {0};
+    GetListString(s, 11771, item);
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+  }
+  void Append(const std::string& text, bool lineEnd = false) {
+    DebugAppend(text.data(), int32_t(text.size()), kFacePlain, lineEnd);
+  }
+
+  std::vector<uint8_t> resources_;
+  int16_t file_ = 0;
+  TextEditRecord* log_ = nullptr;
+};
+
+TEST(QZODBCDebugLogTest, CutReachesTheCarriageReturnAfterTheExcess) {
+  // Lines of ten characters, each ending with CR: the CR after the excess
+  // ends the cut; no CR after it takes the whole log.
+  std::string lines;
+  while (lines.size() < 29990) lines += "abcdefghi\r";
+  const struct {
+    std::string log;
+    int32_t incoming;
+    int32_t cut;
+  } cases[] = {
+      {lines, 10, 0},                          // exactly at the cap: nothing goes
+      {lines, 20, 20},                         // excess 10: to just after the CR at 19
+      {lines, 11, 10},                         // excess 1: the first line
+      {std::string(29990, 'x'), 20, 29990},    // no CR after the excess
+      {"ab\rcd", 30000, 5},                    // excess past the log: all of it
+      {"", 40, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LogCutLength(c.log.data(), int32_t(c.log.size()), c.incoming), c.cut)
+        << c.log.size() << "+" << c.incoming;
+}
+
+TEST_F(QZODBCDebugTest, AFullLogLosesItsFirstLinesAndKeepsTheNewOne) {
+  std::string lines;
+  while (lines.size() < 29990) lines += "abcdefghi\r";
+  Append(lines);
+  ASSERT_EQ(Log().size(), 29990u);
+  Append(std::string(18, 'n'), true);  // 20 characters with the line end
+  const std::string log = Log();
+  EXPECT_EQ(log.size(), 29990u);
+  EXPECT_EQ(log.substr(0, 10), "abcdefghi\r");
+  EXPECT_EQ(log.substr(log.size() - 20), std::string(18, 'n') + "\r\n");
+  // The insertion point is back at the end.
+  EXPECT_EQ(log_->selStart, log_->teLength);
+}
+
+TEST_F(QZODBCDebugTest, TheLogFileGetsTheWholeLogThenEveryInsertion) {
+  Append("first", true);
+  const std::string one = sandbox_.Path("C/one.txt"), two = sandbox_.Path("C/two.txt");
+  Str255 name = {0};
+  SetPString(name, "C:\\one.txt");
+  ASSERT_TRUE(StartLogFile(name));
+  EXPECT_TRUE(LogFileOpen());
+  DebugAppend("second", 6, kFaceBold, true);
+  StopLogFile();
+  EXPECT_FALSE(LogFileOpen());
+  Append("third", true);
+  EXPECT_EQ(ReadAll(one), "first\r\nsecond\r\n");
+  // Another file starts again from the whole current log.
+  SetPString(name, "C:\\two.txt");
+  ASSERT_TRUE(StartLogFile(name));
+  StopLogFile();
+  EXPECT_EQ(ReadAll(two), "first\r\nsecond\r\nthird\r\n");
+  // A file in a folder that is not there: no file, the log goes on.
+  SetPString(name, "C:\\missing\\three.txt");
+  EXPECT_FALSE(StartLogFile(name));
+  EXPECT_FALSE(LogFileOpen());
+  Append("fourth");
+  EXPECT_EQ(Log(), "first\r\nsecond\r\nthird\r\nfourth");
+}
+
+TEST(QZODBCDebugLogTest, CommandNamesLoseTheirParameterList) {
+  const struct {
+    const char* full;
+    const char* shown;
+  } cases[] = {
+      {"OdbcConnect(&S;&S;&S):L", "OdbcConnect"},
+      {"OdbcLoginDialog:L", "OdbcLoginDialog"},
+      {":Separator", ":Separator"},  // a leading colon and no parenthesis: whole
+      {"OdbcDebugWindowOpen", "OdbcDebugWindowOpen"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    Str255 full = {0}, shown = {0};
+    SetPString(full, c.full);
+    CommandLineName(full, shown);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(shown + 1), shown[0]), c.shown) << c.full;
+  }
+}
+
+TEST_F(QZODBCDebugTest, CommandLinesAndResultsUnderTheirOptions) {
+  ScriptedHost host;
+  host.On(EX_PROCESS_CURRENT, [](EntryParamBlock* b) { b->long1 = 7; });
+  KeepHost(ScriptedHost::Entry());
+  TraceCommandLine(0);
+  TraceCommandLine(-2);
+  EXPECT_EQ(Log(), "");  // selectors 0 and below write no line
+  TraceCommandLine(2);
+  EXPECT_EQ(Log(), "\r\nOdbcConnect\r\n");
+  EXPECT_EQ(FaceAt(2), kFaceBold);
+  // Calls off, results on: the name line and the result line only.
+  AttachDebugLog(log_);  // options back to their opening values
+  Trace().calls = false;
+  TextEditSetText("", 0, log_);
+  TraceCommandLine(2);
+  TraceCallString(2, reinterpret_cast<ConstStringPtr>("\x04" "sa  "));
+  TraceResultNumber(3);
+  EXPECT_EQ(Log(), "\r\nOdbcConnect\r\n" + Label(1) + "3\r\n");
+  EXPECT_EQ(FaceAt(int32_t(std::strlen("\r\nOdbcConnect\r\n"))), kFaceBoldItalic);
+  // Process numbers follow the name.
+  Trace().processNumbers = true;
+  TextEditSetText("", 0, log_);
+  TraceCommandLine(3);
+  EXPECT_EQ(Log(), "\r\nOdbcDisconnect\r\n" + Label(12) + "7\r\n");
+  KeepHost(nullptr);
+}
+
+TEST_F(QZODBCDebugTest, ErrorLinesUnderTheErrorsOption) {
+  ScriptedHost host;
+  std::vector<std::string> ran;
+  host.On(EX_PROCESS_CURRENT, [](EntryParamBlock* b) { b->long1 = 4; });
+  host.On(EX_FORMULA_EXECUTE_TEXT, [&ran](EntryParamBlock* b) {
+    ran.emplace_back(static_cast<const char*>(*static_cast<Handle>(b->handle)));
+  });
+  KeepHost(ScriptedHost::Entry());
+  Trace().errors = false;
+  Trace().processNumbers = true;
+  ReportPluginError(kErrQueryId);
+  EXPECT_EQ(Log(), "");  // errors off: nothing, whatever process numbers say
+  Trace().errors = true;
+  ReportPluginError(kErrQueryId);
+  Str255 message = {0};
+  GetListString(message, 11768, 16);
+  EXPECT_EQ(Log(), Label(8) + "\r\n" + Label(5) + "1016\r\n" + Label(7) +
+                       std::string(reinterpret_cast<const char*>(message + 1), message[0]) + "\r\n" + Label(39) +
+                       "200\r\n" + Label(38) + "4\r\n");
+  EXPECT_EQ(FaceAt(0), kFaceBold);
+  EXPECT_TRUE(ran.empty());
+  // Stop on error runs the host's trace command (its list of command names),
+  // even with the window closed.
+  const int16_t program = OpenProgramResources();
+  ASSERT_GT(program, 0);
+  AttachDebugLog(nullptr);
+  Trace().stopOnError = true;
+  ReportPluginError(kErrQueryId);
+  Str255 stop = {0};
+  GetListString(stop, 8, 157);
+  CloseResourceFile(program);
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_EQ(ran[0], "TRACE");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(stop + 1), stop[0]), "TRACE");
+  Trace() = TraceOptions{};
+  KeepHost(nullptr);
+}
+
+TEST_F(QZODBCDebugTest, WindowRequestsAndTheirFailures) {
+  AttachDebugLog(nullptr);
+  ScriptedHost host;
+  int32_t made = 0;
+  host.On(EX_PROCESS_NEW, [&made](EntryParamBlock* b) {
+    ++made;
+    b->long1 = 0;  // no process
+  });
+  KeepHost(ScriptedHost::Entry());
+  // Before 0x500 the window is only asked for.
+  SetHostVersion(0x4FF);
+  DebugWindowRequest();
+  EXPECT_TRUE(DebugWindowRequested());
+  EXPECT_EQ(made, 0);
+  // Closing a window that is not there only clears the request.
+  DebugWindowClose();
+  EXPECT_FALSE(DebugWindowRequested());
+  SetHostVersion(0x600);
+  const int32_t before = LastErrorReport().count;
+  DebugWindowRequest();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(LastErrorReport().count, before + 1);
+  EXPECT_EQ(LastErrorReport().code, kErrNoProcess);
+  EXPECT_FALSE(DebugWindowOpen());
+  DebugWindowClose();
+  KeepHost(nullptr);
+}
+
+}  // namespace debug_test
+}  // namespace qzodbc
