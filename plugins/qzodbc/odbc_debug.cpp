@@ -42,6 +42,7 @@ struct DebugState {
   int16_t logFile = 0;               // 0: no log file
   bool running = false;              // the debug process loops while set
   bool requested = false;            // command 60 was called, the window not closed
+  MenuHandle menus[3] = {};          // 11760 to 11762
 };
 
 DebugState& State() {
@@ -83,6 +84,21 @@ void ScrollToEnd() {
   if (dv != 0) TextEditScroll(0, int16_t(dv), te);
 }
 
+bool FourFlags(bool on) {
+  const TraceOptions& o = State().options;
+  return o.calls == on && o.results == on && o.errors == on && o.spare == on;
+}
+
+void SetAll(bool on) {
+  TraceOptions& o = State().options;
+  o.calls = o.results = o.errors = o.spare = o.processNumbers = on;
+}
+
+void Enable(MenuHandle menu, int16_t item, bool on) {
+  if (on) UndimMenuItem(menu, item);
+  else DimMenuItem(menu, item);
+}
+
 // The process that holds the window; ends by itself once the window is
 // closed or the server's first process is gone.
 void DebugProcess() {
@@ -108,6 +124,8 @@ void DebugProcess() {
     s.ownsLog = s.log != nullptr;
     s.options = TraceOptions{};
     if (s.log == nullptr) ReportPluginError(kErrMemory);
+    InstallDebugMenus();
+    UpdateDebugMenus();
   }
   while (s.running && s.log != nullptr) {
     GiveTimeToSystem();
@@ -118,8 +136,12 @@ void DebugProcess() {
     CallHost(EX_PROCESS_INFO, &info);
     if (int32_t(info.long2) == -1) s.running = false;  // the server is going down
     EventRecord event{};
-    if (s.window != nullptr && NextEvent(EventMaskOf(kUpdateEvent), &event) &&
-        reinterpret_cast<WindowPtr>(event.message) == s.window) {
+    if (s.window == nullptr || !NextEvent(EventMaskOf(kUpdateEvent) | EventMaskOf(kKeyDown), &event)) continue;
+    if (event.kind == kKeyDown && (event.modifiers & kCommandKey) != 0) {
+      const int32_t choice = MenuKeyChoice(uint8_t(event.message & 0xFF), false, false);
+      if (choice != 0) DebugMenuChoice(int16_t(choice >> 16), int16_t(choice & 0xFFFF));
+    } else if (event.kind == kUpdateEvent && reinterpret_cast<WindowPtr>(event.message) == s.window &&
+               s.log != nullptr) {
       BeginWindowUpdate(s.window);
       TextEditUpdate(&s.window->port.portRect, s.log);
       EndWindowUpdate(s.window);
@@ -194,6 +216,76 @@ void DebugWindowClose() {
   s.ownsLog = false;
   if (s.window != nullptr) DisposeWindowRecord(s.window);
   s.window = nullptr;
+  RemoveDebugMenus();
+}
+
+void InstallDebugMenus() {
+  DebugState& s = State();
+  for (int16_t i = 0; i < 3; ++i) {
+    if (s.menus[i] != nullptr) continue;
+    s.menus[i] = NewMenuFromResource(int16_t(kDebugMenuApple + i));
+    if (s.menus[i] != nullptr) InsertMenuIntoBar(s.menus[i], 0);
+  }
+  RedrawMenuBar();
+}
+
+void RemoveDebugMenus() {
+  DebugState& s = State();
+  for (int16_t i = 0; i < 3; ++i) {
+    if (s.menus[i] == nullptr) continue;
+    RemoveMenuFromBar(int16_t(kDebugMenuApple + i));
+    DisposeMenuRecord(s.menus[i]);
+    s.menus[i] = nullptr;
+  }
+}
+
+MenuHandle DebugMenu(int16_t id) {
+  return id >= kDebugMenuApple && id <= kDebugMenuOptions ? State().menus[id - kDebugMenuApple] : nullptr;
+}
+
+void DebugMenuChoice(int16_t menu, int16_t item) {
+  TraceOptions& o = State().options;
+  if (menu == kDebugMenuFile) {
+    switch (item) {
+      case 1: (void)StartLogFile(reinterpret_cast<ConstStringPtr>("")); break;  // no file: the log goes on
+      case 2: StopLogFile(); break;
+      case 3: ClearLog(); break;
+      case 8: DebugWindowClose(); return;
+      default: break;  // page setup and printing go through the layer's print driver
+    }
+  } else if (menu == kDebugMenuOptions) {
+    switch (item) {
+      case 1: o.calls = !o.calls; break;
+      case 2: o.results = !o.results; break;
+      case 3: o.errors = !o.errors; break;
+      case 4: o.processNumbers = !o.processNumbers; break;
+      case 6: SetAll(false); break;
+      case 7: SetAll(true); break;
+      case 9: o.stopOnError = !o.stopOnError; break;
+      case 50: o.spare = !o.spare; break;
+      default: break;
+    }
+  }
+  UpdateDebugMenus();
+}
+
+void UpdateDebugMenus() {
+  DebugState& s = State();
+  if (MenuHandle file = s.menus[1]) {
+    Enable(file, 1, s.logFile == 0);
+    Enable(file, 2, s.logFile != 0);
+    Enable(file, 6, s.log != nullptr && s.log->teLength > 0);
+  }
+  if (MenuHandle options = s.menus[2]) {
+    const TraceOptions& o = s.options;
+    SetMenuItemCheck(options, 1, o.calls);
+    SetMenuItemCheck(options, 2, o.results);
+    SetMenuItemCheck(options, 3, o.errors);
+    SetMenuItemCheck(options, 4, o.processNumbers);
+    SetMenuItemCheck(options, 9, o.stopOnError);
+    Enable(options, 6, !FourFlags(false));
+    Enable(options, 7, !FourFlags(true));
+  }
 }
 
 bool StartLogFile(ConstStringPtr name) {

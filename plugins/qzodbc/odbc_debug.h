@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/tbx/menus.h"
 
 struct TextEditRecord;
 
@@ -64,6 +65,24 @@ void StopLogFile();
 bool LogFileOpen();
 // Deletes the whole log.
 void ClearLog();
+
+// The window's menus: 11760 the plug-in's, 11761 the log's file (1 start
+// the log file, 2 stop it, 3 clear the log, 5 page setup, 6 print, 8 close),
+// 11762 the options (1 calls, 2 results, 3 errors, 4 process numbers, 6 all
+// off, 7 all on, 9 stop on error, 50 the spare flag).
+constexpr int16_t kDebugMenuApple = 11760;
+constexpr int16_t kDebugMenuFile = 11761;
+constexpr int16_t kDebugMenuOptions = 11762;
+// Makes the three menus from the plug-in's resources and puts them in the
+// menu bar; RemoveDebugMenus takes them out and disposes of them.
+void InstallDebugMenus();
+void RemoveDebugMenus();
+MenuHandle DebugMenu(int16_t id);  // null when not installed
+void DebugMenuChoice(int16_t menu, int16_t item);
+// Enables the file items (start without a log file, stop with one, print
+// with a log) and checks the options; all off and all on are dimmed when
+// they would change nothing.
+void UpdateDebugMenus();
 
 // The log's text record (null while the window is closed).
 TextEditRecord* DebugLog();

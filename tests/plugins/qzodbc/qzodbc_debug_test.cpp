@@ -223,6 +223,58 @@ TEST_F(QZODBCDebugTest, ErrorLinesUnderTheErrorsOption) {
   KeepHost(nullptr);
 }
 
+TEST_F(QZODBCDebugTest, MenuChoicesSetTheOptionsAndTheMenusFollow) {
+  InstallDebugMenus();
+  MenuHandle file = DebugMenu(kDebugMenuFile), options = DebugMenu(kDebugMenuOptions);
+  ASSERT_NE(file, nullptr);
+  ASSERT_NE(options, nullptr);
+  UpdateDebugMenus();
+  // Opening: calls, results and errors checked; all on dimmed, print dimmed
+  // on an empty log; the log file can be started, not stopped.
+  EXPECT_EQ(GetMenuItemMark(options, 1), GetMenuItemMark(options, 3));
+  EXPECT_NE(GetMenuItemMark(options, 1), 0);
+  EXPECT_EQ(GetMenuItemMark(options, 4), 0);
+  EXPECT_FALSE(IsMenuItemEnabled(options, 7));
+  EXPECT_TRUE(IsMenuItemEnabled(options, 6));
+  EXPECT_FALSE(IsMenuItemEnabled(file, 6));
+  EXPECT_TRUE(IsMenuItemEnabled(file, 1));
+  EXPECT_FALSE(IsMenuItemEnabled(file, 2));
+  const struct {
+    int16_t item;
+    TraceOptions after;
+  } steps[] = {
+      {1, {false, true, true, true, false, false}},
+      {4, {false, true, true, true, true, false}},
+      {9, {false, true, true, true, true, true}},
+      {50, {false, true, true, false, true, true}},
+      {6, {false, false, false, false, false, true}},
+      {7, {true, true, true, true, true, true}},
+  };
+  for (const auto& s : steps) {
+    DebugMenuChoice(kDebugMenuOptions, s.item);
+    const TraceOptions& o = Trace();
+    EXPECT_EQ(std::vector<bool>({o.calls, o.results, o.errors, o.spare, o.processNumbers, o.stopOnError}),
+              std::vector<bool>({s.after.calls, s.after.results, s.after.errors, s.after.spare,
+                                 s.after.processNumbers, s.after.stopOnError}))
+        << "item " << s.item;
+    EXPECT_EQ(GetMenuItemMark(options, 1) != 0, o.calls) << s.item;
+    EXPECT_EQ(GetMenuItemMark(options, 9) != 0, o.stopOnError) << s.item;
+  }
+  EXPECT_FALSE(IsMenuItemEnabled(options, 7));  // all on already
+  DebugMenuChoice(kDebugMenuOptions, 6);
+  EXPECT_FALSE(IsMenuItemEnabled(options, 6));  // all off already
+  // Clear empties the log; print follows the log.
+  Append("line", true);
+  UpdateDebugMenus();
+  EXPECT_TRUE(IsMenuItemEnabled(file, 6));
+  DebugMenuChoice(kDebugMenuFile, 3);
+  EXPECT_EQ(Log(), "");
+  EXPECT_FALSE(IsMenuItemEnabled(file, 6));
+  RemoveDebugMenus();
+  EXPECT_EQ(DebugMenu(kDebugMenuFile), nullptr);
+  Trace() = TraceOptions{};
+}
+
 TEST_F(QZODBCDebugTest, WindowRequestsAndTheirFailures) {
   AttachDebugLog(nullptr);
   ScriptedHost host;
