@@ -63,6 +63,19 @@ void WriteLogFile(const void* bytes, int32_t length) {
   }
 }
 
+// The record ends its lines with CR alone (LF would show as a character);
+// the file gets CR LF for each.
+void WriteLogFileLines(const char* text, int32_t length) {
+  int32_t from = 0;
+  for (int32_t i = 0; i < length && State().logFile != 0; ++i) {
+    if (text[i] != '\r') continue;
+    WriteLogFile(text + from, i - from);
+    WriteLogFile("\r\n", 2);
+    from = i + 1;
+  }
+  WriteLogFile(text + from, length - from);
+}
+
 void Insert(const void* text, int32_t length, int16_t face) {
   TextEditRecord* te = State().log;
   TextEditSelect(te->teLength, te->teLength, te);
@@ -72,7 +85,7 @@ void Insert(const void* text, int32_t length, int16_t face) {
   style.face = uint8_t(face);
   TextEditSetStyle(kTextEditFont | kTextEditFace | kTextEditSize, &style, false, te);
   TextEditInsert(text, length, te);
-  WriteLogFile(text, length);
+  WriteLogFileLines(static_cast<const char*>(text), length);
 }
 
 void ScrollToEnd() {
@@ -110,9 +123,11 @@ void DebugProcess() {
   const Rect bounds = {60, 40, 360, 560};
   Str255 title = {0};
   GetListString(title, kDialogTexts, kProcessNameItem);
+  // The port is given back as found: the window may be gone by the next turn.
+  GrafPtr saved = CurrentPort();
   s.window = NewWindowRecord(nullptr, &bounds, title, true, 8, reinterpret_cast<WindowPtr>(-1), true, 0);
+  SetCurrentPort(saved);
   if (s.window != nullptr && s.running) {
-    GrafPtr saved = CurrentPort();
     SetCurrentPort(reinterpret_cast<GrafPtr>(s.window));
     Rect text = s.window->port.portRect;
     text.left = int16_t(text.left + 5);
@@ -168,7 +183,7 @@ void DebugAppend(const void* text, int32_t length, int16_t face, bool lineEnd) {
   DebugState& s = State();
   if (s.log == nullptr) return;
   TextEditRecord* te = s.log;
-  const int32_t incoming = (length > 0 ? length : 0) + (lineEnd ? 2 : 0);
+  const int32_t incoming = (length > 0 ? length : 0) + (lineEnd ? 1 : 0);
   if (incoming == 0) return;
   const Handle chars = TextEditTextHandle(te);
   const int32_t cut = LogCutLength(chars ? static_cast<const char*>(*chars) : "", te->teLength, incoming);
@@ -177,7 +192,7 @@ void DebugAppend(const void* text, int32_t length, int16_t face, bool lineEnd) {
     TextEditDelete(te);
   }
   if (length > 0) Insert(text, length, face);
-  if (lineEnd) Insert("\r\n", 2, face);
+  if (lineEnd) Insert("\r", 1, face);
   ScrollToEnd();
 }
 
@@ -306,7 +321,7 @@ bool StartLogFile(ConstStringPtr name) {
   }
   s.logFile = file;
   if (s.log != nullptr && s.log->teLength > 0)
-    if (const Handle chars = TextEditTextHandle(s.log)) WriteLogFile(*chars, s.log->teLength);
+    if (const Handle chars = TextEditTextHandle(s.log)) WriteLogFileLines(*chars, s.log->teLength);
   return s.logFile != 0;
 }
 

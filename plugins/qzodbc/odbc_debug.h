@@ -42,7 +42,8 @@ int32_t LogCutLength(const char* log, int32_t length, int32_t incoming);
 
 // The single writer of the trace: caps the log, inserts the characters at the
 // end in the log's style with `face`, copies them to the log file when one is
-// open, then the line end (CR LF) when asked; scrolls to the end.
+// open, then the line end when asked; scrolls to the end. The log ends its
+// lines with CR, the file with CR LF.
 void DebugAppend(const void* text, int32_t length, int16_t face, bool lineEnd);
 
 // True while the debug window (its log) exists.

@@ -15,7 +15,12 @@
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/string_lists.h"
+#include "platform/qd/port.h"
+#include "platform/tbx/layer_start.h"
 #include "platform/tbx/text_edit.h"
+#include "platform/tbx/window_records.h"
+#include "platform/testkit/golden_images.h"
+#include "platform/ui/native_windows.h"
 #include "platform/testkit/sandbox.h"
 #include "plugins/qzodbc/odbc_codes.h"
 #include "plugins/qzodbc/odbc_debug.h"
@@ -105,11 +110,11 @@ TEST_F(QZODBCDebugTest, AFullLogLosesItsFirstLinesAndKeepsTheNewOne) {
   while (lines.size() < 29990) lines += "abcdefghi\r";
   Append(lines);
   ASSERT_EQ(Log().size(), 29990u);
-  Append(std::string(18, 'n'), true);  // 20 characters with the line end
+  Append(std::string(19, 'n'), true);  // 20 characters with the line end
   const std::string log = Log();
   EXPECT_EQ(log.size(), 29990u);
   EXPECT_EQ(log.substr(0, 10), "abcdefghi\r");
-  EXPECT_EQ(log.substr(log.size() - 20), std::string(18, 'n') + "\r\n");
+  EXPECT_EQ(log.substr(log.size() - 20), std::string(19, 'n') + "\r");
   // The insertion point is back at the end.
   EXPECT_EQ(log_->selStart, log_->teLength);
 }
@@ -136,7 +141,7 @@ TEST_F(QZODBCDebugTest, TheLogFileGetsTheWholeLogThenEveryInsertion) {
   EXPECT_FALSE(StartLogFile(name));
   EXPECT_FALSE(LogFileOpen());
   Append("fourth");
-  EXPECT_EQ(Log(), "first\r\nsecond\r\nthird\r\nfourth");
+  EXPECT_EQ(Log(), "first\rsecond\rthird\rfourth");
 }
 
 TEST(QZODBCDebugLogTest, CommandNamesLoseTheirParameterList) {
@@ -166,7 +171,7 @@ TEST_F(QZODBCDebugTest, CommandLinesAndResultsUnderTheirOptions) {
   TraceCommandLine(-2);
   EXPECT_EQ(Log(), "");  // selectors 0 and below write no line
   TraceCommandLine(2);
-  EXPECT_EQ(Log(), "\r\nOdbcConnect\r\n");
+  EXPECT_EQ(Log(), "\rOdbcConnect\r");
   EXPECT_EQ(FaceAt(2), kFaceBold);
   // Calls off, results on: the name line and the result line only.
   AttachDebugLog(log_);  // options back to their opening values
@@ -175,13 +180,13 @@ TEST_F(QZODBCDebugTest, CommandLinesAndResultsUnderTheirOptions) {
   TraceCommandLine(2);
   TraceCallString(2, reinterpret_cast<ConstStringPtr>("\x04" "sa  "));
   TraceResultNumber(3);
-  EXPECT_EQ(Log(), "\r\nOdbcConnect\r\n" + Label(1) + "3\r\n");
-  EXPECT_EQ(FaceAt(int32_t(std::strlen("\r\nOdbcConnect\r\n"))), kFaceBoldItalic);
+  EXPECT_EQ(Log(), "\rOdbcConnect\r" + Label(1) + "3\r");
+  EXPECT_EQ(FaceAt(int32_t(std::strlen("\rOdbcConnect\r"))), kFaceBoldItalic);
   // Process numbers follow the name.
   Trace().processNumbers = true;
   TextEditSetText("", 0, log_);
   TraceCommandLine(3);
-  EXPECT_EQ(Log(), "\r\nOdbcDisconnect\r\n" + Label(12) + "7\r\n");
+  EXPECT_EQ(Log(), "\rOdbcDisconnect\r" + Label(12) + "7\r");
   KeepHost(nullptr);
 }
 
@@ -201,9 +206,9 @@ TEST_F(QZODBCDebugTest, ErrorLinesUnderTheErrorsOption) {
   ReportPluginError(kErrQueryId);
   Str255 message = {0};
   GetListString(message, 11768, 16);
-  EXPECT_EQ(Log(), Label(8) + "\r\n" + Label(5) + "1016\r\n" + Label(7) +
-                       std::string(reinterpret_cast<const char*>(message + 1), message[0]) + "\r\n" + Label(39) +
-                       "200\r\n" + Label(38) + "4\r\n");
+  EXPECT_EQ(Log(), Label(8) + "\r" + Label(5) + "1016\r" + Label(7) +
+                       std::string(reinterpret_cast<const char*>(message + 1), message[0]) + "\r" + Label(39) +
+                       "200\r" + Label(38) + "4\r");
   EXPECT_EQ(FaceAt(0), kFaceBold);
   EXPECT_TRUE(ran.empty());
   // Stop on error runs the host's trace command (its list of command names),
@@ -301,6 +306,79 @@ TEST_F(QZODBCDebugTest, WindowRequestsAndTheirFailures) {
   EXPECT_FALSE(DebugWindowOpen());
   DebugWindowClose();
   KeepHost(nullptr);
+}
+
+// The window in its process: the routine given to the host runs here, the
+// scripted yields standing for the scheduler's other turns.
+class QZODBCDebugWindowTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    const std::string image = ReadAll(std::string(QZ_BUILT_PLUGINS) + "/QZODBC.RSR");
+    ASSERT_FALSE(image.empty());
+    resources_.assign(image.begin(), image.end());
+    win::ResetNativeWindows();
+    ASSERT_EQ(StartToolboxEmulation(512000), 0);
+    file_ = OpenResourceImage(resources_.data(), uint32_t(resources_.size()), "QZODBC");
+    ASSERT_GT(file_, 0);
+  }
+  void TearDown() override {
+    DebugWindowClose();
+    KeepHost(nullptr);
+    if (file_ > 0) CloseResourceFile(file_);
+    StopToolboxEmulation();
+    win::ResetNativeWindows();
+  }
+  std::vector<uint8_t> resources_;
+  int16_t file_ = 0;
+};
+
+TEST_F(QZODBCDebugWindowTest, TheProcessOpensTheWindowLogsAndEndsOnClose) {
+  ScriptedHost host;
+  void (*routine)() = nullptr;
+  int32_t yields = 0, ended = 0;
+  bool drawn = false;
+  host.On(EX_PROCESS_NEW, [&routine](EntryParamBlock* b) {
+    routine = reinterpret_cast<void (*)()>(b->handle);
+    b->long1 = 9;
+  });
+  host.On(EX_PROCESS_INFO, [](EntryParamBlock* b) { b->long2 = 0; });
+  host.On(EX_PROCESS_CURRENT, [](EntryParamBlock* b) { b->long1 = 2; });
+  host.On(EX_TERMINATE_PROCESS, [&ended](EntryParamBlock*) { ++ended; });
+  host.On(EX_PROCESS_YIELD, [&](EntryParamBlock*) {
+    if (++yields != 6) return;
+    // The window is up: a command's trace goes into it, then command 61.
+    ASSERT_TRUE(DebugWindowOpen());
+    TraceCommandLine(2);
+    TraceCallString(2, reinterpret_cast<ConstStringPtr>("\x05" "admin"));
+    TraceCallString(3, reinterpret_cast<ConstStringPtr>("\x06" "qztest"));
+    TraceResultNumber(1);
+    ReportPluginError(kErrConnectionId);
+    WindowPtr window = FrontWindow();
+    ASSERT_NE(window, nullptr);
+    Str255 title = {0};
+    GetWindowTitle(window, title);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), "QZODBC Debug");
+    GrafPtr saved = CurrentPort();
+    SetCurrentPort(&window->port);
+    TextEditUpdate(&window->port.portRect, DebugLog());
+    SetCurrentPort(saved);
+    EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&window->port), QZ_ODBC_GOLDEN, QZ_PLUGINS_IMAGES,
+                                       "debug_window"));
+    drawn = true;
+    DebugWindowClose();
+  });
+  KeepHost(ScriptedHost::Entry());
+  SetHostVersion(0x600);
+  DebugWindowRequest();
+  ASSERT_NE(routine, nullptr);
+  EXPECT_TRUE(DebugWindowRequested());
+  EXPECT_FALSE(DebugWindowOpen());
+  routine();
+  EXPECT_TRUE(drawn);
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(DebugWindowOpen());
+  EXPECT_FALSE(DebugWindowRequested());
+  EXPECT_EQ(DebugMenu(kDebugMenuFile), nullptr);
 }
 
 }  // namespace debug_test
