@@ -35,9 +35,13 @@ constexpr int32_t kMaxPointers = 25;
 // Labels of the trace lines written here.
 constexpr int16_t kLabelLogin = 2;
 constexpr int16_t kLabelDataSource = 3;
+constexpr int16_t kLabelSqlText = 4;
+constexpr int16_t kLabelLimit = 13;
+constexpr int16_t kLabelNoLimit = 14;
 constexpr int16_t kLabelStatement = 18;
 constexpr int16_t kLabelConnection = 19;
 constexpr int16_t kLabelSql = 20;
+constexpr int16_t kLabelName = 21;
 constexpr int16_t kLabelMessage = 25;
 constexpr int16_t kLabelQuery = 26;
 constexpr int16_t kLabelNotOpen = 27;
@@ -219,6 +223,14 @@ void ExecuteInto(int16_t command, const Params& ps, intptr_t* result) {
   auto* list = new ArrayBindingList;
   if (command == 4) ps.Names(3, kMaxArrayNames, list);
   else if (ps.Array(3)) NamesFromArray(ps.Array(3), list);
+  if (Trace().calls && DebugWindowOpen()) {
+    TraceLabelled(kLabelConnection, ps.Long(0));
+    const int32_t size = text->text ? HandleByteSize(text->text) : 0;
+    TraceCallText(kLabelSqlText, text->text ? *text->text : nullptr, text->length < size ? text->length : size);
+    for (int32_t i = 0; i < list->count; ++i) TraceLabelledString(kLabelName, list->names[i]);
+    if (limit == 0) TraceLabel(kLabelNoLimit, kFaceItalic, true);
+    else TraceLabelled(kLabelLimit, maxRows);
+  }
   *result = ExecuteIntoArrays(ps.Long(0), text->length, text->text, maxRows, list);
   delete list;
 }

@@ -4,6 +4,8 @@
 // resource file is in the chain for its labels and command names.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +25,9 @@
 #include "platform/ui/native_windows.h"
 #include "platform/testkit/sandbox.h"
 #include "plugins/qzodbc/odbc_codes.h"
+#include "plugins/host/loader/pack_init_block.h"
 #include "plugins/qzodbc/odbc_debug.h"
+#include "plugins/qzodbc/odbc_dispatch.h"
 #include "plugins/qzodbc/odbc_errors.h"
 #include "plugins/qzodbc/odbc_host.h"
 #include "plugins/qzodbc/odbc_text.h"
@@ -40,6 +44,11 @@ std::string ReadAll(const std::string& path) {
 
 class QZODBCDebugTest : public SandboxTest {
  protected:
+  // The driver manager stays mapped, so that the leak checker can name its
+  // own caches at exit (lsan_odbc.supp).
+  static void SetUpTestSuite() {
+    for (const char* library : {"libodbc.so.2", "libodbcinst.so.2"}) (void)dlopen(library, RTLD_NOW | RTLD_NODELETE);
+  }
   void SetUp() override {
     const std::string image = ReadAll(std::string(QZ_BUILT_PLUGINS) + "/QZODBC.RSR");
     ASSERT_FALSE(image.empty());
@@ -225,6 +234,27 @@ TEST_F(QZODBCDebugTest, ErrorLinesUnderTheErrorsOption) {
   EXPECT_EQ(ran[0], "TRACE");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(stop + 1), stop[0]), "TRACE");
   Trace() = TraceOptions{};
+  KeepHost(nullptr);
+}
+
+// Through the entry point: a command on an unknown connection writes its
+// name, the id it was given, then the error; the result line follows only
+// what the command stored.
+TEST_F(QZODBCDebugTest, TheEntryPointTracesACommandAndItsError) {
+  ScriptedHost host;
+  PackInitBlock init = host.InitBlock();
+  OdbcDispatch(kPackInit, &init, nullptr);
+  int32_t id = 12345;
+  void* block[2] = {&id, nullptr};
+  intptr_t result = 0;
+  OdbcDispatch(3, block, &result);
+  Str255 message = {0};
+  GetListString(message, 11768, 14);
+  EXPECT_EQ(Log(), "\rOdbcDisconnect\r" + Label(19) + "12345\r" + Label(8) + "\r" + Label(5) + "1014\r" +
+                       Label(7) + std::string(reinterpret_cast<const char*>(message + 1), message[0]) + "\r" +
+                       Label(39) + "200\r");
+  OdbcDispatch(kPackTeardown, nullptr, nullptr);
+  EXPECT_FALSE(DebugWindowOpen());  // teardown closes the window
   KeepHost(nullptr);
 }
 
