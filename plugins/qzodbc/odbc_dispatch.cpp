@@ -394,7 +394,7 @@ void TraceResult(int16_t selector, intptr_t result) {
     return;
   }
   if (result == 0 || result == -1) return;
-  if (selector == 10 || selector == 71) TraceResultString(reinterpret_cast<ConstStringPtr>(result));
+  if (selector != 28 && selector != 31) TraceResultString(reinterpret_cast<ConstStringPtr>(result));
 }
 
 void Command(int16_t selector, const Params& ps, intptr_t* result) {
