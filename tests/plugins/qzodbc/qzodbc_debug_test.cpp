@@ -16,6 +16,7 @@
 #include "platform/mem/handles.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
 #include "platform/rsrc/string_lists.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/layer_start.h"
@@ -25,11 +26,13 @@
 #include "platform/ui/native_windows.h"
 #include "platform/testkit/sandbox.h"
 #include "plugins/qzodbc/odbc_codes.h"
+#include "plugins/qzodbc/odbc_connection.h"
 #include "plugins/host/loader/pack_init_block.h"
 #include "plugins/qzodbc/odbc_debug.h"
 #include "plugins/qzodbc/odbc_dispatch.h"
 #include "plugins/qzodbc/odbc_errors.h"
 #include "plugins/qzodbc/odbc_host.h"
+#include "plugins/qzodbc/odbc_swap.h"
 #include "plugins/qzodbc/odbc_text.h"
 #include "plugins/qzodbc/odbc_trace.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
@@ -253,6 +256,18 @@ TEST_F(QZODBCDebugTest, TheEntryPointTracesACommandAndItsError) {
   EXPECT_EQ(Log(), "\rOdbcDisconnect\r" + Label(19) + "12345\r" + Label(8) + "\r" + Label(5) + "1014\r" +
                        Label(7) + std::string(reinterpret_cast<const char*>(message + 1), message[0]) + "\r" +
                        Label(39) + "200\r");
+  // The support report names the command and each function it needs; a
+  // connection without a handle supports none of them.
+  // (The layer swaps the plug-in's needs list when the plug-in reads it;
+  // here the test does.)
+  Handle needs = FetchResource(FourCC("COMP"), 11760);
+  ASSERT_NE(needs, nullptr);
+  SwapOdbcResource(1, FourCC("COMP"), HandleByteSize(needs), *needs);
+  TextEditSetText("", 0, log_);
+  OdbcConnection none{};
+  CapabilityReport(&none, 7);
+  EXPECT_EQ(Log(), "\r" + Label(45) + "OdbcAllocStatement\r" + Label(44) + "SQLAllocStmt" + Label(47) + "\r" +
+                       Label(49) + "\r");
   OdbcDispatch(kPackTeardown, nullptr, nullptr);
   EXPECT_FALSE(DebugWindowOpen());  // teardown closes the window
   KeepHost(nullptr);
