@@ -4,13 +4,17 @@
 
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
+#include "platform/fs/win_file_dialogs.h"
 #include "platform/mem/handles.h"
+#include "platform/rsrc/string_lists.h"
+#include "platform/text/charsets.h"
 #include "plugins/qzodbc/odbc_codes.h"
 #include "plugins/qzodbc/odbc_errors.h"
 
 namespace qzodbc {
 
 namespace {
+constexpr int16_t kDialogTexts = 11764;
 
 constexpr int32_t kBeforeStart = -40;
 constexpr int32_t kPastEnd = -39;
@@ -85,6 +89,36 @@ OSErr CreateFileReplacing(const FileSpec* file, OSType creator, OSType fileType)
   if (info.fileType != fileType && !ConfirmAlert(kReplaceOtherKindItem)) return kDeclined;
   if ((err = DeleteFileFromSpec(file)) != 0) return err;
   return CreateFileFromSpec(file, creator, fileType, 0);
+}
+
+bool ChooseFile(bool save, const char* filter, int16_t promptItem, int16_t defaultItem, StringPtr name) {
+  char path[260] = {0};
+  Str255 text = {0};
+  win::OPENFILENAMEA dialog{};
+  dialog.structSize = 76;
+  dialog.filter = filter;
+  dialog.filterIndex = 1;
+  dialog.file = path;
+  dialog.maxFile = sizeof path - 1;
+  if (save) {
+    GetListString(text, kDialogTexts, defaultItem);
+    TextToNative(text + 1, path, text[0]);
+    path[text[0]] = 0;
+    Str255 prompt = {0};
+    GetListString(prompt, kDialogTexts, promptItem);
+    char title[256];
+    TextToNative(prompt + 1, title, prompt[0]);
+    title[prompt[0]] = 0;
+    dialog.title = title;
+    if (!win::GetSaveFileNameA(&dialog)) return false;
+  } else if (!win::GetOpenFileNameA(&dialog)) {
+    return false;
+  }
+  path[sizeof path - 1] = 0;
+  const int32_t n = int32_t(std::strlen(path)) > 255 ? 255 : int32_t(std::strlen(path));
+  TextFromNative(path, reinterpret_cast<char*>(name + 1), n);
+  name[0] = uint8_t(n);
+  return n > 0;
 }
 
 }  // namespace qzodbc

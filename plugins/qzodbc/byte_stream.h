@@ -36,4 +36,10 @@ int32_t StreamWrite(ByteStream* stream, const void* buffer, int32_t count);
 // 0 or the first error.
 OSErr CreateFileReplacing(const FileSpec* file, OSType creator, OSType fileType);
 
+// A file name chosen in the layer's file dialog (save or open), in Mac
+// characters; `filter` is the dialog's list of pairs. For a save the prompt
+// and the proposed name are items of the dialog texts (list 11764). False
+// when cancelled.
+bool ChooseFile(bool save, const char* filter, int16_t promptItem, int16_t defaultItem, StringPtr name);
+
 }  // namespace qzodbc

@@ -11,10 +11,12 @@
 #include "plugins/qzodbc/driver_manager.h"
 #include "plugins/qzodbc/odbc_binding.h"
 #include "plugins/qzodbc/odbc_codes.h"
+#include "plugins/qzodbc/odbc_debug.h"
 #include "plugins/qzodbc/odbc_errors.h"
 #include "plugins/qzodbc/odbc_host.h"
 #include "plugins/qzodbc/odbc_registry.h"
 #include "plugins/qzodbc/odbc_text.h"
+#include "plugins/qzodbc/odbc_trace.h"
 #include "plugins/qzodbc/odbc_types.h"
 
 namespace qzodbc {
@@ -25,6 +27,8 @@ Str255 loginTimeout = "\x01" "0";
 char dateOrder[4] = "MDY";
 ReportLineProc reportLine = nullptr;
 constexpr int16_t kMinimumHostVersion = 1280;
+constexpr int16_t kTraceCommandNames = 11760;
+constexpr int16_t kTraceFunctionNames = 11778;
 
 // A PString into an 80-byte buffer: at most 79 characters and a zero.
 void ToNameBuffer(ConstStringPtr text, char* out) {
@@ -371,6 +375,14 @@ void CapabilityReport(OdbcConnection* connection, int16_t selector) {
     if (!r.Read(&number) || !r.Read(&n)) return;
     const bool shown = selector == 0 || selector == number;
     const bool asked = selector == -1 || shown;
+    if (shown && DebugWindowOpen()) {  // the trace shows the command and each function by name
+      Str255 name = {0};
+      GetListString(name, kTraceCommandNames, number);
+      CommandLineName(name, name);
+      DebugAppend(nullptr, 0, kFacePlain, true);
+      TraceLabel(45, kFaceItalic, false);
+      TraceText(true, name + 1, name[0]);
+    }
     Str255 line, digits;
     SetPString(line, "Command ");
     NumberToPString(number, digits);
@@ -382,6 +394,13 @@ void CapabilityReport(OdbcConnection* connection, int16_t selector) {
       if (!asked) continue;
       const bool yes = Supported(connection, function);
       all = all && yes;
+      if (shown && DebugWindowOpen()) {
+        Str255 name = {0};
+        GetListString(name, kTraceFunctionNames, function);
+        TraceLabel(44, kFaceItalic, false);
+        TraceText(false, name + 1, name[0]);
+        TraceLabel(yes ? 46 : 47, kFacePlain, true);
+      }
       if (shown) {
         AppendChar(line, ' ');
         NumberToPString(function, digits);
@@ -390,6 +409,7 @@ void CapabilityReport(OdbcConnection* connection, int16_t selector) {
         AppendChar(line, yes ? '1' : '0');
       }
     }
+    if (shown) TraceLabel(all ? 48 : 49, kFacePlain, true);
     if (shown || (selector == -1 && !all)) {
       AppendPString(line, reinterpret_cast<ConstStringPtr>(all ? "\x03: 1" : "\x03: 0"));
       Line(line);

@@ -16,6 +16,7 @@
 #include "plugins/qzodbc/odbc_binding.h"
 #include "plugins/qzodbc/odbc_codes.h"
 #include "plugins/qzodbc/odbc_connection.h"
+#include "plugins/qzodbc/odbc_debug.h"
 #include "plugins/qzodbc/odbc_errors.h"
 #include "plugins/qzodbc/odbc_host.h"
 #include "plugins/qzodbc/odbc_query.h"
@@ -23,12 +24,29 @@
 #include "plugins/qzodbc/odbc_registry.h"
 #include "plugins/qzodbc/odbc_structure.h"
 #include "plugins/qzodbc/odbc_text.h"
+#include "plugins/qzodbc/odbc_trace.h"
 
 namespace qzodbc {
 
 namespace {
 
 constexpr int32_t kMaxPointers = 25;
+
+// Labels of the trace lines written here.
+constexpr int16_t kLabelLogin = 2;
+constexpr int16_t kLabelDataSource = 3;
+constexpr int16_t kLabelSqlText = 4;
+constexpr int16_t kLabelLimit = 13;
+constexpr int16_t kLabelNoLimit = 14;
+constexpr int16_t kLabelStatement = 18;
+constexpr int16_t kLabelConnection = 19;
+constexpr int16_t kLabelSql = 20;
+constexpr int16_t kLabelName = 21;
+constexpr int16_t kLabelMessage = 25;
+constexpr int16_t kLabelQuery = 26;
+constexpr int16_t kLabelNotOpen = 27;
+constexpr int16_t kLabelOpen = 28;
+constexpr int16_t kLabelNotRegistered = 29;
 
 struct TextParam {
   int16_t length;
@@ -98,6 +116,7 @@ void Initialise(void* block) {
 void Teardown() {
   // Every connection when the environment is ready, and always the query
   // descriptions still registered.
+  DebugWindowClose();
   ReleaseAll();
   FreeErrorParameterList();
   UnloadDriverManager();
@@ -111,8 +130,61 @@ bool TextHandleMissing(const TextParam* t) {
   return true;
 }
 
-OdbcStatement* Statement(const Params& ps, int32_t i = 0) { return LookupStatement(ps.Long(i), true); }
-OdbcConnection* Connection(const Params& ps, int32_t i = 0) { return LookupConnection(ps.Long(i), true); }
+// The command being run, for the trace of its inputs.
+int16_t running = 0;
+
+// The inputs of the running command after the id of what it works on, under
+// the calls option.
+void TraceInputs(const Params& ps) {
+  if (!DebugWindowOpen() || !Trace().calls) return;
+  switch (running) {
+    case 6:
+      TraceLabelled(31, ps.Signed(1));
+      TraceLabelled(32, ps.Long(2));
+      return;
+    case 9: TraceLabelledString(33, ps.String(1)); return;
+    case 14:
+      TraceLabelled(22, ps.Signed(1));
+      TraceLabelledString(21, ps.String(2));
+      return;
+    case 18: TraceLabelled(22, ps.Signed(1)); return;
+    case 19:
+      TraceLabelled(22, ps.Signed(1));
+      TraceLabelled(43, ps.Signed(2));
+      return;
+    case 43: case 46: case 48: case 49: TraceLabelled(11, ps.Signed(1)); return;
+    case 59:
+      TraceLabel(15, kFaceItalic, false);
+      TraceLabel(ps.Integer(2) == 0 ? 16 : 17, kFacePlain, true);
+      return;
+    case 64:
+      TraceLabelled(22, ps.Signed(1));
+      TraceLabelledString(21, ps.String(2));
+      TraceLabelled(40, ps.Signed(3));
+      return;
+    case 65: TraceLabelled(41, ps.Signed(1)); return;
+    default: return;
+  }
+}
+
+// The statement or connection a command works on; the trace shows its id.
+OdbcStatement* Statement(const Params& ps, int32_t i = 0) {
+  TraceCallNumber(kLabelStatement, ps.Long(i));
+  TraceInputs(ps);
+  return LookupStatement(ps.Long(i), true);
+}
+OdbcConnection* Connection(const Params& ps, int32_t i = 0) {
+  TraceCallNumber(kLabelConnection, ps.Long(i));
+  TraceInputs(ps);
+  return LookupConnection(ps.Long(i), true);
+}
+
+// The SQL text of a text parameter, for the trace.
+void TraceSqlText(const TextParam* t) {
+  if (t == nullptr || t->text == nullptr || t->length <= 0) return;
+  const int32_t size = HandleByteSize(t->text);
+  TraceCallText(kLabelSql, *t->text, t->length < size ? t->length : size);
+}
 
 // Commands on a statement with a catalogue call: the arguments from
 // position `argsEnd` on are the arrays.
@@ -151,6 +223,14 @@ void ExecuteInto(int16_t command, const Params& ps, intptr_t* result) {
   auto* list = new ArrayBindingList;
   if (command == 4) ps.Names(3, kMaxArrayNames, list);
   else if (ps.Array(3)) NamesFromArray(ps.Array(3), list);
+  if (Trace().calls && DebugWindowOpen()) {
+    TraceLabelled(kLabelConnection, ps.Long(0));
+    const int32_t size = text->text ? HandleByteSize(text->text) : 0;
+    TraceCallText(kLabelSqlText, text->text ? *text->text : nullptr, text->length < size ? text->length : size);
+    for (int32_t i = 0; i < list->count; ++i) TraceLabelledString(kLabelName, list->names[i]);
+    if (limit == 0) TraceLabel(kLabelNoLimit, kFaceItalic, true);
+    else TraceLabelled(kLabelLimit, maxRows);
+  }
   *result = ExecuteIntoArrays(ps.Long(0), text->length, text->text, maxRows, list);
   delete list;
 }
@@ -161,6 +241,11 @@ void ExecuteInto(int16_t command, const Params& ps, intptr_t* result) {
 QueryDescription* Query(const Params& ps, int32_t at, int16_t need, int16_t wrong = kErrQueryNotOpen) {
   int16_t state = -1;
   QueryDescriptionHead* head = LookupQuery(ps.Long(at), true, &state);
+  if (Trace().calls && DebugWindowOpen()) {
+    TraceLabel(kLabelQuery, kFaceItalic, false);
+    TraceNumber(ps.Long(at), kFacePlain, false, false);
+    TraceLabel(head == nullptr ? kLabelNotRegistered : state == 1 ? kLabelOpen : kLabelNotOpen, kFacePlain, true);
+  }
   if (head == nullptr) return nullptr;
   if (need == 0 && state == 1) {
     ReportPluginError(kErrQueryOpen);
@@ -191,7 +276,11 @@ void Fetch(int16_t selector, const Params& ps, intptr_t* result) {
     case 34: type = SQL_FETCH_FIRST; break;
     case 36: type = kFetchPrior; break;
     case 37: type = kFetchLast; break;
-    case 38: type = kFetchAbsolute; row = ps.Long(1); break;
+    case 38:
+      type = kFetchAbsolute;
+      row = ps.Long(1);
+      TraceCallNumber(30, row);
+      break;
     case 39: count = ps.Signed(1); break;
     default: break;
   }
@@ -211,11 +300,14 @@ void QueryCommand(int16_t selector, const Params& ps, intptr_t* result) {
       }
       return;
     case 24:
+      TraceCallString(23, ps.String(1));
       if (QueryDescription* q = Query(ps, 0, 0)) *result = AddQueryColumn(q, ps.String(2), ps.String(1));
       return;
     case 25: {
       Str255 name;
       TextName(ps.Text(0), name);
+      if (name[0] == 0 && Trace().calls) DebugAppend(nullptr, 0, kFacePlain, true);
+      else TraceCallString(37, name);
       *result = RegisterQueryDescription(ReadQueryDocument(name, nullptr, 1));
       return;
     }
@@ -238,6 +330,9 @@ void QueryCommand(int16_t selector, const Params& ps, intptr_t* result) {
     case 30:
       if (QueryDescription* q = Query(ps, 0, 0)) {
         const TextParam* t = ps.Text(2);
+        TraceCallNumber(35, ps.Signed(1));
+        if (t && t->text && t->length > 0)
+          TraceCallText(36, *t->text, t->length < HandleByteSize(t->text) ? t->length : HandleByteSize(t->text));
         SetQueryClause(q, ps.Signed(1), t ? t->length : int16_t(0), t ? t->text : nullptr);
       }
       return;
@@ -247,6 +342,7 @@ void QueryCommand(int16_t selector, const Params& ps, intptr_t* result) {
       out->length = 0;
       out->text = AllocHandle(0);
       if (QueryDescription* q = Query(ps, 0, -1)) {
+        TraceCallNumber(35, ps.Signed(1));
         int16_t length = 0;
         Handle text = nullptr;
         if (GetQueryClause(q, ps.Signed(1), &length, &text) == 1) {
@@ -289,9 +385,25 @@ bool ResultIsBuffer(int16_t selector) {
   }
 }
 
+// The returned value of a command that stores one: the number, or the
+// string its buffer received.
+void TraceResult(int16_t selector, intptr_t result) {
+  if (!DebugWindowOpen() || !Trace().results) return;
+  if (!ResultIsBuffer(selector)) {
+    if (result != -1) TraceResultNumber(int32_t(result));
+    return;
+  }
+  if (result == 0 || result == -1) return;
+  if (selector != 28 && selector != 31) TraceResultString(reinterpret_cast<ConstStringPtr>(result));
+}
+
 void Command(int16_t selector, const Params& ps, intptr_t* result) {
   switch (selector) {
-    case 2: *result = Connect(ps.String(0), ps.String(1), ps.String(2)); return;
+    case 2:  // the password is never traced
+      TraceCallString(kLabelLogin, ps.String(0));
+      TraceCallString(kLabelDataSource, ps.String(2));
+      *result = Connect(ps.String(0), ps.String(1), ps.String(2));
+      return;
     case 3:
       if (OdbcConnection* c = Connection(ps)) Disconnect(c);
       return;
@@ -326,7 +438,9 @@ void Command(int16_t selector, const Params& ps, intptr_t* result) {
     case 11: {
       TextParam* t = ps.Text(1);
       if (TextHandleMissing(t)) return;
-      if (OdbcStatement* s = Statement(ps)) *result = PrepareText(s, t->length, t->text);
+      OdbcStatement* s = Statement(ps);
+      TraceSqlText(t);
+      if (s) *result = PrepareText(s, t->length, t->text);
       return;
     }
     case 12:
@@ -335,7 +449,9 @@ void Command(int16_t selector, const Params& ps, intptr_t* result) {
     case 13: {
       TextParam* t = ps.Text(1);
       if (TextHandleMissing(t)) return;
-      if (OdbcStatement* s = Statement(ps)) *result = ExecuteStatement(s, t->text, t->length, 1);
+      OdbcStatement* s = Statement(ps);
+      TraceSqlText(t);
+      if (s) *result = ExecuteStatement(s, t->text, t->length, 1);
       return;
     }
     case 14:
@@ -374,6 +490,12 @@ void Command(int16_t selector, const Params& ps, intptr_t* result) {
         }
         if (ps.p[2]) CopyPString(name, ps.OutString(2));
         if (ps.p[3] && Succeeded(rc)) *static_cast<int16_t*>(ps.p[3]) = type;
+        if (Succeeded(rc) && Trace().results) {
+          TraceLabel(23, kFaceBoldItalic, false);
+          TraceText(true, name + 1, name[0]);
+          TraceLabel(24, kFaceBoldItalic, false);
+          TraceNumber(type, kFacePlain, true, false);
+        }
         *result = Succeeded(rc) ? 1 : -1;
       }
       return;
@@ -443,7 +565,21 @@ void Command(int16_t selector, const Params& ps, intptr_t* result) {
     case 59:
       if (OdbcConnection* c = Connection(ps)) Transact(c, ps.Integer(2));
       return;
-    case 63: SetErrorMethod(ps.String(0)); return;
+    case 60: DebugWindowRequest(); return;
+    case 61: DebugWindowClose(); return;
+    case 62:
+      if (Trace().calls) {
+        const TextParam* t = ps.Text(0);
+        const int32_t length = t && t->text && t->length > 0 ? t->length : 0;
+        const int32_t size = length > 0 ? HandleByteSize(t->text) : 0;
+        TraceLabel(kLabelMessage, kFaceItalic, length == 0);
+        if (length > 0) TraceText(true, *t->text, length < size ? length : size);
+      }
+      return;
+    case 63:
+      SetErrorMethod(ps.String(0));
+      if (ps.String(0)[0] != 0 && ErrorMethodNumber() != 0) TraceCallString(34, ps.String(0));
+      return;
     case 64:
       if (OdbcStatement* s = Statement(ps))
         *result = BindItem(s, ps.Signed(3), ps.Signed(1), ps.String(2), ps.Signed(4));
@@ -457,6 +593,10 @@ void Command(int16_t selector, const Params& ps, intptr_t* result) {
           return;
         }
         if (ps.p[2]) *static_cast<int16_t*>(ps.p[2]) = type;
+        if (Trace().results) {
+          TraceLabel(42, kFaceBoldItalic, false);
+          TraceNumber(type, kFacePlain, true, false);
+        }
         *result = 1;
       }
       return;
@@ -523,7 +663,11 @@ void OdbcDispatch(int16_t selector, void* block, intptr_t* result) {
   if (!free && !EnvironmentReady()) LoadDriverManager(true);
   if (!free && !EnvironmentReady()) return;
   if (selector <= 0) return;
+  TraceCommandLine(selector);
+  running = selector;
   Command(selector, ps, result);
+  running = 0;
+  TraceResult(selector, *result);
 }
 
 }  // namespace qzodbc

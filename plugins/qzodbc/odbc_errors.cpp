@@ -13,6 +13,7 @@
 #include "plugins/qzodbc/odbc_codes.h"
 #include "plugins/qzodbc/odbc_host.h"
 #include "plugins/qzodbc/odbc_text.h"
+#include "plugins/qzodbc/odbc_trace.h"
 
 namespace qzodbc {
 
@@ -88,6 +89,7 @@ void Deliver(int32_t code, int32_t kind, StringPtr message, ConstStringPtr state
   last.sqlState.assign(reinterpret_cast<const char*>(state + 1), state[0]);
   last.process = process;
   ++last.count;
+  TraceError(code, kind, last.message, process);
   if (methodNumber != 0 && parameterList != nullptr) RunErrorMethod(code, kind, message, process, state);
   else ShowAlert(code, kind, message, process, state);
 }

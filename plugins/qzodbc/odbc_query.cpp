@@ -11,11 +11,20 @@
 #include "plugins/qzodbc/odbc_errors.h"
 #include "plugins/qzodbc/odbc_host.h"
 #include "plugins/qzodbc/odbc_text.h"
+#include "plugins/qzodbc/odbc_trace.h"
 #include "plugins/qzodbc/odbc_types.h"
 
 namespace qzodbc {
 
 namespace {
+
+// Prepares a generated statement text (zero-terminated), shown in the trace
+// first.
+bool PrepareTraced(OdbcStatement* s, Handle text) {
+  const int32_t length = int32_t(std::strlen(*text));
+  TraceCallText(20, *text, length);
+  return Succeeded(OdbcPrepare(s, reinterpret_cast<const uint8_t*>(*text), length));
+}
 
 constexpr uint16_t kCursorTypeOption = 6;   // SQL_CURSOR_TYPE
 constexpr uint16_t kConcurrencyOption = 7;  // SQL_CONCURRENCY
@@ -340,8 +349,7 @@ int16_t OpenQuery(QueryDescription* q, OdbcConnection* connection) {
     CloseQuery(q);
     return -1;
   }
-  if (!Succeeded(OdbcPrepare(s, reinterpret_cast<const uint8_t*>(*text), int32_t(std::strlen(*text)))) ||
-      !Succeeded(OdbcExecute(s))) {
+  if (!PrepareTraced(s, text) || !Succeeded(OdbcExecute(s))) {
     ReportStatementError(s);
     CloseQuery(q);
     return -1;
@@ -433,7 +441,7 @@ int16_t ExecuteQueryChange(QueryDescription* q, int16_t mode) {
   if (text == nullptr) {
     ReportPluginError(kErrMemory);
     result = -1;
-  } else if (!Succeeded(OdbcPrepare(s, reinterpret_cast<const uint8_t*>(*text), int32_t(std::strlen(*text))))) {
+  } else if (!PrepareTraced(s, text)) {
     ReportStatementError(s);
     result = -1;
   } else {

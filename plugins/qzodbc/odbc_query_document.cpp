@@ -33,7 +33,7 @@ constexpr uint32_t kClauseTags[kClauseCount] = {
     0x53544152,  // 'STAR'
     0x4F524445,  // 'ORDE'
 };
-constexpr int16_t kDialogTexts = 11764;
+constexpr char kQueryFilter[] = "Query descriptions\0*.*\0";
 constexpr int16_t kSavePromptItem = 12;
 constexpr int16_t kDefaultNameItem = 24;
 constexpr int8_t kReadPermission = 1;
@@ -158,36 +158,6 @@ bool AppendColumn(QueryDescription* q, const BoundItem& item) {
   return true;
 }
 
-// A file name of the language (Mac characters) or the dialog's choice.
-bool ChooseFile(bool save, StringPtr name) {
-  char path[260] = {0};
-  Str255 text = {0};
-  win::OPENFILENAMEA dialog{};
-  dialog.structSize = 76;
-  dialog.filter = "Query descriptions\0*.*\0";
-  dialog.filterIndex = 1;
-  dialog.file = path;
-  dialog.maxFile = sizeof path - 1;
-  if (save) {
-    GetListString(text, kDialogTexts, kDefaultNameItem);
-    TextToNative(text + 1, path, text[0]);
-    path[text[0]] = 0;
-    Str255 prompt = {0};
-    GetListString(prompt, kDialogTexts, kSavePromptItem);
-    char title[256];
-    TextToNative(prompt + 1, title, prompt[0]);
-    title[prompt[0]] = 0;
-    dialog.title = title;
-    if (!win::GetSaveFileNameA(&dialog)) return false;
-  } else if (!win::GetOpenFileNameA(&dialog)) {
-    return false;
-  }
-  path[sizeof path - 1] = 0;
-  const int32_t n = int32_t(std::strlen(path)) > 255 ? 255 : int32_t(std::strlen(path));
-  TextFromNative(path, reinterpret_cast<char*>(name + 1), n);
-  name[0] = uint8_t(n);
-  return n > 0;
-}
 
 }  // namespace
 
@@ -295,7 +265,7 @@ Handle WriteQueryDocument(const QueryDescription* q, ConstStringPtr fileName, in
   }
   Str255 name = {0};
   CopyPString(fileName, name);
-  if (name[0] == 0 && !ChooseFile(true, name)) return nullptr;
+  if (name[0] == 0 && !ChooseFile(true, kQueryFilter, kSavePromptItem, kDefaultNameItem, name)) return nullptr;
   FileSpec spec{};
   const OSErr made = MakeFileSpec(0, 0, name, &spec);
   if (made != 0 && made != -43) {
@@ -340,7 +310,7 @@ QueryDescription* ReadQueryDocument(ConstStringPtr fileName, Handle blob, int16_
   }
   Str255 name = {0};
   CopyPString(fileName, name);
-  if (name[0] == 0 && !ChooseFile(false, name)) return nullptr;
+  if (name[0] == 0 && !ChooseFile(false, kQueryFilter, 0, 0, name)) return nullptr;
   int16_t file = 0;
   FileSpec spec{};
   if (MakeFileSpec(0, 0, name, &spec) != 0 || OpenDataForkFromSpec(&spec, kReadPermission, &file) != 0) {

@@ -8,9 +8,11 @@
 #include "plugins/qzodbc/driver_manager.h"
 #include "plugins/qzodbc/odbc_codes.h"
 #include "plugins/qzodbc/odbc_connection.h"
+#include "plugins/qzodbc/odbc_debug.h"
 #include "plugins/qzodbc/odbc_errors.h"
 #include "plugins/qzodbc/odbc_host.h"
 #include "plugins/qzodbc/odbc_text.h"
+#include "plugins/qzodbc/odbc_trace.h"
 #include "plugins/qzodbc/odbc_types.h"
 
 namespace qzodbc {
@@ -34,6 +36,9 @@ int16_t Execute(OdbcStatement* s, const std::vector<uint8_t>& text) {
     return -1;
   }
   std::memcpy(*h, text.data(), text.size());
+  // The statement texts are traced whole, without their terminator.
+  const int32_t length = !text.empty() && text.back() == 0 ? int32_t(text.size()) - 1 : int32_t(text.size());
+  if (Trace().calls) TraceText(true, text.data(), length);
   const int16_t rc = ExecuteStatement(s, h, int32_t(text.size()), 1);
   FreeHandle(h);
   return rc;

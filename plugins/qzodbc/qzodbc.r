@@ -124,8 +124,125 @@ resource 'STR#' 11764 "Dialog texts" purgeable
   strings
     "" "" "" "" "" "" "" "" "" "" ""
     "Save the query description as:"
-    "" "" "" "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" "" ""
+    "QZODBC debug window, version "
+    "QZODBC Debug"
     "Query description"
+    "" ""
+    "Save the debug log as:"
+  end
+end
+
+# The debug window's menus: the plug-in's, the log's file, the trace options.
+resource 'MENU' 11760 "QZODBC" purgeable
+  be16 11760 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "QZODBC"
+  pstring "About QZODBC..."
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 11761 "Debug file" purgeable
+  be16 11761 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "File"
+  pstring "Start Log File..."
+  byte 0 0 0 0
+  pstring "Stop Log File"
+  byte 0 0 0 0
+  pstring "Clear Log"
+  byte 0 75 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Page Setup..."
+  byte 0 0 0 0
+  pstring "Print Log..."
+  byte 0 80 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Close"
+  byte 0 87 0 0
+  byte 0
+end
+
+resource 'MENU' 11762 "Debug options" purgeable
+  be16 11762 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Options"
+  pstring "Calls"
+  byte 0 49 0 0
+  pstring "Results"
+  byte 0 50 0 0
+  pstring "Errors"
+  byte 0 51 0 0
+  pstring "Process Numbers"
+  byte 0 52 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "All Off"
+  byte 0 48 0 0
+  pstring "All On"
+  byte 0 57 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Stop on Error"
+  byte 0 69 0 0
+  byte 0
+end
+
+# The labels of the debug trace, written in front of each value.
+resource 'STR#' 11771 "Trace labels" purgeable
+  strings
+    "Result: "
+    "Login name: "
+    "Data source: "
+    "SQL text: "
+    "Error code: "
+    ""
+    "Message: "
+    "Error"
+    ""
+    ""
+    "Option: "
+    "Process: "
+    "Row limit: "
+    "No row limit"
+    "Transaction: "
+    "commit"
+    "roll back"
+    "Statement id: "
+    "Connection id: "
+    "SQL: "
+    "Name: "
+    "Column: "
+    "Column name: "
+    "SQL type: "
+    "Message: "
+    "Query id: "
+    " (not open)"
+    " (open)"
+    " (not registered)"
+    "Row: "
+    "Table: "
+    "Options: "
+    "Cursor name: "
+    "Error method: "
+    "Clause: "
+    "Clause text: "
+    "File: "
+    "In process: "
+    "Kind: "
+    "Bind kind: "
+    "Parameter: "
+    "Parameter SQL type: "
+    "Attribute: "
+    "Function: "
+    "Command: "
+    " supported"
+    " not supported"
+    "Every function is supported."
+    "Not every function is supported."
   end
 end
 
@@ -199,7 +316,7 @@ resource 'STR#' 11768 "Messages" purgeable
     ""
     "The name is not a defined variable, or not an array."
     "The error method was not found."
-    ""
+    "The debug window's process could not be started."
     "The query description is not open."
     "The query description is not open."
     ""
@@ -209,7 +326,7 @@ resource 'STR#' 11768 "Messages" purgeable
     "The clause number is out of range."
     "The server's version is too old for QZODBC."
     "The query description could not be written to the file."
-    ""
+    "The debug log could not be written to its file."
     "The query description document could not be read from the file."
     "The BLOB holds no query description document."
     "The function or command number is out of range."

@@ -1,0 +1,354 @@
+#include "plugins/qzodbc/odbc_debug.h"
+
+#include <cstring>
+
+#include "framework/core/host/entry_codes.h"
+#include "framework/core/host/entry_param_block.h"
+#include "platform/fs/data_forks.h"
+#include "platform/fs/file_locations.h"
+#include "platform/fs/win_file_dialogs.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/port.h"
+#include "platform/rsrc/string_lists.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/text_edit.h"
+#include "platform/tbx/window_records.h"
+#include "plugins/qzodbc/byte_stream.h"
+#include "plugins/qzodbc/odbc_codes.h"
+#include "plugins/qzodbc/odbc_errors.h"
+#include "plugins/qzodbc/odbc_host.h"
+#include "plugins/qzodbc/odbc_text.h"
+
+namespace qzodbc {
+
+namespace {
+
+constexpr int16_t kDialogTexts = 11764;
+constexpr int16_t kProcessNameItem = 23;
+constexpr int16_t kLogPromptItem = 27;
+constexpr int8_t kReadWritePermission = 3;
+constexpr int32_t kProcessStack = -16000;
+constexpr int16_t kLogFont = 3;
+constexpr int16_t kLogSize = 9;
+constexpr OSType kLogType = 0x54455854;     // 'TEXT'
+constexpr OSType kLogCreator = 0x74747874;  // 'ttxt'
+constexpr int16_t kMinHostForProcess = 0x500;
+
+struct DebugState {
+  TraceOptions options;
+  TextEditRecord* log = nullptr;     // the log: the window's own, or attached
+  bool ownsLog = false;
+  WindowPtr window = nullptr;
+  int16_t logFile = 0;               // 0: no log file
+  bool running = false;              // the debug process loops while set
+  bool requested = false;            // command 60 was called, the window not closed
+  MenuHandle menus[3] = {};          // 11760 to 11762
+};
+
+DebugState& State() {
+  static DebugState state;
+  return state;
+}
+
+// Writes to the log file; a failed write closes the file (the log goes on in
+// the window) and says so.
+void WriteLogFile(const void* bytes, int32_t length) {
+  DebugState& s = State();
+  if (s.logFile == 0 || length <= 0) return;
+  int32_t count = length;
+  if (FSWrite(s.logFile, &count, bytes) != 0 || count != length) {
+    (void)FSClose(s.logFile);  // the write already failed: the report below says so
+    s.logFile = 0;
+    ReportPluginError(kErrLogFile);
+  }
+}
+
+// The record ends its lines with CR alone (LF would show as a character);
+// the file gets CR LF for each.
+void WriteLogFileLines(const char* text, int32_t length) {
+  int32_t from = 0;
+  for (int32_t i = 0; i < length && State().logFile != 0; ++i) {
+    if (text[i] != '\r') continue;
+    WriteLogFile(text + from, i - from);
+    WriteLogFile("\r\n", 2);
+    from = i + 1;
+  }
+  WriteLogFile(text + from, length - from);
+}
+
+void Insert(const void* text, int32_t length, int16_t face) {
+  TextEditRecord* te = State().log;
+  TextEditSelect(te->teLength, te->teLength, te);
+  TextEditStyle style{};
+  style.font = kLogFont;
+  style.size = kLogSize;
+  style.face = uint8_t(face);
+  TextEditSetStyle(kTextEditFont | kTextEditFace | kTextEditSize, &style, false, te);
+  TextEditInsert(text, length, te);
+  WriteLogFileLines(static_cast<const char*>(text), length);
+}
+
+void ScrollToEnd() {
+  TextEditRecord* te = State().log;
+  const int32_t height = te->nLines > 0 ? TextEditLineHeight(0, te->nLines - 1, te) : 0;
+  const int32_t view = te->viewRect.bottom - te->viewRect.top;
+  const int32_t wanted = te->viewRect.top - (height > view ? height - view : 0);
+  const int32_t dv = wanted - te->destRect.top;
+  if (dv != 0) TextEditScroll(0, int16_t(dv), te);
+}
+
+bool FourFlags(bool on) {
+  const TraceOptions& o = State().options;
+  return o.calls == on && o.results == on && o.errors == on && o.spare == on;
+}
+
+void SetAll(bool on) {
+  TraceOptions& o = State().options;
+  o.calls = o.results = o.errors = o.spare = o.processNumbers = on;
+}
+
+void Enable(MenuHandle menu, int16_t item, bool on) {
+  if (on) UndimMenuItem(menu, item);
+  else DimMenuItem(menu, item);
+}
+
+// The process that holds the window; ends by itself once the window is
+// closed or the server's first process is gone.
+void DebugProcess() {
+  for (int32_t i = 0; i < 4; ++i) {
+    EntryParamBlock b{};
+    CallHost(EX_PROCESS_YIELD, &b);
+  }
+  DebugState& s = State();
+  const Rect bounds = {60, 40, 360, 560};
+  Str255 title = {0};
+  GetListString(title, kDialogTexts, kProcessNameItem);
+  // The port is given back as found: the window may be gone by the next turn.
+  GrafPtr saved = CurrentPort();
+  s.window = NewWindowRecord(nullptr, &bounds, title, true, 8, reinterpret_cast<WindowPtr>(-1), true, 0);
+  SetCurrentPort(saved);
+  if (s.window != nullptr && s.running) {
+    SetCurrentPort(reinterpret_cast<GrafPtr>(s.window));
+    Rect text = s.window->port.portRect;
+    text.left = int16_t(text.left + 5);
+    text.top = int16_t(text.top + 5);
+    text.bottom = int16_t(text.bottom - 5);
+    text.right = int16_t(text.right - 21);
+    s.log = TextEditNewStyled(&text, &text);
+    SetCurrentPort(saved);
+    s.ownsLog = s.log != nullptr;
+    s.options = TraceOptions{};
+    if (s.log == nullptr) ReportPluginError(kErrMemory);
+    InstallDebugMenus();
+    UpdateDebugMenus();
+  }
+  while (s.running && s.log != nullptr) {
+    GiveTimeToSystem();
+    EntryParamBlock y{};
+    CallHost(EX_PROCESS_YIELD, &y);
+    EntryParamBlock info{};
+    info.long1 = 1;
+    CallHost(EX_PROCESS_INFO, &info);
+    if (int32_t(info.long2) == -1) s.running = false;  // the server is going down
+    EventRecord event{};
+    if (s.window == nullptr || !NextEvent(EventMaskOf(kUpdateEvent) | EventMaskOf(kKeyDown), &event)) continue;
+    if (event.kind == kKeyDown && (event.modifiers & kCommandKey) != 0) {
+      const int32_t choice = MenuKeyChoice(uint8_t(event.message & 0xFF), false, false);
+      if (choice != 0) DebugMenuChoice(int16_t(choice >> 16), int16_t(choice & 0xFFFF));
+    } else if (event.kind == kUpdateEvent && reinterpret_cast<WindowPtr>(event.message) == s.window &&
+               s.log != nullptr) {
+      BeginWindowUpdate(s.window);
+      TextEditUpdate(&s.window->port.portRect, s.log);
+      EndWindowUpdate(s.window);
+    }
+  }
+  if (s.window != nullptr) DebugWindowClose();
+  EntryParamBlock end{};
+  CallHost(EX_TERMINATE_PROCESS, &end);
+}
+
+}  // namespace
+
+TraceOptions& Trace() { return State().options; }
+
+int32_t LogCutLength(const char* log, int32_t length, int32_t incoming) {
+  const int32_t excess = length + incoming - kDebugLogCap;
+  if (excess <= 0) return 0;
+  if (excess >= length) return length;
+  const void* cr = std::memchr(log + excess, '\r', size_t(length - excess));
+  return cr ? int32_t(static_cast<const char*>(cr) - log) + 1 : length;
+}
+
+void DebugAppend(const void* text, int32_t length, int16_t face, bool lineEnd) {
+  DebugState& s = State();
+  if (s.log == nullptr) return;
+  TextEditRecord* te = s.log;
+  const int32_t incoming = (length > 0 ? length : 0) + (lineEnd ? 1 : 0);
+  if (incoming == 0) return;
+  const Handle chars = TextEditTextHandle(te);
+  const int32_t cut = LogCutLength(chars ? static_cast<const char*>(*chars) : "", te->teLength, incoming);
+  if (cut > 0) {
+    TextEditSelect(0, cut, te);
+    TextEditDelete(te);
+  }
+  if (length > 0) Insert(text, length, face);
+  if (lineEnd) Insert("\r", 1, face);
+  ScrollToEnd();
+}
+
+bool DebugWindowOpen() { return State().log != nullptr; }
+bool DebugWindowRequested() { return State().requested; }
+
+void DebugWindowRequest() {
+  DebugState& s = State();
+  s.requested = true;
+  if (s.window != nullptr) {
+    SelectWindowRecord(s.window);
+    return;
+  }
+  if (s.running || HostVersion() < kMinHostForProcess) return;
+  EntryParamBlock b{};
+  b.handle = reinterpret_cast<void*>(&DebugProcess);
+  b.long2 = 1;
+  b.long3 = kProcessStack;
+  GetListString(b.text2, kDialogTexts, kProcessNameItem);
+  CallHost(EX_PROCESS_NEW, &b);
+  if (b.long1 == 0) {
+    ReportPluginError(kErrNoProcess);
+    return;
+  }
+  s.running = true;
+}
+
+void DebugWindowClose() {
+  DebugState& s = State();
+  s.requested = false;
+  if (s.log == nullptr && s.window == nullptr) return;
+  s.running = false;
+  StopLogFile();
+  if (s.ownsLog) TextEditDispose(s.log);
+  s.log = nullptr;
+  s.ownsLog = false;
+  if (s.window != nullptr) DisposeWindowRecord(s.window);
+  s.window = nullptr;
+  RemoveDebugMenus();
+}
+
+void InstallDebugMenus() {
+  DebugState& s = State();
+  for (int16_t i = 0; i < 3; ++i) {
+    if (s.menus[i] != nullptr) continue;
+    s.menus[i] = NewMenuFromResource(int16_t(kDebugMenuApple + i));
+    if (s.menus[i] != nullptr) InsertMenuIntoBar(s.menus[i], 0);
+  }
+  RedrawMenuBar();
+}
+
+void RemoveDebugMenus() {
+  DebugState& s = State();
+  for (int16_t i = 0; i < 3; ++i) {
+    if (s.menus[i] == nullptr) continue;
+    RemoveMenuFromBar(int16_t(kDebugMenuApple + i));
+    DisposeMenuRecord(s.menus[i]);
+    s.menus[i] = nullptr;
+  }
+}
+
+MenuHandle DebugMenu(int16_t id) {
+  return id >= kDebugMenuApple && id <= kDebugMenuOptions ? State().menus[id - kDebugMenuApple] : nullptr;
+}
+
+void DebugMenuChoice(int16_t menu, int16_t item) {
+  TraceOptions& o = State().options;
+  if (menu == kDebugMenuFile) {
+    switch (item) {
+      case 1: (void)StartLogFile(reinterpret_cast<ConstStringPtr>("")); break;  // no file: the log goes on
+      case 2: StopLogFile(); break;
+      case 3: ClearLog(); break;
+      case 8: DebugWindowClose(); return;
+      default: break;  // page setup and printing go through the layer's print driver
+    }
+  } else if (menu == kDebugMenuOptions) {
+    switch (item) {
+      case 1: o.calls = !o.calls; break;
+      case 2: o.results = !o.results; break;
+      case 3: o.errors = !o.errors; break;
+      case 4: o.processNumbers = !o.processNumbers; break;
+      case 6: SetAll(false); break;
+      case 7: SetAll(true); break;
+      case 9: o.stopOnError = !o.stopOnError; break;
+      case 50: o.spare = !o.spare; break;
+      default: break;
+    }
+  }
+  UpdateDebugMenus();
+}
+
+void UpdateDebugMenus() {
+  DebugState& s = State();
+  if (MenuHandle file = s.menus[1]) {
+    Enable(file, 1, s.logFile == 0);
+    Enable(file, 2, s.logFile != 0);
+    Enable(file, 6, s.log != nullptr && s.log->teLength > 0);
+  }
+  if (MenuHandle options = s.menus[2]) {
+    const TraceOptions& o = s.options;
+    SetMenuItemCheck(options, 1, o.calls);
+    SetMenuItemCheck(options, 2, o.results);
+    SetMenuItemCheck(options, 3, o.errors);
+    SetMenuItemCheck(options, 4, o.processNumbers);
+    SetMenuItemCheck(options, 9, o.stopOnError);
+    Enable(options, 6, !FourFlags(false));
+    Enable(options, 7, !FourFlags(true));
+  }
+}
+
+bool StartLogFile(ConstStringPtr name) {
+  DebugState& s = State();
+  if (s.logFile != 0) return true;
+  Str255 chosen = {0};
+  CopyPString(name, chosen);
+  if (chosen[0] == 0 && !ChooseFile(true, "Text\0*.txt\0", kLogPromptItem, 0, chosen)) return false;
+  FileSpec spec{};
+  const OSErr made = MakeFileSpec(0, 0, chosen, &spec);
+  if (made != 0 && made != -43) return false;
+  if (CreateFileReplacing(&spec, kLogCreator, kLogType) != 0) return false;
+  int16_t file = 0;
+  if (OpenDataForkFromSpec(&spec, kReadWritePermission, &file) != 0) return false;
+  if (SetFileLength(file, 0) != 0) {
+    (void)FSClose(file);  // nothing was written to it
+    return false;
+  }
+  s.logFile = file;
+  if (s.log != nullptr && s.log->teLength > 0)
+    if (const Handle chars = TextEditTextHandle(s.log)) WriteLogFileLines(*chars, s.log->teLength);
+  return s.logFile != 0;
+}
+
+void StopLogFile() {
+  DebugState& s = State();
+  if (s.logFile == 0) return;
+  if (FSClose(s.logFile) != 0) ReportPluginError(kErrLogFile);
+  s.logFile = 0;
+}
+
+bool LogFileOpen() { return State().logFile != 0; }
+
+void ClearLog() {
+  TextEditRecord* te = State().log;
+  if (te == nullptr) return;
+  TextEditSetText("", 0, te);
+  ScrollToEnd();
+}
+
+TextEditRecord* DebugLog() { return State().log; }
+
+void AttachDebugLog(TextEditRecord* log) {
+  DebugState& s = State();
+  if (s.ownsLog && s.log != nullptr && s.log != log) TextEditDispose(s.log);
+  s.log = log;
+  s.ownsLog = false;
+  s.options = TraceOptions{};
+}
+
+}  // namespace qzodbc

@@ -1,0 +1,430 @@
+// The debug log and its trace lines, on a text record made off-screen and
+// given to the debug state as the window would: the log's cap, its file, the
+// command line, and the labelled lines under each option. The plug-in's
+// resource file is in the chain for its labels and command names.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/core/host/entry_codes.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/module_resources.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
+#include "platform/rsrc/string_lists.h"
+#include "platform/qd/port.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/tbx/text_edit.h"
+#include "platform/tbx/window_records.h"
+#include "platform/testkit/golden_images.h"
+#include "platform/ui/native_windows.h"
+#include "platform/testkit/sandbox.h"
+#include "plugins/qzodbc/odbc_codes.h"
+#include "plugins/qzodbc/odbc_connection.h"
+#include "plugins/host/loader/pack_init_block.h"
+#include "plugins/qzodbc/odbc_debug.h"
+#include "plugins/qzodbc/odbc_dispatch.h"
+#include "plugins/qzodbc/odbc_errors.h"
+#include "plugins/qzodbc/odbc_host.h"
+#include "plugins/qzodbc/odbc_swap.h"
+#include "plugins/qzodbc/odbc_text.h"
+#include "plugins/qzodbc/odbc_trace.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
+
+namespace qzodbc {
+namespace debug_test {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class QZODBCDebugTest : public SandboxTest {
+ protected:
+  // The driver manager stays mapped, so that the leak checker can name its
+  // own caches at exit (lsan_odbc.supp).
+  static void SetUpTestSuite() {
+    for (const char* library : {"libodbc.so.2", "libodbcinst.so.2"}) (void)dlopen(library, RTLD_NOW | RTLD_NODELETE);
+  }
+  void SetUp() override {
+    const std::string image = ReadAll(std::string(QZ_BUILT_PLUGINS) + "/QZODBC.RSR");
+    ASSERT_FALSE(image.empty());
+    resources_.assign(image.begin(), image.end());
+    file_ = OpenResourceImage(resources_.data(), uint32_t(resources_.size()), "QZODBC");
+    ASSERT_GT(file_, 0);
+    const Rect r = {0, 0, 400, 300};
+    log_ = TextEditNewStyled(&r, &r);
+    ASSERT_NE(log_, nullptr);
+    AttachDebugLog(log_);
+  }
+  void TearDown() override {
+    StopLogFile();
+    AttachDebugLog(nullptr);
+    DebugWindowClose();
+    if (log_) TextEditDispose(log_);
+    if (file_ > 0) CloseResourceFile(file_);
+  }
+  std::string Log() const {
+    Handle h = TextEditTextHandle(log_);
+    return h ? std::string(*h, size_t(log_->teLength)) : std::string();
+  }
+  // The face of the character at `offset`.
+  int FaceAt(int32_t offset) const {
+    int16_t style = 0;
+    for (const TextEditRun& run : log_->runs)
+      if (run.start <= offset) style = run.styleIndex;
+    return log_->styleTable[size_t(style)].style.face;
+  }
+  std::string Label(int16_t item) const {
+    Str255 s = {0};
+    GetListString(s, 11771, item);
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+  }
+  void Append(const std::string& text, bool lineEnd = false) {
+    DebugAppend(text.data(), int32_t(text.size()), kFacePlain, lineEnd);
+  }
+
+  std::vector<uint8_t> resources_;
+  int16_t file_ = 0;
+  TextEditRecord* log_ = nullptr;
+};
+
+TEST(QZODBCDebugLogTest, CutReachesTheCarriageReturnAfterTheExcess) {
+  // Lines of ten characters, each ending with CR: the CR after the excess
+  // ends the cut; no CR after it takes the whole log.
+  std::string lines;
+  while (lines.size() < 29990) lines += "abcdefghi\r";
+  const struct {
+    std::string log;
+    int32_t incoming;
+    int32_t cut;
+  } cases[] = {
+      {lines, 10, 0},                          // exactly at the cap: nothing goes
+      {lines, 20, 20},                         // excess 10: to just after the CR at 19
+      {lines, 11, 10},                         // excess 1: the first line
+      {std::string(29990, 'x'), 20, 29990},    // no CR after the excess
+      {"ab\rcd", 30000, 5},                    // excess past the log: all of it
+      {"", 40, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LogCutLength(c.log.data(), int32_t(c.log.size()), c.incoming), c.cut)
+        << c.log.size() << "+" << c.incoming;
+}
+
+TEST_F(QZODBCDebugTest, AFullLogLosesItsFirstLinesAndKeepsTheNewOne) {
+  std::string lines;
+  while (lines.size() < 29990) lines += "abcdefghi\r";
+  Append(lines);
+  ASSERT_EQ(Log().size(), 29990u);
+  Append(std::string(19, 'n'), true);  // 20 characters with the line end
+  const std::string log = Log();
+  EXPECT_EQ(log.size(), 29990u);
+  EXPECT_EQ(log.substr(0, 10), "abcdefghi\r");
+  EXPECT_EQ(log.substr(log.size() - 20), std::string(19, 'n') + "\r");
+  // The insertion point is back at the end.
+  EXPECT_EQ(log_->selStart, log_->teLength);
+}
+
+TEST_F(QZODBCDebugTest, TheLogFileGetsTheWholeLogThenEveryInsertion) {
+  Append("first", true);
+  const std::string one = sandbox_.Path("C/one.txt"), two = sandbox_.Path("C/two.txt");
+  Str255 name = {0};
+  SetPString(name, "C:\\one.txt");
+  ASSERT_TRUE(StartLogFile(name));
+  EXPECT_TRUE(LogFileOpen());
+  DebugAppend("second", 6, kFaceBold, true);
+  StopLogFile();
+  EXPECT_FALSE(LogFileOpen());
+  Append("third", true);
+  EXPECT_EQ(ReadAll(one), "first\r\nsecond\r\n");
+  // Another file starts again from the whole current log.
+  SetPString(name, "C:\\two.txt");
+  ASSERT_TRUE(StartLogFile(name));
+  StopLogFile();
+  EXPECT_EQ(ReadAll(two), "first\r\nsecond\r\nthird\r\n");
+  // A file in a folder that is not there: no file, the log goes on.
+  SetPString(name, "C:\\missing\\three.txt");
+  EXPECT_FALSE(StartLogFile(name));
+  EXPECT_FALSE(LogFileOpen());
+  Append("fourth");
+  EXPECT_EQ(Log(), "first\rsecond\rthird\rfourth");
+}
+
+TEST(QZODBCDebugLogTest, CommandNamesLoseTheirParameterList) {
+  const struct {
+    const char* full;
+    const char* shown;
+  } cases[] = {
+      {"OdbcConnect(&S;&S;&S):L", "OdbcConnect"},
+      {"OdbcLoginDialog:L", "OdbcLoginDialog"},
+      {":Separator", ":Separator"},  // a leading colon and no parenthesis: whole
+      {"OdbcDebugWindowOpen", "OdbcDebugWindowOpen"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    Str255 full = {0}, shown = {0};
+    SetPString(full, c.full);
+    CommandLineName(full, shown);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(shown + 1), shown[0]), c.shown) << c.full;
+  }
+}
+
+TEST_F(QZODBCDebugTest, CommandLinesAndResultsUnderTheirOptions) {
+  ScriptedHost host;
+  host.On(EX_PROCESS_CURRENT, [](EntryParamBlock* b) { b->long1 = 7; });
+  KeepHost(ScriptedHost::Entry());
+  TraceCommandLine(0);
+  TraceCommandLine(-2);
+  EXPECT_EQ(Log(), "");  // selectors 0 and below write no line
+  TraceCommandLine(2);
+  EXPECT_EQ(Log(), "\rOdbcConnect\r");
+  EXPECT_EQ(FaceAt(2), kFaceBold);
+  // Calls off, results on: the name line and the result line only.
+  AttachDebugLog(log_);  // options back to their opening values
+  Trace().calls = false;
+  TextEditSetText("", 0, log_);
+  TraceCommandLine(2);
+  TraceCallString(2, reinterpret_cast<ConstStringPtr>("\x04" "sa  "));
+  TraceResultNumber(3);
+  EXPECT_EQ(Log(), "\rOdbcConnect\r" + Label(1) + "3\r");
+  EXPECT_EQ(FaceAt(int32_t(std::strlen("\rOdbcConnect\r"))), kFaceBoldItalic);
+  // Process numbers follow the name.
+  Trace().processNumbers = true;
+  TextEditSetText("", 0, log_);
+  TraceCommandLine(3);
+  EXPECT_EQ(Log(), "\rOdbcDisconnect\r" + Label(12) + "7\r");
+  KeepHost(nullptr);
+}
+
+TEST_F(QZODBCDebugTest, ErrorLinesUnderTheErrorsOption) {
+  ScriptedHost host;
+  std::vector<std::string> ran;
+  host.On(EX_PROCESS_CURRENT, [](EntryParamBlock* b) { b->long1 = 4; });
+  host.On(EX_FORMULA_EXECUTE_TEXT, [&ran](EntryParamBlock* b) {
+    ran.emplace_back(static_cast<const char*>(*static_cast<Handle>(b->handle)));
+  });
+  KeepHost(ScriptedHost::Entry());
+  Trace().errors = false;
+  Trace().processNumbers = true;
+  ReportPluginError(kErrQueryId);
+  EXPECT_EQ(Log(), "");  // errors off: nothing, whatever process numbers say
+  Trace().errors = true;
+  ReportPluginError(kErrQueryId);
+  Str255 message = {0};
+  GetListString(message, 11768, 16);
+  EXPECT_EQ(Log(), Label(8) + "\r" + Label(5) + "1016\r" + Label(7) +
+                       std::string(reinterpret_cast<const char*>(message + 1), message[0]) + "\r" + Label(39) +
+                       "200\r" + Label(38) + "4\r");
+  EXPECT_EQ(FaceAt(0), kFaceBold);
+  EXPECT_TRUE(ran.empty());
+  // Stop on error runs the host's trace command (its list of command names),
+  // even with the window closed.
+  const int16_t program = OpenProgramResources();
+  ASSERT_GT(program, 0);
+  AttachDebugLog(nullptr);
+  Trace().stopOnError = true;
+  ReportPluginError(kErrQueryId);
+  Str255 stop = {0};
+  GetListString(stop, 8, 157);
+  CloseResourceFile(program);
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_EQ(ran[0], "TRACE");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(stop + 1), stop[0]), "TRACE");
+  Trace() = TraceOptions{};
+  KeepHost(nullptr);
+}
+
+// Through the entry point: a command on an unknown connection writes its
+// name, the id it was given, then the error; the result line follows only
+// what the command stored.
+TEST_F(QZODBCDebugTest, TheEntryPointTracesACommandAndItsError) {
+  ScriptedHost host;
+  PackInitBlock init = host.InitBlock();
+  OdbcDispatch(kPackInit, &init, nullptr);
+  int32_t id = 12345;
+  void* block[2] = {&id, nullptr};
+  intptr_t result = 0;
+  OdbcDispatch(3, block, &result);
+  Str255 message = {0};
+  GetListString(message, 11768, 14);
+  EXPECT_EQ(Log(), "\rOdbcDisconnect\r" + Label(19) + "12345\r" + Label(8) + "\r" + Label(5) + "1014\r" +
+                       Label(7) + std::string(reinterpret_cast<const char*>(message + 1), message[0]) + "\r" +
+                       Label(39) + "200\r");
+  // The support report names the command and each function it needs; a
+  // connection without a handle supports none of them.
+  // (The layer swaps the plug-in's needs list when the plug-in reads it;
+  // here the test does.)
+  Handle needs = FetchResource(FourCC("COMP"), 11760);
+  ASSERT_NE(needs, nullptr);
+  SwapOdbcResource(1, FourCC("COMP"), HandleByteSize(needs), *needs);
+  TextEditSetText("", 0, log_);
+  OdbcConnection none{};
+  CapabilityReport(&none, 7);
+  EXPECT_EQ(Log(), "\r" + Label(45) + "OdbcAllocStatement\r" + Label(44) + "SQLAllocStmt" + Label(47) + "\r" +
+                       Label(49) + "\r");
+  OdbcDispatch(kPackTeardown, nullptr, nullptr);
+  EXPECT_FALSE(DebugWindowOpen());  // teardown closes the window
+  KeepHost(nullptr);
+}
+
+TEST_F(QZODBCDebugTest, MenuChoicesSetTheOptionsAndTheMenusFollow) {
+  InstallDebugMenus();
+  MenuHandle file = DebugMenu(kDebugMenuFile), options = DebugMenu(kDebugMenuOptions);
+  ASSERT_NE(file, nullptr);
+  ASSERT_NE(options, nullptr);
+  UpdateDebugMenus();
+  // Opening: calls, results and errors checked; all on dimmed, print dimmed
+  // on an empty log; the log file can be started, not stopped.
+  EXPECT_EQ(GetMenuItemMark(options, 1), GetMenuItemMark(options, 3));
+  EXPECT_NE(GetMenuItemMark(options, 1), 0);
+  EXPECT_EQ(GetMenuItemMark(options, 4), 0);
+  EXPECT_FALSE(IsMenuItemEnabled(options, 7));
+  EXPECT_TRUE(IsMenuItemEnabled(options, 6));
+  EXPECT_FALSE(IsMenuItemEnabled(file, 6));
+  EXPECT_TRUE(IsMenuItemEnabled(file, 1));
+  EXPECT_FALSE(IsMenuItemEnabled(file, 2));
+  const struct {
+    int16_t item;
+    TraceOptions after;
+  } steps[] = {
+      {1, {false, true, true, true, false, false}},
+      {4, {false, true, true, true, true, false}},
+      {9, {false, true, true, true, true, true}},
+      {50, {false, true, true, false, true, true}},
+      {6, {false, false, false, false, false, true}},
+      {7, {true, true, true, true, true, true}},
+  };
+  for (const auto& s : steps) {
+    DebugMenuChoice(kDebugMenuOptions, s.item);
+    const TraceOptions& o = Trace();
+    EXPECT_EQ(std::vector<bool>({o.calls, o.results, o.errors, o.spare, o.processNumbers, o.stopOnError}),
+              std::vector<bool>({s.after.calls, s.after.results, s.after.errors, s.after.spare,
+                                 s.after.processNumbers, s.after.stopOnError}))
+        << "item " << s.item;
+    EXPECT_EQ(GetMenuItemMark(options, 1) != 0, o.calls) << s.item;
+    EXPECT_EQ(GetMenuItemMark(options, 9) != 0, o.stopOnError) << s.item;
+  }
+  EXPECT_FALSE(IsMenuItemEnabled(options, 7));  // all on already
+  DebugMenuChoice(kDebugMenuOptions, 6);
+  EXPECT_FALSE(IsMenuItemEnabled(options, 6));  // all off already
+  // Clear empties the log; print follows the log.
+  Append("line", true);
+  UpdateDebugMenus();
+  EXPECT_TRUE(IsMenuItemEnabled(file, 6));
+  DebugMenuChoice(kDebugMenuFile, 3);
+  EXPECT_EQ(Log(), "");
+  EXPECT_FALSE(IsMenuItemEnabled(file, 6));
+  RemoveDebugMenus();
+  EXPECT_EQ(DebugMenu(kDebugMenuFile), nullptr);
+  Trace() = TraceOptions{};
+}
+
+TEST_F(QZODBCDebugTest, WindowRequestsAndTheirFailures) {
+  AttachDebugLog(nullptr);
+  ScriptedHost host;
+  int32_t made = 0;
+  host.On(EX_PROCESS_NEW, [&made](EntryParamBlock* b) {
+    ++made;
+    b->long1 = 0;  // no process
+  });
+  KeepHost(ScriptedHost::Entry());
+  // Before 0x500 the window is only asked for.
+  SetHostVersion(0x4FF);
+  DebugWindowRequest();
+  EXPECT_TRUE(DebugWindowRequested());
+  EXPECT_EQ(made, 0);
+  // Closing a window that is not there only clears the request.
+  DebugWindowClose();
+  EXPECT_FALSE(DebugWindowRequested());
+  SetHostVersion(0x600);
+  const int32_t before = LastErrorReport().count;
+  DebugWindowRequest();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(LastErrorReport().count, before + 1);
+  EXPECT_EQ(LastErrorReport().code, kErrNoProcess);
+  EXPECT_FALSE(DebugWindowOpen());
+  DebugWindowClose();
+  KeepHost(nullptr);
+}
+
+// The window in its process: the routine given to the host runs here, the
+// scripted yields standing for the scheduler's other turns.
+class QZODBCDebugWindowTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    const std::string image = ReadAll(std::string(QZ_BUILT_PLUGINS) + "/QZODBC.RSR");
+    ASSERT_FALSE(image.empty());
+    resources_.assign(image.begin(), image.end());
+    win::ResetNativeWindows();
+    ASSERT_EQ(StartToolboxEmulation(512000), 0);
+    file_ = OpenResourceImage(resources_.data(), uint32_t(resources_.size()), "QZODBC");
+    ASSERT_GT(file_, 0);
+  }
+  void TearDown() override {
+    DebugWindowClose();
+    KeepHost(nullptr);
+    if (file_ > 0) CloseResourceFile(file_);
+    StopToolboxEmulation();
+    win::ResetNativeWindows();
+  }
+  std::vector<uint8_t> resources_;
+  int16_t file_ = 0;
+};
+
+TEST_F(QZODBCDebugWindowTest, TheProcessOpensTheWindowLogsAndEndsOnClose) {
+  ScriptedHost host;
+  void (*routine)() = nullptr;
+  int32_t yields = 0, ended = 0;
+  bool drawn = false;
+  host.On(EX_PROCESS_NEW, [&routine](EntryParamBlock* b) {
+    routine = reinterpret_cast<void (*)()>(b->handle);
+    b->long1 = 9;
+  });
+  host.On(EX_PROCESS_INFO, [](EntryParamBlock* b) { b->long2 = 0; });
+  host.On(EX_PROCESS_CURRENT, [](EntryParamBlock* b) { b->long1 = 2; });
+  host.On(EX_TERMINATE_PROCESS, [&ended](EntryParamBlock*) { ++ended; });
+  host.On(EX_PROCESS_YIELD, [&](EntryParamBlock*) {
+    if (++yields != 6) return;
+    // The window is up: a command's trace goes into it, then command 61.
+    ASSERT_TRUE(DebugWindowOpen());
+    TraceCommandLine(2);
+    TraceCallString(2, reinterpret_cast<ConstStringPtr>("\x05" "admin"));
+    TraceCallString(3, reinterpret_cast<ConstStringPtr>("\x06" "qztest"));
+    TraceResultNumber(1);
+    ReportPluginError(kErrConnectionId);
+    WindowPtr window = FrontWindow();
+    ASSERT_NE(window, nullptr);
+    Str255 title = {0};
+    GetWindowTitle(window, title);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), "QZODBC Debug");
+    GrafPtr saved = CurrentPort();
+    SetCurrentPort(&window->port);
+    TextEditUpdate(&window->port.portRect, DebugLog());
+    SetCurrentPort(saved);
+    EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&window->port), QZ_ODBC_GOLDEN, QZ_PLUGINS_IMAGES,
+                                       "debug_window"));
+    drawn = true;
+    DebugWindowClose();
+  });
+  KeepHost(ScriptedHost::Entry());
+  SetHostVersion(0x600);
+  DebugWindowRequest();
+  ASSERT_NE(routine, nullptr);
+  EXPECT_TRUE(DebugWindowRequested());
+  EXPECT_FALSE(DebugWindowOpen());
+  routine();
+  EXPECT_TRUE(drawn);
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(DebugWindowOpen());
+  EXPECT_FALSE(DebugWindowRequested());
+  EXPECT_EQ(DebugMenu(kDebugMenuFile), nullptr);
+}
+
+}  // namespace debug_test
+}  // namespace qzodbc
