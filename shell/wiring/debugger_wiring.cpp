@@ -11,6 +11,7 @@
 #include "debugger/debug_state.h"
 #include "debugger/debugger_toolkit_window.h"
 #include "debugger/debugger_window.h"
+#include "debugger/deferred_calls.h"
 #include "debugger/list_calls.h"
 #include "debugger/method_location.h"
 #include "debugger/value_tips.h"
@@ -21,6 +22,7 @@
 #include "foundation/memory/low_memory.h"
 #include "foundation/resources/res_neighbours.h"
 #include "foundation/text/dialog_services.h"
+#include "foundation/text/window_input.h"
 #include "impexp/support/user_process_entry.h"
 #include "shell/processes/process_neighbours.h"
 #include "shell/wiring/wiring_parts.h"
@@ -48,8 +50,14 @@ void PushFormMethod(Handle table, int16_t form) { CallChainPushItem(TableOf(tabl
 void WireDebugger() {
   CreateDebugManager();
   AttachDebugger();
-  static const ProcessDebugging processes = {BeginProcessDebugging, EndProcessDebugging};
+  // A process that ends takes its deferred calls with it; the others run
+  // theirs when they next wait for events.
+  static const ProcessDebugging processes = {BeginProcessDebugging, [](ProcessContext* context) {
+                                               EndProcessDebugging(context);
+                                               if (context != nullptr) DropDeferredCallsOf(context->slot);
+                                             }};
   InstallProcessDebugging(&processes);
+  InstallEventWaitCall(RunDeferredCalls);
   // A freed method table loses its breakpoints' marks (the debugger marks
   // the tables loaded while it has breakpoints).
   InstallHandleListHandOver(DebugForgetCode);
