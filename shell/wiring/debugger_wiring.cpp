@@ -5,6 +5,7 @@
 // window and its list controls.
 #include <cstdio>
 
+#include "commands/commands.h"
 #include "commands/dispatch/higher_services.h"
 #include "debugger/call_chain.h"
 #include "debugger/debug_manager.h"
@@ -14,6 +15,7 @@
 #include "debugger/deferred_calls.h"
 #include "debugger/list_calls.h"
 #include "debugger/method_location.h"
+#include "debugger/picture_mask.h"
 #include "debugger/value_tips.h"
 #include "engine/engine.h"
 #include "forms/loading/form_loading.h"
@@ -91,6 +93,8 @@ void WireDebugger() {
     std::printf("QZServer: debugger stop: %s\n", line.c_str());
     std::fflush(stdout);
   });
+  // The picture commands' WBMP conversion is a picture's one-bit mask.
+  InstallPictureWbmpEncoder(PictureToWbmp);
   // Trace into new process: the user process entry reads this flag.
   InstallStepIntoProcessFlag(&TraceNextProcess);
 }
