@@ -70,6 +70,9 @@ struct PictureEncoders {
   Handle (*pictureToWbmp)(Handle picture);
 };
 void InstallPictureEncoders(const PictureEncoders* encoders);
+// The WBMP encoder alone, kept whatever table is installed before or after
+// (the table's own WBMP entry, when it has one, goes first).
+void InstallPictureWbmpEncoder(Handle (*encoder)(Handle picture));
 
 // Who starts the process of a new-process command: the user-process entry of
 // the import/export support layer, which every user process shares. It

@@ -266,3 +266,49 @@ resource 'MENU' 860 "Objects list" purgeable
   byte 0 0 0 0
   byte 0
 end
+
+# The runtime explorer's breakpoint and catch lists: 16 the first item of
+# the catches' context menu, 21 the breakpoints' column title, 22 the
+# conditions' and 24 the catches'.
+resource 'STR#' 853 "Explorer entry lists" purgeable
+  strings
+    "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "New Catch of ALERT"
+    "" "" "" ""
+    "Breakpoint"
+    "Condition"
+    ""
+    "Catch"
+  end
+end
+
+# The breakpoints' context menu: remove all, enable or disable (857 is the
+# debugger window's own).
+resource 'MENU' 861 "Breakpoint list" purgeable
+  be16 861 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Breakpoints"
+  pstring "Remove All"
+  byte 0 0 0 0
+  pstring "Enable or Disable"
+  byte 0 0 0 0
+  byte 0
+end
+
+# The catches' context menu: a new catch, remove all, enable or disable, and
+# item 4 the sub-menu 5 of the language's command names (a catch of the
+# chosen command).
+resource 'MENU' 862 "Catch list" purgeable
+  be16 862 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Catches"
+  pstring "New Catch"
+  byte 0 0 0 0
+  pstring "Remove All"
+  byte 0 0 0 0
+  pstring "Enable or Disable"
+  byte 0 0 0 0
+  pstring "Catch a Command"
+  byte 0 27 5 0
+  byte 0
+end

@@ -83,7 +83,7 @@ int16_t ElementWidth(uint8_t tag) {
   }
 }
 
-void ValueText(const TaggedValue* value, int32_t index, StringPtr out, int16_t max, int16_t flags);
+void WriteValueText(const TaggedValue* value, int32_t index, StringPtr out, int16_t max, int16_t flags);
 
 EightByteNumber EightByteOf(const TaggedValue* value) {
   return EightByteNumber{ValueEightByteHigh(value), ValueEightByteLow(value)};
@@ -96,7 +96,7 @@ bool IsElementByValue(uint8_t tag) { return tag == kTagFixedStringArray || tag =
 void ElementText(const TaggedValue* value, int32_t index, StringPtr out, int16_t max, int16_t flags) {
   if (IsElementByValue(value->tag)) {
     TaggedValue element;
-    if (GetArrayElement(value, index, -1, &element) == 0) ValueText(&element, -1, out, max, flags);
+    if (GetArrayElement(value, index, -1, &element) == 0) WriteValueText(&element, -1, out, max, flags);
     ClearValue(&element);
     return;
   }
@@ -168,7 +168,7 @@ void ElementText(const TaggedValue* value, int32_t index, StringPtr out, int16_t
   }
 }
 
-void ValueText(const TaggedValue* value, int32_t index, StringPtr out, int16_t max, int16_t flags) {
+void WriteValueText(const TaggedValue* value, int32_t index, StringPtr out, int16_t max, int16_t flags) {
   switch (value->tag) {
     case kTagReal: AppendReal(out, ValueReal(value), max); break;
     case kTagText: {
@@ -270,7 +270,7 @@ void TaggedValueToText(const TaggedValue* value, int32_t index, StringPtr out, i
     ValueTypeName(value->tag, declared, type, 63);
     AppendPString(out, type, max);
   }
-  ValueText(value, index, out, max, flags);
+  WriteValueText(value, index, out, max, flags);
 }
 
 void PointerToText(const uint8_t* target, StringPtr out, int16_t max) {

@@ -125,8 +125,8 @@ constexpr int16_t kObjectsMarks[] = {6, 5, 4, 7, 8};
 
 constexpr int16_t kCommandNameCount = 804;
 
-// The sub-menu of the language's command names, in number order (hidden and
-// unnamed ones left out); `commands` receives each item's number.
+}  // namespace
+
 MenuHandle NewCommandNamesMenu(std::vector<int16_t>* commands) {
   static const uint8_t kTitle[] = "\x08" "Commands";
   MenuHandle menu = NewMenuRecord(kCommandNamesMenu, kTitle);
@@ -145,8 +145,6 @@ MenuHandle NewCommandNamesMenu(std::vector<int16_t>* commands) {
   }
   return menu;
 }
-
-}  // namespace
 
 int16_t WatchTree::ContextMenuId() const {
   return (rows.displayFlags & kWatchMode) ? kWatchContextMenu : kObjectsContextMenu;

@@ -27,6 +27,10 @@ constexpr int16_t kWatchContextMenu = 859;
 constexpr int16_t kObjectsContextMenu = 860;
 constexpr int16_t kCommandNamesMenu = 5;
 
+// The sub-menu of the language's command names, in number order (hidden and
+// unnamed ones left out); `commands` receives each item's number.
+MenuHandle NewCommandNamesMenu(std::vector<int16_t>* commands);
+
 // Commands the panes send their window.
 constexpr int32_t kWindowShowFrame = 9;
 constexpr int32_t kWindowWatchItem = 10;

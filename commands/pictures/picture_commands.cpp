@@ -53,6 +53,7 @@ constexpr int16_t kDitherCopy = 64;
 constexpr int32_t kMaxPictureFileBytes = 256 << 20;
 
 PictureEncoders gEncoders = {};
+Handle (*gWbmpEncoder)(Handle) = nullptr;
 
 bool PictureRaised() { return LastRuntimeError != 0; }
 
@@ -418,7 +419,10 @@ void PictureToData(CommandFrame* f, OSType type) {
     }
   }
   if (picture && !data && type == FourCC("GIFf") && gEncoders.pictureToGif) data = gEncoders.pictureToGif(picture);
-  if (picture && !data && type == FourCC("WBMP") && gEncoders.pictureToWbmp) data = gEncoders.pictureToWbmp(picture);
+  if (picture && !data && type == FourCC("WBMP")) {
+    Handle (*wbmp)(Handle) = gEncoders.pictureToWbmp ? gEncoders.pictureToWbmp : gWbmpEncoder;
+    if (wbmp) data = wbmp(picture);
+  }
   if (!data) data = AllocHandle(0);
   if (!data) return RaiseError(kMsgBlobStore, LastMemoryError());
   StoreBlobInParam(f, 2, data);
@@ -597,6 +601,8 @@ void CMD_GET_PICTURE_FROM_LIBRARY(CommandFrame* f) {
 Handle EncodePictureAsGif(Handle picture) {
   return picture && gEncoders.pictureToGif ? gEncoders.pictureToGif(picture) : nullptr;
 }
+
+void InstallPictureWbmpEncoder(Handle (*encoder)(Handle picture)) { gWbmpEncoder = encoder; }
 
 static InstallSlot pictureEncodersSlot("InstallPictureEncoders", SlotNeed::kRequired);
 void InstallPictureEncoders(const PictureEncoders* encoders) {

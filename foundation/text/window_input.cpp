@@ -51,7 +51,14 @@ bool IsControlClick(const EventRecord* event) {
   return event->kind == kMouseDown && (event->modifiers & kControlKey) != 0;
 }
 
+namespace {
+void (*eventWaitCall)() = nullptr;
+}  // namespace
+
+void InstallEventWaitCall(void (*call)()) { eventWaitCall = call; }
+
 int16_t WaitNextEventFor(int16_t mask, EventRecord* event, uint32_t ticks, void*) {
+  if (eventWaitCall != nullptr) eventWaitCall();
   return WaitForEvent(mask, event, ticks, nullptr) ? kEventCame : 0;
 }
 

@@ -34,4 +34,7 @@ constexpr int16_t kEventCame = 257;
 // Lets other processes run for up to `ticks` and takes the next event:
 // kEventCame when one came, else 0. The fourth argument is ignored.
 int16_t WaitNextEventFor(int16_t mask, EventRecord* event, uint32_t ticks, void* ignored);
+// Run by WaitNextEventFor before it waits (the waiting process's deferred
+// calls); null: none.
+void InstallEventWaitCall(void (*call)());
 int16_t WaitNextEventQuick(int16_t mask, EventRecord* event);

@@ -5,14 +5,17 @@
 // window and its list controls.
 #include <cstdio>
 
+#include "commands/commands.h"
 #include "commands/dispatch/higher_services.h"
 #include "debugger/call_chain.h"
 #include "debugger/debug_manager.h"
 #include "debugger/debug_state.h"
 #include "debugger/debugger_toolkit_window.h"
 #include "debugger/debugger_window.h"
+#include "debugger/deferred_calls.h"
 #include "debugger/list_calls.h"
 #include "debugger/method_location.h"
+#include "debugger/picture_mask.h"
 #include "debugger/value_tips.h"
 #include "engine/engine.h"
 #include "forms/loading/form_loading.h"
@@ -21,6 +24,7 @@
 #include "foundation/memory/low_memory.h"
 #include "foundation/resources/res_neighbours.h"
 #include "foundation/text/dialog_services.h"
+#include "foundation/text/window_input.h"
 #include "impexp/support/user_process_entry.h"
 #include "shell/processes/process_neighbours.h"
 #include "shell/wiring/wiring_parts.h"
@@ -48,8 +52,14 @@ void PushFormMethod(Handle table, int16_t form) { CallChainPushItem(TableOf(tabl
 void WireDebugger() {
   CreateDebugManager();
   AttachDebugger();
-  static const ProcessDebugging processes = {BeginProcessDebugging, EndProcessDebugging};
+  // A process that ends takes its deferred calls with it; the others run
+  // theirs when they next wait for events.
+  static const ProcessDebugging processes = {BeginProcessDebugging, [](ProcessContext* context) {
+                                               EndProcessDebugging(context);
+                                               if (context != nullptr) DropDeferredCallsOf(context->slot);
+                                             }};
   InstallProcessDebugging(&processes);
+  InstallEventWaitCall(RunDeferredCalls);
   // A freed method table loses its breakpoints' marks (the debugger marks
   // the tables loaded while it has breakpoints).
   InstallHandleListHandOver(DebugForgetCode);
@@ -83,6 +93,8 @@ void WireDebugger() {
     std::printf("QZServer: debugger stop: %s\n", line.c_str());
     std::fflush(stdout);
   });
+  // The picture commands' WBMP conversion is a picture's one-bit mask.
+  InstallPictureWbmpEncoder(PictureToWbmp);
   // Trace into new process: the user process entry reads this flag.
   InstallStepIntoProcessFlag(&TraceNextProcess);
 }

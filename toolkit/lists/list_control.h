@@ -109,7 +109,8 @@ struct ListOwnerBlock {
 };
 
 class ListControlBase;
-// Answers true to refuse (codes 2, 3, 5) or when it filled texts (code 4).
+// Answers true to refuse (codes 2, 3, 5) or when it filled texts (code 4). On
+// code 5 an owner that accepts may rewrite the text in place, length too.
 using ListOwnerProc = bool (*)(ListOwnerBlock* block, ListControlBase* control, int16_t code);
 
 class ListControlBase : public VObject {

@@ -339,6 +339,8 @@ void ListControl::EndEdit(bool cancel) {
     block.info.textLength = int16_t(length);
   }
   if (!NotifyOwner(&block, kListStoreText) && Exists(row)) {
+    // The owner may have rewritten the text in place (a canonical form).
+    length = std::clamp<int32_t>(second ? block.info.secondTextLength : block.info.textLength, 0, 255);
     TakeBackFlags(row, block.info.flags);
     ListControlRow record = At(row);
     record.value1 = block.info.value1;
