@@ -34,6 +34,9 @@ constexpr OSType kLogType = 0x54455854;     // 'TEXT'
 constexpr OSType kLogCreator = 0x74747874;  // 'ttxt'
 constexpr int16_t kMinHostForProcess = 0x500;
 
+// Turns the teardown gives the debug process to end.
+constexpr int32_t kProcessEndTurns = 200;
+
 struct DebugState {
   TraceOptions options;
   TextEditRecord* log = nullptr;     // the log: the window's own, or attached
@@ -42,6 +45,7 @@ struct DebugState {
   int16_t logFile = 0;               // 0: no log file
   bool running = false;              // the debug process loops while set
   bool requested = false;            // command 60 was called, the window not closed
+  bool processAlive = false;         // the debug process runs this plug-in's code
   MenuHandle menus[3] = {};          // 11760 to 11762
 };
 
@@ -163,6 +167,7 @@ void DebugProcess() {
     }
   }
   if (s.window != nullptr) DebugWindowClose();
+  s.processAlive = false;
   EntryParamBlock end{};
   CallHost(EX_TERMINATE_PROCESS, &end);
 }
@@ -218,6 +223,16 @@ void DebugWindowRequest() {
     return;
   }
   s.running = true;
+  s.processAlive = true;
+}
+
+void DebugProcessWaitEnd() {
+  // The process ends at its next turn once the window is closed; the
+  // plug-in's code must still be there when it does.
+  for (int32_t turn = 0; turn < kProcessEndTurns && State().processAlive; ++turn) {
+    EntryParamBlock y{};
+    CallHost(EX_PROCESS_YIELD, &y);
+  }
 }
 
 void DebugWindowClose() {

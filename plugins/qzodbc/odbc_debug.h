@@ -57,6 +57,9 @@ void DebugWindowRequest();
 // Command 61, the close item, and teardown: disposes of the window and its
 // log, closes the log file; the process leaves its loop at its next turn.
 void DebugWindowClose();
+// At teardown, after the close: gives the debug process turns until it has
+// ended (bounded), so that it never runs after the plug-in is unloaded.
+void DebugProcessWaitEnd();
 
 // The log file: the whole current log is written first, then every insertion.
 // An empty name asks the user. False when the file cannot be made or opened

@@ -117,6 +117,7 @@ void Teardown() {
   // Every connection when the environment is ready, and always the query
   // descriptions still registered.
   DebugWindowClose();
+  DebugProcessWaitEnd();
   ReleaseAll();
   FreeErrorParameterList();
   UnloadDriverManager();
