@@ -4,6 +4,7 @@
 
 #include "framework/core/object/vmemory_mgr.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
+#include "plugins/qzwrite/model/qzwrite_undo.h"
 
 namespace {
 const uint8_t* gWordCharacters = nullptr;
@@ -369,6 +370,7 @@ int16_t QZWriteEngine::InsertBytes(int32_t offset, const void* bytes, int32_t co
   std::memcpy(data + offset, bytes, size_t(count));
   gMemoryMgr->UnlockHandle(text_);
   used_ += count;
+  if (undo_ != nullptr) undo_->LogChange(kQZWriteInserted, offset, bytes, count);
   return 0;
 }
 
@@ -376,6 +378,7 @@ int16_t QZWriteEngine::RemoveBytes(int32_t offset, int32_t count) {
   if (count <= 0) return 0;
   if (text_ == nullptr || offset < 0 || offset + count > used_) return kQZWriteNoMemory;
   auto* data = static_cast<uint8_t*>(gMemoryMgr->LockHandle(text_));
+  if (undo_ != nullptr) undo_->LogChange(kQZWriteRemoved, offset, data + offset, count);
   std::memmove(data + offset, data + offset + count, size_t(used_ - offset - count));
   gMemoryMgr->UnlockHandle(text_);
   used_ -= count;
@@ -433,9 +436,9 @@ void QZWriteEngine::Recompute(int32_t start, int32_t end) {
   if (caret) selection_.MergeCharacter(typing);
 }
 
-int16_t QZWriteEngine::InsertText(const uint8_t* bytes, int32_t byteCount, int32_t count) {
+int16_t QZWriteEngine::PlainInsertText(const uint8_t* bytes, int32_t byteCount, int32_t count) {
   if (HasSelection())
-    if (int16_t error = DeleteSelection()) return error;
+    if (int16_t error = PlainDeleteSelection()) return error;
   int32_t offset = startOffset_;
   if (int16_t error = FlushTypingAttributes(&offset)) return error;
   if (int16_t error = InsertBytes(offset, bytes, byteCount)) return error;
@@ -445,12 +448,12 @@ int16_t QZWriteEngine::InsertText(const uint8_t* bytes, int32_t byteCount, int32
   return 0;
 }
 
-int16_t QZWriteEngine::InsertChar(uint16_t unit) {
+int16_t QZWriteEngine::PlainInsertChar(uint16_t unit) {
   const int32_t start = selStart_;
   uint8_t bytes[2];
   std::memcpy(bytes, &unit, 2);
   if (HasSelection())
-    if (int16_t error = DeleteSelection()) return error;
+    if (int16_t error = PlainDeleteSelection()) return error;
   int32_t offset = startOffset_;
   if (int16_t error = FlushTypingAttributes(&offset)) return error;
   if (int16_t error = InsertBytes(offset, bytes, 2)) return error;
@@ -460,9 +463,9 @@ int16_t QZWriteEngine::InsertChar(uint16_t unit) {
   return 0;
 }
 
-int16_t QZWriteEngine::InsertParagraphEnd() {
+int16_t QZWriteEngine::PlainInsertParagraphEnd() {
   if (HasSelection())
-    if (int16_t error = DeleteSelection()) return error;
+    if (int16_t error = PlainDeleteSelection()) return error;
   int32_t offset = startOffset_;
   if (int16_t error = FlushTypingAttributes(&offset)) return error;
   const uint16_t unit = 13;
@@ -472,9 +475,9 @@ int16_t QZWriteEngine::InsertParagraphEnd() {
   return 0;
 }
 
-int16_t QZWriteEngine::InsertBreak(uint16_t kind) {
+int16_t QZWriteEngine::PlainInsertBreak(uint16_t kind) {
   if (HasSelection())
-    if (int16_t error = DeleteSelection()) return error;
+    if (int16_t error = PlainDeleteSelection()) return error;
   int32_t offset = startOffset_;
   if (int16_t error = FlushTypingAttributes(&offset)) return error;
   uint8_t bytes[14] = {};
@@ -489,10 +492,10 @@ int16_t QZWriteEngine::InsertBreak(uint16_t kind) {
   return 0;
 }
 
-int16_t QZWriteEngine::InsertObject(uint16_t kind, const void* payload, int32_t size, int32_t shown) {
+int16_t QZWriteEngine::PlainInsertObject(uint16_t kind, const void* payload, int32_t size, int32_t shown) {
   if (size < 0 || kind < qzobj::kFirstObject) return kQZWriteNoMemory;
   if (HasSelection())
-    if (int16_t error = DeleteSelection()) return error;
+    if (int16_t error = PlainDeleteSelection()) return error;
   int32_t offset = startOffset_;
   if (int16_t error = FlushTypingAttributes(&offset)) return error;
   uint8_t header[12] = {};
@@ -511,12 +514,12 @@ int16_t QZWriteEngine::InsertObject(uint16_t kind, const void* payload, int32_t 
 
 int16_t QZWriteEngine::InsertTab() {
   const uint8_t zeros[14] = {};
-  return InsertObject(qzobj::kTab, zeros, 14, 14);
+  return InsertObject(qzobj::kTab, zeros, 14, 14, true);
 }
 
 int16_t QZWriteEngine::InsertSoftHyphen() {
   const uint16_t hyphen = 0xAD;
-  return InsertObject(qzobj::kSoftHyphen, &hyphen, 2, 2);
+  return InsertObject(qzobj::kSoftHyphen, &hyphen, 2, 2, true);
 }
 
 int16_t QZWriteEngine::WriteParagraphChanges(int32_t offset, const QZWriteProperties& from,
@@ -547,7 +550,7 @@ int16_t QZWriteEngine::WriteParagraphChanges(int32_t offset, const QZWriteProper
   return 0;
 }
 
-int16_t QZWriteEngine::DeleteSelection() {
+int16_t QZWriteEngine::PlainDeleteSelection() {
   if (!HasSelection()) return 0;
   const int32_t start = selStart_;
   // 1. The attributes of the first selected item.
@@ -655,7 +658,7 @@ int16_t QZWriteEngine::DeleteSelection() {
   return 0;
 }
 
-int16_t QZWriteEngine::SetProperty(int16_t code, int32_t value) {
+int16_t QZWriteEngine::PlainSetProperty(int16_t code, int32_t value) {
   if (code < 0 || code > qzattr::kTabChange) return 0;
   if (code != qzattr::kTabChange && selection_.Get(code) == value && IsUniform(code)) return 0;
   if (!IsCharacterCode(uint16_t(code))) return SetParagraphProperty(code, value);
@@ -735,4 +738,63 @@ int16_t QZWriteEngine::SetParagraphProperty(int16_t code, int32_t value) {
   SetSelection(start, end);
   if (start == end) selection_.MergeCharacter(typing);
   return 0;
+}
+
+void QZWriteEngine::BeginUndoAction(int16_t kind, int16_t argument) {
+  if (undo_ != nullptr) undo_->BeginAction(this, kind, argument);
+}
+
+void QZWriteEngine::EndUndoAction(int16_t error) {
+  if (undo_ == nullptr) return;
+  if (error == 0)
+    undo_->PrepareEnd();
+  else
+    undo_->CancelAction();
+}
+
+void QZWriteEngine::RestoreState(int32_t length, int32_t start, int32_t end) {
+  length_ = length;
+  SetSelection(start, end);
+}
+
+template <typename Edit>
+int16_t QZWriteEngine::Logged(int16_t kind, int16_t argument, Edit edit) {
+  BeginUndoAction(kind, argument);
+  const int16_t error = edit();
+  EndUndoAction(error);
+  return error;
+}
+
+int16_t QZWriteEngine::SetProperty(int16_t code, int32_t value) {
+  const bool opens = startOffset_ != endOffset_ || code >= qzattr::kFirstParagraph;
+  if (!opens) return PlainSetProperty(code, value);
+  return Logged(0, code, [&] { return PlainSetProperty(code, value); });
+}
+
+int16_t QZWriteEngine::InsertText(const uint8_t* bytes, int32_t byteCount, int32_t count) {
+  return Logged(5, 0, [&] { return PlainInsertText(bytes, byteCount, count); });
+}
+
+int16_t QZWriteEngine::InsertChar(uint16_t unit) {
+  return Logged(4, 0, [&] { return PlainInsertChar(unit); });
+}
+
+int16_t QZWriteEngine::InsertPlaceholder() { return PlainInsertChar(7); }
+
+int16_t QZWriteEngine::InsertParagraphEnd() {
+  return Logged(4, 0, [&] { return PlainInsertParagraphEnd(); });
+}
+
+int16_t QZWriteEngine::InsertBreak(uint16_t kind) {
+  return Logged(3, int16_t(kind), [&] { return PlainInsertBreak(kind); });
+}
+
+int16_t QZWriteEngine::InsertObject(uint16_t kind, const void* payload, int32_t size, int32_t shown, bool logged) {
+  if (!logged) return PlainInsertObject(kind, payload, size, shown);
+  return Logged(3, int16_t(kind), [&] { return PlainInsertObject(kind, payload, size, shown); });
+}
+
+int16_t QZWriteEngine::DeleteSelection() {
+  if (!HasSelection()) return 0;
+  return Logged(6, 0, [&] { return PlainDeleteSelection(); });
 }

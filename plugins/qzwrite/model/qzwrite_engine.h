@@ -36,6 +36,8 @@ constexpr uint16_t kFirstShown = 23999;
 
 constexpr int16_t kQZWriteNoMemory = 1041;
 
+class QZWriteUndo;
+
 // Which characters belong to words: one bit per 16-bit unit, bit (u mod 8)
 // of byte (u div 8). The plug-in installs its table at start; without one,
 // letters and digits of the first 128 units count.
@@ -110,20 +112,39 @@ class QZWriteEngine : public VObject {
   int16_t SetProperty(int16_t code, int32_t value);
   int16_t InsertText(const uint8_t* bytes, int32_t byteCount, int32_t count);
   int16_t InsertChar(uint16_t unit);
-  int16_t InsertPlaceholder() { return InsertChar(7); }
+  int16_t InsertPlaceholder();
   int16_t InsertParagraphEnd();
   int16_t InsertBreak(uint16_t kind);
-  int16_t InsertObject(uint16_t kind, const void* payload, int32_t size, int32_t shown);
+  int16_t InsertObject(uint16_t kind, const void* payload, int32_t size, int32_t shown, bool logged);
   int16_t InsertTab();
   int16_t InsertSoftHyphen();
   int16_t DeleteSelection();
 
-  // Low-level byte changes; none adjusts the length or the selection.
+  // The undo log the changes go to (none: nothing is logged); not owned.
+  void SetUndoLog(QZWriteUndo* undo) { undo_ = undo; }
+  QZWriteUndo* GetUndoLog() const { return undo_; }
+  void BeginUndoAction(int16_t kind, int16_t argument);
+  // Ends the action, or rolls it back after an error.
+  void EndUndoAction(int16_t error);
+  // The length and selection an undo puts back.
+  void RestoreState(int32_t length, int32_t start, int32_t end);
+
+  // Low-level byte changes, logged; none adjusts the length or the
+  // selection.
   int16_t InsertBytes(int32_t offset, const void* bytes, int32_t count);
   int16_t RemoveBytes(int32_t offset, int32_t count);
 
  private:
   struct Scan;
+  template <typename Edit>
+  int16_t Logged(int16_t kind, int16_t argument, Edit edit);
+  int16_t PlainSetProperty(int16_t code, int32_t value);
+  int16_t PlainInsertText(const uint8_t* bytes, int32_t byteCount, int32_t count);
+  int16_t PlainInsertChar(uint16_t unit);
+  int16_t PlainInsertParagraphEnd();
+  int16_t PlainInsertBreak(uint16_t kind);
+  int16_t PlainInsertObject(uint16_t kind, const void* payload, int32_t size, int32_t shown);
+  int16_t PlainDeleteSelection();
   void Reset();
   // Walks from the start to the item at position p.
   void ComputeAttributesAt(int32_t p, Scan* scan) const;
@@ -140,6 +161,7 @@ class QZWriteEngine : public VObject {
   int32_t LeadingRecordsEnd(int32_t offset) const;
   int16_t SetParagraphProperty(int16_t code, int32_t value);
 
+  QZWriteUndo* undo_ = nullptr;
   Handle text_ = nullptr;
   int32_t used_ = 0;
   int32_t length_ = 0;
