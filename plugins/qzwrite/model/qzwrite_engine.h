@@ -37,6 +37,7 @@ constexpr uint16_t kFirstShown = 23999;
 constexpr int16_t kQZWriteNoMemory = 1041;
 
 class QZWriteUndo;
+class VStream;
 
 // Which characters belong to words: one bit per 16-bit unit, bit (u mod 8)
 // of byte (u div 8). The plug-in installs its table at start; without one,
@@ -129,6 +130,32 @@ class QZWriteEngine : public VObject {
   // The length and selection an undo puts back.
   void RestoreState(int32_t length, int32_t start, int32_t end);
 
+  // Storage as a 'wENG' record: tag, version, length, selection start and
+  // end (32-bit, the writer's order), display mode (a byte), then the text
+  // stream as it lies in memory, with lengths in twips, tab positions in
+  // points and picture caches 0. Each answers true when the stream has no
+  // error.
+  bool WriteHeader(VStream* stream);
+  bool WriteBody(VStream* stream) const;
+  // False for another tag or a version outside '0103'-'0106'; *swapped when
+  // the record came from the other byte order.
+  bool ReadHeader(VStream* stream, int32_t* start, int32_t* end, bool* swapped);
+  // False when size is more than the stream holds or the block cannot grow.
+  bool ReadBody(VStream* stream, int32_t size);
+  // Converts the text read from the other byte order.
+  void SwapByteOrder();
+  // Mends the text: true when nothing had to change; *damaged is set when
+  // data were lost or replaced (redundant or misplaced records are mended
+  // silently).
+  bool Repair(int32_t fontCount, const int16_t* styleNumbers, int32_t styleCount, bool* damaged);
+  // Back to pixels, older versions brought up to date; the version becomes
+  // '0106'.
+  void ConvertAfterLoad();
+  // Computes the shown texts of fields again; a hook until fields exist.
+  void RefreshFieldTexts() {}
+  uint8_t GetDisplayMode() const { return displayMode_; }
+  void SetDisplayMode(uint8_t mode) { displayMode_ = mode; }
+
   // Low-level byte changes, logged; none adjusts the length or the
   // selection.
   int16_t InsertBytes(int32_t offset, const void* bytes, int32_t count);
@@ -162,6 +189,7 @@ class QZWriteEngine : public VObject {
   int16_t SetParagraphProperty(int16_t code, int32_t value);
 
   QZWriteUndo* undo_ = nullptr;
+  uint8_t displayMode_ = 0;
   Handle text_ = nullptr;
   int32_t used_ = 0;
   int32_t length_ = 0;
