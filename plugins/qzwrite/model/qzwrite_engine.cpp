@@ -798,3 +798,96 @@ int16_t QZWriteEngine::DeleteSelection() {
   if (!HasSelection()) return 0;
   return Logged(6, 0, [&] { return PlainDeleteSelection(); });
 }
+
+int16_t QZWriteEngine::PlainSetTabs(const QZWriteTabs& tabs) {
+  const int32_t start = selStart_, end = selEnd_;
+  int32_t rangeEnd = paraRangeEndOffset_;
+  for (int32_t at = paraStartOffset_; at < rangeEnd;) {
+    const Item item = ItemAt(at);
+    if (item.kind == Item::kEnd || item.kind == Item::kBroken) break;
+    if (item.kind == Item::kRecord && item.unit == qzattr::kTabChange) {
+      if (int16_t error = RemoveBytes(at, 8)) return error;
+      rangeEnd -= 8;
+      continue;
+    }
+    at += item.size;
+  }
+  // The reverse changes first, at the higher offset.
+  int32_t written = 0;
+  if (!reachesEnd_)
+    if (int16_t error = WriteParagraphChanges(rangeEnd, after_, tabs, after_, afterTabs_, &written)) return error;
+  if (int16_t error = WriteParagraphChanges(paraStartOffset_, before_, beforeTabs_, before_, tabs, &written))
+    return error;
+  Recompute(start, end);
+  return 0;
+}
+
+int16_t QZWriteEngine::SetTabs(const QZWriteTabs& tabs) {
+  return Logged(2, 0, [&] { return PlainSetTabs(tabs); });
+}
+
+int16_t QZWriteEngine::ApplyBorders(const QZWriteProperties& attributes, const QZWritePropertiesStates& states,
+                                    bool withInside, int32_t inside) {
+  const int32_t start = selStart_, end = selEnd_;
+  // The starts of the selected paragraphs after the first.
+  std::vector<int32_t> starts;
+  int32_t position = start;
+  for (int32_t at = startOffset_; position < end;) {
+    const Item item = ItemAt(at);
+    if (item.kind == Item::kEnd || item.kind == Item::kBroken) break;
+    at += item.size;
+    if (!IsPositioned(item)) continue;
+    ++position;
+    if (IsParagraphEnd(item) && position < end) starts.push_back(position);
+  }
+  if (!endsWithParaEnd_ && end > start && !starts.empty() && starts.back() == end) starts.pop_back();
+  int16_t error = 0;
+  auto set = [&](int16_t code, int32_t value) {
+    if (error == 0) error = PlainSetProperty(code, value);
+  };
+  for (int16_t code : {qzattr::kLeftBorder, qzattr::kRightBorder})
+    if (states.Get(code) == 1) set(code, attributes.Get(code));
+  if (starts.empty()) {
+    for (int16_t code : {qzattr::kTopBorder, qzattr::kBottomBorder})
+      if (states.Get(code) == 1) set(code, attributes.Get(code));
+  } else {
+    SetSelection(start, start);
+    if (states.Get(qzattr::kTopBorder) == 1) set(qzattr::kTopBorder, attributes.Get(qzattr::kTopBorder));
+    if (withInside) set(qzattr::kBottomBorder, 0);
+    for (size_t i = 0; i < starts.size() && error == 0; ++i) {
+      SetSelection(starts[i], starts[i]);
+      const bool last = i + 1 == starts.size();
+      if (withInside) set(qzattr::kTopBorder, inside);
+      if (!last) {
+        if (withInside) set(qzattr::kBottomBorder, 0);
+      } else if (states.Get(qzattr::kBottomBorder) == 1) {
+        set(qzattr::kBottomBorder, attributes.Get(qzattr::kBottomBorder));
+      }
+    }
+  }
+  SetSelection(start, end);
+  return error;
+}
+
+int16_t QZWriteEngine::SetBorders(int32_t on, int32_t inside) {
+  QZWriteProperties attributes;
+  QZWritePropertiesStates states(false);
+  for (int16_t code = qzattr::kLeftBorder; code <= qzattr::kBottomBorder; ++code) {
+    attributes.Set(code, on);
+    states.SetState(code, 1);
+  }
+  return Logged(1, 0, [&] { return ApplyBorders(attributes, states, true, inside); });
+}
+
+void QZWriteEngine::SaveSelection(int32_t* start, int32_t* end) {
+  saved_.Assign(selection_);
+  savedStart_ = selStart_;
+  savedEnd_ = selEnd_;
+  if (start != nullptr) *start = savedStart_;
+  if (end != nullptr) *end = savedEnd_;
+}
+
+void QZWriteEngine::RestoreSelection() {
+  SetSelection(savedStart_, savedEnd_);
+  selection_.Assign(saved_);
+}

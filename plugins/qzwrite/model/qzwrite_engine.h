@@ -120,6 +120,20 @@ class QZWriteEngine : public VObject {
   int16_t InsertTab();
   int16_t InsertSoftHyphen();
   int16_t DeleteSelection();
+  // Gives the selected paragraphs exactly this tab list.
+  int16_t SetTabs(const QZWriteTabs& tabs);
+  // Borders around the selected paragraphs, and lines between them when
+  // inside is 1.
+  int16_t SetBorders(int32_t on, int32_t inside);
+  // Codes 41-44 of the attributes over the selected paragraphs: left and
+  // right over all, top on the first and bottom on the last (marked in
+  // states), and with withInside, top = inside and no bottom between them.
+  int16_t ApplyBorders(const QZWriteProperties& attributes, const QZWritePropertiesStates& states, bool withInside,
+                       int32_t inside);
+  // Keeps the selection attributes and range; Restore selects the range
+  // again and puts the attributes back.
+  void SaveSelection(int32_t* start, int32_t* end);
+  void RestoreSelection();
 
   // The undo log the changes go to (none: nothing is logged); not owned.
   void SetUndoLog(QZWriteUndo* undo) { undo_ = undo; }
@@ -172,6 +186,7 @@ class QZWriteEngine : public VObject {
   int16_t PlainInsertBreak(uint16_t kind);
   int16_t PlainInsertObject(uint16_t kind, const void* payload, int32_t size, int32_t shown);
   int16_t PlainDeleteSelection();
+  int16_t PlainSetTabs(const QZWriteTabs& tabs);
   void Reset();
   // Walks from the start to the item at position p.
   void ComputeAttributesAt(int32_t p, Scan* scan) const;
@@ -209,4 +224,6 @@ class QZWriteEngine : public VObject {
   QZWriteProperties endParagraph_;
   QZWriteTabs endParagraphTabs_;
   QZWritePropertiesStates states_;
+  QZWriteProperties saved_;
+  int32_t savedStart_ = 0, savedEnd_ = 0;
 };

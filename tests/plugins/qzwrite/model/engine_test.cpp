@@ -134,6 +134,20 @@ TEST_F(EngineTest, EditsGiveExactlyTheRecordsTheyNeed) {
        },
        "a[0=1]X[0=0]d"},
       {"typing over a selection replaces it", "abcd", 1, 3, typeXY, "aXYd"},
+      {"a tab list for the middle paragraph", "a|b|c", 3, 3,
+       [](QZWriteEngine& e) {
+         QZWriteTabs tabs;
+         tabs.SetTab(MakeTab(40, 1));
+         EXPECT_EQ(e.SetTabs(tabs), 0);
+       },
+       "a|[64=16777256]b|[64=40]c"},
+      {"a tab list replacing another", "a|[64=16777226]b|[64=10]c", 3, 3,
+       [](QZWriteEngine& e) {
+         QZWriteTabs tabs;
+         tabs.SetTab(MakeTab(40, 1));
+         EXPECT_EQ(e.SetTabs(tabs), 0);
+       },
+       "a|[64=16777256]b|[64=40]c"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,6 +193,33 @@ TEST_F(EngineTest, SelectionsReportWhatTheyHold) {
   EXPECT_TRUE(engine.EndsWithParagraphEnd());
   EXPECT_EQ(engine.GetParagraphEnds(), 1);
   EXPECT_FALSE(engine.ReachesTextEnd());
+}
+
+TEST_F(EngineTest, BordersBoxAGroupOfParagraphs) {
+  QZWriteEngine engine;
+  Fill(&engine, "a|b|c|d");
+  engine.SetSelection(2, 5);  // the paragraphs b and c
+  ASSERT_EQ(engine.SetBorders(1, 1), 0);
+  int32_t start = 0, end = 0;
+  engine.GetSelection(&start, &end);
+  EXPECT_EQ(start, 2);
+  EXPECT_EQ(end, 5);
+  // left, right, top, bottom per paragraph
+  const int32_t expected[4][4] = {{0, 0, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}};
+  for (int32_t paragraph = 0; paragraph < 4; ++paragraph) {
+    SCOPED_TRACE(paragraph);
+    engine.SetSelection(2 * paragraph, 2 * paragraph);
+    for (int16_t code = 41; code <= 44; ++code) EXPECT_EQ(engine.GetProperty(code), expected[paragraph][code - 41]);
+  }
+  // Saving and restoring a selection keeps its typing attributes.
+  engine.SetSelection(1, 1);
+  ASSERT_EQ(engine.SetProperty(0, 1), 0);
+  engine.SaveSelection(&start, &end);
+  engine.SelectAll();
+  engine.RestoreSelection();
+  engine.GetSelection(&start, &end);
+  EXPECT_EQ(start, 1);
+  EXPECT_EQ(engine.GetProperty(0), 1);
 }
 
 TEST_F(EngineTest, ObjectsTakeOnePositionAndPlaceTheCaretAfterThem) {
