@@ -362,7 +362,7 @@ int32_t QZWriteEngine::PlainState() const {
 
 int16_t QZWriteEngine::InsertBytes(int32_t offset, const void* bytes, int32_t count) {
   if (count <= 0) return 0;
-  if (text_ == nullptr || offset < 0 || offset > used_) return kQZWriteNoMemory;
+  if (text_ == nullptr || offset < 0 || offset > used_) return kQZWriteBadRange;
   if (gMemoryMgr->GetHandleSize(text_) < used_ + count && !gMemoryMgr->SetHandleSize(text_, used_ + count + 64))
     return kQZWriteNoMemory;
   auto* data = static_cast<uint8_t*>(gMemoryMgr->LockHandle(text_));
@@ -376,13 +376,20 @@ int16_t QZWriteEngine::InsertBytes(int32_t offset, const void* bytes, int32_t co
 
 int16_t QZWriteEngine::RemoveBytes(int32_t offset, int32_t count) {
   if (count <= 0) return 0;
-  if (text_ == nullptr || offset < 0 || offset + count > used_) return kQZWriteNoMemory;
+  if (text_ == nullptr || offset < 0 || offset + count > used_) return kQZWriteBadRange;
   auto* data = static_cast<uint8_t*>(gMemoryMgr->LockHandle(text_));
   if (undo_ != nullptr) undo_->LogChange(kQZWriteRemoved, offset, data + offset, count);
   std::memmove(data + offset, data + offset + count, size_t(used_ - offset - count));
   gMemoryMgr->UnlockHandle(text_);
   used_ -= count;
   return 0;
+}
+
+int16_t QZWriteEngine::ReplaceBytes(int32_t offset, const void* bytes, int32_t count) {
+  if (count <= 0) return 0;
+  if (text_ == nullptr || offset < 0 || offset + count > used_) return kQZWriteBadRange;
+  if (int16_t error = RemoveBytes(offset, count)) return error;
+  return InsertBytes(offset, bytes, count);
 }
 
 int16_t QZWriteEngine::InsertRecord(int32_t offset, uint16_t code, int32_t value) {
@@ -493,7 +500,7 @@ int16_t QZWriteEngine::PlainInsertBreak(uint16_t kind) {
 }
 
 int16_t QZWriteEngine::PlainInsertObject(uint16_t kind, const void* payload, int32_t size, int32_t shown) {
-  if (size < 0 || kind < qzobj::kFirstObject) return kQZWriteNoMemory;
+  if (size < 0 || kind < qzobj::kFirstObject) return kQZWriteBadRange;
   if (HasSelection())
     if (int16_t error = PlainDeleteSelection()) return error;
   int32_t offset = startOffset_;

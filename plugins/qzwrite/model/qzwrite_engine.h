@@ -35,8 +35,11 @@ constexpr uint16_t kFirstShown = 23999;
 }  // namespace qzobj
 
 constexpr int16_t kQZWriteNoMemory = 1041;
+// A byte range outside the text (damaged or short data).
+constexpr int16_t kQZWriteBadRange = 1015;
 
 class QZWriteUndo;
+class QZWriteLines;
 class VStream;
 
 // Which characters belong to words: one bit per 16-bit unit, bit (u mod 8)
@@ -174,6 +177,12 @@ class QZWriteEngine : public VObject {
   // selection.
   int16_t InsertBytes(int32_t offset, const void* bytes, int32_t count);
   int16_t RemoveBytes(int32_t offset, int32_t count);
+  // Overwrites count bytes, logged as a removal and an insertion.
+  int16_t ReplaceBytes(int32_t offset, const void* bytes, int32_t count);
+
+  // The line table laid out from this text; the engine never calls it.
+  void SetLineTable(QZWriteLines* lines) { lines_ = lines; }
+  QZWriteLines* GetLineTable() const { return lines_; }
 
  private:
   struct Scan;
@@ -204,6 +213,7 @@ class QZWriteEngine : public VObject {
   int16_t SetParagraphProperty(int16_t code, int32_t value);
 
   QZWriteUndo* undo_ = nullptr;
+  QZWriteLines* lines_ = nullptr;
   uint8_t displayMode_ = 0;
   Handle text_ = nullptr;
   int32_t used_ = 0;

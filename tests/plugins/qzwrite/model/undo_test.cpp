@@ -134,7 +134,19 @@ TEST(UndoTest, GroupsUndoAtOnceAndEmptyGroupsLeaveNoMarker) {
   doc.undo.Undo();
   EXPECT_EQ(Text(doc.engines[0]), "");
 
+  // A replacement of bytes undoes as one change of the text.
+  doc.Type(0, "xy");
+  doc.engines[0].BeginUndoAction(9, 0);
+  const uint16_t z = 'z';
+  ASSERT_EQ(doc.engines[0].ReplaceBytes(0, &z, 2), 0);
+  doc.engines[0].EndUndoAction(0);
+  EXPECT_EQ(Text(doc.engines[0]), "zy");
+  doc.undo.Undo();
+  EXPECT_EQ(Text(doc.engines[0]), "xy");
+  EXPECT_EQ(doc.engines[0].ReplaceBytes(3, &z, 2), kQZWriteBadRange);
+
   doc.undo.ResetAndDisable();
+  doc.engines[0].SelectAll();
   doc.Type(0, "q");
   doc.undo.Undo();
   EXPECT_EQ(Text(doc.engines[0]), "q");
