@@ -298,9 +298,9 @@ bool QZWriteEngine::Repair(int32_t fontCount, const int16_t* styleNumbers, int32
             valid = false;
             break;
           }
-          const int64_t sum = int64_t(Get32(text, size_t(at - payload))) + Get32(text, size_t(at - payload) + 4) +
-                              Get32(text, size_t(at - payload) + 8);
-          valid = Get32(text, size_t(at - payload)) >= 0 && sum + 14 == payload;
+          const size_t body = size_t(at - payload);
+          const int32_t l = Get32(text, body), l1 = Get32(text, body + 4), l2 = Get32(text, body + 8);
+          valid = l >= 0 && l1 >= 0 && l2 >= 0 && int64_t(l) + l1 + l2 + 14 == payload;
           break;
         }
       }
