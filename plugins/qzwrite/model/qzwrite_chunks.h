@@ -1,4 +1,4 @@
-// Small shared pieces of the word processor's stored records: four-character
+// What the word processor's stored records share: four-character
 // tags and versions, the byte-order switch on a reversed tag, and the screen
 // resolution lengths are kept at in memory.
 #pragma once

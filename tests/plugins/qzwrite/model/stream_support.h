@@ -58,9 +58,9 @@ inline Bytes Num(uint32_t value, int32_t width, bool bigEndian) {
   return bytes;
 }
 
-inline Bytes Cat(std::initializer_list<Bytes> parts) {
+inline Bytes Cat(std::initializer_list<Bytes> runs) {
   Bytes all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  for (const auto& run : runs) all.insert(all.end(), run.begin(), run.end());
   return all;
 }
 
