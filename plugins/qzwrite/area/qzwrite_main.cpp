@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/core/io/vres_file.h"
+#include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/host_services.h"
 
@@ -79,6 +80,7 @@ bool QZWriteMain::Init() {
   if (Handle classes = resFile_ ? resFile_->GetResource(kLineBreakType, resourceId_, nullptr) : nullptr) {
     if (resFile_->GetResourceSize(classes) >= kLineBreakTableBytes) {
       std::memcpy(gLineBreakClasses, resFile_->LockResourceData(classes), sizeof gLineBreakClasses);
+      SetQZWriteWordCharacters(gLineBreakClasses);
       resFile_->UnlockResourceData(classes);
     }
     resFile_->ReleaseResourceHandle(classes);

@@ -1,0 +1,28 @@
+#include "plugins/qzwrite/model/qzwrite_chunks.h"
+
+#include "framework/core/object/vstream.h"
+#include "framework/views/looks/vlooks.h"
+
+bool ReadQZWriteTag(VStream* stream, uint32_t tag) {
+  const uint32_t read = uint32_t(stream->ReadLong());
+  if (stream->GetError() != 0) return false;
+  if (read == tag) return true;
+  if (read != QZWriteSwap32(tag)) return false;
+  int16_t source = 0, target = 0;
+  stream->GetByteOrders(&source, &target);
+  stream->SetByteOrder(source == kOrderLittle ? kOrderBig : kOrderLittle, kKeepOrder);
+  return true;
+}
+
+int32_t QZWriteResolution() {
+  const int32_t screen = ScreenPixelsPerInchX();
+  return screen > 0 ? screen : 96;
+}
+
+int32_t QZWritePixelsToTwips(int32_t pixels) {
+  return int32_t(int64_t(pixels) * 1440 / QZWriteResolution());
+}
+
+int32_t QZWriteTwipsToPixels(int32_t twips) {
+  return int32_t(int64_t(twips) * QZWriteResolution() / 1440);
+}

@@ -1,0 +1,30 @@
+// What the word processor's stored records share: four-character
+// tags and versions, the byte-order switch on a reversed tag, and the screen
+// resolution lengths are kept at in memory.
+#pragma once
+
+#include <cstdint>
+
+class VStream;
+
+// A four-character code as the 32-bit number it is stored as.
+constexpr uint32_t QZWriteTag(const char (&text)[5]) {
+  return (uint32_t(uint8_t(text[0])) << 24) | (uint32_t(uint8_t(text[1])) << 16) |
+         (uint32_t(uint8_t(text[2])) << 8) | uint32_t(uint8_t(text[3]));
+}
+
+constexpr uint32_t QZWriteSwap32(uint32_t value) {
+  return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
+}
+
+// Reads a record's tag: true when it is `tag`, also when it arrives with its
+// bytes reversed, in which case the stream reads the other byte order from
+// then on. False (the stream's order unchanged) for any other tag.
+bool ReadQZWriteTag(VStream* stream, uint32_t tag);
+
+// Dots per inch of the screen that lengths in memory are counted in: the
+// framework's screen when it knows one, else 96.
+int32_t QZWriteResolution();
+// Pixels to twips and back, truncated.
+int32_t QZWritePixelsToTwips(int32_t pixels);
+int32_t QZWriteTwipsToPixels(int32_t twips);

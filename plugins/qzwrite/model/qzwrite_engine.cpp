@@ -1,0 +1,900 @@
+#include "plugins/qzwrite/model/qzwrite_engine.h"
+
+#include <cstring>
+
+#include "framework/core/object/vmemory_mgr.h"
+#include "plugins/qzwrite/model/qzwrite_chunks.h"
+#include "plugins/qzwrite/model/qzwrite_undo.h"
+
+namespace {
+const uint8_t* gWordCharacters = nullptr;
+
+// Numbers inside the text block are in the machine's order.
+uint16_t Load16(const uint8_t* at) {
+  uint16_t value;
+  std::memcpy(&value, at, 2);
+  return value;
+}
+int32_t Load32(const uint8_t* at) {
+  int32_t value;
+  std::memcpy(&value, at, 4);
+  return value;
+}
+
+bool IsParagraphEnd(const QZWriteEngine::Item& item) {
+  return (item.kind == QZWriteEngine::Item::kCharacter && item.unit == 13) ||
+         (item.kind == QZWriteEngine::Item::kObject &&
+          (item.unit == qzobj::kColumnBreak || item.unit == qzobj::kPageBreak));
+}
+bool IsBreak(const QZWriteEngine::Item& item) {
+  return item.kind == QZWriteEngine::Item::kObject &&
+         (item.unit == qzobj::kColumnBreak || item.unit == qzobj::kPageBreak);
+}
+bool IsSpace(uint16_t unit) { return unit == 32 || (unit >= 0x2000 && unit <= 0x200B); }
+bool IsPositioned(const QZWriteEngine::Item& item) {
+  return item.kind == QZWriteEngine::Item::kCharacter || item.kind == QZWriteEngine::Item::kObject;
+}
+bool IsCharacterCode(uint16_t code) { return code < qzattr::kFirstParagraph; }
+}  // namespace
+
+void SetQZWriteWordCharacters(const uint8_t* table) { gWordCharacters = table; }
+
+bool IsQZWriteWordCharacter(uint16_t unit) {
+  if (gWordCharacters != nullptr) return (gWordCharacters[unit >> 3] >> (unit & 7)) & 1;
+  return (unit >= '0' && unit <= '9') || (unit >= 'A' && unit <= 'Z') || (unit >= 'a' && unit <= 'z');
+}
+
+// The state of a walk from the start of the text.
+struct QZWriteEngine::Scan {
+  QZWriteProperties before, paragraph;
+  QZWriteTabs beforeTabs, paragraphTabs;
+  int32_t offset = 0;
+  int32_t paraStartOffset = 0, paraStart = 0;
+  int32_t wordStart = 0;
+};
+
+QZWriteEngine::QZWriteEngine(int32_t initialBytes) {
+  text_ = gMemoryMgr != nullptr ? gMemoryMgr->NewHandle(initialBytes > 0 ? initialBytes : 0, 0) : nullptr;
+  Reset();
+}
+
+QZWriteEngine::~QZWriteEngine() {
+  if (text_ != nullptr) gMemoryMgr->DisposeHandle(text_);
+}
+
+void QZWriteEngine::Reset() {
+  used_ = 0;
+  length_ = 0;
+  version_ = QZWriteTag("0106");
+  before_.Reset();
+  selection_.Reset();
+  after_.Reset();
+  endParagraph_.Reset();
+  beforeTabs_.Clear();
+  selectionTabs_.Clear();
+  afterTabs_.Clear();
+  endParagraphTabs_.Clear();
+  states_.SetAll();
+  SetSelection(0, 0);
+}
+
+void QZWriteEngine::Clear() {
+  if (text_ != nullptr) gMemoryMgr->SetHandleSize(text_, 0);
+  Reset();
+}
+
+std::vector<uint8_t> QZWriteEngine::GetBytes() const {
+  std::vector<uint8_t> bytes;
+  if (text_ == nullptr || used_ == 0) return bytes;
+  const auto* data = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(text_));
+  bytes.assign(data, data + used_);
+  gMemoryMgr->UnlockHandle(text_);
+  return bytes;
+}
+
+QZWriteEngine::Item QZWriteEngine::ItemAt(int32_t offset) const {
+  Item item;
+  if (offset >= used_) return item;
+  const int32_t left = used_ - offset;
+  item.kind = Item::kBroken;
+  if (left < 2) return item;
+  uint8_t data[12] = {};
+  {
+    const auto* text = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(text_));
+    std::memcpy(data, text + offset, size_t(left < 12 ? left : 12));
+    gMemoryMgr->UnlockHandle(text_);
+  }
+  offset = 0;
+  const uint16_t unit = Load16(data + offset);
+  if (unit != 0) {
+    item.kind = Item::kCharacter;
+    item.size = 2;
+    item.unit = unit;
+    return item;
+  }
+  if (left < 4) return item;
+  item.unit = Load16(data + offset + 2);
+  if (item.unit < qzobj::kFirstObject) {
+    if (left < 8) return item;
+    item.kind = Item::kRecord;
+    item.size = 8;
+    item.value = Load32(data + offset + 4);
+    return item;
+  }
+  if (left < 12) return item;
+  item.value = Load32(data + offset + 4);
+  item.shown = Load32(data + offset + 8);
+  if (item.value < 0 || item.value > left - 12) return item;
+  item.kind = Item::kObject;
+  item.size = 12 + item.value;
+  return item;
+}
+
+int32_t QZWriteEngine::CountPositions() {
+  int32_t positions = 0;
+  for (int32_t offset = 0;;) {
+    const Item item = ItemAt(offset);
+    if (item.kind == Item::kEnd || item.kind == Item::kBroken) break;
+    if (IsPositioned(item)) ++positions;
+    offset += item.size;
+  }
+  length_ = positions;
+  return positions;
+}
+
+void QZWriteEngine::ComputeAttributesAt(int32_t p, Scan* scan) const {
+  scan->before.Reset();
+  scan->paragraph.Reset();
+  scan->beforeTabs.Clear();
+  scan->paragraphTabs.Clear();
+  int32_t offset = 0, position = 0;
+  scan->paraStartOffset = 0;
+  scan->paraStart = 0;
+  scan->wordStart = 0;
+  for (;;) {
+    const Item item = ItemAt(offset);
+    if (item.kind == Item::kEnd || item.kind == Item::kBroken) break;
+    if (item.kind == Item::kRecord) {
+      if (IsCharacterCode(item.unit)) {
+        if (position == p) break;
+        scan->before.Set(int16_t(item.unit), item.value);
+      } else if (item.unit == qzattr::kTabChange) {
+        scan->paragraphTabs.SetTab(uint32_t(item.value));
+      } else {
+        scan->paragraph.Set(int16_t(item.unit), item.value);
+      }
+      offset += item.size;
+      continue;
+    }
+    if (position == p) break;
+    offset += item.size;
+    ++position;
+    if (IsParagraphEnd(item)) {
+      scan->before.MergeParagraph(scan->paragraph);
+      scan->beforeTabs.CopyFrom(scan->paragraphTabs);
+      scan->paraStartOffset = offset;
+      scan->paraStart = position;
+      scan->wordStart = position;
+    } else if ((item.kind == Item::kCharacter && !IsQZWriteWordCharacter(item.unit)) ||
+               (item.kind == Item::kObject && (item.unit == qzobj::kTab || item.unit == qzobj::kPicture))) {
+      scan->wordStart = position;
+    }
+  }
+  scan->offset = offset;
+}
+
+void QZWriteEngine::SetSelection(int32_t start, int32_t end) {
+  if (start < 0) start = 0;
+  if (start > length_) start = length_;
+  if (end > length_) end = length_;
+  if (end < start) end = start;
+  Scan scan;
+  ComputeAttributesAt(start, &scan);
+  selStart_ = start;
+  selEnd_ = end;
+  startOffset_ = scan.offset;
+  paraStartOffset_ = scan.paraStartOffset;
+  paraStart_ = scan.paraStart;
+  wordStart_ = scan.wordStart;
+  paraEnds_ = breaks_ = 0;
+  endsWithParaEnd_ = reachesEnd_ = endOfTextMark_ = spaceAtEnd_ = false;
+  states_.SetAll();
+  before_.Assign(scan.before);
+  beforeTabs_.CopyFrom(scan.beforeTabs);
+  selection_.Assign(scan.before);
+  selection_.MergeParagraph(scan.paragraph);
+  selectionTabs_.CopyFrom(scan.paragraphTabs);
+
+  int32_t offset = startOffset_;
+  int32_t position = start;
+  paraRangeLeadSize_ = 0;
+  int32_t trailingCharacterRecords = 0;
+  Item last;
+  if (end > start) {
+    bool passed = false;
+    // The selected items and the records among them.
+    while (position < end) {
+      const Item item = ItemAt(offset);
+      if (item.kind == Item::kEnd || item.kind == Item::kBroken) break;
+      offset += item.size;
+      if (item.kind == Item::kRecord) {
+        if (item.unit == qzattr::kTabChange)
+          selectionTabs_.SetTab(uint32_t(item.value));
+        else
+          selection_.Set(int16_t(item.unit), item.value);
+        if (passed) states_.SetState(int16_t(item.unit), 0);
+        continue;
+      }
+      passed = true;
+      ++position;
+      last = item;
+      if (IsParagraphEnd(item)) ++paraEnds_;
+      if (IsBreak(item)) ++breaks_;
+    }
+    endsWithParaEnd_ = IsParagraphEnd(last);
+    spaceAtEnd_ = last.kind == Item::kCharacter && IsSpace(last.unit);
+    endParagraph_.Assign(selection_);
+    endParagraphTabs_.CopyFrom(selectionTabs_);
+    after_.Assign(selection_);
+    afterTabs_.CopyFrom(selectionTabs_);
+    // The records that follow, up to the next item.
+    for (;;) {
+      const Item item = ItemAt(offset);
+      if (item.kind != Item::kRecord) break;
+      if (item.unit == qzattr::kTabChange)
+        afterTabs_.SetTab(uint32_t(item.value));
+      else
+        after_.Set(int16_t(item.unit), item.value);
+      if (endsWithParaEnd_) {
+        if (IsCharacterCode(item.unit))
+          trailingCharacterRecords += item.size;
+        else
+          paraRangeLeadSize_ += item.size;
+      }
+      offset += item.size;
+    }
+  } else {
+    endParagraph_.Assign(selection_);
+    endParagraphTabs_.CopyFrom(selectionTabs_);
+    after_.Assign(selection_);
+    afterTabs_.CopyFrom(selectionTabs_);
+  }
+  endOffset_ = end > start ? offset : startOffset_;
+  wordEnd_ = end;
+  paraRangeEnd_ = end;
+
+  if (endsWithParaEnd_) {
+    // The next paragraph's leading records were passed: the range ends
+    // after them, before the character records among them.
+    paraRangeEndOffset_ = endOffset_ - trailingCharacterRecords;
+    reachesEnd_ = end == length_;
+  } else {
+    bool wordGoes = !(last.kind == Item::kCharacter && IsSpace(last.unit));
+    bool spaceTaken = false;
+    bool firstItem = true;
+    bool afterParagraphEnd = false;
+    for (;;) {
+      const Item item = ItemAt(offset);
+      if (item.kind == Item::kEnd || item.kind == Item::kBroken) {
+        reachesEnd_ = true;
+        break;
+      }
+      if (item.kind == Item::kRecord) {
+        if (afterParagraphEnd) {
+          if (IsCharacterCode(item.unit)) break;
+          if (item.unit == qzattr::kTabChange)
+            afterTabs_.SetTab(uint32_t(item.value));
+          else
+            after_.Set(int16_t(item.unit), item.value);
+          paraRangeLeadSize_ += item.size;
+        } else if (IsCharacterCode(item.unit) && firstItem) {
+          after_.Set(int16_t(item.unit), item.value);
+        }
+        offset += item.size;
+        continue;
+      }
+      if (afterParagraphEnd) break;
+      // The word end.
+      if (wordGoes) {
+        if (item.kind == Item::kCharacter && IsQZWriteWordCharacter(item.unit) && !spaceTaken) {
+          ++wordEnd_;
+        } else if (item.kind == Item::kObject && item.unit >= qzobj::kFirstShown && !spaceTaken) {
+          ++wordEnd_;
+        } else if (item.kind == Item::kCharacter && IsSpace(item.unit) && !spaceTaken) {
+          ++wordEnd_;
+          spaceTaken = true;
+          spaceAtEnd_ = true;
+        } else {
+          if (firstItem && end == start && !(item.kind == Item::kCharacter && IsSpace(item.unit)) &&
+              (IsParagraphEnd(item) || item.kind == Item::kCharacter)) {
+            wordStart_ = start;
+            wordEnd_ = start + 1;
+          }
+          wordGoes = false;
+        }
+      }
+      firstItem = false;
+      offset += item.size;
+      ++paraRangeEnd_;
+      if (IsParagraphEnd(item)) afterParagraphEnd = true;
+    }
+    paraRangeEndOffset_ = offset;
+  }
+  if (end == length_ && !endsWithParaEnd_) {
+    ++paraEnds_;
+    endOfTextMark_ = true;
+  }
+  if (end == start && start == paraStart_) selection_.MergeCharacter(after_);
+}
+
+bool QZWriteEngine::SelectRange(int32_t start, int32_t end) {
+  if (start < 0 || end < 0) return false;
+  const int32_t s = start > length_ ? length_ : start;
+  const int32_t e = end > length_ ? length_ : end;
+  if (e < s) return false;
+  SetSelection(s, e);
+  return true;
+}
+
+void QZWriteEngine::GetSelection(int32_t* start, int32_t* end) const {
+  if (start != nullptr) *start = selStart_;
+  if (end != nullptr) *end = selEnd_;
+}
+
+void QZWriteEngine::ApplyRecords(int32_t from, int32_t to, QZWriteProperties* attributes) const {
+  for (int32_t offset = from; offset < to;) {
+    const Item item = ItemAt(offset);
+    if (item.kind == Item::kEnd || item.kind == Item::kBroken) break;
+    if (item.kind == Item::kRecord && item.unit != qzattr::kTabChange)
+      attributes->Set(int16_t(item.unit), item.value);
+    offset += item.size;
+  }
+}
+
+int32_t QZWriteEngine::PlainState() const {
+  bool any = false;
+  for (int16_t code = 0; code <= 5; ++code) {
+    if (!IsUniform(code)) return 2;
+    if (selection_.Get(code) != 0) any = true;
+  }
+  return any ? 0 : 1;
+}
+
+int16_t QZWriteEngine::InsertBytes(int32_t offset, const void* bytes, int32_t count) {
+  if (count <= 0) return 0;
+  if (text_ == nullptr || offset < 0 || offset > used_) return kQZWriteBadRange;
+  if (gMemoryMgr->GetHandleSize(text_) < used_ + count && !gMemoryMgr->SetHandleSize(text_, used_ + count + 64))
+    return kQZWriteNoMemory;
+  auto* data = static_cast<uint8_t*>(gMemoryMgr->LockHandle(text_));
+  std::memmove(data + offset + count, data + offset, size_t(used_ - offset));
+  std::memcpy(data + offset, bytes, size_t(count));
+  gMemoryMgr->UnlockHandle(text_);
+  used_ += count;
+  if (undo_ != nullptr) undo_->LogChange(kQZWriteInserted, offset, bytes, count);
+  return 0;
+}
+
+int16_t QZWriteEngine::RemoveBytes(int32_t offset, int32_t count) {
+  if (count <= 0) return 0;
+  if (text_ == nullptr || offset < 0 || offset + count > used_) return kQZWriteBadRange;
+  auto* data = static_cast<uint8_t*>(gMemoryMgr->LockHandle(text_));
+  if (undo_ != nullptr) undo_->LogChange(kQZWriteRemoved, offset, data + offset, count);
+  std::memmove(data + offset, data + offset + count, size_t(used_ - offset - count));
+  gMemoryMgr->UnlockHandle(text_);
+  used_ -= count;
+  return 0;
+}
+
+int16_t QZWriteEngine::ReplaceBytes(int32_t offset, const void* bytes, int32_t count) {
+  if (count <= 0) return 0;
+  if (text_ == nullptr || offset < 0 || offset + count > used_) return kQZWriteBadRange;
+  if (int16_t error = RemoveBytes(offset, count)) return error;
+  return InsertBytes(offset, bytes, count);
+}
+
+int16_t QZWriteEngine::InsertRecord(int32_t offset, uint16_t code, int32_t value) {
+  uint8_t record[8] = {};
+  std::memcpy(record + 2, &code, 2);
+  std::memcpy(record + 4, &value, 4);
+  return InsertBytes(offset, record, 8);
+}
+
+int32_t QZWriteEngine::LeadingRecordsEnd(int32_t offset) const {
+  for (;;) {
+    const Item item = ItemAt(offset);
+    if (item.kind != Item::kRecord || IsCharacterCode(item.unit)) return offset;
+    offset += item.size;
+  }
+}
+
+int16_t QZWriteEngine::FlushTypingAttributes(int32_t* offset) {
+  for (int16_t code = 0; code <= qzattr::kLastCharacter; ++code) {
+    const int32_t b = before_.Get(code), s = selection_.Get(code), a = after_.Get(code);
+    if (s != b) {
+      before_.Set(code, s);
+      if (int16_t error = InsertRecord(*offset, uint16_t(code), s)) return error;
+      *offset += 8;
+    }
+    if (*offset < used_) {
+      if (b != a) {
+        // The record of that code among those at the insertion point.
+        for (int32_t at = *offset;;) {
+          const Item item = ItemAt(at);
+          if (item.kind != Item::kRecord) break;
+          if (item.unit == uint16_t(code)) {
+            if (int16_t error = RemoveBytes(at, 8)) return error;
+            break;
+          }
+          at += item.size;
+        }
+      }
+      if (s != a)
+        if (int16_t error = InsertRecord(*offset, uint16_t(code), a)) return error;
+    }
+  }
+  return 0;
+}
+
+void QZWriteEngine::Recompute(int32_t start, int32_t end) {
+  QZWriteProperties typing;
+  typing.Assign(selection_);
+  const bool caret = start == end;
+  SetSelection(start, end);
+  if (caret) selection_.MergeCharacter(typing);
+}
+
+int16_t QZWriteEngine::PlainInsertText(const uint8_t* bytes, int32_t byteCount, int32_t count) {
+  if (HasSelection())
+    if (int16_t error = PlainDeleteSelection()) return error;
+  int32_t offset = startOffset_;
+  if (int16_t error = FlushTypingAttributes(&offset)) return error;
+  if (int16_t error = InsertBytes(offset, bytes, byteCount)) return error;
+  length_ += count;
+  const int32_t start = selStart_;
+  Recompute(start, start + count);
+  return 0;
+}
+
+int16_t QZWriteEngine::PlainInsertChar(uint16_t unit) {
+  const int32_t start = selStart_;
+  uint8_t bytes[2];
+  std::memcpy(bytes, &unit, 2);
+  if (HasSelection())
+    if (int16_t error = PlainDeleteSelection()) return error;
+  int32_t offset = startOffset_;
+  if (int16_t error = FlushTypingAttributes(&offset)) return error;
+  if (int16_t error = InsertBytes(offset, bytes, 2)) return error;
+  ++length_;
+  (void)start;
+  Recompute(selStart_ + 1, selStart_ + 1);
+  return 0;
+}
+
+int16_t QZWriteEngine::PlainInsertParagraphEnd() {
+  if (HasSelection())
+    if (int16_t error = PlainDeleteSelection()) return error;
+  int32_t offset = startOffset_;
+  if (int16_t error = FlushTypingAttributes(&offset)) return error;
+  const uint16_t unit = 13;
+  if (int16_t error = InsertBytes(offset, &unit, 2)) return error;
+  ++length_;
+  ++selEnd_;
+  return 0;
+}
+
+int16_t QZWriteEngine::PlainInsertBreak(uint16_t kind) {
+  if (HasSelection())
+    if (int16_t error = PlainDeleteSelection()) return error;
+  int32_t offset = startOffset_;
+  if (int16_t error = FlushTypingAttributes(&offset)) return error;
+  uint8_t bytes[14] = {};
+  const int32_t size = 2;
+  const uint16_t paragraphEnd = 13;
+  std::memcpy(bytes + 2, &kind, 2);
+  std::memcpy(bytes + 4, &size, 4);
+  std::memcpy(bytes + 12, &paragraphEnd, 2);
+  if (int16_t error = InsertBytes(offset, bytes, 14)) return error;
+  ++length_;
+  ++selEnd_;
+  return 0;
+}
+
+int16_t QZWriteEngine::PlainInsertObject(uint16_t kind, const void* payload, int32_t size, int32_t shown) {
+  if (size < 0 || kind < qzobj::kFirstObject) return kQZWriteBadRange;
+  if (HasSelection())
+    if (int16_t error = PlainDeleteSelection()) return error;
+  int32_t offset = startOffset_;
+  if (int16_t error = FlushTypingAttributes(&offset)) return error;
+  uint8_t header[12] = {};
+  std::memcpy(header + 2, &kind, 2);
+  std::memcpy(header + 4, &size, 4);
+  std::memcpy(header + 8, &shown, 4);
+  if (int16_t error = InsertBytes(offset, header, 12)) return error;
+  if (int16_t error = InsertBytes(offset + 12, payload, size)) {
+    RemoveBytes(offset, 12);
+    return error;
+  }
+  ++length_;
+  Recompute(selStart_ + 1, selStart_ + 1);
+  return 0;
+}
+
+int16_t QZWriteEngine::InsertTab() {
+  const uint8_t zeros[14] = {};
+  return InsertObject(qzobj::kTab, zeros, 14, 14, true);
+}
+
+int16_t QZWriteEngine::InsertSoftHyphen() {
+  const uint16_t hyphen = 0xAD;
+  return InsertObject(qzobj::kSoftHyphen, &hyphen, 2, 2, true);
+}
+
+int16_t QZWriteEngine::WriteParagraphChanges(int32_t offset, const QZWriteProperties& from,
+                                             const QZWriteTabs& fromTabs, const QZWriteProperties& to,
+                                             const QZWriteTabs& toTabs, int32_t* written) {
+  *written = 0;
+  for (int16_t code = qzattr::kFirstParagraph; code <= qzattr::kLastParagraph; ++code) {
+    if (from.Get(code) == to.Get(code)) continue;
+    if (int16_t error = InsertRecord(offset + *written, uint16_t(code), to.Get(code))) return error;
+    *written += 8;
+  }
+  // Removals first, then additions.
+  for (int32_t i = 0; i < fromTabs.GetCount(); ++i) {
+    const uint32_t stop = fromTabs.GetAt(i);
+    if (toTabs.ContainsValue(stop)) continue;
+    uint32_t replacement = 0;
+    if (toTabs.FindTab(TabPosition(stop), &replacement)) continue;
+    if (int16_t error = InsertRecord(offset + *written, qzattr::kTabChange, int32_t(uint16_t(TabPosition(stop)))))
+      return error;
+    *written += 8;
+  }
+  for (int32_t i = 0; i < toTabs.GetCount(); ++i) {
+    const uint32_t stop = toTabs.GetAt(i);
+    if (fromTabs.ContainsValue(stop)) continue;
+    if (int16_t error = InsertRecord(offset + *written, qzattr::kTabChange, int32_t(stop))) return error;
+    *written += 8;
+  }
+  return 0;
+}
+
+int16_t QZWriteEngine::PlainDeleteSelection() {
+  if (!HasSelection()) return 0;
+  const int32_t start = selStart_;
+  // 1. The attributes of the first selected item.
+  QZWriteProperties first;
+  first.Assign(before_);
+  for (int32_t at = startOffset_;;) {
+    const Item item = ItemAt(at);
+    if (item.kind != Item::kRecord || !IsCharacterCode(item.unit)) break;
+    if (item.unit <= qzattr::kLastCharacter) first.Set(int16_t(item.unit), item.value);
+    at += item.size;
+  }
+  const bool merges = paraEnds_ != 0 || breaks_ != 0;
+  const bool beganInside = start != paraStart_;
+  QZWriteProperties firstFormat, followFormat;
+  QZWriteTabs firstTabs, followTabs;
+  int32_t leadStart = paraStartOffset_, leadEnd = paraStartOffset_;
+  int32_t followStart = -1, followEnd = -1;
+  if (merges) {
+    // The first selected paragraph's format and its leading records.
+    firstFormat.Assign(before_);
+    firstTabs.CopyFrom(beforeTabs_);
+    for (int32_t at = paraStartOffset_;;) {
+      const Item item = ItemAt(at);
+      if (item.kind != Item::kRecord || IsCharacterCode(item.unit)) break;
+      if (item.unit == qzattr::kTabChange)
+        firstTabs.SetTab(uint32_t(item.value));
+      else
+        firstFormat.Set(int16_t(item.unit), item.value);
+      at += item.size;
+      leadEnd = at;
+    }
+    // The leading records of the paragraph after the merged one.
+    followFormat.Assign(after_);
+    followTabs.CopyFrom(afterTabs_);
+    if (!endsWithParaEnd_) {
+      if (!reachesEnd_) {
+        followEnd = paraRangeEndOffset_;
+        followStart = paraRangeEndOffset_ - paraRangeLeadSize_;
+      }
+    } else {
+      int32_t at = endOffset_;
+      for (;;) {
+        const Item item = ItemAt(at);
+        if (item.kind == Item::kEnd || item.kind == Item::kBroken) {
+          at = -1;
+          break;
+        }
+        at += item.size;
+        if (IsParagraphEnd(item)) break;
+      }
+      if (at >= 0) {
+        followStart = at;
+        for (;;) {
+          const Item item = ItemAt(at);
+          if (item.kind != Item::kRecord || IsCharacterCode(item.unit)) break;
+          if (item.unit == qzattr::kTabChange)
+            followTabs.SetTab(uint32_t(item.value));
+          else
+            followFormat.Set(int16_t(item.unit), item.value);
+          at += item.size;
+        }
+        followEnd = at;
+      }
+    }
+  }
+  QZWriteProperties merged;
+  QZWriteTabs mergedTabs;
+  if (beganInside) {
+    merged.Assign(firstFormat);
+    mergedTabs.CopyFrom(firstTabs);
+  } else if (endsWithParaEnd_) {
+    merged.Assign(after_);
+    mergedTabs.CopyFrom(afterTabs_);
+  } else {
+    merged.Assign(endParagraph_);
+    mergedTabs.CopyFrom(endParagraphTabs_);
+  }
+  // From the highest offset down, so that the lower ones hold.
+  int32_t written = 0;
+  if (merges && followStart >= 0) {
+    if (int16_t error = RemoveBytes(followStart, followEnd - followStart)) return error;
+    if (int16_t error = WriteParagraphChanges(followStart, merged, mergedTabs, followFormat, followTabs, &written))
+      return error;
+  }
+  const bool reachedEnd = endOffset_ >= used_ || (selEnd_ == length_);
+  const int32_t removed = selEnd_ - selStart_;
+  if (int16_t error = RemoveBytes(startOffset_, endOffset_ - startOffset_)) return error;
+  if (!reachedEnd) {
+    int32_t at = startOffset_;
+    for (int16_t code = 0; code < qzattr::kFirstParagraph; ++code) {
+      if (after_.Get(code) == before_.Get(code)) continue;
+      if (int16_t error = InsertRecord(at, uint16_t(code), after_.Get(code))) return error;
+      at += 8;
+    }
+  }
+  length_ -= removed;
+  if (merges) {
+    // The merged paragraph's own records replace the first one's.
+    if (int16_t error = RemoveBytes(leadStart, leadEnd - leadStart)) return error;
+    if (int16_t error = WriteParagraphChanges(leadStart, before_, beforeTabs_, merged, mergedTabs, &written))
+      return error;
+  }
+  SetSelection(start, start);
+  selection_.MergeCharacter(first);
+  return 0;
+}
+
+int16_t QZWriteEngine::PlainSetProperty(int16_t code, int32_t value) {
+  if (code < 0 || code > qzattr::kTabChange) return 0;
+  if (code != qzattr::kTabChange && selection_.Get(code) == value && IsUniform(code)) return 0;
+  if (!IsCharacterCode(uint16_t(code))) return SetParagraphProperty(code, value);
+  if (!HasSelection()) {
+    selection_.Set(code, value);
+    return 0;
+  }
+  const int32_t start = selStart_, end = selEnd_;
+  const bool atTextEnd = end == length_;
+  const int32_t afterValue = after_.Get(code);
+  // Remove the code's records inside the range, from the end down.
+  int32_t rangeEnd = endOffset_;
+  for (int32_t at = startOffset_; at < rangeEnd;) {
+    const Item item = ItemAt(at);
+    if (item.kind == Item::kEnd || item.kind == Item::kBroken) break;
+    if (item.kind == Item::kRecord && item.unit == uint16_t(code)) {
+      if (int16_t error = RemoveBytes(at, 8)) return error;
+      rangeEnd -= 8;
+      continue;
+    }
+    at += item.size;
+  }
+  if (!atTextEnd && afterValue != value)
+    if (int16_t error = InsertRecord(rangeEnd, uint16_t(code), afterValue)) return error;
+  if (before_.Get(code) != value)
+    if (int16_t error = InsertRecord(startOffset_, uint16_t(code), value)) return error;
+  SetSelection(start, end);
+  return 0;
+}
+
+int16_t QZWriteEngine::SetParagraphProperty(int16_t code, int32_t value) {
+  const int32_t start = selStart_, end = selEnd_;
+  QZWriteProperties typing;
+  typing.Assign(selection_);
+  const bool tab = code == qzattr::kTabChange;
+  const uint32_t stop = uint32_t(value);
+  int32_t rangeEnd = paraRangeEndOffset_;
+  const bool toEnd = reachesEnd_;
+  // Remove the code's records in the range (tab records at that position).
+  for (int32_t at = paraStartOffset_; at < rangeEnd;) {
+    const Item item = ItemAt(at);
+    if (item.kind == Item::kEnd || item.kind == Item::kBroken) break;
+    if (item.kind == Item::kRecord && item.unit == uint16_t(code) &&
+        (!tab || TabPosition(uint32_t(item.value)) == TabPosition(stop))) {
+      if (int16_t error = RemoveBytes(at, 8)) return error;
+      rangeEnd -= 8;
+      continue;
+    }
+    at += item.size;
+  }
+  // Restore the following paragraph's value among its leading records.
+  if (!toEnd) {
+    if (!tab) {
+      if (after_.Get(code) != value)
+        if (int16_t error = InsertRecord(rangeEnd, uint16_t(code), after_.Get(code))) return error;
+    } else {
+      uint32_t afterStop = 0;
+      const bool has = afterTabs_.FindTab(TabPosition(stop), &afterStop);
+      if (TabKind(stop) == 0) {
+        if (has)
+          if (int16_t error = InsertRecord(rangeEnd, qzattr::kTabChange, int32_t(afterStop))) return error;
+      } else if (!afterTabs_.ContainsValue(stop)) {
+        const int32_t restore = has ? int32_t(afterStop) : int32_t(uint16_t(TabPosition(stop)));
+        if (int16_t error = InsertRecord(rangeEnd, qzattr::kTabChange, restore)) return error;
+      }
+    }
+  }
+  bool needed = false;
+  if (!tab) {
+    needed = before_.Get(code) != value;
+  } else {
+    uint32_t old = 0;
+    needed = beforeTabs_.FindTab(TabPosition(stop), &old) ? old != stop : TabKind(stop) != 0;
+  }
+  if (needed)
+    if (int16_t error = InsertRecord(paraStartOffset_, uint16_t(code), value)) return error;
+  SetSelection(start, end);
+  if (start == end) selection_.MergeCharacter(typing);
+  return 0;
+}
+
+void QZWriteEngine::BeginUndoAction(int16_t kind, int16_t argument) {
+  if (undo_ != nullptr) undo_->BeginAction(this, kind, argument);
+}
+
+void QZWriteEngine::EndUndoAction(int16_t error) {
+  if (undo_ == nullptr) return;
+  if (error == 0)
+    undo_->PrepareEnd();
+  else
+    undo_->CancelAction();
+}
+
+void QZWriteEngine::RestoreState(int32_t length, int32_t start, int32_t end) {
+  length_ = length;
+  SetSelection(start, end);
+}
+
+template <typename Edit>
+int16_t QZWriteEngine::Logged(int16_t kind, int16_t argument, Edit edit) {
+  BeginUndoAction(kind, argument);
+  const int16_t error = edit();
+  EndUndoAction(error);
+  return error;
+}
+
+int16_t QZWriteEngine::SetProperty(int16_t code, int32_t value) {
+  const bool opens = startOffset_ != endOffset_ || code >= qzattr::kFirstParagraph;
+  if (!opens) return PlainSetProperty(code, value);
+  return Logged(0, code, [&] { return PlainSetProperty(code, value); });
+}
+
+int16_t QZWriteEngine::InsertText(const uint8_t* bytes, int32_t byteCount, int32_t count) {
+  return Logged(5, 0, [&] { return PlainInsertText(bytes, byteCount, count); });
+}
+
+int16_t QZWriteEngine::InsertChar(uint16_t unit) {
+  return Logged(4, 0, [&] { return PlainInsertChar(unit); });
+}
+
+int16_t QZWriteEngine::InsertPlaceholder() { return PlainInsertChar(7); }
+
+int16_t QZWriteEngine::InsertParagraphEnd() {
+  return Logged(4, 0, [&] { return PlainInsertParagraphEnd(); });
+}
+
+int16_t QZWriteEngine::InsertBreak(uint16_t kind) {
+  return Logged(3, int16_t(kind), [&] { return PlainInsertBreak(kind); });
+}
+
+int16_t QZWriteEngine::InsertObject(uint16_t kind, const void* payload, int32_t size, int32_t shown, bool logged) {
+  if (!logged) return PlainInsertObject(kind, payload, size, shown);
+  return Logged(3, int16_t(kind), [&] { return PlainInsertObject(kind, payload, size, shown); });
+}
+
+int16_t QZWriteEngine::DeleteSelection() {
+  if (!HasSelection()) return 0;
+  return Logged(6, 0, [&] { return PlainDeleteSelection(); });
+}
+
+int16_t QZWriteEngine::PlainSetTabs(const QZWriteTabs& tabs) {
+  const int32_t start = selStart_, end = selEnd_;
+  int32_t rangeEnd = paraRangeEndOffset_;
+  for (int32_t at = paraStartOffset_; at < rangeEnd;) {
+    const Item item = ItemAt(at);
+    if (item.kind == Item::kEnd || item.kind == Item::kBroken) break;
+    if (item.kind == Item::kRecord && item.unit == qzattr::kTabChange) {
+      if (int16_t error = RemoveBytes(at, 8)) return error;
+      rangeEnd -= 8;
+      continue;
+    }
+    at += item.size;
+  }
+  // The reverse changes first, at the higher offset.
+  int32_t written = 0;
+  if (!reachesEnd_)
+    if (int16_t error = WriteParagraphChanges(rangeEnd, after_, tabs, after_, afterTabs_, &written)) return error;
+  if (int16_t error = WriteParagraphChanges(paraStartOffset_, before_, beforeTabs_, before_, tabs, &written))
+    return error;
+  Recompute(start, end);
+  return 0;
+}
+
+int16_t QZWriteEngine::SetTabs(const QZWriteTabs& tabs) {
+  return Logged(2, 0, [&] { return PlainSetTabs(tabs); });
+}
+
+int16_t QZWriteEngine::ApplyBorders(const QZWriteProperties& attributes, const QZWritePropertiesStates& states,
+                                    bool withInside, int32_t inside) {
+  const int32_t start = selStart_, end = selEnd_;
+  // The starts of the selected paragraphs after the first.
+  std::vector<int32_t> starts;
+  int32_t position = start;
+  for (int32_t at = startOffset_; position < end;) {
+    const Item item = ItemAt(at);
+    if (item.kind == Item::kEnd || item.kind == Item::kBroken) break;
+    at += item.size;
+    if (!IsPositioned(item)) continue;
+    ++position;
+    if (IsParagraphEnd(item) && position < end) starts.push_back(position);
+  }
+  if (!endsWithParaEnd_ && end > start && !starts.empty() && starts.back() == end) starts.pop_back();
+  int16_t error = 0;
+  auto set = [&](int16_t code, int32_t value) {
+    if (error == 0) error = PlainSetProperty(code, value);
+  };
+  for (int16_t code : {qzattr::kLeftBorder, qzattr::kRightBorder})
+    if (states.Get(code) == 1) set(code, attributes.Get(code));
+  if (starts.empty()) {
+    for (int16_t code : {qzattr::kTopBorder, qzattr::kBottomBorder})
+      if (states.Get(code) == 1) set(code, attributes.Get(code));
+  } else {
+    SetSelection(start, start);
+    if (states.Get(qzattr::kTopBorder) == 1) set(qzattr::kTopBorder, attributes.Get(qzattr::kTopBorder));
+    if (withInside) set(qzattr::kBottomBorder, 0);
+    for (size_t i = 0; i < starts.size() && error == 0; ++i) {
+      SetSelection(starts[i], starts[i]);
+      const bool last = i + 1 == starts.size();
+      if (withInside) set(qzattr::kTopBorder, inside);
+      if (!last) {
+        if (withInside) set(qzattr::kBottomBorder, 0);
+      } else if (states.Get(qzattr::kBottomBorder) == 1) {
+        set(qzattr::kBottomBorder, attributes.Get(qzattr::kBottomBorder));
+      }
+    }
+  }
+  SetSelection(start, end);
+  return error;
+}
+
+int16_t QZWriteEngine::SetBorders(int32_t on, int32_t inside) {
+  QZWriteProperties attributes;
+  QZWritePropertiesStates states(false);
+  for (int16_t code = qzattr::kLeftBorder; code <= qzattr::kBottomBorder; ++code) {
+    attributes.Set(code, on);
+    states.SetState(code, 1);
+  }
+  return Logged(1, 0, [&] { return ApplyBorders(attributes, states, true, inside); });
+}
+
+void QZWriteEngine::SaveSelection(int32_t* start, int32_t* end) {
+  saved_.Assign(selection_);
+  savedStart_ = selStart_;
+  savedEnd_ = selEnd_;
+  if (start != nullptr) *start = savedStart_;
+  if (end != nullptr) *end = savedEnd_;
+}
+
+void QZWriteEngine::RestoreSelection() {
+  SetSelection(savedStart_, savedEnd_);
+  selection_.Assign(saved_);
+}

@@ -1,0 +1,239 @@
+// QZWriteEngine: one styled text. The text is one flat run of 16-bit units
+// in a movable block; formatting and objects are embedded in it:
+//
+//   unit != 0                 a character (13 ends a paragraph); 1 position
+//   0, code < 16000, value32  a property record (8 bytes, no position):
+//                             character codes 0-31 hold until the next record
+//                             of the code; paragraph codes 32-63 and tab
+//                             changes (64) stand at a paragraph's start
+//   0, kind >= 16000, size32, shown32, payload
+//                             an inline object (12 + size bytes); 1 position
+//
+// Attributes at a position come from walking the text from its start and
+// applying the records met. Every walker checks an item's size against the
+// bytes in use before it reads the item and stops at a broken tail.
+//
+// Editing operations answer 0 or an error code (1041 when the block cannot
+// grow, the text left as it was).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/root/vobject.h"
+#include "platform/base/types.h"
+#include "plugins/qzwrite/model/qzwrite_properties.h"
+#include "plugins/qzwrite/model/qzwrite_tabs.h"
+
+namespace qzobj {
+constexpr uint16_t kFirstObject = 16000;
+constexpr uint16_t kTab = 16000, kPicture = 16001, kPageNumber = 24000, kExpression = 24001,
+                   kSoftHyphen = 24002, kColumnBreak = 24003, kPageBreak = 24004, kDateTime = 24005,
+                   kHyperlink = 24006, kHtmlExpression = 24007, kRtfExpression = 24008;
+// Kinds from here on may carry shown text; fields are these and up.
+constexpr uint16_t kFirstShown = 23999;
+}  // namespace qzobj
+
+constexpr int16_t kQZWriteNoMemory = 1041;
+// A byte range outside the text (damaged or short data).
+constexpr int16_t kQZWriteBadRange = 1015;
+
+class QZWriteUndo;
+class QZWriteLines;
+class VStream;
+
+// Which characters belong to words: one bit per 16-bit unit, bit (u mod 8)
+// of byte (u div 8). The plug-in installs its table at start; without one,
+// letters and digits of the first 128 units count.
+void SetQZWriteWordCharacters(const uint8_t* table);
+bool IsQZWriteWordCharacter(uint16_t unit);
+
+class QZWriteEngine : public VObject {
+ public:
+  // One item of the text as a walker sees it.
+  struct Item {
+    enum Kind : uint8_t { kEnd, kCharacter, kRecord, kObject, kBroken } kind = kEnd;
+    int32_t size = 0;
+    uint16_t unit = 0;   // the character, the record's code or the object's kind
+    int32_t value = 0;   // the record's value or the object's payload size
+    int32_t shown = 0;   // the object's shown-text offset
+  };
+
+  explicit QZWriteEngine(int32_t initialBytes = 256);
+  ~QZWriteEngine() override;
+  QZWriteEngine(const QZWriteEngine&) = delete;
+  QZWriteEngine& operator=(const QZWriteEngine&) = delete;
+
+  void Clear();
+  int32_t GetLength() const { return length_; }
+  int32_t CountPositions();
+  int32_t GetBytesUsed() const { return used_; }
+  // A copy of the text's bytes (machine order).
+  std::vector<uint8_t> GetBytes() const;
+  uint32_t GetVersion() const { return version_; }
+  void SetVersion(uint32_t version) { version_ = version; }
+
+  // The item at a byte offset; kBroken when its size runs past the bytes in
+  // use, kEnd at the end.
+  Item ItemAt(int32_t offset) const;
+
+  // Selection.
+  void SetSelection(int32_t start, int32_t end);
+  bool SelectRange(int32_t start, int32_t end);
+  void SelectAll() { SetSelection(0, length_); }
+  void SelectStart() { SetSelection(0, 0); }
+  void GetSelection(int32_t* start, int32_t* end) const;
+  bool HasSelection() const { return selStart_ != selEnd_; }
+  int32_t GetStartOffset() const { return startOffset_; }
+  int32_t GetEndOffset() const { return endOffset_; }
+  int32_t GetParagraphStartOffset() const { return paraStartOffset_; }
+  int32_t GetParagraphStart() const { return paraStart_; }
+  int32_t GetParagraphRangeEndOffset() const { return paraRangeEndOffset_; }
+  int32_t GetParagraphRangeEnd() const { return paraRangeEnd_; }
+  int32_t GetWordStart() const { return wordStart_; }
+  int32_t GetWordEnd() const { return wordEnd_; }
+  int32_t GetParagraphEnds() const { return paraEnds_; }
+  int32_t GetBreaks() const { return breaks_; }
+  bool EndsWithParagraphEnd() const { return endsWithParaEnd_; }
+  bool ReachesTextEnd() const { return reachesEnd_; }
+  bool EndOfTextMark() const { return endOfTextMark_; }
+  bool SpaceAtWordEnd() const { return spaceAtEnd_; }
+  const QZWriteProperties& Before() const { return before_; }
+  const QZWriteProperties& Selection() const { return selection_; }
+  const QZWriteProperties& After() const { return after_; }
+  const QZWriteTabs& BeforeTabs() const { return beforeTabs_; }
+  const QZWriteTabs& SelectionTabs() const { return selectionTabs_; }
+  const QZWriteTabs& AfterTabs() const { return afterTabs_; }
+  const QZWritePropertiesStates& States() const { return states_; }
+
+  // Applies the records between two byte offsets (tab records aside).
+  void ApplyRecords(int32_t from, int32_t to, QZWriteProperties* attributes) const;
+  int32_t GetProperty(int16_t code) const { return selection_.Get(code); }
+  bool IsUniform(int16_t code) const { return states_.Get(code) == 1; }
+  int32_t PlainState() const;
+
+  // Editing.
+  int16_t SetProperty(int16_t code, int32_t value);
+  int16_t InsertText(const uint8_t* bytes, int32_t byteCount, int32_t count);
+  int16_t InsertChar(uint16_t unit);
+  int16_t InsertPlaceholder();
+  int16_t InsertParagraphEnd();
+  int16_t InsertBreak(uint16_t kind);
+  int16_t InsertObject(uint16_t kind, const void* payload, int32_t size, int32_t shown, bool logged);
+  int16_t InsertTab();
+  int16_t InsertSoftHyphen();
+  int16_t DeleteSelection();
+  // Gives the selected paragraphs exactly this tab list.
+  int16_t SetTabs(const QZWriteTabs& tabs);
+  // Borders around the selected paragraphs, and lines between them when
+  // inside is 1.
+  int16_t SetBorders(int32_t on, int32_t inside);
+  // Codes 41-44 of the attributes over the selected paragraphs: left and
+  // right over all, top on the first and bottom on the last (marked in
+  // states), and with withInside, top = inside and no bottom between them.
+  int16_t ApplyBorders(const QZWriteProperties& attributes, const QZWritePropertiesStates& states, bool withInside,
+                       int32_t inside);
+  // Keeps the selection attributes and range; Restore selects the range
+  // again and puts the attributes back.
+  void SaveSelection(int32_t* start, int32_t* end);
+  void RestoreSelection();
+
+  // The undo log the changes go to (none: nothing is logged); not owned.
+  void SetUndoLog(QZWriteUndo* undo) { undo_ = undo; }
+  QZWriteUndo* GetUndoLog() const { return undo_; }
+  void BeginUndoAction(int16_t kind, int16_t argument);
+  // Ends the action, or rolls it back after an error.
+  void EndUndoAction(int16_t error);
+  // The length and selection an undo puts back.
+  void RestoreState(int32_t length, int32_t start, int32_t end);
+
+  // Storage as a 'wENG' record: tag, version, length, selection start and
+  // end (32-bit, the writer's order), display mode (a byte), then the text
+  // stream as it lies in memory, with lengths in twips, tab positions in
+  // points and picture caches 0. Each answers true when the stream has no
+  // error.
+  bool WriteHeader(VStream* stream);
+  bool WriteBody(VStream* stream) const;
+  // False for another tag or a version outside '0103'-'0106'; *swapped when
+  // the record came from the other byte order.
+  bool ReadHeader(VStream* stream, int32_t* start, int32_t* end, bool* swapped);
+  // False when size is more than the stream holds or the block cannot grow.
+  bool ReadBody(VStream* stream, int32_t size);
+  // Converts the text read from the other byte order.
+  void SwapByteOrder();
+  // Mends the text: true when nothing had to change; *damaged is set when
+  // data were lost or replaced (redundant or misplaced records are mended
+  // silently).
+  bool Repair(int32_t fontCount, const int16_t* styleNumbers, int32_t styleCount, bool* damaged);
+  // Back to pixels, older versions brought up to date; the version becomes
+  // '0106'.
+  void ConvertAfterLoad();
+  // Computes the shown texts of fields again; a hook until fields exist.
+  void RefreshFieldTexts() {}
+  uint8_t GetDisplayMode() const { return displayMode_; }
+  void SetDisplayMode(uint8_t mode) { displayMode_ = mode; }
+
+  // Low-level byte changes, logged; none adjusts the length or the
+  // selection.
+  int16_t InsertBytes(int32_t offset, const void* bytes, int32_t count);
+  int16_t RemoveBytes(int32_t offset, int32_t count);
+  // Overwrites count bytes, logged as a removal and an insertion.
+  int16_t ReplaceBytes(int32_t offset, const void* bytes, int32_t count);
+
+  // The line table laid out from this text; the engine never calls it.
+  void SetLineTable(QZWriteLines* lines) { lines_ = lines; }
+  QZWriteLines* GetLineTable() const { return lines_; }
+
+ private:
+  struct Scan;
+  template <typename Edit>
+  int16_t Logged(int16_t kind, int16_t argument, Edit edit);
+  int16_t PlainSetProperty(int16_t code, int32_t value);
+  int16_t PlainInsertText(const uint8_t* bytes, int32_t byteCount, int32_t count);
+  int16_t PlainInsertChar(uint16_t unit);
+  int16_t PlainInsertParagraphEnd();
+  int16_t PlainInsertBreak(uint16_t kind);
+  int16_t PlainInsertObject(uint16_t kind, const void* payload, int32_t size, int32_t shown);
+  int16_t PlainDeleteSelection();
+  int16_t PlainSetTabs(const QZWriteTabs& tabs);
+  void Reset();
+  // Walks from the start to the item at position p.
+  void ComputeAttributesAt(int32_t p, Scan* scan) const;
+  // Writes the records that give new text the typing attributes.
+  int16_t FlushTypingAttributes(int32_t* offset);
+  int16_t InsertRecord(int32_t offset, uint16_t code, int32_t value);
+  // The selection again, keeping the typing attributes of a caret.
+  void Recompute(int32_t start, int32_t end);
+  // Records turning one paragraph format into another, written at offset;
+  // answers the bytes written through *written.
+  int16_t WriteParagraphChanges(int32_t offset, const QZWriteProperties& from, const QZWriteTabs& fromTabs,
+                                const QZWriteProperties& to, const QZWriteTabs& toTabs, int32_t* written);
+  // The end of the paragraph and tab records standing at offset.
+  int32_t LeadingRecordsEnd(int32_t offset) const;
+  int16_t SetParagraphProperty(int16_t code, int32_t value);
+
+  QZWriteUndo* undo_ = nullptr;
+  QZWriteLines* lines_ = nullptr;
+  uint8_t displayMode_ = 0;
+  Handle text_ = nullptr;
+  int32_t used_ = 0;
+  int32_t length_ = 0;
+  uint32_t version_ = 0;
+
+  int32_t selStart_ = 0, selEnd_ = 0;
+  int32_t startOffset_ = 0, endOffset_ = 0;
+  int32_t paraStartOffset_ = 0, paraStart_ = 0;
+  int32_t paraRangeEndOffset_ = 0, paraRangeLeadSize_ = 0, paraRangeEnd_ = 0;
+  int32_t wordStart_ = 0, wordEnd_ = 0;
+  int32_t paraEnds_ = 0, breaks_ = 0;
+  bool endsWithParaEnd_ = false, reachesEnd_ = false, endOfTextMark_ = false, spaceAtEnd_ = false;
+
+  QZWriteProperties before_, selection_, after_;
+  QZWriteTabs beforeTabs_, selectionTabs_, afterTabs_;
+  // The paragraph format in force at the last selected item.
+  QZWriteProperties endParagraph_;
+  QZWriteTabs endParagraphTabs_;
+  QZWritePropertiesStates states_;
+  QZWriteProperties saved_;
+  int32_t savedStart_ = 0, savedEnd_ = 0;
+};
