@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "commands/dispatch/array_parameters.h"
 #include "commands/dispatch/command_frame.h"
 #include "commands/dispatch/command_parameters.h"
 #include "platform/base/types.h"
