@@ -13,6 +13,7 @@
 #include "language/language.h"
 #include "quickreport/area/quick_report_area.h"
 #include "quickreport/documents/qr_document_format.h"
+#include "quickreport/editor/qr_editor_view.h"
 #include "quickreport/model/qr_chunk_strings.h"
 #include "quickreport/model/qr_document.h"
 #include "quickreport/output/qr_destinations.h"
@@ -779,6 +780,61 @@ void QRGetBorders(CommandFrame* frame) {
   }
 }
 
+// ---- 747, 793, 794: the editor views ------------------------------------------------
+
+void QRGetClickedColumn(CommandFrame* frame) {
+  QuickReportArea* area = AreaParam(frame);
+  if (area == nullptr) return;
+  int32_t column = 0;
+  if (IsCross(area->Report())) {
+    const int32_t cell = area->CrossView() != nullptr ? area->CrossView()->LastClickedColumn() : 0;
+    column = cell == 1 ? -1 : cell == 3 ? -2 : cell == 4 ? -3 : 0;
+  } else if (area->ListView() != nullptr) {
+    column = area->ListView()->LastClickedColumn();
+  }
+  SetResultLong(frame, column);
+}
+
+void QRGetSelection(CommandFrame* frame) {
+  QuickReportArea* area = AreaParam(frame);
+  if (area == nullptr) return;
+  int32_t left = -1, top = -1, right = -1, bottom = -1;
+  if (IsCross(area->Report())) {
+    if (area->CrossView() != nullptr) {
+      area->CrossView()->Grid().SelectionBounds(&left, &right, &top, &bottom);
+      if (left >= 0 && top >= 0) {
+        ++left, ++right, ++top, ++bottom;
+      } else {
+        left = top = right = bottom = -1;
+      }
+    }
+  } else if (area->ListView() != nullptr) {
+    const QRSelection& s = area->ListView()->Selection();
+    if (!s.Empty()) left = s.firstColumn, top = s.firstLine, right = s.lastColumn, bottom = s.lastLine;
+  }
+  SetParamTargetLong(frame, 2, left);
+  SetParamTargetLong(frame, 3, top);
+  if (Given(frame, 5)) {
+    SetParamTargetLong(frame, 4, right);
+    SetParamTargetLong(frame, 5, bottom);
+  }
+}
+
+void QRSetSelection(CommandFrame* frame) {
+  QuickReportArea* area = AreaParam(frame);
+  if (area == nullptr) return;
+  const int32_t left = CommandParamLong(frame, 2), top = CommandParamLong(frame, 3);
+  const int32_t right = Given(frame, 5) ? CommandParamLong(frame, 4) : left;
+  const int32_t bottom = Given(frame, 5) ? CommandParamLong(frame, 5) : top;
+  if (IsCross(area->Report())) {
+    if (area->CrossView() != nullptr && left >= 1 && left <= 3 && top >= 1 && top <= 3)
+      (void)area->CrossView()->SelectCell((top - 1) * 3 + (left - 1));
+  } else if (area->ListView() != nullptr) {
+    (void)area->ListView()->SetSelection(left, top, right, bottom);
+  }
+  area->Redraw(1);
+}
+
 }  // namespace
 
 void RegisterQuickReportLanguageCommands() {
@@ -798,6 +854,7 @@ void RegisterQuickReportLanguageCommands() {
       {744, QRSetCrossTotals<2>},
       {745, QRSetDestination},
       {746, QRRunReport},
+      {747, QRGetClickedColumn},
       {748, QRInsertColumn},
       {749, QRDeleteColumn},
       {750, QRSetHtmlTemplate},
@@ -830,6 +887,8 @@ void RegisterQuickReportLanguageCommands() {
       {790, QRSetCommandMethod},
       {791, QRExecuteCommand},
       {792, QRGetCommandStatus},
+      {793, QRGetSelection},
+      {794, QRSetSelection},
       {795, QRGetAreaOption},
       {796, QRSetAreaOption},
       {797, QRSetBorders},

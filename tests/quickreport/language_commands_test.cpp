@@ -212,6 +212,15 @@ TEST_F(LanguageCommandsTest, ColumnsColoursAndFormats) {
   EXPECT_EQ(Variable("vStyle"), 2);
   EXPECT_EQ(Variable("vColour"), 0x00FF00);
   EXPECT_EQ(Variable("vOther"), 0);
+
+  // Selection: one cell with three parameters, a refused rectangle ignored.
+  ASSERT_EQ(RunMethod({"QR SET SELECTION(vArea;2;1)", "QR SET SELECTION(vArea;9;1;9;1)",
+                       "QR GET SELECTION(vArea;vL;vT;vR;vB)"}),
+            0);
+  EXPECT_EQ(Variable("vL"), 2);
+  EXPECT_EQ(Variable("vT"), 1);
+  EXPECT_EQ(Variable("vR"), 2);
+  EXPECT_EQ(Variable("vB"), 1);
   ASSERT_EQ(RunMethod({"QR DELETE AREA(vArea)"}), 0);
 }
 
