@@ -34,6 +34,10 @@ void SetResultTextBytes(CommandFrame* frame, const void* bytes, int32_t length);
 bool NamedOrChosenFileSpec(bool forSave, const char* filter, StringPtr name, FileSpec* spec,
                            const char* title = nullptr);
 
+// Whether the running process serves a browser connection (its commands may
+// name no file outside the database folder).
+bool CommandInWebProcess();
+
 // ---- Running commands.
 
 // The one entry of every built-in command. The caller sets

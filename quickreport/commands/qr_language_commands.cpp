@@ -59,6 +59,31 @@ std::string TextParam(CommandFrame* frame, int16_t n) {
   return text;
 }
 
+// A formula or source parameter: a text, or for a pointer the name of what
+// it points to: the variable (with its element) or the field as "[Table]Field".
+std::string FormulaParam(CommandFrame* frame, int16_t n) {
+  const TaggedValue* v = CommandParamValue(frame, n);
+  if (v == nullptr || v->tag != kTagPointer) return TextParam(frame, n);
+  uint8_t target[kPointerTargetSize];
+  if (!GetPointerTarget(v, target)) return std::string();
+  if (target[0] == 0) {
+    int16_t field = 0, table = 0, hasSubfield = 0, subfield = 0;
+    std::memcpy(&field, target + 2, sizeof field);
+    std::memcpy(&table, target + 4, sizeof table);
+    std::memcpy(&hasSubfield, target + 6, sizeof hasSubfield);
+    std::memcpy(&subfield, target + 8, sizeof subfield);
+    std::string text;
+    QRFieldSource(table, field, hasSubfield != 0 ? subfield : int16_t(0)).SourceText(&text, table, false);
+    return text;
+  }
+  int32_t element = -1;
+  std::memcpy(&element, target + 34, sizeof element);
+  std::string text = target[1] == 0 ? "$" : target[1] == 2 ? "<>" : "";
+  text.append(reinterpret_cast<const char*>(target + 3), std::min<size_t>(target[2], 31));
+  if (element >= 0) text += "{" + std::to_string(element) + "}";
+  return text;
+}
+
 void PutText(CommandFrame* frame, int16_t n, const std::string& text) {
   Handle h = AllocHandle(int32_t(text.size()));
   if (h == nullptr) return;
@@ -116,6 +141,11 @@ bool CellChecks(CommandFrame* frame, const QRDocument* doc, bool formats, int32_
   return lineOk;
 }
 
+// A document name with a folder in it (a separator or a parent step).
+bool NamesAFolder(const std::string& name) {
+  return name.find_first_of("/\\:") != std::string::npos || name.find("..") != std::string::npos;
+}
+
 // ---- Destination kinds ----------------------------------------------------------
 
 constexpr int16_t kKindCodes[5] = {kPrinterDestination, kTextFileDestination, kPackageDestination,
@@ -153,7 +183,7 @@ template <int16_t kColumn>
 void QRSetCrossSource(CommandFrame* frame) {
   QuickReportArea* area = AreaParam(frame);
   if (area == nullptr) return;
-  const std::string formula = TextParam(frame, 2);
+  const std::string formula = FormulaParam(frame, 2);
   if (!formula.empty()) area->Report()->SetSourceFromText(kColumn, formula);
 }
 
@@ -182,6 +212,9 @@ void QRSetDestination(CommandFrame* frame) {
   const int32_t kind = CommandParamLong(frame, 2);
   const std::string name = Given(frame, 3) ? TextParam(frame, 3) : std::string();
   if (kind < 1 || kind > 5) return QRCommandError(frame, 2);
+  // A web visitor's method names files of the database folder only: a bare
+  // name, which the destination places there.
+  if (CommandInWebProcess() && NamesAFolder(name)) return QRCommandError(frame, 3);
   if (kind == 3 && !gQuickReportPackage->HasPackage13000()) return QRCommandError(frame, 2);
   QRDocument* doc = area->Report();
   std::unique_ptr<QRDestination> made;
@@ -203,13 +236,21 @@ void QRRunReport(CommandFrame* frame) {
 void QRInsertColumn(CommandFrame* frame) {
   QuickReportArea* area = AreaParam(frame);
   if (area == nullptr) return;
-  const std::string formula = TextParam(frame, 2);
+  const std::string formula = FormulaParam(frame, 2);
   const int32_t position = CommandParamLong(frame, 3);
   if (formula.empty()) return QRCommandError(frame, 3);
   QRDocument* doc = area->Report();
   if (IsCross(doc)) return;
   const int32_t index = std::clamp<int32_t>(position - 1, 0, doc->ColumnCount());
+  const int16_t before = doc->ColumnCount();
   doc->InsertFormulaColumn(int16_t(index), formula);
+  // The new column becomes the list view's selection (grid column 0 holds
+  // the line labels).
+  QRListView* view = area->ListView();
+  if (view != nullptr && doc->ColumnCount() > before) {
+    view->RebuildAndLayout();
+    (void)view->SetSelection(index + 1, 0, index + 1, view->Grid().LineCount() - 1);
+  }
 }
 
 void QRDeleteColumn(CommandFrame* frame) {
@@ -463,7 +504,7 @@ void QRSetColumnInfo(CommandFrame* frame) {
   QRDocument* doc = area->Report();
   const int16_t index = ColumnIndex(doc, CommandParamLong(frame, 2));
   if (index < 0) return QRCommandError(frame, 2);
-  const std::string title = TextParam(frame, 3), formula = TextParam(frame, 4);
+  const std::string title = TextParam(frame, 3), formula = FormulaParam(frame, 4);
   const int32_t hidden = CommandParamLong(frame, 5), width = CommandParamLong(frame, 6);
   const int32_t repeat = CommandParamLong(frame, 7);
   const std::string format = TextParam(frame, 8);
@@ -677,7 +718,7 @@ void QRFindColumn(CommandFrame* frame) {
   SetResultLong(frame, -1);
   QuickReportArea* area = AreaParam(frame);
   if (area == nullptr) return;
-  const std::string wanted = TextParam(frame, 2);
+  const std::string wanted = FormulaParam(frame, 2);
   const QRDocument* doc = area->Report();
   for (int16_t c = int16_t(doc->ColumnCount() - 1); c >= 0; --c) {
     std::string source;

@@ -175,6 +175,14 @@ TEST_F(LanguageCommandsTest, ColumnsColoursAndFormats) {
   EXPECT_EQ(Value("QR FIND COLUMN(vArea;\"[Sales]Region\")"), 1);
   EXPECT_EQ(Value("QR FIND COLUMN(vArea;\"[Sales]Amount\")"), 3);
   EXPECT_EQ(Value("QR FIND COLUMN(vArea;\"[Sales]Units\")"), -1);
+  // A pointer stands for the name of the field it points to.
+  ASSERT_EQ(RunMethod({"QR INSERT COLUMN(vArea;->[Sales]Units;1000)", "QR GET SELECTION(vArea;vL;vT;vR;vB)"}), 0);
+  EXPECT_EQ(Value("QR FIND COLUMN(vArea;->[Sales]Units)"), 4);
+  EXPECT_EQ(Variable("vL"), 4);  // the new column is selected, all its lines
+  EXPECT_EQ(Variable("vR"), 4);
+  EXPECT_EQ(Variable("vT"), 0);
+  EXPECT_GE(Variable("vB"), 3);
+  ASSERT_EQ(RunMethod({"QR DELETE COLUMN(vArea;4)"}), 0);
 
   // Pure red crosses as 0xFF0000 and is kept with red in the low byte.
   ASSERT_EQ(RunMethod({"QR SET TEXT PROPERTY(vArea;1;-2;6;0x00FF0000)"}), 0);
