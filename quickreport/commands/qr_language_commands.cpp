@@ -244,10 +244,12 @@ void QRInsertColumn(CommandFrame* frame) {
   const int32_t index = std::clamp<int32_t>(position - 1, 0, doc->ColumnCount());
   const int16_t before = doc->ColumnCount();
   doc->InsertFormulaColumn(int16_t(index), formula);
+  // A formula that does not read inserts nothing: said, not left silent.
+  if (doc->ColumnCount() == before) return QRCommandError(frame, 3);
   // The new column becomes the list view's selection (grid column 0 holds
   // the line labels).
   QRListView* view = area->ListView();
-  if (view != nullptr && doc->ColumnCount() > before) {
+  if (view != nullptr) {
     view->RebuildAndLayout();
     (void)view->SetSelection(index + 1, 0, index + 1, view->Grid().LineCount() - 1);
   }

@@ -132,6 +132,7 @@ TEST_F(LanguageCommandsTest, ChecksRaiseTheParameterErrorAndChangeNothing) {
       {{"QR SET DESTINATION(vArea;3)"}, 9852},  // no package 13000 here
       {{"QR DELETE COLUMN(vArea;4)"}, 9852},
       {{"QR INSERT COLUMN(vArea;\"\";1)"}, 9853},
+      {{"QR INSERT COLUMN(vArea;\"[Sales]Nowhere+\";1)"}, 9853},
       {{"QR SET TEXT PROPERTY(vArea;4;-2;1;3)"}, 9852},
       {{"QR SET TEXT PROPERTY(vArea;1;1;1;3)"}, 9853},  // no sort level yet
       {{"QR SET TEXT PROPERTY(vArea;1;-2;10;3)"}, 9854},
