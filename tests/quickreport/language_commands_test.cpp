@@ -2,6 +2,7 @@
 // errors, colours, columns, sorts, totals, BLOBs, runs into files and the
 // command method.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,22 @@ TEST_F(LanguageCommandsTest, CommandMethodAndAreaOptions) {
   ASSERT_EQ(RunMethod({"QR SET AREA OPTION(vArea;1;0)"}), 0);
   EXPECT_EQ(Value("QR GET AREA OPTION(vArea;1)"), before);
   ASSERT_EQ(RunMethod({"QR DELETE AREA(vArea)"}), 0);
+
+  // An area of a form: the language may not delete it, its options change,
+  // and the command method "_" leaves form event 18 for the form.
+  auto form = std::make_unique<QuickReportArea>(nullptr, kSales, false);
+  SetVariableTo("vForm", [&](TaggedValue* v) { MakeLongintValue(v, int32_t(form->Reference())); });
+  EXPECT_EQ(RunMethod({"QR DELETE AREA(vForm)"}), 9851);
+  ASSERT_EQ(RunMethod({"QR SET AREA OPTION(vForm;2;0)"}), 0);
+  EXPECT_EQ(Value("QR GET AREA OPTION(vForm;2)"), 0);
+  EXPECT_EQ(Value("QR GET AREA OPTION(vForm;3)"), 1);
+  gCalls.clear();
+  ASSERT_EQ(RunMethod({"SET QUICK REPORT NAME(vForm;\"_\")", "QR EXECUTE COMMAND(vForm;500)"}), 0);
+  EXPECT_TRUE(gCalls.empty());
+  EXPECT_EQ(TakePendingFormEvent(), kQRFormEventCommand);
+  EXPECT_EQ(TakePendingAreaCommand(), 500);
+  form.reset();
+  EXPECT_EQ(RunMethod({"QR RUN REPORT(vForm)"}), 9850);
 }
 
 TEST(RedBlueSwap, ExchangesTheLowAndThirdBytes) {
