@@ -8,6 +8,7 @@
 
 #include "framework/views/looks/vlooks.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testkit/outside_programs.h"
 #include "quickreport/area/quick_report_area.h"
 #include "quickreport/commands/qr_language_commands.h"
 #include "quickreport/editor/qr_painters.h"
@@ -320,6 +321,24 @@ TEST_F(LanguageCommandsTest, RunsIntoATextFile) {
   const std::string text = FileText("units.txt");
   EXPECT_NE(text.find("North\t3"), std::string::npos) << text;
   EXPECT_NE(text.find("South\t5"), std::string::npos) << text;
+
+  // The same report as a page of a template given by the method.
+  QZ_REQUIRE_PROGRAM("xmllint", "libxml2-utils");
+  ASSERT_EQ(RunMethod({"vT:=\"<!DOCTYPE html><html><head><title>Units</title></head><body><table>\"",
+                       "vT:=vT+\"<!--#QZQRRow--><tr><!--#QZQRCol--><td><!--#QZQRData--></td>\"",
+                       "vT:=vT+\"<!--/#QZQRCol--></tr><!--/#QZQRRow--></table></body></html>\"",
+                       "QR SET DESTINATION(vArea;5;\"units.html\")", "QR SET HTML TEMPLATE(vArea;vT)",
+                       "vBack:=QR GET HTML TEMPLATE(vArea)", "vSame:=0", "If (vBack=vT)", "vSame:=1",
+                       "End if", "QR RUN REPORT(vArea)"}),
+            0);
+  EXPECT_EQ(Variable("vSame"), 1);
+  ASSERT_TRUE(OnDisk("units.html"));
+  const std::string page = FileText("units.html");
+  int status = -1;
+  const std::string lint = Run("xmllint --html --noout '" + Path("units.html") + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << lint << page;
+  EXPECT_NE(page.find("<td>North</td><td>3</td>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("QZQR"), std::string::npos) << page;
   ASSERT_EQ(RunMethod({"QR DELETE AREA(vArea)"}), 0);
 }
 
