@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "commands/dispatch/array_parameters.h"
 #include "commands/dispatch/command_frame.h"
 #include "commands/dispatch/command_parameters.h"
 #include "platform/base/types.h"
@@ -32,6 +33,10 @@ void SetResultTextBytes(CommandFrame* frame, const void* bytes, int32_t length);
 // given) titles the dialog.
 bool NamedOrChosenFileSpec(bool forSave, const char* filter, StringPtr name, FileSpec* spec,
                            const char* title = nullptr);
+
+// Whether the running process serves a browser connection (its commands may
+// name no file outside the database folder).
+bool CommandInWebProcess();
 
 // ---- Running commands.
 

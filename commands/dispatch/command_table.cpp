@@ -16,7 +16,6 @@
 #include "commands/pictures/picture_commands.h"
 #include "commands/pictures/picture_export_formats.h"
 #include "commands/printing/print_settings_commands.h"
-#include "commands/printing/quick_report_commands.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/documents/document_commands.h"
 #include "commands/dispatch/import_export_service.h"
@@ -86,5 +85,4 @@ void InstallCommandLibrary() {
   RegisterEventCommands();
   RegisterChartCommands();
   RegisterPictureExportFormats();
-  RegisterQuickReportCommands();
 }

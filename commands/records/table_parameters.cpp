@@ -1,5 +1,6 @@
 #include "commands/records/table_parameters.h"
 
+#include "commands/commands.h"
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/dispatch/shell_services.h"
@@ -33,6 +34,7 @@ int16_t TableOrDefault(CommandFrame* frame) {
 }
 
 bool InWebProcess() { return CommandShell().webProcess(); }
+bool CommandInWebProcess() { return InWebProcess(); }
 
 void LoadFirstSelected(int16_t table) {
   const TableState* state = CurrentTableState(table);

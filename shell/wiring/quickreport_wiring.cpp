@@ -1,7 +1,9 @@
 // Quick reports: the built-in package 14900's entry, registered with the
 // plug-in host before the packages load, and the host's package table for
-// the editor's question whether package 13000 is there.
+// the editor's question whether package 13000 is there, and the language's
+// quick-report commands.
 #include "plugins/host/loader/package_tables.h"
+#include "quickreport/commands/qr_language_commands.h"
 #include "quickreport/package/quick_report_package.h"
 #include "shell/wiring/wiring_parts.h"
 
@@ -17,4 +19,5 @@ bool PackageEnabled(int16_t packageId) {
 void WireQuickReports() {
   SetQRPackageFinder(PackageEnabled);
   InstallQuickReportPackage();
+  RegisterQuickReportLanguageCommands();  // after the command library is installed
 }
