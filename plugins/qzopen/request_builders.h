@@ -1,0 +1,78 @@
+// One builder per request that QZOpen sends to the other server: each
+// checks the session, composes the body in the other server's order
+// (short bodies in the session's send buffer), records where the reply's
+// results go and hands the request to SessionSendRequest. Every builder
+// answers kErrNoSession for a null session, kErrBusy when the session is
+// not free (nothing is sent), and clears its results before sending so that
+// a failed request leaves them defined.
+//
+// A request whose number means something else on our servers, and which
+// they have no request for, is answered kErrNotServed without sending.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+#include "plugins/qzopen/remote_session.h"
+#include "plugins/qzopen/wire_values.h"
+
+namespace qzopen {
+
+constexpr int32_t kQueryItemSize = 96;
+constexpr int32_t kQueryHeaderSize = 4;
+// Servers below this version take at most kOldMaxItems query items or sort
+// levels.
+constexpr uint16_t kManyItemsVersion = 1364;
+constexpr int16_t kOldMaxItems = 30;
+constexpr uint16_t kNamesVersion = 1536;
+constexpr uint8_t kSortAscending = 3;
+constexpr uint8_t kSortDescending = 5;
+constexpr int16_t kErrTooManyItems = int16_t(55571 - 65536);
+constexpr int16_t kErrTextInQuery = int16_t(55570 - 65536);
+
+// The query block: 16-bit count, 16-bit table, count 96-byte items (16-bit
+// field, 16-bit table, two bytes, the value's field type at +6, the value
+// from +8). Converts the header, each item's field and table and its value.
+void ConvertQueryItems(int16_t count, uint8_t* block, bool swap, ConvertDirection direction);
+
+struct SortLevel {
+  int16_t field;
+  int16_t table;
+  bool descending;
+};
+
+int16_t RequestTransactionStart(RemoteSession* s);
+int16_t RequestTransactionValidate(RemoteSession* s);
+int16_t RequestTransactionEnd(RemoteSession* s);
+int16_t RequestSelectionDelete(RemoteSession* s, int16_t table);
+int16_t RequestTableRecordCount(RemoteSession* s, int16_t table, int32_t* count);
+int16_t RequestRecordSelectOne(RemoteSession* s, int16_t table, int32_t record);
+// Request 23, count form: the number of selected records.
+int16_t RequestSelectionCount(RemoteSession* s, int16_t table, int32_t* count);
+// Request 23, position form: the record at the current position and the
+// 1-based position; kErrServerTooOld when the reply holds fewer than four
+// values.
+int16_t RequestSelectionPosition(RemoteSession* s, int16_t table, int32_t* record, int32_t* position);
+// Requests 35 and 97: the query block (converted in place and back).
+int16_t RequestQueryItems(RemoteSession* s, int16_t code, uint8_t* block, int32_t* found);
+int16_t RequestSelectionSort(RemoteSession* s, int16_t table, int16_t count, const SortLevel* levels);
+int16_t RequestSelectionSetPosition(RemoteSession* s, int16_t table, int32_t position);
+int16_t RequestTableCount(RemoteSession* s, int16_t* count);
+// The next unique number; -1 when the request fails.
+int16_t RequestSequenceNext(RemoteSession* s, int16_t table, int32_t* next);
+int16_t RequestTableStateFlag(RemoteSession* s, int16_t table, bool clear);
+// Table names: a block of the 16-bit count and count 32-byte PStrings.
+int16_t RequestTableNames(RemoteSession* s, Handle* names);
+int16_t RequestClientCount(RemoteSession* s, int16_t* count);
+int16_t RequestUserProcessCount(RemoteSession* s, int16_t* count);
+// Requests 103 to 106; `value` is the local real (8-byte double and two
+// bytes), cleared first.
+int16_t RequestAggregate(RemoteSession* s, int16_t code, int16_t table, int16_t field, uint8_t value[kExtendedSize]);
+int16_t RequestSelectionReduce(RemoteSession* s, int16_t table, int32_t count);
+// Day, month, year.
+int16_t RequestServerDate(RemoteSession* s, int16_t date[3]);
+int16_t RequestServerTime(RemoteSession* s, int32_t* seconds);
+// Requests with no counterpart on our servers (9 as a go-to among them).
+int16_t RequestNotServedHere(RemoteSession* s);
+
+}  // namespace qzopen

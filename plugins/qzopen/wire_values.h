@@ -1,0 +1,44 @@
+// Values as they travel to the other server: the 10-byte extended real of
+// the wire (big-endian whatever the other server's order) and the
+// conversion of one value of a field type between the local form and the
+// other server's order.
+#pragma once
+
+#include <cstdint>
+
+namespace qzopen {
+
+constexpr int32_t kExtendedSize = 10;
+
+// Field types with a wire form.
+enum WireType : int16_t {
+  kWireAlpha = 0,
+  kWireReal = 1,
+  kWireText = 2,
+  kWirePicture = 3,
+  kWireDate = 4,
+  kWireBoolean = 6,
+  kWireInteger = 8,
+  kWireLongint = 9,
+  kWireTime = 11,
+  kWireBlob = 30,
+};
+
+// Zero is all zero bytes both ways; otherwise the sign, the exponent
+// rebiased between 1023 and 16383, the explicit integer bit and the 52
+// mantissa bits at the top of the extended mantissa (the bits below are
+// dropped on the way back). Infinities and not-a-numbers are not told apart.
+void DoubleToExtended(double value, uint8_t out[kExtendedSize]);
+double ExtendedToDouble(const uint8_t in[kExtendedSize]);
+
+enum ConvertDirection : int16_t { kToWire = 1, kFromWire = 2 };
+
+// Converts the value at `value` in place and answers its wire size: 10, 6, 4
+// or 2 for the fixed-size types, 0 for alpha (the length byte follows), -1
+// for text (a 16-bit length follows), -2 for picture and BLOB (a 32-bit
+// size follows), -3 for a type without wire form. A real goes between the local
+// double (8 bytes and 2 more) and the extended form; every other field is
+// reversed when `swap` is set, whatever the direction.
+int32_t ConvertValue(int16_t type, bool swap, uint8_t* value, ConvertDirection direction);
+
+}  // namespace qzopen
