@@ -49,6 +49,10 @@ void GlobalsRelease() {
   // The connections go with the plug-in: each session still open is closed
   // so that neither its buffers nor its connection outlive it.
   while (!gGlobals->sessions.empty()) (void)SessionTableClose(int32_t(gGlobals->sessions.size()));
+  for (const ServerConnection& c : gGlobals->connections) {
+    const int16_t index = ComponentFind(c.kind);
+    if (index >= 0) ForgetAddress(c.kind, c.address, gGlobals->components[size_t(index)].context);
+  }
   for (ComponentEntry& c : gGlobals->components)
     if (c.context != 0) {
       ComponentDeInit(c.kind, c.context);
@@ -148,6 +152,15 @@ int16_t FindAddress(int16_t kind, ConstStringPtr text, intptr_t* address, int32_
   if (b.result < 0) return int16_t(b.result);
   *address = b.address;
   return 0;
+}
+
+void ForgetAddress(int16_t kind, intptr_t address, int32_t context) {
+  if (address == 0) return;
+  NetComponentBlock b{};
+  b.selector = c_FindAddr;
+  b.optionCode = kOptionForgetAddress;
+  b.address = address;
+  NetCall(kind, &b, context);
 }
 
 int32_t ConnectionAdd(int16_t kind, intptr_t address) {

@@ -88,7 +88,11 @@ int16_t ComponentSetting(int16_t index, int16_t field, int32_t* value, bool writ
 // c_FindAddr on the text; the address record in `*address`.
 int16_t FindAddress(int16_t kind, ConstStringPtr text, intptr_t* address, int32_t context);
 
-// A connection for the session table (its reference is answered).
+// Frees an address record that FindAddress made.
+void ForgetAddress(int16_t kind, intptr_t address, int32_t context);
+
+// A connection for the session table (its reference is answered); the
+// connection owns the address record from then on.
 int32_t ConnectionAdd(int16_t kind, intptr_t address);
 ServerConnection* ConnectionFind(int32_t reference);
 

@@ -1,0 +1,85 @@
+// QZOpen's sessions against a second, real QZServer on a loopback port,
+// through the TCP/IP component's client side: the login with its handshake
+// (version, word mask), then requests whose answers the served shop knows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
+#include "plugins/qzopen/remote_session.h"
+#include "plugins/qzopen/request_builders.h"
+#include "plugins/qzopen/session_table.h"
+#include "tests/shell/endtoend/served_database.h"
+
+namespace qzopen {
+namespace {
+
+class OpenServedTest : public ServedDatabaseTest {
+ protected:
+  void SetUp() override {
+    ServedDatabaseTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase(std::string(QZ_SHOP_DESCRIPTION))));
+    context_ = ComponentInit(kTcpComponentKind);
+    ASSERT_NE(context_, 0);
+    const std::string where = "127.0.0.1:" + std::to_string(clientPort_);
+    Str255 text;
+    text[0] = uint8_t(where.size());
+    std::memcpy(text + 1, where.data(), where.size());
+    ASSERT_EQ(FindAddress(kTcpComponentKind, text, &address_, context_), 0);
+  }
+  void TearDown() override {
+    if (context_ != 0) {
+      ForgetAddress(kTcpComponentKind, address_, context_);
+      ComponentDeInit(kTcpComponentKind, context_);
+    }
+    ServedDatabaseTest::TearDown();
+  }
+  int16_t Open(const char* user, const char* password, RemoteSession** session) {
+    LoginFields f{};
+    f.user[0] = uint8_t(std::strlen(user));
+    std::memcpy(f.user + 1, user, f.user[0]);
+    f.password[0] = uint8_t(std::strlen(password));
+    std::memcpy(f.password + 1, password, f.password[0]);
+    f.process[0] = 6;
+    std::memcpy(f.process + 1, "remote", 6);
+    uint8_t body[kLoginBodySize];
+    EncodeLoginBody(f, body);
+    return SessionOpen(address_, kTcpComponentKind, context_, body, session);
+  }
+  int32_t context_ = 0;
+  intptr_t address_ = 0;
+};
+
+TEST_F(OpenServedTest, LogsInAndReadsTheShop) {
+  RemoteSession* wrong = nullptr;
+  EXPECT_EQ(Open("Ada", "guess", &wrong), -9978);
+  EXPECT_EQ(wrong, nullptr);
+
+  RemoteSession* s = nullptr;
+  ASSERT_EQ(Open("Ada", "secret", &s), 0) << program_.output();
+  EXPECT_FALSE(s->swap);
+  EXPECT_EQ(s->serverVersion, 0xF0010706u);
+  EXPECT_NE(s->wordMask, 0u);
+
+  int16_t tables = 0;
+  EXPECT_EQ(RequestTableCount(s, &tables), 0);
+  EXPECT_EQ(tables, 2);
+  Handle names = nullptr;
+  ASSERT_EQ(RequestTableNames(s, &names), 0);
+  ASSERT_NE(names, nullptr);
+  ASSERT_EQ(LoadLE16(*names), 2);
+  const auto* first = reinterpret_cast<const uint8_t*>(*names) + 2;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(first + 1), first[0]), "Customers");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(first + 33), first[32]), "Orders");
+  FreeHandle(names);
+  int32_t count = -1;
+  EXPECT_EQ(RequestTableRecordCount(s, 1, &count), 0);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(SessionClose(s), 0);
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+}  // namespace
+}  // namespace qzopen
