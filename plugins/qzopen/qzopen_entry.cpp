@@ -11,6 +11,7 @@
 #include "plugins/host/loader/pack_init_block.h"
 #include "plugins/qzopen/qzopen_errors.h"
 #include "plugins/qzopen/qzopen_host.h"
+#include "plugins/qzopen/remote_access.h"
 #include "plugins/qzopen/session_table.h"
 
 namespace qzopen {
@@ -107,6 +108,20 @@ void Command(int16_t selector, void* block, intptr_t* result) {
       return;
     }
     case 59: OwnerName(result); return;
+    case 82:
+      if (result != nullptr) *result = RemoteAccessDial(p.String(1), p.String(2), p.String(3), p.Long(4) != 0);
+      return;
+    case 83:
+      if (result != nullptr) *result = RemoteAccessHangUp();
+      return;
+    case 84: {
+      int32_t state = 0, error = 0;
+      const int32_t r = RemoteAccessStatus(&state, &error, p.String(3), p.String(4));
+      p.SetLong(1, state);
+      p.SetLong(2, error);
+      if (result != nullptr) *result = r;
+      return;
+    }
     case 86:
       if (result != nullptr) *result = kPlugInVersion;
       return;

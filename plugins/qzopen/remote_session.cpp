@@ -148,11 +148,24 @@ int16_t Complete(RemoteSession* s, int16_t result) {
       if (result == 0 && length >= 4) Store32(s, 0, data);
       if (s->items != nullptr) ConvertQueryItems(s->itemCount, s->items, s->swap, kFromWire);
       break;
-    case 52: case 64:
+    case 52: case 64: {
+      // The field block goes back to this machine's order; the reply's
+      // value list is converted once it was checked against its block.
+      const int16_t n = s->itemCount;
+      if (s->items != nullptr && s->swap) Swap16Run(s->items, code == 52 ? 2 * n + 4 : 4 * n + 4);
       if (s->results[0] != nullptr) *static_cast<uint8_t*>(s->results[0]) = result == kStatusLocked ? 1 : 0;
       if (result == kStatusLocked) result = 0;
-      keep = true;
+      if (result == 0 && s->reply != nullptr) {
+        result = ConvertReceivedList(n, s->swap, reinterpret_cast<uint8_t*>(*s->reply), s->replyLength);
+      }
+      if (result == 0 && s->reply != nullptr && s->results[1] != nullptr) {
+        UnlockHandle(s->reply);
+        *static_cast<Handle*>(s->results[1]) = s->reply;
+        s->reply = nullptr;
+        s->replyData = nullptr;
+      }
       break;
+    }
     case 16: case 92:
       if (length > 0 && result == 0) result = kErrUnexpectedData;
       break;

@@ -183,6 +183,21 @@ int16_t RequestSelectionSort(RemoteSession* s, int16_t table, int16_t count, con
   return SessionSendRequest(36, body, length, s, nullptr);
 }
 
+int16_t RequestRecordValues(RemoteSession* s, int16_t code, uint8_t* fields, Handle* list, uint8_t* locked) {
+  *list = nullptr;
+  *locked = 0;
+  if (code != 52 && code != 64) return kErrNotServed;
+  if (const int16_t e = Check(s)) return e;
+  const int16_t n = int16_t(LoadLE16(fields));
+  if (n < 0) return kErrNoData;
+  const int32_t length = code == 52 ? 2 * n + 4 : 4 * n + 4;
+  if (s->swap) Swap16Run(fields, length);
+  Results(s, locked, list);
+  s->items = fields;
+  s->itemCount = n;
+  return SessionSendRequest(code, fields, length, s, nullptr);
+}
+
 int16_t RequestSelectionSetPosition(RemoteSession* s, int16_t table, int32_t position) {
   if (const int16_t e = Check(s)) return e;
   Results(s);

@@ -56,6 +56,11 @@ int16_t RequestSelectionPosition(RemoteSession* s, int16_t table, int32_t* recor
 // Requests 35 and 97: the query block (converted in place and back).
 int16_t RequestQueryItems(RemoteSession* s, int16_t code, uint8_t* block, int32_t* found);
 int16_t RequestSelectionSort(RemoteSession* s, int16_t table, int16_t count, const SortLevel* levels);
+// Requests 52 and 64: the field block (16-bit n, the table, then n field
+// numbers for 52, n pairs of table and field for 64), converted for the
+// request and back. The value list (ValueListGet) lands in `*list`, the
+// caller's to free; `*locked` tells a record locked on the other server.
+int16_t RequestRecordValues(RemoteSession* s, int16_t code, uint8_t* fields, Handle* list, uint8_t* locked);
 int16_t RequestSelectionSetPosition(RemoteSession* s, int16_t table, int32_t position);
 int16_t RequestTableCount(RemoteSession* s, int16_t* count);
 // The next unique number; -1 when the request fails.

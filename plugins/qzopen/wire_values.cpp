@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/base/endian.h"
+#include "platform/mem/handles.h"
 
 namespace qzopen {
 namespace {
@@ -69,6 +70,99 @@ int32_t ConvertValue(int16_t type, bool swap, uint8_t* value, ConvertDirection d
       return 4;
     default: return -3;
   }
+}
+
+}  // namespace qzopen
+
+namespace qzopen {
+namespace {
+
+// The bytes of the value at `at` (its type word first), or -1 when it does
+// not fit in the block. Reads the lengths as they lie (`swap`: reversed).
+int32_t ValueExtent(const uint8_t* list, int32_t length, int32_t at, bool swap) {
+  if (at < 0 || at > length - 2) return -1;
+  uint16_t type = LoadLE16(list + at);
+  if (swap) type = ByteSwap16(type);
+  const int32_t from = at + 2;
+  int32_t size = 0;
+  switch (int16_t(type)) {
+    case kWireAlpha:
+      if (from >= length) return -1;
+      size = 1 + list[from];
+      break;
+    case kWireReal: size = kExtendedSize; break;
+    case kWireDate: size = 6; break;
+    case kWireBoolean: case kWireInteger: size = 2; break;
+    case kWireLongint: case kWireTime: size = 4; break;
+    case kWireText: case kWirePicture: case kWireBlob: {
+      if (from > length - 4) return -1;
+      uint32_t n = LoadLE32(list + from);
+      if (swap) n = ByteSwap32(n);
+      if (n > uint32_t(length)) return -1;
+      size = 4 + int32_t(n);
+      break;
+    }
+    default: return -1;
+  }
+  if (size > length - from) return -1;
+  return 2 + size;
+}
+
+int32_t OffsetAt(const uint8_t* list, int16_t i, bool swap) {
+  uint32_t v = LoadLE32(list + 4 * i);
+  return int32_t(swap ? ByteSwap32(v) : v);
+}
+
+}  // namespace
+
+int16_t ConvertReceivedList(int16_t count, bool swap, uint8_t* list, int32_t length) {
+  if (count < 0 || list == nullptr || int32_t(count) * 4 > length) return kErrBadList;
+  for (int16_t i = 0; i < count; ++i) {
+    const int32_t at = OffsetAt(list, i, swap);
+    if (at < int32_t(count) * 4 || ValueExtent(list, length, at, swap) < 0) return kErrBadList;
+  }
+  for (int16_t i = 0; i < count; ++i) {
+    const int32_t at = OffsetAt(list, i, swap);
+    if (swap) {
+      Swap32InPlace(list + 4 * i);
+      Swap16InPlace(list + at);
+    }
+    const int16_t type = int16_t(LoadLE16(list + at));
+    uint8_t* value = list + at + 2;
+    if (type == kWireText) {
+      // Text carries a 32-bit length in these lists.
+      if (swap) Swap32InPlace(value);
+    } else {
+      (void)ConvertValue(type, swap, value, kFromWire);
+    }
+  }
+  return 0;
+}
+
+int16_t ValueListGet(const uint8_t* list, int32_t length, int16_t count, int16_t index, WireValue* out) {
+  *out = WireValue{};
+  if (list == nullptr || index < 1 || index > count || int32_t(count) * 4 > length) return kErrBadList;
+  const int32_t at = OffsetAt(list, int16_t(index - 1), false);
+  if (at < int32_t(count) * 4 || ValueExtent(list, length, at, false) < 0) return kErrBadList;
+  out->type = int16_t(LoadLE16(list + at));
+  const uint8_t* value = list + at + 2;
+  switch (out->type) {
+    case kWireAlpha: std::memcpy(out->alpha, value, size_t(value[0]) + 1); break;
+    case kWireReal: std::memcpy(out->fixed, value, kExtendedSize); break;
+    case kWireDate: std::memcpy(out->fixed, value, 6); break;
+    case kWireBoolean: case kWireInteger: std::memcpy(out->fixed, value, 2); break;
+    case kWireLongint: case kWireTime: std::memcpy(out->fixed, value, 4); break;
+    default: {
+      out->size = int32_t(LoadLE32(value));
+      if (out->size > 0) {
+        // Out of memory the handle stays null.
+        out->data = AllocHandle(out->size);
+        if (out->data != nullptr) std::memcpy(*out->data, value + 4, size_t(out->size));
+      }
+      break;
+    }
+  }
+  return 0;
 }
 
 }  // namespace qzopen

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/base/types.h"
+
 namespace qzopen {
 
 constexpr int32_t kExtendedSize = 10;
@@ -40,5 +42,28 @@ enum ConvertDirection : int16_t { kToWire = 1, kFromWire = 2 };
 // double (8 bytes and 2 more) and the extended form; every other field is
 // reversed when `swap` is set, whatever the direction.
 int32_t ConvertValue(int16_t type, bool swap, uint8_t* value, ConvertDirection direction);
+
+}  // namespace qzopen
+
+namespace qzopen {
+
+// One value taken out of a received value list.
+struct WireValue {
+  int16_t type = -1;
+  uint8_t fixed[10] = {};     // real (a double and two bytes), date, integers
+  uint8_t alpha[256] = {};    // alpha as a PString
+  int32_t size = 0;           // text, picture and BLOB: the byte count
+  Handle data = nullptr;      // ... and a new handle (none for size 0)
+};
+
+// The value list a record-values reply carries: `count` 32-bit offsets
+// from the block's start, then at each a 16-bit type and the value in wire
+// form (text with a 32-bit length). Converts offsets, types and values from
+// the other server's form; every offset and length is checked against the
+// block first (kErrBadList when one lies outside it, nothing converted).
+constexpr int16_t kErrBadList = -10001;
+int16_t ConvertReceivedList(int16_t count, bool swap, uint8_t* list, int32_t length);
+// Value `index` (1-based) of a converted list; the caller frees `out.data`.
+int16_t ValueListGet(const uint8_t* list, int32_t length, int16_t count, int16_t index, WireValue* out);
 
 }  // namespace qzopen

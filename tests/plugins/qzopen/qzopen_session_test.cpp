@@ -324,6 +324,60 @@ TEST_F(OpenSessionTest, ServerOfTheOtherOrderGetsReversedFieldsAndRealsStayExten
   EXPECT_EQ(LoadBE32(body + 14), 0xFFFFFFFFu);
 }
 
+// A record's values from a server of the other order: offsets, types and
+// integers reversed, the real in the extended form, text with a 32-bit
+// length; a list whose offset points past its block is refused whole.
+TEST_F(OpenSessionTest, RecordValuesFromTheOtherOrder) {
+  server_.otherOrder = true;
+  ASSERT_EQ(Open(), 0);
+  std::vector<uint8_t> list(16, 0);
+  auto be16 = [&](uint16_t v) { list.push_back(uint8_t(v >> 8)); list.push_back(uint8_t(v)); };
+  auto be32 = [&](uint32_t v) { be16(uint16_t(v >> 16)); be16(uint16_t(v)); };
+  const uint32_t offsets[4] = {16, 22, 28, 40};
+  for (int i = 0; i < 4; ++i) StoreBE32(list.data() + 4 * i, offsets[i]);
+  be16(kWireLongint); be32(70000);
+  be16(kWireAlpha); list.insert(list.end(), {3, 'A', 'd', 'a'});
+  be16(kWireReal);
+  uint8_t real[kExtendedSize];
+  DoubleToExtended(-0.5, real);
+  list.insert(list.end(), real, real + kExtendedSize);
+  be16(kWireText); be32(0);
+  server_.Reply(0, list);
+  uint8_t fields[12] = {};
+  StoreLE16(fields, 4);
+  StoreLE16(fields + 2, 1);
+  for (int i = 0; i < 4; ++i) StoreLE16(fields + 4 + 2 * i, uint16_t(i + 1));
+  Handle values = nullptr;
+  uint8_t locked = 9;
+  ASSERT_EQ(RequestRecordValues(session_, 52, fields, &values, &locked), 0);
+  ASSERT_NE(values, nullptr);
+  EXPECT_EQ(locked, 0);
+  EXPECT_EQ(LoadLE16(fields), 4);  // the caller's block is back in its order
+  const auto* bytes = reinterpret_cast<const uint8_t*>(*values);
+  const int32_t size = HandleByteSize(values);
+  WireValue v;
+  ASSERT_EQ(ValueListGet(bytes, size, 4, 1, &v), 0);
+  EXPECT_EQ(v.type, kWireLongint);
+  EXPECT_EQ(LoadLE32(v.fixed), 70000u);
+  ASSERT_EQ(ValueListGet(bytes, size, 4, 2, &v), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(v.alpha + 1), v.alpha[0]), "Ada");
+  ASSERT_EQ(ValueListGet(bytes, size, 4, 3, &v), 0);
+  double d = 0;
+  std::memcpy(&d, v.fixed, sizeof d);
+  EXPECT_EQ(d, -0.5);
+  ASSERT_EQ(ValueListGet(bytes, size, 4, 4, &v), 0);
+  EXPECT_EQ(v.type, kWireText);
+  EXPECT_EQ(v.size, 0);
+  EXPECT_EQ(v.data, nullptr);
+  FreeHandle(values);
+
+  StoreBE32(list.data() + 12, uint32_t(list.size()));
+  server_.Reply(int16_t(kStatusLocked), list);
+  StoreLE16(fields, 4);
+  EXPECT_EQ(RequestRecordValues(session_, 52, fields, &values, &locked), kErrBadList);
+  EXPECT_EQ(values, nullptr);
+}
+
 TEST(OpenWireValues, ExtendedRealsBothWays) {
   struct Case {
     double value;
