@@ -93,10 +93,9 @@ void Initialise(PackInitBlock* block) {
   (void)ComponentsInit(true, kTcpComponentKind);
 }
 
-void Teardown() {
-  if (Globals() != nullptr) (void)ComponentsInit(false, kTcpComponentKind);
-  GlobalsRelease();
-}
+// The sessions still open are closed first, while their component can
+// still carry the close; then the component goes.
+void Teardown() { GlobalsRelease(); }
 
 void Command(int16_t selector, void* block, intptr_t* result) {
   const Params p{static_cast<void**>(block)};

@@ -289,6 +289,49 @@ int16_t RequestServerTime(RemoteSession* s, int32_t* seconds) {
   return NoBody(s, 127, seconds);
 }
 
+namespace {
+
+// Sends the name as the body; answers the result and, for a synchronous
+// session, the first `width` bytes of the reply (converted) in `*answer`.
+int16_t NameRequest(RemoteSession* s, int16_t code, ConstStringPtr name, uint16_t fromVersion, int32_t width,
+                    int32_t* answer) {
+  if (answer != nullptr) *answer = 0;
+  if (const int16_t e = Check(s, fromVersion)) return e;
+  Results(s);
+  std::memcpy(s->sendBuffer.get(), name, size_t(name[0]) + 1);
+  Handle reply = nullptr;
+  const int16_t result = SessionSendRequest(code, s->sendBuffer.get(), name[0] + 1, s, &reply);
+  if (reply != nullptr) {
+    if (result == 0 && answer != nullptr && HandleByteSize(reply) >= width) {
+      const auto* data = reinterpret_cast<const uint8_t*>(*reply);
+      *answer = width == 2 ? int16_t(s->Convert16(LoadLE16(data))) : int32_t(s->Convert32(LoadLE32(data)));
+    }
+    FreeHandle(reply);
+  }
+  return result;
+}
+
+}  // namespace
+
+int16_t RequestProcessFind(RemoteSession* s, ConstStringPtr name, int16_t* process) {
+  int32_t answer = 0;
+  const int16_t result = NameRequest(s, 147, name, 0, 2, &answer);
+  *process = int16_t(answer);
+  return result;
+}
+
+int16_t RequestSetCount(RemoteSession* s, ConstStringPtr name, int32_t* count) {
+  return NameRequest(s, 153, name, kNamesVersion, 4, count);
+}
+
+int16_t RequestSetClearAll(RemoteSession* s, ConstStringPtr name) {
+  return NameRequest(s, 159, name, kNamesVersion, 0, nullptr);
+}
+
+int16_t RequestSetCurrent(RemoteSession* s, ConstStringPtr name) {
+  return NameRequest(s, 160, name, kNamesVersion, 0, nullptr);
+}
+
 int16_t RequestNotServedHere(RemoteSession* s) {
   if (const int16_t e = Check(s)) return e;
   return kErrNotServed;

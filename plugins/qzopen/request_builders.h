@@ -77,6 +77,13 @@ int16_t RequestSelectionReduce(RemoteSession* s, int16_t table, int32_t count);
 // Day, month, year.
 int16_t RequestServerDate(RemoteSession* s, int16_t date[3]);
 int16_t RequestServerTime(RemoteSession* s, int32_t* seconds);
+// Requests on named sets and processes whose body is the name alone; the
+// 16- or 32-bit answer (0 without reply data) is read from the kept reply
+// once a synchronous exchange ends.
+int16_t RequestProcessFind(RemoteSession* s, ConstStringPtr name, int16_t* process);
+int16_t RequestSetCount(RemoteSession* s, ConstStringPtr name, int32_t* count);
+int16_t RequestSetClearAll(RemoteSession* s, ConstStringPtr name);
+int16_t RequestSetCurrent(RemoteSession* s, ConstStringPtr name);
 // Requests with no counterpart on our servers (9 as a go-to among them).
 int16_t RequestNotServedHere(RemoteSession* s);
 

@@ -77,6 +77,23 @@ TEST_F(OpenServedTest, LogsInAndReadsTheShop) {
   int32_t count = -1;
   EXPECT_EQ(RequestTableRecordCount(s, 1, &count), 0);
   EXPECT_EQ(count, 2);
+  int16_t process = -1;
+  EXPECT_EQ(RequestProcessFind(s, reinterpret_cast<const uint8_t*>("\x07nothing"), &process), 0);
+  EXPECT_EQ(process, 0);
+  int32_t seconds = -1;
+  EXPECT_EQ(RequestServerTime(s, &seconds), 0);
+  EXPECT_GE(seconds, 0);
+  EXPECT_LT(seconds, 86400);
+
+  // The same count in the background, finished by polling.
+  ASSERT_EQ(SessionSetAsync(s), 0);
+  count = -1;
+  ASSERT_EQ(RequestTableRecordCount(s, 1, &count), 0);
+  int16_t r;
+  while ((r = SessionPoll(s)) == 1) {
+  }
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(count, 2);
   EXPECT_EQ(SessionClose(s), 0);
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
