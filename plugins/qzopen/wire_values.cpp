@@ -165,4 +165,78 @@ int16_t ValueListGet(const uint8_t* list, int32_t length, int16_t count, int16_t
   return 0;
 }
 
+namespace {
+
+constexpr int32_t kTrailer = 4;
+constexpr int32_t kPictureHead = 10;
+
+void Put16(uint8_t* at, bool swap, uint16_t v) { StoreLE16(at, swap ? ByteSwap16(v) : v); }
+void Put32(uint8_t* at, bool swap, uint32_t v) { StoreLE32(at, swap ? ByteSwap32(v) : v); }
+
+// The bytes of the value in wire form, or -1 without one.
+int32_t EntrySize(const WireValue& v) {
+  switch (v.type) {
+    case kWireAlpha: return 1 + v.alpha[0];
+    case kWireReal: return kExtendedSize;
+    case kWireDate: return 6;
+    case kWireBoolean: case kWireInteger: return 2;
+    case kWireLongint: case kWireTime: return 4;
+    case kWireText: case kWirePicture: case kWireBlob: return 4 + (v.data != nullptr && v.size > 0 ? v.size : 0);
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+Handle ValueListNew(bool swap, int16_t count) {
+  Handle list = AllocZeroedHandle(2 + kTrailer);
+  if (list == nullptr) return nullptr;
+  auto* bytes = reinterpret_cast<uint8_t*>(*list);
+  Put16(bytes, swap, uint16_t(count));
+  StoreLE32(bytes + 2, 2);
+  return list;
+}
+
+int32_t ValueListUsed(Handle list) {
+  const int32_t size = list ? HandleByteSize(list) : 0;
+  return size >= kTrailer ? int32_t(LoadLE32(reinterpret_cast<const uint8_t*>(*list) + size - kTrailer)) : 0;
+}
+
+int16_t ValueListAppend(bool swap, Handle list, int16_t key, const WireValue& v) {
+  const int32_t value = EntrySize(v);
+  if (value < 0) return kErrNoWireForm;
+  const int32_t used = ValueListUsed(list);
+  const int32_t grown = used + 4 + value;
+  ResizeHandle(list, grown + kTrailer);
+  if (LastMemoryError() != 0 || HandleByteSize(list) != grown + kTrailer) return -108;
+  uint8_t* at = reinterpret_cast<uint8_t*>(*list) + used;
+  Put16(at, swap, uint16_t(key));
+  Put16(at + 2, swap, uint16_t(v.type));
+  uint8_t* out = at + 4;
+  switch (v.type) {
+    case kWireAlpha: std::memcpy(out, v.alpha, size_t(v.alpha[0]) + 1); break;
+    case kWireReal: {
+      double d = 0;
+      std::memcpy(&d, v.fixed, sizeof d);
+      DoubleToExtended(d, out);
+      break;
+    }
+    case kWireDate:
+      for (int i = 0; i < 3; ++i) Put16(out + 2 * i, swap, LoadLE16(v.fixed + 2 * i));
+      break;
+    case kWireBoolean: case kWireInteger: Put16(out, swap, LoadLE16(v.fixed)); break;
+    case kWireLongint: case kWireTime: Put32(out, swap, LoadLE32(v.fixed)); break;
+    default: {
+      const int32_t n = value - 4;
+      Put32(out, swap, uint32_t(n));
+      if (n > 0) std::memcpy(out + 4, *v.data, size_t(n));
+      // A picture's size word and frame are numbers too.
+      if (v.type == kWirePicture && swap && n >= kPictureHead) Swap16Run(out + 4, kPictureHead);
+      break;
+    }
+  }
+  StoreLE32(reinterpret_cast<uint8_t*>(*list) + grown, uint32_t(grown));
+  return 0;
+}
+
 }  // namespace qzopen

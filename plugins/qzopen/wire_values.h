@@ -66,4 +66,16 @@ int16_t ConvertReceivedList(int16_t count, bool swap, uint8_t* list, int32_t len
 // Value `index` (1-based) of a converted list; the caller frees `out.data`.
 int16_t ValueListGet(const uint8_t* list, int32_t length, int16_t count, int16_t index, WireValue* out);
 
+// A value list to send: a block that starts with the 16-bit count (in the
+// other server's order when `swap`), then per value its 16-bit key, its
+// 16-bit type and the value in wire form (text with a 32-bit length); its
+// last 4 bytes hold the bytes in use (this machine's order, from 2).
+constexpr int16_t kErrNoWireForm = 10153;
+Handle ValueListNew(bool swap, int16_t count);
+// kErrNoMemory-like -108 when the block cannot grow, kErrNoWireForm for a
+// type without wire form (the list then unchanged).
+int16_t ValueListAppend(bool swap, Handle list, int16_t key, const WireValue& value);
+// The bytes in use of a list made by ValueListNew.
+int32_t ValueListUsed(Handle list);
+
 }  // namespace qzopen

@@ -400,6 +400,34 @@ TEST(OpenWireValues, ExtendedRealsBothWays) {
   EXPECT_EQ(ExtendedToDouble(pi), 3.141592653589793);
 }
 
+// A value list to send, for a server of the other order: count, keys,
+// types and numbers reversed, the used length in the trailer as it is; a
+// type without wire form leaves the list as it was.
+TEST(OpenWireValues, ValueListForTheOtherOrder) {
+  Handle list = ValueListNew(true, 2);
+  ASSERT_NE(list, nullptr);
+  WireValue integer;
+  integer.type = kWireInteger;
+  StoreLE16(integer.fixed, 0x0102);
+  ASSERT_EQ(ValueListAppend(true, list, 7, integer), 0);
+  WireValue text;
+  text.type = kWireText;
+  text.size = 2;
+  text.data = AllocHandle(2);
+  std::memcpy(*text.data, "hi", 2);
+  ASSERT_EQ(ValueListAppend(true, list, 8, text), 0);
+  FreeHandle(text.data);
+  WireValue none;
+  none.type = 5;
+  EXPECT_EQ(ValueListAppend(true, list, 9, none), kErrNoWireForm);
+  const std::vector<uint8_t> expected = {0, 2, 0, 7, 0, 8, 1, 2, 0, 8, 0, 2, 0, 0, 0, 2, 'h', 'i', 18, 0, 0, 0};
+  ASSERT_EQ(HandleByteSize(list), int32_t(expected.size()));
+  const auto* bytes = reinterpret_cast<const uint8_t*>(*list);
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + expected.size()), expected);
+  EXPECT_EQ(ValueListUsed(list), 18);
+  FreeHandle(list);
+}
+
 class OpenSessionTableTest : public OpenSessionTest {
  protected:
   void SetUp() override {
