@@ -332,6 +332,55 @@ int16_t RequestSetCurrent(RemoteSession* s, ConstStringPtr name) {
   return NameRequest(s, 160, name, kNamesVersion, 0, nullptr);
 }
 
+namespace {
+
+constexpr uint16_t kFlagBlockVersion = 1616;
+constexpr int32_t kFlagNameSize = 32;
+
+int16_t FlagRequest(RemoteSession* s, int16_t code, ConstStringPtr name, int16_t mode, uint8_t* answer) {
+  if (answer != nullptr) *answer = 0;
+  if (const int16_t e = Check(s, kNamesVersion)) return e;
+  const bool block = Low(s->serverVersion) >= kFlagBlockVersion;
+  if (!block && mode == 0) return kErrServerTooOld;
+  Results(s);
+  uint8_t* body = s->sendBuffer.get();
+  int32_t length = 0;
+  if (block) {
+    std::memset(body, 0, kFlagNameSize);
+    const uint8_t n = name[0] < kFlagNameSize - 1 ? name[0] : uint8_t(kFlagNameSize - 1);
+    body[0] = n;
+    std::memcpy(body + 1, name + 1, n);
+    StoreLE32(body + kFlagNameSize, 0);
+    StoreLE16(body + kFlagNameSize + 4, s->Convert16(uint16_t(mode)));
+    length = kFlagNameSize + 6;
+  } else {
+    std::memcpy(body, name, size_t(name[0]) + 1);
+    length = name[0] + 1;
+  }
+  Handle reply = nullptr;
+  const int16_t result = SessionSendRequest(code, body, length, s, &reply);
+  if (reply != nullptr) {
+    if (result == 0 && answer != nullptr && HandleByteSize(reply) >= 2) {
+      // Our servers answer the take with 0 when this client holds the flag
+      // after it (1 when another does), and the test with the holder.
+      const uint16_t value = s->Convert16(LoadLE16(*reply));
+      *answer = (mode == 1 ? value == 0 : value != 0) ? 1 : 0;
+    }
+    FreeHandle(reply);
+  }
+  return result;
+}
+
+}  // namespace
+
+int16_t RequestNamedFlag(RemoteSession* s, ConstStringPtr name, bool take, uint8_t* answer) {
+  return FlagRequest(s, 14, name, take ? 1 : 0, answer);
+}
+
+int16_t RequestNamedFlagClear(RemoteSession* s, ConstStringPtr name) {
+  return FlagRequest(s, 15, name, 2, nullptr);
+}
+
 int16_t RequestNotServedHere(RemoteSession* s) {
   if (const int16_t e = Check(s)) return e;
   return kErrNotServed;

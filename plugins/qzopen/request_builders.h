@@ -84,6 +84,12 @@ int16_t RequestProcessFind(RemoteSession* s, ConstStringPtr name, int16_t* proce
 int16_t RequestSetCount(RemoteSession* s, ConstStringPtr name, int32_t* count);
 int16_t RequestSetClearAll(RemoteSession* s, ConstStringPtr name);
 int16_t RequestSetCurrent(RemoteSession* s, ConstStringPtr name);
+// Named flags (from 1536): mode 1 takes the flag (`*answer` 1 when this
+// client got it), mode 0 asks whether another holds it; from 1616 the body
+// is the name in 32 bytes, a 32-bit 0 and the mode, before that (taking
+// only) the name alone.
+int16_t RequestNamedFlag(RemoteSession* s, ConstStringPtr name, bool take, uint8_t* answer);
+int16_t RequestNamedFlagClear(RemoteSession* s, ConstStringPtr name);
 // Requests with no counterpart on our servers (9 as a go-to among them).
 int16_t RequestNotServedHere(RemoteSession* s);
 

@@ -85,6 +85,23 @@ TEST_F(OpenServedTest, LogsInAndReadsTheShop) {
   EXPECT_GE(seconds, 0);
   EXPECT_LT(seconds, 86400);
 
+  // A named flag: taken, then free again once released.
+  const auto* flag = reinterpret_cast<const uint8_t*>("\x05lock1");
+  uint8_t got = 0;
+  EXPECT_EQ(RequestNamedFlag(s, flag, true, &got), 0);
+  EXPECT_EQ(got, 1);
+  RemoteSession* other = nullptr;
+  ASSERT_EQ(Open("Ada", "secret", &other), 0);
+  EXPECT_EQ(RequestNamedFlag(other, flag, true, &got), 0);
+  EXPECT_EQ(got, 0);
+  uint8_t held = 0;
+  EXPECT_EQ(RequestNamedFlag(other, flag, false, &held), 0);
+  EXPECT_EQ(held, 1);
+  EXPECT_EQ(RequestNamedFlagClear(s, flag), 0);
+  EXPECT_EQ(RequestNamedFlag(other, flag, false, &held), 0);
+  EXPECT_EQ(held, 0);
+  EXPECT_EQ(SessionClose(other), 0);
+
   // The same count in the background, finished by polling.
   ASSERT_EQ(SessionSetAsync(s), 0);
   count = -1;
