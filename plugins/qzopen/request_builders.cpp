@@ -381,6 +381,33 @@ int16_t RequestNamedFlagClear(RemoteSession* s, ConstStringPtr name) {
   return FlagRequest(s, 15, name, 2, nullptr);
 }
 
+int16_t RequestProcessList(RemoteSession* s, Handle* list) {
+  *list = nullptr;
+  if (const int16_t e = Check(s)) return e;
+  Results(s);
+  Handle reply = nullptr;
+  const int16_t result = Send(s, 69, nullptr, &reply);
+  if (result != 0 || reply == nullptr) {
+    if (reply != nullptr) FreeHandle(reply);
+    return result == 0 && !s->async ? kErrNoData : result;
+  }
+  auto* bytes = reinterpret_cast<uint8_t*>(*reply);
+  const int32_t size = HandleByteSize(reply);
+  const int16_t count = size >= 2 ? int16_t(s->Convert16(LoadLE16(bytes))) : -1;
+  if (count < 0 || 2 + int32_t(count) * kProcessEntrySize > size) {
+    FreeHandle(reply);
+    return kErrNoData;
+  }
+  StoreLE16(bytes, uint16_t(count));
+  for (int16_t i = 0; i < count && s->swap; ++i) {
+    uint8_t* entry = bytes + 2 + int32_t(i) * kProcessEntrySize;
+    Swap32InPlace(entry + 96);
+    Swap16InPlace(entry + 100);
+  }
+  *list = reply;
+  return 0;
+}
+
 int16_t RequestNotServedHere(RemoteSession* s) {
   if (const int16_t e = Check(s)) return e;
   return kErrNotServed;

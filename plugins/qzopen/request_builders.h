@@ -90,6 +90,12 @@ int16_t RequestSetCurrent(RemoteSession* s, ConstStringPtr name);
 // only) the name alone.
 int16_t RequestNamedFlag(RemoteSession* s, ConstStringPtr name, bool take, uint8_t* answer);
 int16_t RequestNamedFlagClear(RemoteSession* s, ConstStringPtr name);
+// The other server's processes: a block of the 16-bit count and per
+// process kProcessEntrySize bytes (three 32-byte PStrings: user, station
+// and process names; a 32-bit and a 16-bit value), in this machine's order; a count the
+// reply cannot hold gives kErrNoData.
+constexpr int32_t kProcessEntrySize = 102;
+int16_t RequestProcessList(RemoteSession* s, Handle* list);
 // Requests with no counterpart on our servers (9 as a go-to among them).
 int16_t RequestNotServedHere(RemoteSession* s);
 

@@ -85,6 +85,22 @@ TEST_F(OpenServedTest, LogsInAndReadsTheShop) {
   EXPECT_GE(seconds, 0);
   EXPECT_LT(seconds, 86400);
 
+  // The served program's processes: ours among them, with the user's name and
+  // the process name the login gave (the station's name lies between).
+  Handle processes = nullptr;
+  ASSERT_EQ(RequestProcessList(s, &processes), 0);
+  ASSERT_NE(processes, nullptr);
+  const int16_t listed = int16_t(LoadLE16(*processes));
+  EXPECT_EQ(HandleByteSize(processes), 2 + listed * kProcessEntrySize);
+  bool ours = false;
+  for (int16_t i = 0; i < listed; ++i) {
+    const auto* entry = reinterpret_cast<const uint8_t*>(*processes) + 2 + i * kProcessEntrySize;
+    ours = ours || (std::string(reinterpret_cast<const char*>(entry + 1), entry[0]) == "Ada" &&
+                    std::string(reinterpret_cast<const char*>(entry + 65), entry[64]) == "remote");
+  }
+  EXPECT_TRUE(ours);
+  FreeHandle(processes);
+
   // A named flag: taken, then free again once released.
   const auto* flag = reinterpret_cast<const uint8_t*>("\x05lock1");
   uint8_t got = 0;
