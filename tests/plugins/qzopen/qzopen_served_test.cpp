@@ -85,6 +85,35 @@ TEST_F(OpenServedTest, LogsInAndReadsTheShop) {
   EXPECT_GE(seconds, 0);
   EXPECT_LT(seconds, 86400);
 
+  // A two-level sort (city descending, then name), then the names at the
+  // first and second positions as the record values bring them.
+  // All of the table first, with the served program's own request for it.
+  uint8_t table[2];
+  StoreLE16(table, 1);
+  Handle all = nullptr;
+  ASSERT_EQ(SessionSendRequest(17, table, 2, s, &all), 0);
+  if (all != nullptr) FreeHandle(all);
+  int32_t selected = 0;
+  ASSERT_EQ(RequestSelectionCount(s, 1, &selected), 0);
+  EXPECT_EQ(selected, 2);
+  const SortLevel levels[2] = {{3, 1, true}, {2, 1, false}};
+  ASSERT_EQ(RequestSelectionSort(s, 1, 2, levels), 0) << program_.output();
+  const char* expected[2] = {"Blaise Pascal", "Ada Lovelace"};
+  for (int32_t position = 1; position <= 2; ++position) {
+    ASSERT_EQ(RequestSelectionSetPosition(s, 1, position), 0);
+    uint8_t fields[6] = {};
+    StoreLE16(fields, 1);
+    StoreLE16(fields + 2, 1);
+    StoreLE16(fields + 4, 2);
+    Handle values = nullptr;
+    uint8_t locked = 0;
+    ASSERT_EQ(RequestRecordValues(s, 52, fields, &values, &locked), 0);
+    WireValue v;
+    ASSERT_EQ(ValueListGet(reinterpret_cast<const uint8_t*>(*values), HandleByteSize(values), 1, 1, &v), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(v.alpha + 1), v.alpha[0]), expected[position - 1]);
+    FreeHandle(values);
+  }
+
   // The served program's processes: ours among them, with the user's name and
   // the process name the login gave (the station's name lies between).
   Handle processes = nullptr;
