@@ -78,7 +78,7 @@ FRONTS = {
     # The component interface: plug-ins carry the TCP/IP component's client
     # side themselves (network/tcpclient) and call it through this block.
     "network": {"network/network.h", "network/component/net_component_block.h",
-                "network/tcpclient/tcp_client.h"},
+                "network/tcpclient/tcp_client.h", "network/requests/login_codec.h"},
     "plugins": {"plugins/plugins.h", "plugins/host/loader/pack_init_block.h"},
     "shell": {"shell/shell.h"},
     "toolkit": {"toolkit/toolkit.h"},

@@ -22,12 +22,7 @@ constexpr int32_t kDesignerNameMax = 30;
 constexpr int32_t kDesignerNameMin = 6;
 constexpr int16_t kNoUser = -1;
 
-struct LoginBody {
-  Str31 station;
-  Str31 user;
-  Str31 password;
-  Str31 process;
-  bool api;
+struct LoginBody : LoginFields {
   // The typed password goes no further than this request.
   ~LoginBody() { explicit_bzero(password, sizeof password); }
 };
@@ -35,13 +30,7 @@ struct LoginBody {
 bool ReadLoginBody(LoginBody* login) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
-  if (length < kLoginBodySize) return false;
-  ReadBodyText(body, length, 0, kLoginSlotSize, login->station);
-  ReadBodyText(body, length, kLoginSlotSize, kLoginSlotSize, login->user);
-  ReadBodyText(body, length, 2 * kLoginSlotSize, kLoginSlotSize, login->password);
-  ReadBodyText(body, length, 3 * kLoginSlotSize, kLoginSlotSize, login->process);
-  login->api = body[4 * kLoginSlotSize] != 0;
-  return true;
+  return DecodeLoginBody(body, length, login);
 }
 
 bool SameText(ConstStringPtr a, ConstStringPtr b) { return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0; }
@@ -101,15 +90,17 @@ uint32_t NewWordMask() {
   return uint32_t(uint16_t(RandomNumber())) * uint32_t(uint16_t(RandomNumber())) | kWordMaskPattern;
 }
 
-void EncodeHandshakeBlock(uint32_t mask, uint8_t* block) {
+void EncodeServerHandshake(uint32_t mask, uint8_t* block) {
   const LoginServices& s = InstalledLoginServices();
-  StoreLE16(block, uint16_t(-1));
-  StoreLE32(block + 2, kHostVersion);
-  StoreLE32(block + 6, kSecondHostVersion);
-  StoreLE32(block + 10, mask);
-  block[14] = compiledModeFlag && s.compiledCodeLoaded && s.compiledCodeLoaded() ? 1 : 0;
+  HandshakeBlock h{};
+  h.platformWord = uint16_t(-1);
+  h.version = kHostVersion;
+  h.secondVersion = kSecondHostVersion;
+  h.wordMask = mask;
+  h.settings[0] = compiledModeFlag && s.compiledCodeLoaded && s.compiledCodeLoaded() ? 1 : 0;
   const int32_t script = s.scriptSystem ? s.scriptSystem() : 0;
-  block[15] = script >= 0 && script <= 255 ? uint8_t(script) : 0;
+  h.settings[1] = script >= 0 && script <= 255 ? uint8_t(script) : 0;
+  EncodeHandshakeBlock(h, block);
 }
 
 }  // namespace
@@ -161,7 +152,7 @@ void ServeLogin(int32_t) {
   if (status == 0 && handshake) {
     uint8_t reply[kHandshakeBlockSize + kSessionTokenSize];
     const uint32_t mask = NewWordMask();
-    EncodeHandshakeBlock(mask, reply);
+    EncodeServerHandshake(mask, reply);
     std::memcpy(reply + kHandshakeBlockSize, token.bytes, kSessionTokenSize);
     // The block itself goes out unmasked; the mask holds from the next
     // request on.

@@ -17,11 +17,7 @@
 
 #include <cstdint>
 
-constexpr int32_t kLoginBodySize = 129;
-constexpr int32_t kLoginSlotSize = 32;
-constexpr int32_t kHandshakeBlockSize = 16;
-// The reserved user name of the handshake, shared with the clients.
-constexpr uint8_t kHandshakeUserName[] = "\x03#!#";
+#include "network/requests/login_codec.h"
 // ORed into every word mask so that each byte has bits set.
 constexpr uint32_t kWordMaskPattern = 0x01010101u;
 constexpr uint32_t kSecondHostVersion = 0xF0010700u;

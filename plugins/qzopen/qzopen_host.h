@@ -1,0 +1,64 @@
+// QZOpen's way into the server and its small helpers: the one gate through
+// which every host call goes (the call-back kept at initialisation), the
+// host queries built on it, language variables by name, and the PString
+// texts and numbers the commands pass around.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "framework/core/host/entry_param_block.h"
+#include "platform/base/types.h"
+
+namespace qzopen {
+
+// Answered to the version command (07D30001).
+constexpr int32_t kPlugInVersion = 0x07D30001;
+
+void KeepHost(HostEntryProc host);
+bool HasHost();
+
+// Calls the host with the entry code and the block; answers the block's
+// error (kHostCodeNotServed without a call-back). The block's error is
+// cleared first.
+int16_t CallHost(int16_t code, EntryParamBlock* block);
+
+// The idle routine of the sessions of the session table: one scheduling
+// call, so that other processes run while a request waits.
+void IdleSchedule(int32_t value);
+
+// Flag bit 4 of the host's information flags (bits counted from the high
+// bit of the first byte): the host passes variable references in their
+// compact form.
+bool HostReferencesCompact();
+// True when the host's reals are 8-byte doubles (or it does not say).
+bool HostRealsAreDoubles();
+
+// A variable by name, through the host: a name marked as interprocess (its
+// first byte 0xD7, or "<>") goes without its mark and through the tokenized
+// entry codes, as does any name when `force` is set.
+int16_t VariableGet(ConstStringPtr name, void* value, bool force);
+int16_t VariableSet(ConstStringPtr name, void* value, bool force);
+
+// Milliseconds since the layer started, divided by 16.
+uint32_t CoarseTicks();
+
+// Texts. `PTextToLong` and `PTextToReal` read the text as a decimal number
+// (the buffer is the caller's, of 256 bytes: a zero is written after the
+// text); a real not above 0 gives 0.
+int32_t PTextToLong(StringPtr text);
+double PTextToReal(StringPtr text);
+// At most `maximum` characters of `text` into `out`.
+void PTextCopyMax(ConstStringPtr text, StringPtr out, int32_t maximum);
+// 1-based position of `pattern` in `text`; 0 when absent. An empty pattern
+// is found at 1.
+int32_t PTextFind(ConstStringPtr pattern, ConstStringPtr text);
+// The texts joined into `out` (which may be one of them), cut at 255.
+void PTextConcat(StringPtr out, std::initializer_list<ConstStringPtr> parts);
+
+// A new handle holding the text's characters (-108 when memory fails).
+OSErr PTextToHandle(ConstStringPtr text, Handle* out, int32_t* size);
+// The handle's first bytes as a text, at most `maximum`.
+void HandleToPText(Handle handle, StringPtr out, int32_t maximum);
+
+}  // namespace qzopen
