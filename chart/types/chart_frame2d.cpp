@@ -517,6 +517,8 @@ void LayoutPlotFrame(ChartDocument* document, Handle chart) {
   // 5. The titles: value, then category.
   for (int16_t axis : {int16_t(1), int16_t(0)}) {
     const int32_t at = kChart2DTitles + axis * kTitleBytes;
+    // Measured against the plot, so that the title is centred along it.
+    PutRect(Bytes(chart), at + kTitleRect, plot);
     Rect measured;
     DrawAxisTitle(document, false, false, axis, &measured, chart);
     if (EmptyRect(measured)) {

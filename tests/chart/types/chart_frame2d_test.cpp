@@ -2,8 +2,11 @@
 // layout, and grid-line hits on linear and logarithmic value axes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <tuple>
 
+#include "chart/chart_memory.h"
 #include "chart/engine/chart_drawing.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_record.h"
@@ -11,6 +14,7 @@
 #include "chart/types/chart_frame2d.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
+#include "platform/testkit/golden_images.h"
 
 using namespace chart_layout;
 
@@ -177,6 +181,38 @@ TEST_F(Frame2DTest, LogGridLinesAtEachMultiple) {
       EXPECT_EQ(part, c.part) << c.exponent;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Frame2DTest, DrawnFrameWithDepthAndTitles) {
+  uint8_t* p = Bytes(chart_);
+  Put16(p, kChartDepthH, 10);
+  Put16(p, kChartDepthV, -10);
+  p[kChart2DGrids + kGridBytes + kGridMajorShown] = 1;
+  p[kChart2DGrids + kGridMajorShown] = 1;
+  p[kChart2DAxes + kAxisBytes + kAxisLine + kStyleKind] = 1;
+  p[kChart2DAxes + kAxisBytes + kAxisMinorTick] = 2;
+  p[kChart2DAxes + kAxisBytes + kAxisMajorTick] = 2;
+  p[kChart2DAxes + kAxisMajorTick] = 2;
+  FillStyle grey = DefaultFillStyle();
+  grey.colour = 0xDDDDDD00;
+  SetPatternWord(grey.pattern, 10000);
+  StoreFillStyle(p + kChartPlotFill, grey);
+  const char* titles[2] = {"Quarter", "Sales"};
+  for (int16_t axis : {int16_t(0), int16_t(1)}) {
+    const int32_t at = kChart2DTitles + axis * kTitleBytes;
+    Bytes(chart_)[at + kTitlePosition] = 1;
+    Bytes(chart_)[at + kTitleOrientation] = axis == 1 ? 3 : 0;
+    Handle text = NewChartHandle(int32_t(std::strlen(titles[axis])));
+    std::memcpy(*text, titles[axis], std::strlen(titles[axis]));
+    SetSlotHandle(Bytes(chart_) + at + kTitleText, text);
+  }
+  Layout(0, 80);
+  DrawPlotFrame(nullptr, chart_);
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(world_), QZ_CHART_GOLDEN, QZ_CHART_IMAGES, "chart_frame_upright"));
 }
 
 }  // namespace
