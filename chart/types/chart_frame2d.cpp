@@ -11,6 +11,7 @@
 #include "chart/engine/chart_elements.h"
 #include "chart/engine/chart_lists.h"
 #include "chart/engine/chart_scale.h"
+#include "chart/engine/chart_turned_text.h"
 #include "chart/engine/chart_value_labels.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/fixed_math.h"
@@ -50,10 +51,7 @@ bool Intersects(const Rect& a, const Rect& b) {
   return !EmptyRect(a) && !EmptyRect(b) && a.left < b.right && b.left < a.right && a.top < b.bottom &&
          b.top < a.bottom;
 }
-int16_t RoundFixed(Fixed x) {
-  const int32_t whole = (std::abs(x) + 0x8000) >> 16;
-  return int16_t(x < 0 ? -whole : whole);
-}
+int16_t RoundFixed(Fixed x) { return RoundFixedAway(x); }
 
 Rect Plot(Handle chart) { return RectAt(Bytes(chart), kChartPlotRect); }
 double RealOf(Handle chart, int32_t at) { return Real(Bytes(chart), at); }
