@@ -1,10 +1,16 @@
 #include "chart/types/chart_area.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <vector>
 
+#include "chart/chart_memory.h"
 #include "chart/engine/chart_depth.h"
+#include "chart/engine/chart_handlers.h"
+#include "chart/engine/chart_record.h"
+#include "chart/engine/chart_services.h"
+#include "chart/engine/chart_scale.h"
 #include "chart/engine/chart_drawing.h"
 #include "chart/engine/chart_elements.h"
 #include "chart/engine/chart_layouts.h"
@@ -16,6 +22,7 @@
 #include "platform/qd/fixed_math.h"
 #include "platform/qd/polygons.h"
 #include "platform/qd/port.h"
+#include "platform/qd/region_recording.h"
 #include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 
@@ -284,3 +291,268 @@ void DrawArea(ChartDocument* document, Handle chart) {
   RestorePenState(&pen);
   RestoreDrawingState(document, &saved);
 }
+
+namespace {
+
+void Relayout(ChartDocument* document, Handle chart) {
+  const Rect plot = RectAt(Bytes(chart), kChartPlotRect);
+  LayoutArea(document, int16_t(plot.bottom - plot.top), int16_t(plot.right - plot.left), chart);
+}
+
+void FitAreaToFrame(ChartDocument* document, Handle chart) {
+  int16_t height = 0, width = 0;
+  if (FitPlotToFrame(document, AreaHorizontal(chart), &height, &width, chart)) LayoutArea(document, height, width, chart);
+}
+
+void LayOutAgain(ChartDocument* document, Handle chart) {
+  ComputeValueRange(document, AreaStacking(chart), chart);
+  Relayout(document, chart);
+  FitAreaToFrame(document, chart);
+}
+
+int32_t CategoriesOf(Handle chart) { return CategoryCount(chart); }
+
+bool InRect(Point p, const Rect& r) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
+
+int32_t HitTestArea(ChartDocument* document, Point point, Handle chart) {
+  const uint8_t* p = Bytes(chart);
+  int32_t grid = 0;
+  const Rect plot = RectAt(p, kChartPlotRect);
+  const int16_t k = AreaStacking(chart) != 0 ? 1 : SeriesTotal(chart);
+  const int16_t dh = S16(p, kChartDepthH), dv = S16(p, kChartDepthV);
+  const Rect moved{int16_t(plot.top + k * dv), int16_t(plot.left + k * dh), int16_t(plot.bottom + k * dv),
+                   int16_t(plot.right + k * dh)};
+  if (InRect(point, plot) || InRect(point, moved)) {
+    const int16_t m = SeriesTotal(chart);
+    const bool stacked = AreaStacking(chart) != 0;
+    for (int16_t i = 0; i < m; ++i) {
+      const int16_t c = stacked ? int16_t(i + 1) : int16_t(m - i);
+      // The band's outline with the depth set aside, then moved to its slice.
+      Put16(Bytes(chart), kChartDepthH, 0);
+      Put16(Bytes(chart), kChartDepthV, 0);
+      const Band band = AreaPoints(document, c, chart);
+      Put16(Bytes(chart), kChartDepthH, dh);
+      Put16(Bytes(chart), kChartDepthV, dv);
+      if (band.points.empty()) continue;
+      std::vector<Point> path = ClosedPath(band);
+      const int16_t sh = stacked ? dh : int16_t(c * dh), sv = stacked ? dv : int16_t(c * dv);
+      for (Point& q : path) q = Point{int16_t(q.v + sv), int16_t(q.h + sh)};
+      PolyHandle poly = MakePolygon(path.data(), int32_t(path.size()));
+      if (poly == nullptr) continue;
+      RgnHandle region = NewRegion();
+      bool inside = false;
+      if (region != nullptr) {
+        OpenRegionRecording();
+        OutlinePolygon(poly);
+        CloseRegionRecording(region);
+        inside = PointInRegion(point, region);
+        FreeRegion(region);
+      }
+      DisposePolygon(poly);
+      if (inside) return 8 * 65536 + c;
+    }
+    int16_t part = 0, index = 0;
+    if (!HitTestGridLines(document, &part, &index, point, chart)) return 1 * 65536;
+    grid = part * 65536 + index;
+  }
+  p = Bytes(chart);
+  if (p[kChartLegend + kLegendShown] != 0 && HitTestLegend(document, point, chart)) return 2 * 65536;
+  for (int16_t axis = 0; axis < 2; ++axis)
+    if (InRect(point, RectAt(p, kChart2DLabels + axis * kLabelBytes + kLabelRect))) return 4 * 65536 + axis;
+  for (int16_t axis = 0; axis < 2; ++axis)
+    if (InRect(point, RectAt(p, kChart2DTitles + axis * kTitleBytes + kTitleRect))) return 5 * 65536 + axis;
+  for (int16_t axis = 0; axis < 2; ++axis)
+    if (InRect(point, RectAt(p, kChart2DAxes + axis * kAxisBytes + kAxisRect))) return 3 * 65536 + axis;
+  return grid;
+}
+
+int16_t InitAreaPart(ChartDocument* document, Handle stored, Handle chart) {
+  if (stored == nullptr && CategoriesOf(chart) < 2) return kChartTooFewValues;
+  const int16_t error = ResizeChartRecord2D(chart, kAreaRecordBytes);
+  if (error != 0) return error;
+  uint8_t* p = Bytes(chart);
+  Put16(p, kChartPartVersion, 2);
+  Put16(p, kChartPartVersion + 2, 0);
+  if (stored != nullptr) {
+    const int32_t n = std::min<int32_t>(HandleByteSize(stored), 2);
+    std::memcpy(p + kAreaHorizontal, *stored, size_t(n));
+    return 0;
+  }
+  const int16_t m = SeriesTotal(chart);
+  int16_t e = SetFillCount(document, true, m, SlotHandle(Bytes(chart) + kChartSeriesFills));
+  if (e == 0) e = SetLineCount(document, m, SlotHandle(Bytes(chart) + kChartSeriesLines));
+  if (e == 0) e = SetLegendEntryCount(SlotHandle(Bytes(chart) + kChartLegend + kLegendEntries), m);
+  if (e != 0) return e;
+  p = Bytes(chart);
+  p[kAreaHorizontal] = 0;
+  p[kAreaStacking] = 0;
+  p[kChartOnTicks] = 1;
+  ComputeValueRange(document, 0, chart);
+  Handle list = SlotHandle(Bytes(chart) + kChartSeriesList);
+  Handle first = list == nullptr ? nullptr : SeriesValues(list, 1);
+  if (first != nullptr && ValueListCount(first) > 10) Bytes(chart)[kChart2DLabels + kLabelOrientation] = 3;
+  return 0;
+}
+
+}  // namespace
+
+int16_t AreaChartHandler(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart) {
+  if (message == ChartMsgInitPart) return InitAreaPart(document, reinterpret_cast<Handle>(parameter), chart);
+  // A record that never got the part (made before the type was installed)
+  // gets it zeroed before anything reads or writes it.
+  if (HandleByteSize(chart) < kAreaRecordBytes) {
+    if (message == ChartMsgFreePart) return 0;
+    if (const int16_t error = ResizeChartRecord2D(chart, kAreaRecordBytes)) return error;
+  }
+  switch (message) {
+    case ChartMsgFreePart: return 0;
+    case ChartMsgCheckData: return CategoriesOf(chart) < 2 ? kChartTooFewValues : 0;
+    case ChartMsgCopyPart: {
+      Handle source = reinterpret_cast<Handle>(parameter);
+      if (source != nullptr && HandleByteSize(source) >= kAreaRecordBytes)
+        std::memcpy(Bytes(chart) + kAreaHorizontal, Bytes(source) + kAreaHorizontal, 2);
+      return 0;
+    }
+    case ChartMsgDraw: DrawArea(document, chart); return 0;
+    case ChartMsgDrawSelection: {
+      const int16_t kind = S16(Bytes(chart), kChartSelKind);
+      if (kind == 8) DrawAreaSeries(document, kAreaMark, S16(Bytes(chart), kChartSelIndex), chart);
+      else if (kind != 9) DrawSelectionMarks2D(document, AreaHorizontal(chart), chart);
+      return 0;
+    }
+    case ChartMsgGetOptions: {
+      Handle h = NewChartHandle(6);
+      if (h == nullptr) return ChartMemoryError();
+      Put16(Bytes(h), 0, 2);
+      Put16(Bytes(h), 2, Bytes(chart)[kAreaHorizontal]);
+      Put16(Bytes(h), 4, AreaStacking(chart));
+      if (out != nullptr) *out = HandleToOutSlot(h);
+      return 0;
+    }
+    case ChartMsgSetOptions: {
+      Handle h = reinterpret_cast<Handle>(parameter);
+      if (h != nullptr && HandleByteSize(h) >= 6) {
+        const int16_t horizontal = S16(Bytes(h), 2), stacking = S16(Bytes(h), 4);
+        if (horizontal >= 0) Bytes(chart)[kAreaHorizontal] = horizontal != 0 ? 1 : 0;
+        if (stacking >= 0 && stacking <= 2) Bytes(chart)[kAreaStacking] = uint8_t(stacking);
+      }
+      LayOutAgain(document, chart);
+      return 0;
+    }
+    case ChartMsgFrameChanged: FitAreaToFrame(document, chart); return 0;
+    case ChartMsgLayout: LayOutAgain(document, chart); return 0;
+    case ChartMsgSetData: {
+      const int16_t error =
+          InstallChartData(document, 2, reinterpret_cast<const ChartDataBlock*>(parameter), chart);
+      if (error != 0) return error;
+      LayOutAgain(document, chart);
+      return 0;
+    }
+    case ChartMsgUpdateBounds:
+      AreaBounds(document, chart);
+      Bytes(chart)[kChartChanged] = 1;
+      FitAreaToFrame(document, chart);
+      return 0;
+    case ChartMsgIsHorizontal:
+      if (out != nullptr) *out = AreaHorizontal(chart) ? 1 : 0;
+      return 0;
+    case ChartMsgHitTest: {
+      const uint32_t packed = uint32_t(parameter);
+      const Point point{int16_t(packed & 0xFFFF), int16_t(packed >> 16)};
+      if (out != nullptr) *out = HitTestArea(document, point, chart);
+      return 0;
+    }
+    case ChartMsgGetLine: {
+      auto* b = reinterpret_cast<ChartGetLineBlock*>(parameter);
+      int16_t kind, index;
+      ElementFromRef(b->kind, b->id, &kind, &index);
+      if (out != nullptr) *out = GetElementLineStyle(document, kind, index, &b->line, chart) ? 1 : 0;
+      return 0;
+    }
+    case ChartMsgSetLine: {
+      auto* b = reinterpret_cast<ChartSetLineBlock*>(parameter);
+      int16_t kind = S16(Bytes(chart), kChartSelKind), index = S16(Bytes(chart), kChartSelIndex);
+      if (!b->useSelection) ElementFromRef(b->kind, b->id, &kind, &index);
+      const int16_t applied = SetElementLineStyle(document, kind, index, b->flags, &b->line, chart);
+      if (applied != 0) Bytes(chart)[kChartChanged] = 1;
+      if (out != nullptr) *out = applied;
+      return 0;
+    }
+    case ChartMsgGetFill: {
+      auto* b = reinterpret_cast<ChartGetFillBlock*>(parameter);
+      int16_t kind, index;
+      ElementFromRef(b->kind, b->id, &kind, &index);
+      if (out != nullptr) *out = GetElementFillStyle(document, kind, index, &b->fill, chart) ? 1 : 0;
+      return 0;
+    }
+    case ChartMsgSetFill: {
+      auto* b = reinterpret_cast<ChartSetFillBlock*>(parameter);
+      int16_t kind = S16(Bytes(chart), kChartSelKind), index = S16(Bytes(chart), kChartSelIndex);
+      if (!b->useSelection) ElementFromRef(b->kind, b->id, &kind, &index);
+      const int16_t applied = SetElementFillStyle(document, kind, index, b->flags, &b->fill, chart);
+      if (applied != 0) Bytes(chart)[kChartChanged] = 1;
+      if (out != nullptr) *out = applied;
+      return 0;
+    }
+    case ChartMsgGetText: {
+      auto* b = reinterpret_cast<ChartGetTextBlock*>(parameter);
+      int16_t kind, index;
+      ElementFromRef(b->kind, b->id, &kind, &index);
+      if (out != nullptr) *out = GetElementTextSpec(document, kind, index, &b->text, chart) ? 1 : 0;
+      return 0;
+    }
+    case ChartMsgSetText: {
+      auto* b = reinterpret_cast<ChartSetTextBlock*>(parameter);
+      int16_t kind = S16(Bytes(chart), kChartSelKind), index = S16(Bytes(chart), kChartSelIndex);
+      if (!b->useSelection) ElementFromRef(b->kind, b->id, &kind, &index);
+      const int16_t applied = SetElementTextStyle(document, kind, index, b->flags, &b->text, chart);
+      if (applied != 0) LayOutAgain(document, chart);
+      if (out != nullptr) *out = applied;
+      return 0;
+    }
+    case ChartMsgTrackDrag: {
+      bool moved = false;
+      if (S16(Bytes(chart), kChartSelKind) == 2) {
+        const uint32_t packed = uint32_t(parameter);
+        moved = TrackLegendDrag(Point{int16_t(packed & 0xFFFF), int16_t(packed >> 16)}, chart);
+        if (moved) Relayout(document, chart);
+      }
+      if (out != nullptr) *out = moved ? 1 : 0;
+      return 0;
+    }
+    case ChartMsgGetSelection: {
+      auto* b = reinterpret_cast<ChartSelectionBlock*>(parameter);
+      RefFromElement(S16(Bytes(chart), kChartSelKind), S16(Bytes(chart), kChartSelIndex), &b->kind, &b->id);
+      return 0;
+    }
+    case ChartMsgSavePart: {
+      Handle h = NewChartHandle(2);
+      if (h == nullptr) return ChartMemoryError();
+      std::memcpy(*h, Bytes(chart) + kAreaHorizontal, 2);
+      if (out != nullptr) *out = HandleToOutSlot(h);
+      return 0;
+    }
+    case ChartMsgCommandMask:
+      if (out != nullptr) *out = int32_t(CommandMask2D(chart) & ~((1u << 22) | (1u << 25)));
+      return 0;
+    case ChartMsgUndo: {
+      const int16_t kind = S16(Bytes(chart), kChartUndo + kUndoKind);
+      const bool undone = UndoChartAttribute(document, chart);
+      if (undone) {
+        Bytes(chart)[kChartChanged] = 1;
+        if (kind == 4 || kind == 5) LayOutAgain(document, chart);
+      }
+      if (out != nullptr) *out = undone ? 1 : 0;
+      return 0;
+    }
+    case ChartMsgGetDepth: GetDepthOffsets(reinterpret_cast<ChartDepthBlock*>(parameter), chart); return 0;
+    case ChartMsgSetDepth:
+      SetDepthOffsets(reinterpret_cast<const ChartDepthBlock*>(parameter), chart);
+      Relayout(document, chart);
+      FitAreaToFrame(document, chart);
+      return 0;
+    default: return kChartNotServed;
+  }
+}
+
+void InstallAreaChartType() { SetChartTypeHandler(ChartHandlerOfType(1), AreaChartHandler); }
