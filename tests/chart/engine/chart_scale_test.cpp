@@ -10,6 +10,7 @@
 #include "chart/engine/chart_lists.h"
 #include "chart/engine/chart_record.h"
 #include "chart/engine/chart_scale.h"
+#include "tests/chart/chart_test_series.h"
 
 using namespace chart_layout;
 
@@ -23,19 +24,7 @@ class ChartScaleTest : public ::testing::Test {
   void TearDown() override { DisposeChartRecord(nullptr, &chart_); }
 
   // Replaces the chart's series with real values, one row per series.
-  void SetSeries(const std::vector<std::vector<double>>& rows) {
-    Handle list = nullptr;
-    ASSERT_EQ(NewSeriesList(nullptr, int16_t(rows.size()), &list), 0);
-    for (size_t s = 0; s < rows.size(); ++s) {
-      Handle values = nullptr;
-      ASSERT_EQ(NewValueList(nullptr, 0, kValueReal, int32_t(rows[s].size()), &values), 0);
-      for (size_t c = 0; c < rows[s].size(); ++c) PutReal(ValueItemAddress(values, int32_t(c + 1)), 0, rows[s][c]);
-      SetSlotHandle(SeriesEntry(list, int16_t(s + 1)) + kSeriesValues, values);
-    }
-    Handle old = TakeSlotHandle(Bytes(chart_) + kChartSeriesList);
-    DisposeSeriesList(nullptr, &old);
-    SetSlotHandle(Bytes(chart_) + kChartSeriesList, list);
-  }
+  void SetSeries(const std::vector<std::vector<double>>& rows) { ReplaceChartSeries(chart_, rows); }
   void SetData(double lo, double hi) {
     PutReal(Bytes(chart_), kChartDataMin, lo);
     PutReal(Bytes(chart_), kChartDataMax, hi);

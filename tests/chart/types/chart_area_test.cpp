@@ -17,6 +17,7 @@
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
 #include "platform/testkit/golden_images.h"
+#include "tests/chart/chart_test_series.h"
 
 using namespace chart_layout;
 
@@ -62,19 +63,7 @@ class AreaChartTest : public ::testing::Test {
     ForgetChartDrawingState(nullptr);
     DisposeOffscreenWorld(world_);
   }
-  void SetSeries(const std::vector<std::vector<double>>& rows) {
-    Handle list = nullptr;
-    ASSERT_EQ(NewSeriesList(nullptr, int16_t(rows.size()), &list), 0);
-    for (size_t s = 0; s < rows.size(); ++s) {
-      Handle values = nullptr;
-      ASSERT_EQ(NewValueList(nullptr, 0, kValueReal, int32_t(rows[s].size()), &values), 0);
-      for (size_t c = 0; c < rows[s].size(); ++c) PutReal(ValueItemAddress(values, int32_t(c + 1)), 0, rows[s][c]);
-      SetSlotHandle(SeriesEntry(list, int16_t(s + 1)) + kSeriesValues, values);
-    }
-    Handle old = TakeSlotHandle(Bytes(chart_) + kChartSeriesList);
-    DisposeSeriesList(nullptr, &old);
-    SetSlotHandle(Bytes(chart_) + kChartSeriesList, list);
-  }
+  void SetSeries(const std::vector<std::vector<double>>& rows) { ReplaceChartSeries(chart_, rows); }
   void LayOutAndDraw(int16_t stacking, int16_t dh, int16_t dv) {
     Bytes(chart_)[kAreaStacking] = uint8_t(stacking);
     Put16(Bytes(chart_), kChartDepthH, dh);
