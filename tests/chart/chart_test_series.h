@@ -23,3 +23,21 @@ inline void ReplaceChartSeries(Handle chart, const std::vector<std::vector<doubl
   DisposeSeriesList(nullptr, &old);
   SetSlotHandle(Bytes(chart) + kChartSeriesList, list);
 }
+
+// The record tests that look at a type's bare record take the type's
+// handler out of the table for their time (the package's start installs the
+// built types process-wide).
+#include "chart/engine/chart_handlers.h"
+
+class WithoutChartHandler {
+ public:
+  explicit WithoutChartHandler(int16_t code)
+      : handler_(ChartHandlerOfType(code)), previous_(SetChartTypeHandler(handler_, nullptr)) {}
+  ~WithoutChartHandler() { SetChartTypeHandler(handler_, previous_); }
+  WithoutChartHandler(const WithoutChartHandler&) = delete;
+  WithoutChartHandler& operator=(const WithoutChartHandler&) = delete;
+
+ private:
+  int16_t handler_;
+  ChartTypeHandler previous_;
+};

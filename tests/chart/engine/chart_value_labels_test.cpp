@@ -15,6 +15,7 @@
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
+#include "tests/chart/chart_test_series.h"
 
 using namespace chart_layout;
 
@@ -28,6 +29,7 @@ std::string TextOf(Handle h) {
 
 class ValueLabelTest : public ::testing::Test {
  protected:
+  WithoutChartHandler bareArea_{1};
   void SetUp() override {
     ASSERT_EQ(NewOffscreenWorld(&world_, 32, &kLabelFrame, nullptr, nullptr, 0), 0);
     SetCurrentWorld(world_, nullptr);

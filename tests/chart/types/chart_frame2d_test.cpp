@@ -15,6 +15,7 @@
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
 #include "platform/testkit/golden_images.h"
+#include "tests/chart/chart_test_series.h"
 
 using namespace chart_layout;
 
@@ -24,6 +25,7 @@ const Rect kFrame2D{0, 0, 300, 300};
 
 class Frame2DTest : public ::testing::Test {
  protected:
+  WithoutChartHandler bareArea_{1};
   void SetUp() override {
     ASSERT_EQ(NewOffscreenWorld(&world_, 32, &kFrame2D, nullptr, nullptr, 0), 0);
     SetCurrentWorld(world_, nullptr);
