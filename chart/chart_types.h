@@ -7,9 +7,11 @@
 #include <cstdint>
 
 #include "chart/chart_dispatch.h"
+#include "chart/types/chart_area.h"
 
-// The chart types' shared state at package start: nothing to start yet.
-inline void ChartTypesStart(ChartDocument*) {}
+// The chart types at package start: the types built so far install their
+// handlers in the type table.
+inline void ChartTypesStart(ChartDocument*) { InstallAreaChartType(); }
 // The handler of a chart-type command (26-55, 58-103, 108-121, 500): none yet.
 inline ChartCommandHandler ChartTypeCommandHandler(int16_t) { return nullptr; }
 // Tool templates (a rectangle, a rounded rectangle, an oval): no object model

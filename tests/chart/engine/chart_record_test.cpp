@@ -13,6 +13,7 @@
 #include "chart/engine/chart_record.h"
 #include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
+#include "tests/chart/chart_test_series.h"
 
 using namespace chart_layout;
 
@@ -50,6 +51,7 @@ struct Data {
 class ChartRecordTest : public ::testing::Test {
  protected:
   void TearDown() override { SetMemoryBudget(-1); }
+  WithoutChartHandler bareArea_{1};
 };
 
 TEST_F(ChartRecordTest, TwoDimensionalRecordAtCreation) {

@@ -1,0 +1,52 @@
+// The rectangular frame of the 2-D chart types (area, column, picture,
+// line), upright: categories from left to right along the bottom, values
+// growing upward. Layout fits the value scale and places the axes, tick
+// labels and titles around the plot; drawing draws everything but the
+// data; the grid-line passes draw, mark or hit-test their lines.
+#pragma once
+
+#include <cstdint>
+
+#include "chart/chart_document.h"
+#include "chart/engine/chart_layouts.h"
+
+// 1, or (w - 1) div 2 + 1 for a style more than 2 pixels wide.
+int16_t LineOutset(const LineStyle& style);
+void OutsetByLine(const Rect* rect, Rect* out, const LineStyle& style);
+// Places a measured box of the label or title record at `recordAt` (its
+// position byte first, its box at `boxAt`) beside or above/below bounds.
+void PlaceBoxBeside(Handle chart, int32_t recordAt, int32_t boxAt, int16_t gap, const Rect& measured,
+                    const Rect& bounds);
+void PlaceBoxAbove(Handle chart, int32_t recordAt, int32_t boxAt, int16_t gap, const Rect& measured,
+                   const Rect& bounds);
+// Flags: 1 plot (with depth and border), 2 category axis, 4 value axis,
+// 8 category labels, 16 value labels, 32 category title, 64 value title.
+void PartsBounds(ChartDocument* document, int16_t flags, Rect* out, Handle chart);
+
+// The value tick labels, drawn when draw is 1; the check FitValueScale runs.
+void ValueLabelPass(ChartDocument* document, int16_t draw, bool* overlap, Rect* bounds, Handle chart);
+// The category labels; answers the step that fits the widest label.
+uint8_t CategoryLabelPass(ChartDocument* document, int16_t draw, Rect* bounds, Handle chart);
+// The step rule alone: m = plot width div widest label.
+uint8_t CategoryLabelStep(int16_t plotWidth, int16_t widest, int32_t categories);
+// Whether category i of n is labelled at step s.
+bool CategoryLabelShown(int32_t i, int32_t n, int32_t s);
+
+// Modes of the grid-line passes.
+constexpr int16_t kGridDraw = 0;
+constexpr int16_t kGridMark = 1;
+constexpr int16_t kGridHitTest = 2;
+// minorOrMajor: 0 minor, 1 major.
+void ValueGridLinePass(ChartDocument* document, int16_t mode, Point point, bool* hit, int16_t minorOrMajor,
+                       Handle chart);
+void CategoryGridLinePass(ChartDocument* document, int16_t mode, Point point, bool* hit, int16_t minorOrMajor,
+                          Handle chart);
+// Part 6 major, 7 minor; index 1 value, 0 category.
+bool HitTestGridLines(ChartDocument* document, int16_t* part, int16_t* index, Point point, Handle chart);
+void MarkGridLines(ChartDocument* document, bool value, int16_t minorOrMajor, Handle chart);
+
+void LayoutPlotFrame(ChartDocument* document, Handle chart);
+void DrawPlotFrame(ChartDocument* document, Handle chart);
+
+// Where category boundary k (0..intervals) lies, in pixels from the plot's left.
+int32_t CategoryCount(Handle chart);

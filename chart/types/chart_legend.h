@@ -1,0 +1,18 @@
+// The chart legend: a framed box listing a colour box and a name per series
+// (per slice of a pie), in a row or stacked. Its box is kept relative to the
+// plot's top-left corner; it is measured, placed against the chart's other
+// parts, drawn, hit-tested and marked here.
+#pragma once
+
+#include <cstdint>
+
+#include "chart/chart_document.h"
+#include "platform/base/types.h"
+
+// draw 0 measures (the top-left corner stays), 1 draws in the box.
+void LayoutLegend(ChartDocument* document, int16_t draw, Handle chart);
+void PlaceLegend(ChartDocument* document, const Rect* bounds, Handle chart);
+// legend points at the record's 64-byte legend block.
+void LegendReserve(ChartDocument* document, int16_t* width, int16_t* height, const uint8_t* legend);
+bool HitTestLegend(ChartDocument* document, Point point, Handle chart);
+void MarkLegend(ChartDocument* document, Handle chart);
