@@ -42,8 +42,8 @@ DocRect StoredRect(Handle object) {
   return DocRect{r.top, r.left, r.bottom, r.right};
 }
 
-// Draws a closed path (the shape's outline) filled by the fill spec and
-// stroked by the pen spec.
+// Draws a closed path (the shape's outline) filled by its fill FillSpec and
+// stroked by its pen FillSpec.
 template <typename Path>
 void FillAndStroke(ChartDocument* d, const uint8_t* pen, const uint8_t* fill, Path path) {
   if (fill != nullptr && SetFillFromSpec(d, fill)) {
@@ -260,7 +260,7 @@ bool SetPenFromSpec(ChartDocument* document, const uint8_t* spec) {
 bool SetFillFromSpec(ChartDocument* document, const uint8_t* spec) {
   if (spec[0] == 0) return false;
   if (document->blackAndWhite) {
-    // The spec's own 8-byte pattern, in black.
+    // The FillSpec's own 8-byte pattern, in black.
     SetForePacked(0);
     Pattern pattern;
     std::memcpy(pattern.rows, spec + kStylePattern, 8);

@@ -58,7 +58,7 @@ inline void ForgetSlot(uint8_t* slot) { chart_layout::Put32(slot, 0, 0); }
 inline uint8_t* SlotIn(Handle h, int32_t at) { return reinterpret_cast<uint8_t*>(*h) + at; }
 inline uint8_t* Bytes(Handle h) { return reinterpret_cast<uint8_t*>(*h); }
 
-// Style records (the Parts' byte images, 16, 14, 10 and 12 bytes).
+// Style records as stored: 16, 14, 10 and 12 bytes.
 constexpr int32_t kLineStyleBytes = 16;
 constexpr int32_t kFillStyleBytes = 14;
 constexpr int32_t kTextStyleBytes = 10;

@@ -41,7 +41,7 @@ void ValueGridLinePass(ChartDocument* document, int16_t mode, Point point, bool*
                        Handle chart);
 void CategoryGridLinePass(ChartDocument* document, int16_t mode, Point point, bool* hit, int16_t minorOrMajor,
                           Handle chart);
-// Part 6 major, 7 minor; index 1 value, 0 category.
+// The hit part: 6 major, 7 minor; index 1 value, 0 category.
 bool HitTestGridLines(ChartDocument* document, int16_t* part, int16_t* index, Point point, Handle chart);
 void MarkGridLines(ChartDocument* document, bool value, int16_t minorOrMajor, Handle chart);
 
