@@ -55,21 +55,7 @@ BoundItem* FindItem(OdbcStatement* s, int16_t kind, int16_t number) {
   return found;
 }
 
-BoundItem* AddItem(OdbcStatement* s) {
-  if (s->items == nullptr) {
-    s->items = AllocZeroedHandle(int32_t(sizeof(BoundItemTableHead)));
-    if (s->items == nullptr) return nullptr;
-    ItemHead(s->items)->itemSize = int16_t(sizeof(BoundItem));
-  }
-  const int16_t count = ItemCount(s->items);
-  const int32_t size = int32_t(sizeof(BoundItemTableHead)) + (count + 1) * int32_t(sizeof(BoundItem));
-  ResizeHandle(s->items, size);
-  if (LastMemoryError() != 0) return nullptr;
-  ItemHead(s->items)->count = int16_t(count + 1);
-  BoundItem* item = &Items(s->items)[count];
-  std::memset(item, 0, sizeof *item);
-  return item;
-}
+BoundItem* AddItem(OdbcStatement* s) { return AppendBoundItem(&s->items); }
 
 // ---- Values of fields and variables ---------------------------------------
 
@@ -396,6 +382,22 @@ int16_t SendItem(OdbcStatement* s, BoundItem* item) {
 }
 
 }  // namespace
+
+BoundItem* AppendBoundItem(Handle* table) {
+  if (*table == nullptr) {
+    *table = AllocZeroedHandle(int32_t(sizeof(BoundItemTableHead)));
+    if (*table == nullptr) return nullptr;
+    ItemHead(*table)->itemSize = int16_t(sizeof(BoundItem));
+  }
+  const int16_t count = ItemCount(*table);
+  if (count == INT16_MAX) return nullptr;
+  ResizeHandle(*table, int32_t(sizeof(BoundItemTableHead)) + (count + 1) * int32_t(sizeof(BoundItem)));
+  if (LastMemoryError() != 0) return nullptr;
+  ItemHead(*table)->count = int16_t(count + 1);
+  BoundItem* item = &Items(*table)[count];
+  std::memset(item, 0, sizeof *item);
+  return item;
+}
 
 void FreeItemBlocks(BoundItem* item) {
   if (item->buffer) FreeBlock(item->buffer);

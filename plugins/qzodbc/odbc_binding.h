@@ -23,6 +23,9 @@ int16_t SendParameterData(OdbcStatement* statement, void* token);
 // the query was opened) as input parameter `number` of the statement, its
 // value sent at execution. 1 or -1 (errors reported).
 int16_t BindColumnAsParameter(OdbcStatement* statement, int16_t number, const BoundItem* column);
+// Grows an item table (made on first use) by one zero-filled item; null
+// when memory is short or the table is full.
+BoundItem* AppendBoundItem(Handle* table);
 // Frees an item's buffer and indicator.
 void FreeItemBlocks(BoundItem* item);
 // Before an execution: long binary data are announced with their length

@@ -1,6 +1,7 @@
 #include "plugins/qzodbc/odbc_query.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/mem/handles.h"
 #include "platform/rsrc/string_lists.h"
@@ -58,18 +59,8 @@ Handle NewEmptyHandle() { return AllocHandle(0); }
 // ---- Columns ----------------------------------------------------------------
 
 BoundItem* AddColumnItem(QueryDescription* q) {
-  if (q->columns == nullptr) {
-    q->columns = AllocZeroedHandle(int32_t(sizeof(BoundItemTableHead)));
-    if (q->columns == nullptr) return nullptr;
-    ItemHead(q->columns)->itemSize = int16_t(sizeof(BoundItem));
-  }
-  const int16_t count = ItemCount(q->columns);
-  ResizeHandle(q->columns, int32_t(sizeof(BoundItemTableHead)) + (count + 1) * int32_t(sizeof(BoundItem)));
-  if (LastMemoryError() != 0) return nullptr;
-  ItemHead(q->columns)->count = int16_t(count + 1);
-  BoundItem* item = &Items(q->columns)[count];
-  std::memset(item, 0, sizeof *item);
-  ClearBoundItem(item);
+  BoundItem* item = AppendBoundItem(&q->columns);
+  if (item != nullptr) ClearBoundItem(item);
   return item;
 }
 
@@ -99,7 +90,7 @@ bool KnownLiteralType(int16_t t) {
 
 // The columns a change sends, by their SQL type found at open: a column of
 // a type that has no value form is reported (1004) and left out of the text.
-void ChangeColumns(QueryDescription* q, bool* included) {
+void ChangeColumns(QueryDescription* q, uint8_t* included) {
   for (int16_t i = 0; i < ItemCount(q->columns); ++i) {
     included[i] = KnownLiteralType(Items(q->columns)[i].sqlType);
     if (!included[i]) ReportPluginError(kErrNoLiteral);
@@ -252,8 +243,8 @@ Handle BuildStatementText(QueryDescription* q, int16_t mode) {
   Handle table = q->clauses[0];
   const int32_t tableLength = table ? HandleByteSize(table) : 0;
   const uint8_t* cursor = q->statement ? q->statement->cursorName : reinterpret_cast<const uint8_t*>("");
-  bool included[512] = {};
-  if (mode == kInsertText || mode == kUpdateText) ChangeColumns(q, included);
+  std::vector<uint8_t> included(size_t(count), 0);
+  if (mode == kInsertText || mode == kUpdateText) ChangeColumns(q, included.data());
   switch (mode) {
     case kSelectText: {
       Append(h, "SELECT ");

@@ -11,6 +11,7 @@
 #include "platform/rsrc/string_lists.h"
 #include "platform/text/charsets.h"
 #include "plugins/qzodbc/byte_stream.h"
+#include "plugins/qzodbc/odbc_binding.h"
 #include "plugins/qzodbc/odbc_codes.h"
 #include "plugins/qzodbc/odbc_errors.h"
 #include "plugins/qzodbc/odbc_text.h"
@@ -144,20 +145,11 @@ bool ReadColumn(Reader r, BoundItem* item) {
 }
 
 bool AppendColumn(QueryDescription* q, const BoundItem& item) {
-  if (q->columns == nullptr) {
-    q->columns = AllocZeroedHandle(int32_t(sizeof(BoundItemTableHead)));
-    if (q->columns == nullptr) return false;
-    ItemHead(q->columns)->itemSize = int16_t(sizeof(BoundItem));
-  }
-  const int16_t count = ItemCount(q->columns);
-  if (count == INT16_MAX) return false;
-  ResizeHandle(q->columns, int32_t(sizeof(BoundItemTableHead)) + (count + 1) * int32_t(sizeof(BoundItem)));
-  if (LastMemoryError() != 0) return false;
-  ItemHead(q->columns)->count = int16_t(count + 1);
-  std::memcpy(&Items(q->columns)[count], &item, sizeof item);
+  BoundItem* added = AppendBoundItem(&q->columns);
+  if (added == nullptr) return false;
+  std::memcpy(added, &item, sizeof item);
   return true;
 }
-
 
 }  // namespace
 

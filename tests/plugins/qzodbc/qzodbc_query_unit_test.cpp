@@ -4,6 +4,7 @@
 // in the chain for its keyword lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -128,6 +129,13 @@ TEST_F(QZODBCQueryTest, StatementTextsAsTheyAreSent) {
   EXPECT_EQ(LastErrorReport().code, kErrClauseNumber);
   EXPECT_EQ(FetchQueryRows(change, SQL_FETCH_NEXT, 0, -1), 0);
   EXPECT_EQ(LastErrorReport().code, kErrNegativeCount);
+
+  // A change over more columns than any fixed table holds.
+  QueryDescription* wide = New("W");
+  for (int32_t i = 0; i < 600; ++i) Column(wide, "C", SQL_INTEGER);
+  Clause(wide, 1, "W");
+  const std::string insert = TextOf(BuildStatementText(wide, kInsertText));
+  EXPECT_EQ(std::count(insert.begin(), insert.end(), '?'), 600);
 }
 
 TEST_F(QZODBCQueryTest, DocumentsRoundTripInBothByteOrders) {
