@@ -470,7 +470,11 @@ int16_t ListToVariable(const std::string& folder, ConstStringPtr variable) {
   EntryParamBlock block{};
   std::memcpy(block.text, variable, size_t(variable[0]) + 1);
   block.handle = &current;
-  CallHost(EX_VALUE_GET, &block);
+  const OSErr got = CallHost(EX_VALUE_GET, &block);
+  if (got != 0) {
+    ClearValue(&current);
+    return got;
+  }
   const bool textArray = current.tag == kTagTextArray;
   ClearValue(&current);
   if (!textArray) return 0;

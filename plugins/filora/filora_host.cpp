@@ -29,7 +29,7 @@ std::string Converted(const uint8_t* bytes, int32_t length, bool toNative) {
 void KeepHost(HostEntryProc host) { gHost = host; }
 HostEntryProc Host() { return gHost; }
 
-int16_t CallHost(int16_t code, EntryParamBlock* block) {
+OSErr CallHost(int16_t code, EntryParamBlock* block) {
   if (gHost == nullptr) return kHostCodeNotServed;
   block->error = 0;
   gHost(HostWireCode(code), block);

@@ -28,7 +28,7 @@ void KeepHost(HostEntryProc host);
 HostEntryProc Host();
 // Sends the code with the block (cleared by the caller); answers the block's
 // error, -1 without a call-back.
-int16_t CallHost(int16_t code, EntryParamBlock* block);
+OSErr CallHost(int16_t code, EntryParamBlock* block);
 
 // A text parameter as a Windows path (converted, at most 259 bytes).
 std::string PathOfText(const TextRecord* text);

@@ -164,14 +164,15 @@ std::string ProgramPath() {
 // file's in the second text and the fourth word.
 std::string StructurePath() {
   EntryParamBlock block{};
-  CallHost(EX_HOST_INFO, &block);
+  // A host that does not answer gives no path rather than a folder's.
+  if (CallHost(EX_HOST_INFO, &block) != 0) return std::string();
   if (NamesOnly(block.long1)) return FromNative(std::string(reinterpret_cast<const char*>(block.text + 1), block.text[0]));
   return PathOfWorkingFolder(int16_t(block.long3), block.text);
 }
 
 std::string DataPath() {
   EntryParamBlock block{};
-  CallHost(EX_HOST_INFO, &block);
+  if (CallHost(EX_HOST_INFO, &block) != 0) return std::string();
   // The second text is a PString.
   Str255 name;
   name[0] = block.text2[0] > 80 ? 80 : block.text2[0];

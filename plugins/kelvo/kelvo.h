@@ -94,7 +94,7 @@ void SetPackageHandle(Handle h);
 inline KSData* Record(Handle h) { return h ? reinterpret_cast<KSData*>(*h) : nullptr; }
 
 // Host wrappers (each fills a fresh block and calls the call-back).
-int16_t CallHost(int16_t code, EntryParamBlock* block);
+OSErr CallHost(int16_t code, EntryParamBlock* block);
 int16_t GetCurrentProcessID();
 int32_t GetProcessState(int16_t process);
 void ResumeProcess(int16_t process);

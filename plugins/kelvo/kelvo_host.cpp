@@ -36,7 +36,7 @@ PkgData* Package() { return gPackage ? reinterpret_cast<PkgData*>(*gPackage) : n
 Handle PackageHandle() { return gPackage; }
 void SetPackageHandle(Handle h) { gPackage = h; }
 
-int16_t CallHost(int16_t code, EntryParamBlock* block) {
+OSErr CallHost(int16_t code, EntryParamBlock* block) {
   PkgData* p = Package();
   if (p == nullptr || p->callBackQZAddr == nullptr) return kHostCodeNotServed;
   block->error = 0;
@@ -46,33 +46,37 @@ int16_t CallHost(int16_t code, EntryParamBlock* block) {
 
 int16_t GetCurrentProcessID() {
   EntryParamBlock block{};
-  CallHost(EX_PROCESS_CURRENT, &block);
+  if (CallHost(EX_PROCESS_CURRENT, &block) != 0) return 0;
   return int16_t(block.long1);
 }
 
 int32_t GetProcessState(int16_t process) {
   EntryParamBlock block{};
   block.long1 = process;
-  CallHost(EX_PROCESS_INFO, &block);
+  // A process the host cannot describe counts as gone.
+  if (CallHost(EX_PROCESS_INFO, &block) != 0) return -1;
   return int32_t(block.long2);
 }
 
 void ResumeProcess(int16_t process) {
   EntryParamBlock block{};
   block.long1 = process;
-  CallHost(EX_PROCESS_RESUME, &block);
+  // A process the host cannot resume is gone or already running.
+  (void)CallHost(EX_PROCESS_RESUME, &block);
 }
 
 void DelayProcess(int16_t process, int32_t ticks) {
   EntryParamBlock block{};
   block.long1 = process;
   block.long2 = ticks;
-  CallHost(EX_PROCESS_DELAY, &block);
+  // Without a delay the loop only turns sooner.
+  (void)CallHost(EX_PROCESS_DELAY, &block);
 }
 
 void YieldProcess() {
   EntryParamBlock block{};
-  CallHost(EX_PROCESS_YIELD, &block);
+  // Without a yield the process keeps its turn a little longer.
+  (void)CallHost(EX_PROCESS_YIELD, &block);
 }
 
 int16_t WriteQZBool(ConstStringPtr name, bool value) {
@@ -127,7 +131,7 @@ WindowPtr GetProcessWindow(int16_t process, bool any) {
   for (WindowPtr w = FirstWindowRecord(); w != nullptr; w = w->nextWindow) {
     EntryParamBlock block{};
     block.handle = w;
-    CallHost(EX_WINDOW_OWNER_PROCESS, &block);
+    if (CallHost(EX_WINDOW_OWNER_PROCESS, &block) != 0) continue;
     if (int16_t(block.long1) != process) continue;
     if (any || (w->visible && w->windowKind != kExcludedWindowKind)) return w;
   }

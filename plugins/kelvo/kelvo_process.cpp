@@ -229,7 +229,8 @@ void start_external_process_ppc() {
   block.handle = reinterpret_cast<void*>(&kelvo_process);
   block.long3 = kBackgroundStack;
   std::memcpy(block.text2, "\x0e$Kelvo process", 15);
-  CallHost(EX_PROCESS_NEW_LOCAL, &block);
+  // Refused, the process is not running and the next start tries again.
+  if (CallHost(EX_PROCESS_NEW_LOCAL, &block) != 0) return;
   p = Package();
   if (p != nullptr) p->externalProcessID = int32_t(block.long1);
 }
@@ -255,8 +256,8 @@ void kelvo_process() {
   }
   if (Package() != nullptr) Package()->externalProcessID = 0;
   EntryParamBlock block{};
-  CallHost(EX_TERMINATE_PROCESS, &block);
-  BugAlertQZ("EX_TERMINATE_PROCESS was not successful.", block.error);
+  if (CallHost(EX_TERMINATE_PROCESS, &block) != 0)
+    BugAlertQZ("EX_TERMINATE_PROCESS was not successful.", block.error);
 }
 
 int16_t load_process_hook() {

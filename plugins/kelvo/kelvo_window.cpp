@@ -480,7 +480,9 @@ void kelvo_init(Handle record, ConstStringPtr text1, ConstStringPtr text2, int16
         if (w2->nextWindow == own) behind = w2;
     }
     EntryParamBlock raise{};
-    CallHost(EX_HOST_FLAG_RAISE, &raise);
+    // The flag makes the next window float; without it the window opens
+    // as an ordinary one.
+    (void)CallHost(EX_HOST_FLAG_RAISE, &raise);
     k->theWindow = NewWindowRecord(nullptr, &bounds, k->theTitle, true, kWindowDefinition, behind, false, 0);
     if (k->theWindow == nullptr) {
       SetCurrentPort(savedPort);

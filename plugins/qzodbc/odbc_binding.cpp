@@ -898,7 +898,12 @@ int32_t FetchIntoArrays(OdbcStatement* statement, int32_t bindMode, ArrayBinding
   }
   bool ended = false;
   if (maxRows > 0) {
-    for (int32_t k = 0; k < tableCount; ++k) CreateWorkingSet(tables[k]);
+    for (int32_t k = 0; k < tableCount; ++k) {
+      if (CreateWorkingSet(tables[k]) != 0) {
+        ReportPluginError(kErrMemory);
+        return -1;
+      }
+    }
     int32_t rows = 0;
     for (;;) {
       GiveWay();
@@ -925,12 +930,22 @@ int32_t FetchIntoArrays(OdbcStatement* statement, int32_t bindMode, ArrayBinding
           return -1;
         }
         int32_t record = 0;
-        AddToWorkingSet(tables[k], &record);
+        if (AddToWorkingSet(tables[k], &record) != 0) {
+          // The record is saved but would be missing from the selection.
+          (void)ClearWorkingSet(tables[k]);  // the failure is the one reported
+          ReportPluginError(kErrMemory);
+          return -1;
+        }
       }
       if (rows >= maxRows) break;
     }
-    for (int32_t k = 0; k < tableCount; ++k) UseWorkingSet(tables[k]);
-    if (tableCount > 0) ClearWorkingSet();
+    OSErr used = 0;
+    for (int32_t k = 0; k < tableCount && used == 0; ++k) used = UseWorkingSet(tables[k]);
+    const OSErr cleared = tableCount > 0 ? ClearWorkingSet(tables[0]) : OSErr(0);
+    if (used != 0 || cleared != 0) {
+      ReportPluginError(kErrMemory);
+      return -1;
+    }
   }
   if (ended) {
     OdbcFreeStmt(statement, SQL_CLOSE);

@@ -59,8 +59,9 @@ struct NeedsReader {
 
 void InitialiseState() {
   EntryParamBlock info{};
-  CallHost(EX_HOST_INFO, &info);
-  SetHostVersion(int16_t(info.long2 & 0xFFFF));
+  // A host that does not say its version counts as too old.
+  const OSErr asked = CallHost(EX_HOST_INFO, &info);
+  SetHostVersion(asked == 0 ? int16_t(info.long2 & 0xFFFF) : int16_t(0));
   if (HostVersion() < kMinimumHostVersion) ReportPluginError(kErrOldHost);
   Str255 interprocess, hostPrefix;
   GetListString(interprocess, kPrefixList, 1);

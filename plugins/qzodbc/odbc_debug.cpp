@@ -121,7 +121,8 @@ void Enable(MenuHandle menu, int16_t item, bool on) {
 void DebugProcess() {
   for (int32_t i = 0; i < 4; ++i) {
     EntryParamBlock b{};
-    CallHost(EX_PROCESS_YIELD, &b);
+    // A refused turn only opens the window sooner.
+    (void)CallHost(EX_PROCESS_YIELD, &b);
   }
   DebugState& s = State();
   const Rect bounds = {60, 40, 360, 560};
@@ -149,11 +150,12 @@ void DebugProcess() {
   while (s.running && s.log != nullptr) {
     GiveTimeToSystem();
     EntryParamBlock y{};
-    CallHost(EX_PROCESS_YIELD, &y);
+    // The loop turns again either way.
+    (void)CallHost(EX_PROCESS_YIELD, &y);
     EntryParamBlock info{};
     info.long1 = 1;
-    CallHost(EX_PROCESS_INFO, &info);
-    if (int32_t(info.long2) == -1) s.running = false;  // the server is going down
+    // The server is going down, or its first process can no longer be asked.
+    if (CallHost(EX_PROCESS_INFO, &info) != 0 || int32_t(info.long2) == -1) s.running = false;
     EventRecord event{};
     if (s.window == nullptr || !NextEvent(EventMaskOf(kUpdateEvent) | EventMaskOf(kKeyDown), &event)) continue;
     if (event.kind == kKeyDown && (event.modifiers & kCommandKey) != 0) {
@@ -169,7 +171,8 @@ void DebugProcess() {
   if (s.window != nullptr) DebugWindowClose();
   s.processAlive = false;
   EntryParamBlock end{};
-  CallHost(EX_TERMINATE_PROCESS, &end);
+  // This process ends here whatever the host answers.
+  (void)CallHost(EX_TERMINATE_PROCESS, &end);
 }
 
 }  // namespace
@@ -217,8 +220,7 @@ void DebugWindowRequest() {
   b.long2 = 1;
   b.long3 = kProcessStack;
   GetListString(b.text2, kDialogTexts, kProcessNameItem);
-  CallHost(EX_PROCESS_NEW, &b);
-  if (b.long1 == 0) {
+  if (CallHost(EX_PROCESS_NEW, &b) != 0 || b.long1 == 0) {
     ReportPluginError(kErrNoProcess);
     return;
   }
@@ -231,7 +233,8 @@ void DebugProcessWaitEnd() {
   // plug-in's code must still be there when it does.
   for (int32_t turn = 0; turn < kProcessEndTurns && State().processAlive; ++turn) {
     EntryParamBlock y{};
-    CallHost(EX_PROCESS_YIELD, &y);
+    // The wait is bounded; a refused turn only shortens it.
+    (void)CallHost(EX_PROCESS_YIELD, &y);
   }
 }
 

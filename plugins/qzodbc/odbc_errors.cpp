@@ -59,7 +59,9 @@ void RunErrorMethod(int32_t code, int32_t kind, ConstStringPtr message, int32_t 
   b.handle = list;
   b.long1 = methodNumber;
   b.long2 = kMethodParameters;
-  CallHost(EX_METHOD_EXECUTE, &b);
+  // The error method is the report itself: a failure to run it has nowhere
+  // else to go.
+  (void)CallHost(EX_METHOD_EXECUTE, &b);
   // The run takes the parameters' handles; what is left in the result is ours.
   ReleaseValue(reinterpret_cast<TaggedValue*>(*list));
   FreeHandle(list);

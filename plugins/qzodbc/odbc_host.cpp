@@ -62,7 +62,7 @@ void FreeElementHandles(TaggedValue* v) {
 void KeepHost(HostEntryProc proc) { host = proc; }
 bool HasHost() { return host != nullptr; }
 
-int16_t CallHost(int16_t code, EntryParamBlock* block) {
+OSErr CallHost(int16_t code, EntryParamBlock* block) {
   if (host == nullptr) {
     block->error = kNoHost;
     return block->error;
@@ -87,7 +87,7 @@ void SetVariablePrefixes(ConstStringPtr interprocess, ConstStringPtr hostText) {
 
 int16_t TableCount() {
   EntryParamBlock b{};
-  CallHost(EX_TABLE_COUNT, &b);
+  if (CallHost(EX_TABLE_COUNT, &b) != 0) return 0;
   return int16_t(b.long1);
 }
 
@@ -372,14 +372,15 @@ OSErr AppendToArray(ConstStringPtr name, TaggedValue* element) {
 
 int32_t CurrentProcess() {
   EntryParamBlock b{};
-  CallHost(EX_PROCESS_CURRENT, &b);
+  if (CallHost(EX_PROCESS_CURRENT, &b) != 0) return 0;
   return int32_t(b.long1);
 }
 
 void GiveWay() {
   if (HostVersion() < 1280) return;
   EntryParamBlock b{};
-  CallHost(EX_PROCESS_SCHEDULE, &b);
+  // Without the turn the fetch only keeps the processor a little longer.
+  (void)CallHost(EX_PROCESS_SCHEDULE, &b);
 }
 
 int16_t FindMethod(ConstStringPtr name) {
@@ -389,32 +390,33 @@ int16_t FindMethod(ConstStringPtr name) {
   return int16_t(b.long1);
 }
 
-void CreateWorkingSet(int16_t table) {
+OSErr CreateWorkingSet(int16_t table) {
   EntryParamBlock b{};
   b.first = table;
   CopyPString(kWorkingSetName, b.text);
-  CallHost(EX_SET_CREATE, &b);
+  return CallHost(EX_SET_CREATE, &b);
 }
 
-void AddToWorkingSet(int16_t table, int32_t* record) {
+OSErr AddToWorkingSet(int16_t table, int32_t* record) {
   EntryParamBlock b{};
   b.first = table;
   CopyPString(kWorkingSetName, b.text);
   b.handle = record;
-  CallHost(EX_SET_ADD_RECORD, &b);
+  return CallHost(EX_SET_ADD_RECORD, &b);
 }
 
-void UseWorkingSet(int16_t table) {
+OSErr UseWorkingSet(int16_t table) {
   EntryParamBlock b{};
   b.first = table;
   CopyPString(kWorkingSetName, b.text);
-  CallHost(EX_SET_USE, &b);
+  return CallHost(EX_SET_USE, &b);
 }
 
-void ClearWorkingSet() {
+OSErr ClearWorkingSet(int16_t table) {
   EntryParamBlock b{};
+  b.first = table;
   CopyPString(kWorkingSetName, b.text);
-  CallHost(EX_SET_CLEAR, &b);
+  return CallHost(EX_SET_CLEAR, &b);
 }
 
 void NumberText(uint8_t fieldType, double value, StringPtr out) {

@@ -18,7 +18,7 @@ void KeepHost(HostEntryProc host);
 bool HasHost();
 // Keeps the current resource file and drawing port, sends -code; without a
 // call-back the block's error becomes 2. Answers the block's error.
-int16_t CallHost(int16_t code, EntryParamBlock* block);
+OSErr CallHost(int16_t code, EntryParamBlock* block);
 
 // Host settings read at initialisation.
 void SetRealSize(int32_t size);  // 8 or 10
@@ -81,10 +81,11 @@ void GiveWay();
 int16_t FindMethod(ConstStringPtr name);
 
 // The working set "zzDBSet" of a fetch into records.
-void CreateWorkingSet(int16_t table);
-void AddToWorkingSet(int16_t table, int32_t* record);
-void UseWorkingSet(int16_t table);
-void ClearWorkingSet();
+OSErr CreateWorkingSet(int16_t table);
+OSErr AddToWorkingSet(int16_t table, int32_t* record);
+OSErr UseWorkingSet(int16_t table);
+// The host clears a set through the table it belongs to.
+OSErr ClearWorkingSet(int16_t table);
 
 // Conversion of a number to the host's text (entry code 47).
 void NumberText(uint8_t fieldType, double value, StringPtr out);

@@ -460,7 +460,10 @@ int32_t FetchQueryRows(QueryDescription* q, uint16_t fetchType, int32_t row, int
   OdbcStatement* s = q->statement;
   const int16_t table = ItemCount(q->columns) > 0 ? Items(q->columns)[0].table : int16_t(0);
   const bool records = count != 1 && table != 0;
-  if (records) CreateWorkingSet(table);
+  if (records && CreateWorkingSet(table) != 0) {
+    ReportPluginError(kErrMemory);
+    return -1;
+  }
   int32_t moved = 0;
   for (;;) {
     if (records && CreateRecord(table)) {
@@ -483,14 +486,23 @@ int32_t FetchQueryRows(QueryDescription* q, uint16_t fetchType, int32_t row, int
         return -1;
       }
       int32_t record = 0;
-      AddToWorkingSet(table, &record);
+      if (AddToWorkingSet(table, &record) != 0) {
+        // The record is saved but would be missing from the selection.
+        (void)ClearWorkingSet(table);  // the failure is the one reported
+        ReportPluginError(kErrMemory);
+        return -1;
+      }
     }
     if (count != 0 && moved >= count) break;
     if (fetchType != SQL_FETCH_NEXT) fetchType = SQL_FETCH_NEXT;  // the rounds after the first go on
   }
   if (records) {
-    UseWorkingSet(table);
-    ClearWorkingSet();
+    const OSErr used = UseWorkingSet(table);
+    const OSErr cleared = ClearWorkingSet(table);
+    if (used != 0 || cleared != 0) {
+      ReportPluginError(kErrMemory);
+      return -1;
+    }
   }
   return moved;
 }

@@ -49,7 +49,8 @@ void RunStopLine() {
   static_cast<char*>(*text)[line[0]] = 0;
   EntryParamBlock b{};
   b.handle = text;
-  CallHost(EX_FORMULA_EXECUTE_TEXT, &b);
+  // The trace line's formula reports its own errors through the host.
+  (void)CallHost(EX_FORMULA_EXECUTE_TEXT, &b);
   FreeHandle(text);
   running = false;
 }
@@ -97,7 +98,8 @@ void TraceCommandLine(int16_t selector) {
   if (!DebugWindowOpen() && DebugWindowRequested())
     for (int32_t i = 0; i < kStartTurns && !DebugWindowOpen(); ++i) {
       EntryParamBlock b{};
-      CallHost(EX_PROCESS_YIELD, &b);
+      // The loop is bounded; a refused turn only shortens the wait.
+      (void)CallHost(EX_PROCESS_YIELD, &b);
     }
   if (!DebugWindowOpen()) return;
   Str255 name = {0};

@@ -101,8 +101,8 @@ void MemoryFigures(int32_t* pageFile, int32_t* physical, int32_t* freeHeap, int3
   EntryParamBlock block;
   ClearBlock(&block);
   block.long1 = 0;
-  CallHost(EX_STACK_CHECK, &block);
-  *freeStack = int32_t(block.long2) & ~1023;
+  // A host that does not measure the stack reports none free.
+  *freeStack = CallHost(EX_STACK_CHECK, &block) == 0 ? int32_t(block.long2) & ~1023 : 0;
 }
 
 void LocalToGmt(const PackDate& date, int32_t seconds, PackDate* gmtDate, int32_t* gmtSeconds,

@@ -49,7 +49,7 @@ void EndPackGlobals() {
   globals = PackGlobals{};
 }
 
-int16_t CallHost(int16_t code, EntryParamBlock* block) {
+OSErr CallHost(int16_t code, EntryParamBlock* block) {
   if (globals.host == nullptr) {
     block->error = kHostCodeNotServed;
     return block->error;

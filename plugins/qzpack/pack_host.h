@@ -56,7 +56,7 @@ void EndPackGlobals();
 
 // Sends the code with the block; answers the block's error. Without a
 // call-back the error is -1 and the block is left as it was.
-int16_t CallHost(int16_t code, EntryParamBlock* block);
+OSErr CallHost(int16_t code, EntryParamBlock* block);
 // A cleared block.
 void ClearBlock(EntryParamBlock* block);
 

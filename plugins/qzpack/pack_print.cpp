@@ -11,13 +11,16 @@ namespace {
 
 uint32_t Swapped(uint32_t v) { return __builtin_bswap32(v); }
 
+// The host's answer to a conversion it has done.
+constexpr int16_t kPrintSettingsConverted = 1;
+
 // The opening of commands 13 to 16: 0 with the print record in *record, or
 // the result to answer.
 int32_t OpenPrintRecord(Handle* record) {
   EntryParamBlock block;
   ClearBlock(&block);
-  CallHost(EX_ZERO_RESULT_120, &block);
-  Globals().printSessionOpened = int32_t(block.long1);
+  const OSErr session = CallHost(EX_ZERO_RESULT_120, &block);
+  Globals().printSessionOpened = session == 0 ? int32_t(block.long1) : 0;
   ClearBlock(&block);
   const int16_t err = CallHost(EX_BLOCK_CLEAR, &block);
   if (err != 0) return err;
@@ -29,7 +32,8 @@ void ClosePrintRecord() {
   if (Globals().printSessionOpened != 0) return;
   EntryParamBlock block;
   ClearBlock(&block);
-  CallHost(EX_NOP_105, &block);
+  // The close answers nothing this plug-in could act on.
+  (void)CallHost(EX_NOP_105, &block);
 }
 
 // What a host that gives a print record would answer: the print-dialog
@@ -45,14 +49,15 @@ int32_t WithPrintRecord(int32_t noDialogData) {
 bool OpenPrintManager() {
   EntryParamBlock block;
   ClearBlock(&block);
-  CallHost(EX_PRINTER_DRIVER_TRY_OPEN, &block);
+  if (CallHost(EX_PRINTER_DRIVER_TRY_OPEN, &block) != 0) return false;
   return block.long2 != 0;
 }
 
 void ClosePrintManager() {
   EntryParamBlock block;
   ClearBlock(&block);
-  CallHost(EX_PRINTER_DRIVER_CLOSE, &block);
+  // A driver that does not close has nothing left open here.
+  (void)CallHost(EX_PRINTER_DRIVER_CLOSE, &block);
 }
 
 }  // namespace
@@ -76,8 +81,8 @@ int32_t PrintSettingsToBlob(Handle* blob) {
   if (!OpenPrintManager()) return 0;
   EntryParamBlock block;
   ClearBlock(&block);
-  CallHost(EX_PRINT_SETTINGS_GET, &block);
-  int32_t result = block.error;
+  // The host answers 1 when it gives the settings.
+  int32_t result = CallHost(EX_PRINT_SETTINGS_GET, &block);
   Handle record = static_cast<Handle>(block.handle);
   if (result == 1 && record) {
     const int32_t size = 8 + HandleByteSize(record);
@@ -125,13 +130,18 @@ int32_t BlobToPrintSettings(Handle blob, int32_t option) {
     ClearBlock(&block);
     block.handle = copy;
     block.long1 = int32_t(head[1]);
-    CallHost(EX_PRINT_SETTINGS_CONVERT, &block);
+    const OSErr converted = CallHost(EX_PRINT_SETTINGS_CONVERT, &block);
+    if (converted != kPrintSettingsConverted) {
+      // Settings of the other byte order that do not convert are not applied.
+      FreeHandle(copy);
+      ClosePrintManager();
+      return converted;
+    }
   }
   ClearBlock(&block);
   block.handle = copy;
   block.long1 = option;
-  CallHost(EX_PRINT_SETTINGS_SET, &block);
-  const int32_t result = block.error;
+  const int32_t result = CallHost(EX_PRINT_SETTINGS_SET, &block);
   FreeHandle(copy);
   ClosePrintManager();
   return result;

@@ -56,7 +56,8 @@ Handle RunFilterMethod(const uint8_t* name, Handle data, int32_t length) {
   run.handle = list;
   run.long2 = 1;
   run.long3 = kRunHere;
-  CallHost(EX_METHOD_EXECUTE, &run);
+  // A method that does not run leaves its result slot empty: no output.
+  (void)CallHost(EX_METHOD_EXECUTE, &run);
   slots = reinterpret_cast<TaggedValue*>(*list);
   // The method takes its argument's handle; what is still in the slot is ours.
   if (slots[1].tag == kTagBlob && ValueDataHandle(&slots[1])) FreeHandle(ValueDataHandle(&slots[1]));
@@ -95,7 +96,7 @@ void Filter(const uint8_t* name, const uint8_t* data, int32_t length, uint8_t** 
 int32_t ToolBarShown() {
   EntryParamBlock block;
   ClearBlock(&block);
-  CallHost(EX_SERVER_WINDOW_INFO, &block);
+  if (CallHost(EX_SERVER_WINDOW_INFO, &block) != 0) return 0;
   return int32_t(block.long1);
 }
 
@@ -130,7 +131,7 @@ int16_t FieldRelation(int16_t table, int16_t field, int16_t* relatedTable, int16
 int32_t GetTipsEnabled() {
   EntryParamBlock block;
   ClearBlock(&block);
-  CallHost(EX_HOST_SWITCH_GET, &block);
+  if (CallHost(EX_HOST_SWITCH_GET, &block) != 0) return 0;
   return int32_t(block.long1);
 }
 
@@ -138,15 +139,15 @@ void SetTipsEnabled(int32_t value) {
   EntryParamBlock block;
   ClearBlock(&block);
   block.long1 = value;
-  CallHost(EX_HOST_SWITCH_SET, &block);
+  // The command has no result to carry a refusal; the switch stays as it was.
+  (void)CallHost(EX_HOST_SWITCH_SET, &block);
 }
 
 void GetPreferenceWord(int16_t index, int16_t* value) {
   EntryParamBlock block;
   ClearBlock(&block);
   block.first = index;
-  CallHost(EX_PREFERENCE_GET, &block);
-  *value = block.second;
+  *value = CallHost(EX_PREFERENCE_GET, &block) == 0 ? block.second : 0;
 }
 
 void SetPreferenceWord(int16_t index, int16_t value) {
@@ -154,7 +155,8 @@ void SetPreferenceWord(int16_t index, int16_t value) {
   ClearBlock(&block);
   block.first = index;
   block.second = value;
-  CallHost(EX_PREFERENCE_SET, &block);
+  // The command has no result to carry a refusal; the preference stays as it was.
+  (void)CallHost(EX_PREFERENCE_SET, &block);
 }
 
 void SetWebFilters(ConstStringPtr requestMethod, ConstStringPtr replyMethod, int16_t option) {
@@ -167,7 +169,11 @@ void SetWebFilters(ConstStringPtr requestMethod, ConstStringPtr replyMethod, int
   block.long2 = g.replyFilter[0] ? reinterpret_cast<intptr_t>(&ReplyFilter) : 0;
   block.long3 = g.requestFilter[0] || g.replyFilter[0] ? reinterpret_cast<intptr_t>(&ReleaseFilterOutput) : 0;
   block.long4 = option;
-  CallHost(EX_HOST_PARAMS_SET4, &block);
+  if (CallHost(EX_HOST_PARAMS_SET4, &block) != 0) {
+    // Not installed: keep no filter names that would never be called.
+    g.requestFilter[0] = 0;
+    g.replyFilter[0] = 0;
+  }
 }
 
 void RequestFilter(const uint8_t* data, int32_t length, uint8_t** out, int32_t* outLength) {

@@ -88,8 +88,8 @@ int32_t DragOutline(int16_t left, int16_t top, int16_t right, int16_t bottom, in
         EntryParamBlock block;
         ClearBlock(&block);
         block.handle = window;
-        CallHost(EX_WINDOW_OWNER_PROCESS, &block);
-        result = int32_t(block.long1);
+        // A window the host does not own answers no process.
+        result = CallHost(EX_WINDOW_OWNER_PROCESS, &block) == 0 ? int32_t(block.long1) : 0;
         SetCurrentPort(&window->port);
         GlobalToLocalPoint(&mouse);
         *h = mouse.h;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/engine.h"
 #include "platform/ui/message_box.h"
 #include "tests/plugins/qzodbc/qzodbc_fixture.h"
 
@@ -251,6 +252,9 @@ TEST_F(QZODBCRecordsTest, FieldColumnsMakeNewRecordsThatBecomeTheSelection) {
   EXPECT_EQ(Variable("vN"), 3);
   EXPECT_EQ(Variable("vIn"), 3);
   EXPECT_EQ(TextOf("vFirst"), "one");
+  // The working set that carried the new records is gone once they are the
+  // selection (it stayed behind when its clearing named no table).
+  EXPECT_EQ(FindNamedSet(reinterpret_cast<ConstStringPtr>("\x07zzDBSet")), nullptr);
 }
 
 TEST_F(QZODBCRecordsTest, AFieldsDateFollowsTheDateOrder) {
