@@ -54,7 +54,9 @@ void Initialise(PackInitBlock* init, Handle* slot, intptr_t* result) {
   CallBackupHost(EX_HOST_INFO, &info);
   d->serverHost = HostFlagSet(info.long1, kServerHostBit) ? 1 : 0;
   // The server runs its backups in a process of its own through
-  // BackupEntry; the scheduler that would start them is not here yet.
+  // BackupEntry. The scheduler process (backup_scheduler.h) is not started
+  // yet: its floating window on the server's screen would take the keys of
+  // the windows under it.
   if (d->serverHost) return;
   d->hostUnsupported = IsHostVersionSupported(uint32_t(info.long2)) ? 0 : 1;
   d->clientHost = HostFlagSet(info.long1, kClientHostBit) ? 1 : 0;

@@ -17,6 +17,7 @@
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_project.h"
 #include "plugins/qzbackup/backup_request.h"
+#include "plugins/qzbackup/backup_scheduler.h"
 #include "plugins/qzbackup/backup_stamp.h"
 #include "plugins/qzbackup/backup_text.h"
 #include "plugins/qzbackup/backup_volumes.h"
@@ -238,14 +239,36 @@ int16_t WriteReport(BackupRun* run, uint32_t now) {
   return err;
 }
 
+// The run's result and the stamp's dates and numbers for the scheduler,
+// which waits for the state word to come back to idle.
+void TellScheduler(Handle schedule, const BackupRun& run, int16_t error) {
+  SetStateWordOf(schedule, run.fullBackup ? kFullResultWord : kLogResultWord, error);
+  SetStateWordOf(schedule, 3, int32_t(run.stamp.dataDate));
+  SetStateWordOf(schedule, 4, int32_t(run.stamp.logDate));
+  SetStateWordOf(schedule, 5, run.stamp.nextFull);
+  SetStateWordOf(schedule, 6, run.stamp.nextMirror);
+  SetStateWordOf(schedule, kStateWord, kStateIdle);
+}
+
 int16_t RunBackup(BackupEntryView* view, uint32_t now) {
   uint8_t files[426];
   std::memcpy(files, view->files, sizeof files);
   if (ShiftKeyDown()) DebugTrace("debut backup");
   YieldToHost();
+  // The scheduler's state: a start it asked for is now its run; any other
+  // run is marked as not scheduled while it goes. Every way out brings it
+  // back to idle, or the scheduler would wait for ever.
+  Handle schedule = ScheduleStateResource();
+  if (schedule != nullptr)
+    SetStateWordOf(schedule, kStateWord,
+                   StateWordOf(schedule, kStateWord) == kStateRequested ? kStateScheduledRun : kStateOtherRun);
   BackupRun* run = NewBackupRun();
   if (run == nullptr) {
     if (view->pendingShort) *view->pendingShort = kRunEnded;
+    if (schedule != nullptr) {
+      SetStateWordOf(schedule, files[310] ? kFullResultWord : kLogResultWord, qzerr::kMemFull);
+      SetStateWordOf(schedule, kStateWord, kStateIdle);
+    }
     return qzerr::kMemFull;
   }
   ReadRunBlock(files, run);
@@ -285,6 +308,7 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
   }
   if (run->state == kRunFailed) {
     const int16_t error = run->error;
+    if (schedule != nullptr) TellScheduler(schedule, *run, error);
     DisposeBackupRun(run);
     if (tellsEnd) *status = kRunEnded;
     return error;
@@ -318,6 +342,7 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
   if (run->projectRefnum > 0) CloseProject(run);
 
   const int16_t error = run->state == kRunFailed ? (run->error ? run->error : int16_t(kBackupCannotStart)) : 0;
+  if (schedule != nullptr) TellScheduler(schedule, *run, error);
   DisposeBackupRun(run);
   if (tellsEnd) *status = kRunEnded;
   if (view->pendingValue && *view->pendingValue != kRequesterGone) *view->pendingValue = 0;

@@ -121,3 +121,58 @@ resource 'STR#' 10802 "Run texts" purgeable
     "Structure only"
   end
 end
+
+# The backup scheduler's window: its title, the two status lines' texts
+# (a next start, a start going on), the two schedules' labels and the
+# texts of a failed scheduled run.
+resource 'STR#' 10778 "Scheduler" purgeable
+  strings
+    "Backup Scheduler"
+    "Next: "
+    "Next: "
+    "Starting the full backup..."
+    "Starting the log backup..."
+    "Full"
+    "Log"
+    "The scheduled full backup failed:"
+    "The scheduled log backup failed:"
+  end
+end
+
+# The scheduler window's text: font number and size, one 32-bit unit that
+# the backup byte order turns whole (font in its low half).
+resource 'FoSi' 10779 "Scheduler font"
+  be32 0x000C0000
+end
+
+# The scheduler window's picture: its frame is the window's size; a rule
+# between the two schedules.
+resource 'PICT' 10779 "Scheduler window"
+  be16 22
+  be16 0 0 78 236
+  byte 0x11 0x01
+  byte 0x20
+  be16 38 4 38 232
+  byte 0xFF
+end
+
+# The interval units of a schedule, by the value kept.
+resource 'MENU' 10779 "Units"
+  be16 10779 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Units"
+  pstring "minutes"
+  byte 0 0 0 0
+  pstring "hours"
+  byte 0 0 0 0
+  pstring "days"
+  byte 0 0 0 0
+  pstring "weeks"
+  byte 0 0 0 0
+  byte 0
+end
+
+# The state the scheduler and the run share: seven 32-bit words.
+resource 'boto' 10779 "Schedule state"
+  hex 00000000 00000000 00000000 00000000 00000000 00000000 00000000
+end
