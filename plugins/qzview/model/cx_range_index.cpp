@@ -1,14 +1,10 @@
 #include "plugins/qzview/model/cx_range_index.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "platform/base/endian.h"
 
 namespace {
-
-// Counters of up to this many rectangles live on the stack.
-constexpr int32_t kStackCounters = 8192;
 
 int32_t Side(const uint8_t* record, int32_t offset) { return int32_t(LoadLE32(record + offset)); }
 
@@ -26,6 +22,7 @@ void CXRangeIndex::Reserve(int32_t more) {
   bottoms_.reserve(wanted);
   lefts_.reserve(wanted);
   rights_.reserve(wanted);
+  rects_.reserve(wanted);
   items_.reserve(wanted);
 }
 
@@ -35,6 +32,7 @@ void CXRangeIndex::Append(const CXIndexRect& rect, int32_t item) {
   bottoms_.push_back(Pair{rect.bottom, slot});
   lefts_.push_back(Pair{rect.left, slot});
   rights_.push_back(Pair{rect.right, slot});
+  rects_.push_back(rect);
   items_.push_back(item);
   sorted_ = 0;
 }
@@ -67,8 +65,8 @@ int32_t CXRangeIndex::FindItem(int32_t row, int32_t column) {
   if (!sorted_) Sort();
   const auto below = [](int32_t value, const Pair& pair) { return value < pair.side; };
   const auto above = [](const Pair& pair, int32_t value) { return pair.side < value; };
-  // The first tops_ at or above the row, the bottoms_ from bottomFrom on at
-  // or below it; the same for the column.
+  // The first topCount tops_ are at or above the row, the bottoms_ from
+  // bottomFrom on at or below it; the same for the column.
   const size_t topCount = size_t(std::upper_bound(tops_.begin(), tops_.end(), row, below) - tops_.begin());
   const size_t leftCount = size_t(std::upper_bound(lefts_.begin(), lefts_.end(), column, below) - lefts_.begin());
   const size_t bottomFrom = size_t(std::lower_bound(bottoms_.begin(), bottoms_.end(), row, above) - bottoms_.begin());
@@ -76,25 +74,28 @@ int32_t CXRangeIndex::FindItem(int32_t row, int32_t column) {
   const size_t n = items_.size();
   if (topCount == 0 || leftCount == 0 || bottomFrom == n || rightFrom == n) return 0;
 
-  // One counter per rectangle: a bound that keeps it adds 1, four is all.
-  uint8_t onStack[kStackCounters];
-  std::unique_ptr<uint8_t[]> onHeap;
-  uint8_t* counters = onStack;
-  if (n >= size_t(kStackCounters)) {
-    onHeap.reset(new uint8_t[n]);
-    counters = onHeap.get();
+  // Every rectangle that holds the cell is among the pairs each bound
+  // keeps: one pass over the fewest of them, each checked against its whole
+  // rectangle, finds them all. The smallest item number among them wins.
+  const Pair* first = tops_.data();
+  size_t count = topCount;
+  if (n - bottomFrom < count) {
+    first = bottoms_.data() + bottomFrom;
+    count = n - bottomFrom;
   }
-  std::fill_n(counters, n, uint8_t(0));
-  for (size_t i = 0; i < topCount; ++i) ++counters[tops_[i].slot];
-  for (size_t i = bottomFrom; i < n; ++i) ++counters[bottoms_[i].slot];
-  for (size_t i = 0; i < leftCount; ++i) ++counters[lefts_[i].slot];
-  // The last bound brings the counters of the rectangles that hold the cell
-  // to four; the smallest item number among them wins.
+  if (leftCount < count) {
+    first = lefts_.data();
+    count = leftCount;
+  }
+  if (n - rightFrom < count) {
+    first = rights_.data() + rightFrom;
+    count = n - rightFrom;
+  }
   int32_t best = 0;
-  for (size_t i = rightFrom; i < n; ++i) {
-    const int32_t slot = rights_[i].slot;
-    if (++counters[slot] != 4) continue;
-    const int32_t item = items_[size_t(slot)];
+  for (const Pair* pair = first; pair != first + count; ++pair) {
+    const CXIndexRect& rect = rects_[size_t(pair->slot)];
+    if (row < rect.top || row > rect.bottom || column < rect.left || column > rect.right) continue;
+    const int32_t item = items_[size_t(pair->slot)];
     if (best == 0 || item < best) best = item;
   }
   return best;

@@ -6,7 +6,9 @@
 // (side, slot) pairs sorted by the side. A lookup bounds each array by a
 // binary search: tops at or above the row, bottoms at or below it, lefts at
 // or before the column, rights at or after it. A rectangle that every bound
-// keeps holds the cell; the smallest item number among them is the answer.
+// keeps holds the cell, so one pass over the bound that keeps the fewest,
+// checking each of its rectangles whole, finds them all; the smallest item
+// number among them is the answer.
 // Borders are inside: a cell on the top, bottom, left or right line of a
 // rectangle is in it. Sides may be anything from -2147483648 to 2147483647
 // (2147483647 stands for the end of the sheet) and compare without
@@ -64,7 +66,7 @@ class CXRangeIndex {
 
  private:
   // A side and the slot of its rectangle (the order of addition, from 0);
-  // items_ gives a slot's item number.
+  // rects_ and items_ give a slot's rectangle and item number.
   struct Pair {
     int32_t side;
     int32_t slot;
@@ -79,6 +81,7 @@ class CXRangeIndex {
   std::vector<Pair> bottoms_;
   std::vector<Pair> lefts_;
   std::vector<Pair> rights_;
+  std::vector<CXIndexRect> rects_;
   std::vector<int32_t> items_;
   uint8_t sorted_ = 1;
 };
