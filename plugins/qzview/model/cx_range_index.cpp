@@ -58,6 +58,14 @@ void CXRangeIndex::Sort() {
   std::sort(bottoms_.begin(), bottoms_.end(), bySide);
   std::sort(lefts_.begin(), lefts_.end(), bySide);
   std::sort(rights_.begin(), rights_.end(), bySide);
+  // Each array's rectangles in its own order, for a lookup's pass to read
+  // in sequence.
+  const std::vector<Pair>* arrays[4] = {&tops_, &bottoms_, &lefts_, &rights_};
+  for (int32_t k = 0; k < 4; ++k) {
+    inOrder_[k].clear();
+    inOrder_[k].reserve(arrays[k]->size());
+    for (const Pair& pair : *arrays[k]) inOrder_[k].push_back(rects_[size_t(pair.slot)]);
+  }
   sorted_ = 1;
 }
 
@@ -77,25 +85,31 @@ int32_t CXRangeIndex::FindItem(int32_t row, int32_t column) {
   // Every rectangle that holds the cell is among the pairs each bound
   // keeps: one pass over the fewest of them, each checked against its whole
   // rectangle, finds them all. The smallest item number among them wins.
-  const Pair* first = tops_.data();
-  size_t count = topCount;
-  if (n - bottomFrom < count) {
-    first = bottoms_.data() + bottomFrom;
-    count = n - bottomFrom;
+  int32_t narrowest = 0;
+  size_t from = 0;
+  size_t to = topCount;
+  if (n - bottomFrom < to - from) {
+    narrowest = 1;
+    from = bottomFrom;
+    to = n;
   }
-  if (leftCount < count) {
-    first = lefts_.data();
-    count = leftCount;
+  if (leftCount < to - from) {
+    narrowest = 2;
+    from = 0;
+    to = leftCount;
   }
-  if (n - rightFrom < count) {
-    first = rights_.data() + rightFrom;
-    count = n - rightFrom;
+  if (n - rightFrom < to - from) {
+    narrowest = 3;
+    from = rightFrom;
+    to = n;
   }
+  const std::vector<Pair>& pairs = narrowest == 0 ? tops_ : narrowest == 1 ? bottoms_ : narrowest == 2 ? lefts_ : rights_;
+  const CXIndexRect* rects = inOrder_[narrowest].data();
   int32_t best = 0;
-  for (const Pair* pair = first; pair != first + count; ++pair) {
-    const CXIndexRect& rect = rects_[size_t(pair->slot)];
+  for (size_t i = from; i < to; ++i) {
+    const CXIndexRect& rect = rects[i];
     if (row < rect.top || row > rect.bottom || column < rect.left || column > rect.right) continue;
-    const int32_t item = items_[size_t(pair->slot)];
+    const int32_t item = items_[size_t(pairs[i].slot)];
     if (best == 0 || item < best) best = item;
   }
   return best;

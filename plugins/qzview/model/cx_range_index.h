@@ -83,5 +83,8 @@ class CXRangeIndex {
   std::vector<Pair> rights_;
   std::vector<CXIndexRect> rects_;
   std::vector<int32_t> items_;
+  // Made by the sort: the rectangles of tops_, bottoms_, lefts_ and rights_
+  // in the order of each.
+  std::vector<CXIndexRect> inOrder_[4];
   uint8_t sorted_ = 1;
 };
