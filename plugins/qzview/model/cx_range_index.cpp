@@ -10,10 +10,11 @@ int32_t Side(const uint8_t* record, int32_t offset) { return int32_t(LoadLE32(re
 
 }  // namespace
 
-bool CXRangeIndex::CanAdd(bool haveRecords, int32_t firstItem, int32_t count) {
+bool CXRangeIndex::CanAdd(bool haveRecords, int32_t firstItem, int32_t count) const {
   if (count < 0 || (count > 0 && !haveRecords) || firstItem < 1) return false;
-  // The last number, in 64 bits: it must still be a 32-bit item number.
-  return int64_t(firstItem) + count - 1 <= INT32_MAX;
+  // In 64 bits: the last number must still be a 32-bit item number, and the
+  // slots 32-bit as well.
+  return int64_t(firstItem) + count - 1 <= INT32_MAX && int64_t(items_.size()) + count <= INT32_MAX;
 }
 
 void CXRangeIndex::Reserve(int32_t more) {
@@ -38,7 +39,7 @@ void CXRangeIndex::Append(const CXIndexRect& rect, int32_t item) {
 }
 
 bool CXRangeIndex::Add(const CXIndexRect& rect, int32_t item) {
-  if (item < 1) return false;
+  if (!CanAdd(true, item, 1)) return false;
   Append(rect, item);
   return true;
 }

@@ -72,7 +72,7 @@ class CXRangeIndex {
     int32_t slot;
   };
 
-  static bool CanAdd(bool haveRecords, int32_t firstItem, int32_t count);
+  bool CanAdd(bool haveRecords, int32_t firstItem, int32_t count) const;
   void Reserve(int32_t more);
   void Append(const CXIndexRect& rect, int32_t item);
   void Sort();
