@@ -5,9 +5,17 @@
 #include "plugins/qzview/model/cx_sheet_document.h"
 #include "plugins/qzview/model/cx_styles.h"
 
+namespace {
+
+CXIndexRect IndexRect(const CXRange& range) { return CXIndexRect{range.top, range.left, range.bottom, range.right}; }
+
+}  // namespace
+
 const CXRangeAttributes* CXRangeAttributeMap::FindAt(int32_t column, int32_t row) const {
-  // The first entry in list order that holds the cell: the index, once
-  // there is one, answers the same entry.
+  if (index_) {
+    const int32_t position = index_->FindItem(row, column);
+    return position > 0 && position <= Count() ? &At(position) : nullptr;
+  }
   for (const CXRangeAttributes& entry : entries_) {
     if (entry.range.Contains(column, row)) return &entry;
   }
@@ -15,13 +23,16 @@ const CXRangeAttributes* CXRangeAttributeMap::FindAt(int32_t column, int32_t row
 }
 
 void CXRangeAttributeMap::BuildIndex() {
-  // No index is kept yet: FindAt walks the entries, which gives the entry
-  // an index would.
+  if (index_) return;
+  auto index = std::make_unique<CXRangeIndex>();
+  index->AddMany(entries_.data(), 1, Count(), [](const CXRangeAttributes& entry) { return IndexRect(entry.range); });
+  index_ = std::move(index);
 }
 
 void CXRangeAttributeMap::Add(const CXRangeAttributes& entry) {
   entries_.push_back(entry);
-  Changed();
+  // The new entry is the last position: the index takes it as it is.
+  if (index_) index_->Add(IndexRect(entry.range), Count());
 }
 
 void CXRangeAttributeMap::RemoveAt(int32_t position) {

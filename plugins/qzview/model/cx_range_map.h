@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "plugins/qzview/model/cx_attributes.h"
+#include "plugins/qzview/model/cx_range_index.h"
 
 class CXSheetDocument;
 
@@ -22,8 +24,11 @@ class CXRangeAttributeMap : public VObject {
   CXRangeAttributeMap& operator=(const CXRangeAttributeMap&) = delete;
   ~CXRangeAttributeMap() override = default;
 
-  // The entry holding the cell, or null.
+  // The first entry in list order that holds the cell, or null: through the
+  // index when one is built, else by walking the entries.
   const CXRangeAttributes* FindAt(int32_t column, int32_t row) const;
+  // Builds the index when there is none. Adding an entry keeps it; every
+  // other change drops it.
   void BuildIndex();
   bool HasIndex() const { return index_ != nullptr; }
 
@@ -59,10 +64,10 @@ class CXRangeAttributeMap : public VObject {
   void Read(VStream* stream);
 
  private:
-  void Changed() { index_ = nullptr; }
+  void Changed() { index_.reset(); }
   std::vector<CXRangeAttributes> entries_;
-  // Built on request, dropped on every change (see CXRangeIndex).
-  CXRangeIndex* index_ = nullptr;
+  // Over entries_, item n for position n.
+  std::unique_ptr<CXRangeIndex> index_;
 };
 
 class CXLineAttributeMap : public VObject {

@@ -1,6 +1,8 @@
 #include "plugins/qzview/model/cx_border.h"
 #include "plugins/qzview/model/cx_range_map.h"
 
+#include <random>
+
 #include "framework/core/system/standard_colors.h"
 #include "tests/plugins/qzview/sheet_test_support.h"
 
@@ -138,6 +140,85 @@ TEST_F(SheetMapsTest, ResetDeleteInsertVisitAndStream) {
     EXPECT_EQ(back.At(1).range, map.At(1).range);
     EXPECT_EQ(ReadFrom(WithVersion(bytes, 0, big, 2), big, [&](VStream* s) { back.Read(s); }), 24);
   }
+}
+
+// The map answers through its index what it answers by walking, after every
+// kind of change: added entries overlap (Add does not split), some reach
+// the last row or column, and the index is kept across additions and
+// rebuilt after the other changes.
+TEST_F(SheetMapsTest, TheIndexAnswersAsTheWalkThroughEveryChange) {
+  TestDocument document;
+  const CXCellAttributes neutral;
+  CXRangeAttributeMap map;
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int32_t> at(1, 12), size(0, 5), kind(0, 7);
+  const auto some = [&] {
+    CXRange r;
+    r.left = at(random);
+    r.top = at(random);
+    r.right = r.left + size(random);
+    r.bottom = r.top + size(random);
+    if (kind(random) == 0) r.right = kCXLastLine;
+    if (kind(random) == 0) r.bottom = kCXLastLine;
+    return r;
+  };
+  const int32_t probes[] = {1, 2, 3, 5, 8, 12, 13, 17, kCXLastLine - 1, kCXLastLine};
+  const auto expectSameAnswers = [&](int32_t step) {
+    CXRangeAttributeMap walk;
+    walk.CopyFrom(map);
+    ASSERT_FALSE(walk.HasIndex());
+    for (int32_t c : probes) {
+      for (int32_t r : probes) {
+        const CXRangeAttributes* byWalk = walk.FindAt(c, r);
+        const CXRangeAttributes* byIndex = map.FindAt(c, r);
+        ASSERT_EQ(byIndex != nullptr, byWalk != nullptr) << "step " << step << " at " << c << "," << r;
+        if (byWalk) {
+          EXPECT_EQ(byIndex - &map.At(1), byWalk - &walk.At(1)) << "step " << step << " at " << c << "," << r;
+        }
+      }
+    }
+  };
+  for (int32_t step = 0; step < 120; ++step) {
+    map.BuildIndex();
+    switch (step % 8) {
+      case 0:
+      case 1:
+      case 2:
+        map.Add(CXRangeAttributes{some(), Colour(step)});
+        EXPECT_TRUE(map.HasIndex()) << "an addition keeps the index";
+        break;
+      case 3:
+        map.SetRange(&document, neutral, some(), Font(int16_t(step)));
+        break;
+      case 4:
+        map.RemoveAt(map.Count() > 0 ? 1 + step % map.Count() : 1);
+        break;
+      case 5:
+        if (step % 16 < 8) map.InsertRows(at(random), size(random) + 1);
+        else map.InsertColumns(at(random), size(random) + 1);
+        break;
+      case 6:
+        if (step % 16 < 8) map.DeleteColumns(at(random), size(random) + 1);
+        else map.DeleteRows(at(random), size(random) + 1);
+        break;
+      case 7:
+        map.ResetRange(neutral, some(), kCXResetTextColours);
+        break;
+    }
+    if (step % 8 == 5 || step % 8 == 6) {
+      EXPECT_FALSE(map.HasIndex()) << "moved lines drop the index";
+    }
+    expectSameAnswers(step);
+    if (step % 2 == 0) {
+      map.BuildIndex();
+      expectSameAnswers(step);
+    }
+  }
+  map.BuildIndex();
+  map.Clear();
+  EXPECT_FALSE(map.HasIndex());
+  map.BuildIndex();
+  EXPECT_EQ(map.FindAt(1, 1), nullptr);
 }
 
 TEST_F(SheetMapsTest, LineMapsHoldTheirRecords) {
