@@ -185,8 +185,10 @@ void QZWriteEngine::ComputeAttributesAt(int32_t p, Scan* scan) {
   const int32_t mark = p - kScanDistance;
   const bool keep = remembered_ != nullptr && remembered_->position + kScanDistance - p <= kScanSlack &&
                     p - remembered_->position - kScanDistance <= kScanSlack;
+  // A state that is not kept is made again at the mark: the walk starts
+  // from it only when it lies at or before the mark.
   int32_t position = 0;
-  if (remembered_ != nullptr && remembered_->position < p) {
+  if (remembered_ != nullptr && remembered_->position < p && (keep || remembered_->position <= mark)) {
     CopyScan(remembered_->scan, scan);
     position = remembered_->position;
   } else {
