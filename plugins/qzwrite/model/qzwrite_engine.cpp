@@ -1066,11 +1066,18 @@ int32_t QZWriteEngine::ExpressionPictureAt(int32_t offset) const {
 int32_t QZWriteEngine::HoldPicture(int32_t offset, std::unique_ptr<VPictureHolder> holder) {
   const Item item = ItemAt(offset);
   if (holder == nullptr || item.kind != Item::kObject || item.unit != qzobj::kPicture || item.value < 24) return 0;
-  pictures_.push_back(std::move(holder));
-  const int32_t index = int32_t(pictures_.size());
-  // A run-time aid, not a change of the text: not logged.
+  // A run-time aid, not a change of the text: not logged. A picture that
+  // has a holder already gets the new one in its place.
   auto* text = static_cast<uint8_t*>(gMemoryMgr->LockHandle(text_));
-  std::memcpy(text + offset + 12 + kPictureCache, &index, 4);
+  int32_t index = 0;
+  std::memcpy(&index, text + offset + 12 + kPictureCache, 4);
+  if (index >= 1 && index <= int32_t(pictures_.size())) {
+    pictures_[size_t(index - 1)] = std::move(holder);
+  } else {
+    pictures_.push_back(std::move(holder));
+    index = int32_t(pictures_.size());
+    std::memcpy(text + offset + 12 + kPictureCache, &index, 4);
+  }
   gMemoryMgr->UnlockHandle(text_);
   return index;
 }

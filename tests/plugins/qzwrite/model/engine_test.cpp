@@ -435,6 +435,10 @@ TEST_F(EngineTest, PicturesAreSelectedAsOneAndKeepTheirHolders) {
   auto* holder = new VPictureHolder(nullptr);
   EXPECT_EQ(engine.HoldPicture(at, std::unique_ptr<VPictureHolder>(holder)), 1);
   EXPECT_EQ(engine.GetPictureHolder(at), holder);
+  // A second holder for the same picture takes the first one's place.
+  holder = new VPictureHolder(nullptr);
+  EXPECT_EQ(engine.HoldPicture(at, std::unique_ptr<VPictureHolder>(holder)), 1);
+  EXPECT_EQ(engine.GetPictureHolder(at), holder);
   EXPECT_EQ(Get32At(engine.GetBytes(), size_t(at) + 12 + kPictureCache), 1);
   EXPECT_EQ(engine.HoldPicture(0, std::make_unique<VPictureHolder>(nullptr)), 0);  // a character
   EXPECT_EQ(engine.GetPictureHolder(0), nullptr);
