@@ -538,17 +538,32 @@ int16_t QZWriteEngine::PlainInsertText(const uint8_t* bytes, int32_t byteCount, 
 }
 
 int16_t QZWriteEngine::PlainInsertChar(uint16_t unit) {
-  const int32_t start = selStart_;
   uint8_t bytes[2];
   std::memcpy(bytes, &unit, 2);
   if (HasSelection())
     if (int16_t error = PlainDeleteSelection()) return error;
+  const int32_t usedBefore = used_;
   int32_t offset = startOffset_;
   if (int16_t error = FlushTypingAttributes(&offset)) return error;
   if (int16_t error = InsertBytes(offset, bytes, 2)) return error;
   ++length_;
-  (void)start;
-  Recompute(selStart_ + 1, selStart_ + 1);
+  if (unit == 13) {
+    // A new paragraph: its format comes from a walk.
+    Recompute(selStart_ + 1, selStart_ + 1);
+    return 0;
+  }
+  // The caret moves past the character without a walk: the attributes
+  // around it stay those of the typing and of the text after it, and the
+  // records written for the typing lie between the two offsets.
+  ++selStart_;
+  ++selEnd_;
+  startOffset_ = endOffset_ = offset + 2;
+  paraRangeEndOffset_ += used_ - usedBefore;
+  ++paraRangeEnd_;
+  ++wordEnd_;
+  if (!IsQZWriteWordCharacter(unit)) wordStart_ = selStart_;
+  // At the end of the text nothing follows: the typing look holds after.
+  if (startOffset_ == used_) after_.MergeCharacter(selection_);
   return 0;
 }
 

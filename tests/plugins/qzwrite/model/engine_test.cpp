@@ -344,6 +344,65 @@ TEST_F(EngineTest, TheRememberedWalkGivesWhatAWalkFromTheStartGives) {
   EXPECT_EQ(engine.GetProperty(4), 2);
 }
 
+// Typing moves the caret without walking the text again: what it keeps
+// must be what a walk from the start finds.
+TEST_F(EngineTest, TypingKeepsTheCaretAsAWalkWouldFindIt) {
+  struct Case {
+    const char* text;
+    int32_t at;
+    int16_t code;  // a typing attribute set first (-1: none)
+    int32_t value;
+    const char* typed;
+  };
+  const Case cases[] = {
+      {"abcd", 2, -1, 0, "xy z"},
+      {"ab[0=1]cd[0=0]ef", 2, -1, 0, "x y"},
+      {"ab[0=1]cd[0=0]ef", 2, 0, 0, "xy"},
+      {"abcd", 2, 1, 1, "x-y"},
+      {"[32=2]ab|[32=1][64=16777236]cd|ef", 3, 8, 20, "xy"},
+      {"ab|[1=1]cd", 3, -1, 0, "x y"},
+      {"ab|[1=1]cd", 3, 0, 1, "xy"},
+      {"abc", 3, 0, 1, "x y"},
+      {"", 0, 4, 2, "xy"},
+      {"ab cd", 2, -1, 0, ".,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.at));
+    QZWriteEngine engine;
+    Fill(&engine, c.text);
+    engine.SetSelection(c.at, c.at);
+    if (c.code >= 0) {
+      ASSERT_EQ(engine.SetProperty(c.code, c.value), 0);
+    }
+    for (const char* t = c.typed; *t != 0; ++t) {
+      ASSERT_EQ(engine.InsertChar(uint16_t(*t)), 0);
+      int32_t start = 0, end = 0;
+      engine.GetSelection(&start, &end);
+      QZWriteEngine walked;
+      const std::vector<uint8_t> bytes = engine.GetBytes();
+      ASSERT_EQ(walked.InsertBytes(0, bytes.data(), int32_t(bytes.size())), 0);
+      walked.CountPositions();
+      walked.SetSelection(start, end);
+      EXPECT_EQ(engine.GetLength(), walked.GetLength());
+      EXPECT_EQ(engine.GetStartOffset(), walked.GetStartOffset());
+      EXPECT_EQ(engine.GetEndOffset(), walked.GetEndOffset());
+      EXPECT_EQ(engine.GetParagraphStartOffset(), walked.GetParagraphStartOffset());
+      EXPECT_EQ(engine.GetParagraphRangeEndOffset(), walked.GetParagraphRangeEndOffset());
+      EXPECT_EQ(engine.GetParagraphRangeEnd(), walked.GetParagraphRangeEnd());
+      EXPECT_EQ(engine.GetWordStart(), walked.GetWordStart());
+      EXPECT_EQ(engine.GetWordEnd(), walked.GetWordEnd());
+      EXPECT_EQ(engine.ReachesTextEnd(), walked.ReachesTextEnd());
+      for (int16_t code = 0; code <= 45; ++code) {
+        EXPECT_EQ(engine.Before().Get(code), walked.Before().Get(code)) << code;
+        EXPECT_EQ(engine.After().Get(code), walked.After().Get(code)) << code;
+        EXPECT_EQ(engine.GetProperty(code), walked.GetProperty(code)) << code;
+      }
+      EXPECT_FALSE(engine.BeforeTabs().Differs(walked.BeforeTabs()));
+      EXPECT_FALSE(engine.SelectionTabs().Differs(walked.SelectionTabs()));
+    }
+  }
+}
+
 TEST_F(EngineTest, CaseChangesTouchOnlyTheSelectedCharacters) {
   ConverterFixture converter;
   struct Case {
