@@ -597,9 +597,10 @@ int16_t QZWriteEngine::PlainInsertBreak(uint16_t kind) {
 }
 
 int16_t QZWriteEngine::PlainInsertObject(uint16_t kind, const void* payload, int32_t size, int32_t shown) {
-  if (size < 0 || kind < qzobj::kFirstObject) return kQZWriteBadRange;
+  if (size < 0 || shown < 0 || shown > size || kind < qzobj::kFirstObject) return kQZWriteBadRange;
   if (HasSelection())
     if (int16_t error = PlainDeleteSelection()) return error;
+  const int32_t usedBefore = used_;
   int32_t offset = startOffset_;
   if (int16_t error = FlushTypingAttributes(&offset)) return error;
   uint8_t header[12] = {};
@@ -612,7 +613,19 @@ int16_t QZWriteEngine::PlainInsertObject(uint16_t kind, const void* payload, int
     return error;
   }
   ++length_;
-  Recompute(selStart_ + 1, selStart_ + 1);
+  if (kind == qzobj::kColumnBreak || kind == qzobj::kPageBreak) {
+    Recompute(selStart_ + 1, selStart_ + 1);
+    return 0;
+  }
+  // An empty selection after the object, as for a typed character.
+  ++selStart_;
+  ++selEnd_;
+  startOffset_ = endOffset_ = offset + 12 + size;
+  paraRangeEndOffset_ += used_ - usedBefore;
+  ++paraRangeEnd_;
+  ++wordEnd_;
+  if (kind == qzobj::kTab || kind == qzobj::kPicture) wordStart_ = selStart_;
+  if (startOffset_ == used_) after_.MergeCharacter(selection_);
   return 0;
 }
 

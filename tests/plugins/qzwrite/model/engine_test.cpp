@@ -244,6 +244,10 @@ TEST_F(EngineTest, ObjectsTakeOnePositionAndPlaceTheCaretAfterThem) {
   EXPECT_EQ(start, 3);
   EXPECT_EQ(end, 6);
   EXPECT_EQ(Dump(engine), "a{16000}{24002}xyzb");
+  // An object whose shown text would start past its payload is refused.
+  const uint8_t zeros[14] = {};
+  EXPECT_EQ(engine.InsertObject(qzobj::kTab, zeros, 14, 15, true), kQZWriteBadRange);
+  EXPECT_EQ(Dump(engine), "a{16000}{24002}xyzb");
   ASSERT_EQ(engine.InsertBreak(qzobj::kPageBreak), 0);
   EXPECT_EQ(engine.CountPositions(), 5);
   engine.SelectAll();
@@ -344,8 +348,8 @@ TEST_F(EngineTest, TheRememberedWalkGivesWhatAWalkFromTheStartGives) {
   EXPECT_EQ(engine.GetProperty(4), 2);
 }
 
-// Typing moves the caret without walking the text again: what it keeps
-// must be what a walk from the start finds.
+// Typing and inserting objects move the caret without walking the text
+// again: what they keep must be what a walk from the start finds.
 TEST_F(EngineTest, TypingKeepsTheCaretAsAWalkWouldFindIt) {
   struct Case {
     const char* text;
@@ -365,6 +369,8 @@ TEST_F(EngineTest, TypingKeepsTheCaretAsAWalkWouldFindIt) {
       {"abc", 3, 0, 1, "x y"},
       {"", 0, 4, 2, "xy"},
       {"ab cd", 2, -1, 0, ".,"},
+      {"ab[0=1]cd", 2, 1, 1, "x\ty~z"},
+      {"ab", 2, 0, 1, "\t~"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.at));
@@ -375,7 +381,9 @@ TEST_F(EngineTest, TypingKeepsTheCaretAsAWalkWouldFindIt) {
       ASSERT_EQ(engine.SetProperty(c.code, c.value), 0);
     }
     for (const char* t = c.typed; *t != 0; ++t) {
-      ASSERT_EQ(engine.InsertChar(uint16_t(*t)), 0);
+      // A tab object for '\t', a soft hyphen for '~', else the character.
+      ASSERT_EQ(*t == '\t' ? engine.InsertTab() : *t == '~' ? engine.InsertSoftHyphen() : engine.InsertChar(uint16_t(*t)),
+                0);
       int32_t start = 0, end = 0;
       engine.GetSelection(&start, &end);
       QZWriteEngine walked;
