@@ -10,8 +10,12 @@
 //                             an inline object (12 + size bytes); 1 position
 //
 // Attributes at a position come from walking the text from its start and
-// applying the records met. Every walker checks an item's size against the
-// bytes in use before it reads the item and stops at a broken tail.
+// applying the records met. A walk remembers its whole state 512 positions
+// before the place asked for, and the next walk nearby starts there; any
+// change of the bytes at or before that state drops it. Typing and inserted
+// objects move the caret without a walk. Every walker checks an item's size
+// against the bytes in use before it reads the item and stops at a broken
+// tail.
 //
 // Editing operations answer 0 or an error code (1041 when the block cannot
 // grow, the text left as it was).
