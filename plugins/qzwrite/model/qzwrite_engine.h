@@ -108,6 +108,9 @@ class QZWriteEngine : public VObject {
   int32_t GetParagraphStart() const { return paraStart_; }
   int32_t GetParagraphRangeEndOffset() const { return paraRangeEndOffset_; }
   int32_t GetParagraphRangeEnd() const { return paraRangeEnd_; }
+  // The bytes of the leading paragraph and tab records at the range end.
+  int32_t GetParagraphRangeLeadSize() const { return paraRangeLeadSize_; }
+  int32_t GetSelectionLength() const { return selEnd_ - selStart_; }
   int32_t GetWordStart() const { return wordStart_; }
   int32_t GetWordEnd() const { return wordEnd_; }
   int32_t GetParagraphEnds() const { return paraEnds_; }
