@@ -1,5 +1,6 @@
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 
+#include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/object/vstream.h"
 #include "framework/views/looks/vlooks.h"
 
@@ -25,4 +26,29 @@ int32_t QZWritePixelsToTwips(int32_t pixels) {
 
 int32_t QZWriteTwipsToPixels(int32_t twips) {
   return int32_t(int64_t(twips) * QZWriteResolution() / 1440);
+}
+
+bool QZWriteMemoryChunks::PutChunk(uint32_t type, int16_t id, const uint8_t* bytes, int32_t size) {
+  if (size < 0 || (size > 0 && bytes == nullptr)) return false;
+  std::vector<uint8_t> copy(bytes, bytes + size);
+  for (Chunk& chunk : chunks_) {
+    if (chunk.type == type && chunk.id == id) {
+      chunk.bytes = std::move(copy);
+      return true;
+    }
+  }
+  chunks_.push_back(Chunk{type, id, std::move(copy)});
+  return true;
+}
+
+const std::vector<uint8_t>* QZWriteMemoryChunks::Find(uint32_t type, int16_t id) const {
+  for (const Chunk& chunk : chunks_)
+    if (chunk.type == type && chunk.id == id) return &chunk.bytes;
+  return nullptr;
+}
+
+Handle QZWriteMemoryChunks::GetChunk(uint32_t type, int16_t id) {
+  const std::vector<uint8_t>* bytes = Find(type, id);
+  if (bytes == nullptr || gMemoryMgr == nullptr) return nullptr;
+  return gMemoryMgr->NewHandleFromBytes(bytes->data(), int32_t(bytes->size()));
 }

@@ -4,8 +4,40 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/base/types.h"
 
 class VStream;
+
+// Where a document keeps its stored parts: chunks named by a type and an id.
+// The document's own collection is one; tests use the one in memory below.
+class QZWriteChunkStore {
+ public:
+  virtual ~QZWriteChunkStore() = default;
+  // Stores the bytes as the chunk of that type and id, replacing one already
+  // there; false when it cannot.
+  virtual bool PutChunk(uint32_t type, int16_t id, const uint8_t* bytes, int32_t size) = 0;
+  // A new handle holding the chunk's bytes, which the caller disposes; null
+  // when there is no such chunk or no memory for it.
+  virtual Handle GetChunk(uint32_t type, int16_t id) = 0;
+};
+
+class QZWriteMemoryChunks : public QZWriteChunkStore {
+ public:
+  bool PutChunk(uint32_t type, int16_t id, const uint8_t* bytes, int32_t size) override;
+  Handle GetChunk(uint32_t type, int16_t id) override;
+  // The bytes of a chunk (none: empty) and whether it is there.
+  const std::vector<uint8_t>* Find(uint32_t type, int16_t id) const;
+
+ private:
+  struct Chunk {
+    uint32_t type;
+    int16_t id;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Chunk> chunks_;
+};
 
 // A four-character code as the 32-bit number it is stored as.
 constexpr uint32_t QZWriteTag(const char (&text)[5]) {

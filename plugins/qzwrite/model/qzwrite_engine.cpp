@@ -1,8 +1,11 @@
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 
 #include <cstring>
+#include <memory>
 
 #include "framework/core/object/vmemory_mgr.h"
+#include "framework/core/strings/vtext_converter.h"
+#include "framework/plugin/vpicture_holder.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 #include "plugins/qzwrite/model/qzwrite_undo.h"
 
@@ -37,6 +40,19 @@ bool IsPositioned(const QZWriteEngine::Item& item) {
 bool IsCharacterCode(uint16_t code) { return code < qzattr::kFirstParagraph; }
 }  // namespace
 
+namespace {
+// The framework's case tables; without a converter, the letters of the
+// first 128 units.
+uint16_t LowerCase(uint16_t unit) {
+  if (gTextConverter != nullptr) return gTextConverter->LowerChar(char16_t(unit), true);
+  return unit >= 'A' && unit <= 'Z' ? uint16_t(unit + 32) : unit;
+}
+uint16_t UpperCase(uint16_t unit) {
+  if (gTextConverter != nullptr) return gTextConverter->UpperChar(char16_t(unit), true);
+  return unit >= 'a' && unit <= 'z' ? uint16_t(unit - 32) : unit;
+}
+}  // namespace
+
 void SetQZWriteWordCharacters(const uint8_t* table) { gWordCharacters = table; }
 
 bool IsQZWriteWordCharacter(uint16_t unit) {
@@ -53,6 +69,24 @@ struct QZWriteEngine::Scan {
   int32_t wordStart = 0;
 };
 
+struct QZWriteEngine::RememberedScan {
+  int32_t position = 0;
+  Scan scan;
+};
+
+namespace {
+void CopyScan(const QZWriteEngine::Scan& from, QZWriteEngine::Scan* to) {
+  to->before.Assign(from.before);
+  to->paragraph.Assign(from.paragraph);
+  to->beforeTabs.CopyFrom(from.beforeTabs);
+  to->paragraphTabs.CopyFrom(from.paragraphTabs);
+  to->offset = from.offset;
+  to->paraStartOffset = from.paraStartOffset;
+  to->paraStart = from.paraStart;
+  to->wordStart = from.wordStart;
+}
+}  // namespace
+
 QZWriteEngine::QZWriteEngine(int32_t initialBytes) {
   text_ = gMemoryMgr != nullptr ? gMemoryMgr->NewHandle(initialBytes > 0 ? initialBytes : 0, 0) : nullptr;
   Reset();
@@ -63,6 +97,7 @@ QZWriteEngine::~QZWriteEngine() {
 }
 
 void QZWriteEngine::Reset() {
+  ForgetScanState();
   used_ = 0;
   length_ = 0;
   version_ = QZWriteTag("0106");
@@ -80,6 +115,7 @@ void QZWriteEngine::Reset() {
 
 void QZWriteEngine::Clear() {
   if (text_ != nullptr) gMemoryMgr->SetHandleSize(text_, 0);
+  pictures_.clear();
   Reset();
 }
 
@@ -142,15 +178,32 @@ int32_t QZWriteEngine::CountPositions() {
   return positions;
 }
 
-void QZWriteEngine::ComputeAttributesAt(int32_t p, Scan* scan) const {
-  scan->before.Reset();
-  scan->paragraph.Reset();
-  scan->beforeTabs.Clear();
-  scan->paragraphTabs.Clear();
-  int32_t offset = 0, position = 0;
-  scan->paraStartOffset = 0;
-  scan->paraStart = 0;
-  scan->wordStart = 0;
+void QZWriteEngine::ComputeAttributesAt(int32_t p, Scan* scan) {
+  // A remembered state 512 positions back saves walking from the start; it
+  // is kept while the place asked for stays within 64 positions of where it
+  // was made for, and made again otherwise.
+  const int32_t mark = p - kScanDistance;
+  const bool keep = remembered_ != nullptr && remembered_->position + kScanDistance - p <= kScanSlack &&
+                    p - remembered_->position - kScanDistance <= kScanSlack;
+  // A state that is not kept is made again at the mark: the walk starts
+  // from it only when it lies at or before the mark.
+  int32_t position = 0;
+  if (remembered_ != nullptr && remembered_->position < p && (keep || remembered_->position <= mark)) {
+    CopyScan(remembered_->scan, scan);
+    position = remembered_->position;
+  } else {
+    scan->before.Reset();
+    scan->paragraph.Reset();
+    scan->beforeTabs.Clear();
+    scan->paragraphTabs.Clear();
+    scan->offset = 0;
+    scan->paraStartOffset = 0;
+    scan->paraStart = 0;
+    scan->wordStart = 0;
+  }
+  if (!keep) ForgetScanState();
+  const bool record = !keep && mark > position;
+  int32_t offset = scan->offset;
   for (;;) {
     const Item item = ItemAt(offset);
     if (item.kind == Item::kEnd || item.kind == Item::kBroken) break;
@@ -179,8 +232,23 @@ void QZWriteEngine::ComputeAttributesAt(int32_t p, Scan* scan) const {
                (item.kind == Item::kObject && (item.unit == qzobj::kTab || item.unit == qzobj::kPicture))) {
       scan->wordStart = position;
     }
+    if (record && position == mark) {
+      // The state as the walk arrives at the mark, before its records.
+      scan->offset = offset;
+      remembered_ = std::make_unique<RememberedScan>();
+      remembered_->position = position;
+      CopyScan(*scan, &remembered_->scan);
+    }
   }
   scan->offset = offset;
+}
+
+void QZWriteEngine::ForgetScanState() { remembered_.reset(); }
+
+int32_t QZWriteEngine::GetScanStatePosition() const { return remembered_ != nullptr ? remembered_->position : 0; }
+
+void QZWriteEngine::TextChangedAt(int32_t offset) {
+  if (remembered_ != nullptr && offset <= remembered_->scan.offset) ForgetScanState();
 }
 
 void QZWriteEngine::SetSelection(int32_t start, int32_t end) {
@@ -197,7 +265,7 @@ void QZWriteEngine::SetSelection(int32_t start, int32_t end) {
   paraStart_ = scan.paraStart;
   wordStart_ = scan.wordStart;
   paraEnds_ = breaks_ = 0;
-  endsWithParaEnd_ = reachesEnd_ = endOfTextMark_ = spaceAtEnd_ = false;
+  endsWithParaEnd_ = reachesEnd_ = endOfTextMark_ = spaceAtEnd_ = pictureSelected_ = false;
   states_.SetAll();
   before_.Assign(scan.before);
   beforeTabs_.CopyFrom(scan.beforeTabs);
@@ -210,6 +278,7 @@ void QZWriteEngine::SetSelection(int32_t start, int32_t end) {
   paraRangeLeadSize_ = 0;
   int32_t trailingCharacterRecords = 0;
   Item last;
+  int32_t lastOffset = 0;
   if (end > start) {
     bool passed = false;
     // The selected items and the records among them.
@@ -228,11 +297,15 @@ void QZWriteEngine::SetSelection(int32_t start, int32_t end) {
       passed = true;
       ++position;
       last = item;
+      lastOffset = offset - item.size;
       if (IsParagraphEnd(item)) ++paraEnds_;
       if (IsBreak(item)) ++breaks_;
     }
     endsWithParaEnd_ = IsParagraphEnd(last);
     spaceAtEnd_ = last.kind == Item::kCharacter && IsSpace(last.unit);
+    pictureSelected_ = end - start == 1 && last.kind == Item::kObject &&
+                       (last.unit == qzobj::kPicture ||
+                        (last.unit == qzobj::kExpression && ExpressionPictureAt(lastOffset) >= 0));
     endParagraph_.Assign(selection_);
     endParagraphTabs_.CopyFrom(selectionTabs_);
     after_.Assign(selection_);
@@ -365,6 +438,7 @@ int16_t QZWriteEngine::InsertBytes(int32_t offset, const void* bytes, int32_t co
   if (text_ == nullptr || offset < 0 || offset > used_) return kQZWriteBadRange;
   if (gMemoryMgr->GetHandleSize(text_) < used_ + count && !gMemoryMgr->SetHandleSize(text_, used_ + count + 64))
     return kQZWriteNoMemory;
+  TextChangedAt(offset);
   auto* data = static_cast<uint8_t*>(gMemoryMgr->LockHandle(text_));
   std::memmove(data + offset + count, data + offset, size_t(used_ - offset));
   std::memcpy(data + offset, bytes, size_t(count));
@@ -377,6 +451,7 @@ int16_t QZWriteEngine::InsertBytes(int32_t offset, const void* bytes, int32_t co
 int16_t QZWriteEngine::RemoveBytes(int32_t offset, int32_t count) {
   if (count <= 0) return 0;
   if (text_ == nullptr || offset < 0 || offset + count > used_) return kQZWriteBadRange;
+  TextChangedAt(offset);
   auto* data = static_cast<uint8_t*>(gMemoryMgr->LockHandle(text_));
   if (undo_ != nullptr) undo_->LogChange(kQZWriteRemoved, offset, data + offset, count);
   std::memmove(data + offset, data + offset + count, size_t(used_ - offset - count));
@@ -388,8 +463,15 @@ int16_t QZWriteEngine::RemoveBytes(int32_t offset, int32_t count) {
 int16_t QZWriteEngine::ReplaceBytes(int32_t offset, const void* bytes, int32_t count) {
   if (count <= 0) return 0;
   if (text_ == nullptr || offset < 0 || offset + count > used_) return kQZWriteBadRange;
-  if (int16_t error = RemoveBytes(offset, count)) return error;
-  return InsertBytes(offset, bytes, count);
+  TextChangedAt(offset);
+  auto* data = static_cast<uint8_t*>(gMemoryMgr->LockHandle(text_));
+  if (undo_ != nullptr) {
+    undo_->LogChange(kQZWriteRemoved, offset, data + offset, count);
+    undo_->LogChange(kQZWriteInserted, offset, bytes, count);
+  }
+  std::memmove(data + offset, bytes, size_t(count));
+  gMemoryMgr->UnlockHandle(text_);
+  return 0;
 }
 
 int16_t QZWriteEngine::InsertRecord(int32_t offset, uint16_t code, int32_t value) {
@@ -456,17 +538,32 @@ int16_t QZWriteEngine::PlainInsertText(const uint8_t* bytes, int32_t byteCount, 
 }
 
 int16_t QZWriteEngine::PlainInsertChar(uint16_t unit) {
-  const int32_t start = selStart_;
   uint8_t bytes[2];
   std::memcpy(bytes, &unit, 2);
   if (HasSelection())
     if (int16_t error = PlainDeleteSelection()) return error;
+  const int32_t usedBefore = used_;
   int32_t offset = startOffset_;
   if (int16_t error = FlushTypingAttributes(&offset)) return error;
   if (int16_t error = InsertBytes(offset, bytes, 2)) return error;
   ++length_;
-  (void)start;
-  Recompute(selStart_ + 1, selStart_ + 1);
+  if (unit == 13) {
+    // A new paragraph: its format comes from a walk.
+    Recompute(selStart_ + 1, selStart_ + 1);
+    return 0;
+  }
+  // The caret moves past the character without a walk: the attributes
+  // around it stay those of the typing and of the text after it, and the
+  // records written for the typing lie between the two offsets.
+  ++selStart_;
+  ++selEnd_;
+  startOffset_ = endOffset_ = offset + 2;
+  paraRangeEndOffset_ += used_ - usedBefore;
+  ++paraRangeEnd_;
+  ++wordEnd_;
+  if (!IsQZWriteWordCharacter(unit)) wordStart_ = selStart_;
+  // At the end of the text nothing follows: the typing look holds after.
+  if (startOffset_ == used_) after_.MergeCharacter(selection_);
   return 0;
 }
 
@@ -500,9 +597,10 @@ int16_t QZWriteEngine::PlainInsertBreak(uint16_t kind) {
 }
 
 int16_t QZWriteEngine::PlainInsertObject(uint16_t kind, const void* payload, int32_t size, int32_t shown) {
-  if (size < 0 || kind < qzobj::kFirstObject) return kQZWriteBadRange;
+  if (size < 0 || shown < 0 || shown > size || kind < qzobj::kFirstObject) return kQZWriteBadRange;
   if (HasSelection())
     if (int16_t error = PlainDeleteSelection()) return error;
+  const int32_t usedBefore = used_;
   int32_t offset = startOffset_;
   if (int16_t error = FlushTypingAttributes(&offset)) return error;
   uint8_t header[12] = {};
@@ -515,7 +613,19 @@ int16_t QZWriteEngine::PlainInsertObject(uint16_t kind, const void* payload, int
     return error;
   }
   ++length_;
-  Recompute(selStart_ + 1, selStart_ + 1);
+  if (kind == qzobj::kColumnBreak || kind == qzobj::kPageBreak) {
+    Recompute(selStart_ + 1, selStart_ + 1);
+    return 0;
+  }
+  // An empty selection after the object, as for a typed character.
+  ++selStart_;
+  ++selEnd_;
+  startOffset_ = endOffset_ = offset + 12 + size;
+  paraRangeEndOffset_ += used_ - usedBefore;
+  ++paraRangeEnd_;
+  ++wordEnd_;
+  if (kind == qzobj::kTab || kind == qzobj::kPicture) wordStart_ = selStart_;
+  if (startOffset_ == used_) after_.MergeCharacter(selection_);
   return 0;
 }
 
@@ -675,6 +785,7 @@ int16_t QZWriteEngine::PlainSetProperty(int16_t code, int32_t value) {
   }
   const int32_t start = selStart_, end = selEnd_;
   const bool atTextEnd = end == length_;
+  ForgetScanState();
   const int32_t afterValue = after_.Get(code);
   // Remove the code's records inside the range, from the end down.
   int32_t rangeEnd = endOffset_;
@@ -697,6 +808,7 @@ int16_t QZWriteEngine::PlainSetProperty(int16_t code, int32_t value) {
 }
 
 int16_t QZWriteEngine::SetParagraphProperty(int16_t code, int32_t value) {
+  ForgetScanState();
   const int32_t start = selStart_, end = selEnd_;
   QZWriteProperties typing;
   typing.Assign(selection_);
@@ -807,6 +919,7 @@ int16_t QZWriteEngine::DeleteSelection() {
 }
 
 int16_t QZWriteEngine::PlainSetTabs(const QZWriteTabs& tabs) {
+  ForgetScanState();
   const int32_t start = selStart_, end = selEnd_;
   int32_t rangeEnd = paraRangeEndOffset_;
   for (int32_t at = paraStartOffset_; at < rangeEnd;) {
@@ -897,4 +1010,115 @@ void QZWriteEngine::SaveSelection(int32_t* start, int32_t* end) {
 void QZWriteEngine::RestoreSelection() {
   SetSelection(savedStart_, savedEnd_);
   selection_.Assign(saved_);
+}
+
+int16_t QZWriteEngine::PlainChangeCase(int32_t mode) {
+  // What came before the character: nothing yet, a word character, another
+  // character, or a record or object.
+  enum Before { kNothing, kWordCharacter, kOtherCharacter, kEscape } before = kNothing;
+  const bool atWordStart = selStart_ == wordStart_;
+  for (int32_t at = startOffset_; at < endOffset_;) {
+    const Item item = ItemAt(at);
+    if (item.kind == Item::kEnd || item.kind == Item::kBroken) break;
+    if (item.kind != Item::kCharacter) {
+      before = kEscape;
+      at += item.size;
+      continue;
+    }
+    const uint16_t unit = item.unit;
+    uint16_t changed = unit;
+    switch (mode) {
+      case 0: changed = LowerCase(unit); break;
+      case 1: changed = UpperCase(unit); break;
+      case 2: {
+        const bool startsWord = (before == kNothing && atWordStart) || before == kOtherCharacter || before == kEscape;
+        changed = startsWord ? UpperCase(unit) : LowerCase(unit);
+        break;
+      }
+      case 3: {
+        changed = LowerCase(unit);
+        if (changed == unit) changed = UpperCase(unit);
+        break;
+      }
+      default: return 0;
+    }
+    if (changed != unit)
+      if (int16_t error = ReplaceBytes(at, &changed, 2)) return error;
+    before = IsQZWriteWordCharacter(unit) ? kWordCharacter : kOtherCharacter;
+    at += item.size;
+  }
+  return 0;
+}
+
+int16_t QZWriteEngine::ChangeCase(int32_t mode) {
+  if (!HasSelection() || mode < 0 || mode > 3) return 0;
+  return Logged(8, int16_t(mode), [&] { return PlainChangeCase(mode); });
+}
+
+bool QZWriteEngine::FieldValueAt(int32_t offset, int32_t* valueOffset, int32_t* valueSize) const {
+  const Item item = ItemAt(offset);
+  if (item.kind != Item::kObject || item.unit < qzobj::kPageNumber || item.unit == qzobj::kSoftHyphen ||
+      item.unit == qzobj::kColumnBreak || item.unit == qzobj::kPageBreak || item.unit > qzobj::kRtfExpression ||
+      item.value < 14)
+    return false;
+  uint8_t head[14];
+  {
+    const auto* text = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(text_));
+    std::memcpy(head, text + offset + 12, 14);
+    gMemoryMgr->UnlockHandle(text_);
+  }
+  const int32_t l = Load32(head), l1 = Load32(head + 4), l2 = Load32(head + 8);
+  if (l < 0 || l1 < 0 || l2 < 0 || int64_t(l) + l1 + l2 + 14 != item.value) return false;
+  // The reference text comes first unless the order flag is 1.
+  *valueOffset = offset + 12 + 14 + l + (head[12] == 1 ? 0 : l2);
+  *valueSize = l1;
+  return true;
+}
+
+int32_t QZWriteEngine::ExpressionPictureAt(int32_t offset) const {
+  int32_t value = 0, size = 0;
+  if (ItemAt(offset).unit != qzobj::kExpression || !FieldValueAt(offset, &value, &size)) return -1;
+  for (int32_t at = value; at < value + size;) {
+    const Item item = ItemAt(at);
+    if (item.kind == Item::kRecord) {
+      at += item.size;
+      continue;
+    }
+    const bool picture = item.kind == Item::kObject && item.unit == qzobj::kPicture && item.value >= 24 &&
+                         at + item.size <= value + size;
+    return picture ? at : -1;
+  }
+  return -1;
+}
+
+int32_t QZWriteEngine::HoldPicture(int32_t offset, std::unique_ptr<VPictureHolder> holder) {
+  const Item item = ItemAt(offset);
+  if (holder == nullptr || item.kind != Item::kObject || item.unit != qzobj::kPicture || item.value < 24) return 0;
+  // A run-time aid, not a change of the text: not logged. A picture that
+  // has a holder already gets the new one in its place.
+  auto* text = static_cast<uint8_t*>(gMemoryMgr->LockHandle(text_));
+  int32_t index = 0;
+  std::memcpy(&index, text + offset + 12 + kPictureCache, 4);
+  if (index >= 1 && index <= int32_t(pictures_.size())) {
+    pictures_[size_t(index - 1)] = std::move(holder);
+  } else {
+    pictures_.push_back(std::move(holder));
+    index = int32_t(pictures_.size());
+    std::memcpy(text + offset + 12 + kPictureCache, &index, 4);
+  }
+  gMemoryMgr->UnlockHandle(text_);
+  return index;
+}
+
+VPictureHolder* QZWriteEngine::GetPictureHolder(int32_t offset) const {
+  const Item item = ItemAt(offset);
+  if (item.kind != Item::kObject || item.unit != qzobj::kPicture || item.value < 24) return nullptr;
+  int32_t index = 0;
+  {
+    const auto* text = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(text_));
+    std::memcpy(&index, text + offset + 12 + kPictureCache, 4);
+    gMemoryMgr->UnlockHandle(text_);
+  }
+  if (index < 1 || index > int32_t(pictures_.size())) return nullptr;
+  return pictures_[size_t(index - 1)].get();
 }

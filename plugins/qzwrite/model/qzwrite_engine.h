@@ -10,14 +10,19 @@
 //                             an inline object (12 + size bytes); 1 position
 //
 // Attributes at a position come from walking the text from its start and
-// applying the records met. Every walker checks an item's size against the
-// bytes in use before it reads the item and stops at a broken tail.
+// applying the records met. A walk remembers its whole state 512 positions
+// before the place asked for, and the next walk nearby starts there; any
+// change of the bytes at or before that state drops it. Typing and inserted
+// objects move the caret without a walk. Every walker checks an item's size
+// against the bytes in use before it reads the item and stops at a broken
+// tail.
 //
 // Editing operations answer 0 or an error code (1041 when the block cannot
 // grow, the text left as it was).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "framework/root/vobject.h"
@@ -34,12 +39,21 @@ constexpr uint16_t kTab = 16000, kPicture = 16001, kPageNumber = 24000, kExpress
 constexpr uint16_t kFirstShown = 23999;
 }  // namespace qzobj
 
+// A picture object's payload: displayed width and height, own width and
+// height (32-bit each), the byte-order code of the picture stream, an option
+// flag, the drawing mode (16-bit), the picture cache (32-bit: 0, or the
+// 1-based number of a holder the engine owns), then the picture stream.
+constexpr int32_t kPictureOrder = 16, kPictureOption = 17, kPictureMode = 18, kPictureCache = 20,
+                  kPictureRecord = 24;
+
 constexpr int16_t kQZWriteNoMemory = 1041;
 // A byte range outside the text (damaged or short data).
 constexpr int16_t kQZWriteBadRange = 1015;
 
 class QZWriteUndo;
 class QZWriteLines;
+class VPictureHolder;
+class QZWriteChunkStore;
 class VStream;
 
 // Which characters belong to words: one bit per 16-bit unit, bit (u mod 8)
@@ -50,6 +64,10 @@ bool IsQZWriteWordCharacter(uint16_t unit);
 
 class QZWriteEngine : public VObject {
  public:
+  // The state of a walk over the text (internal).
+  struct Scan;
+  struct RememberedScan;
+
   // One item of the text as a walker sees it.
   struct Item {
     enum Kind : uint8_t { kEnd, kCharacter, kRecord, kObject, kBroken } kind = kEnd;
@@ -90,6 +108,9 @@ class QZWriteEngine : public VObject {
   int32_t GetParagraphStart() const { return paraStart_; }
   int32_t GetParagraphRangeEndOffset() const { return paraRangeEndOffset_; }
   int32_t GetParagraphRangeEnd() const { return paraRangeEnd_; }
+  // The bytes of the leading paragraph and tab records at the range end.
+  int32_t GetParagraphRangeLeadSize() const { return paraRangeLeadSize_; }
+  int32_t GetSelectionLength() const { return selEnd_ - selStart_; }
   int32_t GetWordStart() const { return wordStart_; }
   int32_t GetWordEnd() const { return wordEnd_; }
   int32_t GetParagraphEnds() const { return paraEnds_; }
@@ -98,6 +119,8 @@ class QZWriteEngine : public VObject {
   bool ReachesTextEnd() const { return reachesEnd_; }
   bool EndOfTextMark() const { return endOfTextMark_; }
   bool SpaceAtWordEnd() const { return spaceAtEnd_; }
+  // The selection is one picture, or one expression whose value is one.
+  bool IsPictureSelection() const { return pictureSelected_; }
   const QZWriteProperties& Before() const { return before_; }
   const QZWriteProperties& Selection() const { return selection_; }
   const QZWriteProperties& After() const { return after_; }
@@ -111,6 +134,8 @@ class QZWriteEngine : public VObject {
   int32_t GetProperty(int16_t code) const { return selection_.Get(code); }
   bool IsUniform(int16_t code) const { return states_.Get(code) == 1; }
   int32_t PlainState() const;
+  // Where the walks' remembered state stands (0 when none).
+  int32_t GetScanStatePosition() const;
 
   // Editing.
   int16_t SetProperty(int16_t code, int32_t value);
@@ -123,6 +148,9 @@ class QZWriteEngine : public VObject {
   int16_t InsertTab();
   int16_t InsertSoftHyphen();
   int16_t DeleteSelection();
+  // The case of the selected characters: 0 lower, 1 upper, 2 upper at the
+  // start of each word and lower elsewhere, 3 swapped.
+  int16_t ChangeCase(int32_t mode);
   // Gives the selected paragraphs exactly this tab list.
   int16_t SetTabs(const QZWriteTabs& tabs);
   // Borders around the selected paragraphs, and lines between them when
@@ -168,8 +196,17 @@ class QZWriteEngine : public VObject {
   // Back to pixels, older versions brought up to date; the version becomes
   // '0106'.
   void ConvertAfterLoad();
-  // Computes the shown texts of fields again; a hook until fields exist.
-  void RefreshFieldTexts() {}
+  // The text as the chunk 'wENG' of that id (header and body, no name).
+  bool WriteChunk(QZWriteChunkStore* collection, int16_t id);
+  // Reads the chunk 'wENG' of that id: header, body (the rest of the
+  // chunk), the byte order, repair, conversion, then the stored selection.
+  // False when the chunk is missing or a step fails.
+  bool ReadChunk(QZWriteChunkStore* collection, int16_t id, int32_t fontCount, const int16_t* styleNumbers,
+                 int32_t styleCount, bool* damaged);
+  // Computes both texts of the expression or date object at offset again;
+  // false when memory ran out. Until fields are computed, their texts stay
+  // as stored.
+  bool RefreshFieldTexts(int32_t offset) { return offset >= 0; }
   uint8_t GetDisplayMode() const { return displayMode_; }
   void SetDisplayMode(uint8_t mode) { displayMode_ = mode; }
 
@@ -180,12 +217,27 @@ class QZWriteEngine : public VObject {
   // Overwrites count bytes, logged as a removal and an insertion.
   int16_t ReplaceBytes(int32_t offset, const void* bytes, int32_t count);
 
+  // Decoded pictures: the engine keeps the holder and puts its number into
+  // the picture object's cache field at offset (0: not a picture object).
+  // Emptied with the text.
+  int32_t HoldPicture(int32_t offset, std::unique_ptr<VPictureHolder> holder);
+  // The holder of the picture object at offset, or none.
+  VPictureHolder* GetPictureHolder(int32_t offset) const;
+  // Where the value text of the field object at offset lies; false when the
+  // object is no field or its sizes disagree.
+  bool FieldValueAt(int32_t offset, int32_t* valueOffset, int32_t* valueSize) const;
+  // The offset of the picture object an expression's value holds, or -1.
+  int32_t ExpressionPictureAt(int32_t offset) const;
+
   // The line table laid out from this text; the engine never calls it.
   void SetLineTable(QZWriteLines* lines) { lines_ = lines; }
   QZWriteLines* GetLineTable() const { return lines_; }
 
  private:
-  struct Scan;
+  // How far back a walk remembers its state, and how near the place asked
+  // for must stay for the state to be kept.
+  static constexpr int32_t kScanDistance = 512;
+  static constexpr int32_t kScanSlack = 64;
   template <typename Edit>
   int16_t Logged(int16_t kind, int16_t argument, Edit edit);
   int16_t PlainSetProperty(int16_t code, int32_t value);
@@ -196,9 +248,16 @@ class QZWriteEngine : public VObject {
   int16_t PlainInsertObject(uint16_t kind, const void* payload, int32_t size, int32_t shown);
   int16_t PlainDeleteSelection();
   int16_t PlainSetTabs(const QZWriteTabs& tabs);
+  int16_t PlainChangeCase(int32_t mode);
+  void WriteExpression(const std::vector<uint8_t>& text, size_t at, std::vector<uint8_t>* out) const;
   void Reset();
-  // Walks from the start to the item at position p.
-  void ComputeAttributesAt(int32_t p, Scan* scan) const;
+  // Walks from the start, or from the remembered state, to the item at
+  // position p.
+  void ComputeAttributesAt(int32_t p, Scan* scan);
+  void ForgetScanState();
+  // A change of the bytes at offset: a state remembered at or after it no
+  // longer holds.
+  void TextChangedAt(int32_t offset);
   // Writes the records that give new text the typing attributes.
   int16_t FlushTypingAttributes(int32_t* offset);
   int16_t InsertRecord(int32_t offset, uint16_t code, int32_t value);
@@ -226,7 +285,8 @@ class QZWriteEngine : public VObject {
   int32_t paraRangeEndOffset_ = 0, paraRangeLeadSize_ = 0, paraRangeEnd_ = 0;
   int32_t wordStart_ = 0, wordEnd_ = 0;
   int32_t paraEnds_ = 0, breaks_ = 0;
-  bool endsWithParaEnd_ = false, reachesEnd_ = false, endOfTextMark_ = false, spaceAtEnd_ = false;
+  bool endsWithParaEnd_ = false, reachesEnd_ = false, endOfTextMark_ = false, spaceAtEnd_ = false,
+       pictureSelected_ = false;
 
   QZWriteProperties before_, selection_, after_;
   QZWriteTabs beforeTabs_, selectionTabs_, afterTabs_;
@@ -236,4 +296,6 @@ class QZWriteEngine : public VObject {
   QZWritePropertiesStates states_;
   QZWriteProperties saved_;
   int32_t savedStart_ = 0, savedEnd_ = 0;
+  std::unique_ptr<RememberedScan> remembered_;
+  std::vector<std::unique_ptr<VPictureHolder>> pictures_;
 };

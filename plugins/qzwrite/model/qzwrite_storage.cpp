@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/core/io/vhandle_stream.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/object/vstream.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
@@ -92,26 +93,69 @@ bool QZWriteEngine::WriteHeader(VStream* stream) {
 }
 
 bool QZWriteEngine::WriteBody(VStream* stream) const {
-  Bytes text = GetBytes();
+  const Bytes text = GetBytes();
+  Bytes out;
+  out.reserve(text.size());
   const int32_t res = QZWriteResolution();
   for (size_t at = 0; at < text.size();) {
     const Item item = ItemAt(int32_t(at));
     if (item.kind == Item::kEnd || item.kind == Item::kBroken) break;
+    const size_t start = out.size();
+    if (item.kind == Item::kObject && item.unit == qzobj::kExpression) {
+      int32_t valueOffset = 0, valueSize = 0;
+      if (FieldValueAt(int32_t(at), &valueOffset, &valueSize)) {
+        WriteExpression(text, at, &out);
+        at += size_t(item.size);
+        continue;
+      }
+    }
+    out.insert(out.end(), text.begin() + std::ptrdiff_t(at), text.begin() + std::ptrdiff_t(at) + item.size);
     if (item.kind == Item::kRecord) {
       if (InTwips(item.unit)) {
-        Set32(&text, at + 4, QZWritePixelsToTwips(item.value));
+        Set32(&out, start + 4, QZWritePixelsToTwips(item.value));
       } else if (item.unit == qzattr::kTabChange) {
         const int16_t points = int16_t(double(TabPosition(uint32_t(item.value))) * 72 / res + 0.5);
-        Set16(&text, at + 4, uint16_t(points));
+        Set16(&out, start + 4, uint16_t(points));
       }
-    } else if (item.kind == Item::kObject && item.unit == qzobj::kPicture && item.value >= 24) {
-      for (size_t i = 0; i < 4; ++i) Set32(&text, at + 12 + 4 * i, QZWritePixelsToTwips(Get32(text, at + 12 + 4 * i)));
-      Set32(&text, at + 12 + 20, 0);
+    } else if (item.kind == Item::kObject && item.unit == qzobj::kPicture && item.value >= kPictureRecord) {
+      for (size_t i = 0; i < 4; ++i) Set32(&out, start + 12 + 4 * i, QZWritePixelsToTwips(Get32(out, start + 12 + 4 * i)));
+      Set32(&out, start + 12 + kPictureCache, 0);
     }
     at += size_t(item.size);
   }
-  if (!text.empty()) stream->PutBytes(text.data(), int32_t(text.size()));
+  if (!out.empty()) stream->PutBytes(out.data(), int32_t(out.size()));
   return stream->GetError() == 0;
+}
+
+// An expression is stored without its texts, which are computed again on
+// reading: only its private data, and when its value is a picture whose
+// option flag is set, a 36-byte picture header that keeps the size shown.
+void QZWriteEngine::WriteExpression(const Bytes& text, size_t at, Bytes* out) const {
+  const size_t body = at + 12;
+  const int32_t privateSize = Get32(text, body);
+  const int32_t picture = ExpressionPictureAt(int32_t(at));
+  const bool keepsSize = picture >= 0 && text[size_t(picture) + 12 + kPictureOption] != 0;
+  const int32_t extra = keepsSize ? 12 + kPictureRecord : 0;
+  const size_t start = out->size();
+  out->resize(start + 12 + 14 + size_t(privateSize) + size_t(extra), 0);
+  Set16(out, start + 2, qzobj::kExpression);
+  Set32(out, start + 4, privateSize + extra + 14);
+  Set32(out, start + 8, privateSize + 14);
+  Set32(out, start + 12, privateSize);
+  Set32(out, start + 16, extra);
+  Set32(out, start + 20, 0);
+  (*out)[start + 24] = text[body + 12];
+  (*out)[start + 25] = text[body + 13];
+  std::memcpy(out->data() + start + 26, text.data() + body + 14, size_t(privateSize));
+  if (!keepsSize) return;
+  const size_t header = start + 26 + size_t(privateSize);
+  const size_t source = size_t(picture) + 12;
+  Set16(out, header + 2, qzobj::kPicture);
+  Set32(out, header + 4, kPictureRecord);
+  Set32(out, header + 8, kPictureRecord);
+  Set32(out, header + 12, QZWritePixelsToTwips(Get32(text, source)));
+  Set32(out, header + 16, QZWritePixelsToTwips(Get32(text, source + 4)));
+  std::memcpy(out->data() + header + 12 + kPictureOrder, text.data() + source + kPictureOrder, 4);
 }
 
 bool QZWriteEngine::ReadHeader(VStream* stream, int32_t* start, int32_t* end, bool* swapped) {
@@ -134,6 +178,7 @@ bool QZWriteEngine::ReadHeader(VStream* stream, int32_t* start, int32_t* end, bo
 }
 
 bool QZWriteEngine::ReadBody(VStream* stream, int32_t size) {
+  ForgetScanState();
   const int32_t held = stream->GetSize() - stream->GetPosition();
   if (size < 0 || size > held || text_ == nullptr) return false;
   if (gMemoryMgr->GetHandleSize(text_) < size && !gMemoryMgr->SetHandleSize(text_, size)) return false;
@@ -149,6 +194,7 @@ bool QZWriteEngine::ReadBody(VStream* stream, int32_t size) {
 }
 
 void QZWriteEngine::SwapByteOrder() {
+  ForgetScanState();
   Bytes text = GetBytes();
   const size_t size = text.size();
   for (size_t at = 0; at + 2 <= size;) {
@@ -208,6 +254,7 @@ void QZWriteEngine::SwapByteOrder() {
 }
 
 bool QZWriteEngine::Repair(int32_t fontCount, const int16_t* styleNumbers, int32_t styleCount, bool* damaged) {
+  ForgetScanState();
   const Bytes text = GetBytes();
   Bytes out;
   out.reserve(text.size());
@@ -284,7 +331,8 @@ bool QZWriteEngine::Repair(int32_t fontCount, const int16_t* styleNumbers, int32
     if (valid) {
       switch (item.unit) {
         case qzobj::kTab: valid = payload == (old ? 10 : 14); break;
-        case qzobj::kPicture: valid = payload >= 24; break;
+        // Texts of '0104' and before hold the 22-byte picture block.
+        case qzobj::kPicture: valid = payload >= (version_ <= kVersion0104 ? 22 : kPictureRecord); break;
         case qzobj::kSoftHyphen: valid = payload == 2; break;
         case qzobj::kColumnBreak:
         case qzobj::kPageBreak: {
@@ -313,13 +361,33 @@ bool QZWriteEngine::Repair(int32_t fontCount, const int16_t* styleNumbers, int32
     out.insert(out.end(), bytes, bytes + item.size);
     if (item.unit == qzobj::kPageNumber) {
       const size_t body = start + 12;
-      const int32_t privateSize = Get32(out, body);
+      const int32_t privateSize = Get32(out, body), valueSize = Get32(out, body + 4), referenceSize = Get32(out, body + 8);
       if (privateSize >= 4) {
         const uint32_t value = uint32_t(Get32(out, body + 14));
         if ((value >> 28) > 4) {
           Set32(&out, body + 14, int32_t(value & 0x0FFFFFFF));
           changed = true;
         }
+      }
+      // The value is laid out afresh: it holds only 'x' until then.
+      const size_t valueAt = body + 14 + size_t(privateSize) + (out[body + 12] == 1 ? 0 : size_t(referenceSize));
+      for (size_t i = 0; i + 1 < size_t(valueSize); i += 2) {
+        if (Get16(out, valueAt + i) == 'x') continue;
+        Set16(&out, valueAt + i, 'x');
+        changed = true;
+      }
+      // The shown text is text like any other.
+      for (size_t i = body + size_t(item.shown); i + 2 <= out.size();) {
+        const uint16_t unit = Get16(out, i);
+        if (unit == 0) {
+          i += 8;
+          continue;
+        }
+        if (unit < 32 && unit != 13) {
+          Set16(&out, i, '?');
+          damage();
+        }
+        i += 2;
       }
     }
     const bool isBreak = item.unit == qzobj::kColumnBreak || item.unit == qzobj::kPageBreak;
@@ -351,8 +419,14 @@ bool QZWriteEngine::Repair(int32_t fontCount, const int16_t* styleNumbers, int32
 }
 
 void QZWriteEngine::ConvertAfterLoad() {
+  ForgetScanState();
   Bytes text = GetBytes();
   const int32_t res = QZWriteResolution();
+  const bool oldPictures = version_ <= kVersion0104;
+  auto pictureToPixels = [](Bytes* b, size_t body) {
+    for (size_t i = 0; i < 4; ++i) Set32(b, body + 4 * i, QZWriteTwipsToPixels(Get32(*b, body + 4 * i)));
+    Set32(b, body + kPictureCache, 0);
+  };
   Bytes out;
   out.reserve(text.size());
   for (int32_t at = 0;;) {
@@ -360,7 +434,6 @@ void QZWriteEngine::ConvertAfterLoad() {
     if (item.kind == Item::kEnd || item.kind == Item::kBroken) break;
     const size_t start = out.size();
     out.insert(out.end(), text.begin() + at, text.begin() + at + item.size);
-    at += item.size;
     if (item.kind == Item::kRecord) {
       if (InTwips(item.unit)) {
         Set32(&out, start + 4, int32_t(double(item.value) * res * 0.0006944444444444445));
@@ -371,10 +444,20 @@ void QZWriteEngine::ConvertAfterLoad() {
         Set32(&out, start + 4, 1);
       }
     } else if (item.kind == Item::kObject) {
-      if (item.unit == qzobj::kPicture && item.value >= 24) {
-        for (size_t i = 0; i < 4; ++i)
-          Set32(&out, start + 12 + 4 * i, QZWriteTwipsToPixels(Get32(out, start + 12 + 4 * i)));
-        Set32(&out, start + 12 + 20, 0);
+      if (item.unit == qzobj::kPicture && oldPictures && item.value >= 22) {
+        // The 22-byte block of older texts grows to the present 24.
+        const uint8_t two[2] = {0, 0};
+        out.insert(out.begin() + std::ptrdiff_t(start + 12 + 22), two, two + 2);
+        Set32(&out, start + 4, item.value + 2);
+        Set32(&out, start + 8, item.shown + 2);
+        out[start + 12 + kPictureOption] = 0;
+        Set16(&out, start + 12 + kPictureMode, 5);
+        pictureToPixels(&out, start + 12);
+      } else if (item.unit == qzobj::kPicture && item.value >= kPictureRecord) {
+        pictureToPixels(&out, start + 12);
+      } else if (item.unit == qzobj::kExpression) {
+        const int32_t picture = ExpressionPictureAt(at);
+        if (picture >= 0) pictureToPixels(&out, start + size_t(picture - at) + 12);
       } else if (version_ == kVersion0103 && (item.unit == qzobj::kColumnBreak || item.unit == qzobj::kPageBreak) &&
                  item.value == 4) {
         out.resize(out.size() - 2);
@@ -385,6 +468,7 @@ void QZWriteEngine::ConvertAfterLoad() {
         Set32(&out, start + 8, 14);
       }
     }
+    at += item.size;
   }
   if (text_ != nullptr && (gMemoryMgr->GetHandleSize(text_) >= int32_t(out.size()) ||
                            gMemoryMgr->SetHandleSize(text_, int32_t(out.size())))) {
@@ -393,7 +477,61 @@ void QZWriteEngine::ConvertAfterLoad() {
     gMemoryMgr->UnlockHandle(text_);
     used_ = int32_t(out.size());
   }
-  RefreshFieldTexts();
+  // Expressions and dates get their texts anew; a field that cannot have
+  // them for lack of memory ends the pass.
+  for (int32_t at = 0;;) {
+    const Item item = ItemAt(at);
+    if (item.kind == Item::kEnd || item.kind == Item::kBroken) break;
+    if (item.kind == Item::kObject && (item.unit == qzobj::kExpression || item.unit == qzobj::kDateTime))
+      if (!RefreshFieldTexts(at)) break;
+    at += ItemAt(at).size;
+  }
   version_ = kVersion0106;
   CountPositions();
+}
+
+bool QZWriteEngine::WriteChunk(QZWriteChunkStore* collection, int16_t id) {
+  if (collection == nullptr || gMemoryMgr == nullptr) return false;
+  Handle handle = nullptr;
+  bool written = false;
+  {
+    VHandleStream stream(&handle);
+    if (stream.OpenForWrite() == 0) {
+      written = WriteHeader(&stream) && WriteBody(&stream);
+      if (stream.CloseWrite(true) != 0) written = false;
+    }
+  }
+  if (handle == nullptr) return false;
+  if (written) {
+    const auto* bytes = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(handle));
+    written = collection->PutChunk(kEngineTag, id, bytes, gMemoryMgr->GetHandleSize(handle));
+    gMemoryMgr->UnlockHandle(handle);
+  }
+  gMemoryMgr->DisposeHandle(handle);
+  return written;
+}
+
+bool QZWriteEngine::ReadChunk(QZWriteChunkStore* collection, int16_t id, int32_t fontCount,
+                              const int16_t* styleNumbers, int32_t styleCount, bool* damaged) {
+  if (collection == nullptr) return false;
+  Handle handle = collection->GetChunk(kEngineTag, id);
+  if (handle == nullptr) return false;
+  bool read = false;
+  int32_t start = 0, end = 0;
+  {
+    VHandleStream stream(&handle);
+    if (stream.OpenForRead() == 0) {
+      bool swapped = false;
+      read = ReadHeader(&stream, &start, &end, &swapped) &&
+             ReadBody(&stream, stream.GetSize() - stream.GetPosition());
+      if (read && swapped) SwapByteOrder();
+      stream.CloseRead();
+    }
+  }
+  gMemoryMgr->DisposeHandle(handle);
+  if (!read) return false;
+  Repair(fontCount, styleNumbers, styleCount, damaged);
+  ConvertAfterLoad();
+  SetSelection(start, end);
+  return true;
 }

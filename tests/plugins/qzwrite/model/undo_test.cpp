@@ -115,6 +115,35 @@ TEST(UndoTest, ANewActionAfterAnUndoDropsRedoAndRedoKeepsLogOrder) {
   EXPECT_EQ(Text(doc.engines[0]), "abcd");
 }
 
+// Characters replaced in place (a case change) undo and redo as one step,
+// and the walk's remembered state follows the text back.
+TEST(UndoTest, ACaseChangeUndoesAsOneStep) {
+  Document doc;
+  std::string text;
+  for (int32_t i = 0; i < 150; ++i) text += "word ";
+  doc.Type(0, text.c_str());
+  QZWriteEngine& engine = doc.engines[0];
+  engine.SetSelection(0, 0);
+  ASSERT_EQ(engine.SetProperty(0, 1), 0);  // the typing look only
+  engine.SetSelection(2, 12);
+  ASSERT_EQ(engine.ChangeCase(2), 0);
+  EXPECT_EQ(Text(engine).substr(0, 20), "word Word Word word ");
+  bool can = false;
+  int16_t list = 0, item = 0;
+  doc.undo.GetUndoText(&can, &list, &item);
+  EXPECT_EQ(list * 100 + item, 409);  // change case
+  engine.SetSelection(700, 700);
+  ASSERT_NE(engine.GetScanStatePosition(), 0);
+  doc.undo.Undo();
+  EXPECT_EQ(Text(engine), text);
+  EXPECT_EQ(engine.GetScanStatePosition(), 0);
+  doc.undo.Redo();
+  EXPECT_EQ(Text(engine).substr(0, 20), "word Word Word word ");
+  doc.undo.Undo();
+  doc.undo.Undo();
+  EXPECT_EQ(Text(engine), "");
+}
+
 TEST(UndoTest, GroupsUndoAtOnceAndEmptyGroupsLeaveNoMarker) {
   Document doc;
   doc.Type(0, "ab");

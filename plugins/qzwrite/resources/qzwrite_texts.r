@@ -1,0 +1,104 @@
+# The word processor's texts for attributes, undo steps and descriptions,
+# numbered from the package's base 12100.
+
+# Attribute names: item code + 1 (codes 17 to 31 and 46 to 63 have none).
+resource 'STR#' 12101
+  strings
+    "Bold" "Italic" "Shadow" "Strike-through" "Underline" "Vertical position" "Capitals" "Font"
+    "Size" "Text colour" "Background colour" "Strike-through colour" "Underline colour" "Shadow colour"
+    "Reference style" "Style sheet" "Reserved attribute"
+    "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "Alignment" "Line spacing" "Bullet" "Left indent" "First-line indent" "Right indent"
+    "Paragraph background" "Border colour" "Border style" "Left border" "Right border" "Top border"
+    "Bottom border" "Border spacing"
+    "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "Tab stop"
+  end
+end
+
+# Objects drawn by the layout: item kind - 15999.
+resource 'STR#' 12102
+  strings
+    "Tab" "Picture"
+  end
+end
+
+# Objects with a text of their own: item kind - 23999.
+resource 'STR#' 12103
+  strings
+    "Page number" "Expression" "Soft hyphen" "Column break" "Page break" "Date and time" "Hyperlink"
+    "HTML expression" "RTF expression"
+  end
+end
+
+# Undo and redo: 3 and 4 when there is nothing to undo or redo, then the
+# names of the steps by kind.
+resource 'STR#' 12104
+  strings
+    "Undo" "Redo" "Cannot undo" "Cannot redo" "Typing" "Clear" "Paste" "Borders" "Change case"
+    "Tab stops" "Freeze references" "Refresh reference" "Paragraph format" "Replace all"
+    "Freeze all references" "Replace style sheets"
+  end
+end
+
+# The status labels of the line, the column and the page.
+resource 'STR#' 12105
+  strings
+    "Line" "Column" "Page"
+  end
+end
+
+# Underline styles: item style + 1.
+resource 'STR#' 12109
+  strings
+    "No underline" "Underline" "Underline words" "Double underline" "Dotted underline"
+  end
+end
+
+# Words of the descriptions of attributes and tab stops: samples (1, 2),
+# negations (3, 4), separators (5, 6), capitals and positions (7 to 10),
+# the tab stop words (15, 16, 20 to 25), the headings (18, 19) and the two
+# titles of the invisible-characters command (33, 34).
+resource 'STR#' 12110
+  strings
+    "The quick brown fox jumps over the lazy dog."
+    "The quick brown fox jumps over the lazy dog. Pack my box with five dozen liquor jugs."
+    "Not " "No " ": " ", " "Small capitals" "All capitals" "Superscript" "Subscript"
+    "" "" "" "" "Tab" "Leader" "" "Characters:" "Paragraphs:" "Tab stops:"
+    "Left" "Centred" "Right" "Decimal" "Bar"
+    "" "" "" "" "" "" ""
+    "Show Invisible Characters" "Hide Invisible Characters"
+  end
+end
+
+# Alignments: item value + 1.
+resource 'STR#' 12113
+  strings
+    "Left" "Centred" "Right" "Justified"
+  end
+end
+
+# The colours of the palette, in its order.
+resource 'STR#' 12117
+  strings
+    "None" "White" "Light grey" "Grey" "Dark grey" "Black" "Red" "Orange" "Yellow" "Green" "Blue"
+    "Violet" "Pale red" "Pale orange" "Pale yellow" "Pale green" "Pale blue" "Pale violet"
+  end
+end
+
+# Border styles: item style + 1.
+resource 'STR#' 12118
+  strings
+    "Single, 1 pixel" "Single, 2 pixels" "Single, 3 pixels" "Dotted, 1 pixel" "Dotted, 2 pixels"
+    "Dotted, 3 pixels" "Double, 3 pixels" "Double, 4 pixels" "Double, 6 pixels"
+    "Thick and thin, 4 pixels" "Dashed, 1 pixel" "Dash and dot, 1 pixel"
+  end
+end
+
+# Bullets: none, then the squares, circles and other marks of the symbol
+# font.
+resource 'STR#' 12121
+  strings
+    "None" "Black square" "White square" "Black circle" "White circle" "Diamond" "Cross"
+  end
+end

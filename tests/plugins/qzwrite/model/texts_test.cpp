@@ -1,0 +1,59 @@
+// The word processor's string lists as the built plug-in carries them: each
+// list the model names has its last item, and nothing beyond it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/string_lists.h"
+
+namespace {
+
+std::string Item(int16_t list, int16_t index) {
+  uint8_t text[256] = {};
+  GetListString(text, list, index);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+TEST(QZWriteTextsTest, TheListsOfTheModelAreAllThere) {
+  std::ifstream file(std::string(QZ_BUILT_PLUGINS) + "/QZWrite.RSR", std::ios::binary);
+  const std::vector<uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(image.empty());
+  const int16_t resources = OpenResourceImage(image.data(), uint32_t(image.size()), "QZWrite");
+  ASSERT_GT(resources, 0);
+  // List offset from the base 12100, its last item and that item's text.
+  const struct {
+    int16_t offset, last;
+    const char* text;
+  } lists[] = {
+      {1, 65, "Tab stop"},
+      {2, 2, "Picture"},
+      {3, 9, "RTF expression"},
+      {4, 16, "Replace style sheets"},
+      {5, 3, "Page"},
+      {6, 2, "There is not enough memory to undo your changes any more."},
+      {9, 5, "Dotted underline"},
+      {10, 34, "Hide Invisible Characters"},
+      {13, 4, "Justified"},
+      {17, 18, "Pale violet"},
+      {18, 12, "Dash and dot, 1 pixel"},
+      {21, 7, "Cross"},
+  };
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.offset);
+    EXPECT_EQ(Item(int16_t(12100 + l.offset), l.last), l.text);
+    if (l.offset != 6) {
+      EXPECT_EQ(Item(int16_t(12100 + l.offset), int16_t(l.last + 1)), "");
+    }
+  }
+  // Items the descriptions pick by value.
+  EXPECT_EQ(Item(12101, 36), "Left indent");  // code 35
+  EXPECT_EQ(Item(12110, 21), "Left");         // tab kind 1
+  EXPECT_EQ(Item(12110, 18), "Characters:");
+  CloseResourceFile(resources);
+}
+
+}  // namespace
