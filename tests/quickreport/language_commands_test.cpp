@@ -178,6 +178,10 @@ TEST_F(LanguageCommandsTest, ColumnsColoursAndFormats) {
   EXPECT_EQ(Value("QR FIND COLUMN(vArea;\"[Sales]Region\")"), 1);
   EXPECT_EQ(Value("QR FIND COLUMN(vArea;\"[Sales]Amount\")"), 3);
   EXPECT_EQ(Value("QR FIND COLUMN(vArea;\"[Sales]Units\")"), -1);
+  // Texts compare as the framework compares them: letter case aside, and a
+  // final "@" matches any end (the highest-numbered column wins).
+  EXPECT_EQ(Value("QR FIND COLUMN(vArea;\"[sales]REGION\")"), 1);
+  EXPECT_EQ(Value("QR FIND COLUMN(vArea;\"[Sales]@\")"), 3);
   // A pointer stands for the name of the field it points to.
   ASSERT_EQ(RunMethod({"QR INSERT COLUMN(vArea;->[Sales]Units;1000)", "QR GET SELECTION(vArea;vL;vT;vR;vB)"}), 0);
   EXPECT_EQ(Value("QR FIND COLUMN(vArea;->[Sales]Units)"), 4);
@@ -232,6 +236,15 @@ TEST_F(LanguageCommandsTest, ColumnsColoursAndFormats) {
   EXPECT_EQ(Variable("vT"), 1);
   EXPECT_EQ(Variable("vR"), 2);
   EXPECT_EQ(Variable("vB"), 1);
+
+  // The footer's picture and its alignment come as a pair after the height:
+  // a value that is no picture removes the picture, the alignment is kept.
+  ASSERT_EQ(RunMethod({"vNone:=0", "QR SET HEADER FOOTER(vArea;2;\"l\";\"c\";\"r\";20;vNone;3)",
+                       "QR GET HEADER FOOTER(vArea;2;vL;vC;vR;vH;vPicture;vAlign)"}),
+            0);
+  EXPECT_EQ(Variable("vAlign"), 3);
+  EXPECT_EQ(Variable("vH"), 20);
+  EXPECT_NE(RunMethod({"QR SET HEADER FOOTER(vArea;2;\"l\";\"c\";\"r\";20;3)"}), 0);  // no alignment alone
   ASSERT_EQ(RunMethod({"QR DELETE AREA(vArea)"}), 0);
 }
 
@@ -253,6 +266,27 @@ TEST_F(LanguageCommandsTest, CrossTableKeepsItsThreeColumns) {
   EXPECT_EQ(RunMethod({"QR DELETE COLUMN(vArea;4)"}), 0);
   EXPECT_EQ(Value("QR COUNT COLUMNS(vArea)"), 3);
   ASSERT_EQ(RunMethod({"QR DELETE AREA(vArea)"}), 0);
+}
+
+TEST_F(LanguageCommandsTest, ChangingTheKindDrawsTheConvertedReportOnly) {
+  // An area of a form draws; the conversion deletes and makes columns one
+  // by one, none of which is drawn.
+  auto form = std::make_unique<QuickReportArea>(nullptr, kSales, false);
+  SetVariableTo("vForm", [&](TaggedValue* v) { MakeLongintValue(v, int32_t(form->Reference())); });
+  ASSERT_EQ(RunMethod({"QR INSERT COLUMN(vForm;\"[Sales]Region\";1)", "QR INSERT COLUMN(vForm;\"[Sales]City\";2)",
+                       "QR INSERT COLUMN(vForm;\"[Sales]Amount\";3)", "QR INSERT COLUMN(vForm;\"[Sales]Units\";4)"}),
+            0);
+  for (const int32_t kind : {2, 1}) {
+    const int32_t before = form->Invalidations();
+    ASSERT_EQ(RunMethod({"QR SET REPORT KIND(vForm;" + std::to_string(kind) + ")"}), 0);
+    EXPECT_EQ(Value("QR GET REPORT KIND(vForm)"), kind);
+    EXPECT_EQ(form->Invalidations() - before, 1) << kind;
+    EXPECT_EQ(form->Report()->loading, 0) << kind;
+  }
+  // The same kind again changes nothing and draws nothing.
+  const int32_t before = form->Invalidations();
+  ASSERT_EQ(RunMethod({"QR SET REPORT KIND(vForm;1)"}), 0);
+  EXPECT_EQ(form->Invalidations(), before);
 }
 
 TEST_F(LanguageCommandsTest, SortTotalsAndBlobRoundTrip) {
