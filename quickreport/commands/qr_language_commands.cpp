@@ -848,7 +848,9 @@ void QRGetClickedColumn(CommandFrame* frame) {
   if (area == nullptr) return;
   int32_t column = 0;
   if (IsCross(area->Report())) {
-    const int32_t cell = area->CrossView() != nullptr ? area->CrossView()->LastClickedColumn() : 0;
+    // The view keeps the cell as its complement (0 for none).
+    const int32_t kept = area->CrossView() != nullptr ? area->CrossView()->LastClickedColumn() : 0;
+    const int32_t cell = kept < 0 ? ~kept : 0;
     column = cell == 1 ? -1 : cell == 3 ? -2 : cell == 4 ? -3 : 0;
   } else if (area->ListView() != nullptr) {
     column = area->ListView()->LastClickedColumn();

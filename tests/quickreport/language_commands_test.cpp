@@ -11,6 +11,8 @@
 #include "platform/testkit/outside_programs.h"
 #include "quickreport/area/quick_report_area.h"
 #include "quickreport/commands/qr_language_commands.h"
+#include "quickreport/editor/qr_editor_view.h"
+#include "quickreport/editor/qr_ruler.h"
 #include "quickreport/editor/qr_painters.h"
 #include "quickreport/package/quick_report_package.h"
 #include "tests/quickreport/report_fixture.h"
@@ -287,6 +289,26 @@ TEST_F(LanguageCommandsTest, ChangingTheKindDrawsTheConvertedReportOnly) {
   const int32_t before = form->Invalidations();
   ASSERT_EQ(RunMethod({"QR SET REPORT KIND(vForm;1)"}), 0);
   EXPECT_EQ(form->Invalidations(), before);
+}
+
+TEST_F(LanguageCommandsTest, TheClickedColumnIsWhereTheLastDropLanded) {
+  auto form = std::make_unique<QuickReportArea>(nullptr, kSales, false);
+  SetVariableTo("vForm", [&](TaggedValue* v) { MakeLongintValue(v, int32_t(form->Reference())); });
+  ASSERT_EQ(RunMethod({"QR SET REPORT KIND(vForm;2)"}), 0);
+  QRCrossView* view = form->CrossView();
+  ASSERT_NE(view, nullptr);
+  view->Grid().Layout(form->Report());
+  // Cells 1, 3 and 4 of the 3 x 3 grid take drops; any other reads 0.
+  const struct {
+    int32_t cell;
+    int32_t column;
+  } cases[] = {{1, -1}, {3, -2}, {4, -3}, {5, 0}, {0, 0}};
+  for (const auto& c : cases) {
+    const QRRect r = view->Grid().CellRect(c.cell);
+    view->Drop(nullptr, 0, VPoint(r.x + r.width / 2, QRRuler::Height() + r.y + r.height / 2));
+    EXPECT_EQ(Value("QR GET CLICKED COLUMN(vForm)"), c.column) << c.cell;
+    EXPECT_EQ(Value("QR GET CLICKED COLUMN(vForm)"), 0) << "reading clears it";
+  }
 }
 
 TEST_F(LanguageCommandsTest, SortTotalsAndBlobRoundTrip) {
