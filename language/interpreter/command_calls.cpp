@@ -106,7 +106,10 @@ bool FindGroups(std::vector<Node>* nodes) {
     const Node& node = (*nodes)[size_t(n - 1)];
     if (node.linkKind == 1) open.push_back(n);
     if (node.linkKind == 3) add(n, n);  // its link may hold an earlier group's exit
-    if (node.linkKind != 2) continue;
+    // A group of one that ends the groups around it as well links back to
+    // the outermost of them.
+    const bool closesOuter = node.linkKind == 3 && node.groupLink >= 1 && node.groupLink < n;
+    if (node.linkKind != 2 && !closesOuter) continue;
     if (node.groupLink > n) return false;
     while (!open.empty() && open.back() >= node.groupLink) {
       add(open.back(), n);

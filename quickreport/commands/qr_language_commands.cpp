@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "foundation/text/error_reporting.h"
 #include "framework/core/io/vhandle_stream.h"
+#include "framework/core/strings/vuni_string.h"
 #include "language/language.h"
 #include "quickreport/area/quick_report_area.h"
 #include "quickreport/documents/qr_document_format.h"
@@ -203,7 +204,18 @@ void QRSetReportKind(CommandFrame* frame) {
   const int32_t kind = CommandParamLong(frame, 2);
   if (kind != 1 && kind != 2) return QRCommandError(frame, 2);
   const int32_t wanted = kind == 2 ? kCrossTableReport : kListReport;
-  if (area->Report()->kind != wanted) area->Report()->SetReportKind(wanted);
+  QRDocument* doc = area->Report();
+  if (doc->kind == wanted) return;
+  // The conversion deletes and makes columns one by one: the area draws
+  // none of those steps, only the converted report (the view it shows then
+  // is redrawn).
+  struct SuspendDrawing {
+    QRDocument* doc;
+    uint8_t was;
+    explicit SuspendDrawing(QRDocument* d) : doc(d), was(d->loading) { doc->loading = 1; }
+    ~SuspendDrawing() { doc->loading = was; }
+  } suspended(doc);
+  doc->SetReportKind(wanted);
 }
 
 void QRSetDestination(CommandFrame* frame) {
@@ -722,10 +734,16 @@ void QRFindColumn(CommandFrame* frame) {
   if (area == nullptr) return;
   const std::string wanted = FormulaParam(frame, 2);
   const QRDocument* doc = area->Report();
+  // Compared as the framework compares texts (letter case aside, "@" at the
+  // end of the given text a wildcard).
+  VUniString given;
+  given.SetMacCString(wanted.c_str());
   for (int16_t c = int16_t(doc->ColumnCount() - 1); c >= 0; --c) {
     std::string source;
     doc->GetSourceText(c, &source, false);
-    if (source == wanted) return SetResultLong(frame, c + 1);
+    VUniString text;
+    text.SetMacCString(source.c_str());
+    if (text.CompareTo(&given, 0) == 0) return SetResultLong(frame, c + 1);
   }
 }
 
@@ -830,7 +848,9 @@ void QRGetClickedColumn(CommandFrame* frame) {
   if (area == nullptr) return;
   int32_t column = 0;
   if (IsCross(area->Report())) {
-    const int32_t cell = area->CrossView() != nullptr ? area->CrossView()->LastClickedColumn() : 0;
+    // The view keeps the cell as its complement (0 for none).
+    const int32_t kept = area->CrossView() != nullptr ? area->CrossView()->LastClickedColumn() : 0;
+    const int32_t cell = kept < 0 ? ~kept : 0;
     column = cell == 1 ? -1 : cell == 3 ? -2 : cell == 4 ? -3 : 0;
   } else if (area->ListView() != nullptr) {
     column = area->ListView()->LastClickedColumn();

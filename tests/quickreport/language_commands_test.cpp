@@ -11,6 +11,8 @@
 #include "platform/testkit/outside_programs.h"
 #include "quickreport/area/quick_report_area.h"
 #include "quickreport/commands/qr_language_commands.h"
+#include "quickreport/editor/qr_editor_view.h"
+#include "quickreport/editor/qr_ruler.h"
 #include "quickreport/editor/qr_painters.h"
 #include "quickreport/package/quick_report_package.h"
 #include "tests/quickreport/report_fixture.h"
@@ -178,6 +180,10 @@ TEST_F(LanguageCommandsTest, ColumnsColoursAndFormats) {
   EXPECT_EQ(Value("QR FIND COLUMN(vArea;\"[Sales]Region\")"), 1);
   EXPECT_EQ(Value("QR FIND COLUMN(vArea;\"[Sales]Amount\")"), 3);
   EXPECT_EQ(Value("QR FIND COLUMN(vArea;\"[Sales]Units\")"), -1);
+  // Texts compare as the framework compares them: letter case aside, and a
+  // final "@" matches any end (the highest-numbered column wins).
+  EXPECT_EQ(Value("QR FIND COLUMN(vArea;\"[sales]REGION\")"), 1);
+  EXPECT_EQ(Value("QR FIND COLUMN(vArea;\"[Sales]@\")"), 3);
   // A pointer stands for the name of the field it points to.
   ASSERT_EQ(RunMethod({"QR INSERT COLUMN(vArea;->[Sales]Units;1000)", "QR GET SELECTION(vArea;vL;vT;vR;vB)"}), 0);
   EXPECT_EQ(Value("QR FIND COLUMN(vArea;->[Sales]Units)"), 4);
@@ -232,6 +238,15 @@ TEST_F(LanguageCommandsTest, ColumnsColoursAndFormats) {
   EXPECT_EQ(Variable("vT"), 1);
   EXPECT_EQ(Variable("vR"), 2);
   EXPECT_EQ(Variable("vB"), 1);
+
+  // The footer's picture and its alignment come as a pair after the height:
+  // a value that is no picture removes the picture, the alignment is kept.
+  ASSERT_EQ(RunMethod({"vNone:=0", "QR SET HEADER FOOTER(vArea;2;\"l\";\"c\";\"r\";20;vNone;3)",
+                       "QR GET HEADER FOOTER(vArea;2;vL;vC;vR;vH;vPicture;vAlign)"}),
+            0);
+  EXPECT_EQ(Variable("vAlign"), 3);
+  EXPECT_EQ(Variable("vH"), 20);
+  EXPECT_NE(RunMethod({"QR SET HEADER FOOTER(vArea;2;\"l\";\"c\";\"r\";20;3)"}), 0);  // no alignment alone
   ASSERT_EQ(RunMethod({"QR DELETE AREA(vArea)"}), 0);
 }
 
@@ -253,6 +268,47 @@ TEST_F(LanguageCommandsTest, CrossTableKeepsItsThreeColumns) {
   EXPECT_EQ(RunMethod({"QR DELETE COLUMN(vArea;4)"}), 0);
   EXPECT_EQ(Value("QR COUNT COLUMNS(vArea)"), 3);
   ASSERT_EQ(RunMethod({"QR DELETE AREA(vArea)"}), 0);
+}
+
+TEST_F(LanguageCommandsTest, ChangingTheKindDrawsTheConvertedReportOnly) {
+  // An area of a form draws; the conversion deletes and makes columns one
+  // by one, none of which is drawn.
+  auto form = std::make_unique<QuickReportArea>(nullptr, kSales, false);
+  SetVariableTo("vForm", [&](TaggedValue* v) { MakeLongintValue(v, int32_t(form->Reference())); });
+  ASSERT_EQ(RunMethod({"QR INSERT COLUMN(vForm;\"[Sales]Region\";1)", "QR INSERT COLUMN(vForm;\"[Sales]City\";2)",
+                       "QR INSERT COLUMN(vForm;\"[Sales]Amount\";3)", "QR INSERT COLUMN(vForm;\"[Sales]Units\";4)"}),
+            0);
+  for (const int32_t kind : {2, 1}) {
+    const int32_t before = form->Invalidations();
+    ASSERT_EQ(RunMethod({"QR SET REPORT KIND(vForm;" + std::to_string(kind) + ")"}), 0);
+    EXPECT_EQ(Value("QR GET REPORT KIND(vForm)"), kind);
+    EXPECT_EQ(form->Invalidations() - before, 1) << kind;
+    EXPECT_EQ(form->Report()->loading, 0) << kind;
+  }
+  // The same kind again changes nothing and draws nothing.
+  const int32_t before = form->Invalidations();
+  ASSERT_EQ(RunMethod({"QR SET REPORT KIND(vForm;1)"}), 0);
+  EXPECT_EQ(form->Invalidations(), before);
+}
+
+TEST_F(LanguageCommandsTest, TheClickedColumnIsWhereTheLastDropLanded) {
+  auto form = std::make_unique<QuickReportArea>(nullptr, kSales, false);
+  SetVariableTo("vForm", [&](TaggedValue* v) { MakeLongintValue(v, int32_t(form->Reference())); });
+  ASSERT_EQ(RunMethod({"QR SET REPORT KIND(vForm;2)"}), 0);
+  QRCrossView* view = form->CrossView();
+  ASSERT_NE(view, nullptr);
+  view->Grid().Layout(form->Report());
+  // Cells 1, 3 and 4 of the 3 x 3 grid take drops; any other reads 0.
+  const struct {
+    int32_t cell;
+    int32_t column;
+  } cases[] = {{1, -1}, {3, -2}, {4, -3}, {5, 0}, {0, 0}};
+  for (const auto& c : cases) {
+    const QRRect r = view->Grid().CellRect(c.cell);
+    view->Drop(nullptr, 0, VPoint(r.x + r.width / 2, QRRuler::Height() + r.y + r.height / 2));
+    EXPECT_EQ(Value("QR GET CLICKED COLUMN(vForm)"), c.column) << c.cell;
+    EXPECT_EQ(Value("QR GET CLICKED COLUMN(vForm)"), 0) << "reading clears it";
+  }
 }
 
 TEST_F(LanguageCommandsTest, SortTotalsAndBlobRoundTrip) {

@@ -135,6 +135,7 @@ class Builder {
     if (q_ == 0 || opener_[q_] != (brace ? '{' : '(')) return Fail("a bracket does not match");
     if (c == 0) return Fail("an empty group");
     closed_[q_] = true;
+    const int16_t start = start_[q_];  // a group that follows at this level takes start_[q_]
     if (brace) {
       Node(c).groupLink = uint16_t(start_[q_]);
       if (start_[q_] >= 1 && start_[q_] <= c) Node(start_[q_]).opensClosedGroup = true;
@@ -176,10 +177,14 @@ class Builder {
     end_[q_] = *result;
     Node(c).successor = *result;
     if (!brace) return;
-    if (Node(c).linkKind == 1) {
+    // A group of one is told by its start, not by the node's kind: when
+    // groups close together the outer closes are done first and have
+    // already changed that kind. The shared last node then keeps kind 3
+    // and the outermost start as its link.
+    if (start == c) {
       Node(c).linkKind = 3;
     } else {
-      Node(c).linkKind = 2;
+      if (Node(c).linkKind != 3) Node(c).linkKind = 2;
       if (start_[q_] >= 1 && start_[q_] <= c) Node(start_[q_]).groupLink = uint16_t(*result);
     }
   }

@@ -375,6 +375,7 @@ TEST_F(CommandCallTest, RepeatedGroupsRepeatAfterAPartLeftOut) {
   const int16_t kEither = 50;           // {V|>|<}
   const int16_t kInner = 51;            // {V;{>|<};L}
   const int16_t kNested = 52;           // V;{>|<};{V;{>|<}} again
+  const int16_t kHeaderFooter = 774;    // L;L;e;e;e;L;{y;{L}}, a group of one inside another
   struct Case {
     int16_t command;
     const char* arguments;
@@ -399,6 +400,11 @@ TEST_F(CommandCallTest, RepeatedGroupsRepeatAfterAPartLeftOut) {
       {kMultiSortArray, "(aA;>;1)", kErrParameterKind, 0},
       {kMultiSortArray, "(>)", kErrParameterKind, 0},
       {kMultiSortArray, "", kErrParametersMissing, 0},
+      {kHeaderFooter, "(1;1;\"l\";\"c\";\"r\";20)", 0, 6},
+      {kHeaderFooter, "(1;1;\"l\";\"c\";\"r\";20;vP)", 0, 7},
+      {kHeaderFooter, "(1;1;\"l\";\"c\";\"r\";20;vP;2)", 0, 8},
+      {kHeaderFooter, "(1;1;\"l\";\"c\";\"r\";20;2)", kErrParameterKind, 0},  // no picture, no alignment
+      {kHeaderFooter, "(1;1;\"l\";\"c\";\"r\")", kErrParametersMissing, 0},
   };
   for (const Case& c : program) check(c);
 

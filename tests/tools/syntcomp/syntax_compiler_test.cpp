@@ -43,6 +43,11 @@ TEST(SyntaxGraph, LinksOfSequencesAlternativesAndGroups) {
       // alternative that follows the group.
       {"(A;B)|C", {{2, 3, 0, kNone}, {-1, -1, 0, kNone}, {-1, -1, 0, kNone}}},
       {"A ; B", {{2, -1, 0, kNone}, {-1, -1, 0, kNone}}},
+      // A group of one that closes with the group around it stays of kind 3
+      // and links back to the outer group's first node, which links past.
+      {"A;{B;{C}}", {{2, -1, 0, kNone}, {3, -1, 1, 0xFFFF}, {-1, -1, 3, 2}}},
+      {"{{A}}", {{-1, -1, 3, 1}}},
+      {"{A};{B}", {{2, -1, 3, 1}, {-1, -1, 3, 2}}},
   };
   for (const Case& c : cases) EXPECT_EQ(Graph(c.syntax), c.nodes) << c.syntax;
 }
