@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/memory/tagged_value.h"
+#include "platform/base/endian.h"
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
 #include "platform/fs/catalog.h"
@@ -16,11 +17,14 @@
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_packing.h"
 #include "platform/qd/picture_player.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
+#include "platform/rsrc/resources.h"
+#include "platform/rsrc/string_lists.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/print_driver.h"
 #include "platform/tbx/text_edit.h"
@@ -123,9 +127,38 @@ void SetRunVariable(Handle context, int16_t which, int32_t number) {
 
 }  // namespace
 
+namespace {
+
+// The value of an expression whose text is item `item` of the host's
+// command names (list 8 of the resource chain) into a run variable.
+void SetRunVariableFromExpression(Handle context, int16_t which, int16_t item, uint8_t kind) {
+  uint8_t name[34];
+  std::memcpy(name, VTPackage(VTContext(context)->package)->runVariableNames[which], sizeof name);
+  if (name[0] == 0 || name[0] > 33) return;
+  Str255 expression;
+  GetListString(expression, 8, item);
+  if (expression[0] == 0) return;
+  Handle text = HandleOfBytes(expression + 1, expression[0]);
+  if (text == nullptr) return;
+  TaggedValue result;
+  std::memset(&result, 0, sizeof result);
+  result.tag = kind;
+  EntryParamBlock b;
+  VTClearParamBlock(&b);
+  b.handle = text;
+  b.long1 = reinterpret_cast<intptr_t>(&result);
+  const int16_t error = VTSendHost(EX_FORMULA_EVALUATE_TEXT, &b);
+  FreeHandle(text);
+  if (error == 0 && result.tag == kind)
+    AssignNamed(name, name[1] == kVTInterprocessMark ? EX_VALUE_GET_TOKENIZED : EX_VALUE_GET, &result);
+  ClearValue(&result);
+}
+
+}  // namespace
+
 void VTSetRunStartVariables(Handle context) {
-  // The date and time expressions are not part of this system's resources:
-  // only the area reference is set.
+  SetRunVariableFromExpression(context, kVTRunDate, 33, kTagDate);
+  SetRunVariableFromExpression(context, kVTRunTime, 178, kTagTime);
   SetRunVariable(context, kVTRunArea, int32_t(VTContext(context)->reference));
 }
 void VTSetPageNumberVariable(Handle context, int32_t page) { SetRunVariable(context, kVTRunPage, page); }
@@ -257,7 +290,7 @@ Handle ValueOfVariable(const TaggedValue& v, int32_t element, ConstStringPtr for
   uint8_t kind = v.tag;
   // An array element becomes a plain value of the matching kind.
   uint8_t plain[16] = {};
-  Handle elementText = nullptr;
+  Handle elementText = nullptr, elementPicture = nullptr;
   int32_t elementLength = 0;
   uint8_t stringValue[256] = {};
   if (IsArrayValueKind(kind)) {
@@ -316,11 +349,22 @@ Handle ValueOfVariable(const TaggedValue& v, int32_t element, ConstStringPtr for
         plain[0] = (e[element / 8] >> (element % 8)) & 1;
         kind = kTagBoolean;
         break;
+      case kTagPictureArray:
+        if (!at(element * kPictureElementSize, kPictureElementSize)) return nullptr;
+        std::memcpy(&elementPicture, e + element * kPictureElementSize, sizeof elementPicture);
+        kind = kTagPicture;
+        break;
+      case kTagDateArray:
+        if (!at(element * 6, 6)) return nullptr;
+        std::memcpy(plain, e + element * 6, 6);
+        kind = kTagDate;
+        break;
       default:
-        return nullptr;  // pictures and dates of arrays are not shown by value here
+        return nullptr;
     }
   } else {
     std::memcpy(plain, v.payload, sizeof plain);
+    if (kind == kTagPicture) elementPicture = ValueDataHandle(&v);
     if (kind == kTagText) {
       int16_t n;
       std::memcpy(&n, v.payload, 2);
@@ -384,6 +428,10 @@ Handle ValueOfVariable(const TaggedValue& v, int32_t element, ConstStringPtr for
       std::memcpy(b.date, plain, 6);
       HostFormat(&b, 4);
       return TextResult(b.text2, wantText);
+    case kTagPicture:
+      *picture = 1;
+      if (!wantText || elementPicture == nullptr || HandleByteSize(elementPicture) <= 0) return nullptr;
+      return VTDuplicate(elementPicture);
     default:
       return nullptr;
   }
@@ -1008,6 +1056,33 @@ void MeasureText(const VTObjectRecord& o, Handle value, int16_t width, int32_t* 
   TextEditDispose(te);
 }
 
+// A picture's frame P placed in the object's rectangle O by its mode: 1
+// centred, 2 stretched, 3 scaled down to fit at O's top-left, 4 the same
+// centred, any other its natural size at O's top-left.
+Rect PlacePicture(int16_t mode, const Rect& o, const Rect& p) {
+  const int32_t ow = o.right - o.left, oh = o.bottom - o.top;
+  const int32_t pw = std::max(1, p.right - p.left), ph = std::max(1, p.bottom - p.top);
+  auto at = [](int32_t top, int32_t left, int32_t h, int32_t w) {
+    return Rect{int16_t(top), int16_t(left), int16_t(top + h), int16_t(left + w)};
+  };
+  switch (mode) {
+    case 1: return at(o.top + (oh - ph) / 2, o.left + (ow - pw) / 2, ph, pw);
+    case 2: return o;
+    case 3:
+    case 4: {
+      // The side the picture exceeds most decides; never enlarged.
+      double f = ph - oh >= pw - ow ? double(oh) / ph : double(ow) / pw;
+      if (f > 1.0) f = 1.0;
+      const int32_t w = int32_t(pw * f), h = int32_t(ph * f);
+      if (mode == 3) return at(o.top, o.left, h, w);
+      return at(o.top + (oh - h) / 2, o.left + (ow - w) / 2, h, w);
+    }
+    default: return at(o.top, o.left, ph, pw);
+  }
+}
+
+Rect RectOf(VTRect r) { return Rect{r.top, r.left, r.bottom, r.right}; }
+
 void Move(VTRect* r, int16_t dh, int16_t dv) {
   r->left = int16_t(r->left + dh);
   r->right = int16_t(r->right + dh);
@@ -1050,6 +1125,13 @@ void VTLayoutBand(Handle context, Handle items) {
         m.growV = int16_t(m.liveRect.top + height - m.liveRect.bottom);
       } else if (m.value == nullptr && m.isPicture) {
         m.growV = int16_t(m.liveRect.top - m.liveRect.bottom);
+      } else if (m.value) {
+        // The picture fitted into the item's rectangle (mode 4 as 3).
+        Rect frame;
+        if (PictureFrameRect(reinterpret_cast<PicHandle>(m.value), &frame)) {
+          const Rect fitted = PlacePicture(o.modeIndex == 4 ? 3 : o.modeIndex, RectOf(m.liveRect), frame);
+          m.growV = int16_t(m.liveRect.top + (fitted.bottom - fitted.top) - m.liveRect.bottom);
+        }
       }
     }
     if (!Flagged(o, kVTRepeat) && Flagged(o, kVTReplaceEmpty | kVTReplaceEmptyRow) && EmptyValue(m)) {
@@ -1200,12 +1282,46 @@ void SetObjectFont(const VTObjectRecord& o) {
   SetTextSize(o.fontSize);
 }
 
-void FillArea(const VTObjectRecord& o, const Rect& r, bool oval) {
+// Entry `index` of the system pattern list ('PAT#' 0 of the resource
+// chain); without that list, the layer's five greys from black to white.
+Pattern SystemPattern(int16_t index) {
+  Handle list = FetchResource(FourCC("PAT#"), 0);
+  if (list != nullptr && HandleByteSize(list) >= 2) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(*list);
+    const int32_t count = LoadBE16(bytes);
+    if (index >= 1 && index <= count && 2 + 8 * index <= HandleByteSize(list)) {
+      Pattern p;
+      std::memcpy(p.rows, bytes + 2 + 8 * (index - 1), 8);
+      return p;
+    }
+  }
+  static const Pattern kGreys[] = {gfx::kBlackPattern, gfx::kDarkGrayPattern, gfx::kGrayPattern,
+                                   gfx::kLightGrayPattern, gfx::kWhitePattern};
+  return kGreys[std::clamp<int16_t>(index, 1, 5) - 1];
+}
+
+// The fill of text objects, rectangles and ovals: the back colour on a
+// colour page; in black and white a white object erases and any other is
+// filled with its pattern.
+void FillArea(Handle context, const VTObjectRecord& o, const Rect& r, bool oval) {
   if (o.fillPattern <= 0) return;
-  const RGBColor fill = {o.backColor.red, o.backColor.green, o.backColor.blue};
-  SetForeRGB(&fill);
-  if (oval) PaintOvalArea(&r);
-  else PaintRectArea(&r);
+  const VTRunRecord* run = RunOf(context);
+  if (run == nullptr || run->colorOutput) {
+    const RGBColor fill = {o.backColor.red, o.backColor.green, o.backColor.blue};
+    SetForeRGB(&fill);
+    if (oval) PaintOvalArea(&r);
+    else PaintRectArea(&r);
+  } else if (o.backColor.red == 65535 && o.backColor.green == 65535 && o.backColor.blue == 65535) {
+    VTSetWhiteBackground();
+    if (oval) EraseOvalArea(&r);
+    else EraseRectArea(&r);
+  } else {
+    VTSetBlackForeground();
+    VTSetWhiteBackground();
+    const Pattern pattern = SystemPattern(o.fillPattern);
+    if (oval) FillOvalPattern(&r, &pattern);
+    else FillRectPattern(&r, &pattern);
+  }
   VTSetBlackForeground();
   ResetPen();
 }
@@ -1238,7 +1354,7 @@ int16_t VTDrawItemText(Handle context, const VTObjectRecord& o, VTBandItem* item
     TextEditSetText(*item->value, n, te);
     TextEditSetStyle(kTextEditFont | kTextEditFace | kTextEditSize, &style, false, te);
     TextEditRelayout(te);
-    FillArea(o, box, false);
+    FillArea(context, o, box, false);
     ClipWithin(box);
     const RGBColor fore = {o.foreColor.red, o.foreColor.green, o.foreColor.blue};
     SetForeRGB(&fore);
@@ -1299,7 +1415,7 @@ void VTDrawShape(Handle context, const VTObjectRecord& o, VTRect vr) {
       break;
     case kVTRectangle: {
       const Rect inner = {int16_t(r.top + w), int16_t(r.left + w), int16_t(r.bottom - w), int16_t(r.right - w)};
-      FillArea(o, inner, false);
+      FillArea(context, o, inner, false);
       pen();
       if (o.framePattern > 0 && (o.columnCount > 1 || o.rowCount > 1)) {
         if (o.columnCount > 1)
@@ -1323,7 +1439,7 @@ void VTDrawShape(Handle context, const VTObjectRecord& o, VTRect vr) {
     }
     case kVTOval: {
       const Rect inner = {int16_t(r.top + w), int16_t(r.left + w), int16_t(r.bottom - w), int16_t(r.right - w)};
-      FillArea(o, inner, true);
+      FillArea(context, o, inner, true);
       pen();
       OutlineOval(&r);
       break;
@@ -1336,25 +1452,52 @@ void VTDrawShape(Handle context, const VTObjectRecord& o, VTRect vr) {
   FreeRegion(savedClip);
 }
 
+void VTDrawItemPicture(Handle, int16_t mode, VTRect r, Handle picture) {
+  Rect frame;
+  if (picture == nullptr || !PictureFrameRect(reinterpret_cast<PicHandle>(picture), &frame)) return;
+  const Rect box = QDRect(r);
+  RgnHandle savedClip = NewRegion();
+  GetClipRegion(savedClip);
+  ClipWithin(box);
+  const Rect placed = PlacePicture(mode, box, frame);
+  // A picture that cannot be played leaves its box empty.
+  (void)DrawPictureInRect(reinterpret_cast<PicHandle>(picture), &placed);
+  SetClipRegion(savedClip);
+  FreeRegion(savedClip);
+}
+
 namespace {
 
 // One item of a drawing run; the height its unfinished text still needs.
-int16_t DrawItem(Handle context, VTBandItem* item, VTRect r) {
+// `bodyEnd` is where the page's body ended: in the page footer a line or
+// rectangle reaching above the footer starts one pixel above it (a column
+// rule runs from the last band down into the footer).
+int16_t DrawItem(Handle context, VTBandItem* item, VTRect r, int16_t bodyEnd) {
   const VTObjectRecord o = *VTObjectAt(DocOf(context)->objectList, item->objectIndex);
   if (item->value && item->isPicture) {
-    const Rect box = QDRect(r);
-    RgnHandle savedClip = NewRegion();
-    GetClipRegion(savedClip);
-    ClipWithin(box);
-    // A picture that cannot be played leaves its box empty.
-    (void)DrawPictureInRect(reinterpret_cast<PicHandle>(item->value), &box);
-    SetClipRegion(savedClip);
-    FreeRegion(savedClip);
+    VTDrawItemPicture(context, o.modeIndex, r, item->value);
     item->finished = 1;
     return 0;
   }
   if (o.kind == kVTLine || o.kind == kVTRectangle || o.kind == kVTOval) {
-    VTDrawShape(context, o, r);
+    const VTRunRecord* run = RunOf(context);
+    if (run->currentSection == kVTPageFooter && o.kind != kVTOval && r.top < run->bodyBottom) {
+      r.top = int16_t(bodyEnd - 1);
+      RgnHandle savedClip = NewRegion();
+      GetClipRegion(savedClip);
+      // The footer's clip opened upward to the shape's new top.
+      RgnHandle up = NewRegion();
+      const Rect above = {r.top, QDRect(r).left, run->bodyBottom, QDRect(r).right};
+      SetRectRegion(up, &above);
+      UnionRegion(savedClip, up, up);
+      SetClipRegion(up);
+      FreeRegion(up);
+      VTDrawShape(context, o, r);
+      SetClipRegion(savedClip);
+      FreeRegion(savedClip);
+    } else {
+      VTDrawShape(context, o, r);
+    }
     item->finished = 1;
     return 0;
   }
@@ -1472,7 +1615,7 @@ void VTPrintBand(Handle context, int16_t section) {
         r.bottom = int16_t(r.bottom + dv);
         r.left = int16_t(r.left + RunOf(context)->originH);
         r.right = int16_t(r.right + RunOf(context)->originH);
-        unfinished = std::max(unfinished, DrawItem(context, &item, r));
+        unfinished = std::max(unfinished, DrawItem(context, &item, r, savedY));
       }
       VTBandItem& stored = reinterpret_cast<VTBandItem*>(*items)[i];
       stored.finished = item.finished;
@@ -1980,7 +2123,8 @@ int32_t VTRunToPictures(Handle context, ConstStringPtr arrayName, int32_t flags)
       FreeHandle(picture);
       continue;
     }
-    // The picture's size word, when 0, becomes its byte size.
+    // The picture's size word, when 0, becomes its byte size; the layer's
+    // conversion then makes it a version 2 picture.
     if (HandleByteSize(picture) >= 2) {
       uint16_t size;
       std::memcpy(&size, *picture, 2);
@@ -1988,6 +2132,12 @@ int32_t VTRunToPictures(Handle context, ConstStringPtr arrayName, int32_t flags)
         size = uint16_t(HandleByteSize(picture) & 0xFFFF);
         std::memcpy(*picture, &size, 2);
       }
+    }
+    const PackPictureSettings settings{0, 1};
+    if (const OSErr packed = PackPictureData(reinterpret_cast<PicHandle>(picture), kPackPictureNormalise, &settings)) {
+      error = packed;
+      FreeHandle(picture);
+      continue;
     }
     ++stored;
     std::memcpy(*slots + stored * kSlot, &picture, sizeof picture);

@@ -130,6 +130,10 @@ int32_t VTRunToPictures(Handle context, ConstStringPtr arrayName, int32_t flags)
 // so that the first line not drawn is drawn whole on the next page.
 int16_t VTDrawItemText(Handle context, const VTObjectRecord& object, VTBandItem* item, VTRect r);
 void VTDrawShape(Handle context, const VTObjectRecord& object, VTRect r);
+// A picture placed in R by the placement mode (1 centred, 2 stretched, 3
+// fitted at the top-left, 4 fitted and centred, other: natural size), clipped
+// to R.
+void VTDrawItemPicture(Handle context, int16_t mode, VTRect r, Handle picture);
 
 // Values. A text handle (line ends CR), a picture (picture flag set) or
 // null; `real` gets the number of a numeric value.
