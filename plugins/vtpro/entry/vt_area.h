@@ -22,6 +22,7 @@ struct VTAreaContext {
   int16_t fieldDelimiter, recordDelimiter, textScope, includeStaticText;
   int32_t outputOptions;  // 1 HTML, 2 items in object-list order
   int32_t runOptions;     // 4: no progress window
+  VTRect previewPageRect; // a run outlines it as its progress box
   int32_t scriptMethod;   // project method of the scripts; 0 runs them line by line
 };
 

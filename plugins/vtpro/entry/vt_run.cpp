@@ -26,7 +26,9 @@
 #include "platform/rsrc/resources.h"
 #include "platform/rsrc/string_lists.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/cursors.h"
 #include "platform/tbx/print_driver.h"
+#include "platform/tbx/window_records.h"
 #include "platform/tbx/text_edit.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
@@ -1466,6 +1468,191 @@ void VTDrawItemPicture(Handle, int16_t mode, VTRect r, Handle picture) {
   FreeRegion(savedClip);
 }
 
+// ---------------------------------------------------------------- progress
+
+namespace {
+
+// The blue of the progress bar and the page fill (the host's colour 409).
+constexpr RGBColor kProgressBlue = {0x0000, 0x0000, 0xDDDD};
+constexpr int16_t kProgressWindowLocal = 18000;
+constexpr int16_t kStatusPage = 21, kStatusPageOf = 22, kStatusRecords = 23, kStatusCancel = 45;
+
+void PaintIn(const Rect& r, const RGBColor& c) {
+  SetForeRGB(&c);
+  PaintRectArea(&r);
+}
+
+// The progress window's port current, the previous port kept; null when
+// the run shows no progress.
+GrafPtr ProgressPort(Handle context, GrafPtr* kept) {
+  const VTRunRecord* run = RunOf(context);
+  if (run == nullptr || run->progressWindow == nullptr) return nullptr;
+  *kept = CurrentPort();
+  GrafPtr port = &run->progressWindow->port;
+  SetCurrentPort(port);
+  return port;
+}
+
+void DrawStatusText(ConstStringPtr text, int16_t h, int16_t v, uint8_t face) {
+  SetTextFont(0);
+  SetTextSize(9);
+  SetTextStyle(face);
+  VTSetBlackForeground();
+  MovePenTo(h, v);
+  DrawTextRun(text + 1, 0, text[0]);
+  SetTextStyle(0);
+}
+
+// "^0" and "^1" of a status text.
+void StatusText(int16_t item, int32_t first, int32_t second, StringPtr out) {
+  VTPluginString(out, kVTPluginStrings, item);
+  uint8_t number[32];
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%d", int(first));
+  VTFromCText(number, digits);
+  VTReplaceInText(out, reinterpret_cast<ConstStringPtr>("\x02^0"), number);
+  std::snprintf(digits, sizeof digits, "%d", int(second));
+  VTFromCText(number, digits);
+  VTReplaceInText(out, reinterpret_cast<ConstStringPtr>("\x02^1"), number);
+}
+
+// The window of resource 18000, in front, bound to the current process;
+// the bar along its bottom and the page box at its left.
+void OpenProgressWindow(Handle context) {
+  const int16_t id = VTPluginResourceNumber(FourCC("WIND"), kProgressWindowLocal);
+  Handle resource = id ? FetchResource(FourCC("WIND"), id) : nullptr;
+  if (resource == nullptr || HandleByteSize(resource) < 19) return;
+  const auto* w = reinterpret_cast<const uint8_t*>(*resource);
+  const Rect bounds = {int16_t(LoadBE16(w)), int16_t(LoadBE16(w + 2)), int16_t(LoadBE16(w + 4)), int16_t(LoadBE16(w + 6))};
+  const int16_t definition = int16_t(LoadBE16(w + 8));
+  uint8_t title[256] = {0};
+  const int32_t titleLength = std::min<int32_t>(w[18], HandleByteSize(resource) - 19);
+  title[0] = uint8_t(std::max<int32_t>(titleLength, 0));
+  std::memcpy(title + 1, w + 19, title[0]);
+  WindowPtr window = NewWindowRecord(nullptr, &bounds, title, true, definition, reinterpret_cast<WindowPtr>(-1), false, 0);
+  if (window == nullptr) return;
+  VTSetProcessObject(window);
+  VTRunRecord* run = RunOf(context);
+  run->progressWindow = window;
+  const Rect W = window->port.portRect;
+  constexpr int16_t kMargin = 40;
+  const int16_t width = int16_t(((W.right - W.left - 32 - kMargin) / 16) * 16);
+  VTRect& bar = run->progressRect;
+  bar.left = int16_t(W.left + kMargin + (W.right - width - kMargin) / 2);
+  bar.right = int16_t(bar.left + width);
+  bar.bottom = int16_t(W.bottom - 30);
+  bar.top = int16_t(bar.bottom - 8);
+  // The page box: the window's left strip 40 wide, the paper fitted into
+  // it, then centred in the space left of the bar.
+  const VTRect strip = {int16_t(W.top + 2), int16_t(W.left + 2), int16_t(W.bottom - 2), int16_t(kMargin - 2)};
+  VTRect paper;
+  std::memcpy(&paper, *DocOf(context)->printRecord + 16, sizeof paper);
+  const int32_t pw = std::max(1, paper.right - paper.left), ph = std::max(1, paper.bottom - paper.top);
+  const int32_t sw = std::max(5, strip.right - strip.left), sh = std::max(5, strip.bottom - strip.top);
+  const int32_t scale = std::max(pw / (sw - 4) + 1, ph / (sh - 4) + 1);
+  VTRect box;
+  box.left = int16_t(strip.left + (sw - pw / scale) / 2);
+  box.top = int16_t(strip.top + (sh - ph / scale) / 2);
+  box.right = int16_t(box.left + pw / scale);
+  box.bottom = int16_t(box.top + ph / scale);
+  const int16_t dh = int16_t((bar.left - (box.right - box.left)) / 2 - box.left);
+  box.left = int16_t(box.left + dh);
+  box.right = int16_t(box.right + dh);
+  VTContext(context)->previewPageRect = box;
+}
+
+void CloseProgressWindow(VTRunRecord* run) {
+  if (run->progressWindow == nullptr) return;
+  WindowPtr window = run->progressWindow;
+  run->progressWindow = nullptr;
+  DisposeWindowRecord(window);
+}
+
+// Before each page: the page box outlined, emptied inside.
+void ClearPageBox(Handle context) {
+  GrafPtr kept = nullptr;
+  if (ProgressPort(context, &kept) == nullptr) return;
+  Rect box = QDRect(VTContext(context)->previewPageRect);
+  VTSetBlackForeground();
+  OutlineRect(&box);
+  box = {int16_t(box.top + 1), int16_t(box.left + 1), int16_t(box.bottom - 1), int16_t(box.right - 1)};
+  VTSetWhiteBackground();
+  EraseRectArea(&box);
+  SetCurrentPort(kept);
+}
+
+}  // namespace
+
+void VTShowProgress(VTRect rect, int32_t percent, int16_t colour, int16_t style) {
+  if (percent >= 100) SetArrowCursor();
+  PenState pen;
+  SavePenState(&pen);
+  RGBColor fore;
+  GetForeRGB(&fore);
+  ResetPen();
+  const bool coloured = (style & 1) || colour;
+  constexpr RGBColor kBlack = {0, 0, 0}, kWhite = {0xFFFF, 0xFFFF, 0xFFFF};
+  const Rect r = QDRect(rect);
+  SetForeRGB(&kBlack);
+  OutlineRect(&r);
+  const Rect inner = {int16_t(r.top + 1), int16_t(r.left + 1), int16_t(r.bottom - 1), int16_t(r.right - 1)};
+  const int32_t width = std::max(0, inner.right - inner.left);
+  const int32_t filled = std::clamp<int32_t>((width + 2) * std::clamp<int32_t>(percent, 0, 100) / 100, 0, width);
+  const Rect done = {inner.top, inner.left, inner.bottom, int16_t(inner.left + filled)};
+  const Rect rest = {inner.top, int16_t(inner.left + filled), inner.bottom, inner.right};
+  const RGBColor grey = {0x4444, 0x4444, 0x4444}, pale = {0xCCCC, 0xCCCC, 0xFFFF};
+  if (filled > 0) PaintIn(done, !coloured ? kBlack : (style & 2) ? kProgressBlue : grey);
+  if (filled < width) PaintIn(rest, (!coloured || (style & 2)) ? kWhite : pale);
+  RestorePenState(&pen);
+  SetForeRGB(&fore);
+}
+
+void VTDrawRunStatus(Handle context) {
+  GrafPtr kept = nullptr;
+  if (ProgressPort(context, &kept) == nullptr) return;
+  const VTRunRecord* run = RunOf(context);
+  const int32_t done = std::max<int32_t>(run->recordIndex - 1, 0), total = run->recordCount;
+  if (done < total) VTShowProgress(run->progressRect, int32_t(double(done) / total * 100), 1, 2);
+  const VTRect& bar = run->progressRect;
+  const Rect status = {int16_t(bar.top - 20), bar.left, bar.top, int16_t(bar.right - 2)};
+  VTSetWhiteBackground();
+  EraseRectArea(&status);
+  PaintIn(status, RGBColor{0xDDDD, 0xDDDD, 0xDDDD});
+  uint8_t text[256], records[256];
+  StatusText(kStatusRecords, done, total, records);
+  text[0] = 0;
+  if (run->pageNumber > 0) {
+    // Page numbers first; the page shown differs only in a preview.
+    StatusText(kStatusPage, run->pageNumber, 0, text);
+  }
+  VTAppendText(text, records);
+  DrawStatusText(text, int16_t(status.left + 2), int16_t(status.bottom - 3), 0);
+  uint8_t cancel[256];
+  VTPluginString(cancel, kVTPluginStrings, kStatusCancel);
+  DrawStatusText(cancel, int16_t(bar.left + 2), int16_t(bar.bottom + 16), 1);
+  SetCurrentPort(kept);
+}
+
+void VTDrawPageFill(Handle context) {
+  GrafPtr kept = nullptr;
+  if (ProgressPort(context, &kept) == nullptr) return;
+  const VTRunRecord* run = RunOf(context);
+  Rect box = QDRect(VTContext(context)->previewPageRect);
+  VTSetBlackForeground();
+  OutlineRect(&box);
+  if (run->cursorY > 0) {
+    VTRect paper;
+    std::memcpy(&paper, *DocOf(context)->printRecord + 16, sizeof paper);
+    const int32_t paperHeight = std::max(1, paper.bottom - paper.top);
+    const int32_t height = (box.bottom - box.top) * run->cursorY / paperHeight;
+    if (height < box.bottom - box.top) box.bottom = int16_t(box.top + height);
+    const Rect inside = {int16_t(box.top + 1), int16_t(box.left + 1), int16_t(box.bottom - 1), int16_t(box.right - 1)};
+    if (inside.bottom > inside.top) PaintIn(inside, kProgressBlue);
+  }
+  VTSetBlackForeground();
+  SetCurrentPort(kept);
+}
+
 namespace {
 
 // One item of a drawing run; the height its unfinished text still needs.
@@ -1654,6 +1841,8 @@ void VTPrintBand(Handle context, int16_t section) {
     if (complete && html) VTWriteHTMLPart(run, sec.sectionExtras, 2);
   }
   if (complete && sec.pageBreakMode == 3 && sec.printSection && run->recordIndex <= run->recordCount) run->pageDone = 1;
+  if (section == kVTDetailSection) VTDrawRunStatus(context);
+  if (section != kVTPageFooter) VTDrawPageFill(context);
 }
 
 // ---------------------------------------------------------------- the run
@@ -1805,6 +1994,7 @@ int16_t VTBeginRun(Handle context, int16_t mode, int32_t flags) {
   RunDocumentScript(context, &VTReportDocument::startScript);
   const int32_t count = VTRecordSourceCount(context);
   RunOf(context)->recordCount = count;
+  if (VTHostInfoBit28() && !(VTContext(context)->runOptions & 4) && mode != kVTRunPreview) OpenProgressWindow(context);
   VTBuildTotalsTable(context);
   VTBuildBreakTable(context);
   VTSetRunStartVariables(context);
@@ -1980,6 +2170,7 @@ void VTRunPage(Handle context) {
 void VTEndRun(Handle context, int16_t closeDocument) {
   if (context == nullptr || VTContext(context)->runRecord == nullptr) return;
   if (RunOf(context)->runMode == kVTRunPrint) ClosePrinting(RunOf(context), closeDocument != 0);
+  CloseProgressWindow(RunOf(context));
   VTFreeTotalsTable(context);
   VTFreeBreakTable(context);
   VTRunRecord* run = RunOf(context);
@@ -2004,10 +2195,12 @@ void RunTextPages(Handle context) {
   std::memcpy(foot, package->htmlFootName, sizeof foot);
   if (html) VTWriteNamedText(RunOf(context), head);
   // A page that makes no progress ends the run rather than looping.
+  VTDrawRunStatus(context);
   int32_t idle = 0;
   while (!RunOf(context)->reportDone && !RunOf(context)->runError && idle < 3) {
     const int32_t before = RunOf(context)->recordIndex;
     const int16_t printed = RunOf(context)->bandPrinted;
+    ClearPageBox(context);
     VTRunPage(context);
     idle = (RunOf(context)->recordIndex == before && RunOf(context)->bandPrinted == printed) ? idle + 1 : 0;
   }
@@ -2102,10 +2295,12 @@ int32_t VTRunToPictures(Handle context, ConstStringPtr arrayName, int32_t flags)
   int32_t error = 0;
   Handle slots = AllocZeroedHandle(room * kSlot);
   if (slots == nullptr) error = kVTNoMemory;
+  VTDrawRunStatus(context);
   int32_t idle = 0;
   while (!RunOf(context)->reportDone && !RunOf(context)->runError && idle < 3) {
     const int32_t before = RunOf(context)->recordIndex;
     const int16_t printedBefore = RunOf(context)->bandPrinted;
+    ClearPageBox(context);
     VTRunPage(context);
     idle = (RunOf(context)->recordIndex == before && RunOf(context)->bandPrinted == printedBefore) ? idle + 1 : 0;
     Handle picture = RunOf(context)->pagePicture;
@@ -2182,10 +2377,12 @@ int32_t VTRunToPrinter(Handle context, int32_t flags) {
   const uint8_t* job = reinterpret_cast<const uint8_t*>(*RunOf(context)->printRecordCopy);
   int16_t lastPage, loop = job[kPrintJobLoop];
   std::memcpy(&lastPage, job + kPrintJobLastPage, 2);
+  VTDrawRunStatus(context);
   int32_t idle = 0;
   while (!RunOf(context)->reportDone && !RunOf(context)->runError && idle < 3) {
     const int32_t before = RunOf(context)->recordIndex;
     const int16_t printed = RunOf(context)->bandPrinted;
+    ClearPageBox(context);
     VTRunPage(context);
     idle = (RunOf(context)->recordIndex == before && RunOf(context)->bandPrinted == printed) ? idle + 1 : 0;
     if (lastPage > 0 && RunOf(context)->pageNumber >= lastPage) break;

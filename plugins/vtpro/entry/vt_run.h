@@ -56,7 +56,12 @@ struct VTTableHead {
   int32_t count, reserved;
 };
 
+struct WindowRecord;
+
 struct VTRunRecord {
+  // The progress window (a run that shows its progress) and its bar.
+  WindowRecord* progressWindow;
+  VTRect progressRect;
   Handle totalsTable;
   Handle breakTable;
   Handle pendingItems;  // a band cut by the page bottom, continued next page
@@ -108,6 +113,15 @@ int16_t VTPageSetupDialog(Handle context);
 // 1 when the driver's validation changed the record's page set-up (its
 // words at 0 to 6, page and paper, and the words at 32 to 44).
 int16_t VTPrintSettingsChanged(Handle printRecord);
+
+// The progress bar in `rect` of the current port: the outline, `percent`
+// of its inside filled. Style 1 draws in colour on any port, style 2 fills
+// in blue on white.
+void VTShowProgress(VTRect rect, int32_t percent, int16_t colour, int16_t style);
+// The run's status (records and pages done) and the page's fill in the
+// progress window, when the run has one.
+void VTDrawRunStatus(Handle context);
+void VTDrawPageFill(Handle context);
 
 // The record source's count of records.
 int32_t VTRecordSourceCount(Handle context);

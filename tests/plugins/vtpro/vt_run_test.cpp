@@ -27,9 +27,12 @@
 #include "platform/qd/text_drawing.h"
 #include "platform/qd/port.h"
 #include "platform/rsrc/module_resources.h"
+#include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/print/print_jobs.h"
 #include "platform/tbx/print_driver.h"
+#include "platform/tbx/window_records.h"
+#include "framework/core/host/entry_codes.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
@@ -885,6 +888,65 @@ TEST_F(VTDrawTest, PictureValuesAreCopiedAndGrowTheirItem) {
     VTFreeBandItems(items);
   }
   FreeHandle(pic);
+}
+
+// A host whose information flags carry bit 28 (a host with a screen for
+// the progress window); it keeps the windows bound to the process.
+std::vector<void*> gBoundWindows;
+void HostWithProgress(int16_t code, EntryParamBlock* block) {
+  HostEntryDispatch(code, block);
+  const int16_t c = code < 0 ? int16_t(-code) : code;
+  if (c == EX_HOST_INFO) block->long1 |= 0x10000000;
+  if (c == EX_WINDOW_PROCESS_SET) gBoundWindows.push_back(block->handle);
+}
+
+// A run opens its progress window in front and binds it to the process;
+// it is gone after the run. A run told not to show progress opens none.
+TEST_F(VTPicturesTest, ARunShowsItsProgressInAWindowOfItsOwn) {
+  // The plug-in's own resources: the window and its texts.
+  const std::string image = ReadFile(std::string(QZ_BUILT_PLUGINS) + "/VTPro.RSR");
+  ASSERT_FALSE(image.empty());
+  const int16_t own =
+      OpenResourceImage(reinterpret_cast<const uint8_t*>(image.data()), uint32_t(image.size()), "VTPro.RSR");
+  ASSERT_GT(own, 0);
+  gVTHostCallBack = HostWithProgress;
+  gBoundWindows.clear();
+  EXPECT_EQ(VTRunToPictures(context_, reinterpret_cast<const uint8_t*>("\0"), 0), 3);
+  ASSERT_EQ(gBoundWindows.size(), 1u);
+  EXPECT_FALSE(IsLiveWindow(static_cast<WindowPtr>(gBoundWindows[0])));
+  // The page box sits left of the bar inside the window.
+  const VTRect box = VTContext(context_)->previewPageRect;
+  EXPECT_GT(box.bottom, box.top);
+  EXPECT_GT(box.right, box.left);
+  gBoundWindows.clear();
+  EXPECT_EQ(VTRunToPictures(context_, reinterpret_cast<const uint8_t*>("\0"), 4), 3);
+  EXPECT_TRUE(gBoundWindows.empty());
+  gVTHostCallBack = HostEntryDispatch;
+  CloseResourceFile(own);
+}
+
+// The bar: outlined, the done part blue and the rest white (style 2); in
+// the grey of style 0 the rest is pale blue.
+TEST_F(VTDrawTest, TheProgressBarFillsItsShareOfTheInside) {
+  const VTRect bar = {10, 10, 18, 112};  // inside 100 wide
+  const Rect inside{11, 11, 17, 111};
+  const gfx::Color blue = gfx::ColorFromRGB16(0, 0, 0xDDDD), pale = gfx::ColorFromRGB16(0xCCCC, 0xCCCC, 0xFFFF);
+  const gfx::Color grey = gfx::ColorFromRGB16(0x4444, 0x4444, 0x4444);
+  const struct {
+    int32_t percent;
+    int16_t style;
+    gfx::Color done, rest;
+    int32_t width;  // of the done part: (100 + 2) x percent / 100, at most 100
+  } cases[] = {{0, 2, blue, gfx::kWhite, 0}, {50, 2, blue, gfx::kWhite, 51}, {100, 2, blue, gfx::kWhite, 100},
+               {25, 0, grey, pale, 25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.percent);
+    Clear();
+    VTShowProgress(bar, c.percent, 1, c.style);
+    EXPECT_EQ(Count(Rect{10, 10, 11, 112}, gfx::kBlack), 102);  // the top edge
+    EXPECT_EQ(Count(inside, c.done), 6 * c.width);
+    EXPECT_EQ(Count(inside, c.rest), 6 * (100 - c.width));
+  }
 }
 
 TEST_F(VTPicturesTest, AnArrayOfMoreThan99PagesGetsEveryPage) {
