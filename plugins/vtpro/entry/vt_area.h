@@ -35,3 +35,16 @@ inline VTAreaContext* VTContext(Handle h) { return reinterpret_cast<VTAreaContex
 // registered in the package. Null when it cannot be made.
 Handle VTNewOffscreenArea(Handle package);
 void VTDisposeAreaContext(Handle context);
+
+// Closes the area's window after the current event: against hosts below
+// 0x680 at once; otherwise a cooperative process "$VTP Close Window Helper"
+// takes the area from a queue of the package (each request queued, each
+// helper taking the oldest), lets the host close the window whose key is
+// the area's reference, and disposes of the area when it is still
+// registered then.
+void VTRequestClose(Handle context);
+// The helper process's routine (for the host's process start).
+void VTCloseWindowHelper();
+// Requests not yet taken by a helper; dropped at the package's teardown.
+int32_t VTPendingCloseRequests();
+void VTDropCloseRequests();
