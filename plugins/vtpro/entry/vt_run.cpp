@@ -973,8 +973,31 @@ void RunObjectScript(Handle context, int16_t slot) {
 
 }  // namespace
 
+namespace {
+
+// An item's rectangles from its object, a repeated one moved by its step.
+void PlaceItem(const VTObjectRecord& o, VTBandItem* item) {
+  item->liveRect = item->baseRect = o.bounds;
+  const int16_t d = int16_t(item->repeatNumber > 0 ? item->repeatNumber - 1 : 0);
+  if (o.objectFlags & kVTUseVOffset) {
+    const int16_t step = int16_t(o.bounds.bottom - o.bounds.top + o.vOffset);
+    item->baseRect.top = int16_t(item->baseRect.top + d * step);
+    item->baseRect.bottom = int16_t(item->baseRect.bottom + d * step);
+  }
+  if (o.objectFlags & kVTUseHOffset) {
+    const int16_t step = int16_t(o.bounds.right - o.bounds.left + o.hOffset);
+    item->baseRect.left = int16_t(item->baseRect.left + d * step);
+    item->baseRect.right = int16_t(item->baseRect.right + d * step);
+  }
+}
+
+}  // namespace
+
 void VTComputeItemValues(Handle context, Handle items) {
   if (items == nullptr) return;
+  // A script that changes the report shows as `modified` no longer 3.
+  const int16_t modified = VTContext(context)->modified;
+  VTContext(context)->modified = 3;
   const int32_t n = VTBandItemCount(items);
   int16_t highest = 0;
   std::vector<int16_t> tables;
@@ -1005,6 +1028,16 @@ void VTComputeItemValues(Handle context, Handle items) {
       stored.value = value;
       stored.isPicture = picture;
     }
+  }
+  if (VTContext(context)->modified == 3) {
+    VTContext(context)->modified = modified;
+    return;
+  }
+  // The report changed under the scripts: the items take their objects'
+  // rectangles again.
+  for (int32_t i = 0; i < n; ++i) {
+    VTBandItem& item = reinterpret_cast<VTBandItem*>(*items)[i];
+    PlaceItem(*VTObjectAt(DocOf(context)->objectList, item.objectIndex), &item);
   }
 }
 
