@@ -83,6 +83,10 @@ class Player {
 
   OSErr Play() {
     if (!r_.Seek(pict::kPictureHeaderBytes)) return qzerr::kParam;
+    // The pen the picture starts with is scaled with it, as a pen-size
+    // opcode would be: a page of points played onto a printer's dots keeps
+    // its one-point lines a point wide, not one dot.
+    port_->penSize = {ScaleLength(port_->penSize.v, dh_, fh_), ScaleLength(port_->penSize.h, dw_, fw_)};
     uint8_t first = r_.U8();
     if (first == 0x11 && r_.U8() == 0x01) {
       v2_ = false;

@@ -22,6 +22,7 @@ struct VTAreaContext {
   int16_t fieldDelimiter, recordDelimiter, textScope, includeStaticText;
   int32_t outputOptions;  // 1 HTML, 2 items in object-list order
   int32_t runOptions;     // 4: no progress window
+  VTRect previewPageRect; // a run outlines it as its progress box
   int32_t scriptMethod;   // project method of the scripts; 0 runs them line by line
 };
 
@@ -34,3 +35,16 @@ inline VTAreaContext* VTContext(Handle h) { return reinterpret_cast<VTAreaContex
 // registered in the package. Null when it cannot be made.
 Handle VTNewOffscreenArea(Handle package);
 void VTDisposeAreaContext(Handle context);
+
+// Closes the area's window after the current event: against hosts below
+// 0x680 at once; otherwise a cooperative process "$VTP Close Window Helper"
+// takes the area from a queue of the package (each request queued, each
+// helper taking the oldest), lets the host close the window whose key is
+// the area's reference, and disposes of the area when it is still
+// registered then.
+void VTRequestClose(Handle context);
+// The helper process's routine (for the host's process start).
+void VTCloseWindowHelper();
+// Requests not yet taken by a helper; dropped at the package's teardown.
+int32_t VTPendingCloseRequests();
+void VTDropCloseRequests();

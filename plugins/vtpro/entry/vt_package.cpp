@@ -217,6 +217,7 @@ int32_t VTInitPackage(Handle* out) {
 
 void VTDisposePackage(Handle package) {
   if (package == nullptr) return;
+  VTDropCloseRequests();
   for (;;) {
     Handle areas = VTPackage(package)->areaList;
     if (areas == nullptr || HandleByteSize(areas) < 4) break;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/memory/tagged_value.h"
+#include "platform/base/endian.h"
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
 #include "platform/fs/catalog.h"
@@ -16,13 +17,18 @@
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_packing.h"
 #include "platform/qd/picture_player.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
+#include "platform/rsrc/resources.h"
+#include "platform/rsrc/string_lists.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/cursors.h"
 #include "platform/tbx/print_driver.h"
+#include "platform/tbx/window_records.h"
 #include "platform/tbx/text_edit.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
@@ -123,9 +129,38 @@ void SetRunVariable(Handle context, int16_t which, int32_t number) {
 
 }  // namespace
 
+namespace {
+
+// The value of an expression whose text is item `item` of the host's
+// command names (list 8 of the resource chain) into a run variable.
+void SetRunVariableFromExpression(Handle context, int16_t which, int16_t item, uint8_t kind) {
+  uint8_t name[34];
+  std::memcpy(name, VTPackage(VTContext(context)->package)->runVariableNames[which], sizeof name);
+  if (name[0] == 0 || name[0] > 33) return;
+  Str255 expression;
+  GetListString(expression, 8, item);
+  if (expression[0] == 0) return;
+  Handle text = HandleOfBytes(expression + 1, expression[0]);
+  if (text == nullptr) return;
+  TaggedValue result;
+  std::memset(&result, 0, sizeof result);
+  result.tag = kind;
+  EntryParamBlock b;
+  VTClearParamBlock(&b);
+  b.handle = text;
+  b.long1 = reinterpret_cast<intptr_t>(&result);
+  const int16_t error = VTSendHost(EX_FORMULA_EVALUATE_TEXT, &b);
+  FreeHandle(text);
+  if (error == 0 && result.tag == kind)
+    AssignNamed(name, name[1] == kVTInterprocessMark ? EX_VALUE_GET_TOKENIZED : EX_VALUE_GET, &result);
+  ClearValue(&result);
+}
+
+}  // namespace
+
 void VTSetRunStartVariables(Handle context) {
-  // The date and time expressions are not part of this system's resources:
-  // only the area reference is set.
+  SetRunVariableFromExpression(context, kVTRunDate, 33, kTagDate);
+  SetRunVariableFromExpression(context, kVTRunTime, 178, kTagTime);
   SetRunVariable(context, kVTRunArea, int32_t(VTContext(context)->reference));
 }
 void VTSetPageNumberVariable(Handle context, int32_t page) { SetRunVariable(context, kVTRunPage, page); }
@@ -257,7 +292,7 @@ Handle ValueOfVariable(const TaggedValue& v, int32_t element, ConstStringPtr for
   uint8_t kind = v.tag;
   // An array element becomes a plain value of the matching kind.
   uint8_t plain[16] = {};
-  Handle elementText = nullptr;
+  Handle elementText = nullptr, elementPicture = nullptr;
   int32_t elementLength = 0;
   uint8_t stringValue[256] = {};
   if (IsArrayValueKind(kind)) {
@@ -316,11 +351,22 @@ Handle ValueOfVariable(const TaggedValue& v, int32_t element, ConstStringPtr for
         plain[0] = (e[element / 8] >> (element % 8)) & 1;
         kind = kTagBoolean;
         break;
+      case kTagPictureArray:
+        if (!at(element * kPictureElementSize, kPictureElementSize)) return nullptr;
+        std::memcpy(&elementPicture, e + element * kPictureElementSize, sizeof elementPicture);
+        kind = kTagPicture;
+        break;
+      case kTagDateArray:
+        if (!at(element * 6, 6)) return nullptr;
+        std::memcpy(plain, e + element * 6, 6);
+        kind = kTagDate;
+        break;
       default:
-        return nullptr;  // pictures and dates of arrays are not shown by value here
+        return nullptr;
     }
   } else {
     std::memcpy(plain, v.payload, sizeof plain);
+    if (kind == kTagPicture) elementPicture = ValueDataHandle(&v);
     if (kind == kTagText) {
       int16_t n;
       std::memcpy(&n, v.payload, 2);
@@ -384,6 +430,10 @@ Handle ValueOfVariable(const TaggedValue& v, int32_t element, ConstStringPtr for
       std::memcpy(b.date, plain, 6);
       HostFormat(&b, 4);
       return TextResult(b.text2, wantText);
+    case kTagPicture:
+      *picture = 1;
+      if (!wantText || elementPicture == nullptr || HandleByteSize(elementPicture) <= 0) return nullptr;
+      return VTDuplicate(elementPicture);
     default:
       return nullptr;
   }
@@ -923,8 +973,31 @@ void RunObjectScript(Handle context, int16_t slot) {
 
 }  // namespace
 
+namespace {
+
+// An item's rectangles from its object, a repeated one moved by its step.
+void PlaceItem(const VTObjectRecord& o, VTBandItem* item) {
+  item->liveRect = item->baseRect = o.bounds;
+  const int16_t d = int16_t(item->repeatNumber > 0 ? item->repeatNumber - 1 : 0);
+  if (o.objectFlags & kVTUseVOffset) {
+    const int16_t step = int16_t(o.bounds.bottom - o.bounds.top + o.vOffset);
+    item->baseRect.top = int16_t(item->baseRect.top + d * step);
+    item->baseRect.bottom = int16_t(item->baseRect.bottom + d * step);
+  }
+  if (o.objectFlags & kVTUseHOffset) {
+    const int16_t step = int16_t(o.bounds.right - o.bounds.left + o.hOffset);
+    item->baseRect.left = int16_t(item->baseRect.left + d * step);
+    item->baseRect.right = int16_t(item->baseRect.right + d * step);
+  }
+}
+
+}  // namespace
+
 void VTComputeItemValues(Handle context, Handle items) {
   if (items == nullptr) return;
+  // A script that changes the report shows as `modified` no longer 3.
+  const int16_t modified = VTContext(context)->modified;
+  VTContext(context)->modified = 3;
   const int32_t n = VTBandItemCount(items);
   int16_t highest = 0;
   std::vector<int16_t> tables;
@@ -955,6 +1028,16 @@ void VTComputeItemValues(Handle context, Handle items) {
       stored.value = value;
       stored.isPicture = picture;
     }
+  }
+  if (VTContext(context)->modified == 3) {
+    VTContext(context)->modified = modified;
+    return;
+  }
+  // The report changed under the scripts: the items take their objects'
+  // rectangles again.
+  for (int32_t i = 0; i < n; ++i) {
+    VTBandItem& item = reinterpret_cast<VTBandItem*>(*items)[i];
+    PlaceItem(*VTObjectAt(DocOf(context)->objectList, item.objectIndex), &item);
   }
 }
 
@@ -1008,6 +1091,33 @@ void MeasureText(const VTObjectRecord& o, Handle value, int16_t width, int32_t* 
   TextEditDispose(te);
 }
 
+// A picture's frame P placed in the object's rectangle O by its mode: 1
+// centred, 2 stretched, 3 scaled down to fit at O's top-left, 4 the same
+// centred, any other its natural size at O's top-left.
+Rect PlacePicture(int16_t mode, const Rect& o, const Rect& p) {
+  const int32_t ow = o.right - o.left, oh = o.bottom - o.top;
+  const int32_t pw = std::max(1, p.right - p.left), ph = std::max(1, p.bottom - p.top);
+  auto at = [](int32_t top, int32_t left, int32_t h, int32_t w) {
+    return Rect{int16_t(top), int16_t(left), int16_t(top + h), int16_t(left + w)};
+  };
+  switch (mode) {
+    case 1: return at(o.top + (oh - ph) / 2, o.left + (ow - pw) / 2, ph, pw);
+    case 2: return o;
+    case 3:
+    case 4: {
+      // The side the picture exceeds most decides; never enlarged.
+      double f = ph - oh >= pw - ow ? double(oh) / ph : double(ow) / pw;
+      if (f > 1.0) f = 1.0;
+      const int32_t w = int32_t(pw * f), h = int32_t(ph * f);
+      if (mode == 3) return at(o.top, o.left, h, w);
+      return at(o.top + (oh - h) / 2, o.left + (ow - w) / 2, h, w);
+    }
+    default: return at(o.top, o.left, ph, pw);
+  }
+}
+
+Rect RectOf(VTRect r) { return Rect{r.top, r.left, r.bottom, r.right}; }
+
 void Move(VTRect* r, int16_t dh, int16_t dv) {
   r->left = int16_t(r->left + dh);
   r->right = int16_t(r->right + dh);
@@ -1050,6 +1160,13 @@ void VTLayoutBand(Handle context, Handle items) {
         m.growV = int16_t(m.liveRect.top + height - m.liveRect.bottom);
       } else if (m.value == nullptr && m.isPicture) {
         m.growV = int16_t(m.liveRect.top - m.liveRect.bottom);
+      } else if (m.value) {
+        // The picture fitted into the item's rectangle (mode 4 as 3).
+        Rect frame;
+        if (PictureFrameRect(reinterpret_cast<PicHandle>(m.value), &frame)) {
+          const Rect fitted = PlacePicture(o.modeIndex == 4 ? 3 : o.modeIndex, RectOf(m.liveRect), frame);
+          m.growV = int16_t(m.liveRect.top + (fitted.bottom - fitted.top) - m.liveRect.bottom);
+        }
       }
     }
     if (!Flagged(o, kVTRepeat) && Flagged(o, kVTReplaceEmpty | kVTReplaceEmptyRow) && EmptyValue(m)) {
@@ -1200,12 +1317,46 @@ void SetObjectFont(const VTObjectRecord& o) {
   SetTextSize(o.fontSize);
 }
 
-void FillArea(const VTObjectRecord& o, const Rect& r, bool oval) {
+// Entry `index` of the system pattern list ('PAT#' 0 of the resource
+// chain); without that list, the layer's five greys from black to white.
+Pattern SystemPattern(int16_t index) {
+  Handle list = FetchResource(FourCC("PAT#"), 0);
+  if (list != nullptr && HandleByteSize(list) >= 2) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(*list);
+    const int32_t count = LoadBE16(bytes);
+    if (index >= 1 && index <= count && 2 + 8 * index <= HandleByteSize(list)) {
+      Pattern p;
+      std::memcpy(p.rows, bytes + 2 + 8 * (index - 1), 8);
+      return p;
+    }
+  }
+  static const Pattern kGreys[] = {gfx::kBlackPattern, gfx::kDarkGrayPattern, gfx::kGrayPattern,
+                                   gfx::kLightGrayPattern, gfx::kWhitePattern};
+  return kGreys[std::clamp<int16_t>(index, 1, 5) - 1];
+}
+
+// The fill of text objects, rectangles and ovals: the back colour on a
+// colour page; in black and white a white object erases and any other is
+// filled with its pattern.
+void FillArea(Handle context, const VTObjectRecord& o, const Rect& r, bool oval) {
   if (o.fillPattern <= 0) return;
-  const RGBColor fill = {o.backColor.red, o.backColor.green, o.backColor.blue};
-  SetForeRGB(&fill);
-  if (oval) PaintOvalArea(&r);
-  else PaintRectArea(&r);
+  const VTRunRecord* run = RunOf(context);
+  if (run == nullptr || run->colorOutput) {
+    const RGBColor fill = {o.backColor.red, o.backColor.green, o.backColor.blue};
+    SetForeRGB(&fill);
+    if (oval) PaintOvalArea(&r);
+    else PaintRectArea(&r);
+  } else if (o.backColor.red == 65535 && o.backColor.green == 65535 && o.backColor.blue == 65535) {
+    VTSetWhiteBackground();
+    if (oval) EraseOvalArea(&r);
+    else EraseRectArea(&r);
+  } else {
+    VTSetBlackForeground();
+    VTSetWhiteBackground();
+    const Pattern pattern = SystemPattern(o.fillPattern);
+    if (oval) FillOvalPattern(&r, &pattern);
+    else FillRectPattern(&r, &pattern);
+  }
   VTSetBlackForeground();
   ResetPen();
 }
@@ -1238,7 +1389,7 @@ int16_t VTDrawItemText(Handle context, const VTObjectRecord& o, VTBandItem* item
     TextEditSetText(*item->value, n, te);
     TextEditSetStyle(kTextEditFont | kTextEditFace | kTextEditSize, &style, false, te);
     TextEditRelayout(te);
-    FillArea(o, box, false);
+    FillArea(context, o, box, false);
     ClipWithin(box);
     const RGBColor fore = {o.foreColor.red, o.foreColor.green, o.foreColor.blue};
     SetForeRGB(&fore);
@@ -1299,7 +1450,7 @@ void VTDrawShape(Handle context, const VTObjectRecord& o, VTRect vr) {
       break;
     case kVTRectangle: {
       const Rect inner = {int16_t(r.top + w), int16_t(r.left + w), int16_t(r.bottom - w), int16_t(r.right - w)};
-      FillArea(o, inner, false);
+      FillArea(context, o, inner, false);
       pen();
       if (o.framePattern > 0 && (o.columnCount > 1 || o.rowCount > 1)) {
         if (o.columnCount > 1)
@@ -1323,7 +1474,7 @@ void VTDrawShape(Handle context, const VTObjectRecord& o, VTRect vr) {
     }
     case kVTOval: {
       const Rect inner = {int16_t(r.top + w), int16_t(r.left + w), int16_t(r.bottom - w), int16_t(r.right - w)};
-      FillArea(o, inner, true);
+      FillArea(context, o, inner, true);
       pen();
       OutlineOval(&r);
       break;
@@ -1336,25 +1487,237 @@ void VTDrawShape(Handle context, const VTObjectRecord& o, VTRect vr) {
   FreeRegion(savedClip);
 }
 
+void VTDrawItemPicture(Handle, int16_t mode, VTRect r, Handle picture) {
+  Rect frame;
+  if (picture == nullptr || !PictureFrameRect(reinterpret_cast<PicHandle>(picture), &frame)) return;
+  const Rect box = QDRect(r);
+  RgnHandle savedClip = NewRegion();
+  GetClipRegion(savedClip);
+  ClipWithin(box);
+  const Rect placed = PlacePicture(mode, box, frame);
+  // A picture that cannot be played leaves its box empty.
+  (void)DrawPictureInRect(reinterpret_cast<PicHandle>(picture), &placed);
+  SetClipRegion(savedClip);
+  FreeRegion(savedClip);
+}
+
+// ---------------------------------------------------------------- progress
+
+namespace {
+
+// The blue of the progress bar and the page fill (the host's colour 409).
+constexpr RGBColor kProgressBlue = {0x0000, 0x0000, 0xDDDD};
+constexpr int16_t kProgressWindowLocal = 18000;
+constexpr int16_t kStatusPage = 21, kStatusPageOf = 22, kStatusRecords = 23, kStatusCancel = 45;
+
+void PaintIn(const Rect& r, const RGBColor& c) {
+  SetForeRGB(&c);
+  PaintRectArea(&r);
+}
+
+// The progress window's port current, the previous port kept; null when
+// the run shows no progress.
+GrafPtr ProgressPort(Handle context, GrafPtr* kept) {
+  const VTRunRecord* run = RunOf(context);
+  if (run == nullptr || run->progressWindow == nullptr) return nullptr;
+  *kept = CurrentPort();
+  GrafPtr port = &run->progressWindow->port;
+  SetCurrentPort(port);
+  return port;
+}
+
+void DrawStatusText(ConstStringPtr text, int16_t h, int16_t v, uint8_t face) {
+  SetTextFont(0);
+  SetTextSize(9);
+  SetTextStyle(face);
+  VTSetBlackForeground();
+  MovePenTo(h, v);
+  DrawTextRun(text + 1, 0, text[0]);
+  SetTextStyle(0);
+}
+
+// "^0" and "^1" of a status text.
+void StatusText(int16_t item, int32_t first, int32_t second, StringPtr out) {
+  VTPluginString(out, kVTPluginStrings, item);
+  uint8_t number[32];
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%d", int(first));
+  VTFromCText(number, digits);
+  VTReplaceInText(out, reinterpret_cast<ConstStringPtr>("\x02^0"), number);
+  std::snprintf(digits, sizeof digits, "%d", int(second));
+  VTFromCText(number, digits);
+  VTReplaceInText(out, reinterpret_cast<ConstStringPtr>("\x02^1"), number);
+}
+
+// The window of resource 18000, in front, bound to the current process;
+// the bar along its bottom and the page box at its left.
+void OpenProgressWindow(Handle context) {
+  const int16_t id = VTPluginResourceNumber(FourCC("WIND"), kProgressWindowLocal);
+  Handle resource = id ? FetchResource(FourCC("WIND"), id) : nullptr;
+  if (resource == nullptr || HandleByteSize(resource) < 19) return;
+  const auto* w = reinterpret_cast<const uint8_t*>(*resource);
+  const Rect bounds = {int16_t(LoadBE16(w)), int16_t(LoadBE16(w + 2)), int16_t(LoadBE16(w + 4)), int16_t(LoadBE16(w + 6))};
+  const int16_t definition = int16_t(LoadBE16(w + 8));
+  uint8_t title[256] = {0};
+  const int32_t titleLength = std::min<int32_t>(w[18], HandleByteSize(resource) - 19);
+  title[0] = uint8_t(std::max<int32_t>(titleLength, 0));
+  std::memcpy(title + 1, w + 19, title[0]);
+  WindowPtr window = NewWindowRecord(nullptr, &bounds, title, true, definition, reinterpret_cast<WindowPtr>(-1), false, 0);
+  if (window == nullptr) return;
+  VTSetProcessObject(window);
+  VTRunRecord* run = RunOf(context);
+  run->progressWindow = window;
+  const Rect W = window->port.portRect;
+  constexpr int16_t kMargin = 40;
+  const int16_t width = int16_t(((W.right - W.left - 32 - kMargin) / 16) * 16);
+  VTRect& bar = run->progressRect;
+  bar.left = int16_t(W.left + kMargin + (W.right - width - kMargin) / 2);
+  bar.right = int16_t(bar.left + width);
+  bar.bottom = int16_t(W.bottom - 30);
+  bar.top = int16_t(bar.bottom - 8);
+  // The page box: the window's left strip 40 wide, the paper fitted into
+  // it, then centred in the space left of the bar.
+  const VTRect strip = {int16_t(W.top + 2), int16_t(W.left + 2), int16_t(W.bottom - 2), int16_t(kMargin - 2)};
+  VTRect paper;
+  std::memcpy(&paper, *DocOf(context)->printRecord + 16, sizeof paper);
+  const int32_t pw = std::max(1, paper.right - paper.left), ph = std::max(1, paper.bottom - paper.top);
+  const int32_t sw = std::max(5, strip.right - strip.left), sh = std::max(5, strip.bottom - strip.top);
+  const int32_t scale = std::max(pw / (sw - 4) + 1, ph / (sh - 4) + 1);
+  VTRect box;
+  box.left = int16_t(strip.left + (sw - pw / scale) / 2);
+  box.top = int16_t(strip.top + (sh - ph / scale) / 2);
+  box.right = int16_t(box.left + pw / scale);
+  box.bottom = int16_t(box.top + ph / scale);
+  const int16_t dh = int16_t((bar.left - (box.right - box.left)) / 2 - box.left);
+  box.left = int16_t(box.left + dh);
+  box.right = int16_t(box.right + dh);
+  VTContext(context)->previewPageRect = box;
+}
+
+void CloseProgressWindow(VTRunRecord* run) {
+  if (run->progressWindow == nullptr) return;
+  WindowPtr window = run->progressWindow;
+  run->progressWindow = nullptr;
+  DisposeWindowRecord(window);
+}
+
+// Before each page: the page box outlined, emptied inside.
+void ClearPageBox(Handle context) {
+  GrafPtr kept = nullptr;
+  if (ProgressPort(context, &kept) == nullptr) return;
+  Rect box = QDRect(VTContext(context)->previewPageRect);
+  VTSetBlackForeground();
+  OutlineRect(&box);
+  box = {int16_t(box.top + 1), int16_t(box.left + 1), int16_t(box.bottom - 1), int16_t(box.right - 1)};
+  VTSetWhiteBackground();
+  EraseRectArea(&box);
+  SetCurrentPort(kept);
+}
+
+}  // namespace
+
+void VTShowProgress(VTRect rect, int32_t percent, int16_t colour, int16_t style) {
+  if (percent >= 100) SetArrowCursor();
+  PenState pen;
+  SavePenState(&pen);
+  RGBColor fore;
+  GetForeRGB(&fore);
+  ResetPen();
+  const bool coloured = (style & 1) || colour;
+  constexpr RGBColor kBlack = {0, 0, 0}, kWhite = {0xFFFF, 0xFFFF, 0xFFFF};
+  const Rect r = QDRect(rect);
+  SetForeRGB(&kBlack);
+  OutlineRect(&r);
+  const Rect inner = {int16_t(r.top + 1), int16_t(r.left + 1), int16_t(r.bottom - 1), int16_t(r.right - 1)};
+  const int32_t width = std::max(0, inner.right - inner.left);
+  const int32_t filled = std::clamp<int32_t>((width + 2) * std::clamp<int32_t>(percent, 0, 100) / 100, 0, width);
+  const Rect done = {inner.top, inner.left, inner.bottom, int16_t(inner.left + filled)};
+  const Rect rest = {inner.top, int16_t(inner.left + filled), inner.bottom, inner.right};
+  const RGBColor grey = {0x4444, 0x4444, 0x4444}, pale = {0xCCCC, 0xCCCC, 0xFFFF};
+  if (filled > 0) PaintIn(done, !coloured ? kBlack : (style & 2) ? kProgressBlue : grey);
+  if (filled < width) PaintIn(rest, (!coloured || (style & 2)) ? kWhite : pale);
+  RestorePenState(&pen);
+  SetForeRGB(&fore);
+}
+
+void VTDrawRunStatus(Handle context) {
+  GrafPtr kept = nullptr;
+  if (ProgressPort(context, &kept) == nullptr) return;
+  const VTRunRecord* run = RunOf(context);
+  const int32_t done = std::max<int32_t>(run->recordIndex - 1, 0), total = run->recordCount;
+  if (done < total) VTShowProgress(run->progressRect, int32_t(double(done) / total * 100), 1, 2);
+  const VTRect& bar = run->progressRect;
+  const Rect status = {int16_t(bar.top - 20), bar.left, bar.top, int16_t(bar.right - 2)};
+  VTSetWhiteBackground();
+  EraseRectArea(&status);
+  PaintIn(status, RGBColor{0xDDDD, 0xDDDD, 0xDDDD});
+  uint8_t text[256], records[256];
+  StatusText(kStatusRecords, done, total, records);
+  text[0] = 0;
+  if (run->pageNumber > 0) {
+    // Page numbers first; the page shown differs only in a preview.
+    StatusText(kStatusPage, run->pageNumber, 0, text);
+  }
+  VTAppendText(text, records);
+  DrawStatusText(text, int16_t(status.left + 2), int16_t(status.bottom - 3), 0);
+  uint8_t cancel[256];
+  VTPluginString(cancel, kVTPluginStrings, kStatusCancel);
+  DrawStatusText(cancel, int16_t(bar.left + 2), int16_t(bar.bottom + 16), 1);
+  SetCurrentPort(kept);
+}
+
+void VTDrawPageFill(Handle context) {
+  GrafPtr kept = nullptr;
+  if (ProgressPort(context, &kept) == nullptr) return;
+  const VTRunRecord* run = RunOf(context);
+  Rect box = QDRect(VTContext(context)->previewPageRect);
+  VTSetBlackForeground();
+  OutlineRect(&box);
+  if (run->cursorY > 0) {
+    VTRect paper;
+    std::memcpy(&paper, *DocOf(context)->printRecord + 16, sizeof paper);
+    const int32_t paperHeight = std::max(1, paper.bottom - paper.top);
+    const int32_t height = (box.bottom - box.top) * run->cursorY / paperHeight;
+    if (height < box.bottom - box.top) box.bottom = int16_t(box.top + height);
+    const Rect inside = {int16_t(box.top + 1), int16_t(box.left + 1), int16_t(box.bottom - 1), int16_t(box.right - 1)};
+    if (inside.bottom > inside.top) PaintIn(inside, kProgressBlue);
+  }
+  VTSetBlackForeground();
+  SetCurrentPort(kept);
+}
+
 namespace {
 
 // One item of a drawing run; the height its unfinished text still needs.
-int16_t DrawItem(Handle context, VTBandItem* item, VTRect r) {
+// `bodyEnd` is where the page's body ended: in the page footer a line or
+// rectangle reaching above the footer starts one pixel above it (a column
+// rule runs from the last band down into the footer).
+int16_t DrawItem(Handle context, VTBandItem* item, VTRect r, int16_t bodyEnd) {
   const VTObjectRecord o = *VTObjectAt(DocOf(context)->objectList, item->objectIndex);
   if (item->value && item->isPicture) {
-    const Rect box = QDRect(r);
-    RgnHandle savedClip = NewRegion();
-    GetClipRegion(savedClip);
-    ClipWithin(box);
-    // A picture that cannot be played leaves its box empty.
-    (void)DrawPictureInRect(reinterpret_cast<PicHandle>(item->value), &box);
-    SetClipRegion(savedClip);
-    FreeRegion(savedClip);
+    VTDrawItemPicture(context, o.modeIndex, r, item->value);
     item->finished = 1;
     return 0;
   }
   if (o.kind == kVTLine || o.kind == kVTRectangle || o.kind == kVTOval) {
-    VTDrawShape(context, o, r);
+    const VTRunRecord* run = RunOf(context);
+    if (run->currentSection == kVTPageFooter && o.kind != kVTOval && r.top < run->bodyBottom) {
+      r.top = int16_t(bodyEnd - 1);
+      RgnHandle savedClip = NewRegion();
+      GetClipRegion(savedClip);
+      // The footer's clip opened upward to the shape's new top.
+      RgnHandle up = NewRegion();
+      const Rect above = {r.top, QDRect(r).left, run->bodyBottom, QDRect(r).right};
+      SetRectRegion(up, &above);
+      UnionRegion(savedClip, up, up);
+      SetClipRegion(up);
+      FreeRegion(up);
+      VTDrawShape(context, o, r);
+      SetClipRegion(savedClip);
+      FreeRegion(savedClip);
+    } else {
+      VTDrawShape(context, o, r);
+    }
     item->finished = 1;
     return 0;
   }
@@ -1472,7 +1835,7 @@ void VTPrintBand(Handle context, int16_t section) {
         r.bottom = int16_t(r.bottom + dv);
         r.left = int16_t(r.left + RunOf(context)->originH);
         r.right = int16_t(r.right + RunOf(context)->originH);
-        unfinished = std::max(unfinished, DrawItem(context, &item, r));
+        unfinished = std::max(unfinished, DrawItem(context, &item, r, savedY));
       }
       VTBandItem& stored = reinterpret_cast<VTBandItem*>(*items)[i];
       stored.finished = item.finished;
@@ -1511,6 +1874,8 @@ void VTPrintBand(Handle context, int16_t section) {
     if (complete && html) VTWriteHTMLPart(run, sec.sectionExtras, 2);
   }
   if (complete && sec.pageBreakMode == 3 && sec.printSection && run->recordIndex <= run->recordCount) run->pageDone = 1;
+  if (section == kVTDetailSection) VTDrawRunStatus(context);
+  if (section != kVTPageFooter) VTDrawPageFill(context);
 }
 
 // ---------------------------------------------------------------- the run
@@ -1662,6 +2027,7 @@ int16_t VTBeginRun(Handle context, int16_t mode, int32_t flags) {
   RunDocumentScript(context, &VTReportDocument::startScript);
   const int32_t count = VTRecordSourceCount(context);
   RunOf(context)->recordCount = count;
+  if (VTHostInfoBit28() && !(VTContext(context)->runOptions & 4) && mode != kVTRunPreview) OpenProgressWindow(context);
   VTBuildTotalsTable(context);
   VTBuildBreakTable(context);
   VTSetRunStartVariables(context);
@@ -1837,6 +2203,7 @@ void VTRunPage(Handle context) {
 void VTEndRun(Handle context, int16_t closeDocument) {
   if (context == nullptr || VTContext(context)->runRecord == nullptr) return;
   if (RunOf(context)->runMode == kVTRunPrint) ClosePrinting(RunOf(context), closeDocument != 0);
+  CloseProgressWindow(RunOf(context));
   VTFreeTotalsTable(context);
   VTFreeBreakTable(context);
   VTRunRecord* run = RunOf(context);
@@ -1861,10 +2228,12 @@ void RunTextPages(Handle context) {
   std::memcpy(foot, package->htmlFootName, sizeof foot);
   if (html) VTWriteNamedText(RunOf(context), head);
   // A page that makes no progress ends the run rather than looping.
+  VTDrawRunStatus(context);
   int32_t idle = 0;
   while (!RunOf(context)->reportDone && !RunOf(context)->runError && idle < 3) {
     const int32_t before = RunOf(context)->recordIndex;
     const int16_t printed = RunOf(context)->bandPrinted;
+    ClearPageBox(context);
     VTRunPage(context);
     idle = (RunOf(context)->recordIndex == before && RunOf(context)->bandPrinted == printed) ? idle + 1 : 0;
   }
@@ -1959,10 +2328,12 @@ int32_t VTRunToPictures(Handle context, ConstStringPtr arrayName, int32_t flags)
   int32_t error = 0;
   Handle slots = AllocZeroedHandle(room * kSlot);
   if (slots == nullptr) error = kVTNoMemory;
+  VTDrawRunStatus(context);
   int32_t idle = 0;
   while (!RunOf(context)->reportDone && !RunOf(context)->runError && idle < 3) {
     const int32_t before = RunOf(context)->recordIndex;
     const int16_t printedBefore = RunOf(context)->bandPrinted;
+    ClearPageBox(context);
     VTRunPage(context);
     idle = (RunOf(context)->recordIndex == before && RunOf(context)->bandPrinted == printedBefore) ? idle + 1 : 0;
     Handle picture = RunOf(context)->pagePicture;
@@ -1980,7 +2351,8 @@ int32_t VTRunToPictures(Handle context, ConstStringPtr arrayName, int32_t flags)
       FreeHandle(picture);
       continue;
     }
-    // The picture's size word, when 0, becomes its byte size.
+    // The picture's size word, when 0, becomes its byte size; the layer's
+    // conversion then makes it a version 2 picture.
     if (HandleByteSize(picture) >= 2) {
       uint16_t size;
       std::memcpy(&size, *picture, 2);
@@ -1988,6 +2360,12 @@ int32_t VTRunToPictures(Handle context, ConstStringPtr arrayName, int32_t flags)
         size = uint16_t(HandleByteSize(picture) & 0xFFFF);
         std::memcpy(*picture, &size, 2);
       }
+    }
+    const PackPictureSettings settings{0, 1};
+    if (const OSErr packed = PackPictureData(reinterpret_cast<PicHandle>(picture), kPackPictureNormalise, &settings)) {
+      error = packed;
+      FreeHandle(picture);
+      continue;
     }
     ++stored;
     std::memcpy(*slots + stored * kSlot, &picture, sizeof picture);
@@ -2032,10 +2410,12 @@ int32_t VTRunToPrinter(Handle context, int32_t flags) {
   const uint8_t* job = reinterpret_cast<const uint8_t*>(*RunOf(context)->printRecordCopy);
   int16_t lastPage, loop = job[kPrintJobLoop];
   std::memcpy(&lastPage, job + kPrintJobLastPage, 2);
+  VTDrawRunStatus(context);
   int32_t idle = 0;
   while (!RunOf(context)->reportDone && !RunOf(context)->runError && idle < 3) {
     const int32_t before = RunOf(context)->recordIndex;
     const int16_t printed = RunOf(context)->bandPrinted;
+    ClearPageBox(context);
     VTRunPage(context);
     idle = (RunOf(context)->recordIndex == before && RunOf(context)->bandPrinted == printed) ? idle + 1 : 0;
     if (lastPage > 0 && RunOf(context)->pageNumber >= lastPage) break;

@@ -56,7 +56,12 @@ struct VTTableHead {
   int32_t count, reserved;
 };
 
+struct WindowRecord;
+
 struct VTRunRecord {
+  // The progress window (a run that shows its progress) and its bar.
+  WindowRecord* progressWindow;
+  VTRect progressRect;
   Handle totalsTable;
   Handle breakTable;
   Handle pendingItems;  // a band cut by the page bottom, continued next page
@@ -109,6 +114,15 @@ int16_t VTPageSetupDialog(Handle context);
 // words at 0 to 6, page and paper, and the words at 32 to 44).
 int16_t VTPrintSettingsChanged(Handle printRecord);
 
+// The progress bar in `rect` of the current port: the outline, `percent`
+// of its inside filled. Style 1 draws in colour on any port, style 2 fills
+// in blue on white.
+void VTShowProgress(VTRect rect, int32_t percent, int16_t colour, int16_t style);
+// The run's status (records and pages done) and the page's fill in the
+// progress window, when the run has one.
+void VTDrawRunStatus(Handle context);
+void VTDrawPageFill(Handle context);
+
 // The record source's count of records.
 int32_t VTRecordSourceCount(Handle context);
 
@@ -130,6 +144,10 @@ int32_t VTRunToPictures(Handle context, ConstStringPtr arrayName, int32_t flags)
 // so that the first line not drawn is drawn whole on the next page.
 int16_t VTDrawItemText(Handle context, const VTObjectRecord& object, VTBandItem* item, VTRect r);
 void VTDrawShape(Handle context, const VTObjectRecord& object, VTRect r);
+// A picture placed in R by the placement mode (1 centred, 2 stretched, 3
+// fitted at the top-left, 4 fitted and centred, other: natural size), clipped
+// to R.
+void VTDrawItemPicture(Handle context, int16_t mode, VTRect r, Handle picture);
 
 // Values. A text handle (line ends CR), a picture (picture flag set) or
 // null; `real` gets the number of a numeric value.

@@ -147,6 +147,10 @@ int16_t VTBundleResourceNumber(ResType bundleType, ConstStringPtr product, ResTy
   return 0;
 }
 
+int16_t VTPluginResourceNumber(ResType type, int16_t local) {
+  return VTBundleResourceNumber(FourCC("QBNX"), kProduct, type, local);
+}
+
 void VTPluginString(StringPtr out, int16_t local, int16_t index) {
   out[0] = 0;
   const int16_t id = VTBundleResourceNumber(FourCC("QBNX"), kProduct, FourCC("STR#"), local);

@@ -36,6 +36,11 @@ uint32_t VTSwap32(uint32_t value);
 int16_t VTBundleResourceNumber(ResType bundleType, ConstStringPtr product, ResType type, int16_t local);
 // Item `index` of the plug-in's string list `local` (through its bundle).
 void VTPluginString(StringPtr out, int16_t local, int16_t index);
+// The plug-in's string list 2 (prompts and status texts).
+constexpr int16_t kVTPluginStrings = 2;
+// The number of the plug-in's resource of a type by its local number in
+// the bundle, 0 when it has none.
+int16_t VTPluginResourceNumber(ResType type, int16_t local);
 
 // Lengths: units 1 points, 2 millimetres, 3 inches.
 void VTLengthToText(int32_t points, int16_t unit, StringPtr out);

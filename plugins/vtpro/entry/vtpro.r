@@ -1,7 +1,7 @@
 # The report writer's package: its bundle (the first entry is the command
 # list the host reads), commands, strings and report file type.
 resource 'QBNX' 15200 "Vantor Pro"
-  be16 6
+  be16 7
   be32 'STR#'
   be16 1 15201
   be32 'STR#'
@@ -16,6 +16,8 @@ resource 'QBNX' 15200 "Vantor Pro"
   be16 15001 15211
   be32 'STR#'
   be16 15003 15213
+  be32 'WIND'
+  be16 18000 15280
 end
 
 # Commands at their selectors; 1 and 83 are the area commands.
@@ -36,15 +38,27 @@ resource 'STR#' 15201
   end
 end
 
-# Plug-in strings: 38 to 40 the length units.
+# Plug-in strings: 21 to 23 and 45 the run's status, 38 to 40 the length
+# units.
 resource 'STR#' 15202
   strings
     "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" ""
-    "" "" "" "" "" "" "" ""
+    "" "" "" "" "Page ^0   " "Page ^0 of ^1   " "Record ^0 of ^1" ""
     "" "" "" "" "" "" "" ""
     "" "" "" "" "" "points" "mm" "inches"
+    "" "" "" "" "Command-period stops the report."
   end
+end
+
+# The progress window of a run: bounds, definition, visible, no close box,
+# reference, title.
+resource 'WIND' 15280 "Report progress"
+  be16 120 160 240 520
+  be16 5
+  be16 1 0
+  be32 0
+  pstring "Report"
 end
 
 # Run variables and the texts around HTML output.

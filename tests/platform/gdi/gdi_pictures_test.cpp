@@ -216,4 +216,48 @@ TEST_F(PictureOnContext, DamagedPicturesAreRefused) {
   win::DeleteDC(dc);
 }
 
+// A page's box edges in the starting pen under a clip of their own, played
+// larger than recorded (points onto a printer's dots): the pen grows with
+// the picture as the clip does, so the edges keep their width instead of
+// thinning to one dot, on a context and through the port's own player.
+TEST_F(PictureOnContext, PlayedLargerTheStartingPenGrowsWithThePicture) {
+  PicHandle pic = OpenPictureRecording(&kFrame);
+  const Rect box{10, 8, 30, 40};
+  ClipToRect(&box);
+  SetPenSize(1, 1);
+  MovePenTo(8, 29);
+  DrawLineTo(8, 10);  // left edge
+  MovePenTo(8, 29);
+  DrawLineTo(39, 29);  // bottom edge
+  ClosePictureRecording();
+  for (int32_t scale : {1, 3, 4}) {
+    SCOPED_TRACE(scale);
+    gfx::Surface s;
+    ASSERT_EQ(s.Create(kW * scale, kH * scale, gfx::kWhite), 0);
+    win::HDC dc = gdi::CreateSurfaceDC(&s);
+    const win::RECT all{0, 0, kW * scale, kH * scale};
+    EXPECT_EQ(gdi::DrawPictureOnDC(dc, pic, &all), 0);
+    const Rect left{int16_t(10 * scale), int16_t(8 * scale), int16_t(30 * scale), int16_t(9 * scale)};
+    const Rect bottom{int16_t(29 * scale), int16_t(8 * scale), int16_t(30 * scale), int16_t(40 * scale)};
+    EXPECT_EQ(gfx::CountPixelsOfColor(s, left, gfx::kBlack), 20 * scale * scale);
+    EXPECT_EQ(gfx::CountPixelsOfColor(s, bottom, gfx::kBlack), 32 * scale * scale);
+    // Nothing outside the clip.
+    EXPECT_EQ(gfx::CountPixelsOfColor(s, Rect{0, 0, int16_t(10 * scale), int16_t(kW * scale)}, gfx::kBlack), 0);
+    // The same through the port's own player.
+    gfx::Surface q;
+    ASSERT_EQ(q.Create(kW * scale, kH * scale, gfx::kWhite), 0);
+    GrafPort port{};
+    OpenColorPortRecord(&port);
+    AttachPortSurface(&port, &q, Point{0, 0});
+    const Rect dst{0, 0, int16_t(kH * scale), int16_t(kW * scale)};
+    EXPECT_EQ(DrawPictureInRect(pic, &dst), 0);
+    EXPECT_EQ(gfx::CountPixelsOfColor(q, left, gfx::kBlack), 20 * scale * scale);
+    EXPECT_EQ(gfx::CountPixelsOfColor(q, bottom, gfx::kBlack), 32 * scale * scale);
+    ClosePortRecord(&port);
+    SetCurrentPort(&port_);
+    win::DeleteDC(dc);
+  }
+  FreeHandle(pic);
+}
+
 }  // namespace gdi_pictures_test

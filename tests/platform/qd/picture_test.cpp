@@ -8,6 +8,7 @@
 #include "platform/qd/bit_copy.h"
 #include "platform/qd/drawing_procs.h"
 #include "platform/qd/pict_format.h"
+#include "platform/qd/picture_packing.h"
 #include "platform/qd/picture_player.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/polygons.h"
@@ -322,3 +323,59 @@ TEST_F(PictureTest, DirectPixelRowsInEachPackType) {
 }
 
 }  // namespace
+
+namespace {
+
+// A version 1 picture: a 2-pixel pen, a line, a painted rectangle.
+Handle Version1Picture() {
+  std::vector<uint8_t> bytes(10, 0);
+  const int16_t frame[5] = {0, 0, 0, 12, 16};
+  std::memcpy(bytes.data(), frame, sizeof frame);
+  const uint8_t ops[] = {0x11, 0x01,                          // version 1
+                         0x07, 0x00, 0x02, 0x00, 0x02,        // pen size 2 x 2
+                         0x20, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x0A,  // line (1,1) to (1,10)
+                         0x31, 0x00, 0x06, 0x00, 0x04, 0x00, 0x0A, 0x00, 0x08,  // paint rect
+                         0xFF};
+  bytes.insert(bytes.end(), std::begin(ops), std::end(ops));
+  Handle h = AllocHandle(int32_t(bytes.size()));
+  std::memcpy(*h, bytes.data(), bytes.size());
+  return h;
+}
+
+}  // namespace
+
+// Mode 6 turns a version 1 picture into a version 2 one that draws the same
+// pixels, with its size word set; a version 2 picture keeps its bytes but
+// gets its size word; other modes and damaged pictures are refused and the
+// handle is left alone.
+TEST_F(PictureTest, PackingInModeSixNormalisesToVersionTwo) {
+  Handle v1 = Version1Picture();
+  EraseRectArea(&kFrame);
+  ASSERT_EQ(DrawPictureInRect(v1, &kFrame), 0);
+  const std::string drawn = Pixels(kFrame);
+  ASSERT_NE(drawn.find('#'), std::string::npos);
+  const PackPictureSettings settings{0, 1};
+  ASSERT_EQ(PackPictureData(v1, kPackPictureNormalise, &settings), 0);
+  const auto* p = reinterpret_cast<const uint8_t*>(*v1);
+  EXPECT_EQ(std::vector<uint8_t>(p + 10, p + 14), (std::vector<uint8_t>{0x00, 0x11, 0x02, 0xFF}));
+  uint16_t size;
+  std::memcpy(&size, p, 2);
+  EXPECT_EQ(size, uint16_t(HandleByteSize(v1)));
+  EraseRectArea(&kFrame);
+  ASSERT_EQ(DrawPictureInRect(v1, &kFrame), 0);
+  EXPECT_EQ(Pixels(kFrame), drawn);
+  FreeHandle(v1);
+
+  PicHandle v2 = RecordSample();
+  std::vector<uint8_t> before(size_t(HandleByteSize(v2)));
+  std::memcpy(before.data(), *v2, before.size());
+  std::memset(*v2, 0, 2);
+  ASSERT_EQ(PackPictureData(v2, kPackPictureNormalise, &settings), 0);
+  EXPECT_EQ(std::memcmp(*v2, before.data(), before.size()), 0);
+  EXPECT_EQ(PackPictureData(v2, 1, &settings), qzerr::kParam);
+  // Cut short: no end opcode.
+  ResizeHandle(v2, int32_t(before.size()) - 2);
+  EXPECT_EQ(PackPictureData(v2, kPackPictureNormalise, &settings), qzerr::kParam);
+  EXPECT_EQ(HandleByteSize(v2), int32_t(before.size()) - 2);
+  FreeHandle(v2);
+}

@@ -6,12 +6,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "framework/core/host/entry_codes.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/tbx/menus.h"
+#include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
 
@@ -116,3 +118,83 @@ TEST(VTPackageTest, MenuItemsMapToCommandNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host for the close-window helper: it records the processes it is asked
+// to start (the test runs their routines), the windows it closes, the
+// yields and the ends of processes.
+struct CloseHost {
+  uint32_t version = 0x0706;
+  std::vector<void (*)()> started;
+  std::vector<uint32_t> closed;
+  int32_t yields = 0, ended = 0;
+};
+CloseHost gClose;
+
+void CloseWindowHost(int16_t code, EntryParamBlock* block) {
+  switch (code) {
+    case EX_HOST_INFO: block->long2 = intptr_t(gClose.version); break;
+    case EX_PROCESS_NEW_LOCAL:
+      EXPECT_EQ(block->long3, -16384);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(block->text2 + 1), block->text2[0]),
+                "$VTP Close Window Helper");
+      gClose.started.push_back(reinterpret_cast<void (*)()>(block->handle));
+      block->long1 = intptr_t(gClose.started.size());
+      break;
+    case EX_WINDOW_CLOSE: gClose.closed.push_back(uint32_t(uintptr_t(block->handle))); break;
+    case EX_PROCESS_YIELD: ++gClose.yields; break;
+    case EX_TERMINATE_PROCESS: ++gClose.ended; break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+// Two close requests made before either helper ran: each helper takes the
+// oldest request, so both windows close and both areas are freed (one slot
+// would have lost the first). An area already gone when its helper runs
+// only has its window closed; an old host closes at once.
+TEST(VTPackageTest, EveryCloseRequestIsCarriedOutByItsOwnHelper) {
+  gClose = CloseHost{};
+  HostEntryProc kept = gVTHostCallBack;
+  gVTHostCallBack = CloseWindowHost;
+  Handle package = nullptr;
+  ASSERT_EQ(VTInitPackage(&package), 0);
+  Handle a = VTNewOffscreenArea(package), b = VTNewOffscreenArea(package);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const uint32_t ra = VTContext(a)->reference, rb = VTContext(b)->reference;
+  VTRequestClose(a);
+  VTRequestClose(b);
+  ASSERT_EQ(gClose.started.size(), 2u);
+  EXPECT_TRUE(gClose.closed.empty()) << "nothing happens before the helpers run";
+  EXPECT_EQ(VTFindAreaContext(package, ra), a);
+  for (auto routine : gClose.started) routine();
+  EXPECT_EQ(gClose.closed, (std::vector<uint32_t>{ra, rb}));
+  EXPECT_EQ(VTFindAreaContext(package, ra), nullptr);
+  EXPECT_EQ(VTFindAreaContext(package, rb), nullptr);
+  EXPECT_EQ(gClose.yields, 2 * (3 + 9 + 3));
+  EXPECT_EQ(gClose.ended, 2);
+  EXPECT_EQ(VTPendingCloseRequests(), 0);
+
+  Handle c = VTNewOffscreenArea(package);
+  const uint32_t rc = VTContext(c)->reference;
+  VTRequestClose(c);
+  VTDisposeAreaContext(c);
+  gClose.started.back()();
+  EXPECT_EQ(gClose.closed.back(), rc);
+  EXPECT_EQ(gClose.yields, 30 + 3 + 9);
+  VTDisposePackage(package);
+
+  gClose = CloseHost{};
+  gClose.version = 0x0650;
+  ASSERT_EQ(VTInitPackage(&package), 0);
+  Handle d = VTNewOffscreenArea(package);
+  VTRequestClose(d);
+  EXPECT_TRUE(gClose.started.empty());
+  EXPECT_EQ(gClose.closed, (std::vector<uint32_t>{VTContext(d)->reference}));
+  VTDisposeAreaContext(d);
+  VTDisposePackage(package);
+  gVTHostCallBack = kept;
+}

@@ -6,21 +6,33 @@
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "commands/dispatch/command_table.h"
+#include "commands/dispatch/dispatch_command.h"
+#include "language/interpreter/builtin_dispatch.h"
 #include "language/values/value_ops.h"
 #include "language/variables/variables.h"
+#include "platform/gfx/png_io.h"
 #include "platform/gfx/surface.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"
+#include "platform/gfx/surface_compare.h"
 #include "platform/qd/picture_player.h"
+#include "platform/qd/picture_recording.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/qd/port.h"
+#include "platform/rsrc/module_resources.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
 #include "platform/print/print_jobs.h"
 #include "platform/tbx/print_driver.h"
+#include "platform/tbx/window_records.h"
+#include "framework/core/host/entry_codes.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
@@ -642,6 +654,301 @@ TEST_F(VTRunTest, ThirtyLinesWithRoomForTenDrawTenAndContinueAtTheEleventh) {
   VTEndRun(context_, 1);
 }
 
+// The run-start variables: today's date and the time from the host's own
+// expressions, and the area's reference.
+TEST_F(VTRunTest, ARunSetsTheStartDateTimeAndAreaVariables) {
+  uint8_t date[32], time[32], area[32];
+  PName(date, "VTP_Date");
+  PName(time, "VTP_Time");
+  PName(area, "VTP_Area");
+  // The package names the variables (none by default).
+  VTPackageGlobals* package = VTPackage(package_);
+  std::memcpy(package->runVariableNames[kVTRunDate], date, sizeof date);
+  std::memcpy(package->runVariableNames[kVTRunTime], time, sizeof time);
+  std::memcpy(package->runVariableNames[kVTRunArea], area, sizeof area);
+  TaggedValue v;
+  MakeDateValue(&v, DateRec{});
+  SetProcessVariable(date, &v);
+  MakeTimeValue(&v, -1);
+  SetProcessVariable(time, &v);
+  SetReal("VTP_Area", 0);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  // As in the server: the host's command names (the expressions' texts)
+  // in the chain and its commands to run them.
+  const int16_t program = OpenProgramResources();
+  ASSERT_GT(program, 0);
+  InstallCommandLibrary();
+  SetCommandYield([] {});
+  ASSERT_EQ(VTBeginRun(context_, kVTRunHandle, 0), 1);
+  VTEndRun(context_, 1);
+  SetCommandYield(nullptr);
+  InstallBuiltInCommandDispatcher(nullptr);
+  CloseResourceFile(program);
+  GetProcessVariable(date, &v);
+  ASSERT_EQ(v.tag, kTagDate);
+  const DateRec today = ValueDate(&v);
+  EXPECT_EQ(today.year, local.tm_year + 1900);
+  EXPECT_EQ(today.month, local.tm_mon + 1);
+  EXPECT_EQ(today.day, local.tm_mday);
+  GetProcessVariable(time, &v);
+  ASSERT_EQ(v.tag, kTagTime);
+  EXPECT_GE(ValueTime(&v), 0);
+  EXPECT_LT(ValueTime(&v), 24 * 3600);
+  EXPECT_EQ(Number("VTP_Area"), double(VTContext(context_)->reference));
+}
+
+// Drawing tests on the world of a begun pictures run (the fixture's page).
+class VTDrawTest : public VTRunTest {
+ protected:
+  void SetUp() override {
+    VTRunTest::SetUp();
+    ASSERT_EQ(VTBeginRun(context_, kVTRunPictures, 0), 1);
+    run_ = VTRun(VTContext(context_)->runRecord);
+    kept_ = CurrentPort();
+    SetCurrentPort(run_->world);
+    pixels_ = PortSurface(run_->world);
+  }
+  void TearDown() override {
+    SetCurrentPort(kept_);
+    VTEndRun(context_, 1);
+    VTRunTest::TearDown();
+  }
+  gfx::Color At(int32_t h, int32_t v) const { return pixels_->PixelAt(h, v) & gfx::kColorMask; }
+  int32_t Count(const Rect& r, gfx::Color c) const { return gfx::CountPixelsOfColor(*pixels_, r, c); }
+  // The smallest rectangle holding every black pixel.
+  Rect BlackBox() const {
+    Rect box{32767, 32767, -32768, -32768};
+    for (int32_t v = 0; v < pixels_->Height(); ++v)
+      for (int32_t h = 0; h < pixels_->Width(); ++h)
+        if (At(h, v) == gfx::kBlack) {
+          box.top = int16_t(std::min<int32_t>(box.top, v));
+          box.left = int16_t(std::min<int32_t>(box.left, h));
+          box.bottom = int16_t(std::max<int32_t>(box.bottom, v + 1));
+          box.right = int16_t(std::max<int32_t>(box.right, h + 1));
+        }
+    return box;
+  }
+  void Clear() {
+    const Rect all = run_->world->portRect;
+    ClipToRect(&all);
+    VTSetWhiteBackground();
+    EraseRectArea(&all);
+  }
+  VTRunRecord* run_ = nullptr;
+  GrafPtr kept_ = nullptr;
+  const gfx::Surface* pixels_ = nullptr;
+};
+
+// On a colour page a fill takes the back colour; in black and white a white
+// object erases what lies under it and any other is patterned in black.
+TEST_F(VTDrawTest, FillsFollowTheColourOfThePage) {
+  VTObjectRecord o = *Object(Add(kVTRectangle, {10, 10, 30, 50}));
+  o.objectFlags = 0;
+  o.fillPattern = 1;
+  const Rect inside{12, 12, 28, 48};
+  const int32_t area = 16 * 36;
+  const gfx::Color red = gfx::MakeColor(255, 0, 0);
+  const struct {
+    int16_t colour;
+    VTRGB back;
+    gfx::Color onlyColour;  // every pixel inside, or 0 for black and white
+  } cases[] = {{1, {65535, 0, 0}, red}, {0, {65535, 0, 0}, 0}, {0, {65535, 65535, 65535}, gfx::kWhite}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.colour);
+    Clear();
+    const Rect under{10, 10, 30, 50};
+    FillRectPattern(&under, &gfx::kBlackPattern);
+    run_->colorOutput = c.colour;
+    o.backColor = c.back;
+    VTDrawShape(context_, o, {10, 10, 30, 50});
+    if (c.onlyColour != 0) {
+      EXPECT_EQ(Count(inside, c.onlyColour), area);
+    } else {
+      EXPECT_EQ(Count(inside, red), 0);
+      EXPECT_GT(Count(inside, gfx::kBlack), 0);
+      EXPECT_EQ(Count(inside, gfx::kBlack) + Count(inside, gfx::kWhite), area);
+    }
+  }
+}
+
+// A picture of a 20 x 10 black block placed in a box of 100 x 40 by each
+// mode; a larger one is fitted into the box and never enlarged.
+TEST_F(VTDrawTest, PicturesArePlacedInTheirBoxByTheirMode) {
+  auto block = [&](int16_t h, int16_t w) {
+    const Rect frame{0, 0, h, w};
+    PicHandle pic = OpenPictureRecording(&frame);
+    PaintRectArea(&frame);
+    ClosePictureRecording();
+    return reinterpret_cast<Handle>(pic);
+  };
+  Handle small = block(10, 20), large = block(80, 100);
+  const VTRect box = {100, 100, 140, 200};
+  const struct {
+    Handle picture;
+    int16_t mode;
+    Rect placed;
+  } cases[] = {
+      {small, 0, {100, 100, 110, 120}}, {small, 1, {115, 140, 125, 160}}, {small, 2, {100, 100, 140, 200}},
+      {small, 3, {100, 100, 110, 120}}, {large, 3, {100, 100, 140, 150}}, {large, 4, {100, 125, 140, 175}},
+      {large, 0, {100, 100, 140, 200}},  // natural size, cut by the box
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Clear();
+    VTDrawItemPicture(context_, c.mode, box, c.picture);
+    const Rect got = BlackBox();
+    EXPECT_EQ(got.top, c.placed.top);
+    EXPECT_EQ(got.left, c.placed.left);
+    EXPECT_EQ(got.bottom, c.placed.bottom);
+    EXPECT_EQ(got.right, c.placed.right);
+  }
+  FreeHandle(small);
+  FreeHandle(large);
+}
+
+// In the page footer a rule that reaches above the footer band starts one
+// pixel above where the page's body ended, clipped from there.
+TEST_F(VTDrawTest, AFooterRuleReachingUpStartsWhereTheBodyEnded) {
+  VTSectionTable* t = VTSections(VTDoc(VTContext(context_)->document)->sectionTable);
+  const int16_t footerTop = t->records[kVTSummarySection].markerRect.top;  // the footer's band starts here
+  const int16_t footerHeight = VTSectionHeight(context_, kVTPageFooter);
+  Add(kVTLine, {int16_t(footerTop - 30), 300, int16_t(footerTop + 10), 301});
+  Clear();
+  run_->bodyBottom = 500;
+  run_->footerHeight = footerHeight;
+  run_->cursorY = 200;
+  VTPrintBand(context_, kVTPageFooter);
+  EXPECT_EQ(run_->cursorY, 200);
+  const Rect got = BlackBox();
+  EXPECT_EQ(got.left, 300);
+  EXPECT_EQ(got.top, 199);
+  // The rule's bottom lies 10 below the footer band's top (page y 500).
+  EXPECT_EQ(got.bottom, 500 + 10 + 1);
+}
+
+// Picture values of a variable and of an array element come back as copies
+// flagged as pictures; a picture object flagged to follow its value's depth
+// grows to the fitted height.
+TEST_F(VTDrawTest, PictureValuesAreCopiedAndGrowTheirItem) {
+  const Rect frame{0, 0, 60, 30};
+  PicHandle pic = OpenPictureRecording(&frame);
+  PaintRectArea(&frame);
+  ClosePictureRecording();
+  uint8_t name[32], arrayName[32];
+  PName(name, "vPicture");
+  PName(arrayName, "aPictures");
+  TaggedValue v;
+  std::memset(&v, 0, sizeof v);
+  v.tag = kTagPicture;
+  SetValueDataHandle(&v, VTDuplicate(pic));
+  SetValueDataSize(&v, uint32_t(HandleByteSize(pic)));
+  SetProcessVariable(name, &v);
+  TaggedValue array;
+  std::memset(&array, 0, sizeof array);
+  array.tag = kTagPictureArray;
+  Handle elements = AllocZeroedHandle(3 * int32_t(sizeof(Handle)));
+  Handle second = VTDuplicate(pic);
+  std::memcpy(*elements + 2 * sizeof(Handle), &second, sizeof second);
+  const int32_t two = 2;
+  std::memcpy(array.payload, &two, 4);
+  std::memcpy(array.payload + 4, &elements, sizeof elements);
+  SetProcessVariable(arrayName, &array);
+  for (int32_t element : {0, 2}) {
+    SCOPED_TRACE(element);
+    double real = -1;
+    int16_t picture = 0;
+    Handle got = VTVariableValue(context_, element ? arrayName : name, element, nullptr, true, &real, &picture);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(picture, 1);
+    EXPECT_EQ(HandleByteSize(got), HandleByteSize(pic));
+    EXPECT_EQ(std::memcmp(*got, *pic, size_t(HandleByteSize(pic))), 0);
+    FreeHandle(got);
+  }
+  double real;
+  int16_t picture = 0;
+  EXPECT_EQ(VTVariableValue(context_, arrayName, 3, nullptr, true, &real, &picture), nullptr);
+  // A 60 x 30 picture fitted into a 40 x 100 box is 40 high: no growth;
+  // stretched (mode 2) it keeps the box; at its natural size it grows by 20.
+  const int32_t slot = Add(kVTVariable, {20, 10, 60, 110}, 0, kVTPrintVarDepth);
+  PName(Object(slot)->objectName, "vPicture");
+  run_->currentSection = kVTDetailSection;
+  for (const auto& [mode, growth] : std::vector<std::pair<int16_t, int16_t>>{{3, 0}, {4, 0}, {0, 20}}) {
+    SCOPED_TRACE(mode);
+    Object(slot)->modeIndex = mode;
+    Handle items = VTBuildBandItems(context_, kVTDetailSection, true);
+    VTComputeItemValues(context_, items);
+    VTLayoutBand(context_, items);
+    ASSERT_EQ(VTBandItemCount(items), 1);
+    const VTBandItem item = *reinterpret_cast<VTBandItem*>(*items);
+    EXPECT_EQ(item.isPicture, 1);
+    EXPECT_EQ(item.growV, growth);
+    EXPECT_EQ(item.liveRect.bottom, 60 + growth);
+    VTFreeBandItems(items);
+  }
+  FreeHandle(pic);
+}
+
+// A host whose information flags carry bit 28 (a host with a screen for
+// the progress window); it keeps the windows bound to the process.
+std::vector<void*> gBoundWindows;
+void HostWithProgress(int16_t code, EntryParamBlock* block) {
+  HostEntryDispatch(code, block);
+  const int16_t c = code < 0 ? int16_t(-code) : code;
+  if (c == EX_HOST_INFO) block->long1 |= 0x10000000;
+  if (c == EX_WINDOW_PROCESS_SET) gBoundWindows.push_back(block->handle);
+}
+
+// A run opens its progress window in front and binds it to the process;
+// it is gone after the run. A run told not to show progress opens none.
+TEST_F(VTPicturesTest, ARunShowsItsProgressInAWindowOfItsOwn) {
+  // The plug-in's own resources: the window and its texts.
+  const std::string image = ReadFile(std::string(QZ_BUILT_PLUGINS) + "/VTPro.RSR");
+  ASSERT_FALSE(image.empty());
+  const int16_t own =
+      OpenResourceImage(reinterpret_cast<const uint8_t*>(image.data()), uint32_t(image.size()), "VTPro.RSR");
+  ASSERT_GT(own, 0);
+  gVTHostCallBack = HostWithProgress;
+  gBoundWindows.clear();
+  EXPECT_EQ(VTRunToPictures(context_, reinterpret_cast<const uint8_t*>("\0"), 0), 3);
+  ASSERT_EQ(gBoundWindows.size(), 1u);
+  EXPECT_FALSE(IsLiveWindow(static_cast<WindowPtr>(gBoundWindows[0])));
+  // The page box sits left of the bar inside the window.
+  const VTRect box = VTContext(context_)->previewPageRect;
+  EXPECT_GT(box.bottom, box.top);
+  EXPECT_GT(box.right, box.left);
+  gBoundWindows.clear();
+  EXPECT_EQ(VTRunToPictures(context_, reinterpret_cast<const uint8_t*>("\0"), 4), 3);
+  EXPECT_TRUE(gBoundWindows.empty());
+  gVTHostCallBack = HostEntryDispatch;
+  CloseResourceFile(own);
+}
+
+// The bar: outlined, the done part blue and the rest white (style 2); in
+// the grey of style 0 the rest is pale blue.
+TEST_F(VTDrawTest, TheProgressBarFillsItsShareOfTheInside) {
+  const VTRect bar = {10, 10, 18, 112};  // inside 100 wide
+  const Rect inside{11, 11, 17, 111};
+  const gfx::Color blue = gfx::ColorFromRGB16(0, 0, 0xDDDD), pale = gfx::ColorFromRGB16(0xCCCC, 0xCCCC, 0xFFFF);
+  const gfx::Color grey = gfx::ColorFromRGB16(0x4444, 0x4444, 0x4444);
+  const struct {
+    int32_t percent;
+    int16_t style;
+    gfx::Color done, rest;
+    int32_t width;  // of the done part: (100 + 2) x percent / 100, at most 100
+  } cases[] = {{0, 2, blue, gfx::kWhite, 0}, {50, 2, blue, gfx::kWhite, 51}, {100, 2, blue, gfx::kWhite, 100},
+               {25, 0, grey, pale, 25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.percent);
+    Clear();
+    VTShowProgress(bar, c.percent, 1, c.style);
+    EXPECT_EQ(Count(Rect{10, 10, 11, 112}, gfx::kBlack), 102);  // the top edge
+    EXPECT_EQ(Count(inside, c.done), 6 * c.width);
+    EXPECT_EQ(Count(inside, c.rest), 6 * (100 - c.width));
+  }
+}
+
 TEST_F(VTPicturesTest, AnArrayOfMoreThan99PagesGetsEveryPage) {
   VTReportDocument* d = VTDoc(VTContext(context_)->document);
   d->dataSourceKind = 2;  // a fixed count: no records loaded
@@ -722,6 +1029,22 @@ TEST_F(VTPrintTest, AThreePageRunPrintsEveryPageWithItsHeaderAndTheFirstPageFoot
   EXPECT_NE(ann, std::string::npos);
   EXPECT_NE(cy, std::string::npos);
   EXPECT_LT(ann, cy);
+}
+
+// Page 1 as a viewer shows it: the header, the first record's box with its
+// left and bottom edges only (a point wide at the printer's dots), the
+// first footer.
+TEST_F(VTPrintTest, TheFirstPrintedPageMatchesItsReviewedImage) {
+  QZ_REQUIRE_PROGRAM("pdftoppm", "poppler-utils");
+  ASSERT_EQ(VTRunToPrinter(context_, 0), 0);
+  const std::string png = sandbox_.Path("C/page");
+  testkit::ProgramOutput("pdftoppm -r 72 -png -f 1 -l 1 -singlefile '" + print::LastJobFile() + "' '" + png + "'");
+  gfx::Surface drawn;
+  ASSERT_EQ(gfx::ReadPngFile((png + ".png").c_str(), &drawn), 0);
+  testkit::GoldenOptions tolerance;
+  tolerance.channelThreshold = 48;
+  tolerance.pixelBudget = 150;
+  EXPECT_TRUE(testkit::MatchesGolden(drawn, kGoldens, QZ_PLUGINS_IMAGES, "printed_page1", tolerance));
 }
 
 TEST_F(VTPrintTest, TheJobsLastPageStopsTheRunAndItsDialogGoesToTheResponder) {
