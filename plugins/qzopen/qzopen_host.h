@@ -60,5 +60,17 @@ void PTextConcat(StringPtr out, std::initializer_list<ConstStringPtr> parts);
 OSErr PTextToHandle(ConstStringPtr text, Handle* out, int32_t* size);
 // The handle's first bytes as a text, at most `maximum`.
 void HandleToPText(Handle handle, StringPtr out, int32_t maximum);
+// A copy of the block and its size (-109 for no block, -108 out of memory).
+OSErr HandleClone(Handle handle, int32_t* size, Handle* copy);
+
+// Day, month and year of a date text in the order and with the separator of
+// the layer's international settings ('/', '-', '.' and a space are taken as
+// well; two-digit years fall in 1930 to 2029); all 0 unless the whole text
+// reads as a date of the calendar.
+void PTextToDate(ConstStringPtr text, int16_t date[3]);
+// Hours x 3600 + minutes x 60 + seconds of a time text (hours and minutes,
+// seconds optional, the settings' separator or ':', a morning or evening
+// suffix for a 12-hour clock); 0 unless the whole text reads as a time.
+int32_t PTextToTime(ConstStringPtr text);
 
 }  // namespace qzopen
