@@ -1,5 +1,6 @@
 #include "plugins/qzopen/request_builders.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/base/endian.h"
@@ -69,11 +70,19 @@ void ConvertQueryItems(int16_t count, uint8_t* block, bool swap, ConvertDirectio
   if (direction == kFromWire) count = int16_t(LoadLE16(block));
   for (int16_t i = 0; i < count; ++i) {
     uint8_t* item = block + kQueryHeaderSize + int32_t(i) * kQueryItemSize;
+    // Our servers read the value type as 16 bits.
+    const int16_t type = direction == kFromWire && swap ? item[7] : item[6];
     if (swap) {
       Swap16InPlace(item);
       Swap16InPlace(item + 2);
+      Swap16InPlace(item + 6);
     }
-    (void)ConvertValue(int16_t(item[6]), swap, item + 8, direction);
+    if (type == kWireReal) {
+      // ... and a real of a query line as a double, in their order.
+      if (swap) std::reverse(item + 8, item + 16);
+    } else {
+      (void)ConvertValue(type, swap, item + 8, direction);
+    }
   }
 }
 

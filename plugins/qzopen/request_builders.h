@@ -31,8 +31,10 @@ constexpr int16_t kErrTooManyItems = int16_t(55571 - 65536);
 constexpr int16_t kErrTextInQuery = int16_t(55570 - 65536);
 
 // The query block: 16-bit count, 16-bit table, count 96-byte items (16-bit
-// field, 16-bit table, two bytes, the value's field type at +6, the value
-// from +8). Converts the header, each item's field and table and its value.
+// field, 16-bit table, the comparator at +4, the value's 16-bit field type
+// at +6, the value from +8, the line's logic at +92). Converts the header,
+// each item's field, table and type, and its value; a real stays a double
+// (reversed for the other order), as our servers read a query line.
 void ConvertQueryItems(int16_t count, uint8_t* block, bool swap, ConvertDirection direction);
 
 // The low 16 bits of a server version, the part compared.
