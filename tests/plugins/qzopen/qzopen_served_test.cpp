@@ -410,6 +410,29 @@ TEST_F(OpenServedTest, EveryKindOfValueAndTheRequestsOnThem) {
   EXPECT_EQ(RequestServerWake(s), 0);
   EXPECT_EQ(RequestFieldClear(s, 1, 2), kErrNotServed);
 
+  // A process variable of the session's own process, set and read back.
+  int16_t self = 0;
+  ASSERT_EQ(RequestProcessFind(s, Named("\x06" "remote"), &self), 0);
+  ASSERT_GT(self, 0);
+  std::vector<uint8_t> variables(size_t(4 + kVariableEntrySize), 0);
+  StoreLE16(variables.data(), uint16_t(self));
+  StoreLE16(variables.data() + 2, 1);
+  uint8_t* entry = variables.data() + 4;
+  std::memcpy(entry, "\x05" "vKept", 6);
+  entry[40] = 1;
+  entry[42] = kWireReal;
+  const double kept = 6.75;
+  std::memcpy(entry + 44, &kept, sizeof kept);
+  Handle block = AllocHandle(int32_t(variables.size()));
+  std::memcpy(*block, variables.data(), variables.size());
+  ASSERT_EQ(RequestProcessVariables(s, false, block), 0) << program_.output();
+  std::memset(*block + 4 + 42, 0, 12);
+  ASSERT_EQ(RequestProcessVariables(s, true, block), 0) << program_.output();
+  EXPECT_EQ(uint8_t((*block)[4 + 42]), kWireReal);
+  std::memcpy(&real, *block + 4 + 44, sizeof real);
+  EXPECT_EQ(real, kept);
+  FreeHandle(block);
+
   EXPECT_EQ(SessionClose(s), 0);
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
