@@ -245,6 +245,38 @@ int16_t RequestSetCopy(RemoteSession* s, ConstStringPtr from, ConstStringPtr to)
   return SendDropping(s, 162, second + 1 + body[second]);
 }
 
+int16_t RequestIndexValues(RemoteSession* s, int16_t table, int16_t field, Handle* values) {
+  *values = nullptr;
+  if (const int16_t e = CheckSession(s)) return e;
+  NoResults(s);
+  uint8_t* body = s->sendBuffer.get();
+  std::memset(body, 0, 8);
+  Put16(s, body, int16_t(-table));
+  Put16(s, body + 2, field);
+  Handle reply = nullptr;
+  const int16_t result = SessionSendRequest(94, body, 8, s, &reply);
+  if (result != 0 || s->async) {
+    if (reply != nullptr) FreeHandle(reply);
+    return result;
+  }
+  if (reply == nullptr) return kErrNoData;
+  // The texts one after the other, then their count: both must meet the
+  // block's end.
+  auto* p = reinterpret_cast<uint8_t*>(*reply);
+  const int32_t size = HandleByteSize(reply);
+  const int32_t count = size >= 4 ? int32_t(s->Convert32(LoadLE32(p + size - 4))) : -1;
+  int32_t at = 0;
+  int32_t read = 0;
+  for (; read < count && at < size - 4; ++read) at += 1 + p[at];
+  if (count < 0 || read != count || at != size - 4) {
+    FreeHandle(reply);
+    return kErrNoData;
+  }
+  StoreLE32(p + size - 4, uint32_t(count));
+  *values = reply;
+  return 0;
+}
+
 int16_t RequestFieldClear(RemoteSession* s, int16_t, int16_t) { return RequestNotServedHere(s); }
 int16_t RequestRelationLookup(RemoteSession* s, int16_t, int16_t) { return RequestNotServedHere(s); }
 int16_t RequestRelationLoadOne(RemoteSession* s, int16_t, int16_t, int32_t) { return RequestNotServedHere(s); }

@@ -140,6 +140,11 @@ int16_t RequestSetClear(RemoteSession* s, ConstStringPtr name, int16_t table);
 int16_t RequestSetCreate(RemoteSession* s, ConstStringPtr name, int16_t table, bool keepCurrent);
 int16_t RequestSetCombine(RemoteSession* s, ConstStringPtr a, ConstStringPtr b, ConstStringPtr c, int16_t op);
 int16_t RequestSetCopy(RemoteSession* s, ConstStringPtr from, ConstStringPtr to);
+// The distinct values of an indexed field over the table's selection, in
+// index order: a block of the texts (length byte and characters) one after
+// the other and their 32-bit count in its last 4 bytes, that count in this
+// machine's order; a count that does not meet the texts gives kErrNoData.
+int16_t RequestIndexValues(RemoteSession* s, int16_t table, int16_t field, Handle* values);
 // No counterpart on our servers: kErrNotServed, nothing sent.
 int16_t RequestFieldClear(RemoteSession* s, int16_t table, int16_t field);
 int16_t RequestRelationLookup(RemoteSession* s, int16_t table, int16_t field);

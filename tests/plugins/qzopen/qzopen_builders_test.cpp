@@ -184,6 +184,30 @@ TEST_F(OpenBuildersTest, OperationsGoOutAsOurServersServeThem) {
        [](const std::vector<SentRequest>& r) {
          EXPECT_EQ(r[0].body, (std::vector<uint8_t>{2, 0, 1, 'A', 2, 'B', 'B', 1, 'C'}));
        }},
+      {"index values: texts and their count", 1798,
+       [](ScriptedServer& s) { s.Reply(0, Wire{}.Name("Ada").Name("Bo").U32(2).b); },
+       [](RemoteSession* s) {
+         Handle values = nullptr;
+         const int16_t e = RequestIndexValues(s, 2, 1, &values);
+         EXPECT_EQ(values != nullptr, e == 0);
+         if (values != nullptr) FreeHandle(values);
+         return e;
+       },
+       0, {94},
+       [](const std::vector<SentRequest>& r) {
+         ASSERT_EQ(r[0].body.size(), 8u);
+         EXPECT_EQ(int16_t(LoadLE16(r[0].body.data())), -2);
+         EXPECT_EQ(LoadLE16(r[0].body.data() + 2), 1);
+       }},
+      {"a count the texts do not meet", 1798,
+       [](ScriptedServer& s) { s.Reply(0, Wire{}.Name("Ada").Name("Bo").U32(3).b); },
+       [](RemoteSession* s) {
+         Handle values = nullptr;
+         const int16_t e = RequestIndexValues(s, 2, 1, &values);
+         EXPECT_EQ(values, nullptr);
+         return e;
+       },
+       kErrNoData, {94}, nullptr},
       {"waking is our ping", 1798, [](ScriptedServer& s) { s.Reply(0, {1}); },
        [](RemoteSession* s) { return RequestServerWake(s); }, 0, {195}, nullptr},
       {"clearing a field has no counterpart", 1798, nullptr,

@@ -369,6 +369,14 @@ TEST_F(OpenServedTest, EveryKindOfValueAndTheRequestsOnThem) {
     EXPECT_EQ(LoadLE32(v[0].fixed), position == 1 ? 111u : 222u);
   }
 
+  // The names in index order.
+  Handle indexed = nullptr;
+  ASSERT_EQ(RequestIndexValues(s, 1, 1, &indexed), 0) << program_.output();
+  ASSERT_EQ(HandleByteSize(indexed), 4 + 7 + 4);
+  EXPECT_EQ(std::string(*indexed, 11), "\x03" "Ada" "\x06" "Blaise");
+  EXPECT_EQ(LoadLE32(*indexed + 11), 2u);
+  FreeHandle(indexed);
+
   // A set of the selection with its current record, less it, and with it.
   ASSERT_EQ(RequestSelectionSetPosition(s, 1, 1), 0);
   EXPECT_EQ(RequestRecordGoto(s, 1), 0);
