@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "framework/core/host/entry_codes.h"
+#include "plugins/qzopen/qzopen_host.h"
 #include "plugins/qzopen/remote_session.h"
 #include "plugins/qzopen/request_builders.h"
 #include "plugins/qzopen/session_table.h"
@@ -309,6 +312,40 @@ TEST(OpenWireValues, ValueListForTheOtherOrder) {
   EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + expected.size()), expected);
   EXPECT_EQ(ValueListUsed(list), 18);
   FreeHandle(list);
+}
+
+// The host's assistant as the host answers it: the name zero-terminated in
+// the text field, the handle field the address of a variable holding the
+// address of the chosen address text (-1 after a cancel).
+const char* gAssistantName = "";
+intptr_t gAssistantChoice = -1;
+int16_t gAssistantCode = 0;
+
+void AssistantHost(int16_t code, EntryParamBlock* block) {
+  gAssistantCode = code;
+  std::memset(block->text, 0, sizeof block->text);
+  std::memcpy(block->text, gAssistantName, std::strlen(gAssistantName));
+  block->handle = &gAssistantChoice;
+}
+
+TEST_F(OpenSessionTest, TheAssistantsChoiceIsLookedUp) {
+  KeepHost(AssistantHost);
+  static char address[256] = "127.0.0.1:19812";
+  gAssistantName = "Office";
+  gAssistantChoice = reinterpret_cast<intptr_t>(address);
+  Str255 name;
+  intptr_t found = 0;
+  EXPECT_EQ(ChooseServerWithAssistant(name, &found, kTcpComponentKind, 77), 0);
+  EXPECT_EQ(gAssistantCode, HostWireCode(EX_CONNECTION_ASSISTANT));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Office");
+  EXPECT_EQ(found, 5);
+
+  gAssistantName = "";
+  gAssistantChoice = -1;
+  EXPECT_EQ(ChooseServerWithAssistant(name, &found, kTcpComponentKind, 77), kErrAssistantCancelled);
+  EXPECT_EQ(name[0], 0);
+  EXPECT_EQ(found, 0);
+  KeepHost(nullptr);
 }
 
 class OpenSessionTableTest : public OpenSessionTest {
