@@ -35,20 +35,6 @@ void NoResults(RemoteSession* s) {
   for (void*& r : s->results) r = nullptr;
 }
 
-// The nested requests of one operation run synchronously; the session's
-// asynchronous flag comes back afterwards.
-class Synchronous {
- public:
-  explicit Synchronous(RemoteSession* s) : s_(s), was_(s->async) { s_->async = false; }
-  ~Synchronous() { s_->async = was_; }
-  Synchronous(const Synchronous&) = delete;
-  Synchronous& operator=(const Synchronous&) = delete;
-
- private:
-  RemoteSession* s_;
-  bool was_;
-};
-
 void Put16(RemoteSession* s, uint8_t* at, int32_t v) { StoreLE16(at, s->Convert16(uint16_t(v))); }
 void Put32(RemoteSession* s, uint8_t* at, int32_t v) { StoreLE32(at, s->Convert32(uint32_t(v))); }
 
@@ -70,7 +56,7 @@ int16_t SendDropping(RemoteSession* s, int16_t code, int32_t length) {
 // on the other server: asked first, then loaded by number.
 int16_t LoadAtPosition(RemoteSession* s, int16_t table) {
   if (const int16_t e = CheckSession(s)) return e;
-  Synchronous sync(s);
+  SynchronousScope sync(s);
   int32_t record = 0;
   int32_t position = 0;
   if (const int16_t e = RequestSelectionPosition(s, table, &record, &position)) return e;
@@ -151,7 +137,7 @@ int16_t RequestNamedSelectionUse(RemoteSession* s, ConstStringPtr name, int16_t 
 int16_t RequestNamedSelectionFind(RemoteSession* s, ConstStringPtr name, int16_t* table) {
   *table = 0;
   if (const int16_t e = CheckSession(s)) return e;
-  Synchronous sync(s);
+  SynchronousScope sync(s);
   NoResults(s);
   // Our servers' list of the client's named selections: per entry the name,
   // a 16-bit table and a 32-bit count, then a 0 byte.
@@ -185,6 +171,7 @@ int16_t RequestNamedSelectionFind(RemoteSession* s, ConstStringPtr name, int16_t
 int16_t RequestSetExists(RemoteSession* s, ConstStringPtr name, int32_t record, int16_t* answer) {
   *answer = 0;
   if (const int16_t e = CheckSession(s, kNamesVersion)) return e;
+  SynchronousScope sync(s);
   NoResults(s);
   uint8_t* body = s->sendBuffer.get();
   Put32(s, body, record);
@@ -212,7 +199,7 @@ int16_t RequestSetCreate(RemoteSession* s, ConstStringPtr name, int16_t table, b
   if (const int16_t e = CheckSession(s, kNamesVersion)) return e;
   int32_t position = -1;
   if (keepCurrent) {
-    Synchronous sync(s);
+    SynchronousScope sync(s);
     int32_t record = 0;
     int32_t oneBased = 0;
     if (const int16_t e = RequestSelectionPosition(s, table, &record, &oneBased)) return e;
@@ -248,6 +235,7 @@ int16_t RequestSetCopy(RemoteSession* s, ConstStringPtr from, ConstStringPtr to)
 int16_t RequestIndexValues(RemoteSession* s, int16_t table, int16_t field, Handle* values) {
   *values = nullptr;
   if (const int16_t e = CheckSession(s)) return e;
+  SynchronousScope sync(s);
   NoResults(s);
   uint8_t* body = s->sendBuffer.get();
   std::memset(body, 0, 8);
@@ -255,7 +243,7 @@ int16_t RequestIndexValues(RemoteSession* s, int16_t table, int16_t field, Handl
   Put16(s, body + 2, field);
   Handle reply = nullptr;
   const int16_t result = SessionSendRequest(94, body, 8, s, &reply);
-  if (result != 0 || s->async) {
+  if (result != 0) {
     if (reply != nullptr) FreeHandle(reply);
     return result;
   }
@@ -306,12 +294,13 @@ void SwapDefinition(uint8_t* d, int16_t count) {
 int16_t RequestTableDefinition(RemoteSession* s, int16_t table, Handle* definition) {
   *definition = nullptr;
   if (const int16_t e = CheckSession(s)) return e;
+  SynchronousScope sync(s);
   NoResults(s);
   uint8_t* body = s->sendBuffer.get();
   Put16(s, body, table);
   Handle reply = nullptr;
   const int16_t result = SessionSendRequest(50, body, 2, s, &reply);
-  if (result != 0 || s->async) {
+  if (result != 0) {
     if (reply != nullptr) FreeHandle(reply);
     return result;
   }
@@ -374,12 +363,13 @@ int16_t RequestUserGroupList(RemoteSession* s, int16_t kind, Handle* list, int16
   *users = 0;
   *groups = 0;
   if (const int16_t e = CheckSession(s)) return e;
+  SynchronousScope sync(s);
   NoResults(s);
   uint8_t* body = s->sendBuffer.get();
   Put16(s, body, kind);
   Handle reply = nullptr;
   const int16_t result = SessionSendRequest(74, body, 2, s, &reply);
-  if (result != 0 || s->async) {
+  if (result != 0) {
     if (reply != nullptr) FreeHandle(reply);
     return result;
   }
@@ -479,7 +469,7 @@ int16_t RequestUserNumbers(RemoteSession* s, const uint8_t* names, Handle* numbe
   if (const int16_t e = CheckSession(s)) return e;
   const int16_t count = int16_t(LoadLE16(names));
   if (count < 0) return kErrNoData;
-  Synchronous sync(s);
+  SynchronousScope sync(s);
   // Our servers answer names with numbers through their lists: users 1, 2 ...
   // and -11, -12 ..., groups 1, 2 ... and -1, -2 ...; 0 for a name in none.
   Handle out = AllocZeroedHandle(4 + 4 * int32_t(count));

@@ -124,13 +124,14 @@ int16_t RequestSelectionPosition(RemoteSession* s, int16_t table, int32_t* recor
   *record = 0;
   *position = 0;
   if (const int16_t e = CheckSession(s)) return e;
+  SynchronousScope sync(s);
   // The four values land in the session (the fourth is cleared when the
-  // reply is short); an asynchronous caller reads them there once polled.
+  // reply is short).
   Results(s, &s->scratch[0], &s->scratch[1], &s->scratch[2], &s->scratch[3]);
   Body b{s};
   b.Short(table);
   const int16_t result = Send(s, 23, &b);
-  if (result == 0 && !s->async) {
+  if (result == 0) {
     if (s->replyLength < 16) return kErrServerTooOld;
     *record = s->scratch[3];
     *position = s->scratch[2] + 1;
@@ -224,10 +225,11 @@ int16_t RequestTableStateFlag(RemoteSession* s, int16_t table, bool clear) {
 int16_t RequestTableNames(RemoteSession* s, Handle* names) {
   *names = nullptr;
   if (const int16_t e = CheckSession(s)) return e;
+  SynchronousScope sync(s);
   Results(s);
   Handle reply = nullptr;
   const int16_t result = Send(s, 99, nullptr, &reply);
-  if (result != 0 || s->async) {
+  if (result != 0) {
     if (reply != nullptr) FreeHandle(reply);
     return result;
   }
@@ -298,6 +300,7 @@ int16_t NameRequest(RemoteSession* s, int16_t code, ConstStringPtr name, uint16_
                     int32_t* answer) {
   if (answer != nullptr) *answer = 0;
   if (const int16_t e = CheckSession(s, fromVersion)) return e;
+  SynchronousScope sync(s);
   Results(s);
   std::memcpy(s->sendBuffer.get(), name, size_t(name[0]) + 1);
   Handle reply = nullptr;
@@ -341,6 +344,7 @@ constexpr int32_t kFlagNameSize = 32;
 int16_t FlagRequest(RemoteSession* s, int16_t code, ConstStringPtr name, int16_t mode, uint8_t* answer) {
   if (answer != nullptr) *answer = 0;
   if (const int16_t e = CheckSession(s, kNamesVersion)) return e;
+  SynchronousScope sync(s);
   const bool block = LowVersion(s->serverVersion) >= kFlagBlockVersion;
   if (!block && mode == 0) return kErrServerTooOld;
   Results(s);
@@ -385,12 +389,13 @@ int16_t RequestNamedFlagClear(RemoteSession* s, ConstStringPtr name) {
 int16_t RequestProcessList(RemoteSession* s, Handle* list) {
   *list = nullptr;
   if (const int16_t e = CheckSession(s)) return e;
+  SynchronousScope sync(s);
   Results(s);
   Handle reply = nullptr;
   const int16_t result = Send(s, 69, nullptr, &reply);
   if (result != 0 || reply == nullptr) {
     if (reply != nullptr) FreeHandle(reply);
-    return result == 0 && !s->async ? kErrNoData : result;
+    return result == 0 ? kErrNoData : result;
   }
   auto* bytes = reinterpret_cast<uint8_t*>(*reply);
   const int32_t size = HandleByteSize(reply);

@@ -48,6 +48,22 @@ inline int16_t CheckSession(RemoteSession* s, uint16_t fromVersion = 0) {
   return 0;
 }
 
+// Runs the requests of one builder synchronously, the session's
+// asynchronous flag restored after: for builders whose answer is read from
+// the reply once the exchange has ended, and those that send more than one
+// request.
+class SynchronousScope {
+ public:
+  explicit SynchronousScope(RemoteSession* s) : s_(s), was_(s->async) { s_->async = false; }
+  ~SynchronousScope() { s_->async = was_; }
+  SynchronousScope(const SynchronousScope&) = delete;
+  SynchronousScope& operator=(const SynchronousScope&) = delete;
+
+ private:
+  RemoteSession* s_;
+  bool was_;
+};
+
 struct SortLevel {
   int16_t field;
   int16_t table;
@@ -64,7 +80,8 @@ int16_t RequestRecordSelectOne(RemoteSession* s, int16_t table, int32_t record);
 int16_t RequestSelectionCount(RemoteSession* s, int16_t table, int32_t* count);
 // Request 23, position form: the record at the current position and the
 // 1-based position; kErrServerTooOld when the reply holds fewer than four
-// values.
+// values. Builders that read their answer from the reply run synchronously
+// on an asynchronous session too.
 int16_t RequestSelectionPosition(RemoteSession* s, int16_t table, int32_t* record, int32_t* position);
 // Requests 35 and 97: the query block (converted in place and back).
 int16_t RequestQueryItems(RemoteSession* s, int16_t code, uint8_t* block, int32_t* found);
@@ -91,8 +108,8 @@ int16_t RequestSelectionReduce(RemoteSession* s, int16_t table, int32_t count);
 int16_t RequestServerDate(RemoteSession* s, int16_t date[3]);
 int16_t RequestServerTime(RemoteSession* s, int32_t* seconds);
 // Requests on named sets and processes whose body is the name alone; the
-// 16- or 32-bit answer (0 without reply data) is read from the kept reply
-// once a synchronous exchange ends.
+// 16- or 32-bit answer (0 without reply data) is read from the reply once
+// the exchange ends (synchronously, on any session).
 int16_t RequestProcessFind(RemoteSession* s, ConstStringPtr name, int16_t* process);
 int16_t RequestSetCount(RemoteSession* s, ConstStringPtr name, int32_t* count);
 int16_t RequestSetClearAll(RemoteSession* s, ConstStringPtr name);

@@ -138,8 +138,7 @@ int16_t RequestSelectionValues(RemoteSession* s, const uint8_t* fields, const in
   // rows when it ends.
   std::vector<int16_t> types;
   {
-    const bool was = s->async;
-    s->async = false;
+    SynchronousScope sync(s);
     struct Known {
       int16_t table;
       Handle definition;
@@ -172,7 +171,6 @@ int16_t RequestSelectionValues(RemoteSession* s, const uint8_t* fields, const in
     }
     for (const Known& k : known)
       if (k.definition != nullptr) FreeHandle(k.definition);
-    s->async = was;
     if (error != 0) return error;
   }
   uint8_t* body = s->sendBuffer.get();
@@ -471,6 +469,7 @@ int16_t SendOwnBody(RemoteSession* s, int16_t code, const std::vector<uint8_t>& 
 int16_t RequestMethodStart(RemoteSession* s, Handle call, int32_t* process) {
   *process = 0;
   if (const int16_t e = CheckSession(s, kNamesVersion)) return e;
+  SynchronousScope sync(s);
   if (call == nullptr || HandleByteSize(call) < kCallHeadSize) return kErrNoData;
   auto* block = reinterpret_cast<uint8_t*>(*call);
   const int16_t count = int16_t(LoadLE16(block + 72));
@@ -499,6 +498,7 @@ int16_t RequestMethodStart(RemoteSession* s, Handle call, int32_t* process) {
 
 int16_t RequestProcessVariables(RemoteSession* s, bool get, Handle variables) {
   if (const int16_t e = CheckSession(s, kNamesVersion)) return e;
+  SynchronousScope sync(s);
   if (variables == nullptr || HandleByteSize(variables) < 4) return kErrNoData;
   auto* block = reinterpret_cast<uint8_t*>(*variables);
   const int16_t count = int16_t(LoadLE16(block + 2));

@@ -230,6 +230,27 @@ TEST_F(OpenBuildersTest, OperationsGoOutAsOurServersServeThem) {
   }
 }
 
+// Builders that read their answer from the reply finish it at once on a
+// background session, which stays one.
+TEST_F(OpenBuildersTest, AnswersReadFromTheReplyArriveInTheBackgroundToo) {
+  ASSERT_NO_FATAL_FAILURE(Reopen(1798));
+  ASSERT_EQ(SessionSetAsync(session_), 0);
+  server_.Reply(0, Wire{}.U16(4).b);
+  int16_t process = 0;
+  EXPECT_EQ(RequestProcessFind(session_, P("\x01x"), &process), 0);
+  EXPECT_EQ(process, 4);
+  server_.Reply(0, Wire{}.U16(0xA0A0).U16(0).U16(0).b);
+  Handle users = nullptr;
+  int16_t userCount = -1, groupCount = -1;
+  EXPECT_EQ(RequestUserGroupList(session_, 0, &users, &userCount, &groupCount), 0);
+  EXPECT_NE(users, nullptr);
+  EXPECT_EQ(userCount, 0);
+  if (users != nullptr) FreeHandle(users);
+  EXPECT_TRUE(session_->async);
+  EXPECT_TRUE(session_->Free());
+  EXPECT_EQ(SessionPoll(session_), 0);
+}
+
 // A definition in the other order is read back in this machine's; an older
 // server's narrower layout is widened; a block that does not hold its fields
 // is refused.
