@@ -6,8 +6,10 @@
 // not free (nothing is sent), and clears its results before sending so that
 // a failed request leaves them defined.
 //
-// A request whose number means something else on our servers, and which
-// they have no request for, is answered kErrNotServed without sending.
+// An operation whose number means something else on our servers goes out
+// as the request our servers serve for it (another number or body, or more
+// than one request); one they have no request for is answered
+// kErrNotServed without sending.
 #pragma once
 
 #include <cstdint>
@@ -126,7 +128,8 @@ int16_t RequestNamedFlagClear(RemoteSession* s, ConstStringPtr name);
 // reply cannot hold gives kErrNoData.
 constexpr int32_t kProcessEntrySize = 102;
 int16_t RequestProcessList(RemoteSession* s, Handle* list);
-// Requests with no counterpart on our servers (9 as a go-to among them).
+// The answer of a request with no counterpart on our servers: the session
+// frame, then kErrNotServed with nothing sent.
 int16_t RequestNotServedHere(RemoteSession* s);
 
 constexpr int16_t kErrPositionOutOfRange = -9954;

@@ -251,8 +251,12 @@ struct Writer {
   bool swap;
   std::vector<uint8_t>* out;
   void Bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const uint8_t*>(p);
-    out->insert(out->end(), b, b + n);
+    if (n == 0) return;
+    // Grown, then copied: GCC 12 takes an insert into an empty vector for an
+    // overflow.
+    const size_t at = out->size();
+    out->resize(at + n);
+    std::memcpy(out->data() + at, p, n);
   }
   void U8(uint8_t v) { out->push_back(v); }
   void U16(uint16_t v) {
