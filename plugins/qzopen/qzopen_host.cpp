@@ -132,6 +132,39 @@ void HandleToPText(Handle handle, StringPtr out, int32_t maximum) {
   out[0] = uint8_t(n < 0 ? 0 : n);
 }
 
+uint8_t* LockBlockData(Handle h, bool* lockedHere) {
+  *lockedHere = false;
+  if (h == nullptr) return nullptr;
+  if ((GetHandleFlags(h) & kHandleLocked) == 0) {
+    LockHandle(h);
+    *lockedHere = true;
+  }
+  return reinterpret_cast<uint8_t*>(*h);
+}
+
+void UnlockBlock(Handle h) {
+  if (h != nullptr && (GetHandleFlags(h) & kHandleLocked) != 0) UnlockHandle(h);
+}
+
+Handle NewZeroedBlock(int32_t size) {
+  Handle h = AllocZeroedHandle(size);
+  if (h != nullptr && LastMemoryError() != 0) {
+    FreeHandle(h);
+    return nullptr;
+  }
+  return h;
+}
+
+bool ResizeBlock(Handle h, int32_t size) {
+  if (h == nullptr || size < 0) return false;
+  const uint8_t state = GetHandleFlags(h);
+  if ((state & kHandleLocked) != 0) UnlockHandle(h);
+  ResizeHandle(h, size);
+  const bool reached = LastMemoryError() == 0 && HandleByteSize(h) == size;
+  SetHandleFlags(h, state);
+  return reached;
+}
+
 OSErr HandleClone(Handle handle, int32_t* size, Handle* copy) {
   *copy = nullptr;
   *size = handle ? HandleByteSize(handle) : 0;

@@ -60,6 +60,15 @@ void PTextConcat(StringPtr out, std::initializer_list<ConstStringPtr> parts);
 OSErr PTextToHandle(ConstStringPtr text, Handle* out, int32_t* size);
 // The handle's first bytes as a text, at most `maximum`.
 void HandleToPText(Handle handle, StringPtr out, int32_t maximum);
+// Relocatable blocks: locks the block unless it is locked already and
+// answers its data, `*lockedHere` telling whether this call locked it (the
+// caller unlocks only then); unlocks a locked block; a zero-filled block,
+// null when memory is short; a new size with the block's lock state kept,
+// false unless the block reached it.
+uint8_t* LockBlockData(Handle h, bool* lockedHere);
+void UnlockBlock(Handle h);
+Handle NewZeroedBlock(int32_t size);
+bool ResizeBlock(Handle h, int32_t size);
 // A copy of the block and its size (-109 for no block, -108 out of memory).
 OSErr HandleClone(Handle handle, int32_t* size, Handle* copy);
 

@@ -81,6 +81,7 @@ struct RemoteSession {
   bool replyInBuffer = false;
   int32_t drainLeft = 0;        // reply bytes still to read
   std::vector<int16_t> rowTypes;  // the columns of a selection's values
+  Handle callerBlock = nullptr;   // a caller's block a builder locked for the body
 
   // True when a builder may send: synchronous, or asynchronous and idle.
   bool Free() const { return !async || state == kStateIdle; }

@@ -6,6 +6,7 @@
 
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "plugins/qzopen/qzopen_host.h"
 #include "plugins/qzopen/request_builders.h"
 
 namespace qzopen {
@@ -191,31 +192,27 @@ int16_t RequestSelectionValues(RemoteSession* s, const uint8_t* fields, const in
 
 int16_t RequestRecordsFromRows(RemoteSession* s, Handle rows) {
   if (const int16_t e = CheckSession(s)) return e;
-  if (rows == nullptr) return kErrNoMemory;
-  LockHandle(rows);
-  if (LastMemoryError() != 0) return kErrNoMemory;
-  auto* block = reinterpret_cast<uint8_t*>(*rows);
+  bool lockedHere = false;
+  uint8_t* block = LockBlockData(rows, &lockedHere);
+  if (block == nullptr) return kErrNoMemory;
   // A block that does not measure goes without a body: the server answers it.
   const int32_t length = ConvertRows(s->swap, nullptr, block, HandleByteSize(rows), kToWire);
   for (void*& r : s->results) r = nullptr;
-  s->results[1] = rows;
+  s->callerBlock = lockedHere ? rows : nullptr;
   return SessionSendRequest(92, length > 0 ? block : nullptr, length, s, nullptr);
 }
 
 int16_t RequestRecordsSaveBatch(RemoteSession* s, int16_t code, Handle batch) {
   if (code != 54 && code != 55) return kErrNotServed;
   if (const int16_t e = CheckSession(s)) return e;
-  if (batch == nullptr) return kErrNoMemory;
-  LockHandle(batch);
-  if (LastMemoryError() != 0) return kErrNoMemory;
   const int32_t used = ValueListUsed(batch);
-  if (used < 2 || used > HandleByteSize(batch) - 4) {
-    UnlockHandle(batch);
-    return kErrNoData;
-  }
+  if (batch == nullptr || used < 2 || used > HandleByteSize(batch) - 4) return kErrNoData;
+  bool lockedHere = false;
+  uint8_t* data = LockBlockData(batch, &lockedHere);
+  if (data == nullptr) return kErrNoMemory;
   for (void*& r : s->results) r = nullptr;
-  s->results[1] = batch;
-  return SessionSendRequest(code, *batch, used, s, nullptr);
+  s->callerBlock = lockedHere ? batch : nullptr;
+  return SessionSendRequest(code, data, used, s, nullptr);
 }
 
 // ---- process variables ---------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "plugins/qzopen/qzopen_host.h"
 
 namespace qzopen {
 namespace {
@@ -206,8 +207,8 @@ int16_t ValueListAppend(bool swap, Handle list, int16_t key, const WireValue& v)
   if (value < 0) return kErrNoWireForm;
   const int32_t used = ValueListUsed(list);
   const int32_t grown = used + 4 + value;
-  ResizeHandle(list, grown + kTrailer);
-  if (LastMemoryError() != 0 || HandleByteSize(list) != grown + kTrailer) return -108;
+  // A locked list grows too; it stays locked.
+  if (!ResizeBlock(list, grown + kTrailer)) return -108;
   uint8_t* at = reinterpret_cast<uint8_t*>(*list) + used;
   Put16(at, swap, uint16_t(key));
   Put16(at + 2, swap, uint16_t(v.type));

@@ -507,6 +507,15 @@ TEST_F(OpenBuildersTest, RowsIntoRecordsGoConvertedAndComeBack) {
   EXPECT_EQ(LoadBE16(sent.body.data()), 10);
   const auto* after = reinterpret_cast<const uint8_t*>(*rows);
   EXPECT_EQ(std::vector<uint8_t>(after, after + local.size()), local);
+  EXPECT_EQ(GetHandleFlags(rows) & kHandleLocked, 0);
+
+  // A block the caller had locked stays locked.
+  Sent();
+  LockHandle(rows);
+  server_.Reply(0, {});
+  ASSERT_EQ(RequestRecordsFromRows(session_, rows), 0);
+  EXPECT_NE(GetHandleFlags(rows) & kHandleLocked, 0);
+  UnlockHandle(rows);
 
   // A block that does not measure goes without a body, unchanged.
   Sent();

@@ -301,7 +301,11 @@ TEST(OpenWireValues, ValueListForTheOtherOrder) {
   text.size = 2;
   text.data = AllocHandle(2);
   std::memcpy(*text.data, "hi", 2);
+  // A locked list grows and stays locked.
+  LockHandle(list);
   ASSERT_EQ(ValueListAppend(true, list, 8, text), 0);
+  EXPECT_NE(GetHandleFlags(list) & kHandleLocked, 0);
+  UnlockHandle(list);
   FreeHandle(text.data);
   WireValue none;
   none.type = 5;
