@@ -174,9 +174,17 @@ int16_t RequestSelectionValues(RemoteSession* s, const uint8_t* fields, const in
       if (k.definition != nullptr) FreeHandle(k.definition);
     if (error != 0) return error;
   }
-  uint8_t* body = s->sendBuffer.get();
   const int32_t length = 4 + 4 * int32_t(c) + (range != nullptr ? 8 : 0);
-  if (length > kSessionBufferSize) return kErrTooManyItems;
+  uint8_t* body = s->sendBuffer.get();
+  Handle own = nullptr;
+  if (length > kSessionBufferSize) {
+    // A body past the send buffer gets a block of its own, freed by the
+    // exchange.
+    own = AllocHandle(length);
+    if (own == nullptr) return kErrNoMemory;
+    LockHandle(own);
+    body = reinterpret_cast<uint8_t*>(*own);
+  }
   StoreLE16(body, s->Convert16(uint16_t(c)));
   StoreLE16(body + 2, s->Convert16(uint16_t(range != nullptr ? int16_t(-table) : table)));
   for (int32_t i = 0; i < 2 * int32_t(c); ++i) StoreLE16(body + 4 + 2 * i, s->Convert16(LoadLE16(fields + 4 + 2 * i)));
@@ -187,6 +195,7 @@ int16_t RequestSelectionValues(RemoteSession* s, const uint8_t* fields, const in
   for (void*& r : s->results) r = nullptr;
   s->results[0] = rows;
   s->rowTypes = std::move(types);
+  s->bodyBlock = own;
   return SessionSendRequest(91, body, length, s, nullptr);
 }
 
