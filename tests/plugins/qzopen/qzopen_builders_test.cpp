@@ -490,6 +490,21 @@ TEST_F(OpenBuildersTest, SelectionValuesTakeTheirTypesFromTheDefinitions) {
     std::memcpy(&d, p + 12, sizeof d);
     EXPECT_EQ(d, 2.5);
     FreeHandle(rows);
+
+    // Rows that the types do not walk to the reply's end are refused.
+    server_.Reply(0, one.b);
+    server_.Reply(0, two.b);
+    server_.Reply(0, Wire{big}.U32(2).Name("Ada").U32(5).Real(2.5).b);
+    if (background) {
+      ASSERT_EQ(RequestSelectionValues(session_, fields.b.data(), nullptr, &rows), 0);
+      int16_t r;
+      while ((r = SessionPoll(session_)) == 1) {
+      }
+      EXPECT_EQ(r, kErrNoData);
+    } else {
+      EXPECT_EQ(RequestSelectionValues(session_, fields.b.data(), nullptr, &rows), kErrNoData);
+    }
+    EXPECT_EQ(rows, nullptr);
   }
 }
 
