@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/core/host/entry_codes.h"
+#include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/text/intl_resources.h"
 #include "platform/time/clock.h"
@@ -78,6 +79,20 @@ int16_t VariableGet(ConstStringPtr name, void* value, bool force) {
 
 int16_t VariableSet(ConstStringPtr name, void* value, bool force) {
   return VariableCall(EX_VALUE_SET, EX_VALUE_SET_TOKENIZED, name, value, force);
+}
+
+int16_t ReadVariableReference(const void* parameter, uint8_t reference[kVariableReferenceSize], bool* local) {
+  std::memset(reference, 0, kVariableReferenceSize);
+  *local = false;
+  if (parameter == nullptr) return kErrNoReference;
+  std::memcpy(reference, parameter, kVariableReferenceSize);
+  const bool variable = reference[0] == 1;
+  // Nil: a variable without a name, or field 0 of table 0 (also what the
+  // host passes for an argument that is no pointer).
+  const bool nil = variable ? reference[2] == 0 : LoadLE16(reference + 2) == 0 && LoadLE16(reference + 4) == 0;
+  if (nil) return kErrNotAReference;
+  *local = variable && reference[1] == 0;
+  return 0;
 }
 
 uint32_t CoarseTicks() { return CurrentMilliseconds() / 16; }

@@ -40,6 +40,17 @@ bool HostRealsAreDoubles();
 int16_t VariableGet(ConstStringPtr name, void* value, bool force);
 int16_t VariableSet(ConstStringPtr name, void* value, bool force);
 
+// A variable or field reference as the host passes it to a command: the
+// 38-byte pointer target in place, in either of the host's forms (a
+// variable byte, the scope byte (0 local, 2 interprocess), the 32-byte
+// name or field and table, the 32-bit element, 2 bytes). 10144 without a
+// parameter, 10145 for one that designates nothing (nil); `*local` for a
+// local variable.
+constexpr int32_t kVariableReferenceSize = 38;
+constexpr int16_t kErrNoReference = 10144;
+constexpr int16_t kErrNotAReference = 10145;
+int16_t ReadVariableReference(const void* parameter, uint8_t reference[kVariableReferenceSize], bool* local);
+
 // Milliseconds since the layer started, divided by 16.
 uint32_t CoarseTicks();
 

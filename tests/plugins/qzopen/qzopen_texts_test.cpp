@@ -1,6 +1,7 @@
 // QZOpen's text helpers and its variable calls through a recording host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,6 +67,40 @@ TEST(OpenTexts, TimesAndTheOtherTexts) {
   PTextConcat(out.data(), {out.data(), long200.data(), long200.data()});
   EXPECT_EQ(out[0], 255);
   EXPECT_EQ(out[1], 'a');
+}
+
+// References as the host lays its pointer targets out for a command.
+TEST(OpenTexts, VariableReferencesAsTheHostPassesThem) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> head;  // the first bytes of the target
+    int16_t error;
+    bool local;
+  };
+  const Case cases[] = {
+      {"a local variable", {1, 0, 3, 'v', 'a', 'r'}, 0, true},
+      {"a process variable", {1, 1, 3, 'v', 'a', 'r'}, 0, false},
+      {"an interprocess variable", {1, 2, 3, 'v', 'a', 'r'}, 0, false},
+      {"a field", {0, 0, 2, 0, 1, 0}, 0, false},
+      {"a variable without a name", {1, 0, 0}, kErrNotAReference, false},
+      {"no pointer at all", {0, 0, 0, 0, 0, 0}, kErrNotAReference, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> target(kVariableReferenceSize, 0);
+    std::copy(c.head.begin(), c.head.end(), target.begin());
+    uint8_t reference[kVariableReferenceSize];
+    bool local = !c.local;
+    EXPECT_EQ(ReadVariableReference(target.data(), reference, &local), c.error);
+    EXPECT_EQ(local, c.local);
+    if (c.error == 0) {
+      EXPECT_EQ(std::vector<uint8_t>(reference, reference + kVariableReferenceSize), target);
+    }
+  }
+  uint8_t reference[kVariableReferenceSize];
+  bool local = true;
+  EXPECT_EQ(ReadVariableReference(nullptr, reference, &local), kErrNoReference);
+  EXPECT_FALSE(local);
 }
 
 struct RecordedCall {
