@@ -17,6 +17,7 @@ constexpr int32_t kItemHeadBytes = 14;
 
 struct DialogItem : DialogItemEntry {
   UserItemProc proc = nullptr;
+  uint8_t hilite = 0;
 };
 
 std::map<WindowPtr, std::vector<DialogItem>>& Dialogs() {
@@ -134,6 +135,19 @@ void SetDialogItemText(WindowPtr dialog, int16_t item, ConstStringPtr text) {
 void GetDialogItemText(WindowPtr dialog, int16_t item, StringPtr text) {
   DialogItem* i = ItemOf(dialog, item);
   PutText(i ? i->text : std::string(), text);
+}
+
+void SetDialogItemBox(WindowPtr dialog, int16_t item, const Rect* box) {
+  if (DialogItem* i = ItemOf(dialog, item)) i->box = *box;
+}
+
+void SetDialogItemHilite(WindowPtr dialog, int16_t item, uint8_t hilite) {
+  if (DialogItem* i = ItemOf(dialog, item)) i->hilite = hilite;
+}
+
+uint8_t DialogItemHilite(WindowPtr dialog, int16_t item) {
+  const DialogItem* i = ItemOf(dialog, item);
+  return i ? i->hilite : 0;
 }
 
 void SetDialogUserItem(WindowPtr dialog, int16_t item, UserItemProc proc) {

@@ -50,6 +50,12 @@ int16_t CountDialogItems(WindowPtr dialog);
 bool GetDialogItem(WindowPtr dialog, int16_t item, int16_t* type, Rect* box);
 void SetDialogItemText(WindowPtr dialog, int16_t item, ConstStringPtr text);
 void GetDialogItemText(WindowPtr dialog, int16_t item, StringPtr text);
+// Moves the item to the box, keeping its type, text and routine.
+void SetDialogItemBox(WindowPtr dialog, int16_t item, const Rect* box);
+// A control item's highlight: 0 active, 1 to 253 the part pressed, 255
+// dimmed (0 for an unknown item).
+void SetDialogItemHilite(WindowPtr dialog, int16_t item, uint8_t hilite);
+uint8_t DialogItemHilite(WindowPtr dialog, int16_t item);
 // Makes the item a user item drawn by `proc`.
 void SetDialogUserItem(WindowPtr dialog, int16_t item, UserItemProc proc);
 UserItemProc DialogUserItem(WindowPtr dialog, int16_t item);

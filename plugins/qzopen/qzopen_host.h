@@ -40,6 +40,17 @@ bool HostRealsAreDoubles();
 int16_t VariableGet(ConstStringPtr name, void* value, bool force);
 int16_t VariableSet(ConstStringPtr name, void* value, bool force);
 
+// A variable or field reference as the host passes it to a command: the
+// 38-byte pointer target in place, in either of the host's forms (a
+// variable byte, the scope byte (0 local, 2 interprocess), the 32-byte
+// name or field and table, the 32-bit element, 2 bytes). 10144 without a
+// parameter, 10145 for one that designates nothing (nil); `*local` for a
+// local variable.
+constexpr int32_t kVariableReferenceSize = 38;
+constexpr int16_t kErrNoReference = 10144;
+constexpr int16_t kErrNotAReference = 10145;
+int16_t ReadVariableReference(const void* parameter, uint8_t reference[kVariableReferenceSize], bool* local);
+
 // Milliseconds since the layer started, divided by 16.
 uint32_t CoarseTicks();
 
@@ -60,5 +71,26 @@ void PTextConcat(StringPtr out, std::initializer_list<ConstStringPtr> parts);
 OSErr PTextToHandle(ConstStringPtr text, Handle* out, int32_t* size);
 // The handle's first bytes as a text, at most `maximum`.
 void HandleToPText(Handle handle, StringPtr out, int32_t maximum);
+// Relocatable blocks: locks the block unless it is locked already and
+// answers its data, `*lockedHere` telling whether this call locked it (the
+// caller unlocks only then); unlocks a locked block; a zero-filled block,
+// null when memory is short; a new size with the block's lock state kept,
+// false unless the block reached it.
+uint8_t* LockBlockData(Handle h, bool* lockedHere);
+void UnlockBlock(Handle h);
+Handle NewZeroedBlock(int32_t size);
+bool ResizeBlock(Handle h, int32_t size);
+// A copy of the block and its size (-109 for no block, -108 out of memory).
+OSErr HandleClone(Handle handle, int32_t* size, Handle* copy);
+
+// Day, month and year of a date text in the order and with the separator of
+// the layer's international settings ('/', '-', '.' and a space are taken as
+// well; two-digit years fall in 1930 to 2029); all 0 unless the whole text
+// reads as a date of the calendar.
+void PTextToDate(ConstStringPtr text, int16_t date[3]);
+// Hours x 3600 + minutes x 60 + seconds of a time text (hours and minutes,
+// seconds optional, the settings' separator or ':', a morning or evening
+// suffix for a 12-hour clock); 0 unless the whole text reads as a time.
+int32_t PTextToTime(ConstStringPtr text);
 
 }  // namespace qzopen

@@ -166,8 +166,27 @@ int16_t Complete(RemoteSession* s, int16_t result) {
       }
       break;
     }
+    case 91:
+      if (result == 0 && s->reply == nullptr) result = kErrNoData;
+      if (result == 0) {
+        auto* rows = reinterpret_cast<uint8_t*>(*s->reply);
+        if (s->rowTypes.empty() || ConvertRows(s->swap, s->rowTypes.data(), rows, s->replyLength, kFromWire) !=
+                                       s->replyLength)
+          result = kErrNoData;
+      }
+      if (result == 0 && s->results[0] != nullptr) {
+        UnlockHandle(s->reply);
+        *static_cast<Handle*>(s->results[0]) = s->reply;
+        s->reply = nullptr;
+        s->replyData = nullptr;
+      }
+      s->rowTypes.clear();
+      break;
     case 16: case 92:
       if (length > 0 && result == 0) result = kErrUnexpectedData;
+      if (code == 92 && s->body != nullptr) (void)ConvertRows(s->swap, nullptr, s->body, s->bodyLength, kFromWire);
+      break;
+    case 54: case 55:
       break;
     case 9: case 11: case 12: case 13: case 17: case 22: case 36: case 38: case 49: case 53: case 83:
     case 85: case 86: case 93: case 95: case 96: case 122: case 123: case 124:
@@ -178,6 +197,10 @@ int16_t Complete(RemoteSession* s, int16_t result) {
   }
   s->items = nullptr;
   s->itemCount = 0;
+  // A caller's block that the builder locked is unlocked again; one the
+  // caller had locked stays so.
+  if (s->callerBlock != nullptr) UnlockHandle(s->callerBlock);
+  s->callerBlock = nullptr;
   if (!keep || result != 0 || s->replyInBuffer) {
     FreeReplyData(s);
   } else if (s->reply != nullptr) {
@@ -322,10 +345,15 @@ int16_t SessionSendRequest(int16_t code, void* body, int32_t length, RemoteSessi
   if (reply != nullptr) *reply = nullptr;
   if (s == nullptr) return kErrNoSession;
   if (!s->open || !s->Free()) {
-    // A body block a builder made for this request is not sent.
+    // A body block a builder made for this request is not sent, and a
+    // caller's block it locked is unlocked.
     if (s->state == kStateIdle && s->bodyBlock != nullptr) {
       FreeHandle(s->bodyBlock);
       s->bodyBlock = nullptr;
+    }
+    if (s->state == kStateIdle && s->callerBlock != nullptr) {
+      UnlockHandle(s->callerBlock);
+      s->callerBlock = nullptr;
     }
     return s->open ? kErrBusy : kErrNoSession;
   }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "network/component/net_component_block.h"
 #include "network/requests/login_codec.h"
@@ -79,6 +80,8 @@ struct RemoteSession {
   uint8_t* replyData = nullptr;
   bool replyInBuffer = false;
   int32_t drainLeft = 0;        // reply bytes still to read
+  std::vector<int16_t> rowTypes;  // the columns of a selection's values
+  Handle callerBlock = nullptr;   // a caller's block a builder locked for the body
 
   // True when a builder may send: synchronous, or asynchronous and idle.
   bool Free() const { return !async || state == kStateIdle; }

@@ -1,5 +1,6 @@
 #include "plugins/qzopen/request_builders.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/base/endian.h"
@@ -11,14 +12,6 @@ namespace {
 constexpr int32_t kNameSize = 32;
 constexpr int32_t kOldNameSize = 16;
 
-uint16_t Low(uint32_t version) { return uint16_t(version & 0xFFFF); }
-
-int16_t Check(RemoteSession* s, uint16_t fromVersion = 0) {
-  if (s == nullptr) return kErrNoSession;
-  if (fromVersion != 0 && Low(s->serverVersion) < fromVersion) return kErrServerTooOld;
-  if (!s->Free()) return kErrBusy;
-  return 0;
-}
 
 void Results(RemoteSession* s, void* a = nullptr, void* b = nullptr, void* c = nullptr, void* d = nullptr) {
   s->results[0] = a;
@@ -54,7 +47,7 @@ int16_t Send(RemoteSession* s, int16_t code, const Body* body, Handle* reply = n
 }
 
 int16_t TableOnly(RemoteSession* s, int16_t code, int16_t table, void* result = nullptr) {
-  if (const int16_t e = Check(s)) return e;
+  if (const int16_t e = CheckSession(s)) return e;
   Results(s, result);
   Body b{s};
   b.Short(table);
@@ -62,7 +55,7 @@ int16_t TableOnly(RemoteSession* s, int16_t code, int16_t table, void* result = 
 }
 
 int16_t NoBody(RemoteSession* s, int16_t code, void* result = nullptr) {
-  if (const int16_t e = Check(s)) return e;
+  if (const int16_t e = CheckSession(s)) return e;
   Results(s, result);
   return Send(s, code, nullptr);
 }
@@ -77,16 +70,24 @@ void ConvertQueryItems(int16_t count, uint8_t* block, bool swap, ConvertDirectio
   if (direction == kFromWire) count = int16_t(LoadLE16(block));
   for (int16_t i = 0; i < count; ++i) {
     uint8_t* item = block + kQueryHeaderSize + int32_t(i) * kQueryItemSize;
+    // Our servers read the value type as 16 bits.
+    const int16_t type = direction == kFromWire && swap ? item[7] : item[6];
     if (swap) {
       Swap16InPlace(item);
       Swap16InPlace(item + 2);
+      Swap16InPlace(item + 6);
     }
-    (void)ConvertValue(int16_t(item[6]), swap, item + 8, direction);
+    if (type == kWireReal) {
+      // ... and a real of a query line as a double, in their order.
+      if (swap) std::reverse(item + 8, item + 16);
+    } else {
+      (void)ConvertValue(type, swap, item + 8, direction);
+    }
   }
 }
 
 int16_t RequestTransactionStart(RemoteSession* s) {
-  if (const int16_t e = Check(s)) return e;
+  if (const int16_t e = CheckSession(s)) return e;
   Results(s);
   Body b{s};
   b.Short(0);
@@ -103,7 +104,7 @@ int16_t RequestTableRecordCount(RemoteSession* s, int16_t table, int32_t* count)
 }
 
 int16_t RequestRecordSelectOne(RemoteSession* s, int16_t table, int32_t record) {
-  if (const int16_t e = Check(s)) return e;
+  if (const int16_t e = CheckSession(s)) return e;
   Results(s);
   Body b{s};
   b.Long(0).Short(table).Long(record);
@@ -112,7 +113,7 @@ int16_t RequestRecordSelectOne(RemoteSession* s, int16_t table, int32_t record) 
 
 int16_t RequestSelectionCount(RemoteSession* s, int16_t table, int32_t* count) {
   *count = 0;
-  if (const int16_t e = Check(s)) return e;
+  if (const int16_t e = CheckSession(s)) return e;
   Results(s, nullptr, count);
   Body b{s};
   b.Short(table);
@@ -122,14 +123,15 @@ int16_t RequestSelectionCount(RemoteSession* s, int16_t table, int32_t* count) {
 int16_t RequestSelectionPosition(RemoteSession* s, int16_t table, int32_t* record, int32_t* position) {
   *record = 0;
   *position = 0;
-  if (const int16_t e = Check(s)) return e;
+  if (const int16_t e = CheckSession(s)) return e;
+  SynchronousScope sync(s);
   // The four values land in the session (the fourth is cleared when the
-  // reply is short); an asynchronous caller reads them there once polled.
+  // reply is short).
   Results(s, &s->scratch[0], &s->scratch[1], &s->scratch[2], &s->scratch[3]);
   Body b{s};
   b.Short(table);
   const int16_t result = Send(s, 23, &b);
-  if (result == 0 && !s->async) {
+  if (result == 0) {
     if (s->replyLength < 16) return kErrServerTooOld;
     *record = s->scratch[3];
     *position = s->scratch[2] + 1;
@@ -139,10 +141,10 @@ int16_t RequestSelectionPosition(RemoteSession* s, int16_t table, int32_t* recor
 
 int16_t RequestQueryItems(RemoteSession* s, int16_t code, uint8_t* block, int32_t* found) {
   *found = 0;
-  if (const int16_t e = Check(s)) return e;
+  if (const int16_t e = CheckSession(s)) return e;
   const int16_t count = int16_t(LoadLE16(block));
   const int16_t table = int16_t(LoadLE16(block + 2));
-  if (count > kOldMaxItems && Low(s->serverVersion) < kManyItemsVersion) return kErrTooManyItems;
+  if (count > kOldMaxItems && LowVersion(s->serverVersion) < kManyItemsVersion) return kErrTooManyItems;
   for (int16_t i = 0; i < count; ++i) {
     uint8_t* item = block + kQueryHeaderSize + int32_t(i) * kQueryItemSize;
     if (item[6] == kWireText) return kErrTextInQuery;
@@ -156,8 +158,8 @@ int16_t RequestQueryItems(RemoteSession* s, int16_t code, uint8_t* block, int32_
 }
 
 int16_t RequestSelectionSort(RemoteSession* s, int16_t table, int16_t count, const SortLevel* levels) {
-  if (const int16_t e = Check(s)) return e;
-  if (count > kOldMaxItems && Low(s->serverVersion) < kManyItemsVersion) return kErrTooManyItems;
+  if (const int16_t e = CheckSession(s)) return e;
+  if (count > kOldMaxItems && LowVersion(s->serverVersion) < kManyItemsVersion) return kErrTooManyItems;
   const int32_t length = kQueryHeaderSize + int32_t(count) * kQueryItemSize;
   Handle own = nullptr;
   uint8_t* body = s->sendBuffer.get();
@@ -187,7 +189,7 @@ int16_t RequestRecordValues(RemoteSession* s, int16_t code, uint8_t* fields, Han
   *list = nullptr;
   *locked = 0;
   if (code != 52 && code != 64) return kErrNotServed;
-  if (const int16_t e = Check(s)) return e;
+  if (const int16_t e = CheckSession(s)) return e;
   const int16_t n = int16_t(LoadLE16(fields));
   if (n < 0) return kErrNoData;
   const int32_t length = code == 52 ? 2 * n + 4 : 4 * n + 4;
@@ -199,7 +201,7 @@ int16_t RequestRecordValues(RemoteSession* s, int16_t code, uint8_t* fields, Han
 }
 
 int16_t RequestSelectionSetPosition(RemoteSession* s, int16_t table, int32_t position) {
-  if (const int16_t e = Check(s)) return e;
+  if (const int16_t e = CheckSession(s)) return e;
   Results(s);
   Body b{s};
   b.Long(position - 1).Short(table);
@@ -222,16 +224,17 @@ int16_t RequestTableStateFlag(RemoteSession* s, int16_t table, bool clear) {
 
 int16_t RequestTableNames(RemoteSession* s, Handle* names) {
   *names = nullptr;
-  if (const int16_t e = Check(s)) return e;
+  if (const int16_t e = CheckSession(s)) return e;
+  SynchronousScope sync(s);
   Results(s);
   Handle reply = nullptr;
   const int16_t result = Send(s, 99, nullptr, &reply);
-  if (result != 0 || s->async) {
+  if (result != 0) {
     if (reply != nullptr) FreeHandle(reply);
     return result;
   }
   const int32_t size = reply ? HandleByteSize(reply) : 0;
-  const int32_t width = Low(s->serverVersion) >= kNamesVersion ? kNameSize : kOldNameSize;
+  const int32_t width = LowVersion(s->serverVersion) >= kNamesVersion ? kNameSize : kOldNameSize;
   const int32_t count = size / width;
   Handle out = AllocZeroedHandle(2 + count * kNameSize);
   if (out == nullptr) {
@@ -264,7 +267,7 @@ int16_t RequestUserProcessCount(RemoteSession* s, int16_t* count) {
 int16_t RequestAggregate(RemoteSession* s, int16_t code, int16_t table, int16_t field, uint8_t value[kExtendedSize]) {
   std::memset(value, 0, kExtendedSize);
   if (code < 103 || code > 106) return kErrNotServed;
-  if (const int16_t e = Check(s)) return e;
+  if (const int16_t e = CheckSession(s)) return e;
   Results(s, value);
   Body b{s};
   b.Short(field).Short(table).Zeros(kExtendedSize).Long(-1);
@@ -272,7 +275,7 @@ int16_t RequestAggregate(RemoteSession* s, int16_t code, int16_t table, int16_t 
 }
 
 int16_t RequestSelectionReduce(RemoteSession* s, int16_t table, int32_t count) {
-  if (const int16_t e = Check(s)) return e;
+  if (const int16_t e = CheckSession(s)) return e;
   Results(s);
   Body b{s};
   b.Long(count).Short(table);
@@ -296,7 +299,8 @@ namespace {
 int16_t NameRequest(RemoteSession* s, int16_t code, ConstStringPtr name, uint16_t fromVersion, int32_t width,
                     int32_t* answer) {
   if (answer != nullptr) *answer = 0;
-  if (const int16_t e = Check(s, fromVersion)) return e;
+  if (const int16_t e = CheckSession(s, fromVersion)) return e;
+  SynchronousScope sync(s);
   Results(s);
   std::memcpy(s->sendBuffer.get(), name, size_t(name[0]) + 1);
   Handle reply = nullptr;
@@ -339,8 +343,9 @@ constexpr int32_t kFlagNameSize = 32;
 
 int16_t FlagRequest(RemoteSession* s, int16_t code, ConstStringPtr name, int16_t mode, uint8_t* answer) {
   if (answer != nullptr) *answer = 0;
-  if (const int16_t e = Check(s, kNamesVersion)) return e;
-  const bool block = Low(s->serverVersion) >= kFlagBlockVersion;
+  if (const int16_t e = CheckSession(s, kNamesVersion)) return e;
+  SynchronousScope sync(s);
+  const bool block = LowVersion(s->serverVersion) >= kFlagBlockVersion;
   if (!block && mode == 0) return kErrServerTooOld;
   Results(s);
   uint8_t* body = s->sendBuffer.get();
@@ -383,13 +388,14 @@ int16_t RequestNamedFlagClear(RemoteSession* s, ConstStringPtr name) {
 
 int16_t RequestProcessList(RemoteSession* s, Handle* list) {
   *list = nullptr;
-  if (const int16_t e = Check(s)) return e;
+  if (const int16_t e = CheckSession(s)) return e;
+  SynchronousScope sync(s);
   Results(s);
   Handle reply = nullptr;
   const int16_t result = Send(s, 69, nullptr, &reply);
   if (result != 0 || reply == nullptr) {
     if (reply != nullptr) FreeHandle(reply);
-    return result == 0 && !s->async ? kErrNoData : result;
+    return result == 0 ? kErrNoData : result;
   }
   auto* bytes = reinterpret_cast<uint8_t*>(*reply);
   const int32_t size = HandleByteSize(reply);
@@ -409,7 +415,7 @@ int16_t RequestProcessList(RemoteSession* s, Handle* list) {
 }
 
 int16_t RequestNotServedHere(RemoteSession* s) {
-  if (const int16_t e = Check(s)) return e;
+  if (const int16_t e = CheckSession(s)) return e;
   return kErrNotServed;
 }
 

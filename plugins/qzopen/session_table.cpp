@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "framework/core/host/entry_codes.h"
 #include "network/network.h"
 #include "platform/base/endian.h"
 #include "platform/rsrc/resources.h"
@@ -161,6 +162,31 @@ void ForgetAddress(int16_t kind, intptr_t address, int32_t context) {
   b.optionCode = kOptionForgetAddress;
   b.address = address;
   NetCall(kind, &b, context);
+}
+
+int16_t ChooseServerWithAssistant(StringPtr name, intptr_t* address, int16_t kind, int32_t context) {
+  name[0] = 0;
+  *address = 0;
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  if (const int16_t e = CallHost(EX_CONNECTION_ASSISTANT, &block)) return e;
+  // The name comes zero-terminated; the address is a zero-terminated text
+  // of the host's, reached through the variable the handle field names.
+  const auto* chosen = block.text;
+  size_t n = 0;
+  while (n < sizeof block.text && n < 255 && chosen[n] != 0) ++n;
+  name[0] = uint8_t(n);
+  std::memcpy(name + 1, chosen, n);
+  if (n == 0) return kErrAssistantCancelled;
+  intptr_t where = -1;
+  if (block.handle != nullptr) std::memcpy(&where, block.handle, sizeof where);
+  if (where == -1 || where == 0) return kErrAssistantCancelled;
+  const auto* text = reinterpret_cast<const char*>(where);
+  Str255 addressText;
+  const size_t length = strnlen(text, 255);
+  addressText[0] = uint8_t(length);
+  std::memcpy(addressText + 1, text, length);
+  return FindAddress(kind, addressText, address, context);
 }
 
 int32_t ConnectionAdd(int16_t kind, intptr_t address) {

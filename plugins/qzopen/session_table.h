@@ -90,6 +90,11 @@ int16_t FindAddress(int16_t kind, ConstStringPtr text, intptr_t* address, int32_
 
 // Frees an address record that FindAddress made.
 void ForgetAddress(int16_t kind, intptr_t address, int32_t context);
+// The host's connection assistant: the chosen server's name into `name`
+// and its address, found by FindAddress; kErrAssistantCancelled when no
+// server was chosen (the name then empty).
+constexpr int16_t kErrAssistantCancelled = -10020;
+int16_t ChooseServerWithAssistant(StringPtr name, intptr_t* address, int16_t kind, int32_t context);
 
 // A connection for the session table (its reference is answered); the
 // connection owns the address record from then on.

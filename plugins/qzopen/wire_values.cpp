@@ -4,6 +4,7 @@
 
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "plugins/qzopen/qzopen_host.h"
 
 namespace qzopen {
 namespace {
@@ -168,7 +169,6 @@ int16_t ValueListGet(const uint8_t* list, int32_t length, int16_t count, int16_t
 namespace {
 
 constexpr int32_t kTrailer = 4;
-constexpr int32_t kPictureHead = 10;
 
 void Put16(uint8_t* at, bool swap, uint16_t v) { StoreLE16(at, swap ? ByteSwap16(v) : v); }
 void Put32(uint8_t* at, bool swap, uint32_t v) { StoreLE32(at, swap ? ByteSwap32(v) : v); }
@@ -207,8 +207,8 @@ int16_t ValueListAppend(bool swap, Handle list, int16_t key, const WireValue& v)
   if (value < 0) return kErrNoWireForm;
   const int32_t used = ValueListUsed(list);
   const int32_t grown = used + 4 + value;
-  ResizeHandle(list, grown + kTrailer);
-  if (LastMemoryError() != 0 || HandleByteSize(list) != grown + kTrailer) return -108;
+  // A locked list grows too; it stays locked.
+  if (!ResizeBlock(list, grown + kTrailer)) return -108;
   uint8_t* at = reinterpret_cast<uint8_t*>(*list) + used;
   Put16(at, swap, uint16_t(key));
   Put16(at + 2, swap, uint16_t(v.type));
@@ -231,7 +231,7 @@ int16_t ValueListAppend(bool swap, Handle list, int16_t key, const WireValue& v)
       Put32(out, swap, uint32_t(n));
       if (n > 0) std::memcpy(out + 4, *v.data, size_t(n));
       // A picture's size word and frame are numbers too.
-      if (v.type == kWirePicture && swap && n >= kPictureHead) Swap16Run(out + 4, kPictureHead);
+      if (v.type == kWirePicture && swap && n >= kPictureHeadSize) Swap16Run(out + 4, kPictureHeadSize);
       break;
     }
   }

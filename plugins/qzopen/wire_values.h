@@ -5,12 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/base/types.h"
 
 namespace qzopen {
 
 constexpr int32_t kExtendedSize = 10;
+// A picture begins with a 16-bit size and a frame of four 16-bit values.
+constexpr int32_t kPictureHeadSize = 10;
 
 // Field types with a wire form.
 enum WireType : int16_t {
@@ -77,5 +80,29 @@ Handle ValueListNew(bool swap, int16_t count);
 int16_t ValueListAppend(bool swap, Handle list, int16_t key, const WireValue& value);
 // The bytes in use of a list made by ValueListNew.
 int32_t ValueListUsed(Handle list);
+
+// Rows of values by column. With `types` (its count first, then one type
+// per column) the block is the row count and the rows; without, the block
+// describes itself: 16-bit column count, 16-bit table, per column 6 bytes
+// (16-bit table, 16-bit field, 16-bit type), then the row count and the
+// rows, its header converted last. Converts every value and answers the
+// bytes walked, or 0 for a value without wire form or one past `length`.
+int32_t ConvertRows(bool swap, const int16_t* types, uint8_t* block, int32_t length, ConvertDirection direction);
+
+// Process variables as the caller keeps them, 300 bytes each: 32-byte
+// name, two 32-bit values, the kind byte, a byte, the field type byte, a
+// byte and the value from 44 (fixed types as in memory, a real as a double;
+// alpha as a PString; text as a 16-bit length and a handle; picture and
+// BLOB as a 32-bit size and a handle).
+constexpr int32_t kVariableEntrySize = 300;
+// Appends the entry in its wire form (the name, two 32-bit -1 that the
+// entry also takes, the kind, a 0, the tag and the value by tag).
+int16_t AppendVariable(bool swap, uint8_t* entry, std::vector<uint8_t>* body);
+// The inverse for one variable of a reply at `*at`: the entry gets the
+// name, values and kind, and the value by its tag (new handles for text,
+// picture and BLOB, which the caller frees); `*at` moves past it.
+// kErrNoData for a value cut short, kErrNoWireForm for a kind this side
+// cannot hold.
+int16_t ReadVariableValue(bool swap, const uint8_t* reply, int32_t length, int32_t* at, uint8_t* entry);
 
 }  // namespace qzopen

@@ -67,6 +67,15 @@ TEST_F(DialogResourcesTest, LoadsAHiddenDialogWindowWithItsItems) {
   SetDialogItemText(d, 2, PText("hello"));
   GetDialogItemText(d, 2, s);
   EXPECT_EQ(s[0], 5);
+  // Moved and highlighted, an item keeps its kind and text.
+  const Rect moved{1, 2, 3, 4};
+  SetDialogItemBox(d, 1, &moved);
+  SetDialogItemHilite(d, 1, 255);
+  ASSERT_TRUE(GetDialogItem(d, 1, &type, &box));
+  EXPECT_EQ(type, kButtonItem);
+  EXPECT_EQ(box.right, 4);
+  EXPECT_EQ(DialogItemHilite(d, 1), 255);
+  EXPECT_EQ(DialogItemHilite(d, 3), 0);
   SetDialogUserItem(d, 2, [](WindowPtr, int16_t) {});
   GetDialogItem(d, 2, &type, nullptr);
   EXPECT_EQ(type, kUserItem);

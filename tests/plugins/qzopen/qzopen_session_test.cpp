@@ -1,136 +1,22 @@
-// QZOpen's sessions against a scripted server behind a fake network
-// component: the replies are queued in advance, in the server's byte order,
-// and every byte QZOpen writes is kept for the checks.
+// QZOpen's sessions against a scripted server (scripted_server.h).
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "framework/core/host/entry_codes.h"
+#include "plugins/qzopen/qzopen_host.h"
 #include "plugins/qzopen/remote_session.h"
 #include "plugins/qzopen/request_builders.h"
 #include "plugins/qzopen/session_table.h"
 #include "plugins/qzopen/wire_values.h"
+#include "tests/plugins/qzopen/scripted_server.h"
 
 namespace qzopen {
 namespace {
-
-// The other end of the connection: what it will send, what it was sent.
-struct ScriptedServer {
-  bool otherOrder = false;
-  std::vector<uint8_t> toSend;
-  std::vector<uint8_t> received;
-  std::vector<int32_t> writeLengths;
-  bool closed = false;
-  int32_t opens = 0;
-
-  void U16(uint16_t v) {
-    uint8_t b[2];
-    if (otherOrder) StoreBE16(b, v); else StoreLE16(b, v);
-    toSend.insert(toSend.end(), b, b + 2);
-  }
-  void U32(uint32_t v) {
-    uint8_t b[4];
-    if (otherOrder) StoreBE32(b, v); else StoreLE32(b, v);
-    toSend.insert(toSend.end(), b, b + 4);
-  }
-  void Accept() { U16(otherOrder ? 0 : 0xFFFF); }
-  void Reply(int16_t status, const std::vector<uint8_t>& data) {
-    U16(uint16_t(status));
-    U32(uint32_t(data.size()));
-    toSend.insert(toSend.end(), data.begin(), data.end());
-  }
-  void ReplyHeader(int16_t status, int32_t length) {
-    U16(uint16_t(status));
-    U32(uint32_t(length));
-  }
-  // The handshake's block and the login's own answer.
-  void Handshake(uint32_t version, uint32_t mask = 0) {
-    std::vector<uint8_t> block(16, 0);
-    if (otherOrder) {
-      StoreBE16(block.data(), 0);
-      StoreBE32(block.data() + 2, version);
-    } else {
-      StoreLE16(block.data(), 0xFFFF);
-      StoreLE32(block.data() + 2, version);
-    }
-    StoreLE32(block.data() + 10, mask);
-    Reply(0, block);
-  }
-  void Login(int16_t status = 0) { Reply(status, std::vector<uint8_t>(status == 0 ? 16 : 0, 7)); }
-};
-
-ScriptedServer* gServer = nullptr;
-size_t gReadAt = 0;
-
-void FakeComponent(NetComponentBlock* b) {
-  ScriptedServer& s = *gServer;
-  switch (b->selector) {
-    case c_Init: b->context = 77; b->result = 0; return;
-    case c_SetOption: b->result = -10050; return;
-    case c_DeInit: case c_Idle: b->result = 0; return;
-    case c_FindAddr: b->address = 5; b->result = 0; return;
-    case c_Open: ++s.opens; b->connection = 9; b->result = 0; return;
-    case c_Close: s.closed = true; b->result = 0; return;
-    case c_WriteBegin: case c_Write: {
-      const auto* p = static_cast<const uint8_t*>(b->buffer);
-      s.received.insert(s.received.end(), p, p + b->length);
-      s.writeLengths.push_back(b->length);
-      b->result = 0;
-      return;
-    }
-    case c_Read: {
-      if (gReadAt + size_t(b->length) > s.toSend.size()) {
-        b->result = -10001;
-        return;
-      }
-      std::memcpy(b->buffer, s.toSend.data() + gReadAt, size_t(b->length));
-      gReadAt += size_t(b->length);
-      b->result = 0;
-      return;
-    }
-    default: b->result = -10001; return;
-  }
-}
-
-class OpenSessionTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    gServer = &server_;
-    gReadAt = 0;
-    SetComponentEntry(FakeComponent);
-  }
-  void TearDown() override {
-    if (session_ != nullptr) (void)SessionClose(session_);
-    SetReplyLengthLimit(kDefaultReplyLimit);
-    ResetComponentEntry();
-    gServer = nullptr;
-  }
-  static void Login(uint8_t body[kLoginBodySize], const char* password = "secret") {
-    LoginFields f{};
-    f.user[0] = 4;
-    std::memcpy(f.user + 1, "Anna", 4);
-    f.password[0] = uint8_t(std::strlen(password));
-    std::memcpy(f.password + 1, password, f.password[0]);
-    EncodeLoginBody(f, body);
-  }
-  int16_t Open(uint32_t version = 1798, uint32_t mask = 0) {
-    server_.Accept();
-    server_.Handshake(version, mask);
-    server_.Login();
-    uint8_t body[kLoginBodySize];
-    Login(body);
-    return SessionOpen(5, kTcpComponentKind, 77, body, &session_);
-  }
-  // Forgets what the login wrote, so checks start at the next request.
-  void Sent() {
-    server_.received.clear();
-    server_.writeLengths.clear();
-  }
-  ScriptedServer server_;
-  RemoteSession* session_ = nullptr;
-};
 
 TEST_F(OpenSessionTest, AcceptanceChoosesTheByteOrderOfTheHandshake) {
   for (bool other : {false, true}) {
@@ -415,7 +301,11 @@ TEST(OpenWireValues, ValueListForTheOtherOrder) {
   text.size = 2;
   text.data = AllocHandle(2);
   std::memcpy(*text.data, "hi", 2);
+  // A locked list grows and stays locked.
+  LockHandle(list);
   ASSERT_EQ(ValueListAppend(true, list, 8, text), 0);
+  EXPECT_NE(GetHandleFlags(list) & kHandleLocked, 0);
+  UnlockHandle(list);
   FreeHandle(text.data);
   WireValue none;
   none.type = 5;
@@ -426,6 +316,40 @@ TEST(OpenWireValues, ValueListForTheOtherOrder) {
   EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + expected.size()), expected);
   EXPECT_EQ(ValueListUsed(list), 18);
   FreeHandle(list);
+}
+
+// The host's assistant as the host answers it: the name zero-terminated in
+// the text field, the handle field the address of a variable holding the
+// address of the chosen address text (-1 after a cancel).
+const char* gAssistantName = "";
+intptr_t gAssistantChoice = -1;
+int16_t gAssistantCode = 0;
+
+void AssistantHost(int16_t code, EntryParamBlock* block) {
+  gAssistantCode = code;
+  std::memset(block->text, 0, sizeof block->text);
+  std::memcpy(block->text, gAssistantName, std::strlen(gAssistantName));
+  block->handle = &gAssistantChoice;
+}
+
+TEST_F(OpenSessionTest, TheAssistantsChoiceIsLookedUp) {
+  KeepHost(AssistantHost);
+  static char address[256] = "127.0.0.1:19812";
+  gAssistantName = "Office";
+  gAssistantChoice = reinterpret_cast<intptr_t>(address);
+  Str255 name;
+  intptr_t found = 0;
+  EXPECT_EQ(ChooseServerWithAssistant(name, &found, kTcpComponentKind, 77), 0);
+  EXPECT_EQ(gAssistantCode, HostWireCode(EX_CONNECTION_ASSISTANT));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Office");
+  EXPECT_EQ(found, 5);
+
+  gAssistantName = "";
+  gAssistantChoice = -1;
+  EXPECT_EQ(ChooseServerWithAssistant(name, &found, kTcpComponentKind, 77), kErrAssistantCancelled);
+  EXPECT_EQ(name[0], 0);
+  EXPECT_EQ(found, 0);
+  KeepHost(nullptr);
 }
 
 class OpenSessionTableTest : public OpenSessionTest {
