@@ -175,6 +175,9 @@ intptr_t QuickReportPackage::AreaEvent(AreaEventBlock* block) {
     case kAreaCreated:
     case kAreaCreatedAdvanced: {
       if (area != nullptr) return intptr_t(area->Reference());
+      // The host's context event names no table: the set-up event that
+      // follows it makes the area.
+      if (record->kind == kAreaCreatedAdvanced && HostContextOf(*record) != nullptr) return 0;
       if (record->kind == kAreaCreatedAdvanced && record->message != 0) {
         const auto* info = reinterpret_cast<const AreaCreationInfo*>(record->message);
         if (info->answer != 0) return info->answer;

@@ -658,6 +658,7 @@ TEST_F(EditorTest, FormatChangesTouchOnlyTheGivenFields) {
 TEST_F(EditorTest, TotalsCommandsSetAndClearBitsOfSelectedTotalCells) {
   QuickReportArea* area = ListArea();
   QRListView* view = area->ListView();
+  area->Report()->SetBreakText(0, 0, "");
   ASSERT_TRUE(view->SetSelection(1, 3, 3, 3));
   view->UpdateMenus();
   EXPECT_TRUE(area->ItemEnabled(506));
@@ -668,6 +669,9 @@ TEST_F(EditorTest, TotalsCommandsSetAndClearBitsOfSelectedTotalCells) {
   for (int16_t c = 0; c < 3; ++c) EXPECT_TRUE(area->Report()->GetBreakTotals(c, 0) & kTotalCount) << c;
   view->UpdateMenus();
   EXPECT_TRUE(area->ItemChecked(510));
+  area->Report()->SetBreakText(0, 0, "Total");
+  view->UpdateMenus();
+  EXPECT_FALSE(area->ItemChecked(510)) << "a cell with a text of its own shares no totals";
   area->CheckItem(510, false);
   EXPECT_TRUE(area->AreaMessage(510));
   EXPECT_EQ(area->Report()->GetBreakTotals(2, 0), kTotalSum | kTotalMaximum);
