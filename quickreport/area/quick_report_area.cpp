@@ -434,6 +434,8 @@ void QuickReportArea::ShowView(bool cross) {
   shown->SetHidden(false);
   (cross ? listContainer_ : crossContainer_)->SetHidden(true);
   (cross ? crossContainer_ : listContainer_)->SetHidden(false);
+  // Keys and edit commands go to the view shown.
+  shown->MakeDefaultTarget();
   Redraw(1);
 }
 

@@ -65,7 +65,12 @@ QRDesignPlugIn::QRDesignPlugIn(int32_t, AreaEventBlock* block) : VDesignPlugIn(b
   if (VWindow* window = VWindow::FindByHandle(NativeWindowHandle(design->window))) SetParent(window);
 }
 
-QuickReportPackage::QuickReportPackage() { resourceId_ = kQREditorWindow; }
+QuickReportPackage::QuickReportPackage() {
+  resourceId_ = kQREditorWindow;
+  // The program's resources carry no package resource: the package is
+  // named as the host registers it (its preferences file follows the name).
+  if (packageName_.GetLength() == 0) packageName_.SetCString("Quick Reports", 0);
+}
 
 bool QuickReportPackage::Init() {
   ++initCount_;

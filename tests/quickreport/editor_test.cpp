@@ -1011,6 +1011,14 @@ TEST_F(EditorTest, TheWindowedAreaHasItsCommandsDropSiteAndDefaults) {
   EXPECT_TRUE(area->ContextMenuAllowed());
   for (int16_t id : kQRToolbarIds) EXPECT_TRUE(area->ToolbarShown(id)) << id;
   EXPECT_FALSE(area->CrossView()->GetParent()->IsVisible()) << "the cross table's scroller starts hidden";
+  // The report's kind picks the view shown.
+  area->Report()->SetReportKind(kCrossTableReport);
+  EXPECT_EQ(area->CurrentView(), area->CrossView());
+  EXPECT_TRUE(area->CrossView()->GetParent()->IsVisible());
+  EXPECT_FALSE(area->ListView()->GetParent()->IsVisible());
+  area->Report()->SetReportKind(kListReport);
+  EXPECT_TRUE(area->ListView()->GetParent()->IsVisible());
+  EXPECT_FALSE(area->CrossView()->GetParent()->IsVisible());
 }
 
 TEST_F(EditorTest, TheDesignAreaIsMadeOnlyForTheAreaSelector) {
