@@ -16,6 +16,8 @@
 #include "framework/views/frames/vcommand_table.h"
 #include "framework/views/frames/vdrop_site.h"
 #include "framework/views/plugin/vpackage.h"
+#include "framework/views/windows/vwindow.h"
+#include "platform/tbx/window_records.h"
 #include "quickreport/documents/qr_document_format.h"
 #include "quickreport/editor/qr_painters.h"
 #include "framework/core/views/vmouse_event.h"
@@ -1034,6 +1036,22 @@ TEST_F(EditorTest, TheDesignAreaIsMadeOnlyForTheAreaSelector) {
   EXPECT_EQ(area->GetParent(), nullptr) << "a design window without framework window";
   std::unique_ptr<VPlugInDocMgr> manager(area->CreateDocMgr());
   EXPECT_TRUE(manager->AcceptsBlobField());
+  area.reset();
+
+  // The window the form is designed in, with a framework window of its own.
+  const Rect bounds{100, 100, 300, 400};
+  WindowPtr designWindow = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x06" "Design"), true,
+                                           8, reinterpret_cast<WindowPtr>(intptr_t(-1)), true, 0);
+  ASSERT_NE(designWindow, nullptr);
+  auto* window = new VWindow(static_cast<VFrame*>(nullptr), designWindow);
+  design.window = designWindow;
+  area.reset(gQuickReportPackage->CreateDesignArea(1, &block));
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->GetParent(), window) << "the design window's framework window";
+  area->Close();
+  area.reset();
+  delete window;
+  DisposeWindowRecord(designWindow);
 }
 
 // ---- the views' commands -------------------------------------------------------
