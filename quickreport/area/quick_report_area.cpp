@@ -236,13 +236,15 @@ void QuickReportArea::SetSize(int32_t newWidth, int32_t newHeight, int16_t mode)
 
 void QuickReportArea::EnableItem(int32_t n, bool flag) {
   items_[n].enabled = flag;
-  if (VCommand* command = commands_.Get(n)) command->SetEnabled(flag, 0);
+  // The controls showing the command redraw in the window.
+  if (VCommand* command = commands_.Get(n)) command->SetEnabled(flag, kInvalNative);
 }
 
 void QuickReportArea::CheckItem(int32_t n, bool flag) {
   items_[n].checked = flag;
   VCommand* command = commands_.Get(n);
-  if (command != nullptr && command->GetLongValue() != (flag ? 1 : 0)) command->SetLongValue(nullptr, flag ? 1 : 0, 0);
+  if (command != nullptr && command->GetLongValue() != (flag ? 1 : 0))
+    command->SetLongValue(nullptr, flag ? 1 : 0, kInvalNative);
 }
 
 void QuickReportArea::SetItemText(int32_t n, const std::string& text) {
@@ -281,7 +283,7 @@ std::string QuickReportArea::CommandTextValue(int32_t n) {
 void QuickReportArea::SetItemValue(int32_t n, int32_t value) {
   items_[n].value = value;
   if (VCommand* command = commands_.Get(n)) {
-    if (command->GetLongValue() != value) command->SetLongValue(nullptr, value, 0);
+    if (command->GetLongValue() != value) command->SetLongValue(nullptr, value, kInvalNative);
   }
 }
 
