@@ -88,3 +88,50 @@ resource 'STR#' 74 "Number formats"
     "##0%"
   end
 end
+
+# The display formats the editors offer for dates, times and pictures: a
+# column stores the number of the chosen item as its one character.
+resource 'STR#' 73 "Date formats"
+  strings
+    "Short"
+    "Abbreviated"
+    "Long"
+    "MM/DD/YYYY"
+    "Month Day, Year"
+    "Abbr Month Day, Year"
+    "Internal date long"
+    "Internal date abbreviated"
+    "Internal date short"
+  end
+end
+
+resource 'STR#' 148 "Time formats"
+  strings
+    "HH:MM:SS"
+    "HH:MM"
+    "Hour Min Sec"
+    "Hour Min"
+    "HH:MM AM/PM"
+  end
+end
+
+resource 'STR#' 75 "Picture formats"
+  strings
+    "Truncated (centered)"
+    "Scaled to fit"
+    "On background"
+    "Truncated (non centered)"
+    "Scaled to fit (proportional)"
+    "Scaled to fit prop. centered"
+    "Replicated"
+  end
+end
+
+# The display formats the editors offer for texts.
+resource 'STR#' 156 "Text formats"
+  strings
+    "(###) ###-####"
+    "###-##-####"
+    "#####-####"
+  end
+end

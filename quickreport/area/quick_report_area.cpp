@@ -14,12 +14,16 @@
 #include "framework/views/docks/vdock_view.h"
 #include "framework/views/docks/vtoolbar.h"
 #include "framework/views/frames/vcommand.h"
+#include "framework/core/io/vhandle_stream.h"
+#include "framework/core/values/vstring_array.h"
+#include "framework/views/frames/vdrop_site.h"
 #include "framework/views/frames/vscroller.h"
 #include "framework/views/port/vport.h"
 #include "language/language.h"
 #include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
 #include "quickreport/editor/qr_cell_editor.h"
+#include "quickreport/documents/qr_document_format.h"
 #include "quickreport/editor/qr_editor_view.h"
 #include "quickreport/model/qr_document.h"
 #include "quickreport/output/qr_destinations.h"
@@ -57,7 +61,29 @@ void HostTextRunner(const std::string& text) {
 
 QRTextRunner gTextRunner = HostTextRunner;
 
+// The editor dialog's hand-over to the next area made.
+VDialQZ* gPendingEditorDialog = nullptr;
+int32_t gPendingTable = -1;
+Handle gPendingDocument = nullptr;
+
+constexpr int16_t kPackageTexts = 14903;
+constexpr int32_t kAreaFrameId = 14901;
+constexpr int32_t kSecondBackground = 1005;
+
 }  // namespace
+
+void SetQRPendingEditorDialog(VDialQZ* dialog) { gPendingEditorDialog = dialog; }
+void SetQRPendingTable(int32_t table) { gPendingTable = table; }
+void SetQRPendingDocument(Handle document) { gPendingDocument = document; }
+int32_t QRPendingTable() { return gPendingTable; }
+
+int16_t QuickReportArea::CreationTable(const AreaEventBlock* block) {
+  if (block == nullptr || block->record == nullptr) return 0;
+  const AreaEventRecord& event = *block->record;
+  if (event.kind == kAreaCreated) return event.when == -1 ? int16_t(1) : int16_t(event.when & 0xFFFF);
+  if (HostContextOf(event) != nullptr || event.message == 0) return 0;
+  return reinterpret_cast<const AreaCreationInfo*>(event.message)->table;
+}
 
 void SetPendingAreaCommand(int32_t command) { PendingCommands()[HostCurrentProcess()] = command; }
 int32_t TakePendingAreaCommand() {
@@ -86,11 +112,41 @@ void SetQRTextRunner(QRTextRunner runner) { gTextRunner = runner ? runner : Host
 
 QuickReportArea::QuickReportArea(AreaEventBlock* block, int16_t formTable, bool offscreen)
     : VPlugIn(nullptr, nullptr, block) {
+  // The editor dialog that opened the form (taken once).
+  editorDialog_ = gPendingEditorDialog;
+  gPendingEditorDialog = nullptr;
+  SetNoOwner(false);
+  SetId(kAreaFrameId);
   std::memset(commandStates_, 1, sizeof commandStates_);
+  SetActive(true);
+  dropSite_ = new VDropSite();
+  dropSite_->ClearAccepts();
+  VStr<63> kind;
+  kind.SetCString("__Quick_Report__", 0);
+  (void)dropSite_->AddKind(false, true, &kind);
+  contextMenuAllowed_ = 1;
   offscreen_ = offscreen ? 1 : 0;
+  if (block != nullptr && block->record != nullptr) {
+    // The area's own reading of the creation event: a form without table
+    // (when -1) is table 1, where a plain area keeps none.
+    const AreaEventRecord& event = *block->record;
+    objectKind_ = uint8_t(event.where.v & 0xFF);
+    table_ = CreationTable(block);
+    if (event.kind == kAreaCreated) page_ = event.where.h;
+    else if (HostContextOf(event) == nullptr && event.message != 0)
+      page_ = reinterpret_cast<const AreaCreationInfo*>(event.message)->page;
+  }
   formTable_ = formTable > 0 ? formTable : 1;
-  dragKinds_["__Quick_Report__"] = {0, 1};
-  report_ = std::make_unique<QRDocument>(this, formTable_);
+  const int16_t reportTable = gPendingTable > 0 ? int16_t(gPendingTable) : formTable_;
+  report_ = std::make_unique<QRDocument>(this, reportTable);
+  if (gPendingDocument != nullptr) {
+    Handle document = gPendingDocument;
+    gPendingDocument = nullptr;
+    VHandleStream stream(&document);
+    if (stream.OpenForRead() == 0) (void)ReadReportDocument(report_.get(), &stream);
+    (void)stream.CloseRead();
+  }
+  gPendingTable = -1;
   reference_ = GlobalRefTable().Register(static_cast<QuickReportArea*>(this));
   if (gQuickReportPackage != nullptr) gQuickReportPackage->AddArea(this);
   listView_ = std::make_unique<QRListView>(this, nullptr, !offscreen);
@@ -99,13 +155,24 @@ QuickReportArea::QuickReportArea(AreaEventBlock* block, int16_t formTable, bool 
     for (int32_t n = kFirstToggle; n <= kLastToggle; ++n) commandStates_[n] = 0;
   } else {
     BuildEditorWindow();
+    for (int32_t n = 30; n <= 33; ++n) SetCommandEnabled(n, true, 1);
     for (int32_t n = 30; n <= 33; ++n) EnableItem(n, true);
-    for (int32_t i = 0; i < 5; ++i) toolbarShown_[i] = 1;
-    menuBarShown_ = 1;
     listContainer_ = new VScroller(this, true, true);
     crossContainer_ = new VScroller(this, true, true);
+    crossContainer_->SetHidden(true);
     listContainer_->SetContent(listView_.get(), true);
     crossContainer_->SetContent(crossView_.get(), true);
+    if (VCommand* second = commands_.Get(kSecondBackground)) {
+      // Its one choice: "none".
+      auto* choices = new VStringArray();
+      VStr<255> none;
+      if (gHostResFile != nullptr) gHostResFile->GetIndString(&none, kPackageTexts, 1);
+      (void)choices->AppendString(&none, false);
+      second->SetChoices(choices, false);
+    }
+    for (int32_t i = 0; i < 5; ++i) toolbarShown_[i] = 1;
+    menuBarShown_ = 1;
+    listView_->MakeDefaultTarget();
     LayoutEditor();
     ShowView(report_->kind == kCrossTableReport);
   }
@@ -125,11 +192,16 @@ QuickReportArea::~QuickReportArea() {
   GlobalRefTable().Release(reference_);
   report_->ownerArea = nullptr;
   report_.reset();
+  delete dropSite_;
 }
 
 void QuickReportArea::BuildEditorWindow() {
   if (gHostResFile == nullptr) return;
   LoadCommands(gHostResFile, kQREditorWindow);
+  LoadShortcuts(gHostResFile, kQREditorWindow);
+  // The edit commands undo to clear (not select all), kept when the list
+  // has them.
+  for (int32_t n = 1; n <= 6; ++n) (void)AddCommand(n, nullptr);
   // The display formats' temporary items have no title of their own.
   if (commands_.Reserve(kPopupLast)) {
     for (int32_t n = kPopupFirst; n <= kPopupLast; ++n) (void)AddCommand(n, nullptr);
@@ -164,13 +236,15 @@ void QuickReportArea::SetSize(int32_t newWidth, int32_t newHeight, int16_t mode)
 
 void QuickReportArea::EnableItem(int32_t n, bool flag) {
   items_[n].enabled = flag;
-  if (VCommand* command = commands_.Get(n)) command->SetEnabled(flag, 0);
+  // The controls showing the command redraw in the window.
+  if (VCommand* command = commands_.Get(n)) command->SetEnabled(flag, kInvalNative);
 }
 
 void QuickReportArea::CheckItem(int32_t n, bool flag) {
   items_[n].checked = flag;
   VCommand* command = commands_.Get(n);
-  if (command != nullptr && command->GetLongValue() != (flag ? 1 : 0)) command->SetLongValue(nullptr, flag ? 1 : 0, 0);
+  if (command != nullptr && command->GetLongValue() != (flag ? 1 : 0))
+    command->SetLongValue(nullptr, flag ? 1 : 0, kInvalNative);
 }
 
 void QuickReportArea::SetItemText(int32_t n, const std::string& text) {
@@ -179,6 +253,46 @@ void QuickReportArea::SetItemText(int32_t n, const std::string& text) {
     VStr<255> title;
     title.SetCString(text.c_str(), 0);
     command->SetTitle(&title);
+  }
+}
+
+void QuickReportArea::SetCommandEnabled(int32_t n, bool enabled, int16_t mode) {
+  VFrame::SetCommandEnabled(n, enabled, mode);
+  items_[n].enabled = enabled;
+  if (n >= 0 && n < kQRCommandCount) commandStates_[n] = enabled ? 1 : 0;
+}
+
+int32_t QuickReportArea::CommandNumber(int32_t n) {
+  if (VCommand* command = commands_.Get(n)) return command->GetLongValue();
+  const QRMenuItem& item = items_[n];
+  return item.value != 0 ? item.value : (item.checked ? 1 : 0);
+}
+
+std::string QuickReportArea::CommandTextValue(int32_t n) {
+  if (commands_.Get(n) != nullptr) {
+    VStr<255> text;
+    GetCommandText(n, &text);
+    char bytes[256] = {0};
+    text.GetCString(bytes, sizeof bytes, 0);
+    if (bytes[0] != 0) return bytes;
+  }
+  const QRMenuItem& item = items_[n];
+  return item.textValue.empty() ? item.text : item.textValue;
+}
+
+void QuickReportArea::SetItemValue(int32_t n, int32_t value) {
+  items_[n].value = value;
+  if (VCommand* command = commands_.Get(n)) {
+    if (command->GetLongValue() != value) command->SetLongValue(nullptr, value, kInvalNative);
+  }
+}
+
+void QuickReportArea::SetItemTextValue(int32_t n, const std::string& text) {
+  items_[n].textValue = text;
+  if (commands_.Get(n) != nullptr) {
+    VStr<255> value;
+    value.SetCString(text.c_str(), 0);
+    SetCommandText(n, &value, 1);
   }
 }
 
@@ -253,7 +367,11 @@ bool QuickReportArea::OfferCommand(int32_t n) {
 
 bool QuickReportArea::AreaMessage(int32_t m) {
   if (m >= kPopupFirst && m <= kPopupLast) {
-    Item(kFormatCommand).text = Item(m).text;
+    // A display format chosen in the pop-up: its text value becomes the
+    // format command's.
+    const std::string format = CommandTextValue(m);
+    Item(kFormatCommand).text = format;
+    SetItemTextValue(kFormatCommand, format);
     m = kFormatCommand;
   }
   if (m >= 1 && m < kQRCommandCount) {
@@ -318,6 +436,8 @@ void QuickReportArea::ShowView(bool cross) {
   shown->SetHidden(false);
   (cross ? listContainer_ : crossContainer_)->SetHidden(true);
   (cross ? crossContainer_ : listContainer_)->SetHidden(false);
+  // Keys and edit commands go to the view shown.
+  shown->MakeDefaultTarget();
   Redraw(1);
 }
 

@@ -25,6 +25,7 @@
 
 class QRCrossView;
 class QRDocument;
+class VDialQZ;
 class QREditorView;
 class QRListView;
 class VScroller;
@@ -52,7 +53,19 @@ struct QRMenuItem {
   bool checked = false;
   std::string text;
   int32_t value = 0;
+  // The text the command carries (a display format's value; its title is
+  // `text`).
+  std::string textValue;
 };
+
+// What the quick-report editor dialog hands to the next editor area made
+// (its form's area): the dialog, a table (-1: none) and a stored report
+// document. The first area made takes the dialog and the document once and
+// resets the table to -1.
+void SetQRPendingEditorDialog(VDialQZ* dialog);
+void SetQRPendingTable(int32_t table);
+void SetQRPendingDocument(Handle document);
+int32_t QRPendingTable();
 
 class QuickReportArea : public VPlugIn, public QROwnerArea {
  public:
@@ -60,6 +73,10 @@ class QuickReportArea : public VPlugIn, public QROwnerArea {
   // offscreen: made by the language without a form object.
   QuickReportArea(AreaEventBlock* block, int16_t formTable, bool offscreen);
   ~QuickReportArea() override;
+  // The table a creation event names: for kind 16 1 when `when` is -1, else
+  // its low 16 bits; for the advanced creation the creation structure's.
+  static int16_t CreationTable(const AreaEventBlock* block);
+  VDialQZ* EditorDialog() const { return editorDialog_; }
 
   // QROwnerArea
   void Redraw(int16_t how) override;
@@ -79,6 +96,16 @@ class QuickReportArea : public VPlugIn, public QROwnerArea {
   // changes only the menu item.
   bool CommandState(int32_t n) const;
   void SetCommandState(int32_t n, bool enabled);
+  // The frame's enabling of the command, then its state byte (0..3006).
+  void SetCommandEnabled(int32_t n, bool enabled, int16_t mode);
+  // The command's number value (the command's when it has one, else the
+  // item's value or check mark) and its text value.
+  int32_t CommandNumber(int32_t n);
+  std::string CommandTextValue(int32_t n);
+  // Sets the item's value and its command's number value.
+  void SetItemValue(int32_t n, int32_t value);
+  // Sets the item's text value and its command's text value.
+  void SetItemTextValue(int32_t n, const std::string& text);
   // Commands 1..9999: 2050-2054 toggle a toolbar, the others go to the
   // current view. False when refused or not handled.
   bool DoAreaCommand(int32_t n);
@@ -119,6 +146,7 @@ class QuickReportArea : public VPlugIn, public QROwnerArea {
 
   // VPlugIn
   bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override;
+  VDropSite* GetDropSite() override { return dropSite_; }
   void SetShown(bool flag) override;
   void SetSize(int32_t newWidth, int32_t newHeight, int16_t mode) override;
   void Close() override;
@@ -135,6 +163,8 @@ class QuickReportArea : public VPlugIn, public QROwnerArea {
 
   uint32_t reference_ = 0;
   int16_t formTable_ = 1;
+  VDialQZ* editorDialog_ = nullptr;  // not owned
+  VDropSite* dropSite_ = nullptr;    // owned
   std::unique_ptr<QRDocument> report_;
   std::unique_ptr<QRListView> listView_;
   std::unique_ptr<QRCrossView> crossView_;

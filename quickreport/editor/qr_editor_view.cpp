@@ -13,6 +13,7 @@
 #include "framework/core/views/vmouse_event.h"
 #include "framework/views/frames/vcommand.h"
 #include "framework/views/port/voffscreen_ports.h"
+#include "framework/views/geometry/vshape.h"
 #include "framework/views/port/vport.h"
 #include "language/language.h"
 #include "platform/tbx/events.h"
@@ -41,11 +42,25 @@ bool OfferedWindowCommand(int32_t m) {
 // Message 1001 (a typed size) as its size command.
 int32_t SizeCommand(QuickReportArea* area, int32_t m) {
   if (m != 1001) return m;
-  const int32_t n = std::atoi(area->Item(1001).text.c_str());
+  const int32_t n = std::atoi(area->CommandTextValue(1001).c_str());
   return n < 100 ? 2300 + n : 2399;
 }
 
+// Commands whose items and buttons carry an on-off value: choosing one
+// turns the value over before the command is sent, which then reads it as
+// the state asked for.
+bool TogglesValue(int32_t n) {
+  return InRange(n, 500, 502) || InRange(n, 506, 510) || n == 2602 || n == 2604 || n == 2605 || n == 2607 ||
+         n == 3006;
+}
+
 constexpr int32_t kFirstTemporaryItem = 3008;
+// The display-format lists ('STR#') by the kind of value they format.
+constexpr int16_t kNumberFormatList = 74;
+constexpr int16_t kTextFormatList = 156;
+constexpr int16_t kDateFormatList = 73;
+constexpr int16_t kTimeFormatList = 148;
+constexpr int16_t kPictureFormatList = 75;
 constexpr int32_t kLastTemporaryItem = 4008;
 
 std::string IndexedItem(int16_t list, int16_t item) {
@@ -102,7 +117,10 @@ void AppendContextItem(VMenu* menu, VPort* port, QuickReportArea* area, int32_t 
   }
   if (n == 1000) (void)new VMenuFontItem(menu, n, &title, nullptr, true);
   else if (n == 1002) (void)new VMenuColorItem(menu, n, &title, nullptr);
-  else (void)new VMenuTextItem(menu, n, &title, nullptr);
+  else {
+    auto* item = new VMenuTextItem(menu, n, &title, nullptr);
+    if (TogglesValue(n)) item->SetShowsValue(true);
+  }
 }
 
 // The framework's pop-up at the click: the chosen item reaches the view as
@@ -195,19 +213,43 @@ int32_t QREditorView::LastClickedColumn() {
   return highlighted_;
 }
 
+static int16_t DisplayFormatList(int16_t fieldType) {
+  switch (fieldType & 0xFF) {
+    case 0: case 2: case 18: case 21: case 24: return kTextFormatList;
+    case 1: case 8: case 9: case 14: case 15: case 16: case 25: case 26: case 27: case 28: case 29:
+      return kNumberFormatList;
+    case 3: case 10: case 19: return kPictureFormatList;
+    case 4: case 17: return kDateFormatList;
+    case 11: return kTimeFormatList;
+    default: return 0;
+  }
+}
+
 std::vector<int32_t> QREditorView::BuildDisplayFormatMenu(int16_t valueType) {
-  int16_t list = FormatListOfType(valueType);
-  if (list == 0) list = valueType == 1 || valueType == 8 || valueType == 9 || valueType == 25 ? 74 : 156;
-  // Texts and numbers first offer the structure's named formats ("|name").
-  std::vector<std::string> texts;
-  if (list == 74 || list == 156) texts = NamedDisplayFormats();
-  const int16_t count = StringListCount(list);
-  for (int16_t i = 1; i <= count; ++i) texts.push_back(IndexedItem(list, i));
+  const int16_t list = DisplayFormatList(valueType);
+  // Each format: the text shown and the value the column takes. Texts and
+  // numbers first offer the structure's named formats ("|name"); the date,
+  // time and picture formats are stored as the one character of their
+  // number in the list.
+  std::vector<std::pair<std::string, std::string>> formats;
+  const bool byText = list == kNumberFormatList || list == kTextFormatList;
+  if (byText) {
+    for (const std::string& named : NamedDisplayFormats()) formats.emplace_back(named, named);
+  }
+  for (int16_t i = 1; list != 0; ++i) {
+    const std::string text = IndexedItem(list, i);
+    if (text.empty()) break;
+    formats.emplace_back(text, byText ? text : std::string(1, char(i)));
+  }
   std::vector<int32_t> items;
-  for (const std::string& text : texts) {
+  for (const auto& [shown, value] : formats) {
     const int32_t n = kFirstTemporaryItem + int32_t(items.size());
     if (n > kLastTemporaryItem) break;
-    area_->SetItemText(n, text);
+    VStr<255> title;
+    title.SetCString(shown.c_str(), 0);
+    (void)area_->AddCommand(n, &title);
+    area_->SetItemText(n, shown);
+    area_->SetItemTextValue(n, value);
     area_->EnableItem(n, true);
     items.push_back(n);
   }
@@ -221,10 +263,14 @@ void QREditorView::ContextClick(int32_t x, int32_t y) {
   const std::vector<int32_t> items = ContextMenuItems(x, y);
   if (items.empty()) return;
   const int32_t chosen = gContextMenuRunner(this, items, x, y);
-  if (chosen != 0) area_->AreaMessage(chosen);
+  if (chosen != 0) {
+    if (TogglesValue(chosen)) area_->CheckItem(chosen, area_->CommandNumber(chosen) == 0);
+    area_->AreaMessage(chosen);
+  }
   for (int32_t n = kFirstTemporaryItem; n <= kLastTemporaryItem; ++n) {
     if (area_->Item(n).text.empty()) continue;
     area_->SetItemText(n, "");
+    area_->SetItemTextValue(n, "");
     area_->EnableItem(n, false);
   }
 }
@@ -296,18 +342,20 @@ bool QREditorView::RunBordersDialog(const QRBorderSet& initial, bool columns, bo
 bool QREditorView::FormatCommand(int32_t m, QRFormatChange* change) {
   QuickReportArea* a = area_;
   if (m >= 500 && m <= 502) {
+    // The command's value is the state asked for (a button or menu item
+    // has toggled it before it sends the command).
     const uint8_t bit = uint8_t(1 << (m - 500));
-    if (a->ItemChecked(m)) change->clearFace = bit;
-    else change->setFace = bit;
+    if (a->CommandNumber(m) != 0) change->setFace = bit;
+    else change->clearFace = bit;
   } else if (m == 503) change->justification = 10;
   else if (m == 504) change->justification = 11;
   else if (m == 505) change->justification = 9;
   else if (m == 512) change->justification = 0;
   else if (m == 511) change->clearFace = 0xFF;
-  else if (m == 1000) change->fontName = a->Item(1000).text;
-  else if (m == 1002) change->color = a->Item(1002).value;
-  else if (m == 1003) change->background = a->Item(1003).value;
-  else if (m == 1005) change->alternate = a->Item(1005).value;
+  else if (m == 1000) change->fontName = a->CommandTextValue(1000);
+  else if (m == 1002) change->color = a->CommandNumber(1002);
+  else if (m == 1003) change->background = a->CommandNumber(1003);
+  else if (m == 1005) change->alternate = a->CommandNumber(1005);
   else if (m >= 2300 && m <= 2399) change->size = int16_t(m - 2300);
   else return false;
   return true;
@@ -321,19 +369,21 @@ void QREditorView::UpdateFormatMenus(bool hasSelection, bool merged, const QRSty
   for (int32_t n = 2300; n <= 2399; ++n) a->CheckItem(n, false);
   if (!hasSelection || !merged) return;
   a->Item(1000).text = format.fontNumber == kMixedFontNumber ? std::string() : format.fontName;
+  a->SetItemTextValue(1000, a->Item(1000).text);
   a->Item(1001).text = format.size <= 0 ? std::string() : std::to_string(format.size);
+  a->SetItemTextValue(1001, a->Item(1001).text);
   if (format.size > 0 && format.size < 100) a->CheckItem(2300 + format.size, true);
   a->CheckItem(511, format.face == 0);
   a->CheckItem(500, (format.face & kFaceBold) != 0);
   a->CheckItem(501, (format.face & kFaceItalic) != 0);
   a->CheckItem(502, (format.face & kFaceUnderline) != 0);
-  a->Item(1002).value = format.color;
+  a->SetItemValue(1002, format.color);
   a->CheckItem(503, format.alignment == 10);
   a->CheckItem(504, format.alignment == 11);
   a->CheckItem(505, format.alignment == 9);
   a->CheckItem(512, format.alignment == 0);
-  a->Item(1003).value = format.background;
-  a->Item(1005).value = format.alternateBackground == -1 ? int32_t(0xff000001) : format.alternateBackground;
+  a->SetItemValue(1003, format.background);
+  a->SetItemValue(1005, format.alternateBackground < 0 ? int32_t(0xff000001) : format.alternateBackground);
 }
 
 void QREditorView::UpdateWindowMenus() { area_->UpdateWindowMenus(); }
@@ -374,6 +424,7 @@ bool QREditorView::DoCommand(int32_t n) {
       report->destination = std::move(d);
       report->NotifyChange(false);
     }
+    UpdateMenus();
     Invalidate(0);
     return true;
   }
@@ -439,7 +490,7 @@ void QRListView::DrawContent(VPort* port, int32_t visibleWidth, int32_t visibleH
     port->SetPenColor(10);
     port->SetPenPattern(1);
   }
-  ruler_.Draw(port, left, top, visibleWidth, rulerHeight, labelWidth - left, report->heightUnits);
+  ruler_.Draw(port, VRect(left, top, visibleWidth, rulerHeight), labelWidth, report->heightUnits);
   if (highlighted_ != 0) {
     const int32_t n = highlighted_;
     port->SetPenMode(2);
@@ -699,14 +750,13 @@ bool QRListView::DoCommand(int32_t m) {
   QRFormatChange change;
   if (FormatCommand(m, &change)) {
     if (selection_.Empty()) return true;
-    grid_.ApplyFormat(report, change);
-    Redraw();
+    if (grid_.ApplyFormat(report, change)) Redraw();
     return true;
   }
   if (m >= 506 && m <= 510) {
     const uint8_t bit = uint8_t(1 << (m - 506));
-    if (area_->ItemChecked(m)) grid_.ApplyTotalBits(report, 0, bit);
-    else grid_.ApplyTotalBits(report, bit, 0);
+    if (area_->CommandNumber(m) != 0) grid_.ApplyTotalBits(report, bit, 0);
+    else grid_.ApplyTotalBits(report, 0, bit);
     Redraw();
     return true;
   }
@@ -723,30 +773,31 @@ bool QRListView::DoCommand(int32_t m) {
       return true;
     case 2602:
       for (int32_t k = std::max(first, int32_t(1)); !selection_.Empty() && k <= last; ++k)
-        report->SetColumnHidden(int16_t(k - 1), area_->ItemChecked(2602));
+        report->SetColumnHidden(int16_t(k - 1), area_->CommandNumber(2602) != 0);
       Redraw();
       return true;
     case 2607:
       for (int32_t g = selection_.firstLine; !selection_.Empty() && g <= selection_.lastLine; ++g) {
         const int16_t line = GridLineToReportLine(g, report->breakLineCount);
-        if (line != 0) report->SetLineHidden(line == -3 ? kLineLastBreak : line, area_->ItemChecked(2602));
+        if (line != 0) report->SetLineHidden(line == -3 ? kLineLastBreak : line, area_->CommandNumber(2602) != 0);
       }
       Redraw();
       return true;
     case 2604:
-      if (!selection_.Empty()) grid_.SetRepeatedValues(report, area_->ItemChecked(2604), first, last);
+      if (!selection_.Empty()) grid_.SetRepeatedValues(report, area_->CommandNumber(2604) != 0, first, last);
       Redraw();
       return true;
     case 2605:
     case 3006: {
-      const bool automatic = m == 2605 ? area_->ItemChecked(2605) : !area_->ItemChecked(3006);
+      const bool on = area_->CommandNumber(m) != 0;
+      const bool automatic = m == 2605 ? on : !on;
       if (!selection_.Empty()) grid_.SetWidths(report, automatic, first, last);
       Redraw();
       return true;
     }
     case 2606:
       for (int32_t k = std::max(first, int32_t(1)); !selection_.Empty() && k <= last; ++k)
-        report->SetColumnFormat(int16_t(k - 1), area_->Item(2606).text);
+        report->SetColumnFormat(int16_t(k - 1), area_->CommandTextValue(2606));
       Redraw();
       return true;
     case 2609: BordersDialog(); Redraw(); return true;
@@ -759,7 +810,8 @@ bool QRListView::DoCommand(int32_t m) {
       if ((!right && first == 1) || (right && first == report->ColumnCount())) return true;
       report->MoveColumn(int16_t(first - 1), right);
       const int32_t next = right ? first + 1 : first - 1;
-      selection_.firstColumn = selection_.lastColumn = next;
+      // The whole moved column stays selected.
+      selection_ = QRSelection{next, next, 0, 0};
       RebuildAndLayout();
       Redraw();
       return true;
@@ -878,7 +930,7 @@ void QRCrossView::DrawContent(VPort* port, int32_t visibleWidth, int32_t visible
     port->SetPenColor(10);
     port->SetPenPattern(1);
   }
-  ruler_.Draw(port, scrollX_, scrollY_, visibleWidth, rulerHeight, -scrollX_, report->heightUnits);
+  ruler_.Draw(port, VRect(scrollX_, scrollY_, visibleWidth, rulerHeight), 0, report->heightUnits);
 }
 
 void QRCrossView::Click(int32_t px, int32_t py, bool act, bool) {
@@ -1046,14 +1098,13 @@ bool QRCrossView::DoCommand(int32_t m) {
   QRDocument* report = Report();
   QRFormatChange change;
   if (FormatCommand(m, &change)) {
-    grid_.ApplyFormat(report, change);
-    Redraw();
+    if (grid_.ApplyFormat(report, change)) Redraw();
     return true;
   }
   if (m >= 506 && m <= 510) {
     static const int16_t kCells[3][3] = {{4, 1, 1}, {5, 2, 1}, {7, 1, 2}};
     const uint8_t bit = uint8_t(1 << (m - 506));
-    const bool clear = area_->ItemChecked(m);
+    const bool clear = area_->CommandNumber(m) == 0;
     for (const auto& c : kCells) {
       if (!grid_.IsSelected(c[0])) continue;
       const uint8_t old = report->GetBreakTotals(c[1], c[2]);
@@ -1073,7 +1124,8 @@ bool QRCrossView::DoCommand(int32_t m) {
     }
     case 2605:
     case 3006: {
-      const bool automatic = m == 2605 ? area_->ItemChecked(2605) : !area_->ItemChecked(3006);
+      // Here both commands make the widths automatic when set.
+      const bool automatic = area_->CommandNumber(m) != 0;
       for (int32_t n = 0; n <= 6; ++n) {
         if (!grid_.IsSelected(n)) continue;
         const int16_t column = int16_t(n % 3);
@@ -1086,7 +1138,7 @@ bool QRCrossView::DoCommand(int32_t m) {
     case 2606:
       for (int32_t n = 0; n < 9; ++n) {
         if (!grid_.IsSelected(n)) continue;
-        report->SetColumnFormat(int16_t(n == 1 ? 0 : n == 3 ? 1 : 2), area_->Item(2606).text);
+        report->SetColumnFormat(int16_t(n == 1 ? 0 : n == 3 ? 1 : 2), area_->CommandTextValue(2606));
       }
       Redraw();
       return true;
@@ -1100,20 +1152,42 @@ bool QRCrossView::DoCommand(int32_t m) {
 
 void QRCrossView::UpdateMenus() {
   QuickReportArea* a = area_;
-  UpdateWindowMenus();
-  const bool hasSelection = grid_.FirstSelected() >= 0;
-  QRStyle format;
-  const bool merged = hasSelection && grid_.MergedFormat(Report(), &format);
-  UpdateFormatMenus(hasSelection, merged, format);
+  QRDocument* report = Report();
+  const bool sel = grid_.FirstSelected() >= 0;
+  a->EnableItem(2610, false);
   a->EnableItem(2611, a->CommandState(2611));
+  a->EnableItem(2609, sel);
+  // The bars' check marks and the document and output commands.
+  UpdateWindowMenus();
+  for (int32_t n : {2600, 2601, 2602, 2604}) a->EnableItem(n, false);
+  QRStyle format;
+  const bool merged = sel && grid_.MergedFormat(report, &format);
+  UpdateFormatMenus(sel, merged, format);
   uint8_t bits = 0;
   bool any = false;
   CellTotalBits(&bits, &any);
   for (int32_t n = 506; n <= 510; ++n) {
     a->EnableItem(n, any);
-    a->CheckItem(n, any && ((bits >> (n - 506)) & 1) != 0);
+    if (any) a->CheckItem(n, ((bits >> (n - 506)) & 1) != 0);
   }
-  const bool formula = grid_.IsSelected(1) || grid_.IsSelected(3) || grid_.IsSelected(4);
+  if (grid_.Layout(report)) {
+    const int32_t w = grid_.TotalWidth(), h = grid_.TotalHeight() + QRRuler::Height();
+    if (w != contentWidth_ || h != contentHeight_) SetContentSize(w, h, 1, 1);
+  }
+  // The last selected cell decides the width and formula commands.
+  bool automatic = false, formula = false;
+  for (int32_t n = 0; n <= 8; ++n) {
+    if (!grid_.IsSelected(n)) continue;
+    automatic = report->GetAutoWidth(int16_t(n % 3));
+    formula = n == 1 || n == 3 || n == 4;
+  }
+  for (int32_t n : {3002, 3003}) a->EnableItem(n, false);
+  for (int32_t n : {2607, 2608}) a->EnableItem(n, false);
+  a->CheckItem(2602, false);
+  a->EnableItem(2602, false);
+  a->CheckItem(2605, automatic);
+  a->EnableItem(2605, sel);
+  a->CheckItem(2604, false);
+  a->EnableItem(2604, false);
   a->EnableItem(2603, formula);
-  for (int32_t n : {2600, 2601, 2602, 2604, 2607, 2608, 3002, 3003}) a->EnableItem(n, false);
 }

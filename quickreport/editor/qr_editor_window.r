@@ -1,7 +1,8 @@
 # The quick-report editor's window: its dock (the menu bar and five
 # toolbars), the six menus of the menu bar, the toolbars' buttons, the
 # context menu and its sub-menus, and the titles of the editor's commands.
-# Written once by a script; the layouts are the framework's ('XDOK',
+# Written once by a script; toggle buttons carry flag 64 (their command
+# holds the state asked for when sent). The layouts are the framework's ('XDOK',
 # 'XMBA', 'XMBU', 'XMNU', 'XBAR', 'XBUT', 'XCOM', see framework/views/docks
 # and framework/controls/menus).
 
@@ -273,21 +274,21 @@ resource 'XMNU' 14913 "Format"
   be16 0 0
   be32 500
   be32 'TEXT'
-  byte 0 0
+  byte 128 0
   be16 0
   pstring "Italic"
   hex 00000000000000000000000000000000000000000000000000
   be16 0 0
   be32 501
   be32 'TEXT'
-  byte 0 0
+  byte 128 0
   be16 0
   pstring "Underline"
   hex 00000000000000000000000000000000000000000000
   be16 0 0
   be32 502
   be32 'TEXT'
-  byte 0 0
+  byte 128 0
   be16 0
   pstring "Plain"
   hex 0000000000000000000000000000000000000000000000000000
@@ -364,35 +365,35 @@ resource 'XMNU' 14914 "Totals"
   be16 0 0
   be32 506
   be32 'TEXT'
-  byte 0 0
+  byte 128 0
   be16 0
   pstring "Average"
   hex 000000000000000000000000000000000000000000000000
   be16 0 0
   be32 507
   be32 'TEXT'
-  byte 0 0
+  byte 128 0
   be16 0
   pstring "Minimum"
   hex 000000000000000000000000000000000000000000000000
   be16 0 0
   be32 508
   be32 'TEXT'
-  byte 0 0
+  byte 128 0
   be16 0
   pstring "Maximum"
   hex 000000000000000000000000000000000000000000000000
   be16 0 0
   be32 509
   be32 'TEXT'
-  byte 0 0
+  byte 128 0
   be16 0
   pstring "Count"
   hex 0000000000000000000000000000000000000000000000000000
   be16 0 0
   be32 510
   be32 'TEXT'
-  byte 0 0
+  byte 128 0
   be16 0
   pstring ""
   hex 00000000000000000000000000000000000000000000000000000000000000
@@ -455,28 +456,28 @@ resource 'XMNU' 14915 "Column"
   be16 0 0
   be32 2602
   be32 'TEXT'
-  byte 0 0
+  byte 128 0
   be16 0
   pstring "Line hidden"
   hex 0000000000000000000000000000000000000000
   be16 0 0
   be32 2607
   be32 'TEXT'
-  byte 0 0
+  byte 128 0
   be16 0
   pstring "Repeated values"
   hex 00000000000000000000000000000000
   be16 0 0
   be32 2604
   be32 'TEXT'
-  byte 0 0
+  byte 128 0
   be16 0
   pstring "Automatic width"
   hex 00000000000000000000000000000000
   be16 0 0
   be32 2605
   be32 'TEXT'
-  byte 0 0
+  byte 128 0
   be16 0
   pstring ""
   hex 00000000000000000000000000000000000000000000000000000000000000
@@ -799,7 +800,7 @@ resource 'XBUT' 14942 "Column Hide"
   pstring "Hide"
   hex 000000000000000000000000000000000000000000000000000000
   be16 0 0
-  byte 0 0
+  byte 64 0
 end
 
 resource 'XBUT' 14943 "Column Borders"
@@ -871,7 +872,7 @@ resource 'XBUT' 14951 "Style B"
   pstring "B"
   hex 000000000000000000000000000000000000000000000000000000000000
   be16 0 0
-  byte 0 0
+  byte 64 0
 end
 
 resource 'XBUT' 14952 "Style I"
@@ -879,7 +880,7 @@ resource 'XBUT' 14952 "Style I"
   pstring "I"
   hex 000000000000000000000000000000000000000000000000000000000000
   be16 0 0
-  byte 0 0
+  byte 64 0
 end
 
 resource 'XBUT' 14953 "Style U"
@@ -887,7 +888,7 @@ resource 'XBUT' 14953 "Style U"
   pstring "U"
   hex 000000000000000000000000000000000000000000000000000000000000
   be16 0 0
-  byte 0 0
+  byte 64 0
 end
 
 resource 'XBUT' 14954 "Style Plain"
@@ -935,7 +936,7 @@ resource 'XBUT' 14959 "Totals Sum"
   pstring "Sum"
   hex 00000000000000000000000000000000000000000000000000000000
   be16 0 0
-  byte 0 0
+  byte 64 0
 end
 
 resource 'XBUT' 14960 "Totals Avg"
@@ -943,7 +944,7 @@ resource 'XBUT' 14960 "Totals Avg"
   pstring "Avg"
   hex 00000000000000000000000000000000000000000000000000000000
   be16 0 0
-  byte 0 0
+  byte 64 0
 end
 
 resource 'XBUT' 14961 "Totals Min"
@@ -951,7 +952,7 @@ resource 'XBUT' 14961 "Totals Min"
   pstring "Min"
   hex 00000000000000000000000000000000000000000000000000000000
   be16 0 0
-  byte 0 0
+  byte 64 0
 end
 
 resource 'XBUT' 14962 "Totals Max"
@@ -959,7 +960,7 @@ resource 'XBUT' 14962 "Totals Max"
   pstring "Max"
   hex 00000000000000000000000000000000000000000000000000000000
   be16 0 0
-  byte 0 0
+  byte 64 0
 end
 
 resource 'XBUT' 14963 "Totals Count"
@@ -967,7 +968,7 @@ resource 'XBUT' 14963 "Totals Count"
   pstring "Count"
   hex 0000000000000000000000000000000000000000000000000000
   be16 0 0
-  byte 0 0
+  byte 64 0
 end
 
 

@@ -243,11 +243,13 @@ bool QRGrid::CommonTotalBits(QRDocument* report, uint8_t* bits) const {
     for (int32_t g = 3; g < LineCount(); ++g) {
       QRCellPainter* p = Painter(k, g);
       if (p == nullptr || !p->selected) continue;
-      common &= report->GetBreakTotals(int16_t(k - 1), int16_t(g - 3));
+      // A cell that shows a text of its own has no totals.
+      const int16_t column = int16_t(k - 1), level = int16_t(g - 3);
+      common &= report->GetBreakText(column, level).empty() ? report->GetBreakTotals(column, level) : uint8_t(0);
       any = true;
     }
   }
-  *bits = any ? common : 0;
+  if (any) *bits = common;
   return any;
 }
 

@@ -19,6 +19,7 @@ namespace {
 constexpr int16_t kTotalLabelList = 135;
 constexpr int16_t kLineLabelList = 137;
 constexpr int16_t kLabelSystemFont = 6;
+constexpr int16_t kLineTitleBox = 9;
 constexpr uint32_t kLightGrey = 12632256;
 constexpr uint32_t kGrey = 8421504;
 constexpr uint8_t kHatch[8] = {0x08, 0x14, 0x22, 0x41, 0x80, 0x41, 0x22, 0x14};
@@ -428,7 +429,9 @@ std::string GridLineLabel(QRDocument* report, int32_t gridLine) {
   if (gridLine == 1 || gridLine == 2) return PainterString(kLineLabelList, int16_t(gridLine));
   if (gridLine == b + 2) return PainterString(kLineLabelList, 4);
   std::string label = PainterString(kLineLabelList, 5);
-  const int16_t entry = report->GetSortEntry(int16_t(gridLine - 3));
+  // Line 3 breaks on the last sort level, the line above the grand total
+  // on the first.
+  const int16_t entry = report->GetSortEntry(int16_t(b - gridLine + 1));
   std::string source;
   if (entry != 0) report->GetSourceText(int16_t(std::abs(entry) - 1), &source, true);
   const size_t at = label.find("%1");
@@ -446,10 +449,9 @@ void QRLabelPainter::Measure(QRDocument* report, int32_t line, int32_t) {
 
 void QRLabelPainter::Draw(QRDocument* report, VPort* port, int32_t x, int32_t y, int32_t line, int32_t) {
   port->UseSystemFont(kLabelSystemFont);
-  port->SetTextColor(10);
-  FillCellBackground(port, x, y, width, height, 0xEEEEEE, -1);
-  DrawTextInRect(port, GridLineLabel(report, line), 0, 0, x + 2, y + 2, width - 4, height - 2);
-  if (selected) port->InvertRect(x, y, width, height);
+  // The look's box of a line title, pressed when selected.
+  port->DrawBoxedText(kLineTitleBox, selected ? 1 : 0, x, y, width, height, nullptr, 0);
+  DrawTextInRect(port, GridLineLabel(report, line), 0, 0, x + 2, y + 2, width - 4, height - 3);
 }
 
 void QRLabelPainter::GetText(QRDocument* report, int32_t line, int32_t, std::string* text) {
@@ -533,14 +535,17 @@ void QRCrossTotalPainter::Draw(QRDocument* report, VPort* port, int32_t x, int32
   std::string text;
   if (column_ == 1 && line_ == 1) report->GetSourceText(2, &text, true);
   const uint8_t bits = report->GetBreakTotals(BitsColumn(), BitsLine());
+  // The rows of the totals share what the cell leaves below its 2-pixel
+  // top and 1-pixel bottom margins (and below the data's name, when shown).
+  int32_t rowY = y + 2, available = height - 3;
   if (!text.empty() && bits == 0) DrawTextInRect(port, text, side, 0, x + 2, y + 2, width - 4, height - 3);
   else if (!text.empty()) {
     const int32_t lineHeight = port->GetLineHeight();
     DrawTextInRect(port, text, side, 0, x + 2, y + 2, width - 4, lineHeight);
-    DrawTotalSlots(port, bits, side, x, y + lineHeight + 2, width, height - lineHeight - 2);
-  } else {
-    DrawTotalSlots(port, bits, side, x, y, width, height);
+    rowY += lineHeight;
+    available -= lineHeight;
   }
+  if (bits != 0) DrawTotalSlots(port, bits, side, x, rowY, width, available);
   Finish(port, this, x, y, false);
 }
 

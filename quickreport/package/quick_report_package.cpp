@@ -8,6 +8,8 @@
 #include "framework/views/plugin/vdesign_plug_in.h"
 #include "framework/views/plugin/vpackage.h"
 #include "framework/views/plugin/vplugin.h"
+#include "framework/views/windows/vwindow.h"
+#include "platform/tbx/window_records.h"
 #include "platform/base/install_slots.h"
 #include "platform/base/ref_table.h"
 #include "platform/tbx/events.h"
@@ -51,6 +53,45 @@ void AreaRecordToHost(const AreaEventRecord& own, EventRecord* host) {
   host->ticks = uint32_t(own.when);
   host->point = own.where;
   host->modifiers = uint16_t(own.modifiers);
+}
+
+QRDesignPlugIn::QRDesignPlugIn(int32_t, AreaEventBlock* block) : VDesignPlugIn(block) {
+  SetId(kQRDesignFrameId);
+  // The design record names the host's window in which the form is
+  // designed; the placeholder sits in that window's framework window.
+  if (block == nullptr || block->record == nullptr || block->record->when == 0) return;
+  const auto* design = reinterpret_cast<const AreaDesignRecord*>(block->record->when);
+  if (design->window == nullptr) return;
+  if (VWindow* window = VWindow::FindByHandle(NativeWindowHandle(design->window))) SetParent(window);
+}
+
+QuickReportPackage::QuickReportPackage() {
+  resourceId_ = kQREditorWindow;
+  // The program's resources carry no package resource: the package is
+  // named as the host registers it (its preferences file follows the name).
+  if (packageName_.GetLength() == 0) packageName_.SetCString("Quick Reports", 0);
+}
+
+bool QuickReportPackage::Init() {
+  ++initCount_;
+  return true;
+}
+
+void QuickReportPackage::Teardown() {
+  if (areas_.empty()) return;
+  openAtEnd_ = int32_t(areas_.size());
+  Str255 message;
+  GetIndexedString(message, kPackageAlerts, 4);
+  if (message[0] != 0) (void)AlertDialog(message);
+}
+
+VPlugIn* QuickReportPackage::CreateArea(int32_t, AreaEventBlock* block) {
+  return new QuickReportArea(block, QuickReportArea::CreationTable(block), false);
+}
+
+VDesignPlugIn* QuickReportPackage::CreateDesignArea(int32_t selector, AreaEventBlock* block) {
+  if (selector != kSelectorArea) return nullptr;
+  return new QRDesignPlugIn(selector, block);
 }
 
 QuickReportPackage::~QuickReportPackage() {
@@ -139,13 +180,15 @@ intptr_t QuickReportPackage::AreaEvent(AreaEventBlock* block) {
     case kAreaCreated:
     case kAreaCreatedAdvanced: {
       if (area != nullptr) return intptr_t(area->Reference());
+      // The host's context event names no table: the set-up event that
+      // follows it makes the area.
+      if (record->kind == kAreaCreatedAdvanced && HostContextOf(*record) != nullptr) return 0;
       if (record->kind == kAreaCreatedAdvanced && record->message != 0) {
         const auto* info = reinterpret_cast<const AreaCreationInfo*>(record->message);
         if (info->answer != 0) return info->answer;
         if (info->makesArea == 0) return 0;
       }
-      const int16_t table = record->kind == kAreaCreated ? int16_t(record->when == -1 ? 0 : record->when) : 0;
-      area = new QuickReportArea(block, table, false);
+      area = static_cast<QuickReportArea*>(CreateArea(kSelectorArea, block));
       RouteEvent(area, block);
       // The host keeps the area's reference, not its address.
       if (block->privateData != nullptr) *block->privateData = intptr_t(area->Reference());
@@ -163,11 +206,17 @@ intptr_t QuickReportPackage::AreaEvent(AreaEventBlock* block) {
     case kAreaQuery:
       // No quick-report area is refused.
       return 0;
-    case 26: case 600: case 601: case 603: {
+    case kDesignDraw:
+    case kDesignProperties:
+    case kDesignRelease:
+    case kDesignQuery: {
       // The form editor: a design object for this one event draws the
       // area's design picture or answers for it.
-      VDesignPlugIn design(block);
-      design.HandleDesignEvent(block);
+      VDesignPlugIn* design = CreateDesignArea(kSelectorArea, block);
+      if (design == nullptr) return record->message;
+      design->HandleDesignEvent(block);
+      design->Close();
+      delete design;
       return record->message;
     }
     case 605:
@@ -196,26 +245,26 @@ void QuickReportPackage::Dispatch(int16_t selector, void* block, intptr_t* resul
     if (result != nullptr) *result = answer;
     return;
   }
-  if ((selector == kSelectorAreaEnd || selector == kSelectorEnd) && !areas_.empty()) {
-    openAtEnd_ = int32_t(areas_.size());
-    Str255 message;
-    GetIndexedString(message, kPackageAlerts, 4);
-    if (message[0] != 0) (void)AlertDialog(message);
-  }
+  Call(selector, nullptr, reinterpret_cast<intptr_t>(block));
 }
 
 void QuickReportPackageEntry(int16_t selector, void* block, Handle* data, intptr_t* result) {
-  if (selector == kSelectorAreaStart || (selector == kSelectorStart && gQuickReportPackage == nullptr)) {
-    if (gQuickReportPackage == nullptr) {
-      gQuickReportPackage = new QuickReportPackage();
-      gQuickReportPackage->Start();
-    }
-  }
-  if (gQuickReportPackage != nullptr) gQuickReportPackage->Dispatch(selector, block, result);
-  if (selector == kSelectorAreaEnd || selector == kSelectorEnd) {
+  Handle unused = nullptr;
+  if (data == nullptr) data = &unused;
+  const bool starting = selector == kSelectorAreaStart || selector == kSelectorStart;
+  if (*data == nullptr && starting) {
+    // A second initialisation after a teardown makes a new package.
     delete gQuickReportPackage;
+    gQuickReportPackage = new QuickReportPackage();
+    (void)gQuickReportPackage->Init();
+    *data = reinterpret_cast<Handle>(gQuickReportPackage);
+  }
+  if (gQuickReportPackage != nullptr && *data == reinterpret_cast<Handle>(gQuickReportPackage))
+    gQuickReportPackage->Dispatch(selector, block, result);
+  if (selector == kSelectorAreaEnd || selector == kSelectorEnd) {
+    if (*data != nullptr && gQuickReportPackage != nullptr) delete gQuickReportPackage;
+    *data = nullptr;
     gQuickReportPackage = nullptr;
-    if (data != nullptr) *data = nullptr;
   }
 }
 

@@ -1,16 +1,26 @@
 // The quick-report package (built-in package 14900 of the plug-in host): its
 // entry, which the host calls like a plug-in's with the host's selectors,
-// and its one object, made at the package's start and gone at its end. The
-// package owns what its reports share for the program's life (the measuring
-// ports of their widths and heights), keeps the list of live areas (which
-// makes an area reference valid), the current area (the one that last
-// became active) and the default command method.
+// and its one object, a framework package made at the first initialisation
+// call and gone at the teardown call. The package owns what its reports
+// share for the program's life (the measuring ports of their widths and
+// heights), keeps the list of live areas (which makes an area reference
+// valid), the current area (the one that last became active) and the
+// default command method.
+//
+// Life cycle of one entry call: an empty slot with -200 or -1 makes the
+// package (Init runs once) and stores it in the slot; a slot holding the
+// package passes the selector on (so the first initialisation also loads
+// the preferences and runs Init again); -220 and -2, after the package's
+// Teardown, delete it and empty the slot.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "framework/views/plugin/vdesign_plug_in.h"
+#include "framework/views/plugin/vpackage.h"
+#include "framework/views/plugin/vplug_in_doc_mgr.h"
 #include "platform/base/types.h"
 
 struct AreaEventBlock;
@@ -22,16 +32,44 @@ class QuickReportArea;
 void AreaRecordFromHost(const EventRecord& host, AreaEventRecord* own);
 void AreaRecordToHost(const AreaEventRecord& own, EventRecord* host);
 
-class QuickReportPackage {
+constexpr int16_t kQRDesignFrameId = 14901;
+
+// The design area's documents: a BLOB field of the table named after the
+// area followed by "_" holds them.
+class QRDocMgr : public VPlugInDocMgr {
  public:
-  QuickReportPackage() = default;
-  ~QuickReportPackage();
+  bool AcceptsBlobField() override { return true; }
+};
+
+// The placeholder of a quick-report area in the form editor, made for one
+// design event. Its parent is the framework window of the window the form
+// is designed in (the design record's window), none when that window has
+// no framework window.
+class QRDesignPlugIn : public VDesignPlugIn {
+ public:
+  QRDesignPlugIn(int32_t selector, AreaEventBlock* block);
+  VPlugInDocMgr* CreateDocMgr() override { return new QRDocMgr(); }
+};
+
+class QuickReportPackage : public VPackage {
+ public:
+  QuickReportPackage();
+  ~QuickReportPackage() override;
   QuickReportPackage(const QuickReportPackage&) = delete;
   QuickReportPackage& operator=(const QuickReportPackage&) = delete;
-  void Start() {}
+
+  // VPackage
+  bool Init() override;
+  // An alert (item 4 of STR# 14903) when editor areas are still open.
+  void Teardown() override;
+  VPlugIn* CreateArea(int32_t selector, AreaEventBlock* block) override;
+  VDesignPlugIn* CreateDesignArea(int32_t selector, AreaEventBlock* block) override;
+  // Times Init ran on this package.
+  int32_t InitCount() const { return initCount_; }
+
   // Selector 1 carries area events in the host's block (the event record,
-  // the rectangle, the name and the 32-bit private-data slot); -220 and -2
-  // end the package (an alert when areas are still open).
+  // the rectangle, the name and the 32-bit private-data slot); every other
+  // selector goes to the framework package's Call.
   void Dispatch(int16_t selector, void* block, intptr_t* result);
 
   // The area of a reference while the list holds it, else null.
@@ -61,14 +99,14 @@ class QuickReportPackage {
   std::string defaultMethod_;
   int8_t package13000_ = -1;
   int32_t openAtEnd_ = 0;
+  int32_t initCount_ = 0;
 };
 
 // The package while it runs; null before its start and after its end.
 extern QuickReportPackage* gQuickReportPackage;
 
-// On -200, or -1 before the package exists, makes and starts the package;
-// every selector then goes to it; on -220 and -2 it is deleted and the
-// host's data slot cleared.
+// The entry (see the life cycle above); the slot is the host's private data
+// of the package.
 void QuickReportPackageEntry(int16_t selector, void* block, Handle* data, intptr_t* result);
 
 // Registers the entry with the plug-in host as package 14900's; the

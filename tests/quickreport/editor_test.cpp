@@ -10,7 +10,16 @@
 #include "foundation/text/form_call_parameter.h"
 #include "foundation/resources/res_access.h"
 #include "framework/core/host/vhost_bridge.h"
+#include "framework/core/io/vhandle_stream.h"
 #include "framework/core/io/vres_file.h"
+#include "framework/core/host/vdial_qz.h"
+#include "framework/views/frames/vcommand_table.h"
+#include "framework/views/frames/vdrop_site.h"
+#include "framework/views/plugin/vpackage.h"
+#include "framework/views/windows/vwindow.h"
+#include "platform/tbx/window_records.h"
+#include "quickreport/documents/qr_document_format.h"
+#include "quickreport/editor/qr_painters.h"
 #include "framework/core/views/vmouse_event.h"
 #include "framework/views/borders/borders_preview_view.h"
 #include "framework/views/controls/vcontrol_view.h"
@@ -374,6 +383,7 @@ TEST_F(EditorTest, TheCommandMethodTakesCommandsUnlessTheirStateIsOff) {
   EXPECT_EQ(gRan.size(), 1u);
 
   area->SetCommandMethod("");
+  area->CheckItem(500, true);
   EXPECT_TRUE(area->AreaMessage(500));
   EXPECT_EQ(area->Report()->Column(0)->titleStyle.face, kFaceBold) << "without a method the command runs";
   gQuickReportPackage->SetDefaultCommandMethod("Default");
@@ -650,14 +660,21 @@ TEST_F(EditorTest, FormatChangesTouchOnlyTheGivenFields) {
 TEST_F(EditorTest, TotalsCommandsSetAndClearBitsOfSelectedTotalCells) {
   QuickReportArea* area = ListArea();
   QRListView* view = area->ListView();
+  area->Report()->SetBreakText(0, 0, "");
   ASSERT_TRUE(view->SetSelection(1, 3, 3, 3));
   view->UpdateMenus();
   EXPECT_TRUE(area->ItemEnabled(506));
   EXPECT_FALSE(area->ItemChecked(506)) << "columns 1 and 2 have no sum";
+  // The command's value is the state asked for.
+  area->CheckItem(510, true);
   EXPECT_TRUE(area->AreaMessage(510));
   for (int16_t c = 0; c < 3; ++c) EXPECT_TRUE(area->Report()->GetBreakTotals(c, 0) & kTotalCount) << c;
   view->UpdateMenus();
   EXPECT_TRUE(area->ItemChecked(510));
+  area->Report()->SetBreakText(0, 0, "Total");
+  view->UpdateMenus();
+  EXPECT_FALSE(area->ItemChecked(510)) << "a cell with a text of its own shares no totals";
+  area->CheckItem(510, false);
   EXPECT_TRUE(area->AreaMessage(510));
   EXPECT_EQ(area->Report()->GetBreakTotals(2, 0), kTotalSum | kTotalMaximum);
 }
@@ -876,6 +893,377 @@ TEST_F(EditorTest, HeadersAndFootersInUnits) {
   EXPECT_EQ(r->headerTexts[0], "Page #P");
   EXPECT_EQ(r->heightUnits, 1);
   EXPECT_EQ(r->modified, 0) << "the same frame flag does not mark the document";
+}
+
+// ---- the package's entry and the editor area's construction ----------------
+
+TEST_F(EditorTest, TheEntryMakesThePackageOnceAndEndsItWithTheSlot) {
+  delete gQuickReportPackage;
+  gQuickReportPackage = nullptr;
+  Handle slot = nullptr;
+  intptr_t result = 0;
+  QuickReportPackageEntry(kPackageInit, nullptr, &slot, &result);
+  QuickReportPackage* package = gQuickReportPackage;
+  ASSERT_NE(package, nullptr);
+  EXPECT_EQ(slot, reinterpret_cast<Handle>(package)) << "the slot holds the package";
+  EXPECT_EQ(package->InitCount(), 2) << "made, then the selector's own initialisation";
+  EXPECT_EQ(package->GetResourceId(), 14900);
+  QuickReportPackageEntry(kPackageInitPreferences, nullptr, &slot, &result);
+  EXPECT_EQ(gQuickReportPackage, package) << "a held slot makes no second package";
+  EXPECT_EQ(package->InitCount(), 3);
+
+  Handle other = nullptr;
+  QuickReportPackageEntry(kPackageOpen, nullptr, &other, &result);
+  EXPECT_EQ(package->GetOpenCount(), 0) << "a slot without the package passes nothing on";
+
+  QuickReportPackageEntry(kPackageTeardown, nullptr, &slot, &result);
+  EXPECT_EQ(gQuickReportPackage, nullptr);
+  EXPECT_EQ(slot, nullptr);
+  QuickReportPackageEntry(kPackageInit, nullptr, &slot, &result);
+  ASSERT_NE(gQuickReportPackage, nullptr) << "a new package after a teardown";
+  EXPECT_EQ(gQuickReportPackage->InitCount(), 2);
+  QuickReportPackageEntry(kPackageTeardownAll, nullptr, &slot, &result);
+  EXPECT_EQ(gQuickReportPackage, nullptr);
+}
+
+TEST_F(EditorTest, TheAreaTakesItsTableFromTheEventOrThePendingTable) {
+  auto make = [&](AreaEventRecord* record) {
+    intptr_t slot = 0;
+    AreaEventBlock block{record, nullptr, nullptr, &slot};
+    areas_.push_back(std::unique_ptr<QuickReportArea>(
+        static_cast<QuickReportArea*>(gQuickReportPackage->CreateArea(1, &block))));
+    return areas_.back().get();
+  };
+  AreaEventRecord created;
+  created.kind = kAreaCreated;
+  created.when = -1;
+  created.where = Point{int16_t(0x0203), 7};
+  {
+    intptr_t slot = 0;
+    AreaEventBlock block{&created, nullptr, nullptr, &slot};
+    VPlugIn plain(nullptr, nullptr, &block);
+    EXPECT_EQ(plain.GetTable(), 0) << "a plain area has no table";
+  }
+  QuickReportArea* area = make(&created);
+  EXPECT_EQ(area->GetTable(), 1) << "a form without table";
+  EXPECT_EQ(area->GetPage(), 7);
+  EXPECT_EQ(area->GetObjectKind(), 3);
+  EXPECT_EQ(area->GetId(), 14901);
+  EXPECT_FALSE(area->HasNoOwner());
+
+  AreaCreationInfo info;
+  info.table = kSales;
+  info.page = 4;
+  info.makesArea = 1;
+  AreaEventRecord advanced;
+  advanced.kind = kAreaCreatedAdvanced;
+  advanced.message = reinterpret_cast<intptr_t>(&info);
+  area = make(&advanced);
+  EXPECT_EQ(area->GetTable(), kSales);
+  EXPECT_EQ(area->GetPage(), 4);
+  EXPECT_EQ(area->Report()->table, kSales);
+
+  // A pending table wins once; 0 or below leaves the form's.
+  SetQRPendingTable(2);
+  EXPECT_EQ(make(&advanced)->Report()->table, 2);
+  EXPECT_EQ(QRPendingTable(), -1);
+  EXPECT_EQ(make(&advanced)->Report()->table, kSales);
+  SetQRPendingTable(0);
+  EXPECT_EQ(make(&advanced)->Report()->table, kSales);
+  EXPECT_EQ(gQuickReportPackage->AreaCount(), 5);
+  areas_.erase(areas_.begin() + 1);
+  EXPECT_EQ(gQuickReportPackage->AreaCount(), 4) << "a deleted area leaves only itself";
+}
+
+TEST_F(EditorTest, TheEditorDialogHandsItsDocumentToTheNextArea) {
+  QuickReportArea* source = ListArea();
+  Handle document = AllocHandle(0);
+  ASSERT_NE(document, nullptr);
+  {
+    VHandleStream stream(&document);
+    ASSERT_EQ(stream.OpenForWrite(), 0);
+    ASSERT_EQ(WriteReportDocument(source->Report(), &stream), 0);
+    (void)stream.CloseWrite(true);
+  }
+  VDialQZ dialog(nullptr, "NQR_Dialog");
+  SetQRPendingEditorDialog(&dialog);
+  SetQRPendingDocument(document);
+  QuickReportArea* taken = NewArea();
+  EXPECT_EQ(taken->EditorDialog(), &dialog);
+  EXPECT_EQ(taken->Report()->ColumnCount(), 3) << "the report read from the document";
+  QuickReportArea* next = NewArea();
+  EXPECT_EQ(next->EditorDialog(), nullptr) << "taken once";
+  EXPECT_EQ(next->Report()->ColumnCount(), 0);
+  FreeHandle(document);
+}
+
+TEST_F(EditorTest, TheWindowedAreaHasItsCommandsDropSiteAndDefaults) {
+  EditorWindowResources resources;
+  QuickReportArea* area = NewArea(false);
+  VCommandTable* commands = area->GetCommands();
+  for (int32_t n = 1; n <= 6; ++n) EXPECT_NE(commands->Get(n), nullptr) << n;
+  EXPECT_EQ(commands->Get(7), nullptr) << "select all is not the editor's";
+  for (int32_t n = 30; n <= 33; ++n) EXPECT_TRUE(commands->Get(n) == nullptr || commands->Get(n)->IsEnabled()) << n;
+  ASSERT_NE(area->GetDropSite(), nullptr);
+  VStr<63> kind;
+  kind.SetCString("__Quick_Report__", 0);
+  EXPECT_TRUE(area->GetDropSite()->Accepts(&kind));
+  EXPECT_FALSE(area->GetDropSite()->Provides(&kind));
+  EXPECT_EQ(area->GetDropSite()->GetCount(), 1);
+  EXPECT_TRUE(area->ContextMenuAllowed());
+  for (int16_t id : kQRToolbarIds) EXPECT_TRUE(area->ToolbarShown(id)) << id;
+  EXPECT_FALSE(area->CrossView()->GetParent()->IsVisible()) << "the cross table's scroller starts hidden";
+  // The report's kind picks the view shown.
+  area->Report()->SetReportKind(kCrossTableReport);
+  EXPECT_EQ(area->CurrentView(), area->CrossView());
+  EXPECT_TRUE(area->CrossView()->GetParent()->IsVisible());
+  EXPECT_FALSE(area->ListView()->GetParent()->IsVisible());
+  area->Report()->SetReportKind(kListReport);
+  EXPECT_TRUE(area->ListView()->GetParent()->IsVisible());
+  EXPECT_FALSE(area->CrossView()->GetParent()->IsVisible());
+}
+
+TEST_F(EditorTest, TheDesignAreaIsMadeOnlyForTheAreaSelector) {
+  AreaDesignRecord design;
+  AreaEventRecord record;
+  record.kind = kDesignQuery;
+  record.when = reinterpret_cast<intptr_t>(&design);
+  AreaEventBlock block{&record, nullptr, nullptr, nullptr};
+  EXPECT_EQ(gQuickReportPackage->CreateDesignArea(2, &block), nullptr);
+  std::unique_ptr<VDesignPlugIn> area(gQuickReportPackage->CreateDesignArea(1, &block));
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->GetId(), 14901) << "the placeholder's icon";
+  EXPECT_EQ(area->GetParent(), nullptr) << "a design window without framework window";
+  std::unique_ptr<VPlugInDocMgr> manager(area->CreateDocMgr());
+  EXPECT_TRUE(manager->AcceptsBlobField());
+  area.reset();
+
+  // The window the form is designed in, with a framework window of its own.
+  const Rect bounds{100, 100, 300, 400};
+  WindowPtr designWindow = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x06" "Design"), true,
+                                           8, reinterpret_cast<WindowPtr>(intptr_t(-1)), true, 0);
+  ASSERT_NE(designWindow, nullptr);
+  auto* window = new VWindow(static_cast<VFrame*>(nullptr), designWindow);
+  design.window = designWindow;
+  area.reset(gQuickReportPackage->CreateDesignArea(1, &block));
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->GetParent(), window) << "the design window's framework window";
+  area->Close();
+  area.reset();
+  delete window;
+  DisposeWindowRecord(designWindow);
+}
+
+// ---- the views' commands -------------------------------------------------------
+
+TEST_F(EditorTest, FormatCommandsReadTheirCommandsValues) {
+  struct Case {
+    int32_t command;
+    int32_t value;
+    uint8_t faceBefore;
+    uint8_t faceAfter;
+    int16_t sizeAfter;
+  } cases[] = {
+      {501, 1, 0, kFaceItalic, 12},
+      {501, 0, kFaceItalic | kFaceBold, kFaceBold, 12},
+      {511, 0, kFaceItalic | kFaceBold | kFaceUnderline, 0, 12},
+      {2312, 0, 0, 0, 12},
+      {2300, 0, 0, 0, 9},
+      {2318, 0, 0, 0, 18},
+  };
+  for (const Case& c : cases) {
+    QuickReportArea* area = ListArea();
+    QRDocument* r = area->Report();
+    r->Column(0)->titleStyle.face = c.faceBefore;
+    r->Column(0)->titleStyle.size = 9;
+    ASSERT_TRUE(area->ListView()->SetSelection(1, 1, 1, 1));
+    area->SetItemValue(c.command, c.value);
+    EXPECT_TRUE(area->AreaMessage(c.command)) << c.command;
+    const QRStyle& style = r->Column(0)->titleStyle;
+    EXPECT_EQ(style.face, c.faceAfter) << c.command << " " << c.value;
+    if (c.command >= 2300) {
+      EXPECT_EQ(style.size, c.sizeAfter) << c.command;
+    }
+  }
+}
+
+TEST_F(EditorTest, CommandStatesAndChosenFormatsReachTheView) {
+  QuickReportArea* area = ListArea();
+  ASSERT_TRUE(area->ListView()->SetSelection(3, 0, 3, 0));
+  area->SetCommandEnabled(2606, false, 1);
+  EXPECT_FALSE(area->CommandState(2606));
+  area->SetItemTextValue(3010, "###0.0");
+  EXPECT_FALSE(area->AreaMessage(3010)) << "the format command is off";
+  EXPECT_EQ(area->Report()->Column(2)->format, "");
+  area->SetCommandEnabled(2606, true, 1);
+  EXPECT_TRUE(area->AreaMessage(3010));
+  EXPECT_EQ(area->Report()->Column(2)->format, "###0.0") << "the chosen format's value";
+  EXPECT_EQ(area->Item(2606).text, "###0.0");
+}
+
+TEST_F(EditorTest, WidthAndMoveCommandsOfTheListView) {
+  QuickReportArea* area = ListArea();
+  QRListView* view = area->ListView();
+  QRDocument* r = area->Report();
+  ASSERT_TRUE(view->SetSelection(1, 0, 2, 0));
+  area->SetItemValue(2605, 1);
+  EXPECT_TRUE(area->AreaMessage(2605));
+  EXPECT_TRUE(r->GetAutoWidth(0) && r->GetAutoWidth(1));
+  EXPECT_FALSE(r->GetAutoWidth(2));
+  area->SetItemValue(3006, 1);
+  EXPECT_TRUE(area->AreaMessage(3006));
+  EXPECT_FALSE(r->GetAutoWidth(0) || r->GetAutoWidth(1)) << "3006 set makes them fixed";
+
+  // Moves at the ends do nothing; a move keeps the whole column selected.
+  ASSERT_TRUE(view->SetSelection(1, 0, 1, 0));
+  EXPECT_TRUE(area->AreaMessage(3002));
+  ASSERT_TRUE(view->SetSelection(3, 0, 3, 0));
+  EXPECT_TRUE(area->AreaMessage(3003));
+  EXPECT_EQ(r->GetColumnTitle(0), "Region");
+  EXPECT_EQ(r->GetColumnTitle(2), "Amount");
+  ASSERT_TRUE(view->SetSelection(1, 2, 1, 2));
+  EXPECT_TRUE(area->AreaMessage(3003));
+  EXPECT_EQ(r->GetColumnTitle(1), "Region");
+  const QRSelection moved = view->Selection();
+  EXPECT_EQ(moved.firstColumn, 2);
+  EXPECT_TRUE(moved.IsOneWholeColumn(view->Grid().LineCount())) << "the whole moved column";
+}
+
+TEST_F(EditorTest, TheCrossViewIgnoresListCommandsAndRefreshesItsStates) {
+  QuickReportArea* area = CrossArea();
+  QRCrossView* view = area->CrossView();
+  QRDocument* r = area->Report();
+  ASSERT_TRUE(view->SelectCell(4));
+  const int32_t columns = r->ColumnCount();
+  for (int32_t n : {2602, 2604, 2607, 3002}) {
+    area->SetItemValue(n, 1);
+    EXPECT_TRUE(area->DoAreaCommand(n)) << n;
+  }
+  EXPECT_EQ(r->ColumnCount(), columns);
+  EXPECT_FALSE(r->GetColumnHidden(2));
+  EXPECT_FALSE(area->DoAreaCommand(2610)) << "no break properties in a cross table";
+  for (int32_t n : {2605, 3006}) {
+    r->SetColumnWidth(1, 90);
+    area->SetItemValue(n, 1);
+    EXPECT_TRUE(area->DoAreaCommand(n));
+    EXPECT_TRUE(r->GetAutoWidth(1)) << n << " set makes the width of cell 4's column automatic";
+  }
+
+  r->SetBreakTotals(1, 1, kTotalSum | kTotalMinimum);
+  view->UpdateMenus();
+  EXPECT_FALSE(area->ItemEnabled(2610));
+  EXPECT_FALSE(area->ItemEnabled(3002));
+  EXPECT_FALSE(area->ItemEnabled(2604));
+  EXPECT_TRUE(area->ItemEnabled(2609));
+  EXPECT_TRUE(area->ItemEnabled(2603)) << "cell 4 is the data's formula cell";
+  EXPECT_TRUE(area->ItemChecked(2605)) << "its column's width is automatic";
+  for (int32_t n = 506; n <= 510; ++n) {
+    EXPECT_TRUE(area->ItemEnabled(n)) << n;
+    EXPECT_EQ(area->ItemChecked(n), n == 506 || n == 508) << n;
+  }
+  ASSERT_TRUE(view->SelectCell(5));
+  view->UpdateMenus();
+  EXPECT_FALSE(area->ItemEnabled(2603)) << "cell 5 holds no formula";
+  ASSERT_TRUE(view->SelectCell(0) || true);
+  view->ClearSelection();
+  view->UpdateMenus();
+  for (int32_t n : {2609, 500, 1003, 1005, 506}) EXPECT_FALSE(area->ItemEnabled(n)) << n;
+}
+
+// ---- the ruler, the format pop-up and the line titles ----------------------------
+
+TEST_F(EditorTest, RulerScalesByUnit) {
+  using Label = QRRuler::Label;
+  using Tick = QRRuler::Tick;
+  std::vector<Label> labels;
+  std::vector<Tick> ticks;
+  QRRuler::ScaleMarks(100, 300, 20, 0, 4, 96, &labels, &ticks);
+  std::vector<std::string> texts;
+  for (const Label& l : labels) texts.push_back(l.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"50", "100", "150"})) << "pixels, none at 0";
+  EXPECT_EQ(labels[0].x, 100 + 50 - 4);
+  EXPECT_EQ(labels[0].y, 20);
+  // Four ticks every 50 pixels, the middle one longer.
+  std::vector<int32_t> firstStep;
+  for (const Tick& t : ticks)
+    if (t.x < 150) firstStep.push_back(t.bottom - t.top);
+  EXPECT_EQ(firstStep, (std::vector<int32_t>{1, 3, 1, 1}));
+
+  auto between = [](int16_t kind, int32_t res) {
+    std::vector<Label> l;
+    std::vector<Tick> t;
+    QRRuler::ScaleMarks(0, 1000, 20, kind, 4, res, &l, &t);
+    std::vector<int32_t> lengths;
+    for (const Tick& tick : t)
+      if (tick.x < res * (kind == 1 ? 0.3937 : 1.0)) lengths.push_back(tick.bottom - tick.top);
+    return lengths;
+  };
+  EXPECT_EQ(between(2, 96), (std::vector<int32_t>(7, 1))) << "seven short ticks an inch";
+  EXPECT_EQ(between(1, 96), (std::vector<int32_t>{1, 3, 1})) << "three a centimetre, the middle longer";
+
+  labels.clear();
+  ticks.clear();
+  QRRuler::ScaleMarks(0, 1000, 20, 3, 4, 96, &labels, &ticks);
+  QRRuler::ScaleMarks(0, 1000, 20, 2, 4, 0, &labels, &ticks);
+  EXPECT_TRUE(labels.empty() && ticks.empty()) << "an unknown unit or no resolution draws nothing";
+
+  QRRuler ruler;
+  EXPECT_EQ(ruler.GetHeight(EditorMeasuringPort()), QRRuler::Height());
+  EXPECT_GT(QRRuler::Height(), 5);
+}
+
+TEST_F(EditorTest, TheFormatPopUpOffersTheListOfTheFieldType) {
+  Handle stqz = AllocZeroedHandle(2 + 114);
+  const int16_t one = 1;
+  std::memcpy(*stqz, &one, 2);
+  std::memcpy(*stqz + 2, "\x05Money", 6);
+  ASSERT_EQ(RFAddResource(stqz, FourCC("STQZ"), 0), 0);
+  struct Case {
+    int16_t fieldType;
+    const char* firstShown;
+    std::string firstValue;
+    std::string secondValue;
+  } cases[] = {
+      {4, "Short", std::string(1, '\x01'), std::string(1, '\x02')},      // date
+      {11, "HH:MM:SS", std::string(1, '\x01'), std::string(1, '\x02')},  // time
+      {3, "Truncated (centered)", std::string(1, '\x01'), std::string(1, '\x02')},
+      {0, "|Money", "|Money", "(###) ###-####"},  // alpha
+      {0x0101, "|Money", "|Money", "###,##0"},    // the low byte: real
+  };
+  QuickReportArea* area = NewArea();
+  for (const Case& c : cases) {
+    const std::vector<int32_t> items = area->ListView()->BuildDisplayFormatMenu(c.fieldType);
+    ASSERT_GE(items.size(), 2u) << c.fieldType;
+    EXPECT_EQ(items[0], 3008);
+    EXPECT_EQ(area->Item(3008).text, c.firstShown) << c.fieldType;
+    EXPECT_EQ(area->CommandTextValue(3008), c.firstValue) << c.fieldType;
+    EXPECT_EQ(area->CommandTextValue(3009), c.secondValue) << c.fieldType;
+  }
+  EXPECT_TRUE(area->ListView()->BuildDisplayFormatMenu(6).empty()) << "booleans have no formats";
+  (void)RFRemoveResourceByID(FourCC("STQZ"), 0, true);
+}
+
+TEST_F(EditorTest, BreakLinesAreTitledByTheirSortColumns) {
+  QuickReportArea* area = ListArea();
+  QRDocument* r = area->Report();
+  r->SetSortList({1, -2});
+  area->ListView()->RebuildAndLayout();
+  ASSERT_EQ(r->breakLineCount, 3);
+  EXPECT_EQ(GridLineLabel(r, 3), "Subtotal [Sales]City") << "the first break line: the last sort level";
+  EXPECT_EQ(GridLineLabel(r, 4), "Subtotal [Sales]Region");
+  EXPECT_EQ(GridLineLabel(r, 5), "Grand total");
+  EXPECT_EQ(GridLineLabel(r, 1), "Title");
+}
+
+TEST_F(EditorTest, CrossTableSummaryCellsAsDrawn) {
+  QuickReportArea* area = CrossArea();
+  QRDocument* r = area->Report();
+  r->SetBreakTotals(1, 1, kTotalSum | kTotalMinimum);
+  r->SetBreakTotals(2, 1, 0);
+  r->SetBreakTotals(1, 2, kTotalCount);
+  r->SetBreakTotals(1, 3, kTotalSum);
+  area->CrossView()->SelectCell(7);
+  EXPECT_TRUE(Drawn(area->CrossView(), 320, 150, "cross_summary"));
 }
 
 }  // namespace

@@ -46,12 +46,14 @@ enum : int16_t {
   kDesignReleaseAgain = 610,
 };
 
-// The host's structure at `when` of event 605: the area's document record
-// and the creation fields the design area is made from (table, shared flag),
-// one structure seen both ways.
+// The host's structure at `when` of the design events: the area's document
+// record, the creation fields the design area is made from (table, shared
+// flag), one structure seen both ways, and the host's window record of the
+// window in which the form is designed (null when it has none).
 struct AreaDesignRecord {
   PlugInDocumentRecord document{};
   AreaCreationInfo creation;
+  WindowPtr window = nullptr;
 };
 
 // The host's drawing structure of event 607: the port it draws for (which

@@ -26,6 +26,14 @@ resource 'STR#' 14500 "Charts"
   end
 end
 
+# The quick reports: the area command of a form's quick-report editor
+# (its object's format names it).
+resource 'STR#' 14900 "Quick Reports"
+  strings
+    "QuickReportArea"
+  end
+end
+
 # The OLE tools: the area command, then the commands on an area (its
 # private data first): insert from a file (the OLE result), the Insert
 # Object dialog, delete, run verb n, the object's size in pixels.

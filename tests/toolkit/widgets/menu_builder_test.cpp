@@ -57,6 +57,9 @@ class MenuBuilders : public SandboxTest {
     AddList(75, {"hh:mm", "hh:mm:ss", "(literal;kept"});
     AddList(73, {"Short", "Long"});
     AddList(74, {"###", "#,##0.00"});
+    // No picture or text formats, whatever the program's resources offer.
+    AddList(148, {});
+    AddList(156, {});
     Rect bounds{0, 0, 10, 10};
     ASSERT_EQ(NewOffscreenWorld(&world_, 32, &bounds, nullptr, nullptr, 0), 0);
     GetCurrentWorld(&savedPort_, &savedDevice_);

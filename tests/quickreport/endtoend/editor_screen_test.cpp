@@ -1,0 +1,63 @@
+// The quick-report editor in a form of the running QZServer, on the display
+// of a folder (QZ_SCREEN): a method a client starts opens a window and the
+// form in it as a dialog; the form's object names the package's area
+// command, and the editor area draws its menu bar, its five toolbars, the
+// ruler and the list view of its empty report.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "platform/gfx/png_io.h"
+#include "platform/testkit/golden_images.h"
+#include "tests/shell/endtoend/served_database.h"
+
+namespace {
+
+class EditorScreenTest : public ServedDatabaseTest {
+ protected:
+  void SetUp() override {
+    ServedDatabaseTest::SetUp();
+    std::filesystem::create_directories(sandbox_.Path("screen"));
+    serveEnvironment_.push_back({"QZ_SCREEN", sandbox_.Path("screen")});
+  }
+  void Type(const std::string& line) {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << line << "\n";
+  }
+  // The desktop as the display shows it once its windows are drawn.
+  bool Shot(const std::string& name, gfx::Surface* shot) {
+    Type("shot " + name);
+    const std::string path = sandbox_.Path("screen/" + name + ".png");
+    for (int i = 0; i < 600 && !std::filesystem::exists(path); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return gfx::ReadPngFile(path.c_str(), shot) == 0;
+  }
+};
+
+TEST_F(EditorScreenTest, TheFormDrawsTheEditorUnderItsBars) {
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("editor.qzdb")));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "OpenEditor"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("opening.txt")), "opening") << program_.output();
+  // The dialog's window is drawn after the method reached it; a shot waits
+  // for no window to wait for an update.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  gfx::Surface desk;
+  ASSERT_TRUE(Shot("opened", &desk)) << program_.output();
+  // The window's content (600 by 380 at 44, 81 of the desk), with a margin.
+  gfx::Surface window;
+  ASSERT_EQ(window.Create(610, 392, 0), 0);
+  for (int32_t v = 0; v < 392; ++v)
+    for (int32_t h = 0; h < 610; ++h) window.SetPixelAt(h, v, desk.PixelAt(39 + h, 76 + v));
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 40;
+  EXPECT_TRUE(testkit::MatchesGolden(window, QR_SCREEN_GOLDEN, QR_SCREEN_IMAGES, "editor_in_form", options));
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+}  // namespace
