@@ -5,6 +5,7 @@
 #include "chart/chart_memory.h"
 #include "chart/chart_startup.h"
 #include "chart/chart_toolbox.h"
+#include "chart/chart_types.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/message_strings.h"
 #include "platform/config/profiles.h"
@@ -67,6 +68,7 @@ void Teardown(Handle* data) {
   Refresh(data);
   if (gChart == nullptr) return;
   DisposeDocuments();
+  ChartTypesStop();
   for (ChartToolSlot& slot : gChart->toolSlots)
     if (slot.inUse == 1) DisposeChartHandle(slot.objects);
   DisposeChartHandle(gChart->paletteColours);

@@ -556,3 +556,4 @@ int16_t AreaChartHandler(ChartDocument* document, int16_t message, intptr_t para
 }
 
 void InstallAreaChartType() { SetChartTypeHandler(ChartHandlerOfType(1), AreaChartHandler); }
+void RemoveAreaChartType() { SetChartTypeHandler(ChartHandlerOfType(1), nullptr); }

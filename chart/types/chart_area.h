@@ -31,3 +31,4 @@ void DrawAreaSeries(ChartDocument* document, int16_t mode, int16_t series, Handl
 // every other message 55) and its installation in the type table.
 int16_t AreaChartHandler(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart);
 void InstallAreaChartType();
+void RemoveAreaChartType();
