@@ -1,7 +1,8 @@
 // The built-in chart package in the running QZServer: a method of a qzdb
 // database, reached through curl, makes an off-screen chart area, reads the
 // package's last error, closes the area, and sees a command on the closed
-// area fail with error 1, which reaches the error method it set.
+// area fail with error 1, which reaches the error method it set; another
+// makes area charts from arrays, a table's records and a cross-tabulation.
 #include <gtest/gtest.h>
 
 #include "platform/testkit/outside_programs.h"
@@ -23,6 +24,22 @@ TEST_F(ChartAreaTest, AMethodMakesReadsAndClosesAnOffscreenArea) {
   // area (none: 0), 1 and that text. The package is still present.
   const std::string text = "The reference is not an open chart area.";
   const std::string expected = "<p>made|0|0 0|-1|1 " + text + "|0 1 " + text + "|present</p>";
+  EXPECT_EQ(reply.body.rfind(expected, 0), 0u) << reply.body << program_.output();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+TEST_F(ChartAreaTest, AMethodMakesAreaChartsFromArraysRecordsAndACrossTab) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("charts.qzdb")));
+  const WebReply reply = Fetch("/QZACTION/ChartMake");
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body << program_.output();
+  // Chart 1 of the hidden area and then chart 2; five values for three
+  // categories of two series: 29 and no id; type 80: 31; orientation 0:
+  // 32; an area of its own numbers from 1; an area that is not open: 1;
+  // the records grouped by region and the cross-tab of region, year
+  // and amount (charts 3 and 4); an alpha field gives no values: 34; the
+  // creation form is not there yet and answers as cancelled (20).
+  const std::string expected = "<p>1 0|2|-32000 29|31|32|1|1|3 0|4 0|34|20</p>";
   EXPECT_EQ(reply.body.rfind(expected, 0), 0u) << reply.body << program_.output();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
