@@ -78,13 +78,17 @@ Band AreaPoints(ChartDocument* document, int16_t c, Handle chart) {
   const bool reversedCategories = p[kChart2DAxes + kAxisReversed] != 0;
   const bool reversedValues = p[kChart2DAxes + kAxisBytes + kAxisReversed] != 0;
   const double minimum = Real(p, kChartAxisMin), scale = Real(p, kChartScale);
-  Fixed step = FixedRatio(int16_t(plot.right - plot.left), int16_t(std::max<int32_t>(n - 1, 1)));
-  int16_t firstX = plot.left, lastX = plot.right;
+  const bool horizontal = AreaHorizontal(chart);
+  // Along the category axis: left to right upright, bottom to top
+  // horizontal; the far end is reached exactly.
+  Fixed step = horizontal ? -FixedRatio(int16_t(plot.bottom - plot.top), int16_t(std::max<int32_t>(n - 1, 1)))
+                          : FixedRatio(int16_t(plot.right - plot.left), int16_t(std::max<int32_t>(n - 1, 1)));
+  int16_t firstX = horizontal ? plot.bottom : plot.left, lastX = horizontal ? plot.top : plot.right;
   if (reversedCategories) {
     std::swap(firstX, lastX);
     step = -step;
   }
-  const int16_t base = int16_t(S16(p, kChart2DAxes + kAxisPosition) + dv);
+  const int16_t base = int16_t(S16(p, kChart2DAxes + kAxisPosition) + (horizontal ? dh : dv));
   const int16_t slice = (stacking == 0 && m > 1) ? int16_t(c - 1) : 0;
   const int16_t sh = int16_t(slice * dh), sv = int16_t(slice * dv);
   for (int32_t i = 1; i <= n; ++i) {
@@ -102,12 +106,22 @@ Band AreaPoints(ChartDocument* document, int16_t c, Handle chart) {
       }
     }
     const int32_t offset = value - minimum <= 0 ? 0 : int32_t(std::trunc((value - minimum) * scale));
-    const int16_t y = int16_t(reversedValues ? plot.top + offset : plot.bottom - offset);
-    const int16_t x = i == n ? lastX : int16_t(firstX + RoundFixedAway(Fixed(int64_t(step) * (i - 1))));
-    band.points.push_back(Point{int16_t(y + sv), int16_t(x + sh)});
+    const int16_t along = i == n ? lastX : int16_t(firstX + RoundFixedAway(Fixed(int64_t(step) * (i - 1))));
+    if (horizontal) {
+      const int16_t x = int16_t(reversedValues ? plot.right - offset : plot.left + offset);
+      band.points.push_back(Point{int16_t(along + sv), int16_t(x + sh)});
+    } else {
+      const int16_t y = int16_t(reversedValues ? plot.top + offset : plot.bottom - offset);
+      band.points.push_back(Point{int16_t(y + sv), int16_t(along + sh)});
+    }
   }
-  band.firstBase = Point{int16_t(base + sv), int16_t(firstX + sh)};
-  band.lastBase = Point{int16_t(base + sv), int16_t(lastX + sh)};
+  if (horizontal) {
+    band.firstBase = Point{int16_t(firstX + sv), int16_t(base + sh)};
+    band.lastBase = Point{int16_t(lastX + sv), int16_t(base + sh)};
+  } else {
+    band.firstBase = Point{int16_t(base + sv), int16_t(firstX + sh)};
+    band.lastBase = Point{int16_t(base + sv), int16_t(lastX + sh)};
+  }
   return band;
 }
 
@@ -167,7 +181,8 @@ void AreaBounds(ChartDocument* document, Handle chart) {
 void LayoutArea(ChartDocument* document, int16_t height, int16_t width, Handle chart) {
   PutRect(Bytes(chart), kChartPlotRect, Rect{0, 0, height, width});
   ScaledDepth depth(chart);
-  LayoutPlotFrame(document, chart);
+  if (AreaHorizontal(chart)) LayoutFrame2DHorizontal(document, chart);
+  else LayoutPlotFrame(document, chart);
   AreaBounds(document, chart);
   depth.Restore();
   Bytes(chart)[kChartChanged] = 1;
@@ -222,8 +237,12 @@ void DrawAreaSeries(ChartDocument* document, int16_t mode, int16_t c, Handle cha
   // The visible end face and base face of a band with depth.
   const bool reversedCategories = Bytes(chart)[kChart2DAxes + kAxisReversed] != 0;
   const bool reversedValues = Bytes(chart)[kChart2DAxes + kAxisBytes + kAxisReversed] != 0;
-  const bool endAtFirst = (dh > 0) != reversedCategories;
-  const bool baseShown = (dv < 0) != reversedValues;
+  // Upright: the end face at the first point when depth h > 0, the base
+  // face when depth v < 0; horizontal: the end face at the first point
+  // when depth v < 0, the base face when depth h > 0.
+  const bool horizontal = AreaHorizontal(chart);
+  const bool endAtFirst = (horizontal ? dv < 0 : dh > 0) != reversedCategories;
+  const bool baseShown = (horizontal ? dh > 0 : dv < 0) != reversedValues;
   const Point endTop = endAtFirst ? band.points.front() : band.points.back();
   const Point endBase = endAtFirst ? band.firstBase : band.lastBase;
   if (hasFill && mode != kAreaTrace) {
@@ -272,7 +291,8 @@ void DrawArea(ChartDocument* document, Handle chart) {
       SectRegion(bounds, savedClip, bounds);
       SetClipRegion(bounds);
     }
-    DrawPlotFrame(document, chart);
+    if (AreaHorizontal(chart)) DrawFrame2DHorizontal(document, chart);
+    else DrawPlotFrame(document, chart);
     ClipToPlot(document, savedClip, chart);
     depth.Restore();
     const int16_t m = SeriesTotal(chart);
@@ -352,7 +372,7 @@ int32_t HitTestArea(ChartDocument* document, Point point, Handle chart) {
       if (inside) return 8 * 65536 + c;
     }
     int16_t part = 0, index = 0;
-    if (!HitTestGridLines(document, &part, &index, point, chart)) return 1 * 65536;
+    if (!HitTestGridLines(document, &part, &index, point, chart, AreaHorizontal(chart))) return 1 * 65536;
     grid = part * 65536 + index;
   }
   p = Bytes(chart);
