@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "chart/chart_dialogs.h"
 #include "chart/chart_memory.h"
 #include "chart/engine/chart_depth.h"
 #include "chart/engine/chart_handlers.h"
@@ -18,6 +19,7 @@
 #include "chart/engine/chart_turned_text.h"
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
+#include "foundation/text/message_strings.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/fixed_math.h"
 #include "platform/qd/polygons.h"
@@ -29,6 +31,11 @@
 using namespace chart_layout;
 
 namespace {
+
+constexpr const char* kAreaOptionsForm = "ct_AreaChartOptions";
+constexpr int16_t kChartFormTitles = 14507;
+constexpr int16_t kAreaOptionsTitle = 17;
+constexpr int16_t kMovableModalWindow = 5;
 
 int16_t SeriesTotal(Handle chart) {
   Handle list = SlotHandle(Bytes(chart) + kChartSeriesList);
@@ -386,6 +393,45 @@ int32_t HitTestArea(ChartDocument* document, Point point, Handle chart) {
   return grid;
 }
 
+// The options form: stacking, stacking to 100 per cent and the horizontal
+// flag as three check boxes; a date scale offers neither stacking. A form
+// that does not open counts as cancelled.
+bool RunAreaOptions(ChartDocument* document, Handle chart) {
+  Str255 title;
+  GetIndexedString(title, kChartFormTitles, kAreaOptionsTitle);
+  const Rect anywhere{0, 0, 0, 0};
+  const ChartDialog dialog = ChartDlgOpen(kAreaOptionsForm, title, &anywhere, 1, kMovableModalWindow, 0, 0);
+  if (dialog == 0) return false;
+  const bool dates = Bytes(chart)[kChartScaleKind] == 2;
+  const int16_t stacking = AreaStacking(chart);
+  ChartDlgBeginUpdate(dialog);
+  ChartDlgSetLong(dialog, "vStack", stacking != 0 ? 1 : 0);
+  ChartDlgSetLong(dialog, "vProp", stacking == 2 ? 1 : 0);
+  ChartDlgSetLong(dialog, "vHoriz", AreaHorizontal(chart) ? 1 : 0);
+  ChartDlgEnable(dialog, "vStack", dates ? 0 : 1);
+  ChartDlgEnable(dialog, "vProp", !dates && stacking != 0 ? 1 : 0);
+  ChartDlgEndUpdate(dialog);
+  Str255 hit;
+  uint8_t cancelled = 0;
+  while (!ChartDlgModal(dialog, hit, &cancelled)) {
+    if (!ChartDlgHitIs(hit, "vStack")) continue;
+    const bool stacked = ChartDlgGetLong(dialog, "vStack") != 0;
+    if (!stacked) ChartDlgSetLong(dialog, "vProp", 0);
+    ChartDlgEnable(dialog, "vProp", stacked ? 1 : 0);
+  }
+  if (!cancelled) {
+    const bool horizontal = ChartDlgGetLong(dialog, "vHoriz") != 0;
+    const bool proportional = ChartDlgGetLong(dialog, "vProp") != 0;
+    const bool stacked = ChartDlgGetLong(dialog, "vStack") != 0;
+    Bytes(chart)[kAreaHorizontal] = horizontal ? 1 : 0;
+    Bytes(chart)[kAreaStacking] = uint8_t(proportional ? 2 : stacked ? 1 : 0);
+  }
+  ChartDlgClose(dialog);
+  if (cancelled) return false;
+  LayOutAgain(document, chart);
+  return true;
+}
+
 int16_t InitAreaPart(ChartDocument* document, Handle stored, Handle chart) {
   if (stored == nullptr && CategoriesOf(chart) < 2) return kChartTooFewValues;
   const int16_t error = ResizeChartRecord2D(chart, kAreaRecordBytes);
@@ -457,6 +503,12 @@ int16_t AreaChartHandler(ChartDocument* document, int16_t message, intptr_t para
         if (stacking >= 0 && stacking <= 2) Bytes(chart)[kAreaStacking] = uint8_t(stacking);
       }
       LayOutAgain(document, chart);
+      return 0;
+    }
+    case ChartMsgOptionsDialog: {
+      const bool accepted = RunAreaOptions(document, chart);
+      if (out != nullptr) *out = accepted ? 1 : 0;
+      if (accepted) FitAreaToFrame(document, chart);
       return 0;
     }
     case ChartMsgFrameChanged: FitAreaToFrame(document, chart); return 0;
