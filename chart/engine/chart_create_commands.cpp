@@ -155,7 +155,9 @@ int16_t MakeChart(ChartDocument* document, intptr_t* result, int16_t type, int16
   int16_t error = CreateChart(document, type, orientation, 0, 0, table, field1, field2, field3, series, categories,
                               names, &chart);
   if (error != 0) {
-    DisposeLists(document, &series, &categories, &names);
+    // Once the record is made it owns the lists.
+    if (chart != nullptr) DisposeChartRecord(document, &chart);
+    else DisposeLists(document, &series, &categories, &names);
     return error;
   }
   Handle object = nullptr;

@@ -118,7 +118,16 @@ int16_t CreateChart(ChartDocument* document, int16_t type, int16_t mode, uint8_t
   uint8_t* p = Bytes(*chart);
   p[kChartSourceFlag1] = option1;
   p[kChartSourceFlag2] = option2;
-  return 0;
+  // A new chart shows its legend: an entry per series name with the
+  // series' fill; placed in the view, it is fitted to its frame again with
+  // the legend in.
+  Handle entries = SlotHandle(p + kChartLegend + kLegendEntries);
+  int16_t error2 = RebuildLegendTexts(document, SlotHandle(p + kChartSeriesNames), entries);
+  if (error2 != 0) return error2;
+  CopySwatchesFromFills(SlotHandle(Bytes(*chart) + kChartSeriesFills), entries);
+  error2 = ShowChartLegend(document, 1, *chart);
+  if (error2 == 0 && mode == kChartPlaceInView) error2 = SetChartFrame(document, &frame, *chart);
+  return error2;
 }
 
 int16_t NewChartObjectForRecord(ChartDocument* document, Handle chart, Handle* object) {

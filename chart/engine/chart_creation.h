@@ -26,9 +26,10 @@ Rect NewChartFrame(ChartDocument* document, int16_t mode);
 
 // The record of a new chart of the type from the caller's lists (series,
 // categories, series names), with the two creation options in bytes 32 and
-// 33 and the data source (table and fields; 0 for none). The record owns
-// the lists when the answer is 0; on an error *chart is null and the lists
-// are still the caller's.
+// 33, the data source (table and fields; 0 for none) and its legend shown.
+// The record owns the lists once it is made: on an error before that
+// *chart is null and the lists are still the caller's; an error of the
+// legend or the fit afterwards leaves the record in *chart.
 int16_t CreateChart(ChartDocument* document, int16_t type, int16_t mode, uint8_t option1, uint8_t option2,
                     int16_t table, int16_t field1, int16_t field2, int16_t field3, Handle series, Handle categories,
                     Handle names, Handle* chart);
