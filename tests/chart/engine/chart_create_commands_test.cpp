@@ -23,6 +23,8 @@
 #include "language/values/value_ops.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/pack_init_block.h"
+#include "shell/processes/process_record.h"
+#include "shell/processes/scheduler.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
@@ -340,6 +342,30 @@ TEST_F(ChartRecordsCommandTest, RecordChecksRefuseTablesFieldsAndArrays) {
   EXPECT_EQ(FromRecords(1, kPeople, kName, &salary.value), kChartNoValueResult);
   EXPECT_EQ(LastError(), 65);
   EXPECT_EQ(GuardedChartHandleCount(), before);
+}
+
+TEST_F(ChartRecordsCommandTest, AProcessWithItsStackNearlyUsedMakesNoChart) {
+  // The running process's stack ends 12000 bytes below this frame: the
+  // host's own answer to code 255 is below the 18000 bytes asked for.
+  volatile char here = 0;
+  ProcessRecord process;
+  process.stackLow = const_cast<char*>(&here) - 12000;
+  ProcessRecord* const saved = runningRecord;
+  runningRecord = &process;
+  ArrayArg salary(kTagIntegerArray, std::vector<double>{kSalary});
+  const intptr_t made = FromRecords(1, kPeople, kName, &salary.value);
+  const int16_t error = LastError();
+  int32_t area = -1;
+  int16_t table = kPeople;
+  const intptr_t form = Run(500, {&area, &table});
+  const int16_t formError = LastError();
+  runningRecord = saved;
+  EXPECT_EQ(made, kChartNoValueResult);
+  EXPECT_EQ(uint16_t(error), 55540);
+  EXPECT_EQ(form, -9996);
+  EXPECT_EQ(formError, 0);
+  // With the whole stack again the same call makes its chart.
+  EXPECT_GT(FromRecords(1, kPeople, kName, &salary.value), 0);
 }
 
 TEST_F(ChartRecordsCommandTest, ACrossTabulationMakesOneSeriesPerDistinctValue) {
