@@ -22,6 +22,7 @@
 #include "plugins/host/loader/package_tables.h"
 #include "shell/ui/chart_helpers.h"
 #include "shell/wiring/wiring_parts.h"
+#include "web/formpages/chart_lookup.h"
 
 namespace {
 
@@ -102,10 +103,14 @@ void ChartCallBridge(int16_t command, void* arguments, Handle* data, intptr_t* r
   for (int16_t i = 0; i < entry.parameterCount; ++i) WriteBack(slots[size_t(i)], args->values[i]);
 }
 
+// The web's chart images: the page of the area a variable names.
+Handle ChartPicture(int32_t reference) { return ChartAreaPicture(&ChartPackageData, reference); }
+
 }  // namespace
 
 void WireChart() {
   SetBuiltInPackageEntry(kChartPackageId, ChartAreaEntry);
   InstallChartArea(ChartAreaEntry, &ChartPackageData);
   InstallChartPackageEntry(ChartCallBridge, &ChartPackageData);
+  InstallChartPictureSource(ChartPicture);
 }

@@ -45,4 +45,38 @@ TEST_F(ChartAreaTest, AMethodMakesAreaChartsFromArraysRecordsAndACrossTab) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+TEST_F(ChartAreaTest, TheWebShowsTheAreaAVariableNamesAsAnImage) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  QZ_REQUIRE_PROGRAM("convert", "imagemagick");
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("charts.qzdb")));
+  const WebReply made = Fetch("/QZACTION/ChartPicture");
+  EXPECT_EQ(made.body.rfind("<p>1</p>", 0), 0u) << made.head << made.body;
+  // Session -2: an image that needs no session of its own.
+  const WebReply image = Fetch("/QZimg/QZVar-vChart/%23%23-2");
+  ASSERT_EQ(image.status, 200) << image.head;
+  sandbox_.WriteFile("db/chart.img", image.body);
+  // The area's page: 1000 x 1000, the first series' band red, the
+  // second's blue, white above them.
+  EXPECT_EQ(testkit::ProgramOutput("identify -format '%w %h' " + DatabaseFile("chart.img") + " 2>/dev/null"),
+            "1000 1000");
+  struct Probe {
+    int h, v, rgb[3];
+  };
+  // (The reply is a JPEG: small shapes such as the legend's swatches are
+  // blurred, so the probes sit inside large areas.)
+  const Probe probes[] = {{470, 300, {208, 48, 48}}, {200, 850, {32, 64, 192}}, {750, 155, {255, 255, 255}},
+                          {800, 800, {32, 64, 192}}};
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(std::to_string(p.h) + "," + std::to_string(p.v));
+    int status = -1;
+    const std::string rgb = testkit::RunProgram("convert " + DatabaseFile("chart.img") + " -crop 1x1+" +
+                                                    std::to_string(p.h) + "+" + std::to_string(p.v) +
+                                                    " -depth 8 rgb:-",
+                                                &status);
+    ASSERT_EQ(rgb.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(uint8_t(rgb[size_t(i)]), p.rgb[i], 12) << i;
+  }
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 }  // namespace
