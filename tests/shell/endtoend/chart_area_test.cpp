@@ -76,6 +76,9 @@ TEST_F(ChartAreaTest, TheWebShowsTheAreaAVariableNamesAsAnImage) {
     ASSERT_EQ(rgb.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(uint8_t(rgb[size_t(i)]), p.rgb[i], 12) << i;
   }
+  // The area closed, the variable holds 0 and the image is no more.
+  EXPECT_EQ(Fetch("/QZACTION/ChartPictureDone").body.rfind("<p>0</p>", 0), 0u);
+  EXPECT_NE(Fetch("/QZimg/QZVar-vChart/%23%23-2").status, 200);
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
