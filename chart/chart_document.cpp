@@ -6,6 +6,7 @@
 #include "chart/chart_memory.h"
 #include "chart/chart_toolbox.h"
 #include "chart/document/chart_objects.h"
+#include "chart/document/chart_view.h"
 #include "chart/engine/chart_drawing.h"
 #include "platform/base/endian.h"
 #include "platform/base/ref_table.h"
@@ -185,6 +186,9 @@ void SetUpAreaDisplay(ChartDocument* d) {
   }
   InitialDisplayState(d);
   d->innerRect = InnerAreaRect(d);
+  // Shown at 100 %, the document's origin at the area's top-left corner.
+  ResetChartTransform(d);
+  SetPixelOrigin(d, d->areaRect.left, d->areaRect.top);
   if (bare) {
     MenuStripShown(d) = 0;
     HorizontalBarShown(d) = 0;
@@ -214,7 +218,10 @@ OSErr NewOffscreenChartDocument(Handle* out) {
   d->offscreen = 1;
   d->displayMode = kChartOffscreen;
   d->hostPort = saved;
-  d->areaRect = d->offscreenWindow->portRect;
+  // The window lies outside every screen, so its port may show no pixels:
+  // the area is the size the window was made with.
+  d->areaRect = Rect{0, 0, int16_t(kOffscreenBounds.bottom - kOffscreenBounds.top),
+                     int16_t(kOffscreenBounds.right - kOffscreenBounds.left)};
   d->imageRemaining = -1;
   CopyFromDefault(d);
   FillEnableTable(d);

@@ -5,10 +5,15 @@
 #include "chart/chart_memory.h"
 #include "chart/chart_startup.h"
 #include "chart/chart_toolbox.h"
+#include "chart/chart_types.h"
+#include "chart/document/chart_object_drawing.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/message_strings.h"
 #include "platform/config/profiles.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/shapes.h"
 #include "platform/tbx/display_devices.h"
 #include "platform/tbx/menus.h"
 #include "plugins/host/loader/pack_init_block.h"
@@ -20,6 +25,8 @@ namespace {
 constexpr int16_t kLastCommandSelector = 0x7FFF;
 constexpr int16_t kLeftOpenAlertList = 14510;
 constexpr int16_t kLeftOpenAlertItem = 4;
+
+bool EmptyArea(const Rect& r) { return r.bottom <= r.top || r.right <= r.left; }
 
 void Refresh(Handle* data) {
   gChart = data != nullptr && *data != nullptr ? reinterpret_cast<ChartGlobals*>(**data) : nullptr;
@@ -67,6 +74,7 @@ void Teardown(Handle* data) {
   Refresh(data);
   if (gChart == nullptr) return;
   DisposeDocuments();
+  ChartTypesStop();
   for (ChartToolSlot& slot : gChart->toolSlots)
     if (slot.inUse == 1) DisposeChartHandle(slot.objects);
   DisposeChartHandle(gChart->paletteColours);
@@ -127,4 +135,34 @@ void ChartAreaEntry(int16_t selector, void* block, Handle* data, intptr_t* resul
   if (gChart == nullptr) return;
   if (gChart->entryDepth > 1 && current != nullptr) (void)SelectChartDocument(current);
   --gChart->entryDepth;
+}
+
+Handle ChartAreaPicture(Handle* data, int32_t reference) {
+  Refresh(data);
+  if (gChart == nullptr || !gChart->started) return nullptr;
+  const Handle current = gChart->currentDocument;
+  Handle h = ChartDocumentOfReference(reference);
+  ChartDocument* d = DocumentRecord(h);
+  PicHandle picture = nullptr;
+  if (d != nullptr) {
+    const Rect area{0, 0, int16_t(d->areaRect.bottom - d->areaRect.top), int16_t(d->areaRect.right - d->areaRect.left)};
+    const GrafPtr saved = CurrentPort();
+    GrafPtr world = nullptr;
+    if (!EmptyArea(area) && NewOffscreenWorld(&world, 32, &area, nullptr, nullptr, 0) == 0) {
+      SetCurrentWorld(world, nullptr);
+      EraseRectArea(&area);
+      picture = OpenPictureRecording(&area);
+      if (picture != nullptr) {
+        d->view.recordingPicture = 1;
+        const DocRect everything{INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX};
+        DrawObjectsInRect(d, &everything, d->objects);
+        d->view.recordingPicture = 0;
+        ClosePictureRecording();
+      }
+      SetCurrentPort(saved);
+      DisposeOffscreenWorld(world);
+    }
+  }
+  gChart->currentDocument = current;
+  return picture;
 }

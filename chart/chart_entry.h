@@ -25,3 +25,10 @@ void ChartAreaEntry(int16_t selector, void* block, Handle* data, intptr_t* resul
 bool MetricUnits();
 // The package's off-screen port, opened again on the deepest screen.
 void OpenOffscreenPort();
+
+// The picture of the page of the chart area named by `reference` (its
+// objects drawn first to last into a recorded picture of the area's size),
+// for callers outside a command (the web's chart images); data is the
+// host's copy of the package's data slot. A new handle, the caller's; null
+// when the package has not started or the reference names no open area.
+Handle ChartAreaPicture(Handle* data, int32_t reference);

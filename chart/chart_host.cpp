@@ -419,6 +419,14 @@ int16_t ChartCurrentProcess(int32_t* number) {
   return error;
 }
 
+int16_t ChartStackLeft(int32_t needed, int32_t* left) {
+  ServiceCall c;
+  c.p.long1 = needed;
+  const int16_t error = c.Send(EX_STACK_CHECK);
+  *left = int32_t(c.p.long2);
+  return error;
+}
+
 int16_t ChartWindowProcess(Handle window, int32_t* number) {
   ServiceCall c;
   c.p.handle = window;

@@ -87,6 +87,9 @@ TaggedValue* MethodParamAt(int16_t index, Handle parameters);
 // Fills gChart's host version word and the host-storage byte (bit 26).
 int16_t ChartReadHostInfo();
 int16_t ChartCurrentProcess(int32_t* number);
+// The free stack of the calling process in bytes (code 255), compared by the
+// host with `needed`; the host's error word when less is free.
+int16_t ChartStackLeft(int32_t needed, int32_t* left);
 int16_t ChartWindowProcess(Handle window, int32_t* number);
 bool ChartUpdatePending();
 int16_t ChartSetWindowTitle(Handle window, ConstStringPtr title);

@@ -77,13 +77,17 @@ resource 'STR#' 14506 "Zoom"
   end
 end
 
-# Colour texts; item 4 is the colour picker's prompt.
+# Colour texts; item 4 is the colour picker's prompt. From item 5 the
+# titles of the chart forms' windows (empty: not written yet); 17 the area
+# chart's options.
 resource 'STR#' 14507 "Colours"
   strings
     "Colour"
     "Fill colour"
     "Pen colour"
     "Choose a colour:"
+    "" "" "" "" "" "" "" "" "" "" "" ""
+    "Area chart options"
   end
 end
 

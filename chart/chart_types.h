@@ -1,19 +1,24 @@
-// The chart types' services as the chart engine calls them. The chart types
-// themselves (one handler per type, their settings forms and commands 26-121
-// and 500) are not built yet: these stand-ins keep the engine's calls in
-// place, start nothing, answer no command, and make no tool template.
+// The chart types' services as the chart engine calls them. The types built
+// so far install their handlers at start-up; the chart-making commands (26
+// to 28 and 500) have their handlers, the other chart commands none yet.
+// The remaining stand-ins keep the engine's calls in place and make no tool
+// template.
 #pragma once
 
 #include <cstdint>
 
 #include "chart/chart_dispatch.h"
+#include "chart/engine/chart_create_commands.h"
 #include "chart/types/chart_area.h"
 
 // The chart types at package start: the types built so far install their
 // handlers in the type table.
 inline void ChartTypesStart(ChartDocument*) { InstallAreaChartType(); }
-// The handler of a chart-type command (26-55, 58-103, 108-121, 500): none yet.
-inline ChartCommandHandler ChartTypeCommandHandler(int16_t) { return nullptr; }
+// At the package's end: the types' handlers leave the type table.
+inline void ChartTypesStop() { RemoveAreaChartType(); }
+// The handler of a chart-type command (26-55, 58-103, 108-121, 500); null
+// for the commands not served yet.
+inline ChartCommandHandler ChartTypeCommandHandler(int16_t command) { return ChartCreationCommandHandler(command); }
 // Tool templates (a rectangle, a rounded rectangle, an oval): no object model
 // yet, so no template: *object stays null and the answer is 0.
 inline int16_t NewRectangleTemplate(ChartDocument*, const Rect*, int32_t, Handle* object) {

@@ -8,6 +8,7 @@
 #include "chart/document/chart_geometry.h"
 #include "chart/document/chart_picture_objects.h"
 #include "chart/engine/chart_drawing.h"
+#include "chart/engine/chart_handlers.h"
 #include "chart/engine/chart_layouts.h"
 #include "platform/qd/fixed_math.h"
 #include "platform/qd/picture_player.h"
@@ -212,7 +213,9 @@ void DrawObject(ChartDocument* document, Handle object) {
   switch (ObjectKind(object)) {
     case kTextKind: DrawTextObject(document, object); break;
     case kPictureKind: DrawPictureObject(document, object); break;
-    case kChartKind: DrawObjectBox(document, false, true, object); break;  // the chart types draw it
+    case kChartKind:
+      DrawChartObject(document, object);
+      break;
     case kImageKind: DrawImage(document, object); break;
     case kRectangleKind:
     case kPolygonKind:
@@ -221,6 +224,21 @@ void DrawObject(ChartDocument* document, Handle object) {
     case kGroupKind: DrawGroup(document, object); break;
     default: break;
   }
+}
+
+// The chart's type draws it where the object lies (the record keeps its
+// layout at its own place). A chart without its record, one of a type not
+// served yet, or one never laid out (its drawn bounds empty) shows its box.
+void DrawChartObject(ChartDocument* document, Handle object) {
+  Handle chart = SlotHandle(SlotIn(object, kChartRecordSlot));
+  const Rect drawn = chart != nullptr ? RectAt(Bytes(chart), kChartBoundsRect) : Rect{0, 0, 0, 0};
+  if (drawn.bottom <= drawn.top || drawn.right <= drawn.left || !ChartTypeIsServed(int8_t(Bytes(chart)[kChartType]))) {
+    DrawObjectBox(document, false, true, object);
+    return;
+  }
+  const Rect at = ObjectBoxPixels(document, object);
+  (void)DrawChart(document, Recording(document) ? 1 : 0, int16_t(at.left - drawn.left), int16_t(at.top - drawn.top),
+                  chart);
 }
 
 void DrawGroup(ChartDocument* document, Handle object) {

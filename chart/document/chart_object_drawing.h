@@ -25,6 +25,9 @@ bool ObjectIntersects(ChartDocument* document, Handle object, const DocRect* rec
 void DrawObjectsInRect(ChartDocument* document, const DocRect* rect, Handle list);
 void DrawObject(ChartDocument* document, Handle object);
 void DrawGroup(ChartDocument* document, Handle object);
+// A chart object: its type draws the chart at the object's place; a chart
+// without a laid-out record of a served type shows its box.
+void DrawChartObject(ChartDocument* document, Handle object);
 // The pen (kind 0: none) and the fill of a FillSpec; false when nothing is
 // to be drawn.
 bool SetPenFromSpec(ChartDocument* document, const uint8_t* spec);

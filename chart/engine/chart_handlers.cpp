@@ -91,6 +91,11 @@ int16_t ChartHandlerOfType(int16_t code) {
   }
 }
 
+bool ChartTypeIsServed(int16_t code) {
+  const int16_t handler = ChartHandlerOfType(code);
+  return handler >= 0 && handler < kNoChartHandler && gHandlers[handler] != nullptr;
+}
+
 ChartTypeHandler SetChartTypeHandler(int16_t handler, ChartTypeHandler routine) {
   if (handler < 0 || handler >= kNoChartHandler) return nullptr;
   ChartTypeHandler old = gHandlers[handler];

@@ -63,6 +63,8 @@ using ChartTypeHandler = int16_t (*)(ChartDocument* document, int16_t message, i
 constexpr int16_t kNoChartHandler = 13;
 // The handler number of a type code (13 for none; codes outside 1..105 too).
 int16_t ChartHandlerOfType(int16_t code);
+// Whether a handler is installed for the type code.
+bool ChartTypeIsServed(int16_t code);
 // Installs the handler of handler number 0..12; answers the one it replaces.
 ChartTypeHandler SetChartTypeHandler(int16_t handler, ChartTypeHandler routine);
 // The type's options form, or null (polar, and codes without a handler).

@@ -19,7 +19,7 @@ using namespace chart_layout;
 
 namespace {
 
-constexpr Fixed kFixedOne = 0x10000;
+constexpr Fixed kLabelFixedOne = 0x10000;
 
 // At most 255 characters of a text handle, as a Pascal string.
 void TextOfHandle(Handle h, uint8_t* out) {
@@ -56,8 +56,8 @@ TextSize MeasureChartText(ChartDocument* document, int16_t orientation, int16_t 
 
 void DrawChartText(ChartDocument* document, int16_t orientation, const Rect& box, int16_t ascent,
                    int16_t lineHeight, int16_t justification, bool paragraph, const uint8_t* text, int16_t length) {
-  const Fixed centreH = (int32_t(box.left) + box.right) * kFixedOne / 2;
-  const Fixed centreV = (int32_t(box.top) + box.bottom) * kFixedOne / 2;
+  const Fixed centreH = (int32_t(box.left) + box.right) * kLabelFixedOne / 2;
+  const Fixed centreV = (int32_t(box.top) + box.bottom) * kLabelFixedOne / 2;
   if (orientation == 1) {
     DrawStackedText(document, box.top, centreH, ascent, lineHeight, length, text);
   } else if (orientation == 2 || orientation == 3) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "chart/chart_dialogs.h"
 #include "chart/chart_memory.h"
 #include "chart/engine/chart_depth.h"
 #include "chart/engine/chart_handlers.h"
@@ -18,6 +19,7 @@
 #include "chart/engine/chart_turned_text.h"
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
+#include "foundation/text/message_strings.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/fixed_math.h"
 #include "platform/qd/polygons.h"
@@ -29,6 +31,11 @@
 using namespace chart_layout;
 
 namespace {
+
+constexpr const char* kAreaOptionsForm = "ct_AreaChartOptions";
+constexpr int16_t kChartFormTitles = 14507;
+constexpr int16_t kAreaOptionsTitle = 17;
+constexpr int16_t kMovableModalWindow = 5;
 
 int16_t SeriesTotal(Handle chart) {
   Handle list = SlotHandle(Bytes(chart) + kChartSeriesList);
@@ -78,13 +85,17 @@ Band AreaPoints(ChartDocument* document, int16_t c, Handle chart) {
   const bool reversedCategories = p[kChart2DAxes + kAxisReversed] != 0;
   const bool reversedValues = p[kChart2DAxes + kAxisBytes + kAxisReversed] != 0;
   const double minimum = Real(p, kChartAxisMin), scale = Real(p, kChartScale);
-  Fixed step = FixedRatio(int16_t(plot.right - plot.left), int16_t(std::max<int32_t>(n - 1, 1)));
-  int16_t firstX = plot.left, lastX = plot.right;
+  const bool horizontal = AreaHorizontal(chart);
+  // Along the category axis: left to right upright, bottom to top
+  // horizontal; the far end is reached exactly.
+  Fixed step = horizontal ? -FixedRatio(int16_t(plot.bottom - plot.top), int16_t(std::max<int32_t>(n - 1, 1)))
+                          : FixedRatio(int16_t(plot.right - plot.left), int16_t(std::max<int32_t>(n - 1, 1)));
+  int16_t firstX = horizontal ? plot.bottom : plot.left, lastX = horizontal ? plot.top : plot.right;
   if (reversedCategories) {
     std::swap(firstX, lastX);
     step = -step;
   }
-  const int16_t base = int16_t(S16(p, kChart2DAxes + kAxisPosition) + dv);
+  const int16_t base = int16_t(S16(p, kChart2DAxes + kAxisPosition) + (horizontal ? dh : dv));
   const int16_t slice = (stacking == 0 && m > 1) ? int16_t(c - 1) : 0;
   const int16_t sh = int16_t(slice * dh), sv = int16_t(slice * dv);
   for (int32_t i = 1; i <= n; ++i) {
@@ -102,12 +113,22 @@ Band AreaPoints(ChartDocument* document, int16_t c, Handle chart) {
       }
     }
     const int32_t offset = value - minimum <= 0 ? 0 : int32_t(std::trunc((value - minimum) * scale));
-    const int16_t y = int16_t(reversedValues ? plot.top + offset : plot.bottom - offset);
-    const int16_t x = i == n ? lastX : int16_t(firstX + RoundFixedAway(Fixed(int64_t(step) * (i - 1))));
-    band.points.push_back(Point{int16_t(y + sv), int16_t(x + sh)});
+    const int16_t along = i == n ? lastX : int16_t(firstX + RoundFixedAway(Fixed(int64_t(step) * (i - 1))));
+    if (horizontal) {
+      const int16_t x = int16_t(reversedValues ? plot.right - offset : plot.left + offset);
+      band.points.push_back(Point{int16_t(along + sv), int16_t(x + sh)});
+    } else {
+      const int16_t y = int16_t(reversedValues ? plot.top + offset : plot.bottom - offset);
+      band.points.push_back(Point{int16_t(y + sv), int16_t(along + sh)});
+    }
   }
-  band.firstBase = Point{int16_t(base + sv), int16_t(firstX + sh)};
-  band.lastBase = Point{int16_t(base + sv), int16_t(lastX + sh)};
+  if (horizontal) {
+    band.firstBase = Point{int16_t(firstX + sv), int16_t(base + sh)};
+    band.lastBase = Point{int16_t(lastX + sv), int16_t(base + sh)};
+  } else {
+    band.firstBase = Point{int16_t(base + sv), int16_t(firstX + sh)};
+    band.lastBase = Point{int16_t(base + sv), int16_t(lastX + sh)};
+  }
   return band;
 }
 
@@ -167,7 +188,8 @@ void AreaBounds(ChartDocument* document, Handle chart) {
 void LayoutArea(ChartDocument* document, int16_t height, int16_t width, Handle chart) {
   PutRect(Bytes(chart), kChartPlotRect, Rect{0, 0, height, width});
   ScaledDepth depth(chart);
-  LayoutPlotFrame(document, chart);
+  if (AreaHorizontal(chart)) LayoutFrame2DHorizontal(document, chart);
+  else LayoutPlotFrame(document, chart);
   AreaBounds(document, chart);
   depth.Restore();
   Bytes(chart)[kChartChanged] = 1;
@@ -222,8 +244,12 @@ void DrawAreaSeries(ChartDocument* document, int16_t mode, int16_t c, Handle cha
   // The visible end face and base face of a band with depth.
   const bool reversedCategories = Bytes(chart)[kChart2DAxes + kAxisReversed] != 0;
   const bool reversedValues = Bytes(chart)[kChart2DAxes + kAxisBytes + kAxisReversed] != 0;
-  const bool endAtFirst = (dh > 0) != reversedCategories;
-  const bool baseShown = (dv < 0) != reversedValues;
+  // Upright: the end face at the first point when depth h > 0, the base
+  // face when depth v < 0; horizontal: the end face at the first point
+  // when depth v < 0, the base face when depth h > 0.
+  const bool horizontal = AreaHorizontal(chart);
+  const bool endAtFirst = (horizontal ? dv < 0 : dh > 0) != reversedCategories;
+  const bool baseShown = (horizontal ? dh > 0 : dv < 0) != reversedValues;
   const Point endTop = endAtFirst ? band.points.front() : band.points.back();
   const Point endBase = endAtFirst ? band.firstBase : band.lastBase;
   if (hasFill && mode != kAreaTrace) {
@@ -272,7 +298,8 @@ void DrawArea(ChartDocument* document, Handle chart) {
       SectRegion(bounds, savedClip, bounds);
       SetClipRegion(bounds);
     }
-    DrawPlotFrame(document, chart);
+    if (AreaHorizontal(chart)) DrawFrame2DHorizontal(document, chart);
+    else DrawPlotFrame(document, chart);
     ClipToPlot(document, savedClip, chart);
     depth.Restore();
     const int16_t m = SeriesTotal(chart);
@@ -352,7 +379,7 @@ int32_t HitTestArea(ChartDocument* document, Point point, Handle chart) {
       if (inside) return 8 * 65536 + c;
     }
     int16_t part = 0, index = 0;
-    if (!HitTestGridLines(document, &part, &index, point, chart)) return 1 * 65536;
+    if (!HitTestGridLines(document, &part, &index, point, chart, AreaHorizontal(chart))) return 1 * 65536;
     grid = part * 65536 + index;
   }
   p = Bytes(chart);
@@ -364,6 +391,45 @@ int32_t HitTestArea(ChartDocument* document, Point point, Handle chart) {
   for (int16_t axis = 0; axis < 2; ++axis)
     if (InRect(point, RectAt(p, kChart2DAxes + axis * kAxisBytes + kAxisRect))) return 3 * 65536 + axis;
   return grid;
+}
+
+// The options form: stacking, stacking to 100 per cent and the horizontal
+// flag as three check boxes; a date scale offers neither stacking. A form
+// that does not open counts as cancelled.
+bool RunAreaOptions(ChartDocument* document, Handle chart) {
+  Str255 title;
+  GetIndexedString(title, kChartFormTitles, kAreaOptionsTitle);
+  const Rect anywhere{0, 0, 0, 0};
+  const ChartDialog dialog = ChartDlgOpen(kAreaOptionsForm, title, &anywhere, 1, kMovableModalWindow, 0, 0);
+  if (dialog == 0) return false;
+  const bool dates = Bytes(chart)[kChartScaleKind] == 2;
+  const int16_t stacking = AreaStacking(chart);
+  ChartDlgBeginUpdate(dialog);
+  ChartDlgSetLong(dialog, "vStack", stacking != 0 ? 1 : 0);
+  ChartDlgSetLong(dialog, "vProp", stacking == 2 ? 1 : 0);
+  ChartDlgSetLong(dialog, "vHoriz", AreaHorizontal(chart) ? 1 : 0);
+  ChartDlgEnable(dialog, "vStack", dates ? 0 : 1);
+  ChartDlgEnable(dialog, "vProp", !dates && stacking != 0 ? 1 : 0);
+  ChartDlgEndUpdate(dialog);
+  Str255 hit;
+  uint8_t cancelled = 0;
+  while (!ChartDlgModal(dialog, hit, &cancelled)) {
+    if (!ChartDlgHitIs(hit, "vStack")) continue;
+    const bool stacked = ChartDlgGetLong(dialog, "vStack") != 0;
+    if (!stacked) ChartDlgSetLong(dialog, "vProp", 0);
+    ChartDlgEnable(dialog, "vProp", stacked ? 1 : 0);
+  }
+  if (!cancelled) {
+    const bool horizontal = ChartDlgGetLong(dialog, "vHoriz") != 0;
+    const bool proportional = ChartDlgGetLong(dialog, "vProp") != 0;
+    const bool stacked = ChartDlgGetLong(dialog, "vStack") != 0;
+    Bytes(chart)[kAreaHorizontal] = horizontal ? 1 : 0;
+    Bytes(chart)[kAreaStacking] = uint8_t(proportional ? 2 : stacked ? 1 : 0);
+  }
+  ChartDlgClose(dialog);
+  if (cancelled) return false;
+  LayOutAgain(document, chart);
+  return true;
 }
 
 int16_t InitAreaPart(ChartDocument* document, Handle stored, Handle chart) {
@@ -437,6 +503,12 @@ int16_t AreaChartHandler(ChartDocument* document, int16_t message, intptr_t para
         if (stacking >= 0 && stacking <= 2) Bytes(chart)[kAreaStacking] = uint8_t(stacking);
       }
       LayOutAgain(document, chart);
+      return 0;
+    }
+    case ChartMsgOptionsDialog: {
+      const bool accepted = RunAreaOptions(document, chart);
+      if (out != nullptr) *out = accepted ? 1 : 0;
+      if (accepted) FitAreaToFrame(document, chart);
       return 0;
     }
     case ChartMsgFrameChanged: FitAreaToFrame(document, chart); return 0;
@@ -556,3 +628,4 @@ int16_t AreaChartHandler(ChartDocument* document, int16_t message, intptr_t para
 }
 
 void InstallAreaChartType() { SetChartTypeHandler(ChartHandlerOfType(1), AreaChartHandler); }
+void RemoveAreaChartType() { SetChartTypeHandler(ChartHandlerOfType(1), nullptr); }

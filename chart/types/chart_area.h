@@ -27,7 +27,9 @@ void AreaBounds(ChartDocument* document, Handle chart);
 void DrawArea(ChartDocument* document, Handle chart);
 void DrawAreaSeries(ChartDocument* document, int16_t mode, int16_t series, Handle chart);
 
-// The area type's handler (messages 1-5, 7-9, 11-16, 17-22, 25-31 upright;
+// The area type's handler (messages 1-5, 7-22, 25-31, upright or
+// horizontal; message 10 runs the options form "ct_AreaChartOptions";
 // every other message 55) and its installation in the type table.
 int16_t AreaChartHandler(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart);
 void InstallAreaChartType();
+void RemoveAreaChartType();

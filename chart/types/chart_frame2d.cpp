@@ -78,19 +78,49 @@ bool RowInPlot(Handle chart, int16_t y) {
   const Rect plot = Plot(chart);
   return y >= plot.top && y <= plot.bottom;
 }
+// The pixel column of value v (horizontal: values grow to the right).
+int16_t ValueColumn(Handle chart, double v) {
+  const Rect plot = Plot(chart);
+  const int32_t offset = int32_t(std::trunc((v - RealOf(chart, kChartAxisMin)) * RealOf(chart, kChartScale)));
+  const bool reversed = Bytes(chart)[kValueAxis + kAxisReversed] != 0;
+  return int16_t(reversed ? plot.right - offset : plot.left + offset);
+}
+bool ColumnInPlot(Handle chart, int16_t x) {
+  const Rect plot = Plot(chart);
+  return x >= plot.left && x <= plot.right;
+}
+// Where value v lies along the value axis of the orientation.
+int16_t ValueAt(Handle chart, double v, bool horizontal) {
+  return horizontal ? ValueColumn(chart, v) : ValueRow(chart, v);
+}
+bool ValueInPlot(Handle chart, int16_t at, bool horizontal) {
+  return horizontal ? ColumnInPlot(chart, at) : RowInPlot(chart, at);
+}
+// Boundary k of `parts` equal parts of the plot height, from the bottom
+// upward (from the top down when the category axis is reversed).
+int16_t RowBoundary(Handle chart, const Rect& plot, int32_t k, int32_t parts) {
+  const Fixed height = FixedRatio(int16_t(plot.bottom - plot.top), int16_t(std::max<int32_t>(parts, 1)));
+  const int16_t offset = RoundFixed(Fixed(int64_t(height) * k));
+  const bool reversed = Bytes(chart)[kCategoryAxis + kAxisReversed] != 0;
+  return int16_t(reversed ? plot.top + offset : plot.bottom - offset);
+}
+// Boundary k along the category axis of the orientation.
+int16_t CategoryBoundary(Handle chart, const Rect& plot, int32_t k, int32_t parts, bool horizontal) {
+  return horizontal ? RowBoundary(chart, plot, k, parts) : Boundary(plot, k, parts);
+}
 
 // The values of the ticks, labels or grid lines of the value axis (minor or
 // major unit), from the axis minimum while they lie in the plot.
 template <typename Visit>
-void WalkValues(ChartDocument* document, Handle chart, bool major, Visit visit) {
+void WalkValues(ChartDocument* document, Handle chart, bool major, Visit visit, bool horizontal = false) {
   const uint8_t kind = Bytes(chart)[kChartScaleKind];
   const int16_t unit = S16(Bytes(chart), major ? kChartMajorKind : kChartMinorKind);
   const double count = RealOf(chart, major ? kChartMajorCount : kChartMinorCount);
   double v = RealOf(chart, kChartAxisMin);
   if (kind == 2) v = std::trunc(v);
   for (int32_t i = 0; i < kMaximumSteps; ++i) {
-    const int16_t y = ValueRow(chart, v);
-    if (!RowInPlot(chart, y)) return;
+    const int16_t y = ValueAt(chart, v, horizontal);
+    if (!ValueInPlot(chart, y, horizontal)) return;
     if (!visit(v, y)) return;
     double next;
     if (kind == 2) next = AddDateInterval(document, int32_t(v), unit, int32_t(count));
@@ -229,7 +259,9 @@ void PartsBounds(ChartDocument*, int16_t flags, Rect* out, Handle chart) {
   *out = all;
 }
 
-void ValueLabelPass(ChartDocument* document, int16_t draw, bool* overlap, Rect* bounds, Handle chart) {
+namespace {
+
+void ValueLabels(ChartDocument* document, int16_t draw, bool* overlap, Rect* bounds, Handle chart, bool horizontal) {
   if (overlap != nullptr) *overlap = false;
   Rect united{0, 0, 0, 0};
   if (Bytes(chart)[kValueLabels + kLabelPosition] != 0) {
@@ -252,7 +284,8 @@ void ValueLabelPass(ChartDocument* document, int16_t draw, bool* overlap, Rect* 
       const int32_t n = std::min<int32_t>(HandleByteSize(text), 255);
       std::memcpy(s, *text, size_t(n));
       DisposeChartHandle(text);
-      r.centreV = y;
+      if (horizontal) r.centreH = y;
+      else r.centreV = y;
       Rect box;
       DrawTextBox(document, draw == 1, r, s, int16_t(n), &box);
       const bool crowded = Intersects(box, previous);
@@ -263,10 +296,19 @@ void ValueLabelPass(ChartDocument* document, int16_t draw, bool* overlap, Rect* 
         if (autoMajor) return false;
       }
       return true;
-    });
+    }, horizontal);
     RestoreDrawingState(document, &saved);
   }
   if (bounds != nullptr) *bounds = united;
+}
+
+}  // namespace
+
+void ValueLabelPass(ChartDocument* document, int16_t draw, bool* overlap, Rect* bounds, Handle chart) {
+  ValueLabels(document, draw, overlap, bounds, chart, false);
+}
+void ValueLabelPassHorizontal(ChartDocument* document, int16_t draw, bool* overlap, Rect* bounds, Handle chart) {
+  ValueLabels(document, draw, overlap, bounds, chart, true);
 }
 
 uint8_t CategoryLabelStep(int16_t plotWidth, int16_t widest, int32_t categories) {
@@ -282,6 +324,10 @@ bool CategoryLabelShown(int32_t i, int32_t n, int32_t s) {
 }
 
 uint8_t CategoryLabelPass(ChartDocument* document, int16_t draw, Rect* bounds, Handle chart) {
+  return CategoryLabelPass(document, draw, bounds, chart, false);
+}
+
+uint8_t CategoryLabelPass(ChartDocument* document, int16_t draw, Rect* bounds, Handle chart, bool horizontal) {
   Rect united{0, 0, 0, 0};
   const int32_t n = CategoryCount(chart);
   const Rect plot = Plot(chart);
@@ -295,6 +341,8 @@ uint8_t CategoryLabelPass(ChartDocument* document, int16_t draw, Rect* bounds, H
     r.lineHeight = PortLineHeight(&r.ascent);
     const uint8_t orientation = Bytes(chart)[kCategoryLabels + kLabelOrientation];
     r.orientation = orientation == 4 ? 0 : orientation;
+    // Labels beside a horizontal chart's category axis are not staggered.
+    const bool staggered = orientation == 4 && !horizontal;
     r.position = Bytes(chart)[kCategoryLabels + kLabelPosition];
     const bool measuringForStep = draw == 0 && Bytes(chart)[kChartAutoCategoryStep] != 0;
     int32_t s = Bytes(chart)[kChartCategoryStep];
@@ -318,21 +366,24 @@ uint8_t CategoryLabelPass(ChartDocument* document, int16_t draw, Rect* bounds, H
       const int32_t length = std::min<int32_t>(HandleByteSize(text), 255);
       std::memcpy(t, *text, size_t(length));
       DisposeChartHandle(text);
-      const int16_t centre = onTicks ? Boundary(plot, i - 1, intervals)
-                                     : int16_t((Boundary(plot, i - 1, intervals) + Boundary(plot, i, intervals)) / 2);
-      r.centreH = centre;
+      const int16_t first = CategoryBoundary(chart, plot, i - 1, intervals, horizontal);
+      const int16_t centre =
+          onTicks ? first : int16_t((first + CategoryBoundary(chart, plot, i, intervals, horizontal)) / 2);
       r.within = box;
-      if (orientation == 4 && (i % 2) == 1) r.within.top = int16_t(r.within.top + r.lineHeight);
-      r.centreV = kNoCentre;
+      if (staggered && (i % 2) == 1) r.within.top = int16_t(r.within.top + r.lineHeight);
+      r.centreH = horizontal ? kNoCentre : centre;
+      r.centreV = horizontal ? centre : kNoCentre;
       Rect label;
       DrawTextBox(document, draw == 1, r, t, int16_t(length), &label);
-      widest = std::max<int16_t>(widest, int16_t(label.right - label.left));
+      // Along the axis: a label's width upright, its height beside the
+      // upright axis of a horizontal chart.
+      widest = std::max<int16_t>(widest, int16_t(horizontal ? label.bottom - label.top : label.right - label.left));
       Unite(&united, label);
     }
     RestoreDrawingState(document, &saved);
   }
   if (bounds != nullptr) *bounds = united;
-  return CategoryLabelStep(int16_t(plot.right - plot.left), widest, n);
+  return CategoryLabelStep(int16_t(horizontal ? plot.bottom - plot.top : plot.right - plot.left), widest, n);
 }
 
 namespace {
@@ -378,13 +429,19 @@ void EndGridPass(ChartDocument* document, int16_t mode, const DrawingState& save
 
 void ValueGridLinePass(ChartDocument* document, int16_t mode, Point point, bool* hit, int16_t minorOrMajor,
                        Handle chart) {
+  ValueGridLinePass(document, mode, point, hit, minorOrMajor, chart, false);
+}
+
+void ValueGridLinePass(ChartDocument* document, int16_t mode, Point point, bool* hit, int16_t minorOrMajor,
+                       Handle chart, bool horizontal) {
   if (hit != nullptr) *hit = false;
   DrawingState saved;
   if (!BeginGridPass(document, mode, kValueGrids, minorOrMajor, chart, &saved)) return;
   const Rect plot = Plot(chart);
   bool found = false;
   auto line = [&](int16_t y) {
-    found = GridLine(document, mode, point, plot.left, y, plot.right, y);
+    found = horizontal ? GridLine(document, mode, point, y, plot.top, y, plot.bottom)
+                       : GridLine(document, mode, point, plot.left, y, plot.right, y);
     return !found;
   };
   if (Bytes(chart)[kChartScaleKind] == 1) {
@@ -393,8 +450,8 @@ void ValueGridLinePass(ChartDocument* document, int16_t mode, Point point, bool*
     bool inside = true;
     for (double d = RealOf(chart, kChartAxisMin); inside && !found && d <= maximum; d += 1) {
       for (int k = 1; k <= (minorOrMajor ? 1 : 9); ++k) {
-        const int16_t y = ValueRow(chart, d + std::log10(double(k)));
-        if (!RowInPlot(chart, y)) {
+        const int16_t y = ValueAt(chart, d + std::log10(double(k)), horizontal);
+        if (!ValueInPlot(chart, y, horizontal)) {
           inside = false;
           break;
         }
@@ -402,7 +459,7 @@ void ValueGridLinePass(ChartDocument* document, int16_t mode, Point point, bool*
       }
     }
   } else {
-    WalkValues(document, chart, minorOrMajor != 0, [&](double, int16_t y) { return line(y); });
+    WalkValues(document, chart, minorOrMajor != 0, [&](double, int16_t y) { return line(y); }, horizontal);
   }
   if (hit != nullptr) *hit = found;
   EndGridPass(document, mode, saved);
@@ -410,6 +467,11 @@ void ValueGridLinePass(ChartDocument* document, int16_t mode, Point point, bool*
 
 void CategoryGridLinePass(ChartDocument* document, int16_t mode, Point point, bool* hit, int16_t minorOrMajor,
                           Handle chart) {
+  CategoryGridLinePass(document, mode, point, hit, minorOrMajor, chart, false);
+}
+
+void CategoryGridLinePass(ChartDocument* document, int16_t mode, Point point, bool* hit, int16_t minorOrMajor,
+                          Handle chart, bool horizontal) {
   if (hit != nullptr) *hit = false;
   DrawingState saved;
   if (!BeginGridPass(document, mode, kCategoryGrids, minorOrMajor, chart, &saved)) return;
@@ -424,22 +486,28 @@ void CategoryGridLinePass(ChartDocument* document, int16_t mode, Point point, bo
   }
   bool found = false;
   for (int32_t k = 0; drawn && !found && k <= parts; ++k) {
-    const int16_t x = Boundary(plot, k, parts);
-    found = GridLine(document, mode, point, x, plot.top, x, plot.bottom);
+    const int16_t x = CategoryBoundary(chart, plot, k, parts, horizontal);
+    found = horizontal ? GridLine(document, mode, point, plot.left, x, plot.right, x)
+                       : GridLine(document, mode, point, x, plot.top, x, plot.bottom);
   }
   if (hit != nullptr) *hit = found;
   EndGridPass(document, mode, saved);
 }
 
 bool HitTestGridLines(ChartDocument* document, int16_t* part, int16_t* index, Point point, Handle chart) {
+  return HitTestGridLines(document, part, index, point, chart, false);
+}
+
+bool HitTestGridLines(ChartDocument* document, int16_t* part, int16_t* index, Point point, Handle chart,
+                      bool horizontal) {
   struct Pass {
     bool value;
     int16_t major;
   };
   for (const Pass& pass : {Pass{true, 1}, Pass{false, 1}, Pass{true, 0}, Pass{false, 0}}) {
     bool hit = false;
-    if (pass.value) ValueGridLinePass(document, kGridHitTest, point, &hit, pass.major, chart);
-    else CategoryGridLinePass(document, kGridHitTest, point, &hit, pass.major, chart);
+    if (pass.value) ValueGridLinePass(document, kGridHitTest, point, &hit, pass.major, chart, horizontal);
+    else CategoryGridLinePass(document, kGridHitTest, point, &hit, pass.major, chart, horizontal);
     if (hit) {
       *part = pass.major ? 6 : 7;
       *index = pass.value ? 1 : 0;
@@ -450,12 +518,16 @@ bool HitTestGridLines(ChartDocument* document, int16_t* part, int16_t* index, Po
 }
 
 void MarkGridLines(ChartDocument* document, bool value, int16_t minorOrMajor, Handle chart) {
+  MarkGridLines(document, value, minorOrMajor, chart, false);
+}
+
+void MarkGridLines(ChartDocument* document, bool value, int16_t minorOrMajor, Handle chart, bool horizontal) {
   PenState pen;
   SavePenState(&pen);
   SetPenMode(10);
   const Point none{0, 0};
-  if (value) ValueGridLinePass(document, kGridMark, none, nullptr, minorOrMajor, chart);
-  else CategoryGridLinePass(document, kGridMark, none, nullptr, minorOrMajor, chart);
+  if (value) ValueGridLinePass(document, kGridMark, none, nullptr, minorOrMajor, chart, horizontal);
+  else CategoryGridLinePass(document, kGridMark, none, nullptr, minorOrMajor, chart, horizontal);
   RestorePenState(&pen);
 }
 
@@ -593,4 +665,141 @@ void DrawPlotFrame(ChartDocument* document, Handle chart) {
   Rect out;
   DrawAxisTitle(document, false, true, 0, &out, chart);
   DrawAxisTitle(document, false, true, 1, &out, chart);
+}
+
+void LayoutFrame2DHorizontal(ChartDocument* document, Handle chart) {
+  const Rect plot = Plot(chart);
+  const int32_t n = std::max<int32_t>(CategoryCount(chart), 1);
+  // 1. The value axis row, at the crossing category counted from the
+  // bottom (from the top when the category axis is reversed).
+  {
+    const int16_t crossing = S16(Bytes(chart), kChartCrossingCategory);
+    const Fixed height = FixedRatio(int16_t(plot.bottom - plot.top), int16_t(n));
+    const int16_t offset = RoundFixed(Fixed(int64_t(height) * (crossing - 1)));
+    const bool reversed = Bytes(chart)[kCategoryAxis + kAxisReversed] != 0;
+    int16_t y = int16_t(reversed ? plot.top + offset : plot.bottom - offset);
+    y = std::clamp(y, plot.top, plot.bottom);
+    Put16(Bytes(chart), kValueAxis + kAxisPosition, y);
+    PutRect(Bytes(chart), kValueAxis + kAxisRect, Rect{int16_t(y - 3), plot.left, int16_t(y + 3), plot.right});
+  }
+  // 2. Value labels along the plot's width, and the scale.
+  {
+    PutRect(Bytes(chart), kValueLabels + kLabelRect, plot);
+    Rect bounds;
+    FitValueScale(document, ValueLabelPassHorizontal, &bounds, int16_t(plot.right - plot.left), 16, chart, nullptr);
+    if (EmptyRect(bounds)) {
+      PutRect(Bytes(chart), kValueLabels + kLabelRect, Rect{plot.top, plot.left, plot.top, plot.left});
+    } else {
+      Rect parts;
+      PartsBounds(document, 1 + 4, &parts, chart);
+      PlaceBoxAbove(chart, kValueLabels + kLabelPosition, kValueLabels + kLabelRect, 5, bounds, parts);
+    }
+  }
+  // 3. The category axis column, at the crossing value from the left.
+  {
+    const double crossing = RealOf(chart, kChartCrossingValue);
+    const int32_t offset = int32_t(std::trunc((crossing - RealOf(chart, kChartAxisMin)) * RealOf(chart, kChartScale)));
+    const bool reversed = Bytes(chart)[kValueAxis + kAxisReversed] != 0;
+    int32_t x = reversed ? plot.right - offset : plot.left + offset;
+    x = std::clamp<int32_t>(x, plot.left, plot.right);
+    Put16(Bytes(chart), kCategoryAxis + kAxisPosition, x);
+    PutRect(Bytes(chart), kCategoryAxis + kAxisRect, Rect{plot.top, int16_t(x - 3), plot.bottom, int16_t(x + 3)});
+  }
+  // 4. Category labels beside the plot.
+  {
+    const Rect corner{plot.top, plot.left, plot.top, plot.left};
+    PutRect(Bytes(chart), kCategoryLabels + kLabelRect, corner);
+    Rect bounds;
+    const uint8_t step = CategoryLabelPass(document, 0, &bounds, chart, true);
+    if (Bytes(chart)[kChartAutoCategoryStep] != 0) Bytes(chart)[kChartCategoryStep] = step;
+    if (EmptyRect(bounds)) {
+      PutRect(Bytes(chart), kCategoryLabels + kLabelRect, corner);
+    } else {
+      Rect parts;
+      PartsBounds(document, 1 + 2, &parts, chart);
+      PlaceBoxBeside(chart, kCategoryLabels + kLabelPosition, kCategoryLabels + kLabelRect, 5, bounds, parts);
+    }
+  }
+  // 5. The titles: value (above or below), then category (beside).
+  for (int16_t axis : {int16_t(1), int16_t(0)}) {
+    const int32_t at = kChart2DTitles + axis * kTitleBytes;
+    PutRect(Bytes(chart), at + kTitleRect, plot);
+    Rect measured;
+    DrawAxisTitle(document, true, false, axis, &measured, chart);
+    if (EmptyRect(measured)) {
+      PutRect(Bytes(chart), at + kTitleRect, Rect{plot.top, plot.left, plot.top, plot.left});
+      continue;
+    }
+    Rect parts;
+    if (axis == 1) {
+      PartsBounds(document, 1 + 4 + 16, &parts, chart);
+      PlaceBoxAbove(chart, at + kTitlePosition, at + kTitleRect, 10, measured, parts);
+    } else {
+      PartsBounds(document, 1 + 2 + 8, &parts, chart);
+      PlaceBoxBeside(chart, at + kTitlePosition, at + kTitleRect, 10, measured, parts);
+    }
+  }
+}
+
+void DrawFrame2DHorizontal(ChartDocument* document, Handle chart) {
+  const Point none{0, 0};
+  ValueLabelPassHorizontal(document, 1, nullptr, nullptr, chart);
+  DrawPlotBackground(document, chart);
+  CategoryGridLinePass(document, kGridDraw, none, nullptr, 0, chart, true);
+  CategoryGridLinePass(document, kGridDraw, none, nullptr, 1, chart, true);
+  ValueGridLinePass(document, kGridDraw, none, nullptr, 0, chart, true);
+  ValueGridLinePass(document, kGridDraw, none, nullptr, 1, chart, true);
+  DrawPlotFrame(document, true, chart);
+  const Rect plot = Plot(chart);
+  // The value axis: a row across the plot, its ticks at the value columns
+  // (inside is above, toward the plot).
+  {
+    const LineStyle line = LoadLineStyle(Bytes(chart) + kValueAxis + kAxisLine);
+    if (line.kind != 0) {
+      DrawingState saved;
+      SaveDrawingState(&saved);
+      int16_t w = 1;
+      ApplyLineStyle(document, &w, &line);
+      const int16_t y = S16(Bytes(chart), kValueAxis + kAxisPosition);
+      MoveToCentred(document, plot.left, y);
+      LineToCentred(document, plot.right, y);
+      const int16_t minorKind = Bytes(chart)[kValueAxis + kAxisMinorTick];
+      const int16_t majorKind = Bytes(chart)[kValueAxis + kAxisMajorTick];
+      if (minorKind != 0)
+        WalkValues(document, chart, false, [&](double, int16_t x) {
+          TickAcross(document, x, y, minorKind, w, false);
+          return true;
+        }, true);
+      WalkValues(document, chart, true, [&](double, int16_t x) {
+        TickAcross(document, x, y, majorKind, w, false);
+        return true;
+      }, true);
+      EndLines(document);
+      RestoreDrawingState(document, &saved);
+    }
+  }
+  CategoryLabelPass(document, 1, nullptr, chart, true);
+  // The category axis: a column, with a major tick at every boundary
+  // (inside is to the right, toward the plot).
+  {
+    const LineStyle line = LoadLineStyle(Bytes(chart) + kCategoryAxis + kAxisLine);
+    if (line.kind != 0) {
+      DrawingState saved;
+      SaveDrawingState(&saved);
+      int16_t w = 1;
+      ApplyLineStyle(document, &w, &line);
+      const int16_t x = S16(Bytes(chart), kCategoryAxis + kAxisPosition);
+      MoveToCentred(document, x, plot.top);
+      LineToCentred(document, x, plot.bottom);
+      const int16_t kind = Bytes(chart)[kCategoryAxis + kAxisMajorTick];
+      const int32_t intervals = Intervals(chart);
+      for (int32_t k = 0; k <= intervals; ++k)
+        TickAcross(document, RowBoundary(chart, plot, k, intervals), x, kind, w, true);
+      EndLines(document);
+      RestoreDrawingState(document, &saved);
+    }
+  }
+  Rect out;
+  DrawAxisTitle(document, true, true, 0, &out, chart);
+  DrawAxisTitle(document, true, true, 1, &out, chart);
 }

@@ -1,6 +1,8 @@
 // The rectangular frame of the 2-D chart types (area, column, picture,
-// line), upright: categories from left to right along the bottom, values
-// growing upward. Layout fits the value scale and places the axes, tick
+// line), upright (categories from left to right along the bottom, values
+// growing upward) or horizontal (categories from the bottom upward, values
+// growing to the right; the label boxes and titles on the other pair of
+// sides). The forms without an orientation are the upright ones. Layout fits the value scale and places the axes, tick
 // labels and titles around the plot; drawing draws everything but the
 // data; the grid-line passes draw, mark or hit-test their lines.
 #pragma once
@@ -25,8 +27,10 @@ void PartsBounds(ChartDocument* document, int16_t flags, Rect* out, Handle chart
 
 // The value tick labels, drawn when draw is 1; the check FitValueScale runs.
 void ValueLabelPass(ChartDocument* document, int16_t draw, bool* overlap, Rect* bounds, Handle chart);
+void ValueLabelPassHorizontal(ChartDocument* document, int16_t draw, bool* overlap, Rect* bounds, Handle chart);
 // The category labels; answers the step that fits the widest label.
 uint8_t CategoryLabelPass(ChartDocument* document, int16_t draw, Rect* bounds, Handle chart);
+uint8_t CategoryLabelPass(ChartDocument* document, int16_t draw, Rect* bounds, Handle chart, bool horizontal);
 // The step rule alone: m = plot width div widest label.
 uint8_t CategoryLabelStep(int16_t plotWidth, int16_t widest, int32_t categories);
 // Whether category i of n is labelled at step s.
@@ -41,12 +45,21 @@ void ValueGridLinePass(ChartDocument* document, int16_t mode, Point point, bool*
                        Handle chart);
 void CategoryGridLinePass(ChartDocument* document, int16_t mode, Point point, bool* hit, int16_t minorOrMajor,
                           Handle chart);
+void ValueGridLinePass(ChartDocument* document, int16_t mode, Point point, bool* hit, int16_t minorOrMajor,
+                       Handle chart, bool horizontal);
+void CategoryGridLinePass(ChartDocument* document, int16_t mode, Point point, bool* hit, int16_t minorOrMajor,
+                          Handle chart, bool horizontal);
 // The hit part: 6 major, 7 minor; index 1 value, 0 category.
 bool HitTestGridLines(ChartDocument* document, int16_t* part, int16_t* index, Point point, Handle chart);
 void MarkGridLines(ChartDocument* document, bool value, int16_t minorOrMajor, Handle chart);
+bool HitTestGridLines(ChartDocument* document, int16_t* part, int16_t* index, Point point, Handle chart,
+                      bool horizontal);
+void MarkGridLines(ChartDocument* document, bool value, int16_t minorOrMajor, Handle chart, bool horizontal);
 
 void LayoutPlotFrame(ChartDocument* document, Handle chart);
 void DrawPlotFrame(ChartDocument* document, Handle chart);
+void LayoutFrame2DHorizontal(ChartDocument* document, Handle chart);
+void DrawFrame2DHorizontal(ChartDocument* document, Handle chart);
 
 // Where category boundary k (0..intervals) lies, in pixels from the plot's left.
 int32_t CategoryCount(Handle chart);

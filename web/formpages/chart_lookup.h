@@ -1,6 +1,7 @@
-// What the web pages ask of the chart engine. The server has no chart
-// engine: every lookup answers "none", so a chart variable gives no picture
-// and its pages carry no image of it.
+// What the web pages ask of the chart engine: the picture of a chart area
+// named by its reference (a variable's number), through the source the
+// program installs from the chart package. Without one, or for a reference
+// that names no area, there is no picture and a page carries no image of it.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,11 @@
 
 constexpr int16_t kChartPictureSelector = 9;
 
+// A new picture handle of the area's page (the caller's), or null.
+using ChartPictureSource = Handle (*)(int32_t reference);
+// Null removes it.
+void InstallChartPictureSource(ChartPictureSource source);
+
 // The chart engine's entry: for selector 9 the picture of chart `reference`
-// (a new handle, the caller's), else null. Always null here.
+// (a new handle, the caller's), else null.
 Handle ChartAreaEntry(int16_t selector, int32_t reference);

@@ -89,8 +89,7 @@ int32_t ChartPictureNumber(const TaggedValue* value) {
   if (!value) return 0;
   const int32_t chart = ValueToLongint(value);
   if (chart == 0) return 0;
-  // The chart engine is asked with the session's context current; it has no
-  // charts here, so the answer is "none" before any context is switched.
+  // The chart engine is asked with the session's context current.
   Handle picture = ChartAreaEntry(kChartPictureSelector, chart);
   if (!picture) return 0;
   MemDisposeHandle(picture);

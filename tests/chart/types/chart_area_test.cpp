@@ -87,8 +87,12 @@ class AreaChartTest : public ::testing::Test {
       move(kChart2DLabels + axis * kLabelBytes + kLabelRect);
       move(kChart2DTitles + axis * kTitleBytes + kTitleRect);
     }
-    Put16(p, kChart2DAxes + kAxisPosition, S16(p, kChart2DAxes + kAxisPosition) + dv);
-    Put16(p, kChart2DAxes + kAxisBytes + kAxisPosition, S16(p, kChart2DAxes + kAxisBytes + kAxisPosition) + dh);
+    // The category axis is a row upright and a column horizontal; the
+    // value axis the other way round.
+    const bool horizontal = p[kAreaHorizontal] != 0;
+    Put16(p, kChart2DAxes + kAxisPosition, S16(p, kChart2DAxes + kAxisPosition) + (horizontal ? dh : dv));
+    Put16(p, kChart2DAxes + kAxisBytes + kAxisPosition,
+          S16(p, kChart2DAxes + kAxisBytes + kAxisPosition) + (horizontal ? dv : dh));
   }
 
   GrafPtr world_ = nullptr;
@@ -99,6 +103,23 @@ TEST_F(AreaChartTest, SideBySideWithDepth) {
   SetSeries({{20, 35, 30, 45, 40}, {15, 25, 40, 30, 20}, {10, 12, 18, 15, 25}});
   LayOutAndDraw(0, 10, -10);
   EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(world_), QZ_CHART_GOLDEN, QZ_CHART_IMAGES, "chart_area_side_by_side"));
+}
+
+TEST_F(AreaChartTest, HorizontalStackedBandsGrowToTheRightFromTheBottomUp) {
+  // The first category at the bottom, values to the right; the category
+  // labels beside the plot, the value grid lines upright; with depth the
+  // base face shows on the left (depth h > 0) and the end face at the top.
+  Bytes(chart_)[kAreaHorizontal] = 1;
+  Bytes(chart_)[kChart2DLabels + kLabelPosition] = 1;
+  SetSeries({{20, 35, 30, 45, 40}, {15, 25, 40, 30, 20}, {10, 12, 18, 15, 25}});
+  LayOutAndDraw(1, 8, -8);
+  const uint8_t* p = Bytes(chart_);
+  const Rect plot = RectAt(p, kChartPlotRect);
+  const Rect labels = RectAt(p, kChart2DLabels + kLabelRect);
+  EXPECT_LE(labels.right, plot.left);  // category labels to the left of the plot
+  EXPECT_EQ(S16(p, kChart2DAxes + kAxisPosition), plot.left);  // the category axis is the plot's left column
+  EXPECT_EQ(S16(p, kChart2DAxes + kAxisBytes + kAxisPosition), plot.bottom);  // the value axis its bottom row
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(world_), QZ_CHART_GOLDEN, QZ_CHART_IMAGES, "chart_area_horizontal"));
 }
 
 TEST_F(AreaChartTest, StackedToAHundredKeepsAnEmptyCategoryAtZero) {

@@ -1,7 +1,8 @@
 // The built-in chart package in the running QZServer: a method of a qzdb
 // database, reached through curl, makes an off-screen chart area, reads the
 // package's last error, closes the area, and sees a command on the closed
-// area fail with error 1, which reaches the error method it set.
+// area fail with error 1, which reaches the error method it set; another
+// makes area charts from arrays, a table's records and a cross-tabulation.
 #include <gtest/gtest.h>
 
 #include "platform/testkit/outside_programs.h"
@@ -24,6 +25,60 @@ TEST_F(ChartAreaTest, AMethodMakesReadsAndClosesAnOffscreenArea) {
   const std::string text = "The reference is not an open chart area.";
   const std::string expected = "<p>made|0|0 0|-1|1 " + text + "|0 1 " + text + "|present</p>";
   EXPECT_EQ(reply.body.rfind(expected, 0), 0u) << reply.body << program_.output();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+TEST_F(ChartAreaTest, AMethodMakesAreaChartsFromArraysRecordsAndACrossTab) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("charts.qzdb")));
+  const WebReply reply = Fetch("/QZACTION/ChartMake");
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body;
+  // Chart 1 of the hidden area and then chart 2; five values for three
+  // categories of two series: 29 and no id; type 80: 31; orientation 0:
+  // 32; an area of its own numbers from 1; an area that is not open: 1;
+  // the records grouped by region and the cross-tab of region, year
+  // and amount (charts 3 and 4); an alpha field gives no values: 34; the
+  // creation form is not there yet and answers as cancelled (20); GRAPH
+  // made the first chart of an area of its own.
+  const std::string expected = "<p>1 0|2|-32000 29|31|32|1|1|3 0|4 0|34|20|2</p>";
+  EXPECT_EQ(reply.body.rfind(expected, 0), 0u) << reply.body << program_.output();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+TEST_F(ChartAreaTest, TheWebShowsTheAreaAVariableNamesAsAnImage) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  QZ_REQUIRE_PROGRAM("convert", "imagemagick");
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("charts.qzdb")));
+  const WebReply made = Fetch("/QZACTION/ChartPicture");
+  EXPECT_EQ(made.body.rfind("<p>1</p>", 0), 0u) << made.head << made.body;
+  // Session -2: an image that needs no session of its own.
+  const WebReply image = Fetch("/QZimg/QZVar-vChart/%23%23-2");
+  ASSERT_EQ(image.status, 200) << image.head;
+  sandbox_.WriteFile("db/chart.img", image.body);
+  // The area's page: 1000 x 1000, the first series' band red, the
+  // second's blue, white above them.
+  EXPECT_EQ(testkit::ProgramOutput("identify -format '%w %h' " + DatabaseFile("chart.img") + " 2>/dev/null"),
+            "1000 1000");
+  struct Probe {
+    int h, v, rgb[3];
+  };
+  // (The reply is a JPEG: small shapes such as the legend's swatches are
+  // blurred, so the probes sit inside large areas.)
+  const Probe probes[] = {{470, 300, {208, 48, 48}}, {200, 850, {32, 64, 192}}, {750, 155, {255, 255, 255}},
+                          {800, 800, {32, 64, 192}}};
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(std::to_string(p.h) + "," + std::to_string(p.v));
+    int status = -1;
+    const std::string rgb = testkit::RunProgram("convert " + DatabaseFile("chart.img") + " -crop 1x1+" +
+                                                    std::to_string(p.h) + "+" + std::to_string(p.v) +
+                                                    " -depth 8 rgb:-",
+                                                &status);
+    ASSERT_EQ(rgb.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(uint8_t(rgb[size_t(i)]), p.rgb[i], 12) << i;
+  }
+  // The area closed, the variable holds 0 and the image is no more.
+  EXPECT_EQ(Fetch("/QZACTION/ChartPictureDone").body.rfind("<p>0</p>", 0), 0u);
+  EXPECT_NE(Fetch("/QZimg/QZVar-vChart/%23%23-2").status, 200);
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
