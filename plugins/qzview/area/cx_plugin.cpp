@@ -1,0 +1,107 @@
+#include "plugins/qzview/area/cx_plugin.h"
+
+#include "framework/core/host/host_language.h"
+#include "framework/core/values/vvalue.h"
+#include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/package/cx_package.h"
+
+namespace {
+
+bool IsIdleOrUpdate(int16_t kind) { return kind == kAreaIdle || kind == kAreaUpdate; }
+
+}  // namespace
+
+CXDeferredCall::~CXDeferredCall() {
+  for (VValue* value : arguments_) delete value;
+}
+
+CXPlugIn::CXPlugIn(CXPackage* package, AreaEventBlock* block) : VPlugIn(nullptr, nullptr, block), package_(package) {
+  InitFields();
+  if (package_) SetMinimumSize(package_->MinimumWidth(), package_->MinimumHeight());
+}
+
+CXPlugIn::CXPlugIn(CXPackage* package) : VPlugIn(nullptr, nullptr, nullptr), package_(package) { InitFields(); }
+
+CXPlugIn::~CXPlugIn() {
+  // The document leaves the package's list before the area's token goes.
+  document_.reset();
+  deferredCalls_.clear();
+  if (package_) package_->ForgetArea(this);
+}
+
+void CXPlugIn::InitFields() {
+  resourceNumber_ = 12462;
+  refreshDueTick_ = 0;
+  refreshPending_ = 0;
+  commandDepth_ = 0;
+  eventsHeld_ = 0;
+  updatesHeld_ = 0;
+  refitLinkedRows_ = 0;
+  deferredDepth_ = 0;
+}
+
+void CXPlugIn::InitDocument() {
+  document_.reset();
+  document_ = std::make_unique<CXDocument>(package_, this);
+  document_->NewDocumentDefaults();
+}
+
+void CXPlugIn::AfterCreate(const void* data, int32_t size) {
+  // The stored data is the document manager's; the area starts a fresh
+  // sheet either way.
+  (void)data;
+  (void)size;
+  InitDocument();
+  idleDelay_ = 6;
+}
+
+void CXPlugIn::NewDocument() {
+  InitDocument();
+  if (package_) {
+    VStr<40> untitled;
+    package_->NextUntitledName(&untitled);
+    SetName(&untitled);
+  }
+}
+
+void CXPlugIn::HandleAreaEvent(AreaEventBlock* block) {
+  if (!block || !block->record) return;
+  const int16_t kind = block->record->kind;
+  const bool idleOrUpdate = IsIdleOrUpdate(kind);
+  if (eventsHeld_ > 0 && !idleOrUpdate) return;
+  if (updatesHeld_ > 0 && idleOrUpdate) return;
+  VPlugIn::HandleAreaEvent(block);
+  if (IsClosed()) return;
+  if (deferredDepth_ == 0 && !deferredCalls_.empty() && commandDepth_ == 0) RunDeferredCalls();
+  if (commandDepth_ > 0 || !document_) return;
+  // The idle work: a changed document is redrawn once no command runs.
+  if (kind == kAreaIdle && document_->IsChanged()) document_->ClearChanged();
+}
+
+void CXPlugIn::QueueCall(CXDeferredCall* call) {
+  if (call) deferredCalls_.emplace_back(call);
+}
+
+int32_t CXPlugIn::RunDeferredCalls() {
+  ++deferredDepth_;
+  // A call may queue another: only the records present now run, and the
+  // ones queued meanwhile wait for the next event.
+  std::vector<std::unique_ptr<CXDeferredCall>> running;
+  running.swap(deferredCalls_);
+  for (const auto& call : running) {
+    VHostMethod method(call->Method());
+    const std::vector<VValue*>& arguments = call->Arguments();
+    // A method the host does not know is skipped.
+    (void)CallMethodNoResult(&method, arguments.data(), int32_t(arguments.size()));
+  }
+  running.clear();
+  return --deferredDepth_;
+}
+
+void CXPlugIn::DefaultDocumentName(VString* name) const {
+  if (GetAreaName()->GetLength() == 0)
+    name->SetCString("Cellarix", 1);
+  else
+    name->SetString(GetAreaName());
+  name->AppendCString("_", 1);
+}

@@ -1,0 +1,100 @@
+// CXPlugIn: one QZView area, a sheet in a host form or one that a language
+// command made off screen. It owns its document (CXDocument) and a queue of
+// deferred host method calls, and keeps the counters that hold its work back
+// while a language command runs on it (commandDepth), while a method column's
+// method runs (updatesHeld) and while a click goes to the in-cell editor
+// (eventsHeld).
+//
+// Deferred calls run at the first area event after the one that queued them,
+// never inside a language command and never nested: a call queued during a
+// command waits until the command has ended.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/core/strings/vuni_string.h"
+#include "framework/views/plugin/vplugin.h"
+
+class CXDocument;
+class CXPackage;
+class VValue;
+
+// A host project method to call later, with its arguments (owned).
+class CXDeferredCall {
+ public:
+  explicit CXDeferredCall(const VString* method) : method_(method) {}
+  ~CXDeferredCall();
+  CXDeferredCall(const CXDeferredCall&) = delete;
+  CXDeferredCall& operator=(const CXDeferredCall&) = delete;
+  // Takes the value.
+  void AddArgument(VValue* value) { arguments_.push_back(value); }
+  const VString* Method() const { return &method_; }
+  const std::vector<VValue*>& Arguments() const { return arguments_; }
+
+ private:
+  VStr<31> method_;
+  std::vector<VValue*> arguments_;
+};
+
+class CXPlugIn : public VPlugIn {
+ public:
+  // An area of a form (area command 1): the package's minimum size handed
+  // over; the document comes with the area's creation event.
+  CXPlugIn(CXPackage* package, AreaEventBlock* block);
+  // An area the plug-in makes (command 2): the maker calls NewDocument.
+  explicit CXPlugIn(CXPackage* package);
+  ~CXPlugIn() override;
+
+  // Creation (16) and reload (602) of a form's area: a fresh document.
+  void AfterCreate(const void* data, int32_t size) override;
+  void HandleAreaEvent(AreaEventBlock* block) override;
+
+  // The document of an area the plug-in made.
+  void NewDocument();
+  // The document made, its defaults applied; a previous one is deleted.
+  void InitDocument();
+  CXDocument* Document() const { return document_.get(); }
+  CXPackage* Package() const { return package_; }
+  // The kind the host gave the area (1 for a sheet area).
+  int32_t AreaKind() const { return areaKind_; }
+  void SetAreaKind(int32_t kind) { areaKind_ = kind; }
+  uint32_t Token() const { return token_; }
+  void SetToken(uint32_t token) { token_ = token; }
+
+  // --- counters ---------------------------------------------------------------
+  void BeginCommand() { ++commandDepth_; }
+  void EndCommand() { --commandDepth_; }
+  int32_t CommandDepth() const { return commandDepth_; }
+  void HoldUpdates(bool hold) { updatesHeld_ += hold ? 1 : -1; }
+  void HoldEvents(bool hold) { eventsHeld_ = int16_t(eventsHeld_ + (hold ? 1 : -1)); }
+
+  // --- deferred calls ---------------------------------------------------------
+  // Takes the record.
+  void QueueCall(CXDeferredCall* call);
+  // Runs every queued call in order, then empties the queue; answers the
+  // depth after the run.
+  int32_t RunDeferredCalls();
+  int32_t QueuedCalls() const { return int32_t(deferredCalls_.size()); }
+
+  // The name documents made from the area are given: "Cellarix" without a
+  // name of the area's own, then "_".
+  void DefaultDocumentName(VString* name) const;
+
+ private:
+  void InitFields();
+
+  CXPackage* package_;
+  std::unique_ptr<CXDocument> document_;
+  uint32_t refreshDueTick_ = 0;
+  uint8_t refreshPending_ = 0;
+  int32_t commandDepth_ = 0;
+  int16_t eventsHeld_ = 0;
+  int32_t updatesHeld_ = 0;
+  uint8_t refitLinkedRows_ = 0;
+  std::vector<std::unique_ptr<CXDeferredCall>> deferredCalls_;
+  int32_t deferredDepth_ = 0;
+  int32_t areaKind_ = 1;
+  uint32_t token_ = 0;
+};
