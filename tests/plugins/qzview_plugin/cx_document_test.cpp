@@ -16,7 +16,7 @@
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 
-namespace {
+namespace qzview_document_test {
 
 std::string Utf8(const VString& text) {
   std::string out;
@@ -218,4 +218,4 @@ TEST_F(SheetDocumentTest, NamesFollowTheFormulaLanguagesRule) {
   }
 }
 
-}  // namespace
+}  // namespace qzview_document_test
