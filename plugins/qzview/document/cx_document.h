@@ -40,6 +40,8 @@ enum : int16_t {
   kCXErrorHostFailed = 1,
   kCXErrorBadAction = 2,
   kCXErrorBadEvent = 5,
+  kCXErrorNotAnArray = 8,
+  kCXErrorNotATextArray = 9,
   kCXErrorBadNumber = 10,
   kCXErrorNotAnArea = 14,
   kCXErrorNotASheetArea = 15,

@@ -7,6 +7,7 @@
 // 86400.
 #include <memory>
 
+#include "framework/core/host/host_arrays.h"
 #include "framework/core/pictures/picture_kinds.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/values/value_kinds.h"
@@ -132,6 +133,27 @@ int32_t CXGetCellName(CXPackage* package, const CXCommandArgs& args) {
   VStr<255> name;
   cell.document->NameOfCell(cell.column, cell.row, &name);
   args.ResultText(&name, 255);
+  return 0;
+}
+
+int32_t CXGetCellNames(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  CXDocument* document = scope.Document();
+  auto* columns = static_cast<TaggedValue*>(args.slots[1]);
+  auto* rows = static_cast<TaggedValue*>(args.slots[2]);
+  auto* names = static_cast<TaggedValue*>(args.slots[3]);
+  if (!IsNumericArrayTag(columns) || !IsNumericArrayTag(rows)) document->RaiseError(kCXErrorNotAnArray);
+  if (!IsTextArrayTag(names)) document->RaiseError(kCXErrorNotATextArray);
+  const CXCellNameList& list = document->Names();
+  const int32_t count = list.Count();
+  if (!ArrayResize(columns, count) || !ArrayResize(rows, count) || !ArrayResize(names, count))
+    document->RaiseError(kCXErrorHostFailed);
+  for (int32_t i = 1; i <= count; ++i) {
+    const CXCellNameEntry& entry = list.At(i);
+    ArraySetLong(columns, i, entry.column);
+    ArraySetLong(rows, i, entry.row);
+    ArraySetText(names, i, &entry.name);
+  }
   return 0;
 }
 

@@ -93,6 +93,7 @@ int32_t CXGetSetting(CXPackage* package, const CXCommandArgs& args);         // 
 
 int32_t CXSetCellName(CXPackage* package, const CXCommandArgs& args);        // 87
 int32_t CXGetCellName(CXPackage* package, const CXCommandArgs& args);        // 88
+int32_t CXGetCellNames(CXPackage* package, const CXCommandArgs& args);       // 89
 int32_t CXGetCellKindCommand(CXPackage* package, const CXCommandArgs& args);  // 94
 int32_t CXSetCellText(CXPackage* package, const CXCommandArgs& args);        // 95
 int32_t CXGetCellText(CXPackage* package, const CXCommandArgs& args);        // 96

@@ -41,6 +41,7 @@ HandlerTable MakeHandlers() {
   t[27] = CXGetSetting;
   t[87] = CXSetCellName;
   t[88] = CXGetCellName;
+  t[89] = CXGetCellNames;
   t[94] = CXGetCellKindCommand;
   t[95] = CXSetCellText;
   t[96] = CXGetCellText;

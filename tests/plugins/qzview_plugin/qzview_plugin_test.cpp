@@ -306,7 +306,18 @@ TEST_F(QZViewTest, MethodsMakeSheetsAndPutAndReadCells) {
       "QZV_SetCellFormula(vSheet;3;1;\"=A1\")\r"
       "vFormula:=QZV_GetCellFormula(vSheet;3;1)\r"
       "QZV_SetCellName(vSheet;1;1;\"total\";0)\r"
+      "QZV_SetCellName(vSheet;3;9;\"net\";0)\r"
       "vName:=QZV_GetCellName(vSheet;1;1)\r"
+      "ARRAY LONGINT(aColumns;0)\r"
+      "ARRAY LONGINT(aRows;0)\r"
+      "ARRAY TEXT(aNames;0)\r"
+      "QZV_GetCellNames(vSheet;aColumns;aRows;aNames)\r"
+      "vNames:=TO TEXT(SIZE OF ARRAY(aNames))+\" \"+aNames{1}+TO TEXT(aColumns{1})+TO TEXT(aRows{1})"
+      "+\" \"+aNames{2}+TO TEXT(aColumns{2})+TO TEXT(aRows{2})\r"
+      "QZV_GetCellNames(vSheet;aNames;aRows;aNames)\r"
+      "QZV_GetLastError(0;vArrayCode;vMessage)\r"
+      "QZV_GetCellNames(vSheet;aColumns;aRows;aRows)\r"
+      "QZV_GetLastError(0;vTextArrayCode;vMessage)\r"
       "QZV_SetCellBoolean(vSheet;4;1;1)\r"
       "vTrue:=QZV_GetCellBoolean(vSheet;4;1)\r"
       "QZV_SetCellTime(vSheet;5;1;?01:02:03?)\r"
@@ -327,6 +338,9 @@ TEST_F(QZViewTest, MethodsMakeSheetsAndPutAndReadCells) {
   EXPECT_EQ(TextOf("vNoText"), "");
   EXPECT_EQ(TextOf("vFormula"), "=A1");
   EXPECT_EQ(TextOf("vName"), "total");
+  EXPECT_EQ(TextOf("vNames"), "2 net39 total11");  // sorted by name
+  EXPECT_EQ(NumberOf("vArrayCode"), 8);
+  EXPECT_EQ(NumberOf("vTextArrayCode"), 9);
   EXPECT_EQ(NumberOf("vTrue"), 1);
   EXPECT_EQ(NumberOf("vTime"), 3723);
   EXPECT_EQ(NumberOf("vTimeKind"), 3);
