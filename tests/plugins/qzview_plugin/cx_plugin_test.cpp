@@ -1,0 +1,111 @@
+// The sheet area's own behaviour, on an area made off screen with the host's
+// method calls scripted: deferred calls wait for the end of a command and
+// run in the order they were queued, once; held events and held updates.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/core/host/entry_param_block.h"
+#include "framework/core/host/varea_event.h"
+#include "framework/core/values/vlong.h"
+#include "plugins/qzview/area/cx_plugin.h"
+#include "plugins/qzview/document/cx_document.h"
+#include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
+
+namespace qzview_area_test {
+
+std::string Name(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+class SheetAreaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedEntry_ = gHostEntry;
+    gHostEntry = ScriptedHost::Entry();
+    // Each method's number is its place in `known_` (0: the host knows it
+    // not); a run records the method's name.
+    host_.Answer(117, [this](EntryParamBlock* b) {
+      const std::string name = Name(b->text);
+      b->long1 = 0;
+      for (size_t i = 0; i < known_.size(); ++i)
+        if (known_[i] == name) b->long1 = int32_t(i + 1);
+    });
+    host_.Answer(118, [this](EntryParamBlock* b) {
+      runs_.push_back(known_[size_t(b->long1 - 1)] + "/" + std::to_string(b->long2));
+    });
+    area_ = std::make_unique<CXPlugIn>(nullptr);
+    area_->NewDocument();
+  }
+  void TearDown() override {
+    area_.reset();
+    gHostEntry = savedEntry_;
+  }
+  void Event(int16_t kind) {
+    AreaEventRecord record;
+    record.kind = kind;
+    Rect rect{0, 0, 100, 100};
+    uint8_t name[32] = {};
+    intptr_t data = 0;
+    AreaEventBlock block{&record, &rect, name, &data};
+    area_->HandleAreaEvent(&block);
+  }
+  CXDeferredCall* Call(const char* method, int32_t arguments) {
+    VStr<31> name;
+    name.SetCString(method, 1);
+    auto* call = new CXDeferredCall(&name);
+    for (int32_t i = 0; i < arguments; ++i) call->AddArgument(new VLong(i));
+    return call;
+  }
+
+  ConverterFixture framework_;
+  ScriptedHost host_{ScriptedHost::Unscripted::kNotServed};
+  HostEntryProc savedEntry_ = nullptr;
+  std::vector<std::string> known_{"First", "Second"};
+  std::vector<std::string> runs_;
+  std::unique_ptr<CXPlugIn> area_;
+};
+
+TEST_F(SheetAreaTest, DeferredCallsWaitForTheCommandAndRunInOrderOnce) {
+  ASSERT_NE(area_->Document(), nullptr);
+  area_->BeginCommand();
+  area_->QueueCall(Call("Second", 4));
+  area_->QueueCall(Call("Unknown", 1));
+  area_->QueueCall(Call("First", 2));
+  Event(kAreaIdle);
+  EXPECT_TRUE(runs_.empty());  // a command is running
+  EXPECT_EQ(area_->QueuedCalls(), 3);
+  area_->EndCommand();
+  Event(kAreaMouseUp);
+  // In click order; the method the host does not know is skipped.
+  EXPECT_EQ(runs_, (std::vector<std::string>{"Second/4", "First/2"}));
+  EXPECT_EQ(area_->QueuedCalls(), 0);
+  Event(kAreaIdle);
+  EXPECT_EQ(runs_.size(), 2u);
+}
+
+TEST_F(SheetAreaTest, HeldEventsAndHeldUpdatesKeepTheirKindsOfEventOut) {
+  area_->QueueCall(Call("First", 0));
+  // Held updates: idle and update events are not processed at all.
+  area_->HoldUpdates(true);
+  Event(kAreaIdle);
+  Event(kAreaUpdate);
+  EXPECT_TRUE(runs_.empty());
+  EXPECT_TRUE(area_->Document()->IsChanged());
+  // Other events still are.
+  Event(kAreaMouseUp);
+  EXPECT_EQ(runs_.size(), 1u);
+  area_->HoldUpdates(false);
+  // Held events: every event but idle and update is ignored.
+  area_->QueueCall(Call("Second", 0));
+  area_->HoldEvents(true);
+  Event(kAreaMouseUp);
+  EXPECT_EQ(runs_.size(), 1u);
+  Event(kAreaIdle);
+  EXPECT_EQ(runs_.size(), 2u);
+  // The idle time takes the changed flag: the area has been refreshed.
+  EXPECT_FALSE(area_->Document()->IsChanged());
+  area_->HoldEvents(false);
+}
+
+}  // namespace qzview_area_test
