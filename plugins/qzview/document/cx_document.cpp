@@ -2,9 +2,14 @@
 #include "plugins/qzview/document/cx_document.h"
 
 #include <cstring>
+#include <memory>
 
 #include "framework/core/host/host_language.h"
 #include "framework/core/io/vres_file.h"
+#include "framework/core/io/vsystem.h"
+#include "framework/core/values/value_kinds.h"
+#include "framework/core/values/vlong.h"
+#include "framework/core/values/vword.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/package/cx_package.h"
 
@@ -155,6 +160,22 @@ VHostMethod* CXDocument::EventMethod(int32_t event) const {
   if (event < 0 || event >= kCXEventCount) return nullptr;
   if (eventMethods_[event]) return eventMethods_[event];
   return package_ ? package_->EventMethod(event) : nullptr;
+}
+
+bool CXDocument::SendAreaEvent(int32_t event, int32_t first, int32_t second, int16_t extra) {
+  VHostMethod* method = EventMethod(event);
+  if (!method) return false;
+  int32_t keys = 0;
+  if (gSystem) {
+    if (gSystem->IsControlDown()) keys += 4096;
+    if (gSystem->IsAltDown()) keys += 2048;
+    if (gSystem->IsShiftDown()) keys += 512;
+  }
+  VLong area{HostAreaReference()}, number{event}, modifiers{keys}, one{first}, two{second};
+  VWord last{extra};
+  const VValue* values[6] = {&area, &number, &modifiers, &one, &two, &last};
+  std::unique_ptr<VValue> answer(CallMethod(method, values, 6));
+  return answer && answer->GetValueKind() == kValueKindBoolean && answer->GetBoolean();
 }
 
 void CXDocument::SetEventMethod(int32_t event, VHostMethod* method) {

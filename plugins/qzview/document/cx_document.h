@@ -155,6 +155,11 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void LinkCellToField(int32_t column, int32_t row, int16_t table, int16_t field);
 
   // --- area events ----------------------------------------------------------
+  // Runs the event's method with six parameters (the area, the event, the
+  // modifier keys: 4096 Ctrl, 2048 Alt, 512 Shift, then the two numbers and
+  // the 16-bit extra); true (cancel the default handling) only when the
+  // method answers a boolean true. False without a method.
+  bool SendAreaEvent(int32_t event, int32_t first, int32_t second, int16_t extra);
   // The method of the event, the document's own first, else the package's.
   VHostMethod* EventMethod(int32_t event) const;
   void SetEventMethod(int32_t event, VHostMethod* method);

@@ -3,12 +3,16 @@
 // run in the order they were queued, once; held events and held updates.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/varea_event.h"
+#include "framework/core/host/host_language.h"
 #include "framework/core/values/vlong.h"
+#include "language/values/value_ops.h"
+#include "platform/mem/handles.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "tests/framework/core/strings/converter_fixture.h"
@@ -33,6 +37,8 @@ class SheetAreaTest : public ::testing::Test {
     });
     host_.Answer(118, [this](EntryParamBlock* b) {
       runs_.push_back(known_[size_t(b->long1 - 1)] + "/" + std::to_string(b->long2));
+      auto* records = reinterpret_cast<TaggedValue*>(*static_cast<Handle>(b->handle));
+      if (answer_) answer_(&records[0]);
     });
     area_ = std::make_unique<CXPlugIn>(nullptr);
     area_->NewDocument();
@@ -63,6 +69,7 @@ class SheetAreaTest : public ::testing::Test {
   HostEntryProc savedEntry_ = nullptr;
   std::vector<std::string> known_{"First", "Second"};
   std::vector<std::string> runs_;
+  std::function<void(TaggedValue*)> answer_;
   std::unique_ptr<CXPlugIn> area_;
 };
 
@@ -106,6 +113,31 @@ TEST_F(SheetAreaTest, HeldEventsAndHeldUpdatesKeepTheirKindsOfEventOut) {
   // The idle time takes the changed flag: the area has been refreshed.
   EXPECT_FALSE(area_->Document()->IsChanged());
   area_->HoldEvents(false);
+}
+
+TEST_F(SheetAreaTest, OnlyABooleanTrueFromAnEventMethodCancels) {
+  CXDocument* document = area_->Document();
+  EXPECT_FALSE(document->SendAreaEvent(5, 1, 1, 0));  // no method
+  VStr<31> name;
+  name.SetCString("First", 1);
+  document->SetEventMethod(5, new VHostMethod(&name));
+  const struct {
+    const char* name;
+    std::function<void(TaggedValue*)> answer;
+    bool cancels;
+  } cases[] = {
+      {"boolean true", [](TaggedValue* v) { MakeBooleanValue(v, true); }, true},
+      {"boolean false", [](TaggedValue* v) { MakeBooleanValue(v, false); }, false},
+      {"long integer 1", [](TaggedValue* v) { MakeLongintValue(v, 1); }, false},
+      {"nothing", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    answer_ = c.answer;
+    EXPECT_EQ(document->SendAreaEvent(5, 3, 4, 7), c.cancels) << c.name;
+  }
+  // Six parameters each time; another event has no method.
+  EXPECT_EQ(runs_, std::vector<std::string>(4, "First/6"));
+  EXPECT_FALSE(document->SendAreaEvent(6, 0, 0, 0));
 }
 
 }  // namespace qzview_area_test
