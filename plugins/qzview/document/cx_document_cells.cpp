@@ -8,6 +8,8 @@
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/value_kinds.h"
+#include "framework/core/values/vdate.h"
+#include "framework/core/values/vhour.h"
 #include "framework/core/values/vreal.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
@@ -48,6 +50,30 @@ VValue* NumberFromText(const VString* text) {
   }
   if (at != length) return nullptr;
   return new VReal(std::strtod(buffer, nullptr));
+}
+
+// Dates and times in the host's formats: digits with two date separators,
+// or digits with one or two colons. Answers a new value, or null.
+VValue* DateOrTimeFromText(const VString* text) {
+  const int32_t length = text->GetLength();
+  if (length < 3 || length > 31) return nullptr;
+  int32_t dateMarks = 0, colons = 0;
+  for (int32_t i = 1; i <= length; ++i) {
+    const char16_t c = text->GetUniChar(i);
+    if (c == u'/' || c == u'.' || c == u'-') ++dateMarks;
+    else if (c == u':') ++colons;
+    else if (!IsDigit(c)) return nullptr;
+  }
+  if (!IsDigit(text->GetUniChar(1)) || !IsDigit(text->GetUniChar(length))) return nullptr;
+  if (dateMarks == 2 && colons == 0) {
+    const VDateRecord date = text->GetDate(nullptr);
+    if (date.day == 0 && date.month == 0 && date.year == 0) return nullptr;
+    auto* value = new VDate;
+    value->SetDate(date);
+    return value;
+  }
+  if (dateMarks == 0 && (colons == 1 || colons == 2)) return new VHour(text->GetTime());
+  return nullptr;
 }
 
 // One pair of enclosing quotes goes (double first, then single); failing
@@ -172,7 +198,9 @@ bool CXDocument::MakeCellFromValue(int32_t column, int32_t row, VValue* value, C
       return true;
     }
     if (!literal) {
-      if (VValue* number = NumberFromText(text)) {
+      VValue* number = NumberFromText(text);
+      if (!number) number = DateOrTimeFromText(text);
+      if (number) {
         delete value;
         *cell = new CXValueCell(number);
         return true;

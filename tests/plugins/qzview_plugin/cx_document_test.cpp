@@ -125,6 +125,8 @@ TEST_F(SheetDocumentTest, EnteredTextsBecomeFormulasNumbersOrTexts) {
       {"-3.5e2", false, kValueKindReal, "", false},
       {"12", true, kValueKindString, "12", false},
       {"12 apples", false, kValueKindString, "12 apples", false},
+      {"01:02:03", false, kValueKindTime, "", false},
+      {"1:2:3:4", false, kValueKindString, "1:2:3:4", false},
   };
   int32_t row = 0;
   for (const Case& c : cases) {
@@ -142,6 +144,8 @@ TEST_F(SheetDocumentTest, EnteredTextsBecomeFormulasNumbersOrTexts) {
   }
   std::unique_ptr<VValue> number(document_->GetCellValue(1, 9));
   EXPECT_DOUBLE_EQ(number->GetReal(), -350);
+  std::unique_ptr<VValue> time(document_->GetCellValue(1, 12));
+  EXPECT_EQ(time->GetTime(), 3723);
   EXPECT_EQ(static_cast<CXFormulaCell*>(document_->CellAt(1, 1))->FormulaError(), kCXFormulaEncodeError);
   EXPECT_TRUE(document_->IsModified());
 }
