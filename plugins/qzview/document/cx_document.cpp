@@ -33,8 +33,7 @@ bool ColumnsValid(int64_t first, int64_t last, int64_t count) {
 
 CXDocument::CXDocument(CXPackage* package, CXPlugIn* area)
     : CXSheetGrid(nullptr, 0, 0), package_(package), area_(area) {
-  defaults_[0].Clear();
-  defaults_[1].Clear();
+  for (CXCellAttributes& set : defaults_) set.Clear();
   ReadDefaultFont();
   if (package_) package_->AddDocument(this);
 }
@@ -79,6 +78,7 @@ void CXDocument::ReadDefaultFont() {
 void CXDocument::NewDocumentDefaults() {
   defaults_[0].MakeDefaults(this);
   defaults_[1] = defaults_[0];
+  defaults_[2] = defaults_[0];
   ShowColumnHeaders(true, false);
   ShowRowHeaders(true, false);
   // Heights follow the default font: its text height is taken as its size
@@ -185,6 +185,40 @@ void CXDocument::SetEventMethod(int32_t event, VHostMethod* method) {
   }
   delete eventMethods_[event];
   eventMethods_[event] = method;
+}
+
+// --- attribute sets and lists ------------------------------------------------------
+
+bool CXDocument::GetAttributeSet(int32_t index, CXCellAttributes* out) const {
+  if (index >= -3 && index <= -1) {
+    *out = defaults_[-index - 1];
+    return true;
+  }
+  return index >= 0 && index <= 0xFFFF && styles_.GetAttributes(uint16_t(index), out);
+}
+
+bool CXDocument::SetAttributeSet(int32_t index, const CXCellAttributes& attributes) {
+  if (index >= -3 && index <= -1) {
+    defaults_[-index - 1] = attributes;
+  } else {
+    if (index < 0 || index > 0xFFFF || !styles_.Find(uint16_t(index))) return false;
+    styles_.SetAttributes(uint16_t(index), attributes);
+  }
+  SetChanged();
+  SetModified();
+  return true;
+}
+
+bool CXDocument::EntryText(int16_t list, int32_t number, VString* text) const {
+  text->Empty(false);
+  if (list == 0) {
+    const CXStyleEntry* entry = number >= 0 && number <= 0xFFFF ? styles_.Find(uint16_t(number)) : nullptr;
+    if (!entry) return false;
+    text->SetString(&entry->name);
+    return true;
+  }
+  if (list == 1) return number >= INT16_MIN && number <= INT16_MAX && formats_.TextOf(int16_t(number), text);
+  return false;
 }
 
 // --- what the sheet model asks ------------------------------------------------

@@ -139,6 +139,18 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   bool GetContentExtent(int32_t* lastColumn, int32_t* lastRow, const CXRange* range);
   bool ResolveAttributes(CXCellAttributes* out, int32_t column, int32_t row, bool withDefaults) const;
 
+  // --- attribute sets and numbered lists ------------------------------------
+  // Set -1 is the document's default set, -2 the headers', -3 the print
+  // default; any other index is a style of the style list. False for a style
+  // that does not exist. Writing a style's set marks the list changed.
+  bool GetAttributeSet(int32_t index, CXCellAttributes* out) const;
+  bool SetAttributeSet(int32_t index, const CXCellAttributes& attributes);
+  // The text of entry `number` of the style list (list 0) or the format list
+  // (list 1); false when there is no such entry.
+  bool EntryText(int16_t list, int32_t number, VString* text) const;
+  // The document reports its kind: 'CLRX'.
+  static constexpr FourCharCode kKind = FourCC("CLRX");
+
   // --- names and links ------------------------------------------------------
   // The column's letter name: 1 "A", 26 "Z", 27 "AA", 702 "ZZ", 703 "AAA".
   static void ColumnName(int32_t column, VString* name);
@@ -206,7 +218,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   CXRangeAttributeMap ranges_;
   CXLineAttributeMap columnAttributes_;
   CXLineAttributeMap rowAttributes_;
-  CXCellAttributes defaults_[2];  // the document's, the headers'
+  CXCellAttributes defaults_[3];  // the document's, the headers', the print default
   std::vector<CXLinkedCell*> links_;  // registered, not owned
   VHostMethod* eventMethods_[12] = {};
   VStr<63> fontName_;

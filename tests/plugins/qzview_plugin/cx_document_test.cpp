@@ -222,4 +222,26 @@ TEST_F(SheetDocumentTest, NamesFollowTheFormulaLanguagesRule) {
   }
 }
 
+TEST_F(SheetDocumentTest, AttributeSetsByIndexAndStylesByNumber) {
+  CXCellAttributes set;
+  for (int32_t index : {-1, -2, -3}) {
+    ASSERT_TRUE(document_->GetAttributeSet(index, &set)) << index;
+    EXPECT_EQ(set.locked, 0) << index;  // the new document's defaults
+  }
+  set.locked = 1;
+  ASSERT_TRUE(document_->SetAttributeSet(-2, set));
+  CXCellAttributes headers, cells;
+  document_->GetAttributeSet(-2, &headers);
+  document_->GetAttributeSet(-1, &cells);
+  EXPECT_EQ(headers.locked, 1);
+  EXPECT_EQ(cells.locked, 0);
+  // No style 1 yet: nothing is read or written, and no entry text.
+  VStr<40> text;
+  EXPECT_FALSE(document_->GetAttributeSet(1, &set));
+  EXPECT_FALSE(document_->SetAttributeSet(1, set));
+  EXPECT_FALSE(document_->EntryText(0, 1, &text));
+  EXPECT_FALSE(document_->EntryText(1, 256, &text));
+  EXPECT_FALSE(document_->EntryText(7, 1, &text));
+}
+
 }  // namespace qzview_document_test
