@@ -1,6 +1,7 @@
 #include "plugins/qzview/area/cx_plugin.h"
 
 #include "framework/core/host/host_language.h"
+#include "framework/core/values/vstring_array.h"
 #include "framework/core/values/vvalue.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/package/cx_package.h"
@@ -26,6 +27,7 @@ CXPlugIn::~CXPlugIn() {
   // The document leaves the package's list before the area's token goes.
   document_.reset();
   deferredCalls_.clear();
+  pictureTable_.reset();
   if (package_) package_->ForgetArea(this);
 }
 
@@ -96,6 +98,31 @@ int32_t CXPlugIn::RunDeferredCalls() {
   }
   running.clear();
   return --deferredDepth_;
+}
+
+void CXPlugIn::SetPictureTable(CXPictureTable* table) {
+  if (table != pictureTable_.get()) pictureTable_.reset(table);
+}
+
+void CXPlugIn::ListPictures(bool firstKind, bool secondKind, VStringArray* names) const {
+  if (!names) return;
+  names->SetCount(0, true);
+  if (pictureTable_) pictureTable_->ListNames(firstKind, secondKind, names);
+}
+
+void CXPlugIn::SetPictures(bool firstKind, bool secondKind, const VStringArray* names) {
+  if (pictureTable_) {
+    if (firstKind) pictureTable_->RemoveKind(true);
+    if (secondKind) pictureTable_->RemoveKind(false);
+  }
+  const int32_t count = names ? names->GetCount() : 0;
+  if (count > 0 && !pictureTable_) pictureTable_ = std::make_unique<CXPictureTable>();
+  for (int32_t i = 1; i <= count; ++i) {
+    VStr<63> name;
+    names->GetString(&name, nullptr, i);
+    if (!pictureTable_->Add(&name, firstKind, secondKind)) break;
+  }
+  if (pictureTable_ && pictureTable_->IsEmpty()) pictureTable_.reset();
 }
 
 void CXPlugIn::DefaultDocumentName(VString* name) const {

@@ -15,11 +15,16 @@
 #include <vector>
 
 #include "framework/core/strings/vuni_string.h"
+#include "framework/plugin/vpicture_table.h"
 #include "framework/views/plugin/vplugin.h"
 
 class CXDocument;
 class CXPackage;
+class VStringArray;
 class VValue;
+
+// The area's table of named pictures.
+class CXPictureTable : public VPictureTable {};
 
 // A host project method to call later, with its arguments (owned).
 class CXDeferredCall {
@@ -78,6 +83,19 @@ class CXPlugIn : public VPlugIn {
   int32_t RunDeferredCalls();
   int32_t QueuedCalls() const { return int32_t(deferredCalls_.size()); }
 
+  // --- pictures -----------------------------------------------------------------
+  // The list stays with the area: the host's code 524 sets an area's value,
+  // not its pictures, so nothing is sent.
+  void SetPictureTable(CXPictureTable* table);
+  CXPictureTable* PictureTable() const { return pictureTable_.get(); }
+  // The names of the entries of the kinds asked for (the array emptied
+  // first).
+  void ListPictures(bool firstKind, bool secondKind, VStringArray* names) const;
+  // Entries of the kinds asked removed, then the names added with those
+  // kinds, in order, up to the first the table refuses; a table left empty
+  // goes.
+  void SetPictures(bool firstKind, bool secondKind, const VStringArray* names);
+
   // The name documents made from the area are given: "Cellarix" without a
   // name of the area's own, then "_".
   void DefaultDocumentName(VString* name) const;
@@ -86,6 +104,7 @@ class CXPlugIn : public VPlugIn {
   void InitFields();
 
   CXPackage* package_;
+  std::unique_ptr<CXPictureTable> pictureTable_;
   std::unique_ptr<CXDocument> document_;
   uint32_t refreshDueTick_ = 0;
   uint8_t refreshPending_ = 0;

@@ -11,6 +11,7 @@
 #include "framework/core/host/varea_event.h"
 #include "framework/core/host/host_language.h"
 #include "framework/core/values/vlong.h"
+#include "framework/core/values/vstring_array.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
 #include "plugins/qzview/area/cx_plugin.h"
@@ -138,6 +139,42 @@ TEST_F(SheetAreaTest, OnlyABooleanTrueFromAnEventMethodCancels) {
   // Six parameters each time; another event has no method.
   EXPECT_EQ(runs_, std::vector<std::string>(4, "First/6"));
   EXPECT_FALSE(document->SendAreaEvent(6, 0, 0, 0));
+}
+
+TEST_F(SheetAreaTest, PicturesOfTwoKindsAreListedAndReplacedByKind) {
+  auto names = [](std::initializer_list<const char*> items) {
+    auto array = std::make_unique<VStringArray>();
+    for (const char* item : items) {
+      VStr<63> name;
+      name.SetCString(item, 1);
+      array->AppendString(&name, false);
+    }
+    return array;
+  };
+  auto listed = [&](bool first, bool second) {
+    VStringArray out;
+    area_->ListPictures(first, second, &out);
+    std::string text;
+    for (int32_t i = 1; i <= out.GetCount(); ++i) {
+      VStr<63> name;
+      out.GetString(&name, nullptr, i);
+      for (int32_t c = 1; c <= name.GetLength(); ++c) text += char(name.GetUniChar(c));
+      text += ";";
+    }
+    return text;
+  };
+  EXPECT_EQ(listed(true, true), "");
+  area_->SetPictures(true, false, names({"logo", "seal"}).get());
+  area_->SetPictures(false, true, names({"map", "seal", "late"}).get());  // "seal" refused: stops there
+  EXPECT_EQ(listed(true, false), "logo;seal;");
+  EXPECT_EQ(listed(false, true), "map;");
+  EXPECT_EQ(listed(true, true), "logo;seal;map;");
+  // Replacing the first kind leaves the second.
+  area_->SetPictures(true, false, names({"stamp"}).get());
+  EXPECT_EQ(listed(true, true), "map;stamp;");
+  // Emptied, the table goes.
+  area_->SetPictures(true, true, nullptr);
+  EXPECT_EQ(area_->PictureTable(), nullptr);
 }
 
 }  // namespace qzview_area_test
