@@ -1,6 +1,7 @@
 #include "plugins/qzview/area/cx_plugin.h"
 
 #include "framework/core/host/host_language.h"
+#include "framework/core/io/vsystem.h"
 #include "framework/core/values/vstring_array.h"
 #include "framework/core/values/vvalue.h"
 #include "plugins/qzview/document/cx_document.h"
@@ -59,6 +60,7 @@ void CXPlugIn::AfterCreate(const void* data, int32_t size) {
 
 void CXPlugIn::NewDocument() {
   InitDocument();
+  RefreshControls(true);
   if (package_) {
     VStr<40> untitled;
     package_->NextUntitledName(&untitled);
@@ -75,9 +77,39 @@ void CXPlugIn::HandleAreaEvent(AreaEventBlock* block) {
   VPlugIn::HandleAreaEvent(block);
   if (IsClosed()) return;
   if (deferredDepth_ == 0 && !deferredCalls_.empty() && commandDepth_ == 0) RunDeferredCalls();
-  if (commandDepth_ > 0 || !document_) return;
-  // The idle work: a changed document is redrawn once no command runs.
-  if (kind == kAreaIdle && document_->IsChanged()) document_->ClearChanged();
+  if (kind == kAreaIdle) Idle();
+}
+
+void CXPlugIn::Idle() {
+  if (refreshPending_ && gSystem && int32_t(gSystem->GetTicks() - refreshDueTick_) >= 0) RefreshControls(true);
+  // A changed document is redrawn once no command runs on it.
+  if (commandDepth_ == 0 && document_ && document_->IsChanged()) document_->ClearChanged();
+}
+
+bool CXPlugIn::DoCommand(VFrame* sender, int32_t command, intptr_t value) {
+  if (DoAction(sender, command, value) != 0) return true;
+  return VPlugIn::DoCommand(sender, command, value);
+}
+
+uint8_t CXPlugIn::DoAction(VFrame*, int32_t command, intptr_t) {
+  if (IsActionOff(command)) return 0;
+  return 0;
+}
+
+bool CXPlugIn::IsActionOff(int32_t command) const {
+  if (command < 1 || command > 235 || !document_) return false;
+  return !document_->IsActionOn(command);
+}
+
+uint8_t CXPlugIn::RefreshControls(bool now) {
+  if (now) {
+    (void)RefreshCommandStates();
+    refreshPending_ = 0;
+    return 1;
+  }
+  refreshPending_ = 1;
+  refreshDueTick_ = (gSystem ? gSystem->GetTicks() : 0) + 6;
+  return 0;
 }
 
 void CXPlugIn::QueueCall(CXDeferredCall* call) {

@@ -68,6 +68,21 @@ class CXPlugIn : public VPlugIn {
   uint32_t Token() const { return token_; }
   void SetToken(uint32_t token) { token_ = token; }
 
+  // --- actions ----------------------------------------------------------------
+  // Menu items, bar controls and shortcuts the framework routes to the area.
+  bool DoCommand(VFrame* sender, int32_t command, intptr_t value) override;
+  // The area's actions (1 to 235); none is built in yet, so every action
+  // answers 0 (not done).
+  uint8_t DoAction(VFrame* sender, int32_t command, intptr_t argument);
+  // An action the document has switched off; numbers outside 1..235 never
+  // are.
+  bool IsActionOff(int32_t command) const;
+  bool IsCommandDisabled(int32_t command) override { return IsActionOff(command); }
+  // Now: the controls' states are brought up to date at once; otherwise in 6
+  // ticks, at the idle time that reaches it.
+  uint8_t RefreshControls(bool now);
+  bool IsRefreshPending() const { return refreshPending_ != 0; }
+
   // --- counters ---------------------------------------------------------------
   void BeginCommand() { ++commandDepth_; }
   void EndCommand() { --commandDepth_; }
@@ -102,6 +117,7 @@ class CXPlugIn : public VPlugIn {
 
  private:
   void InitFields();
+  void Idle();
 
   CXPackage* package_;
   std::unique_ptr<CXPictureTable> pictureTable_;

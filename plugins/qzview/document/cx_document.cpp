@@ -34,6 +34,7 @@ bool ColumnsValid(int64_t first, int64_t last, int64_t count) {
 CXDocument::CXDocument(CXPackage* package, CXPlugIn* area)
     : CXSheetGrid(nullptr, 0, 0), package_(package), area_(area) {
   for (CXCellAttributes& set : defaults_) set.Clear();
+  std::memset(actionSwitches_, 1, sizeof actionSwitches_);
   ReadDefaultFont();
   if (package_) package_->AddDocument(this);
 }

@@ -176,6 +176,12 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   VHostMethod* EventMethod(int32_t event) const;
   void SetEventMethod(int32_t event, VHostMethod* method);
 
+  // The document's switch of action n (1 to 235): on unless switched off.
+  bool IsActionOn(int32_t action) const { return action < 1 || action > 235 || actionSwitches_[action] != 0; }
+  void SwitchAction(int32_t action, bool on) {
+    if (action >= 1 && action <= 235) actionSwitches_[action] = on ? 1 : 0;
+  }
+
   CXPlugIn* Area() const { return area_; }
   CXPackage* Package() const { return package_; }
 
@@ -221,6 +227,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   CXCellAttributes defaults_[3];  // the document's, the headers', the print default
   std::vector<CXLinkedCell*> links_;  // registered, not owned
   VHostMethod* eventMethods_[12] = {};
+  uint8_t actionSwitches_[236];
   VStr<63> fontName_;
   int16_t fontSize_ = 9;
   int32_t lastError_ = 0;

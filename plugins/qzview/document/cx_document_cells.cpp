@@ -222,7 +222,11 @@ void CXDocument::CommitCellValue(int32_t column, int32_t row, CXCell* cell) {
   if (cell && attributes && !cell->Attributes()) cell->SetAttributes(attributes);
   if (!cell && attributes) cell = new CXEmptyCell(attributes);
   if (old && old->IsLinked()) old->DetachLinks(this);
-  if (cell || old) SetCell(column, row, cell, true);
+  if ((cell || old) && SetCell(column, row, cell, true) == cell && cell) {
+    // The grid had no room for the cell: it stays ours to delete.
+    delete cell;
+    RaiseError(kCXErrorHostFailed);
+  }
   if (cell && cell->IsLinked()) cell->AttachLinks(this);
   SetChanged();
   SetModified();

@@ -177,4 +177,17 @@ TEST_F(SheetAreaTest, PicturesOfTwoKindsAreListedAndReplacedByKind) {
   EXPECT_EQ(area_->PictureTable(), nullptr);
 }
 
+TEST_F(SheetAreaTest, ActionsSwitchedOffAreRefusedWithinTheirRange) {
+  area_->Document()->SwitchAction(5, false);
+  const std::pair<int32_t, bool> cases[] = {{5, true}, {6, false}, {0, false}, {236, false}, {-1, false}};
+  for (const auto& [action, off] : cases) EXPECT_EQ(area_->IsActionOff(action), off) << action;
+  area_->Document()->SwitchAction(5, true);
+  EXPECT_FALSE(area_->IsActionOff(5));
+  // A refresh asked for later waits; one asked for now clears it.
+  area_->RefreshControls(false);
+  EXPECT_TRUE(area_->IsRefreshPending());
+  area_->RefreshControls(true);
+  EXPECT_FALSE(area_->IsRefreshPending());
+}
+
 }  // namespace qzview_area_test
