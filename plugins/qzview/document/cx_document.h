@@ -174,6 +174,10 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   bool SendAreaEvent(int32_t event, int32_t first, int32_t second, int16_t extra);
   // The method of the event, the document's own first, else the package's.
   VHostMethod* EventMethod(int32_t event) const;
+  // The document's own method of the event, null when it has none.
+  VHostMethod* OwnEventMethod(int32_t event) const {
+    return event >= 0 && event < 12 ? eventMethods_[event] : nullptr;
+  }
   void SetEventMethod(int32_t event, VHostMethod* method);
 
   // The document's switch of action n (1 to 235): on unless switched off.

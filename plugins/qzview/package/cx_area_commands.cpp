@@ -64,7 +64,7 @@ int32_t CXGetEventMethod(CXPackage* package, const CXCommandArgs& args) {
   CheckEvent(scope, event);
   const VHostMethod* method = nullptr;
   if (CXDocument* document = scope.Document())
-    method = document->EventMethod(event);
+    method = document->OwnEventMethod(event);
   else
     method = package->EventMethod(event);
   VStr<39> name;

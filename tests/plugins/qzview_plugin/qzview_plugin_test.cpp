@@ -263,6 +263,42 @@ TEST_F(QZViewTest, AnInstalledErrorMethodGetsTheAreaCodeAndText) {
   EXPECT_EQ(alerts_.size(), 1u);
 }
 
+TEST_F(QZViewTest, EventMethodsForOneSheetFallBackToThoseForAll) {
+  Restart(1700);
+  auto install = [&](int32_t area, int32_t event, const char* name) {
+    int32_t a = area, e = event;
+    uint8_t words[256] = {uint8_t(std::strlen(name))};
+    std::memcpy(words + 1, name, std::strlen(name));
+    void* block[] = {&a, &e, words};
+    Enter(19, block);
+    return LastError();
+  };
+  auto installed = [&](int32_t area, int32_t event) {
+    int32_t a = area, e = event;
+    uint8_t words[256] = {1, '?'};
+    void* block[] = {&a, &e};
+    intptr_t result = reinterpret_cast<intptr_t>(words);
+    Enter(20, block, &result);
+    return PText(words);
+  };
+  const int32_t sheet = NewArea();
+  EXPECT_EQ(install(0, 11, "ForAll"), 0);
+  EXPECT_EQ(install(sheet, 11, "ForThisOne"), 0);
+  EXPECT_EQ(installed(0, 11), "ForAll");
+  EXPECT_EQ(installed(sheet, 11), "ForThisOne");
+  EXPECT_EQ(installed(sheet, 0), "");
+  // The sheet's own slot is read: the method for all areas is not its.
+  EXPECT_EQ(install(0, 3, "ForAllOnly"), 0);
+  EXPECT_EQ(installed(sheet, 3), "");
+  EXPECT_EQ(install(sheet, 12, "Late"), 5);
+  EXPECT_EQ(install(0, -1, "Early"), 5);
+  // An empty name only removes.
+  EXPECT_EQ(install(0, 11, ""), 0);
+  EXPECT_EQ(installed(0, 11), "");
+  EXPECT_EQ(installed(sheet, 11), "ForThisOne");
+  EXPECT_EQ(install(77, 1, "Nowhere"), 14);
+}
+
 TEST_F(QZViewTest, SettingsAndTheSizeOfNewSheets) {
   EXPECT_EQ(Setting(2), 2048);
   EXPECT_EQ(Setting(3), 65535);
