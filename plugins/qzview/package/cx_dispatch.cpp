@@ -185,7 +185,13 @@ void CXPackage::DoCommand(int32_t selector, void* block, intptr_t* result) {
     // Nothing but the command's own errors may leave a command.
     code = kCXErrorHostFailed;
   }
-  if (code != 0) ReportError(selector, code, result);
+  if (code == 0) return;
+  try {
+    ReportError(selector, code, result);
+  } catch (...) {
+    // The report itself failed (no memory for the empty result): the
+    // error stays recorded for command 25.
+  }
 }
 
 void CXPackage::RunCommand(int32_t command, void** args, intptr_t* result) {

@@ -5,6 +5,7 @@
 
 #include "framework/core/host/host_language.h"
 #include "framework/core/io/vres_file.h"
+#include "plugins/qzview/area/cx_design_area.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 
@@ -42,6 +43,10 @@ CXPackage::~CXPackage() {
 
 VPlugIn* CXPackage::CreateArea(int32_t selector, AreaEventBlock* block) {
   return selector == 1 ? new CXPlugIn(this, block) : nullptr;
+}
+
+VDesignPlugIn* CXPackage::CreateDesignArea(int32_t selector, AreaEventBlock* block) {
+  return selector == 1 ? new CXDesignArea(block, kCXSheetAreaKind) : nullptr;
 }
 
 // --- settings -------------------------------------------------------------------

@@ -562,6 +562,11 @@ TEST_F(QZViewTest, AFormsAreaMakesItsSheet) {
   EXPECT_EQ(put(1, 1), 0);
   send(17, 130);
   EXPECT_EQ(area.data, 0);
+  // The form editor's events get a design area for their turn only: no
+  // sheet and no area left behind.
+  area.data = 0;
+  send(26);
+  EXPECT_EQ(area.data, 0);
 }
 
 }  // namespace qzview_plugin_test
