@@ -34,10 +34,18 @@ CXPackage::~CXPackage() {
     method = nullptr;
   }
   delete errorMethod_;
-  // The areas the plug-in made go with it; the forms' areas are the host's.
+  // The areas the plug-in made go with it, and so do the forms' areas the
+  // host still holds: once the package is gone their tokens name nothing,
+  // and their sheets may not outlive the services they are made of.
   while (!areas_[kAreaListOffscreen].empty()) {
     auto* area = static_cast<CXPlugIn*>(areas_[kAreaListOffscreen].front());
     DeleteOffscreenArea(area);
+  }
+  while (!areas_[kAreaListLive].empty()) {
+    VFrame* area = areas_[kAreaListLive].front();
+    area->Close();
+    RemoveArea(area);
+    delete area;
   }
 }
 

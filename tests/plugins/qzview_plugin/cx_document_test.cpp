@@ -212,6 +212,25 @@ TEST_F(SheetDocumentTest, UsedExtentSkipsEmptyCells) {
   EXPECT_EQ(lastRow, 2);
 }
 
+TEST_F(SheetDocumentTest, ClearingEmptiesCellsNamesAndTheSize) {
+  Put(3, 3, 1);
+  VStr<40> name;
+  name.SetCString("kept", 1);
+  document_->AddCellName(3, 3, &name);
+  document_->ClearChanged();
+  document_->ClearDocument();
+  EXPECT_EQ(document_->GetColumnCount(), 0);
+  EXPECT_EQ(document_->GetRowCount(), 0);
+  EXPECT_EQ(document_->CellAt(3, 3), nullptr);
+  int32_t column = 0, row = 0;
+  EXPECT_FALSE(document_->CellOfName(&name, &column, &row));
+  EXPECT_TRUE(document_->IsChanged());
+  // The defaults of a new document apply again afterwards.
+  document_->NewDocumentDefaults();
+  EXPECT_EQ(document_->GetColumnCount(), 2048);
+  EXPECT_EQ(document_->GetCurrentColumn(), 1);
+}
+
 TEST_F(SheetDocumentTest, NamesFollowTheFormulaLanguagesRule) {
   const std::pair<const char*, bool> names[] = {{"total", true}, {"_net2", true}, {"B12", false}, {"AB", true},
                                                 {"2nd", false},  {"a b", false},  {"", false},    {"R2D2", true}};

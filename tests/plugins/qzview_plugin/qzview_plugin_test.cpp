@@ -562,6 +562,17 @@ TEST_F(QZViewTest, AFormsAreaMakesItsSheet) {
   EXPECT_EQ(put(1, 1), 0);
   send(17, 130);
   EXPECT_EQ(area.data, 0);
+  // An area the host still holds when the plug-in ends goes with it.
+  HostArea left;
+  area = left;
+  send(16, 0, 1);
+  ASSERT_NE(area.data, 0);
+  PackInitBlock none{};
+  Enter(kPackTeardown, &none);
+  ScriptedHost host;
+  PackInitBlock init = host.InitBlock();
+  Enter(kPackInit, &init);
+  EXPECT_EQ(put(1, 1), 14);
   // The form editor's events get a design area for their turn only: no
   // sheet and no area left behind.
   area.data = 0;
