@@ -218,6 +218,7 @@ TEST_F(QZViewTest, AnInstalledErrorMethodGetsTheAreaCodeAndText) {
   std::vector<std::string> asked;
   int32_t runs = 0;
   std::vector<int32_t> areas, codes;
+  std::vector<std::string> texts;
   host_->Answer(117, [&](EntryParamBlock* b) {
     asked.push_back(PText(b->text));
     b->long1 = 31;
@@ -229,6 +230,9 @@ TEST_F(QZViewTest, AnInstalledErrorMethodGetsTheAreaCodeAndText) {
     auto* records = reinterpret_cast<TaggedValue*>(*static_cast<Handle>(b->handle));
     areas.push_back(int32_t(ValueAsNumber(&records[1])));
     codes.push_back(int32_t(ValueAsNumber(&records[2])));
+    Str255 text;
+    GetValueString(&records[3], text);
+    texts.push_back(PText(text));
   });
   uint8_t method[256] = {6, 'O', 'n', 'F', 'a', 'i', 'l'};
   void* install[] = {method};
@@ -250,11 +254,15 @@ TEST_F(QZViewTest, AnInstalledErrorMethodGetsTheAreaCodeAndText) {
   }
   // Before any area was found the method gets area 0.
   Command(3, {99});
+  Command(9, {});
   EXPECT_TRUE(alerts_.empty());
   EXPECT_EQ(asked, std::vector<std::string>{"OnFail"});
-  EXPECT_EQ(runs, 3);
-  EXPECT_EQ(areas, (std::vector<int32_t>{sheet, sheet, 0}));
-  EXPECT_EQ(codes, (std::vector<int32_t>{60, 61, 14}));
+  EXPECT_EQ(runs, 4);
+  EXPECT_EQ(areas, (std::vector<int32_t>{sheet, sheet, 0, 0}));
+  EXPECT_EQ(codes, (std::vector<int32_t>{60, 61, 14, 1}));
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[1], "The row number is outside the sheet.");
+  EXPECT_EQ(texts[3], "A host service reported an error, or the command is not available.");
   // An empty name removes it: failures alert again.
   uint8_t none[256] = {};
   void* remove[] = {none};
