@@ -1,6 +1,7 @@
 #include "plugins/qzview/area/cx_plugin.h"
 
 #include "framework/core/host/host_language.h"
+#include "framework/core/io/vclipboard.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/values/vstring_array.h"
 #include "framework/core/values/vvalue.h"
@@ -8,6 +9,9 @@
 #include "plugins/qzview/package/cx_package.h"
 
 namespace {
+
+// The sheet's own clipboard kind.
+constexpr OSType kCXScrapType = FourCC("CLRX");
 
 bool IsIdleOrUpdate(int16_t kind) { return kind == kAreaIdle || kind == kAreaUpdate; }
 
@@ -25,6 +29,8 @@ CXPlugIn::CXPlugIn(CXPackage* package, AreaEventBlock* block) : VPlugIn(nullptr,
 CXPlugIn::CXPlugIn(CXPackage* package) : VPlugIn(nullptr, nullptr, nullptr), package_(package) { InitFields(); }
 
 CXPlugIn::~CXPlugIn() {
+  // An area deleted without its closing still gives its clipboard kind back.
+  if (gClipboard && scrapRegistered_) gClipboard->UnregisterType(kCXScrapType);
   // The document leaves the package's list before the area's token goes.
   document_.reset();
   deferredCalls_.clear();
@@ -54,8 +60,20 @@ void CXPlugIn::AfterCreate(const void* data, int32_t size) {
   // sheet either way.
   (void)data;
   (void)size;
+  if (gClipboard && !scrapRegistered_) {
+    gClipboard->RegisterType(kCXScrapType);
+    scrapRegistered_ = 1;
+  }
   InitDocument();
   idleDelay_ = 6;
+  RefreshControls(true);
+}
+
+void CXPlugIn::OnAreaClosing() {
+  if (gClipboard && scrapRegistered_) gClipboard->UnregisterType(kCXScrapType);
+  scrapRegistered_ = 0;
+  SetPictureTable(nullptr);
+  VPlugIn::OnAreaClosing();
 }
 
 void CXPlugIn::NewDocument() {

@@ -52,8 +52,11 @@ class CXPlugIn : public VPlugIn {
   explicit CXPlugIn(CXPackage* package);
   ~CXPlugIn() override;
 
-  // Creation (16) and reload (602) of a form's area: a fresh document.
+  // Creation (16) and reload (602) of a form's area: a fresh document, and
+  // the sheet's clipboard kind 'CLRX' registered while the area lives.
   void AfterCreate(const void* data, int32_t size) override;
+  // The clipboard kind unregistered, the picture table released.
+  void OnAreaClosing() override;
   void HandleAreaEvent(AreaEventBlock* block) override;
 
   // The document of an area the plug-in made.
@@ -131,5 +134,6 @@ class CXPlugIn : public VPlugIn {
   std::vector<std::unique_ptr<CXDeferredCall>> deferredCalls_;
   int32_t deferredDepth_ = 0;
   int32_t areaKind_ = 1;
+  uint8_t scrapRegistered_ = 0;
   uint32_t token_ = 0;
 };

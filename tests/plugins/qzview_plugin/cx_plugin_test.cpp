@@ -10,6 +10,7 @@
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/varea_event.h"
 #include "framework/core/host/host_language.h"
+#include "framework/core/io/vclipboard.h"
 #include "framework/core/values/vlong.h"
 #include "framework/core/values/vstring_array.h"
 #include "language/values/value_ops.h"
@@ -188,6 +189,23 @@ TEST_F(SheetAreaTest, ActionsSwitchedOffAreRefusedWithinTheirRange) {
   EXPECT_TRUE(area_->IsRefreshPending());
   area_->RefreshControls(true);
   EXPECT_FALSE(area_->IsRefreshPending());
+}
+
+TEST_F(SheetAreaTest, AFormsAreaHoldsTheSheetsClipboardKindWhileItLives) {
+  VClipboard* saved = gClipboard;
+  gClipboard = new VClipboard();
+  const int32_t before = gClipboard->CountTypes();
+  auto area = std::make_unique<CXPlugIn>(nullptr);
+  area->AfterCreate(nullptr, 0);
+  ASSERT_NE(area->Document(), nullptr);
+  EXPECT_EQ(area->Document()->GetColumnCount(), 2048);
+  EXPECT_EQ(gClipboard->CountTypes(), before + 1);
+  area->OnAreaClosing();
+  EXPECT_EQ(gClipboard->CountTypes(), before);
+  area.reset();
+  EXPECT_EQ(gClipboard->CountTypes(), before);
+  delete gClipboard;
+  gClipboard = saved;
 }
 
 }  // namespace qzview_area_test
