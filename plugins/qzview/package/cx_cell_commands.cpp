@@ -366,7 +366,7 @@ int32_t CXGetCellVariable(CXPackage* package, const CXCommandArgs& args) {
   CXCell* held = cell.document->CellAt(cell.column, cell.row);
   if (held && held->IsVariable()) {
     const auto* variable = static_cast<CXVariableCell*>(held);
-    if (variable->Scope() == kCXInterprocessVariable) name.SetString(package->InterprocessMark());
+    if (variable->Scope() == kCXInterprocessVariable) name.SetCString("<>", 1);
     name.AppendString(&variable->Name());
   }
   args.ResultText(&name, 79);

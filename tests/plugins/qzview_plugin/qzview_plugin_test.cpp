@@ -371,6 +371,8 @@ TEST_F(QZViewTest, MethodsMakeSheetsAndPutAndReadCells) {
       "vLong:=QZV_GetCellLongText(vSheet;6;1)\r"
       "QZV_LinkCellToVariable(vSheet;7;1;\"vLinked\")\r"
       "vVariable:=QZV_GetCellVariable(vSheet;7;1)\r"
+      "QZV_LinkCellToVariable(vSheet;8;1;\"<>vShared\")\r"
+      "vShared:=QZV_GetCellVariable(vSheet;8;1)\r"
       "QZV_SetCellText(vSheet;0;1;\"x\")\r"
       "QZV_GetLastError(0;vCode;vMessage)\r"
       "QZV_DeleteArea(vSheet)\r");
@@ -390,6 +392,7 @@ TEST_F(QZViewTest, MethodsMakeSheetsAndPutAndReadCells) {
   EXPECT_EQ(NumberOf("vTimeKind"), 3);
   EXPECT_EQ(TextOf("vLong"), "a longer text");
   EXPECT_EQ(TextOf("vVariable"), "vLinked");
+  EXPECT_EQ(TextOf("vShared"), "<>vShared");
   EXPECT_EQ(NumberOf("vCode"), 60);
   EXPECT_EQ(TextOf("vMessage"), "The column number is outside the sheet.");
 }
