@@ -6,10 +6,15 @@
 
 #include <cstring>
 #include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "framework/core/host/entry_codes.h"
+#include "platform/testkit/outside_programs.h"
+#include "platform/testkit/program_output.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
@@ -589,6 +594,40 @@ TEST_F(QZViewTest, AFormsAreaMakesItsSheet) {
   area.data = 0;
   send(26);
   EXPECT_EQ(area.data, 0);
+}
+
+// The names nm lists, one a line, of a command's output.
+std::set<std::string> SymbolNames(const std::string& command) {
+  int status = -1;
+  std::istringstream lines(testkit::RunProgram(command, &status));
+  EXPECT_EQ(status, 0) << command;
+  std::set<std::string> names;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string word, last;
+    while (words >> word) last = word;
+    if (!last.empty() && last.back() != ':') names.insert(last);
+  }
+  return names;
+}
+
+TEST(QZViewLinkTest, ThePlugInReachesNoServerSymbolAndExportsItsEntryOnly) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/nm", "binutils");
+  const std::string plugin = BuiltPlugin("QZView") + ".so";
+  const std::set<std::string> undefined = SymbolNames("/usr/bin/nm -D --undefined-only " + plugin);
+  ASSERT_FALSE(undefined.empty());
+  const std::set<std::string> serverOnly = SymbolNames(std::string("/usr/bin/nm --defined-only ") + QZ_SERVER_ONLY_LIBRARIES);
+  std::vector<std::string> reached;
+  for (const std::string& name : undefined)
+    if (serverOnly.count(name)) reached.push_back(name);
+  EXPECT_TRUE(reached.empty()) << reached.size() << " such as " << reached.front();
+  // Nothing of the framework or the sheet is left for the host to supply.
+  const std::regex ownClass("[0-9](CX[A-Z]|VPackage|VPlugIn|VGrid)");
+  for (const std::string& name : undefined) EXPECT_FALSE(std::regex_search(name, ownClass)) << name;
+  const std::set<std::string> exported = SymbolNames("/usr/bin/nm -D --defined-only --extern-only " + plugin);
+  EXPECT_EQ(exported.count("QuzenPack"), 1u);
+  for (const std::string& name : exported)
+    EXPECT_TRUE(name == "QuzenPack" || name.rfind("_", 0) == 0) << name;
 }
 
 }  // namespace qzview_plugin_test
