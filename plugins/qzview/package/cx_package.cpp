@@ -118,6 +118,16 @@ CXPlugIn* CXPackage::AreaOfToken(uint32_t token) {
   return dynamic_cast<CXPlugIn*>(frame);
 }
 
+void CXPackage::SlotTokenSet(intptr_t slot, uint32_t token) {
+  auto* frame = reinterpret_cast<VFrame*>(slot);
+  if (token == 0 || AreaListOf(frame) != kAreaListLive) return;
+  auto* area = dynamic_cast<CXPlugIn*>(frame);
+  if (!area || area->Token() == token) return;
+  // A token the package handed out first gives way to the host's.
+  if (area->Token() != 0) slotTokens_.Release(area->Token());
+  area->SetToken(token);
+}
+
 void CXPackage::ForgetArea(CXPlugIn* area) {
   if (area->Token() != 0) slotTokens_.Release(area->Token());
   area->SetToken(0);

@@ -94,6 +94,10 @@ class CXPackage : public VPackage {
   // command's empty result.
   void ReportError(int32_t command, int32_t code, intptr_t* result);
 
+ protected:
+  // A form's area is known to the language by the host's token.
+  void SlotTokenSet(intptr_t area, uint32_t token) override;
+
  private:
   void RunCommand(int32_t command, void** args, intptr_t* result);
 

@@ -551,6 +551,16 @@ struct HostArea {
 };
 
 TEST_F(QZViewTest, AFormsAreaMakesItsSheet) {
+  Restart(1700);
+  std::vector<int32_t> failedAreas;
+  host_->Answer(117, [](EntryParamBlock* b) { b->long1 = 7; });
+  host_->Answer(118, [&](EntryParamBlock* b) {
+    auto* records = reinterpret_cast<TaggedValue*>(*static_cast<Handle>(b->handle));
+    failedAreas.push_back(int32_t(ValueAsNumber(&records[1])));
+  });
+  uint8_t method[256] = {6, 'O', 'n', 'F', 'a', 'i', 'l'};
+  void* install[] = {method};
+  Enter(23, install);
   HostArea area;
   auto send = [&](int16_t kind, intptr_t message = 0, uint16_t modifiers = 0) {
     area.event = EventRecord{};
@@ -572,9 +582,20 @@ TEST_F(QZViewTest, AFormsAreaMakesItsSheet) {
   };
   EXPECT_EQ(put(2048, 65535), 0);
   EXPECT_EQ(put(1, 65536), 61);
+  // The error's area is the reference the host holds for it.
+  EXPECT_EQ(failedAreas, std::vector<int32_t>{area.data});
+  int32_t code = 0;
+  uint8_t words[256] = {};
+  int32_t reference = area.data;
+  void* report[] = {&reference, &code, words};
+  Enter(25, report);
+  EXPECT_EQ(code, 61);
   // A form's area is not deleted by command 3.
   Command(3, {area.data});
   EXPECT_EQ(LastError(), 14);
+  uint8_t none[256] = {};
+  void* remove[] = {none};
+  Enter(23, remove);
   EXPECT_EQ(put(1, 1), 0);
   send(17, 130);
   EXPECT_EQ(area.data, 0);
@@ -583,11 +604,7 @@ TEST_F(QZViewTest, AFormsAreaMakesItsSheet) {
   area = left;
   send(16, 0, 1);
   ASSERT_NE(area.data, 0);
-  PackInitBlock none{};
-  Enter(kPackTeardown, &none);
-  ScriptedHost host;
-  PackInitBlock init = host.InitBlock();
-  Enter(kPackInit, &init);
+  EXPECT_EQ(Restart(1700).packageVersion, 0x660);
   EXPECT_EQ(put(1, 1), 14);
   // The form editor's events get a design area for their turn only: no
   // sheet and no area left behind.
