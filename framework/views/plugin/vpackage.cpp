@@ -188,7 +188,10 @@ void VPackage::HostAreaEvent(int32_t selector, AreaEventBlock* block) {
   HandleAreaEvent(selector, block);
   block->record = reinterpret_cast<AreaEventRecord*>(host);
   block->privateData = reinterpret_cast<intptr_t*>(hostSlot);
-  if (hostSlot) *hostSlot = int32_t(SlotToken(slot, token));
+  if (hostSlot) {
+    *hostSlot = int32_t(SlotToken(slot, token));
+    SlotTokenSet(slot, uint32_t(*hostSlot));
+  }
   host->message = own.message;
   host->ticks = uint32_t(own.when);
   host->point = own.where;

@@ -200,6 +200,13 @@ class VPackage : public VObject {
   // The block's area event sent to the area as another kind with message 0,
   // the block's own record put back afterwards.
   void SendSubstituteEvent(VPlugIn* area, AreaEventBlock* block, int16_t kind);
+  // After an area event the host's slot holds this token for the area (0
+  // when the slot names none): a package that hands areas to the language
+  // by token answers with the host's own.
+  virtual void SlotTokenSet(intptr_t area, uint32_t token) {
+    (void)area;
+    (void)token;
+  }
   void ForgetDeadActiveArea();
   // CreateArea with the current port kept, then the event to the new area.
   void MakeArea(int32_t selector, AreaEventBlock* block);

@@ -1,0 +1,184 @@
+#include "plugins/qzview/area/cx_plugin.h"
+
+#include "framework/core/host/host_language.h"
+#include "framework/core/io/vclipboard.h"
+#include "framework/core/io/vsystem.h"
+#include "framework/core/values/vstring_array.h"
+#include "framework/core/values/vvalue.h"
+#include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/package/cx_package.h"
+
+namespace {
+
+// The sheet's own clipboard kind.
+constexpr OSType kCXScrapType = FourCC("CLRX");
+
+bool IsIdleOrUpdate(int16_t kind) { return kind == kAreaIdle || kind == kAreaUpdate; }
+
+}  // namespace
+
+CXDeferredCall::~CXDeferredCall() {
+  for (VValue* value : arguments_) delete value;
+}
+
+CXPlugIn::CXPlugIn(CXPackage* package, AreaEventBlock* block) : VPlugIn(nullptr, nullptr, block), package_(package) {
+  InitFields();
+  if (package_) SetMinimumSize(package_->MinimumWidth(), package_->MinimumHeight());
+}
+
+CXPlugIn::CXPlugIn(CXPackage* package) : VPlugIn(nullptr, nullptr, nullptr), package_(package) { InitFields(); }
+
+CXPlugIn::~CXPlugIn() {
+  // An area deleted without its closing still gives its clipboard kind back.
+  if (gClipboard && scrapRegistered_) gClipboard->UnregisterType(kCXScrapType);
+  // The document leaves the package's list before the area's token goes.
+  document_.reset();
+  deferredCalls_.clear();
+  pictureTable_.reset();
+  if (package_) package_->ForgetArea(this);
+}
+
+void CXPlugIn::InitFields() {
+  resourceNumber_ = 12462;
+  refreshDueTick_ = 0;
+  refreshPending_ = 0;
+  commandDepth_ = 0;
+  eventsHeld_ = 0;
+  updatesHeld_ = 0;
+  refitLinkedRows_ = 0;
+  deferredDepth_ = 0;
+}
+
+void CXPlugIn::InitDocument() {
+  document_.reset();
+  document_ = std::make_unique<CXDocument>(package_, this);
+  document_->NewDocumentDefaults();
+}
+
+void CXPlugIn::AfterCreate(const void* data, int32_t size) {
+  // The stored data is the document manager's; the area starts a fresh
+  // sheet either way.
+  (void)data;
+  (void)size;
+  if (gClipboard && !scrapRegistered_) {
+    gClipboard->RegisterType(kCXScrapType);
+    scrapRegistered_ = 1;
+  }
+  InitDocument();
+  idleDelay_ = 6;
+  RefreshControls(true);
+}
+
+void CXPlugIn::OnAreaClosing() {
+  if (gClipboard && scrapRegistered_) gClipboard->UnregisterType(kCXScrapType);
+  scrapRegistered_ = 0;
+  SetPictureTable(nullptr);
+  VPlugIn::OnAreaClosing();
+}
+
+void CXPlugIn::NewDocument() {
+  InitDocument();
+  RefreshControls(true);
+  if (package_) {
+    VStr<40> untitled;
+    package_->NextUntitledName(&untitled);
+    SetName(&untitled);
+  }
+}
+
+void CXPlugIn::HandleAreaEvent(AreaEventBlock* block) {
+  if (!block || !block->record) return;
+  const int16_t kind = block->record->kind;
+  const bool idleOrUpdate = IsIdleOrUpdate(kind);
+  if (eventsHeld_ > 0 && !idleOrUpdate) return;
+  if (updatesHeld_ > 0 && idleOrUpdate) return;
+  VPlugIn::HandleAreaEvent(block);
+  if (IsClosed()) return;
+  if (deferredDepth_ == 0 && !deferredCalls_.empty() && commandDepth_ == 0) RunDeferredCalls();
+  if (kind == kAreaIdle) Idle();
+}
+
+void CXPlugIn::Idle() {
+  if (refreshPending_ && gSystem && int32_t(gSystem->GetTicks() - refreshDueTick_) >= 0) RefreshControls(true);
+  // A changed document is redrawn once no command runs on it.
+  if (commandDepth_ == 0 && document_ && document_->IsChanged()) document_->ClearChanged();
+}
+
+bool CXPlugIn::DoCommand(VFrame* sender, int32_t command, intptr_t value) {
+  if (DoAction(sender, command, value) != 0) return true;
+  return VPlugIn::DoCommand(sender, command, value);
+}
+
+uint8_t CXPlugIn::DoAction(VFrame*, int32_t command, intptr_t) {
+  if (IsActionOff(command)) return 0;
+  return 0;
+}
+
+bool CXPlugIn::IsActionOff(int32_t command) const {
+  if (command < 1 || command > 235 || !document_) return false;
+  return !document_->IsActionOn(command);
+}
+
+uint8_t CXPlugIn::RefreshControls(bool now) {
+  if (now) {
+    (void)RefreshCommandStates();
+    refreshPending_ = 0;
+    return 1;
+  }
+  refreshPending_ = 1;
+  refreshDueTick_ = (gSystem ? gSystem->GetTicks() : 0) + 6;
+  return 0;
+}
+
+void CXPlugIn::QueueCall(CXDeferredCall* call) {
+  if (call) deferredCalls_.emplace_back(call);
+}
+
+int32_t CXPlugIn::RunDeferredCalls() {
+  ++deferredDepth_;
+  // A call may queue another: only the records present now run, and the
+  // ones queued meanwhile wait for the next event.
+  std::vector<std::unique_ptr<CXDeferredCall>> running;
+  running.swap(deferredCalls_);
+  for (const auto& call : running) {
+    VHostMethod method(call->Method());
+    const std::vector<VValue*>& arguments = call->Arguments();
+    // A method the host does not know is skipped.
+    (void)CallMethodNoResult(&method, arguments.data(), int32_t(arguments.size()));
+  }
+  running.clear();
+  return --deferredDepth_;
+}
+
+void CXPlugIn::SetPictureTable(CXPictureTable* table) {
+  if (table != pictureTable_.get()) pictureTable_.reset(table);
+}
+
+void CXPlugIn::ListPictures(bool firstKind, bool secondKind, VStringArray* names) const {
+  if (!names) return;
+  names->SetCount(0, true);
+  if (pictureTable_) pictureTable_->ListNames(firstKind, secondKind, names);
+}
+
+void CXPlugIn::SetPictures(bool firstKind, bool secondKind, const VStringArray* names) {
+  if (pictureTable_) {
+    if (firstKind) pictureTable_->RemoveKind(true);
+    if (secondKind) pictureTable_->RemoveKind(false);
+  }
+  const int32_t count = names ? names->GetCount() : 0;
+  if (count > 0 && !pictureTable_) pictureTable_ = std::make_unique<CXPictureTable>();
+  for (int32_t i = 1; i <= count; ++i) {
+    VStr<63> name;
+    names->GetString(&name, nullptr, i);
+    if (!pictureTable_->Add(&name, firstKind, secondKind)) break;
+  }
+  if (pictureTable_ && pictureTable_->IsEmpty()) pictureTable_.reset();
+}
+
+void CXPlugIn::DefaultDocumentName(VString* name) const {
+  if (GetAreaName()->GetLength() == 0)
+    name->SetCString("Cellarix", 1);
+  else
+    name->SetString(GetAreaName());
+  name->AppendCString("_", 1);
+}

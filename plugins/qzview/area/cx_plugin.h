@@ -1,0 +1,139 @@
+// CXPlugIn: one QZView area, a sheet in a host form or one that a language
+// command made off screen. It owns its document (CXDocument) and a queue of
+// deferred host method calls, and keeps the counters that hold its work back
+// while a language command runs on it (commandDepth), while a method column's
+// method runs (updatesHeld) and while a click goes to the in-cell editor
+// (eventsHeld).
+//
+// Deferred calls run at the first area event after the one that queued them,
+// never inside a language command and never nested: a call queued during a
+// command waits until the command has ended.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/core/strings/vuni_string.h"
+#include "framework/plugin/vpicture_table.h"
+#include "framework/views/plugin/vplugin.h"
+
+class CXDocument;
+class CXPackage;
+class VStringArray;
+class VValue;
+
+// The area's table of named pictures.
+class CXPictureTable : public VPictureTable {};
+
+// A host project method to call later, with its arguments (owned).
+class CXDeferredCall {
+ public:
+  explicit CXDeferredCall(const VString* method) : method_(method) {}
+  ~CXDeferredCall();
+  CXDeferredCall(const CXDeferredCall&) = delete;
+  CXDeferredCall& operator=(const CXDeferredCall&) = delete;
+  // Takes the value.
+  void AddArgument(VValue* value) { arguments_.push_back(value); }
+  const VString* Method() const { return &method_; }
+  const std::vector<VValue*>& Arguments() const { return arguments_; }
+
+ private:
+  VStr<31> method_;
+  std::vector<VValue*> arguments_;
+};
+
+class CXPlugIn : public VPlugIn {
+ public:
+  // An area of a form (area command 1): the package's minimum size handed
+  // over; the document comes with the area's creation event.
+  CXPlugIn(CXPackage* package, AreaEventBlock* block);
+  // An area the plug-in makes (command 2): the maker calls NewDocument.
+  explicit CXPlugIn(CXPackage* package);
+  ~CXPlugIn() override;
+
+  // Creation (16) and reload (602) of a form's area: a fresh document, and
+  // the sheet's clipboard kind 'CLRX' registered while the area lives.
+  void AfterCreate(const void* data, int32_t size) override;
+  // The clipboard kind unregistered, the picture table released.
+  void OnAreaClosing() override;
+  void HandleAreaEvent(AreaEventBlock* block) override;
+
+  // The document of an area the plug-in made.
+  void NewDocument();
+  // The document made, its defaults applied; a previous one is deleted.
+  void InitDocument();
+  CXDocument* Document() const { return document_.get(); }
+  CXPackage* Package() const { return package_; }
+  // The kind the host gave the area (1 for a sheet area).
+  int32_t AreaKind() const { return areaKind_; }
+  void SetAreaKind(int32_t kind) { areaKind_ = kind; }
+  uint32_t Token() const { return token_; }
+  void SetToken(uint32_t token) { token_ = token; }
+
+  // --- actions ----------------------------------------------------------------
+  // Menu items, bar controls and shortcuts the framework routes to the area.
+  bool DoCommand(VFrame* sender, int32_t command, intptr_t value) override;
+  // The area's actions (1 to 235); none is built in yet, so every action
+  // answers 0 (not done).
+  uint8_t DoAction(VFrame* sender, int32_t command, intptr_t argument);
+  // An action the document has switched off; numbers outside 1..235 never
+  // are.
+  bool IsActionOff(int32_t command) const;
+  bool IsCommandDisabled(int32_t command) override { return IsActionOff(command); }
+  // Now: the controls' states are brought up to date at once; otherwise in 6
+  // ticks, at the idle time that reaches it.
+  uint8_t RefreshControls(bool now);
+  bool IsRefreshPending() const { return refreshPending_ != 0; }
+
+  // --- counters ---------------------------------------------------------------
+  void BeginCommand() { ++commandDepth_; }
+  void EndCommand() { --commandDepth_; }
+  int32_t CommandDepth() const { return commandDepth_; }
+  void HoldUpdates(bool hold) { updatesHeld_ += hold ? 1 : -1; }
+  void HoldEvents(bool hold) { eventsHeld_ = int16_t(eventsHeld_ + (hold ? 1 : -1)); }
+
+  // --- deferred calls ---------------------------------------------------------
+  // Takes the record.
+  void QueueCall(CXDeferredCall* call);
+  // Runs every queued call in order, then empties the queue; answers the
+  // depth after the run.
+  int32_t RunDeferredCalls();
+  int32_t QueuedCalls() const { return int32_t(deferredCalls_.size()); }
+
+  // --- pictures -----------------------------------------------------------------
+  // The list stays with the area: the host's code 524 sets an area's value,
+  // not its pictures, so nothing is sent.
+  void SetPictureTable(CXPictureTable* table);
+  CXPictureTable* PictureTable() const { return pictureTable_.get(); }
+  // The names of the entries of the kinds asked for (the array emptied
+  // first).
+  void ListPictures(bool firstKind, bool secondKind, VStringArray* names) const;
+  // Entries of the kinds asked removed, then the names added with those
+  // kinds, in order, up to the first the table refuses; a table left empty
+  // goes.
+  void SetPictures(bool firstKind, bool secondKind, const VStringArray* names);
+
+  // The name documents made from the area are given: "Cellarix" without a
+  // name of the area's own, then "_".
+  void DefaultDocumentName(VString* name) const;
+
+ private:
+  void InitFields();
+  void Idle();
+
+  CXPackage* package_;
+  std::unique_ptr<CXPictureTable> pictureTable_;
+  std::unique_ptr<CXDocument> document_;
+  uint32_t refreshDueTick_ = 0;
+  uint8_t refreshPending_ = 0;
+  int32_t commandDepth_ = 0;
+  int16_t eventsHeld_ = 0;
+  int32_t updatesHeld_ = 0;
+  uint8_t refitLinkedRows_ = 0;
+  std::vector<std::unique_ptr<CXDeferredCall>> deferredCalls_;
+  int32_t deferredDepth_ = 0;
+  int32_t areaKind_ = 1;
+  uint8_t scrapRegistered_ = 0;
+  uint32_t token_ = 0;
+};

@@ -1,0 +1,242 @@
+// CXDocument: the sheet of one QZView area, the framework grid extended with
+// the sheet's cells, names, attribute lists and styles, the modified and
+// changed flags, and the language error that every failing check raises.
+//
+// Coordinates are (column, row) from 1, column first everywhere. The largest
+// 32-bit number as the last column or row of a range means "to the end".
+// Range arithmetic is done in 64 bits, so a right edge of 2147483647 never
+// overflows.
+//
+// Errors: every check calls RaiseError, which stores the code as the last
+// error, tells the package which area failed, and throws the code as a
+// CXLanguageErrorKind. Nothing after a failed check runs; objects made before
+// the throw are owned by locals and released by the unwinding.
+//
+// Ownership: the area owns the document; the document owns its cells
+// (through the grid), its lists and the values handed to the commit
+// operation. The package is not owned: it outlives every area.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "plugins/qzview/model/cx_attributes.h"
+#include "plugins/qzview/model/cx_base.h"
+#include "plugins/qzview/model/cx_cell.h"
+#include "plugins/qzview/model/cx_lists.h"
+#include "plugins/qzview/model/cx_names.h"
+#include "plugins/qzview/model/cx_range_map.h"
+#include "plugins/qzview/model/cx_sheet_document.h"
+#include "plugins/qzview/model/cx_styles.h"
+
+class CXPackage;
+class CXPlugIn;
+class VValue;
+class VHostMethod;
+
+// The codes every command, check and reader raises; the texts are the items
+// of 'STR#' 12269 of the plug-in's resource file, one per code.
+enum : int16_t {
+  kCXErrorHostFailed = 1,
+  kCXErrorBadAction = 2,
+  kCXErrorBadEvent = 5,
+  kCXErrorNotAnArray = 8,
+  kCXErrorNotATextArray = 9,
+  kCXErrorBadNumber = 10,
+  kCXErrorNotAnArea = 14,
+  kCXErrorNotASheetArea = 15,
+  kCXErrorBadSetting = 28,
+  kCXErrorBadColumn = 60,
+  kCXErrorBadRow = 61,
+  kCXErrorInLinkedBlock = 62,
+  kCXErrorBadRange = 63,
+  kCXErrorNotAFormula = 66,
+  kCXErrorBadName = 69,
+  kCXErrorNameTaken = 70,
+  kCXErrorNoSuchField = 75,
+  kCXErrorBadFieldType = 78,
+};
+
+// The sheet-area kind the host gives an area of this plug-in.
+constexpr int32_t kCXSheetAreaKind = 1;
+// The size of a new document when the package sets none.
+constexpr int32_t kCXDefaultColumns = 2048;
+constexpr int32_t kCXDefaultRows = 65535;
+constexpr int16_t kCXDefaultColumnWidth = 108;
+// The font of a new document: 'Styl' 13000 of the plug-in's resource file.
+constexpr int16_t kCXDefaultFontResource = 13000;
+
+// The value kinds command 94 reports.
+int32_t CXReportedKind(int32_t valueKind);
+
+// The shared rule by which a value from outside becomes a cell's value:
+// integers become reals, kinds a cell cannot hold give none (or, strict, a
+// cxRuntimeError of kind 19). Takes the value; answers an owned value.
+VValue* NormalizeCellValue(VValue* value, bool strict);
+
+// The formula exception of a value that may not enter a cell.
+struct cxRuntimeError {
+  int32_t kind;
+};
+
+class CXDocument : public CXSheetGrid, public CXSheetDocument {
+ public:
+  // The grid with every setting 0 and the members empty; the area applies
+  // the new-document defaults next.
+  CXDocument(CXPackage* package, CXPlugIn* area);
+  ~CXDocument() override;
+  CXDocument(const CXDocument&) = delete;
+  CXDocument& operator=(const CXDocument&) = delete;
+
+  // --- resets ---------------------------------------------------------------
+  void NewDocumentDefaults();
+  void ClearDocument();
+
+  // --- errors and flags -------------------------------------------------------
+  // Stores the code; a code other than 0 records the area with the package
+  // and throws it.
+  void RaiseError(int32_t code);
+  int32_t LastError() const { return lastError_; }
+  // The last error set without raising it.
+  void SetLastError(int32_t code) { lastError_ = code; }
+  void SetChanged() { changed_ = 1; }
+  bool IsChanged() const { return changed_ != 0; }
+  void ClearChanged() { changed_ = 0; }
+  void SetModified() { modified_ = 1; }
+  bool IsModified() const { return modified_ != 0; }
+  void ClearModified() { modified_ = 0; }
+  bool HasNewDocumentDefaults() const { return defaultsApplied_ != 0; }
+
+  // --- checks (none returns when it fails) ------------------------------------
+  void CheckColumn(int32_t column);
+  int32_t CheckRow(int32_t row);
+  void CheckCell(int32_t column, int32_t row);
+  void CheckRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // CheckRange answered as a test.
+  bool IsValidRange(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+  // The cell check, then 62 when the cell lies in the linked block.
+  void CheckWritableCell(int32_t column, int32_t row);
+
+  // --- cells ----------------------------------------------------------------
+  // A new value the caller owns, or null for an absent cell.
+  VValue* GetCellValue(int32_t column, int32_t row);
+  bool PutCellValue(VValue* value, int32_t column, int32_t row);
+  int32_t GetCellKind(int32_t column, int32_t row);
+  bool IsCellEditable(int32_t column, int32_t row);
+  CXCell* CellAt(int32_t column, int32_t row) const;
+  // The linked block: this version keeps none, so no cell lies in it.
+  bool IsInLinkedRows(int32_t column, int32_t row) const;
+  // The entered value as a cell (null for none); the value is consumed.
+  // A text that begins with "=" gives a formula cell unless literal.
+  bool MakeCellFromValue(int32_t column, int32_t row, VValue* value, CXCell** cell, bool literal);
+  // Replaces the cell at (column, row) (null empties it) and marks the
+  // document changed and modified. Takes the cell.
+  void CommitCellValue(int32_t column, int32_t row, CXCell* cell);
+  // The walk of the language's next-cell command: order 0 next column, 1
+  // next row, 2 previous column, 3 previous row; (0, 0) when it comes back.
+  void NextFilledCell(int16_t order, int32_t* column, int32_t* row);
+  bool GetUsedExtent(int32_t* lastColumn, int32_t* lastRow, const CXRange* range);
+  bool GetContentExtent(int32_t* lastColumn, int32_t* lastRow, const CXRange* range);
+  bool ResolveAttributes(CXCellAttributes* out, int32_t column, int32_t row, bool withDefaults) const;
+
+  // --- attribute sets and numbered lists ------------------------------------
+  // Set -1 is the document's default set, -2 the headers', -3 the print
+  // default; any other index is a style of the style list. False for a style
+  // that does not exist. Writing a style's set marks the list changed.
+  bool GetAttributeSet(int32_t index, CXCellAttributes* out) const;
+  bool SetAttributeSet(int32_t index, const CXCellAttributes& attributes);
+  // The text of entry `number` of the style list (list 0) or the format list
+  // (list 1); false when there is no such entry.
+  bool EntryText(int16_t list, int32_t number, VString* text) const;
+  // The document reports its kind: 'CLRX'.
+  static constexpr FourCharCode kKind = FourCC("CLRX");
+
+  // --- names and links ------------------------------------------------------
+  // The column's letter name: 1 "A", 26 "Z", 27 "AA", 702 "ZZ", 703 "AAA".
+  static void ColumnName(int32_t column, VString* name);
+  // The default header label of a row or column.
+  void HeaderLabel(bool column, int32_t number, VString* label) const;
+  // Whether the text may name a cell (the formula language's name rule).
+  static bool IsValidName(const VString* name);
+  void AddCellName(int32_t column, int32_t row, const VString* name);
+  void RemoveCellNames(int32_t column, int32_t row);
+  bool CellOfName(const VString* name, int32_t* column, int32_t* row) const;
+  void NameOfCell(int32_t column, int32_t row, VString* name) const;
+  const CXCellNameList& Names() const { return names_; }
+  void LinkCellToVariable(int32_t column, int32_t row, const VString* name);
+  void LinkCellToField(int32_t column, int32_t row, int16_t table, int16_t field);
+
+  // --- area events ----------------------------------------------------------
+  // Runs the event's method with six parameters (the area, the event, the
+  // modifier keys: 4096 Ctrl, 2048 Alt, 512 Shift, then the two numbers and
+  // the 16-bit extra); true (cancel the default handling) only when the
+  // method answers a boolean true. False without a method.
+  bool SendAreaEvent(int32_t event, int32_t first, int32_t second, int16_t extra);
+  // The method of the event, the document's own first, else the package's.
+  VHostMethod* EventMethod(int32_t event) const;
+  // The document's own method of the event, null when it has none.
+  VHostMethod* OwnEventMethod(int32_t event) const {
+    return event >= 0 && event < 12 ? eventMethods_[event] : nullptr;
+  }
+  void SetEventMethod(int32_t event, VHostMethod* method);
+
+  // The document's switch of action n (1 to 235): on unless switched off.
+  bool IsActionOn(int32_t action) const { return action < 1 || action > 235 || actionSwitches_[action] != 0; }
+  void SwitchAction(int32_t action, bool on) {
+    if (action >= 1 && action <= 235) actionSwitches_[action] = on ? 1 : 0;
+  }
+
+  CXPlugIn* Area() const { return area_; }
+  CXPackage* Package() const { return package_; }
+
+  // --- what the sheet model asks of its document ----------------------------
+  const CXStyleList* Styles() const override { return &styles_; }
+  FontList* Fonts() const override { return &fonts_; }
+  FormatList* Formats() const override { return &formats_; }
+  const CXCellAttributes& DefaultAttributes(int16_t which) const override;
+  bool DefaultFont(VString* name, int16_t* size) const override;
+  void EffectiveAttributes(int32_t column, int32_t row, CXCellAttributes* out) const override;
+  void OverflowText(int32_t, int32_t, CXPixelRect*, int32_t, bool, bool, bool, bool) override {}
+  double ZoomFactor() const override { return 1.0; }
+  CXPixelRect CellRect(int32_t column, int32_t row) const override;
+  int32_t ColumnAt(int32_t) const override { return 0; }
+  int32_t RowAt(int32_t) const override { return 0; }
+  int32_t LastColumn() const override { return GetColumnCount(); }
+  int32_t LastRow() const override { return GetRowCount(); }
+  bool VisitRange(const CXRange&, const CXCellAttributes&, void*, void*) override { return false; }
+  uint16_t NextChangeStamp() override { return ++changeStamp_; }
+  void CellChanged(int32_t, int32_t, uint16_t) override { SetChanged(); }
+  void InvalidateCell(int32_t, int32_t) override { SetChanged(); }
+  void AddLink(CXLinkedCell* cell) override;
+  void RemoveLink(CXLinkedCell* cell) override;
+  int32_t HostAreaReference() const override;
+  bool CheckingLinks() const override { return false; }
+  void InterprocessPrefix(VString* prefix) const override;
+  void PluginString(int16_t list, int16_t index, VString* text) const override;
+
+ private:
+  void DisposeAllCells();
+  // The font and size of the first or second record of 'Styl' 13000.
+  void ReadDefaultFont();
+
+  CXPackage* package_;
+  CXPlugIn* area_;
+  CXStyleList styles_;
+  mutable FontList fonts_;
+  mutable FormatList formats_;
+  CXCellNameList names_;
+  CXRangeAttributeMap ranges_;
+  CXLineAttributeMap columnAttributes_;
+  CXLineAttributeMap rowAttributes_;
+  CXCellAttributes defaults_[3];  // the document's, the headers', the print default
+  std::vector<CXLinkedCell*> links_;  // registered, not owned
+  VHostMethod* eventMethods_[12] = {};
+  uint8_t actionSwitches_[236];
+  VStr<63> fontName_;
+  int16_t fontSize_ = 9;
+  int32_t lastError_ = 0;
+  uint16_t changeStamp_ = 0;
+  uint8_t modified_ = 0;
+  uint8_t changed_ = 0;
+  uint8_t defaultsApplied_ = 0;
+};

@@ -1,0 +1,119 @@
+// The language commands' shared pieces: the argument block as the host lays
+// it out, the result slot, the scope every command that works on an area
+// opens, and the handlers of the command table.
+//
+// Arguments: one pointer per declared parameter, to the host's own form of
+// it (16-bit, 32-bit, 8-byte real, a length-prefixed text of up to 255
+// characters, a long text record, a picture handle, a date of three 16-bit
+// words). The result slot holds a 32-bit result itself; for texts, long
+// texts, dates and reals it holds the address of the host's storage.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/core/strings/vuni_string.h"
+#include "platform/base/types.h"
+
+class CXDocument;
+class CXPackage;
+class CXPlugIn;
+
+// A date as the host passes it: day, month, year.
+struct CXHostDate {
+  int16_t day;
+  int16_t month;
+  int16_t year;
+};
+
+// A long text as the host passes it: its length and its characters' handle.
+struct CXHostLongText {
+  int16_t length;
+  Handle text;
+};
+
+struct CXCommandArgs {
+  void** slots;
+  intptr_t* result;
+
+  int32_t Long(int32_t i) const { return *static_cast<const int32_t*>(slots[i]); }
+  int16_t Word(int32_t i) const { return *static_cast<const int16_t*>(slots[i]); }
+  double Real(int32_t i) const { return *static_cast<const double*>(slots[i]); }
+  void Text(int32_t i, VString* out) const;
+  void LongText(int32_t i, VString* out) const;
+  CXHostDate Date(int32_t i) const { return *static_cast<const CXHostDate*>(slots[i]); }
+  Handle Picture(int32_t i) const { return *static_cast<Handle*>(slots[i]); }
+
+  void SetLong(int32_t i, int32_t value) const { *static_cast<int32_t*>(slots[i]) = value; }
+  void SetWord(int32_t i, int16_t value) const { *static_cast<int16_t*>(slots[i]) = value; }
+  void SetText(int32_t i, const VString* text, int16_t capacity) const;
+  void SetDate(int32_t i, CXHostDate date) const { *static_cast<CXHostDate*>(slots[i]) = date; }
+
+  // The function result, in the forms of the result slot.
+  void ResultText(const VString* text, int16_t capacity) const;
+  void ResultLongText(const VString* text) const;
+  void ResultDate(CXHostDate date) const;
+  void ResultReal(double value) const;
+  void ResultPicture(Handle picture) const { *result = reinterpret_cast<intptr_t>(picture); }
+};
+
+// The area a command works on, for the length of the command: the area's
+// count of commands in progress is raised while it is open.
+class CommandScope {
+ public:
+  // Raises 14 for a reference that names no sheet area and 15 for an area
+  // whose kind is not the sheet's.
+  CommandScope(CXPackage* package, uint32_t areaReference);
+  ~CommandScope();
+  CommandScope(const CommandScope&) = delete;
+  CommandScope& operator=(const CommandScope&) = delete;
+  CXDocument* Document() const { return document_; }
+  CXPlugIn* Area() const { return area_; }
+
+ private:
+  CXPlugIn* area_ = nullptr;
+  CXDocument* document_ = nullptr;
+};
+
+// Throws the code as the command's error when no document is at hand.
+[[noreturn]] void CXRaise(int32_t code);
+
+// Handlers: each reads its arguments, checks them and raises its errors.
+// The 32-bit ones answer what the dispatcher stores in the result.
+using CXCommandHandler = int32_t (*)(CXPackage* package, const CXCommandArgs& args);
+
+int32_t CXNewArea(CXPackage* package, const CXCommandArgs& args);            // 2
+int32_t CXDeleteArea(CXPackage* package, const CXCommandArgs& args);         // 3
+int32_t CXSetEventMethod(CXPackage* package, const CXCommandArgs& args);     // 19
+int32_t CXGetEventMethod(CXPackage* package, const CXCommandArgs& args);     // 20
+int32_t CXSetErrorMethod(CXPackage* package, const CXCommandArgs& args);     // 23
+int32_t CXGetErrorMethod(CXPackage* package, const CXCommandArgs& args);     // 24
+int32_t CXGetLastError(CXPackage* package, const CXCommandArgs& args);       // 25
+int32_t CXSetSetting(CXPackage* package, const CXCommandArgs& args);         // 26
+int32_t CXGetSetting(CXPackage* package, const CXCommandArgs& args);         // 27
+
+int32_t CXSetCellName(CXPackage* package, const CXCommandArgs& args);        // 87
+int32_t CXGetCellName(CXPackage* package, const CXCommandArgs& args);        // 88
+int32_t CXGetCellNames(CXPackage* package, const CXCommandArgs& args);       // 89
+int32_t CXGetCellKindCommand(CXPackage* package, const CXCommandArgs& args);  // 94
+int32_t CXSetCellText(CXPackage* package, const CXCommandArgs& args);        // 95
+int32_t CXGetCellText(CXPackage* package, const CXCommandArgs& args);        // 96
+int32_t CXSetCellLongText(CXPackage* package, const CXCommandArgs& args);    // 97
+int32_t CXGetCellLongText(CXPackage* package, const CXCommandArgs& args);    // 98
+int32_t CXSetCellReal(CXPackage* package, const CXCommandArgs& args);        // 99
+int32_t CXGetCellReal(CXPackage* package, const CXCommandArgs& args);        // 100
+int32_t CXSetCellDate(CXPackage* package, const CXCommandArgs& args);        // 101
+int32_t CXGetCellDate(CXPackage* package, const CXCommandArgs& args);        // 102
+int32_t CXSetCellTime(CXPackage* package, const CXCommandArgs& args);        // 103
+int32_t CXGetCellTime(CXPackage* package, const CXCommandArgs& args);        // 104
+int32_t CXSetCellDateTime(CXPackage* package, const CXCommandArgs& args);    // 105
+int32_t CXGetCellDateTime(CXPackage* package, const CXCommandArgs& args);    // 106
+int32_t CXSetCellBoolean(CXPackage* package, const CXCommandArgs& args);     // 107
+int32_t CXGetCellBoolean(CXPackage* package, const CXCommandArgs& args);     // 108
+int32_t CXSetCellPicture(CXPackage* package, const CXCommandArgs& args);     // 109
+int32_t CXGetCellPicture(CXPackage* package, const CXCommandArgs& args);     // 110
+int32_t CXLinkToVariable(CXPackage* package, const CXCommandArgs& args);     // 119
+int32_t CXGetCellVariable(CXPackage* package, const CXCommandArgs& args);    // 120
+int32_t CXLinkToField(CXPackage* package, const CXCommandArgs& args);        // 121
+int32_t CXGetCellField(CXPackage* package, const CXCommandArgs& args);       // 122
+int32_t CXSetCellFormula(CXPackage* package, const CXCommandArgs& args);     // 123
+int32_t CXGetCellFormula(CXPackage* package, const CXCommandArgs& args);     // 124

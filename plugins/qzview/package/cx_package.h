@@ -1,0 +1,126 @@
+// CXPackage: the one package of QZView, from initialisation to teardown. It
+// owns the settings that hold for every area, the methods the database
+// installs for errors and area events, the error state of the language
+// commands, and the tokens by which the language names areas.
+//
+// Area references are 32-bit tokens of the package's table: the token the
+// host's private-data long keeps for an area of a form, and the token
+// command 2 answers for an area the plug-in made. A stale or foreign token
+// looks up as no area (error 14).
+//
+// The commands arrive through DoCommand (cx_dispatch.cpp); each runs inside a
+// guard that turns a raised CXLanguageErrorKind into the error report and the
+// failed command's empty result. Nothing else leaves a command either: any
+// other exception is reported as error 1.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/core/strings/vuni_string.h"
+#include "framework/views/plugin/vpackage.h"
+
+class CXDocument;
+class CXPlugIn;
+class VHostMethod;
+
+// The plug-in's string lists.
+constexpr int16_t kCXMessageList = 12260;
+constexpr int16_t kCXErrorList = 12269;
+constexpr int16_t kCXOldHostAlert = 50;
+constexpr int16_t kCXNewerRecordAlert = 51;
+constexpr int16_t kCXEventCount = 12;
+constexpr int32_t kCXActionCount = 236;
+
+class CXPackage : public VPackage {
+ public:
+  CXPackage(uint32_t hostVersion, int32_t* versionAnswer, VResFile* resFile);
+  ~CXPackage() override;
+
+  bool Init() override { return true; }
+  void DoCommand(int32_t selector, void* block, intptr_t* result) override;
+  VPlugIn* CreateArea(int32_t selector, AreaEventBlock* block) override;
+  VDesignPlugIn* CreateDesignArea(int32_t selector, AreaEventBlock* block) override;
+  // Output forms and printed forms get no area of the sheet yet: the
+  // framework then leaves those forms' areas empty.
+  VFrame* NewOutputArea(int32_t, AreaEventBlock*) override { return nullptr; }
+  VFrame* NewPrintingArea(int32_t, AreaEventBlock*) override { return nullptr; }
+  int32_t QueryArea(int32_t selector) override { return selector == 1 ? 12552 : 0; }
+
+  // --- settings (commands 26 and 27); false for an unknown number ---------------
+  bool SetSetting(int32_t number, int32_t value);
+  bool GetSetting(int32_t number, int32_t* value) const;
+  // The size of a new document: the package's counts when both are set.
+  void NewDocumentSize(int32_t* columns, int32_t* rows) const;
+  int16_t MinimumWidth() const { return minWidth_; }
+  int16_t MinimumHeight() const { return minHeight_; }
+  // The next untitled name ("Sheet 1", "Sheet 2", ...).
+  void NextUntitledName(VString* name);
+
+  // --- areas ------------------------------------------------------------------
+  // The token of an area (registered on first need); 0 for none.
+  uint32_t AreaToken(CXPlugIn* area);
+  // The area a token names: a form's area, one the plug-in made, or the area
+  // a printing object prints. Null for anything else.
+  CXPlugIn* AreaOfToken(uint32_t token);
+  // An area leaving: its token is released.
+  void ForgetArea(CXPlugIn* area);
+  // Command 2's area, registered as made by the plug-in.
+  CXPlugIn* MakeOffscreenArea();
+  // Command 3: closes and deletes an area made by command 2; false for any
+  // other.
+  bool DeleteOffscreenArea(CXPlugIn* area);
+  void AddDocument(CXDocument* document);
+  void RemoveDocument(CXDocument* document);
+
+  // --- errors -----------------------------------------------------------------
+  int32_t LastError() const { return lastError_; }
+  uint32_t LastErrorArea() const { return lastErrorArea_; }
+  void SetLastErrorArea(uint32_t area) { lastErrorArea_ = area; }
+  // Item `code` of 'STR#' 12269 (empty for 0 or a missing item).
+  void ErrorText(int32_t code, VString* text) const;
+  // The plug-in's string `index` of list `list`.
+  void PluginString(int16_t list, int16_t index, VString* text) const;
+
+  // --- installed methods (owned) ---------------------------------------------------
+  VHostMethod* ErrorMethod() const { return errorMethod_; }
+  void SetErrorMethod(const VString* name);
+  VHostMethod* EventMethod(int32_t event) const;
+  void SetEventMethod(int32_t event, const VString* name);
+  // Host text 39, the interprocess mark; "<>" when the host gives none.
+  const VString* InterprocessMark() const { return &hostTexts_[0]; }
+
+  // The report of a caught error: the method or the alert, then the failed
+  // command's empty result.
+  void ReportError(int32_t command, int32_t code, intptr_t* result);
+
+ protected:
+  // A form's area is known to the language by the host's token.
+  void SlotTokenSet(intptr_t area, uint32_t token) override;
+
+ private:
+  void RunCommand(int32_t command, void** args, intptr_t* result);
+
+  uint8_t showConversionWarning_ = 1;
+  VHostMethod** actionMethods_ = nullptr;
+  VHostMethod* eventMethods_[kCXEventCount] = {};
+  uint8_t setting0_ = 1;
+  uint8_t setting1_ = 1;
+  VHostMethod* errorMethod_ = nullptr;
+  std::vector<CXDocument*> documents_;  // not owned
+  int32_t defaultColumns_ = -1;
+  int32_t defaultRows_ = -1;
+  int16_t untitledCounter_ = 0;
+  int16_t minWidth_ = 150;
+  int16_t minHeight_ = 100;
+  int32_t lastError_ = 0;
+  uint32_t lastErrorArea_ = 0;
+  uint8_t loadedOlderDocument_ = 0;
+  uint8_t defaultOptionSet_[40] = {};
+  int32_t defaultOptionValue_[40] = {};
+  // Host texts 39, 15, 2, 3, 9 and 10, in that order.
+  VStr<63> hostTexts_[6];
+};
+
+// The one package, null outside its life.
+extern CXPackage* gCXPackage;

@@ -1,0 +1,211 @@
+// The sheet area's own behaviour, on an area made off screen with the host's
+// method calls scripted: deferred calls wait for the end of a command and
+// run in the order they were queued, once; held events and held updates.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/core/host/entry_param_block.h"
+#include "framework/core/host/varea_event.h"
+#include "framework/core/host/host_language.h"
+#include "framework/core/io/vclipboard.h"
+#include "framework/core/values/vlong.h"
+#include "framework/core/values/vstring_array.h"
+#include "language/values/value_ops.h"
+#include "platform/mem/handles.h"
+#include "plugins/qzview/area/cx_plugin.h"
+#include "plugins/qzview/document/cx_document.h"
+#include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
+
+namespace qzview_area_test {
+
+std::string Name(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+class SheetAreaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedEntry_ = gHostEntry;
+    gHostEntry = ScriptedHost::Entry();
+    // Each method's number is its place in `known_` (0: the host knows it
+    // not); a run records the method's name.
+    host_.Answer(117, [this](EntryParamBlock* b) {
+      const std::string name = Name(b->text);
+      b->long1 = 0;
+      for (size_t i = 0; i < known_.size(); ++i)
+        if (known_[i] == name) b->long1 = int32_t(i + 1);
+    });
+    host_.Answer(118, [this](EntryParamBlock* b) {
+      runs_.push_back(known_[size_t(b->long1 - 1)] + "/" + std::to_string(b->long2));
+      auto* records = reinterpret_cast<TaggedValue*>(*static_cast<Handle>(b->handle));
+      if (answer_) answer_(&records[0]);
+    });
+    area_ = std::make_unique<CXPlugIn>(nullptr);
+    area_->NewDocument();
+  }
+  void TearDown() override {
+    area_.reset();
+    gHostEntry = savedEntry_;
+  }
+  void Event(int16_t kind) {
+    AreaEventRecord record;
+    record.kind = kind;
+    Rect rect{0, 0, 100, 100};
+    uint8_t name[32] = {};
+    intptr_t data = 0;
+    AreaEventBlock block{&record, &rect, name, &data};
+    area_->HandleAreaEvent(&block);
+  }
+  CXDeferredCall* Call(const char* method, int32_t arguments) {
+    VStr<31> name;
+    name.SetCString(method, 1);
+    auto* call = new CXDeferredCall(&name);
+    for (int32_t i = 0; i < arguments; ++i) call->AddArgument(new VLong(i));
+    return call;
+  }
+
+  ConverterFixture framework_;
+  ScriptedHost host_{ScriptedHost::Unscripted::kNotServed};
+  HostEntryProc savedEntry_ = nullptr;
+  std::vector<std::string> known_{"First", "Second"};
+  std::vector<std::string> runs_;
+  std::function<void(TaggedValue*)> answer_;
+  std::unique_ptr<CXPlugIn> area_;
+};
+
+TEST_F(SheetAreaTest, DeferredCallsWaitForTheCommandAndRunInOrderOnce) {
+  ASSERT_NE(area_->Document(), nullptr);
+  area_->BeginCommand();
+  area_->QueueCall(Call("Second", 4));
+  area_->QueueCall(Call("Unknown", 1));
+  area_->QueueCall(Call("First", 2));
+  Event(kAreaIdle);
+  EXPECT_TRUE(runs_.empty());  // a command is running
+  EXPECT_EQ(area_->QueuedCalls(), 3);
+  area_->EndCommand();
+  Event(kAreaMouseUp);
+  // In click order; the method the host does not know is skipped.
+  EXPECT_EQ(runs_, (std::vector<std::string>{"Second/4", "First/2"}));
+  EXPECT_EQ(area_->QueuedCalls(), 0);
+  Event(kAreaIdle);
+  EXPECT_EQ(runs_.size(), 2u);
+}
+
+TEST_F(SheetAreaTest, HeldEventsAndHeldUpdatesKeepTheirKindsOfEventOut) {
+  area_->QueueCall(Call("First", 0));
+  // Held updates: idle and update events are not processed at all.
+  area_->HoldUpdates(true);
+  Event(kAreaIdle);
+  Event(kAreaUpdate);
+  EXPECT_TRUE(runs_.empty());
+  EXPECT_TRUE(area_->Document()->IsChanged());
+  // Other events still are.
+  Event(kAreaMouseUp);
+  EXPECT_EQ(runs_.size(), 1u);
+  area_->HoldUpdates(false);
+  // Held events: every event but idle and update is ignored.
+  area_->QueueCall(Call("Second", 0));
+  area_->HoldEvents(true);
+  Event(kAreaMouseUp);
+  EXPECT_EQ(runs_.size(), 1u);
+  Event(kAreaIdle);
+  EXPECT_EQ(runs_.size(), 2u);
+  // The idle time takes the changed flag: the area has been refreshed.
+  EXPECT_FALSE(area_->Document()->IsChanged());
+  area_->HoldEvents(false);
+}
+
+TEST_F(SheetAreaTest, OnlyABooleanTrueFromAnEventMethodCancels) {
+  CXDocument* document = area_->Document();
+  EXPECT_FALSE(document->SendAreaEvent(5, 1, 1, 0));  // no method
+  VStr<31> name;
+  name.SetCString("First", 1);
+  document->SetEventMethod(5, new VHostMethod(&name));
+  const struct {
+    const char* name;
+    std::function<void(TaggedValue*)> answer;
+    bool cancels;
+  } cases[] = {
+      {"boolean true", [](TaggedValue* v) { MakeBooleanValue(v, true); }, true},
+      {"boolean false", [](TaggedValue* v) { MakeBooleanValue(v, false); }, false},
+      {"long integer 1", [](TaggedValue* v) { MakeLongintValue(v, 1); }, false},
+      {"nothing", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    answer_ = c.answer;
+    EXPECT_EQ(document->SendAreaEvent(5, 3, 4, 7), c.cancels) << c.name;
+  }
+  // Six parameters each time; another event has no method.
+  EXPECT_EQ(runs_, std::vector<std::string>(4, "First/6"));
+  EXPECT_FALSE(document->SendAreaEvent(6, 0, 0, 0));
+}
+
+TEST_F(SheetAreaTest, PicturesOfTwoKindsAreListedAndReplacedByKind) {
+  auto names = [](std::initializer_list<const char*> items) {
+    auto array = std::make_unique<VStringArray>();
+    for (const char* item : items) {
+      VStr<63> name;
+      name.SetCString(item, 1);
+      array->AppendString(&name, false);
+    }
+    return array;
+  };
+  auto listed = [&](bool first, bool second) {
+    VStringArray out;
+    area_->ListPictures(first, second, &out);
+    std::string text;
+    for (int32_t i = 1; i <= out.GetCount(); ++i) {
+      VStr<63> name;
+      out.GetString(&name, nullptr, i);
+      for (int32_t c = 1; c <= name.GetLength(); ++c) text += char(name.GetUniChar(c));
+      text += ";";
+    }
+    return text;
+  };
+  EXPECT_EQ(listed(true, true), "");
+  area_->SetPictures(true, false, names({"logo", "seal"}).get());
+  area_->SetPictures(false, true, names({"map", "seal", "late"}).get());  // "seal" refused: stops there
+  EXPECT_EQ(listed(true, false), "logo;seal;");
+  EXPECT_EQ(listed(false, true), "map;");
+  EXPECT_EQ(listed(true, true), "logo;seal;map;");
+  // Replacing the first kind leaves the second.
+  area_->SetPictures(true, false, names({"stamp"}).get());
+  EXPECT_EQ(listed(true, true), "map;stamp;");
+  // Emptied, the table goes.
+  area_->SetPictures(true, true, nullptr);
+  EXPECT_EQ(area_->PictureTable(), nullptr);
+}
+
+TEST_F(SheetAreaTest, ActionsSwitchedOffAreRefusedWithinTheirRange) {
+  area_->Document()->SwitchAction(5, false);
+  const std::pair<int32_t, bool> cases[] = {{5, true}, {6, false}, {0, false}, {236, false}, {-1, false}};
+  for (const auto& [action, off] : cases) EXPECT_EQ(area_->IsActionOff(action), off) << action;
+  area_->Document()->SwitchAction(5, true);
+  EXPECT_FALSE(area_->IsActionOff(5));
+  // A refresh asked for later waits; one asked for now clears it.
+  area_->RefreshControls(false);
+  EXPECT_TRUE(area_->IsRefreshPending());
+  area_->RefreshControls(true);
+  EXPECT_FALSE(area_->IsRefreshPending());
+}
+
+TEST_F(SheetAreaTest, AFormsAreaHoldsTheSheetsClipboardKindWhileItLives) {
+  VClipboard* saved = gClipboard;
+  gClipboard = new VClipboard();
+  const int32_t before = gClipboard->CountTypes();
+  auto area = std::make_unique<CXPlugIn>(nullptr);
+  area->AfterCreate(nullptr, 0);
+  ASSERT_NE(area->Document(), nullptr);
+  EXPECT_EQ(area->Document()->GetColumnCount(), 2048);
+  EXPECT_EQ(gClipboard->CountTypes(), before + 1);
+  area->OnAreaClosing();
+  EXPECT_EQ(gClipboard->CountTypes(), before);
+  area.reset();
+  EXPECT_EQ(gClipboard->CountTypes(), before);
+  delete gClipboard;
+  gClipboard = saved;
+}
+
+}  // namespace qzview_area_test
