@@ -6,11 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/time/clock.h"
 #include "tests/language/tokens/program_symbols.h"
+#include "tests/toolkit/framework_memory_scope.h"
+#include "toolkit/icons/resource_cache.h"
 
 namespace process_viewer {
 namespace {
@@ -28,7 +35,11 @@ const ProcessViewerSources kFakes = {
     [](int16_t n) { return n >= 1 && n <= int16_t(Processes().size()) ? Processes()[size_t(n - 1)].state : int16_t(-100); },
     [](int16_t n) { return n >= 1 && n <= int16_t(Processes().size()) ? Processes()[size_t(n - 1)].time : 0; },
     [](int16_t) { return false; },
-    [](int16_t, StringPtr out) { out[0] = 0; },
+    [](int16_t n, StringPtr out) {
+      const char* name = n == 1 ? "Worker" : "Web Server";
+      out[0] = uint8_t(std::strlen(name));
+      std::memcpy(out + 1, name, out[0]);
+    },
     [](int16_t) { return false; }};
 
 class ProcessViewerTest : public ::testing::Test {
@@ -36,6 +47,7 @@ class ProcessViewerTest : public ::testing::Test {
   static void SetUpTestSuite() { symbols_.Open(); }
   static void TearDownTestSuite() { symbols_.Close(); }
   void SetUp() override {
+    memory_.Install();
     Processes().assign(2, Fake{});
     InstallProcessViewerSources(&kFakes);
     UseVirtualClock(true);
@@ -43,6 +55,7 @@ class ProcessViewerTest : public ::testing::Test {
   void TearDown() override {
     UseVirtualClock(false);
     InstallProcessViewerSources(nullptr);
+    memory_.Restore();
   }
   static void Ticks(int32_t ticks) { AdvanceClock(int64_t(ticks) * 1000000 / 60 + 1); }
   // Every process runs `used` ticks of each second for `seconds`.
@@ -52,6 +65,7 @@ class ProcessViewerTest : public ::testing::Test {
     Ticks(seconds * 60 + 1);  // a sample is due once more than the interval passed
   }
   static inline ProgramSymbols symbols_;
+  FrameworkMemoryScope memory_;  // the icons' cache
 };
 
 TEST_F(ProcessViewerTest, TheSpeedSetsTheSampleIntervalAndNewProcessesGetRowsAtTheNextSample) {
@@ -185,6 +199,41 @@ TEST_F(ProcessViewerTest, StatesGiveTheirTextsAndColours) {
   int16_t colour = 0;
   ProcessStateText(9, false, text, &colour);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "Not created yet");
+}
+
+// Two processes, the first expanded after a minute of samples: its rows,
+// its history with its state strip, and its gauge.
+TEST_F(ProcessViewerTest, AnExpandedProcessDrawsItsHistoryAndGauge) {
+  ProcessViewer viewer(300);
+  viewer.SetSpeed(3);
+  for (int32_t second = 0; second < 120; ++second) {
+    Processes()[0].state = int16_t(second < 40 ? 0 : second < 80 ? 2 : 1);
+    Run(1, {second % 30 < 15 ? 45 : 10, 5});
+    ASSERT_TRUE(viewer.Idle());
+  }
+  viewer.Click(1, 10, false, false);
+  viewer.SelectProcess(2);
+  const Rect bounds{0, 0, 90, 324};
+  GrafPtr world = nullptr;
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  GrafPtr saved = nullptr;
+  DeviceHandle device = nullptr;
+  GetCurrentWorld(&saved, &device);
+  SetCurrentWorld(world, nullptr);
+  EraseRectArea(&bounds);
+  {
+    IconCache icons;
+    SetIconCache(&icons);
+    viewer.Draw(bounds);
+    SetIconCache(nullptr);
+  }
+  SetCurrentWorld(saved, device);
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 40;
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(world), QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES, "process_viewer",
+                                     options));
+  DisposeOffscreenWorld(world);
 }
 
 }  // namespace
