@@ -8,6 +8,7 @@
 #include "commands/commands.h"
 #include "commands/dispatch/higher_services.h"
 #include "debugger/call_chain.h"
+#include "debugger/area_walkers.h"
 #include "debugger/debug_manager.h"
 #include "debugger/debug_state.h"
 #include "debugger/debugger_toolkit_window.h"
@@ -20,6 +21,7 @@
 #include "debugger/value_tips.h"
 #include "engine/engine.h"
 #include "forms/loading/form_loading.h"
+#include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_host.h"
 #include "foundation/memory/handle_list_disposal.h"
 #include "foundation/memory/low_memory.h"
@@ -117,6 +119,21 @@ void WireDebugger() {
   forms.callChainPushContext = PushTableMethod;
   forms.callChainPushItem = PushFormMethod;
   forms.callChainPop = CallChainPop;
+  // A form served to a browser prepares its plug-in areas once loaded and
+  // releases them before it is freed.
+  static void (*openForWeb)(FormEventContext*) = forms.openWebForm;
+  static void (*closeForWeb)(FormWindow*) = forms.closeWebForm;
+  if (openForWeb != nullptr)
+    forms.openWebForm = [](FormEventContext* context) {
+      openForWeb(context);
+      if (context != nullptr && context->formWindow != nullptr && context->formWindow->formHeader != nullptr)
+        SendAreaDrawingEvents(context->formWindow);
+    };
+  if (closeForWeb != nullptr)
+    forms.closeWebForm = [](FormWindow* form) {
+      if (form != nullptr && form->formHeader != nullptr) SendAreaReleaseEvents(form);
+      closeForWeb(form);
+    };
   InstallFormShellHooks(&forms);
   CommandHigherServices commands = CommandHigher();
   commands.callChainMethodName = CallChainMethodName;
