@@ -144,9 +144,9 @@ resource 'STR#' 541 "Explorer memory" purgeable
     "Transaction work"  # 14
     "Record hits"  # 15
     "Record map of "  # 16
-    "Address hits"  # 17
+    "Index hits"  # 17
     ""  # 18
-    "Index hits"  # 19
+    "Address hits"  # 19
     "Address cache of "  # 20
     "Directory hits"  # 21
     "Other hits"  # 22

@@ -687,7 +687,9 @@ void CacheHitCounts(int32_t group, uint32_t* hits, uint32_t* lookups) {
     *hits = CacheCounters.hits;
     *lookups = CacheCounters.lookups;
   } else if (group >= 1 && group <= storage::kLookupKinds) {
-    *hits = CacheCounters.kindHits[group - 1];
-    *lookups = CacheCounters.kindLookups[group - 1];
+    static const int32_t kKinds[] = {storage::kLookupRecord, storage::kLookupIndex, storage::kLookupAddress,
+                                     storage::kLookupDirectory, storage::kLookupOther};
+    *hits = CacheCounters.kindHits[kKinds[group - 1]];
+    *lookups = CacheCounters.kindLookups[kKinds[group - 1]];
   }
 }

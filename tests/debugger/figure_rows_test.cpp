@@ -14,6 +14,7 @@
 #include "debugger/memory_items.h"
 #include "debugger/statistics_items.h"
 #include "debugger/watch_rows.h"
+#include "engine/engine.h"
 #include "foundation/memory/private_heap.h"
 #include "platform/time/clock.h"
 #include "tests/debugger/debugger_fixture.h"
@@ -111,6 +112,49 @@ TEST_F(StatisticsRows, CategoryTwelveHoldsSeventeenRowsOrSixtyWithTheExtendedSta
   SetExtendedStatistics(false);
   rows->RefreshRows(0);
   EXPECT_EQ(children(), 17);
+  rows.reset();
+  ListDelete(list);
+}
+
+TEST_F(StatisticsRows, MemoryCategoriesOpenIntoTheirFiguresAndATableRowEach) {
+  auto rows = std::make_unique<WatchRows>(false);
+  Rect r{0, 0, 200, 300};
+  ListControlBase* list =
+      ListCreate(ListCreation{kListStyleToolkitTree, &r, 107, nullptr, WatchRows::OwnerProc, rows.get()});
+  rows->Attach(list);
+  auto labels = [&](int32_t parent) {
+    std::vector<std::string> out;
+    for (int32_t c = ListGetRelative(list, parent, kFirstChild); c != -1; c = ListGetRelative(list, c, kNextSibling)) {
+      char text[kListOwnerTextRoom];
+      ListRowInfo info{};
+      info.text = text;
+      ListGetRowInfo(list, c, &info);
+      out.emplace_back(text, size_t(info.textLength));
+    }
+    return out;
+  };
+  SetExtendedStatistics(false);
+  ExplorerItemRef memory(NewCategory(14));
+  const int32_t row = rows->AddItem(memory.Get());
+  ListExpandRow(list, row, 1);
+  EXPECT_EQ(labels(row), (std::vector<std::string>{"Cache hits", "Record cache maps", "Index caches", "Transactions"}));
+  SetExtendedStatistics(true);
+  rows->RefreshRows(0);
+  const std::vector<std::string> all = labels(row);
+  EXPECT_EQ(all, (std::vector<std::string>{"Cache hits", "Flagged blocks", "Table buffers", "Record cache maps",
+                                           "Index caches", "Transactions", "Address caches", "Index pages",
+                                           "Block lists", "Selections"}));
+  // A table category: its group's hit rate, then a row per table.
+  int32_t maps = ListGetRelative(list, row, kFirstChild);
+  for (int i = 0; i < 3; ++i) maps = ListGetRelative(list, maps, kNextSibling);
+  const int32_t indexes = ListGetRelative(list, maps, kNextSibling);
+  ListExpandRow(list, indexes, 1);  // no rows of their own in this engine
+  EXPECT_EQ(labels(indexes), (std::vector<std::string>{"Index hits"}));
+  ListExpandRow(list, maps, 1);
+  const std::vector<std::string> tables = labels(maps);
+  ASSERT_EQ(int32_t(tables.size()), 1 + TableCount());
+  EXPECT_EQ(tables[0], "Record hits");
+  EXPECT_EQ(tables[1].rfind("Record map of [", 0), 0u) << tables[1];
   rows.reset();
   ListDelete(list);
 }
@@ -331,7 +375,7 @@ TEST_F(MemoryRows, FlaggedBlocksAndHitRates) {
   HeapUnlockHandle(locked);
   EXPECT_NE(Of(NewMemoryItem(36, 0), kShowNumbers).value.find("), 0 flagged"), std::string::npos);
   hits()[0] = {1, 3};
-  hits()[3] = {7, 7};
+  hits()[2] = {7, 7};
   struct Case {
     int32_t group;
     uint8_t flags;
@@ -340,7 +384,7 @@ TEST_F(MemoryRows, FlaggedBlocksAndHitRates) {
   const Case cases[] = {
       {0, 0, {"Cache hits", "33%"}},
       {0, kShowNumbers, {"Cache hits", "1 / 3 (33%)"}},
-      {3, 0, {"Index hits", "100%"}},
+      {2, 0, {"Index hits", "100%"}},
       {1, 0, {"Record hits", "0%"}},  // no lookups
   };
   for (const Case& c : cases) {
