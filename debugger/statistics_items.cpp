@@ -269,8 +269,8 @@ class StatisticsItem : public ExplorerItem {
     if (running && uint32_t(ticks) != now && ticks != 0) {
       const uint32_t more = uint32_t(served) - uint32_t(requests);
       const uint32_t elapsed = now - uint32_t(ticks);
-      const float seconds = float(elapsed) * 0.016666668f;
-      const int64_t rate = int64_t(float(more) / seconds);
+      const float span = float(elapsed) * 0.016666668f;  // seconds, 1/60 in single precision
+      const int64_t rate = int64_t(float(more) / span);
       text = Fill(ListText(kStatisticsTexts, 24), {served, rate});
     }
     ticks = int32_t(now);
