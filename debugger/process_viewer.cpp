@@ -231,6 +231,19 @@ void ProcessViewer::GaugeSteps(int32_t process, int32_t height, int32_t* steps, 
   *peak = gauge.lastBar;
 }
 
+void ProcessViewer::TipText(int32_t process, int32_t x, StringPtr out) const {
+  out[0] = 0;
+  if (process < 0 || process >= int32_t(graphs_.size())) return;
+  const ProcessHistoryGraph& graph = graphs_[size_t(process)];
+  const int32_t back = graphWidth_ - 9 - x;  // samples older than the newest
+  const int32_t samples = graph.wrapped ? kHistorySamples : graph.newest;
+  if (graph.newest == 0 || back < 0 || back >= samples || x < 0) return;
+  int32_t index = graph.newest - back;
+  if (index < 1) index += kHistorySamples;
+  int16_t colour = 0;
+  ProcessStateText(graph.states[size_t(index - 1)], false, out, &colour);
+}
+
 void ProcessViewer::Draw(const Rect& zone) {
   int32_t top = zone.top;
   for (int32_t r = 1; r <= RowCount() && top < zone.bottom; ++r) {

@@ -96,6 +96,11 @@ class ProcessViewer {
   // The gauge's steps lit and its peak step for a bar of that height.
   void GaugeSteps(int32_t process, int32_t height, int32_t* steps, int32_t* lit, int32_t* peak);
 
+  // The tip of a point at x in a process's graph: the state text of the
+  // sample drawn there (the newest at graph width - 9, one pixel further
+  // left for each older one); empty where no sample is drawn.
+  void TipText(int32_t process, int32_t x, StringPtr out) const;
+
   // Draws the whole zone into the current port, the rows from the top of
   // the rectangle.
   void Draw(const Rect& zone);

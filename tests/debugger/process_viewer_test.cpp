@@ -140,6 +140,31 @@ TEST_F(ProcessViewerTest, TheHistoryTakesOneSamplePerSecondAndWrapsAfter1024ToIn
   EXPECT_EQ(viewer.Graph(0).newest, 2);
 }
 
+TEST_F(ProcessViewerTest, TheTipShowsTheStateOfTheSampleUnderThePointer) {
+  ProcessViewer viewer(300);  // the graph column is 239 wide: the newest sample at 230
+  viewer.SetSpeed(3);
+  Processes()[0].state = 1;
+  Run(3, {0, 0});
+  ASSERT_TRUE(viewer.Idle());
+  Processes()[0].state = 2;
+  Run(1, {0, 0});
+  ASSERT_TRUE(viewer.Idle());
+  auto tip = [&](int32_t x) {
+    Str255 text = {0};
+    viewer.TipText(0, x, text);
+    return std::string(reinterpret_cast<char*>(text + 1), text[0]);
+  };
+  Str255 delayed = {0}, waiting = {0};
+  int16_t colour = 0;
+  ProcessStateText(1, false, delayed, &colour);
+  ProcessStateText(2, false, waiting, &colour);
+  ASSERT_NE(delayed[0], 0);
+  EXPECT_EQ(tip(230), std::string(reinterpret_cast<char*>(waiting + 1), waiting[0]));
+  EXPECT_EQ(tip(227), std::string(reinterpret_cast<char*>(delayed + 1), delayed[0]));
+  EXPECT_EQ(tip(226), "");  // older than the history
+  EXPECT_EQ(tip(231), "");  // right of the newest
+}
+
 TEST_F(ProcessViewerTest, TwoSecondsBetweenSamplesDrawTheGridAtOffsetsTwoFiveOneFour) {
   ProcessViewer viewer(300);
   viewer.SetSpeed(1);
