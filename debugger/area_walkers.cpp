@@ -5,6 +5,7 @@
 #include "forms/forms.h"
 #include "framework/core/host/entry_param_block.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/window_records.h"
 #include "platform/qd/port.h"
 
 namespace {
@@ -53,7 +54,7 @@ intptr_t SendContext(FormWindow* form, Handle area, int16_t event, const AreaCon
 void SendAreaDrawingEvents(FormWindow* form) {
   // The areas read their window's values from the current port.
   GrafPtr saved = CurrentPort();
-  if (form != nullptr && form->window != nullptr) SetCurrentPort(reinterpret_cast<GrafPtr>(form->window));
+  if (form != nullptr && form->window != nullptr && IsLiveWindow(form->window)) SetCurrentPort(&form->window->port);
   ForEachArea(form, [&](Handle area) {
     AreaContext context;
     FillAreaContext(area, &context);
