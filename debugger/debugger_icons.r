@@ -716,3 +716,558 @@ resource 'cicn' 879 "Debugger breakpoint not set" purgeable
   hex 000011110000
   hex 000000000000
 end
+
+# The process viewer's state icons: 540 + the state of a process (0 ready,
+# 1 delayed, 2 waiting for an event, 3 on a count, 4 on a flag, 5 paused,
+# 6 hidden), 547 an ended process: a disc of the state's colour.
+resource 'cicn' 540 "Process ready" purgeable
+  be32 0
+  be16 0x8008 0 0 16 16 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 2 0 0 16 16
+  be32 0
+  be16 2 0 0 16 16
+  be32 0
+  # mask
+  hex 0000
+  hex 0000
+  hex 0180
+  hex 07E0
+  hex 0FF0
+  hex 1FF8
+  hex 1FF8
+  hex 3FFC
+  hex 3FFC
+  hex 1FF8
+  hex 1FF8
+  hex 0FF0
+  hex 07E0
+  hex 0180
+  hex 0000
+  hex 0000
+  # one-bit image
+  hex 0000
+  hex 0000
+  hex 0180
+  hex 07E0
+  hex 0FF0
+  hex 1FF8
+  hex 1FF8
+  hex 3FFC
+  hex 3FFC
+  hex 1FF8
+  hex 1FF8
+  hex 0FF0
+  hex 07E0
+  hex 0180
+  hex 0000
+  hex 0000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 1
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0x0000 0xAAAA 0x0000
+  # pixels, one hex digit each
+  hex 0000000000000000
+  hex 0000000000000000
+  hex 0000000110000000
+  hex 0000011111100000
+  hex 0000111111110000
+  hex 0001111111111000
+  hex 0001111111111000
+  hex 0011111111111100
+  hex 0011111111111100
+  hex 0001111111111000
+  hex 0001111111111000
+  hex 0000111111110000
+  hex 0000011111100000
+  hex 0000000110000000
+  hex 0000000000000000
+  hex 0000000000000000
+end
+
+resource 'cicn' 541 "Process delayed" purgeable
+  be32 0
+  be16 0x8008 0 0 16 16 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 2 0 0 16 16
+  be32 0
+  be16 2 0 0 16 16
+  be32 0
+  # mask
+  hex 0000
+  hex 0000
+  hex 0180
+  hex 07E0
+  hex 0FF0
+  hex 1FF8
+  hex 1FF8
+  hex 3FFC
+  hex 3FFC
+  hex 1FF8
+  hex 1FF8
+  hex 0FF0
+  hex 07E0
+  hex 0180
+  hex 0000
+  hex 0000
+  # one-bit image
+  hex 0000
+  hex 0000
+  hex 0180
+  hex 07E0
+  hex 0FF0
+  hex 1FF8
+  hex 1FF8
+  hex 3FFC
+  hex 3FFC
+  hex 1FF8
+  hex 1FF8
+  hex 0FF0
+  hex 07E0
+  hex 0180
+  hex 0000
+  hex 0000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 1
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0xDDDD 0xBBBB 0x0000
+  # pixels, one hex digit each
+  hex 0000000000000000
+  hex 0000000000000000
+  hex 0000000110000000
+  hex 0000011111100000
+  hex 0000111111110000
+  hex 0001111111111000
+  hex 0001111111111000
+  hex 0011111111111100
+  hex 0011111111111100
+  hex 0001111111111000
+  hex 0001111111111000
+  hex 0000111111110000
+  hex 0000011111100000
+  hex 0000000110000000
+  hex 0000000000000000
+  hex 0000000000000000
+end
+
+resource 'cicn' 542 "Process waiting for an event" purgeable
+  be32 0
+  be16 0x8008 0 0 16 16 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 2 0 0 16 16
+  be32 0
+  be16 2 0 0 16 16
+  be32 0
+  # mask
+  hex 0000
+  hex 0000
+  hex 0180
+  hex 07E0
+  hex 0FF0
+  hex 1FF8
+  hex 1FF8
+  hex 3FFC
+  hex 3FFC
+  hex 1FF8
+  hex 1FF8
+  hex 0FF0
+  hex 07E0
+  hex 0180
+  hex 0000
+  hex 0000
+  # one-bit image
+  hex 0000
+  hex 0000
+  hex 0180
+  hex 07E0
+  hex 0FF0
+  hex 1FF8
+  hex 1FF8
+  hex 3FFC
+  hex 3FFC
+  hex 1FF8
+  hex 1FF8
+  hex 0FF0
+  hex 07E0
+  hex 0180
+  hex 0000
+  hex 0000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 1
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0x0000 0x4444 0xDDDD
+  # pixels, one hex digit each
+  hex 0000000000000000
+  hex 0000000000000000
+  hex 0000000110000000
+  hex 0000011111100000
+  hex 0000111111110000
+  hex 0001111111111000
+  hex 0001111111111000
+  hex 0011111111111100
+  hex 0011111111111100
+  hex 0001111111111000
+  hex 0001111111111000
+  hex 0000111111110000
+  hex 0000011111100000
+  hex 0000000110000000
+  hex 0000000000000000
+  hex 0000000000000000
+end
+
+resource 'cicn' 543 "Process waiting on a count" purgeable
+  be32 0
+  be16 0x8008 0 0 16 16 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 2 0 0 16 16
+  be32 0
+  be16 2 0 0 16 16
+  be32 0
+  # mask
+  hex 0000
+  hex 0000
+  hex 0180
+  hex 07E0
+  hex 0FF0
+  hex 1FF8
+  hex 1FF8
+  hex 3FFC
+  hex 3FFC
+  hex 1FF8
+  hex 1FF8
+  hex 0FF0
+  hex 07E0
+  hex 0180
+  hex 0000
+  hex 0000
+  # one-bit image
+  hex 0000
+  hex 0000
+  hex 0180
+  hex 07E0
+  hex 0FF0
+  hex 1FF8
+  hex 1FF8
+  hex 3FFC
+  hex 3FFC
+  hex 1FF8
+  hex 1FF8
+  hex 0FF0
+  hex 07E0
+  hex 0180
+  hex 0000
+  hex 0000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 1
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0x0000 0xAAAA 0xAAAA
+  # pixels, one hex digit each
+  hex 0000000000000000
+  hex 0000000000000000
+  hex 0000000110000000
+  hex 0000011111100000
+  hex 0000111111110000
+  hex 0001111111111000
+  hex 0001111111111000
+  hex 0011111111111100
+  hex 0011111111111100
+  hex 0001111111111000
+  hex 0001111111111000
+  hex 0000111111110000
+  hex 0000011111100000
+  hex 0000000110000000
+  hex 0000000000000000
+  hex 0000000000000000
+end
+
+resource 'cicn' 544 "Process waiting on a flag" purgeable
+  be32 0
+  be16 0x8008 0 0 16 16 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 2 0 0 16 16
+  be32 0
+  be16 2 0 0 16 16
+  be32 0
+  # mask
+  hex 0000
+  hex 0000
+  hex 0180
+  hex 07E0
+  hex 0FF0
+  hex 1FF8
+  hex 1FF8
+  hex 3FFC
+  hex 3FFC
+  hex 1FF8
+  hex 1FF8
+  hex 0FF0
+  hex 07E0
+  hex 0180
+  hex 0000
+  hex 0000
+  # one-bit image
+  hex 0000
+  hex 0000
+  hex 0180
+  hex 07E0
+  hex 0FF0
+  hex 1FF8
+  hex 1FF8
+  hex 3FFC
+  hex 3FFC
+  hex 1FF8
+  hex 1FF8
+  hex 0FF0
+  hex 07E0
+  hex 0180
+  hex 0000
+  hex 0000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 1
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0xEEEE 0x7777 0x0000
+  # pixels, one hex digit each
+  hex 0000000000000000
+  hex 0000000000000000
+  hex 0000000110000000
+  hex 0000011111100000
+  hex 0000111111110000
+  hex 0001111111111000
+  hex 0001111111111000
+  hex 0011111111111100
+  hex 0011111111111100
+  hex 0001111111111000
+  hex 0001111111111000
+  hex 0000111111110000
+  hex 0000011111100000
+  hex 0000000110000000
+  hex 0000000000000000
+  hex 0000000000000000
+end
+
+resource 'cicn' 545 "Process paused" purgeable
+  be32 0
+  be16 0x8008 0 0 16 16 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 2 0 0 16 16
+  be32 0
+  be16 2 0 0 16 16
+  be32 0
+  # mask
+  hex 0000
+  hex 0000
+  hex 0180
+  hex 07E0
+  hex 0FF0
+  hex 1FF8
+  hex 1FF8
+  hex 3FFC
+  hex 3FFC
+  hex 1FF8
+  hex 1FF8
+  hex 0FF0
+  hex 07E0
+  hex 0180
+  hex 0000
+  hex 0000
+  # one-bit image
+  hex 0000
+  hex 0000
+  hex 0180
+  hex 07E0
+  hex 0FF0
+  hex 1FF8
+  hex 1FF8
+  hex 3FFC
+  hex 3FFC
+  hex 1FF8
+  hex 1FF8
+  hex 0FF0
+  hex 07E0
+  hex 0180
+  hex 0000
+  hex 0000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 1
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0x8888 0x8888 0x8888
+  # pixels, one hex digit each
+  hex 0000000000000000
+  hex 0000000000000000
+  hex 0000000110000000
+  hex 0000011111100000
+  hex 0000111111110000
+  hex 0001111111111000
+  hex 0001111111111000
+  hex 0011111111111100
+  hex 0011111111111100
+  hex 0001111111111000
+  hex 0001111111111000
+  hex 0000111111110000
+  hex 0000011111100000
+  hex 0000000110000000
+  hex 0000000000000000
+  hex 0000000000000000
+end
+
+resource 'cicn' 546 "Process hidden" purgeable
+  be32 0
+  be16 0x8008 0 0 16 16 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 2 0 0 16 16
+  be32 0
+  be16 2 0 0 16 16
+  be32 0
+  # mask
+  hex 0000
+  hex 0000
+  hex 0180
+  hex 07E0
+  hex 0FF0
+  hex 1FF8
+  hex 1FF8
+  hex 3FFC
+  hex 3FFC
+  hex 1FF8
+  hex 1FF8
+  hex 0FF0
+  hex 07E0
+  hex 0180
+  hex 0000
+  hex 0000
+  # one-bit image
+  hex 0000
+  hex 0000
+  hex 0180
+  hex 07E0
+  hex 0FF0
+  hex 1FF8
+  hex 1FF8
+  hex 3FFC
+  hex 3FFC
+  hex 1FF8
+  hex 1FF8
+  hex 0FF0
+  hex 07E0
+  hex 0180
+  hex 0000
+  hex 0000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 1
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0x8888 0x0000 0xAAAA
+  # pixels, one hex digit each
+  hex 0000000000000000
+  hex 0000000000000000
+  hex 0000000110000000
+  hex 0000011111100000
+  hex 0000111111110000
+  hex 0001111111111000
+  hex 0001111111111000
+  hex 0011111111111100
+  hex 0011111111111100
+  hex 0001111111111000
+  hex 0001111111111000
+  hex 0000111111110000
+  hex 0000011111100000
+  hex 0000000110000000
+  hex 0000000000000000
+  hex 0000000000000000
+end
+
+resource 'cicn' 547 "Process ended" purgeable
+  be32 0
+  be16 0x8008 0 0 16 16 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 2 0 0 16 16
+  be32 0
+  be16 2 0 0 16 16
+  be32 0
+  # mask
+  hex 0000
+  hex 0000
+  hex 0180
+  hex 07E0
+  hex 0FF0
+  hex 1FF8
+  hex 1FF8
+  hex 3FFC
+  hex 3FFC
+  hex 1FF8
+  hex 1FF8
+  hex 0FF0
+  hex 07E0
+  hex 0180
+  hex 0000
+  hex 0000
+  # one-bit image
+  hex 0000
+  hex 0000
+  hex 0180
+  hex 07E0
+  hex 0FF0
+  hex 1FF8
+  hex 1FF8
+  hex 3FFC
+  hex 3FFC
+  hex 1FF8
+  hex 1FF8
+  hex 0FF0
+  hex 07E0
+  hex 0180
+  hex 0000
+  hex 0000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 1
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0x2222 0x2222 0x2222
+  # pixels, one hex digit each
+  hex 0000000000000000
+  hex 0000000000000000
+  hex 0000000110000000
+  hex 0000011111100000
+  hex 0000111111110000
+  hex 0001111111111000
+  hex 0001111111111000
+  hex 0011111111111100
+  hex 0011111111111100
+  hex 0001111111111000
+  hex 0001111111111000
+  hex 0000111111110000
+  hex 0000011111100000
+  hex 0000000110000000
+  hex 0000000000000000
+  hex 0000000000000000
+end

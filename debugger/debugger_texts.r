@@ -122,65 +122,91 @@ resource 'STR#' 858 "Explorer texts" purgeable
   end
 end
 
-# The memory figures' labels: 1 memory, 4 to 13 the tables, indexes and
-# blocks of the cache, 55 a table's locked records.
+# The memory figures' labels: 1 memory, 2 and 15-22 the cache hit rates'
+# groups, 3 flagged blocks, 4-13 the totals, 14 transaction work, 16-33 a
+# table's, an index's or a list's row (followed by its name or number), 28
+# and 29 after a block count, 55 a table's locked records.
 resource 'STR#' 541 "Explorer memory" purgeable
   strings
-    "Memory"
-    ""
-    ""
-    "Records per table"
-    "Record cache"
-    "Index cache"
-    "Cache use"
-    "Table blocks"
-    "Index blocks"
-    "Block lists"
-    "Table addresses"
-    "Table bitmaps"
-    "Table sizes"
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    "Locked records of "
+    "Memory"  # 1
+    "Cache hits"  # 2
+    "Flagged blocks"  # 3
+    "Table buffers"  # 4
+    "Record cache maps"  # 5
+    "Index caches"  # 6
+    "Transactions"  # 7
+    "Address caches"  # 8
+    "Index pages"  # 9
+    "Block lists"  # 10
+    "Selections"  # 11
+    "Transaction leaves"  # 12
+    "Transaction levels"  # 13
+    "Transaction work"  # 14
+    "Record hits"  # 15
+    "Record map of "  # 16
+    "Index hits"  # 17
+    ""  # 18
+    "Address hits"  # 19
+    "Address cache of "  # 20
+    "Directory hits"  # 21
+    "Other hits"  # 22
+    "Block list "  # 23
+    "Selections of "  # 24
+    "Buffer of "  # 25
+    "Leaves of "  # 26
+    "Levels of "  # 27
+    "blocks"  # 28
+    "flagged"  # 29
+    "Index cache of "  # 30
+    "Index cache "  # 31
+    "Pages of "  # 32
+    "Index pages "  # 33
+    "" "" "" "" "" "" "" "" "" "" ""  # 34-44
+    "" "" "" "" "" "" "" "" "" "" ""  # 45-54
+    "Locked records of "  # 55
+  end
+end
+
+# The statistics rows' labels (1-18), the query destinations (19-22: the
+# selection, a set, a named selection, a count) and the web rows' patterns
+# (23-25, each "^" a number in turn).
+resource 'STR#' 856 "Explorer statistics" purgeable
+  strings
+    "Frame status"  # 1
+    "Free stack"  # 2
+    "Free memory"  # 3
+    "In transaction"  # 4
+    "Frame pointer"  # 5
+    "Default table"  # 6
+    "Web process"  # 7
+    "Logged in"  # 8
+    "Query destination"  # 9
+    "Process serial"  # 10
+    "Station"  # 11
+    "Bytes sent"  # 12
+    "Lowest free stack"  # 13
+    "Memory shortages"  # 14
+    "Web cache"  # 15
+    "Web server running"  # 16
+    "Web requests"  # 17
+    "Web connections"  # 18
+    "Current selection"  # 19
+    "Set "  # 20
+    "Named selection "  # 21
+    "Count only"  # 22
+    "^ pages, ^% in use"  # 23
+    "^ requests, ^ /s"  # 24
+    "^ now, ^ at most"  # 25
+  end
+end
+
+# Memory shortages in the last minute: 0-1, 2-5, 6-20, more.
+resource 'STR#' 871 "Memory shortages" purgeable
+  strings
+    "Rare"
+    "Some"
+    "Frequent"
+    "Constant"
   end
 end
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "debugger/memory_items.h"
+#include "debugger/statistics_items.h"
 #include "debugger/watch_rows.h"
 #include <string>
 #include <vector>
@@ -89,6 +91,11 @@ void ExplorerCategory::GetLabel(StringPtr out, int16_t size, MethodContext*, uin
   out[0] = uint8_t(n);
 }
 
+void ExplorerCategory::GetValueText(StringPtr out, int16_t size, MethodContext*, uint8_t flags) {
+  out[0] = 0;
+  if (code >= 14 && code <= 24) MemoryCategoryText(code, out, size, flags);
+}
+
 int16_t ExplorerCategory::GetIconId() const {
   static const int16_t kIcons[] = {873, 866, 866, 866, 866, 866, 865, 868, 867, 874, 872, 877, 664};
   if (code >= 1 && code <= 13) return kIcons[code - 1];
@@ -102,7 +109,7 @@ void ExplorerCategory::InitRow(ListRowInfo* row, MethodContext* frame) {
 }
 
 void ExplorerCategory::CollapseRow(WatchRows* tree, int32_t row) {
-  if (code != 2) {
+  if (code != 2 && code != 12) {
     ListDeleteChildren(tree->List(), row);
     return;
   }
@@ -117,6 +124,11 @@ void ExplorerCategory::Rebuild(WatchRows* tree, int32_t row) {
 }
 
 void ExplorerCategory::AddFixedChildren(WatchRows* tree, int32_t row) {
+  if (code == 12) {
+    AddStatisticsRows(tree, row);
+    seenCount = ExtendedStatisticsOn() ? 1 : 0;
+    return;
+  }
   if (code != 2) return;
   RowAppender rows(tree, row);
   for (int32_t child : {3, 4, 5, 6}) rows.Add(NewCategory(child));
@@ -191,7 +203,12 @@ void ExplorerCategory::AddChildren(WatchRows* tree, int32_t row) {
       seenCount = count;
       return;
     }
-    default: return;
+    default:
+      if (code >= 14 && code <= 24) {
+        AddMemoryRows(code, tree, row);
+        seenCount = ExtendedStatisticsOn() ? 1 : 0;
+      }
+      return;
   }
 }
 
@@ -238,7 +255,19 @@ bool ExplorerCategory::UpdateRow(WatchRows* tree, int32_t row, uint8_t force, Li
       if (open && seen != SemaphoreListState()) Rebuild(tree, row);
       return false;
     case 13: return false;
-    default: return open;
+    case 12:
+      // Its rows stand while it is closed; the switch adds or drops rows.
+      if (seenCount != (ExtendedStatisticsOn() ? 1 : 0)) {
+        ListDeleteChildren(tree->List(), row);
+        AddFixedChildren(tree, row);
+      }
+      return open;
+    default:
+      if (code >= 14 && code <= 24 && open && seenCount != (ExtendedStatisticsOn() ? 1 : 0)) {
+        Rebuild(tree, row);
+        return false;
+      }
+      return open;
   }
 }
 

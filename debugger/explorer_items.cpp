@@ -7,6 +7,8 @@
 #include "debugger/call_chain.h"
 #include "debugger/debug_state.h"
 #include "debugger/explorer_categories.h"
+#include "debugger/memory_items.h"
+#include "debugger/statistics_items.h"
 #include "debugger/process_evaluation.h"
 #include "debugger/structure_lists.h"
 #include "debugger/token_streams.h"
@@ -619,22 +621,41 @@ class ConstantItem : public ExplorerValueItem {
 };
 
 // Kinds 18 and 21: a pointer figure of the debugged context (one 32-bit
-// value); its texts come with the statistics.
+// value). 21 points at the frame's default table; 18 at the frame's own
+// pointer, which this system's frames do not carry, so it is undefined.
 class PointerFigureItem : public ExplorerValueItem {
  public:
-  explicit PointerFigureItem(int32_t kind) : ExplorerValueItem(kind) {}
+  explicit PointerFigureItem(int32_t kind) : ExplorerValueItem(kind) { MakeUndefinedValue(&pointer_); }
+  ~PointerFigureItem() override { ClearValue(&pointer_); }
   ExplorerItem* Clone() const override {
     auto* copy = new PointerFigureItem(kind);
     if (copy != nullptr) copy->value = value;
     return CopyIndexes(copy);
   }
   bool IsSameItem(const ExplorerItem& other) const override { return other.kind == kind; }
+  bool IsValueEditable(MethodContext*) override { return false; }
+  void GetBaseName(StringPtr out, int16_t size) override {
+    out[0] = 0;
+    PAppendString(out, size, 856, kind == 18 ? 5 : 6);
+  }
+  // The pointer is built inside the item: the caller shares it.
+  void GetTaggedValue(TaggedValue* out, MethodContext* frame) override {
+    ClearValue(&pointer_);
+    MakeUndefinedValue(&pointer_);
+    const int16_t table = frame != nullptr ? frame->tableNumber : 0;
+    if (kind == 21 && table > 0) MakeFieldPointer(&pointer_, table, 0);
+    *out = pointer_;
+  }
+  int16_t GetIconId() const override { return kind == 18 ? 866 : 877; }
 
   int32_t value = 0;
 
  protected:
   OSErr ReadOwnFields(ItemStream* stream) override { return stream->ReadLong(&value); }
   OSErr WriteOwnFields(ItemStream* stream) override { return stream->WriteLong(&value); }
+
+ private:
+  TaggedValue pointer_;
 };
 
 // --- Object items ------------------------------------------------------------
@@ -1059,58 +1080,6 @@ class ConstantGroupItem : public ExplorerItem {
   Str31 name = {0};
 };
 
-// The statistics and memory figures: no fields, an index, a group or the
-// last sample; their texts come with the statistics and memory rows.
-class FigureItem : public ExplorerItem {
- public:
-  explicit FigureItem(int32_t kind) : ExplorerItem(kind) {}
-  ExplorerItem* Clone() const override {
-    auto* copy = new FigureItem(kind);
-    if (copy != nullptr) {
-      copy->index = index;
-      copy->group = group;
-      copy->ticks = ticks;
-      copy->count = count;
-    }
-    return copy;
-  }
-  static bool HasIndex(int32_t kind) { return (kind >= 30 && kind <= 35) || (kind >= 38 && kind <= 40) || kind == 45 || kind == 46; }
-  bool IsSameItem(const ExplorerItem& other) const override {
-    if (other.kind != kind) return false;
-    const auto& o = static_cast<const FigureItem&>(other);
-    return o.index == index && o.group == group;
-  }
-  OSErr ReadFields(ItemStream* stream) override {
-    if (HasIndex(kind)) return stream->ReadShort(&index);
-    if (kind == kItemMemoryHeading) return stream->ReadLong(&group);
-    if (kind == 49) {
-      OSErr error = stream->ReadLong(&ticks);
-      return error == 0 ? stream->ReadLong(&count) : error;
-    }
-    return 0;
-  }
-  OSErr WriteFields(ItemStream* stream) override {
-    if (HasIndex(kind)) return stream->WriteShort(&index);
-    if (kind == kItemMemoryHeading) return stream->WriteLong(&group);
-    if (kind == 49) {
-      OSErr error = stream->WriteLong(&ticks);
-      return error == 0 ? stream->WriteLong(&count) : error;
-    }
-    return 0;
-  }
-  int16_t GetIconId() const override { return 877; }
-
-  int16_t index = 0;
-  int32_t group = 0;
-  int32_t ticks = 0;
-  int32_t count = 0;
-};
-
-bool IsFigureKind(int32_t kind) {
-  return (kind >= 13 && kind <= 17) || (kind >= 22 && kind <= 28) || (kind >= 30 && kind <= 36) ||
-         (kind >= 38 && kind <= 50);
-}
-
 }  // namespace
 
 // A pointer's target: a variable (by name, in its scope) with its element,
@@ -1157,13 +1126,8 @@ ExplorerItem* NewItemOfKind(int32_t kind, int32_t category) {
     case kItemLockedRecords: return new LockedRecordsItem;
     default: break;
   }
-  if (kind == kItemMemoryHeading || IsFigureKind(kind)) {
-    auto* figure = new FigureItem(kind);
-    if (figure != nullptr && FigureItem::HasIndex(kind))
-      figure->index = (kind == 32 || kind == 34 || kind == 45 || kind == 46) ? 0 : 1;
-    return figure;
-  }
-  return nullptr;
+  if (kind >= 30 && kind <= 41) return NewMemoryItem(kind, (kind == 32 || kind == 34 || kind >= 36) ? 0 : 1);
+  return NewStatisticsItem(kind, 0);
 }
 
 OSErr WriteItem(ItemStream* stream, ExplorerItem* item) {

@@ -128,8 +128,10 @@ class ExplorerCategory : public ExplorerItem {
   bool IsSameItem(const ExplorerItem& other) const override;
   ExplorerItem* Clone() const override;
   void GetLabel(StringPtr out, int16_t size, MethodContext* frame, uint8_t flags) override;
+  // The memory categories' figures; empty for the others.
+  void GetValueText(StringPtr out, int16_t size, MethodContext* frame, uint8_t flags) override;
   void InitRow(ListRowInfo* row, MethodContext* frame) override;
-  // Removes the children; category 2 only closes its child rows.
+  // Removes the children; categories 2 and 12 only close their child rows.
   void CollapseRow(WatchRows* tree, int32_t row) override;
   void ExpandRow(WatchRows* tree, int32_t row) override { AddChildren(tree, row); }
   bool UpdateRow(WatchRows* tree, int32_t row, uint8_t force, ListRowInfo* info) override;

@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "debugger/list_calls.h"
+#include "debugger/statistics_items.h"
+#include "foundation/text/window_input.h"
 #include "foundation/text/message_strings.h"
 #include "platform/qd/port.h"
 #include "platform/time/clock.h"
@@ -181,7 +183,11 @@ void WatchTree::ContextChoice(int32_t choice, const std::vector<int16_t>& comman
     return;
   }
   if (menu != ContextMenuId()) return;
-  if (const int32_t command = ContextMenuCommand(item); command != 0) DoCommand(command, 0, 0);
+  const int32_t command = ContextMenuCommand(item);
+  if (command == 0) return;
+  // Collapsing with Shift held first switches the extended statistics on.
+  if (command == kWatchCollapseAll && ShiftKeyDown()) SetExtendedStatistics(true);
+  DoCommand(command, 0, 0);
 }
 
 void WatchTree::ContextClick(Point where) {

@@ -91,3 +91,8 @@
 constexpr int32_t kTableDirectoryEntrySequence = kDirSequence;
 // The data header's table entries as the log and the forms read them.
 inline int32_t TableDirectoryEntrySequence(int16_t table) { return DirGet32(table, kDirSequence); }
+
+// The cache's hits and lookups for the runtime explorer's hit rates: group 0
+// the whole cache, groups 1 to 5 its kinds of lookup: records, index nodes,
+// address tables, the directory and the rest; zeros for another group.
+void CacheHitCounts(int32_t group, uint32_t* hits, uint32_t* lookups);

@@ -74,7 +74,8 @@ ENGINE_FRONT = {"engine/engine.h"}
 FRONTS = {
     "commands": {"commands/commands.h"},
     "forms": {"forms/forms.h"},
-    "language": {"language/language.h"},
+    # The command syntax compiler, which the build's tool links alone.
+    "language": {"language/language.h", "language/syntax/syntax_compiler.h"},
     # The component interface: plug-ins carry the TCP/IP component's client
     # side themselves (network/tcpclient) and call it through this block.
     "network": {"network/network.h", "network/component/net_component_block.h",

@@ -680,3 +680,16 @@ bool CacheReleaseMemory(int32_t bytes) {
   }
   return freed > 0;
 }
+
+void CacheHitCounts(int32_t group, uint32_t* hits, uint32_t* lookups) {
+  *hits = *lookups = 0;
+  if (group == 0) {
+    *hits = CacheCounters.hits;
+    *lookups = CacheCounters.lookups;
+  } else if (group >= 1 && group <= storage::kLookupKinds) {
+    static const int32_t kKinds[] = {storage::kLookupRecord, storage::kLookupIndex, storage::kLookupAddress,
+                                     storage::kLookupDirectory, storage::kLookupOther};
+    *hits = CacheCounters.kindHits[kKinds[group - 1]];
+    *lookups = CacheCounters.kindLookups[kKinds[group - 1]];
+  }
+}

@@ -224,6 +224,16 @@ int16_t DoServerCommand(int32_t command) {
       if (ServerScreenUsable()) DatabasePropertiesDialog();
       else status = kCommandNeedsScreen;
       break;
+    case kCmdTraceProcess:
+      // The selected process stops at its next statement in the debugger.
+      if (!ServerScreenUsable() || !CmdCommandHooks.traceProcess) status = kCommandNeedsScreen;
+      else if (serverWindowModel.selectedProcess == 0) status = kCommandNoSuchClient;
+      else CmdCommandHooks.traceProcess(serverWindowModel.selectedProcess);
+      break;
+    case kCmdRuntimeExplorer:
+      if (!ServerScreenUsable() || !CmdCommandHooks.openRuntimeExplorer || !CmdCommandHooks.openRuntimeExplorer())
+        status = kCommandNeedsScreen;
+      break;
     default:
       // The clipboard, the dialogs, the window and the debugger's commands
       // show something: without a screen there is nothing to show them on.

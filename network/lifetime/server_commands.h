@@ -85,6 +85,11 @@ struct ServerCommandHooks {
   OSErr (*selectLogFileFromMenu)();
   bool (*confirmStopLog)();
   void (*showAlert)(int16_t list, int16_t item);
+  // The debugger's commands at the screen: a trace of process n (the
+  // window's selected process); the runtime explorer opened (false when it
+  // cannot be). Null: they need a screen that has them.
+  void (*traceProcess)(int16_t process);
+  bool (*openRuntimeExplorer)();
 };
 constexpr OSErr kLogChoiceWasCancelled = 3;
 void InstallServerCommandHooks(const ServerCommandHooks* hooks);

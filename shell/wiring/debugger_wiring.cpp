@@ -8,6 +8,7 @@
 #include "commands/commands.h"
 #include "commands/dispatch/higher_services.h"
 #include "debugger/call_chain.h"
+#include "debugger/area_walkers.h"
 #include "debugger/debug_manager.h"
 #include "debugger/debug_state.h"
 #include "debugger/debugger_toolkit_window.h"
@@ -16,9 +17,11 @@
 #include "debugger/list_calls.h"
 #include "debugger/method_location.h"
 #include "debugger/picture_mask.h"
+#include "debugger/statistics_items.h"
 #include "debugger/value_tips.h"
 #include "engine/engine.h"
 #include "forms/loading/form_loading.h"
+#include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_host.h"
 #include "foundation/memory/handle_list_disposal.h"
 #include "foundation/memory/low_memory.h"
@@ -26,8 +29,14 @@
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/window_input.h"
 #include "impexp/support/user_process_entry.h"
+#include "network/component/net_registry.h"
+#include "network/requests/request_dispatcher.h"
 #include "shell/processes/process_neighbours.h"
+#include "shell/processes/time_categories.h"
 #include "shell/wiring/wiring_parts.h"
+#include "web/server/reply_sending.h"
+#include "web/server/web_page_cache.h"
+#include "web/server/web_server.h"
 
 namespace {
 
@@ -46,6 +55,26 @@ void PushObject(Handle table, Handle objects, Handle object) {
 }
 void PushTableMethod(Handle table) { CallChainPushContext(TableOf(table)); }
 void PushFormMethod(Handle table, int16_t form) { CallChainPushItem(TableOf(table), form); }
+
+// The explorer's statistics: the network layer's last three-second totals
+// (its counter counts microseconds) and the web server's figures.
+bool NetworkTotalsOf(NetworkTotals* out) {
+  if (!netMonitoring) return false;
+  out->requests = requestStatistics.snapshot[0];
+  out->bytesReceived = requestStatistics.snapshot[1];
+  out->bytesSent = requestStatistics.snapshot[2];
+  for (int32_t i = 0; i < kNetworkSelectorCount && i < kNetSelectorCount; ++i) {
+    out->selectorTime[i] = netStatistics.snapshotTime[i];
+    out->selectorCalls[i] = netStatistics.snapshotCalls[i];
+  }
+  out->frequency = 1000000;
+  return true;
+}
+void WebCacheOf(int32_t* entries, int32_t* used, int32_t* size) {
+  *entries = ThePageCache.count;
+  *used = ThePageCache.used;
+  *size = ThePageCache.maximum;
+}
 
 }  // namespace
 
@@ -67,6 +96,18 @@ void WireDebugger() {
   // methods; removed method code takes its breakpoints.
   InstallFormLoadedHook(DebugFormLoaded);
   InstallResourceWatchers(DebugResourceChanged);
+  static const ServerStatisticsSources statistics = {
+      NetworkTotalsOf,
+      [](bool on) {
+        netMonitoring = on;
+        timeStatisticsOn = on;
+      },
+      [] { return webServer.ServerProcess > 0; },
+      GetWebServerStats, WebCacheOf, GetWebProcessCounts};
+  InstallServerStatisticsSources(&statistics);
+  SchedulerNeighbours neighbours = Neighbours();
+  neighbours.publishTimeStatistics = ReceiveSchedulerTimes;
+  InstallSchedulerNeighbours(&neighbours);
   // Shortages the call-back could not relieve, per minute for the explorer.
   InstallLowMemoryStep(kExplorerStep, ExplorerLowMemoryCount);
   ShellDialogServices dialogs = DialogServices();
@@ -78,6 +119,21 @@ void WireDebugger() {
   forms.callChainPushContext = PushTableMethod;
   forms.callChainPushItem = PushFormMethod;
   forms.callChainPop = CallChainPop;
+  // A form served to a browser prepares its plug-in areas once loaded and
+  // releases them before it is freed.
+  static void (*openForWeb)(FormEventContext*) = forms.openWebForm;
+  static void (*closeForWeb)(FormWindow*) = forms.closeWebForm;
+  if (openForWeb != nullptr)
+    forms.openWebForm = [](FormEventContext* context) {
+      openForWeb(context);
+      if (context != nullptr && context->formWindow != nullptr && context->formWindow->formHeader != nullptr)
+        SendAreaDrawingEvents(context->formWindow);
+    };
+  if (closeForWeb != nullptr)
+    forms.closeWebForm = [](FormWindow* form) {
+      if (form != nullptr && form->formHeader != nullptr) SendAreaReleaseEvents(form);
+      closeForWeb(form);
+    };
   InstallFormShellHooks(&forms);
   CommandHigherServices commands = CommandHigher();
   commands.callChainMethodName = CallChainMethodName;

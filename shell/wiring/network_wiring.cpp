@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "debugger/call_chain.h"
+#include "debugger/debug_state.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/message_strings.h"
 #include "impexp/support/character_maps.h"
@@ -135,6 +137,8 @@ OSErr NewLogFile() {
 
 const ServerCommandHooks& AdministrationCommands() {
   static ServerCommandHooks hooks = {};
+  // The window's trace command asks the debugger to stop the process.
+  hooks.traceProcess = [](int16_t process) { RequestProcessTrace(kTraceRequested, process); };
   hooks.backupPluginPresent = [] { return PackageBackupEntry != nullptr; };
   hooks.backupRunning = BackupRunsNow;
   // Started from here, a run asks no client for data.

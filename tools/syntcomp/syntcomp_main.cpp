@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/syntcomp/syntax_compiler.h"
+#include "language/syntax/syntax_compiler.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "network/lifetime/server_commands.h"
+#include "network/lifetime/server_screen.h"
+#include "network/lifetime/server_window_model.h"
 #include "network/requests/engine_service_requests.h"
 
 namespace {
@@ -94,6 +96,40 @@ TEST(ServerMenuCommandsTest, TheLogCommandsOfTheMenuGoThroughTheLogsDialogs) {
   EXPECT_EQ(DoServerCommand(kCmdNewLogFile), kCommandDone);
   EXPECT_EQ(DoServerCommand(kCmdStopLogFile), kCommandDone);
   EXPECT_EQ(MenuLogState::calls, (Calls{"idle? held", "switch", "idle?", "stop"}));
+  InstallServerCommandHooks(nullptr);
+}
+
+// The debugger's commands: a trace of the window's selected process at the
+// screen; the explorer is not shown while nothing opens it.
+TEST(ServerMenuCommandsTest, TheTraceCommandTracesTheSelectedProcessAtTheScreen) {
+  static std::vector<int16_t> traced;
+  traced.clear();
+  ServerCommandHooks hooks = {};
+  hooks.traceProcess = [](int16_t process) { traced.push_back(process); };
+  InstallServerCommandHooks(&hooks);
+  serverWindowModel.selectedProcess = 7;
+  EXPECT_EQ(DoServerCommand(kCmdTraceProcess), kCommandNeedsScreen);  // no screen yet
+  ServerScreenHooks screen = {};
+  screen.canShowDialogs = [] { return true; };
+  screen.openWindow = [] { return true; };
+  screen.showWindow = [] {};
+  screen.drawWindow = [](const ServerWindowModel*, const ServerFilesPage*) {};
+  screen.closeWindow = [] {};
+  screen.drawCacheWindow = [](const double*, bool) { return true; };
+  screen.closeCacheWindow = [] {};
+  screen.askQuit = [](int16_t*, uint8_t*) { return false; };
+  screen.openShutdownWindow = [](uint8_t) {};
+  screen.drawShutdownWindow = [](const ShutdownPage*) {};
+  screen.closeShutdownWindow = [] {};
+  screen.waitEvent = [](uint32_t) {};
+  InstallServerScreenHooks(&screen);
+  ASSERT_TRUE(ServerScreenUsable());
+  EXPECT_EQ(DoServerCommand(kCmdTraceProcess), kCommandDone);
+  EXPECT_EQ(traced, (std::vector<int16_t>{7}));
+  serverWindowModel.selectedProcess = 0;
+  EXPECT_EQ(DoServerCommand(kCmdTraceProcess), kCommandNoSuchClient);
+  EXPECT_EQ(traced.size(), 1u);
+  InstallServerScreenHooks(nullptr);
   InstallServerCommandHooks(nullptr);
 }
 

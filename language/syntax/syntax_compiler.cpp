@@ -1,4 +1,4 @@
-#include "tools/syntcomp/syntax_compiler.h"
+#include "language/syntax/syntax_compiler.h"
 
 #include <cstdio>
 
