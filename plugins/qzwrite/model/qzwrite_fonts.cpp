@@ -99,6 +99,12 @@ void QZWriteFontTable::ResetFontTable() {
   if (names_.AppendElement(first.Clone(), false) != 0) installed_.push_back(true);
 }
 
+void QZWriteFontTable::WriteTo(VStream* stream) const {
+  stream->PutLong(int32_t(kFontTag));
+  stream->PutLong(int32_t(kFontVersion));
+  const_cast<VStringArray&>(names_).WriteToStream(stream, 0);
+}
+
 bool QZWriteFontTable::WriteFontTable(QZWriteChunkStore* collection) const {
   if (collection == nullptr || gMemoryMgr == nullptr) return false;
   Handle handle = nullptr;
@@ -106,9 +112,7 @@ bool QZWriteFontTable::WriteFontTable(QZWriteChunkStore* collection) const {
   {
     VHandleStream stream(&handle);
     if (stream.OpenForWrite() == 0) {
-      stream.PutLong(int32_t(kFontTag));
-      stream.PutLong(int32_t(kFontVersion));
-      const_cast<VStringArray&>(names_).WriteToStream(&stream, 0);
+      WriteTo(&stream);
       written = stream.GetError() == 0;
       if (stream.CloseWrite(true) != 0) written = false;
     }

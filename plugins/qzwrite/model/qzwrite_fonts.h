@@ -24,6 +24,7 @@
 
 class VPort;
 class QZWriteChunkStore;
+class VStream;
 
 class QZWriteFontTable : public VObject {
  public:
@@ -43,6 +44,8 @@ class QZWriteFontTable : public VObject {
   // False for a number outside the table.
   bool GetFontName(int32_t number, std::u16string* name, bool* installed) const;
   void ResetFontTable();
+  // The chunk's bytes into a stream, in its byte order.
+  void WriteTo(VStream* stream) const;
   bool WriteFontTable(QZWriteChunkStore* collection) const;
   // False for a missing chunk, another tag or version, or damaged names:
   // the table is then left as it was.
