@@ -8,6 +8,7 @@
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
+#include "plugins/qzwrite/model/qzwrite_doc_infos.h"
 #include "plugins/qzwrite/model/qzwrite_doc_params.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
 #include "tests/framework/core/strings/converter_fixture.h"
@@ -215,6 +216,47 @@ TEST_F(ParamsTest, ColumnsAndShortPages) {
   EXPECT_EQ(params.GetTopMargin(0), 10);
   EXPECT_EQ(params.GetTopMargin(1), 132);
   EXPECT_EQ(params.GetPageTextHeight(1), 1123 - 2 * 132);
+}
+
+}  // namespace qzwrite_fonts_params_test
+
+namespace qzwrite_fonts_params_test {
+
+TEST_F(ParamsTest, InformationRoundTripsInEitherOrder) {
+  QZWriteDocInfos infos;
+  const char16_t title[] = u"Quarterly report";
+  infos.title.SetUniAt(title, 0, 16);
+  const char16_t notes[] = u"Draft";
+  infos.notes.SetUniAt(notes, 0, 5);
+  infos.locked = 1;
+  VDateRecord day{};
+  day.day = 3;
+  day.month = 4;
+  day.year = 2024;
+  infos.created.SetDate(day);
+  const Bytes own = Written(false, [&](VStream* s) { infos.WriteTo(s); });
+  for (bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "other order" : "own order");
+    const Bytes bytes = Written(bigEndian, [&](VStream* s) { infos.WriteTo(s); });
+    QZWriteMemoryChunks chunks;
+    chunks.PutChunk(QZWriteTag("wINF"), 0, bytes.data(), int32_t(bytes.size()));
+    QZWriteDocInfos read;
+    ASSERT_TRUE(read.Read(&chunks));
+    EXPECT_EQ(Written(false, [&](VStream* s) { read.WriteTo(s); }), own);
+  }
+  // Cut short, or of another version: refused.
+  QZWriteMemoryChunks chunks;
+  const Bytes cut(own.begin(), own.end() - 3);
+  chunks.PutChunk(QZWriteTag("wINF"), 0, cut.data(), int32_t(cut.size()));
+  QZWriteDocInfos read;
+  EXPECT_FALSE(read.Read(&chunks));
+  Bytes version = own;
+  version[4] ^= 1;
+  chunks.PutChunk(QZWriteTag("wINF"), 0, version.data(), int32_t(version.size()));
+  EXPECT_FALSE(read.Read(&chunks));
+  // Writing stamps the change.
+  ASSERT_TRUE(infos.Write(&chunks));
+  EXPECT_NE(infos.modified.GetDate(&day).year, 0);
 }
 
 }  // namespace qzwrite_fonts_params_test
