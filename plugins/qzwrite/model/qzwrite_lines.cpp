@@ -67,7 +67,6 @@ int32_t QZWriteLines::RemoveLines(int32_t first, int32_t startByte, int32_t endB
   if (alsoTrailing && last == GetCount() - 1) ++last;
   for (int32_t i = first; i < last; ++i) totalHeight_ -= records_[size_t(i)].Height;
   records_.erase(records_.begin() + first, records_.begin() + last);
-  records_.shrink_to_fit();
   return last - first;
 }
 
@@ -573,12 +572,13 @@ void QZWriteLines::Rebuild(QZWriteFont* font) {
 void QZWriteLines::PropertiesAtLine(int32_t offset, int32_t line, QZWriteProperties* properties,
                                     QZWriteTabs* tabs) const {
   properties->Reset();
-  tabs->Clear();
+  if (tabs != nullptr) tabs->Clear();
   if (line <= 0 || line > GetCount()) return;
-  // The tab stops of the paragraph come from walking from the text's start.
   int32_t start = 0;
   for (int32_t i = 0; i < line - 1; ++i) start += records_[size_t(i)].Size;
-  for (int32_t at = 0; at < start;) {
+  // The tab stops, when asked for, come from a walk from the text's start
+  // (the engine's selection gives them without one).
+  for (int32_t at = 0; tabs != nullptr && at < start;) {
     const QZWriteEngine::Item item = engine_->ItemAt(at);
     if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) break;
     if (item.kind == QZWriteEngine::Item::kRecord && item.unit == uint16_t(qzattr::kTabChange))
@@ -590,9 +590,9 @@ void QZWriteLines::PropertiesAtLine(int32_t offset, int32_t line, QZWritePropert
     const QZWriteEngine::Item item = engine_->ItemAt(at);
     if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) break;
     if (item.kind == QZWriteEngine::Item::kRecord) {
-      if (item.unit == uint16_t(qzattr::kTabChange))
-        tabs->SetTab(uint32_t(item.value));
-      else
+      if (item.unit == uint16_t(qzattr::kTabChange)) {
+        if (tabs != nullptr) tabs->SetTab(uint32_t(item.value));
+      } else
         properties->Set(int16_t(item.unit), item.value);
     }
     at += item.size;

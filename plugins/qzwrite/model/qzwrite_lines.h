@@ -40,8 +40,8 @@ class QZWriteLines : public VObject {
   // False (nothing inserted) when the table cannot grow.
   bool InsertLine(const QZWriteLineRecord& record, int32_t index);
   int32_t RemoveLines(int32_t first, int32_t startByte, int32_t endByte, bool alsoTrailing);
-  // The attributes and tab stops in force at a byte offset inside line
-  // `line` (the defaults for line 0).
+  // The attributes and tab stops (none: not wanted) in force at a byte
+  // offset inside line `line` (the defaults for line 0).
   void PropertiesAtLine(int32_t offset, int32_t line, QZWriteProperties* properties, QZWriteTabs* tabs) const;
   // The line holding a byte position: a position at a line's end belongs to
   // the next line unless it is the last.
