@@ -667,6 +667,92 @@ double QZWriteLines::MeasureToPosition(QZWriteFont* font, int32_t lineStart, int
   return x;
 }
 
+int32_t QZWriteLines::HitTest(QZWriteFont* font, double x, int32_t line, int32_t leftX, int32_t* offset,
+                              int32_t* characters, bool* beforeStart, bool* onObject, bool* italic, bool* link) {
+  *characters = 0;
+  *beforeStart = *onObject = false;
+  if (line < 0 || line >= GetCount()) return 0;
+  const QZWriteLineRecord& r = records_[size_t(line)];
+  font->StartLine(&r, leftX, 0, 0, false);
+  const auto done = [&](int32_t position) {
+    *italic = font->IsItalic();
+    *link = font->IsLink();
+    return position;
+  };
+  if (x < font->CurrentX() - 5) {
+    *beforeStart = true;
+    return done(0);
+  }
+  const int32_t end = *offset + r.Size;
+  int32_t objectEnd = r.EndOfBlock != 0 ? *offset + r.EndOfBlock : 0;
+  for (int32_t at = *offset; at < end;) {
+    // One unit: a character, a tab, a picture or a unit of shown text.
+    int32_t next = at;
+    bool picture = false, counts = true;
+    const double left = font->CurrentX();
+    if (objectEnd != 0) {
+      if (at >= objectEnd) {
+        objectEnd = 0;
+        continue;
+      }
+      const uint8_t* text = engine_->LockText();
+      const char16_t unit = char16_t(LineLoad16(text + at));
+      engine_->UnlockText();
+      if (unit == 13) break;
+      font->DrawChar(unit, 0);
+      next = at + 2;
+      counts = next >= objectEnd;
+    } else {
+      const QZWriteEngine::Item item = engine_->ItemAt(at);
+      if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) break;
+      next = at + item.size;
+      if (item.kind == QZWriteEngine::Item::kRecord) {
+        if (item.unit < 46) font->SetAttribute(int16_t(item.unit), item.value, false);
+        at = next;
+        continue;
+      }
+      if (item.kind == QZWriteEngine::Item::kCharacter) {
+        if (item.unit == 13) break;
+        font->DrawChar(item.unit, 0);
+      } else if (item.unit == qzobj::kTab && item.value >= 14) {
+        QZWriteTabRecord tab;
+        const uint8_t* text = engine_->LockText();
+        std::memcpy(&tab.width, text + at + 12, 4);
+        engine_->UnlockText();
+        font->DrawTab(tab, 0);
+      } else if (item.unit == qzobj::kPicture && item.value >= 8) {
+        const uint8_t* text = engine_->LockText();
+        const int32_t width = LineLoad32(text + at + 12);
+        engine_->UnlockText();
+        font->AdvanceBy(width);
+        picture = true;
+      } else if (item.unit == qzobj::kPageNumber) {
+        for (int i = 0; i < 4; ++i) font->DrawChar(u'0', 0);
+      } else if (item.unit > qzobj::kFirstShown && item.shown < item.value) {
+        objectEnd = next;
+        at += 12 + item.shown;
+        continue;
+      }
+    }
+    const double right = font->CurrentX();
+    if (right > x) {
+      const bool after = right - x < x - left;
+      if (picture) *onObject = after ? right - x > 5 : x - left > 5;
+      if (after) {
+        *offset = next;
+        if (counts) ++*characters;
+      } else {
+        *offset = at;
+      }
+      return done(*characters);
+    }
+    if (counts) ++*characters;
+    at = next;
+    *offset = at;
+  }
+  return done(*characters);
+}
+
 bool QZWriteLines::Verify() {
   int64_t bytes = 0, chars = 0;
   for (const QZWriteLineRecord& r : records_) {

@@ -51,6 +51,12 @@ class QZWriteLines : public VObject {
   // top offset added to *y).
   double MeasureToPosition(QZWriteFont* font, int32_t lineStart, int32_t position, int32_t line, int32_t leftX,
                            int32_t* caretTop, int32_t* y);
+  // The position in line `line` nearest to x: *offset goes from the line's
+  // first byte to the byte of that position and *characters counts the
+  // positions before it. *beforeStart when x lies more than 5 pixels left of
+  // the line; *onObject when a picture is hit more than 5 pixels inside.
+  int32_t HitTest(QZWriteFont* font, double x, int32_t line, int32_t leftX, int32_t* offset, int32_t* characters,
+                  bool* beforeStart, bool* onObject, bool* italic, bool* link);
   bool Verify();
 
   const QZWriteLineRecord* LockRecords() const { return records_.data(); }

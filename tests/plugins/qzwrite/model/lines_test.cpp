@@ -277,6 +277,31 @@ TEST_F(LinesTest, ReLayoutOfOneParagraphMatchesAWholeRebuild) {
   }
 }
 
+TEST_F(LinesTest, HitsFallOnTheNearerSideOfAUnit) {
+  Layout(u"abc|def");
+  const float a = Width(u"a"), ab = Width(u"ab"), abc = Width(u"abc");
+  struct Case {
+    double x;
+    int32_t position;
+    bool beforeStart;
+  } cases[] = {{-10, 0, true}, {-2, 0, false}, {a / 2 - 1, 0, false}, {a - 1, 1, false},
+               {(a + ab) / 2 + 1, 2, false}, {abc + 40, 3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    int32_t offset = 0, chars = 0;
+    bool before = false, onObject = false, italic = false, link = false;
+    EXPECT_EQ(lines_->HitTest(font_.get(), c.x, 0, 0, &offset, &chars, &before, &onObject, &italic, &link),
+              c.position);
+    EXPECT_EQ(before, c.beforeStart);
+    EXPECT_EQ(offset, 2 * c.position);
+  }
+  // On the second line, from its own first byte.
+  int32_t offset = 8, chars = 0;
+  bool before = false, onObject = false, italic = false, link = false;
+  EXPECT_EQ(lines_->HitTest(font_.get(), a - 1, 1, 0, &offset, &chars, &before, &onObject, &italic, &link), 1);
+  EXPECT_EQ(offset, 10);
+}
+
 TEST_F(LinesTest, ATableThatCannotGrowKeepsFewerLines) {
   document_.width = int32_t(Width(u"abc"));
   lines_->SetRecordLimit(2);
