@@ -166,6 +166,20 @@ QZWriteEngine::Item QZWriteEngine::ItemAt(int32_t offset) const {
   return item;
 }
 
+const uint8_t* QZWriteEngine::LockText() const {
+  return static_cast<const uint8_t*>(gMemoryMgr->LockHandle(text_));
+}
+
+void QZWriteEngine::UnlockText() const { gMemoryMgr->UnlockHandle(text_); }
+
+bool QZWriteEngine::WriteLayoutBytes(int32_t offset, const void* bytes, int32_t count) {
+  if (offset < 0 || count < 0 || offset > used_ - count) return false;
+  auto* text = static_cast<uint8_t*>(gMemoryMgr->LockHandle(text_));
+  std::memcpy(text + offset, bytes, size_t(count));
+  gMemoryMgr->UnlockHandle(text_);
+  return true;
+}
+
 int32_t QZWriteEngine::CountPositions() {
   int32_t positions = 0;
   for (int32_t offset = 0;;) {

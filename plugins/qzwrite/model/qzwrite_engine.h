@@ -229,6 +229,14 @@ class QZWriteEngine : public VObject {
   // The offset of the picture object an expression's value holds, or -1.
   int32_t ExpressionPictureAt(int32_t offset) const;
 
+  // The bytes in use, for the layout's reading; UnlockText after.
+  const uint8_t* LockText() const;
+  void UnlockText() const;
+  // Layout results (tab widths, shown soft hyphens) written into the
+  // object at offset: not logged, the attributes unchanged. False when the
+  // range lies outside the bytes in use.
+  bool WriteLayoutBytes(int32_t offset, const void* bytes, int32_t count);
+
   // The line table laid out from this text; the engine never calls it.
   void SetLineTable(QZWriteLines* lines) { lines_ = lines; }
   QZWriteLines* GetLineTable() const { return lines_; }

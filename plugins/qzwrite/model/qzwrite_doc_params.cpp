@@ -1,0 +1,279 @@
+#include "plugins/qzwrite/model/qzwrite_doc_params.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "framework/core/io/vhandle_stream.h"
+#include "framework/core/object/vmemory_mgr.h"
+#include "framework/core/object/vstream.h"
+#include "plugins/qzwrite/model/qzwrite_chunks.h"
+
+namespace {
+constexpr uint32_t kParamsTag = QZWriteTag("wPRM");
+constexpr uint32_t kVersion0 = QZWriteTag("0100");
+constexpr uint32_t kVersion3 = QZWriteTag("0103");
+constexpr double kInchesPerCm = 0.39370078740157477;
+
+double RoundAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+}  // namespace
+
+QZWriteDocParams::QZWriteDocParams(int32_t res) : res_(res > 0 ? res : QZWriteResolution()) { Reset(); }
+
+QZWriteDocParams::~QZWriteDocParams() = default;
+
+int32_t QZWriteDocParams::Centimetres(double cm) const { return int32_t(res_ * cm * kInchesPerCm); }
+
+void QZWriteDocParams::Reset() {
+  styleCounter_ = 0;
+  firstPageNumber_ = 1;
+  viewMode_ = 1;
+  showRulers_ = showGuides_ = picturesAsFrames_ = optionA_ = optionB_ = 1;
+  showInvisibles_ = showReferences_ = columnSeparator_ = differentFirst_ = differentLeftRight_ = 0;
+  widowControl_ = 1;
+  unit_ = 0;
+  language_ = 0;
+  columns_ = 1;
+  columnSpacing_ = Centimetres(1);
+  binding_ = 0;
+  defaultTab_ = Centimetres(1);
+  facingPages_ = 0;
+  firstPageSide_ = 1;
+  leftMargin_ = rightMargin_ = Centimetres(2.5);
+  linkColor_ = 0xFF0000;
+  visitedColor_ = 0xFF00CC;
+  headerShown_ = footerShown_ = firstHeaderShown_ = firstFooterShown_ = 1;
+  const double resets[kMarginCount] = {3.5, 3.5, 3.5, 3.5, 1.5, 3, 3, 1.5, 1.5, 3, 3, 1.5};
+  for (int32_t i = 0; i < kMarginCount; ++i) margins_[i] = Centimetres(resets[i]);
+  printerMetrics_ = 1;
+  ShortPageRule();
+}
+
+void QZWriteDocParams::SetPaper(int32_t width, int32_t height) {
+  paperWidth_ = width;
+  paperHeight_ = height;
+  ShortPageRule();
+}
+
+void QZWriteDocParams::ShortPageRule() {
+  const int32_t h = paperHeight_;
+  if (h >= 2 * (25 + Centimetres(3.5))) return;
+  int32_t c = (h - 50) / 4;
+  if (c < 0) c = h / 5;
+  const int32_t d = c / 2;
+  margins_[kHeaderTop] = margins_[kFooterBottom] = margins_[kFirstHeaderTop] = margins_[kFirstFooterBottom] = d;
+  margins_[kHeaderBottom] = margins_[kFooterTop] = margins_[kFirstHeaderBottom] = margins_[kFirstFooterTop] = c;
+  margins_[kTop] = margins_[kBottom] = c + d;
+}
+
+bool QZWriteDocParams::IsRightPage(int32_t page) const {
+  return facingPages_ != 0 ? ((page + firstPageSide_) & 1) != 0 : (firstPageSide_ & 1) != 0;
+}
+
+int32_t QZWriteDocParams::GetTextLeft(int32_t page) const {
+  return IsRightPage(page) ? leftMargin_ + binding_ : rightMargin_;
+}
+
+int32_t QZWriteDocParams::GetColumnWidth(bool whole) const {
+  const int32_t text = paperWidth_ - rightMargin_ - leftMargin_ - binding_;
+  if (whole || columns_ <= 1) return text;
+  return (text - (columns_ - 1) * columnSpacing_) / columns_;
+}
+
+int32_t QZWriteDocParams::GetColumnLeft(int32_t page, int32_t column) const {
+  int32_t left = GetTextLeft(page);
+  if (column >= 1 && columns_ > 0)
+    left += column * columnSpacing_ +
+            (column * (paperWidth_ - columnSpacing_ * (columns_ - 1) - rightMargin_ - leftMargin_ - binding_)) /
+                columns_;
+  return left;
+}
+
+int32_t QZWriteDocParams::GetColumnAt(int32_t page, int32_t* x) const {
+  const int32_t width = GetColumnWidth(false);
+  const int32_t n = columns_ < 1 ? 1 : columns_;
+  for (int32_t c = 0; c < n; ++c) {
+    const int32_t left = GetColumnLeft(page, c);
+    if (left + width > *x || c == n - 1) {
+      *x -= left;
+      return c;
+    }
+  }
+  return 0;
+}
+
+int32_t QZWriteDocParams::GetMaxColumnSpacing(int32_t totalWidth, int32_t minimumLine) const {
+  if (columns_ <= 1) return 0;
+  return (totalWidth - minimumLine * columns_ - rightMargin_ - leftMargin_ - binding_) / (columns_ - 1);
+}
+
+void QZWriteDocParams::GetBindingLimits(int32_t totalWidth, int32_t* minimum, int32_t* maximum) const {
+  *minimum = 0;
+  *maximum = totalWidth - columns_ * 50 - (columns_ - 1) * columnSpacing_ - rightMargin_ - leftMargin_;
+}
+
+int32_t QZWriteDocParams::GetMinColumnWidth(int32_t* columnWidth) const {
+  int32_t width = paperWidth_ - rightMargin_ - leftMargin_ - binding_;
+  if (columns_ > 1) width /= columns_;
+  *columnWidth = width;
+  return width < 50 ? width : 50;
+}
+
+int32_t QZWriteDocParams::GetViewWidth() const {
+  if (viewMode_ == 0) return paperWidth_ + 8;
+  return showRulers_ ? paperWidth_ - leftMargin_ - binding_ + 32
+                     : paperWidth_ - rightMargin_ - leftMargin_ - binding_ + 8;
+}
+
+double QZWriteDocParams::PixelsToUnits(int32_t pixels) const {
+  switch (unit_) {
+    case 1: return RoundAway(double(pixels) / res_ * 8) * 0.125;
+    case 2: return pixels;
+    default: return RoundAway(double(pixels) * 2.54 / res_ * 10) * 0.1;
+  }
+}
+
+int32_t QZWriteDocParams::UnitsToPixels(double units) const {
+  switch (unit_) {
+    case 1: return int32_t(RoundAway(units * 8) * 0.125 * res_);
+    case 2: return int32_t(units);
+    default: return int32_t(RoundAway(units * 10) * 0.1 * res_ * kInchesPerCm);
+  }
+}
+
+bool QZWriteDocParams::Equals(const QZWriteDocParams& o) const {
+  return paperWidth_ == o.paperWidth_ && paperHeight_ == o.paperHeight_ && firstPageNumber_ == o.firstPageNumber_ &&
+         viewMode_ == o.viewMode_ && showRulers_ == o.showRulers_ && showGuides_ == o.showGuides_ &&
+         picturesAsFrames_ == o.picturesAsFrames_ && optionA_ == o.optionA_ && optionB_ == o.optionB_ &&
+         optionC_ == o.optionC_ && optionD_ == o.optionD_ && showInvisibles_ == o.showInvisibles_ &&
+         showReferences_ == o.showReferences_ && columnSeparator_ == o.columnSeparator_ &&
+         differentFirst_ == o.differentFirst_ && differentLeftRight_ == o.differentLeftRight_ &&
+         widowControl_ == o.widowControl_ && unit_ == o.unit_ && language_ == o.language_ &&
+         columns_ == o.columns_ && columnSpacing_ == o.columnSpacing_ && binding_ == o.binding_ &&
+         defaultTab_ == o.defaultTab_ && facingPages_ == o.facingPages_ && firstPageSide_ == o.firstPageSide_ &&
+         leftMargin_ == o.leftMargin_ && rightMargin_ == o.rightMargin_ && linkColor_ == o.linkColor_ &&
+         visitedColor_ == o.visitedColor_ && headerShown_ == o.headerShown_ && footerShown_ == o.footerShown_ &&
+         firstHeaderShown_ == o.firstHeaderShown_ && firstFooterShown_ == o.firstFooterShown_ &&
+         std::memcmp(margins_, o.margins_, sizeof margins_) == 0 && printerMetrics_ == o.printerMetrics_;
+}
+
+void QZWriteDocParams::WriteTo(VStream* s) const {
+  const auto twips = [this](int32_t pixels) { return int32_t(int64_t(pixels) * 1440 / res_); };
+  s->PutLong(int32_t(kParamsTag));
+  s->PutLong(int32_t(kVersion3));
+  s->PutLong(twips(paperWidth_));
+  s->PutLong(twips(paperHeight_));
+  s->PutLong(styleCounter_);
+  s->PutLong(firstPageNumber_);
+  s->PutWord(viewMode_);
+  for (uint8_t b : {showRulers_, showGuides_, headerShown_, footerShown_, picturesAsFrames_, optionA_, optionB_,
+                    showInvisibles_, showReferences_, columnSeparator_, differentFirst_, differentLeftRight_,
+                    widowControl_})
+    s->PutByte(b);
+  s->PutLong(unit_);
+  s->PutLong(int32_t(language_));
+  s->PutWord(columns_);
+  s->PutLong(twips(columnSpacing_));
+  s->PutLong(twips(binding_));
+  s->PutLong(twips(defaultTab_));
+  s->PutByte(facingPages_);
+  s->PutLong(twips(leftMargin_));
+  s->PutLong(twips(rightMargin_));
+  for (int32_t i : {0, 1, 4, 5, 6, 7}) s->PutLong(twips(margins_[i]));
+  s->PutByte(firstHeaderShown_);
+  s->PutByte(firstFooterShown_);
+  for (int32_t i : {2, 3, 8, 9, 10, 11}) s->PutLong(twips(margins_[i]));
+  s->PutLong(linkColor_);
+  s->PutLong(visitedColor_);
+  s->PutByte(optionC_);
+  s->PutByte(optionD_);
+  s->PutByte(firstPageSide_);
+  s->PutByte(printerMetrics_);
+}
+
+bool QZWriteDocParams::Write(QZWriteChunkStore* collection) const {
+  if (collection == nullptr || gMemoryMgr == nullptr) return false;
+  Handle handle = nullptr;
+  bool written = false;
+  {
+    VHandleStream stream(&handle);
+    if (stream.OpenForWrite() == 0) {
+      WriteTo(&stream);
+      written = stream.GetError() == 0;
+      if (stream.CloseWrite(true) != 0) written = false;
+    }
+  }
+  if (handle == nullptr) return false;
+  if (written) {
+    const auto* bytes = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(handle));
+    written = collection->PutChunk(kParamsTag, 0, bytes, gMemoryMgr->GetHandleSize(handle));
+    gMemoryMgr->UnlockHandle(handle);
+  }
+  gMemoryMgr->DisposeHandle(handle);
+  return written;
+}
+
+bool QZWriteDocParams::Read(QZWriteChunkStore* collection) {
+  if (collection == nullptr) return false;
+  Handle handle = collection->GetChunk(kParamsTag, 0);
+  if (handle == nullptr) return false;
+  bool accepted = false;
+  {
+    VHandleStream stream(&handle);
+    if (stream.OpenForRead() == 0) {
+      VStream* s = &stream;
+      const uint32_t version = ReadQZWriteTag(s, kParamsTag) ? uint32_t(s->ReadLong()) : 0;
+      accepted = s->GetError() == 0 && version >= kVersion0 && version <= kVersion3;
+      if (accepted) {
+        // Every field is read with the stream's bound: past the chunk's end
+        // the stream is in error and reads give 0.
+        const auto pixels = [this, s]() { return int32_t(double(s->ReadLong()) * res_ * (1.0 / 1440)); };
+        const auto byte = [s]() { return s->ReadByte(); };
+        const int32_t width = pixels();
+        const int32_t height = pixels();
+        styleCounter_ = s->ReadLong();
+        firstPageNumber_ = s->ReadLong();
+        viewMode_ = s->ReadShortValue();
+        for (uint8_t* b : {&showRulers_, &showGuides_, &headerShown_, &footerShown_, &picturesAsFrames_, &optionA_,
+                           &optionB_, &showInvisibles_, &showReferences_, &columnSeparator_, &differentFirst_,
+                           &differentLeftRight_, &widowControl_})
+          *b = byte();
+        unit_ = s->ReadLong();
+        language_ = int16_t(s->ReadLong());
+        columns_ = s->ReadShortValue();
+        columnSpacing_ = pixels();
+        binding_ = pixels();
+        defaultTab_ = pixels();
+        facingPages_ = byte();
+        leftMargin_ = pixels();
+        rightMargin_ = pixels();
+        for (int32_t i : {0, 1, 4, 5, 6, 7}) margins_[i] = pixels();
+        if (version == kVersion0) {
+          firstHeaderShown_ = headerShown_;
+          firstFooterShown_ = footerShown_;
+          margins_[kFirstTop] = margins_[kTop];
+          margins_[kFirstBottom] = margins_[kBottom];
+          for (int32_t i = 0; i < 4; ++i) margins_[kFirstHeaderTop + i] = margins_[kHeaderTop + i];
+        } else {
+          firstHeaderShown_ = byte();
+          firstFooterShown_ = byte();
+          for (int32_t i : {2, 3, 8, 9, 10, 11}) margins_[i] = pixels();
+          linkColor_ = s->ReadLong();
+          visitedColor_ = s->ReadLong();
+          optionC_ = byte();
+          optionD_ = byte();
+          if (version >= QZWriteTag("0102")) firstPageSide_ = byte();
+          if (version >= kVersion3) printerMetrics_ = byte();
+        }
+        paperWidth_ = width;
+        paperHeight_ = height;
+        // A count of columns outside 1-10 would index past the page
+        // records' column counts.
+        if (columns_ < 1) columns_ = 1;
+        if (columns_ > 10) columns_ = 10;
+      }
+      stream.CloseRead();
+    }
+  }
+  gMemoryMgr->DisposeHandle(handle);
+  return accepted;
+}
