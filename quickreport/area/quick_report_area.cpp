@@ -111,6 +111,27 @@ std::string CommandMethodCall(const std::string& method, uint32_t reference, int
 
 void SetQRTextRunner(QRTextRunner runner) { gTextRunner = runner ? runner : HostTextRunner; }
 
+namespace {
+
+// The area's point as the view sees it.
+VPoint InView(VFrame* area, VFrame* view, const VPoint& point) {
+  VPoint areaOrigin, viewOrigin;
+  area->SetPointToScreenOrigin(&areaOrigin);
+  view->SetPointToScreenOrigin(&viewOrigin);
+  return VPoint(point.x + areaOrigin.x - viewOrigin.x, point.y + areaOrigin.y - viewOrigin.y);
+}
+
+}  // namespace
+
+bool QuickReportArea::AcceptsDrop(void* data, int32_t kind, const VPoint& point) {
+  QREditorView* view = CurrentView();
+  return view != nullptr && view->AcceptsDrop(data, kind, InView(this, view, point));
+}
+
+void QuickReportArea::Drop(void* data, int32_t kind, const VPoint& point) {
+  if (QREditorView* view = CurrentView()) view->Drop(data, kind, InView(this, view, point));
+}
+
 void QuickReportArea::PutReferenceIn(const uint8_t* variableName) const {
   if (variableName == nullptr || variableName[0] == 0 || variableName[0] > 31) return;
   std::string name(reinterpret_cast<const char*>(variableName + 1), variableName[0]);

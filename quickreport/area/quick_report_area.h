@@ -152,6 +152,10 @@ class QuickReportArea : public VPlugIn, public QROwnerArea {
   // VPlugIn
   bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override;
   VDropSite* GetDropSite() override { return dropSite_; }
+  // A drop the host hands the area (point in the area's coordinates) is
+  // the current view's, at the same place on the screen.
+  bool AcceptsDrop(void* data, int32_t kind, const VPoint& point) override;
+  void Drop(void* data, int32_t kind, const VPoint& point) override;
   void SetShown(bool flag) override;
   void SetSize(int32_t newWidth, int32_t newHeight, int16_t mode) override;
   void Close() override;
