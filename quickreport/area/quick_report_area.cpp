@@ -1,6 +1,7 @@
 #include "quickreport/area/quick_report_area.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 
@@ -109,6 +110,41 @@ std::string CommandMethodCall(const std::string& method, uint32_t reference, int
 }
 
 void SetQRTextRunner(QRTextRunner runner) { gTextRunner = runner ? runner : HostTextRunner; }
+
+namespace {
+
+// The area's point as the view sees it.
+VPoint InView(VFrame* area, VFrame* view, const VPoint& point) {
+  VPoint areaOrigin, viewOrigin;
+  area->SetPointToScreenOrigin(&areaOrigin);
+  view->SetPointToScreenOrigin(&viewOrigin);
+  return VPoint(point.x + areaOrigin.x - viewOrigin.x, point.y + areaOrigin.y - viewOrigin.y);
+}
+
+}  // namespace
+
+bool QuickReportArea::AcceptsDrop(void* data, int32_t kind, const VPoint& point) {
+  QREditorView* view = CurrentView();
+  return view != nullptr && view->AcceptsDrop(data, kind, InView(this, view, point));
+}
+
+void QuickReportArea::Drop(void* data, int32_t kind, const VPoint& point) {
+  if (QREditorView* view = CurrentView()) view->Drop(data, kind, InView(this, view, point));
+}
+
+void QuickReportArea::PutReferenceIn(const uint8_t* variableName) const {
+  if (variableName == nullptr || variableName[0] == 0 || variableName[0] > 31) return;
+  std::string name(reinterpret_cast<const char*>(variableName + 1), variableName[0]);
+  // Letters, digits, "_" and inner spaces, after an optional "<>": nothing
+  // that would make the assignment a statement of another kind.
+  const size_t first = name.rfind("<>", 0) == 0 ? 2 : 0;
+  if (first == name.size() || name[first] == ' ' || name.back() == ' ') return;
+  for (size_t i = first; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (!(std::isalnum(c) || c == '_' || c == ' ' || c >= 0x80)) return;
+  }
+  gTextRunner(name + ":=" + std::to_string(reference_));
+}
 
 QuickReportArea::QuickReportArea(AreaEventBlock* block, int16_t formTable, bool offscreen)
     : VPlugIn(nullptr, nullptr, block) {

@@ -90,6 +90,11 @@ class QuickReportArea : public VPlugIn, public QROwnerArea {
   QRCrossView* CrossView() const { return crossView_.get(); }
   QREditorView* CurrentView() const;
   bool IsOffscreen() const { return offscreen_ != 0; }
+  // Sets the process variable of that name (a Str31: the form object's
+  // variable) to the area's reference, so that the form's methods can give
+  // it to the language's commands. A name the language could read as more
+  // than a variable is left alone.
+  void PutReferenceIn(const uint8_t* variableName) const;
   int16_t FormTable() const { return formTable_; }
 
   // Commands 0..3006: enabled flags; outside, the value reads 0 and setting
@@ -147,6 +152,10 @@ class QuickReportArea : public VPlugIn, public QROwnerArea {
   // VPlugIn
   bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override;
   VDropSite* GetDropSite() override { return dropSite_; }
+  // A drop the host hands the area (point in the area's coordinates) is
+  // the current view's, at the same place on the screen.
+  bool AcceptsDrop(void* data, int32_t kind, const VPoint& point) override;
+  void Drop(void* data, int32_t kind, const VPoint& point) override;
   void SetShown(bool flag) override;
   void SetSize(int32_t newWidth, int32_t newHeight, int16_t mode) override;
   void Close() override;

@@ -192,6 +192,8 @@ intptr_t QuickReportPackage::AreaEvent(AreaEventBlock* block) {
       RouteEvent(area, block);
       // The host keeps the area's reference, not its address.
       if (block->privateData != nullptr) *block->privateData = intptr_t(area->Reference());
+      // The form's methods name the area by the object's variable.
+      if (!area->IsOffscreen()) area->PutReferenceIn(block->name);
       return intptr_t(area->Reference());
     }
     case kAreaClosing:

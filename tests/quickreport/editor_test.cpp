@@ -199,6 +199,43 @@ TEST_F(EditorTest, TheAreaEntryMakesRoutesAndClosesAreas) {
   EXPECT_EQ(privateData, 0);
 }
 
+// A form's area puts its reference in the object's variable, which the
+// form's methods hand to the language's commands; a name that would make
+// the assignment more than one is not used.
+TEST_F(EditorTest, AFormsAreaPutsItsReferenceInTheObjectsVariable) {
+  struct Case {
+    const char* name;
+    bool assigned;
+  } cases[] = {
+      {"vReport", true},      {"<>vShared", true}, {"Report 2", true},
+      {"", false},            {"<>", false},       {"v:=0;vX", false},
+      {"vA\rvB:=1", false}, {" vLead", false},  {"vTrail ", false},
+      {"vCall(1)", false},    {"$local", false},
+  };
+  for (const Case& c : cases) {
+    gRan.clear();
+    EventRecord event{};
+    event.kind = kAreaCreated;
+    event.ticks = kSales;
+    Rect rect{0, 0, 200, 300};
+    uint8_t name[32] = {0};
+    name[0] = uint8_t(std::strlen(c.name));
+    std::memcpy(name + 1, c.name, name[0]);
+    int32_t privateData = 0;
+    void* block[5] = {&event, &rect, name, &privateData, nullptr};
+    intptr_t result = -1;
+    gQuickReportPackage->Dispatch(1, block, &result);
+    ASSERT_NE(privateData, 0) << c.name;
+    const std::vector<std::string> expected =
+        c.assigned ? std::vector<std::string>{std::string(c.name) + ":=" + std::to_string(uint32_t(privateData))}
+                   : std::vector<std::string>{};
+    EXPECT_EQ(gRan, expected) << c.name;
+    event = EventRecord{};
+    event.kind = kAreaClosing;
+    gQuickReportPackage->Dispatch(1, block, &result);
+  }
+}
+
 TEST_F(EditorTest, AnOffscreenAreaIgnoresOptionsAndRedrawsButKeepsItsReport) {
   QuickReportArea* area = NewArea();
   EXPECT_TRUE(area->IsOffscreen());

@@ -303,11 +303,25 @@ TEST_F(LanguageCommandsTest, TheClickedColumnIsWhereTheLastDropLanded) {
     int32_t cell;
     int32_t column;
   } cases[] = {{1, -1}, {3, -2}, {4, -3}, {5, 0}, {0, 0}};
-  for (const auto& c : cases) {
-    const QRRect r = view->Grid().CellRect(c.cell);
-    view->Drop(nullptr, 0, VPoint(r.x + r.width / 2, QRRuler::Height() + r.y + r.height / 2));
-    EXPECT_EQ(Value("QR GET CLICKED COLUMN(vForm)"), c.column) << c.cell;
-    EXPECT_EQ(Value("QR GET CLICKED COLUMN(vForm)"), 0) << "reading clears it";
+  // The host hands drops to the area, in the area's coordinates: the view
+  // under the point takes them the same.
+  VPoint areaOrigin, viewOrigin;
+  form->SetPointToScreenOrigin(&areaOrigin);
+  view->SetPointToScreenOrigin(&viewOrigin);
+  for (const bool byArea : {false, true}) {
+    for (const auto& c : cases) {
+      const QRRect r = view->Grid().CellRect(c.cell);
+      VPoint at(r.x + r.width / 2, QRRuler::Height() + r.y + r.height / 2);
+      if (byArea) {
+        at = VPoint(at.x + viewOrigin.x - areaOrigin.x, at.y + viewOrigin.y - areaOrigin.y);
+        EXPECT_EQ(form->AcceptsDrop(nullptr, 0, at), c.column != 0) << c.cell;
+        form->Drop(nullptr, 0, at);
+      } else {
+        view->Drop(nullptr, 0, at);
+      }
+      EXPECT_EQ(Value("QR GET CLICKED COLUMN(vForm)"), c.column) << c.cell << " by area " << byArea;
+      EXPECT_EQ(Value("QR GET CLICKED COLUMN(vForm)"), 0) << "reading clears it";
+    }
   }
 }
 
