@@ -17,6 +17,7 @@
 #include "plugins/qzodbc/odbc_codes.h"
 #include "plugins/qzodbc/odbc_connection.h"
 #include "plugins/qzodbc/odbc_debug.h"
+#include "plugins/qzodbc/odbc_dialogs.h"
 #include "plugins/qzodbc/odbc_errors.h"
 #include "plugins/qzodbc/odbc_host.h"
 #include "plugins/qzodbc/odbc_query.h"
@@ -400,6 +401,7 @@ void TraceResult(int16_t selector, intptr_t result) {
 
 void Command(int16_t selector, const Params& ps, intptr_t* result) {
   switch (selector) {
+    case 1: *result = LoginDialog(); return;
     case 2:  // the password is never traced
       TraceCallString(kLabelLogin, ps.String(0));
       TraceCallString(kLabelDataSource, ps.String(2));
