@@ -13,6 +13,7 @@
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/dialog_resources.h"
 #include "platform/tbx/display_devices.h"
+#include "platform/tbx/display_folder.h"
 #include "platform/time/clock.h"
 #include "plugins/qzodbc/driver_manager.h"
 #include "plugins/qzodbc/odbc_codes.h"
@@ -189,11 +190,13 @@ int16_t OdbcDialog::HandleEvent(const EventRecord& event) {
 }
 
 int16_t OdbcDialog::Next() {
+  // Without a display nobody can answer once what was queued is taken.
+  const int32_t idleBound = DisplayFolderRunning() ? kDialogIdleWaits : kDialogIdleWaitsUnseen;
   int32_t idle = 0;
   while (dialog_ != nullptr && IsLiveWindow(dialog_)) {
     EventRecord event{};
     if (!WaitForEvent(kEveryEvent, &event, kWaitTicks, nullptr) || event.kind == kNullEvent) {
-      if (++idle >= kDialogIdleWaits) return kCancelItem;
+      if (++idle >= idleBound) return kCancelItem;
       continue;
     }
     idle = 0;

@@ -7,8 +7,9 @@
 // boxes, pop-ups (put to the layer's menu responder) and typed text are kept
 // here. Return and Enter choose item 1, Escape and Command-period item 2,
 // each only while that item is enabled. A dialog that gets no input for
-// kDialogIdleWaits waits in a row ends as cancelled, so an unattended server
-// never stalls in one.
+// kDialogIdleWaits waits in a row (on a display) or kDialogIdleWaitsUnseen
+// (without one, once what was queued is taken) ends as cancelled, so an
+// unattended server never stalls in one.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@ constexpr int16_t kOkItem = 1;
 constexpr int16_t kCancelItem = 2;
 constexpr int16_t kCheckBoxItem = 5;
 constexpr int32_t kDialogIdleWaits = 2000;
+constexpr int32_t kDialogIdleWaitsUnseen = 8;
 
 // Dialog and menu ids.
 constexpr int16_t kLoginDialog = 11760;
