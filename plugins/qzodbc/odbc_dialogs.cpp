@@ -7,6 +7,8 @@
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
+#include "platform/qd/text_drawing.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/rsrc/string_lists.h"
@@ -75,6 +77,7 @@ bool OdbcDialog::Open(int16_t id) {
   SetCurrentPort(&dialog_->port);
   ShowWindowRecord(dialog_);
   SelectWindowRecord(dialog_);
+  InvalRect(&dialog_->port.portRect);
   return true;
 }
 
@@ -100,6 +103,108 @@ int16_t OdbcDialog::PopUpValue(int16_t item) const {
 MenuHandle OdbcDialog::PopUpMenu(int16_t item) const {
   auto at = popUps_.find(item);
   return at == popUps_.end() ? nullptr : at->second.menu;
+}
+
+namespace {
+
+constexpr int16_t kDialogFont = 3, kDialogFontSize = 9;
+constexpr int16_t kBaselineDrop = 12;
+constexpr int16_t kBoxSide = 12;
+
+void DrawLabel(ConstStringPtr text, int16_t h, int16_t v) {
+  MovePenTo(h, v);
+  DrawTextRun(text + 1, 0, text[0]);
+}
+
+void Inset(Rect* r, int16_t by) {
+  r->top = int16_t(r->top + by);
+  r->left = int16_t(r->left + by);
+  r->bottom = int16_t(r->bottom - by);
+  r->right = int16_t(r->right - by);
+}
+
+}  // namespace
+
+void OdbcDialog::Draw() {
+  if (dialog_ == nullptr) return;
+  SetTextFont(DoubleByteMode() ? 1 : kDialogFont);
+  SetTextSize(DoubleByteMode() ? 0 : kDialogFontSize);
+  EraseRectArea(&dialog_->port.portRect);
+  const int16_t n = CountDialogItems(dialog_);
+  for (int16_t item = 1; item <= n; ++item) {
+    int16_t type = 0;
+    Rect box{};
+    if (!GetDialogItem(dialog_, item, &type, &box) || box.bottom <= box.top) continue;
+    Str255 text = {0};
+    Text(item, text);
+    const int16_t baseline = int16_t(box.top + kBaselineDrop);
+    // Dimmed items are drawn in grey.
+    static const RGBColor kBlack{0, 0, 0}, kGrey{0x8000, 0x8000, 0x8000};
+    SetForeRGB(Enabled(item) ? &kBlack : &kGrey);
+    switch (type & 0x7F) {
+      case kButtonItem: {
+        OutlineRoundRect(&box, 16, 16);
+        const int16_t width = MeasureTextRun(text + 1, 0, text[0]);
+        DrawLabel(text, int16_t((box.left + box.right - width) / 2), int16_t((box.top + box.bottom) / 2 + 4));
+        if (item == kOkItem) {  // the default button's frame
+          SetForeRGB(&kBlack);
+          Rect frame = box;
+          Inset(&frame, -4);
+          SetPenSize(3, 3);
+          OutlineRoundRect(&frame, 16, 16);
+          SetPenSize(1, 1);
+        }
+        break;
+      }
+      case kCheckBoxItem: {
+        Rect square{int16_t(box.top + 2), box.left, int16_t(box.top + 2 + kBoxSide), int16_t(box.left + kBoxSide)};
+        OutlineRect(&square);
+        if (Checked(item)) {
+          MovePenTo(square.left, square.top);
+          DrawLineTo(int16_t(square.right - 1), int16_t(square.bottom - 1));
+          MovePenTo(int16_t(square.right - 1), square.top);
+          DrawLineTo(square.left, int16_t(square.bottom - 1));
+        }
+        DrawLabel(text, int16_t(box.left + kBoxSide + 6), baseline);
+        break;
+      }
+      case kStaticTextItem: DrawLabel(text, box.left, baseline); break;
+      case kEditTextItem: {
+        Rect frame = box;
+        Inset(&frame, -3);
+        OutlineRect(&frame);
+        if (item == masked_) std::memset(text + 1, 0xA5, text[0]);  // bullets
+        DrawLabel(text, box.left, baseline);
+        if (item == focus_) {  // the caret after the text
+          const int16_t at = int16_t(box.left + MeasureTextRun(text + 1, 0, text[0]) + 1);
+          MovePenTo(at, int16_t(box.top + 1));
+          DrawLineTo(at, int16_t(box.bottom - 2));
+        }
+        break;
+      }
+      default: {
+        auto popUp = popUps_.find(item);
+        if (popUp == popUps_.end()) break;
+        Rect frame = box;
+        OutlineRect(&frame);
+        MovePenTo(int16_t(frame.left + 1), frame.bottom);
+        DrawLineTo(frame.right, frame.bottom);
+        DrawLineTo(frame.right, int16_t(frame.top + 1));
+        Str255 chosen = {0};
+        if (popUp->second.value > 0) ReadMenuItemText(popUp->second.menu, popUp->second.value, chosen);
+        DrawLabel(chosen, int16_t(box.left + 6), int16_t(box.top + 14));
+        // The pop-up's triangle at the right.
+        const int16_t tipH = int16_t(box.right - 12), tipV = int16_t(box.top + 12);
+        for (int16_t row = 0; row < 5; ++row) {
+          MovePenTo(int16_t(tipH - 5 + row), int16_t(tipV - 5 + row));
+          DrawLineTo(int16_t(tipH + 5 - row), int16_t(tipV - 5 + row));
+        }
+        break;
+      }
+    }
+  }
+  static const RGBColor kBlack{0, 0, 0};
+  SetForeRGB(&kBlack);
 }
 
 int16_t OdbcDialog::ItemAt(Point local) const {
@@ -200,7 +305,15 @@ int16_t OdbcDialog::Next() {
       continue;
     }
     idle = 0;
-    if (const int16_t item = HandleEvent(event)) return item;
+    if (event.kind == kUpdateEvent && event.message == reinterpret_cast<intptr_t>(dialog_)) {
+      BeginWindowUpdate(dialog_);
+      Draw();
+      EndWindowUpdate(dialog_);
+      continue;
+    }
+    const int16_t item = HandleEvent(event);
+    if (event.kind == kMouseDown || event.kind == kKeyDown || event.kind == kAutoKey) Draw();
+    if (item != 0) return item;
   }
   return kCancelItem;
 }
@@ -305,6 +418,7 @@ int32_t LoginDialog() {
     // The password is never kept, so the box to keep it stays dimmed.
     d.SetEnabled(kRememberPassword, false);
     d.Focus(kLoginUser);
+    d.SetMasked(kLoginPassword);
     int16_t hit = 0;
     while ((hit = d.Next()) != kOkItem && hit != kCancelItem) {
       if (hit == kRememberUser) d.Toggle(kRememberUser);

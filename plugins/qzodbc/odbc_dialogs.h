@@ -68,6 +68,10 @@ class OdbcDialog {
   void Text(int16_t item, StringPtr out) const;
   // Typed keys go to this edit item.
   void Focus(int16_t item) { focus_ = item; }
+  // The edit item shows a bullet for each character.
+  void SetMasked(int16_t item) { masked_ = item; }
+  // Draws every item into the dialog's port.
+  void Draw();
   // The item pops the menu up; a choice of another item hits it. The menu
   // stays the caller's.
   void SetPopUp(int16_t item, MenuHandle menu, int16_t value);
@@ -88,6 +92,7 @@ class OdbcDialog {
   WindowPtr dialog_ = nullptr;
   GrafPtr savedPort_ = nullptr;
   int16_t focus_ = 0;
+  int16_t masked_ = 0;
   std::map<int16_t, bool> checked_;
   struct PopUp {
     MenuHandle menu;
