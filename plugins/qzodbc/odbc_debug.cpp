@@ -8,13 +8,18 @@
 #include "platform/fs/file_locations.h"
 #include "platform/fs/win_file_dialogs.h"
 #include "platform/mem/handles.h"
+#include "platform/base/endian.h"
 #include "platform/qd/port.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
+#include "platform/tbx/display_devices.h"
 #include "platform/rsrc/string_lists.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/text_edit.h"
 #include "platform/tbx/window_records.h"
 #include "plugins/qzodbc/byte_stream.h"
 #include "plugins/qzodbc/odbc_codes.h"
+#include "plugins/qzodbc/odbc_dialogs.h"
 #include "plugins/qzodbc/odbc_errors.h"
 #include "plugins/qzodbc/odbc_host.h"
 #include "plugins/qzodbc/odbc_text.h"
@@ -116,6 +121,72 @@ void Enable(MenuHandle menu, int16_t item, bool on) {
   else DimMenuItem(menu, item);
 }
 
+// The window's place kept in the preferences file: 'WIND' 11761, its
+// bounds the content's global rectangle (big-endian, as stored).
+constexpr int16_t kSavedWindow = 11761;
+constexpr int16_t kWindowBytes = 18;
+constexpr int16_t kSavedWindowMargin = 5;
+
+bool SavedWindowPlace(Rect* place) {
+  const int16_t ref = OpenPreferencesFile();
+  if (ref == -1) return false;
+  const int16_t current = CurrentResourceFile();
+  SelectResourceFile(ref);
+  bool found = false;
+  if (Handle h = FetchResourceFromCurrent(FourCC("WIND"), kSavedWindow)) {
+    if (HandleByteSize(h) >= kWindowBytes) {
+      const auto* p = reinterpret_cast<const uint8_t*>(*h);
+      Rect r{int16_t(LoadBE16(p)), int16_t(LoadBE16(p + 2)), int16_t(LoadBE16(p + 4)), int16_t(LoadBE16(p + 6))};
+      // Only a place of which some part, inset by the margin, is on the screen.
+      const GDevice* screen = MainDisplayDevice();
+      Rect inner{int16_t(r.top + kSavedWindowMargin), int16_t(r.left + kSavedWindowMargin),
+                 int16_t(r.bottom - kSavedWindowMargin), int16_t(r.right - kSavedWindowMargin)};
+      if (screen != nullptr && inner.top < inner.bottom && inner.left < inner.right) {
+        const Rect& s = screen->pixels.bounds;
+        found = inner.left <= s.right && inner.right > s.left && inner.top <= s.bottom && inner.bottom > s.top;
+        if (found) *place = r;
+      }
+    }
+    ReleaseResourceData(h);
+  }
+  SelectResourceFile(current);
+  CloseResourceFile(ref);
+  return found;
+}
+
+void SaveWindowPlace(WindowPtr window, ConstStringPtr title) {
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(&window->port);
+  const Rect& content = window->port.portRect;
+  Point topLeft{content.top, content.left}, bottomRight{content.bottom, content.right};
+  LocalToGlobalPoint(&topLeft);
+  LocalToGlobalPoint(&bottomRight);
+  SetCurrentPort(saved);
+  const int16_t ref = OpenPreferencesFile();
+  if (ref == -1) return;  // the place is not kept
+  const int16_t current = CurrentResourceFile();
+  SelectResourceFile(ref);
+  if (Handle old = FetchResourceFromCurrent(FourCC("WIND"), kSavedWindow)) {
+    RemoveResourceEntry(old);
+    FreeHandle(old);
+  }
+  if (Handle h = AllocZeroedHandle(kWindowBytes + title[0] + 1)) {
+    auto* p = reinterpret_cast<uint8_t*>(*h);
+    StoreBE16(p, uint16_t(topLeft.v));
+    StoreBE16(p + 2, uint16_t(topLeft.h));
+    StoreBE16(p + 4, uint16_t(bottomRight.v));
+    StoreBE16(p + 6, uint16_t(bottomRight.h));
+    StoreBE16(p + 8, 8);        // the document window's definition
+    StoreBE16(p + 10, 0x0100);  // visible
+    StoreBE16(p + 12, 0x0100);  // with a close box
+    std::memcpy(p + kWindowBytes, title, size_t(title[0]) + 1);
+    AddResourceEntry(h, FourCC("WIND"), kSavedWindow, reinterpret_cast<ConstStringPtr>("\x0C" "Debug window"));
+  }
+  UpdateResFile(ref);
+  SelectResourceFile(current);
+  CloseResourceFile(ref);
+}
+
 // The process that holds the window; ends by itself once the window is
 // closed or the server's first process is gone.
 void DebugProcess() {
@@ -125,7 +196,8 @@ void DebugProcess() {
     (void)CallHost(EX_PROCESS_YIELD, &b);
   }
   DebugState& s = State();
-  const Rect bounds = {60, 40, 360, 560};
+  Rect bounds = {60, 40, 360, 560};
+  (void)SavedWindowPlace(&bounds);  // else the default place
   Str255 title = {0};
   GetListString(title, kDialogTexts, kProcessNameItem);
   // The port is given back as found: the window may be gone by the next turn.
@@ -168,7 +240,12 @@ void DebugProcess() {
       EndWindowUpdate(s.window);
     }
   }
-  if (s.window != nullptr) DebugWindowClose();
+  // Closed by the user, a command or teardown, the window is gone already;
+  // still there, the server is going down: its place is kept for next time.
+  if (s.window != nullptr) {
+    SaveWindowPlace(s.window, title);
+    DebugWindowClose();
+  }
   s.processAlive = false;
   EntryParamBlock end{};
   // This process ends here whatever the host answers.
