@@ -1,6 +1,7 @@
 #include "plugins/qzodbc/odbc_dialogs.h"
 
 #include <cstring>
+#include <utility>
 
 #include "framework/core/host/entry_codes.h"
 #include "platform/base/endian.h"
@@ -183,6 +184,22 @@ void OdbcDialog::Draw() {
         break;
       }
       default: {
+        auto list = lists_.find(item);
+        if (list != lists_.end()) {
+          OutlineRect(&box);
+          int16_t v = box.top;
+          for (size_t row = 0; row < list->second.rows.size() && v + kListRowHeight <= box.bottom; ++row) {
+            Str255 cell = {0};
+            CStringToPString(list->second.rows[row].c_str(), cell);
+            DrawLabel(cell, int16_t(box.left + 4), int16_t(v + kBaselineDrop));
+            if (int16_t(row) == list->second.selected) {
+              Rect band{v, int16_t(box.left + 1), int16_t(v + kListRowHeight), int16_t(box.right - 1)};
+              InvertRectArea(&band);
+            }
+            v = int16_t(v + kListRowHeight);
+          }
+          break;
+        }
         auto popUp = popUps_.find(item);
         if (popUp == popUps_.end()) break;
         Rect frame = box;
@@ -205,6 +222,23 @@ void OdbcDialog::Draw() {
   }
   static const RGBColor kBlack{0, 0, 0};
   SetForeRGB(&kBlack);
+}
+
+void OdbcDialog::SetList(int16_t item, std::vector<std::string> rows) {
+  List& list = lists_[item];
+  list.rows = std::move(rows);
+  list.selected = -1;
+}
+
+const std::vector<std::string>& OdbcDialog::ListRows(int16_t item) const {
+  static const std::vector<std::string> kNone;
+  auto at = lists_.find(item);
+  return at == lists_.end() ? kNone : at->second.rows;
+}
+
+int16_t OdbcDialog::ListSelection(int16_t item) const {
+  auto at = lists_.find(item);
+  return at == lists_.end() ? -1 : at->second.selected;
 }
 
 int16_t OdbcDialog::ItemAt(Point local) const {
@@ -234,7 +268,7 @@ void OdbcDialog::Type(uint8_t character) {
   Text(focus_, text);
   if (character == kBackspaceKey) {
     if (text[0] > 0) --text[0];
-  } else if (character >= 32 && character != 127) {
+  } else if ((character >= 32 && character != 127) || character == kReturnKey) {
     if (text[0] == 255) {
       SysBeep(1);
       return;
@@ -258,6 +292,18 @@ int16_t OdbcDialog::HandleEvent(const EventRecord& event) {
       Rect box{};
       (void)GetDialogItem(dialog_, item, &type, &box);
       if ((type & 0x7F) == kEditTextItem) focus_ = item;
+      doubleClicked_ = false;
+      auto list = lists_.find(item);
+      if (list != lists_.end()) {
+        const int32_t row = (local.v - box.top) / kListRowHeight;
+        if (row >= int32_t(list->second.rows.size())) return 0;
+        doubleClicked_ = item == lastListItem_ && row == lastRow_ && event.ticks - lastClickTicks_ <= kDoubleClickTicks;
+        list->second.selected = int16_t(row);
+        lastListItem_ = item;
+        lastRow_ = int16_t(row);
+        lastClickTicks_ = event.ticks;
+        return item;
+      }
       auto popUp = popUps_.find(item);
       if (popUp != popUps_.end()) {
         Point where{box.top, box.left};
@@ -272,6 +318,10 @@ int16_t OdbcDialog::HandleEvent(const EventRecord& event) {
     case kKeyDown:
     case kAutoKey: {
       const uint8_t c = uint8_t(event.message & 0xFF);
+      if (c == kReturnKey && returnTyped_ && focus_ != 0) {
+        Type(c);
+        return 0;
+      }
       if (c == kReturnKey || c == kEnterKey) return KeyItem(kOkItem);
       if (c == kEscapeKey || ((event.modifiers & kCommandKey) && c == '.')) return KeyItem(kCancelItem);
       if (event.modifiers & kCommandKey) return 0;

@@ -32,6 +32,8 @@ constexpr int16_t kCancelItem = 2;
 constexpr int16_t kCheckBoxItem = 5;
 constexpr int32_t kDialogIdleWaits = 2000;
 constexpr int32_t kDialogIdleWaitsUnseen = 8;
+constexpr uint32_t kDoubleClickTicks = 30;
+constexpr int16_t kListRowHeight = 16;
 
 // Dialog and menu ids.
 constexpr int16_t kLoginDialog = 11760;
@@ -70,6 +72,15 @@ class OdbcDialog {
   void Focus(int16_t item) { focus_ = item; }
   // The edit item shows a bullet for each character.
   void SetMasked(int16_t item) { masked_ = item; }
+  // The item is a one-column list of these rows (16 pixels each); a click
+  // selects a row and hits the item, DoubleClicked telling a second click
+  // on the same row within kDoubleClickTicks.
+  void SetList(int16_t item, std::vector<std::string> rows);
+  const std::vector<std::string>& ListRows(int16_t item) const;
+  int16_t ListSelection(int16_t item) const;  // 0-based, -1 for none
+  bool DoubleClicked() const { return doubleClicked_; }
+  // Return goes to the focused edit item instead of choosing item 1.
+  void SetReturnTyped(bool on) { returnTyped_ = on; }
   // Draws every item into the dialog's port.
   void Draw();
   // The item pops the menu up; a choice of another item hits it. The menu
@@ -93,6 +104,15 @@ class OdbcDialog {
   GrafPtr savedPort_ = nullptr;
   int16_t focus_ = 0;
   int16_t masked_ = 0;
+  bool returnTyped_ = false;
+  bool doubleClicked_ = false;
+  struct List {
+    std::vector<std::string> rows;
+    int16_t selected = -1;
+  };
+  std::map<int16_t, List> lists_;
+  int16_t lastListItem_ = 0, lastRow_ = -1;
+  uint32_t lastClickTicks_ = 0;
   std::map<int16_t, bool> checked_;
   struct PopUp {
     MenuHandle menu;

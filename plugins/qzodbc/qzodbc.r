@@ -815,3 +815,133 @@ resource 'DITL' 11774 purgeable
   pstring "Table:"
   align 2
 end
+
+# The query editor: 4 and 6 lists of words, 5 the chosen table's columns,
+# 7 the clause's text, 13 the clause pop-up, 14 the table pop-up.
+resource 'DLOG' 11764 purgeable
+  be16 0 0 336 500
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 11764
+  pstring "Query Clauses"
+end
+
+resource 'DITL' 11764 purgeable
+  be16 13
+  # 1
+  be32 0
+  be16 300 404 320 484
+  byte 4
+  pstring "OK"
+  align 2
+  # 2
+  be32 0
+  be16 300 316 320 396
+  byte 4
+  pstring "Cancel"
+  align 2
+  # 3
+  be32 0
+  be16 300 16 320 96
+  byte 4
+  pstring "Revert"
+  align 2
+  # 4
+  be32 0
+  be16 44 16 172 156
+  byte 0
+  pstring ""
+  align 2
+  # 5
+  be32 0
+  be16 44 172 172 328
+  byte 0
+  pstring ""
+  align 2
+  # 6
+  be32 0
+  be16 44 344 172 484
+  byte 0
+  pstring ""
+  align 2
+  # 7
+  be32 0
+  be16 196 19 284 481
+  byte 16
+  pstring ""
+  align 2
+  # 8
+  be32 0
+  be16 24 16 40 156
+  byte 8
+  pstring "Words"
+  align 2
+  # 9
+  be32 0
+  be16 24 172 40 200
+  byte 8
+  pstring ""
+  align 2
+  # 10
+  be32 0
+  be16 24 344 40 484
+  byte 8
+  pstring "Functions"
+  align 2
+  # 11
+  be32 0
+  be16 0 0 0 0
+  byte 8
+  pstring ""
+  align 2
+  # 12
+  be32 0
+  be16 0 0 0 0
+  byte 8
+  pstring ""
+  align 2
+  # 13
+  be32 0
+  be16 176 16 192 220
+  byte 0
+  pstring ""
+  align 2
+  # 14
+  be32 0
+  be16 20 204 40 328
+  byte 0
+  pstring ""
+  align 2
+end
+
+# The clauses the query editor writes (2 to 6 of a query description).
+resource 'MENU' 11864 "Clauses" purgeable
+  be16 11864 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Clause"
+  pstring "WHERE"
+  byte 0 0 0 0
+  pstring "GROUP BY"
+  byte 0 0 0 0
+  pstring "HAVING"
+  byte 0 0 0 0
+  pstring "CONNECT BY"
+  byte 0 0 0 0
+  pstring "START WITH"
+  byte 0 0 0 0
+  byte 0
+end
+
+# The query editor's words and functions.
+resource 'STR#' 11776 "Clause words"
+  strings
+    "AND" "OR" "NOT" "=" "<>" "<" ">" "<=" ">=" "LIKE" "IN" "IS NULL" "BETWEEN" "ASC" "DESC"
+  end
+end
+
+resource 'STR#' 11777 "Clause functions"
+  strings
+    "COUNT(" "SUM(" "MIN(" "MAX(" "AVG(" "UPPER(" "LOWER(" ")"
+  end
+end

@@ -27,6 +27,7 @@ struct DialogPlace {
 constexpr DialogPlace kLoginPlace{360, 232};
 constexpr DialogPlace kExportPlace{360, 232};
 constexpr DialogPlace kChoicePlace{360, 112};
+constexpr DialogPlace kEditorPlace{500, 336};
 
 void Key(uint8_t c, uint16_t modifiers = 0) {
   EventRecord e{};
@@ -236,6 +237,82 @@ TEST_F(QZODBCDialogTest, TheTableChoiceListsTheSourcesTablesAndReadsTheChosenOne
   ASSERT_NO_FATAL_FAILURE(Lines(Connected({"vR:=OdbcImportStructure(vC;\"\")", "vOK:=OK"})));
   EXPECT_EQ(Variable("vR"), 0);
   EXPECT_EQ(Variable("vOK"), 0);
+}
+
+// The query editor's rows: the first word list's first row, the column
+// list's second row, the clause and table pop-ups, OK.
+void EditorClick(int16_t top, int16_t left) { Click(kEditorPlace, top, left, int16_t(top + 4), int16_t(left + 4)); }
+void DoubleClickFirstWord() {
+  EditorClick(46, 20);
+  EditorClick(46, 20);
+}
+void DoubleClickSecondColumn() {
+  EditorClick(62, 176);
+  EditorClick(62, 176);
+}
+void ClickClausePopUp() { EditorClick(178, 20); }
+void ClickTablePopUp() { EditorClick(22, 210); }
+void ClickEditorOk() { EditorClick(302, 410); }
+
+TEST_F(QZODBCDialogTest, TheQueryEditorWritesClausesFromTheListsAndTyping) {
+  Sqlite("CREATE TABLE T(Amount integer, Name varchar(10)); CREATE TABLE U(Other integer);");
+  const std::string longHaving(300, 'h');
+  MenuResponder menus;
+  // WHERE: a word and a column double-clicked after what is there; GROUP BY
+  // typed; back to WHERE, which keeps its edits; HAVING shown cut to 255
+  // characters, which OK stores.
+  DoubleClickFirstWord();
+  DoubleClickSecondColumn();
+  ClickClausePopUp();
+  menus.ChoosePopUpItem(2);
+  Type("Name");
+  ClickClausePopUp();
+  menus.ChoosePopUpItem(1);
+  ClickClausePopUp();
+  menus.ChoosePopUpItem(3);
+  ClickEditorOk();
+  SetBytes("vH", kTagText, longHaving);
+  ASSERT_NO_FATAL_FAILURE(Lines(Connected({
+      "vQ:=OdbcQueryCreate(\"T\";0;0;0)",
+      "OdbcQuerySetClause(vQ;2;\"X=1 \")",
+      "OdbcQuerySetClause(vQ;4;vH)",
+      "OdbcQuerySetClause(vQ;7;\"Name\")",
+      "OdbcQueryEditDialog(vC;vQ)",
+      "vOK:=OK",
+      "vWhere:=OdbcQueryGetClause(vQ;2)",
+      "vGroup:=OdbcQueryGetClause(vQ;3)",
+      "vHaving:=OdbcQueryGetClause(vQ;4)",
+      "vOrder:=OdbcQueryGetClause(vQ;7)",
+  })));
+  EXPECT_EQ(Variable("vOK"), 1);
+  EXPECT_EQ(TextOf("vWhere"), "X=1 AND T.Name ");
+  EXPECT_EQ(TextOf("vGroup"), "Name");
+  EXPECT_EQ(TextOf("vHaving"), longHaving.substr(0, 255));
+  EXPECT_EQ(TextOf("vOrder"), "Name");
+
+  // Cancel drops every edit; a new table reloads the field from the clause
+  // as it was, dropping what was typed since.
+  Type("junk");
+  ClickClausePopUp();
+  menus.ChoosePopUpItem(2);
+  Type("more");
+  Key(27);
+  Type("typed");
+  ClickTablePopUp();
+  menus.ChoosePopUpItem(2);
+  ClickEditorOk();
+  ASSERT_NO_FATAL_FAILURE(Lines({
+      "OdbcQueryEditDialog(vC;vQ)",
+      "vOK1:=OK",
+      "OdbcQueryEditDialog(vC;vQ)",
+      "vOK2:=OK",
+      "vWhere:=OdbcQueryGetClause(vQ;2)",
+      "vGroup:=OdbcQueryGetClause(vQ;3)",
+  }));
+  EXPECT_EQ(Variable("vOK1"), 0);
+  EXPECT_EQ(Variable("vOK2"), 1);
+  EXPECT_EQ(TextOf("vWhere"), "X=1 AND T.Name ");
+  EXPECT_EQ(TextOf("vGroup"), "Name");
 }
 
 }  // namespace
