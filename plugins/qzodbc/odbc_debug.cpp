@@ -1,6 +1,7 @@
 #include "plugins/qzodbc/odbc_debug.h"
 
 #include <cstring>
+#include <string>
 
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
@@ -12,7 +13,9 @@
 #include "platform/qd/port.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
+#include "platform/tbx/cursors.h"
 #include "platform/tbx/display_devices.h"
+#include "platform/ui/win_help.h"
 #include "platform/rsrc/string_lists.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/text_edit.h"
@@ -187,6 +190,25 @@ void SaveWindowPlace(WindowPtr window, ConstStringPtr title) {
   CloseResourceFile(ref);
 }
 
+// The help key: the help file that 'QHLP' 11760 names (zero-terminated)
+// at its contents, or a beep without one.
+constexpr uint8_t kHelpKey = 16;
+constexpr int16_t kHelpResource = 11760;
+constexpr int32_t kLongestHelpName = 255;
+
+void ShowDebugHelp() {
+  Handle h = FetchResource(FourCC("QHLP"), kHelpResource);
+  const int32_t size = h ? HandleByteSize(h) : 0;
+  const void* end = size > 0 ? std::memchr(*h, 0, size_t(size < kLongestHelpName ? size : kLongestHelpName)) : nullptr;
+  if (end == nullptr) {
+    SysBeep(1);
+    return;
+  }
+  const std::string file(static_cast<const char*>(*h));
+  WindowPtr front = FrontWindow();
+  (void)win::WinHelpA(front ? NativeWindowHandle(front) : nullptr, file.c_str(), win::HELP_CONTENTS, 0);
+}
+
 // The process that holds the window; ends by itself once the window is
 // closed or the server's first process is gone.
 void DebugProcess() {
@@ -230,7 +252,9 @@ void DebugProcess() {
     if (CallHost(EX_PROCESS_INFO, &info) != 0 || int32_t(info.long2) == -1) s.running = false;
     EventRecord event{};
     if (s.window == nullptr || !NextEvent(EventMaskOf(kUpdateEvent) | EventMaskOf(kKeyDown), &event)) continue;
-    if (event.kind == kKeyDown && (event.modifiers & kCommandKey) != 0) {
+    if (event.kind == kKeyDown && (event.message & 0xFF) == kHelpKey) {
+      ShowDebugHelp();
+    } else if (event.kind == kKeyDown && (event.modifiers & kCommandKey) != 0) {
       const int32_t choice = MenuKeyChoice(uint8_t(event.message & 0xFF), false, false);
       if (choice != 0) DebugMenuChoice(int16_t(choice >> 16), int16_t(choice & 0xFFFF));
     } else if (event.kind == kUpdateEvent && reinterpret_cast<WindowPtr>(event.message) == s.window &&

@@ -945,3 +945,8 @@ resource 'STR#' 11777 "Clause functions"
     "COUNT(" "SUM(" "MIN(" "MAX(" "AVG(" "UPPER(" "LOWER(" ")"
   end
 end
+
+# The debug window's help file, zero-terminated.
+resource 'QHLP' 11760 "Help"
+  byte 81 90 79 68 66 67 46 72 76 80 0
+end

@@ -24,7 +24,9 @@
 #include "platform/tbx/text_edit.h"
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/golden_images.h"
+#include "platform/tbx/events.h"
 #include "platform/ui/native_windows.h"
+#include "platform/ui/win_help.h"
 #include "platform/testkit/sandbox.h"
 #include "plugins/qzodbc/odbc_codes.h"
 #include "plugins/qzodbc/odbc_connection.h"
@@ -487,6 +489,38 @@ TEST_F(QZODBCDebugWindowTest, TheWindowReopensWhereTheServerLeftIt) {
   ASSERT_NO_FATAL_FAILURE(run(true));
   EXPECT_EQ(opened.h, 200);
   EXPECT_EQ(opened.v, 150);
+}
+
+TEST_F(QZODBCDebugWindowTest, TheHelpKeyOpensTheHelpFilesContents) {
+  ScriptedHost host;
+  void (*routine)() = nullptr;
+  int32_t yields = 0;
+  host.On(EX_PROCESS_NEW, [&routine](EntryParamBlock* b) {
+    routine = reinterpret_cast<void (*)()>(b->handle);
+    b->long1 = 9;
+  });
+  host.On(EX_PROCESS_INFO, [](EntryParamBlock* b) { b->long2 = 0; });
+  host.On(EX_PROCESS_CURRENT, [](EntryParamBlock* b) { b->long1 = 2; });
+  host.On(EX_TERMINATE_PROCESS, [](EntryParamBlock*) {});
+  host.On(EX_PROCESS_YIELD, [&](EntryParamBlock*) {
+    ++yields;
+    if (yields == 6) {
+      EventRecord help{};
+      help.kind = kKeyDown;
+      help.message = KeyMessage(16, 0x72);
+      ASSERT_EQ(PostEventRecordFull(help), 0);
+    }
+    if (yields == 9) DebugWindowClose();
+  });
+  KeepHost(ScriptedHost::Entry());
+  SetHostVersion(0x600);
+  win::ResetHelpCalls();
+  DebugWindowRequest();
+  ASSERT_NE(routine, nullptr);
+  routine();
+  ASSERT_EQ(win::HelpCallCount(), 1);
+  EXPECT_EQ(win::LastHelpCall().file, "QZODBC.HLP");
+  EXPECT_EQ(win::LastHelpCall().command, win::HELP_CONTENTS);
 }
 
 }  // namespace debug_test
