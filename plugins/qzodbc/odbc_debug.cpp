@@ -33,6 +33,8 @@ namespace {
 
 constexpr int16_t kDialogTexts = 11764;
 constexpr int16_t kProcessNameItem = 23;
+constexpr int16_t kAboutLabelItem = 22;
+constexpr int16_t kAboutDialog = 11776;
 constexpr int16_t kLogPromptItem = 27;
 constexpr int8_t kReadWritePermission = 3;
 constexpr int32_t kProcessStack = -16000;
@@ -377,8 +379,34 @@ MenuHandle DebugMenu(int16_t id) {
   return id >= kDebugMenuApple && id <= kDebugMenuOptions ? State().menus[id - kDebugMenuApple] : nullptr;
 }
 
+void DebugAboutText(StringPtr out) {
+  GetListString(out, kDialogTexts, kAboutLabelItem);
+  Handle vers = FetchResource(FourCC("vers"), kDebugMenuApple);
+  const int32_t size = vers ? HandleByteSize(vers) : 0;
+  constexpr int32_t kShortVersionAt = 6;
+  if (size > kShortVersionAt) {
+    const auto* p = reinterpret_cast<const uint8_t*>(*vers) + kShortVersionAt;
+    if (kShortVersionAt + 1 + p[0] <= size) {
+      Str255 version = {0};
+      BytesToPString(p + 1, p[0], version);
+      AppendPString(out, version);
+    }
+  }
+}
+
 void DebugMenuChoice(int16_t menu, int16_t item) {
   TraceOptions& o = State().options;
+  if (menu == kDebugMenuApple && item == 1) {  // the about box, closed by its button
+    Str255 text = {0};
+    DebugAboutText(text);
+    OdbcDialog about;
+    if (about.Open(kAboutDialog)) {
+      about.SetText(2, text);
+      while (about.Next() > kCancelItem) {
+      }
+    }
+    return;
+  }
   if (menu == kDebugMenuFile) {
     switch (item) {
       case 1: (void)StartLogFile(reinterpret_cast<ConstStringPtr>("")); break;  // no file: the log goes on

@@ -950,3 +950,34 @@ end
 resource 'QHLP' 11760 "Help"
   byte 81 90 79 68 66 67 46 72 76 80 0
 end
+
+# The debug window's about box: 2 the label and version.
+resource 'DLOG' 11776 purgeable
+  be16 0 0 96 320
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 11776
+  pstring "About QZODBC"
+end
+
+resource 'DITL' 11776 purgeable
+  be16 1
+  be32 0
+  be16 60 224 80 304
+  byte 4
+  pstring "OK"
+  align 2
+  be32 0
+  be16 20 16 52 304
+  byte 136
+  pstring ""
+  align 2
+end
+
+resource 'vers' 11760 "Version"
+  byte 1 0 0x80 0
+  be16 0
+  pstring "1.0"
+  pstring "1.0, QZ Server's ODBC access"
+end

@@ -523,5 +523,21 @@ TEST_F(QZODBCDebugWindowTest, TheHelpKeyOpensTheHelpFilesContents) {
   EXPECT_EQ(win::LastHelpCall().command, win::HELP_CONTENTS);
 }
 
+TEST_F(QZODBCDebugWindowTest, TheAboutBoxShowsTheVersionAndClosesWithItsButton) {
+  Str255 text = {0};
+  DebugAboutText(text);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), "QZODBC debug window, version 1.0");
+  EventRecord enter{};
+  enter.kind = kKeyDown;
+  enter.message = KeyMessage(13, 0x24);
+  ASSERT_EQ(PostEventRecordFull(enter), 0);
+  WindowPtr before = FrontWindow();
+  DebugMenuChoice(kDebugMenuApple, 1);
+  // The Return was the box's; it is gone with its window.
+  EventRecord left{};
+  EXPECT_FALSE(EventAvailable(EventMaskOf(kKeyDown), &left));
+  EXPECT_EQ(FrontWindow(), before);
+}
+
 }  // namespace debug_test
 }  // namespace qzodbc
