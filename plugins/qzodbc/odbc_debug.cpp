@@ -1,6 +1,7 @@
 #include "plugins/qzodbc/odbc_debug.h"
 
 #include <cstring>
+#include <string>
 
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
@@ -8,13 +9,20 @@
 #include "platform/fs/file_locations.h"
 #include "platform/fs/win_file_dialogs.h"
 #include "platform/mem/handles.h"
+#include "platform/base/endian.h"
 #include "platform/qd/port.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
+#include "platform/tbx/cursors.h"
+#include "platform/tbx/display_devices.h"
+#include "platform/ui/win_help.h"
 #include "platform/rsrc/string_lists.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/text_edit.h"
 #include "platform/tbx/window_records.h"
 #include "plugins/qzodbc/byte_stream.h"
 #include "plugins/qzodbc/odbc_codes.h"
+#include "plugins/qzodbc/odbc_dialogs.h"
 #include "plugins/qzodbc/odbc_errors.h"
 #include "plugins/qzodbc/odbc_host.h"
 #include "plugins/qzodbc/odbc_text.h"
@@ -25,6 +33,8 @@ namespace {
 
 constexpr int16_t kDialogTexts = 11764;
 constexpr int16_t kProcessNameItem = 23;
+constexpr int16_t kAboutLabelItem = 22;
+constexpr int16_t kAboutDialog = 11776;
 constexpr int16_t kLogPromptItem = 27;
 constexpr int8_t kReadWritePermission = 3;
 constexpr int32_t kProcessStack = -16000;
@@ -116,6 +126,91 @@ void Enable(MenuHandle menu, int16_t item, bool on) {
   else DimMenuItem(menu, item);
 }
 
+// The window's place kept in the preferences file: 'WIND' 11761, its
+// bounds the content's global rectangle (big-endian, as stored).
+constexpr int16_t kSavedWindow = 11761;
+constexpr int16_t kWindowBytes = 18;
+constexpr int16_t kSavedWindowMargin = 5;
+
+bool SavedWindowPlace(Rect* place) {
+  const int16_t ref = OpenPreferencesFile();
+  if (ref == -1) return false;
+  const int16_t current = CurrentResourceFile();
+  SelectResourceFile(ref);
+  bool found = false;
+  if (Handle h = FetchResourceFromCurrent(FourCC("WIND"), kSavedWindow)) {
+    if (HandleByteSize(h) >= kWindowBytes) {
+      const auto* p = reinterpret_cast<const uint8_t*>(*h);
+      Rect r{int16_t(LoadBE16(p)), int16_t(LoadBE16(p + 2)), int16_t(LoadBE16(p + 4)), int16_t(LoadBE16(p + 6))};
+      // Only a place of which some part, inset by the margin, is on the screen.
+      const GDevice* screen = MainDisplayDevice();
+      Rect inner{int16_t(r.top + kSavedWindowMargin), int16_t(r.left + kSavedWindowMargin),
+                 int16_t(r.bottom - kSavedWindowMargin), int16_t(r.right - kSavedWindowMargin)};
+      if (screen != nullptr && inner.top < inner.bottom && inner.left < inner.right) {
+        const Rect& s = screen->pixels.bounds;
+        found = inner.left <= s.right && inner.right > s.left && inner.top <= s.bottom && inner.bottom > s.top;
+        if (found) *place = r;
+      }
+    }
+    ReleaseResourceData(h);
+  }
+  SelectResourceFile(current);
+  CloseResourceFile(ref);
+  return found;
+}
+
+void SaveWindowPlace(WindowPtr window, ConstStringPtr title) {
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(&window->port);
+  const Rect& content = window->port.portRect;
+  Point topLeft{content.top, content.left}, bottomRight{content.bottom, content.right};
+  LocalToGlobalPoint(&topLeft);
+  LocalToGlobalPoint(&bottomRight);
+  SetCurrentPort(saved);
+  const int16_t ref = OpenPreferencesFile();
+  if (ref == -1) return;  // the place is not kept
+  const int16_t current = CurrentResourceFile();
+  SelectResourceFile(ref);
+  if (Handle old = FetchResourceFromCurrent(FourCC("WIND"), kSavedWindow)) {
+    RemoveResourceEntry(old);
+    FreeHandle(old);
+  }
+  if (Handle h = AllocZeroedHandle(kWindowBytes + title[0] + 1)) {
+    auto* p = reinterpret_cast<uint8_t*>(*h);
+    StoreBE16(p, uint16_t(topLeft.v));
+    StoreBE16(p + 2, uint16_t(topLeft.h));
+    StoreBE16(p + 4, uint16_t(bottomRight.v));
+    StoreBE16(p + 6, uint16_t(bottomRight.h));
+    StoreBE16(p + 8, 8);        // the document window's definition
+    StoreBE16(p + 10, 0x0100);  // visible
+    StoreBE16(p + 12, 0x0100);  // with a close box
+    std::memcpy(p + kWindowBytes, title, size_t(title[0]) + 1);
+    AddResourceEntry(h, FourCC("WIND"), kSavedWindow, reinterpret_cast<ConstStringPtr>("\x0C" "Debug window"));
+  }
+  UpdateResFile(ref);
+  SelectResourceFile(current);
+  CloseResourceFile(ref);
+}
+
+// The help key: the help file that 'QHLP' 11760 names (zero-terminated)
+// at its contents, or a beep without one.
+constexpr uint8_t kHelpKey = 16;
+constexpr int16_t kHelpResource = 11760;
+constexpr int32_t kLongestHelpName = 255;
+
+void ShowDebugHelp() {
+  Handle h = FetchResource(FourCC("QHLP"), kHelpResource);
+  const int32_t size = h ? HandleByteSize(h) : 0;
+  const void* end = size > 0 ? std::memchr(*h, 0, size_t(size < kLongestHelpName ? size : kLongestHelpName)) : nullptr;
+  if (end == nullptr) {
+    SysBeep(1);
+    return;
+  }
+  const std::string file(static_cast<const char*>(*h));
+  WindowPtr front = FrontWindow();
+  (void)win::WinHelpA(front ? NativeWindowHandle(front) : nullptr, file.c_str(), win::HELP_CONTENTS, 0);
+}
+
 // The process that holds the window; ends by itself once the window is
 // closed or the server's first process is gone.
 void DebugProcess() {
@@ -125,7 +220,8 @@ void DebugProcess() {
     (void)CallHost(EX_PROCESS_YIELD, &b);
   }
   DebugState& s = State();
-  const Rect bounds = {60, 40, 360, 560};
+  Rect bounds = {60, 40, 360, 560};
+  (void)SavedWindowPlace(&bounds);  // else the default place
   Str255 title = {0};
   GetListString(title, kDialogTexts, kProcessNameItem);
   // The port is given back as found: the window may be gone by the next turn.
@@ -158,7 +254,9 @@ void DebugProcess() {
     if (CallHost(EX_PROCESS_INFO, &info) != 0 || int32_t(info.long2) == -1) s.running = false;
     EventRecord event{};
     if (s.window == nullptr || !NextEvent(EventMaskOf(kUpdateEvent) | EventMaskOf(kKeyDown), &event)) continue;
-    if (event.kind == kKeyDown && (event.modifiers & kCommandKey) != 0) {
+    if (event.kind == kKeyDown && (event.message & 0xFF) == kHelpKey) {
+      ShowDebugHelp();
+    } else if (event.kind == kKeyDown && (event.modifiers & kCommandKey) != 0) {
       const int32_t choice = MenuKeyChoice(uint8_t(event.message & 0xFF), false, false);
       if (choice != 0) DebugMenuChoice(int16_t(choice >> 16), int16_t(choice & 0xFFFF));
     } else if (event.kind == kUpdateEvent && reinterpret_cast<WindowPtr>(event.message) == s.window &&
@@ -168,7 +266,12 @@ void DebugProcess() {
       EndWindowUpdate(s.window);
     }
   }
-  if (s.window != nullptr) DebugWindowClose();
+  // Closed by the user, a command or teardown, the window is gone already;
+  // still there, the server is going down: its place is kept for next time.
+  if (s.window != nullptr) {
+    SaveWindowPlace(s.window, title);
+    DebugWindowClose();
+  }
   s.processAlive = false;
   EntryParamBlock end{};
   // This process ends here whatever the host answers.
@@ -276,8 +379,34 @@ MenuHandle DebugMenu(int16_t id) {
   return id >= kDebugMenuApple && id <= kDebugMenuOptions ? State().menus[id - kDebugMenuApple] : nullptr;
 }
 
+void DebugAboutText(StringPtr out) {
+  GetListString(out, kDialogTexts, kAboutLabelItem);
+  Handle vers = FetchResource(FourCC("vers"), kDebugMenuApple);
+  const int32_t size = vers ? HandleByteSize(vers) : 0;
+  constexpr int32_t kShortVersionAt = 6;
+  if (size > kShortVersionAt) {
+    const auto* p = reinterpret_cast<const uint8_t*>(*vers) + kShortVersionAt;
+    if (kShortVersionAt + 1 + p[0] <= size) {
+      Str255 version = {0};
+      BytesToPString(p + 1, p[0], version);
+      AppendPString(out, version);
+    }
+  }
+}
+
 void DebugMenuChoice(int16_t menu, int16_t item) {
   TraceOptions& o = State().options;
+  if (menu == kDebugMenuApple && item == 1) {  // the about box, closed by its button
+    Str255 text = {0};
+    DebugAboutText(text);
+    OdbcDialog about;
+    if (about.Open(kAboutDialog)) {
+      about.SetText(2, text);
+      while (about.Next() > kCancelItem) {
+      }
+    }
+    return;
+  }
   if (menu == kDebugMenuFile) {
     switch (item) {
       case 1: (void)StartLogFile(reinterpret_cast<ConstStringPtr>("")); break;  // no file: the log goes on

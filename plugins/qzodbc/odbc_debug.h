@@ -46,6 +46,9 @@ int32_t LogCutLength(const char* log, int32_t length, int32_t incoming);
 // lines with CR, the file with CR LF.
 void DebugAppend(const void* text, int32_t length, int16_t face, bool lineEnd);
 
+// The about box's text: its label and the plug-in's short version.
+void DebugAboutText(StringPtr out);
+
 // True while the debug window (its log) exists.
 bool DebugWindowOpen();
 // Set by command 60 until the window is closed.

@@ -17,6 +17,8 @@
 #include "plugins/qzodbc/odbc_codes.h"
 #include "plugins/qzodbc/odbc_connection.h"
 #include "plugins/qzodbc/odbc_debug.h"
+#include "plugins/qzodbc/odbc_dialogs.h"
+#include "plugins/qzodbc/odbc_query_editor.h"
 #include "plugins/qzodbc/odbc_errors.h"
 #include "plugins/qzodbc/odbc_host.h"
 #include "plugins/qzodbc/odbc_query.h"
@@ -328,6 +330,10 @@ void QueryCommand(int16_t selector, const Params& ps, intptr_t* result) {
     case 28:
       if (QueryDescription* q = Query(ps, 0, -1)) *result = reinterpret_cast<intptr_t>(WriteQueryDocument(q, nullptr, 2));
       return;
+    case 29:
+      if (OdbcConnection* c = Connection(ps))
+        if (QueryDescription* q = Query(ps, 1, -1)) EditQueryClauses(c, q);
+      return;
     case 30:
       if (QueryDescription* q = Query(ps, 0, 0)) {
         const TextParam* t = ps.Text(2);
@@ -400,6 +406,7 @@ void TraceResult(int16_t selector, intptr_t result) {
 
 void Command(int16_t selector, const Params& ps, intptr_t* result) {
   switch (selector) {
+    case 1: *result = LoginDialog(); return;
     case 2:  // the password is never traced
       TraceCallString(kLabelLogin, ps.String(0));
       TraceCallString(kLabelDataSource, ps.String(2));
@@ -509,7 +516,7 @@ void Command(int16_t selector, const Params& ps, intptr_t* result) {
     case 20:
       if (OdbcStatement* s = Statement(ps)) *result = RowCount(s);
       return;
-    case 22: case 23: case 24: case 25: case 26: case 27: case 28: case 30: case 31: case 32: case 33:
+    case 22: case 23: case 24: case 25: case 26: case 27: case 28: case 29: case 30: case 31: case 32: case 33:
     case 34: case 36: case 37: case 38: case 39: case 40: case 41: case 42: case 69:
       QueryCommand(selector, ps, result);
       return;

@@ -9,6 +9,7 @@
 #include "plugins/qzodbc/odbc_codes.h"
 #include "plugins/qzodbc/odbc_connection.h"
 #include "plugins/qzodbc/odbc_debug.h"
+#include "plugins/qzodbc/odbc_dialogs.h"
 #include "plugins/qzodbc/odbc_errors.h"
 #include "plugins/qzodbc/odbc_host.h"
 #include "plugins/qzodbc/odbc_text.h"
@@ -161,7 +162,7 @@ int32_t ExportTableStructure(OdbcConnection* connection, int16_t table, uint16_t
   if (connection == nullptr) return 0;
   OdbcStatement* s = NewStatement(connection);
   if (s == nullptr) return 0;
-  if (table <= 0) {  // the options dialog: none on this server
+  if (table <= 0 && (table = ExportOptionsDialog(&flags)) == 0) {  // cancelled
     FreeStatement(s, false);
     return 0;
   }
@@ -277,11 +278,14 @@ std::vector<uint8_t> TableDefinition(const std::vector<ImportedColumn>& columns,
 
 int32_t ImportTableStructure(OdbcConnection* connection, ConstStringPtr tableName) {
   if (connection == nullptr) return -1;
-  if (tableName[0] == 0) return 0;  // the table dialog: none on this server
   OdbcStatement* s = NewStatement(connection);
   if (s == nullptr) return -1;
   Str255 name;
   CopyPString(tableName, name);
+  if (name[0] == 0 && ChooseOdbcTable(s, name) == 0) {  // cancelled
+    FreeStatement(s, false);
+    return 0;
+  }
   if (name[0] > 63) name[0] = 63;
   int32_t result = 1;
   std::vector<ImportedColumn> columns;

@@ -112,10 +112,14 @@ resource 'STR#' 11772 "Table statements"
   end
 end
 
-# The template of an exported index's name: ^T the table, ^C the column.
+# The template of an exported index's name (^T the table, ^C the column),
+# then the preferences file's names: before host version 0x600, and from it.
 resource 'STR#' 11774 "Index names"
   strings
     "^T_^C"
+    ""
+    "QZODBC Prefs"
+    "QZODBC Preferences"
   end
 end
 
@@ -611,4 +615,369 @@ resource 'COMP' 11760 "Needs"
   be16 76 1 71
   be16 77 1 62
   be16 78 1 44
+end
+
+# The login dialog: 4 the data source pop-up, 6 the user name, 8 the
+# password, 10 and 11 what is remembered.
+resource 'DLOG' 11760 purgeable
+  be16 0 0 232 360
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 11760
+  pstring "ODBC Login"
+end
+
+resource 'DITL' 11760 purgeable
+  be16 10
+  # 1
+  be32 0
+  be16 196 264 216 344
+  byte 4
+  pstring "OK"
+  align 2
+  # 2
+  be32 0
+  be16 196 176 216 256
+  byte 4
+  pstring "Cancel"
+  align 2
+  # 3
+  be32 0
+  be16 20 16 36 112
+  byte 8
+  pstring "Data source:"
+  align 2
+  # 4
+  be32 0
+  be16 18 116 38 344
+  byte 0
+  pstring ""
+  align 2
+  # 5
+  be32 0
+  be16 52 16 68 112
+  byte 8
+  pstring "User name:"
+  align 2
+  # 6
+  be32 0
+  be16 51 116 67 344
+  byte 16
+  pstring ""
+  align 2
+  # 7
+  be32 0
+  be16 84 16 100 112
+  byte 8
+  pstring "Password:"
+  align 2
+  # 8
+  be32 0
+  be16 83 116 99 344
+  byte 16
+  pstring ""
+  align 2
+  # 9
+  be32 0
+  be16 116 16 132 344
+  byte 8
+  pstring "Remember:"
+  align 2
+  # 10
+  be32 0
+  be16 138 32 154 344
+  byte 5
+  pstring "the user name"
+  align 2
+  # 11
+  be32 0
+  be16 160 32 176 344
+  byte 5
+  pstring "the password"
+  align 2
+end
+
+# The export options: 4 the table pop-up, 7 to 11 the flags 0x01 to 0x10.
+resource 'DLOG' 11769 purgeable
+  be16 0 0 232 360
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 11769
+  pstring "Export Structure"
+end
+
+resource 'DITL' 11769 purgeable
+  be16 10
+  # 1
+  be32 0
+  be16 196 264 216 344
+  byte 4
+  pstring "OK"
+  align 2
+  # 2
+  be32 0
+  be16 196 176 216 256
+  byte 4
+  pstring "Cancel"
+  align 2
+  # 3
+  be32 0
+  be16 20 16 36 112
+  byte 8
+  pstring "Table:"
+  align 2
+  # 4
+  be32 0
+  be16 18 116 38 344
+  byte 0
+  pstring ""
+  align 2
+  # 5
+  be32 0
+  be16 52 16 68 344
+  byte 8
+  pstring "Options:"
+  align 2
+  # 6
+  be32 0
+  be16 0 0 0 0
+  byte 8
+  pstring ""
+  align 2
+  # 7
+  be32 0
+  be16 74 32 90 344
+  byte 5
+  pstring "Replace an existing table"
+  align 2
+  # 8
+  be32 0
+  be16 96 32 112 344
+  byte 5
+  pstring "Keep the choices"
+  align 2
+  # 9
+  be32 0
+  be16 118 32 134 344
+  byte 5
+  pstring "Leave text fields out"
+  align 2
+  # 10
+  be32 0
+  be16 140 32 156 344
+  byte 5
+  pstring "Leave picture fields out"
+  align 2
+  # 11
+  be32 0
+  be16 162 32 178 344
+  byte 5
+  pstring "Leave BLOB fields out"
+  align 2
+end
+
+# The choice of a data source's table: 3 the table pop-up.
+resource 'DLOG' 11774 purgeable
+  be16 0 0 112 360
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 11774
+  pstring "Choose a Table"
+end
+
+resource 'DITL' 11774 purgeable
+  be16 3
+  # 1
+  be32 0
+  be16 76 264 96 344
+  byte 4
+  pstring "OK"
+  align 2
+  # 2
+  be32 0
+  be16 76 176 96 256
+  byte 4
+  pstring "Cancel"
+  align 2
+  # 3
+  be32 0
+  be16 20 116 40 344
+  byte 0
+  pstring ""
+  align 2
+  # 4
+  be32 0
+  be16 22 16 38 112
+  byte 8
+  pstring "Table:"
+  align 2
+end
+
+# The query editor: 4 and 6 lists of words, 5 the chosen table's columns,
+# 7 the clause's text, 13 the clause pop-up, 14 the table pop-up.
+resource 'DLOG' 11764 purgeable
+  be16 0 0 336 500
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 11764
+  pstring "Query Clauses"
+end
+
+resource 'DITL' 11764 purgeable
+  be16 13
+  # 1
+  be32 0
+  be16 300 404 320 484
+  byte 4
+  pstring "OK"
+  align 2
+  # 2
+  be32 0
+  be16 300 316 320 396
+  byte 4
+  pstring "Cancel"
+  align 2
+  # 3
+  be32 0
+  be16 300 16 320 96
+  byte 4
+  pstring "Revert"
+  align 2
+  # 4
+  be32 0
+  be16 44 16 172 156
+  byte 0
+  pstring ""
+  align 2
+  # 5
+  be32 0
+  be16 44 172 172 328
+  byte 0
+  pstring ""
+  align 2
+  # 6
+  be32 0
+  be16 44 344 172 484
+  byte 0
+  pstring ""
+  align 2
+  # 7
+  be32 0
+  be16 196 19 284 481
+  byte 16
+  pstring ""
+  align 2
+  # 8
+  be32 0
+  be16 24 16 40 156
+  byte 8
+  pstring "Words"
+  align 2
+  # 9
+  be32 0
+  be16 24 172 40 200
+  byte 8
+  pstring ""
+  align 2
+  # 10
+  be32 0
+  be16 24 344 40 484
+  byte 8
+  pstring "Functions"
+  align 2
+  # 11
+  be32 0
+  be16 0 0 0 0
+  byte 8
+  pstring ""
+  align 2
+  # 12
+  be32 0
+  be16 0 0 0 0
+  byte 8
+  pstring ""
+  align 2
+  # 13
+  be32 0
+  be16 176 16 192 220
+  byte 0
+  pstring ""
+  align 2
+  # 14
+  be32 0
+  be16 20 204 40 328
+  byte 0
+  pstring ""
+  align 2
+end
+
+# The clauses the query editor writes (2 to 6 of a query description).
+resource 'MENU' 11864 "Clauses" purgeable
+  be16 11864 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Clause"
+  pstring "WHERE"
+  byte 0 0 0 0
+  pstring "GROUP BY"
+  byte 0 0 0 0
+  pstring "HAVING"
+  byte 0 0 0 0
+  pstring "CONNECT BY"
+  byte 0 0 0 0
+  pstring "START WITH"
+  byte 0 0 0 0
+  byte 0
+end
+
+# The query editor's words and functions.
+resource 'STR#' 11776 "Clause words"
+  strings
+    "AND" "OR" "NOT" "=" "<>" "<" ">" "<=" ">=" "LIKE" "IN" "IS NULL" "BETWEEN" "ASC" "DESC"
+  end
+end
+
+resource 'STR#' 11777 "Clause functions"
+  strings
+    "COUNT(" "SUM(" "MIN(" "MAX(" "AVG(" "UPPER(" "LOWER(" ")"
+  end
+end
+
+# The debug window's help file, zero-terminated.
+resource 'QHLP' 11760 "Help"
+  byte 81 90 79 68 66 67 46 72 76 80 0
+end
+
+# The debug window's about box: 2 the label and version.
+resource 'DLOG' 11776 purgeable
+  be16 0 0 96 320
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 11776
+  pstring "About QZODBC"
+end
+
+resource 'DITL' 11776 purgeable
+  be16 1
+  be32 0
+  be16 60 224 80 304
+  byte 4
+  pstring "OK"
+  align 2
+  be32 0
+  be16 20 16 52 304
+  byte 136
+  pstring ""
+  align 2
+end
+
+resource 'vers' 11760 "Version"
+  byte 1 0 0x80 0
+  be16 0
+  pstring "1.0"
+  pstring "1.0, QZ Server's ODBC access"
 end

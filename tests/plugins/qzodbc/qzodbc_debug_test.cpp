@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/core/host/entry_codes.h"
+#include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
@@ -23,7 +24,9 @@
 #include "platform/tbx/text_edit.h"
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/golden_images.h"
+#include "platform/tbx/events.h"
 #include "platform/ui/native_windows.h"
+#include "platform/ui/win_help.h"
 #include "platform/testkit/sandbox.h"
 #include "plugins/qzodbc/odbc_codes.h"
 #include "plugins/qzodbc/odbc_connection.h"
@@ -424,6 +427,116 @@ TEST_F(QZODBCDebugWindowTest, TheProcessOpensTheWindowLogsAndEndsOnClose) {
   EXPECT_FALSE(DebugWindowOpen());
   EXPECT_FALSE(DebugWindowRequested());
   EXPECT_EQ(DebugMenu(kDebugMenuFile), nullptr);
+}
+
+// The window's place outlives the server: when the server goes down with the
+// window open, its place goes to the preferences file beside the structure,
+// and the next window opens there. Closed by the user, it keeps no place.
+TEST_F(QZODBCDebugWindowTest, TheWindowReopensWhereTheServerLeftIt) {
+  ScriptedHost host;
+  void (*routine)() = nullptr;
+  int32_t yields = 0;
+  bool serverGone = false, closeAtOnce = false;
+  Point opened{0, 0};
+  host.On(EX_PROCESS_NEW, [&routine](EntryParamBlock* b) {
+    routine = reinterpret_cast<void (*)()>(b->handle);
+    b->long1 = 9;
+  });
+  host.On(EX_STRUCTURE_FILE_LOCATION, [](EntryParamBlock* b) {
+    int16_t volume = 0;
+    (void)GetDefaultVolume(&volume);
+    b->long1 = volume;
+  });
+  host.On(EX_PROCESS_INFO, [&serverGone](EntryParamBlock* b) { b->long2 = serverGone ? -1 : 0; });
+  host.On(EX_PROCESS_CURRENT, [](EntryParamBlock* b) { b->long1 = 2; });
+  host.On(EX_TERMINATE_PROCESS, [](EntryParamBlock*) {});
+  host.On(EX_PROCESS_YIELD, [&](EntryParamBlock*) {
+    if (++yields != 6) return;
+    WindowPtr window = FrontWindow();
+    ASSERT_NE(window, nullptr);
+    GrafPtr saved = CurrentPort();
+    SetCurrentPort(&window->port);
+    opened = Point{window->port.portRect.top, window->port.portRect.left};
+    LocalToGlobalPoint(&opened);
+    SetCurrentPort(saved);
+    if (closeAtOnce) {
+      DebugWindowClose();
+      return;
+    }
+    MoveWindowRecord(window, 200, 150, false);
+    serverGone = true;
+  });
+  KeepHost(ScriptedHost::Entry());
+  SetHostVersion(0x600);
+  auto run = [&](bool close) {
+    yields = 0;
+    serverGone = false;
+    closeAtOnce = close;
+    routine = nullptr;
+    DebugWindowRequest();
+    ASSERT_NE(routine, nullptr);
+    routine();
+    EXPECT_FALSE(DebugWindowOpen());
+  };
+  ASSERT_NO_FATAL_FAILURE(run(false));
+  const Point first = opened;
+  // Moved, then the server went down: the next window opens where it was.
+  ASSERT_NO_FATAL_FAILURE(run(true));
+  EXPECT_EQ(opened.h, 200);
+  EXPECT_EQ(opened.v, 150);
+  EXPECT_NE(opened.h, first.h);
+  // Closed by the user this time: the place stays as the server left it.
+  ASSERT_NO_FATAL_FAILURE(run(true));
+  EXPECT_EQ(opened.h, 200);
+  EXPECT_EQ(opened.v, 150);
+}
+
+TEST_F(QZODBCDebugWindowTest, TheHelpKeyOpensTheHelpFilesContents) {
+  ScriptedHost host;
+  void (*routine)() = nullptr;
+  int32_t yields = 0;
+  host.On(EX_PROCESS_NEW, [&routine](EntryParamBlock* b) {
+    routine = reinterpret_cast<void (*)()>(b->handle);
+    b->long1 = 9;
+  });
+  host.On(EX_PROCESS_INFO, [](EntryParamBlock* b) { b->long2 = 0; });
+  host.On(EX_PROCESS_CURRENT, [](EntryParamBlock* b) { b->long1 = 2; });
+  host.On(EX_TERMINATE_PROCESS, [](EntryParamBlock*) {});
+  host.On(EX_PROCESS_YIELD, [&](EntryParamBlock*) {
+    ++yields;
+    if (yields == 6) {
+      EventRecord help{};
+      help.kind = kKeyDown;
+      help.message = KeyMessage(16, 0x72);
+      ASSERT_EQ(PostEventRecordFull(help), 0);
+    }
+    if (yields == 9) DebugWindowClose();
+  });
+  KeepHost(ScriptedHost::Entry());
+  SetHostVersion(0x600);
+  win::ResetHelpCalls();
+  DebugWindowRequest();
+  ASSERT_NE(routine, nullptr);
+  routine();
+  ASSERT_EQ(win::HelpCallCount(), 1);
+  EXPECT_EQ(win::LastHelpCall().file, "QZODBC.HLP");
+  EXPECT_EQ(win::LastHelpCall().command, win::HELP_CONTENTS);
+}
+
+TEST_F(QZODBCDebugWindowTest, TheAboutBoxShowsTheVersionAndClosesWithItsButton) {
+  Str255 text = {0};
+  DebugAboutText(text);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), "QZODBC debug window, version 1.0");
+  EventRecord enter{};
+  enter.kind = kKeyDown;
+  enter.message = KeyMessage(13, 0x24);
+  ASSERT_EQ(PostEventRecordFull(enter), 0);
+  WindowPtr before = FrontWindow();
+  DebugMenuChoice(kDebugMenuApple, 1);
+  // The Return was the box's; it is gone with its window.
+  EventRecord left{};
+  EXPECT_FALSE(EventAvailable(EventMaskOf(kKeyDown), &left));
+  EXPECT_EQ(FrontWindow(), before);
 }
 
 }  // namespace debug_test

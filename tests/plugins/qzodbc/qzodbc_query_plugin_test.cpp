@@ -2,6 +2,7 @@
 // SQLite data source: what the driver was sent (unixODBC's trace), what the
 // file then holds (sqlite3), and what came back into fields and variables.
 #include "engine/engine.h"
+#include "platform/tbx/events.h"
 #include "tests/plugins/qzodbc/qzodbc_fixture.h"
 
 namespace {
@@ -101,6 +102,11 @@ TEST_F(QZODBCTest, ADocumentInABlobGivesTheSameQueryBack) {
 
 TEST_F(QZODBCRecordsTest, ExportWritesTheTableWithItsIndexesAsNames) {
   NameTable(kNotes, "Order Lines");
+  // Table 0 opens the options dialog, which Escape cancels.
+  EventRecord escape{};
+  escape.kind = kKeyDown;
+  escape.message = KeyMessage(27, 0);
+  ASSERT_EQ(PostEventRecordFull(escape), 0);
   // Id indexed, each value once.
   Handle notes = TableDescriptorOf(kNotes);
   const uint16_t flags = uint16_t(FieldGet16(notes, 1, kFieldFlags));

@@ -4,7 +4,11 @@
 // and unixODBC's isql read the same rows.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "platform/testkit/outside_programs.h"
 #include "tests/shell/endtoend/served_database.h"
@@ -58,6 +62,42 @@ TEST_F(OdbcPluginTest, AWebMethodStoresBoundValuesAsWritten) {
   EXPECT_EQ(status, 0) << listed;
   EXPECT_NE(listed.find("Ann|7"), std::string::npos) << listed;
   EXPECT_NE(listed.find("O'Brien; DROP TABLE people; --|42"), std::string::npos) << listed;
+}
+
+TEST_F(OdbcPluginTest, TheLoginDialogTakesItsAnswerFromTheDisplay) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZODBC.so"));
+  const std::string file = sandbox_.Path("served.db");
+  const std::string sources = sandbox_.WriteFile("odbc/odbc.ini", "[qzserved]\nDriver=SQLite3\nDatabase=" + file + "\n");
+  serveEnvironment_.push_back({"ODBCINI", sources});
+  serveEnvironment_.push_back({"LSAN_OPTIONS", "detect_leaks=0"});
+  std::filesystem::create_directories(sandbox_.Path("screen"));
+  serveEnvironment_.push_back({"QZ_SCREEN", sandbox_.Path("screen")});
+  const std::string structure = MakeDatabase("odbc.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  // Return typed on the display until the dialog has taken one (keys
+  // typed before it is up go to the desktop), at most 100 times.
+  std::atomic<bool> answered{false};
+  std::thread typist([this, &answered] {
+    for (int i = 0; i < 100 && !answered; ++i) {
+      {
+        std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+        input << "key RETURN\n";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+  });
+  const WebReply reply = Fetch("/QZACTION/OdbcLogin");
+  answered = true;
+  typist.join();
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body << program_.output();
+  EXPECT_EQ(reply.body, "1|1\r\n") << program_.output();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+  // The login is remembered beside the structure file.
+  bool found = false;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox_.Path("")))
+    if (entry.path().filename() == "QZODBC Preferences") found = true;
+  EXPECT_TRUE(found);
 }
 
 }  // namespace
