@@ -21,6 +21,7 @@ namespace qzopen {
 namespace {
 
 constexpr int16_t kErrUserName = 10146;
+constexpr int16_t kErrBadRange = 10164;
 constexpr int32_t kNameSlot = 32;
 // Request codes of the builders that take one.
 constexpr int16_t kCodeQuery = 35, kCodeQueryInSelection = 97;
@@ -280,6 +281,95 @@ int16_t FieldList(const SessionSlot& slot, const Params& p) {
     }
   }
   if (own) FreeHandle(d);
+  return e;
+}
+
+// Record numbers of the selection, whole or positions first to last (71).
+int16_t RecordNumbers(SessionSlot* slot, const Params& p) {
+  TaggedValue* out = p.Value(3);
+  if (out == nullptr || out->tag != kTagLongintArray) return kErrNotAnArray;
+  const int16_t table = p.Short(2);
+  uint8_t fields[8];
+  StoreLE16(fields, 1);
+  StoreLE16(fields + 2, uint16_t(table));
+  StoreLE16(fields + 4, uint16_t(table));
+  StoreLE16(fields + 6, 0);
+  int32_t range[2] = {p.Long(4) - 1, p.Long(5) - 1};
+  const bool whole = range[0] < 0;
+  if (!whole) {
+    if (range[1] < range[0]) return kErrBadRange;
+    if (Globals()->checkFlag != 0) {
+      int32_t selected = 0;
+      if (const int16_t e = RequestSelectionCount(slot->session, table, &selected)) return e;
+      if (range[0] >= selected || range[1] >= selected) return kErrBadRange;
+    }
+  }
+  Handle rows = nullptr;
+  int16_t e = Waiting(slot, [&] { return RequestSelectionValues(slot->session, fields, whole ? nullptr : range, &rows); });
+  if (e == 0 && rows != nullptr) {
+    const auto* r = reinterpret_cast<const uint8_t*>(*rows);
+    const int32_t size = HandleByteSize(rows);
+    int32_t n = size >= 4 ? int32_t(LoadLE32(r)) : 0;
+    if (n > (size - 4) / 4) n = (size - 4) / 4;
+    if (n <= 0) {
+      EmptyArray(out);
+    } else {
+      e = ResizeArray(out, n);
+      for (int32_t i = 1; e == 0 && i <= n; ++i) std::memcpy(ElementAddress(out, i), r + 4 * i, 4);
+    }
+  }
+  FreeHandle(rows);
+  return e;
+}
+
+// The other server's processes (79): names, users, stations, times and
+// states; the slots of ended processes (state -1) are left out.
+int16_t ProcessList(SessionSlot* slot, const Params& p) {
+  TaggedValue* names = p.Value(3);
+  TaggedValue* users = p.Value(4);
+  TaggedValue* stations = p.Value(5);
+  TaggedValue* times = p.Value(6);
+  TaggedValue* states = p.Value(7);
+  for (const TaggedValue* a : {names, users, stations})
+    if (a == nullptr || !IsStringArray(a)) return kErrNotAnArray;
+  if (!NumbersOrStrings(times) || !NumbersOrStrings(states)) return kErrNotAnArray;
+  Handle list = nullptr;
+  int16_t e = RequestProcessList(slot->session, &list);
+  if (e != 0 || list == nullptr) {
+    FreeHandle(list);
+    return e != 0 ? e : kErrMemory;
+  }
+  const auto* b = reinterpret_cast<const uint8_t*>(*list);
+  const int16_t count = int16_t(LoadLE16(b));
+  for (TaggedValue* a : {names, users, stations, times, states})
+    if (e == 0) e = ResizeArray(a, count);
+  int32_t stored = 0;
+  for (int16_t i = 0; e == 0 && i < count; ++i) {
+    const uint8_t* item = b + 2 + int32_t(i) * kProcessEntrySize;
+    int16_t state;
+    int32_t seconds;
+    std::memcpy(&seconds, item + 96, 4);
+    std::memcpy(&state, item + 100, 2);
+    if (state == -1) continue;
+    ++stored;
+    Str255 text;
+    PTextCopyMax(item + 64, text, 31);
+    e = StoreText(names, stored, text);
+    PTextCopyMax(item, text, 31);
+    if (e == 0) e = StoreText(users, stored, text);
+    PTextCopyMax(item + 32, text, 31);
+    if (e == 0) e = StoreText(stations, stored, text);
+    TaggedValue at{};
+    at.tag = kTagTime;
+    SetValueTime(&at, seconds);
+    if (e == 0) e = StoreArrayElement(times, stored, FormatTexts{}, &at);
+    if (e == 0) e = StoreLong(states, stored, state);
+  }
+  FreeHandle(list);
+  if (e != 0) return e;
+  for (TaggedValue* a : {names, users, stations, times, states})
+    if (e == 0) e = ResizeArray(a, stored);
+  p.SetLong(2, stored);
   return e;
 }
 
@@ -694,7 +784,9 @@ int16_t SessionCommand(int16_t selector, const Params& p, int32_t slotIndex) {
     }
     case 67: return UserNumbers(slot, p);
     case 69: return TableName(*slot, p.Long(2), p);
+    case 71: return RecordNumbers(slot, p);
     case 74: return CountFields(*slot, p);
+    case 79: return ProcessList(slot, p);
     case 76: return 0;
     case 80: {
       if (slot->token == 0) slot->token = Globals()->tokens.Register(s);
