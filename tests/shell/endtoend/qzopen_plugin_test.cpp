@@ -94,14 +94,14 @@ TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   // records, one under 1 in price, both from -5 in total; sorted by name
   // descending, Blaise (record 1) at position 1, the selection's record
   // numbers in that order; a range that ends before it
-  // starts refused, position 2 holding Ada (record 0); as many processes
+  // starts refused (its array emptied), position 2 holding Ada (record 0); as many processes
   // as their names; the index's two
   // names; the sum of the totals and the highest price as B holds them; a
   // sum over an alpha field refused before sending, its output emptied; an
   // unknown session; the session closed, then unknown; the connection
   // forgotten.
   EXPECT_EQ(reply.body,
-            "0|-9978|0|0|1|Kinds|10|Name|Data|1|20|1|2|1|1|2|1|1|10|10164|1|0|0|2|Ada|Blaise|69995|2.5|-9969|0|10136|0|10136|0\r\n")
+            "0|-9978|0|0|1|Kinds|10|Name|Data|1|20|1|2|1|1|2|1|1|10|101640|1|0|0|2|Ada|Blaise|69995|2.5|-9969|0|10136|0|10136|0\r\n")
       << program_.output() << other.output();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
