@@ -15,6 +15,7 @@
 #include "plugins/qzopen/qzopen_host.h"
 #include "plugins/qzopen/request_builders.h"
 #include "plugins/qzopen/session_table.h"
+#include "plugins/qzopen/transfer_lists.h"
 #include "plugins/qzopen/value_storage.h"
 
 namespace qzopen {
@@ -801,6 +802,24 @@ int16_t SessionCommand(int16_t selector, const Params& p, int32_t slotIndex) {
       p.SetLong(4, position);
       return e;
     }
+    case 40: case 63: {
+      struct Context {
+        SessionSlot* slot;
+      } context{slot};
+      auto check = [](void* c, int16_t t, int16_t f, int16_t* type) -> int16_t {
+        const SessionSlot& sl = *static_cast<Context*>(c)->slot;
+        if (Globals()->checkFlag == 0) return 0;
+        if (const int16_t e = CheckRemoteTable(sl, t)) return e;
+        FieldFacts facts;
+        const int16_t e = CheckRemoteField(sl, t, f, false, &facts);
+        *type = facts.type;
+        return e;
+      };
+      if (selector == 40) return SelectionToArrays(s, p.Long(2), p.Short(3), nullptr, check, &context);
+      const int32_t range[2] = {p.Long(3) - 1, p.Long(4) - 1};
+      return SelectionToArrays(s, p.Long(2), p.Short(5), range, check, &context);
+    }
+    case 54: case 55: case 56: case 57: return CheckListForUse(p.Long(2));
     case 87: {
       int16_t process = 0;
       const uint8_t empty[1] = {0};
@@ -843,7 +862,7 @@ int16_t SessionCommand(int16_t selector, const Params& p, int32_t slotIndex) {
       return e;
     }
     case 103: return RequestNamedFlagClear(s, name(2));
-    default: return kErrNotServedCommand;
+    default: return selector > 106 ? CheckListForUse(p.Long(2)) : kErrNotServedCommand;
   }
 }
 
@@ -943,7 +962,8 @@ int16_t Option(const Params& p, bool set) {
 
 int16_t TransferFormat(const Params& p) {
   const int32_t which = p.Long(1);
-  if (which >= 0) return kErrNotServedCommand;
+  const uint8_t none[1] = {0};
+  if (which >= 0) return SetTransferFormatText(which, p.Short(2), p.Short(3), p.String(4) != nullptr ? p.String(4) : none);
   uint8_t* target = nullptr;
   switch (which) {
     case -1: target = Settings().number; break;
@@ -1116,6 +1136,19 @@ int16_t RunCommand(int16_t selector, const Params& p) {
     case 7: error = FindServer(p); break;
     case 8: error = ConnectionForget(p.Short(1)); break;
     case 9: error = OpenSessionCommand(p); break;
+    case 27: {
+      int32_t reference = 0;
+      error = NewTransferList(&reference);
+      p.SetLong(1, reference);
+      break;
+    }
+    case 28: error = DisposeTransferList(p.Long(1)); break;
+    case 29: {
+      const uint8_t none[1] = {0};
+      error = AddTransferByName(p.Long(1), p.Short(2), p.Short(3), p.Short(4), p.Short(5),
+                                p.String(6) != nullptr ? p.String(6) : none);
+      break;
+    }
     case 73: error = Option(p, true); break;
     case 75: error = Option(p, false); break;
     case 77: error = TransferFormat(p); break;

@@ -9,6 +9,7 @@
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
 #include "plugins/qzopen/qzopen_host.h"
+#include "plugins/qzopen/transfer_lists.h"
 
 namespace qzopen {
 namespace {
@@ -61,6 +62,7 @@ void GlobalsRelease() {
       ComponentDeInit(c.kind, c.context);
       c.context = 0;
     }
+  DisposeAllTransferLists();
   delete gGlobals;
   gGlobals = nullptr;
 }

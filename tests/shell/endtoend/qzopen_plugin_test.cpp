@@ -90,8 +90,10 @@ TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   const WebReply reply = Fetch("/QZACTION/RemoteRoad");
   EXPECT_EQ(reply.status, 200) << reply.head << reply.body << program_.output();
   // Found, a refused password, logged in, no error on the way; one table
-  // of ten fields (the real's type, the alpha's length, its index); two
-  // records, one under 1 in price, both from -5 in total; sorted by name
+  // of ten fields (the real's type, the alpha's length, its index); the
+  // sorted selection into arrays of four kinds, a boolean and a longint into
+  // texts, a second entry for the same array refused, a range of first
+  // above last emptying the arrays, a disposed list unknown; two records, one under 1 in price, both from -5 in total; sorted by name
   // descending, Blaise (record 1) at position 1, the selection's record
   // numbers in that order; a range that ends before it
   // starts refused (its array emptied), position 2 holding Ada (record 0); as many processes
@@ -101,7 +103,7 @@ TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   // unknown session; the session closed, then unknown; the connection
   // forgotten.
   EXPECT_EQ(reply.body,
-            "0|-9978|0|0|1|Kinds|10|Name|Data|1|20|1|2|1|1|2|1|1|10|101640|1|0|0|2|Ada|Blaise|69995|2.5|-9969|0|10136|0|10136|0\r\n")
+            "0|-9978|0|0|1|Kinds|10|Name|Data|1|20|1|Blaise,Ada,0.125,-3,6/19/1642,True,-5,0,0|10157|0|10137|2|1|1|2|1|1|10|101640|1|0|0|2|Ada|Blaise|69995|2.5|-9969|0|10136|0|10136|0\r\n")
       << program_.output() << other.output();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
