@@ -802,7 +802,7 @@ int16_t SessionCommand(int16_t selector, const Params& p, int32_t slotIndex) {
       p.SetLong(4, position);
       return e;
     }
-    case 40: case 63: {
+    case 34: case 36: case 37: case 40: case 63: {
       struct Context {
         SessionSlot* slot;
       } context{slot};
@@ -816,6 +816,14 @@ int16_t SessionCommand(int16_t selector, const Params& p, int32_t slotIndex) {
         return e;
       };
       if (selector == 40) return SelectionToArrays(s, p.Long(2), p.Short(3), nullptr, check, &context);
+      if (selector == 34) {
+        uint8_t locked = 0;
+        p.SetLong(4, 1);
+        const int16_t e = FetchRecordValues(s, p.Long(2), p.Short(3), &locked, check, &context);
+        if (e == 0 && locked == 0) p.SetLong(4, 0);
+        return e;
+      }
+      if (selector == 36 || selector == 37) return SaveRecordFromList(s, p.Long(2), selector == 37, check, &context);
       const int32_t range[2] = {p.Long(3) - 1, p.Long(4) - 1};
       return SelectionToArrays(s, p.Long(2), p.Short(5), range, check, &context);
     }

@@ -127,9 +127,212 @@ int32_t RowValue(int16_t type, const uint8_t* at, const uint8_t* end, TaggedValu
   return size;
 }
 
+uint8_t HostTag(int16_t wire) {
+  switch (wire) {
+    case kWirePicture: return kTagPicture;
+    default: return uint8_t(wire);
+  }
+}
+
+// A received value as a value of the host (its data handle taken over).
+void FromWire(WireValue* w, TaggedValue* v) {
+  std::memset(v, 0, sizeof *v);
+  switch (w->type) {
+    case kWireAlpha: SetAlphaValue(v, w->alpha); return;
+    case kWireReal: {
+      double x;
+      std::memcpy(&x, w->fixed, 8);
+      SetRealValue(v, x);
+      return;
+    }
+    case kWireInteger: {
+      int16_t n;
+      std::memcpy(&n, w->fixed, 2);
+      v->tag = kTagInteger;
+      SetValueInteger(v, n);
+      return;
+    }
+    case kWireBoolean:
+      v->tag = kTagBoolean;
+      SetValueBoolean(v, (w->fixed[0] | w->fixed[1]) != 0 ? 1 : 0);
+      return;
+    case kWireLongint: case kWireTime: {
+      int32_t n;
+      std::memcpy(&n, w->fixed, 4);
+      v->tag = w->type == kWireTime ? kTagTime : kTagLongint;
+      SetValueLongint(v, n);
+      return;
+    }
+    case kWireDate: {
+      DateRec d;
+      std::memcpy(&d, w->fixed, sizeof d);
+      v->tag = kTagDate;
+      SetValueDate(v, d);
+      return;
+    }
+    case kWireText:
+      v->tag = kTagText;
+      SetValueTextHandle(v, w->data);
+      SetValueTextLength(v, w->data != nullptr ? uint16_t(w->size > 65535 ? 65535 : w->size) : 0);
+      w->data = nullptr;
+      return;
+    case kWirePicture: case kWireBlob:
+      v->tag = w->type == kWirePicture ? kTagPicture : kTagBlob;
+      SetValueDataHandle(v, w->data);
+      SetValueDataSize(v, w->data != nullptr ? uint32_t(w->size) : 0);
+      w->data = nullptr;
+      return;
+    default: v->tag = kTagUndefined; return;
+  }
+}
+
+// A host value of the wire type's kind into a value to send (handles are
+// the value's; the wire value only points at them).
+void ToWire(int16_t type, const TaggedValue* v, WireValue* w) {
+  *w = WireValue{};
+  w->type = type;
+  switch (type) {
+    case kWireAlpha: std::memcpy(w->alpha, ValueString(v), size_t(ValueString(v)[0]) + 1); return;
+    case kWireReal: {
+      const double x = ValueReal(v);
+      std::memcpy(w->fixed, &x, 8);
+      return;
+    }
+    case kWireInteger: {
+      const int16_t n = ValueInteger(v);
+      std::memcpy(w->fixed, &n, 2);
+      return;
+    }
+    case kWireBoolean: {
+      const int16_t n = ValueBoolean(v) != 0 ? 1 : 0;
+      std::memcpy(w->fixed, &n, 2);
+      return;
+    }
+    case kWireLongint: case kWireTime: {
+      const int32_t n = ValueLongint(v);
+      std::memcpy(w->fixed, &n, 4);
+      return;
+    }
+    case kWireDate: {
+      const DateRec d = ValueDate(v);
+      std::memcpy(w->fixed, &d, sizeof d);
+      return;
+    }
+    case kWireText:
+      w->data = ValueTextHandle(v);
+      w->size = w->data != nullptr ? ValueTextLength(v) : 0;
+      return;
+    default:
+      w->data = ValueDataHandle(v);
+      w->size = w->data != nullptr ? int32_t(ValueDataSize(v)) : 0;
+      return;
+  }
+}
+
+FormatTexts EntryFormats(const TransferEntry& e) {
+  FormatTexts f;
+  if (e.format[0] != 0) f.number = f.date = f.time = f.boolean = e.format;
+  return f;
+}
+
 bool TransferType(int16_t t) { return (t >= 0 && t <= 4) || t == 6 || t == 8 || t == 9 || t == 11 || t == 30; }
 
 }  // namespace
+
+int16_t FetchRecordValues(RemoteSession* s, int32_t list, int16_t table, uint8_t* locked, EntryCheck check,
+                          void* context) {
+  *locked = 0;
+  if (const int16_t e = CheckListForUse(list)) return e;
+  TransferList* l = Find(list);
+  const int16_t c = int16_t(l->entries.size());
+  for (const TransferEntry& e : l->entries) {
+    if (!e.variable) return kErrLocalField;
+    int16_t type = 0;
+    if (check != nullptr) {
+      if (const int16_t error = check(context, e.remoteTable, e.remoteField, &type)) return error;
+      if (!TransferType(type)) return -9969;
+    }
+  }
+  bool multi = false;
+  for (const TransferEntry& e : l->entries) multi = multi || e.remoteTable != table;
+  std::vector<uint8_t> fields(static_cast<size_t>(4 + 4 * c), 0);
+  StoreLE16(fields.data(), uint16_t(c));
+  StoreLE16(fields.data() + 2, uint16_t(table));
+  for (int16_t i = 0; i < c; ++i) {
+    const TransferEntry& e = l->entries[size_t(i)];
+    if (multi) {
+      StoreLE16(fields.data() + 4 + 4 * i, uint16_t(e.remoteTable));
+      StoreLE16(fields.data() + 6 + 4 * i, uint16_t(e.remoteField));
+    } else {
+      StoreLE16(fields.data() + 4 + 2 * i, uint16_t(e.remoteField));
+    }
+  }
+  ++l->busy;
+  const int32_t reference = l->reference;
+  Handle values = nullptr;
+  int16_t error = RequestRecordValues(s, multi ? 64 : 52, fields.data(), &values, locked);
+  if (error == 0 && values != nullptr) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(*values);
+    const int32_t length = HandleByteSize(values);
+    for (int16_t i = 0; error == 0 && i < c; ++i) {
+      WireValue w;
+      error = ValueListGet(bytes, length, c, int16_t(i + 1), &w);
+      if (error != 0) break;
+      TaggedValue v;
+      FromWire(&w, &v);
+      FreeHandle(w.data);
+      const TransferEntry& e = l->entries[size_t(i)];
+      TaggedValue variable;
+      std::memset(&variable, 0, sizeof variable);
+      variable.tag = kTagUndefined;
+      error = VariableGet(e.name, &variable, false);
+      if (error == 0) error = AssignVariableValue(&variable, EntryFormats(e), &v);
+      if (error == 0) error = VariableSet(e.name, &variable, false);
+      ClearValue(&variable);
+      ReleaseValue(&v);
+    }
+  }
+  FreeHandle(values);
+  if (TransferList* again = Find(reference)) --again->busy;
+  return error;
+}
+
+int16_t SaveRecordFromList(RemoteSession* s, int32_t list, bool create, EntryCheck check, void* context) {
+  if (const int16_t e = CheckListForUse(list)) return e == kErrNoEntry ? kErrEmptyList : e;
+  TransferList* l = Find(list);
+  const int16_t table = l->entries[0].remoteTable;
+  for (const TransferEntry& e : l->entries) {
+    if (e.remoteTable != table) return kErrMixedTables;
+    if (!e.variable) return kErrLocalField;
+  }
+  Handle batch = ValueListNew(s->swap, table);
+  if (batch == nullptr) return -108;
+  int16_t error = 0;
+  for (const TransferEntry& e : l->entries) {
+    int16_t type = 0;
+    if (check != nullptr) error = check(context, e.remoteTable, e.remoteField, &type);
+    if (error == 0 && !TransferType(type)) error = -9969;
+    if (error != 0) break;
+    TaggedValue variable;
+    std::memset(&variable, 0, sizeof variable);
+    variable.tag = kTagUndefined;
+    TaggedValue v;
+    InitValue(&v, HostTag(type));
+    error = VariableGet(e.name, &variable, false);
+    if (error == 0) error = ReadVariableValue(&variable, EntryFormats(e), &v);
+    if (error == 0) {
+      WireValue w;
+      ToWire(type, &v, &w);
+      error = ValueListAppend(s->swap, batch, e.remoteField, w);
+    }
+    ClearValue(&variable);
+    ReleaseValue(&v);
+    if (error != 0) break;
+  }
+  if (error == 0) error = RequestRecordsSaveBatch(s, create ? 55 : 54, batch);
+  FreeHandle(batch);
+  return error;
+}
 
 int16_t NewTransferList(int32_t* reference) {
   *reference = 0;

@@ -38,6 +38,14 @@ using EntryCheck = int16_t (*)(void* context, int16_t table, int16_t field, int1
 // the targets and answers 0.
 int16_t SelectionToArrays(RemoteSession* s, int32_t list, int16_t table, const int32_t* range, EntryCheck check,
                           void* context);
+// The current record of `table` into the list's variables (`*locked` 1
+// when the other server holds it locked); the values of the variables
+// into the current record (36) or a new one (37) of the list's one table.
+// Entries of local fields: 10142 (not taken here).
+constexpr int16_t kErrLocalField = 10142;
+int16_t FetchRecordValues(RemoteSession* s, int32_t list, int16_t table, uint8_t* locked, EntryCheck check,
+                          void* context);
+int16_t SaveRecordFromList(RemoteSession* s, int32_t list, bool create, EntryCheck check, void* context);
 // The lookup and checks every list command starts with (0 when the list
 // can be used).
 int16_t CheckListForUse(int32_t list);
