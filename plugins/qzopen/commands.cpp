@@ -17,6 +17,7 @@
 #include "plugins/qzopen/session_table.h"
 #include "plugins/qzopen/transfer_lists.h"
 #include "plugins/qzopen/value_storage.h"
+#include "plugins/qzopen/wire_values.h"
 
 namespace qzopen {
 namespace {
@@ -667,6 +668,169 @@ int16_t UserNumbers(SessionSlot* slot, const Params& p) {
   return e;
 }
 
+// A variable given by reference: its name and whether it is interprocess.
+int16_t ReferencedName(const Params& p, int i, Str255 name, bool* force) {
+  uint8_t reference[kVariableReferenceSize];
+  bool local = false;
+  // A pointer value (the language's ->variable) holds the target in its
+  // handle; otherwise the parameter is the target itself.
+  const void* target = p.Has(i) ? p.at[i - 1] : nullptr;
+  if (const TaggedValue* v = p.Value(i); v != nullptr && v->tag == kTagPointer) {
+    const Handle h = ValuePointerHandle(v);
+    target = h != nullptr && HandleByteSize(h) >= kVariableReferenceSize ? *h : nullptr;
+  }
+  if (const int16_t e = ReadVariableReference(target, reference, &local)) return e;
+  if (reference[0] != 1) return kErrNotAReference;
+  PTextCopyMax(reference + 2, name, 31);
+  *force = reference[1] == 2;
+  return 0;
+}
+
+// A host value into a process-variable entry (type at 42, value from 44);
+// false for a kind that does not travel. Handles stay the value's.
+bool PutEntryValue(const TaggedValue* v, uint8_t* entry) {
+  uint8_t* at = entry + 44;
+  switch (v->tag) {
+    case kTagReal: {
+      entry[42] = kWireReal;
+      const double x = ValueReal(v);
+      std::memcpy(at, &x, 8);
+      return true;
+    }
+    case kTagText: {
+      entry[42] = kWireText;
+      const uint16_t n = ValueTextLength(v);
+      const Handle h = ValueTextHandle(v);
+      std::memcpy(at, &n, 2);
+      std::memcpy(at + 2, &h, sizeof h);
+      return true;
+    }
+    case kTagDate: {
+      entry[42] = kWireDate;
+      const DateRec d = ValueDate(v);
+      std::memcpy(at, &d, sizeof d);
+      return true;
+    }
+    case kTagBoolean: {
+      entry[42] = kWireBoolean;
+      const int16_t b = ValueBoolean(v);
+      std::memcpy(at, &b, 2);
+      return true;
+    }
+    case kTagInteger: case kTagLongint: case kTagTime: {
+      entry[42] = v->tag == kTagTime ? kWireTime : kWireLongint;
+      const int32_t n = v->tag == kTagInteger ? ValueInteger(v) : ValueLongint(v);
+      std::memcpy(at, &n, 4);
+      return true;
+    }
+    case kTagAlpha: case kTagFixedString:
+      entry[42] = kWireAlpha;
+      std::memcpy(at, ValueString(v), size_t(ValueString(v)[0]) + 1);
+      return true;
+    case kTagPicture: case kTagBlob: {
+      entry[42] = v->tag == kTagPicture ? kWirePicture : kWireBlob;
+      const uint32_t n = ValueDataSize(v);
+      const Handle h = ValueDataHandle(v);
+      std::memcpy(at, &n, 4);
+      std::memcpy(at + 4, &h, sizeof h);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// An entry's value back into a host value (new handles taken over).
+void TakeEntryValue(uint8_t* entry, TaggedValue* v) {
+  std::memset(v, 0, sizeof *v);
+  const uint8_t* at = entry + 44;
+  switch (entry[42]) {
+    case kWireReal: {
+      double x;
+      std::memcpy(&x, at, 8);
+      SetRealValue(v, x);
+      return;
+    }
+    case kWireText: {
+      uint16_t n;
+      Handle h;
+      std::memcpy(&n, at, 2);
+      std::memcpy(&h, at + 2, sizeof h);
+      v->tag = kTagText;
+      SetValueTextLength(v, h != nullptr ? n : 0);
+      SetValueTextHandle(v, h);
+      return;
+    }
+    case kWireDate: {
+      DateRec d;
+      std::memcpy(&d, at, sizeof d);
+      v->tag = kTagDate;
+      SetValueDate(v, d);
+      return;
+    }
+    case kWireBoolean:
+      v->tag = kTagBoolean;
+      SetValueBoolean(v, (at[0] | at[1]) != 0 ? 1 : 0);
+      return;
+    case kWireInteger: case kWireLongint: case kWireTime: {
+      int32_t n;
+      std::memcpy(&n, at, 4);
+      v->tag = entry[42] == kWireTime ? kTagTime : kTagLongint;
+      SetValueLongint(v, n);
+      return;
+    }
+    case kWireAlpha: SetAlphaValue(v, at); return;
+    case kWirePicture: case kWireBlob: {
+      uint32_t n;
+      Handle h;
+      std::memcpy(&n, at, 4);
+      std::memcpy(&h, at + 4, sizeof h);
+      v->tag = entry[42] == kWireBlob ? kTagBlob : kTagPicture;
+      SetValueDataSize(v, h != nullptr ? n : 0);
+      SetValueDataHandle(v, h);
+      return;
+    }
+    default: v->tag = kTagUndefined; return;
+  }
+}
+
+// Process variables of the other server (88 set, 89 get).
+int16_t ProcessVariable(SessionSlot* slot, bool get, const Params& p) {
+  Str255 local;
+  bool force = false;
+  if (const int16_t e = ReferencedName(p, 4, local, &force)) return e;
+  Handle block = NewZeroedBlock(4 + kVariableEntrySize);
+  if (block == nullptr) return kErrMemory;
+  auto* b = reinterpret_cast<uint8_t*>(*block);
+  StoreLE16(b, uint16_t(p.Short(2)));
+  StoreLE16(b + 2, 1);
+  uint8_t* entry = b + 4;
+  const uint8_t empty[1] = {0};
+  PTextCopyMax(p.String(3) != nullptr ? p.String(3) : empty, entry, 31);
+  entry[40] = 1;
+  TaggedValue value;
+  std::memset(&value, 0, sizeof value);
+  value.tag = kTagUndefined;
+  int16_t e = VariableGet(local, &value, force);
+  if (e == 0 && !get && !PutEntryValue(&value, entry)) {
+    ClearValue(&value);
+    FreeHandle(block);
+    return 0;
+  }
+  if (e == 0) e = RequestProcessVariables(slot->session, get, block);
+  if (e == 0 && get) {
+    TaggedValue back;
+    TakeEntryValue(reinterpret_cast<uint8_t*>(*block) + 4, &back);
+    if (back.tag != kTagUndefined) {
+      e = AssignVariableValue(&value, FormatTexts{}, &back);
+      if (e == 0) e = VariableSet(local, &value, force);
+    }
+    ReleaseValue(&back);
+  }
+  ClearValue(&value);
+  FreeHandle(block);
+  return e;
+}
+
 int16_t CloseSessions(const Params& p) {
   const int16_t connection = p.Short(2);
   int16_t last = 0;
@@ -828,6 +992,7 @@ int16_t SessionCommand(int16_t selector, const Params& p, int32_t slotIndex) {
       return SelectionToArrays(s, p.Long(2), p.Short(5), range, check, &context);
     }
     case 54: case 55: case 56: case 57: return CheckListForUse(p.Long(2));
+    case 88: case 89: return ProcessVariable(slot, selector == 89, p);
     case 87: {
       int16_t process = 0;
       const uint8_t empty[1] = {0};
