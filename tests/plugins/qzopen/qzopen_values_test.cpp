@@ -11,6 +11,7 @@
 #include "platform/mem/handles.h"
 #include "plugins/qzopen/commands.h"
 #include "plugins/qzopen/session_table.h"
+#include "plugins/qzopen/transfer_lists.h"
 #include "plugins/qzopen/value_storage.h"
 
 namespace qzopen {
@@ -287,6 +288,34 @@ TEST(QZOpenGuardsTest, UnknownSessionsOptionsAndTheFailureReport) {
   EXPECT_EQ(RunCommand(8, Params{forget}), 0);
   SetAlertShower(nullptr);
   GlobalsRelease();
+}
+
+// Lists are refused before anything is sent: an unknown or emptied list, a
+// remote table 0, the same variable twice (case aside), and a record built
+// from entries of two remote tables.
+TEST(QZOpenTransferListsTest, EntriesAndTheChecksBeforeSending) {
+  int32_t a = 0, b = 0;
+  ASSERT_EQ(NewTransferList(&a), 0);
+  ASSERT_EQ(NewTransferList(&b), 0);
+  EXPECT_EQ(b, a + 1);
+  const uint8_t none[1] = {0};
+  EXPECT_EQ(SaveRecordFromList(nullptr, a, false, nullptr, nullptr), kErrEmptyList);
+  EXPECT_EQ(AddTransferByName(a, 0, 1, 0, 0, PText("vName").s), kErrNoEntry);
+  EXPECT_EQ(AddTransferByName(a, 1, 1, 0, 0, PText("vName").s), 0);
+  EXPECT_EQ(AddTransferByName(a, 1, 2, 0, 0, PText("VNAME").s), kErrSameTarget);
+  EXPECT_EQ(AddTransferByName(a, 2, 1, 0, 0, PText("vOther").s), 0);
+  EXPECT_EQ(SaveRecordFromList(nullptr, a, false, nullptr, nullptr), kErrMixedTables);
+  EXPECT_EQ(SetTransferFormatText(a, 2, 1, PText("Yes;No").s), 0);
+  EXPECT_EQ(SetTransferFormatText(a, 3, 1, PText("Yes;No").s), kErrNoEntry);
+  // Local fields are entries without a name; the same field twice is refused.
+  EXPECT_EQ(AddTransferByName(b, 1, 1, 2, 3, none), 0);
+  EXPECT_EQ(AddTransferByName(b, 1, 2, 2, 3, none), kErrSameTarget);
+  EXPECT_EQ(DisposeTransferList(a), 0);
+  EXPECT_EQ(DisposeTransferList(a), kErrNoList);
+  EXPECT_EQ(AddTransferByName(a, 1, 1, 0, 0, PText("vName").s), kErrNoList);
+  EXPECT_EQ(CheckListForUse(a), kErrNoList);
+  EXPECT_EQ(DisposeTransferList(-1), 0);
+  EXPECT_EQ(CheckListForUse(b), kErrNoList);
 }
 
 }  // namespace
