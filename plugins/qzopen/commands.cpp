@@ -966,7 +966,7 @@ int16_t SessionCommand(int16_t selector, const Params& p, int32_t slotIndex) {
       p.SetLong(4, position);
       return e;
     }
-    case 34: case 36: case 37: case 40: case 63: {
+    case 34: case 36: case 37: case 40: case 41: case 63: {
       struct Context {
         SessionSlot* slot;
       } context{slot};
@@ -987,6 +987,7 @@ int16_t SessionCommand(int16_t selector, const Params& p, int32_t slotIndex) {
         if (e == 0 && locked == 0) p.SetLong(4, 0);
         return e;
       }
+      if (selector == 41) return ArraysToRecords(s, p.Long(2), check, &context);
       if (selector == 36 || selector == 37) return SaveRecordFromList(s, p.Long(2), selector == 37, check, &context);
       const int32_t range[2] = {p.Long(3) - 1, p.Long(4) - 1};
       return SelectionToArrays(s, p.Long(2), p.Short(5), range, check, &context);

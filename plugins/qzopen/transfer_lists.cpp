@@ -334,6 +334,119 @@ int16_t SaveRecordFromList(RemoteSession* s, int32_t list, bool create, EntryChe
   return error;
 }
 
+namespace {
+// One value in its row form (machine order) after `body`.
+void AppendRowValue(int16_t type, const TaggedValue* v, std::vector<uint8_t>* body) {
+  auto put = [&](const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    body->insert(body->end(), b, b + n);
+  };
+  switch (type) {
+    case kWireAlpha: put(ValueString(v), size_t(ValueString(v)[0]) + 1); return;
+    case kWireText: {
+      const Handle h = ValueTextHandle(v);
+      int32_t n = h != nullptr ? ValueTextLength(v) : 0;
+      if (h != nullptr && n > HandleByteSize(h)) n = HandleByteSize(h);
+      const uint16_t length = uint16_t(n);
+      put(&length, 2);
+      if (n > 0) put(*h, size_t(n));
+      return;
+    }
+    case kWirePicture: case kWireBlob: {
+      const Handle h = ValueDataHandle(v);
+      const uint32_t n = h != nullptr ? uint32_t(HandleByteSize(h)) : 0;
+      put(&n, 4);
+      if (n > 0) put(*h, n);
+      return;
+    }
+    case kWireReal: {
+      uint8_t x[kExtendedSize] = {};
+      const double d = ValueReal(v);
+      std::memcpy(x, &d, 8);
+      put(x, kExtendedSize);
+      return;
+    }
+    case kWireInteger: {
+      const int16_t n = ValueInteger(v);
+      put(&n, 2);
+      return;
+    }
+    case kWireBoolean: {
+      const int16_t n = ValueBoolean(v) != 0 ? 1 : 0;
+      put(&n, 2);
+      return;
+    }
+    case kWireDate: {
+      const DateRec d = ValueDate(v);
+      put(&d, sizeof d);
+      return;
+    }
+    default: {
+      const int32_t n = ValueLongint(v);
+      put(&n, 4);
+      return;
+    }
+  }
+}
+}  // namespace
+
+int16_t ArraysToRecords(RemoteSession* s, int32_t list, EntryCheck check, void* context) {
+  if (const int16_t e = CheckListForUse(list)) return e == kErrNoEntry ? kErrEmptyList : e;
+  TransferList* l = Find(list);
+  const int16_t table = l->entries[0].remoteTable;
+  for (const TransferEntry& e : l->entries)
+    if (e.remoteTable != table) return kErrMixedTables;
+  const int16_t c = int16_t(l->entries.size());
+  std::vector<TaggedValue> arrays(static_cast<size_t>(c));
+  std::vector<int16_t> types(static_cast<size_t>(c), 0);
+  int16_t error = 0, got = 0;
+  int32_t m = -1;
+  for (; got < c && error == 0; ++got) {
+    const TransferEntry& e = l->entries[size_t(got)];
+    TaggedValue& a = arrays[size_t(got)];
+    std::memset(&a, 0, sizeof a);
+    a.tag = kTagUndefined;
+    if (!e.variable || VariableGet(e.name, &a, false) != 0 || !IsStorableArray(a.tag)) error = kErrNotAnArray;
+    if (error == 0 && check != nullptr) error = check(context, e.remoteTable, e.remoteField, &types[size_t(got)]);
+    if (error == 0 && !TransferType(types[size_t(got)])) error = -9969;
+    if (error == 0 && (m < 0 || ValueArrayCount(&a) < m)) m = ValueArrayCount(&a);
+  }
+  if (error == 0 && m < 1) error = kErrNoElement;
+  std::vector<uint8_t> body;
+  if (error == 0) {
+    try {
+      body.reserve(size_t(8192));
+      body.resize(size_t(4 + 6 * c + 4));
+      StoreLE16(body.data(), uint16_t(c));
+      StoreLE16(body.data() + 2, uint16_t(table));
+      for (int16_t j = 0; j < c; ++j) {
+        StoreLE16(body.data() + 4 + 6 * j, 0);
+        StoreLE16(body.data() + 6 + 6 * j, uint16_t(l->entries[size_t(j)].remoteField));
+        StoreLE16(body.data() + 8 + 6 * j, uint16_t(types[size_t(j)]));
+      }
+      StoreLE32(body.data() + 4 + 6 * c, uint32_t(m));
+      for (int32_t r = 1; error == 0 && r <= m; ++r)
+        for (int16_t j = 0; error == 0 && j < c; ++j) {
+          TaggedValue v;
+          InitValue(&v, HostTag(types[size_t(j)]));
+          error = ReadArrayElement(&arrays[size_t(j)], r, EntryFormats(l->entries[size_t(j)]), &v);
+          if (error == 0) AppendRowValue(types[size_t(j)], &v, &body);
+          ReleaseValue(&v);
+        }
+    } catch (const std::bad_alloc&) {
+      error = -108;
+    }
+  }
+  for (int16_t i = 0; i < got; ++i) ClearValue(&arrays[size_t(i)]);
+  if (error != 0) return error;
+  Handle rows = AllocHandle(int32_t(body.size()));
+  if (rows == nullptr) return -108;
+  std::memcpy(*rows, body.data(), body.size());
+  error = RequestRecordsFromRows(s, rows);
+  FreeHandle(rows);
+  return error;
+}
+
 int16_t NewTransferList(int32_t* reference) {
   *reference = 0;
   try {

@@ -46,6 +46,10 @@ constexpr int16_t kErrLocalField = 10142;
 int16_t FetchRecordValues(RemoteSession* s, int32_t list, int16_t table, uint8_t* locked, EntryCheck check,
                           void* context);
 int16_t SaveRecordFromList(RemoteSession* s, int32_t list, bool create, EntryCheck check, void* context);
+// The lists' arrays into records of its one table: as many records as the
+// shortest array has elements (none: 10162).
+constexpr int16_t kErrNoElement = 10162;
+int16_t ArraysToRecords(RemoteSession* s, int32_t list, EntryCheck check, void* context);
 // The lookup and checks every list command starts with (0 when the list
 // can be used).
 int16_t CheckListForUse(int32_t list);

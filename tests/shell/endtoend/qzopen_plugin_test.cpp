@@ -102,10 +102,13 @@ TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   // sum over an alpha field refused before sending, its output emptied; an
   // unknown session; the session closed, then unknown; the connection
   // forgotten. Last, through a list of variables: the current record read
-  // (not locked), changed and read back, and a new record that B counts; a
-  // variable of the session's process on B set and read back.
+  // (not locked), changed and read back, and a new record that B counts;
+  // arrays of 3 and 2 names and counts written as 2 rows into the records
+  // of the selection (our servers' rows request fills those, it makes no
+  // records), so the third name is not found and the second is; a variable
+  // of the session's process on B set and read back.
   EXPECT_EQ(reply.body,
-            "0|-9978|0|0|1|Kinds|10|Name|Data|1|20|1|Blaise,Ada,0.125,-3,6/19/1642,True,-5,0,0|10157|0|10137|2|1|1|2|1|1|10|101640|1|0|0|2|Ada|Blaise|69995|2.5|-9969|0|10136|0|10136|0|Blaise,0.125,12,0,77,3,6.75,0\r\n")
+            "0|-9978|0|0|1|Kinds|10|Name|Data|1|20|1|Blaise,Ada,0.125,-3,6/19/1642,True,-5,0,0|10157|0|10137|2|1|1|2|1|1|10|101640|1|0|0|2|Ada|Blaise|69995|2.5|-9969|0|10136|0|10136|0|Blaise,0.125,12,0,77,3,3,0,1,6.75,0\r\n")
       << program_.output() << other.output();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
