@@ -24,6 +24,7 @@ namespace {
 
 constexpr int16_t kErrUserName = 10146;
 constexpr int16_t kErrBadRange = 10164;
+constexpr int16_t kErrTooManyNames = 10159;
 constexpr int32_t kNameSlot = 32;
 // Request codes of the builders that take one.
 constexpr int16_t kCodeQuery = 35, kCodeQueryInSelection = 97;
@@ -831,6 +832,55 @@ int16_t ProcessVariable(SessionSlot* slot, bool get, const Params& p) {
   return e;
 }
 
+// Names of the form [name]group in a string array into user and group
+// numbers (68); an empty array leaves the outputs as they are.
+int16_t UserNumbersByArrays(SessionSlot* slot, const Params& p) {
+  TaggedValue* names = p.Value(2);
+  TaggedValue* users = p.Value(3);
+  TaggedValue* groups = p.Value(4);
+  if (names == nullptr || !IsStringArray(names) || users == nullptr || !IsNumberArray(users) || groups == nullptr ||
+      !IsNumberArray(groups))
+    return kErrNotAnArray;
+  const int32_t n = ValueArrayCount(names);
+  if (n <= 0) return 0;
+  if (n > 10000) return kErrTooManyNames;
+  if (ResizeArray(users, n) != 0 || ResizeArray(groups, n) != 0) return kErrMemory;
+  std::vector<uint8_t> block;
+  try {
+    block.assign(size_t(2 + 2 * kNameSlot * n), 0);
+  } catch (const std::bad_alloc&) {
+    return kErrMemory;
+  }
+  StoreLE16(block.data(), uint16_t(n));
+  for (int32_t i = 1; i <= n; ++i) {
+    Str255 text, name, group;
+    ElementText(names, i, text);
+    if (const int16_t e = SplitUserName(text, name, group)) return e;
+    uint8_t* pair = block.data() + 2 + 2 * kNameSlot * (i - 1);
+    std::memcpy(pair, name, size_t(name[0]) + 1);
+    std::memcpy(pair + kNameSlot, group, size_t(group[0]) + 1);
+  }
+  Handle numbers = nullptr;
+  int16_t e = RequestUserNumbers(slot->session, block.data(), &numbers);
+  if (e == 0 && numbers != nullptr) {
+    const auto* b = reinterpret_cast<const uint8_t*>(*numbers);
+    const int32_t size = HandleByteSize(numbers);
+    for (int32_t i = 1; e == 0 && i <= n && 4 * i + 4 <= size; ++i) {
+      int16_t user, grp;
+      std::memcpy(&user, b + 4 * i, 2);
+      std::memcpy(&grp, b + 4 * i + 2, 2);
+      TaggedValue v{};
+      v.tag = kTagInteger;
+      SetValueInteger(&v, user);
+      e = StoreArrayElement(users, i, FormatTexts{}, &v);
+      SetValueInteger(&v, grp);
+      if (e == 0) e = StoreArrayElement(groups, i, FormatTexts{}, &v);
+    }
+  }
+  FreeHandle(numbers);
+  return e;
+}
+
 int16_t CloseSessions(const Params& p) {
   const int16_t connection = p.Short(2);
   int16_t last = 0;
@@ -948,6 +998,7 @@ int16_t SessionCommand(int16_t selector, const Params& p, int32_t slotIndex) {
       return 0;
     }
     case 67: return UserNumbers(slot, p);
+    case 68: return UserNumbersByArrays(slot, p);
     case 69: return TableName(*slot, p.Long(2), p);
     case 71: return RecordNumbers(slot, p);
     case 74: return CountFields(*slot, p);

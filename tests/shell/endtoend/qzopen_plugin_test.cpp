@@ -106,9 +106,11 @@ TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   // arrays of 3 and 2 names and counts written as 2 rows into the records
   // of the selection (our servers' rows request fills those, it makes no
   // records), so the third name is not found and the second is; a variable
-  // of the session's process on B set and read back.
+  // of the session's process on B set and read back. Then Ada's user number
+  // alone and from an array of two names (no group of that name: 0), and a
+  // name with empty brackets refused, its outputs reset.
   EXPECT_EQ(reply.body,
-            "0|-9978|0|0|1|Kinds|10|Name|Data|1|20|1|Blaise,Ada,0.125,-3,6/19/1642,True,-5,0,0|10157|0|10137|2|1|1|2|1|1|10|101640|1|0|0|2|Ada|Blaise|69995|2.5|-9969|0|10136|0|10136|0|Blaise,0.125,12,0,77,3,3,0,1,6.75,0\r\n")
+            "0|-9978|0|0|1|Kinds|10|Name|Data|1|20|1|Blaise,Ada,0.125,-3,6/19/1642,True,-5,0,0|10157|0|10137|2|1|1|2|1|1|10|101640|1|0|0|2|Ada|Blaise|69995|2.5|-9969|0|10136|0|10136|0|Blaise,0.125,12,0,77,3,3,0,1,6.75,0|3,3,2,0,10146,0\r\n")
       << program_.output() << other.output();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
