@@ -881,6 +881,48 @@ int16_t UserNumbersByArrays(SessionSlot* slot, const Params& p) {
   return e;
 }
 
+// A method started in a new process of the other server (90), with the
+// values of the variables given from parameter 6 on.
+int16_t ExecuteOnServer(SessionSlot* slot, const Params& p) {
+  p.SetLong(5, 0);
+  int16_t count = 0;
+  // Only given references count (an omitted parameter comes undefined).
+  for (int i = 6; i <= 15; ++i) {
+    const TaggedValue* v = p.Value(i);
+    if (v != nullptr && v->tag == kTagPointer && ValuePointerHandle(v) != nullptr) ++count;
+  }
+  Handle call = NewZeroedBlock(376 + 300 * int32_t(count));
+  if (call == nullptr) return kErrMemory;
+  auto* b = reinterpret_cast<uint8_t*>(*call);
+  const uint8_t empty[1] = {0};
+  PTextCopyMax(p.String(2) != nullptr ? p.String(2) : empty, b, 31);
+  PTextCopyMax(p.String(4) != nullptr ? p.String(4) : empty, b + 32, 31);
+  StoreLE32(b + 64, uint32_t(p.Long(3)));
+  StoreLE16(b + 72, uint16_t(count));
+  std::vector<TaggedValue> values(static_cast<size_t>(count));
+  int16_t e = 0;
+  for (int16_t k = 0; k < count && e == 0; ++k) {
+    uint8_t* entry = b + kCallHeadSize + 300 * k;
+    StoreLE32(entry + 32, 0xFFFFFFFFu);
+    StoreLE32(entry + 36, 0xFFFFFFFFu);
+    entry[40] = 1;
+    Str255 name;
+    bool force = false;
+    TaggedValue& v = values[size_t(k)];
+    std::memset(&v, 0, sizeof v);
+    v.tag = kTagUndefined;
+    e = ReferencedName(p, 6 + k, name, &force);
+    if (e == 0) e = VariableGet(name, &v, force);
+    if (e == 0) (void)PutEntryValue(&v, entry);
+  }
+  int32_t process = 0;
+  if (e == 0) e = RequestMethodStart(slot->session, call, &process);
+  if (e == 0) p.SetLong(5, process);
+  for (TaggedValue& v : values) ClearValue(&v);
+  FreeHandle(call);
+  return e;
+}
+
 int16_t CloseSessions(const Params& p) {
   const int16_t connection = p.Short(2);
   int16_t last = 0;
@@ -1045,6 +1087,7 @@ int16_t SessionCommand(int16_t selector, const Params& p, int32_t slotIndex) {
     }
     case 54: case 55: case 56: case 57: return CheckListForUse(p.Long(2));
     case 88: case 89: return ProcessVariable(slot, selector == 89, p);
+    case 90: return ExecuteOnServer(slot, p);
     case 87: {
       int16_t process = 0;
       const uint8_t empty[1] = {0};

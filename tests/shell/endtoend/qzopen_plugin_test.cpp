@@ -57,7 +57,15 @@ TEST_F(QZOpenServedTest, AWebMethodReadsTheVersionAndTheComponent) {
 TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
   const std::string plugins = (std::filesystem::path(QZSERVER_PATH).parent_path() / "WinQZX").string();
-  const std::string kinds = MakeDatabase("kinds.qzdb");
+  // B holds the kinds database and a method that QZOpen starts there.
+  std::ifstream kindsIn(std::string(ENDTOEND_DATA_DIR) + "/kinds.qzdb");
+  std::stringstream kindsText;
+  kindsText << kindsIn.rdbuf();
+  std::string kindsDescription = kindsText.str();
+  kindsDescription.insert(kindsDescription.find("\nweb\n"),
+                          "\nmethod Receive\n  DECLARE TEXT($1)\n  DECLARE LONGINT($2)\n  vGot:=$1+TO TEXT($2)\nend\n");
+  sandbox_.WriteFile("kinds.qzdb", kindsDescription);
+  const std::string kinds = MakeDatabase(sandbox_.Path("kinds.qzdb"));
   ASSERT_FALSE(kinds.empty());
   std::filesystem::create_directories(sandbox_.Path("WindowsB"));
   std::filesystem::create_directories(sandbox_.Path("runB"));
@@ -108,9 +116,10 @@ TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   // records), so the third name is not found and the second is; a variable
   // of the session's process on B set and read back. Then Ada's user number
   // alone and from an array of two names (no group of that name: 0), and a
-  // name with empty brackets refused, its outputs reset.
+  // name with empty brackets refused, its outputs reset; B's method started
+  // in a new process with two values.
   EXPECT_EQ(reply.body,
-            "0|-9978|0|0|1|Kinds|10|Name|Data|1|20|1|Blaise,Ada,0.125,-3,6/19/1642,True,-5,0,0|10157|0|10137|2|1|1|2|1|1|10|101640|1|0|0|2|Ada|Blaise|69995|2.5|-9969|0|10136|0|10136|0|Blaise,0.125,12,0,77,3,3,0,1,6.75,0|3,3,2,0,10146,0\r\n")
+            "0|-9978|0|0|1|Kinds|10|Name|Data|1|20|1|Blaise,Ada,0.125,-3,6/19/1642,True,-5,0,0|10157|0|10137|2|1|1|2|1|1|10|101640|1|0|0|2|Ada|Blaise|69995|2.5|-9969|0|10136|0|10136|0|Blaise,0.125,12,0,77,3,3,0,1,6.75,0|3,3,2,0,10146,0,0,1\r\n")
       << program_.output() << other.output();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
