@@ -9,26 +9,17 @@
 #include "platform/mod/plugin_export.h"
 #include "platform/rsrc/resources.h"
 #include "plugins/host/loader/pack_init_block.h"
+#include "plugins/qzopen/commands.h"
 #include "plugins/qzopen/qzopen_errors.h"
 #include "plugins/qzopen/qzopen_host.h"
 #include "plugins/qzopen/remote_access.h"
 #include "plugins/qzopen/session_table.h"
+#include "plugins/qzopen/value_storage.h"
 
 namespace qzopen {
 namespace {
 
 constexpr int16_t kOwnerNameId = -16096;
-
-struct Params {
-  void** at;
-  bool Has(int i) const { return at != nullptr && at[i - 1] != nullptr; }
-  int32_t Long(int i) const { return Has(i) ? *static_cast<int32_t*>(at[i - 1]) : 0; }
-  int16_t Short(int i) const { return Has(i) ? *static_cast<int16_t*>(at[i - 1]) : 0; }
-  void SetLong(int i, int32_t v) const {
-    if (Has(i)) *static_cast<int32_t*>(at[i - 1]) = v;
-  }
-  uint8_t* String(int i) const { return Has(i) ? static_cast<uint8_t*>(at[i - 1]) : nullptr; }
-};
 
 void PutString(intptr_t* result, ConstStringPtr text) {
   if (result == nullptr || *result == 0 || *result == -1) return;
@@ -49,45 +40,10 @@ void OwnerName(intptr_t* result) {
   PutString(result, name);
 }
 
-// Commands behind the guards; answers the error.
-int16_t GuardedCommand(int16_t selector, const Params& p) {
-  switch (selector) {
-    case 2: p.SetLong(1, ComponentCount()); return 0;
-    case 3: {
-      int16_t kind = 0;
-      Str255 name{};
-      const int16_t error = ComponentDescribe(p.Short(1), &kind, name);
-      p.SetLong(2, kind);
-      if (uint8_t* out = p.String(3)) std::memcpy(out, name, size_t(name[0]) + 1);
-      return error;
-    }
-    case 4: case 5: return 0;
-    default: {
-      // The commands on a session: the first parameter names it.
-      RemoteSession* session = nullptr;
-      const int32_t slot = SessionTableFind(p.Long(1), &session);
-      if (slot <= 0) return kErrNoSessionNumber;
-      if (Globals()->sessions[size_t(slot - 1)].busy) return kErrBusySession;
-      return kErrNotServedCommand;
-    }
-  }
-}
-
-// What a failed command leaves in its outputs.
-void ResetOutputs(int16_t selector, const Params& p) {
-  switch (selector) {
-    case 2: p.SetLong(1, 0); break;
-    case 3:
-      p.SetLong(2, 0);
-      if (uint8_t* out = p.String(3)) out[0] = 0;
-      break;
-    default: break;
-  }
-}
-
 void Initialise(PackInitBlock* block) {
   if (block != nullptr) KeepHost(block->hostEntry);
   if (!GlobalsCreate()) return;
+  ResetSettings();
   (void)HostReferencesCompact();
   (void)HostRealsAreDoubles();
   (void)ComponentsInit(true, kTcpComponentKind);
@@ -130,10 +86,10 @@ void Command(int16_t selector, void* block, intptr_t* result) {
   QZOpenGlobals* g = Globals();
   if (g != nullptr) {
     ++g->nesting;
-    error = g->pluginBusy ? kErrBusySession : GuardedCommand(selector, p);
-    --g->nesting;
+    error = g->pluginBusy ? kErrBusySession : RunCommand(selector, p);
+    // The command may have ended the plug-in's state.
+    if (Globals() != nullptr) --Globals()->nesting;
   }
-  if (error != 0) ResetOutputs(selector, p);
   if (result != nullptr) *result = error;
 }
 

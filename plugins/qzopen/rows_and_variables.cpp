@@ -233,7 +233,7 @@ constexpr int32_t kEntryKind = 40;
 constexpr int32_t kEntryType = 42;
 constexpr int32_t kEntryValue = 44;
 constexpr int32_t kEntryValueRoom = kVariableEntrySize - kEntryValue;
-constexpr uint8_t kTagAlpha = 24;
+constexpr uint8_t kTagAlphaVariable = 24;
 constexpr uint8_t kTagLongint = 9;
 constexpr uint8_t kTagPicture = 10;
 constexpr uint8_t kTagUndefined = 5;
@@ -347,7 +347,7 @@ int16_t AppendVariable(bool swap, uint8_t* entry, std::vector<uint8_t>* body) {
         break;
       }
       case kWireAlpha:
-        w.U8(kTagAlpha);
+        w.U8(kTagAlphaVariable);
         w.U16(255);
         w.Bytes(value, size_t(value[0]) + 1);
         break;
@@ -433,7 +433,7 @@ int16_t ReadVariableValue(bool swap, const uint8_t* reply, int32_t length, int32
       if (room < 4) return kErrNoData;
       e = sized(4, Read32(v, swap), tag == 30 ? kWireBlob : kWirePicture);
       break;
-    case kTagAlpha: {
+    case kTagAlphaVariable: {
       if (room < 3 || room < 3 + v[2]) return kErrNoData;
       used = 3 + v[2];
       std::memcpy(value, v + 2, size_t(v[2]) + 1);

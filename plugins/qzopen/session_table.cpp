@@ -6,8 +6,10 @@
 #include "framework/core/host/entry_codes.h"
 #include "network/network.h"
 #include "platform/base/endian.h"
+#include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
 #include "plugins/qzopen/qzopen_host.h"
+#include "plugins/qzopen/transfer_lists.h"
 
 namespace qzopen {
 namespace {
@@ -50,15 +52,17 @@ void GlobalsRelease() {
   // The connections go with the plug-in: each session still open is closed
   // so that neither its buffers nor its connection outlive it.
   while (!gGlobals->sessions.empty()) (void)SessionTableClose(int32_t(gGlobals->sessions.size()));
-  for (const ServerConnection& c : gGlobals->connections) {
+  for (ServerConnection& c : gGlobals->connections) {
     const int16_t index = ComponentFind(c.kind);
     if (index >= 0) ForgetAddress(c.kind, c.address, gGlobals->components[size_t(index)].context);
+    ReleaseConnectionCache(&c);
   }
   for (ComponentEntry& c : gGlobals->components)
     if (c.context != 0) {
       ComponentDeInit(c.kind, c.context);
       c.context = 0;
     }
+  DisposeAllTransferLists();
   delete gGlobals;
   gGlobals = nullptr;
 }
@@ -192,8 +196,50 @@ int16_t ChooseServerWithAssistant(StringPtr name, intptr_t* address, int16_t kin
 int32_t ConnectionAdd(int16_t kind, intptr_t address) {
   if (gGlobals == nullptr) return 0;
   const int32_t reference = gNextConnection++;
-  gGlobals->connections.push_back(ServerConnection{reference, kind, address, 0});
+  ServerConnection c{};
+  c.reference = reference;
+  c.kind = kind;
+  c.address = address;
+  gGlobals->connections.push_back(c);
   return reference;
+}
+
+void ReleaseConnectionCache(ServerConnection* c) {
+  FreeHandle(c->tableNames);
+  c->tableNames = nullptr;
+  for (Handle h : c->definitions) FreeHandle(h);
+  c->definitions.clear();
+  c->tableCount = 0;
+}
+
+namespace {
+int16_t ForgetOne(size_t i) {
+  ServerConnection& c = gGlobals->connections[i];
+  if (c.sessionCount != 0) return kErrConnectionInUse;
+  const int16_t index = ComponentFind(c.kind);
+  if (index >= 0) ForgetAddress(c.kind, c.address, gGlobals->components[size_t(index)].context);
+  ReleaseConnectionCache(&c);
+  gGlobals->connections.erase(gGlobals->connections.begin() + std::ptrdiff_t(i));
+  return 0;
+}
+}  // namespace
+
+int16_t ConnectionForget(int32_t reference) {
+  if (gGlobals == nullptr) return kErrNotInitialised;
+  if (reference == -1) {
+    int16_t last = 0;
+    for (size_t i = 0; i < gGlobals->connections.size();) {
+      const int16_t e = ForgetOne(i);
+      if (e != 0) {
+        last = e;
+        ++i;
+      }
+    }
+    return last;
+  }
+  for (size_t i = gGlobals->connections.size(); i-- > 0;)
+    if (gGlobals->connections[i].reference == reference) return ForgetOne(i);
+  return kErrNoConnection;
 }
 
 ServerConnection* ConnectionFind(int32_t reference) {
@@ -242,6 +288,7 @@ int16_t SessionTableClose(int32_t slot) {
   if (gGlobals == nullptr) return kErrNotInitialised;
   if (slot < 1 || slot > int32_t(gGlobals->sessions.size())) return kErrNoSessionNumber;
   const SessionSlot s = gGlobals->sessions[size_t(slot - 1)];
+  if (s.token != 0) gGlobals->tokens.Release(s.token);
   const int16_t result = SessionClose(s.session);
   if (ServerConnection* c = ConnectionFind(s.connectionReference)) --c->sessionCount;
   gGlobals->sessions.erase(gGlobals->sessions.begin() + (slot - 1));

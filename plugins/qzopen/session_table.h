@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/ref_table.h"
 #include "platform/base/types.h"
 #include "plugins/qzopen/remote_session.h"
 
@@ -22,6 +23,7 @@ constexpr int16_t kErrNoComponent = 10129;
 constexpr int16_t kErrComponentInit = 10130;
 constexpr int16_t kErrComponentSettingsLocked = 10132;
 constexpr int16_t kErrNoConnection = 10133;
+constexpr int16_t kErrConnectionInUse = 10134;
 constexpr int16_t kErrNoSessionNumber = 10136;
 constexpr int16_t kErrBusySession = 10154;
 constexpr int16_t kErrBadSetting = 10165;
@@ -33,12 +35,20 @@ struct ComponentEntry {
 };
 
 // A server the language named: its component and address record.
+// The other server's structure is asked once per connection and kept:
+// its table count (0 until asked), names and one definition per table.
 struct ServerConnection {
   int32_t reference;
   int16_t kind;
   intptr_t address;
   int16_t sessionCount;
+  int16_t tableCount = 0;
+  Handle tableNames = nullptr;
+  std::vector<Handle> definitions;
+  Str255 name{};
 };
+// Frees the kept structure of a connection.
+void ReleaseConnectionCache(ServerConnection* c);
 
 struct SessionSlot {
   int32_t number;
@@ -47,7 +57,8 @@ struct SessionSlot {
   RemoteSession* session;
   int32_t context;
   uint8_t busy;
-  uint8_t option;
+  uint8_t option;     // 1: wait-and-yield for long requests
+  uint32_t token = 0;  // the session's token in the plug-in's table, 0 none
 };
 
 struct QZOpenGlobals {
@@ -59,6 +70,7 @@ struct QZOpenGlobals {
   std::vector<ServerConnection> connections;
   int32_t nextSessionNumber = 0;
   std::vector<SessionSlot> sessions;
+  RefTable tokens;
 };
 
 // Null while the plug-in is not initialised.
@@ -100,6 +112,9 @@ int16_t ChooseServerWithAssistant(StringPtr name, intptr_t* address, int16_t kin
 // connection owns the address record from then on.
 int32_t ConnectionAdd(int16_t kind, intptr_t address);
 ServerConnection* ConnectionFind(int32_t reference);
+// Forgets a connection (10133 none, 10134 while it carries sessions); -1:
+// every connection that carries none, the last refusal answered.
+int16_t ConnectionForget(int32_t reference);
 
 struct SessionLogin {
   StringPtr user;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tbx/dialog_resources.h"
 #include "tests/language/interpreter/executor_fixture.h"
 #include "tests/plugins/host/loader/plugin_load.h"
 
@@ -75,6 +76,34 @@ TEST_F(QZOpenPluginTest, SessionCommandsWithoutASessionAnswer10136) {
   int32_t out = 7;
   EXPECT_EQ(Call(11, {&session, &out}), 10136);
   EXPECT_EQ(Call(4, {}), 0);
+}
+
+// With the error-alert option a failing command's alert names the error
+// and the command, its name cut before its parameters; its outputs are
+// reset either way. After teardown only the unguarded commands answer.
+TEST_F(QZOpenPluginTest, TheFailureAlertAndTheCommandsBeforeInitialisation) {
+  int32_t option = 2, value = 1;
+  EXPECT_EQ(Call(73, {&option, &value}), 0);
+  int32_t session = 99;
+  int16_t table = 1;
+  int32_t count = 5;
+  EXPECT_EQ(Call(15, {&session, &table, &count}), 10136);
+  EXPECT_EQ(count, 0);
+  Str255 text;
+  GetParamText(0, text);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), "No session with that reference");
+  GetParamText(2, text);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), "QZO_RemoteCountRecords");
+
+  Call(-2, {});
+  count = 5;
+  EXPECT_EQ(Call(2, {&count}), 10128);
+  int32_t code = 10136;
+  EXPECT_EQ(Text(1, {&code}), "No session with that reference");
+  EXPECT_EQ(Call(86, {}), 131268609);
+  uint8_t owner[256] = {1, 'x'};
+  Call(59, {}, reinterpret_cast<intptr_t>(owner));
+  EXPECT_NE(owner[0], 1);
 }
 
 }  // namespace

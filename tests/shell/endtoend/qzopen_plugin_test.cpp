@@ -4,13 +4,41 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "platform/testkit/outside_programs.h"
 #include "tests/shell/endtoend/served_database.h"
 
 namespace {
 
-class QZOpenServedTest : public ServedDatabaseTest {};
+class QZOpenServedTest : public ServedDatabaseTest {
+ protected:
+  // The program runs once per folder: a second one gets a folder of its own
+  // beside the first, its program a hard link (a copy where links fail),
+  // its libraries and folders linked to the first's.
+  static std::string SecondProgram() {
+    namespace fs = std::filesystem;
+    const fs::path first = fs::path(QZSERVER_PATH).parent_path();
+    const fs::path second = first.parent_path() / "shell_second";
+    std::error_code ec;
+    fs::create_directories(second, ec);
+    for (const fs::directory_entry& e : fs::directory_iterator(first)) {
+      const std::string name = e.path().filename().string();
+      if (name == "QZServer.lock" || name == "CMakeFiles") continue;
+      const fs::path to = second / name;
+      fs::remove(to, ec);
+      if (name == "QZServer") {
+        fs::create_hard_link(e.path(), to, ec);
+        if (ec) fs::copy_file(e.path(), to, ec);
+      } else {
+        fs::create_symlink(e.path(), to, ec);
+      }
+    }
+    return (second / "QZServer").string();
+  }
+};
 
 TEST_F(QZOpenServedTest, AWebMethodReadsTheVersionAndTheComponent) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
@@ -21,6 +49,78 @@ TEST_F(QZOpenServedTest, AWebMethodReadsTheVersionAndTheComponent) {
   const WebReply reply = Fetch("/QZACTION/OpenInfo");
   EXPECT_EQ(reply.status, 200) << reply.head << reply.body << program_.output();
   EXPECT_EQ(reply.body, "131268609|0|1|2|TCP/IP v2003|No session with that reference\r\n") << program_.output();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// Two servers: B serves the kinds database on its own ports and settings;
+// a web method on A reaches it through QZOpen's commands.
+TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  const std::string plugins = (std::filesystem::path(QZSERVER_PATH).parent_path() / "WinQZX").string();
+  // B holds the kinds database and a method that QZOpen starts there.
+  std::ifstream kindsIn(std::string(ENDTOEND_DATA_DIR) + "/kinds.qzdb");
+  std::stringstream kindsText;
+  kindsText << kindsIn.rdbuf();
+  std::string kindsDescription = kindsText.str();
+  kindsDescription.insert(kindsDescription.find("\nweb\n"),
+                          "\nmethod Receive\n  DECLARE TEXT($1)\n  DECLARE LONGINT($2)\n  vGot:=$1+TO TEXT($2)\nend\n");
+  sandbox_.WriteFile("kinds.qzdb", kindsDescription);
+  const std::string kinds = MakeDatabase(sandbox_.Path("kinds.qzdb"));
+  ASSERT_FALSE(kinds.empty());
+  std::filesystem::create_directories(sandbox_.Path("WindowsB"));
+  std::filesystem::create_directories(sandbox_.Path("runB"));
+  chmod(sandbox_.Path("runB").c_str(), 0700);
+  sandbox_.WriteFile("WindowsB/QZ.INI", "[QZServer]\nPasswordIterations=1000\n");
+  const uint16_t port = FreeLoopbackPort();
+  const uint16_t web = FreeLoopbackPort();
+  ASSERT_NE(port, 0);
+  ChildProgram::Environment environment = Settings();
+  for (auto& [name, value] : environment)
+    if (name == "QZ_WINDIR") value = sandbox_.Path("WindowsB");
+    else if (name == "XDG_RUNTIME_DIR") value = sandbox_.Path("runB");
+  environment.push_back({"QZ_LISTEN_ADDRESS", "127.0.0.1"});
+  environment.push_back({"QZ_CLIENT_PORT", std::to_string(port)});
+  environment.push_back({"QZ_WEB_PORT", std::to_string(web)});
+  ChildProgram other;
+  ASSERT_TRUE(other.Start(SecondProgram(), {kinds}, environment));
+  ASSERT_EQ(other.NumberAfter("listening on 127.0.0.1:"), port) << other.output();
+
+  // A's description names B's address.
+  std::ifstream in(std::string(ENDTOEND_DATA_DIR) + "/qzopen_client.qzdb");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string description = text.str();
+  const std::string address = "127.0.0.1:" + std::to_string(port);
+  description.replace(description.find("@ADDRESS@"), 9, address);
+  sandbox_.WriteFile("client.qzdb", description);
+  const std::string structure = MakeDatabase(sandbox_.Path("client.qzdb"), "-p " + ShellWord(plugins));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const WebReply reply = Fetch("/QZACTION/RemoteRoad");
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body << program_.output();
+  // Found, a refused password, logged in, no error on the way; one table
+  // of ten fields (the real's type, the alpha's length, its index); the
+  // sorted selection into arrays of four kinds, a boolean and a longint into
+  // texts, a second entry for the same array refused, a range of first
+  // above last emptying the arrays, a disposed list unknown; two records, one under 1 in price, both from -5 in total; sorted by name
+  // descending, Blaise (record 1) at position 1, the selection's record
+  // numbers in that order; a range that ends before it
+  // starts refused (its array emptied), position 2 holding Ada (record 0); as many processes
+  // as their names; the index's two
+  // names; the sum of the totals and the highest price as B holds them; a
+  // sum over an alpha field refused before sending, its output emptied; an
+  // unknown session; the session closed, then unknown; the connection
+  // forgotten. Last, through a list of variables: the current record read
+  // (not locked), changed and read back, and a new record that B counts;
+  // arrays of 3 and 2 names and counts written as 2 rows into the records
+  // of the selection (our servers' rows request fills those, it makes no
+  // records), so the third name is not found and the second is; a variable
+  // of the session's process on B set and read back. Then Ada's user number
+  // alone and from an array of two names (no group of that name: 0), and a
+  // name with empty brackets refused, its outputs reset; B's method started
+  // in a new process with two values.
+  EXPECT_EQ(reply.body,
+            "0|-9978|0|0|1|Kinds|10|Name|Data|1|20|1|Blaise,Ada,0.125,-3,6/19/1642,True,-5,0,0|10157|0|10137|2|1|1|2|1|1|10|101640|1|0|0|2|Ada|Blaise|69995|2.5|-9969|0|10136|0|10136|0|Blaise,0.125,12,0,77,3,3,0,1,6.75,0|3,3,2,0,10146,0,0,1\r\n")
+      << program_.output() << other.output();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
