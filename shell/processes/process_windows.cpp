@@ -643,7 +643,7 @@ bool ActivateWindow(WindowPtr window, bool direct, bool force) {
   if (!entry || !window->visible || !entry->activatable || entry->active) return false;
   if (!force) {
     // Floating windows lie above the documents without standing in their
-    // way: only a window of another kind at least as high blocks.
+    // way: a floating window in front blocks only another floating one.
     for (WindowPtr w = FirstWindowRecord(); w && w != window; w = w->nextWindow) {
       WindowEntry* e = EntryOf(w);
       if (!w->visible || !e || !e->activatable || e->kind < entry->kind) continue;
