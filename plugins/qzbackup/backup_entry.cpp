@@ -22,6 +22,7 @@
 #include "plugins/qzbackup/backup_log.h"
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_request.h"
+#include "plugins/qzbackup/backup_scheduler.h"
 #include "plugins/qzbackup/backup_session.h"
 #include "plugins/qzbackup/backup_swap.h"
 #include "plugins/qzbackup/mirror_link.h"
@@ -54,10 +55,11 @@ void Initialise(PackInitBlock* init, Handle* slot, intptr_t* result) {
   CallBackupHost(EX_HOST_INFO, &info);
   d->serverHost = HostFlagSet(info.long1, kServerHostBit) ? 1 : 0;
   // The server runs its backups in a process of its own through
-  // BackupEntry. The scheduler process (backup_scheduler.h) is not started
-  // yet: its floating window on the server's screen would take the keys of
-  // the windows under it.
-  if (d->serverHost) return;
+  // BackupEntry; here the plug-in only starts its scheduler.
+  if (d->serverHost) {
+    StartSchedulerProcess();
+    return;
+  }
   d->hostUnsupported = IsHostVersionSupported(uint32_t(info.long2)) ? 0 : 1;
   d->clientHost = HostFlagSet(info.long1, kClientHostBit) ? 1 : 0;
   *result = reinterpret_cast<intptr_t>(&RunBackupProc);
@@ -74,6 +76,9 @@ void Initialise(PackInitBlock* init, Handle* slot, intptr_t* result) {
 
 void Teardown(Handle* slot) {
   ForgetComponentTable();
+  // The scheduler may still live when the server stops: its window goes
+  // with the plug-in.
+  DisposeSchedulerWindow();
   BackupPackData* d = DataOf(slot);
   if (d == nullptr) return;
   if (d->runBlock) FreeBlock(reinterpret_cast<Ptr>(d->runBlock));

@@ -37,6 +37,10 @@ constexpr int32_t kStateWords = 7;
 constexpr int16_t kSchedulerWindowDefinition = 1984;
 constexpr int16_t kSchedulerWindowKind = 14;
 constexpr uint32_t kLoopDelayTicks = 60;
+// The process's name and stack (negative: 128000 bytes without the forms'
+// context).
+constexpr uint8_t kSchedulerName[] = "\x11$Backup Scheduler";
+constexpr int32_t kSchedulerStack = -128000;
 // The host's event that tells a process to end.
 constexpr int16_t kQuitProcessKind = 33;
 
@@ -203,6 +207,7 @@ void DrawScheduleTexts() {
 
 void DrawSchedulerWindow(WindowPtr window) {
   SchedulerState& s = State();
+  if (window == nullptr) return;
   GrafPtr saved = CurrentPort();
   SetCurrentPort(reinterpret_cast<GrafPtr>(window));
   if (PicHandle picture = FetchResource(FourCC("PICT"), kSchedulerResource)) {
@@ -289,19 +294,23 @@ void HandleClick(Point global) {
   DrawSchedulerWindow(s.window);
 }
 
+}  // namespace
+
 void DisposeSchedulerWindow() {
   SchedulerState& s = State();
   for (ControlHandle& c : s.checks) {
     if (c != nullptr) DisposeControlRecord(c);
     c = nullptr;
   }
-  if (s.window != nullptr) DisposeWindowRecord(s.window);
+  if (s.window != nullptr) {
+    // Nothing keeps drawing into the closed window.
+    if (CurrentPort() == reinterpret_cast<GrafPtr>(s.window)) SetCurrentPort(nullptr);
+    DisposeWindowRecord(s.window);
+  }
   s.window = nullptr;
   if (s.units != nullptr) DisposeMenuRecord(s.units);
   s.units = nullptr;
 }
-
-}  // namespace
 
 int32_t ScheduleField16(const uint8_t* record, int16_t kind, int32_t at) {
   return int16_t(LoadLE16(record + Base(kind) + at));
@@ -445,6 +454,18 @@ void StartScheduledBackup(int16_t kind, uint8_t* record, int16_t folder, uint32_
   if (!SaveSchedule(folder, record)) DebugTrace("schedule not saved");
 }
 
+bool StartSchedulerProcess() {
+  EntryParamBlock start{};
+  start.handle = reinterpret_cast<void*>(&BackupSchedulerProcess);
+  start.long3 = kSchedulerStack;
+  std::memcpy(start.text2, kSchedulerName, sizeof kSchedulerName);
+  if (CallBackupHost(EX_PROCESS_NEW, &start) != 0 || start.long1 <= 0) {
+    DebugTrace("scheduler process not started");
+    return false;
+  }
+  return true;
+}
+
 void BackupSchedulerProcess() {
   SchedulerState& s = State();
   s = SchedulerState{};
@@ -491,7 +512,8 @@ void BackupSchedulerProcess() {
     EventRecord event{};
     const bool came = WaitEventInProcess(own, &event, 2);
     const int16_t kind = came ? event.kind : int16_t(0);
-    if (kind == kQuitProcessKind) break;
+    // The window goes with the plug-in's teardown.
+    if (kind == kQuitProcessKind || s.window == nullptr) break;
     if (kind == 0) {
       for (int16_t which = kScheduledFull; which <= kScheduledLog; ++which) {
         if (ScheduleField16(s.record, which, kScheduleEnabled) != 1) continue;

@@ -90,5 +90,10 @@ void StartScheduledBackup(int16_t kind, uint8_t* record, int16_t folder, uint32_
 // The scheduler process's body ("$Backup Scheduler", a stack of 128000
 // bytes); it ends with the host's quit event (kind 33).
 void BackupSchedulerProcess();
+// Asks the host for the scheduler process; false when it refuses.
+bool StartSchedulerProcess();
+// The window, its switches and the units menu, disposed (nothing when the
+// process has none); a process still running then draws nothing more.
+void DisposeSchedulerWindow();
 
 }  // namespace qzbackup

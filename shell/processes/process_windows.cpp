@@ -88,6 +88,16 @@ WindowEntry* EntryOf(WindowPtr window) {
   return nullptr;
 }
 
+// A floating window is activated only when asked for (a click): it never
+// inherits the activation of a closed document.
+bool ActivateNextNonFloating(WindowPtr except) {
+  for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow) {
+    if (w == except || GetWindowKindOf(w) == kFloatingWindow) continue;
+    if (ActivateWindow(w, false, false)) return true;
+  }
+  return false;
+}
+
 bool InWindowList(WindowPtr window) {
   for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow) {
     if (w == window) return true;
@@ -404,9 +414,7 @@ void SetWindowEntryFlag(WindowPtr window, uint8_t flag) {
   if (flag || !entry->active) return;
   entry->active = 0;
   PostKind38(window, false);
-  for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow) {
-    if (w != window && ActivateWindow(w, false, false)) return;
-  }
+  ActivateNextNonFloating(window);
 }
 
 void SetNextWindowKind(int32_t kind) { nextWindowKind = kind; }
@@ -634,9 +642,13 @@ bool ActivateWindow(WindowPtr window, bool direct, bool force) {
   WindowEntry* entry = EntryOf(window);
   if (!entry || !window->visible || !entry->activatable || entry->active) return false;
   if (!force) {
+    // Floating windows lie above the documents without standing in their
+    // way: a floating window in front blocks only another floating one.
     for (WindowPtr w = FirstWindowRecord(); w && w != window; w = w->nextWindow) {
       WindowEntry* e = EntryOf(w);
-      if (w->visible && e && e->activatable && e->kind >= entry->kind) return false;
+      if (!w->visible || !e || !e->activatable || e->kind < entry->kind) continue;
+      if (e->kind == kFloatingWindow && entry->kind != kFloatingWindow) continue;
+      return false;
     }
   }
   for (int16_t i = 0; i < entryCount; ++i) {
@@ -721,9 +733,7 @@ void ActivateAfterClose() {
   for (int16_t i = 0; i < entryCount; ++i) {
     if (entries[i].active) return;
   }
-  for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow) {
-    if (ActivateWindow(w, false, false)) return;
-  }
+  ActivateNextNonFloating(nullptr);
 }
 
 void CloseWindowsOfProcess(int16_t process) {

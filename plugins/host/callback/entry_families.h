@@ -14,6 +14,9 @@ bool StructureEntry(int16_t code, EntryParamBlock* block);
 bool LanguageEntry(int16_t code, EntryParamBlock* block);
 bool BackupLogEntry(int16_t code, EntryParamBlock* block);
 bool ProcessEntry(int16_t code, EntryParamBlock* block);
+// Ends every live process that a package started: its routine is the
+// package's code, which must not run once the package's library is gone.
+void EndPackageProcesses();
 bool LanguageServiceEntry(int16_t code, EntryParamBlock* block);
 bool ProcessWindowEntry(int16_t code, EntryParamBlock* block);
 bool HandleEntry(int16_t code, EntryParamBlock* block);

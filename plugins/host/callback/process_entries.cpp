@@ -21,6 +21,8 @@ using PackageRoutine = void (*)();
 
 constexpr uint8_t kProcessNameOut = 80;
 constexpr int16_t kAnyProcessFromPackage = -2;
+// Turns a package's process gets to end on its own when the packages go.
+constexpr int kQuitRounds = 50;
 
 PackageRoutine gStartingRoutine = nullptr;
 
@@ -50,6 +52,24 @@ void NewPackageProcess(EntryParamBlock* block) {
   SetProcessType(number, kProcessTypePlugin);
   block->long1 = number;
 }
+
+}  // namespace
+
+void EndPackageProcesses() {
+  for (int16_t n = 1; n <= ProcessSlotCount(); ++n) {
+    if (n == currentProcess) continue;
+    ProcessContext* context = LiveProcessContext(n);
+    if (context == nullptr || context->processType != kProcessTypePlugin) continue;
+    // Asked to quit and woken, the process ends its own way (its windows
+    // closed by its own code); one that does not is ended by force.
+    context->request.quitMarker = kQuitMarkerQuitAsked;
+    ResumeProcess(n);
+    for (int round = 0; round < kQuitRounds && LiveProcessContext(n) != nullptr; ++round) Yield();
+    if (LiveProcessContext(n) != nullptr) KillProcess(n, false);
+  }
+}
+
+namespace {
 
 int16_t ProcessArg(intptr_t value) {
   return value < INT16_MIN || value > INT16_MAX ? 0 : int16_t(value);

@@ -16,6 +16,7 @@
 #include "platform/rsrc/resources.h"
 #include "platform/text/charsets.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/callback/entry_families.h"
 #include "plugins/host/loader/chart_package.h"
 #include "plugins/host/loader/client_packages.h"
 #include "plugins/host/loader/package_loader.h"
@@ -288,6 +289,8 @@ int32_t PackCall(int16_t selector, int16_t packageNumber) {
   // The pattern selectors go by the package current before the call.
   const int16_t patternId = CurrentPackageNumber;
   int32_t overall = -1;
+  // The packages' processes end before the packages do.
+  if (selector == kPackTeardown && packageNumber == 0) EndPackageProcesses();
   const int16_t first = packageNumber ? packageNumber : 1;
   const int16_t count = packageNumber ? 1 : PackageCount();
   for (int16_t i = 0; i < count; ++i) {

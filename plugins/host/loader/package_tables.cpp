@@ -243,6 +243,7 @@ void TrimCommandTable() {
 }
 
 void UnloadAllPackages() {
+  EndPackageProcesses();
   gPackages = gOwnPackages;
   gStandIn = false;
   for (int16_t n = 1; n <= gPackageCount; ++n) {

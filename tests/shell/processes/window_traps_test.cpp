@@ -78,12 +78,13 @@ TEST_F(WindowTrapsTest, NewWindowsKeepTheKindOrderAndSelectStaysInItsLayer) {
   EXPECT_EQ(Order(), (std::vector<WindowPtr>{modal, palette, doc1, doc2}));
   EXPECT_FALSE(IsWindowActive(doc1));
   EXPECT_FALSE(CanActivate(doc1));
-  // Once the dialog is closed the documents may be activated again; the
-  // palette in front, of a higher kind, took the activation first.
+  // Once the dialog is closed the documents may be activated again: the
+  // front document takes the activation, not the palette in front of it.
   DisposeWindowRecord(modal);
   EXPECT_TRUE(CanActivate(doc1));
-  EXPECT_TRUE(IsWindowActive(palette));
+  EXPECT_FALSE(IsWindowActive(palette));
   EXPECT_EQ(FrontDocumentWindow(), doc1);
+  EXPECT_TRUE(IsWindowActive(doc1));
   DisposeWindowRecord(palette);
   EXPECT_TRUE(IsWindowActive(doc1));
 }
@@ -128,6 +129,47 @@ TEST_F(WindowTrapsTest, CreationRules) {
   WindowPtr emulated = Window(3, 2020, 200);
   EXPECT_EQ(emulated->windowKind, kEmulatedDefinitionWindowKind);
   EXPECT_EQ(GetWindowProcess(emulated), 3);
+}
+
+// A process's floating window (a plug-in's palette, opened first) lies in
+// front of the documents opened later but never holds their activation or
+// their keys; a click on it is what activates it.
+TEST_F(WindowTrapsTest, AFloatingWindowLeavesTheDocumentsTheirActivationAndKeys) {
+  SetNextWindowFloats(true);
+  WindowPtr palette = Window(3, 1984, 40);
+  WindowPtr first = Window(2, 8, 120);
+  EXPECT_EQ(Order(), (std::vector<WindowPtr>{palette, first}));
+  EXPECT_TRUE(IsWindowActive(first)) << "the new document is not held off by the palette";
+  EXPECT_FALSE(IsWindowActive(palette));
+  WindowPtr second = Window(1, 8, 160);
+  EXPECT_TRUE(IsWindowActive(second));
+  EXPECT_FALSE(IsWindowActive(first));
+  EventRecord key{};
+  key.kind = kKeyDown;
+  key.message = 'x';
+  struct Case { const char* name; uint16_t modifiers; } cases[] = {{"a plain key", 0}, {"command-C", kCommandKey}};
+  for (const Case& c : cases) {
+    key.modifiers = c.modifiers;
+    int16_t process = -1;
+    RouteEvent(&key, &process);
+    EXPECT_EQ(process, 1) << c.name;
+  }
+  // The closed front document hands the activation to the one behind it.
+  DisposeWindowRecord(second);
+  EXPECT_TRUE(IsWindowActive(first));
+  EXPECT_FALSE(IsWindowActive(palette));
+  // Taking the activation away from the last document does not give it to
+  // the palette either.
+  SetWindowEntryFlag(first, 0);
+  EXPECT_FALSE(IsWindowActive(palette));
+  // A click in the palette's content does.
+  EventRecord click{};
+  click.kind = kMouseDown;
+  click.point = Point{60, 150};
+  int16_t process = -1;
+  RouteEvent(&click, &process);
+  EXPECT_EQ(process, 3);
+  EXPECT_TRUE(IsWindowActive(palette));
 }
 
 TEST_F(WindowTrapsTest, ShowHideAndFrontWindowPerProcess) {
