@@ -53,9 +53,10 @@ set(QZ_TEST_WORLD ${CMAKE_CURRENT_LIST_DIR}/test_world.sh)
 #   a process of its own.
 #   The large cases at their full sizes (QZ_TEST_FULL) take minutes under the
 #   sanitizers: the limit leaves them room and still stops a hung case.
-#   The suites whose names match STARTS_PROGRAM run the built QZServer, of
-#   which one copy runs from its folder at a time: CTest runs no two of
-#   them at once, whichever program they belong to.
+#   The suites whose names match STARTS_PROGRAM run the built QZServer from
+#   its own folder, of which one copy runs at a time: CTest runs no two of
+#   them at once, whichever program they belong to. (Served tests run their
+#   own copies from folders of their own.)
 # The precompiled headers every test program reuses, made once. The test
 # programs differ only in definitions the headers do not use, so one copy
 # serves them all (-Winvalid-pch would say otherwise). Executables compile

@@ -13,32 +13,7 @@
 
 namespace {
 
-class QZOpenServedTest : public ServedDatabaseTest {
- protected:
-  // The program runs once per folder: a second one gets a folder of its own
-  // beside the first, its program a hard link (a copy where links fail),
-  // its libraries and folders linked to the first's.
-  static std::string SecondProgram() {
-    namespace fs = std::filesystem;
-    const fs::path first = fs::path(QZSERVER_PATH).parent_path();
-    const fs::path second = first.parent_path() / "shell_second";
-    std::error_code ec;
-    fs::create_directories(second, ec);
-    for (const fs::directory_entry& e : fs::directory_iterator(first)) {
-      const std::string name = e.path().filename().string();
-      if (name == "QZServer.lock" || name == "CMakeFiles") continue;
-      const fs::path to = second / name;
-      fs::remove(to, ec);
-      if (name == "QZServer") {
-        fs::create_hard_link(e.path(), to, ec);
-        if (ec) fs::copy_file(e.path(), to, ec);
-      } else {
-        fs::create_symlink(e.path(), to, ec);
-      }
-    }
-    return (second / "QZServer").string();
-  }
-};
+class QZOpenServedTest : public ServedDatabaseTest {};
 
 TEST_F(QZOpenServedTest, AWebMethodReadsTheVersionAndTheComponent) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
@@ -82,7 +57,7 @@ TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   environment.push_back({"QZ_CLIENT_PORT", std::to_string(port)});
   environment.push_back({"QZ_WEB_PORT", std::to_string(web)});
   ChildProgram other;
-  ASSERT_TRUE(other.Start(SecondProgram(), {kinds}, environment));
+  ASSERT_TRUE(other.Start(ServedProgram("second"), {kinds}, environment));
   ASSERT_EQ(other.NumberAfter("listening on 127.0.0.1:"), port) << other.output();
 
   // A's description names B's address.

@@ -113,7 +113,7 @@ TEST_F(RepairTest, AFileTooDamagedToOpenIsRefusedUntouched) {
   const std::string data = DatabaseFile("Stock.QZD");
   const std::string garbage(Sandbox::ReadFile(data).size(), 'x');
   sandbox_.WriteFile("db/Stock.QZD", garbage);
-  ASSERT_TRUE(program_.Start(QZSERVER_PATH, {"-repair", structure}, Settings()));
+  ASSERT_TRUE(program_.Start(ServedProgram(), {"-repair", structure}, Settings()));
   EXPECT_TRUE(program_.ReadUntil("repair report in")) << program_.output();
   int status = 0;
   ASSERT_TRUE(program_.WaitExit(60, &status)) << program_.output();

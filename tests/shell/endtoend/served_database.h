@@ -11,7 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,49 @@ inline uint16_t FreeLoopbackPort() {
   }
   close(fd);
   return port;
+}
+
+// The program runs one copy per folder (it locks its folder), so each test
+// program serves from folders of its own, made once and removed at its end:
+// the built program hard-linked (copied where links fail), the rest of the
+// built folder linked. Test programs then run side by side; `name` tells
+// apart the folders of a test that runs two programs at once.
+inline std::string ServedProgram(const std::string& name = "program") {
+  namespace fs = std::filesystem;
+  struct Folders {
+    fs::path base;
+    std::map<std::string, std::string> programs;
+    ~Folders() {
+      std::error_code ec;
+      if (!base.empty()) fs::remove_all(base, ec);
+    }
+  };
+  static Folders folders;
+  if (folders.base.empty()) {
+    std::string pattern = (fs::temp_directory_path() / "qz-served-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return QZSERVER_PATH;
+    folders.base = pattern;
+  }
+  auto known = folders.programs.find(name);
+  if (known != folders.programs.end()) return known->second;
+  const fs::path built = fs::path(QZSERVER_PATH).parent_path();
+  const fs::path own = folders.base / name;
+  std::error_code ec;
+  fs::create_directories(own, ec);
+  for (const fs::directory_entry& e : fs::directory_iterator(built)) {
+    const std::string entry = e.path().filename().string();
+    if (entry == "QZServer.lock" || entry == "CMakeFiles") continue;
+    const fs::path to = own / entry;
+    if (entry == fs::path(QZSERVER_PATH).filename().string()) {
+      fs::create_hard_link(e.path(), to, ec);
+      if (ec) fs::copy_file(e.path(), to, ec);
+    } else {
+      fs::create_symlink(e.path(), to, ec);
+    }
+  }
+  const std::string program = (own / fs::path(QZSERVER_PATH).filename()).string();
+  folders.programs[name] = program;
+  return program;
 }
 
 // A word for the shell, between single quotes.
@@ -111,7 +156,7 @@ class ServedDatabaseTest : public SandboxTest {
     environment.insert(environment.end(), serveEnvironment_.begin(), serveEnvironment_.end());
     std::vector<std::string> arguments = switches;
     arguments.push_back(structure);
-    ASSERT_TRUE(program_.Start(QZSERVER_PATH, arguments, environment));
+    ASSERT_TRUE(program_.Start(ServedProgram(), arguments, environment));
     ASSERT_EQ(program_.NumberAfter("listening on 127.0.0.1:"), clientPort_) << program_.output();
     ASSERT_EQ(program_.NumberAfter("web server on 127.0.0.1:"), webPort_) << program_.output();
   }

@@ -49,7 +49,7 @@ TEST_F(StalePageTest, AnOlderCopyOfAPageIsRefusedAtTheOpen) {
   int status = -1;
   const std::string out = testkit::RunProgram(
       SettingsWords() + " QZ_LISTEN_ADDRESS=127.0.0.1 QZ_CLIENT_PORT=" + std::to_string(FreeLoopbackPort()) +
-          " QZ_WEB_PORT=" + std::to_string(FreeLoopbackPort()) + " timeout 60 " + QZSERVER_PATH + " " +
+          " QZ_WEB_PORT=" + std::to_string(FreeLoopbackPort()) + " timeout 60 " + ServedProgram() + " " +
           ShellWord(structure) + " 2>&1",
       &status);
   EXPECT_NE(out.find("the database cannot be opened (error -10529)"), std::string::npos) << out;
