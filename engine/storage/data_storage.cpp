@@ -556,6 +556,9 @@ OSErr OpenDataStorage(const FileSpec* spec, const StorageOptions& options) {
   for (int16_t i = 1; i <= st.segmentCount; ++i) FillSegmentEntry(i);
   InstallCacheRelease(true);
   CacheFlags.lastFlushTick = CurrentTicks();
+  // Replayed pages are on the disk only once a checkpoint syncs them: the
+  // periodic one comes for them as for any change.
+  if (report.pagesWritten) UnsavedChanges = 1;
   return 0;
 }
 

@@ -304,8 +304,18 @@ void ApplyDelta(const uint8_t* body, int32_t length, uint8_t* page) {
   }
 }
 
+// Where the last complete commit of a scanned journal ends: the next commit
+// goes there, of the same generation, chained and numbered after it.
+struct ScanEnd {
+  uint32_t salt = 0;
+  uint32_t sequence = 1;
+  uint32_t chain = 0;
+  int32_t position = kJournalHeaderSize;
+};
+
 // The committed pages of the journal and how to rebuild each.
-OSErr Scan(std::map<PageAddress, PageReplay>* pages, WindowReader* window, RecoveryReport* report) {
+OSErr Scan(std::map<PageAddress, PageReplay>* pages, WindowReader* window, RecoveryReport* report,
+           ScanEnd* scanEnd) {
   Journal& j = J();
   uint8_t header[kJournalHeaderSize];
   int32_t length = 0;
@@ -334,6 +344,7 @@ OSErr Scan(std::map<PageAddress, PageReplay>* pages, WindowReader* window, Recov
   uint32_t chain = LoadLE32(header + 28);
   uint32_t sequence = 1;
   int32_t position = kJournalHeaderSize;
+  *scanEnd = ScanEnd{salt, sequence, chain, position};
   // The frames of the commit being read: address, offset, body length (-1: a whole image).
   struct Pending {
     PageAddress address;
@@ -369,6 +380,7 @@ OSErr Scan(std::map<PageAddress, PageReplay>* pages, WindowReader* window, Recov
       ++sequence;
       chain = crc;
       position += kJournalFrameHeaderSize;
+      *scanEnd = ScanEnd{salt, sequence, chain, position};
       continue;
     }
     if (address == 0) break;
@@ -450,7 +462,8 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
   if (err) return err;
   std::map<PageAddress, PageReplay> pages;
   WindowReader reader;
-  err = Scan(&pages, &reader, report);
+  ScanEnd scanEnd;
+  err = Scan(&pages, &reader, report, &scanEnd);
   if (!err && report->damaged) {
     // Nothing is written while the damage stands: not the files, not the
     // journal. Repair keeps the whole journal under another name, replays
@@ -497,6 +510,23 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
     if (!err) err = WriteReplayedPage(it->first, image.data());
     if (!err) ++report->pagesWritten;
   }
+  if (!err && report->pagesWritten && !report->movedAside) {
+    // The replayed pages are in the files but not yet on the disk: the
+    // journal stays as it is, and the next commits follow its last complete
+    // one, until a checkpoint syncs the files and empties it. A kill or a
+    // power cut before then replays the same commits again, over whatever
+    // the files hold (each replay rebuilds every page it names whole).
+    j.salt = scanEnd.salt;
+    j.sequence = scanEnd.sequence;
+    j.chain = j.committedChain = scanEnd.chain;
+    j.end = j.committedEnd = j.pendingAt = scanEnd.position;
+    j.pending.clear();
+    j.last = *report;
+    LogRecovery(*journal, *report, err);
+    return 0;
+  }
+  // A moved-aside journal is replaced by a new one: its pages go to the disk
+  // first, as a checkpoint's do.
   if (!err && report->pagesWritten) err = SyncSegmentFiles();
   if (report->movedAside) {
     (void)FSClose(j.ref);  // the moved journal was only read: a failed close loses nothing

@@ -63,8 +63,11 @@ struct RecoveryReport {
 
 // Recovery at open, after every file passed its checks and the segments are
 // open for writing: replays the committed frames (nothing when the journal
-// is missing, shorter than its header or foreign), syncs the segments, then
-// leaves the journal open, empty, with a new salt (its blocks kept, as
+// is missing, shorter than its header or foreign) into the files, unsynced,
+// and leaves the journal open with its frames: the next commit follows the
+// last complete one, and the next checkpoint syncs the files and empties
+// the journal (until then a kill replays the same commits again). A journal
+// that replayed nothing is emptied with a new salt (its blocks kept, as
 // JournalReset(true) keeps them). Frames naming an address
 // outside the extents make the journal foreign: nothing is replayed.
 //

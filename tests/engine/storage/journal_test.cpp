@@ -36,13 +36,21 @@ TEST_F(JournalTest, AnsweredCommitsAreReplayedAtOpen) {
   EXPECT_EQ(ValueAt(a_), 4u);
   EXPECT_EQ(ValueAt(b_), 3u);
   ExpectSound();
-  // Emptied after replay: its old frames stay behind a new salt and are
-  // never replayed again.
+  // Killed again before any checkpoint: the replayed pages were never
+  // synced, so the journal still holds them and the same commits replay.
   ASSERT_EQ(CloseDataStorage(true), 0);
   ASSERT_EQ(Open(), 0);
-  EXPECT_EQ(LastRecovery().commitsReplayed, 0);
+  EXPECT_EQ(LastRecovery().commitsReplayed, 3);
   EXPECT_FALSE(LastRecovery().damaged);
   EXPECT_EQ(ValueAt(a_), 4u);
+  ExpectSound();
+  // A clean close checkpoints: the journal is emptied behind a new salt and
+  // its old frames are never replayed again.
+  ASSERT_EQ(CloseDataStorage(false), 0);
+  ASSERT_EQ(Open(), 0);
+  EXPECT_EQ(LastRecovery().commitsReplayed, 0);
+  EXPECT_EQ(ValueAt(a_), 4u);
+  EXPECT_EQ(ValueAt(b_), 3u);
   ExpectSound();
 }
 
@@ -90,6 +98,38 @@ TEST_F(JournalTest, TornOrForeignTailIsIgnored) {
     ExpectSound();
     ASSERT_EQ(CloseDataStorage(true), 0);
   }
+}
+
+// Commits made after a replay follow the journal's last complete commit,
+// over the unfinished one a kill left: a second kill replays the old
+// commits and the new ones, never the unfinished commit's frames.
+TEST_F(JournalTest, CommitsAfterAReplayFollowTheReplayedOnes) {
+  MakeUncheckpointed();
+  // The last commit's change of page a (to 4) is there, its commit frame not.
+  sandbox_.WriteFile("C/Base.QZD.QZW", journal_.substr(0, journal_.size() - kJournalFrameHeaderSize));
+  ASSERT_EQ(Open(), 0);
+  EXPECT_EQ(LastRecovery().commitsReplayed, 2);
+  EXPECT_TRUE(LastRecovery().tailIgnored);
+  EXPECT_EQ(ValueAt(a_), 2u);
+  ASSERT_EQ(SetValue(b_, 6), 0);
+  ASSERT_EQ(CloseDataStorage(true), 0);
+  ASSERT_EQ(Open(), 0);
+  EXPECT_EQ(LastRecovery().commitsReplayed, 3);
+  EXPECT_FALSE(LastRecovery().damaged);
+  EXPECT_EQ(ValueAt(a_), 2u) << "the unfinished commit came back";
+  EXPECT_EQ(ValueAt(b_), 6u);
+  ASSERT_EQ(SetValue(a_, 5), 0);
+  ASSERT_EQ(CloseDataStorage(true), 0);
+  ASSERT_EQ(Open(), 0);
+  EXPECT_EQ(LastRecovery().commitsReplayed, 4);
+  EXPECT_EQ(ValueAt(a_), 5u);
+  EXPECT_EQ(ValueAt(b_), 6u);
+  ExpectSound();
+  ASSERT_EQ(CloseDataStorage(false), 0);
+  ASSERT_EQ(Open(), 0);
+  EXPECT_EQ(LastRecovery().commitsReplayed, 0);
+  EXPECT_EQ(ValueAt(a_), 5u);
+  ExpectSound();
 }
 
 TEST_F(JournalTest, JournalOfAnotherDatabaseIsNotReplayed) {

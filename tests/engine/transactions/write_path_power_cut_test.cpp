@@ -278,6 +278,9 @@ class WritePathPowerCutTest : public TransactionsTest {
     int32_t cutInWork = 0;
     for (int32_t cut = 0; cut < CutsPerPath(); ++cut) {
       SCOPED_TRACE("cut " + std::to_string(cut));
+      // From before the open: what the replay writes is not on the disk
+      // until a sync puts it there, and the next cut may take it away.
+      RecordWritesSinceSync(true);
       ASSERT_EQ(storage::OpenDataStorage(&data, full), 0);
       ASSERT_EQ(OpenDataDirectory(), 0);
       ExpectAnsweredState();
@@ -287,7 +290,6 @@ class WritePathPowerCutTest : public TransactionsTest {
       Trim(kNotes, 1200);
       Trim(kPeople, 40);
       if (HasFatalFailure()) return;
-      RecordWritesSinceSync(true);
       ArmPowerCut(int32_t(random_() % uint32_t(writesInSession)));
       session(*this);
       cutInWork += PowerIsOff();
