@@ -38,6 +38,21 @@ int16_t PixelsFromWidth(int16_t width) {
   return int16_t(width < 0 ? -px : px);
 }
 
+int16_t LineOutset(const LineStyle& style) {
+  const int16_t w = PixelsFromWidth(style.width);
+  return w > 2 ? int16_t((w - 1) / 2 + 1) : 1;
+}
+
+void OutsetByLine(const Rect* rect, Rect* out, const LineStyle& style) {
+  *out = *rect;
+  if (rect->bottom <= rect->top || rect->right <= rect->left) return;
+  const int16_t d = LineOutset(style);
+  out->top = int16_t(out->top - d);
+  out->left = int16_t(out->left - d);
+  out->bottom = int16_t(out->bottom + d);
+  out->right = int16_t(out->right + d);
+}
+
 void LineWidthRatio(ChartDocument*, int16_t width, int16_t* numerator, int16_t* denominator) {
   int32_t px = PixelsFromWidth(width);
   if (px < 1) px = 1;

@@ -41,6 +41,11 @@ constexpr int16_t kLineWidthComment = 182;
 // (|w| + 256) div 1024, the sign kept (no lower bound).
 int16_t PixelsFromWidth(int16_t width);
 inline int32_t WidthFromPixels(int32_t n) { return n * 1024; }
+// How far a frame line of the style reaches outside the rectangle it
+// frames: 1, or (w - 1) div 2 + 1 for a line more than 2 pixels wide.
+int16_t LineOutset(const LineStyle& style);
+// The rectangle grown by LineOutset on every side (an empty one as it is).
+void OutsetByLine(const Rect* rect, Rect* out, const LineStyle& style);
 // The fraction exact width / pixel width (pixel width at least 1), reduced.
 void LineWidthRatio(ChartDocument* document, int16_t width, int16_t* numerator, int16_t* denominator);
 // Comment 182 with the two 16-bit values at the pen position; skipped when

@@ -34,18 +34,6 @@ void Union(Rect* u, const Rect& r) {
   if (r.right > u->right) u->right = r.right;
 }
 
-// Extends the union by a rectangle on one side only (0 top, 1 left,
-// 2 bottom, 3 right).
-void ExtendSide(Rect* u, const Rect& r, int32_t side) {
-  if (EmptyRect(r)) return;
-  switch (side) {
-    case 0: if (r.top < u->top) u->top = r.top; break;
-    case 1: if (r.left < u->left) u->left = r.left; break;
-    case 2: if (r.bottom > u->bottom) u->bottom = r.bottom; break;
-    default: if (r.right > u->right) u->right = r.right; break;
-  }
-}
-
 bool HitRects(Point point, int16_t* index, Handle chart, int32_t base, int32_t stride, int32_t rect) {
   const uint8_t* p = Rec(chart);
   for (int16_t a = 0; a < 2; ++a) {
@@ -399,7 +387,7 @@ uint32_t CommandMask3D(Handle chart) {
   }
 }
 
-bool FitPlotToFrame(ChartDocument*, bool horizontal, int16_t* height, int16_t* width, Handle chart) {
+bool FitPlotToFrame(ChartDocument*, bool, int16_t* height, int16_t* width, Handle chart) {
   const uint8_t* p = Rec(chart);
   const Rect frame = RectAt(p, kChartFrameRect);
   if (EmptyRect(frame)) return false;
@@ -408,34 +396,33 @@ bool FitPlotToFrame(ChartDocument*, bool horizontal, int16_t* height, int16_t* w
   const int32_t boundsW = bounds.right - bounds.left, boundsH = bounds.bottom - bounds.top;
   if (frameW == boundsW && frameH == boundsH) return false;
 
+  // The margins are measured as the bounds are made: the plot with its
+  // depth grown by its frame line, every label box and title whole (the
+  // labels at the ends of the category axis stand out sideways by half
+  // their width), the drawn axes and the legend grown by its frame line.
+  // Counting less would let the laid-out chart pass its frame. Whole boxes
+  // need no side, so the orientation does not change the margins.
   const Rect plot = RectAt(p, kChartPlotRect);
-  Rect u = plot;
+  Rect deep = plot;
   const int16_t dh = S16(p, kChartDepthH), dv = S16(p, kChartDepthV);
-  if (dh != 0 || dv != 0) Union(&u, Offset(plot, dh, dv));
-  const LineStyle frameLine = LoadLineStyle(p + kChartPlotFrame);
-  const int16_t grow = int16_t(PixelsFromWidth(frameLine.width));
-  Union(&u, Rect{int16_t(plot.top - grow), int16_t(plot.left - grow), int16_t(plot.bottom + grow),
-                 int16_t(plot.right + grow)});
-  // Axis 0 (categories) lies below an upright chart and left of a
-  // horizontal one; axis 1 (values) left of an upright one, below a
-  // horizontal one. Position 2 puts a text on the opposite side.
+  if (dh > 0) deep.right = int16_t(deep.right + dh); else deep.left = int16_t(deep.left + dh);
+  if (dv > 0) deep.bottom = int16_t(deep.bottom + dv); else deep.top = int16_t(deep.top + dv);
+  Rect u;
+  OutsetByLine(&deep, &u, LoadLineStyle(p + kChartPlotFrame));
   for (int32_t a = 0; a < 2; ++a) {
-    const bool bottomAxis = (a == 0) != horizontal;
     const int32_t label = kChart2DLabels + a * kLabelBytes;
     const int32_t title = kChart2DTitles + a * kTitleBytes;
-    for (int32_t block : {label, title}) {
-      const uint8_t position = p[block];
-      if (position == 0) continue;
-      const Rect r = RectAt(p, block + (block == label ? kLabelRect : kTitleRect));
-      const int32_t side = bottomAxis ? (position == 2 ? 0 : 2) : (position == 2 ? 3 : 1);
-      if (a == 1 && block == label) Union(&u, r);
-      else ExtendSide(&u, r, side);
-    }
+    if (p[label + kLabelPosition] != 0) Union(&u, RectAt(p, label + kLabelRect));
+    if (p[title + kTitlePosition] != 0) Union(&u, RectAt(p, title + kTitleRect));
     const int32_t axis = kChart2DAxes + a * kAxisBytes;
     if (p[axis + kAxisLine] != 0) Union(&u, RectAt(p, axis + kAxisRect));
   }
-  if (p[kChartLegend + kLegendShown] != 0)
-    Union(&u, Offset(RectAt(p, kChartLegend + kLegendRect), plot.left, plot.top));
+  if (p[kChartLegend + kLegendShown] != 0) {
+    const Rect legend = Offset(RectAt(p, kChartLegend + kLegendRect), plot.left, plot.top);
+    Rect grown;
+    OutsetByLine(&legend, &grown, LoadLineStyle(p + kChartLegend + kLegendFrame));
+    Union(&u, grown);
+  }
   const int32_t marginW = (u.right - u.left) - (plot.right - plot.left);
   const int32_t marginH = (u.bottom - u.top) - (plot.bottom - plot.top);
   int32_t newW = frameW == boundsW ? plot.right - plot.left : frameW - marginW;

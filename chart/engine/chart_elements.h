@@ -75,7 +75,8 @@ void GetDepthOffsets(ChartDepthBlock* block, Handle chart);
 void SetDepthOffsets(const ChartDepthBlock* block, Handle chart);
 uint32_t CommandMask2D(Handle chart);
 uint32_t CommandMask3D(Handle chart);
-// The plot size that makes the chart fill its frame; false when there is
-// no frame or nothing to change.
+// The plot size that makes the chart fill its frame, the margins measured
+// as the bounds are (every label box and title whole, frame lines
+// counted); false when there is no frame or nothing to change.
 bool FitPlotToFrame(ChartDocument* document, bool horizontal, int16_t* height, int16_t* width, Handle chart);
 void ClipToRectInRegion(const Rect* rect, RgnHandle region);

@@ -159,19 +159,22 @@ bool RenderTextAtResolution(const Resolution& resolution, TextBitmapRun* run, Ch
   if (saved == nullptr) return false;
   const int16_t font = saved->textFont, mode = saved->textMode, size = saved->textSize;
   const uint8_t face = saved->textFace;
-  RGBColor fore;
-  GetForeRGB(&fore);
   PenState pen;
   SavePenState(&pen);
+  // A one-bit world: its glyphs are the layer's one-bit masks, hinted so
+  // that no stroke drops out. Smooth glyphs would be cut at middle grey on
+  // the way into the bit map, and a stroke thinner than a pixel (the "l" of
+  // a small face) would be lost. The text is drawn in black: the colour is
+  // given when the bits are laid on the port, and a light colour would not
+  // pass the cut either.
   GrafPtr world = nullptr;
-  if (NewOffscreenWorld(&world, 0, &bitmap->bounds, nullptr, nullptr, 0) != 0) return false;
+  if (NewOffscreenWorld(&world, 1, &bitmap->bounds, nullptr, nullptr, 0) != 0) return false;
   SetCurrentWorld(world, nullptr);
   ClipToRect(&bitmap->bounds);
   EraseRectArea(&bitmap->bounds);
   SetTextFont(font);
   SetTextStyle(face);
   SetTextMode(mode);
-  SetForeRGB(&fore);
   RestorePenState(&pen);
   const int32_t dpi = Whole(resolution.v);
   SetTextSize(int16_t(int32_t(size) * dpi / 96));

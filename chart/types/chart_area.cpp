@@ -326,9 +326,16 @@ void Relayout(ChartDocument* document, Handle chart) {
   LayoutArea(document, int16_t(plot.bottom - plot.top), int16_t(plot.right - plot.left), chart);
 }
 
+// The margins measured at one plot size can differ at the next (another
+// label step, a wider value label), so the fit is taken again from the new
+// layout; a few passes settle it.
+constexpr int kFitPasses = 4;
+
 void FitAreaToFrame(ChartDocument* document, Handle chart) {
   int16_t height = 0, width = 0;
-  if (FitPlotToFrame(document, AreaHorizontal(chart), &height, &width, chart)) LayoutArea(document, height, width, chart);
+  for (int pass = 0; pass < kFitPasses && FitPlotToFrame(document, AreaHorizontal(chart), &height, &width, chart);
+       ++pass)
+    LayoutArea(document, height, width, chart);
 }
 
 void LayOutAgain(ChartDocument* document, Handle chart) {

@@ -197,21 +197,6 @@ int32_t CategoryCount(Handle chart) {
   return n;
 }
 
-int16_t LineOutset(const LineStyle& style) {
-  const int16_t w = PixelsFromWidth(style.width);
-  return w > 2 ? int16_t((w - 1) / 2 + 1) : 1;
-}
-
-void OutsetByLine(const Rect* rect, Rect* out, const LineStyle& style) {
-  *out = *rect;
-  if (EmptyRect(*rect)) return;
-  const int16_t d = LineOutset(style);
-  out->top = int16_t(out->top - d);
-  out->left = int16_t(out->left - d);
-  out->bottom = int16_t(out->bottom + d);
-  out->right = int16_t(out->right + d);
-}
-
 void PlaceBoxBeside(Handle chart, int32_t recordAt, int32_t boxAt, int16_t gap, const Rect& measured,
                     const Rect& bounds) {
   Rect box = measured;
@@ -606,66 +591,75 @@ void LayoutPlotFrame(ChartDocument* document, Handle chart) {
   }
 }
 
-void DrawPlotFrame(ChartDocument* document, Handle chart) {
-  const Point none{0, 0};
-  ValueLabelPass(document, 1, nullptr, nullptr, chart);
-  DrawPlotBackground(document, chart);
-  CategoryGridLinePass(document, kGridDraw, none, nullptr, 0, chart);
-  CategoryGridLinePass(document, kGridDraw, none, nullptr, 1, chart);
-  ValueGridLinePass(document, kGridDraw, none, nullptr, 0, chart);
-  ValueGridLinePass(document, kGridDraw, none, nullptr, 1, chart);
-  DrawPlotFrame(document, false, chart);
+namespace {
+
+// An axis line across the plot at the axis's position, with its ticks: the
+// value axis's minor and major ticks at the values, the category axis's
+// major tick at every boundary. The value axis is a column upright and a
+// row on its side; the category axis the other way round. Inside is toward
+// the plot.
+void DrawAxisWithTicks(ChartDocument* document, bool value, bool horizontal, Handle chart) {
+  const int32_t at = value ? kValueAxis : kCategoryAxis;
+  const LineStyle line = LoadLineStyle(Bytes(chart) + at + kAxisLine);
+  if (line.kind == 0) return;
   const Rect plot = Plot(chart);
-  // The value axis with its ticks.
-  {
-    const LineStyle line = LoadLineStyle(Bytes(chart) + kValueAxis + kAxisLine);
-    if (line.kind != 0) {
-      DrawingState saved;
-      SaveDrawingState(&saved);
-      int16_t w = 1;
-      ApplyLineStyle(document, &w, &line);
-      const int16_t x = S16(Bytes(chart), kValueAxis + kAxisPosition);
-      MoveToCentred(document, x, plot.top);
-      LineToCentred(document, x, plot.bottom);
-      const int16_t minorKind = Bytes(chart)[kValueAxis + kAxisMinorTick];
-      const int16_t majorKind = Bytes(chart)[kValueAxis + kAxisMajorTick];
-      if (minorKind != 0)
-        WalkValues(document, chart, false, [&](double, int16_t y) {
-          // Inside is toward the plot: to the right of an upright value axis.
-          TickAcross(document, y, x, minorKind, w, true);
-          return true;
-        });
-      WalkValues(document, chart, true, [&](double, int16_t y) {
-        TickAcross(document, y, x, majorKind, w, true);
+  DrawingState saved;
+  SaveDrawingState(&saved);
+  int16_t w = 1;
+  ApplyLineStyle(document, &w, &line);
+  const int16_t position = S16(Bytes(chart), at + kAxisPosition);
+  const bool column = value != horizontal;
+  if (column) {
+    MoveToCentred(document, position, plot.top);
+    LineToCentred(document, position, plot.bottom);
+  } else {
+    MoveToCentred(document, plot.left, position);
+    LineToCentred(document, plot.right, position);
+  }
+  if (value) {
+    const int16_t minorKind = Bytes(chart)[kValueAxis + kAxisMinorTick];
+    const int16_t majorKind = Bytes(chart)[kValueAxis + kAxisMajorTick];
+    if (minorKind != 0)
+      WalkValues(document, chart, false, [&](double, int16_t t) {
+        TickAcross(document, t, position, minorKind, w, column);
         return true;
-      });
-      EndLines(document);
-      RestoreDrawingState(document, &saved);
-    }
+      }, horizontal);
+    WalkValues(document, chart, true, [&](double, int16_t t) {
+      TickAcross(document, t, position, majorKind, w, column);
+      return true;
+    }, horizontal);
+  } else {
+    const int16_t kind = Bytes(chart)[kCategoryAxis + kAxisMajorTick];
+    const int32_t intervals = Intervals(chart);
+    for (int32_t k = 0; k <= intervals; ++k)
+      TickAcross(document, horizontal ? RowBoundary(chart, plot, k, intervals) : Boundary(plot, k, intervals),
+                 position, kind, w, column);
   }
-  CategoryLabelPass(document, 1, nullptr, chart);
-  // The category axis with a major tick at every boundary.
-  {
-    const LineStyle line = LoadLineStyle(Bytes(chart) + kCategoryAxis + kAxisLine);
-    if (line.kind != 0) {
-      DrawingState saved;
-      SaveDrawingState(&saved);
-      int16_t w = 1;
-      ApplyLineStyle(document, &w, &line);
-      const int16_t y = S16(Bytes(chart), kCategoryAxis + kAxisPosition);
-      MoveToCentred(document, plot.left, y);
-      LineToCentred(document, plot.right, y);
-      const int16_t kind = Bytes(chart)[kCategoryAxis + kAxisMajorTick];
-      const int32_t intervals = Intervals(chart);
-      for (int32_t k = 0; k <= intervals; ++k) TickAcross(document, Boundary(plot, k, intervals), y, kind, w, false);
-      EndLines(document);
-      RestoreDrawingState(document, &saved);
-    }
-  }
-  Rect out;
-  DrawAxisTitle(document, false, true, 0, &out, chart);
-  DrawAxisTitle(document, false, true, 1, &out, chart);
+  EndLines(document);
+  RestoreDrawingState(document, &saved);
 }
+
+// Everything of the frame but the data, in drawing order.
+void DrawFrame2D(ChartDocument* document, bool horizontal, Handle chart) {
+  const Point none{0, 0};
+  ValueLabels(document, 1, nullptr, nullptr, chart, horizontal);
+  DrawPlotBackground(document, chart);
+  CategoryGridLinePass(document, kGridDraw, none, nullptr, 0, chart, horizontal);
+  CategoryGridLinePass(document, kGridDraw, none, nullptr, 1, chart, horizontal);
+  ValueGridLinePass(document, kGridDraw, none, nullptr, 0, chart, horizontal);
+  ValueGridLinePass(document, kGridDraw, none, nullptr, 1, chart, horizontal);
+  DrawPlotFrame(document, horizontal, chart);
+  DrawAxisWithTicks(document, true, horizontal, chart);
+  CategoryLabelPass(document, 1, nullptr, chart, horizontal);
+  DrawAxisWithTicks(document, false, horizontal, chart);
+  Rect out;
+  DrawAxisTitle(document, horizontal, true, 0, &out, chart);
+  DrawAxisTitle(document, horizontal, true, 1, &out, chart);
+}
+
+}  // namespace
+
+void DrawPlotFrame(ChartDocument* document, Handle chart) { DrawFrame2D(document, false, chart); }
 
 void LayoutFrame2DHorizontal(ChartDocument* document, Handle chart) {
   const Rect plot = Plot(chart);
@@ -741,65 +735,4 @@ void LayoutFrame2DHorizontal(ChartDocument* document, Handle chart) {
   }
 }
 
-void DrawFrame2DHorizontal(ChartDocument* document, Handle chart) {
-  const Point none{0, 0};
-  ValueLabelPassHorizontal(document, 1, nullptr, nullptr, chart);
-  DrawPlotBackground(document, chart);
-  CategoryGridLinePass(document, kGridDraw, none, nullptr, 0, chart, true);
-  CategoryGridLinePass(document, kGridDraw, none, nullptr, 1, chart, true);
-  ValueGridLinePass(document, kGridDraw, none, nullptr, 0, chart, true);
-  ValueGridLinePass(document, kGridDraw, none, nullptr, 1, chart, true);
-  DrawPlotFrame(document, true, chart);
-  const Rect plot = Plot(chart);
-  // The value axis: a row across the plot, its ticks at the value columns
-  // (inside is above, toward the plot).
-  {
-    const LineStyle line = LoadLineStyle(Bytes(chart) + kValueAxis + kAxisLine);
-    if (line.kind != 0) {
-      DrawingState saved;
-      SaveDrawingState(&saved);
-      int16_t w = 1;
-      ApplyLineStyle(document, &w, &line);
-      const int16_t y = S16(Bytes(chart), kValueAxis + kAxisPosition);
-      MoveToCentred(document, plot.left, y);
-      LineToCentred(document, plot.right, y);
-      const int16_t minorKind = Bytes(chart)[kValueAxis + kAxisMinorTick];
-      const int16_t majorKind = Bytes(chart)[kValueAxis + kAxisMajorTick];
-      if (minorKind != 0)
-        WalkValues(document, chart, false, [&](double, int16_t x) {
-          TickAcross(document, x, y, minorKind, w, false);
-          return true;
-        }, true);
-      WalkValues(document, chart, true, [&](double, int16_t x) {
-        TickAcross(document, x, y, majorKind, w, false);
-        return true;
-      }, true);
-      EndLines(document);
-      RestoreDrawingState(document, &saved);
-    }
-  }
-  CategoryLabelPass(document, 1, nullptr, chart, true);
-  // The category axis: a column, with a major tick at every boundary
-  // (inside is to the right, toward the plot).
-  {
-    const LineStyle line = LoadLineStyle(Bytes(chart) + kCategoryAxis + kAxisLine);
-    if (line.kind != 0) {
-      DrawingState saved;
-      SaveDrawingState(&saved);
-      int16_t w = 1;
-      ApplyLineStyle(document, &w, &line);
-      const int16_t x = S16(Bytes(chart), kCategoryAxis + kAxisPosition);
-      MoveToCentred(document, x, plot.top);
-      LineToCentred(document, x, plot.bottom);
-      const int16_t kind = Bytes(chart)[kCategoryAxis + kAxisMajorTick];
-      const int32_t intervals = Intervals(chart);
-      for (int32_t k = 0; k <= intervals; ++k)
-        TickAcross(document, RowBoundary(chart, plot, k, intervals), x, kind, w, true);
-      EndLines(document);
-      RestoreDrawingState(document, &saved);
-    }
-  }
-  Rect out;
-  DrawAxisTitle(document, true, true, 0, &out, chart);
-  DrawAxisTitle(document, true, true, 1, &out, chart);
-}
+void DrawFrame2DHorizontal(ChartDocument* document, Handle chart) { DrawFrame2D(document, true, chart); }

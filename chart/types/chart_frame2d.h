@@ -10,11 +10,9 @@
 #include <cstdint>
 
 #include "chart/chart_document.h"
+#include "chart/engine/chart_drawing.h"  // LineOutset, OutsetByLine
 #include "chart/engine/chart_layouts.h"
 
-// 1, or (w - 1) div 2 + 1 for a style more than 2 pixels wide.
-int16_t LineOutset(const LineStyle& style);
-void OutsetByLine(const Rect* rect, Rect* out, const LineStyle& style);
 // Places a measured box of the label or title record at `recordAt` (its
 // position byte first, its box at `boxAt`) beside or above/below bounds.
 void PlaceBoxBeside(Handle chart, int32_t recordAt, int32_t boxAt, int16_t gap, const Rect& measured,

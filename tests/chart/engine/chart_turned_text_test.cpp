@@ -3,6 +3,7 @@
 // resolution it renders at, and the rotation comments of recorded pictures.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "chart/document/chart_bitmaps.h"
@@ -175,6 +176,33 @@ TEST_F(TurnedTextTest, LettersFaceTheWayTheyTurn) {
     else
       EXPECT_GT(right, left) << "foot to the right";
   }
+}
+
+TEST_F(TurnedTextTest, EveryLetterKeepsItsInkAndColour) {
+  // Turned clockwise, the text's column c lands on row top + c (the bit
+  // map starts a pixel before the text): each letter's advance must hold
+  // ink there, thin strokes and light colours as well as the rest.
+  struct Case {
+    const char* text;
+    int16_t size;
+    RGBColor colour;
+  };
+  const RGBColor black{0, 0, 0}, yellow{65535, 65535, 0};
+  for (const Case& c : {Case{"Sales", 9, black}, Case{"Sales", 10, black}, Case{"Illinois", 12, black},
+                        Case{"fill", 9, black}, Case{"Sales", 12, yellow}}) {
+    SetTextSize(c.size);
+    SetForeRGB(&c.colour);
+    const int16_t count = int16_t(std::strlen(c.text));
+    const int16_t extent = Turn(0, c.text, count);
+    const int16_t top = RoundFixedAway(40 * kFixedUnit - extent * kFixedUnit / 2);
+    for (int16_t i = 0, h = 1; i < count; ++i) {
+      const int16_t advance = MeasureTextRun(c.text, i, 1);
+      EXPECT_GT(Ink(int16_t(top + h), 0, int16_t(top + h + advance), 80), 0)
+          << "letter " << i << " of " << c.text << " at size " << c.size;
+      h = int16_t(h + advance);
+    }
+  }
+  SetForeRGB(&black);
 }
 
 int16_t gDoubleAt = -1;

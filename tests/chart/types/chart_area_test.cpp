@@ -1,8 +1,12 @@
 // Area charts drawn upright in an off-screen world and checked against
 // reviewed images: three series over five categories side by side with
-// depth, and stacked to 100 per cent with an all-zero category.
+// depth, and stacked to 100 per cent with an all-zero category; and a whole
+// chart with its legend, axis titles, turned category labels and numeric
+// value labels, the numbers given their text by the host.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "chart/chart_memory.h"
@@ -18,6 +22,7 @@
 #include "platform/qd/port.h"
 #include "platform/testkit/golden_images.h"
 #include "tests/chart/chart_test_series.h"
+#include "tests/chart/fake_host.h"
 
 using namespace chart_layout;
 
@@ -127,6 +132,141 @@ TEST_F(AreaChartTest, StackedToAHundredKeepsAnEmptyCategoryAtZero) {
   LayOutAndDraw(2, 0, 0);
   EXPECT_DOUBLE_EQ(Real(Bytes(chart_), kChartAxisMax), 100);
   EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(world_), QZ_CHART_GOLDEN, QZ_CHART_IMAGES, "chart_area_stacked_100"));
+}
+
+// The host's answer for a number's text: integers plainly, reals with up
+// to two decimals and no trailing zeros.
+void AnswerNumberText(EntryParamBlock* b) {
+  char text[64] = {0};
+  switch (b->long1) {
+    case 1: {
+      std::snprintf(text, sizeof text, "%.2f", b->value.real);
+      char* end = text + std::strlen(text);
+      while (end > text && end[-1] == '0') *--end = 0;
+      if (end > text && end[-1] == '.') *--end = 0;
+      break;
+    }
+    case 8: std::snprintf(text, sizeof text, "%d", int(b->shortValue)); break;
+    case 9: std::snprintf(text, sizeof text, "%ld", long(b->objectValue)); break;
+    default: b->error = -1; return;
+  }
+  PString(text, b->text2);
+}
+
+// A whole area chart laid out in its frame by the package, with a host
+// that gives numbers their text.
+class AreaChartWithTextTest : public AreaChartTest {
+ protected:
+  void SetUp() override {
+    host_.answers[EX_VALUE_TO_TEXT] = AnswerNumberText;
+    AreaChartTest::SetUp();
+  }
+  void SetTitle(int16_t axis, const char* text, uint8_t position, uint8_t orientation) {
+    const int32_t at = kChart2DTitles + axis * kTitleBytes;
+    const int32_t length = int32_t(std::strlen(text));
+    Handle h = NewChartHandle(length);
+    ASSERT_NE(h, nullptr);
+    std::memcpy(*h, text, size_t(length));
+    Handle old = TakeSlotHandle(Bytes(chart_) + at + kTitleText);
+    if (old != nullptr) DisposeChartHandle(old);
+    SetSlotHandle(Bytes(chart_) + at + kTitleText, h);
+    Bytes(chart_)[at + kTitlePosition] = position;
+    Bytes(chart_)[at + kTitleOrientation] = orientation;
+  }
+
+  static Handle SeriesOf(const std::vector<std::vector<double>>& rows) {
+    Handle list = nullptr;
+    EXPECT_EQ(NewSeriesList(nullptr, int16_t(rows.size()), &list), 0);
+    for (size_t s = 0; s < rows.size(); ++s) {
+      Handle values = nullptr;
+      EXPECT_EQ(NewValueList(nullptr, 0, kValueReal, int32_t(rows[s].size()), &values), 0);
+      for (size_t c = 0; c < rows[s].size(); ++c) PutReal(ValueItemAddress(values, int32_t(c + 1)), 0, rows[s][c]);
+      SetSlotHandle(SeriesEntry(list, int16_t(s + 1)) + kSeriesValues, values);
+    }
+    return list;
+  }
+  static Handle Names(const std::vector<const char*>& texts) {
+    Handle list = nullptr;
+    EXPECT_EQ(NewValueList(nullptr, 15, kValueAlpha, int32_t(texts.size()), &list), 0);
+    for (size_t n = 0; n < texts.size(); ++n) {
+      uint8_t* item = ValueItemAddress(list, int32_t(n + 1));
+      item[0] = uint8_t(std::strlen(texts[n]));
+      std::memcpy(item + 1, texts[n], item[0]);
+    }
+    return list;
+  }
+
+  void SetMonthsAndLegend();
+
+  FakeHost host_;
+  ChartPackage package_{&host_};
+};
+
+// Three series over five named months, with the legend a new chart has:
+// an entry per series name with the series' fill.
+void AreaChartWithTextTest::SetMonthsAndLegend() {
+  ASSERT_EQ(SetChartData(nullptr, SeriesOf({{20, 35, 30, 45, 40}, {15, 25, 40, 30, 20}, {10, 12, 18, 15, 25}}),
+                         Names({"January", "February", "March", "April", "May"}), Names({"North", "South", "West"}),
+                         chart_),
+            0);
+  Handle entries = SlotHandle(Bytes(chart_) + kChartLegend + kLegendEntries);
+  ASSERT_EQ(RebuildLegendTexts(nullptr, SlotHandle(Bytes(chart_) + kChartSeriesNames), entries), 0);
+  CopySwatchesFromFills(SlotHandle(Bytes(chart_) + kChartSeriesFills), entries);
+  ASSERT_EQ(ShowChartLegend(nullptr, 1, chart_), 0);
+}
+
+TEST_F(AreaChartWithTextTest, LegendTitlesTurnedCategoryLabelsAndValueLabels) {
+  uint8_t* p = Bytes(chart_);
+  p[kChart2DLabels + kLabelPosition] = 1;               // category labels below
+  p[kChart2DLabels + kLabelOrientation] = 2;            // turned a quarter
+  p[kChart2DLabels + kLabelBytes + kLabelPosition] = 1;  // value labels to the left
+  SetTitle(0, "Quarter", 1, 0);
+  SetTitle(1, "Sales", 1, 3);
+  Put16(p, kChartDepthH, 8);
+  Put16(p, kChartDepthV, -8);
+  ASSERT_NO_FATAL_FAILURE(SetMonthsAndLegend());
+  const Rect frame{10, 10, 250, 310};
+  ASSERT_EQ(SetChartFrame(nullptr, &frame, chart_), 0);
+  // The chart is laid out about its own origin; a page draws its bounds
+  // at the place the frame was given.
+  const Rect bounds = RectAt(Bytes(chart_), kChartBoundsRect);
+  ASSERT_EQ(DrawChart(nullptr, 0, int16_t(frame.left - bounds.left), int16_t(frame.top - bounds.top), chart_), 0);
+  // The value labels took their texts from the host.
+  EXPECT_GT(host_.Count(EX_VALUE_TO_TEXT), 5);
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(world_), QZ_CHART_GOLDEN, QZ_CHART_IMAGES,
+                                     "chart_area_titles_and_labels"));
+}
+
+TEST_F(AreaChartWithTextTest, AFramedChartFillsItsFrameAndNoMore) {
+  // The labels at the ends of the category axis stand out beside the plot
+  // by half their width (upright) or half a line (turned); the plot's and
+  // the legend's frame lines by a pixel. The fitted chart's bounds are the
+  // frame's size however the labels lie.
+  struct Case {
+    const char* name;
+    uint8_t horizontal, orientation, valueLabels, legend;
+    int16_t dh, dv;
+  };
+  for (const Case& c : {Case{"upright labels", 0, 0, 1, 1, 0, 0}, Case{"turned labels, depth", 0, 2, 1, 1, 8, -8},
+                        Case{"on its side", 1, 0, 1, 1, 10, -10}, Case{"labels outermost", 0, 0, 0, 0, 0, 0}}) {
+    SCOPED_TRACE(c.name);
+    uint8_t* p = Bytes(chart_);
+    p[kAreaHorizontal] = c.horizontal;
+    p[kChart2DLabels + kLabelPosition] = 1;
+    p[kChart2DLabels + kLabelOrientation] = c.orientation;
+    p[kChart2DLabels + kLabelBytes + kLabelPosition] = c.valueLabels;
+    SetTitle(0, "Quarter", 1, 0);
+    Put16(p, kChartDepthH, c.dh);
+    Put16(p, kChartDepthV, c.dv);
+    ASSERT_NO_FATAL_FAILURE(SetMonthsAndLegend());
+    ASSERT_EQ(ShowChartLegend(nullptr, c.legend, chart_), 0);
+    for (const Rect& frame : {Rect{0, 0, 240, 300}, Rect{0, 0, 180, 400}}) {
+      ASSERT_EQ(SetChartFrame(nullptr, &frame, chart_), 0);
+      const Rect bounds = RectAt(Bytes(chart_), kChartBoundsRect);
+      EXPECT_EQ(bounds.right - bounds.left, frame.right - frame.left) << frame.bottom << " x " << frame.right;
+      EXPECT_EQ(bounds.bottom - bounds.top, frame.bottom - frame.top) << frame.bottom << " x " << frame.right;
+    }
+  }
 }
 
 }  // namespace
