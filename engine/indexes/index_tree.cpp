@@ -116,9 +116,13 @@ OSErr Descend(const IndexTree& t, const uint8_t* key, int32_t record, Path* path
 // Inserts (entry bytes) at `slot` of the node at `at`, splitting when full.
 // On a split, *right gets the new right node and `separator` its first
 // entry's key and record (keySize + 4 bytes); otherwise *right is 0.
+// *edge: in, for an inner node, whether the split below was at the right
+// edge of the tree; out, whether this node's split was.
 OSErr InsertInNode(IndexTree* t, uint32_t at, int32_t level, int32_t slot, const uint8_t* entry, uint32_t* right,
-                   uint8_t* separator) {
+                   uint8_t* separator, bool* edge) {
   *right = 0;
+  const bool edgeBelow = level > 0 && *edge;
+  *edge = false;
   PinnedPage p;
   Node n;
   if (OSErr err = PinNode(*t, at, level, &p, &n)) return err;
@@ -137,14 +141,20 @@ OSErr InsertInNode(IndexTree* t, uint32_t at, int32_t level, int32_t slot, const
   Node r{q.Data(), size};
   InitNode(*t, r.page, level);
   // Split so that the new entry lands where it belongs; both halves keep at
-  // least one entry.
-  int32_t keep = (count + 1) / 2;
+  // least one entry. An entry past the end of the last node of its level
+  // (keys growing, as numbers given in order do) starts the new node alone:
+  // the full node stays full, where halves would leave every node of such
+  // an index half empty.
+  const bool appending = slot == count && (level > 0 ? edgeBelow : n.Next() == 0);
+  *edge = appending;
+  int32_t keep = appending ? count : (count + 1) / 2;
   int32_t moved = count - keep;
   std::memcpy(r.Entry(0), n.Entry(keep), size_t(moved * size));
   n.SetCount(keep);
   r.SetCount(moved);
-  Node& target = slot <= keep ? n : r;
-  int32_t place = slot <= keep ? slot : slot - keep;
+  const bool toLeft = !appending && slot <= keep;
+  Node& target = toLeft ? n : r;
+  int32_t place = toLeft ? slot : slot - keep;
   int32_t tc = target.Count();
   std::memmove(target.Entry(place + 1), target.Entry(place), size_t((tc - place) * size));
   std::memcpy(target.Entry(place), entry, size_t(size));
@@ -284,13 +294,14 @@ OSErr TreeInsert(IndexTree* t, const uint8_t* key, int32_t record) {
   }
   uint8_t separator[kMaxKeyItemSize + 8];
   uint32_t right = 0;
-  if (OSErr err = InsertInNode(t, path.pages[t->height - 1], 0, slot, entry, &right, separator)) return err;
+  bool edge = false;
+  if (OSErr err = InsertInNode(t, path.pages[t->height - 1], 0, slot, entry, &right, separator, &edge)) return err;
   for (int32_t depth = t->height - 2; depth >= 0 && right; --depth) {
     uint8_t up[kMaxKeyItemSize + 8];
     std::memcpy(up, separator, size_t(t->keySize + 4));
     StoreLE32(up + t->keySize + 4, right);
     int32_t level = t->height - 1 - depth;
-    if (OSErr err = InsertInNode(t, path.pages[depth], level, path.slots[depth] + 1, up, &right, separator))
+    if (OSErr err = InsertInNode(t, path.pages[depth], level, path.slots[depth] + 1, up, &right, separator, &edge))
       return err;
   }
   if (right) {

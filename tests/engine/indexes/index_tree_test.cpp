@@ -2,7 +2,9 @@
 // insertions and deletions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -215,6 +217,64 @@ TEST_F(IndexKeysTest, TreeAgreesWithAReferenceUnderInsertionsAndDeletions) {
             0);
   EXPECT_EQ(tree.height, 0);
   EXPECT_EQ(tree.pages, 0);
+  ExpectVerified();
+}
+
+// Keys given in order (numbers handed out one after another) fill their
+// nodes: each split at the tree's right edge leaves the full node full, so
+// the tree takes no more leaves than a build; keys given out of order still
+// split nodes in halves.
+TEST_F(IndexKeysTest, KeysGivenInOrderFillTheirNodes) {
+  auto item = [](int32_t k, uint8_t* out) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08d", int(k));
+    std::memset(out, 0, 81);
+    out[0] = 8;
+    std::memcpy(out + 1, text, 8);
+  };
+  constexpr int32_t kEntries = 3000;
+  struct Case {
+    const char* name;
+    bool ascending;
+  } cases[] = {{"ascending", true}, {"shuffled", false}};
+  for (const Case& c : cases) {
+    IndexTree tree;
+    tree.index = 98;
+    tree.keyType = kFieldAlpha;
+    tree.keySize = 81;
+    std::vector<int32_t> order(kEntries);
+    for (int32_t i = 0; i < kEntries; ++i) order[size_t(i)] = i;
+    if (!c.ascending) std::shuffle(order.begin(), order.end(), std::mt19937(5));
+    ASSERT_EQ(storage::RunInCommitScope([&] {
+                uint8_t key[81];
+                for (int32_t k : order) {
+                  item(k, key);
+                  if (OSErr err = TreeInsert(&tree, key, k + 1)) return err;
+                }
+                return OSErr(0);
+              }),
+              0)
+        << c.name;
+    const int32_t built = TreeBuildLeafCount(tree, kEntries);
+    if (c.ascending) EXPECT_LE(tree.pages, built + 2) << c.name;
+    else EXPECT_GT(tree.pages, built * 5 / 4) << c.name;
+    std::vector<int32_t> records;
+    std::vector<uint32_t> pages;
+    const char* what = nullptr;
+    ASSERT_EQ(TreeWalk(
+                  tree, [](void* r, const uint8_t*, int32_t record) { static_cast<std::vector<int32_t>*>(r)->push_back(record); },
+                  &records, &pages, &what),
+              0)
+        << (what ? what : "");
+    ASSERT_EQ(int32_t(records.size()), kEntries) << c.name;
+    for (int32_t i = 0; i < kEntries; ++i) ASSERT_EQ(records[size_t(i)], i + 1) << c.name;
+    uint8_t key[81];
+    item(kEntries / 2, key);
+    int32_t found = -1;
+    ASSERT_EQ(TreeFindKey(tree, key, -1, &found), 0);
+    EXPECT_EQ(found, kEntries / 2 + 1) << c.name;
+    ASSERT_EQ(storage::RunInCommitScope([&] { return TreeFree(&tree); }), 0);
+  }
   ExpectVerified();
 }
 
