@@ -3,6 +3,7 @@
 // network component and an error text through its commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -64,6 +65,14 @@ TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   std::string kindsDescription = kindsText.str();
   kindsDescription.insert(kindsDescription.find("\nweb\n"),
                           "\nmethod Receive\n  DECLARE TEXT($1)\n  DECLARE LONGINT($2)\n  vGot:=$1+TO TEXT($2)\nend\n");
+  // B's own users and groups, as a method there lists them.
+  kindsDescription.insert(kindsDescription.find("\nweb\n"),
+                          "\nmethod LocalFacts [web]\n  ARRAY TEXT(aU;0)\n  ARRAY LONGINT(aN;0)\n  GET USER LIST(aU;aN)\n"
+                          "  vU:=\"\"\n  For (vI;1;Size of array(aU))\n    vU:=vU+aU{vI}+\";\"\n  End for\n"
+                          "  ARRAY TEXT(aG;0)\n  GET GROUP LIST(aG;aN)\n  vG:=\"\"\n  For (vI;1;Size of array(aG))\n"
+                          "    vG:=vG+aG{vI}+\";\"\n  End for\n  SEND WEB HTML(vU+\"|\"+vG)\nend\n");
+  kindsDescription.replace(kindsDescription.find("user Designer"), 0, "group Clerks\n");
+  kindsDescription.replace(kindsDescription.find("\"secret\"") + 8, 0, " groups Clerks");
   sandbox_.WriteFile("kinds.qzdb", kindsDescription);
   const std::string kinds = MakeDatabase(sandbox_.Path("kinds.qzdb"));
   ASSERT_FALSE(kinds.empty());
@@ -91,7 +100,9 @@ TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   text << in.rdbuf();
   std::string description = text.str();
   const std::string address = "127.0.0.1:" + std::to_string(port);
-  description.replace(description.find("@ADDRESS@"), 9, address);
+  for (size_t at; (at = description.find("@ADDRESS@")) != std::string::npos;) description.replace(at, 9, address);
+  // A port where nothing listens.
+  description.replace(description.find("@DEAD@"), 6, "127.0.0.1:" + std::to_string(FreeLoopbackPort()));
   sandbox_.WriteFile("client.qzdb", description);
   const std::string structure = MakeDatabase(sandbox_.Path("client.qzdb"), "-p " + ShellWord(plugins));
   ASSERT_NO_FATAL_FAILURE(Serve(structure));
@@ -120,6 +131,35 @@ TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   // in a new process with two values.
   EXPECT_EQ(reply.body,
             "0|-9978|0|0|1|Kinds|10|Name|Data|1|20|1|Blaise,Ada,0.125,-3,6/19/1642,True,-5,0,0|10157|0|10137|2|1|1|2|1|1|10|101640|1|0|0|2|Ada|Blaise|69995|2.5|-9969|0|10136|0|10136|0|Blaise,0.125,12,0,77,3,3,0,1,6.75,0|3,3,2,0,10146,0,0,1\r\n")
+      << program_.output() << other.output();
+
+  // Then the rest of B's structure and its users and groups, which B's own
+  // method lists alike; a new record of B read into a local field and a
+  // variable given by reference; transfers that yield while they wait; and
+  // the dialogs, which end by themselves without a screen.
+  int status = -1;
+  const std::string local = testkit::RunProgram(
+      "/usr/bin/curl -s --max-time 30 http://127.0.0.1:" + std::to_string(web) + "/QZACTION/LocalFacts", &status);
+  ASSERT_EQ(status, 0);
+  const std::string localUsers = local.substr(0, local.find('|'));
+  const std::string localGroups = local.substr(local.find('|') + 1, local.find('\r') - local.find('|') - 1);
+  ASSERT_FALSE(localUsers.empty()) << local;
+  const WebReply more = Fetch("/QZACTION/RemoteMore");
+  EXPECT_EQ(more.status, 200) << more.head << more.body << program_.output();
+  // Ten fields (the first an indexed alpha of 20, types by name, a boolean
+  // array for the unique marks); B's users, a selector of 2 refused (its
+  // arrays emptied); as many users, B's groups, Clerks holding one member,
+  // Ada, whose number is her place in B's list; Hilbert found once, read by
+  // position and by record number, unlocked, a local table 9 and a second
+  // entry for the same field refused; the option on, one record into the
+  // arrays and back as Gauss, found once, the poll done; the login
+  // cancelled (both texts emptied) and the alert passed by; a server that
+  // does not answer refused; no error on the way.
+  const size_t users = size_t(std::count(localUsers.begin(), localUsers.end(), ';'));
+  const size_t ada = size_t(std::count(localUsers.begin(), localUsers.begin() + long(localUsers.find("Ada;")), ';')) + 1;
+  EXPECT_EQ(more.body, "10,Name,Alpha,Real,Picture,20,Indexed/,0,10|" + localUsers + "|101600|" + std::to_string(users) +
+                           "," + localGroups + ",1,1," + std::to_string(ada) +
+                           "|1,Hilbert,31,0,Hilbert,31,0,10141,10157|1,1,Hilbert,31,1,0|10147,,10136|1|0|0\r\n")
       << program_.output() << other.output();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
