@@ -1188,6 +1188,26 @@ int16_t CloseSessions(const Params& p) {
   return last;
 }
 
+// A copy of the cached definition of a table of one of the plug-in's
+// sessions; other sessions ask the other server.
+int16_t CachedDefinition(RemoteSession* s, int16_t table, Handle* definition) {
+  *definition = nullptr;
+  QZOpenGlobals* g = Globals();
+  for (size_t i = 0; g != nullptr && i < g->sessions.size(); ++i) {
+    if (g->sessions[i].session != s) continue;
+    Handle d = nullptr;
+    bool own = false;
+    if (const int16_t e = RemoteTableDefinition(g->sessions[i], table, &d, &own)) return e;
+    if (own) {
+      *definition = d;
+      return 0;
+    }
+    int32_t size = 0;
+    return HandleClone(d, &size, definition) == 0 ? int16_t(0) : kErrMemory;
+  }
+  return RequestTableDefinition(s, table, definition);
+}
+
 // The commands on one session, the slot found and free.
 int16_t SessionCommand(int16_t selector, const Params& p, int32_t slotIndex) {
   SessionSlot* slot = SlotOf(slotIndex);
@@ -1311,6 +1331,12 @@ int16_t SessionCommand(int16_t selector, const Params& p, int32_t slotIndex) {
       return e;
     }
     case 31: case 70: case 34: case 36: case 37: case 40: case 41: case 63: {
+      // The record routines take the tables' definitions from the
+      // connection's cache while the transfer runs.
+      SetDefinitionHook(CachedDefinition);
+      struct Unhook {
+        ~Unhook() { SetDefinitionHook(nullptr); }
+      } unhook;
       struct Context {
         SessionSlot* slot;
       } context{slot};

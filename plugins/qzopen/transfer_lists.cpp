@@ -240,6 +240,43 @@ FormatTexts EntryFormats(const TransferEntry& e) {
 
 bool TransferType(int16_t t) { return (t >= 0 && t <= 4) || t == 6 || t == 8 || t == 9 || t == 11 || t == 30; }
 
+// A variable's value emptied, its kind kept.
+void ResetValue(TaggedValue* v) {
+  if (IsStorableArray(v->tag)) {
+    EmptyArray(v);
+    return;
+  }
+  switch (v->tag) {
+    case kTagText: case kTagPicture: case kTagBlob: ReleaseValue(v); return;
+    case kTagAlpha: case kTagFixedString: ValueString(v)[0] = 0; return;
+    case kTagReal: SetRealValue(v, 0); return;
+    case kTagDate: SetValueDate(v, DateRec{0, 0, 0}); return;
+    case kTagBoolean: SetValueBoolean(v, 0); return;
+    case kTagInteger: SetValueInteger(v, 0); return;
+    case kTagLongint: case kTagTime: SetValueLongint(v, 0); return;
+    default: return;
+  }
+}
+
+// Every target of the list emptied, so that none keeps a value of an
+// earlier record.
+void ClearListTargets(const TransferList& l) {
+  for (const TransferEntry& e : l.entries) {
+    if (!e.variable) {
+      ClearLocalField(e.localTable, e.localField);
+      continue;
+    }
+    TaggedValue v;
+    std::memset(&v, 0, sizeof v);
+    v.tag = kTagUndefined;
+    if (VariableGet(e.name, &v, e.force) == 0) {
+      ResetValue(&v);
+      (void)VariableSet(e.name, &v, e.force);
+    }
+    ClearValue(&v);
+  }
+}
+
 }  // namespace
 
 int16_t FetchRecordValues(RemoteSession* s, int32_t list, int16_t table, uint8_t* locked, EntryCheck check,
@@ -300,7 +337,10 @@ int16_t FetchRecordValues(RemoteSession* s, int32_t list, int16_t table, uint8_t
     }
   }
   FreeHandle(values);
-  if (TransferList* again = Find(reference)) --again->busy;
+  if (TransferList* again = Find(reference)) {
+    if (error != 0) ClearListTargets(*again);
+    --again->busy;
+  }
   return error;
 }
 
@@ -640,7 +680,7 @@ int16_t SelectionToArrays(RemoteSession* s, int32_t list, int16_t table, const i
     for (int16_t i = 0; i < c; ++i) {
       Handle d = nullptr;
       const int16_t t = l->entries[size_t(i)].remoteTable;
-      (void)RequestTableDefinition(s, t, &d);
+      (void)TableDefinitionOf(s, t, &d);
       types.push_back(d != nullptr ? DefinitionFieldType(d, l->entries[size_t(i)].remoteField) : -1);
       FreeHandle(d);
     }

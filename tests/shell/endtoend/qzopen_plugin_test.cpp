@@ -151,7 +151,8 @@ TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   // arrays emptied); as many users, B's groups, Clerks holding one member,
   // Ada, whose number is her place in B's list; Hilbert found once, read by
   // position and by record number, unlocked, a local table 9 and a second
-  // entry for the same field refused; the option on, one record into the
+  // entry for the same field refused, an empty selection's record not read
+  // and both targets emptied; the option on, one record into the
   // arrays and back as Gauss, found once, the poll done; the login
   // cancelled (both texts emptied) and the alert passed by; a server that
   // does not answer refused; no error on the way.
@@ -159,7 +160,7 @@ TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   const size_t ada = size_t(std::count(localUsers.begin(), localUsers.begin() + long(localUsers.find("Ada;")), ';')) + 1;
   EXPECT_EQ(more.body, "10,Name,Alpha,Real,Picture,20,Indexed/,0,10|" + localUsers + "|101600|" + std::to_string(users) +
                            "," + localGroups + ",1,1," + std::to_string(ada) +
-                           "|1,Hilbert,31,0,Hilbert,31,0,10141,10157|1,1,Hilbert,31,1,0|10147,,10136|1|0|0\r\n")
+                           "|1,Hilbert,31,0,Hilbert,31,0,10141,10157,0/-9982//0|1,1,Hilbert,31,1,0|10147,,10136|1|0|0\r\n")
       << program_.output() << other.output();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
