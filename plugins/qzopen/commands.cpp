@@ -27,7 +27,6 @@ namespace qzopen {
 namespace {
 
 constexpr int16_t kErrUserName = 10146;
-constexpr int16_t kErrBadRange = 10164;
 constexpr int16_t kErrTooManyNames = 10159;
 constexpr int16_t kErrUserSelector = 10160;
 constexpr int32_t kNameSlot = 32;
@@ -1344,6 +1343,7 @@ int16_t SessionCommand(int16_t selector, const Params& p, int32_t slotIndex) {
         const SessionSlot& sl = *static_cast<Context*>(c)->slot;
         if (Globals()->checkFlag == 0) return 0;
         if (const int16_t e = CheckRemoteTable(sl, t)) return e;
+        if (f == 0) return 0;  // the table alone
         FieldFacts facts;
         const int16_t e = CheckRemoteField(sl, t, f, false, &facts);
         *type = facts.type;

@@ -661,6 +661,23 @@ int16_t SelectionToArrays(RemoteSession* s, int32_t list, int16_t table, const i
     if (TransferList* again = Find(reference)) --again->busy;
     return error;
   }
+  if (check != nullptr && Globals() != nullptr && Globals()->checkFlag != 0) {
+    int16_t type = 0;
+    int16_t refused = check(context, table, 0, &type) != 0 ? kErrBadRange : 0;
+    if (refused == 0 && range != nullptr) {
+      int32_t selected = 0;
+      refused = RequestSelectionCount(s, table, &selected);
+      if (refused == 0 && (range[0] >= selected || range[1] >= selected)) refused = kErrBadRange;
+    }
+    if (refused != 0) {
+      // The targets were emptied first, as for any transfer into arrays.
+      for (TaggedValue& a : arrays) EmptyArray(&a);
+      writeBack();
+      release();
+      if (TransferList* again = Find(reference)) --again->busy;
+      return refused;
+    }
+  }
   std::vector<uint8_t> fields(static_cast<size_t>(4 + 4 * c));
   StoreLE16(fields.data(), uint16_t(c));
   StoreLE16(fields.data() + 2, uint16_t(table));

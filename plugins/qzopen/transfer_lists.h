@@ -18,6 +18,7 @@ constexpr int16_t kErrMixedTables = 10138;
 constexpr int16_t kErrEmptyList = 10139;
 constexpr int16_t kErrSameTarget = 10157;
 constexpr int16_t kErrNoEntry = 10163;
+constexpr int16_t kErrBadRange = 10164;
 
 int16_t NewTransferList(int32_t* reference);
 // -1: every list not in use (the last refusal answered).
@@ -34,15 +35,16 @@ int16_t AddTransferByReference(int32_t list, int16_t remoteTable, int16_t remote
 int16_t SetTransferFormatText(int32_t list, int16_t remoteTable, int16_t remoteField, ConstStringPtr text);
 
 // Checks used by the table and field tests of the commands: answers 0 or
-// the error of the first entry that fails.
+// the error of the first entry that fails (field 0: the table alone).
 using EntryCheck = int16_t (*)(void* context, int16_t table, int16_t field, int16_t* type);
 // Runs the request of a long transfer, yielding to the host's other
 // processes while it waits when the session asks for it (null: at once).
 using Waiter = int16_t (*)(void* context, const std::function<int16_t()>& request);
 
 // The selection of `table` (positions first to last when `range`) into the
-// lists' array variables, one column per entry. First above last empties
-// the targets and answers 0.
+// lists' array variables, one column per entry. First above last, or a
+// negative bound, empties the targets and answers 0; a table or a range
+// the other server does not have gives 10164.
 int16_t SelectionToArrays(RemoteSession* s, int32_t list, int16_t table, const int32_t* range, EntryCheck check,
                           void* context, Waiter wait = nullptr);
 // The current record of `table` into the list's variables (`*locked` 1
