@@ -84,7 +84,8 @@ TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   kindsText << kindsIn.rdbuf();
   std::string kindsDescription = kindsText.str();
   kindsDescription.insert(kindsDescription.find("\nweb\n"),
-                          "\nmethod Receive\n  DECLARE TEXT($1)\n  DECLARE LONGINT($2)\n  vGot:=$1+TO TEXT($2)\nend\n");
+                          "\nmethod Receive\n  DECLARE TEXT($1)\n  DECLARE LONGINT($2)\n  <>vGot:=$1+TO TEXT($2)\nend\n"
+                          "\nmethod LocalGot [web]\n  SEND WEB HTML(<>vGot)\nend\n");
   // B's own users and groups, as a method there lists them.
   kindsDescription.insert(kindsDescription.find("\nweb\n"),
                           "\nmethod LocalFacts [web]\n  ARRAY TEXT(aU;0)\n  ARRAY LONGINT(aN;0)\n  GET USER LIST(aU;aN)\n"
@@ -176,11 +177,21 @@ TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
             "0|-9978|0|0|1|Kinds|10|Name|Data|1|20|1|Blaise,Ada,0.125,-3,6/19/1642,True,-5,0,0|10157|0|10137|2|1|1|2|1|1|10|101640|1|0|0|2|Ada|Blaise|69995|2.5|-9969|0|10136|0|10136|0|Blaise,0.125,12,0,77,3,3,0,1,6.75,0|3,3,2,0,10146,0,0,1\r\n")
       << program_.output() << other.output();
 
+  // The method started on B got both values (it runs in a process of its
+  // own, so its answer may take a moment).
+  const std::string gotOnB = "/usr/bin/curl -s --max-time 30 http://127.0.0.1:" + std::to_string(web) + "/QZACTION/LocalGot";
+  std::string got;
+  int status = -1;
+  for (int tries = 0; tries < 50 && got != "sent42\r\n"; ++tries) {
+    if (tries > 0) usleep(100000);
+    got = testkit::RunProgram(gotOnB, &status);
+  }
+  EXPECT_EQ(got, "sent42\r\n") << other.output();
+
   // Then the rest of B's structure and its users and groups, which B's own
   // method lists alike; a new record of B read into a local field and a
   // variable given by reference; transfers that yield while they wait; and
   // the dialogs, which end by themselves without a screen.
-  int status = -1;
   const std::string local = testkit::RunProgram(
       "/usr/bin/curl -s --max-time 30 http://127.0.0.1:" + std::to_string(web) + "/QZACTION/LocalFacts", &status);
   ASSERT_EQ(status, 0);
