@@ -725,7 +725,17 @@ int16_t SelectionToArrays(RemoteSession* s, int32_t list, int16_t table, const i
     }
   }
   FreeHandle(rows);
-  if (error == 0 && l != nullptr) writeBack();
+  if (error != 0 && l != nullptr) {
+    // A failed transfer leaves the targets empty, never half filled or
+    // holding an earlier selection.
+    const int16_t failed = error;
+    for (TaggedValue& a : arrays) EmptyArray(&a);
+    error = 0;
+    writeBack();
+    error = failed;
+  } else if (l != nullptr) {
+    writeBack();
+  }
   release();
   if (TransferList* again = Find(reference)) --again->busy;
   return error;
