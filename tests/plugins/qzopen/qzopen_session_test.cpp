@@ -465,5 +465,44 @@ TEST_F(OpenSessionTableTest, ChooseServerThroughTheAssistant) {
   KeepHost(nullptr);
 }
 
+// While a long request waits with the option on, the process yields to
+// the host; a command on the same session meanwhile is refused as busy,
+// while the poll is still answered. After it the session is free again.
+int32_t gYieldSession = -1;
+int16_t gBusyAnswer = 0, gPollAnswer = -1;
+int32_t gPolled = -9;
+void YieldingHost(int16_t code, EntryParamBlock* block) {
+  if (code != HostWireCode(EX_PROCESS_SCHEDULE) || gBusyAnswer != 0) return;
+  int16_t table = 1;
+  int32_t count = 5;
+  void* counting[] = {&gYieldSession, &table, &count};
+  gBusyAnswer = RunCommand(15, Params{counting});
+  void* polling[] = {&gYieldSession, &gPolled};
+  gPollAnswer = RunCommand(101, Params{polling});
+}
+
+TEST_F(OpenSessionTableTest, AWaitingSessionRefusesOtherCommandsButAnswersItsPoll) {
+  ASSERT_EQ(OpenNumbered(&gYieldSession), 0);
+  Globals()->checkFlag = 0;
+  int32_t option = 5;
+  void* setOption[] = {&option, &gYieldSession};
+  ASSERT_EQ(RunCommand(73, Params{setOption}), 0);
+  KeepHost(YieldingHost);
+  Sent();
+  server_.Reply(0, {});
+  int16_t table = 1;
+  void* deleting[] = {&gYieldSession, &table};
+  EXPECT_EQ(RunCommand(26, Params{deleting}), 0);
+  EXPECT_EQ(gBusyAnswer, kErrBusySession);
+  EXPECT_EQ(gPollAnswer, 0);
+  EXPECT_EQ(gPolled, 1);
+  // One request went out: the refused command sent nothing.
+  const std::vector<SentRequest> sent = SentRequests(server_);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].code, 16);
+  EXPECT_EQ(Globals()->sessions[0].busy, 0);
+  KeepHost(nullptr);
+}
+
 }  // namespace
 }  // namespace qzopen
