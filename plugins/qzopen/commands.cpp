@@ -1521,7 +1521,13 @@ int16_t LoginDialog(const Params& p) {
       }
       d.Text(kLoginPassword, password);
     }
+    // The item's characters are overwritten before it is emptied.
+    Str255 typed = {0};
+    d.Text(kLoginPassword, typed);
+    std::memset(typed + 1, 0, typed[0]);
+    d.SetText(kLoginPassword, typed);
     d.SetText(kLoginPassword, empty);
+    explicit_bzero(typed, sizeof typed);
   }
   if (hit != kDialogOk) return kErrLoginCancelled;
   p.SetString(2, user);
