@@ -167,6 +167,13 @@ void ModalDialog::Draw() {
         OutlineRoundRect(&box, 16, 16);
         const int16_t width = MeasureTextRun(text + 1, 0, text[0]);
         DrawLabel(text, int16_t((box.left + box.right - width) / 2), int16_t((box.top + box.bottom) / 2 + 4));
+        if (item == kDialogOk) {  // the default button's frame
+          Rect frame{int16_t(box.top - kFrameOutset), int16_t(box.left - kFrameOutset),
+                     int16_t(box.bottom + kFrameOutset), int16_t(box.right + kFrameOutset)};
+          SetPenSize(kFramePen, kFramePen);
+          OutlineRoundRect(&frame, kFrameCorner, kFrameCorner);
+          SetPenSize(1, 1);
+        }
         break;
       }
       case kStaticTextItem: {
