@@ -10,6 +10,7 @@
 #include "foundation/memory/array_elements.h"
 #include "foundation/memory/tagged_value.h"
 #include "platform/tbx/dialog_resources.h"
+#include "platform/tbx/display_devices.h"
 #include "platform/tbx/events.h"
 #include "platform/time/clock.h"
 #include "plugins/qzopen/value_storage.h"
@@ -121,6 +122,18 @@ void PostKey(uint8_t c) {
 void PostKeys(const std::string& text) {
   for (char c : text) PostKey(uint8_t(c));
 }
+// A click at a point of the names dialog (320 x 236, centred on the main
+// screen), in the dialog's own coordinates.
+void PostClick(int16_t v, int16_t h) {
+  const Rect& s = MainDisplayDevice()->pixels.bounds;
+  const int32_t w = s.right - s.left + 1, height = s.bottom - s.top + 1;
+  EventRecord e{};
+  e.kind = kMouseDown;
+  e.ticks = CurrentTicks();
+  e.point.h = int16_t(s.left + (w - 320) / 2 + h);
+  e.point.v = int16_t(s.top + (height - 236) / 2 + v);
+  ASSERT_EQ(PostEventRecordFull(e), 0);
+}
 std::string OpenText(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 // The login dialog answers what was typed, or the name chosen among those
@@ -151,6 +164,7 @@ TEST_F(QZOpenPluginTest, TheLoginDialogAnswersWhatWasTypedOrIsCancelled) {
   } cases[] = {
       {"typed", &number, [] { PostKeys("ann"); PostKey(9); PostKeys("pw"); PostKey(13); }, 0, "ann", "pw"},
       {"chosen", &names, [] { PostKey(31); PostKeys("pw"); PostKey(3); }, 0, "Bob", "pw"},
+      {"clicked", &names, [] { PostClick(60, 150); PostKeys("pw"); PostClick(210, 264); }, 0, "Cy", "pw"},
       {"escape", &number, [] { PostKeys("ann"); PostKey(27); }, 10147, "", ""},
       {"no input", &names, [] {}, 10147, "", ""},
   };
