@@ -1,8 +1,11 @@
 #include "plugins/qzopen/commands.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "foundation/memory/array_elements.h"
@@ -11,6 +14,7 @@
 #include "platform/tbx/dialog_resources.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "plugins/qzopen/qzopen_dialogs.h"
 #include "plugins/qzopen/qzopen_errors.h"
 #include "plugins/qzopen/qzopen_host.h"
 #include "plugins/qzopen/request_builders.h"
@@ -23,8 +27,8 @@ namespace qzopen {
 namespace {
 
 constexpr int16_t kErrUserName = 10146;
-constexpr int16_t kErrBadRange = 10164;
 constexpr int16_t kErrTooManyNames = 10159;
+constexpr int16_t kErrUserSelector = 10160;
 constexpr int32_t kNameSlot = 32;
 // Request codes of the builders that take one.
 constexpr int16_t kCodeQuery = 35, kCodeQueryInSelection = 97;
@@ -243,6 +247,29 @@ int16_t TableName(const SessionSlot& slot, int32_t table, const Params& p) {
   return e;
 }
 
+// Property markers and type names: a string array gets the plug-in's texts
+// (markers from the general texts, types from the type names), any other
+// array 1 for a present property and the type code itself.
+constexpr int16_t kPluginTexts = 10133, kTypeNames = 10134;
+constexpr int16_t kMarkIndexed = 4, kMarkBit8 = 5, kMarkBit14 = 6, kMarkBit10 = 7, kMarkBit11 = 8, kMarkBit13 = 9;
+constexpr int16_t kStateTexts = 10;
+
+int16_t StoreMarker(TaggedValue* array, int32_t i, int16_t item) {
+  if (!IsStringArray(array)) return StoreLong(array, i, 1);
+  Str255 text;
+  GetIndexedString(text, kPluginTexts, item);
+  return StoreText(array, i, text);
+}
+int16_t StoreType(TaggedValue* array, int32_t i, int16_t type) {
+  if (!IsStringArray(array)) return StoreLong(array, i, type);
+  Str255 text;
+  GetIndexedString(text, kTypeNames, int16_t(type + 1));
+  if (text[0] == 0) text[0] = uint8_t(std::snprintf(reinterpret_cast<char*>(text + 1), 254, "%d", type));
+  return StoreText(array, i, text);
+}
+
+bool SimpleType(int16_t t) { return t == 0 || t == 1 || t == 4 || t == 6 || t == 8 || t == 9 || t == 11; }
+
 // Field list (13): names, types, alpha lengths, indexed marks, flag bit 8.
 int16_t FieldList(const SessionSlot& slot, const Params& p) {
   TaggedValue* names = p.Value(4);
@@ -275,15 +302,219 @@ int16_t FieldList(const SessionSlot& slot, const Params& p) {
       PTextCopyMax(entry, name, entry[0] < kNameSlot ? entry[0] : kNameSlot - 1);
       e = StoreText(names, i, name);
       const int16_t type = entry[32];
-      if (e == 0) e = StoreLong(types, i, type);
+      if (e == 0) e = StoreType(types, i, type);
       if (e == 0 && type == 0) e = StoreLong(lengths, i, int16_t(LoadLE16(entry + 34)));
       const uint16_t f = LoadLE16(entry + 48);
       const bool simple = type == 0 || type == 1 || type == 4 || type == 6 || type == 8 || type == 9 || type == 11;
-      if (e == 0 && simple && (f & 0x8000) != 0) e = StoreLong(indexed, i, 1);
-      if (e == 0 && (f & 0x0100) != 0) e = StoreLong(marks, i, 1);
+      if (e == 0 && simple && (f & 0x8000) != 0) e = StoreMarker(indexed, i, kMarkIndexed);
+      if (e == 0 && (f & 0x0100) != 0) e = StoreMarker(marks, i, kMarkBit8);
     }
   }
   if (own) FreeHandle(d);
+  return e;
+}
+
+
+// The whole structure of a table (14): five table properties and seventeen
+// arrays of field properties.
+int16_t TableStructure(const SessionSlot& slot, const Params& p) {
+  TaggedValue* a[25] = {};
+  for (int i = 8; i <= 24; ++i) a[i] = p.Value(i);
+  auto kinds = [&](int i, bool strings, bool numbers, bool booleans) {
+    const TaggedValue* v = a[i];
+    if (v == nullptr) return false;
+    return (strings && IsStringArray(v)) || (numbers && IsNumberArray(v)) || (booleans && v->tag == kTagBooleanArray);
+  };
+  bool fit = kinds(8, true, false, false) && kinds(9, true, true, false) && kinds(10, true, true, false);
+  for (int i = 11; i <= 16; ++i) fit = fit && kinds(i, true, true, true);
+  for (int i = 17; i <= 19; ++i) fit = fit && kinds(i, false, true, false);
+  for (int i = 20; i <= 24; ++i) fit = fit && kinds(i, false, true, true);
+  if (!fit) return kErrNotAnArray;
+  Handle d = nullptr;
+  bool own = false;
+  if (const int16_t e = RemoteTableDefinition(slot, p.Short(2), &d, &own)) return e;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(*d);
+  const int32_t size = HandleByteSize(d);
+  int16_t fields = int16_t(LoadLE16(bytes));
+  const int16_t propertyA = int16_t(LoadLE16(bytes + 2));
+  p.SetLong(3, propertyA);
+  if (kDefinitionHeadSize + int32_t(fields) * kDefinitionFieldSize > size) fields = 0;
+  int16_t e = 0;
+  if (fields > 0) {
+    for (int i = 10; i <= 24; ++i) EmptyArray(a[i]);
+    for (int i = 8; i <= 24 && e == 0; ++i) e = ResizeArray(a[i], fields);
+    if (e != 0) e = kErrMemory;
+  }
+  if (fields > 0 && e == 0) {
+    p.SetLong(3, propertyA != 0 ? 1 : 0);
+    p.SetLong(4, int16_t(LoadLE16(bytes + 16)));
+    p.SetLong(5, int16_t(LoadLE16(bytes + 14)));
+    p.SetLong(6, int16_t(LoadLE16(bytes + 20)));
+    p.SetLong(7, int16_t(LoadLE16(bytes + 18)));
+  }
+  for (int16_t i = 1; fields > 0 && e == 0 && i <= fields; ++i) {
+    const uint8_t* entry = bytes + kDefinitionHeadSize + int32_t(i - 1) * kDefinitionFieldSize;
+    Str255 name;
+    PTextCopyMax(entry, name, entry[0] < kNameSlot ? entry[0] : kNameSlot - 1);
+    const int16_t type = entry[32];
+    const uint16_t f = LoadLE16(entry + 48);
+    e = StoreText(a[8], i, name);
+    if (e == 0) e = StoreType(a[9], i, type);
+    if (e == 0 && type == 0) e = StoreLong(a[10], i, int16_t(LoadLE16(entry + 34)));
+    if (e == 0 && (f & 0x0100) != 0) e = StoreMarker(a[11], i, kMarkBit8);
+    if (e == 0 && SimpleType(type) && (f & 0x8000) != 0) {
+      e = StoreMarker(a[12], i, kMarkIndexed);
+      if (e == 0 && (f & 0x4000) != 0) e = StoreMarker(a[13], i, kMarkBit14);
+    }
+    if (e == 0 && (SimpleType(type) || type == 2 || type == 3)) {
+      if ((f & 0x0400) != 0) {
+        e = StoreMarker(a[14], i, kMarkBit10);
+        if (e == 0 && (f & 0x0800) != 0) e = StoreMarker(a[15], i, kMarkBit11);
+      }
+      if (e == 0 && (f & 0x2000) != 0) e = StoreMarker(a[16], i, kMarkBit13);
+    }
+    const int16_t related = int16_t(LoadLE16(entry + 40));
+    if (e == 0 && SimpleType(type) && related != 0) {
+      e = StoreLong(a[17], i, related);
+      if (e == 0) e = StoreLong(a[18], i, int16_t(LoadLE16(entry + 42)));
+      if (e == 0) e = StoreLong(a[19], i, int16_t(LoadLE16(entry + 62)));
+      static const uint8_t kBits[5] = {6, 5, 2, 1, 0};
+      for (int k = 0; k < 5 && e == 0; ++k)
+        if ((f & (1u << kBits[k])) != 0) e = StoreLong(a[20 + k], i, 1);
+    }
+  }
+  if (own) FreeHandle(d);
+  return e;
+}
+
+// Offsets in a user entry of the users-and-groups list.
+constexpr int32_t kUserName = 4, kUserSecondName = 52, kUserNumber = 100, kUserDate = 102;
+
+int16_t StoreDate(TaggedValue* array, int32_t i, const uint8_t* at) {
+  DateRec d;
+  std::memcpy(&d, at, sizeof d);
+  TaggedValue v{};
+  v.tag = kTagDate;
+  SetValueDate(&v, d);
+  return StoreArrayElement(array, i, FormatTexts{}, &v);
+}
+bool DatesOrStrings(const TaggedValue* a) { return a != nullptr && (a->tag == kTagDateArray || IsStringArray(a)); }
+
+// The users of one of the two lists (58): names, numbers and dates.
+int16_t UserList(SessionSlot* slot, const Params& p) {
+  const int16_t which = p.Short(2);
+  if (which != 0 && which != 1) return kErrUserSelector;
+  TaggedValue* names = p.Value(3);
+  TaggedValue* numbers = p.Value(4);
+  TaggedValue* dates = p.Value(5);
+  if (names == nullptr || !IsStringArray(names) || !NumbersOrStrings(numbers) || !DatesOrStrings(dates))
+    return kErrNotAnArray;
+  Handle list = nullptr;
+  int16_t users = 0, groups = 0;
+  int16_t e = RequestUserGroupList(slot->session, which, &list, &users, &groups);
+  if (e != 0) {
+    FreeHandle(list);
+    return e;
+  }
+  for (TaggedValue* a : {names, numbers, dates}) {
+    if (users <= 0) EmptyArray(a);
+    else if (e == 0) e = ResizeArray(a, users);
+  }
+  for (int16_t i = 1; e == 0 && i <= users; ++i) {
+    uint8_t entry[kUserEntrySize];
+    e = UserEntry(list, users, i, entry);
+    Str255 text;
+    if (e == 0) {
+      PTextCopyMax(entry + kUserName, text, 31);
+      e = StoreText(names, i, text);
+    }
+    if (e == 0) e = StoreLong(numbers, i, int16_t(LoadLE16(entry + kUserNumber)));
+    if (e == 0) e = StoreDate(dates, i, entry + kUserDate);
+  }
+  FreeHandle(list);
+  return e;
+}
+
+// Both lists of one kind (78): the users' names, second names, numbers and
+// dates, then the groups' names, counts, owners and member numbers (one
+// row of the two-dimensional array per group).
+int16_t UsersAndGroups(SessionSlot* slot, const Params& p) {
+  const int16_t which = p.Short(2);
+  if (which != 0 && which != 1) return kErrUserSelector;
+  TaggedValue* a[12] = {};
+  for (int i = 3; i <= 11; ++i) a[i] = p.Value(i);
+  bool fit = true;
+  for (int i : {3, 4, 8}) fit = fit && a[i] != nullptr && IsStringArray(a[i]);
+  for (int i : {5, 7, 9, 10}) fit = fit && NumbersOrStrings(a[i]);
+  fit = fit && DatesOrStrings(a[6]) && a[11] != nullptr && a[11]->tag == kTagArray2D;
+  // The rows' kind is that of row 0, which every two-dimensional array has.
+  uint8_t rowTag = 0;
+  if (fit) {
+    const uint8_t* zero = ElementAddress(a[11], 0);
+    rowTag = zero != nullptr ? LoadRow(zero).tag : 0;
+    fit = rowTag == kTagIntegerArray || rowTag == kTagLongintArray || rowTag == kTagTextArray ||
+          rowTag == kTagFixedStringArray;
+  }
+  if (!fit) return kErrNotAnArray;
+  Handle list = nullptr;
+  int16_t users = 0, groups = 0;
+  int16_t e = RequestUserGroupList(slot->session, which, &list, &users, &groups);
+  if (e != 0) {
+    FreeHandle(list);
+    return e;
+  }
+  for (int i = 3; i <= 7; ++i) {
+    if (users <= 0) EmptyArray(a[i]);
+    else if (e == 0) e = ResizeArray(a[i], users);
+  }
+  for (int16_t u = 1; e == 0 && u <= users; ++u) {
+    uint8_t entry[kUserEntrySize];
+    e = UserEntry(list, users, u, entry);
+    Str255 text;
+    if (e == 0) {
+      PTextCopyMax(entry + kUserName, text, 31);
+      e = StoreText(a[3], u, text);
+    }
+    if (e == 0) {
+      PTextCopyMax(entry + kUserSecondName, text, 15);
+      e = StoreText(a[4], u, text);
+    }
+    if (e == 0) e = StoreLong(a[5], u, int16_t(LoadLE16(entry + kUserNumber)));
+    if (e == 0) e = StoreDate(a[6], u, entry + kUserDate);
+  }
+  for (int i = 8; i <= 11 && e == 0; ++i) {
+    if (groups <= 0) EmptyArray(a[i]);
+    else e = ResizeArray(a[i], groups);
+  }
+  for (int16_t g = 1; e == 0 && g <= groups; ++g) {
+    Handle group = nullptr;
+    e = GroupEntry(list, users, groups, g, &group);
+    if (e != 0) break;
+    const auto* b = reinterpret_cast<const uint8_t*>(*group);
+    const int32_t size = HandleByteSize(group);
+    Str255 text;
+    PTextCopyMax(b, text, 31);
+    e = StoreText(a[8], g, text);
+    int16_t members = int16_t(LoadLE16(b + 32));
+    if (members < 0 || kGroupHeadSize + 2 * int32_t(members) > size) members = 0;
+    if (e == 0) e = StoreLong(a[9], g, members);
+    if (e == 0) e = StoreLong(a[10], g, int16_t(LoadLE16(b + 34)));
+    uint8_t* rowAt = e == 0 ? ElementAddress(a[11], g) : nullptr;
+    if (rowAt != nullptr) {
+      TaggedValue row = LoadRow(rowAt);
+      if (row.tag != rowTag) InitValue(&row, rowTag);
+      e = ResizeArray(&row, members);
+      for (int16_t m = 1; e == 0 && m <= members; ++m) {
+        TaggedValue v{};
+        v.tag = kTagInteger;
+        SetValueInteger(&v, int16_t(LoadLE16(b + kGroupHeadSize + 2 * (m - 1))));
+        e = StoreArrayElement(&row, m, FormatTexts{}, &v);
+      }
+      StoreRow(rowAt, row);
+    }
+    FreeHandle(group);
+  }
+  FreeHandle(list);
   return e;
 }
 
@@ -366,7 +597,12 @@ int16_t ProcessList(SessionSlot* slot, const Params& p) {
     at.tag = kTagTime;
     SetValueTime(&at, seconds);
     if (e == 0) e = StoreArrayElement(times, stored, FormatTexts{}, &at);
-    if (e == 0) e = StoreLong(states, stored, state);
+    if (e == 0 && IsStringArray(states) && state >= 0 && state <= 6) {
+      GetIndexedString(text, kPluginTexts, int16_t(kStateTexts + state));
+      e = StoreText(states, stored, text);
+    } else if (e == 0) {
+      e = StoreLong(states, stored, state);
+    }
   }
   FreeHandle(list);
   if (e != 0) return e;
@@ -669,6 +905,17 @@ int16_t UserNumbers(SessionSlot* slot, const Params& p) {
   return e;
 }
 
+// A variable or field given by reference, as the host passes it.
+int16_t ReferenceOf(const Params& p, int i, uint8_t reference[kVariableReferenceSize]) {
+  bool local = false;
+  const void* target = p.Has(i) ? p.at[i - 1] : nullptr;
+  if (const TaggedValue* v = p.Value(i); v != nullptr && v->tag == kTagPointer) {
+    const Handle h = ValuePointerHandle(v);
+    target = h != nullptr && HandleByteSize(h) >= kVariableReferenceSize ? *h : nullptr;
+  }
+  return ReadVariableReference(target, reference, &local);
+}
+
 // A variable given by reference: its name and whether it is interprocess.
 int16_t ReferencedName(const Params& p, int i, Str255 name, bool* force) {
   uint8_t reference[kVariableReferenceSize];
@@ -940,6 +1187,26 @@ int16_t CloseSessions(const Params& p) {
   return last;
 }
 
+// A copy of the cached definition of a table of one of the plug-in's
+// sessions; other sessions ask the other server.
+int16_t CachedDefinition(RemoteSession* s, int16_t table, Handle* definition) {
+  *definition = nullptr;
+  QZOpenGlobals* g = Globals();
+  for (size_t i = 0; g != nullptr && i < g->sessions.size(); ++i) {
+    if (g->sessions[i].session != s) continue;
+    Handle d = nullptr;
+    bool own = false;
+    if (const int16_t e = RemoteTableDefinition(g->sessions[i], table, &d, &own)) return e;
+    if (own) {
+      *definition = d;
+      return 0;
+    }
+    int32_t size = 0;
+    return HandleClone(d, &size, definition) == 0 ? int16_t(0) : kErrMemory;
+  }
+  return RequestTableDefinition(s, table, definition);
+}
+
 // The commands on one session, the slot found and free.
 int16_t SessionCommand(int16_t selector, const Params& p, int32_t slotIndex) {
   SessionSlot* slot = SlotOf(slotIndex);
@@ -955,6 +1222,9 @@ int16_t SessionCommand(int16_t selector, const Params& p, int32_t slotIndex) {
     }
     case 12: return TableNames(*slot, p.Value(2));
     case 13: return FieldList(*slot, p);
+    case 14: return TableStructure(*slot, p);
+    case 58: return UserList(slot, p);
+    case 78: return UsersAndGroups(slot, p);
     case 15: case 16: {
       int32_t count = 0;
       const int16_t e = selector == 15 ? RequestTableRecordCount(s, table, &count) : RequestSelectionCount(s, table, &count);
@@ -1059,7 +1329,13 @@ int16_t SessionCommand(int16_t selector, const Params& p, int32_t slotIndex) {
       p.SetLong(4, position);
       return e;
     }
-    case 34: case 36: case 37: case 40: case 41: case 63: {
+    case 31: case 70: case 34: case 36: case 37: case 40: case 41: case 63: {
+      // The record routines take the tables' definitions from the
+      // connection's cache while the transfer runs.
+      SetDefinitionHook(CachedDefinition);
+      struct Unhook {
+        ~Unhook() { SetDefinitionHook(nullptr); }
+      } unhook;
       struct Context {
         SessionSlot* slot;
       } context{slot};
@@ -1067,12 +1343,29 @@ int16_t SessionCommand(int16_t selector, const Params& p, int32_t slotIndex) {
         const SessionSlot& sl = *static_cast<Context*>(c)->slot;
         if (Globals()->checkFlag == 0) return 0;
         if (const int16_t e = CheckRemoteTable(sl, t)) return e;
+        if (f == 0) return 0;  // the table alone
         FieldFacts facts;
         const int16_t e = CheckRemoteField(sl, t, f, false, &facts);
         *type = facts.type;
         return e;
       };
-      if (selector == 40) return SelectionToArrays(s, p.Long(2), p.Short(3), nullptr, check, &context);
+      auto wait = [](void* c, const std::function<int16_t()>& request) -> int16_t {
+        return Waiting(static_cast<Context*>(c)->slot, request);
+      };
+      if (selector == 40) return SelectionToArrays(s, p.Long(2), p.Short(3), nullptr, check, &context, wait);
+      if (selector == 31 || selector == 70) {
+        // The record first; its values then come into the list's targets.
+        const int16_t moved = selector == 31 ? RequestSelectionSetPosition(s, table, p.Long(3))
+                                             : RequestRecordSelectOne(s, table, p.Long(3));
+        if (moved != 0) return moved;
+        p.SetLong(5, 0);
+        if (p.Long(4) == 0) return 0;
+        uint8_t locked = 0;
+        p.SetLong(5, 1);
+        const int16_t e = FetchRecordValues(s, p.Long(4), table, &locked, check, &context);
+        if (e == 0 && locked == 0) p.SetLong(5, 0);
+        return e;
+      }
       if (selector == 34) {
         uint8_t locked = 0;
         p.SetLong(4, 1);
@@ -1080,10 +1373,10 @@ int16_t SessionCommand(int16_t selector, const Params& p, int32_t slotIndex) {
         if (e == 0 && locked == 0) p.SetLong(4, 0);
         return e;
       }
-      if (selector == 41) return ArraysToRecords(s, p.Long(2), check, &context);
+      if (selector == 41) return ArraysToRecords(s, p.Long(2), check, &context, wait);
       if (selector == 36 || selector == 37) return SaveRecordFromList(s, p.Long(2), selector == 37, check, &context);
       const int32_t range[2] = {p.Long(3) - 1, p.Long(4) - 1};
-      return SelectionToArrays(s, p.Long(2), p.Short(5), range, check, &context);
+      return SelectionToArrays(s, p.Long(2), p.Short(5), range, check, &context, wait);
     }
     case 54: case 55: case 56: case 57: return CheckListForUse(p.Long(2));
     case 88: case 89: return ProcessVariable(slot, selector == 89, p);
@@ -1145,6 +1438,14 @@ int16_t FindServer(const Params& p) {
   if (text == nullptr) return kErrNoConnection;
   intptr_t address = 0;
   if (const int16_t e = FindAddress(kind, text, &address, context)) return e;
+  // Only a server that answers becomes a connection (a kind-1 component
+  // has no connection to try).
+  if (kind != 1) {
+    if (const int16_t e = ProbeAddress(kind, address, context)) {
+      ForgetAddress(kind, address, context);
+      return e;
+    }
+  }
   const int32_t reference = ConnectionAdd(kind, address);
   if (ServerConnection* c = ConnectionFind(reference)) PTextCopyMax(text, c->name, 80);
   p.SetLong(3, reference);
@@ -1167,6 +1468,71 @@ int16_t ChooseServer(const Params& p) {
   const int32_t reference = ConnectionAdd(kind, address);
   if (ServerConnection* c = ConnectionFind(reference)) PTextCopyMax(name, c->name, 80);
   p.SetLong(3, reference);
+  return 0;
+}
+
+// The login dialog (72): a user name typed, or picked from the names of
+// the first parameter when it is a text or alpha array with elements, and
+// a password. The password lives only in the dialog's item and the output:
+// both copies here are wiped, and the item is emptied before the dialog goes.
+constexpr int16_t kErrLoginDialog = 10143;
+constexpr int16_t kErrLoginCancelled = 10147;
+constexpr int16_t kLoginDialog = 10131, kLoginListDialog = 10132;
+constexpr int16_t kLoginUser = 4, kLoginPassword = 6;
+constexpr int32_t kMostListedNames = 32000;
+constexpr int32_t kListedNameRoom = 22;
+
+int16_t LoginDialog(const Params& p) {
+  const uint8_t empty[1] = {0};
+  p.SetString(2, empty);
+  p.SetString(3, empty);
+  const TaggedValue* names = p.Value(1);
+  const bool listed = names != nullptr && (names->tag == kTagTextArray || names->tag == kTagFixedStringArray) &&
+                      ValueArrayCount(names) >= 1;
+  std::vector<std::string> rows;
+  if (listed) {
+    const int32_t n = ValueArrayCount(names) < kMostListedNames ? ValueArrayCount(names) : kMostListedNames;
+    for (int32_t i = 1; i <= n; ++i) {
+      Str255 text;
+      ElementText(names, i, text);
+      rows.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+    }
+  }
+  Str255 user = {0}, password = {0};
+  int16_t hit = kDialogCancel;
+  {
+    ModalDialog d;
+    if (!d.Open(listed ? kLoginListDialog : kLoginDialog)) return kErrLoginDialog;
+    if (listed) d.SetList(kLoginUser, std::move(rows));
+    d.Focus(listed ? kLoginPassword : kLoginUser);
+    d.SetMasked(kLoginPassword);
+    while ((hit = d.Next()) != kDialogOk && hit != kDialogCancel) {
+    }
+    if (hit == kDialogOk) {
+      if (listed) {
+        const int16_t row = d.ListSelection();
+        if (row >= 0) {
+          const std::string& name = d.Rows()[size_t(row)];
+          user[0] = uint8_t(name.size() < size_t(kListedNameRoom) ? name.size() : size_t(kListedNameRoom));
+          std::memcpy(user + 1, name.data(), user[0]);
+        }
+      } else {
+        d.Text(kLoginUser, user);
+      }
+      d.Text(kLoginPassword, password);
+    }
+    // The item's characters are overwritten before it is emptied.
+    Str255 typed = {0};
+    d.Text(kLoginPassword, typed);
+    std::memset(typed + 1, 0, typed[0]);
+    d.SetText(kLoginPassword, typed);
+    d.SetText(kLoginPassword, empty);
+    explicit_bzero(typed, sizeof typed);
+  }
+  if (hit != kDialogOk) return kErrLoginCancelled;
+  p.SetString(2, user);
+  p.SetString(3, password);
+  explicit_bzero(password, sizeof password);
   return 0;
 }
 
@@ -1356,12 +1722,23 @@ int16_t SplitUserName(ConstStringPtr text, StringPtr name, StringPtr group) {
 namespace {
 constexpr int16_t kCommandNames = 10128;
 
+// The alert: ^0 the error, ^2 the command; item 1 its default button,
+// framed by user item 7. Return, Enter and Escape choose it.
+constexpr int16_t kAlertDialog = 10130, kAlertFrame = 7;
 void ShowOnScreen(ConstStringPtr error, ConstStringPtr command) {
   const uint8_t empty[1] = {0};
   SetParamText(error, empty, command, empty);
-  Str255 message;
-  PTextConcat(message, {command, reinterpret_cast<ConstStringPtr>("\x02: "), error});
-  (void)AlertDialog(message);
+  ModalDialog d;
+  if (!d.Open(kAlertDialog)) {
+    Str255 message;
+    PTextConcat(message, {command, reinterpret_cast<ConstStringPtr>("\x02: "), error});
+    (void)AlertDialog(message);
+    return;
+  }
+  d.SetEscapeIsOk(true);
+  DialogFrameDefault(d.Window(), kDialogOk, kAlertFrame);
+  while (d.Next() != kDialogOk && !d.Closed()) {
+  }
 }
 AlertShower gShower = ShowOnScreen;
 }  // namespace
@@ -1417,6 +1794,13 @@ int16_t RunCommand(int16_t selector, const Params& p) {
                                 p.String(6) != nullptr ? p.String(6) : none);
       break;
     }
+    case 30: {
+      uint8_t reference[kVariableReferenceSize];
+      error = ReferenceOf(p, 4, reference);
+      if (error == 0) error = AddTransferByReference(p.Long(1), p.Short(2), p.Short(3), reference);
+      break;
+    }
+    case 72: error = LoginDialog(p); break;
     case 73: error = Option(p, true); break;
     case 75: error = Option(p, false); break;
     case 77: error = TransferFormat(p); break;

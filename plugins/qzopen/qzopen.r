@@ -22,7 +22,7 @@ resource 'STR#' 10128 "Commands"
     "QZO_CountTables(&L;&L):L"
     "QZO_GetTableNames(&L;&Y):L"
     "QZO_GetFieldList(&L;&I;&L;&Y;&Y;&Y;&Y;&Y):L"
-    "QZO_GetTableStructure(&L;&I):L"
+    "QZO_GetTableStructure(&L;&I;&L;&L;&L;&L;&L;&Y;&Y;&Y;&Y;&Y;&Y;&Y;&Y;&Y;&Y;&Y;&Y;&Y;&Y;&Y;&Y;&Y):L"
     "QZO_RemoteCountRecords(&L;&I;&L):L"
     "QZO_CountSelection(&L;&I;&L):L"
     "QZO_SetTableState(&L;&I;&L):L"
@@ -282,14 +282,225 @@ resource 'STR#' 10131 "Server errors"
   end
 end
 
+# 4 to 9 mark the properties of a field (its flag bits 15, 8, 14, 10, 11
+# and 13); 10 to 16 name the states of a process (0 to 6).
 resource 'STR#' 10133 "Texts"
   strings
     "Error "
     "True;False"
+    ""
+    "Indexed"
+    "Invisible"
+    "Unique"
+    "Flag 10"
+    "Flag 11"
+    "Mandatory"
+    "Executing"
+    "Delayed"
+    "Waiting for an event"
+    "Waiting for a record"
+    "Paused"
+    "Waiting for input"
+    "Hidden"
+  end
+end
+
+# The names of the field types, item type + 1.
+resource 'STR#' 10134 "Type names"
+  strings
+    "Alpha"
+    "Real"
+    "Text"
+    "Picture"
+    "Date"
+    ""
+    "Boolean"
+    "Subtable"
+    "Integer"
+    "Longint"
+    ""
+    "Time"
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    "Integer 64 bits"
+    ""
+    ""
+    ""
+    ""
+    "BLOB"
   end
 end
 
 resource 'Comc' 2100 "TCP/IP"
   be16 0 0 0 0 0 0 0 0 0
   be32 0
+end
+
+# The alert of a failing command: ^0 the error's text, ^2 the command's
+# name; 7 frames the default button.
+resource 'DLOG' 10130 purgeable
+  be16 0 0 132 380
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 10130
+  pstring "QZOpen"
+end
+
+resource 'DITL' 10130 purgeable
+  be16 6
+  # 1
+  be32 0
+  be16 96 290 116 360
+  byte 4
+  pstring "OK"
+  align 2
+  # 2
+  be32 0
+  be16 16 20 32 360
+  byte 136
+  pstring "^2"
+  align 2
+  # 3
+  be32 0
+  be16 40 20 56 360
+  byte 136
+  pstring "^0"
+  align 2
+  # 4
+  be32 0
+  be16 60 20 76 360
+  byte 136
+  pstring "^1"
+  align 2
+  # 5
+  be32 0
+  be16 80 20 96 280
+  byte 136
+  pstring "^3"
+  align 2
+  # 6
+  be32 0
+  be16 0 0 0 0
+  byte 128
+  pstring ""
+  align 2
+  # 7
+  be32 0
+  be16 92 286 120 364
+  byte 0
+  pstring ""
+  align 2
+end
+
+# The login dialog: 4 the user name, 6 the password.
+resource 'DLOG' 10131 purgeable
+  be16 0 0 140 320
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 10131
+  pstring "Login"
+end
+
+resource 'DITL' 10131 purgeable
+  be16 5
+  # 1
+  be32 0
+  be16 104 224 124 304
+  byte 4
+  pstring "OK"
+  align 2
+  # 2
+  be32 0
+  be16 104 136 124 216
+  byte 4
+  pstring "Cancel"
+  align 2
+  # 3
+  be32 0
+  be16 20 16 36 100
+  byte 136
+  pstring "User name:"
+  align 2
+  # 4
+  be32 0
+  be16 19 108 35 304
+  byte 16
+  pstring ""
+  align 2
+  # 5
+  be32 0
+  be16 56 16 72 100
+  byte 136
+  pstring "Password:"
+  align 2
+  # 6
+  be32 0
+  be16 55 108 71 304
+  byte 16
+  pstring ""
+  align 2
+end
+
+# The login dialog with the names to choose from: 4 the list of names,
+# 6 the password.
+resource 'DLOG' 10132 purgeable
+  be16 0 0 236 320
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 10132
+  pstring "Login"
+end
+
+resource 'DITL' 10132 purgeable
+  be16 5
+  # 1
+  be32 0
+  be16 200 224 220 304
+  byte 4
+  pstring "OK"
+  align 2
+  # 2
+  be32 0
+  be16 200 136 220 216
+  byte 4
+  pstring "Cancel"
+  align 2
+  # 3
+  be32 0
+  be16 20 16 36 100
+  byte 136
+  pstring "User:"
+  align 2
+  # 4
+  be32 0
+  be16 20 108 132 304
+  byte 0
+  pstring ""
+  align 2
+  # 5
+  be32 0
+  be16 152 16 168 100
+  byte 136
+  pstring "Password:"
+  align 2
+  # 6
+  be32 0
+  be16 151 108 167 304
+  byte 16
+  pstring ""
+  align 2
 end

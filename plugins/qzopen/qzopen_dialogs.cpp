@@ -1,11 +1,18 @@
 #include "plugins/qzopen/qzopen_dialogs.h"
 
+#include <cstring>
+#include <utility>
+
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
+#include "platform/qd/text_drawing.h"
 #include "platform/rsrc/resources.h"
+#include "platform/tbx/cursors.h"
 #include "platform/tbx/display_devices.h"
+#include "platform/tbx/display_folder.h"
+#include "platform/tbx/window_records.h"
 #include "platform/time/clock.h"
 
 namespace qzopen {
@@ -79,6 +86,229 @@ void DrawDefaultFrame(WindowPtr dialog, int16_t item) {
   SetPenSize(kFramePen, kFramePen);
   OutlineRoundRect(&box, kFrameCorner, kFrameCorner);
   SetPenSize(1, 1);
+}
+
+namespace {
+
+constexpr uint8_t kEnterKey = 3, kBackspaceKey = 8, kTabKey = 9, kReturnKey = 13, kEscapeKey = 27;
+constexpr uint8_t kUpArrowKey = 30, kDownArrowKey = 31;
+constexpr uint8_t kItemDisabledBit = 128;
+constexpr int16_t kRowHeight = 16, kBaselineDrop = 12;
+// Waits of a second with a display, of a tick without one.
+constexpr uint32_t kWaitTicksSeen = 60, kWaitTicksUnseen = 1;
+constexpr int32_t kIdleWaitsSeen = 600, kIdleWaitsUnseen = 8;
+
+bool InBox(Point p, const Rect& r) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
+
+void DrawLabel(ConstStringPtr text, int16_t h, int16_t v) {
+  MovePenTo(h, v);
+  DrawTextRun(text + 1, 0, text[0]);
+}
+
+// ^0 to ^3 replaced by the dialog texts, cut at 255.
+void WithParamTexts(ConstStringPtr text, StringPtr out) {
+  out[0] = 0;
+  for (int32_t i = 1; i <= text[0]; ++i) {
+    if (text[i] == '^' && i < text[0] && text[i + 1] >= '0' && text[i + 1] <= '3') {
+      Str255 param;
+      GetParamText(int16_t(text[i + 1] - '0'), param);
+      for (int32_t k = 1; k <= param[0] && out[0] < 255; ++k) out[++out[0]] = param[k];
+      ++i;
+    } else if (out[0] < 255) {
+      out[++out[0]] = text[i];
+    }
+  }
+}
+
+}  // namespace
+
+ModalDialog::~ModalDialog() {
+  if (dialog_ == nullptr) return;
+  if (CurrentPort() == &dialog_->port) SetCurrentPort(savedPort_ == &dialog_->port ? nullptr : savedPort_);
+  DisposeDialogRecord(dialog_);
+}
+
+bool ModalDialog::Open(int16_t id) {
+  CenterDialogResource(id, true, true);
+  dialog_ = LoadDialogResource(id, nullptr, reinterpret_cast<WindowPtr>(intptr_t(-1)));
+  if (dialog_ == nullptr) return false;
+  GetCurrentPort(&savedPort_);
+  SetCurrentPort(&dialog_->port);
+  ShowWindowRecord(dialog_);
+  SelectWindowRecord(dialog_);
+  InvalRect(&dialog_->port.portRect);
+  return true;
+}
+
+void ModalDialog::Text(int16_t item, StringPtr out) const {
+  out[0] = 0;
+  GetDialogItemText(dialog_, item, out);
+}
+
+void ModalDialog::SetList(int16_t item, std::vector<std::string> rows) {
+  listItem_ = item;
+  rows_ = std::move(rows);
+  selected_ = rows_.empty() ? -1 : 0;
+}
+
+void ModalDialog::Draw() {
+  if (dialog_ == nullptr) return;
+  EraseRectArea(&dialog_->port.portRect);
+  const int16_t n = CountDialogItems(dialog_);
+  for (int16_t item = 1; item <= n; ++item) {
+    int16_t type = 0;
+    Rect box{};
+    if (!GetDialogItem(dialog_, item, &type, &box) || box.bottom <= box.top) continue;
+    Str255 text = {0};
+    Text(item, text);
+    const int16_t baseline = int16_t(box.top + kBaselineDrop);
+    switch (type & 0x7F) {
+      case kButtonItem: {
+        OutlineRoundRect(&box, 16, 16);
+        const int16_t width = MeasureTextRun(text + 1, 0, text[0]);
+        DrawLabel(text, int16_t((box.left + box.right - width) / 2), int16_t((box.top + box.bottom) / 2 + 4));
+        if (item == kDialogOk) {  // the default button's frame
+          Rect frame{int16_t(box.top - kFrameOutset), int16_t(box.left - kFrameOutset),
+                     int16_t(box.bottom + kFrameOutset), int16_t(box.right + kFrameOutset)};
+          SetPenSize(kFramePen, kFramePen);
+          OutlineRoundRect(&frame, kFrameCorner, kFrameCorner);
+          SetPenSize(1, 1);
+        }
+        break;
+      }
+      case kStaticTextItem: {
+        Str255 shown;
+        WithParamTexts(text, shown);
+        DrawLabel(shown, box.left, baseline);
+        break;
+      }
+      case kEditTextItem: {
+        Rect frame{int16_t(box.top - 3), int16_t(box.left - 3), int16_t(box.bottom + 3), int16_t(box.right + 3)};
+        OutlineRect(&frame);
+        if (item == masked_) std::memset(text + 1, 0xA5, text[0]);  // bullets
+        DrawLabel(text, box.left, baseline);
+        std::memset(text, 0, sizeof text);
+        break;
+      }
+      default:
+        if (item == listItem_) {
+          OutlineRect(&box);
+          int16_t v = box.top;
+          for (size_t row = 0; row < rows_.size() && v + kRowHeight <= box.bottom; ++row) {
+            Str255 cell;
+            cell[0] = uint8_t(rows_[row].size() > 255 ? 255 : rows_[row].size());
+            std::memcpy(cell + 1, rows_[row].data(), cell[0]);
+            DrawLabel(cell, int16_t(box.left + 4), int16_t(v + kBaselineDrop));
+            if (int16_t(row) == selected_) {
+              Rect band{v, int16_t(box.left + 1), int16_t(v + kRowHeight), int16_t(box.right - 1)};
+              InvertRectArea(&band);
+            }
+            v = int16_t(v + kRowHeight);
+          }
+        } else if (UserItemProc proc = DialogUserItem(dialog_, item)) {
+          proc(dialog_, item);
+        }
+        break;
+    }
+  }
+}
+
+int16_t ModalDialog::KeyItem(int16_t item) {
+  DialogButtonFlash(dialog_, item);
+  return item;
+}
+
+int16_t ModalDialog::HandleEvent(const EventRecord& event) {
+  if (dialog_ == nullptr) return 0;
+  if (event.kind == kMouseDown) {
+    Point local = event.point;
+    GlobalToLocalPoint(&local);
+    const int16_t n = CountDialogItems(dialog_);
+    for (int16_t item = 1; item <= n; ++item) {
+      int16_t type = 0;
+      Rect box{};
+      if (!GetDialogItem(dialog_, item, &type, &box) || !InBox(local, box) || (type & kItemDisabledBit)) continue;
+      if ((type & 0x7F) == kEditTextItem) {
+        focus_ = item;
+        return 0;
+      }
+      if (item == listItem_) {
+        const int32_t row = (local.v - box.top) / kRowHeight;
+        if (row < int32_t(rows_.size())) selected_ = int16_t(row);
+        return 0;
+      }
+      return (type & 0x7F) == kButtonItem ? item : 0;
+    }
+    return 0;
+  }
+  if (event.kind != kKeyDown && event.kind != kAutoKey) return 0;
+  const uint8_t c = uint8_t(event.message & 0xFF);
+  if (c == kReturnKey || c == kEnterKey) return KeyItem(kDialogOk);
+  if (c == kEscapeKey || ((event.modifiers & kCommandKey) && c == '.'))
+    return KeyItem(escapeIsOk_ ? kDialogOk : kDialogCancel);
+  if (event.modifiers & kCommandKey) return 0;
+  if ((c == kUpArrowKey || c == kDownArrowKey) && listItem_ != 0 && !rows_.empty()) {
+    const int32_t next = selected_ + (c == kUpArrowKey ? -1 : 1);
+    if (next >= 0 && next < int32_t(rows_.size())) selected_ = int16_t(next);
+    return 0;
+  }
+  if (c == kTabKey) {
+    const int16_t n = CountDialogItems(dialog_);
+    for (int16_t step = 1; step <= n; ++step) {
+      const int16_t item = int16_t((focus_ + step - 1) % n + 1);
+      int16_t type = 0;
+      if (GetDialogItem(dialog_, item, &type, nullptr) && (type & 0x7F) == kEditTextItem) {
+        focus_ = item;
+        break;
+      }
+    }
+    return 0;
+  }
+  if (focus_ == 0) {
+    SysBeep(10);
+    return 0;
+  }
+  Str255 text;
+  Text(focus_, text);
+  if (c == kBackspaceKey) {
+    if (text[0] > 0) --text[0];
+  } else if (c >= 32 && c != 127 && text[0] < 255) {
+    text[++text[0]] = c;
+  } else {
+    SysBeep(1);
+  }
+  SetText(focus_, text);
+  std::memset(text, 0, sizeof text);
+  return 0;
+}
+
+int16_t ModalDialog::Next() {
+  const bool seen = DisplayFolderRunning();
+  const int32_t idleBound = seen ? kIdleWaitsSeen : kIdleWaitsUnseen;
+  int32_t idle = 0;
+  while (dialog_ != nullptr && IsLiveWindow(dialog_)) {
+    EventRecord event{};
+    if (!WaitForEvent(kEveryEvent, &event, seen ? kWaitTicksSeen : kWaitTicksUnseen, nullptr) ||
+        event.kind == kNullEvent) {
+      if (++idle >= idleBound) {
+        closed_ = true;
+        return kDialogCancel;
+      }
+      continue;
+    }
+    idle = 0;
+    if (event.kind == kUpdateEvent && event.message == reinterpret_cast<intptr_t>(dialog_)) {
+      BeginWindowUpdate(dialog_);
+      Draw();
+      EndWindowUpdate(dialog_);
+      continue;
+    }
+    const int16_t item = HandleEvent(event);
+    if (event.kind == kMouseDown || event.kind == kKeyDown || event.kind == kAutoKey) Draw();
+    if (item != 0) return item;
+  }
+  closed_ = true;
+  return kDialogCancel;
 }
 
 }  // namespace qzopen

@@ -203,6 +203,9 @@ int16_t RequestUserNumbers(RemoteSession* s, const uint8_t* names, Handle* numbe
 // machine's order.
 using DefinitionHook = int16_t (*)(RemoteSession* s, int16_t table, Handle* definition);
 void SetDefinitionHook(DefinitionHook hook);
+// A table's definition (a block the caller frees), from the hook when one
+// is installed, else asked of the other server.
+int16_t TableDefinitionOf(RemoteSession* s, int16_t table, Handle* definition);
 int16_t RequestSelectionValues(RemoteSession* s, const uint8_t* fields, const int32_t* range, Handle* rows);
 // Rows into the records of the selection (request 92): the self-describing
 // rows block, converted for the request and back.

@@ -115,16 +115,13 @@ int32_t ConvertRows(bool swap, const int16_t* types, uint8_t* block, int32_t len
 // ---- the selection's values and values into records --------------------------
 
 namespace {
-
 DefinitionHook gDefinitionHook = nullptr;
+}  // namespace
 
-// The definition of a table, from the hook when one is installed.
-int16_t Definition(RemoteSession* s, int16_t table, Handle* d) {
+int16_t TableDefinitionOf(RemoteSession* s, int16_t table, Handle* d) {
   if (gDefinitionHook != nullptr) return gDefinitionHook(s, table, d);
   return RequestTableDefinition(s, table, d);
 }
-
-}  // namespace
 
 void SetDefinitionHook(DefinitionHook hook) { gDefinitionHook = hook; }
 
@@ -159,7 +156,7 @@ int16_t RequestSelectionValues(RemoteSession* s, const uint8_t* fields, const in
         for (const Known& k : known)
           if (k.table == t) d = k.definition;
         if (d == nullptr) {
-          error = Definition(s, t, &d);
+          error = TableDefinitionOf(s, t, &d);
           if (error != 0) break;
           known.push_back({t, d});
         }

@@ -307,4 +307,19 @@ int32_t SessionTableFind(int32_t number, RemoteSession** session) {
   return 0;
 }
 
+int16_t ProbeAddress(int16_t kind, intptr_t address, int32_t context) {
+  NetComponentBlock open{};
+  open.selector = c_Open;
+  open.address = address;
+  NetCall(kind, &open, context);
+  while (open.result > 0) SessionIdle(kind, nullptr, context);
+  if (open.result < 0) return int16_t(open.result);
+  NetComponentBlock close{};
+  close.selector = c_Close;
+  close.connection = open.connection;
+  NetCall(kind, &close, context);
+  while (close.result > 0) SessionIdle(kind, nullptr, context);
+  return close.result < 0 ? int16_t(close.result) : 0;
+}
+
 }  // namespace qzopen

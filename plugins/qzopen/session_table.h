@@ -100,6 +100,10 @@ int16_t ComponentSetting(int16_t index, int16_t field, int32_t* value, bool writ
 // c_FindAddr on the text; the address record in `*address`.
 int16_t FindAddress(int16_t kind, ConstStringPtr text, intptr_t* address, int32_t context);
 
+// Whether the server at the address answers: a connection opened and
+// closed again (the component idled while each step is pending); 0 or the
+// failing step's error.
+int16_t ProbeAddress(int16_t kind, intptr_t address, int32_t context);
 // Frees an address record that FindAddress made.
 void ForgetAddress(int16_t kind, intptr_t address, int32_t context);
 // The host's connection assistant: the chosen server's name into `name`

@@ -7,7 +7,9 @@
 #include "foundation/memory/tagged_value.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "plugins/qzopen/local_fields.h"
 #include "plugins/qzopen/qzopen_host.h"
+#include "plugins/qzopen/session_table.h"
 #include "plugins/qzopen/request_builders.h"
 #include "plugins/qzopen/value_storage.h"
 #include "plugins/qzopen/wire_values.h"
@@ -21,6 +23,7 @@ struct TransferEntry {
   int16_t remoteTable = 0;
   int16_t remoteField = 0;
   bool variable = false;
+  bool force = false;  // a variable read and written through the tokenized calls
   int16_t localTable = 0;
   int16_t localField = 0;
   Str255 name{};
@@ -237,6 +240,43 @@ FormatTexts EntryFormats(const TransferEntry& e) {
 
 bool TransferType(int16_t t) { return (t >= 0 && t <= 4) || t == 6 || t == 8 || t == 9 || t == 11 || t == 30; }
 
+// A variable's value emptied, its kind kept.
+void ResetValue(TaggedValue* v) {
+  if (IsStorableArray(v->tag)) {
+    EmptyArray(v);
+    return;
+  }
+  switch (v->tag) {
+    case kTagText: case kTagPicture: case kTagBlob: ReleaseValue(v); return;
+    case kTagAlpha: case kTagFixedString: ValueString(v)[0] = 0; return;
+    case kTagReal: SetRealValue(v, 0); return;
+    case kTagDate: SetValueDate(v, DateRec{0, 0, 0}); return;
+    case kTagBoolean: SetValueBoolean(v, 0); return;
+    case kTagInteger: SetValueInteger(v, 0); return;
+    case kTagLongint: case kTagTime: SetValueLongint(v, 0); return;
+    default: return;
+  }
+}
+
+// Every target of the list emptied, so that none keeps a value of an
+// earlier record.
+void ClearListTargets(const TransferList& l) {
+  for (const TransferEntry& e : l.entries) {
+    if (!e.variable) {
+      ClearLocalField(e.localTable, e.localField);
+      continue;
+    }
+    TaggedValue v;
+    std::memset(&v, 0, sizeof v);
+    v.tag = kTagUndefined;
+    if (VariableGet(e.name, &v, e.force) == 0) {
+      ResetValue(&v);
+      (void)VariableSet(e.name, &v, e.force);
+    }
+    ClearValue(&v);
+  }
+}
+
 }  // namespace
 
 int16_t FetchRecordValues(RemoteSession* s, int32_t list, int16_t table, uint8_t* locked, EntryCheck check,
@@ -246,7 +286,6 @@ int16_t FetchRecordValues(RemoteSession* s, int32_t list, int16_t table, uint8_t
   TransferList* l = Find(list);
   const int16_t c = int16_t(l->entries.size());
   for (const TransferEntry& e : l->entries) {
-    if (!e.variable) return kErrLocalField;
     int16_t type = 0;
     if (check != nullptr) {
       if (const int16_t error = check(context, e.remoteTable, e.remoteField, &type)) return error;
@@ -282,18 +321,26 @@ int16_t FetchRecordValues(RemoteSession* s, int32_t list, int16_t table, uint8_t
       FromWire(&w, &v);
       FreeHandle(w.data);
       const TransferEntry& e = l->entries[size_t(i)];
+      if (!e.variable) {
+        error = WriteLocalField(e.localTable, e.localField, EntryFormats(e), &v);
+        ReleaseValue(&v);
+        continue;
+      }
       TaggedValue variable;
       std::memset(&variable, 0, sizeof variable);
       variable.tag = kTagUndefined;
-      error = VariableGet(e.name, &variable, false);
+      error = VariableGet(e.name, &variable, e.force);
       if (error == 0) error = AssignVariableValue(&variable, EntryFormats(e), &v);
-      if (error == 0) error = VariableSet(e.name, &variable, false);
+      if (error == 0) error = VariableSet(e.name, &variable, e.force);
       ClearValue(&variable);
       ReleaseValue(&v);
     }
   }
   FreeHandle(values);
-  if (TransferList* again = Find(reference)) --again->busy;
+  if (TransferList* again = Find(reference)) {
+    if (error != 0) ClearListTargets(*again);
+    --again->busy;
+  }
   return error;
 }
 
@@ -301,10 +348,8 @@ int16_t SaveRecordFromList(RemoteSession* s, int32_t list, bool create, EntryChe
   if (const int16_t e = CheckListForUse(list)) return e == kErrNoEntry ? kErrEmptyList : e;
   TransferList* l = Find(list);
   const int16_t table = l->entries[0].remoteTable;
-  for (const TransferEntry& e : l->entries) {
+  for (const TransferEntry& e : l->entries)
     if (e.remoteTable != table) return kErrMixedTables;
-    if (!e.variable) return kErrLocalField;
-  }
   Handle batch = ValueListNew(s->swap, table);
   if (batch == nullptr) return -108;
   int16_t error = 0;
@@ -318,8 +363,12 @@ int16_t SaveRecordFromList(RemoteSession* s, int32_t list, bool create, EntryChe
     variable.tag = kTagUndefined;
     TaggedValue v;
     InitValue(&v, HostTag(type));
-    error = VariableGet(e.name, &variable, false);
-    if (error == 0) error = ReadVariableValue(&variable, EntryFormats(e), &v);
+    if (!e.variable) {
+      error = ReadLocalField(e.localTable, e.localField, EntryFormats(e), &v);
+    } else {
+      error = VariableGet(e.name, &variable, e.force);
+      if (error == 0) error = ReadVariableValue(&variable, EntryFormats(e), &v);
+    }
     if (error == 0) {
       WireValue w;
       ToWire(type, &v, &w);
@@ -390,7 +439,7 @@ void AppendRowValue(int16_t type, const TaggedValue* v, std::vector<uint8_t>* bo
 }
 }  // namespace
 
-int16_t ArraysToRecords(RemoteSession* s, int32_t list, EntryCheck check, void* context) {
+int16_t ArraysToRecords(RemoteSession* s, int32_t list, EntryCheck check, void* context, Waiter wait) {
   if (const int16_t e = CheckListForUse(list)) return e == kErrNoEntry ? kErrEmptyList : e;
   TransferList* l = Find(list);
   const int16_t table = l->entries[0].remoteTable;
@@ -406,7 +455,7 @@ int16_t ArraysToRecords(RemoteSession* s, int32_t list, EntryCheck check, void* 
     TaggedValue& a = arrays[size_t(got)];
     std::memset(&a, 0, sizeof a);
     a.tag = kTagUndefined;
-    if (!e.variable || VariableGet(e.name, &a, false) != 0 || !IsStorableArray(a.tag)) error = kErrNotAnArray;
+    if (!e.variable || VariableGet(e.name, &a, e.force) != 0 || !IsStorableArray(a.tag)) error = kErrNotAnArray;
     if (error == 0 && check != nullptr) error = check(context, e.remoteTable, e.remoteField, &types[size_t(got)]);
     if (error == 0 && !TransferType(types[size_t(got)])) error = -9969;
     if (error == 0 && (m < 0 || ValueArrayCount(&a) < m)) m = ValueArrayCount(&a);
@@ -442,7 +491,12 @@ int16_t ArraysToRecords(RemoteSession* s, int32_t list, EntryCheck check, void* 
   Handle rows = AllocHandle(int32_t(body.size()));
   if (rows == nullptr) return -108;
   std::memcpy(*rows, body.data(), body.size());
-  error = RequestRecordsFromRows(s, rows);
+  // The list stays in use while the process waits for the other server.
+  ++l->busy;
+  const int32_t reference = l->reference;
+  auto request = [&] { return RequestRecordsFromRows(s, rows); };
+  error = wait != nullptr ? wait(context, request) : request();
+  if (TransferList* again = Find(reference)) --again->busy;
   FreeHandle(rows);
   return error;
 }
@@ -487,30 +541,61 @@ void DisposeAllTransferLists() {
   gLists.shrink_to_fit();
 }
 
-int16_t AddTransferByName(int32_t list, int16_t remoteTable, int16_t remoteField, int16_t localTable,
-                          int16_t localField, ConstStringPtr name) {
+namespace {
+int16_t AddEntry(int32_t list, TransferEntry e) {
   TransferList* l = Find(list);
   if (l == nullptr) return kErrNoList;
   if (l->busy != 0) return kErrBusyList;
-  if (remoteTable == 0) return kErrNoEntry;
-  TransferEntry e;
-  e.remoteTable = remoteTable;
-  e.remoteField = remoteField;
-  e.variable = name != nullptr && name[0] != 0;
-  if (e.variable) PTextCopyMax(name, e.name, 31);
-  e.localTable = localTable;
-  e.localField = localField;
-  for (const TransferEntry& o : l->entries) {
-    const bool same = e.variable ? o.variable && SameName(o.name, e.name)
-                                 : !o.variable && o.localTable == localTable && o.localField == localField;
-    if (same) return kErrSameTarget;
+  if (e.remoteTable == 0) return kErrNoEntry;
+  // The local field is looked up in the host, which only an initialised
+  // plug-in has.
+  const bool checking = Globals() == nullptr || Globals()->checkFlag != 0;
+  if (!e.variable && Globals() != nullptr && checking) {
+    int16_t type = 0;
+    if (const int16_t error = CheckLocalField(e.localTable, e.localField, &type)) return error;
   }
+  if (checking)
+    for (const TransferEntry& o : l->entries) {
+      const bool same = e.variable ? o.variable && SameName(o.name, e.name)
+                                   : !o.variable && o.localTable == e.localTable && o.localField == e.localField;
+      if (same) return kErrSameTarget;
+    }
   try {
     l->entries.push_back(e);
   } catch (const std::bad_alloc&) {
     return -108;
   }
   return 0;
+}
+}  // namespace
+
+int16_t AddTransferByName(int32_t list, int16_t remoteTable, int16_t remoteField, int16_t localTable,
+                          int16_t localField, ConstStringPtr name) {
+  TransferEntry e;
+  e.remoteTable = remoteTable;
+  e.remoteField = remoteField;
+  e.variable = name != nullptr && name[0] != 0;
+  if (e.variable) PTextCopyMax(name, e.name, 31);
+  else {
+    e.localTable = localTable;
+    e.localField = localField;
+  }
+  return AddEntry(list, e);
+}
+
+int16_t AddTransferByReference(int32_t list, int16_t remoteTable, int16_t remoteField, const uint8_t* reference) {
+  TransferEntry e;
+  e.remoteTable = remoteTable;
+  e.remoteField = remoteField;
+  e.variable = reference[0] == 1;
+  if (e.variable) {
+    PTextCopyMax(reference + 2, e.name, 31);
+    e.force = reference[1] == 2;
+  } else {
+    e.localField = int16_t(LoadLE16(reference + 2));
+    e.localTable = int16_t(LoadLE16(reference + 4));
+  }
+  return AddEntry(list, e);
 }
 
 int16_t SetTransferFormatText(int32_t list, int16_t remoteTable, int16_t remoteField, ConstStringPtr text) {
@@ -534,7 +619,7 @@ int16_t CheckListForUse(int32_t list) {
 }
 
 int16_t SelectionToArrays(RemoteSession* s, int32_t list, int16_t table, const int32_t* range, EntryCheck check,
-                          void* context) {
+                          void* context, Waiter wait) {
   if (const int16_t e = CheckListForUse(list)) return e;
   TransferList* l = Find(list);
   const int16_t c = int16_t(l->entries.size());
@@ -548,7 +633,7 @@ int16_t SelectionToArrays(RemoteSession* s, int32_t list, int16_t table, const i
     std::memset(&a, 0, sizeof a);
     a.tag = kTagUndefined;
     if (!e.variable) error = kErrNotAnArray;
-    else if (VariableGet(e.name, &a, false) != 0 || !IsStorableArray(a.tag)) error = kErrNotAnArray;
+    else if (VariableGet(e.name, &a, e.force) != 0 || !IsStorableArray(a.tag)) error = kErrNotAnArray;
     int16_t type = 0;
     if (error == 0 && check != nullptr) error = check(context, e.remoteTable, e.remoteField, &type);
     if (error == 0 && check != nullptr && !TransferType(type)) error = -9969;
@@ -564,17 +649,34 @@ int16_t SelectionToArrays(RemoteSession* s, int32_t list, int16_t table, const i
   const int32_t reference = l->reference;
   auto writeBack = [&] {
     for (int16_t i = 0; i < c && error == 0; ++i) {
-      const int16_t e = VariableSet(l->entries[size_t(i)].name, &arrays[size_t(i)], false);
+      const int16_t e = VariableSet(l->entries[size_t(i)].name, &arrays[size_t(i)], l->entries[size_t(i)].force);
       if (e != 0) error = e;
     }
   };
-  if (range != nullptr && range[0] > range[1]) {
+  if (range != nullptr && (range[0] > range[1] || range[0] < 0 || range[1] < 0)) {
     // Nothing to fetch: the targets are emptied.
     for (TaggedValue& a : arrays) EmptyArray(&a);
     writeBack();
     release();
     if (TransferList* again = Find(reference)) --again->busy;
     return error;
+  }
+  if (check != nullptr && Globals() != nullptr && Globals()->checkFlag != 0) {
+    int16_t type = 0;
+    int16_t refused = check(context, table, 0, &type) != 0 ? kErrBadRange : 0;
+    if (refused == 0 && range != nullptr) {
+      int32_t selected = 0;
+      refused = RequestSelectionCount(s, table, &selected);
+      if (refused == 0 && (range[0] >= selected || range[1] >= selected)) refused = kErrBadRange;
+    }
+    if (refused != 0) {
+      // The targets were emptied first, as for any transfer into arrays.
+      for (TaggedValue& a : arrays) EmptyArray(&a);
+      writeBack();
+      release();
+      if (TransferList* again = Find(reference)) --again->busy;
+      return refused;
+    }
   }
   std::vector<uint8_t> fields(static_cast<size_t>(4 + 4 * c));
   StoreLE16(fields.data(), uint16_t(c));
@@ -585,13 +687,17 @@ int16_t SelectionToArrays(RemoteSession* s, int32_t list, int16_t table, const i
     StoreLE16(fields.data() + 6 + 4 * i, uint16_t(l->entries[size_t(i)].remoteField));
   }
   Handle rows = nullptr;
-  error = RequestSelectionValues(s, fields.data(), range, &rows);
+  auto request = [&] { return RequestSelectionValues(s, fields.data(), range, &rows); };
+  error = wait != nullptr ? wait(context, request) : request();
+  // Other processes may have made lists meanwhile: the list is found again.
+  l = Find(reference);
+  if (l == nullptr && error == 0) error = kErrNoList;
   // The column types, as the request found them.
   if (error == 0 && rows != nullptr) {
     for (int16_t i = 0; i < c; ++i) {
       Handle d = nullptr;
       const int16_t t = l->entries[size_t(i)].remoteTable;
-      (void)RequestTableDefinition(s, t, &d);
+      (void)TableDefinitionOf(s, t, &d);
       types.push_back(d != nullptr ? DefinitionFieldType(d, l->entries[size_t(i)].remoteField) : -1);
       FreeHandle(d);
     }
@@ -619,7 +725,17 @@ int16_t SelectionToArrays(RemoteSession* s, int32_t list, int16_t table, const i
     }
   }
   FreeHandle(rows);
-  if (error == 0) writeBack();
+  if (error != 0 && l != nullptr) {
+    // A failed transfer leaves the targets empty, never half filled or
+    // holding an earlier selection.
+    const int16_t failed = error;
+    for (TaggedValue& a : arrays) EmptyArray(&a);
+    error = 0;
+    writeBack();
+    error = failed;
+  } else if (l != nullptr) {
+    writeBack();
+  }
   release();
   if (TransferList* again = Find(reference)) --again->busy;
   return error;

@@ -1,8 +1,10 @@
 // QZOpen's dialog helpers on the layer's dialog records: a dialog placed
 // before it is made, the default button's frame (drawn against a reference
-// image) and a button's flash.
+// image) and a button's flash; and the plug-in's own dialogs as drawn.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
+#include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/display_devices.h"
 #include "platform/testkit/golden_images.h"
@@ -118,6 +121,51 @@ TEST_F(OpenDialogsTest, TheDefaultFrameAndAFlash) {
   EXPECT_EQ(type, kButtonItem);
   EXPECT_EQ(box.right, 4);
   DisposeDialogRecord(d);
+}
+
+// The plug-in's own dialogs as its resource file holds them, drawn: the
+// login with a masked password, the login with names to choose from, and
+// the failure alert with its texts in place.
+class OpenOwnDialogsTest : public TbxTest {};
+
+TEST_F(OpenOwnDialogsTest, AsDrawn) {
+  std::ifstream in(std::string(QZ_BUILT_PLUGINS) + "/QZOpen.RSR", std::ios::binary);
+  const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(file.empty());
+  const int16_t ref = OpenResourceImage(file.data(), uint32_t(file.size()), "QZOpen.RSR");
+  ASSERT_NE(ref, -1);
+  {
+    ModalDialog login;
+    ASSERT_TRUE(login.Open(10131));
+    login.SetText(4, reinterpret_cast<ConstStringPtr>("\x03" "ann"));
+    login.SetText(6, reinterpret_cast<ConstStringPtr>("\x06" "secret"));
+    login.SetMasked(6);
+    login.Draw();
+    EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&login.Window()->port), QZ_QZOPEN_GOLDEN, QZ_PLUGINS_IMAGES,
+                                       "login_dialog"));
+  }
+  {
+    ModalDialog chooser;
+    ASSERT_TRUE(chooser.Open(10132));
+    chooser.SetList(4, {"Ada", "Bob", "Cy"});
+    chooser.SetMasked(6);
+    chooser.Draw();
+    EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&chooser.Window()->port), QZ_QZOPEN_GOLDEN, QZ_PLUGINS_IMAGES,
+                                       "login_list_dialog"));
+  }
+  {
+    SetParamText(reinterpret_cast<ConstStringPtr>("\x1e" "No session with that reference"),
+                 reinterpret_cast<ConstStringPtr>("\x00"),
+                 reinterpret_cast<ConstStringPtr>("\x16" "QZO_RemoteCountRecords"),
+                 reinterpret_cast<ConstStringPtr>("\x00"));
+    ModalDialog alert;
+    ASSERT_TRUE(alert.Open(10130));
+    DialogFrameDefault(alert.Window(), kDialogOk, 7);
+    alert.Draw();
+    EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&alert.Window()->port), QZ_QZOPEN_GOLDEN, QZ_PLUGINS_IMAGES,
+                                       "failure_alert"));
+  }
+  CloseResourceFile(ref);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "framework/core/host/entry_codes.h"
+#include "plugins/qzopen/commands.h"
 #include "plugins/qzopen/qzopen_host.h"
 #include "plugins/qzopen/remote_session.h"
 #include "plugins/qzopen/request_builders.h"
@@ -325,8 +326,11 @@ const char* gAssistantName = "";
 intptr_t gAssistantChoice = -1;
 int16_t gAssistantCode = 0;
 
+int16_t gBusyDuringAssistant = -1;
+
 void AssistantHost(int16_t code, EntryParamBlock* block) {
   gAssistantCode = code;
+  gBusyDuringAssistant = Globals() != nullptr ? Globals()->pluginBusy : -1;
   std::memset(block->text, 0, sizeof block->text);
   std::memcpy(block->text, gAssistantName, std::strlen(gAssistantName));
   block->handle = &gAssistantChoice;
@@ -399,6 +403,105 @@ TEST_F(OpenSessionTableTest, SessionNumbersAreNeverReused) {
   EXPECT_EQ(SessionTableFind(c, &found), 2);
   EXPECT_NE(found, nullptr);
   EXPECT_EQ(SessionTableOpen(99, &c, SessionLogin{}), kErrNoConnection);
+}
+
+// A server is kept only once a connection to it opened and closed again;
+// one that does not answer leaves no connection and its error.
+TEST_F(OpenSessionTableTest, FindServerTriesTheServerFirst) {
+  int16_t kind = kTcpComponentKind;
+  uint8_t address[256] = "\x0f" "127.0.0.1:19812";
+  int32_t reference = -1;
+  void* params[] = {&kind, address, &reference};
+  const size_t before = Globals()->connections.size();
+  ASSERT_EQ(RunCommand(7, Params{params}), 0);
+  EXPECT_EQ(server_.opens, 1);
+  EXPECT_TRUE(server_.closed);
+  EXPECT_EQ(Globals()->connections.size(), before + 1);
+  ASSERT_NE(ConnectionFind(reference), nullptr);
+  EXPECT_EQ(ConnectionFind(reference)->name[0], 15);
+
+  server_.openResult = -23;
+  EXPECT_EQ(RunCommand(7, Params{params}), -23);
+  EXPECT_EQ(server_.opens, 2);
+  EXPECT_EQ(reference, 0);
+  EXPECT_EQ(Globals()->connections.size(), before + 1);
+  kind = 3;
+  EXPECT_EQ(RunCommand(7, Params{params}), 10129);
+}
+
+int32_t gAlertsShown = 0;
+void CountAlert(ConstStringPtr, ConstStringPtr) { ++gAlertsShown; }
+
+// The assistant's choice becomes a connection; while it runs the plug-in
+// is busy. An empty choice is a cancel: no connection, the outputs reset,
+// and no alert even with the error alert on.
+TEST_F(OpenSessionTableTest, ChooseServerThroughTheAssistant) {
+  KeepHost(AssistantHost);
+  SetAlertShower(CountAlert);
+  Globals()->alertFlag = 1;
+  static char address[256] = "127.0.0.1:19812";
+  gAssistantName = "Office";
+  gAssistantChoice = reinterpret_cast<intptr_t>(address);
+  int16_t kind = kTcpComponentKind, unused = 0;
+  uint8_t name[256] = {};
+  int32_t reference = -1;
+  void* params[] = {&kind, name, &reference, &unused};
+  const size_t before = Globals()->connections.size();
+  ASSERT_EQ(RunCommand(6, Params{params}), 0);
+  EXPECT_EQ(gBusyDuringAssistant, 1);
+  EXPECT_EQ(Globals()->pluginBusy, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Office");
+  ASSERT_NE(ConnectionFind(reference), nullptr);
+  EXPECT_EQ(ConnectionFind(reference)->address, 5);
+
+  gAssistantName = "";
+  gAssistantChoice = -1;
+  EXPECT_EQ(RunCommand(6, Params{params}), kErrAssistantCancelled);
+  EXPECT_EQ(name[0], 0);
+  EXPECT_EQ(reference, 0);
+  EXPECT_EQ(Globals()->connections.size(), before + 1);
+  EXPECT_EQ(gAlertsShown, 0);
+  SetAlertShower(nullptr);
+  KeepHost(nullptr);
+}
+
+// While a long request waits with the option on, the process yields to
+// the host; a command on the same session meanwhile is refused as busy,
+// while the poll is still answered. After it the session is free again.
+int32_t gYieldSession = -1;
+int16_t gBusyAnswer = 0, gPollAnswer = -1;
+int32_t gPolled = -9;
+void YieldingHost(int16_t code, EntryParamBlock* block) {
+  if (code != HostWireCode(EX_PROCESS_SCHEDULE) || gBusyAnswer != 0) return;
+  int16_t table = 1;
+  int32_t count = 5;
+  void* counting[] = {&gYieldSession, &table, &count};
+  gBusyAnswer = RunCommand(15, Params{counting});
+  void* polling[] = {&gYieldSession, &gPolled};
+  gPollAnswer = RunCommand(101, Params{polling});
+}
+
+TEST_F(OpenSessionTableTest, AWaitingSessionRefusesOtherCommandsButAnswersItsPoll) {
+  ASSERT_EQ(OpenNumbered(&gYieldSession), 0);
+  Globals()->checkFlag = 0;
+  int32_t option = 5;
+  void* setOption[] = {&option, &gYieldSession};
+  ASSERT_EQ(RunCommand(73, Params{setOption}), 0);
+  KeepHost(YieldingHost);
+  Sent();
+  server_.Reply(0, {});
+  int16_t table = 1;
+  void* deleting[] = {&gYieldSession, &table};
+  EXPECT_EQ(RunCommand(26, Params{deleting}), 0);
+  EXPECT_EQ(gBusyAnswer, kErrBusySession);
+  EXPECT_EQ(gPollAnswer, 0);
+  EXPECT_EQ(gPolled, 1);
+  // One request went out: the refused command sent nothing.
+  const std::vector<SentRequest> sent = SentRequests(server_);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].code, 16);
+  EXPECT_EQ(Globals()->sessions[0].busy, 0);
+  KeepHost(nullptr);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ struct ScriptedServer {
   std::vector<int32_t> writeLengths;
   bool closed = false;
   int32_t opens = 0;
+  int32_t openResult = 0;  // c_Open's answer
 
   void U16(uint16_t v) {
     uint8_t b[2];
@@ -71,7 +72,7 @@ void FakeComponent(NetComponentBlock* b) {
     case c_SetOption: b->result = -10050; return;
     case c_DeInit: case c_Idle: b->result = 0; return;
     case c_FindAddr: b->address = 5; b->result = 0; return;
-    case c_Open: ++s.opens; b->connection = 9; b->result = 0; return;
+    case c_Open: ++s.opens; b->connection = 9; b->result = s.openResult; return;
     case c_Close: s.closed = true; b->result = 0; return;
     case c_WriteBegin: case c_Write: {
       const auto* p = static_cast<const uint8_t*>(b->buffer);

@@ -3,6 +3,7 @@
 // network component and an error text through its commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,26 @@
 #include "tests/shell/endtoend/served_database.h"
 
 namespace {
+
+// A thousand records of every kind that an array holds go into arrays on
+// either server, which then write the same text of them.
+const std::string kKindArrays =
+    "  ARRAY TEXT(aN;0)\n  ARRAY TEXT(aNo;0)\n  ARRAY REAL(aP;0)\n  ARRAY INTEGER(aC;0)\n  ARRAY LONGINT(aT;0)\n"
+    "  ARRAY DATE(aD;0)\n  ARRAY LONGINT(aAt;0)\n  ARRAY BOOLEAN(aB;0)\n  ARRAY PICTURE(aPic;0)\n";
+// What either server writes of them (a text holds 32000 characters at
+// most): the sizes, a sum weighted by position over the numbers, dates,
+// times and booleans, the texts that are not as made, and every hundredth
+// record in full.
+const std::string kKindArraysText =
+    "  vD:=TO TEXT(Size of array(aN))+\",\"+TO TEXT(Size of array(aPic))\n  vS:=0.0\n  vOdd:=0\n  vK:=0\n"
+    "  For (vI;1;Size of array(aN))\n"
+    "    vS:=vS+(vI*aP{vI})+(vI*aC{vI})+(vI*(aT{vI}-100000))+(vI*(aD{vI}-!01/01/1990!))+(vI*aAt{vI})\n"
+    "    If (aB{vI})\n      vS:=vS+vI\n    End if\n"
+    "    If (aN{vI}#(\"N\"+TO TEXT(vI)))\n      vOdd:=vOdd+1\n    End if\n"
+    "    If (aNo{vI}#(\"Note \"+TO TEXT(vI*7)))\n      vOdd:=vOdd+1\n    End if\n"
+    "    vK:=vK+1\n    If (vK=100)\n      vK:=0\n"
+    "      vD:=vD+\";\"+aN{vI}+\"/\"+aNo{vI}+\"/\"+TO TEXT(aP{vI})+\"/\"+TO TEXT(aC{vI})+\"/\"+TO TEXT(aT{vI})+\"/\"+TO TEXT(aD{vI})"
+    "+\"/\"+TO TEXT(aAt{vI})\n    End if\n  End for\n  SEND WEB HTML(vD+\"|\"+TO TEXT(vS)+\"|\"+TO TEXT(vOdd))\n";
 
 class QZOpenServedTest : public ServedDatabaseTest {};
 
@@ -38,7 +59,26 @@ TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   kindsText << kindsIn.rdbuf();
   std::string kindsDescription = kindsText.str();
   kindsDescription.insert(kindsDescription.find("\nweb\n"),
-                          "\nmethod Receive\n  DECLARE TEXT($1)\n  DECLARE LONGINT($2)\n  vGot:=$1+TO TEXT($2)\nend\n");
+                          "\nmethod Receive\n  DECLARE TEXT($1)\n  DECLARE LONGINT($2)\n  <>vGot:=$1+TO TEXT($2)\nend\n"
+                          "\nmethod LocalGot [web]\n  SEND WEB HTML(<>vGot)\nend\n");
+  // B's own users and groups, as a method there lists them.
+  kindsDescription.insert(kindsDescription.find("\nweb\n"),
+                          "\nmethod LocalFacts [web]\n  ARRAY TEXT(aU;0)\n  ARRAY LONGINT(aN;0)\n  GET USER LIST(aU;aN)\n"
+                          "  vU:=\"\"\n  For (vI;1;Size of array(aU))\n    vU:=vU+aU{vI}+\";\"\n  End for\n"
+                          "  ARRAY TEXT(aG;0)\n  GET GROUP LIST(aG;aN)\n  vG:=\"\"\n  For (vI;1;Size of array(aG))\n"
+                          "    vG:=vG+aG{vI}+\";\"\n  End for\n  SEND WEB HTML(vU+\"|\"+vG)\nend\n");
+  kindsDescription.insert(kindsDescription.find("\nweb\n"),
+                          "\nmethod Fill [web]\n  For (vI;1;1000)\n    NEW RECORD([Kinds])\n"
+                          "    [Kinds]Name:=\"N\"+TO TEXT(vI)\n    [Kinds]Notes:=\"Note \"+TO TEXT(vI*7)\n"
+                          "    [Kinds]Price:=vI/8\n    [Kinds]Count:=vI-500\n    [Kinds]Total:=100000+vI\n"
+                          "    [Kinds]Day:=!01/01/1990!+vI\n    [Kinds]At:=?10:00:00?+vI\n    [Kinds]Done:=vI>500\n"
+                          "    SAVE RECORD([Kinds])\n  End for\n  SEND WEB HTML(\"filled\")\nend\n"
+                          "\nmethod LocalArrays [web]\n  QUERY BY FORMULA([Kinds];[Kinds]Total>=100000)\n"
+                          "  ORDER BY FIELDS([Kinds]Total;>)\n" + kKindArrays +
+                          "  SELECTION TO ARRAY([Kinds]Name;aN;[Kinds]Notes;aNo;[Kinds]Price;aP;[Kinds]Count;aC;[Kinds]Total;aT;"
+                          "[Kinds]Day;aD;[Kinds]At;aAt;[Kinds]Done;aB;[Kinds]Photo;aPic)\n" + kKindArraysText + "end\n");
+  kindsDescription.replace(kindsDescription.find("user Designer"), 0, "group Clerks\n");
+  kindsDescription.replace(kindsDescription.find("\"secret\"") + 8, 0, " groups Clerks");
   sandbox_.WriteFile("kinds.qzdb", kindsDescription);
   const std::string kinds = MakeDatabase(sandbox_.Path("kinds.qzdb"));
   ASSERT_FALSE(kinds.empty());
@@ -66,7 +106,22 @@ TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   text << in.rdbuf();
   std::string description = text.str();
   const std::string address = "127.0.0.1:" + std::to_string(port);
-  description.replace(description.find("@ADDRESS@"), 9, address);
+  description.insert(description.find("\nweb\n"),
+                     "\nmethod RemoteArrays [web]\n  vConnection:=0\n  vE:=QZO_FindServer(2;\"@ADDRESS@\";vConnection)\n"
+                     "  vS:=-1\n  vE:=vE+QZO_OpenSession(vConnection;vS;\"Ada\";\"secret\";\"desk\";\"arrays\")\n"
+                     "  vF:=0\n  vE:=vE+QZO_QueryByValue(vS;1;5;\">=\";\"100000\";vF)\n"
+                     "  vE:=vE+QZO_OrderByField(vS;1;5;\">\")\n" + kKindArrays +
+                     "  vL:=0\n  vE:=vE+QZO_NewTransferList(vL)\n"
+                     "  vE:=vE+QZO_AddTransferByName(vL;1;1;0;0;\"aN\")\n  vE:=vE+QZO_AddTransferByName(vL;1;2;0;0;\"aNo\")\n"
+                     "  vE:=vE+QZO_AddTransferByName(vL;1;3;0;0;\"aP\")\n  vE:=vE+QZO_AddTransferByName(vL;1;4;0;0;\"aC\")\n"
+                     "  vE:=vE+QZO_AddTransferByName(vL;1;5;0;0;\"aT\")\n  vE:=vE+QZO_AddTransferByName(vL;1;6;0;0;\"aD\")\n"
+                     "  vE:=vE+QZO_AddTransferByName(vL;1;7;0;0;\"aAt\")\n  vE:=vE+QZO_AddTransferByName(vL;1;8;0;0;\"aB\")\n"
+                     "  vE:=vE+QZO_AddTransferByName(vL;1;9;0;0;\"aPic\")\n  vE:=vE+QZO_SelectionToArrays(vS;vL;1)\n"
+                     "  vE:=vE+QZO_CloseSession(vS;0)+QZO_ForgetServer(vConnection)\n  If (vE#0)\n"
+                     "    SEND WEB HTML(\"error \"+TO TEXT(vE))\n  End if\n" + kKindArraysText + "end\n");
+  for (size_t at; (at = description.find("@ADDRESS@")) != std::string::npos;) description.replace(at, 9, address);
+  // A port where nothing listens.
+  description.replace(description.find("@DEAD@"), 6, "127.0.0.1:" + std::to_string(FreeLoopbackPort()));
   sandbox_.WriteFile("client.qzdb", description);
   const std::string structure = MakeDatabase(sandbox_.Path("client.qzdb"), "-p " + ShellWord(plugins));
   ASSERT_NO_FATAL_FAILURE(Serve(structure));
@@ -96,6 +151,59 @@ TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   EXPECT_EQ(reply.body,
             "0|-9978|0|0|1|Kinds|10|Name|Data|1|20|1|Blaise,Ada,0.125,-3,6/19/1642,True,-5,0,0|10157|0|10137|2|1|1|2|1|1|10|101640|1|0|0|2|Ada|Blaise|69995|2.5|-9969|0|10136|0|10136|0|Blaise,0.125,12,0,77,3,3,0,1,6.75,0|3,3,2,0,10146,0,0,1\r\n")
       << program_.output() << other.output();
+
+  // The method started on B got both values (it runs in a process of its
+  // own, so its answer may take a moment).
+  const std::string gotOnB = "/usr/bin/curl -s --max-time 30 http://127.0.0.1:" + std::to_string(web) + "/QZACTION/LocalGot";
+  std::string got;
+  int status = -1;
+  for (int tries = 0; tries < 50 && got != "sent42\r\n"; ++tries) {
+    if (tries > 0) usleep(100000);
+    got = testkit::RunProgram(gotOnB, &status);
+  }
+  EXPECT_EQ(got, "sent42\r\n") << other.output();
+
+  // Then the rest of B's structure and its users and groups, which B's own
+  // method lists alike; a new record of B read into a local field and a
+  // variable given by reference; transfers that yield while they wait; and
+  // the dialogs, which end by themselves without a screen.
+  const std::string local = testkit::RunProgram(
+      "/usr/bin/curl -s --max-time 30 http://127.0.0.1:" + std::to_string(web) + "/QZACTION/LocalFacts", &status);
+  ASSERT_EQ(status, 0);
+  const std::string localUsers = local.substr(0, local.find('|'));
+  const std::string localGroups = local.substr(local.find('|') + 1, local.find('\r') - local.find('|') - 1);
+  ASSERT_FALSE(localUsers.empty()) << local;
+  const WebReply more = Fetch("/QZACTION/RemoteMore");
+  EXPECT_EQ(more.status, 200) << more.head << more.body << program_.output();
+  // Ten fields (the first an indexed alpha of 20, types by name, a boolean
+  // array for the unique marks); B's users, a selector of 2 refused (its
+  // arrays emptied); as many users, B's groups, Clerks holding one member,
+  // Ada, whose number is her place in B's list; Hilbert found once, read by
+  // position and by record number, unlocked, a local table 9 and a second
+  // entry for the same field refused, an empty selection's record not read
+  // and both targets emptied; the option on, one record into the
+  // arrays and back as Gauss, found once, the poll done, a range past the
+  // selection and a table B lacks refused (the arrays emptied), dates into
+  // a boolean array refused and the array left empty; the login
+  // cancelled (both texts emptied) and the alert passed by; a server that
+  // does not answer refused; no error on the way.
+  const size_t users = size_t(std::count(localUsers.begin(), localUsers.end(), ';'));
+  const size_t ada = size_t(std::count(localUsers.begin(), localUsers.begin() + long(localUsers.find("Ada;")), ';')) + 1;
+  EXPECT_EQ(more.body, "10,Name,Alpha,Real,Picture,20,Indexed/,0,10|" + localUsers + "|101600|" + std::to_string(users) +
+                           "," + localGroups + ",1,1," + std::to_string(ada) +
+                           "|1,Hilbert,31,0,Hilbert,31,0,10141,10157,0/-9982//0|1,1,Hilbert,31,1,0,101640,10164,10153/0|10147,,10136|1|0|0\r\n")
+      << program_.output() << other.output();
+
+  // A thousand records of B into arrays of A equal B's own arrays of them.
+  const std::string onB = "/usr/bin/curl -s --max-time 60 http://127.0.0.1:" + std::to_string(web) + "/QZACTION/";
+  ASSERT_EQ(testkit::RunProgram(onB + "Fill", &status), "filled\r\n");
+  const std::string bArrays = testkit::RunProgram(onB + "LocalArrays", &status);
+  ASSERT_EQ(bArrays.compare(0, 9, "1000,1000"), 0) << bArrays;
+  EXPECT_NE(bArrays.find(";N1000/Note 7000/125/500/101000/"), std::string::npos) << bArrays;
+  EXPECT_EQ(bArrays.substr(bArrays.size() - 4), "|0\r\n") << bArrays;
+  const WebReply arrays = Fetch("/QZACTION/RemoteArrays");
+  EXPECT_EQ(arrays.status, 200);
+  EXPECT_EQ(arrays.body, bArrays) << program_.output() << other.output();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
