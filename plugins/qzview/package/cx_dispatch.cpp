@@ -32,8 +32,13 @@ HandlerTable MakeHandlers() {
   HandlerTable t{};
   t[2] = CXNewArea;
   t[3] = CXDeleteArea;
+  t[4] = CXRedrawArea;
+  t[7] = CXSetAreaName;
+  t[8] = CXGetAreaName;
   t[19] = CXSetEventMethod;
   t[20] = CXGetEventMethod;
+  t[21] = CXSetActionMethod;
+  t[22] = CXGetActionMethod;
   t[23] = CXSetErrorMethod;
   t[24] = CXGetErrorMethod;
   t[25] = CXGetLastError;
