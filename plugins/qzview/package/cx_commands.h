@@ -100,6 +100,10 @@ int32_t CXGetLastError(CXPackage* package, const CXCommandArgs& args);       // 
 int32_t CXSetSetting(CXPackage* package, const CXCommandArgs& args);         // 26
 int32_t CXGetSetting(CXPackage* package, const CXCommandArgs& args);         // 27
 
+int32_t CXGetColumnWidth(CXPackage* package, const CXCommandArgs& args);     // 66
+int32_t CXGetCurrentCell(CXPackage* package, const CXCommandArgs& args);     // 146
+int32_t CXGetNextFilledCell(CXPackage* package, const CXCommandArgs& args);  // 148
+
 int32_t CXSetCellName(CXPackage* package, const CXCommandArgs& args);        // 87
 int32_t CXGetCellName(CXPackage* package, const CXCommandArgs& args);        // 88
 int32_t CXGetCellNames(CXPackage* package, const CXCommandArgs& args);       // 89

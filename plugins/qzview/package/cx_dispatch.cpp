@@ -44,6 +44,7 @@ HandlerTable MakeHandlers() {
   t[25] = CXGetLastError;
   t[26] = CXSetSetting;
   t[27] = CXGetSetting;
+  t[66] = CXGetColumnWidth;
   t[87] = CXSetCellName;
   t[88] = CXGetCellName;
   t[89] = CXGetCellNames;
@@ -70,6 +71,8 @@ HandlerTable MakeHandlers() {
   t[122] = CXGetCellField;
   t[123] = CXSetCellFormula;
   t[124] = CXGetCellFormula;
+  t[146] = CXGetCurrentCell;
+  t[148] = CXGetNextFilledCell;
   return t;
 }
 

@@ -165,4 +165,40 @@ TEST_F(SheetDispatchTest, ActionMethodsForOneSheetAndForAllAreas) {
   EXPECT_NE(document->ActionMethod(1), package_->ActionMethod(1));
 }
 
+TEST_F(SheetDispatchTest, WidthsCurrentCellAndTheNextFilledCell) {
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  const auto token = int32_t(package_->AreaToken(area));
+  area->Document()->SetColumnWidth(40, 3, false);
+  // Column 0 is the default width; outside the sheet: 60.
+  const struct {
+    int32_t column;
+    intptr_t width;
+    int32_t error;
+  } widths[] = {{0, 108, 0}, {1, 108, 0}, {3, 40, 0}, {2048, 108, 0}, {2049, -1, 60}, {-1, -1, 60}};
+  for (const auto& w : widths) {
+    SCOPED_TRACE(w.column);
+    EXPECT_EQ(Run(66, token, w.column, 0), w.width);
+    EXPECT_EQ(package_->LastError(), w.error);
+  }
+  auto walk = [&](int16_t order) {
+    int32_t reference = token, column = -1, row = -1;
+    void* block[] = {&reference, &order, &column, &row};
+    package_->DoCommand(148, block, nullptr);
+    return std::to_string(column) + "," + std::to_string(row);
+  };
+  int32_t reference = token, column = -1, row = -1;
+  void* current[] = {&reference, &column, &row};
+  package_->DoCommand(146, current, nullptr);
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(row, 1);
+  // A lone filled cell that is current: nothing else to walk to.
+  EXPECT_EQ(walk(0), "0,0");
+  Text(95, {token, 1, 1}, "x");
+  EXPECT_EQ(walk(0), "0,0");
+  Text(95, {token, 1, 5}, "y");
+  EXPECT_EQ(walk(1), "1,5");
+  EXPECT_EQ(walk(4), "-1,-1");
+  EXPECT_EQ(package_->LastError(), 5);
+}
+
 }  // namespace qzview_dispatch_test

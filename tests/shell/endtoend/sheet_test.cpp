@@ -35,10 +35,11 @@ TEST_F(SheetTest, AMethodMakesASheetAndReadsItsCells) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
-// The form's area makes its sheet: 2048 columns by 65535 rows (the last
-// cell takes a text, the next column and the next row are refused with 60
-// and 61, whose error method is handed the form's area); the area takes a
-// name and an action method, and redraws without an error.
+// The form's area makes its sheet: default width 108, current cell (1, 1),
+// nothing filled; 2048 columns by 65535 rows (the last cell takes a text
+// that the next-row walk then finds, the next column and the next row are
+// refused with 60 and 61, whose error method is handed the form's area);
+// the area takes a name and an action method, and redraws without an error.
 TEST_F(SheetTest, AFormsSheetAreaIsDrivenByItsFormsMethod) {
   ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZView.so"));
   const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
@@ -47,7 +48,7 @@ TEST_F(SheetTest, AFormsSheetAreaIsDrivenByItsFormsMethod) {
   ASSERT_NE(designer, nullptr);
   EXPECT_GT(StartMethod(*designer, "OpenSheet"), 0);
   EXPECT_EQ(AwaitFile(DatabaseFile("opening.txt")), "opening") << program_.output();
-  EXPECT_EQ(AwaitFile(DatabaseFile("load.txt")), "load 007 2 60 61 [60 here] [61 here] Prices SheetAction 0")
+  EXPECT_EQ(AwaitFile(DatabaseFile("load.txt")), "load 108 1,1 0,0 007 2 2048,65535 60 61 [60 here] [61 here] Prices SheetAction 0")
       << program_.output();
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
