@@ -111,7 +111,12 @@ void CXDocument::ClearDocument() {
     const CXCellNameEntry& entry = names_.At(1);
     names_.RemoveCell(entry.column, entry.row);
   }
+  formats_.Clear();
+  fonts_.Clear();
+  styles_.Clear();
   ranges_.Clear();
+  columnAttributes_.Clear();
+  rowAttributes_.Clear();
   SetChanged();
 }
 

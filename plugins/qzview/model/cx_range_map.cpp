@@ -191,6 +191,11 @@ CXLineAttributeMap::~CXLineAttributeMap() {
   for (Line& line : lines_) CXSharedAttributes::Release(line.attributes);
 }
 
+void CXLineAttributeMap::Clear() {
+  for (Line& line : lines_) CXSharedAttributes::Release(line.attributes);
+  lines_.clear();
+}
+
 CXSharedAttributes* CXLineAttributeMap::Find(int32_t line) const {
   auto at = std::lower_bound(lines_.begin(), lines_.end(), line,
                              [](const Line& entry, int32_t wanted) { return entry.line < wanted; });
