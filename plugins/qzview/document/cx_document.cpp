@@ -131,12 +131,9 @@ int16_t CXDocument::AskToSave(bool mayRefuse) {
 }
 
 bool CXDocument::CanClose(bool mayRefuse) {
-  if (!modified_) return true;
-  switch (AskToSave(mayRefuse)) {
-    case 0: return false;  // saving lands with the document's files
-    case 1: return false;
-    default: return true;
-  }
+  // Saving first (0) would answer the save's success; the sheet has no file
+  // to save into yet, so only closing anyway (2) lets the area go.
+  return !modified_ || AskToSave(mayRefuse) == 2;
 }
 
 // --- drawing --------------------------------------------------------------------
