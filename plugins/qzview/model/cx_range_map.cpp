@@ -212,7 +212,7 @@ void CXLineAttributeMap::Add(int32_t line, CXSharedAttributes* attributes) {
 
 void CXLineAttributeMap::RemoveLines(int32_t first, int32_t count) {
   std::erase_if(lines_, [&](Line& entry) {
-    if (entry.line < first || entry.line > first + count - 1) return false;
+    if (entry.line < first || entry.line > int64_t(first) + count - 1) return false;
     CXSharedAttributes::Release(entry.attributes);
     entry.attributes = nullptr;
     return true;
