@@ -3,6 +3,7 @@
 #include "framework/core/host/host_language.h"
 #include "framework/core/io/vclipboard.h"
 #include "framework/core/io/vsystem.h"
+#include "framework/core/values/vlong.h"
 #include "framework/core/values/vstring_array.h"
 #include "framework/core/values/vvalue.h"
 #include "plugins/qzview/document/cx_document.h"
@@ -50,8 +51,12 @@ void CXPlugIn::InitFields() {
 }
 
 void CXPlugIn::InitDocument() {
+  // The old sheet leaves the dock as it goes (its frame unlinks itself).
   document_.reset();
   document_ = std::make_unique<CXDocument>(package_, this);
+  // The dock shows the sheet; the area keeps owning it and deletes it
+  // before the view base would.
+  SetDockedFrame(document_.get(), true);
   document_->NewDocumentDefaults();
 }
 
@@ -60,6 +65,7 @@ void CXPlugIn::AfterCreate(const void* data, int32_t size) {
   // sheet either way.
   (void)data;
   (void)size;
+  SetActive(true);
   if (gClipboard && !scrapRegistered_) {
     gClipboard->RegisterType(kCXScrapType);
     scrapRegistered_ = 1;
@@ -75,6 +81,13 @@ void CXPlugIn::OnAreaClosing() {
   SetPictureTable(nullptr);
   VPlugIn::OnAreaClosing();
 }
+
+void CXPlugIn::Close() {
+  document_.reset();
+  VPlugIn::Close();
+}
+
+bool CXPlugIn::CanClose(bool mayRefuse) { return !document_ || document_->CanClose(mayRefuse); }
 
 void CXPlugIn::NewDocument() {
   InitDocument();
@@ -92,16 +105,31 @@ void CXPlugIn::HandleAreaEvent(AreaEventBlock* block) {
   const bool idleOrUpdate = IsIdleOrUpdate(kind);
   if (eventsHeld_ > 0 && !idleOrUpdate) return;
   if (updatesHeld_ > 0 && idleOrUpdate) return;
+  if (kind == kAreaCreated && block->name && block->name[0] > 0 && block->name[0] <= 31)
+    variableName_.SetMacPString(block->name);
   VPlugIn::HandleAreaEvent(block);
   if (IsClosed()) return;
   if (deferredDepth_ == 0 && !deferredCalls_.empty() && commandDepth_ == 0) RunDeferredCalls();
   if (kind == kAreaIdle) Idle();
 }
 
+void CXPlugIn::PutTokenInVariable() {
+  if (token_ == 0 || variableName_.GetLength() == 0) return;
+  VStr<31> name;
+  name.SetString(&variableName_);
+  variableName_.Empty(false);
+  VLong reference{int32_t(token_)};
+  // A variable the host refuses (a field, an expression) keeps its value.
+  (void)SetHostVariable(&reference, &name, kVariablePrefixed, 1);
+}
+
 void CXPlugIn::Idle() {
   if (refreshPending_ && gSystem && int32_t(gSystem->GetTicks() - refreshDueTick_) >= 0) RefreshControls(true);
   // A changed document is redrawn once no command runs on it.
-  if (commandDepth_ == 0 && document_ && document_->IsChanged()) document_->ClearChanged();
+  if (commandDepth_ == 0 && document_ && document_->IsChanged()) {
+    document_->ClearChanged();
+    document_->Invalidate(kInvalNative);
+  }
 }
 
 bool CXPlugIn::DoCommand(VFrame* sender, int32_t command, intptr_t value) {

@@ -57,11 +57,19 @@ class CXPlugIn : public VPlugIn {
   void AfterCreate(const void* data, int32_t size) override;
   // The clipboard kind unregistered, the picture table released.
   void OnAreaClosing() override;
+  // Before closing: a document without unsaved changes lets the area close;
+  // otherwise the document's question decides (a close that may not be
+  // refused is not asked).
+  bool CanClose(bool mayRefuse) override;
+  // The view tree closes and deletes its children: the sheet goes first,
+  // through its owner, so that the tree never deletes it.
+  void Close() override;
   void HandleAreaEvent(AreaEventBlock* block) override;
 
   // The document of an area the plug-in made.
   void NewDocument();
-  // The document made, its defaults applied; a previous one is deleted.
+  // The document made, docked as the area's inner view, its defaults
+  // applied; a previous one is deleted.
   void InitDocument();
   CXDocument* Document() const { return document_.get(); }
   CXPackage* Package() const { return package_; }
@@ -70,6 +78,10 @@ class CXPlugIn : public VPlugIn {
   void SetAreaKind(int32_t kind) { areaKind_ = kind; }
   uint32_t Token() const { return token_; }
   void SetToken(uint32_t token) { token_ = token; }
+  // A form's methods name its area by the object's variable: the set-up
+  // keeps the variable's name, and once the host holds the area's token the
+  // variable is given it (once).
+  void PutTokenInVariable();
 
   // --- actions ----------------------------------------------------------------
   // Menu items, bar controls and shortcuts the framework routes to the area.
@@ -136,4 +148,5 @@ class CXPlugIn : public VPlugIn {
   int32_t areaKind_ = 1;
   uint8_t scrapRegistered_ = 0;
   uint32_t token_ = 0;
+  VStr<31> variableName_;  // the form object's variable, until it has the token
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/core/host/host_language.h"
+#include "framework/core/host/host_services.h"
 #include "framework/core/io/vres_file.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/values/value_kinds.h"
@@ -45,6 +46,8 @@ CXDocument::~CXDocument() {
     delete method;
     method = nullptr;
   }
+  if (actionMethods_)
+    for (int32_t i = 0; i < kCXActionCount; ++i) delete actionMethods_[size_t(i)];
   if (package_) package_->RemoveDocument(this);
 }
 
@@ -108,8 +111,37 @@ void CXDocument::ClearDocument() {
     const CXCellNameEntry& entry = names_.At(1);
     names_.RemoveCell(entry.column, entry.row);
   }
+  formats_.Clear();
+  fonts_.Clear();
+  styles_.Clear();
   ranges_.Clear();
+  columnAttributes_.Clear();
+  rowAttributes_.Clear();
   SetChanged();
+}
+
+// --- closing ------------------------------------------------------------------
+
+int16_t CXDocument::AskToSave(bool mayRefuse) {
+  if (!askToSave_ || !mayRefuse) return 2;
+  VStr<255> question;
+  PluginString(kCXMessageList, kCXUnsavedQuestion, &question);
+  if (question.GetLength() == 0) question.SetCString("The sheet has changes that were not saved. Close it anyway?", 1);
+  return HostConfirm(&question) ? 2 : 1;
+}
+
+bool CXDocument::CanClose(bool mayRefuse) {
+  // Saving first (0) would answer the save's success; the sheet has no file
+  // to save into yet, so only closing anyway (2) lets the area go.
+  return !modified_ || AskToSave(mayRefuse) == 2;
+}
+
+// --- drawing --------------------------------------------------------------------
+
+void CXDocument::BeginCellsPass(VGridAreaView* area, VPort* port, VRegion* update, int32_t h, int32_t v,
+                                int32_t width, int32_t height, int16_t pass, int16_t tag) {
+  if (pass == 1 && !ranges_.HasIndex()) ranges_.BuildIndex();
+  CXSheetGrid::BeginCellsPass(area, port, update, h, v, width, height, pass, tag);
 }
 
 // --- errors -------------------------------------------------------------------
@@ -186,6 +218,25 @@ void CXDocument::SetEventMethod(int32_t event, VHostMethod* method) {
   }
   delete eventMethods_[event];
   eventMethods_[event] = method;
+}
+
+VHostMethod* CXDocument::OwnActionMethod(int32_t action) const {
+  return actionMethods_ && action >= 0 && action < kCXActionCount ? actionMethods_[size_t(action)] : nullptr;
+}
+
+VHostMethod* CXDocument::ActionMethod(int32_t action) const {
+  if (VHostMethod* own = OwnActionMethod(action)) return own;
+  return package_ ? package_->ActionMethod(action) : nullptr;
+}
+
+void CXDocument::SetActionMethod(int32_t action, VHostMethod* method) {
+  if (action < 0 || action >= kCXActionCount) {
+    delete method;
+    return;
+  }
+  if (!actionMethods_) actionMethods_ = std::make_unique<VHostMethod*[]>(size_t(kCXActionCount));
+  delete actionMethods_[size_t(action)];
+  actionMethods_[size_t(action)] = method;
 }
 
 // --- attribute sets and lists ------------------------------------------------------

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "plugins/qzview/model/cx_attributes.h"
@@ -106,6 +107,25 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   bool IsModified() const { return modified_ != 0; }
   void ClearModified() { modified_ = 0; }
   bool HasNewDocumentDefaults() const { return defaultsApplied_ != 0; }
+  // Closing a modified document asks first while this is set (the default).
+  void SetAskToSave(bool ask) { askToSave_ = ask ? 1 : 0; }
+  bool AsksToSave() const { return askToSave_ != 0; }
+  // The unsaved-changes question: 0 save first, 1 do not close, 2 close
+  // without saving. Without the flag the answer is 2 unasked; a close that
+  // may not be refused is not asked either. The sheet keeps no file yet, so
+  // the question is whether to close anyway (2) or not (1).
+  int16_t AskToSave(bool mayRefuse);
+  // Whether the area may close now: true for an unmodified document, else
+  // as the question answers.
+  bool CanClose(bool mayRefuse);
+
+  // --- drawing ----------------------------------------------------------------
+  // The pass under the cells builds the attribute ranges' lookup index when
+  // it is missing, so that every cell of the pass finds its range by it.
+  void BeginCellsPass(VGridAreaView* area, VPort* port, VRegion* update, int32_t h, int32_t v, int32_t width,
+                      int32_t height, int16_t pass, int16_t tag) override;
+  bool HasRangeIndex() const { return ranges_.HasIndex(); }
+  CXRangeAttributeMap* AttributeRanges() { return &ranges_; }
 
   // --- checks (none returns when it fails) ------------------------------------
   void CheckColumn(int32_t column);
@@ -180,6 +200,13 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   }
   void SetEventMethod(int32_t event, VHostMethod* method);
 
+  // The method of action n, the document's own first, else the package's.
+  VHostMethod* ActionMethod(int32_t action) const;
+  // The document's own method of action n (0 to 235), null when it has none.
+  VHostMethod* OwnActionMethod(int32_t action) const;
+  // Takes the method (null removes it); the table is made on first need.
+  void SetActionMethod(int32_t action, VHostMethod* method);
+
   // The document's switch of action n (1 to 235): on unless switched off.
   bool IsActionOn(int32_t action) const { return action < 1 || action > 235 || actionSwitches_[action] != 0; }
   void SwitchAction(int32_t action, bool on) {
@@ -231,6 +258,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   CXCellAttributes defaults_[3];  // the document's, the headers', the print default
   std::vector<CXLinkedCell*> links_;  // registered, not owned
   VHostMethod* eventMethods_[12] = {};
+  std::unique_ptr<VHostMethod*[]> actionMethods_;  // 236 entries, each owned
   uint8_t actionSwitches_[236];
   VStr<63> fontName_;
   int16_t fontSize_ = 9;
@@ -239,4 +267,5 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   uint8_t modified_ = 0;
   uint8_t changed_ = 0;
   uint8_t defaultsApplied_ = 0;
+  uint8_t askToSave_ = 1;
 };

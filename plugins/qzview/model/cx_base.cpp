@@ -44,7 +44,8 @@ void InsertLines(int32_t* low, int32_t* high, int32_t at, int32_t count) {
 }
 
 void DeleteLines(int32_t* low, int32_t* high, int32_t first, int32_t count) {
-  const int32_t last = first + count - 1;
+  // In 64 bits: deleting to the end passes the largest count.
+  const int64_t last = int64_t(first) + count - 1;
   auto back = [&](int32_t line, bool isHigh) {
     if (line < first) return line;
     if (line > last) return line == kCXLastLine ? line : line - count;

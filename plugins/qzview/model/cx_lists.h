@@ -37,6 +37,8 @@ class CXTextList {
   void FillArray(VStringArray* array) const;
   int32_t Count() const { return int32_t(entries_.size()); }
   int16_t NextId() const { return nextId_; }
+  // Every entry goes; the next id stays where it is.
+  void Clear() { entries_.clear(); }
   void Write(VStream* stream) const;
   // Throws on a newer version or damage; the list is then left empty.
   void Read(VStream* stream);
@@ -62,6 +64,11 @@ class FontList : public CXTextList<60> {
   using NameLookup = void (*)(int16_t number, VString* name);
   explicit FontList(NameLookup lookup = nullptr);
   int16_t IdOfFontNumber(int16_t number);
+  // The fonts and the ids kept by number go; the next id stays.
+  void Clear() {
+    CXTextList::Clear();
+    byNumber_.clear();
+  }
 
  private:
   struct Cached {

@@ -78,16 +78,18 @@ void CXCellNameList::InsertRows(int32_t first, int32_t count) {
 }
 
 void CXCellNameList::DeleteColumns(int32_t first, int32_t count) {
-  std::erase_if(entries_, [&](const auto& entry) { return entry->column >= first && entry->column < first + count; });
+  const int64_t end = int64_t(first) + count;  // past the deleted lines, in 64 bits
+  std::erase_if(entries_, [&](const auto& entry) { return entry->column >= first && entry->column < end; });
   for (auto& entry : entries_) {
-    if (entry->column >= first + count) entry->column -= count;
+    if (entry->column >= end) entry->column -= count;
   }
 }
 
 void CXCellNameList::DeleteRows(int32_t first, int32_t count) {
-  std::erase_if(entries_, [&](const auto& entry) { return entry->row >= first && entry->row < first + count; });
+  const int64_t end = int64_t(first) + count;  // past the deleted lines, in 64 bits
+  std::erase_if(entries_, [&](const auto& entry) { return entry->row >= first && entry->row < end; });
   for (auto& entry : entries_) {
-    if (entry->row >= first + count) entry->row -= count;
+    if (entry->row >= end) entry->row -= count;
   }
 }
 

@@ -191,6 +191,11 @@ CXLineAttributeMap::~CXLineAttributeMap() {
   for (Line& line : lines_) CXSharedAttributes::Release(line.attributes);
 }
 
+void CXLineAttributeMap::Clear() {
+  for (Line& line : lines_) CXSharedAttributes::Release(line.attributes);
+  lines_.clear();
+}
+
 CXSharedAttributes* CXLineAttributeMap::Find(int32_t line) const {
   auto at = std::lower_bound(lines_.begin(), lines_.end(), line,
                              [](const Line& entry, int32_t wanted) { return entry.line < wanted; });
@@ -207,7 +212,7 @@ void CXLineAttributeMap::Add(int32_t line, CXSharedAttributes* attributes) {
 
 void CXLineAttributeMap::RemoveLines(int32_t first, int32_t count) {
   std::erase_if(lines_, [&](Line& entry) {
-    if (entry.line < first || entry.line > first + count - 1) return false;
+    if (entry.line < first || entry.line > int64_t(first) + count - 1) return false;
     CXSharedAttributes::Release(entry.attributes);
     entry.attributes = nullptr;
     return true;

@@ -81,6 +81,8 @@ class CXLineAttributeMap : public VObject {
   // Retains the record; a line that has one keeps it.
   void Add(int32_t line, CXSharedAttributes* attributes);
   void RemoveLines(int32_t first, int32_t count);
+  // Every line's record released.
+  void Clear();
   int32_t Count() const { return int32_t(lines_.size()); }
 
  private:

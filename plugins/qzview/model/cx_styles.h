@@ -41,6 +41,11 @@ class CXStyleList {
   CXStyleEntry EntryLike(const CXStyleEntry& entry) const;
   int32_t Count() const { return int32_t(entries_.size()); }
   uint16_t NextId() const { return nextId_; }
+  // Every style goes; numbering starts again from 1.
+  void Clear() {
+    entries_.clear();
+    nextId_ = 1;
+  }
 
   void Write(VStream* stream) const;
   void Read(VStream* stream);

@@ -1,5 +1,6 @@
-// Commands 2, 3, 19, 20 and 23 to 27: areas made off screen, the methods run
-// on area events and on errors, the last error, and the package settings.
+// Commands 2 to 4, 7, 8 and 19 to 27: areas made off screen, redrawn and
+// named, the methods run on area events, on area actions and on errors, the
+// last error, and the package settings.
 #include <optional>
 
 #include "framework/core/host/host_language.h"
@@ -34,6 +35,18 @@ void CheckEvent(const OptionalScope& scope, int32_t event) {
 
 }  // namespace
 
+bool CXIsActionNumber(int32_t action, bool firstEight) {
+  if (firstEight && action >= 1 && action <= 8) return true;
+  struct Span {
+    int16_t first, last;
+  };
+  static constexpr Span kActions[] = {{1, 7},     {10, 11},   {20, 20},   {30, 33},   {100, 136},
+                                      {139, 157}, {170, 170}, {173, 215}, {217, 223}, {230, 235}};
+  for (const Span& span : kActions)
+    if (action >= span.first && action <= span.last) return true;
+  return false;
+}
+
 int32_t CXNewArea(CXPackage* package, const CXCommandArgs&) {
   CXPlugIn* area = package->MakeOffscreenArea();
   return int32_t(package->AreaToken(area));
@@ -42,6 +55,31 @@ int32_t CXNewArea(CXPackage* package, const CXCommandArgs&) {
 int32_t CXDeleteArea(CXPackage* package, const CXCommandArgs& args) {
   CXPlugIn* area = package->AreaOfToken(uint32_t(args.Long(0)));
   if (!package->DeleteOffscreenArea(area)) CXRaise(kCXErrorNotAnArea);
+  return 0;
+}
+
+int32_t CXRedrawArea(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  // Nothing is left for the idle turn: the sheet is drawn now.
+  scope.Document()->ClearChanged();
+  scope.Document()->Invalidate(kInvalNative);
+  scope.Area()->RefreshControls(true);
+  return 0;
+}
+
+int32_t CXSetAreaName(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  VStr<255> name;
+  args.Text(1, &name);
+  scope.Area()->SetName(&name);
+  return 0;
+}
+
+int32_t CXGetAreaName(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  VStr<79> name;
+  if (const VString* own = scope.Area()->GetName()) name.SetString(own);
+  args.ResultText(&name, 79);
   return 0;
 }
 
@@ -70,6 +108,34 @@ int32_t CXGetEventMethod(CXPackage* package, const CXCommandArgs& args) {
   VStr<39> name;
   if (method) name.SetString(method->GetName());
   args.ResultText(&name, 39);
+  return 0;
+}
+
+int32_t CXSetActionMethod(CXPackage* package, const CXCommandArgs& args) {
+  OptionalScope scope(package, uint32_t(args.Long(0)));
+  const int32_t action = args.Long(1);
+  if (!CXIsActionNumber(action, true)) scope.Raise(kCXErrorBadAction);
+  VStr<255> name;
+  args.Text(2, &name);
+  if (CXDocument* document = scope.Document())
+    document->SetActionMethod(action, name.GetLength() > 0 ? new VHostMethod(&name) : nullptr);
+  else
+    package->SetActionMethod(action, &name);
+  return 0;
+}
+
+int32_t CXGetActionMethod(CXPackage* package, const CXCommandArgs& args) {
+  OptionalScope scope(package, uint32_t(args.Long(0)));
+  const int32_t action = args.Long(1);
+  if (!CXIsActionNumber(action, true)) scope.Raise(kCXErrorBadAction);
+  const VHostMethod* method = nullptr;
+  if (CXDocument* document = scope.Document())
+    method = document->OwnActionMethod(action);
+  else
+    method = package->ActionMethod(action);
+  VStr<31> name;
+  if (method) name.SetString(method->GetName());
+  args.ResultText(&name, 31);
   return 0;
 }
 

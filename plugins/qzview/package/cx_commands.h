@@ -81,15 +81,28 @@ class CommandScope {
 // The 32-bit ones answer what the dispatcher stores in the result.
 using CXCommandHandler = int32_t (*)(CXPackage* package, const CXCommandArgs& args);
 
+// Whether an action number is one of the area's actions; with firstEight
+// the numbers 1 to 8 always are.
+bool CXIsActionNumber(int32_t action, bool firstEight);
+
 int32_t CXNewArea(CXPackage* package, const CXCommandArgs& args);            // 2
 int32_t CXDeleteArea(CXPackage* package, const CXCommandArgs& args);         // 3
+int32_t CXRedrawArea(CXPackage* package, const CXCommandArgs& args);         // 4
+int32_t CXSetAreaName(CXPackage* package, const CXCommandArgs& args);        // 7
+int32_t CXGetAreaName(CXPackage* package, const CXCommandArgs& args);        // 8
 int32_t CXSetEventMethod(CXPackage* package, const CXCommandArgs& args);     // 19
 int32_t CXGetEventMethod(CXPackage* package, const CXCommandArgs& args);     // 20
+int32_t CXSetActionMethod(CXPackage* package, const CXCommandArgs& args);    // 21
+int32_t CXGetActionMethod(CXPackage* package, const CXCommandArgs& args);    // 22
 int32_t CXSetErrorMethod(CXPackage* package, const CXCommandArgs& args);     // 23
 int32_t CXGetErrorMethod(CXPackage* package, const CXCommandArgs& args);     // 24
 int32_t CXGetLastError(CXPackage* package, const CXCommandArgs& args);       // 25
 int32_t CXSetSetting(CXPackage* package, const CXCommandArgs& args);         // 26
 int32_t CXGetSetting(CXPackage* package, const CXCommandArgs& args);         // 27
+
+int32_t CXGetColumnWidth(CXPackage* package, const CXCommandArgs& args);     // 66
+int32_t CXGetCurrentCell(CXPackage* package, const CXCommandArgs& args);     // 146
+int32_t CXGetNextFilledCell(CXPackage* package, const CXCommandArgs& args);  // 148
 
 int32_t CXSetCellName(CXPackage* package, const CXCommandArgs& args);        // 87
 int32_t CXGetCellName(CXPackage* package, const CXCommandArgs& args);        // 88

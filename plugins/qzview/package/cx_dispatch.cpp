@@ -32,13 +32,19 @@ HandlerTable MakeHandlers() {
   HandlerTable t{};
   t[2] = CXNewArea;
   t[3] = CXDeleteArea;
+  t[4] = CXRedrawArea;
+  t[7] = CXSetAreaName;
+  t[8] = CXGetAreaName;
   t[19] = CXSetEventMethod;
   t[20] = CXGetEventMethod;
+  t[21] = CXSetActionMethod;
+  t[22] = CXGetActionMethod;
   t[23] = CXSetErrorMethod;
   t[24] = CXGetErrorMethod;
   t[25] = CXGetLastError;
   t[26] = CXSetSetting;
   t[27] = CXGetSetting;
+  t[66] = CXGetColumnWidth;
   t[87] = CXSetCellName;
   t[88] = CXGetCellName;
   t[89] = CXGetCellNames;
@@ -65,6 +71,8 @@ HandlerTable MakeHandlers() {
   t[122] = CXGetCellField;
   t[123] = CXSetCellFormula;
   t[124] = CXGetCellFormula;
+  t[146] = CXGetCurrentCell;
+  t[148] = CXGetNextFilledCell;
   return t;
 }
 

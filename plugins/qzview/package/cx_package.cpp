@@ -122,10 +122,13 @@ void CXPackage::SlotTokenSet(intptr_t slot, uint32_t token) {
   auto* frame = reinterpret_cast<VFrame*>(slot);
   if (token == 0 || AreaListOf(frame) != kAreaListLive) return;
   auto* area = dynamic_cast<CXPlugIn*>(frame);
-  if (!area || area->Token() == token) return;
-  // A token the package handed out first gives way to the host's.
-  if (area->Token() != 0) slotTokens_.Release(area->Token());
-  area->SetToken(token);
+  if (!area) return;
+  if (area->Token() != token) {
+    // A token the package handed out first gives way to the host's.
+    if (area->Token() != 0) slotTokens_.Release(area->Token());
+    area->SetToken(token);
+  }
+  area->PutTokenInVariable();
 }
 
 void CXPackage::ForgetArea(CXPlugIn* area) {
@@ -181,4 +184,15 @@ void CXPackage::SetEventMethod(int32_t event, const VString* name) {
   if (event < 0 || event >= kCXEventCount) return;
   delete eventMethods_[event];
   eventMethods_[event] = name && name->GetLength() > 0 ? new VHostMethod(name) : nullptr;
+}
+
+VHostMethod* CXPackage::ActionMethod(int32_t action) const {
+  return actionMethods_ && action >= 0 && action < kCXActionCount ? actionMethods_[action] : nullptr;
+}
+
+void CXPackage::SetActionMethod(int32_t action, const VString* name) {
+  if (action < 0 || action >= kCXActionCount) return;
+  if (!actionMethods_) actionMethods_ = new VHostMethod* [kCXActionCount] {};
+  delete actionMethods_[action];
+  actionMethods_[action] = name && name->GetLength() > 0 ? new VHostMethod(name) : nullptr;
 }

@@ -29,6 +29,7 @@ constexpr int16_t kCXMessageList = 12260;
 constexpr int16_t kCXErrorList = 12269;
 constexpr int16_t kCXOldHostAlert = 50;
 constexpr int16_t kCXNewerRecordAlert = 51;
+constexpr int16_t kCXUnsavedQuestion = 52;
 constexpr int16_t kCXEventCount = 12;
 constexpr int32_t kCXActionCount = 236;
 
@@ -87,6 +88,10 @@ class CXPackage : public VPackage {
   void SetErrorMethod(const VString* name);
   VHostMethod* EventMethod(int32_t event) const;
   void SetEventMethod(int32_t event, const VString* name);
+  // The method installed for action n (0 to 235) for every area, null when
+  // none; the table is made on the first install.
+  VHostMethod* ActionMethod(int32_t action) const;
+  void SetActionMethod(int32_t action, const VString* name);
   // Host text 39, the interprocess mark; "<>" when the host gives none.
   const VString* InterprocessMark() const { return &hostTexts_[0]; }
 

@@ -14,6 +14,7 @@ resource 'STR#' 12260
     "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
     "This version of QZView needs a newer server."
     "This server expects a newer version of QZView."
+    "The sheet has changes that were not saved. Close it anyway?"
   end
 end
 

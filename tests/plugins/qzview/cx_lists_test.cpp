@@ -146,6 +146,7 @@ TEST_F(SheetListsTest, NamesFollowDeletedInsertedAndMovedCells) {
   EXPECT_FALSE(names.NameAt(0, &name));
   EXPECT_EQ(Plain(name), "");
   names.DeleteColumns(3, 2);
+  names.DeleteColumns(100, kCXLastLine);  // to the end, past every name: nothing goes
   int32_t column = 0, row = 0;
   EXPECT_FALSE(names.Find(P(Text("gamma")), &column, &row));
   EXPECT_FALSE(names.Find(P(Text("delta")), &column, &row));

@@ -233,6 +233,10 @@ TEST_F(SheetMapsTest, LineMapsHoldTheirRecords) {
     rows.RemoveLines(4, 2);
     EXPECT_EQ(rows.Find(5), nullptr);
     EXPECT_EQ(shared->Count(), 2);
+    // To the end: the largest count does not wrap past the first line.
+    rows.RemoveLines(2, kCXLastLine);
+    EXPECT_EQ(rows.Find(3), nullptr);
+    EXPECT_EQ(shared->Count(), 1);
   }
   EXPECT_EQ(shared->Count(), 1);
   CXSharedAttributes::Release(shared);
@@ -378,6 +382,9 @@ TEST_F(SheetRangeTest, RangesShiftGrowAndShrinkWithLines) {
       {"deleted across the start", [](CXRange* r) { r->DeleteColumns(3, 3); }, {4, 1, 8, 1}, {3, 1, 5, 1}},
       {"deleted inside: shrinks", [](CXRange* r) { r->DeleteRows(5, 1); }, {1, 4, 1, 6}, {1, 4, 1, 5}},
       {"deleted whole: empty", [](CXRange* r) { r->DeleteRows(3, 5); }, {1, 4, 1, 6}, {1, 3, 1, 2}},
+      {"deleted to the end: cut", [](CXRange* r) { r->DeleteRows(5, kCXLastLine); }, {1, 4, 1, 6}, {1, 4, 1, 4}},
+      {"deleted to the end: gone", [](CXRange* r) { r->DeleteColumns(2, kCXLastLine); }, {4, 1, 6, 1},
+       {2, 1, 1, 1}},
   };
   for (const Case& c : cases) {
     CXRange range = c.before;

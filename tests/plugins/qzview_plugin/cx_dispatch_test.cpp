@@ -1,8 +1,10 @@
 // The dispatcher on a package of its own, with the host scripted: an area
-// that is not of the sheet's kind, stale area tokens, and the error state
-// the dispatcher keeps between commands.
+// that is not of the sheet's kind, stale area tokens, the error state the
+// dispatcher keeps between commands, and the commands that name areas,
+// redraw them and install action methods.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "framework/core/host/entry_param_block.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/package/cx_commands.h"
 #include "plugins/qzview/package/cx_package.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
@@ -37,6 +40,25 @@ class SheetDispatchTest : public ::testing::Test {
     intptr_t result = -1;
     package_->DoCommand(n, block, &result);
     return result;
+  }
+
+  // A text command: the 32-bit arguments, then the text (if any); the text
+  // result ("xyz" when the command left it), or "<failed n:l>" with the
+  // code the command raised and the length the result was left with.
+  std::string Text(int32_t n, std::vector<int32_t> longs, const char* text = nullptr) {
+    uint8_t in[256] = {}, out[256] = {3, 'x', 'y', 'z'};
+    std::vector<void*> block;
+    for (int32_t& value : longs) block.push_back(&value);
+    if (text) {
+      in[0] = uint8_t(std::strlen(text));
+      std::memcpy(in + 1, text, in[0]);
+      block.push_back(in);
+    }
+    intptr_t result = reinterpret_cast<intptr_t>(out);
+    package_->DoCommand(n, block.data(), &result);
+    if (package_->LastError() != 0) return "<failed " + std::to_string(package_->LastError()) + ":" +
+                                            std::to_string(out[0]) + ">";
+    return std::string(reinterpret_cast<const char*>(out + 1), out[0]);
   }
 
   ConverterFixture framework_;
@@ -85,6 +107,98 @@ TEST_F(SheetDispatchTest, DeletedAreasLeaveStaleTokens) {
   EXPECT_EQ(package_->LastError(), 14);
   EXPECT_EQ(package_->LastErrorArea(), 0u);
   // Areas the package made go with it (the leak checker sees to it).
+}
+
+TEST_F(SheetDispatchTest, AreasAreNamedAndRedrawnByCommand) {
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  const auto token = int32_t(package_->AreaToken(area));
+  EXPECT_EQ(Text(8, {token}), "Sheet 1");  // the untitled name of a new area
+  EXPECT_EQ(Text(7, {token}, "Prices"), "xyz");  // no result
+  EXPECT_EQ(Text(8, {token}), "Prices");
+  // A stale area: 14, and the failed name result is emptied.
+  EXPECT_EQ(Text(8, {token + 1}), "<failed 14:0>");
+  EXPECT_EQ(Text(7, {0}, "None"), "<failed 14:3>");
+  // Redrawing now leaves the idle turn nothing to do.
+  area->Document()->SetChanged();
+  int32_t reference = token;
+  void* block[] = {&reference};
+  package_->DoCommand(4, block, nullptr);
+  EXPECT_EQ(package_->LastError(), 0);
+  EXPECT_FALSE(area->Document()->IsChanged());
+  EXPECT_EQ(area->CommandDepth(), 0);
+}
+
+TEST_F(SheetDispatchTest, ActionMethodsForOneSheetAndForAllAreas) {
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  const auto token = int32_t(package_->AreaToken(area));
+  // Which numbers name an action: 1 to 8 always, then the area's list.
+  struct Case {
+    int32_t action;
+    bool accepted;
+  };
+  const Case cases[] = {{0, false},  {1, true},    {8, true},    {9, false},   {11, true},  {12, false},
+                        {20, true},  {33, true},   {34, false},  {136, true},  {137, false}, {138, false},
+                        {139, true}, {170, true},  {171, false}, {216, false}, {223, true}, {229, false},
+                        {235, true}, {236, false}, {-1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    for (int32_t where : {0, token}) {
+      const std::string installed = Text(21, {where, c.action}, "Act");
+      EXPECT_EQ(installed, c.accepted ? "xyz" : "<failed 2:3>");
+      EXPECT_EQ(Text(22, {where, c.action}), c.accepted ? "Act" : "<failed 2:0>");
+      // Refused on a sheet, the error is that sheet's.
+      EXPECT_EQ(package_->LastErrorArea(), c.accepted || where == 0 ? 0u : uint32_t(token));
+    }
+  }
+  // Command 30's list leaves 8 out; installing takes it all the same.
+  EXPECT_FALSE(CXIsActionNumber(8, false));
+  EXPECT_TRUE(CXIsActionNumber(7, false));
+  // The sheet's own method comes first, the package's stands in for a
+  // sheet without one; an empty name removes.
+  CXDocument* document = area->Document();
+  EXPECT_EQ(Text(21, {token, 8}, ""), "xyz");
+  EXPECT_EQ(Text(22, {token, 8}), "");
+  ASSERT_NE(document->ActionMethod(8), nullptr);
+  EXPECT_EQ(document->ActionMethod(8), package_->ActionMethod(8));
+  EXPECT_EQ(Text(21, {0, 8}, ""), "xyz");
+  EXPECT_EQ(document->ActionMethod(8), nullptr);
+  EXPECT_NE(document->ActionMethod(1), package_->ActionMethod(1));
+}
+
+TEST_F(SheetDispatchTest, WidthsCurrentCellAndTheNextFilledCell) {
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  const auto token = int32_t(package_->AreaToken(area));
+  area->Document()->SetColumnWidth(40, 3, false);
+  // Column 0 is the default width; outside the sheet: 60.
+  const struct {
+    int32_t column;
+    intptr_t width;
+    int32_t error;
+  } widths[] = {{0, 108, 0}, {1, 108, 0}, {3, 40, 0}, {2048, 108, 0}, {2049, -1, 60}, {-1, -1, 60}};
+  for (const auto& w : widths) {
+    SCOPED_TRACE(w.column);
+    EXPECT_EQ(Run(66, token, w.column, 0), w.width);
+    EXPECT_EQ(package_->LastError(), w.error);
+  }
+  auto walk = [&](int16_t order) {
+    int32_t reference = token, column = -1, row = -1;
+    void* block[] = {&reference, &order, &column, &row};
+    package_->DoCommand(148, block, nullptr);
+    return std::to_string(column) + "," + std::to_string(row);
+  };
+  int32_t reference = token, column = -1, row = -1;
+  void* current[] = {&reference, &column, &row};
+  package_->DoCommand(146, current, nullptr);
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(row, 1);
+  // A lone filled cell that is current: nothing else to walk to.
+  EXPECT_EQ(walk(0), "0,0");
+  Text(95, {token, 1, 1}, "x");
+  EXPECT_EQ(walk(0), "0,0");
+  Text(95, {token, 1, 5}, "y");
+  EXPECT_EQ(walk(1), "1,5");
+  EXPECT_EQ(walk(4), "-1,-1");
+  EXPECT_EQ(package_->LastError(), 5);
 }
 
 }  // namespace qzview_dispatch_test

@@ -212,13 +212,23 @@ TEST_F(SheetDocumentTest, UsedExtentSkipsEmptyCells) {
   EXPECT_EQ(lastRow, 2);
 }
 
-TEST_F(SheetDocumentTest, ClearingEmptiesCellsNamesAndTheSize) {
+TEST_F(SheetDocumentTest, ClearingEmptiesCellsNamesListsAndTheSize) {
   Put(3, 3, 1);
   VStr<40> name;
   name.SetCString("kept", 1);
   document_->AddCellName(3, 3, &name);
+  // The lists go too: styles number from 1 again, fonts keep counting.
+  auto* styles = const_cast<CXStyleList*>(document_->Styles());
+  EXPECT_EQ(styles->Add(&name), 1);
+  const int16_t font = document_->Fonts()->Add(&name);
+  document_->Formats()->Add(&name);
   document_->ClearChanged();
   document_->ClearDocument();
+  EXPECT_EQ(styles->Count(), 0);
+  EXPECT_EQ(styles->Add(&name), 1);
+  EXPECT_EQ(document_->Fonts()->Count(), 0);
+  EXPECT_EQ(document_->Fonts()->NextId(), font + 1);
+  EXPECT_EQ(document_->Formats()->Count(), 0);
   EXPECT_EQ(document_->GetColumnCount(), 0);
   EXPECT_EQ(document_->GetRowCount(), 0);
   EXPECT_EQ(document_->CellAt(3, 3), nullptr);

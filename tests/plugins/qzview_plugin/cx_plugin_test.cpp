@@ -1,12 +1,15 @@
 // The sheet area's own behaviour, on an area made off screen with the host's
 // method calls scripted: deferred calls wait for the end of a command and
-// run in the order they were queued, once; held events and held updates.
+// run in the order they were queued, once; held events and held updates;
+// the docked sheet, the question before a modified sheet closes, and the
+// range index the drawing builds.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/varea_event.h"
 #include "framework/core/host/host_language.h"
@@ -14,6 +17,7 @@
 #include "framework/core/values/vlong.h"
 #include "framework/core/values/vstring_array.h"
 #include "language/values/value_ops.h"
+#include "framework/views/port/vport.h"
 #include "platform/mem/handles.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
@@ -206,6 +210,79 @@ TEST_F(SheetAreaTest, AFormsAreaHoldsTheSheetsClipboardKindWhileItLives) {
   EXPECT_EQ(gClipboard->CountTypes(), before);
   delete gClipboard;
   gClipboard = saved;
+}
+
+TEST_F(SheetAreaTest, TheSheetIsDockedInItsAreaAndAReloadReplacesIt) {
+  CXDocument* first = area_->Document();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(area_->GetDockedFrame(), first);
+  EXPECT_EQ(first->GetParent(), area_.get());
+  EXPECT_EQ(first->GetWidth(), area_->GetWidth());
+  EXPECT_EQ(first->GetHeight(), area_->GetHeight());
+  // A reload makes a fresh sheet in the old one's place (the old one goes
+  // once: the leak and double-free checks see to it).
+  first->SetModified();
+  area_->AfterCreate(nullptr, 0);
+  CXDocument* second = area_->Document();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(area_->GetDockedFrame(), second);
+  EXPECT_EQ(area_->GetChildCount(), 1);
+  EXPECT_FALSE(second->IsModified());
+  EXPECT_EQ(second->GetCurrentColumn(), 1);
+  EXPECT_EQ(second->GetCurrentRow(), 1);
+}
+
+TEST_F(SheetAreaTest, AModifiedSheetAsksBeforeItsAreaCloses) {
+  int questions = 0;
+  int32_t answer = 0;
+  host_.Answer(EX_CONFIRM, [&](EntryParamBlock* b) {
+    ++questions;
+    b->long2 = answer;
+  });
+  CXDocument* document = area_->Document();
+  struct Case {
+    const char* what;
+    bool modified, asks, mayRefuse;
+    int32_t answer;
+    bool closes;
+    int questions;
+  };
+  const Case cases[] = {
+      {"unmodified", false, true, true, 0, true, 0},
+      {"kept open", true, true, true, 0, false, 1},
+      {"closed anyway", true, true, true, 1, true, 1},
+      {"a close that may not be refused", true, true, false, 0, true, 0},
+      {"not asked to", true, false, true, 0, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    questions = 0;
+    answer = c.answer;
+    if (c.modified)
+      document->SetModified();
+    else
+      document->ClearModified();
+    document->SetAskToSave(c.asks);
+    EXPECT_EQ(area_->CanClose(c.mayRefuse), c.closes);
+    EXPECT_EQ(questions, c.questions);
+  }
+}
+
+TEST_F(SheetAreaTest, ThePassUnderTheCellsBuildsTheRangeIndexWhenMissing) {
+  CXDocument* document = area_->Document();
+  CXRangeAttributes entry;
+  entry.range = CXRange{2, 2, 4, 4};
+  entry.attributes.Clear();
+  document->AttributeRanges()->Add(entry);
+  EXPECT_FALSE(document->HasRangeIndex());
+  VPort port;
+  // Later passes leave it; the first builds it, and lookups then use it.
+  document->BeginCellsPass(nullptr, &port, nullptr, 0, 0, 100, 100, 2, 1);
+  EXPECT_FALSE(document->HasRangeIndex());
+  document->BeginCellsPass(nullptr, &port, nullptr, 0, 0, 100, 100, 1, 1);
+  EXPECT_TRUE(document->HasRangeIndex());
+  EXPECT_NE(document->AttributeRanges()->FindAt(3, 4), nullptr);
+  EXPECT_EQ(document->AttributeRanges()->FindAt(5, 4), nullptr);
 }
 
 }  // namespace qzview_area_test

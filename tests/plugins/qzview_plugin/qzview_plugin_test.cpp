@@ -164,7 +164,7 @@ TEST_F(QZViewTest, EntryGatesTheHostVersionAndItsVersionRecord) {
 TEST_F(QZViewTest, FailedCommandsAlertTheirErrorAndLeaveTheEmptyResult) {
   Restart(1700);
   // Commands without a handler, inside and outside the table: error 1.
-  for (int16_t n : {9, 270, 4}) {
+  for (int16_t n : {9, 270, 133, 2000}) {
     alerts_.clear();
     EXPECT_EQ(Command(n, {0, 0}, 77), 77) << n;
     ASSERT_EQ(alerts_.size(), 1u) << n;
@@ -570,9 +570,17 @@ TEST_F(QZViewTest, AFormsAreaMakesItsSheet) {
     void* block[5] = {&area.event, &area.rect, area.name, &area.data, nullptr};
     Enter(1, block);
   };
-  // The host's set-up of a live area: the sheet is made with it.
+  std::vector<std::string> assigned;
+  host_->Answer(20, [&](EntryParamBlock* b) {
+    assigned.push_back(PText(b->text) + "=" +
+                       std::to_string(int64_t(ValueAsNumber(static_cast<TaggedValue*>(b->handle)))));
+  });
+  // The host's set-up of a live area: the sheet is made with it, and the
+  // object's variable is given the token the host keeps, once.
   send(16, 0, 1);
   ASSERT_NE(area.data, 0);
+  send(0);
+  EXPECT_EQ(assigned, std::vector<std::string>{"Sheet=" + std::to_string(area.data)});
   double value = 4;
   auto put = [&](int32_t column, int32_t row) {
     int32_t a = area.data, c = column, r = row;

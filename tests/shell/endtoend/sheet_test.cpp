@@ -1,7 +1,8 @@
 // The spreadsheet plug-in in the running QZServer: QZView.so loaded from the
 // program's "WinQZX" at start and driven by a web method of a qzdb database:
 // a sheet made off screen, values entered and read back, and an error that
-// reaches the method installed for errors.
+// reaches the method installed for errors; and a form whose sheet area its
+// method drives through the object's variable.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,11 @@ namespace {
 
 class SheetTest : public ServedDatabaseTest {
  protected:
+  void SetUp() override {
+    ServedDatabaseTest::SetUp();
+    std::filesystem::create_directories(sandbox_.Path("screen"));
+    serveEnvironment_.push_back({"QZ_SCREEN", sandbox_.Path("screen")});
+  }
   static std::string PluginFolder() {
     return (std::filesystem::path(QZSERVER_PATH).parent_path() / "WinQZX").string();
   }
@@ -26,6 +32,25 @@ TEST_F(SheetTest, AMethodMakesASheetAndReadsItsCells) {
   const WebReply reply = Fetch("/QZACTION/SheetValues");
   EXPECT_EQ(reply.status, 200) << reply.head << reply.body;
   EXPECT_EQ(reply.body.rfind("<p>2048|007|1|61|61 The row number is outside the sheet.</p>", 0), 0u) << reply.body;
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// The form's area makes its sheet: default width 108, current cell (1, 1),
+// nothing filled; 2048 columns by 65535 rows (the last cell takes a text
+// that the next-row walk then finds, the next column and the next row are
+// refused with 60 and 61, whose error method is handed the form's area);
+// the area takes a name and an action method, and redraws without an error.
+TEST_F(SheetTest, AFormsSheetAreaIsDrivenByItsFormsMethod) {
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZView.so"));
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "OpenSheet"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("opening.txt")), "opening") << program_.output();
+  EXPECT_EQ(AwaitFile(DatabaseFile("load.txt")), "load 108 1,1 0,0 007 2 2048,65535 60 61 [60 here] [61 here] Prices SheetAction 0")
+      << program_.output();
+  designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
