@@ -465,8 +465,12 @@ uint32_t EditorToUpdate(Handle context) {
   if (!inFront) {
     uint8_t title[256];
     GetWindowTitle(front, title);
-    inFront = title[0] == 7 && std::memcmp(title + 1, "ToolBar", 7) == 0 &&
-              reinterpret_cast<GrafPtr>(front->nextWindow) == c->port;
+    if (title[0] == 7 && std::memcmp(title + 1, "ToolBar", 7) == 0) {
+      // The list's links are brought up to date by walking it from its head.
+      WindowPtr w = FirstWindowRecord();
+      while (w != nullptr && w != front) w = w->nextWindow;
+      inFront = w != nullptr && reinterpret_cast<GrafPtr>(w->nextWindow) == c->port;
+    }
   }
   return inFront ? VTContext(c->linkedEditor)->reference : 0;
 }
