@@ -74,7 +74,7 @@ bool NamedValue(ConstStringPtr name, TaggedValue* value, int16_t* code) {
   return VTSendHost(*code, &b) == 0;
 }
 
-void AssignNamed(ConstStringPtr name, int16_t getCode, TaggedValue* value) {
+int16_t AssignNamed(ConstStringPtr name, int16_t getCode, TaggedValue* value) {
   EntryParamBlock b;
   VTClearParamBlock(&b);
   if (getCode == EX_VALUE_GET_TOKENIZED) {
@@ -85,7 +85,7 @@ void AssignNamed(ConstStringPtr name, int16_t getCode, TaggedValue* value) {
   }
   b.handle = value;
   b.convert = 1;
-  VTSendHost(getCode == EX_VALUE_GET_TOKENIZED ? EX_VALUE_SET_TOKENIZED : EX_VALUE_SET, &b);
+  return VTSendHost(getCode == EX_VALUE_GET_TOKENIZED ? EX_VALUE_SET_TOKENIZED : EX_VALUE_SET, &b);
 }
 
 Handle HandleOfBytes(const void* bytes, int32_t length) {
@@ -2304,18 +2304,33 @@ OSErr VTRunToTextFile(Handle context, StringPtr path, int16_t* volume, int16_t a
   return 0;
 }
 
+int16_t VTIsPictureArray(ConstStringPtr name) {
+  TaggedValue v;
+  int16_t code;
+  const bool found = NamedValue(name, &v, &code);
+  const bool pictures = found && v.tag == kTagPictureArray;
+  if (found) ClearValue(&v);
+  return pictures ? 1 : 0;
+}
+
+int32_t VTStorePictureArray(ConstStringPtr name, int32_t count, Handle list) {
+  // The host keeps a copy of what it is given and drops the array's old
+  // pictures, so the list and its pictures are freed after.
+  TaggedValue v;
+  std::memset(&v, 0, sizeof v);
+  v.tag = kTagPictureArray;
+  std::memcpy(v.payload, &count, 4);
+  std::memcpy(v.payload + 4, &list, sizeof list);
+  const int16_t error = AssignNamed(name, name[1] == kVTInterprocessMark ? EX_VALUE_GET_TOKENIZED : EX_VALUE_GET, &v);
+  ClearValue(&v);
+  return error;
+}
+
 int32_t VTRunToPictures(Handle context, ConstStringPtr arrayName, int32_t flags) {
   const bool named = arrayName != nullptr && arrayName[0] > 0;
-  if (named) {
-    TaggedValue v;
-    int16_t code;
-    const bool found = NamedValue(arrayName, &v, &code);
-    const bool pictures = found && v.tag == kTagPictureArray;
-    if (found) ClearValue(&v);
-    if (!pictures) {
-      VTSetOK(0);
-      return -8002;
-    }
+  if (named && !VTIsPictureArray(arrayName)) {
+    VTSetOK(0);
+    return -8002;
   }
   VTContext(context)->runOptions = flags;
   if (!VTBeginRun(context, kVTRunPictures, flags)) {
@@ -2385,15 +2400,7 @@ int32_t VTRunToPictures(Handle context, ConstStringPtr arrayName, int32_t flags)
     std::memset(*slots, 0, size_t(kSlot));
   }
   if (error == 0 && named) {
-    // The array takes the list; the host keeps a copy of what it is given
-    // (and drops its old pictures), so the list is freed after.
-    TaggedValue v;
-    std::memset(&v, 0, sizeof v);
-    v.tag = kTagPictureArray;
-    std::memcpy(v.payload, &stored, 4);
-    std::memcpy(v.payload + 4, &slots, sizeof slots);
-    AssignNamed(arrayName, arrayName[1] == kVTInterprocessMark ? EX_VALUE_GET_TOKENIZED : EX_VALUE_GET, &v);
-    ClearValue(&v);
+    error = VTStorePictureArray(arrayName, stored, slots);
     slots = nullptr;
   }
   if (slots) freeSlots();

@@ -138,6 +138,12 @@ void VTSetObjectNumberVariable(Handle context, int32_t objectIndex);
 // the result is 0 or the error; -8002 for a name of another kind. -8003
 // when the run cannot begin. OK set.
 int32_t VTRunToPictures(Handle context, ConstStringPtr arrayName, int32_t flags);
+// 1 when the name designates a picture array.
+int16_t VTIsPictureArray(ConstStringPtr name);
+// The list (a slot of 0, then `count` picture handles) becomes the array's
+// elements; the list and its pictures are freed whatever happens (the host
+// keeps copies and frees the array's old pictures). 0 or the host's error.
+int32_t VTStorePictureArray(ConstStringPtr name, int32_t count, Handle list);
 
 // Drawing an item at R on the current port. The text's result is 0 when it
 // was drawn whole, else the height by which the band's printed part shrinks
