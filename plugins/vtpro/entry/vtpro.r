@@ -32,7 +32,7 @@ resource 'STR#' 15201
     "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" ""
-    "" "" "" "" "" "" "" ""
+    "" "" "" "" "VTP_DisplayFormat(&S;&I):I" "" "" ""
     "" "VTP_FreeMemory:L" "VTP_WindowArea" "" "" "" "" "VTP_ExchangeLongs(&L;&L)"
     "" ""
   end
