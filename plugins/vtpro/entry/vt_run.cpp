@@ -468,10 +468,10 @@ Handle VTObjectValue(Handle context, int32_t slot, int32_t element, int16_t* pic
     case kVTFramedText:
       return VTDuplicate(o.contentHandle);
     case kVTField:
-      if (o.objectFlags & kVTShowComputedValue) return ComputedText(context, o);
+      if (VTTestObjectFlag(o, kVTShowComputedValue)) return ComputedText(context, o);
       return VTFieldValue(context, o.tableNumber, o.fieldNumber, o.displayFilter, true, &real, picture);
     case kVTVariable:
-      if (o.objectFlags & kVTShowComputedValue) return ComputedText(context, o);
+      if (VTTestObjectFlag(o, kVTShowComputedValue)) return ComputedText(context, o);
       return VTVariableValue(context, o.objectName, o.variableType == 3 ? o.variableElement : element,
                              o.displayFilter, true, &real, picture);
     case kVTPicture:
@@ -493,7 +493,7 @@ void VTBuildTotalsTable(Handle context) {
   int32_t made = 0;
   for (int32_t i = VTObjects(list)->firstObject; i >= 0; i = VTObjectAt(list, i)->next) {
     const VTObjectRecord& o = *VTObjectAt(list, i);
-    if (!(o.recordMode > 0 || (o.objectFlags & kVTShowComputedValue))) continue;
+    if (!(o.recordMode > 0 || VTTestObjectFlag(o, kVTShowComputedValue))) continue;
     if (o.kind == kVTField ? !(o.tableNumber >= 1 && o.fieldNumber > 0) : (o.kind != kVTVariable || o.objectName[0] == 0))
       continue;
     VTTotalEntry* e = Entries<VTTotalEntry>(table);
@@ -508,7 +508,7 @@ void VTBuildTotalsTable(Handle context) {
     n.totalKind = o.kind;
     n.totalTable = o.tableNumber;
     n.totalField = o.fieldNumber;
-    n.writeToVariable = (o.objectFlags & kVTRecordTotals) ? 1 : 0;
+    n.writeToVariable = VTTestObjectFlag(o, kVTRecordTotals);
     uint8_t* chosen = o.recordMode == 1   ? n.sumVariable
                       : o.recordMode == 2 ? n.minVariable
                       : o.recordMode == 3 ? n.averageVariable
@@ -674,32 +674,54 @@ void VTWriteTotalsToVariables(Handle context, int16_t level) {
 
 namespace {
 
-Handle ComputedText(Handle context, const VTObjectRecord& o) {
+// The text of a total of the run's current level (`mode` 2 minimum, 3
+// average, 4 maximum, other the sum) in the host's format; null when no
+// entry totals the source or the text is empty.
+Handle TotalText(Handle context, bool isField, int16_t table, int16_t field, ConstStringPtr name,
+                 ConstStringPtr format, int16_t mode) {
   VTRunRecord* run = RunOf(context);
   if (run == nullptr || run->totalsTable == nullptr) return nullptr;
   for (int32_t i = 0; i < CountOf(run->totalsTable); ++i) {
     const VTTotalEntry& t = Entries<VTTotalEntry>(run->totalsTable)[i];
-    const bool match = o.kind == kVTField ? t.totalKind == kVTField && t.totalTable == o.tableNumber &&
-                                                t.totalField == o.fieldNumber
-                                          : t.totalKind != kVTField &&
-                                                std::memcmp(t.totalName, o.objectName, size_t(o.objectName[0]) + 1) == 0;
+    const bool match = isField ? t.totalKind == kVTField && t.totalTable == table && t.totalField == field
+                               : t.totalKind != kVTField && std::memcmp(t.totalName, name, size_t(name[0]) + 1) == 0;
     if (!match) continue;
     const int16_t l = run->totalLevel;
-    const double number = o.recordMode == 2   ? t.minima[l]
-                          : o.recordMode == 3 ? (t.counts[l] == 0 ? kNaN : t.sums[l] / double(t.counts[l]))
-                          : o.recordMode == 4 ? t.maxima[l]
-                                              : t.sums[l];
+    const double number = mode == 2   ? t.minima[l]
+                          : mode == 3 ? (t.counts[l] == 0 ? kNaN : t.sums[l] / double(t.counts[l]))
+                          : mode == 4 ? t.maxima[l]
+                                      : t.sums[l];
     EntryParamBlock b;
     VTClearParamBlock(&b);
     b.value.real = number;
-    PutFormat(b.text2, sizeof b.text2, o.displayFilter, 80);
+    PutFormat(b.text2, sizeof b.text2, format, 80);
     HostFormat(&b, 1);
     return TextResult(b.text2, true);
   }
   return nullptr;
 }
 
+Handle ComputedText(Handle context, const VTObjectRecord& o) {
+  return o.kind == kVTField
+             ? VTComputedFieldText(context, o.tableNumber, o.fieldNumber, o.displayFilter, o.recordMode)
+             : VTComputedVariableText(context, o.objectName, o.displayFilter, o.recordMode);
+}
+
 }  // namespace
+
+void VTSetObjectFlag(VTObjectRecord* object, int32_t bits, bool on) {
+  object->objectFlags = on ? (object->objectFlags | bits) : (object->objectFlags & ~bits);
+}
+
+int16_t VTTestObjectFlag(const VTObjectRecord& object, int32_t bits) { return (object.objectFlags & bits) != 0 ? 1 : 0; }
+
+Handle VTComputedFieldText(Handle context, int16_t table, int16_t field, ConstStringPtr format, int16_t mode) {
+  return TotalText(context, true, table, field, nullptr, format, mode);
+}
+
+Handle VTComputedVariableText(Handle context, ConstStringPtr name, ConstStringPtr format, int16_t mode) {
+  return name ? TotalText(context, false, 0, 0, name, format, mode) : nullptr;
+}
 
 // ---------------------------------------------------------------- output
 
@@ -912,7 +934,7 @@ Handle VTBuildBandItems(Handle context, int16_t section, bool withValues) {
     const VTObjectRecord& o = *VTObjectAt(list, i);
     if (!(o.bounds.top <= bottom && o.bounds.bottom >= top)) continue;
     int32_t count = 1;
-    const bool repeat = (o.objectFlags & kVTRepeat) != 0;
+    const bool repeat = VTTestObjectFlag(o, kVTRepeat) != 0;
     if (withValues && repeat)
       count = o.kind == kVTField ? SelectionSize(o.tableNumber) : o.kind == kVTVariable ? VTGetArraySizeByName(o.objectName) : 0;
     for (int32_t k = 0; k < count; ++k) {

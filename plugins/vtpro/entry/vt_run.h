@@ -26,6 +26,10 @@ constexpr int32_t kVTPrintVarWidth = 0x100, kVTPrintVarDepth = 0x200, kVTReplace
 constexpr int32_t kVTRecordTotals = 0x800, kVTShowComputedValue = 0x1000, kVTRepeat = 0x2000;
 constexpr int32_t kVTUseVOffset = 0x4000, kVTUseHOffset = 0x8000, kVTReplaceEmptyRow = 0x10000;
 
+void VTSetObjectFlag(VTObjectRecord* object, int32_t bits, bool on);
+// 1 when any of the bits is set.
+int16_t VTTestObjectFlag(const VTObjectRecord& object, int32_t bits);
+
 struct VTBandItem {
   VTRect liveRect, baseRect;
   Handle value;  // text bytes or a picture; null when none
@@ -175,6 +179,11 @@ void VTAccumulateTotals(Handle context);
 void VTRollUpTotals(Handle context, int16_t level);
 void VTWriteTotalsToVariables(Handle context, int16_t level);
 void VTSetVariableFromReal(double value, ConstStringPtr name);
+// The text of the run's total of a field or variable at the current level
+// (`mode` 2 minimum, 3 average, 4 maximum, other the sum) in the display
+// format; null when nothing totals it or the text is empty.
+Handle VTComputedFieldText(Handle context, int16_t table, int16_t field, ConstStringPtr format, int16_t mode);
+Handle VTComputedVariableText(Handle context, ConstStringPtr name, ConstStringPtr format, int16_t mode);
 
 // Text output channel of the run.
 void VTWriteOutput(VTRunRecord* run, int32_t count, const void* bytes);
