@@ -331,6 +331,18 @@ TEST_F(VTAreaTest, DisposingAnEditorClosesItsPreviewWhichFreesTheSharedLists) {
   EXPECT_EQ(VTContext(editor)->linkedPreview, nullptr);
   EXPECT_NE(VTContext(editor)->fieldSourceList, nullptr);
   VTDisposeAreaContext(editor);
+
+  // At the package's teardown the preview's window closes at once: no
+  // helper is left to run code that is about to be unloaded.
+  editor = NewArea(0);
+  preview = NewArea(-1);
+  Link(editor, preview);
+  gAreaHost.closed.clear();
+  const uint32_t last = VTContext(preview)->reference;
+  VTDisposePackage(package_);
+  package_ = nullptr;
+  EXPECT_TRUE(gAreaHost.started.empty());
+  EXPECT_EQ(gAreaHost.closed, (std::vector<uint32_t>{last}));
 }
 
 // The close helper gives the preview's report back to its editor when the
