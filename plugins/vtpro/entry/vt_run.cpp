@@ -2072,6 +2072,8 @@ int16_t VTBeginRun(Handle context, int16_t mode, int32_t flags) {
 void VTRunPage(Handle context) {
   VTRunRecord* run = RunOf(context);
   if (run == nullptr) return;
+  // The editor's drawing knows a page is being made in the area.
+  VTContext(context)->pagesInProduction += 1;
   run->pageDone = 0;
   run->cursorY = 0;
   if (run->world != nullptr) {
@@ -2220,6 +2222,7 @@ void VTRunPage(Handle context) {
     if (run->runError == 0) run->runError = PrintLastError();
     SetCurrentPort(run->savedPort);
   }
+  if (VTContext(context)->pagesInProduction > 0) VTContext(context)->pagesInProduction -= 1;
 }
 
 void VTEndRun(Handle context, int16_t closeDocument) {
