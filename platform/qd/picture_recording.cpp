@@ -270,6 +270,46 @@ void ClosePictureRecording() {
   if (RecorderOf(port)) EndPictureRecorder(port);
 }
 
+PicHandle ParkPictureRecording(GrafPtr port) {
+  if (!RecorderOf(port)) return nullptr;
+  EndParkedPictureRecorder(port);
+  PortState* state = port->state;
+  state->parkedPicture = state->picture;
+  state->parkedPictureHandle = port->pictureSave;
+  state->picture = nullptr;
+  port->pictureSave = nullptr;
+  return state->parkedPictureHandle;
+}
+
+void ResumePictureRecording(GrafPtr port, PicHandle picture) {
+  PortState* state = StateOf(port);
+  if (!state || !picture || !state->parkedPicture || state->parkedPictureHandle != picture) return;
+  if (port->pictureSave) EndPictureRecorder(port);
+  state->picture = state->parkedPicture;
+  port->pictureSave = state->parkedPictureHandle;
+  state->parkedPicture = nullptr;
+  state->parkedPictureHandle = nullptr;
+}
+
+void EndParkedPictureRecorder(GrafPtr port) {
+  PortState* state = StateOf(port);
+  if (!state || !state->parkedPicture) return;
+  // The open recording, if any, stays open.
+  PictureRecorder* open = state->picture;
+  Handle openHandle = port->pictureSave;
+  state->picture = state->parkedPicture;
+  port->pictureSave = state->parkedPictureHandle;
+  state->parkedPicture = nullptr;
+  state->parkedPictureHandle = nullptr;
+  // The end opcode goes through the current port's output procedure.
+  GrafPtr current = CurrentPort();
+  SetCurrentPort(port);
+  EndPictureRecorder(port);
+  SetCurrentPort(current);
+  state->picture = open;
+  port->pictureSave = openHandle;
+}
+
 void EndPictureRecorder(GrafPtr port) {
   PictureRecorder* rec = RecorderOf(port);
   if (!rec) return;

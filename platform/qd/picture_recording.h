@@ -19,6 +19,14 @@
 // Null when there is no current port or no memory.
 PicHandle OpenPictureRecording(const Rect* frame);
 void ClosePictureRecording();
+// Sets the port's recording aside: the port records nothing until it is
+// resumed, and what is drawn meanwhile is not in the picture. Answers the
+// picture's handle (still the opener's), null when the port records none.
+// One recording a port can be parked; parking another ends the older one.
+PicHandle ParkPictureRecording(GrafPtr port);
+// Makes the picture parked in the port its recording again (a recording
+// open at the time is ended first); another handle changes nothing.
+void ResumePictureRecording(GrafPtr port, PicHandle picture);
 // A picture comment through the port's comment procedure (recorded while a
 // picture is open; data may be null for a short comment).
 void AddPictureComment(int16_t kind, int16_t dataSize, Handle data);
@@ -26,6 +34,8 @@ void AddPictureComment(int16_t kind, int16_t dataSize, Handle data);
 // For the layer's drawing procedures: each writes its opcode when the port
 // records a picture and does nothing otherwise.
 void EndPictureRecorder(GrafPtr port);
+// Ends a parked recording too (the port is closing).
+void EndParkedPictureRecorder(GrafPtr port);
 void RecordOriginChange(GrafPtr port, int16_t dh, int16_t dv);
 void RecordLine(GrafPtr port, Point from, Point to);
 void RecordRect(GrafPtr port, int16_t verb, const Rect& r);

@@ -56,6 +56,7 @@ void OpenColorPortRecord(GrafPtr port) { OpenPort(port, true); }
 void ClosePortRecord(GrafPtr port) {
   if (!port || !port->state) return;
   EndPictureRecorder(port);
+  EndParkedPictureRecorder(port);
   ForgetPortPixels(port);
   delete port->state;
   port->state = nullptr;

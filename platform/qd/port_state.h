@@ -23,6 +23,9 @@ struct PortState {
   gfx::Region vis;
   gfx::Region clip;
   PictureRecorder* picture = nullptr;
+  // A recording set aside by ParkPictureRecording, with its handle.
+  PictureRecorder* parkedPicture = nullptr;
+  Handle parkedPictureHandle = nullptr;
   // Region recording: closed shapes xor-ed together, and the outlines drawn
   // with the pen as point paths (each a polygon when the recording ends).
   gfx::Region recorded;

@@ -4,6 +4,7 @@
 
 #include "platform/mem/handles.h"
 #include "plugins/vtpro/entry/vt_area.h"
+#include "plugins/vtpro/entry/vt_formats.h"
 #include "plugins/vtpro/entry/vt_package.h"
 #include "plugins/vtpro/model/vt_storage.h"
 
@@ -70,4 +71,9 @@ int32_t VTNewOffscreenAreaCommand(const VTCommandCall& call) {
 int32_t VTDisposeAreaCommand(const VTCommandCall& call) {
   VTDisposeAreaContext(call.context);
   return 0;
+}
+
+int32_t VTDisplayFormatCommand(const VTCommandCall& call) {
+  return VTDisplayFormatNumber(call.package, *static_cast<const int16_t*>(call.params[1]),
+                               static_cast<ConstStringPtr>(call.params[0]));
 }

@@ -1,8 +1,9 @@
 // The language commands of the report writer that are built so far: the
 // report transfer commands that make a report value, save an area's report
-// into one and take one back, and the commands that make and dispose of an
-// area without window. A report value (a BLOB) is the stored container
-// with the exchange swap of its first ten bytes.
+// into one and take one back, the commands that make and dispose of an
+// area without window, and the number of a display format by name. A
+// report value (a BLOB) is the stored container with the exchange swap of
+// its first ten bytes.
 //
 // BLOB parameters are slots holding the value's handle; the handle the
 // host lends stays the host's: a command that gives a report back rewrites
@@ -27,6 +28,7 @@ int32_t VTNewReportToBlob(const VTCommandCall& call);      // 13
 int32_t VTReplaceAreaFromBlob(const VTCommandCall& call);  // 25
 int32_t VTNewOffscreenAreaCommand(const VTCommandCall& call);  // 41
 int32_t VTDisposeAreaCommand(const VTCommandCall& call);   // 42
+int32_t VTDisplayFormatCommand(const VTCommandCall& call);  // 77
 
 // The report into the BLOB slot in exchange form; 0 or the writer's error
 // (the slot unchanged then).

@@ -61,6 +61,7 @@ struct SelectorTable {
     at[25].handler = VTReplaceAreaFromBlob;
     at[41].handler = VTNewOffscreenAreaCommand;
     at[42].handler = VTDisposeAreaCommand;
+    at[77].handler = VTDisplayFormatCommand;
   }
 };
 

@@ -218,6 +218,7 @@ int32_t VTInitPackage(Handle* out) {
 void VTDisposePackage(Handle package) {
   if (package == nullptr) return;
   VTDropCloseRequests();
+  VTPackage(package)->tearingDown = 1;
   for (;;) {
     Handle areas = VTPackage(package)->areaList;
     if (areas == nullptr || HandleByteSize(areas) < 4) break;

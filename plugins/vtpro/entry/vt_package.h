@@ -59,6 +59,9 @@ struct VTPackageGlobals {
   // The run's variables: date, time, page number, record number, area
   // reference and object number (kVTRunDate...).
   uint8_t runVariableNames[6][34];
+  // Set while the package disposes of its areas: a window closed then is
+  // closed at once, never by a helper process that would outlive the code.
+  int16_t tearingDown;
 };
 
 constexpr int16_t kVTRunDate = 0, kVTRunTime = 1, kVTRunPage = 2, kVTRunRecord = 3, kVTRunArea = 4, kVTRunObject = 5;

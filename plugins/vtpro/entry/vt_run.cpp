@@ -74,7 +74,7 @@ bool NamedValue(ConstStringPtr name, TaggedValue* value, int16_t* code) {
   return VTSendHost(*code, &b) == 0;
 }
 
-void AssignNamed(ConstStringPtr name, int16_t getCode, TaggedValue* value) {
+int16_t AssignNamed(ConstStringPtr name, int16_t getCode, TaggedValue* value) {
   EntryParamBlock b;
   VTClearParamBlock(&b);
   if (getCode == EX_VALUE_GET_TOKENIZED) {
@@ -85,7 +85,7 @@ void AssignNamed(ConstStringPtr name, int16_t getCode, TaggedValue* value) {
   }
   b.handle = value;
   b.convert = 1;
-  VTSendHost(getCode == EX_VALUE_GET_TOKENIZED ? EX_VALUE_SET_TOKENIZED : EX_VALUE_SET, &b);
+  return VTSendHost(getCode == EX_VALUE_GET_TOKENIZED ? EX_VALUE_SET_TOKENIZED : EX_VALUE_SET, &b);
 }
 
 Handle HandleOfBytes(const void* bytes, int32_t length) {
@@ -468,10 +468,10 @@ Handle VTObjectValue(Handle context, int32_t slot, int32_t element, int16_t* pic
     case kVTFramedText:
       return VTDuplicate(o.contentHandle);
     case kVTField:
-      if (o.objectFlags & kVTShowComputedValue) return ComputedText(context, o);
+      if (VTTestObjectFlag(o, kVTShowComputedValue)) return ComputedText(context, o);
       return VTFieldValue(context, o.tableNumber, o.fieldNumber, o.displayFilter, true, &real, picture);
     case kVTVariable:
-      if (o.objectFlags & kVTShowComputedValue) return ComputedText(context, o);
+      if (VTTestObjectFlag(o, kVTShowComputedValue)) return ComputedText(context, o);
       return VTVariableValue(context, o.objectName, o.variableType == 3 ? o.variableElement : element,
                              o.displayFilter, true, &real, picture);
     case kVTPicture:
@@ -493,7 +493,7 @@ void VTBuildTotalsTable(Handle context) {
   int32_t made = 0;
   for (int32_t i = VTObjects(list)->firstObject; i >= 0; i = VTObjectAt(list, i)->next) {
     const VTObjectRecord& o = *VTObjectAt(list, i);
-    if (!(o.recordMode > 0 || (o.objectFlags & kVTShowComputedValue))) continue;
+    if (!(o.recordMode > 0 || VTTestObjectFlag(o, kVTShowComputedValue))) continue;
     if (o.kind == kVTField ? !(o.tableNumber >= 1 && o.fieldNumber > 0) : (o.kind != kVTVariable || o.objectName[0] == 0))
       continue;
     VTTotalEntry* e = Entries<VTTotalEntry>(table);
@@ -508,7 +508,7 @@ void VTBuildTotalsTable(Handle context) {
     n.totalKind = o.kind;
     n.totalTable = o.tableNumber;
     n.totalField = o.fieldNumber;
-    n.writeToVariable = (o.objectFlags & kVTRecordTotals) ? 1 : 0;
+    n.writeToVariable = VTTestObjectFlag(o, kVTRecordTotals);
     uint8_t* chosen = o.recordMode == 1   ? n.sumVariable
                       : o.recordMode == 2 ? n.minVariable
                       : o.recordMode == 3 ? n.averageVariable
@@ -674,32 +674,54 @@ void VTWriteTotalsToVariables(Handle context, int16_t level) {
 
 namespace {
 
-Handle ComputedText(Handle context, const VTObjectRecord& o) {
+// The text of a total of the run's current level (`mode` 2 minimum, 3
+// average, 4 maximum, other the sum) in the host's format; null when no
+// entry totals the source or the text is empty.
+Handle TotalText(Handle context, bool isField, int16_t table, int16_t field, ConstStringPtr name,
+                 ConstStringPtr format, int16_t mode) {
   VTRunRecord* run = RunOf(context);
   if (run == nullptr || run->totalsTable == nullptr) return nullptr;
   for (int32_t i = 0; i < CountOf(run->totalsTable); ++i) {
     const VTTotalEntry& t = Entries<VTTotalEntry>(run->totalsTable)[i];
-    const bool match = o.kind == kVTField ? t.totalKind == kVTField && t.totalTable == o.tableNumber &&
-                                                t.totalField == o.fieldNumber
-                                          : t.totalKind != kVTField &&
-                                                std::memcmp(t.totalName, o.objectName, size_t(o.objectName[0]) + 1) == 0;
+    const bool match = isField ? t.totalKind == kVTField && t.totalTable == table && t.totalField == field
+                               : t.totalKind != kVTField && std::memcmp(t.totalName, name, size_t(name[0]) + 1) == 0;
     if (!match) continue;
     const int16_t l = run->totalLevel;
-    const double number = o.recordMode == 2   ? t.minima[l]
-                          : o.recordMode == 3 ? (t.counts[l] == 0 ? kNaN : t.sums[l] / double(t.counts[l]))
-                          : o.recordMode == 4 ? t.maxima[l]
-                                              : t.sums[l];
+    const double number = mode == 2   ? t.minima[l]
+                          : mode == 3 ? (t.counts[l] == 0 ? kNaN : t.sums[l] / double(t.counts[l]))
+                          : mode == 4 ? t.maxima[l]
+                                      : t.sums[l];
     EntryParamBlock b;
     VTClearParamBlock(&b);
     b.value.real = number;
-    PutFormat(b.text2, sizeof b.text2, o.displayFilter, 80);
+    PutFormat(b.text2, sizeof b.text2, format, 80);
     HostFormat(&b, 1);
     return TextResult(b.text2, true);
   }
   return nullptr;
 }
 
+Handle ComputedText(Handle context, const VTObjectRecord& o) {
+  return o.kind == kVTField
+             ? VTComputedFieldText(context, o.tableNumber, o.fieldNumber, o.displayFilter, o.recordMode)
+             : VTComputedVariableText(context, o.objectName, o.displayFilter, o.recordMode);
+}
+
 }  // namespace
+
+void VTSetObjectFlag(VTObjectRecord* object, int32_t bits, bool on) {
+  object->objectFlags = on ? (object->objectFlags | bits) : (object->objectFlags & ~bits);
+}
+
+int16_t VTTestObjectFlag(const VTObjectRecord& object, int32_t bits) { return (object.objectFlags & bits) != 0 ? 1 : 0; }
+
+Handle VTComputedFieldText(Handle context, int16_t table, int16_t field, ConstStringPtr format, int16_t mode) {
+  return TotalText(context, true, table, field, nullptr, format, mode);
+}
+
+Handle VTComputedVariableText(Handle context, ConstStringPtr name, ConstStringPtr format, int16_t mode) {
+  return name ? TotalText(context, false, 0, 0, name, format, mode) : nullptr;
+}
 
 // ---------------------------------------------------------------- output
 
@@ -912,7 +934,7 @@ Handle VTBuildBandItems(Handle context, int16_t section, bool withValues) {
     const VTObjectRecord& o = *VTObjectAt(list, i);
     if (!(o.bounds.top <= bottom && o.bounds.bottom >= top)) continue;
     int32_t count = 1;
-    const bool repeat = (o.objectFlags & kVTRepeat) != 0;
+    const bool repeat = VTTestObjectFlag(o, kVTRepeat) != 0;
     if (withValues && repeat)
       count = o.kind == kVTField ? SelectionSize(o.tableNumber) : o.kind == kVTVariable ? VTGetArraySizeByName(o.objectName) : 0;
     for (int32_t k = 0; k < count; ++k) {
@@ -2050,6 +2072,8 @@ int16_t VTBeginRun(Handle context, int16_t mode, int32_t flags) {
 void VTRunPage(Handle context) {
   VTRunRecord* run = RunOf(context);
   if (run == nullptr) return;
+  // The editor's drawing knows a page is being made in the area.
+  VTContext(context)->pagesInProduction += 1;
   run->pageDone = 0;
   run->cursorY = 0;
   if (run->world != nullptr) {
@@ -2198,6 +2222,7 @@ void VTRunPage(Handle context) {
     if (run->runError == 0) run->runError = PrintLastError();
     SetCurrentPort(run->savedPort);
   }
+  if (VTContext(context)->pagesInProduction > 0) VTContext(context)->pagesInProduction -= 1;
 }
 
 void VTEndRun(Handle context, int16_t closeDocument) {
@@ -2304,18 +2329,33 @@ OSErr VTRunToTextFile(Handle context, StringPtr path, int16_t* volume, int16_t a
   return 0;
 }
 
+int16_t VTIsPictureArray(ConstStringPtr name) {
+  TaggedValue v;
+  int16_t code;
+  const bool found = NamedValue(name, &v, &code);
+  const bool pictures = found && v.tag == kTagPictureArray;
+  if (found) ClearValue(&v);
+  return pictures ? 1 : 0;
+}
+
+int32_t VTStorePictureArray(ConstStringPtr name, int32_t count, Handle list) {
+  // The host keeps a copy of what it is given and drops the array's old
+  // pictures, so the list and its pictures are freed after.
+  TaggedValue v;
+  std::memset(&v, 0, sizeof v);
+  v.tag = kTagPictureArray;
+  std::memcpy(v.payload, &count, 4);
+  std::memcpy(v.payload + 4, &list, sizeof list);
+  const int16_t error = AssignNamed(name, name[1] == kVTInterprocessMark ? EX_VALUE_GET_TOKENIZED : EX_VALUE_GET, &v);
+  ClearValue(&v);
+  return error;
+}
+
 int32_t VTRunToPictures(Handle context, ConstStringPtr arrayName, int32_t flags) {
   const bool named = arrayName != nullptr && arrayName[0] > 0;
-  if (named) {
-    TaggedValue v;
-    int16_t code;
-    const bool found = NamedValue(arrayName, &v, &code);
-    const bool pictures = found && v.tag == kTagPictureArray;
-    if (found) ClearValue(&v);
-    if (!pictures) {
-      VTSetOK(0);
-      return -8002;
-    }
+  if (named && !VTIsPictureArray(arrayName)) {
+    VTSetOK(0);
+    return -8002;
   }
   VTContext(context)->runOptions = flags;
   if (!VTBeginRun(context, kVTRunPictures, flags)) {
@@ -2385,15 +2425,7 @@ int32_t VTRunToPictures(Handle context, ConstStringPtr arrayName, int32_t flags)
     std::memset(*slots, 0, size_t(kSlot));
   }
   if (error == 0 && named) {
-    // The array takes the list; the host keeps a copy of what it is given
-    // (and drops its old pictures), so the list is freed after.
-    TaggedValue v;
-    std::memset(&v, 0, sizeof v);
-    v.tag = kTagPictureArray;
-    std::memcpy(v.payload, &stored, 4);
-    std::memcpy(v.payload + 4, &slots, sizeof slots);
-    AssignNamed(arrayName, arrayName[1] == kVTInterprocessMark ? EX_VALUE_GET_TOKENIZED : EX_VALUE_GET, &v);
-    ClearValue(&v);
+    error = VTStorePictureArray(arrayName, stored, slots);
     slots = nullptr;
   }
   if (slots) freeSlots();

@@ -26,6 +26,10 @@ constexpr int32_t kVTPrintVarWidth = 0x100, kVTPrintVarDepth = 0x200, kVTReplace
 constexpr int32_t kVTRecordTotals = 0x800, kVTShowComputedValue = 0x1000, kVTRepeat = 0x2000;
 constexpr int32_t kVTUseVOffset = 0x4000, kVTUseHOffset = 0x8000, kVTReplaceEmptyRow = 0x10000;
 
+void VTSetObjectFlag(VTObjectRecord* object, int32_t bits, bool on);
+// 1 when any of the bits is set.
+int16_t VTTestObjectFlag(const VTObjectRecord& object, int32_t bits);
+
 struct VTBandItem {
   VTRect liveRect, baseRect;
   Handle value;  // text bytes or a picture; null when none
@@ -138,6 +142,12 @@ void VTSetObjectNumberVariable(Handle context, int32_t objectIndex);
 // the result is 0 or the error; -8002 for a name of another kind. -8003
 // when the run cannot begin. OK set.
 int32_t VTRunToPictures(Handle context, ConstStringPtr arrayName, int32_t flags);
+// 1 when the name designates a picture array.
+int16_t VTIsPictureArray(ConstStringPtr name);
+// The list (a slot of 0, then `count` picture handles) becomes the array's
+// elements; the list and its pictures are freed whatever happens (the host
+// keeps copies and frees the array's old pictures). 0 or the host's error.
+int32_t VTStorePictureArray(ConstStringPtr name, int32_t count, Handle list);
 
 // Drawing an item at R on the current port. The text's result is 0 when it
 // was drawn whole, else the height by which the band's printed part shrinks
@@ -169,6 +179,11 @@ void VTAccumulateTotals(Handle context);
 void VTRollUpTotals(Handle context, int16_t level);
 void VTWriteTotalsToVariables(Handle context, int16_t level);
 void VTSetVariableFromReal(double value, ConstStringPtr name);
+// The text of the run's total of a field or variable at the current level
+// (`mode` 2 minimum, 3 average, 4 maximum, other the sum) in the display
+// format; null when nothing totals it or the text is empty.
+Handle VTComputedFieldText(Handle context, int16_t table, int16_t field, ConstStringPtr format, int16_t mode);
+Handle VTComputedVariableText(Handle context, ConstStringPtr name, ConstStringPtr format, int16_t mode);
 
 // Text output channel of the run.
 void VTWriteOutput(VTRunRecord* run, int32_t count, const void* bytes);

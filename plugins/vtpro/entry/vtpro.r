@@ -32,20 +32,20 @@ resource 'STR#' 15201
     "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" ""
-    "" "" "" "" "" "" "" ""
+    "" "" "" "" "VTP_DisplayFormat(&S;&I):I" "" "" ""
     "" "VTP_FreeMemory:L" "VTP_WindowArea" "" "" "" "" "VTP_ExchangeLongs(&L;&L)"
     "" ""
   end
 end
 
-# Plug-in strings: 21 to 23 and 45 the run's status, 38 to 40 the length
-# units.
+# Plug-in strings: 21 to 23 and 45 the run's status, 28 an area's preview
+# cache file (^0 its reference), 38 to 40 the length units.
 resource 'STR#' 15202
   strings
     "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" ""
     "" "" "" "" "Page ^0   " "Page ^0 of ^1   " "Record ^0 of ^1" ""
-    "" "" "" "" "" "" "" ""
+    "" "" "" "VTP Preview ^0" "" "" "" ""
     "" "" "" "" "" "points" "mm" "inches"
     "" "" "" "" "Command-period stops the report."
   end

@@ -202,6 +202,16 @@ void VTRenumberObjects(Handle list) {
     VTObjectAt(list, i)->order = order++;
 }
 
+VTRect VTPageRect(Handle printRecord) {
+  if (printRecord == nullptr || HandleByteSize(printRecord) < kVTPrintRecordBytes) return {0, 0, 0, 0};
+  return RectAt(reinterpret_cast<const uint8_t*>(*printRecord), 8);
+}
+
+VTRect VTPaperRect(Handle printRecord) {
+  if (printRecord == nullptr || HandleByteSize(printRecord) < kVTPrintRecordBytes) return {0, 0, 0, 0};
+  return RectAt(reinterpret_cast<const uint8_t*>(*printRecord), 16);
+}
+
 void VTComputePageMetrics(VTReportDocument* doc) {
   if (doc->printRecord == nullptr || HandleByteSize(doc->printRecord) < kVTPrintRecordBytes) return;
   const uint8_t* pr = reinterpret_cast<const uint8_t*>(*doc->printRecord);

@@ -131,6 +131,10 @@ void VTDisposeReport(Handle document);
 // A deep copy; an owned handle that cannot be duplicated is 0 in the copy.
 Handle VTCopyReport(Handle document);
 
+// The page (printable) and paper rectangles of a print record, in points;
+// empty for a record too short.
+VTRect VTPageRect(Handle printRecord);
+VTRect VTPaperRect(Handle printRecord);
 // Layout size, margins and bounds from the print record and usePaperRect.
 void VTComputePageMetrics(VTReportDocument* doc);
 void VTSetUnitKind(VTReportDocument* doc, int16_t kind);

@@ -379,3 +379,58 @@ TEST_F(PictureTest, PackingInModeSixNormalisesToVersionTwo) {
   EXPECT_EQ(HandleByteSize(v2), int32_t(before.size()) - 2);
   FreeHandle(v2);
 }
+
+namespace {
+
+// Row 0 of the picture played on a white surface ('#' black).
+std::string PlayedRowOf(PicHandle pic) {
+  GrafPtr kept = CurrentPort();
+  gfx::Surface s;
+  EXPECT_EQ(s.Create(16, 12, gfx::kWhite), 0);
+  GrafPort port{};
+  OpenColorPortRecord(&port);
+  AttachPortSurface(&port, &s, Point{0, 0});
+  EXPECT_EQ(DrawPictureInRect(pic, &kFrame), 0);
+  ClosePortRecord(&port);
+  SetCurrentPort(kept);
+  std::string row;
+  for (int h = 0; h < 16; h++) row += (s.PixelAt(h, 0) & gfx::kColorMask) == gfx::kBlack ? '#' : '.';
+  return row + "\n";
+}
+
+}  // namespace
+
+// A parked recording takes nothing drawn meanwhile and goes on once
+// resumed; only its own handle resumes it. Parking a second recording
+// ends the first, and a port closed with one parked ends it too: both
+// pictures are whole.
+TEST_F(PictureTest, AParkedRecordingSkipsWhatIsDrawnUntilItIsResumed) {
+  PicHandle pic = OpenPictureRecording(&kFrame);
+  const Rect a{0, 0, 1, 2}, between{0, 4, 1, 6}, b{0, 8, 1, 10};
+  PaintRectArea(&a);
+  EXPECT_EQ(ParkPictureRecording(&port_), pic);
+  EXPECT_EQ(port_.pictureSave, nullptr);
+  PaintRectArea(&between);
+  Handle other = AllocHandle(4);
+  ResumePictureRecording(&port_, reinterpret_cast<PicHandle>(other));
+  EXPECT_EQ(port_.pictureSave, nullptr) << "another handle resumes nothing";
+  ResumePictureRecording(&port_, pic);
+  PaintRectArea(&b);
+  ClosePictureRecording();
+  EXPECT_EQ(PlayedRowOf(pic), "##......##......\n");
+  FreeHandle(pic);
+  FreeHandle(other);
+
+  PicHandle first = OpenPictureRecording(&kFrame);
+  PaintRectArea(&a);
+  ASSERT_EQ(ParkPictureRecording(&port_), first);
+  PicHandle second = OpenPictureRecording(&kFrame);
+  PaintRectArea(&b);
+  ASSERT_EQ(ParkPictureRecording(&port_), second);
+  EXPECT_EQ(PlayedRowOf(first), "##..............\n");
+  ClosePortRecord(&port_);
+  EXPECT_EQ(PlayedRowOf(second), "........##......\n");
+  FreeHandle(first);
+  FreeHandle(second);
+  OpenColorPortRecord(&port_);  // closed again by the fixture
+}

@@ -74,3 +74,15 @@ end
 resource 'PAT#' 30701
   be16 12
 end
+
+# Time format names of a host whose third and fifth formats are the
+# twelve-hour one: on top of the chain it hides the program's own list.
+resource 'STR#' 148 "Time formats"
+  strings
+    "HH:MM:SS"
+    "HH:MM"
+    "12:24 pm"
+    "Hour Min"
+    "12:24 pm"
+  end
+end

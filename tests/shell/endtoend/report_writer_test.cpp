@@ -2,10 +2,12 @@
 // folder: a web method makes a new report into a BLOB and exchanges two
 // longints through the plug-in's commands; the report value, once the
 // exchange swap of its first ten bytes is undone, is a chunk container
-// whose chunks all lie inside it.
+// whose chunks all lie inside it. The same method takes the value through
+// an area without window and disposes of the area.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/base/endian.h"
@@ -25,6 +27,19 @@ TEST_F(ReportWriterTest, AWebMethodMakesANewReportIntoABlob) {
   std::string value = AwaitFile(DatabaseFile("report.vtp"));
   ASSERT_GE(value.size(), 10u) << program_.output();
   EXPECT_EQ(reply.body.rfind("<p>0 22 11 " + std::to_string(value.size()) + "</p>", 0), 0u) << reply.body;
+  // An area without window: its reference, the report loaded (0) and saved
+  // back (0) to a value of the same size, and once disposed of the
+  // reference names no area (-8008).
+  int32_t area = 0, loaded = -1, saved = -1, gone = 0, size = 0;
+  const size_t at = reply.body.find("</p><p> ");
+  ASSERT_NE(at, std::string::npos) << reply.body;
+  ASSERT_EQ(std::sscanf(reply.body.c_str() + at + 8, "%d %d %d %d %d", &area, &loaded, &saved, &gone, &size), 5)
+      << reply.body;
+  EXPECT_GT(area, 0);
+  EXPECT_EQ(loaded, 0);
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(gone, -8008);
+  EXPECT_EQ(size_t(size), value.size());
 
   for (size_t i = 0; i < 10; i += 2) std::swap(value[i], value[i + 1]);
   const auto* bytes = reinterpret_cast<const uint8_t*>(value.data());

@@ -1,0 +1,438 @@
+// The report area's context: what its creation record makes of it, its
+// first set-up (editor parts, layout, the off-screen buffer over the
+// report's paper), a picture recorded across drawing passes, and the two
+// twins of an editor and its preview: disposal, the close helper's copy
+// back and the copy of view state.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/core/host/entry_codes.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_player.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/tbx/window_records.h"
+#include "plugins/vtpro/entry/vt_area.h"
+#include "plugins/vtpro/entry/vt_host.h"
+#include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_text.h"
+
+namespace {
+
+// A host that starts no process itself (the test runs the helpers it was
+// asked to start) and closes the window it was given for an area.
+struct AreaHost {
+  std::vector<void (*)()> started;
+  std::vector<uint32_t> closed;
+  std::map<uint32_t, WindowPtr> windows;
+};
+AreaHost gAreaHost;
+
+void AreaHostEntry(int16_t code, EntryParamBlock* block) {
+  switch (code) {
+    case EX_HOST_INFO: block->long2 = 0x0706; break;
+    case EX_PROCESS_NEW_LOCAL:
+      gAreaHost.started.push_back(reinterpret_cast<void (*)()>(block->handle));
+      block->long1 = intptr_t(gAreaHost.started.size());
+      break;
+    case EX_WINDOW_CLOSE: {
+      const uint32_t reference = uint32_t(uintptr_t(block->handle));
+      gAreaHost.closed.push_back(reference);
+      auto it = gAreaHost.windows.find(reference);
+      if (it != gAreaHost.windows.end()) {
+        DisposeWindowRecord(it->second);
+        gAreaHost.windows.erase(it);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+std::string AreaText(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+bool AreaHasObjects(Handle context) {
+  return VTObjects(VTDoc(VTContext(context)->document)->objectList)->firstObject >= 0;
+}
+
+void AddAreaObject(Handle context) {
+  VTObjectRecord r;
+  VTInitObjectRecord(&r, VTAttributeBlock{});
+  r.kind = kVTRectangle;
+  r.bounds = {10, 10, 30, 30};
+  ASSERT_GE(VTAddObject(VTDoc(VTContext(context)->document)->objectList, r), 0);
+}
+
+class VTAreaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gAreaHost = AreaHost{};
+    std::ifstream in(std::string(QZ_BUILT_PLUGINS) + "/VTPro.RSR", std::ios::binary);
+    image_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(image_.empty());
+    saved_ = CurrentResourceFile();
+    own_ = OpenResourceImage(image_.data(), uint32_t(image_.size()), "VTPro.RSR");
+    ASSERT_GT(own_, 0);
+    SelectResourceFile(own_);
+    kept_ = gVTHostCallBack;
+    gVTHostCallBack = AreaHostEntry;
+    ASSERT_EQ(VTInitPackage(&package_), 0);
+    const Rect bounds{0, 0, 600, 800};
+    ASSERT_EQ(NewOffscreenWorld(&screen_, 32, &bounds, nullptr, nullptr, 0), 0);
+    SetCurrentPort(screen_);
+  }
+  void TearDown() override {
+    VTDisposePackage(package_);
+    for (auto& [reference, window] : gAreaHost.windows) DisposeWindowRecord(window);
+    gAreaHost.windows.clear();
+    DisposeOffscreenWorld(screen_);
+    gVTHostCallBack = kept_;
+    SelectResourceFile(saved_);
+    CloseResourceFile(own_);
+  }
+
+  Handle NewArea(int32_t time, intptr_t message = 0, uint16_t modifiers = 1) {
+    EventRecord creation{};
+    creation.message = message;
+    creation.modifiers = modifiers;
+    creation.ticks = uint32_t(time);
+    return VTNewAreaContext(creation, {0, 0, 400, 600}, reinterpret_cast<ConstStringPtr>("\x04" "Area"), package_,
+                            false);
+  }
+
+  // A window in front standing for the area's own window.
+  WindowPtr GiveWindow(Handle context, const char* title) {
+    const Rect bounds{40, 40, 300, 400};
+    uint8_t t[32];
+    t[0] = uint8_t(std::strlen(title));
+    std::memcpy(t + 1, title, t[0]);
+    WindowPtr w = NewWindowRecord(nullptr, &bounds, t, true, 0, reinterpret_cast<WindowPtr>(-1), true, 0);
+    EXPECT_NE(w, nullptr);
+    if (context) {
+      VTContext(context)->port = &w->port;
+      gAreaHost.windows[VTContext(context)->reference] = w;
+    }
+    return w;
+  }
+
+  // Editor E and preview P linked, sharing E's lists as a preview does.
+  void Link(Handle editor, Handle preview) {
+    VTContext(editor)->linkedPreview = preview;
+    VTContext(preview)->linkedEditor = editor;
+    VTContext(preview)->viewMode = kVTPreviewView;
+    VTContext(editor)->fieldSourceList = AllocHandle(16);
+    VTContext(preview)->fieldSourceList = VTContext(editor)->fieldSourceList;
+  }
+
+  void RunHelpers() {
+    for (size_t i = 0; i < gAreaHost.started.size(); ++i) gAreaHost.started[i]();
+    gAreaHost.started.clear();
+  }
+
+  std::vector<uint8_t> image_;
+  int16_t saved_ = 0, own_ = 0;
+  HostEntryProc kept_ = nullptr;
+  Handle package_ = nullptr;
+  GrafPtr screen_ = nullptr;
+};
+
+}  // namespace
+
+// The creation record's message, modifiers and time make the area
+// display-only, editable, one in its own window or one whose port is still
+// to be captured, and name the form's table; every area is registered and
+// names its preview cache after its own reference.
+TEST_F(VTAreaTest, TheCreationRecordSaysWhatKindOfAreaItIs) {
+  const struct {
+    intptr_t message;
+    uint16_t modifiers;
+    int32_t time;
+    int16_t displayOnly, editable, ownWindow, portCaptured, formTable;
+  } cases[] = {
+      {-1, 0, 12, 1, 0, 0, 1, 12},
+      {0, 1, -1, 0, 1, 1, 1, -1},
+      {0, 3, -2, 0, 0, 0, 0, -2},
+      {5, 1, 0x00050007, 0, 1, 0, 1, 7},
+  };
+  std::vector<std::string> names;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.time);
+    Handle h = NewArea(k.time, k.message, k.modifiers);
+    ASSERT_NE(h, nullptr);
+    const VTAreaContext* c = VTContext(h);
+    EXPECT_EQ(c->displayOnly, k.displayOnly);
+    EXPECT_EQ(c->editable, k.editable);
+    EXPECT_EQ(c->ownWindow, k.ownWindow);
+    EXPECT_EQ(c->portCaptured, k.portCaptured);
+    EXPECT_EQ(c->formTable, k.formTable);
+    EXPECT_EQ(c->showPreviewButton, k.ownWindow ? 0 : 1);
+    EXPECT_EQ(VTFindAreaContext(package_, c->reference), h);
+    EXPECT_EQ(c->selfHandle, h);
+    EXPECT_EQ(c->port, screen_);
+    EXPECT_EQ(AreaText(c->areaName), "Area");
+    EXPECT_EQ(c->innerRect.top, 3);
+    EXPECT_EQ(c->innerRect.right, 597);
+    EXPECT_EQ(AreaText(c->previewFileName), "VTP Preview " + std::to_string(c->reference));
+    names.push_back(AreaText(c->previewFileName));
+  }
+  EXPECT_NE(names[0], names[1]);
+}
+
+// An editable area is laid out with strip, palette, scroll bars and rulers
+// and gets a buffer over the paper with room around it (over the page
+// when the report does not use the paper); a read-only area loses its
+// editor parts; a preview's buffer is the paper alone.
+TEST_F(VTAreaTest, TheFirstSetUpLaysTheAreaOutAndMakesItsBufferOverThePaper) {
+  Handle h = NewArea(0);
+  VTAreaContext* c = VTContext(h);
+  const VTRect paper{-18, -18, 774, 594}, page{0, 0, 734, 576};
+  Handle pr = VTDoc(c->document)->printRecord;
+  std::memcpy(*pr + 8, &page, sizeof page);
+  std::memcpy(*pr + 16, &paper, sizeof paper);
+  VTSetUpArea(h, {0, 0, 400, 600});
+  c = VTContext(h);
+  EXPECT_EQ(c->setUp, 1);
+  EXPECT_EQ(c->deepColor, 1);
+  EXPECT_EQ(c->colorDepth, 32);
+  const VTRect content = c->contentRect;
+  EXPECT_EQ(content.top, 3 + 14 + 30 + 1);
+  EXPECT_EQ(content.left, 4);
+  EXPECT_EQ(c->hRulerRect.bottom, 397 - 10);
+  EXPECT_EQ(content.bottom, c->hRulerRect.top);
+  EXPECT_EQ(content.right, c->vRulerRect.left);
+  EXPECT_EQ(c->vScrollRect.right, 597);
+  ASSERT_NE(c->offscreen, nullptr);
+  EXPECT_EQ(c->offscreenRect.bottom, 792 + 16);
+  EXPECT_EQ(c->offscreenRect.right, 612 + 16);
+  EXPECT_EQ(c->offscreen->portRect.bottom, 808);
+  EXPECT_EQ(c->offscreen->portRect.right, 628);
+  EXPECT_EQ(CurrentPort(), screen_);
+
+  VTDoc(c->document)->usePaperRect = 0;
+  VTMakeOffscreen(h);
+  EXPECT_EQ(c->offscreenRect.bottom, 734 + 16);
+  EXPECT_EQ(c->offscreenRect.right, 576 + 16);
+  // A page narrower than the content is widened to it.
+  const VTRect small{0, 0, 100, 100};
+  std::memcpy(*pr + 8, &small, sizeof small);
+  VTMakeOffscreen(h);
+  EXPECT_EQ(c->offscreenRect.right, content.right - content.left);
+  EXPECT_EQ(c->offscreenRect.bottom, content.bottom - content.top);
+
+  c->viewMode = kVTPreviewView;
+  VTMakeOffscreen(h);
+  EXPECT_EQ(c->offscreenRect.top, 0);
+  EXPECT_EQ(c->offscreenRect.bottom, 792);
+  EXPECT_EQ(c->offscreenRect.right, 612);
+
+  Handle readOnly = NewArea(0, 0, 0);
+  VTSetUpArea(readOnly, {0, 0, 400, 600});
+  const VTAreaContext* r = VTContext(readOnly);
+  EXPECT_EQ(r->showMenuStrip + r->menuKeysEnabled + r->showPalette + r->showVScroll + r->showHScroll, 0);
+  EXPECT_EQ(r->takesKeys + r->eraseBackground, 0);
+  EXPECT_EQ(r->contentRect.top, 4);
+  EXPECT_TRUE(r->hScrollRect.bottom == 0 && r->vScrollRect.right == 0);
+}
+
+// Created with time -2 the area knows no port; its set-up takes the
+// current one and, in a window of its own, erases the area.
+TEST_F(VTAreaTest, AnAreaCreatedWithoutItsPortCapturesItAtSetUp) {
+  SetCurrentPort(nullptr);
+  Handle h = NewArea(-2);
+  EXPECT_EQ(VTContext(h)->port, nullptr);
+  SetCurrentPort(screen_);
+  const Rect all{0, 0, 600, 800};
+  PaintRectArea(&all);
+  VTContext(h)->ownWindow = 2;
+  VTSetUpArea(h, {10, 10, 50, 50});
+  EXPECT_EQ(VTContext(h)->port, screen_);
+  EXPECT_EQ(VTContext(h)->portCaptured, 1);
+  const gfx::Surface* s = PortSurface(screen_);
+  EXPECT_EQ(s->PixelAt(20, 20) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(s->PixelAt(5, 5) & 0xFFFFFF, 0u);
+}
+
+// A picture opened in the buffer and left open across drawing passes
+// holds what each pass drew into the buffer, not what was drawn there
+// between passes; a buffer disposed of with a picture set aside frees it.
+TEST_F(VTAreaTest, APictureRecordedAcrossPassesHoldsOnlyWhatThePassesDrew) {
+  Handle h = NewArea(0);
+  VTSetUpArea(h, {0, 0, 400, 600});
+  VTAreaContext* c = VTContext(h);
+  ASSERT_NE(c->offscreen, nullptr);
+  const Rect frame{0, 0, 100, 100}, a{10, 10, 30, 30}, between{40, 40, 60, 60}, b{70, 70, 90, 90};
+  VTBeginOffscreen(h);
+  EXPECT_EQ(CurrentPort(), c->offscreen);
+  PicHandle picture = OpenPictureRecording(&frame);
+  ASSERT_NE(picture, nullptr);
+  PaintRectArea(&a);
+  VTEndOffscreen(h);
+  EXPECT_EQ(CurrentPort(), screen_);
+  EXPECT_EQ(c->parkedPicture, picture);
+  SetCurrentPort(c->offscreen);
+  PaintRectArea(&between);  // outside a pass: not recorded
+  SetCurrentPort(screen_);
+  VTBeginOffscreen(h);
+  EXPECT_EQ(c->parkedPicture, nullptr);
+  PaintRectArea(&b);
+  ClosePictureRecording();
+  VTEndOffscreen(h);
+  EXPECT_EQ(c->parkedPicture, nullptr);
+
+  GrafPtr played = nullptr;
+  ASSERT_EQ(NewOffscreenWorld(&played, 32, &frame, nullptr, nullptr, 0), 0);
+  SetCurrentPort(played);
+  ASSERT_EQ(DrawPictureInRect(picture, &frame), 0);
+  const gfx::Surface* s = PortSurface(played);
+  EXPECT_EQ(s->PixelAt(20, 20) & 0xFFFFFF, 0u);
+  EXPECT_EQ(s->PixelAt(50, 50) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(s->PixelAt(80, 80) & 0xFFFFFF, 0u);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(played);
+  FreeHandle(picture);
+
+  VTBeginOffscreen(h);
+  PicHandle left = OpenPictureRecording(&frame);
+  VTEndOffscreen(h);
+  VTDisposeAreaContext(h);  // the recording set aside ends with the buffer
+  FreeHandle(left);
+}
+
+// Disposing of an editor closes its preview, whose own disposal then finds
+// no link: the lists they shared are freed once, by the preview.
+TEST_F(VTAreaTest, DisposingAnEditorClosesItsPreviewWhichFreesTheSharedLists) {
+  Handle editor = NewArea(0), preview = NewArea(-1);
+  Link(editor, preview);
+  const uint32_t rp = VTContext(preview)->reference;
+  VTDisposeAreaContext(editor);
+  ASSERT_EQ(VTFindAreaContext(package_, rp), preview);
+  EXPECT_EQ(VTContext(preview)->linkedEditor, nullptr);
+  EXPECT_EQ(VTContext(preview)->drawingEnabled, 0);
+  ASSERT_EQ(gAreaHost.started.size(), 1u);
+  EXPECT_TRUE(gAreaHost.closed.empty()) << "the preview's window closes after the event";
+  RunHelpers();
+  EXPECT_EQ(gAreaHost.closed, (std::vector<uint32_t>{rp}));
+  EXPECT_EQ(VTFindAreaContext(package_, rp), nullptr);
+
+  // The other way round the editor keeps the lists and frees them itself.
+  editor = NewArea(0);
+  preview = NewArea(-1);
+  Link(editor, preview);
+  VTDisposeAreaContext(preview);
+  EXPECT_EQ(VTContext(editor)->linkedPreview, nullptr);
+  EXPECT_NE(VTContext(editor)->fieldSourceList, nullptr);
+  VTDisposeAreaContext(editor);
+
+  // At the package's teardown the preview's window closes at once: no
+  // helper is left to run code that is about to be unloaded.
+  editor = NewArea(0);
+  preview = NewArea(-1);
+  Link(editor, preview);
+  gAreaHost.closed.clear();
+  const uint32_t last = VTContext(preview)->reference;
+  VTDisposePackage(package_);
+  package_ = nullptr;
+  EXPECT_TRUE(gAreaHost.started.empty());
+  EXPECT_EQ(gAreaHost.closed, (std::vector<uint32_t>{last}));
+}
+
+// The close helper gives the preview's report back to its editor when the
+// preview's window was in front when the helper started (or just behind a
+// front "ToolBar"), and not when another window was.
+TEST_F(VTAreaTest, APreviewClosedInFrontGivesItsReportBackToTheEditor) {
+  const struct {
+    const char* name;
+    int16_t front;  // 0 the preview's window, 1 a "ToolBar" over it, 2 another window
+    bool back;
+  } cases[] = {{"preview in front", 0, true}, {"tool bar over it", 1, true}, {"another in front", 2, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Handle editor = NewArea(0), preview = NewArea(-1);
+    Link(editor, preview);
+    GiveWindow(preview, "Preview");
+    WindowPtr other = k.front == 0 ? nullptr : GiveWindow(nullptr, k.front == 1 ? "ToolBar" : "Other");
+    AddAreaObject(preview);
+    VTCopyText(VTContext(preview)->fileName, reinterpret_cast<ConstStringPtr>("\x08Sales.vt"));
+    VTRequestClose(preview);
+    ASSERT_EQ(gAreaHost.started.size(), 1u);
+    RunHelpers();
+    if (other) DisposeWindowRecord(other);
+    EXPECT_EQ(VTFindAreaContext(package_, VTContext(editor)->reference), editor);
+    EXPECT_EQ(AreaHasObjects(editor), k.back);
+    EXPECT_EQ(AreaText(VTContext(editor)->fileName), k.back ? "Sales.vt" : "");
+    EXPECT_EQ(VTContext(editor)->linkedPreview, nullptr);
+    VTDisposeAreaContext(editor);
+  }
+}
+
+// A copy to the twin moves the undo snapshot (only one twin can undo),
+// copies the report and the drawing defaults, and carries the design
+// view's editor flags through a preview and back.
+TEST_F(VTAreaTest, ACopyToTheTwinMovesUndoAndCarriesTheDesignFlagsThroughThePreview) {
+  Handle editor = NewArea(0), preview = NewArea(-1), back = NewArea(0);
+  VTContext(preview)->viewMode = kVTPreviewView;
+  VTAreaContext* e = VTContext(editor);
+  AddAreaObject(editor);
+  e->showRulers = e->showPalette = 0;
+  e->defaultFontSize = 14;
+  Handle undo = AllocHandle(8);
+  e->undoSnapshot = undo;
+  e->undoKind = 3;
+  VTContext(preview)->undoSnapshot = AllocHandle(4);  // released by the copy
+
+  ASSERT_EQ(VTCopyToTwin(editor, preview), 0);
+  const VTAreaContext* p = VTContext(preview);
+  EXPECT_TRUE(AreaHasObjects(preview));
+  EXPECT_EQ(p->undoSnapshot, undo);
+  EXPECT_EQ(p->undoKind, 3);
+  EXPECT_EQ(e->undoSnapshot, nullptr);
+  EXPECT_EQ(p->defaultFontSize, 14);
+  EXPECT_EQ(p->showPalette, 1) << "a preview keeps its own tool bar";
+  EXPECT_EQ(p->showRulers, 1);
+  EXPECT_EQ(p->eraseFirst + p->redrawAll, 2);
+
+  ASSERT_EQ(VTCopyToTwin(preview, back), 0);
+  const VTAreaContext* b = VTContext(back);
+  EXPECT_EQ(b->showPalette, 0);
+  EXPECT_EQ(b->showRulers, 0);
+  EXPECT_EQ(b->showMenuStrip, 1);
+  EXPECT_EQ(b->undoSnapshot, undo);
+  EXPECT_EQ(b->contentChanged, 1);
+
+  // Same views: the flags themselves are copied.
+  ASSERT_EQ(VTCopyToTwin(back, editor), 0);
+  EXPECT_EQ(e->showPalette, 0);
+  VTDisposeAreaContext(editor);
+  VTDisposeAreaContext(preview);
+  VTDisposeAreaContext(back);
+}
+
+// The editor's new report: an empty report in place of the old one; an
+// area already set up forgets its file, one not yet set up keeps it.
+TEST_F(VTAreaTest, ANewReportReplacesTheOldAndForgetsTheFileOfASetUpArea) {
+  for (const bool setUp : {true, false}) {
+    SCOPED_TRACE(setUp);
+    Handle h = NewArea(0);
+    AddAreaObject(h);
+    if (setUp) VTSetUpArea(h, {0, 0, 400, 600});
+    VTCopyText(VTContext(h)->fileName, reinterpret_cast<ConstStringPtr>("\x08Sales.vt"));
+    VTContext(h)->modified = 1;
+    ASSERT_EQ(VTReplaceDocument(h), 0);
+    const VTAreaContext* c = VTContext(h);
+    EXPECT_FALSE(AreaHasObjects(h));
+    EXPECT_EQ(AreaText(c->fileName), setUp ? "" : "Sales.vt");
+    EXPECT_EQ(c->modified, 2);
+    EXPECT_EQ(c->drawingEnabled, 1);
+    EXPECT_EQ(c->offscreen != nullptr, setUp);
+    VTDisposeAreaContext(h);
+  }
+}
