@@ -32,6 +32,8 @@ struct ProcessViewerSources {
   bool (*flagged)(int16_t number);
 };
 void InstallProcessViewerSources(const ProcessViewerSources* sources);
+// The sources in use (the runtime explorer's process list reads them too).
+const ProcessViewerSources& CurrentProcessViewerSources();
 
 // A sample's state text and colour index: states 0 to 6 items 1 to 7 of
 // STR# 205 in colours 11-16 and 18; an ended process item 3 of STR# 169 in
