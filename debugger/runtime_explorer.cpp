@@ -34,6 +34,7 @@ constexpr int16_t kCommandModifier = 0x100;
 constexpr int16_t kAltModifier = 0x800;
 constexpr uint32_t kDoubleClickTicks = 30;
 constexpr int32_t kTicksPerSecond = 60;
+constexpr int32_t kViewerOverhang = 24;
 // Processes at or below this number are the server's own (one more while
 // the web server runs).
 constexpr int16_t kServerProcesses = 3;
@@ -256,7 +257,9 @@ void RuntimeExplorer::AfterOpen() {
   DlgGetObjectRect(d, "xCatches", &area);
   catchPane = MakePane(paneHost, new CatchPane, area);
   DlgGetObjectRect(d, "vZoneScript", &area);
-  processViewer = new ProcessViewer(area.right - area.left);
+  // The viewer's three columns take its width and 24 pixels more: given
+  // the zone less those, the gauge column stays inside the zone.
+  processViewer = new ProcessViewer(area.right - area.left - kViewerOverhang);
   processViewer->SetSpeed(int16_t(DlgGetLong(d, "thSpeed")));
   if (watchTree != nullptr) {
     watchTree->rows.refreshInterval = refreshRate * kTicksPerSecond;
@@ -286,16 +289,22 @@ void RuntimeExplorer::ShowPage(int16_t page) {
   }
 }
 
+static ExplorerProcessFacts ViewedProcessFacts(int16_t process) {
+  ExplorerProcessFacts facts = ServerProcessFacts(process);
+  facts.ended = ProcessEnded(process);
+  return facts;
+}
+
 void RuntimeExplorer::EnableProcessButtons() {
   const int16_t selected = processViewer != nullptr ? int16_t(processViewer->SelectedProcess()) : int16_t(0);
-  const ExplorerProcessFacts facts = ServerProcessFacts(selected);
+  const ExplorerProcessFacts facts = ViewedProcessFacts(selected);
   for (int32_t command = kProcessPause; command <= kProcessAbort; ++command)
     EnableObject(kProcessButtons[command - kProcessPause], ProcessCommandAllowed(selected, command, facts));
 }
 
 void RuntimeExplorer::ProcessButton(int32_t command) {
   const int16_t n = processViewer != nullptr ? int16_t(processViewer->SelectedProcess()) : int16_t(0);
-  if (!ProcessCommandAllowed(n, command, ServerProcessFacts(n))) return;
+  if (!ProcessCommandAllowed(n, command, ViewedProcessFacts(n))) return;
   switch (command) {
     case kProcessPause: PauseProcess(n); break;
     case kProcessResume: ResumeProcess(n); break;

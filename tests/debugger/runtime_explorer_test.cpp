@@ -20,6 +20,10 @@
 #include "forms/drawing/form_object_drawing.h"
 #include "forms/forms.h"
 #include "forms/runtime/form_update.h"
+#include "forms/runtime/run_time_services.h"
+#include "forms/drawing/active_object_drawing.h"
+#include "forms/wiring/drawing_wiring.h"
+#include "forms/wiring/entry_wiring.h"
 #include "foundation/memory/variable_ref.h"
 #include "foundation/text/dialog_services.h"
 #include "framework/views/looks/vlooks.h"
@@ -95,10 +99,15 @@ class ExplorerTest : public DebuggerTest {
     static FormRunHandlers run{};
     run = FormRun();
     FillFormDrawingHandlers(&run);
+    AddFormEntryHandlers(&run);
     run.drawFormObjects = [](Handle objects, FormWindow* form) {
       DrawFormObjects(nullptr, nullptr, objects, true, true, form, false, nullptr);
     };
     InstallFormRunHandlers(&run);
+    // The program's drawing: its looks and icons, the run-time kinds of
+    // objects (the tab control among them).
+    InstallFormDrawingResources();
+    InstallFormEntryServices();
     static DialogShellHooks hooks{};
     hooks = DialogShellHooks{};
     hooks.canShowDialogs = [] { return true; };
@@ -125,6 +134,9 @@ class ExplorerTest : public DebuggerTest {
     InstallShellDialogServices(nullptr);
     InstallDialogShellHooks(nullptr);
     InstallFormRunHandlers(nullptr);
+    InstallActiveObjectRunTimeDrawing(nullptr);
+    InstallFormRunTimeServices(nullptr);
+    EndFormDrawingResources();
     EndGraphics();
     if (program_ > 0) CloseResourceFile(program_);
     StopToolboxEmulation();
@@ -298,6 +310,34 @@ TEST_F(ExplorerTest, TheBreakpointListFollowsTheManagerAtTheNextIdle) {
   EXPECT_TRUE(DlgIsObjectEnabled(Dialog(), "bDeleteCatch"));
   Hit("bDeleteCatch");
   EXPECT_EQ(RowCount(ExplorerCatchPane()->list), 0);
+}
+
+// The process page after two samples, Beta selected and expanded: the
+// form's objects, the process buttons Beta allows and the viewer's rows.
+TEST_F(ExplorerTest, TheProcessPageDrawsTheViewerOverTheForm) {
+  ASSERT_TRUE(OpenRuntimeExplorer(false));
+  RuntimeExplorer* explorer = OpenExplorer();
+  DlgSetLong(Dialog(), "fTab", 2);
+  Hit("fTab");
+  for (int32_t second = 1; second <= 2; ++second) {
+    processes_.times[4] += 120;  // Beta takes all the time
+    AdvanceClock(int64_t(130) * 1000000 / 60);
+    Idle();
+  }
+  explorer->processViewer->SelectProcess(5);
+  explorer->processViewer->Click(9, 2, false, false);  // Beta's row, its triangle
+  Hit("RE@");
+  EXPECT_EQ(explorer->processViewer->GaugePercent(4), 100);
+  EXPECT_EQ(explorer->processViewer->SelectedProcess(), 5);
+  EXPECT_TRUE(DlgIsObjectEnabled(Dialog(), "bPause"));
+  InvalRect(&Dialog()->window->port.portRect);
+  EventRecord e;
+  while (WaitForEvent(kEveryEvent, &e, 0, nullptr)) DlgRouteEvent(&e);
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 40;
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&Dialog()->window->port), QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES,
+                                     "runtime_explorer_processes", options));
 }
 
 // The list events a form area hands its routine, without a pane and with
