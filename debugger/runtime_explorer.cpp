@@ -15,6 +15,7 @@
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/port_saver.h"
+#include "foundation/text/window_input.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/time/clock.h"
@@ -524,6 +525,38 @@ void RuntimeExplorer::Closing(bool) {
   }
 }
 
+namespace {
+
+constexpr int16_t kProcessNames = 205;
+constexpr int16_t kOwnProcessName = 8;
+constexpr int16_t kExplorerProcessKind = 9;
+constexpr uint32_t kExplorerWaitTicks = 2;
+
+// The explorer's own process: it opens the window and hands it its events
+// until the window closes, or until the process is asked to end.
+void ExplorerProcessBody() {
+  CurrentProcessContext->creatorWaits = 0;
+  CurrentProcessContext->formsFlag = 0;
+  auto* explorer = new RuntimeExplorer(true);
+  if (!explorer->OpenModeless()) {
+    delete explorer;
+    opening = false;
+  } else {
+    while (openExplorer == explorer && CurrentProcessContext->abortRequested == 0 && !ProgramExitRequested()) {
+      EventRecord event{};
+      WaitNextEventFor(kEveryEvent, &event, kExplorerWaitTicks, nullptr);
+      DlgRouteEvent(&event);
+      // An event that keeps coming (a window never drawn) leaves the others
+      // their turn.
+      Yield();
+    }
+    if (openExplorer == explorer) CloseRuntimeExplorer();
+  }
+  EndProcess(int16_t(-currentProcess));
+}
+
+}  // namespace
+
 bool OpenRuntimeExplorer(bool inOwnProcess) {
   if (!MayAdministerUsers() || ServerBusyState()) return false;
   if (openExplorer != nullptr) {
@@ -532,9 +565,14 @@ bool OpenRuntimeExplorer(bool inOwnProcess) {
   }
   if (opening) return false;
   opening = true;
-  // This server opens the explorer in the process that asks (the server
-  // window's): its event turns drive the dialog.
-  (void)inOwnProcess;
+  if (inOwnProcess) {
+    Str255 name;
+    GetIndexedString(name, kProcessNames, kOwnProcessName);
+    const int16_t slot = NewProcess(ExplorerProcessBody, -1, GetProcessStackSize(kExplorerProcessKind), name, 0,
+                                    kProcessTypeUnset);
+    if (slot <= 0) opening = false;
+    return slot > 0;
+  }
   auto* explorer = new RuntimeExplorer(false);
   if (!explorer->OpenModeless()) {
     delete explorer;

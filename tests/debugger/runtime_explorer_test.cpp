@@ -34,6 +34,14 @@
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/time/clock.h"
+#include "foundation/resources/res_neighbours.h"
+#include "foundation/text/process_service_table.h"
+#include "shell/processes/foundation_services.h"
+#include "shell/processes/process_neighbours.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/scheduler_settings.h"
 #include "platform/ui/native_windows.h"
 #include "tests/debugger/debugger_fixture.h"
 #include "tests/toolkit/framework_memory_scope.h"
@@ -338,6 +346,44 @@ TEST_F(ExplorerTest, TheProcessPageDrawsTheViewerOverTheForm) {
   options.pixelBudget = 40;
   EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&Dialog()->window->port), QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES,
                                      "runtime_explorer_processes", options));
+}
+
+// In a process of its own, as the server window opens it: one opening at a
+// time, and the process ends with its window.
+TEST_F(ExplorerTest, InItsOwnProcessTheWindowAndTheProcessEndTogether) {
+  InstallShellProcessServices();
+  ResetSchedulerState();
+  InstallSchedulerNeighbours(nullptr);
+  ReadSchedulerSettings();
+  ASSERT_TRUE(OpenRuntimeExplorer(true));
+  for (int i = 0; i < 50 && !RuntimeExplorerIsOpen(); ++i) {
+    AdvanceClock(int64_t(3) * 1000000 / 60);
+    SchedulerPass(0);
+  }
+  ASSERT_TRUE(RuntimeExplorerIsOpen());
+  RuntimeExplorer* explorer = OpenExplorer();
+  EXPECT_TRUE(explorer->ownProcess);
+  const int16_t process = FindProcessByName(P("Runtime Explorer"));
+  ASSERT_GT(process, 0);
+  // A second request starts no second process.
+  const int16_t slots = ProcessSlotCount();
+  ASSERT_TRUE(OpenRuntimeExplorer(true));
+  SchedulerPass(0);
+  EXPECT_EQ(OpenExplorer(), explorer);
+  EXPECT_EQ(ProcessSlotCount(), slots);
+  EXPECT_NE(LiveProcessContext(process), nullptr);
+  OpenExplorer()->RequestClose();
+  for (int i = 0; i < 50 && LiveProcessContext(process) != nullptr; ++i) {
+    AdvanceClock(int64_t(3) * 1000000 / 60);
+    SchedulerPass(0);
+  }
+  EXPECT_FALSE(RuntimeExplorerIsOpen());
+  EXPECT_EQ(LiveProcessContext(process), nullptr);
+  DisposeProcessTable();
+  ResetSchedulerState();
+  InstallLanguageStateSource(nullptr);
+  InstallProcessServices(nullptr);
+  InstallRunningProcess(nullptr);
 }
 
 // The list events a form area hands its routine, without a pane and with
