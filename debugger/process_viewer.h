@@ -83,6 +83,7 @@ class ProcessViewer {
   void Click(int32_t gridRow, int32_t x, bool doubleClick, bool alt);
 
   int32_t RowCount() const { return int32_t(rows_.size()); }
+  int32_t GraphWidth() const { return graphWidth_; }
   const ViewerRow& Row(int32_t gridRow) const { return rows_[size_t(gridRow - 1)]; }
   int32_t RowHeight(int32_t gridRow) const;
   const ProcessHistoryGraph& Graph(int32_t process) const { return graphs_[size_t(process)]; }

@@ -36,6 +36,8 @@ constexpr int16_t kAltModifier = 0x800;
 constexpr uint32_t kDoubleClickTicks = 30;
 constexpr int32_t kTicksPerSecond = 60;
 constexpr int32_t kViewerOverhang = 24;
+constexpr uint32_t kTipRestTicks = 30;
+constexpr int16_t kGraphLeft = 40;
 // Processes at or below this number are the server's own (one more while
 // the web server runs).
 constexpr int16_t kServerProcesses = 3;
@@ -469,12 +471,53 @@ bool RuntimeExplorer::BeforeEvent(EventRecord* event) {
   return false;
 }
 
+void RuntimeExplorer::PointerAt(Point local, uint32_t now) {
+  DialogRecord* d = Record();
+  if (d == nullptr || d->window == nullptr || processViewer == nullptr || CurrentPage() != 2) return;
+  if (local.h != restPoint_.h || local.v != restPoint_.v) {
+    restPoint_ = local;
+    restSince_ = now;
+    tipShown_ = false;
+    return;
+  }
+  if (tipShown_ || now - restSince_ < kTipRestTicks) return;
+  Rect zone;
+  DlgGetObjectRect(d, "vZoneScript", &zone);
+  int32_t top = zone.top;
+  for (int32_t row = 1; row <= processViewer->RowCount(); ++row) {
+    const int32_t height = processViewer->RowHeight(row);
+    const Rect graph{int16_t(top), int16_t(zone.left + kGraphLeft), int16_t(top + height),
+                     int16_t(zone.left + kGraphLeft + processViewer->GraphWidth())};
+    top += height;
+    if (height == 0 || processViewer->Row(row).hasChildren != 0) continue;
+    if (local.v < graph.top || local.v >= graph.bottom || local.h < graph.left || local.h >= graph.right) continue;
+    Str255 text = {0};
+    processViewer->TipText(processViewer->Row(row).process, local.h - graph.left, text);
+    if (text[0] == 0) return;
+    PortSaver saver(&d->window->port);
+    Point topLeft{graph.top, graph.left}, bottomRight{graph.bottom, graph.right}, at = local;
+    LocalToGlobalPoint(&topLeft);
+    LocalToGlobalPoint(&bottomRight);
+    LocalToGlobalPoint(&at);
+    const Rect hot{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
+    ShowToolTip(text, &hot, at.h, int16_t(at.v + 16));
+    tipShown_ = true;
+    return;
+  }
+}
+
 void RuntimeExplorer::AfterEvent(const EventRecord* event) {
   if (event->kind == kUpdateEvent) {
     DrawPanes();
     return;
   }
   if (event->kind != 18) return;
+  if (CurrentPage() == 2 && Record() != nullptr && Record()->window != nullptr) {
+    PortSaver saver(&Record()->window->port);
+    Point mouse;
+    GetMousePoint(&mouse);
+    PointerAt(mouse, CurrentTicks());
+  }
   bool redraw = false;
   if (processViewer != nullptr && processViewer->Idle()) {
     redraw = CurrentPage() == 2;

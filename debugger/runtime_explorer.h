@@ -92,6 +92,11 @@ class RuntimeExplorer : public debugger::FormDialog {
   void DrawPanes();
   // What a process button does to the viewer's selected process.
   void ProcessButton(int32_t command);
+  // The pointer at a local point of the window at that tick: resting for 30
+  // ticks on a history graph it shows the state of the sample under it in
+  // the tip window (which goes when the pointer leaves the graph, or after
+  // 300 ticks).
+  void PointerAt(Point local, uint32_t now);
 
   int32_t refreshRate = 2;
   int16_t chosenProcess = 0;
@@ -112,6 +117,9 @@ class RuntimeExplorer : public debugger::FormDialog {
   Widget* focusedPane_ = nullptr;
   uint32_t lastClickTicks_ = 0;
   Point lastClick_{-1000, -1000};
+  Point restPoint_{-1000, -1000};
+  uint32_t restSince_ = 0;
+  bool tipShown_ = false;
 };
 
 // Opens the explorer, or brings the open one to the front; nothing when the

@@ -7,7 +7,6 @@
 
 #include "debugger/memory_items.h"
 #include "engine/engine.h"
-#include "engine/records/table_state.h"
 #include "foundation/memory/private_heap.h"
 #include "foundation/resources/res_neighbours.h"
 #include "foundation/text/process_service_table.h"

@@ -47,6 +47,7 @@
 #include "tests/toolkit/framework_memory_scope.h"
 #include "tests/toolkit/kind_makers_saver.h"
 #include "toolkit/colour/standard_colours.h"
+#include "toolkit/toolbar/tool_bar.h"
 #include "toolkit/widgets_lists/list_objects.h"
 #include "toolkit/widgets_static/widget_kinds.h"
 
@@ -346,6 +347,18 @@ TEST_F(ExplorerTest, TheProcessPageDrawsTheViewerOverTheForm) {
   options.pixelBudget = 40;
   EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&Dialog()->window->port), QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES,
                                      "runtime_explorer_processes", options));
+
+  // The pointer resting on Beta's newest sample for 30 ticks: its state in
+  // the tip; moved off, the rest starts again.
+  SetToolTipsOn(true);
+  const Point newest{170, int16_t(8 + 40 + explorer->processViewer->GraphWidth() - 9)};
+  explorer->PointerAt(newest, 1000);
+  explorer->PointerAt(newest, 1029);
+  EXPECT_EQ(Tips.window, nullptr);
+  explorer->PointerAt(newest, 1030);
+  ASSERT_NE(Tips.window, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Tips.text + 1), Tips.text[0]), "ready");
+  ResetToolBar();
 }
 
 // In a process of its own, as the server window opens it: one opening at a
