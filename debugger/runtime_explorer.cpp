@@ -600,8 +600,18 @@ void ExplorerProcessBody() {
 
 }  // namespace
 
+// Who may open the explorer: the server's own processes (no user: the
+// server window's among them) and, without a password module, users 0 to
+// 2; with one, the users it calls privileged.
+static bool ExplorerAccessAllowed() {
+  const int16_t user = CurrentProcessContext != nullptr ? CurrentProcessContext->request.userNumber : int16_t(0);
+  if (user < 0) return true;
+  if (passwordModuleInUse) return PassModuleIsPrivileged(user);
+  return user <= 2;
+}
+
 bool OpenRuntimeExplorer(bool inOwnProcess) {
-  if (!MayAdministerUsers() || ServerBusyState()) return false;
+  if (!ExplorerAccessAllowed() || ServerBusyState()) return false;
   if (openExplorer != nullptr) {
     if (DialogRecord* d = openExplorer->Record(); d != nullptr && d->window != nullptr) SelectWindowRecord(d->window);
     return true;

@@ -38,6 +38,8 @@
 #include "foundation/text/process_service_table.h"
 #include "shell/processes/foundation_services.h"
 #include "shell/processes/process_neighbours.h"
+#include "shell/processes/process_waits.h"
+#include "shell/shell.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
@@ -392,6 +394,59 @@ TEST_F(ExplorerTest, InItsOwnProcessTheWindowAndTheProcessEndTogether) {
   }
   EXPECT_FALSE(RuntimeExplorerIsOpen());
   EXPECT_EQ(LiveProcessContext(process), nullptr);
+  DisposeProcessTable();
+  ResetSchedulerState();
+  InstallLanguageStateSource(nullptr);
+  InstallProcessServices(nullptr);
+  InstallRunningProcess(nullptr);
+}
+
+bool workersRun = true;
+void Worker() {
+  CurrentProcessContext->creatorWaits = 0;
+  while (workersRun) Yield();
+  EndProcess(int16_t(-currentProcess));
+}
+
+// The process buttons on the scheduler's processes: pause and resume the
+// viewer's selected process, abort it.
+TEST_F(ExplorerTest, TheProcessButtonsActOnTheSelectedProcess) {
+  InstallProcessViewerSources(nullptr);
+  InstallShellProcessServices();
+  ResetSchedulerState();
+  InstallSchedulerNeighbours(nullptr);
+  ReadSchedulerSettings();
+  workersRun = true;
+  int16_t worker = 0;
+  for (int i = 0; i < 4; ++i) worker = NewProcess(Worker, 1, 0, P("worker"), 0, kProcessTypeUnset);
+  ASSERT_GE(worker, 4);
+  for (int i = 0; i < 5; ++i) SchedulerPass(0);
+  ASSERT_TRUE(OpenRuntimeExplorer(false));
+  RuntimeExplorer* explorer = OpenExplorer();
+  EXPECT_EQ(explorer->popupProcesses, (std::vector<int16_t>{worker}));
+  DlgSetLong(Dialog(), "fTab", 2);
+  Hit("fTab");
+  explorer->processViewer->SelectProcess(worker);
+  Hit("RE@");
+  EXPECT_TRUE(DlgIsObjectEnabled(Dialog(), "bPause"));
+  Hit("bPause");
+  EXPECT_EQ(GetProcessState(worker), 5);
+  Hit("bResume");
+  SchedulerPass(0);
+  EXPECT_EQ(GetProcessState(worker), 0);
+  Hit("bAbort");
+  for (int i = 0; i < 10 && LiveProcessContext(worker) != nullptr; ++i) SchedulerPass(0);
+  EXPECT_EQ(LiveProcessContext(worker), nullptr);
+  // Process 1 is never paused or aborted.
+  explorer->processViewer->SelectProcess(1);
+  Hit("RE@");
+  EXPECT_FALSE(DlgIsObjectEnabled(Dialog(), "bPause"));
+  EXPECT_FALSE(DlgIsObjectEnabled(Dialog(), "bAbort"));
+  EXPECT_TRUE(DlgIsObjectEnabled(Dialog(), "bBringToFront"));
+  // The workers end first: they ran with the window's port as theirs.
+  workersRun = false;
+  for (int i = 0; i < 10; ++i) SchedulerPass(0);
+  CloseRuntimeExplorer();
   DisposeProcessTable();
   ResetSchedulerState();
   InstallLanguageStateSource(nullptr);
