@@ -363,6 +363,26 @@ TEST_F(ExplorerTest, TheProcessPageDrawsTheViewerOverTheForm) {
   ResetToolBar();
 }
 
+// The watch page as it opens: the tree's categories, the statistics rows
+// under theirs; a new refresh rate restarts the tree's timer.
+TEST_F(ExplorerTest, TheWatchPageShowsTheCategoriesAndTakesTheRefreshRate) {
+  ASSERT_TRUE(OpenRuntimeExplorer(false));
+  WatchTree* tree = ExplorerWatchTree();
+  EXPECT_EQ(tree->rows.refreshInterval, 2 * 60);
+  DlgSetLong(Dialog(), "vRefreshRate", 5);
+  Hit("vRefreshRate");
+  EXPECT_EQ(tree->rows.refreshInterval, 5 * 60);
+  EXPECT_EQ(ExplorerRefreshRate(), 5);
+  InvalRect(&Dialog()->window->port.portRect);
+  EventRecord e;
+  while (WaitForEvent(kEveryEvent, &e, 0, nullptr)) DlgRouteEvent(&e);
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 40;
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&Dialog()->window->port), QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES,
+                                     "runtime_explorer_watch", options));
+}
+
 // In a process of its own, as the server window opens it: one opening at a
 // time, and the process ends with its window.
 TEST_F(ExplorerTest, InItsOwnProcessTheWindowAndTheProcessEndTogether) {
