@@ -12,6 +12,7 @@
 #include "debugger/debug_entries.h"
 #include "debugger/debug_entry_panes.h"
 #include "debugger/list_calls.h"
+#include "debugger/memory_items.h"
 #include "debugger/process_viewer.h"
 #include "debugger/watch_tree.h"
 #include "forms/dialogs/dialog_record.h"
@@ -366,6 +367,7 @@ TEST_F(ExplorerTest, TheProcessPageDrawsTheViewerOverTheForm) {
 // The watch page as it opens: the tree's categories, the statistics rows
 // under theirs; a new refresh rate restarts the tree's timer.
 TEST_F(ExplorerTest, TheWatchPageShowsTheCategoriesAndTakesTheRefreshRate) {
+  SetServerMemorySource([] { return int64_t(1) << 20; });
   ASSERT_TRUE(OpenRuntimeExplorer(false));
   WatchTree* tree = ExplorerWatchTree();
   EXPECT_EQ(tree->rows.refreshInterval, 2 * 60);
@@ -381,6 +383,7 @@ TEST_F(ExplorerTest, TheWatchPageShowsTheCategoriesAndTakesTheRefreshRate) {
   options.pixelBudget = 40;
   EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&Dialog()->window->port), QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES,
                                      "runtime_explorer_watch", options));
+  SetServerMemorySource(nullptr);
 }
 
 // In a process of its own, as the server window opens it: one opening at a
