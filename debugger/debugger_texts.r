@@ -219,7 +219,8 @@ resource 'STR#' 169 "Process names" purgeable
   end
 end
 
-# The process states by state + 1.
+# The process states by state + 1; item 8 names the runtime explorer's
+# own process.
 resource 'STR#' 205 "Process states" purgeable
   strings
     "ready"
@@ -229,6 +230,7 @@ resource 'STR#' 205 "Process states" purgeable
     "waiting on a flag"
     "paused"
     "hidden"
+    "Runtime Explorer"
   end
 end
 
@@ -337,4 +339,23 @@ resource 'MENU' 862 "Catch list" purgeable
   pstring "Catch a Command"
   byte 0 27 5 0
   byte 0
+end
+
+# The runtime explorer's pages: the watched expressions and categories, the
+# processes, the breakpoints, the catches (the first two only while the
+# database runs compiled code).
+resource 'STR#' 1107 "Explorer pages" purgeable
+  strings
+    "Watch"
+    "Processes"
+    "Breakpoints"
+    "Catches"
+  end
+end
+
+# Item 1: the alert of a process chosen in the explorer that has ended.
+resource 'STR#' 540 "Explorer alerts" purgeable
+  strings
+    "This process has ended."
+  end
 end

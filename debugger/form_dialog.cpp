@@ -147,7 +147,7 @@ bool FormDialog::ModelessEventCallback(DialogRecord* dialog, EventRecord* event)
       DlgPostMenuCommand(dialog, choice);
     else if (choice != 0)
       controller->ValueChanged(menu, item, int16_t(event->modifiers));
-  } else {
+  } else if (!controller->BeforeEvent(event)) {
     Str255 hit = {0};
     uint8_t done = 0;
     controller->eventClaimed_ = 0;
@@ -158,8 +158,14 @@ bool FormDialog::ModelessEventCallback(DialogRecord* dialog, EventRecord* event)
       controller->ObjectHit(0, hit, dialog->cancelled != 0, &stop);
       DlgEndUpdate(dialog);
     }
+    if (!dialog->closeFlag) controller->AfterEvent(event);
   }
-  if (dialog->closeFlag) delete controller;
+  if (controller->closeWanted_ || dialog->closeRequested) {
+    controller->Closing(dialog->cancelled != 0);
+    delete controller;
+  } else if (dialog->closeFlag) {
+    delete controller;
+  }
   return true;
 }
 

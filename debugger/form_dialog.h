@@ -40,6 +40,14 @@ class FormDialog : public VObject {
   virtual void Closing(bool cancelled) {}
   virtual int32_t ObjectHit(int16_t objectIndex, ConstStringPtr objectName, bool cancelled, bool* stop) { return 0; }
   virtual void ValueChanged(int32_t object, int32_t value, int16_t flag) {}
+  // A modeless dialog's event before the form takes it (true: taken, the
+  // form never sees it) and after (the form has drawn or hit what it took).
+  // Idle turns come as kind 18.
+  virtual bool BeforeEvent(EventRecord* event) { return false; }
+  virtual void AfterEvent(const EventRecord* event) {}
+  // A modeless dialog to be closed once the event being handled is done:
+  // Closing(false), then the controller is deleted.
+  void RequestClose() { closeWanted_ = true; }
   // The empty rectangle: the form's own size and place.
   virtual void GetDefaultRect(Rect* rect);
 
@@ -69,6 +77,7 @@ class FormDialog : public VObject {
   StringPtr hitName_ = nullptr;
   uint8_t eventClaimed_ = 0;
   bool open_ = false;
+  bool closeWanted_ = false;
 };
 
 }  // namespace debugger

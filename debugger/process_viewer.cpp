@@ -82,6 +82,8 @@ int16_t StripColour(int16_t state) {
 
 }  // namespace
 
+const ProcessViewerSources& CurrentProcessViewerSources() { return viewerSources; }
+
 void InstallProcessViewerSources(const ProcessViewerSources* installed) {
   viewerSources = kProcessTable;
   if (installed == nullptr) return;

@@ -32,6 +32,8 @@ struct ProcessViewerSources {
   bool (*flagged)(int16_t number);
 };
 void InstallProcessViewerSources(const ProcessViewerSources* sources);
+// The sources in use (the runtime explorer's process list reads them too).
+const ProcessViewerSources& CurrentProcessViewerSources();
 
 // A sample's state text and colour index: states 0 to 6 items 1 to 7 of
 // STR# 205 in colours 11-16 and 18; an ended process item 3 of STR# 169 in
@@ -81,6 +83,7 @@ class ProcessViewer {
   void Click(int32_t gridRow, int32_t x, bool doubleClick, bool alt);
 
   int32_t RowCount() const { return int32_t(rows_.size()); }
+  int32_t GraphWidth() const { return graphWidth_; }
   const ViewerRow& Row(int32_t gridRow) const { return rows_[size_t(gridRow - 1)]; }
   int32_t RowHeight(int32_t gridRow) const;
   const ProcessHistoryGraph& Graph(int32_t process) const { return graphs_[size_t(process)]; }

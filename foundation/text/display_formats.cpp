@@ -254,7 +254,9 @@ void FinishInteger(std::vector<Cell>& cells, size_t end, bool sections, bool sta
     if (!found) continue;
     const size_t digit = FirstDigitAfter(cells, first, end);
     const char c = kind == kZeroPlaceholder ? '0' : char(FormatChars[kFillChar]);
-    SetSpan(cells, first, digit - 1, c, moveSign);
+    // With no digit after them (a zero), the placeholders alone are filled,
+    // never the text that follows them.
+    SetSpan(cells, first, (digit < end ? digit : last + 1) - 1, c, moveSign);
   }
   size_t first = 0, last = 0;
   bool found = false;

@@ -9,6 +9,7 @@
 
 #include "debugger/call_chain.h"
 #include "debugger/debug_state.h"
+#include "debugger/runtime_explorer.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/message_strings.h"
 #include "impexp/support/character_maps.h"
@@ -139,6 +140,9 @@ const ServerCommandHooks& AdministrationCommands() {
   static ServerCommandHooks hooks = {};
   // The window's trace command asks the debugger to stop the process.
   hooks.traceProcess = [](int16_t process) { RequestProcessTrace(kTraceRequested, process); };
+  // The window's explorer command opens the runtime explorer (or brings it
+  // forward).
+  hooks.openRuntimeExplorer = [] { return OpenRuntimeExplorer(true); };
   hooks.backupPluginPresent = [] { return PackageBackupEntry != nullptr; };
   hooks.backupRunning = BackupRunsNow;
   // Started from here, a run asks no client for data.

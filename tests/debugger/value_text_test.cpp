@@ -53,6 +53,10 @@ TEST_F(ValueTextTest, ByteSizesSwitchToKilobytesAbove10239) {
   EXPECT_EQ(Text(out), "10 KB");
   ByteSizeText(512, out, 255);
   EXPECT_EQ(Text(out), "512 bytes");
+  for (int32_t n : {0, 5, 50}) {
+    ByteSizeText(n, out, 255);
+    EXPECT_EQ(Text(out), std::to_string(n) + " bytes");
+  }
 }
 
 TEST_F(ValueTextTest, ValuesShowAsTheyAreTyped) {

@@ -65,6 +65,9 @@ TEST_F(DisplayFormats, NumbersThroughPlaceholders) {
       {-12, "#####", "-12"},               {-5, "0", "-5"},
       {1234567, "#,###,###", "1,234,567"}, {12, "#,###", "12"},
       {0.25, "$#,##0.00", "$0.25"},        {3, "", "3"},
+      // Zero with a text after the placeholders keeps the text.
+      {0, "###,##0 bytes", "0 bytes"},     {0, "00 KB", "00 KB"},
+      {5, "###,##0 bytes", "5 bytes"},
   };
   for (const Case& c : cases) EXPECT_EQ(Number(c.value, c.format), c.want) << c.value << " " << c.format;
 }

@@ -1,0 +1,515 @@
+// The runtime explorer on the program's form "RuntimeInfos" in a window of
+// the layer: one window however often it is opened, its placement kept per
+// user, its pages and rows with compiled code or without, the process it
+// follows, its lists kept up with the debug manager, and its drawing.
+#include "debugger/runtime_explorer.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "debugger/debug_entries.h"
+#include "debugger/debug_entry_panes.h"
+#include "debugger/list_calls.h"
+#include "debugger/memory_items.h"
+#include "debugger/process_viewer.h"
+#include "debugger/watch_tree.h"
+#include "forms/dialogs/dialog_record.h"
+#include "forms/dialogs/dialog_shell.h"
+#include "forms/dialogs/dialog_variables.h"
+#include "forms/drawing/form_object_drawing.h"
+#include "forms/forms.h"
+#include "forms/runtime/form_update.h"
+#include "forms/runtime/run_time_services.h"
+#include "forms/drawing/active_object_drawing.h"
+#include "forms/wiring/drawing_wiring.h"
+#include "forms/wiring/entry_wiring.h"
+#include "foundation/memory/variable_ref.h"
+#include "foundation/text/dialog_services.h"
+#include "framework/views/looks/vlooks.h"
+#include "platform/qd/port.h"
+#include "platform/rsrc/module_resources.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/tbx/window_records.h"
+#include "platform/testkit/golden_images.h"
+#include "platform/time/clock.h"
+#include "foundation/resources/res_neighbours.h"
+#include "foundation/text/process_service_table.h"
+#include "shell/processes/foundation_services.h"
+#include "shell/processes/process_neighbours.h"
+#include "shell/processes/process_waits.h"
+#include "shell/shell.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/scheduler_settings.h"
+#include "platform/ui/native_windows.h"
+#include "tests/debugger/debugger_fixture.h"
+#include "tests/toolkit/framework_memory_scope.h"
+#include "tests/toolkit/kind_makers_saver.h"
+#include "toolkit/colour/standard_colours.h"
+#include "toolkit/toolbar/tool_bar.h"
+#include "toolkit/widgets_lists/list_objects.h"
+#include "toolkit/widgets_static/widget_kinds.h"
+
+namespace {
+
+std::vector<std::string> TopRows(ListControlBase* list, int32_t parent = -1) {
+  std::vector<std::string> out;
+  int32_t row = parent == -1 ? ListGetRelative(list, -1, kNextSibling) : ListGetRelative(list, parent, kFirstChild);
+  for (; row != -1; row = ListGetRelative(list, row, kNextSibling)) {
+    char text[kListOwnerTextRoom];
+    ListRowInfo info{};
+    info.text = text;
+    ListGetRowInfo(list, row, &info);
+    out.emplace_back(text, size_t(info.textLength));
+  }
+  return out;
+}
+
+int32_t RowCount(ListControlBase* list) { return int32_t(TopRows(list).size()); }
+
+// Processes 1 to 6: the server's own 1 to 3, then three users' ("Alpha",
+// "Beta", "Gamma"); an entry of `ended` has ended.
+struct FakeProcesses {
+  static FakeProcesses*& Current() {
+    static FakeProcesses* current = nullptr;
+    return current;
+  }
+  std::vector<std::string> names{"Server", "Window", "Cache", "Alpha", "Beta", "Gamma"};
+  std::vector<bool> ended = std::vector<bool>(6, false);
+  std::vector<int32_t> times = std::vector<int32_t>(6, 0);
+};
+
+const ProcessViewerSources kFakeSources = {
+    [] { return int16_t(FakeProcesses::Current()->names.size()); },
+    [](int16_t n) -> int16_t { return n >= 1 && n <= int16_t(FakeProcesses::Current()->names.size()) ? 0 : -100; },
+    [](int16_t n) { return FakeProcesses::Current()->times[size_t(n - 1)]; },
+    [](int16_t n) { return bool(FakeProcesses::Current()->ended[size_t(n - 1)]); },
+    [](int16_t n, StringPtr out) {
+      const std::string& s = FakeProcesses::Current()->names[size_t(n - 1)];
+      out[0] = uint8_t(s.size());
+      std::memcpy(out + 1, s.data(), s.size());
+    },
+    [](int16_t) { return false; },
+};
+
+class ExplorerTest : public DebuggerTest {
+ protected:
+  void SetUp() override {
+    DebuggerTest::SetUp();
+    memory_.Install();
+    UseVirtualClock(true);
+    win::ResetNativeWindows();
+    ASSERT_EQ(0, StartToolboxEmulation(512000));
+    program_ = OpenProgramResources();
+    ASSERT_GT(program_, 0);
+    StartGraphics();
+    InitStandardColours();
+    static FormRunHandlers run{};
+    run = FormRun();
+    FillFormDrawingHandlers(&run);
+    AddFormEntryHandlers(&run);
+    run.drawFormObjects = [](Handle objects, FormWindow* form) {
+      DrawFormObjects(nullptr, nullptr, objects, true, true, form, false, nullptr);
+    };
+    InstallFormRunHandlers(&run);
+    // The program's drawing: its looks and icons, the run-time kinds of
+    // objects (the tab control among them).
+    InstallFormDrawingResources();
+    InstallFormEntryServices();
+    static DialogShellHooks hooks{};
+    hooks = DialogShellHooks{};
+    hooks.canShowDialogs = [] { return true; };
+    InstallDialogShellHooks(&hooks);
+    static ShellDialogServices services{};
+    services = ShellDialogServices{};
+    services.GetMainScreenRect = [](Rect* r, bool) { *r = Rect{0, 0, 600, 800}; };
+    InstallShellDialogServices(&services);
+    ToolkitStart();
+    makers_.emplace();
+    InstallToolkitWidgetKinds();
+    InstallDebuggerListCalls();
+    FakeProcesses::Current() = &processes_;
+    InstallProcessViewerSources(&kFakeSources);
+  }
+  void TearDown() override {
+    CloseRuntimeExplorer();
+    InstallProcessViewerSources(nullptr);
+    FakeProcesses::Current() = nullptr;
+    SetCompiledCodeHooks(nullptr);
+    InstallListObjectServices(nullptr);
+    makers_.reset();
+    ToolkitStop();
+    InstallShellDialogServices(nullptr);
+    InstallDialogShellHooks(nullptr);
+    InstallFormRunHandlers(nullptr);
+    InstallActiveObjectRunTimeDrawing(nullptr);
+    InstallFormRunTimeServices(nullptr);
+    EndFormDrawingResources();
+    EndGraphics();
+    if (program_ > 0) CloseResourceFile(program_);
+    StopToolboxEmulation();
+    win::ResetNativeWindows();
+    UseVirtualClock(false);
+    memory_.Restore();
+    DebuggerTest::TearDown();
+  }
+  static DialogRecord* Dialog() { return OpenExplorer() != nullptr ? OpenExplorer()->Record() : nullptr; }
+  static Rect Content() {
+    Rect r;
+    GetPortGlobalRect(&Dialog()->window->port, &r);
+    return r;
+  }
+  // An idle turn of the window's process, as the event waits give it.
+  static void Idle() {
+    EventRecord idle{};
+    idle.kind = kNullEvent;
+    DlgRouteEvent(&idle);
+  }
+  // A hit on the named object, as the form reports it.
+  static void Hit(const char* name) {
+    Str255 p;
+    p[0] = uint8_t(std::strlen(name));
+    std::memcpy(p + 1, name, p[0]);
+    bool stop = false;
+    OpenExplorer()->ObjectHit(0, p, false, &stop);
+  }
+
+  FakeProcesses processes_;
+  FrameworkMemoryScope memory_;
+  std::optional<KindMakersSaver> makers_;
+  int16_t program_ = -1;
+};
+
+TEST_F(ExplorerTest, OpensOnceCentredAndKeepsItsPlaceAndPageForTheNextOpening) {
+  ASSERT_TRUE(OpenRuntimeExplorer(false));
+  ASSERT_TRUE(RuntimeExplorerIsOpen());
+  RuntimeExplorer* first = OpenExplorer();
+  ASSERT_NE(Dialog(), nullptr);
+  // Without a stored placement: 580 x 340 centred on the 800 x 600 screen.
+  Rect r = Content();
+  EXPECT_EQ(r.right - r.left, 580);
+  EXPECT_EQ(r.bottom - r.top, 340);
+  EXPECT_EQ(r.left, 110);
+  EXPECT_EQ(r.top, 130);
+  EXPECT_EQ(first->CurrentPage(), 1);
+  // A second request brings the same window forward.
+  ASSERT_TRUE(OpenRuntimeExplorer(false));
+  EXPECT_EQ(OpenExplorer(), first);
+  int32_t modeless = 0;
+  for (DialogRecord* d = ModelessDialogs; d != nullptr; d = d->modelessNext) ++modeless;
+  EXPECT_EQ(modeless, 1);
+
+  // The breakpoints' page, then closed: 'exru' holds the place and page.
+  DlgSetLong(Dialog(), "fTab", 3);
+  Hit("fTab");
+  EXPECT_EQ(first->CurrentPage(), 3);
+  MoveWindowRecord(Dialog()->window, 40, 60, false);
+  const Rect moved = Content();
+  CloseRuntimeExplorer();
+  EXPECT_FALSE(RuntimeExplorerIsOpen());
+  OSErr error = 0;
+  Handle stored = ReadStructureResource(kExplorerPlacementType, -1, &error);
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(HandleByteSize(stored), 10);
+  ExplorerPlacement kept;
+  ASSERT_TRUE(DecodeExplorerPlacement(reinterpret_cast<const uint8_t*>(*stored), 10, &kept));
+  FreeHandle(stored);
+  EXPECT_EQ(kept.rect.left, moved.left);
+  EXPECT_EQ(kept.rect.top, moved.top);
+  EXPECT_EQ(kept.page, 3);
+
+  ASSERT_TRUE(OpenRuntimeExplorer(false));
+  r = Content();
+  EXPECT_EQ(r.left, moved.left);
+  EXPECT_EQ(r.top, moved.top);
+  EXPECT_EQ(OpenExplorer()->CurrentPage(), 3);
+}
+
+TEST_F(ExplorerTest, CompiledCodeShowsTwoPagesNoProcessCategoriesAndNoTrace) {
+  struct Case {
+    bool compiled;
+    int16_t pages;
+    bool traceEnabled;
+    std::vector<int32_t> topCategories;
+  } cases[] = {
+      {false, 4, true, {2, 7, 8, 9, 11, 12, 14}},
+      {true, 2, false, {7, 8, 9, 11, 12, 14}},
+  };
+  for (const Case& c : cases) {
+    static bool compiled = false;
+    compiled = c.compiled;
+    CompiledCodeHooks hooks{};
+    hooks.codeLoaded = [] { return compiled; };
+    hooks.compiledMode = [] { return compiled; };
+    SetCompiledCodeHooks(&hooks);
+    ASSERT_TRUE(OpenRuntimeExplorer(false));
+    EXPECT_EQ(OpenExplorer()->PageCount(), c.pages) << c.compiled;
+    EXPECT_EQ(DlgIsObjectEnabled(Dialog(), "bTrace"), c.traceEnabled) << c.compiled;
+    ListControlBase* list = ExplorerWatchTree()->list;
+    std::vector<std::string> expected;
+    for (int32_t code : c.topCategories) {
+      ExplorerItem* category = NewCategory(code);
+      Str255 label = {0};
+      category->GetLabel(label, 255, nullptr, 0);
+      expected.emplace_back(reinterpret_cast<const char*>(label + 1), label[0]);
+      category->Release();
+    }
+    EXPECT_EQ(TopRows(list), expected) << c.compiled;
+    if (!c.compiled) {
+      EXPECT_EQ(TopRows(list, ListGetRelative(list, -1, kNextSibling)).size(), 2u);
+    }
+    CloseRuntimeExplorer();
+    SetCompiledCodeHooks(nullptr);
+  }
+}
+
+TEST_F(ExplorerTest, TheProcessPopUpListsUsersProcessesAndFallsBackFromAnEndedOne) {
+  ASSERT_TRUE(OpenRuntimeExplorer(false));
+  RuntimeExplorer* explorer = OpenExplorer();
+  // The server's own processes 1 to 3 are left out.
+  ASSERT_EQ(explorer->popupProcesses, (std::vector<int16_t>{4, 5, 6}));
+  EXPECT_EQ(explorer->chosenProcess, 4);
+  DlgSetLong(Dialog(), "ar_ProcessName", 2);
+  Hit("ar_ProcessName");
+  EXPECT_EQ(explorer->chosenProcess, 5);
+  EXPECT_EQ(ExplorerWatchTree()->rows.followedProcess, 5);
+  // Gamma has ended: an alert, and the first item again.
+  processes_.ended[5] = true;
+  DlgSetLong(Dialog(), "ar_ProcessName", 3);
+  Hit("ar_ProcessName");
+  EXPECT_EQ(DlgGetLong(Dialog(), "ar_ProcessName"), 1);
+  EXPECT_EQ(explorer->chosenProcess, 4);
+  // A process started meanwhile joins at the next hit.
+  processes_.names.push_back("Delta");
+  processes_.ended.push_back(false);
+  processes_.times.push_back(0);
+  Hit("bAddBreak");
+  EXPECT_EQ(explorer->popupProcesses, (std::vector<int16_t>{4, 5, 6, 7}));
+}
+
+TEST_F(ExplorerTest, TheBreakpointListFollowsTheManagerAtTheNextIdle) {
+  CallingMethods();
+  const int32_t first = Breakpoint("Outer", 2);
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(OpenRuntimeExplorer(false));
+  BreakpointPane* pane = ExplorerBreakpointPane();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(RowCount(pane->list), 1);
+  // Removed elsewhere (the debugger window): gone at the next idle.
+  manager_->RemoveBreakpoint(first);
+  EXPECT_EQ(RowCount(pane->list), 1);
+  Idle();
+  EXPECT_EQ(RowCount(pane->list), 0);
+  // Delete with no selected row does nothing; the page's buttons follow the
+  // selection.
+  CloseRuntimeExplorer();
+  ASSERT_NE(manager_->AddCommandCatch(41), nullptr);
+  ASSERT_TRUE(OpenRuntimeExplorer(false));
+  ASSERT_EQ(RowCount(ExplorerCatchPane()->list), 1);
+  ListSelectRow(ExplorerCatchPane()->list, -1, false);
+  DlgSetLong(Dialog(), "fTab", 4);
+  Hit("fTab");
+  Hit("bDeleteCatch");
+  EXPECT_FALSE(DlgIsObjectEnabled(Dialog(), "bDeleteCatch"));
+  EXPECT_FALSE(DlgIsObjectEnabled(Dialog(), "bToggleCatch"));
+  EXPECT_EQ(RowCount(ExplorerCatchPane()->list), 1);
+  ListSelectRow(ExplorerCatchPane()->list, 0, false);
+  Hit("RE@");
+  EXPECT_TRUE(DlgIsObjectEnabled(Dialog(), "bDeleteCatch"));
+  Hit("bDeleteCatch");
+  EXPECT_EQ(RowCount(ExplorerCatchPane()->list), 0);
+}
+
+// The process page after two samples, Beta selected and expanded: the
+// form's objects, the process buttons Beta allows and the viewer's rows.
+TEST_F(ExplorerTest, TheProcessPageDrawsTheViewerOverTheForm) {
+  ASSERT_TRUE(OpenRuntimeExplorer(false));
+  RuntimeExplorer* explorer = OpenExplorer();
+  DlgSetLong(Dialog(), "fTab", 2);
+  Hit("fTab");
+  for (int32_t second = 1; second <= 2; ++second) {
+    processes_.times[4] += 120;  // Beta takes all the time
+    AdvanceClock(int64_t(130) * 1000000 / 60);
+    Idle();
+  }
+  explorer->processViewer->SelectProcess(5);
+  explorer->processViewer->Click(9, 2, false, false);  // Beta's row, its triangle
+  Hit("RE@");
+  EXPECT_EQ(explorer->processViewer->GaugePercent(4), 100);
+  EXPECT_EQ(explorer->processViewer->SelectedProcess(), 5);
+  EXPECT_TRUE(DlgIsObjectEnabled(Dialog(), "bPause"));
+  InvalRect(&Dialog()->window->port.portRect);
+  EventRecord e;
+  while (WaitForEvent(kEveryEvent, &e, 0, nullptr)) DlgRouteEvent(&e);
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 40;
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&Dialog()->window->port), QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES,
+                                     "runtime_explorer_processes", options));
+
+  // The pointer resting on Beta's newest sample for 30 ticks: its state in
+  // the tip; moved off, the rest starts again.
+  SetToolTipsOn(true);
+  const Point newest{170, int16_t(8 + 40 + explorer->processViewer->GraphWidth() - 9)};
+  explorer->PointerAt(newest, 1000);
+  explorer->PointerAt(newest, 1029);
+  EXPECT_EQ(Tips.window, nullptr);
+  explorer->PointerAt(newest, 1030);
+  ASSERT_NE(Tips.window, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Tips.text + 1), Tips.text[0]), "ready");
+  ResetToolBar();
+}
+
+// The watch page as it opens: the tree's categories, the statistics rows
+// under theirs; a new refresh rate restarts the tree's timer.
+TEST_F(ExplorerTest, TheWatchPageShowsTheCategoriesAndTakesTheRefreshRate) {
+  SetServerMemorySource([] { return int64_t(1) << 20; });
+  ASSERT_TRUE(OpenRuntimeExplorer(false));
+  WatchTree* tree = ExplorerWatchTree();
+  EXPECT_EQ(tree->rows.refreshInterval, 2 * 60);
+  DlgSetLong(Dialog(), "vRefreshRate", 5);
+  Hit("vRefreshRate");
+  EXPECT_EQ(tree->rows.refreshInterval, 5 * 60);
+  EXPECT_EQ(ExplorerRefreshRate(), 5);
+  InvalRect(&Dialog()->window->port.portRect);
+  EventRecord e;
+  while (WaitForEvent(kEveryEvent, &e, 0, nullptr)) DlgRouteEvent(&e);
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 40;
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&Dialog()->window->port), QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES,
+                                     "runtime_explorer_watch", options));
+  SetServerMemorySource(nullptr);
+}
+
+// In a process of its own, as the server window opens it: one opening at a
+// time, and the process ends with its window.
+TEST_F(ExplorerTest, InItsOwnProcessTheWindowAndTheProcessEndTogether) {
+  InstallShellProcessServices();
+  ResetSchedulerState();
+  InstallSchedulerNeighbours(nullptr);
+  ReadSchedulerSettings();
+  ASSERT_TRUE(OpenRuntimeExplorer(true));
+  for (int i = 0; i < 50 && !RuntimeExplorerIsOpen(); ++i) {
+    AdvanceClock(int64_t(3) * 1000000 / 60);
+    SchedulerPass(0);
+  }
+  ASSERT_TRUE(RuntimeExplorerIsOpen());
+  RuntimeExplorer* explorer = OpenExplorer();
+  EXPECT_TRUE(explorer->ownProcess);
+  const int16_t process = FindProcessByName(P("Runtime Explorer"));
+  ASSERT_GT(process, 0);
+  // A second request starts no second process.
+  const int16_t slots = ProcessSlotCount();
+  ASSERT_TRUE(OpenRuntimeExplorer(true));
+  SchedulerPass(0);
+  EXPECT_EQ(OpenExplorer(), explorer);
+  EXPECT_EQ(ProcessSlotCount(), slots);
+  EXPECT_NE(LiveProcessContext(process), nullptr);
+  OpenExplorer()->RequestClose();
+  for (int i = 0; i < 50 && LiveProcessContext(process) != nullptr; ++i) {
+    AdvanceClock(int64_t(3) * 1000000 / 60);
+    SchedulerPass(0);
+  }
+  EXPECT_FALSE(RuntimeExplorerIsOpen());
+  EXPECT_EQ(LiveProcessContext(process), nullptr);
+  DisposeProcessTable();
+  ResetSchedulerState();
+  InstallLanguageStateSource(nullptr);
+  InstallProcessServices(nullptr);
+  InstallRunningProcess(nullptr);
+}
+
+bool workersRun = true;
+void Worker() {
+  CurrentProcessContext->creatorWaits = 0;
+  while (workersRun) Yield();
+  EndProcess(int16_t(-currentProcess));
+}
+
+// The process buttons on the scheduler's processes: pause and resume the
+// viewer's selected process, abort it.
+TEST_F(ExplorerTest, TheProcessButtonsActOnTheSelectedProcess) {
+  InstallProcessViewerSources(nullptr);
+  InstallShellProcessServices();
+  ResetSchedulerState();
+  InstallSchedulerNeighbours(nullptr);
+  ReadSchedulerSettings();
+  workersRun = true;
+  int16_t worker = 0;
+  for (int i = 0; i < 4; ++i) worker = NewProcess(Worker, 1, 0, P("worker"), 0, kProcessTypeUnset);
+  ASSERT_GE(worker, 4);
+  for (int i = 0; i < 5; ++i) SchedulerPass(0);
+  ASSERT_TRUE(OpenRuntimeExplorer(false));
+  RuntimeExplorer* explorer = OpenExplorer();
+  EXPECT_EQ(explorer->popupProcesses, (std::vector<int16_t>{worker}));
+  DlgSetLong(Dialog(), "fTab", 2);
+  Hit("fTab");
+  explorer->processViewer->SelectProcess(worker);
+  Hit("RE@");
+  EXPECT_TRUE(DlgIsObjectEnabled(Dialog(), "bPause"));
+  Hit("bPause");
+  EXPECT_EQ(GetProcessState(worker), 5);
+  Hit("bResume");
+  SchedulerPass(0);
+  EXPECT_EQ(GetProcessState(worker), 0);
+  Hit("bAbort");
+  for (int i = 0; i < 10 && LiveProcessContext(worker) != nullptr; ++i) SchedulerPass(0);
+  EXPECT_EQ(LiveProcessContext(worker), nullptr);
+  // Process 1 is never paused or aborted.
+  explorer->processViewer->SelectProcess(1);
+  Hit("RE@");
+  EXPECT_FALSE(DlgIsObjectEnabled(Dialog(), "bPause"));
+  EXPECT_FALSE(DlgIsObjectEnabled(Dialog(), "bAbort"));
+  EXPECT_TRUE(DlgIsObjectEnabled(Dialog(), "bBringToFront"));
+  // The workers end first: they ran with the window's port as theirs.
+  workersRun = false;
+  for (int i = 0; i < 10; ++i) SchedulerPass(0);
+  CloseRuntimeExplorer();
+  DisposeProcessTable();
+  ResetSchedulerState();
+  InstallLanguageStateSource(nullptr);
+  InstallProcessServices(nullptr);
+  InstallRunningProcess(nullptr);
+}
+
+// The list events a form area hands its routine, without a pane and with
+// the catch list.
+TEST_F(ExplorerTest, AreaEventsReachTheListAsTheirCodesSay) {
+  ExplorerPaneEventBlock block;
+  for (int16_t code : {0, 1, 3, 16, 30, 99}) {
+    block = ExplorerPaneEventBlock{};
+    block.code = code;
+    EXPECT_EQ(ExplorerPaneEvent(nullptr, &block), code) << "no pane: " << code;
+  }
+  block = ExplorerPaneEventBlock{};
+  block.code = 20;
+  EXPECT_EQ(ExplorerPaneEvent(nullptr, &block), 101);
+
+  ASSERT_TRUE(OpenRuntimeExplorer(false));
+  CatchPane* pane = ExplorerCatchPane();
+  block = ExplorerPaneEventBlock{};
+  block.code = 16;
+  EXPECT_EQ(ExplorerPaneEvent(pane, &block), reinterpret_cast<intptr_t>(pane));
+  block = ExplorerPaneEventBlock{};
+  block.code = 99;
+  EXPECT_EQ(ExplorerPaneEvent(pane, &block), 99);
+  // Command-X cuts nothing from an empty list; a plain key is the list's.
+  struct KeyCase {
+    int16_t character, modifiers;
+  } keys[] = {{'x', 0x100}, {'C', 0x100}, {'v', 0x100}, {127, 0}};
+  for (const KeyCase& k : keys) {
+    block = ExplorerPaneEventBlock{};
+    block.code = 3;
+    block.character = k.character;
+    block.modifiers = k.modifiers;
+    EXPECT_EQ(ExplorerPaneEvent(pane, &block), 301);
+    EXPECT_EQ(RowCount(pane->list), 0);
+  }
+}
+
+}  // namespace
