@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "framework/core/io/vhandle_stream.h"
+#include "framework/core/io/vres_file_base.h"
+#include "framework/core/io/vsystem.h"
+#include "framework/core/strings/vuni_string.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/object/vstream.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
@@ -106,6 +109,13 @@ int32_t QZWriteDocParams::GetMaxColumnSpacing(int32_t totalWidth, int32_t minimu
   return (totalWidth - minimumLine * columns_ - rightMargin_ - leftMargin_ - binding_) / (columns_ - 1);
 }
 
+void QZWriteDocParams::GetColumnSpacingLimits(int32_t bodyMinimumLine, int32_t* minimum, int32_t* maximum) const {
+  *minimum = 0;
+  int32_t most = paperWidth_ - columns_ * (bodyMinimumLine + 50) - rightMargin_ - leftMargin_ - binding_;
+  if (columns_ > 1) most /= columns_ - 1;
+  *maximum = most < 0 ? 0 : most;
+}
+
 void QZWriteDocParams::GetBindingLimits(int32_t totalWidth, int32_t* minimum, int32_t* maximum) const {
   *minimum = 0;
   *maximum = totalWidth - columns_ * 50 - (columns_ - 1) * columnSpacing_ - rightMargin_ - leftMargin_;
@@ -138,6 +148,19 @@ int32_t QZWriteDocParams::UnitsToPixels(double units) const {
     case 2: return int32_t(units);
     default: return int32_t(RoundAway(units * 10) * 0.1 * res_ * kInchesPerCm);
   }
+}
+
+void QZWriteDocParams::UnitFormat(VString* text, VResFileBase* resources, int16_t stringListBase) const {
+  std::u16string format = u"###0";
+  if (unit_ != 2) {
+    format += gSystem != nullptr ? gSystem->GetDecimalSeparator() : u'.';
+    format += u'0';
+  }
+  VUniString name;
+  const int32_t unit = unit_ == 1 || unit_ == 2 ? unit_ : 0;
+  if (resources != nullptr) resources->GetIndString(&name, int16_t(stringListBase + 14), int16_t(unit + 1));
+  for (int32_t i = 0; i < name.GetLength(); ++i) format += name.GetUniChar(i);
+  text->SetUniAt(format.data(), 0, int32_t(format.size()));
 }
 
 bool QZWriteDocParams::Equals(const QZWriteDocParams& o) const {

@@ -638,7 +638,10 @@ double QZWriteLines::MeasureToPosition(QZWriteFont* font, int32_t lineStart, int
     if (item.kind == QZWriteEngine::Item::kCharacter) {
       font->DrawChar(item.unit, 0);
     } else if (item.kind == QZWriteEngine::Item::kRecord) {
-      if (item.unit < 46) font->SetAttribute(int16_t(item.unit), item.value, false);
+      if (item.unit < 46) {
+        font->Flush(0);  // a run never mixes two styles
+        font->SetAttribute(int16_t(item.unit), item.value, false);
+      }
     } else if (item.unit == qzobj::kTab && item.value >= 14) {
       QZWriteTabRecord tab;
       const uint8_t* text = engine_->LockText();
@@ -707,7 +710,10 @@ int32_t QZWriteLines::HitTest(QZWriteFont* font, double x, int32_t line, int32_t
       if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) break;
       next = at + item.size;
       if (item.kind == QZWriteEngine::Item::kRecord) {
-        if (item.unit < 46) font->SetAttribute(int16_t(item.unit), item.value, false);
+        if (item.unit < 46) {
+        font->Flush(0);  // a run never mixes two styles
+        font->SetAttribute(int16_t(item.unit), item.value, false);
+      }
         at = next;
         continue;
       }
@@ -751,6 +757,71 @@ int32_t QZWriteLines::HitTest(QZWriteFont* font, double x, int32_t line, int32_t
     *offset = at;
   }
   return done(*characters);
+}
+
+void QZWriteLines::DrawLine(QZWriteFont* font, int32_t lineStart, int32_t line, int32_t leftX, int32_t topY,
+                            int32_t width, bool printing) {
+  if (line < 0 || line >= GetCount()) return;
+  // The records at the line's start count for its decorations: a
+  // paragraph's own attributes stand at its start.
+  QZWriteLineRecord r = records_[size_t(line)];
+  const int32_t end = lineStart + r.Size;
+  for (int32_t at = lineStart; at < end;) {
+    const QZWriteEngine::Item item = engine_->ItemAt(at);
+    if (item.kind != QZWriteEngine::Item::kRecord) break;
+    if (item.unit < 46) r.properties.Set(int16_t(item.unit), item.value);
+    at += item.size;
+  }
+  font->StartLine(&r, leftX, topY, width, printing);
+  font->StartParagraph(1);
+  int32_t objectEnd = r.EndOfBlock != 0 ? lineStart + r.EndOfBlock : 0;
+  for (int32_t at = lineStart; at < end;) {
+    if (objectEnd != 0) {
+      if (at >= objectEnd) {
+        objectEnd = 0;
+        continue;
+      }
+      const uint8_t* text = engine_->LockText();
+      const char16_t unit = char16_t(LineLoad16(text + at));
+      engine_->UnlockText();
+      font->DrawChar(unit, 1);
+      at += 2;
+      continue;
+    }
+    const QZWriteEngine::Item item = engine_->ItemAt(at);
+    if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) break;
+    if (item.kind == QZWriteEngine::Item::kCharacter) {
+      font->DrawChar(item.unit, 1);
+    } else if (item.kind == QZWriteEngine::Item::kRecord) {
+      if (item.unit < 46) {
+        font->Flush(1);  // a run never mixes two styles
+        font->SetAttribute(int16_t(item.unit), item.value, false);
+      }
+    } else if (item.unit == qzobj::kTab && item.value >= 14) {
+      QZWriteTabRecord tab;
+      const uint8_t* text = engine_->LockText();
+      std::memcpy(&tab.width, text + at + 12, 4);
+      std::memcpy(&tab.kind, text + at + 20, 2);
+      std::memcpy(&tab.leader, text + at + 22, 2);
+      std::memcpy(&tab.leaderCount, text + at + 24, 2);
+      engine_->UnlockText();
+      font->DrawTab(tab, 1);
+    } else if (item.unit == qzobj::kPicture && item.value >= 8) {
+      const uint8_t* text = engine_->LockText();
+      const int32_t w = LineLoad32(text + at + 12), h = LineLoad32(text + at + 16);
+      engine_->UnlockText();
+      int32_t x = 0, y = 0;
+      font->DrawInlinePicture(nullptr, &x, &y, w, h, 0);
+    } else if (item.unit == qzobj::kSoftHyphen && item.shown >= item.value) {
+      font->DrawSoftHyphenMark();
+    } else if (item.unit > qzobj::kFirstShown && item.shown < item.value) {
+      objectEnd = at + item.size;
+      at += 12 + item.shown;
+      continue;
+    }
+    at += item.size;
+  }
+  font->Flush(1);
 }
 
 bool QZWriteLines::Verify() {

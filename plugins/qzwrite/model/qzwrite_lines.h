@@ -57,6 +57,13 @@ class QZWriteLines : public VObject {
   // the line; *onObject when a picture is hit more than 5 pixels inside.
   int32_t HitTest(QZWriteFont* font, double x, int32_t line, int32_t leftX, int32_t* offset, int32_t* characters,
                   bool* beforeStart, bool* onObject, bool* italic, bool* link);
+  // Draws line `line`, which starts at byte lineStart, with its top at topY
+  // in a text area from leftX, width wide: the paragraph's decorations and
+  // bullet, then every unit fed in draw mode. Objects with a shown text
+  // draw that text (the document prepares page numbers' before); pictures
+  // in the text are drawn as frames.
+  void DrawLine(QZWriteFont* font, int32_t lineStart, int32_t line, int32_t leftX, int32_t topY, int32_t width,
+                bool printing);
   bool Verify();
 
   const QZWriteLineRecord* LockRecords() const { return records_.data(); }
