@@ -159,7 +159,7 @@ void QZWriteDocParams::UnitFormat(VString* text, VResFileBase* resources, int16_
   VUniString name;
   const int32_t unit = unit_ == 1 || unit_ == 2 ? unit_ : 0;
   if (resources != nullptr) resources->GetIndString(&name, int16_t(stringListBase + 14), int16_t(unit + 1));
-  for (int32_t i = 0; i < name.GetLength(); ++i) format += name.GetUniChar(i);
+  for (int32_t i = 1; i <= name.GetLength(); ++i) format += name.GetUniChar(i);
   text->SetUniAt(format.data(), 0, int32_t(format.size()));
 }
 

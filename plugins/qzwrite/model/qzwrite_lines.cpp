@@ -671,9 +671,10 @@ double QZWriteLines::MeasureToPosition(QZWriteFont* font, int32_t lineStart, int
 }
 
 int32_t QZWriteLines::HitTest(QZWriteFont* font, double x, int32_t line, int32_t leftX, int32_t* offset,
-                              int32_t* characters, bool* beforeStart, bool* onObject, bool* italic, bool* link) {
+                              int32_t* characters, bool* beforeStart, bool* edgeBefore, bool* edgeAfter, bool* italic,
+                              bool* link) {
   *characters = 0;
-  *beforeStart = *onObject = false;
+  *beforeStart = *edgeBefore = *edgeAfter = false;
   if (line < 0 || line >= GetCount()) return 0;
   const QZWriteLineRecord& r = records_[size_t(line)];
   font->StartLine(&r, leftX, 0, 0, false);
@@ -686,12 +687,16 @@ int32_t QZWriteLines::HitTest(QZWriteFont* font, double x, int32_t line, int32_t
     *beforeStart = true;
     return done(0);
   }
-  const int32_t end = *offset + r.Size;
-  int32_t objectEnd = r.EndOfBlock != 0 ? *offset + r.EndOfBlock : 0;
+  const int32_t lineStart = *offset, end = *offset + r.Size;
+  // The object whose shown text is being walked: its record, its end and
+  // whether a click on it means the object (not for breaks).
+  int32_t objectStart = lineStart, objectEnd = r.EndOfBlock != 0 ? lineStart + r.EndOfBlock : 0;
+  bool objectClickable =
+      line == 0 || (records_[size_t(line - 1)].flags & (qzline::kPageBreak | qzline::kColumnBreak)) == 0;
   for (int32_t at = *offset; at < end;) {
     // One unit: a character, a tab, a picture or a unit of shown text.
     int32_t next = at;
-    bool picture = false, counts = true;
+    bool picture = false, shown = false, counts = true;
     const double left = font->CurrentX();
     if (objectEnd != 0) {
       if (at >= objectEnd) {
@@ -704,6 +709,7 @@ int32_t QZWriteLines::HitTest(QZWriteFont* font, double x, int32_t line, int32_t
       if (unit == 13) break;
       font->DrawChar(unit, 0);
       next = at + 2;
+      shown = true;
       counts = next >= objectEnd;
     } else {
       const QZWriteEngine::Item item = engine_->ItemAt(at);
@@ -711,9 +717,9 @@ int32_t QZWriteLines::HitTest(QZWriteFont* font, double x, int32_t line, int32_t
       next = at + item.size;
       if (item.kind == QZWriteEngine::Item::kRecord) {
         if (item.unit < 46) {
-        font->Flush(0);  // a run never mixes two styles
-        font->SetAttribute(int16_t(item.unit), item.value, false);
-      }
+          font->Flush(0);
+          font->SetAttribute(int16_t(item.unit), item.value, false);
+        }
         at = next;
         continue;
       }
@@ -734,8 +740,11 @@ int32_t QZWriteLines::HitTest(QZWriteFont* font, double x, int32_t line, int32_t
         picture = true;
       } else if (item.unit == qzobj::kPageNumber) {
         for (int i = 0; i < 4; ++i) font->DrawChar(u'0', 0);
+        picture = true;  // one unit, as wide as its digits
       } else if (item.unit > qzobj::kFirstShown && item.shown < item.value) {
+        objectStart = at;
         objectEnd = next;
+        objectClickable = item.unit != qzobj::kPageBreak && item.unit != qzobj::kColumnBreak;
         at += 12 + item.shown;
         continue;
       }
@@ -743,7 +752,17 @@ int32_t QZWriteLines::HitTest(QZWriteFont* font, double x, int32_t line, int32_t
     const double right = font->CurrentX();
     if (right > x) {
       const bool after = right - x < x - left;
-      if (picture) *onObject = after ? right - x > 5 : x - left > 5;
+      if (picture || (shown && objectClickable)) {
+        *edgeBefore = !after && x - left > 5;
+        *edgeAfter = after && right - x > 5;
+      }
+      if (shown && !(after && counts)) {
+        // Inside an object's shown text: the object's own position.
+        *offset = objectStart > lineStart ? objectStart : lineStart;
+        *edgeBefore = objectClickable;
+        *edgeAfter = false;
+        return done(*characters);
+      }
       if (after) {
         *offset = next;
         if (counts) ++*characters;

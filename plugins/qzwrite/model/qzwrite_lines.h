@@ -54,9 +54,14 @@ class QZWriteLines : public VObject {
   // The position in line `line` nearest to x: *offset goes from the line's
   // first byte to the byte of that position and *characters counts the
   // positions before it. *beforeStart when x lies more than 5 pixels left of
-  // the line; *onObject when a picture is hit more than 5 pixels inside.
+  // the line. When the unit hit is a picture, a page number or lies in an
+  // object's shown text, *edgeBefore (a hit resolved before the unit) or
+  // *edgeAfter (after it) says that x lies more than 5 pixels inside it: the
+  // click fell on the object. A hit inside an object's shown text answers
+  // the object's own position with *edgeBefore; page and column breaks, and
+  // a line that goes on with a break's text, never set either.
   int32_t HitTest(QZWriteFont* font, double x, int32_t line, int32_t leftX, int32_t* offset, int32_t* characters,
-                  bool* beforeStart, bool* onObject, bool* italic, bool* link);
+                  bool* beforeStart, bool* edgeBefore, bool* edgeAfter, bool* italic, bool* link);
   // Draws line `line`, which starts at byte lineStart, with its top at topY
   // in a text area from leftX, width wide: the paragraph's decorations and
   // bullet, then every unit fed in draw mode. Objects with a shown text

@@ -4,11 +4,15 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 #include "plugins/qzwrite/model/qzwrite_doc_infos.h"
+#include "framework/core/strings/vuni_string.h"
 #include "plugins/qzwrite/model/qzwrite_doc_params.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
 #include "tests/framework/core/strings/converter_fixture.h"
@@ -190,6 +194,37 @@ TEST_F(ParamsTest, UnitsSnapToTheirGrid) {
   EXPECT_EQ(params.UnitsToPixels(2.5), 94);
   params.unit_ = 1;
   EXPECT_EQ(params.UnitsToPixels(1.0), 96);
+  // The display format: one decimal for centimetres and inches (other
+  // stored units count as centimetres), none for pixels.
+  for (const auto& [unit, format] : std::vector<std::pair<int32_t, std::u16string>>{
+           {0, u"###0.0"}, {1, u"###0.0"}, {2, u"###0"}, {7, u"###0.0"}}) {
+    params.unit_ = unit;
+    VUniString text;
+    params.UnitFormat(&text, nullptr, 12100);
+    std::u16string got;
+    for (int32_t i = 1; i <= text.GetLength(); ++i) got += text.GetUniChar(i);
+    EXPECT_EQ(got, format) << unit;
+  }
+}
+
+// The column spacing may grow while every column keeps the body's widest
+// unbreakable item plus 50 pixels; never below 0.
+TEST_F(ParamsTest, ColumnSpacingLimits) {
+  QZWriteDocParams params(96);
+  params.SetPaper(800, 1123);
+  params.Reset();
+  struct Case {
+    int16_t columns;
+    int32_t widest, maximum;
+  } cases[] = {{1, 100, 800 - 150 - 188}, {2, 100, 800 - 300 - 188}, {3, 30, (800 - 240 - 188) / 2}, {3, 200, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns * 1000 + c.widest);
+    params.columns_ = c.columns;
+    int32_t minimum = -1, maximum = -1;
+    params.GetColumnSpacingLimits(c.widest, &minimum, &maximum);
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(maximum, c.maximum);
+  }
 }
 
 TEST_F(ParamsTest, ColumnsAndShortPages) {

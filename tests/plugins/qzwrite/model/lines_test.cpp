@@ -289,17 +289,71 @@ TEST_F(LinesTest, HitsFallOnTheNearerSideOfAUnit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
     int32_t offset = 0, chars = 0;
-    bool before = false, onObject = false, italic = false, link = false;
-    EXPECT_EQ(lines_->HitTest(font_.get(), c.x, 0, 0, &offset, &chars, &before, &onObject, &italic, &link),
+    bool before = false, edgeBefore = false, edgeAfter = false, italic = false, link = false;
+    EXPECT_EQ(lines_->HitTest(font_.get(), c.x, 0, 0, &offset, &chars, &before, &edgeBefore, &edgeAfter, &italic,
+                              &link),
               c.position);
     EXPECT_EQ(before, c.beforeStart);
     EXPECT_EQ(offset, 2 * c.position);
   }
   // On the second line, from its own first byte.
   int32_t offset = 8, chars = 0;
-  bool before = false, onObject = false, italic = false, link = false;
-  EXPECT_EQ(lines_->HitTest(font_.get(), a - 1, 1, 0, &offset, &chars, &before, &onObject, &italic, &link), 1);
+  bool before = false, edgeBefore = false, edgeAfter = false, italic = false, link = false;
+  EXPECT_EQ(lines_->HitTest(font_.get(), a - 1, 1, 0, &offset, &chars, &before, &edgeBefore, &edgeAfter, &italic,
+                            &link),
+            1);
   EXPECT_EQ(offset, 10);
+}
+
+// A click well inside a picture or an object's shown text falls on the
+// object: inside the shown text it answers the object's own position; near
+// a boundary it is a plain caret position; a break's label never counts.
+TEST_F(LinesTest, HitsOnObjectsReportTheirEdges) {
+  engine_->Clear();
+  Type(engine_.get(), u"ab");
+  const char16_t shown[] = u"WWWW";
+  ASSERT_EQ(engine_->InsertObject(qzobj::kExpression, shown, 8, 0, true), 0);
+  engine_->SetSelection(engine_->GetLength(), engine_->GetLength());
+  const int32_t picture[2] = {40, 10};
+  ASSERT_EQ(engine_->InsertObject(qzobj::kPicture, picture, 8, 8, true), 0);
+  engine_->SetSelection(engine_->GetLength(), engine_->GetLength());
+  Type(engine_.get(), u"cd|x");
+  ASSERT_EQ(engine_->InsertBreak(qzobj::kPageBreak), 0);
+  lines_->Rebuild(font_.get());
+  ASSERT_TRUE(lines_->Verify());
+  const int32_t expression = ObjectOffset(qzobj::kExpression), pictureAt = ObjectOffset(qzobj::kPicture);
+  const float ab = Width(u"ab"), w = Width(u"W"), objectEnd = ab + 4 * w;
+  struct Case {
+    const char* name;
+    double x;
+    int32_t position, offset;
+    bool edgeBefore, edgeAfter;
+  } cases[] = {
+      {"inside the shown text", ab + 1.5 * w, 2, expression, true, false},
+      {"at the shown text's end", objectEnd - 1, 3, pictureAt, false, false},
+      {"picture, near its left", objectEnd + 3, 3, pictureAt, false, false},
+      {"picture, well inside left", objectEnd + 12, 3, pictureAt, true, false},
+      {"picture, well inside right", objectEnd + 28, 4, pictureAt + engine_->ItemAt(pictureAt).size, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t offset = 0, chars = 0;
+    bool before = false, edgeBefore = false, edgeAfter = false, italic = false, link = false;
+    EXPECT_EQ(lines_->HitTest(font_.get(), c.x, 0, 0, &offset, &chars, &before, &edgeBefore, &edgeAfter, &italic,
+                              &link),
+              c.position);
+    EXPECT_EQ(offset, c.offset);
+    EXPECT_EQ(edgeBefore, c.edgeBefore);
+    EXPECT_EQ(edgeAfter, c.edgeAfter);
+  }
+  // The second line's page break: its shown text is no object to click.
+  ASSERT_EQ(lines_->GetCount(), 3);
+  int32_t offset = lines_->LockRecords()[0].Size, chars = 0;
+  bool before = false, edgeBefore = true, edgeAfter = true, italic = false, link = false;
+  lines_->HitTest(font_.get(), Width(u"x") + 20, 1, 0, &offset, &chars, &before, &edgeBefore, &edgeAfter, &italic,
+                  &link);
+  EXPECT_FALSE(edgeBefore);
+  EXPECT_FALSE(edgeAfter);
 }
 
 TEST_F(LinesTest, ATableThatCannotGrowKeepsFewerLines) {
