@@ -1,9 +1,11 @@
 #include "plugins/qzwrite/model/qzwrite_lines.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "framework/core/io/vsystem.h"
+#include "framework/views/docks/vdelayed_progress.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 
 namespace {
@@ -32,6 +34,11 @@ int32_t LineLoad32(const uint8_t* p) {
 }
 }  // namespace
 
+VProgress* QZWriteLayoutContext::NewProgress(int16_t kind, int32_t size) const {
+  (void)kind, (void)size;
+  return nullptr;
+}
+
 char16_t QZWriteLayoutContext::DecimalSeparator() const {
   return gSystem != nullptr ? gSystem->GetDecimalSeparator() : u'.';
 }
@@ -53,6 +60,7 @@ bool QZWriteLines::InsertLine(const QZWriteLineRecord& record, int32_t index) {
     return false;
   }
   totalHeight_ += record.Height;
+  if (progress_ != nullptr) progress_->Step(record.Size);
   return true;
 }
 
@@ -560,13 +568,20 @@ int32_t QZWriteLines::BuildLines(QZWriteFont* font, int32_t firstLine, const QZW
   return b.index;
 }
 
-void QZWriteLines::Rebuild(QZWriteFont* font) {
+void QZWriteLines::Rebuild(QZWriteFont* font, bool showProgress) {
   records_.clear();
   records_.shrink_to_fit();
   totalHeight_ = 0;
   QZWriteProperties defaults;
   QZWriteTabs tabs;
-  BuildLines(font, 0, defaults, tabs, 0, engine_->GetBytesUsed());
+  const int32_t bytes = engine_->GetBytesUsed();
+  // Long texts show their progress, as far as the document's view offers
+  // an indicator; it lives for this pass only.
+  std::unique_ptr<VProgress> progress;
+  if (showProgress && bytes > 1024 && document_ != nullptr) progress.reset(document_->NewProgress(1, bytes));
+  progress_ = progress.get();
+  BuildLines(font, 0, defaults, tabs, 0, bytes);
+  progress_ = nullptr;
 }
 
 void QZWriteLines::PropertiesAtLine(int32_t offset, int32_t line, QZWriteProperties* properties,

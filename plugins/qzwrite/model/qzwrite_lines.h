@@ -16,12 +16,16 @@
 #include "plugins/qzwrite/model/qzwrite_tabs.h"
 
 class QZWriteEngine;
+class VProgress;
 
 // What the line builder needs of the document beyond the tab stops: the
-// character that decimal tabs align on.
+// character that decimal tabs align on, and a progress indicator of a kind
+// sized to a count (none by default: the document's view makes one), which
+// the caller deletes.
 class QZWriteLayoutContext : public QZWriteTabContext {
  public:
   virtual char16_t DecimalSeparator() const;
+  virtual VProgress* NewProgress(int16_t kind, int32_t size) const;
 };
 
 class QZWriteLines : public VObject {
@@ -32,7 +36,9 @@ class QZWriteLines : public VObject {
   QZWriteLines(const QZWriteLines&) = delete;
   QZWriteLines& operator=(const QZWriteLines&) = delete;
 
-  void Rebuild(QZWriteFont* font);
+  // With showProgress, a text of more than 1024 bytes advances a progress
+  // indicator of kind 1 by each line's bytes.
+  void Rebuild(QZWriteFont* font, bool showProgress = false);
   // Lays out bytes start to end into records from firstLine on, inserted
   // before those that follow; the index after the last built.
   int32_t BuildLines(QZWriteFont* font, int32_t firstLine, const QZWriteProperties& properties,
@@ -93,4 +99,5 @@ class QZWriteLines : public VObject {
   std::vector<QZWriteLineRecord> records_;
   int32_t totalHeight_ = 0;
   int32_t limit_ = -1;
+  VProgress* progress_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/views/docks/vdelayed_progress.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
@@ -16,10 +17,36 @@
 
 namespace qzwrite_lines_test {
 
+// A progress indicator that tells the test what it was given.
+struct ProgressLog {
+  int made = 0, deleted = 0;
+  int16_t kind = 0;
+  int32_t size = 0, steps = 0;
+};
+class LoggedProgress : public VProgress {
+ public:
+  explicit LoggedProgress(ProgressLog* log) : log_(log) {}
+  ~LoggedProgress() override { ++log_->deleted; }
+  bool Step(int32_t delta) override {
+    log_->steps += delta;
+    return false;
+  }
+
+ private:
+  ProgressLog* log_;
+};
+
 class TestDocument : public QZWriteLayoutContext {
  public:
   int32_t width = 300;
   int32_t interval = 48;
+  mutable ProgressLog progress;
+  VProgress* NewProgress(int16_t kind, int32_t size) const override {
+    ++progress.made;
+    progress.kind = kind;
+    progress.size = size;
+    return new LoggedProgress(&progress);
+  }
   int32_t TextWidth(int32_t) const override { return width; }
   int32_t DefaultTabInterval() const override { return interval; }
   double PixelsToUnits(int32_t pixels) const override { return pixels; }
@@ -354,6 +381,28 @@ TEST_F(LinesTest, HitsOnObjectsReportTheirEdges) {
                   &link);
   EXPECT_FALSE(edgeBefore);
   EXPECT_FALSE(edgeAfter);
+}
+
+// A full layout of a long text shows its progress, line by line, in an
+// indicator that lives for the pass; short texts and re-layouts show none.
+TEST_F(LinesTest, LongRebuildsAdvanceAProgressIndicator) {
+  engine_->Clear();
+  Type(engine_.get(), u"short|text");
+  lines_->Rebuild(font_.get(), true);
+  EXPECT_EQ(document_.progress.made, 0);
+  engine_->Clear();
+  std::u16string text;
+  for (int i = 0; i < 40; ++i) text += u"a few words in a line|";
+  Type(engine_.get(), text);
+  ASSERT_GT(engine_->GetBytesUsed(), 1024);
+  lines_->Rebuild(font_.get(), false);
+  EXPECT_EQ(document_.progress.made, 0);
+  lines_->Rebuild(font_.get(), true);
+  EXPECT_EQ(document_.progress.made, 1);
+  EXPECT_EQ(document_.progress.deleted, 1);
+  EXPECT_EQ(document_.progress.kind, 1);
+  EXPECT_EQ(document_.progress.size, engine_->GetBytesUsed());
+  EXPECT_EQ(document_.progress.steps, engine_->GetBytesUsed());
 }
 
 TEST_F(LinesTest, ATableThatCannotGrowKeepsFewerLines) {
