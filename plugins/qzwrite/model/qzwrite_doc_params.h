@@ -83,6 +83,16 @@ class QZWriteDocParams : public VObject {
   // of the plug-in's list stringListBase + 14.
   void UnitFormat(VString* text, VResFileBase* resources, int16_t stringListBase) const;
 
+  // The thumbnail of the page layout (two pages side by side with facing
+  // pages), the larger of its width and height scaled to size pixels,
+  // recorded as a picture the caller owns (null when none can be made).
+  VPicture* MakePreviewPicture(int32_t size) const;
+  // The same drawing into any port, from (0, 0).
+  void DrawPreview(VPort* port, int32_t size) const;
+  // A text box of the thumbnail: its frame when margin guides are shown,
+  // and lines of text at every second row.
+  void DrawPreviewBox(VPort* port, int32_t x, int32_t y, int32_t width, int32_t height) const;
+
   // Fields, public as the value class they are.
   int32_t styleCounter_ = 0, firstPageNumber_ = 1;
   int16_t viewMode_ = 1;

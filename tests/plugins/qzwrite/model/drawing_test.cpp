@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "framework/core/pictures/vpicture.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gfx/surface.h"
 #include "platform/testkit/golden_images.h"
+#include "plugins/qzwrite/model/qzwrite_doc_params.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
 #include "plugins/qzwrite/model/qzwrite_lines.h"
@@ -202,6 +204,49 @@ TEST_F(DrawingTest, BulletsAndUnderlineThickness) {
   EXPECT_EQ(rowsWithInk(11, 20), 1);
   EXPECT_EQ(rowsWithInk(130, 180), 2);
   EXPECT_TRUE(testkit::MatchesGolden(*surface, QZ_QZWRITE_GOLDEN, QZ_PLUGINS_IMAGES, "qzwrite_bullets"));
+}
+
+// The page layout's thumbnail: a sheet with its shadow, the header, the
+// columns with their separator and the footer as boxes of text lines; with
+// facing pages two sheets mirrored around the binding strip.
+TEST_F(DrawingTest, ThePreviewShowsThePageLayout) {
+  QZWriteDocParams params(96);
+  params.SetPaper(794, 1123);
+  params.Reset();
+  params.columns_ = 2;
+  params.columnSeparator_ = 1;
+  VOffscreenPort single(160, 160, 32);
+  single.SetFillRGB(0xFFFFFF);
+  single.SetFillPattern(5);
+  single.PaintRect(0, 0, 160, 160);
+  params.DrawPreview(&single, 150);
+  win::GdiFlush();
+  const gfx::Surface* one = win::DeviceSurface(single.GetDC());
+  ASSERT_NE(one, nullptr);
+  EXPECT_TRUE(testkit::MatchesGolden(*one, QZ_QZWRITE_GOLDEN, QZ_PLUGINS_IMAGES, "qzwrite_preview"));
+
+  params.facingPages_ = 1;
+  params.binding_ = 76;
+  params.columns_ = 1;
+  VOffscreenPort facing(160, 160, 32);
+  facing.SetFillRGB(0xFFFFFF);
+  facing.SetFillPattern(5);
+  facing.PaintRect(0, 0, 160, 160);
+  params.DrawPreview(&facing, 150);
+  win::GdiFlush();
+  const gfx::Surface* two = win::DeviceSurface(facing.GetDC());
+  ASSERT_NE(two, nullptr);
+  EXPECT_TRUE(testkit::MatchesGolden(*two, QZ_QZWRITE_GOLDEN, QZ_PLUGINS_IMAGES, "qzwrite_preview_facing"));
+
+  // Recorded as a picture of the thumbnail's size: the wider of the two
+  // sheets and their gap is 150 pixels.
+  std::unique_ptr<VPicture> picture(params.MakePreviewPicture(150));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetWidth(), 151);
+  EXPECT_EQ(picture->GetHeight(), int32_t(1123 * 150.0 / (2 * 794 + 60)) + 1);
+  // Without a paper there is nothing to show.
+  QZWriteDocParams empty(96);
+  EXPECT_EQ(empty.MakePreviewPicture(150), nullptr);
 }
 
 }  // namespace qzwrite_drawing_test
