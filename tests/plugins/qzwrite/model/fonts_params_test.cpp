@@ -76,6 +76,53 @@ TEST_F(FontsTest, TheTableNumbersNamesAndStoresThemInEitherOrder) {
   EXPECT_EQ(other.GetFontCount(), 1);
 }
 
+// Chunks as a big-endian writer stored them, kept byte for byte: they read
+// into the same values and write back identically, so a change of the
+// framework's string or stream forms cannot pass unseen.
+Bytes FromHex(const char* hex) {
+  Bytes bytes;
+  for (const char* p = hex; p[0] != 0 && p[1] != 0; p += 2)
+    bytes.push_back(uint8_t(std::stoi(std::string(p, 2), nullptr, 16)));
+  return bytes;
+}
+
+constexpr const char* kFontsBigEndian =
+    "77464E5430313030000000020000000200000005000000020041007200690061006C0000000000020000000B"
+    "000000020043006F007500720069006500720020004E006500770000";
+constexpr const char* kInfosBigEndian =
+    "77494E463031303007E80004000307E80004000500000E1000001C2001000000060000000200520065007000"
+    "6F0072007400000000000000000000000000000000000500000002004E006F0074006500730000";
+
+TEST_F(FontsTest, StoredChunksOfTheOtherOrderReadAndWriteBackExactly) {
+  const Bytes fonts = FromHex(kFontsBigEndian);
+  QZWriteMemoryChunks chunks;
+  ASSERT_TRUE(chunks.PutChunk(QZWriteTag("wFNT"), 0, fonts.data(), int32_t(fonts.size())));
+  QZWriteFontTable table(u"Times New Roman");
+  ASSERT_TRUE(table.ReadFontTable(&chunks));
+  ASSERT_EQ(table.GetFontCount(), 2);
+  std::u16string name;
+  bool installed = true;
+  ASSERT_TRUE(table.GetFontName(1, &name, &installed));
+  EXPECT_EQ(name, u"Arial");
+  ASSERT_TRUE(table.GetFontName(2, &name, &installed));
+  EXPECT_EQ(name, u"Courier New");
+  EXPECT_EQ(Written(true, [&](VStream* s) { table.WriteTo(s); }), fonts);
+
+  const Bytes infosBytes = FromHex(kInfosBigEndian);
+  ASSERT_TRUE(chunks.PutChunk(QZWriteTag("wINF"), 0, infosBytes.data(), int32_t(infosBytes.size())));
+  QZWriteDocInfos infos;
+  ASSERT_TRUE(infos.Read(&chunks));
+  EXPECT_EQ(infos.locked, 1);
+  EXPECT_EQ(infos.title.GetLength(), 6);
+  EXPECT_EQ(infos.title.GetUniChar(1), u'R');
+  EXPECT_EQ(infos.notes.GetLength(), 5);
+  VDateRecord day{};
+  infos.modified.GetDate(&day);
+  EXPECT_EQ(day.year, 2024);
+  EXPECT_EQ(day.day, 5);
+  EXPECT_EQ(Written(true, [&](VStream* s) { infos.WriteTo(s); }), infosBytes);
+}
+
 TEST_F(FontsTest, SizesFollowCapitalsAndVerticalPosition) {
   VMeasuringPort port;
   QZWriteFontTable table(u"Arial");
