@@ -5,7 +5,9 @@
 #include <new>
 
 #include "framework/core/io/vsystem.h"
+#include "framework/plugin/vpicture_holder.h"
 #include "framework/views/docks/vdelayed_progress.h"
+#include "framework/views/geometry/vpicture_shape.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 
 namespace {
@@ -843,9 +845,18 @@ void QZWriteLines::DrawLine(QZWriteFont* font, int32_t lineStart, int32_t line, 
     } else if (item.unit == qzobj::kPicture && item.value >= 8) {
       const uint8_t* text = engine_->LockText();
       const int32_t w = LineLoad32(text + at + 12), h = LineLoad32(text + at + 16);
+      const int16_t mode = int16_t(LineLoad16(text + at + 12 + kPictureMode));
       engine_->UnlockText();
       int32_t x = 0, y = 0;
-      font->DrawInlinePicture(nullptr, &x, &y, w, h, 0);
+      // A decoded picture is drawn through a shape that only borrows it.
+      VPictureHolder* holder = engine_->GetPictureHolder(at);
+      if (holder != nullptr && holder->GetPicture() != nullptr) {
+        VPictureShape shape(holder->GetPicture());
+        font->DrawInlinePicture(&shape, &x, &y, w, h, mode);
+        shape.ReleasePicture();
+      } else {
+        font->DrawInlinePicture(nullptr, &x, &y, w, h, mode);
+      }
     } else if (item.unit == qzobj::kSoftHyphen && item.shown >= item.value) {
       font->DrawSoftHyphenMark();
     } else if (item.unit > qzobj::kFirstShown && item.shown < item.value) {

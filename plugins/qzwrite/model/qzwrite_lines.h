@@ -72,7 +72,7 @@ class QZWriteLines : public VObject {
   // in a text area from leftX, width wide: the paragraph's decorations and
   // bullet, then every unit fed in draw mode. Objects with a shown text
   // draw that text (the document prepares page numbers' before); pictures
-  // in the text are drawn as frames.
+  // in the text that the engine has decoded are drawn, others as frames.
   void DrawLine(QZWriteFont* font, int32_t lineStart, int32_t line, int32_t leftX, int32_t topY, int32_t width,
                 bool printing);
   bool Verify();

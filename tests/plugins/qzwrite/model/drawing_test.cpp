@@ -5,13 +5,16 @@
 // out. Compared with reviewed pictures in golden/.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "framework/core/pictures/picture_kinds.h"
 #include "framework/core/pictures/vpicture.h"
+#include "framework/plugin/vpicture_holder.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "platform/gdi/gdi.h"
@@ -79,13 +82,14 @@ class DrawingTest : public ::testing::Test {
 
   // Lays the text out and draws every line from (10, 10) on white.
   std::vector<QZWriteLineRecord> Draw(VOffscreenPort* port, const std::vector<Span>& spans, bool invisibles,
-                                      bool printing) {
+                                      bool printing, const std::function<void(QZWriteEngine*)>& more = {}) {
     port->SetFillRGB(0xFFFFFF);
     port->SetFillPattern(5);
     port->PaintRect(0, 0, port->GetWidth(), port->GetHeight());
     QZWriteFontTable fonts(u"Arial");
     QZWriteEngine engine;
     Build(&engine, spans);
+    if (more) more(&engine);
     QZWriteFont font(port, &fonts);
     font.SetDisplay(invisibles, true, false);
     QZWriteLines lines(&document_, &engine, 0, 20);
@@ -169,17 +173,31 @@ TEST_F(DrawingTest, StyledRunsBordersTabsAndMarksDrawAsReviewed) {
 }
 
 // The bullet stands 5 pixels left of the first line's start; the underline
-// of a dotted style is twice as thick as a single one.
-TEST_F(DrawingTest, BulletsAndUnderlineThickness) {
+// of a dotted style is twice as thick as a single one; a decoded picture in
+// the text stands on the baseline.
+TEST_F(DrawingTest, BulletsUnderlinesAndPictures) {
   using namespace qzattr;
   VOffscreenPort port(400, 120, 32);
   const std::vector<QZWriteLineRecord> lines =
       Draw(&port,
            {{u"Bulleted|", {{kBullet, 108}, {kLeftIndent, 40}, {kSize, 24}, {kColor, 0x0000FF}}, {}},
             {u"single", {{kSize, 24}, {kUnderline, 1}}, {}},
-            {u" dotted|", {{kSize, 24}, {kUnderline, 4}}, {}}},
-           false, false);
-  ASSERT_EQ(lines.size(), 3u);
+            {u" dotted ", {{kSize, 24}, {kUnderline, 4}}, {}}},
+           false, false, [](QZWriteEngine* engine) {
+             // A 30 x 20 green picture, decoded, after the text.
+             int32_t payload[6] = {30, 20, 30, 20, 0, 0};
+             payload[4] = 1 << 16;  // drawing mode 1
+             engine->SetSelection(engine->GetLength(), engine->GetLength());
+             ASSERT_EQ(engine->InsertObject(qzobj::kPicture, payload, 24, 24, true), 0);
+             VOffscreenPort drawn(30, 20, 32);
+             drawn.SetFillRGB(0x00C000);
+             drawn.SetFillPattern(5);
+             drawn.PaintRect(0, 0, 30, 20);
+             int32_t at = 0;
+             while (engine->ItemAt(at).unit != qzobj::kPicture) at += engine->ItemAt(at).size;
+             ASSERT_NE(engine->HoldPicture(at, std::make_unique<VPictureHolder>(drawn.MakePicture())), 0);
+           });
+  ASSERT_EQ(lines.size(), 2u);
   const gfx::Surface* surface = win::DeviceSurface(port.GetDC());
   ASSERT_NE(surface, nullptr);
   // Red ink (the bullet, then the text) starts left of the indent, the
@@ -203,6 +221,13 @@ TEST_F(DrawingTest, BulletsAndUnderlineThickness) {
   };
   EXPECT_EQ(rowsWithInk(11, 20), 1);
   EXPECT_EQ(rowsWithInk(130, 180), 2);
+  // The picture's 30 x 20 pixels, its bottom row just above the baseline.
+  int32_t green = 0, lowest = -1;
+  for (int32_t v = 0; v < 120; ++v)
+    for (int32_t h = 0; h < 400; ++h)
+      if ((surface->PixelAt(h, v) & gfx::kColorMask) == 0x00C000) ++green, lowest = v;
+  EXPECT_EQ(green, 30 * 20);
+  EXPECT_EQ(lowest, baseline - 1);
   EXPECT_TRUE(testkit::MatchesGolden(*surface, QZ_QZWRITE_GOLDEN, QZ_PLUGINS_IMAGES, "qzwrite_bullets"));
 }
 
