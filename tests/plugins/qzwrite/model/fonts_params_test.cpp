@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "framework/core/io/vres_file.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/voffscreen_ports.h"
+#include "platform/testkit/sandbox.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 #include "plugins/qzwrite/model/qzwrite_doc_infos.h"
 #include "framework/core/strings/vuni_string.h"
@@ -248,6 +250,30 @@ TEST_F(ParamsTest, UnitsSnapToTheirGrid) {
     params.unit_ = unit;
     VUniString text;
     params.UnitFormat(&text, nullptr, 12100);
+    std::u16string got;
+    for (int32_t i = 1; i <= text.GetLength(); ++i) got += text.GetUniChar(i);
+    EXPECT_EQ(got, format) << unit;
+  }
+}
+
+// The format ends with the unit's name from the plug-in's list base + 14.
+TEST_F(ParamsTest, TheUnitFormatEndsWithTheUnitsName) {
+  Sandbox sandbox;
+  VStr<255> path;
+  path.SetCString("C:\\units.rsrc", 1);
+  VResFile resources(&path, true);
+  std::vector<uint8_t> list = {0, 3};
+  for (const char* name : {" cm", " in", " px"}) {
+    list.push_back(uint8_t(std::strlen(name)));
+    list.insert(list.end(), name, name + std::strlen(name));
+  }
+  ASSERT_NE(resources.AddResource(FourCC("STR#"), 12114, nullptr, list.data(), int32_t(list.size())), -1);
+  QZWriteDocParams params(96);
+  for (const auto& [unit, format] : std::vector<std::pair<int32_t, std::u16string>>{
+           {0, u"###0.0 cm"}, {1, u"###0.0 in"}, {2, u"###0 px"}, {5, u"###0.0 cm"}}) {
+    params.unit_ = unit;
+    VUniString text;
+    params.UnitFormat(&text, &resources, 12100);
     std::u16string got;
     for (int32_t i = 1; i <= text.GetLength(); ++i) got += text.GetUniChar(i);
     EXPECT_EQ(got, format) << unit;
