@@ -383,6 +383,36 @@ TEST_F(LinesTest, HitsOnObjectsReportTheirEdges) {
   EXPECT_FALSE(edgeAfter);
 }
 
+// Drawn and measured positions agree: drawing a justified paragraph's
+// lines ends each where measuring the same bytes does, and its full lines
+// reach the right edge before their trailing space.
+TEST_F(LinesTest, DrawingAdvancesAsMeasuring) {
+  engine_->Clear();
+  Type(engine_.get(), u"the quick brown fox jumps over the lazy dog and runs far away from the farm|end");
+  engine_->SelectAll();
+  ASSERT_EQ(engine_->SetProperty(qzattr::kAlignment, 3), 0);
+  lines_->Rebuild(font_.get());
+  ASSERT_GE(lines_->GetCount(), 3);
+  int32_t start = 0, justified = 0;
+  for (int32_t i = 0; i < lines_->GetCount(); ++i) {
+    SCOPED_TRACE(i);
+    const QZWriteLineRecord r = lines_->LockRecords()[i];
+    lines_->DrawLine(font_.get(), start, i, 10, 0, document_.width, false);
+    const double drawn = font_->CurrentX();
+    int32_t top = 0, y = 0;
+    // Measuring leaves its last run pending, which rounds the caret's x by
+    // half a pixel.
+    EXPECT_NEAR(lines_->MeasureToPosition(font_.get(), start, start + r.Size, i, 10, &top, &y), drawn, 0.5);
+    if ((r.flags & (qzline::kLastOfParagraph | qzline::kLastOfText)) == 0 && (r.flags & qzline::kAfterSpace) != 0) {
+      EXPECT_EQ(int32_t(lines_->MeasureToPosition(font_.get(), start, start + r.Size - 2, i, 10, &top, &y)),
+                10 + r.availableWidth);
+      ++justified;
+    }
+    start += r.Size;
+  }
+  EXPECT_GE(justified, 1);
+}
+
 // A full layout of a long text shows its progress, line by line, in an
 // indicator that lives for the pass; short texts and re-layouts show none.
 TEST_F(LinesTest, LongRebuildsAdvanceAProgressIndicator) {
