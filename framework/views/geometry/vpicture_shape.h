@@ -20,6 +20,13 @@ class VPictureShape : public VShape {
   VPictureShape& operator=(const VPictureShape&) = delete;
 
   VPicture* GetPicture() const { return picture_; }
+  // Hands the picture back to the caller; the shape then has none (for a
+  // shape made over a picture it only borrows).
+  VPicture* ReleasePicture() {
+    VPicture* picture = picture_;
+    picture_ = nullptr;
+    return picture;
+  }
   int16_t GetDrawMode() const { return drawMode_; }
   void SetDrawMode(int16_t mode) { drawMode_ = mode; }
   int16_t GetTransferMode() const { return transferMode_; }

@@ -37,6 +37,19 @@ VPortFont::~VPortFont() {
     delete[] page;
     page = nullptr;
   }
+  for (float*& page : referencePages_) {
+    delete[] page;
+    page = nullptr;
+  }
+}
+
+float* VPortFont::ReferenceWidthPage(uint8_t page, bool create) {
+  if (!referencePages_[page] && create) {
+    referencePages_[page] = new (std::nothrow) float[256];
+    if (referencePages_[page])
+      for (int32_t i = 0; i < 256; ++i) referencePages_[page][i] = -1;
+  }
+  return referencePages_[page];
 }
 
 void VPortFont::SetMetrics(int16_t ascent, int16_t descent, int16_t leading) {
@@ -69,6 +82,7 @@ VPort::VPort() : portNumber_(gPortCounter++) {
 }
 
 VPort::~VPort() {
+  ReleaseReferenceDevice();
   delete sizeBoxIcon_;
   delete font_;
   font_ = nullptr;
@@ -122,6 +136,7 @@ void VPort::AttachDC(win::HDC dc) {
   textStyle_ = 0;
   textSize_ = -1.0;
   refRatioH_ = refRatioV_ = 1.0;
+  if (referenceDC_) SetReferenceDevice(referenceDC_);
   pixelPen_ = sizeMode_ = deviceFlag_ = 0;
   deviceScaleH_ = deviceScaleV_ = 1.0;
   drawMode_ = 0;
@@ -208,6 +223,7 @@ void VPort::Close() {
   scaleStack_.Clear();
   originH_ = originV_ = 0;
   userScaleH_ = userScaleV_ = deviceScaleH_ = deviceScaleV_ = refRatioH_ = refRatioV_ = 1.0;
+  if (referenceDC_) SetReferenceDevice(referenceDC_);
   scaleFlag_ = deviceFlag_ = 0;
   fraction_ = 0;
   textAngle_ = 0;

@@ -70,6 +70,9 @@ class VPortFont : public VObject {
   // The 256 widths of a page (the high byte of the character), -1 where not
   // yet measured; made on first use when create is set; null without memory.
   int16_t* WidthPage(uint8_t page, bool create);
+  // The same for widths measured on a reference device, in port units with
+  // their fraction (negative where not yet measured).
+  float* ReferenceWidthPage(uint8_t page, bool create);
 
  private:
   uint32_t lastUse_ = 0;
@@ -79,6 +82,7 @@ class VPortFont : public VObject {
   int16_t ascent_ = -1, descent_ = -1, leading_ = -1;
   int32_t portNumber_;
   int16_t* pages_[256] = {};
+  float* referencePages_[256] = {};
 };
 
 class VPort : public VObject {
@@ -360,6 +364,17 @@ class VPort : public VObject {
   float GetTextWidth(VString& text);
   float MeasureChar(char16_t character, int32_t kind);
   int16_t GetCharWidth(char16_t character);
+  // The width table's value with its fraction: on a reference device the
+  // width there divided by the resolution ratio, else GetCharWidth.
+  float GetCharWidthExact(char16_t character);
+  // Text measured on another device (a printer's context, which stays the
+  // caller's): widths and font metrics come from the same font made for
+  // that device's resolution, divided by the ratio of its resolution to this
+  // port's, so that a layout on screen breaks as it will print. Drawing is
+  // not affected. Release selects the device's own font back.
+  void SetReferenceDevice(win::HDC device);
+  void ReleaseReferenceDevice();
+  win::HDC GetReferenceDevice() const { return referenceDC_; }
   int16_t GetFontAscent();
   int16_t GetFontDescent();
   int16_t GetFontLeading();
@@ -436,6 +451,9 @@ class VPort : public VObject {
   uint8_t textStyle_ = 0;
   double textSize_ = -1.0;
   double refRatioH_ = 1.0, refRatioV_ = 1.0;
+  win::HDC referenceDC_ = nullptr;
+  win::HGDIOBJ referenceFont_ = nullptr, referenceKept_ = nullptr;
+  uint8_t referenceDirty_ = 0;
   VPortFont* font_ = nullptr;
   int16_t fontBits_ = 7;
   double textH_ = 0, textV_ = 0;

@@ -354,11 +354,30 @@ VPortFont* VPort::UpdateFont(int16_t needs) {
     lf->lfHeight = sizeMode_ ? -Trunc(textSize_) : -Trunc(LogPixelsY() * textSize_ / 72 + 0.5);
     if (win::HFONT made = win::CreateFontIndirectA(lf)) SelectOwn(made, &ownFont_, &keptFont_);
     fontBits_ &= ~2;
+    referenceDirty_ = 1;
+  }
+  if (font_ && referenceDC_ && referenceDirty_ && (needs & 2)) {
+    // The same font at the device's resolution.
+    win::LOGFONTA lf = *font_->GetRecord();
+    const int32_t dpi = win::GetDeviceCaps(referenceDC_, win::LOGPIXELSY);
+    lf.lfHeight = sizeMode_ ? -Trunc(textSize_ * refRatioV_) : -Trunc(dpi * textSize_ / 72 + 0.5);
+    if (win::HFONT made = win::CreateFontIndirectA(&lf)) {
+      win::HGDIOBJ replaced = win::SelectObject(referenceDC_, made);
+      if (replaced && replaced == referenceFont_) win::DeleteObject(replaced);
+      else if (!referenceKept_) referenceKept_ = replaced;
+      referenceFont_ = made;
+    }
+    referenceDirty_ = 0;
   }
   if (font_ && currentDC_ && (fontBits_ & 4) && (needs & 4)) {
     if (font_->GetAscent() < 1) {
       win::TEXTMETRICA tm;
-      if (win::GetTextMetricsA(currentDC_, &tm)) {
+      if (referenceDC_ && win::GetTextMetricsA(referenceDC_, &tm)) {
+        const double f = refRatioV_;
+        const int32_t ascent = Trunc((tm.tmAscent + tm.tmExternalLeading) / f), descent = Trunc(tm.tmDescent / f);
+        const int32_t leading = Trunc((tm.tmHeight - tm.tmDescent - tm.tmAscent - tm.tmExternalLeading) / f);
+        font_->SetMetrics(int16_t(ascent), int16_t(descent), int16_t(leading));
+      } else if (win::GetTextMetricsA(currentDC_, &tm)) {
         int32_t ascent = tm.tmAscent + tm.tmExternalLeading, descent = tm.tmDescent;
         int32_t leading = tm.tmHeight - tm.tmDescent - tm.tmAscent - tm.tmExternalLeading;
         if (deviceFlag_ || scaleFlag_) {
@@ -372,6 +391,30 @@ VPortFont* VPort::UpdateFont(int16_t needs) {
   }
   if (font_) font_->Touch(gSystem ? gSystem->GetTicks() : 0);
   return font_;
+}
+
+void VPort::SetReferenceDevice(win::HDC device) {
+  if (device != referenceDC_) ReleaseReferenceDevice();
+  if (!device) return;
+  referenceDC_ = device;
+  const int32_t ownX = currentDC_ ? win::GetDeviceCaps(currentDC_, win::LOGPIXELSX) : 96;
+  const int32_t ownY = LogPixelsY();
+  const int32_t x = win::GetDeviceCaps(device, win::LOGPIXELSX), y = win::GetDeviceCaps(device, win::LOGPIXELSY);
+  refRatioH_ = ownX > 0 && x > 0 ? double(x) / ownX : 1.0;
+  refRatioV_ = ownY > 0 && y > 0 ? double(y) / ownY : 1.0;
+  // Widths and metrics are measured again, on the device.
+  fontBits_ = 7;
+  referenceDirty_ = 1;
+}
+
+void VPort::ReleaseReferenceDevice() {
+  if (!referenceDC_) return;
+  if (referenceKept_) win::SelectObject(referenceDC_, referenceKept_);
+  if (referenceFont_) win::DeleteObject(referenceFont_);
+  referenceDC_ = nullptr;
+  referenceFont_ = referenceKept_ = nullptr;
+  refRatioH_ = refRatioV_ = 1.0;
+  fontBits_ = 7;
 }
 
 // ---- pens and brushes

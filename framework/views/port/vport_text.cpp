@@ -35,6 +35,15 @@ std::u16string MacToUtf16(const uint8_t* chars, int32_t count) {
   return out;
 }
 
+std::u16string AnsiToUtf16(const uint8_t* chars, int32_t count) {
+  std::u16string out;
+  for (int32_t i = 0; i < count; ++i) {
+    const char16_t u = gTextConverter ? gTextConverter->AnsiCharToUnicode(chars[i]) : char16_t(chars[i]);
+    out.push_back(u ? u : char16_t(chars[i]));
+  }
+  return out;
+}
+
 std::string Utf16ToAnsi(const char16_t* chars, int32_t count) {
   std::string out(size_t(count) * 3 + 1, '\0');
   auto* to = reinterpret_cast<uint8_t*>(out.data());
@@ -86,6 +95,16 @@ float VPort::MeasureText(const void* chars, int32_t count, int32_t kind) {
   if (count < 1 || !chars || !currentDC_) return 0;
   UpdateFont(2);
   win::SIZE size{0, 0};
+  if (referenceDC_) {
+    if (kind == 2) {
+      win::GetTextExtentPoint32W(referenceDC_, static_cast<const char16_t*>(chars), count, &size);
+    } else {
+      const std::u16string wide = kind == 1 ? AnsiToUtf16(static_cast<const uint8_t*>(chars), count)
+                                            : MacToUtf16(static_cast<const uint8_t*>(chars), count);
+      win::GetTextExtentPoint32W(referenceDC_, wide.data(), int32_t(wide.size()), &size);
+    }
+    return float(size.cx / refRatioH_);
+  }
   if (kind == 2) {
     win::GetTextExtentPoint32W(currentDC_, static_cast<const char16_t*>(chars), count, &size);
   } else if (kind == 1) {
@@ -120,11 +139,30 @@ int16_t VPort::GetCharWidth(char16_t character) {
   int16_t* slot = page ? &page[character & 0xFF] : nullptr;
   if (slot && *slot >= 0) return *slot;
   win::SIZE size{0, 0};
-  win::GetTextExtentPoint32W(currentDC_, &character, 1, &size);
-  int32_t w = size.cx;
-  if (deviceFlag_) w = TextTrunc(w / deviceScaleH_);
+  int32_t w = 0;
+  if (referenceDC_) {
+    w = TextTrunc(GetCharWidthExact(character));
+  } else {
+    win::GetTextExtentPoint32W(currentDC_, &character, 1, &size);
+    w = size.cx;
+    if (deviceFlag_) w = TextTrunc(w / deviceScaleH_);
+  }
   if (slot) *slot = int16_t(w);
   return int16_t(w);
+}
+
+float VPort::GetCharWidthExact(char16_t character) {
+  if (!referenceDC_) return GetCharWidth(character);
+  VPortFont* font = UpdateFont(2);
+  if (!font) return 0;
+  float* page = font->ReferenceWidthPage(uint8_t(character >> 8), true);
+  float* slot = page ? &page[character & 0xFF] : nullptr;
+  if (slot && *slot >= 0) return *slot;
+  win::SIZE size{0, 0};
+  win::GetTextExtentPoint32W(referenceDC_, &character, 1, &size);
+  const float w = float(size.cx / refRatioH_);
+  if (slot) *slot = w;
+  return w;
 }
 
 int16_t VPort::GetFontAscent() {

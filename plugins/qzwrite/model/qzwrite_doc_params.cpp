@@ -1,9 +1,15 @@
 #include "plugins/qzwrite/model/qzwrite_doc_params.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "framework/core/io/vhandle_stream.h"
+#include "framework/core/io/vres_file_base.h"
+#include "framework/core/io/vsystem.h"
+#include "framework/core/pictures/picture_kinds.h"
+#include "framework/core/strings/vuni_string.h"
+#include "framework/views/port/vmetafile_port.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/object/vstream.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
@@ -106,6 +112,13 @@ int32_t QZWriteDocParams::GetMaxColumnSpacing(int32_t totalWidth, int32_t minimu
   return (totalWidth - minimumLine * columns_ - rightMargin_ - leftMargin_ - binding_) / (columns_ - 1);
 }
 
+void QZWriteDocParams::GetColumnSpacingLimits(int32_t bodyMinimumLine, int32_t* minimum, int32_t* maximum) const {
+  *minimum = 0;
+  int32_t most = paperWidth_ - columns_ * (bodyMinimumLine + 50) - rightMargin_ - leftMargin_ - binding_;
+  if (columns_ > 1) most /= columns_ - 1;
+  *maximum = most < 0 ? 0 : most;
+}
+
 void QZWriteDocParams::GetBindingLimits(int32_t totalWidth, int32_t* minimum, int32_t* maximum) const {
   *minimum = 0;
   *maximum = totalWidth - columns_ * 50 - (columns_ - 1) * columnSpacing_ - rightMargin_ - leftMargin_;
@@ -138,6 +151,117 @@ int32_t QZWriteDocParams::UnitsToPixels(double units) const {
     case 2: return int32_t(units);
     default: return int32_t(RoundAway(units * 10) * 0.1 * res_ * kInchesPerCm);
   }
+}
+
+void QZWriteDocParams::UnitFormat(VString* text, VResFileBase* resources, int16_t stringListBase) const {
+  std::u16string format = u"###0";
+  if (unit_ != 2) {
+    format += gSystem != nullptr ? gSystem->GetDecimalSeparator() : u'.';
+    format += u'0';
+  }
+  VUniString name;
+  const int32_t unit = unit_ == 1 || unit_ == 2 ? unit_ : 0;
+  if (resources != nullptr) resources->GetIndString(&name, int16_t(stringListBase + 14), int16_t(unit + 1));
+  for (int32_t i = 1; i <= name.GetLength(); ++i) format += name.GetUniChar(i);
+  text->SetUniAt(format.data(), 0, int32_t(format.size()));
+}
+
+namespace {
+// The thumbnail's scale and size: the larger of the paper height and the
+// pages' total width becomes size pixels.
+struct PreviewGeometry {
+  double g = 0;
+  int32_t totalWidth = 0, width = 0, height = 0;
+};
+PreviewGeometry PreviewOf(const QZWriteDocParams& p, int32_t size) {
+  PreviewGeometry geometry;
+  const int32_t w = p.GetPaperWidth(), h = p.GetPaperHeight();
+  geometry.totalWidth = p.facingPages_ != 0 ? 2 * w + 60 : w;
+  const int32_t larger = std::max(geometry.totalWidth, h);
+  if (larger <= 0 || size <= 0) return geometry;
+  geometry.g = double(size) / larger;
+  geometry.width = int32_t(geometry.totalWidth * geometry.g) + 1;
+  geometry.height = int32_t(h * geometry.g) + 1;
+  return geometry;
+}
+}  // namespace
+
+void QZWriteDocParams::DrawPreviewBox(VPort* port, int32_t x, int32_t y, int32_t width, int32_t height) const {
+  port->SetPenMode(0);
+  port->SetPenWidth(1);
+  if (showGuides_ != 0) {
+    port->SetPenColor(5);
+    port->SetPenPattern(3);
+    port->FrameRectValues(x, y, width, height);
+    x += 2;
+    y += 2;
+    width -= 5;
+    height -= 5;
+  }
+  port->SetPenColor(10);
+  port->SetPenPattern(6);
+  if (width <= 0) return;
+  for (int32_t row = y; row < y + height; row += 2) port->DrawLine(x, row, x + width, row);
+}
+
+void QZWriteDocParams::DrawPreview(VPort* port, int32_t size) const {
+  const PreviewGeometry geometry = PreviewOf(*this, size);
+  if (geometry.g <= 0) return;
+  const double g = geometry.g;
+  auto scaled = [g](int32_t v) { return int32_t(v * g); };
+  const int32_t w = paperWidth_, h = paperHeight_;
+  const int32_t n = columns_ < 1 ? 1 : columns_ > 10 ? 10 : columns_;
+  const int32_t pages = facingPages_ != 0 ? 2 : 1;
+  for (int32_t i = 0; i < pages; ++i) {
+    const int32_t page = facingPages_ != 0 ? (firstPageSide_ == 1 ? i + 1 : i) : i;
+    const int32_t left = scaled(i * (w + 60));
+    // The sheet with a one-pixel shadow along its right and bottom.
+    port->SetPenMode(0);
+    port->SetPenWidth(1);
+    port->SetPenColor(10);
+    port->SetPenPattern(6);
+    port->FrameRectValues(left, 0, scaled(w), scaled(h));
+    port->DrawLine(left + scaled(w), 1, left + scaled(w), scaled(h) + 1);
+    port->DrawLine(left + 1, scaled(h), left + scaled(w) + 1, scaled(h));
+    const int32_t textLeft = left + scaled(GetTextLeft(page)), textWidth = scaled(GetColumnWidth(true));
+    if (IsHeaderShown(page))
+      DrawPreviewBox(port, textLeft, scaled(GetHeaderTop(page)), textWidth,
+                     scaled(GetHeaderBottom(page)) - scaled(GetHeaderTop(page)));
+    const int32_t top = scaled(GetTopMargin(page)), bottom = scaled(h - GetBottomMargin(page));
+    for (int32_t c = 0; c < n; ++c) {
+      const int32_t x = left + scaled(GetColumnLeft(page, c));
+      DrawPreviewBox(port, x, top, scaled(GetColumnWidth(false)), bottom - top);
+      if (columnSeparator_ != 0 && c + 1 < n) {
+        const int32_t middle = left + scaled(GetColumnLeft(page, c) + GetColumnWidth(false) + columnSpacing_ / 2);
+        port->SetPenColor(10);
+        port->SetPenPattern(6);
+        port->DrawLine(middle, top, middle, bottom);
+      }
+    }
+    if (IsFooterShown(page))
+      DrawPreviewBox(port, textLeft, scaled(h - GetFooterTop(page)), textWidth,
+                     scaled(h - GetFooterBottom(page)) - scaled(h - GetFooterTop(page)));
+    if (binding_ > 0) {
+      // Along the inside edge: the left of a right page, the right of a
+      // left one.
+      const int32_t strip = scaled(binding_) - 2;
+      if (strip > 0) {
+        port->SetFillColor(5);
+        port->SetFillPattern(3);
+        const int32_t x = IsRightPage(page) ? left + 1 : left + scaled(w) - 1 - strip;
+        port->PaintRect(x, 1, strip, scaled(h) - 2);
+      }
+    }
+  }
+}
+
+VPicture* QZWriteDocParams::MakePreviewPicture(int32_t size) const {
+  const PreviewGeometry geometry = PreviewOf(*this, size);
+  if (geometry.g <= 0) return nullptr;
+  VMetafilePort port(nullptr, 0, 0, geometry.width, geometry.height, true);
+  if (!port.IsRecording()) return nullptr;
+  DrawPreview(&port, size);
+  return port.MakePicture();
 }
 
 bool QZWriteDocParams::Equals(const QZWriteDocParams& o) const {

@@ -11,7 +11,11 @@
 #include "framework/root/vobject.h"
 
 class QZWriteChunkStore;
+class VPort;
+class VResFileBase;
+class VString;
 class VStream;
+class VPicture;
 
 class QZWriteDocParams : public VObject {
  public:
@@ -63,6 +67,9 @@ class QZWriteDocParams : public VObject {
   int32_t GetColumnAt(int32_t page, int32_t* x) const;
   int32_t GetColumnsMinWidth() const { return columns_ * 50 + (columns_ - 1) * columnSpacing_; }
   int32_t GetMaxColumnSpacing(int32_t totalWidth, int32_t minimumLine) const;
+  // The spacing the columns allow when each must hold the body's widest
+  // unbreakable item plus 50 pixels: from 0 to the answer's maximum.
+  void GetColumnSpacingLimits(int32_t bodyMinimumLine, int32_t* minimum, int32_t* maximum) const;
   void GetBindingLimits(int32_t totalWidth, int32_t* minimum, int32_t* maximum) const;
   int32_t GetMinColumnWidth(int32_t* columnWidth) const;
   int32_t GetViewWidth() const;
@@ -71,6 +78,20 @@ class QZWriteDocParams : public VObject {
   // A unit other than 0, 1 or 2 converts as centimetres.
   double PixelsToUnits(int32_t pixels) const;
   int32_t UnitsToPixels(double units) const;
+  // The display format of lengths: "###0", the system's decimal separator
+  // and "0" unless the unit is pixels, then the unit's name, item unit + 1
+  // of the plug-in's list stringListBase + 14.
+  void UnitFormat(VString* text, VResFileBase* resources, int16_t stringListBase) const;
+
+  // The thumbnail of the page layout (two pages side by side with facing
+  // pages), the larger of its width and height scaled to size pixels,
+  // recorded as a picture the caller owns (null when none can be made).
+  VPicture* MakePreviewPicture(int32_t size) const;
+  // The same drawing into any port, from (0, 0).
+  void DrawPreview(VPort* port, int32_t size) const;
+  // A text box of the thumbnail: its frame when margin guides are shown,
+  // and lines of text at every second row.
+  void DrawPreviewBox(VPort* port, int32_t x, int32_t y, int32_t width, int32_t height) const;
 
   // Fields, public as the value class they are.
   int32_t styleCounter_ = 0, firstPageNumber_ = 1;

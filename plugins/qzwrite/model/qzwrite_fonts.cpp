@@ -353,7 +353,7 @@ bool QZWriteFont::UpdateSmallCaps(char16_t original, char16_t upper) {
 }
 
 float QZWriteFont::MeasureChar(char16_t unit) {
-  if (justified_ && IsSpace(unit)) return float(port_->GetCharWidth(unit));
+  if (justified_ && IsSpace(unit)) return port_->GetCharWidthExact(unit);
   if (capitals_ == 2) {
     const char16_t upper = Upper(unit);
     if (UpdateSmallCaps(unit, upper)) ApplySize();
@@ -361,20 +361,20 @@ float QZWriteFont::MeasureChar(char16_t unit) {
   } else if (capitals_ == 1) {
     unit = Upper(unit);
   }
-  return float(port_->GetCharWidth(unit));
+  return port_->GetCharWidthExact(unit);
 }
 
 float QZWriteFont::MeasureLeaderChar(char16_t unit) {
-  if (capitals_ == 0) return float(port_->GetCharWidth(unit));
+  if (capitals_ == 0) return port_->GetCharWidthExact(unit);
   const char16_t upper = Upper(unit);
   if (capitals_ == 2 && upper != unit) {
     const double saved = port_->GetTextSize();
     port_->SetTextSize(effectiveSize_ * 4 / 5, 0);
-    const float width = float(port_->GetCharWidth(upper));
+    const float width = port_->GetCharWidthExact(upper);
     port_->SetTextSize(saved, 0);
     return width;
   }
-  return float(port_->GetCharWidth(upper));
+  return port_->GetCharWidthExact(upper);
 }
 
 float QZWriteFont::MeasureBullet(const QZWriteProperties& properties, int32_t bullet) {
@@ -382,7 +382,7 @@ float QZWriteFont::MeasureBullet(const QZWriteProperties& properties, int32_t bu
   ApplySize();
   // Bullets keep their stored symbol-font codes; they are measured as the
   // matching glyphs of the layer's own faces.
-  return float(port_->GetCharWidth(BulletGlyph(bullet))) + 5;
+  return port_->GetCharWidthExact(BulletGlyph(bullet)) + 5;
 }
 
 void QZWriteFont::PositionAtLineStart() {
@@ -469,7 +469,17 @@ void QZWriteFont::StartLine(const QZWriteLineRecord* line, int32_t leftX, int32_
 }
 
 void QZWriteFont::DrawChar(char16_t unit, int32_t mode) {
-  if (unit == 13) return;
+  if (unit == 13) {
+    if ((mode & 1) == 0 || printing_ || port_->IsPrinting()) return;
+    const bool breaks = line_ != nullptr && (line_->flags & (qzline::kPageBreak | qzline::kColumnBreak)) != 0;
+    if (breaks && (normalView_ || showInvisibles_)) {
+      DrawBreakLabel();
+    } else if (showInvisibles_) {
+      Flush(mode);
+      DrawParagraphMark();
+    }
+    return;
+  }
   if (capitals_ == 1) {
     unit = Upper(unit);
   } else if (capitals_ == 2) {
@@ -484,9 +494,14 @@ void QZWriteFont::DrawChar(char16_t unit, int32_t mode) {
   if (IsSpace(unit) && justified_ && spacesLeft_ > 0) {
     Flush(mode);
     const int32_t share = extraLeft_ / spacesLeft_;
-    const float width = float(int32_t(float(port_->GetCharWidth(unit)) + float(share)));
+    const float width = float(int32_t(port_->GetCharWidthExact(unit) + float(share)));
     extraLeft_ -= share;
     --spacesLeft_;
+    if ((mode & 1) != 0) {
+      double x = 0, y = 0;
+      port_->GetTextPosition(&x, &y);
+      DrawJustifiedSpace(x, width);
+    }
     port_->AdvanceText(width);
     return;
   }
@@ -499,14 +514,49 @@ void QZWriteFont::DrawTab(const QZWriteTabRecord& tab, int32_t mode) {
   Flush(mode);
   if (tabsLeft_ > 0 && --tabsLeft_ == 0) ComputeJustified();
   if (tab.width == 0) return;
+  const bool draw = (mode & 1) != 0;
+  double x = 0, y = 0;
+  port_->GetTextPosition(&x, &y);
+  const int32_t rounded = int32_t(tab.width + 0.5f);
+  if (draw) {
+    if (backColor_ != -1) {
+      int32_t width = rounded;
+      if (tab.kind == 5) width -= 2 * borderSpacing_ + kQZWriteBorderWidths[borderStyle_ >= 0 && borderStyle_ < 12 ? borderStyle_ : 0] + 1;
+      if (width > 0) PaintTextBackground(x, width);
+    }
+    if (tab.leader != 0 && tab.kind != 5 && tab.leaderCount > 0) {
+      port_->PushTextPosition();
+      const char16_t leader = char16_t(uint8_t(tab.leader));
+      for (int32_t i = 0; i < tab.leaderCount; ++i) DrawChar(leader, mode);
+      Flush(mode);
+      port_->PopTextPosition();
+    }
+  }
   port_->AdvanceText(tab.width);
+  if (!draw) return;
+  if (tab.kind == 5) DrawBorder(kBorderBar, true);
+  if (MarksShown()) {
+    const int32_t t = LineThickness();
+    const int32_t m = int32_t(x + tab.width / 2), ay = baseY_ - effectiveSize_ / 2;
+    port_->SetPenMode(0);
+    port_->SetPenRGB(0x999999);
+    port_->SetPenPattern(5);
+    port_->SetPenWidth(t);
+    port_->DrawLine(m - 3 * t, ay, m + 3 * t, ay);
+    port_->DrawLine(m + 3 * t, ay, m + t, ay + 2 * t);
+    port_->DrawLine(m + 3 * t, ay, m + t, ay - 2 * t);
+  }
+  if (shadow_) DrawShadow(nullptr, 0, x, tab.width);
+  if (strike_) DrawStrikeThrough(x, tab.width);
+  if (underline_ == 1 || underline_ == 3 || underline_ == 4) DrawUnderline(0, x, tab.width);
 }
 
 void QZWriteFont::Flush(int32_t mode) {
   if (runCount_ == 0) return;
-  if ((mode & 1) != 0)
-    port_->DrawChars(run_, runCount_, 2);
-  else
-    port_->AdvanceText(port_->MeasureText(run_, runCount_, 2));
+  const int32_t count = runCount_;
   runCount_ = 0;
+  if ((mode & 1) != 0)
+    DrawRun(run_, count);
+  else
+    port_->AdvanceText(port_->MeasureText(run_, count, 2));
 }

@@ -11,6 +11,11 @@
 // its port and measures characters the way the line builder and the page
 // drawing need them: capitals, small capitals, superscript sizes, stretched
 // spaces of justified lines and the metrics that give a line its height.
+// Fed in draw mode (mode bit 0) the same calls draw the line: runs with
+// their background, shadow, underline and strike-through, the paragraph's
+// background and borders, bullets, tabs with leaders and bar lines, inline
+// pictures, and the marks of invisible characters (never when printing), so
+// that drawn and measured positions agree by construction.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +28,7 @@
 #include "plugins/qzwrite/model/qzwrite_properties.h"
 
 class VPort;
+class VPictureShape;
 class QZWriteChunkStore;
 class VStream;
 
@@ -80,6 +86,17 @@ class QZWriteFont : public VObject {
     linkColor_ = first;
     visitedColor_ = second;
   }
+  // The document's display options the drawing follows, and the labels of
+  // page and column breaks (items 13 and 14 of the description words).
+  void SetDisplay(bool showInvisibles, bool showPictures, bool normalView) {
+    showInvisibles_ = showInvisibles;
+    showPictures_ = showPictures;
+    normalView_ = normalView;
+  }
+  void SetBreakLabels(const std::u16string& pageBreak, const std::u16string& columnBreak) {
+    pageBreakLabel_ = pageBreak;
+    columnBreakLabel_ = columnBreak;
+  }
 
   void SetAttribute(int16_t code, int32_t value, bool deferred);
   void BeginLine(const QZWriteLineRecord* line, const QZWriteProperties& properties, int32_t leftX);
@@ -104,6 +121,29 @@ class QZWriteFont : public VObject {
   void DrawTab(const QZWriteTabRecord& tab, int32_t mode);
   void Flush(int32_t mode);
 
+  // The drawing side. StartParagraph runs once per line before its first
+  // unit: in draw mode the paragraph's decorations, then its bullet.
+  void StartParagraph(int32_t mode);
+  void DrawRun(const char16_t* units, int32_t count);
+  void PaintTextBackground(double x, double width);
+  void DrawUnderline(char16_t first, double x, double width);
+  void DrawStrikeThrough(double x, double width);
+  // units null: the shadow of a space or a tab (its underline and strike).
+  void DrawShadow(const char16_t* units, int32_t count, double x, double width);
+  void DrawSpaceMark(double x, int32_t baseline, double width);
+  void DrawNoBreakSpaceMark(double x, int32_t baseline, double width);
+  void DrawSoftHyphenMark();
+  void DrawParagraphDecorations();
+  enum BorderSide : int32_t { kBorderLeft = 0, kBorderTop, kBorderRight, kBorderBottom, kBorderBar };
+  void DrawBorder(BorderSide side, bool junctions);
+  void DrawBullet();
+  // A picture in the text standing on the baseline at the text position;
+  // picture null or pictures hidden: a frame with its diagonals. *x and *y
+  // receive its top left; the text position moves right by its width.
+  void DrawInlinePicture(VPictureShape* picture, int32_t* x, int32_t* y, int32_t width, int32_t height,
+                         int16_t drawMode);
+  float ParagraphMarkWidth();
+
   // State the drawing reads.
   int32_t GetEffectiveSize() const { return effectiveSize_; }
   int32_t GetRequestedSize() const { return requestedSize_; }
@@ -124,6 +164,16 @@ class QZWriteFont : public VObject {
   // Small capitals: the state for this (upper-cased) unit; true when it
   // changed.
   bool UpdateSmallCaps(char16_t original, char16_t upper);
+  bool MarksShown() const;
+  int32_t BorderWidth() const;
+  // The left and right edges of the paragraph's box (right inclusive).
+  int32_t BoxLeft() const;
+  int32_t BoxRight() const;
+  // Draws a run's characters at the text position, raised when superscript.
+  void PlaceChars(const char16_t* units, int32_t count);
+  void DrawJustifiedSpace(double x, double width);
+  void DrawBreakLabel();
+  void DrawParagraphMark();
 
   VPort* port_;
   const QZWriteFontTable* fonts_;
@@ -145,6 +195,9 @@ class QZWriteFont : public VObject {
   int32_t leftX_ = 0, topY_ = 0, baseY_ = 0, width_ = 0, lineHeight_ = 0;
   bool printing_ = false, justified_ = false;
   int32_t spacesLeft_ = 0, extraLeft_ = 0, tabsLeft_ = 0;
+  // Display.
+  bool showInvisibles_ = false, showPictures_ = true, normalView_ = false, shadowing_ = false;
+  std::u16string pageBreakLabel_ = u"Page Break", columnBreakLabel_ = u"Column Break";
   // The run not yet measured or drawn.
   static constexpr int32_t kRunLength = 512;
   char16_t run_[kRunLength] = {};

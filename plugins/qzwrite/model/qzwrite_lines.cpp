@@ -1,9 +1,13 @@
 #include "plugins/qzwrite/model/qzwrite_lines.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "framework/core/io/vsystem.h"
+#include "framework/plugin/vpicture_holder.h"
+#include "framework/views/docks/vdelayed_progress.h"
+#include "framework/views/geometry/vpicture_shape.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 
 namespace {
@@ -32,6 +36,11 @@ int32_t LineLoad32(const uint8_t* p) {
 }
 }  // namespace
 
+VProgress* QZWriteLayoutContext::NewProgress(int16_t kind, int32_t size) const {
+  (void)kind, (void)size;
+  return nullptr;
+}
+
 char16_t QZWriteLayoutContext::DecimalSeparator() const {
   return gSystem != nullptr ? gSystem->GetDecimalSeparator() : u'.';
 }
@@ -53,6 +62,7 @@ bool QZWriteLines::InsertLine(const QZWriteLineRecord& record, int32_t index) {
     return false;
   }
   totalHeight_ += record.Height;
+  if (progress_ != nullptr) progress_->Step(record.Size);
   return true;
 }
 
@@ -560,13 +570,20 @@ int32_t QZWriteLines::BuildLines(QZWriteFont* font, int32_t firstLine, const QZW
   return b.index;
 }
 
-void QZWriteLines::Rebuild(QZWriteFont* font) {
+void QZWriteLines::Rebuild(QZWriteFont* font, bool showProgress) {
   records_.clear();
   records_.shrink_to_fit();
   totalHeight_ = 0;
   QZWriteProperties defaults;
   QZWriteTabs tabs;
-  BuildLines(font, 0, defaults, tabs, 0, engine_->GetBytesUsed());
+  const int32_t bytes = engine_->GetBytesUsed();
+  // Long texts show their progress, as far as the document's view offers
+  // an indicator; it lives for this pass only.
+  std::unique_ptr<VProgress> progress;
+  if (showProgress && bytes > 1024 && document_ != nullptr) progress.reset(document_->NewProgress(1, bytes));
+  progress_ = progress.get();
+  BuildLines(font, 0, defaults, tabs, 0, bytes);
+  progress_ = nullptr;
 }
 
 void QZWriteLines::PropertiesAtLine(int32_t offset, int32_t line, QZWriteProperties* properties,
@@ -638,7 +655,10 @@ double QZWriteLines::MeasureToPosition(QZWriteFont* font, int32_t lineStart, int
     if (item.kind == QZWriteEngine::Item::kCharacter) {
       font->DrawChar(item.unit, 0);
     } else if (item.kind == QZWriteEngine::Item::kRecord) {
-      if (item.unit < 46) font->SetAttribute(int16_t(item.unit), item.value, false);
+      if (item.unit < 46) {
+        font->Flush(0);  // a run never mixes two styles
+        font->SetAttribute(int16_t(item.unit), item.value, false);
+      }
     } else if (item.unit == qzobj::kTab && item.value >= 14) {
       QZWriteTabRecord tab;
       const uint8_t* text = engine_->LockText();
@@ -668,9 +688,10 @@ double QZWriteLines::MeasureToPosition(QZWriteFont* font, int32_t lineStart, int
 }
 
 int32_t QZWriteLines::HitTest(QZWriteFont* font, double x, int32_t line, int32_t leftX, int32_t* offset,
-                              int32_t* characters, bool* beforeStart, bool* onObject, bool* italic, bool* link) {
+                              int32_t* characters, bool* beforeStart, bool* edgeBefore, bool* edgeAfter, bool* italic,
+                              bool* link) {
   *characters = 0;
-  *beforeStart = *onObject = false;
+  *beforeStart = *edgeBefore = *edgeAfter = false;
   if (line < 0 || line >= GetCount()) return 0;
   const QZWriteLineRecord& r = records_[size_t(line)];
   font->StartLine(&r, leftX, 0, 0, false);
@@ -683,12 +704,16 @@ int32_t QZWriteLines::HitTest(QZWriteFont* font, double x, int32_t line, int32_t
     *beforeStart = true;
     return done(0);
   }
-  const int32_t end = *offset + r.Size;
-  int32_t objectEnd = r.EndOfBlock != 0 ? *offset + r.EndOfBlock : 0;
+  const int32_t lineStart = *offset, end = *offset + r.Size;
+  // The object whose shown text is being walked: its record, its end and
+  // whether a click on it means the object (not for breaks).
+  int32_t objectStart = lineStart, objectEnd = r.EndOfBlock != 0 ? lineStart + r.EndOfBlock : 0;
+  bool objectClickable =
+      line == 0 || (records_[size_t(line - 1)].flags & (qzline::kPageBreak | qzline::kColumnBreak)) == 0;
   for (int32_t at = *offset; at < end;) {
     // One unit: a character, a tab, a picture or a unit of shown text.
     int32_t next = at;
-    bool picture = false, counts = true;
+    bool picture = false, shown = false, counts = true;
     const double left = font->CurrentX();
     if (objectEnd != 0) {
       if (at >= objectEnd) {
@@ -701,13 +726,17 @@ int32_t QZWriteLines::HitTest(QZWriteFont* font, double x, int32_t line, int32_t
       if (unit == 13) break;
       font->DrawChar(unit, 0);
       next = at + 2;
+      shown = true;
       counts = next >= objectEnd;
     } else {
       const QZWriteEngine::Item item = engine_->ItemAt(at);
       if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) break;
       next = at + item.size;
       if (item.kind == QZWriteEngine::Item::kRecord) {
-        if (item.unit < 46) font->SetAttribute(int16_t(item.unit), item.value, false);
+        if (item.unit < 46) {
+          font->Flush(0);
+          font->SetAttribute(int16_t(item.unit), item.value, false);
+        }
         at = next;
         continue;
       }
@@ -728,8 +757,11 @@ int32_t QZWriteLines::HitTest(QZWriteFont* font, double x, int32_t line, int32_t
         picture = true;
       } else if (item.unit == qzobj::kPageNumber) {
         for (int i = 0; i < 4; ++i) font->DrawChar(u'0', 0);
+        picture = true;  // one unit, as wide as its digits
       } else if (item.unit > qzobj::kFirstShown && item.shown < item.value) {
+        objectStart = at;
         objectEnd = next;
+        objectClickable = item.unit != qzobj::kPageBreak && item.unit != qzobj::kColumnBreak;
         at += 12 + item.shown;
         continue;
       }
@@ -737,7 +769,17 @@ int32_t QZWriteLines::HitTest(QZWriteFont* font, double x, int32_t line, int32_t
     const double right = font->CurrentX();
     if (right > x) {
       const bool after = right - x < x - left;
-      if (picture) *onObject = after ? right - x > 5 : x - left > 5;
+      if (picture || (shown && objectClickable)) {
+        *edgeBefore = !after && x - left > 5;
+        *edgeAfter = after && right - x > 5;
+      }
+      if (shown && !(after && counts)) {
+        // Inside an object's shown text: the object's own position.
+        *offset = objectStart > lineStart ? objectStart : lineStart;
+        *edgeBefore = objectClickable;
+        *edgeAfter = false;
+        return done(*characters);
+      }
       if (after) {
         *offset = next;
         if (counts) ++*characters;
@@ -751,6 +793,80 @@ int32_t QZWriteLines::HitTest(QZWriteFont* font, double x, int32_t line, int32_t
     *offset = at;
   }
   return done(*characters);
+}
+
+void QZWriteLines::DrawLine(QZWriteFont* font, int32_t lineStart, int32_t line, int32_t leftX, int32_t topY,
+                            int32_t width, bool printing) {
+  if (line < 0 || line >= GetCount()) return;
+  // The records at the line's start count for its decorations: a
+  // paragraph's own attributes stand at its start.
+  QZWriteLineRecord r = records_[size_t(line)];
+  const int32_t end = lineStart + r.Size;
+  for (int32_t at = lineStart; at < end;) {
+    const QZWriteEngine::Item item = engine_->ItemAt(at);
+    if (item.kind != QZWriteEngine::Item::kRecord) break;
+    if (item.unit < 46) r.properties.Set(int16_t(item.unit), item.value);
+    at += item.size;
+  }
+  font->StartLine(&r, leftX, topY, width, printing);
+  font->StartParagraph(1);
+  int32_t objectEnd = r.EndOfBlock != 0 ? lineStart + r.EndOfBlock : 0;
+  for (int32_t at = lineStart; at < end;) {
+    if (objectEnd != 0) {
+      if (at >= objectEnd) {
+        objectEnd = 0;
+        continue;
+      }
+      const uint8_t* text = engine_->LockText();
+      const char16_t unit = char16_t(LineLoad16(text + at));
+      engine_->UnlockText();
+      font->DrawChar(unit, 1);
+      at += 2;
+      continue;
+    }
+    const QZWriteEngine::Item item = engine_->ItemAt(at);
+    if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) break;
+    if (item.kind == QZWriteEngine::Item::kCharacter) {
+      font->DrawChar(item.unit, 1);
+    } else if (item.kind == QZWriteEngine::Item::kRecord) {
+      if (item.unit < 46) {
+        font->Flush(1);  // a run never mixes two styles
+        font->SetAttribute(int16_t(item.unit), item.value, false);
+      }
+    } else if (item.unit == qzobj::kTab && item.value >= 14) {
+      QZWriteTabRecord tab;
+      const uint8_t* text = engine_->LockText();
+      std::memcpy(&tab.width, text + at + 12, 4);
+      std::memcpy(&tab.kind, text + at + 20, 2);
+      std::memcpy(&tab.leader, text + at + 22, 2);
+      std::memcpy(&tab.leaderCount, text + at + 24, 2);
+      engine_->UnlockText();
+      font->DrawTab(tab, 1);
+    } else if (item.unit == qzobj::kPicture && item.value >= 8) {
+      const uint8_t* text = engine_->LockText();
+      const int32_t w = LineLoad32(text + at + 12), h = LineLoad32(text + at + 16);
+      const int16_t mode = int16_t(LineLoad16(text + at + 12 + kPictureMode));
+      engine_->UnlockText();
+      int32_t x = 0, y = 0;
+      // A decoded picture is drawn through a shape that only borrows it.
+      VPictureHolder* holder = engine_->GetPictureHolder(at);
+      if (holder != nullptr && holder->GetPicture() != nullptr) {
+        VPictureShape shape(holder->GetPicture());
+        font->DrawInlinePicture(&shape, &x, &y, w, h, mode);
+        shape.ReleasePicture();
+      } else {
+        font->DrawInlinePicture(nullptr, &x, &y, w, h, mode);
+      }
+    } else if (item.unit == qzobj::kSoftHyphen && item.shown >= item.value) {
+      font->DrawSoftHyphenMark();
+    } else if (item.unit > qzobj::kFirstShown && item.shown < item.value) {
+      objectEnd = at + item.size;
+      at += 12 + item.shown;
+      continue;
+    }
+    at += item.size;
+  }
+  font->Flush(1);
 }
 
 bool QZWriteLines::Verify() {

@@ -16,12 +16,16 @@
 #include "plugins/qzwrite/model/qzwrite_tabs.h"
 
 class QZWriteEngine;
+class VProgress;
 
 // What the line builder needs of the document beyond the tab stops: the
-// character that decimal tabs align on.
+// character that decimal tabs align on, and a progress indicator of a kind
+// sized to a count (none by default: the document's view makes one), which
+// the caller deletes.
 class QZWriteLayoutContext : public QZWriteTabContext {
  public:
   virtual char16_t DecimalSeparator() const;
+  virtual VProgress* NewProgress(int16_t kind, int32_t size) const;
 };
 
 class QZWriteLines : public VObject {
@@ -32,7 +36,9 @@ class QZWriteLines : public VObject {
   QZWriteLines(const QZWriteLines&) = delete;
   QZWriteLines& operator=(const QZWriteLines&) = delete;
 
-  void Rebuild(QZWriteFont* font);
+  // With showProgress, a text of more than 1024 bytes advances a progress
+  // indicator of kind 1 by each line's bytes.
+  void Rebuild(QZWriteFont* font, bool showProgress = false);
   // Lays out bytes start to end into records from firstLine on, inserted
   // before those that follow; the index after the last built.
   int32_t BuildLines(QZWriteFont* font, int32_t firstLine, const QZWriteProperties& properties,
@@ -54,9 +60,21 @@ class QZWriteLines : public VObject {
   // The position in line `line` nearest to x: *offset goes from the line's
   // first byte to the byte of that position and *characters counts the
   // positions before it. *beforeStart when x lies more than 5 pixels left of
-  // the line; *onObject when a picture is hit more than 5 pixels inside.
+  // the line. When the unit hit is a picture, a page number or lies in an
+  // object's shown text, *edgeBefore (a hit resolved before the unit) or
+  // *edgeAfter (after it) says that x lies more than 5 pixels inside it: the
+  // click fell on the object. A hit inside an object's shown text answers
+  // the object's own position with *edgeBefore; page and column breaks, and
+  // a line that goes on with a break's text, never set either.
   int32_t HitTest(QZWriteFont* font, double x, int32_t line, int32_t leftX, int32_t* offset, int32_t* characters,
-                  bool* beforeStart, bool* onObject, bool* italic, bool* link);
+                  bool* beforeStart, bool* edgeBefore, bool* edgeAfter, bool* italic, bool* link);
+  // Draws line `line`, which starts at byte lineStart, with its top at topY
+  // in a text area from leftX, width wide: the paragraph's decorations and
+  // bullet, then every unit fed in draw mode. Objects with a shown text
+  // draw that text (the document prepares page numbers' before); pictures
+  // in the text that the engine has decoded are drawn, others as frames.
+  void DrawLine(QZWriteFont* font, int32_t lineStart, int32_t line, int32_t leftX, int32_t topY, int32_t width,
+                bool printing);
   bool Verify();
 
   const QZWriteLineRecord* LockRecords() const { return records_.data(); }
@@ -81,4 +99,5 @@ class QZWriteLines : public VObject {
   std::vector<QZWriteLineRecord> records_;
   int32_t totalHeight_ = 0;
   int32_t limit_ = -1;
+  VProgress* progress_ = nullptr;
 };

@@ -57,6 +57,7 @@ end
 
 # Words of the descriptions of attributes and tab stops: samples (1, 2),
 # negations (3, 4), separators (5, 6), capitals and positions (7 to 10),
+# the labels of page and column breaks (13, 14),
 # the tab stop words (15, 16, 20 to 25), the headings (18, 19) and the two
 # titles of the invisible-characters command (33, 34).
 resource 'STR#' 12110
@@ -64,10 +65,18 @@ resource 'STR#' 12110
     "The quick brown fox jumps over the lazy dog."
     "The quick brown fox jumps over the lazy dog. Pack my box with five dozen liquor jugs."
     "Not " "No " ": " ", " "Small capitals" "All capitals" "Superscript" "Subscript"
-    "" "" "" "" "Tab" "Leader" "" "Characters:" "Paragraphs:" "Tab stops:"
+    "" "" "Page Break" "Column Break" "Tab" "Leader" "" "Characters:" "Paragraphs:" "Tab stops:"
     "Left" "Centred" "Right" "Decimal" "Bar"
     "" "" "" "" "" "" ""
     "Show Invisible Characters" "Hide Invisible Characters"
+  end
+end
+
+# The names of the units of lengths, ending their display formats: item
+# unit + 1 (centimetres, inches, pixels).
+resource 'STR#' 12114
+  strings
+    " cm" " in" " px"
   end
 end
 

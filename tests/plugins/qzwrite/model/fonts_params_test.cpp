@@ -4,11 +4,17 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "framework/core/io/vres_file.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/voffscreen_ports.h"
+#include "platform/testkit/sandbox.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 #include "plugins/qzwrite/model/qzwrite_doc_infos.h"
+#include "framework/core/strings/vuni_string.h"
 #include "plugins/qzwrite/model/qzwrite_doc_params.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
 #include "tests/framework/core/strings/converter_fixture.h"
@@ -70,6 +76,53 @@ TEST_F(FontsTest, TheTableNumbersNamesAndStoresThemInEitherOrder) {
   chunks.PutChunk(QZWriteTag("wFNT"), 0, cut.data(), int32_t(cut.size()));
   EXPECT_FALSE(other.ReadFontTable(&chunks));
   EXPECT_EQ(other.GetFontCount(), 1);
+}
+
+// Chunks as a big-endian writer stored them, kept byte for byte: they read
+// into the same values and write back identically, so a change of the
+// framework's string or stream forms cannot pass unseen.
+Bytes FromHex(const char* hex) {
+  Bytes bytes;
+  for (const char* p = hex; p[0] != 0 && p[1] != 0; p += 2)
+    bytes.push_back(uint8_t(std::stoi(std::string(p, 2), nullptr, 16)));
+  return bytes;
+}
+
+constexpr const char* kFontsBigEndian =
+    "77464E5430313030000000020000000200000005000000020041007200690061006C0000000000020000000B"
+    "000000020043006F007500720069006500720020004E006500770000";
+constexpr const char* kInfosBigEndian =
+    "77494E463031303007E80004000307E80004000500000E1000001C2001000000060000000200520065007000"
+    "6F0072007400000000000000000000000000000000000500000002004E006F0074006500730000";
+
+TEST_F(FontsTest, StoredChunksOfTheOtherOrderReadAndWriteBackExactly) {
+  const Bytes fonts = FromHex(kFontsBigEndian);
+  QZWriteMemoryChunks chunks;
+  ASSERT_TRUE(chunks.PutChunk(QZWriteTag("wFNT"), 0, fonts.data(), int32_t(fonts.size())));
+  QZWriteFontTable table(u"Times New Roman");
+  ASSERT_TRUE(table.ReadFontTable(&chunks));
+  ASSERT_EQ(table.GetFontCount(), 2);
+  std::u16string name;
+  bool installed = true;
+  ASSERT_TRUE(table.GetFontName(1, &name, &installed));
+  EXPECT_EQ(name, u"Arial");
+  ASSERT_TRUE(table.GetFontName(2, &name, &installed));
+  EXPECT_EQ(name, u"Courier New");
+  EXPECT_EQ(Written(true, [&](VStream* s) { table.WriteTo(s); }), fonts);
+
+  const Bytes infosBytes = FromHex(kInfosBigEndian);
+  ASSERT_TRUE(chunks.PutChunk(QZWriteTag("wINF"), 0, infosBytes.data(), int32_t(infosBytes.size())));
+  QZWriteDocInfos infos;
+  ASSERT_TRUE(infos.Read(&chunks));
+  EXPECT_EQ(infos.locked, 1);
+  EXPECT_EQ(infos.title.GetLength(), 6);
+  EXPECT_EQ(infos.title.GetUniChar(1), u'R');
+  EXPECT_EQ(infos.notes.GetLength(), 5);
+  VDateRecord day{};
+  infos.modified.GetDate(&day);
+  EXPECT_EQ(day.year, 2024);
+  EXPECT_EQ(day.day, 5);
+  EXPECT_EQ(Written(true, [&](VStream* s) { infos.WriteTo(s); }), infosBytes);
 }
 
 TEST_F(FontsTest, SizesFollowCapitalsAndVerticalPosition) {
@@ -190,6 +243,61 @@ TEST_F(ParamsTest, UnitsSnapToTheirGrid) {
   EXPECT_EQ(params.UnitsToPixels(2.5), 94);
   params.unit_ = 1;
   EXPECT_EQ(params.UnitsToPixels(1.0), 96);
+  // The display format: one decimal for centimetres and inches (other
+  // stored units count as centimetres), none for pixels.
+  for (const auto& [unit, format] : std::vector<std::pair<int32_t, std::u16string>>{
+           {0, u"###0.0"}, {1, u"###0.0"}, {2, u"###0"}, {7, u"###0.0"}}) {
+    params.unit_ = unit;
+    VUniString text;
+    params.UnitFormat(&text, nullptr, 12100);
+    std::u16string got;
+    for (int32_t i = 1; i <= text.GetLength(); ++i) got += text.GetUniChar(i);
+    EXPECT_EQ(got, format) << unit;
+  }
+}
+
+// The format ends with the unit's name from the plug-in's list base + 14.
+TEST_F(ParamsTest, TheUnitFormatEndsWithTheUnitsName) {
+  Sandbox sandbox;
+  VStr<255> path;
+  path.SetCString("C:\\units.rsrc", 1);
+  VResFile resources(&path, true);
+  std::vector<uint8_t> list = {0, 3};
+  for (const char* name : {" cm", " in", " px"}) {
+    list.push_back(uint8_t(std::strlen(name)));
+    list.insert(list.end(), name, name + std::strlen(name));
+  }
+  ASSERT_NE(resources.AddResource(FourCC("STR#"), 12114, nullptr, list.data(), int32_t(list.size())), -1);
+  QZWriteDocParams params(96);
+  for (const auto& [unit, format] : std::vector<std::pair<int32_t, std::u16string>>{
+           {0, u"###0.0 cm"}, {1, u"###0.0 in"}, {2, u"###0 px"}, {5, u"###0.0 cm"}}) {
+    params.unit_ = unit;
+    VUniString text;
+    params.UnitFormat(&text, &resources, 12100);
+    std::u16string got;
+    for (int32_t i = 1; i <= text.GetLength(); ++i) got += text.GetUniChar(i);
+    EXPECT_EQ(got, format) << unit;
+  }
+}
+
+// The column spacing may grow while every column keeps the body's widest
+// unbreakable item plus 50 pixels; never below 0.
+TEST_F(ParamsTest, ColumnSpacingLimits) {
+  QZWriteDocParams params(96);
+  params.SetPaper(800, 1123);
+  params.Reset();
+  struct Case {
+    int16_t columns;
+    int32_t widest, maximum;
+  } cases[] = {{1, 100, 800 - 150 - 188}, {2, 100, 800 - 300 - 188}, {3, 30, (800 - 240 - 188) / 2}, {3, 200, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns * 1000 + c.widest);
+    params.columns_ = c.columns;
+    int32_t minimum = -1, maximum = -1;
+    params.GetColumnSpacingLimits(c.widest, &minimum, &maximum);
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(maximum, c.maximum);
+  }
 }
 
 TEST_F(ParamsTest, ColumnsAndShortPages) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/views/docks/vdelayed_progress.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
@@ -16,10 +17,36 @@
 
 namespace qzwrite_lines_test {
 
+// A progress indicator that tells the test what it was given.
+struct ProgressLog {
+  int made = 0, deleted = 0;
+  int16_t kind = 0;
+  int32_t size = 0, steps = 0;
+};
+class LoggedProgress : public VProgress {
+ public:
+  explicit LoggedProgress(ProgressLog* log) : log_(log) {}
+  ~LoggedProgress() override { ++log_->deleted; }
+  bool Step(int32_t delta) override {
+    log_->steps += delta;
+    return false;
+  }
+
+ private:
+  ProgressLog* log_;
+};
+
 class TestDocument : public QZWriteLayoutContext {
  public:
   int32_t width = 300;
   int32_t interval = 48;
+  mutable ProgressLog progress;
+  VProgress* NewProgress(int16_t kind, int32_t size) const override {
+    ++progress.made;
+    progress.kind = kind;
+    progress.size = size;
+    return new LoggedProgress(&progress);
+  }
   int32_t TextWidth(int32_t) const override { return width; }
   int32_t DefaultTabInterval() const override { return interval; }
   double PixelsToUnits(int32_t pixels) const override { return pixels; }
@@ -289,17 +316,123 @@ TEST_F(LinesTest, HitsFallOnTheNearerSideOfAUnit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
     int32_t offset = 0, chars = 0;
-    bool before = false, onObject = false, italic = false, link = false;
-    EXPECT_EQ(lines_->HitTest(font_.get(), c.x, 0, 0, &offset, &chars, &before, &onObject, &italic, &link),
+    bool before = false, edgeBefore = false, edgeAfter = false, italic = false, link = false;
+    EXPECT_EQ(lines_->HitTest(font_.get(), c.x, 0, 0, &offset, &chars, &before, &edgeBefore, &edgeAfter, &italic,
+                              &link),
               c.position);
     EXPECT_EQ(before, c.beforeStart);
     EXPECT_EQ(offset, 2 * c.position);
   }
   // On the second line, from its own first byte.
   int32_t offset = 8, chars = 0;
-  bool before = false, onObject = false, italic = false, link = false;
-  EXPECT_EQ(lines_->HitTest(font_.get(), a - 1, 1, 0, &offset, &chars, &before, &onObject, &italic, &link), 1);
+  bool before = false, edgeBefore = false, edgeAfter = false, italic = false, link = false;
+  EXPECT_EQ(lines_->HitTest(font_.get(), a - 1, 1, 0, &offset, &chars, &before, &edgeBefore, &edgeAfter, &italic,
+                            &link),
+            1);
   EXPECT_EQ(offset, 10);
+}
+
+// A click well inside a picture or an object's shown text falls on the
+// object: inside the shown text it answers the object's own position; near
+// a boundary it is a plain caret position; a break's label never counts.
+TEST_F(LinesTest, HitsOnObjectsReportTheirEdges) {
+  engine_->Clear();
+  Type(engine_.get(), u"ab");
+  const char16_t shown[] = u"WWWW";
+  ASSERT_EQ(engine_->InsertObject(qzobj::kExpression, shown, 8, 0, true), 0);
+  engine_->SetSelection(engine_->GetLength(), engine_->GetLength());
+  const int32_t picture[2] = {40, 10};
+  ASSERT_EQ(engine_->InsertObject(qzobj::kPicture, picture, 8, 8, true), 0);
+  engine_->SetSelection(engine_->GetLength(), engine_->GetLength());
+  Type(engine_.get(), u"cd|x");
+  ASSERT_EQ(engine_->InsertBreak(qzobj::kPageBreak), 0);
+  lines_->Rebuild(font_.get());
+  ASSERT_TRUE(lines_->Verify());
+  const int32_t expression = ObjectOffset(qzobj::kExpression), pictureAt = ObjectOffset(qzobj::kPicture);
+  const float ab = Width(u"ab"), w = Width(u"W"), objectEnd = ab + 4 * w;
+  struct Case {
+    const char* name;
+    double x;
+    int32_t position, offset;
+    bool edgeBefore, edgeAfter;
+  } cases[] = {
+      {"inside the shown text", ab + 1.5 * w, 2, expression, true, false},
+      {"at the shown text's end", objectEnd - 1, 3, pictureAt, false, false},
+      {"picture, near its left", objectEnd + 3, 3, pictureAt, false, false},
+      {"picture, well inside left", objectEnd + 12, 3, pictureAt, true, false},
+      {"picture, well inside right", objectEnd + 28, 4, pictureAt + engine_->ItemAt(pictureAt).size, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t offset = 0, chars = 0;
+    bool before = false, edgeBefore = false, edgeAfter = false, italic = false, link = false;
+    EXPECT_EQ(lines_->HitTest(font_.get(), c.x, 0, 0, &offset, &chars, &before, &edgeBefore, &edgeAfter, &italic,
+                              &link),
+              c.position);
+    EXPECT_EQ(offset, c.offset);
+    EXPECT_EQ(edgeBefore, c.edgeBefore);
+    EXPECT_EQ(edgeAfter, c.edgeAfter);
+  }
+  // The second line's page break: its shown text is no object to click.
+  ASSERT_EQ(lines_->GetCount(), 3);
+  int32_t offset = lines_->LockRecords()[0].Size, chars = 0;
+  bool before = false, edgeBefore = true, edgeAfter = true, italic = false, link = false;
+  lines_->HitTest(font_.get(), Width(u"x") + 20, 1, 0, &offset, &chars, &before, &edgeBefore, &edgeAfter, &italic,
+                  &link);
+  EXPECT_FALSE(edgeBefore);
+  EXPECT_FALSE(edgeAfter);
+}
+
+// Drawn and measured positions agree: drawing a justified paragraph's
+// lines ends each where measuring the same bytes does, and its full lines
+// reach the right edge before their trailing space.
+TEST_F(LinesTest, DrawingAdvancesAsMeasuring) {
+  engine_->Clear();
+  Type(engine_.get(), u"the quick brown fox jumps over the lazy dog and runs far away from the farm|end");
+  engine_->SelectAll();
+  ASSERT_EQ(engine_->SetProperty(qzattr::kAlignment, 3), 0);
+  lines_->Rebuild(font_.get());
+  ASSERT_GE(lines_->GetCount(), 3);
+  int32_t start = 0, justified = 0;
+  for (int32_t i = 0; i < lines_->GetCount(); ++i) {
+    SCOPED_TRACE(i);
+    const QZWriteLineRecord r = lines_->LockRecords()[i];
+    lines_->DrawLine(font_.get(), start, i, 10, 0, document_.width, false);
+    const double drawn = font_->CurrentX();
+    int32_t top = 0, y = 0;
+    // Measuring leaves its last run pending, which rounds the caret's x by
+    // half a pixel.
+    EXPECT_NEAR(lines_->MeasureToPosition(font_.get(), start, start + r.Size, i, 10, &top, &y), drawn, 0.5);
+    if ((r.flags & (qzline::kLastOfParagraph | qzline::kLastOfText)) == 0 && (r.flags & qzline::kAfterSpace) != 0) {
+      EXPECT_EQ(int32_t(lines_->MeasureToPosition(font_.get(), start, start + r.Size - 2, i, 10, &top, &y)),
+                10 + r.availableWidth);
+      ++justified;
+    }
+    start += r.Size;
+  }
+  EXPECT_GE(justified, 1);
+}
+
+// A full layout of a long text shows its progress, line by line, in an
+// indicator that lives for the pass; short texts and re-layouts show none.
+TEST_F(LinesTest, LongRebuildsAdvanceAProgressIndicator) {
+  engine_->Clear();
+  Type(engine_.get(), u"short|text");
+  lines_->Rebuild(font_.get(), true);
+  EXPECT_EQ(document_.progress.made, 0);
+  engine_->Clear();
+  std::u16string text;
+  for (int i = 0; i < 40; ++i) text += u"a few words in a line|";
+  Type(engine_.get(), text);
+  ASSERT_GT(engine_->GetBytesUsed(), 1024);
+  lines_->Rebuild(font_.get(), false);
+  EXPECT_EQ(document_.progress.made, 0);
+  lines_->Rebuild(font_.get(), true);
+  EXPECT_EQ(document_.progress.made, 1);
+  EXPECT_EQ(document_.progress.deleted, 1);
+  EXPECT_EQ(document_.progress.kind, 1);
+  EXPECT_EQ(document_.progress.size, engine_->GetBytesUsed());
+  EXPECT_EQ(document_.progress.steps, engine_->GetBytesUsed());
 }
 
 TEST_F(LinesTest, ATableThatCannotGrowKeepsFewerLines) {
