@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -56,6 +57,31 @@ TEST_F(EditorScreenTest, TheFormDrawsTheEditorUnderItsBars) {
   options.channelThreshold = 8;
   options.pixelBudget = 40;
   EXPECT_TRUE(testkit::MatchesGolden(window, QR_SCREEN_GOLDEN, QR_SCREEN_IMAGES, "editor_in_form", options));
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+}  // namespace
+
+namespace {
+
+// The display's click on the dialog's Done button (an accept button) ends
+// FORM DIALOG with OK set: the window is the front one, not the server's
+// own port parked off screen.
+TEST_F(EditorScreenTest, TheDoneButtonClosesTheDialog) {
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("editor.qzdb")));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "OpenEditor"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("opening.txt")), "opening") << program_.output();
+  // Clicked until the dialog has taken one (a click before it is up goes
+  // to the desk), at most 40 times.
+  const std::string closed = DatabaseFile("closed.txt");
+  for (int i = 0; i < 40 && !std::filesystem::exists(closed); ++i) {
+    Type("click 584 431");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  EXPECT_EQ(AwaitFile(closed, 20), "closed 1") << program_.output();
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
