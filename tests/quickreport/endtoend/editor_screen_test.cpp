@@ -67,23 +67,33 @@ namespace {
 
 // The display's click on the dialog's Done button (an accept button) ends
 // FORM DIALOG with OK set: the window is the front one, not the server's
-// own port parked off screen.
+// own port parked off screen. A method that opened no window gets one for
+// the dialog, placed in the middle of the screen.
 TEST_F(EditorScreenTest, TheDoneButtonClosesTheDialog) {
-  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("editor.qzdb")));
-  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
-  ASSERT_NE(designer, nullptr);
-  EXPECT_GT(StartMethod(*designer, "OpenEditor"), 0);
-  EXPECT_EQ(AwaitFile(DatabaseFile("opening.txt")), "opening") << program_.output();
-  // Clicked until the dialog has taken one (a click before it is up goes
-  // to the desk), at most 40 times.
-  const std::string closed = DatabaseFile("closed.txt");
-  for (int i = 0; i < 40 && !std::filesystem::exists(closed); ++i) {
-    Type("click 584 431");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  struct Case {
+    const char* method;
+    const char* done;  // the button's middle on the display
+  };
+  for (const Case& c : {Case{"OpenEditor", "click 584 431"}, Case{"OpenBare", "click 758 589"}}) {
+    SCOPED_TRACE(c.method);
+    ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("editor.qzdb")));
+    std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+    ASSERT_NE(designer, nullptr);
+    EXPECT_GT(StartMethod(*designer, c.method), 0);
+    EXPECT_EQ(AwaitFile(DatabaseFile("opening.txt")), "opening") << program_.output();
+    // Clicked until the dialog has taken one (a click before it is up goes
+    // to the desk), at most 40 times.
+    const std::string closed = DatabaseFile("closed.txt");
+    for (int i = 0; i < 40 && !std::filesystem::exists(closed); ++i) {
+      Type(c.done);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_EQ(AwaitFile(closed, 20), "closed 1") << program_.output();
+    designer.reset();
+    ASSERT_NO_FATAL_FAILURE(Stop());
+    std::filesystem::remove_all(sandbox_.Path("db"));
+    std::filesystem::remove(sandbox_.Path("screen/input"));
   }
-  EXPECT_EQ(AwaitFile(closed, 20), "closed 1") << program_.output();
-  designer.reset();
-  ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
 }  // namespace
