@@ -97,3 +97,37 @@ TEST_F(EditorScreenTest, TheDoneButtonClosesTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editor's View menu opens on the display by a click and lists the
+// five toolbars; choosing "Report toolbar" hides that toolbar and the ones
+// below move up.
+TEST_F(EditorScreenTest, TheViewMenuHidesAToolbar) {
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("editor.qzdb")));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "OpenEditor"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("opening.txt")), "opening") << program_.output();
+  gfx::Surface desk;
+  ASSERT_TRUE(Shot("opened", &desk)) << program_.output();
+  Type("click 317 101");
+  EXPECT_EQ(AwaitFile(sandbox_.Path("screen/menu.txt")),
+            "1\tColumn toolbar\n2\tReport toolbar\n3\tStyle toolbar\n4\tAlignment toolbar\n5\tTotals toolbar\n")
+      << program_.output();
+  Type("choose 2");
+  ASSERT_TRUE(Shot("hidden", &desk)) << program_.output();
+  EXPECT_FALSE(std::filesystem::exists(sandbox_.Path("screen/menu.txt")));
+  gfx::Surface window;
+  ASSERT_EQ(window.Create(610, 392, 0), 0);
+  for (int32_t v = 0; v < 392; ++v)
+    for (int32_t h = 0; h < 610; ++h) window.SetPixelAt(h, v, desk.PixelAt(39 + h, 76 + v));
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 40;
+  EXPECT_TRUE(testkit::MatchesGolden(window, QR_SCREEN_GOLDEN, QR_SCREEN_IMAGES, "editor_toolbar_hidden", options));
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+}  // namespace
