@@ -241,6 +241,14 @@ int32_t TrackMenuOnDisplay(win::HMENU menu, win::UINT, int32_t, int32_t, win::HW
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     if (std::fclose(file) != 0 || !written || std::rename(partial.c_str(), path.c_str()) != 0) std::remove(partial.c_str());
   }
+  // The menu takes the release of the click that opened it, as a menu
+  // tracking the mouse would: the view under it never sees the button go
+  // up, and would take the next press for the end of this one.
+  win::InputRecord pending;
+  while (win::PeekInput(&pending) && pending.kind == win::InputKind::kButtonUp) {
+    win::MSG taken;
+    (void)win::TakeInputMessage(&taken);
+  }
   int32_t chosen = win::kMenuTrackCancelled;
   for (int32_t waited = 0; waited < kMenuWaitMilliseconds; waited += kMenuPollMilliseconds) {
     std::string line;

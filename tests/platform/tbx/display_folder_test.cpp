@@ -81,7 +81,8 @@ TEST_F(DisplayFolderTest, LinesBecomeInputAndShotsOfTheDesktop) {
 // A pop-up menu opened while the display runs is written out and answered
 // by the next line: positions (through a sub-menu) choose an item; a
 // disabled or missing one, or any other line, closes it unchosen, and that
-// other line is taken afterwards as usual.
+// other line is taken afterwards as usual. The menu takes the button's
+// release, as a menu tracking the mouse does.
 TEST_F(DisplayFolderTest, APopUpMenuIsWrittenOutAndAnsweredByALine) {
   std::filesystem::create_directories(sandbox_.Path("screen"));
   ASSERT_TRUE(StartDisplayFolder(sandbox_.Path("screen")));
@@ -120,8 +121,11 @@ TEST_F(DisplayFolderTest, APopUpMenuIsWrittenOutAndAnsweredByALine) {
     shown = Sandbox::ReadFile(path);
     Type("choose 4 1\n");
   });
+  // The release of the click that opened it is the menu's.
+  win::InjectInput(win::InputRecord{win::InputKind::kButtonUp, win::POINT{10, 10}, win::VK_LBUTTON});
   EXPECT_EQ(track(), 21);
   user.join();
+  EXPECT_TRUE(TakeInput().empty());
   EXPECT_EQ(shown, "1\tCut\t(checked)\n2\t-\n3\tOff\t(off)\n4\tMore\n\t1\tDeep\n");
   EXPECT_FALSE(std::filesystem::exists(sandbox_.Path("screen/menu.txt")));
   struct Case {

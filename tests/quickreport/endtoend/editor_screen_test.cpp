@@ -102,7 +102,7 @@ namespace {
 
 // The editor's View menu opens on the display by a click and lists the
 // five toolbars; choosing "Report toolbar" hides that toolbar and the ones
-// below move up.
+// below move up; the menu opens again at the next click.
 TEST_F(EditorScreenTest, TheViewMenuHidesAToolbar) {
   ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("editor.qzdb")));
   std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
@@ -126,6 +126,12 @@ TEST_F(EditorScreenTest, TheViewMenuHidesAToolbar) {
   options.channelThreshold = 8;
   options.pixelBudget = 40;
   EXPECT_TRUE(testkit::MatchesGolden(window, QR_SCREEN_GOLDEN, QR_SCREEN_IMAGES, "editor_toolbar_hidden", options));
+  // The menu took the release of the click that opened it: the next click
+  // opens it again.
+  Type("click 317 101");
+  EXPECT_NE(AwaitFile(sandbox_.Path("screen/menu.txt"), 10).find("2\tReport toolbar"), std::string::npos)
+      << program_.output();
+  ASSERT_TRUE(Shot("closed", &desk)) << program_.output();
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
