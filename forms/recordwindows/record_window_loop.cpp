@@ -106,6 +106,12 @@ WindowPtr PrepareRecordWindowPort(WindowPtr preferred) {
   return window;
 }
 
+bool CurrentPortShowsForms() {
+  WindowPtr port = reinterpret_cast<WindowPtr>(CurrentPort());
+  if (!IsLiveWindow(port)) return false;
+  return !FormShell().serverMainWindow || port != FormShell().serverMainWindow();
+}
+
 WindowPtr RecordWindowOfProcess() {
   if (RecordWindowWeb()) return nullptr;
   return FormShell().processWindow ? FormShell().processWindow() : nullptr;
@@ -343,6 +349,13 @@ uint8_t RunFormDialog(int16_t tableNumber, ConstStringPtr formName) {
   if (CompatibleWindowPlacement() && !web) PlaceRecordWindow(found, form, kPlaceDialogWindow, 0);
   WindowPtr preferred = RecordWindowOfProcess();
   if (!preferred && !web && FormShell().lastDialogWindow) preferred = FormShell().lastDialogWindow();
+  // With no window of its own the process would show the form in the
+  // current port; when that is no window, or the server's parked main
+  // window (which nobody looks at), the dialog gets a window of its own.
+  if (!preferred && !web && !CurrentPortShowsForms()) {
+    PlaceRecordWindow(found, form, kPlaceDialogWindow, 0);
+    preferred = RecordWindowOfProcess();
+  }
   form->window = PrepareRecordWindowPort(preferred);
   if (form->window && !web) SelectWindowRecord(form->window);
   if (const TableState* state = CurrentTableState(tableNumber)) {

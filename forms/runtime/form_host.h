@@ -227,6 +227,9 @@ struct FormShellHooks {
   // window for its process.
   WindowPtr (*processWindow)();
   WindowPtr (*lastDialogWindow)();
+  // The server's own main window: a drawing port parked off screen, never
+  // a window to show a form in. Null: there is none.
+  WindowPtr (*serverMainWindow)();
   int16_t (*windowStackTop)(WindowPtr* window, int16_t* stackFlag, int32_t* depth);
   bool (*pushProcessWindow)(WindowPtr window);
   void (*activateWindow)(WindowPtr window);

@@ -1,6 +1,7 @@
 #include "platform/tbx/display_folder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/input.h"
+#include "platform/ui/native_menus.h"
 
 namespace {
 
@@ -148,6 +150,128 @@ bool TakeLine(const std::string& line) {
 
 void OnIdle(uint32_t) { PollDisplayFolder(); }
 
+// --- pop-up menus ---------------------------------------------------------------
+
+constexpr int32_t kMenuWaitMilliseconds = 30000;
+constexpr int32_t kMenuPollMilliseconds = 20;
+
+// The first whole line of the input not yet taken, with its length in the
+// file; false when there is none.
+bool NextInputLine(std::string* line, int64_t* length) {
+  Display& d = TheDisplay();
+  FILE* file = std::fopen((d.folder + "/input").c_str(), "rb");
+  if (file == nullptr) return false;
+  std::string text;
+  if (fseeko(file, off_t(d.offset), SEEK_SET) == 0) {
+    char buffer[4096];
+    size_t n = 0;
+    while (text.find('\n') == std::string::npos && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+      text.append(buffer, n);
+  }
+  std::fclose(file);
+  const size_t end = text.find('\n');
+  if (end == std::string::npos) return false;
+  *line = text.substr(0, end);
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  *length = int64_t(end + 1);
+  return true;
+}
+
+struct MenuItem {
+  win::MENUITEMINFOA info{};
+  std::string text;
+};
+
+MenuItem ReadMenuItem(win::HMENU menu, int32_t position) {
+  char buffer[512] = {};
+  MenuItem item;
+  item.info.cbSize = sizeof item.info;
+  item.info.fMask = win::MIIM_STATE | win::MIIM_ID | win::MIIM_SUBMENU | win::MIIM_TYPE;
+  item.info.dwTypeData = buffer;
+  item.info.cch = sizeof buffer;
+  win::GetMenuItemInfoA(menu, win::UINT(position), 1, &item.info);
+  item.info.dwTypeData = nullptr;
+  item.text = buffer;
+  return item;
+}
+
+// The menu as the display shows it: one line an item, its position first;
+// sub-menus indented under their item.
+void DescribeMenu(win::HMENU menu, const std::string& indent, std::string* text) {
+  const int32_t count = win::GetMenuItemCount(menu);
+  for (int32_t i = 0; i < count; ++i) {
+    const MenuItem item = ReadMenuItem(menu, i);
+    *text += indent + std::to_string(i + 1) + "\t";
+    if (item.info.fType & win::MFT_SEPARATOR) *text += "-";
+    else *text += item.text;
+    if (item.info.fState & win::MFS_GRAYED) *text += "\t(off)";
+    if (item.info.fState & win::MFS_CHECKED) *text += "\t(checked)";
+    *text += "\n";
+    if (item.info.hSubMenu) DescribeMenu(item.info.hSubMenu, indent + "\t", text);
+  }
+}
+
+// The identifier of the item the positions name (1-based, through
+// sub-menus); kMenuTrackCancelled when it is no item that can be chosen.
+int32_t ChosenItem(win::HMENU menu, std::istringstream& positions) {
+  int32_t position = 0;
+  while (menu != nullptr && positions >> position) {
+    if (position < 1 || position > win::GetMenuItemCount(menu)) return win::kMenuTrackCancelled;
+    const MenuItem item = ReadMenuItem(menu, position - 1);
+    if ((item.info.fType & win::MFT_SEPARATOR) || (item.info.fState & win::MFS_GRAYED)) break;
+    if (item.info.hSubMenu == nullptr) {
+      std::string extra;
+      return positions >> extra ? win::kMenuTrackCancelled : int32_t(item.info.wID);
+    }
+    menu = item.info.hSubMenu;
+  }
+  return win::kMenuTrackCancelled;
+}
+
+// A pop-up menu shown on the display: written to <folder>/menu.txt, it
+// waits for the line that chooses an item. Any other line closes it
+// unchosen and is taken afterwards as usual; so does a wait of 30 seconds.
+int32_t TrackMenuOnDisplay(win::HMENU menu, win::UINT, int32_t, int32_t, win::HWND, void*) {
+  Display& d = TheDisplay();
+  std::string text;
+  DescribeMenu(menu, "", &text);
+  const std::string path = d.folder + "/menu.txt";
+  const std::string partial = path + ".part";
+  if (FILE* file = std::fopen(partial.c_str(), "wb")) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written || std::rename(partial.c_str(), path.c_str()) != 0) std::remove(partial.c_str());
+  }
+  // The menu takes the release of the click that opened it, as a menu
+  // tracking the mouse would: the view under it never sees the button go
+  // up, and would take the next press for the end of this one.
+  win::InputRecord pending;
+  while (win::PeekInput(&pending) && pending.kind == win::InputKind::kButtonUp) {
+    win::MSG taken;
+    (void)win::TakeInputMessage(&taken);
+  }
+  int32_t chosen = win::kMenuTrackCancelled;
+  for (int32_t waited = 0; waited < kMenuWaitMilliseconds; waited += kMenuPollMilliseconds) {
+    std::string line;
+    int64_t length = 0;
+    if (!NextInputLine(&line, &length)) {
+      usleep(kMenuPollMilliseconds * 1000);
+      continue;
+    }
+    std::istringstream words(line);
+    std::string verb;
+    words >> verb;
+    if (verb == "choose") {
+      d.offset += length;
+      chosen = ChosenItem(menu, words);
+      if (chosen == win::kMenuTrackCancelled) Refuse(line);
+    }
+    break;
+  }
+  std::remove(path.c_str());
+  d.quietSince = CurrentTicks();
+  return chosen;
+}
+
 }  // namespace
 
 bool StartDisplayFolder(const std::string& posixFolder) {
@@ -158,12 +282,14 @@ bool StartDisplayFolder(const std::string& posixFolder) {
   d.folder = posixFolder;
   d.offset = 0;
   win::SetInputIdleHook(&OnIdle);
+  win::SetMenuTracker(&TrackMenuOnDisplay, nullptr);
   return true;
 }
 
 void StopDisplayFolder() {
   if (!TheDisplay().running) return;
   win::SetInputIdleHook(nullptr);
+  win::SetMenuTracker(nullptr, nullptr);
   TheDisplay() = Display{};
 }
 

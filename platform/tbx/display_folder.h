@@ -14,6 +14,17 @@
 //                                   window waited for an update for half a
 //                                   second since the last input
 // A line not understood is reported on the standard error and skipped.
+//
+// A pop-up menu the program opens meanwhile is written to <folder>/menu.txt,
+// one line an item: its position, a tab and its text ("-" a separator),
+// "(off)" after a disabled item, "(checked)" after a checked one, and the
+// items of a sub-menu indented by a tab under their item. The next input
+// line answers it:
+//   choose P [P2 ...]               the item at position P (1 the first);
+//                                   further positions go down sub-menus
+// Any other line closes the menu unchosen (and is then taken as usual), as
+// does a disabled item or 30 seconds without input. menu.txt goes with the
+// menu.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/text/alerts.h"
+#include "foundation/text/form_call_parameter.h"
 #include "foundation/text/message_strings.h"
 #include "framework/core/host/varea_event.h"
 #include "framework/views/plugin/vdesign_plug_in.h"
@@ -129,6 +130,14 @@ void QuickReportPackage::ForgetDeadCurrent() {
   if (current_ != nullptr && !IsLive(current_)) current_ = nullptr;
 }
 
+namespace {
+
+bool HostActsOnAnswer(int16_t kind) {
+  return kind == kAreaMouseDown || kind == kAreaKeyDown || kind == kAreaAutoKey || kind == kAreaCursor;
+}
+
+}  // namespace
+
 void QuickReportPackage::RouteEvent(QuickReportArea* area, AreaEventBlock* block) {
   ForgetDeadCurrent();
   AreaEventRecord* record = block->record;
@@ -164,9 +173,16 @@ void QuickReportPackage::RouteEvent(QuickReportArea* area, AreaEventBlock* block
     record->message = area->ListView() != nullptr ? kCursorAccepted : kCursorRefused;
   }
   area->HandleAreaEvent(block);
-  // A command the method "_" took during the event: the area's form runs
-  // its event 18 (the one-shot byte names it) for the area's object.
-  if (TakePendingFormEvent() == kQRFormEventCommand) record->message = kAreaMsgUsed;
+  // A command the method "_" took (in this event or before it, from a
+  // language command): the area's form runs its event 18 (the one-shot
+  // byte names it) for the area's object. The host acts on that answer
+  // after a click, a key or a cursor call only: any other event leaves the
+  // command pending for the next of those, or the form would never hear
+  // of it.
+  if (HostActsOnAnswer(kind) && TakePendingFormEvent() == kQRFormEventCommand) {
+    SetFormCallParameter(uint8_t(kQRFormEventCommand));
+    record->message = kAreaMsgUsed;
+  }
   ForgetDeadCurrent();
 }
 

@@ -498,6 +498,9 @@ bool CanActivate(WindowPtr window) {
 WindowPtr WindowInsertPosition(int32_t kind) {
   WindowPtr behind = reinterpret_cast<WindowPtr>(-1);
   for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow) {
+    // The server's main window is a drawing port parked off screen: every
+    // process window comes in front of it.
+    if (w == serverMainWindow) break;
     const int32_t k = GetWindowKindOf(w);
     if (w->visible && k != 0 && k <= kind) break;
     behind = w;

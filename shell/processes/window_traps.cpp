@@ -162,6 +162,7 @@ void PatchedSelectWindow(WindowPtr w) {
     WindowPtr behind = reinterpret_cast<WindowPtr>(intptr_t(-1));
     for (WindowPtr x = FirstWindowRecord(); x; x = x->nextWindow) {
       if (x == w) continue;
+      if (x == ServerMainWindow()) break;
       const int32_t k = GetWindowKindOf(x);
       if (x->visible && k != 0 && k <= kind) break;
       behind = x;

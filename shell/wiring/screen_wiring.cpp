@@ -371,6 +371,7 @@ void FillFormWindowShellHooks(FormShellHooks* hooks) {
     return *window && *depth > 0 ? kPlainStackEntry : kEmptyStack;
   };
   hooks->pushProcessWindow = PushProcessWindowOnTop;
+  hooks->serverMainWindow = ServerMainWindow;
   // A click on a form window behind brings it to the front, active.
   hooks->bringWindowForward = SelectWindowRecord;
   hooks->registerWindow = [](FormWindow* form) {

@@ -1,5 +1,6 @@
 // The toolkit: looks, widget kinds and control tracking.
 #include "forms/wiring/drawing_wiring.h"
+#include "toolkit/colour/standard_colours.h"
 #include "toolkit/looks/look_parts.h"
 #include "toolkit/ports/control_tracking.h"
 #include "toolkit/widgets/kind_registry.h"
@@ -8,6 +9,9 @@
 #include "shell/wiring/wiring_parts.h"
 
 void WireToolkit() {
+  // The standard colours and the packed system colours the looks draw
+  // buttons with: unset, a button's face, frame and title are all black.
+  InitStandardColours();
   // The looks colour and draw the parts of forms; they hear of the start now
   // and of the quit when the run ends.
   InstallToolkitLooks();

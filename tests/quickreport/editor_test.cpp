@@ -351,6 +351,23 @@ TEST_F(EditorTest, AToolbarButtonClickedThroughTheHostRunsItsCommand) {
   EXPECT_EQ(TakePendingAreaCommand(), 500);
   EXPECT_EQ(area->Report()->Column(0)->titleStyle.face, kFaceBold) << "a taken command does not run";
 
+  // A command taken outside an area event (a language command's) waits for
+  // an event whose answer the host acts on: idles, updates and activations
+  // pass it by, the next cursor call carries it.
+  ASSERT_TRUE(area->AreaMessage(501));
+  for (const int16_t kind : {kAreaIdle, kAreaUpdate, kAreaActivate, kAreaCursor}) {
+    SCOPED_TRACE(kind);
+    event = EventRecord{};
+    event.kind = kind;
+    gQuickReportPackage->Dispatch(1, block, &result);
+    const bool carried = kind == kAreaCursor;
+    EXPECT_EQ(event.message == kAreaMsgUsed, carried);
+    if (carried) {
+      EXPECT_EQ(TakeFormCallParameter(), kQRFormEventCommand);
+    }
+  }
+  EXPECT_EQ(TakePendingAreaCommand(), 501);
+
   event = EventRecord{};
   event.kind = kAreaClosing;
   gQuickReportPackage->Dispatch(1, block, &result);

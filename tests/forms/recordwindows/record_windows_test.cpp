@@ -581,6 +581,33 @@ TEST_F(RecordWindows, FormDialogNotFoundAnswersZero) {
   ASSERT_EQ(opened_.size(), 1u);
 }
 
+// A process with no window of its own shows the dialog in the current
+// port, unless that is the server's main window (a port parked off screen
+// that nobody sees): then the dialog gets a window of its own.
+TEST_F(RecordWindows, FormDialogNeverShowsInTheServersMainWindow) {
+  StoreInputForm(200, 300);
+  for (const bool serverPort : {true, false}) {
+    SCOPED_TRACE(serverPort ? "the server's port" : "a window of the process");
+    static bool serverPort_ = false;
+    serverPort_ = serverPort;
+    static FormShellHooks hooks{};
+    hooks = FormShell();
+    hooks.processWindow = [] { return stack_.empty() ? nullptr : stack_.back(); };
+    hooks.serverMainWindow = [] { return serverPort_ ? window_ : nullptr; };
+    InstallFormShellHooks(&hooks);
+    SetCurrentPort(&window_->port);
+    InputScript input;
+    input.Type("a");
+    EXPECT_EQ(RunFormDialog(kEntries, reinterpret_cast<ConstStringPtr>("\x05" "Input")), 1);
+    ASSERT_EQ(stack_.size(), serverPort ? 1u : 0u);
+    if (serverPort) {
+      EXPECT_NE(stack_.back(), window_);
+      EXPECT_TRUE(stack_.back()->visible);
+    }
+    DropStack();
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/time/clock.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/native_menus.h"
+#include "platform/ui/native_windows.h"
 #include "tbx_fixture.h"
 
 namespace {
@@ -72,6 +76,76 @@ TEST_F(DisplayFolderTest, LinesBecomeInputAndShotsOfTheDesktop) {
   Type("key A\n");
   PollDisplayFolder();
   EXPECT_EQ(TakeInput().size(), 2u);
+}
+
+// A pop-up menu opened while the display runs is written out and answered
+// by the next line: positions (through a sub-menu) choose an item; a
+// disabled or missing one, or any other line, closes it unchosen, and that
+// other line is taken afterwards as usual. The menu takes the button's
+// release, as a menu tracking the mouse does.
+TEST_F(DisplayFolderTest, APopUpMenuIsWrittenOutAndAnsweredByALine) {
+  std::filesystem::create_directories(sandbox_.Path("screen"));
+  ASSERT_TRUE(StartDisplayFolder(sandbox_.Path("screen")));
+  win::WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = &win::DefWindowProcA;
+  windowClass.lpszClassName = "DisplayMenuOwner";
+  win::RegisterClassA(&windowClass);
+  win::HWND owner = win::CreateWindowExA(0, "DisplayMenuOwner", "M", win::WS_OVERLAPPED | win::WS_VISIBLE, 0, 0,
+                                         200, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  auto add = [](win::HMENU menu, const char* text, win::UINT id, win::UINT state, win::HMENU sub) {
+    win::MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = win::MIIM_TYPE | win::MIIM_ID | win::MIIM_STATE | win::MIIM_SUBMENU;
+    info.fType = text ? win::MFT_STRING : win::MFT_SEPARATOR;
+    info.dwTypeData = const_cast<char*>(text);
+    info.wID = id;
+    info.fState = state;
+    info.hSubMenu = sub;
+    win::InsertMenuItemA(menu, 99, 1, &info);
+  };
+  win::HMENU more = win::CreatePopupMenu();
+  add(more, "Deep", 21, 0, nullptr);
+  win::HMENU menu = win::CreatePopupMenu();
+  add(menu, "Cut", 11, win::MFS_CHECKED, nullptr);
+  add(menu, nullptr, 0, 0, nullptr);
+  add(menu, "Off", 12, win::MFS_GRAYED, nullptr);
+  add(menu, "More", 0, 0, more);
+  auto track = [&] { return win::TrackPopupMenuEx(menu, win::TPM_RETURNCMD, 10, 10, owner, nullptr); };
+  // Answered once it is shown.
+  std::string shown;
+  std::thread user([&] {
+    const std::string path = sandbox_.Path("screen/menu.txt");
+    for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    shown = Sandbox::ReadFile(path);
+    Type("choose 4 1\n");
+  });
+  // The release of the click that opened it is the menu's.
+  win::InjectInput(win::InputRecord{win::InputKind::kButtonUp, win::POINT{10, 10}, win::VK_LBUTTON});
+  EXPECT_EQ(track(), 21);
+  user.join();
+  EXPECT_TRUE(TakeInput().empty());
+  EXPECT_EQ(shown, "1\tCut\t(checked)\n2\t-\n3\tOff\t(off)\n4\tMore\n\t1\tDeep\n");
+  EXPECT_FALSE(std::filesystem::exists(sandbox_.Path("screen/menu.txt")));
+  struct Case {
+    const char* line;
+    int32_t chosen;  // 0: closed unchosen
+  };
+  for (const Case& c : {Case{"choose 1", 11}, Case{"choose 3", 0}, Case{"choose 2", 0}, Case{"choose 4", 0},
+                        Case{"choose 9", 0}, Case{"choose 1 1", 0}}) {
+    SCOPED_TRACE(c.line);
+    Type(std::string(c.line) + "\n");
+    EXPECT_EQ(track(), c.chosen);
+  }
+  PollDisplayFolder();
+  EXPECT_TRUE(TakeInput().empty()) << "every choose line was taken";
+  Type("click 5 6\n");
+  EXPECT_EQ(track(), 0);
+  PollDisplayFolder();
+  EXPECT_EQ(TakeInput().size(), 2u) << "the click that closed the menu";
+  win::DestroyMenu(menu);
+  win::DestroyWindow(owner);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -56,6 +57,81 @@ TEST_F(EditorScreenTest, TheFormDrawsTheEditorUnderItsBars) {
   options.channelThreshold = 8;
   options.pixelBudget = 40;
   EXPECT_TRUE(testkit::MatchesGolden(window, QR_SCREEN_GOLDEN, QR_SCREEN_IMAGES, "editor_in_form", options));
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+}  // namespace
+
+namespace {
+
+// The display's click on the dialog's Done button (an accept button) ends
+// FORM DIALOG with OK set: the window is the front one, not the server's
+// own port parked off screen. A method that opened no window gets one for
+// the dialog, placed in the middle of the screen.
+TEST_F(EditorScreenTest, TheDoneButtonClosesTheDialog) {
+  struct Case {
+    const char* method;
+    const char* done;  // the button's middle on the display
+  };
+  for (const Case& c : {Case{"OpenEditor", "click 584 431"}, Case{"OpenBare", "click 758 589"}}) {
+    SCOPED_TRACE(c.method);
+    ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("editor.qzdb")));
+    std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+    ASSERT_NE(designer, nullptr);
+    EXPECT_GT(StartMethod(*designer, c.method), 0);
+    EXPECT_EQ(AwaitFile(DatabaseFile("opening.txt")), "opening") << program_.output();
+    // Clicked until the dialog has taken one (a click before it is up goes
+    // to the desk), at most 40 times.
+    const std::string closed = DatabaseFile("closed.txt");
+    for (int i = 0; i < 40 && !std::filesystem::exists(closed); ++i) {
+      Type(c.done);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_EQ(AwaitFile(closed, 20), "closed 1") << program_.output();
+    designer.reset();
+    ASSERT_NO_FATAL_FAILURE(Stop());
+    std::filesystem::remove_all(sandbox_.Path("db"));
+    std::filesystem::remove(sandbox_.Path("screen/input"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's View menu opens on the display by a click and lists the
+// five toolbars; choosing "Report toolbar" hides that toolbar and the ones
+// below move up; the menu opens again at the next click.
+TEST_F(EditorScreenTest, TheViewMenuHidesAToolbar) {
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("editor.qzdb")));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "OpenEditor"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("opening.txt")), "opening") << program_.output();
+  gfx::Surface desk;
+  ASSERT_TRUE(Shot("opened", &desk)) << program_.output();
+  Type("click 317 101");
+  EXPECT_EQ(AwaitFile(sandbox_.Path("screen/menu.txt")),
+            "1\tColumn toolbar\n2\tReport toolbar\n3\tStyle toolbar\n4\tAlignment toolbar\n5\tTotals toolbar\n")
+      << program_.output();
+  Type("choose 2");
+  ASSERT_TRUE(Shot("hidden", &desk)) << program_.output();
+  EXPECT_FALSE(std::filesystem::exists(sandbox_.Path("screen/menu.txt")));
+  gfx::Surface window;
+  ASSERT_EQ(window.Create(610, 392, 0), 0);
+  for (int32_t v = 0; v < 392; ++v)
+    for (int32_t h = 0; h < 610; ++h) window.SetPixelAt(h, v, desk.PixelAt(39 + h, 76 + v));
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 40;
+  EXPECT_TRUE(testkit::MatchesGolden(window, QR_SCREEN_GOLDEN, QR_SCREEN_IMAGES, "editor_toolbar_hidden", options));
+  // The menu took the release of the click that opened it: the next click
+  // opens it again.
+  Type("click 317 101");
+  EXPECT_NE(AwaitFile(sandbox_.Path("screen/menu.txt"), 10).find("2\tReport toolbar"), std::string::npos)
+      << program_.output();
+  ASSERT_TRUE(Shot("closed", &desk)) << program_.output();
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }

@@ -295,6 +295,36 @@ TEST_F(WindowTrapsTest, AnUpdateForADrawRoutineRunsItInTheOwningProcess) {
   --noInterrupt;
 }
 
+// The server's main window is made at start-up, before the traps, and is
+// parked far off screen: a process's window, made or selected, comes in
+// front of it, or the window under a click would never be the front one
+// and a form would take every click as one on a window behind.
+TEST_F(WindowTrapsTest, ProcessWindowsComeInFrontOfTheServersMainWindow) {
+  RemoveTrapPatches();
+  Rect parked{-10400, -10600, -10000, -10000};
+  WindowPtr main = NewWindowRecord(nullptr, &parked, reinterpret_cast<ConstStringPtr>("\x01M"), true, 0,
+                                   reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+  ASSERT_NE(main, nullptr);
+  SetServerMainWindow(main);
+  InstallTrapPatches();
+  WindowPtr doc1 = Window(2, 8);
+  WindowPtr doc2 = Window(3, 8);
+  EXPECT_EQ(Order(), (std::vector<WindowPtr>{doc2, doc1, main}));
+  SelectWindowRecord(doc1);
+  EXPECT_EQ(Order(), (std::vector<WindowPtr>{doc1, doc2, main}));
+  ActAs(2);
+  EXPECT_EQ(FrontWindow(), doc1);
+  ActAs(0);
+  // A click in the window's content goes to its process.
+  EventRecord click{};
+  click.kind = kMouseDown;
+  click.point = Point{150, 200};
+  int16_t process = -1;
+  RouteEvent(&click, &process);
+  EXPECT_EQ(process, 2);
+  SetServerMainWindow(nullptr);
+}
+
 TEST_F(WindowTrapsTest, AProcessSetsTheCursorOnlyOverItsOwnWindows) {
   Window(1, 8, 100);
   Cursor custom{};
