@@ -6,6 +6,7 @@
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_request.h"
+#include "plugins/qzbackup/backup_volumes.h"
 #include "plugins/qzbackup/mirror_link.h"
 
 namespace qzbackup {
@@ -102,6 +103,37 @@ void RemoveFurtherFile(BackupRun* run, const uint8_t* b, int32_t size) {
   run->error = kNotFound;
 }
 
+// The target volume's size in KB (0 when there is none).
+int64_t TargetVolumeKB(const BackupRun& run) {
+  if (run.volumes == nullptr || run.currentVolume < 0 || run.currentVolume >= run.volumes->count) return 0;
+  uint32_t kb;
+  std::memcpy(&kb, run.volumes->entries + run.currentVolume * kVolumeEntrySize + 6, 4);
+  return kb;
+}
+
+// Kinds 21 and 22: how far the copy has come, overall and on the volume.
+int16_t OverallPercent(const BackupRun& run, bool wide) {
+  const int64_t total = run.totalSize, done = run.totalSize - run.bytesLeft;
+  if (total <= 0) return 100;
+  if (wide && total >= 10001) return int16_t(done / (total / 100));
+  return int16_t(done * 100 / total);
+}
+
+int16_t VolumePercent(const BackupRun& run, bool wide) {
+  const int64_t v = TargetVolumeKB(run), used = v - run.spaceLeft / 1024;
+  if (v <= 0) return 100;
+  if (wide && v >= 10001) return int16_t(used / (v / 100));
+  return int16_t(used * 100 / v);
+}
+
+// Kind 22's phase: 7 failed, 5 copied, 4 copying; before the start 1 (no
+// volume) or 3 (ready).
+int32_t Phase(const BackupRun& run) {
+  if (run.state == kRunFailed) return 7;
+  if (run.state == kRunGoing) return run.bytesLeft > 0 ? 4 : 5;
+  return run.currentVolume < 0 && run.toDisk ? 1 : 3;
+}
+
 }  // namespace
 
 bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply) {
@@ -146,6 +178,20 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply) {
         run->error = run->state == kRunGoing ? kAlreadyRunning : kRequestKindMissing;
         Put32(r, 0, run->error);
         break;
+      case 21: {
+        const int16_t overall = OverallPercent(*run, false), volume = VolumePercent(*run, false);
+        std::memcpy(*r, &overall, 2);
+        std::memcpy(*r + 8, &volume, 2);
+        break;
+      }
+      case 22: {
+        // The copy step itself is the run's loop's, right after this.
+        Put32(r, 0, Phase(*run));
+        const int16_t overall = OverallPercent(*run, true), volume = VolumePercent(*run, true);
+        std::memcpy(*r + 6, &overall, 2);
+        std::memcpy(*r + 8, &volume, 2);
+        break;
+      }
       case 36: run->error = kNoServerChosen; break;
       case 38: Put32(r, 0, run->error); break;
       case 40: RemoveFurtherFile(run, b, size); break;

@@ -6,9 +6,10 @@
 // The run serves its requests between copy steps. Kinds answered: 7 the
 // names, 8 the options and sets kept, 10 setting options, 12 the backup
 // number, 14 the date of the last backup, 17 stop (a copy with bytes left
-// fails), 18, 23 and 41 (no second start while a copy runs: 1301 for 18,
-// 1303 for 23 on a full backup, else 1000), 36 (1402), 38 the last error,
-// 40 removing a further file. Other kinds get an empty reply. `error` is cleared before every
+// fails), 21 and 22 the progress (22 also the phase), 18, 23 and 41 (no
+// second start while a copy runs: 1301 for 18, 1303 for 23 on a full
+// backup, else 1000), 36 (1402), 38 the last error, 40 removing a further
+// file. Other kinds get an empty reply. `error` is cleared before every
 // kind below 100 but 38.
 #pragma once
 

@@ -174,6 +174,28 @@ TEST_F(BackupServedTest, NoSecondStartWhileCopyingAndAStopFailsTheCopy) {
   EXPECT_EQ(run_->state, kRunGoing);
 }
 
+// Kind 22 as the progress command reads it: the phase and the two bars.
+TEST_F(BackupServedTest, ProgressGivesThePhaseAndTheOverallPercent) {
+  struct Case { const char* name; int16_t state; int64_t total, left; int32_t phase; int16_t overall; } cases[] = {
+      {"copying, a large total counted in hundredths", kRunGoing, 20000, 5000, 4, 75},
+      {"copying, a small total", kRunGoing, 400, 300, 4, 25},
+      {"all copied", kRunGoing, 400, 0, 5, 100},
+      {"failed", kRunFailed, 400, 300, 7, 25},
+      {"nothing to copy", kRunGoing, 0, 0, 5, 100},
+  };
+  for (const Case& c : cases) {
+    run_->state = c.state;
+    run_->totalSize = c.total;
+    run_->bytesLeft = c.left;
+    pack_.running = 1;
+    int32_t phase = -1;
+    ASSERT_EQ(BackupRequest(22, 0, &phase, &pack_), 0) << c.name;
+    EXPECT_EQ(phase, c.phase) << c.name;
+    EXPECT_EQ(pack_.barPercent1, c.overall) << c.name;
+    EXPECT_EQ(pack_.barPercent2, 100) << c.name;  // no target volume known
+  }
+}
+
 // A request too short to carry its kind gets an empty reply, not a read
 // past its end.
 TEST_F(BackupServedTest, AShortRequestGetsAnEmptyReply) {
