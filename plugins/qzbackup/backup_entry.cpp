@@ -55,9 +55,11 @@ void Initialise(PackInitBlock* init, Handle* slot, intptr_t* result) {
   CallBackupHost(EX_HOST_INFO, &info);
   d->serverHost = HostFlagSet(info.long1, kServerHostBit) ? 1 : 0;
   // The server runs its backups in a process of its own through
-  // BackupEntry. The scheduler process (StartSchedulerProcess) is not
-  // started yet: every served program then took seconds longer to stop.
-  if (d->serverHost) return;
+  // BackupEntry; here the plug-in only starts its scheduler.
+  if (d->serverHost) {
+    StartSchedulerProcess();
+    return;
+  }
   d->hostUnsupported = IsHostVersionSupported(uint32_t(info.long2)) ? 0 : 1;
   d->clientHost = HostFlagSet(info.long1, kClientHostBit) ? 1 : 0;
   *result = reinterpret_cast<intptr_t>(&RunBackupProc);

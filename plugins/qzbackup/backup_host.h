@@ -53,6 +53,9 @@ struct PlatformFacts {
 };
 const PlatformFacts& DetectPlatform();
 
+// The host's event that tells a process to end.
+constexpr int16_t kQuitProcessKind = 33;
+
 // Waits for the process's next event through the host (yielding first),
 // `ticks` asleep at most; a click in the content of a window behind the
 // front one brings it to the front and counts as no event. The resource

@@ -20,6 +20,7 @@
 #include "platform/tbx/window_records.h"
 #include "platform/time/clock.h"
 #include "platform/time/date_records.h"
+#include "plugins/qzbackup/backup_dialogs.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_log.h"
 #include "plugins/qzbackup/backup_messages.h"
@@ -41,15 +42,14 @@ constexpr uint32_t kLoopDelayTicks = 60;
 // context).
 constexpr uint8_t kSchedulerName[] = "\x11$Backup Scheduler";
 constexpr int32_t kSchedulerStack = -128000;
-// The host's event that tells a process to end.
-constexpr int16_t kQuitProcessKind = 33;
 
 // Boxes of the window, local coordinates (top, left, bottom, right).
 constexpr Rect kLineBoxes[2] = {{23, 30, 36, 230}, {60, 30, 73, 230}};
 constexpr Rect kLabelBoxes[2] = {{4, 28, 17, 93}, {41, 28, 54, 93}};
 constexpr Rect kCheckBoxes[2] = {{4, 9, 16, 23}, {41, 9, 53, 23}};
 constexpr Rect kUnitBoxes[2] = {{3, 130, 22, 215}, {40, 130, 59, 215}};
-constexpr Point kCountPoints[2] = {{14, 108}, {51, 108}};
+constexpr Rect kCountArrows[2] = {{3, 95, 18, 105}, {40, 95, 55, 105}};
+constexpr Rect kNextTimeButtons[2] = {{19, 11, 32, 24}, {56, 11, 69, 24}};
 
 int32_t Base(int16_t kind) { return kind == kScheduledLog ? kScheduleHalf : 0; }
 
@@ -223,14 +223,8 @@ void DrawSchedulerWindow(WindowPtr window) {
   SetCurrentPort(saved);
   DrawScheduleTexts();
   SetCurrentPort(reinterpret_cast<GrafPtr>(window));
-  UseWindowFont();
-  for (int16_t kind = kScheduledFull; kind <= kScheduledLog; ++kind) {
-    int32_t count = ScheduleField16(s.record, kind, kScheduleCount);
-    const std::string number = std::to_string(count);
-    MovePenTo(kCountPoints[kind - 1].h, kCountPoints[kind - 1].v);
-    DrawTextRun(number.data(), 0, int16_t(number.size()));
-    DrawUnitBox(kind);
-  }
+  DrawPercentValues(s.record);
+  for (int16_t kind = kScheduledFull; kind <= kScheduledLog; ++kind) DrawUnitBox(kind);
   for (ControlHandle c : s.checks)
     if (c != nullptr) DrawControlRecord(c);
   SetCurrentPort(saved);
@@ -274,6 +268,31 @@ void HandleClick(Point global) {
         SetScheduleField16(s.record, kind, kScheduleUnit, item);
         changed = true;
       }
+    }
+  }
+  for (int16_t kind = kScheduledFull; kind <= kScheduledLog; ++kind) {
+    if (Inside(kCountArrows[kind - 1], local)) {
+      int16_t count = int16_t(ScheduleField16(s.record, kind, kScheduleCount));
+      if (TrackPercentArrows(local, kCountArrows[kind - 1], &count)) {
+        SetScheduleField16(s.record, kind, kScheduleCount, count);
+        changed = true;
+      }
+    }
+    if (Inside(kNextTimeButtons[kind - 1], local) && ScheduleField16(s.record, kind, kScheduleEnabled) == 1) {
+      uint32_t next = uint32_t(ScheduleField32(s.record, kind, kScheduleNext));
+      int16_t notify = int16_t(ScheduleField16(s.record, kind, kScheduleNotify));
+      int16_t onlyChanged = int16_t(ScheduleField16(s.record, kind, kScheduleOnlyChanged));
+      const uint32_t was = next;
+      if (TrackScheduleButton(kNextTimeButtons[kind - 1], Now(), &next, &notify, &onlyChanged)) {
+        if (next != was) {
+          SetScheduleField32(s.record, kind, kScheduleNext, next);
+          SetScheduleField32(s.record, kind, kScheduleResult, 0);
+        }
+        SetScheduleField16(s.record, kind, kScheduleNotify, notify);
+        SetScheduleField16(s.record, kind, kScheduleOnlyChanged, onlyChanged);
+        changed = true;
+      }
+      SetCurrentPort(reinterpret_cast<GrafPtr>(s.window));
     }
   }
   SetCurrentPort(saved);

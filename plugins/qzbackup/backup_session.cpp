@@ -17,6 +17,7 @@
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_project.h"
 #include "plugins/qzbackup/backup_request.h"
+#include "plugins/qzbackup/backup_served.h"
 #include "plugins/qzbackup/backup_scheduler.h"
 #include "plugins/qzbackup/backup_stamp.h"
 #include "plugins/qzbackup/backup_text.h"
@@ -61,10 +62,16 @@ bool BetweenSteps(BackupRun* run, void* context) {
     return false;
   }
   if (pending != 0 && pending != -1) {
-    // The run answers no request yet: the block is the run's once taken.
-    FreeHandle(reinterpret_cast<Handle>(pending));
-    if (view->pendingPointer) *view->pendingPointer = nullptr;
+    // The block is the run's once taken; the reply is the requester's.
+    Handle request = reinterpret_cast<Handle>(pending);
+    if (view->pendingShort) *view->pendingShort = 0;
+    Handle reply = nullptr;
+    const bool ends = ServeBackupRequest(run, request, &reply);
+    FreeHandle(request);
+    if (view->pendingPointer) *view->pendingPointer = reply;
+    else if (reply) FreeHandle(reply);
     *view->pendingValue = 0;
+    if (ends) return false;
   }
   return true;
 }

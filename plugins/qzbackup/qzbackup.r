@@ -146,13 +146,30 @@ resource 'FoSi' 10779 "Scheduler font"
 end
 
 # The scheduler window's picture: its frame is the window's size; a rule
-# between the two schedules.
+# between the two schedules, the frames of the two next-time buttons and
+# the up and down arrows of the two counts.
 resource 'PICT' 10779 "Scheduler window"
-  be16 22
+  be16 148
   be16 0 0 78 236
   byte 0x11 0x01
   byte 0x20
   be16 38 4 38 232
+  byte 0x30
+  be16 19 11 32 24
+  byte 0x30
+  be16 56 11 69 24
+  byte 0x71
+  be16 26 4 95 9 105
+  be16 9 95 4 100 9 105 9 95
+  byte 0x71
+  be16 26 12 95 17 105
+  be16 12 95 17 100 12 105 12 95
+  byte 0x71
+  be16 26 41 95 46 105
+  be16 46 95 41 100 46 105 46 95
+  byte 0x71
+  be16 26 49 95 54 105
+  be16 49 95 54 100 49 105 49 95
   byte 0xFF
 end
 
@@ -175,4 +192,79 @@ end
 # The state the scheduler and the run share: seven 32-bit words.
 resource 'boto' 10779 "Schedule state"
   hex 00000000 00000000 00000000 00000000 00000000 00000000 00000000
+end
+
+# The schedule dialog: a schedule's next start as a date and a time, and
+# its two switches (10: report a failed run, 12: only when the data
+# changed).
+resource 'DLOG' 10779 purgeable
+  be16 0 0 170 300     # 170 tall, 300 wide
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 10779
+  pstring "Schedule"
+end
+
+resource 'DITL' 10779 purgeable
+  be16 11              # twelve items
+  be32 0               # 1: OK
+  be16 138 212 158 282
+  byte 4
+  pstring "OK"
+  align 2
+  be32 0               # 2: Cancel
+  be16 138 124 158 194
+  byte 4
+  pstring "Cancel"
+  align 2
+  be32 0               # 3
+  be16 8 12 24 288
+  byte 136
+  pstring "Next start of this schedule:"
+  align 2
+  be32 0               # 4
+  be16 34 12 50 60
+  byte 136
+  pstring "Date:"
+  align 2
+  be32 0               # 5
+  be16 60 12 76 60
+  byte 136
+  pstring "Time:"
+  align 2
+  be32 0               # 6: the date
+  be16 34 68 50 160
+  byte 16
+  pstring ""
+  align 2
+  be32 0               # 7: the time
+  be16 60 68 76 160
+  byte 16
+  pstring ""
+  align 2
+  be32 0               # 8
+  be16 34 170 50 288
+  byte 136
+  pstring "year-month-day"
+  align 2
+  be32 0               # 9
+  be16 60 170 76 288
+  byte 136
+  pstring "hours:minutes"
+  align 2
+  be32 0               # 10: report a failed run
+  be16 86 12 102 288
+  byte 5
+  pstring "Report a failed backup"
+  align 2
+  be32 0               # 11
+  be16 108 12 124 70
+  byte 136
+  pstring "Back up:"
+  align 2
+  be32 0               # 12: only when the data changed
+  be16 108 76 124 288
+  byte 5
+  pstring "only when the data changed"
 end

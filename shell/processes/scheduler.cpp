@@ -577,7 +577,11 @@ int16_t SwitchToProcess(PassBlock* passBlock) {
     r->waitingForEvent = 0;
     EventRecord event;
     NullEvent(&event);
-    const bool waiting = r->eventCount > 0 || (n.activationPending && n.activationPending(number));
+    // A process asked to quit learns it from this wait, sleeping or not:
+    // its quit event comes before anything queued.
+    const bool quitAsked = LiveContext(r) && r->context->request.quitMarker == kQuitMarkerQuitAsked;
+    const bool waiting =
+        quitAsked || r->eventCount > 0 || (n.activationPending && n.activationPending(number));
     if (waiting && n.nextProcessEvent) n.nextProcessEvent(number, &event);
     if (r->eventRecord) *r->eventRecord = event;
     if (passBlock->event) *passBlock->event = event;

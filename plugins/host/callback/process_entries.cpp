@@ -61,10 +61,15 @@ void EndPackageProcesses() {
     ProcessContext* context = LiveProcessContext(n);
     if (context == nullptr || context->processType != kProcessTypePlugin) continue;
     // Asked to quit and woken, the process ends its own way (its windows
-    // closed by its own code); one that does not is ended by force.
+    // closed by its own code) in its next turn: its event wait hands it the
+    // quit event at once. One that does not is ended by force. The turns
+    // are given without waiting for events, so nothing sleeps here.
     context->request.quitMarker = kQuitMarkerQuitAsked;
     ResumeProcess(n);
-    for (int round = 0; round < kQuitRounds && LiveProcessContext(n) != nullptr; ++round) Yield();
+    for (int round = 0; round < kQuitRounds && LiveProcessContext(n) != nullptr; ++round) {
+      if (currentProcess == 0) SchedulerPass(0);
+      else Yield();
+    }
     if (LiveProcessContext(n) != nullptr) KillProcess(n, false);
   }
 }

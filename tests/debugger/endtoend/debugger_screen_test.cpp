@@ -50,7 +50,8 @@ TEST_F(DebuggerScreenTest, StopShowsTheWindowAndItsKeysGoOn) {
   gfx::Surface stop;
   ASSERT_TRUE(Shot("stop", &stop)) << program_.output();
   // The debugger window's part of the desktop (its content at 60, 60 of the
-  // desk, 400 by 300), with a margin.
+  // desk, 400 by 300), with a margin. The backup scheduler's floating window
+  // (at 5, 45) lies in front of its top left corner.
   gfx::Surface window;
   ASSERT_EQ(window.Create(412, 312, 0), 0);
   for (int32_t v = 0; v < 312; ++v)

@@ -8,6 +8,7 @@
 #include "platform/fs/volumes.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/testkit/program_output.h"
+#include "plugins/qzbackup/backup_request.h"
 #include "plugins/qzbackup/backup_session.h"
 #include "plugins/qzbackup/backup_volumes.h"
 #include "tests/plugins/qzbackup/backup_set_fixture.h"
@@ -110,6 +111,22 @@ TEST_F(BackupSessionTest, APendingRequestIsTakenFromTheSlot) {
   view_.pendingValue = &pending;
   ASSERT_EQ(RunBackup(&view_, 3000000000u), 0);
   EXPECT_EQ(pending, 0);
+  // A request of the language's commands, sent as they send it, is served
+  // between two copy steps and answered in the reply slot.
+  Handle request = BuildRequest(38, 0, nullptr, nullptr);
+  ASSERT_NE(request, nullptr);
+  ConvertRequest(38, reinterpret_cast<uint8_t*>(*request), HandleByteSize(request));
+  pending = reinterpret_cast<intptr_t>(request);
+  // The reply slot and, after it, the status word, as in the plug-in's data.
+  struct { void* reply = nullptr; int16_t status = 0; } slots;
+  view_.pendingPointer = &slots.reply;
+  ASSERT_EQ(RunBackup(&view_, 3000000000u), 0);
+  EXPECT_EQ(pending, 0);
+  EXPECT_EQ(slots.status, kRunEnded);
+  ASSERT_NE(slots.reply, nullptr);
+  Handle answer = static_cast<Handle>(slots.reply);
+  EXPECT_GE(HandleByteSize(answer), 10);
+  FreeHandle(answer);
 }
 
 // Without a volume that can take the set the run fails with "no target".

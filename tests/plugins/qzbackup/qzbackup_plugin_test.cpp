@@ -15,6 +15,7 @@
 #include "platform/testkit/program_output.h"
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/loader/package_calls.h"
+#include "shell/shell.h"
 #include "tests/language/interpreter/executor_fixture.h"
 #include "tests/plugins/host/loader/plugin_load.h"
 
@@ -27,7 +28,12 @@ class QZBackupPluginTest : public ExecutorTest {
     ASSERT_NO_FATAL_FAILURE(LoadPlugins(sandbox_.Path("C/WinQZX"), {BuiltPlugin("QZBackup")}));
   }
   void TearDown() override {
+    // The scheduler the plug-in started on this server host ends with the
+    // unload, before its code goes.
+    const int16_t scheduler = FindProcessByName(reinterpret_cast<ConstStringPtr>("\x11$Backup Scheduler"));
+    EXPECT_GT(scheduler, 0);
     UnloadPlugins();
+    EXPECT_EQ(LiveProcessContext(scheduler), nullptr);
     ExecutorTest::TearDown();
   }
   std::string TextOf(const char* name) {

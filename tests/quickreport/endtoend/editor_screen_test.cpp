@@ -48,7 +48,8 @@ TEST_F(EditorScreenTest, TheFormDrawsTheEditorUnderItsBars) {
   std::this_thread::sleep_for(std::chrono::seconds(2));
   gfx::Surface desk;
   ASSERT_TRUE(Shot("opened", &desk)) << program_.output();
-  // The window's content (600 by 380 at 44, 81 of the desk), with a margin.
+  // The window's content (600 by 380 at 44, 81 of the desk), with a margin;
+  // the backup scheduler's floating window stands over its top-left corner.
   gfx::Surface window;
   ASSERT_EQ(window.Create(610, 392, 0), 0);
   for (int32_t v = 0; v < 392; ++v)

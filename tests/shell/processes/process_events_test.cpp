@@ -14,8 +14,10 @@
 #include "platform/time/clock.h"
 #include "platform/tbx/trap_table.h"
 #include "platform/ui/native_windows.h"
+#include "shell/processes/process_context.h"
 #include "shell/processes/process_record.h"
 #include "shell/processes/process_services.h"
+#include "shell/processes/process_waits.h"
 #include "shell/processes/process_windows.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
@@ -254,6 +256,53 @@ TEST_F(ProcessEventsTest, AnUpdateFromTheSchedulerRunsTheDrawRoutineInsideTheWai
   KillProcess(n, true);
   SchedulerPass(0);
   DisposeWindowRecord(w);
+}
+
+// A process that sleeps in its event wait and notes each kind it is woken
+// with.
+std::vector<int16_t> sleeperKinds;
+void SleepsInItsWait() {
+  for (;;) {
+    EventRecord e{};
+    WaitForEvent(kEveryEvent, &e, 600, nullptr);
+    sleeperKinds.push_back(e.kind);
+  }
+}
+
+// The shutdown asks a process to quit and wakes it: however long the sleep
+// it waits in, its very next turn hands it the quit event, so the server
+// does not wait its grace period for a process that would end at once.
+TEST_F(ProcessEventsTest, AProcessAskedToQuitLeavesItsSleepingWaitWithTheQuitEvent) {
+  ReadSchedulerSettings();
+  NewProcessRecordTable();
+  InstallTrapPatches();
+  struct Case { const char* name; int32_t marker; int16_t kind; } cases[] = {
+      {"asked to quit", kQuitMarkerQuitAsked, kQuitProcessEvent},
+      {"only woken: a null event", kQuitMarkerNoneYet, kNullEvent},
+  };
+  for (const Case& c : cases) {
+    sleeperKinds.clear();
+    const int16_t n = CreateProcessRecord(SleepsInItsWait, 1, 0, false);
+    ASSERT_GT(n, 0);
+    ProcessRecord* r = GetProcessRecord(n);
+    ASSERT_EQ(r->waitingForEvent, 1) << c.name;
+    ProcessContext* context = AllocProcessContext();
+    ASSERT_NE(context, nullptr);
+    context->processNumber = n;
+    context->inUse = 1;
+    context->request.quitMarker = c.marker;
+    r->context = context;
+    ResumeProcess(n);
+    SchedulerPass(0);
+    ASSERT_EQ(sleeperKinds.size(), 1u) << c.name;
+    EXPECT_EQ(sleeperKinds[0], c.kind) << c.name;
+    KillProcess(n, true);
+    SchedulerPass(0);
+    // The context is the test's: nothing keeps it once the process is gone.
+    r->context = nullptr;
+    if (CurrentProcessContext == context) SwitchProcessContext(nullptr);
+    FreeProcessContext(context);
+  }
 }
 
 // A process polling with sleep 0; stops on its own after pollLimit calls.

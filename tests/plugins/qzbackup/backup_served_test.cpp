@@ -1,0 +1,212 @@
+// What a running backup does with the requests of the plug-in's commands:
+// each request goes the whole way, built and sent by the requesting side
+// into the slot, served by the run, and its reply unpacked as the command
+// reads it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "framework/core/host/entry_codes.h"
+#include "platform/mem/handles.h"
+#include "plugins/qzbackup/backup_host.h"
+#include "plugins/qzbackup/backup_messages.h"
+#include "plugins/qzbackup/backup_project.h"
+#include "plugins/qzbackup/backup_request.h"
+#include "plugins/qzbackup/backup_run.h"
+#include "plugins/qzbackup/backup_served.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
+
+namespace qzbackup {
+namespace {
+
+class BackupServedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KeepBackupHost(ScriptedHost::Entry(), -1);
+    host_.Answer(EX_HOST_INFO, [](EntryParamBlock* b) { b->long1 = ScriptedHost::FlagsWord({kServerHostBit}); });
+    // The run, between two copy steps, takes what waits in the slot.
+    host_.Answer(EX_PROCESS_YIELD, [this](EntryParamBlock*) {
+      if (pack_.requestSlot == nullptr) return;
+      Handle reply = nullptr;
+      ends_ = ServeBackupRequest(run_, pack_.requestSlot, &reply);
+      FreeHandle(pack_.requestSlot);
+      pack_.requestSlot = nullptr;
+      pack_.replySlot = reply;
+    });
+    pack_.running = 1;
+    run_ = NewBackupRun();
+    ASSERT_NE(run_, nullptr);
+    NewProject(run_);
+    run_->state = kRunGoing;
+    run_->bytesLeft = 5000;
+  }
+  void TearDown() override {
+    DisposeBackupRun(run_);
+    KeepBackupHost(nullptr, -1);
+  }
+  // Kind 10 as the command passes it: eight 16-bit parameters.
+  int16_t SetOptions(std::initializer_list<int16_t> values) {
+    int16_t params[8];
+    void* pointers[8];
+    int i = 0;
+    for (int16_t v : values) params[i++] = v;
+    for (int k = 0; k < 8; ++k) pointers[k] = &params[k];
+    return BackupRequest(10, reinterpret_cast<intptr_t>(pointers), nullptr, &pack_);
+  }
+  void AddFurther(const std::string& folder, const std::string& name) {
+    const int16_t count = FurtherFileCount(*run_);
+    const int32_t need = kProjectHeadSize + (count + 1) * kFurtherEntrySize;
+    if (HandleByteSize(run_->project) < need) ResizeHandle(run_->project, need);
+    ASSERT_GE(HandleByteSize(run_->project), need);
+    uint8_t* entry = reinterpret_cast<uint8_t*>(*run_->project) + kProjectHeadSize + count * kFurtherEntrySize;
+    std::memset(entry, 0, kFurtherEntrySize);
+    entry[kFurtherFolder] = uint8_t(folder.size());
+    std::memcpy(entry + kFurtherFolder + 1, folder.data(), folder.size());
+    entry[kFurtherName] = uint8_t(name.size());
+    std::memcpy(entry + kFurtherName + 1, name.data(), name.size());
+    const int16_t more = int16_t(count + 1);
+    std::memcpy(*run_->project + kProjectFurtherCount, &more, 2);
+  }
+  std::string FurtherFolder(int16_t i) {
+    const uint8_t* e = FurtherEntry(*run_, i);
+    return std::string(reinterpret_cast<const char*>(e + 1), e[0]);
+  }
+
+  ScriptedHost host_{ScriptedHost::Unscripted::kNotServed};
+  BackupPackData pack_{};
+  BackupRun* run_ = nullptr;
+  bool ends_ = false;
+};
+
+TEST_F(BackupServedTest, OptionsAndSetsToKeepFromTheParameters) {
+  struct Case { const char* name; bool full; int16_t sets; int16_t kept; } cases[] = {
+      {"150 sets of a full backup keep 100", true, 150, 100},
+      {"0 sets of a full backup keep 1", true, 0, 1},
+      {"-1 leaves the number", true, -1, 3},
+      {"a log backup keeps 0", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    run_->fullBackup = c.full ? 1 : 0;
+    run_->withData = run_->withStructure = 1;
+    run_->withLog = run_->verifyWrites = 0;
+    run_->databaseHasLog = 1;
+    run_->stamp.setsToKeep = 3;
+    run_->stamp.mirrorSetsToKeep = 3;
+    // withData off, withStructure left, withLog and verifying on, the
+    // removable switch left, the sets, deleting old sets on.
+    ASSERT_EQ(SetOptions({0, -1, 1, 1, -1, c.sets, 1, -1}), 0) << c.name;
+    if (c.full) EXPECT_EQ(run_->stamp.setsToKeep, c.kept) << c.name;
+    else EXPECT_EQ(run_->stamp.mirrorSetsToKeep, c.kept) << c.name;
+    EXPECT_EQ(run_->withData, 0) << c.name;
+    EXPECT_EQ(run_->withStructure, c.full ? 1 : 0) << c.name;  // a log backup copies neither
+    EXPECT_EQ(run_->withLog, 1) << c.name;
+    EXPECT_EQ(run_->verifyWrites, 1) << c.name;
+    EXPECT_EQ(run_->deleteOldSets, 1) << c.name;
+    EXPECT_EQ(run_->projectChanged, 1) << c.name;
+  }
+  // Without a log the log stays off.
+  run_->databaseHasLog = 0;
+  ASSERT_EQ(SetOptions({-1, -1, 1, -1, -1, -1, -1, -1}), 0);
+  EXPECT_EQ(run_->withLog, 0);
+  // Kind 8 reads them back as the command gives them.
+  run_->fullBackup = 1;
+  run_->withStructure = 1;
+  run_->stamp.setsToKeep = 7;
+  int16_t options[8] = {};
+  void* pointers[8];
+  for (int k = 0; k < 8; ++k) pointers[k] = &options[k];
+  ASSERT_EQ(BackupRequest(8, reinterpret_cast<intptr_t>(pointers), nullptr, &pack_), 0);
+  EXPECT_EQ(options[0], 0);  // withData
+  EXPECT_EQ(options[1], 1);  // withStructure
+  EXPECT_EQ(options[3], 1);  // verifyWrites
+  EXPECT_EQ(options[5], 7);  // sets kept
+  EXPECT_EQ(options[6], 1);  // deleteOldSets
+}
+
+TEST_F(BackupServedTest, RemovingAFurtherFileTakesTheLaterOfTwoOfOneName) {
+  AddFurther("C:\\one\\", "notes.txt");
+  AddFurther("C:\\two\\", "other.txt");
+  AddFurther("C:\\three\\", "notes.txt");
+  ASSERT_EQ(FurtherFileCount(*run_), 3);
+  int32_t error = -1;
+  ASSERT_EQ(BackupRequest(40, reinterpret_cast<intptr_t>("\x09notes.txt"), nullptr, &pack_), 0);
+  ASSERT_EQ(BackupRequest(38, 0, &error, &pack_), 0);
+  EXPECT_EQ(error, 0);
+  ASSERT_EQ(FurtherFileCount(*run_), 2);
+  EXPECT_EQ(FurtherFolder(0), "C:\\one\\");
+  EXPECT_EQ(FurtherFolder(1), "C:\\two\\");
+  // A name no longer listed: 1204, kept for request 38.
+  ASSERT_EQ(BackupRequest(40, reinterpret_cast<intptr_t>("\x09none.txt"), nullptr, &pack_), 0);
+  ASSERT_EQ(BackupRequest(38, 0, &error, &pack_), 0);
+  EXPECT_EQ(error, 1204);
+  EXPECT_EQ(FurtherFileCount(*run_), 2);
+}
+
+TEST_F(BackupServedTest, NoSecondStartWhileCopyingAndAStopFailsTheCopy) {
+  struct Case { int16_t kind; bool full; int32_t result; } cases[] = {
+      {18, true, 1301},
+      {41, true, 1000},
+      {23, true, 1303},
+      {23, false, 1000},
+  };
+  for (const Case& c : cases) {
+    run_->fullBackup = c.full ? 1 : 0;
+    int32_t result = 0;
+    ASSERT_EQ(BackupRequest(c.kind, 0, &result, &pack_), 0) << c.kind;
+    EXPECT_EQ(result, c.result) << c.kind;
+    EXPECT_FALSE(ends_) << c.kind;
+    EXPECT_EQ(run_->state, kRunGoing) << c.kind;  // the copy goes on
+  }
+  // Names and the backup number.
+  run_->stamp.nextFull = 12;
+  int32_t number = 0;
+  ASSERT_EQ(BackupRequest(12, 0, &number, &pack_), 0);
+  EXPECT_EQ(number, 12);
+  // Stop with 99: the state is kept, but a copy with bytes left fails.
+  ASSERT_EQ(BackupRequest(17, 99, nullptr, &pack_), 0);
+  EXPECT_TRUE(ends_);
+  EXPECT_EQ(run_->state, kRunFailed);
+  run_->state = kRunGoing;
+  run_->bytesLeft = 0;
+  pack_.running = 1;
+  ASSERT_EQ(BackupRequest(17, 99, nullptr, &pack_), 0);
+  EXPECT_EQ(run_->state, kRunGoing);
+}
+
+// Kind 22 as the progress command reads it: the phase and the two bars.
+TEST_F(BackupServedTest, ProgressGivesThePhaseAndTheOverallPercent) {
+  struct Case { const char* name; int16_t state; int64_t total, left; int32_t phase; int16_t overall; } cases[] = {
+      {"copying, a large total counted in hundredths", kRunGoing, 20000, 5000, 4, 75},
+      {"copying, a small total", kRunGoing, 400, 300, 4, 25},
+      {"all copied", kRunGoing, 400, 0, 5, 100},
+      {"failed", kRunFailed, 400, 300, 7, 25},
+      {"nothing to copy", kRunGoing, 0, 0, 5, 100},
+  };
+  for (const Case& c : cases) {
+    run_->state = c.state;
+    run_->totalSize = c.total;
+    run_->bytesLeft = c.left;
+    pack_.running = 1;
+    int32_t phase = -1;
+    ASSERT_EQ(BackupRequest(22, 0, &phase, &pack_), 0) << c.name;
+    EXPECT_EQ(phase, c.phase) << c.name;
+    EXPECT_EQ(pack_.barPercent1, c.overall) << c.name;
+    EXPECT_EQ(pack_.barPercent2, 100) << c.name;  // no target volume known
+  }
+}
+
+// A request too short to carry its kind gets an empty reply, not a read
+// past its end.
+TEST_F(BackupServedTest, AShortRequestGetsAnEmptyReply) {
+  Handle request = AllocZeroedHandle(3);
+  Handle reply = nullptr;
+  EXPECT_FALSE(ServeBackupRequest(run_, request, &reply));
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(HandleByteSize(reply), 10);
+  FreeHandle(reply);
+  FreeHandle(request);
+}
+
+}  // namespace
+}  // namespace qzbackup
