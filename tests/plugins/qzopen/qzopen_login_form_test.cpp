@@ -214,6 +214,13 @@ TEST_F(QZOpenLoginFormTest, TypedPickedOrCancelledAsTheFormsTakeIt) {
          script.Click(ok.h, ok.v);
        },
        0, "LoginList", 3, "Bob", "pw"},
+      {"no name picked", &names_,
+       [&](intptr_t d) {
+         typeInto(d, "ePassword", "pw");
+         const Point ok = At(d, "bOK");
+         script.Click(ok.h, ok.v);
+       },
+       0, "LoginList", 3, "", "pw"},
       {"Escape", &names_,
        [&](intptr_t d) {
          typeInto(d, "ePassword", "pw");
