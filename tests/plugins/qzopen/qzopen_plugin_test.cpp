@@ -3,17 +3,11 @@
 // with parameter blocks as the interpreter lays them out.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "foundation/memory/array_elements.h"
 #include "foundation/memory/tagged_value.h"
 #include "platform/tbx/dialog_resources.h"
-#include "platform/tbx/display_devices.h"
-#include "platform/tbx/events.h"
-#include "platform/time/clock.h"
-#include "plugins/qzopen/value_storage.h"
 #include "tests/language/interpreter/executor_fixture.h"
 #include "tests/plugins/host/loader/plugin_load.h"
 
