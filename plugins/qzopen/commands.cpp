@@ -11,6 +11,7 @@
 #include "foundation/memory/array_elements.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/message_strings.h"
+#include "framework/core/host/entry_codes.h"
 #include "platform/tbx/dialog_resources.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
@@ -1471,16 +1472,40 @@ int16_t ChooseServer(const Params& p) {
   return 0;
 }
 
-// The login dialog (72): a user name typed, or picked from the names of
-// the first parameter when it is a text or alpha array with elements, and
-// a password. The password lives only in the dialog's item and the output:
-// both copies here are wiped, and the item is emptied before the dialog goes.
+// The login dialog (72), on the database's forms "Login" and "LoginList"
+// through the host's dialog codes alone: the user types a name ("vName"),
+// or picks one of the names of the first parameter when it is a text or
+// alpha array with elements ("vUserList"), and a password ("vPassword").
+// The password lives only in the dialog and the output: the copy read here
+// is wiped, and the dialog's variable is emptied before the dialog goes.
 constexpr int16_t kErrLoginDialog = 10143;
 constexpr int16_t kErrLoginCancelled = 10147;
-constexpr int16_t kLoginDialog = 10131, kLoginListDialog = 10132;
-constexpr int16_t kLoginUser = 4, kLoginPassword = 6;
 constexpr int32_t kMostListedNames = 32000;
 constexpr int32_t kListedNameRoom = 22;
+constexpr intptr_t kLoginDialogTag = 0x36353635;  // '6565'
+
+// A block aimed at a named variable of a dialog.
+EntryParamBlock DialogBlock(intptr_t dialog, const char* name) {
+  EntryParamBlock b;
+  ClearEntryBlock(&b);
+  b.long1 = dialog;
+  if (name != nullptr) std::memcpy(b.text2, name, std::strlen(name) + 1);
+  return b;
+}
+
+// The text of a dialog variable (205), cut to `room`; empty when it has none.
+void DialogVariableText(intptr_t dialog, const char* name, StringPtr out, int32_t room) {
+  out[0] = 0;
+  TaggedValue v{};
+  v.tag = kTagUndefined;
+  EntryParamBlock b = DialogBlock(dialog, name);
+  b.handle = &v;
+  if (CallHost(EX_DIALOG_OBJECT_VALUE_GET, &b) == 0 && !ValueText(&v, out, room)) out[0] = 0;
+  // The copy handed over is the plug-in's: its characters go before it does.
+  if (v.tag == kTagText)
+    if (Handle h = ValueTextHandle(&v); h != nullptr && *h != nullptr) explicit_bzero(*h, size_t(HandleByteSize(h)));
+  ClearValue(&v);
+}
 
 int16_t LoginDialog(const Params& p) {
   const uint8_t empty[1] = {0};
@@ -1489,47 +1514,79 @@ int16_t LoginDialog(const Params& p) {
   const TaggedValue* names = p.Value(1);
   const bool listed = names != nullptr && (names->tag == kTagTextArray || names->tag == kTagFixedStringArray) &&
                       ValueArrayCount(names) >= 1;
-  std::vector<std::string> rows;
+  // The dialog current now, passed on to the form's opening.
+  EntryParamBlock b = DialogBlock(0, nullptr);
+  (void)CallHost(EX_DIALOG_NEW, &b);
+  const intptr_t current = b.long1;
+  // The form's entry objects take what is typed into defined variables:
+  // the name and the password start as empty texts.
+  for (const char* name : {"vName", "vPassword"}) {
+    b = DialogBlock(current, name);
+    (void)CallHost(EX_DIALOG_TEXT_SET, &b);
+  }
   if (listed) {
+    b = DialogBlock(current, "vUserList");
+    (void)CallHost(EX_DIALOG_STRING_ARRAY_NEW, &b);
     const int32_t n = ValueArrayCount(names) < kMostListedNames ? ValueArrayCount(names) : kMostListedNames;
     for (int32_t i = 1; i <= n; ++i) {
-      Str255 text;
-      ElementText(names, i, text);
-      rows.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+      b = DialogBlock(current, "vUserList");
+      b.long2 = i;
+      ElementText(names, i, b.text);
+      (void)CallHost(EX_DIALOG_ARRAY_TEXT_SET, &b);
+    }
+  }
+  const char* form = listed ? "LoginList" : "Login";
+  const Rect own{0, 0, 0, 0};
+  b = DialogBlock(0, nullptr);
+  std::memcpy(b.text, form, std::strlen(form) + 1);
+  b.long2 = reinterpret_cast<intptr_t>(&own);
+  b.long3 = 0;
+  b.long4 = current;
+  b.shortValue = 1;
+  b.objectValue = kLoginDialogTag;
+  (void)CallHost(EX_DIALOG_OPEN, &b);
+  const intptr_t dialog = b.error == 0 ? b.long1 : 0;
+  if (dialog == 0) {
+    // The record the host made for the form goes with it.
+    if (current != 0) {
+      b = DialogBlock(current, nullptr);
+      (void)CallHost(EX_DIALOG_CLOSE, &b);
+    }
+    return kErrLoginDialog;
+  }
+  // The modal loop until the dialog has closed; a dialog the host no longer
+  // runs counts as cancelled.
+  bool cancelled = true;
+  for (;;) {
+    b = DialogBlock(dialog, nullptr);
+    b.long2 = 0;
+    if (CallHost(EX_DIALOG_MODAL, &b) != 0) break;
+    if (b.flag2 != 0) {
+      cancelled = b.flag != 0;
+      break;
     }
   }
   Str255 user = {0}, password = {0};
-  int16_t hit = kDialogCancel;
-  {
-    ModalDialog d;
-    if (!d.Open(listed ? kLoginListDialog : kLoginDialog)) return kErrLoginDialog;
-    if (listed) d.SetList(kLoginUser, std::move(rows));
-    d.Focus(listed ? kLoginPassword : kLoginUser);
-    d.SetMasked(kLoginPassword);
-    while ((hit = d.Next()) != kDialogOk && hit != kDialogCancel) {
-    }
-    if (hit == kDialogOk) {
-      if (listed) {
-        const int16_t row = d.ListSelection();
-        if (row >= 0) {
-          const std::string& name = d.Rows()[size_t(row)];
-          user[0] = uint8_t(name.size() < size_t(kListedNameRoom) ? name.size() : size_t(kListedNameRoom));
-          std::memcpy(user + 1, name.data(), user[0]);
-        }
-      } else {
-        d.Text(kLoginUser, user);
+  if (!cancelled) {
+    bool picked = false;
+    if (listed) {
+      b = DialogBlock(dialog, "vUserList");
+      if (CallHost(EX_DIALOG_OBJECT_HANDLE_GET, &b) == 0 && b.handle != nullptr) {
+        Handle h = static_cast<Handle>(b.handle);
+        HandleToPText(h, user, kListedNameRoom);
+        FreeHandle(h);
+        picked = true;
       }
-      d.Text(kLoginPassword, password);
     }
-    // The item's characters are overwritten before it is emptied.
-    Str255 typed = {0};
-    d.Text(kLoginPassword, typed);
-    std::memset(typed + 1, 0, typed[0]);
-    d.SetText(kLoginPassword, typed);
-    d.SetText(kLoginPassword, empty);
-    explicit_bzero(typed, sizeof typed);
+    if (!picked) DialogVariableText(dialog, "vName", user, 255);
+    DialogVariableText(dialog, "vPassword", password, 255);
   }
-  if (hit != kDialogOk) return kErrLoginCancelled;
+  // The typed password leaves the dialog before it closes.
+  b = DialogBlock(dialog, "vPassword");
+  (void)CallHost(EX_DIALOG_TEXT_SET, &b);
+  b = DialogBlock(dialog, nullptr);
+  (void)CallHost(EX_DIALOG_CLOSE, &b);
+  if (cancelled) return kErrLoginCancelled;
   p.SetString(2, user);
   p.SetString(3, password);
   explicit_bzero(password, sizeof password);

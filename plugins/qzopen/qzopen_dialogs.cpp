@@ -91,9 +91,8 @@ void DrawDefaultFrame(WindowPtr dialog, int16_t item) {
 namespace {
 
 constexpr uint8_t kEnterKey = 3, kBackspaceKey = 8, kTabKey = 9, kReturnKey = 13, kEscapeKey = 27;
-constexpr uint8_t kUpArrowKey = 30, kDownArrowKey = 31;
 constexpr uint8_t kItemDisabledBit = 128;
-constexpr int16_t kRowHeight = 16, kBaselineDrop = 12;
+constexpr int16_t kBaselineDrop = 12;
 // Waits of a second with a display, of a tick without one.
 constexpr uint32_t kWaitTicksSeen = 60, kWaitTicksUnseen = 1;
 constexpr int32_t kIdleWaitsSeen = 600, kIdleWaitsUnseen = 8;
@@ -145,12 +144,6 @@ void ModalDialog::Text(int16_t item, StringPtr out) const {
   GetDialogItemText(dialog_, item, out);
 }
 
-void ModalDialog::SetList(int16_t item, std::vector<std::string> rows) {
-  listItem_ = item;
-  rows_ = std::move(rows);
-  selected_ = rows_.empty() ? -1 : 0;
-}
-
 void ModalDialog::Draw() {
   if (dialog_ == nullptr) return;
   EraseRectArea(&dialog_->port.portRect);
@@ -185,27 +178,12 @@ void ModalDialog::Draw() {
       case kEditTextItem: {
         Rect frame{int16_t(box.top - 3), int16_t(box.left - 3), int16_t(box.bottom + 3), int16_t(box.right + 3)};
         OutlineRect(&frame);
-        if (item == masked_) std::memset(text + 1, 0xA5, text[0]);  // bullets
         DrawLabel(text, box.left, baseline);
         std::memset(text, 0, sizeof text);
         break;
       }
       default:
-        if (item == listItem_) {
-          OutlineRect(&box);
-          int16_t v = box.top;
-          for (size_t row = 0; row < rows_.size() && v + kRowHeight <= box.bottom; ++row) {
-            Str255 cell;
-            cell[0] = uint8_t(rows_[row].size() > 255 ? 255 : rows_[row].size());
-            std::memcpy(cell + 1, rows_[row].data(), cell[0]);
-            DrawLabel(cell, int16_t(box.left + 4), int16_t(v + kBaselineDrop));
-            if (int16_t(row) == selected_) {
-              Rect band{v, int16_t(box.left + 1), int16_t(v + kRowHeight), int16_t(box.right - 1)};
-              InvertRectArea(&band);
-            }
-            v = int16_t(v + kRowHeight);
-          }
-        } else if (UserItemProc proc = DialogUserItem(dialog_, item)) {
+        if (UserItemProc proc = DialogUserItem(dialog_, item)) {
           proc(dialog_, item);
         }
         break;
@@ -232,11 +210,6 @@ int16_t ModalDialog::HandleEvent(const EventRecord& event) {
         focus_ = item;
         return 0;
       }
-      if (item == listItem_) {
-        const int32_t row = (local.v - box.top) / kRowHeight;
-        if (row < int32_t(rows_.size())) selected_ = int16_t(row);
-        return 0;
-      }
       return (type & 0x7F) == kButtonItem ? item : 0;
     }
     return 0;
@@ -247,11 +220,6 @@ int16_t ModalDialog::HandleEvent(const EventRecord& event) {
   if (c == kEscapeKey || ((event.modifiers & kCommandKey) && c == '.'))
     return KeyItem(escapeIsOk_ ? kDialogOk : kDialogCancel);
   if (event.modifiers & kCommandKey) return 0;
-  if ((c == kUpArrowKey || c == kDownArrowKey) && listItem_ != 0 && !rows_.empty()) {
-    const int32_t next = selected_ + (c == kUpArrowKey ? -1 : 1);
-    if (next >= 0 && next < int32_t(rows_.size())) selected_ = int16_t(next);
-    return 0;
-  }
   if (c == kTabKey) {
     const int16_t n = CountDialogItems(dialog_);
     for (int16_t step = 1; step <= n; ++step) {

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "platform/base/types.h"
 #include "platform/tbx/dialog_resources.h"
@@ -35,10 +33,8 @@ void DialogFrameDefault(WindowPtr dialog, int16_t button, int16_t userItem);
 void DrawDefaultFrame(WindowPtr dialog, int16_t item);
 
 // One modal dialog of the plug-in's resources: edit items take the typed
-// keys (Tab moves between them), one edit item may show bullets, one item
-// may be a list of rows (the arrow keys and clicks choose a row), and static
-// texts show ^0 to ^3 replaced by the dialog texts. Return and Enter choose
-// item 1, Escape and Command-period item 2 (or item 1 when `escapeIsOk`).
+// keys (Tab moves between them) and static texts show ^0 to ^3 replaced by
+// the dialog texts. Return and Enter choose item 1, Escape and Command-period item 2 (or item 1 when `escapeIsOk`).
 // Waiting for input ends as item 2 once none came for a while: soon after
 // what was queued is taken when no display is running, so a server without
 // a screen never stalls in a dialog.
@@ -57,10 +53,6 @@ class ModalDialog {
   void SetText(int16_t item, ConstStringPtr text) { SetDialogItemText(dialog_, item, text); }
   void Text(int16_t item, StringPtr out) const;
   void Focus(int16_t item) { focus_ = item; }
-  void SetMasked(int16_t item) { masked_ = item; }
-  void SetList(int16_t item, std::vector<std::string> rows);
-  int16_t ListSelection() const { return selected_; }  // 0-based, -1 none
-  const std::vector<std::string>& Rows() const { return rows_; }
   void SetEscapeIsOk(bool on) { escapeIsOk_ = on; }
   WindowPtr Window() const { return dialog_; }
   // True once waiting ended without input (or the dialog went away).
@@ -75,10 +67,9 @@ class ModalDialog {
   int16_t KeyItem(int16_t item);
   WindowPtr dialog_ = nullptr;
   GrafPtr savedPort_ = nullptr;
-  int16_t focus_ = 0, masked_ = 0, listItem_ = 0, selected_ = -1;
+  int16_t focus_ = 0;
   bool escapeIsOk_ = false;
   bool closed_ = false;
-  std::vector<std::string> rows_;
 };
 
 }  // namespace qzopen

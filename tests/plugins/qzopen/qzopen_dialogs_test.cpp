@@ -123,9 +123,8 @@ TEST_F(OpenDialogsTest, TheDefaultFrameAndAFlash) {
   DisposeDialogRecord(d);
 }
 
-// The plug-in's own dialogs as its resource file holds them, drawn: the
-// login with a masked password, the login with names to choose from, and
-// the failure alert with its texts in place.
+// The plug-in's own dialog as its resource file holds it, drawn: the
+// failure alert with its texts in place.
 class OpenOwnDialogsTest : public TbxTest {};
 
 TEST_F(OpenOwnDialogsTest, AsDrawn) {
@@ -134,25 +133,6 @@ TEST_F(OpenOwnDialogsTest, AsDrawn) {
   ASSERT_FALSE(file.empty());
   const int16_t ref = OpenResourceImage(file.data(), uint32_t(file.size()), "QZOpen.RSR");
   ASSERT_NE(ref, -1);
-  {
-    ModalDialog login;
-    ASSERT_TRUE(login.Open(10131));
-    login.SetText(4, reinterpret_cast<ConstStringPtr>("\x03" "ann"));
-    login.SetText(6, reinterpret_cast<ConstStringPtr>("\x06" "secret"));
-    login.SetMasked(6);
-    login.Draw();
-    EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&login.Window()->port), QZ_QZOPEN_GOLDEN, QZ_PLUGINS_IMAGES,
-                                       "login_dialog"));
-  }
-  {
-    ModalDialog chooser;
-    ASSERT_TRUE(chooser.Open(10132));
-    chooser.SetList(4, {"Ada", "Bob", "Cy"});
-    chooser.SetMasked(6);
-    chooser.Draw();
-    EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&chooser.Window()->port), QZ_QZOPEN_GOLDEN, QZ_PLUGINS_IMAGES,
-                                       "login_list_dialog"));
-  }
   {
     SetParamText(reinterpret_cast<ConstStringPtr>("\x1e" "No session with that reference"),
                  reinterpret_cast<ConstStringPtr>("\x00"),

@@ -3,17 +3,11 @@
 // with parameter blocks as the interpreter lays them out.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "foundation/memory/array_elements.h"
 #include "foundation/memory/tagged_value.h"
 #include "platform/tbx/dialog_resources.h"
-#include "platform/tbx/display_devices.h"
-#include "platform/tbx/events.h"
-#include "platform/time/clock.h"
-#include "plugins/qzopen/value_storage.h"
 #include "tests/language/interpreter/executor_fixture.h"
 #include "tests/plugins/host/loader/plugin_load.h"
 
@@ -112,72 +106,15 @@ TEST_F(QZOpenPluginTest, TheFailureAlertAndTheCommandsBeforeInitialisation) {
   EXPECT_NE(owner[0], 1);
 }
 
-void PostKey(uint8_t c) {
-  EventRecord e{};
-  e.kind = kKeyDown;
-  e.message = KeyMessage(c, 0);
-  e.ticks = CurrentTicks();
-  ASSERT_EQ(PostEventRecordFull(e), 0);
-}
-void PostKeys(const std::string& text) {
-  for (char c : text) PostKey(uint8_t(c));
-}
-// A click at a point of the names dialog (320 x 236, centred on the main
-// screen), in the dialog's own coordinates.
-void PostClick(int16_t v, int16_t h) {
-  const Rect& s = MainDisplayDevice()->pixels.bounds;
-  const int32_t w = s.right - s.left + 1, height = s.bottom - s.top + 1;
-  EventRecord e{};
-  e.kind = kMouseDown;
-  e.ticks = CurrentTicks();
-  e.point.h = int16_t(s.left + (w - 320) / 2 + h);
-  e.point.v = int16_t(s.top + (height - 236) / 2 + v);
-  ASSERT_EQ(PostEventRecordFull(e), 0);
-}
-std::string OpenText(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
-
-// The login dialog answers what was typed, or the name chosen among those
-// of a text array; a cancel, or no input at all (no display here), ends it
-// as cancelled with both outputs empty.
-TEST_F(QZOpenPluginTest, TheLoginDialogAnswersWhatWasTypedOrIsCancelled) {
-  TaggedValue names{};
-  ASSERT_EQ(NewArrayStorage(&names, kTagTextArray, 3, ArrayElementSize(kTagTextArray, 0)), 0);
-  SetValueArrayCount(&names, 3);
-  const char* listed[] = {"Ada", "Bob", "Cy"};
-  for (int32_t i = 1; i <= 3; ++i) {
-    TaggedValue v;
-    Str255 text;
-    text[0] = uint8_t(std::strlen(listed[i - 1]));
-    std::memcpy(text + 1, listed[i - 1], text[0]);
-    qzopen::SetAlphaValue(&v, text);
-    ASSERT_EQ(qzopen::StoreArrayElement(&names, i, qzopen::FormatTexts{}, &v), 0);
-  }
+// The login dialog is the database's form: a program without one answers
+// 10143 and leaves both outputs empty.
+TEST_F(QZOpenPluginTest, TheLoginDialogWithoutItsFormIsRefused) {
   TaggedValue number{};
   number.tag = kTagLongint;
-  struct Case {
-    const char* name;
-    TaggedValue* first;
-    void (*answer)();
-    int32_t result;
-    const char* user;
-    const char* password;
-  } cases[] = {
-      {"typed", &number, [] { PostKeys("ann"); PostKey(9); PostKeys("pw"); PostKey(13); }, 0, "ann", "pw"},
-      {"chosen", &names, [] { PostKey(31); PostKeys("pw"); PostKey(3); }, 0, "Bob", "pw"},
-      {"clicked", &names, [] { PostClick(60, 150); PostKeys("pw"); PostClick(210, 264); }, 0, "Cy", "pw"},
-      {"escape", &number, [] { PostKeys("ann"); PostKey(27); }, 10147, "", ""},
-      {"no input", &names, [] {}, 10147, "", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    DiscardEvents(kEveryEvent);
-    c.answer();
-    uint8_t user[256] = {3, 'o', 'l', 'd'}, password[256] = {3, 'o', 'l', 'd'};
-    EXPECT_EQ(Call(72, {c.first, user, password}), c.result);
-    EXPECT_EQ(OpenText(user), c.user);
-    EXPECT_EQ(OpenText(password), c.password);
-  }
-  ClearValue(&names);
+  uint8_t user[256] = {3, 'o', 'l', 'd'}, password[256] = {3, 'o', 'l', 'd'};
+  EXPECT_EQ(Call(72, {&number, user, password}), 10143);
+  EXPECT_EQ(user[0], 0);
+  EXPECT_EQ(password[0], 0);
 }
 
 }  // namespace

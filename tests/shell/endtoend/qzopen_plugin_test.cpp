@@ -185,13 +185,14 @@ TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   // arrays and back as Gauss, found once, the poll done, a range past the
   // selection and a table B lacks refused (the arrays emptied), dates into
   // a boolean array refused and the array left empty; the login
-  // cancelled (both texts emptied) and the alert passed by; a server that
+  // refused, A's database having no form "LoginList" (both texts
+  // emptied), and the alert passed by; a server that
   // does not answer refused; no error on the way.
   const size_t users = size_t(std::count(localUsers.begin(), localUsers.end(), ';'));
   const size_t ada = size_t(std::count(localUsers.begin(), localUsers.begin() + long(localUsers.find("Ada;")), ';')) + 1;
   EXPECT_EQ(more.body, "10,Name,Alpha,Real,Picture,20,Indexed/,0,10|" + localUsers + "|101600|" + std::to_string(users) +
                            "," + localGroups + ",1,1," + std::to_string(ada) +
-                           "|1,Hilbert,31,0,Hilbert,31,0,10141,10157,0/-9982//0|1,1,Hilbert,31,1,0,101640,10164,10153/0|10147,,10136|1|0|0\r\n")
+                           "|1,Hilbert,31,0,Hilbert,31,0,10141,10157,0/-9982//0|1,1,Hilbert,31,1,0,101640,10164,10153/0|10143,,10136|1|0|0\r\n")
       << program_.output() << other.output();
 
   // A thousand records of B into arrays of A equal B's own arrays of them.
