@@ -1,6 +1,7 @@
 #include "plugins/qzodbc/odbc_dialogs.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "framework/core/host/entry_codes.h"
@@ -72,9 +73,11 @@ OdbcDialog::~OdbcDialog() {
 bool OdbcDialog::Open(int16_t id) {
   if (FetchResource(FourCC("DLOG"), int16_t(id + kIdSubstitute)) != nullptr) id = int16_t(id + kIdSubstitute);
   PlaceDialogResource(id);
+  // The port is kept before the dialog is made, which makes the new one
+  // current: a dialog opened from another gives that one back its port.
+  GetCurrentPort(&savedPort_);
   dialog_ = LoadDialogResource(id, nullptr, reinterpret_cast<WindowPtr>(intptr_t(-1)));
   if (dialog_ == nullptr) return false;
-  GetCurrentPort(&savedPort_);
   SetCurrentPort(&dialog_->port);
   ShowWindowRecord(dialog_);
   SelectWindowRecord(dialog_);
@@ -189,9 +192,15 @@ void OdbcDialog::Draw() {
           OutlineRect(&box);
           int16_t v = box.top;
           for (size_t row = 0; row < list->second.rows.size() && v + kListRowHeight <= box.bottom; ++row) {
+            const std::string& text = list->second.rows[row];
+            const size_t tab = text.find('\t');
             Str255 cell = {0};
-            CStringToPString(list->second.rows[row].c_str(), cell);
+            CStringToPString(text.substr(0, tab).c_str(), cell);
             DrawLabel(cell, int16_t(box.left + 4), int16_t(v + kBaselineDrop));
+            if (tab != std::string::npos) {
+              CStringToPString(text.substr(tab + 1).c_str(), cell);
+              DrawLabel(cell, int16_t((box.left + box.right) / 2), int16_t(v + kBaselineDrop));
+            }
             if (int16_t(row) == list->second.selected) {
               Rect band{v, int16_t(box.left + 1), int16_t(v + kListRowHeight), int16_t(box.right - 1)};
               InvertRectArea(&band);
@@ -241,6 +250,12 @@ int16_t OdbcDialog::ListSelection(int16_t item) const {
   return at == lists_.end() ? -1 : at->second.selected;
 }
 
+void OdbcDialog::SelectRow(int16_t item, int16_t row) {
+  auto at = lists_.find(item);
+  if (at == lists_.end()) return;
+  at->second.selected = row >= 0 && size_t(row) < at->second.rows.size() ? row : int16_t(-1);
+}
+
 int16_t OdbcDialog::ItemAt(Point local) const {
   const int16_t n = CountDialogItems(dialog_);
   for (int16_t item = 1; item <= n; ++item) {
@@ -264,6 +279,10 @@ int16_t OdbcDialog::KeyItem(int16_t item) {
 
 void OdbcDialog::Type(uint8_t character) {
   if (focus_ == 0) return;
+  if (keyFilter_ && !keyFilter_(character)) {
+    SysBeep(1);
+    return;
+  }
   Str255 text;
   Text(focus_, text);
   if (character == kBackspaceKey) {
@@ -278,6 +297,7 @@ void OdbcDialog::Type(uint8_t character) {
     return;
   }
   SetText(focus_, text);
+  if (typedHook_) typedHook_();
 }
 
 int16_t OdbcDialog::HandleEvent(const EventRecord& event) {
