@@ -160,6 +160,16 @@ void OdbcDialog::Draw() {
         }
         break;
       }
+      case kRadioButtonItem: {
+        Rect circle{int16_t(box.top + 2), box.left, int16_t(box.top + 2 + kBoxSide), int16_t(box.left + kBoxSide)};
+        OutlineOval(&circle);
+        if (Checked(item)) {
+          Inset(&circle, 3);
+          PaintOvalArea(&circle);
+        }
+        DrawLabel(text, int16_t(box.left + kBoxSide + 6), baseline);
+        break;
+      }
       case kCheckBoxItem: {
         Rect square{int16_t(box.top + 2), box.left, int16_t(box.top + 2 + kBoxSide), int16_t(box.left + kBoxSide)};
         OutlineRect(&square);

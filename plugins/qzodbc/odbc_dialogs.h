@@ -31,6 +31,7 @@ struct OdbcStatement;
 constexpr int16_t kOkItem = 1;
 constexpr int16_t kCancelItem = 2;
 constexpr int16_t kCheckBoxItem = 5;
+constexpr int16_t kRadioButtonItem = 6;
 constexpr int32_t kDialogIdleWaits = 2000;
 constexpr int32_t kDialogIdleWaitsUnseen = 8;
 constexpr uint32_t kDoubleClickTicks = 30;

@@ -1191,3 +1191,53 @@ resource 'STR#' 11770 "Field types" purgeable
     "" "" "" "" "" "Integer 64 bits" "" "" "" "" "BLOB"                                  # 20..30
   end
 end
+
+# The debug window's options: 4 and on the radio buttons, one of them chosen.
+resource 'DLOG' 13270 purgeable
+  be16 0 0 140 300
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 13270
+  pstring "Debug Options"
+end
+
+resource 'DITL' 13270 purgeable
+  be16 5
+  # 1
+  be32 0
+  be16 104 204 124 284
+  byte 4
+  pstring "OK"
+  align 2
+  # 2
+  be32 0
+  be16 104 116 124 196
+  byte 4
+  pstring "Cancel"
+  align 2
+  # 3
+  be32 0
+  be16 12 16 28 284
+  byte 8
+  pstring "Trace lines show:"
+  align 2
+  # 4
+  be32 0
+  be16 36 32 52 284
+  byte 6
+  pstring "Every call"
+  align 2
+  # 5
+  be32 0
+  be16 56 32 72 284
+  byte 6
+  pstring "Calls that fail"
+  align 2
+  # 6
+  be32 0
+  be16 76 32 92 284
+  byte 6
+  pstring "Nothing"
+  align 2
+end

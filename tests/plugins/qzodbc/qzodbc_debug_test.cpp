@@ -25,6 +25,12 @@
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/controls.h"
+#include "platform/tbx/display_devices.h"
+#include "platform/tbx/print_driver.h"
+#include "platform/print/print_jobs.h"
+#include "platform/testkit/outside_programs.h"
+#include "platform/testkit/program_output.h"
 #include "platform/ui/native_windows.h"
 #include "platform/ui/win_help.h"
 #include "platform/testkit/sandbox.h"
@@ -328,6 +334,83 @@ TEST_F(QZODBCDebugTest, MenuChoicesSetTheOptionsAndTheMenusFollow) {
   Trace() = TraceOptions{};
 }
 
+TEST(QZODBCDebugScrollTest, TheBarCountsWholeLinesAndStaysInItsRange) {
+  // 12-pixel lines in a 120-pixel view: ten lines show; the bar's range
+  // ends where the last line and one more are in view.
+  const struct {
+    int32_t lines, lineHeight, view;
+    int16_t maximum;
+  } ranges[] = {
+      {0, 12, 120, 0}, {9, 12, 120, 0}, {10, 12, 120, 1}, {30, 12, 120, 21}, {30, 0, 120, 0},
+  };
+  for (const auto& r : ranges)
+    EXPECT_EQ(DebugScrollMaximum(r.lines, r.lineHeight, r.view), r.maximum) << r.lines << " lines";
+  const struct {
+    int16_t part, value, expected;
+  } moves[] = {
+      {kInUpArrowPart, 5, 4},   {kInUpArrowPart, 0, 0},   {kInDownArrowPart, 20, 21}, {kInDownArrowPart, 21, 21},
+      {kInPageUpPart, 15, 5},   {kInPageUpPart, 3, 0},    {kInPageDownPart, 5, 15},   {kInPageDownPart, 15, 21},
+      {kInThumbPart, 7, 7},
+  };
+  for (const auto& m : moves)
+    EXPECT_EQ(DebugScrollTarget(m.part, m.value, 21, 10), m.expected) << m.part << " from " << m.value;
+}
+
+// Printing goes to the default printer's file (a PDF), a page per view of
+// whole lines of the page, through the job dialog's answer.
+TEST_F(QZODBCDebugTest, PrintingTheLogFillsPagesUntilItsEnd) {
+  QZ_REQUIRE_PROGRAM("pdfinfo", "poppler-utils");
+  for (int i = 1; i <= 150; ++i) Append("line " + std::to_string(i), true);
+  const Rect view = log_->viewRect, dest = log_->destRect;
+  int32_t asked = 0;
+  bool confirm = false;
+  struct Answer {
+    int32_t* asked;
+    bool* confirm;
+  } answer{&asked, &confirm};
+  SetPrintDialogResponder(
+      [](int32_t dialog, Handle, void* context) {
+        auto* a = static_cast<Answer*>(context);
+        a->asked[0] = a->asked[0] * 10 + dialog;
+        return *a->confirm;
+      },
+      &answer);
+  // Page setup, then a cancelled job, then a printed one.
+  DebugMenuChoice(kDebugMenuFile, 5);
+  const std::string before = print::LastJobFile();
+  DebugMenuChoice(kDebugMenuFile, 6);
+  EXPECT_EQ(print::LastJobFile(), before);
+  confirm = true;
+  DebugMenuChoice(kDebugMenuFile, 6);
+  SetPrintDialogResponder(nullptr, nullptr);
+  EXPECT_EQ(asked, kPrintStyleDialog * 100 + kPrintJobDialog * 10 + kPrintJobDialog);
+  // The window's rectangles come back.
+  EXPECT_EQ(log_->viewRect.top, view.top);
+  EXPECT_EQ(log_->viewRect.bottom, view.bottom);
+  EXPECT_EQ(log_->destRect.top, dest.top);
+  const std::string file = print::LastJobFile();
+  ASSERT_NE(file, before);
+  const std::string info = testkit::ProgramOutput("pdfinfo '" + file + "'");
+  const size_t at = info.find("Pages:");
+  ASSERT_NE(at, std::string::npos) << info;
+  const int pages = std::stoi(info.substr(at + 6));
+  EXPECT_GE(pages, 2);
+  const std::string first = testkit::ProgramOutput("pdftotext -f 1 -l 1 '" + file + "' -");
+  const std::string last =
+      testkit::ProgramOutput("pdftotext -f " + std::to_string(pages) + " -l " + std::to_string(pages) + " '" + file + "' -");
+  EXPECT_NE(first.find("line 1\n"), std::string::npos) << first;
+  EXPECT_EQ(first.find("line 150"), std::string::npos);
+  EXPECT_NE(last.find("line 150"), std::string::npos) << last;
+  // Every line is on some page, once.
+  std::string all = testkit::ProgramOutput("pdftotext '" + file + "' -");
+  for (int i : {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60}) {
+    const std::string line = "line " + std::to_string(i) + "\n";
+    const size_t found = all.find(line);
+    EXPECT_NE(found, std::string::npos) << line;
+    if (found != std::string::npos) EXPECT_EQ(all.find(line, found + 1), std::string::npos) << line;
+  }
+}
+
 TEST_F(QZODBCDebugTest, WindowRequestsAndTheirFailures) {
   AttachDebugLog(nullptr);
   ScriptedHost host;
@@ -537,6 +620,33 @@ TEST_F(QZODBCDebugWindowTest, TheAboutBoxShowsTheVersionAndClosesWithItsButton) 
   EventRecord left{};
   EXPECT_FALSE(EventAvailable(EventMaskOf(kKeyDown), &left));
   EXPECT_EQ(FrontWindow(), before);
+}
+
+TEST_F(QZODBCDebugWindowTest, TheOptionsDialogKeepsAChoiceOnlyOnOk) {
+  // The dialog (300 x 140) centred and a third of the free height down.
+  const Rect& screen = MainDisplayDevice()->pixels.bounds;
+  auto clickRow = [&](int16_t top) {
+    EventRecord e{};
+    e.kind = kMouseDown;
+    e.point.h = int16_t(screen.left + (screen.right - screen.left + 1 - 300) / 2 + 40);
+    e.point.v = int16_t(screen.top + (screen.bottom - screen.top + 1 - 140) / 3 + top + 8);
+    ASSERT_EQ(PostEventRecordFull(e), 0);
+  };
+  auto key = [](uint8_t c) {
+    EventRecord e{};
+    e.kind = kKeyDown;
+    e.message = KeyMessage(c, 0);
+    ASSERT_EQ(PostEventRecordFull(e), 0);
+  };
+  const int16_t start = DebugOption();
+  clickRow(76);  // the third button, then Cancel: the former choice stays
+  key(27);
+  DebugMenuChoice(kDebugMenuOptions, 51);
+  EXPECT_EQ(DebugOption(), start);
+  clickRow(56);  // the second, then OK
+  key(13);
+  DebugMenuChoice(kDebugMenuOptions, 51);
+  EXPECT_EQ(DebugOption(), 1);
 }
 
 }  // namespace debug_test
