@@ -189,7 +189,8 @@ int32_t QueryBuilder(OdbcConnection* connection, ConstStringPtr sourceTable, int
   // name are not offered.
   std::vector<int16_t> tables;
   int16_t databaseItem = 0;
-  for (int16_t t = 1; t <= TableCount(); ++t) {
+  const int16_t tableCount = TableCount();
+  for (int16_t t = 1; t <= tableCount; ++t) {
     Str255 name = {0};
     TableName(t, name);
     if (name[0] == 0) continue;
@@ -225,7 +226,8 @@ int32_t QueryBuilder(OdbcConnection* connection, ConstStringPtr sourceTable, int
         std::vector<std::string> rows;
         fieldRefs.clear();
         const int16_t table = databaseTable();
-        for (int16_t f = 1; table > 0 && f <= FieldCount(table); ++f) {
+        const int16_t fieldCount = table > 0 ? FieldCount(table) : int16_t(0);
+        for (int16_t f = 1; f <= fieldCount; ++f) {
           Str255 reference = {0}, name = {0};
           int16_t type = 0;
           FieldReference(table, f, reference, &type);
