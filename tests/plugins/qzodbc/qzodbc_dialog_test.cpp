@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "platform/fs/file_locations.h"
+#include "platform/fs/win_file_dialogs.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/cursors.h"
@@ -438,6 +439,36 @@ TEST_F(QZODBCDialogRecordsTest, TheMethodTextBuildsTheSameQuery) {
   ASSERT_NO_FATAL_FAILURE(Lines(lines));
   EXPECT_EQ(Variable("vQueryabcd"), 101);
   EXPECT_EQ(TextOf("vWhere"), "Nm<>\"x\"");
+}
+
+TEST_F(QZODBCDialogRecordsTest, ADocumentSavedFromTheBuilderLoadsBackWhole) {
+  Sqlite(kSource);
+  // Saved with a pair, DISTINCT and a WHERE clause; the builder cancelled.
+  ColumnRow(0);
+  FieldRow(0);
+  FieldRow(0);
+  ClickDistinct();
+  ClickClauses();
+  Type("Extra=2");
+  ClickEditorOk();
+  BuilderClick(326, 110);  // save
+  Key(27);
+  win::QueueFileDialogAnswer("C:\\saved query", 1);
+  ASSERT_NO_FATAL_FAILURE(Lines(Connected({"vQ:=OdbcQueryBuilder(vC;\"Src\";1)"})));
+  EXPECT_EQ(Variable("vQ"), 0);
+  // Loaded into a new builder: OK, which the pair enables, gives it back.
+  BuilderClick(326, 198);  // load
+  ClickBuilderOk();
+  win::QueueFileDialogAnswer("C:\\saved query", 1);
+  ASSERT_NO_FATAL_FAILURE(Lines(Connected({
+      "vQ:=OdbcQueryBuilder(vC;\"Src\";1)",
+      "vWhere:=OdbcQueryGetClause(vQ;2)",
+      "vOpen:=OdbcQueryOpen(vC;vQ)",
+  })));
+  EXPECT_EQ(Variable("vQ"), 101);
+  EXPECT_EQ(TextOf("vWhere"), "Extra=2");
+  EXPECT_EQ(Variable("vOpen"), 1);
+  EXPECT_NE(Trace().find("SELECT  DISTINCT Nm FROM Src WHERE Extra=2"), std::string::npos);
 }
 
 }  // namespace
