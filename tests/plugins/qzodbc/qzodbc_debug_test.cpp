@@ -495,6 +495,16 @@ TEST_F(QZODBCDebugWindowTest, TheProcessOpensTheWindowLogsAndEndsOnClose) {
     SetCurrentPort(saved);
     EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&window->port), QZ_ODBC_GOLDEN, QZ_PLUGINS_IMAGES,
                                        "debug_window"));
+    // A longer log: the bar's range follows it and the end is in view.
+    for (int i = 0; i < 40; ++i) DebugAppend("more", 4, kFacePlain, true);
+    ControlHandle bar = FirstWindowControl(window);
+    ASSERT_NE(bar, nullptr);
+    TextEditRecord* te = DebugLog();
+    const int32_t line = TextEditLineHeight(0, 0, te);
+    EXPECT_GT(GetControlRecordMaximum(bar), 0);
+    EXPECT_EQ(GetControlRecordMaximum(bar), DebugScrollMaximum(te->nLines, line, te->viewRect.bottom - te->viewRect.top));
+    EXPECT_EQ(GetControlRecordValue(bar), GetControlRecordMaximum(bar));
+    EXPECT_EQ(te->destRect.top, te->viewRect.top - GetControlRecordValue(bar) * line);
     drawn = true;
     DebugWindowClose();
   });
