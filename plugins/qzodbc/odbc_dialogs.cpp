@@ -8,6 +8,8 @@
 #include "platform/base/endian.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
+#include "platform/gfx/surface.h"
+#include "platform/qd/picture_player.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
@@ -19,6 +21,7 @@
 #include "platform/tbx/display_devices.h"
 #include "platform/tbx/display_folder.h"
 #include "platform/time/clock.h"
+#include "platform/ui/system_settings.h"
 #include "plugins/qzodbc/driver_manager.h"
 #include "plugins/qzodbc/odbc_codes.h"
 #include "plugins/qzodbc/odbc_connection.h"
@@ -78,11 +81,41 @@ bool OdbcDialog::Open(int16_t id) {
   GetCurrentPort(&savedPort_);
   dialog_ = LoadDialogResource(id, nullptr, reinterpret_cast<WindowPtr>(intptr_t(-1)));
   if (dialog_ == nullptr) return false;
+  FindPictures(id);
   SetCurrentPort(&dialog_->port);
   ShowWindowRecord(dialog_);
   SelectWindowRecord(dialog_);
   InvalRect(&dialog_->port.portRect);
   return true;
+}
+
+void OdbcDialog::FindPictures(int16_t id) {
+  constexpr int32_t kItemListAt = 18;
+  Handle dlog = FetchResource(FourCC("DLOG"), id);
+  if (dlog == nullptr || HandleByteSize(dlog) < kItemListAt + 2) return;
+  const int16_t listId = int16_t(LoadBE16(reinterpret_cast<const uint8_t*>(*dlog) + kItemListAt));
+  std::vector<DialogItemEntry> entries;
+  if (!ReadDialogItemList(FetchResource(FourCC("DITL"), listId), &entries)) return;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if ((entries[i].type & 0x7F) == kPictureItem && entries[i].text.size() >= 2)
+      pictures_[int16_t(i + 1)] = int16_t(LoadBE16(reinterpret_cast<const uint8_t*>(entries[i].text.data())));
+}
+
+// The picture's magenta pixels inside the box take the button face's colour.
+void OdbcDialog::RecolourMagenta(const Rect& box) {
+  gfx::Surface* surface = PortSurface(&dialog_->port);
+  if (surface == nullptr) return;
+  constexpr gfx::Color kMagenta = 0xFF00FF;
+  const uint32_t face = win::GetSysColor(win::COLOR_BTNFACE);  // 0x00BBGGRR
+  const gfx::Color to = gfx::MakeColor(uint8_t(face), uint8_t(face >> 8), uint8_t(face >> 16));
+  const Rect& port = dialog_->port.portRect;
+  for (int32_t v = box.top; v < box.bottom; ++v) {
+    for (int32_t h = box.left; h < box.right; ++h) {
+      const int32_t x = h - port.left, y = v - port.top;
+      if (x < 0 || y < 0 || x >= surface->Width() || y >= surface->Height()) continue;
+      if ((surface->PixelAt(x, y) & gfx::kColorMask) == kMagenta) surface->SetPixelAt(x, y, to);
+    }
+  }
 }
 
 void OdbcDialog::SetEnabled(int16_t item, bool on) { SetDialogItemHilite(dialog_, item, on ? 0 : kDimmed); }
@@ -183,6 +216,14 @@ void OdbcDialog::Draw() {
         break;
       }
       case kStaticTextItem: DrawLabel(text, box.left, baseline); break;
+      case kPictureItem: {
+        auto picture = pictures_.find(item);
+        Handle pict = picture == pictures_.end() ? nullptr : FetchResource(FourCC("PICT"), picture->second);
+        if (pict == nullptr) break;
+        (void)DrawPictureInRect(reinterpret_cast<PicHandle>(pict), &box);
+        RecolourMagenta(box);
+        break;
+      }
       case kEditTextItem: {
         Rect frame = box;
         Inset(&frame, -3);

@@ -32,6 +32,7 @@ constexpr int16_t kOkItem = 1;
 constexpr int16_t kCancelItem = 2;
 constexpr int16_t kCheckBoxItem = 5;
 constexpr int16_t kRadioButtonItem = 6;
+constexpr int16_t kPictureItem = 64;
 constexpr int32_t kDialogIdleWaits = 2000;
 constexpr int32_t kDialogIdleWaitsUnseen = 8;
 constexpr uint32_t kDoubleClickTicks = 30;
@@ -91,7 +92,8 @@ class OdbcDialog {
   void SetKeyFilter(std::function<bool(uint8_t)> filter) { keyFilter_ = std::move(filter); }
   // Told after a key changed the focused edit item's text.
   void SetTypedHook(std::function<void()> hook) { typedHook_ = std::move(hook); }
-  // Draws every item into the dialog's port.
+  // Draws every item into the dialog's port; in the pictures, magenta
+  // (0xFF00FF) pixels take the system's button-face colour.
   void Draw();
   // The item pops the menu up; a choice of another item hits it. The menu
   // stays the caller's.
@@ -107,6 +109,8 @@ class OdbcDialog {
 
  private:
   int16_t ItemAt(Point local) const;
+  void FindPictures(int16_t id);
+  void RecolourMagenta(const Rect& box);
   int16_t KeyItem(int16_t item);
   void Type(uint8_t character);
 
@@ -131,6 +135,7 @@ class OdbcDialog {
     int16_t value;
   };
   std::map<int16_t, PopUp> popUps_;
+  std::map<int16_t, int16_t> pictures_;  // picture items: their 'PICT' ids
 };
 
 // The preferences file in the structure file's folder, opened read-write

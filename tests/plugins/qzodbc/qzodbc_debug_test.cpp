@@ -25,6 +25,11 @@
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/tbx/events.h"
+#include "platform/gfx/surface.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/shapes.h"
+#include "platform/ui/system_settings.h"
+#include "plugins/qzodbc/odbc_dialogs.h"
 #include "platform/tbx/controls.h"
 #include "platform/tbx/display_devices.h"
 #include "platform/tbx/print_driver.h"
@@ -657,6 +662,52 @@ TEST_F(QZODBCDebugWindowTest, TheOptionsDialogKeepsAChoiceOnlyOnOk) {
   key(13);
   DebugMenuChoice(kDebugMenuOptions, 51);
   EXPECT_EQ(DebugOption(), 1);
+}
+
+// A dialog of the user's own (here one made for the test) may hold
+// pictures: their magenta pixels show in the button face's colour, the
+// others as drawn.
+TEST_F(QZODBCDebugWindowTest, MagentaInADialogsPictureTakesTheButtonFace) {
+  Str255 name = {0};
+  SetPString(name, "C:\\pictures");
+  CreateResourceFile(name);
+  const int16_t ref = OpenResourceFile(name);
+  ASSERT_NE(ref, -1);
+  auto add = [](OSType type, int16_t id, const std::vector<uint8_t>& bytes) {
+    Handle h = AllocHandle(int32_t(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    AddResourceEntry(h, type, id, nullptr);
+  };
+  add(FourCC("DLOG"), 29000, {0, 0, 0, 0, 0, 100, 0, 200, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0x71, 0x48, 0});
+  add(FourCC("DITL"), 29000, {0, 1,                                                    // two items
+                      0, 0, 0, 0, 0, 60, 0, 100, 0, 80, 0, 180, 4, 2, 'O', 'K',  // OK
+                      0, 0, 0, 0, 0, 10, 0, 10, 0, 30, 0, 50, 64 + 128, 2, 0x71, 0x48});
+  {
+    OdbcDialog d;
+    ASSERT_TRUE(d.Open(29000));
+    // The picture: its left half magenta, its right half black.
+    const Rect frame{0, 0, 20, 40};
+    PicHandle picture = OpenPictureRecording(&frame);
+    ASSERT_NE(picture, nullptr);
+    const RGBColor magenta{0xFFFF, 0, 0xFFFF}, black{0, 0, 0};
+    const Rect left{0, 0, 20, 20}, right{0, 20, 20, 40};
+    SetForeRGB(&magenta);
+    PaintRectArea(&left);
+    SetForeRGB(&black);
+    PaintRectArea(&right);
+    ClosePictureRecording();
+    AddResourceEntry(reinterpret_cast<Handle>(picture), FourCC("PICT"), 29000, nullptr);
+    d.Draw();
+    const gfx::Surface* surface = PortSurface(&d.Window()->port);
+    ASSERT_NE(surface, nullptr);
+    const uint32_t face = win::GetSysColor(win::COLOR_BTNFACE);
+    const gfx::Color faceColour = gfx::MakeColor(uint8_t(face), uint8_t(face >> 8), uint8_t(face >> 16));
+    ASSERT_NE(faceColour, 0xFF00FFu);
+    EXPECT_EQ(surface->PixelAt(15, 20) & gfx::kColorMask, faceColour);
+    EXPECT_EQ(surface->PixelAt(29, 29) & gfx::kColorMask, faceColour);
+    EXPECT_EQ(surface->PixelAt(40, 20) & gfx::kColorMask, 0u);
+  }
+  CloseResourceFile(ref);
 }
 
 }  // namespace debug_test
