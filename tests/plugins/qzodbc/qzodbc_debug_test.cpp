@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/tbx/events.h"
+#include "platform/testkit/input_script.h"
 #include "platform/gfx/surface.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/shapes.h"
@@ -708,6 +710,59 @@ TEST_F(QZODBCDebugWindowTest, MagentaInADialogsPictureTakesTheButtonFace) {
     EXPECT_EQ(surface->PixelAt(40, 20) & gfx::kColorMask, 0u);
   }
   CloseResourceFile(ref);
+}
+
+// The grow box dragged 60 by 40 pixels: the window grows, the bar stays at
+// its right edge down to 14 above the bottom, the text's view follows.
+TEST_F(QZODBCDebugWindowTest, TheWindowGrowsAndItsBarAndTextFollow) {
+  ScriptedHost host;
+  void (*routine)() = nullptr;
+  int32_t yields = 0;
+  std::unique_ptr<InputScript> input;
+  Rect before{}, after{}, bar{}, view{};
+  host.On(EX_PROCESS_NEW, [&routine](EntryParamBlock* b) {
+    routine = reinterpret_cast<void (*)()>(b->handle);
+    b->long1 = 9;
+  });
+  host.On(EX_PROCESS_INFO, [](EntryParamBlock* b) { b->long2 = 0; });
+  host.On(EX_PROCESS_CURRENT, [](EntryParamBlock* b) { b->long1 = 2; });
+  host.On(EX_PROCESS_YIELD, [&](EntryParamBlock*) {
+    ++yields;
+    WindowPtr window = FrontWindow();
+    if (yields == 6) {
+      ASSERT_NE(window, nullptr);
+      before = window->port.portRect;
+      win::RECT outer{};
+      win::GetWindowRect(NativeWindowHandle(window), &outer);
+      for (int32_t y = outer.bottom - 1; y >= outer.top && !input; --y)
+        for (int32_t x = outer.right - 1; x >= outer.left && !input; --x) {
+          WindowPtr hit = nullptr;
+          if (FindWindowPart(ScreenToGlobal(win::POINT{x, y}), &hit) == kInGrow && hit == window) {
+            input = std::make_unique<InputScript>();
+            input->Press(x, y);
+            input->MoveTo(x + 30, y + 20);
+            input->Release(x + 60, y + 40);
+          }
+        }
+      ASSERT_TRUE(input != nullptr);
+    } else if (yields == 40) {
+      after = window->port.portRect;
+      if (ControlHandle c = FirstWindowControl(window)) bar = c->rect;
+      view = DebugLog()->viewRect;
+      DebugWindowClose();
+    }
+  });
+  KeepHost(ScriptedHost::Entry());
+  SetHostVersion(0x600);
+  DebugWindowRequest();
+  ASSERT_NE(routine, nullptr);
+  routine();
+  EXPECT_EQ(after.right - after.left, before.right - before.left + 60);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 40);
+  EXPECT_EQ(bar.right, after.right);
+  EXPECT_EQ(bar.bottom, after.bottom - 14);
+  EXPECT_EQ(view.right, after.right - 21);
+  EXPECT_LE(view.bottom, after.bottom - 5);
 }
 
 }  // namespace debug_test
