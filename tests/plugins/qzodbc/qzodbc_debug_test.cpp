@@ -410,11 +410,13 @@ TEST_F(QZODBCDebugTest, PrintingTheLogFillsPagesUntilItsEnd) {
   EXPECT_NE(last.find("line 150"), std::string::npos) << last;
   // Every line is on some page, once.
   std::string all = testkit::ProgramOutput("pdftotext '" + file + "' -");
-  for (int i : {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60}) {
+  for (int i = 1; i <= 150; ++i) {
     const std::string line = "line " + std::to_string(i) + "\n";
     const size_t found = all.find(line);
     EXPECT_NE(found, std::string::npos) << line;
-    if (found != std::string::npos) EXPECT_EQ(all.find(line, found + 1), std::string::npos) << line;
+    if (found != std::string::npos) {
+      EXPECT_EQ(all.find(line, found + 1), std::string::npos) << line;
+    }
   }
 }
 
