@@ -29,6 +29,7 @@
 #include "platform/testkit/input_script.h"
 #include "platform/gfx/surface.h"
 #include "platform/qd/picture_recording.h"
+#include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 #include "platform/ui/system_settings.h"
 #include "plugins/qzodbc/odbc_dialogs.h"
@@ -714,57 +715,80 @@ TEST_F(QZODBCDebugWindowTest, MagentaInADialogsPictureTakesTheButtonFace) {
   CloseResourceFile(ref);
 }
 
-// The grow box dragged 60 by 40 pixels: the window grows, the bar stays at
-// its right edge down to 14 above the bottom, the text's view follows.
-TEST_F(QZODBCDebugWindowTest, TheWindowGrowsAndItsBarAndTextFollow) {
-  ScriptedHost host;
-  void (*routine)() = nullptr;
-  int32_t yields = 0;
-  std::unique_ptr<InputScript> input;
-  Rect before{}, after{}, bar{}, view{};
-  host.On(EX_PROCESS_NEW, [&routine](EntryParamBlock* b) {
-    routine = reinterpret_cast<void (*)()>(b->handle);
-    b->long1 = 9;
-  });
-  host.On(EX_PROCESS_INFO, [](EntryParamBlock* b) { b->long2 = 0; });
-  host.On(EX_PROCESS_CURRENT, [](EntryParamBlock* b) { b->long1 = 2; });
-  host.On(EX_PROCESS_YIELD, [&](EntryParamBlock*) {
-    ++yields;
-    WindowPtr window = FrontWindow();
-    if (yields == 6) {
-      ASSERT_NE(window, nullptr);
-      before = window->port.portRect;
-      win::RECT outer{};
-      win::GetWindowRect(NativeWindowHandle(window), &outer);
-      for (int32_t y = outer.bottom - 1; y >= outer.top && !input; --y)
-        for (int32_t x = outer.right - 1; x >= outer.left && !input; --x) {
-          WindowPtr hit = nullptr;
-          if (FindWindowPart(ScreenToGlobal(win::POINT{x, y}), &hit) == kInGrow && hit == window) {
-            input = std::make_unique<InputScript>();
-            input->Press(x, y);
-            input->MoveTo(x + 30, y + 20);
-            input->Release(x + 60, y + 40);
+// The window's boxes followed by the mouse: the grow box dragged 60 by 40
+// grows it, the bar staying at its right edge down to 14 above the bottom
+// and the text's view following; the drag bar moves it; the zoom box makes
+// it fill the screen below the menu bar.
+TEST_F(QZODBCDebugWindowTest, TheWindowGrowsMovesAndZoomsWithItsBarAndText) {
+  const struct Case {
+    const char* name;
+    int16_t part;
+    int32_t dx, dy;
+  } cases[] = {{"grow", kInGrow, 60, 40}, {"drag", kInDrag, 50, 30}, {"zoom", kInZoomOut, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedHost host;
+    void (*routine)() = nullptr;
+    int32_t yields = 0;
+    std::unique_ptr<InputScript> input;
+    Rect before{}, after{}, placeBefore{}, placeAfter{}, bar{}, view{};
+    host.On(EX_PROCESS_NEW, [&routine](EntryParamBlock* b) {
+      routine = reinterpret_cast<void (*)()>(b->handle);
+      b->long1 = 9;
+    });
+    host.On(EX_PROCESS_INFO, [](EntryParamBlock* b) { b->long2 = 0; });
+    host.On(EX_PROCESS_CURRENT, [](EntryParamBlock* b) { b->long1 = 2; });
+    host.On(EX_PROCESS_YIELD, [&](EntryParamBlock*) {
+      ++yields;
+      WindowPtr window = FrontWindow();
+      if (yields == 6) {
+        ASSERT_NE(window, nullptr);
+        before = window->port.portRect;
+        RegionBounds(window->contRgn, &placeBefore);
+        win::RECT outer{};
+        win::GetWindowRect(NativeWindowHandle(window), &outer);
+        for (int32_t y = outer.bottom - 1; y >= outer.top && !input; --y)
+          for (int32_t x = outer.left + 40; x < outer.right && !input; ++x) {
+            WindowPtr hit = nullptr;
+            if (FindWindowPart(ScreenToGlobal(win::POINT{x, y}), &hit) == c.part && hit == window) {
+              input = std::make_unique<InputScript>();
+              input->Press(x, y);
+              input->MoveTo(x + c.dx / 2, y + c.dy / 2);
+              input->Release(x + c.dx, y + c.dy);
+            }
           }
-        }
-      ASSERT_TRUE(input != nullptr);
-    } else if (yields == 40) {
-      after = window->port.portRect;
-      if (ControlHandle c = FirstWindowControl(window)) bar = c->rect;
-      view = DebugLog()->viewRect;
-      DebugWindowClose();
+        ASSERT_TRUE(input != nullptr);
+      } else if (yields == 40) {
+        after = window->port.portRect;
+        RegionBounds(window->contRgn, &placeAfter);
+        if (ControlHandle control = FirstWindowControl(window)) bar = control->rect;
+        view = DebugLog()->viewRect;
+        DebugWindowClose();
+      }
+    });
+    KeepHost(ScriptedHost::Entry());
+    SetHostVersion(0x600);
+    DebugWindowRequest();
+    ASSERT_NE(routine, nullptr);
+    routine();
+    const int32_t width = after.right - after.left, height = after.bottom - after.top;
+    if (c.part == kInZoomOut) {
+      const Rect& screen = MainDisplayDevice()->pixels.bounds;
+      EXPECT_GT(width, before.right - before.left);
+      EXPECT_EQ(placeAfter.left, screen.left + 4);
+      EXPECT_EQ(placeAfter.top, screen.top + kMenuBarHeight + 20);
+    } else {
+      const int32_t grown = c.part == kInGrow;
+      EXPECT_EQ(width, before.right - before.left + grown * c.dx);
+      EXPECT_EQ(height, before.bottom - before.top + grown * c.dy);
+      EXPECT_EQ(placeAfter.left, placeBefore.left + (1 - grown) * c.dx);
+      EXPECT_EQ(placeAfter.top, placeBefore.top + (1 - grown) * c.dy);
     }
-  });
-  KeepHost(ScriptedHost::Entry());
-  SetHostVersion(0x600);
-  DebugWindowRequest();
-  ASSERT_NE(routine, nullptr);
-  routine();
-  EXPECT_EQ(after.right - after.left, before.right - before.left + 60);
-  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 40);
-  EXPECT_EQ(bar.right, after.right);
-  EXPECT_EQ(bar.bottom, after.bottom - 14);
-  EXPECT_EQ(view.right, after.right - 21);
-  EXPECT_LE(view.bottom, after.bottom - 5);
+    EXPECT_EQ(bar.right, after.right);
+    EXPECT_EQ(bar.bottom, after.bottom - 14);
+    EXPECT_EQ(view.right, after.right - 21);
+    EXPECT_LE(view.bottom, after.bottom - 5);
+  }
 }
 
 }  // namespace debug_test
