@@ -791,5 +791,74 @@ TEST_F(QZODBCDebugWindowTest, TheWindowGrowsMovesAndZoomsWithItsBarAndText) {
   }
 }
 
+// A click on the bar's up arrow shows one line earlier; one in the page
+// above the thumb a view of lines earlier.
+TEST_F(QZODBCDebugWindowTest, ClicksInTheBarScrollTheLog) {
+  ScriptedHost host;
+  void (*routine)() = nullptr;
+  int32_t yields = 0;
+  std::unique_ptr<InputScript> input;
+  int16_t maximum = 0, afterArrow = -1, afterPage = -1, perView = 0;
+  int32_t line = 0;
+  bool followed = false;
+  host.On(EX_PROCESS_NEW, [&routine](EntryParamBlock* b) {
+    routine = reinterpret_cast<void (*)()>(b->handle);
+    b->long1 = 9;
+  });
+  host.On(EX_PROCESS_INFO, [](EntryParamBlock* b) { b->long2 = 0; });
+  host.On(EX_PROCESS_CURRENT, [](EntryParamBlock* b) { b->long1 = 2; });
+  // The screen point of a part of the window's bar.
+  auto pointOf = [](WindowPtr window, ControlHandle bar, int16_t part, win::POINT* at) {
+    for (int16_t v = int16_t(bar->rect.top + 3); v < bar->rect.bottom; ++v) {
+      ControlHandle hit = nullptr;
+      Point local{v, int16_t((bar->rect.left + bar->rect.right) / 2)};
+      if (FindControlPart(local, window, &hit) != part || hit != bar) continue;
+      GrafPtr saved = CurrentPort();
+      SetCurrentPort(&window->port);
+      LocalToGlobalPoint(&local);
+      SetCurrentPort(saved);
+      *at = GlobalToScreen(local);
+      return true;
+    }
+    return false;
+  };
+  host.On(EX_PROCESS_YIELD, [&](EntryParamBlock*) {
+    ++yields;
+    WindowPtr window = FrontWindow();
+    ControlHandle bar = window ? FirstWindowControl(window) : nullptr;
+    TextEditRecord* te = DebugLog();
+    if (yields == 6) {
+      ASSERT_NE(bar, nullptr);
+      for (int i = 0; i < 60; ++i) DebugAppend("more", 4, kFacePlain, true);
+      maximum = GetControlRecordMaximum(bar);
+      line = TextEditLineHeight(0, 0, te);
+      perView = int16_t((te->viewRect.bottom - te->viewRect.top) / line);
+      win::POINT at{};
+      ASSERT_TRUE(pointOf(window, bar, kInUpArrowPart, &at));
+      input = std::make_unique<InputScript>();
+      input->Click(at.x, at.y);
+    } else if (yields == 20 && afterArrow < 0) {
+      afterArrow = GetControlRecordValue(bar);
+      win::POINT at{};
+      ASSERT_TRUE(pointOf(window, bar, kInPageUpPart, &at));
+      input = std::make_unique<InputScript>();
+      input->Click(at.x, at.y);
+    } else if (yields == 40) {
+      afterPage = GetControlRecordValue(bar);
+      followed = te->destRect.top == te->viewRect.top - afterPage * line;
+      DebugWindowClose();
+    }
+  });
+  KeepHost(ScriptedHost::Entry());
+  SetHostVersion(0x600);
+  DebugWindowRequest();
+  ASSERT_NE(routine, nullptr);
+  routine();
+  ASSERT_GT(maximum, perView + 1);
+  EXPECT_EQ(afterArrow, maximum - 1);
+  EXPECT_EQ(afterPage, maximum - 1 - perView);
+  EXPECT_TRUE(followed);
+}
+
 }  // namespace debug_test
 }  // namespace qzodbc
