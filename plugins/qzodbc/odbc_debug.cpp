@@ -11,9 +11,16 @@
 #include "platform/mem/handles.h"
 #include "platform/base/endian.h"
 #include "platform/qd/port.h"
+#include "platform/qd/regions.h"
+#include "platform/qd/shapes.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
+#include "platform/tbx/controls.h"
+#include "platform/tbx/dialog_resources.h"
 #include "platform/tbx/cursors.h"
+#include "platform/tbx/print_driver.h"
+#include "platform/tbx/window_tracking.h"
+#include "platform/tbx/window_zoom.h"
 #include "platform/tbx/display_devices.h"
 #include "platform/ui/win_help.h"
 #include "platform/rsrc/string_lists.h"
@@ -39,7 +46,7 @@ constexpr int16_t kLogPromptItem = 27;
 constexpr int8_t kReadWritePermission = 3;
 constexpr int32_t kProcessStack = -16000;
 constexpr int16_t kLogFont = 3;
-constexpr int16_t kLogSize = 9;
+constexpr int16_t kLogSize = 11;  // the log font: insertions are made in it
 constexpr OSType kLogType = 0x54455854;     // 'TEXT'
 constexpr OSType kLogCreator = 0x74747874;  // 'ttxt'
 constexpr int16_t kMinHostForProcess = 0x500;
@@ -57,6 +64,10 @@ struct DebugState {
   bool requested = false;            // command 60 was called, the window not closed
   bool processAlive = false;         // the debug process runs this plug-in's code
   MenuHandle menus[3] = {};          // 11760 to 11762
+  ControlHandle scrollBar = nullptr; // the window's, disposed of with it
+  Handle printRecord = nullptr;      // made on first use, kept until teardown
+  int16_t option = 0;                // the options dialog's choice
+  Rect unzoomed{};                   // the content's global place before a zoom
 };
 
 DebugState& State() {
@@ -102,13 +113,62 @@ void Insert(const void* text, int32_t length, int16_t face) {
   WriteLogFileLines(static_cast<const char*>(text), length);
 }
 
+int32_t LogLineHeight(TextEditRecord* te) { return te->nLines > 0 ? TextEditLineHeight(0, 0, te) : 0; }
+
+int16_t LogScrollMaximum(TextEditRecord* te) {
+  return DebugScrollMaximum(te->nLines, LogLineHeight(te), te->viewRect.bottom - te->viewRect.top);
+}
+
 void ScrollToEnd() {
   TextEditRecord* te = State().log;
-  const int32_t height = te->nLines > 0 ? TextEditLineHeight(0, te->nLines - 1, te) : 0;
-  const int32_t view = te->viewRect.bottom - te->viewRect.top;
-  const int32_t wanted = te->viewRect.top - (height > view ? height - view : 0);
-  const int32_t dv = wanted - te->destRect.top;
-  if (dv != 0) TextEditScroll(0, int16_t(dv), te);
+  const int16_t maximum = LogScrollMaximum(te);
+  if (ControlHandle bar = State().scrollBar) SetControlRecordMaximum(bar, maximum);
+  DebugScrollToLine(maximum);
+}
+
+// The text and the scroll bar in the window's content: the text inset by 5
+// (21 at the right, where the bar stands down to 14 above the bottom), its
+// view a whole number of lines.
+void LayOutWindow() {
+  DebugState& s = State();
+  if (s.window == nullptr) return;
+  const Rect& content = s.window->port.portRect;
+  if (s.scrollBar != nullptr) {
+    MoveControlRecord(s.scrollBar, int16_t(content.right - 16), int16_t(content.top - 1));
+    SizeControlRecord(s.scrollBar, 16, int16_t(content.bottom - content.top - 13));
+  }
+  TextEditRecord* te = s.log;
+  if (te == nullptr || !s.ownsLog) return;
+  Rect text{int16_t(content.top + 5), int16_t(content.left + 5), int16_t(content.bottom - 5),
+            int16_t(content.right - 21)};
+  const int32_t line = LogLineHeight(te);
+  if (line > 0) text.bottom = int16_t(text.top + (text.bottom - text.top) / line * line);
+  te->viewRect = text;
+  te->destRect = text;
+  TextEditRelayout(te);
+  ScrollToEnd();
+}
+
+void DrawWindow() {
+  DebugState& s = State();
+  if (s.window == nullptr) return;
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(&s.window->port);
+  EraseRectArea(&s.window->port.portRect);
+  if (s.scrollBar) DrawControlRecord(s.scrollBar);
+  if (s.log) TextEditUpdate(&s.window->port.portRect, s.log);
+  SetCurrentPort(saved);
+}
+
+// The scroll bar's action while an arrow or a page is held.
+void ScrollAction(ControlHandle bar, int16_t part) {
+  TextEditRecord* te = State().log;
+  if (te == nullptr || part == 0) return;
+  const int32_t line = LogLineHeight(te);
+  const int16_t perView = int16_t(line > 0 ? (te->viewRect.bottom - te->viewRect.top) / line : 1);
+  const int16_t value = DebugScrollTarget(part, GetControlRecordValue(bar), GetControlRecordMaximum(bar), perView);
+  SetControlRecordValue(bar, value);
+  DebugScrollToLine(value);
 }
 
 bool FourFlags(bool on) {
@@ -211,6 +271,112 @@ void ShowDebugHelp() {
   (void)win::WinHelpA(front ? NativeWindowHandle(front) : nullptr, file.c_str(), win::HELP_CONTENTS, 0);
 }
 
+// A press in the debug window: the scroll bar, the drag bar, the close,
+// zoom and grow boxes; a press in another window brings it forward unless
+// the front one is modal.
+constexpr Rect kDragLimits{0, 0, 5000, 5000};
+constexpr Rect kGrowLimits{50, 50, 4000, 4000};
+
+Rect GlobalContent(WindowPtr window) {
+  Rect r{};
+  RegionBounds(window->contRgn, &r);
+  return r;
+}
+
+// Zoomed out, the window fills the main screen below the menu bar; zoomed
+// in, it goes back where it was.
+void ZoomDebugWindow(WindowPtr window, int16_t part) {
+  DebugState& s = State();
+  Rect to = s.unzoomed;
+  if (part == kInZoomOut) {
+    s.unzoomed = GlobalContent(window);
+    const GDevice* screen = MainDisplayDevice();
+    if (screen == nullptr) return;
+    const Rect& b = screen->pixels.bounds;
+    to = Rect{int16_t(b.top + kMenuBarHeight + 20), int16_t(b.left + 4), int16_t(b.bottom - 4), int16_t(b.right - 4)};
+  }
+  if (to.bottom <= to.top || to.right <= to.left) return;
+  MoveWindowRecord(window, to.left, to.top, false);
+  ResizeWindowRecord(window, int16_t(to.right - to.left), int16_t(to.bottom - to.top), true);
+  window->spareFlag = part == kInZoomOut;
+}
+
+void DebugMouseDown(const EventRecord& event) {
+  DebugState& s = State();
+  WindowPtr window = nullptr;
+  const int16_t part = FindWindowPart(event.point, &window);
+  if (window == nullptr) return;
+  if (window != s.window) {
+    WindowPtr front = FrontWindow();
+    if (part == kInContent && front != nullptr && front->windowKind != kDialogWindowKind) SelectWindowRecord(window);
+    return;
+  }
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(&s.window->port);
+  switch (part) {
+    case kInContent: {
+      if (FrontWindow() != s.window) {
+        SelectWindowRecord(s.window);
+        break;
+      }
+      Point local = event.point;
+      GlobalToLocalPoint(&local);
+      ControlHandle bar = nullptr;
+      const int16_t hit = FindControlPart(local, s.window, &bar);
+      if (bar == s.scrollBar && bar != nullptr) {
+        if (hit == kInThumbPart) {
+          if (TrackControlPart(bar, local, nullptr) != 0) DebugScrollToLine(GetControlRecordValue(bar));
+        } else if (hit != 0) {
+          (void)TrackControlPart(bar, local, &ScrollAction);
+        }
+      }
+      break;
+    }
+    case kInDrag: {
+      RgnHandle outline = NewRegion(), limit = NewRegion();
+      CopyRegion(s.window->strucRgn, outline);
+      SetRectRegion(limit, &kDragLimits);
+      const int32_t moved = DragRegionOutline(outline, event.point, limit);
+      FreeRegion(outline);
+      FreeRegion(limit);
+      if (moved != kDragAbandoned && moved != 0) {
+        const Rect place = GlobalContent(s.window);
+        MoveWindowRecord(s.window, int16_t(place.left + int16_t(moved & 0xFFFF)),
+                         int16_t(place.top + int16_t(moved >> 16)), false);
+      }
+      break;
+    }
+    case kInGoAway:
+      if (TrackCloseBox(s.window, event.point)) {
+        SetCurrentPort(saved == &s.window->port ? nullptr : saved);
+        DebugWindowClose();
+        return;
+      }
+      break;
+    case kInZoomIn:
+    case kInZoomOut:
+      if (TrackZoomBox(s.window, event.point, part)) {
+        ZoomDebugWindow(s.window, part);
+        InvalRect(&s.window->port.portRect);
+        EraseRectArea(&s.window->port.portRect);
+        LayOutWindow();
+      }
+      break;
+    case kInGrow: {
+      const int32_t size = TrackGrowBox(s.window, event.point, &kGrowLimits);
+      if (size != 0) {
+        ResizeWindowRecord(s.window, int16_t(size & 0xFFFF), int16_t(size >> 16), true);
+        InvalRect(&s.window->port.portRect);
+        EraseRectArea(&s.window->port.portRect);
+        LayOutWindow();
+      }
+      break;
+    }
+    default: break;
+  }
+  SetCurrentPort(saved);
+}
+
 // The process that holds the window; ends by itself once the window is
 // closed or the server's first process is gone.
 void DebugProcess() {
@@ -230,7 +396,12 @@ void DebugProcess() {
   SetCurrentPort(saved);
   if (s.window != nullptr && s.running) {
     SetCurrentPort(reinterpret_cast<GrafPtr>(s.window));
-    Rect text = s.window->port.portRect;
+    const Rect& content = s.window->port.portRect;
+    Rect bar{int16_t(content.top - 1), int16_t(content.right - 16), int16_t(content.bottom - 14),
+             int16_t(content.right)};
+    s.scrollBar = NewControlRecord(s.window, &bar, reinterpret_cast<ConstStringPtr>("\0"), true, 0, 0, 0,
+                                   kScrollBarDefinition, 0);
+    Rect text = content;
     text.left = int16_t(text.left + 5);
     text.top = int16_t(text.top + 5);
     text.bottom = int16_t(text.bottom - 5);
@@ -253,8 +424,14 @@ void DebugProcess() {
     // The server is going down, or its first process can no longer be asked.
     if (CallHost(EX_PROCESS_INFO, &info) != 0 || int32_t(info.long2) == -1) s.running = false;
     EventRecord event{};
-    if (s.window == nullptr || !NextEvent(EventMaskOf(kUpdateEvent) | EventMaskOf(kKeyDown), &event)) continue;
-    if (event.kind == kKeyDown && (event.message & 0xFF) == kHelpKey) {
+    const uint16_t mask = EventMaskOf(kUpdateEvent) | EventMaskOf(kKeyDown) | EventMaskOf(kMouseDown) |
+                          EventMaskOf(kActivateEvent);
+    if (s.window == nullptr || !NextEvent(mask, &event)) continue;
+    if (event.kind == kMouseDown) {
+      DebugMouseDown(event);
+    } else if (event.kind == kActivateEvent && reinterpret_cast<WindowPtr>(event.message) == s.window) {
+      if (s.scrollBar) HiliteControlRecord(s.scrollBar, (event.modifiers & 1) ? 0 : kControlInactive);
+    } else if (event.kind == kKeyDown && (event.message & 0xFF) == kHelpKey) {
       ShowDebugHelp();
     } else if (event.kind == kKeyDown && (event.modifiers & kCommandKey) != 0) {
       const int32_t choice = MenuKeyChoice(uint8_t(event.message & 0xFF), false, false);
@@ -262,7 +439,7 @@ void DebugProcess() {
     } else if (event.kind == kUpdateEvent && reinterpret_cast<WindowPtr>(event.message) == s.window &&
                s.log != nullptr) {
       BeginWindowUpdate(s.window);
-      TextEditUpdate(&s.window->port.portRect, s.log);
+      DrawWindow();
       EndWindowUpdate(s.window);
     }
   }
@@ -307,6 +484,134 @@ void DebugAppend(const void* text, int32_t length, int16_t face, bool lineEnd) {
   ScrollToEnd();
 }
 
+int16_t DebugScrollMaximum(int32_t lines, int32_t lineHeight, int32_t viewHeight) {
+  if (lineHeight <= 0) return 0;
+  const int32_t pixels = (lines + 1) * lineHeight - viewHeight + 1;
+  if (pixels < 0) return 0;
+  const int32_t maximum = pixels / lineHeight;
+  return int16_t(maximum > 32767 ? 32767 : maximum);
+}
+
+int16_t DebugScrollTarget(int16_t part, int16_t value, int16_t maximum, int16_t linesPerView) {
+  int32_t target = value;
+  switch (part) {
+    case kInUpArrowPart: target -= 1; break;
+    case kInDownArrowPart: target += 1; break;
+    case kInPageUpPart: target -= linesPerView > 0 ? linesPerView : 1; break;
+    case kInPageDownPart: target += linesPerView > 0 ? linesPerView : 1; break;
+    default: return value;
+  }
+  if (target > maximum) target = maximum;
+  if (target < 0) target = 0;
+  return int16_t(target);
+}
+
+void DebugScrollToLine(int16_t line) {
+  DebugState& s = State();
+  TextEditRecord* te = s.log;
+  if (te == nullptr) return;
+  if (s.scrollBar != nullptr) SetControlRecordValue(s.scrollBar, line);
+  const int32_t dv = te->viewRect.top - line * LogLineHeight(te) - te->destRect.top;
+  if (dv != 0) TextEditScroll(0, int16_t(dv), te);
+}
+
+namespace {
+
+constexpr int16_t kOptionsDialog = 13270;
+constexpr int16_t kFirstOptionButton = 4;
+
+// The print record, made on first use with the printer's defaults; null
+// when the driver is not open or memory is short.
+Handle PrintRecord() {
+  DebugState& s = State();
+  if (s.printRecord == nullptr) {
+    s.printRecord = AllocZeroedHandle(kPrintDriverRecordBytes);
+    if (s.printRecord != nullptr) PrintDefault(s.printRecord);
+  }
+  return s.printRecord;
+}
+
+}  // namespace
+
+void DebugPageSetup() {
+  PrintOpenDriver();
+  if (PrintLastError() != 0) return;  // no printer: nothing to set up
+  if (Handle record = PrintRecord()) (void)PrintStyleDialog(record);
+  PrintCloseDriver();
+}
+
+void DebugPrintLog() {
+  TextEditRecord* te = State().log;
+  if (te == nullptr || te->teLength == 0) return;
+  PrintOpenDriver();
+  if (PrintLastError() != 0) return;
+  Handle record = PrintRecord();
+  if (record != nullptr && PrintJobDialog(record)) {
+    GrafPtr saved = CurrentPort();
+    const Rect dest = te->destRect, view = te->viewRect;
+    GrafPtr savedPort = te->inPort;
+    if (GrafPtr port = PrintOpenDocument(record)) {
+      // The page's rectangle, a whole number of lines high.
+      Rect page = port->portRect;
+      te->inPort = port;
+      te->destRect = page;
+      te->viewRect = page;
+      TextEditRelayout(te);
+      const int32_t line = LogLineHeight(te);
+      const int32_t lines = line > 0 ? (page.bottom - page.top) / line : 0;
+      if (lines > 0) {
+        page.bottom = int16_t(page.top + lines * line);
+        te->viewRect = page;
+        const int32_t total = TextEditLineHeight(0, te->nLines - 1, te);
+        const int32_t pageHeight = lines * line;
+        for (int32_t scrolled = 0; scrolled < total && PrintLastError() == 0; scrolled += pageHeight) {
+          // The text moves up a page at a time, drawn only into the open page.
+          te->destRect.top = int16_t(page.top - scrolled);
+          te->destRect.bottom = int16_t(te->destRect.top + (dest.bottom - dest.top));
+          PrintOpenPage(port);
+          if (PrintLastError() != 0) break;
+          SetCurrentPort(port);
+          TextEditUpdate(&page, te);
+          SetCurrentPort(saved);
+          PrintClosePage(port);
+        }
+      }
+      PrintCloseDocument(port);
+      PrintSpoolFile(record);
+      te->inPort = savedPort;
+      te->destRect = dest;
+      te->viewRect = view;
+      TextEditRelayout(te);
+    }
+    SetCurrentPort(saved);
+  }
+  PrintCloseDriver();
+}
+
+int16_t DebugOption() { return State().option; }
+
+int16_t DebugOptionsDialog() {
+  DebugState& s = State();
+  OdbcDialog d;
+  if (!d.Open(kOptionsDialog)) return s.option;
+  const int16_t count = CountDialogItems(d.Window());
+  int16_t chosen = s.option;
+  auto show = [&] {
+    for (int16_t item = kFirstOptionButton; item <= count; ++item)
+      d.SetChecked(item, item - kFirstOptionButton == chosen);
+  };
+  show();
+  int16_t hit = 0;
+  while ((hit = d.Next()) != kOkItem && hit != kCancelItem) {
+    if (hit >= kFirstOptionButton) {
+      chosen = int16_t(hit - kFirstOptionButton);
+      show();
+    }
+  }
+  if (hit == kOkItem) s.option = chosen;  // Cancel gives back the former one
+  return s.option;
+}
+
 bool DebugWindowOpen() { return State().log != nullptr; }
 bool DebugWindowRequested() { return State().requested; }
 
@@ -344,12 +649,16 @@ void DebugProcessWaitEnd() {
 void DebugWindowClose() {
   DebugState& s = State();
   s.requested = false;
+  if (s.printRecord != nullptr) FreeHandle(s.printRecord);
+  s.printRecord = nullptr;
   if (s.log == nullptr && s.window == nullptr) return;
   s.running = false;
   StopLogFile();
   if (s.ownsLog) TextEditDispose(s.log);
   s.log = nullptr;
   s.ownsLog = false;
+  if (s.scrollBar != nullptr) DisposeControlRecord(s.scrollBar);
+  s.scrollBar = nullptr;
   if (s.window != nullptr) DisposeWindowRecord(s.window);
   s.window = nullptr;
   RemoveDebugMenus();
@@ -412,8 +721,10 @@ void DebugMenuChoice(int16_t menu, int16_t item) {
       case 1: (void)StartLogFile(reinterpret_cast<ConstStringPtr>("")); break;  // no file: the log goes on
       case 2: StopLogFile(); break;
       case 3: ClearLog(); break;
+      case 5: DebugPageSetup(); break;
+      case 6: DebugPrintLog(); break;
       case 8: DebugWindowClose(); return;
-      default: break;  // page setup and printing go through the layer's print driver
+      default: break;
     }
   } else if (menu == kDebugMenuOptions) {
     switch (item) {
@@ -425,6 +736,7 @@ void DebugMenuChoice(int16_t menu, int16_t item) {
       case 7: SetAll(true); break;
       case 9: o.stopOnError = !o.stopOnError; break;
       case 50: o.spare = !o.spare; break;
+      case 51: (void)DebugOptionsDialog(); break;
       default: break;
     }
   }

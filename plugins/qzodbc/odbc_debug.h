@@ -46,6 +46,27 @@ int32_t LogCutLength(const char* log, int32_t length, int32_t incoming);
 // lines with CR, the file with CR LF.
 void DebugAppend(const void* text, int32_t length, int16_t face, bool lineEnd);
 
+// The scroll bar's maximum in whole lines: ((lines + 1) x line height - view
+// height + 1) / line height, 0 when that is negative (or without a height).
+int16_t DebugScrollMaximum(int32_t lines, int32_t lineHeight, int32_t viewHeight);
+// The bar's value after a hit in one of its parts: a line for the arrows
+// (20 up, 21 down), a view of lines for the pages (22, 23), within 0 to the
+// maximum; other parts leave it.
+int16_t DebugScrollTarget(int16_t part, int16_t value, int16_t maximum, int16_t linesPerView);
+// Shows the log from its line `line` on (the bar's value), whole lines.
+void DebugScrollToLine(int16_t line);
+
+// The file menu's page setup (the printing interface's style dialog on the
+// window's print record) and printing of the whole log, a view of whole
+// lines per page, until the text is past its end or the printer fails.
+void DebugPageSetup();
+void DebugPrintLog();
+// The options dialog 13270: its radio buttons from item 4 on; OK keeps the
+// choice, Cancel gives back the former one. Answers the choice (0 for the
+// first button).
+int16_t DebugOptionsDialog();
+int16_t DebugOption();
+
 // The about box's text: its label and the plug-in's short version.
 void DebugAboutText(StringPtr out);
 
@@ -76,7 +97,7 @@ void ClearLog();
 // The window's menus: 11760 the plug-in's, 11761 the log's file (1 start
 // the log file, 2 stop it, 3 clear the log, 5 page setup, 6 print, 8 close),
 // 11762 the options (1 calls, 2 results, 3 errors, 4 process numbers, 6 all
-// off, 7 all on, 9 stop on error, 50 the spare flag).
+// off, 7 all on, 9 stop on error, 50 the spare flag, 51 the options dialog).
 constexpr int16_t kDebugMenuApple = 11760;
 constexpr int16_t kDebugMenuFile = 11761;
 constexpr int16_t kDebugMenuOptions = 11762;

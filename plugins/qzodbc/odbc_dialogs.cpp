@@ -1,12 +1,15 @@
 #include "plugins/qzodbc/odbc_dialogs.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "framework/core/host/entry_codes.h"
 #include "platform/base/endian.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
+#include "platform/gfx/surface.h"
+#include "platform/qd/picture_player.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
@@ -18,6 +21,7 @@
 #include "platform/tbx/display_devices.h"
 #include "platform/tbx/display_folder.h"
 #include "platform/time/clock.h"
+#include "platform/ui/system_settings.h"
 #include "plugins/qzodbc/driver_manager.h"
 #include "plugins/qzodbc/odbc_codes.h"
 #include "plugins/qzodbc/odbc_connection.h"
@@ -72,14 +76,46 @@ OdbcDialog::~OdbcDialog() {
 bool OdbcDialog::Open(int16_t id) {
   if (FetchResource(FourCC("DLOG"), int16_t(id + kIdSubstitute)) != nullptr) id = int16_t(id + kIdSubstitute);
   PlaceDialogResource(id);
+  // The port is kept before the dialog is made, which makes the new one
+  // current: a dialog opened from another gives that one back its port.
+  GetCurrentPort(&savedPort_);
   dialog_ = LoadDialogResource(id, nullptr, reinterpret_cast<WindowPtr>(intptr_t(-1)));
   if (dialog_ == nullptr) return false;
-  GetCurrentPort(&savedPort_);
+  FindPictures(id);
   SetCurrentPort(&dialog_->port);
   ShowWindowRecord(dialog_);
   SelectWindowRecord(dialog_);
   InvalRect(&dialog_->port.portRect);
   return true;
+}
+
+void OdbcDialog::FindPictures(int16_t id) {
+  constexpr int32_t kItemListAt = 18;
+  Handle dlog = FetchResource(FourCC("DLOG"), id);
+  if (dlog == nullptr || HandleByteSize(dlog) < kItemListAt + 2) return;
+  const int16_t listId = int16_t(LoadBE16(reinterpret_cast<const uint8_t*>(*dlog) + kItemListAt));
+  std::vector<DialogItemEntry> entries;
+  if (!ReadDialogItemList(FetchResource(FourCC("DITL"), listId), &entries)) return;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if ((entries[i].type & 0x7F) == kPictureItem && entries[i].text.size() >= 2)
+      pictures_[int16_t(i + 1)] = int16_t(LoadBE16(reinterpret_cast<const uint8_t*>(entries[i].text.data())));
+}
+
+// The picture's magenta pixels inside the box take the button face's colour.
+void OdbcDialog::RecolourMagenta(const Rect& box) {
+  gfx::Surface* surface = PortSurface(&dialog_->port);
+  if (surface == nullptr) return;
+  constexpr gfx::Color kMagenta = 0xFF00FF;
+  const uint32_t face = win::GetSysColor(win::COLOR_BTNFACE);  // 0x00BBGGRR
+  const gfx::Color to = gfx::MakeColor(uint8_t(face), uint8_t(face >> 8), uint8_t(face >> 16));
+  const Rect& port = dialog_->port.portRect;
+  for (int32_t v = box.top; v < box.bottom; ++v) {
+    for (int32_t h = box.left; h < box.right; ++h) {
+      const int32_t x = h - port.left, y = v - port.top;
+      if (x < 0 || y < 0 || x >= surface->Width() || y >= surface->Height()) continue;
+      if ((surface->PixelAt(x, y) & gfx::kColorMask) == kMagenta) surface->SetPixelAt(x, y, to);
+    }
+  }
 }
 
 void OdbcDialog::SetEnabled(int16_t item, bool on) { SetDialogItemHilite(dialog_, item, on ? 0 : kDimmed); }
@@ -157,6 +193,16 @@ void OdbcDialog::Draw() {
         }
         break;
       }
+      case kRadioButtonItem: {
+        Rect circle{int16_t(box.top + 2), box.left, int16_t(box.top + 2 + kBoxSide), int16_t(box.left + kBoxSide)};
+        OutlineOval(&circle);
+        if (Checked(item)) {
+          Inset(&circle, 3);
+          PaintOvalArea(&circle);
+        }
+        DrawLabel(text, int16_t(box.left + kBoxSide + 6), baseline);
+        break;
+      }
       case kCheckBoxItem: {
         Rect square{int16_t(box.top + 2), box.left, int16_t(box.top + 2 + kBoxSide), int16_t(box.left + kBoxSide)};
         OutlineRect(&square);
@@ -170,6 +216,14 @@ void OdbcDialog::Draw() {
         break;
       }
       case kStaticTextItem: DrawLabel(text, box.left, baseline); break;
+      case kPictureItem: {
+        auto picture = pictures_.find(item);
+        Handle pict = picture == pictures_.end() ? nullptr : FetchResource(FourCC("PICT"), picture->second);
+        if (pict == nullptr) break;
+        (void)DrawPictureInRect(reinterpret_cast<PicHandle>(pict), &box);
+        RecolourMagenta(box);
+        break;
+      }
       case kEditTextItem: {
         Rect frame = box;
         Inset(&frame, -3);
@@ -189,9 +243,15 @@ void OdbcDialog::Draw() {
           OutlineRect(&box);
           int16_t v = box.top;
           for (size_t row = 0; row < list->second.rows.size() && v + kListRowHeight <= box.bottom; ++row) {
+            const std::string& text = list->second.rows[row];
+            const size_t tab = text.find('\t');
             Str255 cell = {0};
-            CStringToPString(list->second.rows[row].c_str(), cell);
+            CStringToPString(text.substr(0, tab).c_str(), cell);
             DrawLabel(cell, int16_t(box.left + 4), int16_t(v + kBaselineDrop));
+            if (tab != std::string::npos) {
+              CStringToPString(text.substr(tab + 1).c_str(), cell);
+              DrawLabel(cell, int16_t((box.left + box.right) / 2), int16_t(v + kBaselineDrop));
+            }
             if (int16_t(row) == list->second.selected) {
               Rect band{v, int16_t(box.left + 1), int16_t(v + kListRowHeight), int16_t(box.right - 1)};
               InvertRectArea(&band);
@@ -241,6 +301,12 @@ int16_t OdbcDialog::ListSelection(int16_t item) const {
   return at == lists_.end() ? -1 : at->second.selected;
 }
 
+void OdbcDialog::SelectRow(int16_t item, int16_t row) {
+  auto at = lists_.find(item);
+  if (at == lists_.end()) return;
+  at->second.selected = row >= 0 && size_t(row) < at->second.rows.size() ? row : int16_t(-1);
+}
+
 int16_t OdbcDialog::ItemAt(Point local) const {
   const int16_t n = CountDialogItems(dialog_);
   for (int16_t item = 1; item <= n; ++item) {
@@ -264,6 +330,10 @@ int16_t OdbcDialog::KeyItem(int16_t item) {
 
 void OdbcDialog::Type(uint8_t character) {
   if (focus_ == 0) return;
+  if (keyFilter_ && !keyFilter_(character)) {
+    SysBeep(1);
+    return;
+  }
   Str255 text;
   Text(focus_, text);
   if (character == kBackspaceKey) {
@@ -278,6 +348,7 @@ void OdbcDialog::Type(uint8_t character) {
     return;
   }
   SetText(focus_, text);
+  if (typedHook_) typedHook_();
 }
 
 int16_t OdbcDialog::HandleEvent(const EventRecord& event) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct OdbcStatement;
 constexpr int16_t kOkItem = 1;
 constexpr int16_t kCancelItem = 2;
 constexpr int16_t kCheckBoxItem = 5;
+constexpr int16_t kRadioButtonItem = 6;
+constexpr int16_t kPictureItem = 64;
 constexpr int32_t kDialogIdleWaits = 2000;
 constexpr int32_t kDialogIdleWaitsUnseen = 8;
 constexpr uint32_t kDoubleClickTicks = 30;
@@ -76,12 +79,21 @@ class OdbcDialog {
   // selects a row and hits the item, DoubleClicked telling a second click
   // on the same row within kDoubleClickTicks.
   void SetList(int16_t item, std::vector<std::string> rows);
+  // A row holding a tab shows what follows it from the list's middle.
   const std::vector<std::string>& ListRows(int16_t item) const;
   int16_t ListSelection(int16_t item) const;  // 0-based, -1 for none
+  // Selects the row (-1 or a row past the end: none).
+  void SelectRow(int16_t item, int16_t row);
   bool DoubleClicked() const { return doubleClicked_; }
   // Return goes to the focused edit item instead of choosing item 1.
   void SetReturnTyped(bool on) { returnTyped_ = on; }
-  // Draws every item into the dialog's port.
+  // Asked of each key bound for the focused edit item (Backspace and the
+  // arrows included); false drops it with a beep.
+  void SetKeyFilter(std::function<bool(uint8_t)> filter) { keyFilter_ = std::move(filter); }
+  // Told after a key changed the focused edit item's text.
+  void SetTypedHook(std::function<void()> hook) { typedHook_ = std::move(hook); }
+  // Draws every item into the dialog's port; in the pictures, magenta
+  // (0xFF00FF) pixels take the system's button-face colour.
   void Draw();
   // The item pops the menu up; a choice of another item hits it. The menu
   // stays the caller's.
@@ -97,6 +109,8 @@ class OdbcDialog {
 
  private:
   int16_t ItemAt(Point local) const;
+  void FindPictures(int16_t id);
+  void RecolourMagenta(const Rect& box);
   int16_t KeyItem(int16_t item);
   void Type(uint8_t character);
 
@@ -106,6 +120,8 @@ class OdbcDialog {
   int16_t masked_ = 0;
   bool returnTyped_ = false;
   bool doubleClicked_ = false;
+  std::function<bool(uint8_t)> keyFilter_;
+  std::function<void()> typedHook_;
   struct List {
     std::vector<std::string> rows;
     int16_t selected = -1;
@@ -119,6 +135,7 @@ class OdbcDialog {
     int16_t value;
   };
   std::map<int16_t, PopUp> popUps_;
+  std::map<int16_t, int16_t> pictures_;  // picture items: their 'PICT' ids
 };
 
 // The preferences file in the structure file's folder, opened read-write

@@ -22,6 +22,7 @@
 #include "plugins/qzodbc/odbc_errors.h"
 #include "plugins/qzodbc/odbc_host.h"
 #include "plugins/qzodbc/odbc_query.h"
+#include "plugins/qzodbc/odbc_query_builder.h"
 #include "plugins/qzodbc/odbc_query_document.h"
 #include "plugins/qzodbc/odbc_registry.h"
 #include "plugins/qzodbc/odbc_structure.h"
@@ -515,6 +516,9 @@ void Command(int16_t selector, const Params& ps, intptr_t* result) {
     }
     case 20:
       if (OdbcStatement* s = Statement(ps)) *result = RowCount(s);
+      return;
+    case 21:
+      if (OdbcConnection* c = Connection(ps)) *result = QueryBuilder(c, ps.String(1), ps.Signed(2));
       return;
     case 22: case 23: case 24: case 25: case 26: case 27: case 28: case 29: case 30: case 31: case 32: case 33:
     case 34: case 36: case 37: case 38: case 39: case 40: case 41: case 42: case 69:

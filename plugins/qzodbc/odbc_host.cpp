@@ -85,6 +85,10 @@ void SetVariablePrefixes(ConstStringPtr interprocess, ConstStringPtr hostText) {
   CopyPString(hostText, hostPrefix);
 }
 
+bool IsVariablePrefix(ConstStringPtr text) {
+  return text[0] > 0 && (EqualPStrings(text, interprocessPrefix) || EqualPStrings(text, hostPrefix));
+}
+
 int16_t TableCount() {
   EntryParamBlock b{};
   if (CallHost(EX_TABLE_COUNT, &b) != 0) return 0;

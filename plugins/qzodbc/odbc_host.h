@@ -26,6 +26,8 @@ int32_t RealSize();
 void SetHostVersion(int16_t version);
 int16_t HostVersion();
 void SetVariablePrefixes(ConstStringPtr interprocess, ConstStringPtr host);
+// Whether the text is exactly one of the two variable prefixes.
+bool IsVariablePrefix(ConstStringPtr text);
 
 // Structure.
 int16_t TableCount();

@@ -123,10 +123,18 @@ resource 'STR#' 11774 "Index names"
   end
 end
 
-# The texts of the plug-in's file dialogs.
+# The texts of the plug-in's dialogs: 2, 4 and 7 begin the lines of the
+# query builder's method text, 5 its variable; 12 on, the file dialogs'.
 resource 'STR#' 11764 "Dialog texts" purgeable
   strings
-    "" "" "" "" "" "" "" "" "" "" ""
+    ""
+    ":=OdbcQueryCreate("
+    ""
+    "OdbcQueryAddColumn("
+    "vQuery"
+    ""
+    "OdbcQuerySetClause("
+    "" "" "" ""
     "Save the query description as:"
     "" "" "" "" "" "" "" "" ""
     "QZODBC debug window, version "
@@ -980,4 +988,256 @@ resource 'vers' 11760 "Version"
   be16 0
   pstring "1.0"
   pstring "1.0, QZ Server's ODBC access"
+end
+
+# The query builder: 9 the data source's tables and 10 the chosen one's
+# columns, 7 the database's tables and 11 the chosen one's fields, 14 the
+# pairs; 12 adds a pair, 15 removes one; 16 FOR UPDATE, 18 NOWAIT, 23
+# DISTINCT; 3 the clauses, 4 save and 5 load a document, 17 the method text.
+resource 'DLOG' 11763 purgeable
+  be16 0 0 360 560
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 11763
+  pstring "Query Builder"
+end
+
+resource 'DITL' 11763 purgeable
+  be16 22
+  # 1
+  be32 0
+  be16 324 464 344 544
+  byte 4
+  pstring "OK"
+  align 2
+  # 2
+  be32 0
+  be16 324 384 344 456
+  byte 4
+  pstring "Cancel"
+  align 2
+  # 3
+  be32 0
+  be16 324 16 344 96
+  byte 4
+  pstring "Clauses..."
+  align 2
+  # 4
+  be32 0
+  be16 324 104 344 184
+  byte 4
+  pstring "Save..."
+  align 2
+  # 5
+  be32 0
+  be16 324 192 344 272
+  byte 4
+  pstring "Load..."
+  align 2
+  # 6
+  be32 0
+  be16 12 288 28 336
+  byte 8
+  pstring "Table:"
+  align 2
+  # 7
+  be32 0
+  be16 10 340 30 544
+  byte 0
+  pstring ""
+  align 2
+  # 8
+  be32 0
+  be16 12 16 28 96
+  byte 8
+  pstring "ODBC table:"
+  align 2
+  # 9
+  be32 0
+  be16 10 100 30 272
+  byte 0
+  pstring ""
+  align 2
+  # 10
+  be32 0
+  be16 56 16 152 272
+  byte 0
+  pstring ""
+  align 2
+  # 11
+  be32 0
+  be16 56 288 152 544
+  byte 0
+  pstring ""
+  align 2
+  # 12
+  be32 0
+  be16 160 232 180 328
+  byte 4
+  pstring "Add"
+  align 2
+  # 13
+  be32 0
+  be16 184 16 200 200
+  byte 8
+  pstring "Pairs"
+  align 2
+  # 14
+  be32 0
+  be16 204 16 284 400
+  byte 0
+  pstring ""
+  align 2
+  # 15
+  be32 0
+  be16 204 416 224 544
+  byte 4
+  pstring "Remove"
+  align 2
+  # 16
+  be32 0
+  be16 252 416 268 544
+  byte 5
+  pstring "FOR UPDATE"
+  align 2
+  # 17
+  be32 0
+  be16 324 280 344 372
+  byte 4
+  pstring "Method Text"
+  align 2
+  # 18
+  be32 0
+  be16 272 432 288 544
+  byte 5
+  pstring "NOWAIT"
+  align 2
+  # 19
+  be32 0
+  be16 36 16 52 272
+  byte 8
+  pstring "Columns"
+  align 2
+  # 20
+  be32 0
+  be16 36 288 52 544
+  byte 8
+  pstring "Fields"
+  align 2
+  # 21
+  be32 0
+  be16 0 0 0 0
+  byte 8
+  pstring ""
+  align 2
+  # 22
+  be32 0
+  be16 0 0 0 0
+  byte 8
+  pstring ""
+  align 2
+  # 23
+  be32 0
+  be16 232 416 248 544
+  byte 5
+  pstring "DISTINCT"
+  align 2
+end
+
+# The variable that the method text builds the query into: 3 its name.
+resource 'DLOG' 11777 purgeable
+  be16 0 0 120 320
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 11777
+  pstring "Method Text"
+end
+
+resource 'DITL' 11777 purgeable
+  be16 3
+  # 1
+  be32 0
+  be16 84 224 104 304
+  byte 4
+  pstring "OK"
+  align 2
+  # 2
+  be32 0
+  be16 84 136 104 216
+  byte 4
+  pstring "Cancel"
+  align 2
+  # 3
+  be32 0
+  be16 44 20 60 300
+  byte 16
+  pstring ""
+  align 2
+  # 4
+  be32 0
+  be16 14 16 30 304
+  byte 8
+  pstring "Variable for the query:"
+  align 2
+end
+
+# The field types' names, by type + 1.
+resource 'STR#' 11770 "Field types" purgeable
+  strings
+    "Alpha" "Real" "Text" "Picture" "Date" "" "Boolean" "Subtable" "Integer" "Longint"   # 0..9
+    "" "Time" "" "" "" "" "" "" "" ""                                                   # 10..19
+    "" "" "" "" "" "Integer 64 bits" "" "" "" "" "BLOB"                                  # 20..30
+  end
+end
+
+# The debug window's options: 4 and on the radio buttons, one of them chosen.
+resource 'DLOG' 13270 purgeable
+  be16 0 0 140 300
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 13270
+  pstring "Debug Options"
+end
+
+resource 'DITL' 13270 purgeable
+  be16 5
+  # 1
+  be32 0
+  be16 104 204 124 284
+  byte 4
+  pstring "OK"
+  align 2
+  # 2
+  be32 0
+  be16 104 116 124 196
+  byte 4
+  pstring "Cancel"
+  align 2
+  # 3
+  be32 0
+  be16 12 16 28 284
+  byte 8
+  pstring "Trace lines show:"
+  align 2
+  # 4
+  be32 0
+  be16 36 32 52 284
+  byte 6
+  pstring "Every call"
+  align 2
+  # 5
+  be32 0
+  be16 56 32 72 284
+  byte 6
+  pstring "Calls that fail"
+  align 2
+  # 6
+  be32 0
+  be16 76 32 92 284
+  byte 6
+  pstring "Nothing"
+  align 2
 end

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,19 @@
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/tbx/events.h"
+#include "platform/testkit/input_script.h"
+#include "platform/gfx/surface.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/regions.h"
+#include "platform/qd/shapes.h"
+#include "platform/ui/system_settings.h"
+#include "plugins/qzodbc/odbc_dialogs.h"
+#include "platform/tbx/controls.h"
+#include "platform/tbx/display_devices.h"
+#include "platform/tbx/print_driver.h"
+#include "platform/print/print_jobs.h"
+#include "platform/testkit/outside_programs.h"
+#include "platform/testkit/program_output.h"
 #include "platform/ui/native_windows.h"
 #include "platform/ui/win_help.h"
 #include "platform/testkit/sandbox.h"
@@ -328,6 +342,85 @@ TEST_F(QZODBCDebugTest, MenuChoicesSetTheOptionsAndTheMenusFollow) {
   Trace() = TraceOptions{};
 }
 
+TEST(QZODBCDebugScrollTest, TheBarCountsWholeLinesAndStaysInItsRange) {
+  // 12-pixel lines in a 120-pixel view: ten lines show; the bar's range
+  // ends where the last line and one more are in view.
+  const struct {
+    int32_t lines, lineHeight, view;
+    int16_t maximum;
+  } ranges[] = {
+      {0, 12, 120, 0}, {9, 12, 120, 0}, {10, 12, 120, 1}, {30, 12, 120, 21}, {30, 0, 120, 0},
+  };
+  for (const auto& r : ranges)
+    EXPECT_EQ(DebugScrollMaximum(r.lines, r.lineHeight, r.view), r.maximum) << r.lines << " lines";
+  const struct {
+    int16_t part, value, expected;
+  } moves[] = {
+      {kInUpArrowPart, 5, 4},   {kInUpArrowPart, 0, 0},   {kInDownArrowPart, 20, 21}, {kInDownArrowPart, 21, 21},
+      {kInPageUpPart, 15, 5},   {kInPageUpPart, 3, 0},    {kInPageDownPart, 5, 15},   {kInPageDownPart, 15, 21},
+      {kInThumbPart, 7, 7},
+  };
+  for (const auto& m : moves)
+    EXPECT_EQ(DebugScrollTarget(m.part, m.value, 21, 10), m.expected) << m.part << " from " << m.value;
+}
+
+// Printing goes to the default printer's file (a PDF), a page per view of
+// whole lines of the page, through the job dialog's answer.
+TEST_F(QZODBCDebugTest, PrintingTheLogFillsPagesUntilItsEnd) {
+  QZ_REQUIRE_PROGRAM("pdfinfo", "poppler-utils");
+  for (int i = 1; i <= 150; ++i) Append("line " + std::to_string(i), true);
+  const Rect view = log_->viewRect, dest = log_->destRect;
+  int32_t asked = 0;
+  bool confirm = false;
+  struct Answer {
+    int32_t* asked;
+    bool* confirm;
+  } answer{&asked, &confirm};
+  SetPrintDialogResponder(
+      [](int32_t dialog, Handle, void* context) {
+        auto* a = static_cast<Answer*>(context);
+        a->asked[0] = a->asked[0] * 10 + dialog;
+        return *a->confirm;
+      },
+      &answer);
+  // Page setup, then a cancelled job, then a printed one.
+  DebugMenuChoice(kDebugMenuFile, 5);
+  const std::string before = print::LastJobFile();
+  DebugMenuChoice(kDebugMenuFile, 6);
+  EXPECT_EQ(print::LastJobFile(), before);
+  confirm = true;
+  DebugMenuChoice(kDebugMenuFile, 6);
+  SetPrintDialogResponder(nullptr, nullptr);
+  EXPECT_EQ(asked, kPrintStyleDialog * 100 + kPrintJobDialog * 10 + kPrintJobDialog);
+  // The window's rectangles come back.
+  EXPECT_EQ(log_->viewRect.top, view.top);
+  EXPECT_EQ(log_->viewRect.bottom, view.bottom);
+  EXPECT_EQ(log_->destRect.top, dest.top);
+  const std::string file = print::LastJobFile();
+  ASSERT_NE(file, before);
+  const std::string info = testkit::ProgramOutput("pdfinfo '" + file + "'");
+  const size_t at = info.find("Pages:");
+  ASSERT_NE(at, std::string::npos) << info;
+  const int pages = std::stoi(info.substr(at + 6));
+  EXPECT_GE(pages, 2);
+  const std::string first = testkit::ProgramOutput("pdftotext -f 1 -l 1 '" + file + "' -");
+  const std::string last =
+      testkit::ProgramOutput("pdftotext -f " + std::to_string(pages) + " -l " + std::to_string(pages) + " '" + file + "' -");
+  EXPECT_NE(first.find("line 1\n"), std::string::npos) << first;
+  EXPECT_EQ(first.find("line 150"), std::string::npos);
+  EXPECT_NE(last.find("line 150"), std::string::npos) << last;
+  // Every line is on some page, once.
+  std::string all = testkit::ProgramOutput("pdftotext '" + file + "' -");
+  for (int i = 1; i <= 150; ++i) {
+    const std::string line = "line " + std::to_string(i) + "\n";
+    const size_t found = all.find(line);
+    EXPECT_NE(found, std::string::npos) << line;
+    if (found != std::string::npos) {
+      EXPECT_EQ(all.find(line, found + 1), std::string::npos) << line;
+    }
+  }
+}
+
 TEST_F(QZODBCDebugTest, WindowRequestsAndTheirFailures) {
   AttachDebugLog(nullptr);
   ScriptedHost host;
@@ -412,6 +505,16 @@ TEST_F(QZODBCDebugWindowTest, TheProcessOpensTheWindowLogsAndEndsOnClose) {
     SetCurrentPort(saved);
     EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&window->port), QZ_ODBC_GOLDEN, QZ_PLUGINS_IMAGES,
                                        "debug_window"));
+    // A longer log: the bar's range follows it and the end is in view.
+    for (int i = 0; i < 40; ++i) DebugAppend("more", 4, kFacePlain, true);
+    ControlHandle bar = FirstWindowControl(window);
+    ASSERT_NE(bar, nullptr);
+    TextEditRecord* te = DebugLog();
+    const int32_t line = TextEditLineHeight(0, 0, te);
+    EXPECT_GT(GetControlRecordMaximum(bar), 0);
+    EXPECT_EQ(GetControlRecordMaximum(bar), DebugScrollMaximum(te->nLines, line, te->viewRect.bottom - te->viewRect.top));
+    EXPECT_EQ(GetControlRecordValue(bar), GetControlRecordMaximum(bar));
+    EXPECT_EQ(te->destRect.top, te->viewRect.top - GetControlRecordValue(bar) * line);
     drawn = true;
     DebugWindowClose();
   });
@@ -537,6 +640,224 @@ TEST_F(QZODBCDebugWindowTest, TheAboutBoxShowsTheVersionAndClosesWithItsButton) 
   EventRecord left{};
   EXPECT_FALSE(EventAvailable(EventMaskOf(kKeyDown), &left));
   EXPECT_EQ(FrontWindow(), before);
+}
+
+TEST_F(QZODBCDebugWindowTest, TheOptionsDialogKeepsAChoiceOnlyOnOk) {
+  // The dialog (300 x 140) centred and a third of the free height down.
+  const Rect& screen = MainDisplayDevice()->pixels.bounds;
+  auto clickRow = [&](int16_t top) {
+    EventRecord e{};
+    e.kind = kMouseDown;
+    e.point.h = int16_t(screen.left + (screen.right - screen.left + 1 - 300) / 2 + 40);
+    e.point.v = int16_t(screen.top + (screen.bottom - screen.top + 1 - 140) / 3 + top + 8);
+    ASSERT_EQ(PostEventRecordFull(e), 0);
+  };
+  auto key = [](uint8_t c) {
+    EventRecord e{};
+    e.kind = kKeyDown;
+    e.message = KeyMessage(c, 0);
+    ASSERT_EQ(PostEventRecordFull(e), 0);
+  };
+  const int16_t start = DebugOption();
+  clickRow(76);  // the third button, then Cancel: the former choice stays
+  key(27);
+  DebugMenuChoice(kDebugMenuOptions, 51);
+  EXPECT_EQ(DebugOption(), start);
+  clickRow(56);  // the second, then OK
+  key(13);
+  DebugMenuChoice(kDebugMenuOptions, 51);
+  EXPECT_EQ(DebugOption(), 1);
+}
+
+// A dialog of the user's own (here one made for the test) may hold
+// pictures: their magenta pixels show in the button face's colour, the
+// others as drawn.
+TEST_F(QZODBCDebugWindowTest, MagentaInADialogsPictureTakesTheButtonFace) {
+  Str255 name = {0};
+  SetPString(name, "C:\\pictures");
+  CreateResourceFile(name);
+  const int16_t ref = OpenResourceFile(name);
+  ASSERT_NE(ref, -1);
+  auto add = [](OSType type, int16_t id, const std::vector<uint8_t>& bytes) {
+    Handle h = AllocHandle(int32_t(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    AddResourceEntry(h, type, id, nullptr);
+  };
+  add(FourCC("DLOG"), 29000, {0, 0, 0, 0, 0, 100, 0, 200, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0x71, 0x48, 0});
+  add(FourCC("DITL"), 29000, {0, 1,                                                    // two items
+                      0, 0, 0, 0, 0, 60, 0, 100, 0, 80, 0, 180, 4, 2, 'O', 'K',  // OK
+                      0, 0, 0, 0, 0, 10, 0, 10, 0, 30, 0, 50, 64 + 128, 2, 0x71, 0x48});
+  {
+    OdbcDialog d;
+    ASSERT_TRUE(d.Open(29000));
+    // The picture: its left half magenta, its right half black.
+    const Rect frame{0, 0, 20, 40};
+    PicHandle picture = OpenPictureRecording(&frame);
+    ASSERT_NE(picture, nullptr);
+    const RGBColor magenta{0xFFFF, 0, 0xFFFF}, black{0, 0, 0};
+    const Rect left{0, 0, 20, 20}, right{0, 20, 20, 40};
+    SetForeRGB(&magenta);
+    PaintRectArea(&left);
+    SetForeRGB(&black);
+    PaintRectArea(&right);
+    ClosePictureRecording();
+    AddResourceEntry(reinterpret_cast<Handle>(picture), FourCC("PICT"), 29000, nullptr);
+    d.Draw();
+    const gfx::Surface* surface = PortSurface(&d.Window()->port);
+    ASSERT_NE(surface, nullptr);
+    const uint32_t face = win::GetSysColor(win::COLOR_BTNFACE);
+    const gfx::Color faceColour = gfx::MakeColor(uint8_t(face), uint8_t(face >> 8), uint8_t(face >> 16));
+    ASSERT_NE(faceColour, 0xFF00FFu);
+    EXPECT_EQ(surface->PixelAt(15, 20) & gfx::kColorMask, faceColour);
+    EXPECT_EQ(surface->PixelAt(29, 29) & gfx::kColorMask, faceColour);
+    EXPECT_EQ(surface->PixelAt(40, 20) & gfx::kColorMask, 0u);
+  }
+  CloseResourceFile(ref);
+}
+
+// The window's boxes followed by the mouse: the grow box dragged 60 by 40
+// grows it, the bar staying at its right edge down to 14 above the bottom
+// and the text's view following; the drag bar moves it; the zoom box makes
+// it fill the screen below the menu bar.
+TEST_F(QZODBCDebugWindowTest, TheWindowGrowsMovesAndZoomsWithItsBarAndText) {
+  const struct Case {
+    const char* name;
+    int16_t part;
+    int32_t dx, dy;
+  } cases[] = {{"grow", kInGrow, 60, 40}, {"drag", kInDrag, 50, 30}, {"zoom", kInZoomOut, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedHost host;
+    void (*routine)() = nullptr;
+    int32_t yields = 0;
+    std::unique_ptr<InputScript> input;
+    Rect before{}, after{}, placeBefore{}, placeAfter{}, bar{}, view{};
+    host.On(EX_PROCESS_NEW, [&routine](EntryParamBlock* b) {
+      routine = reinterpret_cast<void (*)()>(b->handle);
+      b->long1 = 9;
+    });
+    host.On(EX_PROCESS_INFO, [](EntryParamBlock* b) { b->long2 = 0; });
+    host.On(EX_PROCESS_CURRENT, [](EntryParamBlock* b) { b->long1 = 2; });
+    host.On(EX_PROCESS_YIELD, [&](EntryParamBlock*) {
+      ++yields;
+      WindowPtr window = FrontWindow();
+      if (yields == 6) {
+        ASSERT_NE(window, nullptr);
+        before = window->port.portRect;
+        RegionBounds(window->contRgn, &placeBefore);
+        win::RECT outer{};
+        win::GetWindowRect(NativeWindowHandle(window), &outer);
+        for (int32_t y = outer.bottom - 1; y >= outer.top && !input; --y)
+          for (int32_t x = outer.left + 40; x < outer.right && !input; ++x) {
+            WindowPtr hit = nullptr;
+            if (FindWindowPart(ScreenToGlobal(win::POINT{x, y}), &hit) == c.part && hit == window) {
+              input = std::make_unique<InputScript>();
+              input->Press(x, y);
+              input->MoveTo(x + c.dx / 2, y + c.dy / 2);
+              input->Release(x + c.dx, y + c.dy);
+            }
+          }
+        ASSERT_TRUE(input != nullptr);
+      } else if (yields == 40) {
+        after = window->port.portRect;
+        RegionBounds(window->contRgn, &placeAfter);
+        if (ControlHandle control = FirstWindowControl(window)) bar = control->rect;
+        view = DebugLog()->viewRect;
+        DebugWindowClose();
+      }
+    });
+    KeepHost(ScriptedHost::Entry());
+    SetHostVersion(0x600);
+    DebugWindowRequest();
+    ASSERT_NE(routine, nullptr);
+    routine();
+    const int32_t width = after.right - after.left, height = after.bottom - after.top;
+    if (c.part == kInZoomOut) {
+      const Rect& screen = MainDisplayDevice()->pixels.bounds;
+      EXPECT_GT(width, before.right - before.left);
+      EXPECT_EQ(placeAfter.left, screen.left + 4);
+      EXPECT_EQ(placeAfter.top, screen.top + kMenuBarHeight + 20);
+    } else {
+      const int32_t grown = c.part == kInGrow;
+      EXPECT_EQ(width, before.right - before.left + grown * c.dx);
+      EXPECT_EQ(height, before.bottom - before.top + grown * c.dy);
+      EXPECT_EQ(placeAfter.left, placeBefore.left + (1 - grown) * c.dx);
+      EXPECT_EQ(placeAfter.top, placeBefore.top + (1 - grown) * c.dy);
+    }
+    EXPECT_EQ(bar.right, after.right);
+    EXPECT_EQ(bar.bottom, after.bottom - 14);
+    EXPECT_EQ(view.right, after.right - 21);
+    EXPECT_LE(view.bottom, after.bottom - 5);
+  }
+}
+
+// A click on the bar's up arrow shows one line earlier; one in the page
+// above the thumb a view of lines earlier.
+TEST_F(QZODBCDebugWindowTest, ClicksInTheBarScrollTheLog) {
+  ScriptedHost host;
+  void (*routine)() = nullptr;
+  int32_t yields = 0;
+  std::unique_ptr<InputScript> input;
+  int16_t maximum = 0, afterArrow = -1, afterPage = -1, perView = 0;
+  int32_t line = 0;
+  bool followed = false;
+  host.On(EX_PROCESS_NEW, [&routine](EntryParamBlock* b) {
+    routine = reinterpret_cast<void (*)()>(b->handle);
+    b->long1 = 9;
+  });
+  host.On(EX_PROCESS_INFO, [](EntryParamBlock* b) { b->long2 = 0; });
+  host.On(EX_PROCESS_CURRENT, [](EntryParamBlock* b) { b->long1 = 2; });
+  // The screen point of a part of the window's bar.
+  auto pointOf = [](WindowPtr window, ControlHandle bar, int16_t part, win::POINT* at) {
+    for (int16_t v = int16_t(bar->rect.top + 3); v < bar->rect.bottom; ++v) {
+      ControlHandle hit = nullptr;
+      Point local{v, int16_t((bar->rect.left + bar->rect.right) / 2)};
+      if (FindControlPart(local, window, &hit) != part || hit != bar) continue;
+      GrafPtr saved = CurrentPort();
+      SetCurrentPort(&window->port);
+      LocalToGlobalPoint(&local);
+      SetCurrentPort(saved);
+      *at = GlobalToScreen(local);
+      return true;
+    }
+    return false;
+  };
+  host.On(EX_PROCESS_YIELD, [&](EntryParamBlock*) {
+    ++yields;
+    WindowPtr window = FrontWindow();
+    ControlHandle bar = window ? FirstWindowControl(window) : nullptr;
+    TextEditRecord* te = DebugLog();
+    if (yields == 6) {
+      ASSERT_NE(bar, nullptr);
+      for (int i = 0; i < 60; ++i) DebugAppend("more", 4, kFacePlain, true);
+      maximum = GetControlRecordMaximum(bar);
+      line = TextEditLineHeight(0, 0, te);
+      perView = int16_t((te->viewRect.bottom - te->viewRect.top) / line);
+      win::POINT at{};
+      ASSERT_TRUE(pointOf(window, bar, kInUpArrowPart, &at));
+      input = std::make_unique<InputScript>();
+      input->Click(at.x, at.y);
+    } else if (yields == 20 && afterArrow < 0) {
+      afterArrow = GetControlRecordValue(bar);
+      win::POINT at{};
+      ASSERT_TRUE(pointOf(window, bar, kInPageUpPart, &at));
+      input = std::make_unique<InputScript>();
+      input->Click(at.x, at.y);
+    } else if (yields == 40) {
+      afterPage = GetControlRecordValue(bar);
+      followed = te->destRect.top == te->viewRect.top - afterPage * line;
+      DebugWindowClose();
+    }
+  });
+  KeepHost(ScriptedHost::Entry());
+  SetHostVersion(0x600);
+  DebugWindowRequest();
+  ASSERT_NE(routine, nullptr);
+  routine();
+  ASSERT_GT(maximum, perView + 1);
+  EXPECT_EQ(afterArrow, maximum - 1);
+  EXPECT_EQ(afterPage, maximum - 1 - perView);
+  EXPECT_TRUE(followed);
 }
 
 }  // namespace debug_test

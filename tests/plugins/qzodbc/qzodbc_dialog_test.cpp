@@ -8,11 +8,13 @@
 
 #include "engine/engine.h"
 #include "platform/fs/file_locations.h"
+#include "platform/fs/win_file_dialogs.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/display_devices.h"
 #include "platform/tbx/events.h"
+#include "platform/ui/clipboard_store.h"
 #include "platform/testkit/menu_responder.h"
 #include "platform/time/clock.h"
 #include "tests/plugins/qzodbc/qzodbc_fixture.h"
@@ -313,6 +315,160 @@ TEST_F(QZODBCDialogTest, TheQueryEditorWritesClausesFromTheListsAndTyping) {
   EXPECT_EQ(Variable("vOK2"), 1);
   EXPECT_EQ(TextOf("vWhere"), "X=1 AND T.Name ");
   EXPECT_EQ(TextOf("vGroup"), "Name");
+}
+
+// The query builder's boxes (dialog coordinates) and rows.
+constexpr DialogPlace kBuilderPlace{560, 360};
+constexpr DialogPlace kPromptPlace{320, 120};
+void BuilderClick(int16_t top, int16_t left) { Click(kBuilderPlace, top, left, int16_t(top + 4), int16_t(left + 4)); }
+void ColumnRow(int16_t row) { BuilderClick(int16_t(58 + 16 * row), 20); }
+void FieldRow(int16_t row) { BuilderClick(int16_t(58 + 16 * row), 292); }
+void PairRow(int16_t row) { BuilderClick(int16_t(206 + 16 * row), 20); }
+void ClickAdd() { BuilderClick(162, 240); }
+void ClickRemove() { BuilderClick(206, 420); }
+void ClickDatabaseTables() { BuilderClick(12, 350); }
+void ClickDistinct() { BuilderClick(234, 420); }
+void ClickForUpdate() { BuilderClick(254, 420); }
+void ClickNowait() { BuilderClick(274, 436); }
+void ClickClauses() { BuilderClick(326, 20); }
+void ClickMethodText() { BuilderClick(326, 284); }
+void ClickBuilderOk() { BuilderClick(326, 470); }
+
+const char* const kSource = "CREATE TABLE Src(Nm varchar(40), Extra integer); INSERT INTO Src VALUES ('Zed', 1), ('Zed', 2);";
+
+TEST_F(QZODBCDialogRecordsTest, TheQueryBuilderPairsColumnsWithFields) {
+  LoadPeople(2);
+  Sqlite(kSource);
+  // Add is dimmed until both lists have a selection; a double click pairs
+  // Nm with [People]Name and moves both lists on (Extra, Salary), which Add
+  // pairs; that pair is removed again; DISTINCT; OK.
+  ColumnRow(0);
+  ClickAdd();
+  FieldRow(0);
+  FieldRow(0);
+  ClickAdd();
+  PairRow(1);
+  ClickRemove();
+  ClickDistinct();
+  ClickBuilderOk();
+  ASSERT_NO_FATAL_FAILURE(Lines(Connected({
+      "vQ:=OdbcQueryBuilder(vC;\"Src\";Table(->[People]))",
+      "vOK:=OK",
+      "vOpen:=OdbcQueryOpen(vC;vQ)",
+  })));
+  ASSERT_NO_FATAL_FAILURE(Lines({
+      "SELECT ALL([People])",
+      "FIRST RECORD([People])",
+      "vN:=OdbcQueryFetch(vQ)",
+      "vName:=[People]Name",
+  }));
+  EXPECT_EQ(Variable("vQ"), 101);
+  EXPECT_EQ(Variable("vOK"), 1);
+  EXPECT_EQ(Variable("vOpen"), 1);
+  EXPECT_EQ(Variable("vN"), 1);
+  EXPECT_EQ(Text("vName"), "Zed");
+  const std::string trace = Trace();
+  EXPECT_NE(trace.find("SELECT  DISTINCT Nm FROM Src"), std::string::npos);
+  EXPECT_EQ(trace.find("Nm,Extra"), std::string::npos);
+}
+
+TEST_F(QZODBCDialogRecordsTest, AnotherDatabaseTableDropsThePairs) {
+  Sqlite(kSource);
+  MenuResponder menus;
+  ColumnRow(0);
+  FieldRow(0);
+  FieldRow(0);
+  // Notes: the pair goes, so OK is dimmed again and Return is dropped.
+  ClickDatabaseTables();
+  menus.ChoosePopUpItem(2);
+  Key(13);
+  Key(27);
+  ASSERT_NO_FATAL_FAILURE(Lines(Connected({"vQ:=OdbcQueryBuilder(vC;\"Src\";1)", "vOK:=OK"})));
+  EXPECT_EQ(Variable("vQ"), 0);
+  EXPECT_EQ(Variable("vOK"), 0);
+  EXPECT_EQ(Trace().find("SELECT "), std::string::npos);
+}
+
+std::string ClipboardText() {
+  Handle h = AllocHandle(0);
+  int32_t offset = 0;
+  const int32_t n = ReadClipboard(h, FourCC("TEXT"), &offset);
+  std::string text = n > 0 ? std::string(*h, size_t(n)) : std::string();
+  FreeHandle(h);
+  return text;
+}
+
+TEST_F(QZODBCDialogRecordsTest, TheMethodTextBuildsTheSameQuery) {
+  Sqlite(kSource);
+  ColumnRow(0);
+  FieldRow(0);
+  FieldRow(0);
+  // NOWAIT is dimmed until FOR UPDATE is on, and turning FOR UPDATE off
+  // unchecks it: FOR UPDATE stays on alone.
+  ClickNowait();
+  ClickForUpdate();
+  ClickNowait();
+  ClickForUpdate();
+  ClickForUpdate();
+  // A WHERE clause with double quotes, written in the query editor.
+  ClickClauses();
+  Type("Nm<>\"x\"");
+  ClickEditorOk();
+  // The variable: the preset name, then keys up to eleven characters; more
+  // beep, Backspace is still taken.
+  ClickMethodText();
+  Type("abcdefgh");
+  Key(8);
+  Key(13);
+  Key(27);  // the builder itself is cancelled
+  ClearClipboard();
+  ASSERT_NO_FATAL_FAILURE(Lines(Connected({"vQ:=OdbcQueryBuilder(vC;\"Src\";1)"})));
+  EXPECT_EQ(Variable("vQ"), 0);
+  const std::string text = ClipboardText();
+  EXPECT_EQ(text,
+            "vQueryabcd:=OdbcQueryCreate(\"Src\";0;1;0)\r"
+            "If(vQueryabcd#0)\r"
+            "OdbcQueryAddColumn(vQueryabcd;\"Nm\";\"[People]Name\")\r"
+            "OdbcQuerySetClause(vQueryabcd;2;\"Nm<>\"+CHARACTER(34)+\"x\"+CHARACTER(34)+\"\")\r"
+            "End if\r");
+  // The text runs as a method and gives the clause back whole.
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = text.find('\r', at)) != std::string::npos; at = end + 1)
+    lines.push_back(text.substr(at, end - at));
+  lines.push_back("vWhere:=OdbcQueryGetClause(vQueryabcd;2)");
+  ASSERT_NO_FATAL_FAILURE(Lines(lines));
+  EXPECT_EQ(Variable("vQueryabcd"), 101);
+  EXPECT_EQ(TextOf("vWhere"), "Nm<>\"x\"");
+}
+
+TEST_F(QZODBCDialogRecordsTest, ADocumentSavedFromTheBuilderLoadsBackWhole) {
+  Sqlite(kSource);
+  // Saved with a pair, DISTINCT and a WHERE clause; the builder cancelled.
+  ColumnRow(0);
+  FieldRow(0);
+  FieldRow(0);
+  ClickDistinct();
+  ClickClauses();
+  Type("Extra=2");
+  ClickEditorOk();
+  BuilderClick(326, 110);  // save
+  Key(27);
+  win::QueueFileDialogAnswer("C:\\saved query", 1);
+  ASSERT_NO_FATAL_FAILURE(Lines(Connected({"vQ:=OdbcQueryBuilder(vC;\"Src\";1)"})));
+  EXPECT_EQ(Variable("vQ"), 0);
+  // Loaded into a new builder: OK, which the pair enables, gives it back.
+  BuilderClick(326, 198);  // load
+  ClickBuilderOk();
+  win::QueueFileDialogAnswer("C:\\saved query", 1);
+  ASSERT_NO_FATAL_FAILURE(Lines(Connected({
+      "vQ:=OdbcQueryBuilder(vC;\"Src\";1)",
+      "vWhere:=OdbcQueryGetClause(vQ;2)",
+      "vOpen:=OdbcQueryOpen(vC;vQ)",
+  })));
+  EXPECT_EQ(Variable("vQ"), 101);
+  EXPECT_EQ(TextOf("vWhere"), "Extra=2");
+  EXPECT_EQ(Variable("vOpen"), 1);
+  EXPECT_NE(Trace().find("SELECT  DISTINCT Nm FROM Src WHERE Extra=2"), std::string::npos);
 }
 
 }  // namespace

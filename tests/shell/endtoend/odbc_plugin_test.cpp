@@ -10,6 +10,8 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/gfx/png_io.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/testkit/outside_programs.h"
 #include "tests/shell/endtoend/served_database.h"
 
@@ -98,6 +100,51 @@ TEST_F(OdbcPluginTest, TheLoginDialogTakesItsAnswerFromTheDisplay) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox_.Path("")))
     if (entry.path().filename() == "QZODBC Preferences") found = true;
   EXPECT_TRUE(found);
+}
+
+// The dialog as the display shows it: in front of the server's own window,
+// centred and a third of the free height down.
+TEST_F(OdbcPluginTest, TheLoginDialogComesOutInFrontOnTheDisplay) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  const std::string file = sandbox_.Path("served.db");
+  const std::string sources = sandbox_.WriteFile("odbc/odbc.ini", "[qzserved]\nDriver=SQLite3\nDatabase=" + file + "\n");
+  serveEnvironment_.push_back({"ODBCINI", sources});
+  serveEnvironment_.push_back({"LSAN_OPTIONS", "detect_leaks=0"});
+  std::filesystem::create_directories(sandbox_.Path("screen"));
+  serveEnvironment_.push_back({"QZ_SCREEN", sandbox_.Path("screen")});
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("odbc.qzdb", "-p " + ShellWord(PluginFolder()))));
+  auto type = [this](const std::string& line) {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << line << "\n";
+  };
+  WebReply reply;
+  std::thread client([this, &reply] { reply = Fetch("/QZACTION/OdbcLogin"); });
+  // Shots until the dialog's default button shows (the top of its frame
+  // on the desktop), at most 40.
+  constexpr int32_t kDialogLeft = 456, kDialogTop = 282, kFrameH = 766, kFrameV = 478;
+  gfx::Surface shot;
+  bool shown = false;
+  for (int i = 0; i < 40 && !shown; ++i) {
+    const std::string name = "login" + std::to_string(i);
+    type("shot " + name);
+    const std::string path = sandbox_.Path("screen/" + name + ".png");
+    for (int wait = 0; wait < 200 && !std::filesystem::exists(path); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    shown = gfx::ReadPngFile(path.c_str(), &shot) == 0 && (shot.PixelAt(kFrameH, kFrameV) & 0xFFFFFF) == 0;
+  }
+  type("key ESCAPE");
+  client.join();
+  EXPECT_EQ(reply.body, "0|0\r\n") << program_.output();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+  ASSERT_TRUE(shown) << program_.output();
+  gfx::Surface dialog;
+  ASSERT_EQ(dialog.Create(372, 240, 0), 0);
+  for (int32_t v = 0; v < 240; ++v)
+    for (int32_t h = 0; h < 372; ++h) dialog.SetPixelAt(h, v, shot.PixelAt(kDialogLeft + h, kDialogTop + v));
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 40;
+  EXPECT_TRUE(testkit::MatchesGolden(dialog, QZ_ODBC_GOLDEN, QZ_ODBC_IMAGES, "login_dialog_on_display", options));
 }
 
 }  // namespace
