@@ -165,11 +165,23 @@ QRDocument* QREditorView::Report() const { return area_->Report(); }
 void QREditorView::Draw(VPort* port) { DrawContent(port, GetWidth(), GetHeight()); }
 
 bool QREditorView::MouseDown(VMouseEvent& event) {
+  contextPressTaken_ = 0;
   if (!event.IsSecondary()) Click(event.x, event.y, true, event.IsMultiClick());
   return true;
 }
 
+bool QREditorView::RightMouseDown(VMouseEvent& event) {
+  (void)WaitMouseRelease();
+  contextPressTaken_ = 1;
+  ContextClick(event.x, event.y);
+  return true;
+}
+
 bool QREditorView::RightMouseUp(VMouseEvent& event) {
+  if (contextPressTaken_ != 0) {
+    contextPressTaken_ = 0;
+    return true;
+  }
   ContextClick(event.x, event.y);
   return true;
 }

@@ -49,6 +49,11 @@ class QREditorView : public VScrolledView {
 
   void Draw(VPort* port) override;
   bool MouseDown(VMouseEvent& event) override;
+  // The context gesture ends with the secondary button's release. A form
+  // gives its area the press only, so the press follows the button to its
+  // release (taking it) and then makes the context click; a release that
+  // still comes for that press is not a second one.
+  bool RightMouseDown(VMouseEvent& event) override;
   bool RightMouseUp(VMouseEvent& event) override;
   // The framework's drops: every kind the area takes part in; the feedback
   // follows the pointer (state 0 leaving), the drop stores the position.
@@ -119,6 +124,7 @@ class QREditorView : public VScrolledView {
   int32_t highlighted_ = 0;
   int32_t previousHighlighted_ = 0;
   int32_t lastClicked_ = 0;
+  uint8_t contextPressTaken_ = 0;
   QRCellEditor* editor_ = nullptr;  // a child of the view, deleted with it
   int32_t pending_ = 0;
   QRRuler ruler_;
