@@ -100,7 +100,8 @@ class QREditorView : public VScrolledView {
   void BeginResize(int32_t column, int32_t x, int32_t y);
   void ResizeTo(int32_t x, int32_t y);
   int32_t ResizeColumn() const { return resizeColumn_; }
-  // Follows the mouse while the button is down (the framework's tracking).
+  // Follows the mouse from the press while the button is down (the
+  // framework's tracking); a press already released only begins the resize.
   void TrackResize(int32_t column, int32_t x, int32_t y);
 
   void CloseEditor();

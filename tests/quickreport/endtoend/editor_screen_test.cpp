@@ -166,3 +166,30 @@ TEST_F(EditorScreenTest, TheRightClickOffersTheColumnsFormats) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drag on the display is a press, moves and a release: dragged by the
+// right border of its title, the column takes the width the pointer gave.
+TEST_F(EditorScreenTest, ADraggedColumnBorderWidensTheColumn) {
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("editor.qzdb")));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "OpenColumns"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("loaded.txt")), "columns 1") << program_.output();
+  gfx::Surface desk;
+  ASSERT_TRUE(Shot("opened", &desk)) << program_.output();
+  // The automatic width (87, read negative) becomes 40 pixels more,
+  // following the pointer from the press on.
+  EXPECT_GT(StartMethod(*designer, "ReadWidth"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("width.txt")), "width -87") << program_.output();
+  std::filesystem::remove(DatabaseFile("width.txt"));
+  Type("drag 202 256 242 256");
+  ASSERT_TRUE(Shot("dragged", &desk)) << program_.output();
+  EXPECT_GT(StartMethod(*designer, "ReadWidth"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("width.txt")), "width 127") << program_.output();
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+}  // namespace
