@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,8 @@ struct Display {
 };
 
 constexpr uint32_t kSettleTicks = 30;
+constexpr int32_t kDragStepPixels = 4;
+constexpr int32_t kDragMostSteps = 64;
 
 Display& TheDisplay() {
   static Display display;
@@ -130,17 +133,40 @@ bool TakeLine(const std::string& line) {
     Hold(held, false);
     return true;
   }
-  if (verb == "click") {
-    char* after = nullptr;
-    const int32_t x = int32_t(std::strtol(word.c_str(), &after, 10));
-    int32_t y = 0;
-    if (word.empty() || *after != 0 || !(words >> y) || (words >> extra)) {
+  if (verb == "click" || verb == "drag") {
+    const bool right = verb == "click" && word == "right";
+    if (right && !(words >> word)) word.clear();
+    const int32_t button = right ? win::VK_RBUTTON : win::VK_LBUTTON;
+    // Two points for a drag (press at the first, release at the second),
+    // one for a click.
+    int32_t points[4] = {};
+    const int32_t count = verb == "drag" ? 4 : 2;
+    bool read = !word.empty();
+    for (int32_t i = 0; read && i < count; ++i) {
+      if (i > 0 && !(words >> word)) read = false;
+      char* after = nullptr;
+      if (read) points[i] = int32_t(std::strtol(word.c_str(), &after, 10));
+      if (read && (after == word.c_str() || *after != 0)) read = false;
+    }
+    if (!read || (words >> extra)) {
       Refuse(line);
       return true;
     }
+    const int32_t x1 = points[0], y1 = points[1];
+    const int32_t x2 = count == 4 ? points[2] : x1, y2 = count == 4 ? points[3] : y1;
     Hold(held, true);
-    Inject(win::InputKind::kButtonDown, x, y, win::VK_LBUTTON);
-    Inject(win::InputKind::kButtonUp, x, y, win::VK_LBUTTON);
+    Inject(win::InputKind::kButtonDown, x1, y1, button);
+    if (count == 4) {
+      // The way between as a hand would move it: steps of a few pixels, so
+      // that a tracker sees the mouse leave the press and cross what lies
+      // between before the release.
+      const int32_t dx = x2 - x1, dy = y2 - y1;
+      const int32_t longest = std::max(std::abs(dx), std::abs(dy));
+      const int32_t steps = std::clamp(longest / kDragStepPixels, 1, kDragMostSteps);
+      for (int32_t i = 1; i <= steps; ++i)
+        Inject(win::InputKind::kMouseMove, x1 + dx * i / steps, y1 + dy * i / steps, 0);
+    }
+    Inject(win::InputKind::kButtonUp, x2, y2, button);
     Hold(held, false);
     return true;
   }
@@ -318,6 +344,6 @@ void PollDisplayFolder() {
     if (!TakeLine(line)) break;
     d.offset += int64_t(end + 1 - start);
     // One input line per pass: the program takes it before the next one.
-    if (verb == "key" || verb == "click") break;
+    if (verb == "key" || verb == "click" || verb == "drag") break;
   }
 }

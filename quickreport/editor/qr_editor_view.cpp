@@ -165,11 +165,23 @@ QRDocument* QREditorView::Report() const { return area_->Report(); }
 void QREditorView::Draw(VPort* port) { DrawContent(port, GetWidth(), GetHeight()); }
 
 bool QREditorView::MouseDown(VMouseEvent& event) {
+  contextPressTaken_ = 0;
   if (!event.IsSecondary()) Click(event.x, event.y, true, event.IsMultiClick());
   return true;
 }
 
+bool QREditorView::RightMouseDown(VMouseEvent& event) {
+  (void)WaitMouseRelease();
+  contextPressTaken_ = 1;
+  ContextClick(event.x, event.y);
+  return true;
+}
+
 bool QREditorView::RightMouseUp(VMouseEvent& event) {
+  if (contextPressTaken_ != 0) {
+    contextPressTaken_ = 0;
+    return true;
+  }
   ContextClick(event.x, event.y);
   return true;
 }
@@ -324,14 +336,17 @@ void QREditorView::ResizeTo(int32_t x, int32_t y) {
 }
 
 void QREditorView::TrackResize(int32_t column, int32_t x, int32_t y) {
-  BeginResize(column, x, y);
+  // The press's own point, read before the first still-down call lets the
+  // next move through: else the border would lag the pointer by that move.
   Point start;
   GetMousePoint(&start);
-  while (MouseStillDown()) {
+  BeginResize(column, x, y);
+  if (!MouseStillDown()) return;  // released already: the resize stays begun
+  do {
     Point now;
     GetMousePoint(&now);
     ResizeTo(x + (now.h - start.h), y + (now.v - start.v));
-  }
+  } while (MouseStillDown());
   resizeColumn_ = -1;
 }
 
@@ -535,8 +550,7 @@ void QRListView::Click(int32_t px, int32_t py, bool act, bool doubleClick) {
   } else if (act && (zone == 2 || zone == 4)) {
     CloseEditor();
     const int32_t column = zone == 2 ? k - 1 : k;
-    if (MouseStillDown()) TrackResize(column, px, py);
-    else BeginResize(column, px, py);
+    TrackResize(column, px, py);
     return;
   } else {
     CloseEditor();
@@ -960,8 +974,7 @@ void QRCrossView::Click(int32_t px, int32_t py, bool act, bool) {
     CloseEditor();
     const int32_t column = zone == 2 ? n % 3 - 1 : n % 3;
     if (column < 0) return;
-    if (MouseStillDown()) TrackResize(column, px, py);
-    else BeginResize(column, px, py);
+    TrackResize(column, px, py);
     return;
   }
   CloseEditor();

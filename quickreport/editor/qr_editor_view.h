@@ -49,6 +49,11 @@ class QREditorView : public VScrolledView {
 
   void Draw(VPort* port) override;
   bool MouseDown(VMouseEvent& event) override;
+  // The context gesture ends with the secondary button's release. A form
+  // gives its area the press only, so the press follows the button to its
+  // release (taking it) and then makes the context click; a release that
+  // still comes for that press is not a second one.
+  bool RightMouseDown(VMouseEvent& event) override;
   bool RightMouseUp(VMouseEvent& event) override;
   // The framework's drops: every kind the area takes part in; the feedback
   // follows the pointer (state 0 leaving), the drop stores the position.
@@ -95,7 +100,8 @@ class QREditorView : public VScrolledView {
   void BeginResize(int32_t column, int32_t x, int32_t y);
   void ResizeTo(int32_t x, int32_t y);
   int32_t ResizeColumn() const { return resizeColumn_; }
-  // Follows the mouse while the button is down (the framework's tracking).
+  // Follows the mouse from the press while the button is down (the
+  // framework's tracking); a press already released only begins the resize.
   void TrackResize(int32_t column, int32_t x, int32_t y);
 
   void CloseEditor();
@@ -119,6 +125,7 @@ class QREditorView : public VScrolledView {
   int32_t highlighted_ = 0;
   int32_t previousHighlighted_ = 0;
   int32_t lastClicked_ = 0;
+  uint8_t contextPressTaken_ = 0;
   QRCellEditor* editor_ = nullptr;  // a child of the view, deleted with it
   int32_t pending_ = 0;
   QRRuler ruler_;

@@ -636,6 +636,26 @@ TEST_F(EditorTest, ContextMenusByThePlaceOfTheClick) {
   (void)RFRemoveResourceByID(FourCC("STQZ"), 0, true);
   EXPECT_TRUE(area->Item(3008).text.empty()) << "the temporary items are gone afterwards";
 
+  // A form gives its area the secondary press only: the press opens the
+  // menu once the button is up, and a release that still comes for that
+  // press opens no second one; a release alone is a context click.
+  for (bool pressFirst : {true, false}) {
+    SCOPED_TRACE(pressFirst ? "press and release" : "release alone");
+    gShown.clear();
+    VMouseEvent press(x, y, 0, false, true, false, false, false, 1, 0);
+    VMouseEvent release(x, y, 0, true, true, false, false, false, 1, 0);
+    if (pressFirst) {
+      EXPECT_TRUE(view->DispatchMouse(press));
+      EXPECT_TRUE(contains(2605));
+      gShown.clear();
+      EXPECT_TRUE(view->DispatchMouse(release));
+      EXPECT_TRUE(gShown.empty());
+    } else {
+      EXPECT_TRUE(view->DispatchMouse(release));
+      EXPECT_TRUE(contains(2605));
+    }
+  }
+
   CellPoint(view, 0, 3, 10, &x, &y);
   view->ContextClick(x, y);
   EXPECT_TRUE(contains(2607));

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/tbx/layer_messages.h"
+#include "platform/testkit/layer_frame.h"
 #include "platform/time/clock.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_queue.h"
@@ -15,6 +17,26 @@
 #include "tbx_fixture.h"
 
 namespace {
+
+// The program's sub-window procedure: mouse, key and paint messages to the
+// layer's handlers.
+win::LRESULT LayerSubWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  using namespace win;
+  switch (message) {
+    case WM_NCHITTEST: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP: case WM_MOUSEMOVE:
+      return LayerMouseMessage(hwnd, message, wParam, lParam);
+    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR:
+      return LayerKeyMessage(hwnd, message, wParam, lParam);
+    case WM_PAINT:
+      return LayerPaintMessage(hwnd) ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
+    default: {
+      bool runDefault = true;
+      LRESULT r = LayerGeneralMessage(hwnd, message, wParam, lParam, &runDefault);
+      return runDefault ? DefWindowProcA(hwnd, message, wParam, lParam) : r;
+    }
+  }
+}
 
 class DisplayFolderTest : public TbxTest {
  protected:
@@ -146,6 +168,69 @@ TEST_F(DisplayFolderTest, APopUpMenuIsWrittenOutAndAnsweredByALine) {
   EXPECT_EQ(TakeInput().size(), 2u) << "the click that closed the menu";
   win::DestroyMenu(menu);
   win::DestroyWindow(owner);
+}
+
+// A drag line is one gesture as the layer's events show it: the press at
+// the first point, the button still down while the mouse goes in small
+// steps to the second, the release there; "ctrl" is held throughout. A
+// right click is the secondary click. Bad points refuse the line.
+TEST_F(DisplayFolderTest, ADragIsAPressMovesAndAReleaseAtTheOtherPoint) {
+  ASSERT_EQ(StartLayerFrame("DisplayFrame", "DisplaySub", &LayerSubWindowProc), 0);
+  std::filesystem::create_directories(sandbox_.Path("screen"));
+  ASSERT_TRUE(StartDisplayFolder(sandbox_.Path("screen")));
+  ASSERT_NE(Document(Rect{100, 100, 300, 400}), nullptr);
+  EventRecord e;
+  while (WaitForEvent(kEveryEvent, &e, 0, nullptr)) {
+    if (e.kind == kUpdateEvent) {
+      BeginWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
+      EndWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
+    }
+  }
+  const int16_t h = kLayerFrameH, v = kLayerFrameV;  // screen = global + the frame's corner
+  Type("drag 1 2 3\ndrag 170 x 200 200\ndrag ctrl 170 140 230 180 9\ndrag ctrl 170 140 230 180\n");
+  // A refused line takes its pass as a taken one does.
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FALSE(win::InputPending()) << "line " << i + 1 << " refused";
+    PollDisplayFolder();
+  }
+  ASSERT_TRUE(WaitForEvent(kEveryEvent, &e, 0, nullptr));
+  EXPECT_EQ(e.kind, kMouseDown);
+  EXPECT_EQ(e.point.h, 170 - h);
+  EXPECT_EQ(e.point.v, 140 - v);
+  EXPECT_TRUE(e.modifiers & kCommandKey);
+  // Still down through every step; each step moves on towards the end and
+  // there are several of them.
+  std::vector<Point> way;
+  while (MouseStillDown()) {
+    Point p;
+    GetMousePoint(&p);
+    way.push_back(p);
+  }
+  ASSERT_GE(way.size(), 5u);
+  for (size_t i = 1; i < way.size(); ++i) {
+    EXPECT_GE(way[i].h, way[i - 1].h);
+    EXPECT_GE(way[i].v, way[i - 1].v);
+    EXPECT_LE(way[i].h - way[i - 1].h, 8);
+  }
+  EXPECT_EQ(way.back().h, 230 - h - 100) << "local to the window's port";
+  EXPECT_EQ(way.back().v, 180 - v - 100);
+  ASSERT_TRUE(WaitForEvent(kEveryEvent, &e, 0, nullptr));
+  EXPECT_EQ(e.kind, kMouseUp);
+  EXPECT_EQ(e.point.h, 230 - h);
+  EXPECT_EQ(e.point.v, 180 - v);
+  // The ctrl key went up after the release.
+  while (WaitForEvent(kEveryEvent, &e, 0, nullptr)) EXPECT_NE(e.kind, kMouseDown);
+  EXPECT_FALSE(CurrentModifiers() & kCommandKey);
+
+  Type("click right 170 140\nclick right\n");
+  PollDisplayFolder();
+  ASSERT_TRUE(WaitForEvent(kEveryEvent, &e, 0, nullptr));
+  EXPECT_EQ(e.kind, kMouseDown);
+  EXPECT_TRUE(e.modifiers & kControlKey) << "the secondary click";
+  ASSERT_TRUE(WaitForEvent(kEveryEvent, &e, 0, nullptr));
+  EXPECT_EQ(e.kind, kMouseUp);
+  PollDisplayFolder();
+  EXPECT_FALSE(WaitForEvent(kEveryEvent, &e, 0, nullptr)) << "a click with no point is refused";
 }
 
 }  // namespace

@@ -138,3 +138,59 @@ TEST_F(EditorScreenTest, TheViewMenuHidesAToolbar) {
 }
 
 }  // namespace
+
+namespace {
+
+// The secondary click (the right button) on a column's cell opens the
+// list view's context menu with the display formats of the column; the
+// item chosen on the display becomes the column's format.
+TEST_F(EditorScreenTest, TheRightClickOffersTheColumnsFormats) {
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("editor.qzdb")));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "OpenColumns"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("loaded.txt")), "columns 1") << program_.output();
+  gfx::Surface desk;
+  ASSERT_TRUE(Shot("opened", &desk)) << program_.output();
+  // The cell of the column's total line: the totals, the font, sizes and
+  // colour, then the number formats of a longint field.
+  Type("click right 120 300");
+  const std::string menu = AwaitFile(sandbox_.Path("screen/menu.txt"));
+  EXPECT_EQ(menu.rfind("1\tSum\t(off)\n", 0), 0u) << menu << program_.output();
+  EXPECT_NE(menu.find("\n13\tDisplay format\n\t1\t###,##0\n\t2\t###,##0.00\n"), std::string::npos) << menu;
+  Type("choose 13 2");
+  ASSERT_TRUE(Shot("chosen", &desk)) << program_.output();
+  EXPECT_GT(StartMethod(*designer, "ReadFormat"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("format.txt")), "format ###,##0.00") << program_.output();
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+}  // namespace
+
+namespace {
+
+// A drag on the display is a press, moves and a release: dragged by the
+// right border of its title, the column takes the width the pointer gave.
+TEST_F(EditorScreenTest, ADraggedColumnBorderWidensTheColumn) {
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("editor.qzdb")));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "OpenColumns"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("loaded.txt")), "columns 1") << program_.output();
+  gfx::Surface desk;
+  ASSERT_TRUE(Shot("opened", &desk)) << program_.output();
+  // The automatic width (87, read negative) becomes 40 pixels more,
+  // following the pointer from the press on.
+  EXPECT_GT(StartMethod(*designer, "ReadWidth"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("width.txt")), "width -87") << program_.output();
+  std::filesystem::remove(DatabaseFile("width.txt"));
+  Type("drag 202 256 242 256");
+  ASSERT_TRUE(Shot("dragged", &desk)) << program_.output();
+  EXPECT_GT(StartMethod(*designer, "ReadWidth"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("width.txt")), "width 127") << program_.output();
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+}  // namespace
