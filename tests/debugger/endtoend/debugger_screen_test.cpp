@@ -86,9 +86,9 @@ TEST_F(DebuggerScreenTest, TheServerWindowsMenuOpensTheRuntimeExplorer) {
   std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
   ASSERT_NE(designer, nullptr);
   gfx::Surface desk;
+  // The server window shows at its first refresh, ten seconds in.
   std::this_thread::sleep_for(std::chrono::seconds(11));
   ASSERT_TRUE(Shot("desk", &desk)) << program_.output();
-  std::filesystem::copy_file(sandbox_.Path("screen/desk.png"), "/tmp/dbg3b_desk.png", std::filesystem::copy_options::overwrite_existing);
   Type("click 40 30");
   const std::string menuPath = sandbox_.Path("screen/menu.txt");
   std::string menu;
@@ -108,9 +108,19 @@ TEST_F(DebuggerScreenTest, TheServerWindowsMenuOpensTheRuntimeExplorer) {
   ASSERT_FALSE(clients.empty()) << menu;
   EXPECT_NE(menu.find("\n\t7\tOpen Runtime Explorer\n"), std::string::npos) << menu;
   Type("choose " + clients + " 7");
+  // It opens in its own process, behind the server window: its left edge
+  // shows beside that window (the page tabs, the process pop-up, the rows'
+  // boxes).
   gfx::Surface shot;
   ASSERT_TRUE(Shot("explorer", &shot)) << program_.output();
-  std::filesystem::copy_file(sandbox_.Path("screen/explorer.png"), "/tmp/dbg3b_explorer.png", std::filesystem::copy_options::overwrite_existing);
+  gfx::Surface edge;
+  ASSERT_EQ(edge.Create(62, 348, 0), 0);
+  for (int32_t v = 0; v < 348; ++v)
+    for (int32_t h = 0; h < 62; ++h) edge.SetPixelAt(h, v, shot.PixelAt(218 + h, 229 + v));
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 40;
+  EXPECT_TRUE(testkit::MatchesGolden(edge, QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES, "runtime_explorer_program", options));
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
