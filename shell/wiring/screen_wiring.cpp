@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "debugger/runtime_explorer.h"
 #include "forms/dialogs/dialog_objects.h"
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dialogs/dialog_variables.h"
@@ -196,9 +195,6 @@ void DrawServerWindow(const ServerWindowModel* m, const ServerFilesPage* files) 
 }
 
 void CloseServerWindow() {
-  // The runtime explorer goes with the window that opened it, before the
-  // server's end takes its process (and that process's windows) away.
-  CloseRuntimeExplorer();
   if (serverWindow) DlgReleaseList(serverWindow, "tasks");
   CloseModeless(serverWindow);
 }
