@@ -19,6 +19,7 @@
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/time/clock.h"
+#include "platform/tbx/menus.h"
 #include "platform/tbx/window_records.h"
 #include "shell/shell.h"
 
@@ -61,7 +62,9 @@ bool ProcessEnded(int16_t process) {
 bool Listed(int16_t process) {
   if (process == CurrentProcessNumber() || ProcessEnded(process)) return false;
   const int16_t serverOwn = int16_t(webServerProcess != 0 ? kServerProcesses + 1 : kServerProcesses);
-  return process > serverOwn;
+  // Of the server's own processes only the database process is offered
+  // (while it publishes its number is kept negative: not yet).
+  return process > serverOwn || (databaseProcess > 0 && process == databaseProcess);
 }
 
 bool NamedIs(ConstStringPtr name, const char* wanted) { return name != nullptr && DlgHitIs(name, wanted); }
@@ -574,6 +577,25 @@ constexpr int16_t kProcessNames = 205;
 constexpr int16_t kOwnProcessName = 8;
 constexpr int16_t kExplorerProcessKind = 9;
 constexpr uint32_t kExplorerWaitTicks = 2;
+// The explorer's item of the process menu and the text it takes while the
+// explorer's process runs.
+constexpr int32_t kProcessMenuExplorerItem = (401 << 16) | 7;
+constexpr int16_t kProcessMenuTexts = 213;
+constexpr int16_t kExplorerShownText = 7;
+
+// The process's menu hook: item 7 of the process menu names what choosing
+// it does now (bring the open explorer forward). `restore` holds the text
+// it had, put back when the process ends; a missing string changes nothing.
+void ExplorerProcessMenuHook(Str255 restore) {
+  restore[0] = 0;
+  Str255 text;
+  GetIndexedString(text, kProcessMenuTexts, kExplorerShownText);
+  int16_t item = 0;
+  MenuHandle menu = CommandMenu(kProcessMenuExplorerItem, &item);
+  if (text[0] == 0 || menu == nullptr) return;
+  ReadMenuItemText(menu, item, restore);
+  SetCommandText(kProcessMenuExplorerItem, text);
+}
 
 // The explorer's own process: it opens the window and hands it its events
 // until the window closes, or until the process is asked to end.
@@ -585,6 +607,8 @@ void ExplorerProcessBody() {
     delete explorer;
     opening = false;
   } else {
+    Str255 menuText;
+    ExplorerProcessMenuHook(menuText);
     while (openExplorer == explorer && CurrentProcessContext->abortRequested == 0 && !ProgramExitRequested()) {
       EventRecord event{};
       WaitNextEventFor(kEveryEvent, &event, kExplorerWaitTicks, nullptr);
@@ -594,6 +618,7 @@ void ExplorerProcessBody() {
       Yield();
     }
     if (openExplorer == explorer) CloseRuntimeExplorer();
+    if (menuText[0] != 0) SetCommandText(kProcessMenuExplorerItem, menuText);
   }
   EndProcess(int16_t(-currentProcess));
 }

@@ -9,6 +9,7 @@
 // Processes: their contexts and table, the cooperative scheduler, waits,
 // windows and event queues, the per-process table states.
 #include "shell/processes/host_flags.h"
+#include "shell/processes/menu_bar_context.h"
 #include "shell/processes/offscreen_drawing.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_neighbours.h"

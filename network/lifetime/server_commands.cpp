@@ -199,6 +199,10 @@ void UpdateServerMenus() {
   if (ServerScreenUsable() && ServerScreen().updateMenus) ServerScreen().updateMenus();
 }
 
+void CloseServerRuntimeExplorer() {
+  if (CmdCommandHooks.closeRuntimeExplorer) CmdCommandHooks.closeRuntimeExplorer();
+}
+
 bool ServerCommandEnabled(int32_t command) {
   const auto found = CmdCommandEnabled.find(command);
   return found != CmdCommandEnabled.end() && found->second;

@@ -90,6 +90,8 @@ struct ServerCommandHooks {
   // cannot be). Null: they need a screen that has them.
   void (*traceProcess)(int16_t process);
   bool (*openRuntimeExplorer)();
+  // The runtime explorer closed, when open (the window's end closes it).
+  void (*closeRuntimeExplorer)();
 };
 constexpr OSErr kLogChoiceWasCancelled = 3;
 void InstallServerCommandHooks(const ServerCommandHooks* hooks);
@@ -97,6 +99,10 @@ void InstallServerCommandHooks(const ServerCommandHooks* hooks);
 // Whether the window can be shown (a front end with a screen): expand,
 // collapse and the window's own commands need it.
 extern uint8_t serverWindowShown;
+
+// The window's end: the runtime explorer it opened is closed before the
+// server takes the explorer's process away.
+void CloseServerRuntimeExplorer();
 
 // Sets the enabled state of every command from its rule.
 void UpdateServerMenus();

@@ -250,6 +250,7 @@ void ServerWindowProcess() {
     }
   }
   if (screen) {
+    CloseServerRuntimeExplorer();
     ServerScreen().closeCacheWindow();
     ServerScreen().closeWindow();
   }

@@ -520,6 +520,37 @@ int32_t PopUpNativeMenuChoice(MenuHandle menu, Point where, int16_t item, win::H
   return chosen >= 1 && size_t(chosen) <= choices.size() ? choices[size_t(chosen - 1)] : 0;
 }
 
+int32_t MenuBarChoice(Point where, win::HWND window) {
+  Handle list = ActiveMenuList();
+  const int16_t count = list ? MenuListCount(list) : 0;
+  if (count == 0) return 0;
+  std::vector<int32_t> choices;
+  win::HMENU bar = win::CreatePopupMenu();
+  if (!bar) return 0;
+  for (int16_t m = 0; m < count; ++m) {
+    MenuHandle menu = MenuListAt(list, m);
+    MenuState* s = MenuStateOf(menu);
+    win::MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = win::MIIM_TYPE | win::MIIM_STATE | win::MIIM_ID | win::MIIM_SUBMENU;
+    info.dwTypeData = const_cast<char*>(s ? s->title.c_str() : "");
+    // A dimmed menu is shown dimmed, and none of its items can be chosen.
+    if (!IsMenuItemEnabled(menu, 0)) info.fState = win::MFS_GRAYED;
+    else info.hSubMenu = NativeMenuOf(menu, 0, 0, &choices);
+    // The title itself is no choice: its identifier names none.
+    info.wID = 0;
+    win::InsertMenuItemA(bar, win::UINT(m), 1, &info);
+  }
+  const int32_t chosen =
+      win::TrackPopupMenuEx(bar, win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON, where.h, where.v, window, nullptr);
+  win::DestroyMenu(bar);
+  if (chosen < 1 || size_t(chosen) > choices.size()) return 0;
+  // Nobody can pick a dimmed item, whatever the menu loop answered.
+  const int32_t command = choices[size_t(chosen - 1)];
+  MenuHandle menu = FindMenuById(int16_t(command >> 16));
+  return menu && IsChoosable(menu, int16_t(command & 0xFFFF)) ? command : 0;
+}
+
 int32_t MenuKeyChoice(uint8_t key, bool shift, bool option) {
   MenuQuestion question;
   question.kind = MenuQuestion::kKey;

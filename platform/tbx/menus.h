@@ -157,6 +157,12 @@ int32_t PopUpMenuChoice(MenuHandle menu, Point where, int16_t item, int16_t font
 // menus live only while the pop-up is open.
 int32_t PopUpNativeMenuChoice(MenuHandle menu, Point where, int16_t item, win::HWND window);
 
+// The bar's menus as one native pop-up at `where` (global), tracked on the
+// window as PopUpNativeMenuChoice tracks: an item per menu in bar order,
+// its title, with the menu's items under it; a dimmed menu is dimmed. This
+// is how a click in the bar chooses where the layer draws no bar of its own.
+int32_t MenuBarChoice(Point where, win::HWND window);
+
 // The first item of the bar, menus in bar order, whose key equals `key`
 // (letters in either case; 0, 27 and 30 are marks, not keys). Its menu and
 // the item must be enabled, else 0. The records keep one character per

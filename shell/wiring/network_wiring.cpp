@@ -143,6 +143,7 @@ const ServerCommandHooks& AdministrationCommands() {
   // The window's explorer command opens the runtime explorer (or brings it
   // forward).
   hooks.openRuntimeExplorer = [] { return OpenRuntimeExplorer(true); };
+  hooks.closeRuntimeExplorer = CloseRuntimeExplorer;
   hooks.backupPluginPresent = [] { return PackageBackupEntry != nullptr; };
   hooks.backupRunning = BackupRunsNow;
   // Started from here, a run asks no client for data.

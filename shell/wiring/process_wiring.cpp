@@ -6,6 +6,8 @@
 #include "language/interpreter/executor.h"
 #include "network/component/net_wrappers.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/menus.h"
+#include "platform/tbx/window_records.h"
 #include "platform/time/clock.h"
 #include "plugins/host/loader/package_calls.h"
 #include "shell/processes/menu_bar_context.h"
@@ -49,9 +51,18 @@ bool RouteEventThroughToolBar(EventRecord* event, int16_t* process) {
   return false;
 }
 
+// A click in the menu bar: the bar's menus pop up over the window in front
+// (or the desk), and the item chosen there is the command.
+int32_t MenuBarSelection(Point where) {
+  WindowPtr front = FrontWindow();
+  win::HWND owner = front ? NativeWindowHandle(front) : nullptr;
+  return MenuBarChoice(where, owner ? owner : LayerDeskWindow());
+}
+
 void InstallToolBar() {
   static ToolBarShell shell = {};
   shell.moveFrameWindowTop = MoveFrameWindowTop;
+  shell.menuSelection = MenuBarSelection;
   InstallToolBarShell(&shell);
   SchedulerNeighbours n = Neighbours();
   routeWithoutToolBar = n.routeEvent;

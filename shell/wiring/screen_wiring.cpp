@@ -24,6 +24,7 @@
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/server_window_model.h"
 #include "platform/qd/port.h"
+#include "platform/tbx/menus.h"
 #include "plugins/host/callback/dialog_entries.h"
 #include "shell/processes/menu_bar_context.h"
 #include "shell/processes/process_neighbours.h"
@@ -31,9 +32,11 @@
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/process_windows.h"
+#include "shell/processes/scheduler.h"
 #include "shell/processes/window_kinds.h"
 #include "shell/processes/window_stack.h"
 #include "shell/ui/clipboard_window.h"
+#include "shell/start/server_menus.h"
 #include "shell/system/service_mode.h"
 #include "shell/ui/window_helpers.h"
 #include "toolkit/toolbar/tool_bar.h"
@@ -153,6 +156,9 @@ bool ServerWindowEvent(DialogRecord* d, EventRecord* event) {
 bool OpenServerWindowOnScreen() {
   serverWindow = OpenModeless("Server Window", kServerWindowKind, ServerWindowEvent, true);
   if (!serverWindow) return false;
+  // The window's process shows the administration menus while its window
+  // is in front: a click in the bar chooses among them.
+  if (MenuBarContext* bar = ServerCommandBar()) SetProcessMenuBar(currentProcess, bar);
   DlgSetList(serverWindow, "tasks", nullptr, nullptr, 0);
   return true;
 }
@@ -285,6 +291,12 @@ void InstallServerScreens(bool (*canShowDialogs)()) {
   // Shown through the scheduler's window calls, brought forward and laid out.
   hooks.showWindow = [] {
     if (serverWindow) ShowOrHideProcessWindow(serverWindow->window, true);
+    // Its process's bar (the administration menus) comes with it: the
+    // process already had the bar in front, so no switch installs it.
+    if (MenuBarContext* bar = GetProcessMenuBar(currentProcess); bar && serverWindow) {
+      bar->Install();
+      RedrawMenuBar();
+    }
   };
   hooks.drawWindow = DrawServerWindow;
   hooks.closeWindow = CloseServerWindow;

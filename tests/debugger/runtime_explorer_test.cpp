@@ -40,6 +40,7 @@
 #include "shell/processes/foundation_services.h"
 #include "shell/processes/process_neighbours.h"
 #include "shell/processes/process_waits.h"
+#include "platform/tbx/menus.h"
 #include "shell/shell.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
@@ -291,6 +292,23 @@ TEST_F(ExplorerTest, TheProcessPopUpListsUsersProcessesAndFallsBackFromAnEndedOn
   EXPECT_EQ(explorer->popupProcesses, (std::vector<int16_t>{4, 5, 6, 7}));
 }
 
+// Of the server's own processes (1 to 3, and 4 while the web server runs)
+// only the database process is offered, once it has published its number.
+TEST_F(ExplorerTest, OfTheServersOwnProcessesOnlyTheDatabaseProcessIsOffered) {
+  struct Case {
+    int16_t web, database;
+    std::vector<int16_t> listed;
+  } cases[] = {{0, 0, {4, 5, 6}}, {4, 0, {5, 6}}, {0, 2, {2, 4, 5, 6}}, {4, 3, {3, 5, 6}}, {0, -2, {4, 5, 6}}};
+  for (const Case& c : cases) {
+    webServerProcess = c.web;
+    databaseProcess = c.database;
+    ASSERT_TRUE(OpenRuntimeExplorer(false));
+    EXPECT_EQ(OpenExplorer()->popupProcesses, c.listed) << "web " << c.web << ", database " << c.database;
+    CloseRuntimeExplorer();
+  }
+  webServerProcess = databaseProcess = 0;
+}
+
 TEST_F(ExplorerTest, TheBreakpointListFollowsTheManagerAtTheNextIdle) {
   CallingMethods();
   const int32_t first = Breakpoint("Outer", 2);
@@ -393,6 +411,16 @@ TEST_F(ExplorerTest, InItsOwnProcessTheWindowAndTheProcessEndTogether) {
   ResetSchedulerState();
   InstallSchedulerNeighbours(nullptr);
   ReadSchedulerSettings();
+  // The process menu, as the program's start hands it over.
+  MenuHandle processMenu = NewMenuFromResource(401);
+  ASSERT_NE(processMenu, nullptr);
+  const MenuHandle applicationMenus[5] = {nullptr, processMenu, nullptr, nullptr, nullptr};
+  SetApplicationMenus(nullptr, applicationMenus);
+  auto explorerItem = [&] {
+    Str255 text;
+    ReadMenuItemText(processMenu, 7, text);
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+  };
   ASSERT_TRUE(OpenRuntimeExplorer(true));
   for (int i = 0; i < 50 && !RuntimeExplorerIsOpen(); ++i) {
     AdvanceClock(int64_t(3) * 1000000 / 60);
@@ -401,6 +429,8 @@ TEST_F(ExplorerTest, InItsOwnProcessTheWindowAndTheProcessEndTogether) {
   ASSERT_TRUE(RuntimeExplorerIsOpen());
   RuntimeExplorer* explorer = OpenExplorer();
   EXPECT_TRUE(explorer->ownProcess);
+  // While its process runs the menu's item brings it forward.
+  EXPECT_EQ(explorerItem(), "Show Runtime Explorer");
   const int16_t process = FindProcessByName(P("Runtime Explorer"));
   ASSERT_GT(process, 0);
   // A second request starts no second process.
@@ -417,6 +447,9 @@ TEST_F(ExplorerTest, InItsOwnProcessTheWindowAndTheProcessEndTogether) {
   }
   EXPECT_FALSE(RuntimeExplorerIsOpen());
   EXPECT_EQ(LiveProcessContext(process), nullptr);
+  EXPECT_EQ(explorerItem(), "Open Runtime Explorer");
+  SetApplicationMenus(nullptr, nullptr);
+  DisposeMenuRecord(processMenu);
   DisposeProcessTable();
   ResetSchedulerState();
   InstallLanguageStateSource(nullptr);

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "platform/gfx/png_io.h"
@@ -73,6 +75,53 @@ TEST_F(DebuggerScreenTest, StopShowsTheWindowAndItsKeysGoOn) {
   Type("key F5");
   EXPECT_EQ(AwaitFile(DatabaseFile("watched.txt")), "abc") << program_.output();
   EXPECT_EQ(program_.output().find("debugger stop:", from), std::string::npos) << program_.output();
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// The administrator opens the runtime explorer from the server window's
+// menu bar: a click in the bar pops its menus up on the display, and the
+// explorer's item of the Clients menu is chosen there.
+TEST_F(DebuggerScreenTest, TheServerWindowsMenuOpensTheRuntimeExplorer) {
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("watched.qzdb")));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  gfx::Surface desk;
+  // The server window shows at its first refresh, ten seconds in.
+  std::this_thread::sleep_for(std::chrono::seconds(11));
+  ASSERT_TRUE(Shot("desk", &desk)) << program_.output();
+  Type("click 40 30");
+  const std::string menuPath = sandbox_.Path("screen/menu.txt");
+  std::string menu;
+  for (int i = 0; i < 600 && menu.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(menuPath);
+    menu.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_FALSE(menu.empty()) << program_.output();
+  // The bar's menus, one a line at the top level: Clients' position, then
+  // its item 7.
+  std::istringstream lines(menu);
+  std::string line, clients;
+  while (std::getline(lines, line))
+    if (!line.empty() && line[0] != '\t' && line.find("\tClients") != std::string::npos)
+      clients = line.substr(0, line.find('\t'));
+  ASSERT_FALSE(clients.empty()) << menu;
+  EXPECT_NE(menu.find("\n\t7\tOpen Runtime Explorer\n"), std::string::npos) << menu;
+  Type("choose " + clients + " 7");
+  // It opens in its own process, behind the server window: its left edge
+  // shows beside that window (the page tabs, the process pop-up, the rows'
+  // boxes).
+  gfx::Surface shot;
+  ASSERT_TRUE(Shot("explorer", &shot)) << program_.output();
+  gfx::Surface edge;
+  ASSERT_EQ(edge.Create(62, 348, 0), 0);
+  for (int32_t v = 0; v < 348; ++v)
+    for (int32_t h = 0; h < 62; ++h) edge.SetPixelAt(h, v, shot.PixelAt(218 + h, 229 + v));
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 40;
+  EXPECT_TRUE(testkit::MatchesGolden(edge, QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES, "runtime_explorer_program", options));
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }

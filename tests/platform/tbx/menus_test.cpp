@@ -206,6 +206,65 @@ TEST_F(MenusTest, ANativePopUpShowsTheRecordWithItsSubMenuAndAnswersTheChoice) {
   win::ResetNativeWindows();
 }
 
+// The bar as one pop-up: a title per menu in bar order, a dimmed menu
+// dimmed without its items; the chosen item of a menu is its command.
+struct BarLook {
+  std::vector<std::string> titles;
+  std::vector<bool> dimmed, withItems;
+};
+
+int32_t BarTracker(win::HMENU menu, win::UINT, int32_t, int32_t, win::HWND, void* context) {
+  auto* look = static_cast<BarLook*>(context);
+  for (int32_t p = 0; p < win::GetMenuItemCount(menu); ++p) {
+    char text[64] = {};
+    win::MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = win::MIIM_STATE | win::MIIM_TYPE | win::MIIM_SUBMENU;
+    info.dwTypeData = text;
+    info.cch = sizeof text;
+    win::GetMenuItemInfoA(menu, win::UINT(p), 1, &info);
+    look->titles.push_back(text);
+    look->dimmed.push_back((info.fState & win::MFS_GRAYED) != 0);
+    look->withItems.push_back(info.hSubMenu != nullptr);
+  }
+  // The third item of the last menu.
+  return int32_t(win::GetMenuItemID(win::GetSubMenu(menu, win::GetMenuItemCount(menu) - 1), 2));
+}
+
+TEST_F(MenusTest, TheBarPopsUpAsOneMenuWhoseItemsAreItsCommands) {
+  win::ResetNativeWindows();
+  win::WNDCLASSA wc{};
+  wc.lpfnWndProc = &win::DefWindowProcA;
+  wc.lpszClassName = "BarOwner";
+  win::RegisterClassA(&wc);
+  win::HWND window =
+      win::CreateWindowExA(0, "BarOwner", "", win::WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  BarLook look;
+  win::SetMenuTracker(&BarTracker, &look);
+  EXPECT_EQ(MenuBarChoice(Point{10, 5}, window), 0) << "an empty bar chooses nothing";
+  MenuHandle file = NewMenuRecord(400, MenuPString("\x04" "File"));
+  MenuHandle data = NewMenuRecord(403, MenuPString("\x04" "Data"));
+  MenuHandle clients = NewMenuRecord(401, MenuPString("\x07" "Clients"));
+  AppendMenuItems(file, MenuPString("\x04" "Quit"));
+  AppendMenuItems(data, MenuPString("\x08" "Segments"));
+  AppendMenuItems(clients, MenuPString("\x0B" "Drop;-;Show"));
+  DimMenuItem(data, 0);
+  for (MenuHandle m : {file, data, clients}) InsertMenuIntoBar(m, 0);
+  EXPECT_EQ(MenuBarChoice(Point{10, 5}, window), (401 << 16) | 3);
+  EXPECT_EQ(look.titles, (std::vector<std::string>{"File", "Data", "Clients"}));
+  EXPECT_EQ(look.dimmed, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(look.withItems, (std::vector<bool>{true, false, true}));
+  // A dimmed item is no command, even when the loop answers it.
+  DimMenuItem(clients, 3);
+  EXPECT_EQ(MenuBarChoice(Point{10, 5}, window), 0);
+  win::SetMenuTracker(nullptr, nullptr);
+  EXPECT_EQ(MenuBarChoice(Point{10, 5}, window), 0) << "no screen: nothing chosen";
+  EXPECT_EQ(win::LiveMenuCount(), 0) << "the native menus go with the pop-up";
+  for (int16_t id : {400, 403, 401}) RemoveMenuFromBar(id);
+  for (MenuHandle m : {file, data, clients}) DisposeMenuRecord(m);
+  win::ResetNativeWindows();
+}
+
 // Hierarchical menus are found by id and open from an item (key 27, the id
 // as the mark) at any depth, but never join the bar.
 TEST_F(MenusTest, HierarchicalMenusAnswerFromAnyDepthOutsideTheBar) {
