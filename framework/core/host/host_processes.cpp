@@ -114,7 +114,8 @@ void DelayHostProcess(int32_t ticks, int32_t process) {
   ClearEntryBlock(&block);
   block.long1 = process;
   block.long2 = ticks;
-  SendHostCode(kDelayProcess, &block);
+  // Without the delay the process only runs again sooner.
+  (void)SendHostCode(kDelayProcess, &block);
 }
 
 void host::InstallTrapPatches() { SendEmpty(kInstallPatches); }
@@ -193,7 +194,9 @@ void host::SetWindowUserValue(WindowPtr window, int32_t value) {
   ClearEntryBlock(&block);
   block.long1 = reinterpret_cast<intptr_t>(window);
   block.long2 = value;
-  SendHostCode(kSetUserValue, &block);
+  // A setter whose command answers nothing beyond its error; a window the
+  // host does not know reads its value back as 0.
+  (void)SendHostCode(kSetUserValue, &block);
 }
 
 int32_t host::GetWindowUserValue(WindowPtr window) {
@@ -215,7 +218,8 @@ void AttachVariableLink(void* window, intptr_t object, intptr_t data, intptr_t e
   kind = VariableNameKind(&sent, kind);
   block.flag = kind == kVariableInterprocess ? 1 : 0;
   PutBlockText(block.text, &sent, 31);
-  SendHostCode(kVariableLink, &block);
+  // A link the host refuses is simply not made: the object keeps its value.
+  (void)SendHostCode(kVariableLink, &block);
 }
 
 void AttachFieldLink(void* window, intptr_t object, intptr_t data, intptr_t extra, int16_t table,
@@ -224,48 +228,53 @@ void AttachFieldLink(void* window, intptr_t object, intptr_t data, intptr_t extr
   PutLink(window, object, data, extra, &block);
   block.first = table;
   block.second = field;
-  SendHostCode(kFieldLink, &block);
+  // As for a variable link.
+  (void)SendHostCode(kFieldLink, &block);
 }
 
 void AttachTableLink(void* window, intptr_t object, intptr_t data, intptr_t extra, int16_t table) {
   EntryParamBlock block;
   PutLink(window, object, data, extra, &block);
   block.first = table;
-  SendHostCode(kTableLink, &block);
+  // As for a variable link.
+  (void)SendHostCode(kTableLink, &block);
 }
 
 void DetachLink(void* window, intptr_t object) {
   EntryParamBlock block;
   PutLink(window, object, 0, 0, &block);
-  SendHostCode(kDetachLink, &block);
+  // An object with no link has nothing to detach.
+  (void)SendHostCode(kDetachLink, &block);
 }
 
 namespace host {
 
 namespace {
 
-void SendWait(int16_t mask, EventRecord* record, int32_t sleepTicks, EntryParamBlock* block) {
+OSErr SendWait(int16_t mask, EventRecord* record, int32_t sleepTicks, EntryParamBlock* block) {
   ClearEntryBlock(block);
   block->long1 = mask;  // sign-extended: 0xFFFF goes as -1
   block->handle = record;
   block->long2 = sleepTicks;
   block->long3 = 0;
-  SendHostCode(kWaitEvent, block);
+  return SendHostCode(kWaitEvent, block);
 }
 
 }  // namespace
 
 int16_t WaitForEvent(int16_t mask, EventRecord* record, int32_t sleepTicks) {
   EntryParamBlock block;
-  SendWait(mask, record, sleepTicks, &block);
+  if (SendWait(mask, record, sleepTicks, &block) != 0) return 0;
   return int16_t(block.long4);
 }
 
 bool WaitForWindowEvent(EventRecord* record, int32_t sleepTicks) {
   EntryParamBlock block;
-  SendWait(int16_t(0xFFFF), record, sleepTicks, &block);
+  // A refused wait brought no event: there is nothing for the window.
+  if (SendWait(int16_t(0xFFFF), record, sleepTicks, &block) != 0) return false;
   block.long1 = 0;
-  SendHostCode(kHostSeesEvent, &block);
+  // A host that does not look at the event leaves it to the window.
+  if (SendHostCode(kHostSeesEvent, &block) != 0) return true;
   return block.long2 == 0;
 }
 
@@ -282,7 +291,8 @@ void PostEvent(EventRecord* record, int16_t process) {
   ClearEntryBlock(&block);
   block.handle = record;
   block.long1 = process;
-  SendHostCode(kPostEvent, &block);
+  // A process that is gone has no queue: the event is dropped with it.
+  (void)SendHostCode(kPostEvent, &block);
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include "framework/core/host/host_values.h"
 #include "framework/core/host/vfield_stream.h"
 #include "framework/core/strings/vuni_string.h"
+#include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 
 namespace {
@@ -99,13 +100,13 @@ bool FlagBit(int16_t table, int16_t field, bool view, int bit) {
 
 bool HasDataHandle(int16_t type) { return type == kTypeText || type == kTypePicture || type == kTypeBinary; }
 
-void SendName(int16_t code, int16_t table, const VString* name, uint8_t flag) {
+int16_t SendName(int16_t code, int16_t table, const VString* name, uint8_t flag) {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.first = table;
   block.flag2 = flag;
   PutBlockText(block.text, name, 80);
-  SendHostCode(code, &block);
+  return SendHostCode(code, &block);
 }
 
 // Codes 301 then `code`: the numbers are mapped in place when a view exists.
@@ -123,12 +124,12 @@ bool MapNumbers(int16_t code, int16_t* table, int16_t* field) {
   return true;
 }
 
-void Step(int16_t code, int16_t table, uint8_t load1, uint8_t load2) {
+int16_t Step(int16_t code, int16_t table, uint8_t load1, uint8_t load2) {
   EntryParamBlock block;
   Prepare(&block, table, 0, false);
   block.flag = load1;
   block.flag2 = load2;
-  SendHostCode(code, &block);
+  return SendHostCode(code, &block);
 }
 
 }  // namespace
@@ -250,14 +251,14 @@ OSErr GotoSelectedRecord(int16_t table, int32_t n, uint8_t load1, uint8_t load2)
 int32_t SelectionSize(int16_t table) {
   EntryParamBlock block;
   Prepare(&block, table, 0, false);
-  SendHostCode(kSelectionSize, &block);
+  if (SendHostCode(kSelectionSize, &block) != 0) return 0;
   return block.long1;
 }
 
 int32_t CurrentRecordNumber(int16_t table) {
   EntryParamBlock block;
   Prepare(&block, table, 0, false);
-  SendHostCode(kCurrentNumber, &block);
+  if (SendHostCode(kCurrentNumber, &block) != 0) return -1;
   return block.record;
 }
 
@@ -273,8 +274,7 @@ void ReloadRecord2(int16_t table) { Send(kReload2, table); }
 bool IsRecordLocked(int16_t table) {
   EntryParamBlock block;
   Prepare(&block, table, 0, false);
-  SendHostCode(kRecordLocked, &block);
-  return block.long1 == 1;
+  return SendHostCode(kRecordLocked, &block) == 0 && block.long1 == 1;
 }
 
 bool TableAccess(int16_t table, int16_t which) {
@@ -287,16 +287,16 @@ bool TableAccess(int16_t table, int16_t which) {
 uint8_t TableProcessBit(int16_t table) {
   EntryParamBlock block;
   Prepare(&block, table, 0, false);
-  SendHostCode(kProcessBit, &block);
+  if (SendHostCode(kProcessBit, &block) != 0) return 0;
   return block.flag;
 }
 
 void HostSortSelection(int16_t table) { Send(kSort, table); }
 
-void HostSortSelectionBy(const HostSortCriterion* criteria, int16_t count) {
-  if (count < 1) return;
+OSErr HostSortSelectionBy(const HostSortCriterion* criteria, int16_t count) {
+  if (count < 1) return 0;
   EntryParamBlock* block = NewEntryListBlock(count);
-  if (!block) return;
+  if (!block) return qzerr::kMemFull;
   block->first = criteria[0].table;
   for (int16_t i = 0; i < count; ++i) {
     if (criteria[i].table != block->first) block->flag = 1;
@@ -305,8 +305,9 @@ void HostSortSelectionBy(const HostSortCriterion* criteria, int16_t count) {
                         criteria[i].ascending ? kSortAscending : kSortDescending};
     std::memcpy(item, words, sizeof words);
   }
-  SendHostCode(kSort, block);
+  const OSErr sorted = SendHostCode(kSort, block);
   DisposeEntryListBlock(block);
+  return sorted;
 }
 
 void QuerySelection(int16_t table) { Send(kQuery, table); }
@@ -314,7 +315,7 @@ void QuerySelection(int16_t table) { Send(kQuery, table); }
 uint8_t SelectThroughRelation(int16_t table, int16_t field) {
   EntryParamBlock block;
   Prepare(&block, table, field, false);
-  SendHostCode(kSelectThrough, &block);
+  if (SendHostCode(kSelectThrough, &block) != 0) return 0;
   return block.flag;
 }
 
@@ -331,7 +332,7 @@ void ChooseTableField(const int32_t object[2], int16_t* table, int16_t* field, b
   Prepare(&block, inRange ? *table : int16_t(0), 0, view);
   block.long1 = object[0];
   block.long2 = object[1];
-  SendHostCode(inRange ? kChooseInTable : kChooseTable, &block);
+  if (SendHostCode(inRange ? kChooseInTable : kChooseTable, &block) != 0) return;
   *table = block.first;
   *field = block.second;
 }
@@ -339,7 +340,7 @@ void ChooseTableField(const int32_t object[2], int16_t* table, int16_t* field, b
 int32_t SubtableCount(int16_t table, int16_t field) {
   EntryParamBlock block;
   Prepare(&block, table, field, false);
-  SendHostCode(kSubtableCount, &block);
+  if (SendHostCode(kSubtableCount, &block) != 0) return 0;
   return block.long1;
 }
 
@@ -372,22 +373,22 @@ void RedrawFieldObjects(int16_t table, int16_t field) { Send(kRedraw, table, fie
 int16_t CurrentProcessTable() {
   EntryParamBlock block;
   ClearEntryBlock(&block);
-  SendHostCode(kProcessTable, &block);
+  if (SendHostCode(kProcessTable, &block) != 0) return 0;
   return block.first;
 }
 
-void Relation344(int16_t table, int16_t field, Handle handle, bool view) {
+OSErr Relation344(int16_t table, int16_t field, Handle handle, bool view) {
   EntryParamBlock block;
   Prepare(&block, table, field, view);
   block.handle = handle;
-  SendHostCode(kRelation344, &block);
+  return SendHostCode(kRelation344, &block);
 }
 
-void Relation345(intptr_t pointer, bool view) {
+OSErr Relation345(intptr_t pointer, bool view) {
   EntryParamBlock block;
   Prepare(&block, 0, 0, view);
   block.objectValue = pointer;
-  SendHostCode(kRelation345, &block);
+  return SendHostCode(kRelation345, &block);
 }
 
 bool GetFieldData(VFieldStream* stream) {

@@ -52,6 +52,7 @@ void PreviousRecord(int16_t table, uint8_t load1, uint8_t load2);
 // n is 1-based; answers the host's error.
 OSErr GotoSelectedRecord(int16_t table, int32_t n, uint8_t load1, uint8_t load2);
 int32_t SelectionSize(int16_t table);
+// -1 when the host answers no record (or refuses).
 int32_t CurrentRecordNumber(int16_t table);
 // 1 for the first record of the selection; 0 on error.
 int32_t SelectedRecordNumber(int16_t table);
@@ -70,7 +71,7 @@ struct HostSortCriterion {
 };
 void HostSortSelection(int16_t table);
 // Nothing is sent for an empty list.
-void HostSortSelectionBy(const HostSortCriterion* criteria, int16_t count);
+OSErr HostSortSelectionBy(const HostSortCriterion* criteria, int16_t count);
 void QuerySelection(int16_t table);
 uint8_t SelectThroughRelation(int16_t table, int16_t field);
 void SelectRelated(int16_t table, int16_t field);
@@ -78,7 +79,7 @@ void CopyToNamedSelection(int16_t table, const VString* name, uint8_t flag);
 void UseNamedSelection(const VString* name);
 void ClearNamedSelection(const VString* name);
 // The two longs of the object travel at +272/+276; the table and field come
-// back through the variables (as sent when the host does not serve it).
+// back through the variables, left as they were when the host refuses.
 void ChooseTableField(const int32_t object[2], int16_t* table, int16_t* field, bool view);
 int32_t SubtableCount(int16_t table, int16_t field);
 VValue* GetSubrecordValue(int16_t table, int16_t field, int32_t subfield, int32_t subrecord, bool view);
@@ -87,8 +88,8 @@ VValue* GetHostFieldValue(int16_t table, int16_t field, bool view);
 double EvaluateField(int16_t table, int16_t field, int32_t mode);
 void RedrawFieldObjects(int16_t table, int16_t field);
 int16_t CurrentProcessTable();
-void Relation344(int16_t table, int16_t field, Handle handle, bool view);
-void Relation345(intptr_t pointer, bool view);
+OSErr Relation344(int16_t table, int16_t field, Handle handle, bool view);
+OSErr Relation345(intptr_t pointer, bool view);
 
 // The data of a text, picture or binary field of the current record
 // (host types 2, 3 and 30), for VFieldStream.

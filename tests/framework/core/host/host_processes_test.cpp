@@ -102,6 +102,22 @@ TEST_F(HostProcessesTest, EventCallsGoPositiveWithTheRecord) {
   EXPECT_EQ(host_.calls.back().block.long1, 3);
 }
 
+// A window's wait: a refused wait hands the window no event (its record was
+// never filled); a host that does not look at the event leaves it to the
+// window; one that takes it keeps it.
+TEST_F(HostProcessesTest, WindowWaitHandsOnlyRealEventsToTheWindow) {
+  EventRecord record{};
+  record.kind = kKeyDown;  // left from an earlier turn
+  EXPECT_FALSE(host::WaitForWindowEvent(&record, 1));
+  EXPECT_EQ(host_.calls.size(), 1u);
+  EXPECT_EQ(host::WaitForEvent(-1, &record, 1), 0);
+
+  host_.answers[361] = [](EntryParamBlock* b) { b->long4 = 1; };
+  EXPECT_TRUE(host::WaitForWindowEvent(&record, 1));
+  host_.answers[360] = [](EntryParamBlock* b) { b->long2 = 1; };
+  EXPECT_FALSE(host::WaitForWindowEvent(&record, 1));
+}
+
 TEST_F(HostProcessesTest, AnswersAndFailureValues) {
   WindowFrame frame(0x5000);
   EXPECT_EQ(HostCurrentProcess(), 0);
