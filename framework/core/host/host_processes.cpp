@@ -45,22 +45,22 @@ enum : int16_t {
 };
 
 // A cleared block carrying one long at +272.
-int16_t SendLong(int16_t code, intptr_t value, EntryParamBlock* block) {
+OSErr SendLong(int16_t code, intptr_t value, EntryParamBlock* block) {
   ClearEntryBlock(block);
   block->long1 = value;
   return SendHostCode(code, block);
 }
 
-void SendEmpty(int16_t code) {
+OSErr SendEmpty(int16_t code) {
   EntryParamBlock block;
-  SendLong(code, 0, &block);
+  return SendLong(code, 0, &block);
 }
 
 void* HostWindowOf(VHostFrame* frame) { return frame ? frame->GetHostWindow() : nullptr; }
 
 // A cleared block naming the frame's host window at +266, with a number at
 // +272 and a flag at +8.
-int16_t SendWindow(int16_t code, VHostFrame* frame, EntryParamBlock* block, intptr_t number = 0,
+OSErr SendWindow(int16_t code, VHostFrame* frame, EntryParamBlock* block, intptr_t number = 0,
                    uint8_t flag = 0) {
   ClearEntryBlock(block);
   block->handle = HostWindowOf(frame);
@@ -85,28 +85,30 @@ int32_t HostCurrentProcess() {
 }
 
 void YieldToHost(int32_t count) {
+  // Without a turn the caller only runs again sooner.
   if (count < 1) {
-    SendEmpty(kYieldOnce);
+    (void)SendEmpty(kYieldOnce);
     return;
   }
-  for (int32_t i = 0; i < count; ++i) SendEmpty(kYieldCount);
+  for (int32_t i = 0; i < count; ++i) (void)SendEmpty(kYieldCount);
 }
 
-void EndHostProcess() { SendEmpty(kEndProcess); }
+// The process ends here whatever the host answers.
+void EndHostProcess() { (void)SendEmpty(kEndProcess); }
 
-void PauseHostProcess(int32_t process) {
+OSErr PauseHostProcess(int32_t process) {
   EntryParamBlock block;
-  SendLong(kPauseProcess, process, &block);
+  return SendLong(kPauseProcess, process, &block);
 }
 
-void ResumeHostProcess(int32_t process) {
+OSErr ResumeHostProcess(int32_t process) {
   EntryParamBlock block;
-  SendLong(kResumeProcess, process, &block);
+  return SendLong(kResumeProcess, process, &block);
 }
 
-void BringProcessForward(int32_t process) {
+OSErr BringProcessForward(int32_t process) {
   EntryParamBlock block;
-  SendLong(kBringForward, process, &block);
+  return SendLong(kBringForward, process, &block);
 }
 
 void DelayHostProcess(int32_t ticks, int32_t process) {
@@ -118,14 +120,18 @@ void DelayHostProcess(int32_t ticks, int32_t process) {
   (void)SendHostCode(kDelayProcess, &block);
 }
 
-void host::InstallTrapPatches() { SendEmpty(kInstallPatches); }
-void RestoreTrapPatches() { SendEmpty(kRestorePatches); }
-void RestoreAllTrapPatches() { SendEmpty(kRestoreAllPatches); }
-void InstallAllTrapPatches() { SendEmpty(kInstallAllPatches); }
+// The patches are the host's own: a host that keeps none has nothing to
+// install or restore.
+void host::InstallTrapPatches() { (void)SendEmpty(kInstallPatches); }
+void RestoreTrapPatches() { (void)SendEmpty(kRestorePatches); }
+void RestoreAllTrapPatches() { (void)SendEmpty(kRestoreAllPatches); }
+void InstallAllTrapPatches() { (void)SendEmpty(kInstallAllPatches); }
 
 bool IsMainProcess(bool* isMain, bool which) {
   EntryParamBlock block;
-  SendLong(which ? kMainProcessOf : kMainProcess, 0, &block);
+  // A host that does not answer names no main process (the block was
+  // cleared).
+  (void)SendLong(which ? kMainProcessOf : kMainProcess, 0, &block);
   int32_t named = int32_t(block.long1);
   if (!which && named == 0) {
     *isMain = false;
@@ -135,11 +141,13 @@ bool IsMainProcess(bool* isMain, bool which) {
   return which ? !*isMain : false;
 }
 
-void MainProcessCall() { SendEmpty(kMainProcessCall); }
+// A host without a main process has nothing to call.
+void MainProcessCall() { (void)SendEmpty(kMainProcessCall); }
 
 int32_t StackCheck(int32_t minimum) {
   EntryParamBlock block;
-  SendLong(kStackCheck, minimum, &block);
+  // A host that does not answer leaves 0 free: the caller does not go on.
+  if (SendLong(kStackCheck, minimum, &block) != 0) return 0;
   return int32_t(block.long2);
 }
 
@@ -164,14 +172,14 @@ int32_t WindowProcess(WindowPtr window, bool frontVisible) {
   return SendHostCode(kWindowProcess, &block) == 0 ? int32_t(block.long1) : 0;
 }
 
-void AttachWindowToProcess(VHostFrame* frame, int32_t process) {
+OSErr AttachWindowToProcess(VHostFrame* frame, int32_t process) {
   EntryParamBlock block;
-  SendWindow(kAttachWindow, frame, &block, process);
+  return SendWindow(kAttachWindow, frame, &block, process);
 }
 
-void SetWindowFlag(VHostFrame* frame, uint8_t value) {
+OSErr SetWindowFlag(VHostFrame* frame, uint8_t value) {
   EntryParamBlock block;
-  SendWindow(kSetWindowFlag, frame, &block, 0, value);
+  return SendWindow(kSetWindowFlag, frame, &block, 0, value);
 }
 
 uint8_t GetWindowFlag(VHostFrame* frame) {
@@ -179,9 +187,9 @@ uint8_t GetWindowFlag(VHostFrame* frame) {
   return SendWindow(kGetWindowFlag, frame, &block) == 0 ? block.flag : 0;
 }
 
-void ActivateHostWindow(VHostFrame* frame) {
+OSErr ActivateHostWindow(VHostFrame* frame) {
   EntryParamBlock block;
-  SendWindow(kActivateWindow, frame, &block);
+  return SendWindow(kActivateWindow, frame, &block);
 }
 
 uint8_t GetWindowFlag2(VHostFrame* frame) {

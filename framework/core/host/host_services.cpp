@@ -75,7 +75,7 @@ constexpr size_t kLogPathBufferSize = 512;
 constexpr int32_t kListedUserNameSize = 32;
 constexpr int32_t kStateBits[] = {1, 2, 4, 8, 16};
 
-int16_t SendEmpty(int16_t code, EntryParamBlock* block) {
+OSErr SendEmpty(int16_t code, EntryParamBlock* block) {
   ClearEntryBlock(block);
   return SendHostCode(code, block);
 }
@@ -91,14 +91,14 @@ intptr_t LongOf(int16_t code) {
   return SendEmpty(code, &block) == 0 ? block.long1 : 0;
 }
 
-int16_t SendLong(int16_t code, intptr_t value) {
+OSErr SendLong(int16_t code, intptr_t value) {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.long1 = value;
   return SendHostCode(code, &block);
 }
 
-int16_t SendHandle(int16_t code, void* handle) {
+OSErr SendHandle(int16_t code, void* handle) {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.handle = handle;
@@ -283,20 +283,22 @@ bool IsServerNormal() {
   return SendHostCode(kServerNormal, &block) == 0 && block.long1 == 2;
 }
 
-void SetServerMode(int16_t mode) { SendLong(kServerMode, mode); }
+// A setter whose command answers nothing beyond its error: a host without
+// a server mode has none to change.
+void SetServerMode(int16_t mode) { (void)SendLong(kServerMode, mode); }
 
 void* SharedService() {
   EntryParamBlock block;
   return SendEmpty(kSharedService, &block) == 0 ? block.handle : nullptr;
 }
 
-void ReleaseSharedService(void* object) { SendHandle(kReleaseShared, object); }
-void SetSharedService(void* object) { SendHandle(kSetShared, object); }
+OSErr ReleaseSharedService(void* object) { return SendHandle(kReleaseShared, object); }
+OSErr SetSharedService(void* object) { return SendHandle(kSetShared, object); }
 int32_t HostQuery80() { return int32_t(LongOf(kQuery80)); }
 
-void HostCall65() {
+OSErr HostCall65() {
   EntryParamBlock block;
-  SendEmpty(kCall65, &block);
+  return SendEmpty(kCall65, &block);
 }
 
 void HostAlert(const VString* text) { MessageBox(kAlert, text); }
@@ -372,9 +374,10 @@ void ToolbarInfo(uint8_t* shown, int16_t* height) {
   *height = ok ? int16_t(block.long2) : 0;
 }
 
-void HideToolbar() { SendLong(kToolbarShow, 0); }
-void ShowToolbar() { SendLong(kToolbarShow, 1); }
-void ShowToolbarIfHidden() { SendLong(kToolbarShow, 2); }
+// The tool bar's look only: a host without one has nothing to show or hide.
+void HideToolbar() { (void)SendLong(kToolbarShow, 0); }
+void ShowToolbar() { (void)SendLong(kToolbarShow, 1); }
+void ShowToolbarIfHidden() { (void)SendLong(kToolbarShow, 2); }
 
 Handle PictureToEMF(Handle hostPicture) { return ConvertPicture(hostPicture, FourCC("EMF ")); }
 Handle PictureToWMF(Handle hostPicture) { return ConvertPicture(hostPicture, FourCC("WMF ")); }
@@ -499,17 +502,17 @@ static void StopLog(int16_t code, const VString* name) {
 void StopLog142(const VString* name) { StopLog(kStopLog142, name); }
 void StopLog152(const VString* name) { StopLog(kStopLog152, name); }
 bool IsSuspended() { return LongOf(kSuspended) != 0; }
-void SuspendAll(int32_t marker) { SendLong(kSuspend, marker); }
-void ResumeAll(int32_t marker) { SendLong(kResume, marker); }
+OSErr SuspendAll(int32_t marker) { return SendLong(kSuspend, marker); }
+OSErr ResumeAll(int32_t marker) { return SendLong(kResume, marker); }
 
-void SetHostFlag107() {
+OSErr SetHostFlag107() {
   EntryParamBlock block;
-  SendEmpty(kFlag107, &block);
+  return SendEmpty(kFlag107, &block);
 }
 
-void ClearHostFlag108() {
+OSErr ClearHostFlag108() {
   EntryParamBlock block;
-  SendEmpty(kFlag108, &block);
+  return SendEmpty(kFlag108, &block);
 }
 
 int32_t LogRecordFieldType(int16_t table, int16_t field, const void* data, int32_t size) {
@@ -593,7 +596,8 @@ bool VHostList::Replace(int32_t value, intptr_t object) {
 
 void VHostList::Dispose() {
   if (!handle_) return;
-  SendHandle(kListDispose, handle_);
+  // A list the host no longer holds is disposed of already.
+  (void)SendHandle(kListDispose, handle_);
   handle_ = nullptr;
 }
 

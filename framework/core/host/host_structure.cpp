@@ -73,7 +73,7 @@ void Prepare(EntryParamBlock* block, int16_t table, int16_t field, bool view) {
   block->long4 = view ? kUserStructureView : 0;
 }
 
-int16_t Send(int16_t code, int16_t table, int16_t field = 0, bool view = false) {
+OSErr Send(int16_t code, int16_t table, int16_t field = 0, bool view = false) {
   EntryParamBlock block;
   Prepare(&block, table, field, view);
   return SendHostCode(code, &block);
@@ -100,7 +100,7 @@ bool FlagBit(int16_t table, int16_t field, bool view, int bit) {
 
 bool HasDataHandle(int16_t type) { return type == kTypeText || type == kTypePicture || type == kTypeBinary; }
 
-int16_t SendName(int16_t code, int16_t table, const VString* name, uint8_t flag) {
+OSErr SendName(int16_t code, int16_t table, const VString* name, uint8_t flag) {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.first = table;
@@ -124,7 +124,7 @@ bool MapNumbers(int16_t code, int16_t* table, int16_t* field) {
   return true;
 }
 
-int16_t Step(int16_t code, int16_t table, uint8_t load1, uint8_t load2) {
+OSErr Step(int16_t code, int16_t table, uint8_t load1, uint8_t load2) {
   EntryParamBlock block;
   Prepare(&block, table, 0, false);
   block.flag = load1;
@@ -232,12 +232,12 @@ bool ViewFieldToReal(int16_t* table, int16_t* field) { return MapNumbers(kViewFi
 bool RealTableToView(int16_t* table) { return MapNumbers(kRealTable, table, nullptr); }
 bool RealFieldToView(int16_t* table, int16_t* field) { return MapNumbers(kRealField, table, field); }
 
-void CreateRecord(int16_t table) { Send(kCreateRecord, table); }
-void HostSaveRecord(int16_t table) { Send(kSaveRecord, table); }
+OSErr CreateRecord(int16_t table) { return Send(kCreateRecord, table); }
+OSErr HostSaveRecord(int16_t table) { return Send(kSaveRecord, table); }
 
 
-void NextRecord(int16_t table, uint8_t load1, uint8_t load2) { Step(kNextRecord, table, load1, load2); }
-void PreviousRecord(int16_t table, uint8_t load1, uint8_t load2) { Step(kPreviousRecord, table, load1, load2); }
+OSErr NextRecord(int16_t table, uint8_t load1, uint8_t load2) { return Step(kNextRecord, table, load1, load2); }
+OSErr PreviousRecord(int16_t table, uint8_t load1, uint8_t load2) { return Step(kPreviousRecord, table, load1, load2); }
 
 OSErr GotoSelectedRecord(int16_t table, int32_t n, uint8_t load1, uint8_t load2) {
   EntryParamBlock block;
@@ -268,8 +268,8 @@ int32_t SelectedRecordNumber(int16_t table) {
   return SendHostCode(kSelectedNumber, &block) == 0 ? block.long1 + 1 : 0;
 }
 
-void ReloadRecord1(int16_t table) { Send(kReload1, table); }
-void ReloadRecord2(int16_t table) { Send(kReload2, table); }
+OSErr ReloadRecord1(int16_t table) { return Send(kReload1, table); }
+OSErr ReloadRecord2(int16_t table) { return Send(kReload2, table); }
 
 bool IsRecordLocked(int16_t table) {
   EntryParamBlock block;
@@ -291,7 +291,7 @@ uint8_t TableProcessBit(int16_t table) {
   return block.flag;
 }
 
-void HostSortSelection(int16_t table) { Send(kSort, table); }
+OSErr HostSortSelection(int16_t table) { return Send(kSort, table); }
 
 OSErr HostSortSelectionBy(const HostSortCriterion* criteria, int16_t count) {
   if (count < 1) return 0;
@@ -310,7 +310,7 @@ OSErr HostSortSelectionBy(const HostSortCriterion* criteria, int16_t count) {
   return sorted;
 }
 
-void QuerySelection(int16_t table) { Send(kQuery, table); }
+OSErr QuerySelection(int16_t table) { return Send(kQuery, table); }
 
 uint8_t SelectThroughRelation(int16_t table, int16_t field) {
   EntryParamBlock block;
@@ -319,12 +319,12 @@ uint8_t SelectThroughRelation(int16_t table, int16_t field) {
   return block.flag;
 }
 
-void SelectRelated(int16_t table, int16_t field) { Send(kSelectRelated, table, field); }
-void CopyToNamedSelection(int16_t table, const VString* name, uint8_t flag) {
-  SendName(kNamedCopy, table, name, flag ? 1 : 0);
+OSErr SelectRelated(int16_t table, int16_t field) { return Send(kSelectRelated, table, field); }
+OSErr CopyToNamedSelection(int16_t table, const VString* name, uint8_t flag) {
+  return SendName(kNamedCopy, table, name, flag ? 1 : 0);
 }
-void UseNamedSelection(const VString* name) { SendName(kNamedUse, 0, name, 0); }
-void ClearNamedSelection(const VString* name) { SendName(kNamedClear, 0, name, 0); }
+OSErr UseNamedSelection(const VString* name) { return SendName(kNamedUse, 0, name, 0); }
+OSErr ClearNamedSelection(const VString* name) { return SendName(kNamedClear, 0, name, 0); }
 
 void ChooseTableField(const int32_t object[2], int16_t* table, int16_t* field, bool view) {
   EntryParamBlock block;
@@ -368,7 +368,7 @@ double EvaluateField(int16_t table, int16_t field, int32_t mode) {
   return block.value.real;
 }
 
-void RedrawFieldObjects(int16_t table, int16_t field) { Send(kRedraw, table, field); }
+OSErr RedrawFieldObjects(int16_t table, int16_t field) { return Send(kRedraw, table, field); }
 
 int16_t CurrentProcessTable() {
   EntryParamBlock block;
