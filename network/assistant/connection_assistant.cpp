@@ -82,7 +82,9 @@ void ConnectionAssistantDialog::WriteList(const List& list) {
   b.long1 = GetDialogReference();
   std::strncpy(reinterpret_cast<char*>(b.text2), list.name, sizeof b.text2 - 1);
   b.long2 = kListElement;
-  SendHostCode(EX_DIALOG_STRING_ARRAY_NEW, &b);
+  // Without the array the rows below are refused one by one and the list
+  // shows empty: nothing is lost.
+  (void)SendHostCode(EX_DIALOG_STRING_ARRAY_NEW, &b);
   for (const std::string& row : list.rows) {
     uint8_t p[256];
     PutP(p, row, kListElement);
@@ -198,7 +200,8 @@ bool ConnectionAssistantDialog::LoadValues() {
   b.long1 = GetDialogReference();
   std::strcpy(reinterpret_cast<char*>(b.text2), "fTab");
   b.long2 = kListElement;
-  SendHostCode(EX_DIALOG_STRING_ARRAY_NEW, &b);
+  // As for the lists above: the tabs then show empty.
+  (void)SendHostCode(EX_DIALOG_STRING_ARRAY_NEW, &b);
   for (int16_t page : shown) {
     uint8_t label[256] = {};
     GetListString(label, kAssistantTabStrings, int16_t(page + 2));

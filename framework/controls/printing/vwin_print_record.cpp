@@ -399,7 +399,9 @@ bool VWinPrintRecord::PrintDialog(VFrame* frame) {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.long1 = kPrintTimeout;
-  SendHostCode(kDatabaseParameter, &block);
+  // A setter: a host that keeps no print time-out has nothing to set, and
+  // the dialog is shown either way.
+  (void)SendHostCode(kDatabaseParameter, &block);
   const bool ok = win::PrintDlgA(&dialog) != 0;
   devMode_ = dialog.hDevMode;
   devNames_ = dialog.hDevNames;

@@ -35,7 +35,7 @@ void HostCall(int16_t code, EntryParamBlock* block) {
   else block->error = kHostCodeNotServed;  // no host: nothing is served
 }
 
-int16_t SendHostCode(int16_t code, EntryParamBlock* block) {
+OSErr SendHostCode(int16_t code, EntryParamBlock* block) {
   HostCall(HostWireCode(code), block);
   return block->error;
 }

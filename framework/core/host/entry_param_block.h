@@ -99,8 +99,10 @@ extern HostEntryProc gHostEntry;
 int16_t HostWireCode(int16_t code);
 // The call itself: the code exactly as given.
 void HostCall(int16_t code, EntryParamBlock* block);
-// HostWireCode(code), then the call; answers the block's error.
-int16_t SendHostCode(int16_t code, EntryParamBlock* block);
+// HostWireCode(code), then the call; answers the block's error. The
+// answer cannot be dropped: a caller passes it on, falls back to a defined
+// default, or says why a refusal changes nothing.
+OSErr SendHostCode(int16_t code, EntryParamBlock* block);
 
 // A cleared ordinary block.
 void ClearEntryBlock(EntryParamBlock* block);

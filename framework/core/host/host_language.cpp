@@ -172,7 +172,9 @@ void DeclareVariable(int32_t type, const VString* name, int32_t kind) {
   EntryParamBlock block;
   PutVariable(&block, name, kind);
   block.long1 = type;
-  SendHostCode(kDeclareVariable, &block);
+  // A declaration the host refuses leaves the variable undeclared, which a
+  // later read reports as a missing variable.
+  (void)SendHostCode(kDeclareVariable, &block);
 }
 
 bool CheckVariableName(VString* name, int32_t kind) {
@@ -187,7 +189,8 @@ bool CheckVariableName(VString* name, int32_t kind) {
 void RedrawVariableObjects(const VString* name, int32_t kind) {
   EntryParamBlock block;
   PutVariable(&block, name, kind);
-  SendHostCode(kRedrawVariable, &block);
+  // Drawing only: a refusal leaves the objects as they were drawn.
+  (void)SendHostCode(kRedrawVariable, &block);
 }
 
 void SetWindowVariable(const VString* name, int32_t kind) {
@@ -195,7 +198,8 @@ void SetWindowVariable(const VString* name, int32_t kind) {
   kind = PutVariable(&block, name, kind);
   if (kind != kVariableProcess && kind != kVariableInterprocess) return;
   block.long1 = kind == kVariableInterprocess ? 1 : 0;
-  SendHostCode(kWindowVariable, &block);
+  // A setter whose command answers nothing beyond its error.
+  (void)SendHostCode(kWindowVariable, &block);
 }
 
 int16_t VariableNumber(const VString* name) {
@@ -274,7 +278,8 @@ void ReleaseHostValue(TaggedValue* record) {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.long1 = reinterpret_cast<intptr_t>(record);
-  SendHostCode(kReleaseValue, &block);
+  // Nothing else can free the host's copy: a refusal has no remedy here.
+  (void)SendHostCode(kReleaseValue, &block);
 }
 
 Handle TokenizeFormula(const VString* formula) {
@@ -295,11 +300,11 @@ Handle EditFormula(VString* formula, int16_t table) {
   ClearEntryBlock(&block);
   block.first = table;
   block.handle = text;
-  SendHostCode(kFormulaEditor, &block);
+  const OSErr edit = SendHostCode(kFormulaEditor, &block);
   // The edited text comes back at +266; the handle there is ours to free.
   auto edited = static_cast<Handle>(block.handle);
   Handle tokens = nullptr;
-  if (block.error == 0 && block.long1 != 0 && edited) {
+  if (edit == 0 && block.long1 != 0 && edited) {
     TextOfHandle(edited, formula);
     tokens = TokenizeFormula(formula);
   }
@@ -313,7 +318,9 @@ void RunProgram(const VString* commandLine) {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.handle = text;
-  SendHostCode(kRunProgram, &block);
+  // The program's own failures are the host's to report; the command
+  // answers nothing to its caller.
+  (void)SendHostCode(kRunProgram, &block);
   FreeHandle(text);
 }
 
@@ -323,7 +330,8 @@ void SetMenuState(int32_t flags, const VString* text, const VString* text2) {
   block.long1 = flags;
   PutBlockText(block.text, text, 255);
   PutBlockText(block.text2, text2, kNameRoom);
-  SendHostCode(kMenuState, &block);
+  // A setter of the menu bar: a refusal leaves the menus as they were.
+  (void)SendHostCode(kMenuState, &block);
 }
 
 namespace {

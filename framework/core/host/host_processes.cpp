@@ -45,22 +45,22 @@ enum : int16_t {
 };
 
 // A cleared block carrying one long at +272.
-int16_t SendLong(int16_t code, intptr_t value, EntryParamBlock* block) {
+OSErr SendLong(int16_t code, intptr_t value, EntryParamBlock* block) {
   ClearEntryBlock(block);
   block->long1 = value;
   return SendHostCode(code, block);
 }
 
-void SendEmpty(int16_t code) {
+OSErr SendEmpty(int16_t code) {
   EntryParamBlock block;
-  SendLong(code, 0, &block);
+  return SendLong(code, 0, &block);
 }
 
 void* HostWindowOf(VHostFrame* frame) { return frame ? frame->GetHostWindow() : nullptr; }
 
 // A cleared block naming the frame's host window at +266, with a number at
 // +272 and a flag at +8.
-int16_t SendWindow(int16_t code, VHostFrame* frame, EntryParamBlock* block, intptr_t number = 0,
+OSErr SendWindow(int16_t code, VHostFrame* frame, EntryParamBlock* block, intptr_t number = 0,
                    uint8_t flag = 0) {
   ClearEntryBlock(block);
   block->handle = HostWindowOf(frame);
@@ -85,28 +85,30 @@ int32_t HostCurrentProcess() {
 }
 
 void YieldToHost(int32_t count) {
+  // Without a turn the caller only runs again sooner.
   if (count < 1) {
-    SendEmpty(kYieldOnce);
+    (void)SendEmpty(kYieldOnce);
     return;
   }
-  for (int32_t i = 0; i < count; ++i) SendEmpty(kYieldCount);
+  for (int32_t i = 0; i < count; ++i) (void)SendEmpty(kYieldCount);
 }
 
-void EndHostProcess() { SendEmpty(kEndProcess); }
+// The process ends here whatever the host answers.
+void EndHostProcess() { (void)SendEmpty(kEndProcess); }
 
-void PauseHostProcess(int32_t process) {
+OSErr PauseHostProcess(int32_t process) {
   EntryParamBlock block;
-  SendLong(kPauseProcess, process, &block);
+  return SendLong(kPauseProcess, process, &block);
 }
 
-void ResumeHostProcess(int32_t process) {
+OSErr ResumeHostProcess(int32_t process) {
   EntryParamBlock block;
-  SendLong(kResumeProcess, process, &block);
+  return SendLong(kResumeProcess, process, &block);
 }
 
-void BringProcessForward(int32_t process) {
+OSErr BringProcessForward(int32_t process) {
   EntryParamBlock block;
-  SendLong(kBringForward, process, &block);
+  return SendLong(kBringForward, process, &block);
 }
 
 void DelayHostProcess(int32_t ticks, int32_t process) {
@@ -114,17 +116,22 @@ void DelayHostProcess(int32_t ticks, int32_t process) {
   ClearEntryBlock(&block);
   block.long1 = process;
   block.long2 = ticks;
-  SendHostCode(kDelayProcess, &block);
+  // Without the delay the process only runs again sooner.
+  (void)SendHostCode(kDelayProcess, &block);
 }
 
-void host::InstallTrapPatches() { SendEmpty(kInstallPatches); }
-void RestoreTrapPatches() { SendEmpty(kRestorePatches); }
-void RestoreAllTrapPatches() { SendEmpty(kRestoreAllPatches); }
-void InstallAllTrapPatches() { SendEmpty(kInstallAllPatches); }
+// The patches are the host's own: a host that keeps none has nothing to
+// install or restore.
+void host::InstallTrapPatches() { (void)SendEmpty(kInstallPatches); }
+void RestoreTrapPatches() { (void)SendEmpty(kRestorePatches); }
+void RestoreAllTrapPatches() { (void)SendEmpty(kRestoreAllPatches); }
+void InstallAllTrapPatches() { (void)SendEmpty(kInstallAllPatches); }
 
 bool IsMainProcess(bool* isMain, bool which) {
   EntryParamBlock block;
-  SendLong(which ? kMainProcessOf : kMainProcess, 0, &block);
+  // A host that does not answer names no main process (the block was
+  // cleared).
+  (void)SendLong(which ? kMainProcessOf : kMainProcess, 0, &block);
   int32_t named = int32_t(block.long1);
   if (!which && named == 0) {
     *isMain = false;
@@ -134,11 +141,13 @@ bool IsMainProcess(bool* isMain, bool which) {
   return which ? !*isMain : false;
 }
 
-void MainProcessCall() { SendEmpty(kMainProcessCall); }
+// A host without a main process has nothing to call.
+void MainProcessCall() { (void)SendEmpty(kMainProcessCall); }
 
 int32_t StackCheck(int32_t minimum) {
   EntryParamBlock block;
-  SendLong(kStackCheck, minimum, &block);
+  // A host that does not answer leaves 0 free: the caller does not go on.
+  if (SendLong(kStackCheck, minimum, &block) != 0) return 0;
   return int32_t(block.long2);
 }
 
@@ -163,14 +172,14 @@ int32_t WindowProcess(WindowPtr window, bool frontVisible) {
   return SendHostCode(kWindowProcess, &block) == 0 ? int32_t(block.long1) : 0;
 }
 
-void AttachWindowToProcess(VHostFrame* frame, int32_t process) {
+OSErr AttachWindowToProcess(VHostFrame* frame, int32_t process) {
   EntryParamBlock block;
-  SendWindow(kAttachWindow, frame, &block, process);
+  return SendWindow(kAttachWindow, frame, &block, process);
 }
 
-void SetWindowFlag(VHostFrame* frame, uint8_t value) {
+OSErr SetWindowFlag(VHostFrame* frame, uint8_t value) {
   EntryParamBlock block;
-  SendWindow(kSetWindowFlag, frame, &block, 0, value);
+  return SendWindow(kSetWindowFlag, frame, &block, 0, value);
 }
 
 uint8_t GetWindowFlag(VHostFrame* frame) {
@@ -178,9 +187,9 @@ uint8_t GetWindowFlag(VHostFrame* frame) {
   return SendWindow(kGetWindowFlag, frame, &block) == 0 ? block.flag : 0;
 }
 
-void ActivateHostWindow(VHostFrame* frame) {
+OSErr ActivateHostWindow(VHostFrame* frame) {
   EntryParamBlock block;
-  SendWindow(kActivateWindow, frame, &block);
+  return SendWindow(kActivateWindow, frame, &block);
 }
 
 uint8_t GetWindowFlag2(VHostFrame* frame) {
@@ -193,7 +202,9 @@ void host::SetWindowUserValue(WindowPtr window, int32_t value) {
   ClearEntryBlock(&block);
   block.long1 = reinterpret_cast<intptr_t>(window);
   block.long2 = value;
-  SendHostCode(kSetUserValue, &block);
+  // A setter whose command answers nothing beyond its error; a window the
+  // host does not know reads its value back as 0.
+  (void)SendHostCode(kSetUserValue, &block);
 }
 
 int32_t host::GetWindowUserValue(WindowPtr window) {
@@ -215,7 +226,8 @@ void AttachVariableLink(void* window, intptr_t object, intptr_t data, intptr_t e
   kind = VariableNameKind(&sent, kind);
   block.flag = kind == kVariableInterprocess ? 1 : 0;
   PutBlockText(block.text, &sent, 31);
-  SendHostCode(kVariableLink, &block);
+  // A link the host refuses is simply not made: the object keeps its value.
+  (void)SendHostCode(kVariableLink, &block);
 }
 
 void AttachFieldLink(void* window, intptr_t object, intptr_t data, intptr_t extra, int16_t table,
@@ -224,48 +236,53 @@ void AttachFieldLink(void* window, intptr_t object, intptr_t data, intptr_t extr
   PutLink(window, object, data, extra, &block);
   block.first = table;
   block.second = field;
-  SendHostCode(kFieldLink, &block);
+  // As for a variable link.
+  (void)SendHostCode(kFieldLink, &block);
 }
 
 void AttachTableLink(void* window, intptr_t object, intptr_t data, intptr_t extra, int16_t table) {
   EntryParamBlock block;
   PutLink(window, object, data, extra, &block);
   block.first = table;
-  SendHostCode(kTableLink, &block);
+  // As for a variable link.
+  (void)SendHostCode(kTableLink, &block);
 }
 
 void DetachLink(void* window, intptr_t object) {
   EntryParamBlock block;
   PutLink(window, object, 0, 0, &block);
-  SendHostCode(kDetachLink, &block);
+  // An object with no link has nothing to detach.
+  (void)SendHostCode(kDetachLink, &block);
 }
 
 namespace host {
 
 namespace {
 
-void SendWait(int16_t mask, EventRecord* record, int32_t sleepTicks, EntryParamBlock* block) {
+OSErr SendWait(int16_t mask, EventRecord* record, int32_t sleepTicks, EntryParamBlock* block) {
   ClearEntryBlock(block);
   block->long1 = mask;  // sign-extended: 0xFFFF goes as -1
   block->handle = record;
   block->long2 = sleepTicks;
   block->long3 = 0;
-  SendHostCode(kWaitEvent, block);
+  return SendHostCode(kWaitEvent, block);
 }
 
 }  // namespace
 
 int16_t WaitForEvent(int16_t mask, EventRecord* record, int32_t sleepTicks) {
   EntryParamBlock block;
-  SendWait(mask, record, sleepTicks, &block);
+  if (SendWait(mask, record, sleepTicks, &block) != 0) return 0;
   return int16_t(block.long4);
 }
 
 bool WaitForWindowEvent(EventRecord* record, int32_t sleepTicks) {
   EntryParamBlock block;
-  SendWait(int16_t(0xFFFF), record, sleepTicks, &block);
+  // A refused wait brought no event: there is nothing for the window.
+  if (SendWait(int16_t(0xFFFF), record, sleepTicks, &block) != 0) return false;
   block.long1 = 0;
-  SendHostCode(kHostSeesEvent, &block);
+  // A host that does not look at the event leaves it to the window.
+  if (SendHostCode(kHostSeesEvent, &block) != 0) return true;
   return block.long2 == 0;
 }
 
@@ -282,7 +299,8 @@ void PostEvent(EventRecord* record, int16_t process) {
   ClearEntryBlock(&block);
   block.handle = record;
   block.long1 = process;
-  SendHostCode(kPostEvent, &block);
+  // A process that is gone has no queue: the event is dropped with it.
+  (void)SendHostCode(kPostEvent, &block);
 }
 
 }  // namespace host

@@ -29,9 +29,9 @@ int32_t HostCurrentProcess();
 void YieldToHost(int32_t count);
 // The calling process ends.
 void EndHostProcess();
-void PauseHostProcess(int32_t process);
-void ResumeHostProcess(int32_t process);
-void BringProcessForward(int32_t process);
+OSErr PauseHostProcess(int32_t process);
+OSErr ResumeHostProcess(int32_t process);
+OSErr BringProcessForward(int32_t process);
 void DelayHostProcess(int32_t ticks, int32_t process);
 void RestoreTrapPatches();
 void RestoreAllTrapPatches();
@@ -42,7 +42,7 @@ void InstallAllTrapPatches();
 // named gives *isMain false and true; otherwise *isMain as above and false.
 bool IsMainProcess(bool* isMain, bool which);
 void MainProcessCall();
-// Free stack bytes of the current process.
+// Free stack bytes of the current process; 0 when the host does not say.
 int32_t StackCheck(int32_t minimum);
 // The new process's number, 0 when the host refuses. The name is sent with
 // the prefix "$" when local is set.
@@ -51,10 +51,10 @@ int32_t NewHostProcess(HostProcessRoutine routine, const VString* name, int32_t 
 // The process that owns the host window; with no window, the owner of the
 // front visible window (frontVisible) or of the front window.
 int32_t WindowProcess(WindowPtr window, bool frontVisible = true);
-void AttachWindowToProcess(VHostFrame* frame, int32_t process);
-void SetWindowFlag(VHostFrame* frame, uint8_t value);
+OSErr AttachWindowToProcess(VHostFrame* frame, int32_t process);
+OSErr SetWindowFlag(VHostFrame* frame, uint8_t value);
 uint8_t GetWindowFlag(VHostFrame* frame);
-void ActivateHostWindow(VHostFrame* frame);
+OSErr ActivateHostWindow(VHostFrame* frame);
 uint8_t GetWindowFlag2(VHostFrame* frame);
 // Whether the current process has been asked to end (its flag byte).
 uint8_t ProcessFlag();

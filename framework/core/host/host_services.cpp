@@ -75,7 +75,7 @@ constexpr size_t kLogPathBufferSize = 512;
 constexpr int32_t kListedUserNameSize = 32;
 constexpr int32_t kStateBits[] = {1, 2, 4, 8, 16};
 
-int16_t SendEmpty(int16_t code, EntryParamBlock* block) {
+OSErr SendEmpty(int16_t code, EntryParamBlock* block) {
   ClearEntryBlock(block);
   return SendHostCode(code, block);
 }
@@ -91,18 +91,18 @@ intptr_t LongOf(int16_t code) {
   return SendEmpty(code, &block) == 0 ? block.long1 : 0;
 }
 
-void SendLong(int16_t code, intptr_t value) {
+OSErr SendLong(int16_t code, intptr_t value) {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.long1 = value;
-  SendHostCode(code, &block);
+  return SendHostCode(code, &block);
 }
 
-void SendHandle(int16_t code, void* handle) {
+OSErr SendHandle(int16_t code, void* handle) {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.handle = handle;
-  SendHostCode(code, &block);
+  return SendHostCode(code, &block);
 }
 
 void* FourCCInHandleField(FourCharCode code) { return reinterpret_cast<void*>(uintptr_t(code)); }
@@ -280,24 +280,25 @@ bool IsServerNormal() {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.long1 = -1;
-  SendHostCode(kServerNormal, &block);
-  return block.long1 == 2;
+  return SendHostCode(kServerNormal, &block) == 0 && block.long1 == 2;
 }
 
-void SetServerMode(int16_t mode) { SendLong(kServerMode, mode); }
+// A setter whose command answers nothing beyond its error: a host without
+// a server mode has none to change.
+void SetServerMode(int16_t mode) { (void)SendLong(kServerMode, mode); }
 
 void* SharedService() {
   EntryParamBlock block;
   return SendEmpty(kSharedService, &block) == 0 ? block.handle : nullptr;
 }
 
-void ReleaseSharedService(void* object) { SendHandle(kReleaseShared, object); }
-void SetSharedService(void* object) { SendHandle(kSetShared, object); }
+OSErr ReleaseSharedService(void* object) { return SendHandle(kReleaseShared, object); }
+OSErr SetSharedService(void* object) { return SendHandle(kSetShared, object); }
 int32_t HostQuery80() { return int32_t(LongOf(kQuery80)); }
 
-void HostCall65() {
+OSErr HostCall65() {
   EntryParamBlock block;
-  SendEmpty(kCall65, &block);
+  return SendEmpty(kCall65, &block);
 }
 
 void HostAlert(const VString* text) { MessageBox(kAlert, text); }
@@ -324,7 +325,8 @@ void ShowTip(const VString* text, const Rect& frame, const Point* where) {
   // The field at +310 holds 81 characters: a longer tip would run over the
   // fields after it.
   PutBlockText(block.text2, text, 81);
-  SendHostCode(kTip, &block);
+  // A tip is help only: a refused one is simply not shown.
+  (void)SendHostCode(kTip, &block);
 }
 
 void AreaObjectFocus(const VString* objectName, bool flag) {
@@ -332,7 +334,9 @@ void AreaObjectFocus(const VString* objectName, bool flag) {
   ClearEntryBlock(&block);
   PutBlockText(block.text, objectName, 255);
   block.flag = flag ? 1 : 0;
-  SendHostCode(kAreaObjectFocus, &block);
+  // A setter whose command answers nothing beyond its error: a refusal
+  // leaves the focus where it was.
+  (void)SendHostCode(kAreaObjectFocus, &block);
 }
 
 void SetEditMenuState(int32_t flags, const VString* undoText, const VString* redoText) {
@@ -342,7 +346,8 @@ void SetEditMenuState(int32_t flags, const VString* undoText, const VString* red
   PutBlockText(block.text, undoText, 255);
   // +310 holds 82 bytes: the redo text is cut to 80 characters.
   PutBlockText(block.text2, redoText, 80);
-  SendHostCode(kEditMenuState, &block);
+  // A setter of the menu bar: a refusal leaves the menu as it was.
+  (void)SendHostCode(kEditMenuState, &block);
 }
 
 bool RequestText(const VString* prompt, VString* value, const VString* text1, const VString* text2, bool preset) {
@@ -369,9 +374,10 @@ void ToolbarInfo(uint8_t* shown, int16_t* height) {
   *height = ok ? int16_t(block.long2) : 0;
 }
 
-void HideToolbar() { SendLong(kToolbarShow, 0); }
-void ShowToolbar() { SendLong(kToolbarShow, 1); }
-void ShowToolbarIfHidden() { SendLong(kToolbarShow, 2); }
+// The tool bar's look only: a host without one has nothing to show or hide.
+void HideToolbar() { (void)SendLong(kToolbarShow, 0); }
+void ShowToolbar() { (void)SendLong(kToolbarShow, 1); }
+void ShowToolbarIfHidden() { (void)SendLong(kToolbarShow, 2); }
 
 Handle PictureToEMF(Handle hostPicture) { return ConvertPicture(hostPicture, FourCC("EMF ")); }
 Handle PictureToWMF(Handle hostPicture) { return ConvertPicture(hostPicture, FourCC("WMF ")); }
@@ -393,7 +399,15 @@ int32_t CompareTexts(const uint8_t* text1, int32_t length1, const uint8_t* text2
   block.long2 = reinterpret_cast<intptr_t>(swap ? text1 : text2);
   block.long3 = swap ? length2 : length1;
   block.long4 = swap ? length1 : length2;
-  SendHostCode(kCompareTexts, &block);
+  if (SendHostCode(kCompareTexts, &block) != 0) {
+    // The host's comparison (with its wildcard) is not to be had: the texts
+    // are compared byte by byte, the shorter first on a common start. The
+    // block's +272 still holds a text's address and is no answer.
+    const int32_t common = length1 < length2 ? length1 : length2;
+    const int bytes = common > 0 ? std::memcmp(text1, text2, size_t(common)) : 0;
+    if (bytes != 0) return bytes < 0 ? -1 : 1;
+    return length1 == length2 ? 0 : length1 < length2 ? -1 : 1;
+  }
   int32_t answer = block.long1 == 0 ? 0 : block.long1 == 1 ? 1 : -1;
   return swap ? -answer : answer;
 }
@@ -411,8 +425,9 @@ void DrawTextInRect(const VString* text, int32_t a, int32_t b, int32_t c, int32_
   block.long3 = c;
   block.long4 = d;
   block.shortValue = options;
-  SendHostCode(kDrawText, &block);
-  // The host draws from the pair and lets it go; the handle is its own now.
+  // The host draws from the pair and lets it go; the handle is its own now,
+  // and a refused drawing leaves the port as it was.
+  (void)SendHostCode(kDrawText, &block);
 }
 
 int32_t Compress(int32_t method, void* source, void* destination, int32_t size) {
@@ -456,7 +471,9 @@ void SetAreaValue(void* area, void* handle) {
   ClearEntryBlock(&block);
   block.handle = handle;
   block.long1 = reinterpret_cast<intptr_t>(area);
-  SendHostCode(kSetAreaValue, &block);
+  // A setter whose command answers nothing beyond its error; an area the
+  // host does not know has no value to keep.
+  (void)SendHostCode(kSetAreaValue, &block);
 }
 
 void LogInfo(uint8_t* buffer) {
@@ -478,23 +495,24 @@ static void StopLog(int16_t code, const VString* name) {
   ClearEntryBlock(&block);
   block.long1 = -1;
   PutBlockText(block.text, name, 255);
-  SendHostCode(code, &block);
+  // A log that is not running has nothing to stop.
+  (void)SendHostCode(code, &block);
 }
 
 void StopLog142(const VString* name) { StopLog(kStopLog142, name); }
 void StopLog152(const VString* name) { StopLog(kStopLog152, name); }
 bool IsSuspended() { return LongOf(kSuspended) != 0; }
-void SuspendAll(int32_t marker) { SendLong(kSuspend, marker); }
-void ResumeAll(int32_t marker) { SendLong(kResume, marker); }
+OSErr SuspendAll(int32_t marker) { return SendLong(kSuspend, marker); }
+OSErr ResumeAll(int32_t marker) { return SendLong(kResume, marker); }
 
-void SetHostFlag107() {
+OSErr SetHostFlag107() {
   EntryParamBlock block;
-  SendEmpty(kFlag107, &block);
+  return SendEmpty(kFlag107, &block);
 }
 
-void ClearHostFlag108() {
+OSErr ClearHostFlag108() {
   EntryParamBlock block;
-  SendEmpty(kFlag108, &block);
+  return SendEmpty(kFlag108, &block);
 }
 
 int32_t LogRecordFieldType(int16_t table, int16_t field, const void* data, int32_t size) {
@@ -525,7 +543,9 @@ void ClientRecordOperation(int32_t kind, const void* data, int32_t size) {
   ClearEntryBlock(&block);
   block.handle = copy;
   block.long1 = kind;
-  SendHostCode(kClientRecord, &block);
+  // The operation's own outcome is the host's to report; the command
+  // answers nothing to its caller.
+  (void)SendHostCode(kClientRecord, &block);
   FreeHandle(copy);
 }
 
@@ -576,7 +596,8 @@ bool VHostList::Replace(int32_t value, intptr_t object) {
 
 void VHostList::Dispose() {
   if (!handle_) return;
-  SendHandle(kListDispose, handle_);
+  // A list the host no longer holds is disposed of already.
+  (void)SendHandle(kListDispose, handle_);
   handle_ = nullptr;
 }
 
@@ -604,7 +625,8 @@ void VHostList::SetProperty(int32_t selector, int32_t item1, int32_t item2, int3
   block.long4 = state;
   block.flag = flag;
   if (title) PutBlockText(block.text, title, 255);
-  SendHostCode(kListProperty, &block);
+  // A setter of the list's look: a refusal leaves the list as it was.
+  (void)SendHostCode(kListProperty, &block);
 }
 
 void VHostList::Show(int32_t item1, int32_t item2, bool show) {

@@ -40,10 +40,10 @@ void HostValues531(int32_t* out1, int32_t* out2);
 bool IsServerNormal();
 void SetServerMode(int16_t mode);
 void* SharedService();
-void ReleaseSharedService(void* object);
-void SetSharedService(void* object);
+OSErr ReleaseSharedService(void* object);
+OSErr SetSharedService(void* object);
 int32_t HostQuery80();
-void HostCall65();
+OSErr HostCall65();
 
 // Message boxes, help tips, text requests and the tool bar.
 void HostAlert(const VString* text);
@@ -102,10 +102,10 @@ bool IsSuspended();
 // keeps on suspension (and its twin on resumption).
 constexpr int32_t kSuspendMarker = FourCC("susp");
 constexpr int32_t kSuspendRestartMarker = FourCC("srst");
-void SuspendAll(int32_t marker);
-void ResumeAll(int32_t marker);
-void SetHostFlag107();
-void ClearHostFlag108();
+OSErr SuspendAll(int32_t marker);
+OSErr ResumeAll(int32_t marker);
+OSErr SetHostFlag107();
+OSErr ClearHostFlag108();
 int32_t LogRecordFieldType(int16_t table, int16_t field, const void* data, int32_t size);
 void LogRecordFieldText(int16_t table, int16_t field, const void* data, int32_t size, VString* text);
 void LogRecordFieldBytes(int16_t table, int16_t field, const void* data, int32_t size, VString* bytes);

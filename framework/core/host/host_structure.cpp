@@ -6,6 +6,7 @@
 #include "framework/core/host/host_values.h"
 #include "framework/core/host/vfield_stream.h"
 #include "framework/core/strings/vuni_string.h"
+#include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 
 namespace {
@@ -72,7 +73,7 @@ void Prepare(EntryParamBlock* block, int16_t table, int16_t field, bool view) {
   block->long4 = view ? kUserStructureView : 0;
 }
 
-int16_t Send(int16_t code, int16_t table, int16_t field = 0, bool view = false) {
+OSErr Send(int16_t code, int16_t table, int16_t field = 0, bool view = false) {
   EntryParamBlock block;
   Prepare(&block, table, field, view);
   return SendHostCode(code, &block);
@@ -99,13 +100,13 @@ bool FlagBit(int16_t table, int16_t field, bool view, int bit) {
 
 bool HasDataHandle(int16_t type) { return type == kTypeText || type == kTypePicture || type == kTypeBinary; }
 
-void SendName(int16_t code, int16_t table, const VString* name, uint8_t flag) {
+OSErr SendName(int16_t code, int16_t table, const VString* name, uint8_t flag) {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.first = table;
   block.flag2 = flag;
   PutBlockText(block.text, name, 80);
-  SendHostCode(code, &block);
+  return SendHostCode(code, &block);
 }
 
 // Codes 301 then `code`: the numbers are mapped in place when a view exists.
@@ -123,12 +124,12 @@ bool MapNumbers(int16_t code, int16_t* table, int16_t* field) {
   return true;
 }
 
-void Step(int16_t code, int16_t table, uint8_t load1, uint8_t load2) {
+OSErr Step(int16_t code, int16_t table, uint8_t load1, uint8_t load2) {
   EntryParamBlock block;
   Prepare(&block, table, 0, false);
   block.flag = load1;
   block.flag2 = load2;
-  SendHostCode(code, &block);
+  return SendHostCode(code, &block);
 }
 
 }  // namespace
@@ -231,12 +232,12 @@ bool ViewFieldToReal(int16_t* table, int16_t* field) { return MapNumbers(kViewFi
 bool RealTableToView(int16_t* table) { return MapNumbers(kRealTable, table, nullptr); }
 bool RealFieldToView(int16_t* table, int16_t* field) { return MapNumbers(kRealField, table, field); }
 
-void CreateRecord(int16_t table) { Send(kCreateRecord, table); }
-void HostSaveRecord(int16_t table) { Send(kSaveRecord, table); }
+OSErr CreateRecord(int16_t table) { return Send(kCreateRecord, table); }
+OSErr HostSaveRecord(int16_t table) { return Send(kSaveRecord, table); }
 
 
-void NextRecord(int16_t table, uint8_t load1, uint8_t load2) { Step(kNextRecord, table, load1, load2); }
-void PreviousRecord(int16_t table, uint8_t load1, uint8_t load2) { Step(kPreviousRecord, table, load1, load2); }
+OSErr NextRecord(int16_t table, uint8_t load1, uint8_t load2) { return Step(kNextRecord, table, load1, load2); }
+OSErr PreviousRecord(int16_t table, uint8_t load1, uint8_t load2) { return Step(kPreviousRecord, table, load1, load2); }
 
 OSErr GotoSelectedRecord(int16_t table, int32_t n, uint8_t load1, uint8_t load2) {
   EntryParamBlock block;
@@ -250,14 +251,14 @@ OSErr GotoSelectedRecord(int16_t table, int32_t n, uint8_t load1, uint8_t load2)
 int32_t SelectionSize(int16_t table) {
   EntryParamBlock block;
   Prepare(&block, table, 0, false);
-  SendHostCode(kSelectionSize, &block);
+  if (SendHostCode(kSelectionSize, &block) != 0) return 0;
   return block.long1;
 }
 
 int32_t CurrentRecordNumber(int16_t table) {
   EntryParamBlock block;
   Prepare(&block, table, 0, false);
-  SendHostCode(kCurrentNumber, &block);
+  if (SendHostCode(kCurrentNumber, &block) != 0) return -1;
   return block.record;
 }
 
@@ -267,14 +268,13 @@ int32_t SelectedRecordNumber(int16_t table) {
   return SendHostCode(kSelectedNumber, &block) == 0 ? block.long1 + 1 : 0;
 }
 
-void ReloadRecord1(int16_t table) { Send(kReload1, table); }
-void ReloadRecord2(int16_t table) { Send(kReload2, table); }
+OSErr ReloadRecord1(int16_t table) { return Send(kReload1, table); }
+OSErr ReloadRecord2(int16_t table) { return Send(kReload2, table); }
 
 bool IsRecordLocked(int16_t table) {
   EntryParamBlock block;
   Prepare(&block, table, 0, false);
-  SendHostCode(kRecordLocked, &block);
-  return block.long1 == 1;
+  return SendHostCode(kRecordLocked, &block) == 0 && block.long1 == 1;
 }
 
 bool TableAccess(int16_t table, int16_t which) {
@@ -287,16 +287,16 @@ bool TableAccess(int16_t table, int16_t which) {
 uint8_t TableProcessBit(int16_t table) {
   EntryParamBlock block;
   Prepare(&block, table, 0, false);
-  SendHostCode(kProcessBit, &block);
+  if (SendHostCode(kProcessBit, &block) != 0) return 0;
   return block.flag;
 }
 
-void HostSortSelection(int16_t table) { Send(kSort, table); }
+OSErr HostSortSelection(int16_t table) { return Send(kSort, table); }
 
-void HostSortSelectionBy(const HostSortCriterion* criteria, int16_t count) {
-  if (count < 1) return;
+OSErr HostSortSelectionBy(const HostSortCriterion* criteria, int16_t count) {
+  if (count < 1) return 0;
   EntryParamBlock* block = NewEntryListBlock(count);
-  if (!block) return;
+  if (!block) return qzerr::kMemFull;
   block->first = criteria[0].table;
   for (int16_t i = 0; i < count; ++i) {
     if (criteria[i].table != block->first) block->flag = 1;
@@ -305,25 +305,26 @@ void HostSortSelectionBy(const HostSortCriterion* criteria, int16_t count) {
                         criteria[i].ascending ? kSortAscending : kSortDescending};
     std::memcpy(item, words, sizeof words);
   }
-  SendHostCode(kSort, block);
+  const OSErr sorted = SendHostCode(kSort, block);
   DisposeEntryListBlock(block);
+  return sorted;
 }
 
-void QuerySelection(int16_t table) { Send(kQuery, table); }
+OSErr QuerySelection(int16_t table) { return Send(kQuery, table); }
 
 uint8_t SelectThroughRelation(int16_t table, int16_t field) {
   EntryParamBlock block;
   Prepare(&block, table, field, false);
-  SendHostCode(kSelectThrough, &block);
+  if (SendHostCode(kSelectThrough, &block) != 0) return 0;
   return block.flag;
 }
 
-void SelectRelated(int16_t table, int16_t field) { Send(kSelectRelated, table, field); }
-void CopyToNamedSelection(int16_t table, const VString* name, uint8_t flag) {
-  SendName(kNamedCopy, table, name, flag ? 1 : 0);
+OSErr SelectRelated(int16_t table, int16_t field) { return Send(kSelectRelated, table, field); }
+OSErr CopyToNamedSelection(int16_t table, const VString* name, uint8_t flag) {
+  return SendName(kNamedCopy, table, name, flag ? 1 : 0);
 }
-void UseNamedSelection(const VString* name) { SendName(kNamedUse, 0, name, 0); }
-void ClearNamedSelection(const VString* name) { SendName(kNamedClear, 0, name, 0); }
+OSErr UseNamedSelection(const VString* name) { return SendName(kNamedUse, 0, name, 0); }
+OSErr ClearNamedSelection(const VString* name) { return SendName(kNamedClear, 0, name, 0); }
 
 void ChooseTableField(const int32_t object[2], int16_t* table, int16_t* field, bool view) {
   EntryParamBlock block;
@@ -331,7 +332,7 @@ void ChooseTableField(const int32_t object[2], int16_t* table, int16_t* field, b
   Prepare(&block, inRange ? *table : int16_t(0), 0, view);
   block.long1 = object[0];
   block.long2 = object[1];
-  SendHostCode(inRange ? kChooseInTable : kChooseTable, &block);
+  if (SendHostCode(inRange ? kChooseInTable : kChooseTable, &block) != 0) return;
   *table = block.first;
   *field = block.second;
 }
@@ -339,7 +340,7 @@ void ChooseTableField(const int32_t object[2], int16_t* table, int16_t* field, b
 int32_t SubtableCount(int16_t table, int16_t field) {
   EntryParamBlock block;
   Prepare(&block, table, field, false);
-  SendHostCode(kSubtableCount, &block);
+  if (SendHostCode(kSubtableCount, &block) != 0) return 0;
   return block.long1;
 }
 
@@ -367,27 +368,27 @@ double EvaluateField(int16_t table, int16_t field, int32_t mode) {
   return block.value.real;
 }
 
-void RedrawFieldObjects(int16_t table, int16_t field) { Send(kRedraw, table, field); }
+OSErr RedrawFieldObjects(int16_t table, int16_t field) { return Send(kRedraw, table, field); }
 
 int16_t CurrentProcessTable() {
   EntryParamBlock block;
   ClearEntryBlock(&block);
-  SendHostCode(kProcessTable, &block);
+  if (SendHostCode(kProcessTable, &block) != 0) return 0;
   return block.first;
 }
 
-void Relation344(int16_t table, int16_t field, Handle handle, bool view) {
+OSErr Relation344(int16_t table, int16_t field, Handle handle, bool view) {
   EntryParamBlock block;
   Prepare(&block, table, field, view);
   block.handle = handle;
-  SendHostCode(kRelation344, &block);
+  return SendHostCode(kRelation344, &block);
 }
 
-void Relation345(intptr_t pointer, bool view) {
+OSErr Relation345(intptr_t pointer, bool view) {
   EntryParamBlock block;
   Prepare(&block, 0, 0, view);
   block.objectValue = pointer;
-  SendHostCode(kRelation345, &block);
+  return SendHostCode(kRelation345, &block);
 }
 
 bool GetFieldData(VFieldStream* stream) {

@@ -45,18 +45,20 @@ bool ViewFieldToReal(int16_t* table, int16_t* field);
 bool RealTableToView(int16_t* table);
 bool RealFieldToView(int16_t* table, int16_t* field);
 
-void CreateRecord(int16_t table);
-void HostSaveRecord(int16_t table);
-void NextRecord(int16_t table, uint8_t load1, uint8_t load2);
-void PreviousRecord(int16_t table, uint8_t load1, uint8_t load2);
+// The record and selection commands answer the host's error.
+OSErr CreateRecord(int16_t table);
+OSErr HostSaveRecord(int16_t table);
+OSErr NextRecord(int16_t table, uint8_t load1, uint8_t load2);
+OSErr PreviousRecord(int16_t table, uint8_t load1, uint8_t load2);
 // n is 1-based; answers the host's error.
 OSErr GotoSelectedRecord(int16_t table, int32_t n, uint8_t load1, uint8_t load2);
 int32_t SelectionSize(int16_t table);
+// -1 when the host answers no record (or refuses).
 int32_t CurrentRecordNumber(int16_t table);
 // 1 for the first record of the selection; 0 on error.
 int32_t SelectedRecordNumber(int16_t table);
-void ReloadRecord1(int16_t table);
-void ReloadRecord2(int16_t table);
+OSErr ReloadRecord1(int16_t table);
+OSErr ReloadRecord2(int16_t table);
 bool IsRecordLocked(int16_t table);
 // which: 1 or 2, the table's first or second access group.
 bool TableAccess(int16_t table, int16_t which);
@@ -68,27 +70,27 @@ struct HostSortCriterion {
   int16_t field;
   uint8_t ascending;
 };
-void HostSortSelection(int16_t table);
+OSErr HostSortSelection(int16_t table);
 // Nothing is sent for an empty list.
-void HostSortSelectionBy(const HostSortCriterion* criteria, int16_t count);
-void QuerySelection(int16_t table);
+OSErr HostSortSelectionBy(const HostSortCriterion* criteria, int16_t count);
+OSErr QuerySelection(int16_t table);
 uint8_t SelectThroughRelation(int16_t table, int16_t field);
-void SelectRelated(int16_t table, int16_t field);
-void CopyToNamedSelection(int16_t table, const VString* name, uint8_t flag);
-void UseNamedSelection(const VString* name);
-void ClearNamedSelection(const VString* name);
+OSErr SelectRelated(int16_t table, int16_t field);
+OSErr CopyToNamedSelection(int16_t table, const VString* name, uint8_t flag);
+OSErr UseNamedSelection(const VString* name);
+OSErr ClearNamedSelection(const VString* name);
 // The two longs of the object travel at +272/+276; the table and field come
-// back through the variables (as sent when the host does not serve it).
+// back through the variables, left as they were when the host refuses.
 void ChooseTableField(const int32_t object[2], int16_t* table, int16_t* field, bool view);
 int32_t SubtableCount(int16_t table, int16_t field);
 VValue* GetSubrecordValue(int16_t table, int16_t field, int32_t subfield, int32_t subrecord, bool view);
 VValue* GetHostFieldValue(int16_t table, int16_t field, bool view);
 // mode 1, 3 or 4; 0 when the result is not a number.
 double EvaluateField(int16_t table, int16_t field, int32_t mode);
-void RedrawFieldObjects(int16_t table, int16_t field);
+OSErr RedrawFieldObjects(int16_t table, int16_t field);
 int16_t CurrentProcessTable();
-void Relation344(int16_t table, int16_t field, Handle handle, bool view);
-void Relation345(intptr_t pointer, bool view);
+OSErr Relation344(int16_t table, int16_t field, Handle handle, bool view);
+OSErr Relation345(intptr_t pointer, bool view);
 
 // The data of a text, picture or binary field of the current record
 // (host types 2, 3 and 30), for VFieldStream.

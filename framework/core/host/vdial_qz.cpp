@@ -44,14 +44,16 @@ void SendKindRegistration(int32_t kindValue, uint8_t flag) {
   b.long1 = kindValue;
   b.long2 = intptr_t(kDialogKindDLQZ);
   b.flag = flag;
-  SendHostCode(EX_WINDOW_KIND_SWAP, &b);
+  // A window the host does not know keeps the kind it has.
+  (void)SendHostCode(EX_WINDOW_KIND_SWAP, &b);
 }
 
 void SendDialogCode(int16_t code, intptr_t dialog) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.long1 = dialog;
-  SendHostCode(code, &b);
+  // Closing and disposing: a dialog the host no longer knows is gone already.
+  (void)SendHostCode(code, &b);
 }
 
 }  // namespace
@@ -60,12 +62,14 @@ VDialQZ::VDialQZ(VDialogOwner* owner, const char* formName) : owner_(owner) {
   formName_.AppendMacCString(formName);
   EntryParamBlock b;
   ClearEntryBlock(&b);
-  SendHostCode(EX_DIALOG_NEW, &b);
-  dialog_ = b.long1;
+  // Without a host dialog the record stays 0 and opening it fails.
+  dialog_ = SendHostCode(EX_DIALOG_NEW, &b) == 0 ? b.long1 : 0;
   ClearEntryBlock(&b);
   b.long1 = dialog_;
   b.long2 = intptr_t(this);
-  SendHostCode(EX_WINDOW_USERVALUE_SET, &b);
+  // A dialog whose value is not kept is not found by FindDialog: its
+  // events then go unanswered, as for any window not ours.
+  if (dialog_ != 0) (void)SendHostCode(EX_WINDOW_USERVALUE_SET, &b);
   if (gOpenDialogs) gOpenDialogs->Append(this);
 }
 
@@ -112,8 +116,7 @@ bool VDialQZ::OpenOnHost(int32_t defaultKind, int16_t mode) {
   b.flag2 = 1;
   b.objectValue = kFrameworkDialogMark;
   b.shortValue = mode;
-  SendHostCode(EX_DIALOG_OPEN, &b);
-  if (b.long1 == 0 || b.error != 0) return false;
+  if (SendHostCode(EX_DIALOG_OPEN, &b) != 0 || b.long1 == 0) return false;
   dialog_ = b.long1;
   state_ = 2;
   ClearEntryBlock(&b);
@@ -161,8 +164,7 @@ void VDialQZ::RunModalLoop() {
     ClearEntryBlock(&b);
     b.long1 = dialog_;
     b.long2 = intptr_t(&FormEventCallback);
-    SendHostCode(EX_DIALOG_MODAL, &b);
-    if (b.error != 0) {
+    if (SendHostCode(EX_DIALOG_MODAL, &b) != 0) {
       // A host that cannot run the loop would never report an end.
       accepted_ = 0;
       continue_ = 0;
@@ -193,7 +195,8 @@ void VDialQZ::DisposeAttachedLists() {
     ClearEntryBlock(&b);
     b.long1 = dialog_;
     name->GetCString(reinterpret_cast<char*>(b.text2), int32_t(sizeof(b.text2)), kCharSetMac);
-    SendHostCode(EX_DIALOG_LIST_DISPOSE, &b);
+    // A list the host no longer holds needs no disposing.
+    (void)SendHostCode(EX_DIALOG_LIST_DISPOSE, &b);
     attachedLists_.RemoveAt(1, true);
     delete name;
   }
@@ -227,7 +230,15 @@ bool VDialQZ::ShowModeless(intptr_t callbackData, bool floating) {
   b.long2 = intptr_t(&HandleModelessEvent);
   b.long3 = intptr_t(GetDialogKind());
   b.long4 = callbackData;
-  SendHostCode(EX_DIALOG_MODELESS_OPEN, &b);
+  if (SendHostCode(EX_DIALOG_MODELESS_OPEN, &b) != 0) {
+    // A window the host sends no events to could never be used or closed.
+    DisposeAttachedLists();
+    SendDialogCode(EX_DIALOG_MODELESS_CLOSE, dialog_);
+    window_ = nullptr;
+    nativeWindow_ = nullptr;
+    state_ = 0;
+    return false;
+  }
   return true;
 }
 
@@ -256,8 +267,7 @@ uint8_t VDialQZ::HandleModelessEvent(intptr_t dialogReference, EventRecord* even
   b.long1 = dialogReference;
   b.long2 = intptr_t(&FormEventCallback);
   b.long3 = intptr_t(event);
-  SendHostCode(EX_DIALOG_EVENT_FILTERED, &b);
-  if (b.objectValue == 0) return 0;
+  if (SendHostCode(EX_DIALOG_EVENT_FILTERED, &b) != 0 || b.objectValue == 0) return 0;
   dialog->continue_ = 1;
   char name[256];
   PStringToC(b.text2, name);
@@ -369,7 +379,8 @@ void VDialQZ::ResizeWindow(int32_t width, int32_t height) {
   b.long1 = dialog_;
   b.long2 = width;
   b.long3 = height;
-  SendHostCode(EX_DIALOG_WINDOW_RESIZE, &b);
+  // A refused resize leaves the window its size.
+  (void)SendHostCode(EX_DIALOG_WINDOW_RESIZE, &b);
 }
 
 void VDialQZ::BeginUpdate() {
@@ -388,7 +399,7 @@ int16_t VDialQZ::GetDialogOption() {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.long1 = dialog_;
-  SendHostCode(EX_DIALOG_ACTIVE_INDEX_GET, &b);
+  if (SendHostCode(EX_DIALOG_ACTIVE_INDEX_GET, &b) != 0) return 0;
   return int16_t(b.long2);
 }
 
@@ -397,7 +408,8 @@ void VDialQZ::SetDialogOption(int32_t value) {
   ClearEntryBlock(&b);
   b.long1 = dialog_;
   b.long2 = value;
-  SendHostCode(EX_DIALOG_ACTIVE_INDEX_SET, &b);
+  // A setter whose command answers nothing beyond its error.
+  (void)SendHostCode(EX_DIALOG_ACTIVE_INDEX_SET, &b);
 }
 
 void VDialQZ::FormEventCallback(intptr_t dialogReference, EventRecord* event, const char* objectName,
@@ -453,7 +465,8 @@ void VDialQZ::ClickEvent(uint8_t type, EventRecord* event, const char* name, int
   EntryParamBlock b;
   ObjectBlock(&b, name);
   b.long2 = intptr_t(&rect);
-  SendHostCode(EX_DIALOG_OBJECT_RECT_GET, &b);
+  // The rectangle stays empty when the host does not know the object.
+  (void)SendHostCode(EX_DIALOG_OBJECT_RECT_GET, &b);
   if (window_) {
     SetCurrentPort(&window_->port);
     GlobalToLocalPoint(&where);
@@ -474,7 +487,8 @@ void VDialQZ::DataEvent(uint8_t type, EventRecord* event, const char* name, int1
   EntryParamBlock b;
   ObjectBlock(&b, name);
   b.handle = event;
-  SendHostCode(EX_DIALOG_OBJECT_PAIR, &b);
+  // The block was cleared: an object the host does not know reads as zeros.
+  (void)SendHostCode(EX_DIALOG_OBJECT_PAIR, &b);
   VFormObjectData data{b.long2, b.long3, b.long4, b.objectValue, {}};
   std::memcpy(data.text, b.text, sizeof(data.text));
   if (type == 16) {
@@ -510,8 +524,7 @@ intptr_t VDialQZ::AreaCallback(void* area, const char* name, intptr_t value, int
     EntryParamBlock b;
     ClearEntryBlock(&b);
     b.long2 = intptr_t(CurrentPort());
-    SendHostCode(EX_DIALOG_OF_WINDOW, &b);
-    VDialQZ* dialog = b.error == 0 ? FindDialog(b.long1) : nullptr;
+    VDialQZ* dialog = SendHostCode(EX_DIALOG_OF_WINDOW, &b) == 0 ? FindDialog(b.long1) : nullptr;
     if (dialog) result = dialog->AreaEventFor(area, name ? name : "", value, event);
   } else if (value != 0) {
     // The value is looked up, never trusted: an area deleted or unknown to

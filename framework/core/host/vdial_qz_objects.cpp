@@ -73,7 +73,9 @@ void VDialQZ::SendObject(int16_t code, const char* name, EntryParamBlock* block,
   if (update) BeginUpdate();
   block->long1 = dialog_;
   if (name) PutBlockCName(block->text2, name);
-  SendHostCode(code, block);
+  // The error stays in the block: a caller that reads an answer checks it
+  // there; the setters' commands answer nothing beyond it.
+  (void)SendHostCode(code, block);
 }
 
 void VDialQZ::SetObjectLongs(int16_t code, const char* name, intptr_t a, intptr_t b) {
@@ -357,7 +359,8 @@ void VDialQZ::SetObjectOption(const char* name, uint8_t option) {
   ClearEntryBlock(&b);
   b.long2 = option;
   SendObject(232, name, &b, true);
-  SendHostCode(337, &b);
+  // A setter, as the one before it.
+  (void)SendHostCode(337, &b);
 }
 
 void VDialQZ::SetObjectByte(const char* name, uint8_t value) { SetObjectLongs(337, name, value, 0); }
@@ -462,7 +465,8 @@ void VDialQZ::ObjectOperation341(const char* name) {
   if (state_ < 2) return;
   EntryParamBlock b;
   ObjectBlock(&b, name);
-  SendHostCode(341, &b);
+  // An object the host does not know has nothing to do.
+  (void)SendHostCode(341, &b);
 }
 
 void VDialQZ::ObjectOperation244(const char* name) { SetObjectLongs(244, name, 0, 0); }
@@ -517,7 +521,8 @@ void VDialQZ::SetObjectRoutine(const char* name, AreaEventProc routine, intptr_t
   b.handle = reinterpret_cast<void*>(routine ? routine : &AreaCallback);
   b.long2 = object ? kRoutineObjectMark : 0;
   b.objectValue = object;
-  SendHostCode(221, &b);
+  // An object without the routine is not called back: nothing to undo.
+  (void)SendHostCode(221, &b);
 }
 
 void VDialQZ::SetObjectCallback(const char* name) {
@@ -539,7 +544,9 @@ void VDialQZ::AcknowledgeObject() {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.handle = reinterpret_cast<void*>(dialog_);
-  SendHostCode(425, &b);
+  // The acknowledgement answers nothing; a dialog the host lost has no
+  // object waiting for it.
+  (void)SendHostCode(425, &b);
 }
 
 void VDialQZ::EnableDialog(bool enable) {
@@ -560,7 +567,8 @@ void VDialQZ::AttachList(const char* name, int16_t table, const uint8_t* types, 
   if (IsAttached(name)) {
     EntryParamBlock b;
     ObjectBlock(&b, name);
-    SendHostCode(236, &b);
+    // Detaching a list the host no longer holds changes nothing.
+    (void)SendHostCode(236, &b);
   }
   EntryParamBlock b;
   ObjectBlock(&b, name);
@@ -571,8 +579,8 @@ void VDialQZ::AttachList(const char* name, int16_t table, const uint8_t* types, 
   b.flag2 = option3;
   b.long3 = collapsed;
   b.long4 = view ? kUserStructureView : 0;
-  SendHostCode(235, &b);
-  if (IsAttached(name)) return;
+  // A list the host refused is not attached and has nothing to dispose.
+  if (SendHostCode(235, &b) != 0 || IsAttached(name)) return;
   auto* kept = new VStr<255>();
   if (!kept) return;
   kept->AppendMacCString(name);
@@ -625,7 +633,8 @@ void VDialQZ::CallObjectRoutine409(int32_t data, int32_t extra) {
   ObjectBlock(&b, nullptr);
   b.long2 = data;
   b.long3 = extra;
-  SendHostCode(409, &b);
+  // The routine's own outcome is the host's; the command answers nothing.
+  (void)SendHostCode(409, &b);
 }
 
 // --- ending the dialog and text lists --------------------------------------------------------
@@ -635,7 +644,8 @@ void VDialQZ::CancelDialog() {
   ClearEntryBlock(&b);
   b.handle = reinterpret_cast<void*>(dialog_);
   b.long1 = 1;
-  SendHostCode(425, &b);
+  // The loop ends here whatever the host answers.
+  (void)SendHostCode(425, &b);
   continue_ = 0;
   accepted_ = 0;
 }
@@ -644,7 +654,8 @@ void VDialQZ::AcceptDialog() {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.handle = reinterpret_cast<void*>(dialog_);
-  SendHostCode(425, &b);
+  // The loop ends here whatever the host answers.
+  (void)SendHostCode(425, &b);
   continue_ = 0;
   accepted_ = 1;
 }
@@ -664,6 +675,7 @@ void VDialQZ::SendTextItems553(bool first, const VString* const* texts, int32_t 
     PutShort(item + 6, i == 0 ? (first ? 3 : 5) : 0);
     PutBlockText(item + 8, texts[i], kTextItemRoom);
   }
-  SendHostCode(553, b);
+  // A text list the host refuses stays as it was shown.
+  (void)SendHostCode(553, b);
   DisposeEntryListBlock(b);
 }

@@ -48,7 +48,9 @@ void VHostBridge::DeleteResFiles() {
 void VHostBridge::RefreshHostInfo() {
   EntryParamBlock block;
   ClearEntryBlock(&block);
-  SendHostCode(EX_HOST_INFO, &block);
+  // A host that does not answer reads as one with no flags, version 0 and
+  // no names (the block was cleared).
+  (void)SendHostCode(EX_HOST_INFO, &block);
   // The host puts its flag words in machine order; +266 carries a long here.
   uint32_t word266 = uint32_t(reinterpret_cast<uintptr_t>(block.handle));
   uint32_t word272 = uint32_t(block.long1);
@@ -74,8 +76,7 @@ VResFile* VHostBridge::CreateHostResFile() {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.flag = 1;
-  SendHostCode(EX_STRUCTURE_RESFILE_ACQUIRE, &block);
-  if (block.long1 == 0) return nullptr;
+  if (SendHostCode(EX_STRUCTURE_RESFILE_ACQUIRE, &block) != 0 || block.long1 == 0) return nullptr;
   delete auxResFile_;
   auxResFile_ = new VResFile(int16_t(block.long1));
   return auxResFile_;
@@ -87,5 +88,6 @@ void VHostBridge::DeleteHostResFile() {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.flag = 0;
-  SendHostCode(EX_STRUCTURE_RESFILE_ACQUIRE, &block);
+  // Letting go of a file the host no longer lends changes nothing.
+  (void)SendHostCode(EX_STRUCTURE_RESFILE_ACQUIRE, &block);
 }

@@ -65,5 +65,6 @@ void VHostBridge::Unwatch(int32_t areaReference, uint32_t client) {
   ClearEntryBlock(&block);
   block.handle = reinterpret_cast<void*>(intptr_t(areaReference));
   block.long1 = intptr_t(client);
-  SendHostCode(EX_LIST_DETACH, &block);
+  // An area that is not watched has nothing to detach.
+  (void)SendHostCode(EX_LIST_DETACH, &block);
 }

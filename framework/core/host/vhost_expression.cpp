@@ -5,6 +5,7 @@
 #include "framework/core/host/host_structure.h"
 #include "framework/core/host/host_values.h"
 #include "framework/core/host/vhost_bridge.h"
+#include "framework/core/host/vfield_stream.h"
 #include "framework/core/io/vblock_stream.h"
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/core/object/vmemory_mgr.h"
@@ -32,12 +33,14 @@ FourCharCode Reversed(FourCharCode tag) {
   return (tag >> 24) | ((tag >> 8) & 0xFF00u) | ((tag << 8) & 0xFF0000u) | (tag << 24);
 }
 
-void SwapTokens(Handle tokens) {
-  if (!tokens) return;
+// Tokens of the other byte order into this one; false when the host could
+// not turn them (they are then unfit to run).
+bool SwapTokens(Handle tokens) {
+  if (!tokens) return true;
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.handle = tokens;
-  SendHostCode(kSwapTokens, &block);
+  return SendHostCode(kSwapTokens, &block) == 0;
 }
 
 }  // namespace
@@ -54,7 +57,11 @@ VHostExpression::VHostExpression(int16_t table, int16_t field, bool view) : tabl
 }
 
 VHostExpression::VHostExpression(Handle tokens, bool swap) : tokens_(tokens) {
-  if (swap) SwapTokens(tokens_);
+  if (swap && !SwapTokens(tokens_)) {
+    // Tokens left in the other order would run as something else.
+    FreeHandle(tokens_);
+    tokens_ = nullptr;
+  }
   RefreshText();
 }
 
@@ -134,13 +141,17 @@ int32_t VHostExpression::ReadFromStream(VStream* stream, FourCharCode) {
       return error;
     }
   }
+  if (otherOrder && !SwapTokens(tokens)) {
+    // Tokens left in the other order would run as something else.
+    if (tokens) FreeHandle(tokens);
+    return verr::kHostRefusedData;
+  }
   table_ = table;
   field_ = field;
   dateFormat_ = dateFormat;
   timeFormat_ = timeFormat;
   format_.SetString(&format);
   tokens_ = tokens;
-  if (otherOrder) SwapTokens(tokens_);
   RefreshText();
   return 0;
 }

@@ -77,7 +77,8 @@ VHostResFile::~VHostResFile() {
   if (fileNumber_ != -1) {
     EntryParamBlock block;
     Prepare(&block);
-    SendHostCode(kCloseCode, &block);
+    // Nothing is left to do with a file the host will not close.
+    (void)SendHostCode(kCloseCode, &block);
   }
   if (secondFile_ != -1) CloseResourceFile(secondFile_);
 }
@@ -375,26 +376,34 @@ void VHostResFile::Release(ResType type, int16_t id) {
   if (held_.GetCount() > 0) {
     Prepare(&block);
     block.flag = 0;
-    SendHostCode(kLoadSwitchCode, &block);
+    // Only a switch that was made is put back.
+    const bool switched = SendHostCode(kLoadSwitchCode, &block) == 0;
     uint8_t previous = block.flag;
     Prepare(&block);
     block.long1 = int32_t(type);
     block.long2 = id;
     block.flag = 0;
     Handle resource = OneFile(kGetCode, &block) == 0 ? static_cast<Handle>(block.handle) : nullptr;
-    Prepare(&block);
-    block.flag = previous;
-    SendHostCode(kLoadSwitchCode, &block);
+    if (switched) {
+      Prepare(&block);
+      block.flag = previous;
+      // A refusal to switch back leaves loading as the lookup had it; the
+      // release goes on regardless.
+      (void)SendHostCode(kLoadSwitchCode, &block);
+    }
     if (LetGo(resource)) {
       Prepare(&block);
       block.handle = resource;
-      SendHostCode(kReleaseHoldCode, &block);
+      // Our count of holds is what keeps the pairs: the host's answer adds
+      // nothing to it.
+      (void)SendHostCode(kReleaseHoldCode, &block);
     }
   }
   Prepare(&block);
   block.long1 = int32_t(type);
   block.long2 = id;
-  SendHostCode(kPurgeableCode, &block);
+  // Purgeable is advice to the host's memory: a refusal keeps it loaded.
+  (void)SendHostCode(kPurgeableCode, &block);
 }
 
 void VHostResFile::ReleaseHandle(Handle resource) {
@@ -403,11 +412,13 @@ void VHostResFile::ReleaseHandle(Handle resource) {
   if (LetGo(resource)) {
     Prepare(&block);
     block.handle = resource;
-    SendHostCode(kReleaseHoldCode, &block);
+    // As in Release: our count of holds keeps the pairs.
+    (void)SendHostCode(kReleaseHoldCode, &block);
   }
   Prepare(&block);
   block.handle = resource;
-  SendHostCode(kPurgeableCode, &block);
+  // Purgeable is advice to the host's memory: a refusal keeps it loaded.
+  (void)SendHostCode(kPurgeableCode, &block);
 }
 
 void* VHostResFile::Lock(Handle resource) {
@@ -426,7 +437,8 @@ void VHostResFile::Unlock(Handle resource) {
   Prepare(&block);
   block.handle = resource;
   block.flag = 0;
-  SendHostCode(kLockCode, &block);
+  // A resource the host does not hold is not locked either.
+  (void)SendHostCode(kLockCode, &block);
 }
 
 Handle VHostResFile::Detach(Handle resource) {
@@ -444,23 +456,24 @@ void VHostResFile::MarkChanged(Handle resource) {
   EntryParamBlock block;
   Prepare(&block);
   block.handle = resource;
-  SendHostCode(kChangedCode, &block);
+  // The mark is checked when the file is written: Update reports it.
+  (void)SendHostCode(kChangedCode, &block);
 }
 
 int32_t VHostResFile::Update() {
   if (fileNumber_ == -1) return 401;
   EntryParamBlock block;
   Prepare(&block);
-  SendHostCode(kUpdateCode, &block);
-  return 0;
+  return SendHostCode(kUpdateCode, &block);
 }
 
 void VHostResFile::MakeCurrent() {
   if (fileNumber_ == -1) return;
   EntryParamBlock block;
   Prepare(&block);
-  SendHostCode(kCurrentCode, &block);
-  savedFiles_.PushShort(block.first);
+  // A refused switch is kept as -1 so that its Restore stays paired and
+  // switches nothing.
+  savedFiles_.PushShort(SendHostCode(kCurrentCode, &block) == 0 ? block.first : int16_t(-1));
 }
 
 void VHostResFile::Restore() {
@@ -468,7 +481,9 @@ void VHostResFile::Restore() {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.first = savedFiles_.PopShort();
-  SendHostCode(kCurrentCode, &block);
+  if (block.first == -1) return;
+  // Putting back a file the host no longer has leaves the current one.
+  (void)SendHostCode(kCurrentCode, &block);
 }
 
 int16_t VHostResFile::FileKindCode() const { return fileNumber_ == -1 || secondFile_ == -1 ? -256 : -255; }

@@ -42,8 +42,9 @@ void VProcessWindow::Delay(int32_t milliseconds) {
   DelayHostProcess(int32_t(int64_t(milliseconds) * 6 / 100), processNumber_);
 }
 
-void VProcessWindow::Resume() { ResumeHostProcess(processNumber_); }
-void VProcessWindow::Pause() { PauseHostProcess(processNumber_); }
+// A process the host cannot pause or resume is gone or already so.
+void VProcessWindow::Resume() { (void)ResumeHostProcess(processNumber_); }
+void VProcessWindow::Pause() { (void)PauseHostProcess(processNumber_); }
 
 void VProcessWindow::Start() {
   auto* gate = new VStartGate(this);
@@ -66,7 +67,9 @@ void VProcessWindow::Start() {
 void VProcessWindow::Stop() {
   state_ = kWindowClosing;
   if (processNumber_ == 0 || processNumber_ == HostCurrentProcess()) return;
-  ResumeHostProcess(processNumber_);
+  // A process the host cannot resume is already running or gone: either
+  // way it sees the closing state and ends, which the wait below sees.
+  (void)ResumeHostProcess(processNumber_);
   // The process may delete the window as it ends. The marker points at
   // `gone` only until the wait ends: cleared here, or gone with the window,
   // which GCC 12 cannot see.
@@ -83,7 +86,8 @@ void VProcessWindow::ShowWindows(bool show) { ShowFrameWindows(this, show); }
 
 void VProcessWindow::AddFrame(VHostFrame* frame) {
   VWindowProcess::AddFrame(frame);
-  AttachWindowToProcess(frame, processNumber_);
+  // A frame the host does not attach stays with the process that shows it.
+  (void)AttachWindowToProcess(frame, processNumber_);
 }
 
 void VProcessWindow::RunProcess() {

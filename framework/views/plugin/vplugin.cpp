@@ -559,7 +559,8 @@ void VPlugIn::RenameHostWindow() {
   // The host finds the window by its address at +304 (no key at +266).
   block.objectValue = reinterpret_cast<intptr_t>(window);
   PutBlockText(block.text, name, 80);
-  SendHostCode(EX_WINDOW_RENAME, &block);
+  // A window the host does not list keeps its title.
+  (void)SendHostCode(EX_WINDOW_RENAME, &block);
 }
 
 int32_t VPlugIn::GrowAllowance() {

@@ -32,7 +32,9 @@ void HandWindowToHost(WindowPtr window) {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.handle = window;
-  SendHostCode(EX_WINDOW_OP_421, &block);
+  // A setter whose command answers nothing beyond its error: a window the
+  // host does not take stays the plug-in's own.
+  (void)SendHostCode(EX_WINDOW_OP_421, &block);
 }
 
 Point LocalIn(WindowPtr window, Point global) {

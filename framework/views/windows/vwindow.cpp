@@ -142,7 +142,9 @@ void VWindow::CreateNative(int16_t kind, bool resizable, bool zoomable, bool clo
                             reinterpret_cast<WindowPtr>(intptr_t(-1)), closeBox_ != 0,
                             reinterpret_cast<intptr_t>(this));
   handle_ = record_ ? NativeWindowHandle(record_) : nullptr;
-  if (record_) SetWindowFlag(this, active_);
+  // The flag only tells the host how to draw the window; one it does not
+  // list has nothing to keep it in.
+  if (record_) (void)SetWindowFlag(this, active_);
   SetServerMode(0);
   if (!record_) return;
   ReadNativeBounds();
@@ -323,7 +325,8 @@ VFrame* VWindow::FindFrameAt(const VPoint& point) {
 void VWindow::SetActive(bool flag) {
   if ((active_ != 0) == flag) return;
   active_ = flag ? 1 : 0;
-  if (record_) SetWindowFlag(this, active_);
+  // As when the window was made.
+  if (record_) (void)SetWindowFlag(this, active_);
 }
 
 void VWindow::Close() {

@@ -335,7 +335,8 @@ bool CXVariableCell::StoreValue(VValue* value) {
   ClearEntryBlock(&block);
   PutBlockText(block.text, &name_, 31);
   block.flag = uint8_t(scope_);
-  SendHostCode(EX_FORM_OBJECT_REDRAW, &block);
+  // Drawing only: the store's own answer is what the caller gets.
+  (void)SendHostCode(EX_FORM_OBJECT_REDRAW, &block);
   delete stored;
   return done;
 }
@@ -463,14 +464,16 @@ bool CXFieldCell::Register(int32_t areaReference, CXSheetDocument*) {
 
 bool CXFieldCell::StoreValue(VValue* value) {
   VValue* stored = value ? value : new VNullValue();
-  VHostBridge::SetFieldValue(stored, table_, field_);
+  const bool done = VHostBridge::SetFieldValue(stored, table_, field_);
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.first = table_;
   block.second = field_;
-  const int16_t result = SendHostCode(EX_FORM_FIELD_REDRAW, &block);
+  // Drawing only: the store's own answer is what the caller gets, so a
+  // refused store is not reported as done because the redraw went through.
+  (void)SendHostCode(EX_FORM_FIELD_REDRAW, &block);
   delete stored;
-  return result == 0;
+  return done;
 }
 
 VString* CXFieldCell::MakeReferenceText(bool view, const CXSheetDocument*) {

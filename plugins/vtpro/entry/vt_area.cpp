@@ -443,7 +443,8 @@ void Yield(int32_t times) {
   for (int32_t i = 0; i < times; ++i) {
     EntryParamBlock b;
     VTClearParamBlock(&b);
-    VTSendHost(EX_PROCESS_YIELD, &b);
+    // Without the turn the loop only comes round sooner.
+    (void)VTSendHost(EX_PROCESS_YIELD, &b);
   }
 }
 
@@ -451,7 +452,8 @@ void CloseHostWindow(uint32_t reference) {
   EntryParamBlock b;
   VTClearParamBlock(&b);
   b.handle = reinterpret_cast<void*>(uintptr_t(reference));
-  VTSendHost(EX_WINDOW_CLOSE, &b);
+  // A window the host no longer has is closed already.
+  (void)VTSendHost(EX_WINDOW_CLOSE, &b);
 }
 
 // The editor to give the report back to: a preview's editor when the
@@ -492,9 +494,9 @@ void VTRequestClose(Handle context) {
   b.handle = reinterpret_cast<void*>(&VTCloseWindowHelper);
   b.long3 = -16384;  // the host takes the stack size's magnitude
   std::memcpy(b.text2, "\x18$VTP Close Window Helper", 25);
-  VTSendHost(EX_PROCESS_NEW_LOCAL, &b);
+  const bool started = VTSendHost(EX_PROCESS_NEW_LOCAL, &b) == 0 && b.long1 > 0;
   // A helper that could not be started leaves nothing queued for later.
-  if (b.long1 <= 0 && !gCloseRequests.empty()) {
+  if (!started && !gCloseRequests.empty()) {
     const CloseRequest request = gCloseRequests.back();
     gCloseRequests.pop_back();
     CloseHostWindow(request.reference);
@@ -520,7 +522,8 @@ void VTCloseWindowHelper() {
   }
   EntryParamBlock b;
   VTClearParamBlock(&b);
-  VTSendHost(EX_TERMINATE_PROCESS, &b);
+  // This process ends here whatever the host answers.
+  (void)VTSendHost(EX_TERMINATE_PROCESS, &b);
 }
 
 int32_t VTPendingCloseRequests() { return int32_t(gCloseRequests.size()); }

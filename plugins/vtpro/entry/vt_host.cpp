@@ -45,7 +45,7 @@ bool IsArrayKind(uint8_t tag) { return (tag >= 14 && tag <= 19) || tag == 21 || 
 
 }  // namespace
 
-int16_t VTSendHost(int16_t code, EntryParamBlock* block) {
+OSErr VTSendHost(int16_t code, EntryParamBlock* block) {
   if (gVTHostCallBack == nullptr) {
     block->error = kHostCodeNotServed;
     return block->error;
@@ -60,7 +60,9 @@ void VTDoubleToExtended(double value, uint8_t extended[10]) {
   EntryParamBlock b;
   VTClearParamBlock(&b);
   b.value.real = value;
-  VTSendHost(EX_NOOP_154, &b);
+  // A host that does not convert keeps doubles: the double's bytes already
+  // are its form of the real.
+  (void)VTSendHost(EX_NOOP_154, &b);
   std::memcpy(extended, b.value.extended, 10);
 }
 
@@ -68,7 +70,8 @@ double VTExtendedToDouble(const uint8_t extended[10]) {
   EntryParamBlock b;
   VTClearParamBlock(&b);
   std::memcpy(b.value.extended, extended, 10);
-  VTSendHost(EX_NOOP_155, &b);
+  // As above: unconverted, the bytes are read as the double they hold.
+  (void)VTSendHost(EX_NOOP_155, &b);
   return b.value.real;
 }
 
@@ -161,7 +164,9 @@ void VTSetOK(int32_t value) {
   std::memcpy(b.text, kOK, sizeof kOK);
   b.handle = &v;
   b.convert = 1;
-  VTSendHost(EX_VALUE_SET, &b);
+  // A setter whose command answers nothing beyond its error: a host
+  // without the variable has no OK to set.
+  (void)VTSendHost(EX_VALUE_SET, &b);
 }
 
 namespace {
@@ -172,16 +177,19 @@ void MoveToRecord(int16_t code, int16_t table, int16_t flagA, int16_t flagB) {
   b.first = table;
   b.flag = flagA != 0;
   b.flag2 = flagB != 0;
-  VTSendHost(code, &b);
+  // A move the host refused loaded no record: there is nothing to reload.
+  if (VTSendHost(code, &b) != 0) return;
   if (flagA > 0) {
     VTClearParamBlock(&b);
     b.first = table;
-    VTSendHost(EX_RECORD_RELOAD_A, &b);
+    // A reload the host refuses keeps the record as the move loaded it.
+    (void)VTSendHost(EX_RECORD_RELOAD_A, &b);
   }
   if (flagB > 0) {
     VTClearParamBlock(&b);
     b.first = table;
-    VTSendHost(EX_RECORD_RELOAD_B, &b);
+    // As above.
+    (void)VTSendHost(EX_RECORD_RELOAD_B, &b);
   }
 }
 
@@ -194,7 +202,9 @@ int32_t VTFieldNameText(int16_t table, int16_t field, StringPtr out) {
   EntryParamBlock b;
   VTClearParamBlock(&b);
   b.first = table;
-  VTSendHost(EX_TABLE_PROPERTIES, &b);
+  // The block was cleared: a table the host does not know reads as an
+  // empty name with no flags, which the report shows as "[]".
+  (void)VTSendHost(EX_TABLE_PROPERTIES, &b);
   const uint8_t open[] = {1, '['}, close[] = {1, ']'};
   out[0] = 0;
   VTAppendText(out, open);
@@ -206,7 +216,8 @@ int32_t VTFieldNameText(int16_t table, int16_t field, StringPtr out) {
     VTClearParamBlock(&b);
     b.first = table;
     b.second = field;
-    VTSendHost(EX_FIELD_PROPERTIES, &b);
+    // As for the table: an empty name and no flags.
+    (void)VTSendHost(EX_FIELD_PROPERTIES, &b);
     b.text[0] = b.text[0] > 63 ? 63 : b.text[0];
     VTAppendText(out, b.text);
     flags = int32_t(b.long4);
@@ -223,7 +234,8 @@ void VTRunStatement(const uint8_t* text, int32_t length) {
   EntryParamBlock b;
   VTClearParamBlock(&b);
   b.handle = h;
-  VTSendHost(EX_FORMULA_EXECUTE_TEXT, &b);
+  // The statement reports its own errors through the host.
+  (void)VTSendHost(EX_FORMULA_EXECUTE_TEXT, &b);
   SetCurrentPort(port);
   FreeHandle(h);
 }
@@ -261,40 +273,45 @@ void VTCallEventMethod(ConstStringPtr method, uint32_t reference, int32_t event,
 void VTSetProcessObject(void* object) {
   EntryParamBlock b;
   VTClearParamBlock(&b);
-  VTSendHost(EX_PROCESS_CURRENT, &b);
+  // Without the current process there is none to give the object: process
+  // 0 would tie it to no process at all.
+  if (VTSendHost(EX_PROCESS_CURRENT, &b) != 0) return;
   const intptr_t process = b.long1;
   VTClearParamBlock(&b);
   b.handle = object;
   b.long1 = process;
-  VTSendHost(EX_WINDOW_PROCESS_SET, &b);
+  // A setter whose command answers nothing beyond its error.
+  (void)VTSendHost(EX_WINDOW_PROCESS_SET, &b);
 }
 
 bool VTHostInfoBit28() {
   EntryParamBlock b;
   VTClearParamBlock(&b);
-  VTSendHost(EX_HOST_INFO, &b);
-  return (uint32_t(b.long1) & 0x10000000u) != 0;
+  return VTSendHost(EX_HOST_INFO, &b) == 0 && (uint32_t(b.long1) & 0x10000000u) != 0;
 }
 
 void VTShowAlert(ConstStringPtr text) {
   EntryParamBlock b;
   VTClearParamBlock(&b);
   b.long1 = reinterpret_cast<intptr_t>(text);
-  VTSendHost(EX_ALERT, &b);
+  // A host without a screen shows no alert; there is nothing else to tell.
+  (void)VTSendHost(EX_ALERT, &b);
 }
 
 void VTPrinterDefaults(Handle printRecord) {
   const int16_t file = CurrentResourceFile();
   EntryParamBlock b;
   VTClearParamBlock(&b);
-  VTSendHost(EX_ZERO_RESULT, &b);
+  // The host's begin and end of printing answer nothing: the driver is
+  // asked for its defaults either way.
+  (void)VTSendHost(EX_ZERO_RESULT, &b);
   PrintOpenDriver();
   if (PrintLastError() == 0) {
     PrintDefault(printRecord);
     PrintCloseDriver();
   }
   VTClearParamBlock(&b);
-  VTSendHost(EX_NOP_105, &b);
+  (void)VTSendHost(EX_NOP_105, &b);
   SelectResourceFile(file);
 }
 
@@ -323,7 +340,9 @@ void VTRunScript(int32_t method, Handle script) {
   b.long1 = method;
   b.handle = list;
   b.long2 = 1;
-  VTSendHost(EX_METHOD_EXECUTE, &b);
+  // The method reports its own errors through the host; what the list holds
+  // afterwards is freed whatever it answered.
+  (void)VTSendHost(EX_METHOD_EXECUTE, &b);
   // What the list holds after the call is the plug-in's to free.
   entries = reinterpret_cast<TaggedValue*>(*list);
   for (int32_t i = 0; i < 2; ++i) {
@@ -339,8 +358,7 @@ bool VTWaitEvent(int16_t mask, EventRecord* event) {
   if (VTHostVersion() < 0x650) return WaitForEvent(mask, event, 3, nullptr);
   EntryParamBlock b;
   VTClearParamBlock(&b);
-  VTSendHost(EX_PROCESS_FLAG_GET, &b);
-  if (b.flag != 0) {
+  if (VTSendHost(EX_PROCESS_FLAG_GET, &b) == 0 && b.flag != 0) {
     event->kind = 33;
     return true;
   }
@@ -348,7 +366,9 @@ bool VTWaitEvent(int16_t mask, EventRecord* event) {
   b.long1 = mask;
   b.handle = event;
   b.long2 = 3;
-  VTSendHost(EX_EVENT_WAIT, &b);
+  // A refused wait would hand back at once and spin the editor's loop: the
+  // layer's own wait stands in.
+  if (VTSendHost(EX_EVENT_WAIT, &b) != 0) return WaitForEvent(mask, event, 3, nullptr);
   return uint8_t(b.long4) != 0;
 }
 

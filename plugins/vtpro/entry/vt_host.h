@@ -18,7 +18,7 @@
 extern HostEntryProc gVTHostCallBack;
 
 // The call itself; the block's error (-1 without a call-back).
-int16_t VTSendHost(int16_t code, EntryParamBlock* block);
+OSErr VTSendHost(int16_t code, EntryParamBlock* block);
 void VTClearParamBlock(EntryParamBlock* block);
 
 // Reals: this host keeps 8-byte doubles; the 10-byte form is the double

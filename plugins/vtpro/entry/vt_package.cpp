@@ -63,12 +63,14 @@ void LoadDefaultWindowSize(VTPackageGlobals* g) {
 int32_t OpenPrinterOnce() {
   EntryParamBlock b;
   VTClearParamBlock(&b);
-  VTSendHost(EX_ZERO_RESULT, &b);
+  // The host's begin and end of printing answer nothing: the driver is
+  // tried either way.
+  (void)VTSendHost(EX_ZERO_RESULT, &b);
   PrintOpenDriver();
   const int16_t error = PrintLastError();
   if (error == 0) PrintCloseDriver();
   VTClearParamBlock(&b);
-  VTSendHost(EX_NOP_105, &b);
+  (void)VTSendHost(EX_NOP_105, &b);
   if (error == 0) return 0;
   // Shown through the host: a host without a screen opens nothing and the
   // start goes on.
@@ -168,7 +170,9 @@ int32_t VTInitPackage(Handle* out) {
 
   EntryParamBlock b;
   VTClearParamBlock(&b);
-  VTSendHost(EX_HOST_INFO, &b);
+  // A host that does not answer counts as one of version 0 with no flags,
+  // so no newer host's service is taken for granted.
+  if (VTSendHost(EX_HOST_INFO, &b) != 0) VTClearParamBlock(&b);
   hostFlags = uint32_t(b.long1);
   hostVersion = uint32_t(b.long2);
 

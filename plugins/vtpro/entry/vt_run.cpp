@@ -96,10 +96,21 @@ Handle HandleOfBytes(const void* bytes, int32_t length) {
 }
 
 // The host's text of a value in the block (the block as EX_FIELD_GET left
-// it, or filled by the caller): the result PString at +310.
+// it, or filled by the caller): the result PString at +310. When the host
+// cannot format, an alpha value (kind 0, already at +310) stays as it is, a
+// number is written plainly, and any other kind reads as empty: +310 may
+// still hold the format, which is no value.
 void HostFormat(EntryParamBlock* b, int32_t kind) {
   b->long1 = kind;
-  VTSendHost(EX_VALUE_TO_TEXT, b);
+  if (VTSendHost(EX_VALUE_TO_TEXT, b) == 0 || kind == 0) return;
+  char plain[64] = {};
+  int n = 0;
+  if (kind == 1) n = std::snprintf(plain, sizeof plain, "%.15g", b->value.real);
+  else if (kind == 8) n = std::snprintf(plain, sizeof plain, "%d", int(b->shortValue));
+  else if (kind == 9) n = std::snprintf(plain, sizeof plain, "%d", int(int32_t(b->objectValue)));
+  n = n < 0 ? 0 : n > 63 ? 63 : n;
+  b->text2[0] = uint8_t(n);
+  std::memcpy(b->text2 + 1, plain, size_t(n));
 }
 
 void PutFormat(uint8_t* field, size_t room, ConstStringPtr format, size_t limit) {
@@ -1958,7 +1969,8 @@ namespace {
 void TellHostAroundDriver(int16_t code) {
   EntryParamBlock b;
   VTClearParamBlock(&b);
-  VTSendHost(code, &b);
+  // Notices only: the driver opens and closes whatever the host answers.
+  (void)VTSendHost(code, &b);
 }
 
 // Closes what a print run has open, in reverse order.

@@ -174,10 +174,12 @@ TEST_F(SheetCellTest, LinkedCellsWatchThroughTheHostAndTellTheDocument) {
   field.DetachLinks(&document);
 
   host.calls.clear();
-  field.StoreValue(nullptr);
+  EXPECT_FALSE(field.StoreValue(nullptr)) << "the host refused the field's value";
   bool redrawn = false;
   for (const RecordedCall& call : host.calls) redrawn |= std::abs(call.sentCode) == EX_FORM_FIELD_REDRAW;
   EXPECT_TRUE(redrawn) << "512 after a field was assigned";
+  host.answers[EX_FIELD_SET] = [](EntryParamBlock*) {};
+  EXPECT_TRUE(field.StoreValue(nullptr));
   host.calls.clear();
   variable.StoreValue(new VReal(1));
   redrawn = false;

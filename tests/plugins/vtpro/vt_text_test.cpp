@@ -16,6 +16,7 @@
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
 #include "plugins/vtpro/entry/vt_host.h"
+#include "plugins/vtpro/entry/vt_run.h"
 #include "plugins/vtpro/entry/vt_text.h"
 #include "tests/plugins/vtpro/vtpro_fixture.h"
 
@@ -169,6 +170,37 @@ TEST(VTTextTest, StatementsAndNamesReachTheHostAsWritten) {
       {EX_VALUE_GET_TOKENIZED, "vAb"}, {EX_VALUE_GET, "vAb"}, {EX_FORMULA_EXECUTE_TEXT, "C"},
       {EX_FORMULA_EXECUTE_TEXT, "D"}, {EX_METHOD_EXECUTE, "7:1:C\r\nD\r\n"}};
   EXPECT_EQ(gSent, expected);
+}
+
+// A field's value when the host will not format it: the number itself, not
+// the format pattern that was sent in its place, and an alpha value as it is.
+TEST(VTTextTest, AValueTheHostCannotFormatIsWrittenPlainly) {
+  struct Case {
+    int32_t kind;
+    const char* expected;
+  };
+  static int32_t kind = 0;
+  HostEntryProc kept = gVTHostCallBack;
+  gVTHostCallBack = [](int16_t code, EntryParamBlock* b) {
+    if (code != EX_FIELD_GET) return void(b->error = kHostCodeNotServed);
+    b->long1 = kind;
+    b->value.real = 2.5;
+    b->shortValue = -7;
+    b->objectValue = 123456;
+    b->text2[0] = 3;
+    std::memcpy(b->text2 + 1, "abc", 3);
+  };
+  const uint8_t format[] = {6, '#', '#', '#', '.', '#', '#'};
+  for (const Case& c : {Case{1, "2.5"}, Case{8, "-7"}, Case{9, "123456"}, Case{0, "abc"}}) {
+    kind = c.kind;
+    double real = 0;
+    int16_t picture = 0;
+    Handle text = VTFieldValue(nullptr, 1, 1, format, true, &real, &picture);
+    ASSERT_NE(text, nullptr) << c.kind;
+    EXPECT_EQ(std::string(*text, size_t(HandleByteSize(text))), c.expected) << c.kind;
+    FreeHandle(text);
+  }
+  gVTHostCallBack = kept;
 }
 
 TEST(VTHostHelpersTest, DeepColourPortsArePortsOfMoreThan7Bits) {

@@ -195,6 +195,13 @@ TEST_F(HostResFileTest, ReleaseByTypeAndIdTurnsLoadingOffAroundTheLookup) {
   EXPECT_EQ(host_.calls[mark + 1].block.flag, 0);  // got without loading
   EXPECT_EQ(host_.calls[mark + 2].block.flag, 1);  // the previous switch back
   EXPECT_EQ(host_.calls.back().block.long2, 3);
+
+  // A switch the host refused is not "put back" to a state it never had.
+  host_.answers[323] = [](EntryParamBlock* b) { b->error = 1; };
+  res.Get(FourCC("PICT"), 3, nullptr);
+  mark = host_.calls.size();
+  res.Release(FourCC("PICT"), 3);
+  EXPECT_EQ(CodesFrom(mark), (std::vector<int16_t>{-323, -312, -439, -314}));
 }
 
 TEST_F(HostResFileTest, AddGivesTheHostsIdAndFreesOnError) {
@@ -246,6 +253,20 @@ TEST_F(HostResFileTest, MakeCurrentAndRestorePairUp) {
   EXPECT_EQ(host_.calls.back().block.first, 3);
   res.Restore();  // nothing left to restore
   EXPECT_EQ(host_.calls.size(), mark + 1);
+
+  // A refused switch restores nothing, and the pairs stay in step.
+  host_.answers[384] = [](EntryParamBlock* b) { b->error = 1; };
+  res.MakeCurrent();
+  mark = host_.calls.size();
+  res.Restore();
+  EXPECT_EQ(host_.calls.size(), mark);
+}
+
+TEST_F(HostResFileTest, UpdateSaysWhenTheHostDidNotWrite) {
+  VHostResFile res;
+  EXPECT_EQ(res.Update(), kHostCodeNotServed);
+  host_.answers[348] = [](EntryParamBlock*) {};
+  EXPECT_EQ(res.Update(), 0);
 }
 
 TEST_F(HostResFileTest, NestedCallsKeepTheirOwnBlocks) {

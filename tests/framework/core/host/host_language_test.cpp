@@ -227,6 +227,12 @@ TEST_F(HostLanguageTest, ExpressionsReadInEitherByteOrder) {
     EXPECT_EQ(swaps, order == kOrderBig ? 1 : 0);
     gMemoryMgr->DisposeHandle(h);
   }
+  // Tokens the host cannot turn into this order are not kept to run.
+  host_.answers[162] = [](EntryParamBlock* b) { b->error = 1; };
+  Handle big = WriteRecord(&source, kOrderBig);
+  VHostExpression refused(*big, gMemoryMgr->GetHandleSize(big));
+  EXPECT_EQ(refused.GetTokens(), nullptr);
+  gMemoryMgr->DisposeHandle(big);
   Handle own = source.WriteToHandle();
   ASSERT_NE(own, nullptr);
   gMemoryMgr->DisposeHandle(own);

@@ -44,18 +44,18 @@ TEST_F(HostProcessesTest, CallsSendTheirCodesAndFields) {
   };
   const Case cases[] = {
       {[](VFrame*) { EndHostProcess(); }, -86, 0, 0, 0, 0},
-      {[](VFrame*) { PauseHostProcess(4); }, -87, 0, 4, 0, 0},
-      {[](VFrame*) { ResumeHostProcess(0); }, -88, 0, 0, 0, 0},
+      {[](VFrame*) { (void)PauseHostProcess(4); }, -87, 0, 4, 0, 0},
+      {[](VFrame*) { (void)ResumeHostProcess(0); }, -88, 0, 0, 0, 0},
       {[](VFrame*) { DelayHostProcess(30, 2); }, -89, 0, 2, 30, 0},
-      {[](VFrame*) { BringProcessForward(5); }, -97, 0, 5, 0, 0},
+      {[](VFrame*) { (void)BringProcessForward(5); }, -97, 0, 5, 0, 0},
       {[](VFrame*) { host::InstallTrapPatches(); }, -143, 0, 0, 0, 0},
       {[](VFrame*) { RestoreTrapPatches(); }, -144, 0, 0, 0, 0},
       {[](VFrame*) { RestoreAllTrapPatches(); }, -147, 0, 0, 0, 0},
       {[](VFrame*) { InstallAllTrapPatches(); }, -148, 0, 0, 0, 0},
       {[](VFrame*) { MainProcessCall(); }, -557, 0, 0, 0, 0},
-      {[](VFrame* f) { AttachWindowToProcess(f, 7); }, -92, 0x5000, 7, 0, 0},
-      {[](VFrame* f) { SetWindowFlag(f, 1); }, -418, 0x5000, 0, 0, 1},
-      {[](VFrame* f) { ActivateHostWindow(f); }, -421, 0x5000, 0, 0, 0},
+      {[](VFrame* f) { (void)AttachWindowToProcess(f, 7); }, -92, 0x5000, 7, 0, 0},
+      {[](VFrame* f) { (void)SetWindowFlag(f, 1); }, -418, 0x5000, 0, 0, 1},
+      {[](VFrame* f) { (void)ActivateHostWindow(f); }, -421, 0x5000, 0, 0, 0},
       {[](VFrame*) { host::SetWindowUserValue(reinterpret_cast<WindowPtr>(0x6000), 9); }, -258, 0, 0x6000, 9, 0},
       {[](VFrame*) { WindowProcess(nullptr, true); }, -90, 0, 0, 1, 0},
       {[](VFrame*) { WindowProcess(nullptr, false); }, -90, 0, 0, 0, 0},
@@ -100,6 +100,22 @@ TEST_F(HostProcessesTest, EventCallsGoPositiveWithTheRecord) {
   host::PostEvent(&record, 3);
   EXPECT_EQ(host_.calls.back().sentCode, 165);
   EXPECT_EQ(host_.calls.back().block.long1, 3);
+}
+
+// A window's wait: a refused wait hands the window no event (its record was
+// never filled); a host that does not look at the event leaves it to the
+// window; one that takes it keeps it.
+TEST_F(HostProcessesTest, WindowWaitHandsOnlyRealEventsToTheWindow) {
+  EventRecord record{};
+  record.kind = kKeyDown;  // left from an earlier turn
+  EXPECT_FALSE(host::WaitForWindowEvent(&record, 1));
+  EXPECT_EQ(host_.calls.size(), 1u);
+  EXPECT_EQ(host::WaitForEvent(-1, &record, 1), 0);
+
+  host_.answers[361] = [](EntryParamBlock* b) { b->long4 = 1; };
+  EXPECT_TRUE(host::WaitForWindowEvent(&record, 1));
+  host_.answers[360] = [](EntryParamBlock* b) { b->long2 = 1; };
+  EXPECT_FALSE(host::WaitForWindowEvent(&record, 1));
 }
 
 TEST_F(HostProcessesTest, AnswersAndFailureValues) {

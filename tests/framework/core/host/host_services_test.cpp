@@ -33,6 +33,18 @@ TEST_F(HostServicesTest, WildcardTextGoesSecondAndTheAnswerIsTurnedBack) {
   EXPECT_EQ(CompareTexts(other, 3, text, 3), 1);
 }
 
+// Without the host's comparison the texts still compare: a refused call
+// must not read the address it was sent as the answer.
+TEST_F(HostServicesTest, RefusedComparisonFallsBackToTheBytes) {
+  const uint8_t text[] = "abc";
+  const uint8_t same[] = "abc";
+  const uint8_t other[] = "abd";
+  EXPECT_EQ(CompareTexts(text, 3, same, 3), 0);
+  EXPECT_EQ(CompareTexts(text, 3, other, 3), -1);
+  EXPECT_EQ(CompareTexts(other, 3, text, 3), 1);
+  EXPECT_EQ(CompareTexts(text, 2, same, 3), -1);
+}
+
 TEST_F(HostServicesTest, UserNamesFromTheFirstList) {
   host_.answers[112] = [](EntryParamBlock* b) {
     Handle names = AllocZeroedHandle(3 * 32);

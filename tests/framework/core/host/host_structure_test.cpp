@@ -88,6 +88,25 @@ TEST_F(HostStructureTest, SelectionPositionsAreOneBasedHere) {
   EXPECT_EQ(Last().record, 4);
 }
 
+// A refused call must not read as an answer: record 0 and table 0 are real
+// values the host could have given.
+TEST_F(HostStructureTest, RefusedReadsAnswerNothingRatherThanZero) {
+  host_.answers[73] = [](EntryParamBlock* b) {
+    if (b->first == 1) b->record = 7;
+    else b->error = kHostBadTable;
+  };
+  EXPECT_EQ(CurrentRecordNumber(1), 7);
+  EXPECT_EQ(CurrentRecordNumber(2), -1);
+
+  host_.answers[48] = [](EntryParamBlock* b) { b->error = 1; };
+  host_.answers[49] = host_.answers[48];
+  const int32_t object[2] = {0, 0};
+  int16_t table = 3, field = 4;
+  ChooseTableField(object, &table, &field, false);
+  EXPECT_EQ(table, 3);
+  EXPECT_EQ(field, 4);
+}
+
 TEST_F(HostStructureTest, ViewNumbersAreMappedOnlyWhenAViewExists) {
   bool viewExists = false;
   host_.answers[301] = [&](EntryParamBlock* b) { b->long1 = viewExists; };
@@ -115,12 +134,12 @@ TEST_F(HostStructureTest, SortCriteriaTravelAsListItems) {
     EXPECT_EQ(second[3], 5);
   };
   const HostSortCriterion criteria[] = {{2, 1, 1}, {3, 7, 0}};
-  HostSortSelectionBy(criteria, 2);
+  EXPECT_EQ(HostSortSelectionBy(criteria, 2), 0);
   ASSERT_EQ(host_.calls.size(), 1u);
   EXPECT_EQ(host_.calls[0].sentCode, 13);
   EXPECT_EQ(host_.calls[0].block.first, 2);
   EXPECT_EQ(host_.calls[0].block.flag, 1);  // a criterion of another table
-  HostSortSelectionBy(criteria, 0);
+  EXPECT_EQ(HostSortSelectionBy(criteria, 0), 0);
   EXPECT_EQ(host_.calls.size(), 1u);
 }
 

@@ -321,6 +321,12 @@ TEST_F(VDialQZObjectsTest, RoutinesListsAndTheDialogsEnd) {
   EXPECT_EQ(Closed([](VDialQZ* d) { d->AttachList("fields", 1, nullptr, 0, 0, 0, 1, true); }), (Codes{-235}));
   EXPECT_EQ(Closed([](VDialQZ* d) { d->AttachList("fields", 1, nullptr, 0, 0, 0, 1, true); }),
             (Codes{-236, -235}));
+  // A list the host refuses is not taken for attached: nothing to detach
+  // before the next attach, nothing to dispose at the end.
+  host_.answers[235] = [](EntryParamBlock* b) { b->error = 1; };
+  EXPECT_EQ(Closed([](VDialQZ* d) { d->AttachList("refused", 1, nullptr, 0, 0, 0, 1, true); }), (Codes{-235}));
+  EXPECT_EQ(Closed([](VDialQZ* d) { d->AttachList("refused", 1, nullptr, 0, 0, 0, 1, true); }), (Codes{-235}));
+  host_.answers[235] = [](EntryParamBlock*) {};
   // Closing the dialog disposes the attached list once.
   size_t start = host_.calls.size();
   script = {{"", 1, 1}};

@@ -232,6 +232,15 @@ TEST_F(VDialQZTest, ModelessFailuresCloseTheDialogByHowFarItGot) {
   EXPECT_FALSE(prepareFails->ShowModeless(0, false));
   EXPECT_EQ(CodesFrom(start), (Codes{-336}));
   delete prepareFails;
+
+  // Open but not registered: no event would ever reach it, so it is closed
+  // and the failure said.
+  auto* unregistered = new TestDialog(nullptr, &log);
+  host_.answers[358] = [](EntryParamBlock* b) { b->error = 1; };
+  start = host_.calls.size();
+  EXPECT_FALSE(unregistered->ShowModeless(0, false));
+  EXPECT_EQ(CodesFrom(start), (Codes{-201, -262, -358, -359}));
+  delete unregistered;
 }
 
 TEST_F(VDialQZTest, FindDialogTrustsOnlyListedDialogs) {
