@@ -178,8 +178,13 @@ TEST_F(SheetCellTest, LinkedCellsWatchThroughTheHostAndTellTheDocument) {
   bool redrawn = false;
   for (const RecordedCall& call : host.calls) redrawn |= std::abs(call.sentCode) == EX_FORM_FIELD_REDRAW;
   EXPECT_TRUE(redrawn) << "512 after a field was assigned";
+  // Stored once the host tells the field's type (alpha) and takes the value;
+  // the answer is the store's, not the redraw's.
+  host.answers[EX_FIELD_PROPERTIES] = [](EntryParamBlock* b) { b->long1 = 0; };
   host.answers[EX_FIELD_SET] = [](EntryParamBlock*) {};
-  EXPECT_TRUE(field.StoreValue(nullptr));
+  VUniString* text = new VUniString();
+  text->SetCString("x", 0);
+  EXPECT_TRUE(field.StoreValue(text));
   host.calls.clear();
   variable.StoreValue(new VReal(1));
   redrawn = false;
