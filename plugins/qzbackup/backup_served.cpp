@@ -3,10 +3,15 @@
 #include <cstring>
 
 #include "platform/mem/handles.h"
+#include "framework/core/host/entry_codes.h"
+#include "platform/fs/file_locations.h"
+#include "platform/time/clock.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
+#include "plugins/qzbackup/backup_project.h"
 #include "plugins/qzbackup/backup_request.h"
 #include "plugins/qzbackup/backup_volumes.h"
+#include "plugins/qzbackup/copy_engine.h"
 #include "plugins/qzbackup/mirror_link.h"
 
 namespace qzbackup {
@@ -20,6 +25,13 @@ constexpr int16_t kNotFound = 1204;
 constexpr int16_t kNoServerChosen = 1402;
 constexpr int16_t kStopValueKeepState = 99;
 constexpr int16_t kWrongBackupKind = 1303;
+constexpr int16_t kNoVolume = -35;
+constexpr int16_t kLogPhaseFailed = 1405;
+constexpr int16_t kNothingChosen = 1103;
+constexpr int16_t kIsADatabaseFile = 1201;
+constexpr int16_t kAlreadyListed = 1202;
+constexpr int16_t kTooManyFiles = 1203;
+constexpr int16_t kFileMissing = -43;
 
 int16_t Get16(const uint8_t* b, int32_t size, int32_t at) {
   if (at + 2 > size) return -1;
@@ -77,6 +89,9 @@ void SetOptions(BackupRun* run, const uint8_t* b, int32_t size) {
     else run->stamp.mirrorSetsToKeep = int16_t(sets < 0 ? 0 : sets > 0x7FFF ? 0x7FFF : sets);
   }
   run->projectChanged = 1;
+  // Before the copy the sizes follow the options; a running copy keeps its own.
+  if (run->state == kRunNotStarted) ComputeSizes(run);
+  (void)StartTest(run);
 }
 
 // Kind 40: the last further file of that name leaves the list.
@@ -103,14 +118,6 @@ void RemoveFurtherFile(BackupRun* run, const uint8_t* b, int32_t size) {
   run->error = kNotFound;
 }
 
-// The target volume's size in KB (0 when there is none).
-int64_t TargetVolumeKB(const BackupRun& run) {
-  if (run.volumes == nullptr || run.currentVolume < 0 || run.currentVolume >= run.volumes->count) return 0;
-  uint32_t kb;
-  std::memcpy(&kb, run.volumes->entries + run.currentVolume * kVolumeEntrySize + 6, 4);
-  return kb;
-}
-
 // Kinds 21 and 22: how far the copy has come, overall and on the volume.
 int16_t OverallPercent(const BackupRun& run, bool wide) {
   const int64_t total = run.totalSize, done = run.totalSize - run.bytesLeft;
@@ -119,11 +126,20 @@ int16_t OverallPercent(const BackupRun& run, bool wide) {
   return int16_t(done * 100 / total);
 }
 
+// How full the target volume is, from its own size and free space.
 int16_t VolumePercent(const BackupRun& run, bool wide) {
-  const int64_t v = TargetVolumeKB(run), used = v - run.spaceLeft / 1024;
+  int64_t v = 0, free = 0;
+  (void)TargetVolumeSpace(run, &v, &free);
   if (v <= 0) return 100;
+  const int64_t used = v - free;
   if (wide && v >= 10001) return int16_t(used / (v / 100));
   return int16_t(used * 100 / v);
+}
+
+bool HasTarget(const BackupRun& run) {
+  Str255 target;
+  ProjectTarget(run, target);
+  return target[0] != 0;
 }
 
 // Kind 22's phase: 7 failed, 5 copied, 4 copying; before the start 1 (no
@@ -131,15 +147,96 @@ int16_t VolumePercent(const BackupRun& run, bool wide) {
 int32_t Phase(const BackupRun& run) {
   if (run.state == kRunFailed) return 7;
   if (run.state == kRunGoing) return run.bytesLeft > 0 ? 4 : 5;
-  return run.currentVolume < 0 && run.toDisk ? 1 : 3;
+  return run.toDisk && !HasTarget(run) ? 1 : 3;
+}
+
+void GiveWayBetweenSteps() {
+  EntryParamBlock b{};
+  CallBackupHost(EX_PROCESS_YIELD, &b);
+}
+
+// Kinds 18 and 41: the copy begins (state 0, the first segment open) or
+// the reason it does not.
+int16_t StartCopy(BackupRun* run, int16_t kind) {
+  if (run->state != kRunNotStarted) return run->state == kRunGoing && kind == 18 ? kAlreadyRunning : kNoSegmentOpened;
+  if ((run->fullBackup || run->toDisk) && !HasTarget(*run)) return kind == 18 ? kNoVolume : kWrongBackupKind;
+  if (run->fullBackup && !run->withData && !run->withStructure) {
+    if (!run->withLog) {
+      run->state = kRunFailed;
+      return kNothingChosen;
+    }
+    if (!StartLogPhase(run)) {
+      run->state = kRunFailed;
+      return kLogPhaseFailed;
+    }
+  }
+  PrepareCopy(run);
+  if (run->state == kRunFailed) return run->error ? run->error : kWrongBackupKind;
+  if ((StartTest(run) & kStartAllowed) == 0) return kWrongBackupKind;
+  if (OpenSegmentFile(run) != 1) return run->error ? run->error : kNoSegmentOpened;
+  run->state = kRunGoing;
+  run->segmentNumber = 1;
+  return 0;
+}
+
+// One copy step into the open segment; the last one closes the archive.
+void Step(BackupRun* run, uint32_t now) {
+  if (run->state != kRunGoing || run->copyEnded || run->archiveRef <= 0) return;
+  if (!CopyStep(run, now)) EndCopy(run, now);
+}
+
+// Kind 11: a file of the machine joins the further files.
+int16_t AddFurtherFile(BackupRun* run, const uint8_t* b, int32_t size) {
+  if (size < kRequestHead + 1 || b[kRequestHead] == 0 || b[kRequestHead] > size - kRequestHead - 1)
+    return kFileMissing;
+  const uint8_t* path = b + kRequestHead;
+  const int16_t count = FurtherFileCount(*run);
+  if (count >= kMostFurtherFiles) return kTooManyFiles;
+  Str255 name;
+  int16_t volume = 0;
+  int32_t folder = 0;
+  if (SplitPath(path, name, &volume, &folder) != 0 || name[0] == 0 || name[0] > 31) return kFileMissing;
+  FileSpec spec;
+  if (const OSErr err = MakeFileSpec(volume, folder, name, &spec)) {
+    CheckErr(err, "PBHGetFInfo");
+    return err;
+  }
+  const uint8_t folderLength = uint8_t(path[0] - name[0]);
+  auto same = [](ConstStringPtr a, ConstStringPtr b2) { return a[0] == b2[0] && std::memcmp(a + 1, b2 + 1, a[0]) == 0; };
+  // The database's own files are copied anyway.
+  for (ConstStringPtr own : {ConstStringPtr(run->structureName), ConstStringPtr(run->dataName), ConstStringPtr(run->logName)})
+    if (own[0] && same(own, name)) return kIsADatabaseFile;
+  for (int16_t i = 0; i < count; ++i) {
+    const uint8_t* e = FurtherEntry(*run, i);
+    if (same(e + kFurtherName, name) && e[kFurtherFolder] == folderLength &&
+        std::memcmp(e + kFurtherFolder + 1, path + 1, folderLength) == 0)
+      return kAlreadyListed;
+  }
+  const int32_t need = kProjectHeadSize + (count + 1) * kFurtherEntrySize;
+  if (HandleByteSize(run->project) < need) {
+    ResizeHandle(run->project, need);
+    if (HandleByteSize(run->project) < need) return kTooManyFiles;
+  }
+  uint8_t* e = reinterpret_cast<uint8_t*>(*run->project) + kProjectHeadSize + count * kFurtherEntrySize;
+  std::memset(e, 0, kFurtherEntrySize);
+  e[kFurtherFolder] = folderLength;
+  std::memcpy(e + kFurtherFolder + 1, path + 1, folderLength);
+  std::memcpy(e + kFurtherName, name, size_t(name[0]) + 1);
+  const int16_t more = int16_t(count + 1);
+  std::memcpy(*run->project + kProjectFurtherCount, &more, 2);
+  run->projectChanged = 1;
+  UpdateListedFileLengths(run);
+  if (run->state == kRunNotStarted) ComputeSizes(run);
+  return 0;
 }
 
 }  // namespace
 
-bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply) {
+bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t now) {
   *reply = AllocZeroedHandle(kReplyMin);
   const int32_t size = request && *request ? HandleByteSize(request) : 0;
   if (size < kRequestHead) return false;  // no kind to serve: an empty reply
+  if (now == 0) (void)ReadClockSeconds(&now);
   auto* b = reinterpret_cast<uint8_t*>(*request);
   // The kind as sent (big-endian) says how the rest is turned.
   ConvertRequest(int16_t(b[0] << 8 | b[1]), b, size);
@@ -148,8 +245,27 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply) {
   if (kind < 100 && kind != 38) run->error = 0;
   Handle r = *reply;
   bool ends = false;
+  auto text = [&](StringPtr out) {
+    out[0] = 0;
+    if (size > kRequestHead && b[kRequestHead] <= size - kRequestHead - 1)
+      std::memcpy(out, b + kRequestHead, size_t(b[kRequestHead]) + 1);
+  };
   if (r != nullptr) {
     switch (kind) {
+      case 5: {
+        Str255 path;
+        text(path);
+        if (path[0] == 0) break;
+        if (run->projectRefnum > 0) CloseProject(run);
+        (void)OpenProject(run, path, 0);  // a failure is kept in `error`
+        break;
+      }
+      case 6: {
+        Str255 path;
+        text(path);
+        SaveProject(run, path, 0);
+        break;
+      }
       case 7:
         if (!Room(r, 104)) break;
         PutName(r, 8, run->structureName);
@@ -164,18 +280,44 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply) {
         Put32(r, 0, run->stamp.setsToKeep);
         break;
       }
+      case 9: {
+        const int16_t count = FurtherFileCount(*run);
+        if (!Room(r, 8 + count * 32)) break;
+        std::memcpy(*r + 6, &count, 2);
+        for (int16_t i = 0; i < count; ++i) PutName(r, 8 + 32 * i, FurtherEntry(*run, i) + kFurtherName);
+        break;
+      }
       case 10: SetOptions(run, b, size); break;
+      case 11: run->error = AddFurtherFile(run, b, size); break;
       case 12: Put32(r, 0, run->stamp.nextFull); break;
-      case 14: Put32(r, 0, int32_t(run->fullBackup ? run->stamp.dataDate : run->stamp.logDate)); break;
+      case 13: {
+        if (!Room(r, 20)) break;
+        int64_t further = 0;
+        for (int16_t i = 0; i < FurtherFileCount(*run); ++i) {
+          const uint8_t* e = FurtherEntry(*run, i);
+          int32_t data, res;
+          std::memcpy(&data, e + kFurtherDataLength, 4);
+          std::memcpy(&res, e + kFurtherResLength, 4);
+          further += int64_t(data) + res;
+        }
+        const int64_t total = run->totalSize;
+        Put32(r, 0, run->dataLength + run->stampLength);
+        Put32(r, 4, run->structureLength1 + run->structureLength2);
+        Put32(r, 8, run->logLength);
+        Put32(r, 12, int32_t(further));
+        Put32(r, 16, int32_t((total + 512) / 1024 * 1024 + 2048));
+        break;
+      }
+      case 14: case 35: Put32(r, 0, int32_t(run->fullBackup ? run->stamp.dataDate : run->stamp.logDate)); break;
       case 17:
         if (value != kStopValueKeepState) run->state = int16_t(value);
         if (run->connected) DisconnectFromServer(run);
-        if (run->bytesLeft > 0) run->state = kRunFailed;
+        if (size > kRequestHead && b[kRequestHead] == 1 && run->projectRefnum > 0) SaveProject(run, reinterpret_cast<ConstStringPtr>(""), 0);
+        if (run->bytesLeft > 0 && run->state != kRunNotStarted) run->state = kRunFailed;
         ends = true;
         break;
       case 18:
-        // Served between copy steps: a copy is running.
-        run->error = run->state == kRunGoing ? kAlreadyRunning : kRequestKindMissing;
+        run->error = StartCopy(run, 18);
         Put32(r, 0, run->error);
         break;
       case 21: {
@@ -185,21 +327,67 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply) {
         break;
       }
       case 22: {
-        // The copy step itself is the run's loop's, right after this.
+        Step(run, now);
         Put32(r, 0, Phase(*run));
         const int16_t overall = OverallPercent(*run, true), volume = VolumePercent(*run, true);
         std::memcpy(*r + 6, &overall, 2);
         std::memcpy(*r + 8, &volume, 2);
         break;
       }
+      case 30: {
+        if (!Room(r, 8 + 64)) break;
+        Str255 name{};
+        ArchiveName(run, name, run->stamp.nextFull, 1, true);
+        const uint8_t n = name[0] < 63 ? name[0] : 63;
+        (*r)[8] = char(n);
+        std::memcpy(*r + 9, name + 1, n);
+        break;
+      }
+      case 32: Put32(r, 0, run->fullBackup ? run->currentVolume + 1 : 0); break;
       case 36: run->error = kNoServerChosen; break;
       case 38: Put32(r, 0, run->error); break;
       case 40: RemoveFurtherFile(run, b, size); break;
-      case 23: case 41:
-        // A copy cannot start again while one runs; this one goes on.
-        run->error = kind == 23 && run->fullBackup ? kWrongBackupKind : kRequestKindMissing;
-        Put32(r, 0, run->error);
+      case 23:
+        if (run->fullBackup) {
+          run->error = kWrongBackupKind;
+          Put32(r, 0, run->error);
+          break;
+        }
+        [[fallthrough]];
+      case 41: {
+        // Run to the end, giving way between steps; the requester waits. A
+        // copy already under way is not cut off by a second start.
+        const bool wasGoing = run->state == kRunGoing;
+        run->error = StartCopy(run, kind);
+        if (run->error == 0) {
+          while (run->state == kRunGoing && !run->copyEnded && run->archiveRef > 0) {
+            Step(run, now);
+            GiveWayBetweenSteps();
+          }
+        }
+        if (run->state == kRunGoing && run->error == 0) {
+          (*r)[4] = 1;
+        } else {
+          if (run->error == 0) run->error = kWrongBackupKind;
+          Put32(r, 0, run->error);
+        }
+        ends = !wasGoing;
         break;
+      }
+      case 103:
+        if (!Room(r, 16)) break;
+        Put32(r, 0, run->dataLength);
+        Put32(r, 4, run->structureLength1);
+        Put32(r, 8, run->structureLength2);
+        Put32(r, 12, run->logRef ? run->logLength : 0);
+        break;
+      case 108: Step(run, now); break;
+      case 123: {
+        const int16_t bits = StartTest(run);
+        std::memcpy(*r + 6, &bits, 2);
+        break;
+      }
+      case 124: run->stamp.mirrorSetsToKeep = int16_t(value); break;
       default: break;
     }
     ConvertReply(kind, reinterpret_cast<uint8_t*>(*r), HandleByteSize(r));

@@ -27,9 +27,12 @@ class BackupServedTest : public ::testing::Test {
     host_.Answer(EX_HOST_INFO, [](EntryParamBlock* b) { b->long1 = ScriptedHost::FlagsWord({kServerHostBit}); });
     // The run, between two copy steps, takes what waits in the slot.
     host_.Answer(EX_PROCESS_YIELD, [this](EntryParamBlock*) {
-      if (pack_.requestSlot == nullptr) return;
+      // A request that copies to its end gives way too: the run is busy.
+      if (pack_.requestSlot == nullptr || serving_) return;
+      serving_ = true;
       Handle reply = nullptr;
       ends_ = ServeBackupRequest(run_, pack_.requestSlot, &reply);
+      serving_ = false;
       FreeHandle(pack_.requestSlot);
       pack_.requestSlot = nullptr;
       pack_.replySlot = reply;
@@ -77,6 +80,7 @@ class BackupServedTest : public ::testing::Test {
   BackupPackData pack_{};
   BackupRun* run_ = nullptr;
   bool ends_ = false;
+  bool serving_ = false;
 };
 
 TEST_F(BackupServedTest, OptionsAndSetsToKeepFromTheParameters) {
