@@ -4,11 +4,14 @@
 // reads it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "framework/core/host/entry_codes.h"
 #include "platform/mem/handles.h"
+#include "platform/testkit/sandbox.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_project.h"
@@ -20,7 +23,7 @@
 namespace qzbackup {
 namespace {
 
-class BackupServedTest : public ::testing::Test {
+class BackupServedTest : public SandboxTest {
  protected:
   void SetUp() override {
     KeepBackupHost(ScriptedHost::Entry(), -1);
@@ -70,6 +73,23 @@ class BackupServedTest : public ::testing::Test {
     std::memcpy(entry + kFurtherName + 1, name.data(), name.size());
     const int16_t more = int16_t(count + 1);
     std::memcpy(*run_->project + kProjectFurtherCount, &more, 2);
+  }
+  // The error a request leaves, as request 38 reads it back.
+  int32_t ErrorAfter(int16_t kind, intptr_t arg1, void* arg2 = nullptr) {
+    pack_.running = 1;
+    EXPECT_EQ(BackupRequest(kind, arg1, arg2, &pack_), 0) << kind;
+    int32_t error = -99999;
+    EXPECT_EQ(BackupRequest(38, 0, &error, &pack_), 0);
+    return error;
+  }
+  static intptr_t Text(Str255 holder, const std::string& text) {
+    SetPString(holder, text.c_str());
+    return reinterpret_cast<intptr_t>(holder);
+  }
+  void SetTarget(const std::string& path) {
+    uint8_t* p = reinterpret_cast<uint8_t*>(*run_->project) + kProjectTarget;
+    p[0] = uint8_t(path.size());
+    std::memcpy(p + 1, path.data(), path.size());
   }
   std::string FurtherFolder(int16_t i) {
     const uint8_t* e = FurtherEntry(*run_, i);
@@ -198,6 +218,122 @@ TEST_F(BackupServedTest, ProgressGivesThePhaseAndTheOverallPercent) {
     EXPECT_EQ(pack_.barPercent1, c.overall) << c.name;
     EXPECT_EQ(pack_.barPercent2, 100) << c.name;  // no target volume known
   }
+}
+
+// Further files join the project only when they can be copied: a missing
+// one, one of the database's own files, one listed already and one past
+// the most a project lists are refused; the list and the sizes follow.
+TEST_F(BackupServedTest, AFurtherFileIsAddedOnlyWhenItCanBeCopied) {
+  sandbox_.WriteFile("C/db/notes.txt", "abc");
+  sandbox_.WriteFile("C/db/Base.QZB", "xy");
+  SetPString(run_->structureName, "Base.QZB");
+  run_->state = kRunNotStarted;
+  run_->bytesLeft = 0;
+  struct Case { const char* path; int32_t error; int16_t count; } cases[] = {
+      {"C:\\db\\missing.txt", -43, 0},
+      {"C:\\db\\Base.QZB", 1201, 0},
+      {"C:\\db\\notes.txt", 0, 1},
+      {"C:\\db\\notes.txt", 1202, 1},
+  };
+  Str255 path;
+  for (const Case& c : cases) {
+    EXPECT_EQ(ErrorAfter(11, Text(path, c.path)), c.error) << c.path;
+    EXPECT_EQ(FurtherFileCount(*run_), c.count) << c.path;
+  }
+  EXPECT_EQ(FurtherFolder(0), "C:\\db\\");
+  EXPECT_EQ(run_->projectChanged, 1);
+  // The sizes count the new file's 3 bytes.
+  double sizes[5] = {};
+  void* pointers[5];
+  for (int k = 0; k < 5; ++k) pointers[k] = &sizes[k];
+  ASSERT_EQ(BackupRequest(13, reinterpret_cast<intptr_t>(pointers), nullptr, &pack_), 0);
+  EXPECT_EQ(sizes[3], 3.0);
+  EXPECT_EQ(sizes[4], double((run_->totalSize + 512) / 1024 * 1024 + 2048));
+  // A list that holds the most files takes no more.
+  const int32_t full = kProjectHeadSize + kMostFurtherFiles * kFurtherEntrySize;
+  ResizeHandle(run_->project, full);
+  ASSERT_GE(HandleByteSize(run_->project), full);
+  const int16_t most = kMostFurtherFiles;
+  std::memcpy(*run_->project + kProjectFurtherCount, &most, 2);
+  sandbox_.WriteFile("C/db/more.txt", "m");
+  EXPECT_EQ(ErrorAfter(11, Text(path, "C:\\db\\more.txt")), 1203);
+  EXPECT_EQ(FurtherFileCount(*run_), kMostFurtherFiles);
+}
+
+// Before the copy: a start without a target, or with nothing chosen to
+// copy, is refused (41 then ends the run); the options recompute the sizes.
+TEST_F(BackupServedTest, StartsRefusedBeforeTheCopyAndOptionsResizeIt) {
+  run_->state = kRunNotStarted;
+  run_->bytesLeft = 0;
+  struct Case { const char* name; int16_t kind; bool target; bool chosen; int32_t result; int16_t state; bool ends; } cases[] = {
+      {"no target, 18", 18, false, true, -35, kRunNotStarted, false},
+      {"no target, 41", 41, false, true, 1303, kRunNotStarted, true},
+      {"nothing chosen, 18", 18, true, false, 1103, kRunFailed, false},
+  };
+  for (const Case& c : cases) {
+    run_->state = kRunNotStarted;
+    SetTarget(c.target ? "C:\\" : "");
+    run_->withData = run_->withStructure = c.chosen ? 1 : 0;
+    run_->withLog = 0;
+    int32_t result = 0;
+    pack_.running = 1;
+    ends_ = false;
+    ASSERT_EQ(BackupRequest(c.kind, 0, &result, &pack_), 0) << c.name;
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_EQ(run_->state, c.state) << c.name;
+    EXPECT_EQ(ends_, c.ends) << c.name;
+  }
+  // Data off before the start: the set shrinks by the data file.
+  run_->state = kRunNotStarted;
+  run_->fullBackup = 1;
+  run_->withData = run_->withStructure = 1;
+  run_->dataLength = 300000;
+  run_->structureLength1 = 100000;
+  ASSERT_EQ(SetOptions({1, 1, -1, -1, -1, -1, -1, -1}), 0);
+  const int64_t both = run_->totalSize;
+  ASSERT_EQ(SetOptions({0, -1, -1, -1, -1, -1, -1, -1}), 0);
+  EXPECT_LT(run_->totalSize, both - 290000);
+}
+
+// Small answers as the commands read them.
+TEST_F(BackupServedTest, TheNextArchiveTheVolumeAndTheTimeOfTheLastBackup) {
+  SetPString(run_->dataName, "Base.QZD");
+  run_->stamp.nextFull = 7;
+  run_->currentVolume = 2;
+  run_->stamp.dataDate = 3000000000u + 3723;  // 01:02:03 into a day
+  Str255 name{};
+  ASSERT_EQ(BackupRequest(30, 0, name, &pack_), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Base007.QBK");
+  struct Case { const char* name; int16_t kind; bool full; int32_t answer; } cases[] = {
+      {"the target volume of a full backup", 32, true, 3},
+      {"no volume for a log backup", 32, false, 0},
+      {"the time of the last full backup", 35, true, int32_t((3000000000u + 3723) % 86400)},
+  };
+  for (const Case& c : cases) {
+    run_->fullBackup = c.full ? 1 : 0;
+    int32_t answer = -1;
+    ASSERT_EQ(BackupRequest(c.kind, 0, &answer, &pack_), 0) << c.name;
+    EXPECT_EQ(answer, c.answer) << c.name;
+  }
+}
+
+// The volume bar reads the target volume itself: how full it is now.
+TEST_F(BackupServedTest, TheVolumePercentIsTheTargetVolumesOwn) {
+  SetTarget("C:\\");
+  run_->totalSize = 400;
+  run_->bytesLeft = 300;
+  const auto space = std::filesystem::space(sandbox_.Path("C"));
+  ASSERT_GT(space.capacity, 0u);
+  const double used = 100.0 * double(space.capacity - space.available) / double(space.capacity);
+  const double usedFree = 100.0 * double(space.capacity - space.free) / double(space.capacity);
+  int16_t bars[2] = {-1, -1};
+  void* pointers[2] = {&bars[0], &bars[1]};
+  ASSERT_EQ(BackupRequest(21, reinterpret_cast<intptr_t>(pointers), nullptr, &pack_), 0);
+  EXPECT_EQ(bars[0], 25);
+  EXPECT_TRUE(std::abs(bars[1] - used) <= 1.5 || std::abs(bars[1] - usedFree) <= 1.5) << bars[1] << " " << used;
+  SetTarget("");
+  ASSERT_EQ(BackupRequest(21, reinterpret_cast<intptr_t>(pointers), nullptr, &pack_), 0);
+  EXPECT_EQ(bars[1], 100);  // no volume
 }
 
 // A request too short to carry its kind gets an empty reply, not a read
