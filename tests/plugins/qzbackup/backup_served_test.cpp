@@ -336,6 +336,38 @@ TEST_F(BackupServedTest, TheVolumePercentIsTheTargetVolumesOwn) {
   EXPECT_EQ(bars[1], 100);  // no volume
 }
 
+// The stop saves the project into its file only when asked to.
+TEST_F(BackupServedTest, AStopSavesTheProjectWhenAsked) {
+  struct Case { const char* name; intptr_t save; int16_t kept; } cases[] = {
+      {"asked", 1, 1},
+      {"not asked", 0, 0},
+  };
+  Str255 path;
+  for (const Case& c : cases) {
+    NewProject(run_);
+    run_->projectChanged = 0;
+    const std::string file = std::string("C:\\") + (c.save ? "saved" : "unsaved") + ".QBpr";
+    ASSERT_EQ(ErrorAfter(6, Text(path, file)), 0) << c.name;  // save as: the project's file from now on
+    ASSERT_GT(run_->projectRefnum, 0) << c.name;
+    AddFurther("C:\\db\\", "notes.txt");
+    run_->projectChanged = 1;
+    // The save flag comes with a client's stop, sent as the client sends it.
+    Handle request = BuildRequest(17, 99, reinterpret_cast<void*>(c.save), nullptr);
+    ASSERT_NE(request, nullptr);
+    ConvertRequest(17, reinterpret_cast<uint8_t*>(*request), HandleByteSize(request));
+    Handle reply = nullptr;
+    EXPECT_TRUE(ServeBackupRequest(run_, request, &reply)) << c.name;
+    FreeHandle(request);
+    FreeHandle(reply);
+    CloseProject(run_);
+    NewProject(run_);
+    (void)Text(path, file);
+    ASSERT_EQ(OpenProject(run_, path, 0), 0) << c.name;
+    EXPECT_EQ(FurtherFileCount(*run_), c.kept) << c.name;
+    CloseProject(run_);
+  }
+}
+
 // A request too short to carry its kind gets an empty reply, not a read
 // past its end.
 TEST_F(BackupServedTest, AShortRequestGetsAnEmptyReply) {
