@@ -1,6 +1,7 @@
 #include "plugins/qzbackup/backup_served.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/mem/handles.h"
 #include "framework/core/host/entry_codes.h"
@@ -32,6 +33,14 @@ constexpr int16_t kIsADatabaseFile = 1201;
 constexpr int16_t kAlreadyListed = 1202;
 constexpr int16_t kTooManyFiles = 1203;
 constexpr int16_t kFileMissing = -43;
+constexpr int16_t kBadVolumeIndex = -21;
+constexpr int16_t kFilesInUse = -47;
+
+int16_t LoadVolumeRef(const uint8_t* e) {
+  int16_t v;
+  std::memcpy(&v, e, 2);
+  return v;
+}
 
 int16_t Get16(const uint8_t* b, int32_t size, int32_t at) {
   if (at + 2 > size) return -1;
@@ -230,6 +239,86 @@ int16_t AddFurtherFile(BackupRun* run, const uint8_t* b, int32_t size) {
   return 0;
 }
 
+// The run's own volume table (made at the first question), rebuilt when
+// asked; answers whether it changed. Null when memory is short.
+VolumeTable* Volumes(BackupRun* run, bool rebuild, bool* changed = nullptr) {
+  if (run->volumes == nullptr) {
+    run->volumes = new (std::nothrow) VolumeTable;
+    if (run->volumes == nullptr) return nullptr;
+    rebuild = true;
+  }
+  if (rebuild) {
+    VolumeTable fresh;
+    EnumerateVolumes(&fresh);
+    const bool differs = fresh.count != run->volumes->count ||
+                         std::memcmp(fresh.entries, run->volumes->entries, sizeof fresh.entries) != 0;
+    if (changed) *changed = differs;
+    std::memcpy(run->volumes->entries, fresh.entries, sizeof fresh.entries);
+    run->volumes->count = fresh.count;
+  }
+  return run->volumes;
+}
+
+// Entry `index` of the table, null when out of range.
+const uint8_t* VolumeEntry(BackupRun* run, int32_t index) {
+  VolumeTable* t = Volumes(run, false);
+  if (t == nullptr || index < 0 || index >= t->count) return nullptr;
+  return t->entries + index * kVolumeEntrySize;
+}
+
+int16_t EntryDrive(const uint8_t* e) {
+  int16_t drive;
+  std::memcpy(&drive, e + 2, 2);
+  return drive;
+}
+
+// A volume is named by its drive: "C:".
+void VolumeName(const uint8_t* e, StringPtr name) {
+  const int16_t drive = EntryDrive(e);
+  name[0] = 2;
+  name[1] = uint8_t(drive >= 1 && drive <= 26 ? 'A' + drive - 1 : '?');
+  name[2] = ':';
+}
+
+// Size, used and free space of a volume in KB.
+void VolumeSpaceKB(const uint8_t* e, uint32_t* size, uint32_t* used, uint32_t* free) {
+  const int16_t drive = EntryDrive(e);
+  std::memcpy(size, e + 6, 4);
+  const int64_t freeKB = drive >= 1 && drive <= 26 ? DriveFreeBytes64(drive) / 1024 : 0;
+  *free = uint32_t(freeKB < 0 ? 0 : freeKB > 0xFFFFFFFF ? 0xFFFFFFFF : freeKB);
+  *used = *size > *free ? *size - *free : 0;
+}
+
+// Kind 31: the volume's root becomes the target.
+void SelectVolume(BackupRun* run, int32_t index) {
+  DebugTrace("select volume");
+  const uint8_t* e = VolumeEntry(run, index);
+  if (e == nullptr || run->project == nullptr || HandleByteSize(run->project) < kProjectMinSize) {
+    run->error = kWrongBackupKind;
+    return;
+  }
+  Str255 name;
+  VolumeName(e, name);
+  if (name[0] == 2) name[++name[0]] = '\\';
+  uint8_t* p = reinterpret_cast<uint8_t*>(*run->project) + kProjectTarget;
+  std::memcpy(p, name, size_t(name[0]) + 1);
+  run->projectChanged = 1;
+  run->removableMedia = 0;
+  run->currentVolume = int16_t(index);
+  (void)StartTest(run);
+}
+
+// Kind 29: a folder's path becomes the target (ending with "\\").
+void SetTargetFolder(BackupRun* run, ConstStringPtr path) {
+  if (run->project == nullptr || HandleByteSize(run->project) < kProjectMinSize) return;
+  uint8_t* p = reinterpret_cast<uint8_t*>(*run->project) + kProjectTarget;
+  uint8_t n = path[0] > 254 ? 254 : path[0];
+  std::memcpy(p + 1, path + 1, n);
+  if (n > 0 && p[n] != '\\') p[++n] = '\\';
+  p[0] = n;
+  run->projectChanged = 1;
+}
+
 }  // namespace
 
 bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t now) {
@@ -334,6 +423,66 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t 
         std::memcpy(*r + 8, &volume, 2);
         break;
       }
+      case 24: {
+        const uint8_t* e = VolumeEntry(run, value);
+        if (e == nullptr || LoadVolumeRef(e) == 0) run->error = kBadVolumeIndex;
+        else if (IsSegmentVolume(*run, LoadVolumeRef(e))) run->error = kFilesInUse;
+        else EjectVolume(EntryDrive(e));
+        break;
+      }
+      case 25: {
+        bool changed = false;
+        VolumeTable* t = Volumes(run, true, &changed);
+        if (t == nullptr || !Room(r, 8 + t->count * 32)) break;
+        (*r)[4] = changed ? 1 : 0;
+        std::memcpy(*r + 6, &t->count, 2);
+        for (int16_t k = 0; k < t->count; ++k) {
+          Str255 name;
+          VolumeName(t->entries + k * kVolumeEntrySize, name);
+          PutName(r, 8 + 32 * k, name);
+        }
+        break;
+      }
+      case 26: {
+        if (!Room(r, 42)) break;
+        const uint8_t* e = VolumeEntry(run, value);
+        if (e == nullptr) {
+          run->error = kWrongBackupKind;
+          break;
+        }
+        const int16_t number = int16_t(value + 1);
+        std::memcpy(*r, &number, 2);
+        Str255 name;
+        VolumeName(e, name);
+        (*r)[2] = char(name[0]);
+        std::memcpy(*r + 3, name + 1, name[0]);
+        (*r)[32] = char(e[12] ? 0 : e[11]);
+        (*r)[33] = char(e[10]);
+        (*r)[34] = char(e[12] ? 0 : 1);
+        const int16_t kind36 = e[10] ? 3 : 1;
+        std::memcpy(*r + 36, &kind36, 2);
+        uint32_t size32, used, free;
+        VolumeSpaceKB(e, &size32, &used, &free);
+        std::memcpy(*r + 38, &free, 4);
+        break;
+      }
+      case 28: {
+        const uint8_t* e = VolumeEntry(run, value);
+        if (e == nullptr || !Room(r, 12)) break;
+        uint32_t size32, used, free;
+        VolumeSpaceKB(e, &size32, &used, &free);
+        Put32(r, 0, int32_t(size32));
+        Put32(r, 4, int32_t(used));
+        Put32(r, 8, int32_t(free));
+        break;
+      }
+      case 29: {
+        Str255 path;
+        text(path);
+        SetTargetFolder(run, path);
+        break;
+      }
+      case 31: SelectVolume(run, value); break;
       case 30: {
         if (!Room(r, 8 + 64)) break;
         Str255 name{};

@@ -11,6 +11,7 @@
 
 #include "framework/core/host/entry_codes.h"
 #include "platform/mem/handles.h"
+#include "platform/fs/volumes.h"
 #include "platform/testkit/sandbox.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
@@ -18,6 +19,7 @@
 #include "plugins/qzbackup/backup_request.h"
 #include "plugins/qzbackup/backup_run.h"
 #include "plugins/qzbackup/backup_served.h"
+#include "plugins/qzbackup/backup_volumes.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace qzbackup {
@@ -90,6 +92,41 @@ class BackupServedTest : public SandboxTest {
     uint8_t* p = reinterpret_cast<uint8_t*>(*run_->project) + kProjectTarget;
     p[0] = uint8_t(path.size());
     std::memcpy(p + 1, path.data(), path.size());
+  }
+  // A request with a value and a text, sent big-endian and served; the
+  // reply as the requester reads it (turned back to the machine's order).
+  std::string Served(int16_t kind, int32_t value, const std::string& text = "") {
+    Handle request = AllocZeroedHandle(264);
+    uint8_t* b = reinterpret_cast<uint8_t*>(*request);
+    std::memcpy(b, &kind, 2);
+    std::memcpy(b + 2, &value, 4);
+    b[6] = uint8_t(text.size());
+    std::memcpy(b + 7, text.data(), text.size());
+    ConvertRequest(kind, b, 264);
+    Handle reply = nullptr;
+    ends_ = ServeBackupRequest(run_, request, &reply);
+    FreeHandle(request);
+    std::string bytes;
+    if (reply != nullptr) {
+      ConvertReply(kind, reinterpret_cast<uint8_t*>(*reply), HandleByteSize(reply));
+      bytes.assign(*reply, size_t(HandleByteSize(reply)));
+      FreeHandle(reply);
+    }
+    return bytes;
+  }
+  static int32_t At32(const std::string& r, size_t at) {
+    int32_t v = 0;
+    if (r.size() >= at + 4) std::memcpy(&v, r.data() + at, 4);
+    return v;
+  }
+  static int16_t At16(const std::string& r, size_t at) {
+    int16_t v = 0;
+    if (r.size() >= at + 2) std::memcpy(&v, r.data() + at, 2);
+    return v;
+  }
+  std::string Target() {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(*run_->project) + kProjectTarget;
+    return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
   }
   std::string FurtherFolder(int16_t i) {
     const uint8_t* e = FurtherEntry(*run_, i);
@@ -366,6 +403,51 @@ TEST_F(BackupServedTest, AStopSavesTheProjectWhenAsked) {
     EXPECT_EQ(FurtherFileCount(*run_), c.kept) << c.name;
     CloseProject(run_);
   }
+}
+
+// The volumes as a remote window asks for them: the table and whether it
+// changed, one volume's figures, choosing one as the target, a folder as
+// the target, and the errors of an index that names no volume.
+TEST_F(BackupServedTest, TheVolumesAndTheTargetAsTheWindowAsksForThem) {
+  std::filesystem::create_directories(sandbox_.Path("D"));
+  ASSERT_EQ(SetDriveRoot('D', sandbox_.Path("D")), 0);
+  ForgetDriveTable();
+  run_->state = kRunNotStarted;
+  std::string table = Served(25, 0);
+  ASSERT_GE(table.size(), 8u);
+  EXPECT_EQ(table[4], 1);  // made now
+  const int16_t count = At16(table, 6);
+  int16_t d = -1;
+  for (int16_t k = 0; k < count; ++k)
+    if (table.compare(size_t(8 + 32 * k), 3, std::string("\x02" "D:")) == 0) d = k;
+  ASSERT_GE(d, 0) << "D: listed";
+  EXPECT_EQ(Served(25, 0)[4], 0);  // unchanged since
+  // Its size, used and free KB agree with one another.
+  const std::string space = Served(28, d);
+  EXPECT_GT(At32(space, 0), 0);
+  EXPECT_EQ(int64_t(uint32_t(At32(space, 4))) + uint32_t(At32(space, 8)), int64_t(uint32_t(At32(space, 0)))) << At32(space, 4) << " " << At32(space, 8);
+  const std::string one = Served(26, d);
+  EXPECT_EQ(At16(one, 0), d + 1);
+  EXPECT_EQ(one.substr(2, 3), std::string("\x02" "D:"));
+  // Chosen: its root is the target.
+  Served(31, d);
+  EXPECT_EQ(Target(), "D:\\");
+  EXPECT_EQ(run_->currentVolume, d);
+  EXPECT_EQ(run_->projectChanged, 1);
+  int32_t volume = 0;
+  ASSERT_EQ(BackupRequest(32, 0, &volume, &pack_), 0);
+  EXPECT_EQ(volume, d + 1);
+  // A folder as the target gets its closing backslash.
+  Served(29, 0, "C:\\archive");
+  EXPECT_EQ(Target(), "C:\\archive\\");
+  // An index past the table.
+  struct Case { int16_t kind; int32_t error; } cases[] = {{26, 1303}, {24, -21}, {31, 1303}};
+  for (const Case& c : cases) {
+    const std::string r = Served(c.kind, 40);
+    EXPECT_EQ(At16(r, 0), 0) << c.kind;
+    EXPECT_EQ(run_->error, c.error) << c.kind;
+  }
+  ForgetDriveTable();
 }
 
 // A request too short to carry its kind gets an empty reply, not a read
