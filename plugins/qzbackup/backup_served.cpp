@@ -530,13 +530,87 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t 
         Put32(r, 8, run->structureLength2);
         Put32(r, 12, run->logRef ? run->logLength : 0);
         break;
+      case 105: {
+        if (!Room(r, 8 + 32)) break;
+        const uint8_t* e = VolumeEntry(run, value);
+        if (e == nullptr) {
+          const int16_t result = kNoVolume;
+          std::memcpy(*r + 6, &result, 2);
+          break;
+        }
+        uint32_t size32, used, free;
+        VolumeSpaceKB(e, &size32, &used, &free);
+        Put32(r, 0, int32_t(free));
+        Str255 name;
+        VolumeName(e, name);
+        PutName(r, 8, name);
+        break;
+      }
+      case 106: {
+        VolumeTable* t = Volumes(run, true);
+        if (t == nullptr) break;
+        const int32_t bytes = t->count * kVolumeEntrySize;
+        ResizeHandle(r, bytes);
+        if (HandleByteSize(r) != bytes) break;
+        if (bytes) std::memcpy(*r, t->entries, size_t(bytes));
+        break;
+      }
       case 108: Step(run, now); break;
+      case 110:
+        if (run->state == kRunFailed) break;
+        (*r)[4] = OpenSegmentFile(run) == 1 ? 1 : 0;
+        if ((*r)[4]) run->state = kRunGoing;
+        break;
+      case 113: {
+        BuildDriveTable();
+        int16_t count = 0;
+        const uint8_t* drives = DriveTableEntries(&count);
+        const int32_t bytes = count * kDriveEntrySize;
+        ResizeHandle(r, bytes);
+        if (HandleByteSize(r) != bytes) break;
+        if (bytes) std::memcpy(*r, drives, size_t(bytes));
+        break;
+      }
+      case 115:
+        if (run->connected) DisconnectFromServer(run);
+        run->mirrorIndex = -1;
+        break;
+      case 118: {
+        const int32_t bytes = run->dataSegments ? HandleByteSize(run->dataSegments) : 0;
+        ResizeHandle(r, bytes);
+        if (HandleByteSize(r) != bytes) break;
+        if (bytes) std::memcpy(*r, *run->dataSegments, size_t(bytes));
+        break;
+      }
+      case 119: {
+        if (!Room(r, 38)) break;
+        (*r)[0] = run->projectRefnum > 0 ? 1 : 0;
+        PutName(r, 3, run->projectName);
+        const int16_t component = run->componentIndex >= 0 ? run->componentKind : int16_t(-1);
+        std::memcpy(*r + 36, &component, 2);
+        break;
+      }
+      case 121: {
+        const uint8_t* e = VolumeEntry(run, value);
+        (*r)[4] = e != nullptr && IsSegmentVolume(*run, LoadVolumeRef(e)) ? 1 : 0;
+        break;
+      }
+      case 122: {
+        Str255 target;
+        ProjectTarget(*run, target);
+        const int16_t volume = target[0] ? VolumeOfLetter(target) : int16_t(0);
+        (*r)[4] = volume != 0 && IsSegmentVolume(*run, volume) ? 1 : 0;
+        break;
+      }
       case 123: {
         const int16_t bits = StartTest(run);
         std::memcpy(*r + 6, &bits, 2);
         break;
       }
-      case 124: run->stamp.mirrorSetsToKeep = int16_t(value); break;
+      case 124:
+        run->stamp.mirrorSetsToKeep = int16_t(value);
+        if (run->connected) SendMess(run, 4, value);  // the settings message
+        break;
       default: break;
     }
     ConvertReply(kind, reinterpret_cast<uint8_t*>(*r), HandleByteSize(r));

@@ -450,6 +450,49 @@ TEST_F(BackupServedTest, TheVolumesAndTheTargetAsTheWindowAsksForThem) {
   ForgetDriveTable();
 }
 
+// What a remote backup window asks of the server's run.
+TEST_F(BackupServedTest, TheRunsFiguresForARemoteWindow) {
+  run_->state = kRunNotStarted;
+  run_->dataLength = 11;
+  run_->structureLength1 = 22;
+  run_->structureLength2 = 33;
+  run_->logLength = 44;
+  run_->logRef = 0;
+  const std::string lengths = Served(103, 0);
+  EXPECT_EQ(At32(lengths, 0), 11);
+  EXPECT_EQ(At32(lengths, 8), 33);
+  EXPECT_EQ(At32(lengths, 12), 0);  // no log
+  // The start test: a target with room and something chosen.
+  struct Case { const char* name; const char* target; bool chosen; int16_t allowed; } cases[] = {
+      {"room and data", "C:\\", true, 1},
+      {"no target", "", true, 0},
+      {"nothing chosen", "C:\\", false, 0},
+  };
+  for (const Case& c : cases) {
+    SetTarget(c.target);
+    run_->withData = run_->withStructure = c.chosen ? 1 : 0;
+    run_->withLog = 0;
+    EXPECT_EQ(At16(Served(123, 0), 6) & 1, c.allowed) << c.name;
+  }
+  // The volume and drive tables, one volume's free room and name.
+  const std::string volumes = Served(106, 0);
+  ASSERT_GT(volumes.size(), 0u);
+  EXPECT_EQ(volumes.size() % kVolumeEntrySize, 0u);
+  EXPECT_EQ(Served(113, 0).size() % kDriveEntrySize, 0u);
+  const std::string one = Served(105, 0);
+  EXPECT_EQ(one[8], 2);  // "X:"
+  EXPECT_EQ(At16(Served(105, 40), 6), -35);
+  // The project, the log server's sets, and leaving the server.
+  const std::string project = Served(119, 0);
+  EXPECT_EQ(project[0], 0);  // no project file
+  EXPECT_EQ(At16(project, 36), -1);
+  Served(124, 9);
+  EXPECT_EQ(run_->stamp.mirrorSetsToKeep, 9);
+  run_->mirrorIndex = 2;
+  Served(115, 0);
+  EXPECT_EQ(run_->mirrorIndex, -1);
+}
+
 // A request too short to carry its kind gets an empty reply, not a read
 // past its end.
 TEST_F(BackupServedTest, AShortRequestGetsAnEmptyReply) {
