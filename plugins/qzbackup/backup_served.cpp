@@ -556,11 +556,28 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t 
         break;
       }
       case 108: Step(run, now); break;
+      case 109: {
+        if (!Room(r, 58)) break;
+        Put32(r, 0, run->progress);
+        std::memcpy(*r + 4, &run->segmentNumber, 2);
+        const int64_t values[6] = {run->spaceLeft, run->segmentSize, run->bytesToWrite,
+                                   run->totalSize, run->bytesLeft, run->bytesDone};
+        for (int i = 0; i < 6; ++i) std::memcpy(*r + 6 + 8 * i, &values[i], 8);
+        Put32(r, 54, run->archivePosition);
+        break;
+      }
       case 110:
         if (run->state == kRunFailed) break;
         (*r)[4] = OpenSegmentFile(run) == 1 ? 1 : 0;
         if ((*r)[4]) run->state = kRunGoing;
         break;
+      case 112: {
+        const int32_t bytes = run->project ? HandleByteSize(run->project) : 0;
+        ResizeHandle(r, bytes > kReplyMin ? bytes : kReplyMin);
+        if (HandleByteSize(r) < bytes) break;
+        if (bytes) std::memcpy(*r, *run->project, size_t(bytes));
+        break;
+      }
       case 113: {
         BuildDriveTable();
         int16_t count = 0;
@@ -571,6 +588,11 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t 
         if (bytes) std::memcpy(*r, drives, size_t(bytes));
         break;
       }
+      case 114:
+        if (run->connected) DisconnectFromServer(run);
+        run->mirrorIndex = int16_t(value);
+        (*r)[4] = Connect2Server(run) ? 1 : 0;
+        break;
       case 115:
         if (run->connected) DisconnectFromServer(run);
         run->mirrorIndex = -1;
@@ -588,6 +610,23 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t 
         PutName(r, 3, run->projectName);
         const int16_t component = run->componentIndex >= 0 ? run->componentKind : int16_t(-1);
         std::memcpy(*r + 36, &component, 2);
+        break;
+      }
+      case 120: {
+        // Ten option bytes: the five switches, the sets kept and the segment size.
+        if (size < kRequestHead + 10) break;
+        const uint8_t* o = b + kRequestHead;
+        run->withData = o[0] ? 1 : 0;
+        run->withStructure = o[1] ? 1 : 0;
+        run->withLog = o[2] ? 1 : 0;
+        run->removableMedia = o[3] ? 1 : 0;
+        run->verifyWrites = o[4] ? 1 : 0;
+        std::memcpy(&run->stamp.setsToKeep, o + 6, 2);
+        std::memcpy(&run->segmentSizeMB, o + 8, 2);
+        run->deleteOldSets = value & 1 ? 1 : 0;
+        run->projectOption2 = value & 2 ? 1 : 0;
+        run->projectChanged = 1;
+        if (run->state == kRunNotStarted) ComputeSizes(run);
         break;
       }
       case 121: {

@@ -95,13 +95,18 @@ class BackupServedTest : public SandboxTest {
   }
   // A request with a value and a text, sent big-endian and served; the
   // reply as the requester reads it (turned back to the machine's order).
-  std::string Served(int16_t kind, int32_t value, const std::string& text = "") {
+  // (`raw` data goes in as it is, not as a text.)
+  std::string Served(int16_t kind, int32_t value, const std::string& text = "", bool raw = false) {
     Handle request = AllocZeroedHandle(264);
     uint8_t* b = reinterpret_cast<uint8_t*>(*request);
     std::memcpy(b, &kind, 2);
     std::memcpy(b + 2, &value, 4);
-    b[6] = uint8_t(text.size());
-    std::memcpy(b + 7, text.data(), text.size());
+    if (raw) {
+      std::memcpy(b + 6, text.data(), text.size());
+    } else {
+      b[6] = uint8_t(text.size());
+      std::memcpy(b + 7, text.data(), text.size());
+    }
     ConvertRequest(kind, b, 264);
     Handle reply = nullptr;
     ends_ = ServeBackupRequest(run_, request, &reply);
@@ -491,6 +496,30 @@ TEST_F(BackupServedTest, TheRunsFiguresForARemoteWindow) {
   run_->mirrorIndex = 2;
   Served(115, 0);
   EXPECT_EQ(run_->mirrorIndex, -1);
+  // The copy's counters, 64-bit past 4 GB.
+  run_->bytesDone = 5'000'000'000;
+  run_->segmentNumber = 3;
+  const std::string progress = Served(109, 0);
+  ASSERT_EQ(progress.size(), 58u);
+  int64_t done = 0;
+  std::memcpy(&done, progress.data() + 6 + 8 * 5, 8);
+  EXPECT_EQ(done, 5'000'000'000);
+  EXPECT_EQ(At16(progress, 4), 3);
+  // Options from a remote window's ten bytes and the value's two bits.
+  const int16_t sets = 7, segment = 100;
+  std::string options("\x01\x00\x01\x00\x01\x00", 6);
+  options.append(reinterpret_cast<const char*>(&sets), 2).append(reinterpret_cast<const char*>(&segment), 2);
+  Served(120, 2, options, true);
+  EXPECT_EQ(run_->withData, 1);
+  EXPECT_EQ(run_->withStructure, 0);
+  EXPECT_EQ(run_->withLog, 1);
+  EXPECT_EQ(run_->verifyWrites, 1);
+  EXPECT_EQ(run_->stamp.setsToKeep, 7);
+  EXPECT_EQ(run_->segmentSizeMB, 100);
+  EXPECT_EQ(run_->deleteOldSets, 0);
+  EXPECT_EQ(run_->projectOption2, 1);
+  // The project record as it stands.
+  EXPECT_EQ(int32_t(Served(112, 0).size()), HandleByteSize(run_->project));
 }
 
 // A request too short to carry its kind gets an empty reply, not a read
