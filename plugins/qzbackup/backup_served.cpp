@@ -13,6 +13,7 @@
 #include "plugins/qzbackup/backup_request.h"
 #include "plugins/qzbackup/backup_volumes.h"
 #include "plugins/qzbackup/copy_engine.h"
+#include "plugins/qzbackup/mirror_info.h"
 #include "plugins/qzbackup/mirror_link.h"
 
 namespace qzbackup {
@@ -319,6 +320,28 @@ void SetTargetFolder(BackupRun* run, ConstStringPtr path) {
   run->projectChanged = 1;
 }
 
+// Kind 117: a log server's address from a client's window. The components
+// of identifiers 29 and 4 separate the parts of an address with tabs, not
+// "@". Answers whether the server is connected.
+bool TakeServerAddress(BackupRun* run, const uint8_t* a) {
+  Str255 address;
+  const uint8_t n = a[0];
+  address[0] = n;
+  std::memcpy(address + 1, a + 1, n);
+  int16_t identifier;
+  std::memcpy(&identifier, a + 256, 2);
+  if (identifier == 29 || identifier == 4)
+    for (int i = 1; i <= n; ++i)
+      if (address[i] == '@') address[i] = '\t';
+  if (run->connected) DisconnectFromServer(run);
+  run->connected = 0;
+  std::memcpy(run->mirrorAddress, address + 1, n);
+  run->mirrorAddressLength = n;
+  std::memcpy(run->serverName, address, size_t(n) + 1);
+  ResolveMirrorAddress(run);
+  return run->connected != 0;
+}
+
 }  // namespace
 
 bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t now) {
@@ -493,6 +516,13 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t 
         break;
       }
       case 32: Put32(r, 0, run->fullBackup ? run->currentVolume + 1 : 0); break;
+      case 34: {
+        if (!Room(r, 8 + 264)) break;
+        const bool chosen = ChooseLogServer(run) != 0;
+        (*r)[6] = chosen || run->serverName[0] ? 1 : 0;
+        std::memcpy(*r + 8, run->serverName, size_t(run->serverName[0]) + 1);
+        break;
+      }
       case 36: run->error = kNoServerChosen; break;
       case 38: Put32(r, 0, run->error); break;
       case 40: RemoveFurtherFile(run, b, size); break;
@@ -597,6 +627,29 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t 
         if (run->connected) DisconnectFromServer(run);
         run->mirrorIndex = -1;
         break;
+      case 116:
+        if (!Room(r, 212)) break;
+        if (run->connected) (void)CheckMirrorInfo(run);
+        std::memcpy(*r, run->mirrorInfo, 212);
+        break;
+      case 117: {
+        // The address text (256), whether the client had one (32), the
+        // client's component identifier (16).
+        if (size < kRequestHead + 262) break;
+        uint8_t a[258];
+        std::memcpy(a, b + kRequestHead, 256);
+        std::memcpy(a + 256, b + kRequestHead + 260, 2);
+        if (!TakeServerAddress(run, a)) {
+          ResizeHandle(r, 2);
+          break;
+        }
+        if (!Room(r, 264)) break;
+        std::memcpy(*r, run->serverName, size_t(run->serverName[0]) + 1);
+        const int32_t one = 1;
+        std::memcpy(*r + 256, &one, 4);
+        std::memcpy(*r + 260, &run->componentKind, 2);
+        break;
+      }
       case 118: {
         const int32_t bytes = run->dataSegments ? HandleByteSize(run->dataSegments) : 0;
         ResizeHandle(r, bytes);

@@ -97,7 +97,8 @@ class BackupServedTest : public SandboxTest {
   // reply as the requester reads it (turned back to the machine's order).
   // (`raw` data goes in as it is, not as a text.)
   std::string Served(int16_t kind, int32_t value, const std::string& text = "", bool raw = false) {
-    Handle request = AllocZeroedHandle(264);
+    const int32_t size = raw && text.size() + 6 > 264 ? int32_t(text.size() + 6) : 264;
+    Handle request = AllocZeroedHandle(size);
     uint8_t* b = reinterpret_cast<uint8_t*>(*request);
     std::memcpy(b, &kind, 2);
     std::memcpy(b + 2, &value, 4);
@@ -107,7 +108,7 @@ class BackupServedTest : public SandboxTest {
       b[6] = uint8_t(text.size());
       std::memcpy(b + 7, text.data(), text.size());
     }
-    ConvertRequest(kind, b, 264);
+    ConvertRequest(kind, b, size);
     Handle reply = nullptr;
     ends_ = ServeBackupRequest(run_, request, &reply);
     FreeHandle(request);
@@ -520,6 +521,27 @@ TEST_F(BackupServedTest, TheRunsFiguresForARemoteWindow) {
   EXPECT_EQ(run_->projectOption2, 1);
   // The project record as it stands.
   EXPECT_EQ(int32_t(Served(112, 0).size()), HandleByteSize(run_->project));
+}
+
+// A client's log server address: the components that part an address with
+// tabs get every "@" turned; others keep it. No server answers here: the
+// reply is the short one.
+TEST_F(BackupServedTest, AClientsServerAddressIsTakenInItsComponentsForm) {
+  struct Case { int16_t identifier; const char* address; const char* kept; } cases[] = {
+      {29, "logs@mirror@7000", "logs\tmirror\t7000"},
+      {4, "a@b", "a\tb"},
+      {1, "logs@mirror", "logs@mirror"},
+  };
+  for (const Case& c : cases) {
+    std::string data(262, '\0');
+    data[0] = char(std::strlen(c.address));
+    std::memcpy(&data[1], c.address, std::strlen(c.address));
+    std::memcpy(&data[260], &c.identifier, 2);
+    EXPECT_EQ(Served(117, 0, data, true).size(), 2u) << c.address;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(run_->mirrorAddress), size_t(run_->mirrorAddressLength)), c.kept)
+        << c.address;
+    EXPECT_EQ(run_->connected, 0) << c.address;
+  }
 }
 
 // A request too short to carry its kind gets an empty reply, not a read
