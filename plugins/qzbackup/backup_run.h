@@ -91,6 +91,7 @@ struct BackupRun {
   uint8_t serverHost = 1;
   uint8_t nextEnclosure = 0;
   uint8_t finishedOk = 0;
+  uint8_t copyEnded = 0;  // the archive closed after the last step
   int16_t phaseText = 10805;
   uint16_t setTag = 0;
   int16_t segmentSizeMB = 2048;

@@ -417,9 +417,9 @@ bool SaveSchedule(int16_t folder, const uint8_t* record) {
   return true;
 }
 
-void StartScheduledBackup(int16_t kind, uint8_t* record, int16_t folder, uint32_t now) {
+bool StartScheduledBackup(int16_t kind, uint8_t* record, int16_t folder, uint32_t now) {
   Handle state = ScheduleStateResource();
-  if (state == nullptr || StateWordOf(state, kStateWord) != kStateIdle) return;
+  if (state == nullptr || StateWordOf(state, kStateWord) != kStateIdle) return true;
   const int32_t resultWord = kind == kScheduledFull ? kFullResultWord : kLogResultWord;
   DrawLine(kind, Item(int16_t(kind + 3)));
   bool start = true;
@@ -458,7 +458,12 @@ void StartScheduledBackup(int16_t kind, uint8_t* record, int16_t folder, uint32_
       SetStateWordOf(state, kStateWord, kStateIdle);
       SetStateWordOf(state, resultWord, refused);
     }
-    while (StateWordOf(state, kStateWord) != kStateIdle) Yield();
+    // The wait takes the process's events, so that a quit ends it at once
+    // (the run's result is then not waited for).
+    while (StateWordOf(state, kStateWord) != kStateIdle) {
+      EventRecord event{};
+      if (WaitEventInProcess(BackupResourceFile(), &event, 2) && event.kind == kQuitProcessKind) return false;
+    }
     now = Now();
   }
   const int32_t result = StateWordOf(state, resultWord);
@@ -471,6 +476,7 @@ void StartScheduledBackup(int16_t kind, uint8_t* record, int16_t folder, uint32_
                                     ScheduleField16(record, kind, kScheduleCount),
                                     ScheduleField16(record, kind, kScheduleUnit)));
   if (!SaveSchedule(folder, record)) DebugTrace("schedule not saved");
+  return true;
 }
 
 bool StartSchedulerProcess() {
@@ -527,7 +533,8 @@ void BackupSchedulerProcess() {
   }
   s.units = NewMenuFromResource(kSchedulerResource);
 
-  for (;;) {
+  bool quit = false;
+  while (!quit) {
     EventRecord event{};
     const bool came = WaitEventInProcess(own, &event, 2);
     const int16_t kind = came ? event.kind : int16_t(0);
@@ -538,9 +545,13 @@ void BackupSchedulerProcess() {
         if (ScheduleField16(s.record, which, kScheduleEnabled) != 1) continue;
         const uint32_t now = Now();
         if (now < uint32_t(ScheduleField32(s.record, which, kScheduleNext))) continue;
-        StartScheduledBackup(which, s.record, s.folder, now);
+        if (!StartScheduledBackup(which, s.record, s.folder, now)) {
+          quit = true;
+          break;
+        }
         DrawSchedulerWindow(s.window);
       }
+      if (quit) break;
       EntryParamBlock delay{};
       EntryParamBlock self{};
       if (CallBackupHost(EX_PROCESS_CURRENT, &self) == 0) {

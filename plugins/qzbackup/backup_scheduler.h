@@ -85,7 +85,8 @@ bool SaveSchedule(int16_t folder, const uint8_t* record);
 // structure's folder as above): the change test, the start through the
 // host, the wait for the run's end, its result and the next due time,
 // saved. Nothing happens without 'boto' or while its state is not idle.
-void StartScheduledBackup(int16_t kind, uint8_t* record, int16_t folder, uint32_t now);
+// False when the process was asked to quit while it waited for the run.
+bool StartScheduledBackup(int16_t kind, uint8_t* record, int16_t folder, uint32_t now);
 
 // The scheduler process's body ("$Backup Scheduler", a stack of 128000
 // bytes); it ends with the host's quit event (kind 33).

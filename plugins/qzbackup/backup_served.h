@@ -3,14 +3,20 @@
 // on by its kind, and answered with a reply handle of at least 10 bytes,
 // converted back for the requester (ConvertReply, backup_request.h).
 //
-// The run serves its requests between copy steps. Kinds answered: 7 the
-// names, 8 the options and sets kept, 10 setting options, 12 the backup
-// number, 14 the date of the last backup, 17 stop (a copy with bytes left
-// fails), 21 and 22 the progress (22 also the phase), 18, 23 and 41 (no
-// second start while a copy runs: 1301 for 18, 1303 for 23 on a full
-// backup, else 1000), 36 (1402), 38 the last error, 40 removing a further
-// file. Other kinds get an empty reply. `error` is cleared before every
-// kind below 100 but 38.
+// A run with a request slot copies only when asked: 18 starts the copy
+// (the first segment open) and every 22 is one copy step with the phase
+// and progress; 41 (and 23 for a log backup) start and copy to the end,
+// giving way to the other processes between steps, and end the run; 17
+// stops it (a copy with bytes left fails; data byte 6 at 1 saves the project).
+// No second start: 1301 for 18 while copying, else 1000; no target -35
+// (18) or 1303; a start the target refuses 1303. Also served: 5 and 6 the
+// project file, 7 the names, 8 and 10 the options, 9, 11 and 40 the
+// further files (11: 1201 a file of the database, 1202 listed already,
+// 1203 full, -43 missing), 12 the backup number, 13 the sizes, 14 and 35
+// the last backup's date, 21 the progress, 30 the next archive's name, 32
+// the target volume, 36 (1402), 38 the last error, 103 the lengths, 108 a
+// step, 123 the start test, 124 the log sets kept. Other kinds get an
+// empty reply. `error` is cleared before every kind below 100 but 38.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +32,7 @@ constexpr int16_t kMostFurtherFiles = 1999;
 // Serves `request` (taken from the slot; the caller keeps and frees it):
 // `*reply` receives the reply handle (the requester's from then on; null
 // when memory is short). Answers true when the run's loop ends with it
-// (kind 17).
-bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply);
+// (kinds 17, 23 and 41). `now` dates the archive (0: the clock).
+bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t now = 0);
 
 }  // namespace qzbackup

@@ -46,12 +46,11 @@ void YieldToHost() {
   CallBackupHost(EX_PROCESS_YIELD, &b);
 }
 
-// The copy's pause between steps: time for the other processes, then the
-// pending request of a run fed through the block. A requester gone fails
-// the run; a request is taken from the slot (the slot emptied, which is
-// what the requesting side waits for).
-bool BetweenSteps(BackupRun* run, void* context) {
-  auto* view = static_cast<BackupEntryView*>(context);
+// One turn of a run fed through the block: time for the other processes,
+// then its pending request. A requester gone fails the run; a request is
+// taken from the slot (the slot emptied, which is what the requesting side
+// waits for). False when the run ends.
+bool ServeOneTurn(BackupRun* run, BackupEntryView* view, uint32_t now) {
   YieldToHost();
   if (view->pendingValue == nullptr) return true;
   const intptr_t pending = *view->pendingValue;
@@ -66,7 +65,7 @@ bool BetweenSteps(BackupRun* run, void* context) {
     Handle request = reinterpret_cast<Handle>(pending);
     if (view->pendingShort) *view->pendingShort = 0;
     Handle reply = nullptr;
-    const bool ends = ServeBackupRequest(run, request, &reply);
+    const bool ends = ServeBackupRequest(run, request, &reply, now);
     FreeHandle(request);
     if (view->pendingPointer) *view->pendingPointer = reply;
     else if (reply) FreeHandle(reply);
@@ -334,18 +333,28 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
     CallBackupHost(EX_STRUCTURE_UNLOCK, &unlock);
   }
   const int32_t number = run->stamp.nextFull;
-  if (run->state != kRunFailed) (void)CopyAll(run, now, BetweenSteps, view);
+  if (run->state != kRunFailed && view->pendingValue == nullptr) {
+    (void)CopyAll(run, now);
+  } else if (run->state != kRunFailed) {
+    // Fed through its slot, the run copies only as its requests say: it
+    // waits for a start (18, 41, 23) and ends with 17, 41 or 23, or when
+    // its requester leaves.
+    while (ServeOneTurn(run, view, now)) {
+    }
+    // A copy cut off by the stop closes its archive all the same.
+    if (run->archiveRef > 0) EndCopy(run, now);
+  }
 
   if (run->state == kRunFailed) {
     // Nothing of a failed set stays behind.
     if (run->localFiles && run->fullBackup) DeleteArchiveSet(*run, number);
     if (run->localFiles && !run->fullBackup && run->hostLogRef) (void)RejoinAfterFailedLogBackup(run);
-  } else {
+  } else if (run->state == kRunGoing) {
     if (!run->fullBackup && run->localFiles) (void)FinishSentLog(run);
     if (run->fullBackup) MarkDatabaseBackedUp();
     if (run->localFiles) (void)WriteReport(run, now);
   }
-  if (run->localFiles && (run->state != kRunFailed || run->finishedOk)) SaveStamp(run);
+  if (run->localFiles && (run->state == kRunGoing || run->finishedOk)) SaveStamp(run);
   if (run->projectRefnum > 0) CloseProject(run);
 
   const int16_t error = run->state == kRunFailed ? (run->error ? run->error : int16_t(kBackupCannotStart)) : 0;

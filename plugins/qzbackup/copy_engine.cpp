@@ -661,13 +661,25 @@ void UpdateListedFileLengths(BackupRun* run) {
 
 int16_t CopyAll(BackupRun* run, uint32_t now) { return CopyAll(run, now, nullptr, nullptr); }
 
-int16_t CopyAll(BackupRun* run, uint32_t now, bool (*between)(BackupRun*, void*), void* context) {
+void PrepareCopy(BackupRun* run) {
   UpdateListedFileLengths(run);
   ReadSourceLengths(run);
-  if (run->state == kRunFailed) return run->error;
+  if (run->state == kRunFailed) return;
   ComputeSizes(run);
   std::memset(run->columnParity, 0, sizeof run->columnParity);
   std::memset(run->rowParity, 0, sizeof run->rowParity);
+}
+
+void EndCopy(BackupRun* run, uint32_t now) {
+  if (run->copyEnded) return;
+  run->copyEnded = 1;
+  FinishArchive(run);
+  if (run->state != kRunFailed) AdvanceStamp(run, run->finishedOk != 0, now);
+}
+
+int16_t CopyAll(BackupRun* run, uint32_t now, bool (*between)(BackupRun*, void*), void* context) {
+  PrepareCopy(run);
+  if (run->state == kRunFailed) return run->error;
   if (OpenSegmentFile(run) != 1) return run->error;
   while (CopyStep(run, now)) {
     if (between && !between(run, context)) {
@@ -675,9 +687,56 @@ int16_t CopyAll(BackupRun* run, uint32_t now, bool (*between)(BackupRun*, void*)
       break;
     }
   }
-  FinishArchive(run);
-  if (run->state != kRunFailed) AdvanceStamp(run, run->finishedOk != 0, now);
+  EndCopy(run, now);
   return run->state == kRunFailed ? run->error : 0;
+}
+
+bool TargetVolumeSpace(const BackupRun& run, int64_t* sizeKB, int64_t* freeKB) {
+  *sizeKB = *freeKB = 0;
+  Str255 target;
+  ProjectTarget(run, target);
+  if (target[0] < 2 || target[2] != ':') return false;
+  const char root[4] = {char(target[1]), ':', '\\', 0};
+  uint32_t sectors = 0, bytes = 0, freeClusters = 0, total = 0;
+  if (!win::GetDiskFreeSpaceA(root, &sectors, &bytes, &freeClusters, &total)) return false;
+  const int64_t cluster = int64_t(sectors) * bytes;
+  *sizeKB = cluster * total / 1024;
+  *freeKB = cluster * freeClusters / 1024;
+  return true;
+}
+
+int16_t StartTest(BackupRun* run) {
+  // A log backup to the log server needs a chosen, connected server.
+  if (!run->toDisk) return run->connected && run->mirrorIndex >= 0 ? kStartAllowed : 0;
+  Str255 target;
+  ProjectTarget(*run, target);
+  if (target[0] < 2 || target[2] != ':') return 0;
+  const char letter = char(target[1] >= 'a' && target[1] <= 'z' ? target[1] - 32 : target[1]);
+  const bool removable = letter >= 'A' && letter <= 'Z' && IsRemovableInTable(int16_t(letter - 'A' + 1));
+  int16_t bits = removable ? kStartRemovable : 0;
+  run->removableMedia = removable ? 1 : 0;
+  const char root[4] = {letter, ':', '\\', 0};
+  uint32_t sectors = 0, bytes = 0, freeClusters = 0, total = 0;
+  // A volume that cannot be asked refuses the start (a removable one
+  // without its disk is asked for later).
+  if (!win::GetDiskFreeSpaceA(root, &sectors, &bytes, &freeClusters, &total)) {
+    DebugTrace("MyPBHGetVInfo");
+    return bits;
+  }
+  const uint32_t blockBytes = sectors * bytes;
+  int64_t free = int64_t(blockBytes) * freeClusters;
+  free -= CompanionRoom(*run, blockBytes) + 22016;
+  if (run->fullBackup && run->withLog && (run->withData || run->withStructure))
+    free -= UnitsOnDisk(run->logLength) + kBackInfoSize;
+  DebugTrace("test totalsize");
+  bool allowed = run->withData || run->withStructure || run->withLog;
+  if (run->segmentSizeMB <= 0 && run->bytesToWrite >= free) allowed = false;
+  if (run->volumes != nullptr && run->currentVolume >= 0 && run->currentVolume < run->volumes->count) {
+    const uint8_t* e = run->volumes->entries + run->currentVolume * kVolumeEntrySize;
+    if (e[11] || (!removable && e[12])) allowed = false;
+  }
+  if (allowed) bits = int16_t(bits | kStartAllowed);
+  return bits;
 }
 
 }  // namespace qzbackup

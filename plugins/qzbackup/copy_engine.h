@@ -85,6 +85,26 @@ void FinishArchive(BackupRun* run);
 // A whole copy of a prepared run: sizes, segments, steps and the companion.
 // Answers the run's error (0 when it finished well).
 int16_t CopyAll(BackupRun* run, uint32_t now);
+// The parts of a copy driven from outside: the sources' lengths, the sizes
+// and cleared parity before the first segment is opened; after the last
+// step the archive closed, its companion written and the stamp advanced
+// (once; a failed run only closes).
+void PrepareCopy(BackupRun* run);
+void EndCopy(BackupRun* run, uint32_t now);
+
+// Whether a copy may start on the run's target (bits below); a refused
+// disk target also tells whether it is removable, which becomes the run's
+// `removableMedia`. A disk target needs room for what is to be written
+// (with a segment size the set may span segments), one of data, structure
+// or log chosen, and no mark of trouble or, on a fixed volume, of an
+// earlier archive in the run's volume table.
+constexpr int16_t kStartAllowed = 1;
+constexpr int16_t kStartRemovable = 8;
+int16_t StartTest(BackupRun* run);
+// The target volume's size and free space in KB; false (both 0) when the
+// run has no target or the volume cannot be asked.
+bool TargetVolumeSpace(const BackupRun& run, int64_t* sizeKB, int64_t* freeKB);
+
 // The same with `between` asked after every step: false stops the copy,
 // which then fails (kBackupCancelled unless the run already failed).
 int16_t CopyAll(BackupRun* run, uint32_t now, bool (*between)(BackupRun*, void*), void* context);

@@ -229,6 +229,27 @@ TEST_F(BackupSchedulerTest, AStartWaitsForTheRunAndKeepsItsResult) {
   EXPECT_EQ(std::memcmp(record, saved, kScheduleSize), 0);
 }
 
+// While the run it started goes on, the scheduler still hears the quit:
+// it stops waiting at once instead of holding the shutdown.
+TEST_F(BackupSchedulerTest, AQuitEndsTheWaitForAStartedRun) {
+  uint8_t record[kScheduleSize];
+  DefaultSchedule(record);
+  SetScheduleField16(record, kScheduledFull, kScheduleEnabled, 1);
+  host_.On(EX_StartIntegral, [](EntryParamBlock*) {});  // the run goes on
+  int32_t waits = 0;
+  host_.On(EX_EVENT_WAIT, [&](EntryParamBlock* b) {
+    EventRecord* e = static_cast<EventRecord*>(b->handle);
+    b->long4 = 0;
+    if (++waits == 3) {
+      e->kind = kQuitProcessKind;
+      b->long4 = 257;
+    }
+  });
+  EXPECT_FALSE(StartScheduledBackup(kScheduledFull, record, folder_, 3'000'000'000u));
+  EXPECT_EQ(waits, 3);
+  EXPECT_EQ(StateWordOf(state_, kStateWord), kStateRequested);
+}
+
 TEST_F(BackupSchedulerTest, StartsThatDoNotHappen) {
   int32_t starts = 0;
   host_.On(EX_StartIntegral, [&](EntryParamBlock* b) {

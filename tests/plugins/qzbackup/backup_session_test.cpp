@@ -2,16 +2,22 @@
 // without a host: the target chosen among the volumes, the set restored by
 // the built qzrestore, a run whose requester left removing what it wrote,
 // and the report file beside the structure.
+#include <deque>
 #include <filesystem>
 
 #include "platform/base/endian.h"
 #include "platform/fs/volumes.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/testkit/program_output.h"
+#include "framework/core/host/entry_codes.h"
+#include "platform/mem/handles.h"
+#include "plugins/qzbackup/backup_host.h"
+#include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_request.h"
 #include "plugins/qzbackup/backup_session.h"
 #include "plugins/qzbackup/backup_volumes.h"
 #include "tests/plugins/qzbackup/backup_set_fixture.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace qzbackup {
 namespace {
@@ -43,6 +49,10 @@ class BackupSessionTest : public BackupSetTest {
     ASSERT_GT(resources_, 0);
   }
   void TearDown() override {
+    for (Handle h : queue_) FreeHandle(h);
+    for (Handle h : replies_) FreeHandle(h);
+    if (slots_.reply) FreeHandle(static_cast<Handle>(slots_.reply));
+    KeepBackupHost(nullptr, -1);
     if (resources_ > 0) CloseResourceFile(resources_);
     SelectResourceFile(kept_);
     ForgetDriveTable();
@@ -60,6 +70,47 @@ class BackupSessionTest : public BackupSetTest {
     return names;
   }
 
+  // A requester on the other side of the slot: at each of the run's turns
+  // it takes the last reply and, when the slot is empty, sends its next
+  // request as the language's commands send them.
+  void Requester(const std::vector<std::pair<int16_t, intptr_t>>& requests) {
+    for (const auto& [kind, value] : requests) {
+      Handle h = BuildRequest(kind, value, nullptr, nullptr);
+      ASSERT_NE(h, nullptr);
+      ConvertRequest(kind, reinterpret_cast<uint8_t*>(*h), HandleByteSize(h));
+      queue_.push_back(h);
+    }
+    view_.pendingValue = &pending_;
+    view_.pendingPointer = &slots_.reply;
+    KeepBackupHost(ScriptedHost::Entry(), -1);
+    host_.Answer(EX_PROCESS_YIELD, [this](EntryParamBlock*) {
+      if (pending_ != 0) return;
+      if (slots_.reply != nullptr) {
+        replies_.push_back(static_cast<Handle>(slots_.reply));
+        filesAtReply_.push_back(std::filesystem::is_empty(sandbox_.Path("D")) ? 0 : 1);
+      }
+      slots_.reply = nullptr;
+      if (queue_.empty()) return;
+      pending_ = reinterpret_cast<intptr_t>(queue_.front());
+      queue_.pop_front();
+    });
+  }
+  // The 32-bit result at the start of the n-th reply, as the requester reads it.
+  int32_t ResultOf(size_t n) const {
+    if (n >= replies_.size() || HandleByteSize(replies_[n]) < 4) return -99999;
+    return int32_t(LoadBE32(reinterpret_cast<const uint8_t*>(*replies_[n])));
+  }
+
+  ScriptedHost host_{ScriptedHost::Unscripted::kNotServed};
+  std::deque<Handle> queue_;
+  std::vector<Handle> replies_;
+  std::vector<int> filesAtReply_;
+  intptr_t pending_ = 0;
+  // The reply slot and, after it, the status word, as in the plug-in's data.
+  struct {
+    void* reply = nullptr;
+    int16_t status = 0;
+  } slots_;
   BackupEntryView view_{};
   int16_t kept_ = 0;
   int16_t resources_ = 0;
@@ -68,9 +119,8 @@ class BackupSessionTest : public BackupSetTest {
 // Without a project the first fixed volume other than the structure's takes
 // the set; the report says so, and qzrestore gives the files back.
 TEST_F(BackupSessionTest, AFullRunWritesASetThatRestores) {
-  intptr_t pending = 0;
   int16_t status = 0;
-  view_.pendingValue = &pending;
+  ASSERT_NO_FATAL_FAILURE(Requester({{41, 0}, {41, 0}}));
   view_.pendingShort = &status;
   ASSERT_EQ(RunBackup(&view_, 3000000000u), 0);
   EXPECT_EQ(status, kRunEnded);
@@ -98,35 +148,48 @@ TEST_F(BackupSessionTest, ARunWhoseRequesterLeftRemovesWhatItWrote) {
   EXPECT_EQ(RunBackup(&view_, 3000000000u), kRequesterGone);
   EXPECT_TRUE(FilesIn("D").empty());
   EXPECT_FALSE(std::filesystem::exists(sandbox_.Path("C/db/Backup.txt")));
-  pending = 0;
+  ASSERT_NO_FATAL_FAILURE(Requester({{41, 0}}));
   ForgetDriveTable();
   ASSERT_EQ(RunBackup(&view_, 3000000000u), 0);
   EXPECT_TRUE(std::filesystem::exists(sandbox_.Path("D/Base001.QBK")));
 }
 
-// A request handed to the run is taken from the slot (the requesting side
-// waits for the empty slot).
-TEST_F(BackupSessionTest, APendingRequestIsTakenFromTheSlot) {
-  intptr_t pending = reinterpret_cast<intptr_t>(AllocZeroedHandle(8));
-  view_.pendingValue = &pending;
+// Fed through its slot, the run copies nothing until asked: a stop before
+// any start leaves no set and no report; then a start (18) opens the set,
+// each progress request (22) is one step, and the stop (17) ends the run
+// with the set complete. Every request is taken from the slot.
+TEST_F(BackupSessionTest, ARunFedThroughItsSlotCopiesOnlyAsItsRequestsSay) {
+  ASSERT_NO_FATAL_FAILURE(Requester({{22, 0}, {38, 0}, {17, 99}}));
   ASSERT_EQ(RunBackup(&view_, 3000000000u), 0);
-  EXPECT_EQ(pending, 0);
-  // A request of the language's commands, sent as they send it, is served
-  // between two copy steps and answered in the reply slot.
-  Handle request = BuildRequest(38, 0, nullptr, nullptr);
-  ASSERT_NE(request, nullptr);
-  ConvertRequest(38, reinterpret_cast<uint8_t*>(*request), HandleByteSize(request));
-  pending = reinterpret_cast<intptr_t>(request);
-  // The reply slot and, after it, the status word, as in the plug-in's data.
-  struct { void* reply = nullptr; int16_t status = 0; } slots;
-  view_.pendingPointer = &slots.reply;
+  EXPECT_EQ(pending_, 0);
+  EXPECT_EQ(slots_.status, kRunEnded);
+  ASSERT_EQ(replies_.size(), 2u);
+  EXPECT_EQ(ResultOf(0), 3);  // ready, not started
+  EXPECT_TRUE(FilesIn("D").empty());
+  EXPECT_FALSE(std::filesystem::exists(sandbox_.Path("C/db/Backup.txt")));
+  if (slots_.reply) FreeHandle(static_cast<Handle>(slots_.reply));
+  slots_.reply = nullptr;
+  for (Handle h : replies_) FreeHandle(h);
+  replies_.clear();
+  filesAtReply_.clear();
+
+  ForgetDriveTable();
+  // The set is some 3 MB, copied 200 KB a step.
+  std::vector<std::pair<int16_t, intptr_t>> requests = {{22, 0}, {18, 0}, {18, 0}};
+  requests.insert(requests.end(), 40, {22, 0});
+  requests.push_back({17, 99});
+  ASSERT_NO_FATAL_FAILURE(Requester(requests));
   ASSERT_EQ(RunBackup(&view_, 3000000000u), 0);
-  EXPECT_EQ(pending, 0);
-  EXPECT_EQ(slots.status, kRunEnded);
-  ASSERT_NE(slots.reply, nullptr);
-  Handle answer = static_cast<Handle>(slots.reply);
-  EXPECT_GE(HandleByteSize(answer), 10);
-  FreeHandle(answer);
+  EXPECT_EQ(pending_, 0);
+  ASSERT_EQ(replies_.size(), 43u);
+  EXPECT_EQ(ResultOf(0), 3);
+  EXPECT_EQ(filesAtReply_[0], 0);   // nothing written before the start
+  EXPECT_EQ(ResultOf(1), 0);        // started
+  EXPECT_EQ(ResultOf(2), 1301);     // no second start while copying
+  EXPECT_EQ(ResultOf(3), 4);        // copying
+  EXPECT_EQ(ResultOf(42), 5);       // all copied
+  EXPECT_EQ(FilesIn("D"), (std::vector<std::string>{"Base001.QBK", "Base001.QBR"}));
+  EXPECT_TRUE(std::filesystem::exists(sandbox_.Path("C/db/Backup.txt")));
 }
 
 // Without a volume that can take the set the run fails with "no target".
