@@ -306,16 +306,13 @@ TEST_F(Dialogs, MissingOrDamagedFormsOpenNothingAndChangeNothing) {
 // one by name when no open resource file has a form of that name, so the
 // program's own forms still come first.
 TEST_F(Dialogs, ProjectFormsOfTheStructureOpenByNameAfterTheProgramsOwn) {
+  // The first structure of a process leaves one block that the engine
+  // keeps; all else, the dialogs' forms, windows and variables with it, is
+  // freed once the structure is closed.
+  const int32_t before = LiveHandleCount();
   RFInit();
   FileSpec spec;
-  // The first structure of a process leaves a block that the engine keeps
-  // for later ones: made and closed once, it is not counted as the dialogs'.
-  const int32_t before = LiveHandleCount();
-  (void)SpecFromNativePath("C:\\First.QZB", &spec);  // -43: not made yet, but the FileSpec names it
-  ASSERT_EQ(CreateStructureFile(&spec), 0);
-  (void)CloseStructureFile();
-  handles_ += LiveHandleCount() - before;
-  (void)SpecFromNativePath("C:\\Dialogs.QZB", &spec);
+  (void)SpecFromNativePath("C:\\Dialogs.QZB", &spec);  // -43: not made yet, but the FileSpec names it
   ASSERT_EQ(CreateStructureFile(&spec), 0);
   const auto addProjectForm = [](int16_t id, const char* name, const char* text) {
     std::vector<uint8_t> bytes;
@@ -372,6 +369,8 @@ page 1
   while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
   // Without a structure there is no project form to find.
   EXPECT_EQ(DlgOpen("Project Login", &kDialogEmptyRect, 0, 0, 0, nullptr, 0), nullptr);
+  EXPECT_LE(LiveHandleCount() - before, 1);
+  handles_ += LiveHandleCount() - before;
 }
 
 TEST_F(Dialogs, PlatformFontsReplaceTheDesignFontOfTextsAndActiveObjects) {
