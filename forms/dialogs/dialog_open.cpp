@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/engine.h"
 #include "forms/dialogs/dialog_internal.h"
 #include "forms/dialogs/dialog_shell.h"
 #include "forms/drawing/form_object_lookup.h"
@@ -16,6 +17,9 @@
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_layout.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
+#include "foundation/resources/res_names.h"
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/name_compare.h"
 #include "foundation/text/window_placement.h"
@@ -85,6 +89,17 @@ void LeaveOpening(const OpeningSave& save) {
   if (shell.setCompiledCode) shell.setCompiledCode(save.compiledEntry, save.compiledMode);
   if (shell.swapFormLoadingFlag) shell.swapFormLoadingFlag(save.formLoading);
   --DialogNestingDepth;
+}
+
+// The structure's project form `name`: its id, and whether its method was
+// stored beside it (under the same id). False without a structure or form.
+bool FindProjectForm(ConstStringPtr name, int16_t* id, bool* companion) {
+  if (StructureFileRefNum <= 0) return false;
+  const int16_t previous = RFUseFile(StructureFileRefNum);
+  *id = RFGetNamedResourceID(kFormResourceType, name, false);
+  *companion = *id != 0 && RFResourceExists(kCompanionType, *id, false);
+  RFUseFile(previous);
+  return *id != 0;
 }
 
 // The page's list back as the form window shows it after a join for another page.
@@ -246,22 +261,33 @@ DialogRecord* DlgOpenTitled(const char* form, ConstStringPtr title, const Rect* 
                             int16_t windowDefinition, int16_t closeBox, DialogRecord* record, int16_t hidden) {
   // A record already open would lose its window and form.
   if (!form || (record && (!DialogRecordIsLive(record) || !record->notOpen))) return nullptr;
-  // 1. The form by name over every open file, and the file that holds it.
+  // 1. The form by name over every open file, and the file that holds it;
+  // else the database's project form of that name.
   Str31 name;
   NameFromText(form, name);
-  Handle resource = FetchNamedResource(kFormResourceType, name);
-  if (!resource) return nullptr;
   int16_t id = 0;
-  GetResourceInfo(resource, &id, nullptr, nullptr);
-  const int16_t file = HomeResourceFile(resource);
+  int16_t file = -1;
+  bool companion = false;
+  bool projectForm = false;
   const int16_t callerFile = CurrentResourceFile();
-  if (file != -1) SelectResourceFile(file);
-  const bool companion = FetchResourceFromCurrent(kCompanionType, id) != nullptr;
+  if (Handle resource = FetchNamedResource(kFormResourceType, name)) {
+    GetResourceInfo(resource, &id, nullptr, nullptr);
+    file = HomeResourceFile(resource);
+    if (file != -1) SelectResourceFile(file);
+    companion = FetchResourceFromCurrent(kCompanionType, id) != nullptr;
+  } else if (FindProjectForm(name, &id, &companion)) {
+    projectForm = true;
+    file = callerFile;
+  } else {
+    return nullptr;
+  }
   // 2. to 4.
   if (!CurrentLookRoutine()) SetCurrentLook(255);
   OpeningSave save;
   EnterOpening(&save);
+  const bool fromStructure = SetDialogFormsFromStructure(projectForm);
   Handle header = LoadFormObjects(id, nullptr, true);
+  SetDialogFormsFromStructure(fromStructure);
   if (!header) {
     LeaveOpening(save);
     if (callerFile != -1) SelectResourceFile(callerFile);

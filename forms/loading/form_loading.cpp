@@ -38,10 +38,21 @@ void InstallFormLoadedHook(FormLoadedHook hook) {
   gFormLoaded = hook;
 }
 
+namespace {
+bool gDialogFormsFromStructure = false;
+}  // namespace
+
+bool SetDialogFormsFromStructure(bool on) {
+  const bool previous = gDialogFormsFromStructure;
+  gDialogFormsFromStructure = on;
+  return previous;
+}
+
 // Reads a resource from the open structure, else from the program's own.
 Handle FetchFormResource(ResType type, int16_t id, bool* fromStructure) {
-  // A dialog's forms come from the open resource files, not the structure.
-  *fromStructure = StructureFileRefNum > 0 && !CurrentFormRunState()->dialogFormMode;
+  // A dialog's forms come from the open resource files, not the structure,
+  // unless the dialog is on a project form.
+  *fromStructure = StructureFileRefNum > 0 && (!CurrentFormRunState()->dialogFormMode || gDialogFormsFromStructure);
   if (!*fromStructure) return FetchResource(type, id);
   const int16_t previous = RFCurrentFile();
   RFUseFile(StructureFileRefNum);

@@ -20,6 +20,11 @@ constexpr int16_t kOldFormVersion = 13;
 // resources (*fromStructure tells which).
 Handle FetchFormResource(ResType type, int16_t id, bool* fromStructure);
 
+// A dialog reads its forms from the open resource files; while this is on,
+// it reads them from the structure instead (a dialog on one of the
+// database's project forms). Answers the setting it replaces.
+bool SetDialogFormsFromStructure(bool on);
+
 // The header LoadFormObjects made last (the run time and dialogs read it;
 // it stays its caller's).
 extern Handle LastLoadedForm;

@@ -3,11 +3,15 @@
 // the operations on a dialog as a whole.
 #include "tests/forms/dialogs/dialog_fixture.h"
 
+#include "engine/engine.h"
 #include "forms/drawing/form_object_lookup.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_object_services.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
+#include "foundation/resources/res_names.h"
 #include "platform/base/endian.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/time/clock.h"
@@ -296,6 +300,77 @@ TEST_F(Dialogs, MissingOrDamagedFormsOpenNothingAndChangeNothing) {
     EXPECT_EQ(CurrentFormRunState()->dialogFormMode, 0) << name;
     EXPECT_EQ(FrontWindow(), nullptr) << name;
   }
+}
+
+// A database's project forms live in its structure, named; a dialog opens
+// one by name when no open resource file has a form of that name, so the
+// program's own forms still come first.
+TEST_F(Dialogs, ProjectFormsOfTheStructureOpenByNameAfterTheProgramsOwn) {
+  // The first structure of a process leaves one block that the engine
+  // keeps; all else, the dialogs' forms, windows and variables with it, is
+  // freed once the structure is closed.
+  const int32_t before = LiveHandleCount();
+  RFInit();
+  FileSpec spec;
+  (void)SpecFromNativePath("C:\\Dialogs.QZB", &spec);  // -43: not made yet, but the FileSpec names it
+  ASSERT_EQ(CreateStructureFile(&spec), 0);
+  const auto addProjectForm = [](int16_t id, const char* name, const char* text) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(CompileFormText(text, &bytes, &error)) << error;
+    Handle h = AllocHandle(int32_t(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    const int16_t previous = RFUseFile(StructureFileRefNum);
+    ASSERT_EQ(RFAddResource(h, FourCC("FOQZ"), id), 0);
+    Str255 pname;
+    pname[0] = uint8_t(std::strlen(name));
+    std::memcpy(pname + 1, name, pname[0]);
+    RFSetResourceName(FourCC("FOQZ"), id, pname, true);
+    ASSERT_EQ(RFError, 0);
+    RFUseFile(previous);
+  };
+  addProjectForm(2000, "Project Login", R"(form "Login" size 240 90
+page 0
+page 1
+  variable "eName" 10 10 26 200 var "vName" type 0
+)");
+  addProjectForm(2001, "Sized", R"(form "Other" size 300 300
+page 0
+page 1
+)");
+  struct Case {
+    const char* form;
+    int16_t width, height;  // 0: no dialog
+  } cases[] = {
+      {"Project Login", 240, 90},
+      {"project login", 240, 90},  // names compare as the structure's do
+      {"Sized", 200, 100},         // the program's form, not the database's
+      {"Project", 0, 0},
+  };
+  for (const Case& c : cases) {
+    DialogRecord* d = DlgOpen(c.form, &kDialogEmptyRect, 0, 0, 0, nullptr, 0);
+    EXPECT_EQ(CurrentResourceFile(), file_) << c.form;
+    EXPECT_EQ(CurrentFormRunState()->dialogFormMode, 0) << c.form;
+    if (c.width == 0) {
+      EXPECT_EQ(d, nullptr) << c.form;
+      continue;
+    }
+    ASSERT_NE(d, nullptr) << c.form;
+    const Rect r = d->window->port.portRect;
+    EXPECT_EQ(r.right - r.left, c.width) << c.form;
+    EXPECT_EQ(r.bottom - r.top, c.height) << c.form;
+    DlgClose(d);
+  }
+  // A table form opened afterwards still reads the structure.
+  bool fromStructure = false;
+  EXPECT_NE(FetchFormResource(FourCC("FOQZ"), 2000, &fromStructure), nullptr);
+  EXPECT_TRUE(fromStructure);
+  (void)CloseStructureFile();  // tear-down, after the checks
+  while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
+  // Without a structure there is no project form to find.
+  EXPECT_EQ(DlgOpen("Project Login", &kDialogEmptyRect, 0, 0, 0, nullptr, 0), nullptr);
+  EXPECT_LE(LiveHandleCount() - before, 1);
+  handles_ += LiveHandleCount() - before;
 }
 
 TEST_F(Dialogs, PlatformFontsReplaceTheDesignFontOfTextsAndActiveObjects) {

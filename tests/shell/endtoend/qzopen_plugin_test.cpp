@@ -48,6 +48,30 @@ TEST_F(QZOpenServedTest, AWebMethodReadsTheVersionAndTheComponent) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// The login dialog on the display: a process started over the client
+// protocol asks for a login through the plug-in, which opens the database's
+// own form "Login"; a name, Tab, a password and Return typed on the display
+// come back to the method, and the password is in no output of the program.
+TEST_F(QZOpenServedTest, TheLoginDialogOpensTheDatabasesFormAndTakesWhatIsTyped) {
+  const std::string plugins = (std::filesystem::path(QZSERVER_PATH).parent_path() / "WinQZX").string();
+  ASSERT_TRUE(std::filesystem::exists(plugins + "/QZOpen.so"));
+  std::filesystem::create_directories(sandbox_.Path("screen"));
+  serveEnvironment_.push_back({"QZ_SCREEN", sandbox_.Path("screen")});
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("qzopen_login.qzdb", "-p " + ShellWord(plugins))));
+  std::unique_ptr<RawClient> client = LoggedInClient("Ada", "secret");
+  ASSERT_NE(client, nullptr);
+  EXPECT_GT(StartMethod(*client, "AskLogin"), 0);
+  ASSERT_EQ(AwaitFile(DatabaseFile("up.txt")), "up") << program_.output();
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    for (const char* key : {"a", "n", "n", "TAB", "z", "q", "9", "x", "RETURN"}) input << "key " << key << "\n";
+  }
+  EXPECT_EQ(AwaitFile(DatabaseFile("login.txt")), "0|ann|zq9x") << program_.output();
+  client.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+  EXPECT_EQ(program_.output().find("zq9x"), std::string::npos) << program_.output();
+}
+
 // Two servers: B serves the kinds database on its own ports and settings;
 // a web method on A reaches it through QZOpen's commands.
 TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
