@@ -69,6 +69,26 @@ bool Listed(int16_t process) {
 
 bool NamedIs(ConstStringPtr name, const char* wanted) { return name != nullptr && DlgHitIs(name, wanted); }
 
+// The buttons of the breakpoint and catch pages: each runs one command of
+// its page's pane.
+struct PaneButton {
+  const char* name;
+  bool catches;  // the catch pane, else the breakpoint pane
+  int32_t command;
+};
+constexpr PaneButton kPaneButtons[] = {
+    {"bToggleBreak", false, kEntriesToggleSelected}, {"bDeleteBreak", false, kEntriesRemoveSelected},
+    {"bDeleteAllBreak", false, kEntriesRemoveAll},   {"bAddCatch", true, kEntriesNewCatch},
+    {"bToggleCatch", true, kEntriesToggleSelected},  {"bDeleteCatch", true, kEntriesRemoveSelected},
+    {"bDeleteAllCatch", true, kEntriesRemoveAll},
+};
+
+const PaneButton* PaneButtonNamed(ConstStringPtr name) {
+  for (const PaneButton& button : kPaneButtons)
+    if (NamedIs(name, button.name)) return &button;
+  return nullptr;
+}
+
 // The default rows: the process's variables (unless the code is compiled),
 // the server's sets and tables, the statistics with their rows, the memory.
 void ExplorerDefaultRows(WatchRows* rows, bool compiled) {
@@ -375,20 +395,9 @@ int32_t RuntimeExplorer::ObjectHit(int16_t, ConstStringPtr name, bool, bool*) {
     }
   } else if (NamedIs(name, "bAddBreak")) {
     // Breakpoints are set in the method editor.
-  } else if (NamedIs(name, "bToggleBreak") && breakpointPane != nullptr) {
-    breakpointPane->DoCommand(kEntriesToggleSelected, 0, 0);
-  } else if (NamedIs(name, "bDeleteBreak") && breakpointPane != nullptr) {
-    breakpointPane->DoCommand(kEntriesRemoveSelected, 0, 0);
-  } else if (NamedIs(name, "bDeleteAllBreak") && breakpointPane != nullptr) {
-    breakpointPane->DoCommand(kEntriesRemoveAll, 0, 0);
-  } else if (NamedIs(name, "bAddCatch") && catchPane != nullptr) {
-    catchPane->DoCommand(kEntriesNewCatch, 0, 0);
-  } else if (NamedIs(name, "bToggleCatch") && catchPane != nullptr) {
-    catchPane->DoCommand(kEntriesToggleSelected, 0, 0);
-  } else if (NamedIs(name, "bDeleteCatch") && catchPane != nullptr) {
-    catchPane->DoCommand(kEntriesRemoveSelected, 0, 0);
-  } else if (NamedIs(name, "bDeleteAllCatch") && catchPane != nullptr) {
-    catchPane->DoCommand(kEntriesRemoveAll, 0, 0);
+  } else if (const PaneButton* button = PaneButtonNamed(name)) {
+    DebugEntryPane* pane = button->catches ? static_cast<DebugEntryPane*>(catchPane) : breakpointPane;
+    if (pane != nullptr) pane->DoCommand(button->command, 0, 0);
   } else if (NamedIs(name, "bSpeed") && processViewer != nullptr) {
     processViewer->SetSpeed(int16_t(std::clamp<int32_t>(DlgGetLong(d, "thSpeed"), 0, 3)));
   } else if (NamedIs(name, "fTab")) {

@@ -58,18 +58,26 @@ void Fill(QZWriteEngine* engine) {
                      int32_t(units.size()));
 }
 
+// The filled text with its line and page tables, on a measuring port.
+// The text is filled before the tables are made over it.
+struct Layout {
+  Document document;
+  VMeasuringPort port;
+  QZWriteFontTable fonts{u"Arial"};
+  QZWriteEngine engine;
+  bool filled = (Fill(&engine), true);
+  QZWriteLines lines{&document, &engine, 0, 20};
+  QZWritePages pages{&document, &lines};
+};
+
 void BM_LayOutWholeText(benchmark::State& state) {
   Setting setting;
   {
-    Document document;
-    VMeasuringPort port;
-    QZWriteFontTable fonts(u"Arial");
-    QZWriteEngine engine;
-    Fill(&engine);
-    QZWriteLines lines(&document, &engine, 0, 20);
-    QZWritePages pages(&document, &lines);
+    Layout layout;
+    QZWriteLines& lines = layout.lines;
+    QZWritePages& pages = layout.pages;
     for (auto _ : state) {
-      QZWriteFont font(&port, &fonts);
+      QZWriteFont font(&layout.port, &layout.fonts);
       lines.Rebuild(&font);
       pages.Paginate(0);
     }
@@ -82,14 +90,11 @@ BENCHMARK(BM_LayOutWholeText)->Unit(benchmark::kMillisecond);
 void BM_ReLayOutAfterOneCharacter(benchmark::State& state) {
   Setting setting;
   {
-    Document document;
-    VMeasuringPort port;
-    QZWriteFontTable fonts(u"Arial");
-    QZWriteEngine engine;
-    Fill(&engine);
-    QZWriteLines lines(&document, &engine, 0, 20);
-    QZWritePages pages(&document, &lines);
-    QZWriteFont font(&port, &fonts);
+    Layout layout;
+    QZWriteEngine& engine = layout.engine;
+    QZWriteLines& lines = layout.lines;
+    QZWritePages& pages = layout.pages;
+    QZWriteFont font(&layout.port, &layout.fonts);
     lines.Rebuild(&font);
     pages.Paginate(0);
     const int32_t paragraph = kParagraphs / 2;
