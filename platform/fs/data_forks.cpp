@@ -79,6 +79,7 @@ struct CutRecorder {
   bool off = false;  // the cut happened: everything fails
   bool cutting = false;  // the write the cut falls on is under way
   int32_t writesLeft = 0;
+  int32_t writesArmed = 0;
   std::map<std::pair<dev_t, ino_t>, UnsyncedFile> files;
 };
 
@@ -143,6 +144,13 @@ void RecordWritesSinceSync(bool on) {
 void ArmPowerCut(int32_t afterWrites) {
   Recorder().armed = true;
   Recorder().writesLeft = afterWrites;
+  Recorder().writesArmed = afterWrites;
+}
+
+int32_t WritesSinceArmed() {
+  const CutRecorder& r = Recorder();
+  if (!r.armed) return 0;
+  return r.off ? r.writesArmed + 1 : r.writesArmed - r.writesLeft;
 }
 
 bool PowerIsOff() { return Recorder().off; }

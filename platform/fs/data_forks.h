@@ -75,3 +75,6 @@ void ArmPowerCut(int32_t afterWrites);
 int32_t PowerCut(uint32_t seed);
 // Whether the armed cut has happened.
 bool PowerIsOff();
+// The writes tried since ArmPowerCut, the one cut among them: with a cut
+// armed past the end, how many writes a run makes.
+int32_t WritesSinceArmed();

@@ -11,6 +11,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -202,6 +203,19 @@ Handle NewHandleOf(int32_t byteCount, bool zero) {
   return &s->ptr;
 }
 
+// The room for a block that grows to `newSize`: a large block that keeps
+// growing gets half its room again on top, so a list growing a few items at
+// a time is not copied at every step; only where the budget has that room
+// spare without purging, else exactly what is asked.
+int32_t GrownRoom(const MasterSlot* s, int32_t newSize) {
+  constexpr int32_t kGeometricFrom = 4096;
+  const int32_t exact = RoomFor(newSize);
+  if (!s->ptr || s->room < kGeometricFrom) return exact;
+  const int64_t wanted = std::max<int64_t>(newSize, int64_t(s->room) + s->room / 2);
+  const int32_t grown = RoomFor(wanted > INT32_MAX ? INT32_MAX : int32_t(wanted));
+  return FitsBudget(int64_t(grown) - s->room) ? grown : exact;
+}
+
 // Gives the handle's data `room` bytes of room, moving it where needed; a
 // locked block cannot move. Sets the error; false on failure.
 bool MoveToRoom(Handle h, MasterSlot* s, int32_t room) {
@@ -266,7 +280,7 @@ void ResizeHandle(Handle h, int32_t newSize) {
     st.lastError = 0;
     return;
   }
-  if (!MoveToRoom(h, s, RoomFor(newSize))) return;
+  if (!MoveToRoom(h, s, GrownRoom(s, newSize))) return;
   s->size = newSize;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,13 +36,15 @@ class ImportCommitsTest : public ImportExportTest {
   // The import into a new data file with the power going off at write
   // `cut`, and the machine started again; whether the cut fell in the
   // import's writes.
-  bool ImportCutAt(int16_t table, const std::string& command, int32_t cut, uint32_t seed) {
+  bool ImportCutAt(int16_t table, const std::string& command, int32_t cut, uint32_t seed,
+                   int32_t* writes = nullptr) {
     const std::string file = "Cut" + std::to_string(++files_) + ".QZD";
     OpenFullySynced(file, true);
     RecordWritesSinceSync(true);
     ArmPowerCut(cut);
     Run(Lines({command}));
     const bool off = PowerIsOff();
+    if (writes) *writes = WritesSinceArmed();
     if (InTransaction()) CancelTransaction();
     UnloadRecord(table);
     CloseDataDirectory();
@@ -50,19 +53,12 @@ class ImportCommitsTest : public ImportExportTest {
     OpenFullySynced(file, false);
     return off;
   }
-  // The writes of the whole import: the first cut that no longer falls in
-  // it, found by doubling, then halving the gap.
+  // The writes of the whole import: counted on a run with the cut armed
+  // past its end, so the last one is the cut at `writes - 1`.
   int32_t WritesOfImport(int16_t table, const std::string& command) {
-    int32_t off = 0, on = 1;
-    while (ImportCutAt(table, command, on, 1)) {
-      off = on;
-      on *= 2;
-    }
-    while (on - off > 1) {
-      const int32_t middle = (off + on) / 2;
-      (ImportCutAt(table, command, middle, 1) ? off : on) = middle;
-    }
-    return on;
+    int32_t writes = 0;
+    EXPECT_FALSE(ImportCutAt(table, command, INT32_MAX, 1, &writes));
+    return writes;
   }
   // The longint field `field` of every record of a table, in increasing
   // order.
@@ -117,6 +113,8 @@ TEST_F(ImportCommitsTest, APowerCutMidwayKeepsWholeCommitsOfTheFirstLinesOnly) {
     const std::string command = std::string("IMPORT TEXT([") + c.name + "];\"many.txt\")";
     const int32_t writes = WritesOfImport(c.table, command);
     ASSERT_FALSE(HasFatalFailure());
+    // Exact: a cut at the next write no longer falls in the import.
+    ASSERT_FALSE(ImportCutAt(c.table, command, writes, 1));
     std::mt19937 random(20261228);
     // The last write first: the commits before it were answered.
     for (int32_t cut = 0; cut < TestSize(2, 20); ++cut) {
