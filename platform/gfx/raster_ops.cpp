@@ -113,10 +113,21 @@ void FillRegion(Surface& dst, const Region& area, const Pattern& pat, Point patO
                 int16_t mode, const InkColors& ink) {
   Region target = SectRegions(area, Region(dst.Clip()));
   int16_t op = OpOf(mode);
+  // Copy and not-copy give a pixel whatever the destination held: each row
+  // is the pattern's eight pixels over and over, worked out once.
+  const bool fromPatternOnly = op == 0 || op == 4;
+  const Color set = fromPatternOnly ? MonoPixel(0, true, op, ink) : 0;
+  const Color clear = fromPatternOnly ? MonoPixel(0, false, op, ink) : 0;
   for (int32_t i = 0; i < target.RectCount(); ++i) {
     const Rect& r = target.RectAt(i);
     for (int32_t v = r.top; v < r.bottom; ++v) {
       uint32_t* row = dst.Row(v);
+      if (fromPatternOnly) {
+        Color eight[8];
+        for (int32_t k = 0; k < 8; ++k) eight[k] = PatternBit(pat, patOrigin, r.left + k, v) ? set : clear;
+        for (int32_t h = r.left, k = 0; h < r.right; ++h, k = (k + 1) & 7) row[h] = eight[k];
+        continue;
+      }
       for (int32_t h = r.left; h < r.right; ++h)
         row[h] = MonoPixel(row[h] & kColorMask, PatternBit(pat, patOrigin, h, v), op, ink);
     }

@@ -47,7 +47,70 @@ void CombineSpans(const Band* a, const Band* b, uint8_t table, std::vector<int32
   }
 }
 
+bool RectHolds(const Rect& outer, const Rect& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
+}
+
+bool BoundsMeet(const Region& a, const Region& b) {
+  const Rect& x = a.Bounds();
+  const Rect& y = b.Bounds();
+  return x.left < y.right && y.left < x.right && x.top < y.bottom && y.top < x.bottom;
+}
+
+// The answers that need no band walk: an empty side, two rectangles met,
+// a rectangle holding the other side, or sides that do not meet. Each is
+// the canonical region the walk would build. False when the walk is needed.
+bool CombineAtOnce(const Region& a, const Region& b, uint8_t table, Region* out) {
+  switch (table) {
+    case kSect:
+      if (a.IsEmpty() || b.IsEmpty() || !BoundsMeet(a, b)) {
+        out->SetEmpty();
+      } else if (a.IsRect() && b.IsRect()) {
+        out->SetRect(SectRect(a.Bounds(), b.Bounds()));
+      } else if (a.IsRect() && RectHolds(a.Bounds(), b.Bounds())) {
+        *out = b;
+      } else if (b.IsRect() && RectHolds(b.Bounds(), a.Bounds())) {
+        *out = a;
+      } else {
+        return false;
+      }
+      return true;
+    case kUnion:
+      if (b.IsEmpty() || (a.IsRect() && RectHolds(a.Bounds(), b.Bounds()))) {
+        *out = a;
+      } else if (a.IsEmpty() || (b.IsRect() && RectHolds(b.Bounds(), a.Bounds()))) {
+        *out = b;
+      } else {
+        return false;
+      }
+      return true;
+    case kDiff:
+      if (a.IsEmpty() || (b.IsRect() && RectHolds(b.Bounds(), a.Bounds()))) {
+        out->SetEmpty();
+      } else if (b.IsEmpty() || !BoundsMeet(a, b)) {
+        *out = a;
+      } else {
+        return false;
+      }
+      return true;
+    case kXor:
+      if (b.IsEmpty()) {
+        *out = a;
+      } else if (a.IsEmpty()) {
+        *out = b;
+      } else {
+        return false;
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
 Region Combine(const Region& a, const Region& b, uint8_t table) {
+  Region quick;
+  if (CombineAtOnce(a, b, table, &quick)) return quick;
   std::vector<Band> ba = BandsOf(a), bb = BandsOf(b);
   std::vector<int32_t> ys;
   for (const Band& x : ba) ys.push_back(x.top), ys.push_back(x.bottom);
