@@ -119,8 +119,11 @@ TEST_F(PageControls, FindingRegisteredControls) {
   EXPECT_TRUE(IsPageControl(&form_, c));
   EXPECT_FALSE(IsPageControl(&form_, b));
   EXPECT_EQ(form_.pageControls->GetCount(), 3);
-  for (int32_t i = 1; i < form_.pageControls->GetCount(); ++i)
-    EXPECT_LE(form_.pageControls->ItemAt(i - 1).control, form_.pageControls->ItemAt(i).control);
+  for (int32_t i = 1; i < form_.pageControls->GetCount(); ++i) {
+    // Copied out: the packed items' fields cannot be bound to references.
+    const uint64_t before = form_.pageControls->ItemAt(i - 1).control, after = form_.pageControls->ItemAt(i).control;
+    EXPECT_LE(before, after);
+  }
 }
 
 TEST_F(PageControls, ANullControlMakesTheRegistryButAddsNothing) {
