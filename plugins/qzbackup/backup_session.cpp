@@ -245,6 +245,21 @@ int16_t WriteReport(BackupRun* run, uint32_t now) {
   return err;
 }
 
+// The slots of a scheduled run: what is left in them at its end (its
+// request when it never came to serve it, the reply) goes with them.
+struct ScheduledSlots {
+  intptr_t pending = 0;
+  void* reply = nullptr;
+  int16_t status = 0;
+  ScheduledSlots() = default;
+  ScheduledSlots(const ScheduledSlots&) = delete;
+  ScheduledSlots& operator=(const ScheduledSlots&) = delete;
+  ~ScheduledSlots() {
+    if (pending != 0 && pending != -1 && pending != kRequesterGone) FreeHandle(reinterpret_cast<Handle>(pending));
+    if (reply != nullptr) FreeHandle(static_cast<Handle>(reply));
+  }
+};
+
 // The run's result and the stamp's dates and numbers for the scheduler,
 // which waits for the state word to come back to idle.
 void TellScheduler(Handle schedule, const BackupRun& run, int16_t error) {
@@ -265,9 +280,26 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
   // run is marked as not scheduled while it goes. Every way out brings it
   // back to idle, or the scheduler would wait for ever.
   Handle schedule = ScheduleStateResource();
-  if (schedule != nullptr)
-    SetStateWordOf(schedule, kStateWord,
-                   StateWordOf(schedule, kStateWord) == kStateRequested ? kStateScheduledRun : kStateOtherRun);
+  const bool scheduled = schedule != nullptr && StateWordOf(schedule, kStateWord) == kStateRequested;
+  if (schedule != nullptr) SetStateWordOf(schedule, kStateWord, scheduled ? kStateScheduledRun : kStateOtherRun);
+  // A scheduled run is fed as a requester would feed it: one request to
+  // back up to the end (41 full, 23 log) in slots of the run's own, which
+  // take the place of any the host gave.
+  ScheduledSlots own;
+  BackupEntryView scheduledView;
+  if (scheduled) {
+    const int16_t kind = files[310] ? 41 : 23;
+    Handle request = BuildRequest(kind, 0, nullptr, nullptr);
+    if (request != nullptr) {
+      ConvertRequest(kind, reinterpret_cast<uint8_t*>(*request), HandleByteSize(request));
+      own.pending = reinterpret_cast<intptr_t>(request);
+      std::memcpy(&scheduledView, view, sizeof scheduledView);
+      scheduledView.pendingValue = &own.pending;
+      scheduledView.pendingPointer = &own.reply;
+      scheduledView.pendingShort = &own.status;
+      view = &scheduledView;
+    }
+  }
   BackupRun* run = NewBackupRun();
   if (run == nullptr) {
     if (view->pendingShort) *view->pendingShort = kRunEnded;
@@ -357,11 +389,14 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
   if (run->localFiles && (run->state == kRunGoing || run->finishedOk)) SaveStamp(run);
   if (run->projectRefnum > 0) CloseProject(run);
 
-  const int16_t error = run->state == kRunFailed ? (run->error ? run->error : int16_t(kBackupCannotStart)) : 0;
+  // A start that was refused made nothing: its reason is the result.
+  const int16_t error = run->state == kRunFailed ? (run->error ? run->error : int16_t(kBackupCannotStart))
+                        : run->state == kRunNotStarted ? run->error
+                                                        : int16_t(0);
   if (schedule != nullptr) TellScheduler(schedule, *run, error);
   DisposeBackupRun(run);
   if (tellsEnd) *status = kRunEnded;
-  if (view->pendingValue && *view->pendingValue != kRequesterGone) *view->pendingValue = 0;
+  if (view != &scheduledView && view->pendingValue && *view->pendingValue != kRequesterGone) *view->pendingValue = 0;
   if (ShiftKeyDown()) DebugTrace("fin backup");
   return error;
 }
