@@ -516,7 +516,15 @@ int16_t WaitForBackupProcess(Handle request, BackupPackData* pack) {
   uint32_t nextWatch = kFirstWatchTicks;
   while (pack->requestSlot) {
     EntryParamBlock yield{};
-    CallBackupHost(EX_PROCESS_YIELD, &yield);
+    // Without turns the backup process never takes the request: the wait
+    // would never end. The request is given up with the host's refusal.
+    if (const OSErr refused = CallBackupHost(EX_PROCESS_YIELD, &yield)) {
+      FreeHandle(pack->requestSlot);
+      pack->requestSlot = nullptr;
+      pack->running = 0;
+      CheckErr(refused, "EX_PROCESS_YIELD");
+      return refused;
+    }
     GiveTimeToSystem();
     if (!pack->requestSlot) break;
     if (CurrentTicks() - start >= nextWatch) {
@@ -525,7 +533,8 @@ int16_t WaitForBackupProcess(Handle request, BackupPackData* pack) {
         FreeHandle(pack->requestSlot);
         pack->requestSlot = nullptr;
         EntryParamBlock end{};
-        CallBackupHost(EX_BACKUP_END, &end);
+        // The wait is given up whatever the host answers.
+        (void)CallBackupHost(EX_BACKUP_END, &end);
         pack->running = 0;
         return kBackupNotRunningCode;
       }
@@ -538,7 +547,9 @@ int16_t WaitForBackupProcess(Handle request, BackupPackData* pack) {
 
 int16_t BackupRequest(int16_t kind, intptr_t arg1, void* arg2, BackupPackData* pack) {
   EntryParamBlock info{};
-  CallBackupHost(EX_HOST_INFO, &info);
+  // A host that does not say is no client: with package data the request
+  // waits in its slot, without it goes through the host as a client's.
+  (void)CallBackupHost(EX_HOST_INFO, &info);
   const bool client = HostFlagSet(info.long1, kClientHostBit);
   if (!client && pack == nullptr) DebugTrace("hPack nil en mono !!!!");
   char trace[16];
@@ -562,8 +573,8 @@ int16_t BackupRequest(int16_t kind, intptr_t arg1, void* arg2, BackupPackData* p
   if (client || pack == nullptr || pack->clientHost) {
     EntryParamBlock send{};
     send.handle = request;
-    CallBackupHost(kEntrySendRequest, &send);
-    status = send.error == -4 ? int16_t(0) : send.error;
+    const OSErr sent = CallBackupHost(kEntrySendRequest, &send);
+    status = sent == -4 ? OSErr(0) : sent;
     CheckErr(status, "EX_SendRequest");
     reply = reinterpret_cast<Handle>(send.long1);
     FreeHandle(request);

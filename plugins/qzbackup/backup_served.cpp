@@ -164,7 +164,8 @@ int32_t Phase(const BackupRun& run) {
 
 void GiveWayBetweenSteps() {
   EntryParamBlock b{};
-  CallBackupHost(EX_PROCESS_YIELD, &b);
+  // Refused, the copy only goes on to its end sooner.
+  (void)CallBackupHost(EX_PROCESS_YIELD, &b);
 }
 
 // Kinds 18 and 41: the copy begins (state 0, the first segment open) or

@@ -41,9 +41,9 @@ namespace {
 constexpr int16_t kUnitTexts = 10782;
 constexpr int32_t kBackedUpByte = 27;  // of the data file's header (bit 0)
 
-void YieldToHost() {
+OSErr YieldToHost() {
   EntryParamBlock b{};
-  CallBackupHost(EX_PROCESS_YIELD, &b);
+  return CallBackupHost(EX_PROCESS_YIELD, &b);
 }
 
 // One turn of a run fed through the block: time for the other processes,
@@ -51,7 +51,7 @@ void YieldToHost() {
 // taken from the slot (the slot emptied, which is what the requesting side
 // waits for). False when the run ends.
 bool ServeOneTurn(BackupRun* run, BackupEntryView* view, uint32_t now) {
-  YieldToHost();
+  const OSErr refused = YieldToHost();
   if (view->pendingValue == nullptr) return true;
   const intptr_t pending = *view->pendingValue;
   if (pending == kRequesterGone) {
@@ -71,6 +71,12 @@ bool ServeOneTurn(BackupRun* run, BackupEntryView* view, uint32_t now) {
     else if (reply) FreeHandle(reply);
     *view->pendingValue = 0;
     if (ends) return false;
+  } else if (refused) {
+    // Without turns no requester can ever send what the run waits for.
+    CheckErr(refused, "EX_PROCESS_YIELD");
+    run->state = kRunFailed;
+    run->error = refused;
+    return false;
   }
   return true;
 }
@@ -152,7 +158,7 @@ void MarkDatabaseBackedUp() {
   if (head == nullptr || *head == nullptr || HandleByteSize(head) <= kBackedUpByte) return;
   reinterpret_cast<uint8_t*>(*head)[kBackedUpByte] |= 1;
   EntryParamBlock changed{};
-  CallBackupHost(EX_HOST_FLAGS_RAISE, &changed);
+  CheckErr(CallBackupHost(EX_HOST_FLAGS_RAISE, &changed), "EX_HOST_FLAGS_RAISE");
 }
 
 OSErr WriteReportLine(int16_t ref, const std::string& line) {
@@ -275,7 +281,8 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
   uint8_t files[426];
   std::memcpy(files, view->files, sizeof files);
   if (ShiftKeyDown()) DebugTrace("debut backup");
-  YieldToHost();
+  // A first turn refused only starts the run sooner.
+  (void)YieldToHost();
   // The scheduler's state: a start it asked for is now its run; any other
   // run is marked as not scheduled while it goes. Every way out brings it
   // back to idle, or the scheduler would wait for ever.
@@ -314,7 +321,9 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
   run->state = kRunNotStarted;
   run->error = 0;
   EntryParamBlock info{};
-  CallBackupHost(EX_HOST_INFO, &info);
+  // A host that does not say is taken for a single-user one: the run reads
+  // its files itself and tells its end in its status word.
+  CheckErr(CallBackupHost(EX_HOST_INFO, &info), "EX_HOST_INFO");
   run->serverHost = HostFlagSet(info.long1, kServerHostBit) ? 1 : 0;
   run->clientHost = HostFlagSet(info.long1, kClientHostBit) ? 1 : 0;
   run->localFiles = run->clientHost ? 0 : 1;
@@ -362,7 +371,8 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
   }
   if (run->fullBackup && run->serverHost) {
     EntryParamBlock unlock{};
-    CallBackupHost(EX_STRUCTURE_UNLOCK, &unlock);
+    // Refused, the structure stays locked until the host ends the run.
+    (void)CallBackupHost(EX_STRUCTURE_UNLOCK, &unlock);
   }
   const int32_t number = run->stamp.nextFull;
   if (run->state != kRunFailed && view->pendingValue == nullptr) {

@@ -147,7 +147,8 @@ void NextSource(BackupRun* run) {
     case Source::kStructure2:
       if (run->serverHost) {
         EntryParamBlock b{};
-        CallBackupHost(kStructureUnlock, &b);
+        // A structure left locked is released by the host at the run's end.
+        (void)CallBackupHost(kStructureUnlock, &b);
       }
       if (run->withData) {
         StartSource(run, Source::kData, run->dataRef, run->dataLength);
@@ -407,7 +408,9 @@ int16_t OpenSegmentFile(BackupRun* run) {
     // No change of the structure while it is copied (released after it).
     if (run->fullBackup && run->serverHost && run->withStructure) {
       EntryParamBlock b{};
-      CallBackupHost(kStructureLock, &b);
+      // Refused, the structure stays as the suspension of the other
+      // processes keeps it while the backup runs.
+      (void)CallBackupHost(kStructureLock, &b);
     }
   }
   return 1;
