@@ -74,9 +74,10 @@ void FlushLogVolume(const FileSpec& spec) { Traced(FlushVolume(spec.volume), "Fl
 
 // The data file's header (the host's, through entry code 113) takes the
 // live log's number, and the host is told that its header changed (114).
+// A refusal is traced: the header keeps its old number.
 void SetDataLogNumber(uint32_t number) {
   EntryParamBlock block{};
-  if (CallBackupHost(EX_STRUCTURE_HANDLES, &block) != 0) return;
+  if (!CheckErr(CallBackupHost(EX_STRUCTURE_HANDLES, &block), "EX_STRUCTURE_HANDLES")) return;
   auto head = static_cast<Handle>(block.handle);
   if (head && *head && HandleByteSize(head) >= 26) StoreLE32(reinterpret_cast<uint8_t*>(*head) + 22, number);
   EntryParamBlock changed{};

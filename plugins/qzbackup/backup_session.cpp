@@ -153,7 +153,8 @@ void ChooseTargetVolume(BackupRun* run) {
 // Bit 0 of the data file's header byte 27: the database has been backed up.
 void MarkDatabaseBackedUp() {
   EntryParamBlock b{};
-  if (CallBackupHost(EX_STRUCTURE_HANDLES, &b) != 0) return;
+  // Refused, the database is not marked; the trace says so.
+  if (!CheckErr(CallBackupHost(EX_STRUCTURE_HANDLES, &b), "EX_STRUCTURE_HANDLES")) return;
   auto head = static_cast<Handle>(b.handle);
   if (head == nullptr || *head == nullptr || HandleByteSize(head) <= kBackedUpByte) return;
   reinterpret_cast<uint8_t*>(*head)[kBackedUpByte] |= 1;
