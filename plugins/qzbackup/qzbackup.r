@@ -200,7 +200,7 @@ end
 # The alert of a failed scheduled backup: which schedule, the result's text
 # and when (^0, ^1, ^2).
 resource 'ALRT' 10778 purgeable
-  be16 0 0 120 340     # 120 tall, 340 wide
+  be16 0 0 110 460     # 110 tall, 460 wide
   be16 10778
   be16 0x5555
 end
@@ -208,22 +208,22 @@ end
 resource 'DITL' 10778 purgeable
   be16 3               # four items
   be32 0               # 1: OK
-  be16 88 258 108 328
+  be16 80 378 100 448
   byte 4
   pstring "OK"
   align 2
   be32 0               # 2: the schedule
-  be16 10 12 26 328
+  be16 10 12 26 448
   byte 136
   pstring "^0"
   align 2
   be32 0               # 3: the result
-  be16 32 12 64 328
+  be16 32 12 48 448
   byte 136
   pstring "^1"
   align 2
   be32 0               # 4: the time
-  be16 66 12 82 250
+  be16 54 12 70 448
   byte 136
   pstring "^2"
   align 2

@@ -30,6 +30,7 @@
 #include "plugins/qzbackup/backup_project.h"
 #include "plugins/qzbackup/backup_scheduler.h"
 #include "plugins/qzbackup/backup_swap.h"
+#include "plugins/qzbackup/backup_text.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace qzbackup {
@@ -276,6 +277,36 @@ TEST_F(BackupSchedulerTest, AFailedRunIsShownInAnAlertWhenItsScheduleAsks) {
     EXPECT_EQ(shown[2].size(), 18u) << shown[2];  // "2026-12-29 - 23:10"
     EXPECT_EQ(shown[2].substr(10, 3), " - ");
   }
+  // As it looks, with texts of a fixed time: drawn at its update, taken
+  // at the next wait, then confirmed.
+  gfx::Surface shot;
+  int32_t waits = 0;
+  host_.On(EX_EVENT_WAIT, [&](EntryParamBlock* b) {
+    EventRecord* e = static_cast<EventRecord*>(b->handle);
+    *e = EventRecord{};
+    b->long4 = 257;
+    WindowPtr front = FirstWindowRecord();
+    if (++waits == 1 && front != nullptr) {
+      e->kind = kUpdateEvent;
+      e->message = reinterpret_cast<intptr_t>(front);
+      return;
+    }
+    if (front != nullptr && IsDialogRecord(front)) {
+      if (const gfx::Surface* pixels = PortSurface(&front->port);
+          pixels != nullptr && shot.Create(pixels->Width(), pixels->Height()) == 0) {
+        for (int32_t v = 0; v < pixels->Height(); ++v)
+          for (int32_t h = 0; h < pixels->Width(); ++h) shot.SetPixelAt(h, v, pixels->PixelAt(h, v));
+      }
+    }
+    e->kind = kKeyDown;
+    e->message = '\r';
+  });
+  Str255 which, why, when;
+  SetPString(which, "The scheduled full backup failed:");
+  SetPString(why, "The backup cannot go on: it has no target folder or no new log file.");
+  SetPString(when, "2027-03-01 - 12:00");
+  ASSERT_TRUE(ShowBackupAlert(kSchedulerAlert, which, why, when));
+  EXPECT_TRUE(testkit::MatchesGolden(shot, QZ_QZBACKUP_GOLDEN, QZ_PLUGINS_IMAGES, "scheduler_alert"));
 }
 
 // While the run it started goes on, the scheduler still hears the quit:
