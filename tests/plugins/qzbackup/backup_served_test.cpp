@@ -19,6 +19,7 @@
 #include "platform/rsrc/resources.h"
 #include "platform/fs/volumes.h"
 #include "platform/fs/win_folders.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/testkit/sandbox.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
@@ -637,6 +638,7 @@ TEST_F(BackupServedTest, AVolumesIconReachesAClientAsAPictureOrItsIconData) {
     }
   EXPECT_EQ(wrong, 0);
   EXPECT_GT(black, 50);
+  EXPECT_TRUE(testkit::MatchesGolden(drawn, QZ_QZBACKUP_GOLDEN, QZ_PLUGINS_IMAGES, "volume_icon_picture"));
   SetCurrentWorld(savedPort, savedDevice);
   DisposeOffscreenWorld(world);
   FreeHandle(reinterpret_cast<Handle>(picture));
