@@ -109,6 +109,37 @@ WindowPtr LoadDialogResource(int16_t id, void* storage, WindowPtr behind) {
   return window;
 }
 
+WindowPtr LoadAlertResource(int16_t id, WindowPtr behind) {
+  constexpr int32_t kAlrtBytes = 12;
+  constexpr int16_t kPlainBox = 1;
+  Handle alrt = FetchResource(FourCC("ALRT"), id);
+  if (!alrt || !*alrt || HandleByteSize(alrt) < kAlrtBytes) return nullptr;
+  const char* p = *alrt;
+  Rect bounds = LoadRect(p);
+  const int16_t itemsId = int16_t(LoadBE16(p + 8));
+  const uint8_t noTitle[1] = {0};
+  WindowPtr window = NewWindowRecord(nullptr, &bounds, noTitle, false, kPlainBox, behind, false, 0);
+  if (!window) return nullptr;
+  window->windowKind = kDialogWindowKind;
+  std::vector<DialogItem> items = ParseItems(FetchResource(FourCC("DITL"), itemsId));
+  for (DialogItem& item : items) {
+    const int16_t kind = int16_t(item.type & 0x7F);
+    if (kind != kStaticTextItem && kind != kEditTextItem) continue;
+    std::string text;
+    for (size_t i = 0; i < item.text.size(); ++i) {
+      if (item.text[i] == '^' && i + 1 < item.text.size() && item.text[i + 1] >= '0' && item.text[i + 1] <= '3') {
+        text += gParams[item.text[i + 1] - '0'];
+        ++i;
+      } else {
+        text += item.text[i];
+      }
+    }
+    item.text = text.size() > 255 ? text.substr(0, 255) : text;
+  }
+  Dialogs()[window] = std::move(items);
+  return window;
+}
+
 void DisposeDialogRecord(WindowPtr dialog) {
   if (Dialogs().erase(dialog)) DisposeWindowRecord(dialog);
 }

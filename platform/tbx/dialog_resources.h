@@ -42,6 +42,11 @@ struct DialogItemEntry {
 bool ReadDialogItemList(Handle list, std::vector<DialogItemEntry>* entries);
 
 WindowPtr LoadDialogResource(int16_t id, void* storage, WindowPtr behind);
+// An alert's dialog from 'ALRT' (bounds as in 'DLOG', item list id (16),
+// stages (16)): a hidden, untitled dialog of the plain box definition (1)
+// whose text items have "^0" to "^3" replaced by the parameter texts. Null
+// as LoadDialogResource.
+WindowPtr LoadAlertResource(int16_t id, WindowPtr behind);
 void DisposeDialogRecord(WindowPtr dialog);
 bool IsDialogRecord(WindowPtr window);
 

@@ -84,8 +84,10 @@ class ScheduleDialog {
     if (CurrentPort() == &dialog_->port) SetCurrentPort(saved_ == &dialog_->port ? nullptr : saved_);
     DisposeDialogRecord(dialog_);
   }
-  bool Open(int16_t id) {
-    dialog_ = LoadDialogResource(id, nullptr, reinterpret_cast<WindowPtr>(intptr_t(-1)));
+  bool Open(int16_t id) { return Show(LoadDialogResource(id, nullptr, reinterpret_cast<WindowPtr>(intptr_t(-1)))); }
+  bool OpenAlert(int16_t id) { return Show(LoadAlertResource(id, reinterpret_cast<WindowPtr>(intptr_t(-1)))); }
+  bool Show(WindowPtr made) {
+    dialog_ = made;
     if (dialog_ == nullptr) return false;
     saved_ = CurrentPort();
     if (const GDevice* screen = MainDisplayDevice()) {
@@ -218,6 +220,42 @@ class ScheduleDialog {
   int16_t focus_ = kScheduleDateItem;
 };
 
+// Events of the host's wait for a dialog until one of its buttons is chosen
+// (the host's quit event, or no input for long without a display, chooses
+// Cancel); other windows' updates are taken meanwhile.
+int16_t RunModal(ScheduleDialog& dialog, int16_t own) {
+  dialog.Draw();
+  int16_t chosen = 0;
+  int32_t idle = 0;
+  while (chosen == 0) {
+    EventRecord event{};
+    if (!WaitEventInProcess(own, &event, kWaitTicks) || event.kind == kNullEvent) {
+      if (!DisplayFolderRunning() && ++idle >= kUnseenIdleRounds) chosen = kScheduleCancelItem;
+      continue;
+    }
+    idle = 0;
+    if (event.kind == kQuitProcessKind) {
+      chosen = kScheduleCancelItem;
+      break;
+    }
+    SetCurrentPort(&dialog.window()->port);
+    if (event.kind == kUpdateEvent) {
+      // Another window of the process is drawn whole by its owner once the
+      // dialog is gone; its update is taken now, or it would come back at
+      // every wait.
+      auto* window = reinterpret_cast<WindowPtr>(event.message);
+      if (window == nullptr || !IsLiveWindow(window)) continue;
+      BeginWindowUpdate(window);
+      if (window == dialog.window()) dialog.Draw();
+      EndWindowUpdate(window);
+      continue;
+    }
+    chosen = dialog.Take(event);
+    if (event.kind == kMouseDown || event.kind == kKeyDown || event.kind == kAutoKey) dialog.Draw();
+  }
+  return chosen;
+}
+
 uint32_t ParseNumber(const uint8_t* text, int32_t length, int32_t* at, bool* ok) {
   uint32_t n = 0;
   int32_t digits = 0;
@@ -349,35 +387,7 @@ bool RunScheduleDialog(uint32_t base, uint32_t* seconds, int16_t* flagA, int16_t
   dialog.SetText(kScheduleTimeItem, time);
   dialog.Check(kScheduleFlagAItem, *flagA == 1);
   dialog.Check(kScheduleFlagBItem, *flagB == 1);
-  dialog.Draw();
-  int16_t chosen = 0;
-  int32_t idle = 0;
-  while (chosen == 0) {
-    EventRecord event{};
-    if (!WaitEventInProcess(own, &event, kWaitTicks) || event.kind == kNullEvent) {
-      if (!DisplayFolderRunning() && ++idle >= kUnseenIdleRounds) chosen = kScheduleCancelItem;
-      continue;
-    }
-    idle = 0;
-    if (event.kind == kQuitProcessKind) {
-      chosen = kScheduleCancelItem;
-      break;
-    }
-    SetCurrentPort(&dialog.window()->port);
-    if (event.kind == kUpdateEvent) {
-      // Another window of the process is drawn whole by its owner once the
-      // dialog is gone; its update is taken now, or it would come back at
-      // every wait.
-      auto* window = reinterpret_cast<WindowPtr>(event.message);
-      if (window == nullptr || !IsLiveWindow(window)) continue;
-      BeginWindowUpdate(window);
-      if (window == dialog.window()) dialog.Draw();
-      EndWindowUpdate(window);
-      continue;
-    }
-    chosen = dialog.Take(event);
-    if (event.kind == kMouseDown || event.kind == kKeyDown || event.kind == kAutoKey) dialog.Draw();
-  }
+  const int16_t chosen = RunModal(dialog, own);
   if (chosen != kScheduleOkItem) return false;
   dialog.Text(kScheduleDateItem, date);
   dialog.Text(kScheduleTimeItem, time);
@@ -387,6 +397,19 @@ bool RunScheduleDialog(uint32_t base, uint32_t* seconds, int16_t* flagA, int16_t
   *flagB = dialog.Checked(kScheduleFlagBItem) ? 1 : 0;
   return true;
 }
+
+bool ShowBackupAlert(int16_t id, ConstStringPtr t0, ConstStringPtr t1, ConstStringPtr t2) {
+  const uint8_t none[1] = {0};
+  SetParamText(t0, t1, t2, none);
+  ScheduleDialog alert;
+  if (!alert.OpenAlert(id)) {
+    DebugTrace("ALRT not found");
+    return false;
+  }
+  (void)RunModal(alert, BackupResourceFile());
+  return true;
+}
+
 
 int16_t DialogResourceId(int16_t id, int32_t screenWidth) {
   const int16_t large = int16_t(id + kLargeDialogOffset);

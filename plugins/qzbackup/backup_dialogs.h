@@ -59,6 +59,13 @@ bool TrackScheduleButton(const Rect& rect, uint32_t base, uint32_t* seconds, int
 // was chosen; false also when the dialog cannot be made.
 bool RunScheduleDialog(uint32_t base, uint32_t* seconds, int16_t* flagA, int16_t* flagB);
 
+// An alert of the plug-in's file ('ALRT' and its 'DITL') with "^0" to "^2"
+// of its texts standing for t0 to t2, until its button (item 1, Return,
+// Enter or Escape); the host's quit event or, without a display, a long
+// wait without input end it too. False when the alert cannot be made.
+constexpr int16_t kSchedulerAlert = 10778;
+bool ShowBackupAlert(int16_t id, ConstStringPtr t0, ConstStringPtr t1, ConstStringPtr t2);
+
 // The dialog's texts of a time, and back: "2027-01-31" and "09:05"; false
 // for texts that name no date or time of day.
 void ScheduleDateText(uint32_t seconds, StringPtr date, StringPtr time);

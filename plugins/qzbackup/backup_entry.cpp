@@ -52,15 +52,16 @@ void Initialise(PackInitBlock* init, Handle* slot, intptr_t* result) {
   d->resFile = CurrentResourceFile();
   KeepBackupHost(init->hostEntry, d->resFile);
   EntryParamBlock info{};
-  CallBackupHost(EX_HOST_INFO, &info);
-  d->serverHost = HostFlagSet(info.long1, kServerHostBit) ? 1 : 0;
+  const OSErr asked = CallBackupHost(EX_HOST_INFO, &info);
+  d->serverHost = asked == 0 && HostFlagSet(info.long1, kServerHostBit) ? 1 : 0;
   // The server runs its backups in a process of its own through
   // BackupEntry; here the plug-in only starts its scheduler.
   if (d->serverHost) {
     StartSchedulerProcess();
     return;
   }
-  d->hostUnsupported = IsHostVersionSupported(uint32_t(info.long2)) ? 0 : 1;
+  // A host that does not tell its version is not one backups run on.
+  d->hostUnsupported = asked == 0 && IsHostVersionSupported(uint32_t(info.long2)) ? 0 : 1;
   d->clientHost = HostFlagSet(info.long1, kClientHostBit) ? 1 : 0;
   *result = reinterpret_cast<intptr_t>(&RunBackupProc);
   d->requestList = AllocZeroedHandle(kRequestListSize);
@@ -68,9 +69,10 @@ void Initialise(PackInitBlock* init, Handle* slot, intptr_t* result) {
   if (d->runBlock) std::memset(d->runBlock, 0, kRunBlockSize);
   if (!d->clientHost) {
     EntryParamBlock log{};
-    CallBackupHost(Ex_GetLogInfo, &log);
-    d->hostLogRefnum = reinterpret_cast<int16_t*>(log.long1);
-    d->hostLogHeader = log.handle;
+    if (CallBackupHost(Ex_GetLogInfo, &log) == 0) {
+      d->hostLogRefnum = reinterpret_cast<int16_t*>(log.long1);
+      d->hostLogHeader = log.handle;
+    }
   }
 }
 
@@ -93,17 +95,22 @@ void AnswerWithoutRun(int16_t selector, intptr_t* result) {
   *result = selector == 18 || selector == 22 || selector == 38 ? kBackupNotRunningCode : 0;
 }
 
-void YieldUntilRunEnded(BackupPackData* d) {
+OSErr YieldUntilRunEnded(BackupPackData* d) {
   while (d->runStatus != kRunEnded) {
     EntryParamBlock y{};
-    CallBackupHost(EX_PROCESS_YIELD, &y);
+    // Without turns the run never ends: the wait would never end either.
+    if (const OSErr refused = CallBackupHost(EX_PROCESS_YIELD, &y)) {
+      CheckErr(refused, "EX_PROCESS_YIELD");
+      return refused;
+    }
   }
   d->runStatus = 0;
+  return 0;
 }
 
-void EndBackupOnHost() {
+OSErr EndBackupOnHost() {
   EntryParamBlock end{};
-  CallBackupHost(EX_BACKUP_END, &end);
+  return CallBackupHost(EX_BACKUP_END, &end);
 }
 
 // Commands 3, 4, 15, 16, 23 and 41: a backup started now (3, 4: in this
@@ -112,8 +119,8 @@ void EndBackupOnHost() {
 void StartCommand(int16_t command, BackupPackData* d, intptr_t* result) {
   const bool interactive = command == 3 || command == 4;
   EntryParamBlock info{};
-  CallBackupHost(EX_HOST_INFO, &info);
-  if (d->hostUnsupported) {
+  const OSErr asked = CallBackupHost(EX_HOST_INFO, &info);
+  if (asked != 0 || d->hostUnsupported) {
     if (interactive) DebugTrace("alert 10803/13");
     *result = kBackupCannotStart;
     return;
@@ -137,16 +144,16 @@ void StartCommand(int16_t command, BackupPackData* d, intptr_t* result) {
     EntryParamBlock b{};
     b.handle = reinterpret_cast<void*>(&RunBackupProc);
     b.long1 = log ? 1 : 0;
-    CallBackupHost(EX_StartBackup, &b);
-    if (b.error == 0) d->running = 1;
+    const OSErr started = CallBackupHost(EX_StartBackup, &b);
+    if (started == 0) d->running = 1;
     else if (b.long4 == 0) {
       DebugTrace("no log file");
       *result = kBackupNoLog;
-    } else if (b.error == -2) {
+    } else if (started == -2) {
       DebugTrace("trans. in same process");
       *result = kBackupInTransaction;
     } else {
-      *result = b.error;
+      *result = started;
     }
   } else {
     EntryParamBlock b{};
@@ -158,20 +165,26 @@ void StartCommand(int16_t command, BackupPackData* d, intptr_t* result) {
     BackupString(kRunTexts, log ? 15 : 16, b.text);
     d->running = 1;
     d->runStatus = 0;
-    CallBackupHost(EX_StartBackupDiffere, &b);
-    if (b.error != 0) {
+    const OSErr started = CallBackupHost(EX_StartBackupDiffere, &b);
+    if (started != 0) {
       d->running = 0;
-      *result = b.error == -4 ? kBackupNoLog
-                : b.error == -2 ? kBackupInTransaction
-                : b.error >= 1 && b.error <= 3 ? int16_t(1405 + b.error)
+      *result = started == -4 ? kBackupNoLog
+                : started == -2 ? kBackupInTransaction
+                : started >= 1 && started <= 3 ? int16_t(1405 + started)
                                                : kBackupCannotStart;
-      EndBackupOnHost();
+      // The start failed already; the host's answer to its end adds nothing.
+      (void)EndBackupOnHost();
     }
   }
   if ((command == 41 || command == 23) && d->running) {
-    (void)BackupRequest(command, 0, nullptr, d);
-    YieldUntilRunEnded(d);
-    EndBackupOnHost();
+    // The run's result comes back in the reply; a request that could not
+    // be delivered, or a wait the host cut short, is the result instead.
+    const int16_t status = BackupRequest(command, 0, result, d);
+    if (status != 0) *result = status;
+    const OSErr waited = YieldUntilRunEnded(d);
+    if (waited != 0 && *result == 0) *result = waited;
+    // The run has ended: the host's answer to its end changes nothing here.
+    (void)EndBackupOnHost();
     d->running = 0;
   }
   if (command != 15 && command != 16) d->running = 0;
@@ -180,10 +193,12 @@ void StartCommand(int16_t command, BackupPackData* d, intptr_t* result) {
 // Command 17: the running backup is told to stop and waited for.
 void StopCommand(BackupPackData* d) {
   if (!d->running) return;
-  (void)BackupRequest(17, 99, nullptr, d);
+  // A stop that cannot be delivered leaves nothing to wait for.
+  const int16_t status = BackupRequest(17, 99, nullptr, d);
   d->running = 0;
-  YieldUntilRunEnded(d);
-  if (!OptionKeyDown()) EndBackupOnHost();
+  if (status == 0) CheckErr(YieldUntilRunEnded(d), "EX_PROCESS_YIELD");
+  // Nothing is left to do with the host's answer to the end.
+  if (!OptionKeyDown()) (void)EndBackupOnHost();
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ bool HasBackupHost() { return backupHost != nullptr; }
 
 int16_t BackupResourceFile() { return backupResFile; }
 
-int16_t CallBackupHost(int16_t code, EntryParamBlock* block) {
+OSErr CallBackupHost(int16_t code, EntryParamBlock* block) {
   if (backupHost == nullptr) {
     block->error = kHostCodeNotServed;
     return block->error;
@@ -75,7 +75,8 @@ const PlatformFacts& DetectPlatform() {
 
 bool WaitEventInProcess(int16_t resourceFile, EventRecord* event, int32_t ticks) {
   EntryParamBlock yield{};
-  CallBackupHost(EX_PROCESS_YIELD, &yield);
+  // A refused turn only lets this process wait sooner.
+  (void)CallBackupHost(EX_PROCESS_YIELD, &yield);
   GiveTimeToSystem();
   event->kind = int16_t(0xFE44);
   EntryParamBlock wait{};
@@ -83,8 +84,8 @@ bool WaitEventInProcess(int16_t resourceFile, EventRecord* event, int32_t ticks)
   wait.long1 = 0xFFFF;
   wait.long2 = ticks;
   wait.long3 = 0;
-  CallBackupHost(int16_t(-EX_EVENT_WAIT), &wait);
-  bool came = (wait.long4 & 0xFF) != 0;
+  // A refused wait brings no event.
+  bool came = CallBackupHost(int16_t(-EX_EVENT_WAIT), &wait) == 0 && (wait.long4 & 0xFF) != 0;
   // Clicks in system windows have no one to go to on this platform.
   if (came && event->kind == kMouseDown) {
     WindowPtr window = nullptr;
@@ -141,7 +142,7 @@ bool CheckErr(int16_t result, const char* name) {
   return false;
 }
 
-int16_t FlushQZCache() {
+OSErr FlushQZCache() {
   LogRecordHead head;
   head.kind = kLogKindFlushBegins;
   uint8_t record[kLogRecordHeadSize];
@@ -149,7 +150,7 @@ int16_t FlushQZCache() {
   EntryParamBlock block{};
   block.handle = nullptr;
   block.long1 = reinterpret_cast<intptr_t>(record);
-  const int16_t err = CallBackupHost(EX_LOG_RECORD_REPLAY, &block);
+  const OSErr err = CallBackupHost(EX_LOG_RECORD_REPLAY, &block);
   if (err) DebugTrace("Error in FlushQZCache");
   return err;
 }

@@ -22,12 +22,13 @@ int16_t BackupResourceFile();
 
 // Sends the code as given (a negative one stays negative) with the block;
 // answers the block's error. Without a call-back the error is -1 and the
-// block is left alone.
-int16_t CallBackupHost(int16_t code, EntryParamBlock* block);
+// block is left alone. Callers pass a refusal on, or say why it changes
+// nothing.
+OSErr CallBackupHost(int16_t code, EntryParamBlock* block);
 
 // Asks the host to write its cache: a log record of kind 9 (the flush)
 // replayed through entry code 106. Answers the host's error.
-int16_t FlushQZCache();
+OSErr FlushQZCache();
 
 // The host version word: low 16 bits the version, high 16 the build.
 bool IsHostVersionSupported(uint32_t version);

@@ -74,13 +74,14 @@ void FlushLogVolume(const FileSpec& spec) { Traced(FlushVolume(spec.volume), "Fl
 
 // The data file's header (the host's, through entry code 113) takes the
 // live log's number, and the host is told that its header changed (114).
+// A refusal is traced: the header keeps its old number.
 void SetDataLogNumber(uint32_t number) {
   EntryParamBlock block{};
-  if (CallBackupHost(EX_STRUCTURE_HANDLES, &block) != 0) return;
+  if (!CheckErr(CallBackupHost(EX_STRUCTURE_HANDLES, &block), "EX_STRUCTURE_HANDLES")) return;
   auto head = static_cast<Handle>(block.handle);
   if (head && *head && HandleByteSize(head) >= 26) StoreLE32(reinterpret_cast<uint8_t*>(*head) + 22, number);
   EntryParamBlock changed{};
-  CallBackupHost(EX_HOST_FLAGS_RAISE, &changed);
+  CheckErr(CallBackupHost(EX_HOST_FLAGS_RAISE, &changed), "EX_HOST_FLAGS_RAISE");
 }
 
 }  // namespace
@@ -242,7 +243,9 @@ int16_t RejoinAfterFailedLogBackup(BackupRun* run) {
   Traced(GetEOF(run->logRef, &end), "GetEOF");
   Traced(SetFPos(run->logRef, 1, end), "Avance (SetFPos)");
   run->logRef = 0;  // the host's now
-  FlushQZCache();
+  // The log is joined and the host's again: a cache the host did not flush
+  // now is flushed at its next checkpoint.
+  Traced(FlushQZCache(), "FlushQZCache");
   DebugTrace("concat log finished");
   FlushLogVolume(liveSpec);
   return 0;

@@ -8,6 +8,9 @@
 #include "foundation/text/date_rec.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/bit_copy.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_recording.h"
 #include "platform/tbx/events.h"
 #include "platform/ui/message_box.h"
 #include "platform/time/clock.h"
@@ -139,6 +142,30 @@ void UnpackProgress(const uint8_t* r, int32_t size, BackupRun* run) {
   run->fileBytesLeft = v[4];
   run->readPosition = v[5];
   run->bytesWritten = size >= 58 ? RqGet32(r, 54) : RqGet32(r, 30);
+}
+
+// A volume's 32 by 32 one-bit icon (4 bytes a row) drawn into a new picture
+// of its size, recorded in a world of its own so that nothing is drawn
+// anywhere; null when memory is short.
+PicHandle IconPicture(const uint8_t* bits) {
+  GrafPtr savedPort = nullptr;
+  DeviceHandle savedDevice = nullptr;
+  GetCurrentWorld(&savedPort, &savedDevice);
+  const Rect frame{0, 0, 32, 32};
+  GrafPtr world = nullptr;
+  if (NewOffscreenWorld(&world, 32, &frame, nullptr, nullptr, 0) != 0) return nullptr;
+  SetCurrentWorld(world, nullptr);
+  PicHandle picture = OpenPictureRecording(&frame);
+  if (picture) {
+    uint8_t rows[kIconBitsSize];
+    std::memcpy(rows, bits, sizeof rows);
+    BitMap icon{reinterpret_cast<Ptr>(rows), 4, frame};
+    CopyBitmapArea(&icon, OffscreenPixels(world), &frame, &frame, 0, nullptr);
+    ClosePictureRecording();
+  }
+  SetCurrentWorld(savedPort, savedDevice);
+  DisposeOffscreenWorld(world);
+  return picture;
 }
 
 }  // namespace
@@ -349,6 +376,13 @@ void UnpackReply(int16_t kind, const uint8_t* r, int32_t size, intptr_t arg1, vo
       if (!need(12)) return;
       for (int i = 0; i < 3; ++i) RqSetReal(RqParam<double>(arg1, 1 + i), double(RqGetU32(r, 4 * i)) * 1024.0);
       return;
+    case 27: {
+      // The result is the picture's handle, the caller's.
+      if (!need(8 + kIconBitsSize) || arg2 == nullptr) return;
+      PicHandle picture = IconPicture(r + 8);
+      *static_cast<intptr_t*>(arg2) = reinterpret_cast<intptr_t>(picture);
+      return;
+    }
     case 30:
       if (need(9)) RqCopyText(r + 8, size - 8 < 256 ? size - 8 : 256, static_cast<uint8_t*>(arg2));
       return;
@@ -364,9 +398,16 @@ void UnpackReply(int16_t kind, const uint8_t* r, int32_t size, intptr_t arg1, vo
     case 101:
       if (need(kRunBlockBytes) && arg1) std::memcpy(reinterpret_cast<void*>(arg1), r, kRunBlockBytes);
       return;
-    case 102:
-      if (arg1) DecodeStamp(r, size, reinterpret_cast<BackupStamp*>(arg1));
+    case 102: {
+      // The converted reply is in the machine's order; the stamp's reader
+      // takes the stored (big-endian) form.
+      if (!need(kStampSize) || arg1 == 0) return;
+      uint8_t stored[kStampSize];
+      std::memcpy(stored, r, sizeof stored);
+      (void)BackupSwapProc(1, FourCC("BKst"), kStampSize, reinterpret_cast<Ptr>(stored));
+      DecodeStamp(stored, kStampSize, reinterpret_cast<BackupStamp*>(arg1));
       return;
+    }
     case 103:
       if (!need(16) || run == nullptr) return;
       run->dataLength = RqGet32(r, 0);
@@ -387,6 +428,19 @@ void UnpackReply(int16_t kind, const uint8_t* r, int32_t size, intptr_t arg1, vo
       std::memset(run->volumes->entries, 0, sizeof run->volumes->entries);
       if (count) std::memcpy(run->volumes->entries, r, size_t(count) * kVolumeEntrySize);
       run->volumes->count = int16_t(count);
+      return;
+    }
+    case 107: {
+      // A number names the icon to load here; anything else is the icon.
+      auto into = reinterpret_cast<Handle>(arg1);
+      if (into == nullptr) return;
+      Handle loaded = nullptr;
+      if (size == 2) loaded = VolumeIconData(RqGet16(r, 0));
+      const uint8_t* bytes = loaded ? reinterpret_cast<const uint8_t*>(*loaded) : r;
+      const int32_t n = loaded ? HandleByteSize(loaded) : size;
+      ResizeHandle(into, n);
+      if (HandleByteSize(into) == n && n) std::memcpy(*into, bytes, size_t(n));
+      if (loaded) FreeHandle(loaded);
       return;
     }
     case 109: UnpackProgress(r, size, run); return;
@@ -462,7 +516,15 @@ int16_t WaitForBackupProcess(Handle request, BackupPackData* pack) {
   uint32_t nextWatch = kFirstWatchTicks;
   while (pack->requestSlot) {
     EntryParamBlock yield{};
-    CallBackupHost(EX_PROCESS_YIELD, &yield);
+    // Without turns the backup process never takes the request: the wait
+    // would never end. The request is given up with the host's refusal.
+    if (const OSErr refused = CallBackupHost(EX_PROCESS_YIELD, &yield)) {
+      FreeHandle(pack->requestSlot);
+      pack->requestSlot = nullptr;
+      pack->running = 0;
+      CheckErr(refused, "EX_PROCESS_YIELD");
+      return refused;
+    }
     GiveTimeToSystem();
     if (!pack->requestSlot) break;
     if (CurrentTicks() - start >= nextWatch) {
@@ -471,7 +533,8 @@ int16_t WaitForBackupProcess(Handle request, BackupPackData* pack) {
         FreeHandle(pack->requestSlot);
         pack->requestSlot = nullptr;
         EntryParamBlock end{};
-        CallBackupHost(EX_BACKUP_END, &end);
+        // The wait is given up whatever the host answers.
+        (void)CallBackupHost(EX_BACKUP_END, &end);
         pack->running = 0;
         return kBackupNotRunningCode;
       }
@@ -484,7 +547,9 @@ int16_t WaitForBackupProcess(Handle request, BackupPackData* pack) {
 
 int16_t BackupRequest(int16_t kind, intptr_t arg1, void* arg2, BackupPackData* pack) {
   EntryParamBlock info{};
-  CallBackupHost(EX_HOST_INFO, &info);
+  // A host that does not say is no client: with package data the request
+  // waits in its slot, without it goes through the host as a client's.
+  (void)CallBackupHost(EX_HOST_INFO, &info);
   const bool client = HostFlagSet(info.long1, kClientHostBit);
   if (!client && pack == nullptr) DebugTrace("hPack nil en mono !!!!");
   char trace[16];
@@ -508,8 +573,8 @@ int16_t BackupRequest(int16_t kind, intptr_t arg1, void* arg2, BackupPackData* p
   if (client || pack == nullptr || pack->clientHost) {
     EntryParamBlock send{};
     send.handle = request;
-    CallBackupHost(kEntrySendRequest, &send);
-    status = send.error == -4 ? int16_t(0) : send.error;
+    const OSErr sent = CallBackupHost(kEntrySendRequest, &send);
+    status = sent == -4 ? OSErr(0) : sent;
     CheckErr(status, "EX_SendRequest");
     reply = reinterpret_cast<Handle>(send.long1);
     FreeHandle(request);

@@ -73,6 +73,21 @@ void ReadRunBlock(const uint8_t* f, BackupRun* run) {
   if (run->logRef == 0) run->logName[0] = 0;
 }
 
+void WriteRunBlock(const BackupRun& run, uint8_t* f) {
+  std::memset(f, 0, 426);
+  CopyName(run.dataName, 80, f + 0);
+  StoreLE16(f + 82, uint16_t(run.dataFolder));
+  CopyName(run.structureName, 80, f + 152);
+  StoreLE16(f + 234, uint16_t(run.structureFolder));
+  StoreLE16(f + 304, uint16_t(run.dataRef));
+  StoreLE16(f + 306, uint16_t(run.structureRef1));
+  StoreLE16(f + 308, uint16_t(run.structureRef2));
+  f[310] = run.fullBackup ? 1 : 0;
+  StoreLE16(f + 312, uint16_t(run.logRef));
+  CopyName(run.logName, 40, f + 314);
+  StoreLE16(f + 356, uint16_t(run.logFolder));
+}
+
 void ProjectTarget(const BackupRun& run, StringPtr path) {
   path[0] = 0;
   if (run.project == nullptr || HandleByteSize(run.project) < kProjectMinSize) return;

@@ -193,6 +193,9 @@ void DisposeBackupRun(BackupRun* run);
 // 152, its folder at 234, references at 304 to 308, full at 310, log
 // reference at 312, log name at 314, its folder at 356).
 void ReadRunBlock(const uint8_t* files, BackupRun* run);
+// The run's files in that layout again (426 bytes, the folders' unused
+// bytes zero): what ReadRunBlock reads back into another run.
+void WriteRunBlock(const BackupRun& run, uint8_t* files);
 
 // The project's target folder (a Windows path ending with "\"), empty when
 // none is set.

@@ -468,8 +468,13 @@ bool StartScheduledBackup(int16_t kind, uint8_t* record, int16_t folder, uint32_
   }
   const int32_t result = StateWordOf(state, resultWord);
   SetScheduleField32(record, kind, kScheduleResult, uint32_t(result));
-  if (result != 0 && ScheduleField16(record, kind, kScheduleNotify) == 1)
-    DebugTrace((Item(int16_t(kind + 7)) + " " + MessageText(result) + " " + DateTimeText(now)).c_str());
+  if (result != 0 && ScheduleField16(record, kind, kScheduleNotify) == 1) {
+    const std::string texts[3] = {Item(int16_t(kind + 7)), MessageText(result), DateTimeText(now)};
+    DebugTrace((texts[0] + " " + texts[1] + " " + texts[2]).c_str());
+    Str255 t[3];
+    for (int i = 0; i < 3; ++i) SetPString(t[i], texts[i].c_str());
+    (void)ShowBackupAlert(kSchedulerAlert, t[0], t[1], t[2]);
+  }
   SetScheduleField32(record, kind, kScheduleLastStart, now);
   SetScheduleField32(record, kind, kScheduleNext,
                      AdvanceDueTime(uint32_t(ScheduleField32(record, kind, kScheduleNext)), now,

@@ -10,7 +10,9 @@
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_project.h"
+#include "plugins/qzbackup/backup_records.h"
 #include "plugins/qzbackup/backup_request.h"
+#include "plugins/qzbackup/backup_swap.h"
 #include "plugins/qzbackup/backup_volumes.h"
 #include "plugins/qzbackup/copy_engine.h"
 #include "plugins/qzbackup/mirror_info.h"
@@ -162,7 +164,8 @@ int32_t Phase(const BackupRun& run) {
 
 void GiveWayBetweenSteps() {
   EntryParamBlock b{};
-  CallBackupHost(EX_PROCESS_YIELD, &b);
+  // Refused, the copy only goes on to its end sooner.
+  (void)CallBackupHost(EX_PROCESS_YIELD, &b);
 }
 
 // Kinds 18 and 41: the copy begins (state 0, the first segment open) or
@@ -288,6 +291,24 @@ void VolumeSpaceKB(const uint8_t* e, uint32_t* size, uint32_t* used, uint32_t* f
   const int64_t freeKB = drive >= 1 && drive <= 26 ? DriveFreeBytes64(drive) / 1024 : 0;
   *free = uint32_t(freeKB < 0 ? 0 : freeKB > 0xFFFFFFFF ? 0xFFFFFFFF : freeKB);
   *used = *size > *free ? *size - *free : 0;
+}
+
+// The icon number of the volume at `index` as the window draws it (the
+// chosen target's own); 0 for an index that names no volume.
+int16_t IconOfVolume(BackupRun* run, int32_t index) {
+  VolumeTable* t = Volumes(run, false);
+  if (t == nullptr || index < 0 || index >= t->count) return 0;
+  t->current = run->currentVolume;
+  return VolumeIcon(*t, int16_t(index), false);
+}
+
+// Kind 101: the run's block as the host laid it out, its files from the
+// run; the slots' addresses mean nothing to another machine and stay 0.
+void PutRunBlock(const BackupRun& run, Handle reply) {
+  uint8_t* b = reinterpret_cast<uint8_t*>(*reply);
+  WriteRunBlock(run, b);
+  const int16_t version = 3;
+  std::memcpy(b + kRunBlockBytes - 2, &version, 2);
 }
 
 // Kind 31: the volume's root becomes the target.
@@ -489,6 +510,17 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t 
         std::memcpy(*r + 38, &free, 4);
         break;
       }
+      case 27: {
+        // The one-bit image of the volume's icon at 8; none blank.
+        if (!Room(r, 8 + kIconBitsSize)) break;
+        const int16_t icon = IconOfVolume(run, value);
+        if (icon == 0) {
+          run->error = kNoVolume;
+          break;
+        }
+        (void)VolumeIconBits(icon, reinterpret_cast<uint8_t*>(*r) + 8);
+        break;
+      }
       case 28: {
         const uint8_t* e = VolumeEntry(run, value);
         if (e == nullptr || !Room(r, 12)) break;
@@ -553,6 +585,15 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t 
         ends = !wasGoing;
         break;
       }
+      case 101:
+        if (Room(r, kRunBlockBytes)) PutRunBlock(*run, r);
+        break;
+      case 102:
+        // In the machine's order, as the reply's conversion expects it.
+        if (!Room(r, kStampSize)) break;
+        EncodeStamp(run->stamp, reinterpret_cast<uint8_t*>(*r));
+        (void)BackupSwapProc(0, FourCC("BKst"), kStampSize, *r);
+        break;
       case 103:
         if (!Room(r, 16)) break;
         Put32(r, 0, run->dataLength);
@@ -585,6 +626,18 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t 
         if (bytes) std::memcpy(*r, t->entries, size_t(bytes));
         break;
       }
+      case 107: {
+        // The icon's number: the requester loads the icon itself. A volume
+        // that has none gets a blank icon.
+        const int16_t icon = IconOfVolume(run, value);
+        if (icon == 0) {
+          (void)Room(r, kIconBitsSize);
+          break;
+        }
+        ResizeHandle(r, 2);
+        if (HandleByteSize(r) == 2) std::memcpy(*r, &icon, 2);
+        break;
+      }
       case 108: Step(run, now); break;
       case 109: {
         if (!Room(r, 58)) break;
@@ -600,6 +653,11 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t 
         if (run->state == kRunFailed) break;
         (*r)[4] = OpenSegmentFile(run) == 1 ? 1 : 0;
         if ((*r)[4]) run->state = kRunGoing;
+        break;
+      case 111:
+        // Each unit's two parity blocks are written with the unit by the
+        // copy step itself; none is ever owed here, and writing them again
+        // would put 1024 stray bytes into the archive.
         break;
       case 112: {
         const int32_t bytes = run->project ? HandleByteSize(run->project) : 0;

@@ -14,9 +14,13 @@
 // further files (11: 1201 a file of the database, 1202 listed already,
 // 1203 full, -43 missing), 12 the backup number, 13 the sizes, 14 and 35
 // the last backup's date, 21 the progress, 30 the next archive's name, 32
-// the target volume, 36 (1402), 38 the last error, 103 the lengths, 108 a
-// step, 123 the start test, 124 the log sets kept. Other kinds get an
-// empty reply. `error` is cleared before every kind below 100 but 38.
+// the target volume, 36 (1402), 38 the last error, 101 the run's block (its
+// files as the host lays them out), 102 the stamp, 103 the lengths, 108 a
+// step, 123 the start test, 124 the log sets kept; 27 a volume's icon as
+// its one-bit image and 107 its icon's number (a volume that is not there:
+// -35 and a blank icon). 111 writes nothing: each unit's parity blocks go
+// with the unit in its copy step. Other kinds get an empty reply. `error`
+// is cleared before every kind below 100 but 38.
 #pragma once
 
 #include <cstdint>

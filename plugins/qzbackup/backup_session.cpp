@@ -41,9 +41,9 @@ namespace {
 constexpr int16_t kUnitTexts = 10782;
 constexpr int32_t kBackedUpByte = 27;  // of the data file's header (bit 0)
 
-void YieldToHost() {
+OSErr YieldToHost() {
   EntryParamBlock b{};
-  CallBackupHost(EX_PROCESS_YIELD, &b);
+  return CallBackupHost(EX_PROCESS_YIELD, &b);
 }
 
 // One turn of a run fed through the block: time for the other processes,
@@ -51,7 +51,7 @@ void YieldToHost() {
 // taken from the slot (the slot emptied, which is what the requesting side
 // waits for). False when the run ends.
 bool ServeOneTurn(BackupRun* run, BackupEntryView* view, uint32_t now) {
-  YieldToHost();
+  const OSErr refused = YieldToHost();
   if (view->pendingValue == nullptr) return true;
   const intptr_t pending = *view->pendingValue;
   if (pending == kRequesterGone) {
@@ -71,6 +71,12 @@ bool ServeOneTurn(BackupRun* run, BackupEntryView* view, uint32_t now) {
     else if (reply) FreeHandle(reply);
     *view->pendingValue = 0;
     if (ends) return false;
+  } else if (refused) {
+    // Without turns no requester can ever send what the run waits for.
+    CheckErr(refused, "EX_PROCESS_YIELD");
+    run->state = kRunFailed;
+    run->error = refused;
+    return false;
   }
   return true;
 }
@@ -147,12 +153,13 @@ void ChooseTargetVolume(BackupRun* run) {
 // Bit 0 of the data file's header byte 27: the database has been backed up.
 void MarkDatabaseBackedUp() {
   EntryParamBlock b{};
-  if (CallBackupHost(EX_STRUCTURE_HANDLES, &b) != 0) return;
+  // Refused, the database is not marked; the trace says so.
+  if (!CheckErr(CallBackupHost(EX_STRUCTURE_HANDLES, &b), "EX_STRUCTURE_HANDLES")) return;
   auto head = static_cast<Handle>(b.handle);
   if (head == nullptr || *head == nullptr || HandleByteSize(head) <= kBackedUpByte) return;
   reinterpret_cast<uint8_t*>(*head)[kBackedUpByte] |= 1;
   EntryParamBlock changed{};
-  CallBackupHost(EX_HOST_FLAGS_RAISE, &changed);
+  CheckErr(CallBackupHost(EX_HOST_FLAGS_RAISE, &changed), "EX_HOST_FLAGS_RAISE");
 }
 
 OSErr WriteReportLine(int16_t ref, const std::string& line) {
@@ -245,6 +252,21 @@ int16_t WriteReport(BackupRun* run, uint32_t now) {
   return err;
 }
 
+// The slots of a scheduled run: what is left in them at its end (its
+// request when it never came to serve it, the reply) goes with them.
+struct ScheduledSlots {
+  intptr_t pending = 0;
+  void* reply = nullptr;
+  int16_t status = 0;
+  ScheduledSlots() = default;
+  ScheduledSlots(const ScheduledSlots&) = delete;
+  ScheduledSlots& operator=(const ScheduledSlots&) = delete;
+  ~ScheduledSlots() {
+    if (pending != 0 && pending != -1 && pending != kRequesterGone) FreeHandle(reinterpret_cast<Handle>(pending));
+    if (reply != nullptr) FreeHandle(static_cast<Handle>(reply));
+  }
+};
+
 // The run's result and the stamp's dates and numbers for the scheduler,
 // which waits for the state word to come back to idle.
 void TellScheduler(Handle schedule, const BackupRun& run, int16_t error) {
@@ -260,14 +282,32 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
   uint8_t files[426];
   std::memcpy(files, view->files, sizeof files);
   if (ShiftKeyDown()) DebugTrace("debut backup");
-  YieldToHost();
+  // A first turn refused only starts the run sooner.
+  (void)YieldToHost();
   // The scheduler's state: a start it asked for is now its run; any other
   // run is marked as not scheduled while it goes. Every way out brings it
   // back to idle, or the scheduler would wait for ever.
   Handle schedule = ScheduleStateResource();
-  if (schedule != nullptr)
-    SetStateWordOf(schedule, kStateWord,
-                   StateWordOf(schedule, kStateWord) == kStateRequested ? kStateScheduledRun : kStateOtherRun);
+  const bool scheduled = schedule != nullptr && StateWordOf(schedule, kStateWord) == kStateRequested;
+  if (schedule != nullptr) SetStateWordOf(schedule, kStateWord, scheduled ? kStateScheduledRun : kStateOtherRun);
+  // A scheduled run is fed as a requester would feed it: one request to
+  // back up to the end (41 full, 23 log) in slots of the run's own, which
+  // take the place of any the host gave.
+  ScheduledSlots own;
+  BackupEntryView scheduledView;
+  if (scheduled) {
+    const int16_t kind = files[310] ? 41 : 23;
+    Handle request = BuildRequest(kind, 0, nullptr, nullptr);
+    if (request != nullptr) {
+      ConvertRequest(kind, reinterpret_cast<uint8_t*>(*request), HandleByteSize(request));
+      own.pending = reinterpret_cast<intptr_t>(request);
+      std::memcpy(&scheduledView, view, sizeof scheduledView);
+      scheduledView.pendingValue = &own.pending;
+      scheduledView.pendingPointer = &own.reply;
+      scheduledView.pendingShort = &own.status;
+      view = &scheduledView;
+    }
+  }
   BackupRun* run = NewBackupRun();
   if (run == nullptr) {
     if (view->pendingShort) *view->pendingShort = kRunEnded;
@@ -282,7 +322,9 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
   run->state = kRunNotStarted;
   run->error = 0;
   EntryParamBlock info{};
-  CallBackupHost(EX_HOST_INFO, &info);
+  // A host that does not say is taken for a single-user one: the run reads
+  // its files itself and tells its end in its status word.
+  CheckErr(CallBackupHost(EX_HOST_INFO, &info), "EX_HOST_INFO");
   run->serverHost = HostFlagSet(info.long1, kServerHostBit) ? 1 : 0;
   run->clientHost = HostFlagSet(info.long1, kClientHostBit) ? 1 : 0;
   run->localFiles = run->clientHost ? 0 : 1;
@@ -330,7 +372,8 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
   }
   if (run->fullBackup && run->serverHost) {
     EntryParamBlock unlock{};
-    CallBackupHost(EX_STRUCTURE_UNLOCK, &unlock);
+    // Refused, the structure stays locked until the host ends the run.
+    (void)CallBackupHost(EX_STRUCTURE_UNLOCK, &unlock);
   }
   const int32_t number = run->stamp.nextFull;
   if (run->state != kRunFailed && view->pendingValue == nullptr) {
@@ -357,11 +400,14 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
   if (run->localFiles && (run->state == kRunGoing || run->finishedOk)) SaveStamp(run);
   if (run->projectRefnum > 0) CloseProject(run);
 
-  const int16_t error = run->state == kRunFailed ? (run->error ? run->error : int16_t(kBackupCannotStart)) : 0;
+  // A start that was refused made nothing: its reason is the result.
+  const int16_t error = run->state == kRunFailed ? (run->error ? run->error : int16_t(kBackupCannotStart))
+                        : run->state == kRunNotStarted ? run->error
+                                                        : int16_t(0);
   if (schedule != nullptr) TellScheduler(schedule, *run, error);
   DisposeBackupRun(run);
   if (tellsEnd) *status = kRunEnded;
-  if (view->pendingValue && *view->pendingValue != kRequesterGone) *view->pendingValue = 0;
+  if (view != &scheduledView && view->pendingValue && *view->pendingValue != kRequesterGone) *view->pendingValue = 0;
   if (ShiftKeyDown()) DebugTrace("fin backup");
   return error;
 }

@@ -9,6 +9,8 @@
 #include "platform/fs/file_locations.h"
 #include "platform/fs/volumes.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/color_icons.h"
+#include "platform/rsrc/resources.h"
 #include "platform/fs/win_folders.h"
 
 namespace qzbackup {
@@ -148,6 +150,27 @@ int16_t VolumeIcon(const VolumeTable& table, int16_t index, bool windows95Family
   if (windows95Family) icon = int16_t(icon + 10);
   if (index == table.current) icon = int16_t(icon + 100);
   return icon;
+}
+
+bool VolumeIconBits(int16_t number, uint8_t bits[kIconBitsSize]) {
+  std::memset(bits, 0, kIconBitsSize);
+  Handle stored = FetchResource(FourCC("cicn"), number);
+  if (stored == nullptr || *stored == nullptr) return false;
+  ColorIconRecord icon;
+  if (DecodeColorIcon(reinterpret_cast<const uint8_t*>(*stored), HandleByteSize(stored), &icon) != 0 ||
+      icon.width != 32 || icon.height != 32)
+    return false;
+  for (int32_t at = 0; at < 32 * 32; ++at)
+    if (icon.oneBit[size_t(at)]) bits[at / 8] = uint8_t(bits[at / 8] | 0x80 >> (at % 8));
+  return true;
+}
+
+Handle VolumeIconData(int16_t number) {
+  Handle stored = FetchResource(FourCC("cicn"), number);
+  const int32_t size = stored && *stored ? HandleByteSize(stored) : 0;
+  Handle copy = AllocZeroedHandle(size > 0 ? size : kIconBitsSize);
+  if (copy && size > 0) std::memcpy(*copy, *stored, size_t(size));
+  return copy;
 }
 
 void MarkVolumeUsed(VolumeTable* table) {

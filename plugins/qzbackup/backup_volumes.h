@@ -48,6 +48,14 @@ int16_t EnumerateVolumes(VolumeTable* table);
 // else 10812, 10813 network, 10814 flagged, 10815 removable (the later test
 // wins); +10 on the Windows 95 family, +100 for the current volume.
 int16_t VolumeIcon(const VolumeTable& table, int16_t index, bool windows95Family);
+// An icon's 32 by 32 one-bit image (4 bytes a row, a set bit black) from the
+// colour icon of that number in the open resource files; false, the bits
+// all clear, when the icon is missing, unreadable or of another size.
+constexpr int32_t kIconBitsSize = 128;
+bool VolumeIconBits(int16_t number, uint8_t bits[kIconBitsSize]);
+// The stored bytes of colour icon `number` (the caller's handle), or 128
+// zero bytes when the icon is missing; null when memory is short.
+Handle VolumeIconData(int16_t number);
 void MarkVolumeUsed(VolumeTable* table);
 // Marks a removable drive holding less than 2 MiB as a small removable
 // disk in the drive table; false when its size cannot be read.

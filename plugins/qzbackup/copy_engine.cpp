@@ -147,7 +147,8 @@ void NextSource(BackupRun* run) {
     case Source::kStructure2:
       if (run->serverHost) {
         EntryParamBlock b{};
-        CallBackupHost(kStructureUnlock, &b);
+        // A structure left locked is released by the host at the run's end.
+        (void)CallBackupHost(kStructureUnlock, &b);
       }
       if (run->withData) {
         StartSource(run, Source::kData, run->dataRef, run->dataLength);
@@ -407,7 +408,9 @@ int16_t OpenSegmentFile(BackupRun* run) {
     // No change of the structure while it is copied (released after it).
     if (run->fullBackup && run->serverHost && run->withStructure) {
       EntryParamBlock b{};
-      CallBackupHost(kStructureLock, &b);
+      // Refused, the structure stays as the suspension of the other
+      // processes keeps it while the backup runs.
+      (void)CallBackupHost(kStructureLock, &b);
     }
   }
   return 1;
@@ -726,15 +729,28 @@ int16_t StartTest(BackupRun* run) {
   const uint32_t blockBytes = sectors * bytes;
   int64_t free = int64_t(blockBytes) * freeClusters;
   free -= CompanionRoom(*run, blockBytes) + 22016;
-  if (run->fullBackup && run->withLog && (run->withData || run->withStructure))
-    free -= UnitsOnDisk(run->logLength) + kBackInfoSize;
-  DebugTrace("test totalsize");
+  const uint8_t* e = run->volumes != nullptr && run->currentVolume >= 0 && run->currentVolume < run->volumes->count
+                         ? run->volumes->entries + run->currentVolume * kVolumeEntrySize
+                         : nullptr;
   bool allowed = run->withData || run->withStructure || run->withLog;
-  if (run->segmentSizeMB <= 0 && run->bytesToWrite >= free) allowed = false;
-  if (run->volumes != nullptr && run->currentVolume >= 0 && run->currentVolume < run->volumes->count) {
-    const uint8_t* e = run->volumes->entries + run->currentVolume * kVolumeEntrySize;
-    if (e[11] || (!removable && e[12])) allowed = false;
+  int16_t volumeRef = 0;
+  if (e != nullptr) std::memcpy(&volumeRef, e, 2);
+  // A removable disk that has received nothing yet and holds no file in
+  // use may be formatted (not offered by a server's run without window):
+  // its size is not tested, since the disk may still change.
+  const bool formattable = !(run->serverHost && !run->interactive) && e != nullptr && e[10] && !e[12] &&
+                           !IsSegmentVolume(*run, volumeRef);
+  if (formattable) {
+    bits = int16_t(bits | kStartFormat | kStartEject);
+    const int64_t b = blockBytes ? blockBytes : 1;
+    if (free == b * (20992 / b + 1) && !removable) allowed = false;
+  } else {
+    if (run->fullBackup && run->withLog && (run->withData || run->withStructure))
+      free -= UnitsOnDisk(run->logLength) + kBackInfoSize;
+    DebugTrace("test totalsize");
+    if (run->segmentSizeMB <= 0 && run->bytesToWrite >= free) allowed = false;
   }
+  if (e != nullptr && (e[11] || (!removable && e[12]))) allowed = false;
   if (allowed) bits = int16_t(bits | kStartAllowed);
   return bits;
 }

@@ -98,7 +98,12 @@ void EndCopy(BackupRun* run, uint32_t now);
 // (with a segment size the set may span segments), one of data, structure
 // or log chosen, and no mark of trouble or, on a fixed volume, of an
 // earlier archive in the run's volume table.
+// A removable disk that has received no archive and holds no file in use
+// shows the format button (bit 4) and may be ejected (bit 2); its size is
+// not tested then. A server's run without window offers no format.
 constexpr int16_t kStartAllowed = 1;
+constexpr int16_t kStartEject = 2;
+constexpr int16_t kStartFormat = 4;
 constexpr int16_t kStartRemovable = 8;
 int16_t StartTest(BackupRun* run);
 // The target volume's size and free space in KB; false (both 0) when the

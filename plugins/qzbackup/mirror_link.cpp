@@ -62,7 +62,8 @@ void IdleCall(NetComponentEntry entry, int32_t context, NetComponentBlock* into)
 
 void Yield() {
   EntryParamBlock block{};
-  CallBackupHost(EX_PROCESS_YIELD, &block);
+  // A refused turn only polls the link again sooner.
+  (void)CallBackupHost(EX_PROCESS_YIELD, &block);
 }
 
 uint8_t* NewTextBlock(const char* text) {

@@ -37,7 +37,9 @@ class DialogResourcesTest : public TbxTest {
                       {"DITL", 301, ditl},
                       {"DLOG", 302, Dlog(Rect{0, 0, 50, 50}, 999, "x")},
                       {"DITL", 999, BE16(4) + "\x00\x00"},
-                      {"DLOG", 303, std::string("\x00\x01", 2)}});
+                      {"DLOG", 303, std::string("\x00\x01", 2)},
+                      {"ALRT", 401, BE16(20) + BE16(30) + BE16(120) + BE16(330) + BE16(301) + BE16(0x5555)},
+                      {"ALRT", 402, BE16(20)}});
     ref_ = OpenResourceImage(image_.data(), uint32_t(image_.size()), "dialogs");
   }
   void TearDown() override {
@@ -47,6 +49,27 @@ class DialogResourcesTest : public TbxTest {
   std::vector<uint8_t> image_;
   int16_t ref_ = -1;
 };
+
+// An alert's dialog: its items from 'ALRT', the parameter texts
+// in place of "^n" in its texts (a button's title is left), no title. A
+// short or missing 'ALRT' makes nothing.
+TEST_F(DialogResourcesTest, AnAlertTakesTheParameterTextsIntoItsTexts) {
+  SetParamText(PText("Disk full"), nullptr, nullptr, nullptr);
+  WindowPtr a = LoadAlertResource(401, reinterpret_cast<WindowPtr>(intptr_t(-1)));
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(IsDialogRecord(a));
+  EXPECT_FALSE(a->visible);
+  Str255 s;
+  GetWindowTitle(a, s);
+  EXPECT_EQ(s[0], 0);
+  GetDialogItemText(a, 2, s);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(s + 1), s[0]), "Disk full");
+  GetDialogItemText(a, 1, s);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(s + 1), s[0]), "OK");
+  DisposeDialogRecord(a);
+  EXPECT_EQ(LoadAlertResource(402, nullptr), nullptr);
+  EXPECT_EQ(LoadAlertResource(499, nullptr), nullptr);
+}
 
 TEST_F(DialogResourcesTest, LoadsAHiddenDialogWindowWithItsItems) {
   WindowPtr d = LoadDialogResource(301, nullptr, reinterpret_cast<WindowPtr>(intptr_t(-1)));

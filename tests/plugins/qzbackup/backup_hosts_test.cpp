@@ -8,6 +8,8 @@
 #include <string>
 
 #include "framework/core/host/entry_codes.h"
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
 #include "platform/mod/modules.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/tbx/events.h"
@@ -143,6 +145,34 @@ TEST_F(BackupHostsTest, ALaunchedBackupMapsTheHostsAnswers) {
     if (c.hostError == 0) {
       EXPECT_EQ(Command(15), 1301);
     }
+    Teardown();
+  }
+}
+
+// Command 41 waits for the run it started: what the run answers is the
+// command's result, a failure as well as a success.
+TEST_F(BackupHostsTest, ABackupAndWaitAnswersTheRunsResult) {
+  for (const int32_t answer : {0, 1303}) {
+    void** requestSlot = nullptr;
+    void** replySlot = nullptr;
+    host_.On(EX_StartBackupDiffere, [&](EntryParamBlock* b) {
+      requestSlot = reinterpret_cast<void**>(b->long2);
+      replySlot = reinterpret_cast<void**>(b->long3);
+    });
+    host_.On(EX_BACKUP_END, [](EntryParamBlock*) {});
+    // The run's process takes the request, answers it and ends.
+    host_.On(EX_PROCESS_YIELD, [&](EntryParamBlock*) {
+      if (requestSlot == nullptr || *requestSlot == nullptr) return;
+      FreeHandle(static_cast<Handle>(*requestSlot));
+      *requestSlot = nullptr;
+      Handle reply = AllocZeroedHandle(10);
+      StoreBE32(reinterpret_cast<uint8_t*>(*reply), uint32_t(answer));
+      (*reply)[4] = answer == 0 ? 1 : 0;
+      *replySlot = reply;
+      *reinterpret_cast<int16_t*>(reinterpret_cast<uint8_t*>(replySlot) + sizeof(Handle)) = -4;
+    });
+    Init();
+    EXPECT_EQ(Command(41), answer);
     Teardown();
   }
 }

@@ -195,6 +195,20 @@ TEST_F(BackupRequestTest, InsideTheServerTheRequestWaitsInTheSlot) {
   EXPECT_EQ(pack_.replySlot, nullptr);
 }
 
+// A host that gives no turns would keep the request waiting for ever (the
+// backup process never runs): the wait ends with the host's refusal, the
+// request goes, and later requests are not sent.
+TEST_F(BackupRequestTest, AHostThatRefusesTurnsEndsTheWaitWithItsRefusal) {
+  client_ = false;
+  pack_.clientHost = 0;
+  host_.Answer(EX_PROCESS_YIELD, [](EntryParamBlock* b) { b->error = -50; });
+  int32_t result = 0;
+  EXPECT_EQ(BackupRequest(32, 0, &result, &pack_), -50);
+  EXPECT_EQ(pack_.requestSlot, nullptr);
+  EXPECT_EQ(pack_.running, 0);
+  EXPECT_EQ(BackupRequest(32, 0, &result, &pack_), 0);  // not sent
+}
+
 TEST_F(BackupRequestTest, TextListsFillAFixedTextArrayOnly) {
   // Two names of 32-byte items after the count at 6.
   std::vector<uint8_t> machine(8 + 2 * 32, 0);

@@ -30,6 +30,7 @@
 #include "plugins/qzbackup/backup_project.h"
 #include "plugins/qzbackup/backup_scheduler.h"
 #include "plugins/qzbackup/backup_swap.h"
+#include "plugins/qzbackup/backup_text.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace qzbackup {
@@ -227,6 +228,85 @@ TEST_F(BackupSchedulerTest, AStartWaitsForTheRunAndKeepsItsResult) {
   uint8_t saved[kScheduleSize];
   ASSERT_TRUE(LoadSchedule(folder_, saved));
   EXPECT_EQ(std::memcmp(record, saved, kScheduleSize), 0);
+}
+
+// A failed scheduled run is shown in the scheduler's alert when its
+// schedule asks for it: which schedule, the result's text and when; the
+// alert goes with its button. Without the switch nothing is shown.
+TEST_F(BackupSchedulerTest, AFailedRunIsShownInAnAlertWhenItsScheduleAsks) {
+  host_.On(EX_StartIntegral, [this](EntryParamBlock*) {
+    SetStateWordOf(state_, kFullResultWord, kBackupNoTargetFolder);
+    SetStateWordOf(state_, kStateWord, kStateIdle);
+  });
+  std::vector<std::string> shown;
+  int32_t alertWaits = 0;
+  host_.On(EX_EVENT_WAIT, [&](EntryParamBlock* b) {
+    EventRecord* e = static_cast<EventRecord*>(b->handle);
+    *e = EventRecord{};
+    b->long4 = 0;
+    WindowPtr front = FirstWindowRecord();
+    if (front == nullptr || !IsDialogRecord(front)) return;
+    ++alertWaits;
+    for (int16_t item = 2; item <= 4; ++item) {
+      Str255 text{};
+      GetDialogItemText(front, item, text);
+      shown.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+    }
+    e->kind = kKeyDown;
+    e->message = '\r';
+    b->long4 = 257;
+  });
+  for (int16_t notify : {0, 1}) {
+    shown.clear();
+    alertWaits = 0;
+    uint8_t record[kScheduleSize];
+    DefaultSchedule(record);
+    SetScheduleField16(record, kScheduledFull, kScheduleEnabled, 1);
+    SetScheduleField16(record, kScheduledFull, kScheduleNotify, notify);
+    EXPECT_TRUE(StartScheduledBackup(kScheduledFull, record, folder_, 3'000'000'000u));
+    EXPECT_EQ(ScheduleField32(record, kScheduledFull, kScheduleResult), kBackupNoTargetFolder);
+    EXPECT_EQ(FirstWindowRecord(), nullptr) << notify;  // no alert left open
+    if (notify == 0) {
+      EXPECT_EQ(alertWaits, 0);
+      continue;
+    }
+    EXPECT_EQ(alertWaits, 1);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], "The scheduled full backup failed:");
+    EXPECT_EQ(shown[1], "The backup cannot go on: it has no target folder or no new log file.");
+    EXPECT_EQ(shown[2].size(), 18u) << shown[2];  // "2026-12-29 - 23:10"
+    EXPECT_EQ(shown[2].substr(10, 3), " - ");
+  }
+  // As it looks, with texts of a fixed time: drawn at its update, taken
+  // at the next wait, then confirmed.
+  gfx::Surface shot;
+  int32_t waits = 0;
+  host_.On(EX_EVENT_WAIT, [&](EntryParamBlock* b) {
+    EventRecord* e = static_cast<EventRecord*>(b->handle);
+    *e = EventRecord{};
+    b->long4 = 257;
+    WindowPtr front = FirstWindowRecord();
+    if (++waits == 1 && front != nullptr) {
+      e->kind = kUpdateEvent;
+      e->message = reinterpret_cast<intptr_t>(front);
+      return;
+    }
+    if (front != nullptr && IsDialogRecord(front)) {
+      if (const gfx::Surface* pixels = PortSurface(&front->port);
+          pixels != nullptr && shot.Create(pixels->Width(), pixels->Height()) == 0) {
+        for (int32_t v = 0; v < pixels->Height(); ++v)
+          for (int32_t h = 0; h < pixels->Width(); ++h) shot.SetPixelAt(h, v, pixels->PixelAt(h, v));
+      }
+    }
+    e->kind = kKeyDown;
+    e->message = '\r';
+  });
+  Str255 which, why, when;
+  SetPString(which, "The scheduled full backup failed:");
+  SetPString(why, "The backup cannot go on: it has no target folder or no new log file.");
+  SetPString(when, "2027-03-01 - 12:00");
+  ASSERT_TRUE(ShowBackupAlert(kSchedulerAlert, which, why, when));
+  EXPECT_TRUE(testkit::MatchesGolden(shot, QZ_QZBACKUP_GOLDEN, QZ_PLUGINS_IMAGES, "scheduler_alert"));
 }
 
 // While the run it started goes on, the scheduler still hears the quit:

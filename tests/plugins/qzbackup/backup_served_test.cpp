@@ -10,8 +10,16 @@
 #include <string>
 
 #include "framework/core/host/entry_codes.h"
+#include "platform/gfx/surface.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/bit_copy.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_player.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
 #include "platform/fs/volumes.h"
+#include "platform/fs/win_folders.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/testkit/sandbox.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
@@ -19,7 +27,9 @@
 #include "plugins/qzbackup/backup_request.h"
 #include "plugins/qzbackup/backup_run.h"
 #include "plugins/qzbackup/backup_served.h"
+#include "plugins/qzbackup/backup_swap.h"
 #include "plugins/qzbackup/backup_volumes.h"
+#include "plugins/qzbackup/copy_engine.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace qzbackup {
@@ -521,6 +531,176 @@ TEST_F(BackupServedTest, TheRunsFiguresForARemoteWindow) {
   EXPECT_EQ(run_->projectOption2, 1);
   // The project record as it stands.
   EXPECT_EQ(int32_t(Served(112, 0).size()), HandleByteSize(run_->project));
+}
+
+// A remote window reads the run's block and its stamp whole: what it
+// unpacks is what the run holds (both cross the wire big-endian).
+TEST_F(BackupServedTest, TheRunsBlockAndStampReachAClientAsTheRunHoldsThem) {
+  SetPString(run_->dataName, "Base.QZD");
+  SetPString(run_->structureName, "Base.QZB");
+  SetPString(run_->logName, "Base.QZL");
+  run_->dataFolder = -32001;
+  run_->structureFolder = 0x1234;
+  run_->dataRef = 7;
+  run_->structureRef1 = 8;
+  run_->structureRef2 = 9;
+  run_->logRef = 10;
+  run_->logFolder = 0x0102;
+  run_->fullBackup = 0;
+  uint8_t block[kRunBlockBytes];
+  std::memset(block, 0xEE, sizeof block);
+  ASSERT_EQ(BackupRequest(101, reinterpret_cast<intptr_t>(block), nullptr, &pack_), 0);
+  int16_t version = 0;
+  std::memcpy(&version, block + 446, 2);
+  EXPECT_EQ(version, 3);
+  BackupRun* copy = NewBackupRun();
+  ASSERT_NE(copy, nullptr);
+  ReadRunBlock(block, copy);
+  auto name = [](ConstStringPtr p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); };
+  EXPECT_EQ(name(copy->dataName), "Base.QZD");
+  EXPECT_EQ(name(copy->structureName), "Base.QZB");
+  EXPECT_EQ(name(copy->logName), "Base.QZL");
+  EXPECT_EQ(copy->dataFolder, -32001);
+  EXPECT_EQ(copy->structureFolder, 0x1234);
+  EXPECT_EQ(copy->logFolder, 0x0102);
+  EXPECT_EQ(copy->dataRef, 7);
+  EXPECT_EQ(copy->structureRef2, 9);
+  EXPECT_EQ(copy->logRef, 10);
+  EXPECT_EQ(copy->fullBackup, 0);
+  DisposeBackupRun(copy);
+
+  // Every field of the stamp with bytes that tell the orders apart.
+  run_->stamp.version = 18;
+  run_->stamp.setsToKeep = 0x0102;
+  run_->stamp.nextFull = 0x01020304;
+  run_->stamp.logBase = 0x11223344;
+  run_->stamp.logCount = 5;
+  run_->stamp.dataDate = 0xC0DEC0DEu;
+  run_->stamp.logDate = 3000000000u;
+  run_->stamp.mirrorSetsToKeep = 77;
+  run_->stamp.nextMirror = 0x7F000001;
+  pack_.running = 1;
+  BackupStamp read;
+  ASSERT_EQ(BackupRequest(102, reinterpret_cast<intptr_t>(&read), nullptr, &pack_), 0);
+  EXPECT_EQ(read.version, 18);
+  EXPECT_EQ(read.setsToKeep, 0x0102);
+  EXPECT_EQ(read.nextFull, 0x01020304);
+  EXPECT_EQ(read.logBase, 0x11223344);
+  EXPECT_EQ(read.logCount, 5);
+  EXPECT_EQ(read.dataDate, 0xC0DEC0DEu);
+  EXPECT_EQ(read.logDate, 3000000000u);
+  EXPECT_EQ(read.mirrorSetsToKeep, 77);
+  EXPECT_EQ(read.nextMirror, 0x7F000001);
+}
+
+// A volume's icon as a remote window asks for it: 27 gives its one-bit
+// image, which the requester makes a picture of; 107 gives its number, and
+// the requester loads that icon (the chosen target's own for the current
+// volume). A volume that is not there: -35 and a blank icon.
+TEST_F(BackupServedTest, AVolumesIconReachesAClientAsAPictureOrItsIconData) {
+  std::filesystem::create_directories(sandbox_.Path("C/WinQZX"));
+  std::filesystem::copy_file(std::string(QZ_BUILT_PLUGINS) + "/QZBackup.RSR", sandbox_.Path("C/WinQZX/QZBackup.RSR"));
+  const int16_t kept = CurrentResourceFile();
+  const int16_t resources = OpenResourceFile(reinterpret_cast<ConstStringPtr>("\x17" "C:\\WinQZX\\QZBackup.RSR"));
+  ASSERT_GT(resources, 0);
+  SetResourceSwapProc(resources, BackupSwapProc);
+  ForgetDriveTable();
+  BuildDriveTable();
+  VolumeTable table;
+  ASSERT_GT(EnumerateVolumes(&table), 0);
+  const int16_t icon = VolumeIcon(table, 0, false);
+
+  // 27: the picture draws the icon's black pixels, and only those.
+  uint8_t bits[kIconBitsSize];
+  ASSERT_TRUE(VolumeIconBits(icon, bits));
+  int16_t index = 1;
+  void* params[1] = {&index};
+  intptr_t picture = 0;
+  EXPECT_EQ(ErrorAfter(27, reinterpret_cast<intptr_t>(params), &picture), 0);
+  ASSERT_NE(picture, 0);
+  GrafPtr savedPort = nullptr;
+  DeviceHandle savedDevice = nullptr;
+  GetCurrentWorld(&savedPort, &savedDevice);
+  const Rect frame{0, 0, 32, 32};
+  GrafPtr world = nullptr;
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &frame, nullptr, nullptr, 0), 0);
+  SetCurrentWorld(world, nullptr);
+  EXPECT_EQ(DrawPictureInRect(reinterpret_cast<PicHandle>(picture), &frame), 0);
+  gfx::Surface drawn;
+  ASSERT_TRUE(ReadPixelRowsArea(OffscreenPixels(world), frame, &drawn));
+  int wrong = 0, black = 0;
+  for (int v = 0; v < 32; ++v)
+    for (int h = 0; h < 32; ++h) {
+      const bool set = bits[v * 4 + h / 8] & (0x80 >> (h % 8));
+      const bool dark = (drawn.Row(v)[h] & 0xFFFFFF) == 0;
+      wrong += set != dark;
+      black += set;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(black, 50);
+  EXPECT_TRUE(testkit::MatchesGolden(drawn, QZ_QZBACKUP_GOLDEN, QZ_PLUGINS_IMAGES, "volume_icon_picture"));
+  SetCurrentWorld(savedPort, savedDevice);
+  DisposeOffscreenWorld(world);
+  FreeHandle(reinterpret_cast<Handle>(picture));
+  index = 40;
+  picture = 0;
+  EXPECT_EQ(ErrorAfter(27, reinterpret_cast<intptr_t>(params), &picture), -35);
+  if (picture) FreeHandle(reinterpret_cast<Handle>(picture));
+
+  // 107: the icon's stored bytes, the chosen target's for the current one.
+  struct Case { const char* name; int32_t index; int16_t current; int16_t icon; } cases[] = {
+      {"a volume", 0, -1, icon},
+      {"the target", 0, 0, int16_t(icon + 100)},
+      {"none", 40, -1, 0},
+  };
+  for (const Case& c : cases) {
+    run_->currentVolume = c.current;
+    Handle data = AllocZeroedHandle(4);
+    int32_t at = c.index;
+    pack_.running = 1;
+    ASSERT_EQ(BackupRequest(107, reinterpret_cast<intptr_t>(data), &at, &pack_), 0) << c.name;
+    Handle stored = c.icon ? FetchResource(FourCC("cicn"), c.icon) : nullptr;
+    const std::string expected = stored ? std::string(*stored, size_t(HandleByteSize(stored))) : std::string(128, '\0');
+    EXPECT_EQ(std::string(*data, size_t(HandleByteSize(data))), expected) << c.name;
+    FreeHandle(data);
+  }
+  CloseResourceFile(resources);
+  SelectResourceFile(kept);
+  ForgetDriveTable();
+}
+
+// A removable disk that has received no archive is offered for formatting
+// (and ejecting) and its room is not tested, as it may still be changed;
+// a server's run without window offers no format, and a disk that holds
+// an archive is tested for room like any other.
+TEST_F(BackupServedTest, TheStartTestOffersAFreshRemovableDiskForFormatting) {
+  run_->state = kRunNotStarted;
+  run_->withData = 1;
+  run_->segmentSizeMB = 0;
+  run_->bytesToWrite = int64_t(1) << 40;  // more than any disk here
+  std::filesystem::create_directories(sandbox_.Path("A"));
+  ASSERT_EQ(SetDriveRoot('A', sandbox_.Path("A")), 0);
+  ASSERT_EQ(SetDriveKind('A', win::DRIVE_REMOVABLE), 0);
+  SetTarget("A:\\");
+  run_->currentVolume = 0;
+  ForgetDriveTable();
+  BuildDriveTable();
+  ASSERT_GT(Served(106, 0).size(), 0u);
+  ASSERT_NE(run_->volumes, nullptr);
+  ASSERT_EQ(run_->volumes->entries[10], 1);  // A: is removable
+  struct Case { const char* name; bool serverAlone; uint8_t used; int16_t bits; } cases[] = {
+      {"a fresh disk in a window's run", false, 0, kStartAllowed | kStartEject | kStartFormat | kStartRemovable},
+      {"a server's run without window", true, 0, kStartRemovable},
+      {"a disk that holds an archive", false, 1, kStartRemovable},
+  };
+  for (const Case& c : cases) {
+    run_->serverHost = c.serverAlone ? 1 : 0;
+    run_->interactive = c.serverAlone ? 0 : 1;
+    run_->volumes->entries[12] = c.used;
+    EXPECT_EQ(At16(Served(123, 0), 6), c.bits) << c.name;
+  }
+  ASSERT_EQ(SetDriveRoot('A', ""), 0);
+  ForgetDriveTable();
 }
 
 // A client's log server address: the components that part an address with

@@ -14,6 +14,7 @@
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_request.h"
+#include "plugins/qzbackup/backup_scheduler.h"
 #include "plugins/qzbackup/backup_session.h"
 #include "plugins/qzbackup/backup_volumes.h"
 #include "tests/plugins/qzbackup/backup_set_fixture.h"
@@ -190,6 +191,56 @@ TEST_F(BackupSessionTest, ARunFedThroughItsSlotCopiesOnlyAsItsRequestsSay) {
   EXPECT_EQ(ResultOf(42), 5);       // all copied
   EXPECT_EQ(FilesIn("D"), (std::vector<std::string>{"Base001.QBK", "Base001.QBR"}));
   EXPECT_TRUE(std::filesystem::exists(sandbox_.Path("C/db/Backup.txt")));
+}
+
+// A client's window asks for each unit's parity blocks after its copy
+// step (111); the step already wrote them with the unit, so the set is the
+// same one and restores.
+TEST_F(BackupSessionTest, AClientsParityRequestsLeaveTheSetSound) {
+  std::vector<std::pair<int16_t, intptr_t>> requests = {{18, 0}};
+  for (int i = 0; i < 60; ++i) {
+    requests.push_back({108, 0});
+    requests.push_back({111, 0});
+  }
+  requests.push_back({22, 0});
+  requests.push_back({17, 99});
+  ASSERT_NO_FATAL_FAILURE(Requester(requests));
+  ASSERT_EQ(RunBackup(&view_, 3000000000u), 0);
+  ASSERT_FALSE(replies_.empty());
+  EXPECT_EQ(ResultOf(replies_.size() - 1), 5);  // all copied
+  std::filesystem::create_directories(sandbox_.Path("restored"));
+  int code = -1;
+  const std::string out = testkit::RunProgram(std::string(QZRESTORE_PATH) + " '" + sandbox_.Path("D/Base001.QBK") + "' '" +
+                                                  sandbox_.Path("restored") + "' 2>&1",
+                                              &code);
+  ASSERT_EQ(code, 0) << out;
+  for (const auto& [name, bytes] : files_) EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("restored/" + name)), bytes) << name;
+}
+
+// A run the scheduler asked for feeds itself one request to back up to the
+// end: it copies step by step, giving way between steps, and tells the
+// scheduler its result and the stamp's numbers. A start the target
+// refuses makes nothing and says why; it is never a success.
+TEST_F(BackupSessionTest, AScheduledRunBacksUpThroughARequestOfItsOwn) {
+  KeepBackupHost(ScriptedHost::Entry(), resources_);
+  int yields = 0;
+  host_.Answer(EX_PROCESS_YIELD, [&yields](EntryParamBlock*) { ++yields; });
+  Handle state = ScheduleStateResource();
+  ASSERT_NE(state, nullptr);
+  SetStateWordOf(state, kStateWord, kStateRequested);
+  ASSERT_EQ(RunBackup(&view_, 3000000000u), 0);
+  EXPECT_EQ(StateWordOf(state, kStateWord), kStateIdle);
+  EXPECT_EQ(StateWordOf(state, kFullResultWord), 0);
+  EXPECT_EQ(StateWordOf(state, 5), 2);  // the next full backup
+  EXPECT_GT(yields, 10);                 // some 3 MB, 200 KB a step
+  EXPECT_EQ(FilesIn("D"), (std::vector<std::string>{"Base001.QBK", "Base001.QBR"}));
+
+  ASSERT_EQ(SetDriveRoot('D', ""), 0);
+  ForgetDriveTable();
+  SetStateWordOf(state, kStateWord, kStateRequested);
+  EXPECT_EQ(RunBackup(&view_, 3000000100u), kBackupVolumeOutOfRange);
+  EXPECT_EQ(StateWordOf(state, kFullResultWord), kBackupVolumeOutOfRange);
+  EXPECT_EQ(StateWordOf(state, kStateWord), kStateIdle);
 }
 
 // Without a volume that can take the set the run fails with "no target".

@@ -51,7 +51,8 @@ bool ReadSchedule(int32_t* result, uint32_t* next) {
 
 // The server's backup scheduler finds a full backup due long ago: it asks
 // the server for the backup, waits for the run's end and keeps its result
-// (no target folder: 1306) and the next due time in the project file.
+// (its start refused, no volume taking the set: 1303) and the next due
+// time in the project file.
 TEST_F(BackupPluginTest, ADueScheduleStartsABackupAndKeepsItsResult) {
   const std::string structure = MakeDatabase("backup.qzdb");
   ASSERT_EQ(SetDriveRoot('E', sandbox_.Path("db")), 0);
@@ -77,10 +78,10 @@ TEST_F(BackupPluginTest, ADueScheduleStartsABackupAndKeepsItsResult) {
   uint32_t next = 0;
   for (int i = 0; i < 120 && !(ReadSchedule(&result, &next) && result != 0); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  EXPECT_EQ(result, 1306) << program_.output();
+  EXPECT_EQ(result, 1303) << program_.output();
   ASSERT_NO_FATAL_FAILURE(Stop());
   ASSERT_TRUE(ReadSchedule(&result, &next));
-  EXPECT_EQ(result, 1306);
+  EXPECT_EQ(result, 1303);
   // Moved on past the present in whole minutes (toolbox seconds of 2026
   // lie far above 1000).
   EXPECT_GT(next, 3'000'000'000u);
