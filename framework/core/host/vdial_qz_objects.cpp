@@ -98,7 +98,7 @@ OSErr VDialQZ::SendObjectText(int16_t code, const char* name, ConstStringPtr tex
 }
 
 OSErr VDialQZ::SendObjectString(int16_t code, const char* name, const VString* text, int16_t capacity,
-                               int32_t item) {
+                                int32_t item) {
   Str255 p;
   PutBlockText(p, text, capacity);
   return SendObjectText(code, name, p, capacity, item);
@@ -253,9 +253,13 @@ void VDialQZ::SetObjectTextHandle(const char* name, const VString* text) {
 
 void VDialQZ::ClearObjectContent(const char* name) { (void)SendHandleCode(308, name, 0, nullptr); }
 
-void VDialQZ::StoreObjectText80(const char* name, const VString* text) { (void)SendObjectString(329, name, text, 80, 0); }
+void VDialQZ::StoreObjectText80(const char* name, const VString* text) {
+  (void)SendObjectString(329, name, text, 80, 0);
+}
 
-void VDialQZ::StoreObjectText(const char* name, const VString* text) { (void)SendObjectString(330, name, text, 255, 0); }
+void VDialQZ::StoreObjectText(const char* name, const VString* text) {
+  (void)SendObjectString(330, name, text, 255, 0);
+}
 
 void VDialQZ::SetObjectTextFlag(const char* name, bool flag, const VString* text) {
   EntryParamBlock b;
