@@ -70,7 +70,9 @@ ENGINE_FRONT = {"engine/engine.h"}
 # The front headers of the other subsystems that have one: code of a layer
 # above includes only these of the subsystem's headers. The program's
 # composition, which installs the subsystem's parts, and the tests, which
-# drive them, reach further.
+# drive them, reach further. The foundation and the framework have front
+# headers too (foundation/foundation.h, framework/framework.h), but as a
+# guide only: their callers may include a single unit of theirs directly.
 FRONTS = {
     "commands": {"commands/commands.h"},
     "forms": {"forms/forms.h"},

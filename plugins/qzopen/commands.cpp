@@ -1507,6 +1507,39 @@ void DialogVariableText(intptr_t dialog, const char* name, StringPtr out, int32_
   ClearValue(&v);
 }
 
+// The record the host made for the form, closed when the form cannot be
+// shown: the command fails with 10143 either way, so a refused close (a
+// record the host no longer holds) changes nothing more.
+int16_t DropLoginRecord(intptr_t current) {
+  if (current != 0) {
+    EntryParamBlock b = DialogBlock(current, nullptr);
+    (void)CallHost(EX_DIALOG_CLOSE, &b);
+  }
+  return kErrLoginDialog;
+}
+
+// The form's variables in the record the host made: the entry objects take
+// what is typed into defined variables, so the name and the password start
+// as empty texts; with names, the list "vUserList" holds them.
+OSErr SetLoginVariables(intptr_t current, const TaggedValue* names, bool listed) {
+  EntryParamBlock b;
+  for (const char* name : {"vName", "vPassword"}) {
+    b = DialogBlock(current, name);
+    if (const OSErr e = CallHost(EX_DIALOG_TEXT_SET, &b)) return e;
+  }
+  if (!listed) return 0;
+  b = DialogBlock(current, "vUserList");
+  if (const OSErr e = CallHost(EX_DIALOG_STRING_ARRAY_NEW, &b)) return e;
+  const int32_t n = ValueArrayCount(names) < kMostListedNames ? ValueArrayCount(names) : kMostListedNames;
+  for (int32_t i = 1; i <= n; ++i) {
+    b = DialogBlock(current, "vUserList");
+    b.long2 = i;
+    ElementText(names, i, b.text);
+    if (const OSErr e = CallHost(EX_DIALOG_ARRAY_TEXT_SET, &b)) return e;
+  }
+  return 0;
+}
+
 int16_t LoginDialog(const Params& p) {
   const uint8_t empty[1] = {0};
   p.SetString(2, empty);
@@ -1514,27 +1547,12 @@ int16_t LoginDialog(const Params& p) {
   const TaggedValue* names = p.Value(1);
   const bool listed = names != nullptr && (names->tag == kTagTextArray || names->tag == kTagFixedStringArray) &&
                       ValueArrayCount(names) >= 1;
-  // The dialog current now, passed on to the form's opening.
+  // The dialog current now, passed on to the form's opening. Whatever the
+  // host refuses before the form is open, the dialog cannot be shown: 10143.
   EntryParamBlock b = DialogBlock(0, nullptr);
-  (void)CallHost(EX_DIALOG_NEW, &b);
+  if (CallHost(EX_DIALOG_NEW, &b) != 0) return kErrLoginDialog;
   const intptr_t current = b.long1;
-  // The form's entry objects take what is typed into defined variables:
-  // the name and the password start as empty texts.
-  for (const char* name : {"vName", "vPassword"}) {
-    b = DialogBlock(current, name);
-    (void)CallHost(EX_DIALOG_TEXT_SET, &b);
-  }
-  if (listed) {
-    b = DialogBlock(current, "vUserList");
-    (void)CallHost(EX_DIALOG_STRING_ARRAY_NEW, &b);
-    const int32_t n = ValueArrayCount(names) < kMostListedNames ? ValueArrayCount(names) : kMostListedNames;
-    for (int32_t i = 1; i <= n; ++i) {
-      b = DialogBlock(current, "vUserList");
-      b.long2 = i;
-      ElementText(names, i, b.text);
-      (void)CallHost(EX_DIALOG_ARRAY_TEXT_SET, &b);
-    }
-  }
+  if (SetLoginVariables(current, names, listed) != 0) return DropLoginRecord(current);
   const char* form = listed ? "LoginList" : "Login";
   const Rect own{0, 0, 0, 0};
   b = DialogBlock(0, nullptr);
@@ -1544,16 +1562,8 @@ int16_t LoginDialog(const Params& p) {
   b.long4 = current;
   b.shortValue = 1;
   b.objectValue = kLoginDialogTag;
-  (void)CallHost(EX_DIALOG_OPEN, &b);
-  const intptr_t dialog = b.error == 0 ? b.long1 : 0;
-  if (dialog == 0) {
-    // The record the host made for the form goes with it.
-    if (current != 0) {
-      b = DialogBlock(current, nullptr);
-      (void)CallHost(EX_DIALOG_CLOSE, &b);
-    }
-    return kErrLoginDialog;
-  }
+  const intptr_t dialog = CallHost(EX_DIALOG_OPEN, &b) == 0 ? b.long1 : 0;
+  if (dialog == 0) return DropLoginRecord(current);
   // The modal loop until the dialog has closed; a dialog the host no longer
   // runs counts as cancelled.
   bool cancelled = true;
@@ -1581,16 +1591,21 @@ int16_t LoginDialog(const Params& p) {
     if (!picked) DialogVariableText(dialog, "vName", user, 255);
     DialogVariableText(dialog, "vPassword", password, 255);
   }
-  // The typed password leaves the dialog before it closes.
+  // The typed password leaves the dialog before it closes. A password left
+  // in it, or a dialog left open, fails the command with the host's error.
   b = DialogBlock(dialog, "vPassword");
-  (void)CallHost(EX_DIALOG_TEXT_SET, &b);
+  const OSErr wiped = CallHost(EX_DIALOG_TEXT_SET, &b);
   b = DialogBlock(dialog, nullptr);
-  (void)CallHost(EX_DIALOG_CLOSE, &b);
-  if (cancelled) return kErrLoginCancelled;
-  p.SetString(2, user);
-  p.SetString(3, password);
+  const OSErr closed = CallHost(EX_DIALOG_CLOSE, &b);
+  if (wiped != 0 || closed != 0) cancelled = true;
+  if (!cancelled) {
+    p.SetString(2, user);
+    p.SetString(3, password);
+  }
   explicit_bzero(password, sizeof password);
-  return 0;
+  if (wiped != 0) return wiped;
+  if (closed != 0) return closed;
+  return cancelled ? kErrLoginCancelled : 0;
 }
 
 int16_t OpenSessionCommand(const Params& p) {

@@ -28,7 +28,7 @@ bool StripInterprocess(ConstStringPtr name, Str255 out) {
   return skip > 0;
 }
 
-int16_t VariableCall(int16_t plain, int16_t tokenized, ConstStringPtr name, void* value, bool force) {
+OSErr VariableCall(int16_t plain, int16_t tokenized, ConstStringPtr name, void* value, bool force) {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   const bool interprocess = StripInterprocess(name, block.text);
@@ -41,7 +41,7 @@ int16_t VariableCall(int16_t plain, int16_t tokenized, ConstStringPtr name, void
 void KeepHost(HostEntryProc host) { gHost = host; }
 bool HasHost() { return gHost != nullptr; }
 
-int16_t CallHost(int16_t code, EntryParamBlock* block) {
+OSErr CallHost(int16_t code, EntryParamBlock* block) {
   if (gHost == nullptr) return kHostCodeNotServed;
   block->error = 0;
   gHost(HostWireCode(code), block);
@@ -51,6 +51,8 @@ int16_t CallHost(int16_t code, EntryParamBlock* block) {
 void IdleSchedule(int32_t) {
   EntryParamBlock block;
   ClearEntryBlock(&block);
+  // A host that schedules nothing lets the request wait on alone: the
+  // session's own time limit still ends it.
   (void)CallHost(EX_PROCESS_SCHEDULE, &block);
 }
 
@@ -73,11 +75,11 @@ bool HostRealsAreDoubles() {
   return block.shortValue == 8;
 }
 
-int16_t VariableGet(ConstStringPtr name, void* value, bool force) {
+OSErr VariableGet(ConstStringPtr name, void* value, bool force) {
   return VariableCall(EX_VALUE_GET, EX_VALUE_GET_TOKENIZED, name, value, force);
 }
 
-int16_t VariableSet(ConstStringPtr name, void* value, bool force) {
+OSErr VariableSet(ConstStringPtr name, void* value, bool force) {
   return VariableCall(EX_VALUE_SET, EX_VALUE_SET_TOKENIZED, name, value, force);
 }
 

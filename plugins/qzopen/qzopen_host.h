@@ -20,8 +20,9 @@ bool HasHost();
 
 // Calls the host with the entry code and the block; answers the block's
 // error (kHostCodeNotServed without a call-back). The block's error is
-// cleared first.
-int16_t CallHost(int16_t code, EntryParamBlock* block);
+// cleared first. The answer cannot be dropped: a caller passes it on, falls
+// back to a defined default, or says why a refusal changes nothing.
+OSErr CallHost(int16_t code, EntryParamBlock* block);
 
 // The idle routine of the sessions of the session table: one scheduling
 // call, so that other processes run while a request waits.
@@ -37,8 +38,8 @@ bool HostRealsAreDoubles();
 // A variable by name, through the host: a name marked as interprocess (its
 // first byte 0xD7, or "<>") goes without its mark and through the tokenized
 // entry codes, as does any name when `force` is set.
-int16_t VariableGet(ConstStringPtr name, void* value, bool force);
-int16_t VariableSet(ConstStringPtr name, void* value, bool force);
+OSErr VariableGet(ConstStringPtr name, void* value, bool force);
+OSErr VariableSet(ConstStringPtr name, void* value, bool force);
 
 // A variable or field reference as the host passes it to a command: the
 // 38-byte pointer target in place, in either of the host's forms (a

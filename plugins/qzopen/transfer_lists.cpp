@@ -259,7 +259,9 @@ void ResetValue(TaggedValue* v) {
 }
 
 // Every target of the list emptied, so that none keeps a value of an
-// earlier record.
+// earlier record. Run only on a fetch that failed: its own error is what
+// the command answers, and a target the host will not clear is left as it
+// was.
 void ClearListTargets(const TransferList& l) {
   for (const TransferEntry& e : l.entries) {
     if (!e.variable) {

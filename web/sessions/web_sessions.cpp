@@ -6,14 +6,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "foundation/memory/handle_list_disposal.h"
-#include "foundation/memory/mem_wrappers.h"
-#include "foundation/memory/tagged_value.h"
-#include "foundation/text/dialog_services.h"
-#include "foundation/text/error_reporting.h"
-#include "foundation/text/message_strings.h"
-#include "foundation/text/name_compare.h"
-#include "foundation/text/text_compare.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "platform/base/random_number.h"
 #include "platform/base/system_random.h"

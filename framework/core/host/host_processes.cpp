@@ -276,14 +276,15 @@ int16_t WaitForEvent(int16_t mask, EventRecord* record, int32_t sleepTicks) {
   return int16_t(block.long4);
 }
 
-bool WaitForWindowEvent(EventRecord* record, int32_t sleepTicks) {
+OSErr WaitForWindowEvent(EventRecord* record, int32_t sleepTicks, bool* forWindow) {
   EntryParamBlock block;
+  *forWindow = false;
   // A refused wait brought no event: there is nothing for the window.
-  if (SendWait(int16_t(0xFFFF), record, sleepTicks, &block) != 0) return false;
+  if (const OSErr e = SendWait(int16_t(0xFFFF), record, sleepTicks, &block)) return e;
   block.long1 = 0;
   // A host that does not look at the event leaves it to the window.
-  if (SendHostCode(kHostSeesEvent, &block) != 0) return true;
-  return block.long2 == 0;
+  *forWindow = SendHostCode(kHostSeesEvent, &block) != 0 || block.long2 == 0;
+  return 0;
 }
 
 bool EventAvailable(int16_t mask, EventRecord* record) {

@@ -83,7 +83,8 @@ bool EventAvailable(int16_t mask, EventRecord* record);
 void PostEvent(EventRecord* record, int16_t process);
 // A window process's wait: WaitForEvent with every kind, then entry code 360
 // with the same block and +272 = 0, through which the host sees the event
-// first. True when the event is left to the window (+276 back as 0).
-bool WaitForWindowEvent(EventRecord* record, int32_t sleepTicks);
+// first. Answers the wait's error; `*forWindow` is true when the event is
+// left to the window (+276 back as 0), false after a refused wait.
+OSErr WaitForWindowEvent(EventRecord* record, int32_t sleepTicks, bool* forWindow);
 
 }  // namespace host

@@ -318,13 +318,15 @@ class VDialQZ : public VObject {
   VHostFrame* FindOwnedArea(intptr_t value) const;
 
   // Object calls: a cleared block with +272 (and +310 when a name is given).
+  // The senders answer the host's error.
   void ObjectBlock(EntryParamBlock* block, const char* name) const;
-  void SendObject(int16_t code, const char* name, EntryParamBlock* block, bool update);
-  void SetObjectLongs(int16_t code, const char* name, intptr_t a, intptr_t b);
+  OSErr SendObject(int16_t code, const char* name, EntryParamBlock* block, bool update);
+  OSErr SetObjectLongs(int16_t code, const char* name, intptr_t a, intptr_t b);
   // S-setters with a text at +10 and an item at +276.
-  void SendObjectText(int16_t code, const char* name, ConstStringPtr text, int16_t capacity, int32_t item);
-  void SendObjectString(int16_t code, const char* name, const VString* text, int16_t capacity, int32_t item);
-  void SendHandleCode(int16_t code, const char* name, int32_t element, Handle handle);
+  OSErr SendObjectText(int16_t code, const char* name, ConstStringPtr text, int16_t capacity, int32_t item);
+  OSErr SendObjectString(int16_t code, const char* name, const VString* text, int16_t capacity, int32_t item);
+  // The handle (null for none) is freed after the call, sent or not.
+  OSErr SendHandleCode(int16_t code, const char* name, int32_t element, Handle handle);
   void HandleToString(Handle handle, VString* text);
   bool IsAttached(const char* name) const;
 

@@ -1,6 +1,11 @@
 // The form-object operations of VDialQZ: one host call each (two for the
 // fill operations, which empty the object first), on the dialog's host
 // reference and the object's name.
+//
+// The senders answer the host's error. The setters answer nothing: a
+// refused one (an object the form does not have, a dialog the host has
+// closed) leaves the object as it was, and the dialog's own commands tell
+// no more. The getters fall back to their empty answer.
 #include <cstring>
 
 #include "foundation/memory/tagged_value.h"
@@ -69,45 +74,44 @@ void VDialQZ::ObjectBlock(EntryParamBlock* block, const char* name) const {
   if (name) PutBlockCName(block->text2, name);
 }
 
-void VDialQZ::SendObject(int16_t code, const char* name, EntryParamBlock* block, bool update) {
+OSErr VDialQZ::SendObject(int16_t code, const char* name, EntryParamBlock* block, bool update) {
   if (update) BeginUpdate();
   block->long1 = dialog_;
   if (name) PutBlockCName(block->text2, name);
-  // The error stays in the block: a caller that reads an answer checks it
-  // there; the setters' commands answer nothing beyond it.
-  (void)SendHostCode(code, block);
+  return SendHostCode(code, block);
 }
 
-void VDialQZ::SetObjectLongs(int16_t code, const char* name, intptr_t a, intptr_t b) {
+OSErr VDialQZ::SetObjectLongs(int16_t code, const char* name, intptr_t a, intptr_t b) {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.long2 = a;
   block.long3 = b;
-  SendObject(code, name, &block, true);
+  return SendObject(code, name, &block, true);
 }
 
-void VDialQZ::SendObjectText(int16_t code, const char* name, ConstStringPtr text, int16_t capacity, int32_t item) {
+OSErr VDialQZ::SendObjectText(int16_t code, const char* name, ConstStringPtr text, int16_t capacity, int32_t item) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   PutBlockPText(b.text, text, capacity);
   b.long2 = item;
-  SendObject(code, name, &b, true);
+  return SendObject(code, name, &b, true);
 }
 
-void VDialQZ::SendObjectString(int16_t code, const char* name, const VString* text, int16_t capacity,
-                               int32_t item) {
+OSErr VDialQZ::SendObjectString(int16_t code, const char* name, const VString* text, int16_t capacity,
+                                int32_t item) {
   Str255 p;
   PutBlockText(p, text, capacity);
-  SendObjectText(code, name, p, capacity, item);
+  return SendObjectText(code, name, p, capacity, item);
 }
 
-void VDialQZ::SendHandleCode(int16_t code, const char* name, int32_t element, Handle handle) {
+OSErr VDialQZ::SendHandleCode(int16_t code, const char* name, int32_t element, Handle handle) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.long2 = element;
   b.handle = handle;
-  SendObject(code, name, &b, true);
+  const OSErr e = SendObject(code, name, &b, true);
   if (handle) FreeHandle(handle);
+  return e;
 }
 
 void VDialQZ::HandleToString(Handle handle, VString* text) {
@@ -124,7 +128,7 @@ void VDialQZ::SetObjectLong(const char* name, int32_t value) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.objectValue = value;
-  SendObject(208, name, &b, true);
+  (void)SendObject(208, name, &b, true);
 }
 
 int32_t VDialQZ::GetObjectLong(const char* name) {
@@ -137,7 +141,7 @@ void VDialQZ::SetObjectReal(const char* name, double value) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.value.real = value;
-  SendObject(210, name, &b, true);
+  (void)SendObject(210, name, &b, true);
 }
 
 double VDialQZ::GetObjectReal(const char* name) {
@@ -152,39 +156,38 @@ void VDialQZ::SetObjectTypedValue(const char* name, int32_t mode, int32_t tag, c
   b.long2 = tag;
   if (tag == 1 && value) b.value.real = value->GetReal();
   if (tag == 4) PutDate(&b, value);
-  SendObject(mode == 0 ? 252 : 253, name, &b, true);
+  (void)SendObject(mode == 0 ? 252 : 253, name, &b, true);
 }
 
 void VDialQZ::SetObjectDate(const char* name, const VValue* date) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   PutDate(&b, date);
-  SendObject(230, name, &b, true);
+  (void)SendObject(230, name, &b, true);
 }
 
 void VDialQZ::ObjectLongFromValue(const char* name, const VValue* value) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.objectValue = value ? value->GetLong() : 0;
-  SendObject(338, name, &b, true);
+  (void)SendObject(338, name, &b, true);
 }
 
 void VDialQZ::ObjectLongToValue(const char* name, VValue* value) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
-  SendObject(339, name, &b, true);
-  if (b.error == 0 && value) value->SetLong(int32_t(b.objectValue));
+  if (SendObject(339, name, &b, true) == 0 && value) value->SetLong(int32_t(b.objectValue));
 }
 
 // --- texts -------------------------------------------------------------------
 
-void VDialQZ::SetObjectText(const char* name, const VString* text) { SendObjectString(212, name, text, 255, 0); }
+void VDialQZ::SetObjectText(const char* name, const VString* text) { (void)SendObjectString(212, name, text, 255, 0); }
 
-void VDialQZ::SetObjectPString(const char* name, ConstStringPtr text) { SendObjectText(212, name, text, 255, 0); }
+void VDialQZ::SetObjectPString(const char* name, ConstStringPtr text) { (void)SendObjectText(212, name, text, 255, 0); }
 
 void VDialQZ::SetObjectEmptyText(const char* name) {
   const uint8_t empty[1] = {0};
-  SendObjectText(212, name, empty, 255, 0);
+  (void)SendObjectText(212, name, empty, 255, 0);
 }
 
 void VDialQZ::GetObjectText(const char* name, VString* text) {
@@ -201,14 +204,14 @@ void VDialQZ::GetDialogText(VString* text) {
   GetBlockText(text, b.text);
 }
 
-void VDialQZ::ClearObjectText(const char* name) { SetObjectLongs(228, name, 0, 0); }
+void VDialQZ::ClearObjectText(const char* name) { (void)SetObjectLongs(228, name, 0, 0); }
 
 void VDialQZ::SetObjectItemText(const char* name, int32_t item, const VString* text) {
-  SendObjectString(229, name, text, 255, item);
+  (void)SendObjectString(229, name, text, 255, item);
 }
 
 void VDialQZ::SetObjectItemPString(const char* name, int32_t item, ConstStringPtr text) {
-  SendObjectText(229, name, text, 255, item);
+  (void)SendObjectText(229, name, text, 255, item);
 }
 
 void VDialQZ::GetObjectItemText(const char* name, int32_t item, VString* text) {
@@ -245,21 +248,25 @@ void VDialQZ::GetObjectTextHandle(const char* name, VString* text) {
 void VDialQZ::SetObjectTextHandle(const char* name, const VString* text) {
   Handle h = StringToTextHandle(text);
   if (!h) return;
-  SendHandleCode(308, name, 0, h);
+  (void)SendHandleCode(308, name, 0, h);
 }
 
-void VDialQZ::ClearObjectContent(const char* name) { SendHandleCode(308, name, 0, nullptr); }
+void VDialQZ::ClearObjectContent(const char* name) { (void)SendHandleCode(308, name, 0, nullptr); }
 
-void VDialQZ::StoreObjectText80(const char* name, const VString* text) { SendObjectString(329, name, text, 80, 0); }
+void VDialQZ::StoreObjectText80(const char* name, const VString* text) {
+  (void)SendObjectString(329, name, text, 80, 0);
+}
 
-void VDialQZ::StoreObjectText(const char* name, const VString* text) { SendObjectString(330, name, text, 255, 0); }
+void VDialQZ::StoreObjectText(const char* name, const VString* text) {
+  (void)SendObjectString(330, name, text, 255, 0);
+}
 
 void VDialQZ::SetObjectTextFlag(const char* name, bool flag, const VString* text) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.flag = flag ? 0 : 1;
   PutBlockText(b.text, text, 80);
-  SendObject(340, name, &b, true);
+  (void)SendObject(340, name, &b, true);
 }
 
 // --- values and pictures -------------------------------------------------------
@@ -269,33 +276,33 @@ void VDialQZ::SetObjectValue(const char* name, Handle handle) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.handle = handle;
-  SendObject(213, name, &b, true);
+  (void)SendObject(213, name, &b, true);
 }
 
 void VDialQZ::SetObjectPicture(const char* name, const VValue* picture) {
   VPicture* source = PictureOf(picture);
   if (!source) return;
   Handle h = PictureToHostPicture(source);
-  if (h) SendHandleCode(213, name, 0, h);
+  if (h) (void)SendHandleCode(213, name, 0, h);
 }
 
 void VDialQZ::SetObjectPicture(const char* name, const VPictureArray* pictures) {
   Handle h = CurrentPictureHandle(pictures);
-  if (h) SendHandleCode(213, name, 0, h);
+  if (h) (void)SendHandleCode(213, name, 0, h);
 }
 
 void VDialQZ::SetObjectPictureFromClipboard(const char* name) {
   Handle h = ClipboardGetData(kPictType);
   if (!h) return;
   if (AddPictureTrailer(h)) {
-    SendHandleCode(213, name, 0, h);
+    (void)SendHandleCode(213, name, 0, h);
   } else {
     FreeHandle(h);
   }
 }
 
 void VDialQZ::SetObjectArrayPicture(const char* name, int32_t element, const VPictureArray* pictures) {
-  SendHandleCode(246, name, element, CurrentPictureHandle(pictures));
+  (void)SendHandleCode(246, name, element, CurrentPictureHandle(pictures));
 }
 
 VValue* VDialQZ::GetObjectValue(const char* name) {
@@ -337,50 +344,50 @@ void VDialQZ::GetObjectRect(const char* name, Rect* rect) {
 
 void VDialQZ::SetObjectRect(const char* name, const Rect* rect) {
   Rect copy = *rect;
-  SetObjectLongs(393, name, intptr_t(&copy), 0);
+  (void)SetObjectLongs(393, name, intptr_t(&copy), 0);
 }
 
 void VDialQZ::EnableObject(const char* name, bool enable) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.flag = enable ? 1 : 0;
-  SendObject(204, name, &b, true);
+  (void)SendObject(204, name, &b, true);
 }
 
 void VDialQZ::SetObjectFlag(const char* name, uint8_t value) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.flag = value;
-  SendObject(251, name, &b, true);
+  (void)SendObject(251, name, &b, true);
 }
 
 void VDialQZ::SetObjectOption(const char* name, uint8_t option) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.long2 = option;
-  SendObject(232, name, &b, true);
+  (void)SendObject(232, name, &b, true);
   // A setter, as the one before it.
   (void)SendHostCode(337, &b);
 }
 
-void VDialQZ::SetObjectByte(const char* name, uint8_t value) { SetObjectLongs(337, name, value, 0); }
+void VDialQZ::SetObjectByte(const char* name, uint8_t value) { (void)SetObjectLongs(337, name, value, 0); }
 
-void VDialQZ::SetObjectState260(const char* name, uint8_t value) { SetObjectLongs(260, name, value, 0); }
+void VDialQZ::SetObjectState260(const char* name, uint8_t value) { (void)SetObjectLongs(260, name, value, 0); }
 
-void VDialQZ::SendObjectState416(const char* name) { SetObjectLongs(416, name, 0, 0); }
+void VDialQZ::SendObjectState416(const char* name) { (void)SetObjectLongs(416, name, 0, 0); }
 
 void VDialQZ::SelectObjectText(const char* name, int32_t start, int32_t end) {
-  SetObjectLongs(428, name, start, end);
+  (void)SetObjectLongs(428, name, start, end);
 }
 
-void VDialQZ::SetObjectPair406(const char* name, int32_t a, int32_t b) { SetObjectLongs(406, name, a, b); }
+void VDialQZ::SetObjectPair406(const char* name, int32_t a, int32_t b) { (void)SetObjectLongs(406, name, a, b); }
 
-void VDialQZ::SetObjectList241(const char* name, int32_t a, int32_t b) { SetObjectLongs(241, name, a, b); }
+void VDialQZ::SetObjectList241(const char* name, int32_t a, int32_t b) { (void)SetObjectLongs(241, name, a, b); }
 
-void VDialQZ::SetObjectValues247(const char* name, int16_t a, int32_t b) { SetObjectLongs(247, name, a, b); }
+void VDialQZ::SetObjectValues247(const char* name, int16_t a, int32_t b) { (void)SetObjectLongs(247, name, a, b); }
 
 void VDialQZ::SetArrayRange(const char* name, int16_t first, int16_t last) {
-  SetObjectLongs(243, name, first, last);
+  (void)SetObjectLongs(243, name, first, last);
 }
 
 int32_t VDialQZ::GetListObjectValue(const char* name) {
@@ -405,10 +412,10 @@ double VDialQZ::GetObjectArrayReal(const char* name, int32_t element) {
   return SendHostCode(217, &b) == 0 ? b.value.real : 0;
 }
 
-void VDialQZ::ClearObjectArray(const char* name) { SetObjectLongs(239, name, 0, 0); }
+void VDialQZ::ClearObjectArray(const char* name) { (void)SetObjectLongs(239, name, 0, 0); }
 
 void VDialQZ::SetObjectArrayLong(const char* name, int32_t element, int32_t value) {
-  SetObjectLongs(240, name, element, value);
+  (void)SetObjectLongs(240, name, element, value);
 }
 
 void VDialQZ::FillObjectArrayLongs(const char* name, const VArrayValue* values) {
@@ -417,14 +424,14 @@ void VDialQZ::FillObjectArrayLongs(const char* name, const VArrayValue* values) 
   for (int32_t i = 1; i <= count; ++i) SetObjectArrayLong(name, i, values->GetLong(i));
 }
 
-void VDialQZ::ClearObjectRealArray(const char* name) { SetObjectLongs(327, name, 0, 0); }
+void VDialQZ::ClearObjectRealArray(const char* name) { (void)SetObjectLongs(327, name, 0, 0); }
 
 void VDialQZ::SetObjectArrayReal(const char* name, int32_t element, double value) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.long2 = element;
   b.value.real = value;
-  SendObject(328, name, &b, true);
+  (void)SendObject(328, name, &b, true);
 }
 
 void VDialQZ::FillObjectArrayReals(const char* name, const VArrayValue* values) {
@@ -433,10 +440,10 @@ void VDialQZ::FillObjectArrayReals(const char* name, const VArrayValue* values) 
   for (int32_t i = 1; i <= count; ++i) SetObjectArrayReal(name, i, values->GetReal(i));
 }
 
-void VDialQZ::ClearObjectTextArray(const char* name) { SetObjectLongs(331, name, 0, 0); }
+void VDialQZ::ClearObjectTextArray(const char* name) { (void)SetObjectLongs(331, name, 0, 0); }
 
 void VDialQZ::FillTextArray(const char* name, int32_t element, const VString* text) {
-  SendHandleCode(332, name, element, StringToTextHandle(text));
+  (void)SendHandleCode(332, name, element, StringToTextHandle(text));
 }
 
 void VDialQZ::FillObjectTextArray(const char* name, const VListOf<VString*>* texts) {
@@ -450,9 +457,9 @@ void VDialQZ::GetTextArrayElement(const char* name, int32_t element, VString* te
   ClearEntryBlock(&b);
   b.long2 = element;
   b.handle = AllocHandle(0);
-  SendObject(333, name, &b, true);
+  const OSErr e = SendObject(333, name, &b, true);
   Handle h = static_cast<Handle>(b.handle);
-  if (b.error != 0 && h) {
+  if (e != 0 && h) {
     FreeHandle(h);
     h = nullptr;
   }
@@ -469,9 +476,9 @@ void VDialQZ::ObjectOperation341(const char* name) {
   (void)SendHostCode(341, &b);
 }
 
-void VDialQZ::ObjectOperation244(const char* name) { SetObjectLongs(244, name, 0, 0); }
+void VDialQZ::ObjectOperation244(const char* name) { (void)SetObjectLongs(244, name, 0, 0); }
 
-void VDialQZ::ObjectOperation245(const char* name) { SetObjectLongs(245, name, 0, 0); }
+void VDialQZ::ObjectOperation245(const char* name) { (void)SetObjectLongs(245, name, 0, 0); }
 
 void VDialQZ::ObjectOperation225(const char* name, int16_t table, const uint8_t* types, bool view) {
   // The host reads the table at +0 and the type filter's address at +276.
@@ -480,18 +487,18 @@ void VDialQZ::ObjectOperation225(const char* name, int16_t table, const uint8_t*
   block.first = table;
   block.long2 = reinterpret_cast<intptr_t>(types);
   block.long4 = view ? kUserStructureView : 0;
-  SendObject(225, name, &block, true);
+  (void)SendObject(225, name, &block, true);
 }
 
 void VDialQZ::FillObjectWithTables(const char* name, bool view) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.long4 = view ? kUserStructureView : 0;
-  SendObject(224, name, &b, true);
+  (void)SendObject(224, name, &b, true);
 }
 
 void VDialQZ::FillObjectFromResource(const char* name, FourCharCode type, int16_t id) {
-  SetObjectLongs(223, name, intptr_t(type), id);
+  (void)SetObjectLongs(223, name, intptr_t(type), id);
 }
 
 void VDialQZ::BindObjectToField(const char* name, int16_t table, int16_t field, intptr_t object, bool view) {
@@ -501,15 +508,14 @@ void VDialQZ::BindObjectToField(const char* name, int16_t table, int16_t field, 
   b.second = field;
   b.handle = reinterpret_cast<void*>(object);
   b.long4 = view ? kUserStructureView : 0;
-  SendObject(263, name, &b, true);
+  (void)SendObject(263, name, &b, true);
 }
 
 void VDialQZ::GetObjectField(const char* name, int16_t* table, int16_t* field, intptr_t* object, bool view) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.long4 = view ? kUserStructureView : 0;
-  SendObject(238, name, &b, true);
-  bool ok = b.error == 0;
+  const bool ok = SendObject(238, name, &b, true) == 0;
   *table = ok ? b.first : 0;
   *field = ok ? b.second : 0;
   *object = ok ? reinterpret_cast<intptr_t>(b.handle) : 0;
@@ -626,7 +632,7 @@ int32_t VDialQZ::GetObject528(const char* name) {
   return SendHostCode(528, &b) == 0 ? int32_t(b.long2) : 0;
 }
 
-void VDialQZ::SetObject529(const char* name, int32_t object) { SetObjectLongs(529, name, object, 0); }
+void VDialQZ::SetObject529(const char* name, int32_t object) { (void)SetObjectLongs(529, name, object, 0); }
 
 void VDialQZ::CallObjectRoutine409(int32_t data, int32_t extra) {
   EntryParamBlock b;

@@ -88,9 +88,12 @@ void VHostResFile::Prepare(EntryParamBlock* block) const {
   block->first = fileNumber_;
 }
 
-int16_t VHostResFile::OneFile(int16_t code, EntryParamBlock* block) const {
+OSErr VHostResFile::OneFile(int16_t code, EntryParamBlock* block) const {
   if (gHostOneFileCall) return gHostOneFileCall(code, block);
-  if (code < 0) return block->error = kHostCodeNotServed;
+  if (code < 0) {
+    block->error = kHostCodeNotServed;
+    return kHostCodeNotServed;
+  }
   return SendHostCode(code, block);
 }
 

@@ -34,7 +34,7 @@ constexpr int16_t kOneFileNameListing = -2;
 constexpr int16_t kOneFileStamp = -3;
 // Served in the same program: the entry code (or a selector above) with the
 // block; answers the block's error.
-using HostOneFileProc = int16_t (*)(int16_t code, EntryParamBlock* block);
+using HostOneFileProc = OSErr (*)(int16_t code, EntryParamBlock* block);
 extern HostOneFileProc gHostOneFileCall;
 
 class VHostResFile : public VResFileBase {
@@ -98,8 +98,9 @@ class VHostResFile : public VResFileBase {
  private:
   // A block cleared with the file number at +0.
   void Prepare(EntryParamBlock* block) const;
-  // Sent as a one-file operation: through the hook when installed.
-  int16_t OneFile(int16_t code, EntryParamBlock* block) const;
+  // Sent as a one-file operation: through the hook when installed; answers
+  // the block's error.
+  OSErr OneFile(int16_t code, EntryParamBlock* block) const;
   void OpenFrom(int16_t code, EntryParamBlock* block);
   Handle Fetch(EntryParamBlock* block, int16_t code, uint8_t* held);
   void Hold(Handle resource);

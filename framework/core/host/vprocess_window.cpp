@@ -6,6 +6,7 @@
 #include "framework/core/views/view_layer.h"
 #include "platform/qd/port.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/tbx/events.h"
 
 VStartGate* gStartGate = nullptr;
 
@@ -17,6 +18,8 @@ int16_t gStartResFile = 0;
 // The sleep value of the window made for a frame, in ticks.
 constexpr int32_t kFrameWindowSleep = 2;
 constexpr int16_t kHostCloseRequest = 33;
+// The layer's own wait after a wait the host refused, in ticks.
+constexpr uint32_t kRefusedWaitTicks = 3;
 
 }  // namespace
 
@@ -123,7 +126,15 @@ void VProcessWindow::RunProcess() {
 void VProcessWindow::RunEventLoop() {
   while (state_ < kWindowClosing) {
     EventRecord event{};
-    if (host::WaitForWindowEvent(&event, sleepValue_)) HandleEvent(event);
+    bool forWindow = false;
+    if (host::WaitForWindowEvent(&event, sleepValue_, &forWindow) != 0) {
+      // A refused wait hands back at once and would spin the loop: the
+      // layer's own wait stands in, bounded, and what it fills (a null
+      // event when nothing came) goes to the window, which keeps idling.
+      (void)::WaitForEvent(kEveryEvent, &event, kRefusedWaitTicks, nullptr);
+      forWindow = true;
+    }
+    if (forWindow) HandleEvent(event);
   }
 }
 

@@ -63,7 +63,18 @@ std::string gOpenedForm;
 int32_t gListed = -1;
 std::function<void(intptr_t)> gOpened;
 
+// The code the host refuses (out of memory) from its `gRefusedFrom`th call
+// on; none when 0.
+constexpr int16_t kRefusal = -108;
+int16_t gRefusedCode = 0;
+int32_t gRefusedFrom = 1;
+int32_t gRefusedCalls = 0;
+
 void Host(int16_t code, EntryParamBlock* b) {
+  if (gRefusedCode != 0 && (code == gRefusedCode || code == -gRefusedCode) && ++gRefusedCalls >= gRefusedFrom) {
+    b->error = kRefusal;
+    return;
+  }
   HostEntryDispatch(code, b);
   if ((code == EX_DIALOG_OPEN || code == -EX_DIALOG_OPEN) && b->error == 0 && b->long1 != 0) {
     auto* d = reinterpret_cast<DialogRecord*>(b->long1);
@@ -112,6 +123,7 @@ class QZOpenLoginFormTest : public ExecutorTest {
   void TearDown() override {
     qzopen::KeepHost(nullptr);
     gOpened = nullptr;
+    gRefusedCode = 0;
     ClearValue(&names_);
     if (forms_ > 0) CloseResourceFile(forms_);
     InstallFormShellHooks(nullptr);
@@ -268,6 +280,57 @@ TEST_F(QZOpenLoginFormTest, NoFormLoginIsRefused) {
   EXPECT_EQ(Of(password_), "");
   EXPECT_EQ(gOpenedForm, "");
   EXPECT_EQ(LiveHandleCount(), handles);
+}
+
+// A dialog call the host refuses fails the command: before the form opens
+// the dialog cannot be shown (10143), nothing is left open and the record
+// made for it goes; a password the host would not wipe from the open form
+// is not handed out, and the command answers the host's error.
+TEST_F(QZOpenLoginFormTest, ARefusedDialogCallFailsTheLogin) {
+  TaggedValue number{};
+  number.tag = kTagLongint;
+  Names({"Ada", "Bob"});
+  InputScript script;
+  const auto typed = [&](intptr_t d) {
+    const Point p = At(d, "eName");
+    script.Click(p.h, p.v);
+    script.Type("ann");
+    script.Key(win::VK_TAB);
+    script.Type("pw");
+    script.Key(win::VK_RETURN);
+  };
+  struct Case {
+    const char* name;
+    int16_t code;
+    int32_t from;
+    TaggedValue* first;
+    int16_t result;
+    const char* form;
+  } cases[] = {
+      {"no dialog record", EX_DIALOG_NEW, 1, &number, 10143, ""},
+      {"name variable", EX_DIALOG_TEXT_SET, 1, &number, 10143, ""},
+      {"password variable", EX_DIALOG_TEXT_SET, 2, &number, 10143, ""},
+      {"no name list", EX_DIALOG_STRING_ARRAY_NEW, 1, &names_, 10143, ""},
+      {"second name", EX_DIALOG_ARRAY_TEXT_SET, 2, &names_, 10143, ""},
+      // Last: the texts typed stay in the host's dialog variables.
+      {"password not wiped", EX_DIALOG_TEXT_SET, 3, &number, kRefusal, "Login"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gRefusedCode = c.code;
+    gRefusedFrom = c.from;
+    gRefusedCalls = 0;
+    gOpened = typed;
+    const int32_t handles = LiveHandleCount();
+    EXPECT_EQ(Login(c.first), c.result);
+    EXPECT_EQ(gOpenedForm, c.form);
+    EXPECT_EQ(Of(user_), "");
+    EXPECT_EQ(Of(password_), "");
+    EXPECT_EQ(DialogNestingDepth, 0);
+    if (c.form[0] == 0) {
+      EXPECT_EQ(LiveHandleCount(), handles);
+    }
+  }
 }
 
 }  // namespace

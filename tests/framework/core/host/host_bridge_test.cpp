@@ -223,7 +223,7 @@ TEST_F(HostResFileTest, AddGivesTheHostsIdAndFreesOnError) {
 TEST_F(HostResFileTest, ListingsGoThroughTheOneFileCall) {
   VHostResFile res;
   EXPECT_EQ(res.IdList(FourCC("PICT")), nullptr);  // no entry code to send
-  gHostOneFileCall = [](int16_t code, EntryParamBlock* b) -> int16_t {
+  gHostOneFileCall = [](int16_t code, EntryParamBlock* b) -> OSErr {
     if (code != kOneFileIdListing) return b->error = kHostCodeNotServed;
     Handle ids = AllocHandle(6);
     const int16_t values[] = {128, 129, -5};

@@ -108,14 +108,18 @@ TEST_F(HostProcessesTest, EventCallsGoPositiveWithTheRecord) {
 TEST_F(HostProcessesTest, WindowWaitHandsOnlyRealEventsToTheWindow) {
   EventRecord record{};
   record.kind = kKeyDown;  // left from an earlier turn
-  EXPECT_FALSE(host::WaitForWindowEvent(&record, 1));
+  bool forWindow = true;
+  EXPECT_EQ(host::WaitForWindowEvent(&record, 1, &forWindow), kHostCodeNotServed);
+  EXPECT_FALSE(forWindow);
   EXPECT_EQ(host_.calls.size(), 1u);
   EXPECT_EQ(host::WaitForEvent(-1, &record, 1), 0);
 
   host_.answers[361] = [](EntryParamBlock* b) { b->long4 = 1; };
-  EXPECT_TRUE(host::WaitForWindowEvent(&record, 1));
+  EXPECT_EQ(host::WaitForWindowEvent(&record, 1, &forWindow), 0);
+  EXPECT_TRUE(forWindow);
   host_.answers[360] = [](EntryParamBlock* b) { b->long2 = 1; };
-  EXPECT_FALSE(host::WaitForWindowEvent(&record, 1));
+  EXPECT_EQ(host::WaitForWindowEvent(&record, 1, &forWindow), 0);
+  EXPECT_FALSE(forWindow);
 }
 
 TEST_F(HostProcessesTest, AnswersAndFailureValues) {

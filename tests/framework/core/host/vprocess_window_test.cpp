@@ -291,6 +291,33 @@ TEST_F(ProcessWindowLayerTest, ClicksArmTheHelpTipDelay) {
   gHelpTips = nullptr;
 }
 
+// A host that refuses every wait hands back at once: the loop waits in the
+// layer instead, a few ticks a turn, and keeps idling, so a window that
+// stops at its first idle ends after a couple of turns.
+TEST_F(ProcessWindowLayerTest, AWindowWhoseHostRefusesEveryWaitWaitsInTheLayer) {
+  UseVirtualClock(true);
+  LoggedWindow window("Refused", true);
+  window.stopWhenIdle = true;
+  // Far past what a bounded wait needs: the window is stopped here rather
+  // than the test spinning for ever.
+  constexpr int32_t kSpin = 1000;
+  int32_t refused = 0;
+  host_.answers[361] = [&](EntryParamBlock* b) {
+    b->error = -1;
+    if (++refused == kSpin) window.Stop();
+  };
+  const uint32_t start = CurrentTicks();
+  window.Start();
+  scheduler_.RunUntilEnded(window.GetProcessNumber());
+  EXPECT_EQ(window.GetState(), kWindowClosing);
+  EXPECT_GE(refused, 1);
+  EXPECT_LT(refused, 10);
+  // The window's own events (its first update and activation) come at
+  // once; the turns without one waited.
+  EXPECT_GE(CurrentTicks() - start, 6u);
+  UseVirtualClock(false);
+}
+
 TEST_F(ProcessWindowLayerTest, ShowFrameWindowsShowsAndHidesTheVisibleFramesWindows) {
   ClickFrame frame(window_, Rect{100, 100, 300, 400}, true);
   LoggedWindow window("Shown", true);
