@@ -268,7 +268,15 @@ win::LRESULT LayerMenuCommand(win::HWND, win::WPARAM wParam, int32_t flag) {
   const uint32_t id = win::LOWORD(wParam);
   const int32_t menu = int32_t(id >> 8), item = int32_t(id & 0xFF);
   if (menu == 0 || item == 0) return 0;
-  if (flag != 0) State().menuCommands.push_back((menu << 16) | item);
+  if (flag == 0) return 1;
+  State().menuCommands.push_back((menu << 16) | item);
+  EventRecord click{};
+  click.kind = kMouseDown;
+  click.point = Point{0, kKeptMenuCommandH};
+  click.ticks = CurrentTicks();
+  // A full queue drops the click, as it drops any input; the command is then
+  // handed out by the next click in the bar.
+  (void)PostEventRecordFull(click);
   return 1;
 }
 

@@ -61,8 +61,14 @@ win::LRESULT LayerMenuSelectMessage(win::HWND hwnd, win::WPARAM wParam, win::LPA
 win::LRESULT LayerMenuIdleMessage(win::HWND hwnd, win::WPARAM wParam, win::LPARAM lParam);
 // A command of the toolbox menus (menu number in the high byte of the low
 // word, item in its low byte) is kept for the menu selection to hand out;
-// `flag` 0 asks only whether it is one. Answers 1 when taken.
+// `flag` 0 asks only whether it is one. Answers 1 when taken. Each command
+// kept posts a mouse-down in the menu bar at kKeptMenuCommandH, so that the
+// event loops read it where they read a choice in the bar (MenuSelection,
+// menus.h).
 win::LRESULT LayerMenuCommand(win::HWND hwnd, win::WPARAM wParam, int32_t flag);
+// The horizontal position, left of the desk, of the mouse-down posted for a
+// kept command: no click on the screen lies there.
+constexpr int16_t kKeptMenuCommandH = -2;
 // The oldest command kept (menu << 16 | item); false when none.
 bool TakeLayerMenuCommand(int32_t* command);
 // System commands: none is the layer's own here; answers 0 (not taken).

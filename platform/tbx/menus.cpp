@@ -10,6 +10,7 @@
 #include "platform/rsrc/resources.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/layer_messages.h"
 #include "platform/tbx/screen_port.h"
 #include "platform/ui/native_menus.h"
 
@@ -547,6 +548,14 @@ int32_t MenuBarChoice(Point where, win::HWND window) {
   if (chosen < 1 || size_t(chosen) > choices.size()) return 0;
   // Nobody can pick a dimmed item, whatever the menu loop answered.
   const int32_t command = choices[size_t(chosen - 1)];
+  MenuHandle menu = FindMenuById(int16_t(command >> 16));
+  return menu && IsChoosable(menu, int16_t(command & 0xFFFF)) ? command : 0;
+}
+
+int32_t MenuSelection(Point where, win::HWND window) {
+  if (where.h != kKeptMenuCommandH) return MenuBarChoice(where, window);
+  int32_t command = 0;
+  if (!TakeLayerMenuCommand(&command)) return 0;
   MenuHandle menu = FindMenuById(int16_t(command >> 16));
   return menu && IsChoosable(menu, int16_t(command & 0xFFFF)) ? command : 0;
 }

@@ -162,6 +162,11 @@ int32_t PopUpNativeMenuChoice(MenuHandle menu, Point where, int16_t item, win::H
 // its title, with the menu's items under it; a dimmed menu is dimmed. This
 // is how a click in the bar chooses where the layer draws no bar of its own.
 int32_t MenuBarChoice(Point where, win::HWND window);
+// The choice of a mouse-down in the menu bar: at the click the layer posts
+// for a command kept from a native menu (h = kKeptMenuCommandH,
+// layer_messages.h), the oldest kept command when its item can be chosen
+// (else 0); at any other point the bar pops up (MenuBarChoice).
+int32_t MenuSelection(Point where, win::HWND window);
 
 // The first item of the bar, menus in bar order, whose key equals `key`
 // (letters in either case; 0, 27 and 30 are marks, not keys). Its menu and

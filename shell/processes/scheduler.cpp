@@ -453,10 +453,13 @@ void DeliverEvent(const EventRecord& event, int16_t process) {
   r->idleEventCalls = 0;
   r->lastEventTick = CurrentTicks();
   const bool plain = event.kind != kUpdateEvent && event.kind != kActivateEvent;
-  const bool wantsAll = r->eventMask && *r->eventMask == -3;
+  // The mask lies in the waiting call's frame: it is read only while the
+  // process waits there.
+  const bool wantsAll = r->waitingForEvent && r->eventMask && *r->eventMask == -3;
   if (r->waitingForEvent && !r->globals.inInterruptCall && (wantsAll || plain) && !exclusiveProcess &&
       r->eventCount == 0 && !forcedProcess) {
     r->waitingForEvent = 0;
+    r->eventMask = nullptr;
     if (r->eventRecord) *r->eventRecord = event;
     r->delay = 0;
     PassBlock block{process, nullptr};
@@ -583,6 +586,8 @@ int16_t SwitchToProcess(PassBlock* passBlock) {
     const bool waiting =
         quitAsked || r->eventCount > 0 || (n.activationPending && n.activationPending(number));
     if (waiting && n.nextProcessEvent) n.nextProcessEvent(number, &event);
+    // The wait's frame (which holds the mask) ends once the process runs.
+    r->eventMask = nullptr;
     if (r->eventRecord) *r->eventRecord = event;
     if (passBlock->event) *passBlock->event = event;
   }

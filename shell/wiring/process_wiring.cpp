@@ -51,12 +51,13 @@ bool RouteEventThroughToolBar(EventRecord* event, int16_t* process) {
   return false;
 }
 
-// A click in the menu bar: the bar's menus pop up over the window in front
-// (or the desk), and the item chosen there is the command.
+// A click in the menu bar: a command chosen in a native menu, or the bar's
+// menus popped up over the window in front (or the desk) and the item
+// chosen there.
 int32_t MenuBarSelection(Point where) {
   WindowPtr front = FrontWindow();
   win::HWND owner = front ? NativeWindowHandle(front) : nullptr;
-  return MenuBarChoice(where, owner ? owner : LayerDeskWindow());
+  return MenuSelection(where, owner ? owner : LayerDeskWindow());
 }
 
 void InstallToolBar() {

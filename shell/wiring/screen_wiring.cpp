@@ -43,15 +43,20 @@
 
 namespace {
 
-// Window kinds of the three modeless windows and of the modal quit dialog.
-constexpr int32_t kServerWindowKind = 8;
-constexpr int32_t kCacheWindowKind = 4;
-constexpr int32_t kShutdownWindowKind = 4;
-constexpr int32_t kUntimedShutdownKind = 2;  // the wait without a time limit
-constexpr int32_t kQuitDialogKind = 5;
+// Window definitions of the three modeless windows and of the modal quit
+// dialog. They are documents and a modal dialog of the window table's kind
+// order (derived from the definition): the administration window takes its
+// place among the other processes' windows, so the window that takes the
+// input is the one drawn in front. (As table kind 8 it stood in the tips'
+// layer, in front of every window, while the windows behind it took the
+// keys.)
+constexpr int16_t kServerWindowDefinition = 8;  // title bar, grow and zoom boxes
+constexpr int16_t kCacheWindowDefinition = 4;
+constexpr int16_t kShutdownWindowDefinition = 4;
 constexpr int16_t kModalDefinition = 5;
 constexpr int16_t kRememberedType = 0;
 constexpr int16_t kNeverRememberedType = 1;
+constexpr int16_t kFloatingType = 2;  // the shutdown wait without a time limit
 
 // Texts of the window's variable menu command.
 constexpr int16_t kWindowMenuTexts = 213;
@@ -78,11 +83,12 @@ std::vector<uint8_t> PText(const std::string& text) {
   return p;
 }
 
-// Opens a form as a modeless window of that kind; null when it did not open.
-DialogRecord* OpenModeless(const char* form, int32_t kind, DialogModelessCallback callback, bool hidden) {
+// Opens a form as a modeless window of that type and definition; null when
+// it did not open.
+DialogRecord* OpenModeless(const char* form, int16_t type, int16_t definition, DialogModelessCallback callback,
+                           bool hidden) {
   DialogRecord* record = DlgNew();
-  SetNextWindowKind(kind);
-  DialogRecord* d = DlgOpen(form, nullptr, kRememberedType, 0, 1, record, hidden ? 1 : 0);
+  DialogRecord* d = DlgOpen(form, nullptr, type, definition, 1, record, hidden ? 1 : 0);
   if (!d) {
     DlgFreeRecord(record);
     return nullptr;
@@ -121,7 +127,7 @@ bool DrawCacheWindow(const double rates[5], bool open) {
   if (open && cacheWindow) {
     SelectProcessWindow(cacheWindow->window);
   } else if (open) {
-    cacheWindow = OpenModeless("Cache Window", kCacheWindowKind, CacheWindowEvent, false);
+    cacheWindow = OpenModeless("Cache Window", kRememberedType, kCacheWindowDefinition, CacheWindowEvent, false);
   }
   if (!cacheWindow) return false;
   for (int i = 0; i < 5; ++i) {
@@ -154,7 +160,7 @@ bool ServerWindowEvent(DialogRecord* d, EventRecord* event) {
 }
 
 bool OpenServerWindowOnScreen() {
-  serverWindow = OpenModeless("Server Window", kServerWindowKind, ServerWindowEvent, true);
+  serverWindow = OpenModeless("Server Window", kRememberedType, kServerWindowDefinition, ServerWindowEvent, true);
   if (!serverWindow) return false;
   // The window's process shows the administration menus while its window
   // is in front: a click in the bar chooses among them.
@@ -221,7 +227,6 @@ bool AskQuit(int16_t* minutes, uint8_t* timeLimited) {
   DlgSetText(record, "vTime", PText("10").data());
   DlgSetLong(record, "rDisconnect", 1);
   DlgSetLong(record, "rWaitForDisc", 0);
-  SetNextWindowKind(kQuitDialogKind);
   DialogRecord* d = DlgOpen("ServerQuit", nullptr, kNeverRememberedType, kModalDefinition, 0, record, 0);
   if (!d) {
     DlgFreeRecord(record);
@@ -264,8 +269,8 @@ bool ShutdownWindowEvent(DialogRecord* d, EventRecord* event) {
 
 void OpenShutdownWindow(uint8_t timeLimited) {
   CloseModeless(shutdownWindow);
-  shutdownWindow = OpenModeless("Shutting Down Server", timeLimited ? kShutdownWindowKind : kUntimedShutdownKind,
-                                ShutdownWindowEvent, false);
+  shutdownWindow = OpenModeless("Shutting Down Server", timeLimited ? kRememberedType : kFloatingType,
+                                kShutdownWindowDefinition, ShutdownWindowEvent, false);
 }
 
 void DrawShutdownWindow(const ShutdownPage* page) {

@@ -36,6 +36,21 @@ class DebuggerScreenTest : public ServedDatabaseTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return gfx::ReadPngFile(path.c_str(), shot) == 0;
   }
+  // The server window shows at its first refresh: the desk is looked at
+  // until its face covers the frame at a point of its top strip (which no
+  // other window covers), for at most half a minute.
+  bool AwaitServerWindow(gfx::Surface* desk) {
+    constexpr int32_t kFaceH = 700, kFaceV = 215;
+    gfx::Color bare = 0;
+    for (int i = 0; i < 300; ++i) {
+      if (!Shot("desk" + std::to_string(i), desk)) return false;
+      const gfx::Color pixel = desk->PixelAt(kFaceH, kFaceV);
+      if (i == 0) bare = pixel;
+      else if (pixel != bare) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
 };
 
 TEST_F(DebuggerScreenTest, StopShowsTheWindowAndItsKeysGoOn) {
@@ -87,9 +102,7 @@ TEST_F(DebuggerScreenTest, TheServerWindowsMenuOpensTheRuntimeExplorer) {
   std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
   ASSERT_NE(designer, nullptr);
   gfx::Surface desk;
-  // The server window shows at its first refresh, ten seconds in.
-  std::this_thread::sleep_for(std::chrono::seconds(11));
-  ASSERT_TRUE(Shot("desk", &desk)) << program_.output();
+  ASSERT_TRUE(AwaitServerWindow(&desk)) << program_.output();
   Type("click 40 30");
   const std::string menuPath = sandbox_.Path("screen/menu.txt");
   std::string menu;
@@ -109,19 +122,24 @@ TEST_F(DebuggerScreenTest, TheServerWindowsMenuOpensTheRuntimeExplorer) {
   ASSERT_FALSE(clients.empty()) << menu;
   EXPECT_NE(menu.find("\n\t7\tOpen Runtime Explorer\n"), std::string::npos) << menu;
   Type("choose " + clients + " 7");
-  // It opens in its own process, behind the server window: its left edge
-  // shows beside that window (the page tabs, the process pop-up, the rows'
-  // boxes).
+  // It opens in its own process, in front of the server window: the
+  // window that takes the input is the one drawn in front. The whole
+  // explorer (its content at 222, 233 of the desk, 580 by 340) with a
+  // margin, the server window's face above it; the memory row's figure,
+  // which differs from run to run, is blanked.
   gfx::Surface shot;
   ASSERT_TRUE(Shot("explorer", &shot)) << program_.output();
-  gfx::Surface edge;
-  ASSERT_EQ(edge.Create(62, 348, 0), 0);
+  gfx::Surface explorer;
+  ASSERT_EQ(explorer.Create(588, 348, 0), 0);
   for (int32_t v = 0; v < 348; ++v)
-    for (int32_t h = 0; h < 62; ++h) edge.SetPixelAt(h, v, shot.PixelAt(218 + h, 229 + v));
+    for (int32_t h = 0; h < 588; ++h) explorer.SetPixelAt(h, v, shot.PixelAt(218 + h, 229 + v));
+  for (int32_t v = 417 - 229; v < 435 - 229; ++v)
+    for (int32_t h = 605 - 218; h < 775 - 218; ++h) explorer.SetPixelAt(h, v, gfx::kWhite);
   testkit::GoldenOptions options;
   options.channelThreshold = 8;
   options.pixelBudget = 40;
-  EXPECT_TRUE(testkit::MatchesGolden(edge, QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES, "runtime_explorer_program", options));
+  EXPECT_TRUE(
+      testkit::MatchesGolden(explorer, QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES, "runtime_explorer_program", options));
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }

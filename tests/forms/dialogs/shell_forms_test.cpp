@@ -29,6 +29,7 @@
 #include "platform/tbx/events.h"
 #include "platform/tbx/menus.h"
 #include "tests/framework/core/object/framework_memory.h"
+#include "tests/shell/processes/shell_window_stage.h"
 
 namespace {
 
@@ -215,6 +216,57 @@ TEST_F(ShellFormDrawing, ServerWindowWithTwoClientsShowsTheStatusRows) {
   ServerScreen().closeWindow();
   EXPECT_EQ(ServerWindowDialog(), nullptr);
   InstallServerScreenHooks(nullptr);
+}
+
+// The administration window is a document among the others: a window that
+// another process opens over it (as the runtime explorer does) takes the
+// keys and is drawn in front of it, and a click on the administration
+// window brings it forward with the keys again.
+TEST_F(ShellForms, TheServerWindowGivesWayToTheWindowThatTakesTheInput) {
+  ShellWindowStage::StartTables(ShellWindowStage::kAllNeighbours, 2);
+  InstallTrapPatches();
+  InstallServerScreens([] { return true; });
+  currentProcess = 1;
+  runningRecord = GetProcessRecord(1);
+  ASSERT_TRUE(ServerScreen().openWindow());
+  ServerScreen().showWindow();
+  WindowPtr server = ServerWindowDialog()->window;
+  Rect content;
+  GetPortGlobalRect(&server->port, &content);
+  // The other process's window covers the server window's top-left corner.
+  currentProcess = 2;
+  runningRecord = GetProcessRecord(2);
+  const Rect over{int16_t(content.top + 10), int16_t(content.left + 10), int16_t(content.top + 110),
+                  int16_t(content.left + 210)};
+  WindowPtr other = NewWindowRecord(nullptr, &over, reinterpret_cast<ConstStringPtr>("\x05Other"), true, 0,
+                                    reinterpret_cast<WindowPtr>(intptr_t(-1)), true, 0);
+  ASSERT_NE(other, nullptr);
+  currentProcess = 0;
+  runningRecord = nullptr;
+  const Point inBoth{int16_t(content.top + 50), int16_t(content.left + 50)};
+  auto drawnAt = [](Point p) {
+    WindowPtr under = nullptr;
+    return FindWindowPart(p, &under) == kInContent ? under : nullptr;
+  };
+  EXPECT_EQ(FirstFlaggedVisibleWindow(), other) << "the new window takes the keys";
+  EXPECT_EQ(drawnAt(inBoth), other) << "and lies in front where both are";
+  EXPECT_EQ(FrontInputWindow(), other);
+
+  EventRecord click{};
+  click.kind = kMouseDown;
+  click.point = Point{int16_t(content.bottom - 40), int16_t(content.right - 40)};
+  int16_t process = 0;
+  RouteEvent(&click, &process);
+  EXPECT_EQ(process, 1);
+  EXPECT_EQ(FirstFlaggedVisibleWindow(), server);
+  EXPECT_EQ(drawnAt(inBoth), server);
+
+  DisposeWindowRecord(other);
+  ServerScreen().closeWindow();
+  InstallServerScreenHooks(nullptr);
+  RemoveTrapPatches();
+  currentProcess = 0;
+  ShellWindowStage::StopTables();
 }
 
 // The cache window and the countdown show their numbers and close; without a

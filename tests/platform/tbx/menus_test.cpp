@@ -9,6 +9,7 @@
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
+#include "platform/tbx/layer_messages.h"
 #include "platform/testkit/menu_responder.h"
 #include "platform/time/clock.h"
 #include "platform/ui/native_menus.h"
@@ -263,6 +264,37 @@ TEST_F(MenusTest, TheBarPopsUpAsOneMenuWhoseItemsAreItsCommands) {
   for (int16_t id : {400, 403, 401}) RemoveMenuFromBar(id);
   for (MenuHandle m : {file, data, clients}) DisposeMenuRecord(m);
   win::ResetNativeWindows();
+}
+
+// A command chosen in a native menu reaches the program as a choice in the
+// bar: the layer keeps it and posts a mouse-down in the bar, at whose point
+// the menu selection hands it out, once; a dimmed item is no command.
+TEST_F(MenusTest, ACommandKeptFromANativeMenuIsTheChoiceOfTheClickItPosts) {
+  MenuHandle edit = NewMenuRecord(3, MenuPString("\x04" "Edit"));
+  AppendMenuItems(edit, MenuPString("\x0E" "Undo;Cut;Copy"));
+  InsertMenuIntoBar(edit, 0);
+  struct Case {
+    const char* what;
+    int16_t dimmed;  // 0: none
+    int32_t choice;
+  } cases[] = {{"an enabled item", 0, (3 << 16) | 2}, {"a dimmed item", 2, 0}};
+  for (const Case& c : cases) {
+    if (c.dimmed) DimMenuItem(edit, c.dimmed);
+    ASSERT_EQ(LayerMenuCommand(nullptr, 0x0302, 1), 1) << c.what;
+    EventRecord click{};
+    ASSERT_TRUE(NextEvent(kEveryEvent, &click)) << c.what;
+    EXPECT_EQ(click.kind, kMouseDown) << c.what;
+    EXPECT_EQ(FindWindowPart(click.point, nullptr), kInMenuBar) << c.what;
+    EXPECT_EQ(MenuSelection(click.point, nullptr), c.choice) << c.what;
+    EXPECT_EQ(MenuSelection(click.point, nullptr), 0) << c.what << ": handed out once";
+  }
+  // Asking only whether it is a toolbox command keeps nothing and posts
+  // nothing.
+  EXPECT_EQ(LayerMenuCommand(nullptr, 0x0301, 0), 1);
+  EventRecord none{};
+  EXPECT_FALSE(NextEvent(kEveryEvent, &none));
+  RemoveMenuFromBar(3);
+  DisposeMenuRecord(edit);
 }
 
 // Hierarchical menus are found by id and open from an item (key 27, the id

@@ -305,6 +305,38 @@ TEST_F(ProcessEventsTest, AProcessAskedToQuitLeavesItsSleepingWaitWithTheQuitEve
   }
 }
 
+// A process woken from its wait, which then works on without waiting (as
+// the server window's process runs a menu choice).
+int32_t wakings = 0;
+void WokenOnce() {
+  EventRecord e{};
+  WaitForEvent(kEveryEvent, &e, 600, nullptr);
+  ++wakings;
+  for (;;) Yield();
+}
+
+// The mask of an event wait lies in the waiting call's frame: once the wait
+// has ended nothing points there any more (an event routed to the process
+// meanwhile would read a frame that is gone).
+TEST_F(ProcessEventsTest, AnEndedWaitLeavesNoPointerIntoTheProcessesStack) {
+  ReadSchedulerSettings();
+  NewProcessRecordTable();
+  InstallTrapPatches();
+  wakings = 0;
+  const int16_t n = CreateProcessRecord(WokenOnce, 1, 0, false);
+  ASSERT_GT(n, 0);
+  ProcessRecord* r = GetProcessRecord(n);
+  ASSERT_EQ(r->waitingForEvent, 1);
+  ASSERT_NE(r->eventMask, nullptr);
+  ResumeProcess(n);
+  SchedulerPass(0);
+  EXPECT_EQ(wakings, 1);
+  EXPECT_EQ(r->waitingForEvent, 0);
+  EXPECT_EQ(r->eventMask, nullptr);
+  KillProcess(n, true);
+  SchedulerPass(0);
+}
+
 // A process polling with sleep 0; stops on its own after pollLimit calls.
 int32_t pollCalls = 0;
 int32_t pollEvents = 0;
