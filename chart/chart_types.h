@@ -10,6 +10,7 @@
 #include "chart/chart_dispatch.h"
 #include "chart/engine/chart_create_commands.h"
 #include "chart/types/chart_area.h"
+#include "chart/types/chart_picture.h"
 #include "chart/types/chart_polar.h"
 #include "chart/types/chart_xy.h"
 
@@ -17,12 +18,14 @@
 // handlers in the type table.
 inline void ChartTypesStart(ChartDocument*) {
   InstallAreaChartType();
+  InstallPictureChartType();
   InstallPolarChartType();
   InstallXYChartType();
 }
 // At the package's end: the types' handlers leave the type table.
 inline void ChartTypesStop() {
   RemoveAreaChartType();
+  RemovePictureChartType();
   RemovePolarChartType();
   RemoveXYChartType();
 }
