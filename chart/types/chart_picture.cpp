@@ -292,6 +292,11 @@ void DrawPictureInBar(const Rect& bar, Handle picture, Handle chart) {
   FreeRegion(saved);
 }
 
+// The legend's box of series n: its picture, scaled into the box.
+void DrawLegendPicture(ChartDocument*, int16_t n, const Rect* box, Handle chart) {
+  if (Handle picture = SeriesPictureOf(chart, n)) (void)DrawPictureInRect(picture, box);
+}
+
 void DrawPictureBars(ChartDocument* document, Handle chart) {
   Handle bars = SlotHandle(PictureOwn(chart) + kPictureBars);
   if (bars == nullptr) return;
@@ -682,7 +687,7 @@ void DrawPictureChart(ChartDocument* document, Handle chart) {
     SetClipRegion(bounds);
     FreeRegion(bounds);
   }
-  if (Bytes(chart)[kChartLegend + kLegendShown] != 0) LayoutLegend(document, 1, chart);
+  if (Bytes(chart)[kChartLegend + kLegendShown] != 0) LayoutLegend(document, 1, chart, DrawLegendPicture);
   SetClipRegion(savedClip);
   FreeRegion(savedClip);
   RestorePenState(&pen);
