@@ -192,4 +192,54 @@ TEST_F(PictureChartTest, PicturesStretchedAndRepeatedInTheirBars) {
                                      "chart_picture_repeated"));
 }
 
+// The options form through a scripted host.
+class PictureOptionsFormTest : public PictureChartTest {
+ protected:
+  void SetUp() override {
+    chart_pairs::scripted::Answer(&host_, &script_);
+    PictureChartTest::SetUp();
+    ASSERT_EQ(MakeThree(), 0);
+  }
+  void TearDown() override {
+    PictureChartTest::TearDown();
+    chart_pairs::scripted::gScript = nullptr;
+  }
+  int32_t RunForm() {
+    int32_t accepted = -1;
+    EXPECT_EQ(CallChartTypeHandler(nullptr, ChartMsgOptionsDialog, 0, &accepted, chart_), 0);
+    EXPECT_EQ(script_.closed, script_.opened);
+    return accepted;
+  }
+  chart_pairs::scripted::Script script_;
+};
+
+TEST_F(PictureOptionsFormTest, StackingSetsTheOverlapAndAcceptanceTakesTheListsAndClampedPercentages) {
+  script_.steps = {{"vStack", "vStack"},
+                   {"vGap", "", false, false, "vGap", 150},
+                   {"vLiAlign", "", false, false, "vLiAlign", 3},
+                   {"vLiVert", "", false, false, "vLiVert", 7},
+                   {"bOK", "", true, false, "vLiHoriz", 3}};
+  EXPECT_EQ(RunForm(), 1);
+  EXPECT_EQ(script_.name, "ct_PictureChartOptions");
+  EXPECT_EQ(script_.title, "Picture chart options");
+  EXPECT_EQ(script_.enabled["vProp"], 1);
+  EXPECT_EQ(script_.values["vOver"], 100);  // stacked bars share one place
+  // Stacked, overlap 100, the gap clamped to 100; right-aligned, repeated
+  // across; a list value outside 1..3 leaves the vertical mode stretched.
+  EXPECT_EQ(Options(), (std::vector<int16_t>{8, 0, 1, 100, 100, 2, 2, 2, 1}));
+}
+
+TEST_F(PictureOptionsFormTest, TheFormOpensWithTheSettingsAndCancellingKeepsThem) {
+  SetOptions({8, 1, 2, 30, 40, 0, 1, 2, 0});
+  script_.steps = {{"vStack", "vStack"}, {"bCancel", "", true, true}};
+  EXPECT_EQ(RunForm(), 0);
+  EXPECT_EQ(script_.values["vGap"], 40);
+  EXPECT_EQ(script_.values["vLiAlign"], 1);
+  EXPECT_EQ(script_.values["vLiHoriz"], 3);
+  EXPECT_EQ(script_.values["vLiVert"], 1);
+  EXPECT_EQ(script_.values["vHoriz"], 1);
+  EXPECT_EQ(script_.values["vProp"], 0);  // unstacked by the click
+  EXPECT_EQ(Options(), (std::vector<int16_t>{8, 1, 2, 30, 40, 0, 1, 2, 0}));
+}
+
 }  // namespace picture_test

@@ -7,7 +7,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/chart_memory.h"
@@ -161,5 +164,78 @@ class PairChartTest : public ::testing::Test {
   GrafPtr world_ = nullptr;
   Handle chart_ = nullptr;
 };
+
+// A scripted host for the options forms: the values the form's objects
+// are given, what is enabled, and one step of the user per modal turn (a
+// script that runs out cancels).
+namespace scripted {
+
+struct Step {
+  Step(std::string h = "", std::string t = "", bool e = false, bool c = false, std::string s = "", int32_t v = 0)
+      : hit(std::move(h)), toggle(std::move(t)), ended(e), cancelled(c), set(std::move(s)), value(v) {}
+  std::string hit;
+  std::string toggle;  // a check box the user flips before the hit
+  bool ended;
+  bool cancelled;
+  std::string set;  // an object the user gives a value before the hit
+  int32_t value;
+};
+
+struct Script {
+  std::string name, title;
+  int opened = 0, closed = 0;
+  std::map<std::string, int32_t> values;
+  std::map<std::string, int> enabled;
+  std::deque<Step> steps;
+};
+inline Script* gScript = nullptr;
+
+inline std::string ObjectName(const EntryParamBlock* b) { return reinterpret_cast<const char*>(b->text2); }
+inline void Open(EntryParamBlock* b) {
+  ++gScript->opened;
+  gScript->name = reinterpret_cast<const char*>(b->text);
+  gScript->title = ToText(b->text2);
+  b->long1 = 78;
+}
+inline void SetLong(EntryParamBlock* b) { gScript->values[ObjectName(b)] = int32_t(b->objectValue); }
+inline void GetLong(EntryParamBlock* b) { b->objectValue = gScript->values[ObjectName(b)]; }
+inline void Enable(EntryParamBlock* b) { gScript->enabled[ObjectName(b)] = b->flag; }
+// "@" matches any run of characters, as the host's own test does.
+inline void HitIs(EntryParamBlock* b) {
+  const std::string hit = ToText(b->text), pattern = ObjectName(b);
+  const size_t at = pattern.find('@');
+  b->flag = at == std::string::npos ? hit == pattern
+                                    : hit.size() >= at && hit.compare(0, at, pattern, 0, at) == 0;
+}
+inline void Close(EntryParamBlock*) { ++gScript->closed; }
+inline void Modal(EntryParamBlock* b) {
+  Step s;
+  if (!gScript->steps.empty()) {
+    s = gScript->steps.front();
+    gScript->steps.pop_front();
+  } else {
+    s.ended = s.cancelled = true;
+  }
+  if (!s.toggle.empty()) gScript->values[s.toggle] = gScript->values[s.toggle] ? 0 : 1;
+  if (!s.set.empty()) gScript->values[s.set] = s.value;
+  PString(s.hit, b->text2);
+  b->flag = s.cancelled ? 1 : 0;
+  b->flag2 = s.ended ? 1 : 0;
+}
+
+
+// Answers the dialog calls of the host from the script.
+inline void Answer(FakeHost* host, Script* script) {
+  gScript = script;
+  host->answers[EX_DIALOG_OPEN] = Open;
+  host->answers[EX_DIALOG_LONG_SET] = SetLong;
+  host->answers[EX_DIALOG_LONG_GET] = GetLong;
+  host->answers[EX_DIALOG_OBJECT_ENABLE] = Enable;
+  host->answers[EX_DIALOG_HIT_IS] = HitIs;
+  host->answers[EX_DIALOG_MODAL] = Modal;
+  host->answers[EX_DIALOG_CLOSE] = Close;
+}
+
+}  // namespace scripted
 
 }  // namespace chart_pairs
