@@ -200,6 +200,21 @@ TEST_F(XYChartTest, TipsNameThePointAndItsValues) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(tip.text) + 1, tip.text[0]), "High30 * 8");
 }
 
+TEST_F(XYChartTest, PointLabelsShowTheValuesAboveThePointsAndAreHit) {
+  ASSERT_EQ(Make(8, {{2, 6}, {3, 9}}, {1, 2}, {"x", "y"}), 0);
+  Bytes(chart_)[kChartLabelPosition] = 1;  // above
+  Bytes(chart_)[kChartLabelDisplay] = 0;   // "(x ; y)"
+  ASSERT_EQ(CallChartTypeHandler(nullptr, ChartMsgLayout, 0, nullptr, chart_), 0);
+  const Point at = XYPointAt(nullptr, chart_, 1, 1);
+  // Above the 18-pixel box around the point: the label, not the point.
+  EXPECT_EQ(HitAt(at.h, int16_t(at.v - 16)), kElementItem * 65536 + 1);
+  EXPECT_EQ(HitAt(at.h, at.v), kElementSeries * 65536 + 1);
+  // The bounds take the labels in: the label of the higher point lies
+  // above the plot's top.
+  const Point high = XYPointAt(nullptr, chart_, 1, 2);
+  EXPECT_LT(RectAt(Bytes(chart_), kChartBoundsRect).top, high.v - 12);
+}
+
 TEST_F(XYChartTest, PairsWithArrowsAndRegressionLines) {
   ASSERT_EQ(Make(8, {{2, 5, 9, 14, 18}, {3, 8, 7, 12, 16}, {1, 4, 8, 12, 17}, {14, 11, 9, 5, 2}}, {1, 2, 3, 4, 5},
                  {"x", "Rise", "x", "Fall"}),
