@@ -253,9 +253,55 @@ bool FindBarAt(Handle chart, Point point, int32_t* category, int16_t* series, Re
   return false;
 }
 
+// The value labels against the bars. Modes: 0 draw, 1 marks of the
+// selected series, 2 hit test (the series of the first label holding the
+// point), 3 bounds into *bounds.
+int16_t PictureValueLabels(ChartDocument* document, int16_t mode, Point probe, Rect* bounds, Handle chart) {
+  if (Bytes(chart)[kChartLabelPosition] == 0) return 0;
+  const int32_t n = CategoryCount(chart);
+  const int16_t m = PictureSeriesTotal(chart);
+  const int16_t selected = S16(Bytes(chart), kChartSelIndex);
+  const int16_t kind = int16_t(Bytes(chart)[kChartScaleKind]);
+  DrawingState saved;
+  SaveDrawingState(&saved);
+  int16_t answer = 0;
+  for (int32_t i = 1; i <= n && answer == 0; ++i)
+    for (int16_t j = 1; j <= m; ++j) {
+      if (mode == 1 && j != selected) continue;
+      Rect bar;
+      if (!PictureBarRect(chart, i, j, &bar)) continue;
+      Handle text = nullptr;
+      BuildValueLabel(document, &text, i, j, chart);
+      if (text == nullptr) continue;
+      LabelBoxStyle style;
+      const uint8_t* fill = StyleItem(SlotHandle(Bytes(chart) + kChartItemFills), j, kFillStyleBytes);
+      if (fill != nullptr) style.fill = LoadFillStyle(fill);
+      style.line.kind = 0;
+      const uint8_t* textAt = StyleItem(SlotHandle(Bytes(chart) + kChartItemTexts), j, kTextStyleBytes);
+      const TextStyle ts = textAt != nullptr ? LoadTextStyle(textAt) : DefaultChartTextStyle();
+      ApplyTextStyle(document, &ts);
+      FontInfo info;
+      GetFontMetrics(&info);
+      const double value = GetSeriesValue(document, kind, i, SeriesValues(PictureSeriesList(chart), j));
+      Rect box{0, 0, 0, 0};
+      PlaceValueLabel(document, value < 0, PictureHorizontal(chart), mode == 0, text,
+                      int16_t(info.ascent + info.descent), &style, &bar, &box, chart);
+      DisposeChartHandle(text);
+      if (mode == 1) DrawRectMarks(document, &box);
+      if (mode == 2 && PictureInRect(probe, box)) {
+        answer = j;
+        break;
+      }
+      if (mode == 3 && bounds != nullptr) PictureUnite(bounds, box);
+    }
+  RestoreDrawingState(document, &saved);
+  return answer;
+}
+
 void PictureBounds(ChartDocument* document, Handle chart) {
   Rect bounds;
   PartsBounds(document, 255, &bounds, chart);
+  PictureValueLabels(document, 3, Point{0, 0}, &bounds, chart);
   if (Bytes(chart)[kChartLegend + kLegendShown] != 0) {
     LayoutLegend(document, 0, chart);
     PlaceLegend(document, &bounds, chart);
@@ -349,6 +395,8 @@ int32_t HitTestPicture(ChartDocument* document, Point point, Handle chart) {
   if (HitTitleRects(point, &index, chart)) return kElementAxisTitle * 65536 + index;
   if (HitAxisRects(point, &index, chart)) return kElementAxis * 65536 + index;
   if (!PictureInRect(point, RectAt(Bytes(chart), kChartPlotRect))) return 0;
+  if (const int16_t labelled = PictureValueLabels(document, 2, point, nullptr, chart))
+    return kElementItem * 65536 + labelled;
   int32_t category = 0;
   int16_t series = 0;
   Rect bar;
@@ -380,7 +428,9 @@ void MarkPictureElement(ChartDocument* document, Handle chart) {
       Rect bar;
       if (PictureBarRect(chart, i, index, &bar)) DrawRectMarks(document, &bar);
     }
-  } else if (kind != kElementItem) {
+  } else if (kind == kElementItem) {
+    PictureValueLabels(document, 1, Point{0, 0}, nullptr, chart);
+  } else {
     DrawSelectionMarks2D(document, PictureHorizontal(chart), chart);
   }
 }
@@ -687,6 +737,7 @@ void DrawPictureChart(ChartDocument* document, Handle chart) {
     SetClipRegion(bounds);
     FreeRegion(bounds);
   }
+  PictureValueLabels(document, 0, Point{0, 0}, nullptr, chart);
   if (Bytes(chart)[kChartLegend + kLegendShown] != 0) LayoutLegend(document, 1, chart, DrawLegendPicture);
   SetClipRegion(savedClip);
   FreeRegion(savedClip);

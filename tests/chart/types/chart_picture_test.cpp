@@ -89,6 +89,11 @@ TEST_F(PictureChartTest, ThreeSeriesWithAGapOfAQuarterShareEachCategory) {
   Rect bar;
   ASSERT_TRUE(PictureBarRect(chart_, 2, 2, &bar));
   EXPECT_EQ(HitAt(int16_t(bar.left + 2), int16_t((bar.top + bar.bottom) / 2)), kElementSeries * 65536 + 2);
+  // Value labels above the bars are hit before the bars (kind 9).
+  Bytes(chart_)[kChartLabelPosition] = 1;
+  LayoutPictureChart(nullptr, 200, 400, chart_);
+  ASSERT_TRUE(PictureBarRect(chart_, 2, 2, &bar));
+  EXPECT_EQ(HitAt(int16_t((bar.left + bar.right) / 2), int16_t(bar.top - 8)), kElementItem * 65536 + 2);
   EXPECT_EQ(CallChartTypeHandler(nullptr, ChartMsgSetDepth, 0, nullptr, chart_), kChartNotServed);
 }
 
