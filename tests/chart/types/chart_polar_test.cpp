@@ -3,6 +3,8 @@
 // hits and tips, and a whole chart against a reviewed image.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "chart/types/chart_polar.h"
 #include "platform/testkit/golden_images.h"
 #include "tests/chart/types/chart_polar_fixture.h"
@@ -110,6 +112,15 @@ TEST_F(PolarChartTest, DotsAreHitAndTippedAndALowRadiusSitsOnTheCentre) {
   EXPECT_EQ(tip.category, 3);
   EXPECT_EQ(tip.series, 1);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(tip.text) + 1, tip.text[0]), "3 : 40 / 450");
+  // A legend text of 300 characters: the tip is cut at 255.
+  uint8_t* entry = StyleItem(SlotHandle(Bytes(chart_) + kChartLegend + kLegendEntries), 1, kLegendEntryBytes);
+  Handle longName = NewChartHandle(300);
+  std::memset(*longName, 'x', 300);
+  FreeSlotHandle(entry + kLegendEntryText);
+  SetSlotHandle(entry + kLegendEntryText, longName);
+  Bytes(chart_)[kChartTips + kTipContents] = 2 | 4;
+  ASSERT_EQ(CallChartTypeHandler(nullptr, ChartMsgTipAt, reinterpret_cast<intptr_t>(&tip), nullptr, chart_), 0);
+  EXPECT_EQ(tip.text[0], 255);
   // Far from every dot and label: nothing.
   EXPECT_EQ(HitAt(c.h - 3, int16_t(c.v - c.radius / 2)), 0);
 }
