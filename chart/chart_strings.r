@@ -88,6 +88,10 @@ resource 'STR#' 14507 "Colours"
     "Choose a colour:"
     "" "" "" "" "" "" "" "" "" "" "" ""
     "Area chart options"
+    "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "Picture chart options"
+    "" "" "" "" "" "" "" "" ""
+    "XY chart options"
   end
 end
 

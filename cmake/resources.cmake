@@ -86,6 +86,8 @@ function(qz_program_resources target)
   list(APPEND sources ${QZ_QUICKREPORT_FORMS_SOURCES})
   # The chart types' forms (chart/forms).
   list(APPEND sources ${QZ_CHART_FORMS_SOURCES})
+  # The picture chart's default series pictures (chart/types).
+  list(APPEND sources ${QZ_CHART_PICTURES_SOURCES})
   list(REMOVE_DUPLICATES sources)
   if(sources)
     qz_resources(${target} ${target}.rsr SOURCES ${sources} EMBED)

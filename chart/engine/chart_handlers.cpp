@@ -137,6 +137,8 @@ int16_t CallChartTypeHandler(ChartDocument* document, int16_t message, intptr_t 
   return gHandlers[handler](document, message, parameter, out, chart);
 }
 
+bool ChartSwapFlag = false;
+
 int32_t HandleToOutSlot(Handle h) { return h == nullptr ? 0 : int32_t(GlobalRefTable().Register(h)); }
 
 Handle HandleFromOutSlot(int32_t slot) {

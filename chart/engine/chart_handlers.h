@@ -74,6 +74,10 @@ bool IsChart3DCode(int16_t code);  // 100 to 105
 
 int16_t CallChartTypeHandler(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart);
 
+// Set while a chart document written in the other byte order is read: the
+// types' stored parts swap what they keep in the writer's order.
+extern bool ChartSwapFlag;
+
 // Handles in a 32-bit out slot travel as tokens of the layer's GlobalRefTable.
 int32_t HandleToOutSlot(Handle h);
 Handle HandleFromOutSlot(int32_t slot);  // forgets the token

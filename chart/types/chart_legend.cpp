@@ -38,7 +38,7 @@ void StoreRelative(Handle chart, const Rect& absolute) {
 
 }  // namespace
 
-void LayoutLegend(ChartDocument* document, int16_t draw, Handle chart) {
+void LayoutLegend(ChartDocument* document, int16_t draw, Handle chart, LegendBoxDrawer boxDrawer) {
   DrawingState saved;
   SaveDrawingState(&saved);
   Rect box = AbsoluteBox(chart);
@@ -87,8 +87,13 @@ void LayoutLegend(ChartDocument* document, int16_t draw, Handle chart) {
       int32_t swatchLeft = x;
       if (boxRight) swatchLeft = stacked ? box.right - hMargin - boxSize : x + w + 8;
       const Rect swatch{int16_t(y), int16_t(swatchLeft), int16_t(y + boxSize), int16_t(swatchLeft + boxSize)};
-      const FillStyle fill = LoadFillStyle(entry + kLegendEntrySwatch);
-      FillRectWithStyle(document, &swatch, &fill);
+      if (boxDrawer != nullptr) {
+        boxDrawer(document, n, &swatch, chart);
+        entry = StyleItem(SlotHandle(Bytes(chart) + kLegendAt + kLegendEntries), n, kLegendEntryBytes);
+      } else {
+        const FillStyle fill = LoadFillStyle(entry + kLegendEntrySwatch);
+        FillRectWithStyle(document, &swatch, &fill);
+      }
       FrameRectWithStyleCapped(document, &swatch, &swatchLine);
       ApplyTextStyle(document, &text);
       const int16_t nameLeft = boxRight ? int16_t(swatch.left - 8 - w) : int16_t(swatch.right + 8);

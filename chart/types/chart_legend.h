@@ -9,8 +9,10 @@
 #include "chart/chart_document.h"
 #include "platform/base/types.h"
 
-// draw 0 measures (the top-left corner stays), 1 draws in the box.
-void LayoutLegend(ChartDocument* document, int16_t draw, Handle chart);
+// draw 0 measures (the top-left corner stays), 1 draws in the box. An
+// entry's box shows its fill, or what `box` draws in it (entry n, from 1).
+using LegendBoxDrawer = void (*)(ChartDocument* document, int16_t n, const Rect* box, Handle chart);
+void LayoutLegend(ChartDocument* document, int16_t draw, Handle chart, LegendBoxDrawer box = nullptr);
 void PlaceLegend(ChartDocument* document, const Rect* bounds, Handle chart);
 // legend points at the record's 64-byte legend block.
 void LegendReserve(ChartDocument* document, int16_t* width, int16_t* height, const uint8_t* legend);

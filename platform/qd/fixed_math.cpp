@@ -1,6 +1,8 @@
 #include "platform/qd/fixed_math.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -53,3 +55,9 @@ Fract FractionSine(Fixed radians) { return ToFract(std::sin(FixedToDouble(radian
 Fract FractionCosine(Fixed radians) { return ToFract(std::cos(FixedToDouble(radians))); }
 
 double FixedToDouble(Fixed value) { return double(value) / 65536.0; }
+
+int16_t FixedToShortRounded(Fixed value) {
+  const int64_t magnitude = (std::abs(int64_t(value)) + 0x8000) >> 16;
+  const int64_t whole = value < 0 ? -magnitude : magnitude;
+  return int16_t(std::clamp<int64_t>(whole, -32768, 32767));
+}

@@ -18,3 +18,5 @@ int32_t FractionMultiply(int32_t a, Fract b);
 Fract FractionSine(Fixed radians);
 Fract FractionCosine(Fixed radians);
 double FixedToDouble(Fixed value);
+// The nearest whole number, halves away from zero, kept within 16 bits.
+int16_t FixedToShortRounded(Fixed value);

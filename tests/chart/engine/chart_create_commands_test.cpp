@@ -391,4 +391,45 @@ TEST_F(ChartRecordsCommandTest, ACrossTabulationMakesOneSeriesPerDistinctValue) 
   EXPECT_EQ(LastError(), 34);
 }
 
+// A polar chart of the table's records on the hidden area: each record a
+// point whose radius and angle are its salary (1, 2, 3, 120 and 240),
+// drawn off-screen as the area shows it.
+TEST_F(ChartRecordsCommandTest, RecordsMakeAPolarChartOnTheHiddenArea) {
+  ASSERT_EQ(RunDirectoryScope([&] {
+              for (int32_t salary : {120, 240}) {
+                Person p = MakePerson(salary);
+                p.name = "c";
+                p.salary = salary;
+                std::vector<uint8_t> form = Stored(p);
+                int32_t record = kNewRecord;
+                if (OSErr err = SaveStoredForm(kPeople, &record, form.data(), int32_t(form.size()))) return err;
+              }
+              return OSErr(0);
+            }),
+            0);
+  ASSERT_EQ(SelectAllRecords(kPeople), 0);
+  ArrayArg pair(kTagIntegerArray, std::vector<double>{kSalary, kSalary});
+  int32_t area = -1;
+  int16_t type = 7, orientation = 2, group = 0, table = kPeople, category = kName;
+  const intptr_t id = Run(26, {&area, &type, &orientation, &group, &table, &category, &pair.value});
+  ASSERT_EQ(LastError(), 0);
+  Handle chart = ChartOf(id);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(::Bytes(chart)[kChartType], 7);
+  ChartGlobals* g = reinterpret_cast<ChartGlobals*>(*data_);
+  ChartDocument* d = DocumentRecord(g->defaultDocument);
+  Handle object = FindObjectById(false, int32_t(id), d->objects);
+  const Rect page = d->areaRect;
+  GrafPtr world = nullptr;
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &page, nullptr, nullptr, 0), 0);
+  const GrafPtr saved = CurrentPort();
+  SetCurrentWorld(world, nullptr);
+  EraseRectArea(&page);
+  DrawObject(d, object);
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(world), QZ_CHART_GOLDEN, QZ_CHART_IMAGES,
+                                     "chart_polar_made_by_command"));
+  SetCurrentPort(saved);
+  DisposeOffscreenWorld(world);
+}
+
 }  // namespace

@@ -117,6 +117,13 @@ TEST(FixedMath, RoundsToNearestAndSaturates) {
   EXPECT_EQ(FractionSine(0), 0);
   EXPECT_EQ(FractionCosine(0), 0x40000000);
   EXPECT_EQ(FractionMultiply(0x00020000, 0x20000000), 0x00010000);  // 2 x 0.5
+  // To pixels: halves away from zero, held within 16 bits.
+  const struct {
+    Fixed value;
+    int16_t rounded;
+  } pixels[] = {{0x00018000, 2}, {0x00017FFF, 1}, {-0x00018000, -2}, {-0x00017FFF, -1},
+                {0x7FFFFFFF, 32767}, {int32_t(0x80000000), -32768}};
+  for (const auto& c : pixels) EXPECT_EQ(FixedToShortRounded(c.value), c.rounded) << c.value;
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // database, reached through curl, makes an off-screen chart area, reads the
 // package's last error, closes the area, and sees a command on the closed
 // area fail with error 1, which reaches the error method it set; another
-// makes area charts from arrays, a table's records and a cross-tabulation.
+// makes area charts from arrays, a table's records and a cross-tabulation;
+// a polar chart of records is drawn on the hidden area and shown by the web.
 #include <gtest/gtest.h>
 
 #include "platform/testkit/outside_programs.h"
@@ -79,6 +80,47 @@ TEST_F(ChartAreaTest, TheWebShowsTheAreaAVariableNamesAsAnImage) {
   // The area closed, the variable holds 0 and the image is no more.
   EXPECT_EQ(Fetch("/QZACTION/ChartPictureDone").body.rfind("<p>0</p>", 0), 0u);
   EXPECT_NE(Fetch("/QZimg/QZVar-vChart/%23%23-2").status, 200);
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+TEST_F(ChartAreaTest, AMethodMakesAPolarChartOfRecordsOnTheHiddenArea) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  QZ_REQUIRE_PROGRAM("convert", "imagemagick");
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("charts.qzdb")));
+  // Chart 1 of the hidden area, no error.
+  const WebReply made = Fetch("/QZACTION/ChartPolar");
+  EXPECT_EQ(made.body.rfind("<p>1 0</p>", 0), 0u) << made.head << made.body << program_.output();
+  const WebReply image = Fetch("/QZimg/QZVar-vChart/%23%23-2");
+  ASSERT_EQ(image.status, 200) << image.head;
+  sandbox_.WriteFile("db/polar.img", image.body);
+  EXPECT_EQ(testkit::ProgramOutput("identify -format '%w %h' " + DatabaseFile("polar.img") + " 2>/dev/null"),
+            "1000 1000");
+  // The four dots of the one pair, red: radius 10 (the axis minimum) on the
+  // centre, 20 at 90 degrees to its right, 30 at 180 below it, 40 at 270 on
+  // the outer circle's left; white below the plot. (The reply is a JPEG:
+  // the probes take the dots' middles and allow for the blur.)
+  struct Probe {
+    int h, v;
+    bool red;
+  };
+  const Probe probes[] = {{446, 457, true}, {585, 457, true}, {446, 736, true}, {28, 457, true}, {700, 950, false}};
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(std::to_string(p.h) + "," + std::to_string(p.v));
+    int status = -1;
+    const std::string rgb = testkit::RunProgram("convert " + DatabaseFile("polar.img") + " -crop 1x1+" +
+                                                    std::to_string(p.h) + "+" + std::to_string(p.v) +
+                                                    " -depth 8 rgb:-",
+                                                &status);
+    ASSERT_EQ(rgb.size(), 3u);
+    const int r = uint8_t(rgb[0]), g = uint8_t(rgb[1]), b = uint8_t(rgb[2]);
+    if (p.red) {
+      EXPECT_GT(r, 150);
+      EXPECT_LT(g, 90);
+      EXPECT_LT(b, 90);
+    } else {
+      EXPECT_GT(r + g + b, 3 * 240);
+    }
+  }
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 

@@ -1,0 +1,918 @@
+#include "chart/types/chart_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "chart/chart_dialogs.h"
+#include "chart/chart_memory.h"
+#include "chart/engine/chart_drawing.h"
+#include "chart/engine/chart_elements.h"
+#include "chart/engine/chart_layouts.h"
+#include "chart/engine/chart_lists.h"
+#include "chart/engine/chart_record.h"
+#include "chart/engine/chart_scale.h"
+#include "chart/engine/chart_services.h"
+#include "chart/engine/chart_turned_text.h"
+#include "chart/engine/chart_value_labels.h"
+#include "chart/types/chart_frame2d.h"
+#include "chart/types/chart_legend.h"
+#include "chart/types/chart_polar.h"
+#include "foundation/text/message_strings.h"
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/fixed_math.h"
+#include "platform/qd/picture_player.h"
+#include "platform/qd/port.h"
+#include "platform/qd/regions.h"
+#include "platform/qd/shapes.h"
+#include "platform/qd/text_drawing.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
+
+using namespace chart_layout;
+
+namespace {
+
+constexpr int kPictureFitPasses = 4;
+constexpr const char* kPictureOptionsForm = "ct_PictureChartOptions";
+constexpr int16_t kPictureFormTitles = 14507;
+constexpr int16_t kPictureOptionsTitle = 31;
+constexpr int16_t kPictureMovableModal = 5;
+constexpr int16_t kPictureSizesMenu = 14550;
+constexpr int16_t kPictureAlignmentsMenu = 14554;
+constexpr int16_t kResourceNotFound = -192;
+
+uint8_t* PictureOwn(Handle chart) { return Bytes(chart) + kPicturePart; }
+Handle PictureSeriesList(Handle chart) { return SlotHandle(Bytes(chart) + kChartSeriesList); }
+int16_t PictureSeriesTotal(Handle chart) {
+  Handle list = PictureSeriesList(chart);
+  return list == nullptr ? 0 : SeriesCount(list);
+}
+bool PictureHorizontal(Handle chart) { return PictureOwn(chart)[kPictureHorizontal] != 0; }
+int16_t PictureStacking(Handle chart) {
+  const uint8_t s = PictureOwn(chart)[kPictureStacking];
+  return s <= 2 ? s : 0;
+}
+bool PictureEmpty(const Rect& r) { return r.bottom <= r.top || r.right <= r.left; }
+void PictureUnite(Rect* into, const Rect& r) {
+  if (PictureEmpty(r)) return;
+  if (PictureEmpty(*into)) {
+    *into = r;
+    return;
+  }
+  into->top = std::min(into->top, r.top);
+  into->left = std::min(into->left, r.left);
+  into->bottom = std::max(into->bottom, r.bottom);
+  into->right = std::max(into->right, r.right);
+}
+bool PictureInRect(Point p, const Rect& r) {
+  return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom;
+}
+
+// The pictures list: a 16-bit count, then one handle slot per series.
+Handle PictureList(Handle chart) { return SlotHandle(PictureOwn(chart) + kPictureList); }
+int16_t PictureCount(Handle chart) {
+  Handle list = PictureList(chart);
+  return list == nullptr || HandleByteSize(list) < 2 ? 0 : S16(Bytes(list), 0);
+}
+uint8_t* PictureSlot(Handle chart, int16_t series) {
+  Handle list = PictureList(chart);
+  if (series < 1 || series > PictureCount(chart)) return nullptr;
+  return Bytes(list) + 2 + (series - 1) * 4;
+}
+
+void DisposePictures(Handle chart) {
+  Handle list = PictureList(chart);
+  if (list == nullptr) return;
+  const int16_t n = PictureCount(chart);
+  for (int16_t s = 1; s <= n; ++s) FreeSlotHandle(Bytes(list) + 2 + (s - 1) * 4);
+  FreeSlotHandle(PictureOwn(chart) + kPictureList);
+}
+
+int16_t NewPictureList(Handle chart, int16_t count) {
+  Handle list = NewChartHandle(2 + 4 * std::max<int16_t>(count, 0));
+  if (list == nullptr) return ChartMemoryError();
+  Put16(Bytes(list), 0, count);
+  SetSlotHandle(PictureOwn(chart) + kPictureList, list);
+  return 0;
+}
+
+// Series k's default picture: resource 14700 + (k - 1), wrapping after
+// 14749; a missing one is replaced by 14700 and the numbering goes on from
+// 14701.
+int16_t LoadDefaultPictures(Handle chart, int16_t count) {
+  int16_t next = 0;
+  for (int16_t s = 1; s <= count; ++s) {
+    Handle h = FetchResource(FourCC("PICT"), int16_t(kFirstSeriesPicture + next));
+    if (h == nullptr) {
+      const OSErr error = LastResourceError();
+      if (error != kResourceNotFound && error != 0) return error;
+      next = 0;
+      h = FetchResource(FourCC("PICT"), kFirstSeriesPicture);
+      if (h == nullptr) {
+        const OSErr again = LastResourceError();
+        if (again != kResourceNotFound && again != 0) return again;
+      }
+    }
+    next = int16_t((next + 1) % kSeriesPictureCount);
+    if (h == nullptr) continue;  // no picture at all: the series has none
+    LoadResourceData(h);
+    DetachResource(h);
+    GuardChartHandle(h);
+    SetSlotHandle(PictureSlot(chart, s), h);
+  }
+  return 0;
+}
+
+// The bar rectangles: a 32-bit count, then (top, left, bottom, right).
+void DisposeBars(Handle chart) { FreeSlotHandle(PictureOwn(chart) + kPictureBars); }
+
+int32_t ValueOffset(Handle chart, double v) {
+  const double d = v - Real(Bytes(chart), kChartAxisMin);
+  if (!(d > 0)) return 0;
+  return int32_t(std::min(std::trunc(d * Real(Bytes(chart), kChartScale)), 30000.0));
+}
+
+// The two value ends of the bar of category i and series j (before any
+// order): the category axis and the value side by side, the running sums
+// when stacked.
+void BarEnds(ChartDocument* document, Handle chart, int32_t i, int16_t j, double* from, double* to, bool* base) {
+  Handle list = PictureSeriesList(chart);
+  const int16_t kind = int16_t(Bytes(chart)[kChartScaleKind]);
+  const int16_t stacking = PictureStacking(chart);
+  const double value = GetSeriesValue(document, kind, i, SeriesValues(list, j));
+  if (stacking == 0) {
+    *base = true;
+    *from = 0;
+    *to = value;
+    return;
+  }
+  *base = false;
+  double positive = 0, negative = 0;
+  for (int16_t s = 1; s < j; ++s) {
+    const double v = GetSeriesValue(document, kind, i, SeriesValues(list, s));
+    (v >= 0 ? positive : negative) += v;
+  }
+  double before = value >= 0 ? positive : negative;
+  double after = before + value;
+  if (stacking == 2) {
+    const double total = CategoryTotal(document, chart, i, list);
+    if (total > 0) {
+      before = before * 100 / total;
+      after = after * 100 / total;
+    }
+  }
+  *from = before;
+  *to = after;
+}
+
+void ColumnGeometry(ChartDocument* document, Handle chart) {
+  DisposeBars(chart);
+  const int32_t n = CategoryCount(chart);
+  const int16_t m = PictureSeriesTotal(chart);
+  if (n < 1 || m < 1) return;
+  Handle bars = NewChartHandle(4 + n * m * 8);
+  if (bars == nullptr) return;  // no memory: no bars, nothing drawn
+  Put32(Bytes(bars), 0, uint32_t(n * m));
+  const uint8_t* p = Bytes(chart);
+  const Rect plot = RectAt(p, kChartPlotRect);
+  const bool horizontal = PictureHorizontal(chart);
+  const bool reversedCategories = p[kChart2DAxes + kAxisReversed] != 0;
+  const bool reversedValues = p[kChart2DAxes + kAxisBytes + kAxisReversed] != 0;
+  const double g = S16(PictureOwn(chart), kPictureGap) / 100.0, o = S16(PictureOwn(chart), kPictureOverlap) / 100.0;
+  const int16_t length = horizontal ? int16_t(plot.bottom - plot.top) : int16_t(plot.right - plot.left);
+  double c = FixedRatio(length, int16_t(std::min<int32_t>(n, 32767)));
+  const double w = c / (1 + g + (m - 1) * (1 - o));
+  const double wt = std::trunc(w);
+  double lead = std::trunc(g * w / 2), advance = std::trunc(wt - w * o);
+  // Upright, categories run rightward from the left edge; on its side,
+  // upward from the bottom. Reversed, from the other end.
+  const bool backward = horizontal != reversedCategories;
+  double origin = horizontal ? (reversedCategories ? plot.top : plot.bottom) : (reversedCategories ? plot.right : plot.left);
+  origin *= 65536.0;
+  if (backward) {
+    c = -c;
+    lead = -lead;
+    advance = -advance;
+  }
+  const int16_t axis = S16(p, kChart2DAxes + kAxisPosition);
+  for (int32_t i = 1; i <= n; ++i) {
+    const double start = origin + (i - 1) * c;
+    for (int16_t j = 1; j <= m; ++j) {
+      const double near = start + lead + (j - 1) * advance;
+      const double far = backward ? near - wt : near + wt;
+      int16_t a = FixedToShortRounded(Fixed(std::min(near, far))), b = FixedToShortRounded(Fixed(std::max(near, far)));
+      double from = 0, to = 0;
+      bool base = false;
+      BarEnds(document, chart, i, j, &from, &to, &base);
+      int32_t e0, e1;
+      if (horizontal) {
+        auto column = [&](double v) {
+          const int32_t off = ValueOffset(chart, v);
+          return reversedValues ? plot.right - off : plot.left + off;
+        };
+        e0 = base ? axis : column(from);
+        e1 = column(to);
+        const int32_t left = std::clamp<int32_t>(std::min(e0, e1), plot.left, plot.right);
+        const int32_t right = std::clamp<int32_t>(std::max(e0, e1), plot.left, plot.right);
+        PutRect(Bytes(bars), 4 + ((i - 1) * m + (j - 1)) * 8, Rect{a, int16_t(left), b, int16_t(right)});
+      } else {
+        auto row = [&](double v) {
+          const int32_t off = ValueOffset(chart, v);
+          return reversedValues ? plot.top + off : plot.bottom - off;
+        };
+        e0 = base ? axis : row(from);
+        e1 = row(to);
+        const int32_t top = std::clamp<int32_t>(std::min(e0, e1), plot.top, plot.bottom);
+        const int32_t bottom = std::clamp<int32_t>(std::max(e0, e1), plot.top, plot.bottom);
+        PutRect(Bytes(bars), 4 + ((i - 1) * m + (j - 1)) * 8, Rect{int16_t(top), a, int16_t(bottom), b});
+      }
+    }
+  }
+  SetSlotHandle(PictureOwn(chart) + kPictureBars, bars);
+}
+
+// The first bar that holds the point: category, series and rectangle.
+bool FindBarAt(Handle chart, Point point, int32_t* category, int16_t* series, Rect* bar) {
+  Handle bars = SlotHandle(PictureOwn(chart) + kPictureBars);
+  if (bars == nullptr) return false;
+  const int16_t m = PictureSeriesTotal(chart);
+  const int32_t count = int32_t(U32(Bytes(bars), 0));
+  if (m < 1 || HandleByteSize(bars) < 4 + count * 8) return false;
+  for (int32_t k = 0; k < count; ++k) {
+    const Rect r = RectAt(Bytes(bars), 4 + k * 8);
+    if (PictureInRect(point, r)) {
+      *category = k / m + 1;
+      *series = int16_t(k % m + 1);
+      *bar = r;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The value labels against the bars. Modes: 0 draw, 1 marks of the
+// selected series, 2 hit test (the series of the first label holding the
+// point), 3 bounds into *bounds.
+int16_t PictureValueLabels(ChartDocument* document, int16_t mode, Point probe, Rect* bounds, Handle chart) {
+  if (Bytes(chart)[kChartLabelPosition] == 0) return 0;
+  const int32_t n = CategoryCount(chart);
+  const int16_t m = PictureSeriesTotal(chart);
+  const int16_t selected = S16(Bytes(chart), kChartSelIndex);
+  const int16_t kind = int16_t(Bytes(chart)[kChartScaleKind]);
+  DrawingState saved;
+  SaveDrawingState(&saved);
+  int16_t answer = 0;
+  for (int32_t i = 1; i <= n && answer == 0; ++i)
+    for (int16_t j = 1; j <= m; ++j) {
+      if (mode == 1 && j != selected) continue;
+      Rect bar;
+      if (!PictureBarRect(chart, i, j, &bar)) continue;
+      Handle text = nullptr;
+      BuildValueLabel(document, &text, i, j, chart);
+      if (text == nullptr) continue;
+      LabelBoxStyle style;
+      const uint8_t* fill = StyleItem(SlotHandle(Bytes(chart) + kChartItemFills), j, kFillStyleBytes);
+      if (fill != nullptr) style.fill = LoadFillStyle(fill);
+      style.line.kind = 0;
+      const uint8_t* textAt = StyleItem(SlotHandle(Bytes(chart) + kChartItemTexts), j, kTextStyleBytes);
+      const TextStyle ts = textAt != nullptr ? LoadTextStyle(textAt) : DefaultChartTextStyle();
+      ApplyTextStyle(document, &ts);
+      FontInfo info;
+      GetFontMetrics(&info);
+      const double value = GetSeriesValue(document, kind, i, SeriesValues(PictureSeriesList(chart), j));
+      Rect box{0, 0, 0, 0};
+      PlaceValueLabel(document, value < 0, PictureHorizontal(chart), mode == 0, text,
+                      int16_t(info.ascent + info.descent), &style, &bar, &box, chart);
+      DisposeChartHandle(text);
+      if (mode == 1) DrawRectMarks(document, &box);
+      if (mode == 2 && PictureInRect(probe, box)) {
+        answer = j;
+        break;
+      }
+      if (mode == 3 && bounds != nullptr) PictureUnite(bounds, box);
+    }
+  RestoreDrawingState(document, &saved);
+  return answer;
+}
+
+void PictureBounds(ChartDocument* document, Handle chart) {
+  Rect bounds;
+  PartsBounds(document, 255, &bounds, chart);
+  PictureValueLabels(document, 3, Point{0, 0}, &bounds, chart);
+  if (Bytes(chart)[kChartLegend + kLegendShown] != 0) {
+    LayoutLegend(document, 0, chart);
+    PlaceLegend(document, &bounds, chart);
+    const Rect plot = RectAt(Bytes(chart), kChartPlotRect);
+    Rect legend = RectAt(Bytes(chart), kChartLegend + kLegendRect);
+    legend = Rect{int16_t(legend.top + plot.top), int16_t(legend.left + plot.left), int16_t(legend.bottom + plot.top),
+                  int16_t(legend.right + plot.left)};
+    Rect grown;
+    OutsetByLine(&legend, &grown, LoadLineStyle(Bytes(chart) + kChartLegend + kLegendFrame));
+    PictureUnite(&bounds, grown);
+  }
+  PutRect(Bytes(chart), kChartBoundsRect, bounds);
+}
+
+void DrawPictureInBar(const Rect& bar, Handle picture, Handle chart) {
+  Rect frame;
+  if (!PictureFrameRect(picture, &frame)) return;
+  const uint8_t* own = PictureOwn(chart);
+  const PictureCells cells =
+      PicturePlacement(bar, int16_t(frame.right - frame.left), int16_t(frame.bottom - frame.top), own[kPictureHAlign],
+                       own[kPictureVAlign], own[kPictureHMode], own[kPictureVMode]);
+  if (cells.width <= 0 || cells.height <= 0) return;
+  RgnHandle saved = NewRegion();
+  if (saved == nullptr) return;
+  GetClipRegion(saved);
+  ClipToRectInRegion(&bar, saved);
+  for (int16_t row = 0; row < cells.down; ++row)
+    for (int16_t column = 0; column < cells.across; ++column) {
+      const int16_t left = int16_t(cells.left + column * cells.stepH), top = int16_t(cells.top + row * cells.stepV);
+      const Rect cell{top, left, int16_t(top + cells.height), int16_t(left + cells.width)};
+      (void)DrawPictureInRect(picture, &cell);
+    }
+  SetClipRegion(saved);
+  FreeRegion(saved);
+}
+
+// The legend's box of series n: its picture, scaled into the box.
+void DrawLegendPicture(ChartDocument*, int16_t n, const Rect* box, Handle chart) {
+  if (Handle picture = SeriesPictureOf(chart, n)) (void)DrawPictureInRect(picture, box);
+}
+
+void DrawPictureBars(ChartDocument* document, Handle chart) {
+  Handle bars = SlotHandle(PictureOwn(chart) + kPictureBars);
+  if (bars == nullptr) return;
+  const int16_t m = PictureSeriesTotal(chart);
+  const int32_t count = int32_t(U32(Bytes(bars), 0));
+  if (m < 1 || HandleByteSize(bars) < 4 + count * 8) return;
+  DrawingState saved;
+  SaveDrawingState(&saved);
+  for (int32_t k = 0; k < count; ++k) {
+    const int16_t series = int16_t(k % m + 1);
+    const Rect bar = RectAt(Bytes(SlotHandle(PictureOwn(chart) + kPictureBars)), 4 + k * 8);
+    if (Handle picture = SeriesPictureOf(chart, series)) DrawPictureInBar(bar, picture, chart);
+    const uint8_t* lineAt = StyleItem(SlotHandle(Bytes(chart) + kChartSeriesLines), series, kLineStyleBytes);
+    const LineStyle line = lineAt != nullptr ? LoadLineStyle(lineAt) : LineStyle{};
+    if (line.kind != 0) {
+      ApplyLineStyle(document, nullptr, &line);
+      FrameRectCentred(document, &bar);
+      if (DrawingStateOf(document).pictureComments) {
+        EmitLineWidthComment(document, 1, 1);
+        SetPenSize(1, 1);
+      }
+    }
+  }
+  RestoreDrawingState(document, &saved);
+}
+
+void RelayoutPicture(ChartDocument* document, Handle chart) {
+  const Rect plot = RectAt(Bytes(chart), kChartPlotRect);
+  LayoutPictureChart(document, int16_t(plot.bottom - plot.top), int16_t(plot.right - plot.left), chart);
+}
+
+void FitPictureToFrame(ChartDocument* document, Handle chart) {
+  int16_t height = 0, width = 0;
+  for (int pass = 0;
+       pass < kPictureFitPasses && FitPlotToFrame(document, PictureHorizontal(chart), &height, &width, chart); ++pass)
+    LayoutPictureChart(document, height, width, chart);
+}
+
+void PictureLayOutAgain(ChartDocument* document, Handle chart) {
+  ComputeValueRange(document, PictureStacking(chart), chart);
+  RelayoutPicture(document, chart);
+  FitPictureToFrame(document, chart);
+}
+
+int32_t HitTestPicture(ChartDocument* document, Point point, Handle chart) {
+  if (Bytes(chart)[kChartLegend + kLegendShown] != 0 && HitTestLegend(document, point, chart))
+    return kElementLegend * 65536;
+  int16_t index = 0;
+  if (HitLabelRects(point, &index, chart)) return kElementAxisLabels * 65536 + index;
+  if (HitTitleRects(point, &index, chart)) return kElementAxisTitle * 65536 + index;
+  if (HitAxisRects(point, &index, chart)) return kElementAxis * 65536 + index;
+  if (!PictureInRect(point, RectAt(Bytes(chart), kChartPlotRect))) return 0;
+  if (const int16_t labelled = PictureValueLabels(document, 2, point, nullptr, chart))
+    return kElementItem * 65536 + labelled;
+  int32_t category = 0;
+  int16_t series = 0;
+  Rect bar;
+  if (FindBarAt(chart, point, &category, &series, &bar)) return kElementSeries * 65536 + series;
+  int16_t part = 0;
+  if (HitTestGridLines(document, &part, &index, point, chart, PictureHorizontal(chart))) return part * 65536 + index;
+  return kElementPlot * 65536;
+}
+
+void PictureTipAt(ChartDocument* document, ChartTipAtBlock* block, Handle chart) {
+  block->category = 0;
+  block->series = 0;
+  block->text[0] = 0;
+  int32_t category = 0;
+  int16_t series = 0;
+  Rect bar;
+  if (!FindBarAt(chart, Point{block->v, block->h}, &category, &series, &bar)) return;
+  block->category = int16_t(category);
+  block->series = series;
+  block->tipRect = bar;
+  BuildTipText(document, chart, Bytes(chart) + kChartTips, int16_t(category), series, block->text);
+}
+
+void MarkPictureElement(ChartDocument* document, Handle chart) {
+  const int16_t kind = S16(Bytes(chart), kChartSelKind), index = S16(Bytes(chart), kChartSelIndex);
+  if (kind == kElementSeries) {
+    const int32_t n = CategoryCount(chart);
+    for (int32_t i = 1; i <= n; ++i) {
+      Rect bar;
+      if (PictureBarRect(chart, i, index, &bar)) DrawRectMarks(document, &bar);
+    }
+  } else if (kind == kElementItem) {
+    PictureValueLabels(document, 1, Point{0, 0}, nullptr, chart);
+  } else {
+    DrawSelectionMarks2D(document, PictureHorizontal(chart), chart);
+  }
+}
+
+// The stored part: the 18 bytes (handle slots 0), a 16-bit count, then
+// each picture as a 32-bit length and its bytes, in the machine's order.
+int16_t SavePicturePart(Handle chart, int32_t* out) {
+  const int16_t count = PictureCount(chart);
+  int32_t size = kPicturePartBytes + 2;
+  for (int16_t s = 1; s <= count; ++s) size += 4 + HandleByteSize(SeriesPictureOf(chart, s));
+  Handle h = NewChartHandle(size);
+  if (h == nullptr) return ChartMemoryError();
+  uint8_t* d = Bytes(h);
+  std::memcpy(d, PictureOwn(chart), kPicturePartBytes);
+  Put32(d, kPictureBars, 0);
+  Put32(d, kPictureList, 0);
+  Put16(d, kPicturePartBytes, count);
+  int32_t at = kPicturePartBytes + 2;
+  for (int16_t s = 1; s <= count; ++s) {
+    Handle picture = SeriesPictureOf(chart, s);
+    const int32_t n = HandleByteSize(picture);
+    Put32(d, at, uint32_t(n));
+    if (n > 0) std::memcpy(d + at + 4, *picture, size_t(n));
+    at += 4 + n;
+  }
+  if (out != nullptr) *out = HandleToOutSlot(h);
+  return 0;
+}
+
+// Reads a stored part after checking every count and length against its
+// bytes; a part that does not add up is refused and the chart left as it
+// was.
+int16_t RestorePicturePart(Handle stored, Handle chart) {
+  const int32_t size = HandleByteSize(stored);
+  if (size < kPicturePartBytes + 2) return kChartDamagedPart;
+  std::vector<uint8_t> s(reinterpret_cast<uint8_t*>(*stored), reinterpret_cast<uint8_t*>(*stored) + size);
+  auto u16 = [&](int32_t at) { return ChartSwapFlag ? LoadBE16(s.data() + at) : LoadLE16(s.data() + at); };
+  auto u32 = [&](int32_t at) { return ChartSwapFlag ? LoadBE32(s.data() + at) : LoadLE32(s.data() + at); };
+  const int32_t count = int16_t(u16(kPicturePartBytes));
+  if (count < 0) return kChartDamagedPart;
+  std::vector<std::pair<int32_t, int32_t>> pictures;  // (start, length)
+  int32_t at = kPicturePartBytes + 2;
+  for (int32_t k = 0; k < count; ++k) {
+    if (at + 4 > size) return kChartDamagedPart;
+    const uint32_t n = u32(at);
+    if (n > uint32_t(size - at - 4)) return kChartDamagedPart;
+    pictures.emplace_back(at + 4, int32_t(n));
+    at += 4 + int32_t(n);
+  }
+  if (at != size) return kChartDamagedPart;
+  if (const int16_t error = ResizeChartRecord2D(chart, kPictureRecordBytes)) return error;
+  // Everything is read before the record changes.
+  std::vector<Handle> made;
+  for (const auto& [start, n] : pictures) {
+    Handle h = n > 0 ? NewChartHandle(n) : nullptr;
+    if (n > 0 && h == nullptr) {
+      const int16_t error = ChartMemoryError();
+      for (Handle m : made) DisposeChartHandle(m);
+      return error;
+    }
+    if (h != nullptr) {
+      std::memcpy(*h, s.data() + start, size_t(n));
+      // The size word and frame are kept in the writer's order.
+      if (ChartSwapFlag)
+        for (int32_t w = 0; w < 5 && 2 * w + 2 <= n; ++w) std::swap(Bytes(h)[2 * w], Bytes(h)[2 * w + 1]);
+    }
+    made.push_back(h);
+  }
+  DisposePictures(chart);
+  DisposeBars(chart);
+  uint8_t* own = PictureOwn(chart);
+  std::memcpy(own, s.data(), kPicturePartBytes);
+  Put16(own, kPictureOverlap, u16(kPictureOverlap));
+  Put16(own, kPictureGap, u16(kPictureGap));
+  Put32(own, kPictureBars, 0);
+  Put32(own, kPictureList, 0);
+  Put16(Bytes(chart), kChartPartVersion, 2);
+  if (const int16_t error = NewPictureList(chart, int16_t(count))) {
+    for (Handle m : made) DisposeChartHandle(m);
+    return error;
+  }
+  for (int32_t k = 0; k < count; ++k)
+    if (made[size_t(k)] != nullptr) SetSlotHandle(PictureSlot(chart, int16_t(k + 1)), made[size_t(k)]);
+  return 0;
+}
+
+int16_t CopyPicturePart(Handle source, Handle chart) {
+  if (source == nullptr || HandleByteSize(source) < kPictureRecordBytes) return 0;
+  DisposePictures(chart);
+  DisposeBars(chart);
+  uint8_t* own = PictureOwn(chart);
+  std::memcpy(own, Bytes(source) + kPicturePart, kPicturePartBytes);
+  ForgetSlot(own + kPictureBars);
+  ForgetSlot(own + kPictureList);
+  int16_t error = 0;
+  if (Handle bars = SlotHandle(Bytes(source) + kPicturePart + kPictureBars)) {
+    Handle copy = bars;
+    error = CloneChartHandle(&copy);
+    if (error == 0) SetSlotHandle(PictureOwn(chart) + kPictureBars, copy);
+  }
+  Handle list = SlotHandle(Bytes(source) + kPicturePart + kPictureList);
+  const int16_t count = list == nullptr ? 0 : S16(Bytes(list), 0);
+  if (error == 0 && list != nullptr) error = NewPictureList(chart, count);
+  for (int16_t s = 1; error == 0 && s <= count; ++s) {
+    Handle picture = SlotHandle(Bytes(list) + 2 + (s - 1) * 4);
+    if (picture == nullptr) continue;
+    Handle copy = picture;
+    error = CloneChartHandle(&copy);
+    if (error == 0) SetSlotHandle(PictureSlot(chart, s), copy);
+  }
+  if (error != 0) {
+    // All or nothing: what was copied goes again.
+    DisposePictures(chart);
+    DisposeBars(chart);
+  }
+  return error;
+}
+
+int16_t InitPicturePart(ChartDocument* document, Handle chart) {
+  if (const int16_t error = ResizeChartRecord2D(chart, kPictureRecordBytes)) return error;
+  const int16_t m = PictureSeriesTotal(chart);
+  int16_t e = NewPictureList(chart, m);
+  if (e == 0) e = LoadDefaultPictures(chart, m);
+  if (e == 0) e = SetFillCount(document, true, m, SlotHandle(Bytes(chart) + kChartSeriesFills));
+  if (e == 0) e = SetLineCount(document, m, SlotHandle(Bytes(chart) + kChartSeriesLines));
+  if (e == 0) e = SetFillCount(document, false, m, SlotHandle(Bytes(chart) + kChartItemFills));
+  if (e == 0) e = SetTextCount(document, m, SlotHandle(Bytes(chart) + kChartItemTexts));
+  if (e == 0) e = SetLegendEntryCount(SlotHandle(Bytes(chart) + kChartLegend + kLegendEntries), m);
+  if (e == 0)
+    e = RebuildLegendTexts(document, SlotHandle(Bytes(chart) + kChartSeriesNames),
+                           SlotHandle(Bytes(chart) + kChartLegend + kLegendEntries));
+  if (e != 0) {
+    DisposePictures(chart);
+    return e;
+  }
+  CopySwatchesFromFills(SlotHandle(Bytes(chart) + kChartSeriesFills),
+                        SlotHandle(Bytes(chart) + kChartLegend + kLegendEntries));
+  uint8_t* p = Bytes(chart);
+  if (m < 2) p[kChartTips + kTipContents] = uint8_t(p[kChartTips + kTipContents] & ~2);
+  Put16(p, kChartPartVersion, 2);
+  Put16(p, kChartDepthH, 0);
+  Put16(p, kChartDepthV, 0);
+  uint8_t* own = PictureOwn(chart);
+  own[kPictureStacking] = 0;
+  own[kPictureHorizontal] = 0;
+  Put16(own, kPictureOverlap, 0);
+  Put16(own, kPictureGap, 25);
+  own[kPictureHAlign] = 1;
+  own[kPictureVAlign] = 2;
+  own[kPictureHMode] = 0;
+  own[kPictureVMode] = 1;
+  p[kChartOnTicks] = 0;
+  ComputeValueRange(document, 0, chart);
+  Handle first = SeriesValues(PictureSeriesList(chart), 1);
+  if (first != nullptr && ValueListCount(first) > 10) Bytes(chart)[kChart2DLabels + kLabelOrientation] = 3;
+  return 0;
+}
+
+bool RunPictureOptions(ChartDocument* document, Handle chart) {
+  Str255 title;
+  GetIndexedString(title, kPictureFormTitles, kPictureOptionsTitle);
+  const Rect anywhere{0, 0, 0, 0};
+  const ChartDialog dialog = ChartDlgOpen(kPictureOptionsForm, title, &anywhere, 1, kPictureMovableModal, 0, 0);
+  if (dialog == 0) return false;
+  uint8_t* own = PictureOwn(chart);
+  const int16_t stacking = PictureStacking(chart);
+  ChartDlgSetLong(dialog, "vOver", S16(own, kPictureOverlap));
+  ChartDlgSetLong(dialog, "vGap", S16(own, kPictureGap));
+  ChartDlgFillList(dialog, "vLiAlign", FourCC("MENU"), kPictureAlignmentsMenu);
+  ChartDlgFillList(dialog, "vLiVert", FourCC("MENU"), kPictureSizesMenu);
+  ChartDlgFillList(dialog, "vLiHoriz", FourCC("MENU"), kPictureSizesMenu);
+  ChartDlgSetLong(dialog, "vLiAlign", own[kPictureHAlign] + 1);
+  ChartDlgSetLong(dialog, "vLiVert", own[kPictureVMode] + 1);
+  ChartDlgSetLong(dialog, "vLiHoriz", own[kPictureHMode] + 1);
+  ChartDlgBeginUpdate(dialog);
+  ChartDlgSetLong(dialog, "vStack", stacking != 0 ? 1 : 0);
+  ChartDlgSetLong(dialog, "vProp", stacking == 2 ? 1 : 0);
+  ChartDlgSetLong(dialog, "vHoriz", PictureHorizontal(chart) ? 1 : 0);
+  ChartDlgEnable(dialog, "vProp", stacking != 0 ? 1 : 0);
+  ChartDlgEndUpdate(dialog);
+  Str255 hit;
+  uint8_t cancelled = 0;
+  while (!ChartDlgModal(dialog, hit, &cancelled)) {
+    if (!ChartDlgHitIs(hit, "vStack")) continue;
+    const bool stacked = ChartDlgGetLong(dialog, "vStack") != 0;
+    if (!stacked) ChartDlgSetLong(dialog, "vProp", 0);
+    ChartDlgEnable(dialog, "vProp", stacked ? 1 : 0);
+    ChartDlgSetLong(dialog, "vOver", stacked ? 100 : 0);
+  }
+  if (!cancelled) {
+    own = PictureOwn(chart);
+    const bool proportional = ChartDlgGetLong(dialog, "vProp") != 0;
+    const bool stacked = ChartDlgGetLong(dialog, "vStack") != 0;
+    own[kPictureStacking] = uint8_t(proportional ? 2 : stacked ? 1 : 0);
+    own[kPictureHorizontal] = ChartDlgGetLong(dialog, "vHoriz") != 0 ? 1 : 0;
+    Put16(own, kPictureOverlap, std::clamp<int32_t>(ChartDlgGetLong(dialog, "vOver"), 0, 100));
+    Put16(own, kPictureGap, std::clamp<int32_t>(ChartDlgGetLong(dialog, "vGap"), 0, 100));
+    const int32_t align = ChartDlgGetLong(dialog, "vLiAlign"), hMode = ChartDlgGetLong(dialog, "vLiHoriz"),
+                  vMode = ChartDlgGetLong(dialog, "vLiVert");
+    if (align >= 1 && align <= 3) own[kPictureHAlign] = uint8_t(align - 1);
+    if (hMode >= 1 && hMode <= 3) own[kPictureHMode] = uint8_t(hMode - 1);
+    if (vMode >= 1 && vMode <= 3) own[kPictureVMode] = uint8_t(vMode - 1);
+  }
+  ChartDlgClose(dialog);
+  if (cancelled) return false;
+  PictureLayOutAgain(document, chart);
+  return true;
+}
+
+}  // namespace
+
+bool PictureBarRect(Handle chart, int32_t category, int16_t series, Rect* bar) {
+  Handle bars = SlotHandle(PictureOwn(chart) + kPictureBars);
+  const int16_t m = PictureSeriesTotal(chart);
+  if (bars == nullptr || series < 1 || series > m || category < 1) return false;
+  const int32_t k = (category - 1) * m + (series - 1);
+  if (k >= int32_t(U32(Bytes(bars), 0)) || HandleByteSize(bars) < 4 + (k + 1) * 8) return false;
+  *bar = RectAt(Bytes(bars), 4 + k * 8);
+  return true;
+}
+
+Handle SeriesPictureOf(Handle chart, int16_t series) {
+  const uint8_t* slot = PictureSlot(chart, series);
+  return slot == nullptr ? nullptr : SlotHandle(slot);
+}
+
+PictureCells PicturePlacement(const Rect& bar, int16_t pictureWidth, int16_t pictureHeight, uint8_t hAlign,
+                              uint8_t vAlign, uint8_t hMode, uint8_t vMode) {
+  PictureCells c{};
+  // One axis at a time: (near edge, far edge, the picture's size, the
+  // alignment, the mode) -> size, start, step, count.
+  auto place = [](int16_t low, int16_t high, int16_t own, uint8_t align, uint8_t mode, int16_t* size, int16_t* start,
+                  int16_t* step, int16_t* count) {
+    const int16_t extent = int16_t(high - low);
+    *size = mode == 1 ? extent : own;
+    *step = *size;
+    *count = 1;
+    if (*size <= 0) {
+      *start = low;
+      *count = 0;
+      return;
+    }
+    const bool repeat = mode == 2;
+    switch (align) {
+      case 0: *start = low; break;
+      case 2:
+        *start = int16_t(high - *size);
+        if (repeat) *step = int16_t(-*size);  // the copies go back toward the near edge
+        break;
+      default:
+        *start = int16_t((low + high) / 2 - *size / 2);
+        if (repeat)
+          while (*start > low) *start = int16_t(*start - *size);
+        break;
+    }
+    if (repeat) {
+      int32_t n = 0;
+      if (*step > 0)
+        for (int32_t at = *start; at < high; at += *step) ++n;
+      else
+        for (int32_t at = *start + *size; at > low; at += *step) ++n;
+      *count = int16_t(std::max<int32_t>(n, 1));
+    }
+  };
+  place(bar.left, bar.right, pictureWidth, hAlign, hMode, &c.width, &c.left, &c.stepH, &c.across);
+  place(bar.top, bar.bottom, pictureHeight, vAlign, vMode, &c.height, &c.top, &c.stepV, &c.down);
+  return c;
+}
+
+void LayoutPictureChart(ChartDocument* document, int16_t height, int16_t width, Handle chart) {
+  DisposeBars(chart);
+  PutRect(Bytes(chart), kChartPlotRect, Rect{0, 0, height, width});
+  if (PictureHorizontal(chart)) LayoutFrame2DHorizontal(document, chart);
+  else LayoutPlotFrame(document, chart);
+  ColumnGeometry(document, chart);
+  PictureBounds(document, chart);
+  Bytes(chart)[kChartChanged] = 1;
+}
+
+void DrawPictureChart(ChartDocument* document, Handle chart) {
+  RgnHandle savedClip = NewRegion();
+  if (savedClip == nullptr) return;
+  GetClipRegion(savedClip);
+  PenState pen;
+  SavePenState(&pen);
+  DrawingState saved;
+  SaveDrawingState(&saved);
+  ResetPen();
+  SetClassicForeColor(0);
+  RgnHandle bounds = NewRegion();
+  if (bounds != nullptr) {
+    const Rect b = RectAt(Bytes(chart), kChartBoundsRect);
+    SetRectRegion(bounds, &b);
+    SectRegion(bounds, savedClip, bounds);
+    SetClipRegion(bounds);
+  }
+  if (PictureHorizontal(chart)) DrawFrame2DHorizontal(document, chart);
+  else DrawPlotFrame(document, chart);
+  const Rect plot = RectAt(Bytes(chart), kChartPlotRect);
+  const Rect inside{plot.top, plot.left, int16_t(plot.bottom + 1), int16_t(plot.right + 1)};
+  ClipToRectInRegion(&inside, bounds);
+  DrawPictureBars(document, chart);
+  if (bounds != nullptr) {
+    SetClipRegion(bounds);
+    FreeRegion(bounds);
+  }
+  PictureValueLabels(document, 0, Point{0, 0}, nullptr, chart);
+  if (Bytes(chart)[kChartLegend + kLegendShown] != 0) LayoutLegend(document, 1, chart, DrawLegendPicture);
+  SetClipRegion(savedClip);
+  FreeRegion(savedClip);
+  RestorePenState(&pen);
+  RestoreDrawingState(document, &saved);
+}
+
+int16_t PictureChartHandler(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out,
+                            Handle chart) {
+  if (message == ChartMsgInitPart) {
+    Handle stored = reinterpret_cast<Handle>(parameter);
+    return stored == nullptr ? InitPicturePart(document, chart) : RestorePicturePart(stored, chart);
+  }
+  if (HandleByteSize(chart) < kPictureRecordBytes) {
+    if (message == ChartMsgFreePart) return 0;
+    if (const int16_t error = ResizeChartRecord2D(chart, kPictureRecordBytes)) return error;
+  }
+  switch (message) {
+    case ChartMsgFreePart:
+      DisposeBars(chart);
+      DisposePictures(chart);
+      return 0;
+    case ChartMsgCheckData:
+      NormalizeValueLabels(chart);
+      NormalizeTipSettings(chart);
+      return 0;
+    case ChartMsgCopyPart: return CopyPicturePart(reinterpret_cast<Handle>(parameter), chart);
+    case ChartMsgDraw: DrawPictureChart(document, chart); return 0;
+    case ChartMsgOffset: {
+      Handle bars = SlotHandle(PictureOwn(chart) + kPictureBars);
+      if (bars == nullptr) return 0;
+      const uint32_t packed = uint32_t(parameter);
+      const int16_t dh = int16_t(packed >> 16), dv = int16_t(packed & 0xFFFF);
+      const int32_t count = int32_t(U32(Bytes(bars), 0));
+      for (int32_t k = 0; k < count && 4 + (k + 1) * 8 <= HandleByteSize(bars); ++k) {
+        const Rect r = RectAt(Bytes(bars), 4 + k * 8);
+        PutRect(Bytes(bars), 4 + k * 8,
+                Rect{int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv), int16_t(r.right + dh)});
+      }
+      return 0;
+    }
+    case ChartMsgDrawSelection: MarkPictureElement(document, chart); return 0;
+    case ChartMsgGetOptions: {
+      Handle h = NewChartHandle(18);
+      if (h == nullptr) return ChartMemoryError();
+      const uint8_t* own = PictureOwn(chart);
+      const int16_t values[9] = {8, own[kPictureHorizontal], PictureStacking(chart), S16(own, kPictureOverlap),
+                                 S16(own, kPictureGap), own[kPictureHAlign], own[kPictureVAlign], own[kPictureHMode],
+                                 own[kPictureVMode]};
+      for (int k = 0; k < 9; ++k) Put16(Bytes(h), 2 * k, values[k]);
+      if (out != nullptr) *out = HandleToOutSlot(h);
+      return 0;
+    }
+    case ChartMsgSetOptions: {
+      Handle h = reinterpret_cast<Handle>(parameter);
+      if (h != nullptr && HandleByteSize(h) >= 18) {
+        int16_t v[9];
+        for (int k = 0; k < 9; ++k) v[k] = S16(Bytes(h), 2 * k);
+        uint8_t* own = PictureOwn(chart);
+        if (v[1] >= 0) own[kPictureHorizontal] = v[1] != 0 ? 1 : 0;
+        if (v[2] >= 0 && v[2] <= 2) own[kPictureStacking] = uint8_t(v[2]);
+        if (v[3] >= 0 && v[3] <= 100) Put16(own, kPictureOverlap, v[3]);
+        if (v[4] >= 0 && v[4] <= 100) Put16(own, kPictureGap, v[4]);
+        const int32_t at[4] = {kPictureHAlign, kPictureVAlign, kPictureHMode, kPictureVMode};
+        for (int k = 0; k < 4; ++k)
+          if (v[5 + k] >= 0 && v[5 + k] <= 2) own[at[k]] = uint8_t(v[5 + k]);
+      }
+      PictureLayOutAgain(document, chart);
+      return 0;
+    }
+    case ChartMsgOptionsDialog: {
+      const bool accepted = RunPictureOptions(document, chart);
+      if (out != nullptr) *out = accepted ? 1 : 0;
+      if (accepted) FitPictureToFrame(document, chart);
+      return 0;
+    }
+    case ChartMsgFrameChanged: FitPictureToFrame(document, chart); return 0;
+    case ChartMsgLayout: PictureLayOutAgain(document, chart); return 0;
+    case ChartMsgSetData: {
+      const int16_t error = InstallChartData(document, 1, reinterpret_cast<const ChartDataBlock*>(parameter), chart);
+      if (error != 0) return error;
+      PictureLayOutAgain(document, chart);
+      return 0;
+    }
+    case ChartMsgUpdateBounds:
+      PictureBounds(document, chart);
+      FitPictureToFrame(document, chart);
+      return 0;
+    case ChartMsgIsHorizontal:
+      if (out != nullptr) *out = PictureHorizontal(chart) ? 1 : 0;
+      return 0;
+    case ChartMsgHitTest: {
+      const uint32_t packed = uint32_t(parameter);
+      const Point point{int16_t(packed & 0xFFFF), int16_t(packed >> 16)};
+      if (out != nullptr) *out = HitTestPicture(document, point, chart);
+      return 0;
+    }
+    case ChartMsgGetLine:
+    case ChartMsgSetLine:
+    case ChartMsgGetFill:
+    case ChartMsgSetFill:
+    case ChartMsgGetText:
+    case ChartMsgSetText: {
+      bool text = false;
+      const int16_t error = ServeElementStyle(document, message, parameter, out, chart, &text);
+      if (text) PictureLayOutAgain(document, chart);
+      return error;
+    }
+    case ChartMsgGetPicture:
+    case ChartMsgSetPicture: {
+      auto* b = reinterpret_cast<ChartPictureBlock*>(parameter);
+      int16_t kind = S16(Bytes(chart), kChartSelKind), index = S16(Bytes(chart), kChartSelIndex);
+      if (!b->useSelection) ElementFromRef(b->kind, b->id, &kind, &index);
+      uint8_t* slot = kind == kElementSeries ? PictureSlot(chart, index) : nullptr;
+      if (message == ChartMsgGetPicture) {
+        if (slot != nullptr) b->picture = SlotHandle(slot);
+        return 0;
+      }
+      if (slot == nullptr) return 0;  // not a series of the chart: nothing changes
+      FreeSlotHandle(slot);
+      GuardChartHandle(b->picture);
+      SetSlotHandle(PictureSlot(chart, index), b->picture);
+      Bytes(chart)[kChartChanged] = 1;
+      return 0;
+    }
+    case ChartMsgTrackDrag: {
+      bool moved = false;
+      if (S16(Bytes(chart), kChartSelKind) == kElementLegend) {
+        const uint32_t packed = uint32_t(parameter);
+        moved = TrackLegendDrag(Point{int16_t(packed & 0xFFFF), int16_t(packed >> 16)}, chart);
+        if (moved) RelayoutPicture(document, chart);
+      }
+      if (out != nullptr) *out = moved ? 1 : 0;
+      return 0;
+    }
+    case ChartMsgGetSelection: {
+      auto* b = reinterpret_cast<ChartSelectionBlock*>(parameter);
+      RefFromElement(S16(Bytes(chart), kChartSelKind), S16(Bytes(chart), kChartSelIndex), &b->kind, &b->id);
+      return 0;
+    }
+    case ChartMsgSavePart: return SavePicturePart(chart, out);
+    case ChartMsgCommandMask: {
+      uint32_t mask = CommandMask2D(chart) & ~(1u << 21);
+      if (S16(Bytes(chart), kChartSelKind) == kElementSeries) mask = (1u << 3) | (1u << 6) | (1u << 7);
+      if (out != nullptr) *out = int32_t(mask);
+      return 0;
+    }
+    case ChartMsgUndo: {
+      const int16_t kind = S16(Bytes(chart), kChartUndo + kUndoKind);
+      const bool undone = UndoChartAttribute(document, chart);
+      if (undone) {
+        Bytes(chart)[kChartChanged] = 1;
+        if (kind == kUndoText || kind == kUndoLegendMove) PictureLayOutAgain(document, chart);
+      }
+      if (out != nullptr) *out = undone ? 1 : 0;
+      return 0;
+    }
+    case ChartMsgGetValueLabels:
+      GetValueLabelSettings(reinterpret_cast<ChartValueLabelBlock*>(parameter), chart);
+      return 0;
+    case ChartMsgSetValueLabels:
+      SetValueLabelSettings(document, reinterpret_cast<const ChartValueLabelBlock*>(parameter), chart);
+      RelayoutPicture(document, chart);
+      FitPictureToFrame(document, chart);
+      return 0;
+    case ChartMsgTipAt: PictureTipAt(document, reinterpret_cast<ChartTipAtBlock*>(parameter), chart); return 0;
+    case ChartMsgGetTips:
+      GetTipSettings(Bytes(chart) + kChartTips, reinterpret_cast<ChartTipsBlock*>(parameter));
+      return 0;
+    case ChartMsgSetTips:
+      SetTipSettings(document, chart, reinterpret_cast<const ChartTipsBlock*>(parameter), Bytes(chart) + kChartTips);
+      return 0;
+    default: return kChartNotServed;
+  }
+}
+
+void InstallPictureChartType() { SetChartTypeHandler(ChartHandlerOfType(3), PictureChartHandler); }
+void RemovePictureChartType() { SetChartTypeHandler(ChartHandlerOfType(3), nullptr); }
