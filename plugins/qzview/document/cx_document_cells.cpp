@@ -172,6 +172,8 @@ bool CXDocument::PutCellValue(VValue* value, int32_t column, int32_t row) {
 
 int32_t CXDocument::GetCellKind(int32_t column, int32_t row) {
   CXCell* cell = CellAt(column, row);
+  // A formula's kind is its result's: computed first when none is kept.
+  if (cell && cell->IsFormula()) delete cell->GetValue(this, column, row);
   return cell ? cell->GetValueKind() : 0;
 }
 

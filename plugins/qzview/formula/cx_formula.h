@@ -44,84 +44,84 @@ constexpr int16_t kCXFunctionNames = 12258;
 constexpr int16_t kCXSecondFunctionNames = 12280;
 
 // --- opcodes --------------------------------------------------------------------
-constexpr int16_t kOpEnd = 0;
-constexpr int16_t kOpStart = 1;
-constexpr int16_t kOpStartHost = 2;
-constexpr int16_t kOpSeparator = 256;
-constexpr int16_t kOpOpen = 257;
-constexpr int16_t kOpClose = 258;
-constexpr int16_t kOpStackStart = 512;
-constexpr int16_t kOpStackEnd = 513;
-constexpr int16_t kOpEqual = 514;
-constexpr int16_t kOpNotEqual = 515;
-constexpr int16_t kOpGreater = 516;
-constexpr int16_t kOpLess = 517;
-constexpr int16_t kOpGreaterEqual = 518;
-constexpr int16_t kOpLessEqual = 519;
-constexpr int16_t kOpPlus = 520;
-constexpr int16_t kOpMinus = 521;
-constexpr int16_t kOpOr = 522;
-constexpr int16_t kOpPower = 523;
-constexpr int16_t kOpTimes = 524;
-constexpr int16_t kOpDivide = 525;
-constexpr int16_t kOpIntDivide = 526;
-constexpr int16_t kOpRemainder = 527;
-constexpr int16_t kOpAnd = 528;
-constexpr int16_t kOpPercent = 529;
-constexpr int16_t kOpNot = 530;
-constexpr int16_t kOpPrefixPlus = 531;
-constexpr int16_t kOpPrefixMinus = 532;
-constexpr int16_t kOpTrue = 768;
-constexpr int16_t kOpFalse = 769;
-constexpr int16_t kOpPi = 770;
-constexpr int16_t kOpText = 771;
-constexpr int16_t kOpNumber = 772;
-constexpr int16_t kOpDate = 773;
-constexpr int16_t kOpTime = 774;
-constexpr int16_t kOpName = 1024;
-constexpr int16_t kOpCopyrightName = 1025;
-constexpr int16_t kOpPrefixedName = 1026;
-constexpr int16_t kOpVariable = 1027;
-constexpr int16_t kOpField = 1028;
-constexpr int16_t kOpMethod = 1029;
-constexpr int16_t kOpDocumentName = 1030;
-constexpr int16_t kOpReference = 1031;
-constexpr int16_t kOpRange = 1032;
-constexpr int16_t kOpAreaName = 1033;
-constexpr int16_t kOpAreaReference = 1034;
-constexpr int16_t kOpAreaRange = 1035;
-constexpr int16_t kOpUnderscoreName = 1036;
-constexpr int16_t kOpFunctionBase = 1279;  // + code 1..51
-constexpr int16_t kOpCommandBase = 1535;   // + command 1..6656
-constexpr int16_t kOpLastFunction = kOpFunctionBase + 51;
-constexpr int16_t kOpLastCommand = 8191;
+constexpr int16_t kCXOpEnd = 0;
+constexpr int16_t kCXOpStart = 1;
+constexpr int16_t kCXOpStartHost = 2;
+constexpr int16_t kCXOpSeparator = 256;
+constexpr int16_t kCXOpOpen = 257;
+constexpr int16_t kCXOpClose = 258;
+constexpr int16_t kCXOpStackStart = 512;
+constexpr int16_t kCXOpStackEnd = 513;
+constexpr int16_t kCXOpEqual = 514;
+constexpr int16_t kCXOpNotEqual = 515;
+constexpr int16_t kCXOpGreater = 516;
+constexpr int16_t kCXOpLess = 517;
+constexpr int16_t kCXOpGreaterEqual = 518;
+constexpr int16_t kCXOpLessEqual = 519;
+constexpr int16_t kCXOpPlus = 520;
+constexpr int16_t kCXOpMinus = 521;
+constexpr int16_t kCXOpOr = 522;
+constexpr int16_t kCXOpPower = 523;
+constexpr int16_t kCXOpTimes = 524;
+constexpr int16_t kCXOpDivide = 525;
+constexpr int16_t kCXOpIntDivide = 526;
+constexpr int16_t kCXOpRemainder = 527;
+constexpr int16_t kCXOpAnd = 528;
+constexpr int16_t kCXOpPercent = 529;
+constexpr int16_t kCXOpNot = 530;
+constexpr int16_t kCXOpPrefixPlus = 531;
+constexpr int16_t kCXOpPrefixMinus = 532;
+constexpr int16_t kCXOpTrue = 768;
+constexpr int16_t kCXOpFalse = 769;
+constexpr int16_t kCXOpPi = 770;
+constexpr int16_t kCXOpText = 771;
+constexpr int16_t kCXOpNumber = 772;
+constexpr int16_t kCXOpDate = 773;
+constexpr int16_t kCXOpTime = 774;
+constexpr int16_t kCXOpName = 1024;
+constexpr int16_t kCXOpCopyrightName = 1025;
+constexpr int16_t kCXOpPrefixedName = 1026;
+constexpr int16_t kCXOpVariable = 1027;
+constexpr int16_t kCXOpField = 1028;
+constexpr int16_t kCXOpMethod = 1029;
+constexpr int16_t kCXOpDocumentName = 1030;
+constexpr int16_t kCXOpReference = 1031;
+constexpr int16_t kCXOpRange = 1032;
+constexpr int16_t kCXOpAreaName = 1033;
+constexpr int16_t kCXOpAreaReference = 1034;
+constexpr int16_t kCXOpAreaRange = 1035;
+constexpr int16_t kCXOpUnderscoreName = 1036;
+constexpr int16_t kCXOpFunctionBase = 1279;  // + code 1..51
+constexpr int16_t kCXOpCommandBase = 1535;   // + command 1..6656
+constexpr int16_t kCXOpLastFunction = kCXOpFunctionBase + 51;
+constexpr int16_t kCXOpLastCommand = 8191;
 
 // Postfix markers.
-constexpr int16_t kPostfixEnd = -1000;
-constexpr int16_t kPostfixSkip = -2000;
+constexpr int16_t kCXPostfixEnd = -1000;
+constexpr int16_t kCXPostfixSkip = -2000;
 // The work arrays of one compile.
 constexpr int32_t kCXFormulaUnits = 4096;
 // The most arguments a call may have: a count of 999 would read as -1000.
 constexpr int32_t kCXMostArguments = 998;
 
 // Function codes used by name in the code.
-constexpr int16_t kFnIf = 1;
-constexpr int16_t kFnTrue = 4;
-constexpr int16_t kFnFalse = 5;
-constexpr int16_t kFnPi = 27;
-constexpr int16_t kFunctionCount = 51;
+constexpr int16_t kCXFnIf = 1;
+constexpr int16_t kCXFnTrue = 4;
+constexpr int16_t kCXFnFalse = 5;
+constexpr int16_t kCXFnPi = 27;
+constexpr int16_t kCXFunctionCount = 51;
 
 // --- references -----------------------------------------------------------------
 // Kinds: 1 absolute, 2 relative, 3 relative written in brackets, 4 (rows) the
 // first (1) or last (78) row of the dynamic row block. The top bit marks a
 // deleted column or row.
-constexpr uint8_t kRefAbsolute = 1;
-constexpr uint8_t kRefRelative = 2;
-constexpr uint8_t kRefBracket = 3;
-constexpr uint8_t kRefDynamic = 4;
-constexpr uint8_t kRefDeleted = 0x80;
-constexpr int32_t kDynamicFirst = 1;
-constexpr int32_t kDynamicLast = 78;
+constexpr uint8_t kCXRefAbsolute = 1;
+constexpr uint8_t kCXRefRelative = 2;
+constexpr uint8_t kCXRefBracket = 3;
+constexpr uint8_t kCXRefDynamic = 4;
+constexpr uint8_t kCXRefDeleted = 0x80;
+constexpr int32_t kCXDynamicFirst = 1;
+constexpr int32_t kCXDynamicLast = 78;
 
 struct CXCellReference {
   int32_t column = 0;
@@ -132,7 +132,7 @@ struct CXCellReference {
 };
 // A reference takes 5 token units: column and row as 32-bit numbers (low
 // unit first, as they lie in memory), then the two kind bytes in one unit.
-constexpr int32_t kReferenceUnits = 5;
+constexpr int32_t kCXReferenceUnits = 5;
 CXCellReference ReadReference(const int16_t* units);
 void WriteReference(const CXCellReference& reference, int16_t* units);
 

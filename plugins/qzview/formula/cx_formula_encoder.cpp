@@ -46,12 +46,12 @@ class Encoder {
     std::u16string formulaPrefix = HostString(15);
     if (MappedAt(text_, 0) == u'=') {
       at_ = 1;
-      Token({kOpStart});
+      Token({kCXOpStart});
     } else if (StartsWith(text_, 0, formulaPrefix)) {
       at_ = formulaPrefix.size();
-      Token({kOpStartHost});
+      Token({kCXOpStartHost});
     } else {
-      Token({kOpStart});
+      Token({kCXOpStart});
     }
     std::u16string interprocess;
     if (document_) {
@@ -67,7 +67,7 @@ class Encoder {
         at_ += interprocess.size();
         std::u16string name = ScanName();
         if (name.empty()) throw cxEncodeError{};
-        NameToken(kOpPrefixedName, name);
+        NameToken(kCXOpPrefixedName, name);
         ++out_->volatileCount;
         continue;
       }
@@ -85,39 +85,39 @@ class Encoder {
           if (!ReferenceToken(at_, false)) throw cxSyntaxError{2};
           continue;
         }
-        case u'%': Simple(kOpPercent); continue;
-        case u'&': Simple(kOpAnd); continue;
-        case u'(': Simple(kOpOpen); continue;
-        case u')': Simple(kOpClose); continue;
-        case u'*': Simple(kOpTimes); continue;
-        case u'/': Simple(kOpDivide); continue;
-        case u'\\': Simple(kOpRemainder); continue;
-        case u'^': Simple(kOpPower); continue;
-        case u'|': Simple(kOpOr); continue;
-        case u'~': Simple(kOpNot); continue;
-        case kDivideSign: Simple(kOpIntDivide); continue;
-        case u'+': Simple(PrefixExpected() ? kOpPrefixPlus : kOpPlus); continue;
-        case u'-': Simple(PrefixExpected() ? kOpPrefixMinus : kOpMinus); continue;
-        case u'=': Simple(kOpEqual); continue;
+        case u'%': Simple(kCXOpPercent); continue;
+        case u'&': Simple(kCXOpAnd); continue;
+        case u'(': Simple(kCXOpOpen); continue;
+        case u')': Simple(kCXOpClose); continue;
+        case u'*': Simple(kCXOpTimes); continue;
+        case u'/': Simple(kCXOpDivide); continue;
+        case u'\\': Simple(kCXOpRemainder); continue;
+        case u'^': Simple(kCXOpPower); continue;
+        case u'|': Simple(kCXOpOr); continue;
+        case u'~': Simple(kCXOpNot); continue;
+        case kDivideSign: Simple(kCXOpIntDivide); continue;
+        case u'+': Simple(PrefixExpected() ? kCXOpPrefixPlus : kCXOpPlus); continue;
+        case u'-': Simple(PrefixExpected() ? kCXOpPrefixMinus : kCXOpMinus); continue;
+        case u'=': Simple(kCXOpEqual); continue;
         case u'<': {
           const char16_t next = MappedAt(text_, at_ + 1);
-          if (next == u'=') ++at_, Simple(kOpLessEqual);
-          else if (next == u'>') ++at_, Simple(kOpNotEqual);
-          else Simple(kOpLess);
+          if (next == u'=') ++at_, Simple(kCXOpLessEqual);
+          else if (next == u'>') ++at_, Simple(kCXOpNotEqual);
+          else Simple(kCXOpLess);
           continue;
         }
         case u'>': {
-          if (MappedAt(text_, at_ + 1) == u'=') ++at_, Simple(kOpGreaterEqual);
-          else Simple(kOpGreater);
+          if (MappedAt(text_, at_ + 1) == u'=') ++at_, Simple(kCXOpGreaterEqual);
+          else Simple(kCXOpGreater);
           continue;
         }
-        case kNotEqualSign: Simple(kOpNotEqual); continue;
-        case kLessEqualSign: Simple(kOpLessEqual); continue;
-        case kGreaterEqualSign: Simple(kOpGreaterEqual); continue;
+        case kNotEqualSign: Simple(kCXOpNotEqual); continue;
+        case kLessEqualSign: Simple(kCXOpLessEqual); continue;
+        case kGreaterEqualSign: Simple(kCXOpGreaterEqual); continue;
         case u';': case u',': {
           const char16_t separator = syntax_ == kCXSyntaxExchange ? u',' : u';';
           if (c != separator) throw cxEncodeError{};
-          Simple(kOpSeparator);
+          Simple(kCXOpSeparator);
           continue;
         }
         case u'?': case kDagger: TimeToken(c); continue;
@@ -132,7 +132,7 @@ class Encoder {
           ++at_;
           std::u16string name = ScanName();
           if (name.empty()) throw cxEncodeError{};
-          NameToken(c == u'_' ? kOpUnderscoreName : kOpCopyrightName, name);
+          NameToken(c == u'_' ? kCXOpUnderscoreName : kCXOpCopyrightName, name);
           if (c == kCopyright) ++out_->volatileCount;
           continue;
         }
@@ -148,7 +148,7 @@ class Encoder {
           throw cxEncodeError{};
       }
     }
-    Token({kOpEnd});
+    Token({kCXOpEnd});
   }
 
  private:
@@ -163,8 +163,8 @@ class Encoder {
 
   bool PrefixExpected() const {
     switch (LastOp()) {
-      case kOpPlus: case kOpMinus: case kOpPower: case kOpTimes: case kOpDivide: case kOpIntDivide:
-      case kOpRemainder: case kOpPercent:
+      case kCXOpPlus: case kCXOpMinus: case kCXOpPower: case kCXOpTimes: case kCXOpDivide: case kCXOpIntDivide:
+      case kCXOpRemainder: case kCXOpPercent:
         return true;
       default:
         return false;
@@ -173,15 +173,15 @@ class Encoder {
 
   bool AfterOperand() const {
     const int16_t op = LastOp();
-    return op == kOpClose || op == kOpPercent || (op >= kOpTrue && op < kOpFunctionBase) ||
-           (op > kOpFunctionBase && op <= kOpLastCommand);
+    return op == kCXOpClose || op == kCXOpPercent || (op >= kCXOpTrue && op < kCXOpFunctionBase) ||
+           (op > kCXOpFunctionBase && op <= kCXOpLastCommand);
   }
 
   // Appends a token; a token that would not leave room for the end token
   // below the work array's size is an encoding error.
   void Token(std::initializer_list<int16_t> units) { TokenUnits(std::vector<int16_t>(units)); }
   void TokenUnits(const std::vector<int16_t>& units) {
-    if (out_->tokens.size() + units.size() + (units.size() == 1 && units[0] == kOpEnd ? 0 : 1) >
+    if (out_->tokens.size() + units.size() + (units.size() == 1 && units[0] == kCXOpEnd ? 0 : 1) >
         size_t(kCXFormulaUnits - 1))
       throw cxEncodeError{};
     out_->positions.push_back(int16_t(out_->tokens.size()));
@@ -218,7 +218,7 @@ class Encoder {
     if (close == std::u16string::npos) throw cxEncodeError{};
     const std::u16string body = text_.substr(at_ + 1, close - at_ - 1);
     at_ = close + 1;
-    std::vector<int16_t> units{kOpText};
+    std::vector<int16_t> units{kCXOpText};
     AppendName(&units, body);
     TokenUnits(units);
   }
@@ -242,7 +242,7 @@ class Encoder {
     const double value = std::strtod(digits.c_str(), nullptr);
     uint64_t bits;
     std::memcpy(&bits, &value, 8);
-    Token({kOpNumber, int16_t(bits), int16_t(bits >> 16), int16_t(bits >> 32), int16_t(bits >> 48)});
+    Token({kCXOpNumber, int16_t(bits), int16_t(bits >> 16), int16_t(bits >> 32), int16_t(bits >> 48)});
   }
 
   void DateToken() {
@@ -262,7 +262,7 @@ class Encoder {
       seconds = date.ToSeconds();
     }
     const auto bits = uint64_t(seconds);
-    Token({kOpDate, int16_t(bits), int16_t(bits >> 16), int16_t(bits >> 32), int16_t(bits >> 48)});
+    Token({kCXOpDate, int16_t(bits), int16_t(bits >> 16), int16_t(bits >> 32), int16_t(bits >> 48)});
   }
 
   void TimeToken(char16_t delimiter) {
@@ -289,7 +289,7 @@ class Encoder {
     }
     if (!digit || count < 1 || parts[1] > 59 || parts[2] > 59) throw cxEncodeError{};
     const auto seconds = uint32_t(parts[0] * 3600 + parts[1] * 60 + parts[2]);
-    Token({kOpTime, int16_t(seconds), int16_t(seconds >> 16)});
+    Token({kCXOpTime, int16_t(seconds), int16_t(seconds >> 16)});
   }
 
   // A field: the table name up to `tableClose` (or the end of the «»
@@ -318,7 +318,7 @@ class Encoder {
     SetVString(&f, field);
     if (!document_ || !document_->FindHostField(&t, &f, &tableNumber, &fieldNumber)) throw cxEncodeError{};
     if (tableNumber < 1 || fieldNumber < 1) throw cxEncodeError{};
-    Token({kOpField, tableNumber, fieldNumber});
+    Token({kCXOpField, tableNumber, fieldNumber});
     ++out_->volatileCount;
   }
 
@@ -330,7 +330,7 @@ class Encoder {
     if (!document_) return true;
     const int32_t c = ResolveCoordinate(reference.column, reference.columnKind, column_);
     if (c < 1 || c > document_->LastColumn()) return false;
-    if (reference.rowKind == kRefDynamic) return true;
+    if (reference.rowKind == kCXRefDynamic) return true;
     const int32_t r = ResolveCoordinate(reference.row, reference.rowKind, row_);
     return r >= 1 && r <= document_->LastRow();
   }
@@ -352,13 +352,13 @@ class Encoder {
     }
     if (end - at < minimum) return false;
     if (checkSheet && !range && !InSheet(first)) return false;
-    std::vector<int16_t> units{int16_t(range ? (area ? kOpAreaRange : kOpRange) : (area ? kOpAreaReference : kOpReference))};
+    std::vector<int16_t> units{int16_t(range ? (area ? kCXOpAreaRange : kCXOpRange) : (area ? kCXOpAreaReference : kCXOpReference))};
     if (area) AppendName(&units, *area);
-    units.resize(units.size() + kReferenceUnits);
-    WriteReference(first, &units[units.size() - kReferenceUnits]);
+    units.resize(units.size() + kCXReferenceUnits);
+    WriteReference(first, &units[units.size() - kCXReferenceUnits]);
     if (range) {
-      units.resize(units.size() + kReferenceUnits);
-      WriteReference(second, &units[units.size() - kReferenceUnits]);
+      units.resize(units.size() + kCXReferenceUnits);
+      WriteReference(second, &units[units.size() - kCXReferenceUnits]);
     }
     TokenUnits(units);
     at_ = end;
@@ -375,7 +375,7 @@ class Encoder {
       at_ = after;
       std::u16string second = ScanName();
       if (second.empty()) throw cxSyntaxError{2};
-      std::vector<int16_t> units{kOpAreaName};
+      std::vector<int16_t> units{kCXOpAreaName};
       AppendName(&units, name);
       AppendName(&units, second);
       TokenUnits(units);
@@ -390,7 +390,7 @@ class Encoder {
     int32_t c = 0, r = 0;
     // 3. A named cell of the document.
     if (document_ && document_->FindCellName(&vname, &c, &r)) {
-      NameToken(kOpDocumentName, name);
+      NameToken(kCXOpDocumentName, name);
       return;
     }
     // 4. A function.
@@ -399,10 +399,10 @@ class Encoder {
     if (code > 0) {
       // TRUE, FALSE and PI are constants only when no "(" follows.
       const bool call = NextNonSpace() == u'(';
-      if (!call && code == kFnTrue) Token({kOpTrue});
-      else if (!call && code == kFnFalse) Token({kOpFalse});
-      else if (!call && code == kFnPi) Token({kOpPi});
-      else Token({int16_t(kOpFunctionBase + code)});
+      if (!call && code == kCXFnTrue) Token({kCXOpTrue});
+      else if (!call && code == kCXFnFalse) Token({kCXOpFalse});
+      else if (!call && code == kCXFnPi) Token({kCXOpPi});
+      else Token({int16_t(kCXOpFunctionBase + code)});
       if (code == 11 || code == 13 || code == 21 || code == 40 || code == 41 || code == 42) ++out_->volatileCount;
       return;
     }
@@ -411,13 +411,13 @@ class Encoder {
       if (document_->AreaKind() == 1) {
         VUniString spelling;
         if (document_->FindHostMethod(&vname, &spelling) > 0) {
-          NameToken(kOpMethod, spelling.GetLength() > 0 ? U16(&spelling) : name);
+          NameToken(kCXOpMethod, spelling.GetLength() > 0 ? U16(&spelling) : name);
           ++out_->volatileCount;
           return;
         }
         const int32_t command = document_->FindHostCommand(&vname);
-        if (command > 0 && command <= kOpLastCommand - kOpCommandBase) {
-          Token({int16_t(kOpCommandBase + command)});
+        if (command > 0 && command <= kCXOpLastCommand - kCXOpCommandBase) {
+          Token({int16_t(kCXOpCommandBase + command)});
           ++out_->volatileCount;
           return;
         }
@@ -427,14 +427,14 @@ class Encoder {
       if (VValue* value = document_->HostVariable(&vname, &type)) {
         delete value;
         if (type != kHostTypeNotAValue) {
-          NameToken(kOpVariable, name);
+          NameToken(kCXOpVariable, name);
           ++out_->volatileCount;
           return;
         }
       }
     }
     // 7. Unresolved for now.
-    NameToken(kOpName, name);
+    NameToken(kCXOpName, name);
     ++out_->unresolved;
     ++out_->volatileCount;
   }
@@ -504,7 +504,7 @@ bool ParseCellReference(const std::u16string& text, size_t start, FormulaSyntax 
       if (MapFormulaChar(At(text, at)) != letter) return false;
       ++at;
       int32_t value = 0;
-      uint8_t kind = kRefRelative;
+      uint8_t kind = kCXRefRelative;
       if (MapFormulaChar(At(text, at)) == u'[') {
         ++at;
         int64_t n = 0;
@@ -515,7 +515,7 @@ bool ParseCellReference(const std::u16string& text, size_t start, FormulaSyntax 
         int64_t n = 0;
         if (!ReadSigned(text, &at, &n, false) || n < 1) return false;
         value = int32_t(n);
-        kind = kRefAbsolute;
+        kind = kCXRefAbsolute;
       }
       if (part == 0) reference.row = value, reference.rowKind = kind;
       else reference.column = value, reference.columnKind = kind;
@@ -538,13 +538,13 @@ bool ParseCellReference(const std::u16string& text, size_t start, FormulaSyntax 
     ++at;
   }
   if (at > letterStart) {
-    reference.columnKind = absolute ? kRefAbsolute : kRefRelative;
+    reference.columnKind = absolute ? kCXRefAbsolute : kCXRefRelative;
     reference.column = absolute ? int32_t(letters + columnOffset) : int32_t(letters - column);
     if (MapFormulaChar(At(text, at)) == u'{') {
       const char16_t which = MapFormulaChar(At(text, at + 1));
       if ((which != u'1' && which != u'N') || MapFormulaChar(At(text, at + 2)) != u'}') throw cxEncodeError{};
-      reference.rowKind = kRefDynamic;
-      reference.row = which == u'1' ? kDynamicFirst : kDynamicLast;
+      reference.rowKind = kCXRefDynamic;
+      reference.row = which == u'1' ? kCXDynamicFirst : kCXDynamicLast;
       at += 3;
     } else {
       bool rowAbsolute = false;
@@ -554,7 +554,7 @@ bool ParseCellReference(const std::u16string& text, size_t start, FormulaSyntax 
         const char16_t after = MapFormulaChar(At(text, at));
         if (!(after >= u'A' && after <= u'Z') && !IsDigit(At(text, at)) && At(text, at) != u'_' &&
             !IsLetter(At(text, at))) {
-          reference.rowKind = rowAbsolute ? kRefAbsolute : kRefRelative;
+          reference.rowKind = rowAbsolute ? kCXRefAbsolute : kCXRefRelative;
           reference.row = rowAbsolute ? int32_t(n + rowOffset) : int32_t(n - row);
           *out = reference;
           *length = at - start;
@@ -562,7 +562,7 @@ bool ParseCellReference(const std::u16string& text, size_t start, FormulaSyntax 
         }
       }
     }
-    if (reference.rowKind == kRefDynamic) {
+    if (reference.rowKind == kCXRefDynamic) {
       *out = reference;
       *length = at - start;
       return true;
@@ -577,28 +577,28 @@ bool ParseCellReference(const std::u16string& text, size_t start, FormulaSyntax 
   ++at;
   if (first == u'C') {
     reference.column = ReadBracket(text, &at);
-    reference.columnKind = kRefBracket;
+    reference.columnKind = kCXRefBracket;
     const char16_t next = MapFormulaChar(At(text, at));
     if (next == u'{') {
       const char16_t which = MapFormulaChar(At(text, at + 1));
       if ((which != u'1' && which != u'N') || MapFormulaChar(At(text, at + 2)) != u'}') throw cxEncodeError{};
-      reference.rowKind = kRefDynamic;
-      reference.row = which == u'1' ? kDynamicFirst : kDynamicLast;
+      reference.rowKind = kCXRefDynamic;
+      reference.row = which == u'1' ? kCXDynamicFirst : kCXDynamicLast;
       at += 3;
     } else if (next == u'R' && MapFormulaChar(At(text, at + 1)) == u'[') {
       ++at;
       reference.row = ReadBracket(text, &at);
-      reference.rowKind = kRefBracket;
+      reference.rowKind = kCXRefBracket;
     } else {
       throw cxEncodeError{};
     }
   } else {
     reference.row = ReadBracket(text, &at);
-    reference.rowKind = kRefBracket;
+    reference.rowKind = kCXRefBracket;
     if (MapFormulaChar(At(text, at)) != u'C' || MapFormulaChar(At(text, at + 1)) != u'[') throw cxEncodeError{};
     ++at;
     reference.column = ReadBracket(text, &at);
-    reference.columnKind = kRefBracket;
+    reference.columnKind = kCXRefBracket;
   }
   *out = reference;
   *length = at - start;

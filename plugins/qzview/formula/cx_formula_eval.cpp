@@ -49,19 +49,19 @@ bool IsNumberKind(int32_t kind) { return kind == kValueKindReal; }
 
 // The sheet coordinate of a reference part; 29 for a bad kind.
 int32_t ResolveColumn(const CXCellReference& r, int32_t own) {
-  if (r.columnKind == kRefAbsolute) return r.column;
-  if (r.columnKind == kRefRelative || r.columnKind == kRefBracket) return own + r.column;
+  if (r.columnKind == kCXRefAbsolute) return r.column;
+  if (r.columnKind == kCXRefRelative || r.columnKind == kCXRefBracket) return own + r.column;
   Runtime(29);
 }
 
 int32_t ResolveRow(CXSheetDocument* document, const CXCellReference& r, int32_t own) {
-  if (r.rowKind == kRefAbsolute) return r.row;
-  if (r.rowKind == kRefRelative || r.rowKind == kRefBracket) return own + r.row;
-  if (r.rowKind == kRefDynamic) {
+  if (r.rowKind == kCXRefAbsolute) return r.row;
+  if (r.rowKind == kCXRefRelative || r.rowKind == kCXRefBracket) return own + r.row;
+  if (r.rowKind == kCXRefDynamic) {
     int32_t first = 0, count = 0;
     const bool has = document->DynamicRows(&first, &count);
-    if (r.row == kDynamicFirst) return has ? first : 0;
-    if (r.row == kDynamicLast) return has ? first + count - 1 : 0;
+    if (r.row == kCXDynamicFirst) return has ? first : 0;
+    if (r.row == kCXDynamicLast) return has ? first + count - 1 : 0;
   }
   Runtime(29);
 }
@@ -78,7 +78,7 @@ VValue* ReferenceValue(CXSheetDocument* document, const int16_t* units, int32_t 
 }
 
 VValue* RangeValueOf(CXSheetDocument* document, const int16_t* units, int32_t column, int32_t row) {
-  const CXCellReference a = ReadReference(units), b = ReadReference(units + kReferenceUnits);
+  const CXCellReference a = ReadReference(units), b = ReadReference(units + kCXReferenceUnits);
   const int32_t c1 = ResolveColumn(a, column), r1 = ResolveRow(document, a, row);
   const int32_t c2 = ResolveColumn(b, column), r2 = ResolveRow(document, b, row);
   CheckInSheet(document, c1, r1);
@@ -132,16 +132,16 @@ void RunToken(CXEvaluation* run, int32_t index) {
   const int16_t op = token[0];
   CXSheetDocument* document = run->document;
   switch (op) {
-    case kOpTrue: run->Push(MakeBoolean(true)); return;
-    case kOpFalse: run->Push(MakeBoolean(false)); return;
-    case kOpPi: run->Push(MakeReal(M_PI)); return;
-    case kOpText: run->Push(MakeString(NameAt(token + 1))); return;
-    case kOpNumber: run->Push(MakeReal(RealOf(token + 1))); return;
-    case kOpDate: run->Push(MakeDate(Long8Of(token + 1))); return;
-    case kOpTime: run->Push(MakeTime(int32_t(uint16_t(token[1]) | (uint32_t(uint16_t(token[2])) << 16)))); return;
-    case kOpName: return;
-    case kOpCopyrightName:
-    case kOpMethod: {
+    case kCXOpTrue: run->Push(MakeBoolean(true)); return;
+    case kCXOpFalse: run->Push(MakeBoolean(false)); return;
+    case kCXOpPi: run->Push(MakeReal(M_PI)); return;
+    case kCXOpText: run->Push(MakeString(NameAt(token + 1))); return;
+    case kCXOpNumber: run->Push(MakeReal(RealOf(token + 1))); return;
+    case kCXOpDate: run->Push(MakeDate(Long8Of(token + 1))); return;
+    case kCXOpTime: run->Push(MakeTime(int32_t(uint16_t(token[1]) | (uint32_t(uint16_t(token[2])) << 16)))); return;
+    case kCXOpName: return;
+    case kCXOpCopyrightName:
+    case kCXOpMethod: {
       VUniString name;
       SetVString(&name, NameAt(token + 1));
       if (document->AreaKind() == 1) {
@@ -154,10 +154,10 @@ void RunToken(CXEvaluation* run, int32_t index) {
       run->Push(result ? result : MakeEmpty());
       return;
     }
-    case kOpPrefixedName:
-    case kOpVariable: {
+    case kCXOpPrefixedName:
+    case kCXOpVariable: {
       VUniString name;
-      if (op == kOpPrefixedName) document->InterprocessPrefix(&name);
+      if (op == kCXOpPrefixedName) document->InterprocessPrefix(&name);
       std::u16string full = U16(&name) + NameAt(token + 1);
       SetVString(&name, full);
       if (document->AreaKind() == 1 && !document->AllowsVariable(&name)) Runtime(30);
@@ -166,36 +166,36 @@ void RunToken(CXEvaluation* run, int32_t index) {
       run->Push(value ? value : MakeEmpty());
       return;
     }
-    case kOpField: {
+    case kCXOpField: {
       VValue* value = document->HostField(token[1], token[2]);
       run->Push(value ? value : MakeEmpty());
       return;
     }
-    case kOpDocumentName: run->Push(NamedCell(document, NameAt(token + 1))); return;
-    case kOpReference: run->Push(ReferenceValue(document, token + 1, run->column, run->row)); return;
-    case kOpRange: run->Push(RangeValueOf(document, token + 1, run->column, run->row)); return;
-    case kOpAreaName: {
+    case kCXOpDocumentName: run->Push(NamedCell(document, NameAt(token + 1))); return;
+    case kCXOpReference: run->Push(ReferenceValue(document, token + 1, run->column, run->row)); return;
+    case kCXOpRange: run->Push(RangeValueOf(document, token + 1, run->column, run->row)); return;
+    case kCXOpAreaName: {
       CXSheetDocument* other = AreaDocument(document, token + 1);
       run->Push(NamedCell(other, NameAt(token + 2 + uint16_t(token[1]))));
       return;
     }
-    case kOpAreaReference: {
+    case kCXOpAreaReference: {
       CXSheetDocument* other = AreaDocument(document, token + 1);
       run->Push(ReferenceValue(other, token + 3 + uint16_t(token[1]), run->column, run->row));
       return;
     }
-    case kOpAreaRange: {
+    case kCXOpAreaRange: {
       CXSheetDocument* other = AreaDocument(document, token + 1);
       run->Push(RangeValueOf(other, token + 3 + uint16_t(token[1]), run->column, run->row));
       return;
     }
-    case kOpUnderscoreName: throw cxSyntaxError{16};
+    case kCXOpUnderscoreName: throw cxSyntaxError{16};
     default: break;
   }
-  if (op >= kOpEqual && op <= kOpPrefixMinus) return RunOperator(run, op);
-  if (op > kOpFunctionBase && op <= kOpLastFunction) return RunFunction(run, int16_t(op - kOpFunctionBase));
-  if (op > kOpCommandBase && op <= kOpLastCommand) {
-    const int32_t command = op - kOpCommandBase;
+  if (op >= kCXOpEqual && op <= kCXOpPrefixMinus) return RunOperator(run, op);
+  if (op > kCXOpFunctionBase && op <= kCXOpLastFunction) return RunFunction(run, int16_t(op - kCXOpFunctionBase));
+  if (op > kCXOpCommandBase && op <= kCXOpLastCommand) {
+    const int32_t command = op - kCXOpCommandBase;
     if (document->AreaKind() == 1 && !document->AllowsCommand(command)) Runtime(30);
     std::vector<CXValuePtr> arguments = HostArguments(run);
     std::vector<VValue*> raw = Raw(arguments);
@@ -516,37 +516,37 @@ void RunOperator(CXEvaluation* run, int16_t op) {
     return v->GetReal();
   };
   switch (op) {
-    case kOpEqual: case kOpNotEqual: case kOpGreater: case kOpLess: case kOpGreaterEqual: case kOpLessEqual: {
+    case kCXOpEqual: case kCXOpNotEqual: case kCXOpGreater: case kCXOpLess: case kCXOpGreaterEqual: case kCXOpLessEqual: {
       needTwo();
       const int32_t c = CompareOperands(l, r);
       bool result = false;
       switch (op) {
-        case kOpEqual: result = c == 0; break;
-        case kOpNotEqual: result = c != 0; break;
-        case kOpGreater: result = c == 1; break;
-        case kOpLess: result = c == -1; break;
-        case kOpGreaterEqual: result = c != -1; break;
+        case kCXOpEqual: result = c == 0; break;
+        case kCXOpNotEqual: result = c != 0; break;
+        case kCXOpGreater: result = c == 1; break;
+        case kCXOpLess: result = c == -1; break;
+        case kCXOpGreaterEqual: result = c != -1; break;
         default: result = c != 1; break;
       }
       return run->Push(MakeBoolean(result));
     }
-    case kOpPlus:
+    case kCXOpPlus:
       if (!r) return run->Push(MakeReal(real(l)));
       return run->Push(Plus(l, r));
-    case kOpMinus:
+    case kCXOpMinus:
       if (!r) return run->Push(MakeReal(-real(l)));
       return run->Push(Minus(l, r));
-    case kOpTimes: needTwo(); return run->Push(Times(l, r));
-    case kOpDivide: needTwo(); return run->Push(Divide(l, r));
-    case kOpIntDivide: needTwo(); return run->Push(IntDivide(l, r));
-    case kOpRemainder: needTwo(); return run->Push(Remainder(l, r));
-    case kOpPower: needTwo(); return run->Push(Power(l, r));
-    case kOpOr: needTwo(); { const bool a = boolean(l), b = boolean(r); return run->Push(MakeBoolean(a || b)); }
-    case kOpAnd: needTwo(); { const bool a = boolean(l), b = boolean(r); return run->Push(MakeBoolean(a && b)); }
-    case kOpNot: return run->Push(MakeBoolean(!boolean(l)));
-    case kOpPrefixPlus: return run->Push(MakeReal(real(l)));
-    case kOpPrefixMinus: return run->Push(MakeReal(-real(l)));
-    case kOpPercent: return run->Push(MakeReal(real(l) * 0.01));
+    case kCXOpTimes: needTwo(); return run->Push(Times(l, r));
+    case kCXOpDivide: needTwo(); return run->Push(Divide(l, r));
+    case kCXOpIntDivide: needTwo(); return run->Push(IntDivide(l, r));
+    case kCXOpRemainder: needTwo(); return run->Push(Remainder(l, r));
+    case kCXOpPower: needTwo(); return run->Push(Power(l, r));
+    case kCXOpOr: needTwo(); { const bool a = boolean(l), b = boolean(r); return run->Push(MakeBoolean(a || b)); }
+    case kCXOpAnd: needTwo(); { const bool a = boolean(l), b = boolean(r); return run->Push(MakeBoolean(a && b)); }
+    case kCXOpNot: return run->Push(MakeBoolean(!boolean(l)));
+    case kCXOpPrefixPlus: return run->Push(MakeReal(real(l)));
+    case kCXOpPrefixMinus: return run->Push(MakeReal(-real(l)));
+    case kCXOpPercent: return run->Push(MakeReal(real(l) * 0.01));
     default: throw cxSyntaxError{13};
   }
 }
@@ -555,8 +555,8 @@ VValue* RunFormulaCode(const FormulaCode& code, CXSheetDocument* document, int32
   CXEvaluation run{code.Tokens(), code.TokenCount(), code.Postfix(), code.PostfixCount(), 0, document, column, row, {}};
   while (run.cursor >= 0 && run.cursor < run.programCount) {
     const int16_t entry = run.program[run.cursor];
-    if (entry == kPostfixEnd) break;
-    if (entry == kPostfixSkip) {
+    if (entry == kCXPostfixEnd) break;
+    if (entry == kCXPostfixSkip) {
       if (run.cursor + 1 >= run.programCount) throw cxSyntaxError{13};
       const int16_t skip = run.program[run.cursor + 1];
       if (skip < 1) throw cxSyntaxError{13};
@@ -569,9 +569,9 @@ VValue* RunFormulaCode(const FormulaCode& code, CXSheetDocument* document, int32
       continue;
     }
     if (entry >= run.tokenCount) throw cxSyntaxError{13};
-    if (run.tokens[entry] == kOpEnd) break;
-    if (run.tokens[entry] == kOpFunctionBase + kFnIf) {
-      RunFunction(&run, kFnIf);
+    if (run.tokens[entry] == kCXOpEnd) break;
+    if (run.tokens[entry] == kCXOpFunctionBase + kCXFnIf) {
+      RunFunction(&run, kCXFnIf);
       continue;
     }
     RunToken(&run, entry);

@@ -141,7 +141,7 @@ void ReferenceFromText(CXEvaluation* run, const std::u16string& text, int32_t* c
   } catch (const cxEncodeError&) {
     read = false;
   }
-  if (!read || length != text.size() || reference.rowKind == kRefDynamic) Runtime(21);
+  if (!read || length != text.size() || reference.rowKind == kCXRefDynamic) Runtime(21);
   *column = ResolveCoordinate(reference.column, reference.columnKind, run->column);
   *row = ResolveCoordinate(reference.row, reference.rowKind, run->row);
   if (*column < 1 || *column > run->document->LastColumn() || *row < 1 || *row > run->document->LastRow())

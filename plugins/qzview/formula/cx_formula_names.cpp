@@ -17,7 +17,7 @@ namespace {
 
 // The names of the plug-in's resource lists when they are not loaded: item
 // c names function c, an argument hint may follow after "(".
-const char* const kBuiltInNames[kFunctionCount] = {
+const char* const kBuiltInNames[kCXFunctionCount] = {
     "IF(condition;then;else)", "AND(a;b)", "OR(a;b)", "TRUE", "FALSE", "NOT(a)", "ISEMPTY(value)",
     "TEXT(value;format)", "MID(text;start;count)", "LENGTH(text)", "NOW", "ADDDATE(date;days;months;years)",
     "TIME", "MIN(values)", "MAX(values)", "AVERAGE(values)", "SUM(values)", "COUNT(ranges)", "STDEV(values)",
@@ -52,12 +52,12 @@ std::u16string CutName(const std::u16string& item) {
 }
 
 struct NameList {
-  std::array<std::u16string, kFunctionCount + 1> items;  // by code, 0 unused
+  std::array<std::u16string, kCXFunctionCount + 1> items;  // by code, 0 unused
   std::vector<std::pair<std::u16string, int16_t>> sorted;  // upper-cased name, code
 
   void Sort() {
     sorted.clear();
-    for (int16_t code = 1; code <= kFunctionCount; ++code) sorted.emplace_back(Upper(CutName(items[code])), code);
+    for (int16_t code = 1; code <= kCXFunctionCount; ++code) sorted.emplace_back(Upper(CutName(items[code])), code);
     std::sort(sorted.begin(), sorted.end());
   }
 };
@@ -71,7 +71,7 @@ struct Names {
     from.clear();
     to.clear();
     for (auto& list : lists) {
-      for (int16_t code = 1; code <= kFunctionCount; ++code) list.items[code] = FromAscii(kBuiltInNames[code - 1]);
+      for (int16_t code = 1; code <= kCXFunctionCount; ++code) list.items[code] = FromAscii(kBuiltInNames[code - 1]);
       list.Sort();
     }
     loaded = true;
@@ -96,7 +96,7 @@ void LoadFormulaNameLists(CXStringSource source, void* context) {
   if (from.size() == to.size()) names.from = from, names.to = to;
   const int16_t ids[2] = {kCXFunctionNames, kCXSecondFunctionNames};
   for (int i = 0; i < 2; ++i) {
-    for (int16_t code = 1; code <= kFunctionCount; ++code) {
+    for (int16_t code = 1; code <= kCXFunctionCount; ++code) {
       std::u16string item = source(context, ids[i], code);
       if (!item.empty()) names.lists[i].items[code] = item;
     }
@@ -135,7 +135,7 @@ int16_t FunctionCodeFromEnglishName(const std::u16string& name) {
 }
 
 std::u16string FunctionItem(int16_t code, int16_t list) {
-  if (code < 1 || code > kFunctionCount) return {};
+  if (code < 1 || code > kCXFunctionCount) return {};
   return ListOf(list).items[code];
 }
 
@@ -143,7 +143,7 @@ std::u16string FunctionName(int16_t code, int16_t list) { return CutName(Functio
 
 bool EnglishFunctionName(std::u16string* text, int16_t opcode) {
   for (const auto& entry : kEnglish)
-    if (entry.code + kOpFunctionBase == opcode) {
+    if (entry.code + kCXOpFunctionBase == opcode) {
       *text += FromAscii(entry.name);
       return true;
     }

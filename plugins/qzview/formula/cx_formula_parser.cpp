@@ -5,17 +5,17 @@
 namespace {
 
 int16_t CodeAt(const CXParseInput& input, int32_t position) {
-  if (position < 0 || position >= input.sequenceCount) return kOpEnd;
+  if (position < 0 || position >= input.sequenceCount) return kCXOpEnd;
   return input.tokens[input.sequence[position]];
 }
 
 int16_t Priority(int32_t code) {
-  if (code == kOpStackStart) return 1;
-  if (code == kOpStackEnd) return 2;
-  if (code >= kOpEqual && code <= kOpLessEqual) return 3;
-  if (code >= kOpPlus && code <= kOpOr) return 4;
-  if (code >= kOpPower && code <= kOpAnd) return 5;
-  if (code >= kOpPercent && code <= kOpPrefixMinus) return 6;
+  if (code == kCXOpStackStart) return 1;
+  if (code == kCXOpStackEnd) return 2;
+  if (code >= kCXOpEqual && code <= kCXOpLessEqual) return 3;
+  if (code >= kCXOpPlus && code <= kCXOpOr) return 4;
+  if (code >= kCXOpPower && code <= kCXOpAnd) return 5;
+  if (code >= kCXOpPercent && code <= kCXOpPrefixMinus) return 6;
   return 7;
 }
 
@@ -29,28 +29,28 @@ void CXProgram::Append(int16_t entry) {
 
 std::unique_ptr<CXParseNode> MakeOperandNode(const CXParseInput& input, int32_t position) {
   const int16_t code = CodeAt(input, position);
-  if (code == kOpOpen) return std::make_unique<CXFormulaParser>();
-  if (code == kOpCopyrightName || code == kOpMethod || (code > kOpFunctionBase && code <= kOpLastFunction) ||
-      (code > kOpCommandBase && code <= kOpLastCommand))
+  if (code == kCXOpOpen) return std::make_unique<CXFormulaParser>();
+  if (code == kCXOpCopyrightName || code == kCXOpMethod || (code > kCXOpFunctionBase && code <= kCXOpLastFunction) ||
+      (code > kCXOpCommandBase && code <= kCXOpLastCommand))
     return std::make_unique<CXCallNode>(code, position);
-  if ((code >= kOpTrue && code <= kOpTime) || (code >= kOpName && code <= kOpUnderscoreName))
+  if ((code >= kCXOpTrue && code <= kCXOpTime) || (code >= kCXOpName && code <= kCXOpUnderscoreName))
     return std::make_unique<CXOperandNode>(code, position);
   return nullptr;
 }
 
 void CXFormulaParser::Parse(const CXParseInput& input, int32_t* position, bool inParentheses, bool inArguments) {
-  operators_.push_back(std::make_unique<CXOperatorNode>(kOpStackStart, *position, false));
+  operators_.push_back(std::make_unique<CXOperatorNode>(kCXOpStackStart, *position, false));
   bool afterOperand = false;
   while (true) {
     const int16_t code = CodeAt(input, *position);
-    if (code == kOpOpen) {
+    if (code == kCXOpOpen) {
       ++*position;
       auto nested = std::make_unique<CXFormulaParser>();
       CXFormulaParser* inner = nested.get();
       operands_.push_back(std::move(nested));
       if (afterOperand) throw cxSyntaxError{1};
       inner->Parse(input, position, true, false);
-      if (CodeAt(input, *position) != kOpClose) throw cxSyntaxError{7};
+      if (CodeAt(input, *position) != kCXOpClose) throw cxSyntaxError{7};
       ++*position;
       afterOperand = true;
       continue;
@@ -63,9 +63,9 @@ void CXFormulaParser::Parse(const CXParseInput& input, int32_t* position, bool i
       afterOperand = true;
       continue;
     }
-    if (code == kOpPercent) {
+    if (code == kCXOpPercent) {
       if (operands_.empty()) throw cxSyntaxError{4};
-      auto node = std::make_unique<CXOperatorNode>(kOpPercent, *position, true);
+      auto node = std::make_unique<CXOperatorNode>(kCXOpPercent, *position, true);
       ++*position;
       node->left_ = std::move(operands_.back());
       operands_.pop_back();
@@ -74,13 +74,13 @@ void CXFormulaParser::Parse(const CXParseInput& input, int32_t* position, bool i
       continue;
     }
     int32_t op = code;
-    if ((inParentheses && code == kOpClose) || (inArguments && (code == kOpSeparator || code == kOpClose)) ||
-        (!inParentheses && !inArguments && code == kOpEnd))
-      op = kOpStackEnd;
-    else if (code < kOpStackStart || code > kOpPrefixMinus || code == kOpStackStart || code == kOpStackEnd)
+    if ((inParentheses && code == kCXOpClose) || (inArguments && (code == kCXOpSeparator || code == kCXOpClose)) ||
+        (!inParentheses && !inArguments && code == kCXOpEnd))
+      op = kCXOpStackEnd;
+    else if (code < kCXOpStackStart || code > kCXOpPrefixMinus || code == kCXOpStackStart || code == kCXOpStackEnd)
       throw cxSyntaxError{13};
     auto pending = std::make_unique<CXOperatorNode>(op, *position, afterOperand);
-    if (op != kOpStackEnd) ++*position;
+    if (op != kCXOpStackEnd) ++*position;
     afterOperand = false;
     // Reduce while the new operator does not bind tighter than the top.
     while (true) {
@@ -88,7 +88,7 @@ void CXFormulaParser::Parse(const CXParseInput& input, int32_t* position, bool i
       std::unique_ptr<CXParseNode> top = std::move(operators_.back());
       operators_.pop_back();
       auto* topOp = static_cast<CXOperatorNode*>(top.get());
-      if (Priority(pending->code_) > Priority(topOp->code_) || topOp->code_ == kOpStackStart) {
+      if (Priority(pending->code_) > Priority(topOp->code_) || topOp->code_ == kCXOpStackStart) {
         operators_.push_back(std::move(top));
         break;
       }
@@ -105,10 +105,10 @@ void CXFormulaParser::Parse(const CXParseInput& input, int32_t* position, bool i
       operands_.push_back(std::move(top));
       if (kind != 0) throw cxSyntaxError{kind};
     }
-    if (pending->code_ == kOpStackEnd) {
+    if (pending->code_ == kCXOpStackEnd) {
       if (operators_.empty()) throw cxSyntaxError{15};
       auto* bottom = static_cast<CXOperatorNode*>(operators_.back().get());
-      if (bottom->code_ != kOpStackStart) throw cxSyntaxError{15};
+      if (bottom->code_ != kCXOpStackStart) throw cxSyntaxError{15};
       operators_.pop_back();
       if (operands_.empty()) throw cxSyntaxError{8};
       if (operands_.size() > 1) throw cxSyntaxError{14};
@@ -127,12 +127,12 @@ void CXFormulaParser::Emit(const CXParseInput& input, CXProgram* program) {
 
 int32_t CXOperatorNode::CheckArity() const {
   const bool left = left_ != nullptr, right = right_ != nullptr;
-  if ((code_ >= kOpEqual && code_ <= kOpLessEqual) || (code_ >= kOpOr && code_ <= kOpAnd)) {
+  if ((code_ >= kCXOpEqual && code_ <= kCXOpLessEqual) || (code_ >= kCXOpOr && code_ <= kCXOpAnd)) {
     if (!left) return 4;
     if (!right) return 5;
-  } else if (code_ == kOpPlus || code_ == kOpMinus) {
+  } else if (code_ == kCXOpPlus || code_ == kCXOpMinus) {
     if (!right) return 5;
-  } else if (code_ >= kOpNot && code_ <= kOpPrefixMinus) {
+  } else if (code_ >= kCXOpNot && code_ <= kCXOpPrefixMinus) {
     if (left) return 9;
     if (!right) return 5;
   }
@@ -151,9 +151,9 @@ void CXOperandNode::Emit(const CXParseInput& input, CXProgram* program) { progra
 
 void CXCallNode::Parse(const CXParseInput& input, int32_t* position) {
   ++*position;
-  if (CodeAt(input, *position) != kOpOpen) return;
+  if (CodeAt(input, *position) != kCXOpOpen) return;
   ++*position;
-  if (CodeAt(input, *position) == kOpClose) {
+  if (CodeAt(input, *position) == kCXOpClose) {
     ++*position;
     return;
   }
@@ -164,15 +164,15 @@ void CXCallNode::Parse(const CXParseInput& input, int32_t* position) {
     arguments_.back()->Parse(input, position, false, true);
     const int16_t code = CodeAt(input, *position);
     ++*position;
-    if (code == kOpClose) break;
-    if (code != kOpSeparator) throw cxSyntaxError{13};
+    if (code == kCXOpClose) break;
+    if (code != kCXOpSeparator) throw cxSyntaxError{13};
   }
-  if (code_ == kOpFunctionBase + kFnIf && arguments_.size() != 3) throw cxSyntaxError{arguments_.size() < 3 ? 8 : 14};
+  if (code_ == kCXOpFunctionBase + kCXFnIf && arguments_.size() != 3) throw cxSyntaxError{arguments_.size() < 3 ? 8 : 14};
 }
 
 void CXCallNode::Emit(const CXParseInput& input, CXProgram* program) {
   const int16_t index = input.sequence[position_];
-  if (code_ == kOpFunctionBase + kFnIf) {
+  if (code_ == kCXOpFunctionBase + kCXFnIf) {
     if (arguments_.size() != 3) throw cxSyntaxError{arguments_.size() < 3 ? 8 : 14};
     // condition, -2, IF, K1, else code, -2000, K2, then code.
     CXProgram elseCode, thenCode;
@@ -184,7 +184,7 @@ void CXCallNode::Emit(const CXParseInput& input, CXProgram* program) {
     program->Append(index);
     program->Append(int16_t(elseCode.Count() + 3));
     for (int16_t e : elseCode.Entries()) program->Append(e);
-    program->Append(kPostfixSkip);
+    program->Append(kCXPostfixSkip);
     program->Append(int16_t(thenCode.Count() + 1));
     for (int16_t e : thenCode.Entries()) program->Append(e);
     (void)entries;
@@ -206,7 +206,7 @@ bool BuildFormulaPostfix(const std::vector<int16_t>& tokens, const std::vector<i
     parser.Parse(input, &position, false, false);
     CXProgram program;
     parser.Emit(input, &program);
-    program.Entries().push_back(kPostfixEnd);
+    program.Entries().push_back(kCXPostfixEnd);
     *postfix = std::move(program.Entries());
     return true;
   } catch (const cxSyntaxError& e) {

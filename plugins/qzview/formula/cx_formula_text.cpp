@@ -34,9 +34,9 @@ void AppendNumber(std::u16string* text, int64_t n) {
 void AppendExchangePart(std::u16string* text, char16_t letter, int32_t value, uint8_t kind, int32_t dynamicFirst,
                         int32_t dynamicLast) {
   text->push_back(letter);
-  if (kind == kRefDynamic) value = value == kDynamicFirst ? dynamicFirst : dynamicLast;
+  if (kind == kCXRefDynamic) value = value == kCXDynamicFirst ? dynamicFirst : dynamicLast;
   if (value == 0) return;
-  if (kind == kRefAbsolute || kind == kRefDynamic) {
+  if (kind == kCXRefAbsolute || kind == kCXRefDynamic) {
     AppendNumber(text, value);
     return;
   }
@@ -69,27 +69,27 @@ void WriteReference(const CXCellReference& r, int16_t* units) {
 }
 
 int32_t ResolveCoordinate(int32_t value, uint8_t kind, int32_t own) {
-  if (kind == kRefAbsolute) return value;
-  if (kind == kRefRelative || kind == kRefBracket) return int32_t(int64_t(own) + value);
+  if (kind == kCXRefAbsolute) return value;
+  if (kind == kCXRefRelative || kind == kCXRefBracket) return int32_t(int64_t(own) + value);
   return 0;
 }
 
 int32_t FormulaCode::TokenLength(const int16_t* tokens, int32_t at) {
   const int16_t op = tokens[at];
   switch (op) {
-    case kOpText: case kOpName: case kOpCopyrightName: case kOpPrefixedName: case kOpVariable: case kOpMethod:
-    case kOpDocumentName: case kOpUnderscoreName:
+    case kCXOpText: case kCXOpName: case kCXOpCopyrightName: case kCXOpPrefixedName: case kCXOpVariable: case kCXOpMethod:
+    case kCXOpDocumentName: case kCXOpUnderscoreName:
       return 1 + 1 + uint16_t(tokens[at + 1]) + 1;
-    case kOpNumber: case kOpDate: return 5;
-    case kOpTime: case kOpField: return 3;
-    case kOpReference: return 1 + kReferenceUnits;
-    case kOpRange: return 1 + 2 * kReferenceUnits;
-    case kOpAreaName: {
+    case kCXOpNumber: case kCXOpDate: return 5;
+    case kCXOpTime: case kCXOpField: return 3;
+    case kCXOpReference: return 1 + kCXReferenceUnits;
+    case kCXOpRange: return 1 + 2 * kCXReferenceUnits;
+    case kCXOpAreaName: {
       const int32_t first = 1 + uint16_t(tokens[at + 1]) + 1;
       return 1 + first + 1 + uint16_t(tokens[at + 1 + first]) + 1;
     }
-    case kOpAreaReference: return 1 + 1 + uint16_t(tokens[at + 1]) + 1 + kReferenceUnits;
-    case kOpAreaRange: return 1 + 1 + uint16_t(tokens[at + 1]) + 1 + 2 * kReferenceUnits;
+    case kCXOpAreaReference: return 1 + 1 + uint16_t(tokens[at + 1]) + 1 + kCXReferenceUnits;
+    case kCXOpAreaRange: return 1 + 1 + uint16_t(tokens[at + 1]) + 1 + 2 * kCXReferenceUnits;
     default: return 1;
   }
 }
@@ -112,19 +112,19 @@ bool WalkTokens(const int16_t* tokens, int32_t count, Visit visit) {
   while (at < count) {
     const int16_t op = tokens[at];
     // The operand units a token needs before its length can be read.
-    const int32_t head = (op == kOpAreaName || op == kOpAreaReference || op == kOpAreaRange || op == kOpText ||
-                          (op >= kOpName && op <= kOpUnderscoreName))
+    const int32_t head = (op == kCXOpAreaName || op == kCXOpAreaReference || op == kCXOpAreaRange || op == kCXOpText ||
+                          (op >= kCXOpName && op <= kCXOpUnderscoreName))
                              ? 2
                              : 1;
     if (at + head > count) return false;
-    if (op == kOpAreaName) {
+    if (op == kCXOpAreaName) {
       const int32_t first = 1 + uint16_t(tokens[at + 1]) + 1;
       if (at + 1 + first >= count) return false;
     }
     const int32_t length = FormulaCode::TokenLength(tokens, at);
     if (at + length > count) return false;
     visit(at);
-    if (op == kOpEnd) return at + 1 == count;
+    if (op == kCXOpEnd) return at + 1 == count;
     at += length;
   }
   return false;
@@ -138,14 +138,14 @@ bool FormulaCode::SetBytes(const void* bytes, int32_t size) {
   std::vector<int16_t> units(size_t(size / 2));
   std::memcpy(units.data(), bytes, size_t(size));
   const int32_t n = uint16_t(units[0]), p = uint16_t(units[1]);
-  if ((n + p) * 2 + 4 != size || n < 1 || p < 1 || units[size_t(2 + n + p - 1)] != kPostfixEnd) return false;
+  if ((n + p) * 2 + 4 != size || n < 1 || p < 1 || units[size_t(2 + n + p - 1)] != kCXPostfixEnd) return false;
   std::vector<bool> starts(size_t(n), false);
   if (!WalkTokens(units.data() + 2, n, [&](int32_t at) { starts[size_t(at)] = true; })) return false;
   // Every index of the program names a token's start.
   const int16_t* program = units.data() + 2 + n;
   for (int32_t i = 0; i < p; ++i) {
     const int16_t e = program[i];
-    if (e == kPostfixSkip) {
+    if (e == kCXPostfixSkip) {
       if (i + 1 >= p || program[i + 1] < 1) return false;
       ++i;
       continue;
@@ -197,37 +197,37 @@ bool SwapFormulaCode(uint8_t* bytes, int32_t size) {
     const int16_t op = unit(base + at);
     int32_t length = 1;
     switch (op) {
-      case kOpText: case kOpName: case kOpCopyrightName: case kOpPrefixedName: case kOpVariable: case kOpMethod:
-      case kOpDocumentName: case kOpUnderscoreName: {
+      case kCXOpText: case kCXOpName: case kCXOpCopyrightName: case kCXOpPrefixedName: case kCXOpVariable: case kCXOpMethod:
+      case kCXOpDocumentName: case kCXOpUnderscoreName: {
         const int32_t taken = swapName(at + 1);
         if (taken < 0) return false;
         length = 1 + taken;
         break;
       }
-      case kOpNumber: case kOpDate:
+      case kCXOpNumber: case kCXOpDate:
         if (at + 5 > n) return false;
         swap64(base + at + 1);
         length = 5;
         break;
-      case kOpTime:
+      case kCXOpTime:
         if (at + 3 > n) return false;
         swap32(base + at + 1);
         length = 3;
         break;
-      case kOpField:
+      case kCXOpField:
         if (at + 3 > n) return false;
         swap16(base + at + 1);
         swap16(base + at + 2);
         length = 3;
         break;
-      case kOpReference: case kOpRange: {
-        const int32_t count = op == kOpReference ? 1 : 2;
-        if (at + 1 + count * kReferenceUnits > n) return false;
-        for (int32_t i = 0; i < count; ++i) swapReference(at + 1 + i * kReferenceUnits);
-        length = 1 + count * kReferenceUnits;
+      case kCXOpReference: case kCXOpRange: {
+        const int32_t count = op == kCXOpReference ? 1 : 2;
+        if (at + 1 + count * kCXReferenceUnits > n) return false;
+        for (int32_t i = 0; i < count; ++i) swapReference(at + 1 + i * kCXReferenceUnits);
+        length = 1 + count * kCXReferenceUnits;
         break;
       }
-      case kOpAreaName: {
+      case kCXOpAreaName: {
         const int32_t first = swapName(at + 1);
         if (first < 0) return false;
         const int32_t second = swapName(at + 1 + first);
@@ -235,19 +235,19 @@ bool SwapFormulaCode(uint8_t* bytes, int32_t size) {
         length = 1 + first + second;
         break;
       }
-      case kOpAreaReference: case kOpAreaRange: {
+      case kCXOpAreaReference: case kCXOpAreaRange: {
         const int32_t name = swapName(at + 1);
         if (name < 0) return false;
-        const int32_t count = op == kOpAreaReference ? 1 : 2;
-        if (at + 1 + name + count * kReferenceUnits > n) return false;
-        for (int32_t i = 0; i < count; ++i) swapReference(at + 1 + name + i * kReferenceUnits);
-        length = 1 + name + count * kReferenceUnits;
+        const int32_t count = op == kCXOpAreaReference ? 1 : 2;
+        if (at + 1 + name + count * kCXReferenceUnits > n) return false;
+        for (int32_t i = 0; i < count; ++i) swapReference(at + 1 + name + i * kCXReferenceUnits);
+        length = 1 + name + count * kCXReferenceUnits;
         break;
       }
       default: break;
     }
     at += length;
-    if (op == kOpEnd) break;
+    if (op == kCXOpEnd) break;
   }
   if (at != n) return false;
   for (int32_t i = 0; i < p; ++i) swap16(base + n + i);
@@ -256,7 +256,7 @@ bool SwapFormulaCode(uint8_t* bytes, int32_t size) {
 
 void AppendReferenceText(std::u16string* text, const CXCellReference& r, int32_t column, int32_t row,
                          int32_t firstDynamicRow, int32_t lastDynamicRow, bool exchange) {
-  if ((r.columnKind & kRefDeleted) || (r.rowKind & kRefDeleted)) {
+  if ((r.columnKind & kCXRefDeleted) || (r.rowKind & kCXRefDeleted)) {
     *text += u"#REF!";
     return;
   }
@@ -266,29 +266,29 @@ void AppendReferenceText(std::u16string* text, const CXCellReference& r, int32_t
     return;
   }
   switch (r.columnKind) {
-    case kRefBracket:
+    case kCXRefBracket:
       *text += u"C[";
       AppendNumber(text, r.column);
       text->push_back(u']');
       break;
-    case kRefAbsolute:
+    case kCXRefAbsolute:
       text->push_back(u'$');
       AppendColumnLetters(text, r.column);
       break;
     default: AppendColumnLetters(text, int64_t(column) + r.column); break;
   }
   switch (r.rowKind) {
-    case kRefDynamic:
+    case kCXRefDynamic:
       Mapped(text, u'{');
-      Mapped(text, r.row == kDynamicFirst ? u'1' : u'N');
+      Mapped(text, r.row == kCXDynamicFirst ? u'1' : u'N');
       Mapped(text, u'}');
       break;
-    case kRefBracket:
+    case kCXRefBracket:
       *text += u"R[";
       AppendNumber(text, r.row);
       text->push_back(u']');
       break;
-    case kRefAbsolute:
+    case kCXRefAbsolute:
       text->push_back(u'$');
       AppendNumber(text, r.row);
       break;
@@ -313,39 +313,39 @@ void AppendFormulaText(std::u16string* text, const FormulaCode& code, const CXSh
     const int16_t op = tokens[at];
     const int16_t* data = tokens + at + 1;
     switch (op) {
-      case kOpEnd: return;
-      case kOpStart: case kOpEqual: Mapped(text, u'='); break;
-      case kOpStartHost:
+      case kCXOpEnd: return;
+      case kCXOpStart: case kCXOpEqual: Mapped(text, u'='); break;
+      case kCXOpStartHost:
         if (!exchange) hostString(15);
         break;
-      case kOpSeparator: Mapped(text, exchange ? u',' : u';'); break;
-      case kOpOpen: Mapped(text, u'('); break;
-      case kOpClose: Mapped(text, u')'); break;
-      case kOpNotEqual: Mapped(text, kNotEqualSign); break;
-      case kOpGreater: Mapped(text, u'>'); break;
-      case kOpLess: Mapped(text, u'<'); break;
-      case kOpGreaterEqual: *text += u">="; break;
-      case kOpLessEqual: *text += u"<="; break;
-      case kOpPlus: case kOpPrefixPlus: Mapped(text, u'+'); break;
-      case kOpMinus: case kOpPrefixMinus: Mapped(text, u'-'); break;
-      case kOpOr: Mapped(text, u'|'); break;
-      case kOpPower: Mapped(text, u'^'); break;
-      case kOpTimes: Mapped(text, u'*'); break;
-      case kOpDivide: Mapped(text, u'/'); break;
-      case kOpIntDivide: Mapped(text, kDivideSign); break;
-      case kOpRemainder: Mapped(text, u'\\'); break;
-      case kOpAnd: Mapped(text, u'&'); break;
-      case kOpPercent: Mapped(text, u'%'); break;
-      case kOpNot: Mapped(text, u'~'); break;
-      case kOpTrue: *text += FunctionItem(kFnTrue, list); break;
-      case kOpFalse: *text += FunctionItem(kFnFalse, list); break;
-      case kOpPi: *text += FunctionItem(kFnPi, list); break;
-      case kOpText:
+      case kCXOpSeparator: Mapped(text, exchange ? u',' : u';'); break;
+      case kCXOpOpen: Mapped(text, u'('); break;
+      case kCXOpClose: Mapped(text, u')'); break;
+      case kCXOpNotEqual: Mapped(text, kNotEqualSign); break;
+      case kCXOpGreater: Mapped(text, u'>'); break;
+      case kCXOpLess: Mapped(text, u'<'); break;
+      case kCXOpGreaterEqual: *text += u">="; break;
+      case kCXOpLessEqual: *text += u"<="; break;
+      case kCXOpPlus: case kCXOpPrefixPlus: Mapped(text, u'+'); break;
+      case kCXOpMinus: case kCXOpPrefixMinus: Mapped(text, u'-'); break;
+      case kCXOpOr: Mapped(text, u'|'); break;
+      case kCXOpPower: Mapped(text, u'^'); break;
+      case kCXOpTimes: Mapped(text, u'*'); break;
+      case kCXOpDivide: Mapped(text, u'/'); break;
+      case kCXOpIntDivide: Mapped(text, kDivideSign); break;
+      case kCXOpRemainder: Mapped(text, u'\\'); break;
+      case kCXOpAnd: Mapped(text, u'&'); break;
+      case kCXOpPercent: Mapped(text, u'%'); break;
+      case kCXOpNot: Mapped(text, u'~'); break;
+      case kCXOpTrue: *text += FunctionItem(kCXFnTrue, list); break;
+      case kCXOpFalse: *text += FunctionItem(kCXFnFalse, list); break;
+      case kCXOpPi: *text += FunctionItem(kCXFnPi, list); break;
+      case kCXOpText:
         text->push_back(u'"');
         AppendName(text, data);
         text->push_back(u'"');
         break;
-      case kOpNumber: {
+      case kCXOpNumber: {
         uint64_t bits = 0;
         for (int i = 3; i >= 0; --i) bits = (bits << 16) | uint16_t(data[i]);
         double value;
@@ -353,7 +353,7 @@ void AppendFormulaText(std::u16string* text, const FormulaCode& code, const CXSh
         AppendReal(text, value);
         break;
       }
-      case kOpDate: {
+      case kCXOpDate: {
         uint64_t bits = 0;
         for (int i = 3; i >= 0; --i) bits = (bits << 16) | uint16_t(data[i]);
         text->push_back(u'!');
@@ -367,7 +367,7 @@ void AppendFormulaText(std::u16string* text, const FormulaCode& code, const CXSh
         text->push_back(u'!');
         break;
       }
-      case kOpTime: {
+      case kCXOpTime: {
         const int32_t seconds = int32_t(uint32_t(uint16_t(data[0])) | (uint32_t(uint16_t(data[1])) << 16));
         text->push_back(kDagger);
         AppendNumber(text, seconds / 3600);
@@ -381,52 +381,52 @@ void AppendFormulaText(std::u16string* text, const FormulaCode& code, const CXSh
         text->push_back(kDagger);
         break;
       }
-      case kOpName: case kOpVariable: case kOpDocumentName: case kOpUnderscoreName: AppendName(text, data); break;
-      case kOpCopyrightName: case kOpMethod:
-        if (list == kCXSecondFunctionNames || op == kOpCopyrightName) text->push_back(kCopyright);
+      case kCXOpName: case kCXOpVariable: case kCXOpDocumentName: case kCXOpUnderscoreName: AppendName(text, data); break;
+      case kCXOpCopyrightName: case kCXOpMethod:
+        if (list == kCXSecondFunctionNames || op == kCXOpCopyrightName) text->push_back(kCopyright);
         AppendName(text, data);
         break;
-      case kOpPrefixedName: {
+      case kCXOpPrefixedName: {
         VUniString prefix;
         if (document) document->InterprocessPrefix(&prefix);
         *text += U16(&prefix);
         AppendName(text, data);
         break;
       }
-      case kOpField: {
+      case kCXOpField: {
         VUniString s;
         if (document) document->HostFieldText(data[0], data[1], &s);
         *text += s.GetLength() > 0 ? U16(&s) : u"[??]??";
         break;
       }
-      case kOpReference: reference(data); break;
-      case kOpRange:
+      case kCXOpReference: reference(data); break;
+      case kCXOpRange:
         reference(data);
         text->push_back(u':');
-        reference(data + kReferenceUnits);
+        reference(data + kCXReferenceUnits);
         break;
-      case kOpAreaName: case kOpAreaReference: case kOpAreaRange: {
+      case kCXOpAreaName: case kCXOpAreaReference: case kCXOpAreaRange: {
         AppendName(text, data);
         text->push_back(u'.');
         const int16_t* after = data + 1 + uint16_t(data[0]) + 1;
-        if (op == kOpAreaName) {
+        if (op == kCXOpAreaName) {
           AppendName(text, after);
         } else {
           reference(after);
-          if (op == kOpAreaRange) {
+          if (op == kCXOpAreaRange) {
             text->push_back(u':');
-            reference(after + kReferenceUnits);
+            reference(after + kCXReferenceUnits);
           }
         }
         break;
       }
       default:
-        if (op > kOpFunctionBase && op <= kOpLastFunction) {
-          if (!exchange || !EnglishFunctionName(text, op)) *text += FunctionName(int16_t(op - kOpFunctionBase), list);
-        } else if (op > kOpCommandBase && op <= kOpLastCommand) {
+        if (op > kCXOpFunctionBase && op <= kCXOpLastFunction) {
+          if (!exchange || !EnglishFunctionName(text, op)) *text += FunctionName(int16_t(op - kCXOpFunctionBase), list);
+        } else if (op > kCXOpCommandBase && op <= kCXOpLastCommand) {
           if (list == kCXSecondFunctionNames) text->push_back(kCopyright);
           VUniString name;
-          if (document) document->HostCommandName(op - kOpCommandBase, &name);
+          if (document) document->HostCommandName(op - kCXOpCommandBase, &name);
           *text += U16(&name);
         }
         break;

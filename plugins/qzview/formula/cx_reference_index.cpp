@@ -34,8 +34,8 @@ typename std::vector<Entry>::iterator FindCell(std::vector<Entry>* list, int32_t
 }
 
 int32_t Resolve(int32_t value, uint8_t kind, int32_t own) {
-  if (kind == kRefAbsolute) return value;
-  if (kind == kRefRelative || kind == kRefBracket) return int32_t(int64_t(own) + value);
+  if (kind == kCXRefAbsolute) return value;
+  if (kind == kCXRefRelative || kind == kCXRefBracket) return int32_t(int64_t(own) + value);
   return 0;
 }
 
@@ -50,13 +50,13 @@ struct Built {
 
 Built BuildSingle(int32_t c, int32_t r, const CXCellReference& ref) {
   const int32_t column = Resolve(ref.column, ref.columnKind, c);
-  if (ref.rowKind == kRefDynamic) return {true, {c, r, column, column, 0, 0}, 4};
+  if (ref.rowKind == kCXRefDynamic) return {true, {c, r, column, column, 0, 0}, 4};
   return {false, {c, r, column, Resolve(ref.row, ref.rowKind, r), 0, 0}, 4};
 }
 
 Built BuildRange(int32_t c, int32_t r, const CXCellReference& a, const CXCellReference& b) {
   const int32_t c1 = Resolve(a.column, a.columnKind, c), c2 = Resolve(b.column, b.columnKind, c);
-  if (a.rowKind == kRefDynamic || b.rowKind == kRefDynamic) return {true, {c, r, c1, c2, 0, 0}, 4};
+  if (a.rowKind == kCXRefDynamic || b.rowKind == kCXRefDynamic) return {true, {c, r, c1, c2, 0, 0}, 4};
   const int32_t r1 = Resolve(a.row, a.rowKind, r), r2 = Resolve(b.row, b.rowKind, r);
   return {false, {c, r, std::min(c1, c2), std::max(c1, c2), std::min(r1, r2), std::max(r1, r2)}, 6};
 }

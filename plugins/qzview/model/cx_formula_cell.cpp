@@ -41,24 +41,24 @@ void SwapToForeign(std::vector<uint8_t>* bytes, const FormulaCode& code) {
     const int16_t op = t[at];
     swap16(base + at);
     switch (op) {
-      case kOpText: case kOpName: case kOpCopyrightName: case kOpPrefixedName: case kOpVariable: case kOpMethod:
-      case kOpDocumentName: case kOpUnderscoreName: name(at + 1); break;
-      case kOpNumber: case kOpDate: swap64(base + at + 1); break;
-      case kOpTime: swap32(base + at + 1); break;
-      case kOpField: swap16(base + at + 1), swap16(base + at + 2); break;
-      case kOpReference: reference(at + 1); break;
-      case kOpRange: reference(at + 1), reference(at + 1 + kReferenceUnits); break;
-      case kOpAreaName: { const int32_t first = name(at + 1); name(at + 1 + first); break; }
-      case kOpAreaReference: case kOpAreaRange: {
+      case kCXOpText: case kCXOpName: case kCXOpCopyrightName: case kCXOpPrefixedName: case kCXOpVariable: case kCXOpMethod:
+      case kCXOpDocumentName: case kCXOpUnderscoreName: name(at + 1); break;
+      case kCXOpNumber: case kCXOpDate: swap64(base + at + 1); break;
+      case kCXOpTime: swap32(base + at + 1); break;
+      case kCXOpField: swap16(base + at + 1), swap16(base + at + 2); break;
+      case kCXOpReference: reference(at + 1); break;
+      case kCXOpRange: reference(at + 1), reference(at + 1 + kCXReferenceUnits); break;
+      case kCXOpAreaName: { const int32_t first = name(at + 1); name(at + 1 + first); break; }
+      case kCXOpAreaReference: case kCXOpAreaRange: {
         const int32_t taken = name(at + 1);
         reference(at + 1 + taken);
-        if (op == kOpAreaRange) reference(at + 1 + taken + kReferenceUnits);
+        if (op == kCXOpAreaRange) reference(at + 1 + taken + kCXReferenceUnits);
         break;
       }
       default: break;
     }
     at += FormulaCode::TokenLength(t, at);
-    if (op == kOpEnd) break;
+    if (op == kCXOpEnd) break;
   }
   for (int32_t i = 0; i < p; ++i) swap16(base + n + i);
 }
@@ -302,9 +302,9 @@ std::vector<int32_t> CXFormulaCell::ReferenceUnits() const {
   if (!code_) return units;
   const int16_t* t = code_->Tokens();
   for (int32_t at = 0; at < code_->TokenCount(); at += FormulaCode::TokenLength(t, at)) {
-    if (t[at] == kOpReference) units.push_back(at + 1);
-    else if (t[at] == kOpRange) units.push_back(at + 1), units.push_back(at + 1 + kReferenceUnits);
-    else if (t[at] == kOpEnd) break;
+    if (t[at] == kCXOpReference) units.push_back(at + 1);
+    else if (t[at] == kCXOpRange) units.push_back(at + 1), units.push_back(at + 1 + kCXReferenceUnits);
+    else if (t[at] == kCXOpEnd) break;
   }
   return units;
 }
@@ -314,8 +314,8 @@ void CXFormulaCell::RecomputeDeletedFlags() {
   if (!code_) return;
   for (int32_t unit : ReferenceUnits()) {
     const CXCellReference r = ReadReference(code_->Tokens() + unit);
-    if (r.columnKind & kRefDeleted) hasDeletedColumnRef_ = 1;
-    if (r.rowKind & kRefDeleted) hasDeletedRowRef_ = 1;
+    if (r.columnKind & kCXRefDeleted) hasDeletedColumnRef_ = 1;
+    if (r.rowKind & kCXRefDeleted) hasDeletedRowRef_ = 1;
   }
 }
 
@@ -326,10 +326,10 @@ void CXFormulaCell::Register(CXSheetDocument* document, int32_t column, int32_t 
   if (hasDeletedColumnRef_ || hasDeletedRowRef_) return;
   const int16_t* t = code_->Tokens();
   for (int32_t at = 0; at < code_->TokenCount(); at += FormulaCode::TokenLength(t, at)) {
-    if (t[at] == kOpReference) index->AddReference(column, row, ReadReference(t + at + 1));
-    else if (t[at] == kOpRange)
-      index->AddRangeReference(column, row, ReadReference(t + at + 1), ReadReference(t + at + 1 + kReferenceUnits));
-    else if (t[at] == kOpEnd) break;
+    if (t[at] == kCXOpReference) index->AddReference(column, row, ReadReference(t + at + 1));
+    else if (t[at] == kCXOpRange)
+      index->AddRangeReference(column, row, ReadReference(t + at + 1), ReadReference(t + at + 1 + kCXReferenceUnits));
+    else if (t[at] == kCXOpEnd) break;
   }
 }
 
@@ -364,13 +364,13 @@ void CXFormulaCell::Inserted(CXSheetDocument* document, bool columns, int32_t co
     CXCellReference r = ReadReference(t + unit);
     int32_t& value = columns ? r.column : r.row;
     uint8_t& kind = columns ? r.columnKind : r.rowKind;
-    if (kind & kRefDeleted) {
+    if (kind & kCXRefDeleted) {
       if (pendingChange_)
         for (const auto& part : pendingChange_->parts)
-          if (part.unit == unit && part.column == columns) kind = uint8_t(kind & ~kRefDeleted);
-    } else if (kind == kRefAbsolute) {
+          if (part.unit == unit && part.column == columns) kind = uint8_t(kind & ~kCXRefDeleted);
+    } else if (kind == kCXRefAbsolute) {
       if (value >= first) value = int32_t(value + count);
-    } else if (kind == kRefRelative || kind == kRefBracket) {
+    } else if (kind == kCXRefRelative || kind == kCXRefBracket) {
       const int64_t target = oldOwn + value;
       if (oldOwn < first && target >= first) value = int32_t(value + count);
       else if (oldOwn >= first && target < first) value = int32_t(value - count);
@@ -400,17 +400,17 @@ void CXFormulaCell::Deleted(CXSheetDocument* document, bool columns, int32_t col
     int32_t& value = columns ? r.column : r.row;
     uint8_t& kind = columns ? r.columnKind : r.rowKind;
     bool mark = false;
-    if (kind == kRefAbsolute) {
+    if (kind == kCXRefAbsolute) {
       if (value >= first && value <= last) mark = true;
       else if (value > last) value = int32_t(value - count);
-    } else if (kind == kRefRelative || kind == kRefBracket) {
+    } else if (kind == kCXRefRelative || kind == kCXRefBracket) {
       const int64_t target = oldOwn + value;
       if (target >= first && target <= last) mark = true;
       else if (oldOwn < first && target > last) value = int32_t(value - count);
       else if (oldOwn > last && target < first) value = int32_t(value + count);
     }
     if (mark) {
-      kind = uint8_t(kind | kRefDeleted);
+      kind = uint8_t(kind | kCXRefDeleted);
       record->parts.push_back({unit, columns});
       if (document) document->BrokenReference(column, row);
     }
@@ -447,13 +447,13 @@ void CXFormulaCell::BlockMoved(CXSheetDocument* document, int32_t oldColumn, int
   int16_t* t = code_->Tokens();
   for (int32_t unit : ReferenceUnits()) {
     CXCellReference r = ReadReference(t + unit);
-    if ((r.columnKind & kRefDeleted) || (r.rowKind & kRefDeleted) || r.rowKind == kRefDynamic) continue;
+    if ((r.columnKind & kCXRefDeleted) || (r.rowKind & kCXRefDeleted) || r.rowKind == kCXRefDynamic) continue;
     const int32_t c = ResolveCoordinate(r.column, r.columnKind, oldColumn);
     const int32_t w = ResolveCoordinate(r.row, r.rowKind, oldRow);
     int32_t targetC = c, targetR = w;
     if (source.Contains(c, w)) targetC = c + columnShift, targetR = w + rowShift;
-    r.column = r.columnKind == kRefAbsolute ? targetC : targetC - newColumn;
-    r.row = r.rowKind == kRefAbsolute ? targetR : targetR - newRow;
+    r.column = r.columnKind == kCXRefAbsolute ? targetC : targetC - newColumn;
+    r.row = r.rowKind == kCXRefAbsolute ? targetR : targetR - newRow;
     WriteReference(r, t + unit);
   }
   Invalidate();

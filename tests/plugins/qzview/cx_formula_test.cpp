@@ -215,7 +215,7 @@ TEST_F(FormulaTest, CodeBytesFollowTheLayout) {
   const FormulaCode sum = code("=a1+B$2");
   EXPECT_EQ(sum, code("=A1+b$2"));
   EXPECT_EQ(sum.ByteSize(), (sum.TokenCount() + sum.PostfixCount()) * 2 + 4);
-  EXPECT_EQ(sum.Postfix()[sum.PostfixCount() - 1], kPostfixEnd);
+  EXPECT_EQ(sum.Postfix()[sum.PostfixCount() - 1], kCXPostfixEnd);
   // =a1+B$2 on C3: start, reference (-2, -2 relative), plus, reference
   // (-1 relative, row 2 absolute), end; the program a, b, -3, plus.
   const int16_t tokens[] = {1, 1031, -2, -1, -2, -1, 0x0202, 520, 1031, -1, -1, 2, 0, 0x0102, 0};
