@@ -13,6 +13,7 @@
 #include "framework/core/values/vhour.h"
 #include "framework/core/values/vreal.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/package/cx_package.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 
 namespace {
@@ -252,8 +253,8 @@ void CXDocument::ForEachCell(int32_t left, int32_t top, int32_t right, int32_t b
 void CXDocument::HostText(int16_t which, VString* text) const {
   text->Empty(false);
   // The host's formula prefix and the marks around a table name.
-  if (which == 2 || which == 3 || which == 15) HostString(text, which);
-  if (text->IsNull()) text->Empty(false);
+  if (which != 2 && which != 3 && which != 15) return;
+  if (const VString* kept = package_ ? package_->HostText(which) : nullptr) text->SetString(kept);
 }
 
 VValue* CXDocument::HostVariable(const VString* name, int32_t* type) {
