@@ -248,6 +248,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   int32_t AreaKind() const override { return kCXSheetAreaKind; }
   void HostText(int16_t which, VString* text) const override;
   VValue* HostVariable(const VString* name, int32_t* type) override;
+  int32_t FindHostMethod(const VString* name, VString* spelling) const override;
+  VValue* RunHostMethod(const VString* name, VValue* const* arguments, int32_t count) override;
   void ForEachCell(int32_t left, int32_t top, int32_t right, int32_t bottom,
                    const std::function<bool(CXCell*, int32_t, int32_t)>& visit) override;
 

@@ -257,6 +257,18 @@ void CXDocument::HostText(int16_t which, VString* text) const {
   if (const VString* kept = package_ ? package_->HostText(which) : nullptr) text->SetString(kept);
 }
 
+int32_t CXDocument::FindHostMethod(const VString* name, VString* spelling) const {
+  VHostMethod method(name);
+  const int32_t number = MethodNumber(&method);
+  if (number > 0) spelling->SetString(name);
+  return number;
+}
+
+VValue* CXDocument::RunHostMethod(const VString* name, VValue* const* arguments, int32_t count) {
+  VHostMethod method(name);
+  return CallMethod(&method, arguments, count);
+}
+
 VValue* CXDocument::HostVariable(const VString* name, int32_t* type) {
   *type = 0;
   VUniString plain(name);

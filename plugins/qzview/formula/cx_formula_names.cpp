@@ -172,12 +172,14 @@ void AppendColumnLetters(std::u16string* text, int64_t column) {
 }
 
 void AppendReal(std::u16string* text, double value) {
-  char buffer[64];
+  // Fixed notation: the tokenizer reads digits and one decimal point, no
+  // exponent. The shortest digits that read back as the same real.
+  char buffer[400];
   if (std::isnan(value) || std::isinf(value)) {
     *text += value > 0 ? u"INF" : value < 0 ? u"-INF" : u"NAN";
     return;
   }
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   for (char* p = buffer; p < result.ptr; ++p) text->push_back(char16_t(*p));
 }
 

@@ -6,6 +6,7 @@
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/value_kinds.h"
 #include "framework/core/values/vnull_value.h"
+#include "plugins/qzview/formula/cx_formula_older.h"
 #include "plugins/qzview/formula/cx_reference_index.h"
 #include "plugins/qzview/model/cx_base.h"
 #include "plugins/qzview/model/cx_sheet_document.h"
@@ -124,6 +125,19 @@ bool CXFormulaCell::Compile(CXSheetDocument* document, const std::u16string& tex
   if (errorCode_ == 0) errorCode_ = kCXFormulaEncodeError;
   SetText(text);
   return false;
+}
+
+bool CXFormulaCell::CompileOlder(CXSheetDocument* document, const uint8_t* code, int32_t size, int32_t column,
+                                 int32_t row, bool firstList) {
+  std::u16string text;
+  if (!ConvertOlderFormula(code, size, column, row, firstList, &text)) {
+    code_.reset();
+    unresolvedCount_ = volatileCount_ = 0;
+    errorCode_ = kCXFormulaEncodeError;
+    SetText(text);
+    return false;
+  }
+  return Compile(document, text, column, row, 0, 0, kCXSyntaxOlder);
 }
 
 int32_t CXFormulaCell::Evaluate(CXSheetDocument* document, int32_t column, int32_t row) {

@@ -52,6 +52,11 @@ class CXFormulaCell : public CXCell {
   // not compile.
   bool Compile(CXSheetDocument* document, const std::u16string& text, int32_t column, int32_t row,
                int32_t columnOffset, int32_t rowOffset, FormulaSyntax syntax);
+  // Compiles a formula of an older document from its one-byte code (as
+  // text in the older documents' syntax); a code that cannot be read keeps
+  // no formula and error 17.
+  bool CompileOlder(CXSheetDocument* document, const uint8_t* code, int32_t size, int32_t column, int32_t row,
+                    bool firstList);
   // Evaluates unless a result is cached; answers the error code (0 none).
   // Throws cxRuntimeError 28 when the cell is being evaluated already.
   int32_t Evaluate(CXSheetDocument* document, int32_t column, int32_t row);

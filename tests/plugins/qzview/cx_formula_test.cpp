@@ -93,7 +93,7 @@ TEST_F(FormulaTest, OperatorsAndFunctionsComputeTheirValuesAndErrors) {
       {"=A4=A5", false}, {"=A4>1", Error{19}}, {"=TRUE&FALSE", false}, {"=TRUE|FALSE", true},
       {"=~TRUE", false},
       // dates and times
-      {"=A3-A3", 0.0}, {"=A3+1-A3", 1.0}, {"=(A3-1)-A3", -1.0}, {"=C2+60-C2", std::string("00:01:00")},
+      {"=A3-A3", 0.0}, {"=!01/15/2020!-A3", 0.0}, {"=?1:30?-C2", std::string("00:30:00")}, {"=!!", std::string("00/00/00")}, {"=A3+1-A3", 1.0}, {"=(A3-1)-A3", -1.0}, {"=C2+60-C2", std::string("00:01:00")},
       // references and ranges
       {"=A1+A2", 6.0}, {"=$A$1*B1", 20.0}, {"=b2", -3.0}, {"=A1:A2", Error{19}}, {"=SUM(A1:A2)", 6.0},
       {"=SUM(A2:A1)", 6.0},
@@ -293,6 +293,17 @@ TEST_F(FormulaTest, TextInBothSyntaxes) {
   }
 }
 
+TEST_F(FormulaTest, LiteralsWriteTextThatReadsBackTheSameCode) {
+  for (const char* text : {"=!01/15/2020!+1", "=?1:30?*2", "=?0:00:59?", "=\"a b\"+'c'", "=0.000000125*3", "=100000000000000000000000+0.1",
+                           "=Total+1", "=©Tick(1;2)", "=A$1:$B2"}) {
+    CXFormulaCell* cell = sheet_.Put(3, 3, text);
+    ASSERT_NE(cell->Code(), nullptr) << text;
+    const FormulaCode once = *cell->Code();
+    const std::string written = sheet_.Text(3, 3);
+    EXPECT_EQ(*sheet_.Put(3, 3, written)->Code(), once) << text << " written " << written;
+  }
+}
+
 TEST_F(FormulaTest, DeletedAndInsertedColumnsMoveReferencesWithUndo) {
   // D1 =B1+C1; column B goes: the cell is C1 now.
   CXFormulaCell* cell = sheet_.Put(4, 1, "=B1+C1");
@@ -428,8 +439,7 @@ TEST_F(FormulaTest, FormStreamReadsAndWritesBackInBothOrders) {
 TEST_F(FormulaTest, SwappedCodeKeepsNumbersDatesAndReferenceKinds) {
   // Every operand width in one formula, swapped there and back.
   CXFormulaCell* cell = sheet_.Put(3, 3, "=IF($A$1>1;\"x\"+\"y\";!15/01/2020!-?1:30?)+AA9:B{N}");
-  if (!cell->Code()) cell = sheet_.Put(3, 3, "=IF($A$1>1;\"x\"+\"y\";2.5)+SUM(AA9:B{N})");
-  ASSERT_NE(cell->Code(), nullptr);
+  ASSERT_NE(cell->Code(), nullptr) << cell->FormulaError();
   const FormulaCode& code = *cell->Code();
   std::vector<uint8_t> bytes(static_cast<const uint8_t*>(code.Bytes()),
                              static_cast<const uint8_t*>(code.Bytes()) + code.ByteSize());
@@ -445,6 +455,76 @@ TEST_F(FormulaTest, SwappedCodeKeepsNumbersDatesAndReferenceKinds) {
   EXPECT_FALSE(SwapFormulaCode(broken.data(), int32_t(broken.size())));
   FormulaCode refused;
   EXPECT_FALSE(refused.SetBytes(broken.data(), int32_t(broken.size())));
+}
+
+}  // namespace
+}  // namespace sheet_test
+
+namespace sheet_test {
+namespace {
+
+// Older one-byte code: a reference, an extended real, a text, then the
+// operators, functions and aggregates in prefix order.
+std::vector<uint8_t> OlderReference(uint16_t column, uint16_t row) {
+  return {0x01, uint8_t(column >> 8), uint8_t(column), uint8_t(row >> 8), uint8_t(row)};
+}
+std::vector<uint8_t> OlderNumber(double value) {
+  // 10-byte extended: sign and exponent, then the mantissa with its
+  // integer bit.
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(value), &exponent);
+  const auto mantissa = uint64_t(std::ldexp(fraction, 64));
+  const uint16_t head = uint16_t((value < 0 ? 0x8000 : 0) | (value == 0 ? 0 : exponent - 1 + 16383));
+  std::vector<uint8_t> bytes{0x02, uint8_t(head >> 8), uint8_t(head)};
+  for (int i = 7; i >= 0; --i) bytes.push_back(value == 0 ? 0 : uint8_t(mantissa >> (8 * i)));
+  return bytes;
+}
+
+TEST_F(FormulaTest, OlderFormulasBecomeTextAndCompile) {
+  const uint16_t relative = 0x8000;
+  const struct {
+    std::vector<uint8_t> code;
+    const char* text;
+    Expected value;
+  } rows[] = {
+      // + A1 2.5 at C3: A1 absolute (0-based), relative offsets sign-extended
+      {Cat({{'+'}, OlderReference(0, 0), OlderNumber(2.5)}), "=$A$1+2.5", 4.5},
+      {Cat({{'*'}, OlderReference(relative | 0x7FFE, relative | 0x7FFE), {'+'}, OlderNumber(1), OlderNumber(2)}),
+       "=A1*(1+2)", 6.0},
+      {Cat({{'-'}, {'-'}, OlderNumber(8), OlderNumber(2), OlderNumber(1)}), "=8-2-1", 5.0},
+      {Cat({{'^'}, OlderNumber(2), {'*'}, OlderNumber(1), OlderNumber(3)}), "=2^(1*3)", 8.0},
+      {Cat({{'S'}, OlderReference(0, 0), OlderReference(0, 1)}), "=SUM($A$1:$A$2)", 6.0},
+      {Cat({{247}, OlderReference(1, 0), OlderReference(1, 0)}), "=MAX($B$1)", 10.0},
+      {Cat({{'I'}, {'>'}, OlderReference(0, 0), OlderNumber(1), {0x03, 3, 'y', 'e', 's'}, {0x03, 2, 'n', 'o'}}),
+       "=IF($A$1>1;\"yes\";\"no\")", std::string("yes")},
+      {Cat({{'r'}, OlderNumber(-2.5), OlderNumber(0)}), "=ROUND(-2.5;0)", -3.0},
+      {Cat({{185}}), "=PI()", M_PI},
+      {Cat({{179}, OlderNumber(2), OlderNumber(2)}), "=2>=2", true},
+      {Cat({{'%'}, {'+'}, OlderNumber(50), OlderNumber(50)}), "=(50+50)%", 1.0},
+  };
+  for (const auto& row : rows) {
+    CXFormulaCell* cell = new CXFormulaCell;
+    sheet_.cells[{3, 3}].reset(cell);
+    EXPECT_TRUE(cell->CompileOlder(&sheet_, row.code.data(), int32_t(row.code.size()), 3, 3, false)) << row.text;
+    VUniString text;
+    cell->GetFormulaText(&sheet_, 3, 3, &text);
+    std::string written = A(U16(&text));
+    EXPECT_EQ(written, row.text);
+    const int32_t code = cell->Evaluate(&sheet_, 3, 3);
+    ASSERT_EQ(code, 0) << row.text;
+    const VValue* v = cell->CachedResult();
+    Expected got = v->GetValueKind() == kValueKindBoolean ? Expected(v->GetBoolean())
+                   : v->GetValueKind() == kValueKindReal  ? Expected(v->GetReal())
+                                                          : Expected(A(StringOf(v)));
+    EXPECT_TRUE(Same(got, row.value)) << row.text << ": " << Describe(got);
+  }
+  // Cut short or with a stray byte: no formula, error 17.
+  const std::vector<uint8_t> cut = Cat({{'+'}, OlderNumber(1)});
+  CXFormulaCell broken;
+  EXPECT_FALSE(broken.CompileOlder(&sheet_, cut.data(), int32_t(cut.size()), 1, 1, false));
+  EXPECT_EQ(broken.FormulaError(), 17);
+  const std::vector<uint8_t> extra = Cat({OlderNumber(1), {0x7F}});
+  EXPECT_FALSE(broken.CompileOlder(&sheet_, extra.data(), int32_t(extra.size()), 1, 1, false));
 }
 
 }  // namespace
