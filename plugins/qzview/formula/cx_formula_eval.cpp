@@ -48,20 +48,20 @@ std::u16string NameAt(const int16_t* units) {
 bool IsNumberKind(int32_t kind) { return kind == kValueKindReal; }
 
 // The sheet coordinate of a reference part; 29 for a bad kind.
-int32_t ResolveColumn(const CXCellReference& r, int32_t own) {
+int64_t ResolveColumn(const CXCellReference& r, int32_t own) {
   if (r.columnKind == kCXRefAbsolute) return r.column;
-  if (r.columnKind == kCXRefRelative || r.columnKind == kCXRefBracket) return own + r.column;
+  if (r.columnKind == kCXRefRelative || r.columnKind == kCXRefBracket) return int64_t(own) + r.column;
   Runtime(29);
 }
 
-int32_t ResolveRow(CXSheetDocument* document, const CXCellReference& r, int32_t own) {
+int64_t ResolveRow(CXSheetDocument* document, const CXCellReference& r, int32_t own) {
   if (r.rowKind == kCXRefAbsolute) return r.row;
-  if (r.rowKind == kCXRefRelative || r.rowKind == kCXRefBracket) return own + r.row;
+  if (r.rowKind == kCXRefRelative || r.rowKind == kCXRefBracket) return int64_t(own) + r.row;
   if (r.rowKind == kCXRefDynamic) {
     int32_t first = 0, count = 0;
     const bool has = document->DynamicRows(&first, &count);
     if (r.row == kCXDynamicFirst) return has ? first : 0;
-    if (r.row == kCXDynamicLast) return has ? first + count - 1 : 0;
+    if (r.row == kCXDynamicLast) return has ? int64_t(first) + count - 1 : 0;
   }
   Runtime(29);
 }
@@ -72,18 +72,18 @@ void CheckInSheet(CXSheetDocument* document, int64_t column, int64_t row) {
 
 VValue* ReferenceValue(CXSheetDocument* document, const int16_t* units, int32_t column, int32_t row) {
   const CXCellReference r = ReadReference(units);
-  const int32_t c = ResolveColumn(r, column), w = ResolveRow(document, r, row);
+  const int64_t c = ResolveColumn(r, column), w = ResolveRow(document, r, row);
   CheckInSheet(document, c, w);
-  return new CXCellReferenceValue(document, c, w);
+  return new CXCellReferenceValue(document, int32_t(c), int32_t(w));
 }
 
 VValue* RangeValueOf(CXSheetDocument* document, const int16_t* units, int32_t column, int32_t row) {
   const CXCellReference a = ReadReference(units), b = ReadReference(units + kCXReferenceUnits);
-  const int32_t c1 = ResolveColumn(a, column), r1 = ResolveRow(document, a, row);
-  const int32_t c2 = ResolveColumn(b, column), r2 = ResolveRow(document, b, row);
+  const int64_t c1 = ResolveColumn(a, column), r1 = ResolveRow(document, a, row);
+  const int64_t c2 = ResolveColumn(b, column), r2 = ResolveRow(document, b, row);
   CheckInSheet(document, c1, r1);
   CheckInSheet(document, c2, r2);
-  return new CXRangeValue(document, c1, r1, c2, r2);
+  return new CXRangeValue(document, int32_t(c1), int32_t(r1), int32_t(c2), int32_t(r2));
 }
 
 VValue* NamedCell(CXSheetDocument* document, const std::u16string& name) {
@@ -231,9 +231,17 @@ int64_t Seconds(const VValue* v) {
   }
 }
 
+// Seconds and days as whole numbers; beyond a million centuries of
+// seconds no date or time is meant (and sums could not be held).
 int64_t Truncated(double value) {
-  if (!std::isfinite(value) || std::fabs(value) > 9.2e18) Runtime(24);
+  if (!std::isfinite(value) || std::fabs(value) > 1e15) Runtime(24);
   return int64_t(std::trunc(value));
+}
+
+// Whole days as seconds.
+int64_t Days(double days) {
+  if (!std::isfinite(days) || std::fabs(days) > 1e9) Runtime(24);
+  return int64_t(std::trunc(days)) * kDay;
 }
 
 VValue* Plus(const VValue* l, const VValue* r) {
@@ -252,14 +260,14 @@ VValue* Plus(const VValue* l, const VValue* r) {
     case kR:
       if (b == kR) return MakeReal(l->GetReal() + r->GetReal());
       if (b == kT) return MakeTime(Truncated(l->GetReal()) + Seconds(r));
-      if (b == kD) return MakeDate(Seconds(r) + Truncated(l->GetReal()) * kDay);
+      if (b == kD) return MakeDate(Seconds(r) + Days(l->GetReal()));
       return MakeDateTime(Seconds(r) + Truncated(l->GetReal() * kDay));
     case kT:
       if (b == kR) return MakeTime(Seconds(l) + Truncated(r->GetReal()));
       if (b == kT) return MakeTime(Seconds(l) + Seconds(r));
       return MakeDateTime(Seconds(l) + Seconds(r));
     case kD:
-      if (b == kR) return MakeDate(Seconds(l) + Truncated(r->GetReal()) * kDay);
+      if (b == kR) return MakeDate(Seconds(l) + Days(r->GetReal()));
       if (b == kD) return MakeDate(Seconds(l) + Seconds(r));
       return MakeDateTime(Seconds(l) + Seconds(r));
     default:  // date and time
@@ -286,7 +294,7 @@ VValue* Minus(const VValue* l, const VValue* r) {
       if (b == kT) return MakeTime(Seconds(l) - Seconds(r));
       Runtime(19);
     case kD:
-      if (b == kR) return MakeDate(Seconds(l) - Truncated(r->GetReal()) * kDay);
+      if (b == kR) return MakeDate(Seconds(l) - Days(r->GetReal()));
       if (b == kD) return new VLong(int32_t((Seconds(l) - Seconds(r)) / kDay));
       if (b == kT || b == kDT) return MakeDateTime(Seconds(l) - Seconds(r));
       Runtime(19);

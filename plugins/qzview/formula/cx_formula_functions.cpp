@@ -230,7 +230,7 @@ void RunFunction(CXEvaluation* run, int16_t code) {
       const double start = Real(run->PopResolved());
       double count = double(text.size());
       if (n == 3) count = Real(run->PopResolved());
-      if (start < 1 || count < 0) Runtime(24);
+      if (!std::isfinite(start) || !std::isfinite(count) || start < 1 || count < 0) Runtime(24);
       if (start > double(text.size())) return run->Push(MakeString(u""));
       const size_t from = size_t(start) - 1;
       const size_t take = std::min(double(text.size() - from), std::floor(count)) < 0 ? 0 : size_t(std::min(double(text.size() - from), std::floor(count)));
@@ -251,7 +251,7 @@ void RunFunction(CXEvaluation* run, int16_t code) {
       double parts[3] = {0, 0, 0};
       for (int32_t i = 0; i < n - 1; ++i) parts[i] = Real(run->PopResolved());
       for (double& p : parts)
-        if (std::fabs(p) > 32767) Runtime(24);
+        if (!std::isfinite(p) || std::fabs(p) > 32767) Runtime(24);
       VDate date;
       int64_t timeOfDay = 0;
       if (kind == kValueKindDate) {
@@ -388,13 +388,28 @@ void RunFunction(CXEvaluation* run, int16_t code) {
       if (key->GetValueKind() != kValueKindCellReference || !s || !r) Runtime(19);
       if (s->right_ - s->left_ != r->right_ - r->left_ || s->bottom_ - s->top_ != r->bottom_ - r->top_) Runtime(24);
       CXValuePtr keyValue = ResolveReferenceValue(std::move(key));
-      for (int32_t c = s->left_; c <= s->right_; ++c)
-        for (int32_t w = s->top_; w <= s->bottom_; ++w) {
-          CXValuePtr cell = CellValue(s->document_, c, w);
-          if (CompareOperands(cell.get(), keyValue.get()) >= 0)
-            return run->Push(CellValue(r->document_, r->left_ + (c - s->left_), r->top_ + (w - s->top_)).release());
+      // The walk meets the cells that exist; a position without a cell
+      // counts as an empty value, which may itself be not less than the key.
+      CXValuePtr none(MakeEmpty());
+      const bool emptyFits = CompareOperands(none.get(), keyValue.get()) >= 0;
+      const int64_t height = int64_t(s->bottom_) - s->top_ + 1;
+      const int64_t total = (int64_t(s->right_) - s->left_ + 1) * height;
+      int64_t expected = 0, found = -1;
+      s->document_->ForEachCell(s->left_, s->top_, s->right_, s->bottom_, [&](CXCell*, int32_t c, int32_t w) {
+        const int64_t at = (int64_t(c) - s->left_) * height + (int64_t(w) - s->top_);
+        if (emptyFits && at > expected) {
+          found = expected;
+          return true;
         }
-      Runtime(24);
+        expected = at + 1;
+        if (CompareOperands(CellValue(s->document_, c, w).get(), keyValue.get()) < 0) return false;
+        found = at;
+        return true;
+      });
+      if (found < 0 && emptyFits && expected < total) found = expected;
+      if (found < 0) Runtime(24);
+      const auto dc = int32_t(found / height), dr = int32_t(found % height);
+      return run->Push(CellValue(r->document_, r->left_ + dc, r->top_ + dr).release());
     }
     case 37: {  // the first cell whose text is the key's
       run->PopArgumentCount(2, 2);

@@ -140,8 +140,21 @@ void CXReferenceIndex::RemoveAll(int32_t c, int32_t r) {
 }
 
 bool CXReferenceIndex::Tell(const std::vector<std::pair<int32_t, int32_t>>& dependants, uint16_t stamp) {
-  for (const auto& [c, r] : dependants)
-    if (CXCell* cell = document_->SheetCell(c, r)) cell->ReferenceChanged(document_, c, r, stamp);
+  for (const auto& [c, r] : dependants) wave_.emplace_back(c, r, stamp);
+  if (telling_) return !dependants.empty();
+  telling_ = true;
+  struct Done {
+    CXReferenceIndex* index;
+    ~Done() {
+      index->telling_ = false;
+      index->wave_.clear();
+    }
+  } done{this};
+  while (!wave_.empty()) {
+    const auto [c, r, s] = wave_.front();
+    wave_.pop_front();
+    if (CXCell* cell = document_->SheetCell(c, r)) cell->ReferenceChanged(document_, c, r, s);
+  }
   return !dependants.empty();
 }
 

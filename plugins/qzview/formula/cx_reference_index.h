@@ -10,6 +10,8 @@
 #pragma once
 
 #include <array>
+#include <deque>
+#include <tuple>
 #include <cstdint>
 #include <vector>
 
@@ -55,6 +57,10 @@ class CXReferenceIndex {
   bool Tell(const std::vector<std::pair<int32_t, int32_t>>& dependants, uint16_t stamp);
 
   CXSheetDocument* document_;
+  // The notices of a wave wait here while one is being told, so a long
+  // chain of formulas is walked, not recursed.
+  std::deque<std::tuple<int32_t, int32_t, uint16_t>> wave_;
+  bool telling_ = false;
   std::vector<Global> global_;
   std::vector<CellEntry> cells_;
   std::vector<ColumnsEntry> columns_;

@@ -140,8 +140,15 @@ bool CXFormulaCell::CompileOlder(CXSheetDocument* document, const uint8_t* code,
   return Compile(document, text, column, row, 0, 0, kCXSyntaxOlder);
 }
 
+namespace {
+// Formulas being evaluated inside one another (through references). A
+// deeper chain would exhaust the stack; it fails as a circular one does.
+int32_t gNestedEvaluations = 0;
+constexpr int32_t kDeepestEvaluation = 1000;
+}  // namespace
+
 int32_t CXFormulaCell::Evaluate(CXSheetDocument* document, int32_t column, int32_t row) {
-  if (depth_ != 0) throw cxRuntimeError{28};
+  if (depth_ != 0 || gNestedEvaluations >= kDeepestEvaluation) throw cxRuntimeError{28};
   if (value_) return errorCode_ != 0 ? errorCode_ : lastError_;
   lastError_ = 0;
   if (!code_) return errorCode_;
@@ -152,6 +159,7 @@ int32_t CXFormulaCell::Evaluate(CXSheetDocument* document, int32_t column, int32
     if (!Compile(document, text, column, row, 0, 0, kCXSyntaxDocument)) return errorCode_;
   }
   ++depth_;
+  ++gNestedEvaluations;
   try {
     value_.reset(RunFormulaCode(*code_, document, column, row));
   } catch (const cxSyntaxError& error) {
@@ -164,6 +172,7 @@ int32_t CXFormulaCell::Evaluate(CXSheetDocument* document, int32_t column, int32
   } catch (const cxEncodeError&) {
     lastError_ = kCXFormulaEncodeError;
   }
+  --gNestedEvaluations;
   --depth_;
   return errorCode_ != 0 ? errorCode_ : lastError_;
 }

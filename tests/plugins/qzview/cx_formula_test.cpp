@@ -201,6 +201,17 @@ TEST_F(FormulaTest, SelfReferenceIsCircularAndShowsItsError) {
   sheet_.Put(5, 2, "=E1*2");
   sheet_.Put(5, 3, "=E1");
   EXPECT_EQ(sheet_.Formula(5, 3)->Evaluate(&sheet_, 5, 3), 28);
+  // A long chain is computed and told of a change without recursing
+  // through the stack; past the deepest evaluation it fails as a cycle.
+  sheet_.lastRow = 5000;
+  for (int32_t row = 1; row <= 3000; ++row) sheet_.Put(12, row, row == 1 ? "=1" : "=L" + std::to_string(row - 1) + "+1");
+  EXPECT_EQ(sheet_.Formula(12, 900)->Evaluate(&sheet_, 12, 900), 0);
+  EXPECT_EQ(sheet_.Formula(12, 900)->CachedResult()->GetReal(), 900);
+  EXPECT_EQ(sheet_.Formula(12, 3000)->Evaluate(&sheet_, 12, 3000), 28);
+  sheet_.Put(12, 1, "=2");
+  EXPECT_EQ(sheet_.Formula(12, 2999)->CachedResult(), nullptr);
+  EXPECT_EQ(sheet_.Formula(12, 900)->Evaluate(&sheet_, 12, 900), 0);
+  EXPECT_EQ(sheet_.Formula(12, 900)->CachedResult()->GetReal(), 901);
   // A referenced syntax error is taken over as such.
   sheet_.Put(7, 1, "=1+");
   EXPECT_EQ(sheet_.Put(7, 2, "=G1")->Evaluate(&sheet_, 7, 2), 5);
