@@ -234,16 +234,48 @@ int16_t CXFormulaCell::GetDisplayText(const CXSheetDocument* document, const CXC
                                       int32_t column, int32_t row, VString* text) {
   text->Empty(false);
   if (depth_ > 0) return 1;
-  std::unique_ptr<VValue> result(GetValue(document, column, row));
+  VValue* result = GetValue(document, column, row);
   const int32_t code = errorCode_ != 0 ? errorCode_ : lastError_;
   if (code != 0) {
+    delete result;
     FormulaErrorMessage(document, code, text);
     return 1;
   }
-  if (result) result->GetString(text, nullptr);
-  (void)attributes;
-  if (result && result->GetValueKind() == kValueKindReal && result->GetReal() < 0) return -1;
-  return 1;
+  if (!result) return 1;
+  // The result shows as a value cell would show it, through the formats.
+  CXValueCell shown(result);
+  return shown.GetDisplayText(document, attributes, column, row, text);
+}
+
+void CXFormulaCell::DrawValue(CXSheetDocument* document, VPort* port, const CXCellAttributes& attributes,
+                              int32_t column, int32_t row, const CXPixelRect& rect, bool parity, bool references) {
+  if (depth_ > 0) return;
+  if (references) {
+    // The formula itself.
+    VUniString text;
+    GetFormulaText(document, column, row, &text);
+    CXValueCell shown(text.Clone());
+    shown.DrawValue(document, port, attributes, column, row, rect, parity, false);
+    return;
+  }
+  VValue* result = GetValue(document, column, row);
+  const int32_t code = errorCode_ != 0 ? errorCode_ : lastError_;
+  if (code != 0) {
+    delete result;
+    // The error's text, left-aligned and unformatted.
+    VUniString text;
+    FormulaErrorMessage(document, code, &text);
+    CXCellAttributes plain = attributes;
+    plain.horizontal = 2;
+    plain.formats.numeric = plain.formats.string = plain.formats.boolean = plain.formats.dateTime =
+        plain.formats.picture = -1;
+    CXValueCell shown(text.Clone());
+    shown.DrawValue(document, port, plain, column, row, rect, parity, false);
+    return;
+  }
+  if (!result) return;
+  CXValueCell shown(result);
+  shown.DrawValue(document, port, attributes, column, row, rect, parity, false);
 }
 
 VValue* CXFormulaCell::TakeResult() {

@@ -84,6 +84,8 @@ class CXFormulaCell : public CXCell {
   bool CopyValueTo(VValue* target, const CXSheetDocument* document) override;
   int16_t GetDisplayText(const CXSheetDocument* document, const CXCellAttributes& attributes, int32_t column,
                          int32_t row, VString* text) override;
+  void DrawValue(CXSheetDocument* document, VPort* port, const CXCellAttributes& attributes, int32_t column,
+                 int32_t row, const CXPixelRect& rect, bool parity, bool references) override;
   void Write(VStream* stream) override;
   void ReferenceChanged(CXSheetDocument* document, int32_t column, int32_t row, uint16_t stamp) override;
   void ColumnsDeleted(CXSheetDocument* document, int32_t column, int32_t row, int32_t first, int32_t last) override;

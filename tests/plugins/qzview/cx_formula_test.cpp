@@ -196,6 +196,14 @@ TEST_F(FormulaTest, SelfReferenceIsCircularAndShowsItsError) {
   VUniString shown;
   cell->GetDisplayText(&sheet_, CXCellAttributes{}, 1, 1, &shown);
   EXPECT_EQ(A(U16(&shown)), "Error: 28");
+  // A result shows as the value would in a value cell.
+  CXFormulaCell* sum = sheet_.Put(2, 5, "=1+2");
+  CXValueCell three(new VReal(3));
+  VUniString expected;
+  three.GetDisplayText(&sheet_, CXCellAttributes{}, 2, 5, &expected);
+  sum->GetDisplayText(&sheet_, CXCellAttributes{}, 2, 5, &shown);
+  EXPECT_EQ(A(U16(&shown)), A(U16(&expected)));
+  EXPECT_FALSE(expected.GetLength() == 0);
   // Through a chain, and taken over by a cell that refers to the chain.
   sheet_.Put(5, 1, "=E2");
   sheet_.Put(5, 2, "=E1*2");
