@@ -156,6 +156,11 @@ TEST_F(FormulaTest, VolatileFunctionsAndTheHostAreCalledAsWritten) {
   // A host variable is looked up by name; IF runs one branch only.
   sheet_.variables["vRate"] = 21;
   EXPECT_TRUE(Same(Compute("=vRate*2"), 42.0));
+  // The interprocess prefix names a variable where an operand may stand;
+  // after an operand the same characters compare.
+  sheet_.variables["<>vShared"] = 4;
+  EXPECT_TRUE(Same(Compute("=<>vShared+1"), 5.0));
+  EXPECT_TRUE(Same(Compute("=2<>vRate"), true));
   EXPECT_TRUE(Same(Compute("=IF(TRUE;1;©Tick)"), 1.0));
   EXPECT_EQ(sheet_.methodCalls, 0);
   EXPECT_TRUE(Same(Compute("=IF(FALSE;1;©Tick(1;2))"), 99.0));
@@ -386,6 +391,24 @@ TEST_F(FormulaTest, ReferenceIndexTellsDependantsOncePerWave) {
   index.CellChanged(1, 1, 1, 1000, sheet_.NextChangeStamp());
   EXPECT_EQ(std::count(sheet_.invalidated.begin(), sheet_.invalidated.end(), std::pair<int32_t, int32_t>{10, 1}), 1);
   EXPECT_EQ(std::count(sheet_.invalidated.begin(), sheet_.invalidated.end(), std::pair<int32_t, int32_t>{10, 2}), 1);
+  // Moving a formula's references: changed entries only; globals once.
+  const size_t cellsBefore = index.Cells().size();
+  const CXCellReference a1{-2, -2, kCXRefRelative, kCXRefRelative};
+  EXPECT_FALSE(index.MoveReference(3, 3, 3, 3, a1, a1));
+  EXPECT_TRUE(index.MoveReference(3, 3, 4, 3, a1, CXCellReference{-3, -2, kCXRefRelative, kCXRefRelative}));
+  EXPECT_EQ(index.Cells().size(), cellsBefore);
+  EXPECT_NE(std::find(index.Cells().begin(), index.Cells().end(), CXReferenceIndex::CellEntry{4, 3, 1, 1}),
+            index.Cells().end());
+  EXPECT_TRUE(index.MoveRangeReference(7, 7, 7, 8, CXCellReference{2, 2, 1, 1}, CXCellReference{1, 1, 1, 1},
+                                       CXCellReference{2, 2, 1, 1}, CXCellReference{1, 1, 1, 1}));
+  EXPECT_EQ(index.Ranges().back(), (CXReferenceIndex::RangeEntry{7, 8, 1, 2, 1, 2}));
+  index.AddGlobal(1, 1);
+  index.AddGlobal(1, 1);
+  index.MoveGlobal(1, 1, 2, 2);
+  ASSERT_EQ(index.GlobalList().size(), 1u);
+  EXPECT_EQ(index.GlobalList()[0], (CXReferenceIndex::Global{2, 2}));
+  EXPECT_TRUE(index.RangeSetChanged({CXRange{1, 1, 1, 1}}, 1, 1000, sheet_.NextChangeStamp()));
+  EXPECT_FALSE(index.RangeSetChanged({CXRange{150, 900, 150, 900}}, 1, 10, sheet_.NextChangeStamp()));
   // Removing a formula with three references leaves none of it.
   sheet_.Put(11, 1, "=A1+B1:B2+$C$3");
   index.RemoveAll(11, 1);
