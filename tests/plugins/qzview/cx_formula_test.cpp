@@ -161,6 +161,12 @@ TEST_F(FormulaTest, VolatileFunctionsAndTheHostAreCalledAsWritten) {
   sheet_.variables["<>vShared"] = 4;
   EXPECT_TRUE(Same(Compute("=<>vShared+1"), 5.0));
   EXPECT_TRUE(Same(Compute("=2<>vRate"), true));
+  // Fields of the current record, by name in brackets or between « and ».
+  EXPECT_TRUE(Same(Compute("=[Shop]Price*2"), 15.0));
+  EXPECT_EQ(sheet_.Text(6, 10), "=[Shop]Price*2");
+  EXPECT_TRUE(Same(Compute("=«[Shop]Price»+1"), 8.5));
+  EXPECT_TRUE(Same(Compute("=[Nope]X"), Error{17}));
+  EXPECT_TRUE(Same(Compute("=«[Shop]Price+1"), Error{17}));
   EXPECT_TRUE(Same(Compute("=IF(TRUE;1;©Tick)"), 1.0));
   EXPECT_EQ(sheet_.methodCalls, 0);
   EXPECT_TRUE(Same(Compute("=IF(FALSE;1;©Tick(1;2))"), 99.0));
@@ -357,6 +363,16 @@ TEST_F(FormulaTest, DeletedAndInsertedColumnsMoveReferencesWithUndo) {
   std::u16string rowText;
   rows->FormulaText(&rowText, &sheet_, 1, 4, false, kCXFunctionNames);
   EXPECT_EQ(A(rowText), "=A1+A2+#REF!");
+}
+
+TEST_F(FormulaTest, AMovedBlockTakesItsReferencesAlong) {
+  // C3 =A1+D4+$D$3 inside the block C3:D4 moved two columns right: the
+  // references into the block follow it, A1 keeps its cell.
+  CXFormulaCell* cell = sheet_.Put(3, 3, "=A1+D4+$D$3");
+  cell->BlockMoved(&sheet_, 3, 3, 5, 3, CXRange{3, 3, 4, 4}, 2, 0);
+  std::u16string text;
+  cell->FormulaText(&text, &sheet_, 5, 3, false, kCXFunctionNames);
+  EXPECT_EQ(A(text), "=A1+F4+$F$3");
 }
 
 TEST_F(FormulaTest, ReferenceIndexTellsDependantsOncePerWave) {

@@ -82,6 +82,20 @@ class FormulaSheet : public TestDocument {
     ++methodCalls;
     return new VReal(99);
   }
+  void HostText(int16_t which, VString* text) const override {
+    text->SetCString(which == 2 ? "[" : which == 3 ? "]" : "", 0);
+  }
+  bool FindHostField(const VString* table, const VString* field, int16_t* tableNumber,
+                     int16_t* fieldNumber) const override {
+    if (A(U16(table)) != "Shop" || A(U16(field)) != "Price") return false;
+    *tableNumber = 1;
+    *fieldNumber = 2;
+    return true;
+  }
+  void HostFieldText(int16_t table, int16_t field, VString* text) const override {
+    text->SetCString(table == 1 && field == 2 ? "[Shop]Price" : "", 0);
+  }
+  VValue* HostField(int16_t table, int16_t field) override { return new VReal(table == 1 && field == 2 ? 7.5 : 0); }
   bool KeepsUndo() const override { return true; }
   void KeepReferenceUndo(CXReferenceUndo* record) override { undo.reset(record); }
   int32_t ContextNumber() const override { return context; }
