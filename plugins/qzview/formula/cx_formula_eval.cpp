@@ -176,7 +176,7 @@ void RunToken(CXEvaluation* run, int32_t index) {
     case kCXOpRange: run->Push(RangeValueOf(document, token + 1, run->column, run->row)); return;
     case kCXOpAreaName: {
       CXSheetDocument* other = AreaDocument(document, token + 1);
-      run->Push(NamedCell(other, NameAt(token + 2 + uint16_t(token[1]))));
+      run->Push(NamedCell(other, NameAt(token + 3 + uint16_t(token[1]))));
       return;
     }
     case kCXOpAreaReference: {

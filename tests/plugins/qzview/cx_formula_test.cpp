@@ -365,6 +365,35 @@ TEST_F(FormulaTest, DeletedAndInsertedColumnsMoveReferencesWithUndo) {
   EXPECT_EQ(A(rowText), "=A1+A2+#REF!");
 }
 
+TEST_F(FormulaTest, AnotherAreasCellsAndNamesAreReachedByItsName) {
+  FormulaSheet other;
+  other.PutNumber(1, 1, 30);
+  other.PutNumber(1, 2, 12);
+  other.names["Rate"] = {1, 2};
+  sheet_.areas["Other"] = &other;
+  const struct {
+    const char* text;
+    Expected value;
+  } rows[] = {
+      {"=Other.A1*2", 60.0}, {"=SUM(Other.A1:A2)", 42.0}, {"=Other.Rate+A1", 14.0}, {"=Nope.A1", Error{22}},
+      {"=Other.Missing", Error{21}},
+  };
+  for (const auto& row : rows) {
+    EXPECT_TRUE(Same(Compute(row.text), row.value)) << row.text;
+    EXPECT_EQ(sheet_.Text(6, 10), row.text);
+    // Swapped and back, token by token.
+    const FormulaCode& code = *sheet_.Formula(6, 10)->Code();
+    const auto written = Written(true, [&](VStream* s) { sheet_.Formula(6, 10)->Write(s); });
+    std::unique_ptr<CXCell> back;
+    ASSERT_EQ(ReadFrom(written, true, [&](VStream* s) { back.reset(CXCell::ReadCell(FourCharCode(s->ReadLong()), 6, 10, s)); }), 0);
+    EXPECT_EQ(*static_cast<CXFormulaCell*>(back.get())->Code(), code) << row.text;
+  }
+  // The area's name comes first in the token, the reference after it.
+  const FormulaCode& code = *sheet_.Put(6, 10, "=Other.A1")->Code();
+  const int16_t head[] = {1, 1034, 5, 'O', 't', 'h', 'e', 'r', 0};
+  EXPECT_EQ(std::memcmp(code.Tokens(), head, sizeof head), 0);
+}
+
 TEST_F(FormulaTest, AMovedBlockTakesItsReferencesAlong) {
   // C3 =A1+D4+$D$3 inside the block C3:D4 moved two columns right: the
   // references into the block follow it, A1 keeps its cell.

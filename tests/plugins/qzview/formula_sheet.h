@@ -96,6 +96,10 @@ class FormulaSheet : public TestDocument {
     text->SetCString(table == 1 && field == 2 ? "[Shop]Price" : "", 0);
   }
   VValue* HostField(int16_t table, int16_t field) override { return new VReal(table == 1 && field == 2 ? 7.5 : 0); }
+  CXSheetDocument* FindAreaDocument(const VString* name) override {
+    auto at = areas.find(A(U16(name)));
+    return at == areas.end() ? nullptr : at->second;
+  }
   bool KeepsUndo() const override { return true; }
   void KeepReferenceUndo(CXReferenceUndo* record) override { undo.reset(record); }
   int32_t ContextNumber() const override { return context; }
@@ -145,6 +149,7 @@ class FormulaSheet : public TestDocument {
   std::map<std::pair<int32_t, int32_t>, std::unique_ptr<CXCell>> cells;
   std::map<std::string, std::pair<int32_t, int32_t>> names;
   std::map<std::string, double> variables;
+  std::map<std::string, CXSheetDocument*> areas;
   CXReferenceIndex index{this};
   std::unique_ptr<CXReferenceUndo> undo;
   int32_t methodCalls = 0;
