@@ -11,6 +11,7 @@
 
 #include "framework/core/strings/vstring.h"
 #include "plugins/qzview/formula/cx_formula.h"
+#include "plugins/qzview/model/cx_attributes.h"
 #include "plugins/qzview/model/cx_sheet_document.h"
 
 namespace {
@@ -191,7 +192,17 @@ void CXSheetDocument::HostFieldText(int16_t, int16_t, VString* text) const { tex
 
 void CXSheetDocument::HostCommandName(int32_t, VString* name) const { name->Empty(false); }
 
-void CXSheetDocument::FormatValue(const VValue* value, int16_t, const VString*, VString* text) const {
+void CXSheetDocument::FormatValue(const VValue* value, int16_t format, const VString*, VString* text) const {
   text->Empty(false);
-  if (value) value->GetString(text, nullptr);
+  if (!value) return;
+  // Built-in formats: 1 to 18 the numeric group, 19 to 39 the date and time
+  // group (its format f - 18); the plug-in's list 12261 holds their texts.
+  CXFormatIds ids;
+  if (format >= 1 && format <= 18) ids.numeric = format;
+  else if (format >= 19 && format <= 39) ids.dateTime = int16_t(format - 18);
+  else {
+    value->GetString(text, nullptr);
+    return;
+  }
+  ids.FormatValue(this, value, text);
 }

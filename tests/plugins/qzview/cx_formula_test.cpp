@@ -151,6 +151,11 @@ TEST_F(FormulaTest, VolatileFunctionsAndTheHostAreCalledAsWritten) {
   EXPECT_EQ(sheet_.Put(6, 10, "=NOW")->VolatileCount(), 1);
   EXPECT_EQ(sheet_.Formula(6, 10)->Evaluate(&sheet_, 6, 10), 0);
   EXPECT_EQ(sheet_.Formula(6, 10)->CachedResult()->GetValueKind(), kValueKindDate);
+  // A built-in display format by number; a number outside them is 24.
+  sheet_.strings[{12261, 2}] = "0.00";
+  EXPECT_TRUE(Same(Compute("=TEXT(3.14159;2)"), std::string("3.14")));
+  EXPECT_TRUE(Same(Compute("=TEXT(1;40)"), Error{24}));
+  EXPECT_TRUE(Same(Compute("=TEXT(1;TRUE)"), Error{19}));
   sheet_.context = 5;
   EXPECT_TRUE(Same(Compute("=CONTEXT"), 5.0));
   // A host variable is looked up by name; IF runs one branch only.
