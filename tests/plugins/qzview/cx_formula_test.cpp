@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <variant>
 
 #include "framework/core/values/vnull_value.h"
@@ -617,6 +618,51 @@ TEST_F(FormulaTest, OlderFormulasBecomeTextAndCompile) {
   EXPECT_EQ(broken.FormulaError(), 17);
   const std::vector<uint8_t> extra = Cat({OlderNumber(1), {0x7F}});
   EXPECT_FALSE(broken.CompileOlder(&sheet_, extra.data(), int32_t(extra.size()), 1, 1, false));
+}
+
+}  // namespace
+}  // namespace sheet_test
+
+namespace sheet_test {
+namespace {
+
+// Texts made of the language's pieces, and stored code with bytes changed:
+// every one compiles or fails with a code, runs or fails with a code, and
+// reads back or is refused; nothing reads past its end.
+TEST_F(FormulaTest, ArbitraryTextsAndDamagedCodeFailCleanly) {
+  const char* pieces[] = {"1", "2.5", "A1", "$B$2", "A1:B3", "C[1]R[-1]", "B{1}", "SUM(", "IF(", "AND(", "ROUND(",
+                          "MID(", "LOOKUP(", "(", ")", ";", "+", "-", "*", "/", "^", "%", "&", "|", "~", "<", ">=",
+                          "\"x\"", "TRUE", "PI", "Total", "Other.A1", "!01/02/2020!", "?1:00?", "©Tick", "_n", "÷", "\\"};
+  sheet_.names["Total"] = {1, 1};
+  std::minstd_rand random(11);
+  for (int round = 0; round < 1500; ++round) {
+    std::string text = "=";
+    const int count = 1 + int(random() % 12);
+    for (int i = 0; i < count; ++i) text += pieces[random() % std::size(pieces)];
+    CXFormulaCell* cell = sheet_.Put(6, 10, text);
+    const int32_t code = cell->Evaluate(&sheet_, 6, 10);
+    EXPECT_GE(code, 0) << text;
+    VUniString back;
+    cell->GetFormulaText(&sheet_, 6, 10, &back);
+    if (!cell->Code()) continue;
+    // Damage one byte of the stored form: refused, or a code that runs.
+    const FormulaCode& good = *cell->Code();
+    std::vector<uint8_t> bytes(static_cast<const uint8_t*>(good.Bytes()),
+                               static_cast<const uint8_t*>(good.Bytes()) + good.ByteSize());
+    bytes[random() % bytes.size()] ^= uint8_t(1 + random() % 255);
+    std::vector<uint8_t> swapped = bytes;
+    SwapFormulaCode(swapped.data(), int32_t(swapped.size()));
+    FormulaCode damaged;
+    if (!damaged.SetBytes(bytes.data(), int32_t(bytes.size()))) continue;
+    try {
+      delete RunFormulaCode(damaged, &sheet_, 6, 10);
+    } catch (const cxSyntaxError&) {
+    } catch (const cxRuntimeError&) {
+    } catch (const cxEncodeError&) {
+    }
+    std::u16string written;
+    AppendFormulaText(&written, damaged, &sheet_, 6, 10, 0, 0, round % 2 == 0, kCXFunctionNames);
+  }
 }
 
 }  // namespace
