@@ -225,7 +225,9 @@ bool CXFormulaCell::GetNumber(double* number) {
 }
 
 bool CXFormulaCell::CopyValueTo(VValue* target, const CXSheetDocument* document) {
-  if (!target || target->GetValueKind() != kValueKindString) return false;
+  // Relative references need the cell's place, which this call does not
+  // give: only the kept text of a failed formula is copied here.
+  if (!target || target->GetValueKind() != kValueKindString || errorCode_ == 0) return false;
   GetFormulaText(document, 0, 0, static_cast<VString*>(target));
   return true;
 }
