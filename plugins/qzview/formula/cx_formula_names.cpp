@@ -9,7 +9,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/text/display_formats.h"
+#include "foundation/text/real_text.h"
 #include "framework/core/strings/vstring.h"
+#include "framework/core/strings/vuni_string.h"
+#include "framework/core/values/value_kinds.h"
 #include "plugins/qzview/formula/cx_formula.h"
 #include "plugins/qzview/model/cx_attributes.h"
 #include "plugins/qzview/model/cx_sheet_document.h"
@@ -192,9 +196,31 @@ void CXSheetDocument::HostFieldText(int16_t, int16_t, VString* text) const { tex
 
 void CXSheetDocument::HostCommandName(int32_t, VString* name) const { name->Empty(false); }
 
-void CXSheetDocument::FormatValue(const VValue* value, int16_t format, const VString*, VString* text) const {
+void CXSheetDocument::FormatValue(const VValue* value, int16_t format, const VString* pattern, VString* text) const {
   text->Empty(false);
   if (!value) return;
+  if (pattern) {
+    // A display pattern: the numeric rules for numbers, the text rules for
+    // the text of any other value.
+    uint8_t shape[256] = {};
+    pattern->GetPString(shape, 255, kCharSetMac);
+    const int32_t kind = value->GetValueKind();
+    if (kind >= kValueKindWord && kind <= kValueKindReal) {
+      uint8_t buffer[kRealTextBytes] = {};
+      const double number = value->GetReal();
+      RealToText(&number, buffer, 1);
+      ApplyDisplayFormat(buffer, shape);
+      text->SetMacPString(buffer);
+    } else {
+      VUniString plain;
+      value->GetString(&plain, nullptr);
+      uint8_t buffer[256] = {};
+      plain.GetPString(buffer, 255, kCharSetMac);
+      ApplyAlphaFormat(buffer, shape);
+      text->SetMacPString(buffer);
+    }
+    return;
+  }
   // Built-in formats: 1 to 18 the numeric group, 19 to 39 the date and time
   // group (its format f - 18); the plug-in's list 12261 holds their texts.
   CXFormatIds ids;

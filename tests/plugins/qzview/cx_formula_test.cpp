@@ -156,6 +156,7 @@ TEST_F(FormulaTest, VolatileFunctionsAndTheHostAreCalledAsWritten) {
   sheet_.strings[{12261, 2}] = "0.00";
   EXPECT_TRUE(Same(Compute("=TEXT(3.14159;2)"), std::string("3.14")));
   EXPECT_TRUE(Same(Compute("=TEXT(1;40)"), Error{24}));
+  EXPECT_TRUE(Same(Compute("=TEXT(2.5;\"0.00\")"), std::string("2.50")));
   EXPECT_TRUE(Same(Compute("=TEXT(1;TRUE)"), Error{19}));
   sheet_.context = 5;
   EXPECT_TRUE(Same(Compute("=CONTEXT"), 5.0));
