@@ -287,8 +287,13 @@ void RunFunction(CXEvaluation* run, int16_t code) {
       const Tally tally = Aggregate(run, true);
       const double sum = Sum(tally.reals);
       if (tally.times > 0 && tally.dates > 0) Runtime(19);
-      if (tally.times > 0) return run->Push(MakeTime(tally.timeSeconds + int64_t(std::trunc(sum))));
-      if (tally.dates > 0) return run->Push(MakeDate(tally.dateSeconds + int64_t(std::trunc(sum * kDay))));
+      // Seconds beyond any date or time are no answer.
+      auto whole = [](double seconds) {
+        if (!std::isfinite(seconds) || std::fabs(seconds) > 1e15) Runtime(24);
+        return int64_t(std::trunc(seconds));
+      };
+      if (tally.times > 0) return run->Push(MakeTime(tally.timeSeconds + whole(sum)));
+      if (tally.dates > 0) return run->Push(MakeDate(tally.dateSeconds + whole(sum * kDay)));
       return run->Push(MakeReal(sum));
     }
     case 18: {

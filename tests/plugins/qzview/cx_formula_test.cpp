@@ -108,7 +108,7 @@ TEST_F(FormulaTest, OperatorsAndFunctionsComputeTheirValuesAndErrors) {
       {"=MID(\"abc\";5)", std::string("")}, {"=MID(\"abc\";2)", std::string("bc")}, {"=MID(1;1)", Error{19}},
       {"=LENGTH(\"abcd\")", 4.0}, {"=MIN(A1:B3)", -3.0}, {"=MAX(A1;B1)", 10.0}, {"=MIN(A5:A5)", 0.0},
       {"=MAX(A1:A4)", 4.0}, {"=MIN(A4)", Error{19}}, {"=AVERAGE(A1:A3)", 2.0}, {"=AVERAGE(2;4;A3)", 2.0},
-      {"=SUM(A5:A5)", 0.0}, {"=SUM(A3;1)-A3", 1.0}, {"=SUM(C2;A3)", Error{19}}, {"=SUM(A1:A4)", Error{19}},
+      {"=SUM(A5:A5)", 0.0}, {"=SUM(A3;1)-A3", 1.0}, {"=SUM(A3;1e300)", Error{1}}, {"=SUM(A3;10^300)", Error{24}}, {"=A3+10^300", Error{24}}, {"=SUM(C2;A3)", Error{19}}, {"=SUM(A1:A4)", Error{19}},
       {"=SUM()", Error{8}}, {"=COUNT(A1:A5)", 4.0}, {"=COUNT(1)", Error{19}}, {"=STDEV(A1;A2)", 1.0},
       {"=VAR(A1;A2;A5)", 1.0}, {"=ABS(B2)", 3.0}, {"=ABS(\"x\")", Error{19}},
       {"=ROUND(-2.5;0)", -3.0}, {"=ROUND(2.5;0)", 3.0}, {"=ROUND(1234;-2)", 1200.0}, {"=ROUND(3.14159;2)", 3.14},
