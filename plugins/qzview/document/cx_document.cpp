@@ -59,6 +59,7 @@ void CXDocument::DisposeAllCells() {
   while (VGridCell* cell = cells.Next(&column, &row))
     if (static_cast<CXCell*>(cell)->IsLinked()) linked.emplace_back(column, row);
   for (const auto& [c, r] : linked) static_cast<CXCell*>(GetCell(c, r))->DetachLinks(this);
+  references_.Clear();
 }
 
 void CXDocument::ReadDefaultFont() {

@@ -29,6 +29,8 @@
 #include "plugins/qzview/model/cx_range_map.h"
 #include "plugins/qzview/model/cx_sheet_document.h"
 #include "plugins/qzview/model/cx_styles.h"
+#include "plugins/qzview/formula/cx_formula.h"
+#include "plugins/qzview/formula/cx_reference_index.h"
 
 class CXPackage;
 class CXPlugIn;
@@ -75,10 +77,6 @@ int32_t CXReportedKind(int32_t valueKind);
 // cxRuntimeError of kind 19). Takes the value; answers an owned value.
 VValue* NormalizeCellValue(VValue* value, bool strict);
 
-// The formula exception of a value that may not enter a cell.
-struct cxRuntimeError {
-  int32_t kind;
-};
 
 class CXDocument : public CXSheetGrid, public CXSheetDocument {
  public:
@@ -240,6 +238,20 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   bool CheckingLinks() const override { return false; }
   void InterprocessPrefix(VString* prefix) const override;
   void PluginString(int16_t list, int16_t index, VString* text) const override;
+  // Formulas: the grid's cells, the reference index, the names, the host's
+  // strings and variables.
+  CXCell* SheetCell(int32_t column, int32_t row) const override { return CellAt(column, row); }
+  CXReferenceIndex* References() override { return &references_; }
+  bool FindCellName(const VString* name, int32_t* column, int32_t* row) const override {
+    return CellOfName(name, column, row);
+  }
+  int32_t AreaKind() const override { return kCXSheetAreaKind; }
+  void HostText(int16_t which, VString* text) const override;
+  VValue* HostVariable(const VString* name, int32_t* type) override;
+  int32_t FindHostMethod(const VString* name, VString* spelling) const override;
+  VValue* RunHostMethod(const VString* name, VValue* const* arguments, int32_t count) override;
+  void ForEachCell(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                   const std::function<bool(CXCell*, int32_t, int32_t)>& visit) override;
 
  private:
   void DisposeAllCells();
@@ -252,6 +264,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   mutable FontList fonts_;
   mutable FormatList formats_;
   CXCellNameList names_;
+  CXReferenceIndex references_{this};
   CXRangeAttributeMap ranges_;
   CXLineAttributeMap columnAttributes_;
   CXLineAttributeMap rowAttributes_;

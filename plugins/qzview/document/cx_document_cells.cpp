@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/core/host/host_language.h"
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/value_kinds.h"
@@ -12,6 +13,7 @@
 #include "framework/core/values/vhour.h"
 #include "framework/core/values/vreal.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/package/cx_package.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 
 namespace {
@@ -171,6 +173,8 @@ bool CXDocument::PutCellValue(VValue* value, int32_t column, int32_t row) {
 
 int32_t CXDocument::GetCellKind(int32_t column, int32_t row) {
   CXCell* cell = CellAt(column, row);
+  // A formula's kind is its result's: computed first when none is kept.
+  if (cell && cell->IsFormula()) delete cell->GetValue(this, column, row);
   return cell ? cell->GetValueKind() : 0;
 }
 
@@ -189,7 +193,7 @@ bool CXDocument::MakeCellFromValue(int32_t column, int32_t row, VValue* value, C
   if (value->GetValueKind() == kValueKindString) {
     auto* text = static_cast<VString*>(value);
     if (!literal && text->GetLength() > 0 && text->GetUniChar(1) == u'=') {
-      *cell = new CXFormulaCell(text);
+      *cell = new CXFormulaCell(this, text, column, row);
       delete value;
       return true;
     }
@@ -222,14 +226,55 @@ void CXDocument::CommitCellValue(int32_t column, int32_t row, CXCell* cell) {
   if (cell && attributes && !cell->Attributes()) cell->SetAttributes(attributes);
   if (!cell && attributes) cell = new CXEmptyCell(attributes);
   if (old && old->IsLinked()) old->DetachLinks(this);
+  if (old && old->IsFormula()) static_cast<CXFormulaCell*>(old)->Unregister(this, column, row);
   if ((cell || old) && SetCell(column, row, cell, true) == cell && cell) {
     // The grid had no room for the cell: it stays ours to delete.
     delete cell;
     RaiseError(kCXErrorHostFailed);
   }
   if (cell && cell->IsLinked()) cell->AttachLinks(this);
+  if (cell && cell->IsFormula()) static_cast<CXFormulaCell*>(cell)->Register(this, column, row);
+  // One wave per change: every formula that depends on the cell drops its
+  // result once and is computed again when it is next read.
+  references_.CellChanged(column, row, 0, -1, NextChangeStamp());
   SetChanged();
   SetModified();
+}
+
+void CXDocument::ForEachCell(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                             const std::function<bool(CXCell*, int32_t, int32_t)>& visit) {
+  const CXRange range{left, top, right, bottom};
+  CXCellIterator cells(this, &range);
+  int32_t c = 0, r = 0;
+  while (VGridCell* cell = cells.Next(&c, &r))
+    if (visit(static_cast<CXCell*>(cell), c, r)) return;
+}
+
+void CXDocument::HostText(int16_t which, VString* text) const {
+  text->Empty(false);
+  // The host's formula prefix and the marks around a table name.
+  if (which != 2 && which != 3 && which != 15) return;
+  if (const VString* kept = package_ ? package_->HostText(which) : nullptr) text->SetString(kept);
+}
+
+int32_t CXDocument::FindHostMethod(const VString* name, VString* spelling) const {
+  VHostMethod method(name);
+  const int32_t number = MethodNumber(&method);
+  if (number > 0) spelling->SetString(name);
+  return number;
+}
+
+VValue* CXDocument::RunHostMethod(const VString* name, VValue* const* arguments, int32_t count) {
+  VHostMethod method(name);
+  return CallMethod(&method, arguments, count);
+}
+
+VValue* CXDocument::HostVariable(const VString* name, int32_t* type) {
+  *type = 0;
+  VUniString plain(name);
+  const int32_t kind = VariableNameKind(&plain, kVariablePrefixed);
+  if (kind == kVariableLocal) return nullptr;
+  return GetHostVariableValue(&plain, kind);
 }
 
 void CXDocument::NextFilledCell(int16_t order, int32_t* column, int32_t* row) {

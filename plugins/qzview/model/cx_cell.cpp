@@ -14,6 +14,7 @@
 #include "framework/core/values/vnull_value.h"
 #include "framework/views/port/vport.h"
 #include "platform/base/ref_table.h"
+#include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/model/cx_sheet_document.h"
 #include "plugins/qzview/model/cx_text_layout.h"
 
@@ -112,6 +113,7 @@ CXCell* CXCell::ReadCell(FourCharCode tag, int32_t column, int32_t row, VStream*
     case kCXEmptyCellTag: return new CXEmptyCell(column, row, stream);
     case kCXVariableCellTag: return new CXVariableCell(column, row, stream);
     case kCXFieldCellTag: return new CXFieldCell(column, row, stream);
+    case kCXFormulaCellTag: return new CXFormulaCell(column, row, stream);
     default: return nullptr;
   }
 }

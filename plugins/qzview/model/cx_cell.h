@@ -78,7 +78,7 @@ class CXCell : public VGridCell {
   CXSharedAttributes* Attributes() const { return attributes_; }
 
   // The cell read from a stream after its tag; null for a tag that is no
-  // cell of this file (formulas and controls have their own readers). Throws
+  // cell of this file (controls have their own reader). Throws
   // CXLanguageErrorKind for a newer version or damage.
   static CXCell* ReadCell(FourCharCode tag, int32_t column, int32_t row, VStream* stream);
 

@@ -6,14 +6,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "plugins/qzview/model/cx_attributes.h"
 
 class CXStyleList;
 class FontList;
 class FormatList;
+class CXCell;
 class CXLinkedCell;
+class CXReferenceIndex;
+class CXReferenceUndo;
 class VString;
+class VValue;
 
 // The plug-in's string lists that the sheet model shows texts from.
 constexpr int16_t kCXCellTexts = 12260;
@@ -68,4 +73,56 @@ class CXSheetDocument {
 
   // Item `index` of the plug-in's string list `list`.
   virtual void PluginString(int16_t list, int16_t index, VString* text) const = 0;
+
+  // --- what formulas ask of their sheet ------------------------------------------
+  // The cell at (column, row), or null.
+  virtual CXCell* SheetCell(int32_t column, int32_t row) const { return nullptr; }
+  // The index through which changes reach dependent formulas, or null.
+  virtual CXReferenceIndex* References() { return nullptr; }
+  // A named cell of the document.
+  virtual bool FindCellName(const VString* name, int32_t* column, int32_t* row) const { return false; }
+  // The dynamic row block (first row and count), false when there is none.
+  virtual bool DynamicRows(int32_t* first, int32_t* count) const { return false; }
+  // The sheet of another area by its name, or null.
+  virtual CXSheetDocument* FindAreaDocument(const VString* name) { return nullptr; }
+  // The area's kind (1: its formulas are checked against permission lists).
+  virtual int32_t AreaKind() const { return 0; }
+  virtual bool AllowsVariable(const VString* name) const { return true; }
+  virtual bool AllowsMethod(int32_t method) const { return true; }
+  virtual bool AllowsCommand(int32_t command) const { return true; }
+  // The number of the evaluation's context (the formula function 34).
+  virtual int32_t ContextNumber() const { return 0; }
+  // Host strings 2 and 3 (around a table name) and 15 (formula prefix).
+  virtual void HostText(int16_t which, VString* text) const;
+  // Host names: a field by table and field name; a project method (its
+  // number, 0 when unknown, and its spelling); a command number (0 unknown).
+  virtual bool FindHostField(const VString* table, const VString* field, int16_t* tableNumber,
+                             int16_t* fieldNumber) const { return false; }
+  virtual void HostFieldText(int16_t table, int16_t field, VString* text) const;
+  virtual int32_t FindHostMethod(const VString* name, VString* spelling) const { return 0; }
+  virtual int32_t FindHostCommand(const VString* name) const { return 0; }
+  virtual void HostCommandName(int32_t command, VString* name) const;
+  // A host variable's value (owned), null when it has none; `type` gets the
+  // host's type of it (5 is not a value formulas may use).
+  virtual VValue* HostVariable(const VString* name, int32_t* type) { return nullptr; }
+  // The current record's field, a method's and a command's result, a text
+  // run by the host language: owned values, null for none. The arguments
+  // stay the caller's.
+  virtual VValue* HostField(int16_t table, int16_t field) { return nullptr; }
+  virtual VValue* RunHostMethod(const VString* name, VValue* const* arguments, int32_t count) { return nullptr; }
+  virtual VValue* RunHostCommand(int32_t command, VValue* const* arguments, int32_t count) { return nullptr; }
+  virtual VValue* EvaluateHostText(const VString* text) { return nullptr; }
+  // The value formatted with built-in display format `format` (1 to 39) or
+  // a display pattern.
+  virtual void FormatValue(const VValue* value, int16_t format, const VString* pattern, VString* text) const;
+  // The undo of structural changes: whether it is kept, and a record of
+  // deleted references handed over (taken).
+  virtual bool KeepsUndo() const { return false; }
+  virtual void KeepReferenceUndo(CXReferenceUndo* record);
+  // Visits the cells of a block column by column, each from the top; the
+  // visit answers true to stop.
+  virtual void ForEachCell(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                           const std::function<bool(CXCell*, int32_t, int32_t)>& visit);
+  // The cell at (column, row) holds a reference to deleted cells.
+  virtual void BrokenReference(int32_t column, int32_t row) {}
 };

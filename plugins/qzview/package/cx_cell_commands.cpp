@@ -208,7 +208,8 @@ int32_t CXGetCellFormula(CXPackage* package, const CXCommandArgs& args) {
   CellCommand cell(package, args, false);
   VStr<255> text;
   CXCell* held = cell.document->CellAt(cell.column, cell.row);
-  if (held && held->IsFormula()) static_cast<CXFormulaCell*>(held)->GetFormulaText(&text);
+  if (held && held->IsFormula())
+    static_cast<CXFormulaCell*>(held)->GetFormulaText(cell.document, cell.column, cell.row, &text);
   args.ResultText(&text, 255);
   return 0;
 }

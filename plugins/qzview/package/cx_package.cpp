@@ -1,5 +1,7 @@
 #include "plugins/qzview/package/cx_package.h"
 
+#include "plugins/qzview/formula/cx_formula.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -22,9 +24,24 @@ CXPackage::CXPackage(uint32_t hostVersion, int32_t* versionAnswer, VResFile* res
     : VPackage(hostVersion, versionAnswer, resFile) {
   for (int32_t i = 0; i < 6; ++i) HostString(&hostTexts_[i], kHostTextNumbers[i]);
   if (hostTexts_[0].GetLength() == 0) hostTexts_[0].SetCString("<>", 1);
+  // The formula language's character pairs and function names.
+  LoadFormulaNameLists(
+      [](void* context, int16_t list, int16_t index) {
+        VStr<255> item;
+        static_cast<CXPackage*>(context)->PluginString(list, index, &item);
+        return U16(&item);
+      },
+      this);
+}
+
+const VString* CXPackage::HostText(int32_t number) const {
+  for (int32_t i = 1; i < 6; ++i)
+    if (kHostTextNumbers[i] == number) return &hostTexts_[i];
+  return nullptr;
 }
 
 CXPackage::~CXPackage() {
+  FreeFormulaNameLists();
   if (actionMethods_) {
     for (int32_t i = 0; i < kCXActionCount; ++i) delete actionMethods_[i];
     delete[] actionMethods_;

@@ -94,6 +94,8 @@ class CXPackage : public VPackage {
   void SetActionMethod(int32_t action, const VString* name);
   // Host text 39, the interprocess mark; "<>" when the host gives none.
   const VString* InterprocessMark() const { return &hostTexts_[0]; }
+  // Host string 15, 2, 3, 9 or 10 as read at construction (null for others).
+  const VString* HostText(int32_t number) const;
 
   // The report of a caught error: the method or the alert, then the failed
   // command's empty result.

@@ -11,7 +11,9 @@ resource 'STR#' 12260
   strings
     "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
     "Styles"
-    "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "Formula error"
+    "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
     "This version of QZView needs a newer server."
     "This server expects a newer version of QZView."
     "The sheet has changes that were not saved. Close it anyway?"
@@ -124,4 +126,165 @@ resource 'Styl' 13000
   hex 000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000
   byte 10
   hex 000000000000000000000000000000000000000000000000000000000000000000
+end
+
+# The formula language: the character pairs (typed, as read; none), the
+# function names by code with an argument hint (both name lists), and the
+# texts of the syntax errors (1 to 18) and run-time errors (19 on).
+resource 'STR#' 12257
+  strings
+    "" ""
+  end
+end
+
+resource 'STR#' 12258
+  strings
+    "IF(condition;then;else)"
+    "AND(a;b)"
+    "OR(a;b)"
+    "TRUE"
+    "FALSE"
+    "NOT(a)"
+    "ISEMPTY(value)"
+    "TEXT(value;format)"
+    "MID(text;start;count)"
+    "LENGTH(text)"
+    "NOW"
+    "ADDDATE(date;days;months;years)"
+    "TIME"
+    "MIN(values)"
+    "MAX(values)"
+    "AVERAGE(values)"
+    "SUM(values)"
+    "COUNT(ranges)"
+    "STDEV(values)"
+    "VAR(values)"
+    "RANDOM"
+    "ABS(number)"
+    "ROUND(number;places)"
+    "SQRT(number)"
+    "LN(number)"
+    "EXP(number)"
+    "PI"
+    "SIN(number)"
+    "COS(number)"
+    "TAN(number)"
+    "ASIN(number)"
+    "ACOS(number)"
+    "ATAN(number)"
+    "CONTEXT"
+    "KIND(value)"
+    "LOOKUP(cell;search;result)"
+    "FIND(cell;range)"
+    "COLUMN(reference)"
+    "ROW(reference)"
+    "REF(text)"
+    "RANGEREF(first;second)"
+    "EVAL(text)"
+    "FV(rate;periods;amount)"
+    "PAYMENT(rate;periods;amount)"
+    "FVPAY(rate;periods;amount)"
+    "PVPAY(rate;periods;amount)"
+    "NPER(rate;payment;amount)"
+    "NPERGROW(rate;future;amount)"
+    "RATE(periods;payment;amount)"
+    "GROWTH(periods;future;amount)"
+    "PMT(rate;periods;amount)"
+  end
+end
+
+resource 'STR#' 12280
+  strings
+    "IF(condition;then;else)"
+    "AND(a;b)"
+    "OR(a;b)"
+    "TRUE"
+    "FALSE"
+    "NOT(a)"
+    "ISEMPTY(value)"
+    "TEXT(value;format)"
+    "MID(text;start;count)"
+    "LENGTH(text)"
+    "NOW"
+    "ADDDATE(date;days;months;years)"
+    "TIME"
+    "MIN(values)"
+    "MAX(values)"
+    "AVERAGE(values)"
+    "SUM(values)"
+    "COUNT(ranges)"
+    "STDEV(values)"
+    "VAR(values)"
+    "RANDOM"
+    "ABS(number)"
+    "ROUND(number;places)"
+    "SQRT(number)"
+    "LN(number)"
+    "EXP(number)"
+    "PI"
+    "SIN(number)"
+    "COS(number)"
+    "TAN(number)"
+    "ASIN(number)"
+    "ACOS(number)"
+    "ATAN(number)"
+    "CONTEXT"
+    "KIND(value)"
+    "LOOKUP(cell;search;result)"
+    "FIND(cell;range)"
+    "COLUMN(reference)"
+    "ROW(reference)"
+    "REF(text)"
+    "RANGEREF(first;second)"
+    "EVAL(text)"
+    "FV(rate;periods;amount)"
+    "PAYMENT(rate;periods;amount)"
+    "FVPAY(rate;periods;amount)"
+    "PVPAY(rate;periods;amount)"
+    "NPER(rate;payment;amount)"
+    "NPERGROW(rate;future;amount)"
+    "RATE(periods;payment;amount)"
+    "GROWTH(periods;future;amount)"
+    "PMT(rate;periods;amount)"
+  end
+end
+
+resource 'STR#' 12274
+  strings
+    "An operand follows an operand."
+    "A sign is not recognised here."
+    "Error 3."
+    "An operator has no left operand."
+    "An operator has no right operand."
+    "Error 6."
+    "A closing parenthesis is missing."
+    "An expression is empty or has too few arguments."
+    "A sign has a left operand."
+    "Error 10."
+    "Error 11."
+    "Error 12."
+    "A token cannot stand here."
+    "There are too many operands or arguments."
+    "An operand is missing."
+    "A name after an underscore cannot be computed."
+    "The formula cannot be read."
+    "Memory for the formula cannot be had."
+  end
+end
+
+resource 'STR#' 12275
+  strings
+    "A value is of the wrong kind."
+    "Error 20."
+    "The reference lies outside the sheet, or the name is unknown."
+    "There is no area of that name."
+    "Division by zero."
+    "An argument is out of range, or nothing was found."
+    "Error 25."
+    "Error 26."
+    "There is no financial solution."
+    "The formula refers to itself."
+    "The reference is of a bad kind, or there is no result."
+    "The document does not allow this name or command."
+  end
 end

@@ -71,7 +71,7 @@ TEST_F(SheetCellTest, EveryKindWritesItsTagAndVersionAndReadsBack) {
       EXPECT_EQ(refused, nullptr);
     }
   }
-  EXPECT_EQ(CXCell::ReadCell(FourCC("FORM"), 1, 1, nullptr), nullptr) << "formulas have their own reader";
+  EXPECT_EQ(CXCell::ReadCell(kCXControlCellTag, 1, 1, nullptr), nullptr) << "controls have their own reader";
 }
 
 TEST_F(SheetCellTest, VariableNamesGiveTheirScope) {

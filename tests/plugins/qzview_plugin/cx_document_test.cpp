@@ -114,7 +114,7 @@ TEST_F(SheetDocumentTest, EnteredTextsBecomeFormulasNumbersOrTexts) {
     const char* text;    // the text kept, for texts and formulas
     bool formula;
   } cases[] = {
-      {"=A1", false, kValueKindString, "=A1", true},
+      {"=2*3", false, kValueKindReal, "", true},
       {"=A1", true, kValueKindString, "=A1", false},
       {"", false, kValueKindNone, "", false},
       {"'007", false, kValueKindString, "007", false},
@@ -146,7 +146,9 @@ TEST_F(SheetDocumentTest, EnteredTextsBecomeFormulasNumbersOrTexts) {
   EXPECT_DOUBLE_EQ(number->GetReal(), -350);
   std::unique_ptr<VValue> time(document_->GetCellValue(1, 12));
   EXPECT_EQ(time->GetTime(), 3723);
-  EXPECT_EQ(static_cast<CXFormulaCell*>(document_->CellAt(1, 1))->FormulaError(), kCXFormulaEncodeError);
+  EXPECT_EQ(static_cast<CXFormulaCell*>(document_->CellAt(1, 1))->FormulaError(), 0);
+  std::unique_ptr<VValue> product(document_->GetCellValue(1, 1));
+  EXPECT_DOUBLE_EQ(product->GetReal(), 6);
   EXPECT_TRUE(document_->IsModified());
 }
 

@@ -35,6 +35,19 @@ TEST_F(SheetTest, AMethodMakesASheetAndReadsItsCells) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// A formula put with the formula command computes over the values beside
+// it, gives its text back, and computes again after a value changes.
+TEST_F(SheetTest, AMethodPutsAFormulaAndReadsItsValueAndText) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZView.so"));
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const WebReply reply = Fetch("/QZACTION/SheetFormula");
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body;
+  EXPECT_EQ(reply.body.rfind("<p>2.5|=ROUND(AVERAGE(A1:A3);1)|3</p>", 0), 0u) << reply.body;
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 // The form's area makes its sheet: default width 108, current cell (1, 1),
 // nothing filled; 2048 columns by 65535 rows (the last cell takes a text
 // that the next-row walk then finds, the next column and the next row are
