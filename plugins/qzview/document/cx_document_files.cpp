@@ -1,0 +1,217 @@
+// Opening and saving by file type: the native forms, and tab-separated
+// text read and written. Files are read whole into memory and parsed there;
+// a save writes the whole document into a new file beside the target, which
+// replaces the old file in one step only after a complete write, so a
+// failing disk never leaves half a document in the old one's place.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/core/io/vhandle_stream.h"
+#include "framework/core/values/vvalue.h"
+#include "platform/base/errors.h"
+#include "platform/fs/catalog.h"
+#include "platform/fs/data_forks.h"
+#include "platform/mem/handles.h"
+#include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_native_form.h"
+
+namespace {
+
+constexpr FourCharCode kAnyType = FourCC("????");
+constexpr FourCharCode kTemplateTag = FourCC("CLRT");
+constexpr FourCharCode kReducedTemplateTag = FourCC("CLTT");
+constexpr char kSaveSuffix[] = ".qzsave~";
+
+bool SpecOf(const VString* path, FileSpec* spec, bool mustExist) {
+  Str255 name{};
+  path->GetPString(name, 255, kCharSetMac);
+  if (name[0] == 0) return false;
+  const OSErr err = MakeFileSpec(0, 0, name, spec);
+  return err == 0 || (!mustExist && err == qzerr::kFileNotFound);
+}
+
+// The whole file in a new handle; null when it cannot be read.
+Handle ReadWholeFile(const FileSpec& spec) {
+  int16_t file = 0;
+  if (OpenDataForkFromSpec(&spec, 1, &file) != 0) return nullptr;
+  int32_t length = 0;
+  Handle data = nullptr;
+  if (GetEOF(file, &length) == 0 && length >= 0 && (data = AllocHandle(length)) != nullptr) {
+    int32_t count = length;
+    if (length > 0 && (FSRead(file, &count, *data) != 0 || count != length)) {
+      FreeHandle(data);
+      data = nullptr;
+    }
+  }
+  (void)FSClose(file);
+  return data;
+}
+
+OSType FileTypeOf(const FileSpec& spec) {
+  CatInfoBlock info{};
+  Str255 name{};
+  for (int32_t i = 0; i <= spec.name[0]; ++i) name[i] = spec.name[i];
+  info.name = name;
+  info.volume = spec.volume;
+  info.index = 0;
+  info.folderId = spec.folderId;
+  return PBGetCatInfo(&info) == 0 ? info.fileType : 0;
+}
+
+bool IsNativeType(FourCharCode type) {
+  for (FourCharCode native : {kCXDocumentTag, kCXReducedDocumentTag, kTemplateTag, kReducedTemplateTag})
+    if (type == native || type == CXReversedTag(native)) return true;
+  return false;
+}
+
+bool IsTextType(FourCharCode type) {
+  return type == FourCC("TEXT") || type == FourCC("WTXT") || type == FourCC("MTXT");
+}
+
+}  // namespace
+
+void CXDocument::OpenByType(const VString* path, FourCharCode type, bool asTemplate) {
+  FileSpec spec{};
+  if (!SpecOf(path, &spec, true)) RaiseError(kCXErrorFileFailed);
+  Handle data = ReadWholeFile(spec);
+  if (!data) RaiseError(kCXErrorFileFailed);
+  std::unique_ptr<std::remove_pointer_t<Handle>, void (*)(Handle)> owned(data, [](Handle h) { FreeHandle(h); });
+  if (type == 0 || type == kAnyType || type == kCXDocumentTag || type == kCXReducedDocumentTag) {
+    type = FileTypeOf(spec);
+    if ((type == 0 || type == kAnyType) && HandleByteSize(data) >= 4) {
+      const auto* bytes = reinterpret_cast<const uint8_t*>(*data);
+      type = FourCharCode(bytes[0]) << 24 | FourCharCode(bytes[1]) << 16 | FourCharCode(bytes[2]) << 8 | bytes[3];
+    }
+  }
+  if (!IsNativeType(type) && !IsTextType(type)) RaiseError(kCXErrorBadFileType);
+  Handle variable = data;
+  VHandleStream stream(&variable);
+  if (stream.OpenForRead() != 0) RaiseError(kCXErrorFileFailed);
+  ReadByType(&stream, type);
+  stream.CloseRead();
+  const bool keepsFile = IsNativeType(type) && !asTemplate && type != kTemplateTag && type != kReducedTemplateTag;
+  if (keepsFile) SetDocumentFile(path);
+  ClearModified();
+  SetChanged();
+}
+
+void CXDocument::ReadByType(VStream* stream, FourCharCode type) {
+  if (IsNativeType(type)) ReadDocument(stream);
+  else if (IsTextType(type)) ImportText(stream, type);
+}
+
+void CXDocument::ImportText(VStream* stream, FourCharCode type) {
+  const int32_t size = stream->GetSize() - stream->GetPosition();
+  std::vector<uint8_t> bytes(size_t(size > 0 ? size : 0));
+  if (size > 0 && stream->ReadBytes(bytes.data(), size) != 0) RaiseError(kCXErrorFileFailed);
+  const int32_t charSet = type == FourCC("MTXT") ? kCharSetMac : kCharSetAnsi;
+  // A text that fits no sheet is refused before the sheet is emptied.
+  int32_t lines = 1, mostFields = 1, fields = 1;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\t') {
+      ++fields;
+    } else if (bytes[i] == '\r' || bytes[i] == '\n') {
+      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      mostFields = std::max(mostFields, fields);
+      fields = 1;
+      if (i + 1 < bytes.size()) ++lines;
+    }
+  }
+  mostFields = std::max(mostFields, fields);
+  const int32_t columns = std::max(GetColumnCount(), mostFields);
+  const int32_t rows = std::max(GetRowCount(), lines);
+  ClearDocument();
+  SetColumnCount(columns, true);
+  SetRowCount(rows, true);
+  SetCurrentCellQuietly(1, 1);
+  int32_t column = 1, row = 1;
+  size_t fieldStart = 0;
+  auto endField = [&](size_t end) {
+    if (end > fieldStart) {
+      auto* text = new VUniString();
+      text->SetFromBytes(bytes.data(), int32_t(fieldStart), int32_t(end - fieldStart), charSet);
+      CXCell* cell = nullptr;
+      if (MakeCellFromValue(column, row, text, &cell, true) && cell) CommitCellValue(column, row, cell);
+    }
+  };
+  for (size_t i = 0; i <= bytes.size(); ++i) {
+    const bool atEnd = i == bytes.size();
+    const uint8_t byte = atEnd ? 0 : bytes[i];
+    if (!atEnd && byte != '\t' && byte != '\r' && byte != '\n') continue;
+    endField(i);
+    if (byte == '\t') {
+      ++column;
+    } else if (!atEnd) {
+      if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      column = 1;
+      ++row;
+    }
+    fieldStart = i + 1;
+  }
+  SetModified();
+  SetChanged();
+}
+
+bool CXDocument::WriteByType(const VString* path, FourCharCode type, FourCharCode creator) {
+  // The whole form in memory first.
+  Handle data = nullptr;
+  {
+    VHandleStream stream(&data);
+    if (stream.OpenForWrite() != 0) return false;
+    int16_t error = 0;
+    if (type == kCXDocumentTag || type == kTemplateTag) {
+      error = WriteDocument(&stream, false);
+    } else if (type == kCXReducedDocumentTag || type == kReducedTemplateTag) {
+      error = WriteDocument(&stream, true);
+    } else if (type == FourCC("TEXT")) {
+      int32_t lastColumn = 0, lastRow = 0;
+      GetUsedExtent(&lastColumn, &lastRow, nullptr);
+      std::string text;
+      for (int32_t row = 1; row <= lastRow; ++row) {
+        for (int32_t column = 1; column <= lastColumn; ++column) {
+          if (column > 1) text += '\t';
+          std::unique_ptr<VValue> value(GetCellValue(column, row));
+          if (!value) continue;
+          VUniString shown;
+          value->GetString(&shown, nullptr);
+          std::vector<char> buffer(size_t(shown.GetLength()) * 2 + 1);
+          const int32_t n = shown.GetTextBytes(buffer.data(), int32_t(buffer.size()), kCharSetAnsi);
+          text.append(buffer.data(), size_t(std::max(n, 0)));
+        }
+        text += '\r';
+      }
+      error = stream.PutBytes(text.data(), int32_t(text.size()));
+    } else {
+      stream.CloseWrite(true);
+      if (data) FreeHandle(data);
+      RaiseError(kCXErrorBadFileType);
+    }
+    stream.CloseWrite(true);
+    if (error != 0) {
+      if (data) FreeHandle(data);
+      return false;
+    }
+  }
+  FileSpec target{}, temporary{};
+  bool written = SpecOf(path, &target, false) && FileSpecWithSuffix(target, kSaveSuffix, &temporary);
+  if (written) {
+    (void)DeleteFileFromSpec(&temporary);
+    written = CreateFileFromSpec(&temporary, creator, type, 0) == 0;
+  }
+  if (written) {
+    int16_t file = 0;
+    written = OpenDataForkFromSpec(&temporary, 3, &file) == 0;
+    if (written) {
+      int32_t count = HandleByteSize(data);
+      const int32_t wanted = count;
+      written = FSWrite(file, &count, *data) == 0 && count == wanted;
+      written = FSClose(file) == 0 && written;
+    }
+    written = written && ReplaceFileFromSpec(&temporary, &target) == 0;
+    if (!written) (void)DeleteFileFromSpec(&temporary);
+  }
+  FreeHandle(data);
+  return written;
+}
