@@ -179,12 +179,15 @@ void CXDocument::ReadContent(VStream* stream) {
       const bool shown = stream->ReadByte() != 0;
       CXCheckStream(stream);
       if (line < 1 || line > last) Damaged();
+      // A hidden track keeps its width as its own, even the default one.
       if (columnTracks) {
         SetColumnWidth(size, line, false);
         SetColumnShown(line, shown, false);
+        if (!shown) MakeColumnRecord(line)->size = size;
       } else {
         SetRowHeight(size, line, false);
         SetRowShown(line, shown, false);
+        if (!shown) MakeRowRecord(line)->size = size;
       }
     }
   };

@@ -151,8 +151,8 @@ int16_t CXDocument::WriteDocument(VStream* stream, bool reduced) {
     stream->PutByte(byte);
   stream->PutLong(d.horizontalColour);
   stream->PutLong(d.verticalColour);
-  for (uint8_t byte : {d.picturesShown, d.pageBreaksShown, uint8_t(AreColumnHeadersShown()),
-                       uint8_t(AreRowHeadersShown()), d.horizontalBar, d.verticalBar})
+  for (uint8_t byte : {d.picturesShown, d.pageBreaksShown, uint8_t(columnHeadersShown_ != 0),
+                       uint8_t(rowHeadersShown_ != 0), d.horizontalBar, d.verticalBar})
     stream->PutByte(byte);
   if (reduced) stream->PutByte(d.areaOption);
   defaults_[1].Write(stream, true);

@@ -107,7 +107,7 @@ int32_t CXLoadFromField(CXPackage* package, const CXCommandArgs& args) {
   const int16_t type = GetFieldType(table, field, false);
   if (type == kTextField) document->RaiseError(kCXErrorTextField);
   if (type != kBlobField) document->RaiseError(kCXErrorBadFieldType);
-  if (CurrentRecordNumber(table) < 1) document->RaiseError(kCXErrorNoRecord);
+  if (SelectedRecordNumber(table) < 1) document->RaiseError(kCXErrorNoRecord);
   VFieldStream stream(table, field, false);
   if (stream.OpenForRead() != 0) document->RaiseError(kCXErrorBadFileType);
   // The document may follow a leading header whose 16-bit length starts the
