@@ -66,7 +66,7 @@ enum : int16_t {
   kCXErrorReadOnlySetting = 29,
   kCXErrorBadPrintText = 43,
   kCXErrorNoSuchTable = 76,
-  kCXErrorTextField = 77,
+  kCXErrorFieldType5 = 77,
   kCXErrorNoRecord = 80,
 };
 

@@ -23,7 +23,8 @@ namespace {
 
 constexpr FourCharCode kOlderDocumentTag = FourCC("QZss");
 constexpr int16_t kBlobField = 30;
-constexpr int16_t kTextField = 5;
+// Fields of type 5 have a code of their own.
+constexpr int16_t kType5Field = 5;
 
 bool IsKnownTag(uint32_t tag) {
   for (uint32_t known : {kCXDocumentTag, kCXReducedDocumentTag, kOlderDocumentTag})
@@ -105,7 +106,7 @@ int32_t CXLoadFromField(CXPackage* package, const CXCommandArgs& args) {
   const int16_t field = args.Word(2);
   if (table < 1 || table > CountTables(false)) document->RaiseError(kCXErrorNoSuchTable);
   const int16_t type = GetFieldType(table, field, false);
-  if (type == kTextField) document->RaiseError(kCXErrorTextField);
+  if (type == kType5Field) document->RaiseError(kCXErrorFieldType5);
   if (type != kBlobField) document->RaiseError(kCXErrorBadFieldType);
   if (SelectedRecordNumber(table) < 1) document->RaiseError(kCXErrorNoRecord);
   VFieldStream stream(table, field, false);
