@@ -19,6 +19,8 @@
 #include "platform/testkit/sandbox.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_document_manager.h"
+#include "framework/core/io/vres_file.h"
 #include "plugins/qzview/package/cx_package.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
@@ -275,6 +277,47 @@ TEST_F(StorageCommandsTest, PrintNumbersAreSetAndReadBySelector) {
   EXPECT_EQ(get(20), -1028);
   EXPECT_EQ(get(-1), -1028);
   EXPECT_GE(get(13), 0);
+}
+
+TEST_F(StorageCommandsTest, TheDocumentManagerWarnsOnceBeforeAnOlderDocumentIsConverted) {
+  CXDocumentManager manager(package_.get(), area_);
+  EXPECT_EQ(manager.GetDocumentSignature(), 0x515A4358u);  // 'QZCX'
+  EXPECT_EQ(manager.GetDocumentVersion(), 0x00010000u);
+  EXPECT_EQ(manager.HasObjectDocument(), area_->AreaKind() == 1);
+  EXPECT_FALSE(manager.Reserved());
+  EXPECT_TRUE(CXDocumentManager(package_.get(), nullptr, 1).HasObjectDocument());
+
+  VUniString path;
+  path.SetCString("C:\\QZView Prefs", 1);
+  VResFile preferences(&path, true);
+  ASSERT_TRUE(preferences.IsOpen());
+  manager.SetPreferences(&preferences);
+  int32_t asked = 0;
+  bool answer = false, showAgain = true;
+  manager.SetQuestion([&](bool* again) {
+    ++asked;
+    *again = showAgain;
+    return answer;
+  });
+  // Nothing older waits: no question.
+  EXPECT_TRUE(manager.PassOlderDocumentWarning());
+  EXPECT_EQ(asked, 0);
+  // Cancelled: the opening stops and the mark stays.
+  package_->SetLoadedOlderDocument(true);
+  EXPECT_FALSE(manager.Open());
+  EXPECT_TRUE(package_->LoadedOlderDocument());
+  EXPECT_EQ(preferences.CountResources(kCXOlderDocumentMark), 0);
+  // Accepted and not to be shown again: the answer is kept.
+  answer = true;
+  showAgain = false;
+  EXPECT_TRUE(manager.PassOlderDocumentWarning());
+  EXPECT_FALSE(package_->LoadedOlderDocument());
+  EXPECT_EQ(preferences.CountResources(kCXOlderDocumentMark), 1);
+  // The next older document goes on unasked.
+  package_->SetLoadedOlderDocument(true);
+  EXPECT_TRUE(manager.PassOlderDocumentWarning());
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(package_->LoadedOlderDocument());
 }
 
 }  // namespace qzview_storage_test
