@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/io/vblock_stream.h"
 #include "framework/core/io/vhandle_stream.h"
+#include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/values/vvalue.h"
 #include "platform/base/errors.h"
 #include "platform/fs/catalog.h"
@@ -32,21 +34,19 @@ bool SpecOf(const VString* path, FileSpec* spec, bool mustExist) {
   return err == 0 || (!mustExist && err == qzerr::kFileNotFound);
 }
 
-// The whole file in a new handle; null when it cannot be read.
-Handle ReadWholeFile(const FileSpec& spec) {
+// The whole file; false when it cannot be read.
+bool ReadWholeFile(const FileSpec& spec, std::vector<uint8_t>* bytes) {
   int16_t file = 0;
-  if (OpenDataForkFromSpec(&spec, 1, &file) != 0) return nullptr;
+  if (OpenDataForkFromSpec(&spec, 1, &file) != 0) return false;
   int32_t length = 0;
-  Handle data = nullptr;
-  if (GetEOF(file, &length) == 0 && length >= 0 && (data = AllocHandle(length)) != nullptr) {
+  bool read = GetEOF(file, &length) == 0 && length >= 0;
+  if (read) {
+    bytes->resize(size_t(length));
     int32_t count = length;
-    if (length > 0 && (FSRead(file, &count, *data) != 0 || count != length)) {
-      FreeHandle(data);
-      data = nullptr;
-    }
+    read = length == 0 || (FSRead(file, &count, bytes->data()) == 0 && count == length);
   }
   (void)FSClose(file);
-  return data;
+  return read;
 }
 
 OSType FileTypeOf(const FileSpec& spec) {
@@ -75,19 +75,17 @@ bool IsTextType(FourCharCode type) {
 void CXDocument::OpenByType(const VString* path, FourCharCode type, bool asTemplate) {
   FileSpec spec{};
   if (!SpecOf(path, &spec, true)) RaiseError(kCXErrorFileFailed);
-  Handle data = ReadWholeFile(spec);
-  if (!data) RaiseError(kCXErrorFileFailed);
-  std::unique_ptr<std::remove_pointer_t<Handle>, void (*)(Handle)> owned(data, [](Handle h) { FreeHandle(h); });
+  std::vector<uint8_t> data;
+  if (!ReadWholeFile(spec, &data)) RaiseError(kCXErrorFileFailed);
   if (type == 0 || type == kAnyType || type == kCXDocumentTag || type == kCXReducedDocumentTag) {
     type = FileTypeOf(spec);
-    if ((type == 0 || type == kAnyType) && HandleByteSize(data) >= 4) {
-      const auto* bytes = reinterpret_cast<const uint8_t*>(*data);
+    if ((type == 0 || type == kAnyType) && data.size() >= 4) {
+      const uint8_t* bytes = data.data();
       type = FourCharCode(bytes[0]) << 24 | FourCharCode(bytes[1]) << 16 | FourCharCode(bytes[2]) << 8 | bytes[3];
     }
   }
   if (!IsNativeType(type) && !IsTextType(type)) RaiseError(kCXErrorBadFileType);
-  Handle variable = data;
-  VHandleStream stream(&variable);
+  VBlockStream stream(data.data(), int32_t(data.size()));
   if (stream.OpenForRead() != 0) RaiseError(kCXErrorFileFailed);
   ReadByType(&stream, type);
   stream.CloseRead();
@@ -185,12 +183,12 @@ bool CXDocument::WriteByType(const VString* path, FourCharCode type, FourCharCod
       error = stream.PutBytes(text.data(), int32_t(text.size()));
     } else {
       stream.CloseWrite(true);
-      if (data) FreeHandle(data);
+      if (data) gMemoryMgr->DisposeHandle(data);
       RaiseError(kCXErrorBadFileType);
     }
     stream.CloseWrite(true);
     if (error != 0) {
-      if (data) FreeHandle(data);
+      if (data) gMemoryMgr->DisposeHandle(data);
       return false;
     }
   }
@@ -204,14 +202,16 @@ bool CXDocument::WriteByType(const VString* path, FourCharCode type, FourCharCod
     int16_t file = 0;
     written = OpenDataForkFromSpec(&temporary, 3, &file) == 0;
     if (written) {
-      int32_t count = HandleByteSize(data);
+      int32_t count = gMemoryMgr->GetHandleSize(data);
       const int32_t wanted = count;
-      written = FSWrite(file, &count, *data) == 0 && count == wanted;
+      const void* bytes = gMemoryMgr->LockHandle(data);
+      written = FSWrite(file, &count, bytes) == 0 && count == wanted;
+      gMemoryMgr->UnlockHandle(data);
       written = FSClose(file) == 0 && written;
     }
     written = written && ReplaceFileFromSpec(&temporary, &target) == 0;
     if (!written) (void)DeleteFileFromSpec(&temporary);
   }
-  FreeHandle(data);
+  gMemoryMgr->DisposeHandle(data);
   return written;
 }

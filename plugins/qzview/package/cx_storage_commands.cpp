@@ -6,9 +6,13 @@
 
 #include "framework/controls/printing/vprint_record.h"
 #include "framework/core/host/host_language.h"
+#include "framework/core/files/vfolder.h"
+#include "framework/core/host/host_services.h"
 #include "framework/core/host/host_structure.h"
 #include "framework/core/host/vfield_stream.h"
+#include "framework/core/io/vblock_stream.h"
 #include "framework/core/io/vhandle_stream.h"
+#include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/values/vlong.h"
 #include "platform/base/errors.h"
 #include "platform/fs/catalog.h"
@@ -66,6 +70,39 @@ void SetDocumentName(const VString* path) {
   VUniString value;
   value.SetString(path);
   SetVariable("Document", &value);
+}
+
+// A bare name, or a path whose folder does not exist, names a file in the
+// folder of the host's database file (or, when the host names none, of the
+// structure).
+void CompletePath(VString* path) {
+  Str255 name{};
+  path->GetPString(name, 255, kCharSetMac);
+  FileSpec spec{};
+  const bool bare = path->FindChar(u'\\', 1, false) == 0 && path->FindChar(u':', 1, false) == 0;
+  if (!bare && MakeFileSpec(0, 0, name, &spec) != qzerr::kDirNotFound) return;
+  VStr<255> folder;
+  HostFilePath(&folder);
+  // A host that names no database file: the structure's folder.
+  if (folder.GetLength() == 0) {
+    if (VFolder* structure = StructureFolder()) {
+      structure->GetPath(&folder);
+      delete structure;
+      if (folder.GetLength() > 0 && folder.GetUniChar(folder.GetLength()) != u'\\') folder.AppendUniChar(u'\\');
+    }
+  }
+  int32_t cut = 0;
+  for (int32_t i = folder.GetLength(); i >= 1 && cut == 0; --i)
+    if (folder.GetUniChar(i) == u'\\') cut = i;
+  if (cut == 0) return;
+  int32_t last = 0;
+  for (int32_t i = path->GetLength(); i >= 1 && last == 0; --i)
+    if (path->GetUniChar(i) == u'\\') last = i;
+  folder.SetLength(cut);
+  VStr<255> rest;
+  for (int32_t i = last + 1; i <= path->GetLength(); ++i) rest.AppendUniChar(path->GetUniChar(i));
+  folder.AppendString(&rest);
+  path->SetString(&folder);
 }
 
 bool FileExists(const VString* path) {
@@ -138,15 +175,10 @@ int32_t CXLoadFromBlob(CXPackage* package, const CXCommandArgs& args) {
   CXDocument* document = scope.Document();
   Handle blob = *static_cast<Handle*>(args.slots[1]);
   if (!blob || HandleByteSize(blob) <= 0) document->RaiseError(kCXErrorNotADocument);
-  VHandleStream stream(&blob);
+  // The host's BLOB is read where it lies and stays the host's.
+  VBlockStream stream(*blob, HandleByteSize(blob));
   if (stream.OpenForRead() != 0) document->RaiseError(kCXErrorHostFailed);
-  try {
-    LoadAt(package, document, &stream, false);
-  } catch (...) {
-    stream.CloseRead();
-    throw;
-  }
-  stream.CloseRead();
+  LoadAt(package, document, &stream, false);
   return 0;
 }
 
@@ -158,10 +190,13 @@ int32_t CXSaveToBlob(CXPackage* package, const CXCommandArgs& args) {
   const int16_t error = scope.Document()->WriteDocument(&stream, false);
   stream.CloseWrite(true);
   if (error != 0) {
-    if (blob) FreeHandle(blob);
+    if (blob) gMemoryMgr->DisposeHandle(blob);
     scope.Document()->RaiseError(kCXErrorHostFailed);
   }
-  args.ResultPicture(blob);
+  // The host takes a handle of the layer.
+  Handle result = gMemoryMgr->ToToolboxHandle(blob, 1);
+  if (!result) scope.Document()->RaiseError(kCXErrorHostFailed);
+  args.ResultPicture(result);
   return 0;
 }
 
@@ -172,6 +207,7 @@ int32_t CXOpenFile(CXPackage* package, const CXCommandArgs& args) {
   VStr<255> path;
   args.Text(1, &path);
   const int16_t flag = args.Word(2);
+  if (path.GetLength() > 0) CompletePath(&path);
   // The open dialog belongs to the area's own open action: a command names
   // its file.
   if (path.GetLength() == 0 || !FileExists(&path)) {
@@ -206,6 +242,7 @@ int32_t CXSaveFile(CXPackage* package, const CXCommandArgs& args) {
   // SYLK and HTML have no writer in this sheet yet.
   if (type == FourCC("SYLK") || type == FourCC("HTML")) document->RaiseError(kCXErrorBadFileType);
   if (path.GetLength() == 0) document->RaiseError(kCXErrorFileFailed);
+  CompletePath(&path);
   if (FileExists(&path) && !replace) document->RaiseError(kCXErrorFileExists);
   if (!document->WriteByType(&path, type, creator)) document->RaiseError(kCXErrorFileFailed);
   if (type == kCXDocumentTag) document->SetDocumentFile(&path);
@@ -243,7 +280,6 @@ int32_t CXGetInformation(CXPackage* package, const CXCommandArgs& args) {
     Handle text = AllocHandle(length);
     if (!text) scope.Document()->RaiseError(kCXErrorHostFailed);
     if (length > 0) (void)note.GetTextBytes(*text, length, kCharSetMac);
-    if (record->text) FreeHandle(record->text);
     record->text = text;
     record->length = int16_t(length);
   }
