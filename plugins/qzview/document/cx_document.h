@@ -171,6 +171,16 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // replaces the path's only after a complete write; false (the old file
   // left) when writing fails.
   bool WriteByType(const VString* path, FourCharCode type, FourCharCode creator);
+  // The save dialog (the plug-in's settings 12258, or 12260 for HTML) for
+  // the area's name as a document ('CLRX'), a template ('CLRT') or HTML;
+  // the chosen file is written by the chosen type, a native one becomes
+  // the document's file. False when cancelled or when writing failed.
+  bool SaveAs(bool html, bool asTemplate, VString* chosenPath = nullptr);
+  // Into the document's file, or through SaveAs without one.
+  bool Save();
+  // The open dialog (settings 12256): the chosen file's path, false when
+  // cancelled.
+  bool AskOpenPath(VString* path);
   // The document's file: the native file it was read from or saved to.
   const VString* DocumentFile() const { return &documentFile_; }
   void SetDocumentFile(const VString* path) { documentFile_.SetString(path); }

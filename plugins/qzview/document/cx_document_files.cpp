@@ -16,7 +16,11 @@
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
 #include "platform/mem/handles.h"
+#include "framework/core/files/vfile.h"
+#include "framework/core/io/vsystem.h"
+#include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/package/cx_package.h"
 #include "plugins/qzview/document/cx_native_form.h"
 
 namespace {
@@ -214,4 +218,54 @@ bool CXDocument::WriteByType(const VString* path, FourCharCode type, FourCharCod
   }
   gMemoryMgr->DisposeHandle(data);
   return written;
+}
+
+namespace {
+
+constexpr int16_t kOpenSettings = 12256;
+constexpr int16_t kSaveSettings = 12258;
+constexpr int16_t kSaveHtmlSettings = 12260;
+constexpr FourCharCode kSavedCreator = FourCC("QZSD");
+
+}  // namespace
+
+bool CXDocument::AskOpenPath(VString* path) {
+  if (!gSystem) return false;
+  OSType chosen = 0;
+  std::unique_ptr<VFileSystemItem> item(
+      gSystem->AskOpenFile(package_ ? package_->GetResFile() : nullptr, kOpenSettings, &chosen));
+  if (!item) return false;
+  item->GetFullPath(path);
+  return path->GetLength() > 0;
+}
+
+bool CXDocument::SaveAs(bool html, bool asTemplate, VString* chosenPath) {
+  if (!gSystem) return false;
+  FourCharCode type = html ? FourCC("HTML") : asTemplate ? kTemplateTag : kCXDocumentTag;
+  VStr<255> name;
+  if (area_ && area_->GetName()) name.SetString(area_->GetName());
+  if (name.GetLength() == 0) name.SetCString("Sheet", 1);
+  VFile proposed(&name, type, kSavedCreator, 0);
+  OSType chosen = 0;
+  std::unique_ptr<VFile> file(gSystem->AskSaveFile(&proposed, package_ ? package_->GetResFile() : nullptr,
+                                                   html ? kSaveHtmlSettings : kSaveSettings, &chosen));
+  if (!file) return false;
+  if (chosen != 0) type = chosen;
+  VStr<255> path;
+  file->GetFullPath(&path);
+  if (chosenPath) chosenPath->SetString(&path);
+  if (!WriteByType(&path, type, kSavedCreator)) return false;
+  if (IsNativeType(type)) {
+    if (type != kTemplateTag && type != kReducedTemplateTag) SetDocumentFile(&path);
+    if (area_) area_->SetName(&path);
+    ClearModified();
+  }
+  return true;
+}
+
+bool CXDocument::Save() {
+  if (documentFile_.GetLength() == 0) return SaveAs(false, false);
+  if (!WriteByType(&documentFile_, kCXDocumentTag, kSavedCreator)) return false;
+  ClearModified();
+  return true;
 }

@@ -208,8 +208,7 @@ int32_t CXOpenFile(CXPackage* package, const CXCommandArgs& args) {
   args.Text(1, &path);
   const int16_t flag = args.Word(2);
   if (path.GetLength() > 0) CompletePath(&path);
-  // The open dialog belongs to the area's own open action: a command names
-  // its file.
+  else document->AskOpenPath(&path);
   if (path.GetLength() == 0 || !FileExists(&path)) {
     VStr<4> none;
     SetDocumentName(&none);
@@ -241,7 +240,13 @@ int32_t CXSaveFile(CXPackage* package, const CXCommandArgs& args) {
   if (asTemplate) type = FourCC("CLRT"), creator = FourCC("QZCV");
   // SYLK and HTML have no writer in this sheet yet.
   if (type == FourCC("SYLK") || type == FourCC("HTML")) document->RaiseError(kCXErrorBadFileType);
-  if (path.GetLength() == 0) document->RaiseError(kCXErrorFileFailed);
+  if (path.GetLength() == 0) {
+    VStr<255> chosen;
+    const bool saved = document->SaveAs(false, asTemplate, &chosen);
+    SetDocumentName(&chosen);
+    SetOK(saved);
+    return 0;
+  }
   CompletePath(&path);
   if (FileExists(&path) && !replace) document->RaiseError(kCXErrorFileExists);
   if (!document->WriteByType(&path, type, creator)) document->RaiseError(kCXErrorFileFailed);

@@ -15,6 +15,8 @@
 #include "framework/core/values/vreal.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
+#include "platform/fs/win_file_dialogs.h"
+#include "framework/core/io/vsystem.h"
 #include "platform/mem/handles.h"
 #include "platform/testkit/sandbox.h"
 #include "plugins/qzview/area/cx_plugin.h"
@@ -254,6 +256,30 @@ TEST_F(StorageCommandsTest, ATextFileOpensAsCellsAndACopyCutShortLeavesTheSheet)
   EXPECT_EQ(RealAt(3, 2), 2.5);
   MakeTypedFile("C:\\odd.bin", FourCC("BINA"), "whatever");
   EXPECT_EQ(Open("C:\\odd.bin"), 23);
+}
+
+// Without a path, 38 and 37 ask the framework's file dialogs (answered here
+// by the layer's scripted dialog).
+TEST_F(StorageCommandsTest, AnEmptyPathAsksForTheFile) {
+  const bool ownSystem = gSystem == nullptr;
+  if (ownSystem) gSystem = new VSystem();
+  Sheet()->CommitCellValue(3, 1, new CXValueCell(new VReal(11)));
+  win::QueueFileDialogAnswer("C:\\chosen.qzcx", 1);
+  EXPECT_EQ(Save("", 0, 0, 0), 0);
+  EXPECT_EQ(TypeAndCreator("C:\\chosen.qzcx"), "CLRX/QZSD");
+  EXPECT_FALSE(Sheet()->IsModified());
+  Sheet()->CommitCellValue(3, 1, new CXValueCell(new VReal(0)));
+  win::QueueFileDialogAnswer("C:\\chosen.qzcx", 1);
+  EXPECT_EQ(Open(""), 0);
+  EXPECT_EQ(RealAt(3, 1), 11);
+  // Cancelled: 27 for the open, no error for the save.
+  win::ClearFileDialogAnswers();
+  EXPECT_EQ(Open(""), 27);
+  EXPECT_EQ(Save("", 0, 0, 0), 0);
+  if (ownSystem) {
+    delete gSystem;
+    gSystem = nullptr;
+  }
 }
 
 TEST_F(StorageCommandsTest, PrintNumbersAreSetAndReadBySelector) {
