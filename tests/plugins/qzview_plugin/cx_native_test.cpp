@@ -175,6 +175,7 @@ class NativeDocumentTest : public ::testing::Test {
       gSystem = new VSystem();
       ownSystem_ = true;
     }
+    clockWasVirtual_ = VirtualClockOn();
     UseVirtualClock(true);
     SetVirtualUnixTime(1717000000);
     document_ = std::make_unique<CXDocument>(nullptr, nullptr);
@@ -182,7 +183,7 @@ class NativeDocumentTest : public ::testing::Test {
   }
   void TearDown() override {
     document_.reset();
-    UseVirtualClock(false);
+    UseVirtualClock(clockWasVirtual_);
     if (ownSystem_) {
       delete gSystem;
       gSystem = nullptr;
@@ -236,6 +237,7 @@ class NativeDocumentTest : public ::testing::Test {
   ScriptedHost host_{ScriptedHost::Unscripted::kNotServed};
   HostEntryProc savedEntry_ = nullptr;
   bool ownSystem_ = false;
+  bool clockWasVirtual_ = false;
   std::unique_ptr<CXDocument> document_;
 };
 
