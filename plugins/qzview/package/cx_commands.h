@@ -101,6 +101,7 @@ int32_t CXSetSetting(CXPackage* package, const CXCommandArgs& args);         // 
 int32_t CXGetSetting(CXPackage* package, const CXCommandArgs& args);         // 27
 
 int32_t CXLoadFromField(CXPackage* package, const CXCommandArgs& args);      // 11
+int32_t CXSaveToField(CXPackage* package, const CXCommandArgs& args);        // 12
 int32_t CXLoadFromBlob(CXPackage* package, const CXCommandArgs& args);       // 13
 int32_t CXSaveToBlob(CXPackage* package, const CXCommandArgs& args);         // 14
 int32_t CXOpenFile(CXPackage* package, const CXCommandArgs& args);           // 37

@@ -36,6 +36,7 @@ HandlerTable MakeHandlers() {
   t[7] = CXSetAreaName;
   t[8] = CXGetAreaName;
   t[11] = CXLoadFromField;
+  t[12] = CXSaveToField;
   t[13] = CXLoadFromBlob;
   t[14] = CXSaveToBlob;
   t[19] = CXSetEventMethod;

@@ -135,17 +135,26 @@ VPrintRecord* RecordOf(CXDocument* document) {
 
 }  // namespace
 
+namespace {
+
+// The checks of 11 and 12: the table, the field's type, a current record.
+void CheckBlobField(CXDocument* document, int16_t table, int16_t field) {
+  if (table < 1 || table > CountTables(false)) document->RaiseError(kCXErrorNoSuchTable);
+  const int16_t type = GetFieldType(table, field, false);
+  if (type == kType5Field) document->RaiseError(kCXErrorFieldType5);
+  if (type != kBlobField) document->RaiseError(kCXErrorBadFieldType);
+  if (SelectedRecordNumber(table) < 1) document->RaiseError(kCXErrorNoRecord);
+}
+
+}  // namespace
+
 int32_t CXLoadFromField(CXPackage* package, const CXCommandArgs& args) {
   CommandScope scope(package, uint32_t(args.Long(0)));
   CXDocument* document = scope.Document();
   if (package) package->SetLoadedOlderDocument(false);
   const int16_t table = args.Word(1);
   const int16_t field = args.Word(2);
-  if (table < 1 || table > CountTables(false)) document->RaiseError(kCXErrorNoSuchTable);
-  const int16_t type = GetFieldType(table, field, false);
-  if (type == kType5Field) document->RaiseError(kCXErrorFieldType5);
-  if (type != kBlobField) document->RaiseError(kCXErrorBadFieldType);
-  if (SelectedRecordNumber(table) < 1) document->RaiseError(kCXErrorNoRecord);
+  CheckBlobField(document, table, field);
   VFieldStream stream(table, field, false);
   if (stream.OpenForRead() != 0) document->RaiseError(kCXErrorBadFileType);
   // The document may follow a leading header whose 16-bit length starts the
@@ -167,6 +176,20 @@ int32_t CXLoadFromField(CXPackage* package, const CXCommandArgs& args) {
   }
   stream.SetPosition(int32_t(at));
   LoadAt(package, document, &stream, true);
+  return 0;
+}
+
+int32_t CXSaveToField(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  CXDocument* document = scope.Document();
+  const int16_t table = args.Word(1);
+  const int16_t field = args.Word(2);
+  CheckBlobField(document, table, field);
+  VFieldStream stream(table, field, false);
+  if (stream.OpenForWrite() != 0) document->RaiseError(kCXErrorHostFailed);
+  const int16_t error = document->WriteDocument(&stream, false);
+  // The closing write hands the data to the host.
+  if (error != 0 || stream.CloseWrite(true) != 0) document->RaiseError(kCXErrorFileFailed);
   return 0;
 }
 

@@ -12,7 +12,7 @@ resource 'STR#' 12461
     "QZV_GetAreaName(&L):S"
     "" ""
     "QZV_LoadFromField(&L;&I;&I)"
-    ""
+    "QZV_SaveToField(&L;&I;&I)"
     "QZV_LoadFromBlob(&L;&O)"
     "QZV_SaveToBlob(&L):O"
     "" "" "" ""

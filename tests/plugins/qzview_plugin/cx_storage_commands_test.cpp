@@ -196,6 +196,21 @@ TEST_F(StorageCommandsTest, AFieldIsFoundBehindAHeaderAndRefusedByItsTypeOrRecor
   }
   fieldType = 30;
   selected = 0;
+  // 12 writes the sheet into the field; 11 reads it back from there.
+  host_.Answer(18, [&](EntryParamBlock* b) {
+    field.assign(reinterpret_cast<const char*>(*b->data), size_t(b->dataSize));
+    FreeHandle(b->data);
+  });
+  Sheet()->CommitCellValue(4, 4, new CXValueCell(new VReal(44)));
+  int16_t table = 1, number = 3;
+  EXPECT_EQ(Run(12, {&table, &number}), 0);
+  EXPECT_EQ(field.substr(0, 4), "XRLC");
+  Sheet()->CommitCellValue(4, 4, new CXValueCell(new VReal(0)));
+  EXPECT_EQ(load(1, 3), 0);
+  EXPECT_EQ(RealAt(4, 4), 44);
+  fieldType = 2;
+  EXPECT_EQ(Run(12, {&table, &number}), 78);
+  fieldType = 30;
   field = "no document in here at all";
   EXPECT_EQ(load(1, 3), 20);
 }
