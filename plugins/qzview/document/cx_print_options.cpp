@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "framework/core/values/value_kinds.h"
+#include "framework/views/port/vport.h"
+#include "plugins/qzview/model/cx_text_layout.h"
 
 namespace {
 
@@ -53,6 +55,15 @@ void DeleteInRanges(CXRangeList* list, F lines) {
 }
 
 }  // namespace
+
+CXRange CXOffsetRange(const CXRange& range, int32_t columns, int32_t rows) {
+  auto moved = [](int32_t line, int32_t by, bool end) {
+    if (by == 0 || (end && line == kCXLastLine)) return line;
+    return int32_t(std::clamp<int64_t>(int64_t(line) + by, INT32_MIN, kCXLastLine - 1));
+  };
+  return CXRange{moved(range.left, columns, false), moved(range.top, rows, false), moved(range.right, columns, true),
+                 moved(range.bottom, rows, true)};
+}
 
 void InsertColumnsInRanges(CXRangeList* list, int32_t at, int32_t count) {
   if (count <= 0) return;
@@ -145,6 +156,29 @@ bool CXPrintOptions::UsesPageCount() const {
       if (text->GetUniChar(i) == '#' && text->GetUniChar(i + 1) == 'P') return true;
   }
   return false;
+}
+
+namespace {
+
+int16_t BandHeight(const CXPrintOptions& options, CXPrintOptions::Text first, const CXSheetDocument* document,
+                   VPort* port) {
+  bool any = false;
+  for (int32_t i = 0; i < 3; ++i) any = any || options.HasText(CXPrintOptions::Text(first + i));
+  if (!any || !port) return 0;
+  CXCellAttributes resolved;
+  options.attributes.Resolve(document, &resolved, true, 0);
+  CXApplyTextStyle(resolved.text, document, port, true, 1, false);
+  return port->GetLineHeight();
+}
+
+}  // namespace
+
+int16_t CXPrintOptions::HeaderHeight(const CXSheetDocument* document, VPort* port) const {
+  return BandHeight(*this, kHeaderLeft, document, port);
+}
+
+int16_t CXPrintOptions::FooterHeight(const CXSheetDocument* document, VPort* port) const {
+  return BandHeight(*this, kFooterLeft, document, port);
 }
 
 void CXPrintOptions::Write(VStream* stream) const {

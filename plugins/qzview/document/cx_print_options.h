@@ -17,7 +17,14 @@
 #include "plugins/qzview/model/cx_attributes.h"
 #include "plugins/qzview/model/cx_base.h"
 
+class CXSheetDocument;
+class VPort;
+
 using CXRangeList = std::vector<CXRange>;
+
+// The range moved by the offsets; a right column or bottom row that runs to
+// the end stays there.
+CXRange CXOffsetRange(const CXRange& range, int32_t columns, int32_t rows);
 
 // Columns (rows) inserted: a range starting at or before `at` keeps its
 // start and grows when it reaches `at`; one starting after it moves.
@@ -49,6 +56,11 @@ class CXPrintOptions {
   bool HasText(Text which) const { return texts_[which] != nullptr; }
   // Whether any present text holds the page-count placeholder "#P".
   bool UsesPageCount() const;
+  // The height of the header (footer) band: 0 when its three texts are
+  // absent, else the port's line height once the header and footer
+  // attributes, resolved for the document, are applied to it.
+  int16_t HeaderHeight(const CXSheetDocument* document, VPort* port) const;
+  int16_t FooterHeight(const CXSheetDocument* document, VPort* port) const;
 
   void Write(VStream* stream) const;
   // Throws 24 for a newer version; what was read before stays.

@@ -20,6 +20,7 @@
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_numbered_list.h"
 #include "plugins/qzview/document/cx_print_options.h"
+#include "framework/views/port/voffscreen_ports.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
@@ -480,6 +481,15 @@ TEST_F(SheetPrintOptionsTest, DefaultsTextsAndTheStreamForm) {
   options.SetText(CXPrintOptions::kHeaderLeft, &empty);
   EXPECT_FALSE(options.HasText(CXPrintOptions::kHeaderLeft));
   EXPECT_FALSE(options.UsesPageCount());
+  // Only the footer has a text: no header band.
+  CXDocument document(nullptr, nullptr);
+  document.NewDocumentDefaults();
+  VMeasuringPort port;
+  EXPECT_EQ(options.HeaderHeight(&document, &port), 0);
+  EXPECT_GT(options.FooterHeight(&document, &port), 0);
+  // Offsets keep the end of a range that runs to the end.
+  EXPECT_EQ(CXOffsetRange(CXRange{2, 3, 2147483647, 5}, 4, -1), (CXRange{6, 2, 2147483647, 4}));
+  EXPECT_EQ(CXOffsetRange(CXRange{2, 3, 4, 5}, 0, 0), (CXRange{2, 3, 4, 5}));
   options.ranges = {{1, 1, 3, 3}, {5, 5, 2147483647, 9}};
   options.firstRow = 1;
   options.lastRow = 2;
