@@ -297,6 +297,50 @@ TEST_F(StorageCommandsTest, AnEmptyPathAsksForTheFile) {
   }
 }
 
+TEST_F(StorageCommandsTest, TheInformationAndThePrintTextsAreSetAndRead) {
+  PathArg title("Budget"), subject("2025"), author("Ann"), company("QZ");
+  std::string longNote(300, 'n');
+  Handle noteText = AllocHandle(int32_t(longNote.size()));
+  std::memcpy(*noteText, longNote.data(), longNote.size());
+  CXHostLongText note{int16_t(longNote.size()), noteText};
+  EXPECT_EQ(Run(41, {title.bytes, subject.bytes, author.bytes, company.bytes, &note}), 0);
+  FreeHandle(noteText);
+  PathArg t(""), su(""), au(""), co("");
+  CXHostLongText readNote{0, nullptr};
+  CXHostDate created{}, modified{};
+  int32_t createdTime = -1, modifiedTime = -1;
+  EXPECT_EQ(Run(42, {t.bytes, su.bytes, au.bytes, co.bytes, &readNote, &created, &createdTime, &modified,
+                     &modifiedTime}),
+            0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(t.bytes + 1), t.bytes[0]), "Budget");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(co.bytes + 1), co.bytes[0]), "QZ");
+  EXPECT_EQ(readNote.length, 255);  // kept to 255 characters
+  ASSERT_NE(readNote.text, nullptr);
+  EXPECT_EQ(std::string(*readNote.text, 255), std::string(255, 'n'));
+  FreeHandle(readNote.text);
+  EXPECT_GT(created.year, 1900);
+  EXPECT_GE(createdTime, 0);
+
+  auto setText = [&](int32_t selector, const char* text) {
+    PathArg arg(text);
+    return Run(231, {&selector, arg.bytes});
+  };
+  auto getText = [&](int32_t selector) {
+    uint8_t out[256] = {3, 'x', 'y', 'z'};
+    intptr_t result = reinterpret_cast<intptr_t>(out);
+    const int32_t code = Run(232, {&selector}, &result);
+    return code ? "<" + std::to_string(code) + ">" : std::string(reinterpret_cast<char*>(out + 1), out[0]);
+  };
+  EXPECT_EQ(setText(2, "Page #P"), 0);
+  EXPECT_EQ(getText(2), "Page #P");
+  EXPECT_TRUE(Sheet()->PrintOptions().UsesPageCount());
+  EXPECT_EQ(setText(2, ""), 0);  // an empty text removes it
+  EXPECT_FALSE(Sheet()->PrintOptions().HasText(CXPrintOptions::kHeaderCentre));
+  EXPECT_EQ(getText(2), "");
+  EXPECT_EQ(setText(7, "x"), 43);
+  EXPECT_EQ(getText(0), "<43>");
+}
+
 TEST_F(StorageCommandsTest, PrintNumbersAreSetAndReadBySelector) {
   auto set = [&](int32_t selector, int32_t value) { return Run(233, {&selector, &value}); };
   auto get = [&](int32_t selector) {
