@@ -388,6 +388,38 @@ TEST_F(NativeDocumentTest, RefusedDocumentsLeaveTheSheetAsItWas) {
   EXPECT_EQ(RealAt(document_.get(), 2, 3), 2.5);
 }
 
+// Every cut and a run of changed bytes: the read either takes the document
+// or raises one of the reader's codes, and a refused one leaves the sheet.
+TEST_F(NativeDocumentTest, DamagedCopiesNeverLoadHalfADocument) {
+  const std::string good = Fixture(false);
+  document_->CommitCellValue(1, 1, new CXValueCell(new VReal(42)));
+  auto check = [&](const std::string& bytes) {
+    const int32_t code = Read(document_.get(), bytes);
+    if (code == 0) {
+      document_ = std::make_unique<CXDocument>(nullptr, nullptr);
+      document_->NewDocumentDefaults();
+      document_->CommitCellValue(1, 1, new CXValueCell(new VReal(42)));
+      return;
+    }
+    EXPECT_TRUE(code == 18 || code == 20 || code == 24 || code == 25) << code;
+    EXPECT_EQ(RealAt(document_.get(), 1, 1), 42);
+    EXPECT_EQ(document_->GetColumnCount(), 2048);
+  };
+  for (size_t cut = 0; cut < good.size(); cut += 11) {
+    SCOPED_TRACE(cut);
+    check(good.substr(0, cut));
+  }
+  uint32_t seed = 12345;
+  for (int32_t i = 0; i < 120; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    std::string bytes = good;
+    const size_t at = 8 + (seed >> 8) % (good.size() - 8);
+    bytes[at] = char(bytes[at] ^ char(1 + (seed >> 3) % 255));
+    SCOPED_TRACE(at);
+    check(bytes);
+  }
+}
+
 TEST_F(NativeDocumentTest, TheReducedFormKeepsItsDisplayLimitsAndNoRecordLengths) {
   document_->CommitCellValue(2, 2, new CXValueCell(new VReal(7)));
   document_->Store().lastShownColumn = 12;
