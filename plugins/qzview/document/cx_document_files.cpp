@@ -30,18 +30,18 @@ constexpr FourCharCode kTemplateTag = FourCC("CLRT");
 constexpr FourCharCode kReducedTemplateTag = FourCC("CLTT");
 constexpr char kSaveSuffix[] = ".qzsave~";
 
-bool SpecOf(const VString* path, FileSpec* spec, bool mustExist) {
+bool LocationOf(const VString* path, FileSpec* location, bool mustExist) {
   Str255 name{};
   path->GetPString(name, 255, kCharSetMac);
   if (name[0] == 0) return false;
-  const OSErr err = MakeFileSpec(0, 0, name, spec);
+  const OSErr err = MakeFileSpec(0, 0, name, location);
   return err == 0 || (!mustExist && err == qzerr::kFileNotFound);
 }
 
 // The whole file; false when it cannot be read.
-bool ReadWholeFile(const FileSpec& spec, std::vector<uint8_t>* bytes) {
+bool ReadWholeFile(const FileSpec& location, std::vector<uint8_t>* bytes) {
   int16_t file = 0;
-  if (OpenDataForkFromSpec(&spec, 1, &file) != 0) return false;
+  if (OpenDataForkFromSpec(&location, 1, &file) != 0) return false;
   int32_t length = 0;
   bool read = GetEOF(file, &length) == 0 && length >= 0;
   if (read) {
@@ -53,14 +53,14 @@ bool ReadWholeFile(const FileSpec& spec, std::vector<uint8_t>* bytes) {
   return read;
 }
 
-OSType FileTypeOf(const FileSpec& spec) {
+OSType FileTypeOf(const FileSpec& location) {
   CatInfoBlock info{};
   Str255 name{};
-  for (int32_t i = 0; i <= spec.name[0]; ++i) name[i] = spec.name[i];
+  for (int32_t i = 0; i <= location.name[0]; ++i) name[i] = location.name[i];
   info.name = name;
-  info.volume = spec.volume;
+  info.volume = location.volume;
   info.index = 0;
-  info.folderId = spec.folderId;
+  info.folderId = location.folderId;
   return PBGetCatInfo(&info) == 0 ? info.fileType : 0;
 }
 
@@ -77,12 +77,12 @@ bool IsTextType(FourCharCode type) {
 }  // namespace
 
 void CXDocument::OpenByType(const VString* path, FourCharCode type, bool asTemplate) {
-  FileSpec spec{};
-  if (!SpecOf(path, &spec, true)) RaiseError(kCXErrorFileFailed);
+  FileSpec location{};
+  if (!LocationOf(path, &location, true)) RaiseError(kCXErrorFileFailed);
   std::vector<uint8_t> data;
-  if (!ReadWholeFile(spec, &data)) RaiseError(kCXErrorFileFailed);
+  if (!ReadWholeFile(location, &data)) RaiseError(kCXErrorFileFailed);
   if (type == 0 || type == kAnyType || type == kCXDocumentTag || type == kCXReducedDocumentTag) {
-    type = FileTypeOf(spec);
+    type = FileTypeOf(location);
     if ((type == 0 || type == kAnyType) && data.size() >= 4) {
       const uint8_t* bytes = data.data();
       type = FourCharCode(bytes[0]) << 24 | FourCharCode(bytes[1]) << 16 | FourCharCode(bytes[2]) << 8 | bytes[3];
@@ -197,7 +197,7 @@ bool CXDocument::WriteByType(const VString* path, FourCharCode type, FourCharCod
     }
   }
   FileSpec target{}, temporary{};
-  bool written = SpecOf(path, &target, false) && FileSpecWithSuffix(target, kSaveSuffix, &temporary);
+  bool written = LocationOf(path, &target, false) && FileSpecWithSuffix(target, kSaveSuffix, &temporary);
   if (written) {
     (void)DeleteFileFromSpec(&temporary);
     written = CreateFileFromSpec(&temporary, creator, type, 0) == 0;

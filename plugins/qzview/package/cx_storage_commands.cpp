@@ -78,9 +78,9 @@ void SetDocumentName(const VString* path) {
 void CompletePath(VString* path) {
   Str255 name{};
   path->GetPString(name, 255, kCharSetMac);
-  FileSpec spec{};
+  FileSpec location{};
   const bool bare = path->FindChar(u'\\', 1, false) == 0 && path->FindChar(u':', 1, false) == 0;
-  if (!bare && MakeFileSpec(0, 0, name, &spec) != qzerr::kDirNotFound) return;
+  if (!bare && MakeFileSpec(0, 0, name, &location) != qzerr::kDirNotFound) return;
   VStr<255> folder;
   HostFilePath(&folder);
   // A host that names no database file: the structure's folder.
@@ -108,12 +108,12 @@ void CompletePath(VString* path) {
 bool FileExists(const VString* path) {
   Str255 name{};
   path->GetPString(name, 255, kCharSetMac);
-  FileSpec spec{};
-  if (name[0] == 0 || MakeFileSpec(0, 0, name, &spec) != 0) return false;
+  FileSpec location{};
+  if (name[0] == 0 || MakeFileSpec(0, 0, name, &location) != 0) return false;
   CatInfoBlock info{};
-  info.name = spec.name;
-  info.volume = spec.volume;
-  info.folderId = spec.folderId;
+  info.name = location.name;
+  info.volume = location.volume;
+  info.folderId = location.folderId;
   return PBGetCatInfo(&info) == 0;
 }
 

@@ -37,32 +37,32 @@ struct PathArg {
   uint8_t bytes[256] = {};
 };
 
-FileSpec SpecOf(const std::string& path) {
+FileSpec LocationOf(const std::string& path) {
   Str255 name{};
   name[0] = uint8_t(path.size());
   std::memcpy(name + 1, path.data(), path.size());
-  FileSpec spec{};
-  (void)MakeFileSpec(0, 0, name, &spec);
-  return spec;
+  FileSpec location{};
+  (void)MakeFileSpec(0, 0, name, &location);
+  return location;
 }
 
 // The type and creator the layer keeps for the file, as "TYPE/CREA".
 std::string TypeAndCreator(const std::string& path) {
-  FileSpec spec = SpecOf(path);
+  FileSpec location = LocationOf(path);
   CatInfoBlock info{};
-  info.name = spec.name;
-  info.volume = spec.volume;
-  info.folderId = spec.folderId;
+  info.name = location.name;
+  info.volume = location.volume;
+  info.folderId = location.folderId;
   if (PBGetCatInfo(&info) != 0) return "missing";
   auto code = [](OSType t) { return std::string{char(t >> 24), char(t >> 16), char(t >> 8), char(t)}; };
   return code(info.fileType) + "/" + code(info.creator);
 }
 
 void MakeTypedFile(const std::string& path, OSType type, const std::string& bytes) {
-  FileSpec spec = SpecOf(path);
-  ASSERT_EQ(CreateFileFromSpec(&spec, FourCC("ttxt"), type, 0), 0);
+  FileSpec location = LocationOf(path);
+  ASSERT_EQ(CreateFileFromSpec(&location, FourCC("ttxt"), type, 0), 0);
   int16_t file = 0;
-  ASSERT_EQ(OpenDataForkFromSpec(&spec, 3, &file), 0);
+  ASSERT_EQ(OpenDataForkFromSpec(&location, 3, &file), 0);
   int32_t count = int32_t(bytes.size());
   ASSERT_EQ(FSWrite(file, &count, bytes.data()), 0);
   ASSERT_EQ(FSClose(file), 0);
