@@ -311,9 +311,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void DisposeAllCells();
   // The reader's steps; the document is cleared first.
   void ReadContent(VStream* stream);
-  void ReadCells(VStream* stream, bool full, int32_t version, int32_t base);
+  void ReadCells(VStream* stream, bool full, int32_t version);
   void ReadSections(VStream* stream, int32_t base);
-  void WriteCells(VStream* stream, bool full, int32_t base);
+  void WriteCells(VStream* stream, bool full);
   void WriteSections(VStream* stream, int32_t base);
   // The font and size of the first or second record of 'Styl' 13000.
   void ReadDefaultFont();

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr FourCharCode kLinkedRowsTag = FourCC("DYNR");
 constexpr int16_t kSelectAdd = 1;
 
 [[noreturn]] void Damaged() { throw CXLanguageErrorKind{kCXErrorDamagedDocument}; }
@@ -196,12 +195,11 @@ void CXDocument::ReadContent(VStream* stream) {
   readTracks(false);
   if (version >= 2) ReadHeaderTexts(stream, &store_.rowHeaders, rows);
 
-  const uint32_t linked = uint32_t(Long(stream));
-  // Linked rows are not kept by this sheet: such a document is refused
-  // rather than read without them.
-  if (linked == kLinkedRowsTag || linked != 0) throw CXLanguageErrorKind{kCXErrorUnknownControl};
+  // Linked rows ('DYNR') are not kept by this sheet: such a document is
+  // refused rather than read without them, as is any other tag there.
+  if (Long(stream) != 0) throw CXLanguageErrorKind{kCXErrorUnknownControl};
 
-  ReadCells(stream, full, int32_t(version), base);
+  ReadCells(stream, full, int32_t(version));
   names_.Read(stream);
   formats_.Read(stream);
   store_.borders.Read(stream);
@@ -268,8 +266,7 @@ void CXDocument::ReadContent(VStream* stream) {
   ReadSections(stream, base);
 }
 
-void CXDocument::ReadCells(VStream* stream, bool full, int32_t version, int32_t base) {
-  (void)base;
+void CXDocument::ReadCells(VStream* stream, bool full, int32_t version) {
   const bool markers = version >= 4;
   const int32_t count = Long(stream);
   CXCheckCount(stream, count, (full ? 4 : 0) + 8 + 6 + (markers ? 1 : 0));

@@ -125,7 +125,7 @@ int16_t CXDocument::WriteDocument(VStream* stream, bool reduced) {
   writeTracks(GetRowRecords(), GetDefaultRowHeight());
   WriteHeaderTexts(stream, store_.rowHeaders);
   stream->PutLong(0);  // no linked rows
-  WriteCells(stream, full, base);
+  WriteCells(stream, full);
   names_.Write(stream);
   formats_.Write(stream);
   store_.borders.Write(stream);
@@ -173,8 +173,7 @@ int16_t CXDocument::WriteDocument(VStream* stream, bool reduced) {
   return stream->GetError();
 }
 
-void CXDocument::WriteCells(VStream* stream, bool full, int32_t base) {
-  (void)base;
+void CXDocument::WriteCells(VStream* stream, bool full) {
   const int32_t countAt = stream->GetPosition();
   stream->PutLong(0);
   int32_t count = 0;
