@@ -64,6 +64,8 @@ class CXPlugIn : public VPlugIn {
   // The view tree closes and deletes its children: the sheet goes first,
   // through its owner, so that the tree never deletes it.
   void Close() override;
+  // The sheet's document manager (cx_document_manager.cpp).
+  VPlugInDocMgr* CreateDocMgr() override;
   void HandleAreaEvent(AreaEventBlock* block) override;
 
   // The document of an area the plug-in made.

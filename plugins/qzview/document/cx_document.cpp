@@ -118,6 +118,8 @@ void CXDocument::ClearDocument() {
   ranges_.Clear();
   columnAttributes_.Clear();
   rowAttributes_.Clear();
+  selection_.RemoveAll(false);
+  store_.Clear();
   SetChanged();
 }
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "plugins/qzview/document/cx_document_store.h"
 #include "plugins/qzview/model/cx_attributes.h"
 #include "plugins/qzview/model/cx_base.h"
 #include "plugins/qzview/model/cx_cell.h"
@@ -58,7 +59,26 @@ enum : int16_t {
   kCXErrorNameTaken = 70,
   kCXErrorNoSuchField = 75,
   kCXErrorBadFieldType = 78,
+  kCXErrorDamagedDocument = 18,
+  kCXErrorFileFailed = 19,
+  kCXErrorNotADocument = 20,
+  kCXErrorBadFileType = 23,
+  kCXErrorFileExists = 26,
+  kCXErrorCannotOpen = 27,
+  kCXErrorReadOnlySetting = 29,
+  kCXErrorBadPrintText = 43,
+  kCXErrorNoSuchTable = 76,
+  kCXErrorFieldType5 = 77,
+  kCXErrorNoRecord = 80,
 };
+
+// The two header tags of a stored document: the full form and the reduced
+// form; and the newest format version.
+constexpr FourCharCode kCXDocumentTag = FourCC("CLRX");
+constexpr FourCharCode kCXReducedDocumentTag = FourCC("CLTA");
+constexpr int32_t kCXDocumentVersion = 9;
+// The screen resolution the stored lengths are converted at.
+constexpr int32_t kCXStoredDotsPerInch = 96;
 
 // The sheet-area kind the host gives an area of this plug-in.
 constexpr int32_t kCXSheetAreaKind = 1;
@@ -116,6 +136,52 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // Whether the area may close now: true for an unmodified document, else
   // as the question answers.
   bool CanClose(bool mayRefuse);
+
+  // --- stored form (cx_native_write.cpp, cx_native_read.cpp) ---------------
+  // The whole document; nothing is written to a stream already in error.
+  // Answers the stream's error.
+  int16_t WriteDocument(VStream* stream, bool reduced);
+  // Replaces the document by the one in the stream (from its position on),
+  // in either byte order. Raises 20 for a stream that holds no document, 24
+  // for a newer version, 25 for a record of an unknown kind and 18 for a
+  // damaged or cut-short document; a failed read leaves the document as it
+  // was.
+  void ReadDocument(VStream* stream);
+  CXDocumentStore& Store() { return store_; }
+  const CXDocumentStore& Store() const { return store_; }
+  CXPrintOptions& PrintOptions() { return store_.print; }
+  CXBorderMap& Borders() { return store_.borders; }
+  CXNumberedTextList& InputFilters() { return store_.filters; }
+  DocumentInfo& Information() { return store_.info; }
+  CXCellAttributes& DefaultsAt(int32_t which) { return defaults_[which]; }
+
+  // --- files (cx_document_files.cpp) -----------------------------------------
+  // Reads the file into the document by its type ('????', 0: the file's own
+  // type, else its first four bytes). Raises 19 when it cannot be read, 23
+  // for a type this sheet does not read, and the readers' codes; the
+  // document stays as it was on every error.
+  void OpenByType(const VString* path, FourCharCode type, bool asTemplate);
+  // The reading switch on an open stream: native documents and text.
+  void ReadByType(VStream* stream, FourCharCode type);
+  // Tab-separated text: a field per cell, a line per row.
+  void ImportText(VStream* stream, FourCharCode type);
+  // The document written in the form of the type into a new file that
+  // replaces the path's only after a complete write; false (the old file
+  // left) when writing fails.
+  bool WriteByType(const VString* path, FourCharCode type, FourCharCode creator);
+  // The save dialog (the plug-in's settings 12258, or 12260 for HTML) for
+  // the area's name as a document ('CLRX'), a template ('CLRT') or HTML;
+  // the chosen file is written by the chosen type, a native one becomes
+  // the document's file. False when cancelled or when writing failed.
+  bool SaveAs(bool html, bool asTemplate, VString* chosenPath = nullptr);
+  // Into the document's file, or through SaveAs without one.
+  bool Save();
+  // The open dialog (settings 12256): the chosen file's path, false when
+  // cancelled.
+  bool AskOpenPath(VString* path);
+  // The document's file: the native file it was read from or saved to.
+  const VString* DocumentFile() const { return &documentFile_; }
+  void SetDocumentFile(const VString* path) { documentFile_.SetString(path); }
 
   // --- drawing ----------------------------------------------------------------
   // The pass under the cells builds the attribute ranges' lookup index when
@@ -255,6 +321,12 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
 
  private:
   void DisposeAllCells();
+  // The reader's steps; the document is cleared first.
+  void ReadContent(VStream* stream);
+  void ReadCells(VStream* stream, bool full, int32_t version);
+  void ReadSections(VStream* stream, int32_t base);
+  void WriteCells(VStream* stream, bool full);
+  void WriteSections(VStream* stream, int32_t base);
   // The font and size of the first or second record of 'Styl' 13000.
   void ReadDefaultFont();
 
@@ -281,4 +353,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   uint8_t changed_ = 0;
   uint8_t defaultsApplied_ = 0;
   uint8_t askToSave_ = 1;
+  uint8_t scratch_ = 0;  // a document read to check a stream, never shown
+  CXDocumentStore store_;
+  VStr<255> documentFile_;
 };

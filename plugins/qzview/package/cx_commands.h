@@ -100,6 +100,19 @@ int32_t CXGetLastError(CXPackage* package, const CXCommandArgs& args);       // 
 int32_t CXSetSetting(CXPackage* package, const CXCommandArgs& args);         // 26
 int32_t CXGetSetting(CXPackage* package, const CXCommandArgs& args);         // 27
 
+int32_t CXLoadFromField(CXPackage* package, const CXCommandArgs& args);      // 11
+int32_t CXSaveToField(CXPackage* package, const CXCommandArgs& args);        // 12
+int32_t CXLoadFromBlob(CXPackage* package, const CXCommandArgs& args);       // 13
+int32_t CXSaveToBlob(CXPackage* package, const CXCommandArgs& args);         // 14
+int32_t CXOpenFile(CXPackage* package, const CXCommandArgs& args);           // 37
+int32_t CXSaveFile(CXPackage* package, const CXCommandArgs& args);           // 38
+int32_t CXSetInformation(CXPackage* package, const CXCommandArgs& args);     // 41
+int32_t CXGetInformation(CXPackage* package, const CXCommandArgs& args);     // 42
+int32_t CXSetPrintText(CXPackage* package, const CXCommandArgs& args);       // 231
+int32_t CXGetPrintText(CXPackage* package, const CXCommandArgs& args);       // 232
+int32_t CXSetPrintNumber(CXPackage* package, const CXCommandArgs& args);     // 233
+int32_t CXGetPrintNumber(CXPackage* package, const CXCommandArgs& args);     // 234
+
 int32_t CXGetColumnWidth(CXPackage* package, const CXCommandArgs& args);     // 66
 int32_t CXGetCurrentCell(CXPackage* package, const CXCommandArgs& args);     // 146
 int32_t CXGetNextFilledCell(CXPackage* package, const CXCommandArgs& args);  // 148

@@ -35,6 +35,10 @@ HandlerTable MakeHandlers() {
   t[4] = CXRedrawArea;
   t[7] = CXSetAreaName;
   t[8] = CXGetAreaName;
+  t[11] = CXLoadFromField;
+  t[12] = CXSaveToField;
+  t[13] = CXLoadFromBlob;
+  t[14] = CXSaveToBlob;
   t[19] = CXSetEventMethod;
   t[20] = CXGetEventMethod;
   t[21] = CXSetActionMethod;
@@ -44,6 +48,10 @@ HandlerTable MakeHandlers() {
   t[25] = CXGetLastError;
   t[26] = CXSetSetting;
   t[27] = CXGetSetting;
+  t[37] = CXOpenFile;
+  t[38] = CXSaveFile;
+  t[41] = CXSetInformation;
+  t[42] = CXGetInformation;
   t[66] = CXGetColumnWidth;
   t[87] = CXSetCellName;
   t[88] = CXGetCellName;
@@ -73,6 +81,10 @@ HandlerTable MakeHandlers() {
   t[124] = CXGetCellFormula;
   t[146] = CXGetCurrentCell;
   t[148] = CXGetNextFilledCell;
+  t[231] = CXSetPrintText;
+  t[232] = CXGetPrintText;
+  t[233] = CXSetPrintNumber;
+  t[234] = CXGetPrintNumber;
   return t;
 }
 

@@ -100,6 +100,9 @@ class CXPackage : public VPackage {
   // The report of a caught error: the method or the alert, then the failed
   // command's empty result.
   void ReportError(int32_t command, int32_t code, intptr_t* result);
+  // Set while a document of the older format is being opened.
+  bool LoadedOlderDocument() const { return loadedOlderDocument_ != 0; }
+  void SetLoadedOlderDocument(bool older) { loadedOlderDocument_ = older ? 1 : 0; }
 
  protected:
   // A form's area is known to the language by the host's token.

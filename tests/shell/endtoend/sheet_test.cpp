@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/testkit/outside_programs.h"
 #include "tests/shell/endtoend/served_database.h"
@@ -45,6 +46,28 @@ TEST_F(SheetTest, AMethodPutsAFormulaAndReadsItsValueAndText) {
   const WebReply reply = Fetch("/QZACTION/SheetFormula");
   EXPECT_EQ(reply.status, 200) << reply.head << reply.body;
   EXPECT_EQ(reply.body.rfind("<p>2.5|=ROUND(AVERAGE(A1:A3);1)|3</p>", 0), 0u) << reply.body;
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// A method saves a sheet with 38, closes its area and opens the file again
+// with 37 in a new one: the value, the text and the name come back. A copy
+// of the file cut short opens with 18 and leaves the sheet as it was.
+TEST_F(SheetTest, AMethodSavesASheetAndOpensItAgain) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const WebReply saved = Fetch("/QZACTION/SheetFiles");
+  EXPECT_EQ(saved.status, 200) << saved.head << saved.body;
+  EXPECT_EQ(saved.body.rfind("<p>0|0|2.5|Total|price</p>", 0), 0u) << saved.body;
+  const std::string whole = Sandbox::ReadFile(DatabaseFile("kept.qzcx"));
+  ASSERT_GT(whole.size(), 100u);
+  EXPECT_EQ(whole.substr(0, 4), "XRLC");
+  {
+    std::ofstream cut(DatabaseFile("cut.qzcx"), std::ios::binary);
+    cut << whole.substr(0, whole.size() - 40);
+  }
+  const WebReply opened = Fetch("/QZACTION/SheetCutFile");
+  EXPECT_EQ(opened.body.rfind("<p>18|7</p>", 0), 0u) << opened.body;
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
