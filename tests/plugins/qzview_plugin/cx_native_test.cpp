@@ -437,31 +437,24 @@ TEST_F(NativeDocumentTest, TheReducedFormKeepsItsDisplayLimitsAndNoRecordLengths
   EXPECT_EQ(Write(&read, false).size(), reduced.size() + 4 + 4 - 1 - 8);
 }
 
-TEST_F(NativeDocumentTest, AFormulaCellThatCannotBeStoredFailsTheWrite) {
-  VUniString formula = Text("=1+2");
-  document_->CommitCellValue(1, 1, new CXFormulaCell(&formula));
-  Handle data = nullptr;
-  {
-    VHandleStream stream(&data);
-    ASSERT_EQ(stream.OpenForWrite(), 0);
-    int32_t code = 0;
-    try {
-      document_->WriteDocument(&stream, false);
-    } catch (const CXLanguageErrorKind& error) {
-      code = error.code;
-    }
-    stream.CloseWrite(true);
-    // Until formula cells have their stored form, no document claims to
-    // hold one it did not write.
-    if (code == 0) {
-      CXDocument read(nullptr, nullptr);
-      EXPECT_EQ(Read(&read, BytesOf(data)), 0);
-      EXPECT_TRUE(read.CellAt(1, 1) && read.CellAt(1, 1)->IsFormula());
-    } else {
-      EXPECT_EQ(code, kCXErrorHostFailed);
-    }
-  }
-  FreeHandle(data);
+TEST_F(NativeDocumentTest, AFormulaCellIsWrittenAndReadBackWithItsTextAndValue) {
+  document_->CommitCellValue(1, 1, new CXValueCell(new VReal(2)));
+  VUniString formula = Text("=A1*3");
+  CXCell* made = nullptr;
+  document_->MakeCellFromValue(2, 1, new VUniString(&formula), &made, false);
+  ASSERT_TRUE(made && made->IsFormula());
+  document_->CommitCellValue(2, 1, made);
+  EXPECT_EQ(RealAt(document_.get(), 2, 1), 6);
+  const std::string bytes = Write(document_.get(), false);
+  CXDocument read(nullptr, nullptr);
+  ASSERT_EQ(Read(&read, bytes), 0);
+  CXCell* cell = read.CellAt(2, 1);
+  ASSERT_TRUE(cell && cell->IsFormula());
+  VStr<255> text;
+  static_cast<CXFormulaCell*>(cell)->GetFormulaText(&read, 2, 1, &text);
+  EXPECT_EQ(Utf8(text), "=A1*3");
+  EXPECT_EQ(RealAt(&read, 2, 1), 6);
+  EXPECT_EQ(Write(&read, false), bytes);
 }
 
 // --- ranges and print settings ---------------------------------------------------
