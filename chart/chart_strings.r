@@ -88,6 +88,12 @@ resource 'STR#' 14507 "Colours"
     "Choose a colour:"
     "" "" "" "" "" "" "" "" "" "" "" ""
     "Area chart options"
+    ""
+    "Column chart options"
+    "" "" "" "" "" "" ""
+    "Line chart options"
+    "" "" "" ""
+    "Pie chart options"
   end
 end
 

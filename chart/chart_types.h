@@ -10,12 +10,25 @@
 #include "chart/chart_dispatch.h"
 #include "chart/engine/chart_create_commands.h"
 #include "chart/types/chart_area.h"
+#include "chart/types/chart_column.h"
+#include "chart/types/chart_line.h"
+#include "chart/types/chart_pie.h"
 
 // The chart types at package start: the types built so far install their
 // handlers in the type table.
-inline void ChartTypesStart(ChartDocument*) { InstallAreaChartType(); }
+inline void ChartTypesStart(ChartDocument*) {
+  InstallAreaChartType();
+  InstallColumnChartType();
+  InstallLineChartType();
+  InstallPieChartType();
+}
 // At the package's end: the types' handlers leave the type table.
-inline void ChartTypesStop() { RemoveAreaChartType(); }
+inline void ChartTypesStop() {
+  RemoveAreaChartType();
+  RemoveColumnChartType();
+  RemoveLineChartType();
+  RemovePieChartType();
+}
 // The handler of a chart-type command (26-55, 58-103, 108-121, 500); null
 // for the commands not served yet.
 inline ChartCommandHandler ChartTypeCommandHandler(int16_t command) { return ChartCreationCommandHandler(command); }

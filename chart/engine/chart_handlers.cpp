@@ -70,6 +70,11 @@ void OffsetCommon(uint8_t* p, bool horizontal, int16_t dh, int16_t dv) {
 
 }  // namespace
 
+uint8_t& ChartSwapFlag() {
+  static uint8_t flag = 0;
+  return flag;
+}
+
 int16_t ChartHandlerOfType(int16_t code) {
   switch (code) {
     case 1: return 0;
