@@ -46,6 +46,7 @@ constexpr int16_t kMovableModalWindow = 5;
 // been drawn; not 180/pi.
 constexpr Fixed kDegree = 3753576;
 constexpr int16_t kDragSleepTicks = 2;
+constexpr int kFitPasses = 8;
 
 Fixed ToFixed(int32_t n) { return Fixed(n * 65536); }
 Fixed Radians(Fixed degrees) { return FixedDivide(degrees, kDegree); }
@@ -143,13 +144,13 @@ LineStyle ListLine(Handle list, int16_t n) {
   return at != nullptr ? LoadLineStyle(at) : LineStyle{};
 }
 
-Rect PieSlicesBounds(Handle chart) {
+Rect PieSlicesBounds(Handle chart, bool pulled = true) {
   Rect all{0, 0, 0, 0};
   const int16_t n = PieSliceCount(Slices(chart));
   for (int16_t i = 1; i <= n; ++i) {
     int16_t a, w;
     SliceAngles(chart, i, &a, &w);
-    Rect box = SliceArcBounds(SliceCentre(chart, i), Radius(chart), a, w);
+    Rect box = SliceArcBounds(pulled ? SliceCentre(chart, i) : PieCentre(chart), Radius(chart), a, w);
     const LineStyle line = ListLine(SlotHandle(Bytes(chart) + kChartSeriesLines), i);
     if (line.kind != 0) {
       const int16_t grow = int16_t(PixelsFromWidth(line.width) / 2 + 1);
@@ -343,6 +344,23 @@ void FitPieToFrame(ChartDocument* document, Handle chart) {
   int16_t rw = 0, rh = 0;
   if (p[kChartLegend + kLegendShown] != 0) LegendReserve(document, &rw, &rh, Bytes(chart) + kChartLegend);
   LayoutPie(document, int16_t(std::max(10, fh - o - rh)), int16_t(std::max(10, fw - o - rw)), chart);
+  // Outside labels and pulled slices reach past the circle, which the
+  // square above does not allow for: the pie shrinks by what they add
+  // beyond the plain circle's own reach until the chart keeps to its frame.
+  for (int pass = 0; pass < kFitPasses; ++pass) {
+    const Rect bounds = RectAt(Bytes(chart), kChartBoundsRect);
+    Rect plain = RectAt(Bytes(chart), kChartPlotRect);
+    Unite(&plain, PieSlicesBounds(chart, false));
+    const int16_t d = int16_t(plain.bottom - plain.top);
+    const int32_t allowance = d - RectAt(Bytes(chart), kChartPlotRect).bottom;
+    const int32_t over = std::max<int32_t>((bounds.bottom - bounds.top) - fh - allowance,
+                                           (bounds.right - bounds.left) - fw - allowance);
+    if (over <= 0) break;
+    const int16_t side = RectAt(Bytes(chart), kChartPlotRect).bottom;
+    const int16_t smaller = int16_t(std::max<int32_t>(10, side - over));
+    if (smaller == side) break;
+    LayoutPie(document, smaller, smaller, chart);
+  }
 }
 
 void RelayoutAndFit(ChartDocument* document, Handle chart) {
