@@ -325,8 +325,10 @@ int16_t InitLinePart(ChartDocument* document, Handle stored, Handle chart) {
   if (e == 0) e = SetTextCount(document, m, SlotHandle(Bytes(chart) + kChartItemTexts));
   if (e == 0) e = SetLegendEntryCount(SlotHandle(Bytes(chart) + kChartLegend + kLegendEntries), m);
   if (e != 0) return e;
-  // Each line takes its legend swatch's colour.
+  // Each line takes its legend swatch's colour (the swatches are the
+  // series' fills).
   Handle entries = SlotHandle(Bytes(chart) + kChartLegend + kLegendEntries);
+  CopySwatchesFromFills(SlotHandle(Bytes(chart) + kChartSeriesFills), entries);
   Handle lines = SlotHandle(Bytes(chart) + kChartSeriesLines);
   for (int16_t j = 1; j <= m; ++j) {
     const uint8_t* entry = StyleItem(entries, j, kLegendEntryBytes);
