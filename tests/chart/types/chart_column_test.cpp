@@ -177,6 +177,24 @@ TEST_F(ColumnChartTest, TheFrontFaceOfABoxHitsItsBarAndGivesItsTip) {
   EXPECT_EQ(ToText(tip.text), "C2 / S2");
 }
 
+TEST_F(ColumnChartTest, ValueLabelsStandAboveTheirBarsAndAreHitBeforeThem) {
+  MakeColumns({{10, 20, 30}, {15, 25, 35}});
+  Bytes(chart_)[kChartLabelPosition] = 1;  // above the bar
+  Bytes(chart_)[kChartLabelDisplay] = 0;   // the value
+  LayOut(0, 0, 25);
+  const Rect bar = Bar(1, 2);
+  const Point onLabel{int16_t(bar.top - 8), int16_t((bar.left + bar.right) / 2)};
+  int32_t element = 0;
+  ASSERT_EQ(HitTestChart(nullptr, &element, onLabel, chart_), 0);
+  EXPECT_EQ(element, 9 * 65536 + 2);
+  ASSERT_EQ(HitTestChart(nullptr, &element, Point{int16_t(bar.top + 5), onLabel.h}, chart_), 0);
+  EXPECT_EQ(element, 8 * 65536 + 2);
+  // Without labels the same point is no label.
+  Bytes(chart_)[kChartLabelPosition] = 0;
+  ASSERT_EQ(HitTestChart(nullptr, &element, onLabel, chart_), 0);
+  EXPECT_NE(element / 65536, 9);
+}
+
 TEST_F(ColumnChartTest, SideBySideStackedWithDepthAndHorizontal) {
   MakeColumns({{20, 35, 30, 45}, {15, 25, 40, 30}, {10, 12, 18, 15}});
   uint8_t* p = Bytes(chart_);
