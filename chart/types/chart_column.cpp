@@ -63,15 +63,17 @@ void Unite(Rect* into, const Rect& r) {
   into->right = std::max(into->right, r.right);
 }
 
-// 16.16 to pixels, halves away from zero.
+// 16.16 to pixels, halves away from zero (kept within 16 bits).
 int16_t Round(double fixedUnits) {
-  const double pixels = fixedUnits / 65536.0;
+  const double pixels = std::clamp(fixedUnits / 65536.0, -32768.0, 32767.0);
   return int16_t(pixels < 0 ? -std::floor(-pixels + 0.5) : std::floor(pixels + 0.5));
 }
 
-// The value's row (column when horizontal) from the plot's near edge.
+// The value's row (column when horizontal) from the plot's near edge; a
+// value far past a fixed axis stays a number the plot can clamp.
 int32_t ValueOffset(double value, double minimum, double scale) {
-  return value - minimum <= 0 ? 0 : int32_t(std::trunc((value - minimum) * scale));
+  if (!(value - minimum > 0)) return 0;
+  return int32_t(std::min(std::trunc((value - minimum) * scale), 1e6));
 }
 
 void ComputeBars(ChartDocument* document, Handle chart) {
@@ -85,7 +87,9 @@ void ComputeBars(ChartDocument* document, Handle chart) {
   const uint8_t* p = Bytes(chart);
   const bool horizontal = Horizontal(chart);
   const Rect plot = RectAt(p, kChartPlotRect);
-  const double g = S16(p, kColumnGap) / 100.0, o = S16(p, kColumnOverlap) / 100.0;
+  // A stored part may hold anything: the shares are taken within 0..100.
+  const double g = std::clamp<int16_t>(S16(p, kColumnGap), 0, 100) / 100.0;
+  const double o = std::clamp<int16_t>(S16(p, kColumnOverlap), 0, 100) / 100.0;
   const int16_t length = horizontal ? int16_t(plot.bottom - plot.top) : int16_t(plot.right - plot.left);
   double c = double(FixedRatio(length, int16_t(std::min<int32_t>(n, 32767))));
   const double w = c / (1 + g + (m - 1) * (1 - o));
@@ -118,8 +122,9 @@ void ComputeBars(ChartDocument* document, Handle chart) {
       int16_t a = 0, b = 0;  // the two ends along the value axis
       auto place = [&](double v) {
         const int32_t offset = ValueOffset(v, minimum, scale);
-        if (horizontal) return int16_t(reversedValues ? plot.right - offset : plot.left + offset);
-        return int16_t(reversedValues ? plot.top + offset : plot.bottom - offset);
+        const int32_t at = horizontal ? (reversedValues ? plot.right - offset : plot.left + offset)
+                                      : (reversedValues ? plot.top + offset : plot.bottom - offset);
+        return int16_t(std::clamp<int32_t>(at, -32768, 32767));
       };
       if (stacking == 0) {
         a = axis;

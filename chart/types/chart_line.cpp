@@ -56,7 +56,7 @@ bool InRect(Point p, const Rect& r) { return p.h >= r.left && p.h < r.right && p
 Point Centre(const Rect& r) { return Point{int16_t(r.top + kMarkerHalf), int16_t(r.left + kMarkerHalf)}; }
 
 int16_t Round(double fixedUnits) {
-  const double pixels = fixedUnits / 65536.0;
+  const double pixels = std::clamp(fixedUnits / 65536.0, -32768.0, 32767.0);
   return int16_t(pixels < 0 ? -std::floor(-pixels + 0.5) : std::floor(pixels + 0.5));
 }
 
@@ -94,13 +94,16 @@ int16_t LineGeometry(ChartDocument* document, Handle chart) {
         sum += value;
         value = sum;
       }
+      // A value far past a fixed axis is kept to a place a 16-bit point holds.
+      auto pixels = [](double d) { return int32_t(std::clamp(std::trunc(d), -16000.0, 16000.0)); };
+      auto coordinate = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, -16000, 16000)); };
       Point centre;
       if (horizontal) {
-        const int32_t offset = value - minimum <= 0 ? 0 : int32_t(std::trunc((value - minimum) * scale));
-        centre = Point{along, int16_t(reversedValues ? plot.right - offset : plot.left + offset)};
+        const int32_t offset = value - minimum <= 0 ? 0 : pixels((value - minimum) * scale);
+        centre = Point{along, coordinate(reversedValues ? plot.right - offset : plot.left + offset)};
       } else {
-        const int32_t offset = int32_t(std::trunc((value - minimum) * scale));
-        centre = Point{int16_t(reversedValues ? plot.top + offset : plot.bottom - offset), along};
+        const int32_t offset = pixels((value - minimum) * scale);
+        centre = Point{coordinate(reversedValues ? plot.top + offset : plot.bottom - offset), along};
       }
       PutRect(Bytes(markers), 4 + 8 * ((i - 1) * m + (j - 1)),
               Rect{int16_t(centre.v - kMarkerHalf), int16_t(centre.h - kMarkerHalf), int16_t(centre.v + kMarkerHalf),

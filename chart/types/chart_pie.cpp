@@ -216,6 +216,9 @@ int16_t DrawSlices(ChartDocument* document, const Point* point, Handle chart) {
   return answer;
 }
 
+// A value's share: its size; a value that is not a number counts as none.
+double Size(double value) { return std::isfinite(value) ? std::fabs(value) : 0; }
+
 double PieTotal(ChartDocument* document, Handle chart) {
   Handle list = SlotHandle(Bytes(chart) + kChartSeriesList);
   const int16_t kind = int16_t(Bytes(chart)[kChartScaleKind]);
@@ -223,7 +226,7 @@ double PieTotal(ChartDocument* document, Handle chart) {
   for (int16_t s = 1; list != nullptr && s <= SeriesCount(list); ++s) {
     Handle values = SeriesValues(list, s);
     for (int32_t i = 1; values != nullptr && i <= ValueListCount(values); ++i)
-      total += std::fabs(GetSeriesValue(document, kind, i, values));
+      total += Size(GetSeriesValue(document, kind, i, values));
   }
   return total;
 }
@@ -555,13 +558,13 @@ int16_t ComputeSlices(ChartDocument* document, Handle chart, Handle* slices) {
   Handle series = SlotHandle(Bytes(chart) + kChartSeriesList);
   const int16_t kind = int16_t(Bytes(chart)[kChartScaleKind]);
   const double total = PieTotal(document, chart);
-  const double k = total > 0 ? 360.0 / total : 0;
+  const double k = total > 0 && std::isfinite(total) ? 360.0 / total : 0;
   double running = 0;
   int16_t previous = 0;
   for (int32_t i = 1; i <= n; ++i) {
     for (int16_t s = 1; series != nullptr && s <= SeriesCount(series); ++s)
-      running += std::fabs(GetSeriesValue(document, kind, i, SeriesValues(series, s)));
-    int16_t end = i == n ? int16_t(360) : int16_t(std::trunc(running * k));
+      running += Size(GetSeriesValue(document, kind, i, SeriesValues(series, s)));
+    int16_t end = i == n ? int16_t(360) : int16_t(std::clamp(std::trunc(running * k), 0.0, 360.0));
     int16_t start = previous;
     if (total <= 0) {
       start = 0;

@@ -88,6 +88,28 @@ TEST_F(ColumnChartTest, ValuesPastTheAxisEndsStayInThePlot) {
   EXPECT_EQ(Bar(3, 1).top, plot.top);
 }
 
+TEST_F(ColumnChartTest, AHugeValueOrADamagedShareStillLaysOutInThePlot) {
+  MakeColumns({{1e12, 40, -1e12}});
+  uint8_t* p = Bytes(chart_);
+  p[kChartAutoFlags] = 0;
+  p[kChartAutoFlags + 1] = 0;
+  PutReal(p, kChartAxisMin, 0);
+  PutReal(p, kChartAxisMax, 100);
+  for (int16_t share : {int16_t(30000), int16_t(-500)}) {
+    SCOPED_TRACE(share);
+    LayOut(0, share, share);
+    const Rect plot = RectAt(Bytes(chart_), kChartPlotRect);
+    for (int32_t c = 1; c <= 3; ++c) {
+      const Rect r = Bar(c, 1);
+      EXPECT_GE(r.top, plot.top);
+      EXPECT_LE(r.bottom, plot.bottom);
+      EXPECT_GE(r.left, plot.left);
+      EXPECT_LE(r.right, plot.right);
+    }
+    DrawInFrame(Rect{20, 20, 240, 300});
+  }
+}
+
 TEST_F(ColumnChartTest, OptionsHandleAndASingleCategory) {
   MakeColumns({{10, 20}, {30, 40}});
   Bytes(chart_)[kChartScaleKind] = 2;  // a date scale: no stacking offered
