@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chart/chart_dialogs.h"
-#include "chart/chart_host_call.h"
+#include "chart/chart_host.h"
 #include "chart/chart_memory.h"
 #include "chart/engine/chart_drawing.h"
 #include "chart/engine/chart_elements.h"
@@ -22,7 +22,6 @@
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
 #include "foundation/text/message_strings.h"
-#include "framework/core/host/entry_codes.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/fixed_math.h"
@@ -45,7 +44,6 @@ constexpr int16_t kMovableModalWindow = 5;
 // A degree is 1/57.2750244 of a radian here (16.16), as the pie has always
 // been drawn; not 180/pi.
 constexpr Fixed kDegree = 3753576;
-constexpr int16_t kDragSleepTicks = 2;
 constexpr int kFitPasses = 8;
 
 Fixed ToFixed(int32_t n) { return Fixed(n * 65536); }
@@ -660,24 +658,11 @@ bool TrackSliceDrag(ChartDocument* document, Handle chart, Point press) {
   outline(d0);
   Fixed d = d0;
   Point last = press;
-  // Each pass gives the host's scheduler a turn; a failed wait or the
-  // button's release ends the drag.
-  for (;;) {
-    EventRecord event{};
-    ChartHostBlock block{};
-    block.params.long1 = EventMaskOf(kMouseUp);
-    block.params.long2 = kDragSleepTicks;
-    block.params.handle = &event;
-    ChartHostCallBlock(&block, EX_EVENT_WAIT);
-    if (block.params.error != 0) break;
-    const bool came = block.params.long4 != 0;
-    Point now = press;
-    if (came) {
-      now = event.point;
-      GlobalToLocalPoint(&now);
-    } else {
-      GetMousePoint(&now);
-    }
+  // Each pass gives the host's scheduler a turn; the button's release (or
+  // a host that answers no wait) ends the drag.
+  for (bool down = true; down;) {
+    Point now = last;
+    down = ChartTrackMouse(&now);
     if (now.h != last.h || now.v != last.v) {
       last = now;
       int32_t movement = acrossH ? now.h - press.h : now.v - press.v;
@@ -689,7 +674,6 @@ bool TrackSliceDrag(ChartDocument* document, Handle chart, Point press) {
         outline(d);
       }
     }
-    if (came && (event.kind == kMouseUp || (event.modifiers & kButtonUpFlag) != 0)) break;
   }
   outline(d);
   SetPenMode(8);

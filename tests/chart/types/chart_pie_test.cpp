@@ -171,7 +171,7 @@ void AnswerEventWait(EntryParamBlock* b) {
   b->long4 = 1;
 }
 
-TEST_F(PieChartTest, ASliceDraggedFollowsTheMouseOutwardsAndStopsAtTheCentre) {
+TEST_F(PieChartTest, ASliceDraggedFollowsTheMouseOutwardsAndStopsAtTheCentreAndTheLegendMoves) {
   host_.answers[EX_EVENT_WAIT] = AnswerEventWait;
   MakePie({1, 1, 1, 1});
   Put16(Bytes(chart_), kPieStartAngle, 135);  // slice 1 points straight down
@@ -188,8 +188,19 @@ TEST_F(PieChartTest, ASliceDraggedFollowsTheMouseOutwardsAndStopsAtTheCentre) {
   gDragPoints = {Point{0, 100}};
   EXPECT_TRUE(TrackChartDrag(nullptr, 0, 0, press, chart_));
   EXPECT_EQ(PieSliceAt(Slices(), 1).offset, 0);
-  // A host that does not answer the wait ends the drag at once.
+  // The legend follows the same wait: moved by the mouse's movement.
+  ASSERT_EQ(ShowChartLegend(nullptr, 1, chart_), 0);
+  Put16(Bytes(chart_), kChartSelKind, 2);
+  const Rect before = RectAt(Bytes(chart_), kChartLegend + kLegendRect);
+  gLastDragPoint = press;
+  gDragPoints = {Point{140, 90}};
+  EXPECT_TRUE(TrackChartDrag(nullptr, 0, 0, press, chart_));
+  const Rect after = RectAt(Bytes(chart_), kChartLegend + kLegendRect);
+  EXPECT_EQ(after.left - before.left, -10);
+  EXPECT_EQ(after.top - before.top, -10);
+  // A host that does not answer the wait ends a drag at once.
   host_.answers.erase(EX_EVENT_WAIT);
+  Put16(Bytes(chart_), kChartSelKind, 8);
   EXPECT_FALSE(TrackChartDrag(nullptr, 0, 0, press, chart_));
 }
 
