@@ -8,7 +8,9 @@
 #include "foundation/memory/tagged_value.h"
 #include "framework/core/host/entry_codes.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/port.h"
 #include "platform/qd/regions.h"
+#include "platform/tbx/events.h"
 #include "platform/tbx/print_driver.h"
 
 namespace {
@@ -20,6 +22,7 @@ constexpr int16_t kVisibilityVersion = 1104;
 constexpr int32_t kHostStorageBit = 26;
 constexpr int16_t kInvisibleFieldBit = 8;
 constexpr int16_t kUpdateEventMask = 64;
+constexpr int32_t kTrackingSleepTicks = 2;
 
 struct ServiceCall {
   ChartHostBlock block{};
@@ -444,6 +447,23 @@ bool ChartUpdatePending() {
   c.p.handle = event;
   c.Send(EX_EVENT_WAIT);
   return uint8_t(c.p.long4) != 0;
+}
+
+bool ChartTrackMouse(Point* mouse) {
+  EventRecord event{};
+  ServiceCall c;
+  c.p.long1 = EventMaskOf(kMouseUp);
+  c.p.long2 = kTrackingSleepTicks;
+  c.p.handle = &event;
+  if (c.Send(EX_EVENT_WAIT) != 0) return false;
+  const bool came = c.p.long4 != 0;
+  if (came) {
+    *mouse = event.point;
+    GlobalToLocalPoint(mouse);
+  } else {
+    GetMousePoint(mouse);
+  }
+  return !(came && (event.kind == kMouseUp || (event.modifiers & kButtonUpFlag) != 0));
 }
 
 int16_t ChartSetWindowTitle(Handle window, ConstStringPtr title) {

@@ -92,6 +92,12 @@ int16_t ChartCurrentProcess(int32_t* number);
 int16_t ChartStackLeft(int32_t needed, int32_t* left);
 int16_t ChartWindowProcess(Handle window, int32_t* number);
 bool ChartUpdatePending();
+// One pass of a tracking loop (a slice or the legend dragged): the host's
+// event wait (code 361, 2 ticks of sleep) gives its scheduler a turn; the
+// mouse's place in the current port goes into *mouse. False when the button
+// has come up or the host answers no wait (the loop ends then; *mouse stays
+// as it was when the host did not answer).
+bool ChartTrackMouse(Point* mouse);
 int16_t ChartSetWindowTitle(Handle window, ConstStringPtr title);
 int16_t ChartStructureFileName(StringPtr name, int16_t* value);
 int16_t ChartLoadFromHandle(Handle h);

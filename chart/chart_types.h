@@ -10,6 +10,9 @@
 #include "chart/chart_dispatch.h"
 #include "chart/engine/chart_create_commands.h"
 #include "chart/types/chart_area.h"
+#include "chart/types/chart_column.h"
+#include "chart/types/chart_line.h"
+#include "chart/types/chart_pie.h"
 #include "chart/types/chart_picture.h"
 #include "chart/types/chart_polar.h"
 #include "chart/types/chart_xy.h"
@@ -18,6 +21,9 @@
 // handlers in the type table.
 inline void ChartTypesStart(ChartDocument*) {
   InstallAreaChartType();
+  InstallColumnChartType();
+  InstallLineChartType();
+  InstallPieChartType();
   InstallPictureChartType();
   InstallPolarChartType();
   InstallXYChartType();
@@ -25,6 +31,9 @@ inline void ChartTypesStart(ChartDocument*) {
 // At the package's end: the types' handlers leave the type table.
 inline void ChartTypesStop() {
   RemoveAreaChartType();
+  RemoveColumnChartType();
+  RemoveLineChartType();
+  RemovePieChartType();
   RemovePictureChartType();
   RemovePolarChartType();
   RemoveXYChartType();

@@ -119,12 +119,14 @@ int16_t CreateChart(ChartDocument* document, int16_t type, int16_t mode, uint8_t
   p[kChartSourceFlag1] = option1;
   p[kChartSourceFlag2] = option2;
   // A new chart shows its legend: an entry per series name with the
-  // series' fill; placed in the view, it is fitted to its frame again with
-  // the legend in. The polar and XY types read their series in pairs and
-  // have named an entry per pair already.
+  // series' fill (a pie's entries are its slices: one per category name);
+  // placed in the view, it is fitted to its frame again with the legend in.
+  // The polar and XY types read their series in pairs and have named an
+  // entry per pair already.
   Handle entries = SlotHandle(p + kChartLegend + kLegendEntries);
   const int16_t made = int16_t(p[kChartType]);
-  int16_t error2 = made == 7 || made == 8 ? 0 : RebuildLegendTexts(document, SlotHandle(p + kChartSeriesNames), entries);
+  const int32_t named = type == 6 ? kChartCategories : kChartSeriesNames;
+  int16_t error2 = made == 7 || made == 8 ? 0 : RebuildLegendTexts(document, SlotHandle(p + named), entries);
   if (error2 != 0) return error2;
   CopySwatchesFromFills(SlotHandle(Bytes(*chart) + kChartSeriesFills), entries);
   error2 = ShowChartLegend(document, 1, *chart);

@@ -1,5 +1,6 @@
 #include "chart/engine/chart_elements.h"
 
+#include "chart/chart_host.h"
 #include "chart/engine/chart_drawing.h"
 #include "chart/engine/chart_lists.h"
 #include "chart/engine/chart_record.h"
@@ -316,9 +317,9 @@ bool TrackLegendDrag(Point mouse, Handle chart) {
   SetPenMode(10);
   OutlineRect(&r);
   Point last = mouse;
-  while (MouseStillDown()) {
-    Point now;
-    GetMousePoint(&now);
+  for (bool down = true; down;) {
+    Point now = last;
+    down = ChartTrackMouse(&now);
     if (now.h != last.h || now.v != last.v) {
       OutlineRect(&r);
       r = Offset(r, int16_t(now.h - last.h), int16_t(now.v - last.v));

@@ -67,7 +67,8 @@ bool HitLabelRects(Point point, int16_t* index, Handle chart);
 bool HitTitleRects(Point point, int16_t* index, Handle chart);
 bool PointNearSegment(Point point, int16_t va, int16_t ha, int16_t vb, int16_t hb);
 
-// Follows the mouse while the button is down (outline in exclusive-or);
+// Follows the mouse until the button comes up, through the host's event
+// wait (outline in exclusive-or);
 // true when the legend moved.
 bool TrackLegendDrag(Point mouse, Handle chart);
 

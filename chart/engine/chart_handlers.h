@@ -56,6 +56,8 @@ constexpr int16_t kChartTooFewValues = 27;
 constexpr int16_t kChartTooFewSeries = 29;
 constexpr int16_t kChartDatesRefused = 66;
 constexpr int16_t kChartBadType = 31;
+// A stored own part whose length or counts do not match its bytes.
+constexpr int16_t kChartDamagedPart = 17;
 
 // A handler: (document, message, parameter, out slot or null, chart).
 using ChartTypeHandler = int16_t (*)(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out,

@@ -84,7 +84,12 @@ Handle FormatValueText(const ChartFieldValue* value, int16_t dateCode, int16_t t
   uint8_t format[256];
   TextOfHandle(formatText, format);
   Handle text = nullptr;
-  if (ValueToText(value, dateCode, timeCode, format, &text) != 0) {
+  // The host's text comes in a plain handle: it is made the chart area's
+  // own, so that the callers' DisposeChartHandle frees it and a percentage
+  // can be appended to it.
+  const int16_t error = ValueToText(value, dateCode, timeCode, format, &text);
+  if (text != nullptr) GuardChartHandle(text);
+  if (error != 0) {
     if (text != nullptr) DisposeChartHandle(text);
     return nullptr;
   }

@@ -112,7 +112,10 @@ Band AreaPoints(ChartDocument* document, int16_t c, Handle chart) {
         if (total > 0) value = value * 100 / total;
       }
     }
-    const int32_t offset = value - minimum <= 0 ? 0 : int32_t(std::trunc((value - minimum) * scale));
+    // A value far past a fixed axis maximum stays a number (it is clipped
+    // by the plot when drawn).
+    const int32_t offset =
+        !(value - minimum > 0) ? 0 : int32_t(std::min(std::trunc((value - minimum) * scale), 16000.0));
     const int16_t along = i == n ? lastX : int16_t(firstX + RoundFixedAway(Fixed(int64_t(step) * (i - 1))));
     if (horizontal) {
       const int16_t x = int16_t(reversedValues ? plot.right - offset : plot.left + offset);

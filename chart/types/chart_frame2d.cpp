@@ -67,10 +67,17 @@ int16_t Boundary(const Rect& plot, int32_t k, int32_t parts) {
   return int16_t(plot.left + RoundFixed(Fixed(int64_t(width) * k)));
 }
 
+// Pixels from the axis minimum to value v; a value far past a fixed axis
+// (or none at all) stays a number a 16-bit place can be clamped from.
+int32_t PixelsFromMinimum(Handle chart, double v) {
+  const double d = std::trunc((v - RealOf(chart, kChartAxisMin)) * RealOf(chart, kChartScale));
+  return std::isfinite(d) ? int32_t(std::clamp(d, -1e6, 1e6)) : 0;
+}
+
 // The pixel row of value v (upright).
 int16_t ValueRow(Handle chart, double v) {
   const Rect plot = Plot(chart);
-  const int32_t offset = int32_t(std::trunc((v - RealOf(chart, kChartAxisMin)) * RealOf(chart, kChartScale)));
+  const int32_t offset = PixelsFromMinimum(chart, v);
   const bool reversed = Bytes(chart)[kValueAxis + kAxisReversed] != 0;
   return int16_t(reversed ? plot.top + offset : plot.bottom - offset);
 }
@@ -81,7 +88,7 @@ bool RowInPlot(Handle chart, int16_t y) {
 // The pixel column of value v (horizontal: values grow to the right).
 int16_t ValueColumn(Handle chart, double v) {
   const Rect plot = Plot(chart);
-  const int32_t offset = int32_t(std::trunc((v - RealOf(chart, kChartAxisMin)) * RealOf(chart, kChartScale)));
+  const int32_t offset = PixelsFromMinimum(chart, v);
   const bool reversed = Bytes(chart)[kValueAxis + kAxisReversed] != 0;
   return int16_t(reversed ? plot.right - offset : plot.left + offset);
 }

@@ -19,8 +19,6 @@
 constexpr int32_t kPolarRecordBytes = 646;
 constexpr int32_t kPolarValue = 644;
 constexpr int32_t kPolarStoredBytes = 2;
-// A stored part whose length or counts do not match its bytes.
-constexpr int16_t kChartDamagedPart = 17;
 
 // The plot's centre and outer radius: the plot is square.
 struct PolarCentre {

@@ -1,0 +1,85 @@
+// Column, line, markers-only and pie charts made by a method that the
+// language's interpreter runs: the chart package as the program wires and
+// loads it, its command to make a chart from arrays called on the hidden
+// area (-1), and the page with the new chart drawn off-screen against a
+// reviewed image for each type.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "chart/chart_globals.h"
+#include "chart/document/chart_object_drawing.h"
+#include "chart/document/chart_objects.h"
+#include "chart/engine/chart_layouts.h"
+#include "commands/dispatch/command_table.h"
+#include "plugins/host/loader/chart_package.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
+#include "platform/testkit/golden_images.h"
+#include "shell/wiring/wiring_parts.h"
+#include "tests/language/interpreter/executor_fixture.h"
+#include "tests/plugins/host/loader/plugin_load.h"
+
+namespace {
+
+class ChartTypesByMethodTest : public ExecutorTest {
+ protected:
+  void SetUp() override {
+    ExecutorTest::SetUp();
+    // Only the chart package: the other built-in packages need the rest of
+    // the program wired (other suites of this program may have left their
+    // entries in place).
+    SetBuiltInPackageEntry(kQuickReportPackageId, nullptr);
+    SetBuiltInPackageEntry(kOleToolsPackageId, nullptr);
+    WireChart();
+    ASSERT_NO_FATAL_FAILURE(LoadPlugins(sandbox_.Path("C/WinQZX"), {}));
+    InstallCommandLibrary();  // the language's own commands beside the package's
+  }
+  void TearDown() override {
+    UnloadPlugins();
+    ExecutorTest::TearDown();
+  }
+};
+
+TEST_F(ChartTypesByMethodTest, EachTypeMadeFromArraysMatchesItsImage) {
+  struct Case {
+    int type;
+    const char* golden;
+  };
+  for (const Case& c : {Case{2, "chart_column_made_by_method"}, Case{4, "chart_line_made_by_method"},
+                        Case{5, "chart_markers_made_by_method"}, Case{6, "chart_pie_made_by_method"}}) {
+    SCOPED_TRACE(c.golden);
+    Run(Lines({"ARRAY TEXT(aCat;4)", "aCat{1}:=\"North\"", "aCat{2}:=\"South\"", "aCat{3}:=\"East\"",
+               "aCat{4}:=\"West\"", "ARRAY TEXT(aNames;2)", "aNames{1}:=\"1996\"", "aNames{2}:=\"1997\"",
+               "ARRAY REAL(aValues;8)", "aValues{1}:=30", "aValues{2}:=45", "aValues{3}:=20", "aValues{4}:=35",
+               "aValues{5}:=40", "aValues{6}:=25", "aValues{7}:=35", "aValues{8}:=15",
+               "vId:=CT_ChartFromArrays(-1;" + std::to_string(c.type) + ";2;aCat;aNames;aValues)",
+               "vError:=CT_GetLastError(vText)"}));
+    ASSERT_EQ(LastRuntimeError, 0);
+    EXPECT_EQ(Variable("vError"), 0);
+    const int32_t id = int32_t(Variable("vId"));
+    ASSERT_GT(id, 0);
+    ChartGlobals* g = reinterpret_cast<ChartGlobals*>(*ChartPackageData);
+    ChartDocument* d = DocumentRecord(g->defaultDocument);
+    ASSERT_NE(d, nullptr);
+    Handle object = FindObjectById(false, id, d->objects);
+    ASSERT_NE(object, nullptr);
+    Handle chart = SlotHandle(SlotIn(object, kChartRecordSlot));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(::Bytes(chart)[kChartType], c.type);
+
+    const Rect area = d->areaRect;
+    GrafPtr world = nullptr;
+    ASSERT_EQ(NewOffscreenWorld(&world, 32, &area, nullptr, nullptr, 0), 0);
+    const GrafPtr saved = CurrentPort();
+    SetCurrentWorld(world, nullptr);
+    EraseRectArea(&area);
+    DrawObject(d, object);
+    EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(world), QZ_CHART_GOLDEN, QZ_CHART_IMAGES, c.golden));
+    SetCurrentPort(saved);
+    DisposeOffscreenWorld(world);
+  }
+}
+
+}  // namespace
