@@ -76,6 +76,10 @@ class CXCell : public VGridCell {
   // Retains the new record before releasing the old one.
   void SetAttributes(CXSharedAttributes* attributes);
   CXSharedAttributes* Attributes() const { return attributes_; }
+  // The number of the last drawing pass that drew the cell, so that a cell
+  // whose text flows into several neighbours is drawn once per pass.
+  int32_t DrawnPass() const { return drawnPass_; }
+  void SetDrawnPass(int32_t pass) { drawnPass_ = pass; }
 
   // The cell read from a stream after its tag; null for a tag that is no
   // cell of this file (formulas and controls have their own readers). Throws
@@ -84,6 +88,7 @@ class CXCell : public VGridCell {
 
  private:
   CXSharedAttributes* attributes_ = nullptr;
+  int32_t drawnPass_ = 0;
 };
 
 class CXValueCell : public CXCell {

@@ -1,0 +1,437 @@
+// The sheet on screen: the drawing passes of a pane, cells with their grid
+// lines, backgrounds and overflowing texts, the header strips, and the marks
+// drawn by inverting pixels (selection, current-cell frame, dragged ranges),
+// so that drawing a mark twice gives the pixels back.
+#include <algorithm>
+
+#include "framework/core/strings/vuni_string.h"
+#include "framework/core/values/vvalue.h"
+#include "framework/views/geometry/vregion.h"
+#include "framework/views/port/vport.h"
+#include "framework/views/split/vsplit_pane.h"
+#include "plugins/qzview/area/cx_plugin.h"
+#include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/model/cx_text_layout.h"
+
+namespace {
+
+// The plug-in-wide counter that numbers the drawing passes of the panes:
+// every drawing of an area takes the next number, so a cell drawn through
+// two neighbours in one drawing is drawn once.
+int32_t gDrawingPass = 0;
+
+int32_t NextDrawingPass() {
+  gDrawingPass = gDrawingPass == INT32_MAX ? 1 : gDrawingPass + 1;
+  return gDrawingPass;
+}
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// A background colour that is painted: neither none nor white.
+bool IsPainted(int32_t colour) {
+  return colour != kCXNoBackground && colour != kCXColourUndefined && uint32_t(colour) != kWhite;
+}
+
+// Even rows take the first colour, odd rows the second.
+bool EvenRow(int32_t row) { return row % 2 == 0; }
+
+}  // namespace
+
+// --- passes -----------------------------------------------------------------------
+
+void CXDocument::BeginCellsPass(VGridAreaView* area, VPort* port, VRegion* update, int32_t h, int32_t v,
+                                int32_t width, int32_t height, int16_t pass, int16_t tag) {
+  CXSheetGrid::BeginCellsPass(area, port, update, h, v, width, height, pass, tag);
+  if (pass == 1) {
+    drawingPass_ = NextDrawingPass();
+    (void)DrawLayers(port, area ? area->GetPane() : nullptr, h, v, width, height, 1);
+  } else if (pass == 2) {
+    // The cells start with a fresh pen.
+    port->SetPenPattern(5);
+    port->SetPenWidth(1.0);
+    port->SetPenMode(0);
+  }
+}
+
+void CXDocument::EndCellsPass(VGridAreaView* area, VPort* port, VRegion*, int32_t h, int32_t v, int32_t width,
+                              int32_t height, int16_t pass, int16_t) {
+  if (pass != 3) return;
+  VSplitPane* pane = area ? area->GetPane() : nullptr;
+  (void)DrawLayers(port, pane, h, v, width, height, 3);
+  if (IsSelectionShown() && selection_.GetCount() > 0) {
+    VRegion region;
+    AddRangesRegion(area, selection_, &region);
+    DrawSelection(area, selection_, port, &region);
+  }
+  const bool frameShown = IsViewActive() || display_.keepFrame != 0;
+  if (pane && IsActivePane(pane) && IsCurrentCellFrameShown() && frameShown && CountSelectedPictures() == 0 &&
+      currentColumn_ > 0 && currentRow_ > 0) {
+    VRect rect;
+    GetCellRect(currentColumn_, currentRow_, &rect, true);
+    DrawCurrentCellFrame(port, currentColumn_, currentRow_, rect);
+  }
+}
+
+bool CXDocument::DrawLayers(VPort* port, VSplitPane*, int32_t left, int32_t top, int32_t width, int32_t height,
+                            int16_t part) {
+  if (!port) return false;
+  if (part == 1) {
+    if (!ranges_.HasIndex()) ranges_.BuildIndex();
+    port->SetPenPattern(5);
+    port->SetPenMode(0);
+    port->SetBackRGB(kWhite);
+    port->EraseRect(left, top, width, height);
+    return FillBackgrounds(port, VRect(left, top, width, height));
+  }
+  // Over the cells: borders and graphic objects are drawn by their own
+  // tables, which this sheet does not keep yet.
+  return false;
+}
+
+// --- cells --------------------------------------------------------------------------
+
+bool CXDocument::IsEditingCell(int32_t, int32_t) const { return false; }
+
+bool CXDocument::IsViewActive() { return IsActive() || (area_ && area_->IsActive()); }
+
+void CXDocument::DrawCell(VPort* port, VRegion*, VSplitPane*, int32_t column, int32_t row, int32_t x, int32_t y,
+                          int32_t width, int32_t height, int16_t, int16_t, bool) {
+  if (!port || width < 1 || height < 1) return;
+  CXCellAttributes attributes;
+  ResolveAttributes(&attributes, column, row, true);
+  if (display_.rowsBeyondEnd && row > GetRowCount())
+    if (CXSharedAttributes* line = columnAttributes_.Find(column))
+      if (IsPainted(line->Attributes().background.second)) {
+        port->SetFillRGB(uint32_t(line->Attributes().background.second));
+        port->PaintRect(x, y, width, height);
+      }
+  if (display_.gridShown) {
+    auto joined = [&](int32_t c, int32_t r) {
+      if (attributes.flagA != 1) return false;
+      CXCellAttributes next;
+      ResolveAttributes(&next, c, r, true);
+      return next.flagA == 1;
+    };
+    port->SetPenWidth(1.0);
+    port->SetPenMode(0);
+    if (display_.horizontalLines && !joined(column, row + 1)) {
+      port->SetPenRGB(uint32_t(display_.horizontalColour));
+      port->SetPenPattern(display_.horizontalPattern);
+      port->DrawLine(x, y + height - 1, x + width - 1, y + height - 1);
+    }
+    if (display_.verticalLines && !joined(column + 1, row)) {
+      port->SetPenRGB(uint32_t(display_.verticalColour));
+      port->SetPenPattern(display_.verticalPattern);
+      port->DrawLine(x + width - 1, y, x + width - 1, y + height - 1);
+    }
+    port->SetPenPattern(5);
+  }
+  if (attributes.hidden == 1 || IsEditingCell(column, row)) return;
+  CXCell* cell = CellAt(column, row);
+  if (cell && !cell->IsEmpty()) {
+    DrawCellContent(port, cell, column, row);
+    return;
+  }
+  // An empty cell shows the texts that flow in from its nearest filled
+  // neighbours; the walk passes over empty cells with attributes and stops
+  // at one without.
+  struct Step {
+    int32_t dc, dr;
+  };
+  for (const Step step : {Step{-1, 0}, Step{1, 0}, Step{0, -1}, Step{0, 1}}) {
+    int32_t c = column + step.dc, r = row + step.dr;
+    while (c >= 1 && r >= 1 && c <= GetColumnCount() && r <= GetRowCount()) {
+      CXCell* next = CellAt(c, r);
+      if (!next) break;
+      if (!next->IsEmpty()) {
+        DrawCellContent(port, next, c, r);
+        break;
+      }
+      if (!next->Attributes()) break;
+      c += step.dc, r += step.dr;
+    }
+  }
+}
+
+void CXDocument::DrawCellContent(VPort* port, CXCell* cell, int32_t column, int32_t row) {
+  if (cell->DrawnPass() == drawingPass_ && drawingPass_ != 0) return;
+  cell->SetDrawnPass(drawingPass_);
+  CXCellAttributes attributes;
+  ResolveAttributes(&attributes, column, row, true);
+  if (attributes.hidden == 1) return;
+  const CXPixelRect rect{GetColumnOffset(column, true), GetRowOffset(row, true), GetColumnWidth(column, true),
+                         GetRowHeight(row, true)};
+  cell->DrawValue(this, port, attributes, column, row, rect, EvenRow(row), false);
+}
+
+bool CXDocument::HoldsContent(int32_t column, int32_t row) const {
+  if (IsInLinkedRows(column, row)) return true;
+  CXCell* cell = CellAt(column, row);
+  return cell && !cell->IsEmpty();
+}
+
+void CXDocument::OverflowText(int32_t column, int32_t row, CXPixelRect* rect, int32_t needed, bool left, bool right,
+                              bool up, bool down) {
+  if (!rect || needed <= 0) return;
+  // Each direction gets the whole need: a centred text passes its cell by
+  // the same amount on both sides.
+  if (left)
+    for (int32_t c = column - 1, extra = needed; extra > 0 && c >= 1 && !HoldsContent(c, row); --c) {
+      const int32_t w = GetColumnWidth(c, true);
+      rect->left -= w, rect->width += w, extra -= w;
+    }
+  if (right)
+    for (int32_t c = column + 1, extra = needed; extra > 0 && c <= GetColumnCount() && !HoldsContent(c, row); ++c) {
+      const int32_t w = GetColumnWidth(c, true);
+      rect->width += w, extra -= w;
+    }
+  if (up)
+    for (int32_t r = row - 1, extra = needed; extra > 0 && r >= 1 && !HoldsContent(column, r); --r) {
+      const int32_t h = GetRowHeight(r, true);
+      rect->top -= h, rect->height += h, extra -= h;
+    }
+  if (down)
+    for (int32_t r = row + 1, extra = needed; extra > 0 && r <= GetRowCount() && !HoldsContent(column, r); ++r) {
+      const int32_t h = GetRowHeight(r, true);
+      rect->height += h, extra -= h;
+    }
+}
+
+// --- backgrounds ----------------------------------------------------------------------
+
+void CXDocument::FillCellBackground(VPort* port, int32_t column, int32_t row, int32_t left, int32_t top,
+                                    int32_t width, int32_t height) {
+  CXCellAttributes attributes;
+  ResolveAttributes(&attributes, column, row, true);
+  const int32_t colour = attributes.background.Pick(EvenRow(row));
+  if (!IsPainted(colour)) return;
+  port->SetFillRGB(uint32_t(colour));
+  // The grid lines stay: the fill leaves the cell's right and bottom pixel.
+  const int32_t less = display_.gridShown ? 1 : 0;
+  port->PaintRect(left, top, width - less, height - less);
+}
+
+bool CXDocument::FillBackgrounds(VPort* port, const VRect& pixels) {
+  if (!port || GetColumnCount() < 1 || GetRowCount() < 1) return false;
+  auto clampColumn = [&](int32_t x) {
+    const int32_t c = VGrid::ColumnAt(x, true);
+    return c == 0 ? GetColumnCount() : c;
+  };
+  auto clampRow = [&](int32_t y) {
+    const int32_t r = VGrid::RowAt(y, true);
+    return r == 0 ? GetRowCount() : r;
+  };
+  const int32_t first = std::max(1, clampColumn(pixels.x)), last = clampColumn(pixels.x + pixels.width - 1);
+  const int32_t top = std::max(1, clampRow(pixels.y)), bottom = clampRow(pixels.y + pixels.height - 1);
+  if (last < first || bottom < top) return false;
+  const int32_t less = display_.gridShown ? 1 : 0;
+  // Paints rows a..b of columns l..r in the pair's colours, runs of rows in
+  // one fill; a row whose own cell asks for no background ends a run.
+  auto paintRows = [&](int32_t l, int32_t r, int32_t a, int32_t b, const CXColourPair& pair, bool cellsEndRuns) {
+    const int32_t x = GetColumnOffset(l, true), w = GetColumnEnd(r, true) - x;
+    auto paint = [&](int32_t from, int32_t to, int32_t colour) {
+      if (from > to || !IsPainted(colour)) return;
+      const int32_t y = GetRowOffset(from, true);
+      port->SetFillRGB(uint32_t(colour));
+      port->PaintRect(x, y, w - less, GetRowEnd(to, true) - y - less);
+    };
+    if (pair.first == pair.second && !cellsEndRuns) {
+      paint(a, b, pair.first);
+      return;
+    }
+    for (int32_t row = a; row <= b; ++row) {
+      if (cellsEndRuns) {
+        bool refused = false;
+        for (int32_t c = l; c <= r && !refused; ++c)
+          if (CXCell* cell = CellAt(c, row); cell && cell->Attributes())
+            refused = cell->Attributes()->Attributes().background.Pick(EvenRow(row)) == kCXNoBackground;
+        if (refused) continue;
+      }
+      paint(row, row, pair.Pick(EvenRow(row)));
+    }
+  };
+  const CXColourPair defaults = defaults_[0].background;
+  if (IsPainted(defaults.first) || IsPainted(defaults.second))
+    for (int32_t c = first; c <= last; ++c) paintRows(c, c, top, bottom, defaults, false);
+  const CXRange view{first, top, last, bottom};
+  for (int32_t i = 1; i <= ranges_.Count(); ++i) {
+    const CXRangeAttributes& entry = ranges_.At(i);
+    if (!entry.range.Overlaps(view)) continue;
+    CXColourPair pair = entry.attributes.background;
+    if (pair.first == kCXColourUndefined || pair.second == kCXColourUndefined) {
+      CXCellAttributes style;
+      if (entry.attributes.styleId != kCXIdUndefined && styles_.GetAttributes(uint16_t(entry.attributes.styleId), &style)) {
+        if (pair.first == kCXColourUndefined) pair.first = style.background.first;
+        if (pair.second == kCXColourUndefined) pair.second = style.background.second;
+      }
+    }
+    if (!IsPainted(pair.first) && !IsPainted(pair.second)) continue;
+    paintRows(std::max(first, entry.range.left), std::min(last, entry.range.right), std::max(top, entry.range.top),
+              std::min(bottom, entry.range.bottom), pair, true);
+  }
+  CXCellIterator cells(this, &view);
+  int32_t column = 0, row = 0;
+  while (VGridCell* grid = cells.Next(&column, &row)) {
+    auto* cell = static_cast<CXCell*>(grid);
+    if (!cell->Attributes()) continue;
+    CXColourPair pair = cell->Attributes()->Attributes().background;
+    const int16_t styleId = cell->Attributes()->Attributes().styleId;
+    if ((pair.first == kCXColourUndefined || pair.second == kCXColourUndefined) && styleId != kCXIdUndefined) {
+      CXCellAttributes style;
+      if (styles_.GetAttributes(uint16_t(styleId), &style)) {
+        if (pair.first == kCXColourUndefined) pair.first = style.background.first;
+        if (pair.second == kCXColourUndefined) pair.second = style.background.second;
+      }
+    }
+    const int32_t colour = pair.Pick(EvenRow(row));
+    if (!IsPainted(colour)) continue;
+    port->SetFillRGB(uint32_t(colour));
+    port->PaintRect(GetColumnOffset(column, true), GetRowOffset(row, true), GetColumnWidth(column, true) - less,
+                    GetRowHeight(row, true) - less);
+  }
+  return true;
+}
+
+// --- headers ------------------------------------------------------------------------------
+
+namespace {
+
+// A header's label in its resolved attributes over the themed header part;
+// an automatic alignment centres it.
+void DrawHeaderText(CXDocument* document, VPort* port, const CXCellAttributes& attributes, VString* label, int32_t x,
+                    int32_t y, int32_t width, int32_t height) {
+  CXApplyTextStyle(attributes.text, document, port, true, 1, true);
+  uint8_t horizontal = attributes.horizontal;
+  if (horizontal == 0 || horizontal == kCXByteUndefined) horizontal = 2;
+  port->SaveClip(false);
+  port->ClipToRect(VRect(x, y, width, height), true);
+  (void)CXDrawCellText(horizontal, attributes.vertical == 0 ? 2 : attributes.vertical, 0, document, 0, 0, port,
+                       label, 8, CXPixelRect{x, y, width, height});
+  port->SetTextAngle(0);
+  port->RestoreClip();
+}
+
+}  // namespace
+
+void CXDocument::DrawColumnHeaderCell(VPort* port, VRegion*, VSplitPane*, int32_t column, int32_t, int32_t x,
+                                      int32_t y, int32_t width, int32_t height, int16_t, int16_t) {
+  if (!port || width < 1 || height < 1) return;
+  port->DrawBoxedText(9, 0, x, y, width, height, nullptr, 0);
+  VUniString label;
+  HeaderLabel(true, column, &label);
+  CXCellAttributes attributes;
+  ResolveAttributes(&attributes, column, -1, true);
+  DrawHeaderText(this, port, attributes, &label, x, y, width, height);
+}
+
+void CXDocument::DrawRowHeaderCell(VPort* port, VRegion*, VSplitPane*, int32_t, int32_t row, int32_t x, int32_t y,
+                                   int32_t width, int32_t height, int16_t, int16_t) {
+  if (!port || width < 1 || height < 1) return;
+  VUniString label;
+  HeaderLabel(false, row, &label);
+  if (display_.plainRowNumbers) {
+    port->DrawBoxedText(9, 0, x, y, width, height, &label, 0);
+    return;
+  }
+  port->DrawBoxedText(9, 0, x, y, width, height, nullptr, 0);
+  CXCellAttributes attributes;
+  ResolveAttributes(&attributes, -1, row, true);
+  DrawHeaderText(this, port, attributes, &label, x, y, width, height);
+}
+
+// --- marks ----------------------------------------------------------------------------------
+
+void CXDocument::InvertSelectionRegion(VGridAreaView*, const VGridRangeList&, VPort* port, VRegion* region) {
+  if (!port || !region || region->IsEmpty()) return;
+  if (!IsViewActive() && !display_.keepSelection && !display_.selectionWhileInactive) return;
+  if (CountSelectedPictures() > 0) return;
+  port->InvertRegion(*region);
+}
+
+void CXDocument::DrawCurrentCellFrame(VPort* port, int32_t column, int32_t row, const VRect& cellRect) {
+  if (!port) return;
+  // Without an editor the frame covers the cell's own grid lines; with one
+  // it stays inside them.
+  VRect outer = cellRect;
+  if (IsEditingCell(column, row)) outer = VRect(cellRect.x, cellRect.y, cellRect.width - 1, cellRect.height - 1);
+  if (outer.width < 1 || outer.height < 1) return;
+  VRegion frame;
+  frame.SetToShape(outer);
+  if (outer.width > 4 && outer.height > 4)
+    frame.SubtractFrom(VRect(outer.x + 2, outer.y + 2, outer.width - 4, outer.height - 4));
+  port->InvertRegion(frame);
+}
+
+// The port at each cells area's content origin, clipped to the area.
+template <typename F>
+void CXDocument::ForEachCellsArea(VPort* port, F draw) {
+  for (int32_t i = 1; i <= panes_.GetCount(); ++i) {
+    VSplitPane* pane = panes_.GetAt(i);
+    VGridAreaView* area = AreaOf(pane, kGridCellsArea);
+    if (!area || !area->IsVisible()) continue;
+    port->PushOriginOffset(pane->GetX() + area->GetX() - area->GetScrollX(),
+                           pane->GetY() + area->GetY() - area->GetScrollY());
+    port->SaveClip(false);
+    port->ClipToFrame(area, nullptr, true);
+    draw(pane, area);
+    port->RestoreClip();
+    port->PopOriginOffset();
+  }
+}
+
+void CXDocument::HighlightRange(const VGridRange& range) {
+  if (range.IsEmpty()) return;
+  VPort* port = AcquirePort();
+  if (!port) return;
+  ForEachCellsArea(port, [&](VSplitPane*, VGridAreaView* area) {
+    VGridRange visible;
+    GetVisibleRange(area, &visible);
+    const int32_t right = range.right == kGridOpenEnd ? visible.right : range.right;
+    const int32_t bottom = range.bottom == kGridOpenEnd ? visible.bottom : range.bottom;
+    const VGridRange shown = VGridRange(range.left, range.top, right, bottom).Intersection(visible);
+    if (shown.IsEmpty()) return;
+    const int32_t x = GetColumnOffset(range.left, true), y = GetRowOffset(range.top, true);
+    port->InvertRect(x, y, GetColumnEnd(right, true) - x, GetRowEnd(bottom, true) - y);
+  });
+  ReleasePort();
+}
+
+void CXDocument::RedrawCurrentCell(const VValue* value) {
+  const int32_t column = currentColumn_, row = currentRow_;
+  if (column < 1 || row < 1) return;
+  VPort* port = AcquirePort();
+  if (!port) return;
+  CXCellAttributes attributes;
+  ResolveAttributes(&attributes, column, row, true);
+  const int32_t background = attributes.background.Pick(EvenRow(row));
+  VRect rect;
+  GetCellRect(column, row, &rect, true);
+  ForEachCellsArea(port, [&](VSplitPane* pane, VGridAreaView* area) {
+    VGridRange visible;
+    GetVisibleRange(area, &visible);
+    if (!visible.ContainsCell(column, row) || rect.width < 1 || rect.height < 1) return;
+    port->SaveClip(false);
+    port->ClipToRect(rect, true);
+    port->SetFillRGB(IsPainted(background) ? uint32_t(background) : kWhite);
+    port->PaintRect(rect.x, rect.y, rect.width, rect.height);
+    const int32_t pass = drawingPass_;
+    drawingPass_ = NextDrawingPass();
+    if (value) {
+      // The value shown in place of the cell's own, lines drawn as a cell's.
+      CXValueCell shown(value->Clone());
+      DrawCell(port, nullptr, pane, column, row, rect.x, rect.y, rect.width, rect.height, 2, 1, true);
+      port->SetFillRGB(IsPainted(background) ? uint32_t(background) : kWhite);
+      const int32_t less = display_.gridShown ? 1 : 0;
+      port->PaintRect(rect.x, rect.y, rect.width - less, rect.height - less);
+      const CXPixelRect box{rect.x, rect.y, rect.width, rect.height};
+      shown.DrawValue(this, port, attributes, column, row, box, EvenRow(row), false);
+    } else {
+      DrawCell(port, nullptr, pane, column, row, rect.x, rect.y, rect.width, rect.height, 2, 1, true);
+    }
+    drawingPass_ = pass;
+    if (IsActivePane(pane) && IsCurrentCellFrameShown()) DrawCurrentCellFrame(port, column, row, rect);
+    port->RestoreClip();
+    (void)area;
+  });
+  ReleasePort();
+}

@@ -1,0 +1,527 @@
+// The sheet on screen: a QZView area in a host window, drawn by the window's
+// update and saved as an image; selections made with the scripted mouse;
+// the marks drawn by inversion; where drops over the sheet land; and the
+// small routines the area's menus and key events share.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/core/host/entry_param_block.h"
+#include "framework/core/host/varea_event.h"
+#include "framework/core/strings/vuni_string.h"
+#include "framework/core/system/standard_colors.h"
+#include "framework/core/values/vreal.h"
+#include "framework/core/views/vmouse_event.h"
+#include "framework/views/looks/vlooks.h"
+#include "framework/views/port/vport.h"
+#include "framework/views/windows/vwindow.h"
+#include "platform/gfx/surface.h"
+#include "platform/qd/port.h"
+#include "platform/tbx/cursors.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/tbx/window_records.h"
+#include "platform/testkit/golden_images.h"
+#include "platform/testkit/input_script.h"
+#include "platform/time/clock.h"
+#include "platform/ui/native_windows.h"
+#include "plugins/qzview/area/cx_plugin.h"
+#include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_view_routines.h"
+#include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
+
+namespace qzview_sheet_view_test {
+
+// A value cell that counts how often it is drawn.
+class CountingCell : public CXValueCell {
+ public:
+  CountingCell(VValue* value, int32_t* draws) : CXValueCell(value), draws_(draws) {}
+  void DrawValue(CXSheetDocument* document, VPort* port, const CXCellAttributes& attributes, int32_t column,
+                 int32_t row, const CXPixelRect& rect, bool parity, bool references) override {
+    ++*draws_;
+    CXValueCell::DrawValue(document, port, attributes, column, row, rect, parity, references);
+  }
+
+ private:
+  int32_t* draws_;
+};
+
+VValue* Text(const char* text) {
+  auto* value = new VUniString();
+  value->SetCString(text, 1);
+  return value;
+}
+
+class SheetViewTest : public ::testing::Test {
+ protected:
+  static constexpr int32_t kWidth = 300, kHeight = 160;
+  // The area's rectangle in the window.
+  static constexpr int16_t kLeft = 10, kTop = 10, kRight = 290, kBottom = 150;
+
+  void SetUp() override {
+    StartGraphics();
+    win::ResetNativeWindows();
+    ASSERT_EQ(StartToolboxEmulation(512000), 0);
+    UseVirtualClock(true);
+    savedEntry_ = gHostEntry;
+    gHostEntry = ScriptedHost::Entry();
+    window_ = new VWindow(static_cast<VFrame*>(nullptr), kWindowKindDocument, false, false, false);
+    window_->SetPosition(40, 60, kInvalNone);
+    window_->SetSize(kWidth, kHeight, kInvalNone);
+    window_->SetShown(true);
+    SetCurrentPort(&window_->GetWindowRecord()->port);
+    area_ = new CXPlugIn(nullptr, Block(kAreaCreated));
+    area_->HandleAreaEvent(Block(kAreaCreated));
+    slot_ = reinterpret_cast<intptr_t>(area_);
+    ASSERT_NE(Sheet(), nullptr);
+    // The form's window is active and the area takes the focus.
+    area_->HandleAreaEvent(Block(kAreaActivate, 0, 0, 0, 1));
+    // Small columns, so that a few fit the window.
+    Sheet()->SetColumnWidth(48, 0, false);
+    Sheet()->ColumnsChanged(false);
+  }
+  void TearDown() override {
+    // The area goes as a host area does; the window with the records.
+    delete area_;
+    gHostEntry = savedEntry_;
+    UseVirtualClock(false);
+    DiscardEvents(kEveryEvent);
+    DisposeAllWindowRecords();
+    StopToolboxEmulation();
+    win::ResetNativeWindows();
+    EndGraphics();
+  }
+
+  AreaEventBlock* Block(int16_t kind, int16_t h = 0, int16_t v = 0, int16_t modifiers = 0, intptr_t when = 0) {
+    record_ = AreaEventRecord{};
+    record_.kind = kind;
+    record_.when = when;
+    record_.where = Point{v, h};
+    record_.modifiers = modifiers;
+    rect_ = Rect{kTop, kLeft, kBottom, kRight};
+    block_ = AreaEventBlock{&record_, &rect_, name_, &slot_};
+    return &block_;
+  }
+  void Send(int16_t kind, int16_t h = 0, int16_t v = 0) { area_->HandleAreaEvent(Block(kind, h, v)); }
+  CXDocument* Sheet() const { return area_->Document(); }
+
+  // The window drawn by its update event.
+  void Update() {
+    WindowPtr record = window_->GetWindowRecord();
+    SetCurrentPort(&record->port);
+    InvalRect(&record->port.portRect);
+    BeginWindowUpdate(record);
+    Send(kAreaUpdate);
+    EndWindowUpdate(record);
+  }
+  // The window's client pixels.
+  gfx::Surface Shot() {
+    gfx::Surface shot;
+    EXPECT_EQ(shot.Create(kWidth, kHeight, gfx::kWhite), 0);
+    gfx::Surface* surface = nullptr;
+    win::POINT origin{};
+    gfx::Region visible;
+    if (!win::NativeDrawTarget(window_->GetNativeHandle(), &surface, &origin, &visible)) return shot;
+    for (int32_t v = 0; v < kHeight; ++v)
+      for (int32_t h = 0; h < kWidth; ++h) shot.SetPixelAt(h, v, surface->PixelAt(origin.x + h, origin.y + v));
+    return shot;
+  }
+  static bool SamePixels(const gfx::Surface& a, const gfx::Surface& b) {
+    for (int32_t v = 0; v < kHeight; ++v)
+      for (int32_t h = 0; h < kWidth; ++h)
+        if (a.PixelAt(h, v) != b.PixelAt(h, v)) return false;
+    return true;
+  }
+  // The window point of a cell's content point (dx, dy) inside it.
+  void CellPoint(int32_t column, int32_t row, int32_t dx, int32_t dy, int32_t* h, int32_t* v) {
+    *h = kLeft + Sheet()->GetRowHeaderWidth() + Sheet()->GetColumnOffset(column, true) + dx;
+    *v = kTop + Sheet()->GetColumnHeaderHeight() + Sheet()->GetRowOffset(row, true) + dy;
+  }
+  void Put(int32_t column, int32_t row, CXCell* cell) { Sheet()->CommitCellValue(column, row, cell); }
+  void Attributes(CXCell* cell, const std::function<void(CXCellAttributes&)>& change) {
+    CXCellAttributes attributes;
+    attributes.Clear();
+    change(attributes);
+    auto* shared = new CXSharedAttributes(attributes);
+    cell->SetAttributes(shared);
+    CXSharedAttributes::Release(shared);
+  }
+  ::testing::AssertionResult Matches(const gfx::Surface& shot, const char* name) {
+    return testkit::MatchesGolden(shot, QZ_QZVIEW_AREA_GOLDEN, QZ_PLUGINS_IMAGES, name);
+  }
+
+  ConverterFixture framework_;
+  ScriptedHost host_{ScriptedHost::Unscripted::kNotServed};
+  HostEntryProc savedEntry_ = nullptr;
+  VWindow* window_ = nullptr;
+  CXPlugIn* area_ = nullptr;
+  AreaEventRecord record_{};
+  Rect rect_{};
+  Str31 name_{5, 'S', 'h', 'e', 'e', 't'};
+  intptr_t slot_ = 0;
+  AreaEventBlock block_{};
+};
+
+// Headers A, B ... and 1, 2 ...; a long text in A1 flows once into its
+// empty neighbour B1 and stops at C1's number; A2 is hidden: its yellow
+// background and grid lines only; B3 and C3 both carry the third flag: no
+// grid line between them, while C3 and D3 (only one flagged) keep theirs.
+TEST_F(SheetViewTest, CellsHeadersOverflowHiddenAndJoinedCells) {
+  Sheet()->ShowCurrentCellFrame(false);
+  int32_t draws = 0;
+  Put(1, 1, new CountingCell(Text("Flowing text"), &draws));
+  Put(3, 1, new CXValueCell(new VReal(42)));
+  auto* hidden = new CXValueCell(Text("secret"));
+  Attributes(hidden, [](CXCellAttributes& a) {
+    a.hidden = 1;
+    a.background = CXColourPair{0x80FFFF, 0x80FFFF};
+  });
+  Put(1, 2, hidden);
+  for (int32_t column : {2, 3}) {
+    auto* joined = new CXEmptyCell(nullptr);
+    Attributes(joined, [](CXCellAttributes& a) { a.flagA = 1; });
+    Put(column, 3, joined);
+  }
+  Update();
+  // A1 drawn for itself and reached again through B1, once in the pass.
+  EXPECT_EQ(draws, 1);
+  const gfx::Surface shot = Shot();
+  int32_t h = 0, v = 0;
+  CellPoint(3, 3, 0, 5, &h, &v);
+  const uint32_t lines = uint32_t(GetStandardColor(3)) & 0xFFFFFF;
+  EXPECT_NE(shot.PixelAt(h - 1, v), lines) << "no line between the joined cells";
+  CellPoint(4, 3, 0, 5, &h, &v);
+  EXPECT_EQ(shot.PixelAt(h - 1, v), lines) << "a line where one cell only is flagged";
+  EXPECT_TRUE(Matches(shot, "sheet_cells"));
+  // A second drawing is a new pass: A1 is drawn again, once.
+  Update();
+  EXPECT_EQ(draws, 2);
+}
+
+// A click selects a cell, a drag a range; the selection is inverted and the
+// current cell framed 2 pixels wide by inversion. Highlighting a range twice
+// gives the first image back.
+TEST_F(SheetViewTest, SelectionAndCurrentCellFrameByTheMouseAndHighlightsUndoThemselves) {
+  Put(2, 2, new CXValueCell(Text("B2")));
+  Update();
+  int32_t sx = 0, sy = 0;
+  area_->GetScreenOrigin(&sx, &sy);
+  int32_t h = 0, v = 0, h2 = 0, v2 = 0;
+  CellPoint(2, 2, 10, 5, &h, &v);
+  CellPoint(3, 4, 10, 5, &h2, &v2);
+  {
+    InputScript script;
+    script.Press(sx + h - kLeft, sy + v - kTop);
+    script.MoveTo(sx + h2 - kLeft, sy + v2 - kTop);
+    script.Release(sx + h2 - kLeft, sy + v2 - kTop);
+    Send(kAreaMouseDown, int16_t(h), int16_t(v));
+  }
+  VGridRange selected;
+  ASSERT_TRUE(Sheet()->GetSelectionRange(1, &selected));
+  EXPECT_TRUE(selected.Equals(VGridRange(2, 2, 3, 4)));
+  EXPECT_EQ(Sheet()->GetCurrentColumn(), 2);
+  EXPECT_EQ(Sheet()->GetCurrentRow(), 2);
+  Update();
+  const gfx::Surface marked = Shot();
+  // The frame, 2 pixels wide, inverts the selection's black back to white;
+  // the cell's inside stays black.
+  CellPoint(2, 2, 0, 0, &h, &v);
+  EXPECT_EQ(marked.PixelAt(h + 1, v + 8), 0xFFFFFFu);
+  EXPECT_EQ(marked.PixelAt(h + 2, v + 12), 0x000000u);
+  EXPECT_EQ(marked.PixelAt(h + 30, v + 8), 0x000000u);
+  EXPECT_TRUE(Matches(marked, "sheet_selection_and_frame"));
+
+  Sheet()->HighlightRange(VGridRange(1, 3, 4, 5));
+  const gfx::Surface highlighted = Shot();
+  EXPECT_FALSE(SamePixels(marked, highlighted));
+  Sheet()->HighlightRange(VGridRange(1, 3, 4, 5));
+  EXPECT_TRUE(SamePixels(marked, Shot()));
+  // Open ends run to the last visible column and row, and give back too.
+  Sheet()->HighlightRange(VGridRange(2, 1, kGridOpenEnd, kGridOpenEnd));
+  EXPECT_FALSE(SamePixels(marked, Shot()));
+  Sheet()->HighlightRange(VGridRange(2, 1, kGridOpenEnd, kGridOpenEnd));
+  EXPECT_TRUE(SamePixels(marked, Shot()));
+
+  // The current cell redrawn with a value being typed keeps its frame and
+  // draws the typed text; redrawn without, it shows its own again.
+  auto* typed = Text("typed");
+  Sheet()->RedrawCurrentCell(typed);
+  delete typed;
+  EXPECT_FALSE(SamePixels(marked, Shot()));
+  Sheet()->RedrawCurrentCell(nullptr);
+  Update();
+  EXPECT_TRUE(SamePixels(marked, Shot()));
+}
+
+// Drop targets in the three modes, the point given in the sheet view's
+// coordinates (the headers' sizes added to the cell's offsets).
+TEST_F(SheetViewTest, DropTargetsByModeKindAndPlace) {
+  CXDocument* sheet = Sheet();
+  Update();
+  auto at = [&](int32_t column, int32_t row, int32_t dx, int32_t dy) {
+    return VPoint(sheet->GetRowHeaderWidth() + sheet->GetColumnOffset(column, true) + dx,
+                  sheet->GetColumnHeaderHeight() + sheet->GetRowOffset(row, true) + dy);
+  };
+  const int32_t w = sheet->GetColumnWidth(3, true), hh = sheet->GetRowHeight(5, true);
+  struct Case {
+    const char* name;
+    int16_t mode;
+    uint32_t kinds;
+    VPoint point;
+    uint8_t code;
+    int32_t column, row;
+  };
+  const Case cases[] = {
+      {"automatic, inside the left edge", 0, 2, at(3, 5, 1, hh / 2), 3, 3, 5},
+      {"automatic, inside the right edge", 0, 2, at(3, 5, w - 2, hh / 2), 3, 4, 5},
+      {"automatic, top quarter", 0, 2, at(3, 5, w / 2, 0), 2, 3, 5},
+      {"automatic, bottom quarter", 0, 2, at(3, 5, w / 2, hh - 1), 2, 3, 6},
+      {"automatic, the middle", 0, 2, at(3, 5, w / 2, hh / 2), 4, 3, 5},
+      {"insert, the middle's right half", 1, 2, at(3, 5, w / 2 + 2, hh / 2), 3, 4, 5},
+      {"insert, the middle's left half", 1, 2, at(3, 5, w / 2 - 2, hh / 2), 3, 3, 5},
+      {"replace, over a cell", 2, 2, at(3, 5, 1, hh / 2), 4, 3, 5},
+      {"rows, automatic middle", 0, 16, at(3, 5, w / 2, hh / 2), 6, 3, 5},
+      {"rows, insert below the middle", 1, 32, at(3, 5, w / 2, hh - 2), 5, 3, 6},
+      {"columns, replace", 2, 128, at(3, 5, w / 2, hh / 2), 8, 3, 5},
+      {"columns, automatic right quarter", 0, 256, at(3, 5, w - 1, hh / 2), 7, 4, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet->SetDropMode(c.mode);
+    VRect feedback;
+    EXPECT_EQ(sheet->FindDropTarget(c.kinds, 0xFFFF, nullptr, &feedback, c.point, 0, false), c.code != 0);
+    EXPECT_EQ(sheet->Drop().code, c.code);
+    EXPECT_EQ(sheet->Drop().column, c.column);
+    EXPECT_EQ(sheet->Drop().row, c.row);
+  }
+  // The highest kind both sides know decides: a drag of cells and columns
+  // over a pane that takes cells only answers for cells.
+  sheet->SetDropMode(0);
+  VRect feedback;
+  EXPECT_TRUE(sheet->FindDropTarget(2 | 128, 2, nullptr, &feedback, at(3, 5, w / 2, hh / 2), 0, false));
+  EXPECT_EQ(sheet->Drop().code, 4);
+  // Nothing in common: no target.
+  EXPECT_FALSE(sheet->FindDropTarget(16, 2, nullptr, &feedback, at(3, 5, w / 2, hh / 2), 0, false));
+  EXPECT_EQ(sheet->Drop().code, 0);
+  // Over the column headers only line kinds of columns count.
+  const VPoint header(sheet->GetRowHeaderWidth() + sheet->GetColumnOffset(2, true) + w / 2, 3);
+  EXPECT_FALSE(sheet->FindDropTarget(2, 0xFFFF, nullptr, &feedback, header, 0, false));
+  EXPECT_TRUE(sheet->FindDropTarget(128, 0xFFFF, nullptr, &feedback, header, 0, false));
+  EXPECT_EQ(sheet->Drop().code, 8);
+  EXPECT_EQ(sheet->Drop().column, 2);
+}
+
+// A sheet of three columns and rows shows what lies past its end: replace
+// mode refuses it, the other modes insert after the last column or row.
+TEST_F(SheetViewTest, DropsPastTheEndAndFeedbackThatUndoesItself) {
+  CXDocument* sheet = Sheet();
+  sheet->SetColumnCount(3, true);
+  sheet->SetRowCount(3, true);
+  Update();
+  const gfx::Surface before = Shot();
+  const VPoint pastColumns(sheet->GetRowHeaderWidth() + sheet->GetColumnEnd(3, true) + 10,
+                           sheet->GetColumnHeaderHeight() + sheet->GetRowOffset(2, true) + 3);
+  VRect feedback;
+  sheet->SetDropMode(2);
+  EXPECT_FALSE(sheet->FindDropTarget(2, 0xFFFF, nullptr, &feedback, pastColumns, 0, false));
+  EXPECT_EQ(sheet->Drop().code, 0);
+  sheet->SetDropMode(0);
+  EXPECT_TRUE(sheet->FindDropTarget(2, 0xFFFF, nullptr, &feedback, pastColumns, 0, false));
+  EXPECT_EQ(sheet->Drop().code, 3);
+  EXPECT_EQ(sheet->Drop().column, 4);
+  EXPECT_EQ(sheet->Drop().row, 2);
+  const gfx::Surface marked = Shot();
+  EXPECT_FALSE(SamePixels(before, marked)) << "the insertion bar shows";
+  // Moving within the same target draws nothing more.
+  const VPoint nearby(pastColumns.x + 5, pastColumns.y + 1);
+  EXPECT_TRUE(sheet->FindDropTarget(2, 0xFFFF, nullptr, &feedback, nearby, 1, false));
+  EXPECT_TRUE(SamePixels(marked, Shot()));
+  // Leaving every pane erases the mark.
+  EXPECT_FALSE(sheet->FindDropTarget(2, 0xFFFF, nullptr, &feedback, VPoint(-50, -50), 1, false));
+  EXPECT_TRUE(SamePixels(before, Shot()));
+}
+
+// A point left of a pane inside the source's margin scrolls that pane left
+// by 20 pixels and sets no target.
+TEST_F(SheetViewTest, APointInTheSourcesMarginScrollsThePane) {
+  CXDocument* sheet = Sheet();
+  VGridAreaView* cells = VGrid::AreaOf(sheet->GetPane(1, 1), kGridCellsArea);
+  ASSERT_NE(cells, nullptr);
+  cells->ScrollTo(100, 0, false, 0);
+  const int32_t scrolled = cells->GetScrollX();
+  ASSERT_GT(scrolled, 20);
+  CXDocument::DropSource source;
+  source.left = source.top = source.right = source.bottom = 80;
+  VRect feedback(0, 0, 0, 0);
+  // Left of the cells stands the row-header strip: the point lies left of
+  // the whole sheet view.
+  const VPoint outside(-10, sheet->GetColumnHeaderHeight() + 30);
+  EXPECT_FALSE(sheet->FindDropTarget(2, 0xFFFF, &source, &feedback, outside, 0, false));
+  EXPECT_EQ(sheet->Drop().code, 0);
+  EXPECT_EQ(cells->GetScrollX(), scrolled - 20);
+  // Without margins nothing scrolls.
+  EXPECT_FALSE(sheet->FindDropTarget(2, 0xFFFF, nullptr, &feedback, outside, 0, false));
+  EXPECT_EQ(cells->GetScrollX(), scrolled - 20);
+}
+
+TEST_F(SheetViewTest, InteractionFiltersAndTheCursor) {
+  CXDocument* sheet = Sheet();
+  struct Bits {
+    int16_t clicks;
+    bool control, alt, shift;
+    uint32_t bits;
+  };
+  for (const Bits& b : {Bits{1, false, false, false, 8}, Bits{2, false, false, false, 16},
+                        Bits{1, true, false, false, 128}, Bits{1, false, true, true, 32 | 512},
+                        Bits{2, true, true, true, 256 | 64 | 1024}})
+    EXPECT_EQ(CXDocument::MouseBits(b.clicks, b.control, b.alt, b.shift), b.bits);
+  sheet->SetInteractionMasks(1 | 4, 0xFFFFFFFF, 2, 4);
+  EXPECT_TRUE(sheet->EditKeyAllowed(142));
+  EXPECT_TRUE(sheet->EditKeyAllowed(145));
+  EXPECT_FALSE(sheet->EditKeyAllowed(9));
+  EXPECT_TRUE(sheet->EditKeyAllowed(13));
+  EXPECT_FALSE(sheet->TypingKeyAllowed('a', false, true));
+  EXPECT_TRUE(sheet->TypingKeyAllowed(152, false, false));
+  EXPECT_FALSE(sheet->TypingKeyAllowed(152, true, false));
+  VMouseEvent single(0, 0, 0, false, false, false, false, false, 1, 0);
+  EXPECT_FALSE(sheet->EditClickAllowed(single));
+  // Action 9 tests bit 8 only, action 8 bits 4 and 8, action 3 bits 8 and
+  // 64, action 2 bits 4, 8, 32 and 64; action 0 never; off the cells never.
+  const std::pair<int32_t, bool> actions[] = {{9, false}, {8, true}, {3, false}, {2, true}, {0, false}, {11, false}};
+  for (const auto& [action, allowed] : actions) EXPECT_EQ(sheet->ActionAllowed(single, action, 1, 1), allowed) << action;
+  EXPECT_FALSE(sheet->ActionAllowed(single, 8, 0, 1));
+  EXPECT_TRUE(CXDocument::AcceptsDataKind(FourCC("TEXT")));
+  EXPECT_FALSE(CXDocument::AcceptsDataKind(FourCC("RTF ")));
+  EXPECT_EQ(sheet->CursorAt(5, 5), 12256);
+  EXPECT_EQ(sheet->CursorAt(sheet->GetColumnEnd(sheet->GetColumnCount(), true), 5), 0);
+}
+
+// --- shared routines --------------------------------------------------------------------
+
+TEST(SheetRoutinesTest, MenuItemsColoursSizesAndLineKinds) {
+  ConverterFixture framework;
+  int32_t colour = 0;
+  const int16_t standard[8] = {10, 13, 12, 16, 11, 15, 14, 0};
+  for (int16_t item = 1; item <= 8; ++item) {
+    ASSERT_TRUE(ColorFromMenuItem(item, &colour));
+    EXPECT_EQ(colour, GetStandardColor(standard[item - 1]));
+    EXPECT_EQ(MenuItemFromColor(colour), item);
+    ASSERT_TRUE(ColorFromMenuItemWithNone(int16_t(item + 1), &colour));
+    EXPECT_EQ(MenuItemFromColorWithNone(colour), item + 1);
+  }
+  EXPECT_FALSE(ColorFromMenuItem(10, &colour));
+  EXPECT_EQ(MenuItemFromColor(0x123456), 9);
+  EXPECT_EQ(MenuItemFromColor(-1), 0);
+  EXPECT_EQ(MenuItemFromColorWithNone(kCXNoBackground), 1);
+  EXPECT_EQ(MenuItemFromColorWithNone(0x123456), 10);
+  ASSERT_TRUE(ColorFromMenuItemWithNone(1, &colour));
+  EXPECT_EQ(colour, kCXNoBackground);
+  // Item 9 opens the picker; cancelled, it is not ok.
+  static int32_t offered = 0;
+  CXSetColorPicker([](int32_t current, int32_t* chosen) {
+    offered = current;
+    *chosen = 0x336699;
+    return true;
+  });
+  colour = 0x111111;
+  EXPECT_TRUE(ColorFromMenuItem(9, &colour));
+  EXPECT_EQ(colour, 0x336699);
+  EXPECT_EQ(offered, 0x111111);
+  CXSetColorPicker([](int32_t, int32_t*) { return false; });
+  EXPECT_FALSE(ColorFromMenuItemWithNone(10, &colour));
+  CXSetColorPicker(nullptr);
+  EXPECT_FALSE(ColorFromMenuItem(9, &colour));
+
+  int16_t size = 0;
+  const int16_t sizes[7] = {9, 10, 12, 14, 18, 24, 36};
+  for (int16_t item = 1; item <= 7; ++item) {
+    ASSERT_TRUE(FontSizeFromMenuItem(item, 12, &size));
+    EXPECT_EQ(size, sizes[item - 1]);
+    EXPECT_EQ(MenuItemFromFontSize(size), item);
+  }
+  EXPECT_EQ(MenuItemFromFontSize(255), 0);
+  EXPECT_EQ(MenuItemFromFontSize(11), 8);
+  // Item 8 asks; out-of-range answers beep and are bounded.
+  static int32_t answer = 0;
+  CXSetNumberRequest([](const VString*, int32_t, int32_t* out) {
+    *out = answer;
+    return true;
+  });
+  const struct {
+    int32_t typed;
+    int16_t size;
+    bool beeps;
+  } asked[] = {{200, 127, true}, {-3, 0, true}, {16, 16, false}, {127, 127, false}, {128, 127, true}};
+  for (const auto& a : asked) {
+    answer = a.typed;
+    const int32_t beeps = BeepCount();
+    ASSERT_TRUE(FontSizeFromMenuItem(8, 12, &size));
+    EXPECT_EQ(size, a.size) << a.typed;
+    EXPECT_EQ(BeepCount() > beeps, a.beeps) << a.typed;
+  }
+  CXSetNumberRequest([](const VString*, int32_t, int32_t*) { return false; });
+  EXPECT_FALSE(FontSizeFromMenuItem(8, 12, &size));
+  CXSetNumberRequest(nullptr);
+  EXPECT_FALSE(FontSizeFromMenuItem(9, 12, &size));
+
+  const uint8_t kinds[15] = {0, 13, 14, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  for (int16_t item = 0; item <= 14; ++item) EXPECT_EQ(LineKindFromMenuItem(item), kinds[item]);
+  EXPECT_EQ(LineKindFromMenuItem(15), 255);
+  EXPECT_EQ(LineKindFromMenuItem(-1), 255);
+}
+
+TEST(SheetRoutinesTest, HostKeyCodesNameSuffixesAndEmptyValues) {
+  ConverterFixture framework;
+  const std::pair<int32_t, int16_t> keys[] = {{9, 9},     {13, 13},    {138, 1},    {142, 28},  {145, 31},
+                                              {150, 127}, {152, 3},    {153, 27},   {155, -5},  {156, -107},
+                                              {162, -96}, {169, -111}, {170, 0},    {146, 0},   {65, 0}};
+  for (const auto& [key, host] : keys) EXPECT_EQ(HostKeyCode(key), host) << key;
+
+  auto text = [](const VString& s) {
+    std::string out;
+    for (int32_t i = 1; i <= s.GetLength(); ++i) out += char(s.GetUniChar(i));
+    return out;
+  };
+  VUniString name, out;
+  name.SetCString("arr{3}", 1);
+  SetNameSuffixNumber(&name, 4, &out);
+  EXPECT_EQ(text(out), "arr{4}");
+  name.SetCString("total", 1);
+  SetNameSuffixNumber(&name, 12, &out);
+  EXPECT_EQ(text(out), "total{12}");
+  const struct {
+    const char* name;
+    bool ok;
+    const char* base;
+    int32_t number;
+  } suffixes[] = {{"arr{3}", true, "arr", 3},
+                  {"arr{-2}", true, "arr", -2},
+                  {"arr{2147483647}", true, "arr", 2147483647},
+                  {"arr{2147483648}", false, "", 0},
+                  {"arr{99999999999999999999}", false, "", 0},
+                  {"arr{}", false, "", 0},
+                  {"arr{3", false, "", 0},
+                  {"arr", false, "", 0}};
+  for (const auto& s : suffixes) {
+    name.SetCString(s.name, 1);
+    VUniString base;
+    int32_t number = 0;
+    EXPECT_EQ(GetNameSuffixNumber(&name, &base, &number), s.ok) << s.name;
+    if (!s.ok) continue;
+    EXPECT_EQ(text(base), s.base);
+    EXPECT_EQ(number, s.number);
+  }
+
+  for (int32_t kind : {1, 2, 3, 5, 6, 7, 8, 100, 107}) {
+    VValue* value = MakeValueOfKind(kind);
+    ASSERT_NE(value, nullptr) << kind;
+    EXPECT_EQ(value->GetValueKind(), kind);
+    delete value;
+  }
+  for (int32_t kind : {0, 9, 10, 103, 108, 1000}) EXPECT_EQ(MakeValueOfKind(kind), nullptr) << kind;
+}
+
+}  // namespace qzview_sheet_view_test
