@@ -201,6 +201,45 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // Whether graphic objects over the sheet are selected (none are kept yet).
   int32_t CountSelectedPictures() const { return 0; }
 
+  // --- small view operations ----------------------------------------------------
+  // The view's activation: area event 0 and a redraw, unless the skip flag
+  // is set (it is then cleared and nothing else happens).
+  void RequestActivate();
+  void SkipNextActivation() { skipActivation_ = 1; }
+  bool SkipsNextActivation() const { return skipActivation_ != 0; }
+  // Remembers the previous current cell, moves the current cell into view
+  // and fires area event 8 with the cell.
+  void SetCurrentCell(int32_t column, int32_t row);
+  void GetPreviousCurrentCell(int32_t* column, int32_t* row) const {
+    *column = previousColumn_, *row = previousRow_;
+  }
+  // The range selected (its first cell current), then area event 7.
+  void SelectRange(const VGridRange& range);
+  // Every cell selected (no graphic object is ever selected here).
+  void SelectAll();
+  // The text editing starts with: a formula's text, else the value as text.
+  void GetEditText(int32_t column, int32_t row, VString* text);
+  // Area event 11 with the cell under the point (content coordinates).
+  void FireCellEventAt(int32_t x, int32_t y);
+  // One value drawn in a box with the cell's format, font and alignment; a
+  // lone character 18 shows as a check mark.
+  void DrawCellValue(VPort* port, const VValue* value, const CXPixelRect& box, const CXCellAttributes& attributes,
+                     int32_t column, int32_t row);
+  // A text that is exactly character 18 becomes a check mark: "a" in
+  // Webdings 13 point with the Webdings option, else the root sign 8730.
+  void SubstituteCheckMark(VPort* port, VString* text) const;
+  // The undoable action (code 0 none) and its value, taken; the area's undo
+  // item text follows it (UndoItemText).
+  void SetUndoState(int16_t code, VValue* value);
+  int16_t UndoCode() const { return undoCode_; }
+  const VValue* UndoValue() const { return undoValue_.get(); }
+  void UndoItemText(VString* text) const;
+  // With all rows (columns) selected every row (column) with a record and
+  // the default take the size; else the rows (columns) of the selected
+  // ranges. Undo state 176 (173) with the size.
+  void SetRowHeightForAll(int16_t height);
+  void SetColumnWidthForAll(int16_t width);
+
   // --- drop targets -------------------------------------------------------------
   // What a drag over the sheet would do: the code (0 none, 2 insert rows,
   // 3 insert columns, 4 onto the cell, 5 between rows, 6 onto the row,
@@ -411,6 +450,11 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   DisplayOptions display_;
   int32_t drawingPass_ = 0;
   DropState drop_;
+  uint8_t skipActivation_ = 0;
+  int32_t previousColumn_ = 0;
+  int32_t previousRow_ = 0;
+  int16_t undoCode_ = 0;
+  std::unique_ptr<VValue> undoValue_;
   int16_t dropMode_ = 0;
   uint32_t editMask_ = 0xFFFFFFFF;
   uint32_t actionClickMask_ = 0xFFFFFFFF;

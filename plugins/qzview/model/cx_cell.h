@@ -36,6 +36,9 @@ class CXCell : public VGridCell {
 
   // An empty cell without attributes or attachments.
   virtual bool CanDiscard();
+  // The grid drops only cells that keep nothing: an empty cell with its own
+  // attributes holds the cell's formatting.
+  bool CanDrop() override { return CanDiscard(); }
   virtual void AttachLinks(CXSheetDocument* document) {}
   virtual void DetachLinks(CXSheetDocument* document) {}
   virtual void Reserved(void*, void*, void*) {}

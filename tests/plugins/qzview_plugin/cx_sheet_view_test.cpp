@@ -29,7 +29,12 @@
 #include "platform/ui/native_windows.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "foundation/memory/tagged_value.h"
+#include "framework/core/host/host_language.h"
+#include "platform/mem/handles.h"
+#include "plugins/qzview/document/cx_spell_hook.h"
 #include "plugins/qzview/document/cx_view_routines.h"
+#include "plugins/qzview/model/cx_formula_cell.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
@@ -397,6 +402,179 @@ TEST_F(SheetViewTest, InteractionFiltersAndTheCursor) {
   EXPECT_FALSE(CXDocument::AcceptsDataKind(FourCC("RTF ")));
   EXPECT_EQ(sheet->CursorAt(5, 5), 12256);
   EXPECT_EQ(sheet->CursorAt(sheet->GetColumnEnd(sheet->GetColumnCount(), true), 5), 0);
+}
+
+// The view's operations and the area events they fire: each event's method
+// gets (area, event, modifiers, column, row, extra).
+TEST_F(SheetViewTest, ViewOperationsFireTheirEventsAndKeepFormattedEmptyCells) {
+  std::vector<std::string> events;
+  host_.Answer(117, [](EntryParamBlock* b) { b->long1 = 1; });
+  host_.Answer(118, [&](EntryParamBlock* b) {
+    auto* records = reinterpret_cast<TaggedValue*>(*static_cast<Handle>(b->handle));
+    events.push_back(std::to_string(int32_t(ValueAsNumber(&records[2]))) + ":" +
+                     std::to_string(int32_t(ValueAsNumber(&records[4]))) + "," +
+                     std::to_string(int32_t(ValueAsNumber(&records[5]))));
+  });
+  CXDocument* sheet = Sheet();
+  for (int32_t event : {0, 7, 8, 11}) {
+    VStr<31> name;
+    name.SetCString("OnSheet", 1);
+    sheet->SetEventMethod(event, new VHostMethod(&name));
+  }
+  // An activation right after the skip flag was set fires nothing and
+  // clears the flag; the next one fires event 0.
+  sheet->SkipNextActivation();
+  sheet->RequestActivate();
+  EXPECT_FALSE(sheet->SkipsNextActivation());
+  EXPECT_TRUE(events.empty());
+  sheet->RequestActivate();
+  EXPECT_EQ(events, std::vector<std::string>{"0:0,0"});
+
+  // A formatted empty cell left by the current cell keeps its formatting.
+  auto* formatted = new CXEmptyCell(nullptr);
+  Attributes(formatted, [](CXCellAttributes& a) { a.background = CXColourPair{0xFF, 0xFF}; });
+  Put(1, 1, formatted);
+  events.clear();
+  sheet->SetCurrentCell(3, 4);
+  EXPECT_EQ(sheet->CellAt(1, 1), formatted);
+  int32_t column = 0, row = 0;
+  sheet->GetPreviousCurrentCell(&column, &row);
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(sheet->GetCurrentColumn(), 3);
+  EXPECT_EQ(sheet->GetCurrentRow(), 4);
+  EXPECT_EQ(events, std::vector<std::string>{"8:3,4"});
+  // So does one the grid's own move leaves (as a click elsewhere does).
+  sheet->SetCurrentCell(1, 1);
+  sheet->GoToCell(2, 1, false, 0);
+  EXPECT_EQ(sheet->CellAt(1, 1), formatted);
+  Put(1, 2, new CXEmptyCell(nullptr));
+  sheet->GoToCell(1, 2, false, 0);
+  sheet->GoToCell(3, 4, false, 0);
+  EXPECT_EQ(sheet->CellAt(1, 2), nullptr) << "an empty cell without formatting goes";
+  events.clear();
+  sheet->SelectRange(VGridRange(2, 2, 3, 5));
+  sheet->FireCellEventAt(sheet->GetColumnOffset(2, true) + 1, sheet->GetRowOffset(6, true) + 1);
+  EXPECT_EQ(events, (std::vector<std::string>{"7:2,2", "11:2,6"}));
+
+  // One width for the selected columns; the undo state follows.
+  sheet->SetColumnWidthForAll(70);
+  EXPECT_EQ(sheet->GetColumnWidth(2, false), 70);
+  EXPECT_EQ(sheet->GetColumnWidth(3, false), 70);
+  EXPECT_EQ(sheet->GetColumnWidth(4, false), 48);
+  EXPECT_EQ(sheet->UndoCode(), 173);
+  ASSERT_NE(sheet->UndoValue(), nullptr);
+  EXPECT_EQ(sheet->UndoValue()->GetLong(), 70);
+  // With everything selected the default size changes too.
+  sheet->SelectAll();
+  sheet->SetRowHeightForAll(22);
+  EXPECT_EQ(sheet->GetDefaultRowHeight(), 22);
+  EXPECT_EQ(sheet->UndoCode(), 176);
+
+  // The text editing starts with.
+  VUniString formula, text;
+  formula.SetCString("=A1*2", 1);
+  Put(5, 5, new CXFormulaCell(&formula));
+  Put(5, 6, new CXValueCell(Text("plain")));
+  sheet->GetEditText(5, 5, &text);
+  EXPECT_EQ(text.GetLength(), 5);
+  EXPECT_EQ(text.GetUniChar(1), u'=');
+  sheet->GetEditText(5, 6, &text);
+  EXPECT_EQ(text.GetLength(), 5);
+  sheet->GetEditText(9, 9, &text);
+  EXPECT_EQ(text.GetLength(), 0);
+
+  // A lone character 18 is a check mark; any other text stays.
+  const struct {
+    bool webdings;
+    std::u16string in, out;
+  } marks[] = {{false, u"\x12", u"\x221A"}, {true, u"\x12", u"a"}, {false, u"\x12\x12", u"\x12\x12"}, {false, u"x", u"x"}};
+  for (const auto& m : marks) {
+    sheet->Display().webdings = m.webdings;
+    VUniString mark;
+    for (char16_t c : m.in) mark.AppendUniChar(c);
+    sheet->SubstituteCheckMark(nullptr, &mark);
+    std::u16string out;
+    for (int32_t i = 1; i <= mark.GetLength(); ++i) out.push_back(mark.GetUniChar(i));
+    EXPECT_EQ(out, m.out);
+  }
+}
+
+// A text view of a string, for the speller.
+class StringText : public CXSpellText {
+ public:
+  explicit StringText(std::u16string text) : text_(std::move(text)) {}
+  int32_t TextLength() override { return int32_t(text_.size()); }
+  void GetText(int32_t first, int32_t last, VString* text) override {
+    text->Empty(false);
+    for (int32_t i = first; i < last; ++i) text->AppendUniChar(text_[size_t(i)]);
+  }
+  void Select(int32_t first, int32_t last) override { first_ = first, last_ = last; }
+  void ReplaceSelection(const VString* text) override {
+    std::u16string with;
+    for (int32_t i = 1; i <= text->GetLength(); ++i) with.push_back(text->GetUniChar(i));
+    text_.replace(size_t(first_), size_t(last_ - first_), with);
+    last_ = first_ + int32_t(with.size());
+  }
+  void Invalidate() override { ++invalidated; }
+  std::u16string text_;
+  int32_t first_ = 0, last_ = 0;
+  int32_t invalidated = 0;
+};
+
+// A speller that knows one mistake: "teh".
+std::vector<std::u16string> gWords;
+int32_t OlderSpeller(int32_t message, CXSpellCall* call) {
+  if (message == kCXSpellCheckWord) {
+    const std::u16string word(call->text, size_t(call->length));
+    gWords.push_back(word);
+    if (word == u"teh") {
+      call->reply(call, 0, call->offset, call->offset + call->length, nullptr, 0);
+      call->reply(call, 1, 0, 0, u"the", 3);
+    }
+  }
+  return 0;
+}
+int32_t NewerSpeller(int32_t message, CXSpellCall* call) {
+  if (message == kCXSpellProtocolQuery) return kCXSpellNewerProtocol;
+  if (message != kCXSpellCheckRange) return 0;
+  const std::u16string range(call->text, size_t(call->length));
+  const size_t at = range.find(u"teh");
+  if (at != std::u16string::npos) {
+    call->reply(call, 0, call->offset + int32_t(at), call->offset + int32_t(at) + 3, nullptr, 0);
+    call->reply(call, 1, 0, 0, u"the", 3);
+  }
+  // A selection outside the text is kept inside it.
+  call->reply(call, 0, -5, 1000, nullptr, 0);
+  return 0;
+}
+
+TEST_F(SheetViewTest, TheSpellHookWithoutASpellerAndWithEitherProtocol) {
+  // The host shares no speller: 700, nothing changed.
+  CXSpellHook none;
+  EXPECT_FALSE(none.HasSpeller());
+  StringText view(u"I saw teh cat");
+  EXPECT_EQ(none.Check(&view, 0, 13), 700);
+  EXPECT_EQ(view.text_, u"I saw teh cat");
+  EXPECT_EQ(view.invalidated, 0);
+
+  gWords.clear();
+  CXSpellHook older(OlderSpeller);
+  EXPECT_FALSE(older.IsNewerProtocol());
+  StringText words(u"Now teh dog, teh cat.");
+  // From the second word on: the first is skipped.
+  EXPECT_EQ(older.Check(&words, 2, 21), 0);
+  EXPECT_EQ(words.text_, u"Now the dog, the cat.");
+  EXPECT_EQ(gWords, (std::vector<std::u16string>{u"w", u"teh", u"dog", u"teh", u"cat"}));
+  EXPECT_EQ(words.invalidated, 1);
+
+  CXSpellHook newer(NewerSpeller);
+  EXPECT_TRUE(newer.IsNewerProtocol());
+  StringText range(u"teh end");
+  EXPECT_EQ(newer.Check(&range, 0, 7), 0);
+  EXPECT_EQ(range.text_, u"the end");
+  EXPECT_EQ(range.first_, 0);
+  EXPECT_EQ(range.last_, 7);
 }
 
 // --- shared routines --------------------------------------------------------------------
