@@ -37,6 +37,7 @@ class CXPlugIn;
 class VValue;
 class VHostMethod;
 class VMouseEvent;
+class VEMFPicture;
 
 // The codes every command, check and reader raises; the texts are the items
 // of 'STR#' 12269 of the plug-in's resource file, one per code.
@@ -174,6 +175,15 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // Inverts the part of the range each pane shows; twice gives the pixels
   // back.
   void HighlightRange(const VGridRange& range);
+
+  // The range a picture of it covers: its columns cut so that they add up
+  // to at most 12000 pixels (the column that passes 12000 becomes the
+  // last), its rows likewise; open ends run to the last column or row.
+  VGridRange PictureRange(const VGridRange& range) const;
+  // A picture of the range (the caller's), 3 pixels of margin around it:
+  // grid lines, backgrounds and cells drawn with a pass of the document's
+  // own counter. Null for an empty range or when no picture can be made.
+  VEMFPicture* RangePicture(const VGridRange& range);
 
   // The display options the drawing reads.
   struct DisplayOptions {
@@ -449,6 +459,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   uint8_t askToSave_ = 1;
   DisplayOptions display_;
   int32_t drawingPass_ = 0;
+  int32_t picturePasses_ = 0;  // the document's own pass counter
   DropState drop_;
   uint8_t skipActivation_ = 0;
   int32_t previousColumn_ = 0;

@@ -7,6 +7,8 @@
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/vvalue.h"
 #include "framework/views/geometry/vregion.h"
+#include "framework/core/pictures/picture_kinds.h"
+#include "framework/views/port/vmetafile_port.h"
 #include "framework/views/port/vport.h"
 #include "framework/views/split/vsplit_pane.h"
 #include "plugins/qzview/area/cx_plugin.h"
@@ -434,4 +436,71 @@ void CXDocument::RedrawCurrentCell(const VValue* value) {
     (void)area;
   });
   ReleasePort();
+}
+
+// --- range pictures -----------------------------------------------------------------------------
+
+VGridRange CXDocument::PictureRange(const VGridRange& range) const {
+  const int32_t columns = GetColumnCount(), rows = GetRowCount();
+  VGridRange cut(std::max(1, range.left), std::max(1, range.top), std::min(range.right, columns),
+                 std::min(range.bottom, rows));
+  if (cut.IsEmpty()) return VGridRange();
+  constexpr int64_t kLimit = 12000;
+  int64_t width = 0, height = 0;
+  for (int32_t c = cut.left; c <= cut.right; ++c) {
+    width += GetColumnWidth(c, true);
+    if (width > kLimit) {
+      cut.right = c;
+      break;
+    }
+  }
+  for (int32_t r = cut.top; r <= cut.bottom; ++r) {
+    height += GetRowHeight(r, true);
+    if (height > kLimit) {
+      cut.bottom = r;
+      break;
+    }
+  }
+  return cut;
+}
+
+VEMFPicture* CXDocument::RangePicture(const VGridRange& range) {
+  const VGridRange cut = PictureRange(range);
+  if (cut.IsEmpty()) return nullptr;
+  const int32_t x0 = GetColumnOffset(cut.left, true), y0 = GetRowOffset(cut.top, true);
+  const int32_t width = GetColumnEnd(cut.right, true) - x0, height = GetRowEnd(cut.bottom, true) - y0;
+  VMetafilePort port(nullptr, 0, 0, width + 6, height + 6, true);
+  port.SetBackRGB(kWhite);
+  port.EraseRect(0, 0, width + 6, height + 6);
+  port.PushOriginOffset(3, 3);
+  if (display_.gridShown) {
+    port.SetPenWidth(1.0);
+    port.SetPenPattern(5);
+    if (display_.horizontalLines) {
+      port.SetPenRGB(uint32_t(display_.horizontalColour));
+      port.DrawLine(-1, -1, width - 1, -1);
+    }
+    if (display_.verticalLines) {
+      port.SetPenRGB(uint32_t(display_.verticalColour));
+      port.DrawLine(-1, -1, -1, height - 1);
+    }
+  }
+  // The cells at their sheet offsets, the range's first cell at (0, 0).
+  port.PushOriginOffset(-x0, -y0);
+  port.SaveClip(false);
+  port.ClipToRect(VRect(x0, y0, width, height), true);
+  (void)FillBackgrounds(&port, VRect(x0, y0, width, height));
+  const int32_t pass = drawingPass_;
+  picturePasses_ = picturePasses_ == INT32_MAX ? 1 : picturePasses_ + 1;
+  // The document's passes run below the panes' (negative), so that neither
+  // counter ever takes the other's number.
+  drawingPass_ = -picturePasses_;
+  for (int32_t r = cut.top, y = y0; r <= cut.bottom; y += GetRowHeight(r, true), ++r)
+    for (int32_t c = cut.left, x = x0; c <= cut.right; x += GetColumnWidth(c, true), ++c)
+      DrawCell(&port, nullptr, nullptr, c, r, x, y, GetColumnWidth(c, true), GetRowHeight(r, true), 1, 1, false);
+  drawingPass_ = pass;
+  port.RestoreClip();
+  port.PopOriginOffset();
+  port.PopOriginOffset();
+  return port.MakePicture();
 }

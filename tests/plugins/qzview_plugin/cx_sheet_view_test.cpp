@@ -17,6 +17,7 @@
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/vport.h"
 #include "framework/views/windows/vwindow.h"
+#include "platform/gdi/gdi.h"
 #include "platform/gfx/surface.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/cursors.h"
@@ -31,7 +32,9 @@
 #include "plugins/qzview/document/cx_document.h"
 #include "foundation/memory/tagged_value.h"
 #include "framework/core/host/host_language.h"
+#include "framework/core/pictures/picture_kinds.h"
 #include "platform/mem/handles.h"
+#include "framework/core/object/vmemory_mgr.h"
 #include "plugins/qzview/document/cx_spell_hook.h"
 #include "plugins/qzview/document/cx_view_routines.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
@@ -498,6 +501,58 @@ TEST_F(SheetViewTest, ViewOperationsFireTheirEventsAndKeepFormattedEmptyCells) {
     for (int32_t i = 1; i <= mark.GetLength(); ++i) out.push_back(mark.GetUniChar(i));
     EXPECT_EQ(out, m.out);
   }
+}
+
+// A picture of a range: cut at the column and row that pass 12000 pixels,
+// 3 pixels of margin on each side.
+TEST_F(SheetViewTest, RangePicturesStopAtTheLineThatPasses12000Pixels) {
+  CXDocument* sheet = Sheet();
+  sheet->SetColumnWidth(5000, 2, false);
+  sheet->SetColumnWidth(5000, 3, false);
+  sheet->SetColumnWidth(5000, 4, false);
+  sheet->ColumnsChanged(false);
+  const struct {
+    VGridRange asked, cut;
+  } cases[] = {
+      {VGridRange(1, 1, 6, 3), VGridRange(1, 1, 4, 3)},          // 48 + 5000 + 5000 + 5000 passes at D
+      {VGridRange(2, 1, 3, 2), VGridRange(2, 1, 3, 2)},          // 10000: whole
+      {VGridRange(5, 1, kGridOpenEnd, 2), VGridRange(5, 1, 255, 2)},  // 48 a column: the 251st passes
+      {VGridRange(1, 1, 1, kGridOpenEnd), VGridRange(1, 1, 1, 801)},  // 15 a row: the 801st passes
+      {VGridRange(3000, 1, 3001, 1), VGridRange()},
+  };
+  for (const auto& c : cases) {
+    const VGridRange cut = sheet->PictureRange(c.asked);
+    EXPECT_TRUE(cut.Equals(c.cut)) << cut.left << "," << cut.top << " " << cut.right << "," << cut.bottom;
+  }
+  Put(1, 1, new CXValueCell(Text("A1")));
+  std::unique_ptr<VEMFPicture> picture(sheet->RangePicture(VGridRange(1, 1, 1, 2)));
+  ASSERT_NE(picture, nullptr);
+  // The recording's frame is kept in hundredths of millimetres: a pixel may
+  // go in the rounding.
+  EXPECT_NEAR(picture->GetWidth(), 48 + 6, 1);
+  EXPECT_NEAR(picture->GetHeight(), 2 * sheet->GetRowHeight(1, true) + 6, 1);
+  // Replayed, it shows the grid lines around the cells and A1's text.
+  const int32_t w = 54, h = 2 * sheet->GetRowHeight(1, true) + 6;
+  gfx::Surface replay;
+  ASSERT_EQ(replay.Create(w, h, gfx::kWhite), 0);
+  win::HDC dc = gdi::CreateSurfaceDC(&replay);
+  Handle data = picture->GetData();
+  win::HENHMETAFILE metafile = win::SetEnhMetaFileBits(uint32_t(gMemoryMgr->GetHandleSize(data)),
+                                                        reinterpret_cast<const uint8_t*>(*data));
+  ASSERT_NE(metafile, nullptr);
+  const win::RECT all{0, 0, w, h};
+  EXPECT_TRUE(win::PlayEnhMetaFile(dc, metafile, &all));
+  win::DeleteEnhMetaFile(metafile);
+  win::DeleteDC(dc);
+  const uint32_t lines = uint32_t(GetStandardColor(3)) & 0xFFFFFF;
+  EXPECT_EQ(replay.PixelAt(2, 10), lines) << "the left line";
+  EXPECT_EQ(replay.PixelAt(3 + 47, 10), lines) << "A1's right line";
+  EXPECT_EQ(replay.PixelAt(20, 3 + sheet->GetRowHeight(1, true) - 1), lines) << "A1's bottom line";
+  int32_t inked = 0;
+  for (int32_t v = 3; v < 3 + sheet->GetRowHeight(1, true) - 1; ++v)
+    for (int32_t x = 3; x < 3 + 40; ++x) inked += replay.PixelAt(x, v) != 0xFFFFFF;
+  EXPECT_GT(inked, 10) << "A1's text";
+  EXPECT_EQ(sheet->RangePicture(VGridRange(3000, 1, 3001, 1)), nullptr);
 }
 
 // A text view of a string, for the speller.
