@@ -185,6 +185,12 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // own counter. Null for an empty range or when no picture can be made.
   VEMFPicture* RangePicture(const VGridRange& range);
 
+  // Splitting and joining panes end any editing first (none is open in
+  // this build). A split sets the header strips again, so that new panes
+  // take them, and marks the document changed and modified.
+  bool SplitPane(bool rows, int16_t index, int32_t position, bool adjust, bool fixed) override;
+  void RemoveSeparator(bool rows, int16_t index) override;
+
   // The display options the drawing reads.
   struct DisplayOptions {
     uint8_t gridShown = 1;

@@ -504,3 +504,16 @@ VEMFPicture* CXDocument::RangePicture(const VGridRange& range) {
   port.PopOriginOffset();
   return port.MakePicture();
 }
+
+// --- panes ----------------------------------------------------------------------------------------
+
+bool CXDocument::SplitPane(bool rows, int16_t index, int32_t position, bool adjust, bool fixed) {
+  if (!CXSheetGrid::SplitPane(rows, index, position, adjust, fixed)) return false;
+  ShowColumnHeaders(AreColumnHeadersShown(), true);
+  ShowRowHeaders(AreRowHeadersShown(), true);
+  SetChanged();
+  SetModified();
+  return true;
+}
+
+void CXDocument::RemoveSeparator(bool rows, int16_t index) { CXSheetGrid::RemoveSeparator(rows, index); }

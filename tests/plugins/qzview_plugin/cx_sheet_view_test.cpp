@@ -555,6 +555,41 @@ TEST_F(SheetViewTest, RangePicturesStopAtTheLineThatPasses12000Pixels) {
   EXPECT_EQ(sheet->RangePicture(VGridRange(3000, 1, 3001, 1)), nullptr);
 }
 
+// A split gives the new panes the header strips and marks the sheet; the
+// current cell is drawn in every pane that shows it.
+TEST_F(SheetViewTest, SplitPanesTakeTheHeadersAndEachShowsTheCurrentCell) {
+  CXDocument* sheet = Sheet();
+  sheet->ClearModified();
+  ASSERT_TRUE(sheet->SplitPane(true, 1, 60, false, false));
+  EXPECT_TRUE(sheet->IsModified());
+  EXPECT_TRUE(sheet->IsChanged());
+  ASSERT_EQ(sheet->GetPaneRowCount(), 2);
+  EXPECT_NE(VGrid::AreaOf(sheet->GetPane(1, 2), kGridRowHeaderArea), nullptr);
+  // Both panes show the top of the sheet.
+  VGrid::AreaOf(sheet->GetPane(1, 2), kGridCellsArea)->ScrollTo(0, 0, false, 0);
+  Update();
+  const gfx::Surface before = Shot();
+  auto* typed = Text("x");
+  sheet->RedrawCurrentCell(typed);
+  delete typed;
+  const gfx::Surface after = Shot();
+  // A1 changed in both panes: once above the split, once below it.
+  int32_t h = 0, v = 0;
+  CellPoint(1, 1, 0, 0, &h, &v);
+  // The typed text in A1's column: one run of changed lines per pane.
+  int32_t runs = 0;
+  bool inRun = false;
+  for (int32_t y = 0; y < kHeight; ++y) {
+    bool changed = false;
+    for (int32_t x = h; x < h + 48 && !changed; ++x) changed = before.PixelAt(x, y) != after.PixelAt(x, y);
+    if (changed && !inRun) ++runs;
+    inRun = changed;
+  }
+  EXPECT_EQ(runs, 2);
+  sheet->RemoveSeparator(true, 1);
+  EXPECT_EQ(sheet->GetPaneRowCount(), 1);
+}
+
 // A text view of a string, for the speller.
 class StringText : public CXSpellText {
  public:
