@@ -185,6 +185,14 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // own counter. Null for an empty range or when no picture can be made.
   VEMFPicture* RangePicture(const VGridRange& range);
 
+  // A band of rows a..b for printing, at the port's origin: with the print
+  // settings' headers, the column and row headers framed in black; the grid
+  // as the print settings say; then the cells' backgrounds and the cells
+  // over columns 1 to the last column with content.
+  void DrawRows(VPort* port, int32_t first, int32_t last);
+  // The two print settings the band reads.
+  void SetPrintFlags(bool headers, bool grid) { printHeaders_ = headers ? 1 : 0, printGrid_ = grid ? 1 : 0; }
+
   // Splitting and joining panes end any editing first (none is open in
   // this build). A split sets the header strips again, so that new panes
   // take them, and marks the document changed and modified.
@@ -466,6 +474,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   DisplayOptions display_;
   int32_t drawingPass_ = 0;
   int32_t picturePasses_ = 0;  // the document's own pass counter
+  uint8_t printHeaders_ = 1;
+  uint8_t printGrid_ = 1;
   DropState drop_;
   uint8_t skipActivation_ = 0;
   int32_t previousColumn_ = 0;

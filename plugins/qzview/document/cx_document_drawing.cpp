@@ -517,3 +517,89 @@ bool CXDocument::SplitPane(bool rows, int16_t index, int32_t position, bool adju
 }
 
 void CXDocument::RemoveSeparator(bool rows, int16_t index) { CXSheetGrid::RemoveSeparator(rows, index); }
+
+// --- printing ---------------------------------------------------------------------------------------
+
+void CXDocument::DrawRows(VPort* port, int32_t first, int32_t last) {
+  if (!port || first < 1 || last < first) return;
+  last = std::min(last, GetRowCount());
+  if (last < first) return;
+  // The grid as printed, for the length of the call.
+  const uint8_t gridShown = display_.gridShown;
+  display_.gridShown = printGrid_;
+  const int32_t H = printHeaders_ ? GetRowHeaderWidth(true) : 0;
+  const int32_t V = printHeaders_ ? GetColumnHeaderHeight(true) : 0;
+  int32_t C = 0, R = 0;
+  if (!GetContentExtent(&C, &R, nullptr) || C < 1) C = 1;
+  C = std::min(C, GetColumnCount());
+  const int32_t W = GetColumnEnd(C, true) + H;
+  const int32_t T = GetRowEnd(last, true) - GetRowOffset(first, true) + V;
+  port->PushOriginOffset(3, 3);
+  port->SetBackRGB(kWhite);
+  port->EraseRect(-3, -3, W + 6, T + 6);
+  if (printHeaders_) {
+    VUniString label;
+    for (int32_t c = 1; c <= C; ++c) {
+      const int32_t x = H + GetColumnOffset(c, true), w = GetColumnWidth(c, true);
+      HeaderLabel(true, c, &label);
+      CXCellAttributes attributes;
+      ResolveAttributes(&attributes, c, -1, true);
+      DrawHeaderText(this, port, attributes, &label, x, 0, w, V);
+    }
+    for (int32_t r = first; r <= last; ++r) {
+      const int32_t y = V + GetRowOffset(r, true) - GetRowOffset(first, true), h = GetRowHeight(r, true);
+      HeaderLabel(false, r, &label);
+      CXCellAttributes attributes;
+      ResolveAttributes(&attributes, -1, r, true);
+      DrawHeaderText(this, port, attributes, &label, 0, y, H, h);
+    }
+    port->SetPenColor(10);
+    port->SetPenWidth(1.0);
+    port->SetPenPattern(5);
+    port->DrawLine(H - 1, 0, H - 1, V - 1);
+    for (int32_t c = 1; c <= C; ++c) {
+      const int32_t right = H + GetColumnEnd(c, true) - 1;
+      port->DrawLine(right, 0, right, V - 1);
+    }
+    port->DrawLine(0, 0, W - 1, 0);
+    port->DrawLine(0, V - 1, W - 1, V - 1);
+    for (int32_t r = first; r <= last; ++r) {
+      const int32_t bottom = V + GetRowEnd(r, true) - GetRowOffset(first, true) - 1;
+      port->DrawLine(0, bottom, H - 1, bottom);
+    }
+    port->DrawLine(0, V, 0, T - 1);
+    port->DrawLine(H - 1, V, H - 1, T - 1);
+    port->PushOriginOffset(H, V);
+  } else if (display_.gridShown && (display_.horizontalLines || display_.verticalLines)) {
+    port->SetPenWidth(1.0);
+    if (display_.horizontalLines) {
+      port->SetPenRGB(uint32_t(display_.horizontalColour));
+      port->SetPenPattern(display_.horizontalPattern);
+      port->DrawLine(-1, -1, W - 1, -1);
+    }
+    if (display_.verticalLines) {
+      port->SetPenRGB(uint32_t(display_.verticalColour));
+      port->SetPenPattern(display_.verticalPattern);
+      port->DrawLine(-1, -1, -1, T - 1);
+    }
+    port->SetPenPattern(5);
+  }
+  // Column 1 and row a at (0, 0); the cells at their sheet offsets.
+  const int32_t top = GetRowOffset(first, true);
+  port->PushOriginOffset(0, -top);
+  port->SaveClip(false);
+  port->ClipToRect(VRect(0, top, W - H, T - V), true);
+  (void)FillBackgrounds(port, VRect(0, top, W - H, T - V));
+  const int32_t pass = drawingPass_;
+  picturePasses_ = picturePasses_ == INT32_MAX ? 1 : picturePasses_ + 1;
+  drawingPass_ = -picturePasses_;
+  for (int32_t r = first, y = top; r <= last; y += GetRowHeight(r, true), ++r)
+    for (int32_t c = 1, x = 0; c <= C; x += GetColumnWidth(c, true), ++c)
+      DrawCell(port, nullptr, nullptr, c, r, x, y, GetColumnWidth(c, true), GetRowHeight(r, true), 1, 1, false);
+  drawingPass_ = pass;
+  port->RestoreClip();
+  port->PopOriginOffset();
+  if (printHeaders_) port->PopOriginOffset();
+  port->PopOriginOffset();
+  display_.gridShown = gridShown;
+}

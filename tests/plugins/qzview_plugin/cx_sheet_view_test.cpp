@@ -590,6 +590,56 @@ TEST_F(SheetViewTest, SplitPanesTakeTheHeadersAndEachShowsTheCurrentCell) {
   EXPECT_EQ(sheet->GetPaneRowCount(), 1);
 }
 
+// A band of rows for printing: with the print flags off no header and no
+// grid line, the cells' text still; with them on, headers framed in black
+// and the grid.
+TEST_F(SheetViewTest, ABandOfRowsDrawsHeadersAndGridOnlyWhenPrinted) {
+  CXDocument* sheet = Sheet();
+  Put(1, 2, new CXValueCell(Text("Band")));
+  Put(3, 3, new CXValueCell(new VReal(7)));
+  const uint32_t lines = uint32_t(GetStandardColor(3)) & 0xFFFFFF;
+  const int32_t rowHeight = sheet->GetRowHeight(2, true);
+  gfx::Surface surface;
+  auto band = [&](bool headers, bool grid) {
+    ASSERT_EQ(surface.Create(240, 100, gfx::kWhite), 0);
+    win::HDC dc = gdi::CreateSurfaceDC(&surface);
+    {
+      VPort port(dc, true);
+      sheet->SetPrintFlags(headers, grid);
+      sheet->DrawRows(&port, 2, 3);
+    }
+    win::DeleteDC(dc);
+  };
+  auto inked = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
+    int32_t n = 0;
+    for (int32_t v = y; v < y + h; ++v)
+      for (int32_t u = x; u < x + w; ++u) n += surface.PixelAt(u, v) != 0xFFFFFF;
+    return n;
+  };
+  // Without headers the band starts at (3, 3): row 2's bottom line under
+  // B2, column A's right line beside A3.
+  band(false, false);
+  EXPECT_EQ(surface.PixelAt(3 + 48 + 20, 3 + rowHeight - 1), 0xFFFFFFu);
+  EXPECT_EQ(surface.PixelAt(3 + 47, 3 + rowHeight + 5), 0xFFFFFFu);
+  EXPECT_GT(inked(3, 3, 48, rowHeight - 1), 5) << "A2's text";
+  EXPECT_GT(inked(3 + 96, 3 + rowHeight, 48, rowHeight - 1), 2) << "C3's number";
+  EXPECT_EQ(inked(0, 0, 240, 3), 0) << "no top line";
+  band(false, true);
+  EXPECT_EQ(surface.PixelAt(3 + 48 + 20, 3 + rowHeight - 1), lines);
+  EXPECT_EQ(surface.PixelAt(3 + 47, 3 + rowHeight + 5), lines);
+  EXPECT_EQ(surface.PixelAt(20, 2), lines) << "the top line";
+  // With headers: the column strip on top, framed in black; the cells move
+  // right and down by the strips.
+  band(true, false);
+  const int32_t H = sheet->GetRowHeaderWidth(true), V = sheet->GetColumnHeaderHeight(true);
+  EXPECT_EQ(surface.PixelAt(3 + H + 10, 3), 0x000000u) << "the strip's top line";
+  EXPECT_EQ(surface.PixelAt(3 + H - 1, 3 + V + 4), 0x000000u) << "the row strip's right edge";
+  EXPECT_GT(inked(3 + H, 3 + V, 48, rowHeight - 1), 5) << "A2's text below the strip";
+  EXPECT_EQ(surface.PixelAt(3 + H + 48 + 20, 3 + V + rowHeight - 1), 0xFFFFFFu) << "no grid";
+  // The grid option itself is left as it was.
+  EXPECT_EQ(sheet->Display().gridShown, 1);
+}
+
 // A text view of a string, for the speller.
 class StringText : public CXSpellText {
  public:
