@@ -37,6 +37,8 @@ class CXPlugIn;
 class VValue;
 class VHostMethod;
 class VMouseEvent;
+class VStringArray;
+class VArrayValue;
 class VEMFPicture;
 
 // The codes every command, check and reader raises; the texts are the items
@@ -263,6 +265,11 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // ranges. Undo state 176 (173) with the size.
   void SetRowHeightForAll(int16_t height);
   void SetColumnWidthForAll(int16_t width);
+
+  // The names of the number formats (fonts) in list order into a text
+  // array and, when given, their numbers into a number array.
+  void ListFormats(VStringArray* names, VArrayValue* numbers) const;
+  void ListFonts(VStringArray* names, VArrayValue* numbers) const;
 
   // --- drop targets -------------------------------------------------------------
   // What a drag over the sheet would do: the code (0 none, 2 insert rows,

@@ -7,6 +7,8 @@
 
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/value_kinds.h"
+#include "framework/core/values/varray_value.h"
+#include "framework/core/values/vstring_array.h"
 #include "framework/core/values/vvalue.h"
 #include "framework/views/port/vport.h"
 #include "plugins/qzview/document/cx_document.h"
@@ -190,3 +192,18 @@ void CXDocument::SetColumnWidthForAll(int16_t width) {
   if (size) size->SetLong(width);
   SetUndoState(173, size);
 }
+
+namespace {
+
+template <typename List>
+void ListEntries(const List& list, VStringArray* names, VArrayValue* numbers) {
+  if (names) list.FillArray(names);
+  if (!numbers) return;
+  numbers->SetCount(list.Count(), true);
+  for (int32_t i = 0; i < list.Count(); ++i) numbers->SetLong(list.IdAt(i), i + 1);
+}
+
+}  // namespace
+
+void CXDocument::ListFormats(VStringArray* names, VArrayValue* numbers) const { ListEntries(formats_, names, numbers); }
+void CXDocument::ListFonts(VStringArray* names, VArrayValue* numbers) const { ListEntries(fonts_, names, numbers); }

@@ -12,7 +12,9 @@
 #include "framework/core/host/varea_event.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/system/standard_colors.h"
+#include "framework/core/values/typed_arrays.h"
 #include "framework/core/values/vreal.h"
+#include "framework/core/values/vstring_array.h"
 #include "framework/core/views/vmouse_event.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/vport.h"
@@ -638,6 +640,35 @@ TEST_F(SheetViewTest, ABandOfRowsDrawsHeadersAndGridOnlyWhenPrinted) {
   EXPECT_EQ(surface.PixelAt(3 + H + 48 + 20, 3 + V + rowHeight - 1), 0xFFFFFFu) << "no grid";
   // The grid option itself is left as it was.
   EXPECT_EQ(sheet->Display().gridShown, 1);
+}
+
+// The fonts and formats listed in order, with their numbers when asked.
+TEST_F(SheetViewTest, FontsAndFormatsAreListedWithTheirNumbers) {
+  CXDocument* sheet = Sheet();
+  VUniString name;
+  name.SetCString("Arial", 1);
+  const int16_t arial = sheet->Fonts()->Add(&name);
+  name.SetCString("0.00", 1);
+  const int16_t format = sheet->Formats()->Add(&name);
+  VStringArray fonts;
+  VLongArray numbers;
+  sheet->ListFonts(&fonts, &numbers);
+  ASSERT_EQ(fonts.GetCount(), sheet->Fonts()->Count());
+  ASSERT_EQ(numbers.GetCount(), fonts.GetCount());
+  bool found = false;
+  for (int32_t i = 1; i <= fonts.GetCount(); ++i) {
+    VStr<63> text;
+    fonts.GetString(&text, nullptr, i);
+    if (text.GetLength() == 5 && text.GetUniChar(1) == u'A') found = numbers.GetLong(i) == arial;
+  }
+  EXPECT_TRUE(found);
+  VStringArray formats;
+  sheet->ListFormats(&formats, nullptr);
+  ASSERT_EQ(formats.GetCount(), 1);
+  VLongArray formatNumbers;
+  sheet->ListFormats(&formats, &formatNumbers);
+  EXPECT_EQ(formatNumbers.GetLong(1), format);
+  EXPECT_GE(format, 256);
 }
 
 // A text view of a string, for the speller.
