@@ -738,7 +738,7 @@ VGridCell* VGrid::SetCell(int32_t column, int32_t row, VGridCell* cell, bool dis
 
 void VGrid::DropEmptyCell(int32_t column, int32_t row) {
   VGridCell* cell = GetCell(column, row);
-  if (!cell || !cell->IsEmpty()) return;
+  if (!cell || !cell->CanDrop()) return;
   VGridColumn* record = ColumnRecord(column);
   record->cells->Remove(row, true);
   cell->Dispose(this, column, row);

@@ -59,6 +59,9 @@ class VGridCell : public VObject {
   ~VGridCell() override = default;
 
   virtual bool IsEmpty();
+  // Whether the grid may drop the cell when the current cell leaves it: an
+  // empty one, unless a subclass keeps more than content in it.
+  virtual bool CanDrop() { return IsEmpty(); }
   // After SetCell put the cell into the grid.
   virtual void Attached(VGrid* grid, int32_t column, int32_t row);
   // When the cell leaves the grid, and before it is disposed.

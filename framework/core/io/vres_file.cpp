@@ -317,7 +317,9 @@ Handle VResFile::DetachResource(Handle resource) {
   ::DetachResource(resource);
   if (LastResourceError() != 0) return nullptr;
   LetGo(resource);
-  return gMemoryMgr->FromToolboxHandle(resource, 0);
+  // A resource is always the layer's handle: a plug-in's own manager copies
+  // it into a block of its own (and frees it) rather than taking it for one.
+  return gMemoryMgr->FromToolboxHandle(resource, 1);
 }
 
 void VResFile::WriteResourceNow(Handle resource) {

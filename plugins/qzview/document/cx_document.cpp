@@ -8,6 +8,7 @@
 #include "framework/core/host/host_services.h"
 #include "framework/core/io/vres_file.h"
 #include "framework/core/io/vsystem.h"
+#include "framework/core/system/standard_colors.h"
 #include "framework/core/values/value_kinds.h"
 #include "framework/core/values/vlong.h"
 #include "framework/core/values/vword.h"
@@ -33,7 +34,10 @@ bool ColumnsValid(int64_t first, int64_t last, int64_t count) {
 }  // namespace
 
 CXDocument::CXDocument(CXPackage* package, CXPlugIn* area)
-    : CXSheetGrid(nullptr, 0, 0), package_(package), area_(area) {
+    : CXSheetGrid(nullptr, true, true, false, false, 0, 0, false, false, false), package_(package), area_(area) {
+  // Pass 1 under the cells, pass 2 the cells, pass 3 over them.
+  SetPasses(3, 2, 2);
+  store_.display.horizontalColour = store_.display.verticalColour = GetStandardColor(3);
   for (CXCellAttributes& set : defaults_) set.Clear();
   std::memset(actionSwitches_, 1, sizeof actionSwitches_);
   ReadDefaultFont();
@@ -86,6 +90,10 @@ void CXDocument::NewDocumentDefaults() {
   defaults_[2] = defaults_[0];
   ShowColumnHeaders(true, false);
   ShowRowHeaders(true, false);
+  ShowSelection(true);
+  ShowCurrentCellFrame(true);
+  // Blocks of cells, extended by dragging.
+  SetSelectionMode(8);
   // Heights follow the default font: its text height is taken as its size
   // plus a third for the ascent and descent.
   const int16_t textHeight = int16_t(fontSize_ + (fontSize_ + 2) / 3);
@@ -120,6 +128,7 @@ void CXDocument::ClearDocument() {
   rowAttributes_.Clear();
   selection_.RemoveAll(false);
   store_.Clear();
+  store_.display.horizontalColour = store_.display.verticalColour = GetStandardColor(3);
   SetChanged();
 }
 
@@ -140,12 +149,6 @@ bool CXDocument::CanClose(bool mayRefuse) {
 }
 
 // --- drawing --------------------------------------------------------------------
-
-void CXDocument::BeginCellsPass(VGridAreaView* area, VPort* port, VRegion* update, int32_t h, int32_t v,
-                                int32_t width, int32_t height, int16_t pass, int16_t tag) {
-  if (pass == 1 && !ranges_.HasIndex()) ranges_.BuildIndex();
-  CXSheetGrid::BeginCellsPass(area, port, update, h, v, width, height, pass, tag);
-}
 
 // --- errors -------------------------------------------------------------------
 

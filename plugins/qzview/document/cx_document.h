@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "plugins/qzview/document/cx_document_store.h"
+#include "framework/views/geometry/vpoint.h"
+#include "framework/views/geometry/vshape.h"
 #include "plugins/qzview/model/cx_attributes.h"
 #include "plugins/qzview/model/cx_base.h"
 #include "plugins/qzview/model/cx_cell.h"
@@ -37,6 +39,10 @@ class CXPackage;
 class CXPlugIn;
 class VValue;
 class VHostMethod;
+class VMouseEvent;
+class VStringArray;
+class VArrayValue;
+class VEMFPicture;
 
 // The codes every command, check and reader raises; the texts are the items
 // of 'STR#' 12269 of the plug-in's resource file, one per code.
@@ -184,12 +190,198 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void SetDocumentFile(const VString* path) { documentFile_.SetString(path); }
 
   // --- drawing ----------------------------------------------------------------
-  // The pass under the cells builds the attribute ranges' lookup index when
-  // it is missing, so that every cell of the pass finds its range by it.
+  // A pane's cells area is drawn in three passes: the layer under the cells
+  // (pass 1: the attribute ranges' lookup index built when missing, the
+  // backgrounds), the cells (pass 2), the layer over them (pass 3: the
+  // selection and the current-cell frame, both drawn by inverting pixels).
   void BeginCellsPass(VGridAreaView* area, VPort* port, VRegion* update, int32_t h, int32_t v, int32_t width,
                       int32_t height, int16_t pass, int16_t tag) override;
+  void EndCellsPass(VGridAreaView* area, VPort* port, VRegion* update, int32_t h, int32_t v, int32_t width,
+                    int32_t height, int16_t pass, int16_t tag) override;
   bool HasRangeIndex() const { return ranges_.HasIndex(); }
   CXRangeAttributeMap* AttributeRanges() { return &ranges_; }
+
+  // The layer hook: part 1 under the cells (answers whether any column was
+  // walked for backgrounds), part 3 over them; other parts draw nothing.
+  bool DrawLayers(VPort* port, VSplitPane* pane, int32_t left, int32_t top, int32_t width, int32_t height,
+                  int16_t part);
+  // One cell: grid lines, then (unless hidden or being edited) its content
+  // or, for an empty cell, the texts of the nearest filled neighbours that
+  // flow into it. Each cell is drawn once per pass number.
+  void DrawCell(VPort* port, VRegion* update, VSplitPane* pane, int32_t column, int32_t row, int32_t x, int32_t y,
+                int32_t width, int32_t height, int16_t pass, int16_t tag, bool activePane) override;
+  void DrawColumnHeaderCell(VPort* port, VRegion* update, VSplitPane* pane, int32_t column, int32_t row, int32_t x,
+                            int32_t y, int32_t width, int32_t height, int16_t pass, int16_t tag) override;
+  void DrawRowHeaderCell(VPort* port, VRegion* update, VSplitPane* pane, int32_t column, int32_t row, int32_t x,
+                         int32_t y, int32_t width, int32_t height, int16_t pass, int16_t tag) override;
+  // The selection's pixels inverted, unless the view is inactive (and the
+  // selection is not kept shown) or pictures are selected.
+  void InvertSelectionRegion(VGridAreaView* area, const VGridRangeList& selection, VPort* port,
+                             VRegion* region) override;
+  void DrawSelection(VGridAreaView* area, const VGridRangeList& selection, VPort* port, VRegion* region) {
+    InvertSelectionRegion(area, selection, port, region);
+  }
+  // The cell's rectangle outlined 2 pixels wide by inversion; the cell's
+  // own grid lines (its right and bottom pixel) are covered too unless the
+  // in-cell editor is open.
+  void DrawCurrentCellFrame(VPort* port, int32_t column, int32_t row, const VRect& cellRect) override;
+  // The row-parity background of one cell; none and white are not painted.
+  void FillCellBackground(VPort* port, int32_t column, int32_t row, int32_t left, int32_t top, int32_t width,
+                          int32_t height);
+  // The backgrounds of the cells under a pixel rectangle (content
+  // coordinates): the defaults' rows, the attribute ranges', the cells' own.
+  bool FillBackgrounds(VPort* port, const VRect& pixels);
+  // Grows a text's rectangle over the empty neighbours in the directions
+  // asked, each direction by at most `needed` pixels.
+  void OverflowText(int32_t column, int32_t row, CXPixelRect* rect, int32_t needed, bool left, bool right, bool up,
+                    bool down) override;
+  // The current cell drawn at once in every pane that shows it, with `value`
+  // shown in place of its own when given (not taken).
+  void RedrawCurrentCell(const VValue* value);
+  // Inverts the part of the range each pane shows; twice gives the pixels
+  // back.
+  void HighlightRange(const VGridRange& range);
+
+  // The range a picture of it covers: its columns cut so that they add up
+  // to at most 12000 pixels (the column that passes 12000 becomes the
+  // last), its rows likewise; open ends run to the last column or row.
+  VGridRange PictureRange(const VGridRange& range) const;
+  // A picture of the range (the caller's), 3 pixels of margin around it:
+  // grid lines, backgrounds and cells drawn with a pass of the document's
+  // own counter. Null for an empty range or when no picture can be made.
+  VEMFPicture* RangePicture(const VGridRange& range);
+
+  // A band of rows a..b for printing, at the port's origin: with the print
+  // settings' headers, the column and row headers framed in black; the grid
+  // as the print settings say; then the cells' backgrounds and the cells
+  // over columns 1 to the last column with content.
+  void DrawRows(VPort* port, int32_t first, int32_t last);
+  // The two print settings the band reads.
+  void SetPrintFlags(bool headers, bool grid) { printHeaders_ = headers ? 1 : 0, printGrid_ = grid ? 1 : 0; }
+
+  // Splitting and joining panes end any editing first (none is open in
+  // this build). A split sets the header strips again, so that new panes
+  // take them, and marks the document changed and modified.
+  bool SplitPane(bool rows, int16_t index, int32_t position, bool adjust, bool fixed) override;
+  void RemoveSeparator(bool rows, int16_t index) override;
+
+  // The display options the drawing reads.
+  // The display options are the document's stored ones (written with it).
+  using DisplayOptions = CXDisplayOptions;
+  DisplayOptions& Display() { return store_.display; }
+  const DisplayOptions& Display() const { return store_.display; }
+  // Whether the in-cell editor is open on the cell (no editor in this
+  // build of the sheet: never).
+  bool IsEditingCell(int32_t column, int32_t row) const;
+  // The sheet view is active: itself, or the area it is docked in.
+  bool IsViewActive();
+  // Whether graphic objects over the sheet are selected (none are kept yet).
+  int32_t CountSelectedPictures() const { return 0; }
+
+  // --- small view operations ----------------------------------------------------
+  // The view's activation: area event 0 and a redraw, unless the skip flag
+  // is set (it is then cleared and nothing else happens).
+  void RequestActivate();
+  void SkipNextActivation() { skipActivation_ = 1; }
+  bool SkipsNextActivation() const { return skipActivation_ != 0; }
+  // Remembers the previous current cell, moves the current cell into view
+  // and fires area event 8 with the cell.
+  void SetCurrentCell(int32_t column, int32_t row);
+  void GetPreviousCurrentCell(int32_t* column, int32_t* row) const {
+    *column = previousColumn_, *row = previousRow_;
+  }
+  // The range selected (its first cell current), then area event 7.
+  void SelectRange(const VGridRange& range);
+  // Every cell selected (no graphic object is ever selected here).
+  void SelectAll();
+  // The text editing starts with: a formula's text, else the value as text.
+  void GetEditText(int32_t column, int32_t row, VString* text);
+  // Area event 11 with the cell under the point (content coordinates).
+  void FireCellEventAt(int32_t x, int32_t y);
+  // One value drawn in a box with the cell's format, font and alignment; a
+  // lone character 18 shows as a check mark.
+  void DrawCellValue(VPort* port, const VValue* value, const CXPixelRect& box, const CXCellAttributes& attributes,
+                     int32_t column, int32_t row);
+  // A text that is exactly character 18 becomes a check mark: "a" in
+  // Webdings 13 point with the Webdings option, else the root sign 8730.
+  void SubstituteCheckMark(VPort* port, VString* text) const;
+  // The undoable action (code 0 none) and its value, taken; the area's undo
+  // item text follows it (UndoItemText).
+  void SetUndoState(int16_t code, VValue* value);
+  int16_t UndoCode() const { return undoCode_; }
+  const VValue* UndoValue() const { return undoValue_.get(); }
+  void UndoItemText(VString* text) const;
+  // With all rows (columns) selected every row (column) with a record and
+  // the default take the size; else the rows (columns) of the selected
+  // ranges. Undo state 176 (173) with the size.
+  void SetRowHeightForAll(int16_t height);
+  void SetColumnWidthForAll(int16_t width);
+
+  // The names of the number formats (fonts) in list order into a text
+  // array and, when given, their numbers into a number array.
+  void ListFormats(VStringArray* names, VArrayValue* numbers) const;
+  void ListFonts(VStringArray* names, VArrayValue* numbers) const;
+
+  // --- drop targets -------------------------------------------------------------
+  // What a drag over the sheet would do: the code (0 none, 2 insert rows,
+  // 3 insert columns, 4 onto the cell, 5 between rows, 6 onto the row,
+  // 7 between columns, 8 onto the column) and its target cell.
+  struct DropState {
+    uint8_t code = 0;
+    int32_t column = 0;
+    int32_t row = 0;
+    VRect feedback;
+    uint8_t feedbackCode = 0;
+  };
+  // The drag's source: the margins (pixels outside a pane) in which the
+  // panes scroll toward the mouse.
+  struct DropSource {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool HasMargins() const { return left > 0 || top > 0 || right > 0 || bottom > 0; }
+  };
+  // Drop modes: 1 insert only, 2 replace only, any other automatic.
+  void SetDropMode(int16_t mode) { dropMode_ = mode; }
+  int16_t DropMode() const { return dropMode_; }
+  const DropState& Drop() const { return drop_; }
+  // The point is in the sheet view's coordinates. A phase other than 1
+  // starts a new drag. True when a target was found (or, in the scrolling
+  // pass, when the feedback rectangle meets a pane); the drop state holds the
+  // code and the target, and the feedback is drawn.
+  bool FindDropTarget(uint32_t dragged, uint32_t accepted, const DropSource* source, VRect* feedback,
+                      const VPoint& point, int16_t phase, bool scrollingPass);
+  // Whether the rectangle (sheet view coordinates) can take the kinds: any
+  // pane's cells; its column-header strip only for column kinds, its
+  // row-header strip only for row kinds; with the source's margins when
+  // nothing is met without them.
+  bool CanDropAt(const DropSource* source, uint32_t kinds, const VRect& rect);
+  // Erases the previous feedback unless it is the same, then draws the new
+  // one by inverting pixels (a frame for a cell, row or column, a filled bar
+  // for an insertion point); code 0 only erases.
+  void DrawDropFeedback(uint8_t code, int16_t phase, const VRect& rect, int32_t column, int32_t row);
+
+  // The filters the mouse and key handling asks first. Masks as the
+  // language sets them.
+  void SetInteractionMasks(uint32_t edit, uint32_t actionClick, uint32_t typing, uint32_t action) {
+    editMask_ = edit, actionClickMask_ = actionClick, typingMask_ = typing, actionMask_ = action;
+  }
+  // A click's bits: single 128 / 32 / 512 for control / alt / shift, double
+  // 256 / 64 / 1024; 8 (single) or 16 (double) without a modifier.
+  static uint32_t MouseBits(int16_t clicks, bool control, bool alt, bool shift);
+  bool EditClickAllowed(const VMouseEvent& event) const;
+  bool TypingClickAllowed(const VMouseEvent& event) const;
+  bool EditKeyAllowed(int32_t keyCode) const;
+  bool TypingKeyAllowed(int32_t keyCode, bool refused, bool hasCharacter) const;
+  bool ActionAllowed(const VMouseEvent& event, int32_t action, int32_t column, int32_t row) const;
+  // Clicks on the cells and on the header strips select by dragging, when
+  // the edit filter lets the click through.
+  void CellsClicked(VGridAreaView* area, int32_t column, int32_t row, VMouseEvent& event) override;
+  void ColumnHeaderClicked(VGridAreaView* area, int32_t column, int32_t row, VMouseEvent& event) override;
+  void RowHeaderClicked(VGridAreaView* area, int32_t column, int32_t row, VMouseEvent& event) override;
+  // The kinds of data the sheet takes by drag or paste.
+  static bool AcceptsDataKind(FourCharCode kind);
+  // The cursor over a point of a cells area (content coordinates): 12256 on
+  // the cells, 0 outside them.
+  int32_t CursorAt(int32_t x, int32_t y) const;
 
   // --- checks (none returns when it fails) ------------------------------------
   void CheckColumn(int32_t column);
@@ -287,11 +479,10 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   const CXCellAttributes& DefaultAttributes(int16_t which) const override;
   bool DefaultFont(VString* name, int16_t* size) const override;
   void EffectiveAttributes(int32_t column, int32_t row, CXCellAttributes* out) const override;
-  void OverflowText(int32_t, int32_t, CXPixelRect*, int32_t, bool, bool, bool, bool) override {}
   double ZoomFactor() const override { return 1.0; }
   CXPixelRect CellRect(int32_t column, int32_t row) const override;
-  int32_t ColumnAt(int32_t) const override { return 0; }
-  int32_t RowAt(int32_t) const override { return 0; }
+  int32_t ColumnAt(int32_t x) const override { return VGrid::ColumnAt(x, true); }
+  int32_t RowAt(int32_t y) const override { return VGrid::RowAt(y, true); }
   int32_t LastColumn() const override { return GetColumnCount(); }
   int32_t LastRow() const override { return GetRowCount(); }
   bool VisitRange(const CXRange&, const CXCellAttributes&, void*, void*) override { return false; }
@@ -327,6 +518,12 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void ReadSections(VStream* stream, int32_t base);
   void WriteCells(VStream* stream, bool full);
   void WriteSections(VStream* stream, int32_t base);
+  // A filled cell drawn by its class in its own rectangle, once per pass.
+  void DrawCellContent(VPort* port, CXCell* cell, int32_t column, int32_t row);
+  // The cell stops a text's overflow: it is filled or in the linked block.
+  bool HoldsContent(int32_t column, int32_t row) const;
+  template <typename F>
+  void ForEachCellsArea(VPort* port, F draw);
   // The font and size of the first or second record of 'Styl' 13000.
   void ReadDefaultFont();
 
@@ -356,4 +553,19 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   uint8_t scratch_ = 0;  // a document read to check a stream, never shown
   CXDocumentStore store_;
   VStr<255> documentFile_;
+  int32_t drawingPass_ = 0;
+  int32_t picturePasses_ = 0;  // the document's own pass counter
+  uint8_t printHeaders_ = 1;
+  uint8_t printGrid_ = 1;
+  DropState drop_;
+  uint8_t skipActivation_ = 0;
+  int32_t previousColumn_ = 0;
+  int32_t previousRow_ = 0;
+  int16_t undoCode_ = 0;
+  std::unique_ptr<VValue> undoValue_;
+  int16_t dropMode_ = 0;
+  uint32_t editMask_ = 0xFFFFFFFF;
+  uint32_t actionClickMask_ = 0xFFFFFFFF;
+  uint32_t typingMask_ = 0xFFFFFFFF;
+  uint32_t actionMask_ = 0xFFFFFFFF;
 };

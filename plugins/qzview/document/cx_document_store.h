@@ -35,8 +35,9 @@ struct CXDisplayOptions {
   uint8_t gridShown = 1;
   uint8_t horizontalLines = 1;
   uint8_t verticalLines = 1;
-  uint8_t horizontalPattern = 0;
-  uint8_t verticalPattern = 0;
+  uint8_t horizontalPattern = 5;
+  uint8_t verticalPattern = 5;
+  // A new document's are the look's colour 3 (set by the document).
   int32_t horizontalColour = 0x00C0C0C0;
   int32_t verticalColour = 0x00C0C0C0;
   uint8_t picturesShown = 1;
@@ -44,6 +45,13 @@ struct CXDisplayOptions {
   uint8_t horizontalBar = 1;
   uint8_t verticalBar = 1;
   uint8_t areaOption = 0;  // kept by documents of the reduced form only
+  // Held while shown, not stored.
+  uint8_t rowsBeyondEnd = 0;
+  uint8_t plainRowNumbers = 0;
+  uint8_t selectionWhileInactive = 1;
+  uint8_t keepSelection = 0;
+  uint8_t keepFrame = 0;
+  uint8_t webdings = 0;
 };
 
 struct CXDocumentStore {

@@ -36,6 +36,9 @@ class CXCell : public VGridCell {
 
   // An empty cell without attributes or attachments.
   virtual bool CanDiscard();
+  // The grid drops only cells that keep nothing: an empty cell with its own
+  // attributes holds the cell's formatting.
+  bool CanDrop() override { return CanDiscard(); }
   virtual void AttachLinks(CXSheetDocument* document) {}
   virtual void DetachLinks(CXSheetDocument* document) {}
   virtual void Reserved(void*, void*, void*) {}
@@ -76,6 +79,10 @@ class CXCell : public VGridCell {
   // Retains the new record before releasing the old one.
   void SetAttributes(CXSharedAttributes* attributes);
   CXSharedAttributes* Attributes() const { return attributes_; }
+  // The number of the last drawing pass that drew the cell, so that a cell
+  // whose text flows into several neighbours is drawn once per pass.
+  int32_t DrawnPass() const { return drawnPass_; }
+  void SetDrawnPass(int32_t pass) { drawnPass_ = pass; }
 
   // The cell read from a stream after its tag; null for a tag that is no
   // cell of this file (controls have their own reader). Throws
@@ -84,6 +91,7 @@ class CXCell : public VGridCell {
 
  private:
   CXSharedAttributes* attributes_ = nullptr;
+  int32_t drawnPass_ = 0;
 };
 
 class CXValueCell : public CXCell {

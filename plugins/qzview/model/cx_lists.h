@@ -36,6 +36,8 @@ class CXTextList {
   int16_t Add(const VString* text);
   void FillArray(VStringArray* array) const;
   int32_t Count() const { return int32_t(entries_.size()); }
+  // The id of entry i (from 0, in list order); 0 outside the list.
+  int16_t IdAt(int32_t i) const { return i >= 0 && i < Count() ? entries_[size_t(i)].id : 0; }
   int16_t NextId() const { return nextId_; }
   // Every entry goes; the next id stays where it is.
   void Clear() { entries_.clear(); }

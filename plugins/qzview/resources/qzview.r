@@ -9,11 +9,15 @@ end
 # a host whose version record for the plug-in is newer than it.
 resource 'STR#' 12260
   strings
-    "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "Font size:"
     "Styles"
     "" "" "" "" "" "" "" "" "" "" "" "" ""
     "Formula error"
-    "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "" "" "" ""
+    "Undo "
+    "Can't Undo"
+    "" "" "" "" "" "" "" "" "" "" "" ""
     "This version of QZView needs a newer server."
     "This server expects a newer version of QZView."
     "The sheet has changes that were not saved. Close it anyway?"

@@ -5,9 +5,13 @@
 // method drives through the object's variable.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
+#include "platform/gfx/png_io.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/testkit/outside_programs.h"
 #include "tests/shell/endtoend/served_database.h"
 
@@ -19,6 +23,17 @@ class SheetTest : public ServedDatabaseTest {
     ServedDatabaseTest::SetUp();
     std::filesystem::create_directories(sandbox_.Path("screen"));
     serveEnvironment_.push_back({"QZ_SCREEN", sandbox_.Path("screen")});
+  }
+  // The desktop as the display shows it once its windows are drawn.
+  bool Shot(const std::string& name, gfx::Surface* shot) {
+    {
+      std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+      input << "shot " << name << "\n";
+    }
+    const std::string path = sandbox_.Path("screen/" + name + ".png");
+    for (int i = 0; i < 600 && !std::filesystem::exists(path); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return gfx::ReadPngFile(path.c_str(), shot) == 0;
   }
   static std::string PluginFolder() {
     return (std::filesystem::path(QZSERVER_PATH).parent_path() / "WinQZX").string();
@@ -86,6 +101,22 @@ TEST_F(SheetTest, AFormsSheetAreaIsDrivenByItsFormsMethod) {
   EXPECT_EQ(AwaitFile(DatabaseFile("opening.txt")), "opening") << program_.output();
   EXPECT_EQ(AwaitFile(DatabaseFile("load.txt")), "load 108 1,1 0,0 007 2 2048,65535 60 61 [60 here] [61 here] Prices SheetAction 0")
       << program_.output();
+  // The form's sheet on the display: the header strips, the grid lines and
+  // the current cell's frame (the sheet area's 580 by 320 at 10, 10 of the
+  // form's content, itself at 44, 81 of the desk).
+  gfx::Surface desk;
+  ASSERT_TRUE(Shot("sheet", &desk)) << program_.output();
+  gfx::Surface area;
+  ASSERT_EQ(area.Create(580, 320, 0), 0);
+  // The backup scheduler's floating window stands over the area's top-left
+  // corner: that part is left out.
+  for (int32_t v = 0; v < 320; ++v)
+    for (int32_t h = 0; h < 580; ++h)
+      area.SetPixelAt(h, v, h < 192 && v < 60 ? 0x808080u : desk.PixelAt(54 + h, 91 + v));
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 40;
+  EXPECT_TRUE(testkit::MatchesGolden(area, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, "form_sheet", options));
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
