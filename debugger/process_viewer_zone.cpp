@@ -106,6 +106,32 @@ ProcessViewerZone::~ProcessViewerZone() {
   // The grid goes with the dock's children.
 }
 
+void ProcessViewerZone::HandleAreaEvent(AreaEventBlock* block) {
+  if (block == nullptr || block->record == nullptr) return;
+  AreaEventRecord* record = block->record;
+  const Point where = record->where;
+  const uint32_t ticks = uint32_t(record->when);
+  switch (record->kind) {
+    case kAreaMouseDown: {
+      const bool twice = ticks - lastClickTicks_ <= kViewerDoubleClickTicks && lastClick_.h == where.h &&
+                         lastClick_.v == where.v;
+      if (!MouseDownAt(where, twice, (record->modifiers & kViewerAltModifier) != 0)) return;
+      lastClickTicks_ = ticks;
+      lastClick_ = where;
+      record->message = kAreaMsgUsed;
+      return;
+    }
+    case kAreaUpdate: DrawZone(); return;
+    case kAreaIdle: {
+      const bool sampled = SampleTurn();
+      PointerAt(where, ticks);
+      if (sampled) record->message = kAreaMsgUsed;
+      return;
+    }
+    default: VPlugIn::HandleAreaEvent(block); return;
+  }
+}
+
 bool ProcessViewerZone::SampleTurn() {
   if (!viewer_.Idle()) return false;
   grid_->Follow(viewer_);

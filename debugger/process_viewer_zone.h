@@ -11,8 +11,9 @@
 // it is stepped at the explorer's idle turns instead of polling the mouse
 // in a loop of its own, so the other processes run while it is shown.
 //
-// Coordinates: points and the zone's rectangle are in the window's local
-// coordinates. Ownership: the zone owns its grid (a child view) and its tip.
+// The explorer drives the zone by area events (HandleAreaEvent), as a form
+// drives its areas. Coordinates: points and the zone's rectangle are in the
+// window's local coordinates. Ownership: the zone owns its grid (a child view) and its tip.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,10 @@ constexpr uint32_t kViewerTipRestTicks = 30;
 constexpr uint32_t kViewerTipLifeTicks = 300;
 constexpr int16_t kViewerTipWidth = 200;
 constexpr int16_t kViewerTipHeight = 20;
+// Two clicks at one point within this many ticks make a double click.
+constexpr uint32_t kViewerDoubleClickTicks = 30;
+// The Alt (option) key in an event's modifiers.
+constexpr int16_t kViewerAltModifier = 0x800;
 
 class ProcessViewerGrid : public VGrid {
  public:
@@ -74,6 +79,15 @@ class ProcessViewerZone : public VPlugIn {
   ProcessViewerGrid* Grid() const { return grid_; }
   const Rect& ZoneRect() const { return zone_; }
 
+  // The area's events, points in the window's local coordinates:
+  // kAreaMouseDown (when: the event's tick, modifiers: the event's) answers
+  // kAreaMsgUsed when it fell in the zone, two at one point within 30 ticks
+  // making a double click; kAreaUpdate draws the zone into the current port;
+  // kAreaIdle samples when due and follows the pointer at `where` (when: the
+  // tick), answering kAreaMsgUsed when the zone wants drawing again. Other
+  // events go to the framework's area.
+  void HandleAreaEvent(AreaEventBlock* block) override;
+
   // A sample when its time has come; true when one was taken (new
   // processes get their rows in the grid).
   bool SampleTurn();
@@ -99,4 +113,6 @@ class ProcessViewerZone : public VPlugIn {
   Point restPoint_{-1000, -1000};
   uint32_t restSince_ = 0;
   bool tipDone_ = false;  // shown at this rest already
+  uint32_t lastClickTicks_ = 0;
+  Point lastClick_{-1000, -1000};
 };

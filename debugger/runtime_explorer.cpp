@@ -34,7 +34,6 @@ BreakpointPane* breakpointPane = nullptr;
 CatchPane* catchPane = nullptr;
 
 constexpr int16_t kCommandModifier = 0x100;
-constexpr int16_t kAltModifier = 0x800;
 constexpr uint32_t kDoubleClickTicks = 30;
 constexpr int32_t kTicksPerSecond = 60;
 // Processes at or below this number are the server's own (one more while
@@ -317,6 +316,21 @@ static ExplorerProcessFacts ViewedProcessFacts(int16_t process) {
   return facts;
 }
 
+bool RuntimeExplorer::SendZoneEvent(AreaEventRecord* record) {
+  if (viewerZone == nullptr) return false;
+  Rect zone = viewerZone->ZoneRect();
+  uint8_t name[32] = {11, 'v', 'Z', 'o', 'n', 'e', 'S', 'c', 'r', 'i', 'p', 't'};
+  intptr_t privateData = reinterpret_cast<intptr_t>(viewerZone);
+  AreaEventBlock block;
+  block.record = record;
+  block.rect = &zone;
+  block.name = name;
+  block.privateData = &privateData;
+  record->message = 0;
+  viewerZone->HandleAreaEvent(&block);
+  return record->message == kAreaMsgUsed;
+}
+
 ProcessViewer* RuntimeExplorer::Viewer() const { return viewerZone != nullptr ? &viewerZone->Viewer() : nullptr; }
 
 void RuntimeExplorer::EnableProcessButtons() {
@@ -427,11 +441,12 @@ bool RuntimeExplorer::BeforeEvent(EventRecord* event) {
     GlobalToLocalPoint(&local);
     const int16_t page = CurrentPage();
     if (page == 2 && viewerZone != nullptr) {
-      const bool twice = event->ticks - lastClickTicks_ <= kDoubleClickTicks && lastClick_.h == local.h &&
-                         lastClick_.v == local.v;
-      if (!viewerZone->MouseDownAt(local, twice, (event->modifiers & kAltModifier) != 0)) return false;
-      lastClickTicks_ = event->ticks;
-      lastClick_ = local;
+      AreaEventRecord record;
+      record.kind = kAreaMouseDown;
+      record.when = intptr_t(event->ticks);
+      record.where = local;
+      record.modifiers = int16_t(event->modifiers);
+      if (!SendZoneEvent(&record)) return false;
       EnableProcessButtons();
       DrawPanes();
       return true;
@@ -481,15 +496,20 @@ void RuntimeExplorer::AfterEvent(const EventRecord* event) {
     return;
   }
   if (event->kind != 18) return;
-  if (CurrentPage() == 2 && Record() != nullptr && Record()->window != nullptr) {
-    PortSaver saver(&Record()->window->port);
-    Point mouse;
-    GetMousePoint(&mouse);
-    PointerAt(mouse, CurrentTicks());
-  }
   bool redraw = false;
-  if (viewerZone != nullptr && viewerZone->SampleTurn()) {
-    redraw = CurrentPage() == 2;
+  if (viewerZone != nullptr) {
+    // The zone's idle turn: its sample, and the pointer's rest while its
+    // page is shown.
+    AreaEventRecord record;
+    record.kind = kAreaIdle;
+    record.when = intptr_t(CurrentTicks());
+    if (CurrentPage() == 2 && Record() != nullptr && Record()->window != nullptr) {
+      PortSaver saver(&Record()->window->port);
+      GetMousePoint(&record.where);
+      redraw = SendZoneEvent(&record);
+    } else {
+      (void)viewerZone->SampleTurn();
+    }
   }
   // Every list keeps up (the breakpoints' refill, the tree's timer); the
   // one shown is drawn again.
@@ -510,7 +530,9 @@ void RuntimeExplorer::DrawPanes() {
     const Rect zone = viewerZone->ZoneRect();
     ClipToRect(&zone);
     EraseRectArea(&zone);
-    viewerZone->DrawZone();
+    AreaEventRecord record;
+    record.kind = kAreaUpdate;
+    (void)SendZoneEvent(&record);
     const Rect all = d->window->port.portRect;
     ClipToRect(&all);
     return;

@@ -25,6 +25,7 @@
 
 class BreakpointPane;
 class CatchPane;
+struct AreaEventRecord;
 class ProcessViewer;
 class ProcessViewerZone;
 class WatchTree;
@@ -100,6 +101,9 @@ class RuntimeExplorer : public debugger::FormDialog {
   void PointerAt(Point local, uint32_t now);
   // The viewer of the zone, null before the window opens.
   ProcessViewer* Viewer() const;
+  // An area event handed to the viewer's zone: true when the zone answers
+  // that it used it.
+  bool SendZoneEvent(AreaEventRecord* record);
 
   int32_t refreshRate = 2;
   int16_t chosenProcess = 0;

@@ -404,9 +404,11 @@ TEST_F(ExplorerTest, TheViewerZoneTakesTheDisplaysClicksDragsAndRests) {
   DlgGetObjectRect(Dialog(), "vZoneScript", &zone);
   const Rect content = Content();
   auto at = [&](int32_t h, int32_t v) { return std::pair<int32_t, int32_t>(content.left + h, content.top + v); };
+  // The events the script gave; bounded, since the tip's window, which is
+  // not the dialog's, keeps its update event coming here.
   auto pump = [] {
     EventRecord e;
-    while (WaitForEvent(kEveryEvent, &e, 0, nullptr)) DlgRouteEvent(&e);
+    for (int32_t n = 0; n < 50 && WaitForEvent(kEveryEvent, &e, 0, nullptr); ++n) DlgRouteEvent(&e);
   };
   InputScript script;
   const int32_t beta = zone.top + 80;
@@ -468,6 +470,26 @@ TEST_F(ExplorerTest, TheViewerZoneTakesTheDisplaysClicksDragsAndRests) {
   explorer->PointerAt(newest, 2062 + 300);
   EXPECT_EQ(Tips.window, nullptr);
   explorer->PointerAt(newest, 2062 + 400);
+  EXPECT_EQ(Tips.window, nullptr);
+
+  // The same rest through the display's pointer and the window's idle turns.
+  auto [h5, v5] = at(gauge.h, gauge.v);
+  script.MoveTo(h5, v5);
+  pump();
+  Idle();
+  auto [h6, v6] = at(newest.h, newest.v);
+  script.MoveTo(h6, v6);
+  pump();
+  Idle();
+  AdvanceClock(int64_t(29) * 1000000 / 60);
+  Idle();
+  EXPECT_EQ(Tips.window, nullptr);
+  AdvanceClock(int64_t(1) * 1000000 / 60);
+  Idle();
+  ASSERT_NE(Tips.window, nullptr);
+  script.MoveTo(h5, v5);
+  pump();
+  Idle();
   EXPECT_EQ(Tips.window, nullptr);
   ResetToolBar();
 }
