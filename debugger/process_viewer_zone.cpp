@@ -1,11 +1,6 @@
 #include "debugger/process_viewer_zone.h"
 
-#include <algorithm>
-#include <cstring>
-
-#include "framework/core/strings/vuni_string.h"
 #include "platform/qd/port.h"
-#include "platform/qd/shapes.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -26,8 +26,6 @@
 
 constexpr uint32_t kViewerTipRestTicks = 30;
 constexpr uint32_t kViewerTipLifeTicks = 300;
-constexpr int16_t kViewerTipWidth = 200;
-constexpr int16_t kViewerTipHeight = 20;
 // Two clicks at one point within this many ticks make a double click.
 constexpr uint32_t kViewerDoubleClickTicks = 30;
 // The Alt (option) key in an event's modifiers.
