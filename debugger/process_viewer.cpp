@@ -256,9 +256,7 @@ void ProcessViewer::Draw(const Rect& zone) {
       DrawProcessRow(r, row);
     } else {
       const int32_t process = Row(r).process;
-      // Column 1: the tree's guide line.
-      PenRGB(0, 0, 0);
-      StrokeLine(row.left + 8, row.top, row.left + 8, row.bottom - 1);
+      DrawGuide(row);
       const Rect graph{row.top, int16_t(row.left + 40), row.bottom, int16_t(row.left + 40 + graphWidth_)};
       const Rect gauge{row.top, graph.right, row.bottom, int16_t(graph.right + 45)};
       DrawGraph(process, graph);
@@ -266,6 +264,11 @@ void ProcessViewer::Draw(const Rect& zone) {
     }
     top += height;
   }
+}
+
+void ProcessViewer::DrawGuide(const Rect& row) {
+  PenRGB(0, 0, 0);
+  StrokeLine(row.left + 8, row.top, row.left + 8, row.bottom - 1);
 }
 
 void ProcessViewer::DrawProcessRow(int32_t gridRow, const Rect& cell) {

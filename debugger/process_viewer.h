@@ -108,6 +108,8 @@ class ProcessViewer {
   // the rectangle.
   void Draw(const Rect& zone);
   void DrawProcessRow(int32_t gridRow, const Rect& cell);
+  // Column 1 of a detail row: the tree's guide line.
+  void DrawGuide(const Rect& row);
   void DrawGraph(int32_t process, const Rect& cell);
   void DrawGauge(int32_t process, const Rect& cell);
 

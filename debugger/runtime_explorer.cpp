@@ -8,6 +8,7 @@
 #include "debugger/explorer_categories.h"
 #include "debugger/explorer_items.h"
 #include "debugger/process_viewer.h"
+#include "debugger/process_viewer_zone.h"
 #include "debugger/watch_tree.h"
 #include "forms/forms.h"
 #include "foundation/memory/variable_ref.h"
@@ -33,12 +34,8 @@ BreakpointPane* breakpointPane = nullptr;
 CatchPane* catchPane = nullptr;
 
 constexpr int16_t kCommandModifier = 0x100;
-constexpr int16_t kAltModifier = 0x800;
 constexpr uint32_t kDoubleClickTicks = 30;
 constexpr int32_t kTicksPerSecond = 60;
-constexpr int32_t kViewerOverhang = 24;
-constexpr uint32_t kTipRestTicks = 30;
-constexpr int16_t kGraphLeft = 40;
 // Processes at or below this number are the server's own (one more while
 // the web server runs).
 constexpr int16_t kServerProcesses = 3;
@@ -196,8 +193,8 @@ RuntimeExplorer::RuntimeExplorer(bool inOwnProcess) : FormDialog(kExplorerForm),
 RuntimeExplorer::~RuntimeExplorer() {
   if (openExplorer == this) openExplorer = nullptr;
   opening = false;
-  delete processViewer;
-  processViewer = nullptr;
+  delete viewerZone;
+  viewerZone = nullptr;
   // The lists go with their host, which owns them.
   watchTree = nullptr;
   breakpointPane = nullptr;
@@ -283,10 +280,8 @@ void RuntimeExplorer::AfterOpen() {
   DlgGetObjectRect(d, "xCatches", &area);
   catchPane = MakePane(paneHost, new CatchPane, area);
   DlgGetObjectRect(d, "vZoneScript", &area);
-  // The viewer's three columns take its width and 24 pixels more: given
-  // the zone less those, the gauge column stays inside the zone.
-  processViewer = new ProcessViewer(area.right - area.left - kViewerOverhang);
-  processViewer->SetSpeed(int16_t(DlgGetLong(d, "thSpeed")));
+  viewerZone = new ProcessViewerZone(area);
+  viewerZone->Viewer().SetSpeed(int16_t(DlgGetLong(d, "thSpeed")));
   if (watchTree != nullptr) {
     watchTree->rows.refreshInterval = refreshRate * kTicksPerSecond;
     watchTree->rows.timerStart = CurrentTicks();
@@ -321,15 +316,32 @@ static ExplorerProcessFacts ViewedProcessFacts(int16_t process) {
   return facts;
 }
 
+bool RuntimeExplorer::SendZoneEvent(AreaEventRecord* record) {
+  if (viewerZone == nullptr) return false;
+  Rect zone = viewerZone->ZoneRect();
+  uint8_t name[32] = {11, 'v', 'Z', 'o', 'n', 'e', 'S', 'c', 'r', 'i', 'p', 't'};
+  intptr_t privateData = reinterpret_cast<intptr_t>(viewerZone);
+  AreaEventBlock block;
+  block.record = record;
+  block.rect = &zone;
+  block.name = name;
+  block.privateData = &privateData;
+  record->message = 0;
+  viewerZone->HandleAreaEvent(&block);
+  return record->message == kAreaMsgUsed;
+}
+
+ProcessViewer* RuntimeExplorer::Viewer() const { return viewerZone != nullptr ? &viewerZone->Viewer() : nullptr; }
+
 void RuntimeExplorer::EnableProcessButtons() {
-  const int16_t selected = processViewer != nullptr ? int16_t(processViewer->SelectedProcess()) : int16_t(0);
+  const int16_t selected = Viewer() != nullptr ? int16_t(Viewer()->SelectedProcess()) : int16_t(0);
   const ExplorerProcessFacts facts = ViewedProcessFacts(selected);
   for (int32_t command = kProcessPause; command <= kProcessAbort; ++command)
     EnableObject(kProcessButtons[command - kProcessPause], ProcessCommandAllowed(selected, command, facts));
 }
 
 void RuntimeExplorer::ProcessButton(int32_t command) {
-  const int16_t n = processViewer != nullptr ? int16_t(processViewer->SelectedProcess()) : int16_t(0);
+  const int16_t n = Viewer() != nullptr ? int16_t(Viewer()->SelectedProcess()) : int16_t(0);
   if (!ProcessCommandAllowed(n, command, ViewedProcessFacts(n))) return;
   switch (command) {
     case kProcessPause: PauseProcess(n); break;
@@ -398,8 +410,8 @@ int32_t RuntimeExplorer::ObjectHit(int16_t, ConstStringPtr name, bool, bool*) {
   } else if (const PaneButton* button = PaneButtonNamed(name)) {
     DebugEntryPane* pane = button->catches ? static_cast<DebugEntryPane*>(catchPane) : breakpointPane;
     if (pane != nullptr) pane->DoCommand(button->command, 0, 0);
-  } else if (NamedIs(name, "bSpeed") && processViewer != nullptr) {
-    processViewer->SetSpeed(int16_t(std::clamp<int32_t>(DlgGetLong(d, "thSpeed"), 0, 3)));
+  } else if (NamedIs(name, "bSpeed") && viewerZone != nullptr) {
+    viewerZone->Viewer().SetSpeed(int16_t(std::clamp<int32_t>(DlgGetLong(d, "thSpeed"), 0, 3)));
   } else if (NamedIs(name, "fTab")) {
     ShowPage(int16_t(DlgGetLong(d, "fTab")));
   } else {
@@ -428,28 +440,16 @@ bool RuntimeExplorer::BeforeEvent(EventRecord* event) {
     Point local = event->point;
     GlobalToLocalPoint(&local);
     const int16_t page = CurrentPage();
-    if (page == 2 && processViewer != nullptr) {
-      Rect zone;
-      DlgGetObjectRect(d, "vZoneScript", &zone);
-      if (local.v >= zone.top && local.v < zone.bottom && local.h >= zone.left && local.h < zone.right) {
-        const bool twice = event->ticks - lastClickTicks_ <= kDoubleClickTicks && lastClick_.h == local.h &&
-                           lastClick_.v == local.v;
-        int32_t y = zone.top;
-        for (int32_t row = 1; row <= processViewer->RowCount(); ++row) {
-          const int32_t height = processViewer->RowHeight(row);
-          if (local.v >= y && local.v < y + height) {
-            processViewer->Click(row, local.h - zone.left, twice, (event->modifiers & kAltModifier) != 0);
-            break;
-          }
-          y += height;
-        }
-        lastClickTicks_ = event->ticks;
-        lastClick_ = local;
-        EnableProcessButtons();
-        DrawPanes();
-        return true;
-      }
-      return false;
+    if (page == 2 && viewerZone != nullptr) {
+      AreaEventRecord record;
+      record.kind = kAreaMouseDown;
+      record.when = intptr_t(event->ticks);
+      record.where = local;
+      record.modifiers = int16_t(event->modifiers);
+      if (!SendZoneEvent(&record)) return false;
+      EnableProcessButtons();
+      DrawPanes();
+      return true;
     }
     Widget* pane = PaneAt(local);
     if (pane == nullptr) {
@@ -485,37 +485,9 @@ bool RuntimeExplorer::BeforeEvent(EventRecord* event) {
 
 void RuntimeExplorer::PointerAt(Point local, uint32_t now) {
   DialogRecord* d = Record();
-  if (d == nullptr || d->window == nullptr || processViewer == nullptr || CurrentPage() != 2) return;
-  if (local.h != restPoint_.h || local.v != restPoint_.v) {
-    restPoint_ = local;
-    restSince_ = now;
-    tipShown_ = false;
-    return;
-  }
-  if (tipShown_ || now - restSince_ < kTipRestTicks) return;
-  Rect zone;
-  DlgGetObjectRect(d, "vZoneScript", &zone);
-  int32_t top = zone.top;
-  for (int32_t row = 1; row <= processViewer->RowCount(); ++row) {
-    const int32_t height = processViewer->RowHeight(row);
-    const Rect graph{int16_t(top), int16_t(zone.left + kGraphLeft), int16_t(top + height),
-                     int16_t(zone.left + kGraphLeft + processViewer->GraphWidth())};
-    top += height;
-    if (height == 0 || processViewer->Row(row).hasChildren != 0) continue;
-    if (local.v < graph.top || local.v >= graph.bottom || local.h < graph.left || local.h >= graph.right) continue;
-    Str255 text = {0};
-    processViewer->TipText(processViewer->Row(row).process, local.h - graph.left, text);
-    if (text[0] == 0) return;
-    PortSaver saver(&d->window->port);
-    Point topLeft{graph.top, graph.left}, bottomRight{graph.bottom, graph.right}, at = local;
-    LocalToGlobalPoint(&topLeft);
-    LocalToGlobalPoint(&bottomRight);
-    LocalToGlobalPoint(&at);
-    const Rect hot{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
-    ShowToolTip(text, &hot, at.h, int16_t(at.v + 16));
-    tipShown_ = true;
-    return;
-  }
+  if (d == nullptr || d->window == nullptr || viewerZone == nullptr || CurrentPage() != 2) return;
+  PortSaver saver(&d->window->port);
+  viewerZone->PointerAt(local, now);
 }
 
 void RuntimeExplorer::AfterEvent(const EventRecord* event) {
@@ -524,15 +496,20 @@ void RuntimeExplorer::AfterEvent(const EventRecord* event) {
     return;
   }
   if (event->kind != 18) return;
-  if (CurrentPage() == 2 && Record() != nullptr && Record()->window != nullptr) {
-    PortSaver saver(&Record()->window->port);
-    Point mouse;
-    GetMousePoint(&mouse);
-    PointerAt(mouse, CurrentTicks());
-  }
   bool redraw = false;
-  if (processViewer != nullptr && processViewer->Idle()) {
-    redraw = CurrentPage() == 2;
+  if (viewerZone != nullptr) {
+    // The zone's idle turn: its sample, and the pointer's rest while its
+    // page is shown.
+    AreaEventRecord record;
+    record.kind = kAreaIdle;
+    record.when = intptr_t(CurrentTicks());
+    if (CurrentPage() == 2 && Record() != nullptr && Record()->window != nullptr) {
+      PortSaver saver(&Record()->window->port);
+      GetMousePoint(&record.where);
+      redraw = SendZoneEvent(&record);
+    } else {
+      (void)viewerZone->SampleTurn();
+    }
   }
   // Every list keeps up (the breakpoints' refill, the tree's timer); the
   // one shown is drawn again.
@@ -549,12 +526,13 @@ void RuntimeExplorer::DrawPanes() {
   if (d == nullptr || d->window == nullptr || !IsOpen()) return;
   PortSaver saver(&d->window->port);
   const int16_t page = CurrentPage();
-  if (page == 2 && processViewer != nullptr) {
-    Rect zone;
-    DlgGetObjectRect(d, "vZoneScript", &zone);
+  if (page == 2 && viewerZone != nullptr) {
+    const Rect zone = viewerZone->ZoneRect();
     ClipToRect(&zone);
     EraseRectArea(&zone);
-    processViewer->Draw(zone);
+    AreaEventRecord record;
+    record.kind = kAreaUpdate;
+    (void)SendZoneEvent(&record);
     const Rect all = d->window->port.portRect;
     ClipToRect(&all);
     return;

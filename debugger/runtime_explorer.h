@@ -8,7 +8,7 @@
 // The lists are toolkit widgets kept by a pane host over the dialog's
 // window, each placed at the rectangle of its form object ("xWatches",
 // "xBreaks", "xCatches") and shown with its page; the process viewer is
-// drawn in "vZoneScript". The explorer hands each list the dialog's events
+// a framework area placed in "vZoneScript" (process_viewer_zone.h). The explorer hands each list the dialog's events
 // that fall in it through ExplorerPaneEvent, as a form area's routine would.
 //
 // Placement: the structure's 'exru' of the current process's user
@@ -25,7 +25,9 @@
 
 class BreakpointPane;
 class CatchPane;
+struct AreaEventRecord;
 class ProcessViewer;
+class ProcessViewerZone;
 class WatchTree;
 
 constexpr const char* kExplorerForm = "RuntimeInfos";
@@ -94,14 +96,19 @@ class RuntimeExplorer : public debugger::FormDialog {
   void ProcessButton(int32_t command);
   // The pointer at a local point of the window at that tick: resting for 30
   // ticks on a history graph it shows the state of the sample under it in
-  // the tip window (which goes when the pointer leaves the graph, or after
+  // the zone's tip (which goes when the pointer leaves the graph, or after
   // 300 ticks).
   void PointerAt(Point local, uint32_t now);
+  // The viewer of the zone, null before the window opens.
+  ProcessViewer* Viewer() const;
+  // An area event handed to the viewer's zone: true when the zone answers
+  // that it used it.
+  bool SendZoneEvent(AreaEventRecord* record);
 
   int32_t refreshRate = 2;
   int16_t chosenProcess = 0;
   std::vector<int16_t> pageLabels;  // each page's number, in tab order
-  ProcessViewer* processViewer = nullptr;
+  ProcessViewerZone* viewerZone = nullptr;
   int16_t processesSeen = 0;
   std::vector<int16_t> popupProcesses;  // element n - 1: the process of item n
   ExplorerPaneHost* paneHost = nullptr;
@@ -117,9 +124,6 @@ class RuntimeExplorer : public debugger::FormDialog {
   Widget* focusedPane_ = nullptr;
   uint32_t lastClickTicks_ = 0;
   Point lastClick_{-1000, -1000};
-  Point restPoint_{-1000, -1000};
-  uint32_t restSince_ = 0;
-  bool tipShown_ = false;
 };
 
 // Opens the explorer, or brings the open one to the front; nothing when the

@@ -34,6 +34,7 @@
 #include "platform/tbx/layer_start.h"
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/golden_images.h"
+#include "platform/testkit/input_script.h"
 #include "platform/time/clock.h"
 #include "foundation/resources/res_neighbours.h"
 #include "foundation/text/process_service_table.h"
@@ -354,11 +355,11 @@ TEST_F(ExplorerTest, TheProcessPageDrawsTheViewerOverTheForm) {
     AdvanceClock(int64_t(130) * 1000000 / 60);
     Idle();
   }
-  explorer->processViewer->SelectProcess(5);
-  explorer->processViewer->Click(9, 2, false, false);  // Beta's row, its triangle
+  explorer->Viewer()->SelectProcess(5);
+  explorer->Viewer()->Click(9, 2, false, false);  // Beta's row, its triangle
   Hit("RE@");
-  EXPECT_EQ(explorer->processViewer->GaugePercent(4), 100);
-  EXPECT_EQ(explorer->processViewer->SelectedProcess(), 5);
+  EXPECT_EQ(explorer->Viewer()->GaugePercent(4), 100);
+  EXPECT_EQ(explorer->Viewer()->SelectedProcess(), 5);
   EXPECT_TRUE(DlgIsObjectEnabled(Dialog(), "bPause"));
   InvalRect(&Dialog()->window->port.portRect);
   EventRecord e;
@@ -372,13 +373,124 @@ TEST_F(ExplorerTest, TheProcessPageDrawsTheViewerOverTheForm) {
   // The pointer resting on Beta's newest sample for 30 ticks: its state in
   // the tip; moved off, the rest starts again.
   SetToolTipsOn(true);
-  const Point newest{170, int16_t(8 + 40 + explorer->processViewer->GraphWidth() - 9)};
+  const Point newest{170, int16_t(8 + 40 + explorer->Viewer()->GraphWidth() - 9)};
   explorer->PointerAt(newest, 1000);
   explorer->PointerAt(newest, 1029);
   EXPECT_EQ(Tips.window, nullptr);
   explorer->PointerAt(newest, 1030);
   ASSERT_NE(Tips.window, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(Tips.text + 1), Tips.text[0]), "ready");
+  ResetToolBar();
+}
+
+// The viewer's zone through the display's input. Rows are 20 high from the
+// zone's top (Beta, process 5, is grid row 9 at 80); a click in the first
+// 24 pixels of a row expands it and pushes the rows below down by 50, one
+// further right selects the row and enables the buttons it allows; a press
+// dragged off its row and released acts on the row pressed; Alt with the
+// triangle collapses every row. The pointer resting on a graph for 30 ticks
+// shows the state of its sample, moving off the graph ends the tip.
+TEST_F(ExplorerTest, TheViewerZoneTakesTheDisplaysClicksDragsAndRests) {
+  ASSERT_TRUE(OpenRuntimeExplorer(false));
+  RuntimeExplorer* explorer = OpenExplorer();
+  DlgSetLong(Dialog(), "fTab", 2);
+  Hit("fTab");
+  ProcessViewer* viewer = explorer->Viewer();
+  ASSERT_NE(viewer, nullptr);
+  processes_.times[4] += 120;
+  AdvanceClock(int64_t(130) * 1000000 / 60);
+  Idle();
+  Rect zone;
+  DlgGetObjectRect(Dialog(), "vZoneScript", &zone);
+  const Rect content = Content();
+  auto at = [&](int32_t h, int32_t v) { return std::pair<int32_t, int32_t>(content.left + h, content.top + v); };
+  // The events the script gave; bounded, since the tip's window, which is
+  // not the dialog's, keeps its update event coming here.
+  auto pump = [] {
+    EventRecord e;
+    for (int32_t n = 0; n < 50 && WaitForEvent(kEveryEvent, &e, 0, nullptr); ++n) DlgRouteEvent(&e);
+  };
+  InputScript script;
+  const int32_t beta = zone.top + 80;
+  auto [h1, v1] = at(zone.left + 10, beta + 10);
+  script.Click(h1, v1);
+  pump();
+  EXPECT_EQ(viewer->Row(9).expanded, 1);
+  EXPECT_EQ(viewer->RowHeight(10), 50);
+  EXPECT_EQ(viewer->SelectedProcess(), 0);
+  EXPECT_FALSE(DlgIsObjectEnabled(Dialog(), "bPause"));
+
+  // Gamma's row now starts 50 lower: a click there selects Gamma only.
+  const int32_t gamma = beta + 20 + 50;
+  AdvanceClock(int64_t(60) * 1000000 / 60);
+  auto [h2, v2] = at(zone.left + 120, gamma + 10);
+  script.Click(h2, v2);
+  pump();
+  EXPECT_EQ(viewer->SelectedProcess(), 6);
+  EXPECT_EQ(viewer->Row(11).expanded, 0);
+  EXPECT_TRUE(DlgIsObjectEnabled(Dialog(), "bPause"));
+
+  // Pressed on Alpha's row, dragged down over Gamma's and released there.
+  AdvanceClock(int64_t(60) * 1000000 / 60);
+  auto [h3, v3] = at(zone.left + 120, zone.top + 60 + 10);
+  script.Press(h3, v3);
+  script.MoveTo(h3, v3 + 40);
+  script.MoveTo(h2, v2);
+  script.Release(h2, v2);
+  pump();
+  EXPECT_EQ(viewer->SelectedProcess(), 4);
+
+  // With Alt on Alpha's triangle, every process row takes its new state.
+  AdvanceClock(int64_t(60) * 1000000 / 60);
+  auto [h4, v4] = at(zone.left + 10, zone.top + 60 + 10);
+  script.Click(h4, v4, InputScript::kAlt);
+  pump();
+  for (int32_t row = 1; row <= viewer->RowCount(); row += 2) EXPECT_EQ(viewer->Row(row).expanded, 1) << row;
+  EXPECT_EQ(viewer->RowHeight(2), 50);
+
+  // Resting on the server process's graph (its detail row is grid row 2).
+  SetToolTipsOn(true);
+  const Point newest{int16_t(zone.top + 20 + 25), int16_t(zone.left + 40 + viewer->GraphWidth() - 9)};
+  explorer->PointerAt(newest, 2000);
+  explorer->PointerAt(newest, 2029);
+  EXPECT_EQ(Tips.window, nullptr);
+  explorer->PointerAt(newest, 2030);
+  ASSERT_NE(Tips.window, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Tips.text + 1), Tips.text[0]), "ready");
+  // Off the graph (on the gauge): the tip goes; back on, it waits again.
+  const Point gauge{newest.v, int16_t(zone.left + 40 + viewer->GraphWidth() + 20)};
+  explorer->PointerAt(gauge, 2031);
+  EXPECT_EQ(Tips.window, nullptr);
+  explorer->PointerAt(newest, 2032);
+  explorer->PointerAt(newest, 2040);
+  EXPECT_EQ(Tips.window, nullptr);
+  // Shown for 300 ticks at most, then not again while the pointer rests.
+  explorer->PointerAt(newest, 2062);
+  ASSERT_NE(Tips.window, nullptr);
+  explorer->PointerAt(newest, 2062 + 300);
+  EXPECT_EQ(Tips.window, nullptr);
+  explorer->PointerAt(newest, 2062 + 400);
+  EXPECT_EQ(Tips.window, nullptr);
+
+  // The same rest through the display's pointer and the window's idle turns.
+  auto [h5, v5] = at(gauge.h, gauge.v);
+  script.MoveTo(h5, v5);
+  pump();
+  Idle();
+  auto [h6, v6] = at(newest.h, newest.v);
+  script.MoveTo(h6, v6);
+  pump();
+  Idle();
+  AdvanceClock(int64_t(29) * 1000000 / 60);
+  Idle();
+  EXPECT_EQ(Tips.window, nullptr);
+  AdvanceClock(int64_t(1) * 1000000 / 60);
+  Idle();
+  ASSERT_NE(Tips.window, nullptr);
+  script.MoveTo(h5, v5);
+  pump();
+  Idle();
+  EXPECT_EQ(Tips.window, nullptr);
   ResetToolBar();
 }
 
@@ -482,7 +594,7 @@ TEST_F(ExplorerTest, TheProcessButtonsActOnTheSelectedProcess) {
   EXPECT_EQ(explorer->popupProcesses, (std::vector<int16_t>{worker}));
   DlgSetLong(Dialog(), "fTab", 2);
   Hit("fTab");
-  explorer->processViewer->SelectProcess(worker);
+  explorer->Viewer()->SelectProcess(worker);
   Hit("RE@");
   EXPECT_TRUE(DlgIsObjectEnabled(Dialog(), "bPause"));
   Hit("bPause");
@@ -494,7 +606,7 @@ TEST_F(ExplorerTest, TheProcessButtonsActOnTheSelectedProcess) {
   for (int i = 0; i < 10 && LiveProcessContext(worker) != nullptr; ++i) SchedulerPass(0);
   EXPECT_EQ(LiveProcessContext(worker), nullptr);
   // Process 1 is never paused or aborted.
-  explorer->processViewer->SelectProcess(1);
+  explorer->Viewer()->SelectProcess(1);
   Hit("RE@");
   EXPECT_FALSE(DlgIsObjectEnabled(Dialog(), "bPause"));
   EXPECT_FALSE(DlgIsObjectEnabled(Dialog(), "bAbort"));

@@ -1,0 +1,207 @@
+#include "debugger/process_viewer_zone.h"
+
+#include "platform/qd/port.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+constexpr int32_t kZoneGuideColumn = 40;
+constexpr int32_t kZoneGaugeColumn = 45;
+// The viewer's three columns are 24 wider than the width they are given
+// (40 + (w - 61) + 45): given the zone less that, the gauge stays inside.
+constexpr int32_t kZoneOverhang = 24;
+
+bool InViewerRect(const Rect& r, Point p) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
+
+}  // namespace
+
+ProcessViewerGrid::ProcessViewerGrid(VView* zone, int32_t zoneWidth) : VGrid(zone, 3, 0, nullptr) {
+  SetColumnWidth(int16_t(kZoneGuideColumn), 1, false);
+  SetColumnWidth(int16_t(zoneWidth - 61), 2, false);
+  SetColumnWidth(int16_t(kZoneGaugeColumn), 3, false);
+}
+
+void ProcessViewerGrid::Follow(const ProcessViewer& viewer) {
+  if (GetRowCount() != viewer.RowCount()) SetRowCount(viewer.RowCount(), true);
+  for (int32_t row = 1; row <= viewer.RowCount(); ++row) {
+    const int16_t height = int16_t(viewer.RowHeight(row));
+    if (GetRowHeight(row, false) != height) SetRowHeight(height, row, false);
+  }
+}
+
+ProcessViewerTip::ProcessViewerTip(VView* zone, const VMouseEvent& rest, const ProcessViewer& viewer,
+                                   int32_t process, const Rect& graph, uint32_t now)
+    : VDragger(zone, rest), samples_(viewer.Graph(process)), process_(process), graphWidth_(viewer.GraphWidth()),
+      graph_(graph), since_(now) {}
+
+ProcessViewerTip::~ProcessViewerTip() {
+  if (shown_) HideToolTip(false);
+}
+
+void ProcessViewerTip::BeginDrag(VPort*) {
+  if (text_[0] == 0) return;
+  Point topLeft{graph_.top, graph_.left}, bottomRight{graph_.bottom, graph_.right};
+  int32_t x = 0, y = 0;
+  GetStartPoint(&x, &y);
+  Point at{int16_t(y), int16_t(x)};
+  LocalToGlobalPoint(&topLeft);
+  LocalToGlobalPoint(&bottomRight);
+  LocalToGlobalPoint(&at);
+  const Rect hot{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
+  ShowToolTip(text_, &hot, at.h, int16_t(at.v + 16));
+  shown_ = true;
+}
+
+void ProcessViewerTip::DragMoved(VPort*, VFrame*, VFrame*, int32_t, int32_t) {}
+
+void ProcessViewerTip::EndDrag(VPort*, VFrame*) {
+  if (shown_) HideToolTip(false);
+  shown_ = false;
+}
+
+void ProcessViewerTip::DrawFeedback(VPort*, bool) {}
+
+bool ProcessViewerTip::Step(Point local, uint32_t now) {
+  if (!InViewerRect(graph_, local) || now - since_ >= kViewerTipLifeTicks) {
+    EndDrag(nullptr, nullptr);
+    return false;
+  }
+  if (!shown_) {
+    // The sample drawn at the pointer: the newest at graph width - 9, one
+    // pixel further left for each older one.
+    text_[0] = 0;
+    const int32_t back = graphWidth_ - 9 - (local.h - graph_.left);
+    const int32_t count = samples_.wrapped ? kHistorySamples : samples_.newest;
+    if (samples_.newest == 0 || back < 0 || back >= count) return false;
+    int32_t index = samples_.newest - back;
+    if (index < 1) index += kHistorySamples;
+    int16_t colour = 0;
+    ProcessStateText(samples_.states[size_t(index - 1)], false, text_, &colour);
+    if (text_[0] == 0) return false;
+    BeginDrag(nullptr);
+  }
+  return true;
+}
+
+ProcessViewerZone::ProcessViewerZone(const Rect& zone)
+    : VPlugIn(nullptr, nullptr, nullptr), viewer_(zone.right - zone.left - kZoneOverhang), zone_(zone) {
+  SetNameCString("vZoneScript");
+  SetPosition(zone.left, zone.top, 0);
+  SetSize(zone.right - zone.left, zone.bottom - zone.top, 0);
+  grid_ = new ProcessViewerGrid(this, zone.right - zone.left - kZoneOverhang);
+  grid_->ShowColumnHeaders(false, true);
+  grid_->ShowRowHeaders(false, true);
+  SetDockedFrame(grid_, false);
+  grid_->Follow(viewer_);
+}
+
+ProcessViewerZone::~ProcessViewerZone() {
+  delete tip_;
+  tip_ = nullptr;
+  // The grid goes with the dock's children.
+}
+
+void ProcessViewerZone::HandleAreaEvent(AreaEventBlock* block) {
+  if (block == nullptr || block->record == nullptr) return;
+  AreaEventRecord* record = block->record;
+  const Point where = record->where;
+  const uint32_t ticks = uint32_t(record->when);
+  switch (record->kind) {
+    case kAreaMouseDown: {
+      const bool twice = ticks - lastClickTicks_ <= kViewerDoubleClickTicks && lastClick_.h == where.h &&
+                         lastClick_.v == where.v;
+      if (!MouseDownAt(where, twice, (record->modifiers & kViewerAltModifier) != 0)) return;
+      lastClickTicks_ = ticks;
+      lastClick_ = where;
+      record->message = kAreaMsgUsed;
+      return;
+    }
+    case kAreaUpdate: DrawZone(); return;
+    case kAreaIdle: {
+      const bool sampled = SampleTurn();
+      PointerAt(where, ticks);
+      if (sampled) record->message = kAreaMsgUsed;
+      return;
+    }
+    default: VPlugIn::HandleAreaEvent(block); return;
+  }
+}
+
+bool ProcessViewerZone::SampleTurn() {
+  if (!viewer_.Idle()) return false;
+  grid_->Follow(viewer_);
+  return true;
+}
+
+int32_t ProcessViewerZone::GridRowAt(Point local) const {
+  if (!InViewerRect(zone_, local)) return 0;
+  const int32_t y = local.v - zone_.top;
+  if (viewer_.RowCount() == 0 || y >= grid_->GetRowEnd(viewer_.RowCount(), false)) return 0;
+  const int32_t row = grid_->RowAt(y, false);
+  return row >= 1 && row <= viewer_.RowCount() && grid_->GetRowHeight(row, false) > 0 ? row : 0;
+}
+
+bool ProcessViewerZone::MouseDownAt(Point local, bool doubleClick, bool alt) {
+  if (!InViewerRect(zone_, local)) return false;
+  EndTip();
+  grid_->Follow(viewer_);
+  if (const int32_t row = GridRowAt(local)) viewer_.Click(row, local.h - zone_.left, doubleClick, alt);
+  grid_->Follow(viewer_);
+  return true;
+}
+
+void ProcessViewerZone::EndTip() {
+  delete tip_;
+  tip_ = nullptr;
+}
+
+void ProcessViewerZone::PointerAt(Point local, uint32_t now) {
+  if (tip_ != nullptr && !tip_->Step(local, now)) {
+    EndTip();
+    tipDone_ = true;
+  }
+  if (local.h != restPoint_.h || local.v != restPoint_.v) {
+    restPoint_ = local;
+    restSince_ = now;
+    tipDone_ = false;
+    return;
+  }
+  if (tip_ != nullptr || tipDone_ || now - restSince_ < kViewerTipRestTicks) return;
+  grid_->Follow(viewer_);
+  const int32_t row = GridRowAt(local);
+  if (row == 0 || viewer_.Row(row).hasChildren != 0) return;
+  const int32_t top = zone_.top + grid_->GetRowOffset(row, false);
+  const int32_t left = zone_.left + grid_->GetColumnOffset(2, false);
+  const Rect graph{int16_t(top), int16_t(left), int16_t(top + grid_->GetRowHeight(row, false)),
+                   int16_t(left + grid_->GetColumnWidth(2, false))};
+  if (!InViewerRect(graph, local)) return;
+  const VMouseEvent rest(local.h - zone_.left, local.v - zone_.top, now, true, false, false, false, false, 0, 0);
+  tip_ = new ProcessViewerTip(this, rest, viewer_, viewer_.Row(row).process, graph, now);
+  if (!tip_->Step(local, now)) {
+    EndTip();
+    tipDone_ = true;
+  }
+}
+
+void ProcessViewerZone::DrawZone() {
+  // The viewer's rows may have changed since the last layout.
+  grid_->Follow(viewer_);
+  for (int32_t r = 1; r <= viewer_.RowCount(); ++r) {
+    const int32_t height = grid_->GetRowHeight(r, false);
+    const int32_t top = zone_.top + grid_->GetRowOffset(r, false);
+    if (top >= zone_.bottom) break;
+    if (height == 0) continue;
+    const Rect row{int16_t(top), zone_.left, int16_t(top + height), zone_.right};
+    if (viewer_.Row(r).hasChildren) {
+      viewer_.DrawProcessRow(r, row);
+      continue;
+    }
+    const int32_t process = viewer_.Row(r).process;
+    viewer_.DrawGuide(row);
+    const int16_t graphLeft = int16_t(zone_.left + grid_->GetColumnOffset(2, false));
+    const int16_t gaugeLeft = int16_t(zone_.left + grid_->GetColumnOffset(3, false));
+    viewer_.DrawGraph(process, Rect{row.top, graphLeft, row.bottom, gaugeLeft});
+    viewer_.DrawGauge(process,
+                      Rect{row.top, gaugeLeft, row.bottom, int16_t(gaugeLeft + grid_->GetColumnWidth(3, false))});
+  }
+}
