@@ -115,7 +115,7 @@ resource 'STR#' 10802 "Run texts" purgeable
     "Server name: "
     ""
     "Stop waiting for the backup and end it?"
-    ""
+    "All"
     "Error "
     ""
     "Structure only"
@@ -1477,3 +1477,349 @@ resource 'cicn' 10915 "Removable volume chosen" purgeable
   hex 00000000000000000000000000000000
 end
 
+
+# The backup window's layout: per item its box (below the window's menu
+# strip) and its label; buttons and check boxes become the window's
+# controls. Boxes of 0 are items this window does not show.
+resource 'DITL' 10800 purgeable
+  be16 46              # 47 items
+  be32 0               # 1
+  be16 292 8 312 88
+  byte 4
+  pstring "Start"
+  align 2
+  be32 0               # 2
+  be16 292 96 312 176
+  byte 4
+  pstring "Stop"
+  align 2
+  be32 0               # 3
+  be16 292 184 312 264
+  byte 4
+  pstring "Eject"
+  align 2
+  be32 0               # 4
+  be16 6 8 20 78
+  byte 8
+  pstring "Structure:"
+  align 2
+  be32 0               # 5
+  be16 22 8 36 78
+  byte 8
+  pstring "Data file:"
+  align 2
+  be32 0               # 6
+  be16 292 432 312 512
+  byte 4
+  pstring "Quit"
+  align 2
+  be32 0               # 7
+  be16 0 0 0 0
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 8
+  be16 196 8 266 512
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 9
+  be16 90 8 144 292
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 10
+  be16 0 0 0 0
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 11
+  be16 180 8 194 292
+  byte 8
+  pstring "Choose the volume for the set:"
+  align 2
+  be32 0               # 12
+  be16 6 300 20 512
+  byte 8
+  pstring "Last backup"
+  align 2
+  be32 0               # 13
+  be16 74 8 88 292
+  byte 8
+  pstring "Options"
+  align 2
+  be32 0               # 14
+  be16 146 8 178 40
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 15
+  be16 38 8 52 78
+  byte 8
+  pstring "Log file:"
+  align 2
+  be32 0               # 16
+  be16 22 300 36 370
+  byte 8
+  pstring "Date:"
+  align 2
+  be32 0               # 17
+  be16 38 300 52 370
+  byte 8
+  pstring "Next set:"
+  align 2
+  be32 0               # 18
+  be16 70 300 84 370
+  byte 8
+  pstring "Sets kept:"
+  align 2
+  be32 0               # 19
+  be16 68 420 86 432
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 20
+  be16 54 300 68 370
+  byte 8
+  pstring "To copy:"
+  align 2
+  be32 0               # 21
+  be16 92 300 106 370
+  byte 8
+  pstring "Volume:"
+  align 2
+  be32 0               # 22
+  be16 108 300 122 370
+  byte 8
+  pstring "Free:"
+  align 2
+  be32 0               # 23
+  be16 124 300 138 370
+  byte 8
+  pstring "Size:"
+  align 2
+  be32 0               # 24
+  be16 156 296 170 300
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 25
+  be16 140 300 154 370
+  byte 8
+  pstring "Disks:"
+  align 2
+  be32 0               # 26
+  be16 146 48 178 120
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 27
+  be16 0 0 0 0
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 28
+  be16 0 0 0 0
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 29
+  be16 0 0 0 0
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 30
+  be16 214 16 228 120
+  byte 8
+  pstring "Copied:"
+  align 2
+  be32 0               # 31
+  be16 238 16 252 120
+  byte 8
+  pstring "Volume filled:"
+  align 2
+  be32 0               # 32
+  be16 216 124 226 500
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 33
+  be16 240 124 250 500
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 34
+  be16 94 16 108 140
+  byte 5
+  pstring "Data file"
+  align 2
+  be32 0               # 35
+  be16 110 16 124 140
+  byte 5
+  pstring "Structure"
+  align 2
+  be32 0               # 36
+  be16 126 16 140 140
+  byte 5
+  pstring "Log"
+  align 2
+  be32 0               # 37
+  be16 92 300 106 370
+  byte 8
+  pstring "Server:"
+  align 2
+  be32 0               # 38
+  be16 108 300 122 370
+  byte 8
+  pstring "Name:"
+  align 2
+  be32 0               # 39
+  be16 94 150 108 286
+  byte 5
+  pstring "Verify writes"
+  align 2
+  be32 0               # 40
+  be16 124 300 138 370
+  byte 8
+  pstring "Info date:"
+  align 2
+  be32 0               # 41
+  be16 0 0 0 0
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 42
+  be16 110 150 124 286
+  byte 5
+  pstring "Whole disks"
+  align 2
+  be32 0               # 43
+  be16 54 8 68 78
+  byte 8
+  pstring "Further:"
+  align 2
+  be32 0               # 44
+  be16 54 78 68 292
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 45
+  be16 54 120 68 200
+  byte 8
+  pstring "files"
+  align 2
+  be32 0               # 46
+  be16 272 440 288 472
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 47
+  be16 272 480 288 512
+  byte 0
+  pstring ""
+  align 2
+end
+
+# Texts of the backup window: volume states and errors (1 to 7), the
+# progress labels (8, 9), the set number's prefix and suffix (10, 11) and
+# the titles of the window's menus (13 to 15).
+resource 'STR#' 10801 "Window texts" purgeable
+  strings
+    "Not available"
+    "No disk"
+    "Not ready"
+    ""
+    "Sending the log"
+    "Holds files of this set"
+    "Removable disk"
+    "Copied:"
+    "Volume filled:"
+    "No. "
+    ""
+    ""
+    "Project"
+    "Log server"
+    "Help"
+  end
+end
+
+# The window's pictures. Their frames sit 100 or 120 pixels down, so that
+# read in the other byte order they make no frame (a bottom above the top).
+# A full backup: three stacked archive bars.
+resource 'PICT' 10801 "Full backup"
+  be16 49
+  be16 100 0 132 72
+  byte 0x11 0x01
+  byte 0x30
+  be16 100 0 132 72
+  byte 0x31
+  be16 105 8 110 64
+  byte 0x30
+  be16 113 8 119 64
+  byte 0x31
+  be16 122 8 127 64
+  byte 0xFF
+end
+# The volume strip's arrows: back and forward.
+resource 'PICT' 10802 "Back arrow"
+  be16 40
+  be16 120 0 136 32
+  byte 0x11 0x01
+  byte 0x71
+  be16 26 122 8 134 24
+  be16 128 8 122 24 134 24 128 8
+  byte 0xFF
+end
+
+resource 'PICT' 10803 "Forward arrow"
+  be16 40
+  be16 120 0 136 32
+  byte 0x11 0x01
+  byte 0x71
+  be16 26 122 8 134 24
+  be16 122 8 128 24 134 8 122 8
+  byte 0xFF
+end
+# The phase of a full backup: a disk with its label.
+resource 'PICT' 10804 "Full phase"
+  be16 40
+  be16 100 0 132 32
+  byte 0x11 0x01
+  byte 0x30
+  be16 103 3 129 29
+  byte 0x31
+  be16 106 9 113 23
+  byte 0x30
+  be16 118 7 126 25
+  byte 0xFF
+end
+# The phase of a log backup: a page of lines.
+resource 'PICT' 10805 "Log phase"
+  be16 58
+  be16 100 0 132 32
+  byte 0x11 0x01
+  byte 0x30
+  be16 102 6 130 26
+  byte 0x20
+  be16 108 10 108 22
+  byte 0x20
+  be16 113 10 113 22
+  byte 0x20
+  be16 118 10 118 22
+  byte 0x20
+  be16 123 10 123 18
+  byte 0xFF
+end
+# The arrows of the sets kept: up and down.
+resource 'PICT' 10806 "Sets arrows"
+  be16 67
+  be16 120 0 138 12
+  byte 0x11 0x01
+  byte 0x71
+  be16 26 121 1 128 11
+  be16 128 1 121 6 128 11 128 1
+  byte 0x71
+  be16 26 130 1 137 11
+  be16 130 1 137 6 130 11 130 1
+  byte 0xFF
+end

@@ -1,0 +1,253 @@
+// The backup window: its layout from the plug-in's file, the panels of a
+// run before and during its copy (against goldens), the disks a removable
+// volume needs, the volume strip's hit test, and the window's clicks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/port.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/testkit/golden_images.h"
+#include "platform/testkit/input_script.h"
+#include "platform/testkit/sandbox.h"
+#include "framework/core/host/entry_codes.h"
+#include "platform/tbx/controls.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/window_records.h"
+#include "plugins/qzbackup/backup_host.h"
+#include "plugins/qzbackup/backup_run.h"
+#include "plugins/qzbackup/backup_text.h"
+#include "plugins/qzbackup/backup_volumes.h"
+#include "plugins/qzbackup/backup_window.h"
+#include "plugins/qzbackup/copy_engine.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
+
+namespace qzbackup {
+namespace {
+
+class BackupWindowTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    SandboxTest::SetUp();
+    std::filesystem::create_directories(sandbox_.Path("C/WinQZX"));
+    std::filesystem::copy_file(std::string(QZ_BUILT_PLUGINS) + "/QZBackup.RSR", sandbox_.Path("C/WinQZX/QZBackup.RSR"));
+    kept_ = CurrentResourceFile();
+    resources_ = OpenResourceFile(reinterpret_cast<ConstStringPtr>("\x17" "C:\\WinQZX\\QZBackup.RSR"));
+    ASSERT_GT(resources_, 0);
+    // The host's wait hands out the layer's events (the scripted input).
+    KeepBackupHost(ScriptedHost::Entry(), resources_);
+    host_.On(EX_PROCESS_YIELD, [](EntryParamBlock*) {});
+    host_.On(EX_EVENT_WAIT, [](EntryParamBlock* b) {
+      EventRecord* e = static_cast<EventRecord*>(b->handle);
+      if (NextEvent(kEveryEvent, e)) {
+        b->long4 = 257;
+        return;
+      }
+      *e = EventRecord{};
+      b->long4 = 0;
+    });
+    run_ = NewBackupRun();
+    ASSERT_NE(run_, nullptr);
+  }
+  void TearDown() override {
+    DisposeBackupRun(run_);
+    KeepBackupHost(nullptr, -1);
+    CloseResourceFile(resources_);
+    SelectResourceFile(kept_);
+    SandboxTest::TearDown();
+  }
+
+  // A client's full run with the volumes the server gave: a fixed disk, a
+  // removable one of 1440 KB (the target) and four more, so the strip
+  // scrolls.
+  void ClientRun() {
+    SetPString(run_->structureName, "Shop.QZB");
+    SetPString(run_->dataName, "Shop.QZD");
+    run_->clientHost = 1;
+    run_->localFiles = 0;
+    run_->interactive = 1;
+    run_->stamp.dataDate = 3'900'000'000u;
+    run_->stamp.nextFull = 12;
+    run_->stamp.setsToKeep = 3;
+    run_->totalSize = 3000 * 1024;
+    run_->bytesLeft = 3000 * 1024;
+    run_->volumes = new VolumeTable;
+    const struct {
+      int16_t drive;
+      uint32_t kb;
+      uint8_t removable;
+    } volumes[] = {{3, 8'000'000, 0}, {1, 1440, 1}, {4, 500'000, 0}, {5, 600'000, 0}, {6, 700'000, 0},
+                   {7, 800'000, 0}, {8, 900'000, 0}};
+    for (const auto& v : volumes) {
+      uint8_t* e = run_->volumes->entries + run_->volumes->count * kVolumeEntrySize;
+      const int16_t ref = int16_t(-v.drive);
+      std::memcpy(e, &ref, 2);
+      std::memcpy(e + 2, &v.drive, 2);
+      std::memcpy(e + 6, &v.kb, 4);
+      e[10] = v.removable;
+      ++run_->volumes->count;
+    }
+    run_->currentVolume = 1;
+  }
+
+  static bool Shot(WindowPtr w, gfx::Surface* shot) {
+    const gfx::Surface* pixels = PortSurface(&w->port);
+    if (pixels == nullptr || shot->Create(pixels->Width(), pixels->Height()) != 0) return false;
+    for (int32_t v = 0; v < pixels->Height(); ++v)
+      for (int32_t h = 0; h < pixels->Width(); ++h) shot->SetPixelAt(h, v, pixels->PixelAt(h, v));
+    return true;
+  }
+
+  ScriptedHost host_{ScriptedHost::Unscripted::kNotServed};
+  BackupRun* run_ = nullptr;
+  int16_t kept_ = 0;
+  int16_t resources_ = 0;
+};
+
+TEST_F(BackupWindowTest, TheLayoutPlacesItemsBelowTheMenuStrip) {
+  ClientRun();
+  ASSERT_TRUE(OpenBackupWindow(run_, false));
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(reinterpret_cast<GrafPtr>(run_->panels->window));
+  Rect r{};
+  ASSERT_TRUE(ItemTextOrigin(*run_, 4, &r));
+  EXPECT_EQ(r.top, 6 + kWindowMenuStrip);
+  EXPECT_EQ(r.bottom, 20 + kWindowMenuStrip);
+  Point pen{};
+  GetPenPoint(&pen);
+  EXPECT_EQ(pen.h, r.left + 2);
+  EXPECT_EQ(pen.v, r.bottom - 3);
+  EXPECT_FALSE(ItemTextOrigin(*run_, 7, &r));   // an empty box
+  EXPECT_FALSE(ItemTextOrigin(*run_, 48, &r));  // past the list
+  SetCurrentPort(saved);
+  // The run's buttons and option boxes became controls.
+  EXPECT_NE(run_->panels->start, nullptr);
+  EXPECT_NE(run_->panels->stop, nullptr);
+  for (ControlHandle c : run_->panels->options) EXPECT_NE(c, nullptr);
+  // Not shown, the progress is counted but not drawn.
+  DrawProgress(run_, true);
+  EXPECT_EQ(run_->panels->progressCalls, 1);
+}
+
+TEST_F(BackupWindowTest, DisksNeededForARemovableVolume) {
+  struct Case {
+    int64_t toCopyKB, sizeKB, freeKB;
+    uint8_t wholeDisks, withLog, withData;
+    int64_t logBytes;
+    int32_t expected;
+  } cases[] = {
+      {3000, 1440, 100, 0, 0, 1, 0, 4},      // (3000 - 100) / 1440 + 2
+      {90, 1440, 100, 0, 0, 1, 0, 1},        // fits in the free space
+      {3000, 1440, 100, 1, 0, 1, 0, 3},      // whole disks count the size
+      {3000, 8, 100, 0, 0, 1, 0, 0},         // below 10 KB nothing is shown
+      {3000, 1440, 100, 0, 1, 0, 0, 0},      // only the log, and no log bytes
+      {100, 1440, 2000, 0, 1, 0, 1440 * 1024 * 3, 3},  // the log's disks on their own
+  };
+  for (const Case& c : cases) {
+    run_->bytesLeft = c.toCopyKB * 1024;
+    run_->removableMedia = c.wholeDisks;
+    run_->withLog = c.withLog;
+    run_->withData = run_->withStructure = c.withData;
+    run_->logLength = int32_t(c.logBytes);
+    EXPECT_EQ(DisksNeeded(*run_, c.sizeKB, c.freeKB), c.expected) << c.toCopyKB << " " << c.sizeKB;
+  }
+}
+
+TEST_F(BackupWindowTest, StripClicksHitOnlyIcons) {
+  ClientRun();
+  ASSERT_TRUE(OpenBackupWindow(run_, false));
+  const Rect first = VolumeIconRect(*run_, 0);
+  EXPECT_EQ(VolumeAtPoint(*run_, Point{int16_t(first.top + 5), int16_t(first.left + 5)}), 0);
+  const Rect second = VolumeIconRect(*run_, 1);
+  EXPECT_EQ(second.left - first.left, kVolumeSpacing);
+  EXPECT_EQ(VolumeAtPoint(*run_, Point{int16_t(second.top + 1), int16_t(second.right - 1)}), 1);
+  // Between two icons, above them and left of the first: nothing.
+  EXPECT_EQ(VolumeAtPoint(*run_, Point{int16_t(first.top + 5), int16_t(first.right + 10)}), -1);
+  EXPECT_EQ(VolumeAtPoint(*run_, Point{int16_t(first.top - 2), int16_t(first.left + 5)}), -1);
+  EXPECT_EQ(VolumeAtPoint(*run_, Point{int16_t(first.top + 5), int16_t(first.left - 5)}), -1);
+  // Scrolled by one, the first visible icon is volume 1.
+  run_->panels->firstVisibleRow = 1;
+  EXPECT_EQ(VolumeAtPoint(*run_, Point{int16_t(first.top + 5), int16_t(first.left + 5)}), 1);
+}
+
+TEST_F(BackupWindowTest, TheWindowBeforeAndDuringTheCopy) {
+  ClientRun();
+  ASSERT_TRUE(OpenBackupWindow(run_, true));
+  WindowPtr w = run_->panels->window;
+  gfx::Surface before;
+  ASSERT_TRUE(Shot(w, &before));
+  EXPECT_TRUE(testkit::MatchesGolden(before, QZ_QZBACKUP_GOLDEN, QZ_PLUGINS_IMAGES, "backup_window_before"));
+
+  // A third copied; the removable disk is full to its 1440 KB... of which
+  // the set wrote 720.
+  run_->state = kRunGoing;
+  run_->bytesLeft = 2000 * 1024;
+  run_->bytesDone = 720 * 1024;
+  DrawBackupWindow(run_);
+  gfx::Surface during;
+  ASSERT_TRUE(Shot(w, &during));
+  EXPECT_TRUE(testkit::MatchesGolden(during, QZ_QZBACKUP_GOLDEN, QZ_PLUGINS_IMAGES, "backup_window_during"));
+}
+
+// The window's clicks: the strip's arrows scroll while more than five
+// volumes follow, the sets kept step within 1 and 100, the stop button
+// fails a copy that runs and the close box ends the run.
+TEST_F(BackupWindowTest, ClicksScrollStepAndStop) {
+  ClientRun();
+  ASSERT_TRUE(OpenBackupWindow(run_, true));
+  WindowPtr w = run_->panels->window;
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(reinterpret_cast<GrafPtr>(w));
+  auto global = [](const Rect& r, int16_t dv) {
+    Point p{int16_t(r.top + dv), int16_t((r.left + r.right) / 2)};
+    LocalToGlobalPoint(&p);
+    return p;
+  };
+  Rect back{}, forward{}, arrows{}, stop{};
+  ASSERT_TRUE(ItemTextOrigin(*run_, kBackArrowItem, &back));
+  ASSERT_TRUE(ItemTextOrigin(*run_, kForwardArrowItem, &forward));
+  ASSERT_TRUE(ItemTextOrigin(*run_, kSetsArrowsItem, &arrows));
+  ASSERT_TRUE(ItemTextOrigin(*run_, kStopItem, &stop));
+  SetCurrentPort(saved);
+
+  InputScript input;
+  // Seven volumes: forward twice (6 follow the first, then 5: the second
+  // click does nothing), back once, back again (at 0: nothing).
+  input.Click(global(forward, 4).h, global(forward, 4).v);
+  input.Click(global(forward, 4).h, global(forward, 4).v);
+  input.Click(global(back, 4).h, global(back, 4).v);
+  input.Click(global(back, 4).h, global(back, 4).v);
+  const int16_t rounds[] = {1, 1, 0, 0};
+  for (int16_t expected : rounds) {
+    for (int k = 0; k < 3 && BackupWindowRound(run_); ++k) {
+    }
+    EXPECT_EQ(run_->panels->firstVisibleRow, expected);
+  }
+  // The sets kept: up from 99 to 100, not past it; down from 1 stops at 1.
+  run_->stamp.setsToKeep = 99;
+  input.Click(global(arrows, 2).h, global(arrows, 2).v);
+  input.Click(global(arrows, 2).h, global(arrows, 2).v);
+  for (int k = 0; k < 6; ++k) EXPECT_TRUE(BackupWindowRound(run_));
+  EXPECT_EQ(run_->stamp.setsToKeep, 100);
+  run_->stamp.setsToKeep = 1;
+  input.Click(global(arrows, int16_t(arrows.bottom - arrows.top - 2)).h,
+              global(arrows, int16_t(arrows.bottom - arrows.top - 2)).v);
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(BackupWindowRound(run_));
+  EXPECT_EQ(run_->stamp.setsToKeep, 1);
+
+  // Stop while copying fails the run.
+  run_->state = kRunGoing;
+  BackupWindowRound(run_);  // the controls follow the state
+  input.Click(global(stop, 5).h, global(stop, 5).v);
+  bool going = true;
+  for (int k = 0; k < 4 && going; ++k) going = BackupWindowRound(run_);
+  EXPECT_FALSE(going);
+  EXPECT_EQ(run_->state, kRunFailed);
+  EXPECT_EQ(run_->error, kBackupCancelled);
+}
+
+}  // namespace
+}  // namespace qzbackup
