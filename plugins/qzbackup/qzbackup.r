@@ -1823,3 +1823,125 @@ resource 'PICT' 10806 "Sets arrows"
   be16 130 1 137 6 130 11 130 1
   byte 0xFF
 end
+
+# The options of a backup project: the two switches (3, 4) and the segment
+# size limit (9).
+resource 'DLOG' 10812 purgeable
+  be16 0 0 150 340     # 150 tall, 340 wide
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 10812
+  pstring "Backup options"
+end
+
+resource 'DITL' 10812 purgeable
+  be16 9               # ten items
+  be32 0               # 1: OK
+  be16 118 258 138 328
+  byte 4
+  pstring "OK"
+  align 2
+  be32 0               # 2: Cancel
+  be16 118 176 138 246
+  byte 4
+  pstring "Cancel"
+  align 2
+  be32 0               # 3
+  be16 10 12 26 328
+  byte 5
+  pstring "Delete the oldest set beyond those kept"
+  align 2
+  be32 0               # 4
+  be16 32 12 48 328
+  byte 5
+  pstring "Count a structure-only copy as a set"
+  align 2
+  be32 0               # 5
+  be16 0 0 0 0
+  byte 136
+  pstring ""
+  align 2
+  be32 0               # 6
+  be16 0 0 0 0
+  byte 136
+  pstring ""
+  align 2
+  be32 0               # 7
+  be16 0 0 0 0
+  byte 136
+  pstring ""
+  align 2
+  be32 0               # 8
+  be16 66 12 82 180
+  byte 136
+  pstring "Segments of at most"
+  align 2
+  be32 0               # 9: the limit in MB
+  be16 66 186 82 236
+  byte 16
+  pstring "2048"
+  align 2
+  be32 0               # 10
+  be16 66 244 82 280
+  byte 136
+  pstring "MB"
+  align 2
+end
+
+# Confirmations: item 1 goes on, item 2 does not.
+resource 'DLOG' 10803 purgeable
+  be16 0 0 100 320
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 10803
+  pstring "Backup"
+end
+
+resource 'DITL' 10803 purgeable
+  be16 2
+  be32 0
+  be16 68 238 88 308
+  byte 4
+  pstring "OK"
+  align 2
+  be32 0
+  be16 68 156 88 226
+  byte 4
+  pstring "Cancel"
+  align 2
+  be32 0
+  be16 12 12 56 308
+  byte 136
+  pstring "The backup project has changed. Keep the changes?"
+  align 2
+end
+
+resource 'DLOG' 10804 purgeable
+  be16 0 0 100 320
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 10804
+  pstring "Backup"
+end
+
+resource 'DITL' 10804 purgeable
+  be16 2
+  be32 0
+  be16 68 238 88 308
+  byte 4
+  pstring "Stop"
+  align 2
+  be32 0
+  be16 68 156 88 226
+  byte 4
+  pstring "Go on"
+  align 2
+  be32 0
+  be16 12 12 56 308
+  byte 136
+  pstring "Stop the backup now? The set is deleted."
+  align 2
+end

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
@@ -22,6 +23,9 @@
 #include "plugins/qzbackup/backup_text.h"
 #include "plugins/qzbackup/backup_volumes.h"
 #include "plugins/qzbackup/backup_window.h"
+#include "plugins/qzbackup/backup_window_dialogs.h"
+#include "platform/tbx/dialog_resources.h"
+#include "platform/ui/native_types.h"
 #include "plugins/qzbackup/copy_engine.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
@@ -247,6 +251,89 @@ TEST_F(BackupWindowTest, ClicksScrollStepAndStop) {
   EXPECT_FALSE(going);
   EXPECT_EQ(run_->state, kRunFailed);
   EXPECT_EQ(run_->error, kBackupCancelled);
+}
+
+TEST(BackupSegmentFieldTest, EditsKeepTheFieldANumberUpTo2048) {
+  struct Case {
+    const char* typed;
+    bool rewritten;
+    const char* shown;
+    int32_t value;
+  } cases[] = {
+      {"5000", true, "2048", 2048},  {"12a3", true, "123", 123}, {"12a", true, "12", 12},
+      {"2048", false, "2048", 2048}, {"1", false, "1", 1},       {"", false, "", 0},
+      {"0", true, "0", 0},           {"x", true, "0", 0},        {"99999999", true, "2048", 2048},
+  };
+  for (const Case& c : cases) {
+    Str255 text{};
+    SetPString(text, c.typed);
+    int32_t value = -1;
+    EXPECT_EQ(FilterSegmentText(text, &value), c.rewritten) << c.typed;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), c.shown) << c.typed;
+    EXPECT_EQ(value, c.value) << c.typed;
+  }
+}
+
+// The options dialog answered by scripted keys and clicks: a switch
+// toggled, the size field typed over; OK stores, Cancel leaves all.
+TEST_F(BackupWindowTest, TheOptionsDialogStoresWhatItsFieldsSay) {
+  InputScript input;
+  std::function<void(WindowPtr)> script;
+  host_.On(EX_EVENT_WAIT, [&](EntryParamBlock* b) {
+    EventRecord* e = static_cast<EventRecord*>(b->handle);
+    WindowPtr front = FirstWindowRecord();
+    if (script && front != nullptr && IsDialogRecord(front)) {
+      script(front);
+      script = nullptr;
+    }
+    b->long4 = NextEvent(kEveryEvent, e) ? 257 : 0;
+  });
+  auto clickItem = [&input](WindowPtr dialog, int16_t item) {
+    int16_t type = 0;
+    Rect box{};
+    ASSERT_TRUE(GetDialogItem(dialog, item, &type, &box));
+    GrafPtr saved = CurrentPort();
+    SetCurrentPort(&dialog->port);
+    Point p{int16_t((box.top + box.bottom) / 2), int16_t(box.left + 4)};
+    LocalToGlobalPoint(&p);
+    SetCurrentPort(saved);
+    input.Click(p.h, p.v);
+  };
+  auto clearField = [&input] {
+    for (int k = 0; k < 4; ++k) input.Key(win::VK_BACK);
+  };
+  struct Case {
+    const char* typed;
+    bool toggle, cancel;
+    int16_t segment;
+    uint8_t deleteOld, changed;
+  } cases[] = {
+      {"5000", true, false, 2048, 1, 1},  // too large: 2048
+      {"", false, false, 1, 0, 1},        // empty: 1
+      {"12a3", false, false, 123, 0, 1},  // the letter is dropped
+      {"77", true, true, 2048, 0, 0},     // cancelled: nothing changes
+  };
+  for (const Case& c : cases) {
+    run_->segmentSizeMB = 2048;
+    run_->deleteOldSets = 0;
+    run_->projectChanged = 0;
+    script = [&](WindowPtr dialog) {
+      if (c.toggle) clickItem(dialog, kOptionsDeleteItem);
+      clearField();
+      input.Type(c.typed);
+      input.Key(c.cancel ? win::VK_ESCAPE : win::VK_RETURN);
+    };
+    EXPECT_EQ(OptionsDialog(run_), !c.cancel) << c.typed;
+    EXPECT_EQ(run_->segmentSizeMB, c.segment) << c.typed;
+    EXPECT_EQ(run_->deleteOldSets, c.deleteOld) << c.typed;
+    EXPECT_EQ(run_->projectChanged, c.changed) << c.typed;
+    EXPECT_EQ(FirstWindowRecord(), nullptr);
+  }
+  // A confirmation: its first item says yes, its second no.
+  script = [&](WindowPtr dialog) { clickItem(dialog, 1); };
+  EXPECT_TRUE(Confirm(false));
+  script = [&](WindowPtr dialog) { clickItem(dialog, 2); };
+  EXPECT_FALSE(Confirm(true));
 }
 
 }  // namespace
