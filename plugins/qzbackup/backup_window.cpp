@@ -19,6 +19,10 @@
 #include "platform/time/clock.h"
 #include "platform/time/date_records.h"
 #include "plugins/qzbackup/backup_host.h"
+#include "plugins/qzbackup/backup_project.h"
+#include "plugins/qzbackup/backup_window_dialogs.h"
+#include "plugins/qzbackup/mirror_info.h"
+#include "plugins/qzbackup/mirror_link.h"
 #include "plugins/qzbackup/backup_text.h"
 #include "plugins/qzbackup/backup_volumes.h"
 #include "plugins/qzbackup/copy_engine.h"
@@ -178,14 +182,47 @@ bool Inside(const Rect& r, Point p) { return p.v >= r.top && p.v < r.bottom && p
 
 bool Started(const BackupRun& run) { return run.state != kRunNotStarted; }
 
+std::string MenuTitle(const BackupWindowState& s, int16_t index) {
+  if (s.menus[index] == nullptr) return ListText(kVolumeTexts, int16_t(13 + index));
+  Str255 title{};
+  GetMenuTitle(s.menus[index], title);
+  return PText(title);
+}
+
+// The menu whose title in the strip is under `h` (-1 for none).
+int16_t MenuAt(BackupRun* run, int16_t h, int16_t* left) {
+  const BackupWindowState* s = StateOf(*run);
+  UseTextSize(kPlainSize);
+  int16_t at = 8;
+  for (int16_t index = 0; index < 3; ++index) {
+    const int16_t width = Width(MenuTitle(*s, index));
+    if (h >= at - 4 && h < at + width + 4) {
+      *left = at;
+      return index;
+    }
+    at = int16_t(at + width + 16);
+  }
+  return -1;
+}
+
+// Save is dimmed while the project is unchanged, close without a file.
+void DimProjectItems(BackupRun* run) {
+  MenuHandle project = StateOf(*run)->menus[0];
+  if (project == nullptr) return;
+  if (run->projectChanged) UndimMenuItem(project, 5);
+  else DimMenuItem(project, 5);
+  if (run->projectRefnum > 0) UndimMenuItem(project, 4);
+  else DimMenuItem(project, 4);
+}
+
 void DrawMenuStrip(BackupRun* run) {
   BackupWindowState* s = StateOf(*run);
   const Rect strip{0, 0, int16_t(kWindowMenuStrip - 1), s->window->port.portRect.right};
   EraseRectArea(&strip);
   UseTextSize(kPlainSize);
   int16_t h = 8;
-  for (int16_t item = 1; item <= 3; ++item) {
-    const std::string title = ListText(kVolumeTexts, int16_t(12 + item));
+  for (int16_t index = 0; index < 3; ++index) {
+    const std::string title = MenuTitle(*s, index);
     MovePenTo(h, int16_t(strip.bottom - 2));
     DrawString(title);
     h = int16_t(h + Width(title) + 16);
@@ -288,6 +325,13 @@ bool OpenBackupWindow(BackupRun* run, bool visible) {
     for (int o = 0; o < 5; ++o)
       if (item == kOptionItems[o]) s->options[o] = c;
   }
+  const bool large = screenWidth >= 640;
+  const int16_t menuIds[3] = {int16_t(large ? 10901 : 10801), int16_t(large ? 10903 : 10803), 10881};
+  for (int k = 0; k < 3; ++k) {
+    s->menus[k] = NewMenuFromResource(menuIds[k]);
+    if (s->menus[k] == nullptr && k < 2) s->menus[k] = NewMenuFromResource(int16_t(menuIds[k] - (large ? 100 : 0)));
+  }
+  DimProjectItems(run);
   SetControlStates(run);
   if (visible) {
     ShowWindowRecord(s->window);
@@ -305,6 +349,8 @@ void DisposeBackupWindow(BackupRun* run) {
     if (CurrentPort() == reinterpret_cast<GrafPtr>(s->window)) SetCurrentPort(nullptr);
     DisposeWindowRecord(s->window);
   }
+  for (MenuHandle& m : s->menus)
+    if (m != nullptr) DisposeMenuRecord(m);
   delete s;
   run->panels = nullptr;
 }
@@ -593,6 +639,51 @@ WindowPtr NewProgressWindow(const BackupRun& run) {
   return NewWindowRecord(nullptr, &bounds, title, true, kWindowDefinition, reinterpret_cast<WindowPtr>(-1), false, 0);
 }
 
+bool RunMenuCommand(BackupRun* run, int16_t menu, int16_t item) {
+  bool quit = false;
+  if (menu == 10801 || menu == 10901) {
+    switch (item) {
+      case 1:
+        CloseProject(run);
+        NewProject(run);
+        break;
+      case 4: CloseProject(run); break;
+      case 5:
+        // Without a file of its own the project is saved under a new name.
+        if (run->projectRefnum > 0) {
+          const uint8_t sameFile[1] = {0};
+          SaveProject(run, sameFile, 0);
+          run->projectChanged = 0;
+        } else if (ChooseProjectFile(run)) {
+          run->projectChanged = 0;
+        }
+        break;
+      case 6:
+        if (ChooseProjectFile(run)) run->projectChanged = 0;
+        break;
+      case 8:
+        if (OptionsDialog(run) && !Started(*run)) {
+          ComputeSizes(run);
+          (void)StartTest(run);
+        }
+        break;
+      case 10: quit = true; break;
+      default: break;  // opening another project is not offered while a run goes on
+    }
+    DimProjectItems(run);
+  } else if (menu == 10803 || menu == 10903) {
+    if (!Started(*run)) {
+      if (run->connected) DisconnectFromServer(run);
+      run->mirrorAddressLength = 0;
+      run->mirrorIndex = -1;
+      (void)ChooseLogServer(run);
+    }
+  }
+  // Help (10881) is the host's; this platform has no help file.
+  if (run->panels != nullptr && run->panels->window != nullptr) DrawBackupWindow(run);
+  return quit;
+}
+
 bool BackupWindowRound(BackupRun* run) {
   BackupWindowState* s = StateOf(*run);
   if (s == nullptr) return run->state != kRunFailed;
@@ -610,7 +701,15 @@ bool BackupWindowRound(BackupRun* run) {
       GlobalToLocalPoint(&local);
       Rect r{};
       ControlHandle hit = nullptr;
-      if (FindControlPart(local, s->window, &hit) != 0 && hit != nullptr && TrackControlPart(hit, local, nullptr) != 0) {
+      int16_t titleLeft = 0;
+      const int16_t menu = local.v < kWindowMenuStrip - 1 ? MenuAt(run, local.h, &titleLeft) : int16_t(-1);
+      if (menu >= 0 && s->menus[menu] != nullptr) {
+        Point where{int16_t(kWindowMenuStrip - 1), titleLeft};
+        LocalToGlobalPoint(&where);
+        const int32_t choice = PopUpMenuChoice(s->menus[menu], where, 0, 0, 11, false);
+        if ((choice & 0xFFFF) != 0 && RunMenuCommand(run, MenuRecordId(s->menus[menu]), int16_t(choice & 0xFFFF)))
+          s->quitAsked = true;
+      } else if (FindControlPart(local, s->window, &hit) != 0 && hit != nullptr && TrackControlPart(hit, local, nullptr) != 0) {
         if (hit == s->stop && run->state == kRunGoing) {
           run->state = kRunFailed;
           run->error = kBackupCancelled;
@@ -637,6 +736,19 @@ bool BackupWindowRound(BackupRun* run) {
           run->projectChanged = 1;
           DrawRunInfo(run);
         }
+      }
+    }
+  } else if (came && event.kind == kKeyDown && (event.modifiers & kCommandKey)) {
+    // A command key chooses the item that carries it.
+    uint8_t key = uint8_t(event.message & 0xFF);
+    if (key >= 'a' && key <= 'z') key = uint8_t(key - 'a' + 'A');
+    if (key >= 1 && key <= 26) key = uint8_t(key + 'A' - 1);  // a control character for its letter
+    for (MenuHandle m : s->menus) {
+      if (m == nullptr) continue;
+      for (int16_t item = 1; item <= MenuItemCount(m); ++item) {
+        if (GetMenuItemKey(m, item) != key || !IsMenuItemEnabled(m, item)) continue;
+        if (RunMenuCommand(run, MenuRecordId(m), item)) s->quitAsked = true;
+        item = MenuItemCount(m);
       }
     }
   } else if (came && event.kind == kUpdateEvent && reinterpret_cast<WindowPtr>(event.message) == s->window) {

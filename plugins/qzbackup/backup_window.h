@@ -17,6 +17,7 @@
 
 #include "platform/base/types.h"
 #include "platform/tbx/controls.h"
+#include "platform/tbx/menus.h"
 #include "platform/tbx/window_records.h"
 #include "plugins/qzbackup/backup_log.h"
 #include "plugins/qzbackup/backup_run.h"
@@ -57,6 +58,8 @@ struct BackupWindowState {
   int32_t progressCalls = 0;
   uint32_t lastRefresh = 0;
   bool quitAsked = false;
+  // The window's menus: project, log server, help.
+  MenuHandle menus[3] = {nullptr, nullptr, nullptr};
 };
 
 // Builds the window of the run (shown when `visible`) from the layout of
@@ -92,6 +95,10 @@ int32_t DisksNeeded(const BackupRun& run, int64_t sizeKB, int64_t freeKB);
 Rect VolumeIconRect(const BackupRun& run, int16_t index);
 // The volume under a local point of the strip, or -1.
 int16_t VolumeAtPoint(const BackupRun& run, Point local);
+
+// A command of the window's menus (project 10801 or 10901, log server
+// 10803 or 10903, help 10881); answers whether it asks the run to end.
+bool RunMenuCommand(BackupRun* run, int16_t menu, int16_t item);
 
 // One round of the window's events; false when the run must end (it failed
 // or the user asked to quit).

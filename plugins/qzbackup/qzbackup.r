@@ -1945,3 +1945,57 @@ resource 'DITL' 10804 purgeable
   pstring "Stop the backup now? The set is deleted."
   align 2
 end
+
+# The backup window's own menus: the project, the log server and help.
+resource 'MENU' 10801 "Project"
+  be16 10801 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Project"
+  pstring "New"
+  byte 0 78 0 0
+  pstring "Open..."
+  byte 0 79 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Close"
+  byte 0 87 0 0
+  pstring "Save"
+  byte 0 83 0 0
+  pstring "Save as..."
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Settings..."
+  byte 0 75 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Quit"
+  byte 0 81 0 0
+  byte 0
+end
+
+resource 'MENU' 10803 "Log server"
+  be16 10803 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Log server"
+  pstring "Choose the log server..."
+  byte 0 76 0 0
+  byte 0
+end
+
+resource 'MENU' 10881 "Help"
+  be16 10881 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Help"
+  pstring "Contents"
+  byte 0 0 0 0
+  pstring "Backup window"
+  byte 0 0 0 0
+  pstring "Index"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "About QZBackup"
+  byte 0 0 0 0
+  byte 0
+end

@@ -336,5 +336,36 @@ TEST_F(BackupWindowTest, TheOptionsDialogStoresWhatItsFieldsSay) {
   EXPECT_FALSE(Confirm(true));
 }
 
+// The window's command keys: Command-K opens the options (its OK changes
+// the segment size and enables Save), Command-Q ends the run.
+TEST_F(BackupWindowTest, CommandKeysRunTheMenusCommands) {
+  ClientRun();
+  ASSERT_TRUE(OpenBackupWindow(run_, true));
+  ASSERT_NE(run_->panels->menus[0], nullptr);
+  EXPECT_FALSE(IsMenuItemEnabled(run_->panels->menus[0], 5));  // nothing to save yet
+  InputScript input;
+  bool answered = false;
+  host_.On(EX_EVENT_WAIT, [&](EntryParamBlock* b) {
+    EventRecord* e = static_cast<EventRecord*>(b->handle);
+    WindowPtr front = FirstWindowRecord();
+    if (!answered && front != nullptr && IsDialogRecord(front)) {
+      answered = true;
+      for (int k = 0; k < 4; ++k) input.Key(win::VK_BACK);
+      input.Type("64");
+      input.Key(win::VK_RETURN);
+    }
+    b->long4 = NextEvent(kEveryEvent, e) ? 257 : 0;
+  });
+  input.Key('K', InputScript::kControl);
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(BackupWindowRound(run_));
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(run_->segmentSizeMB, 64);
+  EXPECT_TRUE(IsMenuItemEnabled(run_->panels->menus[0], 5));
+  input.Key('Q', InputScript::kControl);
+  bool going = true;
+  for (int k = 0; k < 3 && going; ++k) going = BackupWindowRound(run_);
+  EXPECT_FALSE(going);
+}
+
 }  // namespace
 }  // namespace qzbackup
