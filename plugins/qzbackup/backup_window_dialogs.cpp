@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
@@ -127,6 +129,7 @@ class ItemDialog {
         default: break;
       }
     }
+    if (extraDraw) extraDraw();
   }
 
   // Runs the dialog until item 1 or 2; `hit` hears of every other item
@@ -157,6 +160,7 @@ class ItemDialog {
       if (event.kind == kMouseDown) {
         Point local = event.point;
         GlobalToLocalPoint(&local);
+        lastClick = local;
         for (int16_t item = 1; item <= CountDialogItems(dialog_); ++item) {
           int16_t type = 0;
           Rect box{};
@@ -182,6 +186,14 @@ class ItemDialog {
       Draw();
     }
   }
+
+  bool ItemBox(int16_t item, Rect* box) const {
+    int16_t type = 0;
+    return GetDialogItem(dialog_, item, &type, box);
+  }
+
+  std::function<void()> extraDraw;  // after the items
+  Point lastClick{};                // local
 
  private:
   WindowPtr dialog_ = nullptr;
@@ -257,6 +269,73 @@ bool OptionsDialog(BackupRun* run) {
     std::memcpy(p + kProjectSegmentMB, &run->segmentSizeMB, 2);
   }
   if (touched) run->projectChanged = 1;
+  return true;
+}
+
+bool ExtraFilesDialog(BackupRun* run) {
+  ItemDialog dialog;
+  if (!dialog.Open(run->clientHost ? kClientExtraFilesDialog : kExtraFilesDialog)) return false;
+  // A working copy of the project's record: the dialog's changes stay in it
+  // until OK.
+  const int32_t size = run->project != nullptr ? HandleByteSize(run->project) : 0;
+  if (size < kProjectMinSize) return false;
+  std::vector<uint8_t> work(reinterpret_cast<const uint8_t*>(*run->project),
+                            reinterpret_cast<const uint8_t*>(*run->project) + size);
+  auto count = [&work] {
+    int16_t n = 0;
+    std::memcpy(&n, work.data() + kProjectFurtherCount, 2);
+    const int32_t fits = (int32_t(work.size()) - kProjectHeadSize) / kFurtherEntrySize;
+    return int16_t(n < 0 ? 0 : n > fits ? fits : n);
+  };
+  int16_t selected = count() > 0 ? 0 : -1;
+  Rect list{};
+  const bool hasList = dialog.ItemBox(kExtraFilesListItem, &list);
+  dialog.extraDraw = [&] {
+    if (!hasList) return;
+    const Rect frame{int16_t(list.top - 1), int16_t(list.left - 1), int16_t(list.bottom + 1), int16_t(list.right + 1)};
+    OutlineRect(&frame);
+    SetTextSize(12);
+    for (int16_t row = 0; row < count(); ++row) {
+      const int16_t top = int16_t(list.top + row * kExtraFilesRowHeight);
+      if (top + kExtraFilesRowHeight > list.bottom) break;
+      const uint8_t* name = work.data() + kProjectHeadSize + row * kFurtherEntrySize + kFurtherName;
+      MovePenTo(int16_t(list.left + 4), int16_t(top + kExtraFilesRowHeight - 4));
+      DrawTextRun(name + 1, 0, name[0] > 31 ? 31 : name[0]);
+      if (row == selected) {
+        const Rect band{top, list.left, int16_t(top + kExtraFilesRowHeight), list.right};
+        InvertRectArea(&band);
+      }
+    }
+  };
+  const uint8_t changedBefore = run->projectChanged;
+  bool changed = false;
+  const int16_t chosen = dialog.Run([&](int16_t item) {
+    if (item == kExtraFilesListItem) {
+      const int16_t row = int16_t((dialog.lastClick.v - list.top) / kExtraFilesRowHeight);
+      if (row >= 0 && row < count()) selected = row;
+    } else if (item == kExtraFilesRemoveItem && !run->clientHost && selected >= 0 && selected < count()) {
+      // The following entries move up; the record keeps its size until OK.
+      uint8_t* at = work.data() + kProjectHeadSize + selected * kFurtherEntrySize;
+      const size_t after = size_t((count() - selected - 1) * kFurtherEntrySize);
+      std::memmove(at, at + kFurtherEntrySize, after);
+      const int16_t left = int16_t(count() - 1);
+      std::memcpy(work.data() + kProjectFurtherCount, &left, 2);
+      work.resize(size_t(kProjectHeadSize + left * kFurtherEntrySize) > size_t(kProjectMinSize)
+                      ? size_t(kProjectHeadSize + left * kFurtherEntrySize)
+                      : size_t(kProjectMinSize));
+      if (selected >= left) selected = int16_t(left - 1);
+      changed = true;
+    }
+  });
+  if (chosen != kOkItem) {
+    run->projectChanged = changedBefore;
+    return false;
+  }
+  if (!changed) return true;
+  ResizeHandle(run->project, int32_t(work.size()));
+  if (HandleByteSize(run->project) != int32_t(work.size())) return false;  // the project stays as it was
+  std::memcpy(*run->project, work.data(), work.size());
+  run->projectChanged = 1;
   return true;
 }
 

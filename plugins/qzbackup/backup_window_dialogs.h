@@ -32,6 +32,18 @@ bool FilterSegmentText(StringPtr text, int32_t* value);
 // project changed when anything was touched. Answers whether OK was chosen.
 bool OptionsDialog(BackupRun* run);
 
+// The project's further files in a list (DLOG 10807; 10817 on a client,
+// which cannot change them): a click selects a row, Remove takes the
+// selected file out (the following ones move up); OK keeps the changes in
+// the project and marks it changed, Cancel leaves the project as it was.
+// Answers whether OK was chosen.
+constexpr int16_t kExtraFilesDialog = 10807;
+constexpr int16_t kClientExtraFilesDialog = 10817;
+constexpr int16_t kExtraFilesRemoveItem = 4;
+constexpr int16_t kExtraFilesListItem = 5;
+constexpr int16_t kExtraFilesRowHeight = 16;
+bool ExtraFilesDialog(BackupRun* run);
+
 // DLOG 10803 (10804 when `alternative`) until its item 1 (true) or 2.
 bool Confirm(bool alternative);
 

@@ -1999,3 +1999,91 @@ resource 'MENU' 10881 "Help"
   byte 0 0 0 0
   byte 0
 end
+
+# The further files of the project (10817 on a client: no changes).
+
+resource 'DLOG' 10807 purgeable
+  be16 0 0 220 320
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 10807
+  pstring "Further files"
+end
+
+resource 'DITL' 10807 purgeable
+  be16 5               # six items
+  be32 0               # 1: OK
+  be16 188 238 208 308
+  byte 4
+  pstring "OK"
+  align 2
+  be32 0               # 2: Cancel
+  be16 188 156 208 226
+  byte 4
+  pstring "Cancel"
+  align 2
+  be32 0               # 3: not offered here
+  be16 0 0 0 0
+  byte 132
+  pstring "Add..."
+  align 2
+  be32 0               # 4: Remove
+  be16 188 12 208 92
+  byte 4
+  pstring "Remove"
+  align 2
+  be32 0               # 5: the list, 16 pixels a row
+  be16 32 12 176 308
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 6
+  be16 8 12 24 308
+  byte 136
+  pstring "Files copied with the database:"
+  align 2
+end
+
+resource 'DLOG' 10817 purgeable
+  be16 0 0 220 320
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 10817
+  pstring "Further files"
+end
+
+resource 'DITL' 10817 purgeable
+  be16 5               # six items
+  be32 0               # 1: OK
+  be16 188 238 208 308
+  byte 4
+  pstring "OK"
+  align 2
+  be32 0               # 2: Cancel
+  be16 188 156 208 226
+  byte 4
+  pstring "Cancel"
+  align 2
+  be32 0               # 3: not offered here
+  be16 0 0 0 0
+  byte 132
+  pstring "Add..."
+  align 2
+  be32 0               # 4: Remove
+  be16 0 0 0 0
+  byte 132
+  pstring "Remove"
+  align 2
+  be32 0               # 5: the list, 16 pixels a row
+  be16 32 12 176 308
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 6
+  be16 8 12 24 308
+  byte 136
+  pstring "Files copied with the database:"
+  align 2
+end

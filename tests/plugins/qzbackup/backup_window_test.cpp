@@ -367,5 +367,64 @@ TEST_F(BackupWindowTest, CommandKeysRunTheMenusCommands) {
   EXPECT_FALSE(going);
 }
 
+// The further files' dialog: a click selects the second row, Remove takes
+// it out and the third moves up; OK keeps that, Cancel leaves the project.
+TEST_F(BackupWindowTest, TheFurtherFilesDialogRemovesTheSelectedFile) {
+  const char* names[] = {"one.txt", "two.txt", "three.txt"};
+  auto makeProject = [&] {
+    if (run_->project) FreeHandle(run_->project);
+    run_->project = AllocZeroedHandle(kProjectHeadSize + 3 * kFurtherEntrySize);
+    ASSERT_NE(run_->project, nullptr);
+    uint8_t* p = reinterpret_cast<uint8_t*>(*run_->project);
+    const int16_t n = 3;
+    std::memcpy(p + kProjectFurtherCount, &n, 2);
+    for (int k = 0; k < 3; ++k) SetPString(p + kProjectHeadSize + k * kFurtherEntrySize + kFurtherName, names[k]);
+    run_->projectChanged = 0;
+  };
+  InputScript input;
+  bool cancel = false;
+  bool answered = false;
+  host_.On(EX_EVENT_WAIT, [&](EntryParamBlock* b) {
+    EventRecord* e = static_cast<EventRecord*>(b->handle);
+    WindowPtr front = FirstWindowRecord();
+    if (!answered && front != nullptr && IsDialogRecord(front)) {
+      answered = true;
+      GrafPtr saved = CurrentPort();
+      SetCurrentPort(&front->port);
+      int16_t type = 0;
+      Rect list{}, remove{};
+      ASSERT_TRUE(GetDialogItem(front, kExtraFilesListItem, &type, &list));
+      ASSERT_TRUE(GetDialogItem(front, kExtraFilesRemoveItem, &type, &remove));
+      Point row{int16_t(list.top + kExtraFilesRowHeight + 5), int16_t(list.left + 20)};
+      Point button{int16_t(remove.top + 5), int16_t(remove.left + 5)};
+      LocalToGlobalPoint(&row);
+      LocalToGlobalPoint(&button);
+      SetCurrentPort(saved);
+      input.Click(row.h, row.v);
+      input.Click(button.h, button.v);
+      input.Key(cancel ? win::VK_ESCAPE : win::VK_RETURN);
+    }
+    b->long4 = NextEvent(kEveryEvent, e) ? 257 : 0;
+  });
+  auto nameAt = [this](int k) {
+    return std::string(reinterpret_cast<const char*>(FurtherEntry(*run_, int16_t(k)) + kFurtherName + 1),
+                       FurtherEntry(*run_, int16_t(k))[kFurtherName]);
+  };
+  makeProject();
+  EXPECT_TRUE(ExtraFilesDialog(run_));
+  ASSERT_EQ(FurtherFileCount(*run_), 2);
+  EXPECT_EQ(nameAt(0), "one.txt");
+  EXPECT_EQ(nameAt(1), "three.txt");
+  EXPECT_EQ(run_->projectChanged, 1);
+
+  makeProject();
+  cancel = true;
+  answered = false;
+  EXPECT_FALSE(ExtraFilesDialog(run_));
+  EXPECT_EQ(FurtherFileCount(*run_), 3);
+  EXPECT_EQ(nameAt(1), "two.txt");
+  EXPECT_EQ(run_->projectChanged, 0);
+}
+
 }  // namespace
 }  // namespace qzbackup
