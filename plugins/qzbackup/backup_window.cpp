@@ -594,6 +594,7 @@ void DrawProgress(BackupRun* run, bool full) {
     OutlineRect(&box);
   };
   if (ItemTextOrigin(*run, 32, &r)) bar(r, run->totalSize / 1024, run->bytesLeft / 1024);
+  if (!full) DrawPhaseIcon(run);
   if (ItemTextOrigin(*run, 33, &r)) {
     int64_t reference = 0, left = 0;
     if (run->toDisk && run->fullBackup) {
@@ -606,6 +607,20 @@ void DrawProgress(BackupRun* run, bool full) {
       left = reference - run->bytesDone / 1024;
     }
     bar(r, reference, left);
+  }
+}
+
+// Its number is the phase's text list.
+void DrawPhaseIcon(BackupRun* run) {
+  BackupWindowState* s = StateOf(*run);
+  Rect r{};
+  if (s == nullptr || !s->shown || run->state != kRunGoing || !ItemTextOrigin(*run, 29, &r)) return;
+  PortKeeper port(s->window);
+  EraseRectArea(&r);
+  if (Handle data = FetchResource(FourCC("cicn"), run->phaseText)) {
+    ColorIconRecord record;
+    if (DecodeColorIcon(reinterpret_cast<const uint8_t*>(*data), HandleByteSize(data), &record) == 0)
+      PlotColorIcon(&r, &record);
   }
 }
 
@@ -630,6 +645,7 @@ void DrawBackupWindow(BackupRun* run) {
   SetControlStates(run);
   DrawControls(run);
   if (run->state == kRunGoing) DrawProgress(run, true);
+  DrawPhaseIcon(run);
 }
 
 WindowPtr NewProgressWindow(const BackupRun& run) {

@@ -81,6 +81,8 @@ void DrawVolumeStrip(BackupRun* run);
 void DrawVolume(BackupRun* run, int16_t index);
 void StatusLinePen(BackupRun* run, int16_t line);
 void DrawProgress(BackupRun* run, bool full);
+// The phase's icon in rect 29, while the copy runs in a shown window.
+void DrawPhaseIcon(BackupRun* run);
 // The whole window, as its update draws it.
 void DrawBackupWindow(BackupRun* run);
 
