@@ -7,6 +7,7 @@
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
 #include "plugins/qzbackup/backup_volumes.h"
+#include "plugins/qzbackup/backup_window.h"
 #include "plugins/qzbackup/mirror_link.h"
 
 namespace qzbackup {
@@ -43,6 +44,7 @@ void DisposeBackupRun(BackupRun* run) {
   if (run->otherDataRef > 0) (void)FSClose(run->otherDataRef);
   if (run->stampSourceRef > 0) (void)FSClose(run->stampSourceRef);
   if (run->stampFile > 0) CloseResourceFile(run->stampFile);
+  DisposeBackupWindow(run);
   if (run->fileTable) FreeHandle(run->fileTable);
   if (run->dataSegments) FreeHandle(run->dataSegments);
   if (run->project) FreeHandle(run->project);

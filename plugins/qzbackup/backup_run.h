@@ -16,6 +16,7 @@ struct NetComponentBlock;
 
 namespace qzbackup {
 struct VolumeTable;
+struct BackupWindowState;
 }
 
 namespace qzbackup {
@@ -178,6 +179,9 @@ struct BackupRun {
   int64_t fileBytesLeft = 0;
   int32_t bytesWritten = 0;
   int32_t progress = 0;
+
+  // The window of an interactive run (backup_window.h; null without one).
+  BackupWindowState* panels = nullptr;
 
   int16_t state = kRunNotStarted;
   int16_t error = 0;

@@ -1,4 +1,5 @@
 #include "plugins/qzbackup/backup_session.h"
+#include "plugins/qzbackup/backup_window.h"
 
 #include <cstdio>
 #include <cstring>
@@ -376,8 +377,16 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
     (void)CallBackupHost(EX_STRUCTURE_UNLOCK, &unlock);
   }
   const int32_t number = run->stamp.nextFull;
+  if (run->interactive) (void)OpenBackupWindow(run, true);
   if (run->state != kRunFailed && view->pendingValue == nullptr) {
-    (void)CopyAll(run, now);
+    // An interactive run starts copying at once (a server's run has no one
+    // to press its start button); between steps its window shows the
+    // progress and takes its events, whose stop, quit or close end it.
+    (void)CopyAll(run, now, [](BackupRun* r, void*) {
+      DrawRunInfo(r);
+      DrawProgress(r, r->panels != nullptr && r->panels->progressCalls == 0);
+      return BackupWindowRound(r);
+    }, nullptr);
   } else if (run->state != kRunFailed) {
     // Fed through its slot, the run copies only as its requests say: it
     // waits for a start (18, 41, 23) and ends with 17, 41 or 23, or when

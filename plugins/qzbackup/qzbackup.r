@@ -115,7 +115,7 @@ resource 'STR#' 10802 "Run texts" purgeable
     "Server name: "
     ""
     "Stop waiting for the backup and end it?"
-    ""
+    "All"
     "Error "
     ""
     "Structure only"
@@ -1477,3 +1477,1084 @@ resource 'cicn' 10915 "Removable volume chosen" purgeable
   hex 00000000000000000000000000000000
 end
 
+
+# The backup window's layout: per item its box (below the window's menu
+# strip) and its label; buttons and check boxes become the window's
+# controls. Boxes of 0 are items this window does not show.
+resource 'DITL' 10800 purgeable
+  be16 46              # 47 items
+  be32 0               # 1
+  be16 292 8 312 88
+  byte 4
+  pstring "Start"
+  align 2
+  be32 0               # 2
+  be16 292 96 312 176
+  byte 4
+  pstring "Stop"
+  align 2
+  be32 0               # 3
+  be16 292 184 312 264
+  byte 4
+  pstring "Eject"
+  align 2
+  be32 0               # 4
+  be16 6 8 20 78
+  byte 8
+  pstring "Structure:"
+  align 2
+  be32 0               # 5
+  be16 22 8 36 78
+  byte 8
+  pstring "Data file:"
+  align 2
+  be32 0               # 6
+  be16 292 432 312 512
+  byte 4
+  pstring "Quit"
+  align 2
+  be32 0               # 7
+  be16 0 0 0 0
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 8
+  be16 196 8 266 512
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 9
+  be16 90 8 144 292
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 10
+  be16 0 0 0 0
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 11
+  be16 180 8 194 292
+  byte 8
+  pstring "Choose the volume for the set:"
+  align 2
+  be32 0               # 12
+  be16 6 300 20 512
+  byte 8
+  pstring "Last backup"
+  align 2
+  be32 0               # 13
+  be16 74 8 88 292
+  byte 8
+  pstring "Options"
+  align 2
+  be32 0               # 14
+  be16 146 8 178 40
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 15
+  be16 38 8 52 78
+  byte 8
+  pstring "Log file:"
+  align 2
+  be32 0               # 16
+  be16 22 300 36 370
+  byte 8
+  pstring "Date:"
+  align 2
+  be32 0               # 17
+  be16 38 300 52 370
+  byte 8
+  pstring "Next set:"
+  align 2
+  be32 0               # 18
+  be16 70 300 84 370
+  byte 8
+  pstring "Sets kept:"
+  align 2
+  be32 0               # 19
+  be16 68 420 86 432
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 20
+  be16 54 300 68 370
+  byte 8
+  pstring "To copy:"
+  align 2
+  be32 0               # 21
+  be16 92 300 106 370
+  byte 8
+  pstring "Volume:"
+  align 2
+  be32 0               # 22
+  be16 108 300 122 370
+  byte 8
+  pstring "Free:"
+  align 2
+  be32 0               # 23
+  be16 124 300 138 370
+  byte 8
+  pstring "Size:"
+  align 2
+  be32 0               # 24
+  be16 156 296 170 300
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 25
+  be16 140 300 154 370
+  byte 8
+  pstring "Disks:"
+  align 2
+  be32 0               # 26
+  be16 146 48 178 120
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 27
+  be16 0 0 0 0
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 28
+  be16 0 0 0 0
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 29
+  be16 146 128 178 160
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 30
+  be16 214 16 228 120
+  byte 8
+  pstring "Copied:"
+  align 2
+  be32 0               # 31
+  be16 238 16 252 120
+  byte 8
+  pstring "Volume filled:"
+  align 2
+  be32 0               # 32
+  be16 216 124 226 500
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 33
+  be16 240 124 250 500
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 34
+  be16 94 16 108 140
+  byte 5
+  pstring "Data file"
+  align 2
+  be32 0               # 35
+  be16 110 16 124 140
+  byte 5
+  pstring "Structure"
+  align 2
+  be32 0               # 36
+  be16 126 16 140 140
+  byte 5
+  pstring "Log"
+  align 2
+  be32 0               # 37
+  be16 92 300 106 370
+  byte 8
+  pstring "Server:"
+  align 2
+  be32 0               # 38
+  be16 108 300 122 370
+  byte 8
+  pstring "Name:"
+  align 2
+  be32 0               # 39
+  be16 94 150 108 286
+  byte 5
+  pstring "Verify writes"
+  align 2
+  be32 0               # 40
+  be16 124 300 138 370
+  byte 8
+  pstring "Info date:"
+  align 2
+  be32 0               # 41
+  be16 0 0 0 0
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 42
+  be16 110 150 124 286
+  byte 5
+  pstring "Whole disks"
+  align 2
+  be32 0               # 43
+  be16 54 8 68 78
+  byte 8
+  pstring "Further:"
+  align 2
+  be32 0               # 44
+  be16 54 78 68 292
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 45
+  be16 54 120 68 200
+  byte 8
+  pstring "files"
+  align 2
+  be32 0               # 46
+  be16 272 440 288 472
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 47
+  be16 272 480 288 512
+  byte 0
+  pstring ""
+  align 2
+end
+
+# Texts of the backup window: volume states and errors (1 to 7), the
+# progress labels (8, 9), the set number's prefix and suffix (10, 11) and
+# the titles of the window's menus (13 to 15).
+resource 'STR#' 10801 "Window texts" purgeable
+  strings
+    "Not available"
+    "No disk"
+    "Not ready"
+    ""
+    "Sending the log"
+    "Holds files of this set"
+    "Removable disk"
+    "Copied:"
+    "Volume filled:"
+    "No. "
+    ""
+    ""
+    "Project"
+    "Log server"
+    "Help"
+  end
+end
+
+# The window's pictures. Their frames sit 100 or 120 pixels down, so that
+# read in the other byte order they make no frame (a bottom above the top).
+# A full backup: three stacked archive bars.
+resource 'PICT' 10801 "Full backup"
+  be16 49
+  be16 100 0 132 72
+  byte 0x11 0x01
+  byte 0x30
+  be16 100 0 132 72
+  byte 0x31
+  be16 105 8 110 64
+  byte 0x30
+  be16 113 8 119 64
+  byte 0x31
+  be16 122 8 127 64
+  byte 0xFF
+end
+# The volume strip's arrows: back and forward.
+resource 'PICT' 10802 "Back arrow"
+  be16 40
+  be16 120 0 136 32
+  byte 0x11 0x01
+  byte 0x71
+  be16 26 122 8 134 24
+  be16 128 8 122 24 134 24 128 8
+  byte 0xFF
+end
+
+resource 'PICT' 10803 "Forward arrow"
+  be16 40
+  be16 120 0 136 32
+  byte 0x11 0x01
+  byte 0x71
+  be16 26 122 8 134 24
+  be16 122 8 128 24 134 8 122 8
+  byte 0xFF
+end
+# The phase of a full backup: a disk with its label.
+resource 'PICT' 10804 "Full phase"
+  be16 40
+  be16 100 0 132 32
+  byte 0x11 0x01
+  byte 0x30
+  be16 103 3 129 29
+  byte 0x31
+  be16 106 9 113 23
+  byte 0x30
+  be16 118 7 126 25
+  byte 0xFF
+end
+# The phase of a log backup: a page of lines.
+resource 'PICT' 10805 "Log phase"
+  be16 58
+  be16 100 0 132 32
+  byte 0x11 0x01
+  byte 0x30
+  be16 102 6 130 26
+  byte 0x20
+  be16 108 10 108 22
+  byte 0x20
+  be16 113 10 113 22
+  byte 0x20
+  be16 118 10 118 22
+  byte 0x20
+  be16 123 10 123 18
+  byte 0xFF
+end
+# The arrows of the sets kept: up and down.
+resource 'PICT' 10806 "Sets arrows"
+  be16 67
+  be16 120 0 138 12
+  byte 0x11 0x01
+  byte 0x71
+  be16 26 121 1 128 11
+  be16 128 1 121 6 128 11 128 1
+  byte 0x71
+  be16 26 130 1 137 11
+  be16 130 1 137 6 130 11 130 1
+  byte 0xFF
+end
+
+# The options of a backup project: the two switches (3, 4) and the segment
+# size limit (9).
+resource 'DLOG' 10812 purgeable
+  be16 0 0 150 340     # 150 tall, 340 wide
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 10812
+  pstring "Backup options"
+end
+
+resource 'DITL' 10812 purgeable
+  be16 9               # ten items
+  be32 0               # 1: OK
+  be16 118 258 138 328
+  byte 4
+  pstring "OK"
+  align 2
+  be32 0               # 2: Cancel
+  be16 118 176 138 246
+  byte 4
+  pstring "Cancel"
+  align 2
+  be32 0               # 3
+  be16 10 12 26 328
+  byte 5
+  pstring "Delete the oldest set beyond those kept"
+  align 2
+  be32 0               # 4
+  be16 32 12 48 328
+  byte 5
+  pstring "Count a structure-only copy as a set"
+  align 2
+  be32 0               # 5
+  be16 0 0 0 0
+  byte 136
+  pstring ""
+  align 2
+  be32 0               # 6
+  be16 0 0 0 0
+  byte 136
+  pstring ""
+  align 2
+  be32 0               # 7
+  be16 0 0 0 0
+  byte 136
+  pstring ""
+  align 2
+  be32 0               # 8
+  be16 66 12 82 180
+  byte 136
+  pstring "Segments of at most"
+  align 2
+  be32 0               # 9: the limit in MB
+  be16 66 186 82 236
+  byte 16
+  pstring "2048"
+  align 2
+  be32 0               # 10
+  be16 66 244 82 280
+  byte 136
+  pstring "MB"
+  align 2
+end
+
+# Confirmations: item 1 goes on, item 2 does not.
+resource 'DLOG' 10803 purgeable
+  be16 0 0 100 320
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 10803
+  pstring "Backup"
+end
+
+resource 'DITL' 10803 purgeable
+  be16 2
+  be32 0
+  be16 68 238 88 308
+  byte 4
+  pstring "OK"
+  align 2
+  be32 0
+  be16 68 156 88 226
+  byte 4
+  pstring "Cancel"
+  align 2
+  be32 0
+  be16 12 12 56 308
+  byte 136
+  pstring "The backup project has changed. Keep the changes?"
+  align 2
+end
+
+resource 'DLOG' 10804 purgeable
+  be16 0 0 100 320
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 10804
+  pstring "Backup"
+end
+
+resource 'DITL' 10804 purgeable
+  be16 2
+  be32 0
+  be16 68 238 88 308
+  byte 4
+  pstring "Stop"
+  align 2
+  be32 0
+  be16 68 156 88 226
+  byte 4
+  pstring "Go on"
+  align 2
+  be32 0
+  be16 12 12 56 308
+  byte 136
+  pstring "Stop the backup now? The set is deleted."
+  align 2
+end
+
+# The backup window's own menus: the project, the log server and help.
+resource 'MENU' 10801 "Project"
+  be16 10801 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Project"
+  pstring "New"
+  byte 0 78 0 0
+  pstring "Open..."
+  byte 0 79 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Close"
+  byte 0 87 0 0
+  pstring "Save"
+  byte 0 83 0 0
+  pstring "Save as..."
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Settings..."
+  byte 0 75 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Quit"
+  byte 0 81 0 0
+  byte 0
+end
+
+resource 'MENU' 10803 "Log server"
+  be16 10803 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Log server"
+  pstring "Choose the log server..."
+  byte 0 76 0 0
+  byte 0
+end
+
+resource 'MENU' 10881 "Help"
+  be16 10881 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Help"
+  pstring "Contents"
+  byte 0 0 0 0
+  pstring "Backup window"
+  byte 0 0 0 0
+  pstring "Index"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "About QZBackup"
+  byte 0 0 0 0
+  byte 0
+end
+
+# The further files of the project (10817 on a client: no changes).
+
+resource 'DLOG' 10807 purgeable
+  be16 0 0 220 320
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 10807
+  pstring "Further files"
+end
+
+resource 'DITL' 10807 purgeable
+  be16 5               # six items
+  be32 0               # 1: OK
+  be16 188 238 208 308
+  byte 4
+  pstring "OK"
+  align 2
+  be32 0               # 2: Cancel
+  be16 188 156 208 226
+  byte 4
+  pstring "Cancel"
+  align 2
+  be32 0               # 3: not offered here
+  be16 0 0 0 0
+  byte 132
+  pstring "Add..."
+  align 2
+  be32 0               # 4: Remove
+  be16 188 12 208 92
+  byte 4
+  pstring "Remove"
+  align 2
+  be32 0               # 5: the list, 16 pixels a row
+  be16 32 12 176 308
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 6
+  be16 8 12 24 308
+  byte 136
+  pstring "Files copied with the database:"
+  align 2
+end
+
+resource 'DLOG' 10817 purgeable
+  be16 0 0 220 320
+  be16 1
+  byte 1 0 0 0
+  be32 0
+  be16 10817
+  pstring "Further files"
+end
+
+resource 'DITL' 10817 purgeable
+  be16 5               # six items
+  be32 0               # 1: OK
+  be16 188 238 208 308
+  byte 4
+  pstring "OK"
+  align 2
+  be32 0               # 2: Cancel
+  be16 188 156 208 226
+  byte 4
+  pstring "Cancel"
+  align 2
+  be32 0               # 3: not offered here
+  be16 0 0 0 0
+  byte 132
+  pstring "Add..."
+  align 2
+  be32 0               # 4: Remove
+  be16 0 0 0 0
+  byte 132
+  pstring "Remove"
+  align 2
+  be32 0               # 5: the list, 16 pixels a row
+  be16 32 12 176 308
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 6
+  be16 8 12 24 308
+  byte 136
+  pstring "Files copied with the database:"
+  align 2
+end
+
+# The phase icons of the window, by the phase's text list: copying the
+# database (10805, 10806) and its log (10807, 10808).
+resource 'cicn' 10805 "Copying" purgeable
+  be32 0
+  be16 0x8010 0 0 32 32 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 4 0 0 32 32
+  be32 0
+  be16 4 0 0 32 32
+  be32 0
+  # mask
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  # one-bit image
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 0FFFFFF0
+  hex 08000010
+  hex 08000010
+  hex 087FFE10
+  hex 087FFE10
+  hex 087FFE10
+  hex 087FFE10
+  hex 087FFE10
+  hex 087FFE10
+  hex 087FFE10
+  hex 08000010
+  hex 08000010
+  hex 08000010
+  hex 08000010
+  hex 083FC010
+  hex 083FF010
+  hex 083FFC10
+  hex 083FFC10
+  hex 083FF010
+  hex 083FC010
+  hex 08000010
+  hex 08000010
+  hex 08000010
+  hex 0FFFFFF0
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 2
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0x3333 0x3333 0x3333
+  be16 2 0xCCCC 0x0000 0x0000
+  # pixels, one hex digit each
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00001111111111111111111111110000
+  hex 00001000000000000000000000010000
+  hex 00001000000000000000000000010000
+  hex 00001000011111111111111000010000
+  hex 00001000011111111111111000010000
+  hex 00001000011111111111111000010000
+  hex 00001000011111111111111000010000
+  hex 00001000011111111111111000010000
+  hex 00001000011111111111111000010000
+  hex 00001000011111111111111000010000
+  hex 00001000000000000000000000010000
+  hex 00001000000000000000000000010000
+  hex 00001000000000000000000000010000
+  hex 00001000000000000000000000010000
+  hex 00001000002222222200000000010000
+  hex 00001000002222222222000000010000
+  hex 00001000002222222222220000010000
+  hex 00001000002222222222220000010000
+  hex 00001000002222222222000000010000
+  hex 00001000002222222200000000010000
+  hex 00001000000000000000000000010000
+  hex 00001000000000000000000000010000
+  hex 00001000000000000000000000010000
+  hex 00001111111111111111111111110000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+end
+resource 'cicn' 10806 "Copying on" purgeable
+  be32 0
+  be16 0x8010 0 0 32 32 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 4 0 0 32 32
+  be32 0
+  be16 4 0 0 32 32
+  be32 0
+  # mask
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 0FFFFFF0
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  # one-bit image
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 0FFFFFF0
+  hex 08000010
+  hex 08000010
+  hex 087FFE10
+  hex 087FFE10
+  hex 087FFE10
+  hex 087FFE10
+  hex 087FFE10
+  hex 087FFE10
+  hex 087FFE10
+  hex 08000010
+  hex 08000010
+  hex 08000010
+  hex 08000010
+  hex 083FC010
+  hex 083FF010
+  hex 083FFC10
+  hex 083FFC10
+  hex 083FF010
+  hex 083FC010
+  hex 08000010
+  hex 08000010
+  hex 08000010
+  hex 0FFFFFF0
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 2
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0x3333 0x3333 0x3333
+  be16 2 0xCCCC 0x0000 0x0000
+  # pixels, one hex digit each
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00001111111111111111111111110000
+  hex 00001000000000000000000000010000
+  hex 00001000000000000000000000010000
+  hex 00001000011111111111111000010000
+  hex 00001000011111111111111000010000
+  hex 00001000011111111111111000010000
+  hex 00001000011111111111111000010000
+  hex 00001000011111111111111000010000
+  hex 00001000011111111111111000010000
+  hex 00001000011111111111111000010000
+  hex 00001000000000000000000000010000
+  hex 00001000000000000000000000010000
+  hex 00001000000000000000000000010000
+  hex 00001000000000000000000000010000
+  hex 00001000002222222200000000010000
+  hex 00001000002222222222000000010000
+  hex 00001000002222222222220000010000
+  hex 00001000002222222222220000010000
+  hex 00001000002222222222000000010000
+  hex 00001000002222222200000000010000
+  hex 00001000000000000000000000010000
+  hex 00001000000000000000000000010000
+  hex 00001000000000000000000000010000
+  hex 00001111111111111111111111110000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+end
+resource 'cicn' 10807 "Log" purgeable
+  be32 0
+  be16 0x8010 0 0 32 32 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 4 0 0 32 32
+  be32 0
+  be16 4 0 0 32 32
+  be32 0
+  # mask
+  hex 00000000
+  hex 00000000
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 00000000
+  hex 00000000
+  # one-bit image
+  hex 00000000
+  hex 00000000
+  hex 03FFFFC0
+  hex 02000040
+  hex 02000040
+  hex 02000040
+  hex 02000040
+  hex 02000040
+  hex 027FFE40
+  hex 02000040
+  hex 02000040
+  hex 02000040
+  hex 027FFE40
+  hex 02000040
+  hex 02000040
+  hex 02000040
+  hex 027FFE40
+  hex 02000040
+  hex 02000040
+  hex 02000040
+  hex 027FFE40
+  hex 02000040
+  hex 02000040
+  hex 02000040
+  hex 027FFE40
+  hex 02000040
+  hex 02000040
+  hex 02000040
+  hex 02000040
+  hex 03FFFFC0
+  hex 00000000
+  hex 00000000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 2
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0x3333 0x3333 0x3333
+  be16 2 0xCCCC 0x0000 0x0000
+  # pixels, one hex digit each
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000011111111111111111111000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010022222222222222001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010022222222222222001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010022222222222222001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010022222222222222001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010022222222222222001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000011111111111111111111000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+end
+resource 'cicn' 10808 "Log on" purgeable
+  be32 0
+  be16 0x8010 0 0 32 32 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 4 0 0 32 32
+  be32 0
+  be16 4 0 0 32 32
+  be32 0
+  # mask
+  hex 00000000
+  hex 00000000
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 00000000
+  hex 00000000
+  # one-bit image
+  hex 00000000
+  hex 00000000
+  hex 03FFFFC0
+  hex 02000040
+  hex 02000040
+  hex 02000040
+  hex 02000040
+  hex 02000040
+  hex 027FFE40
+  hex 02000040
+  hex 02000040
+  hex 02000040
+  hex 027FFE40
+  hex 02000040
+  hex 02000040
+  hex 02000040
+  hex 027FFE40
+  hex 02000040
+  hex 02000040
+  hex 02000040
+  hex 027FFE40
+  hex 02000040
+  hex 02000040
+  hex 02000040
+  hex 027FFE40
+  hex 02000040
+  hex 02000040
+  hex 02000040
+  hex 02000040
+  hex 03FFFFC0
+  hex 00000000
+  hex 00000000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 2
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0x3333 0x3333 0x3333
+  be16 2 0xCCCC 0x0000 0x0000
+  # pixels, one hex digit each
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000011111111111111111111000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010022222222222222001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010022222222222222001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010022222222222222001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010022222222222222001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010022222222222222001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000010000000000000000001000000
+  hex 00000011111111111111111111000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+end

@@ -17,6 +17,11 @@
 #include "plugins/qzbackup/backup_scheduler.h"
 #include "plugins/qzbackup/backup_session.h"
 #include "plugins/qzbackup/backup_volumes.h"
+#include "plugins/qzbackup/backup_window.h"
+#include "platform/qd/port.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/window_records.h"
+#include "platform/testkit/input_script.h"
 #include "tests/plugins/qzbackup/backup_set_fixture.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
@@ -262,6 +267,45 @@ TEST_F(BackupSessionTest, AFullReportMovesToTheNextFreeNumber) {
   const std::string report = Sandbox::ReadFile(sandbox_.Path("C/db/Backup.txt"));
   EXPECT_LT(report.size(), 1000u);
   EXPECT_NE(report.find("Base001.QBK"), std::string::npos) << report;
+}
+
+// A run without a requester shows its window and its progress while it
+// copies; the window's stop button fails it, and nothing of the set stays.
+TEST_F(BackupSessionTest, AnInteractiveRunShowsItsProgressAndStopsAtItsStopButton) {
+  KeepBackupHost(ScriptedHost::Entry(), resources_);
+  host_.On(EX_PROCESS_YIELD, [](EntryParamBlock*) {});
+  InputScript input;
+  int waits = 0;
+  bool barFilled = false;
+  std::string title;
+  host_.On(EX_EVENT_WAIT, [&](EntryParamBlock* b) {
+    EventRecord* e = static_cast<EventRecord*>(b->handle);
+    WindowPtr w = FirstWindowRecord();
+    if (++waits == 3 && w != nullptr) {
+      Str255 t{};
+      GetWindowTitle(w, t);
+      title.assign(reinterpret_cast<const char*>(t + 1), t[0]);
+      // The copied bar (local 124 to 500 across, 231 to 241 down) is
+      // filled at its left end as its black frame is.
+      if (const gfx::Surface* pixels = PortSurface(&w->port))
+        barFilled = pixels->PixelAt(130, 236) == pixels->PixelAt(124, 231) &&
+                    pixels->PixelAt(130, 236) != pixels->PixelAt(300, 20);
+      // The stop button's middle, in global coordinates.
+      GrafPtr saved = CurrentPort();
+      SetCurrentPort(&w->port);
+      Point p{int16_t(317), int16_t(136)};
+      LocalToGlobalPoint(&p);
+      SetCurrentPort(saved);
+      input.Click(p.h, p.v);
+    }
+    b->long4 = NextEvent(kEveryEvent, e) ? 257 : 0;
+  });
+  EXPECT_EQ(RunBackup(&view_, 3000000000u), kBackupCancelled);
+  EXPECT_EQ(title, "Backup - Untitled");
+  EXPECT_TRUE(barFilled);
+  EXPECT_EQ(waits, 3);  // the click of the third round ends it
+  EXPECT_EQ(FirstWindowRecord(), nullptr);
+  EXPECT_TRUE(std::filesystem::is_empty(sandbox_.Path("D")));
 }
 
 }  // namespace

@@ -1,0 +1,430 @@
+// The backup window: its layout from the plug-in's file, the panels of a
+// run before and during its copy (against goldens), the disks a removable
+// volume needs, the volume strip's hit test, and the window's clicks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/port.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/testkit/golden_images.h"
+#include "platform/testkit/input_script.h"
+#include "platform/testkit/sandbox.h"
+#include "framework/core/host/entry_codes.h"
+#include "platform/tbx/controls.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/window_records.h"
+#include "plugins/qzbackup/backup_host.h"
+#include "plugins/qzbackup/backup_run.h"
+#include "plugins/qzbackup/backup_text.h"
+#include "plugins/qzbackup/backup_volumes.h"
+#include "plugins/qzbackup/backup_window.h"
+#include "plugins/qzbackup/backup_window_dialogs.h"
+#include "platform/tbx/dialog_resources.h"
+#include "platform/ui/native_types.h"
+#include "plugins/qzbackup/copy_engine.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
+
+namespace qzbackup {
+namespace {
+
+class BackupWindowTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    SandboxTest::SetUp();
+    std::filesystem::create_directories(sandbox_.Path("C/WinQZX"));
+    std::filesystem::copy_file(std::string(QZ_BUILT_PLUGINS) + "/QZBackup.RSR", sandbox_.Path("C/WinQZX/QZBackup.RSR"));
+    kept_ = CurrentResourceFile();
+    resources_ = OpenResourceFile(reinterpret_cast<ConstStringPtr>("\x17" "C:\\WinQZX\\QZBackup.RSR"));
+    ASSERT_GT(resources_, 0);
+    // The host's wait hands out the layer's events (the scripted input).
+    KeepBackupHost(ScriptedHost::Entry(), resources_);
+    host_.On(EX_PROCESS_YIELD, [](EntryParamBlock*) {});
+    host_.On(EX_EVENT_WAIT, [](EntryParamBlock* b) {
+      EventRecord* e = static_cast<EventRecord*>(b->handle);
+      if (NextEvent(kEveryEvent, e)) {
+        b->long4 = 257;
+        return;
+      }
+      *e = EventRecord{};
+      b->long4 = 0;
+    });
+    run_ = NewBackupRun();
+    ASSERT_NE(run_, nullptr);
+  }
+  void TearDown() override {
+    DisposeBackupRun(run_);
+    KeepBackupHost(nullptr, -1);
+    CloseResourceFile(resources_);
+    SelectResourceFile(kept_);
+    SandboxTest::TearDown();
+  }
+
+  // A client's full run with the volumes the server gave: a fixed disk, a
+  // removable one of 1440 KB (the target) and four more, so the strip
+  // scrolls.
+  void ClientRun() {
+    SetPString(run_->structureName, "Shop.QZB");
+    SetPString(run_->dataName, "Shop.QZD");
+    run_->clientHost = 1;
+    run_->localFiles = 0;
+    run_->interactive = 1;
+    run_->stamp.dataDate = 3'900'000'000u;
+    run_->stamp.nextFull = 12;
+    run_->stamp.setsToKeep = 3;
+    run_->totalSize = 3000 * 1024;
+    run_->bytesLeft = 3000 * 1024;
+    run_->volumes = new VolumeTable;
+    const struct {
+      int16_t drive;
+      uint32_t kb;
+      uint8_t removable;
+    } volumes[] = {{3, 8'000'000, 0}, {1, 1440, 1}, {4, 500'000, 0}, {5, 600'000, 0}, {6, 700'000, 0},
+                   {7, 800'000, 0}, {8, 900'000, 0}};
+    for (const auto& v : volumes) {
+      uint8_t* e = run_->volumes->entries + run_->volumes->count * kVolumeEntrySize;
+      const int16_t ref = int16_t(-v.drive);
+      std::memcpy(e, &ref, 2);
+      std::memcpy(e + 2, &v.drive, 2);
+      std::memcpy(e + 6, &v.kb, 4);
+      e[10] = v.removable;
+      ++run_->volumes->count;
+    }
+    run_->currentVolume = 1;
+  }
+
+  static bool Shot(WindowPtr w, gfx::Surface* shot) {
+    const gfx::Surface* pixels = PortSurface(&w->port);
+    if (pixels == nullptr || shot->Create(pixels->Width(), pixels->Height()) != 0) return false;
+    for (int32_t v = 0; v < pixels->Height(); ++v)
+      for (int32_t h = 0; h < pixels->Width(); ++h) shot->SetPixelAt(h, v, pixels->PixelAt(h, v));
+    return true;
+  }
+
+  ScriptedHost host_{ScriptedHost::Unscripted::kNotServed};
+  BackupRun* run_ = nullptr;
+  int16_t kept_ = 0;
+  int16_t resources_ = 0;
+};
+
+TEST_F(BackupWindowTest, TheLayoutPlacesItemsBelowTheMenuStrip) {
+  ClientRun();
+  ASSERT_TRUE(OpenBackupWindow(run_, false));
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(reinterpret_cast<GrafPtr>(run_->panels->window));
+  Rect r{};
+  ASSERT_TRUE(ItemTextOrigin(*run_, 4, &r));
+  EXPECT_EQ(r.top, 6 + kWindowMenuStrip);
+  EXPECT_EQ(r.bottom, 20 + kWindowMenuStrip);
+  Point pen{};
+  GetPenPoint(&pen);
+  EXPECT_EQ(pen.h, r.left + 2);
+  EXPECT_EQ(pen.v, r.bottom - 3);
+  EXPECT_FALSE(ItemTextOrigin(*run_, 7, &r));   // an empty box
+  EXPECT_FALSE(ItemTextOrigin(*run_, 48, &r));  // past the list
+  SetCurrentPort(saved);
+  // The run's buttons and option boxes became controls.
+  EXPECT_NE(run_->panels->start, nullptr);
+  EXPECT_NE(run_->panels->stop, nullptr);
+  for (ControlHandle c : run_->panels->options) EXPECT_NE(c, nullptr);
+  // Not shown, the progress is counted but not drawn.
+  DrawProgress(run_, true);
+  EXPECT_EQ(run_->panels->progressCalls, 1);
+}
+
+TEST_F(BackupWindowTest, DisksNeededForARemovableVolume) {
+  struct Case {
+    int64_t toCopyKB, sizeKB, freeKB;
+    uint8_t wholeDisks, withLog, withData;
+    int64_t logBytes;
+    int32_t expected;
+  } cases[] = {
+      {3000, 1440, 100, 0, 0, 1, 0, 4},      // (3000 - 100) / 1440 + 2
+      {90, 1440, 100, 0, 0, 1, 0, 1},        // fits in the free space
+      {3000, 1440, 100, 1, 0, 1, 0, 3},      // whole disks count the size
+      {3000, 8, 100, 0, 0, 1, 0, 0},         // below 10 KB nothing is shown
+      {3000, 1440, 100, 0, 1, 0, 0, 0},      // only the log, and no log bytes
+      {100, 1440, 2000, 0, 1, 0, 1440 * 1024 * 3, 3},  // the log's disks on their own
+  };
+  for (const Case& c : cases) {
+    run_->bytesLeft = c.toCopyKB * 1024;
+    run_->removableMedia = c.wholeDisks;
+    run_->withLog = c.withLog;
+    run_->withData = run_->withStructure = c.withData;
+    run_->logLength = int32_t(c.logBytes);
+    EXPECT_EQ(DisksNeeded(*run_, c.sizeKB, c.freeKB), c.expected) << c.toCopyKB << " " << c.sizeKB;
+  }
+}
+
+TEST_F(BackupWindowTest, StripClicksHitOnlyIcons) {
+  ClientRun();
+  ASSERT_TRUE(OpenBackupWindow(run_, false));
+  const Rect first = VolumeIconRect(*run_, 0);
+  EXPECT_EQ(VolumeAtPoint(*run_, Point{int16_t(first.top + 5), int16_t(first.left + 5)}), 0);
+  const Rect second = VolumeIconRect(*run_, 1);
+  EXPECT_EQ(second.left - first.left, kVolumeSpacing);
+  EXPECT_EQ(VolumeAtPoint(*run_, Point{int16_t(second.top + 1), int16_t(second.right - 1)}), 1);
+  // Between two icons, above them and left of the first: nothing.
+  EXPECT_EQ(VolumeAtPoint(*run_, Point{int16_t(first.top + 5), int16_t(first.right + 10)}), -1);
+  EXPECT_EQ(VolumeAtPoint(*run_, Point{int16_t(first.top - 2), int16_t(first.left + 5)}), -1);
+  EXPECT_EQ(VolumeAtPoint(*run_, Point{int16_t(first.top + 5), int16_t(first.left - 5)}), -1);
+  // Scrolled by one, the first visible icon is volume 1.
+  run_->panels->firstVisibleRow = 1;
+  EXPECT_EQ(VolumeAtPoint(*run_, Point{int16_t(first.top + 5), int16_t(first.left + 5)}), 1);
+}
+
+TEST_F(BackupWindowTest, TheWindowBeforeAndDuringTheCopy) {
+  ClientRun();
+  ASSERT_TRUE(OpenBackupWindow(run_, true));
+  WindowPtr w = run_->panels->window;
+  gfx::Surface before;
+  ASSERT_TRUE(Shot(w, &before));
+  EXPECT_TRUE(testkit::MatchesGolden(before, QZ_QZBACKUP_GOLDEN, QZ_PLUGINS_IMAGES, "backup_window_before"));
+
+  // A third copied; the removable disk is full to its 1440 KB... of which
+  // the set wrote 720.
+  run_->state = kRunGoing;
+  run_->bytesLeft = 2000 * 1024;
+  run_->bytesDone = 720 * 1024;
+  DrawBackupWindow(run_);
+  gfx::Surface during;
+  ASSERT_TRUE(Shot(w, &during));
+  EXPECT_TRUE(testkit::MatchesGolden(during, QZ_QZBACKUP_GOLDEN, QZ_PLUGINS_IMAGES, "backup_window_during"));
+}
+
+// The window's clicks: the strip's arrows scroll while more than five
+// volumes follow, the sets kept step within 1 and 100, the stop button
+// fails a copy that runs and the close box ends the run.
+TEST_F(BackupWindowTest, ClicksScrollStepAndStop) {
+  ClientRun();
+  ASSERT_TRUE(OpenBackupWindow(run_, true));
+  WindowPtr w = run_->panels->window;
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(reinterpret_cast<GrafPtr>(w));
+  auto global = [](const Rect& r, int16_t dv) {
+    Point p{int16_t(r.top + dv), int16_t((r.left + r.right) / 2)};
+    LocalToGlobalPoint(&p);
+    return p;
+  };
+  Rect back{}, forward{}, arrows{}, stop{};
+  ASSERT_TRUE(ItemTextOrigin(*run_, kBackArrowItem, &back));
+  ASSERT_TRUE(ItemTextOrigin(*run_, kForwardArrowItem, &forward));
+  ASSERT_TRUE(ItemTextOrigin(*run_, kSetsArrowsItem, &arrows));
+  ASSERT_TRUE(ItemTextOrigin(*run_, kStopItem, &stop));
+  SetCurrentPort(saved);
+
+  InputScript input;
+  // Seven volumes: forward twice (6 follow the first, then 5: the second
+  // click does nothing), back once, back again (at 0: nothing).
+  input.Click(global(forward, 4).h, global(forward, 4).v);
+  input.Click(global(forward, 4).h, global(forward, 4).v);
+  input.Click(global(back, 4).h, global(back, 4).v);
+  input.Click(global(back, 4).h, global(back, 4).v);
+  const int16_t rounds[] = {1, 1, 0, 0};
+  for (int16_t expected : rounds) {
+    for (int k = 0; k < 3 && BackupWindowRound(run_); ++k) {
+    }
+    EXPECT_EQ(run_->panels->firstVisibleRow, expected);
+  }
+  // The sets kept: up from 99 to 100, not past it; down from 1 stops at 1.
+  run_->stamp.setsToKeep = 99;
+  input.Click(global(arrows, 2).h, global(arrows, 2).v);
+  input.Click(global(arrows, 2).h, global(arrows, 2).v);
+  for (int k = 0; k < 6; ++k) EXPECT_TRUE(BackupWindowRound(run_));
+  EXPECT_EQ(run_->stamp.setsToKeep, 100);
+  run_->stamp.setsToKeep = 1;
+  input.Click(global(arrows, int16_t(arrows.bottom - arrows.top - 2)).h,
+              global(arrows, int16_t(arrows.bottom - arrows.top - 2)).v);
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(BackupWindowRound(run_));
+  EXPECT_EQ(run_->stamp.setsToKeep, 1);
+
+  // Stop while copying fails the run.
+  run_->state = kRunGoing;
+  BackupWindowRound(run_);  // the controls follow the state
+  input.Click(global(stop, 5).h, global(stop, 5).v);
+  bool going = true;
+  for (int k = 0; k < 4 && going; ++k) going = BackupWindowRound(run_);
+  EXPECT_FALSE(going);
+  EXPECT_EQ(run_->state, kRunFailed);
+  EXPECT_EQ(run_->error, kBackupCancelled);
+}
+
+TEST(BackupSegmentFieldTest, EditsKeepTheFieldANumberUpTo2048) {
+  struct Case {
+    const char* typed;
+    bool rewritten;
+    const char* shown;
+    int32_t value;
+  } cases[] = {
+      {"5000", true, "2048", 2048},  {"12a3", true, "123", 123}, {"12a", true, "12", 12},
+      {"2048", false, "2048", 2048}, {"1", false, "1", 1},       {"", false, "", 0},
+      {"0", true, "0", 0},           {"x", true, "0", 0},        {"99999999", true, "2048", 2048},
+  };
+  for (const Case& c : cases) {
+    Str255 text{};
+    SetPString(text, c.typed);
+    int32_t value = -1;
+    EXPECT_EQ(FilterSegmentText(text, &value), c.rewritten) << c.typed;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), c.shown) << c.typed;
+    EXPECT_EQ(value, c.value) << c.typed;
+  }
+}
+
+// The options dialog answered by scripted keys and clicks: a switch
+// toggled, the size field typed over; OK stores, Cancel leaves all.
+TEST_F(BackupWindowTest, TheOptionsDialogStoresWhatItsFieldsSay) {
+  InputScript input;
+  std::function<void(WindowPtr)> script;
+  host_.On(EX_EVENT_WAIT, [&](EntryParamBlock* b) {
+    EventRecord* e = static_cast<EventRecord*>(b->handle);
+    WindowPtr front = FirstWindowRecord();
+    if (script && front != nullptr && IsDialogRecord(front)) {
+      script(front);
+      script = nullptr;
+    }
+    b->long4 = NextEvent(kEveryEvent, e) ? 257 : 0;
+  });
+  auto clickItem = [&input](WindowPtr dialog, int16_t item) {
+    int16_t type = 0;
+    Rect box{};
+    ASSERT_TRUE(GetDialogItem(dialog, item, &type, &box));
+    GrafPtr saved = CurrentPort();
+    SetCurrentPort(&dialog->port);
+    Point p{int16_t((box.top + box.bottom) / 2), int16_t(box.left + 4)};
+    LocalToGlobalPoint(&p);
+    SetCurrentPort(saved);
+    input.Click(p.h, p.v);
+  };
+  auto clearField = [&input] {
+    for (int k = 0; k < 4; ++k) input.Key(win::VK_BACK);
+  };
+  struct Case {
+    const char* typed;
+    bool toggle, cancel;
+    int16_t segment;
+    uint8_t deleteOld, changed;
+  } cases[] = {
+      {"5000", true, false, 2048, 1, 1},  // too large: 2048
+      {"", false, false, 1, 0, 1},        // empty: 1
+      {"12a3", false, false, 123, 0, 1},  // the letter is dropped
+      {"77", true, true, 2048, 0, 0},     // cancelled: nothing changes
+  };
+  for (const Case& c : cases) {
+    run_->segmentSizeMB = 2048;
+    run_->deleteOldSets = 0;
+    run_->projectChanged = 0;
+    script = [&](WindowPtr dialog) {
+      if (c.toggle) clickItem(dialog, kOptionsDeleteItem);
+      clearField();
+      input.Type(c.typed);
+      input.Key(c.cancel ? win::VK_ESCAPE : win::VK_RETURN);
+    };
+    EXPECT_EQ(OptionsDialog(run_), !c.cancel) << c.typed;
+    EXPECT_EQ(run_->segmentSizeMB, c.segment) << c.typed;
+    EXPECT_EQ(run_->deleteOldSets, c.deleteOld) << c.typed;
+    EXPECT_EQ(run_->projectChanged, c.changed) << c.typed;
+    EXPECT_EQ(FirstWindowRecord(), nullptr);
+  }
+  // A confirmation: its first item says yes, its second no.
+  script = [&](WindowPtr dialog) { clickItem(dialog, 1); };
+  EXPECT_TRUE(Confirm(false));
+  script = [&](WindowPtr dialog) { clickItem(dialog, 2); };
+  EXPECT_FALSE(Confirm(true));
+}
+
+// The window's command keys: Command-K opens the options (its OK changes
+// the segment size and enables Save), Command-Q ends the run.
+TEST_F(BackupWindowTest, CommandKeysRunTheMenusCommands) {
+  ClientRun();
+  ASSERT_TRUE(OpenBackupWindow(run_, true));
+  ASSERT_NE(run_->panels->menus[0], nullptr);
+  EXPECT_FALSE(IsMenuItemEnabled(run_->panels->menus[0], 5));  // nothing to save yet
+  InputScript input;
+  bool answered = false;
+  host_.On(EX_EVENT_WAIT, [&](EntryParamBlock* b) {
+    EventRecord* e = static_cast<EventRecord*>(b->handle);
+    WindowPtr front = FirstWindowRecord();
+    if (!answered && front != nullptr && IsDialogRecord(front)) {
+      answered = true;
+      for (int k = 0; k < 4; ++k) input.Key(win::VK_BACK);
+      input.Type("64");
+      input.Key(win::VK_RETURN);
+    }
+    b->long4 = NextEvent(kEveryEvent, e) ? 257 : 0;
+  });
+  input.Key('K', InputScript::kControl);
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(BackupWindowRound(run_));
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(run_->segmentSizeMB, 64);
+  EXPECT_TRUE(IsMenuItemEnabled(run_->panels->menus[0], 5));
+  input.Key('Q', InputScript::kControl);
+  bool going = true;
+  for (int k = 0; k < 3 && going; ++k) going = BackupWindowRound(run_);
+  EXPECT_FALSE(going);
+}
+
+// The further files' dialog: a click selects the second row, Remove takes
+// it out and the third moves up; OK keeps that, Cancel leaves the project.
+TEST_F(BackupWindowTest, TheFurtherFilesDialogRemovesTheSelectedFile) {
+  const char* names[] = {"one.txt", "two.txt", "three.txt"};
+  auto makeProject = [&] {
+    if (run_->project) FreeHandle(run_->project);
+    run_->project = AllocZeroedHandle(kProjectHeadSize + 3 * kFurtherEntrySize);
+    ASSERT_NE(run_->project, nullptr);
+    uint8_t* p = reinterpret_cast<uint8_t*>(*run_->project);
+    const int16_t n = 3;
+    std::memcpy(p + kProjectFurtherCount, &n, 2);
+    for (int k = 0; k < 3; ++k) SetPString(p + kProjectHeadSize + k * kFurtherEntrySize + kFurtherName, names[k]);
+    run_->projectChanged = 0;
+  };
+  InputScript input;
+  bool cancel = false;
+  bool answered = false;
+  host_.On(EX_EVENT_WAIT, [&](EntryParamBlock* b) {
+    EventRecord* e = static_cast<EventRecord*>(b->handle);
+    WindowPtr front = FirstWindowRecord();
+    if (!answered && front != nullptr && IsDialogRecord(front)) {
+      answered = true;
+      GrafPtr saved = CurrentPort();
+      SetCurrentPort(&front->port);
+      int16_t type = 0;
+      Rect list{}, remove{};
+      ASSERT_TRUE(GetDialogItem(front, kExtraFilesListItem, &type, &list));
+      ASSERT_TRUE(GetDialogItem(front, kExtraFilesRemoveItem, &type, &remove));
+      Point row{int16_t(list.top + kExtraFilesRowHeight + 5), int16_t(list.left + 20)};
+      Point button{int16_t(remove.top + 5), int16_t(remove.left + 5)};
+      LocalToGlobalPoint(&row);
+      LocalToGlobalPoint(&button);
+      SetCurrentPort(saved);
+      input.Click(row.h, row.v);
+      input.Click(button.h, button.v);
+      input.Key(cancel ? win::VK_ESCAPE : win::VK_RETURN);
+    }
+    b->long4 = NextEvent(kEveryEvent, e) ? 257 : 0;
+  });
+  auto nameAt = [this](int k) {
+    return std::string(reinterpret_cast<const char*>(FurtherEntry(*run_, int16_t(k)) + kFurtherName + 1),
+                       FurtherEntry(*run_, int16_t(k))[kFurtherName]);
+  };
+  makeProject();
+  EXPECT_TRUE(ExtraFilesDialog(run_));
+  ASSERT_EQ(FurtherFileCount(*run_), 2);
+  EXPECT_EQ(nameAt(0), "one.txt");
+  EXPECT_EQ(nameAt(1), "three.txt");
+  EXPECT_EQ(run_->projectChanged, 1);
+
+  makeProject();
+  cancel = true;
+  answered = false;
+  EXPECT_FALSE(ExtraFilesDialog(run_));
+  EXPECT_EQ(FurtherFileCount(*run_), 3);
+  EXPECT_EQ(nameAt(1), "two.txt");
+  EXPECT_EQ(run_->projectChanged, 0);
+}
+
+}  // namespace
+}  // namespace qzbackup
