@@ -56,7 +56,12 @@ struct SelectorTable {
     Mark(kNoArea, kNoResult, {23, 32, 75, 81});
     Mark(kNoArea, kResult16, {77});
     Mark(kLookedUp, kResult32, {68, 69, 70, 73, 74, 76, 78, 79, 87});
+    at[3].handler = VTFileToBlobCommand;
+    at[4].handler = VTAreaFileNameCommand;
     at[6].handler = VTSaveAreaToBlob;
+    at[9].handler = VTLoadFileCommand;
+    at[16].handler = VTPackageDataCommand;
+    at[24].handler = VTSaveFileCommand;
     at[13].handler = VTNewReportToBlob;
     at[25].handler = VTReplaceAreaFromBlob;
     at[41].handler = VTNewOffscreenAreaCommand;

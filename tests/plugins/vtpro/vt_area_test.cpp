@@ -5,7 +5,9 @@
 // back and the copy of view state.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "framework/core/host/entry_codes.h"
+#include "platform/fs/data_forks.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/picture_player.h"
@@ -22,6 +25,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/tbx/window_records.h"
 #include "plugins/vtpro/entry/vt_area.h"
+#include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
 #include "plugins/vtpro/entry/vt_text.h"
@@ -435,4 +439,71 @@ TEST_F(VTAreaTest, ANewReportReplacesTheOldAndForgetsTheFileOfASetUpArea) {
     EXPECT_EQ(c->offscreen != nullptr, setUp);
     VTDisposeAreaContext(h);
   }
+}
+
+// A save whose writes fail leaves the old file as it was and no partial
+// file beside it; the next save that goes through replaces it whole.
+void FailEveryWrite(int16_t file) { FailFileCalls(file, true, -36, 1000); }
+
+TEST_F(VTAreaTest, AFailedSaveLeavesTheOldFileByteIdentical) {
+  std::string folder = ::testing::TempDir() + "vtp-save-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string path = folder + "/Sales.vtp";
+  auto read = [](const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  Handle h = NewArea(0);
+  uint8_t text[256];
+  VTFromCText(text, path.c_str());
+  ASSERT_EQ(VTSaveReportFile(h, text, 0), 0);
+  const std::string old = read(path);
+  ASSERT_FALSE(old.empty());
+
+  AddAreaObject(h);
+  VTSetReportFileOpenHook(FailEveryWrite);
+  VTFromCText(text, path.c_str());
+  EXPECT_EQ(VTSaveReportFile(h, text, 0), -36);
+  VTSetReportFileOpenHook(nullptr);
+  EXPECT_TRUE(read(path) == old) << "the old report was touched";
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) entries += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(entries, 1u);
+
+  VTFromCText(text, path.c_str());
+  ASSERT_EQ(VTSaveReportFile(h, text, 0), 0);
+  EXPECT_GT(read(path).size(), old.size());
+  VTDisposeAreaContext(h);
+  std::filesystem::remove_all(folder);
+}
+
+// A report handed in while the area shows its preview: the area goes back
+// to its design view with its editor parts and returns to the preview, at
+// the same zoom, at its next idle event; the twin alike.
+TEST_F(VTAreaTest, AReportHandedInLeavesThePreviewAndQueuesItsReturn) {
+  Handle editor = NewArea(0), preview = NewArea(0);
+  VTContext(editor)->linkedPreview = preview;
+  VTContext(preview)->linkedEditor = editor;
+  VTContext(preview)->viewMode = kVTPreviewView;
+  VTAreaContext* c = VTContext(editor);
+  c->viewMode = kVTPreviewView;
+  c->previewZoom = 2;
+  c->previewState[4 + 2] = 1;  // the palette set aside for the preview
+  VTContext(preview)->previewZoom = 1;
+  Handle value = nullptr;
+  ASSERT_EQ(VTStoreReportInBlob(VTContext(editor)->document, &value), 0);
+  int32_t reference = int32_t(VTContext(editor)->reference);
+  void* params[2] = {&reference, &value};
+  const VTCommandCall call{params, package_, editor};
+  EXPECT_EQ(VTReplaceAreaFromBlob(call), 0);
+  c = VTContext(editor);
+  EXPECT_EQ(c->viewMode, kVTDesignView);
+  EXPECT_EQ(c->showPalette, 1);
+  EXPECT_EQ(c->pendingPreview, 2);
+  EXPECT_EQ(c->modified, 2);
+  EXPECT_EQ(VTContext(preview)->viewMode, kVTDesignView);
+  EXPECT_EQ(VTContext(preview)->pendingPreview, 1);
+  FreeHandle(value);
+  VTDisposeAreaContext(preview);
+  VTDisposeAreaContext(editor);
 }
