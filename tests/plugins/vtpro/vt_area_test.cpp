@@ -24,6 +24,7 @@
 #include "platform/qd/shapes.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/tbx/window_records.h"
+#include "plugins/vtpro/editor/vt_area_events.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_host.h"
@@ -506,4 +507,104 @@ TEST_F(VTAreaTest, AReportHandedInLeavesThePreviewAndQueuesItsReturn) {
   FreeHandle(value);
   VTDisposeAreaContext(preview);
   VTDisposeAreaContext(editor);
+}
+
+// The area events the editor frame answers: the port captured once at the
+// first idle event, activation by message 1 without drawing, the keys
+// (arrows move by 1 or 10 and resize with the command key, tab leaves only
+// a named area), an update through another port, the close.
+class VTAreaEventTest : public VTAreaTest {
+ protected:
+  // Event 16 with the creation record; the area's reference comes back.
+  int32_t Create(ConstStringPtr name, uint32_t time) {
+    EventRecord e{};
+    e.kind = 16;
+    e.modifiers = 1;
+    e.ticks = time;
+    int32_t data = 0;
+    VTAreaEvent(&e, &rect_, name, &data, package_, false);
+    return data;
+  }
+  intptr_t Send(int32_t* data, int16_t kind, intptr_t message = 0, uint16_t modifiers = 0) {
+    EventRecord e{};
+    e.kind = kind;
+    e.message = message;
+    e.modifiers = modifiers;
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), data, package_, false);
+    return e.message;
+  }
+  VTAreaContext* Area(int32_t data) { return VTContext(VTFindAreaContext(package_, uint32_t(data))); }
+  Rect rect_{10, 10, 210, 310};
+};
+
+TEST_F(VTAreaEventTest, TheFirstIdleCapturesThePortOnceAndSetsTheAreaUp) {
+  int32_t data = Create(reinterpret_cast<ConstStringPtr>("\x06" "Report"), uint32_t(-2));
+  ASSERT_NE(data, 0);
+  EXPECT_EQ(Area(data)->portCaptured, 0);
+  Send(&data, 0);
+  EXPECT_EQ(Area(data)->port, screen_);
+  EXPECT_EQ(Area(data)->setUp, 1);
+  EXPECT_EQ(Area(data)->innerRect.left, 13);
+  GrafPtr other = nullptr;
+  const Rect bounds{0, 0, 50, 50};
+  ASSERT_EQ(NewOffscreenWorld(&other, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(other);
+  Send(&data, 0);
+  EXPECT_EQ(Area(data)->port, screen_);  // captured once
+  EXPECT_EQ(CurrentPort(), other);       // and the caller's port put back
+
+  // An update through another port draws there once and leaves the next
+  // pass to the area's own port.
+  Send(&data, 6);
+  EXPECT_EQ(Area(data)->port, screen_);
+  EXPECT_EQ(Area(data)->redrawAll, 1);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(other);
+  Send(&data, 17);
+  EXPECT_EQ(data, 0);
+  EXPECT_EQ(Send(&data, 0), kVTNotHandled);  // no area any more
+}
+
+TEST_F(VTAreaEventTest, ActivationKeysAndTheTabKey) {
+  int32_t data = Create(reinterpret_cast<ConstStringPtr>("\x06" "Report"), 0);
+  Send(&data, 0);
+  EXPECT_EQ(Send(&data, 20), kVTTakesKeys);
+  Area(data)->redrawAll = 0;
+  Send(&data, 21, 1);
+  EXPECT_EQ(Area(data)->active, 1);
+  EXPECT_EQ(Area(data)->redrawAll, 0);  // nothing drawn
+  Send(&data, 22, 1);
+  EXPECT_EQ(Area(data)->active, 0);
+
+  AddAreaObject(VTFindAreaContext(package_, uint32_t(data)));  // {10, 10, 30, 30}
+  Handle list = VTDoc(Area(data)->document)->objectList;
+  VTObjectAt(list, VTObjects(list)->firstObject)->selected = 1;
+  struct Key {
+    uint8_t character;
+    uint16_t modifiers;
+    VTRect bounds;
+  };
+  const Key keys[] = {
+      {29, 0, {10, 11, 30, 31}},          // right by 1
+      {31, 512, {20, 11, 40, 31}},        // down by 10 with shift
+      {28, 256, {20, 11, 40, 30}},        // narrower by 1 with command
+      {30, 256 | 512, {20, 11, 30, 30}},  // shorter by 10
+  };
+  for (const Key& k : keys) {
+    Area(data)->modified = 0;
+    Send(&data, 3, k.character, k.modifiers);
+    const VTRect b = VTObjectAt(list, VTObjects(list)->firstObject)->bounds;
+    EXPECT_TRUE(b.top == k.bounds.top && b.left == k.bounds.left && b.bottom == k.bounds.bottom &&
+                b.right == k.bounds.right)
+        << int(k.character) << ": " << b.top << " " << b.left << " " << b.bottom << " " << b.right;
+    EXPECT_EQ(Area(data)->modified, 1);
+  }
+  EXPECT_EQ(Send(&data, 3, 9, 0), kVTNextObject);
+  EXPECT_EQ(Send(&data, 3, 9, 512), kVTPreviousObject);
+  int32_t unnamed = Create(reinterpret_cast<ConstStringPtr>("\x00"), 0);
+  Send(&unnamed, 0);
+  EXPECT_EQ(Send(&unnamed, 3, 9, 0), 9);  // the key stays the host's
+  EXPECT_EQ(Send(&data, 99), kVTNotHandled);
+  Send(&unnamed, 17);
+  Send(&data, 17);
 }
