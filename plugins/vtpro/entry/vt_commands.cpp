@@ -152,6 +152,16 @@ void FullPathText(const FileSpec& spec, StringPtr out) {
   VTAppendText(out, spec.name);
 }
 
+// A path names its file; a plain name one in the default folder.
+OSErr SpecOfPath(ConstStringPtr path, FileSpec* spec) {
+  bool plain = true;
+  for (int i = 1; i <= path[0]; ++i) plain = plain && path[i] != '\\' && path[i] != '/' && path[i] != ':';
+  if (plain && path[0] <= 63) return MakeFileSpec(0, 0, path, spec);
+  char cpath[256];
+  VTToCText(cpath, path);
+  return PathToFileSpec(cpath, spec);
+}
+
 // The file dialogs answer with a path; false when cancelled.
 bool AskFile(bool save, ConstStringPtr prompt, ConstStringPtr defaultName, const char* extension,
              FileSpec* chosen) {
@@ -173,9 +183,7 @@ bool AskFile(bool save, ConstStringPtr prompt, ConstStringPtr defaultName, const
   Str255 name;
   VTCToPText(file, name);
   if (save) VTTrimDialogExtension(name);
-  char path[256];
-  VTToCText(path, name);
-  const OSErr err = PathToFileSpec(path, chosen);
+  const OSErr err = SpecOfPath(name, chosen);
   return err == 0 || err == -43;
 }
 
@@ -226,9 +234,7 @@ int32_t VTLoadReportFile(Handle context, StringPtr path, int16_t* volume) {
     Str255 prompt{0};
     if (!AskFile(false, prompt, prompt, package->reportExtension, &spec)) return kVTCancelled;
   } else {
-    char cpath[256];
-    VTToCText(cpath, path);
-    if (PathToFileSpec(cpath, &spec) != 0) return kVTCancelled;
+    if (SpecOfPath(path, &spec) != 0) return kVTCancelled;
   }
   std::string posix;
   Str63 name;
@@ -278,9 +284,7 @@ int32_t VTSaveReportFile(Handle context, StringPtr path, int16_t askAlways) {
   const VTPackageGlobals* package = VTPackage(c->package);
   FileSpec spec{};
   if (path[0] != 0 && askAlways != 1) {
-    char cpath[256];
-    VTToCText(cpath, path);
-    const OSErr made = PathToFileSpec(cpath, &spec);
+    const OSErr made = SpecOfPath(path, &spec);
     if (made != 0 && made != -43) return made;
   } else {
     Str255 prompt, name;
