@@ -7,12 +7,16 @@
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
+#include "platform/base/endian.h"
+#include "platform/rsrc/resources.h"
+#include "platform/time/clock.h"
 #include "platform/tbx/cursors.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_run.h"
 #include "plugins/vtpro/entry/vt_text.h"
 #include "plugins/vtpro/model/vt_storage.h"
 
@@ -92,12 +96,85 @@ bool NudgeSelection(VTAreaContext* c, int16_t dh, int16_t dv, bool resize) {
   return changed;
 }
 
+// Entry `index` of the plug-in's own pattern list; the system's entry
+// when the plug-in has none.
+Pattern OwnPattern(int16_t index) {
+  const int16_t number = VTPluginResourceNumber(FourCC("PAT#"), 256);
+  Handle list = number ? FetchResource(FourCC("PAT#"), number) : nullptr;
+  if (list != nullptr && HandleByteSize(list) >= 2) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(*list);
+    if (index >= 1 && index <= LoadBE16(bytes) && 2 + 8 * index <= HandleByteSize(list)) {
+      Pattern p;
+      std::memcpy(p.rows, bytes + 2 + 8 * (index - 1), 8);
+      return p;
+    }
+  }
+  return VTSystemPattern(index);
+}
+
+Rect FocusRect(VTRect r) { return Rect{r.top, r.left, r.bottom, r.right}; }
+
 }  // namespace
+
+void VTDrawFocusFrame(Handle context) {
+  VTAreaContext* c = VTContext(context);
+  const int16_t style = c->focusStyle;
+  if (style < 1 || style > 4 || c->port == nullptr) return;
+  PortKeeper keep(c->port);
+  const bool deep = c->deepColor && c->colorDepth >= 8;
+  const RGBColor grey{43690, 43690, 43690}, black{0, 0, 0}, white{65535, 65535, 65535};
+  SetForeRGB(deep && style != 4 ? &grey : &black);
+  SetBackRGB(&white);
+  ResetPen();
+  const Pattern on = VTSystemPattern(1), off = VTSystemPattern(20);
+  int16_t phase = 0;
+  if (style == 4) {
+    phase = c->active ? 1 : 0;
+  } else if (c->active) {
+    phase = int16_t(c->focusShown % 4 + 1);
+  }
+  const VTRect content = c->contentRect;
+  switch (style) {
+    case 4: {
+      SetPenSize(2, 2);
+      SetPenPattern(phase ? &on : &off);
+      const Rect r = FocusRect(AreaInset(c->innerRect, -3));
+      OutlineRect(&r);
+      break;
+    }
+    case 1: {
+      const Pattern moving = phase ? OwnPattern(phase) : off;
+      SetPenPattern(&moving);
+      const Rect r = FocusRect(AreaInset(content, -1));
+      OutlineRect(&r);
+      break;
+    }
+    case 2: {
+      const Rect dot{int16_t(content.top - 2), int16_t(content.left - 2), content.top, content.left};
+      FillRectPattern(&dot, phase % 2 ? &on : &off);
+      break;
+    }
+    case 3: {
+      SetPenPattern(phase % 2 ? &on : &off);
+      MovePenTo(int16_t(content.left - 2), int16_t(content.bottom + 1));
+      DrawLineTo(int16_t(content.right + 1), int16_t(content.bottom + 1));
+      DrawLineTo(int16_t(content.right + 1), int16_t(content.top - 2));
+      break;
+    }
+    default: break;
+  }
+  c->focusShown = phase;
+  SetPenPattern(&on);
+  SetForeRGB(&black);
+  c->focusTime = CurrentTicks();
+}
 
 void VTDrawArea(Handle context) {
   VTAreaContext* c = VTContext(context);
   if (c->port == nullptr || c->drawingEnabled != 1 || c->inputLocked) return;
   PortKeeper keep(c->port);
+  VTDrawFocusFrame(context);
+  c = VTContext(context);
   if (c->eraseBackground) {
     const VTRect e = (c->eraseFirst && c->redrawAll) ? AreaInset(c->innerRect, 1) : c->innerRect;
     const Rect r{e.top, e.left, e.bottom, e.right};
@@ -120,13 +197,30 @@ void VTAreaIdle(Handle context) {
   }
   if (!c->portCaptured) return;
   PortKeeper keep(c->port);
+  const uint32_t since = CurrentTicks() - c->focusTime;
+  if (c->active) {
+    const uint32_t wait = c->focusStyle == 1 ? 5 : (c->focusStyle == 2 || c->focusStyle == 3) ? 45 : UINT32_MAX;
+    if (since > wait) VTDrawFocusFrame(context);
+  } else if (c->focusShown != 0) {
+    VTDrawFocusFrame(context);
+  }
+  c = VTContext(context);
   if (c->redrawAll || c->paletteDirty || c->hScrollDirty || c->vScrollDirty || c->menuStripDirty ||
       c->contentDirty || c->contentChanged)
     VTDrawArea(context);
 }
 
-void VTActivateArea(Handle context) { VTContext(context)->active = 1; }
-void VTDeactivateArea(Handle context) { VTContext(context)->active = 0; }
+void VTActivateArea(Handle context) {
+  if (VTContext(context)->active == 1) return;
+  VTContext(context)->active = 1;
+  VTDrawFocusFrame(context);
+}
+
+void VTDeactivateArea(Handle context) {
+  if (VTContext(context)->active == 0) return;
+  VTContext(context)->active = 0;
+  VTDrawFocusFrame(context);
+}
 
 void VTAreaKey(EventRecord* event, Handle context) {
   VTAreaContext* c = VTContext(context);

@@ -27,6 +27,11 @@ void VTDrawArea(Handle context);
 void VTAreaIdle(Handle context);
 // Answers the key in the event's message when the frame itself decides.
 void VTAreaKey(EventRecord* event, Handle context);
+// The focus indicator by `focusStyle`: 1 a moving frame around the
+// content, 2 a blinking dot at its top-left, 3 a blinking line along its
+// bottom and right, 4 a thick frame around the area; 0 nothing. Each call
+// steps the phase (`focusShown`) of an active area.
+void VTDrawFocusFrame(Handle context);
 void VTActivateArea(Handle context);
 void VTDeactivateArea(Handle context);
 

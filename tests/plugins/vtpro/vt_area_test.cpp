@@ -17,6 +17,8 @@
 #include "framework/core/host/entry_codes.h"
 #include "platform/fs/data_forks.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/port_pixels.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/picture_player.h"
 #include "platform/qd/picture_recording.h"
@@ -25,6 +27,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/tbx/window_records.h"
 #include "plugins/vtpro/editor/vt_area_events.h"
+#include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_host.h"
@@ -607,4 +610,46 @@ TEST_F(VTAreaEventTest, ActivationKeysAndTheTabKey) {
   EXPECT_EQ(Send(&data, 99), kVTNotHandled);
   Send(&unnamed, 17);
   Send(&data, 17);
+}
+
+// The four focus indicators of an active area on a deep port: a moving
+// frame around the content, a dot at its top-left, a line along its bottom
+// and right (grey), and a black 2-pixel frame around the whole area.
+TEST_F(VTAreaEventTest, TheFourFocusStylesDrawAroundTheirParts) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 70, 260};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  EraseRectArea(&bounds);
+  std::vector<Handle> areas;
+  for (int16_t style = 1; style <= 4; ++style) {
+    const int16_t left = int16_t(10 + 62 * (style - 1));
+    rect_ = Rect{10, left, 60, int16_t(left + 50)};
+    int32_t data = Create(reinterpret_cast<ConstStringPtr>("\x04" "Area"), 0);
+    Send(&data, 0);  // captured and set up: content inset in the area
+    Handle h = VTFindAreaContext(package_, uint32_t(data));
+    VTAreaContext* c = VTContext(h);
+    c->showMenuStrip = c->showPalette = c->showHScroll = c->showVScroll = c->showRulers = 0;
+    VTLayoutArea(c, true);
+    c->focusStyle = style;
+    c->deepColor = 1;
+    c->colorDepth = 32;
+    c->active = 1;
+    VTDrawFocusFrame(h);
+    EXPECT_EQ(VTContext(h)->focusShown, 1) << style;
+    areas.push_back(h);
+  }
+  const gfx::Surface* pixels = PortSurface(world);
+  ASSERT_NE(pixels, nullptr);
+  auto at = [&](int32_t h, int32_t v) { return pixels->PixelAt(h, v) & gfx::kColorMask; };
+  EXPECT_EQ(at(196 + 3 - 3, 30), gfx::MakeColor(0, 0, 0));  // style 4: the area's left edge, 2 wide
+  EXPECT_EQ(at(196 + 1, 30), gfx::MakeColor(0, 0, 0));
+  EXPECT_EQ(at(196 + 2, 30), gfx::MakeColor(255, 255, 255));
+  EXPECT_TRUE(testkit::MatchesGolden(*pixels, QZ_VTPRO_GOLDENS, QZ_PLUGINS_IMAGES, "focus_styles"));
+  // Deactivated, the indicator is drawn once more in its inactive form.
+  VTDeactivateArea(areas[3]);
+  EXPECT_EQ(VTContext(areas[3])->focusShown, 0);
+  for (Handle h : areas) VTDisposeAreaContext(h);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
 }
