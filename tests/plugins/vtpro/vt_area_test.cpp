@@ -25,6 +25,7 @@
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/tbx/cursors.h"
 #include "platform/tbx/window_records.h"
 #include "plugins/vtpro/editor/vt_area_events.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
@@ -42,6 +43,12 @@ struct AreaHost {
   std::vector<void (*)()> started;
   std::vector<uint32_t> closed;
   std::map<uint32_t, WindowPtr> windows;
+  // The form's record: table 1 "Notes", field 2 "Report_" of `fieldType`.
+  Handle field = nullptr;
+  uint8_t fieldType = 30;
+  bool failStore = false;
+  std::string askedName;
+  int32_t stores = 0;
 };
 AreaHost gAreaHost;
 
@@ -62,6 +69,35 @@ void AreaHostEntry(int16_t code, EntryParamBlock* block) {
       }
       break;
     }
+    case EX_TABLE_PROPERTIES:
+      if (block->first == 1) std::memcpy(block->text, "\x05Notes", 6);
+      break;
+    case EX_FIELD_FROM_NAME:
+      gAreaHost.askedName.assign(reinterpret_cast<const char*>(block->text + 1), block->text[0]);
+      if (gAreaHost.askedName == "[Notes]Report_") {
+        block->first = 1;
+        block->second = 2;
+      }
+      break;
+    case EX_FIELD_PROPERTIES: block->long1 = gAreaHost.fieldType; break;
+    case EX_FIELD_GET:
+      if (gAreaHost.field) {
+        Handle copy = AllocHandle(HandleByteSize(gAreaHost.field));
+        std::memcpy(*copy, *gAreaHost.field, size_t(HandleByteSize(copy)));
+        block->data = copy;
+        block->dataSize = HandleByteSize(copy);
+      }
+      break;
+    case EX_FIELD_SET:
+      ++gAreaHost.stores;
+      if (gAreaHost.failStore) {
+        block->error = -108;
+        break;
+      }
+      if (gAreaHost.field) FreeHandle(gAreaHost.field);
+      gAreaHost.field = static_cast<Handle>(block->data);
+      block->data = nullptr;
+      break;
     default: break;
   }
 }
@@ -652,4 +688,50 @@ TEST_F(VTAreaEventTest, TheFourFocusStylesDrawAroundTheirParts) {
   for (Handle h : areas) VTDisposeAreaContext(h);
   SetCurrentPort(screen_);
   DisposeOffscreenWorld(world);
+}
+
+// The report kept in the record: "[Notes]Report_" found by name, read when
+// the area is made and at event 69, stored at event 70 only when changed;
+// a store the host refuses beeps and keeps the area changed; a field of
+// another type is left alone.
+TEST_F(VTAreaEventTest, TheReportComesFromItsFieldAndGoesBackWhenChanged) {
+  Handle source = NewArea(0);
+  AddAreaObject(source);
+  ASSERT_EQ(VTStoreReportInBlob(VTContext(source)->document, &gAreaHost.field), 0);
+  const std::string stored(*gAreaHost.field, size_t(HandleByteSize(gAreaHost.field)));
+  VTDisposeAreaContext(source);
+
+  int32_t data = Create(reinterpret_cast<ConstStringPtr>("\x06" "Report"), 1);  // table 1
+  ASSERT_NE(data, 0);
+  EXPECT_EQ(gAreaHost.askedName, "[Notes]Report_");
+  Handle area = VTFindAreaContext(package_, uint32_t(data));
+  EXPECT_TRUE(AreaHasObjects(area));
+  EXPECT_EQ(VTContext(area)->modified, 0);
+  Send(&data, 70);
+  EXPECT_EQ(gAreaHost.stores, 0);  // unchanged: not stored
+
+  VTContext(area)->modified = 1;
+  Send(&data, 70);
+  EXPECT_EQ(gAreaHost.stores, 1);
+  EXPECT_TRUE(std::string(*gAreaHost.field, size_t(HandleByteSize(gAreaHost.field))) == stored);
+  EXPECT_EQ(VTContext(area)->modified, 0);
+
+  gAreaHost.failStore = true;
+  const int32_t beeps = BeepCount();
+  VTContext(area)->modified = 1;
+  Send(&data, 70);
+  EXPECT_EQ(BeepCount(), beeps + 1);
+  EXPECT_EQ(LastBeepTicks(), 20);
+  EXPECT_EQ(VTContext(area)->modified, 1);
+  gAreaHost.failStore = false;
+
+  // Event 69 reads the record again; a field of another type is not used.
+  FreeHandle(gAreaHost.field);
+  gAreaHost.field = nullptr;
+  gAreaHost.fieldType = 2;
+  VTContext(area)->modified = 1;
+  Send(&data, 69);
+  EXPECT_TRUE(AreaHasObjects(area));
+  EXPECT_EQ(VTContext(area)->modified, 1);
+  Send(&data, 17);
 }
