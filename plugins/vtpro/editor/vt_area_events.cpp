@@ -11,6 +11,7 @@
 #include "platform/rsrc/resources.h"
 #include "platform/time/clock.h"
 #include "platform/tbx/cursors.h"
+#include "plugins/vtpro/editor/vt_furniture.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
@@ -180,8 +181,29 @@ void VTDrawArea(Handle context) {
     const Rect r{e.top, e.left, e.bottom, e.right};
     EraseRectArea(&r);
   }
-  // The parts themselves are drawn by the editor's drawing; the frame
-  // clears what it asked of them.
+  if (c->redrawAll) {
+    c->menuStripDirty = c->paletteDirty = c->vScrollDirty = c->hScrollDirty = 1;
+    c->hRulerDirty = c->vRulerDirty = c->contentDirty = 1;
+  }
+  const bool colour = c->deepColor != 0;
+  if (c->showHScroll && c->hScrollDirty) {
+    const VTRect b = c->hScrollRect;
+    VTDrawHTrack(b, c->hScroll[3], colour, c->hScrollEnabled != 0);
+    if (c->hScrollDirty != 2) {
+      VTDrawArrowButton(b.left, b.top, c->hScrollEnabled != 0, false, kVTArrowLeft);
+      VTDrawArrowButton(int16_t(b.right - 11), b.top, c->hScrollEnabled != 0, false, kVTArrowRight);
+    }
+  }
+  if (c->showVScroll && c->vScrollDirty) {
+    const VTRect b = c->vScrollRect;
+    VTDrawVTrack(b, c->vScroll[3], colour, c->vScrollEnabled != 0);
+    if (c->vScrollDirty != 2) {
+      VTDrawArrowButton(b.left, b.top, c->vScrollEnabled != 0, false, kVTArrowUp);
+      VTDrawArrowButton(b.left, int16_t(b.bottom - 11), c->vScrollEnabled != 0, false, kVTArrowDown);
+    }
+  }
+  // The strip, palette, rulers and content are the editor drawing's; the
+  // frame clears what it asked of them.
   c->menuStripDirty = c->paletteDirty = c->vScrollDirty = c->hScrollDirty = 0;
   c->hRulerDirty = c->vRulerDirty = c->contentDirty = 0;
   c->redrawAll = c->contentChanged = c->eraseFirst = 0;

@@ -735,3 +735,43 @@ TEST_F(VTAreaEventTest, TheReportComesFromItsFieldAndGoesBackWhenChanged) {
   EXPECT_EQ(VTContext(area)->modified, 1);
   Send(&data, 17);
 }
+
+// The drawing pass draws the scroll bars: an active horizontal bar (the
+// layout is wider than the content) with its thumb a quarter along and
+// raised arrow buttons, an inactive vertical bar with a plain track; a
+// thumb-only redraw leaves the arrows as they were.
+TEST_F(VTAreaEventTest, TheDrawingPassDrawsActiveAndInactiveScrollBars) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 120, 200};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  EraseRectArea(&bounds);
+  rect_ = Rect{0, 0, 120, 200};
+  int32_t data = Create(reinterpret_cast<ConstStringPtr>("\x04" "Area"), 0);
+  Send(&data, 0);
+  Handle h = VTFindAreaContext(package_, uint32_t(data));
+  VTAreaContext* c = VTContext(h);
+  c->showMenuStrip = c->showPalette = c->showRulers = 0;
+  c->showHScroll = c->showVScroll = 1;
+  c->focusStyle = 0;
+  c->deepColor = 1;
+  c->eraseBackground = 1;
+  VTLayoutArea(c, true);
+  VTDoc(c->document)->layoutWidth = int16_t((c->contentRect.right - c->contentRect.left) + 100 - 16);
+  VTDoc(c->document)->layoutHeight = 10;
+  VTUpdateScrollRanges(c);
+  c->hScroll[1] = 25;
+  VTUpdateScrollRanges(c);
+  ASSERT_EQ(c->hScrollEnabled, 1);
+  ASSERT_EQ(c->vScrollEnabled, 0);
+  c->redrawAll = 1;
+  VTDrawArea(h);
+  const gfx::Surface* pixels = PortSurface(world);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_TRUE(testkit::MatchesGolden(*pixels, QZ_VTPRO_GOLDENS, QZ_PLUGINS_IMAGES, "scroll_bars"));
+  c = VTContext(h);
+  EXPECT_EQ(c->redrawAll + c->hScrollDirty + c->vScrollDirty, 0);
+  Send(&data, 17);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
+}
