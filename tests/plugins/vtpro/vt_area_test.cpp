@@ -671,9 +671,12 @@ TEST_F(VTAreaEventTest, TheFourFocusStylesDrawAroundTheirParts) {
     c->deepColor = 1;
     c->colorDepth = 32;
     c->active = 1;
-    VTDrawFocusFrame(h);
-    EXPECT_EQ(VTContext(h)->focusShown, 1) << style;
     areas.push_back(h);
+  }
+  EraseRectArea(&bounds);  // the set-up's own drawing gone: the indicators alone
+  for (Handle h : areas) {
+    VTDrawFocusFrame(h);
+    EXPECT_EQ(VTContext(h)->focusShown, 1) << VTContext(h)->focusStyle;
   }
   const gfx::Surface* pixels = PortSurface(world);
   ASSERT_NE(pixels, nullptr);
