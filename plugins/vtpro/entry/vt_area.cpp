@@ -14,6 +14,7 @@
 #include "platform/tbx/display_devices.h"
 #include "platform/tbx/menus.h"
 #include "platform/tbx/window_records.h"
+#include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
 #include "plugins/vtpro/entry/vt_run.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int16_t kPreviewFileItem = 28;  // of the plug-in strings: "^0" the reference
-constexpr int16_t kMenuStripHeight = 14, kPaletteHeight = 30;
 // previewState[4..10]: the design view's seven editor flags (strip, menu
 // keys, palette, preview button, both scroll bars, rulers), kept while the
 // area shows its preview.
@@ -45,39 +45,6 @@ bool IsLiveArea(Handle package, Handle h) {
     if (VTAreaOfToken(entry) == h) return true;
   }
   return false;
-}
-
-// The editor's layout: strip and palette at the top, the scroll bars along
-// the bottom and the right, the rulers inside them, the content inset by 1.
-void LayoutArea(VTAreaContext* c, bool reset) {
-  VTRect r = c->innerRect;
-  if (c->showMenuStrip) r.top = int16_t(r.top + kMenuStripHeight);
-  if (c->showPalette) r.top = int16_t(r.top + kPaletteHeight);
-  VTRect content = r;
-  c->hScrollRect = c->vScrollRect = c->hRulerRect = c->vRulerRect = {0, 0, 0, 0};
-  if (c->showHScroll) {
-    c->hScrollRect = {int16_t(r.bottom - 11), r.left, r.bottom,
-                      int16_t(c->showVScroll ? r.right - 11 : r.right - 1)};
-    content.bottom = int16_t(r.bottom - 10);
-  }
-  if (c->showVScroll) {
-    c->vScrollRect = {r.top, int16_t(r.right - 11), int16_t(c->showHScroll ? r.bottom - 11 : r.bottom - 1),
-                      r.right};
-    content.right = int16_t(r.right - 10);
-  }
-  c->hScrollEnabled = c->vScrollEnabled = 0;
-  if (c->showRulers && c->viewMode == kVTDesignView) {
-    const int16_t bottom = int16_t(c->showHScroll ? r.bottom - 10 : r.bottom);
-    const int16_t right = int16_t(c->showVScroll ? r.right - 10 : r.right);
-    c->hRulerRect = {int16_t(bottom - 16), r.left, bottom, int16_t(right - 31)};
-    c->vRulerRect = {r.top, int16_t(right - 32), int16_t(bottom - 15), right};
-    content.bottom = int16_t(c->hRulerRect.top + 1);
-    content.right = int16_t(c->vRulerRect.left + 1);
-  }
-  c->contentRect = Inset(content, 1);
-  if (reset) {
-    for (int i = 0; i < 4; ++i) c->hScroll[i] = c->vScroll[i] = 0;
-  }
 }
 
 int16_t PortDepth(GrafPtr port) {
@@ -219,7 +186,7 @@ void VTSetUpArea(Handle context, VTRect areaRect) {
   c->areaRect = areaRect;
   c->innerRect = Inset(areaRect, 3);
   c->setUp = 1;
-  LayoutArea(c, c->viewMode == kVTPreviewView);
+  VTLayoutArea(c, c->viewMode == kVTPreviewView);
   if (c->viewMode == kVTDesignView) VTMakeOffscreen(context);
   VTApplyDocumentSettings(context);
   for (int i = 0; i < 4; ++i) c->hScroll[i] = c->vScroll[i] = 0;
@@ -256,6 +223,19 @@ int16_t VTReplaceDocument(Handle context) {
   c->drawingEnabled = drawing;
   c->modified = 2;
   return 0;
+}
+
+bool VTIsLiveAreaContext(Handle package, Handle h) { return IsLiveArea(package, h); }
+
+void VTLeavePreview(Handle context) {
+  VTAreaContext* c = VTContext(context);
+  if (c->viewMode != kVTPreviewView) return;
+  int16_t* const flags[7] = {&c->showMenuStrip, &c->menuKeysEnabled, &c->showPalette, &c->showPreviewButton,
+                             &c->showVScroll, &c->showHScroll, &c->showRulers};
+  for (int i = 0; i < 7; ++i) *flags[i] = c->previewState[kSavedDesignFlags + i];
+  c->viewMode = kVTDesignView;
+  VTLayoutArea(c, true);
+  c->contentChanged = c->redrawAll = 1;
 }
 
 void VTDisposeAreaContext(Handle context) {
@@ -416,7 +396,7 @@ int16_t VTCopyToTwin(Handle source, Handle destination) {
   const bool wasLocked = (GetHandleFlags(destination) & 0x80) != 0;
   if (!wasLocked) LockHandle(destination);
   if (d->setUp) {
-    LayoutArea(d, false);
+    VTLayoutArea(d, false);
     VTMakeOffscreen(destination);
   }
   if (!wasLocked) UnlockHandle(destination);

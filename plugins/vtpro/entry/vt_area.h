@@ -136,6 +136,11 @@ void VTApplyDocumentSettings(Handle context);
 // A new empty report with the printer's defaults in place of the area's.
 // 0, or -8001 when it cannot be made (the old report is kept then).
 int16_t VTReplaceDocument(Handle context);
+// Whether `h` is a live context of the package (found without reading it).
+bool VTIsLiveAreaContext(Handle package, Handle h);
+// Back to the design view from the preview: the editor parts the preview
+// set aside come back and the area is laid out again. Nothing in design.
+void VTLeavePreview(Handle context);
 // Unlinks the twins, ends a run, frees everything the context owns and
 // removes it from the package's list.
 void VTDisposeAreaContext(Handle context);

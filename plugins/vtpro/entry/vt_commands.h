@@ -33,3 +33,30 @@ int32_t VTDisplayFormatCommand(const VTCommandCall& call);  // 77
 // The report into the BLOB slot in exchange form; 0 or the writer's error
 // (the slot unchanged then).
 int32_t VTStoreReportInBlob(Handle document, Handle* slot);
+
+constexpr int32_t kVTCancelled = -8003;
+constexpr int32_t kVTUnknownKind = -8006;
+
+int32_t VTFileToBlobCommand(const VTCommandCall& call);      // 3
+int32_t VTAreaFileNameCommand(const VTCommandCall& call);    // 4
+int32_t VTLoadFileCommand(const VTCommandCall& call);        // 9
+int32_t VTPackageDataCommand(const VTCommandCall& call);     // 16
+int32_t VTSaveFileCommand(const VTCommandCall& call);        // 24
+
+// Loads a report document file into the area: an empty path asks for one.
+// The chosen path comes back in `path` and its volume in `volume`. 0 (also
+// for an empty file), -8003 cancelled or no such file, -8006 a document of
+// the older kind, else the layer's file or memory error.
+int32_t VTLoadReportFile(Handle context, StringPtr path, int16_t* volume);
+// Saves the area's report into a document file (asking for the name when
+// the path is empty or `askAlways` is 1). The report is written beside the
+// old file first and put in its place only when wholly written, so a
+// failed save leaves the old file as it was.
+int32_t VTSaveReportFile(Handle context, StringPtr path, int16_t askAlways);
+// A dialog's chosen name ending in ".vtp" and one character more loses the
+// ".vtp" before that character.
+void VTTrimDialogExtension(StringPtr name);
+
+// Tests: called with each document file the commands open for writing,
+// right after it opened (to make its writes fail).
+void VTSetReportFileOpenHook(void (*hook)(int16_t fileNumber));

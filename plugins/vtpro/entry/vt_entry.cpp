@@ -13,6 +13,7 @@
 #include "platform/mem/handles.h"
 #include "platform/mod/plugin_export.h"
 #include "plugins/host/loader/pack_init_block.h"
+#include "plugins/vtpro/editor/vt_area_events.h"
 #include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
@@ -56,7 +57,12 @@ struct SelectorTable {
     Mark(kNoArea, kNoResult, {23, 32, 75, 81});
     Mark(kNoArea, kResult16, {77});
     Mark(kLookedUp, kResult32, {68, 69, 70, 73, 74, 76, 78, 79, 87});
+    at[3].handler = VTFileToBlobCommand;
+    at[4].handler = VTAreaFileNameCommand;
     at[6].handler = VTSaveAreaToBlob;
+    at[9].handler = VTLoadFileCommand;
+    at[16].handler = VTPackageDataCommand;
+    at[24].handler = VTSaveFileCommand;
     at[13].handler = VTNewReportToBlob;
     at[25].handler = VTReplaceAreaFromBlob;
     at[41].handler = VTNewOffscreenAreaCommand;
@@ -122,8 +128,13 @@ QZ_PLUGIN_EXPORT void QuzenPack(int16_t selector, void* block, Handle* data, int
     VTDisposePackage(package);
     *data = nullptr;
   } else if (selector == kAreaCommand || selector == kWindowAreaCommand) {
-    // Area events are answered through the event record by the report
-    // editor; until it is here an area asks nothing of the package.
+    // The area block: the event record, the area rectangle, the area name
+    // and the address of the area's private data.
+    void** params = static_cast<void**>(block);
+    if (params && params[0] && params[1] && params[2] && params[3] && package != nullptr)
+      VTAreaEvent(static_cast<EventRecord*>(params[0]), static_cast<const Rect*>(params[1]),
+                  static_cast<ConstStringPtr>(params[2]), static_cast<int32_t*>(params[3]), package,
+                  selector == kWindowAreaCommand);
   } else if (selector >= kFirstCommand && selector <= kLastCommand && package != nullptr) {
     Command(selector, block, package, result);
   }

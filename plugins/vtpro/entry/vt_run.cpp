@@ -1350,24 +1350,6 @@ void SetObjectFont(const VTObjectRecord& o) {
   SetTextSize(o.fontSize);
 }
 
-// Entry `index` of the system pattern list ('PAT#' 0 of the resource
-// chain); without that list, the layer's five greys from black to white.
-Pattern SystemPattern(int16_t index) {
-  Handle list = FetchResource(FourCC("PAT#"), 0);
-  if (list != nullptr && HandleByteSize(list) >= 2) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(*list);
-    const int32_t count = LoadBE16(bytes);
-    if (index >= 1 && index <= count && 2 + 8 * index <= HandleByteSize(list)) {
-      Pattern p;
-      std::memcpy(p.rows, bytes + 2 + 8 * (index - 1), 8);
-      return p;
-    }
-  }
-  static const Pattern kGreys[] = {gfx::kBlackPattern, gfx::kDarkGrayPattern, gfx::kGrayPattern,
-                                   gfx::kLightGrayPattern, gfx::kWhitePattern};
-  return kGreys[std::clamp<int16_t>(index, 1, 5) - 1];
-}
-
 // The fill of text objects, rectangles and ovals: the back colour on a
 // colour page; in black and white a white object erases and any other is
 // filled with its pattern.
@@ -1386,7 +1368,7 @@ void FillArea(Handle context, const VTObjectRecord& o, const Rect& r, bool oval)
   } else {
     VTSetBlackForeground();
     VTSetWhiteBackground();
-    const Pattern pattern = SystemPattern(o.fillPattern);
+    const Pattern pattern = VTSystemPattern(o.fillPattern);
     if (oval) FillOvalPattern(&r, &pattern);
     else FillRectPattern(&r, &pattern);
   }
@@ -2507,4 +2489,22 @@ int16_t VTPrintSettingsChanged(Handle printRecord) {
   TellHostAroundDriver(EX_NOP_105);
   const uint8_t* now = reinterpret_cast<const uint8_t*>(*printRecord);
   return std::memcmp(copy, now, 24) != 0 || std::memcmp(copy + 32, now + 32, 14) != 0 ? 1 : 0;
+}
+
+// Entry `index` of the system pattern list ('PAT#' 0 of the resource
+// chain); without that list, the layer's five greys from black to white.
+Pattern VTSystemPattern(int16_t index) {
+  Handle list = FetchResource(FourCC("PAT#"), 0);
+  if (list != nullptr && HandleByteSize(list) >= 2) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(*list);
+    const int32_t count = LoadBE16(bytes);
+    if (index >= 1 && index <= count && 2 + 8 * index <= HandleByteSize(list)) {
+      Pattern p;
+      std::memcpy(p.rows, bytes + 2 + 8 * (index - 1), 8);
+      return p;
+    }
+  }
+  static const Pattern kGreys[] = {gfx::kBlackPattern, gfx::kDarkGrayPattern, gfx::kGrayPattern,
+                                   gfx::kLightGrayPattern, gfx::kWhitePattern};
+  return kGreys[std::clamp<int16_t>(index, 1, 5) - 1];
 }

@@ -208,3 +208,7 @@ void VTComputeItemValues(Handle context, Handle items);
 // position first).
 void VTLayoutBand(Handle context, Handle items);
 void VTPrintBand(Handle context, int16_t section);
+
+// Entry `index` of the system pattern list ('PAT#' 0 of the resource
+// chain); without that list, the layer's five greys from black to white.
+Pattern VTSystemPattern(int16_t index);

@@ -23,10 +23,10 @@ end
 # Commands at their selectors; 1 and 83 are the area commands.
 resource 'STR#' 15201
   strings
-    "VTP_Area" "" "" "" "" "VTP_SaveToBlob(&L;&O):L" "" ""
-    "" "" "" "" "VTP_NewReport(&O):L" "" "" ""
-    "" "" "" "" "" "" "" ""
-    "VTP_LoadFromBlob(&L;&O):L" "" "" "" "" "" "" ""
+    "VTP_Area" "" "VTP_FileToBlob(&S;&O):L" "VTP_GetFileName(&L;&S):L" "" "VTP_SaveToBlob(&L;&O):L" "" ""
+    "VTP_LoadFromFile(&L;&S):L" "" "" "" "VTP_NewReport(&O):L" "" "" "VTP_PackageData:L"
+    "" "" "" "" "" "" "" "VTP_SaveToFile(&L;&S;&I):L"
+    "VTP_LoadFromBlob(&L;&O):L" "" "" "" "" "" "" "VTP_About"
     "" "" "" "" "" "" "" ""
     "VTP_NewOffscreenArea:L" "VTP_DisposeArea(&L)" "" "" "" "" "" ""
     "" "" "" "" "" "" "" ""
@@ -39,14 +39,15 @@ resource 'STR#' 15201
 end
 
 # Plug-in strings: 21 to 23 and 45 the run's status, 28 an area's preview
-# cache file (^0 its reference), 38 to 40 the length units.
+# cache file (^0 its reference), 31 the save prompt, 37 the default name
+# before the extension, 38 to 40 the length units.
 resource 'STR#' 15202
   strings
     "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" ""
     "" "" "" "" "Page ^0   " "Page ^0 of ^1   " "Record ^0 of ^1" ""
-    "" "" "" "VTP Preview ^0" "" "" "" ""
-    "" "" "" "" "" "points" "mm" "inches"
+    "" "" "" "VTP Preview ^0" "" "" "Save the report as:" ""
+    "" "" "" "" "Untitled." "points" "mm" "inches"
     "" "" "" "" "Command-period stops the report."
   end
 end

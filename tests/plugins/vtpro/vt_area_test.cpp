@@ -5,7 +5,9 @@
 // back and the copy of view state.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -13,15 +15,22 @@
 #include <vector>
 
 #include "framework/core/host/entry_codes.h"
+#include "platform/fs/data_forks.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/port_pixels.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/picture_player.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/tbx/cursors.h"
 #include "platform/tbx/window_records.h"
+#include "plugins/vtpro/editor/vt_area_events.h"
+#include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/entry/vt_area.h"
+#include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
 #include "plugins/vtpro/entry/vt_text.h"
@@ -34,6 +43,12 @@ struct AreaHost {
   std::vector<void (*)()> started;
   std::vector<uint32_t> closed;
   std::map<uint32_t, WindowPtr> windows;
+  // The form's record: table 1 "Notes", field 2 "Report_" of `fieldType`.
+  Handle field = nullptr;
+  uint8_t fieldType = 30;
+  bool failStore = false;
+  std::string askedName;
+  int32_t stores = 0;
 };
 AreaHost gAreaHost;
 
@@ -54,6 +69,35 @@ void AreaHostEntry(int16_t code, EntryParamBlock* block) {
       }
       break;
     }
+    case EX_TABLE_PROPERTIES:
+      if (block->first == 1) std::memcpy(block->text, "\x05Notes", 6);
+      break;
+    case EX_FIELD_FROM_NAME:
+      gAreaHost.askedName.assign(reinterpret_cast<const char*>(block->text + 1), block->text[0]);
+      if (gAreaHost.askedName == "[Notes]Report_") {
+        block->first = 1;
+        block->second = 2;
+      }
+      break;
+    case EX_FIELD_PROPERTIES: block->long1 = gAreaHost.fieldType; break;
+    case EX_FIELD_GET:
+      if (gAreaHost.field) {
+        Handle copy = AllocHandle(HandleByteSize(gAreaHost.field));
+        std::memcpy(*copy, *gAreaHost.field, size_t(HandleByteSize(copy)));
+        block->data = copy;
+        block->dataSize = HandleByteSize(copy);
+      }
+      break;
+    case EX_FIELD_SET:
+      ++gAreaHost.stores;
+      if (gAreaHost.failStore) {
+        block->error = -108;
+        break;
+      }
+      if (gAreaHost.field) FreeHandle(gAreaHost.field);
+      gAreaHost.field = static_cast<Handle>(block->data);
+      block->data = nullptr;
+      break;
     default: break;
   }
 }
@@ -435,4 +479,302 @@ TEST_F(VTAreaTest, ANewReportReplacesTheOldAndForgetsTheFileOfASetUpArea) {
     EXPECT_EQ(c->offscreen != nullptr, setUp);
     VTDisposeAreaContext(h);
   }
+}
+
+// A save whose writes fail leaves the old file as it was and no partial
+// file beside it; the next save that goes through replaces it whole.
+void FailEveryWrite(int16_t file) { FailFileCalls(file, true, -36, 1000); }
+
+TEST_F(VTAreaTest, AFailedSaveLeavesTheOldFileByteIdentical) {
+  std::string folder = ::testing::TempDir() + "vtp-save-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string path = folder + "/Sales.vtp";
+  auto read = [](const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  Handle h = NewArea(0);
+  uint8_t text[256];
+  VTFromCText(text, path.c_str());
+  ASSERT_EQ(VTSaveReportFile(h, text, 0), 0);
+  const std::string old = read(path);
+  ASSERT_FALSE(old.empty());
+
+  AddAreaObject(h);
+  VTSetReportFileOpenHook(FailEveryWrite);
+  VTFromCText(text, path.c_str());
+  EXPECT_EQ(VTSaveReportFile(h, text, 0), -36);
+  VTSetReportFileOpenHook(nullptr);
+  EXPECT_TRUE(read(path) == old) << "the old report was touched";
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) entries += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(entries, 1u);
+
+  VTFromCText(text, path.c_str());
+  ASSERT_EQ(VTSaveReportFile(h, text, 0), 0);
+  EXPECT_GT(read(path).size(), old.size());
+  VTDisposeAreaContext(h);
+  std::filesystem::remove_all(folder);
+}
+
+// A report handed in while the area shows its preview: the area goes back
+// to its design view with its editor parts and returns to the preview, at
+// the same zoom, at its next idle event; the twin alike.
+TEST_F(VTAreaTest, AReportHandedInLeavesThePreviewAndQueuesItsReturn) {
+  Handle editor = NewArea(0), preview = NewArea(0);
+  VTContext(editor)->linkedPreview = preview;
+  VTContext(preview)->linkedEditor = editor;
+  VTContext(preview)->viewMode = kVTPreviewView;
+  VTAreaContext* c = VTContext(editor);
+  c->viewMode = kVTPreviewView;
+  c->previewZoom = 2;
+  c->previewState[4 + 2] = 1;  // the palette set aside for the preview
+  VTContext(preview)->previewZoom = 1;
+  Handle value = nullptr;
+  ASSERT_EQ(VTStoreReportInBlob(VTContext(editor)->document, &value), 0);
+  int32_t reference = int32_t(VTContext(editor)->reference);
+  void* params[2] = {&reference, &value};
+  const VTCommandCall call{params, package_, editor};
+  EXPECT_EQ(VTReplaceAreaFromBlob(call), 0);
+  c = VTContext(editor);
+  EXPECT_EQ(c->viewMode, kVTDesignView);
+  EXPECT_EQ(c->showPalette, 1);
+  EXPECT_EQ(c->pendingPreview, 2);
+  EXPECT_EQ(c->modified, 2);
+  EXPECT_EQ(VTContext(preview)->viewMode, kVTDesignView);
+  EXPECT_EQ(VTContext(preview)->pendingPreview, 1);
+  FreeHandle(value);
+  VTDisposeAreaContext(preview);
+  VTDisposeAreaContext(editor);
+}
+
+// The area events the editor frame answers: the port captured once at the
+// first idle event, activation by message 1 without drawing, the keys
+// (arrows move by 1 or 10 and resize with the command key, tab leaves only
+// a named area), an update through another port, the close.
+class VTAreaEventTest : public VTAreaTest {
+ protected:
+  // Event 16 with the creation record; the area's reference comes back.
+  int32_t Create(ConstStringPtr name, uint32_t time) {
+    EventRecord e{};
+    e.kind = 16;
+    e.modifiers = 1;
+    e.ticks = time;
+    int32_t data = 0;
+    VTAreaEvent(&e, &rect_, name, &data, package_, false);
+    return data;
+  }
+  intptr_t Send(int32_t* data, int16_t kind, intptr_t message = 0, uint16_t modifiers = 0) {
+    EventRecord e{};
+    e.kind = kind;
+    e.message = message;
+    e.modifiers = modifiers;
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), data, package_, false);
+    return e.message;
+  }
+  VTAreaContext* Area(int32_t data) { return VTContext(VTFindAreaContext(package_, uint32_t(data))); }
+  Rect rect_{10, 10, 210, 310};
+};
+
+TEST_F(VTAreaEventTest, TheFirstIdleCapturesThePortOnceAndSetsTheAreaUp) {
+  int32_t data = Create(reinterpret_cast<ConstStringPtr>("\x06" "Report"), uint32_t(-2));
+  ASSERT_NE(data, 0);
+  EXPECT_EQ(Area(data)->portCaptured, 0);
+  Send(&data, 0);
+  EXPECT_EQ(Area(data)->port, screen_);
+  EXPECT_EQ(Area(data)->setUp, 1);
+  EXPECT_EQ(Area(data)->innerRect.left, 13);
+  GrafPtr other = nullptr;
+  const Rect bounds{0, 0, 50, 50};
+  ASSERT_EQ(NewOffscreenWorld(&other, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(other);
+  Send(&data, 0);
+  EXPECT_EQ(Area(data)->port, screen_);  // captured once
+  EXPECT_EQ(CurrentPort(), other);       // and the caller's port put back
+
+  // An update through another port draws there once and leaves the next
+  // pass to the area's own port.
+  Send(&data, 6);
+  EXPECT_EQ(Area(data)->port, screen_);
+  EXPECT_EQ(Area(data)->redrawAll, 1);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(other);
+  Send(&data, 17);
+  EXPECT_EQ(data, 0);
+  EXPECT_EQ(Send(&data, 0), kVTNotHandled);  // no area any more
+}
+
+TEST_F(VTAreaEventTest, ActivationKeysAndTheTabKey) {
+  int32_t data = Create(reinterpret_cast<ConstStringPtr>("\x06" "Report"), 0);
+  Send(&data, 0);
+  EXPECT_EQ(Send(&data, 20), kVTTakesKeys);
+  Area(data)->redrawAll = 0;
+  Send(&data, 21, 1);
+  EXPECT_EQ(Area(data)->active, 1);
+  EXPECT_EQ(Area(data)->redrawAll, 0);  // nothing drawn
+  Send(&data, 22, 1);
+  EXPECT_EQ(Area(data)->active, 0);
+
+  AddAreaObject(VTFindAreaContext(package_, uint32_t(data)));  // {10, 10, 30, 30}
+  Handle list = VTDoc(Area(data)->document)->objectList;
+  VTObjectAt(list, VTObjects(list)->firstObject)->selected = 1;
+  struct Key {
+    uint8_t character;
+    uint16_t modifiers;
+    VTRect bounds;
+  };
+  const Key keys[] = {
+      {29, 0, {10, 11, 30, 31}},          // right by 1
+      {31, 512, {20, 11, 40, 31}},        // down by 10 with shift
+      {28, 256, {20, 11, 40, 30}},        // narrower by 1 with command
+      {30, 256 | 512, {20, 11, 30, 30}},  // shorter by 10
+  };
+  for (const Key& k : keys) {
+    Area(data)->modified = 0;
+    Send(&data, 3, k.character, k.modifiers);
+    const VTRect b = VTObjectAt(list, VTObjects(list)->firstObject)->bounds;
+    EXPECT_TRUE(b.top == k.bounds.top && b.left == k.bounds.left && b.bottom == k.bounds.bottom &&
+                b.right == k.bounds.right)
+        << int(k.character) << ": " << b.top << " " << b.left << " " << b.bottom << " " << b.right;
+    EXPECT_EQ(Area(data)->modified, 1);
+  }
+  EXPECT_EQ(Send(&data, 3, 9, 0), kVTNextObject);
+  EXPECT_EQ(Send(&data, 3, 9, 512), kVTPreviousObject);
+  int32_t unnamed = Create(reinterpret_cast<ConstStringPtr>("\x00"), 0);
+  Send(&unnamed, 0);
+  EXPECT_EQ(Send(&unnamed, 3, 9, 0), 9);  // the key stays the host's
+  EXPECT_EQ(Send(&data, 99), kVTNotHandled);
+  Send(&unnamed, 17);
+  Send(&data, 17);
+}
+
+// The four focus indicators of an active area on a deep port: a moving
+// frame around the content, a dot at its top-left, a line along its bottom
+// and right (grey), and a black 2-pixel frame around the whole area.
+TEST_F(VTAreaEventTest, TheFourFocusStylesDrawAroundTheirParts) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 70, 260};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  EraseRectArea(&bounds);
+  std::vector<Handle> areas;
+  for (int16_t style = 1; style <= 4; ++style) {
+    const int16_t left = int16_t(10 + 62 * (style - 1));
+    rect_ = Rect{10, left, 60, int16_t(left + 50)};
+    int32_t data = Create(reinterpret_cast<ConstStringPtr>("\x04" "Area"), 0);
+    Send(&data, 0);  // captured and set up: content inset in the area
+    Handle h = VTFindAreaContext(package_, uint32_t(data));
+    VTAreaContext* c = VTContext(h);
+    c->showMenuStrip = c->showPalette = c->showHScroll = c->showVScroll = c->showRulers = 0;
+    VTLayoutArea(c, true);
+    c->focusStyle = style;
+    c->deepColor = 1;
+    c->colorDepth = 32;
+    c->active = 1;
+    areas.push_back(h);
+  }
+  EraseRectArea(&bounds);  // the set-up's own drawing gone: the indicators alone
+  for (Handle h : areas) {
+    VTDrawFocusFrame(h);
+    EXPECT_EQ(VTContext(h)->focusShown, 1) << VTContext(h)->focusStyle;
+  }
+  const gfx::Surface* pixels = PortSurface(world);
+  ASSERT_NE(pixels, nullptr);
+  auto at = [&](int32_t h, int32_t v) { return pixels->PixelAt(h, v) & gfx::kColorMask; };
+  EXPECT_EQ(at(196 + 3 - 3, 30), gfx::MakeColor(0, 0, 0));  // style 4: the area's left edge, 2 wide
+  EXPECT_EQ(at(196 + 1, 30), gfx::MakeColor(0, 0, 0));
+  EXPECT_EQ(at(196 + 2, 30), gfx::MakeColor(255, 255, 255));
+  EXPECT_TRUE(testkit::MatchesGolden(*pixels, QZ_VTPRO_GOLDENS, QZ_PLUGINS_IMAGES, "focus_styles"));
+  // Deactivated, the indicator is drawn once more in its inactive form.
+  VTDeactivateArea(areas[3]);
+  EXPECT_EQ(VTContext(areas[3])->focusShown, 0);
+  for (Handle h : areas) VTDisposeAreaContext(h);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
+}
+
+// The report kept in the record: "[Notes]Report_" found by name, read when
+// the area is made and at event 69, stored at event 70 only when changed;
+// a store the host refuses beeps and keeps the area changed; a field of
+// another type is left alone.
+TEST_F(VTAreaEventTest, TheReportComesFromItsFieldAndGoesBackWhenChanged) {
+  Handle source = NewArea(0);
+  AddAreaObject(source);
+  ASSERT_EQ(VTStoreReportInBlob(VTContext(source)->document, &gAreaHost.field), 0);
+  const std::string stored(*gAreaHost.field, size_t(HandleByteSize(gAreaHost.field)));
+  VTDisposeAreaContext(source);
+
+  int32_t data = Create(reinterpret_cast<ConstStringPtr>("\x06" "Report"), 1);  // table 1
+  ASSERT_NE(data, 0);
+  EXPECT_EQ(gAreaHost.askedName, "[Notes]Report_");
+  Handle area = VTFindAreaContext(package_, uint32_t(data));
+  EXPECT_TRUE(AreaHasObjects(area));
+  EXPECT_EQ(VTContext(area)->modified, 0);
+  Send(&data, 70);
+  EXPECT_EQ(gAreaHost.stores, 0);  // unchanged: not stored
+
+  VTContext(area)->modified = 1;
+  Send(&data, 70);
+  EXPECT_EQ(gAreaHost.stores, 1);
+  EXPECT_TRUE(std::string(*gAreaHost.field, size_t(HandleByteSize(gAreaHost.field))) == stored);
+  EXPECT_EQ(VTContext(area)->modified, 0);
+
+  gAreaHost.failStore = true;
+  const int32_t beeps = BeepCount();
+  VTContext(area)->modified = 1;
+  Send(&data, 70);
+  EXPECT_EQ(BeepCount(), beeps + 1);
+  EXPECT_EQ(LastBeepTicks(), 20);
+  EXPECT_EQ(VTContext(area)->modified, 1);
+  gAreaHost.failStore = false;
+
+  // Event 69 reads the record again; a field of another type is not used.
+  FreeHandle(gAreaHost.field);
+  gAreaHost.field = nullptr;
+  gAreaHost.fieldType = 2;
+  VTContext(area)->modified = 1;
+  Send(&data, 69);
+  EXPECT_TRUE(AreaHasObjects(area));
+  EXPECT_EQ(VTContext(area)->modified, 1);
+  Send(&data, 17);
+}
+
+// The drawing pass draws the scroll bars: an active horizontal bar (the
+// layout is wider than the content) with its thumb a quarter along and
+// raised arrow buttons, an inactive vertical bar with a plain track; a
+// thumb-only redraw leaves the arrows as they were.
+TEST_F(VTAreaEventTest, TheDrawingPassDrawsActiveAndInactiveScrollBars) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 120, 200};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  EraseRectArea(&bounds);
+  rect_ = Rect{0, 0, 120, 200};
+  int32_t data = Create(reinterpret_cast<ConstStringPtr>("\x04" "Area"), 0);
+  Send(&data, 0);
+  Handle h = VTFindAreaContext(package_, uint32_t(data));
+  VTAreaContext* c = VTContext(h);
+  c->showMenuStrip = c->showPalette = c->showRulers = 0;
+  c->showHScroll = c->showVScroll = 1;
+  c->focusStyle = 0;
+  c->deepColor = 1;
+  c->eraseBackground = 1;
+  VTLayoutArea(c, true);
+  VTDoc(c->document)->layoutWidth = int16_t((c->contentRect.right - c->contentRect.left) + 100 - 16);
+  VTDoc(c->document)->layoutHeight = 10;
+  VTUpdateScrollRanges(c);
+  c->hScroll[1] = 25;
+  VTUpdateScrollRanges(c);
+  ASSERT_EQ(c->hScrollEnabled, 1);
+  ASSERT_EQ(c->vScrollEnabled, 0);
+  c->redrawAll = 1;
+  VTDrawArea(h);
+  const gfx::Surface* pixels = PortSurface(world);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_TRUE(testkit::MatchesGolden(*pixels, QZ_VTPRO_GOLDENS, QZ_PLUGINS_IMAGES, "scroll_bars"));
+  c = VTContext(h);
+  EXPECT_EQ(c->redrawAll + c->hScrollDirty + c->vScrollDirty, 0);
+  Send(&data, 17);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
 }

@@ -58,4 +58,30 @@ TEST_F(ReportWriterTest, AWebMethodMakesANewReportIntoABlob) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// A report saved into a document file by the served program: the file is
+// the stored report with the report kind, the area gives its path back,
+// and reading the file into a BLOB gives the area's own value.
+TEST_F(ReportWriterTest, AWebMethodSavesAReportFileAndReadsItBack) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  const std::string structure = MakeDatabase("reports.qzdb");
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const std::string file = DatabaseFile("saved.vtp");
+  const WebReply reply = Fetch("/QZACTION/FileReport" + file);
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body << program_.output();
+  int32_t saved = -1, asked = -1, read = -1, copied = -1, blobSize = 0, copySize = 0;
+  ASSERT_EQ(std::sscanf(reply.body.c_str(), "<p>%d %d %d %d %d %d", &saved, &asked, &read, &copied, &blobSize,
+                        &copySize),
+            6)
+      << reply.body << program_.output();
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(read, 0);
+  EXPECT_EQ(copied, 0);
+  EXPECT_GT(blobSize, 10);
+  EXPECT_EQ(blobSize, copySize);
+  EXPECT_NE(reply.body.find("saved.vtp</p>"), std::string::npos) << reply.body;  // the full path
+  EXPECT_EQ(int32_t(AwaitFile(file).size()), blobSize) << reply.body;
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 }  // namespace

@@ -1,0 +1,42 @@
+// The area events of a report area: creation and closing of its context,
+// the first set-up at the first idle event, updates, activation, resizing,
+// the keys the editor frame answers itself, and the keeping of the report
+// in the "[table]Area_" field of the form's record.
+//
+// Answers go into the event record's message: 101 the area takes keys, 0
+// it does not, 110 / 111 the focus moves to the next / previous object,
+// 112 not handled (the host does its default).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+#include "platform/tbx/events.h"
+#include "plugins/vtpro/model/vt_report.h"
+
+constexpr intptr_t kVTTakesKeys = 101, kVTNextObject = 110, kVTPreviousObject = 111, kVTNotHandled = 112;
+
+// The entry of the area commands: `privateData` holds the area's reference
+// (0 before the area is created); `viaWindow` for selector 83.
+void VTAreaEvent(EventRecord* event, const Rect* areaRect, ConstStringPtr areaName, int32_t* privateData,
+                 Handle package, bool viaWindow);
+
+// The drawing pass: every dirty part drawn and the flags cleared. Nothing
+// without a port, while drawing is off or input is locked.
+void VTDrawArea(Handle context);
+void VTAreaIdle(Handle context);
+// Answers the key in the event's message when the frame itself decides.
+void VTAreaKey(EventRecord* event, Handle context);
+// The focus indicator by `focusStyle`: 1 a moving frame around the
+// content, 2 a blinking dot at its top-left, 3 a blinking line along its
+// bottom and right, 4 a thick frame around the area; 0 nothing. Each call
+// steps the phase (`focusShown`) of an active area.
+void VTDrawFocusFrame(Handle context);
+void VTActivateArea(Handle context);
+void VTDeactivateArea(Handle context);
+
+constexpr int16_t kVTFieldLoad = 1, kVTFieldStore = 2;
+// Loads the report from, or stores it into, the picture or BLOB field
+// "[table]area_" of the form's table; anything else does nothing. A store
+// that fails beeps (the handle is freed then).
+void VTFieldReport(Handle context, int16_t direction);
