@@ -76,7 +76,9 @@ int32_t ValueOffset(double value, double minimum, double scale) {
   return int32_t(std::min(std::trunc((value - minimum) * scale), 1e6));
 }
 
-void ComputeBars(ChartDocument* document, Handle chart) {
+}  // namespace
+
+void ComputeColumnBars(ChartDocument* document, Handle chart) {
   FreeSlotHandle(Bytes(chart) + kColumnBars);
   const int32_t n = CategoryCount(chart);
   const int16_t m = SeriesTotal(chart);
@@ -151,6 +153,8 @@ void ComputeBars(ChartDocument* document, Handle chart) {
   }
   SetSlotHandle(Bytes(chart) + kColumnBars, bars);
 }
+
+namespace {
 
 Handle Bars(Handle chart) { return SlotHandle(Bytes(chart) + kColumnBars); }
 
@@ -247,11 +251,9 @@ void DrawDepthBars(ChartDocument* document, Handle chart) {
 }
 
 bool ColumnAnchor(Handle chart, int32_t category, int16_t series, Rect* anchor) {
-  const int16_t m = SeriesTotal(chart);
-  Handle bars = Bars(chart);
-  const int32_t k = (category - 1) * m + series;
-  if (bars == nullptr || k < 1 || k > PlacedRectCount(bars)) return false;
-  *anchor = Moved(PlacedRect(bars, k), S16(Bytes(chart), kChartDepthH), S16(Bytes(chart), kChartDepthV));
+  Rect bar;
+  if (!ColumnBarRect(chart, category, series, &bar)) return false;
+  *anchor = Moved(bar, S16(Bytes(chart), kChartDepthH), S16(Bytes(chart), kChartDepthV));
   return true;
 }
 
@@ -375,6 +377,16 @@ Rect PlacedRect(Handle rects, int32_t n) {
   return RectAt(Bytes(rects), 4 + 8 * (n - 1));
 }
 
+bool ColumnBarRect(Handle chart, int32_t category, int16_t series, Rect* bar) {
+  const int16_t m = SeriesTotal(chart);
+  Handle bars = Bars(chart);
+  if (bars == nullptr || series < 1 || series > m || category < 1) return false;
+  const int64_t k = int64_t(category - 1) * m + series;
+  if (k > PlacedRectCount(bars)) return false;
+  *bar = PlacedRect(bars, int32_t(k));
+  return true;
+}
+
 Point PointOfParameter(intptr_t parameter) {
   const uint32_t packed = uint32_t(parameter);
   return Point{int16_t(packed & 0xFFFF), int16_t(packed >> 16)};
@@ -444,7 +456,7 @@ void ColumnLayout(ChartDocument* document, int16_t height, int16_t width, Handle
   PutRect(Bytes(chart), kChartPlotRect, Rect{0, 0, height, width});
   if (Horizontal(chart)) LayoutFrame2DHorizontal(document, chart);
   else LayoutPlotFrame(document, chart);
-  ComputeBars(document, chart);
+  ComputeColumnBars(document, chart);
   ColumnBounds(document, chart);
   Bytes(chart)[kChartChanged] = 1;
 }

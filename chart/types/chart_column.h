@@ -28,6 +28,15 @@ constexpr int32_t kColumnPartBytes = 10;
 int32_t PlacedRectCount(Handle rects);
 Rect PlacedRect(Handle rects, int32_t n);  // 1-based; empty outside
 
+// Computes the bar rectangles into the slot at kColumnBars from the plot,
+// the axes, the values and the settings at kColumnHorizontal..kColumnGap
+// (overlap and gap taken within 0..100). Any type whose record keeps those
+// settings at the same places (the picture chart does) shares the bars.
+void ComputeColumnBars(ChartDocument* document, Handle chart);
+// The bar of category and series (both from 1), depth offsets not applied;
+// false when there is none.
+bool ColumnBarRect(Handle chart, int32_t category, int16_t series, Rect* bar);
+
 // Lays out at the plot size (bars computed, bounds taken).
 void ColumnLayout(ChartDocument* document, int16_t height, int16_t width, Handle chart);
 void DrawColumns(ChartDocument* document, Handle chart);
