@@ -16,6 +16,7 @@
 #include "chart/engine/chart_services.h"
 #include "chart/engine/chart_turned_text.h"
 #include "chart/engine/chart_value_labels.h"
+#include "chart/types/chart_draw_scope.h"
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
 #include "foundation/text/message_strings.h"
@@ -462,40 +463,19 @@ void ColumnLayout(ChartDocument* document, int16_t height, int16_t width, Handle
 }
 
 void DrawColumns(ChartDocument* document, Handle chart) {
-  RgnHandle savedClip = NewRegion();
-  if (savedClip == nullptr) return;  // without a place for the clip nothing is drawn
-  GetClipRegion(savedClip);
-  PenState pen;
-  SavePenState(&pen);
-  DrawingState saved;
-  SaveDrawingState(&saved);
-  ResetPen();
-  SetClassicForeColor(0);
-  RgnHandle bounds = NewRegion();
-  if (bounds != nullptr) {
-    const Rect b = RectAt(Bytes(chart), kChartBoundsRect);
-    SetRectRegion(bounds, &b);
-    SectRegion(bounds, savedClip, bounds);
-    SetClipRegion(bounds);
-  }
+  ChartDrawScope scope(document, chart);
+  if (!scope.ready()) return;  // without a place for the clip nothing is drawn
   if (Horizontal(chart)) DrawFrame2DHorizontal(document, chart);
   else DrawPlotFrame(document, chart);
-  ClipToPlot(document, savedClip, chart);
+  ClipToPlot(document, scope.savedClip(), chart);
   if (Bars(chart) != nullptr) {
     if (S16(Bytes(chart), kChartDepthH) == 0 && S16(Bytes(chart), kChartDepthV) == 0) DrawFlatBars(document, chart);
     else DrawDepthBars(document, chart);
   }
-  if (bounds != nullptr) {
-    SetClipRegion(bounds);
-    FreeRegion(bounds);
-  }
+  scope.EndBoundsClip();
   if (Bytes(chart)[kChartLabelPosition] != 0)
     ValueLabels2D(document, 0, Point{0, 0}, nullptr, Horizontal(chart), 0, ColumnAnchor, chart);
   if (Bytes(chart)[kChartLegend + kLegendShown] != 0) LayoutLegend(document, 1, chart);
-  SetClipRegion(savedClip);
-  FreeRegion(savedClip);
-  RestorePenState(&pen);
-  RestoreDrawingState(document, &saved);
 }
 
 bool FindBarAt(Handle chart, Point point, int16_t* category, int16_t* series, Rect* rect) {

@@ -17,6 +17,7 @@
 #include "chart/engine/chart_scale.h"
 #include "chart/engine/chart_services.h"
 #include "chart/types/chart_column.h"
+#include "chart/types/chart_draw_scope.h"
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
 #include "foundation/text/message_strings.h"
@@ -370,25 +371,11 @@ void LineLayout(ChartDocument* document, int16_t height, int16_t width, Handle c
 }
 
 void DrawLines(ChartDocument* document, Handle chart) {
-  RgnHandle savedClip = NewRegion();
-  if (savedClip == nullptr) return;  // without a place for the clip nothing is drawn
-  GetClipRegion(savedClip);
-  PenState pen;
-  SavePenState(&pen);
-  DrawingState saved;
-  SaveDrawingState(&saved);
-  ResetPen();
-  SetClassicForeColor(0);
-  RgnHandle bounds = NewRegion();
-  if (bounds != nullptr) {
-    const Rect b = RectAt(Bytes(chart), kChartBoundsRect);
-    SetRectRegion(bounds, &b);
-    SectRegion(bounds, savedClip, bounds);
-    SetClipRegion(bounds);
-  }
+  ChartDrawScope scope(document, chart);
+  if (!scope.ready()) return;  // without a place for the clip nothing is drawn
   if (Horizontal(chart)) DrawFrame2DHorizontal(document, chart);
   else DrawPlotFrame(document, chart);
-  ClipToPlot(document, savedClip, chart);
+  ClipToPlot(document, scope.savedClip(), chart);
   if (Markers(chart) != nullptr) {
     if (TypeOf(chart) == 5) {
       DrawMarkers(document, chart);
@@ -397,17 +384,10 @@ void DrawLines(ChartDocument* document, Handle chart) {
       if (!HasDepth(chart) && Bytes(chart)[kLineMarkersShown] == 1) DrawMarkers(document, chart);
     }
   }
-  if (bounds != nullptr) {
-    SetClipRegion(bounds);
-    FreeRegion(bounds);
-  }
+  scope.EndBoundsClip();
   if (Bytes(chart)[kChartLabelPosition] != 0)
     ValueLabels2D(document, 0, Point{0, 0}, nullptr, Horizontal(chart), kLabelWiden, LineAnchor, chart);
   if (Bytes(chart)[kChartLegend + kLegendShown] != 0) LayoutLegend(document, 1, chart);
-  SetClipRegion(savedClip);
-  FreeRegion(savedClip);
-  RestorePenState(&pen);
-  RestoreDrawingState(document, &saved);
 }
 
 int16_t HitTestLineSeries(ChartDocument* document, Point point, Handle chart) {

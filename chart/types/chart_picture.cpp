@@ -17,6 +17,7 @@
 #include "chart/engine/chart_turned_text.h"
 #include "chart/engine/chart_value_labels.h"
 #include "chart/types/chart_column.h"
+#include "chart/types/chart_draw_scope.h"
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
 #include "foundation/text/message_strings.h"
@@ -515,38 +516,17 @@ void LayoutPictureChart(ChartDocument* document, int16_t height, int16_t width, 
 }
 
 void DrawPictureChart(ChartDocument* document, Handle chart) {
-  RgnHandle savedClip = NewRegion();
-  if (savedClip == nullptr) return;
-  GetClipRegion(savedClip);
-  PenState pen;
-  SavePenState(&pen);
-  DrawingState saved;
-  SaveDrawingState(&saved);
-  ResetPen();
-  SetClassicForeColor(0);
-  RgnHandle bounds = NewRegion();
-  if (bounds != nullptr) {
-    const Rect b = RectAt(Bytes(chart), kChartBoundsRect);
-    SetRectRegion(bounds, &b);
-    SectRegion(bounds, savedClip, bounds);
-    SetClipRegion(bounds);
-  }
+  ChartDrawScope scope(document, chart);
+  if (!scope.ready()) return;  // without a place for the clip nothing is drawn
   if (PictureHorizontal(chart)) DrawFrame2DHorizontal(document, chart);
   else DrawPlotFrame(document, chart);
   const Rect plot = RectAt(Bytes(chart), kChartPlotRect);
   const Rect inside{plot.top, plot.left, int16_t(plot.bottom + 1), int16_t(plot.right + 1)};
-  ClipToRectInRegion(&inside, bounds);
+  ClipToRectInRegion(&inside, scope.bounds());
   DrawPictureBars(document, chart);
-  if (bounds != nullptr) {
-    SetClipRegion(bounds);
-    FreeRegion(bounds);
-  }
+  scope.EndBoundsClip();
   PictureValueLabels(document, 0, Point{0, 0}, nullptr, chart);
   if (Bytes(chart)[kChartLegend + kLegendShown] != 0) LayoutLegend(document, 1, chart, DrawLegendPicture);
-  SetClipRegion(savedClip);
-  FreeRegion(savedClip);
-  RestorePenState(&pen);
-  RestoreDrawingState(document, &saved);
 }
 
 int16_t PictureChartHandler(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out,

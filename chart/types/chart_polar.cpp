@@ -15,6 +15,7 @@
 #include "chart/engine/chart_scale.h"
 #include "chart/engine/chart_services.h"
 #include "chart/engine/chart_value_labels.h"
+#include "chart/types/chart_draw_scope.h"
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
 #include "platform/base/endian.h"
@@ -464,23 +465,9 @@ void RelayoutPolarChartAtSize(ChartDocument* document, int16_t width, Handle cha
 }
 
 void DrawPolarChart(ChartDocument* document, Handle chart) {
-  RgnHandle savedClip = NewRegion();
-  if (savedClip == nullptr) return;
-  GetClipRegion(savedClip);
-  PenState pen;
-  SavePenState(&pen);
-  DrawingState saved;
-  SaveDrawingState(&saved);
-  ResetPen();
-  SetClassicForeColor(0);
-  RgnHandle bounds = NewRegion();
-  if (bounds != nullptr) {
-    const Rect b = RectAt(Bytes(chart), kChartBoundsRect);
-    SetRectRegion(bounds, &b);
-    SectRegion(bounds, savedClip, bounds);
-    SetClipRegion(bounds);
-    FreeRegion(bounds);
-  }
+  ChartDrawScope scope(document, chart);
+  if (!scope.ready()) return;  // without a place for the clip nothing is drawn
+  scope.EndBoundsClip();
   int16_t last = 0, beforeLast = 0;
   DrawingState beforeGrid;
   SaveDrawingState(&beforeGrid);
@@ -496,10 +483,6 @@ void DrawPolarChart(ChartDocument* document, Handle chart) {
   DrawPolarSeries(document, chart);
   PolarAngleLabels(document, true, chart);
   if (Bytes(chart)[kChartLegend + kLegendShown] != 0) LayoutLegend(document, 1, chart);
-  SetClipRegion(savedClip);
-  FreeRegion(savedClip);
-  RestorePenState(&pen);
-  RestoreDrawingState(document, &saved);
 }
 
 int32_t HitTestPolarChart(ChartDocument* document, Point point, Handle chart) {

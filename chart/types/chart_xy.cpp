@@ -19,6 +19,7 @@
 #include "chart/engine/chart_record.h"
 #include "chart/engine/chart_services.h"
 #include "chart/engine/chart_value_labels.h"
+#include "chart/types/chart_draw_scope.h"
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
 #include "chart/types/chart_polar.h"
@@ -877,22 +878,8 @@ void RelayoutXYChartAtSize(ChartDocument* document, int16_t width, int16_t heigh
 }
 
 void DrawXYChart(ChartDocument* document, Handle chart) {
-  RgnHandle savedClip = NewRegion();
-  if (savedClip == nullptr) return;
-  GetClipRegion(savedClip);
-  PenState pen;
-  SavePenState(&pen);
-  DrawingState saved;
-  SaveDrawingState(&saved);
-  ResetPen();
-  SetClassicForeColor(0);
-  RgnHandle bounds = NewRegion();
-  if (bounds != nullptr) {
-    const Rect b = RectAt(Bytes(chart), kChartBoundsRect);
-    SetRectRegion(bounds, &b);
-    SectRegion(bounds, savedClip, bounds);
-    SetClipRegion(bounds);
-  }
+  ChartDrawScope scope(document, chart);
+  if (!scope.ready()) return;  // without a place for the clip nothing is drawn
   {
     // The background, the x grid lines, the x axis with its ticks and the
     // x labels: the horizontal frame's value axis passes on the x axis.
@@ -914,15 +901,8 @@ void DrawXYChart(ChartDocument* document, Handle chart) {
   }
   DrawXYSeries(document, 0, Point{0, 0}, nullptr, chart);
   DrawXYPointLabels(document, 0, Point{0, 0}, nullptr, chart);
-  if (bounds != nullptr) {
-    SetClipRegion(bounds);
-    FreeRegion(bounds);
-  }
+  scope.EndBoundsClip();
   if (Bytes(chart)[kChartLegend + kLegendShown] != 0) LayoutLegend(document, 1, chart);
-  SetClipRegion(savedClip);
-  FreeRegion(savedClip);
-  RestorePenState(&pen);
-  RestoreDrawingState(document, &saved);
 }
 
 int32_t HitTestXYChart(ChartDocument* document, Point point, Handle chart) {
