@@ -15,6 +15,7 @@
 #include "chart/engine/chart_scale.h"
 #include "chart/engine/chart_services.h"
 #include "chart/engine/chart_value_labels.h"
+#include "chart/types/chart_column.h"
 #include "chart/types/chart_draw_scope.h"
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
@@ -631,6 +632,57 @@ int16_t ServeElementStyle(ChartDocument* document, int16_t message, intptr_t par
   return 0;
 }
 
+bool CommonFittedMessage(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart,
+                         ChartLayoutStep relayout, ChartLayoutStep fit, int16_t* result) {
+  *result = 0;
+  switch (message) {
+    case ChartMsgGetLine:
+    case ChartMsgSetLine:
+    case ChartMsgGetFill:
+    case ChartMsgSetFill:
+    case ChartMsgGetText:
+    case ChartMsgSetText: {
+      bool text = false;
+      *result = ServeElementStyle(document, message, parameter, out, chart, &text);
+      if (text) relayout(document, chart);
+      if (message == ChartMsgSetLine || message == ChartMsgSetFill || message == ChartMsgSetText) fit(document, chart);
+      return true;
+    }
+    case ChartMsgTrackDrag: {
+      bool moved = false;
+      if (S16(Bytes(chart), kChartSelKind) == kElementLegend) {
+        moved = TrackLegendDrag(PointOfParameter(parameter), chart);
+        if (moved) relayout(document, chart);
+      }
+      if (out != nullptr) *out = moved ? 1 : 0;
+      return true;
+    }
+    case ChartMsgGetSelection: {
+      auto* b = reinterpret_cast<ChartSelectionBlock*>(parameter);
+      RefFromElement(S16(Bytes(chart), kChartSelKind), S16(Bytes(chart), kChartSelIndex), &b->kind, &b->id);
+      return true;
+    }
+    case ChartMsgUndo: {
+      const int16_t kind = S16(Bytes(chart), kChartUndo + kUndoKind);
+      const bool undone = UndoChartAttribute(document, chart);
+      if (undone) {
+        Bytes(chart)[kChartChanged] = 1;
+        if (kind == kUndoText || kind == kUndoLegendMove) relayout(document, chart);
+      }
+      fit(document, chart);
+      if (out != nullptr) *out = undone ? 1 : 0;
+      return true;
+    }
+    case ChartMsgGetTips:
+      GetTipSettings(Bytes(chart) + kChartTips, reinterpret_cast<ChartTipsBlock*>(parameter));
+      return true;
+    case ChartMsgSetTips:
+      SetTipSettings(document, chart, reinterpret_cast<const ChartTipsBlock*>(parameter), Bytes(chart) + kChartTips);
+      return true;
+    default: return false;
+  }
+}
+
 int16_t PolarChartHandler(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart) {
   if (message == ChartMsgInitPart) {
     Handle stored = reinterpret_cast<Handle>(parameter);
@@ -648,6 +700,9 @@ int16_t PolarChartHandler(ChartDocument* document, int16_t message, intptr_t par
     if (message == ChartMsgFreePart) return 0;
     if (const int16_t error = ResizeChartRecord2D(chart, kPolarRecordBytes)) return error;
   }
+  int16_t result = 0;
+  if (CommonFittedMessage(document, message, parameter, out, chart, RelayoutPolarChart, FitPolarChartToFrame, &result))
+    return result;
   switch (message) {
     case ChartMsgFreePart: return 0;
     case ChartMsgCheckData:
@@ -700,34 +755,6 @@ int16_t PolarChartHandler(ChartDocument* document, int16_t message, intptr_t par
       if (out != nullptr) *out = HitTestPolarChart(document, point, chart);
       return 0;
     }
-    case ChartMsgGetLine:
-    case ChartMsgSetLine:
-    case ChartMsgGetFill:
-    case ChartMsgSetFill:
-    case ChartMsgGetText:
-    case ChartMsgSetText: {
-      bool text = false;
-      const int16_t error = ServeElementStyle(document, message, parameter, out, chart, &text);
-      if (text) RelayoutPolarChart(document, chart);
-      if (message == ChartMsgSetLine || message == ChartMsgSetFill || message == ChartMsgSetText)
-        FitPolarChartToFrame(document, chart);
-      return error;
-    }
-    case ChartMsgTrackDrag: {
-      bool moved = false;
-      if (S16(Bytes(chart), kChartSelKind) == kElementLegend) {
-        const uint32_t packed = uint32_t(parameter);
-        moved = TrackLegendDrag(Point{int16_t(packed & 0xFFFF), int16_t(packed >> 16)}, chart);
-        if (moved) RelayoutPolarChart(document, chart);
-      }
-      if (out != nullptr) *out = moved ? 1 : 0;
-      return 0;
-    }
-    case ChartMsgGetSelection: {
-      auto* b = reinterpret_cast<ChartSelectionBlock*>(parameter);
-      RefFromElement(S16(Bytes(chart), kChartSelKind), S16(Bytes(chart), kChartSelIndex), &b->kind, &b->id);
-      return 0;
-    }
     case ChartMsgSavePart: {
       Handle h = NewChartHandle(kPolarStoredBytes);
       if (h == nullptr) return ChartMemoryError();
@@ -740,24 +767,7 @@ int16_t PolarChartHandler(ChartDocument* document, int16_t message, intptr_t par
       if (out != nullptr) *out = int32_t(CommandMask2D(chart) & ~cleared);
       return 0;
     }
-    case ChartMsgUndo: {
-      const int16_t kind = S16(Bytes(chart), kChartUndo + kUndoKind);
-      const bool undone = UndoChartAttribute(document, chart);
-      if (undone) {
-        Bytes(chart)[kChartChanged] = 1;
-        if (kind == kUndoText || kind == kUndoLegendMove) RelayoutPolarChart(document, chart);
-      }
-      FitPolarChartToFrame(document, chart);
-      if (out != nullptr) *out = undone ? 1 : 0;
-      return 0;
-    }
     case ChartMsgTipAt: TipPolarAt(document, reinterpret_cast<ChartTipAtBlock*>(parameter), chart); return 0;
-    case ChartMsgGetTips:
-      GetTipSettings(Bytes(chart) + kChartTips, reinterpret_cast<ChartTipsBlock*>(parameter));
-      return 0;
-    case ChartMsgSetTips:
-      SetTipSettings(document, chart, reinterpret_cast<const ChartTipsBlock*>(parameter), Bytes(chart) + kChartTips);
-      return 0;
     default: return kChartNotServed;
   }
 }

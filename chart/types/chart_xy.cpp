@@ -936,6 +936,9 @@ int16_t XYChartHandler(ChartDocument* document, int16_t message, intptr_t parame
     if (message == ChartMsgFreePart) return 0;
     if (const int16_t error = ResizeChartRecord2D(chart, kXYRecordBytes)) return error;
   }
+  int16_t result = 0;
+  if (CommonFittedMessage(document, message, parameter, out, chart, RelayoutXYChart, FitXYChartToFrame, &result))
+    return result;
   switch (message) {
     case ChartMsgFreePart: ReleaseRegressions(chart); return 0;
     case ChartMsgCheckData: {
@@ -1002,49 +1005,10 @@ int16_t XYChartHandler(ChartDocument* document, int16_t message, intptr_t parame
       if (out != nullptr) *out = HitTestXYChart(document, point, chart);
       return 0;
     }
-    case ChartMsgGetLine:
-    case ChartMsgSetLine:
-    case ChartMsgGetFill:
-    case ChartMsgSetFill:
-    case ChartMsgGetText:
-    case ChartMsgSetText: {
-      bool text = false;
-      const int16_t error = ServeElementStyle(document, message, parameter, out, chart, &text);
-      if (text) RelayoutXYChart(document, chart);
-      if (message == ChartMsgSetLine || message == ChartMsgSetFill || message == ChartMsgSetText)
-        FitXYChartToFrame(document, chart);
-      return error;
-    }
-    case ChartMsgTrackDrag: {
-      bool moved = false;
-      if (S16(Bytes(chart), kChartSelKind) == kElementLegend) {
-        const uint32_t packed = uint32_t(parameter);
-        moved = TrackLegendDrag(Point{int16_t(packed & 0xFFFF), int16_t(packed >> 16)}, chart);
-        if (moved) RelayoutXYChart(document, chart);
-      }
-      if (out != nullptr) *out = moved ? 1 : 0;
-      return 0;
-    }
-    case ChartMsgGetSelection: {
-      auto* b = reinterpret_cast<ChartSelectionBlock*>(parameter);
-      RefFromElement(S16(Bytes(chart), kChartSelKind), S16(Bytes(chart), kChartSelIndex), &b->kind, &b->id);
-      return 0;
-    }
     case ChartMsgSavePart: return SaveXYPart(chart, out);
     case ChartMsgCommandMask:
       if (out != nullptr) *out = int32_t(CommandMask2D(chart) & ~(1u << 21));
       return 0;
-    case ChartMsgUndo: {
-      const int16_t kind = S16(Bytes(chart), kChartUndo + kUndoKind);
-      const bool undone = UndoChartAttribute(document, chart);
-      if (undone) {
-        Bytes(chart)[kChartChanged] = 1;
-        if (kind == kUndoText || kind == kUndoLegendMove) RelayoutXYChart(document, chart);
-      }
-      FitXYChartToFrame(document, chart);
-      if (out != nullptr) *out = undone ? 1 : 0;
-      return 0;
-    }
     case ChartMsgGetValueLabels: GetValueLabelSettings(reinterpret_cast<ChartValueLabelBlock*>(parameter), chart); return 0;
     case ChartMsgSetValueLabels:
       SetValueLabelSettings(document, reinterpret_cast<const ChartValueLabelBlock*>(parameter), chart);
@@ -1052,12 +1016,6 @@ int16_t XYChartHandler(ChartDocument* document, int16_t message, intptr_t parame
       FitXYChartToFrame(document, chart);
       return 0;
     case ChartMsgTipAt: TipXYAt(document, reinterpret_cast<ChartTipAtBlock*>(parameter), chart); return 0;
-    case ChartMsgGetTips:
-      GetTipSettings(Bytes(chart) + kChartTips, reinterpret_cast<ChartTipsBlock*>(parameter));
-      return 0;
-    case ChartMsgSetTips:
-      SetTipSettings(document, chart, reinterpret_cast<const ChartTipsBlock*>(parameter), Bytes(chart) + kChartTips);
-      return 0;
     default: return kChartNotServed;
   }
 }
