@@ -464,9 +464,7 @@ int16_t InitAreaPart(ChartDocument* document, Handle stored, Handle chart) {
   p[kAreaStacking] = 0;
   p[kChartOnTicks] = 1;
   ComputeValueRange(document, 0, chart);
-  Handle list = SlotHandle(Bytes(chart) + kChartSeriesList);
-  Handle first = list == nullptr ? nullptr : SeriesValues(list, 1);
-  if (first != nullptr && ValueListCount(first) > 10) Bytes(chart)[kChart2DLabels + kLabelOrientation] = 3;
+  TurnCrowdedCategoryLabels(chart);
   return 0;
 }
 

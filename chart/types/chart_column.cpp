@@ -329,15 +329,10 @@ bool RunColumnOptions(ChartDocument* document, Handle chart) {
 }
 
 int16_t InitColumnPart(ChartDocument* document, Handle stored, Handle chart) {
-  if (stored != nullptr && HandleByteSize(stored) != kColumnPartBytes) return kChartDamagedPart;
-  const int16_t error = ResizeChartRecord2D(chart, kColumnRecordBytes);
+  const int16_t error = RestoreOwnPart(stored, chart, kColumnRecordBytes, kColumnBars, kColumnPartBytes);
   if (error != 0) return error;
   uint8_t* p = Bytes(chart);
-  Put16(p, kChartPartVersion, 2);
-  Put16(p, kChartPartVersion + 2, 0);
   if (stored != nullptr) {
-    std::memcpy(p + kColumnBars, *stored, kColumnPartBytes);
-    ForgetSlot(p + kColumnBars);
     if (ChartSwapFlag) {
       Put16(p, kColumnOverlap, ByteSwap16(uint16_t(S16(p, kColumnOverlap))));
       Put16(p, kColumnGap, ByteSwap16(uint16_t(S16(p, kColumnGap))));
@@ -345,10 +340,7 @@ int16_t InitColumnPart(ChartDocument* document, Handle stored, Handle chart) {
     return 0;
   }
   const int16_t m = SeriesTotal(chart);
-  int16_t e = SetFillCount(document, true, m, SlotHandle(Bytes(chart) + kChartSeriesFills));
-  if (e == 0) e = SetLineCount(document, m, SlotHandle(Bytes(chart) + kChartSeriesLines));
-  if (e == 0) e = SetFillCount(document, false, m, SlotHandle(Bytes(chart) + kChartItemFills));
-  if (e == 0) e = SetTextCount(document, m, SlotHandle(Bytes(chart) + kChartItemTexts));
+  int16_t e = SizeSeriesStyles(document, m, chart);
   if (e == 0) e = SetLegendEntryCount(SlotHandle(Bytes(chart) + kChartLegend + kLegendEntries), m);
   if (e != 0) return e;
   p = Bytes(chart);
@@ -359,9 +351,7 @@ int16_t InitColumnPart(ChartDocument* document, Handle stored, Handle chart) {
   Put16(p, kColumnGap, 25);
   p[kChartOnTicks] = 0;
   ComputeValueRange(document, 0, chart);
-  Handle list = SlotHandle(Bytes(chart) + kChartSeriesList);
-  Handle first = list == nullptr ? nullptr : SeriesValues(list, 1);
-  if (first != nullptr && ValueListCount(first) > 10) Bytes(chart)[kChart2DLabels + kLabelOrientation] = 3;
+  TurnCrowdedCategoryLabels(chart);
   return 0;
 }
 
@@ -721,14 +711,7 @@ int16_t ColumnChartHandler(ChartDocument* document, int16_t message, intptr_t pa
       if (out != nullptr) *out = moved ? 1 : 0;
       return 0;
     }
-    case ChartMsgSavePart: {
-      Handle h = NewChartHandle(kColumnPartBytes);
-      if (h == nullptr) return ChartMemoryError();
-      std::memcpy(*h, Bytes(chart) + kColumnBars, kColumnPartBytes);
-      Put32(Bytes(h), 0, 0);  // the handle means nothing stored
-      if (out != nullptr) *out = HandleToOutSlot(h);
-      return 0;
-    }
+    case ChartMsgSavePart: return SaveOwnPart(chart, kColumnBars, kColumnPartBytes, out);
     case ChartMsgCommandMask:
       if (out != nullptr) *out = int32_t(CommandMask2D(chart));
       return 0;

@@ -310,23 +310,15 @@ bool RunLineOptions(ChartDocument* document, Handle chart) {
 }
 
 int16_t InitLinePart(ChartDocument* document, Handle stored, Handle chart) {
-  if (stored != nullptr && HandleByteSize(stored) != kLinePartBytes) return kChartDamagedPart;
-  const int16_t error = ResizeChartRecord2D(chart, kLineRecordBytes);
+  const int16_t error = RestoreOwnPart(stored, chart, kLineRecordBytes, kLineMarkers, kLinePartBytes);
   if (error != 0) return error;
   uint8_t* p = Bytes(chart);
-  Put16(p, kChartPartVersion, 2);
-  Put16(p, kChartPartVersion + 2, 0);
   if (stored != nullptr) {
-    std::memcpy(p + kLineMarkers, *stored, kLinePartBytes);
-    ForgetSlot(p + kLineMarkers);
     if (TypeOf(chart) == 5) p[kLineMarkersShown] = 1;
     return 0;
   }
   const int16_t m = SeriesTotal(chart);
-  int16_t e = SetFillCount(document, true, m, SlotHandle(Bytes(chart) + kChartSeriesFills));
-  if (e == 0) e = SetLineCount(document, m, SlotHandle(Bytes(chart) + kChartSeriesLines));
-  if (e == 0) e = SetFillCount(document, false, m, SlotHandle(Bytes(chart) + kChartItemFills));
-  if (e == 0) e = SetTextCount(document, m, SlotHandle(Bytes(chart) + kChartItemTexts));
+  int16_t e = SizeSeriesStyles(document, m, chart);
   if (e == 0) e = SetLegendEntryCount(SlotHandle(Bytes(chart) + kChartLegend + kLegendEntries), m);
   if (e != 0) return e;
   // Each line takes its legend swatch's colour (the swatches are the
@@ -353,9 +345,7 @@ int16_t InitLinePart(ChartDocument* document, Handle stored, Handle chart) {
   p[kLineMarkersShown] = 1;
   p[kChartOnTicks] = 0;
   ComputeValueRange(document, 0, chart);
-  Handle list = SlotHandle(Bytes(chart) + kChartSeriesList);
-  Handle first = list == nullptr ? nullptr : SeriesValues(list, 1);
-  if (first != nullptr && ValueListCount(first) > 10) Bytes(chart)[kChart2DLabels + kLabelOrientation] = 3;
+  TurnCrowdedCategoryLabels(chart);
   return 0;
 }
 
@@ -529,14 +519,7 @@ int16_t LineChartHandler(ChartDocument* document, int16_t message, intptr_t para
       if (out != nullptr) *out = moved ? 1 : 0;
       return 0;
     }
-    case ChartMsgSavePart: {
-      Handle h = NewChartHandle(kLinePartBytes);
-      if (h == nullptr) return ChartMemoryError();
-      std::memcpy(*h, Bytes(chart) + kLineMarkers, kLinePartBytes);
-      Put32(Bytes(h), 0, 0);  // the handle means nothing stored
-      if (out != nullptr) *out = HandleToOutSlot(h);
-      return 0;
-    }
+    case ChartMsgSavePart: return SaveOwnPart(chart, kLineMarkers, kLinePartBytes, out);
     case ChartMsgCommandMask: {
       uint32_t mask = CommandMask2D(chart);
       if (TypeOf(chart) == 5) mask &= ~((1u << 21) | (1u << 25));

@@ -365,10 +365,7 @@ int16_t InitPicturePart(ChartDocument* document, Handle chart) {
   const int16_t m = PictureSeriesTotal(chart);
   int16_t e = NewPictureList(chart, m);
   if (e == 0) e = LoadDefaultPictures(chart, m);
-  if (e == 0) e = SetFillCount(document, true, m, SlotHandle(Bytes(chart) + kChartSeriesFills));
-  if (e == 0) e = SetLineCount(document, m, SlotHandle(Bytes(chart) + kChartSeriesLines));
-  if (e == 0) e = SetFillCount(document, false, m, SlotHandle(Bytes(chart) + kChartItemFills));
-  if (e == 0) e = SetTextCount(document, m, SlotHandle(Bytes(chart) + kChartItemTexts));
+  if (e == 0) e = SizeSeriesStyles(document, m, chart);
   if (e == 0) e = SetLegendEntryCount(SlotHandle(Bytes(chart) + kChartLegend + kLegendEntries), m);
   if (e == 0)
     e = RebuildLegendTexts(document, SlotHandle(Bytes(chart) + kChartSeriesNames),
@@ -395,8 +392,7 @@ int16_t InitPicturePart(ChartDocument* document, Handle chart) {
   own[kPictureVMode] = 1;
   p[kChartOnTicks] = 0;
   ComputeValueRange(document, 0, chart);
-  Handle first = SeriesValues(PictureSeriesList(chart), 1);
-  if (first != nullptr && ValueListCount(first) > 10) Bytes(chart)[kChart2DLabels + kLabelOrientation] = 3;
+  TurnCrowdedCategoryLabels(chart);
   return 0;
 }
 

@@ -632,10 +632,7 @@ int16_t InitXYPart(ChartDocument* document, Handle chart) {
   Bytes(chart)[kChartType] = 8;
   if (checked != 0) return checked;
   const int16_t pairs = XYPairCount(chart);
-  int16_t e = SetFillCount(document, true, pairs, SlotHandle(Bytes(chart) + kChartSeriesFills));
-  if (e == 0) e = SetLineCount(document, pairs, SlotHandle(Bytes(chart) + kChartSeriesLines));
-  if (e == 0) e = SetFillCount(document, false, pairs, SlotHandle(Bytes(chart) + kChartItemFills));
-  if (e == 0) e = SetTextCount(document, pairs, SlotHandle(Bytes(chart) + kChartItemTexts));
+  int16_t e = SizeSeriesStyles(document, pairs, chart);
   if (e == 0) {
     if (XYFromCategories(chart))
       e = RebuildLegendTexts(document, SlotHandle(Bytes(chart) + kChartSeriesNames),
