@@ -378,6 +378,13 @@ bool ColumnBarRect(Handle chart, int32_t category, int16_t series, Rect* bar) {
   return true;
 }
 
+void OffsetPlacedRects(Handle rects, intptr_t parameter) {
+  const uint32_t packed = uint32_t(parameter);
+  const int16_t dh = int16_t(packed >> 16), dv = int16_t(packed & 0xFFFF);
+  for (int32_t k = 1; k <= PlacedRectCount(rects); ++k)
+    PutRect(Bytes(rects), 4 + 8 * (k - 1), Moved(PlacedRect(rects, k), dh, dv));
+}
+
 Point PointOfParameter(intptr_t parameter) {
   const uint32_t packed = uint32_t(parameter);
   return Point{int16_t(packed & 0xFFFF), int16_t(packed >> 16)};
@@ -628,14 +635,7 @@ int16_t ColumnChartHandler(ChartDocument* document, int16_t message, intptr_t pa
       return error;
     }
     case ChartMsgDraw: DrawColumns(document, chart); return 0;
-    case ChartMsgOffset: {
-      const uint32_t packed = uint32_t(parameter);
-      const int16_t dh = int16_t(packed >> 16), dv = int16_t(packed & 0xFFFF);
-      Handle bars = Bars(chart);
-      for (int32_t k = 1; k <= PlacedRectCount(bars); ++k)
-        PutRect(Bytes(bars), 4 + 8 * (k - 1), Moved(PlacedRect(bars, k), dh, dv));
-      return 0;
-    }
+    case ChartMsgOffset: OffsetPlacedRects(Bars(chart), parameter); return 0;
     case ChartMsgDrawSelection: {
       const int16_t kind = S16(Bytes(chart), kChartSelKind), index = S16(Bytes(chart), kChartSelIndex);
       if (kind == 8) {

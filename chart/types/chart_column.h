@@ -27,6 +27,9 @@ constexpr int32_t kColumnPartBytes = 10;
 // (top, left, bottom, right), category by category, series within.
 int32_t PlacedRectCount(Handle rects);
 Rect PlacedRect(Handle rects, int32_t n);  // 1-based; empty outside
+// Moves every placed rectangle by the offset of an offset message (h in the
+// high half of the parameter, v in the low).
+void OffsetPlacedRects(Handle rects, intptr_t parameter);
 
 // Computes the bar rectangles into the slot at kColumnBars from the plot,
 // the axes, the values and the settings at kColumnHorizontal..kColumnGap

@@ -443,14 +443,7 @@ int16_t LineChartHandler(ChartDocument* document, int16_t message, intptr_t para
       return error;
     }
     case ChartMsgDraw: DrawLines(document, chart); return 0;
-    case ChartMsgOffset: {
-      const uint32_t packed = uint32_t(parameter);
-      const int16_t dh = int16_t(packed >> 16), dv = int16_t(packed & 0xFFFF);
-      Handle markers = Markers(chart);
-      for (int32_t k = 1; k <= PlacedRectCount(markers); ++k)
-        PutRect(Bytes(markers), 4 + 8 * (k - 1), Moved(PlacedRect(markers, k), dh, dv));
-      return 0;
-    }
+    case ChartMsgOffset: OffsetPlacedRects(Markers(chart), parameter); return 0;
     case ChartMsgDrawSelection: {
       const int16_t kind = S16(Bytes(chart), kChartSelKind), index = S16(Bytes(chart), kChartSelIndex);
       if (kind == 8) {

@@ -552,19 +552,7 @@ int16_t PictureChartHandler(ChartDocument* document, int16_t message, intptr_t p
       return 0;
     case ChartMsgCopyPart: return CopyPicturePart(reinterpret_cast<Handle>(parameter), chart);
     case ChartMsgDraw: DrawPictureChart(document, chart); return 0;
-    case ChartMsgOffset: {
-      Handle bars = SlotHandle(PictureOwn(chart) + kPictureBars);
-      if (bars == nullptr) return 0;
-      const uint32_t packed = uint32_t(parameter);
-      const int16_t dh = int16_t(packed >> 16), dv = int16_t(packed & 0xFFFF);
-      const int32_t count = int32_t(U32(Bytes(bars), 0));
-      for (int32_t k = 0; k < count && 4 + (k + 1) * 8 <= HandleByteSize(bars); ++k) {
-        const Rect r = RectAt(Bytes(bars), 4 + k * 8);
-        PutRect(Bytes(bars), 4 + k * 8,
-                Rect{int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv), int16_t(r.right + dh)});
-      }
-      return 0;
-    }
+    case ChartMsgOffset: OffsetPlacedRects(SlotHandle(PictureOwn(chart) + kPictureBars), parameter); return 0;
     case ChartMsgDrawSelection: MarkPictureElement(document, chart); return 0;
     case ChartMsgGetOptions: {
       Handle h = NewChartHandle(18);
