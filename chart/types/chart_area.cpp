@@ -590,16 +590,7 @@ int16_t AreaChartHandler(ChartDocument* document, int16_t message, intptr_t para
       if (out != nullptr) *out = applied;
       return 0;
     }
-    case ChartMsgTrackDrag: {
-      bool moved = false;
-      if (S16(Bytes(chart), kChartSelKind) == 2) {
-        const uint32_t packed = uint32_t(parameter);
-        moved = TrackLegendDrag(Point{int16_t(packed & 0xFFFF), int16_t(packed >> 16)}, chart);
-        if (moved) Relayout(document, chart);
-      }
-      if (out != nullptr) *out = moved ? 1 : 0;
-      return 0;
-    }
+    case ChartMsgTrackDrag: DragSelectedLegend(document, parameter, out, chart, Relayout); return 0;
     case ChartMsgGetSelection: {
       auto* b = reinterpret_cast<ChartSelectionBlock*>(parameter);
       RefFromElement(S16(Bytes(chart), kChartSelKind), S16(Bytes(chart), kChartSelIndex), &b->kind, &b->id);

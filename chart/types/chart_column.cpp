@@ -702,15 +702,7 @@ int16_t ColumnChartHandler(ChartDocument* document, int16_t message, intptr_t pa
     case ChartMsgHitTest:
       if (out != nullptr) *out = HitTestColumns(document, PointOfParameter(parameter), chart);
       return 0;
-    case ChartMsgTrackDrag: {
-      bool moved = false;
-      if (S16(Bytes(chart), kChartSelKind) == 2) {
-        moved = TrackLegendDrag(PointOfParameter(parameter), chart);
-        if (moved) Relayout(document, chart);
-      }
-      if (out != nullptr) *out = moved ? 1 : 0;
-      return 0;
-    }
+    case ChartMsgTrackDrag: DragSelectedLegend(document, parameter, out, chart, Relayout); return 0;
     case ChartMsgSavePart: return SaveOwnPart(chart, kColumnBars, kColumnPartBytes, out);
     case ChartMsgCommandMask:
       if (out != nullptr) *out = int32_t(CommandMask2D(chart));

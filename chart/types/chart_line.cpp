@@ -503,15 +503,7 @@ int16_t LineChartHandler(ChartDocument* document, int16_t message, intptr_t para
     case ChartMsgHitTest:
       if (out != nullptr) *out = HitTestLines(document, PointOfParameter(parameter), chart);
       return 0;
-    case ChartMsgTrackDrag: {
-      bool moved = false;
-      if (S16(Bytes(chart), kChartSelKind) == 2) {
-        moved = TrackLegendDrag(PointOfParameter(parameter), chart);
-        if (moved) Relayout(document, chart);
-      }
-      if (out != nullptr) *out = moved ? 1 : 0;
-      return 0;
-    }
+    case ChartMsgTrackDrag: DragSelectedLegend(document, parameter, out, chart, Relayout); return 0;
     case ChartMsgSavePart: return SaveOwnPart(chart, kLineMarkers, kLinePartBytes, out);
     case ChartMsgCommandMask: {
       uint32_t mask = CommandMask2D(chart);

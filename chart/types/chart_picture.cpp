@@ -623,15 +623,7 @@ int16_t PictureChartHandler(ChartDocument* document, int16_t message, intptr_t p
       Bytes(chart)[kChartChanged] = 1;
       return 0;
     }
-    case ChartMsgTrackDrag: {
-      bool moved = false;
-      if (S16(Bytes(chart), kChartSelKind) == kElementLegend) {
-        moved = TrackLegendDrag(PointOfParameter(parameter), chart);
-        if (moved) RelayoutPicture(document, chart);
-      }
-      if (out != nullptr) *out = moved ? 1 : 0;
-      return 0;
-    }
+    case ChartMsgTrackDrag: DragSelectedLegend(document, parameter, out, chart, RelayoutPicture); return 0;
     case ChartMsgSavePart: return SavePicturePart(chart, out);
     case ChartMsgCommandMask: {
       uint32_t mask = CommandMask2D(chart) & ~(1u << 21);

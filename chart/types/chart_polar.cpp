@@ -648,15 +648,7 @@ bool CommonFittedMessage(ChartDocument* document, int16_t message, intptr_t para
       if (message == ChartMsgSetLine || message == ChartMsgSetFill || message == ChartMsgSetText) fit(document, chart);
       return true;
     }
-    case ChartMsgTrackDrag: {
-      bool moved = false;
-      if (S16(Bytes(chart), kChartSelKind) == kElementLegend) {
-        moved = TrackLegendDrag(PointOfParameter(parameter), chart);
-        if (moved) relayout(document, chart);
-      }
-      if (out != nullptr) *out = moved ? 1 : 0;
-      return true;
-    }
+    case ChartMsgTrackDrag: DragSelectedLegend(document, parameter, out, chart, relayout); return true;
     case ChartMsgGetSelection: {
       auto* b = reinterpret_cast<ChartSelectionBlock*>(parameter);
       RefFromElement(S16(Bytes(chart), kChartSelKind), S16(Bytes(chart), kChartSelIndex), &b->kind, &b->id);
