@@ -516,8 +516,8 @@ int32_t HitTestColumns(ChartDocument* document, Point point, Handle chart) {
   return 1 * 65536;
 }
 
-bool Common2DMessage(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart,
-                     ChartRelayout again, int16_t* result) {
+bool CommonStyleMessage(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart,
+                        ChartRelayout again, int16_t* result) {
   *result = 0;
   switch (message) {
     case ChartMsgGetLine: {
@@ -583,6 +583,14 @@ bool Common2DMessage(ChartDocument* document, int16_t message, intptr_t paramete
       if (out != nullptr) *out = undone ? 1 : 0;
       return true;
     }
+    default: return false;
+  }
+}
+
+bool Common2DMessage(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart,
+                     ChartRelayout again, int16_t* result) {
+  if (CommonStyleMessage(document, message, parameter, out, chart, again, result)) return true;
+  switch (message) {
     case ChartMsgGetValueLabels:
       GetValueLabelSettings(reinterpret_cast<ChartValueLabelBlock*>(parameter), chart);
       return true;

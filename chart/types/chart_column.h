@@ -57,6 +57,10 @@ void RemoveColumnChartType();
 // change or legend move, and new value-label settings). Answers true when
 // the message was one of them.
 using ChartRelayout = void (*)(ChartDocument* document, Handle chart);
+// Messages 17-22, 32 and 33 only (the element styles, the selection, undo),
+// for a type that has no value labels or tips of its own.
+bool CommonStyleMessage(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart,
+                        ChartRelayout again, int16_t* result);
 bool Common2DMessage(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart,
                      ChartRelayout again, int16_t* result);
 // The point of a hit-test parameter (v in the low half, h in the high).
