@@ -475,20 +475,30 @@ void DrawColumns(ChartDocument* document, Handle chart) {
   if (Bytes(chart)[kChartLegend + kLegendShown] != 0) LayoutLegend(document, 1, chart);
 }
 
-bool FindBarAt(Handle chart, Point point, int16_t* category, int16_t* series, Rect* rect) {
-  Handle bars = Bars(chart);
-  const int16_t m = SeriesTotal(chart);
-  const int32_t count = PlacedRectCount(bars);
-  for (int32_t k = 1; k <= count && m > 0; ++k) {
-    const Rect r = PlacedRect(bars, k);
+bool FindPlacedRectAt(Handle rects, int16_t seriesCount, Point point, int16_t* category, int16_t* series, Rect* rect) {
+  const int32_t count = PlacedRectCount(rects);
+  for (int32_t k = 1; k <= count && seriesCount > 0; ++k) {
+    const Rect r = PlacedRect(rects, k);
     if (InRect(point, r)) {
-      *category = int16_t((k - 1) / m + 1);
-      *series = int16_t((k - 1) % m + 1);
+      *category = int16_t((k - 1) / seriesCount + 1);
+      *series = int16_t((k - 1) % seriesCount + 1);
       *rect = r;
       return true;
     }
   }
   return false;
+}
+
+bool FindBarAt(Handle chart, Point point, int16_t* category, int16_t* series, Rect* rect) {
+  return FindPlacedRectAt(Bars(chart), SeriesTotal(chart), point, category, series, rect);
+}
+
+void FillItemTip(ChartDocument* document, int16_t category, int16_t series, const Rect& rect, ChartTipAtBlock* block,
+                 Handle chart) {
+  block->category = category;
+  block->series = series;
+  block->tipRect = rect;
+  BuildTipText(document, chart, Bytes(chart) + kChartTips, category, series, block->text);
 }
 
 int32_t HitTestColumns(ChartDocument* document, Point point, Handle chart) {

@@ -30,6 +30,13 @@ Rect PlacedRect(Handle rects, int32_t n);  // 1-based; empty outside
 // Moves every placed rectangle by the offset of an offset message (h in the
 // high half of the parameter, v in the low).
 void OffsetPlacedRects(Handle rects, intptr_t parameter);
+// The first placed rectangle holding the point, with its category and
+// series (from 1; seriesCount rectangles a category), or false.
+bool FindPlacedRectAt(Handle rects, int16_t seriesCount, Point point, int16_t* category, int16_t* series, Rect* rect);
+// A tip on the item of category and series shown in rect: the block takes
+// them and the tip's text.
+void FillItemTip(ChartDocument* document, int16_t category, int16_t series, const Rect& rect, ChartTipAtBlock* block,
+                 Handle chart);
 
 // Computes the bar rectangles into the slot at kColumnBars from the plot,
 // the axes, the values and the settings at kColumnHorizontal..kColumnGap

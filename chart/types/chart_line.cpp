@@ -382,10 +382,9 @@ void DrawLines(ChartDocument* document, Handle chart) {
 
 int16_t HitTestLineSeries(ChartDocument* document, Point point, Handle chart) {
   if (!HasDepth(chart) && MarkersShown(chart)) {
-    Handle markers = Markers(chart);
-    const int16_t m = SeriesTotal(chart);
-    for (int32_t k = 1; k <= PlacedRectCount(markers) && m > 0; ++k)
-      if (InRect(point, PlacedRect(markers, k))) return int16_t((k - 1) % m + 1);
+    int16_t category = 0, series = 0;
+    Rect r;
+    if (FindPlacedRectAt(Markers(chart), SeriesTotal(chart), point, &category, &series, &r)) return series;
   }
   if (TypeOf(chart) != 4) return 0;
   return DrawSeriesLines(document, &point, chart);
@@ -527,17 +526,10 @@ int16_t LineChartHandler(ChartDocument* document, int16_t message, intptr_t para
     case ChartMsgTipAt: {
       auto* b = reinterpret_cast<ChartTipAtBlock*>(parameter);
       if (HasDepth(chart) || !MarkersShown(chart)) return 0;
-      Handle markers = Markers(chart);
-      const int16_t m = SeriesTotal(chart);
-      for (int32_t k = 1; k <= PlacedRectCount(markers) && m > 0; ++k) {
-        const Rect r = PlacedRect(markers, k);
-        if (!InRect(Point{b->v, b->h}, r)) continue;
-        b->category = int16_t((k - 1) / m + 1);
-        b->series = int16_t((k - 1) % m + 1);
-        b->tipRect = r;
-        BuildTipText(document, chart, Bytes(chart) + kChartTips, b->category, b->series, b->text);
-        break;
-      }
+      int16_t category = 0, series = 0;
+      Rect r;
+      if (FindPlacedRectAt(Markers(chart), SeriesTotal(chart), Point{b->v, b->h}, &category, &series, &r))
+        FillItemTip(document, category, series, r, b, chart);
       return 0;
     }
     default: return kChartNotServed;

@@ -224,11 +224,8 @@ void PictureTipAt(ChartDocument* document, ChartTipAtBlock* block, Handle chart)
   block->text[0] = 0;
   int16_t category = 0, series = 0;
   Rect bar;
-  if (!FindBarAt(chart, Point{block->v, block->h}, &category, &series, &bar)) return;
-  block->category = category;
-  block->series = series;
-  block->tipRect = bar;
-  BuildTipText(document, chart, Bytes(chart) + kChartTips, category, series, block->text);
+  if (FindBarAt(chart, Point{block->v, block->h}, &category, &series, &bar))
+    FillItemTip(document, category, series, bar, block, chart);
 }
 
 void MarkPictureElement(ChartDocument* document, Handle chart) {
