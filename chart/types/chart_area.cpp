@@ -17,6 +17,7 @@
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_lists.h"
 #include "chart/engine/chart_turned_text.h"
+#include "chart/types/chart_column.h"
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
 #include "foundation/text/message_strings.h"
@@ -464,9 +465,7 @@ int16_t InitAreaPart(ChartDocument* document, Handle stored, Handle chart) {
   p[kAreaStacking] = 0;
   p[kChartOnTicks] = 1;
   ComputeValueRange(document, 0, chart);
-  Handle list = SlotHandle(Bytes(chart) + kChartSeriesList);
-  Handle first = list == nullptr ? nullptr : SeriesValues(list, 1);
-  if (first != nullptr && ValueListCount(first) > 10) Bytes(chart)[kChart2DLabels + kLabelOrientation] = 3;
+  TurnCrowdedCategoryLabels(chart);
   return 0;
 }
 
@@ -480,6 +479,8 @@ int16_t AreaChartHandler(ChartDocument* document, int16_t message, intptr_t para
     if (message == ChartMsgFreePart) return 0;
     if (const int16_t error = ResizeChartRecord2D(chart, kAreaRecordBytes)) return error;
   }
+  int16_t result = 0;
+  if (CommonStyleMessage(document, message, parameter, out, chart, LayOutAgain, &result)) return result;
   switch (message) {
     case ChartMsgFreePart: return 0;
     case ChartMsgCheckData: return CategoriesOf(chart) < 2 ? kChartTooFewValues : 0;
@@ -538,75 +539,10 @@ int16_t AreaChartHandler(ChartDocument* document, int16_t message, intptr_t para
     case ChartMsgIsHorizontal:
       if (out != nullptr) *out = AreaHorizontal(chart) ? 1 : 0;
       return 0;
-    case ChartMsgHitTest: {
-      const uint32_t packed = uint32_t(parameter);
-      const Point point{int16_t(packed & 0xFFFF), int16_t(packed >> 16)};
-      if (out != nullptr) *out = HitTestArea(document, point, chart);
+    case ChartMsgHitTest:
+      if (out != nullptr) *out = HitTestArea(document, PointOfParameter(parameter), chart);
       return 0;
-    }
-    case ChartMsgGetLine: {
-      auto* b = reinterpret_cast<ChartGetLineBlock*>(parameter);
-      int16_t kind, index;
-      ElementFromRef(b->kind, b->id, &kind, &index);
-      if (out != nullptr) *out = GetElementLineStyle(document, kind, index, &b->line, chart) ? 1 : 0;
-      return 0;
-    }
-    case ChartMsgSetLine: {
-      auto* b = reinterpret_cast<ChartSetLineBlock*>(parameter);
-      int16_t kind = S16(Bytes(chart), kChartSelKind), index = S16(Bytes(chart), kChartSelIndex);
-      if (!b->useSelection) ElementFromRef(b->kind, b->id, &kind, &index);
-      const int16_t applied = SetElementLineStyle(document, kind, index, b->flags, &b->line, chart);
-      if (applied != 0) Bytes(chart)[kChartChanged] = 1;
-      if (out != nullptr) *out = applied;
-      return 0;
-    }
-    case ChartMsgGetFill: {
-      auto* b = reinterpret_cast<ChartGetFillBlock*>(parameter);
-      int16_t kind, index;
-      ElementFromRef(b->kind, b->id, &kind, &index);
-      if (out != nullptr) *out = GetElementFillStyle(document, kind, index, &b->fill, chart) ? 1 : 0;
-      return 0;
-    }
-    case ChartMsgSetFill: {
-      auto* b = reinterpret_cast<ChartSetFillBlock*>(parameter);
-      int16_t kind = S16(Bytes(chart), kChartSelKind), index = S16(Bytes(chart), kChartSelIndex);
-      if (!b->useSelection) ElementFromRef(b->kind, b->id, &kind, &index);
-      const int16_t applied = SetElementFillStyle(document, kind, index, b->flags, &b->fill, chart);
-      if (applied != 0) Bytes(chart)[kChartChanged] = 1;
-      if (out != nullptr) *out = applied;
-      return 0;
-    }
-    case ChartMsgGetText: {
-      auto* b = reinterpret_cast<ChartGetTextBlock*>(parameter);
-      int16_t kind, index;
-      ElementFromRef(b->kind, b->id, &kind, &index);
-      if (out != nullptr) *out = GetElementTextSpec(document, kind, index, &b->text, chart) ? 1 : 0;
-      return 0;
-    }
-    case ChartMsgSetText: {
-      auto* b = reinterpret_cast<ChartSetTextBlock*>(parameter);
-      int16_t kind = S16(Bytes(chart), kChartSelKind), index = S16(Bytes(chart), kChartSelIndex);
-      if (!b->useSelection) ElementFromRef(b->kind, b->id, &kind, &index);
-      const int16_t applied = SetElementTextStyle(document, kind, index, b->flags, &b->text, chart);
-      if (applied != 0) LayOutAgain(document, chart);
-      if (out != nullptr) *out = applied;
-      return 0;
-    }
-    case ChartMsgTrackDrag: {
-      bool moved = false;
-      if (S16(Bytes(chart), kChartSelKind) == 2) {
-        const uint32_t packed = uint32_t(parameter);
-        moved = TrackLegendDrag(Point{int16_t(packed & 0xFFFF), int16_t(packed >> 16)}, chart);
-        if (moved) Relayout(document, chart);
-      }
-      if (out != nullptr) *out = moved ? 1 : 0;
-      return 0;
-    }
-    case ChartMsgGetSelection: {
-      auto* b = reinterpret_cast<ChartSelectionBlock*>(parameter);
-      RefFromElement(S16(Bytes(chart), kChartSelKind), S16(Bytes(chart), kChartSelIndex), &b->kind, &b->id);
-      return 0;
-    }
+    case ChartMsgTrackDrag: DragSelectedLegend(document, parameter, out, chart, Relayout); return 0;
     case ChartMsgSavePart: {
       Handle h = NewChartHandle(2);
       if (h == nullptr) return ChartMemoryError();
@@ -617,16 +553,6 @@ int16_t AreaChartHandler(ChartDocument* document, int16_t message, intptr_t para
     case ChartMsgCommandMask:
       if (out != nullptr) *out = int32_t(CommandMask2D(chart) & ~((1u << 22) | (1u << 25)));
       return 0;
-    case ChartMsgUndo: {
-      const int16_t kind = S16(Bytes(chart), kChartUndo + kUndoKind);
-      const bool undone = UndoChartAttribute(document, chart);
-      if (undone) {
-        Bytes(chart)[kChartChanged] = 1;
-        if (kind == 4 || kind == 5) LayOutAgain(document, chart);
-      }
-      if (out != nullptr) *out = undone ? 1 : 0;
-      return 0;
-    }
     case ChartMsgGetDepth: GetDepthOffsets(reinterpret_cast<ChartDepthBlock*>(parameter), chart); return 0;
     case ChartMsgSetDepth:
       SetDepthOffsets(reinterpret_cast<const ChartDepthBlock*>(parameter), chart);

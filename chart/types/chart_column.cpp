@@ -16,6 +16,7 @@
 #include "chart/engine/chart_services.h"
 #include "chart/engine/chart_turned_text.h"
 #include "chart/engine/chart_value_labels.h"
+#include "chart/types/chart_draw_scope.h"
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
 #include "foundation/text/message_strings.h"
@@ -76,7 +77,9 @@ int32_t ValueOffset(double value, double minimum, double scale) {
   return int32_t(std::min(std::trunc((value - minimum) * scale), 1e6));
 }
 
-void ComputeBars(ChartDocument* document, Handle chart) {
+}  // namespace
+
+void ComputeColumnBars(ChartDocument* document, Handle chart) {
   FreeSlotHandle(Bytes(chart) + kColumnBars);
   const int32_t n = CategoryCount(chart);
   const int16_t m = SeriesTotal(chart);
@@ -151,6 +154,8 @@ void ComputeBars(ChartDocument* document, Handle chart) {
   }
   SetSlotHandle(Bytes(chart) + kColumnBars, bars);
 }
+
+namespace {
 
 Handle Bars(Handle chart) { return SlotHandle(Bytes(chart) + kColumnBars); }
 
@@ -247,11 +252,9 @@ void DrawDepthBars(ChartDocument* document, Handle chart) {
 }
 
 bool ColumnAnchor(Handle chart, int32_t category, int16_t series, Rect* anchor) {
-  const int16_t m = SeriesTotal(chart);
-  Handle bars = Bars(chart);
-  const int32_t k = (category - 1) * m + series;
-  if (bars == nullptr || k < 1 || k > PlacedRectCount(bars)) return false;
-  *anchor = Moved(PlacedRect(bars, k), S16(Bytes(chart), kChartDepthH), S16(Bytes(chart), kChartDepthV));
+  Rect bar;
+  if (!ColumnBarRect(chart, category, series, &bar)) return false;
+  *anchor = Moved(bar, S16(Bytes(chart), kChartDepthH), S16(Bytes(chart), kChartDepthV));
   return true;
 }
 
@@ -326,15 +329,10 @@ bool RunColumnOptions(ChartDocument* document, Handle chart) {
 }
 
 int16_t InitColumnPart(ChartDocument* document, Handle stored, Handle chart) {
-  if (stored != nullptr && HandleByteSize(stored) != kColumnPartBytes) return kChartDamagedPart;
-  const int16_t error = ResizeChartRecord2D(chart, kColumnRecordBytes);
+  const int16_t error = RestoreOwnPart(stored, chart, kColumnRecordBytes, kColumnBars, kColumnPartBytes);
   if (error != 0) return error;
   uint8_t* p = Bytes(chart);
-  Put16(p, kChartPartVersion, 2);
-  Put16(p, kChartPartVersion + 2, 0);
   if (stored != nullptr) {
-    std::memcpy(p + kColumnBars, *stored, kColumnPartBytes);
-    ForgetSlot(p + kColumnBars);
     if (ChartSwapFlag) {
       Put16(p, kColumnOverlap, ByteSwap16(uint16_t(S16(p, kColumnOverlap))));
       Put16(p, kColumnGap, ByteSwap16(uint16_t(S16(p, kColumnGap))));
@@ -342,10 +340,7 @@ int16_t InitColumnPart(ChartDocument* document, Handle stored, Handle chart) {
     return 0;
   }
   const int16_t m = SeriesTotal(chart);
-  int16_t e = SetFillCount(document, true, m, SlotHandle(Bytes(chart) + kChartSeriesFills));
-  if (e == 0) e = SetLineCount(document, m, SlotHandle(Bytes(chart) + kChartSeriesLines));
-  if (e == 0) e = SetFillCount(document, false, m, SlotHandle(Bytes(chart) + kChartItemFills));
-  if (e == 0) e = SetTextCount(document, m, SlotHandle(Bytes(chart) + kChartItemTexts));
+  int16_t e = SizeSeriesStyles(document, m, chart);
   if (e == 0) e = SetLegendEntryCount(SlotHandle(Bytes(chart) + kChartLegend + kLegendEntries), m);
   if (e != 0) return e;
   p = Bytes(chart);
@@ -356,9 +351,7 @@ int16_t InitColumnPart(ChartDocument* document, Handle stored, Handle chart) {
   Put16(p, kColumnGap, 25);
   p[kChartOnTicks] = 0;
   ComputeValueRange(document, 0, chart);
-  Handle list = SlotHandle(Bytes(chart) + kChartSeriesList);
-  Handle first = list == nullptr ? nullptr : SeriesValues(list, 1);
-  if (first != nullptr && ValueListCount(first) > 10) Bytes(chart)[kChart2DLabels + kLabelOrientation] = 3;
+  TurnCrowdedCategoryLabels(chart);
   return 0;
 }
 
@@ -373,6 +366,23 @@ int32_t PlacedRectCount(Handle rects) {
 Rect PlacedRect(Handle rects, int32_t n) {
   if (n < 1 || n > PlacedRectCount(rects)) return Rect{0, 0, 0, 0};
   return RectAt(Bytes(rects), 4 + 8 * (n - 1));
+}
+
+bool ColumnBarRect(Handle chart, int32_t category, int16_t series, Rect* bar) {
+  const int16_t m = SeriesTotal(chart);
+  Handle bars = Bars(chart);
+  if (bars == nullptr || series < 1 || series > m || category < 1) return false;
+  const int64_t k = int64_t(category - 1) * m + series;
+  if (k > PlacedRectCount(bars)) return false;
+  *bar = PlacedRect(bars, int32_t(k));
+  return true;
+}
+
+void OffsetPlacedRects(Handle rects, intptr_t parameter) {
+  const uint32_t packed = uint32_t(parameter);
+  const int16_t dh = int16_t(packed >> 16), dv = int16_t(packed & 0xFFFF);
+  for (int32_t k = 1; k <= PlacedRectCount(rects); ++k)
+    PutRect(Bytes(rects), 4 + 8 * (k - 1), Moved(PlacedRect(rects, k), dh, dv));
 }
 
 Point PointOfParameter(intptr_t parameter) {
@@ -444,62 +454,51 @@ void ColumnLayout(ChartDocument* document, int16_t height, int16_t width, Handle
   PutRect(Bytes(chart), kChartPlotRect, Rect{0, 0, height, width});
   if (Horizontal(chart)) LayoutFrame2DHorizontal(document, chart);
   else LayoutPlotFrame(document, chart);
-  ComputeBars(document, chart);
+  ComputeColumnBars(document, chart);
   ColumnBounds(document, chart);
   Bytes(chart)[kChartChanged] = 1;
 }
 
 void DrawColumns(ChartDocument* document, Handle chart) {
-  RgnHandle savedClip = NewRegion();
-  if (savedClip == nullptr) return;  // without a place for the clip nothing is drawn
-  GetClipRegion(savedClip);
-  PenState pen;
-  SavePenState(&pen);
-  DrawingState saved;
-  SaveDrawingState(&saved);
-  ResetPen();
-  SetClassicForeColor(0);
-  RgnHandle bounds = NewRegion();
-  if (bounds != nullptr) {
-    const Rect b = RectAt(Bytes(chart), kChartBoundsRect);
-    SetRectRegion(bounds, &b);
-    SectRegion(bounds, savedClip, bounds);
-    SetClipRegion(bounds);
-  }
+  ChartDrawScope scope(document, chart);
+  if (!scope.ready()) return;  // without a place for the clip nothing is drawn
   if (Horizontal(chart)) DrawFrame2DHorizontal(document, chart);
   else DrawPlotFrame(document, chart);
-  ClipToPlot(document, savedClip, chart);
+  ClipToPlot(document, scope.savedClip(), chart);
   if (Bars(chart) != nullptr) {
     if (S16(Bytes(chart), kChartDepthH) == 0 && S16(Bytes(chart), kChartDepthV) == 0) DrawFlatBars(document, chart);
     else DrawDepthBars(document, chart);
   }
-  if (bounds != nullptr) {
-    SetClipRegion(bounds);
-    FreeRegion(bounds);
-  }
+  scope.EndBoundsClip();
   if (Bytes(chart)[kChartLabelPosition] != 0)
     ValueLabels2D(document, 0, Point{0, 0}, nullptr, Horizontal(chart), 0, ColumnAnchor, chart);
   if (Bytes(chart)[kChartLegend + kLegendShown] != 0) LayoutLegend(document, 1, chart);
-  SetClipRegion(savedClip);
-  FreeRegion(savedClip);
-  RestorePenState(&pen);
-  RestoreDrawingState(document, &saved);
 }
 
-bool FindBarAt(Handle chart, Point point, int16_t* category, int16_t* series, Rect* rect) {
-  Handle bars = Bars(chart);
-  const int16_t m = SeriesTotal(chart);
-  const int32_t count = PlacedRectCount(bars);
-  for (int32_t k = 1; k <= count && m > 0; ++k) {
-    const Rect r = PlacedRect(bars, k);
+bool FindPlacedRectAt(Handle rects, int16_t seriesCount, Point point, int16_t* category, int16_t* series, Rect* rect) {
+  const int32_t count = PlacedRectCount(rects);
+  for (int32_t k = 1; k <= count && seriesCount > 0; ++k) {
+    const Rect r = PlacedRect(rects, k);
     if (InRect(point, r)) {
-      *category = int16_t((k - 1) / m + 1);
-      *series = int16_t((k - 1) % m + 1);
+      *category = int16_t((k - 1) / seriesCount + 1);
+      *series = int16_t((k - 1) % seriesCount + 1);
       *rect = r;
       return true;
     }
   }
   return false;
+}
+
+bool FindBarAt(Handle chart, Point point, int16_t* category, int16_t* series, Rect* rect) {
+  return FindPlacedRectAt(Bars(chart), SeriesTotal(chart), point, category, series, rect);
+}
+
+void FillItemTip(ChartDocument* document, int16_t category, int16_t series, const Rect& rect, ChartTipAtBlock* block,
+                 Handle chart) {
+  block->category = category;
+  block->series = series;
+  block->tipRect = rect;
+  BuildTipText(document, chart, Bytes(chart) + kChartTips, category, series, block->text);
 }
 
 int32_t HitTestColumns(ChartDocument* document, Point point, Handle chart) {
@@ -527,8 +526,8 @@ int32_t HitTestColumns(ChartDocument* document, Point point, Handle chart) {
   return 1 * 65536;
 }
 
-bool Common2DMessage(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart,
-                     ChartRelayout again, int16_t* result) {
+bool CommonStyleMessage(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart,
+                        ChartRelayout again, int16_t* result) {
   *result = 0;
   switch (message) {
     case ChartMsgGetLine: {
@@ -594,6 +593,14 @@ bool Common2DMessage(ChartDocument* document, int16_t message, intptr_t paramete
       if (out != nullptr) *out = undone ? 1 : 0;
       return true;
     }
+    default: return false;
+  }
+}
+
+bool Common2DMessage(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart,
+                     ChartRelayout again, int16_t* result) {
+  if (CommonStyleMessage(document, message, parameter, out, chart, again, result)) return true;
+  switch (message) {
     case ChartMsgGetValueLabels:
       GetValueLabelSettings(reinterpret_cast<ChartValueLabelBlock*>(parameter), chart);
       return true;
@@ -646,14 +653,7 @@ int16_t ColumnChartHandler(ChartDocument* document, int16_t message, intptr_t pa
       return error;
     }
     case ChartMsgDraw: DrawColumns(document, chart); return 0;
-    case ChartMsgOffset: {
-      const uint32_t packed = uint32_t(parameter);
-      const int16_t dh = int16_t(packed >> 16), dv = int16_t(packed & 0xFFFF);
-      Handle bars = Bars(chart);
-      for (int32_t k = 1; k <= PlacedRectCount(bars); ++k)
-        PutRect(Bytes(bars), 4 + 8 * (k - 1), Moved(PlacedRect(bars, k), dh, dv));
-      return 0;
-    }
+    case ChartMsgOffset: OffsetPlacedRects(Bars(chart), parameter); return 0;
     case ChartMsgDrawSelection: {
       const int16_t kind = S16(Bytes(chart), kChartSelKind), index = S16(Bytes(chart), kChartSelIndex);
       if (kind == 8) {
@@ -720,23 +720,8 @@ int16_t ColumnChartHandler(ChartDocument* document, int16_t message, intptr_t pa
     case ChartMsgHitTest:
       if (out != nullptr) *out = HitTestColumns(document, PointOfParameter(parameter), chart);
       return 0;
-    case ChartMsgTrackDrag: {
-      bool moved = false;
-      if (S16(Bytes(chart), kChartSelKind) == 2) {
-        moved = TrackLegendDrag(PointOfParameter(parameter), chart);
-        if (moved) Relayout(document, chart);
-      }
-      if (out != nullptr) *out = moved ? 1 : 0;
-      return 0;
-    }
-    case ChartMsgSavePart: {
-      Handle h = NewChartHandle(kColumnPartBytes);
-      if (h == nullptr) return ChartMemoryError();
-      std::memcpy(*h, Bytes(chart) + kColumnBars, kColumnPartBytes);
-      Put32(Bytes(h), 0, 0);  // the handle means nothing stored
-      if (out != nullptr) *out = HandleToOutSlot(h);
-      return 0;
-    }
+    case ChartMsgTrackDrag: DragSelectedLegend(document, parameter, out, chart, Relayout); return 0;
+    case ChartMsgSavePart: return SaveOwnPart(chart, kColumnBars, kColumnPartBytes, out);
     case ChartMsgCommandMask:
       if (out != nullptr) *out = int32_t(CommandMask2D(chart));
       return 0;

@@ -27,6 +27,25 @@ constexpr int32_t kColumnPartBytes = 10;
 // (top, left, bottom, right), category by category, series within.
 int32_t PlacedRectCount(Handle rects);
 Rect PlacedRect(Handle rects, int32_t n);  // 1-based; empty outside
+// Moves every placed rectangle by the offset of an offset message (h in the
+// high half of the parameter, v in the low).
+void OffsetPlacedRects(Handle rects, intptr_t parameter);
+// The first placed rectangle holding the point, with its category and
+// series (from 1; seriesCount rectangles a category), or false.
+bool FindPlacedRectAt(Handle rects, int16_t seriesCount, Point point, int16_t* category, int16_t* series, Rect* rect);
+// A tip on the item of category and series shown in rect: the block takes
+// them and the tip's text.
+void FillItemTip(ChartDocument* document, int16_t category, int16_t series, const Rect& rect, ChartTipAtBlock* block,
+                 Handle chart);
+
+// Computes the bar rectangles into the slot at kColumnBars from the plot,
+// the axes, the values and the settings at kColumnHorizontal..kColumnGap
+// (overlap and gap taken within 0..100). Any type whose record keeps those
+// settings at the same places (the picture chart does) shares the bars.
+void ComputeColumnBars(ChartDocument* document, Handle chart);
+// The bar of category and series (both from 1), depth offsets not applied;
+// false when there is none.
+bool ColumnBarRect(Handle chart, int32_t category, int16_t series, Rect* bar);
 
 // Lays out at the plot size (bars computed, bounds taken).
 void ColumnLayout(ChartDocument* document, int16_t height, int16_t width, Handle chart);
@@ -45,6 +64,10 @@ void RemoveColumnChartType();
 // change or legend move, and new value-label settings). Answers true when
 // the message was one of them.
 using ChartRelayout = void (*)(ChartDocument* document, Handle chart);
+// Messages 17-22, 32 and 33 only (the element styles, the selection, undo),
+// for a type that has no value labels or tips of its own.
+bool CommonStyleMessage(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart,
+                        ChartRelayout again, int16_t* result);
 bool Common2DMessage(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart,
                      ChartRelayout again, int16_t* result);
 // The point of a hit-test parameter (v in the low half, h in the high).

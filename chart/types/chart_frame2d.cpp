@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "chart/chart_memory.h"
 #include "chart/engine/chart_dates.h"
 #include "chart/engine/chart_depth.h"
 #include "chart/engine/chart_drawing.h"
 #include "chart/engine/chart_elements.h"
+#include "chart/engine/chart_handlers.h"
 #include "chart/engine/chart_lists.h"
+#include "chart/engine/chart_record.h"
 #include "chart/engine/chart_scale.h"
+#include "chart/engine/chart_services.h"
 #include "chart/engine/chart_turned_text.h"
 #include "chart/engine/chart_value_labels.h"
 #include "platform/mem/handles.h"
@@ -743,3 +747,40 @@ void LayoutFrame2DHorizontal(ChartDocument* document, Handle chart) {
 }
 
 void DrawFrame2DHorizontal(ChartDocument* document, Handle chart) { DrawFrame2D(document, true, chart); }
+
+int16_t SizeSeriesStyles(ChartDocument* document, int16_t count, Handle chart) {
+  int16_t e = SetFillCount(document, true, count, SlotHandle(Bytes(chart) + kChartSeriesFills));
+  if (e == 0) e = SetLineCount(document, count, SlotHandle(Bytes(chart) + kChartSeriesLines));
+  if (e == 0) e = SetFillCount(document, false, count, SlotHandle(Bytes(chart) + kChartItemFills));
+  if (e == 0) e = SetTextCount(document, count, SlotHandle(Bytes(chart) + kChartItemTexts));
+  return e;
+}
+
+void TurnCrowdedCategoryLabels(Handle chart) {
+  Handle list = SlotHandle(Bytes(chart) + kChartSeriesList);
+  Handle first = list == nullptr ? nullptr : SeriesValues(list, 1);
+  if (first != nullptr && ValueListCount(first) > 10) Bytes(chart)[kChart2DLabels + kLabelOrientation] = 3;
+}
+
+int16_t SaveOwnPart(Handle chart, int32_t at, int32_t bytes, int32_t* out) {
+  Handle h = NewChartHandle(bytes);
+  if (h == nullptr) return ChartMemoryError();
+  std::memcpy(*h, Bytes(chart) + at, size_t(bytes));
+  Put32(Bytes(h), 0, 0);
+  if (out != nullptr) *out = HandleToOutSlot(h);
+  return 0;
+}
+
+int16_t RestoreOwnPart(Handle stored, Handle chart, int32_t recordBytes, int32_t at, int32_t bytes) {
+  if (stored != nullptr && HandleByteSize(stored) != bytes) return kChartDamagedPart;
+  const int16_t error = ResizeChartRecord2D(chart, recordBytes);
+  if (error != 0) return error;
+  uint8_t* p = Bytes(chart);
+  Put16(p, kChartPartVersion, 2);
+  Put16(p, kChartPartVersion + 2, 0);
+  if (stored != nullptr) {
+    std::memcpy(p + at, *stored, size_t(bytes));
+    ForgetSlot(p + at);
+  }
+  return 0;
+}

@@ -61,3 +61,17 @@ void DrawFrame2DHorizontal(ChartDocument* document, Handle chart);
 
 // Where category boundary k (0..intervals) lies, in pixels from the plot's left.
 int32_t CategoryCount(Handle chart);
+
+// Setting up and storing a 2-D type's record.
+// Gives the series styles (series fills with the defaults, lines, value
+// label fills and texts) `count` entries each; the first error, else 0.
+int16_t SizeSeriesStyles(ChartDocument* document, int16_t count, Handle chart);
+// More than ten categories: the category labels are set to orientation 3.
+void TurnCrowdedCategoryLabels(Handle chart);
+// The stored part: the own part's `bytes` from `at`, its leading handle
+// slot written 0 (a handle means nothing stored).
+int16_t SaveOwnPart(Handle chart, int32_t at, int32_t bytes, int32_t* out);
+// Grows the record to `recordBytes` (part version 2) and, from a stored
+// part, takes it to `at` with its handle slot forgotten; a stored part of
+// any size but `bytes` is damaged (nothing set up).
+int16_t RestoreOwnPart(Handle stored, Handle chart, int32_t recordBytes, int32_t at, int32_t bytes);

@@ -163,3 +163,14 @@ void MarkLegend(ChartDocument* document, Handle chart) {
   const Rect box = AbsoluteBox(chart);
   DrawRectMarks(document, &box);
 }
+
+void DragSelectedLegend(ChartDocument* document, intptr_t parameter, int32_t* out, Handle chart,
+                        void (*relayout)(ChartDocument* document, Handle chart)) {
+  bool moved = false;
+  if (S16(Bytes(chart), kChartSelKind) == kElementLegend) {
+    const uint32_t packed = uint32_t(parameter);
+    moved = TrackLegendDrag(Point{int16_t(packed & 0xFFFF), int16_t(packed >> 16)}, chart);
+    if (moved) relayout(document, chart);
+  }
+  if (out != nullptr) *out = moved ? 1 : 0;
+}

@@ -18,3 +18,10 @@ void PlaceLegend(ChartDocument* document, const Rect* bounds, Handle chart);
 void LegendReserve(ChartDocument* document, int16_t* width, int16_t* height, const uint8_t* legend);
 bool HitTestLegend(ChartDocument* document, Point point, Handle chart);
 void MarkLegend(ChartDocument* document, Handle chart);
+
+// The legend drag of a 2-D type: when the legend is the selection it follows
+// the mouse from the point of the parameter (v in the low half, h in the
+// high) and, moved, the chart is laid out again by `relayout`. *out is 1
+// when it moved.
+void DragSelectedLegend(ChartDocument* document, intptr_t parameter, int32_t* out, Handle chart,
+                        void (*relayout)(ChartDocument* document, Handle chart));

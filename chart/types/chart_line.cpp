@@ -17,6 +17,7 @@
 #include "chart/engine/chart_scale.h"
 #include "chart/engine/chart_services.h"
 #include "chart/types/chart_column.h"
+#include "chart/types/chart_draw_scope.h"
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
 #include "foundation/text/message_strings.h"
@@ -309,23 +310,15 @@ bool RunLineOptions(ChartDocument* document, Handle chart) {
 }
 
 int16_t InitLinePart(ChartDocument* document, Handle stored, Handle chart) {
-  if (stored != nullptr && HandleByteSize(stored) != kLinePartBytes) return kChartDamagedPart;
-  const int16_t error = ResizeChartRecord2D(chart, kLineRecordBytes);
+  const int16_t error = RestoreOwnPart(stored, chart, kLineRecordBytes, kLineMarkers, kLinePartBytes);
   if (error != 0) return error;
   uint8_t* p = Bytes(chart);
-  Put16(p, kChartPartVersion, 2);
-  Put16(p, kChartPartVersion + 2, 0);
   if (stored != nullptr) {
-    std::memcpy(p + kLineMarkers, *stored, kLinePartBytes);
-    ForgetSlot(p + kLineMarkers);
     if (TypeOf(chart) == 5) p[kLineMarkersShown] = 1;
     return 0;
   }
   const int16_t m = SeriesTotal(chart);
-  int16_t e = SetFillCount(document, true, m, SlotHandle(Bytes(chart) + kChartSeriesFills));
-  if (e == 0) e = SetLineCount(document, m, SlotHandle(Bytes(chart) + kChartSeriesLines));
-  if (e == 0) e = SetFillCount(document, false, m, SlotHandle(Bytes(chart) + kChartItemFills));
-  if (e == 0) e = SetTextCount(document, m, SlotHandle(Bytes(chart) + kChartItemTexts));
+  int16_t e = SizeSeriesStyles(document, m, chart);
   if (e == 0) e = SetLegendEntryCount(SlotHandle(Bytes(chart) + kChartLegend + kLegendEntries), m);
   if (e != 0) return e;
   // Each line takes its legend swatch's colour (the swatches are the
@@ -352,9 +345,7 @@ int16_t InitLinePart(ChartDocument* document, Handle stored, Handle chart) {
   p[kLineMarkersShown] = 1;
   p[kChartOnTicks] = 0;
   ComputeValueRange(document, 0, chart);
-  Handle list = SlotHandle(Bytes(chart) + kChartSeriesList);
-  Handle first = list == nullptr ? nullptr : SeriesValues(list, 1);
-  if (first != nullptr && ValueListCount(first) > 10) Bytes(chart)[kChart2DLabels + kLabelOrientation] = 3;
+  TurnCrowdedCategoryLabels(chart);
   return 0;
 }
 
@@ -370,25 +361,11 @@ void LineLayout(ChartDocument* document, int16_t height, int16_t width, Handle c
 }
 
 void DrawLines(ChartDocument* document, Handle chart) {
-  RgnHandle savedClip = NewRegion();
-  if (savedClip == nullptr) return;  // without a place for the clip nothing is drawn
-  GetClipRegion(savedClip);
-  PenState pen;
-  SavePenState(&pen);
-  DrawingState saved;
-  SaveDrawingState(&saved);
-  ResetPen();
-  SetClassicForeColor(0);
-  RgnHandle bounds = NewRegion();
-  if (bounds != nullptr) {
-    const Rect b = RectAt(Bytes(chart), kChartBoundsRect);
-    SetRectRegion(bounds, &b);
-    SectRegion(bounds, savedClip, bounds);
-    SetClipRegion(bounds);
-  }
+  ChartDrawScope scope(document, chart);
+  if (!scope.ready()) return;  // without a place for the clip nothing is drawn
   if (Horizontal(chart)) DrawFrame2DHorizontal(document, chart);
   else DrawPlotFrame(document, chart);
-  ClipToPlot(document, savedClip, chart);
+  ClipToPlot(document, scope.savedClip(), chart);
   if (Markers(chart) != nullptr) {
     if (TypeOf(chart) == 5) {
       DrawMarkers(document, chart);
@@ -397,25 +374,17 @@ void DrawLines(ChartDocument* document, Handle chart) {
       if (!HasDepth(chart) && Bytes(chart)[kLineMarkersShown] == 1) DrawMarkers(document, chart);
     }
   }
-  if (bounds != nullptr) {
-    SetClipRegion(bounds);
-    FreeRegion(bounds);
-  }
+  scope.EndBoundsClip();
   if (Bytes(chart)[kChartLabelPosition] != 0)
     ValueLabels2D(document, 0, Point{0, 0}, nullptr, Horizontal(chart), kLabelWiden, LineAnchor, chart);
   if (Bytes(chart)[kChartLegend + kLegendShown] != 0) LayoutLegend(document, 1, chart);
-  SetClipRegion(savedClip);
-  FreeRegion(savedClip);
-  RestorePenState(&pen);
-  RestoreDrawingState(document, &saved);
 }
 
 int16_t HitTestLineSeries(ChartDocument* document, Point point, Handle chart) {
   if (!HasDepth(chart) && MarkersShown(chart)) {
-    Handle markers = Markers(chart);
-    const int16_t m = SeriesTotal(chart);
-    for (int32_t k = 1; k <= PlacedRectCount(markers) && m > 0; ++k)
-      if (InRect(point, PlacedRect(markers, k))) return int16_t((k - 1) % m + 1);
+    int16_t category = 0, series = 0;
+    Rect r;
+    if (FindPlacedRectAt(Markers(chart), SeriesTotal(chart), point, &category, &series, &r)) return series;
   }
   if (TypeOf(chart) != 4) return 0;
   return DrawSeriesLines(document, &point, chart);
@@ -473,14 +442,7 @@ int16_t LineChartHandler(ChartDocument* document, int16_t message, intptr_t para
       return error;
     }
     case ChartMsgDraw: DrawLines(document, chart); return 0;
-    case ChartMsgOffset: {
-      const uint32_t packed = uint32_t(parameter);
-      const int16_t dh = int16_t(packed >> 16), dv = int16_t(packed & 0xFFFF);
-      Handle markers = Markers(chart);
-      for (int32_t k = 1; k <= PlacedRectCount(markers); ++k)
-        PutRect(Bytes(markers), 4 + 8 * (k - 1), Moved(PlacedRect(markers, k), dh, dv));
-      return 0;
-    }
+    case ChartMsgOffset: OffsetPlacedRects(Markers(chart), parameter); return 0;
     case ChartMsgDrawSelection: {
       const int16_t kind = S16(Bytes(chart), kChartSelKind), index = S16(Bytes(chart), kChartSelIndex);
       if (kind == 8) {
@@ -540,23 +502,8 @@ int16_t LineChartHandler(ChartDocument* document, int16_t message, intptr_t para
     case ChartMsgHitTest:
       if (out != nullptr) *out = HitTestLines(document, PointOfParameter(parameter), chart);
       return 0;
-    case ChartMsgTrackDrag: {
-      bool moved = false;
-      if (S16(Bytes(chart), kChartSelKind) == 2) {
-        moved = TrackLegendDrag(PointOfParameter(parameter), chart);
-        if (moved) Relayout(document, chart);
-      }
-      if (out != nullptr) *out = moved ? 1 : 0;
-      return 0;
-    }
-    case ChartMsgSavePart: {
-      Handle h = NewChartHandle(kLinePartBytes);
-      if (h == nullptr) return ChartMemoryError();
-      std::memcpy(*h, Bytes(chart) + kLineMarkers, kLinePartBytes);
-      Put32(Bytes(h), 0, 0);  // the handle means nothing stored
-      if (out != nullptr) *out = HandleToOutSlot(h);
-      return 0;
-    }
+    case ChartMsgTrackDrag: DragSelectedLegend(document, parameter, out, chart, Relayout); return 0;
+    case ChartMsgSavePart: return SaveOwnPart(chart, kLineMarkers, kLinePartBytes, out);
     case ChartMsgCommandMask: {
       uint32_t mask = CommandMask2D(chart);
       if (TypeOf(chart) == 5) mask &= ~((1u << 21) | (1u << 25));
@@ -579,17 +526,10 @@ int16_t LineChartHandler(ChartDocument* document, int16_t message, intptr_t para
     case ChartMsgTipAt: {
       auto* b = reinterpret_cast<ChartTipAtBlock*>(parameter);
       if (HasDepth(chart) || !MarkersShown(chart)) return 0;
-      Handle markers = Markers(chart);
-      const int16_t m = SeriesTotal(chart);
-      for (int32_t k = 1; k <= PlacedRectCount(markers) && m > 0; ++k) {
-        const Rect r = PlacedRect(markers, k);
-        if (!InRect(Point{b->v, b->h}, r)) continue;
-        b->category = int16_t((k - 1) / m + 1);
-        b->series = int16_t((k - 1) % m + 1);
-        b->tipRect = r;
-        BuildTipText(document, chart, Bytes(chart) + kChartTips, b->category, b->series, b->text);
-        break;
-      }
+      int16_t category = 0, series = 0;
+      Rect r;
+      if (FindPlacedRectAt(Markers(chart), SeriesTotal(chart), Point{b->v, b->h}, &category, &series, &r))
+        FillItemTip(document, category, series, r, b, chart);
       return 0;
     }
     default: return kChartNotServed;

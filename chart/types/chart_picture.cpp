@@ -16,9 +16,10 @@
 #include "chart/engine/chart_services.h"
 #include "chart/engine/chart_turned_text.h"
 #include "chart/engine/chart_value_labels.h"
+#include "chart/types/chart_column.h"
+#include "chart/types/chart_draw_scope.h"
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
-#include "chart/types/chart_polar.h"
 #include "foundation/text/message_strings.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
@@ -55,22 +56,6 @@ int16_t PictureStacking(Handle chart) {
   const uint8_t s = PictureOwn(chart)[kPictureStacking];
   return s <= 2 ? s : 0;
 }
-bool PictureEmpty(const Rect& r) { return r.bottom <= r.top || r.right <= r.left; }
-void PictureUnite(Rect* into, const Rect& r) {
-  if (PictureEmpty(r)) return;
-  if (PictureEmpty(*into)) {
-    *into = r;
-    return;
-  }
-  into->top = std::min(into->top, r.top);
-  into->left = std::min(into->left, r.left);
-  into->bottom = std::max(into->bottom, r.bottom);
-  into->right = std::max(into->right, r.right);
-}
-bool PictureInRect(Point p, const Rect& r) {
-  return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom;
-}
-
 // The pictures list: a 16-bit count, then one handle slot per series.
 Handle PictureList(Handle chart) { return SlotHandle(PictureOwn(chart) + kPictureList); }
 int16_t PictureCount(Handle chart) {
@@ -126,194 +111,23 @@ int16_t LoadDefaultPictures(Handle chart, int16_t count) {
   return 0;
 }
 
-// The bar rectangles: a 32-bit count, then (top, left, bottom, right).
+// The bars are the column chart's: the own part begins with the column
+// settings at the places the column record keeps them.
+static_assert(kPicturePart + kPictureBars == kColumnBars && kPicturePart + kPictureHorizontal == kColumnHorizontal &&
+              kPicturePart + kPictureStacking == kColumnStacking && kPicturePart + kPictureOverlap == kColumnOverlap &&
+              kPicturePart + kPictureGap == kColumnGap);
 void DisposeBars(Handle chart) { FreeSlotHandle(PictureOwn(chart) + kPictureBars); }
 
-int32_t ValueOffset(Handle chart, double v) {
-  const double d = v - Real(Bytes(chart), kChartAxisMin);
-  if (!(d > 0)) return 0;
-  return int32_t(std::min(std::trunc(d * Real(Bytes(chart), kChartScale)), 30000.0));
-}
-
-// The two value ends of the bar of category i and series j (before any
-// order): the category axis and the value side by side, the running sums
-// when stacked.
-void BarEnds(ChartDocument* document, Handle chart, int32_t i, int16_t j, double* from, double* to, bool* base) {
-  Handle list = PictureSeriesList(chart);
-  const int16_t kind = int16_t(Bytes(chart)[kChartScaleKind]);
-  const int16_t stacking = PictureStacking(chart);
-  const double value = GetSeriesValue(document, kind, i, SeriesValues(list, j));
-  if (stacking == 0) {
-    *base = true;
-    *from = 0;
-    *to = value;
-    return;
-  }
-  *base = false;
-  double positive = 0, negative = 0;
-  for (int16_t s = 1; s < j; ++s) {
-    const double v = GetSeriesValue(document, kind, i, SeriesValues(list, s));
-    (v >= 0 ? positive : negative) += v;
-  }
-  double before = value >= 0 ? positive : negative;
-  double after = before + value;
-  if (stacking == 2) {
-    const double total = CategoryTotal(document, chart, i, list);
-    if (total > 0) {
-      before = before * 100 / total;
-      after = after * 100 / total;
-    }
-  }
-  *from = before;
-  *to = after;
-}
-
-void ColumnGeometry(ChartDocument* document, Handle chart) {
-  DisposeBars(chart);
-  const int32_t n = CategoryCount(chart);
-  const int16_t m = PictureSeriesTotal(chart);
-  if (n < 1 || m < 1) return;
-  Handle bars = NewChartHandle(4 + n * m * 8);
-  if (bars == nullptr) return;  // no memory: no bars, nothing drawn
-  Put32(Bytes(bars), 0, uint32_t(n * m));
-  const uint8_t* p = Bytes(chart);
-  const Rect plot = RectAt(p, kChartPlotRect);
-  const bool horizontal = PictureHorizontal(chart);
-  const bool reversedCategories = p[kChart2DAxes + kAxisReversed] != 0;
-  const bool reversedValues = p[kChart2DAxes + kAxisBytes + kAxisReversed] != 0;
-  const double g = S16(PictureOwn(chart), kPictureGap) / 100.0, o = S16(PictureOwn(chart), kPictureOverlap) / 100.0;
-  const int16_t length = horizontal ? int16_t(plot.bottom - plot.top) : int16_t(plot.right - plot.left);
-  double c = FixedRatio(length, int16_t(std::min<int32_t>(n, 32767)));
-  const double w = c / (1 + g + (m - 1) * (1 - o));
-  const double wt = std::trunc(w);
-  double lead = std::trunc(g * w / 2), advance = std::trunc(wt - w * o);
-  // Upright, categories run rightward from the left edge; on its side,
-  // upward from the bottom. Reversed, from the other end.
-  const bool backward = horizontal != reversedCategories;
-  double origin = horizontal ? (reversedCategories ? plot.top : plot.bottom) : (reversedCategories ? plot.right : plot.left);
-  origin *= 65536.0;
-  if (backward) {
-    c = -c;
-    lead = -lead;
-    advance = -advance;
-  }
-  const int16_t axis = S16(p, kChart2DAxes + kAxisPosition);
-  for (int32_t i = 1; i <= n; ++i) {
-    const double start = origin + (i - 1) * c;
-    for (int16_t j = 1; j <= m; ++j) {
-      const double near = start + lead + (j - 1) * advance;
-      const double far = backward ? near - wt : near + wt;
-      int16_t a = FixedToShortRounded(Fixed(std::min(near, far))), b = FixedToShortRounded(Fixed(std::max(near, far)));
-      double from = 0, to = 0;
-      bool base = false;
-      BarEnds(document, chart, i, j, &from, &to, &base);
-      int32_t e0, e1;
-      if (horizontal) {
-        auto column = [&](double v) {
-          const int32_t off = ValueOffset(chart, v);
-          return reversedValues ? plot.right - off : plot.left + off;
-        };
-        e0 = base ? axis : column(from);
-        e1 = column(to);
-        const int32_t left = std::clamp<int32_t>(std::min(e0, e1), plot.left, plot.right);
-        const int32_t right = std::clamp<int32_t>(std::max(e0, e1), plot.left, plot.right);
-        PutRect(Bytes(bars), 4 + ((i - 1) * m + (j - 1)) * 8, Rect{a, int16_t(left), b, int16_t(right)});
-      } else {
-        auto row = [&](double v) {
-          const int32_t off = ValueOffset(chart, v);
-          return reversedValues ? plot.top + off : plot.bottom - off;
-        };
-        e0 = base ? axis : row(from);
-        e1 = row(to);
-        const int32_t top = std::clamp<int32_t>(std::min(e0, e1), plot.top, plot.bottom);
-        const int32_t bottom = std::clamp<int32_t>(std::max(e0, e1), plot.top, plot.bottom);
-        PutRect(Bytes(bars), 4 + ((i - 1) * m + (j - 1)) * 8, Rect{int16_t(top), a, int16_t(bottom), b});
-      }
-    }
-  }
-  SetSlotHandle(PictureOwn(chart) + kPictureBars, bars);
-}
-
-// The first bar that holds the point: category, series and rectangle.
-bool FindBarAt(Handle chart, Point point, int32_t* category, int16_t* series, Rect* bar) {
-  Handle bars = SlotHandle(PictureOwn(chart) + kPictureBars);
-  if (bars == nullptr) return false;
-  const int16_t m = PictureSeriesTotal(chart);
-  const int32_t count = int32_t(U32(Bytes(bars), 0));
-  if (m < 1 || HandleByteSize(bars) < 4 + count * 8) return false;
-  for (int32_t k = 0; k < count; ++k) {
-    const Rect r = RectAt(Bytes(bars), 4 + k * 8);
-    if (PictureInRect(point, r)) {
-      *category = k / m + 1;
-      *series = int16_t(k % m + 1);
-      *bar = r;
-      return true;
-    }
-  }
-  return false;
-}
-
-// The value labels against the bars. Modes: 0 draw, 1 marks of the
-// selected series, 2 hit test (the series of the first label holding the
-// point), 3 bounds into *bounds.
+// The value labels against the bars (modes as ValueLabels2D).
 int16_t PictureValueLabels(ChartDocument* document, int16_t mode, Point probe, Rect* bounds, Handle chart) {
   if (Bytes(chart)[kChartLabelPosition] == 0) return 0;
-  const int32_t n = CategoryCount(chart);
-  const int16_t m = PictureSeriesTotal(chart);
-  const int16_t selected = S16(Bytes(chart), kChartSelIndex);
-  const int16_t kind = int16_t(Bytes(chart)[kChartScaleKind]);
-  DrawingState saved;
-  SaveDrawingState(&saved);
-  int16_t answer = 0;
-  for (int32_t i = 1; i <= n && answer == 0; ++i)
-    for (int16_t j = 1; j <= m; ++j) {
-      if (mode == 1 && j != selected) continue;
-      Rect bar;
-      if (!PictureBarRect(chart, i, j, &bar)) continue;
-      Handle text = nullptr;
-      BuildValueLabel(document, &text, i, j, chart);
-      if (text == nullptr) continue;
-      LabelBoxStyle style;
-      const uint8_t* fill = StyleItem(SlotHandle(Bytes(chart) + kChartItemFills), j, kFillStyleBytes);
-      if (fill != nullptr) style.fill = LoadFillStyle(fill);
-      style.line.kind = 0;
-      const uint8_t* textAt = StyleItem(SlotHandle(Bytes(chart) + kChartItemTexts), j, kTextStyleBytes);
-      const TextStyle ts = textAt != nullptr ? LoadTextStyle(textAt) : DefaultChartTextStyle();
-      ApplyTextStyle(document, &ts);
-      FontInfo info;
-      GetFontMetrics(&info);
-      const double value = GetSeriesValue(document, kind, i, SeriesValues(PictureSeriesList(chart), j));
-      Rect box{0, 0, 0, 0};
-      PlaceValueLabel(document, value < 0, PictureHorizontal(chart), mode == 0, text,
-                      int16_t(info.ascent + info.descent), &style, &bar, &box, chart);
-      DisposeChartHandle(text);
-      if (mode == 1) DrawRectMarks(document, &box);
-      if (mode == 2 && PictureInRect(probe, box)) {
-        answer = j;
-        break;
-      }
-      if (mode == 3 && bounds != nullptr) PictureUnite(bounds, box);
-    }
-  RestoreDrawingState(document, &saved);
-  return answer;
+  return ValueLabels2D(document, mode, probe, bounds, PictureHorizontal(chart), 0, ColumnBarRect, chart);
 }
 
 void PictureBounds(ChartDocument* document, Handle chart) {
-  Rect bounds;
-  PartsBounds(document, 255, &bounds, chart);
-  PictureValueLabels(document, 3, Point{0, 0}, &bounds, chart);
-  if (Bytes(chart)[kChartLegend + kLegendShown] != 0) {
-    LayoutLegend(document, 0, chart);
-    PlaceLegend(document, &bounds, chart);
-    const Rect plot = RectAt(Bytes(chart), kChartPlotRect);
-    Rect legend = RectAt(Bytes(chart), kChartLegend + kLegendRect);
-    legend = Rect{int16_t(legend.top + plot.top), int16_t(legend.left + plot.left), int16_t(legend.bottom + plot.top),
-                  int16_t(legend.right + plot.left)};
-    Rect grown;
-    OutsetByLine(&legend, &grown, LoadLineStyle(Bytes(chart) + kChartLegend + kLegendFrame));
-    PictureUnite(&bounds, grown);
-  }
-  PutRect(Bytes(chart), kChartBoundsRect, bounds);
+  Rect labels{0, 0, 0, 0};
+  PictureValueLabels(document, 3, Point{0, 0}, &labels, chart);
+  Bounds2D(document, labels, chart);
 }
 
 void DrawPictureInBar(const Rect& bar, Handle picture, Handle chart) {
@@ -344,16 +158,14 @@ void DrawLegendPicture(ChartDocument*, int16_t n, const Rect* box, Handle chart)
 }
 
 void DrawPictureBars(ChartDocument* document, Handle chart) {
-  Handle bars = SlotHandle(PictureOwn(chart) + kPictureBars);
-  if (bars == nullptr) return;
   const int16_t m = PictureSeriesTotal(chart);
-  const int32_t count = int32_t(U32(Bytes(bars), 0));
-  if (m < 1 || HandleByteSize(bars) < 4 + count * 8) return;
+  const int32_t count = PlacedRectCount(SlotHandle(PictureOwn(chart) + kPictureBars));
+  if (m < 1) return;
   DrawingState saved;
   SaveDrawingState(&saved);
-  for (int32_t k = 0; k < count; ++k) {
-    const int16_t series = int16_t(k % m + 1);
-    const Rect bar = RectAt(Bytes(SlotHandle(PictureOwn(chart) + kPictureBars)), 4 + k * 8);
+  for (int32_t k = 1; k <= count; ++k) {
+    const int16_t series = int16_t((k - 1) % m + 1);
+    const Rect bar = PlacedRect(SlotHandle(PictureOwn(chart) + kPictureBars), k);
     if (Handle picture = SeriesPictureOf(chart, series)) DrawPictureInBar(bar, picture, chart);
     const uint8_t* lineAt = StyleItem(SlotHandle(Bytes(chart) + kChartSeriesLines), series, kLineStyleBytes);
     const LineStyle line = lineAt != nullptr ? LoadLineStyle(lineAt) : LineStyle{};
@@ -394,11 +206,11 @@ int32_t HitTestPicture(ChartDocument* document, Point point, Handle chart) {
   if (HitLabelRects(point, &index, chart)) return kElementAxisLabels * 65536 + index;
   if (HitTitleRects(point, &index, chart)) return kElementAxisTitle * 65536 + index;
   if (HitAxisRects(point, &index, chart)) return kElementAxis * 65536 + index;
-  if (!PictureInRect(point, RectAt(Bytes(chart), kChartPlotRect))) return 0;
+  const Rect plot = RectAt(Bytes(chart), kChartPlotRect);
+  if (point.h < plot.left || point.h >= plot.right || point.v < plot.top || point.v >= plot.bottom) return 0;
   if (const int16_t labelled = PictureValueLabels(document, 2, point, nullptr, chart))
     return kElementItem * 65536 + labelled;
-  int32_t category = 0;
-  int16_t series = 0;
+  int16_t category = 0, series = 0;
   Rect bar;
   if (FindBarAt(chart, point, &category, &series, &bar)) return kElementSeries * 65536 + series;
   int16_t part = 0;
@@ -410,14 +222,10 @@ void PictureTipAt(ChartDocument* document, ChartTipAtBlock* block, Handle chart)
   block->category = 0;
   block->series = 0;
   block->text[0] = 0;
-  int32_t category = 0;
-  int16_t series = 0;
+  int16_t category = 0, series = 0;
   Rect bar;
-  if (!FindBarAt(chart, Point{block->v, block->h}, &category, &series, &bar)) return;
-  block->category = int16_t(category);
-  block->series = series;
-  block->tipRect = bar;
-  BuildTipText(document, chart, Bytes(chart) + kChartTips, int16_t(category), series, block->text);
+  if (FindBarAt(chart, Point{block->v, block->h}, &category, &series, &bar))
+    FillItemTip(document, category, series, bar, block, chart);
 }
 
 void MarkPictureElement(ChartDocument* document, Handle chart) {
@@ -554,10 +362,7 @@ int16_t InitPicturePart(ChartDocument* document, Handle chart) {
   const int16_t m = PictureSeriesTotal(chart);
   int16_t e = NewPictureList(chart, m);
   if (e == 0) e = LoadDefaultPictures(chart, m);
-  if (e == 0) e = SetFillCount(document, true, m, SlotHandle(Bytes(chart) + kChartSeriesFills));
-  if (e == 0) e = SetLineCount(document, m, SlotHandle(Bytes(chart) + kChartSeriesLines));
-  if (e == 0) e = SetFillCount(document, false, m, SlotHandle(Bytes(chart) + kChartItemFills));
-  if (e == 0) e = SetTextCount(document, m, SlotHandle(Bytes(chart) + kChartItemTexts));
+  if (e == 0) e = SizeSeriesStyles(document, m, chart);
   if (e == 0) e = SetLegendEntryCount(SlotHandle(Bytes(chart) + kChartLegend + kLegendEntries), m);
   if (e == 0)
     e = RebuildLegendTexts(document, SlotHandle(Bytes(chart) + kChartSeriesNames),
@@ -584,8 +389,7 @@ int16_t InitPicturePart(ChartDocument* document, Handle chart) {
   own[kPictureVMode] = 1;
   p[kChartOnTicks] = 0;
   ComputeValueRange(document, 0, chart);
-  Handle first = SeriesValues(PictureSeriesList(chart), 1);
-  if (first != nullptr && ValueListCount(first) > 10) Bytes(chart)[kChart2DLabels + kLabelOrientation] = 3;
+  TurnCrowdedCategoryLabels(chart);
   return 0;
 }
 
@@ -643,13 +447,7 @@ bool RunPictureOptions(ChartDocument* document, Handle chart) {
 }  // namespace
 
 bool PictureBarRect(Handle chart, int32_t category, int16_t series, Rect* bar) {
-  Handle bars = SlotHandle(PictureOwn(chart) + kPictureBars);
-  const int16_t m = PictureSeriesTotal(chart);
-  if (bars == nullptr || series < 1 || series > m || category < 1) return false;
-  const int32_t k = (category - 1) * m + (series - 1);
-  if (k >= int32_t(U32(Bytes(bars), 0)) || HandleByteSize(bars) < 4 + (k + 1) * 8) return false;
-  *bar = RectAt(Bytes(bars), 4 + k * 8);
-  return true;
+  return ColumnBarRect(chart, category, series, bar);
 }
 
 Handle SeriesPictureOf(Handle chart, int16_t series) {
@@ -705,44 +503,23 @@ void LayoutPictureChart(ChartDocument* document, int16_t height, int16_t width, 
   PutRect(Bytes(chart), kChartPlotRect, Rect{0, 0, height, width});
   if (PictureHorizontal(chart)) LayoutFrame2DHorizontal(document, chart);
   else LayoutPlotFrame(document, chart);
-  ColumnGeometry(document, chart);
+  ComputeColumnBars(document, chart);
   PictureBounds(document, chart);
   Bytes(chart)[kChartChanged] = 1;
 }
 
 void DrawPictureChart(ChartDocument* document, Handle chart) {
-  RgnHandle savedClip = NewRegion();
-  if (savedClip == nullptr) return;
-  GetClipRegion(savedClip);
-  PenState pen;
-  SavePenState(&pen);
-  DrawingState saved;
-  SaveDrawingState(&saved);
-  ResetPen();
-  SetClassicForeColor(0);
-  RgnHandle bounds = NewRegion();
-  if (bounds != nullptr) {
-    const Rect b = RectAt(Bytes(chart), kChartBoundsRect);
-    SetRectRegion(bounds, &b);
-    SectRegion(bounds, savedClip, bounds);
-    SetClipRegion(bounds);
-  }
+  ChartDrawScope scope(document, chart);
+  if (!scope.ready()) return;  // without a place for the clip nothing is drawn
   if (PictureHorizontal(chart)) DrawFrame2DHorizontal(document, chart);
   else DrawPlotFrame(document, chart);
   const Rect plot = RectAt(Bytes(chart), kChartPlotRect);
   const Rect inside{plot.top, plot.left, int16_t(plot.bottom + 1), int16_t(plot.right + 1)};
-  ClipToRectInRegion(&inside, bounds);
+  ClipToRectInRegion(&inside, scope.bounds());
   DrawPictureBars(document, chart);
-  if (bounds != nullptr) {
-    SetClipRegion(bounds);
-    FreeRegion(bounds);
-  }
+  scope.EndBoundsClip();
   PictureValueLabels(document, 0, Point{0, 0}, nullptr, chart);
   if (Bytes(chart)[kChartLegend + kLegendShown] != 0) LayoutLegend(document, 1, chart, DrawLegendPicture);
-  SetClipRegion(savedClip);
-  FreeRegion(savedClip);
-  RestorePenState(&pen);
-  RestoreDrawingState(document, &saved);
 }
 
 int16_t PictureChartHandler(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out,
@@ -755,6 +532,12 @@ int16_t PictureChartHandler(ChartDocument* document, int16_t message, intptr_t p
     if (message == ChartMsgFreePart) return 0;
     if (const int16_t error = ResizeChartRecord2D(chart, kPictureRecordBytes)) return error;
   }
+  // New value labels move the bars' labels only: laid out again on the
+  // same value range.
+  int16_t result = 0;
+  if (message != ChartMsgSetValueLabels &&
+      Common2DMessage(document, message, parameter, out, chart, PictureLayOutAgain, &result))
+    return result;
   switch (message) {
     case ChartMsgFreePart:
       DisposeBars(chart);
@@ -766,19 +549,7 @@ int16_t PictureChartHandler(ChartDocument* document, int16_t message, intptr_t p
       return 0;
     case ChartMsgCopyPart: return CopyPicturePart(reinterpret_cast<Handle>(parameter), chart);
     case ChartMsgDraw: DrawPictureChart(document, chart); return 0;
-    case ChartMsgOffset: {
-      Handle bars = SlotHandle(PictureOwn(chart) + kPictureBars);
-      if (bars == nullptr) return 0;
-      const uint32_t packed = uint32_t(parameter);
-      const int16_t dh = int16_t(packed >> 16), dv = int16_t(packed & 0xFFFF);
-      const int32_t count = int32_t(U32(Bytes(bars), 0));
-      for (int32_t k = 0; k < count && 4 + (k + 1) * 8 <= HandleByteSize(bars); ++k) {
-        const Rect r = RectAt(Bytes(bars), 4 + k * 8);
-        PutRect(Bytes(bars), 4 + k * 8,
-                Rect{int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv), int16_t(r.right + dh)});
-      }
-      return 0;
-    }
+    case ChartMsgOffset: OffsetPlacedRects(SlotHandle(PictureOwn(chart) + kPictureBars), parameter); return 0;
     case ChartMsgDrawSelection: MarkPictureElement(document, chart); return 0;
     case ChartMsgGetOptions: {
       Handle h = NewChartHandle(18);
@@ -829,23 +600,9 @@ int16_t PictureChartHandler(ChartDocument* document, int16_t message, intptr_t p
     case ChartMsgIsHorizontal:
       if (out != nullptr) *out = PictureHorizontal(chart) ? 1 : 0;
       return 0;
-    case ChartMsgHitTest: {
-      const uint32_t packed = uint32_t(parameter);
-      const Point point{int16_t(packed & 0xFFFF), int16_t(packed >> 16)};
-      if (out != nullptr) *out = HitTestPicture(document, point, chart);
+    case ChartMsgHitTest:
+      if (out != nullptr) *out = HitTestPicture(document, PointOfParameter(parameter), chart);
       return 0;
-    }
-    case ChartMsgGetLine:
-    case ChartMsgSetLine:
-    case ChartMsgGetFill:
-    case ChartMsgSetFill:
-    case ChartMsgGetText:
-    case ChartMsgSetText: {
-      bool text = false;
-      const int16_t error = ServeElementStyle(document, message, parameter, out, chart, &text);
-      if (text) PictureLayOutAgain(document, chart);
-      return error;
-    }
     case ChartMsgGetPicture:
     case ChartMsgSetPicture: {
       auto* b = reinterpret_cast<ChartPictureBlock*>(parameter);
@@ -863,21 +620,7 @@ int16_t PictureChartHandler(ChartDocument* document, int16_t message, intptr_t p
       Bytes(chart)[kChartChanged] = 1;
       return 0;
     }
-    case ChartMsgTrackDrag: {
-      bool moved = false;
-      if (S16(Bytes(chart), kChartSelKind) == kElementLegend) {
-        const uint32_t packed = uint32_t(parameter);
-        moved = TrackLegendDrag(Point{int16_t(packed & 0xFFFF), int16_t(packed >> 16)}, chart);
-        if (moved) RelayoutPicture(document, chart);
-      }
-      if (out != nullptr) *out = moved ? 1 : 0;
-      return 0;
-    }
-    case ChartMsgGetSelection: {
-      auto* b = reinterpret_cast<ChartSelectionBlock*>(parameter);
-      RefFromElement(S16(Bytes(chart), kChartSelKind), S16(Bytes(chart), kChartSelIndex), &b->kind, &b->id);
-      return 0;
-    }
+    case ChartMsgTrackDrag: DragSelectedLegend(document, parameter, out, chart, RelayoutPicture); return 0;
     case ChartMsgSavePart: return SavePicturePart(chart, out);
     case ChartMsgCommandMask: {
       uint32_t mask = CommandMask2D(chart) & ~(1u << 21);
@@ -885,31 +628,12 @@ int16_t PictureChartHandler(ChartDocument* document, int16_t message, intptr_t p
       if (out != nullptr) *out = int32_t(mask);
       return 0;
     }
-    case ChartMsgUndo: {
-      const int16_t kind = S16(Bytes(chart), kChartUndo + kUndoKind);
-      const bool undone = UndoChartAttribute(document, chart);
-      if (undone) {
-        Bytes(chart)[kChartChanged] = 1;
-        if (kind == kUndoText || kind == kUndoLegendMove) PictureLayOutAgain(document, chart);
-      }
-      if (out != nullptr) *out = undone ? 1 : 0;
-      return 0;
-    }
-    case ChartMsgGetValueLabels:
-      GetValueLabelSettings(reinterpret_cast<ChartValueLabelBlock*>(parameter), chart);
-      return 0;
     case ChartMsgSetValueLabels:
       SetValueLabelSettings(document, reinterpret_cast<const ChartValueLabelBlock*>(parameter), chart);
       RelayoutPicture(document, chart);
       FitPictureToFrame(document, chart);
       return 0;
     case ChartMsgTipAt: PictureTipAt(document, reinterpret_cast<ChartTipAtBlock*>(parameter), chart); return 0;
-    case ChartMsgGetTips:
-      GetTipSettings(Bytes(chart) + kChartTips, reinterpret_cast<ChartTipsBlock*>(parameter));
-      return 0;
-    case ChartMsgSetTips:
-      SetTipSettings(document, chart, reinterpret_cast<const ChartTipsBlock*>(parameter), Bytes(chart) + kChartTips);
-      return 0;
     default: return kChartNotServed;
   }
 }

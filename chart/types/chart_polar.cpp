@@ -15,6 +15,8 @@
 #include "chart/engine/chart_scale.h"
 #include "chart/engine/chart_services.h"
 #include "chart/engine/chart_value_labels.h"
+#include "chart/types/chart_column.h"
+#include "chart/types/chart_draw_scope.h"
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
 #include "platform/base/endian.h"
@@ -464,23 +466,9 @@ void RelayoutPolarChartAtSize(ChartDocument* document, int16_t width, Handle cha
 }
 
 void DrawPolarChart(ChartDocument* document, Handle chart) {
-  RgnHandle savedClip = NewRegion();
-  if (savedClip == nullptr) return;
-  GetClipRegion(savedClip);
-  PenState pen;
-  SavePenState(&pen);
-  DrawingState saved;
-  SaveDrawingState(&saved);
-  ResetPen();
-  SetClassicForeColor(0);
-  RgnHandle bounds = NewRegion();
-  if (bounds != nullptr) {
-    const Rect b = RectAt(Bytes(chart), kChartBoundsRect);
-    SetRectRegion(bounds, &b);
-    SectRegion(bounds, savedClip, bounds);
-    SetClipRegion(bounds);
-    FreeRegion(bounds);
-  }
+  ChartDrawScope scope(document, chart);
+  if (!scope.ready()) return;  // without a place for the clip nothing is drawn
+  scope.EndBoundsClip();
   int16_t last = 0, beforeLast = 0;
   DrawingState beforeGrid;
   SaveDrawingState(&beforeGrid);
@@ -496,10 +484,6 @@ void DrawPolarChart(ChartDocument* document, Handle chart) {
   DrawPolarSeries(document, chart);
   PolarAngleLabels(document, true, chart);
   if (Bytes(chart)[kChartLegend + kLegendShown] != 0) LayoutLegend(document, 1, chart);
-  SetClipRegion(savedClip);
-  FreeRegion(savedClip);
-  RestorePenState(&pen);
-  RestoreDrawingState(document, &saved);
 }
 
 int32_t HitTestPolarChart(ChartDocument* document, Point point, Handle chart) {
@@ -648,6 +632,49 @@ int16_t ServeElementStyle(ChartDocument* document, int16_t message, intptr_t par
   return 0;
 }
 
+bool CommonFittedMessage(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart,
+                         ChartLayoutStep relayout, ChartLayoutStep fit, int16_t* result) {
+  *result = 0;
+  switch (message) {
+    case ChartMsgGetLine:
+    case ChartMsgSetLine:
+    case ChartMsgGetFill:
+    case ChartMsgSetFill:
+    case ChartMsgGetText:
+    case ChartMsgSetText: {
+      bool text = false;
+      *result = ServeElementStyle(document, message, parameter, out, chart, &text);
+      if (text) relayout(document, chart);
+      if (message == ChartMsgSetLine || message == ChartMsgSetFill || message == ChartMsgSetText) fit(document, chart);
+      return true;
+    }
+    case ChartMsgTrackDrag: DragSelectedLegend(document, parameter, out, chart, relayout); return true;
+    case ChartMsgGetSelection: {
+      auto* b = reinterpret_cast<ChartSelectionBlock*>(parameter);
+      RefFromElement(S16(Bytes(chart), kChartSelKind), S16(Bytes(chart), kChartSelIndex), &b->kind, &b->id);
+      return true;
+    }
+    case ChartMsgUndo: {
+      const int16_t kind = S16(Bytes(chart), kChartUndo + kUndoKind);
+      const bool undone = UndoChartAttribute(document, chart);
+      if (undone) {
+        Bytes(chart)[kChartChanged] = 1;
+        if (kind == kUndoText || kind == kUndoLegendMove) relayout(document, chart);
+      }
+      fit(document, chart);
+      if (out != nullptr) *out = undone ? 1 : 0;
+      return true;
+    }
+    case ChartMsgGetTips:
+      GetTipSettings(Bytes(chart) + kChartTips, reinterpret_cast<ChartTipsBlock*>(parameter));
+      return true;
+    case ChartMsgSetTips:
+      SetTipSettings(document, chart, reinterpret_cast<const ChartTipsBlock*>(parameter), Bytes(chart) + kChartTips);
+      return true;
+    default: return false;
+  }
+}
+
 int16_t PolarChartHandler(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart) {
   if (message == ChartMsgInitPart) {
     Handle stored = reinterpret_cast<Handle>(parameter);
@@ -665,6 +692,9 @@ int16_t PolarChartHandler(ChartDocument* document, int16_t message, intptr_t par
     if (message == ChartMsgFreePart) return 0;
     if (const int16_t error = ResizeChartRecord2D(chart, kPolarRecordBytes)) return error;
   }
+  int16_t result = 0;
+  if (CommonFittedMessage(document, message, parameter, out, chart, RelayoutPolarChart, FitPolarChartToFrame, &result))
+    return result;
   switch (message) {
     case ChartMsgFreePart: return 0;
     case ChartMsgCheckData:
@@ -717,34 +747,6 @@ int16_t PolarChartHandler(ChartDocument* document, int16_t message, intptr_t par
       if (out != nullptr) *out = HitTestPolarChart(document, point, chart);
       return 0;
     }
-    case ChartMsgGetLine:
-    case ChartMsgSetLine:
-    case ChartMsgGetFill:
-    case ChartMsgSetFill:
-    case ChartMsgGetText:
-    case ChartMsgSetText: {
-      bool text = false;
-      const int16_t error = ServeElementStyle(document, message, parameter, out, chart, &text);
-      if (text) RelayoutPolarChart(document, chart);
-      if (message == ChartMsgSetLine || message == ChartMsgSetFill || message == ChartMsgSetText)
-        FitPolarChartToFrame(document, chart);
-      return error;
-    }
-    case ChartMsgTrackDrag: {
-      bool moved = false;
-      if (S16(Bytes(chart), kChartSelKind) == kElementLegend) {
-        const uint32_t packed = uint32_t(parameter);
-        moved = TrackLegendDrag(Point{int16_t(packed & 0xFFFF), int16_t(packed >> 16)}, chart);
-        if (moved) RelayoutPolarChart(document, chart);
-      }
-      if (out != nullptr) *out = moved ? 1 : 0;
-      return 0;
-    }
-    case ChartMsgGetSelection: {
-      auto* b = reinterpret_cast<ChartSelectionBlock*>(parameter);
-      RefFromElement(S16(Bytes(chart), kChartSelKind), S16(Bytes(chart), kChartSelIndex), &b->kind, &b->id);
-      return 0;
-    }
     case ChartMsgSavePart: {
       Handle h = NewChartHandle(kPolarStoredBytes);
       if (h == nullptr) return ChartMemoryError();
@@ -757,24 +759,7 @@ int16_t PolarChartHandler(ChartDocument* document, int16_t message, intptr_t par
       if (out != nullptr) *out = int32_t(CommandMask2D(chart) & ~cleared);
       return 0;
     }
-    case ChartMsgUndo: {
-      const int16_t kind = S16(Bytes(chart), kChartUndo + kUndoKind);
-      const bool undone = UndoChartAttribute(document, chart);
-      if (undone) {
-        Bytes(chart)[kChartChanged] = 1;
-        if (kind == kUndoText || kind == kUndoLegendMove) RelayoutPolarChart(document, chart);
-      }
-      FitPolarChartToFrame(document, chart);
-      if (out != nullptr) *out = undone ? 1 : 0;
-      return 0;
-    }
     case ChartMsgTipAt: TipPolarAt(document, reinterpret_cast<ChartTipAtBlock*>(parameter), chart); return 0;
-    case ChartMsgGetTips:
-      GetTipSettings(Bytes(chart) + kChartTips, reinterpret_cast<ChartTipsBlock*>(parameter));
-      return 0;
-    case ChartMsgSetTips:
-      SetTipSettings(document, chart, reinterpret_cast<const ChartTipsBlock*>(parameter), Bytes(chart) + kChartTips);
-      return 0;
     default: return kChartNotServed;
   }
 }

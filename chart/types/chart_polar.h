@@ -54,5 +54,12 @@ void PutTipText(const std::string& text, uint8_t* out);
 // was applied (the caller lays the chart out again).
 int16_t ServeElementStyle(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart,
                           bool* changedText);
+// Shared by the polar and XY types: messages 17-22, 29, 32, 33 and the tip
+// settings, where a style change and an undo fit the chart to its frame
+// again (`relayout` first when a text or the legend's place changed).
+// Answers true when the message was one of them.
+using ChartLayoutStep = void (*)(ChartDocument* document, Handle chart);
+bool CommonFittedMessage(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart,
+                         ChartLayoutStep relayout, ChartLayoutStep fit, int16_t* result);
 // Whether the chart's value scale is a date scale.
 bool ChartHasDateScale(Handle chart);

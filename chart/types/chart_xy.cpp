@@ -19,6 +19,7 @@
 #include "chart/engine/chart_record.h"
 #include "chart/engine/chart_services.h"
 #include "chart/engine/chart_value_labels.h"
+#include "chart/types/chart_draw_scope.h"
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
 #include "chart/types/chart_polar.h"
@@ -631,10 +632,7 @@ int16_t InitXYPart(ChartDocument* document, Handle chart) {
   Bytes(chart)[kChartType] = 8;
   if (checked != 0) return checked;
   const int16_t pairs = XYPairCount(chart);
-  int16_t e = SetFillCount(document, true, pairs, SlotHandle(Bytes(chart) + kChartSeriesFills));
-  if (e == 0) e = SetLineCount(document, pairs, SlotHandle(Bytes(chart) + kChartSeriesLines));
-  if (e == 0) e = SetFillCount(document, false, pairs, SlotHandle(Bytes(chart) + kChartItemFills));
-  if (e == 0) e = SetTextCount(document, pairs, SlotHandle(Bytes(chart) + kChartItemTexts));
+  int16_t e = SizeSeriesStyles(document, pairs, chart);
   if (e == 0) {
     if (XYFromCategories(chart))
       e = RebuildLegendTexts(document, SlotHandle(Bytes(chart) + kChartSeriesNames),
@@ -877,22 +875,8 @@ void RelayoutXYChartAtSize(ChartDocument* document, int16_t width, int16_t heigh
 }
 
 void DrawXYChart(ChartDocument* document, Handle chart) {
-  RgnHandle savedClip = NewRegion();
-  if (savedClip == nullptr) return;
-  GetClipRegion(savedClip);
-  PenState pen;
-  SavePenState(&pen);
-  DrawingState saved;
-  SaveDrawingState(&saved);
-  ResetPen();
-  SetClassicForeColor(0);
-  RgnHandle bounds = NewRegion();
-  if (bounds != nullptr) {
-    const Rect b = RectAt(Bytes(chart), kChartBoundsRect);
-    SetRectRegion(bounds, &b);
-    SectRegion(bounds, savedClip, bounds);
-    SetClipRegion(bounds);
-  }
+  ChartDrawScope scope(document, chart);
+  if (!scope.ready()) return;  // without a place for the clip nothing is drawn
   {
     // The background, the x grid lines, the x axis with its ticks and the
     // x labels: the horizontal frame's value axis passes on the x axis.
@@ -914,15 +898,8 @@ void DrawXYChart(ChartDocument* document, Handle chart) {
   }
   DrawXYSeries(document, 0, Point{0, 0}, nullptr, chart);
   DrawXYPointLabels(document, 0, Point{0, 0}, nullptr, chart);
-  if (bounds != nullptr) {
-    SetClipRegion(bounds);
-    FreeRegion(bounds);
-  }
+  scope.EndBoundsClip();
   if (Bytes(chart)[kChartLegend + kLegendShown] != 0) LayoutLegend(document, 1, chart);
-  SetClipRegion(savedClip);
-  FreeRegion(savedClip);
-  RestorePenState(&pen);
-  RestoreDrawingState(document, &saved);
 }
 
 int32_t HitTestXYChart(ChartDocument* document, Point point, Handle chart) {
@@ -956,6 +933,9 @@ int16_t XYChartHandler(ChartDocument* document, int16_t message, intptr_t parame
     if (message == ChartMsgFreePart) return 0;
     if (const int16_t error = ResizeChartRecord2D(chart, kXYRecordBytes)) return error;
   }
+  int16_t result = 0;
+  if (CommonFittedMessage(document, message, parameter, out, chart, RelayoutXYChart, FitXYChartToFrame, &result))
+    return result;
   switch (message) {
     case ChartMsgFreePart: ReleaseRegressions(chart); return 0;
     case ChartMsgCheckData: {
@@ -1022,49 +1002,10 @@ int16_t XYChartHandler(ChartDocument* document, int16_t message, intptr_t parame
       if (out != nullptr) *out = HitTestXYChart(document, point, chart);
       return 0;
     }
-    case ChartMsgGetLine:
-    case ChartMsgSetLine:
-    case ChartMsgGetFill:
-    case ChartMsgSetFill:
-    case ChartMsgGetText:
-    case ChartMsgSetText: {
-      bool text = false;
-      const int16_t error = ServeElementStyle(document, message, parameter, out, chart, &text);
-      if (text) RelayoutXYChart(document, chart);
-      if (message == ChartMsgSetLine || message == ChartMsgSetFill || message == ChartMsgSetText)
-        FitXYChartToFrame(document, chart);
-      return error;
-    }
-    case ChartMsgTrackDrag: {
-      bool moved = false;
-      if (S16(Bytes(chart), kChartSelKind) == kElementLegend) {
-        const uint32_t packed = uint32_t(parameter);
-        moved = TrackLegendDrag(Point{int16_t(packed & 0xFFFF), int16_t(packed >> 16)}, chart);
-        if (moved) RelayoutXYChart(document, chart);
-      }
-      if (out != nullptr) *out = moved ? 1 : 0;
-      return 0;
-    }
-    case ChartMsgGetSelection: {
-      auto* b = reinterpret_cast<ChartSelectionBlock*>(parameter);
-      RefFromElement(S16(Bytes(chart), kChartSelKind), S16(Bytes(chart), kChartSelIndex), &b->kind, &b->id);
-      return 0;
-    }
     case ChartMsgSavePart: return SaveXYPart(chart, out);
     case ChartMsgCommandMask:
       if (out != nullptr) *out = int32_t(CommandMask2D(chart) & ~(1u << 21));
       return 0;
-    case ChartMsgUndo: {
-      const int16_t kind = S16(Bytes(chart), kChartUndo + kUndoKind);
-      const bool undone = UndoChartAttribute(document, chart);
-      if (undone) {
-        Bytes(chart)[kChartChanged] = 1;
-        if (kind == kUndoText || kind == kUndoLegendMove) RelayoutXYChart(document, chart);
-      }
-      FitXYChartToFrame(document, chart);
-      if (out != nullptr) *out = undone ? 1 : 0;
-      return 0;
-    }
     case ChartMsgGetValueLabels: GetValueLabelSettings(reinterpret_cast<ChartValueLabelBlock*>(parameter), chart); return 0;
     case ChartMsgSetValueLabels:
       SetValueLabelSettings(document, reinterpret_cast<const ChartValueLabelBlock*>(parameter), chart);
@@ -1072,12 +1013,6 @@ int16_t XYChartHandler(ChartDocument* document, int16_t message, intptr_t parame
       FitXYChartToFrame(document, chart);
       return 0;
     case ChartMsgTipAt: TipXYAt(document, reinterpret_cast<ChartTipAtBlock*>(parameter), chart); return 0;
-    case ChartMsgGetTips:
-      GetTipSettings(Bytes(chart) + kChartTips, reinterpret_cast<ChartTipsBlock*>(parameter));
-      return 0;
-    case ChartMsgSetTips:
-      SetTipSettings(document, chart, reinterpret_cast<const ChartTipsBlock*>(parameter), Bytes(chart) + kChartTips);
-      return 0;
     default: return kChartNotServed;
   }
 }
