@@ -4,126 +4,18 @@
 // and check box and the Return and Escape keys fed to the screen.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <functional>
-#include <memory>
-#include <string>
-
-#include "chart/chart_memory.h"
-#include "chart/engine/chart_drawing.h"
-#include "chart/engine/chart_handlers.h"
-#include "chart/engine/chart_layouts.h"
-#include "chart/engine/chart_record.h"
 #include "chart/types/chart_xy.h"
-#include "forms/dialogs/dialog_objects.h"
-#include "forms/dialogs/dialog_record.h"
-#include "forms/dialogs/dialog_shell.h"
-#include "forms/dialogs/dialog_variables_entries.h"
-#include "forms/runtime/form_host.h"
-#include "foundation/text/dialog_services.h"
-#include "platform/qd/offscreen_worlds.h"
-#include "platform/tbx/layer_start.h"
-#include "platform/tbx/window_records.h"
-#include "platform/testkit/input_script.h"
-#include "platform/ui/native_windows.h"
-#include "plugins/host/callback/dialog_entries.h"
-#include "plugins/host/callback/dialog_variable_entries.h"
-#include "plugins/host/callback/entry_dispatch.h"
-#include "shell/wiring/screen_wiring.h"
-#include "tests/chart/fake_host.h"
-#include "tests/forms/endtoend/program_form_handlers.h"
-#include "tests/language/interpreter/executor_fixture.h"
-#include "toolkit/ports/port_geometry.h"
-
-using namespace chart_layout;
+#include "tests/plugins/host/callback/chart_options_road.h"
 
 namespace xy_road {
+using namespace chart_options_road;
 
-// Run when the form's dialog has opened, with the dialog.
-std::function<void(intptr_t)> gOpened;
-
-// A dialog code handed on to the host's own dispatcher.
-template <int16_t kCode>
-void ToTheHost(EntryParamBlock* b) {
-  HostEntryDispatch(kCode, b);
-  if (kCode == EX_DIALOG_OPEN && b->error == 0 && b->long1 != 0 && gOpened) gOpened(b->long1);
-}
-
-class XYOptionsRoadTest : public ExecutorTest {
+class XYOptionsRoadTest : public ChartOptionsRoadTest {
  protected:
   void SetUp() override {
-    ExecutorTest::SetUp();
-    win::ResetNativeWindows();
-    ASSERT_EQ(0, StartToolboxEmulation(512000));
-    static DialogShellHooks hooks{};
-    hooks = DialogShellHooks{};
-    hooks.canShowDialogs = [] { return true; };
-    InstallDialogShellHooks(&hooks);
-    static ShellDialogServices services{};
-    services = ShellDialogServices{};
-    services.GetMainScreenRect = [](Rect* r, bool) { *r = Rect{0, 0, 600, 800}; };
-    InstallShellDialogServices(&services);
-    InstallProgramFormHandlers();
-    static DialogEntryServices entries{};
-    FillDialogEntryServices(&entries);
-    InstallDialogEntryServices(&entries);
-    InstallDialogVariableEntryFamily(DialogVariableEntry);
-    static FormShellHooks shell{};
-    shell = FormShellHooks{};
-    shell.processNumber = [] { return int16_t(1); };
-    shell.stackSpaceLeft = []() -> int32_t { return 1 << 20; };
-    InstallFormShellHooks(&shell);
-    host_.answers[EX_DIALOG_OPEN] = ToTheHost<EX_DIALOG_OPEN>;
-    host_.answers[EX_DIALOG_CLOSE] = ToTheHost<EX_DIALOG_CLOSE>;
-    host_.answers[EX_DIALOG_MODAL] = ToTheHost<EX_DIALOG_MODAL>;
-    host_.answers[EX_DIALOG_OBJECT_ENABLE] = ToTheHost<EX_DIALOG_OBJECT_ENABLE>;
-    host_.answers[EX_DIALOG_LONG_GET] = ToTheHost<EX_DIALOG_LONG_GET>;
-    host_.answers[EX_DIALOG_LONG_SET] = ToTheHost<EX_DIALOG_LONG_SET>;
-    host_.answers[EX_DIALOG_HIT_IS] = ToTheHost<EX_DIALOG_HIT_IS>;
-    host_.answers[EX_DIALOG_UPDATE_BEGIN] = ToTheHost<EX_DIALOG_UPDATE_BEGIN>;
-    host_.answers[EX_DIALOG_UPDATE_END] = ToTheHost<EX_DIALOG_UPDATE_END>;
-    package_ = std::make_unique<ChartPackage>(&host_);
-    ASSERT_EQ(NewOffscreenWorld(&world_, 32, &kWorld, nullptr, nullptr, 0), 0);
-    SetCurrentWorld(world_, nullptr);
-    ASSERT_EQ(CreateSampleChart(nullptr, 8, &kWorld, &chart_), 0);
+    ChartOptionsRoadTest::SetUp();
+    Make(8);
   }
-  void TearDown() override {
-    gOpened = nullptr;
-    if (chart_ != nullptr) DisposeChartRecord(nullptr, &chart_);
-    ForgetChartDrawingState(nullptr);
-    if (world_ != nullptr) DisposeOffscreenWorld(world_);
-    package_.reset();
-    InstallFormShellHooks(nullptr);
-    InstallDialogVariableEntryFamily(nullptr);
-    InstallDialogEntryServices(nullptr);
-    InstallFormRunHandlers(nullptr);
-    InstallShellDialogServices(nullptr);
-    InstallDialogShellHooks(nullptr);
-    StopToolboxEmulation();
-    win::ResetNativeWindows();
-    ExecutorTest::TearDown();
-  }
-  // The screen point of an object of an open dialog.
-  static Point Centre(intptr_t dialog, const char* name) {
-    auto* d = reinterpret_cast<DialogRecord*>(dialog);
-    Rect object, content;
-    DlgGetObjectRect(d, name, &object);
-    GetPortGlobalRect(&d->window->port, &content);
-    return Point{int16_t(content.top + (object.top + object.bottom) / 2),
-                 int16_t(content.left + (object.left + object.right) / 2)};
-  }
-  // Message 10: its answer.
-  int32_t RunForm() {
-    int32_t accepted = -1;
-    EXPECT_EQ(CallChartTypeHandler(nullptr, ChartMsgOptionsDialog, 0, &accepted, chart_), 0);
-    return accepted;
-  }
-
-  static constexpr Rect kWorld{0, 0, 260, 320};
-  FakeHost host_;
-  std::unique_ptr<ChartPackage> package_;
-  GrafPtr world_ = nullptr;
-  Handle chart_ = nullptr;
 };
 
 TEST_F(XYOptionsRoadTest, RadioButtonsAndTheBoxSetTheRecordAndOKWaitsForSomethingToDraw) {
