@@ -257,7 +257,12 @@ void PartsBounds(ChartDocument*, int16_t flags, Rect* out, Handle chart) {
 
 namespace {
 
-void ValueLabels(ChartDocument* document, int16_t draw, bool* overlap, Rect* bounds, Handle chart, bool horizontal) {
+// With staggered set and orientation 4 the labels take two rows: every
+// odd label (counted from 1) one line lower. A label is crowded when it
+// meets the label before it or, staggered, the one before that in its own
+// row.
+void ValueLabels(ChartDocument* document, int16_t draw, bool* overlap, Rect* bounds, Handle chart, bool horizontal,
+                 bool staggered = false) {
   if (overlap != nullptr) *overlap = false;
   Rect united{0, 0, 0, 0};
   if (Bytes(chart)[kValueLabels + kLabelPosition] != 0) {
@@ -268,11 +273,16 @@ void ValueLabels(ChartDocument* document, int16_t draw, bool* overlap, Rect* bou
     TextBoxRequest r;
     r.lineHeight = PortLineHeight(&r.ascent);
     r.orientation = Bytes(chart)[kValueLabels + kLabelOrientation];
+    staggered = staggered && r.orientation == 4;
+    if (staggered) r.orientation = 0;
     r.position = Bytes(chart)[kValueLabels + kLabelPosition];
-    r.within = RectAt(Bytes(chart), kValueLabels + kLabelRect);
+    const Rect within = RectAt(Bytes(chart), kValueLabels + kLabelRect);
+    r.within = within;
     r.maximumWidth = 32000;
     const bool autoMajor = Bytes(chart)[kChartAutoFlags + 3] != 0;
     Rect previous{0, 0, 0, 0};
+    Rect sameRow[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};  // the last label of each row
+    int32_t label = 0;
     WalkValues(document, chart, true, [&](double v, int16_t y) {
       Handle text = ValueText(document, chart, v);
       if (text == nullptr) return true;
@@ -282,10 +292,16 @@ void ValueLabels(ChartDocument* document, int16_t draw, bool* overlap, Rect* bou
       DisposeChartHandle(text);
       if (horizontal) r.centreH = y;
       else r.centreV = y;
+      ++label;
+      const int32_t row = staggered ? label % 2 : 0;
+      if (staggered) r.within.top = int16_t(within.top + row * r.lineHeight);
       Rect box;
       DrawTextBox(document, draw == 1, r, s, int16_t(n), &box);
-      const bool crowded = Intersects(box, previous);
-      if (!EmptyRect(box)) previous = box;
+      const bool crowded = Intersects(box, previous) || (staggered && Intersects(box, sameRow[row]));
+      if (!EmptyRect(box)) {
+        previous = box;
+        sameRow[row] = box;
+      }
       Unite(&united, box);
       if (crowded) {
         if (overlap != nullptr) *overlap = true;
@@ -305,6 +321,10 @@ void ValueLabelPass(ChartDocument* document, int16_t draw, bool* overlap, Rect* 
 }
 void ValueLabelPassHorizontal(ChartDocument* document, int16_t draw, bool* overlap, Rect* bounds, Handle chart) {
   ValueLabels(document, draw, overlap, bounds, chart, true);
+}
+void StaggeredValueLabelPassHorizontal(ChartDocument* document, int16_t draw, bool* overlap, Rect* bounds,
+                                       Handle chart) {
+  ValueLabels(document, draw, overlap, bounds, chart, true, true);
 }
 
 uint8_t CategoryLabelStep(int16_t plotWidth, int16_t widest, int32_t categories) {
@@ -651,9 +671,9 @@ void DrawAxisWithTicks(ChartDocument* document, bool value, bool horizontal, Han
 }
 
 // Everything of the frame but the data, in drawing order.
-void DrawFrame2D(ChartDocument* document, bool horizontal, Handle chart) {
+void DrawFrame2D(ChartDocument* document, bool horizontal, Handle chart, ValueLabelCheck valueLabels) {
   const Point none{0, 0};
-  ValueLabels(document, 1, nullptr, nullptr, chart, horizontal);
+  valueLabels(document, 1, nullptr, nullptr, chart);
   DrawPlotBackground(document, chart);
   CategoryGridLinePass(document, kGridDraw, none, nullptr, 0, chart, horizontal);
   CategoryGridLinePass(document, kGridDraw, none, nullptr, 1, chart, horizontal);
@@ -670,9 +690,9 @@ void DrawFrame2D(ChartDocument* document, bool horizontal, Handle chart) {
 
 }  // namespace
 
-void DrawPlotFrame(ChartDocument* document, Handle chart) { DrawFrame2D(document, false, chart); }
+void DrawPlotFrame(ChartDocument* document, Handle chart) { DrawFrame2D(document, false, chart, ValueLabelPass); }
 
-void LayoutFrame2DHorizontal(ChartDocument* document, Handle chart) {
+void LayoutFrame2DHorizontal(ChartDocument* document, Handle chart, ValueLabelCheck valueLabels) {
   const Rect plot = Plot(chart);
   const int32_t n = std::max<int32_t>(CategoryCount(chart), 1);
   // 1. The value axis row, at the crossing category counted from the
@@ -691,7 +711,7 @@ void LayoutFrame2DHorizontal(ChartDocument* document, Handle chart) {
   {
     PutRect(Bytes(chart), kValueLabels + kLabelRect, plot);
     Rect bounds;
-    FitValueScale(document, ValueLabelPassHorizontal, &bounds, int16_t(plot.right - plot.left), 16, chart, nullptr);
+    FitValueScale(document, valueLabels, &bounds, int16_t(plot.right - plot.left), 16, chart, nullptr);
     if (EmptyRect(bounds)) {
       PutRect(Bytes(chart), kValueLabels + kLabelRect, Rect{plot.top, plot.left, plot.top, plot.left});
     } else {
@@ -746,7 +766,9 @@ void LayoutFrame2DHorizontal(ChartDocument* document, Handle chart) {
   }
 }
 
-void DrawFrame2DHorizontal(ChartDocument* document, Handle chart) { DrawFrame2D(document, true, chart); }
+void DrawFrame2DHorizontal(ChartDocument* document, Handle chart, ValueLabelCheck valueLabels) {
+  DrawFrame2D(document, true, chart, valueLabels);
+}
 
 int16_t SizeSeriesStyles(ChartDocument* document, int16_t count, Handle chart) {
   int16_t e = SetFillCount(document, true, count, SlotHandle(Bytes(chart) + kChartSeriesFills));

@@ -12,6 +12,7 @@
 #include "chart/chart_document.h"
 #include "chart/engine/chart_drawing.h"  // LineOutset, OutsetByLine
 #include "chart/engine/chart_layouts.h"
+#include "chart/engine/chart_scale.h"  // ValueLabelCheck
 
 // Places a measured box of the label or title record at `recordAt` (its
 // position byte first, its box at `boxAt`) beside or above/below bounds.
@@ -26,6 +27,10 @@ void PartsBounds(ChartDocument* document, int16_t flags, Rect* out, Handle chart
 // The value tick labels, drawn when draw is 1; the check FitValueScale runs.
 void ValueLabelPass(ChartDocument* document, int16_t draw, bool* overlap, Rect* bounds, Handle chart);
 void ValueLabelPassHorizontal(ChartDocument* document, int16_t draw, bool* overlap, Rect* bounds, Handle chart);
+// The same, with orientation 4 set out in two rows: every odd label (the
+// first, third, ...) one line lower. The XY chart's x labels.
+void StaggeredValueLabelPassHorizontal(ChartDocument* document, int16_t draw, bool* overlap, Rect* bounds,
+                                       Handle chart);
 // The category labels; answers the step that fits the widest label.
 uint8_t CategoryLabelPass(ChartDocument* document, int16_t draw, Rect* bounds, Handle chart);
 uint8_t CategoryLabelPass(ChartDocument* document, int16_t draw, Rect* bounds, Handle chart, bool horizontal);
@@ -56,8 +61,11 @@ void MarkGridLines(ChartDocument* document, bool value, int16_t minorOrMajor, Ha
 
 void LayoutPlotFrame(ChartDocument* document, Handle chart);
 void DrawPlotFrame(ChartDocument* document, Handle chart);
-void LayoutFrame2DHorizontal(ChartDocument* document, Handle chart);
-void DrawFrame2DHorizontal(ChartDocument* document, Handle chart);
+// valueLabels: the pass that fits and draws the value labels.
+void LayoutFrame2DHorizontal(ChartDocument* document, Handle chart,
+                             ValueLabelCheck valueLabels = ValueLabelPassHorizontal);
+void DrawFrame2DHorizontal(ChartDocument* document, Handle chart,
+                           ValueLabelCheck valueLabels = ValueLabelPassHorizontal);
 
 // Where category boundary k (0..intervals) lies, in pixels from the plot's left.
 int32_t CategoryCount(Handle chart);

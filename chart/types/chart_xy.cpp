@@ -863,7 +863,7 @@ void RelayoutXYChartAtSize(ChartDocument* document, int16_t width, int16_t heigh
     held.Set(kXYCategoryLabels + kLabelPosition, 0);  // the y labels, here
     held.Set(kChart2DTitles + kTitlePosition, 0);
     held.Set(kChart2DTitles + kTitleBytes + kTitlePosition, 0);
-    LayoutFrame2DHorizontal(document, chart);
+    LayoutFrame2DHorizontal(document, chart, StaggeredValueLabelPassHorizontal);
   }
   p = Bytes(chart);
   Put16(p, kXYCategoryAxis + kAxisPosition, xRow);
@@ -886,7 +886,7 @@ void DrawXYChart(ChartDocument* document, Handle chart) {
     held.Set(kChart2DTitles + kTitlePosition, 0);
     held.Set(kChart2DTitles + kTitleBytes + kTitlePosition, 0);
     held.Set(kChartPlotFrame + kStyleKind, 0);
-    DrawFrame2DHorizontal(document, chart);
+    DrawFrame2DHorizontal(document, chart, StaggeredValueLabelPassHorizontal);
   }
   {
     // Then the y grid lines, the plot frame, the y axis and labels and the

@@ -1,8 +1,9 @@
 // The XY chart: made as 80 (x from the categories, then type 8) or as 8
 // (series in pairs), what it refuses, its x range, its options and
 // regression lines, its stored part (extended reals, big-endian unit
-// kinds, no handle), hits and tips, its options form driven by a scripted
-// host, and whole charts against reviewed images.
+// kinds, no handle), hits and tips, x labels staggered in two rows, its
+// options form driven by a scripted host, and whole charts against
+// reviewed images.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -233,6 +234,64 @@ TEST_F(XYChartTest, CodeEightyStarsAndSquaresOverTheCategories) {
   SetOptions({3, 3, 1, 0});
   Draw();
   EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(world_), QZ_CHART_GOLDEN, QZ_CHART_IMAGES, "chart_xy_from_categories"));
+}
+
+TEST_F(XYChartTest, StaggeredXLabelsFitCloserInTwoRows) {
+  // x from 0 to 4000 on a narrow plot: in one row the labels fit at a step
+  // of 1000; in two rows at 500, and no finer, as a label must not meet the
+  // one before it in its own row.
+  ASSERT_EQ(Make(8, {{0, 1500, 2500, 4000}, {3, 8, 7, 12}}, {1, 2, 3, 4}, {"x", "y"}, kValueReal, kValueReal,
+                 Rect{10, 10, 200, 150}),
+            0);
+  ShowFrame();
+  Bytes(chart_)[kChartLegend + kLegendShown] = 0;
+  auto layout = [&](uint8_t orientation) {
+    Bytes(chart_)[kChart2DLabels + kLabelOrientation] = orientation;
+    EXPECT_EQ(CallChartTypeHandler(nullptr, ChartMsgLayout, 0, nullptr, chart_), 0);
+    return RectAt(Bytes(chart_), kChart2DLabels + kLabelRect);
+  };
+  const Rect oneRow = layout(0);
+  const int16_t line = int16_t(oneRow.bottom - oneRow.top);
+  const int16_t plotHeight = RectAt(Bytes(chart_), kChartPlotRect).bottom;
+  EXPECT_DOUBLE_EQ(Real(Own(), kXYMajorCount), 1000);
+  const Rect twoRows = layout(4);
+  EXPECT_DOUBLE_EQ(Real(Own(), kXYMajorCount), 500);
+  EXPECT_EQ(twoRows.bottom - twoRows.top, 2 * line);
+  EXPECT_EQ(RectAt(Bytes(chart_), kChartPlotRect).bottom, plotHeight - line);
+
+  // At a step of 2000: the first and third labels in the lower row, the
+  // second in the upper one, each centred on its column.
+  Own()[kXYAutoFlags + 3] = 0;
+  PutReal(Own(), kXYMajorCount, 2000);
+  const Rect box = layout(4);
+  Draw();
+  const Rect frame = RectAt(Bytes(chart_), kChartFrameRect), bounds = RectAt(Bytes(chart_), kChartBoundsRect);
+  const int16_t dh = int16_t(frame.left - bounds.left), dv = int16_t(frame.top - bounds.top);
+  const int16_t plotLeft = RectAt(Bytes(chart_), kChartPlotRect).left;
+  const uint32_t white = PortSurface(world_)->PixelAt(0, 0);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const int32_t h = dh + plotLeft + int32_t(2000 * k * Real(Own(), kXYScale));
+    int32_t ink[2] = {0, 0};  // upper row, lower row
+    for (int32_t v = box.top; v < box.bottom; ++v)
+      for (int32_t x = h - 8; x <= h + 8; ++x)
+        ink[v >= box.top + line] += PortSurface(world_)->PixelAt(x, dv + v) != white;
+    const bool lower = k % 2 == 0;
+    EXPECT_GT(ink[lower], 0);
+    EXPECT_EQ(ink[!lower], 0);
+  }
+}
+
+TEST_F(XYChartTest, PairWithStaggeredXLabels) {
+  ASSERT_EQ(Make(8, {{4000, 11000, 18000, 27000, 35000}, {3, 8, 7, 12, 16}}, {1, 2, 3, 4, 5}, {"Metres", "Hours"}),
+            0);
+  ShowFrame();
+  ColourPairs(1);
+  Bytes(chart_)[kChart2DLabels + kLabelOrientation] = 4;
+  SetOptions({3, 2, 1, 0});
+  Draw();
+  EXPECT_TRUE(
+      testkit::MatchesGolden(*PortSurface(world_), QZ_CHART_GOLDEN, QZ_CHART_IMAGES, "chart_xy_staggered_x_labels"));
 }
 
 }  // namespace xy_test
