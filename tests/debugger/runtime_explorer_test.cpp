@@ -4,6 +4,7 @@
 // follows, its lists kept up with the debug manager, and its drawing.
 #include "debugger/runtime_explorer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "debugger/list_calls.h"
 #include "debugger/memory_items.h"
 #include "debugger/process_viewer.h"
+#include "debugger/process_viewer_zone.h"
 #include "debugger/watch_tree.h"
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dialogs/dialog_shell.h"
@@ -26,9 +28,12 @@
 #include "forms/wiring/drawing_wiring.h"
 #include "forms/wiring/entry_wiring.h"
 #include "foundation/memory/variable_ref.h"
+#include "foundation/text/port_saver.h"
 #include "foundation/text/dialog_services.h"
+#include "framework/core/strings/vtext_converter.h"
 #include "framework/views/looks/vlooks.h"
 #include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/tbx/layer_start.h"
@@ -43,6 +48,7 @@
 #include "shell/processes/process_waits.h"
 #include "platform/tbx/menus.h"
 #include "shell/shell.h"
+#include "toolkit/ports/port_geometry.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
@@ -371,15 +377,67 @@ TEST_F(ExplorerTest, TheProcessPageDrawsTheViewerOverTheForm) {
                                      "runtime_explorer_processes", options));
 
   // The pointer resting on Beta's newest sample for 30 ticks: its state in
-  // the tip; moved off, the rest starts again.
-  SetToolTipsOn(true);
+  // a 200 x 20 window of the tip's own, 16 pixels below the pointer (not
+  // the toolkit's tip), drawn whole from the tip's port: no update of it
+  // is left to come. The tip's text goes through the program's converter.
+  (void)InitTextConverter();
+  ASSERT_NE(gTextConverter, nullptr);
   const Point newest{170, int16_t(8 + 40 + explorer->Viewer()->GraphWidth() - 9)};
   explorer->PointerAt(newest, 1000);
   explorer->PointerAt(newest, 1029);
-  EXPECT_EQ(Tips.window, nullptr);
+  EXPECT_EQ(explorer->TipWindow(), nullptr);
   explorer->PointerAt(newest, 1030);
-  ASSERT_NE(Tips.window, nullptr);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Tips.text + 1), Tips.text[0]), "ready");
+  WindowPtr tip = explorer->TipWindow();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(Tips.window, nullptr);
+  const uint8_t* text = explorer->viewerZone->Tip()->Text();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), "ready");
+  EXPECT_TRUE(tip->visible);
+  Rect placed;
+  GetPortGlobalRect(&tip->port, &placed);
+  Point below = newest;
+  {
+    PortSaver saver(&Dialog()->window->port);
+    LocalToGlobalPoint(&below);
+  }
+  EXPECT_EQ(placed.top, below.v + 16);
+  // Wholly on the display, as far right as it goes.
+  EXPECT_EQ(placed.left, std::min<int32_t>(below.h, MainScreenRect().right - kViewerTipWidth));
+  EXPECT_EQ(placed.right - placed.left, kViewerTipWidth);
+  EXPECT_EQ(placed.bottom - placed.top, kViewerTipHeight);
+  auto tipUpdates = [&] {
+    int32_t updates = 0;
+    for (int32_t n = 0; n < 20 && WaitForEvent(kEveryEvent, &e, 0, nullptr); ++n) {
+      if (e.kind == kUpdateEvent && e.message == reinterpret_cast<intptr_t>(tip)) {
+        ++updates;
+        EXPECT_TRUE(explorer->UpdateTip(&e));
+      } else {
+        DlgRouteEvent(&e);
+      }
+    }
+    return updates;
+  };
+  EXPECT_EQ(tipUpdates(), 0);
+  options.pixelBudget = 0;
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&tip->port), QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES,
+                                     "runtime_explorer_tip", options));
+  // Uncovered (its pixels lost), the window's one update draws it again
+  // from the port and ends.
+  {
+    PortSaver saver(&tip->port);
+    const Rect all = tip->port.portRect;
+    EraseRectArea(&all);
+    InvalRect(&all);
+  }
+  EXPECT_EQ(tipUpdates(), 1);
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&tip->port), QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES,
+                                     "runtime_explorer_tip", options));
+  // The pointer off the graph ends the tip: its window goes.
+  explorer->PointerAt(Point{newest.v, int16_t(newest.h + 20)}, 1031);
+  EXPECT_EQ(explorer->TipWindow(), nullptr);
+  EXPECT_FALSE(IsLiveWindow(tip));
+  delete gTextConverter;
+  gTextConverter = nullptr;
   ResetToolBar();
 }
 
@@ -404,11 +462,13 @@ TEST_F(ExplorerTest, TheViewerZoneTakesTheDisplaysClicksDragsAndRests) {
   DlgGetObjectRect(Dialog(), "vZoneScript", &zone);
   const Rect content = Content();
   auto at = [&](int32_t h, int32_t v) { return std::pair<int32_t, int32_t>(content.left + h, content.top + v); };
-  // The events the script gave; bounded, since the tip's window, which is
-  // not the dialog's, keeps its update event coming here.
+  // The events the script gave, all of them: none keeps coming (a window
+  // never drawn would).
   auto pump = [] {
     EventRecord e;
-    for (int32_t n = 0; n < 50 && WaitForEvent(kEveryEvent, &e, 0, nullptr); ++n) DlgRouteEvent(&e);
+    int32_t n = 0;
+    for (; n < 50 && WaitForEvent(kEveryEvent, &e, 0, nullptr); ++n) DlgRouteEvent(&e);
+    EXPECT_LT(n, 50);
   };
   InputScript script;
   const int32_t beta = zone.top + 80;
@@ -449,28 +509,34 @@ TEST_F(ExplorerTest, TheViewerZoneTakesTheDisplaysClicksDragsAndRests) {
   EXPECT_EQ(viewer->RowHeight(2), 50);
 
   // Resting on the server process's graph (its detail row is grid row 2).
-  SetToolTipsOn(true);
   const Point newest{int16_t(zone.top + 20 + 25), int16_t(zone.left + 40 + viewer->GraphWidth() - 9)};
   explorer->PointerAt(newest, 2000);
   explorer->PointerAt(newest, 2029);
-  EXPECT_EQ(Tips.window, nullptr);
+  EXPECT_EQ(explorer->TipWindow(), nullptr);
   explorer->PointerAt(newest, 2030);
-  ASSERT_NE(Tips.window, nullptr);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Tips.text + 1), Tips.text[0]), "ready");
+  WindowPtr tip = explorer->TipWindow();
+  ASSERT_NE(tip, nullptr);
+  const uint8_t* text = explorer->viewerZone->Tip()->Text();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), "ready");
   // Off the graph (on the gauge): the tip goes; back on, it waits again.
   const Point gauge{newest.v, int16_t(zone.left + 40 + viewer->GraphWidth() + 20)};
   explorer->PointerAt(gauge, 2031);
-  EXPECT_EQ(Tips.window, nullptr);
+  EXPECT_EQ(explorer->TipWindow(), nullptr);
+  EXPECT_FALSE(IsLiveWindow(tip));
   explorer->PointerAt(newest, 2032);
   explorer->PointerAt(newest, 2040);
-  EXPECT_EQ(Tips.window, nullptr);
+  EXPECT_EQ(explorer->TipWindow(), nullptr);
   // Shown for 300 ticks at most, then not again while the pointer rests.
   explorer->PointerAt(newest, 2062);
-  ASSERT_NE(Tips.window, nullptr);
+  tip = explorer->TipWindow();
+  ASSERT_NE(tip, nullptr);
+  explorer->PointerAt(newest, 2062 + 299);
+  EXPECT_EQ(explorer->TipWindow(), tip);
   explorer->PointerAt(newest, 2062 + 300);
-  EXPECT_EQ(Tips.window, nullptr);
+  EXPECT_EQ(explorer->TipWindow(), nullptr);
+  EXPECT_FALSE(IsLiveWindow(tip));
   explorer->PointerAt(newest, 2062 + 400);
-  EXPECT_EQ(Tips.window, nullptr);
+  EXPECT_EQ(explorer->TipWindow(), nullptr);
 
   // The same rest through the display's pointer and the window's idle turns.
   auto [h5, v5] = at(gauge.h, gauge.v);
@@ -483,14 +549,16 @@ TEST_F(ExplorerTest, TheViewerZoneTakesTheDisplaysClicksDragsAndRests) {
   Idle();
   AdvanceClock(int64_t(29) * 1000000 / 60);
   Idle();
-  EXPECT_EQ(Tips.window, nullptr);
+  EXPECT_EQ(explorer->TipWindow(), nullptr);
   AdvanceClock(int64_t(1) * 1000000 / 60);
   Idle();
-  ASSERT_NE(Tips.window, nullptr);
+  tip = explorer->TipWindow();
+  ASSERT_NE(tip, nullptr);
   script.MoveTo(h5, v5);
   pump();
   Idle();
-  EXPECT_EQ(Tips.window, nullptr);
+  EXPECT_EQ(explorer->TipWindow(), nullptr);
+  EXPECT_FALSE(IsLiveWindow(tip));
   ResetToolBar();
 }
 
