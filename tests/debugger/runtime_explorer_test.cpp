@@ -637,6 +637,64 @@ TEST_F(ExplorerTest, InItsOwnProcessTheWindowAndTheProcessEndTogether) {
   InstallRunningProcess(nullptr);
 }
 
+// In its own process under the scheduler: the tip shown by the process's
+// idle turns while the pointer rests on a graph, and an update of the
+// tip's window (uncovered) drawn and ended by the passes, not left to come
+// again at every pass.
+TEST_F(ExplorerTest, InItsOwnProcessTheTipsWindowUpdatesEnd) {
+  InstallShellProcessServices();
+  ResetSchedulerState();
+  InstallSchedulerNeighbours(nullptr);
+  ReadSchedulerSettings();
+  auto passes = [](int32_t count, int64_t ticksEach) {
+    for (int32_t i = 0; i < count; ++i) {
+      AdvanceClock(ticksEach * 1000000 / 60);
+      SchedulerPass(0);
+    }
+  };
+  ASSERT_TRUE(OpenRuntimeExplorer(true));
+  for (int i = 0; i < 50 && !RuntimeExplorerIsOpen(); ++i) passes(1, 3);
+  ASSERT_TRUE(RuntimeExplorerIsOpen());
+  RuntimeExplorer* explorer = OpenExplorer();
+  const int16_t process = FindProcessByName(P("Runtime Explorer"));
+  ASSERT_GT(process, 0);
+  DlgSetLong(Dialog(), "fTab", 2);
+  Hit("fTab");
+  // Samples for the server process's graph, then its detail row shown.
+  passes(10, 30);
+  explorer->Viewer()->Click(1, 2, false, false);
+  ASSERT_EQ(explorer->Viewer()->RowHeight(2), 50);
+  Rect zone;
+  DlgGetObjectRect(Dialog(), "vZoneScript", &zone);
+  const Rect content = Content();
+  InputScript script;
+  script.MoveTo(content.left + zone.left + 40 + explorer->Viewer()->GraphWidth() - 9, content.top + zone.top + 45);
+  for (int i = 0; i < 40 && explorer->TipWindow() == nullptr; ++i) passes(1, 2);
+  WindowPtr tip = explorer->TipWindow();
+  ASSERT_NE(tip, nullptr);
+  passes(3, 1);
+  EXPECT_TRUE(tip->updateRgn->IsEmpty());
+  {
+    PortSaver saver(&tip->port);
+    const Rect all = tip->port.portRect;
+    InvalRect(&all);
+  }
+  EXPECT_FALSE(tip->updateRgn->IsEmpty() && PendingInvalArea(tip).IsEmpty());
+  passes(3, 1);
+  ASSERT_EQ(explorer->TipWindow(), tip);
+  EXPECT_TRUE(tip->updateRgn->IsEmpty());
+  EXPECT_TRUE(PendingInvalArea(tip).IsEmpty());
+  OpenExplorer()->RequestClose();
+  for (int i = 0; i < 50 && LiveProcessContext(process) != nullptr; ++i) passes(1, 3);
+  EXPECT_EQ(LiveProcessContext(process), nullptr);
+  EXPECT_FALSE(IsLiveWindow(tip));
+  DisposeProcessTable();
+  ResetSchedulerState();
+  InstallLanguageStateSource(nullptr);
+  InstallProcessServices(nullptr);
+  InstallRunningProcess(nullptr);
+}
+
 bool workersRun = true;
 void Worker() {
   CurrentProcessContext->creatorWaits = 0;
