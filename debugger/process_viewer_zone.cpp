@@ -1,5 +1,7 @@
 #include "debugger/process_viewer_zone.h"
 
+#include <cstring>
+
 #include "foundation/text/dialog_services.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/views/geometry/vshape.h"
@@ -166,26 +168,42 @@ void ProcessViewerTip::EndDrag(VPort*, VFrame*) { RemoveWindow(); }
 
 void ProcessViewerTip::DrawFeedback(VPort*, bool) {}
 
+bool ProcessViewerTip::SampleTextAt(Point local, StringPtr out) const {
+  // The sample drawn at the pointer: the newest at graph width - 9, one
+  // pixel further left for each older one.
+  out[0] = 0;
+  const int32_t back = graphWidth_ - 9 - (local.h - graph_.left);
+  const int32_t count = samples_.wrapped ? kHistorySamples : samples_.newest;
+  if (samples_.newest == 0 || back < 0 || back >= count) return false;
+  int32_t index = samples_.newest - back;
+  if (index < 1) index += kHistorySamples;
+  int16_t colour = 0;
+  ProcessStateText(samples_.states[size_t(index - 1)], false, out, &colour);
+  return out[0] != 0;
+}
+
 bool ProcessViewerTip::Step(Point local, uint32_t now) {
   if (!InViewerRect(graph_, local) || now - since_ >= kViewerTipLifeTicks) {
     EndDrag(nullptr, nullptr);
     return false;
   }
   if (!shown_) {
-    // The sample drawn at the pointer: the newest at graph width - 9, one
-    // pixel further left for each older one.
-    text_[0] = 0;
-    const int32_t back = graphWidth_ - 9 - (local.h - graph_.left);
-    const int32_t count = samples_.wrapped ? kHistorySamples : samples_.newest;
-    if (samples_.newest == 0 || back < 0 || back >= count) return false;
-    int32_t index = samples_.newest - back;
-    if (index < 1) index += kHistorySamples;
-    int16_t colour = 0;
-    ProcessStateText(samples_.states[size_t(index - 1)], false, text_, &colour);
-    if (text_[0] == 0) return false;
+    if (!SampleTextAt(local, text_)) return false;
     pointer_ = local;
     BeginDrag(nullptr);
-    if (!shown_) return false;
+    return shown_;
+  }
+  // Moved over another sample: its text, where it has one, drawn into the
+  // port and the window again.
+  Str255 text;
+  if (SampleTextAt(local, text) && std::memcmp(text, text_, size_t(text[0]) + 1) != 0) {
+    std::memcpy(text_, text, size_t(text[0]) + 1);
+    DrawIntoPort();
+    GrafPtr saved = nullptr;
+    GetCurrentPort(&saved);
+    SetCurrentPort(&window_->port);
+    CopyToWindow();
+    SetCurrentPort(saved);
   }
   return true;
 }

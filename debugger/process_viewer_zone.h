@@ -59,7 +59,8 @@ class ProcessViewerTip : public VDragger {
   void DrawFeedback(VPort* port, bool erasing) override;
 
   // One turn with the pointer at a local point: false once the tip is over
-  // (the pointer left the graph, or its time is up).
+  // (the pointer left the graph, or its time is up). Moved over another
+  // sample, the tip shows that sample's state.
   bool Step(Point local, uint32_t now);
   int32_t Process() const { return process_; }
   const uint8_t* Text() const { return text_; }
@@ -71,6 +72,8 @@ class ProcessViewerTip : public VDragger {
   bool Update(WindowPtr window);
 
  private:
+  // The state text of the sample drawn at a local point; false where none.
+  bool SampleTextAt(Point local, StringPtr out) const;
   // The text on the tip's background, framed, into the off-screen port.
   void DrawIntoPort();
   // The off-screen port's pixels onto the window, in the current port.

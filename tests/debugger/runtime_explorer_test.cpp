@@ -89,11 +89,15 @@ struct FakeProcesses {
   std::vector<std::string> names{"Server", "Window", "Cache", "Alpha", "Beta", "Gamma"};
   std::vector<bool> ended = std::vector<bool>(6, false);
   std::vector<int32_t> times = std::vector<int32_t>(6, 0);
+  std::vector<int16_t> states = std::vector<int16_t>(6, 0);
 };
 
 const ProcessViewerSources kFakeSources = {
     [] { return int16_t(FakeProcesses::Current()->names.size()); },
-    [](int16_t n) -> int16_t { return n >= 1 && n <= int16_t(FakeProcesses::Current()->names.size()) ? 0 : -100; },
+    [](int16_t n) -> int16_t {
+      return n >= 1 && n <= int16_t(FakeProcesses::Current()->names.size()) ? FakeProcesses::Current()->states[size_t(n - 1)]
+                                                                              : int16_t(-100);
+    },
     [](int16_t n) { return FakeProcesses::Current()->times[size_t(n - 1)]; },
     [](int16_t n) { return bool(FakeProcesses::Current()->ended[size_t(n - 1)]); },
     [](int16_t n, StringPtr out) {
@@ -455,6 +459,11 @@ TEST_F(ExplorerTest, TheViewerZoneTakesTheDisplaysClicksDragsAndRests) {
   Hit("fTab");
   ProcessViewer* viewer = explorer->Viewer();
   ASSERT_NE(viewer, nullptr);
+  // The server process paused for two samples, then ready for two.
+  processes_.states[0] = 5;
+  AdvanceClock(int64_t(130) * 1000000 / 60);
+  Idle();
+  processes_.states[0] = 0;
   processes_.times[4] += 120;
   AdvanceClock(int64_t(130) * 1000000 / 60);
   Idle();
@@ -518,6 +527,16 @@ TEST_F(ExplorerTest, TheViewerZoneTakesTheDisplaysClicksDragsAndRests) {
   ASSERT_NE(tip, nullptr);
   const uint8_t* text = explorer->viewerZone->Tip()->Text();
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), "ready");
+  // Two pixels left, over an older sample: its state in the same window.
+  Str255 paused;
+  int16_t colour = 0;
+  ProcessStateText(5, false, paused, &colour);
+  ASSERT_GT(paused[0], 0);
+  explorer->PointerAt(Point{newest.v, int16_t(newest.h - 2)}, 2030);
+  EXPECT_EQ(explorer->TipWindow(), tip);
+  text = explorer->viewerZone->Tip()->Text();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]),
+            std::string(reinterpret_cast<const char*>(paused + 1), paused[0]));
   // Off the graph (on the gauge): the tip goes; back on, it waits again.
   const Point gauge{newest.v, int16_t(zone.left + 40 + viewer->GraphWidth() + 20)};
   explorer->PointerAt(gauge, 2031);
