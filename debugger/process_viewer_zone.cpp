@@ -34,6 +34,8 @@ ProcessViewerTip* shownTip = nullptr;
 
 void DrawShownTip(WindowPtr window, int32_t) {
   if (shownTip != nullptr && shownTip->Update(window)) return;
+  // A call handed on before the tip ended may come after its window went.
+  if (!IsLiveWindow(window)) return;
   // A window no tip owns any more: its update ends all the same.
   GrafPtr saved = nullptr;
   GetCurrentPort(&saved);

@@ -608,8 +608,9 @@ void ExplorerProcessBody() {
     while (openExplorer == explorer && CurrentProcessContext->abortRequested == 0 && !ProgramExitRequested()) {
       EventRecord event{};
       WaitNextEventFor(kEveryEvent, &event, kExplorerWaitTicks, nullptr);
-      // The tip's window is no dialog's: its update is drawn here.
-      if (!explorer->UpdateTip(&event)) DlgRouteEvent(&event);
+      // The tip's window is no dialog's: its update is drawn here. The wait
+      // lets the other processes run, which may have closed the explorer.
+      if (openExplorer != explorer || !explorer->UpdateTip(&event)) DlgRouteEvent(&event);
       // An event that keeps coming (a window never drawn) leaves the others
       // their turn.
       Yield();
