@@ -1,6 +1,16 @@
 #include "debugger/process_viewer_zone.h"
 
+#include <cstring>
+
+#include "foundation/text/dialog_services.h"
+#include "framework/core/strings/vuni_string.h"
+#include "framework/views/geometry/vshape.h"
+#include "platform/gdi/native_contexts.h"
 #include "platform/qd/port.h"
+#include "platform/tbx/screen_port.h"
+#include "platform/tbx/window_records.h"
+#include "platform/ui/message_queue.h"
+#include "shell/shell.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -12,6 +22,41 @@ constexpr int32_t kZoneGaugeColumn = 45;
 constexpr int32_t kZoneOverhang = 24;
 
 bool InViewerRect(const Rect& r, Point p) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
+
+// The tip's window below the pointer, this far down.
+constexpr int16_t kTipBelowPointer = 16;
+// Its plain box definition, as the toolkit's tips have.
+constexpr int16_t kTipWindowDefinition = 2;
+
+// The tip shown now (one at a time): the scheduler's drawing routine of its
+// window finds it here.
+ProcessViewerTip* shownTip = nullptr;
+
+void DrawShownTip(WindowPtr window, int32_t) {
+  if (shownTip != nullptr && shownTip->Update(window)) return;
+  // A call handed on before the tip ended may come after its window went.
+  if (!IsLiveWindow(window)) return;
+  // A window no tip owns any more: its update ends all the same.
+  GrafPtr saved = nullptr;
+  GetCurrentPort(&saved);
+  SetCurrentPort(&window->port);
+  BeginWindowUpdate(window);
+  EndWindowUpdate(window);
+  SetCurrentPort(saved);
+}
+
+// Wholly on the main display, below its menu bar.
+void PlaceTipOnDisplay(Rect* r) {
+  const Rect screen = MainScreenRect();
+  int16_t h = r->left, v = r->top;
+  if (screen.right > screen.left && screen.bottom > screen.top) {
+    if (h + kViewerTipWidth > screen.right) h = int16_t(screen.right - kViewerTipWidth);
+    if (v + kViewerTipHeight > screen.bottom) v = int16_t(screen.bottom - kViewerTipHeight);
+    if (h < screen.left) h = screen.left;
+    if (v < screen.top + kMenuBarHeight) v = int16_t(screen.top + kMenuBarHeight);
+  }
+  *r = Rect{v, h, int16_t(v + kViewerTipHeight), int16_t(h + kViewerTipWidth)};
+}
 
 }  // namespace
 
@@ -34,32 +79,110 @@ ProcessViewerTip::ProcessViewerTip(VView* zone, const VMouseEvent& rest, const P
     : VDragger(zone, rest), samples_(viewer.Graph(process)), process_(process), graphWidth_(viewer.GraphWidth()),
       graph_(graph), since_(now) {}
 
-ProcessViewerTip::~ProcessViewerTip() {
-  if (shown_) HideToolTip(false);
+ProcessViewerTip::~ProcessViewerTip() { RemoveWindow(); }
+
+void ProcessViewerTip::DrawIntoPort() {
+  port_->SetFillPattern(6);
+  port_->SetFillRGB(255, 255, 225);
+  port_->PaintRect(0, 0, kViewerTipWidth, kViewerTipHeight);
+  port_->SetPenPattern(6);
+  port_->SetPenWidth(1);
+  port_->SetPenRGB(0, 0, 0);
+  port_->FrameRectValues(0, 0, kViewerTipWidth, kViewerTipHeight);
+  port_->UseSystemFont(5);
+  port_->SetTextRGB(0, 0, 0);
+  VStr<255> text;
+  text.SetMacPString(text_);
+  port_->DrawTextInRect(text, 0, 1, 4, 1, kViewerTipWidth - 8, kViewerTipHeight - 2, true);
+}
+
+void ProcessViewerTip::CopyToWindow() {
+  win::HDC dc = NativeDeviceContext(&window_->port);
+  if (dc == nullptr) return;
+  VPort screen(dc, true);
+  const VRect all(0, 0, kViewerTipWidth, kViewerTipHeight);
+  port_->CopyBitsToPort(all, &screen, all, 0);
+  FlushPortDrawing();
 }
 
 void ProcessViewerTip::BeginDrag(VPort*) {
-  if (text_[0] == 0) return;
-  Point topLeft{graph_.top, graph_.left}, bottomRight{graph_.bottom, graph_.right};
-  int32_t x = 0, y = 0;
-  GetStartPoint(&x, &y);
-  Point at{int16_t(y), int16_t(x)};
-  LocalToGlobalPoint(&topLeft);
-  LocalToGlobalPoint(&bottomRight);
+  if (text_[0] == 0 || window_ != nullptr) return;
+  // The pointer in global coordinates, from the explorer's window (the
+  // current port).
+  Point at = pointer_;
   LocalToGlobalPoint(&at);
-  const Rect hot{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
-  ShowToolTip(text_, &hot, at.h, int16_t(at.v + 16));
+  Rect bounds{int16_t(at.v + kTipBelowPointer), at.h, int16_t(at.v + kTipBelowPointer + kViewerTipHeight),
+              int16_t(at.h + kViewerTipWidth)};
+  PlaceTipOnDisplay(&bounds);
+  port_ = new VOffscreenPort(kViewerTipWidth, kViewerTipHeight, 32);
+  DrawIntoPort();
+  static const uint8_t kTitle[] = {4, 'T', 'i', 'p', 's'};
+  if (DialogServices().SetNextWindowKind) DialogServices().SetNextWindowKind(kTipWindowKind);
+  window_ = NewWindowRecord(nullptr, &bounds, kTitle, false, kTipWindowDefinition,
+                            reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+  if (window_ == nullptr) {
+    RemoveWindow();
+    return;
+  }
+  // Where the program's scheduler offers updates, the window's owner draws
+  // it through this routine; elsewhere the explorer passes them on.
+  int32_t data = 0;
+  (void)SetWindowDrawProc(window_, DrawShownTip, &data);
+  shownTip = this;
+  ShowWindowRecord(window_);
+  // Drawn whole at once: the pending paint of the new window taken into its
+  // update now, and that update drawn and ended, so none is left to come.
+  win::UpdateWindow(NativeWindowHandle(window_));
+  (void)Update(window_);
   shown_ = true;
+}
+
+bool ProcessViewerTip::Update(WindowPtr window) {
+  if (window == nullptr || window != window_) return false;
+  GrafPtr saved = nullptr;
+  GetCurrentPort(&saved);
+  SetCurrentPort(&window_->port);
+  BeginWindowUpdate(window_);
+  CopyToWindow();
+  EndWindowUpdate(window_);
+  SetCurrentPort(saved);
+  return true;
+}
+
+void ProcessViewerTip::RemoveWindow() {
+  if (shownTip == this) shownTip = nullptr;
+  if (window_ != nullptr) {
+    GrafPtr saved = nullptr;
+    GetCurrentPort(&saved);
+    const bool wasCurrent = saved == &window_->port;
+    if (IsLiveWindow(window_)) DisposeWindowRecord(window_);
+    if (!wasCurrent) SetCurrentPort(saved);
+    window_ = nullptr;
+  }
+  delete port_;
+  port_ = nullptr;
+  shown_ = false;
 }
 
 void ProcessViewerTip::DragMoved(VPort*, VFrame*, VFrame*, int32_t, int32_t) {}
 
-void ProcessViewerTip::EndDrag(VPort*, VFrame*) {
-  if (shown_) HideToolTip(false);
-  shown_ = false;
-}
+void ProcessViewerTip::EndDrag(VPort*, VFrame*) { RemoveWindow(); }
 
 void ProcessViewerTip::DrawFeedback(VPort*, bool) {}
+
+bool ProcessViewerTip::SampleTextAt(Point local, StringPtr out) const {
+  // The sample drawn at the pointer: the newest at graph width - 9, one
+  // pixel further left for each older one.
+  out[0] = 0;
+  const int32_t back = graphWidth_ - 9 - (local.h - graph_.left);
+  const int32_t count = samples_.wrapped ? kHistorySamples : samples_.newest;
+  if (samples_.newest == 0 || back < 0 || back >= count) return false;
+  int32_t index = samples_.newest - back;
+  if (index < 1) index += kHistorySamples;
+  int16_t colour = 0;
+  ProcessStateText(samples_.states[size_t(index - 1)], false, out, &colour);
+  return out[0] != 0;
+}
 
 bool ProcessViewerTip::Step(Point local, uint32_t now) {
   if (!InViewerRect(graph_, local) || now - since_ >= kViewerTipLifeTicks) {
@@ -67,18 +190,22 @@ bool ProcessViewerTip::Step(Point local, uint32_t now) {
     return false;
   }
   if (!shown_) {
-    // The sample drawn at the pointer: the newest at graph width - 9, one
-    // pixel further left for each older one.
-    text_[0] = 0;
-    const int32_t back = graphWidth_ - 9 - (local.h - graph_.left);
-    const int32_t count = samples_.wrapped ? kHistorySamples : samples_.newest;
-    if (samples_.newest == 0 || back < 0 || back >= count) return false;
-    int32_t index = samples_.newest - back;
-    if (index < 1) index += kHistorySamples;
-    int16_t colour = 0;
-    ProcessStateText(samples_.states[size_t(index - 1)], false, text_, &colour);
-    if (text_[0] == 0) return false;
+    if (!SampleTextAt(local, text_)) return false;
+    pointer_ = local;
     BeginDrag(nullptr);
+    return shown_;
+  }
+  // Moved over another sample: its text, where it has one, drawn into the
+  // port and the window again.
+  Str255 text;
+  if (SampleTextAt(local, text) && std::memcmp(text, text_, size_t(text[0]) + 1) != 0) {
+    std::memcpy(text_, text, size_t(text[0]) + 1);
+    DrawIntoPort();
+    GrafPtr saved = nullptr;
+    GetCurrentPort(&saved);
+    SetCurrentPort(&window_->port);
+    CopyToWindow();
+    SetCurrentPort(saved);
   }
   return true;
 }
@@ -154,6 +281,8 @@ void ProcessViewerZone::EndTip() {
   delete tip_;
   tip_ = nullptr;
 }
+
+bool ProcessViewerZone::UpdateTip(WindowPtr window) { return tip_ != nullptr && tip_->Update(window); }
 
 void ProcessViewerZone::PointerAt(Point local, uint32_t now) {
   if (tip_ != nullptr && !tip_->Step(local, now)) {

@@ -9,7 +9,10 @@
 // holding that graph's samples: shown after 30 ticks of rest, gone when the
 // pointer leaves the graph or after 300 ticks, deleted then. Unlike a drag,
 // it is stepped at the explorer's idle turns instead of polling the mouse
-// in a loop of its own, so the other processes run while it is shown.
+// in a loop of its own, so the other processes run while it is shown. It
+// draws the sample's state into a 200 x 20 off-screen port and shows that
+// in a borderless window of its own, 16 pixels below the pointer; the
+// window's updates are copied from the port again (and so end).
 //
 // The explorer drives the zone by area events (HandleAreaEvent), as a form
 // drives its areas. Coordinates: points and the zone's rectangle are in the
@@ -19,6 +22,7 @@
 #include <cstdint>
 
 #include "debugger/process_viewer.h"
+#include "framework/views/port/voffscreen_ports.h"
 #include "framework/controls/grid/vgrid.h"
 #include "framework/views/frames/vdragger.h"
 #include "framework/views/plugin/vplugin.h"
@@ -30,6 +34,9 @@ constexpr uint32_t kViewerTipLifeTicks = 300;
 constexpr uint32_t kViewerDoubleClickTicks = 30;
 // The Alt (option) key in an event's modifiers.
 constexpr int16_t kViewerAltModifier = 0x800;
+// The tip's off-screen port and window.
+constexpr int16_t kViewerTipWidth = 200;
+constexpr int16_t kViewerTipHeight = 20;
 
 class ProcessViewerGrid : public VGrid {
  public:
@@ -52,20 +59,37 @@ class ProcessViewerTip : public VDragger {
   void DrawFeedback(VPort* port, bool erasing) override;
 
   // One turn with the pointer at a local point: false once the tip is over
-  // (the pointer left the graph, or its time is up).
+  // (the pointer left the graph, or its time is up). Moved over another
+  // sample, the tip shows that sample's state.
   bool Step(Point local, uint32_t now);
   int32_t Process() const { return process_; }
   const uint8_t* Text() const { return text_; }
   bool Shown() const { return shown_; }
+  // The tip's window while it is shown, else null.
+  WindowPtr Window() const { return window_; }
+  // An update of the tip's window: its pixels copied from the off-screen
+  // port, the update region emptied. False for any other window.
+  bool Update(WindowPtr window);
 
  private:
+  // The state text of the sample drawn at a local point; false where none.
+  bool SampleTextAt(Point local, StringPtr out) const;
+  // The text on the tip's background, framed, into the off-screen port.
+  void DrawIntoPort();
+  // The off-screen port's pixels onto the window, in the current port.
+  void CopyToWindow();
+  void RemoveWindow();
+
   ProcessHistoryGraph samples_;
   int32_t process_;
   int32_t graphWidth_;
   Rect graph_;
   uint32_t since_;
+  Point pointer_{0, 0};  // at the rest, local
   Str255 text_ = {0};
   bool shown_ = false;
+  VOffscreenPort* port_ = nullptr;
+  WindowPtr window_ = nullptr;
 };
 
 class ProcessViewerZone : public VPlugIn {
@@ -100,6 +124,8 @@ class ProcessViewerZone : public VPlugIn {
   void PointerAt(Point local, uint32_t now);
   const ProcessViewerTip* Tip() const { return tip_; }
   void EndTip();
+  // An update event's window: true when it was the tip's, drawn now.
+  bool UpdateTip(WindowPtr window);
   // The zone drawn into the current port, cell by cell.
   void DrawZone();
 

@@ -331,6 +331,15 @@ bool RuntimeExplorer::SendZoneEvent(AreaEventRecord* record) {
   return record->message == kAreaMsgUsed;
 }
 
+WindowPtr RuntimeExplorer::TipWindow() const {
+  return viewerZone != nullptr && viewerZone->Tip() != nullptr ? viewerZone->Tip()->Window() : nullptr;
+}
+
+bool RuntimeExplorer::UpdateTip(const EventRecord* event) {
+  return event->kind == kUpdateEvent && viewerZone != nullptr &&
+         viewerZone->UpdateTip(reinterpret_cast<WindowPtr>(event->message));
+}
+
 ProcessViewer* RuntimeExplorer::Viewer() const { return viewerZone != nullptr ? &viewerZone->Viewer() : nullptr; }
 
 void RuntimeExplorer::EnableProcessButtons() {
@@ -599,7 +608,9 @@ void ExplorerProcessBody() {
     while (openExplorer == explorer && CurrentProcessContext->abortRequested == 0 && !ProgramExitRequested()) {
       EventRecord event{};
       WaitNextEventFor(kEveryEvent, &event, kExplorerWaitTicks, nullptr);
-      DlgRouteEvent(&event);
+      // The tip's window is no dialog's: its update is drawn here. The wait
+      // lets the other processes run, which may have closed the explorer.
+      if (openExplorer != explorer || !explorer->UpdateTip(&event)) DlgRouteEvent(&event);
       // An event that keeps coming (a window never drawn) leaves the others
       // their turn.
       Yield();

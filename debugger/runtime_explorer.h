@@ -99,6 +99,10 @@ class RuntimeExplorer : public debugger::FormDialog {
   // the zone's tip (which goes when the pointer leaves the graph, or after
   // 300 ticks).
   void PointerAt(Point local, uint32_t now);
+  // The window of the zone's tip while it is shown, else null.
+  WindowPtr TipWindow() const;
+  // An update event of the tip's window, drawn now: true when it was one.
+  bool UpdateTip(const EventRecord* event);
   // The viewer of the zone, null before the window opens.
   ProcessViewer* Viewer() const;
   // An area event handed to the viewer's zone: true when the zone answers

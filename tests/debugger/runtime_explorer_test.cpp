@@ -4,6 +4,7 @@
 // follows, its lists kept up with the debug manager, and its drawing.
 #include "debugger/runtime_explorer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "debugger/list_calls.h"
 #include "debugger/memory_items.h"
 #include "debugger/process_viewer.h"
+#include "debugger/process_viewer_zone.h"
 #include "debugger/watch_tree.h"
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dialogs/dialog_shell.h"
@@ -26,9 +28,12 @@
 #include "forms/wiring/drawing_wiring.h"
 #include "forms/wiring/entry_wiring.h"
 #include "foundation/memory/variable_ref.h"
+#include "foundation/text/port_saver.h"
 #include "foundation/text/dialog_services.h"
+#include "framework/core/strings/vtext_converter.h"
 #include "framework/views/looks/vlooks.h"
 #include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/tbx/layer_start.h"
@@ -43,6 +48,7 @@
 #include "shell/processes/process_waits.h"
 #include "platform/tbx/menus.h"
 #include "shell/shell.h"
+#include "toolkit/ports/port_geometry.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
@@ -83,11 +89,15 @@ struct FakeProcesses {
   std::vector<std::string> names{"Server", "Window", "Cache", "Alpha", "Beta", "Gamma"};
   std::vector<bool> ended = std::vector<bool>(6, false);
   std::vector<int32_t> times = std::vector<int32_t>(6, 0);
+  std::vector<int16_t> states = std::vector<int16_t>(6, 0);
 };
 
 const ProcessViewerSources kFakeSources = {
     [] { return int16_t(FakeProcesses::Current()->names.size()); },
-    [](int16_t n) -> int16_t { return n >= 1 && n <= int16_t(FakeProcesses::Current()->names.size()) ? 0 : -100; },
+    [](int16_t n) -> int16_t {
+      return n >= 1 && n <= int16_t(FakeProcesses::Current()->names.size()) ? FakeProcesses::Current()->states[size_t(n - 1)]
+                                                                              : int16_t(-100);
+    },
     [](int16_t n) { return FakeProcesses::Current()->times[size_t(n - 1)]; },
     [](int16_t n) { return bool(FakeProcesses::Current()->ended[size_t(n - 1)]); },
     [](int16_t n, StringPtr out) {
@@ -371,15 +381,67 @@ TEST_F(ExplorerTest, TheProcessPageDrawsTheViewerOverTheForm) {
                                      "runtime_explorer_processes", options));
 
   // The pointer resting on Beta's newest sample for 30 ticks: its state in
-  // the tip; moved off, the rest starts again.
-  SetToolTipsOn(true);
+  // a 200 x 20 window of the tip's own, 16 pixels below the pointer (not
+  // the toolkit's tip), drawn whole from the tip's port: no update of it
+  // is left to come. The tip's text goes through the program's converter.
+  (void)InitTextConverter();
+  ASSERT_NE(gTextConverter, nullptr);
   const Point newest{170, int16_t(8 + 40 + explorer->Viewer()->GraphWidth() - 9)};
   explorer->PointerAt(newest, 1000);
   explorer->PointerAt(newest, 1029);
-  EXPECT_EQ(Tips.window, nullptr);
+  EXPECT_EQ(explorer->TipWindow(), nullptr);
   explorer->PointerAt(newest, 1030);
-  ASSERT_NE(Tips.window, nullptr);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Tips.text + 1), Tips.text[0]), "ready");
+  WindowPtr tip = explorer->TipWindow();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(Tips.window, nullptr);
+  const uint8_t* text = explorer->viewerZone->Tip()->Text();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), "ready");
+  EXPECT_TRUE(tip->visible);
+  Rect placed;
+  GetPortGlobalRect(&tip->port, &placed);
+  Point below = newest;
+  {
+    PortSaver saver(&Dialog()->window->port);
+    LocalToGlobalPoint(&below);
+  }
+  EXPECT_EQ(placed.top, below.v + 16);
+  // Wholly on the display, as far right as it goes.
+  EXPECT_EQ(placed.left, std::min<int32_t>(below.h, MainScreenRect().right - kViewerTipWidth));
+  EXPECT_EQ(placed.right - placed.left, kViewerTipWidth);
+  EXPECT_EQ(placed.bottom - placed.top, kViewerTipHeight);
+  auto tipUpdates = [&] {
+    int32_t updates = 0;
+    for (int32_t n = 0; n < 20 && WaitForEvent(kEveryEvent, &e, 0, nullptr); ++n) {
+      if (e.kind == kUpdateEvent && e.message == reinterpret_cast<intptr_t>(tip)) {
+        ++updates;
+        EXPECT_TRUE(explorer->UpdateTip(&e));
+      } else {
+        DlgRouteEvent(&e);
+      }
+    }
+    return updates;
+  };
+  EXPECT_EQ(tipUpdates(), 0);
+  options.pixelBudget = 0;
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&tip->port), QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES,
+                                     "runtime_explorer_tip", options));
+  // Uncovered (its pixels lost), the window's one update draws it again
+  // from the port and ends.
+  {
+    PortSaver saver(&tip->port);
+    const Rect all = tip->port.portRect;
+    EraseRectArea(&all);
+    InvalRect(&all);
+  }
+  EXPECT_EQ(tipUpdates(), 1);
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&tip->port), QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES,
+                                     "runtime_explorer_tip", options));
+  // The pointer off the graph ends the tip: its window goes.
+  explorer->PointerAt(Point{newest.v, int16_t(newest.h + 20)}, 1031);
+  EXPECT_EQ(explorer->TipWindow(), nullptr);
+  EXPECT_FALSE(IsLiveWindow(tip));
+  delete gTextConverter;
+  gTextConverter = nullptr;
   ResetToolBar();
 }
 
@@ -397,6 +459,11 @@ TEST_F(ExplorerTest, TheViewerZoneTakesTheDisplaysClicksDragsAndRests) {
   Hit("fTab");
   ProcessViewer* viewer = explorer->Viewer();
   ASSERT_NE(viewer, nullptr);
+  // The server process paused for two samples, then ready for two.
+  processes_.states[0] = 5;
+  AdvanceClock(int64_t(130) * 1000000 / 60);
+  Idle();
+  processes_.states[0] = 0;
   processes_.times[4] += 120;
   AdvanceClock(int64_t(130) * 1000000 / 60);
   Idle();
@@ -404,11 +471,13 @@ TEST_F(ExplorerTest, TheViewerZoneTakesTheDisplaysClicksDragsAndRests) {
   DlgGetObjectRect(Dialog(), "vZoneScript", &zone);
   const Rect content = Content();
   auto at = [&](int32_t h, int32_t v) { return std::pair<int32_t, int32_t>(content.left + h, content.top + v); };
-  // The events the script gave; bounded, since the tip's window, which is
-  // not the dialog's, keeps its update event coming here.
+  // The events the script gave, all of them: none keeps coming (a window
+  // never drawn would).
   auto pump = [] {
     EventRecord e;
-    for (int32_t n = 0; n < 50 && WaitForEvent(kEveryEvent, &e, 0, nullptr); ++n) DlgRouteEvent(&e);
+    int32_t n = 0;
+    for (; n < 50 && WaitForEvent(kEveryEvent, &e, 0, nullptr); ++n) DlgRouteEvent(&e);
+    EXPECT_LT(n, 50);
   };
   InputScript script;
   const int32_t beta = zone.top + 80;
@@ -449,28 +518,44 @@ TEST_F(ExplorerTest, TheViewerZoneTakesTheDisplaysClicksDragsAndRests) {
   EXPECT_EQ(viewer->RowHeight(2), 50);
 
   // Resting on the server process's graph (its detail row is grid row 2).
-  SetToolTipsOn(true);
   const Point newest{int16_t(zone.top + 20 + 25), int16_t(zone.left + 40 + viewer->GraphWidth() - 9)};
   explorer->PointerAt(newest, 2000);
   explorer->PointerAt(newest, 2029);
-  EXPECT_EQ(Tips.window, nullptr);
+  EXPECT_EQ(explorer->TipWindow(), nullptr);
   explorer->PointerAt(newest, 2030);
-  ASSERT_NE(Tips.window, nullptr);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Tips.text + 1), Tips.text[0]), "ready");
+  WindowPtr tip = explorer->TipWindow();
+  ASSERT_NE(tip, nullptr);
+  const uint8_t* text = explorer->viewerZone->Tip()->Text();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), "ready");
+  // Two pixels left, over an older sample: its state in the same window.
+  Str255 paused;
+  int16_t colour = 0;
+  ProcessStateText(5, false, paused, &colour);
+  ASSERT_GT(paused[0], 0);
+  explorer->PointerAt(Point{newest.v, int16_t(newest.h - 2)}, 2030);
+  EXPECT_EQ(explorer->TipWindow(), tip);
+  text = explorer->viewerZone->Tip()->Text();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]),
+            std::string(reinterpret_cast<const char*>(paused + 1), paused[0]));
   // Off the graph (on the gauge): the tip goes; back on, it waits again.
   const Point gauge{newest.v, int16_t(zone.left + 40 + viewer->GraphWidth() + 20)};
   explorer->PointerAt(gauge, 2031);
-  EXPECT_EQ(Tips.window, nullptr);
+  EXPECT_EQ(explorer->TipWindow(), nullptr);
+  EXPECT_FALSE(IsLiveWindow(tip));
   explorer->PointerAt(newest, 2032);
   explorer->PointerAt(newest, 2040);
-  EXPECT_EQ(Tips.window, nullptr);
+  EXPECT_EQ(explorer->TipWindow(), nullptr);
   // Shown for 300 ticks at most, then not again while the pointer rests.
   explorer->PointerAt(newest, 2062);
-  ASSERT_NE(Tips.window, nullptr);
+  tip = explorer->TipWindow();
+  ASSERT_NE(tip, nullptr);
+  explorer->PointerAt(newest, 2062 + 299);
+  EXPECT_EQ(explorer->TipWindow(), tip);
   explorer->PointerAt(newest, 2062 + 300);
-  EXPECT_EQ(Tips.window, nullptr);
+  EXPECT_EQ(explorer->TipWindow(), nullptr);
+  EXPECT_FALSE(IsLiveWindow(tip));
   explorer->PointerAt(newest, 2062 + 400);
-  EXPECT_EQ(Tips.window, nullptr);
+  EXPECT_EQ(explorer->TipWindow(), nullptr);
 
   // The same rest through the display's pointer and the window's idle turns.
   auto [h5, v5] = at(gauge.h, gauge.v);
@@ -483,14 +568,16 @@ TEST_F(ExplorerTest, TheViewerZoneTakesTheDisplaysClicksDragsAndRests) {
   Idle();
   AdvanceClock(int64_t(29) * 1000000 / 60);
   Idle();
-  EXPECT_EQ(Tips.window, nullptr);
+  EXPECT_EQ(explorer->TipWindow(), nullptr);
   AdvanceClock(int64_t(1) * 1000000 / 60);
   Idle();
-  ASSERT_NE(Tips.window, nullptr);
+  tip = explorer->TipWindow();
+  ASSERT_NE(tip, nullptr);
   script.MoveTo(h5, v5);
   pump();
   Idle();
-  EXPECT_EQ(Tips.window, nullptr);
+  EXPECT_EQ(explorer->TipWindow(), nullptr);
+  EXPECT_FALSE(IsLiveWindow(tip));
   ResetToolBar();
 }
 
@@ -562,6 +649,64 @@ TEST_F(ExplorerTest, InItsOwnProcessTheWindowAndTheProcessEndTogether) {
   EXPECT_EQ(explorerItem(), "Open Runtime Explorer");
   SetApplicationMenus(nullptr, nullptr);
   DisposeMenuRecord(processMenu);
+  DisposeProcessTable();
+  ResetSchedulerState();
+  InstallLanguageStateSource(nullptr);
+  InstallProcessServices(nullptr);
+  InstallRunningProcess(nullptr);
+}
+
+// In its own process under the scheduler: the tip shown by the process's
+// idle turns while the pointer rests on a graph, and an update of the
+// tip's window (uncovered) drawn and ended by the passes, not left to come
+// again at every pass.
+TEST_F(ExplorerTest, InItsOwnProcessTheTipsWindowUpdatesEnd) {
+  InstallShellProcessServices();
+  ResetSchedulerState();
+  InstallSchedulerNeighbours(nullptr);
+  ReadSchedulerSettings();
+  auto passes = [](int32_t count, int64_t ticksEach) {
+    for (int32_t i = 0; i < count; ++i) {
+      AdvanceClock(ticksEach * 1000000 / 60);
+      SchedulerPass(0);
+    }
+  };
+  ASSERT_TRUE(OpenRuntimeExplorer(true));
+  for (int i = 0; i < 50 && !RuntimeExplorerIsOpen(); ++i) passes(1, 3);
+  ASSERT_TRUE(RuntimeExplorerIsOpen());
+  RuntimeExplorer* explorer = OpenExplorer();
+  const int16_t process = FindProcessByName(P("Runtime Explorer"));
+  ASSERT_GT(process, 0);
+  DlgSetLong(Dialog(), "fTab", 2);
+  Hit("fTab");
+  // Samples for the server process's graph, then its detail row shown.
+  passes(10, 30);
+  explorer->Viewer()->Click(1, 2, false, false);
+  ASSERT_EQ(explorer->Viewer()->RowHeight(2), 50);
+  Rect zone;
+  DlgGetObjectRect(Dialog(), "vZoneScript", &zone);
+  const Rect content = Content();
+  InputScript script;
+  script.MoveTo(content.left + zone.left + 40 + explorer->Viewer()->GraphWidth() - 9, content.top + zone.top + 45);
+  for (int i = 0; i < 40 && explorer->TipWindow() == nullptr; ++i) passes(1, 2);
+  WindowPtr tip = explorer->TipWindow();
+  ASSERT_NE(tip, nullptr);
+  passes(3, 1);
+  EXPECT_TRUE(tip->updateRgn->IsEmpty());
+  {
+    PortSaver saver(&tip->port);
+    const Rect all = tip->port.portRect;
+    InvalRect(&all);
+  }
+  EXPECT_FALSE(tip->updateRgn->IsEmpty() && PendingInvalArea(tip).IsEmpty());
+  passes(3, 1);
+  ASSERT_EQ(explorer->TipWindow(), tip);
+  EXPECT_TRUE(tip->updateRgn->IsEmpty());
+  EXPECT_TRUE(PendingInvalArea(tip).IsEmpty());
+  OpenExplorer()->RequestClose();
+  for (int i = 0; i < 50 && LiveProcessContext(process) != nullptr; ++i) passes(1, 3);
+  EXPECT_EQ(LiveProcessContext(process), nullptr);
+  EXPECT_FALSE(IsLiveWindow(tip));
   DisposeProcessTable();
   ResetSchedulerState();
   InstallLanguageStateSource(nullptr);

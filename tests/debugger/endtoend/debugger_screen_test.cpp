@@ -4,6 +4,7 @@
 // return to the caller and run on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -140,6 +141,23 @@ TEST_F(DebuggerScreenTest, TheServerWindowsMenuOpensTheRuntimeExplorer) {
   options.pixelBudget = 40;
   EXPECT_TRUE(
       testkit::MatchesGolden(explorer, QZ_DEBUGGER_GOLDEN, QZ_DEBUGGER_IMAGES, "runtime_explorer_program", options));
+  // The process viewer's tip: on the Processes tab the server process's
+  // row expanded and, after its samples, the pointer left on its graph's
+  // newest one; the tip's own window shows below it, and the display
+  // settles for the shot (the window's update ends).
+  constexpr int32_t kLeft = 222, kTop = 233;
+  Type("click " + std::to_string(kLeft + 85) + " " + std::to_string(kTop + 16));
+  Type("click " + std::to_string(kLeft + 18) + " " + std::to_string(kTop + 64));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The graph's newest sample, 9 pixels in from its right end.
+  const int32_t h = kLeft + 517, v = kTop + 99;
+  Type("click " + std::to_string(h) + " " + std::to_string(v));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ASSERT_TRUE(Shot("tip", &shot)) << program_.output();
+  // The tip's face, 200 x 20 from 16 pixels below the pointer.
+  const int32_t right = std::min<int32_t>(h + 200, shot.Width());
+  EXPECT_EQ(shot.PixelAt(right - 20, v + 16 + 10) & gfx::kColorMask, gfx::MakeColor(255, 255, 225));
+  EXPECT_EQ(shot.PixelAt(right - 1, v + 16 + 10) & gfx::kColorMask, gfx::kBlack);  // its frame
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
