@@ -55,23 +55,31 @@ std::string programFolder;   // POSIX
 std::string commandLine;
 bool usingDemo = false;
 bool announced = false;
+bool webAnnounced = false;
 
 
-// Where the framed protocol listens, once the database process has published.
+// Where the framed protocol listens, once the database process has published,
+// and where the web server listens, once its process runs (it may start a
+// pass or more after the database process).
 void Announce() {
-  if (announced || databaseProcess <= 0) return;
-  announced = true;
   in_addr address;
   address.s_addr = SocketLayerAnyAddress();
-  for (int16_t i = 1; i <= NcCount(); ++i) {
-    if (NcProtocolCode(i) != 2) continue;
-    // A component whose publication failed (its port taken by another
-    // program, say) has no listener: its failure has been reported.
-    const uint16_t port = TcpListenerPort(NcSlot(i)->context);
-    if (port != 0) std::printf("QZServer: listening on %s:%u\n", inet_ntoa(address), port);
+  if (!announced && databaseProcess > 0) {
+    announced = true;
+    for (int16_t i = 1; i <= NcCount(); ++i) {
+      if (NcProtocolCode(i) != 2) continue;
+      // A component whose publication failed (its port taken by another
+      // program, say) has no listener: its failure has been reported.
+      const uint16_t port = TcpListenerPort(NcSlot(i)->context);
+      if (port != 0) std::printf("QZServer: listening on %s:%u\n", inet_ntoa(address), port);
+    }
+    std::fflush(stdout);
   }
-  if (webServer.ServerProcess > 0) std::printf("QZServer: web server on %s:%u\n", inet_ntoa(address), uint16_t(ChosenWebPort()));
-  std::fflush(stdout);
+  if (announced && !webAnnounced && webServer.ServerProcess > 0) {
+    webAnnounced = true;
+    std::printf("QZServer: web server on %s:%u\n", inet_ntoa(address), uint16_t(ChosenWebPort()));
+    std::fflush(stdout);
+  }
 }
 
 // Once per scheduler pass, on the main thread, after the tool bar's.
