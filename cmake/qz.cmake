@@ -73,22 +73,9 @@ function(qz_test_precompiled_headers)
   target_precompile_headers(qz_test_pch PRIVATE <gtest/gtest.h> ${QZ_COMMON_HEADERS})
 endfunction()
 
-# mold (1.10) may start the read-only-after-relocation region at a lone
-# thread-local .tbss a few bytes before its segment; when that segment
-# begins a page, the loader's protection of the region reaches the unmapped
-# page before it and the program does not start ("cannot apply additional
-# memory protection after relocation"). Test programs go without that
-# protection; the shipped programs keep it.
-function(qz_test_link_options target)
-  if(QZ_MOLD)
-    target_link_options(${target} PRIVATE -Wl,-z,norelro)
-  endif()
-endfunction()
-
 function(qz_test name)
   cmake_parse_arguments(A "" "STARTS_PROGRAM" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  qz_test_link_options(${name})
   target_link_libraries(${name} PRIVATE ${A_DEPS} qz_testkit GTest::gtest GTest::gtest_main)
   # The test framework's headers are the heaviest every test file includes;
   # all test programs share one precompiled copy of them.
@@ -202,7 +189,6 @@ ${entries}    {nullptr, nullptr},
 };
 ")
     add_executable(${replay} ${PROJECT_SOURCE_DIR}/tests/fuzz/fuzz_replay_main.cpp ${table})
-    qz_test_link_options(${replay})
     set_source_files_properties(${table} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     target_link_libraries(${replay} PRIVATE ${objects})
     if(embed)

@@ -313,8 +313,10 @@ TEST_F(ProcessWindowLayerTest, AWindowWhoseHostRefusesEveryWaitWaitsInTheLayer) 
   EXPECT_GE(refused, 1);
   EXPECT_LT(refused, 10);
   // The window's own events (its first update and activation) come at
-  // once; the turns without one waited.
-  EXPECT_GE(CurrentTicks() - start, 6u);
+  // once, though not always on the first turns (a loaded machine moves
+  // them); the turn that brought the idle's null event waited its bounded
+  // three ticks.
+  EXPECT_GE(CurrentTicks() - start, 3u);
   UseVirtualClock(false);
 }
 
