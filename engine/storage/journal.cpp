@@ -442,7 +442,8 @@ OSErr Scan(std::map<PageAddress, PageReplay>* pages, WindowReader* window, Recov
       continue;
     }
     if (position + kFrameSize > length) break;
-    const uint8_t* image = reader.View(position + kJournalFrameHeaderSize, kPageSize, frame.data() + kJournalFrameHeaderSize);
+    const uint8_t* image =
+        reader.View(position + kJournalFrameHeaderSize, kPageSize, frame.data() + kJournalFrameHeaderSize);
     if (!image || Crc32c(image, kPageSize, seed) != crc) break;
     // The frame's checksum covers the image, sealed as it was appended: its
     // own checksum is checked once a page, on the image the replay starts
