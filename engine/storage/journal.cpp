@@ -129,13 +129,16 @@ void FrameHeader(uint8_t* h, PageAddress address, uint32_t flags) {
   StoreLE32(h + 12, flags);
 }
 
-// Writes the frames appended since the last write.
-OSErr WritePending() {
+// Writes the frames appended since the last write; with `padAhead` (a write
+// a sync follows) the zeros ahead of them too. The frames of a long commit
+// written on the way to its commit frame go without: the next write covers
+// those blocks anyway, before the one sync.
+OSErr WritePending(bool padAhead) {
   Journal& j = J();
   if (j.pending.empty()) return 0;
   const size_t frames = j.pending.size();
   const int64_t end = int64_t(j.pendingAt) + int64_t(frames);
-  if (end > kJournalStep && end > j.fileLength) {
+  if (padAhead && end > kJournalStep && end > j.fileLength) {
     int64_t ahead = (end / kJournalStep + 1) * kJournalStep;
     if (ahead <= INT32_MAX) j.pending.resize(size_t(ahead - j.pendingAt), 0);
   }
@@ -176,25 +179,25 @@ bool AllZero(const uint8_t* bytes, int32_t count) {
 // after the last complete one, and a power cut only loses writes made since
 // the last sync, that is of one commit: so such a commit, past the break,
 // means the frames before it were damaged, not torn.
-bool ChainedCommitFollows(const std::vector<uint8_t>& rest, size_t at, uint32_t salt) {
-  const uint8_t* c = rest.data() + at;
+bool ChainedCommitFollows(const uint8_t* rest, size_t size, size_t at, uint32_t salt) {
+  const uint8_t* c = rest + at;
   uint32_t chain = LoadLE32(c + 16);
   uint32_t sequence = LoadLE32(c + 4) + 1;
   size_t p = at + kJournalFrameHeaderSize;
-  while (p + kJournalFrameHeaderSize <= rest.size()) {
-    const uint8_t* h = rest.data() + p;
+  while (p + kJournalFrameHeaderSize <= size) {
+    const uint8_t* h = rest + p;
     uint32_t flags = LoadLE32(h + 12);
     if (LoadLE32(h + 8) != salt || LoadLE32(h + 4) != sequence || flags > kFrameDelta) return false;
     uint32_t seed = Crc32c(h, 16, chain);
     if (flags == kFrameCommit) return LoadLE32(h) == 0 && LoadLE32(h + 16) == seed;
     int32_t payload = kPageSize;
     if (flags == kFrameDelta) {
-      if (p + kJournalFrameHeaderSize + 4 > rest.size()) return false;
+      if (p + kJournalFrameHeaderSize + 4 > size) return false;
       uint32_t body = LoadLE32(h + kJournalFrameHeaderSize);
       if (body > uint32_t(kDeltaLimit)) return false;
       payload = DeltaPayloadSize(int32_t(body));
     }
-    if (p + size_t(kJournalFrameHeaderSize + payload) > rest.size()) return false;
+    if (p + size_t(kJournalFrameHeaderSize + payload) > size) return false;
     if (Crc32c(h + kJournalFrameHeaderSize, payload, seed) != LoadLE32(h + 16)) return false;
     chain = LoadLE32(h + 16);
     p += size_t(kJournalFrameHeaderSize + payload);
@@ -202,44 +205,40 @@ bool ChainedCommitFollows(const std::vector<uint8_t>& rest, size_t at, uint32_t 
   return false;
 }
 
-// After the break at `from`: damage when a complete commit of this
-// generation follows; the commits dropped counted by their commit frames.
-OSErr CommitsAfterBreak(int32_t from, int32_t length, uint32_t salt, uint32_t sequence, RecoveryReport* report) {
-  std::vector<uint8_t> rest(size_t(length - from));
-  if (OSErr err = ReadAt(from, rest.data(), int32_t(rest.size()))) return err;
-  bool damaged = false;
-  int32_t dropped = 0;
-  // Every frame's length is a multiple of 4: every frame starts 4-aligned.
-  for (size_t p = 0; p + kJournalFrameHeaderSize <= rest.size(); p += 4) {
-    const uint8_t* h = rest.data() + p;
-    if (LoadLE32(h) != 0 || LoadLE32(h + 8) != salt || LoadLE32(h + 12) != kFrameCommit || LoadLE32(h + 4) < sequence)
-      continue;
-    ++dropped;
-    if (!damaged) damaged = ChainedCommitFollows(rest, p, salt);
-  }
-  if (damaged) {
-    report->damaged = true;
-    report->commitsDropped = dropped;
-  }
-  return 0;
-}
-
-// The journal as recovery reads it: whole, in one read, when it is at most
-// kHeldJournalBytes (the replay then takes its images and changes from
-// memory, not a read call each), else front to back through a window of
-// 1 MiB, so a scan makes one call per window rather than two per frame.
-// Held whole, a longer journal costs more in page faults than it saves.
+// The journal as recovery reads it: held whole, as a view of the system's
+// cache of the file (no copy; the replay then takes its images and changes
+// from there, not a read call each), else read whole when it is at most
+// kHeldJournalBytes, else front to back through a window of 1 MiB, so a
+// scan makes one call per window rather than two per frame.
 class WindowReader {
  public:
+  WindowReader() = default;
+  WindowReader(const WindowReader&) = delete;
+  WindowReader& operator=(const WindowReader&) = delete;
+  ~WindowReader() { Release(); }
+
   void Reset(int32_t length) {
+    Release();
     length_ = length;
+    if (length <= 0) return;
+    if (MapFileView(J().ref, length, &held_) == 0) {
+      mapped_ = length;
+      return;
+    }
+    if (length <= kHeldJournalBytes) {
+      copy_.reset(new (std::nothrow) uint8_t[size_t(length)]);
+      if (copy_ && ReadAt(0, copy_.get(), length)) copy_.reset();
+      held_ = copy_.get();
+    }
+  }
+  // Lets go of the journal's bytes (before the journal is written again).
+  void Release() {
+    if (mapped_) UnmapFileView(held_, mapped_);
+    mapped_ = 0;
+    held_ = nullptr;
+    copy_.reset();
     start_ = 0;
     window_.clear();
-    held_.reset();
-    if (length <= kHeldJournalBytes) {
-      held_.reset(new (std::nothrow) uint8_t[size_t(length)]);
-      if (held_ && ReadAt(0, held_.get(), length)) held_.reset();
-    }
   }
   OSErr Read(int32_t position, uint8_t* out, int32_t count) {
     if (const uint8_t* at = Held(position, count)) {
@@ -257,19 +256,29 @@ class WindowReader {
     std::memcpy(out, window_.data() + (position - start_), size_t(count));
     return 0;
   }
+  // The bytes at `position`: in the held journal, else read into `scratch`;
+  // null past the end or when the read fails.
+  const uint8_t* View(int32_t position, int32_t count, uint8_t* scratch) {
+    if (const uint8_t* at = Held(position, count)) return at;
+    if (held_) return nullptr;
+    return Read(position, scratch, count) ? nullptr : scratch;
+  }
   // The journal's bytes at `position` when it is held whole; null otherwise.
   const uint8_t* Held(int32_t position, int32_t count) const {
     if (!held_ || position < 0 || count < 0 || position > length_ - count) return nullptr;
-    return held_.get() + position;
+    return held_ + position;
   }
 
  private:
   static constexpr int32_t kWindow = 1 << 20;
+  // Copied whole, a longer journal costs more in page faults than it saves.
   static constexpr int32_t kHeldJournalBytes = 64 << 20;
   int32_t length_ = 0;
   int32_t start_ = 0;
   std::vector<uint8_t> window_;
-  std::unique_ptr<uint8_t[]> held_;
+  const uint8_t* held_ = nullptr;
+  std::unique_ptr<uint8_t[]> copy_;
+  int32_t mapped_ = 0;
 };
 
 // A journal's bytes for the replay: from memory when held, else read.
@@ -279,6 +288,38 @@ OSErr ReplayRead(const WindowReader& reader, int32_t position, uint8_t* out, int
     return 0;
   }
   return ReadAt(position, out, count);
+}
+
+// After the break at `from`: damage when a complete commit of this
+// generation follows; the commits dropped counted by their commit frames.
+// The bytes come from the held journal when it is held.
+OSErr CommitsAfterBreak(const WindowReader& reader, int32_t from, int32_t length, uint32_t salt, uint32_t sequence,
+                        RecoveryReport* report) {
+  const size_t size = size_t(length - from);
+  const uint8_t* rest = reader.Held(from, length - from);
+  std::unique_ptr<uint8_t[]> read;
+  if (!rest) {
+    read.reset(new (std::nothrow) uint8_t[size]);
+    if (!read) return qzerr::kMemFull;
+    if (OSErr err = ReadAt(from, read.get(), int32_t(size))) return err;
+    rest = read.get();
+  }
+  bool damaged = false;
+  int32_t dropped = 0;
+  // Every frame's length is a multiple of 4: every frame starts 4-aligned.
+  // The salt is tested first: it is the word least often matched by chance.
+  for (size_t p = 0; p + kJournalFrameHeaderSize <= size; p += 4) {
+    const uint8_t* h = rest + p;
+    if (LoadLE32(h + 8) != salt || LoadLE32(h) != 0 || LoadLE32(h + 12) != kFrameCommit || LoadLE32(h + 4) < sequence)
+      continue;
+    ++dropped;
+    if (!damaged) damaged = ChainedCommitFollows(rest, size, p, salt);
+  }
+  if (damaged) {
+    report->damaged = true;
+    report->commitsDropped = dropped;
+  }
+  return 0;
 }
 
 // Whether a change body's runs lie inside a page and fill it exactly.
@@ -314,8 +355,10 @@ struct ScanEnd {
 };
 
 // The committed pages of the journal and how to rebuild each.
+// With `checkImages` every page image's own checksum is checked as well:
+// an image failing it stops the frames there.
 OSErr Scan(std::map<PageAddress, PageReplay>* pages, WindowReader* window, RecoveryReport* report,
-           ScanEnd* scanEnd) {
+           ScanEnd* scanEnd, bool checkImages) {
   Journal& j = J();
   uint8_t header[kJournalHeaderSize];
   int32_t length = 0;
@@ -357,8 +400,8 @@ OSErr Scan(std::map<PageAddress, PageReplay>* pages, WindowReader* window, Recov
   window->Reset(length);
   WindowReader& reader = *window;
   while (position + kJournalFrameHeaderSize <= length) {
-    uint8_t* h = frame.data();
-    if (reader.Read(position, h, kJournalFrameHeaderSize)) break;
+    const uint8_t* h = reader.View(position, kJournalFrameHeaderSize, frame.data());
+    if (!h) break;
     PageAddress address = PageAddress(LoadLE32(h));
     uint32_t flags = LoadLE32(h + 12);
     uint32_t crc = LoadLE32(h + 16);
@@ -385,31 +428,50 @@ OSErr Scan(std::map<PageAddress, PageReplay>* pages, WindowReader* window, Recov
     }
     if (address == 0) break;
     if (flags == kFrameDelta) {
-      uint8_t* payload = h + kJournalFrameHeaderSize;
-      if (reader.Read(position + kJournalFrameHeaderSize, payload, 4)) break;
+      uint8_t* scratch = frame.data() + kJournalFrameHeaderSize;
+      const uint8_t* payload = reader.View(position + kJournalFrameHeaderSize, 4, scratch);
+      if (!payload) break;
       int32_t body = int32_t(LoadLE32(payload));
       if (body < 0 || body > kDeltaLimit) break;
       int32_t size = DeltaPayloadSize(body);
-      if (reader.Read(position + kJournalFrameHeaderSize, payload, size)) break;
-      if (Crc32c(payload, size, seed) != crc || !DeltaSound(payload + 4, body)) break;
+      payload = reader.View(position + kJournalFrameHeaderSize, size, scratch);
+      if (!payload || Crc32c(payload, size, seed) != crc || !DeltaSound(payload + 4, body)) break;
       pending.push_back({address, position + kJournalFrameHeaderSize + 4, body});
       chain = crc;
       position += kJournalFrameHeaderSize + size;
       continue;
     }
     if (position + kFrameSize > length) break;
-    uint8_t* image = h + kJournalFrameHeaderSize;
-    if (reader.Read(position + kJournalFrameHeaderSize, image, kPageSize)) break;
-    if (Crc32c(image, kPageSize, seed) != crc) break;
-    if (CheckPage(image, kPageAny, address, idLow)) break;
+    const uint8_t* image =
+        reader.View(position + kJournalFrameHeaderSize, kPageSize, frame.data() + kJournalFrameHeaderSize);
+    if (!image || Crc32c(image, kPageSize, seed) != crc) break;
+    // The frame's checksum covers the image, sealed as it was appended: its
+    // own checksum is checked once a page, on the image the replay starts
+    // from (ImagesSound), unless asked here.
+    if ((checkImages ? CheckPage : CheckPageHeader)(image, kPageAny, address, idLow)) break;
     pending.push_back({address, position + kJournalFrameHeaderSize, -1});
     chain = crc;
     position += kFrameSize;
   }
   report->tailIgnored = position < length || !pending.empty();
   report->breakOffset = position;
-  if (position < length) return CommitsAfterBreak(position, length, salt, sequence, report);
+  if (position < length) return CommitsAfterBreak(reader, position, length, salt, sequence, report);
   return 0;
+}
+
+// Whether the image each page's replay starts from passes its own check.
+bool ImagesSound(const std::map<PageAddress, PageReplay>& pages, const WindowReader& reader, uint64_t identity) {
+  std::vector<uint8_t> image(kPageSize);
+  for (const auto& [address, r] : pages) {
+    if (r.imageAt < 0) continue;
+    const uint8_t* bytes = reader.Held(r.imageAt, kPageSize);
+    if (!bytes) {
+      if (ReadAt(r.imageAt, image.data(), kPageSize)) return false;
+      bytes = image.data();
+    }
+    if (CheckPage(bytes, kPageAny, address, uint32_t(identity))) return false;
+  }
+  return true;
 }
 
 // The recovery report, in the event log at every open that replayed,
@@ -463,7 +525,14 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
   std::map<PageAddress, PageReplay> pages;
   WindowReader reader;
   ScanEnd scanEnd;
-  err = Scan(&pages, &reader, report, &scanEnd);
+  err = Scan(&pages, &reader, report, &scanEnd, false);
+  if (!err && !report->damaged && !ImagesSound(pages, reader, identity)) {
+    // An image appended damaged (its frame's checksum covers it as it was):
+    // the frames stop holding there, as a scan checking every image finds.
+    pages.clear();
+    *report = RecoveryReport();
+    err = Scan(&pages, &reader, report, &scanEnd, true);
+  }
   if (!err && report->damaged) {
     // Nothing is written while the damage stands: not the files, not the
     // journal. Repair keeps the whole journal under another name, replays
@@ -507,9 +576,13 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
       err = ReadAt(at, body.data(), length);
       if (!err) ApplyDelta(body.data(), length, image.data());
     }
+    // Rebuilt from frames whose checksums held, a page that fails its own
+    // check is damage, never written.
+    if (!err && CheckPage(image.data(), kPageAny, it->first, uint32_t(identity))) err = kErrJournalDamaged;
     if (!err) err = WriteReplayedPage(it->first, image.data());
     if (!err) ++report->pagesWritten;
   }
+  reader.Release();
   if (!err && report->pagesWritten && !report->movedAside) {
     // The replayed pages are in the files but not yet on the disk: the
     // journal stays as it is, and the next commits follow its last complete
@@ -574,14 +647,16 @@ OSErr JournalAppendPage(PageAddress address, const uint8_t* page, int32_t* image
   // Offsets are 32-bit: a journal never grows past them.
   if (j.end > INT32_MAX - kFrameSize) return qzerr::kDiskFull;
   if (j.pending.size() >= kPendingBytes)
-    if (OSErr err = WritePending()) return err;
-  size_t at = j.pending.size();
-  j.pending.resize(at + size_t(kFrameSize));
-  uint8_t* frame = j.pending.data() + at;
+    if (OSErr err = WritePending(false)) return err;
+  // Appended as copies, not over zeros first: a long commit's pages are most
+  // of what it journals.
+  uint8_t frame[kJournalFrameHeaderSize];
   FrameHeader(frame, address, kFrameImage);
-  std::memcpy(frame + kJournalFrameHeaderSize, page, kPageSize);
   uint32_t crc = Crc32c(page, kPageSize, Crc32c(frame, 16, j.chain));
   StoreLE32(frame + 16, crc);
+  if (j.pending.capacity() < kPendingBytes + size_t(kFrameSize)) j.pending.reserve(kPendingBytes + size_t(kFrameSize));
+  j.pending.insert(j.pending.end(), frame, frame + kJournalFrameHeaderSize);
+  j.pending.insert(j.pending.end(), page, page + kPageSize);
   if (imageAt) *imageAt = j.end + kJournalFrameHeaderSize;
   j.chain = crc;
   j.end += kFrameSize;
@@ -619,7 +694,7 @@ OSErr JournalAppendChange(PageAddress address, const uint8_t* page, const uint8_
   }
   if (j.end > INT32_MAX - kFrameSize) return qzerr::kDiskFull;
   if (j.pending.size() >= kPendingBytes)
-    if (OSErr err = WritePending()) return err;
+    if (OSErr err = WritePending(false)) return err;
   const int32_t payload = DeltaPayloadSize(int32_t(body.size()));
   size_t k = j.pending.size();
   j.pending.resize(k + size_t(kJournalFrameHeaderSize + payload), 0);
@@ -654,7 +729,7 @@ OSErr JournalCommit(SyncMode mode) {
   FrameHeader(frame, 0, kFrameCommit);
   uint32_t crc = Crc32c(frame, 16, j.chain);
   StoreLE32(frame + 16, crc);
-  OSErr err = WritePending();
+  OSErr err = WritePending(true);
   if (!err && mode == kSyncFull) err = SegmentFileSync(j.ref, 0);
   if (err) {
     // The commit frame is not the journal's until it is written and synced.
@@ -681,7 +756,7 @@ OSErr JournalDropUncommitted() {
 
 OSErr JournalSync() {
   if (!J().ref) return kErrNotOpen;
-  OSErr err = WritePending();
+  OSErr err = WritePending(true);
   return err ? err : SegmentFileSync(J().ref, 0);
 }
 

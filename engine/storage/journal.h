@@ -20,12 +20,13 @@
 //     and what follows them, seeded with the previous frame's CRC (the
 //     header's for the first frame).
 //   past the first MiB of frames, zeros up to a MiB ahead of the last frame
-//     (written with the frames, so most syncs overwrite blocks the file has).
+//     (written with the frames a sync follows, so most syncs overwrite
+//     blocks the file has).
 // Recovery reads frames while salt, sequence and chain hold, keeps the pages
 // of each complete commit (a page's last image, then its later changes in
 // order, over its file's bytes when no image came), stops at the first frame that
-// fails (a torn or foreign tail is ignored), writes the kept pages to their
-// files, syncs them and resets the journal with a new salt. A journal of
+// fails (a torn or foreign tail is ignored) and writes the kept pages to
+// their files; the next checkpoint syncs them and resets the journal. A journal of
 // another database is ignored and replaced.
 #pragma once
 

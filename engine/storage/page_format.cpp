@@ -19,6 +19,10 @@ void SealPage(uint8_t* page) { StoreLE32(page, Crc32c(page + 4, kPageSize - 4, 0
 
 OSErr CheckPage(const uint8_t* page, PageKind kind, PageAddress address, uint32_t identityLow) {
   if (LoadLE32(page) != Crc32c(page + 4, kPageSize - 4, 0)) return kErrDamaged;
+  return CheckPageHeader(page, kind, address, identityLow);
+}
+
+OSErr CheckPageHeader(const uint8_t* page, PageKind kind, PageAddress address, uint32_t identityLow) {
   if (LoadLE16(page + 4) != kPageMagic || page[7] != 0) return kErrDamaged;
   if (page[6] == kPageAny || page[6] >= kPageKindLimit) return kErrDamaged;
   // A sound page of another database: its identity says so before its place.

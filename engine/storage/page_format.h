@@ -54,6 +54,9 @@ void SealPage(uint8_t* page);
 // unless `kind` is kPageAny, the kind. 0, kErrDamaged, kErrForeign or
 // kErrWrongKind.
 OSErr CheckPage(const uint8_t* page, PageKind kind, PageAddress address, uint32_t identityLow);
+// The same checks but the checksum, for bytes another checksum already
+// covers (a journal frame's).
+OSErr CheckPageHeader(const uint8_t* page, PageKind kind, PageAddress address, uint32_t identityLow);
 PageKind PageKindOf(const uint8_t* page);
 
 }  // namespace storage

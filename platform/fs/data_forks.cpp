@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -410,6 +411,26 @@ OSErr SegmentFileSync(int16_t fileNumber, int16_t full) {
     }
   }
   return rc == 0 ? OSErr(0) : qzerr::kIO;
+}
+
+OSErr MapFileView(int16_t fileNumber, int32_t length, const uint8_t** view) {
+  *view = nullptr;
+  ForkFile* f = Find(fileNumber);
+  if (!f) return qzerr::kBadRefNum;
+  if (length <= 0) return qzerr::kParam;
+  // Reads set to fail are reads the caller must make.
+  if (f->failingReads > 0) return qzerr::kParam;
+  int64_t fileLength = LengthOf(f);
+  if (fileLength < 0) return qzerr::kIO;
+  if (length > fileLength) return qzerr::kEndOfFile;
+  void* at = mmap(nullptr, size_t(length), PROT_READ, MAP_PRIVATE | MAP_POPULATE, f->fd, 0);
+  if (at == MAP_FAILED) return errno == ENOMEM ? qzerr::kMemFull : qzerr::kIO;
+  *view = static_cast<const uint8_t*>(at);
+  return 0;
+}
+
+void UnmapFileView(const uint8_t* view, int32_t length) {
+  if (view && length > 0) munmap(const_cast<uint8_t*>(view), size_t(length));
 }
 
 void CorruptFileWrites(int16_t fileNumber, int32_t count, int32_t after) {

@@ -49,6 +49,15 @@ OSErr GetForkFileSpec(int16_t fileNumber, FileSpec* spec);
 // Puts the file's data on disk; with `full` set its other information too.
 OSErr SegmentFileSync(int16_t fileNumber, int16_t full);
 
+// A read-only view of a file's first `length` bytes, mapped from the
+// system's cache instead of copied (a long file read once, front to back).
+// It stays valid until UnmapFileView, while no one cuts the file shorter;
+// bytes written meanwhile may or may not show. -39 when the file is
+// shorter, -50 when reads of it are set to fail (FailFileCalls: the caller
+// reads instead), -108 or -36 when the system refuses.
+OSErr MapFileView(int16_t fileNumber, int32_t length, const uint8_t** view);
+void UnmapFileView(const uint8_t* view, int32_t length);
+
 // Test support for the callers' error paths: after `after` more calls go
 // through, the next `count` reads (with `writes`, writes) of an open file
 // fail with `error`, touching nothing and answering a count of 0. Failing

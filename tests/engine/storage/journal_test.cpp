@@ -346,4 +346,75 @@ TEST_F(StorageTest, ALongJournalRunsAheadWithZerosAndReplaysWhole) {
   ExpectSound();
 }
 
+// One commit longer than the journal's write buffer goes out in pieces
+// before its commit frame; the one sync after it finds the file with its
+// step of zeros ahead, and a kill before any checkpoint replays it whole.
+TEST_F(StorageTest, ALongCommitWrittenInPiecesReplaysWhole) {
+  Create();
+  std::vector<PageAddress> pages;
+  ASSERT_EQ(RunInCommitScope([&] {
+              for (uint32_t v = 1; v <= 300; ++v) {
+                PinnedPage page;
+                if (OSErr e = page.New(kPageOther, 0)) return e;
+                StoreLE32(page.Data() + kPageHeaderSize, v);
+                pages.push_back(page.Address());
+              }
+              return OSErr(0);
+            }),
+            0);
+  const int32_t frames = JournalBytes();
+  ASSERT_GT(frames, 2 << 20);
+  ASSERT_EQ(CloseDataStorage(true), 0);
+  const std::string journal = Bytes("Base.QZD.QZW");
+  EXPECT_EQ(journal.size(), size_t(frames / (1 << 20) + 1) << 20);
+  EXPECT_EQ(journal.find_first_not_of('\0', size_t(frames)), std::string::npos);
+
+  ASSERT_EQ(Open(), 0);
+  EXPECT_EQ(LastRecovery().commitsReplayed, 1);
+  EXPECT_GE(LastRecovery().pagesWritten, 300);
+  EXPECT_EQ(ValueAt(pages[0]), 1u);
+  EXPECT_EQ(ValueAt(pages[299]), 300u);
+  ExpectSound();
+}
+
+// A page image whose frame's checksum holds but whose own does not was
+// appended damaged: the frames stop holding there. With a commit after it
+// that is damage (the open refused, nothing written); as the last commit it
+// is dropped as a torn one would be.
+TEST_F(JournalTest, AnImageFailingItsOwnCheckStopsTheFramesThere) {
+  MakeUncheckpointed();
+  ASSERT_EQ(Open(), 0);
+  ASSERT_EQ(ValueAt(a_), 4u);
+  uint8_t page[kPageSize] = {};
+  StampPageHeader(page, kPageOther, b_, DataIdentityLow());
+  StoreLE32(page + kPageHeaderSize, 99);
+  SealPage(page);
+  page[kPageHeaderSize + 1] ^= 1;  // after the seal
+  ASSERT_EQ(JournalAppendPage(b_, page), 0);
+  ASSERT_EQ(JournalCommit(kSyncFull), 0);
+  ASSERT_EQ(CloseDataStorage(true), 0);
+  const std::string data = Bytes("Base.QZD");
+
+  ASSERT_EQ(Open(), 0);
+  EXPECT_EQ(LastRecovery().commitsReplayed, 3);
+  EXPECT_TRUE(LastRecovery().tailIgnored);
+  EXPECT_EQ(ValueAt(b_), 3u);
+  ASSERT_EQ(SetValue(a_, 5), 0);  // follows the last sound commit
+  ASSERT_EQ(CloseDataStorage(true), 0);
+
+  sandbox_.WriteFile("C/Base.QZD", data);
+  ASSERT_EQ(Open(), 0);
+  ASSERT_EQ(JournalAppendPage(b_, page), 0);  // now followed by a sound commit
+  ASSERT_EQ(JournalCommit(kSyncFull), 0);
+  ASSERT_EQ(SetValue(a_, 6), 0);
+  ASSERT_EQ(CloseDataStorage(true), 0);
+  sandbox_.WriteFile("C/Base.QZD", data);
+  const std::string journal = Bytes("Base.QZD.QZW");
+  EXPECT_EQ(Open(), kErrJournalDamaged);
+  EXPECT_TRUE(LastRecovery().damaged);
+  EXPECT_FALSE(DataStorageOpen());
+  EXPECT_EQ(Bytes("Base.QZD"), data);
+  EXPECT_EQ(Bytes("Base.QZD.QZW"), journal);
+}
+
 }  // namespace

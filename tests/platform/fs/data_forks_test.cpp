@@ -217,3 +217,32 @@ TEST_F(DataForks, InjectedFailuresCanWaitForSomeCallsFirst) {
   EXPECT_EQ(0, FSClose(ref));
   EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/g.dat")), "ww");
 }
+
+TEST_F(DataForks, AFileViewShowsTheBytesAndStaysValidAfterTheClose) {
+  int16_t ref = Open("v.dat", "journal bytes", 1);
+  const uint8_t* view = nullptr;
+  ASSERT_EQ(MapFileView(ref, 7, &view), 0);
+  EXPECT_EQ(FSClose(ref), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(view), 7), "journal");
+  UnmapFileView(view, 7);
+
+  ref = Open("w.dat", "abc", 3);
+  struct Case {
+    int32_t length;
+    bool readsFail;
+    OSErr expected;
+  };
+  for (const Case& c : {Case{4, false, qzerr::kEndOfFile}, Case{0, false, qzerr::kParam},
+                        Case{3, true, qzerr::kParam}}) {
+    if (c.readsFail) FailFileCalls(ref, false, qzerr::kIO, 1);
+    view = reinterpret_cast<const uint8_t*>(1);
+    EXPECT_EQ(MapFileView(ref, c.length, &view), c.expected) << c.length;
+    EXPECT_EQ(view, nullptr);
+  }
+  // The read set to fail is still the caller's to see.
+  char buffer[3] = {};
+  int32_t count = 3;
+  EXPECT_EQ(FSRead(ref, &count, buffer), qzerr::kIO);
+  EXPECT_EQ(MapFileView(0, 3, &view), qzerr::kBadRefNum);
+  EXPECT_EQ(FSClose(ref), 0);
+}
