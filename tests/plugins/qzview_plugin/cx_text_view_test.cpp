@@ -418,6 +418,101 @@ TEST_F(TextViewTest, AClickPlacesTheCaretADragSelectsAndShiftExtends) {
   EXPECT_EQ(Selection(), Sel(0, 11));
 }
 
+// Typing past the last shown line scrolls the caret into view; dragging
+// below the view scrolls down a line a poll; the destination follows.
+TEST_F(TextViewTest, TheSelectionIsScrolledIntoView) {
+  std::string lines;
+  for (int32_t i = 0; i < 30; ++i) lines += "line " + std::to_string(i) + "\r";
+  SetText(lines);
+  TextEditRecord* te = view_->GetRecord();
+  view_->ScrollTo(0, 0, true, kInvalNone);
+  view_->SetSelection(te->teLength, te->teLength);
+  EXPECT_EQ(Type('z'), 0);
+  EXPECT_GT(view_->GetScrollY(), 0);
+  EXPECT_LE(view_->GetScrollY(), view_->GetContentHeight() - view_->GetHeight());
+  EXPECT_EQ(te->destRect.top, te->viewRect.top - view_->GetScrollY());
+  EXPECT_EQ(te->destRect.bottom, 32000);
+
+  view_->ScrollTo(0, 0, true, kInvalNone);
+  view_->SetSelection(0, 0);
+  const int32_t step = view_->GetLineStepV(false);
+  ASSERT_GT(step, 0);
+  Drag(5, 5, std::vector<std::pair<int32_t, int32_t>>(3, {5, view_->GetHeight() + 20}));
+  EXPECT_GE(view_->GetScrollY(), 2 * step);
+  EXPECT_GT(Selection().second, 0);
+}
+
+// A hook takes over the text, keys and clicks; replacing it deletes the
+// old one.
+class RecordingHook : public VTextHook {
+ public:
+  RecordingHook(std::vector<std::string>* log, int32_t* alive) : log_(log), alive_(alive) { ++*alive_; }
+  ~RecordingHook() override { --*alive_; }
+  void SetText(const VValue*, CXTextView*) override { log_->push_back("set"); }
+  void GetText(VString* text, CXTextView*) override {
+    log_->push_back("get");
+    text->SetMacCString("hooked");
+  }
+  int32_t HandleKey(VKeyEvent&, CXTextView*) override {
+    log_->push_back("key");
+    return 0;
+  }
+  bool MouseDown(VMouseEvent&, CXTextView*) override {
+    log_->push_back("mouse");
+    return true;
+  }
+
+ private:
+  std::vector<std::string>* log_;
+  int32_t* alive_;
+};
+
+TEST_F(TextViewTest, ATextHookTakesTheTextKeysAndClicks) {
+  std::vector<std::string> log;
+  int32_t alive = 0;
+  SetText("own");
+  view_->SetTextHook(new RecordingHook(&log, &alive));
+  SetText("other");
+  EXPECT_EQ(Text(), "hooked");
+  EXPECT_EQ(Type('a'), 0);
+  VMouseEvent press(5, 5, 0, false, false, false, false, false, 1, 0);
+  EXPECT_TRUE(view_->MouseDown(press));
+  EXPECT_EQ(log, (std::vector<std::string>{"set", "get", "key", "mouse"}));
+  EXPECT_EQ(view_->GetTextLength(false), 3);  // the record kept its own
+  view_->SetTextHook(new RecordingHook(&log, &alive));
+  EXPECT_EQ(alive, 1);
+  view_->SetTextHook(nullptr);
+  EXPECT_EQ(alive, 0);
+}
+
+// Texts of another character set are converted; margins move the view
+// rectangle inside the frame.
+TEST_F(TextViewTest, TextsConvertAndMarginsInsetTheText) {
+  VUniString value;
+  value.SetUniCString(u"caf\u00E9");
+  view_->SetText(&value, true);
+  EXPECT_EQ(Text(), "caf\x8E");
+  view_->SetText(&value, false);
+  EXPECT_EQ(Text(), "caf\x8E" "caf\x8E");
+  VUniString empty;
+  view_->SetModified(false);
+  view_->SetText(&empty, true);
+  EXPECT_EQ(Text(), "");
+  EXPECT_TRUE(view_->IsModified());
+
+  TextEditRecord* te = view_->GetRecord();
+  const Rect before = te->viewRect;
+  view_->SetMargins(4, 3);
+  EXPECT_EQ(te->viewRect.left, before.left + 3);
+  EXPECT_EQ(te->viewRect.top, before.top + 2);
+  EXPECT_EQ(te->viewRect.right, before.right - 3);
+  EXPECT_EQ(te->viewRect.bottom, before.bottom - 2);
+  // The frame moved: the rectangles keep the margins.
+  view_->GetParent()->SetPosition(20, 15, kInvalNone);
+  EXPECT_EQ(te->viewRect.left, view_->GetOriginX() + 4);
+  EXPECT_EQ(te->viewRect.top, view_->GetOriginY() + 3);
+}
+
 TEST_F(TextViewTest, AStyledTextWithASelectionDraws) {
   SetText("Bold, italic and big\rsecond line");
   view_->SetSelection(0, 4);
