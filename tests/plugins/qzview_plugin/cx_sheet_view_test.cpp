@@ -40,6 +40,7 @@
 #include "plugins/qzview/document/cx_spell_hook.h"
 #include "plugins/qzview/document/cx_view_routines.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
+#include "plugins/qzview/view/cx_sheet_overlays.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
@@ -264,6 +265,37 @@ TEST_F(SheetViewTest, SelectionAndCurrentCellFrameByTheMouseAndHighlightsUndoThe
   Sheet()->RedrawCurrentCell(nullptr);
   Update();
   EXPECT_TRUE(SamePixels(marked, Shot()));
+}
+
+// Over the cells: a page of 100 pixels breaks before columns C and E (two
+// columns of 48 a page) and before row 7 (six rows of 15); a red double
+// line under B2:C2 and a thick black one left of B4. Page lines only while
+// the display shows them.
+TEST_F(SheetViewTest, PageBreaksAndBordersOverTheCells) {
+  Sheet()->ShowCurrentCellFrame(false);
+  Sheet()->Borders().SetHorizontal(CXRange{2, 3, 3, 3}, CXBorderLine::FromColour(8, 0x0000FF));
+  Sheet()->Borders().SetVertical(CXRange{2, 4, 2, 4}, CXBorderLine::FromColour(4, 0x000000));
+  Update();
+  VGridAreaView* cells = Sheet()->GetActiveArea();
+  ASSERT_NE(cells, nullptr);
+  auto overlay = [&](bool shown) {
+    Sheet()->Display().pageBreaksShown = shown ? 1 : 0;
+    VPort* port = cells->AcquirePort();
+    ASSERT_NE(port, nullptr);
+    const bool drawn = CXDrawOverCells(Sheet(), port, 0, 0, cells->GetWidth(), cells->GetHeight(), {100, 100});
+    EXPECT_EQ(drawn, shown);
+    cells->ReleasePort();
+  };
+  overlay(false);
+  const gfx::Surface bordersOnly = Shot();
+  overlay(true);
+  const gfx::Surface withPages = Shot();
+  EXPECT_FALSE(SamePixels(bordersOnly, withPages));
+  // The page line before column C, grey (a pattern of black and white).
+  int32_t h = 0, v = 0;
+  CellPoint(3, 1, 0, 5, &h, &v);
+  EXPECT_NE(withPages.PixelAt(h, v) & 0xFFFFFF, bordersOnly.PixelAt(h + 1, v) & 0xFFFFFF);
+  EXPECT_TRUE(Matches(withPages, "sheet_pages_and_borders"));
 }
 
 // Drop targets in the three modes, the point given in the sheet view's
