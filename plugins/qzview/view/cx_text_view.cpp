@@ -184,6 +184,9 @@ void CXTextView::PlaceDestination() {
   const int16_t right = int16_t(left + (destination.right - destination.left));
   const bool moved = destination.left != left || destination.top != top || destination.right != right;
   destination = Rect{top, left, kDestinationBottom, right};
+  // Placed from the scroll position itself: an offset still waiting for the
+  // next draw is in it now.
+  pendingOffsetH_ = pendingOffsetV_ = 0;
   if (!moved) return;
   VPortSetter setter(textRecord_->inPort);
   TextEditRelayout(textRecord_);

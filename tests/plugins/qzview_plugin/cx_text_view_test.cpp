@@ -433,6 +433,17 @@ TEST_F(TextViewTest, TheSelectionIsScrolledIntoView) {
   EXPECT_EQ(te->destRect.top, te->viewRect.top - view_->GetScrollY());
   EXPECT_EQ(te->destRect.bottom, 32000);
 
+  // A scroll that moves pixels reaches the destination at the next draw,
+  // once, whatever placed the view in between.
+  view_->ScrollTo(0, 0, true, kInvalNone);
+  view_->ScrollByRedraw(0, 30);
+  Draw();
+  EXPECT_EQ(te->destRect.top, te->viewRect.top - 30);
+  view_->ScrollByRedraw(0, 10);
+  view_->ScrollTo(0, 40, true, kInvalNone);
+  Draw();
+  EXPECT_EQ(te->destRect.top, te->viewRect.top - 40);
+
   view_->ScrollTo(0, 0, true, kInvalNone);
   view_->SetSelection(0, 0);
   const int32_t step = view_->GetLineStepV(false);
