@@ -811,8 +811,24 @@ void CXTextView::ApplyStyle(int16_t mode, const TextEditStyle& style, bool redra
 
 void CXTextView::ToggleFace(uint8_t face, bool keepSelection) {
   if (!textRecord_) return;
-  const TextEditStyle style{0, face, 0, 0, RGBColor{0, 0, 0}};
-  ApplyStyle(int16_t(kTextEditToggleFace | kTextEditFace), style, true, keepSelection);
+  if (plainText_) {
+    // One style for the whole text: the bits are added, never taken away.
+    uint8_t present = 0;
+    {
+      VPortSetter setter(textRecord_->inPort);
+      const int16_t start = textRecord_->selStart, end = textRecord_->selEnd;
+      Select(0, kWholeText);
+      int16_t mode = kTextEditFace;
+      TextEditStyle current{};
+      if (TextEditContinuousStyle(&mode, &current, textRecord_)) present = current.face;
+      Select(start, end);
+    }
+    const TextEditStyle style{0, uint8_t(present | face), 0, 0, RGBColor{0, 0, 0}};
+    ApplyStyle(kTextEditFace, style, true, false);
+  } else {
+    const TextEditStyle style{0, face, 0, 0, RGBColor{0, 0, 0}};
+    ApplyStyle(int16_t(kTextEditToggleFace | kTextEditFace), style, true, keepSelection);
+  }
   AfterStyleChange();
 }
 

@@ -351,6 +351,26 @@ TEST_F(TextViewTest, StylesApplyToTheSelectionOrTheWholeText) {
   view_->SetFace(4, true);
   EXPECT_EQ(faceAt(0, 9), 4);
 
+  // A plain view keeps one style: faces are added to the whole text.
+  auto* plain = new CXTextView(view_->GetParent(), false, false, true);
+  VMacString words;
+  words.SetMacCString("plain words");
+  plain->SetText(&words, true);
+  plain->SetSelection(0, 2);
+  plain->ToggleBold(true);
+  plain->ToggleBold(true);
+  plain->ToggleItalic(true);
+  {
+    TextEditRecord* record = plain->GetRecord();
+    TextEditSelect(0, 11, record);
+    int16_t mode = kTextEditFace;
+    TextEditStyle style{};
+    EXPECT_TRUE(TextEditContinuousStyle(&mode, &style, record));
+    EXPECT_EQ(style.face, 1 | 2);
+  }
+  plain->GetParent()->RemoveChild(plain);
+  delete plain;
+
   // Sizes in points become device pixels only on a scaled view.
   auto sizeAt = [&](int32_t start, int32_t end) {
     TextEditSelect(start, end, te);
