@@ -139,6 +139,11 @@ TextEditRecord* TextEditNewStyled(const Rect* destination, const Rect* view);
 void TextEditDispose(TextEditRecord* te);
 // Recomputes the line breaks (after the framework moved the rectangles).
 void TextEditRelayout(TextEditRecord* te);
+// The names the sheet's text view knows these calls by. The layer has one
+// kind of record: a plain one is a styled record kept in one style.
+inline TextEditRecord* TextEditNew(const Rect* destination, const Rect* view) {
+  return TextEditNewStyled(destination, view);
+}
 
 // Selection, activation, the caret.
 void TextEditSelect(int32_t start, int32_t end, TextEditRecord* te);
@@ -197,10 +202,12 @@ OSErr TextEditCopy(TextEditRecord* te);
 OSErr TextEditPaste(TextEditRecord* te);
 // Pastes 'TEXT' with the styles of 'styl' when it is there and sound.
 OSErr TextEditStylePaste(TextEditRecord* te);
+inline OSErr TextEditPasteStyled(TextEditRecord* te) { return TextEditStylePaste(te); }
 
 // Scrolling the selection into view.
 void TextEditAutoView(bool on, TextEditRecord* te);
 void TextEditSelView(TextEditRecord* te);
+inline void TextEditShowSelection(TextEditRecord* te) { TextEditSelView(te); }
 // Moves the text by (dh, dv) pixels within the view (positive dv: down,
 // showing earlier lines) and redraws the view.
 void TextEditScroll(int16_t dh, int16_t dv, TextEditRecord* te);

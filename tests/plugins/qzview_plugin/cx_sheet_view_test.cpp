@@ -40,6 +40,8 @@
 #include "plugins/qzview/document/cx_spell_hook.h"
 #include "plugins/qzview/document/cx_view_routines.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
+#include "plugins/qzview/view/cx_formula_listing.h"
+#include "plugins/qzview/view/cx_sheet_overlays.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
@@ -264,6 +266,91 @@ TEST_F(SheetViewTest, SelectionAndCurrentCellFrameByTheMouseAndHighlightsUndoThe
   Sheet()->RedrawCurrentCell(nullptr);
   Update();
   EXPECT_TRUE(SamePixels(marked, Shot()));
+}
+
+// Over the cells: a page of 100 pixels breaks before columns C and E (two
+// columns of 48 a page) and before row 7 (six rows of 15); a red double
+// line under B2:C2 and a thick black one left of B4. Page lines only while
+// the display shows them.
+TEST_F(SheetViewTest, PageBreaksAndBordersOverTheCells) {
+  Sheet()->ShowCurrentCellFrame(false);
+  Sheet()->Borders().SetHorizontal(CXRange{2, 3, 3, 3}, CXBorderLine::FromColour(8, 0x0000FF));
+  Sheet()->Borders().SetVertical(CXRange{2, 4, 2, 4}, CXBorderLine::FromColour(4, 0x000000));
+  Update();
+  VGridAreaView* cells = Sheet()->GetActiveArea();
+  ASSERT_NE(cells, nullptr);
+  auto overlay = [&](bool shown) {
+    Sheet()->Display().pageBreaksShown = shown ? 1 : 0;
+    VPort* port = cells->AcquirePort();
+    ASSERT_NE(port, nullptr);
+    const bool drawn = CXDrawOverCells(Sheet(), port, 0, 0, cells->GetWidth(), cells->GetHeight(), {100, 100});
+    EXPECT_EQ(drawn, shown);
+    cells->ReleasePort();
+  };
+  overlay(false);
+  const gfx::Surface bordersOnly = Shot();
+  overlay(true);
+  const gfx::Surface withPages = Shot();
+  EXPECT_FALSE(SamePixels(bordersOnly, withPages));
+  // The page line before column C, grey (a pattern of black and white).
+  int32_t h = 0, v = 0;
+  CellPoint(3, 1, 0, 5, &h, &v);
+  EXPECT_NE(withPages.PixelAt(h, v) & 0xFFFFFF, bordersOnly.PixelAt(h + 1, v) & 0xFFFFFF);
+  EXPECT_TRUE(Matches(withPages, "sheet_pages_and_borders"));
+}
+
+// The formula listing: formula cells column by column (values are left
+// out), then two lines of gap and the names; pages of three lines.
+TEST_F(SheetViewTest, FormulaListingInPages) {
+  CXDocument* sheet = Sheet();
+  auto formula = [&](int32_t column, int32_t row, const char* text) {
+    VUniString value;
+    value.SetCString(text, 1);
+    CXCell* made = nullptr;
+    sheet->MakeCellFromValue(column, row, new VUniString(&value), &made, false);
+    ASSERT_TRUE(made && made->IsFormula());
+    Put(column, row, made);
+  };
+  formula(2, 5, "=A1*2");
+  formula(1, 1, "=1+1");
+  formula(2, 2, "=A1");
+  Put(1, 2, new CXValueCell(Text("plain")));
+  VUniString name;
+  name.SetCString("total", 1);
+  sheet->AddCellName(2, 5, &name);
+  const std::vector<CXListingLine> lines = CXLayFormulaListing(sheet, 10, 30);
+  struct Expected {
+    int32_t page, top;
+    std::u16string label;
+  };
+  const Expected expected[] = {
+      {1, 0, u"A1 :"}, {1, 10, u"B2 :"}, {1, 20, u"B5 :"}, {2, 0, u"B5 :"},
+  };
+  ASSERT_EQ(lines.size(), std::size(expected));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lines[i].page, expected[i].page);
+    EXPECT_EQ(lines[i].top, expected[i].top);
+    EXPECT_EQ(lines[i].label, expected[i].label);
+  }
+  EXPECT_EQ(lines[0].text, u"=1+1");
+  EXPECT_EQ(lines[2].text, u"=A1*2");
+  EXPECT_EQ(lines[3].text, u"total");
+  // A page taller than the whole listing keeps the gap before the names.
+  const std::vector<CXListingLine> one = CXLayFormulaListing(sheet, 10, 1000);
+  ASSERT_EQ(one.size(), 4u);
+  EXPECT_EQ(one[3].page, 1);
+  EXPECT_EQ(one[3].top, 50);
+  EXPECT_TRUE(CXLayFormulaListing(sheet, 0, 1000).empty());
+
+  // The first page drawn: the labels, the formulas at one indentation.
+  VPort* port = window_->AcquirePort();
+  ASSERT_NE(port, nullptr);
+  port->SetBackRGB(0xFFFFFF);
+  port->EraseRect(0, 0, kWidth, kHeight);
+  CXDrawListingPage(port, CXLayFormulaListing(sheet, port->GetLineHeight(), 1000), 1, kWidth);
+  window_->ReleasePort();
+  EXPECT_TRUE(Matches(Shot(), "formula_listing_page"));
 }
 
 // Drop targets in the three modes, the point given in the sheet view's
