@@ -34,6 +34,7 @@
 #include "plugins/qzview/model/cx_styles.h"
 #include "plugins/qzview/formula/cx_formula.h"
 #include "plugins/qzview/formula/cx_reference_index.h"
+#include "plugins/qzview/formula/cx_sheet_structure.h"
 
 class CXPackage;
 class CXPlugIn;
@@ -510,6 +511,21 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void ForEachCell(int32_t left, int32_t top, int32_t right, int32_t bottom,
                    const std::function<bool(CXCell*, int32_t, int32_t)>& visit) override;
 
+  // --- structural changes (cx_document_structure.cpp) --------------------------
+  // Columns (rows) inserted before `first` or deleted from it on, and a
+  // block of cells moved to (column, row): the names, attribute ranges and
+  // borders follow, every formula's references are rewritten, and the
+  // reference log keeps what UndoStructure needs to put them back.
+  void InsertLines(bool columns, int32_t first, int32_t count);
+  void DeleteLines(bool columns, int32_t first, int32_t count);
+  void MoveCellBlock(const CXRange& block, int32_t column, int32_t row);
+  // Undoes the last structural change; false when there is none.
+  bool UndoStructure();
+  CXReferenceLog* ReferenceLog() override { return &referenceLog_; }
+  void ShiftLines(bool columns, bool insert, int32_t first, int32_t count) override;
+  CXCell* TakeCell(int32_t column, int32_t row) override;
+  void PlaceCell(int32_t column, int32_t row, CXCell* cell) override;
+
  private:
   void DisposeAllCells();
   // The reader's steps; the document is cleared first.
@@ -534,6 +550,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   mutable FormatList formats_;
   CXCellNameList names_;
   CXReferenceIndex references_{this};
+  CXReferenceLog referenceLog_;
   CXRangeAttributeMap ranges_;
   CXLineAttributeMap columnAttributes_;
   CXLineAttributeMap rowAttributes_;

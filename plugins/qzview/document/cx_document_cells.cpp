@@ -221,6 +221,8 @@ bool CXDocument::MakeCellFromValue(int32_t column, int32_t row, VValue* value, C
 }
 
 void CXDocument::CommitCellValue(int32_t column, int32_t row, CXCell* cell) {
+  // The reference log undoes structural changes of the sheet as it stands.
+  referenceLog_.Clear();
   CXCell* old = CellAt(column, row);
   CXSharedAttributes* attributes = old ? old->Attributes() : nullptr;
   if (cell && attributes && !cell->Attributes()) cell->SetAttributes(attributes);

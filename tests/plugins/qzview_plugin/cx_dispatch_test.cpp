@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/core/host/entry_codes.h"
@@ -199,6 +200,51 @@ TEST_F(SheetDispatchTest, WidthsCurrentCellAndTheNextFilledCell) {
   EXPECT_EQ(walk(1), "1,5");
   EXPECT_EQ(walk(4), "-1,-1");
   EXPECT_EQ(package_->LastError(), 5);
+}
+
+// Commands 63, 64, 73 and 74 move the formulas' references with the
+// columns and rows; the document's undo of the last change gives the
+// formulas back as they were entered.
+TEST_F(SheetDispatchTest, InsertedAndDeletedLinesCarryTheFormulas) {
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  const auto token = int32_t(package_->AreaToken(area));
+  for (const auto& [column, row, text] : {std::tuple{2, 1, "=4"}, std::tuple{3, 1, "=5"}, std::tuple{4, 1, "=B1+C1"},
+                                          std::tuple{1, 3, "=SUM(B1:D1)"}})
+    Text(123, {token, column, row}, text);
+  Run(64, token, 2, 1);  // column B goes
+  EXPECT_EQ(Text(124, {token, 3, 1}), "=#REF!+B1");
+  EXPECT_EQ(Text(124, {token, 1, 3}), "=SUM(#REF!:C1)");
+  EXPECT_EQ(Text(124, {token, 2, 1}), "=5");
+  ASSERT_TRUE(area->Document()->UndoStructure());
+  EXPECT_EQ(Text(124, {token, 2, 1}), "=4");
+  EXPECT_EQ(Text(124, {token, 4, 1}), "=B1+C1");
+  EXPECT_EQ(Text(124, {token, 1, 3}), "=SUM(B1:D1)");
+  const struct {
+    int32_t command, first, count;
+    int32_t column, row;  // where D1's formula is then
+    const char* text;
+  } steps[] = {
+      {63, 1, 2, 6, 1, "=D1+E1"},  // two columns before A
+      {73, 1, 1, 6, 2, "=D2+E2"},  // a row before 1
+      {74, 1, 1, 6, 1, "=D1+E1"},  // and away again
+      {64, 1, 2, 4, 1, "=B1+C1"},
+  };
+  for (const auto& step : steps) {
+    Run(step.command, token, step.first, step.count);
+    EXPECT_EQ(package_->LastError(), 0) << step.command;
+    EXPECT_EQ(Text(124, {token, step.column, step.row}), step.text) << step.command;
+  }
+  // The checks: the column or row must lie in the sheet, an insertion may
+  // not reach past line 268435455.
+  const struct {
+    int32_t command, first, count, error;
+  } refused[] = {{63, 0, 1, 60}, {64, 2049, 1, 60}, {73, 0, 1, 61}, {74, 65536, 1, 61}, {63, 5, 268435451, 64},
+                 {73, 5, 268435451, 64}};
+  for (const auto& r : refused) {
+    Run(r.command, token, r.first, r.count);
+    EXPECT_EQ(package_->LastError(), r.error) << r.command << " " << r.first;
+  }
+  EXPECT_EQ(Text(124, {token, 4, 1}), "=B1+C1");
 }
 
 }  // namespace qzview_dispatch_test
