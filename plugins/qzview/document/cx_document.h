@@ -34,6 +34,7 @@
 #include "plugins/qzview/model/cx_styles.h"
 #include "plugins/qzview/formula/cx_formula.h"
 #include "plugins/qzview/formula/cx_reference_index.h"
+#include "plugins/qzview/formula/cx_restrictions.h"
 #include "plugins/qzview/formula/cx_sheet_structure.h"
 
 class CXPackage;
@@ -507,6 +508,17 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void HostText(int16_t which, VString* text) const override;
   VValue* HostVariable(const VString* name, int32_t* type) override;
   int32_t FindHostMethod(const VString* name, VString* spelling) const override;
+  int32_t FindHostCommand(const VString* name) const override;
+  void HostCommandName(int32_t command, VString* name) const override;
+  // The restriction flag is the stored one; the lists are the document's.
+  bool AllowsVariable(const VString* name) const override {
+    return restrictions_.AllowsVariable(store_.restricted != 0, name);
+  }
+  bool AllowsMethod(int32_t id) const override { return restrictions_.AllowsMethod(store_.restricted != 0, id); }
+  bool AllowsCommand(int32_t number) const override {
+    return restrictions_.AllowsCommand(store_.restricted != 0, number);
+  }
+  CXRestrictions& Restrictions() { return restrictions_; }
   VValue* RunHostMethod(const VString* name, VValue* const* arguments, int32_t count) override;
   void ForEachCell(int32_t left, int32_t top, int32_t right, int32_t bottom,
                    const std::function<bool(CXCell*, int32_t, int32_t)>& visit) override;
@@ -551,6 +563,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   CXCellNameList names_;
   CXReferenceIndex references_{this};
   CXReferenceLog referenceLog_;
+  CXRestrictions restrictions_;
   CXRangeAttributeMap ranges_;
   CXLineAttributeMap columnAttributes_;
   CXLineAttributeMap rowAttributes_;

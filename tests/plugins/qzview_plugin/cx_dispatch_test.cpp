@@ -13,6 +13,7 @@
 #include "framework/core/host/entry_param_block.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/package/cx_commands.h"
 #include "plugins/qzview/package/cx_package.h"
 #include "tests/framework/core/strings/converter_fixture.h"
@@ -245,6 +246,45 @@ TEST_F(SheetDispatchTest, InsertedAndDeletedLinesCarryTheFormulas) {
     EXPECT_EQ(package_->LastError(), r.error) << r.command << " " << r.first;
   }
   EXPECT_EQ(Text(124, {token, 4, 1}), "=B1+C1");
+}
+
+// With the restriction flag set a formula may call only the methods and
+// commands and read only the variables that the document's lists hold; a
+// list never given allows nothing; without the flag everything is allowed.
+TEST_F(SheetDispatchTest, ARestrictedSheetsFormulasKeepToItsLists) {
+  host_.Answer(EX_METHOD_ID, [](EntryParamBlock* b) {
+    b->long1 = std::string(reinterpret_cast<const char*>(b->text + 1), b->text[0]) == "Twice" ? 12 : 0;
+  });
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  const auto token = int32_t(package_->AreaToken(area));
+  CXDocument* document = area->Document();
+  Text(123, {token, 1, 1}, "=Twice(2)");
+  auto code = [&] {
+    auto* formula = static_cast<CXFormulaCell*>(document->CellAt(1, 1));
+    formula->Invalidate();
+    return formula->Evaluate(document, 1, 1);
+  };
+  EXPECT_NE(code(), 30);
+  document->Store().restricted = 1;
+  EXPECT_EQ(code(), 30);
+  document->Restrictions().SetMethods({5});
+  EXPECT_EQ(code(), 30);
+  document->Restrictions().SetMethods({5, 12});
+  EXPECT_NE(code(), 30);
+
+  VStr<31> rate;
+  rate.SetCString("vRate", 0);
+  document->Store().restricted = 0;
+  EXPECT_TRUE(document->AllowsVariable(&rate));
+  EXPECT_TRUE(document->AllowsCommand(459));
+  document->Store().restricted = 1;
+  EXPECT_FALSE(document->AllowsVariable(&rate));
+  EXPECT_FALSE(document->AllowsCommand(459));
+  document->Restrictions().SetVariables({u"VRATE"});
+  document->Restrictions().SetCommands({459});
+  EXPECT_TRUE(document->AllowsVariable(&rate));
+  EXPECT_TRUE(document->AllowsCommand(459));
+  EXPECT_FALSE(document->AllowsCommand(460));
 }
 
 }  // namespace qzview_dispatch_test
