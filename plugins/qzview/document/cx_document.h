@@ -533,6 +533,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void MoveCellBlock(const CXRange& block, int32_t column, int32_t row);
   // Undoes the last structural change; false when there is none.
   bool UndoStructure();
+  // A global recomputation: the formulas that read the host or the clock
+  // drop their results and are computed again when next read.
+  void RefreshVolatileFormulas();
   CXReferenceLog* ReferenceLog() override { return &referenceLog_; }
   void ShiftLines(bool columns, bool insert, int32_t first, int32_t count) override;
   CXCell* TakeCell(int32_t column, int32_t row) override;

@@ -1,6 +1,6 @@
-// The document's structural changes: the grid and the document's own lists
-// move here, the cells' part (references, the index, the undo) is the sheet
-// model's (CXSheetStructure).
+// The document's structural changes and global recomputation: the grid and
+// the document's own lists move here, the cells' part (references, the
+// index, the undo) is the sheet model's (CXSheetStructure).
 #include "plugins/qzview/document/cx_document.h"
 
 void CXDocument::InsertLines(bool columns, int32_t first, int32_t count) {
@@ -59,4 +59,8 @@ CXCell* CXDocument::TakeCell(int32_t column, int32_t row) {
 void CXDocument::PlaceCell(int32_t column, int32_t row, CXCell* cell) {
   // A grid without room for the cell leaves it ours to delete.
   if (cell && SetCell(column, row, cell, true) == cell) delete cell;
+}
+
+void CXDocument::RefreshVolatileFormulas() {
+  if (references_.NotifyAll(NextChangeStamp())) SetChanged();
 }
