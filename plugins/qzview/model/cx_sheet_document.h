@@ -85,6 +85,11 @@ class CXSheetDocument {
   virtual bool FindCellName(const VString* name, int32_t* column, int32_t* row) const { return false; }
   // The dynamic row block (first row and count), false when there is none.
   virtual bool DynamicRows(int32_t* first, int32_t* count) const { return false; }
+  // A column bound to a host array or field: inside the dynamic row block
+  // its rows are the bound elements (a new value, null for none), not the
+  // cells.
+  virtual bool IsBoundColumn(int32_t column) const { return false; }
+  virtual VValue* BoundValue(int32_t column, int32_t row) { return nullptr; }
   // The sheet of another area by its name, or null.
   virtual CXSheetDocument* FindAreaDocument(const VString* name) { return nullptr; }
   // The area's kind (1: its formulas are checked against permission lists).

@@ -477,6 +477,31 @@ TEST_F(FormulaTest, StructuralChangesRewriteFormulasAndUndoPutsThemBack) {
   EXPECT_EQ(f6, 98);
 }
 
+// Inside the dynamic row block a bound column's rows are its elements, not
+// its cells: a reference reads the element and the aggregates count each
+// bound row once, with the cells outside the block.
+TEST_F(FormulaTest, BoundColumnsGiveTheirElementsInsideTheDynamicRows) {
+  sheet_.blockFirst = 3;
+  sheet_.blockRows = 3;
+  sheet_.bound[7] = {30, 40};  // G3, G4; G5 has no element
+  sheet_.PutNumber(7, 1, 1);
+  sheet_.PutNumber(7, 3, 100);  // under the binding
+  sheet_.PutNumber(7, 8, 2);
+  const struct {
+    const char* text;
+    Expected value;
+  } rows[] = {
+      {"=G3", 30.0},           {"=G4*2", 80.0},         {"=G5+0", 0.0},          {"=G1", 1.0},
+      {"=SUM(G1:G10)", 73.0},  {"=MAX(G1:G10)", 40.0},  {"=MIN(G2:G10)", 2.0},   {"=AVERAGE(G1:G10)", 18.25},
+      {"=COUNT(G1:G10)", 4.0}, {"=SUM(G4:G4)", 40.0},   {"=SUM(F1:H2)", 1.0},    {"=VAR(G3:G4)", 25.0},
+  };
+  for (const auto& row : rows)
+    EXPECT_TRUE(Same(Compute(row.text), row.value)) << row.text << " gave " << Describe(Compute(row.text));
+  // Without the block the cells count.
+  sheet_.blockRows = 0;
+  EXPECT_TRUE(Same(Compute("=SUM(G1:G10)"), 103.0));
+}
+
 TEST_F(FormulaTest, AnotherAreasCellsAndNamesAreReachedByItsName) {
   FormulaSheet other;
   other.PutNumber(1, 1, 30);

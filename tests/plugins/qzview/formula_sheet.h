@@ -141,6 +141,18 @@ class FormulaSheet : public TestDocument {
       if (visit(cell, c, r)) return;
   }
   int32_t ContextNumber() const override { return context; }
+  bool DynamicRows(int32_t* first, int32_t* count) const override {
+    if (blockRows == 0) return false;
+    *first = blockFirst;
+    *count = blockRows;
+    return true;
+  }
+  bool IsBoundColumn(int32_t column) const override { return bound.count(column) > 0; }
+  VValue* BoundValue(int32_t column, int32_t row) override {
+    const std::vector<double>& elements = bound.at(column);
+    const size_t at = size_t(row - blockFirst);
+    return at < elements.size() ? new VReal(elements[at]) : nullptr;
+  }
 
   // Puts a formula ("=" first) or a value cell and sends the change wave.
   CXFormulaCell* Put(int32_t column, int32_t row, const std::string& text, FormulaSyntax syntax = kCXSyntaxDocument) {
@@ -192,6 +204,9 @@ class FormulaSheet : public TestDocument {
   std::unique_ptr<CXReferenceUndo> undo;
   CXReferenceLog log;
   int32_t methodCalls = 0;
+  // The dynamic row block and the columns bound in it (their elements).
+  int32_t blockFirst = 0, blockRows = 0;
+  std::map<int32_t, std::vector<double>> bound;
   int32_t context = 0;
 };
 
