@@ -1,6 +1,9 @@
 // The document's structural changes and global recomputation: the grid and
 // the document's own lists move here, the cells' part (references, the
 // index, the undo) is the sheet model's (CXSheetStructure).
+#include <memory>
+#include <vector>
+
 #include "plugins/qzview/document/cx_document.h"
 
 void CXDocument::InsertLines(bool columns, int32_t first, int32_t count) {
@@ -8,7 +11,25 @@ void CXDocument::InsertLines(bool columns, int32_t first, int32_t count) {
 }
 
 void CXDocument::DeleteLines(bool columns, int32_t first, int32_t count) {
+  // The names of the deleted lines go with them; the undo gives them back.
+  struct Kept {
+    int32_t column, row;
+    VUniString name;
+  };
+  auto kept = std::make_shared<std::vector<Kept>>();
+  const int64_t last = int64_t(first) + count - 1;
+  for (int32_t i = 1; i <= names_.Count(); ++i) {
+    const CXCellNameEntry& entry = names_.At(i);
+    const int32_t line = columns ? entry.column : entry.row;
+    if (line >= first && line <= last) kept->push_back({entry.column, entry.row, VUniString(&entry.name)});
+  }
+  const CXReferenceLog::Step* before = referenceLog_.LastStep();
   CXSheetStructure::DeleteLines(this, columns, first, count);
+  const CXReferenceLog::Step* step = referenceLog_.LastStep();
+  if (step != before && !kept->empty())
+    referenceLog_.SetRestore(step, [this, kept] {
+      for (const Kept& k : *kept) names_.Insert(k.column, k.row, &k.name);
+    });
 }
 
 void CXDocument::MoveCellBlock(const CXRange& block, int32_t column, int32_t row) {

@@ -84,6 +84,10 @@ void CXReferenceLog::ReferenceChanged(int32_t column, int32_t row, int32_t unit,
   if (Recording()) open_->changes.push_back({column, row, unit, before});
 }
 
+void CXReferenceLog::SetRestore(const Step* step, std::function<void()> restore) {
+  if (step && !steps_.empty() && steps_.back().get() == step) steps_.back()->restore = std::move(restore);
+}
+
 CXReferenceLog::Step* CXReferenceLog::Open(Kind kind) {
   if (replaying_ != 0) return nullptr;
   open_ = std::make_unique<Step>();
@@ -305,6 +309,7 @@ bool CXSheetStructure::UndoLast(CXSheetDocument* sheet) {
       break;
     }
   }
+  if (step->restore) step->restore();
   --log->replaying_;
   InvalidateFormulas(sheet);
   return true;

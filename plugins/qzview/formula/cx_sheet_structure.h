@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,8 @@ class CXReferenceLog {
     std::vector<std::unique_ptr<CXReferenceUndo>> deleted;  // references marked deleted
     std::vector<Change> changes;
     std::vector<Removed> removed;
+    // What the sheet puts back of its own after the cells (its lists).
+    std::function<void()> restore;
   };
 
   // The steps kept at most; the oldest goes first.
@@ -61,6 +64,8 @@ class CXReferenceLog {
   bool CanUndo() const { return !steps_.empty(); }
   size_t StepCount() const { return steps_.size(); }
   const Step* LastStep() const { return steps_.empty() ? nullptr : steps_.back().get(); }
+  // The sheet's own part of undoing the step just recorded.
+  void SetRestore(const Step* step, std::function<void()> restore);
   // Forgets every step (a new or read document, or a cell changed in a way
   // the log does not follow).
   void Clear();

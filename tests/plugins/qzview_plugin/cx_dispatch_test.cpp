@@ -212,11 +212,18 @@ TEST_F(SheetDispatchTest, InsertedAndDeletedLinesCarryTheFormulas) {
   for (const auto& [column, row, text] : {std::tuple{2, 1, "=4"}, std::tuple{3, 1, "=5"}, std::tuple{4, 1, "=B1+C1"},
                                           std::tuple{1, 3, "=SUM(B1:D1)"}})
     Text(123, {token, column, row}, text);
-  Run(64, token, 2, 1);  // column B goes
+  VStr<31> price;
+  price.SetCString("price", 0);
+  area->Document()->AddCellName(2, 1, &price);
+  Run(64, token, 2, 1);  // column B goes, and its name
+  int32_t named = 0, namedRow = 0;
+  EXPECT_FALSE(area->Document()->CellOfName(&price, &named, &namedRow));
   EXPECT_EQ(Text(124, {token, 3, 1}), "=#REF!+B1");
   EXPECT_EQ(Text(124, {token, 1, 3}), "=SUM(#REF!:C1)");
   EXPECT_EQ(Text(124, {token, 2, 1}), "=5");
   ASSERT_TRUE(area->Document()->UndoStructure());
+  ASSERT_TRUE(area->Document()->CellOfName(&price, &named, &namedRow));
+  EXPECT_EQ(named, 2);
   EXPECT_EQ(Text(124, {token, 2, 1}), "=4");
   EXPECT_EQ(Text(124, {token, 4, 1}), "=B1+C1");
   EXPECT_EQ(Text(124, {token, 1, 3}), "=SUM(B1:D1)");
