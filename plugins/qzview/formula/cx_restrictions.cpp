@@ -25,6 +25,7 @@ void CXRestrictions::Clear() {
   variables_.reset();
   methods_.reset();
   commands_.reset();
+  tables_.reset();
 }
 
 bool CXRestrictions::AllowsVariable(bool restricted, const VString* name) const {
@@ -38,4 +39,8 @@ bool CXRestrictions::AllowsMethod(bool restricted, int32_t id) const { return !r
 
 bool CXRestrictions::AllowsCommand(bool restricted, int32_t number) const {
   return !restricted || (number > 0 && Holds(commands_, number));
+}
+
+bool CXRestrictions::AllowsTable(bool restricted, int32_t number) const {
+  return !restricted || (number > 0 && Holds(tables_, number));
 }

@@ -89,6 +89,12 @@ HandlerTable MakeHandlers() {
   t[232] = CXGetPrintText;
   t[233] = CXSetPrintNumber;
   t[234] = CXGetPrintNumber;
+  t[264] = CXSetAllowedTables;
+  t[265] = CXGetAllowedTables;
+  t[266] = CXSetAllowedMethods;
+  t[267] = CXGetAllowedMethods;
+  t[268] = CXSetAllowedCommands;
+  t[269] = CXGetAllowedCommands;
   return t;
 }
 

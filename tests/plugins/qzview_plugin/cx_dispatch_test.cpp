@@ -11,6 +11,8 @@
 
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
+#include "framework/core/host/host_arrays.h"
+#include "foundation/memory/tagged_value.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
@@ -292,6 +294,87 @@ TEST_F(SheetDispatchTest, ARestrictedSheetsFormulasKeepToItsLists) {
   EXPECT_TRUE(document->AllowsVariable(&rate));
   EXPECT_TRUE(document->AllowsCommand(459));
   EXPECT_FALSE(document->AllowsCommand(460));
+}
+
+// Commands 264 to 269: the tables by number, the methods by name (their ids
+// from the host, back as the host spells them) and the commands by number
+// or by name; names the host does not know are left out.
+TEST_F(SheetDispatchTest, TheAllowedListsAreSetAndReadByNumberOrName) {
+  auto text = [](const EntryParamBlock* b) { return std::string(reinterpret_cast<const char*>(b->text + 1), b->text[0]); };
+  auto answer = [](EntryParamBlock* b, const std::string& name) {
+    b->text2[0] = uint8_t(name.size());
+    std::memcpy(b->text2 + 1, name.data(), name.size());
+  };
+  host_.Answer(EX_METHOD_ID, [&](EntryParamBlock* b) { b->long1 = text(b) == "Twice" ? 12 : text(b) == "Half" ? 13 : 0; });
+  host_.Answer(EX_METHOD_NAME, [&](EntryParamBlock* b) { answer(b, b->shortValue == 12 ? "Twice" : "Half"); });
+  host_.Answer(EX_COMMAND_BY_NAME, [&](EntryParamBlock* b) { b->long1 = text(b) == "Milliseconds" ? 459 : 0; });
+  host_.Answer(EX_COMMAND_NAME, [&](EntryParamBlock* b) { answer(b, b->shortValue == 459 ? "Milliseconds" : ""); });
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  int32_t token = int32_t(package_->AreaToken(area));
+  CXRestrictions& lists = area->Document()->Restrictions();
+  struct Array : TaggedValue {
+    explicit Array(uint8_t kind) : TaggedValue{} {
+      tag = kind;
+      ArrayResize(this, 0);
+    }
+    ~Array() { ClearValue(this); }
+    void Add(const char* name) {
+      VStr<63> text;
+      text.SetCString(name, 0);
+      ArrayAppendText(this, &text);
+    }
+    std::string At(int32_t i) const {
+      VStr<63> text;
+      ArrayGetText(this, i, &text);
+      char out[64] = {};
+      text.GetCString(out, int32_t(sizeof out), 0);
+      return out;
+    }
+  };
+  auto run = [&](int32_t command, Array* array) {
+    void* block[] = {&token, array};
+    package_->DoCommand(command, block, nullptr);
+    return package_->LastError();
+  };
+  Array methods(kTagTextArray);
+  for (const char* name : {"Twice", "Nope", "Half"}) methods.Add(name);
+  ASSERT_EQ(run(266, &methods), 0);
+  EXPECT_EQ(lists.Methods(), (std::vector<int32_t>{12, 13}));
+  Array spelled(kTagTextArray);
+  ArrayResize(&spelled, 1);  // only as many as it holds
+  ASSERT_EQ(run(267, &spelled), 0);
+  EXPECT_EQ(ArrayCount(&spelled), 1);
+  EXPECT_EQ(spelled.At(1), "Twice");
+
+  Array commands(kTagTextArray);
+  commands.Add("Milliseconds");
+  ASSERT_EQ(run(268, &commands), 0);
+  EXPECT_EQ(lists.Commands(), (std::vector<int32_t>{459}));
+  Array numbers(kTagLongintArray);
+  ArrayAppendLong(&numbers, 459);
+  ArrayAppendLong(&numbers, 7);
+  ASSERT_EQ(run(268, &numbers), 0);
+  Array named(kTagTextArray);
+  ArrayResize(&named, 1);
+  ASSERT_EQ(run(269, &named), 0);
+  EXPECT_EQ(named.At(1), "Milliseconds");
+  Array copied(kTagLongintArray);
+  ASSERT_EQ(run(269, &copied), 0);
+  ASSERT_EQ(ArrayCount(&copied), 2);
+  EXPECT_EQ(ArrayGetLong(&copied, 2), 7);
+
+  Array tables(kTagLongintArray);
+  ArrayAppendLong(&tables, 3);
+  ASSERT_EQ(run(264, &tables), 0);
+  Array tablesBack(kTagLongintArray);
+  ASSERT_EQ(run(265, &tablesBack), 0);
+  ASSERT_EQ(ArrayCount(&tablesBack), 1);
+  EXPECT_EQ(ArrayGetLong(&tablesBack, 1), 3);
+  // The wrong kinds of array.
+  EXPECT_EQ(run(264, &methods), 9);
+  EXPECT_EQ(run(266, &numbers), 9);
+  Array dates(kTagDateArray);
+  EXPECT_EQ(run(268, &dates), 7);
 }
 
 }  // namespace qzview_dispatch_test
