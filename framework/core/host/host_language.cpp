@@ -1,5 +1,6 @@
 #include "framework/core/host/host_language.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -36,6 +37,12 @@ enum : int16_t {
   kChoiceItem = 507,
   kVariableNumber = 508,
   kVariableName = 509,
+  // The same codes as the host serves them to formulas: commands by name
+  // and number, project methods by name and id.
+  kCommandByName = 506,
+  kCommandName = 507,
+  kMethodId = 508,
+  kMethodName = 509,
   kRedrawVariable = 511,
   kDeclareVariable = 514,
   kSortArrays = 518,
@@ -243,6 +250,30 @@ int32_t MethodNumber(VHostMethod* method) {
   int32_t number = SendHostCode(kMethodNumber, &block) == 0 ? int32_t(block.long1) : 0;
   method->SetNumber(number);
   return number;
+}
+
+// The numbered names travel as 16-bit numbers: one outside them has no
+// name.
+int32_t CommandNumberByName(const VString* name) {
+  EntryParamBlock block;
+  PutName(&block, name, kNameRoom);
+  return SendHostCode(kCommandByName, &block) == 0 ? int32_t(block.long1) : 0;
+}
+
+void CommandNameByNumber(int32_t command, VString* name) {
+  if (command < 1 || command > INT16_MAX) return name->Empty(false);
+  NumberedText(kCommandName, name, int16_t(command));
+}
+
+int32_t MethodIdByName(const VString* name) {
+  EntryParamBlock block;
+  PutName(&block, name, kNameRoom);
+  return SendHostCode(kMethodId, &block) == 0 ? int32_t(block.long1) : 0;
+}
+
+void MethodSpellingById(int32_t id, VString* name) {
+  if (id < 1 || id > INT16_MAX) return name->Empty(false);
+  NumberedText(kMethodName, name, int16_t(id));
 }
 
 VValue* CallMethod(VHostMethod* method, const VValue* const* values, int32_t count) {

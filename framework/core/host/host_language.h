@@ -70,6 +70,16 @@ class VHostMethod : public VObject {
 
 // The method's number from the host (entry code 117), kept in the method.
 int32_t MethodNumber(VHostMethod* method);
+// A command of the host language by name (entry code 506): its number, 0
+// when there is none; and the name of command n (entry code 507), empty
+// when there is none.
+int32_t CommandNumberByName(const VString* name);
+void CommandNameByNumber(int32_t command, VString* name);
+// A project method's id by name (entry code 508), 0 when there is none;
+// and the host's own spelling of the method with that id (entry code 509),
+// empty when there is none.
+int32_t MethodIdByName(const VString* name);
+void MethodSpellingById(int32_t id, VString* name);
 // Runs the method with the values as parameters (entry code 118); the result
 // as a new value, null when the method is unknown or fails. The records of
 // the call are released through the host afterwards.

@@ -112,6 +112,7 @@ void CXDocument::NewDocumentDefaults() {
 }
 
 void CXDocument::ClearDocument() {
+  referenceLog_.Clear();
   DisposeAllCells();
   SetCurrentCellQuietly(0, 0);
   SetColumnCount(0, true);

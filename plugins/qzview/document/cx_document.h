@@ -34,6 +34,8 @@
 #include "plugins/qzview/model/cx_styles.h"
 #include "plugins/qzview/formula/cx_formula.h"
 #include "plugins/qzview/formula/cx_reference_index.h"
+#include "plugins/qzview/formula/cx_restrictions.h"
+#include "plugins/qzview/formula/cx_sheet_structure.h"
 
 class CXPackage;
 class CXPlugIn;
@@ -506,9 +508,38 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void HostText(int16_t which, VString* text) const override;
   VValue* HostVariable(const VString* name, int32_t* type) override;
   int32_t FindHostMethod(const VString* name, VString* spelling) const override;
+  int32_t FindHostCommand(const VString* name) const override;
+  void HostCommandName(int32_t command, VString* name) const override;
+  // The restriction flag is the stored one; the lists are the document's.
+  bool AllowsVariable(const VString* name) const override {
+    return restrictions_.AllowsVariable(store_.restricted != 0, name);
+  }
+  bool AllowsMethod(int32_t id) const override { return restrictions_.AllowsMethod(store_.restricted != 0, id); }
+  bool AllowsCommand(int32_t number) const override {
+    return restrictions_.AllowsCommand(store_.restricted != 0, number);
+  }
+  CXRestrictions& Restrictions() { return restrictions_; }
   VValue* RunHostMethod(const VString* name, VValue* const* arguments, int32_t count) override;
   void ForEachCell(int32_t left, int32_t top, int32_t right, int32_t bottom,
                    const std::function<bool(CXCell*, int32_t, int32_t)>& visit) override;
+
+  // --- structural changes (cx_document_structure.cpp) --------------------------
+  // Columns (rows) inserted before `first` or deleted from it on, and a
+  // block of cells moved to (column, row): the names, attribute ranges and
+  // borders follow, every formula's references are rewritten, and the
+  // reference log keeps what UndoStructure needs to put them back.
+  void InsertLines(bool columns, int32_t first, int32_t count);
+  void DeleteLines(bool columns, int32_t first, int32_t count);
+  void MoveCellBlock(const CXRange& block, int32_t column, int32_t row);
+  // Undoes the last structural change; false when there is none.
+  bool UndoStructure();
+  // A global recomputation: the formulas that read the host or the clock
+  // drop their results and are computed again when next read.
+  void RefreshVolatileFormulas();
+  CXReferenceLog* ReferenceLog() override { return &referenceLog_; }
+  void ShiftLines(bool columns, bool insert, int32_t first, int32_t count) override;
+  CXCell* TakeCell(int32_t column, int32_t row) override;
+  void PlaceCell(int32_t column, int32_t row, CXCell* cell) override;
 
  private:
   void DisposeAllCells();
@@ -534,6 +565,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   mutable FormatList formats_;
   CXCellNameList names_;
   CXReferenceIndex references_{this};
+  CXReferenceLog referenceLog_;
+  CXRestrictions restrictions_;
   CXRangeAttributeMap ranges_;
   CXLineAttributeMap columnAttributes_;
   CXLineAttributeMap rowAttributes_;

@@ -221,6 +221,8 @@ bool CXDocument::MakeCellFromValue(int32_t column, int32_t row, VValue* value, C
 }
 
 void CXDocument::CommitCellValue(int32_t column, int32_t row, CXCell* cell) {
+  // The reference log undoes structural changes of the sheet as it stands.
+  referenceLog_.Clear();
   CXCell* old = CellAt(column, row);
   CXSharedAttributes* attributes = old ? old->Attributes() : nullptr;
   if (cell && attributes && !cell->Attributes()) cell->SetAttributes(attributes);
@@ -257,12 +259,19 @@ void CXDocument::HostText(int16_t which, VString* text) const {
   if (const VString* kept = package_ ? package_->HostText(which) : nullptr) text->SetString(kept);
 }
 
+// A method is known by its id; the host's own spelling of it replaces the
+// name as written.
 int32_t CXDocument::FindHostMethod(const VString* name, VString* spelling) const {
-  VHostMethod method(name);
-  const int32_t number = MethodNumber(&method);
-  if (number > 0) spelling->SetString(name);
-  return number;
+  const int32_t id = MethodIdByName(name);
+  if (id <= 0) return 0;
+  MethodSpellingById(id, spelling);
+  if (spelling->GetLength() == 0) spelling->SetString(name);
+  return id;
 }
+
+int32_t CXDocument::FindHostCommand(const VString* name) const { return CommandNumberByName(name); }
+
+void CXDocument::HostCommandName(int32_t command, VString* name) const { CommandNameByNumber(command, name); }
 
 VValue* CXDocument::RunHostMethod(const VString* name, VValue* const* arguments, int32_t count) {
   VHostMethod method(name);

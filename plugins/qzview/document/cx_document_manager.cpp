@@ -28,6 +28,7 @@ void CXDocumentManager::Refresh() {
   CXDocument* document = area_ ? area_->Document() : nullptr;
   if (!document) return;
   try {
+    document->RefreshVolatileFormulas();
     document->SetChanged();
     area_->RefreshControls(true);
   } catch (const CXLanguageErrorKind&) {

@@ -436,7 +436,18 @@ CXValuePtr CXEvaluation::PopResolved() {
   return ResolveReferenceValue(Pop());
 }
 
+bool InBoundRows(const CXSheetDocument* document, int32_t column, int32_t row) {
+  int32_t first = 0, count = 0;
+  return document->DynamicRows(&first, &count) && row >= first && int64_t(row) < int64_t(first) + count &&
+         document->IsBoundColumn(column);
+}
+
 CXValuePtr CellValue(CXSheetDocument* document, int32_t column, int32_t row, int32_t* errorCode) {
+  // A bound column gives its element inside the dynamic row block.
+  if (InBoundRows(document, column, row)) {
+    VValue* element = document->BoundValue(column, row);
+    return CXValuePtr(element ? element : MakeEmpty());
+  }
   CXCell* cell = document->SheetCell(column, row);
   if (!cell) return CXValuePtr(MakeEmpty());
   if (cell->IsFormula()) {

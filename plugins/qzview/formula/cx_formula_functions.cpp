@@ -41,15 +41,26 @@ const CXRangeValue* AsRange(const CXValuePtr& value) {
   return static_cast<const CXRangeValue*>(value.get());
 }
 
-// Cells of a range, column by column, each from the top.
+// The places of a range that hold a value, column by column, each from
+// the top: its cells, except that the rows of a bound column inside the
+// dynamic row block are its bound elements, each one place whether a cell
+// lies there or not.
 template <typename Visit>
 void ForCells(const CXRangeValue* range, Visit visit) {
   CXSheetDocument* document = range->document_;
   document->ForEachCell(range->left_, range->top_, range->right_, range->bottom_,
                         [&](CXCell*, int32_t column, int32_t row) {
-                          visit(column, row);
+                          if (!InBoundRows(document, column, row)) visit(column, row);
                           return false;
                         });
+  int32_t first = 0, count = 0;
+  if (!document->DynamicRows(&first, &count) || count < 1) return;
+  const int32_t top = std::max(range->top_, first);
+  const int32_t bottom = int32_t(std::min<int64_t>(range->bottom_, int64_t(first) + count - 1));
+  const int32_t right = std::min(range->right_, document->LastColumn());
+  for (int32_t column = std::max(range->left_, 1); top <= bottom && column <= right; ++column)
+    if (document->IsBoundColumn(column))
+      for (int32_t row = top; row <= bottom; ++row) visit(column, row);
 }
 
 // What the aggregates take: the reals, and (for SUM and AVERAGE) the times
@@ -303,11 +314,13 @@ void RunFunction(CXEvaluation* run, int16_t code) {
         CXValuePtr value = run->Pop();
         const CXRangeValue* range = AsRange(value);
         if (!range) Runtime(19);
-        range->document_->ForEachCell(range->left_, range->top_, range->right_, range->bottom_,
-                                      [&](CXCell* cell, int32_t, int32_t) {
-                                        if (!cell->IsEmpty()) ++count;
-                                        return false;
-                                      });
+        ForCells(range, [&](int32_t column, int32_t row) {
+          if (InBoundRows(range->document_, column, row)) {
+            if (CellValue(range->document_, column, row)->GetValueKind() != kValueKindNone) ++count;
+          } else if (CXCell* cell = range->document_->SheetCell(column, row); cell && !cell->IsEmpty()) {
+            ++count;
+          }
+        });
       }
       return run->Push(MakeReal(double(count)));
     }

@@ -77,6 +77,8 @@ CXValuePtr ResolveReferenceValue(CXValuePtr value);
 // The value of a cell of a sheet (empty when none); throws a formula cell's
 // error. `errorCode` (when given) gets the code instead of throwing.
 CXValuePtr CellValue(CXSheetDocument* document, int32_t column, int32_t row, int32_t* errorCode = nullptr);
+// Whether (column, row) lies in a bound column inside the dynamic row block.
+bool InBoundRows(const CXSheetDocument* document, int32_t column, int32_t row);
 // -1, 0 or 1; an empty side is taken as the empty value of the other's
 // kind; other different kinds are run-time error 19.
 int32_t CompareOperands(const VValue* left, const VValue* right);

@@ -228,4 +228,3 @@ bool CXReferenceIndex::NotifyAll(uint16_t stamp) {
   return Tell(told, stamp);
 }
 
-void CXSheetDocument::KeepReferenceUndo(CXReferenceUndo* record) { delete record; }

@@ -1,5 +1,6 @@
 #include "plugins/qzview/model/cx_formula_cell.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/core/object/vstream.h"
@@ -509,10 +510,23 @@ void CXFormulaCell::BlockMoved(CXSheetDocument* document, int32_t oldColumn, int
     const int32_t w = ResolveCoordinate(r.row, r.rowKind, oldRow);
     int32_t targetC = c, targetR = w;
     if (source.Contains(c, w)) targetC = c + columnShift, targetR = w + rowShift;
+    const CXCellReference before = r;
     r.column = r.columnKind == kCXRefAbsolute ? targetC : targetC - newColumn;
     r.row = r.rowKind == kCXRefAbsolute ? targetR : targetR - newRow;
+    if (r == before) continue;
     WriteReference(r, t + unit);
+    if (document) document->ReferenceRewritten(newColumn, newRow, unit, before);
   }
   Invalidate();
   Register(document, newColumn, newRow);
+}
+
+bool CXFormulaCell::RestoreReference(int32_t unit, const CXCellReference& reference) {
+  if (!code_) return false;
+  const std::vector<int32_t> units = ReferenceUnits();
+  if (std::find(units.begin(), units.end(), unit) == units.end()) return false;
+  WriteReference(reference, code_->Tokens() + unit);
+  RecomputeDeletedFlags();
+  Invalidate();
+  return true;
 }

@@ -103,6 +103,10 @@ class CXFormulaCell : public CXCell {
   int16_t LastError() const { return lastError_; }
   bool HasDeletedColumnReference() const { return hasDeletedColumnRef_ != 0; }
   bool HasDeletedRowReference() const { return hasDeletedRowRef_ != 0; }
+  // Puts a reference record of the code back as it was before a
+  // structural change (the undo of a move); false when `unit` starts no
+  // reference of this cell's code.
+  bool RestoreReference(int32_t unit, const CXCellReference& reference);
   // Set by the document's undo while it inserts deleted columns or rows
   // again (not owned).
   void SetPendingChange(const CXReferenceUndo* record) { pendingChange_ = record; }

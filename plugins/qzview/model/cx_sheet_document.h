@@ -16,6 +16,8 @@ class FormatList;
 class CXCell;
 class CXLinkedCell;
 class CXReferenceIndex;
+class CXReferenceLog;
+struct CXCellReference;
 class CXReferenceUndo;
 class VString;
 class VValue;
@@ -83,6 +85,11 @@ class CXSheetDocument {
   virtual bool FindCellName(const VString* name, int32_t* column, int32_t* row) const { return false; }
   // The dynamic row block (first row and count), false when there is none.
   virtual bool DynamicRows(int32_t* first, int32_t* count) const { return false; }
+  // A column bound to a host array or field: inside the dynamic row block
+  // its rows are the bound elements (a new value, null for none), not the
+  // cells.
+  virtual bool IsBoundColumn(int32_t column) const { return false; }
+  virtual VValue* BoundValue(int32_t column, int32_t row) { return nullptr; }
   // The sheet of another area by its name, or null.
   virtual CXSheetDocument* FindAreaDocument(const VString* name) { return nullptr; }
   // The area's kind (1: its formulas are checked against permission lists).
@@ -116,9 +123,26 @@ class CXSheetDocument {
   // a display pattern.
   virtual void FormatValue(const VValue* value, int16_t format, const VString* pattern, VString* text) const;
   // The undo of structural changes: whether it is kept, and a record of
-  // deleted references handed over (taken).
-  virtual bool KeepsUndo() const { return false; }
+  // deleted references handed over (taken). By default both go to the
+  // reference log while it records a step.
+  virtual bool KeepsUndo() const;
   virtual void KeepReferenceUndo(CXReferenceUndo* record);
+  // A reference record of the formula cell now at (column, row) changed by
+  // a structural change: what it was (for the undo).
+  void ReferenceRewritten(int32_t column, int32_t row, int32_t unit, const CXCellReference& before);
+  // --- structural changes (CXSheetStructure) ---------------------------------
+  // What structural changes did to the formulas, or null (no undo).
+  virtual CXReferenceLog* ReferenceLog() { return nullptr; }
+  const CXReferenceLog* ReferenceLog() const { return const_cast<CXSheetDocument*>(this)->ReferenceLog(); }
+  // The grid and the sheet's own lists make room for `count` columns (rows)
+  // at `first`, or close them; the cells move with the grid. The cells of
+  // deleted lines have been taken off before.
+  virtual void ShiftLines(bool columns, bool insert, int32_t first, int32_t count) {}
+  // Takes the cell off the sheet (the caller's now), or null; the index and
+  // the links are the caller's to update.
+  virtual CXCell* TakeCell(int32_t column, int32_t row) { return nullptr; }
+  // Puts the cell (taken) at an empty place of the sheet.
+  virtual void PlaceCell(int32_t column, int32_t row, CXCell* cell);
   // Visits the cells of a block column by column, each from the top; the
   // visit answers true to stop.
   virtual void ForEachCell(int32_t left, int32_t top, int32_t right, int32_t bottom,

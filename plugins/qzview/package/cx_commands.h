@@ -113,7 +113,17 @@ int32_t CXGetPrintText(CXPackage* package, const CXCommandArgs& args);       // 
 int32_t CXSetPrintNumber(CXPackage* package, const CXCommandArgs& args);     // 233
 int32_t CXGetPrintNumber(CXPackage* package, const CXCommandArgs& args);     // 234
 
+int32_t CXInsertColumns(CXPackage* package, const CXCommandArgs& args);      // 63
+int32_t CXDeleteColumns(CXPackage* package, const CXCommandArgs& args);      // 64
 int32_t CXGetColumnWidth(CXPackage* package, const CXCommandArgs& args);     // 66
+int32_t CXInsertRows(CXPackage* package, const CXCommandArgs& args);         // 73
+int32_t CXDeleteRows(CXPackage* package, const CXCommandArgs& args);         // 74
+int32_t CXSetAllowedTables(CXPackage* package, const CXCommandArgs& args);   // 264
+int32_t CXGetAllowedTables(CXPackage* package, const CXCommandArgs& args);   // 265
+int32_t CXSetAllowedMethods(CXPackage* package, const CXCommandArgs& args);  // 266
+int32_t CXGetAllowedMethods(CXPackage* package, const CXCommandArgs& args);  // 267
+int32_t CXSetAllowedCommands(CXPackage* package, const CXCommandArgs& args); // 268
+int32_t CXGetAllowedCommands(CXPackage* package, const CXCommandArgs& args); // 269
 int32_t CXGetCurrentCell(CXPackage* package, const CXCommandArgs& args);     // 146
 int32_t CXGetNextFilledCell(CXPackage* package, const CXCommandArgs& args);  // 148
 

@@ -52,7 +52,11 @@ HandlerTable MakeHandlers() {
   t[38] = CXSaveFile;
   t[41] = CXSetInformation;
   t[42] = CXGetInformation;
+  t[63] = CXInsertColumns;
+  t[64] = CXDeleteColumns;
   t[66] = CXGetColumnWidth;
+  t[73] = CXInsertRows;
+  t[74] = CXDeleteRows;
   t[87] = CXSetCellName;
   t[88] = CXGetCellName;
   t[89] = CXGetCellNames;
@@ -85,6 +89,12 @@ HandlerTable MakeHandlers() {
   t[232] = CXGetPrintText;
   t[233] = CXSetPrintNumber;
   t[234] = CXGetPrintNumber;
+  t[264] = CXSetAllowedTables;
+  t[265] = CXGetAllowedTables;
+  t[266] = CXSetAllowedMethods;
+  t[267] = CXGetAllowedMethods;
+  t[268] = CXSetAllowedCommands;
+  t[269] = CXGetAllowedCommands;
   return t;
 }
 

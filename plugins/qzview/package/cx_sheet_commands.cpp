@@ -1,7 +1,137 @@
-// Commands 66, 146 and 148: a column's width, the current cell, and the
-// next filled cell from the current one.
+// Commands 63, 64, 73 and 74: columns and rows inserted and deleted;
+// 66, 146 and 148: a column's width, the current cell, and the next filled
+// cell from the current one; 264 to 269: the lists a restricted sheet's
+// formulas keep to.
+#include <algorithm>
+#include <vector>
+
+#include "framework/core/host/host_arrays.h"
+#include "framework/core/host/host_language.h"
+#include "framework/core/strings/vuni_string.h"
+#include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/package/cx_commands.h"
+
+namespace {
+
+// An insertion may not reach past this line.
+constexpr int64_t kLastInsertedLine = 268435455;
+constexpr int16_t kCXErrorTooManyLines = 64;
+// An allowed-commands list that is neither numbers nor names.
+constexpr int16_t kCXErrorNotAList = 7;
+
+int32_t ChangeLines(CXPackage* package, const CXCommandArgs& args, bool columns, bool insert) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  CXDocument* document = scope.Document();
+  const int32_t first = args.Long(1), count = args.Long(2);
+  if (columns) document->CheckColumn(first);
+  else document->CheckRow(first);
+  if (first == kCXLastLine) document->RaiseError(columns ? kCXErrorBadColumn : kCXErrorBadRow);
+  if (count < 1) return 0;
+  if (insert) {
+    if (int64_t(first) + count > kLastInsertedLine) document->RaiseError(kCXErrorTooManyLines);
+    document->InsertLines(columns, first, count);
+  } else {
+    document->DeleteLines(columns, first, count);
+  }
+  if (CXPlugIn* area = scope.Area()) area->RefreshControls(true);
+  return 0;
+}
+
+// The numbers of a numeric array, or of a text array's names through
+// `number` (names the host does not know give nothing).
+std::vector<int32_t> NumbersOf(const TaggedValue* array, int32_t (*number)(const VString*)) {
+  std::vector<int32_t> numbers;
+  const int32_t count = ArrayCount(array);
+  for (int32_t i = 1; i <= count; ++i) {
+    if (!number) {
+      numbers.push_back(ArrayGetLong(array, i));
+      continue;
+    }
+    VUniString name;
+    ArrayGetText(array, i, &name);
+    if (const int32_t n = number(&name); n > 0) numbers.push_back(n);
+  }
+  return numbers;
+}
+
+// A list into a numeric array (resized to it), or as names through `name`
+// into a text array, at most as many as it holds.
+void PutNumbers(CXDocument* document, TaggedValue* array, const std::vector<int32_t>& numbers,
+                void (*name)(int32_t, VString*)) {
+  if (!name) {
+    if (!ArrayResize(array, int32_t(numbers.size()))) document->RaiseError(kCXErrorHostFailed);
+    for (size_t i = 0; i < numbers.size(); ++i) ArraySetLong(array, int32_t(i + 1), numbers[i]);
+    return;
+  }
+  const int32_t room = std::min<int32_t>(ArrayCount(array), int32_t(numbers.size()));
+  for (int32_t i = 1; i <= room; ++i) {
+    VUniString text;
+    name(numbers[size_t(i - 1)], &text);
+    ArraySetText(array, i, &text);
+  }
+}
+
+}  // namespace
+
+int32_t CXSetAllowedTables(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  auto* array = static_cast<TaggedValue*>(args.slots[1]);
+  if (!IsNumericArrayTag(array)) scope.Document()->RaiseError(kCXErrorNotATextArray);
+  scope.Document()->Restrictions().SetTables(NumbersOf(array, nullptr));
+  return 0;
+}
+
+int32_t CXGetAllowedTables(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  auto* array = static_cast<TaggedValue*>(args.slots[1]);
+  if (!IsNumericArrayTag(array)) scope.Document()->RaiseError(kCXErrorNotATextArray);
+  const auto& tables = scope.Document()->Restrictions().Tables();
+  PutNumbers(scope.Document(), array, tables ? *tables : std::vector<int32_t>{}, nullptr);
+  return 0;
+}
+
+int32_t CXSetAllowedMethods(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  auto* array = static_cast<TaggedValue*>(args.slots[1]);
+  if (!IsTextArrayTag(array)) scope.Document()->RaiseError(kCXErrorNotATextArray);
+  scope.Document()->Restrictions().SetMethods(NumbersOf(array, MethodIdByName));
+  return 0;
+}
+
+int32_t CXGetAllowedMethods(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  auto* array = static_cast<TaggedValue*>(args.slots[1]);
+  if (!IsTextArrayTag(array)) scope.Document()->RaiseError(kCXErrorNotATextArray);
+  const auto& methods = scope.Document()->Restrictions().Methods();
+  PutNumbers(scope.Document(), array, methods ? *methods : std::vector<int32_t>{}, MethodSpellingById);
+  return 0;
+}
+
+int32_t CXSetAllowedCommands(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  auto* array = static_cast<TaggedValue*>(args.slots[1]);
+  const bool names = IsTextArrayTag(array);
+  if (!names && !IsNumericArrayTag(array)) scope.Document()->RaiseError(kCXErrorNotAList);
+  scope.Document()->Restrictions().SetCommands(NumbersOf(array, names ? CommandNumberByName : nullptr));
+  return 0;
+}
+
+int32_t CXGetAllowedCommands(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  auto* array = static_cast<TaggedValue*>(args.slots[1]);
+  const bool names = IsTextArrayTag(array);
+  if (!names && !IsNumericArrayTag(array)) scope.Document()->RaiseError(kCXErrorNotAList);
+  const auto& commands = scope.Document()->Restrictions().Commands();
+  PutNumbers(scope.Document(), array, commands ? *commands : std::vector<int32_t>{},
+             names ? CommandNameByNumber : nullptr);
+  return 0;
+}
+
+int32_t CXInsertColumns(CXPackage* package, const CXCommandArgs& args) { return ChangeLines(package, args, true, true); }
+int32_t CXDeleteColumns(CXPackage* package, const CXCommandArgs& args) { return ChangeLines(package, args, true, false); }
+int32_t CXInsertRows(CXPackage* package, const CXCommandArgs& args) { return ChangeLines(package, args, false, true); }
+int32_t CXDeleteRows(CXPackage* package, const CXCommandArgs& args) { return ChangeLines(package, args, false, false); }
 
 int32_t CXGetColumnWidth(CXPackage* package, const CXCommandArgs& args) {
   CommandScope scope(package, uint32_t(args.Long(0)));

@@ -132,6 +132,32 @@ resource 'Styl' 13000
   hex 000000000000000000000000000000000000000000000000000000000000000000
 end
 
+# The built-in number formats (ids 1 to 255 of a cell's formats, and 1 to
+# 18 of the formula function TEXT): number masks of the display formats.
+# Item 17 has all three sections (positive;negative;zero).
+resource 'STR#' 12261
+  strings
+    "###,##0"
+    "###,##0.00"
+    "0"
+    "0.00"
+    "###,##0;(###,##0)"
+    "###,##0.00;(###,##0.00)"
+    "$###,##0"
+    "$###,##0.00"
+    "$###,##0.00;($###,##0.00)"
+    "0.0"
+    "###,##0.0"
+    "###,##0.000"
+    "000"
+    "^^^,^^0.00"
+    "***,**0.00"
+    "&x"
+    "###,##0.00;-###,##0.00;0.00"
+    "&3"
+  end
+end
+
 # The formula language: the character pairs (typed, as read; none), the
 # function names by code with an argument hint (both name lists), and the
 # texts of the syntax errors (1 to 18) and run-time errors (19 on).

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <random>
 #include <variant>
 
@@ -370,6 +372,134 @@ TEST_F(FormulaTest, DeletedAndInsertedColumnsMoveReferencesWithUndo) {
   std::u16string rowText;
   rows->FormulaText(&rowText, &sheet_, 1, 4, false, kCXFunctionNames);
   EXPECT_EQ(A(rowText), "=A1+A2+#REF!");
+}
+
+// Inserted and deleted columns and rows and moved blocks, on a small sheet:
+// the formulas' text after each change, their values against the same text
+// compiled afresh, and after the undo the very bytes, values and index
+// entries they had before.
+TEST_F(FormulaTest, StructuralChangesRewriteFormulasAndUndoPutsThemBack) {
+  using Place = std::pair<int32_t, int32_t>;
+  const std::pair<Place, const char*> formulas[] = {
+      {{5, 1}, "=B1+B2"}, {{5, 2}, "=SUM(A1:B2)"}, {{5, 3}, "=$B$1*2"}, {{3, 5}, "=A1+B2"}, {{6, 6}, "=E1+1"},
+  };
+  for (const auto& [at, text] : formulas) sheet_.Put(at.first, at.second, text);
+  auto snapshot = [&] {
+    std::map<Place, std::vector<uint8_t>> bytes;
+    for (const auto& [at, cell] : sheet_.cells) {
+      const auto written = Written(false, [&](VStream* s) { cell->Write(s); });
+      bytes[at] = written;
+    }
+    return bytes;
+  };
+  const auto before = snapshot();
+  const auto cellsBefore = sheet_.index.Cells();
+  const auto rangesBefore = sheet_.index.Ranges();
+  const int32_t lastColumn = sheet_.lastColumn, lastRow = sheet_.lastRow;
+
+  const struct {
+    const char* change;
+    std::function<void()> run;
+    std::vector<std::pair<Place, const char*>> after;  // formula texts
+    std::vector<Place> empty;                          // places left empty
+  } rows[] = {
+      {"delete column C", [&] { CXSheetStructure::DeleteLines(&sheet_, true, 3, 1); },
+       {{{4, 1}, "=B1+B2"}, {{4, 2}, "=SUM(A1:B2)"}, {{4, 3}, "=$B$1*2"}, {{5, 6}, "=D1+1"}}, {{3, 5}}},
+      {"delete column B", [&] { CXSheetStructure::DeleteLines(&sheet_, true, 2, 1); },
+       {{{4, 1}, "=#REF!+#REF!"}, {{4, 3}, "=#REF!*2"}, {{2, 5}, "=A1+#REF!"}, {{5, 6}, "=D1+1"}}, {}},
+      {"insert two columns at B", [&] { CXSheetStructure::InsertLines(&sheet_, true, 2, 2); },
+       {{{7, 1}, "=D1+D2"}, {{7, 2}, "=SUM(A1:D2)"}, {{7, 3}, "=$D$1*2"}, {{5, 5}, "=A1+D2"}, {{8, 6}, "=G1+1"}},
+       {{2, 1}, {3, 1}}},
+      {"delete row 1", [&] { CXSheetStructure::DeleteLines(&sheet_, false, 1, 1); },
+       {{{5, 2}, "=#REF!*2"}, {{3, 4}, "=#REF!+B1"}, {{6, 5}, "=#REF!+1"}}, {}},
+      {"insert a row at 2", [&] { CXSheetStructure::InsertLines(&sheet_, false, 2, 1); },
+       {{{5, 1}, "=B1+B3"}, {{5, 3}, "=SUM(A1:B3)"}, {{5, 4}, "=$B$1*2"}, {{3, 6}, "=A1+B3"}, {{6, 7}, "=E1+1"}},
+       {{5, 2}}},
+      {"move A1:B2 to H10", [&] { CXSheetStructure::MoveBlock(&sheet_, CXRange{1, 1, 2, 2}, 8, 10); },
+       {{{5, 1}, "=I10+I11"}, {{5, 2}, "=SUM(H10:I11)"}, {{5, 3}, "=$I$10*2"}, {{3, 5}, "=H10+I11"},
+        {{6, 6}, "=E1+1"}},
+       {{1, 1}, {2, 2}}},
+      {"move the formulas E1:E3 to B8", [&] { CXSheetStructure::MoveBlock(&sheet_, CXRange{5, 1, 5, 3}, 2, 8); },
+       {{{2, 8}, "=B1+B2"}, {{2, 9}, "=SUM(A1:B2)"}, {{2, 10}, "=$B$1*2"}, {{6, 6}, "=B8+1"}}, {{5, 1}}},
+      {"move A1:A2 over B1:B2", [&] { CXSheetStructure::MoveBlock(&sheet_, CXRange{1, 1, 1, 2}, 2, 1); },
+       {{{5, 1}, "=B1+B2"}, {{5, 2}, "=SUM(B1:B2)"}, {{3, 5}, "=B1+B2"}}, {{1, 1}, {1, 2}}},
+      {"move A1:B2 half off the sheet", [&] { CXSheetStructure::MoveBlock(&sheet_, CXRange{1, 1, 2, 2}, 200, 1); },
+       {{{3, 5}, "=GR1+GS2"}}, {{1, 1}, {2, 1}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.change);
+    row.run();
+    for (const auto& [at, text] : row.after) {
+      ASSERT_NE(sheet_.Formula(at.first, at.second), nullptr) << at.first << "," << at.second;
+      EXPECT_EQ(sheet_.Text(at.first, at.second), text);
+    }
+    for (const Place& at : row.empty) EXPECT_EQ(sheet_.SheetCell(at.first, at.second), nullptr);
+    // A formula with a deleted reference fails with 29; every other one
+    // computes what its text computes when entered afresh.
+    for (const auto& [at, cell] : sheet_.cells) {
+      if (!cell->IsFormula()) continue;
+      auto* formula = static_cast<CXFormulaCell*>(cell.get());
+      const int32_t code = formula->Evaluate(&sheet_, at.first, at.second);
+      if (formula->HasDeletedColumnReference() || formula->HasDeletedRowReference()) {
+        EXPECT_EQ(code, 29);
+        continue;
+      }
+      CXFormulaCell fresh;
+      std::u16string text;
+      formula->FormulaText(&text, &sheet_, at.first, at.second, false, kCXFunctionNames);
+      // References past the sheet's edge (the block moved off it) read
+      // back as names.
+      if (!fresh.Compile(&sheet_, text, at.first, at.second, 0, 0, kCXSyntaxDocument) || fresh.UnresolvedCount() > 0)
+        continue;
+      EXPECT_EQ(code, fresh.Evaluate(&sheet_, at.first, at.second)) << A(text);
+      double got = 0, want = 0;
+      EXPECT_EQ(formula->GetNumber(&got), fresh.GetNumber(&want)) << A(text);
+      EXPECT_EQ(got, want) << A(text);
+    }
+    ASSERT_TRUE(CXSheetStructure::UndoLast(&sheet_));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(sheet_.index.Cells(), cellsBefore);
+    EXPECT_EQ(sheet_.index.Ranges(), rangesBefore);
+    EXPECT_EQ(sheet_.lastColumn, lastColumn);
+    EXPECT_EQ(sheet_.lastRow, lastRow);
+    // The values are computed again: E1 follows B1 and F6 follows E1.
+    EXPECT_EQ(sheet_.Formula(6, 6)->Evaluate(&sheet_, 6, 6), 0);
+    double f6 = 0;
+    EXPECT_TRUE(sheet_.Formula(6, 6)->GetNumber(&f6));
+    EXPECT_EQ(f6, 8);
+  }
+  EXPECT_FALSE(CXSheetStructure::UndoLast(&sheet_));
+  // After the undo the index tells the formulas again.
+  sheet_.PutNumber(2, 1, 100);
+  sheet_.Formula(6, 6)->Evaluate(&sheet_, 6, 6);
+  double f6 = 0;
+  sheet_.Formula(6, 6)->GetNumber(&f6);
+  EXPECT_EQ(f6, 98);
+}
+
+// Inside the dynamic row block a bound column's rows are its elements, not
+// its cells: a reference reads the element and the aggregates count each
+// bound row once, with the cells outside the block.
+TEST_F(FormulaTest, BoundColumnsGiveTheirElementsInsideTheDynamicRows) {
+  sheet_.blockFirst = 3;
+  sheet_.blockRows = 3;
+  sheet_.bound[7] = {30, 40};  // G3, G4; G5 has no element
+  sheet_.PutNumber(7, 1, 1);
+  sheet_.PutNumber(7, 3, 100);  // under the binding
+  sheet_.PutNumber(7, 8, 2);
+  const struct {
+    const char* text;
+    Expected value;
+  } rows[] = {
+      {"=G3", 30.0},           {"=G4*2", 80.0},         {"=G5+0", 0.0},          {"=G1", 1.0},
+      {"=SUM(G1:G10)", 73.0},  {"=MAX(G1:G10)", 40.0},  {"=MIN(G2:G10)", 2.0},   {"=AVERAGE(G1:G10)", 18.25},
+      {"=COUNT(G1:G10)", 4.0}, {"=SUM(G4:G4)", 40.0},   {"=SUM(F1:H2)", 1.0},    {"=VAR(G3:G4)", 25.0},
+  };
+  for (const auto& row : rows)
+    EXPECT_TRUE(Same(Compute(row.text), row.value)) << row.text << " gave " << Describe(Compute(row.text));
+  // Without the block the cells count.
+  sheet_.blockRows = 0;
+  EXPECT_TRUE(Same(Compute("=SUM(G1:G10)"), 103.0));
 }
 
 TEST_F(FormulaTest, AnotherAreasCellsAndNamesAreReachedByItsName) {

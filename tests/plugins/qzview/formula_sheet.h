@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/value_kinds.h"
@@ -14,6 +16,7 @@
 #include "framework/core/values/vreal.h"
 #include "plugins/qzview/formula/cx_formula.h"
 #include "plugins/qzview/formula/cx_reference_index.h"
+#include "plugins/qzview/formula/cx_sheet_structure.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "tests/plugins/qzview/sheet_test_support.h"
 
@@ -100,9 +103,56 @@ class FormulaSheet : public TestDocument {
     auto at = areas.find(A(U16(name)));
     return at == areas.end() ? nullptr : at->second;
   }
+  // Outside a structural change the cell's record is kept here, to be
+  // tested on its own.
   bool KeepsUndo() const override { return true; }
-  void KeepReferenceUndo(CXReferenceUndo* record) override { undo.reset(record); }
+  void KeepReferenceUndo(CXReferenceUndo* record) override {
+    if (log.Recording()) log.KeepDeleted(record);
+    else undo.reset(record);
+  }
+  CXReferenceLog* ReferenceLog() override { return &log; }
+  // The grid's part of a structural change: the cells' places move.
+  void ShiftLines(bool columns, bool insert, int32_t first, int32_t count) override {
+    std::map<std::pair<int32_t, int32_t>, std::unique_ptr<CXCell>> moved;
+    for (auto& [at, cell] : cells) {
+      auto key = at;
+      int32_t& place = columns ? key.first : key.second;
+      if (place >= first) place = insert ? place + count : place - count;
+      moved[key] = std::move(cell);
+    }
+    cells = std::move(moved);
+    (columns ? lastColumn : lastRow) += insert ? count : -count;
+  }
+  CXCell* TakeCell(int32_t column, int32_t row) override {
+    auto at = cells.find({column, row});
+    if (at == cells.end()) return nullptr;
+    CXCell* cell = at->second.release();
+    cells.erase(at);
+    return cell;
+  }
+  void PlaceCell(int32_t column, int32_t row, CXCell* cell) override { cells[{column, row}].reset(cell); }
+  void ForEachCell(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                   const std::function<bool(CXCell*, int32_t, int32_t)>& visit) override {
+    std::vector<std::tuple<CXCell*, int32_t, int32_t>> inside;
+    for (auto& [at, cell] : cells)
+      if (at.first >= left && at.first <= right && at.second >= top && at.second <= bottom)
+        inside.emplace_back(cell.get(), at.first, at.second);
+    for (auto& [cell, c, r] : inside)
+      if (visit(cell, c, r)) return;
+  }
   int32_t ContextNumber() const override { return context; }
+  bool DynamicRows(int32_t* first, int32_t* count) const override {
+    if (blockRows == 0) return false;
+    *first = blockFirst;
+    *count = blockRows;
+    return true;
+  }
+  bool IsBoundColumn(int32_t column) const override { return bound.count(column) > 0; }
+  VValue* BoundValue(int32_t column, int32_t row) override {
+    const std::vector<double>& elements = bound.at(column);
+    const size_t at = size_t(row - blockFirst);
+    return at < elements.size() ? new VReal(elements[at]) : nullptr;
+  }
 
   // Puts a formula ("=" first) or a value cell and sends the change wave.
   CXFormulaCell* Put(int32_t column, int32_t row, const std::string& text, FormulaSyntax syntax = kCXSyntaxDocument) {
@@ -152,7 +202,11 @@ class FormulaSheet : public TestDocument {
   std::map<std::string, CXSheetDocument*> areas;
   CXReferenceIndex index{this};
   std::unique_ptr<CXReferenceUndo> undo;
+  CXReferenceLog log;
   int32_t methodCalls = 0;
+  // The dynamic row block and the columns bound in it (their elements).
+  int32_t blockFirst = 0, blockRows = 0;
+  std::map<int32_t, std::vector<double>> bound;
   int32_t context = 0;
 };
 

@@ -6,12 +6,16 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
+#include "framework/core/host/host_arrays.h"
+#include "foundation/memory/tagged_value.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/package/cx_commands.h"
 #include "plugins/qzview/package/cx_package.h"
 #include "tests/framework/core/strings/converter_fixture.h"
@@ -199,6 +203,178 @@ TEST_F(SheetDispatchTest, WidthsCurrentCellAndTheNextFilledCell) {
   EXPECT_EQ(walk(1), "1,5");
   EXPECT_EQ(walk(4), "-1,-1");
   EXPECT_EQ(package_->LastError(), 5);
+}
+
+// Commands 63, 64, 73 and 74 move the formulas' references with the
+// columns and rows; the document's undo of the last change gives the
+// formulas back as they were entered.
+TEST_F(SheetDispatchTest, InsertedAndDeletedLinesCarryTheFormulas) {
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  const auto token = int32_t(package_->AreaToken(area));
+  for (const auto& [column, row, text] : {std::tuple{2, 1, "=4"}, std::tuple{3, 1, "=5"}, std::tuple{4, 1, "=B1+C1"},
+                                          std::tuple{1, 3, "=SUM(B1:D1)"}})
+    Text(123, {token, column, row}, text);
+  VStr<31> price;
+  price.SetCString("price", 0);
+  area->Document()->AddCellName(2, 1, &price);
+  Run(64, token, 2, 1);  // column B goes, and its name
+  int32_t named = 0, namedRow = 0;
+  EXPECT_FALSE(area->Document()->CellOfName(&price, &named, &namedRow));
+  EXPECT_EQ(Text(124, {token, 3, 1}), "=#REF!+B1");
+  EXPECT_EQ(Text(124, {token, 1, 3}), "=SUM(#REF!:C1)");
+  EXPECT_EQ(Text(124, {token, 2, 1}), "=5");
+  ASSERT_TRUE(area->Document()->UndoStructure());
+  ASSERT_TRUE(area->Document()->CellOfName(&price, &named, &namedRow));
+  EXPECT_EQ(named, 2);
+  EXPECT_EQ(Text(124, {token, 2, 1}), "=4");
+  EXPECT_EQ(Text(124, {token, 4, 1}), "=B1+C1");
+  EXPECT_EQ(Text(124, {token, 1, 3}), "=SUM(B1:D1)");
+  const struct {
+    int32_t command, first, count;
+    int32_t column, row;  // where D1's formula is then
+    const char* text;
+  } steps[] = {
+      {63, 1, 2, 6, 1, "=D1+E1"},  // two columns before A
+      {73, 1, 1, 6, 2, "=D2+E2"},  // a row before 1
+      {74, 1, 1, 6, 1, "=D1+E1"},  // and away again
+      {64, 1, 2, 4, 1, "=B1+C1"},
+  };
+  for (const auto& step : steps) {
+    Run(step.command, token, step.first, step.count);
+    EXPECT_EQ(package_->LastError(), 0) << step.command;
+    EXPECT_EQ(Text(124, {token, step.column, step.row}), step.text) << step.command;
+  }
+  // The checks: the column or row must lie in the sheet, an insertion may
+  // not reach past line 268435455.
+  const struct {
+    int32_t command, first, count, error;
+  } refused[] = {{63, 0, 1, 60}, {64, 2049, 1, 60}, {73, 0, 1, 61}, {74, 65536, 1, 61}, {63, 5, 268435451, 64},
+                 {73, 5, 268435451, 64}};
+  for (const auto& r : refused) {
+    Run(r.command, token, r.first, r.count);
+    EXPECT_EQ(package_->LastError(), r.error) << r.command << " " << r.first;
+  }
+  EXPECT_EQ(Text(124, {token, 4, 1}), "=B1+C1");
+}
+
+// With the restriction flag set a formula may call only the methods and
+// commands and read only the variables that the document's lists hold; a
+// list never given allows nothing; without the flag everything is allowed.
+TEST_F(SheetDispatchTest, ARestrictedSheetsFormulasKeepToItsLists) {
+  host_.Answer(EX_METHOD_ID, [](EntryParamBlock* b) {
+    b->long1 = std::string(reinterpret_cast<const char*>(b->text + 1), b->text[0]) == "Twice" ? 12 : 0;
+  });
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  const auto token = int32_t(package_->AreaToken(area));
+  CXDocument* document = area->Document();
+  Text(123, {token, 1, 1}, "=Twice(2)");
+  auto code = [&] {
+    auto* formula = static_cast<CXFormulaCell*>(document->CellAt(1, 1));
+    formula->Invalidate();
+    return formula->Evaluate(document, 1, 1);
+  };
+  EXPECT_NE(code(), 30);
+  document->Store().restricted = 1;
+  EXPECT_EQ(code(), 30);
+  document->Restrictions().SetMethods({5});
+  EXPECT_EQ(code(), 30);
+  document->Restrictions().SetMethods({5, 12});
+  EXPECT_NE(code(), 30);
+
+  VStr<31> rate;
+  rate.SetCString("vRate", 0);
+  document->Store().restricted = 0;
+  EXPECT_TRUE(document->AllowsVariable(&rate));
+  EXPECT_TRUE(document->AllowsCommand(459));
+  document->Store().restricted = 1;
+  EXPECT_FALSE(document->AllowsVariable(&rate));
+  EXPECT_FALSE(document->AllowsCommand(459));
+  document->Restrictions().SetVariables({u"VRATE"});
+  document->Restrictions().SetCommands({459});
+  EXPECT_TRUE(document->AllowsVariable(&rate));
+  EXPECT_TRUE(document->AllowsCommand(459));
+  EXPECT_FALSE(document->AllowsCommand(460));
+}
+
+// Commands 264 to 269: the tables by number, the methods by name (their ids
+// from the host, back as the host spells them) and the commands by number
+// or by name; names the host does not know are left out.
+TEST_F(SheetDispatchTest, TheAllowedListsAreSetAndReadByNumberOrName) {
+  auto text = [](const EntryParamBlock* b) { return std::string(reinterpret_cast<const char*>(b->text + 1), b->text[0]); };
+  auto answer = [](EntryParamBlock* b, const std::string& name) {
+    b->text2[0] = uint8_t(name.size());
+    std::memcpy(b->text2 + 1, name.data(), name.size());
+  };
+  host_.Answer(EX_METHOD_ID, [&](EntryParamBlock* b) { b->long1 = text(b) == "Twice" ? 12 : text(b) == "Half" ? 13 : 0; });
+  host_.Answer(EX_METHOD_NAME, [&](EntryParamBlock* b) { answer(b, b->shortValue == 12 ? "Twice" : "Half"); });
+  host_.Answer(EX_COMMAND_BY_NAME, [&](EntryParamBlock* b) { b->long1 = text(b) == "Milliseconds" ? 459 : 0; });
+  host_.Answer(EX_COMMAND_NAME, [&](EntryParamBlock* b) { answer(b, b->shortValue == 459 ? "Milliseconds" : ""); });
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  int32_t token = int32_t(package_->AreaToken(area));
+  CXRestrictions& lists = area->Document()->Restrictions();
+  struct Array : TaggedValue {
+    explicit Array(uint8_t kind) : TaggedValue{} {
+      tag = kind;
+      ArrayResize(this, 0);
+    }
+    ~Array() { ClearValue(this); }
+    void Add(const char* name) {
+      VStr<63> text;
+      text.SetCString(name, 0);
+      ArrayAppendText(this, &text);
+    }
+    std::string At(int32_t i) const {
+      VStr<63> text;
+      ArrayGetText(this, i, &text);
+      char out[64] = {};
+      text.GetCString(out, int32_t(sizeof out), 0);
+      return out;
+    }
+  };
+  auto run = [&](int32_t command, Array* array) {
+    void* block[] = {&token, array};
+    package_->DoCommand(command, block, nullptr);
+    return package_->LastError();
+  };
+  Array methods(kTagTextArray);
+  for (const char* name : {"Twice", "Nope", "Half"}) methods.Add(name);
+  ASSERT_EQ(run(266, &methods), 0);
+  EXPECT_EQ(lists.Methods(), (std::vector<int32_t>{12, 13}));
+  Array spelled(kTagTextArray);
+  ArrayResize(&spelled, 1);  // only as many as it holds
+  ASSERT_EQ(run(267, &spelled), 0);
+  EXPECT_EQ(ArrayCount(&spelled), 1);
+  EXPECT_EQ(spelled.At(1), "Twice");
+
+  Array commands(kTagTextArray);
+  commands.Add("Milliseconds");
+  ASSERT_EQ(run(268, &commands), 0);
+  EXPECT_EQ(lists.Commands(), (std::vector<int32_t>{459}));
+  Array numbers(kTagLongintArray);
+  ArrayAppendLong(&numbers, 459);
+  ArrayAppendLong(&numbers, 7);
+  ASSERT_EQ(run(268, &numbers), 0);
+  Array named(kTagTextArray);
+  ArrayResize(&named, 1);
+  ASSERT_EQ(run(269, &named), 0);
+  EXPECT_EQ(named.At(1), "Milliseconds");
+  Array copied(kTagLongintArray);
+  ASSERT_EQ(run(269, &copied), 0);
+  ASSERT_EQ(ArrayCount(&copied), 2);
+  EXPECT_EQ(ArrayGetLong(&copied, 2), 7);
+
+  Array tables(kTagLongintArray);
+  ArrayAppendLong(&tables, 3);
+  ASSERT_EQ(run(264, &tables), 0);
+  Array tablesBack(kTagLongintArray);
+  ASSERT_EQ(run(265, &tablesBack), 0);
+  ASSERT_EQ(ArrayCount(&tablesBack), 1);
+  EXPECT_EQ(ArrayGetLong(&tablesBack, 1), 3);
+  // The wrong kinds of array.
+  EXPECT_EQ(run(264, &methods), 9);
+  EXPECT_EQ(run(266, &numbers), 9);
+  Array dates(kTagDateArray);
+  EXPECT_EQ(run(268, &dates), 7);
 }
 
 }  // namespace qzview_dispatch_test

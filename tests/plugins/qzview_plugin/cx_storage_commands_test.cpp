@@ -22,6 +22,7 @@
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_document_manager.h"
+#include "plugins/qzview/model/cx_formula_cell.h"
 #include "framework/core/io/vres_file.h"
 #include "plugins/qzview/package/cx_package.h"
 #include "tests/framework/core/strings/converter_fixture.h"
@@ -362,6 +363,29 @@ TEST_F(StorageCommandsTest, PrintNumbersAreSetAndReadBySelector) {
   EXPECT_EQ(get(20), -1028);
   EXPECT_EQ(get(-1), -1028);
   EXPECT_GE(get(13), 0);
+}
+
+// Refreshing the area is a global recomputation: a formula that reads the
+// clock or the host drops its result, one over cells keeps it, and a
+// formula over the volatile one follows it.
+TEST_F(StorageCommandsTest, TheDocumentManagersRefreshRecomputesVolatileFormulas) {
+  auto put = [&](int32_t row, const char* text) {
+    VUniString formula;
+    formula.SetCString(text, 1);
+    auto* cell = new CXFormulaCell(Sheet(), &formula, 1, row);
+    Sheet()->CommitCellValue(1, row, cell);
+    EXPECT_EQ(cell->Evaluate(Sheet(), 1, row), 0) << text;
+    return cell;
+  };
+  CXFormulaCell* clock = put(1, "=NOW");
+  CXFormulaCell* plain = put(2, "=1+1");
+  CXFormulaCell* after = put(3, "=A1");
+  ASSERT_EQ(after->Evaluate(Sheet(), 1, 3), 0);
+  ASSERT_NE(clock->CachedResult(), nullptr);
+  CXDocumentManager(package_.get(), area_).Refresh();
+  EXPECT_EQ(clock->CachedResult(), nullptr);
+  EXPECT_EQ(after->CachedResult(), nullptr);
+  EXPECT_NE(plain->CachedResult(), nullptr);
 }
 
 TEST_F(StorageCommandsTest, TheDocumentManagerWarnsOnceBeforeAnOlderDocumentIsConverted) {

@@ -542,6 +542,58 @@ TEST_F(QZViewTest, CellNamesAndFormulasRaiseTheirCodes) {
   EXPECT_EQ(LastError(), 75);
 }
 
+// Formulas in the loaded plug-in: TEXT with a built-in number format takes
+// the mask from the plug-in's own resources; a project method and a command
+// are found by name through the host (entry codes 506 to 509), the method
+// written back as the host spells it, the command by its name.
+TEST_F(QZViewTest, FormulasReachTheBuiltInFormatsAndTheHostsNames) {
+  Restart(1700);
+  host_->Answer(EX_METHOD_ID, [](EntryParamBlock* b) { b->long1 = PText(b->text) == "twice" ? 12 : 0; });
+  host_->Answer(EX_METHOD_NAME, [](EntryParamBlock* b) {
+    const std::string name = b->shortValue == 12 ? "Twice" : "";
+    b->text2[0] = uint8_t(name.size());
+    std::memcpy(b->text2 + 1, name.data(), name.size());
+  });
+  host_->Answer(EX_COMMAND_BY_NAME, [](EntryParamBlock* b) { b->long1 = PText(b->text) == "Milliseconds" ? 459 : 0; });
+  host_->Answer(EX_COMMAND_NAME, [](EntryParamBlock* b) {
+    const std::string name = b->shortValue == 459 ? "Milliseconds" : "";
+    b->text2[0] = uint8_t(name.size());
+    std::memcpy(b->text2 + 1, name.data(), name.size());
+  });
+  const int32_t sheet = NewArea();
+  auto put = [&](int32_t row, const std::string& text) {
+    int32_t a = sheet, c = 1, r = row;
+    uint8_t words[256] = {uint8_t(text.size())};
+    std::memcpy(words + 1, text.data(), text.size());
+    void* block[] = {&a, &c, &r, words};
+    Enter(123, block);
+    return LastError();
+  };
+  auto read = [&](int16_t command, int32_t row) {
+    uint8_t words[256] = {};
+    int32_t a = sheet, c = 1, r = row;
+    void* block[] = {&a, &c, &r};
+    intptr_t result = reinterpret_cast<intptr_t>(words);
+    Enter(command, block, &result);
+    return PText(words);
+  };
+  const struct {
+    const char* formula;
+    const char* shown;
+  } formats[] = {
+      {"=TEXT(1234.5;2)", "1,234.50"}, {"=TEXT(-3;6)", "(3.00)"}, {"=TEXT(7;13)", "007"},
+      {"=TEXT(255;16)", "0x00FF"},     {"=TEXT(0;17)", "0.00"},   {"=TEXT(1234;1)", "1,234"},
+  };
+  for (const auto& f : formats) {
+    ASSERT_EQ(put(1, f.formula), 0) << f.formula;
+    EXPECT_EQ(read(96, 1), f.shown) << f.formula;
+  }
+  ASSERT_EQ(put(2, "=twice(2)+Milliseconds"), 0);
+  const std::string text = read(124, 2);
+  EXPECT_NE(text.find("Twice(2)+Milliseconds"), std::string::npos) << text;
+  EXPECT_EQ(text.find("twice"), std::string::npos) << text;
+}
+
 // One area object of a form as the host keeps it.
 struct HostArea {
   EventRecord event{};
