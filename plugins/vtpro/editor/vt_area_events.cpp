@@ -6,12 +6,15 @@
 #include "framework/core/host/entry_codes.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
+#include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 #include "platform/base/endian.h"
 #include "platform/rsrc/resources.h"
 #include "platform/time/clock.h"
 #include "platform/tbx/cursors.h"
+#include "plugins/vtpro/editor/vt_content.h"
 #include "plugins/vtpro/editor/vt_furniture.h"
+#include "plugins/vtpro/editor/vt_toolbar.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
@@ -29,7 +32,7 @@ constexpr int16_t kFailedStoreBeep = 20;
 
 enum : int16_t {
   kEventIdle = 0, kEventMouseDown = 1, kEventKeyDown = 3, kEventAutoKey = 5, kEventUpdate = 6, kEventCreated = 16, kEventClosed = 17,
-  kEventCursor = 18, kEventKeysQuery = 20, kEventActivate = 21, kEventDeactivate = 22, kEventResized = 24, kEventMoved = 25,
+  kEventCursor = 18, kEventKeysQuery = 20, kEventAreaPicture = 26, kEventActivate = 21, kEventDeactivate = 22, kEventResized = 24, kEventMoved = 25,
   kEventLoadRecord = 69, kEventStoreRecord = 70, kEventScrolled = 71
 };
 
@@ -97,22 +100,6 @@ bool NudgeSelection(VTAreaContext* c, int16_t dh, int16_t dv, bool resize) {
   return changed;
 }
 
-// Entry `index` of the plug-in's own pattern list; the system's entry
-// when the plug-in has none.
-Pattern OwnPattern(int16_t index) {
-  const int16_t number = VTPluginResourceNumber(FourCC("PAT#"), 256);
-  Handle list = number ? FetchResource(FourCC("PAT#"), number) : nullptr;
-  if (list != nullptr && HandleByteSize(list) >= 2) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(*list);
-    if (index >= 1 && index <= LoadBE16(bytes) && 2 + 8 * index <= HandleByteSize(list)) {
-      Pattern p;
-      std::memcpy(p.rows, bytes + 2 + 8 * (index - 1), 8);
-      return p;
-    }
-  }
-  return VTSystemPattern(index);
-}
-
 Rect FocusRect(VTRect r) { return Rect{r.top, r.left, r.bottom, r.right}; }
 
 }  // namespace
@@ -144,7 +131,7 @@ void VTDrawFocusFrame(Handle context) {
       break;
     }
     case 1: {
-      const Pattern moving = phase ? OwnPattern(phase) : off;
+      const Pattern moving = phase ? VTOwnPattern(phase) : off;
       SetPenPattern(&moving);
       const Rect r = FocusRect(AreaInset(content, -1));
       OutlineRect(&r);
@@ -174,6 +161,10 @@ void VTDrawArea(Handle context) {
   VTAreaContext* c = VTContext(context);
   if (c->port == nullptr || c->drawingEnabled != 1 || c->inputLocked) return;
   PortKeeper keep(c->port);
+  RgnHandle savedClip = NewRegion();
+  GetClipRegion(savedClip);
+  const Rect frame = FocusRect(AreaInset(c->innerRect, -3));
+  ClipToRect(&frame);
   VTDrawFocusFrame(context);
   c = VTContext(context);
   if (c->eraseBackground) {
@@ -186,6 +177,19 @@ void VTDrawArea(Handle context) {
     c->hRulerDirty = c->vRulerDirty = c->contentDirty = 1;
   }
   const bool colour = c->deepColor != 0;
+  const bool all = c->redrawAll != 0;
+  if (c->showMenuStrip && (all || c->menuStripDirty)) {
+    const bool strip = c->deepColor && c->colorDepth > 3;
+    VTDrawMenuStrip(c->package, VTMenuStripRect(*c), strip, context);
+    c = VTContext(context);
+    if (c->showPreviewButton)
+      VTDrawPreviewButton(int16_t(c->innerRect.right - 12), int16_t(c->innerRect.top + 4), false, 0);
+  }
+  if (c->showPalette && (all || c->paletteDirty)) {
+    if (c->viewMode == kVTDesignView) VTDrawToolBar(VTPaletteBandRect(*c), c->package, context, c->eraseFirst != 0);
+    else VTDrawPaletteRow(context, c->eraseFirst != 0);
+    c = VTContext(context);
+  }
   if (c->showHScroll && c->hScrollDirty) {
     const VTRect b = c->hScrollRect;
     VTDrawHTrack(b, c->hScroll[3], colour, c->hScrollEnabled != 0);
@@ -202,11 +206,24 @@ void VTDrawArea(Handle context) {
       VTDrawArrowButton(b.left, int16_t(b.bottom - 11), c->vScrollEnabled != 0, false, kVTArrowDown);
     }
   }
-  // The strip, palette, rulers and content are the editor drawing's; the
-  // frame clears what it asked of them.
+  if (c->showRulers) {
+    if (c->hRulerDirty) VTDrawHRuler(context);
+    if (c->vRulerDirty) VTDrawVRuler(context);
+    if (c->hRulerDirty || c->vRulerDirty) VTDrawRulerCorner(context);
+  }
+  c = VTContext(context);
+  if (c->viewMode == kVTDesignView && c->contentChanged) VTRebuildContent(context);
+  c = VTContext(context);
+  if (c->contentDirty) {
+    if (c->viewMode == kVTPreviewView) VTShowPreviewPage(context);
+    else VTShowContent(context);
+  }
+  c = VTContext(context);
   c->menuStripDirty = c->paletteDirty = c->vScrollDirty = c->hScrollDirty = 0;
   c->hRulerDirty = c->vRulerDirty = c->contentDirty = 0;
   c->redrawAll = c->contentChanged = c->eraseFirst = 0;
+  SetClipRegion(savedClip);
+  FreeRegion(savedClip);
 }
 
 void VTAreaIdle(Handle context) {
@@ -354,7 +371,7 @@ void VTFieldReport(Handle context, int16_t direction) {
 void VTAreaEvent(EventRecord* event, const Rect* areaRect, ConstStringPtr areaName, int32_t* privateData,
                  Handle package, bool viaWindow) {
   Handle context = VTFindAreaContext(package, uint32_t(*privateData));
-  if (context == nullptr && event->kind != kEventCreated && event->kind != 26) {
+  if (context == nullptr && event->kind != kEventCreated && event->kind != kEventAreaPicture) {
     event->message = kVTNotHandled;
     return;
   }
@@ -450,6 +467,11 @@ void VTAreaEvent(EventRecord* event, const Rect* areaRect, ConstStringPtr areaNa
     case kEventResized:
     case kEventMoved:
     case kEventScrolled: Resize(context, ToAreaRect(*areaRect)); break;
+    case kEventAreaPicture:
+      // The form's table comes in the modifiers for this event.
+      VTDrawAreaPicture(ToAreaRect(*areaRect), areaName, int16_t(event->modifiers), package);
+      event->message = kVTPictureDrawn;
+      break;
     case kEventLoadRecord:
       if (c->formTable > 0) VTFieldReport(context, kVTFieldLoad);
       break;

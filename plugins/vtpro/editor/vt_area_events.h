@@ -4,7 +4,7 @@
 // in the "[table]Area_" field of the form's record.
 //
 // Answers go into the event record's message: 101 the area takes keys, 0
-// it does not, 110 / 111 the focus moves to the next / previous object,
+// it does not, 102 the form editor's picture drawn, 110 / 111 the focus moves to the next / previous object,
 // 112 not handled (the host does its default).
 #pragma once
 
@@ -14,7 +14,7 @@
 #include "platform/tbx/events.h"
 #include "plugins/vtpro/model/vt_report.h"
 
-constexpr intptr_t kVTTakesKeys = 101, kVTNextObject = 110, kVTPreviousObject = 111, kVTNotHandled = 112;
+constexpr intptr_t kVTTakesKeys = 101, kVTPictureDrawn = 102, kVTNextObject = 110, kVTPreviousObject = 111, kVTNotHandled = 112;
 
 // The entry of the area commands: `privateData` holds the area's reference
 // (0 before the area is created); `viaWindow` for selector 83.

@@ -38,17 +38,20 @@ resource 'STR#' 15201
   end
 end
 
-# Plug-in strings: 21 to 23 and 45 the run's status, 28 an area's preview
-# cache file (^0 its reference), 31 the save prompt, 37 the default name
-# before the extension, 38 to 40 the length units.
+# Plug-in strings: 1 and 2 the captions of the form editor's picture, 3 to
+# 6 the menu strip's titles, 21 to 23 and 45 the run's status, 28 an area's
+# preview cache file (^0 its reference), 31 the save prompt, 37 the default
+# name before the extension, 38 to 40 the length units, 48 to 50 the
+# storage field's check (^0 the field's name).
 resource 'STR#' 15202
   strings
-    "" "" "" "" "" "" "" ""
+    "Area: " "Size: " "File" "Edit" "Objects" "Report" "" ""
     "" "" "" "" "" "" "" ""
     "" "" "" "" "Page ^0   " "Page ^0 of ^1   " "Record ^0 of ^1" ""
     "" "" "" "VTP Preview ^0" "" "" "Save the report as:" ""
     "" "" "" "" "Untitled." "points" "mm" "inches"
-    "" "" "" "" "Command-period stops the report."
+    "" "" "" "" "Command-period stops the report." "" ""
+    " - stored in ^0" " - ^0 is not a picture or BLOB field" " - no field ^0"
   end
 end
 

@@ -27,8 +27,11 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/window_records.h"
+#include "plugins/vtpro/editor/vt_content.h"
 #include "plugins/vtpro/editor/vt_area_events.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
+#include "plugins/vtpro/editor/vt_furniture.h"
+#include "plugins/vtpro/editor/vt_objects.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_host.h"
@@ -775,6 +778,237 @@ TEST_F(VTAreaEventTest, TheDrawingPassDrawsActiveAndInactiveScrollBars) {
   c = VTContext(h);
   EXPECT_EQ(c->redrawAll + c->hScrollDirty + c->vScrollDirty, 0);
   Send(&data, 17);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
+}
+
+namespace {
+
+VTObjectRecord DrawnObject(int32_t kind, VTRect bounds) {
+  VTObjectRecord r;
+  VTInitObjectRecord(&r, VTAttributeBlock{});
+  r.kind = kind;
+  r.bounds = bounds;
+  r.foreColor = {0, 0, 0};
+  r.backColor = {65535, 65535, 65535};
+  r.framePattern = 1;
+  r.fillPattern = 0;
+  r.lineWidth = 1;
+  r.fontSize = 9;
+  std::memcpy(r.fontName, "\x0d" "MS Sans Serif", 14);
+  return r;
+}
+
+Handle DrawnText(const char* text) {
+  Handle h = AllocHandle(int32_t(std::strlen(text)));
+  std::memcpy(*h, text, std::strlen(text));
+  return h;
+}
+
+// Counts the pixels of a row segment that are not white.
+int32_t InkBetween(const gfx::Surface& s, int32_t h0, int32_t h1, int32_t v) {
+  int32_t n = 0;
+  for (int32_t h = h0; h < h1; ++h) n += (s.PixelAt(h, v) & gfx::kColorMask) != gfx::MakeColor(255, 255, 255);
+  return n;
+}
+
+}  // namespace
+
+// The editor as a whole in a deep port: the 14-pixel menu strip with its
+// emblem, titles and preview button, the 30-pixel tool bar with the arrow
+// pressed, the content (page, grid, margins, section bars, a guide and the
+// objects with one selected), the rulers under and beside it and both
+// scroll bars.
+TEST_F(VTAreaEventTest, TheDrawingPassDrawsTheWholeEditor) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 300, 420};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  EraseRectArea(&bounds);
+  rect_ = bounds;
+  int32_t data = Create(reinterpret_cast<ConstStringPtr>("\x06" "Report"), 0);
+  Send(&data, 0);
+  Handle h = VTFindAreaContext(package_, uint32_t(data));
+  VTAreaContext* c = VTContext(h);
+  c->focusStyle = 0;
+  VTReportDocument* d = VTDoc(c->document);
+  d->showGrid = 1;
+  d->usePaperRect = 1;
+  d->showMargins = 1;
+  d->sectionBarsShown = 1;
+  d->guidesShown = 1;
+  VTComputePageMetrics(d);
+  const int32_t guides[2] = {1, 150};  // one horizontal guide at v 150
+  ResizeHandle(d->guideList, 8);
+  std::memcpy(*d->guideList, guides, 8);
+  Handle list = d->objectList;
+  VTObjectRecord text = DrawnObject(kVTText, {20, 20, 50, 120});
+  text.contentHandle = DrawnText("Sales report\rby region");
+  VTObjectRecord field = DrawnObject(kVTField, {60, 20, 74, 120});
+  std::memcpy(field.objectName, "\x0b" "[Notes]Name", 12);
+  VTObjectRecord grid = DrawnObject(kVTRectangle, {80, 140, 120, 230});
+  grid.objectFlags = kVTRectangleSides;
+  grid.rowCount = 2;
+  grid.columnCount = 3;
+  VTObjectRecord oval = DrawnObject(kVTOval, {20, 140, 60, 200});
+  oval.fillPattern = 1;
+  oval.backColor = {0xCCCC, 0xCCCC, 0xFFFF};
+  oval.selected = 1;
+  VTObjectRecord line = DrawnObject(kVTLine, {130, 20, 131, 200});
+  for (const VTObjectRecord& o : {text, field, grid, oval, line}) ASSERT_GE(VTAddObject(list, o), 0);
+  VTRenumberObjects(list);
+  VTLayoutArea(c, true);
+  VTMakeOffscreen(h);
+  c = VTContext(h);
+  VTUpdateScrollRanges(c);
+  c->contentChanged = 1;
+  c->redrawAll = 1;
+  VTDrawArea(h);
+  const gfx::Surface* pixels = PortSurface(world);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_TRUE(testkit::MatchesGolden(*pixels, QZ_VTPRO_GOLDENS, QZ_PLUGINS_IMAGES, "design_view"));
+  c = VTContext(h);
+  // The strip's rule 14 below the top of the inner rectangle and the tool
+  // bar's separator 30 below the strip.
+  const int32_t left = c->innerRect.left + 40, top = c->innerRect.top;
+  EXPECT_EQ(pixels->PixelAt(left, top + 14) & gfx::kColorMask, gfx::MakeColor(0, 0, 0));
+  EXPECT_EQ(pixels->PixelAt(c->innerRect.right - 30, top + 14 + 30) & gfx::kColorMask, gfx::MakeColor(0, 0, 0));
+  EXPECT_EQ(c->contentChanged + c->contentDirty + c->redrawAll, 0);
+  Send(&data, 17);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
+}
+
+// The horizontal ruler at scroll 0 in pixels: tick 0 one pixel left of the
+// content, a long tick (5 pixels) every 50 with its label, short ticks (2
+// pixels) between; scrolled by 25 the ticks move with the layout.
+TEST_F(VTAreaEventTest, TheRulerTicksFollowTheScrollPosition) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 200, 300};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  rect_ = bounds;
+  int32_t data = Create(reinterpret_cast<ConstStringPtr>("\x04" "Area"), 0);
+  Send(&data, 0);
+  Handle h = VTFindAreaContext(package_, uint32_t(data));
+  VTAreaContext* c = VTContext(h);
+  VTSetUnitKind(VTDoc(c->document), 1);
+  const gfx::Surface* pixels = PortSurface(world);
+  struct Case {
+    int32_t scroll, tickAt;  // a long tick's h from the content's left
+  };
+  for (const Case& k : {Case{0, 49}, Case{25, 24}}) {
+    EraseRectArea(&bounds);
+    c = VTContext(h);
+    c->hScroll[1] = k.scroll;
+    VTDrawHRuler(h);
+    c = VTContext(h);
+    const int32_t x = c->contentRect.left + k.tickAt, bottom = c->contentRect.bottom;
+    const uint32_t ink = gfx::MakeColor(0x44, 0x44, 0x44);
+    EXPECT_EQ(pixels->PixelAt(x, bottom + 4) & gfx::kColorMask, ink) << k.scroll;
+    EXPECT_EQ(pixels->PixelAt(x + 10, bottom + 1) & gfx::kColorMask, ink) << k.scroll;   // short
+    EXPECT_NE(pixels->PixelAt(x + 10, bottom + 2) & gfx::kColorMask, ink) << k.scroll;   // 2 long
+    EXPECT_GT(InkBetween(*pixels, x + 2, x + 14, bottom + 10), 0) << "label 50";
+  }
+  Send(&data, 17);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
+}
+
+// The objects' own rules: a rectangle's inner grid only with a frame
+// pattern, a text object without text framed only with a frame pattern,
+// order numbers in place of the labels.
+TEST_F(VTAreaEventTest, ObjectsDrawTheirFramesGridsAndNumbersByTheirSettings) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 100, 100};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  Handle area = NewArea(0);
+  const gfx::Surface* pixels = PortSurface(world);
+  struct Case {
+    const char* name;
+    int32_t kind;
+    int16_t framePattern, rows;
+    bool numbers;
+    int32_t innerInk;  // ink along row 40 inside the object (10..89)
+    int32_t edgeInk;   // ink down the left edge (column 10, rows 10..89)
+  };
+  const Case cases[] = {
+      {"grid of 3 rows", kVTRectangle, 1, 3, false, 78, 80},
+      {"rows without a frame", kVTRectangle, 0, 3, false, 0, 0},
+      {"empty text framed", kVTText, 1, 0, false, 0, 80},
+      {"empty text unframed", kVTText, 0, 0, false, 0, 0},
+  };
+  for (const Case& k : cases) {
+    EraseRectArea(&bounds);
+    VTObjectRecord o = DrawnObject(k.kind, {10, 10, 90, 90});
+    o.framePattern = k.framePattern;
+    o.rowCount = k.rows;
+    o.objectFlags = kVTRectangleSides;
+    VTDrawObject(area, o);
+    // Row 36 is the first inner line of three rows (80 / 3 = 26 from 10).
+    EXPECT_EQ(InkBetween(*pixels, 11, 89, 36), k.innerInk) << k.name;
+    int32_t edge = 0;
+    for (int32_t v = 10; v < 90; ++v) edge += (pixels->PixelAt(10, v) & gfx::kColorMask) == gfx::MakeColor(0, 0, 0);
+    EXPECT_EQ(edge, k.edgeInk) << k.name;
+  }
+  // With object numbers an oval shows its number at (left + 3, top + 12).
+  EraseRectArea(&bounds);
+  VTContext(area)->showObjectNumbers = 1;
+  VTObjectRecord oval = DrawnObject(kVTOval, {10, 10, 90, 90});
+  oval.framePattern = 0;
+  oval.order = 7;
+  VTDrawObject(area, oval);
+  EXPECT_GT(InkBetween(*pixels, 13, 22, 20), 0);
+  VTDisposeAreaContext(area);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
+}
+
+// The form editor's picture (event 26, no area yet): the storage field's
+// check by the table in the modifiers, its answer drawn in blue for a BLOB
+// "Report_", the mimic of the editor in a deep port; an area 11 pixels
+// wide gets no horizontal bar.
+TEST_F(VTAreaEventTest, TheFormEditorsPictureNamesTheStorageField) {
+  struct Check {
+    uint8_t type;
+    int16_t table;
+    int16_t item;
+    const char* field;
+  };
+  const Check checks[] = {{30, 1, 48, "[Notes]Report_"}, {3, 1, 48, "[Notes]Report_"},
+                          {2, 1, 49, "[Notes]Report_"}, {30, 9, 50, "Report_"}};
+  for (const Check& k : checks) {
+    gAreaHost.fieldType = k.type;
+    uint8_t field[256];
+    EXPECT_EQ(VTCheckStorageField(k.table, reinterpret_cast<ConstStringPtr>("\x06" "Report"), field), k.item);
+    EXPECT_EQ(AreaText(field), k.field);
+  }
+  gAreaHost.fieldType = 30;
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 160, 380};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  rect_ = Rect{0, 0, 150, 360};
+  int32_t data = 0;
+  EXPECT_EQ(Send(&data, 26, 0, 1), kVTPictureDrawn);
+  const gfx::Surface* pixels = PortSurface(world);
+  // The check's text in blue on the name's line.
+  int32_t blue = 0;
+  for (int32_t h = 0; h < 360; ++h)
+    for (int32_t v = 62; v < 75; ++v) {
+      const uint32_t p = pixels->PixelAt(h, v) & gfx::kColorMask;
+      blue += p == gfx::MakeColor(0, 0, 0xD4);
+    }
+  EXPECT_GT(blue, 20);
+  EXPECT_TRUE(testkit::MatchesGolden(*pixels, QZ_VTPRO_GOLDENS, QZ_PLUGINS_IMAGES, "area_picture"));
+
+  // The horizontal bar along the bottom: none for 11 pixels or less.
+  for (const int16_t width : {11, 12, 40}) {
+    EraseRectArea(&bounds);
+    VTDrawHScrollBar({0, 0, 100, width}, true);
+    EXPECT_EQ(InkBetween(*pixels, 0, 60, 95) > 0, width > 11) << width;
+  }
   SetCurrentPort(screen_);
   DisposeOffscreenWorld(world);
 }
