@@ -1012,3 +1012,128 @@ TEST_F(VTAreaEventTest, TheFormEditorsPictureNamesTheStorageField) {
   SetCurrentPort(screen_);
   DisposeOffscreenWorld(world);
 }
+
+// The menu strip's titles: four without an area, three when the area hides
+// the fourth; a title its command table disables is grey in colour and, in
+// a port without colour, black dimmed by the grey pattern.
+TEST_F(VTAreaEventTest, TheMenuStripShowsItsTitlesAsTheAreaSays) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 20, 300};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  Handle area = NewArea(0);
+  const gfx::Surface* pixels = PortSurface(world);
+  const VTRect strip{0, 0, 15, 300};
+  VTRect boxes[5];
+  ASSERT_EQ(VTMenuTitleBoxes(strip, true, boxes), 5);
+  // Pixels of a title's colour inside its box.
+  auto count = [&](const VTRect& box, uint32_t colour) {
+    int32_t n = 0;
+    for (int32_t h = box.left; h < box.right; ++h)
+      for (int32_t v = box.top + 1; v < box.bottom - 1; ++v) n += (pixels->PixelAt(h, v) & gfx::kColorMask) == colour;
+    return n;
+  };
+  const uint32_t black = gfx::MakeColor(0, 0, 0), grey = gfx::MakeColor(0x88, 0x88, 0x88);
+  struct Case {
+    const char* name;
+    bool withArea, fourth, colour, disableSecond;
+    bool fourthShown;
+    int32_t secondBlack, secondGrey;  // -1: some
+  };
+  const Case cases[] = {
+      {"form editor", false, true, true, false, true, -1, 0},
+      {"fourth hidden", true, false, true, false, false, -1, 0},
+      {"disabled in colour", true, true, true, true, true, 0, -1},
+      {"disabled without colour", true, true, false, true, true, -1, 0},
+  };
+  for (const Case& k : cases) {
+    EraseRectArea(&bounds);
+    VTAreaContext* c = VTContext(area);
+    c->showFourthMenu = k.fourth ? 1 : 0;
+    VTFreeHandle(&c->commandTable);
+    if (k.disableSecond) {
+      // Five title entries of 80 bytes, title 2 (entry 2) disabled.
+      Handle table = AllocZeroedHandle(4 + 5 * 80);
+      const int32_t entries = 5;
+      std::memcpy(*table, &entries, 4);
+      for (int32_t i = 0; i < 5; ++i) {
+        const int16_t enabled = i == 2 ? 0 : 1;
+        std::memcpy(*table + 4 + 80 * i + 72, &enabled, 2);
+      }
+      VTContext(area)->commandTable = table;
+    }
+    VTDrawMenuStrip(package_, strip, k.colour, k.withArea ? area : nullptr);
+    EXPECT_EQ(count(boxes[4], black) > 0, k.fourthShown) << k.name;
+    if (k.secondBlack < 0) EXPECT_GT(count(boxes[2], black), 0) << k.name;
+    else EXPECT_EQ(count(boxes[2], black), k.secondBlack) << k.name;
+    if (k.secondGrey < 0) EXPECT_GT(count(boxes[2], grey), 0) << k.name;
+    else EXPECT_EQ(count(boxes[2], grey), k.secondGrey) << k.name;
+  }
+  VTDisposeAreaContext(area);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
+}
+
+// Section bars in the 3-D look draw grey lines and tabs; with area option
+// 8 the flat look draws them in blue.
+TEST_F(VTAreaEventTest, SectionBarsTakeTheFlatColoursWithOption8) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 400, 300};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  Handle area = NewArea(0);
+  const gfx::Surface* pixels = PortSurface(world);
+  VTReportDocument* d = VTDoc(VTContext(area)->document);
+  d->layoutBounds = {0, 0, 400, 300};
+  const VTSectionRecord& detail = VTSections(d->sectionTable)->records[kVTDetailSection];
+  ASSERT_EQ(detail.sectionActive, 1);
+  const int32_t v = detail.markerRect.top, h = 250;  // on the line, right of the tab
+  struct Case {
+    int32_t options;
+    uint32_t line;
+  };
+  for (const Case& k : {Case{0, gfx::MakeColor(0xAA, 0xAA, 0xAA)}, Case{8, gfx::MakeColor(0, 0, 0xD4)}}) {
+    EraseRectArea(&bounds);
+    VTContext(area)->areaOptions = k.options;
+    EXPECT_EQ(VTLook3D(area), k.options == 0);
+    VTDrawSectionBars(area);
+    EXPECT_EQ(pixels->PixelAt(h, v) & gfx::kColorMask, k.line) << k.options;
+  }
+  VTDisposeAreaContext(area);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
+}
+
+// At actual size a paper narrower than the content ends in a double line
+// (edge and shadow), with nothing of the page beyond it.
+TEST_F(VTAreaEventTest, TheActualSizePreviewShowsANarrowPagesEdge) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 200, 300};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  rect_ = bounds;
+  int32_t data = Create(reinterpret_cast<ConstStringPtr>("\x04" "Area"), 0);
+  Send(&data, 0);
+  Handle h = VTFindAreaContext(package_, uint32_t(data));
+  VTAreaContext* c = VTContext(h);
+  c->viewMode = kVTPreviewView;
+  c->previewZoom = 2;
+  // Paper {0, 0, 300, 100}: narrower than the content, taller than it.
+  const VTRect paper{0, 0, 300, 100};
+  std::memcpy(*VTDoc(c->document)->printRecord + 16, &paper, sizeof paper);
+  VTMakeOffscreen(h);
+  c = VTContext(h);
+  ASSERT_NE(c->offscreen, nullptr);
+  c->hScroll[1] = c->vScroll[1] = 0;
+  EraseRectArea(&bounds);
+  VTDrawActualSizePage(h);
+  const gfx::Surface* pixels = PortSurface(world);
+  const int32_t edge = c->contentRect.left + 100, v = c->contentRect.top + 20;
+  EXPECT_EQ(pixels->PixelAt(edge, v) & gfx::kColorMask, gfx::MakeColor(0, 0, 0));
+  EXPECT_EQ(pixels->PixelAt(edge + 1, v) & gfx::kColorMask, gfx::MakeColor(0, 0, 0));
+  EXPECT_EQ(pixels->PixelAt(edge + 2, v) & gfx::kColorMask, gfx::MakeColor(255, 255, 255));
+  EXPECT_EQ(pixels->PixelAt(edge - 1, v) & gfx::kColorMask, gfx::MakeColor(255, 255, 255));
+  Send(&data, 17);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
+}
