@@ -16,6 +16,7 @@
 #include "plugins/vtpro/editor/vt_furniture.h"
 #include "plugins/vtpro/editor/vt_toolbar.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
+#include "plugins/vtpro/editor/vt_selection.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_host.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr uint16_t kCommandKeys = 0x0100, kShiftKeys = 0x2200;
 constexpr uint8_t kPictureField = 3, kBlobField = 30;
 constexpr int16_t kFailedStoreBeep = 20;
+constexpr int32_t kObjectsChanged = 8;
 
 enum : int16_t {
   kEventIdle = 0, kEventMouseDown = 1, kEventKeyDown = 3, kEventAutoKey = 5, kEventUpdate = 6, kEventCreated = 16, kEventClosed = 17,
@@ -287,7 +289,7 @@ void VTAreaKey(EventRecord* event, Handle context) {
   }
   if (c->viewMode != kVTDesignView) return;
   if (character == 27) {
-    c->currentTool = 0;
+    VTResetTool(context);
     return;
   }
   if (command && (character < 28 || character > 31)) {
@@ -301,6 +303,10 @@ void VTAreaKey(EventRecord* event, Handle context) {
     }
     return;
   }
+  if (character == 8) {
+    if (VTDeleteSelected(context) > 0) VTSendObjectEvent(context, -1, kObjectsChanged);
+    return;
+  }
   if (character >= 28 && character <= 31) {
     const int16_t step = shift ? 10 : 1;
     const int16_t dh = character == 28 ? -step : character == 29 ? step : 0;
@@ -308,6 +314,7 @@ void VTAreaKey(EventRecord* event, Handle context) {
     if (NudgeSelection(c, dh, dv, command)) {
       c->contentDirty = c->contentChanged = 1;
       c->modified = 1;
+      VTSendObjectEvent(context, -1, kObjectsChanged);
     }
   }
 }
@@ -392,13 +399,21 @@ void VTAreaEvent(EventRecord* event, const Rect* areaRect, ConstStringPtr areaNa
       if (c->port) SetCurrentPort(c->port);
       if (!c->setUp) {
         if (c->ownWindow && c->linkedEditor == nullptr) c->ownWindow = 3;
+        VTSyncPalette(context, false);
         VTSetUpArea(context, ToAreaRect(*areaRect));
+        VTSetRunStartVariables(context);
+        VTSetPageNumberVariable(context, 1);
+        VTSetRecordNumberVariable(context, 1);
+        VTSetObjectNumberVariable(context, -1);
+        c = VTContext(context);
       }
       VTAreaIdle(context);
       SetCurrentPort(kept);
       break;
     }
-    case kEventMouseDown: break;  // the editor's mouse tracking answers clicks
+    case kEventMouseDown:
+      if (c->active) VTAreaMouseDown(event, context);
+      break;
     case kEventKeyDown:
     case kEventAutoKey: VTAreaKey(event, context); break;
     case kEventUpdate: {
@@ -437,7 +452,7 @@ void VTAreaEvent(EventRecord* event, const Rect* areaRect, ConstStringPtr areaNa
       *privateData = 0;
       return;
     }
-    case kEventCursor: SetArrowCursor(); break;
+    case kEventCursor: VTAreaCursor(event, context); break;
     case kEventKeysQuery: event->message = c->takesKeys ? kVTTakesKeys : 0; break;
     case kEventActivate:
     case kEventDeactivate: {

@@ -27,6 +27,20 @@ void VTDrawArea(Handle context);
 void VTAreaIdle(Handle context);
 // Answers the key in the event's message when the frame itself decides.
 void VTAreaKey(EventRecord* event, Handle context);
+// A click in the area (its point in the window): outside the content the
+// bars, the preview button, the strip and the palette; inside it, in
+// design view, section markers, objects (select, toggle with shift, move,
+// resize by a corner) and new rectangles (a new object with a drawing
+// tool, a selection with the arrow). Object events 6, 7 and 8 follow.
+void VTAreaMouseDown(EventRecord* event, Handle context);
+// The cursor for the point: the hand with command and option, the marker's
+// over a section marker, the resize or crosshair over a corner handle, the
+// crosshair with a drawing tool, the preview's zooms; the arrow elsewhere,
+// where at event 18 the palette's tool tips are offered.
+void VTAreaCursor(EventRecord* event, Handle context);
+// Tip `number` (1-30) of the package's tips for the zone: shown once when
+// the mouse has stayed in the zone for more than 30 ticks.
+void VTShowToolTip(VTRect zone, int16_t number, Handle context);
 // The focus indicator by `focusStyle`: 1 a moving frame around the
 // content, 2 a blinking dot at its top-left, 3 a blinking line along its
 // bottom and right, 4 a thick frame around the area; 0 nothing. Each call

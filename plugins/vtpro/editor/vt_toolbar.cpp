@@ -19,7 +19,7 @@
 namespace {
 
 constexpr RGBColor kPressedFace{0x9999, 0x9999, 0x9999}, kPressedDark{0x4444, 0x4444, 0x4444};
-constexpr int16_t kToolCount = 8;
+constexpr int16_t kPaletteTools = 8;
 constexpr uint8_t kEllipsis = 201;
 
 
@@ -82,7 +82,7 @@ void DrawToolBarFace(VTRect bar, bool colour) {
   }
   VTDrawFrame(face, 0);
   const int16_t t = bar.top, l = bar.left;
-  for (int16_t n = 0; n < kToolCount; ++n) {
+  for (int16_t n = 0; n < kPaletteTools; ++n) {
     const VTRect b = VTToolRectAt(t, l, n);
     const Rect r = VTQDRect(b);
     VTFore(kVTWhite);
@@ -269,7 +269,7 @@ void VTDrawToolBar(VTRect bar, Handle package, Handle context, bool erase) {
   VTLine(bar.left, bar.top + 30, bar.right - 1, bar.top + 30);
   const int16_t t = bar.top, l = bar.left;
   const int16_t tool = c ? c->currentTool : 0;
-  if (tool >= 0 && tool < kToolCount) VTDrawToolPressed(context, VTToolRectAt(t, l, tool), colour);
+  if (tool >= 0 && tool < kPaletteTools) VTDrawToolPressed(context, VTToolRectAt(t, l, tool), colour);
   VTDrawAlignmentButton(context, t, l);
   VTDrawFontBoxes(context, VTPaletteRectAt(t, l, kVTFontField), VTPaletteRectAt(t, l, kVTSizeField), colour);
   VTDrawPenBox(context, VTPaletteRectAt(t, l, kVTFrameSample));

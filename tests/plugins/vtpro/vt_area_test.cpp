@@ -19,6 +19,12 @@
 #include "platform/mem/handles.h"
 #include "platform/qd/port_pixels.h"
 #include "platform/testkit/golden_images.h"
+#include "platform/testkit/input_script.h"
+#include "platform/testkit/layer_frame.h"
+#include "platform/tbx/layer_messages.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/ui/native_windows.h"
+#include "platform/time/clock.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/picture_player.h"
 #include "platform/qd/picture_recording.h"
@@ -32,6 +38,7 @@
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/editor/vt_furniture.h"
 #include "plugins/vtpro/editor/vt_objects.h"
+#include "plugins/vtpro/editor/vt_selection.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_host.h"
@@ -52,8 +59,15 @@ struct AreaHost {
   bool failStore = false;
   std::string askedName;
   int32_t stores = 0;
+  // The object method's calls, the tips shown and the host's tip switch.
+  std::vector<std::string> calls;
+  std::vector<std::string> tips;
+  intptr_t tipSwitch = 1;
+  int32_t methodAnswer = 1;
 };
 AreaHost gAreaHost;
+
+std::string AreaTextOf(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 void AreaHostEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
@@ -83,6 +97,15 @@ void AreaHostEntry(int16_t code, EntryParamBlock* block) {
       }
       break;
     case EX_FIELD_PROPERTIES: block->long1 = gAreaHost.fieldType; break;
+    case EX_FORMULA_EVALUATE_TEXT: {
+      Handle text = static_cast<Handle>(block->handle);
+      gAreaHost.calls.emplace_back(*text, size_t(HandleByteSize(text)));
+      // 0 makes the editor skip its own action.
+      std::memcpy(reinterpret_cast<uint8_t*>(block->long1) + 2, &gAreaHost.methodAnswer, 4);
+      break;
+    }
+    case EX_HOST_SWITCH_GET: block->long1 = gAreaHost.tipSwitch; break;
+    case EX_HELP_TIP_SHOW: gAreaHost.tips.push_back(AreaTextOf(block->text2)); break;
     case EX_FIELD_GET:
       if (gAreaHost.field) {
         Handle copy = AllocHandle(HandleByteSize(gAreaHost.field));
@@ -1136,4 +1159,325 @@ TEST_F(VTAreaEventTest, TheActualSizePreviewShowsANarrowPagesEdge) {
   Send(&data, 17);
   SetCurrentPort(screen_);
   DisposeOffscreenWorld(world);
+}
+
+// The mouse in the editor: clicks on objects select (shift toggles), a
+// click beside them clears the selection, a control click on a selected
+// object sends event 6, a double click event 8 for the object; a drag with
+// the rectangle tool makes a rectangle and goes back to the arrow; the
+// object method hears each event as name(area;event;number;kind).
+class VTAreaMouseTest : public VTAreaEventTest {
+ protected:
+  void SetUp() override {
+    VTAreaEventTest::SetUp();
+    UseVirtualClock(true);
+    rect_ = Rect{0, 0, 300, 400};
+    data_ = Create(reinterpret_cast<ConstStringPtr>("\x06" "Report"), 0);
+    Send(&data_, 0);
+    area_ = VTFindAreaContext(package_, uint32_t(data_));
+    VTAreaContext* c = VTContext(area_);
+    c->active = 1;
+    std::memcpy(c->objectMethodName, "\x08" "ObjEvent", 9);
+    c->objectMethodMark = 12345;
+    VTDoc(c->document)->sectionBarsShown = 0;
+    Handle list = VTDoc(c->document)->objectList;
+    first_ = VTAddObject(list, DrawnObject(kVTRectangle, {10, 10, 40, 60}));
+    second_ = VTAddObject(list, DrawnObject(kVTLine, {60, 10, 61, 110}));
+    VTRenumberObjects(list);
+  }
+  void TearDown() override {
+    Send(&data_, 17);
+    UseVirtualClock(false);
+    VTAreaEventTest::TearDown();
+  }
+  // The window point of a layout point.
+  Point At(int16_t h, int16_t v) { return VTLayoutToWindow(*VTContext(area_), Point{v, h}); }
+  void Click(Point p, uint16_t modifiers = 0) {
+    EventRecord e{};
+    e.kind = 1;
+    e.point = p;
+    e.modifiers = modifiers;
+    e.ticks = CurrentTicks();
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+  }
+  bool Selected(int32_t index) { return VTObjectAt(VTDoc(VTContext(area_)->document)->objectList, index)->selected; }
+  std::string Calls() {
+    std::string out;
+    for (const std::string& c : gAreaHost.calls) out += (out.empty() ? "" : " ") + c.substr(c.find(';') + 1);
+    gAreaHost.calls.clear();
+    return out;
+  }
+  int32_t data_ = 0, first_ = -1, second_ = -1;
+  Handle area_ = nullptr;
+};
+
+TEST_F(VTAreaMouseTest, ClicksSelectToggleAndClearWithTheirObjectEvents) {
+  struct Step {
+    const char* name;
+    Point at;
+    uint16_t modifiers;
+    bool first, second;
+    const char* calls;
+  };
+  const Step steps[] = {
+      {"click on the rectangle", At(30, 20), 0, true, false, "7;1;0)"},
+      {"shift click on the line", At(50, 60), 512, true, true, "7;2;0)"},
+      {"shift click on the rectangle again", At(30, 20), 512, false, true, "8;-1;0)"},
+      {"control click on the selected line", At(50, 60), 4096, false, true, "6;2;0)"},
+      {"click beside both", At(300, 200), 0, false, false, "8;-1;0) 8;-1;0)"},
+  };
+  for (const Step& k : steps) {
+    AdvanceClock(int64_t(DoubleClickTicks() + 5) * 16667);  // never a double click
+    Click(k.at, k.modifiers);
+    EXPECT_EQ(Selected(first_), k.first) << k.name;
+    EXPECT_EQ(Selected(second_), k.second) << k.name;
+    EXPECT_EQ(Calls(), k.calls) << k.name;
+  }
+  // A second click at once on the same point is a double click: the
+  // object's options (event 8 for it) instead of a move.
+  Click(At(30, 20));
+  Calls();
+  Click(At(31, 21));
+  EXPECT_EQ(Calls(), "8;1;0)");
+  // Clicks reach an inactive area's editor not at all.
+  VTContext(area_)->active = 0;
+  AdvanceClock(int64_t(DoubleClickTicks() + 5) * 16667);
+  Click(At(300, 200));
+  EXPECT_TRUE(Selected(first_));
+  EXPECT_EQ(Calls(), "");
+}
+
+namespace {
+
+win::LRESULT VTDragWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  using namespace win;
+  switch (message) {
+    case WM_NCHITTEST: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_MOUSEMOVE:
+    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP:
+      return LayerMouseMessage(hwnd, message, wParam, lParam);
+    case WM_PAINT: return LayerPaintMessage(hwnd) ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
+    default: {
+      bool runDefault = true;
+      LRESULT r = LayerGeneralMessage(hwnd, message, wParam, lParam, &runDefault);
+      return runDefault ? DefWindowProcA(hwnd, message, wParam, lParam) : r;
+    }
+  }
+}
+
+}  // namespace
+
+// A drag in an area of a window on the layer's desk (the program's frame at
+// screen (50, 40), the window at (100, 100) in it), the mouse scripted: the
+// rectangle tool spans a new rectangle and the area goes back to the arrow.
+class VTAreaDragTest : public VTAreaEventTest {
+ protected:
+  void SetUp() override {
+    VTAreaEventTest::SetUp();
+    win::ResetNativeWindows();
+    ASSERT_EQ(StartToolboxEmulation(512000), 0);
+    ASSERT_EQ(StartLayerFrame("VTFrame", "VTSub", &VTDragWindowProc), 0);
+    const Rect bounds{100, 100, 400, 500};
+    window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x06" "Report"), true, 8,
+                              reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+    ASSERT_NE(window_, nullptr);
+    SetCurrentPort(&window_->port);
+    rect_ = Rect{0, 0, 300, 400};
+    data_ = Create(reinterpret_cast<ConstStringPtr>("\x06" "Report"), 0);
+    Send(&data_, 0);
+    area_ = VTFindAreaContext(package_, uint32_t(data_));
+    VTContext(area_)->active = 1;
+    std::memcpy(VTContext(area_)->objectMethodName, "\x08" "ObjEvent", 9);
+    VTContext(area_)->objectMethodMark = 12345;
+    VTDoc(VTContext(area_)->document)->sectionBarsShown = 0;  // no divider under the drag
+  }
+  void TearDown() override {
+    if (data_) Send(&data_, 17);
+    SetCurrentPort(screen_);
+    if (window_) DisposeWindowRecord(window_);
+    StopToolboxEmulation();
+    win::ResetNativeWindows();
+    VTAreaEventTest::TearDown();
+  }
+  static int32_t ScreenH(int32_t h) { return h + 100 + kLayerFrameH; }
+  static int32_t ScreenV(int32_t v) { return v + 100 + kLayerFrameV; }
+  WindowPtr window_ = nullptr;
+  int32_t data_ = 0;
+  Handle area_ = nullptr;
+};
+
+TEST_F(VTAreaDragTest, ADragWithTheRectangleToolMakesARectangle) {
+  VTSetTool(area_, 5);
+  const VTAreaContext& c = *VTContext(area_);
+  const Point from = VTLayoutToWindow(c, Point{100, 150}), to = VTLayoutToWindow(c, Point{140, 230});
+  {
+    InputScript script;
+    script.Press(ScreenH(from.h), ScreenV(from.v));
+    script.MoveTo(ScreenH(from.h + 30), ScreenV(from.v + 10));
+    script.MoveTo(ScreenH(to.h), ScreenV(to.v));
+    script.Release(ScreenH(to.h), ScreenV(to.v));
+    EventRecord e{};
+    e.kind = 1;
+    e.point = from;
+    e.ticks = CurrentTicks();
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+  }
+  Handle list = VTDoc(VTContext(area_)->document)->objectList;
+  const int32_t made = VTObjects(list)->lastObject;
+  ASSERT_GE(made, 0);
+  const VTObjectRecord& o = *VTObjectAt(list, made);
+  EXPECT_EQ(o.kind, kVTRectangle);
+  EXPECT_TRUE(o.bounds.top == 100 && o.bounds.left == 150 && o.bounds.bottom == 140 && o.bounds.right == 230)
+      << o.bounds.top << " " << o.bounds.left << " " << o.bounds.bottom << " " << o.bounds.right;
+  EXPECT_EQ(o.order, 1);
+  EXPECT_EQ(VTContext(area_)->currentTool, 0);  // not sticky
+  EXPECT_EQ(VTContext(area_)->modified, 1);
+  // The method heard of the new object first (event 1, kind 5), then of
+  // the change.
+  ASSERT_EQ(gAreaHost.calls.size(), 2u);
+  EXPECT_NE(gAreaHost.calls[0].find(";1;-1;5)"), std::string::npos) << gAreaHost.calls[0];
+  EXPECT_NE(gAreaHost.calls[1].find(";8;-1;0)"), std::string::npos) << gAreaHost.calls[1];
+
+  // A method that answers 0 to the new object keeps it out of the report.
+  gAreaHost.methodAnswer = 0;
+  VTSetTool(area_, 6);
+  {
+    InputScript script;
+    script.Press(ScreenH(from.h), ScreenV(from.v));
+    script.MoveTo(ScreenH(to.h), ScreenV(to.v));
+    script.Release(ScreenH(to.h), ScreenV(to.v));
+    EventRecord e{};
+    e.kind = 1;
+    e.point = from;
+    e.ticks = CurrentTicks();
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+  }
+  EXPECT_EQ(VTObjects(list)->lastObject, made);
+}
+
+// The cursor follows the part under the mouse: the hand with command and
+// option, the resize cursor on a rectangle's corner, the crosshair on a
+// line's end and with a drawing tool, the marker's over a section divider,
+// the arrow elsewhere.
+TEST_F(VTAreaMouseTest, TheCursorFollowsThePartUnderTheMouse) {
+  VTDoc(VTContext(area_)->document)->sectionBarsShown = 1;
+  const int16_t divider = VTSections(VTDoc(VTContext(area_)->document)->sectionTable)->records[0].markerRect.top;
+  struct Case {
+    const char* name;
+    Point at;
+    uint16_t modifiers;
+    int16_t tool;
+    int16_t cursor;  // 0 the arrow
+  };
+  const Case cases[] = {
+      {"body", At(30, 20), 0, 0, 0},
+      {"hand", At(30, 20), 256 | 2048, 0, 18001},
+      {"rectangle corner", At(60, 40), 0, 0, 18003},
+      {"line end", At(110, 60), 0, 0, 18009},
+      {"drawing tool", At(300, 200), 0, 3, 18009},
+      {"section divider", At(250, divider), 0, 0, 18002},
+      {"outside the content", Point{int16_t(VTContext(area_)->innerRect.top + 2), 40}, 0, 0, 0},
+  };
+  for (const Case& k : cases) {
+    VTContext(area_)->currentTool = k.tool;
+    Cursor expected = ArrowCursor();
+    if (k.cursor != 0) {
+      VTSetPackageCursor(package_, k.cursor);
+      GetCurrentCursor(&expected);
+      ASSERT_NE(std::memcmp(&expected, &ArrowCursor(), sizeof expected), 0) << k.name;
+    }
+    SetArrowCursor();
+    EventRecord e{};
+    e.kind = 18;
+    e.point = k.at;
+    e.modifiers = k.modifiers;
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+    Cursor now;
+    GetCurrentCursor(&now);
+    EXPECT_EQ(std::memcmp(&now, &expected, sizeof now), 0) << k.name;
+  }
+}
+
+// A tool tip shows once the mouse has stayed more than 30 ticks in its
+// zone, once per stay; another zone starts the count again; a host whose
+// tip switch is off shows none.
+TEST_F(VTAreaMouseTest, ToolTipsWaitForTheMouseToStay) {
+  VTAreaContext* c = VTContext(area_);
+  const VTRect band = VTPaletteBandRect(*c);
+  const VTRect field = VTToolRectAt(band.top, band.left, 2);
+  const Point overField{int16_t(field.top + 4), int16_t(field.left + 4)};
+  const VTRect size = VTPaletteControlRect(*c, kVTSizePopUp);
+  const Point overSize{int16_t(size.top + 2), int16_t(size.left + 2)};
+  auto hover = [&](Point p, int ticks) {
+    AdvanceClock(int64_t(ticks) * 16667);
+    EventRecord e{};
+    e.kind = 18;
+    e.point = p;
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+  };
+  hover(overField, 0);
+  hover(overField, 20);
+  EXPECT_TRUE(gAreaHost.tips.empty());
+  hover(overField, 15);  // 35 ticks in the zone
+  ASSERT_EQ(gAreaHost.tips.size(), 1u);
+  EXPECT_EQ(gAreaHost.tips[0], "Field");
+  hover(overField, 40);
+  EXPECT_EQ(gAreaHost.tips.size(), 1u);  // once per stay
+  hover(overSize, 0);
+  hover(overSize, 31);
+  ASSERT_EQ(gAreaHost.tips.size(), 2u);
+  EXPECT_EQ(gAreaHost.tips[1], "Size");
+  gAreaHost.tipSwitch = 0;
+  hover(overField, 0);
+  hover(overField, 60);
+  EXPECT_EQ(gAreaHost.tips.size(), 2u);
+}
+
+// The palette shows the selection's attributes: common ones as they are,
+// differing ones as mixed (size 0, pattern -1); without a selection the
+// drawing defaults.
+TEST_F(VTAreaMouseTest, ThePaletteShowsTheSelectionsAttributes) {
+  Handle list = VTDoc(VTContext(area_)->document)->objectList;
+  VTObjectRecord a = DrawnObject(kVTText, {100, 10, 120, 80});
+  a.fontSize = 12;
+  a.fillPattern = 2;
+  VTObjectRecord b = DrawnObject(kVTField, {130, 10, 150, 80});
+  b.fontSize = 14;
+  b.fillPattern = 2;
+  const int32_t ia = VTAddObject(list, a), ib = VTAddObject(list, b);
+  struct Case {
+    const char* name;
+    bool a, b;
+    int16_t size, fill, frame;
+  };
+  VTAreaContext* c = VTContext(area_);
+  c->defaultFontSize = 9;
+  c->defaultFillPattern = 4;
+  c->defaultFramePattern = 3;
+  const Case cases[] = {{"one", true, false, 12, 2, 1}, {"both", true, true, 0, 2, 1}, {"none", false, false, 9, 4, 3}};
+  for (const Case& k : cases) {
+    VTObjectAt(list, ia)->selected = k.a;
+    VTObjectAt(list, ib)->selected = k.b;
+    VTSyncPalette(area_, true);
+    c = VTContext(area_);
+    EXPECT_EQ(c->lastFontSize, k.size) << k.name;
+    EXPECT_EQ(c->lastFillPattern, k.fill) << k.name;
+    EXPECT_EQ(c->lastFramePattern, k.frame) << k.name;
+  }
+  // Backspace deletes the selection and tells the method; escape takes the
+  // arrow back.
+  auto used = [&] {
+    int32_t n = 0;
+    for (int32_t at = VTObjects(list)->firstObject; at >= 0; at = VTObjectAt(list, at)->next) ++n;
+    return n;
+  };
+  const int32_t before = used();
+  VTObjectAt(list, ib)->selected = 0;
+  VTObjectAt(list, ia)->selected = 1;
+  Calls();
+  Send(&data_, 3, 8);
+  EXPECT_EQ(used(), before - 1);
+  EXPECT_EQ(Calls(), "8;-1;0)");
+  VTSetTool(area_, 4);
+  Send(&data_, 3, 27);
+  EXPECT_EQ(VTContext(area_)->currentTool, 0);
 }
