@@ -164,11 +164,89 @@ void PaletteClick(const EventRecord& e, Handle context) {
   }
 }
 
+// The view, its ruler and its bar drawn again after the scroll position of
+// one direction changed.
+void RedrawScrolled(Handle context, bool vertical) {
+  VTAreaContext* c = VTContext(context);
+  VTUpdateScrollRanges(c);
+  if (c->viewMode == kVTPreviewView) VTShowPreviewPage(context);
+  else VTShowContent(context);
+  c = VTContext(context);
+  if (c->showRulers) {
+    if (vertical) VTDrawVRuler(context);
+    else VTDrawHRuler(context);
+  }
+  c = VTContext(context);
+  const bool colour = c->deepColor != 0;
+  if (vertical) VTDrawVTrack(c->vScrollRect, c->vScroll[3], colour, c->vScrollEnabled != 0);
+  else VTDrawHTrack(c->hScrollRect, c->hScroll[3], colour, c->hScrollEnabled != 0);
+}
+
+// A click in a scroll bar: its arrows step by 10 (or what is left), its
+// track by a page (the view less 10) towards the click, its thumb follows
+// the mouse. The first step is the click's own; further ones follow while
+// the button stays down.
+void TrackScrollBar(const EventRecord& e, Handle context, bool vertical) {
+  VTAreaContext* c = VTContext(context);
+  const VTRect b = vertical ? c->vScrollRect : c->hScrollRect;
+  const VTRect before{b.top, b.left, int16_t(b.top + 11), int16_t(b.left + 11)};
+  const VTRect after = vertical ? VTRect{int16_t(b.bottom - 10), int16_t(b.right - 11), int16_t(b.bottom + 1), b.right}
+                                : VTRect{int16_t(b.bottom - 11), int16_t(b.right - 10), b.bottom, int16_t(b.right + 1)};
+  int32_t* bar = vertical ? c->vScroll : c->hScroll;
+  const int16_t along = vertical ? e.point.v : e.point.h;
+  const int16_t start = vertical ? b.top : b.left;
+  const int16_t view = vertical ? int16_t(c->contentRect.bottom - c->contentRect.top)
+                                : int16_t(c->contentRect.right - c->contentRect.left);
+  const int16_t track = int16_t((vertical ? b.bottom - b.top : b.right - b.left) - 33);
+  int32_t step = 0;
+  bool thumb = false;
+  if (InZone(e.point, before)) {
+    step = -10;
+  } else if (InZone(e.point, after)) {
+    step = 10;
+  } else {
+    const int32_t thumbAt = start + 12 + bar[3];
+    if (along < thumbAt) step = -(view - 10);
+    else if (along >= thumbAt + 10) step = view - 10;
+    else thumb = true;
+  }
+  if (thumb) {
+    // The thumb follows the mouse along the track.
+    const int32_t grab = along - bar[3];
+    while (MouseStillDown()) {
+      Point now;
+      GetMousePoint(&now);
+      const int32_t offset = std::clamp<int32_t>((vertical ? now.v : now.h) - grab, 0, std::max<int16_t>(track, 0));
+      c = VTContext(context);
+      bar = vertical ? c->vScroll : c->hScroll;
+      const int32_t to = track > 0 ? bar[0] + int32_t(int64_t(bar[2] - bar[0]) * offset / track) : bar[0];
+      if (to == bar[1]) continue;
+      bar[1] = to;
+      RedrawScrolled(context, vertical);
+    }
+    return;
+  }
+  do {
+    c = VTContext(context);
+    bar = vertical ? c->vScroll : c->hScroll;
+    const int32_t to = std::clamp<int32_t>(bar[1] + step, bar[0], bar[2]);
+    if (to == bar[1]) continue;
+    bar[1] = to;
+    RedrawScrolled(context, vertical);
+  } while (MouseStillDown());
+}
+
 void MouseOutsideContent(const EventRecord& e, Handle context) {
   VTAreaContext* c = VTContext(context);
   const Point p = e.point;
-  if (c->showVScroll && c->vScrollEnabled && InZone(p, c->vScrollRect)) return;  // the bar's own tracking
-  if (c->showHScroll && c->hScrollEnabled && InZone(p, c->hScrollRect)) return;
+  if (c->showVScroll && c->vScrollEnabled && InZone(p, c->vScrollRect)) {
+    TrackScrollBar(e, context, true);
+    return;
+  }
+  if (c->showHScroll && c->hScrollEnabled && InZone(p, c->hScrollRect)) {
+    TrackScrollBar(e, context, false);
+    return;
+  }
   if (c->showPreviewButton && c->showMenuStrip && InZone(p, VTPreviewButtonRect(*c))) return;
   if (c->showMenuStrip && InZone(p, VTMenuStripRect(*c))) {
     VTSyncPalette(context, true);

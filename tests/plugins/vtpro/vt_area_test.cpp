@@ -1481,3 +1481,37 @@ TEST_F(VTAreaMouseTest, ThePaletteShowsTheSelectionsAttributes) {
   Send(&data_, 3, 27);
   EXPECT_EQ(VTContext(area_)->currentTool, 0);
 }
+
+// A click in the vertical bar: the up arrow at position 5 scrolls by 5 and
+// stops at 0, the down arrow by 10 and no further than the end, the track
+// below the thumb by a page (the view less 10).
+TEST_F(VTAreaMouseTest, ClicksInTheScrollBarStepByArrowOrPage) {
+  VTAreaContext* c = VTContext(area_);
+  VTDoc(c->document)->layoutHeight = int16_t((c->contentRect.bottom - c->contentRect.top) + 200);
+  VTUpdateScrollRanges(c);
+  ASSERT_EQ(c->vScrollEnabled, 1);
+  const int32_t end = c->vScroll[2], page = (c->contentRect.bottom - c->contentRect.top) - 10;
+  const VTRect bar = c->vScrollRect;
+  const Point up{int16_t(bar.top + 5), int16_t(bar.left + 5)};
+  const Point down{int16_t(bar.bottom - 5), int16_t(bar.left + 5)};
+  const Point below{int16_t(bar.bottom - 20), int16_t(bar.left + 5)};
+  struct Case {
+    const char* name;
+    int32_t from;
+    Point at;
+    int32_t to;
+  };
+  const Case cases[] = {{"up from 5", 5, up, 0},
+                        {"up at 0", 0, up, 0},
+                        {"down", 0, down, 10},
+                        {"page down", 0, below, std::min(page, end)},
+                        {"down 3 before the end", end - 3, down, end}};
+  for (const Case& k : cases) {
+    c = VTContext(area_);
+    c->vScroll[1] = k.from;
+    VTUpdateScrollRanges(c);
+    AdvanceClock(int64_t(DoubleClickTicks() + 5) * 16667);
+    Click(k.at);
+    EXPECT_EQ(VTContext(area_)->vScroll[1], k.to) << k.name;
+  }
+}
