@@ -12,6 +12,7 @@
 #include "platform/rsrc/resources.h"
 #include "platform/time/clock.h"
 #include "platform/tbx/cursors.h"
+#include "platform/tbx/window_records.h"
 #include "plugins/vtpro/editor/vt_content.h"
 #include "plugins/vtpro/editor/vt_furniture.h"
 #include "plugins/vtpro/editor/vt_toolbar.h"
@@ -104,7 +105,38 @@ bool NudgeSelection(VTAreaContext* c, int16_t dh, int16_t dv, bool resize) {
 
 Rect FocusRect(VTRect r) { return Rect{r.top, r.left, r.bottom, r.right}; }
 
+// An area made in a window of its own: the window's title kept, the window
+// brought to the package's default size when one is set.
+void TakeOwnWindow(Handle context) {
+  VTAreaContext* c = VTContext(context);
+  c->ownWindow = 2;
+  WindowPtr window = FrontWindow();
+  if (window == nullptr || !IsLiveWindow(window)) return;
+  Str255 title;
+  GetWindowTitle(window, title);
+  title[0] = uint8_t(std::min<int>(title[0], int(sizeof c->windowTitle) - 1));
+  std::memcpy(c->windowTitle, title, size_t(title[0]) + 1);
+  const VTPackageGlobals* g = VTPackage(c->package);
+  if (g->defaultWindowWidth > 0 && g->defaultWindowHeight > 0)
+    ResizeWindowRecord(window, g->defaultWindowWidth, g->defaultWindowHeight, true);
+}
+
 }  // namespace
+
+void VTShowFileNameAsTitle(Handle context) {
+  const VTAreaContext& c = *VTContext(context);
+  if (c.windowTitle[0] == 0) return;
+  EntryParamBlock b;
+  VTClearParamBlock(&b);
+  VTCopyText(b.text, c.windowTitle);
+  const uint8_t* suffix = VTPackage(c.package)->titleSuffix;
+  const int room = 247 - b.text[0];
+  const int n = std::min<int>(suffix[0], std::max(room, 0));
+  std::memcpy(b.text + 1 + b.text[0], suffix + 1, size_t(n));
+  b.text[0] = uint8_t(b.text[0] + n);
+  b.handle = reinterpret_cast<void*>(uintptr_t(c.reference));
+  (void)VTSendHost(EX_WINDOW_RENAME, &b);
+}
 
 void VTDrawFocusFrame(Handle context) {
   VTAreaContext* c = VTContext(context);
@@ -398,7 +430,11 @@ void VTAreaEvent(EventRecord* event, const Rect* areaRect, ConstStringPtr areaNa
       }
       if (c->port) SetCurrentPort(c->port);
       if (!c->setUp) {
-        if (c->ownWindow && c->linkedEditor == nullptr) c->ownWindow = 3;
+        if (c->ownWindow && c->linkedEditor == nullptr) {
+          c->ownWindow = 3;
+          VTShowFileNameAsTitle(context);
+          c = VTContext(context);
+        }
         VTSyncPalette(context, false);
         VTSetUpArea(context, ToAreaRect(*areaRect));
         VTSetRunStartVariables(context);
@@ -443,7 +479,7 @@ void VTAreaEvent(EventRecord* event, const Rect* areaRect, ConstStringPtr areaNa
       *privateData = int32_t(VTContext(made)->reference);
       UnlockHandle(made);
       if (VTContext(made)->formTable > 0) VTFieldReport(made, kVTFieldLoad);
-      else if (VTContext(made)->ownWindow && viaWindow) VTContext(made)->ownWindow = 2;
+      else if (VTContext(made)->ownWindow && viaWindow) TakeOwnWindow(made);
       return;
     }
     case kEventClosed: {

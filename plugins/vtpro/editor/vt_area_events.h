@@ -49,6 +49,11 @@ void VTDrawFocusFrame(Handle context);
 void VTActivateArea(Handle context);
 void VTDeactivateArea(Handle context);
 
+// The title of the area's own window: its `windowTitle` and the package's
+// suffix, through the host with the area's reference as the window's key.
+// Nothing for an empty `windowTitle`.
+void VTShowFileNameAsTitle(Handle context);
+
 constexpr int16_t kVTFieldLoad = 1, kVTFieldStore = 2;
 // Loads the report from, or stores it into, the picture or BLOB field
 // "[table]area_" of the form's table; anything else does nothing. A store

@@ -64,6 +64,7 @@ struct AreaHost {
   std::vector<std::string> tips;
   intptr_t tipSwitch = 1;
   int32_t methodAnswer = 1;
+  std::string renamed;
 };
 AreaHost gAreaHost;
 
@@ -105,6 +106,7 @@ void AreaHostEntry(int16_t code, EntryParamBlock* block) {
       break;
     }
     case EX_HOST_SWITCH_GET: block->long1 = gAreaHost.tipSwitch; break;
+    case EX_WINDOW_RENAME: gAreaHost.renamed = AreaTextOf(block->text); break;
     case EX_HELP_TIP_SHOW: gAreaHost.tips.push_back(AreaTextOf(block->text2)); break;
     case EX_FIELD_GET:
       if (gAreaHost.field) {
@@ -1514,4 +1516,28 @@ TEST_F(VTAreaMouseTest, ClicksInTheScrollBarStepByArrowOrPage) {
     Click(k.at);
     EXPECT_EQ(VTContext(area_)->vScroll[1], k.to) << k.name;
   }
+}
+
+// An area made in a window of its own (selector 83, time -1) keeps the
+// window's title; at its set-up the title becomes that title and the
+// package's suffix.
+TEST_F(VTAreaEventTest, AnAreaInItsOwnWindowTitlesItWithTheSuffix) {
+  WindowPtr window = GiveWindow(nullptr, "Orders");
+  SetCurrentPort(&window->port);
+  EventRecord e{};
+  e.kind = 16;
+  e.modifiers = 1;
+  e.ticks = uint32_t(-1);
+  int32_t data = 0;
+  VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data, package_, true);
+  ASSERT_NE(data, 0);
+  EXPECT_EQ(Area(data)->ownWindow, 2);
+  EXPECT_EQ(AreaText(Area(data)->windowTitle), "Orders");
+  EXPECT_EQ(gAreaHost.renamed, "");
+  Send(&data, 0);
+  EXPECT_EQ(Area(data)->ownWindow, 3);
+  EXPECT_EQ(gAreaHost.renamed, "Orders - Report");
+  Send(&data, 17);
+  SetCurrentPort(screen_);
+  DisposeWindowRecord(window);
 }
