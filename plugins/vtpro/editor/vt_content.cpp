@@ -257,9 +257,11 @@ void VTRebuildContent(Handle context) {
     }
     const bool look = VTLook3D(context);
     if (d->showGrid && d->unitStep > 0) {
+      // Only a deep port takes the look's grid colour; another draws the
+      // grid in the port's own.
       if (DeepPort(*c) && look) {
         VTFore(kGrid3D);
-      } else {
+      } else if (DeepPort(*c)) {
         VTFore(kRulerInk);
         const Pattern p = VTSystemPattern(26);
         SetPenPattern(&p);
