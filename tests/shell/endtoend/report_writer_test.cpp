@@ -132,10 +132,14 @@ TEST_F(ReportWriterTest, AFormsReportAreaDrawsItsEditor) {
   gfx::Surface area;
   ASSERT_EQ(area.Create(580, 320, 0), 0);
   // The backup scheduler's floating window stands over the area's top-left
-  // corner: that part is left out.
+  // corner: that part is left out; so is the focus ring along the area's
+  // edge, drawn black or white as the host's activation comes before or
+  // after the first update.
   for (int32_t v = 0; v < 320; ++v)
-    for (int32_t h = 0; h < 580; ++h)
-      area.SetPixelAt(h, v, h < 192 && v < 60 ? 0x808080u : desk.PixelAt(54 + h, 91 + v));
+    for (int32_t h = 0; h < 580; ++h) {
+      const bool ring = h < 3 || h >= 577 || v < 3 || v >= 317;
+      area.SetPixelAt(h, v, (h < 192 && v < 60) || ring ? 0x808080u : desk.PixelAt(54 + h, 91 + v));
+    }
   testkit::GoldenOptions options;
   options.channelThreshold = 8;
   options.pixelBudget = 40;
