@@ -305,10 +305,43 @@ void ClickOnObject(const EventRecord& e, Handle context, int32_t index, int16_t 
   RecordClick(context, e);
 }
 
+// The view dragged by hand: each axis's position is its position at the
+// click plus the mouse's travel against it.
+void TrackHandScroll(const EventRecord& e, Handle context) {
+  VTAreaContext* c = VTContext(context);
+  const bool wholePage = c->viewMode == kVTPreviewView && c->previewZoom == 1;
+  VTSetPackageCursor(c->package, wholePage ? kCursorZoomIn : kCursorHand);
+  const int32_t h0 = c->hScroll[1], v0 = c->vScroll[1];
+  while (MouseStillDown()) {
+    Point now;
+    GetMousePoint(&now);
+    c = VTContext(context);
+    const int32_t oldH = c->hScroll[1], oldV = c->vScroll[1];
+    c->hScroll[1] = h0 + (e.point.h - now.h);
+    c->vScroll[1] = v0 + (e.point.v - now.v);
+    VTUpdateScrollRanges(c);  // keeps both within their ranges
+    c = VTContext(context);
+    const bool movedH = c->hScroll[1] != oldH, movedV = c->vScroll[1] != oldV;
+    if (movedV && c->showRulers) VTDrawVRuler(context);
+    if (movedH && c->showRulers) VTDrawHRuler(context);
+    c = VTContext(context);
+    if (movedV) VTDrawVTrack(c->vScrollRect, c->vScroll[3], c->deepColor != 0, c->vScrollEnabled != 0);
+    if (movedH) VTDrawHTrack(c->hScrollRect, c->hScroll[3], c->deepColor != 0, c->hScrollEnabled != 0);
+    if (movedH || movedV) {
+      if (c->viewMode == kVTPreviewView) VTShowPreviewPage(context);
+      else VTShowContent(context);
+    }
+  }
+  SetArrowCursor();
+}
+
 void ClickInContent(const EventRecord& e, Handle context) {
   VTAreaContext* c = VTContext(context);
   c->contentChanged = c->redrawAll = 1;
-  if ((e.modifiers & kCommandMask) && (e.modifiers & kOptionMask)) return;  // the hand's tracking
+  if ((e.modifiers & kCommandMask) && (e.modifiers & kOptionMask)) {
+    TrackHandScroll(e, context);
+    return;
+  }
   if (c->viewMode != kVTDesignView) return;                              // the preview's own clicks
   if (SectionMarkerAt(context, e.point) >= 0) {
     RecordClick(context, e);

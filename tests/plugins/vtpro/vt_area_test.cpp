@@ -1518,6 +1518,33 @@ TEST_F(VTAreaMouseTest, ClicksInTheScrollBarStepByArrowOrPage) {
   }
 }
 
+// With command and option held the view follows the hand: dragged 30 left
+// and 20 up it scrolls by 30 and 20, within the ranges.
+TEST_F(VTAreaDragTest, CommandAndOptionDragTheViewByHand) {
+  VTAreaContext* c = VTContext(area_);
+  VTDoc(c->document)->layoutWidth = int16_t((c->contentRect.right - c->contentRect.left) + 100);
+  VTDoc(c->document)->layoutHeight = int16_t((c->contentRect.bottom - c->contentRect.top) + 100);
+  VTUpdateScrollRanges(c);
+  ASSERT_TRUE(c->hScrollEnabled && c->vScrollEnabled);
+  const Point from{int16_t(c->contentRect.top + 100), int16_t(c->contentRect.left + 100)};
+  {
+    InputScript script;
+    script.Press(ScreenH(from.h), ScreenV(from.v));
+    script.MoveTo(ScreenH(from.h - 10), ScreenV(from.v - 5));
+    script.MoveTo(ScreenH(from.h - 30), ScreenV(from.v - 20));
+    script.Release(ScreenH(from.h - 30), ScreenV(from.v - 20));
+    EventRecord e{};
+    e.kind = 1;
+    e.point = from;
+    e.modifiers = 256 | 2048;
+    e.ticks = CurrentTicks();
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+  }
+  EXPECT_EQ(VTContext(area_)->hScroll[1], 30);
+  EXPECT_EQ(VTContext(area_)->vScroll[1], 20);
+  EXPECT_TRUE(gAreaHost.calls.empty());  // nothing changed in the report
+}
+
 // An area made in a window of its own (selector 83, time -1) keeps the
 // window's title; at its set-up the title becomes that title and the
 // package's suffix.
