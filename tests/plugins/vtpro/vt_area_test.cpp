@@ -1568,3 +1568,32 @@ TEST_F(VTAreaEventTest, AnAreaInItsOwnWindowTitlesItWithTheSuffix) {
   SetCurrentPort(screen_);
   DisposeWindowRecord(window);
 }
+
+// A field object whose stored name fills all 31 characters shows the field
+// reference of its table and field ("[Notes]" and the field's name, empty
+// here); a shorter name is shown as it is.
+TEST_F(VTAreaEventTest, AFieldWithAFullNameShowsItsFieldReference) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 40, 400};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  Handle area = NewArea(0);
+  VTContext(area)->showSourceNames = 0;
+  const gfx::Surface* pixels = PortSurface(world);
+  for (const int length : {30, 31}) {
+    EraseRectArea(&bounds);
+    VTObjectRecord o = DrawnObject(kVTField, {5, 5, 30, 395});
+    o.framePattern = 0;
+    o.tableNumber = 1;
+    o.fieldNumber = 2;
+    o.objectName[0] = uint8_t(length);
+    std::memset(o.objectName + 1, 'W', size_t(length));
+    VTDrawObject(area, o);
+    int32_t far = 0;  // ink right of where "[Notes]" ends
+    for (int32_t v = 5; v < 30; ++v) far += InkBetween(*pixels, 80, 395, v);
+    EXPECT_EQ(far > 0, length == 30) << length;
+  }
+  VTDisposeAreaContext(area);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
+}
