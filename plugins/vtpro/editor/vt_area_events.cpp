@@ -6,13 +6,18 @@
 #include "framework/core/host/entry_codes.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
+#include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 #include "platform/base/endian.h"
 #include "platform/rsrc/resources.h"
 #include "platform/time/clock.h"
 #include "platform/tbx/cursors.h"
+#include "platform/tbx/window_records.h"
+#include "plugins/vtpro/editor/vt_content.h"
 #include "plugins/vtpro/editor/vt_furniture.h"
+#include "plugins/vtpro/editor/vt_toolbar.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
+#include "plugins/vtpro/editor/vt_selection.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_host.h"
@@ -26,10 +31,11 @@ namespace {
 constexpr uint16_t kCommandKeys = 0x0100, kShiftKeys = 0x2200;
 constexpr uint8_t kPictureField = 3, kBlobField = 30;
 constexpr int16_t kFailedStoreBeep = 20;
+constexpr int32_t kObjectsChanged = 8;
 
 enum : int16_t {
   kEventIdle = 0, kEventMouseDown = 1, kEventKeyDown = 3, kEventAutoKey = 5, kEventUpdate = 6, kEventCreated = 16, kEventClosed = 17,
-  kEventCursor = 18, kEventKeysQuery = 20, kEventActivate = 21, kEventDeactivate = 22, kEventResized = 24, kEventMoved = 25,
+  kEventCursor = 18, kEventKeysQuery = 20, kEventAreaPicture = 26, kEventActivate = 21, kEventDeactivate = 22, kEventResized = 24, kEventMoved = 25,
   kEventLoadRecord = 69, kEventStoreRecord = 70, kEventScrolled = 71
 };
 
@@ -97,25 +103,40 @@ bool NudgeSelection(VTAreaContext* c, int16_t dh, int16_t dv, bool resize) {
   return changed;
 }
 
-// Entry `index` of the plug-in's own pattern list; the system's entry
-// when the plug-in has none.
-Pattern OwnPattern(int16_t index) {
-  const int16_t number = VTPluginResourceNumber(FourCC("PAT#"), 256);
-  Handle list = number ? FetchResource(FourCC("PAT#"), number) : nullptr;
-  if (list != nullptr && HandleByteSize(list) >= 2) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(*list);
-    if (index >= 1 && index <= LoadBE16(bytes) && 2 + 8 * index <= HandleByteSize(list)) {
-      Pattern p;
-      std::memcpy(p.rows, bytes + 2 + 8 * (index - 1), 8);
-      return p;
-    }
-  }
-  return VTSystemPattern(index);
-}
-
 Rect FocusRect(VTRect r) { return Rect{r.top, r.left, r.bottom, r.right}; }
 
+// An area made in a window of its own: the window's title kept, the window
+// brought to the package's default size when one is set.
+void TakeOwnWindow(Handle context) {
+  VTAreaContext* c = VTContext(context);
+  c->ownWindow = 2;
+  WindowPtr window = FrontWindow();
+  if (window == nullptr || !IsLiveWindow(window)) return;
+  Str255 title;
+  GetWindowTitle(window, title);
+  title[0] = uint8_t(std::min<int>(title[0], int(sizeof c->windowTitle) - 1));
+  std::memcpy(c->windowTitle, title, size_t(title[0]) + 1);
+  const VTPackageGlobals* g = VTPackage(c->package);
+  if (g->defaultWindowWidth > 0 && g->defaultWindowHeight > 0)
+    ResizeWindowRecord(window, g->defaultWindowWidth, g->defaultWindowHeight, true);
+}
+
 }  // namespace
+
+void VTShowFileNameAsTitle(Handle context) {
+  const VTAreaContext& c = *VTContext(context);
+  if (c.windowTitle[0] == 0) return;
+  EntryParamBlock b;
+  VTClearParamBlock(&b);
+  VTCopyText(b.text, c.windowTitle);
+  const uint8_t* suffix = VTPackage(c.package)->titleSuffix;
+  const int room = 247 - b.text[0];
+  const int n = std::min<int>(suffix[0], std::max(room, 0));
+  std::memcpy(b.text + 1 + b.text[0], suffix + 1, size_t(n));
+  b.text[0] = uint8_t(b.text[0] + n);
+  b.handle = reinterpret_cast<void*>(uintptr_t(c.reference));
+  (void)VTSendHost(EX_WINDOW_RENAME, &b);
+}
 
 void VTDrawFocusFrame(Handle context) {
   VTAreaContext* c = VTContext(context);
@@ -144,7 +165,7 @@ void VTDrawFocusFrame(Handle context) {
       break;
     }
     case 1: {
-      const Pattern moving = phase ? OwnPattern(phase) : off;
+      const Pattern moving = phase ? VTOwnPattern(phase) : off;
       SetPenPattern(&moving);
       const Rect r = FocusRect(AreaInset(content, -1));
       OutlineRect(&r);
@@ -174,6 +195,10 @@ void VTDrawArea(Handle context) {
   VTAreaContext* c = VTContext(context);
   if (c->port == nullptr || c->drawingEnabled != 1 || c->inputLocked) return;
   PortKeeper keep(c->port);
+  RgnHandle savedClip = NewRegion();
+  GetClipRegion(savedClip);
+  const Rect frame = FocusRect(AreaInset(c->innerRect, -3));
+  ClipToRect(&frame);
   VTDrawFocusFrame(context);
   c = VTContext(context);
   if (c->eraseBackground) {
@@ -186,6 +211,19 @@ void VTDrawArea(Handle context) {
     c->hRulerDirty = c->vRulerDirty = c->contentDirty = 1;
   }
   const bool colour = c->deepColor != 0;
+  const bool all = c->redrawAll != 0;
+  if (c->showMenuStrip && (all || c->menuStripDirty)) {
+    const bool strip = c->deepColor && c->colorDepth > 3;
+    VTDrawMenuStrip(c->package, VTMenuStripRect(*c), strip, context);
+    c = VTContext(context);
+    if (c->showPreviewButton)
+      VTDrawPreviewButton(int16_t(c->innerRect.right - 12), int16_t(c->innerRect.top + 4), false, 0);
+  }
+  if (c->showPalette && (all || c->paletteDirty)) {
+    if (c->viewMode == kVTDesignView) VTDrawToolBar(VTPaletteBandRect(*c), c->package, context, c->eraseFirst != 0);
+    else VTDrawPaletteRow(context, c->eraseFirst != 0);
+    c = VTContext(context);
+  }
   if (c->showHScroll && c->hScrollDirty) {
     const VTRect b = c->hScrollRect;
     VTDrawHTrack(b, c->hScroll[3], colour, c->hScrollEnabled != 0);
@@ -202,11 +240,24 @@ void VTDrawArea(Handle context) {
       VTDrawArrowButton(b.left, int16_t(b.bottom - 11), c->vScrollEnabled != 0, false, kVTArrowDown);
     }
   }
-  // The strip, palette, rulers and content are the editor drawing's; the
-  // frame clears what it asked of them.
+  if (c->showRulers) {
+    if (c->hRulerDirty) VTDrawHRuler(context);
+    if (c->vRulerDirty) VTDrawVRuler(context);
+    if (c->hRulerDirty || c->vRulerDirty) VTDrawRulerCorner(context);
+  }
+  c = VTContext(context);
+  if (c->viewMode == kVTDesignView && c->contentChanged) VTRebuildContent(context);
+  c = VTContext(context);
+  if (c->contentDirty) {
+    if (c->viewMode == kVTPreviewView) VTShowPreviewPage(context);
+    else VTShowContent(context);
+  }
+  c = VTContext(context);
   c->menuStripDirty = c->paletteDirty = c->vScrollDirty = c->hScrollDirty = 0;
   c->hRulerDirty = c->vRulerDirty = c->contentDirty = 0;
   c->redrawAll = c->contentChanged = c->eraseFirst = 0;
+  SetClipRegion(savedClip);
+  FreeRegion(savedClip);
 }
 
 void VTAreaIdle(Handle context) {
@@ -270,7 +321,7 @@ void VTAreaKey(EventRecord* event, Handle context) {
   }
   if (c->viewMode != kVTDesignView) return;
   if (character == 27) {
-    c->currentTool = 0;
+    VTResetTool(context);
     return;
   }
   if (command && (character < 28 || character > 31)) {
@@ -284,6 +335,10 @@ void VTAreaKey(EventRecord* event, Handle context) {
     }
     return;
   }
+  if (character == 8) {
+    if (VTDeleteSelected(context) > 0) VTSendObjectEvent(context, -1, kObjectsChanged);
+    return;
+  }
   if (character >= 28 && character <= 31) {
     const int16_t step = shift ? 10 : 1;
     const int16_t dh = character == 28 ? -step : character == 29 ? step : 0;
@@ -291,6 +346,7 @@ void VTAreaKey(EventRecord* event, Handle context) {
     if (NudgeSelection(c, dh, dv, command)) {
       c->contentDirty = c->contentChanged = 1;
       c->modified = 1;
+      VTSendObjectEvent(context, -1, kObjectsChanged);
     }
   }
 }
@@ -354,7 +410,7 @@ void VTFieldReport(Handle context, int16_t direction) {
 void VTAreaEvent(EventRecord* event, const Rect* areaRect, ConstStringPtr areaName, int32_t* privateData,
                  Handle package, bool viaWindow) {
   Handle context = VTFindAreaContext(package, uint32_t(*privateData));
-  if (context == nullptr && event->kind != kEventCreated && event->kind != 26) {
+  if (context == nullptr && event->kind != kEventCreated && event->kind != kEventAreaPicture) {
     event->message = kVTNotHandled;
     return;
   }
@@ -374,14 +430,26 @@ void VTAreaEvent(EventRecord* event, const Rect* areaRect, ConstStringPtr areaNa
       }
       if (c->port) SetCurrentPort(c->port);
       if (!c->setUp) {
-        if (c->ownWindow && c->linkedEditor == nullptr) c->ownWindow = 3;
+        if (c->ownWindow && c->linkedEditor == nullptr) {
+          c->ownWindow = 3;
+          VTShowFileNameAsTitle(context);
+          c = VTContext(context);
+        }
+        VTSyncPalette(context, false);
         VTSetUpArea(context, ToAreaRect(*areaRect));
+        VTSetRunStartVariables(context);
+        VTSetPageNumberVariable(context, 1);
+        VTSetRecordNumberVariable(context, 1);
+        VTSetObjectNumberVariable(context, -1);
+        c = VTContext(context);
       }
       VTAreaIdle(context);
       SetCurrentPort(kept);
       break;
     }
-    case kEventMouseDown: break;  // the editor's mouse tracking answers clicks
+    case kEventMouseDown:
+      if (c->active) VTAreaMouseDown(event, context);
+      break;
     case kEventKeyDown:
     case kEventAutoKey: VTAreaKey(event, context); break;
     case kEventUpdate: {
@@ -411,7 +479,7 @@ void VTAreaEvent(EventRecord* event, const Rect* areaRect, ConstStringPtr areaNa
       *privateData = int32_t(VTContext(made)->reference);
       UnlockHandle(made);
       if (VTContext(made)->formTable > 0) VTFieldReport(made, kVTFieldLoad);
-      else if (VTContext(made)->ownWindow && viaWindow) VTContext(made)->ownWindow = 2;
+      else if (VTContext(made)->ownWindow && viaWindow) TakeOwnWindow(made);
       return;
     }
     case kEventClosed: {
@@ -420,7 +488,7 @@ void VTAreaEvent(EventRecord* event, const Rect* areaRect, ConstStringPtr areaNa
       *privateData = 0;
       return;
     }
-    case kEventCursor: SetArrowCursor(); break;
+    case kEventCursor: VTAreaCursor(event, context); break;
     case kEventKeysQuery: event->message = c->takesKeys ? kVTTakesKeys : 0; break;
     case kEventActivate:
     case kEventDeactivate: {
@@ -450,6 +518,11 @@ void VTAreaEvent(EventRecord* event, const Rect* areaRect, ConstStringPtr areaNa
     case kEventResized:
     case kEventMoved:
     case kEventScrolled: Resize(context, ToAreaRect(*areaRect)); break;
+    case kEventAreaPicture:
+      // The form's table comes in the modifiers for this event.
+      VTDrawAreaPicture(ToAreaRect(*areaRect), areaName, int16_t(event->modifiers), package);
+      event->message = kVTPictureDrawn;
+      break;
     case kEventLoadRecord:
       if (c->formTable > 0) VTFieldReport(context, kVTFieldLoad);
       break;

@@ -2,7 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/qd/port.h"
+#include "platform/qd/text_drawing.h"
+#include "plugins/vtpro/entry/vt_text.h"
+
 namespace {
+
+struct TextState {
+  int16_t font;
+  uint8_t face;
+  int16_t size;
+};
 
 int16_t W(VTRect r) { return int16_t(r.right - r.left); }
 int16_t H(VTRect r) { return int16_t(r.bottom - r.top); }
@@ -81,16 +91,65 @@ void VTLayoutArea(VTAreaContext* c, bool reset) {
   }
 }
 
-VTRect VTPaletteControlRect(const VTAreaContext& c, VTPaletteControl control) {
+VTRect VTPaletteRectAt(int16_t t, int16_t l, VTPaletteControl control) {
   const Span s = kControls[control];
-  const int16_t t = PaletteTop(c), l = c.innerRect.left;
   return {int16_t(t + s.v0), int16_t(l + s.h0), int16_t(t + s.v1), int16_t(l + s.h1)};
 }
 
-VTRect VTAlignmentButtonRect(const VTAreaContext& c, int16_t n) {
-  const int16_t t = PaletteTop(c), l = c.innerRect.left;
+VTRect VTPaletteControlRect(const VTAreaContext& c, VTPaletteControl control) {
+  return VTPaletteRectAt(PaletteTop(c), c.innerRect.left, control);
+}
+
+VTRect VTAlignmentRectAt(int16_t t, int16_t l, int16_t n) {
   const int16_t h0 = int16_t(194 + 17 * (n - 1));
   return {int16_t(t + 5), int16_t(l + h0), int16_t(t + 14), int16_t(l + h0 + 12)};
+}
+
+VTRect VTAlignmentButtonRect(const VTAreaContext& c, int16_t n) {
+  return VTAlignmentRectAt(PaletteTop(c), c.innerRect.left, n);
+}
+
+VTRect VTToolRectAt(int16_t t, int16_t l, int16_t n) {
+  const int16_t h = int16_t(l + 1 + 21 * n), v = int16_t(t + 1);
+  return {v, h, int16_t(v + 16), int16_t(h + 20)};
+}
+
+VTRect VTStyleButtonRect(VTRect segment, int16_t n) {
+  const int16_t w = int16_t((segment.right - segment.left) / 6);
+  const int16_t left = int16_t(segment.left + 1 + w * n);
+  return {int16_t(segment.top + 1), left, int16_t(segment.bottom - 1), int16_t(left + w - 1)};
+}
+
+int16_t VTMenuTitleBoxes(VTRect strip, bool emblem, VTRect boxes[5]) {
+  const VTRect inside{int16_t(strip.top + 1), int16_t(strip.left + 1), int16_t(strip.bottom - 1),
+                      int16_t(strip.right - 1)};
+  const uint8_t kFont[] = {13, 'M', 'S', ' ', 'S', 'a', 'n', 's', ' ', 'S', 'e', 'r', 'i', 'f'};
+  int16_t font = 0;
+  FontNumberByName(kFont, &font);
+  TextState kept{};
+  if (GrafPtr port = CurrentPort()) kept = {port->textFont, port->textFace, port->textSize};
+  SetTextFont(font);
+  SetTextSize(9);
+  SetTextStyle(0);
+  int16_t n = 0, right = int16_t(inside.left - 1);
+  if (emblem) {
+    boxes[n++] = {inside.top, inside.left, inside.bottom, int16_t(inside.left + 16)};
+    right = boxes[0].right;
+  }
+  for (int16_t title = 0; title < 4; ++title) {
+    Str255 text;
+    VTPluginString(text, kVTPluginStrings, int16_t(3 + title));
+    const int16_t left = int16_t(right + 1);
+    right = int16_t(left + MeasureTextRun(text + 1, 0, text[0]) + 11);
+    boxes[n++] = {inside.top, left, inside.bottom, right};
+  }
+  boxes[0].right = int16_t(boxes[0].right + 1);
+  if (CurrentPort()) {
+    SetTextFont(kept.font);
+    SetTextStyle(kept.face);
+    SetTextSize(kept.size);
+  }
+  return n;
 }
 
 VTRect VTPaletteBandRect(const VTAreaContext& c) {

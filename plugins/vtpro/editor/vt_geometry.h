@@ -26,6 +26,22 @@ enum VTPaletteControl : int16_t {
 };
 // A palette control's rectangle; alignment button n (1-based) apart.
 VTRect VTPaletteControlRect(const VTAreaContext& c, VTPaletteControl control);
+// The same from the palette band's top-left (t, l), for a band without an
+// area (the form editor's picture).
+VTRect VTPaletteRectAt(int16_t t, int16_t l, VTPaletteControl control);
+VTRect VTAlignmentRectAt(int16_t t, int16_t l, int16_t n);
+// Tool n (0-7): 20 x 16, the first at the band's top-left + (1, 1), each
+// next 21 pixels further right.
+VTRect VTToolRectAt(int16_t t, int16_t l, int16_t n);
+// Style button n (0-5) of the style segment: sixths of the segment inset
+// by 1, each a pixel short on the right.
+VTRect VTStyleButtonRect(VTRect segment, int16_t n);
+// The boxes of the menu strip's items inside the strip inset by 1, measured
+// in "MS Sans Serif" 9 in the current port: with the emblem its 16-pixel box
+// first, then the four titles (items 3 to 6 of string list 2), each its
+// width + 11 wide from 1 pixel after the previous; the first box a pixel
+// wider. The count of boxes.
+int16_t VTMenuTitleBoxes(VTRect strip, bool emblem, VTRect boxes[5]);
 VTRect VTAlignmentButtonRect(const VTAreaContext& c, int16_t n);
 VTRect VTPaletteBandRect(const VTAreaContext& c);
 VTRect VTMenuStripRect(const VTAreaContext& c);

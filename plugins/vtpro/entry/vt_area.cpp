@@ -273,6 +273,9 @@ void VTDisposeAreaContext(Handle context) {
   c->offscreen = nullptr;
   VTFreeHandle(&c->undoSnapshot);
 
+  // A tip remembered for this area would be matched by a later one made at
+  // the same address.
+  if (VTPackage(c->package)->tipArea == context) VTPackage(c->package)->tipArea = nullptr;
   VTUnregisterArea(c->package, c->reference);
   VTReleaseAreaToken(c->reference);
   UnlockHandle(context);

@@ -9,6 +9,7 @@
 #include "platform/base/endian.h"
 #include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
+#include "platform/tbx/cursors.h"
 #include "platform/qd/port.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/rsrc/resource_files.h"
@@ -146,6 +147,26 @@ void LoadPictures(VTPackageGlobals* g) {
 }
 
 }  // namespace
+
+void VTSetPackageCursor(Handle package, int16_t id) {
+  const VTPackageGlobals* g = VTPackage(package);
+  for (int16_t i = 0; i < 10; ++i) {
+    if (kCursorIds[i] != id) continue;
+    const uint8_t* bytes = g->cursors[i];
+    Cursor cursor{};
+    bool any = false;
+    for (int16_t k = 0; k < 16; ++k) {
+      cursor.data[k] = LoadBE16(bytes + 2 * k);
+      cursor.mask[k] = LoadBE16(bytes + 32 + 2 * k);
+      any = any || cursor.mask[k] != 0;
+    }
+    cursor.hotSpot = {int16_t(LoadBE16(bytes + 64)), int16_t(LoadBE16(bytes + 66))};
+    if (!any) break;
+    SetCursor(&cursor);
+    return;
+  }
+  SetArrowCursor();
+}
 
 uint32_t VTNewAreaToken(Handle context) { return AreaTokens().Register(context); }
 void VTReleaseAreaToken(uint32_t token) { AreaTokens().Release(token); }

@@ -59,6 +59,12 @@ struct VTPackageGlobals {
   // The run's variables: date, time, page number, record number, area
   // reference and object number (kVTRunDate...).
   uint8_t runVariableNames[6][34];
+  // The tool tip under the mouse: its area, its number (1-30), the tick
+  // at which the mouse came into its zone, and whether it was shown.
+  Handle tipArea;
+  int16_t tipNumber;
+  uint32_t tipTicks;
+  int16_t tipShown;
   // Set while the package disposes of its areas: a window closed then is
   // closed at once, never by a helper process that would outlive the code.
   int16_t tearingDown;
@@ -98,6 +104,9 @@ void VTPushResourceFile(Handle package);
 void VTPopResourceFile(Handle package);
 
 // The table of area tokens: a context registers its handle here.
+// The package's cursor of resource number `id` (18000-18009) made
+// current; the arrow when the package has no such cursor.
+void VTSetPackageCursor(Handle package, int16_t id);
 uint32_t VTNewAreaToken(Handle context);
 void VTReleaseAreaToken(uint32_t token);
 Handle VTAreaOfToken(uint32_t token);

@@ -19,6 +19,12 @@
 #include "platform/mem/handles.h"
 #include "platform/qd/port_pixels.h"
 #include "platform/testkit/golden_images.h"
+#include "platform/testkit/input_script.h"
+#include "platform/testkit/layer_frame.h"
+#include "platform/tbx/layer_messages.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/ui/native_windows.h"
+#include "platform/time/clock.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/picture_player.h"
 #include "platform/qd/picture_recording.h"
@@ -27,8 +33,12 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/window_records.h"
+#include "plugins/vtpro/editor/vt_content.h"
 #include "plugins/vtpro/editor/vt_area_events.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
+#include "plugins/vtpro/editor/vt_furniture.h"
+#include "plugins/vtpro/editor/vt_objects.h"
+#include "plugins/vtpro/editor/vt_selection.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_host.h"
@@ -49,8 +59,16 @@ struct AreaHost {
   bool failStore = false;
   std::string askedName;
   int32_t stores = 0;
+  // The object method's calls, the tips shown and the host's tip switch.
+  std::vector<std::string> calls;
+  std::vector<std::string> tips;
+  intptr_t tipSwitch = 1;
+  int32_t methodAnswer = 1;
+  std::string renamed;
 };
 AreaHost gAreaHost;
+
+std::string AreaTextOf(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 void AreaHostEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
@@ -80,6 +98,16 @@ void AreaHostEntry(int16_t code, EntryParamBlock* block) {
       }
       break;
     case EX_FIELD_PROPERTIES: block->long1 = gAreaHost.fieldType; break;
+    case EX_FORMULA_EVALUATE_TEXT: {
+      Handle text = static_cast<Handle>(block->handle);
+      gAreaHost.calls.emplace_back(*text, size_t(HandleByteSize(text)));
+      // 0 makes the editor skip its own action.
+      std::memcpy(reinterpret_cast<uint8_t*>(block->long1) + 2, &gAreaHost.methodAnswer, 4);
+      break;
+    }
+    case EX_HOST_SWITCH_GET: block->long1 = gAreaHost.tipSwitch; break;
+    case EX_WINDOW_RENAME: gAreaHost.renamed = AreaTextOf(block->text); break;
+    case EX_HELP_TIP_SHOW: gAreaHost.tips.push_back(AreaTextOf(block->text2)); break;
     case EX_FIELD_GET:
       if (gAreaHost.field) {
         Handle copy = AllocHandle(HandleByteSize(gAreaHost.field));
@@ -775,6 +803,797 @@ TEST_F(VTAreaEventTest, TheDrawingPassDrawsActiveAndInactiveScrollBars) {
   c = VTContext(h);
   EXPECT_EQ(c->redrawAll + c->hScrollDirty + c->vScrollDirty, 0);
   Send(&data, 17);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
+}
+
+namespace {
+
+VTObjectRecord DrawnObject(int32_t kind, VTRect bounds) {
+  VTObjectRecord r;
+  VTInitObjectRecord(&r, VTAttributeBlock{});
+  r.kind = kind;
+  r.bounds = bounds;
+  r.foreColor = {0, 0, 0};
+  r.backColor = {65535, 65535, 65535};
+  r.framePattern = 1;
+  r.fillPattern = 0;
+  r.lineWidth = 1;
+  r.fontSize = 9;
+  std::memcpy(r.fontName, "\x0d" "MS Sans Serif", 14);
+  return r;
+}
+
+Handle DrawnText(const char* text) {
+  Handle h = AllocHandle(int32_t(std::strlen(text)));
+  std::memcpy(*h, text, std::strlen(text));
+  return h;
+}
+
+// Counts the pixels of a row segment that are not white.
+int32_t InkBetween(const gfx::Surface& s, int32_t h0, int32_t h1, int32_t v) {
+  int32_t n = 0;
+  for (int32_t h = h0; h < h1; ++h) n += (s.PixelAt(h, v) & gfx::kColorMask) != gfx::MakeColor(255, 255, 255);
+  return n;
+}
+
+}  // namespace
+
+// The editor as a whole in a deep port: the 14-pixel menu strip with its
+// emblem, titles and preview button, the 30-pixel tool bar with the arrow
+// pressed, the content (page, grid, margins, section bars, a guide and the
+// objects with one selected), the rulers under and beside it and both
+// scroll bars.
+TEST_F(VTAreaEventTest, TheDrawingPassDrawsTheWholeEditor) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 300, 420};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  EraseRectArea(&bounds);
+  rect_ = bounds;
+  int32_t data = Create(reinterpret_cast<ConstStringPtr>("\x06" "Report"), 0);
+  Send(&data, 0);
+  Handle h = VTFindAreaContext(package_, uint32_t(data));
+  VTAreaContext* c = VTContext(h);
+  c->focusStyle = 0;
+  VTReportDocument* d = VTDoc(c->document);
+  d->showGrid = 1;
+  d->usePaperRect = 1;
+  d->showMargins = 1;
+  d->sectionBarsShown = 1;
+  d->guidesShown = 1;
+  VTComputePageMetrics(d);
+  const int32_t guides[2] = {1, 150};  // one horizontal guide at v 150
+  ResizeHandle(d->guideList, 8);
+  std::memcpy(*d->guideList, guides, 8);
+  Handle list = d->objectList;
+  VTObjectRecord text = DrawnObject(kVTText, {20, 20, 50, 120});
+  text.contentHandle = DrawnText("Sales report\rby region");
+  VTObjectRecord field = DrawnObject(kVTField, {60, 20, 74, 120});
+  std::memcpy(field.objectName, "\x0b" "[Notes]Name", 12);
+  VTObjectRecord grid = DrawnObject(kVTRectangle, {80, 140, 120, 230});
+  grid.objectFlags = kVTRectangleSides;
+  grid.rowCount = 2;
+  grid.columnCount = 3;
+  VTObjectRecord oval = DrawnObject(kVTOval, {20, 140, 60, 200});
+  oval.fillPattern = 1;
+  oval.backColor = {0xCCCC, 0xCCCC, 0xFFFF};
+  oval.selected = 1;
+  VTObjectRecord line = DrawnObject(kVTLine, {130, 20, 131, 200});
+  for (const VTObjectRecord& o : {text, field, grid, oval, line}) ASSERT_GE(VTAddObject(list, o), 0);
+  VTRenumberObjects(list);
+  VTLayoutArea(c, true);
+  VTMakeOffscreen(h);
+  c = VTContext(h);
+  VTUpdateScrollRanges(c);
+  c->contentChanged = 1;
+  c->redrawAll = 1;
+  VTDrawArea(h);
+  const gfx::Surface* pixels = PortSurface(world);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_TRUE(testkit::MatchesGolden(*pixels, QZ_VTPRO_GOLDENS, QZ_PLUGINS_IMAGES, "design_view"));
+  c = VTContext(h);
+  // The strip's rule 14 below the top of the inner rectangle and the tool
+  // bar's separator 30 below the strip.
+  const int32_t left = c->innerRect.left + 40, top = c->innerRect.top;
+  EXPECT_EQ(pixels->PixelAt(left, top + 14) & gfx::kColorMask, gfx::MakeColor(0, 0, 0));
+  EXPECT_EQ(pixels->PixelAt(c->innerRect.right - 30, top + 14 + 30) & gfx::kColorMask, gfx::MakeColor(0, 0, 0));
+  EXPECT_EQ(c->contentChanged + c->contentDirty + c->redrawAll, 0);
+  Send(&data, 17);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
+}
+
+// The horizontal ruler at scroll 0 in pixels: tick 0 one pixel left of the
+// content, a long tick (5 pixels) every 50 with its label, short ticks (2
+// pixels) between; scrolled by 25 the ticks move with the layout.
+TEST_F(VTAreaEventTest, TheRulerTicksFollowTheScrollPosition) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 200, 300};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  rect_ = bounds;
+  int32_t data = Create(reinterpret_cast<ConstStringPtr>("\x04" "Area"), 0);
+  Send(&data, 0);
+  Handle h = VTFindAreaContext(package_, uint32_t(data));
+  VTAreaContext* c = VTContext(h);
+  VTSetUnitKind(VTDoc(c->document), 1);
+  const gfx::Surface* pixels = PortSurface(world);
+  struct Case {
+    int32_t scroll, tickAt;  // a long tick's h from the content's left
+  };
+  for (const Case& k : {Case{0, 49}, Case{25, 24}}) {
+    EraseRectArea(&bounds);
+    c = VTContext(h);
+    c->hScroll[1] = k.scroll;
+    VTDrawHRuler(h);
+    c = VTContext(h);
+    const int32_t x = c->contentRect.left + k.tickAt, bottom = c->contentRect.bottom;
+    const uint32_t ink = gfx::MakeColor(0x44, 0x44, 0x44);
+    EXPECT_EQ(pixels->PixelAt(x, bottom + 4) & gfx::kColorMask, ink) << k.scroll;
+    EXPECT_EQ(pixels->PixelAt(x + 10, bottom + 1) & gfx::kColorMask, ink) << k.scroll;   // short
+    EXPECT_NE(pixels->PixelAt(x + 10, bottom + 2) & gfx::kColorMask, ink) << k.scroll;   // 2 long
+    EXPECT_GT(InkBetween(*pixels, x + 2, x + 14, bottom + 10), 0) << "label 50";
+  }
+  Send(&data, 17);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
+}
+
+// The objects' own rules: a rectangle's inner grid only with a frame
+// pattern, a text object without text framed only with a frame pattern,
+// order numbers in place of the labels.
+TEST_F(VTAreaEventTest, ObjectsDrawTheirFramesGridsAndNumbersByTheirSettings) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 100, 100};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  Handle area = NewArea(0);
+  const gfx::Surface* pixels = PortSurface(world);
+  struct Case {
+    const char* name;
+    int32_t kind;
+    int16_t framePattern, rows;
+    bool numbers;
+    int32_t innerInk;  // ink along row 40 inside the object (10..89)
+    int32_t edgeInk;   // ink down the left edge (column 10, rows 10..89)
+  };
+  const Case cases[] = {
+      {"grid of 3 rows", kVTRectangle, 1, 3, false, 78, 80},
+      {"rows without a frame", kVTRectangle, 0, 3, false, 0, 0},
+      {"empty text framed", kVTText, 1, 0, false, 0, 80},
+      {"empty text unframed", kVTText, 0, 0, false, 0, 0},
+  };
+  for (const Case& k : cases) {
+    EraseRectArea(&bounds);
+    VTObjectRecord o = DrawnObject(k.kind, {10, 10, 90, 90});
+    o.framePattern = k.framePattern;
+    o.rowCount = k.rows;
+    o.objectFlags = kVTRectangleSides;
+    VTDrawObject(area, o);
+    // Row 36 is the first inner line of three rows (80 / 3 = 26 from 10).
+    EXPECT_EQ(InkBetween(*pixels, 11, 89, 36), k.innerInk) << k.name;
+    int32_t edge = 0;
+    for (int32_t v = 10; v < 90; ++v) edge += (pixels->PixelAt(10, v) & gfx::kColorMask) == gfx::MakeColor(0, 0, 0);
+    EXPECT_EQ(edge, k.edgeInk) << k.name;
+  }
+  // With object numbers an oval shows its number at (left + 3, top + 12).
+  EraseRectArea(&bounds);
+  VTContext(area)->showObjectNumbers = 1;
+  VTObjectRecord oval = DrawnObject(kVTOval, {10, 10, 90, 90});
+  oval.framePattern = 0;
+  oval.order = 7;
+  VTDrawObject(area, oval);
+  EXPECT_GT(InkBetween(*pixels, 13, 22, 20), 0);
+  VTDisposeAreaContext(area);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
+}
+
+// The form editor's picture (event 26, no area yet): the storage field's
+// check by the table in the modifiers, its answer drawn in blue for a BLOB
+// "Report_", the mimic of the editor in a deep port; an area 11 pixels
+// wide gets no horizontal bar.
+TEST_F(VTAreaEventTest, TheFormEditorsPictureNamesTheStorageField) {
+  struct Check {
+    uint8_t type;
+    int16_t table;
+    int16_t item;
+    const char* field;
+  };
+  const Check checks[] = {{30, 1, 48, "[Notes]Report_"}, {3, 1, 48, "[Notes]Report_"},
+                          {2, 1, 49, "[Notes]Report_"}, {30, 9, 50, "Report_"}};
+  for (const Check& k : checks) {
+    gAreaHost.fieldType = k.type;
+    uint8_t field[256];
+    EXPECT_EQ(VTCheckStorageField(k.table, reinterpret_cast<ConstStringPtr>("\x06" "Report"), field), k.item);
+    EXPECT_EQ(AreaText(field), k.field);
+  }
+  gAreaHost.fieldType = 30;
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 160, 380};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  rect_ = Rect{0, 0, 150, 360};
+  int32_t data = 0;
+  EXPECT_EQ(Send(&data, 26, 0, 1), kVTPictureDrawn);
+  const gfx::Surface* pixels = PortSurface(world);
+  // The check's text in blue on the name's line.
+  int32_t blue = 0;
+  for (int32_t h = 0; h < 360; ++h)
+    for (int32_t v = 62; v < 75; ++v) {
+      const uint32_t p = pixels->PixelAt(h, v) & gfx::kColorMask;
+      blue += p == gfx::MakeColor(0, 0, 0xD4);
+    }
+  EXPECT_GT(blue, 20);
+  EXPECT_TRUE(testkit::MatchesGolden(*pixels, QZ_VTPRO_GOLDENS, QZ_PLUGINS_IMAGES, "area_picture"));
+
+  // The horizontal bar along the bottom: none for 11 pixels or less.
+  for (const int16_t width : {11, 12, 40}) {
+    EraseRectArea(&bounds);
+    VTDrawHScrollBar({0, 0, 100, width}, true);
+    EXPECT_EQ(InkBetween(*pixels, 0, 60, 95) > 0, width > 11) << width;
+  }
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
+}
+
+// The menu strip's titles: four without an area, three when the area hides
+// the fourth; a title its command table disables is grey in colour and, in
+// a port without colour, black dimmed by the grey pattern.
+TEST_F(VTAreaEventTest, TheMenuStripShowsItsTitlesAsTheAreaSays) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 20, 300};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  Handle area = NewArea(0);
+  const gfx::Surface* pixels = PortSurface(world);
+  const VTRect strip{0, 0, 15, 300};
+  VTRect boxes[5];
+  ASSERT_EQ(VTMenuTitleBoxes(strip, true, boxes), 5);
+  // Pixels of a title's colour inside its box.
+  auto count = [&](const VTRect& box, uint32_t colour) {
+    int32_t n = 0;
+    for (int32_t h = box.left; h < box.right; ++h)
+      for (int32_t v = box.top + 1; v < box.bottom - 1; ++v) n += (pixels->PixelAt(h, v) & gfx::kColorMask) == colour;
+    return n;
+  };
+  const uint32_t black = gfx::MakeColor(0, 0, 0), grey = gfx::MakeColor(0x88, 0x88, 0x88);
+  struct Case {
+    const char* name;
+    bool withArea, fourth, colour, disableSecond;
+    bool fourthShown;
+    int32_t secondBlack, secondGrey;  // -1: some
+  };
+  const Case cases[] = {
+      {"form editor", false, true, true, false, true, -1, 0},
+      {"fourth hidden", true, false, true, false, false, -1, 0},
+      {"disabled in colour", true, true, true, true, true, 0, -1},
+      {"disabled without colour", true, true, false, true, true, -1, 0},
+  };
+  for (const Case& k : cases) {
+    EraseRectArea(&bounds);
+    VTAreaContext* c = VTContext(area);
+    c->showFourthMenu = k.fourth ? 1 : 0;
+    VTFreeHandle(&c->commandTable);
+    if (k.disableSecond) {
+      // Five title entries of 80 bytes, title 2 (entry 2) disabled.
+      Handle table = AllocZeroedHandle(4 + 5 * 80);
+      const int32_t entries = 5;
+      std::memcpy(*table, &entries, 4);
+      for (int32_t i = 0; i < 5; ++i) {
+        const int16_t enabled = i == 2 ? 0 : 1;
+        std::memcpy(*table + 4 + 80 * i + 72, &enabled, 2);
+      }
+      VTContext(area)->commandTable = table;
+    }
+    VTDrawMenuStrip(package_, strip, k.colour, k.withArea ? area : nullptr);
+    EXPECT_EQ(count(boxes[4], black) > 0, k.fourthShown) << k.name;
+    if (k.secondBlack < 0) EXPECT_GT(count(boxes[2], black), 0) << k.name;
+    else EXPECT_EQ(count(boxes[2], black), k.secondBlack) << k.name;
+    if (k.secondGrey < 0) EXPECT_GT(count(boxes[2], grey), 0) << k.name;
+    else EXPECT_EQ(count(boxes[2], grey), k.secondGrey) << k.name;
+  }
+  VTDisposeAreaContext(area);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
+}
+
+// Section bars in the 3-D look draw grey lines and tabs; with area option
+// 8 the flat look draws them in blue.
+TEST_F(VTAreaEventTest, SectionBarsTakeTheFlatColoursWithOption8) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 400, 300};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  Handle area = NewArea(0);
+  const gfx::Surface* pixels = PortSurface(world);
+  VTReportDocument* d = VTDoc(VTContext(area)->document);
+  d->layoutBounds = {0, 0, 400, 300};
+  const VTSectionRecord& detail = VTSections(d->sectionTable)->records[kVTDetailSection];
+  ASSERT_EQ(detail.sectionActive, 1);
+  const int32_t v = detail.markerRect.top, h = 250;  // on the line, right of the tab
+  struct Case {
+    int32_t options;
+    uint32_t line;
+  };
+  for (const Case& k : {Case{0, gfx::MakeColor(0xAA, 0xAA, 0xAA)}, Case{8, gfx::MakeColor(0, 0, 0xD4)}}) {
+    EraseRectArea(&bounds);
+    VTContext(area)->areaOptions = k.options;
+    EXPECT_EQ(VTLook3D(area), k.options == 0);
+    VTDrawSectionBars(area);
+    EXPECT_EQ(pixels->PixelAt(h, v) & gfx::kColorMask, k.line) << k.options;
+  }
+  VTDisposeAreaContext(area);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
+}
+
+// At actual size a paper narrower than the content ends in a double line
+// (edge and shadow), with nothing of the page beyond it.
+TEST_F(VTAreaEventTest, TheActualSizePreviewShowsANarrowPagesEdge) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 200, 300};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  rect_ = bounds;
+  int32_t data = Create(reinterpret_cast<ConstStringPtr>("\x04" "Area"), 0);
+  Send(&data, 0);
+  Handle h = VTFindAreaContext(package_, uint32_t(data));
+  VTAreaContext* c = VTContext(h);
+  c->viewMode = kVTPreviewView;
+  c->previewZoom = 2;
+  // Paper {0, 0, 300, 100}: narrower than the content, taller than it.
+  const VTRect paper{0, 0, 300, 100};
+  std::memcpy(*VTDoc(c->document)->printRecord + 16, &paper, sizeof paper);
+  VTMakeOffscreen(h);
+  c = VTContext(h);
+  ASSERT_NE(c->offscreen, nullptr);
+  c->hScroll[1] = c->vScroll[1] = 0;
+  EraseRectArea(&bounds);
+  VTDrawActualSizePage(h);
+  const gfx::Surface* pixels = PortSurface(world);
+  const int32_t edge = c->contentRect.left + 100, v = c->contentRect.top + 20;
+  EXPECT_EQ(pixels->PixelAt(edge, v) & gfx::kColorMask, gfx::MakeColor(0, 0, 0));
+  EXPECT_EQ(pixels->PixelAt(edge + 1, v) & gfx::kColorMask, gfx::MakeColor(0, 0, 0));
+  EXPECT_EQ(pixels->PixelAt(edge + 2, v) & gfx::kColorMask, gfx::MakeColor(255, 255, 255));
+  EXPECT_EQ(pixels->PixelAt(edge - 1, v) & gfx::kColorMask, gfx::MakeColor(255, 255, 255));
+  Send(&data, 17);
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
+}
+
+// The mouse in the editor: clicks on objects select (shift toggles), a
+// click beside them clears the selection, a control click on a selected
+// object sends event 6, a double click event 8 for the object; a drag with
+// the rectangle tool makes a rectangle and goes back to the arrow; the
+// object method hears each event as name(area;event;number;kind).
+class VTAreaMouseTest : public VTAreaEventTest {
+ protected:
+  void SetUp() override {
+    VTAreaEventTest::SetUp();
+    UseVirtualClock(true);
+    rect_ = Rect{0, 0, 300, 400};
+    data_ = Create(reinterpret_cast<ConstStringPtr>("\x06" "Report"), 0);
+    Send(&data_, 0);
+    area_ = VTFindAreaContext(package_, uint32_t(data_));
+    VTAreaContext* c = VTContext(area_);
+    c->active = 1;
+    std::memcpy(c->objectMethodName, "\x08" "ObjEvent", 9);
+    c->objectMethodMark = 12345;
+    VTDoc(c->document)->sectionBarsShown = 0;
+    Handle list = VTDoc(c->document)->objectList;
+    first_ = VTAddObject(list, DrawnObject(kVTRectangle, {10, 10, 40, 60}));
+    second_ = VTAddObject(list, DrawnObject(kVTLine, {60, 10, 61, 110}));
+    VTRenumberObjects(list);
+  }
+  void TearDown() override {
+    Send(&data_, 17);
+    UseVirtualClock(false);
+    VTAreaEventTest::TearDown();
+  }
+  // The window point of a layout point.
+  Point At(int16_t h, int16_t v) { return VTLayoutToWindow(*VTContext(area_), Point{v, h}); }
+  void Click(Point p, uint16_t modifiers = 0) {
+    EventRecord e{};
+    e.kind = 1;
+    e.point = p;
+    e.modifiers = modifiers;
+    e.ticks = CurrentTicks();
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+  }
+  bool Selected(int32_t index) { return VTObjectAt(VTDoc(VTContext(area_)->document)->objectList, index)->selected; }
+  std::string Calls() {
+    std::string out;
+    for (const std::string& c : gAreaHost.calls) out += (out.empty() ? "" : " ") + c.substr(c.find(';') + 1);
+    gAreaHost.calls.clear();
+    return out;
+  }
+  int32_t data_ = 0, first_ = -1, second_ = -1;
+  Handle area_ = nullptr;
+};
+
+TEST_F(VTAreaMouseTest, ClicksSelectToggleAndClearWithTheirObjectEvents) {
+  struct Step {
+    const char* name;
+    Point at;
+    uint16_t modifiers;
+    bool first, second;
+    const char* calls;
+  };
+  const Step steps[] = {
+      {"click on the rectangle", At(30, 20), 0, true, false, "7;1;0)"},
+      {"shift click on the line", At(50, 60), 512, true, true, "7;2;0)"},
+      {"shift click on the rectangle again", At(30, 20), 512, false, true, "8;-1;0)"},
+      {"control click on the selected line", At(50, 60), 4096, false, true, "6;2;0)"},
+      {"click beside both", At(300, 200), 0, false, false, "8;-1;0) 8;-1;0)"},
+  };
+  for (const Step& k : steps) {
+    AdvanceClock(int64_t(DoubleClickTicks() + 5) * 16667);  // never a double click
+    Click(k.at, k.modifiers);
+    EXPECT_EQ(Selected(first_), k.first) << k.name;
+    EXPECT_EQ(Selected(second_), k.second) << k.name;
+    EXPECT_EQ(Calls(), k.calls) << k.name;
+  }
+  // A second click at once on the same point is a double click: the
+  // object's options (event 8 for it) instead of a move.
+  Click(At(30, 20));
+  Calls();
+  Click(At(31, 21));
+  EXPECT_EQ(Calls(), "8;1;0)");
+  // Clicks reach an inactive area's editor not at all.
+  VTContext(area_)->active = 0;
+  AdvanceClock(int64_t(DoubleClickTicks() + 5) * 16667);
+  Click(At(300, 200));
+  EXPECT_TRUE(Selected(first_));
+  EXPECT_EQ(Calls(), "");
+}
+
+namespace {
+
+win::LRESULT VTDragWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  using namespace win;
+  switch (message) {
+    case WM_NCHITTEST: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_MOUSEMOVE:
+    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP:
+      return LayerMouseMessage(hwnd, message, wParam, lParam);
+    case WM_PAINT: return LayerPaintMessage(hwnd) ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
+    default: {
+      bool runDefault = true;
+      LRESULT r = LayerGeneralMessage(hwnd, message, wParam, lParam, &runDefault);
+      return runDefault ? DefWindowProcA(hwnd, message, wParam, lParam) : r;
+    }
+  }
+}
+
+}  // namespace
+
+// A drag in an area of a window on the layer's desk (the program's frame at
+// screen (50, 40), the window at (100, 100) in it), the mouse scripted: the
+// rectangle tool spans a new rectangle and the area goes back to the arrow.
+class VTAreaDragTest : public VTAreaEventTest {
+ protected:
+  void SetUp() override {
+    VTAreaEventTest::SetUp();
+    win::ResetNativeWindows();
+    ASSERT_EQ(StartToolboxEmulation(512000), 0);
+    ASSERT_EQ(StartLayerFrame("VTFrame", "VTSub", &VTDragWindowProc), 0);
+    const Rect bounds{100, 100, 400, 500};
+    window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x06" "Report"), true, 8,
+                              reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+    ASSERT_NE(window_, nullptr);
+    SetCurrentPort(&window_->port);
+    rect_ = Rect{0, 0, 300, 400};
+    data_ = Create(reinterpret_cast<ConstStringPtr>("\x06" "Report"), 0);
+    Send(&data_, 0);
+    area_ = VTFindAreaContext(package_, uint32_t(data_));
+    VTContext(area_)->active = 1;
+    std::memcpy(VTContext(area_)->objectMethodName, "\x08" "ObjEvent", 9);
+    VTContext(area_)->objectMethodMark = 12345;
+    VTDoc(VTContext(area_)->document)->sectionBarsShown = 0;  // no divider under the drag
+  }
+  void TearDown() override {
+    if (data_) Send(&data_, 17);
+    SetCurrentPort(screen_);
+    if (window_) DisposeWindowRecord(window_);
+    StopToolboxEmulation();
+    win::ResetNativeWindows();
+    VTAreaEventTest::TearDown();
+  }
+  static int32_t ScreenH(int32_t h) { return h + 100 + kLayerFrameH; }
+  static int32_t ScreenV(int32_t v) { return v + 100 + kLayerFrameV; }
+  WindowPtr window_ = nullptr;
+  int32_t data_ = 0;
+  Handle area_ = nullptr;
+};
+
+TEST_F(VTAreaDragTest, ADragWithTheRectangleToolMakesARectangle) {
+  VTSetTool(area_, 5);
+  const VTAreaContext& c = *VTContext(area_);
+  const Point from = VTLayoutToWindow(c, Point{100, 150}), to = VTLayoutToWindow(c, Point{140, 230});
+  {
+    InputScript script;
+    script.Press(ScreenH(from.h), ScreenV(from.v));
+    script.MoveTo(ScreenH(from.h + 30), ScreenV(from.v + 10));
+    script.MoveTo(ScreenH(to.h), ScreenV(to.v));
+    script.Release(ScreenH(to.h), ScreenV(to.v));
+    EventRecord e{};
+    e.kind = 1;
+    e.point = from;
+    e.ticks = CurrentTicks();
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+  }
+  Handle list = VTDoc(VTContext(area_)->document)->objectList;
+  const int32_t made = VTObjects(list)->lastObject;
+  ASSERT_GE(made, 0);
+  const VTObjectRecord& o = *VTObjectAt(list, made);
+  EXPECT_EQ(o.kind, kVTRectangle);
+  EXPECT_TRUE(o.bounds.top == 100 && o.bounds.left == 150 && o.bounds.bottom == 140 && o.bounds.right == 230)
+      << o.bounds.top << " " << o.bounds.left << " " << o.bounds.bottom << " " << o.bounds.right;
+  EXPECT_EQ(o.order, 1);
+  EXPECT_EQ(VTContext(area_)->currentTool, 0);  // not sticky
+  EXPECT_EQ(VTContext(area_)->modified, 1);
+  // The method heard of the new object first (event 1, kind 5), then of
+  // the change.
+  ASSERT_EQ(gAreaHost.calls.size(), 2u);
+  EXPECT_NE(gAreaHost.calls[0].find(";1;-1;5)"), std::string::npos) << gAreaHost.calls[0];
+  EXPECT_NE(gAreaHost.calls[1].find(";8;-1;0)"), std::string::npos) << gAreaHost.calls[1];
+
+  // A method that answers 0 to the new object keeps it out of the report.
+  gAreaHost.methodAnswer = 0;
+  VTSetTool(area_, 6);
+  {
+    InputScript script;
+    script.Press(ScreenH(from.h), ScreenV(from.v));
+    script.MoveTo(ScreenH(to.h), ScreenV(to.v));
+    script.Release(ScreenH(to.h), ScreenV(to.v));
+    EventRecord e{};
+    e.kind = 1;
+    e.point = from;
+    e.ticks = CurrentTicks();
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+  }
+  EXPECT_EQ(VTObjects(list)->lastObject, made);
+}
+
+// The cursor follows the part under the mouse: the hand with command and
+// option, the resize cursor on a rectangle's corner, the crosshair on a
+// line's end and with a drawing tool, the marker's over a section divider,
+// the arrow elsewhere.
+TEST_F(VTAreaMouseTest, TheCursorFollowsThePartUnderTheMouse) {
+  VTDoc(VTContext(area_)->document)->sectionBarsShown = 1;
+  const int16_t divider = VTSections(VTDoc(VTContext(area_)->document)->sectionTable)->records[0].markerRect.top;
+  struct Case {
+    const char* name;
+    Point at;
+    uint16_t modifiers;
+    int16_t tool;
+    int16_t cursor;  // 0 the arrow
+  };
+  const Case cases[] = {
+      {"body", At(30, 20), 0, 0, 0},
+      {"hand", At(30, 20), 256 | 2048, 0, 18001},
+      {"rectangle corner", At(60, 40), 0, 0, 18003},
+      {"line end", At(110, 60), 0, 0, 18009},
+      {"drawing tool", At(300, 200), 0, 3, 18009},
+      {"section divider", At(250, divider), 0, 0, 18002},
+      {"outside the content", Point{int16_t(VTContext(area_)->innerRect.top + 2), 40}, 0, 0, 0},
+  };
+  for (const Case& k : cases) {
+    VTContext(area_)->currentTool = k.tool;
+    Cursor expected = ArrowCursor();
+    if (k.cursor != 0) {
+      VTSetPackageCursor(package_, k.cursor);
+      GetCurrentCursor(&expected);
+      ASSERT_NE(std::memcmp(&expected, &ArrowCursor(), sizeof expected), 0) << k.name;
+    }
+    SetArrowCursor();
+    EventRecord e{};
+    e.kind = 18;
+    e.point = k.at;
+    e.modifiers = k.modifiers;
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+    Cursor now;
+    GetCurrentCursor(&now);
+    EXPECT_EQ(std::memcmp(&now, &expected, sizeof now), 0) << k.name;
+  }
+}
+
+// A tool tip shows once the mouse has stayed more than 30 ticks in its
+// zone, once per stay; another zone starts the count again; a host whose
+// tip switch is off shows none.
+TEST_F(VTAreaMouseTest, ToolTipsWaitForTheMouseToStay) {
+  VTAreaContext* c = VTContext(area_);
+  const VTRect band = VTPaletteBandRect(*c);
+  const VTRect field = VTToolRectAt(band.top, band.left, 2);
+  const Point overField{int16_t(field.top + 4), int16_t(field.left + 4)};
+  const VTRect size = VTPaletteControlRect(*c, kVTSizePopUp);
+  const Point overSize{int16_t(size.top + 2), int16_t(size.left + 2)};
+  auto hover = [&](Point p, int ticks) {
+    AdvanceClock(int64_t(ticks) * 16667);
+    EventRecord e{};
+    e.kind = 18;
+    e.point = p;
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+  };
+  hover(overField, 0);
+  hover(overField, 20);
+  EXPECT_TRUE(gAreaHost.tips.empty());
+  hover(overField, 15);  // 35 ticks in the zone
+  ASSERT_EQ(gAreaHost.tips.size(), 1u);
+  EXPECT_EQ(gAreaHost.tips[0], "Field");
+  hover(overField, 40);
+  EXPECT_EQ(gAreaHost.tips.size(), 1u);  // once per stay
+  hover(overSize, 0);
+  hover(overSize, 31);
+  ASSERT_EQ(gAreaHost.tips.size(), 2u);
+  EXPECT_EQ(gAreaHost.tips[1], "Size");
+  gAreaHost.tipSwitch = 0;
+  hover(overField, 0);
+  hover(overField, 60);
+  EXPECT_EQ(gAreaHost.tips.size(), 2u);
+}
+
+// The palette shows the selection's attributes: common ones as they are,
+// differing ones as mixed (size 0, pattern -1); without a selection the
+// drawing defaults.
+TEST_F(VTAreaMouseTest, ThePaletteShowsTheSelectionsAttributes) {
+  Handle list = VTDoc(VTContext(area_)->document)->objectList;
+  VTObjectRecord a = DrawnObject(kVTText, {100, 10, 120, 80});
+  a.fontSize = 12;
+  a.fillPattern = 2;
+  VTObjectRecord b = DrawnObject(kVTField, {130, 10, 150, 80});
+  b.fontSize = 14;
+  b.fillPattern = 2;
+  const int32_t ia = VTAddObject(list, a), ib = VTAddObject(list, b);
+  struct Case {
+    const char* name;
+    bool a, b;
+    int16_t size, fill, frame;
+  };
+  VTAreaContext* c = VTContext(area_);
+  c->defaultFontSize = 9;
+  c->defaultFillPattern = 4;
+  c->defaultFramePattern = 3;
+  const Case cases[] = {{"one", true, false, 12, 2, 1}, {"both", true, true, 0, 2, 1}, {"none", false, false, 9, 4, 3}};
+  for (const Case& k : cases) {
+    VTObjectAt(list, ia)->selected = k.a;
+    VTObjectAt(list, ib)->selected = k.b;
+    VTSyncPalette(area_, true);
+    c = VTContext(area_);
+    EXPECT_EQ(c->lastFontSize, k.size) << k.name;
+    EXPECT_EQ(c->lastFillPattern, k.fill) << k.name;
+    EXPECT_EQ(c->lastFramePattern, k.frame) << k.name;
+  }
+  // Backspace deletes the selection and tells the method; escape takes the
+  // arrow back.
+  auto used = [&] {
+    int32_t n = 0;
+    for (int32_t at = VTObjects(list)->firstObject; at >= 0; at = VTObjectAt(list, at)->next) ++n;
+    return n;
+  };
+  const int32_t before = used();
+  VTObjectAt(list, ib)->selected = 0;
+  VTObjectAt(list, ia)->selected = 1;
+  Calls();
+  Send(&data_, 3, 8);
+  EXPECT_EQ(used(), before - 1);
+  EXPECT_EQ(Calls(), "8;-1;0)");
+  VTSetTool(area_, 4);
+  Send(&data_, 3, 27);
+  EXPECT_EQ(VTContext(area_)->currentTool, 0);
+}
+
+// A click in the vertical bar: the up arrow at position 5 scrolls by 5 and
+// stops at 0, the down arrow by 10 and no further than the end, the track
+// below the thumb by a page (the view less 10).
+TEST_F(VTAreaMouseTest, ClicksInTheScrollBarStepByArrowOrPage) {
+  VTAreaContext* c = VTContext(area_);
+  VTDoc(c->document)->layoutHeight = int16_t((c->contentRect.bottom - c->contentRect.top) + 200);
+  VTUpdateScrollRanges(c);
+  ASSERT_EQ(c->vScrollEnabled, 1);
+  const int32_t end = c->vScroll[2], page = (c->contentRect.bottom - c->contentRect.top) - 10;
+  const VTRect bar = c->vScrollRect;
+  const Point up{int16_t(bar.top + 5), int16_t(bar.left + 5)};
+  const Point down{int16_t(bar.bottom - 5), int16_t(bar.left + 5)};
+  const Point below{int16_t(bar.bottom - 20), int16_t(bar.left + 5)};
+  struct Case {
+    const char* name;
+    int32_t from;
+    Point at;
+    int32_t to;
+  };
+  const Case cases[] = {{"up from 5", 5, up, 0},
+                        {"up at 0", 0, up, 0},
+                        {"down", 0, down, 10},
+                        {"page down", 0, below, std::min(page, end)},
+                        {"down 3 before the end", end - 3, down, end}};
+  for (const Case& k : cases) {
+    c = VTContext(area_);
+    c->vScroll[1] = k.from;
+    VTUpdateScrollRanges(c);
+    AdvanceClock(int64_t(DoubleClickTicks() + 5) * 16667);
+    Click(k.at);
+    EXPECT_EQ(VTContext(area_)->vScroll[1], k.to) << k.name;
+  }
+}
+
+// With command and option held the view follows the hand: dragged 30 left
+// and 20 up it scrolls by 30 and 20, within the ranges.
+TEST_F(VTAreaDragTest, CommandAndOptionDragTheViewByHand) {
+  VTAreaContext* c = VTContext(area_);
+  VTDoc(c->document)->layoutWidth = int16_t((c->contentRect.right - c->contentRect.left) + 100);
+  VTDoc(c->document)->layoutHeight = int16_t((c->contentRect.bottom - c->contentRect.top) + 100);
+  VTUpdateScrollRanges(c);
+  ASSERT_TRUE(c->hScrollEnabled && c->vScrollEnabled);
+  const Point from{int16_t(c->contentRect.top + 100), int16_t(c->contentRect.left + 100)};
+  {
+    InputScript script;
+    script.Press(ScreenH(from.h), ScreenV(from.v));
+    script.MoveTo(ScreenH(from.h - 10), ScreenV(from.v - 5));
+    script.MoveTo(ScreenH(from.h - 30), ScreenV(from.v - 20));
+    script.Release(ScreenH(from.h - 30), ScreenV(from.v - 20));
+    EventRecord e{};
+    e.kind = 1;
+    e.point = from;
+    e.modifiers = 256 | 2048;
+    e.ticks = CurrentTicks();
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+  }
+  EXPECT_EQ(VTContext(area_)->hScroll[1], 30);
+  EXPECT_EQ(VTContext(area_)->vScroll[1], 20);
+  EXPECT_TRUE(gAreaHost.calls.empty());  // nothing changed in the report
+}
+
+// An area made in a window of its own (selector 83, time -1) keeps the
+// window's title; at its set-up the title becomes that title and the
+// package's suffix.
+TEST_F(VTAreaEventTest, AnAreaInItsOwnWindowTitlesItWithTheSuffix) {
+  WindowPtr window = GiveWindow(nullptr, "Orders");
+  SetCurrentPort(&window->port);
+  EventRecord e{};
+  e.kind = 16;
+  e.modifiers = 1;
+  e.ticks = uint32_t(-1);
+  int32_t data = 0;
+  VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data, package_, true);
+  ASSERT_NE(data, 0);
+  EXPECT_EQ(Area(data)->ownWindow, 2);
+  EXPECT_EQ(AreaText(Area(data)->windowTitle), "Orders");
+  EXPECT_EQ(gAreaHost.renamed, "");
+  Send(&data, 0);
+  EXPECT_EQ(Area(data)->ownWindow, 3);
+  EXPECT_EQ(gAreaHost.renamed, "Orders - Report");
+  Send(&data, 17);
+  SetCurrentPort(screen_);
+  DisposeWindowRecord(window);
+}
+
+// A field object whose stored name fills all 31 characters shows the field
+// reference of its table and field ("[Notes]" and the field's name, empty
+// here); a shorter name is shown as it is.
+TEST_F(VTAreaEventTest, AFieldWithAFullNameShowsItsFieldReference) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 40, 400};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  Handle area = NewArea(0);
+  VTContext(area)->showSourceNames = 0;
+  const gfx::Surface* pixels = PortSurface(world);
+  for (const int length : {30, 31}) {
+    EraseRectArea(&bounds);
+    VTObjectRecord o = DrawnObject(kVTField, {5, 5, 30, 395});
+    o.framePattern = 0;
+    o.tableNumber = 1;
+    o.fieldNumber = 2;
+    o.objectName[0] = uint8_t(length);
+    std::memset(o.objectName + 1, 'W', size_t(length));
+    VTDrawObject(area, o);
+    int32_t far = 0;  // ink right of where "[Notes]" ends
+    for (int32_t v = 5; v < 30; ++v) far += InkBetween(*pixels, 80, 395, v);
+    EXPECT_EQ(far > 0, length == 30) << length;
+  }
+  VTDisposeAreaContext(area);
   SetCurrentPort(screen_);
   DisposeOffscreenWorld(world);
 }

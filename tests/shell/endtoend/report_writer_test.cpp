@@ -3,20 +3,49 @@
 // longints through the plug-in's commands; the report value, once the
 // exchange swap of its first ten bytes is undone, is a chunk container
 // whose chunks all lie inside it. The same method takes the value through
-// an area without window and disposes of the area.
+// an area without window and disposes of the area. A form's report area
+// loads its report from the record's field and draws its editor on the
+// display.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/base/endian.h"
+#include "platform/gfx/png_io.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/testkit/outside_programs.h"
 #include "tests/shell/endtoend/served_database.h"
 
 namespace {
 
-class ReportWriterTest : public ServedDatabaseTest {};
+class ReportWriterTest : public ServedDatabaseTest {
+ protected:
+  void SetUp() override {
+    ServedDatabaseTest::SetUp();
+    std::filesystem::create_directories(sandbox_.Path("screen"));
+    serveEnvironment_.push_back({"QZ_SCREEN", sandbox_.Path("screen")});
+  }
+  // The desktop as the display shows it once its windows are drawn.
+  bool Shot(const std::string& name, gfx::Surface* shot) {
+    {
+      std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+      input << "shot " << name << "\n";
+    }
+    const std::string path = sandbox_.Path("screen/" + name + ".png");
+    for (int i = 0; i < 600 && !std::filesystem::exists(path); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return gfx::ReadPngFile(path.c_str(), shot) == 0;
+  }
+  static std::string PluginFolder() {
+    return (std::filesystem::path(QZSERVER_PATH).parent_path() / "WinQZX").string();
+  }
+};
 
 TEST_F(ReportWriterTest, AWebMethodMakesANewReportIntoABlob) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
@@ -81,6 +110,41 @@ TEST_F(ReportWriterTest, AWebMethodSavesAReportFileAndReadsItBack) {
   EXPECT_EQ(blobSize, copySize);
   EXPECT_NE(reply.body.find("saved.vtp</p>"), std::string::npos) << reply.body;  // the full path
   EXPECT_EQ(int32_t(AwaitFile(file).size()), blobSize) << reply.body;
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// A form's report area "Report" on a record whose BLOB "Report_" holds a
+// new report: the area loads it and draws its editor in the form's window:
+// the menu strip, the tool bar, the page with its grid and section bars,
+// the rulers and the scroll bars (the area's 580 by 320 at 10, 10 of the
+// form's content, itself at 44, 81 of the desk).
+TEST_F(ReportWriterTest, AFormsReportAreaDrawsItsEditor) {
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/VTPro.so"));
+  const std::string structure = MakeDatabase("reports.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "OpenEditor"), 0);
+  const std::string opening = AwaitFile(DatabaseFile("opening.txt"));
+  EXPECT_EQ(opening.rfind("opening 0 ", 0), 0u) << opening << program_.output();
+  gfx::Surface desk;
+  ASSERT_TRUE(Shot("editor", &desk)) << program_.output();
+  gfx::Surface area;
+  ASSERT_EQ(area.Create(580, 320, 0), 0);
+  // The backup scheduler's floating window stands over the area's top-left
+  // corner: that part is left out; so is the focus ring along the area's
+  // edge, drawn black or white as the host's activation comes before or
+  // after the first update.
+  for (int32_t v = 0; v < 320; ++v)
+    for (int32_t h = 0; h < 580; ++h) {
+      const bool ring = h < 3 || h >= 577 || v < 3 || v >= 317;
+      area.SetPixelAt(h, v, (h < 192 && v < 60) || ring ? 0x808080u : desk.PixelAt(54 + h, 91 + v));
+    }
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 40;
+  EXPECT_TRUE(testkit::MatchesGolden(area, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, "form_report", options));
+  designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 

@@ -1,0 +1,512 @@
+// The mouse in a report area: clicks dispatched to the editor's parts, the
+// cursor over each part, and the palette's tool tips. Tracking loops poll
+// the layer's mouse; a button already released when the click arrives
+// gives the click's outcome at once.
+#include <algorithm>
+#include <cstring>
+
+#include "framework/core/host/entry_codes.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
+#include "platform/tbx/cursors.h"
+#include "platform/tbx/events.h"
+#include "platform/time/clock.h"
+#include "plugins/vtpro/editor/vt_area_events.h"
+#include "plugins/vtpro/editor/vt_content.h"
+#include "plugins/vtpro/editor/vt_draw.h"
+#include "plugins/vtpro/editor/vt_geometry.h"
+#include "plugins/vtpro/editor/vt_objects.h"
+#include "plugins/vtpro/editor/vt_selection.h"
+#include "plugins/vtpro/editor/vt_toolbar.h"
+#include "plugins/vtpro/entry/vt_area.h"
+#include "plugins/vtpro/entry/vt_host.h"
+#include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_run.h"
+
+namespace {
+
+constexpr uint16_t kShiftMask = 0x2200, kCommandMask = 0x0100, kOptionMask = 0x4800, kControlMask = 0x9000;
+constexpr int16_t kFirstPreviewTip = 1, kFirstToolTip = 7, kFontTip = 15, kSizeTip = 16, kFirstStyleTip = 17,
+                  kFirstAlignTip = 23, kFramePatternTip = 26, kForeColourTip = 27, kLineWidthTip = 28,
+                  kFillPatternTip = 29, kBackColourTip = 30;
+constexpr uint32_t kTipDelayTicks = 30;
+constexpr int16_t kToolCount = 8, kDrawingTools = 6;
+constexpr int16_t kCursorHand = 18001, kCursorMarker = 18002, kCursorResize = 18003, kCursorZoomIn = 18004,
+                  kCursorZoomOut = 18005, kCursorCross = 18009;
+constexpr int32_t kEventControlClick = 6, kEventClick = 7, kEventChanged = 8;
+
+bool InZone(Point p, VTRect r) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
+
+class PortScope {
+ public:
+  explicit PortScope(GrafPtr port) : kept_(CurrentPort()) {
+    if (port) SetCurrentPort(port);
+  }
+  ~PortScope() { SetCurrentPort(kept_); }
+  PortScope(const PortScope&) = delete;
+  PortScope& operator=(const PortScope&) = delete;
+
+ private:
+  GrafPtr kept_;
+};
+
+bool IsDoubleClick(const VTAreaContext& c, const EventRecord& e) {
+  return std::abs(e.point.h - c.lastClickPoint.h) < 4 && std::abs(e.point.v - c.lastClickPoint.v) < 4 &&
+         e.ticks - c.lastClickTime < DoubleClickTicks();
+}
+
+void RecordClick(Handle context, const EventRecord& e) {
+  VTAreaContext* c = VTContext(context);
+  c->lastClickPoint = e.point;
+  c->lastClickTime = e.ticks;
+}
+
+// The mouse's delta from `anchor` in layout units until the button goes
+// up; {0, 0} when it never moved.
+Point TrackDelta(Handle context, Point anchor) {
+  Point delta{0, 0};
+  while (MouseStillDown()) {
+    Point now;
+    GetMousePoint(&now);
+    delta = {int16_t(now.v - anchor.v), int16_t(now.h - anchor.h)};
+  }
+  return delta;
+}
+
+// A rectangle spanned from the click; 1 when the mouse moved.
+int16_t TrackNewRect(const EventRecord& e, Handle context, VTRect* out) {
+  const Point d = TrackDelta(context, e.point);
+  if (d.h == 0 && d.v == 0) return 0;
+  const Point a = VTWindowToLayout(*VTContext(context), e.point);
+  const Point b{int16_t(a.v + d.v), int16_t(a.h + d.h)};
+  *out = {std::min(a.v, b.v), std::min(a.h, b.h), std::max(a.v, b.v), std::max(a.h, b.h)};
+  return 1;
+}
+
+// Moves the selection by the mouse's travel; true when it moved.
+bool TrackMove(const EventRecord& e, Handle context) {
+  const Point d = TrackDelta(context, e.point);
+  if (d.h == 0 && d.v == 0) return false;
+  Handle list = VTDoc(VTContext(context)->document)->objectList;
+  for (int32_t at = VTObjects(list)->firstObject; at >= 0; at = VTObjectAt(list, at)->next) {
+    VTObjectRecord* o = VTObjectAt(list, at);
+    if (!o->selected) continue;
+    o->bounds = {int16_t(o->bounds.top + d.v), int16_t(o->bounds.left + d.h), int16_t(o->bounds.bottom + d.v),
+                 int16_t(o->bounds.right + d.h)};
+  }
+  VTAreaContext* c = VTContext(context);
+  c->contentChanged = c->contentDirty = 1;
+  c->modified = 1;
+  return true;
+}
+
+// A new object of the current tool's kind in the layout rectangle, with
+// the area's drawing defaults; the object method may refuse it (0).
+void CreateObjectFromTool(Handle context, VTRect r) {
+  VTAreaContext* c = VTContext(context);
+  VTAttributeBlock defaults{};
+  std::memcpy(defaults.fontName, c->defaultFont, std::min<size_t>(size_t(c->defaultFont[0]) + 1, 32));
+  defaults.fontName[0] = uint8_t(std::min<int>(defaults.fontName[0], 31));
+  defaults.foreColor = c->defaultForeColor;
+  defaults.backColor = c->defaultBackColor;
+  defaults.fontSize = c->defaultFontSize;
+  defaults.fontStyle = c->defaultFontStyle;
+  defaults.framePattern = c->defaultFramePattern;
+  defaults.fillPattern = c->defaultFillPattern;
+  defaults.textAlign = c->defaultTextAlign;
+  defaults.lineWidth = c->defaultLineWidth;
+  VTObjectRecord o;
+  VTInitObjectRecord(&o, defaults);
+  o.kind = c->currentTool;
+  o.bounds = r;
+  if (o.kind == kVTLine) {
+    const int16_t w = VTLineWidthPixels(o.lineWidth);
+    if (r.right - r.left < r.bottom - r.top) o.bounds.right = int16_t(r.left + w);
+    else o.bounds.bottom = int16_t(r.top + w);
+  }
+  if (VTCallObjectMethod(context, 1, -1, &o) == 0) return;
+  Handle list = VTDoc(VTContext(context)->document)->objectList;
+  if (VTAddObject(list, o) < 0) return;
+  VTRenumberObjects(list);
+  c = VTContext(context);
+  c->modified = 1;
+}
+
+// Section tabs and dividers (only while shown and unlocked), from 15 down.
+int16_t SectionMarkerAt(Handle context, Point window) {
+  const VTAreaContext& c = *VTContext(context);
+  const VTReportDocument* d = VTDoc(c.document);
+  if (!d->sectionBarsShown || d->sectionsLocked || d->sectionTable == nullptr) return -1;
+  const Point p = VTWindowToLayout(c, window);
+  const VTSectionTable* t = VTSections(d->sectionTable);
+  for (int16_t s = kVTSectionCount - 1; s >= 0; --s) {
+    const VTSectionRecord& r = t->records[s];
+    if (r.sectionActive && (p.v == r.markerRect.top || InZone(p, r.markerRect))) return s;
+  }
+  return -1;
+}
+
+void PaletteClick(const EventRecord& e, Handle context) {
+  VTAreaContext* c = VTContext(context);
+  const VTRect band = VTPaletteBandRect(*c);
+  for (int16_t n = 0; n < kDrawingTools + 1; ++n) {
+    if (!InZone(e.point, VTToolRectAt(band.top, band.left, n))) continue;
+    VTSetTool(context, n);
+    VTContext(context)->stickyTool = (e.modifiers & kOptionMask) && n != 0 ? 1 : 0;
+    return;
+  }
+  for (int16_t n = 1; n <= 3; ++n) {
+    if (!InZone(e.point, VTAlignmentButtonRect(*c, n))) continue;
+    c->lastTextAlign = n;
+    c->paletteDirty = 1;
+    return;
+  }
+}
+
+// The view, its ruler and its bar drawn again after the scroll position of
+// one direction changed.
+void RedrawScrolled(Handle context, bool vertical) {
+  VTAreaContext* c = VTContext(context);
+  VTUpdateScrollRanges(c);
+  if (c->viewMode == kVTPreviewView) VTShowPreviewPage(context);
+  else VTShowContent(context);
+  c = VTContext(context);
+  if (c->showRulers) {
+    if (vertical) VTDrawVRuler(context);
+    else VTDrawHRuler(context);
+  }
+  c = VTContext(context);
+  const bool colour = c->deepColor != 0;
+  if (vertical) VTDrawVTrack(c->vScrollRect, c->vScroll[3], colour, c->vScrollEnabled != 0);
+  else VTDrawHTrack(c->hScrollRect, c->hScroll[3], colour, c->hScrollEnabled != 0);
+}
+
+// A click in a scroll bar: its arrows step by 10 (or what is left), its
+// track by a page (the view less 10) towards the click, its thumb follows
+// the mouse. The first step is the click's own; further ones follow while
+// the button stays down.
+void TrackScrollBar(const EventRecord& e, Handle context, bool vertical) {
+  VTAreaContext* c = VTContext(context);
+  const VTRect b = vertical ? c->vScrollRect : c->hScrollRect;
+  const VTRect before{b.top, b.left, int16_t(b.top + 11), int16_t(b.left + 11)};
+  const VTRect after = vertical ? VTRect{int16_t(b.bottom - 10), int16_t(b.right - 11), int16_t(b.bottom + 1), b.right}
+                                : VTRect{int16_t(b.bottom - 11), int16_t(b.right - 10), b.bottom, int16_t(b.right + 1)};
+  int32_t* bar = vertical ? c->vScroll : c->hScroll;
+  const int16_t along = vertical ? e.point.v : e.point.h;
+  const int16_t start = vertical ? b.top : b.left;
+  const int16_t view = vertical ? int16_t(c->contentRect.bottom - c->contentRect.top)
+                                : int16_t(c->contentRect.right - c->contentRect.left);
+  const int16_t track = int16_t((vertical ? b.bottom - b.top : b.right - b.left) - 33);
+  int32_t step = 0;
+  bool thumb = false;
+  if (InZone(e.point, before)) {
+    step = -10;
+  } else if (InZone(e.point, after)) {
+    step = 10;
+  } else {
+    const int32_t thumbAt = start + 12 + bar[3];
+    if (along < thumbAt) step = -(view - 10);
+    else if (along >= thumbAt + 10) step = view - 10;
+    else thumb = true;
+  }
+  if (thumb) {
+    // The thumb follows the mouse along the track.
+    const int32_t grab = along - bar[3];
+    while (MouseStillDown()) {
+      Point now;
+      GetMousePoint(&now);
+      const int32_t offset = std::clamp<int32_t>((vertical ? now.v : now.h) - grab, 0, std::max<int16_t>(track, 0));
+      c = VTContext(context);
+      bar = vertical ? c->vScroll : c->hScroll;
+      const int32_t to = track > 0 ? bar[0] + int32_t(int64_t(bar[2] - bar[0]) * offset / track) : bar[0];
+      if (to == bar[1]) continue;
+      bar[1] = to;
+      RedrawScrolled(context, vertical);
+    }
+    return;
+  }
+  do {
+    c = VTContext(context);
+    bar = vertical ? c->vScroll : c->hScroll;
+    const int32_t to = std::clamp<int32_t>(bar[1] + step, bar[0], bar[2]);
+    if (to == bar[1]) continue;
+    bar[1] = to;
+    RedrawScrolled(context, vertical);
+  } while (MouseStillDown());
+}
+
+void MouseOutsideContent(const EventRecord& e, Handle context) {
+  VTAreaContext* c = VTContext(context);
+  const Point p = e.point;
+  if (c->showVScroll && c->vScrollEnabled && InZone(p, c->vScrollRect)) {
+    TrackScrollBar(e, context, true);
+    return;
+  }
+  if (c->showHScroll && c->hScrollEnabled && InZone(p, c->hScrollRect)) {
+    TrackScrollBar(e, context, false);
+    return;
+  }
+  if (c->showPreviewButton && c->showMenuStrip && InZone(p, VTPreviewButtonRect(*c))) return;
+  if (c->showMenuStrip && InZone(p, VTMenuStripRect(*c))) {
+    VTSyncPalette(context, true);
+    VTUpdateScrollRanges(VTContext(context));
+    return;
+  }
+  if (c->showPalette && InZone(p, VTPaletteBandRect(*c))) {
+    if (c->viewMode == kVTDesignView) {
+      PaletteClick(e, context);
+      VTSendObjectEvent(context, -1, kEventChanged);
+    }
+    VTUpdateScrollRanges(VTContext(context));
+  }
+}
+
+void ClickOnObject(const EventRecord& e, Handle context, int32_t index, int16_t part) {
+  const bool shift = e.modifiers & kShiftMask, control = e.modifiers & kControlMask;
+  Handle list = VTDoc(VTContext(context)->document)->objectList;
+  if (part != 0) {
+    // A corner: the line's end or the object's size follows the mouse.
+    const Point d = TrackDelta(context, e.point);
+    if (d.h != 0 || d.v != 0) {
+      VTObjectRecord* o = VTObjectAt(list, index);
+      if (part == 1 || part == 4) o->bounds.left = int16_t(o->bounds.left + d.h);
+      if (part == 2 || part == 3) o->bounds.right = int16_t(o->bounds.right + d.h);
+      if (part == 1 || part == 2) o->bounds.top = int16_t(o->bounds.top + d.v);
+      if (part == 3 || part == 4) o->bounds.bottom = int16_t(o->bounds.bottom + d.v);
+      VTContext(context)->modified = 1;
+    }
+    VTSendObjectEvent(context, index, kEventChanged);
+    RecordClick(context, e);
+    return;
+  }
+  bool doubleHandled = false;
+  if (shift) {
+    VTSelectObject(context, index, false, true);
+    VTSyncPalette(context, true);
+  } else {
+    if (!VTObjectAt(list, index)->selected) VTDeselectAll(context, false);
+    VTSelectObject(context, index, false, false);
+    VTSyncPalette(context, true);
+    if (IsDoubleClick(*VTContext(context), e)) {
+      // The object's dialogs answer cancel until they are built.
+      VTSendObjectEvent(context, index, kEventChanged);
+      doubleHandled = true;
+    }
+  }
+  if (!doubleHandled) {
+    if (VTObjectAt(list, index)->selected) {
+      if (!control) (void)TrackMove(e, context);
+      VTSendObjectEvent(context, index, control ? kEventControlClick : kEventClick);
+    } else {
+      VTSendObjectEvent(context, -1, kEventChanged);
+    }
+  }
+  RecordClick(context, e);
+}
+
+// The view dragged by hand: each axis's position is its position at the
+// click plus the mouse's travel against it.
+void TrackHandScroll(const EventRecord& e, Handle context) {
+  VTAreaContext* c = VTContext(context);
+  const bool wholePage = c->viewMode == kVTPreviewView && c->previewZoom == 1;
+  VTSetPackageCursor(c->package, wholePage ? kCursorZoomIn : kCursorHand);
+  const int32_t h0 = c->hScroll[1], v0 = c->vScroll[1];
+  while (MouseStillDown()) {
+    Point now;
+    GetMousePoint(&now);
+    c = VTContext(context);
+    const int32_t oldH = c->hScroll[1], oldV = c->vScroll[1];
+    c->hScroll[1] = h0 + (e.point.h - now.h);
+    c->vScroll[1] = v0 + (e.point.v - now.v);
+    VTUpdateScrollRanges(c);  // keeps both within their ranges
+    c = VTContext(context);
+    const bool movedH = c->hScroll[1] != oldH, movedV = c->vScroll[1] != oldV;
+    if (movedV && c->showRulers) VTDrawVRuler(context);
+    if (movedH && c->showRulers) VTDrawHRuler(context);
+    c = VTContext(context);
+    if (movedV) VTDrawVTrack(c->vScrollRect, c->vScroll[3], c->deepColor != 0, c->vScrollEnabled != 0);
+    if (movedH) VTDrawHTrack(c->hScrollRect, c->hScroll[3], c->deepColor != 0, c->hScrollEnabled != 0);
+    if (movedH || movedV) {
+      if (c->viewMode == kVTPreviewView) VTShowPreviewPage(context);
+      else VTShowContent(context);
+    }
+  }
+  SetArrowCursor();
+}
+
+void ClickInContent(const EventRecord& e, Handle context) {
+  VTAreaContext* c = VTContext(context);
+  c->contentChanged = c->redrawAll = 1;
+  if ((e.modifiers & kCommandMask) && (e.modifiers & kOptionMask)) {
+    TrackHandScroll(e, context);
+    return;
+  }
+  if (c->viewMode != kVTDesignView) return;                              // the preview's own clicks
+  if (SectionMarkerAt(context, e.point) >= 0) {
+    RecordClick(context, e);
+    return;
+  }
+  int32_t index;
+  int16_t part;
+  const bool shift = e.modifiers & kShiftMask;
+  if (c->currentTool == 0 && VTHitTestObjects(context, e.point, &index, &part, e.modifiers & kCommandMask)) {
+    ClickOnObject(e, context, index, part);
+    return;
+  }
+  if (c->currentTool == 0) {
+    if (!shift) {
+      VTDeselectAll(context, false);
+      VTSendObjectEvent(context, -1, kEventChanged);
+    }
+    VTSyncPalette(context, true);
+  }
+  VTRect r;
+  const bool spanned = TrackNewRect(e, context, &r) != 0;
+  c = VTContext(context);
+  if (spanned && c->currentTool >= 1 && c->currentTool <= kDrawingTools) {
+    CreateObjectFromTool(context, r);
+    if (!VTContext(context)->stickyTool) VTSetTool(context, 0);
+  } else if (spanned && c->currentTool == 0) {
+    VTSelectInRect(context, r, false, shift);
+  } else if (c->currentTool == 0) {
+    VTDeselectAll(context, false);
+  } else {
+    return;
+  }
+  VTSyncPalette(context, true);
+  VTSendObjectEvent(context, -1, kEventChanged);
+  c = VTContext(context);
+  c->contentChanged = c->redrawAll = 1;
+}
+
+// The palette band's tip zone under the point: its number and rectangle;
+// 0 outside every zone, -1 inside the style segment between its buttons.
+int16_t TipZoneAt(const VTAreaContext& c, Point p, VTRect* zone) {
+  if (c.viewMode == kVTPreviewView) {
+    for (int16_t n = 0; n < 6; ++n)
+      if (InZone(p, *zone = VTPreviewToolButtonRect(c, n))) return int16_t(kFirstPreviewTip + n);
+    return 0;
+  }
+  const VTRect band = VTPaletteBandRect(c);
+  for (int16_t n = 0; n < kToolCount; ++n)
+    if (InZone(p, *zone = VTToolRectAt(band.top, band.left, n))) return int16_t(kFirstToolTip + n);
+  if (InZone(p, *zone = VTPaletteControlRect(c, kVTFontPopUp))) return kFontTip;
+  if (InZone(p, *zone = VTPaletteControlRect(c, kVTSizePopUp))) return kSizeTip;
+  const VTRect segment = VTPaletteControlRect(c, kVTStyleButtons);
+  if (InZone(p, segment)) {
+    for (int16_t n = 0; n < 6; ++n)
+      if (InZone(p, *zone = VTStyleButtonRect(segment, n))) return int16_t(kFirstStyleTip + n);
+    return -1;
+  }
+  for (int16_t n = 1; n <= 3; ++n)
+    if (InZone(p, *zone = VTAlignmentButtonRect(c, n))) return int16_t(kFirstAlignTip + n - 1);
+  if (InZone(p, *zone = VTPaletteControlRect(c, kVTFramePattern))) return kFramePatternTip;
+  if (InZone(p, *zone = VTPaletteControlRect(c, kVTForeColor))) return kForeColourTip;
+  if (InZone(p, *zone = VTPaletteControlRect(c, kVTLineWidth))) return kLineWidthTip;
+  if (InZone(p, *zone = VTPaletteControlRect(c, kVTFillPattern))) return kFillPatternTip;
+  if (InZone(p, *zone = VTPaletteControlRect(c, kVTBackColor))) return kBackColourTip;
+  return 0;
+}
+
+void ForgetTip(Handle package) {
+  VTPackageGlobals* g = VTPackage(package);
+  g->tipArea = nullptr;
+  g->tipNumber = 0;
+  g->tipShown = 0;
+}
+
+bool HostShowsTips() {
+  if (VTHostVersion() < 0x600) return false;
+  EntryParamBlock b;
+  VTClearParamBlock(&b);
+  b.long1 = -1;
+  return VTSendHost(EX_HOST_SWITCH_GET, &b) == 0 && b.long1 == 1;
+}
+
+void PaletteTips(const EventRecord& e, Handle context) {
+  const VTAreaContext& c = *VTContext(context);
+  const Handle package = c.package;
+  if (!c.showPalette || VTPackage(package)->tipStrings == nullptr) return;
+  VTRect zone{};
+  const int16_t number = HostShowsTips() ? TipZoneAt(c, e.point, &zone) : 0;
+  if (number > 0) VTShowToolTip(zone, number, context);
+  else if (number == 0) ForgetTip(package);
+}
+
+}  // namespace
+
+void VTShowToolTip(VTRect zone, int16_t number, Handle context) {
+  Handle package = VTContext(context)->package;
+  VTPackageGlobals* g = VTPackage(package);
+  if (number < 1 || number > 30 || g->tipStrings == nullptr) return;
+  const uint32_t now = CurrentTicks();
+  if (g->tipArea != context || g->tipNumber != number) {
+    g->tipArea = context;
+    g->tipNumber = number;
+    g->tipTicks = now;
+    g->tipShown = 0;
+    return;
+  }
+  if (g->tipShown || now - g->tipTicks <= kTipDelayTicks) return;
+  g->tipShown = 1;
+  Handle list = g->tipStrings;
+  const int32_t size = HandleByteSize(list);
+  if (size < 2) return;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(*list);
+  if (((bytes[0] << 8) | bytes[1]) < number) return;
+  int32_t at = 2;
+  for (int16_t i = 1; i < number && at < size; ++i) at += 1 + bytes[at];
+  if (at >= size || at + 1 + bytes[at] > size) return;
+  EntryParamBlock b;
+  VTClearParamBlock(&b);
+  b.text2[0] = uint8_t(std::min<int>(bytes[at], int(sizeof b.text2) - 1));
+  std::memcpy(b.text2 + 1, bytes + at + 1, b.text2[0]);
+  Rect hot = VTQDRect(zone);
+  b.long1 = reinterpret_cast<intptr_t>(&hot);
+  (void)VTSendHost(EX_HELP_TIP_SHOW, &b);
+}
+
+void VTAreaCursor(EventRecord* event, Handle context) {
+  VTAreaContext* c = VTContext(context);
+  const Point p = event->point;
+  const uint16_t m = event->modifiers;
+  const bool hand = (m & kCommandMask) && (m & kOptionMask);
+  const Handle package = c->package;
+  if (InZone(p, c->contentRect)) {
+    ForgetTip(package);
+    if (c->viewMode == kVTPreviewView) {
+      if (c->previewZoom == 1 && InZone(p, c->previewPageRect)) VTSetPackageCursor(package, kCursorZoomIn);
+      else if (c->previewZoom == 2) VTSetPackageCursor(package, hand ? kCursorHand : kCursorZoomOut);
+      else SetArrowCursor();
+      return;
+    }
+    if (hand) {
+      VTSetPackageCursor(package, kCursorHand);
+    } else if (SectionMarkerAt(context, p) >= 0) {
+      VTSetPackageCursor(package, kCursorMarker);
+    } else if (c->currentTool == 0) {
+      int32_t index;
+      int16_t part;
+      if (VTHitTestObjects(context, p, &index, &part) && part != 0) {
+        const bool line = VTObjectAt(VTDoc(c->document)->objectList, index)->kind == kVTLine;
+        VTSetPackageCursor(package, line ? kCursorCross : kCursorResize);
+      } else {
+        SetArrowCursor();
+      }
+    } else {
+      VTSetPackageCursor(package, kCursorCross);
+    }
+    return;
+  }
+  SetArrowCursor();
+  if (event->kind == 18) PaletteTips(*event, context);
+}
+
+void VTAreaMouseDown(EventRecord* event, Handle context) {
+  VTAreaContext* c = VTContext(context);
+  if (c->inputLocked) return;
+  PortScope scope(c->port);
+  if (InZone(event->point, c->contentRect)) ClickInContent(*event, context);
+  else MouseOutsideContent(*event, context);
+}
