@@ -239,6 +239,7 @@ class WindowReader {
     copy_.reset();
     start_ = 0;
     window_.clear();
+    error_ = 0;
   }
   OSErr Read(int32_t position, uint8_t* out, int32_t count) {
     if (const uint8_t* at = Held(position, count)) {
@@ -261,8 +262,14 @@ class WindowReader {
   const uint8_t* View(int32_t position, int32_t count, uint8_t* scratch) {
     if (const uint8_t* at = Held(position, count)) return at;
     if (held_) return nullptr;
-    return Read(position, scratch, count) ? nullptr : scratch;
+    const OSErr err = Read(position, scratch, count);
+    // Past the end is where a torn tail stops; any other failure is the
+    // disk's, and what lies behind it cannot be judged.
+    if (err && err != qzerr::kEndOfFile && !error_) error_ = err;
+    return err ? nullptr : scratch;
   }
+  // The first read failure other than the end of the journal, 0 if none.
+  OSErr Error() const { return error_; }
   // The journal's bytes at `position` when it is held whole; null otherwise.
   const uint8_t* Held(int32_t position, int32_t count) const {
     if (!held_ || position < 0 || count < 0 || position > length_ - count) return nullptr;
@@ -279,6 +286,7 @@ class WindowReader {
   const uint8_t* held_ = nullptr;
   std::unique_ptr<uint8_t[]> copy_;
   int32_t mapped_ = 0;
+  OSErr error_ = 0;
 };
 
 // A journal's bytes for the replay: from memory when held, else read.
@@ -453,6 +461,9 @@ OSErr Scan(std::map<PageAddress, PageReplay>* pages, WindowReader* window, Recov
     chain = crc;
     position += kFrameSize;
   }
+  // A frame that could not be read is no torn tail: the commits after it
+  // would be dropped as if never answered. The open fails, writing nothing.
+  if (OSErr err = reader.Error()) return err;
   report->tailIgnored = position < length || !pending.empty();
   report->breakOffset = position;
   if (position < length) return CommitsAfterBreak(reader, position, length, salt, sequence, report);

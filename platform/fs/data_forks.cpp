@@ -44,6 +44,21 @@ struct ForkFile {
   int32_t passingCleanWrites = 0;
 };
 
+// Test support: failures armed for the next file opened under a path
+// ending so (FailFileCallsAtOpen).
+struct ArmedFailure {
+  std::string pathEnd;
+  bool writes = false;
+  OSErr error = 0;
+  int32_t count = 0;
+  int32_t after = 0;
+};
+
+ArmedFailure& ArmedAtOpen() {
+  static ArmedFailure armed;
+  return armed;
+}
+
 std::vector<ForkFile>& Files() {
   static std::vector<ForkFile> files;
   return files;
@@ -223,6 +238,12 @@ OSErr OpenDataForkFromSpec(const FileSpec* spec, int8_t permission, int16_t* fil
   if (slot == files.size()) files.emplace_back();
   files[slot] = ForkFile{fd, write, shareId, 0};
   *fileNumber = int16_t(slot + 1);
+  ArmedFailure& armed = ArmedAtOpen();
+  if (armed.count > 0 && posix.size() >= armed.pathEnd.size() &&
+      posix.compare(posix.size() - armed.pathEnd.size(), armed.pathEnd.size(), armed.pathEnd) == 0) {
+    FailFileCalls(*fileNumber, armed.writes, armed.error, armed.count, armed.after);
+    armed = ArmedFailure();
+  }
   return 0;
 }
 
@@ -438,6 +459,10 @@ void CorruptFileWrites(int16_t fileNumber, int32_t count, int32_t after) {
   if (!f) return;
   f->corruptingWrites = count;
   f->passingCleanWrites = after;
+}
+
+void FailFileCallsAtOpen(const std::string& pathEnd, bool writes, OSErr error, int32_t count, int32_t after) {
+  ArmedAtOpen() = ArmedFailure{pathEnd, writes, error, count, after};
 }
 
 void FailFileCalls(int16_t fileNumber, bool writes, OSErr error, int32_t count, int32_t after) {

@@ -64,6 +64,10 @@ void UnmapFileView(const uint8_t* view, int32_t length);
 // every write from the n-th on leaves the file as a crash there would.
 void FailFileCalls(int16_t fileNumber, bool writes, OSErr error, int32_t count,
                    int32_t after = 0);
+// The same for the next file opened whose path ends with `pathEnd`: for a
+// file that the code under test opens and reads at once.
+void FailFileCallsAtOpen(const std::string& pathEnd, bool writes, OSErr error, int32_t count,
+                         int32_t after = 0);
 // Test support for checks of what was written: after `after` more writes go
 // through, the next `count` writes of an open file reach the disk with their
 // first byte changed and answer success, as a failing disk would.

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "foundation/resources/data_segments.h"
+#include "platform/base/errors.h"
+#include "platform/fs/data_forks.h"
 #include "tests/engine/storage/storage_fixture.h"
 
 using namespace storage;
@@ -191,6 +193,30 @@ TEST_F(JournalTest, DamageRefusesTheOpenUntilRepairKeepsTheJournalAside) {
     ASSERT_EQ(Open(), 0) << c.name << ": the new journal opens as any";
     ASSERT_EQ(CloseDataStorage(true), 0);
   }
+}
+
+// A journal the disk fails to read is neither a torn tail (its commits
+// dropped as if never answered) nor damage (which a repair would move aside
+// with them): the open fails with the disk's error and writes nothing, and
+// once the disk reads again every answered commit is replayed. The reads
+// fail from the one after the header: the journal read whole, then (for a
+// disk that fails twice) the frames read again through the window.
+TEST_F(JournalTest, AJournalTheDiskFailsToReadFailsTheOpenAndLosesNoCommit) {
+  MakeUncheckpointed();
+  const std::string data = Bytes("Base.QZD");
+  for (int32_t failing : {2, 1000}) {
+    FailFileCallsAtOpen("Base.QZD.QZW", false, qzerr::kIO, failing, 1);
+    EXPECT_EQ(Open(), qzerr::kIO) << failing;
+    EXPECT_FALSE(DataStorageOpen()) << failing;
+    EXPECT_FALSE(LastRecovery().damaged) << failing;
+    EXPECT_EQ(Bytes("Base.QZD"), data) << failing;
+    EXPECT_EQ(Bytes("Base.QZD.QZW"), journal_) << failing;
+  }
+  ASSERT_EQ(Open(), 0);
+  EXPECT_EQ(LastRecovery().commitsReplayed, 3);
+  EXPECT_EQ(ValueAt(a_), 4u);
+  EXPECT_EQ(ValueAt(b_), 3u);
+  ExpectSound();
 }
 
 TEST_F(JournalTest, AJournalShorterThanItsHeaderHoldsNothingAndIsNotDamage) {
