@@ -9,6 +9,7 @@
 
 #include "chart/chart_dispatch.h"
 #include "chart/engine/chart_create_commands.h"
+#include "chart/types/chart_3d_types.h"
 #include "chart/types/chart_area.h"
 #include "chart/types/chart_column.h"
 #include "chart/types/chart_line.h"
@@ -27,6 +28,7 @@ inline void ChartTypesStart(ChartDocument*) {
   InstallPictureChartType();
   InstallPolarChartType();
   InstallXYChartType();
+  Install3DChartTypes();
 }
 // At the package's end: the types' handlers leave the type table.
 inline void ChartTypesStop() {
@@ -37,6 +39,7 @@ inline void ChartTypesStop() {
   RemovePictureChartType();
   RemovePolarChartType();
   RemoveXYChartType();
+  Remove3DChartTypes();
 }
 // The handler of a chart-type command (26-55, 58-103, 108-121, 500); null
 // for the commands not served yet.
