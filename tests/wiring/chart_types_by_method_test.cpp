@@ -1,4 +1,4 @@
-// Column, line, markers-only and pie charts made by a method that the
+// Column, line, markers-only, pie and the six 3-D charts made by a method that the
 // language's interpreter runs: the chart package as the program wires and
 // loads it, its command to make a chart from arrays called on the hidden
 // area (-1), and the page with the new chart drawn off-screen against a
@@ -48,7 +48,10 @@ TEST_F(ChartTypesByMethodTest, EachTypeMadeFromArraysMatchesItsImage) {
     const char* golden;
   };
   for (const Case& c : {Case{2, "chart_column_made_by_method"}, Case{4, "chart_line_made_by_method"},
-                        Case{5, "chart_markers_made_by_method"}, Case{6, "chart_pie_made_by_method"}}) {
+                        Case{5, "chart_markers_made_by_method"}, Case{6, "chart_pie_made_by_method"},
+                        Case{100, "chart_3d_column_made_by_method"}, Case{101, "chart_3d_line_made_by_method"},
+                        Case{102, "chart_3d_area_made_by_method"}, Case{103, "chart_3d_surface_made_by_method"},
+                        Case{104, "chart_3d_triangle_made_by_method"}, Case{105, "chart_3d_spike_made_by_method"}}) {
     SCOPED_TRACE(c.golden);
     Run(Lines({"ARRAY TEXT(aCat;4)", "aCat{1}:=\"North\"", "aCat{2}:=\"South\"", "aCat{3}:=\"East\"",
                "aCat{4}:=\"West\"", "ARRAY TEXT(aNames;2)", "aNames{1}:=\"1996\"", "aNames{2}:=\"1997\"",
