@@ -16,6 +16,7 @@
 #include "chart/types/chart_draw_scope.h"
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
+#include "chart/types/chart_rects.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/bit_copy.h"
 #include "platform/qd/fixed_math.h"
@@ -38,26 +39,9 @@ int32_t TitleAt(int16_t axis) { return kChart3DTitles + axis * kTitleBytes; }
 int32_t GridsAt(int16_t axis) { return kChart3DGrids + axis * kGridBytes; }
 int32_t WallAt(int16_t wall) { return kChartWalls + wall * kChartWallBytes; }
 
-bool EmptyBox(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
-bool Inside(Point pt, const Rect& r) { return pt.v >= r.top && pt.v < r.bottom && pt.h >= r.left && pt.h < r.right; }
-void Unite(Rect* into, const Rect& r) {
-  if (EmptyBox(r)) return;
-  if (EmptyBox(*into)) {
-    *into = r;
-    return;
-  }
-  into->top = std::min(into->top, r.top);
-  into->left = std::min(into->left, r.left);
-  into->bottom = std::max(into->bottom, r.bottom);
-  into->right = std::max(into->right, r.right);
-}
-Rect Moved(Rect r, int16_t dh, int16_t dv) {
-  r.top = int16_t(r.top + dv);
-  r.bottom = int16_t(r.bottom + dv);
-  r.left = int16_t(r.left + dh);
-  r.right = int16_t(r.right + dh);
-  return r;
-}
+using chart_rect::Empty;
+using chart_rect::Inside;
+using chart_rect::Unite;
 
 ViewPoint Plus(ViewPoint a, const ViewPoint& step, int32_t times) {
   a.vertical += step.vertical * times;
@@ -134,6 +118,35 @@ class GridPass {
   bool active_ = false;
   bool stopped_ = false;
 };
+
+// The grid lines of the category or the series axis: line k of n runs
+// through the points k/n of the way along three edges of the box (from
+// corner 2i to corner 2i + 1).
+struct EdgeGrid {
+  int16_t axis;
+  int32_t onLinesAt;
+  int16_t corners[6];
+};
+
+void EdgeGridPass(ChartDocument* document, Handle chart, const EdgeGrid& g, int32_t count, int16_t mode,
+                  const HitProbe3D* probe, bool* hit) {
+  const int32_t at = GridsAt(g.axis);
+  GridPass pass(document, chart, at + kGridMajorLine, at + kGridMajorShown, mode, probe, hit);
+  const int32_t n = count - (Bytes(chart)[g.onLinesAt] != 0 ? 1 : 0);
+  if (!pass.active() || n < 1) return;
+  const ChartView3D view = LoadView3D(chart);
+  const ViewPoint* c = view.corners;
+  ViewPoint from[3], step[3];
+  for (int e = 0; e < 3; ++e) {
+    from[e] = c[g.corners[2 * e]];
+    step[e] = StepOf(from[e], c[g.corners[2 * e + 1]], n);
+  }
+  for (int32_t k = 0; k <= n; ++k) {
+    Point line[3];
+    for (int e = 0; e < 3; ++e) line[e] = ViewPointToScreen(Plus(from[e], step[e], k), view);
+    if (!pass.Line(3, line)) return;
+  }
+}
 
 // Walks the value axis from its minimum by the minor or major unit while
 // the value is at most the maximum; visit gets (value, height in 16.16).
@@ -273,7 +286,7 @@ void PlaceTitle(ChartDocument* document, Handle chart, int16_t axis, int32_t hor
   PutRect(Bytes(chart), at + kTitleRect, Rect{0, 0, 100, 100});
   Rect measured;
   Draw3DAxisTitle(axis, chart, &measured, document, false);
-  if (EmptyBox(measured)) {
+  if (Empty(measured)) {
     PutRect(Bytes(chart), at + kTitleRect, measured);
     return;
   }
@@ -306,19 +319,19 @@ Rect LabelBox(Handle chart, int16_t axis) {
 void Place3DCategoryTitle(ChartDocument* document, Handle chart, const ChartView3D& view) {
   const Point a = Screen(view, kFrontBottomLeft), b = Screen(view, kFrontBottomRight);
   const Rect labels = LabelBox(chart, k3DCategoryAxis);
-  const int32_t top = EmptyBox(labels) ? std::max(a.v, b.v) : labels.bottom + 4;
+  const int32_t top = Empty(labels) ? std::max(a.v, b.v) : labels.bottom + 4;
   PlaceTitle(document, chart, k3DCategoryAxis, (a.h + b.h) / 2, top, 0);
 }
 void Place3DValueTitle(ChartDocument* document, Handle chart, const ChartView3D& view) {
   const Point a = Screen(view, kFrontBottomLeft), b = Screen(view, kFrontTopLeft);
   const Rect labels = LabelBox(chart, k3DValueAxis);
-  const int32_t right = (EmptyBox(labels) ? std::min(a.h, b.h) : labels.left) - 4;
+  const int32_t right = (Empty(labels) ? std::min(a.h, b.h) : labels.left) - 4;
   PlaceTitle(document, chart, k3DValueAxis, right, (a.v + b.v) / 2, 1);
 }
 void Place3DSeriesTitle(ChartDocument* document, Handle chart, const ChartView3D& view) {
   const Point a = Screen(view, kFrontBottomRight), b = Screen(view, kBackBottomRight);
   const Rect labels = LabelBox(chart, k3DSeriesAxis);
-  const int32_t left = (EmptyBox(labels) ? std::max(a.h, b.h) : labels.right) + 4;
+  const int32_t left = (Empty(labels) ? std::max(a.h, b.h) : labels.right) + 4;
   PlaceTitle(document, chart, k3DSeriesAxis, left, (a.v + b.v) / 2, 2);
 }
 
@@ -391,39 +404,17 @@ void Mark3DWall(Handle chart, ChartDocument* document, int16_t wall) {
 }
 
 void Draw3DCategoryGridlines(Handle chart, ChartDocument* document, int16_t mode, const HitProbe3D* probe, bool* hit) {
-  const int32_t at = GridsAt(k3DCategoryAxis);
-  GridPass pass(document, chart, at + kGridMajorLine, at + kGridMajorShown, mode, probe, hit);
-  const int32_t n = Categories(chart) - (Bytes(chart)[kChartCategoriesOnLines] != 0 ? 1 : 0);
-  if (!pass.active() || n < 1) return;
-  const ChartView3D view = LoadView3D(chart);
-  const ViewPoint* c = view.corners;
-  const ViewPoint s1 = StepOf(c[kFrontBottomLeft], c[kFrontBottomRight], n);
-  const ViewPoint s2 = StepOf(c[kBackBottomLeft], c[kBackBottomRight], n);
-  const ViewPoint s3 = StepOf(c[kBackTopLeft], c[kBackTopRight], n);
-  for (int32_t k = 0; k <= n; ++k) {
-    const Point line[3] = {ViewPointToScreen(Plus(c[kFrontBottomLeft], s1, k), view),
-                           ViewPointToScreen(Plus(c[kBackBottomLeft], s2, k), view),
-                           ViewPointToScreen(Plus(c[kBackTopLeft], s3, k), view)};
-    if (!pass.Line(3, line)) return;
-  }
+  static const EdgeGrid kCategories{k3DCategoryAxis, kChartCategoriesOnLines,
+                                    {kFrontBottomLeft, kFrontBottomRight, kBackBottomLeft, kBackBottomRight,
+                                     kBackTopLeft, kBackTopRight}};
+  EdgeGridPass(document, chart, kCategories, Categories(chart), mode, probe, hit);
 }
 
 void Draw3DSeriesGridlines(Handle chart, ChartDocument* document, int16_t mode, const HitProbe3D* probe, bool* hit) {
-  const int32_t at = GridsAt(k3DSeriesAxis);
-  GridPass pass(document, chart, at + kGridMajorLine, at + kGridMajorShown, mode, probe, hit);
-  const int32_t n = SeriesNumber(chart) - (Bytes(chart)[kChartSeriesOnLines] != 0 ? 1 : 0);
-  if (!pass.active() || n < 1) return;
-  const ChartView3D view = LoadView3D(chart);
-  const ViewPoint* c = view.corners;
-  const ViewPoint s1 = StepOf(c[kFrontBottomRight], c[kBackBottomRight], n);
-  const ViewPoint s2 = StepOf(c[kFrontBottomLeft], c[kBackBottomLeft], n);
-  const ViewPoint s3 = StepOf(c[kFrontTopLeft], c[kBackTopLeft], n);
-  for (int32_t k = 0; k <= n; ++k) {
-    const Point line[3] = {ViewPointToScreen(Plus(c[kFrontBottomRight], s1, k), view),
-                           ViewPointToScreen(Plus(c[kFrontBottomLeft], s2, k), view),
-                           ViewPointToScreen(Plus(c[kFrontTopLeft], s3, k), view)};
-    if (!pass.Line(3, line)) return;
-  }
+  static const EdgeGrid kSeries{k3DSeriesAxis, kChartSeriesOnLines,
+                                {kFrontBottomRight, kBackBottomRight, kFrontBottomLeft, kBackBottomLeft,
+                                 kFrontTopLeft, kBackTopLeft}};
+  EdgeGridPass(document, chart, kSeries, SeriesNumber(chart), mode, probe, hit);
 }
 
 void Draw3DValueGridlines(ChartDocument* document, Handle chart, int16_t mode, const HitProbe3D* probe, bool* hit,
@@ -483,9 +474,8 @@ void Draw3DValueLabels(ChartDocument* document, int16_t draw, bool* overlap, Rec
       r.centreV = at;
       Rect box;
       DrawTextBox(document, draw == 1, r, s, int16_t(n), &box);
-      const bool crowded = !EmptyBox(previous) && !EmptyBox(box) && box.top < previous.bottom &&
-                           previous.top < box.bottom && box.left < previous.right && previous.left < box.right;
-      if (!EmptyBox(box)) previous = box;
+      const bool crowded = chart_rect::Intersects(box, previous);
+      if (!Empty(box)) previous = box;
       Unite(&united, box);
       if (crowded) {
         if (overlap != nullptr) *overlap = true;
@@ -564,15 +554,7 @@ void Layout3DBounds(ChartDocument* document, Handle chart) {
   Place3DSeriesTitle(document, chart, view);
   for (int16_t t = 0; t < 3; ++t)
     if (Shown(chart, TitleAt(t) + kTitlePosition)) Unite(&bounds, RectAt(Bytes(chart), TitleAt(t) + kTitleRect));
-  if (Shown(chart, kChartLegend + kLegendShown)) {
-    LayoutLegend(document, 0, chart);
-    PlaceLegend(document, &bounds, chart);
-    const Rect plot = RectAt(Bytes(chart), kChartPlotRect);
-    const Rect legend = Moved(RectAt(Bytes(chart), kChartLegend + kLegendRect), plot.left, plot.top);
-    Rect grown;
-    OutsetByLine(&legend, &grown, LoadLineStyle(Bytes(chart) + kChartLegend + kLegendFrame));
-    Unite(&bounds, grown);
-  }
+  UnitePlacedLegend(document, &bounds, chart);
   PutRect(Bytes(chart), kChartBoundsRect, bounds);
 }
 
@@ -611,7 +593,7 @@ void Fit3DChartToFrame(ChartDocument* document, Handle chart) {
   for (int pass = 0; pass < kFitPasses; ++pass) {
     const Rect frame = RectAt(Bytes(chart), kChartFrameRect);
     const Rect bounds = RectAt(Bytes(chart), kChartBoundsRect);
-    if (EmptyBox(frame)) return;
+    if (Empty(frame)) return;
     const int16_t frameW = int16_t(frame.right - frame.left), frameH = int16_t(frame.bottom - frame.top);
     const int16_t boundsW = int16_t(bounds.right - bounds.left), boundsH = int16_t(bounds.bottom - bounds.top);
     if (frameW == boundsW && frameH == boundsH) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "chart/chart_dialogs.h"
 #include "chart/chart_memory.h"
@@ -280,17 +281,28 @@ Element3D FaceReference(const Type3D& t, Element3D e, Handle chart, int16_t* blo
   return Element3D{kElementSeries, style, e.subNumber};
 }
 
-template <typename Style, typename Setter>
-int16_t SetThroughFaces(const Type3D& t, uint8_t useSelection, int16_t kind, int32_t id, Handle chart,
-                        Setter set) {
-  if (useSelection) return set(S16(Bytes(chart), kChartSelKind), S16(Bytes(chart), kChartSelIndex));
-  int16_t blocks = 1;
-  const Element3D e = FaceReference(t, MapElementRef3D(kind, id), chart, &blocks);
-  if (e.kind == 0) return 0;
+// A line or fill set: on the selection as it is, or on a reference through
+// the type's faces (sub-number 0 of a type with three blocks: all three).
+template <typename Block, typename Style>
+int16_t SetFaceStyle(const Type3D& t, ChartDocument* document, intptr_t parameter, int32_t* out, Handle chart,
+                     int16_t (*set)(ChartDocument*, int16_t, int16_t, int16_t, const Style*, Handle)) {
+  auto* b = reinterpret_cast<Block*>(parameter);
+  const Style* style = nullptr;
+  if constexpr (std::is_same_v<Block, ChartSetLineBlock>) style = &b->line;
+  else style = &b->fill;
   int16_t applied = 0;
-  const int16_t S = SeriesCount3D(chart);
-  for (int16_t j = 0; j < blocks; ++j) applied = set(e.kind, int16_t(e.index + j * S));
-  return applied;
+  if (b->useSelection) {
+    applied = set(document, S16(Bytes(chart), kChartSelKind), S16(Bytes(chart), kChartSelIndex), b->flags, style, chart);
+  } else {
+    int16_t blocks = 1;
+    const Element3D e = FaceReference(t, MapElementRef3D(b->kind, b->id), chart, &blocks);
+    const int16_t S = SeriesCount3D(chart);
+    for (int16_t j = 0; e.kind != 0 && j < blocks; ++j)
+      applied = set(document, e.kind, int16_t(e.index + j * S), b->flags, style, chart);
+  }
+  if (applied != 0) Bytes(chart)[kChartChanged] = 1;
+  if (out != nullptr) *out = applied;
+  return 0;
 }
 
 int16_t Tip3DAt(const Type3D& t, ChartDocument* document, ChartTipAtBlock* b, Handle chart) {
@@ -416,28 +428,8 @@ int16_t Handle3D(const Type3D& t, ChartDocument* document, int16_t message, intp
       if (out != nullptr) *out = found ? 1 : 0;
       return 0;
     }
-    case ChartMsgSetLine: {
-      auto* b = reinterpret_cast<ChartSetLineBlock*>(parameter);
-      const int16_t applied = SetThroughFaces<LineStyle>(t, b->useSelection, b->kind, b->id, chart,
-                                                         [&](int16_t kind, int16_t index) {
-                                                           return SetElementLine3D(document, kind, index, b->flags,
-                                                                                   &b->line, chart);
-                                                         });
-      if (applied != 0) Bytes(chart)[kChartChanged] = 1;
-      if (out != nullptr) *out = applied;
-      return 0;
-    }
-    case ChartMsgSetFill: {
-      auto* b = reinterpret_cast<ChartSetFillBlock*>(parameter);
-      const int16_t applied = SetThroughFaces<FillStyle>(t, b->useSelection, b->kind, b->id, chart,
-                                                         [&](int16_t kind, int16_t index) {
-                                                           return SetElementFill3D(document, kind, index, b->flags,
-                                                                                   &b->fill, chart);
-                                                         });
-      if (applied != 0) Bytes(chart)[kChartChanged] = 1;
-      if (out != nullptr) *out = applied;
-      return 0;
-    }
+    case ChartMsgSetLine: return SetFaceStyle<ChartSetLineBlock>(t, document, parameter, out, chart, SetElementLine3D);
+    case ChartMsgSetFill: return SetFaceStyle<ChartSetFillBlock>(t, document, parameter, out, chart, SetElementFill3D);
     case ChartMsgGetText: {
       auto* b = reinterpret_cast<ChartGetTextBlock*>(parameter);
       const Element3D e = MapElementRef3D(b->kind, b->id);

@@ -506,29 +506,29 @@ TEST_F(Chart3DTest, TheSixTypesAsMadeAndTurned) {
     DisposeChartRecord(nullptr, &chart_);
   }
   // Face on; a surface with its ends; a flipped triangle.
-  ASSERT_EQ(CreateSampleChart(nullptr, 100, &kWorld, &chart_), 0);
-  Colour3D();
-  Put32(Bytes(chart_), kChartRotation, 0);
-  Put32(Bytes(chart_), kChartElevation, 0);
-  Relayout3DChart(nullptr, chart_);
-  DrawInFrame(frame);
-  EXPECT_TRUE(Golden("chart_3d_column_face_on"));
-  DisposeChartRecord(nullptr, &chart_);
-  ASSERT_EQ(CreateSampleChart(nullptr, 103, &kWorld, &chart_), 0);
-  Colour3D();
-  Handle off = Words({1, 0});
-  ASSERT_EQ(SetChartOptions(nullptr, off, chart_), 0);
-  DisposeChartHandle(off);
-  DrawInFrame(frame);
-  EXPECT_TRUE(Golden("chart_3d_surface_with_ends"));
-  DisposeChartRecord(nullptr, &chart_);
-  ASSERT_EQ(CreateSampleChart(nullptr, 104, &kWorld, &chart_), 0);
-  Colour3D();
-  Handle flip = Words({1, 1});
-  ASSERT_EQ(SetChartOptions(nullptr, flip, chart_), 0);
-  DisposeChartHandle(flip);
-  DrawInFrame(frame);
-  EXPECT_TRUE(Golden("chart_3d_triangle_flipped"));
+  struct Variant {
+    int16_t type;
+    std::vector<int16_t> options;  // none: turned to rotation 0, elevation 0
+    const char* golden;
+  };
+  for (const Variant& v : {Variant{100, {}, "chart_3d_column_face_on"},
+                           Variant{103, {1, 0}, "chart_3d_surface_with_ends"},
+                           Variant{104, {1, 1}, "chart_3d_triangle_flipped"}}) {
+    ASSERT_EQ(CreateSampleChart(nullptr, v.type, &kWorld, &chart_), 0);
+    Colour3D();
+    if (v.options.empty()) {
+      Put32(Bytes(chart_), kChartRotation, 0);
+      Put32(Bytes(chart_), kChartElevation, 0);
+      Relayout3DChart(nullptr, chart_);
+    } else {
+      Handle options = Words(v.options);
+      ASSERT_EQ(SetChartOptions(nullptr, options, chart_), 0);
+      DisposeChartHandle(options);
+    }
+    DrawInFrame(frame);
+    EXPECT_TRUE(Golden(v.golden)) << v.golden;
+    DisposeChartRecord(nullptr, &chart_);
+  }
 }
 
 }  // namespace

@@ -12,7 +12,20 @@
 
 namespace {
 
-class ChartAreaTest : public ServedDatabaseTest {};
+class ChartAreaTest : public ServedDatabaseTest {
+ protected:
+  // The red, green and blue of one pixel of a picture file, as ImageMagick
+  // reads it.
+  bool PixelOf(const std::string& file, int h, int v, int* r, int* g, int* b) {
+    int status = -1;
+    const std::string rgb = testkit::RunProgram("convert " + DatabaseFile(file) + " -crop 1x1+" + std::to_string(h) +
+                                                    "+" + std::to_string(v) + " -depth 8 rgb:-",
+                                                &status);
+    if (rgb.size() != 3) return false;
+    *r = uint8_t(rgb[0]), *g = uint8_t(rgb[1]), *b = uint8_t(rgb[2]);
+    return true;
+  }
+};
 
 TEST_F(ChartAreaTest, AMethodMakesReadsAndClosesAnOffscreenArea) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
@@ -107,13 +120,8 @@ TEST_F(ChartAreaTest, AMethodMakesAPolarChartOfRecordsOnTheHiddenArea) {
   const Probe probes[] = {{446, 457, true}, {585, 457, true}, {446, 736, true}, {28, 457, true}, {700, 950, false}};
   for (const Probe& p : probes) {
     SCOPED_TRACE(std::to_string(p.h) + "," + std::to_string(p.v));
-    int status = -1;
-    const std::string rgb = testkit::RunProgram("convert " + DatabaseFile("polar.img") + " -crop 1x1+" +
-                                                    std::to_string(p.h) + "+" + std::to_string(p.v) +
-                                                    " -depth 8 rgb:-",
-                                                &status);
-    ASSERT_EQ(rgb.size(), 3u);
-    const int r = uint8_t(rgb[0]), g = uint8_t(rgb[1]), b = uint8_t(rgb[2]);
+    int r = 0, g = 0, b = 0;
+    ASSERT_TRUE(PixelOf("polar.img", p.h, p.v, &r, &g, &b));
     if (p.red) {
       EXPECT_GT(r, 150);
       EXPECT_LT(g, 90);
@@ -149,13 +157,8 @@ TEST_F(ChartAreaTest, AMethodMakesA3DColumnChartThatTheWebShows) {
                           {700, 650, 'b'}, {500, 30, 'w'}};
   for (const Probe& p : probes) {
     SCOPED_TRACE(std::to_string(p.h) + "," + std::to_string(p.v));
-    int status = -1;
-    const std::string rgb = testkit::RunProgram("convert " + DatabaseFile("column3d.img") + " -crop 1x1+" +
-                                                    std::to_string(p.h) + "+" + std::to_string(p.v) +
-                                                    " -depth 8 rgb:-",
-                                                &status);
-    ASSERT_EQ(rgb.size(), 3u);
-    const int r = uint8_t(rgb[0]), g = uint8_t(rgb[1]), b = uint8_t(rgb[2]);
+    int r = 0, g = 0, b = 0;
+    ASSERT_TRUE(PixelOf("column3d.img", p.h, p.v, &r, &g, &b));
     switch (p.colour) {
       case 'r': EXPECT_TRUE(r > 150 && g < 90 && b < 90) << r << " " << g << " " << b; break;
       case 'b': EXPECT_TRUE(b > 150 && r < 90 && g < 110) << r << " " << g << " " << b; break;
