@@ -171,6 +171,18 @@ void WalkValues3D(ChartDocument* document, Handle chart, bool major, Visit visit
   }
 }
 
+// The text style of a label or title block applied to the port: a request
+// with its line height and the block's orientation.
+static_assert(kLabelStyle == kTitleStyle && kLabelOrientation == kTitleOrientation);
+TextBoxRequest StyledText(ChartDocument* document, Handle chart, int32_t blockAt) {
+  const TextStyle style = LoadTextStyle(Bytes(chart) + blockAt + kLabelStyle);
+  ApplyTextStyle(document, &style);
+  TextBoxRequest r;
+  r.lineHeight = PortLineHeight(&r.ascent);
+  r.orientation = Bytes(chart)[blockAt + kLabelOrientation];
+  return r;
+}
+
 // The text of item k of a label list by the label block's format, at most
 // 255 characters; false when there is none.
 bool ItemText(Handle list, int32_t k, const uint8_t* label, Handle format, uint8_t* text) {
@@ -209,11 +221,7 @@ uint8_t EdgeLabelPass(ChartDocument* document, const EdgeLabels& e, int16_t mode
   if (p[labelAt + kLabelPosition] != 0 && n > 0) {
     DrawingState saved;
     SaveDrawingState(&saved);
-    const TextStyle style = LoadTextStyle(p + labelAt + kLabelStyle);
-    ApplyTextStyle(document, &style);
-    TextBoxRequest r;
-    r.lineHeight = PortLineHeight(&r.ascent);
-    r.orientation = Bytes(chart)[labelAt + kLabelOrientation];
+    TextBoxRequest r = StyledText(document, chart, labelAt);
     r.position = e.spans ? Bytes(chart)[labelAt + kLabelPosition] : 2;  // series labels: left-aligned
     const bool onLines = Bytes(chart)[e.onLinesAt] != 0;
     const int32_t divisions = std::max<int32_t>(onLines ? n - 1 : n, 1);
@@ -450,11 +458,7 @@ void Draw3DValueLabels(ChartDocument* document, int16_t draw, bool* overlap, Rec
   if (Shown(chart, labelAt + kLabelPosition)) {
     DrawingState saved;
     SaveDrawingState(&saved);
-    const TextStyle style = LoadTextStyle(Bytes(chart) + labelAt + kLabelStyle);
-    ApplyTextStyle(document, &style);
-    TextBoxRequest r;
-    r.lineHeight = PortLineHeight(&r.ascent);
-    r.orientation = Bytes(chart)[labelAt + kLabelOrientation];
+    TextBoxRequest r = StyledText(document, chart, labelAt);
     r.position = 1;  // right-aligned against the anchor
     r.maximumWidth = 32000;
     const ChartView3D view = LoadView3D(chart);
@@ -494,10 +498,7 @@ void Draw3DAxisTitle(int16_t title, Handle chart, Rect* bounds, ChartDocument* d
   if (!Shown(chart, at + kTitlePosition)) return;
   DrawingState saved;
   SaveDrawingState(&saved);
-  const TextStyle style = LoadTextStyle(Bytes(chart) + at + kTitleStyle);
-  ApplyTextStyle(document, &style);
-  TextBoxRequest r;
-  r.lineHeight = PortLineHeight(&r.ascent);
+  TextBoxRequest r = StyledText(document, chart, at);
   uint8_t text[256] = {0};
   Handle h = SlotHandle(Bytes(chart) + at + kTitleText);
   if (h != nullptr) {
@@ -505,7 +506,6 @@ void Draw3DAxisTitle(int16_t title, Handle chart, Rect* bounds, ChartDocument* d
     std::memcpy(text + 1, *h, size_t(n));
     text[0] = uint8_t(n);
   }
-  r.orientation = Bytes(chart)[at + kTitleOrientation];
   r.position = Bytes(chart)[at + kTitlePosition];
   r.within = RectAt(Bytes(chart), at + kTitleRect);
   r.maximumWidth = int16_t(std::max(r.within.right - r.within.left, 1));

@@ -495,32 +495,25 @@ int16_t FaceStyleIndex3D(int16_t type, int16_t series, int16_t subNumber, int16_
   return int16_t(block * seriesCount + series);
 }
 
-int16_t Chart3DColumnHandler(ChartDocument* d, int16_t m, intptr_t p, int32_t* o, Handle c) {
-  return Handle3D(kTypes[0], d, m, p, o, c);
+namespace {
+template <int N>
+int16_t Handler3D(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart) {
+  return Handle3D(kTypes[N], document, message, parameter, out, chart);
 }
-int16_t Chart3DLineHandler(ChartDocument* d, int16_t m, intptr_t p, int32_t* o, Handle c) {
-  return Handle3D(kTypes[1], d, m, p, o, c);
-}
-int16_t Chart3DAreaHandler(ChartDocument* d, int16_t m, intptr_t p, int32_t* o, Handle c) {
-  return Handle3D(kTypes[2], d, m, p, o, c);
-}
-int16_t Chart3DSurfaceHandler(ChartDocument* d, int16_t m, intptr_t p, int32_t* o, Handle c) {
-  return Handle3D(kTypes[3], d, m, p, o, c);
-}
-int16_t Chart3DTriangleHandler(ChartDocument* d, int16_t m, intptr_t p, int32_t* o, Handle c) {
-  return Handle3D(kTypes[4], d, m, p, o, c);
-}
-int16_t Chart3DSpikeHandler(ChartDocument* d, int16_t m, intptr_t p, int32_t* o, Handle c) {
-  return Handle3D(kTypes[5], d, m, p, o, c);
-}
+}  // namespace
+
+const ChartTypeHandler Chart3DColumnHandler = Handler3D<0>, Chart3DLineHandler = Handler3D<1>,
+                       Chart3DAreaHandler = Handler3D<2>, Chart3DSurfaceHandler = Handler3D<3>,
+                       Chart3DTriangleHandler = Handler3D<4>, Chart3DSpikeHandler = Handler3D<5>;
 
 namespace {
-const ChartTypeHandler kHandlers[6] = {Chart3DColumnHandler,  Chart3DLineHandler,     Chart3DAreaHandler,
-                                       Chart3DSurfaceHandler, Chart3DTriangleHandler, Chart3DSpikeHandler};
+const ChartTypeHandler* const kHandlers[6] = {&Chart3DColumnHandler,  &Chart3DLineHandler,
+                                              &Chart3DAreaHandler,    &Chart3DSurfaceHandler,
+                                              &Chart3DTriangleHandler, &Chart3DSpikeHandler};
 }
 
 void Install3DChartTypes() {
-  for (int16_t i = 0; i < 6; ++i) SetChartTypeHandler(ChartHandlerOfType(int16_t(100 + i)), kHandlers[i]);
+  for (int16_t i = 0; i < 6; ++i) SetChartTypeHandler(ChartHandlerOfType(int16_t(100 + i)), *kHandlers[i]);
 }
 void Remove3DChartTypes() {
   for (int16_t i = 0; i < 6; ++i) SetChartTypeHandler(ChartHandlerOfType(int16_t(100 + i)), nullptr);

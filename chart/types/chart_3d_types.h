@@ -8,18 +8,12 @@
 #include <cstdint>
 
 #include "chart/chart_document.h"
+#include "chart/engine/chart_handlers.h"
 #include "platform/base/types.h"
 
-int16_t Chart3DColumnHandler(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out,
-                             Handle chart);
-int16_t Chart3DLineHandler(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart);
-int16_t Chart3DAreaHandler(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart);
-int16_t Chart3DSurfaceHandler(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out,
-                              Handle chart);
-int16_t Chart3DTriangleHandler(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out,
-                               Handle chart);
-int16_t Chart3DSpikeHandler(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out,
-                            Handle chart);
+// The handlers of types 100 to 105.
+extern const ChartTypeHandler Chart3DColumnHandler, Chart3DLineHandler, Chart3DAreaHandler, Chart3DSurfaceHandler,
+    Chart3DTriangleHandler, Chart3DSpikeHandler;
 
 // The style index a series reference (series i, face sub-number n) names
 // in a chart of the type, 0 when the type has no such face.

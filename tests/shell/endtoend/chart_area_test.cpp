@@ -25,6 +25,17 @@ class ChartAreaTest : public ServedDatabaseTest {
     *r = uint8_t(rgb[0]), *g = uint8_t(rgb[1]), *b = uint8_t(rgb[2]);
     return true;
   }
+  // Runs the web method that makes a chart (its reply "<p>1 0</p>": chart 1,
+  // no error) and keeps the web's 1000 x 1000 picture of the area in file.
+  void MakeChartAndFetchItsPicture(const std::string& action, const std::string& file) {
+    const WebReply made = Fetch("/QZACTION/" + action);
+    EXPECT_EQ(made.body.rfind("<p>1 0</p>", 0), 0u) << made.head << made.body << program_.output();
+    const WebReply image = Fetch("/QZimg/QZVar-vChart/%23%23-2");
+    ASSERT_EQ(image.status, 200) << image.head;
+    sandbox_.WriteFile("db/" + file, image.body);
+    EXPECT_EQ(testkit::ProgramOutput("identify -format '%w %h' " + DatabaseFile(file) + " 2>/dev/null"),
+              "1000 1000");
+  }
 };
 
 TEST_F(ChartAreaTest, AMethodMakesReadsAndClosesAnOffscreenArea) {
@@ -102,13 +113,7 @@ TEST_F(ChartAreaTest, AMethodMakesAPolarChartOfRecordsOnTheHiddenArea) {
   QZ_REQUIRE_PROGRAM("convert", "imagemagick");
   ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("charts.qzdb")));
   // Chart 1 of the hidden area, no error.
-  const WebReply made = Fetch("/QZACTION/ChartPolar");
-  EXPECT_EQ(made.body.rfind("<p>1 0</p>", 0), 0u) << made.head << made.body << program_.output();
-  const WebReply image = Fetch("/QZimg/QZVar-vChart/%23%23-2");
-  ASSERT_EQ(image.status, 200) << image.head;
-  sandbox_.WriteFile("db/polar.img", image.body);
-  EXPECT_EQ(testkit::ProgramOutput("identify -format '%w %h' " + DatabaseFile("polar.img") + " 2>/dev/null"),
-            "1000 1000");
+  ASSERT_NO_FATAL_FAILURE(MakeChartAndFetchItsPicture("ChartPolar", "polar.img"));
   // The four dots of the one pair, red: radius 10 (the axis minimum) on the
   // centre, 20 at 90 degrees to its right, 30 at 180 below it, 40 at 270 on
   // the outer circle's left; white below the plot. (The reply is a JPEG:
@@ -137,13 +142,7 @@ TEST_F(ChartAreaTest, AMethodMakesA3DColumnChartThatTheWebShows) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
   QZ_REQUIRE_PROGRAM("convert", "imagemagick");
   ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("charts.qzdb")));
-  const WebReply made = Fetch("/QZACTION/Chart3D");
-  EXPECT_EQ(made.body.rfind("<p>1 0</p>", 0), 0u) << made.head << made.body << program_.output();
-  const WebReply image = Fetch("/QZimg/QZVar-vChart/%23%23-2");
-  ASSERT_EQ(image.status, 200) << image.head;
-  sandbox_.WriteFile("db/column3d.img", image.body);
-  EXPECT_EQ(testkit::ProgramOutput("identify -format '%w %h' " + DatabaseFile("column3d.img") + " 2>/dev/null"),
-            "1000 1000");
+  ASSERT_NO_FATAL_FAILURE(MakeChartAndFetchItsPicture("Chart3D", "column3d.img"));
   // The front faces of the first series' columns (30 and 45) red and its
   // flat last column (20, the axis minimum) red on the floor; the second
   // series' columns behind them blue where they stand out (40 beside the
