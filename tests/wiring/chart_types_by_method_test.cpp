@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "chart/chart_globals.h"
 #include "chart/document/chart_object_drawing.h"
@@ -83,6 +84,53 @@ TEST_F(ChartTypesByMethodTest, EachTypeMadeFromArraysMatchesItsImage) {
     SetCurrentPort(saved);
     DisposeOffscreenWorld(world);
   }
+}
+
+// A chart's settings read and set by a method: axis labels by position
+// code (a 3-D chart's series labels take only 0 and 4), the linear scale's unit check, the 3-D view's range, the type's
+// family and the pie-only command; each failed check answers its error and
+// leaves the chart as it was.
+TEST_F(ChartTypesByMethodTest, AMethodReadsAndSetsAChartsSettings) {
+  const std::vector<std::string> data{"ARRAY TEXT(aCat;2)", "aCat{1}:=\"A\"", "aCat{2}:=\"B\"",
+                                      "ARRAY TEXT(aNames;1)", "aNames{1}:=\"S\"", "ARRAY REAL(aValues;2)",
+                                      "aValues{1}:=3", "aValues{2}:=5"};
+  std::vector<std::string> lines = data;
+  for (const char* line :
+       {"v2D:=CT_ChartFromArrays(-1;2;2;aCat;aNames;aValues)", "v3D:=CT_ChartFromArrays(-1;100;2;aCat;aNames;aValues)",
+        "CT_SetAxisLabels(-1;v2D;0;3;2;\"\";-1)", "e31:=CT_GetLastError(vText)",
+        "CT_GetAxisLabels(-1;v2D;0;vPos;vOri;vFmt;vStep)", "CT_SetAxisLabels(-1;v2D;0;2;-32000;\"\";-1)",
+        "CT_GetAxisLabels(-1;v2D;0;vPos2;vOri;vFmt;vStep)", "CT_SetAxisLabels(-1;v2D;1;3;0;\"\";-1)",
+        "e47:=CT_GetLastError(vText)", "CT_SetAxisLabels(-1;v3D;1;2;0;\"\";-1)",
+        "CT_GetAxisLabels(-1;v3D;1;vSeries;vOri;vFmt;vStep)", "CT_SetAxisLabels(-1;v3D;1;0;0;\"\";-1)",
+        "CT_GetAxisLabels(-1;v3D;1;vSeriesOff;vOri;vFmt;vStep)",
+        "CT_SetValueScale(-1;v2D;0;0;1;0;0;100;-32000;5)", "e34:=CT_GetLastError(vText)",
+        "CT_GetValueScale(-1;v2D;vAMin;vAMax;vAMajor;vAMinor;vMin;vMax;vMajor;vMinor)",
+        "CT_Set3DView(-1;v3D;120;30)", "CT_Get3DView(-1;v3D;vRotation;vElevation)",
+        "CT_Set3DView(-1;v2D;10;10)", "e55:=CT_GetLastError(vText)",
+        "CT_SetChartType(-1;v2D;100)", "e93:=CT_GetLastError(vText)", "vType:=CT_GetChartType(-1;v3D)",
+        "CT_SetChartType(-1;v3D;105)", "vSpike:=CT_GetChartType(-1;v3D)",
+        "CT_SetPieSlice(-1;v2D;0;10)", "e98:=CT_GetLastError(vText)", "CT_SetChartType(-1;999;1)",
+        "e12:=CT_GetLastError(vText)"})
+    lines.push_back(line);
+  Run(Lines(lines));
+  ASSERT_EQ(LastRuntimeError, 0);
+  struct Expect {
+    const char* name;
+    double value;
+  };
+  for (const Expect& e : {Expect{"e31", 0}, Expect{"vPos", 3}, Expect{"vOri", 0}, Expect{"vPos2", 3},
+                          Expect{"e47", 47}, Expect{"vSeries", 4}, Expect{"vSeriesOff", 0}, Expect{"e34", 34}, Expect{"vAMajor", 1},
+                          Expect{"vRotation", 25}, Expect{"vElevation", 30}, Expect{"e55", 55}, Expect{"e93", 31},
+                          Expect{"vType", 100}, Expect{"vSpike", 105}, Expect{"e98", 55}, Expect{"e12", 12}}) {
+    EXPECT_EQ(Variable(e.name), e.value) << e.name;
+  }
+  // Position 3 of an upright chart's category axis is stored as 1.
+  ChartGlobals* g = reinterpret_cast<ChartGlobals*>(*ChartPackageData);
+  ChartDocument* d = DocumentRecord(g->defaultDocument);
+  Handle object = FindObjectById(false, int32_t(Variable("v2D")), d->objects);
+  ASSERT_NE(object, nullptr);
+  Handle chart = SlotHandle(SlotIn(object, kChartRecordSlot));
+  EXPECT_EQ(::Bytes(chart)[kChart2DLabels + kLabelPosition], 1);
 }
 
 }  // namespace
