@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "chart/chart_memory.h"
 #include "chart/document/chart_objects.h"
 #include "chart/engine/chart_handlers.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_record.h"
+#include "chart/engine/chart_services.h"
 #include "foundation/text/message_strings.h"
 #include "platform/mem/handles.h"
 
@@ -33,16 +35,9 @@ int16_t FindChart(ChartDocument* document, void** p, Handle* object, Handle* cha
 
 bool Is2D(Handle chart) { return ChartIs2D(chart); }
 
-// The label block of an axis code (0 category, 1 series of a 3-D chart,
-// 2 value), or -1.
+int32_t AxisBlock(Handle chart, int16_t axis, int32_t first2D, int32_t first3D, int32_t bytes);
 int32_t LabelBlock(Handle chart, int16_t axis) {
-  if (Is2D(chart)) return axis == 0 ? kChart2DLabels : axis == 2 ? kChart2DLabels + kLabelBytes : -1;
-  switch (axis) {
-    case 0: return kChart3DLabels;
-    case 1: return kChart3DLabels + 2 * kLabelBytes;
-    case 2: return kChart3DLabels + kLabelBytes;
-    default: return -1;
-  }
+  return AxisBlock(chart, axis, kChart2DLabels, kChart3DLabels, kLabelBytes);
 }
 
 // The language codes of stored positions 1 and 2 of an axis's labels.
@@ -231,6 +226,193 @@ int16_t SetFrame(ChartDocument* document, intptr_t*, void** p) {
   return 0;
 }
 
+
+// The record's block (labels, titles or grid lines) of an axis code.
+int32_t AxisBlock(Handle chart, int16_t axis, int32_t first2D, int32_t first3D, int32_t bytes) {
+  if (Is2D(chart)) return axis == 0 ? first2D : axis == 2 ? first2D + bytes : -1;
+  switch (axis) {
+    case 0: return first3D;
+    case 1: return first3D + 2 * bytes;
+    case 2: return first3D + bytes;
+    default: return -1;
+  }
+}
+
+// The language codes of a title's stored positions 1 and 2.
+void TitleCodes(ChartDocument* document, Handle chart, int16_t axis, int16_t codes[2]) {
+  const bool horizontal = Is2D(chart) && IsChartHorizontal(document, chart);
+  const bool across = axis == 0 ? !horizontal : horizontal;
+  if (across) codes[0] = 3, codes[1] = 1;
+  else codes[0] = 2, codes[1] = 4;
+}
+
+int16_t GetAxisTitle(ChartDocument* document, intptr_t*, void** p) {
+  Integer(p, 3) = kNoValue, Integer(p, 4) = kNoValue;
+  GetIndexedString(String(p, 5), kDefaultTextResource, 1);
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  const int16_t axis = Integer(p, 2);
+  const int32_t at = AxisBlock(chart, axis, kChart2DTitles, kChart3DTitles, kTitleBytes);
+  if (at < 0) return kChartBadAxis;
+  int16_t codes[2];
+  TitleCodes(document, chart, axis, codes);
+  const uint8_t stored = Bytes(chart)[at + kTitlePosition];
+  Integer(p, 3) = stored == 0 ? 0 : stored <= 2 ? codes[stored - 1] : kNoValue;
+  Integer(p, 4) = Bytes(chart)[at + kTitleOrientation];
+  uint8_t* text = String(p, 5);
+  text[0] = 0;
+  if (Handle h = SlotHandle(Bytes(chart) + at + kTitleText)) {
+    const int32_t n = std::min<int32_t>(HandleByteSize(h), 255);
+    std::memcpy(text + 1, *h, size_t(n));
+    text[0] = uint8_t(n);
+  }
+  return 0;
+}
+
+int16_t SetAxisTitle(ChartDocument* document, intptr_t*, void** p) {
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  const int16_t axis = Integer(p, 2), position = Integer(p, 3), orientation = Integer(p, 4);
+  const int32_t at = AxisBlock(chart, axis, kChart2DTitles, kChart3DTitles, kTitleBytes);
+  if (at < 0) return kChartBadAxis;
+  const uint8_t* title = String(p, 5);
+  Handle text = NewChartHandle(title[0]);
+  if (text == nullptr) return ChartMemoryError();
+  std::memcpy(*text, title + 1, title[0]);
+  FreeSlotHandle(Bytes(chart) + at + kTitleText);
+  SetSlotHandle(Bytes(chart) + at + kTitleText, text);
+  int16_t codes[2];
+  TitleCodes(document, chart, axis, codes);
+  uint8_t* r = Bytes(chart);
+  if (position == 0) r[at + kTitlePosition] = 0;
+  else if (position == codes[0]) r[at + kTitlePosition] = 1;
+  else if (position == codes[1]) r[at + kTitlePosition] = 2;
+  if (orientation >= 0 && orientation <= 3) r[at + kTitleOrientation] = uint8_t(orientation);
+  ApplyChartChange(document, object);
+  return 0;
+}
+
+int16_t ShowGridLines(ChartDocument* document, intptr_t*, void** p) {
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  const int16_t kind = Integer(p, 3);
+  if (kind != 0 && kind != 1) return kChartBadGridKind;
+  const int32_t at = AxisBlock(chart, Integer(p, 2), kChart2DGrids, kChart3DGrids, kGridBytes);
+  if (at < 0) return kChartBadAxis;
+  Bytes(chart)[at + (kind == 0 ? kGridMinorShown : kGridMajorShown)] = Integer(p, 4) != 0 ? 1 : 0;
+  if (document != nullptr) document->modified = 1;
+  MarkChanged(document, object);
+  Bytes(chart)[kChartChanged] = 1;
+  return 0;
+}
+
+// The axis record of a 2-D chart's axis 0 or 2.
+int16_t AxisOf(Handle chart, int16_t axis, int32_t* at) {
+  if (!Is2D(chart)) return kChartNotServed;
+  if (axis != 0 && axis != 2) return kChartBadAxis;
+  *at = kChart2DAxes + (axis == 2 ? kAxisBytes : 0);
+  return 0;
+}
+
+int16_t GetAxis(ChartDocument* document, intptr_t*, void** p) {
+  Integer(p, 3) = kNoValue, Integer(p, 4) = kNoValue, Real(p, 5) = kNoValue, Integer(p, 6) = kNoValue;
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  int32_t at = 0;
+  if (const int16_t error = AxisOf(chart, Integer(p, 2), &at)) return error;
+  const uint8_t* r = Bytes(chart);
+  Integer(p, 3) = r[at + kAxisMinorTick];
+  Integer(p, 4) = r[at + kAxisMajorTick];
+  Real(p, 5) = Integer(p, 2) == 0 ? chart_layout::Real(r, kChartCrossingValue) : S16(r, kChartCrossingCategory);
+  Integer(p, 6) = r[at + kAxisReversed];
+  return 0;
+}
+
+int16_t SetAxis(ChartDocument* document, intptr_t*, void** p) {
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  int32_t at = 0;
+  if (const int16_t error = AxisOf(chart, Integer(p, 2), &at)) return error;
+  uint8_t* r = Bytes(chart);
+  const int16_t minor = Integer(p, 3), major = Integer(p, 4), reversed = Integer(p, 6);
+  const double crossing = Real(p, 5);
+  if (minor >= 0 && minor <= 3) r[at + kAxisMinorTick] = uint8_t(minor);
+  if (major >= 0 && major <= 3) r[at + kAxisMajorTick] = uint8_t(major);
+  if (crossing != kNoValue) {
+    if (Integer(p, 2) == 0) PutReal(r, kChartCrossingValue, crossing);
+    else Put16(r, kChartCrossingCategory, int16_t(std::clamp(std::trunc(crossing), -32768.0, 32767.0)));
+  }
+  if (reversed >= 0) r[at + kAxisReversed] = uint8_t(reversed);
+  ApplyChartChange(document, object);
+  return 0;
+}
+
+// Legend placements 1 to 8 as (horizontal, vertical) placement bytes.
+constexpr uint8_t kPlacements[9][2] = {{0, 0}, {1, 2}, {1, 4}, {3, 2}, {3, 4}, {1, 3}, {3, 3}, {2, 1}, {2, 5}};
+
+int16_t GetLegend(ChartDocument* document, intptr_t*, void** p) {
+  for (int i = 2; i <= 8; ++i) Integer(p, i) = kNoValue;
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  const uint8_t* l = Bytes(chart) + kChartLegend;
+  Integer(p, 2) = l[kLegendShown], Integer(p, 3) = l[kLegendStacked];
+  Integer(p, 4) = l[kLegendReverse], Integer(p, 5) = l[kLegendBoxRight];
+  for (int16_t code = 0; code <= 8; ++code)
+    if (l[kLegendHPlace] == kPlacements[code][0] && (code == 0 || l[kLegendVPlace] == kPlacements[code][1]))
+      Integer(p, 6) = code;
+  const Rect box = RectAt(l, kLegendRect);
+  Integer(p, 7) = box.left, Integer(p, 8) = box.top;
+  return 0;
+}
+
+int16_t SetLegend(ChartDocument* document, intptr_t*, void** p) {
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  uint8_t* l = Bytes(chart) + kChartLegend;
+  const int32_t flags[4] = {kLegendShown, kLegendStacked, kLegendReverse, kLegendBoxRight};
+  for (int i = 0; i < 4; ++i)
+    if (Integer(p, 2 + i) >= 0) l[flags[i]] = Integer(p, 2 + i) > 0 ? 1 : 0;
+  const int16_t placement = Integer(p, 6);
+  if (placement >= 1 && placement <= 8) {
+    l[kLegendHPlace] = kPlacements[placement][0];
+    l[kLegendVPlace] = kPlacements[placement][1];
+  } else if (placement == 0) {
+    l[kLegendHPlace] = 0;
+    l[kLegendVPlace] = 0;
+    Rect box = RectAt(l, kLegendRect);
+    const int16_t dh = int16_t(Integer(p, 7) - box.left), dv = int16_t(Integer(p, 8) - box.top);
+    box = Rect{int16_t(box.top + dv), int16_t(box.left + dh), int16_t(box.bottom + dv), int16_t(box.right + dh)};
+    PutRect(l, kLegendRect, box);
+  }
+  Bytes(chart)[kChartChanged] = 1;
+  if (document != nullptr) document->modified = 1;
+  MarkChanged(document, object);
+  UpdateChartBounds(document, chart);
+  RecomputeObjectBounds(document, object);
+  if (document != nullptr && document->selection != nullptr) RecomputeObjectBounds(document, document->selection);
+  return 0;
+}
+
+int16_t GetDepth(ChartDocument* document, intptr_t*, void** p) {
+  Integer(p, 2) = kNoValue, Integer(p, 3) = kNoValue;
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  return GetChartDepth(document, &Integer(p, 2), &Integer(p, 3), chart);
+}
+
+int16_t SetDepth(ChartDocument* document, intptr_t*, void** p) {
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  int16_t dh = Integer(p, 2), dv = Integer(p, 3);
+  int16_t oldH = 0, oldV = 0;
+  if (const int16_t error = GetChartDepth(document, &oldH, &oldV, chart)) return error;
+  if (dh < -100 || dh > 100) dh = oldH;
+  if (dv < -100 || dv > 100) dv = oldV;
+  if (const int16_t error = SetChartDepth(document, dh, dv, chart)) return error;
+  ApplyChartChange(document, object);
+  return 0;
+}
+
 }  // namespace
 
 void ApplyChartChange(ChartDocument* document, Handle object) {
@@ -247,8 +429,17 @@ ChartCommandHandler ChartSettingsCommandHandler(int16_t command) {
   switch (command) {
     case 30: return GetAxisLabels;
     case 31: return SetAxisLabels;
+    case 32: return ShowGridLines;
+    case 33: return GetAxis;
+    case 34: return SetAxis;
+    case 38: return GetLegend;
+    case 39: return SetLegend;
     case 40: return GetValueScale;
     case 41: return SetValueScale;
+    case 44: return GetAxisTitle;
+    case 45: return SetAxisTitle;
+    case 46: return GetDepth;
+    case 47: return SetDepth;
     case 48: return Get3DView;
     case 49: return Set3DView;
     case 50: return GetSelectedElement;

@@ -1,7 +1,9 @@
 // The language's commands that read and change one chart's settings: the
-// labels of an axis (30, 31), the linear value scale (40, 41), the 3-D view
-// (48, 49), the selected element (50), the type (92, 93), a pie slice's
-// pull (98) and the frame (110, 111). Parameter 1 is the area, parameter 2
+// labels of an axis (30, 31), its grid lines (32), a 2-D axis's ticks,
+// crossing and direction (33, 34), the legend (38, 39), the linear value
+// scale (40, 41), the axis titles (44, 45), the depth (46, 47) and the 3-D
+// view (48, 49), the selected element (50), the type (92, 93), a pie
+// slice's pull (98) and the frame (110, 111). Parameter 1 is the area, parameter 2
 // the chart object's reference (errors 11, 12, 13, 15, 16); outputs start
 // at -32000; a command stops at its first failed check with the chart
 // unchanged, and a change ends with ApplyChartChange.
@@ -14,6 +16,7 @@
 
 constexpr int16_t kChartBadAxis = 47;
 constexpr int16_t kChartBadUnit = 34;
+constexpr int16_t kChartBadGridKind = 48;
 
 // After a command changed a chart: the document and the object marked
 // changed, the chart laid out again, the object's frame sized to it and the

@@ -87,7 +87,8 @@ TEST_F(ChartTypesByMethodTest, EachTypeMadeFromArraysMatchesItsImage) {
 }
 
 // A chart's settings read and set by a method: axis labels by position
-// code (a 3-D chart's series labels take only 0 and 4), the linear scale's unit check, the 3-D view's range, the type's
+// code (a 3-D chart's series labels take only 0 and 4), titles, the legend
+// placed by offsets, grid-line kinds, the depth's range, the linear scale's unit check, the 3-D view's range, the type's
 // family and the pie-only command; each failed check answers its error and
 // leaves the chart as it was.
 TEST_F(ChartTypesByMethodTest, AMethodReadsAndSetsAChartsSettings) {
@@ -110,7 +111,12 @@ TEST_F(ChartTypesByMethodTest, AMethodReadsAndSetsAChartsSettings) {
         "CT_SetChartType(-1;v2D;100)", "e93:=CT_GetLastError(vText)", "vType:=CT_GetChartType(-1;v3D)",
         "CT_SetChartType(-1;v3D;105)", "vSpike:=CT_GetChartType(-1;v3D)",
         "CT_SetPieSlice(-1;v2D;0;10)", "e98:=CT_GetLastError(vText)", "CT_SetChartType(-1;999;1)",
-        "e12:=CT_GetLastError(vText)"})
+        "e12:=CT_GetLastError(vText)", "CT_ShowGridLines(-1;v2D;1;2;1)", "e48:=CT_GetLastError(vText)",
+        "CT_GetAxis(-1;v3D;0;vMinorTicks;vMajorTicks;vCross;vRev)", "e33:=CT_GetLastError(vText)",
+        "CT_SetLegend(-1;v2D;1;-32000;-32000;-32000;0;10;20)",
+        "CT_GetLegend(-1;v2D;vShown;vStacked;vReverse;vBoxRight;vPlace;vLeft;vTop)",
+        "CT_SetAxisTitle(-1;v2D;2;4;1;\"Sales\")", "CT_GetAxisTitle(-1;v2D;2;vTitlePos;vTitleOri;vTitle)",
+        "CT_SetDepth(-1;v2D;12;500)", "CT_GetDepth(-1;v2D;vDepthH;vDepthV)"})
     lines.push_back(line);
   Run(Lines(lines));
   ASSERT_EQ(LastRuntimeError, 0);
@@ -121,7 +127,10 @@ TEST_F(ChartTypesByMethodTest, AMethodReadsAndSetsAChartsSettings) {
   for (const Expect& e : {Expect{"e31", 0}, Expect{"vPos", 3}, Expect{"vOri", 0}, Expect{"vPos2", 3},
                           Expect{"e47", 47}, Expect{"vSeries", 4}, Expect{"vSeriesOff", 0}, Expect{"e34", 34}, Expect{"vAMajor", 1},
                           Expect{"vRotation", 25}, Expect{"vElevation", 30}, Expect{"e55", 55}, Expect{"e93", 31},
-                          Expect{"vType", 100}, Expect{"vSpike", 105}, Expect{"e98", 55}, Expect{"e12", 12}}) {
+                          Expect{"vType", 100}, Expect{"vSpike", 105}, Expect{"e98", 55}, Expect{"e12", 12},
+                          Expect{"e48", 48}, Expect{"e33", 55}, Expect{"vMinorTicks", -32000}, Expect{"vShown", 1},
+                          Expect{"vPlace", 0}, Expect{"vLeft", 10}, Expect{"vTop", 20}, Expect{"vTitlePos", 4},
+                          Expect{"vTitleOri", 1}, Expect{"vDepthH", 12}, Expect{"vDepthV", 0}}) {
     EXPECT_EQ(Variable(e.name), e.value) << e.name;
   }
   // Position 3 of an upright chart's category axis is stored as 1.

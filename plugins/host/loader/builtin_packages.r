@@ -5,10 +5,10 @@
 # declared yet). 10 a new off-screen area (its reference), 11 close one (the
 # variable holding it becomes 0), 13 the last error (its text out), 14 and
 # 16 the error and notification methods; 26 to 28 make a chart of a
-# table's records, of arrays and of a cross-tabulation (its id); 30, 31,
-# 40, 41, 48 to 50, 92, 93, 98, 110 and 111 read and set a chart's axis
-# labels, value scale, 3-D view, selected element, type, pie slice and
-# frame; 500 runs the chart creation form.
+# table's records, of arrays and of a cross-tabulation (its id); 30 to 34,
+# 38 to 41, 44 to 50, 92, 93, 98, 110 and 111 read and set a chart's axis
+# labels, grid lines, axes, legend, value scale, titles, depth, 3-D view,
+# selected element, type, pie slice and frame; 500 runs the chart creation form.
 resource 'STR#' 14500 "Charts"
   strings
     "" "" "" "" "" "" "" "" ""
@@ -26,10 +26,19 @@ resource 'STR#' 14500 "Charts"
     ""
     "CT_GetAxisLabels(&L;&L;&I;&I;&I;&S;&I)"
     "CT_SetAxisLabels(&L;&L;&I;&I;&I;&S;&I)"
-    "" "" "" "" "" "" "" ""
+    "CT_ShowGridLines(&L;&L;&I;&I;&I)"
+    "CT_GetAxis(&L;&L;&I;&I;&I;&R;&I)"
+    "CT_SetAxis(&L;&L;&I;&I;&I;&R;&I)"
+    "" "" ""
+    "CT_GetLegend(&L;&L;&I;&I;&I;&I;&I;&I;&I)"
+    "CT_SetLegend(&L;&L;&I;&I;&I;&I;&I;&I;&I)"
     "CT_GetValueScale(&L;&L;&I;&I;&I;&I;&R;&R;&R;&R)"
     "CT_SetValueScale(&L;&L;&I;&I;&I;&I;&R;&R;&R;&R)"
-    "" "" "" "" "" ""
+    "" ""
+    "CT_GetAxisTitle(&L;&L;&I;&I;&I;&S)"
+    "CT_SetAxisTitle(&L;&L;&I;&I;&I;&S)"
+    "CT_GetDepth(&L;&L;&I;&I)"
+    "CT_SetDepth(&L;&L;&I;&I)"
     "CT_Get3DView(&L;&L;&R;&R)"
     "CT_Set3DView(&L;&L;&R;&R)"
     "CT_GetSelectedElement(&L;&L;&I;&L)"
