@@ -413,6 +413,51 @@ int16_t SetDepth(ChartDocument* document, intptr_t*, void** p) {
   return 0;
 }
 
+
+int16_t GetValueLabelsCommand(ChartDocument* document, intptr_t*, void** p) {
+  for (int i = 2; i <= 4; ++i) Integer(p, i) = kNoValue;
+  GetIndexedString(String(p, 5), kDefaultTextResource, 1);
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  return GetValueLabels(document, &Integer(p, 2), &Integer(p, 3), &Integer(p, 4), String(p, 5), chart);
+}
+
+int16_t SetValueLabelsCommand(ChartDocument* document, intptr_t*, void** p) {
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  if (const int16_t error = SetValueLabels(document, Integer(p, 2), Integer(p, 3), Integer(p, 4), String(p, 5), chart))
+    return error;
+  ApplyChartChange(document, object);
+  return 0;
+}
+
+int16_t GetTips(ChartDocument* document, intptr_t*, void** p) {
+  for (int i = 2; i <= 5; ++i) Integer(p, i) = kNoValue;
+  GetIndexedString(String(p, 6), kDefaultTextResource, 1);
+  String(p, 7)[0] = 0;
+  String(p, 8)[0] = 0;
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  ChartTipsBlock block{{0, 0, 0, 0}, String(p, 6), String(p, 7), String(p, 8)};
+  if (const int16_t error = CallChartTypeHandler(document, ChartMsgGetTips, reinterpret_cast<intptr_t>(&block),
+                                                 nullptr, chart))
+    return error;
+  for (int i = 0; i < 4; ++i) Integer(p, 2 + i) = block.settings[i];
+  return 0;
+}
+
+int16_t SetTips(ChartDocument* document, intptr_t*, void** p) {
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  ChartTipsBlock block{{uint8_t(Integer(p, 2)), uint8_t(Integer(p, 3)), uint8_t(Integer(p, 4)), uint8_t(Integer(p, 5))},
+                       String(p, 6), String(p, 7), String(p, 8)};
+  if (const int16_t error = CallChartTypeHandler(document, ChartMsgSetTips, reinterpret_cast<intptr_t>(&block),
+                                                 nullptr, chart))
+    return error;
+  SetObjectChanged(true, object);
+  return 0;
+}
+
 }  // namespace
 
 void ApplyChartChange(ChartDocument* document, Handle object) {
@@ -446,8 +491,12 @@ ChartCommandHandler ChartSettingsCommandHandler(int16_t command) {
     case 92: return GetType;
     case 93: return SetType;
     case 98: return SetPieSlice;
+    case 108: return GetValueLabelsCommand;
+    case 109: return SetValueLabelsCommand;
     case 110: return GetFrame;
     case 111: return SetFrame;
+    case 116: return GetTips;
+    case 117: return SetTips;
     default: return nullptr;
   }
 }

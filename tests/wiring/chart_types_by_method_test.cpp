@@ -116,7 +116,10 @@ TEST_F(ChartTypesByMethodTest, AMethodReadsAndSetsAChartsSettings) {
         "CT_SetLegend(-1;v2D;1;-32000;-32000;-32000;0;10;20)",
         "CT_GetLegend(-1;v2D;vShown;vStacked;vReverse;vBoxRight;vPlace;vLeft;vTop)",
         "CT_SetAxisTitle(-1;v2D;2;4;1;\"Sales\")", "CT_GetAxisTitle(-1;v2D;2;vTitlePos;vTitleOri;vTitle)",
-        "CT_SetDepth(-1;v2D;12;500)", "CT_GetDepth(-1;v2D;vDepthH;vDepthV)"})
+        "CT_SetDepth(-1;v2D;12;500)", "CT_GetDepth(-1;v2D;vDepthH;vDepthV)",
+        "CT_SetValueLabels(-1;v2D;1;2;-32000;\"\")", "CT_GetValueLabels(-1;v2D;vLabelPos;vLabelShow;vLabelOri;vFmt)",
+        "CT_SetTips(-1;v3D;7;0;0;0;\"\";\"\";\"\")", "CT_GetTips(-1;v3D;vTips;vBar;vMode;vShow;vFmt;vFmt2;vMethod)",
+        "CT_SetChartFrame(-1;v3D;10;20;310;220)", "CT_GetChartFrame(-1;v3D;vLeft3;vTop3;vRight3;vBottom3)"})
     lines.push_back(line);
   Run(Lines(lines));
   ASSERT_EQ(LastRuntimeError, 0);
@@ -130,7 +133,9 @@ TEST_F(ChartTypesByMethodTest, AMethodReadsAndSetsAChartsSettings) {
                           Expect{"vType", 100}, Expect{"vSpike", 105}, Expect{"e98", 55}, Expect{"e12", 12},
                           Expect{"e48", 48}, Expect{"e33", 55}, Expect{"vMinorTicks", -32000}, Expect{"vShown", 1},
                           Expect{"vPlace", 0}, Expect{"vLeft", 10}, Expect{"vTop", 20}, Expect{"vTitlePos", 4},
-                          Expect{"vTitleOri", 1}, Expect{"vDepthH", 12}, Expect{"vDepthV", 0}}) {
+                          Expect{"vTitleOri", 1}, Expect{"vDepthH", 12}, Expect{"vDepthV", 0},
+                          Expect{"vLabelPos", 1}, Expect{"vLabelShow", 2}, Expect{"vTips", 7}, Expect{"vLeft3", 10},
+                          Expect{"vTop3", 20}, Expect{"vRight3", 310}, Expect{"vBottom3", 220}}) {
     EXPECT_EQ(Variable(e.name), e.value) << e.name;
   }
   // Position 3 of an upright chart's category axis is stored as 1.

@@ -6,9 +6,9 @@
 # variable holding it becomes 0), 13 the last error (its text out), 14 and
 # 16 the error and notification methods; 26 to 28 make a chart of a
 # table's records, of arrays and of a cross-tabulation (its id); 30 to 34,
-# 38 to 41, 44 to 50, 92, 93, 98, 110 and 111 read and set a chart's axis
+# 38 to 41, 44 to 50, 92, 93, 98 and 108 to 117 but 112 to 115 read and set a chart's axis
 # labels, grid lines, axes, legend, value scale, titles, depth, 3-D view,
-# selected element, type, pie slice and frame; 500 runs the chart creation form.
+# selected element, type, pie slice, value labels, frame and tips; 500 runs the chart creation form.
 resource 'STR#' 14500 "Charts"
   strings
     "" "" "" "" "" "" "" "" ""
@@ -49,9 +49,14 @@ resource 'STR#' 14500 "Charts"
     "CT_SetChartType(&L;&L;&I)"
     "" "" "" ""
     "CT_SetPieSlice(&L;&L;&I;&I)"
-    "" "" "" "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" "" ""
+    "CT_GetValueLabels(&L;&L;&I;&I;&I;&S)"
+    "CT_SetValueLabels(&L;&L;&I;&I;&I;&S)"
     "CT_GetChartFrame(&L;&L;&I;&I;&I;&I)"
     "CT_SetChartFrame(&L;&L;&I;&I;&I;&I)"
+    "" "" "" ""
+    "CT_GetTips(&L;&L;&I;&I;&I;&I;&S;&S;&S)"
+    "CT_SetTips(&L;&L;&I;&I;&I;&I;&S;&S;&S)"
     "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
@@ -71,7 +76,7 @@ resource 'STR#' 14500 "Charts"
     "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
-    "" "" "" "" "" "" "" ""
+    "" ""
     "CT_NewChart(&L;&I):L"
   end
 end
