@@ -117,38 +117,62 @@ int16_t SetAxisLabels(ChartDocument* document, intptr_t*, void** p) {
 // major, minor.
 constexpr int32_t kAutoOrder[4] = {0, 1, 3, 2};
 
-int16_t GetValueScale(ChartDocument* document, intptr_t*, void** p) {
+// Where a linear scale lives: the value axis's in the head, or the X scale
+// an XY chart keeps at the start of its own part (644): its kind, flags,
+// limits and units at the same distances as the XY part lays them out.
+struct ScalePlace {
+  int32_t kind, flags, minimum, maximum, major, minor;
+};
+constexpr ScalePlace kValueScale{kChartScaleKind, kChartAutoFlags, kChartAxisMin, kChartAxisMax, kChartMajorCount,
+                                 kChartMinorCount};
+constexpr int32_t kXScalePart = kChart2DBytes;
+constexpr ScalePlace kXScale{kXScalePart + 0,  kXScalePart + 4,  kXScalePart + 28,
+                             kXScalePart + 38, kXScalePart + 62, kXScalePart + 50};
+
+bool IsXY(Handle chart) { return int8_t(Bytes(chart)[kChartType]) == 8; }
+bool HasXScale(Handle chart) { return IsXY(chart) && HandleByteSize(chart) > kXScale.minor + 8; }
+
+int16_t ReadScale(ChartDocument* document, void** p, bool x) {
   for (int i = 2; i <= 5; ++i) Integer(p, i) = kNoValue;
   for (int i = 6; i <= 9; ++i) Real(p, i) = kNoValue;
   Handle object = nullptr, chart = nullptr;
   if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  if (x && !HasXScale(chart)) return kChartBadType;
+  const ScalePlace& at = x ? kXScale : kValueScale;
   const uint8_t* r = Bytes(chart);
-  if (r[kChartScaleKind] != 0) return kChartNotServed;
-  for (int i = 0; i < 4; ++i) Integer(p, 2 + i) = r[kChartAutoFlags + kAutoOrder[i]] != 0 ? 1 : 0;
-  Real(p, 6) = chart_layout::Real(r, kChartAxisMin);
-  Real(p, 7) = chart_layout::Real(r, kChartAxisMax);
-  Real(p, 8) = chart_layout::Real(r, kChartMajorCount);
-  Real(p, 9) = chart_layout::Real(r, kChartMinorCount);
+  if (r[at.kind] != 0) return kChartNotServed;
+  for (int i = 0; i < 4; ++i) Integer(p, 2 + i) = r[at.flags + kAutoOrder[i]] != 0 ? 1 : 0;
+  const int32_t places[4] = {at.minimum, at.maximum, at.major, at.minor};
+  for (int i = 0; i < 4; ++i) Real(p, 6 + i) = chart_layout::Real(r, places[i]);
   return 0;
 }
 
-int16_t SetValueScale(ChartDocument* document, intptr_t*, void** p) {
+int16_t WriteScale(ChartDocument* document, void** p, bool x) {
   Handle object = nullptr, chart = nullptr;
   if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
-  if (Bytes(chart)[kChartScaleKind] != 0) return kChartNotServed;
+  const ScalePlace& at = x ? kXScale : kValueScale;
+  // The X scale's kind byte is checked before the type (a chart of another
+  // type holds something else there).
+  if (at.kind < HandleByteSize(chart) && Bytes(chart)[at.kind] != 0) return kChartNotServed;
+  if (x && !HasXScale(chart)) return kChartBadType;
   const double major = Real(p, 8), minor = Real(p, 9);
   if (!(major > 0) || !(minor > 0) || major == kNoValue || minor == kNoValue) return kChartBadUnit;
   uint8_t* r = Bytes(chart);
   for (int i = 0; i < 4; ++i)
-    if (Integer(p, 2 + i) >= 0) r[kChartAutoFlags + kAutoOrder[i]] = Integer(p, 2 + i) > 0 ? 1 : 0;
-  const int32_t places[4] = {kChartAxisMin, kChartAxisMax, kChartMajorCount, kChartMinorCount};
+    if (Integer(p, 2 + i) >= 0) r[at.flags + kAutoOrder[i]] = Integer(p, 2 + i) > 0 ? 1 : 0;
+  const int32_t places[4] = {at.minimum, at.maximum, at.major, at.minor};
   for (int i = 0; i < 4; ++i) {
     const double v = Real(p, 6 + i);
-    if (r[kChartAutoFlags + kAutoOrder[i]] == 0 && v != kNoValue) PutReal(r, places[i], v);
+    if (r[at.flags + kAutoOrder[i]] == 0 && v != kNoValue) PutReal(r, places[i], v);
   }
   ApplyChartChange(document, object);
   return 0;
 }
+
+int16_t GetValueScale(ChartDocument* document, intptr_t*, void** p) { return ReadScale(document, p, false); }
+int16_t SetValueScale(ChartDocument* document, intptr_t*, void** p) { return WriteScale(document, p, false); }
+int16_t GetXScale(ChartDocument* document, intptr_t*, void** p) { return ReadScale(document, p, true); }
+int16_t SetXScale(ChartDocument* document, intptr_t*, void** p) { return WriteScale(document, p, true); }
 
 int16_t Get3DView(ChartDocument* document, intptr_t*, void** p) {
   Real(p, 2) = kNoValue, Real(p, 3) = kNoValue;
@@ -495,6 +519,8 @@ ChartCommandHandler ChartSettingsCommandHandler(int16_t command) {
     case 109: return SetValueLabelsCommand;
     case 110: return GetFrame;
     case 111: return SetFrame;
+    case 112: return GetXScale;
+    case 113: return SetXScale;
     case 116: return GetTips;
     case 117: return SetTips;
     default: return nullptr;

@@ -119,6 +119,11 @@ TEST_F(ChartTypesByMethodTest, AMethodReadsAndSetsAChartsSettings) {
         "CT_SetDepth(-1;v2D;12;500)", "CT_GetDepth(-1;v2D;vDepthH;vDepthV)",
         "CT_SetValueLabels(-1;v2D;1;2;-32000;\"\")", "CT_GetValueLabels(-1;v2D;vLabelPos;vLabelShow;vLabelOri;vFmt)",
         "CT_SetTips(-1;v3D;7;0;0;0;\"\";\"\";\"\")", "CT_GetTips(-1;v3D;vTips;vBar;vMode;vShow;vFmt;vFmt2;vMethod)",
+        "CT_SetXScale(-1;v3D;0;0;0;0;0;10;1;1)", "e113:=CT_GetLastError(vText)",
+        "ARRAY TEXT(aPair;2)", "aPair{1}:=\"X\"", "aPair{2}:=\"Y\"", "ARRAY REAL(aXY;4)", "aXY{1}:=2",
+        "aXY{2}:=9", "aXY{3}:=4", "aXY{4}:=6", "ARRAY REAL(aX;2)", "aX{1}:=1", "aX{2}:=2", "vXY:=CT_ChartFromArrays(-1;8;2;aX;aPair;aXY)", "eXY:=CT_GetLastError(vText)", "CT_SetXScale(-1;vXY;0;0;1;1;2;9;-32000;1)",
+        "e34x:=CT_GetLastError(vText)", "CT_SetXScale(-1;vXY;0;0;1;1;2;9;1;1)",
+        "CT_GetXScale(-1;vXY;vXAMin;vXAMax;vXAMajor;vXAMinor;vXMin;vXMax;vXMajor;vXMinor)",
         "CT_SetChartFrame(-1;v3D;10;20;310;220)", "CT_GetChartFrame(-1;v3D;vLeft3;vTop3;vRight3;vBottom3)"})
     lines.push_back(line);
   Run(Lines(lines));
@@ -135,7 +140,9 @@ TEST_F(ChartTypesByMethodTest, AMethodReadsAndSetsAChartsSettings) {
                           Expect{"vPlace", 0}, Expect{"vLeft", 10}, Expect{"vTop", 20}, Expect{"vTitlePos", 4},
                           Expect{"vTitleOri", 1}, Expect{"vDepthH", 12}, Expect{"vDepthV", 0},
                           Expect{"vLabelPos", 1}, Expect{"vLabelShow", 2}, Expect{"vTips", 7}, Expect{"vLeft3", 10},
-                          Expect{"vTop3", 20}, Expect{"vRight3", 310}, Expect{"vBottom3", 220}}) {
+                          Expect{"vTop3", 20}, Expect{"vRight3", 310}, Expect{"vBottom3", 220},
+                          Expect{"eXY", 0}, Expect{"e113", 31}, Expect{"e34x", 34}, Expect{"vXAMin", 0}, Expect{"vXMin", 2},
+                          Expect{"vXMax", 9}}) {
     EXPECT_EQ(Variable(e.name), e.value) << e.name;
   }
   // Position 3 of an upright chart's category axis is stored as 1.

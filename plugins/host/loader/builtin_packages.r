@@ -6,8 +6,8 @@
 # variable holding it becomes 0), 13 the last error (its text out), 14 and
 # 16 the error and notification methods; 26 to 28 make a chart of a
 # table's records, of arrays and of a cross-tabulation (its id); 30 to 34,
-# 38 to 41, 44 to 50, 92, 93, 98 and 108 to 117 but 112 to 115 read and set a chart's axis
-# labels, grid lines, axes, legend, value scale, titles, depth, 3-D view,
+# 38 to 41, 44 to 50, 92, 93, 98, 108 to 113, 116 and 117 read and set a chart's axis
+# labels, grid lines, axes, legend, value scale (an XY chart's X scale), titles, depth, 3-D view,
 # selected element, type, pie slice, value labels, frame and tips; 500 runs the chart creation form.
 resource 'STR#' 14500 "Charts"
   strings
@@ -54,7 +54,9 @@ resource 'STR#' 14500 "Charts"
     "CT_SetValueLabels(&L;&L;&I;&I;&I;&S)"
     "CT_GetChartFrame(&L;&L;&I;&I;&I;&I)"
     "CT_SetChartFrame(&L;&L;&I;&I;&I;&I)"
-    "" "" "" ""
+    "CT_GetXScale(&L;&L;&I;&I;&I;&I;&R;&R;&R;&R)"
+    "CT_SetXScale(&L;&L;&I;&I;&I;&I;&R;&R;&R;&R)"
+    "" ""
     "CT_GetTips(&L;&L;&I;&I;&I;&I;&S;&S;&S)"
     "CT_SetTips(&L;&L;&I;&I;&I;&I;&S;&S;&S)"
     "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
