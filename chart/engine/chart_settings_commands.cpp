@@ -10,7 +10,10 @@
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_record.h"
 #include "chart/engine/chart_services.h"
+#include "chart/engine/chart_create_commands.h"
+#include "foundation/memory/tagged_value.h"
 #include "foundation/text/message_strings.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 using namespace chart_layout;
@@ -482,6 +485,52 @@ int16_t SetTips(ChartDocument* document, intptr_t*, void** p) {
   return 0;
 }
 
+
+bool NumberArray(const TaggedValue* a) {
+  return a != nullptr && a->tag >= kTagRealArray && a->tag <= kTagLongintArray;
+}
+
+int16_t GetOptionsCommand(ChartDocument* document, intptr_t*, void** p) {
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  auto* array = static_cast<TaggedValue*>(p[2]);
+  if (!NumberArray(array)) return kChartBadArrayKind;
+  Handle options = nullptr;
+  if (const int16_t error = GetChartOptions(document, &options, chart)) return error;
+  const int16_t n = options == nullptr ? 0 : std::max<int16_t>(S16(Bytes(options), 0), 0);
+  int16_t error = int16_t(ResizeArrayValue(array, array->tag, n, 0));
+  for (int16_t i = 1; error == 0 && i <= n && 2 + 2 * i <= HandleByteSize(options); ++i) {
+    TaggedValue element{};
+    element.tag = kTagInteger;
+    SetValueInteger(&element, S16(Bytes(options), 2 * i));
+    SetArrayElement(array, i, -1, &element);
+  }
+  if (options != nullptr) DisposeChartHandle(options);
+  return error;
+}
+
+int16_t SetOptionsCommand(ChartDocument* document, intptr_t*, void** p) {
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  const auto* array = static_cast<const TaggedValue*>(p[2]);
+  if (!NumberArray(array)) return kChartBadArrayKind;
+  Handle options = nullptr;
+  if (const int16_t error = GetChartOptions(document, &options, chart)) return error;
+  if (options == nullptr) return 0;
+  const int32_t n = std::min<int32_t>({S16(Bytes(options), 0), ValueArraySize(array), (HandleByteSize(options) - 2) / 2});
+  for (int32_t i = 1; i <= n; ++i) {
+    TaggedValue element{};
+    if (GetArrayElement(array, i, -1, &element) != 0) continue;
+    const double v = std::trunc(ValueAsNumber(&element));
+    if (v >= -32768 && v <= 32767) Put16(Bytes(options), 2 * i, int16_t(v));
+  }
+  const int16_t error = SetChartOptions(document, options, chart);
+  DisposeChartHandle(options);
+  if (error != 0) return error;
+  ApplyChartChange(document, object);
+  return 0;
+}
+
 }  // namespace
 
 void ApplyChartChange(ChartDocument* document, Handle object) {
@@ -512,6 +561,8 @@ ChartCommandHandler ChartSettingsCommandHandler(int16_t command) {
     case 48: return Get3DView;
     case 49: return Set3DView;
     case 50: return GetSelectedElement;
+    case 86: return GetOptionsCommand;
+    case 87: return SetOptionsCommand;
     case 92: return GetType;
     case 93: return SetType;
     case 98: return SetPieSlice;

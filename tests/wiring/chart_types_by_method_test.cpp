@@ -124,6 +124,10 @@ TEST_F(ChartTypesByMethodTest, AMethodReadsAndSetsAChartsSettings) {
         "aXY{2}:=9", "aXY{3}:=4", "aXY{4}:=6", "ARRAY REAL(aX;2)", "aX{1}:=1", "aX{2}:=2", "vXY:=CT_ChartFromArrays(-1;8;2;aX;aPair;aXY)", "eXY:=CT_GetLastError(vText)", "CT_SetXScale(-1;vXY;0;0;1;1;2;9;-32000;1)",
         "e34x:=CT_GetLastError(vText)", "CT_SetXScale(-1;vXY;0;0;1;1;2;9;1;1)",
         "CT_GetXScale(-1;vXY;vXAMin;vXAMax;vXAMajor;vXAMinor;vXMin;vXMax;vXMajor;vXMinor)",
+        "CT_SetChartType(-1;v3D;100)", "ARRAY INTEGER(aOptions;0)", "CT_GetOptions(-1;v3D;aOptions)", "vOptions:=Size of array(aOptions)",
+        "aOptions{3}:=150", "aOptions{4}:=40", "CT_SetOptions(-1;v3D;aOptions)", "CT_GetOptions(-1;v3D;aOptions)",
+        "vCatPercent:=aOptions{3}*1.5", "vSerPercent:=aOptions{4}*1.5", "ARRAY TEXT(aWrong;1)",
+        "CT_SetOptions(-1;v3D;aWrong)", "e35:=CT_GetLastError(vText)",
         "CT_SetChartFrame(-1;v3D;10;20;310;220)", "CT_GetChartFrame(-1;v3D;vLeft3;vTop3;vRight3;vBottom3)"})
     lines.push_back(line);
   Run(Lines(lines));
@@ -142,7 +146,8 @@ TEST_F(ChartTypesByMethodTest, AMethodReadsAndSetsAChartsSettings) {
                           Expect{"vLabelPos", 1}, Expect{"vLabelShow", 2}, Expect{"vTips", 7}, Expect{"vLeft3", 10},
                           Expect{"vTop3", 20}, Expect{"vRight3", 310}, Expect{"vBottom3", 220},
                           Expect{"eXY", 0}, Expect{"e113", 31}, Expect{"e34x", 34}, Expect{"vXAMin", 0}, Expect{"vXMin", 2},
-                          Expect{"vXMax", 9}}) {
+                          Expect{"vXMax", 9}, Expect{"vOptions", 5}, Expect{"vCatPercent", 112.5},
+                          Expect{"vSerPercent", 60}, Expect{"e35", 35}}) {
     EXPECT_EQ(Variable(e.name), e.value) << e.name;
   }
   // Position 3 of an upright chart's category axis is stored as 1.

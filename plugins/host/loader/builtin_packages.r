@@ -6,9 +6,9 @@
 # variable holding it becomes 0), 13 the last error (its text out), 14 and
 # 16 the error and notification methods; 26 to 28 make a chart of a
 # table's records, of arrays and of a cross-tabulation (its id); 30 to 34,
-# 38 to 41, 44 to 50, 92, 93, 98, 108 to 113, 116 and 117 read and set a chart's axis
+# 38 to 41, 44 to 50, 86, 87, 92, 93, 98, 108 to 113, 116 and 117 read and set a chart's axis
 # labels, grid lines, axes, legend, value scale (an XY chart's X scale), titles, depth, 3-D view,
-# selected element, type, pie slice, value labels, frame and tips; 500 runs the chart creation form.
+# selected element, options, type, pie slice, value labels, frame and tips; 500 runs the chart creation form.
 resource 'STR#' 14500 "Charts"
   strings
     "" "" "" "" "" "" "" "" ""
@@ -43,8 +43,10 @@ resource 'STR#' 14500 "Charts"
     "CT_Set3DView(&L;&L;&R;&R)"
     "CT_GetSelectedElement(&L;&L;&I;&L)"
     "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
-    "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
-    ""
+    "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "CT_GetOptions(&L;&L;&Y)"
+    "CT_SetOptions(&L;&L;&Y)"
+    "" "" "" ""
     "CT_GetChartType(&L;&L):I"
     "CT_SetChartType(&L;&L;&I)"
     "" "" "" ""
