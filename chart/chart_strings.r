@@ -78,15 +78,22 @@ resource 'STR#' 14506 "Zoom"
 end
 
 # Colour texts; item 4 is the colour picker's prompt. From item 5 the
-# titles of the chart forms' windows (empty: not written yet); 17 the area
-# chart's options.
+# titles of the chart forms' windows (empty: not written yet); 9 to 14 the
+# 3-D types' options, 17 the area chart's options.
 resource 'STR#' 14507 "Colours"
   strings
     "Colour"
     "Fill colour"
     "Pen colour"
     "Choose a colour:"
-    "" "" "" "" "" "" "" "" "" "" "" ""
+    "" "" "" ""
+    "3-D area chart options"
+    "3-D column chart options"
+    "3-D line chart options"
+    "3-D spike chart options"
+    "3-D surface chart options"
+    "3-D triangle chart options"
+    "" ""
     "Area chart options"
     ""
     "Column chart options"

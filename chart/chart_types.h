@@ -9,6 +9,8 @@
 
 #include "chart/chart_dispatch.h"
 #include "chart/engine/chart_create_commands.h"
+#include "chart/engine/chart_settings_commands.h"
+#include "chart/types/chart_3d_types.h"
 #include "chart/types/chart_area.h"
 #include "chart/types/chart_column.h"
 #include "chart/types/chart_line.h"
@@ -27,6 +29,7 @@ inline void ChartTypesStart(ChartDocument*) {
   InstallPictureChartType();
   InstallPolarChartType();
   InstallXYChartType();
+  Install3DChartTypes();
 }
 // At the package's end: the types' handlers leave the type table.
 inline void ChartTypesStop() {
@@ -37,10 +40,14 @@ inline void ChartTypesStop() {
   RemovePictureChartType();
   RemovePolarChartType();
   RemoveXYChartType();
+  Remove3DChartTypes();
 }
 // The handler of a chart-type command (26-55, 58-103, 108-121, 500); null
 // for the commands not served yet.
-inline ChartCommandHandler ChartTypeCommandHandler(int16_t command) { return ChartCreationCommandHandler(command); }
+inline ChartCommandHandler ChartTypeCommandHandler(int16_t command) {
+  if (ChartCommandHandler h = ChartCreationCommandHandler(command)) return h;
+  return ChartSettingsCommandHandler(command);
+}
 // Tool templates (a rectangle, a rounded rectangle, an oval): no object model
 // yet, so no template: *object stays null and the answer is 0.
 inline int16_t NewRectangleTemplate(ChartDocument*, const Rect*, int32_t, Handle* object) {

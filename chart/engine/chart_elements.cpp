@@ -14,6 +14,23 @@ namespace {
 
 uint8_t* Rec(Handle chart) { return Bytes(chart); }
 bool AxisIndex(int16_t index) { return index == 0 || index == 1; }
+// A 3-D record (layout flag 0) has three axes of labels, titles and grid
+// lines (category, value, series) and three walls in place of the plot.
+bool Is3D(const uint8_t* p) { return p[kChartLayoutFlag] == 0; }
+bool AxisIndex3D(int16_t index) { return index >= 0 && index <= 2; }
+bool WallIndex(int16_t index) { return index >= 1 && index <= 3; }
+int32_t WallAt(int16_t index) { return kChartWalls + (index - 1) * kChartWallBytes; }
+
+uint8_t* ElementLinePlace3D(uint8_t* p, int16_t kind, int16_t index) {
+  switch (kind) {
+    case kElementPlot: return WallIndex(index) ? p + WallAt(index) : nullptr;
+    case kElementMajorGrid:
+      return AxisIndex3D(index) ? p + kChart3DGrids + index * kGridBytes + kGridMajorLine : nullptr;
+    case kElementMinorGrid:
+      return AxisIndex3D(index) ? p + kChart3DGrids + index * kGridBytes + kGridMinorLine : nullptr;
+    default: return nullptr;
+  }
+}
 
 Rect Offset(Rect r, int16_t dh, int16_t dv) {
   r.top = int16_t(r.top + dv);
@@ -62,6 +79,7 @@ void RecordUndo(Handle chart, int16_t change, int16_t flags, int16_t kind, int16
 uint8_t* ElementLinePlace(Handle chart, int16_t kind, int16_t index) {
   if (chart == nullptr) return nullptr;
   uint8_t* p = Rec(chart);
+  if (Is3D(p) && kind != kElementLegend && kind != kElementSeries) return ElementLinePlace3D(p, kind, index);
   switch (kind) {
     case kElementPlot: return p + kChartPlotFrame;
     case kElementLegend: return p + kChartLegend + kLegendFrame;
@@ -78,6 +96,9 @@ uint8_t* ElementLinePlace(Handle chart, int16_t kind, int16_t index) {
 uint8_t* ElementFillPlace(Handle chart, int16_t kind, int16_t index) {
   if (chart == nullptr) return nullptr;
   uint8_t* p = Rec(chart);
+  if (Is3D(p) && kind != kElementLegend && kind != kElementSeries) {
+    return kind == kElementPlot && WallIndex(index) ? p + WallAt(index) + kLineStyleBytes : nullptr;
+  }
   switch (kind) {
     case kElementPlot: return p + kChartPlotFill;
     case kElementLegend: return p + kChartLegend + kLegendBackground;
@@ -90,6 +111,15 @@ uint8_t* ElementFillPlace(Handle chart, int16_t kind, int16_t index) {
 uint8_t* ElementTextPlace(Handle chart, int16_t kind, int16_t index) {
   if (chart == nullptr) return nullptr;
   uint8_t* p = Rec(chart);
+  if (Is3D(p)) {
+    if (!AxisIndex3D(index) && kind != kElementLegend) return nullptr;
+    switch (kind) {
+      case kElementLegend: return p + kChartLegend + kLegendText;
+      case kElementAxisLabels: return p + kChart3DLabels + index * kLabelBytes + kLabelStyle;
+      case kElementAxisTitle: return p + kChart3DTitles + index * kTitleBytes + kTitleStyle;
+      default: return nullptr;
+    }
+  }
   switch (kind) {
     case kElementLegend: return p + kChartLegend + kLegendText;
     case kElementAxisLabels:

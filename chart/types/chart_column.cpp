@@ -394,15 +394,7 @@ void Bounds2D(ChartDocument* document, const Rect& extra, Handle chart) {
   Rect bounds;
   PartsBounds(document, 255, &bounds, chart);
   Unite(&bounds, extra);
-  if (Bytes(chart)[kChartLegend + kLegendShown] != 0) {
-    LayoutLegend(document, 0, chart);
-    PlaceLegend(document, &bounds, chart);
-    const Rect plot = RectAt(Bytes(chart), kChartPlotRect);
-    const Rect legend = Moved(RectAt(Bytes(chart), kChartLegend + kLegendRect), plot.left, plot.top);
-    Rect grown;
-    OutsetByLine(&legend, &grown, LoadLineStyle(Bytes(chart) + kChartLegend + kLegendFrame));
-    Unite(&bounds, grown);
-  }
+  UnitePlacedLegend(document, &bounds, chart);
   PutRect(Bytes(chart), kChartBoundsRect, bounds);
 }
 

@@ -141,32 +141,8 @@ void WalkValues(ChartDocument* document, Handle chart, bool major, Visit visit, 
   }
 }
 
-// The tick label text of a value.
 Handle ValueText(ChartDocument* document, Handle chart, double v) {
-  ChartFieldValue value{};
-  const uint8_t kind = Bytes(chart)[kChartScaleKind];
-  if (kind == 2) {
-    int16_t d, m, y;
-    DateFromDayNumber(document, int32_t(v), &d, &m, &y);
-    value.type = kValueDate;
-    // The host's date record: day, month, year.
-    StoreLE16(value.value.date, uint16_t(d));
-    StoreLE16(value.value.date + 2, uint16_t(m));
-    StoreLE16(value.value.date + 4, uint16_t(y));
-  } else {
-    value.type = kValueReal;
-    value.value.real = kind == 1 ? std::pow(10.0, v) : v;
-  }
-  const uint8_t* p = Bytes(chart);
-  return FormatValueText(&value, int8_t(p[kValueLabels + kLabelDateCode]), int8_t(p[kValueLabels + kLabelTimeCode]),
-                         SlotHandle(Bytes(chart) + kValueLabels + kLabelFormat));
-}
-
-int16_t PortLineHeight(int16_t* ascent) {
-  FontInfo info;
-  GetFontMetrics(&info);
-  *ascent = info.ascent;
-  return int16_t(info.ascent + info.descent);
+  return AxisValueText(document, chart, v, kValueLabels);
 }
 
 void EndLines(ChartDocument* document) {
@@ -196,6 +172,33 @@ void TickAcross(ChartDocument* document, int16_t x, int16_t c, int16_t kind, int
 }
 
 }  // namespace
+
+int16_t PortLineHeight(int16_t* ascent) {
+  FontInfo info;
+  GetFontMetrics(&info);
+  *ascent = info.ascent;
+  return int16_t(info.ascent + info.descent);
+}
+
+Handle AxisValueText(ChartDocument* document, Handle chart, double v, int32_t labelsAt) {
+  ChartFieldValue value{};
+  const uint8_t kind = Bytes(chart)[kChartScaleKind];
+  if (kind == 2) {
+    int16_t d, m, y;
+    DateFromDayNumber(document, int32_t(v), &d, &m, &y);
+    value.type = kValueDate;
+    // The host's date record: day, month, year.
+    StoreLE16(value.value.date, uint16_t(d));
+    StoreLE16(value.value.date + 2, uint16_t(m));
+    StoreLE16(value.value.date + 4, uint16_t(y));
+  } else {
+    value.type = kValueReal;
+    value.value.real = kind == 1 ? std::pow(10.0, v) : v;
+  }
+  const uint8_t* p = Bytes(chart);
+  return FormatValueText(&value, int8_t(p[labelsAt + kLabelDateCode]), int8_t(p[labelsAt + kLabelTimeCode]),
+                         SlotHandle(Bytes(chart) + labelsAt + kLabelFormat));
+}
 
 int32_t CategoryCount(Handle chart) {
   Handle categories = SlotHandle(Bytes(chart) + kChartCategories);

@@ -67,6 +67,13 @@ void LayoutFrame2DHorizontal(ChartDocument* document, Handle chart,
 void DrawFrame2DHorizontal(ChartDocument* document, Handle chart,
                            ValueLabelCheck valueLabels = ValueLabelPassHorizontal);
 
+// The tick label text of value v (10 to the power v on a log scale, the
+// date of day number v on a date scale) by the format of the label block at
+// labelsAt; null when it cannot be made.
+Handle AxisValueText(ChartDocument* document, Handle chart, double v, int32_t labelsAt);
+// The line height (ascent + descent) of the port's font, and its ascent.
+int16_t PortLineHeight(int16_t* ascent);
+
 // Where category boundary k (0..intervals) lies, in pixels from the plot's left.
 int32_t CategoryCount(Handle chart);
 

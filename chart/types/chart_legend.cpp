@@ -7,6 +7,7 @@
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_lists.h"
 #include "chart/types/chart_frame2d.h"
+#include "chart/types/chart_rects.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
@@ -173,4 +174,15 @@ void DragSelectedLegend(ChartDocument* document, intptr_t parameter, int32_t* ou
     if (moved) relayout(document, chart);
   }
   if (out != nullptr) *out = moved ? 1 : 0;
+}
+
+void UnitePlacedLegend(ChartDocument* document, Rect* bounds, Handle chart) {
+  if (Bytes(chart)[kChartLegend + kLegendShown] == 0) return;
+  LayoutLegend(document, 0, chart);
+  PlaceLegend(document, bounds, chart);
+  const Rect plot = RectAt(Bytes(chart), kChartPlotRect);
+  const Rect legend = chart_rect::Moved(RectAt(Bytes(chart), kChartLegend + kLegendRect), plot.left, plot.top);
+  Rect grown;
+  OutsetByLine(&legend, &grown, LoadLineStyle(Bytes(chart) + kChartLegend + kLegendFrame));
+  chart_rect::Unite(bounds, grown);
 }

@@ -16,6 +16,9 @@ void LayoutLegend(ChartDocument* document, int16_t draw, Handle chart, LegendBox
 void PlaceLegend(ChartDocument* document, const Rect* bounds, Handle chart);
 // legend points at the record's 64-byte legend block.
 void LegendReserve(ChartDocument* document, int16_t* width, int16_t* height, const uint8_t* legend);
+// When the legend is shown: measured, placed against the bounds and united
+// into them with its frame line.
+void UnitePlacedLegend(ChartDocument* document, Rect* bounds, Handle chart);
 bool HitTestLegend(ChartDocument* document, Point point, Handle chart);
 void MarkLegend(ChartDocument* document, Handle chart);
 

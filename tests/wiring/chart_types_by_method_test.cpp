@@ -1,4 +1,4 @@
-// Column, line, markers-only and pie charts made by a method that the
+// Column, line, markers-only, pie and the six 3-D charts made by a method that the
 // language's interpreter runs: the chart package as the program wires and
 // loads it, its command to make a chart from arrays called on the hidden
 // area (-1), and the page with the new chart drawn off-screen against a
@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "chart/chart_globals.h"
 #include "chart/document/chart_object_drawing.h"
@@ -48,7 +49,10 @@ TEST_F(ChartTypesByMethodTest, EachTypeMadeFromArraysMatchesItsImage) {
     const char* golden;
   };
   for (const Case& c : {Case{2, "chart_column_made_by_method"}, Case{4, "chart_line_made_by_method"},
-                        Case{5, "chart_markers_made_by_method"}, Case{6, "chart_pie_made_by_method"}}) {
+                        Case{5, "chart_markers_made_by_method"}, Case{6, "chart_pie_made_by_method"},
+                        Case{100, "chart_3d_column_made_by_method"}, Case{101, "chart_3d_line_made_by_method"},
+                        Case{102, "chart_3d_area_made_by_method"}, Case{103, "chart_3d_surface_made_by_method"},
+                        Case{104, "chart_3d_triangle_made_by_method"}, Case{105, "chart_3d_spike_made_by_method"}}) {
     SCOPED_TRACE(c.golden);
     Run(Lines({"ARRAY TEXT(aCat;4)", "aCat{1}:=\"North\"", "aCat{2}:=\"South\"", "aCat{3}:=\"East\"",
                "aCat{4}:=\"West\"", "ARRAY TEXT(aNames;2)", "aNames{1}:=\"1996\"", "aNames{2}:=\"1997\"",
@@ -80,6 +84,79 @@ TEST_F(ChartTypesByMethodTest, EachTypeMadeFromArraysMatchesItsImage) {
     SetCurrentPort(saved);
     DisposeOffscreenWorld(world);
   }
+}
+
+// A chart's settings read and set by a method: axis labels by position
+// code (a 3-D chart's series labels take only 0 and 4), titles, the legend
+// placed by offsets, grid-line kinds, the depth's range, the linear scale's unit check, the 3-D view's range, the type's
+// family and the pie-only command; each failed check answers its error and
+// leaves the chart as it was.
+TEST_F(ChartTypesByMethodTest, AMethodReadsAndSetsAChartsSettings) {
+  const std::vector<std::string> data{"ARRAY TEXT(aCat;2)", "aCat{1}:=\"A\"", "aCat{2}:=\"B\"",
+                                      "ARRAY TEXT(aNames;1)", "aNames{1}:=\"S\"", "ARRAY REAL(aValues;2)",
+                                      "aValues{1}:=3", "aValues{2}:=5"};
+  std::vector<std::string> lines = data;
+  for (const char* line :
+       {"v2D:=CT_ChartFromArrays(-1;2;2;aCat;aNames;aValues)", "v3D:=CT_ChartFromArrays(-1;100;2;aCat;aNames;aValues)",
+        "CT_SetAxisLabels(-1;v2D;0;3;2;\"\";-1)", "e31:=CT_GetLastError(vText)",
+        "CT_GetAxisLabels(-1;v2D;0;vPos;vOri;vFmt;vStep)", "CT_SetAxisLabels(-1;v2D;0;2;-32000;\"\";-1)",
+        "CT_GetAxisLabels(-1;v2D;0;vPos2;vOri;vFmt;vStep)", "CT_SetAxisLabels(-1;v2D;1;3;0;\"\";-1)",
+        "e47:=CT_GetLastError(vText)", "CT_SetAxisLabels(-1;v3D;1;2;0;\"\";-1)",
+        "CT_GetAxisLabels(-1;v3D;1;vSeries;vOri;vFmt;vStep)", "CT_SetAxisLabels(-1;v3D;1;0;0;\"\";-1)",
+        "CT_GetAxisLabels(-1;v3D;1;vSeriesOff;vOri;vFmt;vStep)",
+        "CT_SetValueScale(-1;v2D;0;0;1;0;0;100;-32000;5)", "e34:=CT_GetLastError(vText)",
+        "CT_GetValueScale(-1;v2D;vAMin;vAMax;vAMajor;vAMinor;vMin;vMax;vMajor;vMinor)",
+        "CT_Set3DView(-1;v3D;120;30)", "CT_Get3DView(-1;v3D;vRotation;vElevation)",
+        "CT_Set3DView(-1;v2D;10;10)", "e55:=CT_GetLastError(vText)",
+        "CT_SetChartType(-1;v2D;100)", "e93:=CT_GetLastError(vText)", "vType:=CT_GetChartType(-1;v3D)",
+        "CT_SetChartType(-1;v3D;105)", "vSpike:=CT_GetChartType(-1;v3D)",
+        "CT_SetPieSlice(-1;v2D;0;10)", "e98:=CT_GetLastError(vText)", "CT_SetChartType(-1;999;1)",
+        "e12:=CT_GetLastError(vText)", "CT_ShowGridLines(-1;v2D;1;2;1)", "e48:=CT_GetLastError(vText)",
+        "CT_GetAxis(-1;v3D;0;vMinorTicks;vMajorTicks;vCross;vRev)", "e33:=CT_GetLastError(vText)",
+        "CT_SetLegend(-1;v2D;1;-32000;-32000;-32000;0;10;20)",
+        "CT_GetLegend(-1;v2D;vShown;vStacked;vReverse;vBoxRight;vPlace;vLeft;vTop)",
+        "CT_SetAxisTitle(-1;v2D;2;4;1;\"Sales\")", "CT_GetAxisTitle(-1;v2D;2;vTitlePos;vTitleOri;vTitle)",
+        "CT_SetDepth(-1;v2D;12;500)", "CT_GetDepth(-1;v2D;vDepthH;vDepthV)",
+        "CT_SetValueLabels(-1;v2D;1;2;-32000;\"\")", "CT_GetValueLabels(-1;v2D;vLabelPos;vLabelShow;vLabelOri;vFmt)",
+        "CT_SetTips(-1;v3D;7;0;0;0;\"\";\"\";\"\")", "CT_GetTips(-1;v3D;vTips;vBar;vMode;vShow;vFmt;vFmt2;vMethod)",
+        "CT_SetXScale(-1;v3D;0;0;0;0;0;10;1;1)", "e113:=CT_GetLastError(vText)",
+        "ARRAY TEXT(aPair;2)", "aPair{1}:=\"X\"", "aPair{2}:=\"Y\"", "ARRAY REAL(aXY;4)", "aXY{1}:=2",
+        "aXY{2}:=9", "aXY{3}:=4", "aXY{4}:=6", "ARRAY REAL(aX;2)", "aX{1}:=1", "aX{2}:=2", "vXY:=CT_ChartFromArrays(-1;8;2;aX;aPair;aXY)", "eXY:=CT_GetLastError(vText)", "CT_SetXScale(-1;vXY;0;0;1;1;2;9;-32000;1)",
+        "e34x:=CT_GetLastError(vText)", "CT_SetXScale(-1;vXY;0;0;1;1;2;9;1;1)",
+        "CT_GetXScale(-1;vXY;vXAMin;vXAMax;vXAMajor;vXAMinor;vXMin;vXMax;vXMajor;vXMinor)",
+        "CT_SetChartType(-1;v3D;100)", "ARRAY INTEGER(aOptions;0)", "CT_GetOptions(-1;v3D;aOptions)", "vOptions:=Size of array(aOptions)",
+        "aOptions{3}:=150", "aOptions{4}:=40", "CT_SetOptions(-1;v3D;aOptions)", "CT_GetOptions(-1;v3D;aOptions)",
+        "vCatPercent:=aOptions{3}*1.5", "vSerPercent:=aOptions{4}*1.5", "ARRAY TEXT(aWrong;1)",
+        "CT_SetOptions(-1;v3D;aWrong)", "e35:=CT_GetLastError(vText)",
+        "CT_SetChartFrame(-1;v3D;10;20;310;220)", "CT_GetChartFrame(-1;v3D;vLeft3;vTop3;vRight3;vBottom3)"})
+    lines.push_back(line);
+  Run(Lines(lines));
+  ASSERT_EQ(LastRuntimeError, 0);
+  struct Expect {
+    const char* name;
+    double value;
+  };
+  for (const Expect& e : {Expect{"e31", 0}, Expect{"vPos", 3}, Expect{"vOri", 0}, Expect{"vPos2", 3},
+                          Expect{"e47", 47}, Expect{"vSeries", 4}, Expect{"vSeriesOff", 0}, Expect{"e34", 34}, Expect{"vAMajor", 1},
+                          Expect{"vRotation", 25}, Expect{"vElevation", 30}, Expect{"e55", 55}, Expect{"e93", 31},
+                          Expect{"vType", 100}, Expect{"vSpike", 105}, Expect{"e98", 55}, Expect{"e12", 12},
+                          Expect{"e48", 48}, Expect{"e33", 55}, Expect{"vMinorTicks", -32000}, Expect{"vShown", 1},
+                          Expect{"vPlace", 0}, Expect{"vLeft", 10}, Expect{"vTop", 20}, Expect{"vTitlePos", 4},
+                          Expect{"vTitleOri", 1}, Expect{"vDepthH", 12}, Expect{"vDepthV", 0},
+                          Expect{"vLabelPos", 1}, Expect{"vLabelShow", 2}, Expect{"vTips", 7}, Expect{"vLeft3", 10},
+                          Expect{"vTop3", 20}, Expect{"vRight3", 310}, Expect{"vBottom3", 220},
+                          Expect{"eXY", 0}, Expect{"e113", 31}, Expect{"e34x", 34}, Expect{"vXAMin", 0}, Expect{"vXMin", 2},
+                          Expect{"vXMax", 9}, Expect{"vOptions", 5}, Expect{"vCatPercent", 112.5},
+                          Expect{"vSerPercent", 60}, Expect{"e35", 35}}) {
+    EXPECT_EQ(Variable(e.name), e.value) << e.name;
+  }
+  // Position 3 of an upright chart's category axis is stored as 1.
+  ChartGlobals* g = reinterpret_cast<ChartGlobals*>(*ChartPackageData);
+  ChartDocument* d = DocumentRecord(g->defaultDocument);
+  Handle object = FindObjectById(false, int32_t(Variable("v2D")), d->objects);
+  ASSERT_NE(object, nullptr);
+  Handle chart = SlotHandle(SlotIn(object, kChartRecordSlot));
+  EXPECT_EQ(::Bytes(chart)[kChart2DLabels + kLabelPosition], 1);
 }
 
 }  // namespace

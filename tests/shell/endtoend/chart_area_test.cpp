@@ -3,7 +3,8 @@
 // package's last error, closes the area, and sees a command on the closed
 // area fail with error 1, which reaches the error method it set; another
 // makes area charts from arrays, a table's records and a cross-tabulation;
-// a polar chart of records is drawn on the hidden area and shown by the web.
+// a polar chart of records is drawn on the hidden area and shown by the web,
+// and so is a 3-D column chart of an area of its own.
 #include <gtest/gtest.h>
 
 #include "platform/testkit/outside_programs.h"
@@ -11,7 +12,31 @@
 
 namespace {
 
-class ChartAreaTest : public ServedDatabaseTest {};
+class ChartAreaTest : public ServedDatabaseTest {
+ protected:
+  // The red, green and blue of one pixel of a picture file, as ImageMagick
+  // reads it.
+  bool PixelOf(const std::string& file, int h, int v, int* r, int* g, int* b) {
+    int status = -1;
+    const std::string rgb = testkit::RunProgram("convert " + DatabaseFile(file) + " -crop 1x1+" + std::to_string(h) +
+                                                    "+" + std::to_string(v) + " -depth 8 rgb:-",
+                                                &status);
+    if (rgb.size() != 3) return false;
+    *r = uint8_t(rgb[0]), *g = uint8_t(rgb[1]), *b = uint8_t(rgb[2]);
+    return true;
+  }
+  // Runs the web method that makes a chart (its reply "<p>1 0</p>": chart 1,
+  // no error) and keeps the web's 1000 x 1000 picture of the area in file.
+  void MakeChartAndFetchItsPicture(const std::string& action, const std::string& file) {
+    const WebReply made = Fetch("/QZACTION/" + action);
+    EXPECT_EQ(made.body.rfind("<p>1 0</p>", 0), 0u) << made.head << made.body << program_.output();
+    const WebReply image = Fetch("/QZimg/QZVar-vChart/%23%23-2");
+    ASSERT_EQ(image.status, 200) << image.head;
+    sandbox_.WriteFile("db/" + file, image.body);
+    EXPECT_EQ(testkit::ProgramOutput("identify -format '%w %h' " + DatabaseFile(file) + " 2>/dev/null"),
+              "1000 1000");
+  }
+};
 
 TEST_F(ChartAreaTest, AMethodMakesReadsAndClosesAnOffscreenArea) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
@@ -88,13 +113,7 @@ TEST_F(ChartAreaTest, AMethodMakesAPolarChartOfRecordsOnTheHiddenArea) {
   QZ_REQUIRE_PROGRAM("convert", "imagemagick");
   ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("charts.qzdb")));
   // Chart 1 of the hidden area, no error.
-  const WebReply made = Fetch("/QZACTION/ChartPolar");
-  EXPECT_EQ(made.body.rfind("<p>1 0</p>", 0), 0u) << made.head << made.body << program_.output();
-  const WebReply image = Fetch("/QZimg/QZVar-vChart/%23%23-2");
-  ASSERT_EQ(image.status, 200) << image.head;
-  sandbox_.WriteFile("db/polar.img", image.body);
-  EXPECT_EQ(testkit::ProgramOutput("identify -format '%w %h' " + DatabaseFile("polar.img") + " 2>/dev/null"),
-            "1000 1000");
+  ASSERT_NO_FATAL_FAILURE(MakeChartAndFetchItsPicture("ChartPolar", "polar.img"));
   // The four dots of the one pair, red: radius 10 (the axis minimum) on the
   // centre, 20 at 90 degrees to its right, 30 at 180 below it, 40 at 270 on
   // the outer circle's left; white below the plot. (The reply is a JPEG:
@@ -106,13 +125,8 @@ TEST_F(ChartAreaTest, AMethodMakesAPolarChartOfRecordsOnTheHiddenArea) {
   const Probe probes[] = {{446, 457, true}, {585, 457, true}, {446, 736, true}, {28, 457, true}, {700, 950, false}};
   for (const Probe& p : probes) {
     SCOPED_TRACE(std::to_string(p.h) + "," + std::to_string(p.v));
-    int status = -1;
-    const std::string rgb = testkit::RunProgram("convert " + DatabaseFile("polar.img") + " -crop 1x1+" +
-                                                    std::to_string(p.h) + "+" + std::to_string(p.v) +
-                                                    " -depth 8 rgb:-",
-                                                &status);
-    ASSERT_EQ(rgb.size(), 3u);
-    const int r = uint8_t(rgb[0]), g = uint8_t(rgb[1]), b = uint8_t(rgb[2]);
+    int r = 0, g = 0, b = 0;
+    ASSERT_TRUE(PixelOf("polar.img", p.h, p.v, &r, &g, &b));
     if (p.red) {
       EXPECT_GT(r, 150);
       EXPECT_LT(g, 90);
@@ -121,6 +135,36 @@ TEST_F(ChartAreaTest, AMethodMakesAPolarChartOfRecordsOnTheHiddenArea) {
       EXPECT_GT(r + g + b, 3 * 240);
     }
   }
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+TEST_F(ChartAreaTest, AMethodMakesA3DColumnChartThatTheWebShows) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  QZ_REQUIRE_PROGRAM("convert", "imagemagick");
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("charts.qzdb")));
+  ASSERT_NO_FATAL_FAILURE(MakeChartAndFetchItsPicture("Chart3D", "column3d.img"));
+  // The front faces of the first series' columns (30 and 45) red and its
+  // flat last column (20, the axis minimum) red on the floor; the second
+  // series' columns behind them blue where they stand out (40 beside the
+  // 45, and the 35); white above the box. (The reply is a JPEG: the probes
+  // sit inside large faces.)
+  struct Probe {
+    int h, v;
+    char colour;  // r red, b blue, w white or light grey
+  };
+  const Probe probes[] = {{150, 750, 'r'}, {350, 500, 'r'}, {590, 885, 'r'}, {270, 400, 'b'},
+                          {700, 650, 'b'}, {500, 30, 'w'}};
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(std::to_string(p.h) + "," + std::to_string(p.v));
+    int r = 0, g = 0, b = 0;
+    ASSERT_TRUE(PixelOf("column3d.img", p.h, p.v, &r, &g, &b));
+    switch (p.colour) {
+      case 'r': EXPECT_TRUE(r > 150 && g < 90 && b < 90) << r << " " << g << " " << b; break;
+      case 'b': EXPECT_TRUE(b > 150 && r < 90 && g < 110) << r << " " << g << " " << b; break;
+      default: EXPECT_GT(r + g + b, 3 * 200); break;
+    }
+  }
+  EXPECT_EQ(Fetch("/QZACTION/ChartPictureDone").body.rfind("<p>0</p>", 0), 0u);
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
