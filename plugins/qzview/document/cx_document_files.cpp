@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/files/vfolder.h"
+#include "framework/core/host/host_services.h"
 #include "framework/core/io/vblock_stream.h"
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/core/object/vmemory_mgr.h"
@@ -267,5 +269,98 @@ bool CXDocument::Save() {
   if (documentFile_.GetLength() == 0) return SaveAs(false, false);
   if (!WriteByType(&documentFile_, kCXDocumentTag, kSavedCreator)) return false;
   ClearModified();
+  return true;
+}
+
+namespace {
+
+constexpr int16_t kTemplateReplaceQuestion = 29;
+constexpr int16_t kTemplateFailedAlert = 43;
+constexpr int16_t kReadFailedAlert = 47;
+constexpr char kTemplateExtension[] = ".QZCX";
+
+// The folder the area templates live in: the folder of the host's
+// database file, or, when the host names none, the structure's. Ends with
+// a backslash; empty when neither is known.
+void TemplateFolder(VString* folder) {
+  HostFileFolder(folder);
+  if (folder->GetLength() == 0) {
+    if (VFolder* structure = StructureFolder()) {
+      structure->GetPath(folder);
+      delete structure;
+    }
+  }
+  if (folder->GetLength() > 0 && folder->GetUniChar(folder->GetLength()) != u'\\') folder->AppendUniChar(u'\\');
+}
+
+void Message(const CXDocument* document, int16_t item, const char* fallback, VString* text) {
+  document->PluginString(kCXMessageList, item, text);
+  if (text->GetLength() == 0) text->SetCString(fallback, 1);
+}
+
+}  // namespace
+
+void CXDocument::TemplatePath(VString* path) const {
+  path->Empty(false);
+  TemplateFolder(path);
+  if (path->GetLength() == 0) return;
+  VStr<63> name;
+  if (area_) area_->DefaultDocumentName(&name);
+  else name.SetCString("Cellarix_", 1);
+  path->AppendString(&name);
+}
+
+bool CXDocument::SaveAsTemplate() {
+  VStr<255> path;
+  TemplatePath(&path);
+  VStr<255> text;
+  FileSpec location{};
+  if (path.GetLength() > 0 && LocationOf(&path, &location, true)) {
+    Message(this, kTemplateReplaceQuestion, "A template of this name exists. Replace it?", &text);
+    if (!HostConfirm(&text)) return false;
+  }
+  if (path.GetLength() == 0 || !WriteByType(&path, kCXDocumentTag, kSavedCreator)) {
+    Message(this, kTemplateFailedAlert, "The template could not be saved.", &text);
+    HostAlert(&text);
+    return false;
+  }
+  return true;
+}
+
+bool CXDocument::LoadTemplate() {
+  VStr<255> path;
+  TemplatePath(&path);
+  if (path.GetLength() == 0) return false;
+  FileSpec location{};
+  FourCharCode type = 0;
+  if (LocationOf(&path, &location, true) && FileTypeOf(location) == kCXDocumentTag) {
+    type = kCXDocumentTag;
+  } else {
+    path.AppendCString(kTemplateExtension, 1);
+    if (!LocationOf(&path, &location, true)) return false;
+    type = FileTypeOf(location);
+  }
+  std::vector<uint8_t> data;
+  // A file that cannot be read is passed over.
+  if (!ReadWholeFile(location, &data)) return false;
+  if (type == 0 || type == kAnyType) {
+    if (data.size() < 4) return false;
+    type = FourCharCode(data[0]) << 24 | FourCharCode(data[1]) << 16 | FourCharCode(data[2]) << 8 | data[3];
+  }
+  VBlockStream stream(data.data(), int32_t(data.size()));
+  if (stream.OpenForRead() != 0) return false;
+  try {
+    ReadByType(&stream, type);
+  } catch (const CXLanguageErrorKind&) {
+    // The sheet stays as it was; the user hears why no template came.
+    stream.CloseRead();
+    VStr<255> text;
+    Message(this, kReadFailedAlert, "The template could not be read.", &text);
+    HostAlert(&text);
+    return false;
+  }
+  stream.CloseRead();
+  ClearModified();
+  SetChanged();
   return true;
 }

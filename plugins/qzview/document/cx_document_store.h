@@ -52,6 +52,8 @@ struct CXDisplayOptions {
   uint8_t keepSelection = 0;
   uint8_t keepFrame = 0;
   uint8_t webdings = 0;
+  // Copies of cells take hidden rows, columns and cells too.
+  uint8_t copyHidden = 0;
 };
 
 struct CXDocumentStore {

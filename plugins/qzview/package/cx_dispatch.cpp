@@ -81,6 +81,9 @@ HandlerTable MakeHandlers() {
   t[124] = CXGetCellFormula;
   t[146] = CXGetCurrentCell;
   t[148] = CXGetNextFilledCell;
+  t[167] = CXClearCells;
+  t[170] = CXCellsToBlob;
+  t[171] = CXCellsFromBlob;
   t[231] = CXSetPrintText;
   t[232] = CXGetPrintText;
   t[233] = CXSetPrintNumber;

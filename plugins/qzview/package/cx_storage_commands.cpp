@@ -223,6 +223,46 @@ int32_t CXSaveToBlob(CXPackage* package, const CXCommandArgs& args) {
   return 0;
 }
 
+int32_t CXClearCells(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  scope.Document()->Clear(args.Word(1) != 0, args.Word(2) != 0, args.Word(3) != 0, args.Word(4) != 0, false);
+  return 0;
+}
+
+int32_t CXCellsToBlob(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  Handle blob = nullptr;
+  int16_t error = 0;
+  {
+    VHandleStream stream(&blob);
+    error = stream.OpenForWrite();
+    if (error == 0) error = scope.Document()->WriteCellStream(&stream, nullptr);
+    stream.CloseWrite(true);
+  }
+  Handle result = error == 0 ? gMemoryMgr->ToToolboxHandle(blob, 1) : nullptr;
+  if (!result) {
+    if (blob) gMemoryMgr->DisposeHandle(blob);
+    scope.Document()->RaiseError(kCXErrorHostFailed);
+  }
+  args.ResultPicture(result);
+  return 0;
+}
+
+int32_t CXCellsFromBlob(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  CXDocument* document = scope.Document();
+  Handle blob = *static_cast<Handle*>(args.slots[1]);
+  if (!blob || HandleByteSize(blob) <= 0) document->RaiseError(kCXErrorNotADocument);
+  VBlockStream stream(*blob, HandleByteSize(blob));
+  if (stream.OpenForRead() != 0) document->RaiseError(kCXErrorHostFailed);
+  const int16_t code = document->ReadCellStream(&stream, args.Word(2) != 0, args.Word(3) != 0, args.Word(4) != 0,
+                                                args.Word(5) != 0, false);
+  // A BLOB that holds no block of cells is refused, not ignored.
+  if (code != 0) document->RaiseError(kCXErrorNotADocument);
+  if (CXPlugIn* area = document->Area()) area->RefreshControls(false);
+  return 0;
+}
+
 int32_t CXOpenFile(CXPackage* package, const CXCommandArgs& args) {
   CommandScope scope(package, uint32_t(args.Long(0)));
   CXDocument* document = scope.Document();

@@ -273,6 +273,97 @@ TEST_F(StorageCommandsTest, ATextFileOpensAsCellsAndACopyCutShortLeavesTheSheet)
   EXPECT_EQ(Open("C:\\odd.bin"), 23);
 }
 
+TEST_F(StorageCommandsTest, SelectedCellsGoIntoABlobAndComeBackAtTheCurrentCell) {
+  Sheet()->CommitCellValue(2, 2, new CXValueCell(new VReal(21)));
+  Sheet()->CommitCellValue(3, 3, new CXValueCell(new VReal(33)));
+  VGridRange block(2, 2, 3, 3);
+  Sheet()->Select(&block, 0, 2, 2, false);
+  intptr_t result = 0;
+  ASSERT_EQ(Run(170, {}, &result), 0);
+  Handle blob = reinterpret_cast<Handle>(result);
+  ASSERT_NE(blob, nullptr);
+  EXPECT_EQ(std::memcmp(*blob, "XRLC\x09\0\0\0", 8), 0);
+
+  // 167 clears the selection's values; 171 puts the block at D5.
+  int16_t on = 1, off = 0;
+  EXPECT_EQ(Run(167, {&on, &off, &off, &off}), 0);
+  EXPECT_EQ(Sheet()->CellAt(2, 2), nullptr);
+  VGridRange target(4, 5, 4, 5);
+  Sheet()->Select(&target, 0, 4, 5, false);
+  EXPECT_EQ(Run(171, {&blob, &on, &on, &on, &on}), 0);
+  EXPECT_EQ(RealAt(4, 5), 21);
+  EXPECT_EQ(RealAt(5, 6), 33);
+  EXPECT_EQ(Sheet()->CellAt(5, 5), nullptr);
+
+  // No BLOB, one that holds no block, or a whole document (which begins
+  // like a block) is refused and changes nothing.
+  Handle none = nullptr;
+  EXPECT_EQ(Run(171, {&none, &on, &on, &on, &on}), 20);
+  Handle text = AllocHandle(4);
+  std::memcpy(*text, "TEXT", 4);
+  EXPECT_EQ(Run(171, {&text, &on, &on, &on, &on}), 20);
+  FreeHandle(text);
+  Handle document = SaveToBlob();
+  EXPECT_EQ(Run(171, {&document, &on, &on, &on, &on}), 18);
+  EXPECT_EQ(RealAt(4, 5), 21);
+  FreeHandle(document);
+  FreeHandle(blob);
+}
+
+TEST_F(StorageCommandsTest, TheAreaTemplateIsSavedAskedBeforeReplacingAndLoaded) {
+  // The host's database file: the templates lie beside it.
+  FileSpec base = LocationOf("C:\\base");
+  int32_t folderId = 0;
+  ASSERT_EQ(CreateFolder(&base, &folderId), 0);
+  host_.Answer(EX_HOST_FILE_PATH, [](EntryParamBlock* b) {
+    const char path[] = "C:\\base\\sales.4db";
+    b->text[0] = uint8_t(sizeof(path) - 1);
+    std::memcpy(b->text + 1, path, sizeof(path) - 1);
+  });
+  int32_t questions = 0, alerts = 0;
+  bool replace = false;
+  host_.Answer(EX_CONFIRM, [&](EntryParamBlock* b) {
+    ++questions;
+    b->long2 = replace ? 1 : 0;
+  });
+  host_.Answer(EX_ALERT, [&](EntryParamBlock*) { ++alerts; });
+  VStr<255> path;
+  Sheet()->TemplatePath(&path);
+  ASSERT_GT(path.GetLength(), 0);
+  std::string where;
+  for (int32_t i = 1; i <= path.GetLength(); ++i) where += char(path.GetUniChar(i));
+  // Named after the area, "_" added, beside the database file.
+  EXPECT_EQ(where.substr(0, 8), "C:\\base\\");
+  EXPECT_EQ(where.substr(where.size() - 1), "_");
+
+  Sheet()->CommitCellValue(1, 1, new CXValueCell(new VReal(5)));
+  EXPECT_TRUE(Sheet()->SaveAsTemplate());
+  EXPECT_EQ(TypeAndCreator(where), "CLRX/QZSD");
+  EXPECT_EQ(questions, 0);
+  // Over the old one: asked; no leaves it.
+  Sheet()->CommitCellValue(1, 1, new CXValueCell(new VReal(6)));
+  EXPECT_FALSE(Sheet()->SaveAsTemplate());
+  EXPECT_EQ(questions, 1);
+  Sheet()->CommitCellValue(1, 1, new CXValueCell(new VReal(0)));
+  EXPECT_TRUE(Sheet()->LoadTemplate());
+  EXPECT_EQ(RealAt(1, 1), 5);
+  EXPECT_FALSE(Sheet()->IsModified());
+  EXPECT_EQ(Sheet()->DocumentFile()->GetLength(), 0);  // a template is not the document's file
+
+  // Without a native file of the name, the name with ".QZCX" by its type.
+  FileSpec old = LocationOf(where);
+  ASSERT_EQ(DeleteFileFromSpec(&old), 0);
+  MakeTypedFile(where + ".QZCX", FourCC("TEXT"), "t\t8\r");
+  EXPECT_TRUE(Sheet()->LoadTemplate());
+  EXPECT_EQ(TextAt(1, 1), "t");
+  EXPECT_EQ(RealAt(2, 1), 8);
+  // A damaged one leaves the sheet and says so.
+  MakeTypedFile(where, FourCC("CLRX"), "XRLC\x09\0\0\0cut");
+  EXPECT_FALSE(Sheet()->LoadTemplate());
+  EXPECT_EQ(alerts, 1);
+  EXPECT_EQ(RealAt(2, 1), 8);
+}
+
 // Without a path, 38 and 37 ask the framework's file dialogs (answered here
 // by the layer's scripted dialog).
 TEST_F(StorageCommandsTest, AnEmptyPathAsksForTheFile) {
