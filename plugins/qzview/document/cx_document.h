@@ -96,6 +96,13 @@ constexpr int16_t kCXDefaultColumnWidth = 108;
 // The font of a new document: 'Styl' 13000 of the plug-in's resource file.
 constexpr int16_t kCXDefaultFontResource = 13000;
 
+// The day number of a date in SYLK: 1 January 1900 is day 1.
+int32_t CXSylkDayNumber(int32_t year, int32_t month, int32_t day);
+// One character as HTML text, and a colour as its HTML name or "#RRGGBB"
+// (quoted when asked); the texts live until the next call.
+const char* HtmlEncodeChar(char16_t character);
+const char* HtmlColorName(int32_t colour, bool quoted);
+
 // The value kinds command 94 reports.
 int32_t CXReportedKind(int32_t valueKind);
 
@@ -195,7 +202,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // The document written in the form of the type into a new file that
   // replaces the path's only after a complete write; false (the old file
   // left) when writing fails.
-  bool WriteByType(const VString* path, FourCharCode type, FourCharCode creator);
+  // SYLK and HTML take the selected ranges only when asked.
+  bool WriteByType(const VString* path, FourCharCode type, FourCharCode creator, bool selectionOnly = false);
   // The save dialog (the plug-in's settings 12258, or 12260 for HTML) for
   // the area's name as a document ('CLRX'), a template ('CLRT') or HTML;
   // the chosen file is written by the chosen type, a native one becomes
@@ -215,6 +223,11 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // passed over; one that cannot be read leaves the sheet as it was and
   // says so. True when a template was read.
   bool LoadTemplate();
+  // The sheet, or its selected ranges, as SYLK text (cx_sylk_export.cpp).
+  void ExportSylk(VStream* stream, bool selectionOnly);
+  // The sheet, or its selected ranges, as an HTML page of tables
+  // (cx_html_export.cpp).
+  void ExportHtml(VStream* stream, bool selectionOnly);
   // The open dialog (settings 12256): the chosen file's path, false when
   // cancelled.
   bool AskOpenPath(VString* path);

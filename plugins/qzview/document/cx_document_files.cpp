@@ -158,7 +158,7 @@ void CXDocument::ImportText(VStream* stream, FourCharCode type) {
   SetChanged();
 }
 
-bool CXDocument::WriteByType(const VString* path, FourCharCode type, FourCharCode creator) {
+bool CXDocument::WriteByType(const VString* path, FourCharCode type, FourCharCode creator, bool selectionOnly) {
   // The whole form in memory first.
   Handle data = nullptr;
   {
@@ -169,6 +169,12 @@ bool CXDocument::WriteByType(const VString* path, FourCharCode type, FourCharCod
       error = WriteDocument(&stream, false);
     } else if (type == kCXReducedDocumentTag || type == kReducedTemplateTag) {
       error = WriteDocument(&stream, true);
+    } else if (type == FourCC("SYLK")) {
+      ExportSylk(&stream, selectionOnly);
+      error = stream.GetError();
+    } else if (type == FourCC("HTML")) {
+      ExportHtml(&stream, selectionOnly);
+      error = stream.GetError();
     } else if (type == FourCC("TEXT")) {
       int32_t lastColumn = 0, lastRow = 0;
       GetUsedExtent(&lastColumn, &lastRow, nullptr);
@@ -256,7 +262,7 @@ bool CXDocument::SaveAs(bool html, bool asTemplate, VString* chosenPath) {
   VStr<255> path;
   file->GetFullPath(&path);
   if (chosenPath) chosenPath->SetString(&path);
-  if (!WriteByType(&path, type, kSavedCreator)) return false;
+  if (!WriteByType(&path, type, kSavedCreator, html)) return false;
   if (IsNativeType(type)) {
     if (type != kTemplateTag && type != kReducedTemplateTag) SetDocumentFile(&path);
     if (area_) area_->SetName(&path);

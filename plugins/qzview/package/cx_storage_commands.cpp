@@ -301,8 +301,6 @@ int32_t CXSaveFile(CXPackage* package, const CXCommandArgs& args) {
     default: document->RaiseError(kCXErrorBadFileType);
   }
   if (asTemplate) type = FourCC("CLRT"), creator = FourCC("QZCV");
-  // SYLK and HTML have no writer in this sheet yet.
-  if (type == FourCC("SYLK") || type == FourCC("HTML")) document->RaiseError(kCXErrorBadFileType);
   if (path.GetLength() == 0) {
     VStr<255> chosen;
     const bool saved = document->SaveAs(false, asTemplate, &chosen);

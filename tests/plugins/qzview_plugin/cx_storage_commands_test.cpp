@@ -12,12 +12,17 @@
 
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
+#include "framework/core/values/vboolean.h"
+#include "framework/core/values/vdate.h"
+#include "framework/core/values/vhour.h"
 #include "framework/core/values/vreal.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
 #include "platform/fs/win_file_dialogs.h"
 #include "framework/core/io/vsystem.h"
 #include "platform/mem/handles.h"
+#include "platform/testkit/outside_programs.h"
+#include "platform/testkit/program_output.h"
 #include "platform/testkit/sandbox.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
@@ -362,6 +367,68 @@ TEST_F(StorageCommandsTest, TheAreaTemplateIsSavedAskedBeforeReplacingAndLoaded)
   EXPECT_FALSE(Sheet()->LoadTemplate());
   EXPECT_EQ(alerts, 1);
   EXPECT_EQ(RealAt(2, 1), 8);
+}
+
+// The sheet's SYLK and HTML as other programs read them: gnumeric's
+// ssconvert turns the SYLK into CSV, xmllint parses the page.
+TEST_F(StorageCommandsTest, SylkAndHtmlFilesAreWrittenForOtherPrograms) {
+  QZ_REQUIRE_PROGRAM("ssconvert", "gnumeric");
+  QZ_REQUIRE_PROGRAM("xmllint", "libxml2-utils");
+  auto text = [](const char16_t* characters) {
+    auto* value = new VUniString();
+    for (const char16_t* c = characters; *c; ++c) value->AppendUniChar(*c);
+    return value;
+  };
+  Sheet()->CommitCellValue(1, 1, new CXValueCell(new VReal(1)));
+  Sheet()->CommitCellValue(2, 1, new CXValueCell(text(u"a;b")));
+  Sheet()->CommitCellValue(3, 1, new CXValueCell(text(u"\u00E9<\u0100")));
+  CXCell* formula = nullptr;
+  Sheet()->MakeCellFromValue(1, 2, text(u"=A1*2"), &formula, false);
+  ASSERT_TRUE(formula && formula->IsFormula());
+  Sheet()->CommitCellValue(1, 2, formula);
+  Sheet()->CommitCellValue(2, 2, new CXValueCell(new VHour(12 * 3600)));
+  auto* date = new VDate();
+  date->SetDate(VDateRecord{1, 3, 1900});
+  Sheet()->CommitCellValue(1, 3, new CXValueCell(date));
+  Sheet()->CommitCellValue(2, 3, new CXValueCell(new VBoolean(1)));
+  CXCellAttributes red;
+  red.Clear();
+  red.background.first = 0x0000FF;
+  red.text.size = 11;
+  auto* shared = new CXSharedAttributes(red);
+  Sheet()->CellAt(1, 1)->SetAttributes(shared);
+  CXSharedAttributes::Release(shared);
+
+  ASSERT_EQ(Save("C:\\sheet.slk", 0, 0, 2), 0);
+  EXPECT_EQ(TypeAndCreator("C:\\sheet.slk"), "SYLK/????");
+  const std::string sylk = Sandbox::ReadFile(sandbox_.Path("C/sheet.slk"));
+  EXPECT_EQ(sylk.substr(0, 16), "ID;PQZVIEW;N;E\r\n");
+  for (const char* line : {"\r\nC;X1;Y1;K1\r\n", "\r\nC;X2;K\"a;;b\"\r\n", "\r\nC;X1;Y2;K2;ER[-1]C*2\r\n",
+                           "\r\nF;P35;X2\r\nC;K0.5\r\n", "\r\nF;P19;X1;Y3\r\nC;K61\r\n", "\r\nC;X2;KTRUE\r\n"}) {
+    EXPECT_NE(sylk.find(line), std::string::npos) << line << " in\n" << sylk;
+  }
+  EXPECT_EQ(sylk.substr(sylk.size() - 3), "E\r\n");
+  int status = 0;
+  const std::string csvPath = sandbox_.Path("C/sheet.csv");
+  const std::string output = testkit::RunProgram(
+      "ssconvert --recalc '" + sandbox_.Path("C/sheet.slk") + "' '" + csvPath + "' 2>&1", &status);
+  ASSERT_EQ(status, 0) << output;
+  const std::string csv = Sandbox::ReadFile(csvPath);
+  // The CSV is UTF-8; a character outside the Windows set is left out.
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "1,a;b,\xC3\xA9<") << csv;
+  EXPECT_EQ(csv.substr(csv.find('\n') + 1, 10), "2,0.5,\n61,") << csv;
+
+  ASSERT_EQ(Save("C:\\sheet.html", 0, 0, 3), 0);
+  EXPECT_EQ(TypeAndCreator("C:\\sheet.html"), "HTML/MOSS");
+  const std::string html = Sandbox::ReadFile(sandbox_.Path("C/sheet.html"));
+  for (const char* part : {"bgcolor=red", "size=3", "&eacute;&lt;&#256;", ">1</font>", "cols=3>"}) {
+    EXPECT_NE(html.find(part), std::string::npos) << part << " in\n" << html;
+  }
+  for (unsigned char c : html) EXPECT_LT(c, 128);
+  const std::string lint =
+      testkit::RunProgram("xmllint --html --noout '" + sandbox_.Path("C/sheet.html") + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << lint;
+  EXPECT_EQ(lint, "");
 }
 
 // Without a path, 38 and 37 ask the framework's file dialogs (answered here
