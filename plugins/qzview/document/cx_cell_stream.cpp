@@ -186,7 +186,7 @@ void ReadBlock(VStream* stream, int32_t base, Block* block) {
           const FourCharCode kind = FourCharCode(BlockLong(stream));
           // Cells are made at their place in the block; formulas compile
           // their references again where they land.
-          stored.cell.reset(CXCell::ReadCell(kind, stored.column + 1, stored.row + 1, stream));
+          stored.cell.reset(CXReadStoredCell(kind, stored.column + 1, stored.row + 1, stream));
           if (!stored.cell) throw CXLanguageErrorKind{kCXErrorUnknownControl};
           CXCheckStream(stream);
           const uint8_t marker = stream->ReadByte();
@@ -530,7 +530,8 @@ int16_t CXDocument::ReadCellStream(VStream* stream, bool values, bool formulas, 
         }
       } else if (source->IsEmpty()) {
         // An empty record places no cell; its attributes still apply.
-      } else if (values) {
+      } else if (values && !dynamic_cast<CXKeptControlCell*>(source)) {
+        // A control's record places no cell.
         cell.reset(source->Clone());
       }
       if (cell) {

@@ -10,6 +10,7 @@
 
 #include "framework/controls/printing/vprint_record.h"
 #include "framework/core/strings/vuni_string.h"
+#include "plugins/qzview/document/cx_kept_records.h"
 #include "plugins/qzview/document/cx_numbered_list.h"
 #include "plugins/qzview/document/cx_print_options.h"
 #include "plugins/qzview/model/cx_border.h"
@@ -77,6 +78,9 @@ struct CXDocumentStore {
   std::vector<int32_t> rowBreaks;     // sorted
   uint8_t autoRecompute = 1;
   uint8_t objectsDisplay = 0;
+  // Kept as read and written back: the sheet does not show them.
+  std::unique_ptr<CXKeptLinkedRows> linkedRows;
+  std::vector<CXKeptPicture> pictures;
 
   // Everything back to a new document's state; the information's dates
   // become now.

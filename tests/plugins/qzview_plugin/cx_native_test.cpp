@@ -20,6 +20,7 @@
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_kept_records.h"
 #include "plugins/qzview/document/cx_numbered_list.h"
 #include "plugins/qzview/document/cx_print_options.h"
 #include "framework/views/port/voffscreen_ports.h"
@@ -107,7 +108,9 @@ constexpr size_t kStampSize = 10;
 // The fixture: one real in B3 with attributes, a name, a font, an input
 // filter, a column of its own width and a hidden one, print settings with a
 // header text, two panes, page breaks and the sheet preferences.
-std::string Fixture(bool big) {
+// With `kept`, also linked rows (a field and an array link), a control cell
+// in C4 and a picture without an image over B2.
+std::string Fixture(bool big, bool kept = false) {
   Bytes b(big);
   b.Tag("CLRX").U32(9);
   b.U16(1).Text("Q").Text("").Text("").Text("").Text("");
@@ -121,8 +124,14 @@ std::string Fixture(bool big) {
   b.U32(1).U32(1).Text("Key");             // column header texts
   b.U32(0);                                // row sizes
   b.U32(0);                                // row header texts
-  b.U32(0);                                // no linked rows
-  b.U32(1);                                // one cell
+  if (kept) {
+    b.Tag("DYNR").U16(1).U32(1).U32(5).U32(2).U32(2);
+    b.Tag("DYNF").U16(1).U32(1).U16(2).U16(2).U16(3).U16(0);
+    b.Tag("DYNA").U16(1).U32(2).U16(1).Text("aPrices");
+  } else {
+    b.U32(0);                              // no linked rows
+  }
+  b.U32(kept ? 2 : 1);                     // the cells
   const int32_t cellAt = b.Size();
   b.U32(0).U32(2).U32(3).Tag("VVAL").U16(1).U32(5).Real(2.5);
   b.PatchU32(cellAt, uint32_t(b.Size() - cellAt));
@@ -130,6 +139,12 @@ std::string Fixture(bool big) {
   const int32_t attributesAt = b.Size();
   b.U32(0).Attributes(true);
   b.PatchU32(attributesAt, uint32_t(b.Size() - attributesAt));
+  if (kept) {
+    const int32_t controlAt = b.Size();
+    b.U32(0).U32(3).U32(4).Tag("CXCC").U32(2).U16(2).U16(7).Text("Check").Text("Done").U32(1).U8('T').Text("yes");
+    b.PatchU32(controlAt, uint32_t(b.Size() - controlAt));
+    b.U8(0);
+  }
   b.U16(2).U32(1).U32(2).U32(3).Text("price");  // names
   b.U16(1).U16(256).U32(0);                     // display formats
   b.U16(1).U32(0).U32(0);                       // borders
@@ -140,7 +155,12 @@ std::string Fixture(bool big) {
   for (int32_t i = 6; i < 62; ++i) b.U16(0);
   b.U16(1).U16(2).U32(1).U16(1).U16(3).U16('#').U16('#').U16('9');  // filters: 1 "##9"
   for (int32_t i = 4; i < 62; ++i) b.U16(0);
-  b.U16(1).U32(0);                              // pictures
+  if (kept) {
+    b.U16(1).U32(1).U16(2).U32(2).U32(2).U32(1500).U32(750).U8(1).U8(0).U8(1).U8(0).U32(15).U32(30);
+    b.U32(0).U32(0);                            // no link, no image
+  } else {
+    b.U16(1).U32(0);                            // pictures
+  }
   b.U32(0);                                     // no print record
   b.U16(1).U16(20).U16(16).U16(16).U16(16).U8(1).U8(0).U8(1).U8(0).U8(0);
   b.U32(0).U32(0).U32(0).U32(0).U16(1).U32(1).U32(1).U32(1).U32(4).U32(10);
@@ -347,6 +367,56 @@ TEST_F(NativeDocumentTest, ABuiltDocumentWritesBackAndItsBigEndianTwinReadsTheSa
   }
 }
 
+TEST_F(NativeDocumentTest, LinkedRowsPicturesAndControlsAreKeptAsStored) {
+  auto stampless = [](std::string bytes) {
+    if (bytes.size() > kStampAt + kStampSize) bytes.replace(kStampAt, kStampSize, kStampSize, '\0');
+    return bytes;
+  };
+  const std::string little = Fixture(false, true);
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "little-endian");
+    CXDocument read(nullptr, nullptr);
+    ASSERT_EQ(Read(&read, Fixture(big, true)), 0);
+    ASSERT_NE(read.Store().linkedRows, nullptr);
+    const auto& links = read.Store().linkedRows->links;
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].field, 3);
+    EXPECT_EQ(Utf8(links[1].name), "aPrices");
+    auto* control = dynamic_cast<CXKeptControlCell*>(read.CellAt(3, 4));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(Utf8(control->Title()), "Done");
+    EXPECT_EQ(control->Attributes(), nullptr);
+    ASSERT_EQ(read.Store().pictures.size(), 1u);
+    EXPECT_EQ(read.Store().pictures[0].width, 1500);
+    EXPECT_EQ(RealAt(&read, 2, 3), 2.5);
+    EXPECT_EQ(stampless(Write(&read)), stampless(little));
+  }
+  // What cannot be kept, or is newer, is refused whole.
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string bytes = little;
+    const size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return bytes.replace(at, from.size(), to);
+  };
+  const std::string pictureRecord("\x02\0\x02\0\0\0\x02\0\0\0\xDC\x05\0\0", 14);
+  const struct {
+    const char* name;
+    std::string bytes;
+    int32_t code;
+  } refusals[] = {
+      {"a control of kind 6", replaced(std::string("CCXC\x02\0\0\0", 8), std::string("CCXC\x06\0\0\0", 8)), 25},
+      {"a control of version 3", replaced(std::string("CCXC\x02\0\0\0\x02\0", 10), std::string("CCXC\x02\0\0\0\x03\0", 10)), 24},
+      {"linked rows of version 2", replaced(std::string("RNYD\x01\0", 6), std::string("RNYD\x02\0", 6)), 24},
+      {"a link of no known kind", replaced("ANYD", "XNYD"), 25},
+      {"a picture of version 3", replaced(pictureRecord, std::string("\x03", 1) + pictureRecord.substr(1)), 24},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.name);
+    CXDocument read(nullptr, nullptr);
+    EXPECT_EQ(Read(&read, r.bytes), r.code);
+  }
+}
+
 TEST_F(NativeDocumentTest, RefusedDocumentsLeaveTheSheetAsItWas) {
   const std::string good = Fixture(false);
   auto withLong = [&](size_t at, uint32_t value) {
@@ -393,32 +463,36 @@ TEST_F(NativeDocumentTest, RefusedDocumentsLeaveTheSheetAsItWas) {
 // Every cut and a run of changed bytes: the read either takes the document
 // or raises one of the reader's codes, and a refused one leaves the sheet.
 TEST_F(NativeDocumentTest, DamagedCopiesNeverLoadHalfADocument) {
-  const std::string good = Fixture(false);
   document_->CommitCellValue(1, 1, new CXValueCell(new VReal(42)));
-  auto check = [&](const std::string& bytes) {
-    const int32_t code = Read(document_.get(), bytes);
-    if (code == 0) {
-      document_ = std::make_unique<CXDocument>(nullptr, nullptr);
-      document_->NewDocumentDefaults();
-      document_->CommitCellValue(1, 1, new CXValueCell(new VReal(42)));
-      return;
+  // Every cut of both fixtures; the changed bytes in the first only (a
+  // changed column count makes each such sheet slow to dispose of).
+  for (bool kept : {false, true}) {
+    const std::string good = Fixture(false, kept);
+    auto check = [&](const std::string& bytes) {
+      const int32_t code = Read(document_.get(), bytes);
+      if (code == 0) {
+        document_ = std::make_unique<CXDocument>(nullptr, nullptr);
+        document_->NewDocumentDefaults();
+        document_->CommitCellValue(1, 1, new CXValueCell(new VReal(42)));
+        return;
+      }
+      EXPECT_TRUE(code == 18 || code == 20 || code == 24 || code == 25) << code;
+      EXPECT_EQ(RealAt(document_.get(), 1, 1), 42);
+      EXPECT_EQ(document_->GetColumnCount(), 2048);
+    };
+    for (size_t cut = 0; cut < good.size(); cut += 11) {
+      SCOPED_TRACE(cut);
+      check(good.substr(0, cut));
     }
-    EXPECT_TRUE(code == 18 || code == 20 || code == 24 || code == 25) << code;
-    EXPECT_EQ(RealAt(document_.get(), 1, 1), 42);
-    EXPECT_EQ(document_->GetColumnCount(), 2048);
-  };
-  for (size_t cut = 0; cut < good.size(); cut += 11) {
-    SCOPED_TRACE(cut);
-    check(good.substr(0, cut));
-  }
-  uint32_t seed = 12345;
-  for (int32_t i = 0; i < 120; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    std::string bytes = good;
-    const size_t at = 8 + (seed >> 8) % (good.size() - 8);
-    bytes[at] = char(bytes[at] ^ char(1 + (seed >> 3) % 255));
-    SCOPED_TRACE(at);
-    check(bytes);
+    uint32_t seed = 12345;
+    for (int32_t i = 0; i < (kept ? 0 : 120); ++i) {
+      seed = seed * 1103515245u + 12345u;
+      std::string bytes = good;
+      const size_t at = 8 + (seed >> 8) % (good.size() - 8);
+      bytes[at] = char(bytes[at] ^ char(1 + (seed >> 3) % 255));
+      SCOPED_TRACE(at);
+      check(bytes);
+    }
   }
 }
 
