@@ -73,7 +73,7 @@ bool IsNativeType(FourCharCode type) {
 }
 
 bool IsTextType(FourCharCode type) {
-  return type == FourCC("TEXT") || type == FourCC("WTXT") || type == FourCC("MTXT");
+  return type == FourCC("TEXT") || type == FourCC("WTXT") || type == FourCC("MTXT") || type == kAnyType;
 }
 
 }  // namespace
@@ -85,9 +85,15 @@ void CXDocument::OpenByType(const VString* path, FourCharCode type, bool asTempl
   if (!ReadWholeFile(location, &data)) RaiseError(kCXErrorFileFailed);
   if (type == 0 || type == kAnyType || type == kCXDocumentTag || type == kCXReducedDocumentTag) {
     type = FileTypeOf(location);
+    // A file of no type is told by its first four bytes; one typed '????'
+    // is a native document when it begins as one, else text or SYLK as its
+    // first bytes say (ImportText).
     if ((type == 0 || type == kAnyType) && data.size() >= 4) {
       const uint8_t* bytes = data.data();
-      type = FourCharCode(bytes[0]) << 24 | FourCharCode(bytes[1]) << 16 | FourCharCode(bytes[2]) << 8 | bytes[3];
+      const FourCharCode first =
+          FourCharCode(bytes[0]) << 24 | FourCharCode(bytes[1]) << 16 | FourCharCode(bytes[2]) << 8 | bytes[3];
+      // A native document is one whatever its type says.
+      if (type == 0 || IsNativeType(first)) type = first;
     }
   }
   if (!IsNativeType(type) && !IsTextType(type)) RaiseError(kCXErrorBadFileType);
@@ -110,6 +116,9 @@ void CXDocument::ImportText(VStream* stream, FourCharCode type) {
   const int32_t size = stream->GetSize() - stream->GetPosition();
   std::vector<uint8_t> bytes(size_t(size > 0 ? size : 0));
   if (size > 0 && stream->ReadBytes(bytes.data(), size) != 0) RaiseError(kCXErrorFileFailed);
+  // SYLK text has no reader in this sheet: refused, not read as fields.
+  if (type == kAnyType && bytes.size() >= 3 && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == ';')
+    RaiseError(kCXErrorBadFileType);
   const int32_t charSet = type == FourCC("MTXT") ? kCharSetMac : kCharSetAnsi;
   // A text that fits no sheet is refused before the sheet is emptied.
   int32_t lines = 1, mostFields = 1, fields = 1;

@@ -276,6 +276,14 @@ TEST_F(StorageCommandsTest, ATextFileOpensAsCellsAndACopyCutShortLeavesTheSheet)
   EXPECT_EQ(RealAt(3, 2), 2.5);
   MakeTypedFile("C:\\odd.bin", FourCC("BINA"), "whatever");
   EXPECT_EQ(Open("C:\\odd.bin"), 23);
+  // A file typed '????' is text unless it begins as SYLK does.
+  MakeTypedFile("C:\\any", FourCC("????"), "x\t3\r");
+  EXPECT_EQ(Open("C:\\any"), 0);
+  EXPECT_EQ(TextAt(1, 1), "x");
+  EXPECT_EQ(RealAt(2, 1), 3);
+  MakeTypedFile("C:\\sylk", FourCC("????"), "ID;PQZVIEW;N;E\r\nC;X1;Y1;K1\r\nE\r\n");
+  EXPECT_EQ(Open("C:\\sylk"), 23);
+  EXPECT_EQ(RealAt(2, 1), 3);
 }
 
 TEST_F(StorageCommandsTest, SelectedCellsGoIntoABlobAndComeBackAtTheCurrentCell) {
