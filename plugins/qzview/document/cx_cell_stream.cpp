@@ -81,7 +81,7 @@ bool Covered(const CXRange& range, const std::vector<CXRange>& others) {
     VGridRange::SubtractFromList(cut, left);
   }
   const bool covered = left.GetCount() == 0;
-  left.RemoveAll(true);
+  left.RemoveAll(false);
   return covered;
 }
 
