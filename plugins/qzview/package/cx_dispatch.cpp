@@ -52,6 +52,7 @@ HandlerTable MakeHandlers() {
   t[38] = CXSaveFile;
   t[41] = CXSetInformation;
   t[42] = CXGetInformation;
+  t[43] = CXExportFile;
   t[66] = CXGetColumnWidth;
   t[87] = CXSetCellName;
   t[88] = CXGetCellName;

@@ -1,5 +1,6 @@
 // The commands that move a sheet's document in and out of BLOB values,
-// BLOB fields and files (11, 13, 14, 37, 38), read and replace its
+// BLOB fields and files (11, 13, 14, 37, 38, 43), its selected cells in and
+// out of BLOB values (170, 171) and clear them (167), read and replace its
 // information (41, 42) and read and change its print settings (231 to 234).
 #include <algorithm>
 #include <memory>
@@ -312,6 +313,38 @@ int32_t CXSaveFile(CXPackage* package, const CXCommandArgs& args) {
   if (FileExists(&path) && !replace) document->RaiseError(kCXErrorFileExists);
   if (!document->WriteByType(&path, type, creator)) document->RaiseError(kCXErrorFileFailed);
   if (type == kCXDocumentTag) document->SetDocumentFile(&path);
+  document->ClearModified();
+  SetDocumentName(&path);
+  SetOK(true);
+  return 0;
+}
+
+int32_t CXExportFile(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  CXDocument* document = scope.Document();
+  SetOK(false);
+  VStr<255> path;
+  args.Text(1, &path);
+  const bool replace = args.Word(2) != 0;
+  const int32_t format = args.Long(3);
+  FourCharCode type = 0, creator = FourCC("QZCV");
+  switch (format) {
+    case 1: type = FourCC("TEXT"); break;
+    case 2: type = FourCC("SYLK"), creator = FourCC("????"); break;
+    case 3: type = FourCC("HTML"), creator = FourCC("MOSS"); break;
+    default: document->RaiseError(kCXErrorBadFileType);
+  }
+  if (path.GetLength() == 0) {
+    VStr<255> chosen;
+    const bool saved = document->SaveAs(true, false, &chosen);
+    SetDocumentName(&chosen);
+    SetOK(saved);
+    if (saved) document->ClearModified();
+    return 0;
+  }
+  CompletePath(&path);
+  if (FileExists(&path) && !replace) document->RaiseError(kCXErrorFileExists);
+  if (!document->WriteByType(&path, type, creator)) document->RaiseError(kCXErrorFileFailed);
   document->ClearModified();
   SetDocumentName(&path);
   SetOK(true);

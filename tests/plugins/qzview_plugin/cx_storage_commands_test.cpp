@@ -248,6 +248,18 @@ TEST_F(StorageCommandsTest, FilesGetTheirTypesAndAreNotReplacedUnasked) {
   EXPECT_NE(Sandbox::ReadFile(sandbox_.Path("C/doc.qzcx")), before);
   // No temporary file is left beside it.
   EXPECT_EQ(TypeAndCreator("C:\\doc.qzcx.qzsave~"), "missing");
+  // 43 exports text, SYLK and HTML only, and clears the modified flag.
+  auto exportAs = [&](const std::string& path, int16_t replace, int32_t format) {
+    PathArg text(path);
+    return Run(43, {text.bytes, &replace, &format});
+  };
+  EXPECT_EQ(exportAs("C:\\out.slk", 0, 2), 0);
+  EXPECT_EQ(TypeAndCreator("C:\\out.slk"), "SYLK/????");
+  EXPECT_FALSE(Sheet()->IsModified());
+  EXPECT_EQ(exportAs("C:\\out.slk", 0, 3), 26);
+  EXPECT_EQ(exportAs("C:\\out.slk", 1, 3), 0);
+  EXPECT_EQ(TypeAndCreator("C:\\out.slk"), "HTML/MOSS");
+  EXPECT_EQ(exportAs("C:\\out.qzcx", 0, 0), 23);
 
   // Opened again: the saved sheet comes back; the template too.
   Sheet()->CommitCellValue(1, 1, new CXValueCell(new VReal(0)));
