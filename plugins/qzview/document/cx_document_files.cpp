@@ -12,6 +12,7 @@
 #include "framework/core/host/host_services.h"
 #include "framework/core/io/vblock_stream.h"
 #include "framework/core/io/vhandle_stream.h"
+#include "framework/core/io/vres_file.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/values/vvalue.h"
 #include "platform/base/errors.h"
