@@ -405,10 +405,15 @@ TEST_F(NativeDocumentTest, LinkedRowsPicturesAndControlsAreKeptAsStored) {
     int32_t code;
   } refusals[] = {
       {"a control of kind 6", replaced(std::string("CCXC\x02\0\0\0", 8), std::string("CCXC\x06\0\0\0", 8)), 25},
-      {"a control of version 3", replaced(std::string("CCXC\x02\0\0\0\x02\0", 10), std::string("CCXC\x02\0\0\0\x03\0", 10)), 24},
+      {"a control of version 3",
+       replaced(std::string("CCXC\x02\0\0\0\x02\0", 10), std::string("CCXC\x02\0\0\0\x03\0", 10)), 24},
       {"linked rows of version 2", replaced(std::string("RNYD\x01\0", 6), std::string("RNYD\x02\0", 6)), 24},
       {"a link of no known kind", replaced("ANYD", "XNYD"), 25},
       {"a picture of version 3", replaced(pictureRecord, std::string("\x03", 1) + pictureRecord.substr(1)), 24},
+      {"a picture drawn from a host link",
+       replaced(std::string("\x0F\0\0\0\x1E\0\0\0\0\0\0\0", 12),
+                std::string("\x0F\0\0\0\x1E\0\0\0\x01\0\0\0", 12)),
+       25},
   };
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.name);
