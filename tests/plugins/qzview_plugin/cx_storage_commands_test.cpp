@@ -361,8 +361,9 @@ TEST_F(StorageCommandsTest, TheAreaTemplateIsSavedAskedBeforeReplacingAndLoaded)
   EXPECT_EQ(where.substr(0, 8), "C:\\base\\");
   EXPECT_EQ(where.substr(where.size() - 1), "_");
 
+  // The area's action 104 saves it.
   Sheet()->CommitCellValue(1, 1, new CXValueCell(new VReal(5)));
-  EXPECT_TRUE(Sheet()->SaveAsTemplate());
+  EXPECT_TRUE(area_->DoCommand(nullptr, 104, 0));
   EXPECT_EQ(TypeAndCreator(where), "CLRX/QZSD");
   EXPECT_EQ(questions, 0);
   // Over the old one: asked; no leaves it.
