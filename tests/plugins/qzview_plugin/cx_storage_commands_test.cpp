@@ -466,6 +466,19 @@ TEST_F(StorageCommandsTest, AnEmptyPathAsksForTheFile) {
   win::QueueFileDialogAnswer("C:\\chosen.qzcx", 1);
   EXPECT_EQ(Open(""), 0);
   EXPECT_EQ(RealAt(3, 1), 11);
+  // 43 without a path asks in its HTML form and writes the selection only.
+  Sheet()->CommitCellValue(1, 1, new CXValueCell(new VReal(77)));
+  VGridRange selected(3, 1, 3, 1);
+  Sheet()->Select(&selected, 0, 3, 1, false);
+  win::QueueFileDialogAnswer("C:\\page.html", 1);
+  PathArg none("");
+  int16_t replace = 0;
+  int32_t html = 3;
+  EXPECT_EQ(Run(43, {none.bytes, &replace, &html}), 0);
+  EXPECT_EQ(TypeAndCreator("C:\\page.html"), "HTML/QZSD");
+  const std::string page = Sandbox::ReadFile(sandbox_.Path("C/page.html"));
+  EXPECT_NE(page.find(">11</font>"), std::string::npos) << page;
+  EXPECT_EQ(page.find(">77</font>"), std::string::npos) << page;
   // Cancelled: 27 for the open, no error for the save.
   win::ClearFileDialogAnswers();
   EXPECT_EQ(Open(""), 27);
