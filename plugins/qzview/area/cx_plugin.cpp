@@ -1,6 +1,7 @@
 #include "plugins/qzview/area/cx_plugin.h"
 
 #include "framework/core/host/host_language.h"
+#include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vclipboard.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/values/vlong.h"
@@ -13,6 +14,9 @@ namespace {
 
 // The sheet's own clipboard kind.
 constexpr OSType kCXScrapType = FourCC("CLRX");
+constexpr int32_t kSaveAsTemplateAction = 104;
+// Hosts from this version on keep the document with the area.
+constexpr int32_t kTemplateHostVersion = 1667;
 
 bool IsIdleOrUpdate(int16_t kind) { return kind == kAreaIdle || kind == kAreaUpdate; }
 
@@ -61,10 +65,8 @@ void CXPlugIn::InitDocument() {
 }
 
 void CXPlugIn::AfterCreate(const void* data, int32_t size) {
-  // The stored data is the document manager's; the area starts a fresh
-  // sheet either way.
-  (void)data;
-  (void)size;
+  // The stored data is the document manager's: the area starts a fresh
+  // sheet.
   SetActive(true);
   if (gClipboard && !scrapRegistered_) {
     gClipboard->RegisterType(kCXScrapType);
@@ -72,6 +74,10 @@ void CXPlugIn::AfterCreate(const void* data, int32_t size) {
   }
   InitDocument();
   idleDelay_ = 6;
+  // Older hosts keep no document with the area: it starts from its
+  // template when one is there.
+  if (!data && size <= 0 && gHostBridge && gHostBridge->HostVersion() < kTemplateHostVersion)
+    (void)document_->LoadTemplate();
   RefreshControls(true);
 }
 
@@ -139,6 +145,10 @@ bool CXPlugIn::DoCommand(VFrame* sender, int32_t command, intptr_t value) {
 
 uint8_t CXPlugIn::DoAction(VFrame*, int32_t command, intptr_t) {
   if (IsActionOff(command)) return 0;
+  if (command == kSaveAsTemplateAction && document_) {
+    (void)document_->SaveAsTemplate();
+    return 1;
+  }
   return 0;
 }
 

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "plugins/qzview/document/cx_document_store.h"
@@ -97,6 +98,13 @@ constexpr int16_t kCXDefaultColumnWidth = 108;
 // The font of a new document: 'Styl' 13000 of the plug-in's resource file.
 constexpr int16_t kCXDefaultFontResource = 13000;
 
+// The day number of a date in SYLK: 1 January 1900 is day 1.
+int32_t CXSylkDayNumber(int32_t year, int32_t month, int32_t day);
+// One character as HTML text, and a colour as its HTML name or "#RRGGBB"
+// (quoted when asked); the texts live until the next call.
+const char* HtmlEncodeChar(char16_t character);
+const char* HtmlColorName(int32_t colour, bool quoted);
+
 // The value kinds command 94 reports.
 int32_t CXReportedKind(int32_t valueKind);
 
@@ -155,6 +163,26 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // damaged or cut-short document; a failed read leaves the document as it
   // was.
   void ReadDocument(VStream* stream);
+  // A block of cells with the attributes, attribute ranges, borders, fonts
+  // and named styles over it: the given ranges (clipped to the sheet), or
+  // the selection (the current cell when nothing is selected). Numbers are
+  // stored relative to the block's top left corner. Nothing is written to
+  // a stream already in error; answers the stream's error.
+  int16_t WriteCellStream(VStream* stream, const std::vector<CXRange>* ranges = nullptr);
+  // Pastes a block at the selection: once at its corner, tiled over a
+  // single selected range that its size divides, or into ranges equal to
+  // the block's. The flags choose what is taken. Answers 208 for a stream
+  // that holds no block and 0 otherwise (a newer block, a refused shape or
+  // a refused large paste paste nothing); a damaged block raises 18 before
+  // anything is changed.
+  int16_t ReadCellStream(VStream* stream, bool values, bool formulas, bool attributes, bool borders, bool notify);
+  // Clears the selected cells' values (constants), formulas (every other
+  // kind of cell), attributes and borders as the flags say; a cleared cell
+  // that keeps its own attributes stays as an empty cell.
+  bool Clear(bool values, bool formulas, bool attributes, bool borders, bool notify);
+  // The cells that pastes and clears changed, when asked to note them.
+  const std::vector<std::pair<int32_t, int32_t>>& ChangedCells() const { return changedCells_; }
+  void ForgetChangedCells() { changedCells_.clear(); }
   CXDocumentStore& Store() { return store_; }
   const CXDocumentStore& Store() const { return store_; }
   CXPrintOptions& PrintOptions() { return store_.print; }
@@ -176,7 +204,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // The document written in the form of the type into a new file that
   // replaces the path's only after a complete write; false (the old file
   // left) when writing fails.
-  bool WriteByType(const VString* path, FourCharCode type, FourCharCode creator);
+  // SYLK and HTML take the selected ranges only when asked.
+  bool WriteByType(const VString* path, FourCharCode type, FourCharCode creator, bool selectionOnly = false);
   // The save dialog (the plug-in's settings 12258, or 12260 for HTML) for
   // the area's name as a document ('CLRX'), a template ('CLRT') or HTML;
   // the chosen file is written by the chosen type, a native one becomes
@@ -184,6 +213,23 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   bool SaveAs(bool html, bool asTemplate, VString* chosenPath = nullptr);
   // Into the document's file, or through SaveAs without one.
   bool Save();
+  // The area's template: the area's name (or "Cellarix") and "_" in the
+  // folder of the host's database file (else of the structure).
+  void TemplatePath(VString* path) const;
+  // Writes the sheet as the area's template, asking before it replaces an
+  // old one; an alert says when it could not be written. False when not
+  // written.
+  bool SaveAsTemplate();
+  // Reads the area's template: the file of the name when it is a native
+  // document, else the name with ".QZCX" by its own type. A missing file is
+  // passed over; one that cannot be read leaves the sheet as it was and
+  // says so. True when a template was read.
+  bool LoadTemplate();
+  // The sheet, or its selected ranges, as SYLK text (cx_sylk_export.cpp).
+  void ExportSylk(VStream* stream, bool selectionOnly);
+  // The sheet, or its selected ranges, as an HTML page of tables
+  // (cx_html_export.cpp).
+  void ExportHtml(VStream* stream, bool selectionOnly);
   // The open dialog (settings 12256): the chosen file's path, false when
   // cancelled.
   bool AskOpenPath(VString* path);
@@ -549,6 +595,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void ReadSections(VStream* stream, int32_t base);
   void WriteCells(VStream* stream, bool full);
   void WriteSections(VStream* stream, int32_t base);
+  // The selected ranges clipped to the sheet; the current cell when none.
+  std::vector<CXRange> SelectedRanges();
   // A filled cell drawn by its class in its own rectangle, once per pass.
   void DrawCellContent(VPort* port, CXCell* cell, int32_t column, int32_t row);
   // The cell stops a text's overflow: it is filled or in the linked block.
@@ -572,6 +620,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   CXLineAttributeMap rowAttributes_;
   CXCellAttributes defaults_[3];  // the document's, the headers', the print default
   std::vector<CXLinkedCell*> links_;  // registered, not owned
+  std::vector<std::pair<int32_t, int32_t>> changedCells_;
   VHostMethod* eventMethods_[12] = {};
   std::unique_ptr<VHostMethod*[]> actionMethods_;  // 236 entries, each owned
   uint8_t actionSwitches_[236];

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/files/vfolder.h"
+#include "framework/core/host/host_services.h"
 #include "framework/core/io/vblock_stream.h"
 #include "framework/core/io/vhandle_stream.h"
+#include "framework/core/io/vres_file.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/values/vvalue.h"
 #include "platform/base/errors.h"
@@ -71,7 +74,7 @@ bool IsNativeType(FourCharCode type) {
 }
 
 bool IsTextType(FourCharCode type) {
-  return type == FourCC("TEXT") || type == FourCC("WTXT") || type == FourCC("MTXT");
+  return type == FourCC("TEXT") || type == FourCC("WTXT") || type == FourCC("MTXT") || type == kAnyType;
 }
 
 }  // namespace
@@ -83,9 +86,15 @@ void CXDocument::OpenByType(const VString* path, FourCharCode type, bool asTempl
   if (!ReadWholeFile(location, &data)) RaiseError(kCXErrorFileFailed);
   if (type == 0 || type == kAnyType || type == kCXDocumentTag || type == kCXReducedDocumentTag) {
     type = FileTypeOf(location);
+    // A file of no type is told by its first four bytes; one typed '????'
+    // is a native document when it begins as one, else text or SYLK as its
+    // first bytes say (ImportText).
     if ((type == 0 || type == kAnyType) && data.size() >= 4) {
       const uint8_t* bytes = data.data();
-      type = FourCharCode(bytes[0]) << 24 | FourCharCode(bytes[1]) << 16 | FourCharCode(bytes[2]) << 8 | bytes[3];
+      const FourCharCode first =
+          FourCharCode(bytes[0]) << 24 | FourCharCode(bytes[1]) << 16 | FourCharCode(bytes[2]) << 8 | bytes[3];
+      // A native document is one whatever its type says.
+      if (type == 0 || IsNativeType(first)) type = first;
     }
   }
   if (!IsNativeType(type) && !IsTextType(type)) RaiseError(kCXErrorBadFileType);
@@ -108,6 +117,9 @@ void CXDocument::ImportText(VStream* stream, FourCharCode type) {
   const int32_t size = stream->GetSize() - stream->GetPosition();
   std::vector<uint8_t> bytes(size_t(size > 0 ? size : 0));
   if (size > 0 && stream->ReadBytes(bytes.data(), size) != 0) RaiseError(kCXErrorFileFailed);
+  // SYLK text has no reader in this sheet: refused, not read as fields.
+  if (type == kAnyType && bytes.size() >= 3 && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == ';')
+    RaiseError(kCXErrorBadFileType);
   const int32_t charSet = type == FourCC("MTXT") ? kCharSetMac : kCharSetAnsi;
   // A text that fits no sheet is refused before the sheet is emptied.
   int32_t lines = 1, mostFields = 1, fields = 1;
@@ -156,7 +168,7 @@ void CXDocument::ImportText(VStream* stream, FourCharCode type) {
   SetChanged();
 }
 
-bool CXDocument::WriteByType(const VString* path, FourCharCode type, FourCharCode creator) {
+bool CXDocument::WriteByType(const VString* path, FourCharCode type, FourCharCode creator, bool selectionOnly) {
   // The whole form in memory first.
   Handle data = nullptr;
   {
@@ -167,6 +179,12 @@ bool CXDocument::WriteByType(const VString* path, FourCharCode type, FourCharCod
       error = WriteDocument(&stream, false);
     } else if (type == kCXReducedDocumentTag || type == kReducedTemplateTag) {
       error = WriteDocument(&stream, true);
+    } else if (type == FourCC("SYLK")) {
+      ExportSylk(&stream, selectionOnly);
+      error = stream.GetError();
+    } else if (type == FourCC("HTML")) {
+      ExportHtml(&stream, selectionOnly);
+      error = stream.GetError();
     } else if (type == FourCC("TEXT")) {
       int32_t lastColumn = 0, lastRow = 0;
       GetUsedExtent(&lastColumn, &lastRow, nullptr);
@@ -254,7 +272,7 @@ bool CXDocument::SaveAs(bool html, bool asTemplate, VString* chosenPath) {
   VStr<255> path;
   file->GetFullPath(&path);
   if (chosenPath) chosenPath->SetString(&path);
-  if (!WriteByType(&path, type, kSavedCreator)) return false;
+  if (!WriteByType(&path, type, kSavedCreator, html)) return false;
   if (IsNativeType(type)) {
     if (type != kTemplateTag && type != kReducedTemplateTag) SetDocumentFile(&path);
     if (area_) area_->SetName(&path);
@@ -267,5 +285,98 @@ bool CXDocument::Save() {
   if (documentFile_.GetLength() == 0) return SaveAs(false, false);
   if (!WriteByType(&documentFile_, kCXDocumentTag, kSavedCreator)) return false;
   ClearModified();
+  return true;
+}
+
+namespace {
+
+constexpr int16_t kTemplateReplaceQuestion = 29;
+constexpr int16_t kTemplateFailedAlert = 43;
+constexpr int16_t kReadFailedAlert = 47;
+constexpr char kTemplateExtension[] = ".QZCX";
+
+// The folder the area templates live in: the folder of the host's
+// database file, or, when the host names none, the structure's. Ends with
+// a backslash; empty when neither is known.
+void TemplateFolder(VString* folder) {
+  HostFileFolder(folder);
+  if (folder->GetLength() == 0) {
+    if (VFolder* structure = StructureFolder()) {
+      structure->GetPath(folder);
+      delete structure;
+    }
+  }
+  if (folder->GetLength() > 0 && folder->GetUniChar(folder->GetLength()) != u'\\') folder->AppendUniChar(u'\\');
+}
+
+void Message(const CXDocument* document, int16_t item, const char* fallback, VString* text) {
+  document->PluginString(kCXMessageList, item, text);
+  if (text->GetLength() == 0) text->SetCString(fallback, 1);
+}
+
+}  // namespace
+
+void CXDocument::TemplatePath(VString* path) const {
+  path->Empty(false);
+  TemplateFolder(path);
+  if (path->GetLength() == 0) return;
+  VStr<63> name;
+  if (area_) area_->DefaultDocumentName(&name);
+  else name.SetCString("Cellarix_", 1);
+  path->AppendString(&name);
+}
+
+bool CXDocument::SaveAsTemplate() {
+  VStr<255> path;
+  TemplatePath(&path);
+  VStr<255> text;
+  FileSpec location{};
+  if (path.GetLength() > 0 && LocationOf(&path, &location, true)) {
+    Message(this, kTemplateReplaceQuestion, "A template of this name exists. Replace it?", &text);
+    if (!HostConfirm(&text)) return false;
+  }
+  if (path.GetLength() == 0 || !WriteByType(&path, kCXDocumentTag, kSavedCreator)) {
+    Message(this, kTemplateFailedAlert, "The template could not be saved.", &text);
+    HostAlert(&text);
+    return false;
+  }
+  return true;
+}
+
+bool CXDocument::LoadTemplate() {
+  VStr<255> path;
+  TemplatePath(&path);
+  if (path.GetLength() == 0) return false;
+  FileSpec location{};
+  FourCharCode type = 0;
+  if (LocationOf(&path, &location, true) && FileTypeOf(location) == kCXDocumentTag) {
+    type = kCXDocumentTag;
+  } else {
+    path.AppendCString(kTemplateExtension, 1);
+    if (!LocationOf(&path, &location, true)) return false;
+    type = FileTypeOf(location);
+  }
+  std::vector<uint8_t> data;
+  // A file that cannot be read is passed over.
+  if (!ReadWholeFile(location, &data)) return false;
+  if (type == 0 || type == kAnyType) {
+    if (data.size() < 4) return false;
+    type = FourCharCode(data[0]) << 24 | FourCharCode(data[1]) << 16 | FourCharCode(data[2]) << 8 | data[3];
+  }
+  VBlockStream stream(data.data(), int32_t(data.size()));
+  if (stream.OpenForRead() != 0) return false;
+  try {
+    ReadByType(&stream, type);
+  } catch (const CXLanguageErrorKind&) {
+    // The sheet stays as it was; the user hears why no template came.
+    stream.CloseRead();
+    VStr<255> text;
+    Message(this, kReadFailedAlert, "The template could not be read.", &text);
+    HostAlert(&text);
+    return false;
+  }
+  stream.CloseRead();
+  ClearModified();
+  SetChanged();
   return true;
 }

@@ -10,6 +10,7 @@
 
 #include "framework/controls/printing/vprint_record.h"
 #include "framework/core/strings/vuni_string.h"
+#include "plugins/qzview/document/cx_kept_records.h"
 #include "plugins/qzview/document/cx_numbered_list.h"
 #include "plugins/qzview/document/cx_print_options.h"
 #include "plugins/qzview/model/cx_border.h"
@@ -52,6 +53,8 @@ struct CXDisplayOptions {
   uint8_t keepSelection = 0;
   uint8_t keepFrame = 0;
   uint8_t webdings = 0;
+  // Copies of cells take hidden rows, columns and cells too.
+  uint8_t copyHidden = 0;
 };
 
 struct CXDocumentStore {
@@ -75,6 +78,9 @@ struct CXDocumentStore {
   std::vector<int32_t> rowBreaks;     // sorted
   uint8_t autoRecompute = 1;
   uint8_t objectsDisplay = 0;
+  // Kept as read and written back: the sheet does not show them.
+  std::unique_ptr<CXKeptLinkedRows> linkedRows;
+  std::vector<CXKeptPicture> pictures;
 
   // Everything back to a new document's state; the information's dates
   // become now.

@@ -195,9 +195,14 @@ void CXDocument::ReadContent(VStream* stream) {
   readTracks(false);
   if (version >= 2) ReadHeaderTexts(stream, &store_.rowHeaders, rows);
 
-  // Linked rows ('DYNR') are not kept by this sheet: such a document is
-  // refused rather than read without them, as is any other tag there.
-  if (Long(stream) != 0) throw CXLanguageErrorKind{kCXErrorUnknownControl};
+  // Linked rows are kept as they are stored; any other tag is damage.
+  const uint32_t linkedTag = uint32_t(Long(stream));
+  if (linkedTag == FourCC("DYNR")) {
+    store_.linkedRows = std::make_unique<CXKeptLinkedRows>();
+    store_.linkedRows->Read(stream);
+  } else if (linkedTag != 0) {
+    Damaged();
+  }
 
   ReadCells(stream, full, int32_t(version));
   names_.Read(stream);
@@ -207,8 +212,7 @@ void CXDocument::ReadContent(VStream* stream) {
   ReadRangeList(&store_.storedSelection, stream);
   fonts_.Read(stream);
   store_.filters.ReadFrom(stream);
-  CXReadVersion(stream, 1);  // the pictures over the sheet
-  if (Long(stream) != 0) throw CXLanguageErrorKind{kCXErrorUnknownControl};
+  CXReadKeptPictures(stream, &store_.pictures);
   const uint32_t printTag = uint32_t(Long(stream));
   if (printTag == kPrintRecordTag) {
     auto record = std::make_unique<VPrintRecord>();
@@ -278,7 +282,7 @@ void CXDocument::ReadCells(VStream* stream, bool full, int32_t version) {
     const int32_t row = Long(stream);
     if (column < 1 || column > GetColumnCount() || row < 1 || row > GetRowCount()) Damaged();
     const FourCharCode tag = FourCharCode(Long(stream));
-    std::unique_ptr<CXCell> cell(CXCell::ReadCell(tag, column, row, stream));
+    std::unique_ptr<CXCell> cell(CXReadStoredCell(tag, column, row, stream));
     if (!cell) throw CXLanguageErrorKind{kCXErrorUnknownControl};
     CXCheckStream(stream);
     if (full) MoveTo(stream, int64_t(start) + length);
@@ -293,9 +297,12 @@ void CXDocument::ReadCells(VStream* stream, bool full, int32_t version) {
         CXCellAttributes attributes;
         attributes.Read(stream, true);
         if (full) MoveTo(stream, int64_t(attributesAt) + attributesLength);
-        auto* shared = new CXSharedAttributes(attributes);
-        cell->SetAttributes(shared);
-        CXSharedAttributes::Release(shared);
+        // A control cell's attributes are not its own: they are dropped.
+        if (tag != kCXControlCellTag) {
+          auto* shared = new CXSharedAttributes(attributes);
+          cell->SetAttributes(shared);
+          CXSharedAttributes::Release(shared);
+        }
       }
     }
     CXCell* placed = cell.release();

@@ -124,7 +124,12 @@ int16_t CXDocument::WriteDocument(VStream* stream, bool reduced) {
   WriteHeaderTexts(stream, store_.columnHeaders);
   writeTracks(GetRowRecords(), GetDefaultRowHeight());
   WriteHeaderTexts(stream, store_.rowHeaders);
-  stream->PutLong(0);  // no linked rows
+  if (store_.linkedRows) {
+    stream->PutLong(int32_t(FourCC("DYNR")));
+    store_.linkedRows->Write(stream);
+  } else {
+    stream->PutLong(0);
+  }
   WriteCells(stream, full);
   names_.Write(stream);
   formats_.Write(stream);
@@ -133,8 +138,7 @@ int16_t CXDocument::WriteDocument(VStream* stream, bool reduced) {
   WriteRangeList(store_.storedSelection, stream);
   fonts_.Write(stream);
   store_.filters.WriteTo(stream);
-  stream->PutWord(1);  // the pictures over the sheet: none
-  stream->PutLong(0);
+  CXWriteKeptPictures(stream, store_.pictures);
   if (store_.printRecord) {
     stream->PutLong(int32_t(kPrintRecordTag));
     store_.printRecord->WriteToStream(stream, kPrintRecordTag);
@@ -235,4 +239,6 @@ void CXDocumentStore::Clear() {
   rowBreaks.clear();
   autoRecompute = 1;
   objectsDisplay = 0;
+  linkedRows.reset();
+  pictures.clear();
 }

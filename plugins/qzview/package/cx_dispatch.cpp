@@ -52,6 +52,7 @@ HandlerTable MakeHandlers() {
   t[38] = CXSaveFile;
   t[41] = CXSetInformation;
   t[42] = CXGetInformation;
+  t[43] = CXExportFile;
   t[63] = CXInsertColumns;
   t[64] = CXDeleteColumns;
   t[66] = CXGetColumnWidth;
@@ -85,6 +86,9 @@ HandlerTable MakeHandlers() {
   t[124] = CXGetCellFormula;
   t[146] = CXGetCurrentCell;
   t[148] = CXGetNextFilledCell;
+  t[167] = CXClearCells;
+  t[170] = CXCellsToBlob;
+  t[171] = CXCellsFromBlob;
   t[231] = CXSetPrintText;
   t[232] = CXGetPrintText;
   t[233] = CXSetPrintNumber;

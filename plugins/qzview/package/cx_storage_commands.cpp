@@ -1,5 +1,6 @@
 // The commands that move a sheet's document in and out of BLOB values,
-// BLOB fields and files (11, 13, 14, 37, 38), read and replace its
+// BLOB fields and files (11, 13, 14, 37, 38, 43), its selected cells in and
+// out of BLOB values (170, 171) and clear them (167), read and replace its
 // information (41, 42) and read and change its print settings (231 to 234).
 #include <algorithm>
 #include <memory>
@@ -223,6 +224,46 @@ int32_t CXSaveToBlob(CXPackage* package, const CXCommandArgs& args) {
   return 0;
 }
 
+int32_t CXClearCells(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  scope.Document()->Clear(args.Word(1) != 0, args.Word(2) != 0, args.Word(3) != 0, args.Word(4) != 0, false);
+  return 0;
+}
+
+int32_t CXCellsToBlob(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  Handle blob = nullptr;
+  int16_t error = 0;
+  {
+    VHandleStream stream(&blob);
+    error = stream.OpenForWrite();
+    if (error == 0) error = scope.Document()->WriteCellStream(&stream, nullptr);
+    stream.CloseWrite(true);
+  }
+  Handle result = error == 0 ? gMemoryMgr->ToToolboxHandle(blob, 1) : nullptr;
+  if (!result) {
+    if (blob) gMemoryMgr->DisposeHandle(blob);
+    scope.Document()->RaiseError(kCXErrorHostFailed);
+  }
+  args.ResultPicture(result);
+  return 0;
+}
+
+int32_t CXCellsFromBlob(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  CXDocument* document = scope.Document();
+  Handle blob = *static_cast<Handle*>(args.slots[1]);
+  if (!blob || HandleByteSize(blob) <= 0) document->RaiseError(kCXErrorNotADocument);
+  VBlockStream stream(*blob, HandleByteSize(blob));
+  if (stream.OpenForRead() != 0) document->RaiseError(kCXErrorHostFailed);
+  const int16_t code = document->ReadCellStream(&stream, args.Word(2) != 0, args.Word(3) != 0, args.Word(4) != 0,
+                                                args.Word(5) != 0, false);
+  // A BLOB that holds no block of cells is refused, not ignored.
+  if (code != 0) document->RaiseError(kCXErrorNotADocument);
+  if (CXPlugIn* area = document->Area()) area->RefreshControls(false);
+  return 0;
+}
+
 int32_t CXOpenFile(CXPackage* package, const CXCommandArgs& args) {
   CommandScope scope(package, uint32_t(args.Long(0)));
   CXDocument* document = scope.Document();
@@ -261,8 +302,6 @@ int32_t CXSaveFile(CXPackage* package, const CXCommandArgs& args) {
     default: document->RaiseError(kCXErrorBadFileType);
   }
   if (asTemplate) type = FourCC("CLRT"), creator = FourCC("QZCV");
-  // SYLK and HTML have no writer in this sheet yet.
-  if (type == FourCC("SYLK") || type == FourCC("HTML")) document->RaiseError(kCXErrorBadFileType);
   if (path.GetLength() == 0) {
     VStr<255> chosen;
     const bool saved = document->SaveAs(false, asTemplate, &chosen);
@@ -274,6 +313,38 @@ int32_t CXSaveFile(CXPackage* package, const CXCommandArgs& args) {
   if (FileExists(&path) && !replace) document->RaiseError(kCXErrorFileExists);
   if (!document->WriteByType(&path, type, creator)) document->RaiseError(kCXErrorFileFailed);
   if (type == kCXDocumentTag) document->SetDocumentFile(&path);
+  document->ClearModified();
+  SetDocumentName(&path);
+  SetOK(true);
+  return 0;
+}
+
+int32_t CXExportFile(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  CXDocument* document = scope.Document();
+  SetOK(false);
+  VStr<255> path;
+  args.Text(1, &path);
+  const bool replace = args.Word(2) != 0;
+  const int32_t format = args.Long(3);
+  FourCharCode type = 0, creator = FourCC("QZCV");
+  switch (format) {
+    case 1: type = FourCC("TEXT"); break;
+    case 2: type = FourCC("SYLK"), creator = FourCC("????"); break;
+    case 3: type = FourCC("HTML"), creator = FourCC("MOSS"); break;
+    default: document->RaiseError(kCXErrorBadFileType);
+  }
+  if (path.GetLength() == 0) {
+    VStr<255> chosen;
+    const bool saved = document->SaveAs(true, false, &chosen);
+    SetDocumentName(&chosen);
+    SetOK(saved);
+    if (saved) document->ClearModified();
+    return 0;
+  }
+  CompletePath(&path);
+  if (FileExists(&path) && !replace) document->RaiseError(kCXErrorFileExists);
+  if (!document->WriteByType(&path, type, creator)) document->RaiseError(kCXErrorFileFailed);
   document->ClearModified();
   SetDocumentName(&path);
   SetOK(true);

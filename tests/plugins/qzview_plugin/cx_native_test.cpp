@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/host/entry_codes.h"
+#include "framework/core/host/entry_param_block.h"
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/strings/vuni_string.h"
@@ -18,6 +20,7 @@
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_kept_records.h"
 #include "plugins/qzview/document/cx_numbered_list.h"
 #include "plugins/qzview/document/cx_print_options.h"
 #include "framework/views/port/voffscreen_ports.h"
@@ -105,7 +108,9 @@ constexpr size_t kStampSize = 10;
 // The fixture: one real in B3 with attributes, a name, a font, an input
 // filter, a column of its own width and a hidden one, print settings with a
 // header text, two panes, page breaks and the sheet preferences.
-std::string Fixture(bool big) {
+// With `kept`, also linked rows (a field and an array link), a control cell
+// in C4 and a picture without an image over B2.
+std::string Fixture(bool big, bool kept = false) {
   Bytes b(big);
   b.Tag("CLRX").U32(9);
   b.U16(1).Text("Q").Text("").Text("").Text("").Text("");
@@ -119,8 +124,14 @@ std::string Fixture(bool big) {
   b.U32(1).U32(1).Text("Key");             // column header texts
   b.U32(0);                                // row sizes
   b.U32(0);                                // row header texts
-  b.U32(0);                                // no linked rows
-  b.U32(1);                                // one cell
+  if (kept) {
+    b.Tag("DYNR").U16(1).U32(1).U32(5).U32(2).U32(2);
+    b.Tag("DYNF").U16(1).U32(1).U16(2).U16(2).U16(3).U16(0);
+    b.Tag("DYNA").U16(1).U32(2).U16(1).Text("aPrices");
+  } else {
+    b.U32(0);                              // no linked rows
+  }
+  b.U32(kept ? 2 : 1);                     // the cells
   const int32_t cellAt = b.Size();
   b.U32(0).U32(2).U32(3).Tag("VVAL").U16(1).U32(5).Real(2.5);
   b.PatchU32(cellAt, uint32_t(b.Size() - cellAt));
@@ -128,6 +139,12 @@ std::string Fixture(bool big) {
   const int32_t attributesAt = b.Size();
   b.U32(0).Attributes(true);
   b.PatchU32(attributesAt, uint32_t(b.Size() - attributesAt));
+  if (kept) {
+    const int32_t controlAt = b.Size();
+    b.U32(0).U32(3).U32(4).Tag("CXCC").U32(2).U16(2).U16(7).Text("Check").Text("Done").U32(1).U8('T').Text("yes");
+    b.PatchU32(controlAt, uint32_t(b.Size() - controlAt));
+    b.U8(0);
+  }
   b.U16(2).U32(1).U32(2).U32(3).Text("price");  // names
   b.U16(1).U16(256).U32(0);                     // display formats
   b.U16(1).U32(0).U32(0);                       // borders
@@ -138,7 +155,12 @@ std::string Fixture(bool big) {
   for (int32_t i = 6; i < 62; ++i) b.U16(0);
   b.U16(1).U16(2).U32(1).U16(1).U16(3).U16('#').U16('#').U16('9');  // filters: 1 "##9"
   for (int32_t i = 4; i < 62; ++i) b.U16(0);
-  b.U16(1).U32(0);                              // pictures
+  if (kept) {
+    b.U16(1).U32(1).U16(2).U32(2).U32(2).U32(1500).U32(750).U8(1).U8(0).U8(1).U8(0).U32(15).U32(30);
+    b.U32(0).U32(0);                            // no link, no image
+  } else {
+    b.U16(1).U32(0);                            // pictures
+  }
   b.U32(0);                                     // no print record
   b.U16(1).U16(20).U16(16).U16(16).U16(16).U8(1).U8(0).U8(1).U8(0).U8(0);
   b.U32(0).U32(0).U32(0).U32(0).U16(1).U32(1).U32(1).U32(1).U32(4).U32(10);
@@ -345,6 +367,61 @@ TEST_F(NativeDocumentTest, ABuiltDocumentWritesBackAndItsBigEndianTwinReadsTheSa
   }
 }
 
+TEST_F(NativeDocumentTest, LinkedRowsPicturesAndControlsAreKeptAsStored) {
+  auto stampless = [](std::string bytes) {
+    if (bytes.size() > kStampAt + kStampSize) bytes.replace(kStampAt, kStampSize, kStampSize, '\0');
+    return bytes;
+  };
+  const std::string little = Fixture(false, true);
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "little-endian");
+    CXDocument read(nullptr, nullptr);
+    ASSERT_EQ(Read(&read, Fixture(big, true)), 0);
+    ASSERT_NE(read.Store().linkedRows, nullptr);
+    const auto& links = read.Store().linkedRows->links;
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].field, 3);
+    EXPECT_EQ(Utf8(links[1].name), "aPrices");
+    auto* control = dynamic_cast<CXKeptControlCell*>(read.CellAt(3, 4));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(Utf8(control->Title()), "Done");
+    EXPECT_EQ(control->Attributes(), nullptr);
+    ASSERT_EQ(read.Store().pictures.size(), 1u);
+    EXPECT_EQ(read.Store().pictures[0].width, 1500);
+    EXPECT_EQ(RealAt(&read, 2, 3), 2.5);
+    EXPECT_EQ(stampless(Write(&read)), stampless(little));
+  }
+  // What cannot be kept, or is newer, is refused whole.
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string bytes = little;
+    const size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return bytes.replace(at, from.size(), to);
+  };
+  const std::string pictureRecord("\x02\0\x02\0\0\0\x02\0\0\0\xDC\x05\0\0", 14);
+  const struct {
+    const char* name;
+    std::string bytes;
+    int32_t code;
+  } refusals[] = {
+      {"a control of kind 6", replaced(std::string("CCXC\x02\0\0\0", 8), std::string("CCXC\x06\0\0\0", 8)), 25},
+      {"a control of version 3",
+       replaced(std::string("CCXC\x02\0\0\0\x02\0", 10), std::string("CCXC\x02\0\0\0\x03\0", 10)), 24},
+      {"linked rows of version 2", replaced(std::string("RNYD\x01\0", 6), std::string("RNYD\x02\0", 6)), 24},
+      {"a link of no known kind", replaced("ANYD", "XNYD"), 25},
+      {"a picture of version 3", replaced(pictureRecord, std::string("\x03", 1) + pictureRecord.substr(1)), 24},
+      {"a picture drawn from a host link",
+       replaced(std::string("\x0F\0\0\0\x1E\0\0\0\0\0\0\0", 12),
+                std::string("\x0F\0\0\0\x1E\0\0\0\x01\0\0\0", 12)),
+       25},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.name);
+    CXDocument read(nullptr, nullptr);
+    EXPECT_EQ(Read(&read, r.bytes), r.code);
+  }
+}
+
 TEST_F(NativeDocumentTest, RefusedDocumentsLeaveTheSheetAsItWas) {
   const std::string good = Fixture(false);
   auto withLong = [&](size_t at, uint32_t value) {
@@ -391,32 +468,36 @@ TEST_F(NativeDocumentTest, RefusedDocumentsLeaveTheSheetAsItWas) {
 // Every cut and a run of changed bytes: the read either takes the document
 // or raises one of the reader's codes, and a refused one leaves the sheet.
 TEST_F(NativeDocumentTest, DamagedCopiesNeverLoadHalfADocument) {
-  const std::string good = Fixture(false);
   document_->CommitCellValue(1, 1, new CXValueCell(new VReal(42)));
-  auto check = [&](const std::string& bytes) {
-    const int32_t code = Read(document_.get(), bytes);
-    if (code == 0) {
-      document_ = std::make_unique<CXDocument>(nullptr, nullptr);
-      document_->NewDocumentDefaults();
-      document_->CommitCellValue(1, 1, new CXValueCell(new VReal(42)));
-      return;
+  // Every cut of both fixtures; the changed bytes in the first only (a
+  // changed column count makes each such sheet slow to dispose of).
+  for (bool kept : {false, true}) {
+    const std::string good = Fixture(false, kept);
+    auto check = [&](const std::string& bytes) {
+      const int32_t code = Read(document_.get(), bytes);
+      if (code == 0) {
+        document_ = std::make_unique<CXDocument>(nullptr, nullptr);
+        document_->NewDocumentDefaults();
+        document_->CommitCellValue(1, 1, new CXValueCell(new VReal(42)));
+        return;
+      }
+      EXPECT_TRUE(code == 18 || code == 20 || code == 24 || code == 25) << code;
+      EXPECT_EQ(RealAt(document_.get(), 1, 1), 42);
+      EXPECT_EQ(document_->GetColumnCount(), 2048);
+    };
+    for (size_t cut = 0; cut < good.size(); cut += 11) {
+      SCOPED_TRACE(cut);
+      check(good.substr(0, cut));
     }
-    EXPECT_TRUE(code == 18 || code == 20 || code == 24 || code == 25) << code;
-    EXPECT_EQ(RealAt(document_.get(), 1, 1), 42);
-    EXPECT_EQ(document_->GetColumnCount(), 2048);
-  };
-  for (size_t cut = 0; cut < good.size(); cut += 11) {
-    SCOPED_TRACE(cut);
-    check(good.substr(0, cut));
-  }
-  uint32_t seed = 12345;
-  for (int32_t i = 0; i < 120; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    std::string bytes = good;
-    const size_t at = 8 + (seed >> 8) % (good.size() - 8);
-    bytes[at] = char(bytes[at] ^ char(1 + (seed >> 3) % 255));
-    SCOPED_TRACE(at);
-    check(bytes);
+    uint32_t seed = 12345;
+    for (int32_t i = 0; i < (kept ? 0 : 120); ++i) {
+      seed = seed * 1103515245u + 12345u;
+      std::string bytes = good;
+      const size_t at = 8 + (seed >> 8) % (good.size() - 8);
+      bytes[at] = char(bytes[at] ^ char(1 + (seed >> 3) % 255));
+      SCOPED_TRACE(at);
+      check(bytes);
+    }
   }
 }
 
@@ -455,6 +536,300 @@ TEST_F(NativeDocumentTest, AFormulaCellIsWrittenAndReadBackWithItsTextAndValue) 
   EXPECT_EQ(Utf8(text), "=A1*3");
   EXPECT_EQ(RealAt(&read, 2, 1), 6);
   EXPECT_EQ(Write(&read, false), bytes);
+}
+
+// --- blocks of cells -------------------------------------------------------------
+
+// The block of B3:C4 of BlockSheet: the fonts "Courier" (a new sheet's)
+// and "Arial", the attribute range over the block naming style 1, the
+// cells B3 (1.5, locked, style 1, font 2), B4 ("x", no attributes of its own) and C3 (2.5, as B3: marker 2), a
+// line over row 3 and one under the block, and the style table.
+std::string BlockFixture(bool big) {
+  Bytes b(big);
+  auto fixed = [&](const char* text, int32_t units) {
+    const auto n = int32_t(std::strlen(text));
+    b.U16(uint16_t(n));
+    for (int32_t i = 0; i < n; ++i) b.U16(uint8_t(text[i]));
+    for (int32_t i = n + 1; i < units; ++i) b.U16(0);
+  };
+  auto attributes = [&](bool version, uint16_t style, uint16_t font, uint8_t locked, uint32_t back) {
+    if (version) b.U16(1);
+    b.U8(locked).U8(2).U8(2).U8(2).U8(2).U8(0).U16(style).U16(0xFFFF);
+    b.U32(back).U32(0xFFFFFFFF).U16(font).U16(255).U16(0xAAA8);
+    for (int32_t i = 0; i < 6; ++i) b.U32(0xFFFFFFFF);
+    b.U8(255).U8(255).U8(255).U8(0);
+    for (int32_t i = 0; i < 5; ++i) b.U16(0xFFFF);
+  };
+  b.Tag("CLRX").U32(9);
+  b.U32(1).U32(0).U32(0).U32(1).U32(1);
+  b.U16(1).U16(3).U32(2).U16(1);
+  fixed("Courier", 62);
+  b.U16(2);
+  fixed("Arial", 62);
+  b.Tag("SPOS");
+  const int32_t positionAt = b.Size();
+  b.U32(0);
+  b.Tag("STYL").U32(1).U32(0).U32(0).U32(1).U32(1);
+  attributes(false, 1, 0xFFFF, 2, 0x00FF00);
+  b.Tag("DATA").U32(3);
+  b.U32(0).U32(0).Tag("VVAL").U16(1).U32(5).Real(1.5).U8(1);
+  attributes(true, 1, 2, 1, 0xFFFFFFFF);
+  b.U32(0).U32(1).Tag("VVAL").U16(1).U32(8).U32(2).Text("x").U8(0);
+  b.U32(1).U32(0).Tag("VVAL").U16(1).U32(5).Real(2.5).U8(2);
+  b.Tag("REDG").U32(2);
+  b.U32(0).U32(0).U32(1).U32(0).U8(1).U8(255).U8(0).U8(0);
+  b.U32(0).U32(2).U32(1).U32(2).U8(2).U8(0).U8(0).U8(255);
+  b.Tag("CEDG").U32(0);
+  b.Tag("SYSH");
+  const int32_t tableAt = b.Size();
+  b.PatchU32(positionAt, uint32_t(tableAt));
+  b.U32(0).U32(1).U16(1);
+  fixed("Money", 42);
+  attributes(false, 0xFFFF, 0xFFFF, 2, 0x0000FF);
+  b.PatchU32(tableAt, uint32_t(b.Size()));
+  return b.Str();
+}
+
+class CellBlockTest : public NativeDocumentTest {
+ protected:
+  static void SelectRange(CXDocument* d, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    VGridRange range(left, top, right, bottom);
+    d->Select(&range, 0, left, top, false);
+  }
+  // The block of the selection, in the byte order asked.
+  static std::string Copy(CXDocument* d, bool big = false) {
+    Handle data = nullptr;
+    std::string bytes;
+    {
+      VHandleStream stream(&data);
+      EXPECT_EQ(stream.OpenForWrite(), 0);
+      if (big) stream.SetByteOrder(kOrderBig, kOrderLittle);
+      EXPECT_EQ(d->WriteCellStream(&stream), 0);
+      stream.CloseWrite(true);
+      bytes = BytesOf(data);
+    }
+    FreeHandle(data);
+    return bytes;
+  }
+  // Pastes with every part taken unless asked otherwise; answers what the
+  // read answered, or the code it raised.
+  static int32_t Paste(CXDocument* d, const std::string& bytes, bool big = false, bool values = true,
+                       bool formulas = true, bool attributes = true, bool borders = true) {
+    Handle data = AllocHandle(int32_t(bytes.size()));
+    if (!bytes.empty()) std::memcpy(*data, bytes.data(), bytes.size());
+    int32_t code = 0;
+    {
+      VHandleStream stream(&data);
+      EXPECT_EQ(stream.OpenForRead(), 0);
+      if (big) stream.SetByteOrder(kOrderBig, kOrderLittle);
+      try {
+        code = d->ReadCellStream(&stream, values, formulas, attributes, borders, false);
+      } catch (const CXLanguageErrorKind& error) {
+        code = error.code;
+      }
+      stream.CloseRead();
+    }
+    FreeHandle(data);
+    return code;
+  }
+  // B3:C4 as BlockFixture describes it.
+  void BlockSheet(CXDocument* d) {
+    VUniString arial = Text("Arial"), money = Text("Money");
+    const int16_t font = d->Fonts()->Add(&arial);
+    CXCellAttributes style;
+    style.Clear();
+    style.background.first = 0x0000FF;
+    CXStyleList* styles = const_cast<CXStyleList*>(d->Styles());
+    const uint16_t id = styles->Add(&money);
+    styles->SetAttributes(id, style);
+    CXCellAttributes range;
+    range.Clear();
+    range.styleId = int16_t(id);
+    range.background.first = 0x00FF00;
+    d->AttributeRanges()->SetRange(d, CXCellAttributes(), CXRange{2, 3, 3, 4}, range);
+    CXCellAttributes own;
+    own.Clear();
+    own.locked = 1;
+    own.styleId = int16_t(id);
+    own.text.fontId = font;
+    for (int32_t column : {2, 3}) {
+      auto* cell = new CXValueCell(new VReal(column == 2 ? 1.5 : 2.5));
+      auto* shared = new CXSharedAttributes(own);
+      cell->SetAttributes(shared);
+      CXSharedAttributes::Release(shared);
+      d->CommitCellValue(column, 3, cell);
+    }
+    VUniString x = Text("x");
+    d->CommitCellValue(2, 4, new CXValueCell(new VUniString(&x)));
+    d->Borders().SetHorizontal(CXRange{1, 3, 4, 3}, CXBorderLine::FromColour(1, 0x0000FF));
+    d->Borders().SetHorizontal(CXRange{2, 5, 3, 5}, CXBorderLine::FromColour(2, 0xFF0000));
+    // Outside the block: not copied.
+    d->CommitCellValue(4, 3, new CXValueCell(new VReal(9)));
+    SelectRange(d, 2, 3, 3, 4);
+  }
+};
+
+TEST_F(CellBlockTest, ABlockHasItsLayoutInEitherByteOrderAndPastesItsParts) {
+  BlockSheet(document_.get());
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "little-endian");
+    const std::string bytes = Copy(document_.get(), big);
+    EXPECT_EQ(bytes, BlockFixture(big));
+    // Into a sheet that knows another font first: the names decide.
+    CXDocument target(nullptr, nullptr);
+    target.NewDocumentDefaults();
+    VUniString times = Text("Times");
+    target.Fonts()->Add(&times);
+    target.SetCurrentCell(5, 10);
+    ASSERT_EQ(Paste(&target, BlockFixture(big), big), 0);
+    EXPECT_EQ(RealAt(&target, 5, 10), 1.5);
+    EXPECT_EQ(RealAt(&target, 6, 10), 2.5);
+    EXPECT_EQ(TextAt(&target, 5, 11), "x");
+    EXPECT_EQ(target.CellAt(7, 10), nullptr);
+    const CXCellAttributes& first = target.CellAt(5, 10)->Attributes()->Attributes();
+    const CXCellAttributes& second = target.CellAt(6, 10)->Attributes()->Attributes();
+    EXPECT_TRUE(first.Equals(second));
+    EXPECT_EQ(first.locked, 1);
+    VStr<63> fontName;
+    ASSERT_TRUE(target.Fonts()->TextOf(first.text.fontId, &fontName));
+    EXPECT_EQ(Utf8(fontName), "Arial");
+    VUniString money = Text("Money");
+    const uint16_t style = target.Styles()->FindByName(&money);
+    ASSERT_NE(style, kCXNoStyle);
+    EXPECT_EQ(first.styleId, int16_t(style));
+    const CXRangeAttributes* range = target.AttributeRanges()->FindAt(6, 11);
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->attributes.background.first, 0x00FF00);
+    EXPECT_EQ(range->attributes.styleId, int16_t(style));
+    EXPECT_EQ(target.Borders().HorizontalLineAt(5, 10).type, 1);
+    EXPECT_EQ(target.Borders().HorizontalLineAt(6, 12).type, 2);
+    EXPECT_FALSE(target.Borders().HorizontalLineAt(4, 10).IsDefined());
+  }
+}
+
+TEST_F(CellBlockTest, TheFlagsChooseThePartsAndAFormulaGivesItsValueAlone) {
+  BlockSheet(document_.get());
+  VUniString formula = Text("=B3*2");
+  CXCell* made = nullptr;
+  document_->MakeCellFromValue(3, 4, new VUniString(&formula), &made, false);
+  ASSERT_TRUE(made && made->IsFormula());
+  document_->CommitCellValue(3, 4, made);
+  ASSERT_EQ(RealAt(document_.get(), 3, 4), 3);
+  const std::string bytes = Copy(document_.get());
+  const struct {
+    const char* name;
+    bool values, formulas, attributes, borders;
+    double b1;   // -1: no value
+    bool formula;  // C2 holds a formula
+    double c2;
+    bool attributed, lined;
+  } cases[] = {
+      {"everything", true, true, true, true, 1.5, true, 3, true, true},
+      {"values", true, false, false, false, 1.5, false, 3, false, false},
+      {"formulas", false, true, false, false, -1, true, 0, false, false},
+      {"attributes and borders", false, false, true, true, -1, false, -1, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CXDocument target(nullptr, nullptr);
+    target.NewDocumentDefaults();
+    target.CommitCellValue(2, 2, new CXValueCell(new VReal(7)));
+    target.SetCurrentCell(2, 1);
+    ASSERT_EQ(Paste(&target, bytes, false, c.values, c.formulas, c.attributes, c.borders), 0);
+    EXPECT_EQ(RealAt(&target, 2, 1), c.b1);
+    CXCell* c2 = target.CellAt(3, 2);
+    EXPECT_EQ(c2 && c2->IsFormula(), c.formula);
+    EXPECT_EQ(RealAt(&target, 3, 2), c.c2);
+    // B2 lies in the block: the pasted text replaces the old value;
+    // without values it stays.
+    if (c.values) EXPECT_EQ(TextAt(&target, 2, 2), "x");
+    else EXPECT_EQ(RealAt(&target, 2, 2), 7);
+    CXCell* b1 = target.CellAt(2, 1);
+    EXPECT_EQ(b1 && b1->Attributes() && b1->Attributes()->Attributes().locked == 1, c.attributed);
+    EXPECT_EQ(target.Borders().HorizontalLineAt(2, 1).IsDefined(), c.lined);
+  }
+}
+
+TEST_F(CellBlockTest, ThePasteGoesOnceTiledOrIntoAnEqualShapeAndRefusesTheRest) {
+  for (int32_t column = 3; column <= 5; ++column)
+    for (int32_t row = 4; row <= 6; ++row)
+      document_->CommitCellValue(column, row, new CXValueCell(new VReal(column * 10 + row)));
+  SelectRange(document_.get(), 3, 4, 5, 6);
+  const std::string threeByThree = Copy(document_.get());
+  SelectRange(document_.get(), 3, 4, 4, 5);
+  const std::string twoByTwo = Copy(document_.get());
+  int32_t alerts = 0, questions = 0;
+  bool goOn = false;
+  host_.Answer(EX_ALERT, [&](EntryParamBlock*) { ++alerts; });
+  host_.Answer(EX_CONFIRM, [&](EntryParamBlock* b) {
+    ++questions;
+    b->long2 = goOn ? 1 : 0;
+  });
+
+  // Once at the current cell.
+  CXDocument target(nullptr, nullptr);
+  target.NewDocumentDefaults();
+  target.SetCurrentCell(10, 1);
+  ASSERT_EQ(Paste(&target, threeByThree), 0);
+  EXPECT_EQ(RealAt(&target, 10, 1), 34);
+  EXPECT_EQ(RealAt(&target, 12, 3), 56);
+  EXPECT_EQ(target.CellAt(13, 1), nullptr);
+  ASSERT_EQ(target.GetSelection().GetCount(), 1);
+  const VGridRange* filled = target.GetSelection().GetAt(1);
+  EXPECT_EQ(std::vector<int32_t>({filled->left, filled->top, filled->right, filled->bottom}),
+            std::vector<int32_t>({10, 1, 12, 3}));
+
+  // Tiled: six tiles over 4 x 6.
+  SelectRange(&target, 1, 10, 4, 15);
+  ASSERT_EQ(Paste(&target, twoByTwo), 0);
+  for (int32_t column = 1; column <= 4; ++column)
+    for (int32_t row = 10; row <= 15; ++row)
+      EXPECT_EQ(RealAt(&target, column, row), (3 + (column - 1) % 2) * 10 + 4 + (row - 10) % 2) << column << row;
+  EXPECT_EQ(alerts, 0);
+
+  // 3 x 3 is no multiple of 2 x 2: refused with the alert.
+  SelectRange(&target, 20, 1, 22, 3);
+  ASSERT_EQ(Paste(&target, twoByTwo), 0);
+  EXPECT_EQ(alerts, 1);
+  EXPECT_EQ(target.CellAt(20, 1), nullptr);
+
+  // 20 x 20 asks first: no pastes nothing, yes pastes.
+  SelectRange(&target, 30, 1, 49, 20);
+  EXPECT_EQ(Paste(&target, twoByTwo), 0);
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(target.CellAt(30, 1), nullptr);
+  goOn = true;
+  EXPECT_EQ(Paste(&target, twoByTwo), 0);
+  EXPECT_EQ(questions, 2);
+  EXPECT_EQ(RealAt(&target, 49, 20), 45);
+}
+
+TEST_F(CellBlockTest, ForeignNewerAndDamagedBlocksPasteNothing) {
+  BlockSheet(document_.get());
+  const std::string good = Copy(document_.get());
+  std::string newer = good;
+  newer[4] = 10;
+  CXDocument target(nullptr, nullptr);
+  target.NewDocumentDefaults();
+  target.CommitCellValue(2, 3, new CXValueCell(new VReal(42)));
+  target.SetCurrentCell(2, 3);
+  EXPECT_EQ(Paste(&target, Fixture(false).replace(0, 4, "TEXT")), 208);
+  EXPECT_EQ(Paste(&target, std::string()), 208);
+  EXPECT_EQ(Paste(&target, newer), 0);
+  EXPECT_EQ(RealAt(&target, 2, 3), 42);
+  // Every cut: a whole block or the damage code, and then the sheet is
+  // untouched.
+  for (size_t cut = 8; cut < good.size(); cut += 7) {
+    SCOPED_TRACE(cut);
+    const int32_t code = Paste(&target, good.substr(0, cut));
+    if (code != 0) {
+      EXPECT_EQ(code, 18);
+      EXPECT_EQ(RealAt(&target, 2, 3), 42);
+    } else {
+      target.CommitCellValue(2, 3, new CXValueCell(new VReal(42)));
+      target.SetCurrentCell(2, 3);
+    }
+  }
 }
 
 // --- ranges and print settings ---------------------------------------------------

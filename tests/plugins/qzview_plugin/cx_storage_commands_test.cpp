@@ -12,12 +12,17 @@
 
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
+#include "framework/core/values/vboolean.h"
+#include "framework/core/values/vdate.h"
+#include "framework/core/values/vhour.h"
 #include "framework/core/values/vreal.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
 #include "platform/fs/win_file_dialogs.h"
 #include "framework/core/io/vsystem.h"
 #include "platform/mem/handles.h"
+#include "platform/testkit/outside_programs.h"
+#include "platform/testkit/program_output.h"
 #include "platform/testkit/sandbox.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
@@ -244,6 +249,18 @@ TEST_F(StorageCommandsTest, FilesGetTheirTypesAndAreNotReplacedUnasked) {
   EXPECT_NE(Sandbox::ReadFile(sandbox_.Path("C/doc.qzcx")), before);
   // No temporary file is left beside it.
   EXPECT_EQ(TypeAndCreator("C:\\doc.qzcx.qzsave~"), "missing");
+  // 43 exports text, SYLK and HTML only, and clears the modified flag.
+  auto exportAs = [&](const std::string& path, int16_t replace, int32_t format) {
+    PathArg text(path);
+    return Run(43, {text.bytes, &replace, &format});
+  };
+  EXPECT_EQ(exportAs("C:\\out.slk", 0, 2), 0);
+  EXPECT_EQ(TypeAndCreator("C:\\out.slk"), "SYLK/????");
+  EXPECT_FALSE(Sheet()->IsModified());
+  EXPECT_EQ(exportAs("C:\\out.slk", 0, 3), 26);
+  EXPECT_EQ(exportAs("C:\\out.slk", 1, 3), 0);
+  EXPECT_EQ(TypeAndCreator("C:\\out.slk"), "HTML/MOSS");
+  EXPECT_EQ(exportAs("C:\\out.qzcx", 0, 0), 23);
 
   // Opened again: the saved sheet comes back; the template too.
   Sheet()->CommitCellValue(1, 1, new CXValueCell(new VReal(0)));
@@ -272,6 +289,168 @@ TEST_F(StorageCommandsTest, ATextFileOpensAsCellsAndACopyCutShortLeavesTheSheet)
   EXPECT_EQ(RealAt(3, 2), 2.5);
   MakeTypedFile("C:\\odd.bin", FourCC("BINA"), "whatever");
   EXPECT_EQ(Open("C:\\odd.bin"), 23);
+  // A file typed '????' is text unless it begins as SYLK does.
+  MakeTypedFile("C:\\any", FourCC("????"), "x\t3\r");
+  EXPECT_EQ(Open("C:\\any"), 0);
+  EXPECT_EQ(TextAt(1, 1), "x");
+  EXPECT_EQ(RealAt(2, 1), 3);
+  MakeTypedFile("C:\\sylk", FourCC("????"), "ID;PQZVIEW;N;E\r\nC;X1;Y1;K1\r\nE\r\n");
+  EXPECT_EQ(Open("C:\\sylk"), 23);
+  EXPECT_EQ(RealAt(2, 1), 3);
+}
+
+TEST_F(StorageCommandsTest, SelectedCellsGoIntoABlobAndComeBackAtTheCurrentCell) {
+  Sheet()->CommitCellValue(2, 2, new CXValueCell(new VReal(21)));
+  Sheet()->CommitCellValue(3, 3, new CXValueCell(new VReal(33)));
+  VGridRange block(2, 2, 3, 3);
+  Sheet()->Select(&block, 0, 2, 2, false);
+  intptr_t result = 0;
+  ASSERT_EQ(Run(170, {}, &result), 0);
+  Handle blob = reinterpret_cast<Handle>(result);
+  ASSERT_NE(blob, nullptr);
+  EXPECT_EQ(std::memcmp(*blob, "XRLC\x09\0\0\0", 8), 0);
+
+  // 167 clears the selection's values; 171 puts the block at D5.
+  int16_t on = 1, off = 0;
+  EXPECT_EQ(Run(167, {&on, &off, &off, &off}), 0);
+  EXPECT_EQ(Sheet()->CellAt(2, 2), nullptr);
+  VGridRange target(4, 5, 4, 5);
+  Sheet()->Select(&target, 0, 4, 5, false);
+  EXPECT_EQ(Run(171, {&blob, &on, &on, &on, &on}), 0);
+  EXPECT_EQ(RealAt(4, 5), 21);
+  EXPECT_EQ(RealAt(5, 6), 33);
+  EXPECT_EQ(Sheet()->CellAt(5, 5), nullptr);
+
+  // No BLOB, one that holds no block, or a whole document (which begins
+  // like a block) is refused and changes nothing.
+  Handle none = nullptr;
+  EXPECT_EQ(Run(171, {&none, &on, &on, &on, &on}), 20);
+  Handle text = AllocHandle(4);
+  std::memcpy(*text, "TEXT", 4);
+  EXPECT_EQ(Run(171, {&text, &on, &on, &on, &on}), 20);
+  FreeHandle(text);
+  Handle document = SaveToBlob();
+  EXPECT_EQ(Run(171, {&document, &on, &on, &on, &on}), 18);
+  EXPECT_EQ(RealAt(4, 5), 21);
+  FreeHandle(document);
+  FreeHandle(blob);
+}
+
+TEST_F(StorageCommandsTest, TheAreaTemplateIsSavedAskedBeforeReplacingAndLoaded) {
+  // The host's database file: the templates lie beside it.
+  FileSpec base = LocationOf("C:\\base");
+  int32_t folderId = 0;
+  ASSERT_EQ(CreateFolder(&base, &folderId), 0);
+  host_.Answer(EX_HOST_FILE_PATH, [](EntryParamBlock* b) {
+    const char path[] = "C:\\base\\sales.4db";
+    b->text[0] = uint8_t(sizeof(path) - 1);
+    std::memcpy(b->text + 1, path, sizeof(path) - 1);
+  });
+  int32_t questions = 0, alerts = 0;
+  bool replace = false;
+  host_.Answer(EX_CONFIRM, [&](EntryParamBlock* b) {
+    ++questions;
+    b->long2 = replace ? 1 : 0;
+  });
+  host_.Answer(EX_ALERT, [&](EntryParamBlock*) { ++alerts; });
+  VStr<255> path;
+  Sheet()->TemplatePath(&path);
+  ASSERT_GT(path.GetLength(), 0);
+  std::string where;
+  for (int32_t i = 1; i <= path.GetLength(); ++i) where += char(path.GetUniChar(i));
+  // Named after the area, "_" added, beside the database file.
+  EXPECT_EQ(where.substr(0, 8), "C:\\base\\");
+  EXPECT_EQ(where.substr(where.size() - 1), "_");
+
+  // The area's action 104 saves it.
+  Sheet()->CommitCellValue(1, 1, new CXValueCell(new VReal(5)));
+  EXPECT_TRUE(area_->DoCommand(nullptr, 104, 0));
+  EXPECT_EQ(TypeAndCreator(where), "CLRX/QZSD");
+  EXPECT_EQ(questions, 0);
+  // Over the old one: asked; no leaves it.
+  Sheet()->CommitCellValue(1, 1, new CXValueCell(new VReal(6)));
+  EXPECT_FALSE(Sheet()->SaveAsTemplate());
+  EXPECT_EQ(questions, 1);
+  Sheet()->CommitCellValue(1, 1, new CXValueCell(new VReal(0)));
+  EXPECT_TRUE(Sheet()->LoadTemplate());
+  EXPECT_EQ(RealAt(1, 1), 5);
+  EXPECT_FALSE(Sheet()->IsModified());
+  EXPECT_EQ(Sheet()->DocumentFile()->GetLength(), 0);  // a template is not the document's file
+
+  // Without a native file of the name, the name with ".QZCX" by its type.
+  FileSpec old = LocationOf(where);
+  ASSERT_EQ(DeleteFileFromSpec(&old), 0);
+  MakeTypedFile(where + ".QZCX", FourCC("TEXT"), "t\t8\r");
+  EXPECT_TRUE(Sheet()->LoadTemplate());
+  EXPECT_EQ(TextAt(1, 1), "t");
+  EXPECT_EQ(RealAt(2, 1), 8);
+  // A damaged one leaves the sheet and says so.
+  MakeTypedFile(where, FourCC("CLRX"), "XRLC\x09\0\0\0cut");
+  EXPECT_FALSE(Sheet()->LoadTemplate());
+  EXPECT_EQ(alerts, 1);
+  EXPECT_EQ(RealAt(2, 1), 8);
+}
+
+// The sheet's SYLK and HTML as other programs read them: gnumeric's
+// ssconvert turns the SYLK into CSV, xmllint parses the page.
+TEST_F(StorageCommandsTest, SylkAndHtmlFilesAreWrittenForOtherPrograms) {
+  QZ_REQUIRE_PROGRAM("ssconvert", "gnumeric");
+  QZ_REQUIRE_PROGRAM("xmllint", "libxml2-utils");
+  auto text = [](const char16_t* characters) {
+    auto* value = new VUniString();
+    for (const char16_t* c = characters; *c; ++c) value->AppendUniChar(*c);
+    return value;
+  };
+  Sheet()->CommitCellValue(1, 1, new CXValueCell(new VReal(1)));
+  Sheet()->CommitCellValue(2, 1, new CXValueCell(text(u"a;b")));
+  Sheet()->CommitCellValue(3, 1, new CXValueCell(text(u"\u00E9<\u0100")));
+  CXCell* formula = nullptr;
+  Sheet()->MakeCellFromValue(1, 2, text(u"=A1*2"), &formula, false);
+  ASSERT_TRUE(formula && formula->IsFormula());
+  Sheet()->CommitCellValue(1, 2, formula);
+  Sheet()->CommitCellValue(2, 2, new CXValueCell(new VHour(12 * 3600)));
+  auto* date = new VDate();
+  date->SetDate(VDateRecord{1, 3, 1900});
+  Sheet()->CommitCellValue(1, 3, new CXValueCell(date));
+  Sheet()->CommitCellValue(2, 3, new CXValueCell(new VBoolean(1)));
+  CXCellAttributes red;
+  red.Clear();
+  red.background.first = 0x0000FF;
+  red.text.size = 11;
+  auto* shared = new CXSharedAttributes(red);
+  Sheet()->CellAt(1, 1)->SetAttributes(shared);
+  CXSharedAttributes::Release(shared);
+
+  ASSERT_EQ(Save("C:\\sheet.slk", 0, 0, 2), 0);
+  EXPECT_EQ(TypeAndCreator("C:\\sheet.slk"), "SYLK/????");
+  const std::string sylk = Sandbox::ReadFile(sandbox_.Path("C/sheet.slk"));
+  EXPECT_EQ(sylk.substr(0, 16), "ID;PQZVIEW;N;E\r\n");
+  for (const char* line : {"\r\nC;X1;Y1;K1\r\n", "\r\nC;X2;K\"a;;b\"\r\n", "\r\nC;X1;Y2;K2;ER[-1]C*2\r\n",
+                           "\r\nF;P35;X2\r\nC;K0.5\r\n", "\r\nF;P19;X1;Y3\r\nC;K61\r\n", "\r\nC;X2;KTRUE\r\n"}) {
+    EXPECT_NE(sylk.find(line), std::string::npos) << line << " in\n" << sylk;
+  }
+  EXPECT_EQ(sylk.substr(sylk.size() - 3), "E\r\n");
+  int status = 0;
+  const std::string csvPath = sandbox_.Path("C/sheet.csv");
+  const std::string output = testkit::RunProgram(
+      "ssconvert --recalc '" + sandbox_.Path("C/sheet.slk") + "' '" + csvPath + "' 2>&1", &status);
+  ASSERT_EQ(status, 0) << output;
+  const std::string csv = Sandbox::ReadFile(csvPath);
+  // The CSV is UTF-8; a character outside the Windows set is left out.
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "1,a;b,\xC3\xA9<") << csv;
+  EXPECT_EQ(csv.substr(csv.find('\n') + 1, 10), "2,0.5,\n61,") << csv;
+
+  ASSERT_EQ(Save("C:\\sheet.html", 0, 0, 3), 0);
+  EXPECT_EQ(TypeAndCreator("C:\\sheet.html"), "HTML/MOSS");
+  const std::string html = Sandbox::ReadFile(sandbox_.Path("C/sheet.html"));
+  for (const char* part : {"bgcolor=red", "size=3", "&eacute;&lt;&#256;", ">1</font>", "cols=3>"}) {
+    EXPECT_NE(html.find(part), std::string::npos) << part << " in\n" << html;
+  }
+  for (unsigned char c : html) EXPECT_LT(c, 128);
+  const std::string lint =
+      testkit::RunProgram("xmllint --html --noout '" + sandbox_.Path("C/sheet.html") + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << lint;
+  EXPECT_EQ(lint, "");
 }
 
 // Without a path, 38 and 37 ask the framework's file dialogs (answered here
@@ -288,6 +467,19 @@ TEST_F(StorageCommandsTest, AnEmptyPathAsksForTheFile) {
   win::QueueFileDialogAnswer("C:\\chosen.qzcx", 1);
   EXPECT_EQ(Open(""), 0);
   EXPECT_EQ(RealAt(3, 1), 11);
+  // 43 without a path asks in its HTML form and writes the selection only.
+  Sheet()->CommitCellValue(1, 1, new CXValueCell(new VReal(77)));
+  VGridRange selected(3, 1, 3, 1);
+  Sheet()->Select(&selected, 0, 3, 1, false);
+  win::QueueFileDialogAnswer("C:\\page.html", 1);
+  PathArg none("");
+  int16_t replace = 0;
+  int32_t html = 3;
+  EXPECT_EQ(Run(43, {none.bytes, &replace, &html}), 0);
+  EXPECT_EQ(TypeAndCreator("C:\\page.html"), "HTML/QZSD");
+  const std::string page = Sandbox::ReadFile(sandbox_.Path("C/page.html"));
+  EXPECT_NE(page.find(">11</font>"), std::string::npos) << page;
+  EXPECT_EQ(page.find(">77</font>"), std::string::npos) << page;
   // Cancelled: 27 for the open, no error for the save.
   win::ClearFileDialogAnswers();
   EXPECT_EQ(Open(""), 27);

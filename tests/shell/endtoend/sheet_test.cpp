@@ -13,6 +13,7 @@
 #include "platform/gfx/png_io.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/outside_programs.h"
+#include "platform/testkit/program_output.h"
 #include "tests/shell/endtoend/served_database.h"
 
 namespace {
@@ -66,8 +67,9 @@ TEST_F(SheetTest, AMethodPutsAFormulaAndReadsItsValueAndText) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
-// A method saves a sheet with 38, closes its area and opens the file again
-// with 37 in a new one: the value, the text and the name come back. A copy
+// A method saves a sheet with 38 (also as SYLK and HTML, which ssconvert
+// and xmllint read), closes its area and opens the file again with 37 in a
+// new one: the value, the text and the name come back. A copy
 // of the file cut short opens with 18 and leaves the sheet as it was.
 TEST_F(SheetTest, AMethodSavesASheetAndOpensItAgain) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
@@ -75,7 +77,19 @@ TEST_F(SheetTest, AMethodSavesASheetAndOpensItAgain) {
   ASSERT_NO_FATAL_FAILURE(Serve(structure));
   const WebReply saved = Fetch("/QZACTION/SheetFiles");
   EXPECT_EQ(saved.status, 200) << saved.head << saved.body;
-  EXPECT_EQ(saved.body.rfind("<p>0|0|2.5|Total|price</p>", 0), 0u) << saved.body;
+  EXPECT_EQ(saved.body.rfind("<p>0|0|2.5|Total|price|0|0</p>", 0), 0u) << saved.body;
+  // The SYLK and the page as other programs read them.
+  QZ_REQUIRE_PROGRAM("ssconvert", "gnumeric");
+  QZ_REQUIRE_PROGRAM("xmllint", "libxml2-utils");
+  int status = 0;
+  const std::string converted = testkit::RunProgram(
+      "ssconvert '" + DatabaseFile("kept.slk") + "' '" + DatabaseFile("kept.csv") + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << converted;
+  EXPECT_EQ(Sandbox::ReadFile(DatabaseFile("kept.csv")), "2.5,Total\n");
+  const std::string lint =
+      testkit::RunProgram("xmllint --html --noout '" + DatabaseFile("kept.html") + "' 2>&1", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(lint, "");
   const std::string whole = Sandbox::ReadFile(DatabaseFile("kept.qzcx"));
   ASSERT_GT(whole.size(), 100u);
   EXPECT_EQ(whole.substr(0, 4), "XRLC");

@@ -1,0 +1,89 @@
+// Parts of a stored document that this sheet keeps without acting on them:
+// the linked rows, the pictures over the sheet and cells that show a
+// control. They are read with every field, kept, and written back as they
+// came, so that opening and saving a document loses none of them; the
+// sheet itself shows no linked block, no picture and no control for them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/core/strings/vuni_string.h"
+#include "framework/core/values/vvalue.h"
+#include "plugins/qzview/model/cx_cell.h"
+
+class VStream;
+
+// One link of the linked rows: a field ('DYNF'), an array ('DYNA') or a
+// method ('DYNK') shown down a column.
+struct CXKeptLink {
+  FourCharCode kind = 0;
+  int32_t column = 0;
+  int16_t masterTable = 0;  // field links
+  int16_t table = 0;
+  int16_t field = 0;
+  int16_t index = 0;
+  int16_t scope = 0;        // array links
+  int32_t resultType = 0;   // method links
+  VUniString name;          // array and method links
+};
+
+struct CXKeptLinkedRows {
+  int32_t firstRow = 0;
+  int32_t rowCount = 0;
+  int32_t masterTable = 0;
+  std::vector<CXKeptLink> links;
+
+  // The body after the 'DYNR' tag. Reading throws 24 for a newer version,
+  // 25 for a link of an unknown kind and 18 for damage.
+  void Read(VStream* stream);
+  void Write(VStream* stream) const;
+};
+
+// A picture over the sheet: its anchor, its size and offset as stored (in
+// twips), its four flags and the picture value. Pictures that take their
+// image from a host link cannot be kept: reading one throws 25.
+struct CXKeptPicture {
+  int32_t column = 0;
+  int32_t row = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  uint8_t flags[4] = {0, 0, 0, 0};
+  int32_t offsetX = 0;
+  int32_t offsetY = 0;
+  std::unique_ptr<VValue> picture;  // none: a picture object without a picture
+};
+
+// The list block: reading throws 24 for a newer version.
+void CXReadKeptPictures(VStream* stream, std::vector<CXKeptPicture>* pictures);
+void CXWriteKeptPictures(VStream* stream, const std::vector<CXKeptPicture>& pictures);
+
+// A cell that shows a framework control: its record kept whole. It holds
+// no value the sheet computes with and draws nothing of its own.
+class CXKeptControlCell : public CXCell {
+ public:
+  // Reads the record after its tag: 25 for a control kind outside 1 to 5,
+  // 24 for a newer version, 18 for damage.
+  explicit CXKeptControlCell(VStream* stream);
+  CXKeptControlCell(const CXKeptControlCell& other);
+
+  CXCell* Clone() const override { return new CXKeptControlCell(*this); }
+  void Write(VStream* stream) override;
+  int32_t ControlKind() const { return kind_; }
+  const VUniString& Title() const { return title_; }
+
+ private:
+  int32_t kind_ = 0;
+  int16_t version_ = 2;
+  int16_t option_ = 0;
+  VUniString resource_;
+  VUniString title_;
+  int32_t value_ = 0;
+  bool hasText_ = false;
+  VUniString text_;
+};
+
+// The cell of a record whose tag was just read: the model's cell kinds and
+// the kept control cell; null for a tag of no known kind.
+CXCell* CXReadStoredCell(FourCharCode tag, int32_t column, int32_t row, VStream* stream);
