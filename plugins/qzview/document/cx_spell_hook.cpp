@@ -1,6 +1,7 @@
 #include "plugins/qzview/document/cx_spell_hook.h"
 
 #include <algorithm>
+#include <string>
 
 #include "framework/core/host/host_services.h"
 #include "framework/core/strings/vuni_string.h"
