@@ -14,6 +14,7 @@
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/model/cx_text_layout.h"
+#include "plugins/qzview/view/cx_sheet_overlays.h"
 
 namespace {
 
@@ -85,9 +86,9 @@ bool CXDocument::DrawLayers(VPort* port, VSplitPane*, int32_t left, int32_t top,
     port->EraseRect(left, top, width, height);
     return FillBackgrounds(port, VRect(left, top, width, height));
   }
-  // Over the cells: borders and graphic objects are drawn by their own
-  // tables, which this sheet does not keep yet.
-  return false;
+  // Over the cells: page-break lines and the border table's lines (no page
+  // size is known without print settings: only manual breaks count).
+  return CXDrawOverCells(this, port, left, top, width, height, CXPageLengths{});
 }
 
 // --- cells --------------------------------------------------------------------------

@@ -274,9 +274,13 @@ TEST_F(SheetViewTest, SelectionAndCurrentCellFrameByTheMouseAndHighlightsUndoThe
 // the display shows them.
 TEST_F(SheetViewTest, PageBreaksAndBordersOverTheCells) {
   Sheet()->ShowCurrentCellFrame(false);
+  Update();
+  const gfx::Surface plain = Shot();
   Sheet()->Borders().SetHorizontal(CXRange{2, 3, 3, 3}, CXBorderLine::FromColour(8, 0x0000FF));
   Sheet()->Borders().SetVertical(CXRange{2, 4, 2, 4}, CXBorderLine::FromColour(4, 0x000000));
   Update();
+  // The sheet's own update draws the borders, in its pass over the cells.
+  EXPECT_FALSE(SamePixels(plain, Shot()));
   VGridAreaView* cells = Sheet()->GetActiveArea();
   ASSERT_NE(cells, nullptr);
   auto overlay = [&](bool shown) {
