@@ -195,7 +195,8 @@ int16_t AddFurtherFile(BackupRun* run, const uint8_t* b, int32_t size) {
   folderPath[0] = folderLength;
   std::memcpy(folderPath + 1, path + 1, folderLength);
   // The database's own files are copied anyway.
-  const int16_t where = ClassifyFile(*run, count > 0 ? FurtherEntry(*run, 0) : nullptr, count, spec.volume, folderPath, name);
+  const uint8_t* listed = count > 0 ? FurtherEntry(*run, 0) : nullptr;
+  const int16_t where = ClassifyFile(*run, listed, count, spec.volume, folderPath, name);
   if (where == kDatabaseOwnFile) return kIsADatabaseFile;
   if (where != kNotListed) return kAlreadyListed;
   const int32_t need = kProjectHeadSize + (count + 1) * kFurtherEntrySize;

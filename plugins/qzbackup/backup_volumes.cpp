@@ -335,7 +335,8 @@ int16_t ClassifyFile(const BackupRun& run, const uint8_t* entries, int16_t count
     if (o.name[0] == 0 || !same(o.name, name)) continue;
     // A file of the database whose folder is not known counts by its name.
     FileSpec spec;
-    if (o.folder == 0 || MakeFileSpec(o.folder, 0, o.name, &spec) != 0 || spec.volume == volume) return kDatabaseOwnFile;
+    if (o.folder == 0 || MakeFileSpec(o.folder, 0, o.name, &spec) != 0 || spec.volume == volume)
+      return kDatabaseOwnFile;
   }
   for (int16_t i = 0; i < count; ++i) {
     const uint8_t* e = entries + i * kFurtherEntrySize;

@@ -624,7 +624,8 @@ void DrawMirrorStrip(BackupRun* run) {
   PortKeeper port(s->window);
   if (!ItemTextOrigin(*run, kStripItem, &strip)) return;
   const int16_t visible = int16_t((strip.right - strip.left) / kVolumeSpacing);
-  const Rect inner{int16_t(strip.top + 3), int16_t(strip.left + 1), int16_t(strip.bottom - 1), int16_t(strip.right - 1)};
+  const Rect inner{int16_t(strip.top + 3), int16_t(strip.left + 1), int16_t(strip.bottom - 1),
+                   int16_t(strip.right - 1)};
   EraseRectArea(&inner);
   Rect arrow{};
   if (ItemTextOrigin(*run, kBackArrowItem, &arrow)) {
