@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <vector>
 
+#include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/layer_traps.h"
@@ -368,4 +370,50 @@ uint8_t KeyLayoutCharacter(uint8_t macKey) {
 void ResetEventManager() {
   for (const EventRecord& e : Events().queue) ReleaseEventBlock(e);
   Events() = EventManager{};
+}
+
+namespace {
+
+struct HighLevelEntry {
+  uint32_t eventClass;
+  uint32_t eventId;
+  HighLevelEventHandler handler;
+  intptr_t refCon;
+};
+constexpr size_t kMostHighLevelHandlers = 64;
+
+std::vector<HighLevelEntry>& HighLevelHandlers() {
+  static std::vector<HighLevelEntry> table;
+  return table;
+}
+
+}  // namespace
+
+uint32_t HighLevelEventId(const EventRecord& event) {
+  return uint32_t(uint16_t(event.point.v)) << 16 | uint16_t(event.point.h);
+}
+
+OSErr InstallHighLevelHandler(uint32_t eventClass, uint32_t eventId, HighLevelEventHandler handler, intptr_t refCon) {
+  std::vector<HighLevelEntry>& table = HighLevelHandlers();
+  for (auto e = table.begin(); e != table.end(); ++e) {
+    if (e->eventClass != eventClass || e->eventId != eventId) continue;
+    if (handler == nullptr) table.erase(e);
+    else *e = HighLevelEntry{eventClass, eventId, handler, refCon};
+    return 0;
+  }
+  if (handler == nullptr) return 0;
+  if (table.size() >= kMostHighLevelHandlers) return qzerr::kMemFull;
+  table.push_back(HighLevelEntry{eventClass, eventId, handler, refCon});
+  return 0;
+}
+
+OSErr ProcessHighLevelEvent(const EventRecord* event) {
+  if (event == nullptr || event->kind != kHighLevelEvent) return qzerr::kParam;
+  const uint32_t eventClass = uint32_t(event->message);
+  const uint32_t eventId = HighLevelEventId(*event);
+  // Copied first: a handler may install or remove handlers.
+  const std::vector<HighLevelEntry> table = HighLevelHandlers();
+  for (const HighLevelEntry& e : table)
+    if (e.eventClass == eventClass && e.eventId == eventId) return e.handler(event, e.refCon);
+  return kHighLevelEventNotHandled;
 }

@@ -118,3 +118,16 @@ uint8_t KeyLayoutCharacter(uint8_t macKey);
 // Empties the queue (freeing posted notifications' blocks, as DiscardEvents
 // does) and the pending activations (tests, start and stop).
 void ResetEventManager();
+
+// High-level events (kind 23): the message holds the event's class and the
+// point, read as one 32-bit value (vertical in the high half), its id. A
+// handler installed for a class and an id takes those events (installing
+// again replaces it, a null handler removes it; -108 when the table is
+// full). ProcessHighLevelEvent hands an event to its handler and answers
+// the handler's result: -1708 when no handler takes it, -50 for an event
+// of another kind.
+using HighLevelEventHandler = OSErr (*)(const EventRecord* event, intptr_t refCon);
+constexpr OSErr kHighLevelEventNotHandled = -1708;
+uint32_t HighLevelEventId(const EventRecord& event);
+OSErr InstallHighLevelHandler(uint32_t eventClass, uint32_t eventId, HighLevelEventHandler handler, intptr_t refCon);
+OSErr ProcessHighLevelEvent(const EventRecord* event);

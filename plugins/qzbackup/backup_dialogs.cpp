@@ -410,6 +410,16 @@ bool ShowBackupAlert(int16_t id, ConstStringPtr t0, ConstStringPtr t1, ConstStri
   return true;
 }
 
+bool ShowAboutBox(int16_t id) {
+  Str255 version{};
+  if (Handle vers = FetchResource(FourCC("vers"), id)) {
+    const int32_t size = HandleByteSize(vers);
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(*vers);
+    if (size > 6 && p[6] <= size - 7) std::memcpy(version, p + 6, size_t(p[6]) + 1);
+  }
+  const uint8_t none[1] = {0};
+  return ShowBackupAlert(kAboutBox, version, none, none);
+}
 
 int16_t DialogResourceId(int16_t id, int32_t screenWidth) {
   const int16_t large = int16_t(id + kLargeDialogOffset);

@@ -66,6 +66,12 @@ bool RunScheduleDialog(uint32_t base, uint32_t* seconds, int16_t* flagA, int16_t
 constexpr int16_t kSchedulerAlert = 10778;
 bool ShowBackupAlert(int16_t id, ConstStringPtr t0, ConstStringPtr t1, ConstStringPtr t2);
 
+// The about box (ALRT 10780): "^0" is the short version text of the
+// plug-in's 'vers' resource `id` (its string at offset 6; empty without
+// it). False when the box cannot be made.
+constexpr int16_t kAboutBox = 10780;
+bool ShowAboutBox(int16_t id);
+
 // The dialog's texts of a time, and back: "2027-01-31" and "09:05"; false
 // for texts that name no date or time of day.
 void ScheduleDateText(uint32_t seconds, StringPtr date, StringPtr time);

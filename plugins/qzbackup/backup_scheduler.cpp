@@ -568,6 +568,10 @@ void BackupSchedulerProcess() {
     } else if (kind == kMouseDown) {
       WindowPtr where = nullptr;
       if (FindWindowPart(event.point, &where) == kInContent && where == s.window) HandleClick(event.point);
+    } else if (kind == kHighLevelEvent) {
+      // The window system's handler for the event's class and id takes it.
+      // A refusal is traced; the loop goes on.
+      (void)CheckErr(ProcessHighLevelEvent(&event), "ProcessHighLevelEvent");
     } else if (kind == kUpdateEvent && reinterpret_cast<WindowPtr>(event.message) == s.window) {
       BeginWindowUpdate(s.window);
       GrafPtr saved = CurrentPort();

@@ -168,30 +168,6 @@ void GiveWayBetweenSteps() {
   (void)CallBackupHost(EX_PROCESS_YIELD, &b);
 }
 
-// Kinds 18 and 41: the copy begins (state 0, the first segment open) or
-// the reason it does not.
-int16_t StartCopy(BackupRun* run, int16_t kind) {
-  if (run->state != kRunNotStarted) return run->state == kRunGoing && kind == 18 ? kAlreadyRunning : kNoSegmentOpened;
-  if ((run->fullBackup || run->toDisk) && !HasTarget(*run)) return kind == 18 ? kNoVolume : kWrongBackupKind;
-  if (run->fullBackup && !run->withData && !run->withStructure) {
-    if (!run->withLog) {
-      run->state = kRunFailed;
-      return kNothingChosen;
-    }
-    if (!StartLogPhase(run)) {
-      run->state = kRunFailed;
-      return kLogPhaseFailed;
-    }
-  }
-  PrepareCopy(run);
-  if (run->state == kRunFailed) return run->error ? run->error : kWrongBackupKind;
-  if ((StartTest(run) & kStartAllowed) == 0) return kWrongBackupKind;
-  if (OpenSegmentFile(run) != 1) return run->error ? run->error : kNoSegmentOpened;
-  run->state = kRunGoing;
-  run->segmentNumber = 1;
-  return 0;
-}
-
 // One copy step into the open segment; the last one closes the archive.
 void Step(BackupRun* run, uint32_t now) {
   if (run->state != kRunGoing || run->copyEnded || run->archiveRef <= 0) return;
@@ -215,16 +191,14 @@ int16_t AddFurtherFile(BackupRun* run, const uint8_t* b, int32_t size) {
     return err;
   }
   const uint8_t folderLength = uint8_t(path[0] - name[0]);
-  auto same = [](ConstStringPtr a, ConstStringPtr b2) { return a[0] == b2[0] && std::memcmp(a + 1, b2 + 1, a[0]) == 0; };
+  Str255 folderPath{};
+  folderPath[0] = folderLength;
+  std::memcpy(folderPath + 1, path + 1, folderLength);
   // The database's own files are copied anyway.
-  for (ConstStringPtr own : {ConstStringPtr(run->structureName), ConstStringPtr(run->dataName), ConstStringPtr(run->logName)})
-    if (own[0] && same(own, name)) return kIsADatabaseFile;
-  for (int16_t i = 0; i < count; ++i) {
-    const uint8_t* e = FurtherEntry(*run, i);
-    if (same(e + kFurtherName, name) && e[kFurtherFolder] == folderLength &&
-        std::memcmp(e + kFurtherFolder + 1, path + 1, folderLength) == 0)
-      return kAlreadyListed;
-  }
+  const uint8_t* listed = count > 0 ? FurtherEntry(*run, 0) : nullptr;
+  const int16_t where = ClassifyFile(*run, listed, count, spec.volume, folderPath, name);
+  if (where == kDatabaseOwnFile) return kIsADatabaseFile;
+  if (where != kNotListed) return kAlreadyListed;
   const int32_t need = kProjectHeadSize + (count + 1) * kFurtherEntrySize;
   if (HandleByteSize(run->project) < need) {
     ResizeHandle(run->project, need);
@@ -365,6 +339,30 @@ bool TakeServerAddress(BackupRun* run, const uint8_t* a) {
 
 }  // namespace
 
+// Kinds 18 and 41: the copy begins (state 0, the first segment open) or
+// the reason it does not.
+int16_t StartBackupCopy(BackupRun* run, int16_t kind) {
+  if (run->state != kRunNotStarted) return run->state == kRunGoing && kind == 18 ? kAlreadyRunning : kNoSegmentOpened;
+  if ((run->fullBackup || run->toDisk) && !HasTarget(*run)) return kind == 18 ? kNoVolume : kWrongBackupKind;
+  if (run->fullBackup && !run->withData && !run->withStructure) {
+    if (!run->withLog) {
+      run->state = kRunFailed;
+      return kNothingChosen;
+    }
+    if (!StartLogPhase(run)) {
+      run->state = kRunFailed;
+      return kLogPhaseFailed;
+    }
+  }
+  PrepareCopy(run);
+  if (run->state == kRunFailed) return run->error ? run->error : kWrongBackupKind;
+  if ((StartTest(run) & kStartAllowed) == 0) return kWrongBackupKind;
+  if (OpenSegmentFile(run) != 1) return run->error ? run->error : kNoSegmentOpened;
+  run->state = kRunGoing;
+  run->segmentNumber = 1;
+  return 0;
+}
+
 bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t now) {
   *reply = AllocZeroedHandle(kReplyMin);
   const int32_t size = request && *request ? HandleByteSize(request) : 0;
@@ -450,7 +448,7 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t 
         ends = true;
         break;
       case 18:
-        run->error = StartCopy(run, 18);
+        run->error = StartBackupCopy(run, 18);
         Put32(r, 0, run->error);
         break;
       case 21: {
@@ -569,7 +567,7 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t 
         // Run to the end, giving way between steps; the requester waits. A
         // copy already under way is not cut off by a second start.
         const bool wasGoing = run->state == kRunGoing;
-        run->error = StartCopy(run, kind);
+        run->error = StartBackupCopy(run, kind);
         if (run->error == 0) {
           while (run->state == kRunGoing && !run->copyEnded && run->archiveRef > 0) {
             Step(run, now);

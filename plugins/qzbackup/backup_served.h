@@ -39,4 +39,9 @@ constexpr int16_t kMostFurtherFiles = 1999;
 // (kinds 17, 23 and 41). `now` dates the archive (0: the clock).
 bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t now = 0);
 
+// The start of a copy (kinds 18 and 41, and the window's Start): 0 with the
+// run copying (state 0, its first segment open), else why not, the run
+// left as it was unless the choice of sources failed it (1103, 1405).
+int16_t StartBackupCopy(BackupRun* run, int16_t kind);
+
 }  // namespace qzbackup

@@ -11,6 +11,7 @@
 #include "platform/fs/data_forks.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
+#include "platform/tbx/display_folder.h"
 #include "platform/time/clock.h"
 #include "platform/time/date_records.h"
 #include "plugins/qzbackup/backup_host.h"
@@ -377,11 +378,30 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
     (void)CallBackupHost(EX_STRUCTURE_UNLOCK, &unlock);
   }
   const int32_t number = run->stamp.nextFull;
-  if (run->interactive) (void)OpenBackupWindow(run, true);
-  if (run->state != kRunFailed && view->pendingValue == nullptr) {
-    // An interactive run starts copying at once (a server's run has no one
-    // to press its start button); between steps its window shows the
-    // progress and takes its events, whose stop, quit or close end it.
+  const bool windowShown = run->interactive && OpenBackupWindow(run, true);
+  if (run->state != kRunFailed && view->pendingValue == nullptr && windowShown && DisplayFolderRunning()) {
+    // The window waits for its Start (or its quit); once started, its
+    // rounds and the copy's steps take turns until the copy is done or a
+    // round ends the run.
+    while (BackupWindowRound(run)) {
+      if (run->state != kRunGoing) continue;
+      if (!CopyStep(run, now)) break;
+      DrawRunInfo(run);
+      DrawProgress(run, false);
+    }
+    // Closed or quit while copying: the set is cut off.
+    if (run->state == kRunGoing && run->bytesLeft > 0) {
+      run->state = kRunFailed;
+      run->error = kBackupCancelled;
+    }
+    // Closed before its start, the run made nothing: not a success.
+    if (run->state == kRunNotStarted && run->error == 0) run->error = kBackupCancelled;
+    if (run->archiveRef > 0) EndCopy(run, now);
+  } else if (run->state != kRunFailed && view->pendingValue == nullptr) {
+    // Without a display nobody sees the window, so nobody can press its
+    // Start (a headless server's `qzadmin backup`): the run starts as if
+    // pressed. Between steps its window shows the progress and takes its
+    // events, whose stop, quit or close end it.
     (void)CopyAll(run, now, [](BackupRun* r, void*) {
       DrawRunInfo(r);
       DrawProgress(r, r->panels != nullptr && r->panels->progressCalls == 0);

@@ -316,4 +316,33 @@ OSErr EraseFolder(const std::string& path) {
   return EraseInside(path);
 }
 
+int16_t ClassifyFile(const BackupRun& run, const uint8_t* entries, int16_t count, int16_t volume,
+                     ConstStringPtr folderPath, ConstStringPtr name) {
+  auto same = [](ConstStringPtr a, ConstStringPtr b) {
+    if (a[0] != b[0]) return false;
+    for (int k = 1; k <= a[0]; ++k) {
+      const uint8_t x = a[k] >= 'a' && a[k] <= 'z' ? uint8_t(a[k] - 32) : a[k];
+      const uint8_t y = b[k] >= 'a' && b[k] <= 'z' ? uint8_t(b[k] - 32) : b[k];
+      if (x != y) return false;
+    }
+    return true;
+  };
+  const struct {
+    ConstStringPtr name;
+    int16_t folder;
+  } own[] = {{run.structureName, run.structureFolder}, {run.dataName, run.dataFolder}, {run.logName, run.logFolder}};
+  for (const auto& o : own) {
+    if (o.name[0] == 0 || !same(o.name, name)) continue;
+    // A file of the database whose folder is not known counts by its name.
+    FileSpec spec;
+    if (o.folder == 0 || MakeFileSpec(o.folder, 0, o.name, &spec) != 0 || spec.volume == volume)
+      return kDatabaseOwnFile;
+  }
+  for (int16_t i = 0; i < count; ++i) {
+    const uint8_t* e = entries + i * kFurtherEntrySize;
+    if (same(e + kFurtherName, name) && same(e + kFurtherFolder, folderPath)) return i;
+  }
+  return kNotListed;
+}
+
 }  // namespace qzbackup

@@ -72,6 +72,14 @@ bool IsSegmentVolume(const BackupRun& run, int16_t volume);
 // folder's volume and id (folder 2 for a drive's root); a path without "\"
 // is a name on the default volume's root. Answers the first error.
 OSErr SplitPath(ConstStringPtr path, StringPtr name, int16_t* volume, int32_t* folder);
+// Where a file stands among further files (`count` entries of 310 bytes
+// at `entries`): -2 when it is the run's structure, data or log file (that
+// name on that file's volume), else the index of the entry that lists it
+// (the same folder path and name, either case), or -1.
+constexpr int16_t kDatabaseOwnFile = -2;
+constexpr int16_t kNotListed = -1;
+int16_t ClassifyFile(const BackupRun& run, const uint8_t* entries, int16_t count, int16_t volume,
+                     ConstStringPtr folderPath, ConstStringPtr name);
 // Nothing is ejected on this platform.
 void EjectVolume(int16_t drive);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/fs/win_file_dialogs.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/color_icons.h"
 #include "platform/qd/picture_player.h"
@@ -16,9 +17,13 @@
 #include "platform/tbx/display_devices.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
+#include "platform/text/charsets.h"
 #include "platform/time/clock.h"
 #include "platform/time/date_records.h"
+#include "plugins/qzbackup/backup_dialogs.h"
 #include "plugins/qzbackup/backup_host.h"
+#include "plugins/qzbackup/backup_messages.h"
+#include "plugins/qzbackup/backup_served.h"
 #include "plugins/qzbackup/backup_project.h"
 #include "plugins/qzbackup/backup_window_dialogs.h"
 #include "plugins/qzbackup/mirror_info.h"
@@ -251,6 +256,63 @@ void SetControlStates(BackupRun* run) {
     SetControlRecordValue(s->options[k], values[k]);
     HiliteControlRecord(s->options[k], Started(*run) || !run->fullBackup ? 255 : 0);
   }
+}
+
+// The further files' line: its label (43), the name or count (44) and the
+// label of a count (45).
+bool InFurtherFiles(const BackupRun& run, Point local) {
+  for (int16_t item : {kFurtherLabelItem, kFurtherValueItem, int16_t(kFurtherValueItem + 1)}) {
+    Rect r{};
+    if (ItemTextOrigin(run, item, &r) && Inside(r, local)) return true;
+  }
+  return false;
+}
+
+// Asks for a backup project to open (its full path); false when cancelled.
+bool AskForProjectFile(StringPtr path) {
+  Str255 prompt{};
+  BackupString(kRunTexts, kOpenProjectPromptItem, prompt);
+  char title[256] = {};
+  std::memcpy(title, prompt + 1, prompt[0]);
+  char file[512] = {};
+  win::OPENFILENAMEA dialog{};
+  dialog.structSize = uint32_t(sizeof dialog);
+  // The file's type is read by the project's opening: a file that is no
+  // project is refused there.
+  dialog.filter = "Backup projects\0*.*\0";
+  dialog.filterIndex = 1;
+  dialog.file = file;
+  dialog.maxFile = uint32_t(sizeof file);
+  dialog.title = title;
+  dialog.flags = win::OFN_FILEMUSTEXIST | win::OFN_HIDEREADONLY;
+  if (!win::GetOpenFileNameA(&dialog)) return false;
+  const size_t n = std::strlen(file);
+  if (n == 0 || n > 255) return false;
+  path[0] = uint8_t(n);
+  std::memcpy(path + 1, file, n);
+  return true;
+}
+
+// The Start button: every control dimmed while the copy begins; a start
+// the target refuses says why and gives the controls back.
+void PressStart(BackupRun* run) {
+  BackupWindowState* s = StateOf(*run);
+  for (ControlHandle c = FirstWindowControl(s->window); c != nullptr; c = NextWindowControl(c))
+    HiliteControlRecord(c, 255);
+  // Refused for want of a volume, the window says so as kind 41 does.
+  const int16_t refused = StartBackupCopy(run, 41);
+  if (refused == 0) {
+    DrawBackupWindow(run);
+    return;
+  }
+  run->error = refused;
+  Str255 why{}, text{}, none{};
+  BackupString(kVolumeTexts, kStartRefusedItem, why);
+  BackupString(kBackupMessageList, BackupMessageItem(refused), text);
+  DebugTrace("start refused");
+  (void)ShowBackupAlert(kSchedulerAlert, why, text, none);
+  SetControlStates(run);
+  DrawBackupWindow(run);
 }
 
 }  // namespace
@@ -555,6 +617,76 @@ void DrawVolumeStrip(BackupRun* run) {
   DrawLabels(run, kPhaseItem, kPhaseItem);
 }
 
+void DrawMirrorStrip(BackupRun* run) {
+  BackupWindowState* s = StateOf(*run);
+  Rect strip{};
+  if (s == nullptr) return;
+  PortKeeper port(s->window);
+  if (!ItemTextOrigin(*run, kStripItem, &strip)) return;
+  const int16_t visible = int16_t((strip.right - strip.left) / kVolumeSpacing);
+  const Rect inner{int16_t(strip.top + 3), int16_t(strip.left + 1), int16_t(strip.bottom - 1),
+                   int16_t(strip.right - 1)};
+  EraseRectArea(&inner);
+  Rect arrow{};
+  if (ItemTextOrigin(*run, kBackArrowItem, &arrow)) {
+    EraseRectArea(&arrow);
+    if (s->firstVisibleRow > 0) DrawPictureAt(10802, arrow);
+  }
+  if (ItemTextOrigin(*run, kForwardArrowItem, &arrow)) {
+    EraseRectArea(&arrow);
+    if (s->firstVisibleRow + visible < run->serverCount) DrawPictureAt(10803, arrow);
+  }
+  // Both icons loaded once for the drawing.
+  ColorIconRecord plain, chosen;
+  bool havePlain = false, haveChosen = false;
+  if (Handle data = FetchResource(FourCC("cicn"), kMirrorIcon))
+    havePlain = DecodeColorIcon(reinterpret_cast<const uint8_t*>(*data), HandleByteSize(data), &plain) == 0;
+  if (Handle data = FetchResource(FourCC("cicn"), kChosenMirrorIcon))
+    haveChosen = DecodeColorIcon(reinterpret_cast<const uint8_t*>(*data), HandleByteSize(data), &chosen) == 0;
+  // The server's name as the system writes it, up to its first ':' or tab.
+  std::string label = PText(run->serverName);
+  const size_t cut = label.find_first_of(":\t");
+  if (cut != std::string::npos) label.resize(cut);
+  if (!label.empty()) TextFromNative(label.data(), label.data(), int32_t(label.size()));
+  UseTextSize(kPlainSize);
+  for (int16_t i = s->firstVisibleRow; i < run->serverCount && i < s->firstVisibleRow + visible; ++i) {
+    const Rect icon = VolumeIconRect(*run, i);
+    if (i == run->mirrorIndex ? haveChosen : havePlain) PlotColorIcon(&icon, i == run->mirrorIndex ? &chosen : &plain);
+    const int16_t w = Width(label);
+    Rect box{};
+    if (w < 80) {
+      box = Rect{int16_t(icon.bottom + 1), int16_t(icon.left + 15 - w / 2), int16_t(icon.bottom + 13), 0};
+      box.right = int16_t(box.left + w + 2);
+      EraseRectArea(&box);
+      MovePenTo(int16_t(icon.left + 16 - w / 2), int16_t(icon.bottom + 11));
+      DrawString(label);
+    } else {
+      box = Rect{int16_t(icon.bottom + 2), int16_t(icon.left - 23), int16_t(icon.bottom + 14), int16_t(icon.left + 55)};
+      DrawTextFitted(box, label);
+    }
+    if (i == run->mirrorIndex) InvertRectArea(&box);
+  }
+  SetTextStyle(0);
+  UseTextSize(kPlainSize);
+}
+
+void DrawWarningIcon(BackupRun* run) {
+  BackupWindowState* s = StateOf(*run);
+  Rect r{};
+  if (s == nullptr) return;
+  PortKeeper port(s->window);
+  if (!ItemTextOrigin(*run, kWarningItem, &r)) return;
+  EraseRectArea(&r);
+  const uint8_t* e = CurrentEntry(run);
+  const bool diskette = e != nullptr && IsDisketteDrive(Get16(e + 2));
+  if (!run->removableMedia || diskette) return;
+  if (Handle data = FetchResource(FourCC("cicn"), kWarningIcon)) {
+    ColorIconRecord record;
+    if (DecodeColorIcon(reinterpret_cast<const uint8_t*>(*data), HandleByteSize(data), &record) == 0)
+      PlotColorIcon(&r, &record);
+  }
+}
+
 void StatusLinePen(BackupRun* run, int16_t line) {
   BackupWindowState* s = StateOf(*run);
   Rect strip{}, phase{};
@@ -641,7 +773,9 @@ void DrawBackupWindow(BackupRun* run) {
   DrawLabels(run, 46, kLastItem);
   DrawRunInfo(run);
   DrawVolumeInfo(run);
-  if (!Started(*run)) DrawVolumeStrip(run);
+  if (!Started(*run) && disk) DrawVolumeStrip(run);
+  else if (!Started(*run)) DrawMirrorStrip(run);
+  DrawWarningIcon(run);
   SetControlStates(run);
   DrawControls(run);
   if (run->state == kRunGoing) DrawProgress(run, true);
@@ -663,6 +797,21 @@ bool RunMenuCommand(BackupRun* run, int16_t menu, int16_t item) {
         CloseProject(run);
         NewProject(run);
         break;
+      case 2: {
+        // Another project takes the place of this one before the start.
+        Str255 path{};
+        if (Started(*run) || !AskForProjectFile(path)) break;
+        CloseProject(run);
+        if (OpenProject(run, path, 0) != 0) {
+          Str255 why{}, none{};
+          BackupString(kVolumeTexts, kProjectRefusedItem, why);
+          (void)ShowBackupAlert(kSchedulerAlert, why, path, none);
+        }
+        UpdateListedFileLengths(run);
+        ComputeSizes(run);
+        (void)StartTest(run);
+        break;
+      }
       case 4: CloseProject(run); break;
       case 5:
         // Without a file of its own the project is saved under a new name.
@@ -684,7 +833,7 @@ bool RunMenuCommand(BackupRun* run, int16_t menu, int16_t item) {
         }
         break;
       case 10: quit = true; break;
-      default: break;  // opening another project is not offered while a run goes on
+      default: break;
     }
     DimProjectItems(run);
   } else if (menu == 10803 || menu == 10903) {
@@ -695,7 +844,9 @@ bool RunMenuCommand(BackupRun* run, int16_t menu, int16_t item) {
       (void)ChooseLogServer(run);
     }
   }
-  // Help (10881) is the host's; this platform has no help file.
+  // The help topics are the host's, and this platform has no help file:
+  // only the about box (item 5) shows.
+  if (menu == kHelpMenu && item == kAboutItem) ShowAboutBox(kAboutVersion);
   if (run->panels != nullptr && run->panels->window != nullptr) DrawBackupWindow(run);
   return quit;
 }
@@ -706,7 +857,14 @@ bool BackupWindowRound(BackupRun* run) {
   const int16_t own = BackupResourceFile();
   EventRecord event{};
   const bool came = WaitEventInProcess(own, &event, 0);
-  if (came && event.kind == kMouseDown) {
+  if (came && event.kind == kQuitProcessKind) {
+    // The server quits: a copy under way is cut off and fails.
+    if (run->state == kRunGoing) {
+      run->state = kRunFailed;
+      run->error = kBackupCancelled;
+    }
+    s->quitAsked = true;
+  } else if (came && event.kind == kMouseDown) {
     WindowPtr where = nullptr;
     const int16_t part = FindWindowPart(event.point, &where);
     if (where == s->window && part == kInGoAway) {
@@ -730,8 +888,23 @@ bool BackupWindowRound(BackupRun* run) {
           run->state = kRunFailed;
           run->error = kBackupCancelled;
         } else if (hit == s->quit) {
-          s->quitAsked = true;
+          // Quitting leaves no set behind: the run ends as failed.
+          if (run->connected) DisconnectFromServer(run);
+          run->mirrorIndex = -1;
+          run->state = kRunFailed;
+          if (run->error == 0) run->error = kBackupCancelled;
+        } else if (hit == s->start && run->state == kRunNotStarted) {
+          PressStart(run);
         }
+      } else if (run->fullBackup && !Started(*run) && InFurtherFiles(*run, local)) {
+        // The further files' line opens their list.
+        if (ExtraFilesDialog(run)) {
+          UpdateListedFileLengths(run);
+          ComputeSizes(run);
+          (void)StartTest(run);
+          DimProjectItems(run);
+        }
+        DrawBackupWindow(run);
       } else if (ItemTextOrigin(*run, kBackArrowItem, &r) && Inside(r, local)) {
         if (s->firstVisibleRow > 0) {
           --s->firstVisibleRow;

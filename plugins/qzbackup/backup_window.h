@@ -29,6 +29,13 @@ constexpr int16_t kLargeWindowLayout = 10900;
 constexpr int16_t kWindowMenuStrip = 15;
 // String lists of the window.
 constexpr int16_t kVolumeTexts = 10801;
+constexpr int16_t kStartRefusedItem = 16;  // the alert's first line when Start is refused
+constexpr int16_t kProjectRefusedItem = 19;  // ... and when a project cannot be opened
+constexpr int16_t kOpenProjectPromptItem = 3;  // of kRunTexts
+// The help menu's about box and the version it shows.
+constexpr int16_t kHelpMenu = 10881;
+constexpr int16_t kAboutItem = 5;
+constexpr int16_t kAboutVersion = 10801;
 // kRunTexts (10802): backup_log.h
 // Layout items that are controls.
 constexpr int16_t kStartItem = 1;
@@ -43,6 +50,8 @@ constexpr int16_t kSetsItem = 18;
 constexpr int16_t kSetsArrowsItem = 19;
 constexpr int16_t kBackArrowItem = 46;
 constexpr int16_t kForwardArrowItem = 47;
+constexpr int16_t kFurtherLabelItem = 43;
+constexpr int16_t kFurtherValueItem = 44;
 constexpr int16_t kVolumeSpacing = 79;
 
 // The window's own state beside the run.
@@ -79,6 +88,16 @@ void DrawRunInfo(BackupRun* run);
 void DrawVolumeInfo(BackupRun* run);
 void DrawVolumeStrip(BackupRun* run);
 void DrawVolume(BackupRun* run, int16_t index);
+// Rect 8 with the log servers (icons 10802, and 10902 for the chosen one)
+// for a log sent to a log server, labelled with the server's name.
+constexpr int16_t kMirrorIcon = 10802;
+constexpr int16_t kChosenMirrorIcon = 10902;
+void DrawMirrorStrip(BackupRun* run);
+// The 16 by 16 warning (icon 10809, in rect 7) while whole disks are asked
+// for on a target that is no diskette drive; the rect erased otherwise.
+constexpr int16_t kWarningItem = 7;
+constexpr int16_t kWarningIcon = 10809;
+void DrawWarningIcon(BackupRun* run);
 void StatusLinePen(BackupRun* run, int16_t line);
 void DrawProgress(BackupRun* run, bool full);
 // The phase's icon in rect 29, while the copy runs in a shown window.

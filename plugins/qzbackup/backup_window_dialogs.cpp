@@ -3,9 +3,15 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <vector>
 
+#include "platform/fs/file_locations.h"
+#include "platform/fs/win_file_dialogs.h"
+#include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "platform/rsrc/resources.h"
+#include "platform/time/clock.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
@@ -16,7 +22,12 @@
 #include "platform/tbx/window_records.h"
 #include "plugins/qzbackup/backup_dialogs.h"
 #include "plugins/qzbackup/backup_host.h"
+#include "plugins/qzbackup/backup_log.h"
 #include "plugins/qzbackup/backup_project.h"
+#include "plugins/qzbackup/backup_text.h"
+#include "plugins/qzbackup/backup_volumes.h"
+#include "plugins/qzbackup/mirror_link.h"
+#include "plugins/qzbackup/backup_window.h"
 
 namespace qzbackup {
 
@@ -209,11 +220,44 @@ void NumberText(int32_t n, StringPtr text) {
   std::memcpy(text + 1, digits, size_t(length));
 }
 
+// Asks for a file to copy with the database (its full path); false when
+// cancelled.
+bool AskForFurtherFile(StringPtr path) {
+  Str255 prompt{};
+  BackupString(kRunTexts, kFurtherFilePromptItem, prompt);
+  char title[256] = {};
+  std::memcpy(title, prompt + 1, prompt[0]);
+  char file[512] = {};
+  win::OPENFILENAMEA dialog{};
+  dialog.structSize = uint32_t(sizeof dialog);
+  dialog.filter = "All files\0*.*\0";
+  dialog.filterIndex = 1;
+  dialog.file = file;
+  dialog.maxFile = uint32_t(sizeof file);
+  dialog.title = title;
+  dialog.flags = win::OFN_FILEMUSTEXIST | win::OFN_HIDEREADONLY;
+  if (!win::GetOpenFileNameA(&dialog)) return false;
+  const size_t n = std::strlen(file);
+  if (n == 0 || n > 255) return false;
+  path[0] = uint8_t(n);
+  std::memcpy(path + 1, file, n);
+  return true;
+}
+
+// The window's alert on a file that cannot join the further files.
+void ShowFileAlert(int16_t item, ConstStringPtr file) {
+  Str255 why{}, none{};
+  BackupString(kVolumeTexts, item, why);
+  (void)ShowBackupAlert(kSchedulerAlert, why, file, none);
+}
+
 }  // namespace window_dialog
 
 using window_dialog::ItemDialog;
 using window_dialog::kOkItem;
 using window_dialog::NumberText;
+using window_dialog::AskForFurtherFile;
+using window_dialog::ShowFileAlert;
 
 bool FilterSegmentText(StringPtr text, int32_t* value) {
   Str255 digits{};
@@ -313,6 +357,45 @@ bool ExtraFilesDialog(BackupRun* run) {
     if (item == kExtraFilesListItem) {
       const int16_t row = int16_t((dialog.lastClick.v - list.top) / kExtraFilesRowHeight);
       if (row >= 0 && row < count()) selected = row;
+    } else if (item == kExtraFilesAddItem && !run->clientHost) {
+      Str255 path{}, name{};
+      int16_t volume = 0;
+      int32_t folder = 0;
+      FileSpec spec;
+      if (!AskForFurtherFile(path)) return;
+      if (SplitPath(path, name, &volume, &folder) != 0 || name[0] == 0 || name[0] > 31 ||
+          MakeFileSpec(volume, folder, name, &spec) != 0) {
+        // Not a file this system can copy: the user hears why.
+        ShowFileAlert(kNotAFileItem, path);
+        return;
+      }
+      Str255 folderPath{};
+      folderPath[0] = uint8_t(path[0] - name[0]);
+      std::memcpy(folderPath + 1, path + 1, folderPath[0]);
+      const int16_t where = ClassifyFile(*run, work.data() + kProjectHeadSize, count(), spec.volume, folderPath, name);
+      if (where == kDatabaseOwnFile) {
+        ShowFileAlert(kDatabaseFileItem, name);
+      } else if (where != kNotListed) {
+        selected = where;
+      } else {
+        // The record grows by one entry; out of memory nothing is added.
+        const int16_t before = count();
+        try {
+          work.resize(size_t(kProjectHeadSize + (before + 1) * kFurtherEntrySize) > work.size()
+                          ? size_t(kProjectHeadSize + (before + 1) * kFurtherEntrySize)
+                          : work.size());
+        } catch (const std::bad_alloc&) {
+          return;
+        }
+        uint8_t* e = work.data() + kProjectHeadSize + before * kFurtherEntrySize;
+        std::memset(e, 0, kFurtherEntrySize);
+        std::memcpy(e + kFurtherFolder, folderPath, size_t(folderPath[0]) + 1);
+        std::memcpy(e + kFurtherName, name, size_t(name[0]) + 1);
+        const int16_t after = int16_t(before + 1);
+        std::memcpy(work.data() + kProjectFurtherCount, &after, 2);
+        selected = before;
+        changed = true;
+      }
     } else if (item == kExtraFilesRemoveItem && !run->clientHost && selected >= 0 && selected < count()) {
       // The following entries move up; the record keeps its size until OK.
       uint8_t* at = work.data() + kProjectHeadSize + selected * kFurtherEntrySize;
@@ -336,6 +419,115 @@ bool ExtraFilesDialog(BackupRun* run) {
   if (HandleByteSize(run->project) != int32_t(work.size())) return false;  // the project stays as it was
   std::memcpy(*run->project, work.data(), work.size());
   run->projectChanged = 1;
+  return true;
+}
+
+bool ChooseComponent(BackupRun* run) {
+  const int16_t count = ComponentCount();
+  if (count <= 0) return false;
+  Rect bounds{100, 100, 300, 300};
+  if (Handle wind = FetchResource(FourCC("WIND"), kComponentWindow)) {
+    if (HandleByteSize(wind) >= 8) {
+      const uint8_t* w = reinterpret_cast<const uint8_t*>(*wind);
+      bounds = Rect{int16_t(LoadBE16(w)), int16_t(LoadBE16(w + 2)), int16_t(LoadBE16(w + 4)), int16_t(LoadBE16(w + 6))};
+    }
+  }
+  if (bounds.right - bounds.left < 120 || bounds.bottom - bounds.top < 100) bounds = Rect{100, 100, 300, 300};
+  Str255 title{};
+  BackupString(kRunTexts, kComponentTitleItem, title);
+  WindowPtr window = NewWindowRecord(nullptr, &bounds, title, true, 1, reinterpret_cast<WindowPtr>(-1), false, 0);
+  if (window == nullptr) return false;
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(&window->port);
+  const int16_t width = int16_t(bounds.right - bounds.left), height = int16_t(bounds.bottom - bounds.top);
+  const Rect list{30, 20, int16_t(height - 40), int16_t(width - 20)};
+  Str255 chooseText{}, cancelText{};
+  BackupString(kRunTexts, kComponentChooseItem, chooseText);
+  BackupString(kRunTexts, kComponentCancelItem, cancelText);
+  const Rect chooseBox{int16_t(height - 30), int16_t(width - 90), int16_t(height - 10), int16_t(width - 20)};
+  const Rect cancelBox{int16_t(height - 30), int16_t(width - 170), int16_t(height - 10), int16_t(width - 100)};
+  ControlHandle choose = NewControlRecord(window, &chooseBox, chooseText, true, 0, 0, 1, 0, 1);
+  ControlHandle cancel = NewControlRecord(window, &cancelBox, cancelText, true, 0, 0, 1, 0, 2);
+  int16_t selected = 0;
+  auto draw = [&] {
+    EraseRectArea(&window->port.portRect);
+    SetTextFont(0);
+    SetTextSize(12);
+    Str255 heading{};
+    BackupString(kRunTexts, kComponentHeadingItem, heading);
+    SetTextStyle(1);
+    MovePenTo(25, 20);
+    DrawTextRun(heading + 1, 0, heading[0]);
+    SetTextStyle(0);
+    const Rect frame{int16_t(list.top - 1), int16_t(list.left - 1), int16_t(list.bottom + 1), int16_t(list.right + 1)};
+    OutlineRect(&frame);
+    for (int16_t row = 0; row < count; ++row) {
+      const int16_t top = int16_t(list.top + row * kExtraFilesRowHeight);
+      if (top + kExtraFilesRowHeight > list.bottom) break;
+      Str255 name{};
+      (void)ComponentName(row, name);
+      MovePenTo(int16_t(list.left + 4), int16_t(top + kExtraFilesRowHeight - 4));
+      DrawTextRun(name + 1, 0, name[0]);
+      if (row == selected) {
+        const Rect band{top, list.left, int16_t(top + kExtraFilesRowHeight), list.right};
+        InvertRectArea(&band);
+      }
+    }
+    for (ControlHandle c = FirstWindowControl(window); c != nullptr; c = NextWindowControl(c)) DrawControlRecord(c);
+  };
+  draw();
+  const int16_t own = BackupResourceFile();
+  int16_t lastRow = -1;
+  uint32_t lastClick = 0;
+  int32_t idle = 0;
+  int16_t answer = 0;  // 1 chosen, 2 cancelled
+  while (answer == 0) {
+    EventRecord event{};
+    if (!WaitEventInProcess(own, &event, window_dialog::kWaitTicks) || event.kind == kNullEvent) {
+      if (!DisplayFolderRunning() && ++idle >= window_dialog::kUnseenIdleRounds) answer = 2;
+      continue;
+    }
+    idle = 0;
+    SetCurrentPort(&window->port);
+    if (event.kind == kQuitProcessKind) {
+      answer = 2;
+    } else if (event.kind == kUpdateEvent) {
+      auto* w = reinterpret_cast<WindowPtr>(event.message);
+      if (w == nullptr || !IsLiveWindow(w)) continue;
+      BeginWindowUpdate(w);
+      if (w == window) draw();
+      EndWindowUpdate(w);
+    } else if (event.kind == kMouseDown) {
+      Point local = event.point;
+      GlobalToLocalPoint(&local);
+      ControlHandle hit = nullptr;
+      if (FindControlPart(local, window, &hit) != 0 && hit != nullptr) {
+        if (TrackControlPart(hit, local, nullptr) != 0) answer = hit == choose ? 1 : hit == cancel ? 2 : 0;
+      } else if (window_dialog::InRect(list, local)) {
+        const int16_t row = int16_t((local.v - list.top) / kExtraFilesRowHeight);
+        if (row >= 0 && row < count) {
+          // The same row again within the double-click time chooses it.
+          if (row == lastRow && event.ticks - lastClick <= DoubleClickTicks()) answer = 1;
+          selected = row;
+          lastRow = row;
+          lastClick = event.ticks;
+          draw();
+        }
+      }
+    } else if (event.kind == kKeyDown || event.kind == kAutoKey) {
+      const uint8_t c = uint8_t(event.message & 0xFF);
+      if (c == window_dialog::kReturnKey || c == window_dialog::kEnterKey) answer = 1;
+      else if (c == window_dialog::kEscapeKey) answer = 2;
+    }
+  }
+  while (ControlHandle c = FirstWindowControl(window)) DisposeControlRecord(c);
+  SetCurrentPort(saved == &window->port ? nullptr : saved);
+  DisposeWindowRecord(window);
+  if (answer != 1 || !TakeComponent(run, selected)) return false;
+  if (run->project != nullptr && HandleByteSize(run->project) >= kProjectComponent + 2) {
+    std::memcpy(*run->project + kProjectComponent, &run->componentKind, 2);
+    run->projectChanged = 1;
+  }
   return true;
 }
 

@@ -33,16 +33,36 @@ bool FilterSegmentText(StringPtr text, int32_t* value);
 bool OptionsDialog(BackupRun* run);
 
 // The project's further files in a list (DLOG 10807; 10817 on a client,
-// which cannot change them): a click selects a row, Remove takes the
-// selected file out (the following ones move up); OK keeps the changes in
-// the project and marks it changed, Cancel leaves the project as it was.
-// Answers whether OK was chosen.
+// which cannot change them): a click selects a row; Add asks for a file
+// (prompt item 14 of STR# 10802): a file of the database is refused with an
+// alert, one listed already is selected, another is appended and selected.
+// Remove takes the selected file out (the following ones move up). OK
+// keeps the changes in the project and marks it changed, Cancel leaves the
+// project as it was. Answers whether OK was chosen.
 constexpr int16_t kExtraFilesDialog = 10807;
 constexpr int16_t kClientExtraFilesDialog = 10817;
+constexpr int16_t kExtraFilesAddItem = 3;
 constexpr int16_t kExtraFilesRemoveItem = 4;
+constexpr int16_t kFurtherFilePromptItem = 14;
+// STR# 10801: the alerts of a refused further file.
+constexpr int16_t kDatabaseFileItem = 17;
+constexpr int16_t kNotAFileItem = 18;
 constexpr int16_t kExtraFilesListItem = 5;
 constexpr int16_t kExtraFilesRowHeight = 16;
 bool ExtraFilesDialog(BackupRun* run);
+
+// The network components in a list (a window of the bounds of 'WIND'
+// 10810, else 100, 100, 300, 300), the first selected: Choose (item 7 of
+// STR# 10802), Return, Enter or a double click on a row take the selected
+// one as the run's component (its kind into the project's record); Cancel
+// (item 6), Escape, the host's quit or, without a display, a long wait
+// without input leave everything. Answers whether one was chosen.
+constexpr int16_t kComponentWindow = 10810;
+constexpr int16_t kComponentCancelItem = 6;
+constexpr int16_t kComponentChooseItem = 7;
+constexpr int16_t kComponentTitleItem = 43;
+constexpr int16_t kComponentHeadingItem = 44;
+bool ChooseComponent(BackupRun* run);
 
 // DLOG 10803 (10804 when `alternative`) until its item 1 (true) or 2.
 bool Confirm(bool alternative);

@@ -10,6 +10,7 @@
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_request.h"
 #include "plugins/qzbackup/mirror_link.h"
+#include "plugins/qzbackup/backup_window_dialogs.h"
 
 namespace qzbackup {
 
@@ -159,6 +160,10 @@ int16_t ChooseLogServer(BackupRun* run) {
   ForgetMirrorAddress(run);
   int32_t result = kChooseAnotherComponent;
   for (int32_t round = 0; round < kChooserRounds && result == kChooseAnotherComponent; ++round) {
+    // The component asks for another one to be chosen: cancelled, nothing is.
+    if (round > 0 && !ChooseComponent(run)) break;
+    b = run->ncBlock;
+    if (b == nullptr || run->ncEntry == nullptr) return 0;
     b->optionCode = 0;
     b->optionValue = run->componentCount < 2 ? -1 : 1;
     b->buffer = nullptr;

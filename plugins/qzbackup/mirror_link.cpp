@@ -202,6 +202,28 @@ void NcStart(BackupRun* run) {
   b->result = 0;
 }
 
+int16_t ComponentCount() { return int16_t(Table().entries.size()); }
+
+bool ComponentName(int16_t index, StringPtr name) {
+  const ComponentTable& t = Table();
+  name[0] = 0;
+  if (index < 0 || size_t(index) >= t.entries.size()) return false;
+  std::memcpy(name, t.entries[size_t(index)].name, size_t(t.entries[size_t(index)].name[0]) + 1);
+  return true;
+}
+
+bool TakeComponent(BackupRun* run, int16_t index) {
+  ComponentTable& t = Table();
+  if (index < 0 || size_t(index) >= t.entries.size() || t.entries[size_t(index)].entry == nullptr) return false;
+  const ComponentEntry& e = t.entries[size_t(index)];
+  t.current = index;
+  run->ncEntry = e.entry;
+  run->ncContext = e.context;
+  run->componentIndex = index;
+  run->componentKind = e.kind;
+  return true;
+}
+
 void LoadComponents(BackupRun* run) {
   ComponentTable& t = Table();
   if (t.built) {

@@ -48,6 +48,14 @@ void SetDefaultNetWait(int32_t ticks);
 // plug-in's teardown; tests).
 void ForgetComponentTable();
 
+// The component table as the chooser lists it: its size, entry i's name
+// (false past the end), and entry i made the run's component (its
+// function, context and index, and the run's component kind); false for an
+// index past the end or an entry without a function.
+int16_t ComponentCount();
+bool ComponentName(int16_t index, StringPtr name);
+bool TakeComponent(BackupRun* run, int16_t index);
+
 void NcCall(int16_t selector, BackupRun* run);
 // Clears the block's address, giving the record the component made back to
 // it ('dele'), so that no resolved address outlives its use.

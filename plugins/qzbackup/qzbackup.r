@@ -79,18 +79,18 @@ resource 'STR#' 10802 "Run texts" purgeable
   strings
     "Backup"
     "Log backup"
-    "Full backup"
+    "Open a backup project:"
     "Restore"
     "Project"
-    "Log server"
-    "Target"
+    "Cancel"
+    "Choose"
     "Segment size"
     "Options"
     "Note"
     "Further files"
     "Schedule"
     "log.temp"
-    "Backup scheduler"
+    "Choose a file to copy with the database:"
     "Log backup"
     "Backup"
     "Save the backup project as:"
@@ -119,6 +119,8 @@ resource 'STR#' 10802 "Run texts" purgeable
     "Error "
     ""
     "Structure only"
+    "Network component"
+    "Reach the log server through:"
   end
 end
 
@@ -1513,8 +1515,8 @@ resource 'DITL' 10800 purgeable
   byte 4
   pstring "Quit"
   align 2
-  be32 0               # 7
-  be16 0 0 0 0
+  be32 0               # 7: the whole-disks warning
+  be16 109 268 125 284
   byte 0
   pstring ""
   align 2
@@ -1689,7 +1691,7 @@ resource 'DITL' 10800 purgeable
   pstring ""
   align 2
   be32 0               # 42
-  be16 110 150 124 286
+  be16 110 150 124 262
   byte 5
   pstring "Whole disks"
   align 2
@@ -1721,8 +1723,10 @@ resource 'DITL' 10800 purgeable
 end
 
 # Texts of the backup window: volume states and errors (1 to 7), the
-# progress labels (8, 9), the set number's prefix and suffix (10, 11) and
-# the titles of the window's menus (13 to 15).
+# progress labels (8, 9), the set number's prefix and suffix (10, 11), the
+# titles of the window's menus (13 to 15), a refused start's alert (16),
+# the alerts of a refused further file (17, 18) and of a project that does
+# not open (19).
 resource 'STR#' 10801 "Window texts" purgeable
   strings
     "Not available"
@@ -1740,6 +1744,10 @@ resource 'STR#' 10801 "Window texts" purgeable
     "Project"
     "Log server"
     "Help"
+    "The backup cannot start:"
+    "A file of the database is copied with it anyway:"
+    "This is no file the backup can copy:"
+    "This backup project cannot be opened:"
   end
 end
 
@@ -2023,13 +2031,13 @@ resource 'DITL' 10807 purgeable
   byte 4
   pstring "Cancel"
   align 2
-  be32 0               # 3: not offered here
-  be16 0 0 0 0
-  byte 132
+  be32 0               # 3: Add
+  be16 188 12 208 72
+  byte 4
   pstring "Add..."
   align 2
   be32 0               # 4: Remove
-  be16 188 12 208 92
+  be16 188 80 208 148
   byte 4
   pstring "Remove"
   align 2
@@ -2557,4 +2565,620 @@ resource 'cicn' 10808 "Log on" purgeable
   hex 00000011111111111111111111000000
   hex 00000000000000000000000000000000
   hex 00000000000000000000000000000000
+end
+
+# The log servers of the window's strip: one, and the one chosen.
+resource 'cicn' 10802 "Log server" purgeable
+  be32 0
+  be16 0x8010 0 0 32 32 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 4 0 0 32 32
+  be32 0
+  be16 4 0 0 32 32
+  be32 0
+  # mask
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 3FFFFFFC
+  hex 3FFFFFFC
+  hex 3FFFFFFC
+  hex 3FFFFFFC
+  hex 3FFFFFFC
+  hex 3FFFFFFC
+  hex 3FFFFFFC
+  hex 3FFFFFFC
+  hex 3FFFFFFC
+  hex 3FFFFFFC
+  hex 3FFFFFFC
+  hex 3FFFFFFC
+  hex 3FFFFFFC
+  hex 00018000
+  hex 00018000
+  hex 00018000
+  hex 00018000
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  # one-bit image
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  hex 3FFFFFFC
+  hex 3FFFFFFC
+  hex 3FFFFFFC
+  hex 20000004
+  hex 20000004
+  hex 24924004
+  hex 24924004
+  hex 249240E4
+  hex 249240E4
+  hex 24924004
+  hex 20000004
+  hex 20000004
+  hex 3FFFFFFC
+  hex 00018000
+  hex 00018000
+  hex 00018000
+  hex 00018000
+  hex 03FFFFC0
+  hex 03FFFFC0
+  hex 00000000
+  hex 00000000
+  hex 00000000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 1
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0x3333 0x3333 0x3333
+  # pixels, one hex digit each
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00111111111111111111111111111100
+  hex 00111111111111111111111111111100
+  hex 00111111111111111111111111111100
+  hex 00100000000000000000000000000100
+  hex 00100000000000000000000000000100
+  hex 00100100100100100100000000000100
+  hex 00100100100100100100000000000100
+  hex 00100100100100100100000011100100
+  hex 00100100100100100100000011100100
+  hex 00100100100100100100000000000100
+  hex 00100000000000000000000000000100
+  hex 00100000000000000000000000000100
+  hex 00111111111111111111111111111100
+  hex 00000000000000011000000000000000
+  hex 00000000000000011000000000000000
+  hex 00000000000000011000000000000000
+  hex 00000000000000011000000000000000
+  hex 00000011111111111111111111000000
+  hex 00000011111111111111111111000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+  hex 00000000000000000000000000000000
+end
+
+resource 'cicn' 10902 "Log server chosen" purgeable
+  be32 0
+  be16 0x8010 0 0 32 32 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 4 0 0 32 32
+  be32 0
+  be16 4 0 0 32 32
+  be32 0
+  # mask
+  hex 00000000
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 00000000
+  # one-bit image
+  hex 00000000
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 40000002
+  hex 40000002
+  hex 40000002
+  hex 5FFFFFFA
+  hex 5FFFFFFA
+  hex 5B6DBFFA
+  hex 5B6DBFFA
+  hex 5B6DBF1A
+  hex 5B6DBF1A
+  hex 5B6DBFFA
+  hex 5FFFFFFA
+  hex 5FFFFFFA
+  hex 40000002
+  hex 7FFE7FFE
+  hex 7FFE7FFE
+  hex 7FFE7FFE
+  hex 7FFE7FFE
+  hex 7C00003E
+  hex 7C00003E
+  hex 7FFFFFFE
+  hex 7FFFFFFE
+  hex 00000000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 1
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0x0000 0x3333 0x9999
+  # pixels, one hex digit each
+  hex 00000000000000000000000000000000
+  hex 01111111111111111111111111111110
+  hex 01111111111111111111111111111110
+  hex 01111111111111111111111111111110
+  hex 01111111111111111111111111111110
+  hex 01111111111111111111111111111110
+  hex 01111111111111111111111111111110
+  hex 01111111111111111111111111111110
+  hex 01111111111111111111111111111110
+  hex 01111111111111111111111111111110
+  hex 01000000000000000000000000000010
+  hex 01000000000000000000000000000010
+  hex 01000000000000000000000000000010
+  hex 01011111111111111111111111111010
+  hex 01011111111111111111111111111010
+  hex 01011011011011011011111111111010
+  hex 01011011011011011011111111111010
+  hex 01011011011011011011111100011010
+  hex 01011011011011011011111100011010
+  hex 01011011011011011011111111111010
+  hex 01011111111111111111111111111010
+  hex 01011111111111111111111111111010
+  hex 01000000000000000000000000000010
+  hex 01111111111111100111111111111110
+  hex 01111111111111100111111111111110
+  hex 01111111111111100111111111111110
+  hex 01111111111111100111111111111110
+  hex 01111100000000000000000000111110
+  hex 01111100000000000000000000111110
+  hex 01111111111111111111111111111110
+  hex 01111111111111111111111111111110
+  hex 00000000000000000000000000000000
+end
+
+# The warning beside the whole-disks option: a yellow triangle.
+resource 'cicn' 10809 "Warning" purgeable
+  be32 0
+  be16 0x8008 0 0 16 16 0 0
+  be32 0 0x00480000 0x00480000
+  be16 0 4 1 4
+  be32 0 0 0
+  be32 0
+  be16 2 0 0 16 16
+  be32 0
+  be16 2 0 0 16 16
+  be32 0
+  # mask
+  hex 0180
+  hex 03C0
+  hex 03C0
+  hex 07E0
+  hex 07E0
+  hex 0FF0
+  hex 0FF0
+  hex 1FF8
+  hex 1FF8
+  hex 3FFC
+  hex 3FFC
+  hex 7FFE
+  hex 7FFE
+  hex FFFF
+  hex FFFF
+  hex 0000
+  # one-bit image
+  hex 0180
+  hex 0240
+  hex 0240
+  hex 0420
+  hex 05A0
+  hex 0990
+  hex 0990
+  hex 1188
+  hex 1188
+  hex 2184
+  hex 2004
+  hex 4182
+  hex 4182
+  hex 8001
+  hex FFFF
+  hex 0000
+  # colour table: index, red, green, blue
+  be32 0
+  be16 0 2
+  be16 0 0xFFFF 0xFFFF 0xFFFF
+  be16 1 0x0000 0x0000 0x0000
+  be16 2 0xFFFF 0xCCCC 0x0000
+  # pixels, one hex digit each
+  hex 0000000110000000
+  hex 0000001221000000
+  hex 0000001221000000
+  hex 0000012222100000
+  hex 0000012112100000
+  hex 0000122112210000
+  hex 0000122112210000
+  hex 0001222112221000
+  hex 0001222112221000
+  hex 0012222112222100
+  hex 0012222222222100
+  hex 0122222112222210
+  hex 0122222112222210
+  hex 1222222222222221
+  hex 1111111111111111
+  hex 0000000000000000
+end
+
+# The about box: the plug-in's short version (^0).
+resource 'vers' 10801
+  byte 1 0 0x80 0
+  be16 0
+  pstring "1.0"
+  pstring "QZBackup 1.0"
+end
+
+resource 'ALRT' 10780 purgeable
+  be16 0 0 100 300     # 100 tall, 300 wide
+  be16 10780
+  be16 0x5555
+end
+
+resource 'DITL' 10780 purgeable
+  be16 2               # three items
+  be32 0               # 1: OK
+  be16 70 218 90 288
+  byte 4
+  pstring "OK"
+  align 2
+  be32 0               # 2: the name
+  be16 12 12 28 288
+  byte 136
+  pstring "QZBackup"
+  align 2
+  be32 0               # 3: the version
+  be16 36 12 52 288
+  byte 136
+  pstring "Version ^0"
+  align 2
+end
+
+# The window on a screen of 640 pixels and more: the same items, the right
+# column and the strip (seven volumes) 112 pixels wider; its menus.
+resource 'DITL' 10900 purgeable
+  be16 46              # 47 items
+  be32 0               # 1
+  be16 292 8 312 88
+  byte 4
+  pstring "Start"
+  align 2
+  be32 0               # 2
+  be16 292 96 312 176
+  byte 4
+  pstring "Stop"
+  align 2
+  be32 0               # 3
+  be16 292 184 312 264
+  byte 4
+  pstring "Eject"
+  align 2
+  be32 0               # 4
+  be16 6 8 20 78
+  byte 8
+  pstring "Structure:"
+  align 2
+  be32 0               # 5
+  be16 22 8 36 78
+  byte 8
+  pstring "Data file:"
+  align 2
+  be32 0               # 6
+  be16 292 544 312 624
+  byte 4
+  pstring "Quit"
+  align 2
+  be32 0               # 7: the whole-disks warning
+  be16 109 268 125 284
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 8
+  be16 196 8 266 624
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 9
+  be16 90 8 144 292
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 10
+  be16 0 0 0 0
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 11
+  be16 180 8 194 292
+  byte 8
+  pstring "Choose the volume for the set:"
+  align 2
+  be32 0               # 12
+  be16 6 412 20 624
+  byte 8
+  pstring "Last backup"
+  align 2
+  be32 0               # 13
+  be16 74 8 88 292
+  byte 8
+  pstring "Options"
+  align 2
+  be32 0               # 14
+  be16 146 8 178 40
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 15
+  be16 38 8 52 78
+  byte 8
+  pstring "Log file:"
+  align 2
+  be32 0               # 16
+  be16 22 412 36 482
+  byte 8
+  pstring "Date:"
+  align 2
+  be32 0               # 17
+  be16 38 412 52 482
+  byte 8
+  pstring "Next set:"
+  align 2
+  be32 0               # 18
+  be16 70 412 84 482
+  byte 8
+  pstring "Sets kept:"
+  align 2
+  be32 0               # 19
+  be16 68 532 86 544
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 20
+  be16 54 412 68 482
+  byte 8
+  pstring "To copy:"
+  align 2
+  be32 0               # 21
+  be16 92 412 106 482
+  byte 8
+  pstring "Volume:"
+  align 2
+  be32 0               # 22
+  be16 108 412 122 482
+  byte 8
+  pstring "Free:"
+  align 2
+  be32 0               # 23
+  be16 124 412 138 482
+  byte 8
+  pstring "Size:"
+  align 2
+  be32 0               # 24
+  be16 156 408 170 412
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 25
+  be16 140 412 154 482
+  byte 8
+  pstring "Disks:"
+  align 2
+  be32 0               # 26
+  be16 146 48 178 120
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 27
+  be16 0 0 0 0
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 28
+  be16 0 0 0 0
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 29
+  be16 146 128 178 160
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 30
+  be16 214 16 228 120
+  byte 8
+  pstring "Copied:"
+  align 2
+  be32 0               # 31
+  be16 238 16 252 120
+  byte 8
+  pstring "Volume filled:"
+  align 2
+  be32 0               # 32
+  be16 216 124 226 612
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 33
+  be16 240 124 250 612
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 34
+  be16 94 16 108 140
+  byte 5
+  pstring "Data file"
+  align 2
+  be32 0               # 35
+  be16 110 16 124 140
+  byte 5
+  pstring "Structure"
+  align 2
+  be32 0               # 36
+  be16 126 16 140 140
+  byte 5
+  pstring "Log"
+  align 2
+  be32 0               # 37
+  be16 92 412 106 482
+  byte 8
+  pstring "Server:"
+  align 2
+  be32 0               # 38
+  be16 108 412 122 482
+  byte 8
+  pstring "Name:"
+  align 2
+  be32 0               # 39
+  be16 94 150 108 286
+  byte 5
+  pstring "Verify writes"
+  align 2
+  be32 0               # 40
+  be16 124 412 138 482
+  byte 8
+  pstring "Info date:"
+  align 2
+  be32 0               # 41
+  be16 0 0 0 0
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 42
+  be16 110 150 124 262
+  byte 5
+  pstring "Whole disks"
+  align 2
+  be32 0               # 43
+  be16 54 8 68 78
+  byte 8
+  pstring "Further:"
+  align 2
+  be32 0               # 44
+  be16 54 78 68 292
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 45
+  be16 54 120 68 200
+  byte 8
+  pstring "files"
+  align 2
+  be32 0               # 46
+  be16 272 552 288 584
+  byte 0
+  pstring ""
+  align 2
+  be32 0               # 47
+  be16 272 592 288 624
+  byte 0
+  pstring ""
+  align 2
+end
+
+resource 'MENU' 10901 "Project"
+  be16 10901 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Project"
+  pstring "New"
+  byte 0 78 0 0
+  pstring "Open..."
+  byte 0 79 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Close"
+  byte 0 87 0 0
+  pstring "Save"
+  byte 0 83 0 0
+  pstring "Save as..."
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Settings..."
+  byte 0 75 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Quit"
+  byte 0 81 0 0
+  byte 0
+end
+
+resource 'MENU' 10903 "Log server"
+  be16 10903 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Log server"
+  pstring "Choose the log server..."
+  byte 0 76 0 0
+  byte 0
 end

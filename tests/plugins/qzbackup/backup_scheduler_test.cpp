@@ -5,6 +5,8 @@
 
 #include <deque>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "framework/core/host/entry_codes.h"
 #include "platform/base/endian.h"
@@ -548,6 +550,40 @@ TEST_F(BackupSchedulerTest, TheWindowsSwitchTakesItsNextTimeFromTheClickAndQuitE
   const uint32_t start = uint32_t(ScheduleField32(record, kScheduledFull, kScheduleLastStart));
   EXPECT_NE(start, 0u);
   EXPECT_EQ(uint32_t(ScheduleField32(record, kScheduledFull, kScheduleNext)), start + kDay);
+}
+
+// High-level events reach the handler installed for their class and id;
+// one that no handler takes leaves the process running until its quit.
+TEST_F(BackupSchedulerTest, HighLevelEventsGoToTheirHandlers) {
+  ASSERT_NO_FATAL_FAILURE(MakeProjectFile());
+  host_.On(EX_HOST_INFO, [this](EntryParamBlock* b) { b->long4 = folder_; });
+  host_.On(EX_HOST_FLAG_RAISE, [](EntryParamBlock*) {});
+  host_.On(EX_PROCESS_CURRENT, [](EntryParamBlock* b) { b->long1 = 4; });
+  host_.On(EX_PROCESS_DELAY, [](EntryParamBlock*) {});
+  host_.On(EX_TERMINATE_PROCESS, [](EntryParamBlock*) {});
+  static std::vector<std::pair<intptr_t, uint32_t>> taken;
+  taken.clear();
+  auto handler = [](const EventRecord* e, intptr_t refCon) -> OSErr {
+    taken.push_back({refCon, HighLevelEventId(*e)});
+    return 0;
+  };
+  ASSERT_EQ(InstallHighLevelHandler(FourCC("aevt"), FourCC("odoc"), handler, 7), 0);
+  const auto highLevel = [](uint32_t eventClass, uint32_t id) {
+    EventRecord e{};
+    e.kind = kHighLevelEvent;
+    e.message = intptr_t(eventClass);
+    e.point = Point{int16_t(id >> 16), int16_t(id & 0xFFFF)};
+    return e;
+  };
+  queued_.push_back(highLevel(FourCC("aevt"), FourCC("quit")));  // nobody's
+  queued_.push_back(highLevel(FourCC("aevt"), FourCC("odoc")));
+  FeedWaits(true);
+  BackupSchedulerProcess();
+  EXPECT_EQ(taken, (std::vector<std::pair<intptr_t, uint32_t>>{{7, FourCC("odoc")}}));
+  EXPECT_EQ(ProcessHighLevelEvent(nullptr), -50);
+  ASSERT_EQ(InstallHighLevelHandler(FourCC("aevt"), FourCC("odoc"), nullptr, 0), 0);
+  const EventRecord gone = highLevel(FourCC("aevt"), FourCC("odoc"));
+  EXPECT_EQ(ProcessHighLevelEvent(&gone), kHighLevelEventNotHandled);
 }
 
 // In the window: the full schedule's count arrow, then its next-time button

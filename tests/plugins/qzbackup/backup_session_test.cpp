@@ -22,6 +22,8 @@
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/input_script.h"
+#include "platform/tbx/controls.h"
+#include "platform/tbx/display_folder.h"
 #include "tests/plugins/qzbackup/backup_set_fixture.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
@@ -306,6 +308,88 @@ TEST_F(BackupSessionTest, AnInteractiveRunShowsItsProgressAndStopsAtItsStopButto
   EXPECT_EQ(waits, 3);  // the click of the third round ends it
   EXPECT_EQ(FirstWindowRecord(), nullptr);
   EXPECT_TRUE(std::filesystem::is_empty(sandbox_.Path("D")));
+}
+
+// The middle of the window's control for layout item `item`, in global
+// coordinates (0, 0 when the window has none).
+Point ControlMiddle(WindowPtr w, intptr_t item) {
+  for (ControlHandle c = FirstWindowControl(w); c != nullptr; c = NextWindowControl(c)) {
+    if (c->refCon != item) continue;
+    GrafPtr saved = CurrentPort();
+    SetCurrentPort(&w->port);
+    Point p{int16_t((c->rect.top + c->rect.bottom) / 2), int16_t((c->rect.left + c->rect.right) / 2)};
+    LocalToGlobalPoint(&p);
+    SetCurrentPort(saved);
+    return p;
+  }
+  return Point{};
+}
+
+// Seen on a display, the window waits for its Start: rounds go by with
+// nothing copied; Start copies the set, which restores. A start the target
+// refuses says so and leaves the run waiting, until Quit ends it failed.
+TEST_F(BackupSessionTest, ASeenWindowCopiesOnlyOnceItsStartIsPressed) {
+  std::filesystem::create_directories(sandbox_.Path("screen"));
+  ASSERT_TRUE(StartDisplayFolder(sandbox_.Path("screen")));
+  struct Display {
+    ~Display() { StopDisplayFolder(); }
+  } display;
+  KeepBackupHost(ScriptedHost::Entry(), resources_);
+  host_.On(EX_PROCESS_YIELD, [](EntryParamBlock*) {});
+  struct Case {
+    const char* what;
+    bool target;
+    int16_t result;
+  };
+  for (const Case& c : {Case{"a target", true, 0}, Case{"no target", false, kBackupVolumeOutOfRange}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(SetDriveRoot('D', c.target ? sandbox_.Path("D") : std::string()), 0);
+    ForgetDriveTable();
+    InputScript input;
+    int waits = 0;
+    bool copiedBeforeStart = false, alertSeen = false, quitClicked = false;
+    WindowPtr window = nullptr;
+    host_.On(EX_EVENT_WAIT, [&](EntryParamBlock* b) {
+      EventRecord* e = static_cast<EventRecord*>(b->handle);
+      WindowPtr front = FirstWindowRecord();
+      if (++waits == 1) window = front;
+      if (waits > 3000) {  // a script that went wrong ends as the host's quit
+        *e = EventRecord{};
+        e->kind = kQuitProcessKind;
+        b->long4 = 257;
+        return;
+      }
+      if (waits < 20 && c.target && !std::filesystem::is_empty(sandbox_.Path("D"))) copiedBeforeStart = true;
+      if (waits == 20 && front == window) {
+        const Point start = ControlMiddle(window, kStartItem);
+        input.Click(start.h, start.v);
+      } else if (waits > 20 && front != window && front != nullptr && !alertSeen) {
+        alertSeen = true;  // the refusal's alert, answered with Return
+        input.Key(win::VK_RETURN);
+      } else if (alertSeen && front == window && !quitClicked) {
+        quitClicked = true;  // the run still waits: Quit ends it
+        const Point quit = ControlMiddle(window, kQuitItem);
+        input.Click(quit.h, quit.v);
+      }
+      b->long4 = NextEvent(kEveryEvent, e) ? 257 : 0;
+    });
+    EXPECT_EQ(RunBackup(&view_, 3000000000u), c.result);
+    EXPECT_FALSE(copiedBeforeStart);
+    EXPECT_GT(waits, 20);
+    EXPECT_EQ(alertSeen, !c.target);
+    EXPECT_EQ(quitClicked, !c.target);
+    EXPECT_EQ(FirstWindowRecord(), nullptr);
+    if (c.target) {
+      EXPECT_EQ(FilesIn("D"), (std::vector<std::string>{"Base001.QBK", "Base001.QBR"}));
+    }
+  }
+  std::filesystem::create_directories(sandbox_.Path("restored"));
+  int code = -1;
+  const std::string out = testkit::RunProgram(std::string(QZRESTORE_PATH) + " '" + sandbox_.Path("D/Base001.QBK") + "' '" +
+                                                  sandbox_.Path("restored") + "' 2>&1",
+                                              &code);
+  EXPECT_EQ(code, 0) << out;
+  for (const auto& [name, bytes] : files_) EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("restored/" + name)), bytes) << name;
 }
 
 }  // namespace

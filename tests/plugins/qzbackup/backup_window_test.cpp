@@ -19,6 +19,7 @@
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
 #include "plugins/qzbackup/backup_host.h"
+#include "plugins/qzbackup/backup_project.h"
 #include "plugins/qzbackup/backup_run.h"
 #include "plugins/qzbackup/backup_text.h"
 #include "plugins/qzbackup/backup_volumes.h"
@@ -26,6 +27,9 @@
 #include "plugins/qzbackup/backup_window_dialogs.h"
 #include "platform/tbx/dialog_resources.h"
 #include "platform/ui/native_types.h"
+#include "platform/ui/native_windows.h"
+#include "platform/fs/win_file_dialogs.h"
+#include "platform/tbx/menus.h"
 #include "plugins/qzbackup/copy_engine.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
@@ -124,7 +128,7 @@ TEST_F(BackupWindowTest, TheLayoutPlacesItemsBelowTheMenuStrip) {
   GetPenPoint(&pen);
   EXPECT_EQ(pen.h, r.left + 2);
   EXPECT_EQ(pen.v, r.bottom - 3);
-  EXPECT_FALSE(ItemTextOrigin(*run_, 7, &r));   // an empty box
+  EXPECT_FALSE(ItemTextOrigin(*run_, 10, &r));  // an empty box
   EXPECT_FALSE(ItemTextOrigin(*run_, 48, &r));  // past the list
   SetCurrentPort(saved);
   // The run's buttons and option boxes became controls.
@@ -177,9 +181,19 @@ TEST_F(BackupWindowTest, StripClicksHitOnlyIcons) {
   EXPECT_EQ(VolumeAtPoint(*run_, Point{int16_t(first.top + 5), int16_t(first.left + 5)}), 1);
 }
 
+// On a screen narrower than 640 pixels the window is the small layout.
 TEST_F(BackupWindowTest, TheWindowBeforeAndDuringTheCopy) {
+  win::ResetNativeWindows(600, 480);
+  struct WideAgain {
+    BackupRun* run;
+    ~WideAgain() {
+      DisposeBackupWindow(run);
+      win::ResetNativeWindows();
+    }
+  } wide{run_};
   ClientRun();
   ASSERT_TRUE(OpenBackupWindow(run_, true));
+  EXPECT_EQ(MenuRecordId(run_->panels->menus[0]), 10801);
   WindowPtr w = run_->panels->window;
   gfx::Surface before;
   ASSERT_TRUE(Shot(w, &before));
@@ -194,6 +208,47 @@ TEST_F(BackupWindowTest, TheWindowBeforeAndDuringTheCopy) {
   gfx::Surface during;
   ASSERT_TRUE(Shot(w, &during));
   EXPECT_TRUE(testkit::MatchesGolden(during, QZ_QZBACKUP_GOLDEN, QZ_PLUGINS_IMAGES, "backup_window_during"));
+}
+
+// From 640 pixels on, the large layout and its menus: the right column and
+// the strip wider. Whole disks asked for on a fixed disk show the warning;
+// a log sent to a log server shows the servers in the strip, the chosen one
+// inverted and named up to its first ':'.
+TEST_F(BackupWindowTest, TheLargeWindowWithTheWarningAndTheLogServers) {
+  ClientRun();
+  run_->currentVolume = 0;  // the fixed disk
+  run_->removableMedia = 1;
+  ASSERT_TRUE(OpenBackupWindow(run_, true));
+  EXPECT_EQ(MenuRecordId(run_->panels->menus[0]), 10901);
+  EXPECT_EQ(MenuRecordId(run_->panels->menus[1]), 10903);
+  Rect strip{};
+  ASSERT_TRUE(ItemTextOrigin(*run_, kStripItem, &strip));
+  EXPECT_EQ((strip.right - strip.left) / kVolumeSpacing, 7);
+  gfx::Surface large;
+  ASSERT_TRUE(Shot(run_->panels->window, &large));
+  EXPECT_TRUE(testkit::MatchesGolden(large, QZ_QZBACKUP_GOLDEN, QZ_PLUGINS_IMAGES, "backup_window_large"));
+  DisposeBackupWindow(run_);
+
+  run_->fullBackup = 0;
+  run_->withData = run_->withStructure = 0;
+  run_->withLog = 1;
+  run_->toDisk = 0;
+  run_->mirrorMode = 1;
+  run_->removableMedia = 0;
+  run_->connected = 1;
+  run_->serverCount = 1;
+  run_->mirrorIndex = 0;
+  run_->logLength = 300 * 1024;
+  SetPString(run_->serverName, "Mirror:QZ Backup@Office");
+  SetPString(run_->logName, "Shop.QZL");
+  SetPString(run_->mirrorInfo + 4, "Mirror");
+  SetPString(run_->mirrorInfo + 84, "Office");
+  StoreLE32(run_->mirrorInfo + 164, 3'900'000'000u);
+  StoreLE32(run_->mirrorInfo + 168, 2'000'000);
+  ASSERT_TRUE(OpenBackupWindow(run_, true));
+  gfx::Surface log;
+  ASSERT_TRUE(Shot(run_->panels->window, &log));
+  EXPECT_TRUE(testkit::MatchesGolden(log, QZ_QZBACKUP_GOLDEN, QZ_PLUGINS_IMAGES, "backup_window_log_server"));
 }
 
 // The window's clicks: the strip's arrows scroll while more than five
@@ -424,6 +479,133 @@ TEST_F(BackupWindowTest, TheFurtherFilesDialogRemovesTheSelectedFile) {
   EXPECT_EQ(FurtherFileCount(*run_), 3);
   EXPECT_EQ(nameAt(1), "two.txt");
   EXPECT_EQ(run_->projectChanged, 0);
+}
+
+// Add asks for a file: a new one joins the list (selected, so Remove would
+// take it), one listed already is selected instead, and a file of the
+// database is refused with an alert; each time OK closes the dialog.
+TEST_F(BackupWindowTest, TheFurtherFilesDialogAddsTheChosenFile) {
+  for (const char* name : {"Base.QZB", "notes.txt", "two.txt"}) sandbox_.WriteFile(std::string("C/db/") + name, "x");
+  SetPString(run_->structureName, "Base.QZB");
+  struct Case {
+    const char* chosen;
+    bool removeAfter, alert;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"C:\\db\\notes.txt", false, false, {"one.txt", "two.txt", "notes.txt"}},
+      {"C:\\DB\\Two.txt", true, false, {"one.txt"}},
+      {"C:\\db\\base.qzb", false, true, {"one.txt", "two.txt"}},
+  };
+  InputScript input;
+  auto clickItem = [&input](WindowPtr dialog, int16_t item) {
+    int16_t type = 0;
+    Rect box{};
+    ASSERT_TRUE(GetDialogItem(dialog, item, &type, &box));
+    GrafPtr saved = CurrentPort();
+    SetCurrentPort(&dialog->port);
+    Point p{int16_t((box.top + box.bottom) / 2), int16_t((box.left + box.right) / 2)};
+    LocalToGlobalPoint(&p);
+    SetCurrentPort(saved);
+    input.Click(p.h, p.v);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    if (run_->project) FreeHandle(run_->project);
+    run_->project = AllocZeroedHandle(kProjectHeadSize + 2 * kFurtherEntrySize);
+    ASSERT_NE(run_->project, nullptr);
+    uint8_t* p = reinterpret_cast<uint8_t*>(*run_->project);
+    const int16_t two = 2;
+    std::memcpy(p + kProjectFurtherCount, &two, 2);
+    for (int k = 0; k < 2; ++k) {
+      SetPString(p + kProjectHeadSize + k * kFurtherEntrySize + kFurtherFolder, "C:\\db\\");
+      SetPString(p + kProjectHeadSize + k * kFurtherEntrySize + kFurtherName, k == 0 ? "one.txt" : "two.txt");
+    }
+    run_->projectChanged = 0;
+    win::QueueFileDialogAnswer(c.chosen, 1);
+    WindowPtr dialog = nullptr;
+    int step = 0;
+    bool alertSeen = false;
+    host_.On(EX_EVENT_WAIT, [&](EntryParamBlock* b) {
+      EventRecord* e = static_cast<EventRecord*>(b->handle);
+      WindowPtr front = FirstWindowRecord();
+      if (step == 0 && front != nullptr && IsDialogRecord(front)) {
+        dialog = front;
+        clickItem(dialog, kExtraFilesAddItem);
+        step = 1;
+      } else if (step == 1 && front != nullptr && front != dialog) {
+        alertSeen = true;
+        input.Key(win::VK_RETURN);
+        step = 2;
+      } else if ((step == 1 && !c.alert) || (step == 2 && front == dialog)) {
+        if (c.removeAfter) clickItem(dialog, kExtraFilesRemoveItem);
+        input.Key(win::VK_RETURN);
+        step = 3;
+      }
+      b->long4 = NextEvent(kEveryEvent, e) ? 257 : 0;
+    });
+    EXPECT_TRUE(ExtraFilesDialog(run_));
+    EXPECT_EQ(alertSeen, c.alert);
+    std::vector<std::string> names;
+    for (int16_t k = 0; k < FurtherFileCount(*run_); ++k) {
+      const uint8_t* n = FurtherEntry(*run_, k) + kFurtherName;
+      names.emplace_back(reinterpret_cast<const char*>(n + 1), n[0]);
+    }
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(run_->projectChanged, c.alert ? 0 : 1);
+    EXPECT_EQ(FirstWindowRecord(), nullptr);
+  }
+}
+
+// The project menu's Open takes the chosen project's settings, or says why
+// it cannot; the help menu's about box shows the plug-in's version.
+TEST_F(BackupWindowTest, OpenAProjectAndTheAboutBox) {
+  ClientRun();
+  run_->clientHost = 0;
+  run_->localFiles = 1;
+  std::filesystem::create_directories(sandbox_.Path("C/db"));
+  sandbox_.WriteFile("C/db/plain.txt", "no project");
+  NewProject(run_);
+  run_->segmentSizeMB = 77;
+  Str255 mine{};
+  SetPString(mine, "C:\\db\\Mine.QBP");
+  SaveProject(run_, mine, 0);
+  CloseProject(run_);
+  NewProject(run_);
+  ASSERT_EQ(run_->segmentSizeMB, 2048);
+  ASSERT_TRUE(OpenBackupWindow(run_, false));
+  InputScript input;
+  std::string alertText;
+  host_.On(EX_EVENT_WAIT, [&](EntryParamBlock* b) {
+    EventRecord* e = static_cast<EventRecord*>(b->handle);
+    WindowPtr front = FirstWindowRecord();
+    if (alertText.empty() && front != nullptr && IsDialogRecord(front)) {
+      Str255 text{};
+      GetDialogItemText(front, 3, text);
+      alertText.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+      if (alertText.empty()) alertText = "-";
+      input.Key(win::VK_RETURN);
+    }
+    b->long4 = NextEvent(kEveryEvent, e) ? 257 : 0;
+  });
+  struct Case {
+    const char* chosen;
+    int16_t segment, error;
+    bool alert;
+  } cases[] = {{"C:\\db\\Mine.QBP", 77, 0, false}, {"C:\\db\\plain.txt", 2048, 1102, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    alertText.clear();
+    run_->error = 0;
+    win::QueueFileDialogAnswer(c.chosen, 1);
+    EXPECT_FALSE(RunMenuCommand(run_, 10901, 2));
+    EXPECT_EQ(run_->segmentSizeMB, c.segment);
+    EXPECT_EQ(run_->error, c.error);
+    EXPECT_EQ(run_->projectRefnum > 0, !c.alert);
+    EXPECT_EQ(!alertText.empty(), c.alert);
+  }
+  alertText.clear();
+  EXPECT_FALSE(RunMenuCommand(run_, kHelpMenu, kAboutItem));
+  EXPECT_EQ(alertText, "Version 1.0");
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "platform/testkit/sandbox.h"
 #include "platform/time/clock.h"
 #include "plugins/host/backup/log_file.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/window_records.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_run.h"
 #include "plugins/qzbackup/backup_text.h"
@@ -105,6 +107,14 @@ void Host(int16_t code, EntryParamBlock* block) {
   if (code == EX_PROCESS_YIELD) {
     ++yields;
     AdvanceClock(1000000 / 60);  // one tick passes while the others run
+  }
+  // A window that waits (the component chooser) is answered with Return.
+  if ((code == EX_EVENT_WAIT || code == -EX_EVENT_WAIT) && FirstWindowRecord() != nullptr) {
+    auto* e = static_cast<EventRecord*>(block->handle);
+    *e = EventRecord{};
+    e->kind = kKeyDown;
+    e->message = 13;
+    block->long4 = 257;
   }
 }
 
