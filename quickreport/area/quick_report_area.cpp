@@ -484,8 +484,9 @@ void QuickReportArea::UpdateWindowMenus() {
 
 bool QuickReportArea::RunFormattingDialog() {
   VDialQZ dialog(nullptr, "NQR_Formatting");
-  dialog.SetObjectLong("nqr_area", int32_t(reference_));
-  const bool ok = dialog.DoModal(0);
+  // The form's area finds its report only through this value: a dialog
+  // that cannot be given it is not run.
+  const bool ok = dialog.SetObjectLong("nqr_area", int32_t(reference_)) == 0 && dialog.DoModal(0);
   SetOKValue(ok ? 1 : 0);
   return ok;
 }
