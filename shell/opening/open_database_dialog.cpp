@@ -3,18 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "foundation/resources/file_location_paths.h"
-#include "foundation/strings/char_forms.h"
-#include "foundation/text/alerts.h"
-#include "foundation/text/message_strings.h"
-#include "framework/core/files/vfile.h"
-#include "framework/core/files/vfile_dialog_desc.h"
-#include "framework/core/files/vfile_system_item.h"
-#include "framework/core/files/vfile_type_filter.h"
-#include "framework/core/io/vres_file.h"
-#include "framework/core/io/vsystem.h"
-#include "framework/core/pictures/vpicture.h"
-#include "framework/core/pictures/vpicture_array.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"

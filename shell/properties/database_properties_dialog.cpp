@@ -7,13 +7,8 @@
 #include <memory>
 
 #include "engine/engine.h"
-#include "foundation/resources/res_access.h"
-#include "foundation/resources/res_files.h"
-#include "foundation/resources/resource_values.h"
-#include "foundation/strings/char_forms.h"
-#include "foundation/text/alerts.h"
-#include "foundation/text/message_strings.h"
-#include "framework/core/io/vres_file.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/core/host/host_services.h"
-#include "framework/core/strings/vuni_string.h"
+#include "framework/framework.h"
 
 namespace {
 
