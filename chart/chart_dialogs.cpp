@@ -4,8 +4,8 @@
 
 #include "chart/chart_host_call.h"
 #include "chart/chart_memory.h"
-#include "foundation/memory/tagged_value.h"
-#include "framework/core/host/entry_codes.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
 

@@ -5,7 +5,8 @@ headers alike), declares `extern` no function or variable that only a layer
 above it defines, and links only the libraries of itself and the layers
 below it (target_link_libraries and the DEPS of qz_library). Code outside
 the engine reaches the engine only through its front header (and code above
-a subsystem with a front header only through that) and changes no
+a subsystem with a front header only through that, or through the units
+the foundation's and the framework's front headers list) and changes no
 table state by assigning its members. Prints every offending line and exits
 1 when there is one; `make test` runs it.
 
@@ -70,9 +71,7 @@ ENGINE_FRONT = {"engine/engine.h"}
 # The front headers of the other subsystems that have one: code of a layer
 # above includes only these of the subsystem's headers. The program's
 # composition, which installs the subsystem's parts, and the tests, which
-# drive them, reach further. The foundation and the framework have front
-# headers too (foundation/foundation.h, framework/framework.h), but as a
-# guide only: their callers may include a single unit of theirs directly.
+# drive them, reach further.
 FRONTS = {
     "commands": {"commands/commands.h"},
     "forms": {"forms/forms.h"},
@@ -86,6 +85,24 @@ FRONTS = {
     "shell": {"shell/shell.h"},
     "toolkit": {"toolkit/toolkit.h"},
     "web": {"web/web.h"},
+}
+
+# The subsystems whose front header lists their interface unit by unit:
+# code of a layer above (plug-ins included) includes the front header or a
+# unit it lists, never another of the subsystem's headers.
+LISTED_FRONTS = {
+    "foundation": "foundation/foundation.h",
+    "framework": "framework/framework.h",
+}
+# Callers above that still reach a unit their front header does not list:
+# each unit is an internal that belongs with its caller or behind a call
+# of the interface, and goes from here when it has moved.
+REACHED_UNITS = {
+    ("engine/indexes/index_header.h", "foundation/resources/index_entry.h"),
+    ("engine/storage/checkpoint.cpp", "foundation/resources/flush_writes.h"),
+    ("network/requests/structure_file_requests.cpp", "foundation/resources/res_map.h"),
+    ("shell/ui/toolbox_wrappers.cpp", "foundation/resources/swap_layout.h"),
+    ("plugins/host/callback/host_setting_entries.cpp", "framework/core/pictures/pict_reader.h"),
 }
 
 # Libraries that plug-ins link in whole folders of their own: their sources
@@ -208,8 +225,23 @@ def definitions(root, paths):
     return found
 
 
+def interfaces(root):
+    """Each listed front header's interface: itself and the units it includes."""
+    found = {}
+    for layer, front in LISTED_FRONTS.items():
+        units = {front}
+        if os.path.isfile(os.path.join(root, front)):
+            for line in read_lines(root, front):
+                m = INCLUDE.match(line)
+                if m:
+                    units.add(m.group(1) or m.group(2))
+        found[layer] = units
+    return found
+
+
 def source_problems(root, below):
     writes = table_state_writes(root)
+    listed = interfaces(root)
     paths = list(source_files(root))
     defined = definitions(root, paths)
     found = []
@@ -246,6 +278,9 @@ def source_problems(root, below):
             if other in FRONTS and other in below[own] and target not in FRONTS[other]:
                 fronts = " or ".join(sorted(FRONTS[other]))
                 found.append(f"{where}: above {other}, include {fronts}")
+            if (other in listed and other in below[own] and target not in listed[other]
+                    and (path, target) not in REACHED_UNITS):
+                found.append(f"{where}: above {other}, include {LISTED_FRONTS[other]} or a unit it lists")
             if other is None or other == own:
                 continue
             if other not in below[own]:

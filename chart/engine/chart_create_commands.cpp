@@ -12,7 +12,7 @@
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_lists.h"
 #include "chart/engine/chart_record.h"
-#include "foundation/memory/tagged_value.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 
 using namespace chart_layout;

@@ -2,7 +2,7 @@
 
 #include "chart/engine/chart_lists.h"
 #include "chart/engine/chart_services.h"
-#include "foundation/memory/tagged_value.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 
 using namespace chart_layout;

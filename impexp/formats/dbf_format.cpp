@@ -5,9 +5,8 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "foundation/text/date_text.h"
-#include "foundation/text/message_texts.h"
-#include "framework/core/object/vstream.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "impexp/runs/import_export_column.h"
 #include "impexp/runs/import_export_settings.h"
 #include "language/language.h"

@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "foundation/memory/mem_stream.h"
+#include "foundation/foundation.h"
 #include "platform/base/endian.h"
 #include "platform/gfx/surface.h"
 #include "platform/mem/handles.h"

@@ -4,13 +4,8 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "foundation/memory/engine_error.h"
-#include "foundation/text/date_rec.h"
-#include "foundation/text/date_text.h"
-#include "foundation/text/message_texts.h"
-#include "foundation/text/text_compare.h"
-#include "foundation/text/time_text.h"
-#include "framework/core/object/vstream.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "impexp/runs/form_columns.h"
 #include "impexp/runs/import_export_column.h"
 #include "impexp/runs/import_export_settings.h"

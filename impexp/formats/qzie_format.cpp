@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "foundation/memory/engine_error.h"
-#include "foundation/memory/value_stream.h"
-#include "framework/core/object/vstream.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "impexp/runs/import_export_column.h"
 #include "impexp/runs/import_export_settings.h"
 #include "language/language.h"

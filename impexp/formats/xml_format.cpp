@@ -16,9 +16,8 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include "engine/engine.h"
-#include "foundation/text/message_strings.h"
-#include "framework/core/files/vfile.h"
-#include "framework/core/files/vfile_stream.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "impexp/formats/xml_import.h"
 #include "impexp/runs/import_export_column.h"
 #include "impexp/runs/import_export_settings.h"

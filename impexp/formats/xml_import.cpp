@@ -17,10 +17,8 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "engine/engine.h"
-#include "foundation/memory/engine_error.h"
-#include "foundation/text/error_reporting.h"
-#include "foundation/text/message_strings.h"
-#include "framework/core/files/vfile.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "impexp/formats/xml_format.h"
 #include "impexp/runs/import_export_column.h"
 #include "impexp/runs/import_export_settings.h"

@@ -4,8 +4,7 @@
 
 #include "commands/commands.h"
 #include "engine/engine.h"
-#include "framework/core/files/vfile.h"
-#include "framework/core/io/vhandle_stream.h"
+#include "framework/framework.h"
 #include "impexp/formats/import_export_format.h"
 #include "impexp/runs/import_export_column.h"
 #include "impexp/runs/import_export_runs.h"

@@ -6,11 +6,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "foundation/text/date_text.h"
-#include "foundation/text/message_strings.h"
-#include "foundation/text/message_texts.h"
-#include "foundation/text/real_text.h"
-#include "foundation/text/time_text.h"
+#include "foundation/foundation.h"
 #include "impexp/formats/import_export_format.h"
 #include "impexp/runs/import_export_settings.h"
 #include "language/language.h"

@@ -8,11 +8,8 @@
 
 #include "commands/commands.h"
 #include "engine/engine.h"
-#include "foundation/memory/engine_error.h"
-#include "foundation/text/error_reporting.h"
-#include "foundation/text/message_strings.h"
-#include "framework/core/files/vfile.h"
-#include "framework/core/files/vfile_stream.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "impexp/formats/gif_encoder.h"
 #include "impexp/formats/import_export_format.h"
 #include "impexp/runs/data_commands.h"

@@ -7,11 +7,8 @@
 
 #include "commands/commands.h"
 #include "engine/engine.h"
-#include "foundation/text/message_strings.h"
-#include "framework/core/files/vfile.h"
-#include "framework/core/files/vfile_stream.h"
-#include "framework/core/object/vstream.h"
-#include "framework/core/strings/vmac_string.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "impexp/formats/dbf_format.h"
 #include "impexp/formats/dif_format.h"
 #include "impexp/formats/import_export_format.h"

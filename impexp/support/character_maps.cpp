@@ -6,13 +6,7 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "foundation/resources/data_file.h"
-#include "foundation/resources/program_identity.h"
-#include "foundation/text/dialog_services.h"
-#include "foundation/text/error_reporting.h"
-#include "foundation/text/file_length.h"
-#include "foundation/text/message_strings.h"
-#include "foundation/text/real_text.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "platform/base/errors.h"
 #include "platform/fs/catalog.h"

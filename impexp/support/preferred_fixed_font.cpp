@@ -2,12 +2,8 @@
 
 #include <cstring>
 
-#include "foundation/resources/res_access.h"
-#include "foundation/text/file_length.h"
-#include "framework/core/host/vhost_bridge.h"
-#include "framework/core/io/vres_file.h"
-#include "framework/core/strings/vmac_string.h"
-#include "framework/core/strings/vstring.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/text_drawing.h"
 

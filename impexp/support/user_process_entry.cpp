@@ -5,11 +5,7 @@
 
 #include "commands/commands.h"
 #include "engine/engine.h"
-#include "foundation/memory/engine_error.h"
-#include "foundation/memory/handle_list_disposal.h"
-#include "foundation/memory/tagged_value.h"
-#include "foundation/text/dialog_services.h"
-#include "foundation/text/error_reporting.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "network/network.h"
 #include "platform/mem/handles.h"

@@ -5,8 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "foundation/memory/variable_ref.h"
-#include "foundation/text/error_reporting.h"
+#include "foundation/foundation.h"
 #include "language/interpreter/builtin_dispatch.h"
 #include "language/interpreter/eval.h"
 #include "language/interpreter/execution_context.h"

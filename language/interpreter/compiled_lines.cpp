@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/text/name_compare.h"
-#include "foundation/text/real_math.h"
+#include "foundation/foundation.h"
 #include "language/interpreter/assignment_notes.h"
 #include "language/interpreter/eval.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/operators.h"
 #include "language/tokens/token.h"
-#include "foundation/memory/array_elements.h"
 #include "language/values/value_ops.h"
 #include "language/variables/variable_refs.h"
 #include "language/variables/variable_table.h"

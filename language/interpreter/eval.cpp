@@ -5,9 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/memory/variable_ref.h"
-#include "foundation/text/error_reporting.h"
-#include "foundation/text/real_text.h"
+#include "foundation/foundation.h"
 #include "language/interpreter/assignment_notes.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/field_access.h"

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "foundation/text/alerts.h"
-#include "foundation/text/error_reporting.h"
-#include "framework/core/values/value_cells.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "language/interpreter/command_calls.h"
 #include "language/interpreter/compiled_lines.h"
 #include "language/interpreter/debug_hooks.h"

@@ -1,6 +1,6 @@
 #include "language/interpreter/interpreter_globals.h"
 
-#include "foundation/text/error_reporting.h"
+#include "foundation/foundation.h"
 #include "language/interpreter/execution_context.h"
 #include "language/variables/runtime_error.h"
 

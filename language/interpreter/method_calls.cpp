@@ -3,11 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "foundation/memory/handle_list_disposal.h"
-#include "foundation/resources/os_error.h"
-#include "foundation/resources/res_change_log.h"
-#include "foundation/text/dialog_services.h"
-#include "foundation/text/error_reporting.h"
+#include "foundation/foundation.h"
 #include "language/interpreter/debug_hooks.h"
 #include "language/interpreter/eval.h"
 #include "language/interpreter/executor.h"

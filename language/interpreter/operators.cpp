@@ -4,9 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/text/date_rec.h"
-#include "foundation/text/real_math.h"
-#include "foundation/text/text_compare.h"
+#include "foundation/foundation.h"
 #include "language/interpreter/eval.h"
 #include "language/tokens/token.h"
 #include "language/values/value_ops.h"

@@ -5,9 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/text/error_reporting.h"
-#include "foundation/text/extended80.h"
-#include "foundation/text/name_compare.h"
+#include "foundation/foundation.h"
 #include "language/interpreter/command_calls.h"
 #include "language/interpreter/eval.h"
 #include "language/interpreter/executor.h"

@@ -4,10 +4,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "foundation/text/date_text.h"
-#include "foundation/text/error_reporting.h"
-#include "foundation/text/real_text.h"
-#include "foundation/text/time_text.h"
+#include "foundation/foundation.h"
 #include "language/interpreter/eval.h"
 #include "language/interpreter/execution_context.h"
 #include "language/parser/formula_parse.h"

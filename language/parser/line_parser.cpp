@@ -5,10 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "foundation/text/date_rec.h"
-#include "foundation/text/date_text.h"
-#include "foundation/text/real_text.h"
-#include "foundation/text/time_text.h"
+#include "foundation/foundation.h"
 #include "language/parser/field_refs.h"
 #include "language/parser/line_lexer.h"
 #include "language/parser/method_names.h"

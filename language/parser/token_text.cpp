@@ -4,11 +4,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "foundation/text/date_text.h"
-#include "foundation/text/eight_byte_number.h"
-#include "foundation/text/message_strings.h"
-#include "foundation/text/real_text.h"
-#include "foundation/text/time_text.h"
+#include "foundation/foundation.h"
 #include "language/parser/field_refs.h"
 #include "language/tokens/symbols.h"
 #include "platform/mem/handles.h"

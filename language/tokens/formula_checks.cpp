@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "foundation/text/message_strings.h"
+#include "foundation/foundation.h"
 #include "language/tokens/token.h"
 #include "platform/base/endian.h"
 

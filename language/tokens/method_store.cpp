@@ -7,13 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "foundation/memory/handle_list_disposal.h"
-#include "foundation/resources/os_error.h"
-#include "foundation/resources/res_access.h"
-#include "foundation/resources/res_change_log.h"
-#include "foundation/resources/res_files.h"
-#include "foundation/text/name_compare.h"
-#include "foundation/text/text_compare.h"
+#include "foundation/foundation.h"
 #include "language/tokens/symbols.h"
 #include "language/tokens/token.h"
 #include "platform/base/endian.h"

@@ -7,9 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/text/message_strings.h"
-#include "foundation/text/name_compare.h"
-#include "foundation/text/text_compare.h"
+#include "foundation/foundation.h"
 #include "language/tokens/token.h"
 
 uint8_t SyntaxStrings[kSyntaxStringCount + 1][4];

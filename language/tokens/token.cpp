@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/memory/engine_error.h"
-#include "foundation/text/extended80.h"
+#include "foundation/foundation.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 

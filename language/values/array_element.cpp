@@ -1,10 +1,7 @@
 // Reading and writing single elements, inserting and deleting runs of them.
 #include <algorithm>
 
-#include "foundation/memory/mem_wrappers.h"
-#include "foundation/resources/os_error.h"
-#include "foundation/text/array_record.h"
-#include "foundation/memory/array_elements.h"
+#include "foundation/foundation.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"

@@ -4,10 +4,7 @@
 #include <numeric>
 #include <vector>
 
-#include "foundation/memory/mem_wrappers.h"
-#include "foundation/resources/os_error.h"
-#include "foundation/text/text_compare.h"
-#include "foundation/memory/array_elements.h"
+#include "foundation/foundation.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"

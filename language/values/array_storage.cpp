@@ -3,8 +3,7 @@
 
 #include <cstring>
 
-#include "foundation/memory/array_elements.h"
-#include "foundation/memory/mem_wrappers.h"
+#include "foundation/foundation.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
 

@@ -2,11 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/memory/mem_wrappers.h"
-#include "foundation/resources/os_error.h"
-#include "foundation/text/array_record.h"
-#include "foundation/text/error_reporting.h"
-#include "foundation/memory/array_elements.h"
+#include "foundation/foundation.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
 

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 
-#include "foundation/memory/mem_wrappers.h"
-#include "foundation/text/array_record.h"
-#include "foundation/text/real_math.h"
+#include "foundation/foundation.h"
 #include "language/values/array_value.h"
 #include "platform/mem/handles.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "foundation/resources/res_neighbours.h"
+#include "foundation/foundation.h"
 #include "language/variables/variable_table.h"
 #include "language/variables/variables.h"
 #include "platform/mem/handles.h"

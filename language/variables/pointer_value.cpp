@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/memory/mem_wrappers.h"
+#include "foundation/foundation.h"
 #include "language/variables/language_state.h"
 #include "language/variables/variable_refs.h"
 #include "platform/mem/handles.h"

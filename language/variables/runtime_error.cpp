@@ -1,8 +1,7 @@
 #include "language/variables/runtime_error.h"
 #include "platform/base/install_slots.h"
 
-#include "foundation/text/dialog_services.h"
-#include "foundation/text/error_reporting.h"
+#include "foundation/foundation.h"
 #include "language/variables/language_state.h"
 
 int16_t RuntimeErrorCode = 0;

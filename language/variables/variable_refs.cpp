@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/text/error_reporting.h"
+#include "foundation/foundation.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
 #include "language/variables/language_state.h"

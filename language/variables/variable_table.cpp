@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/memory/mem_wrappers.h"
-#include "foundation/text/error_reporting.h"
-#include "foundation/text/name_compare.h"
+#include "foundation/foundation.h"
 
 uint8_t AlwaysMarkChanges = 1;
 uint64_t VariableTablesChanged = 1;

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/strings/pstring_names.h"
-#include "foundation/text/name_compare.h"
+#include "foundation/foundation.h"
 #include "language/values/value_ops.h"
 #include "language/variables/runtime_error.h"
 

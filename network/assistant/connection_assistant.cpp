@@ -13,6 +13,11 @@
 #include "platform/text/charsets.h"
 #include "platform/time/clock.h"
 
+// The form's setters answer the host's error. A refused one leaves an object
+// the form does not have as it was; the choices are read back through the
+// getters, so the assistant's loads ignore the answers ((void)), but a list
+// whose emptying was refused is not filled on top of its old rows.
+
 namespace {
 
 constexpr char kFormName[] = "AssistantOpenClient";
@@ -73,8 +78,8 @@ bool ConnectionAssistantDialog::GetServerChoice(int16_t* protocol, uint8_t* name
 
 void ConnectionAssistantDialog::WriteList(const List& list) {
   if (list.longs) {
-    ClearObjectArray(list.name);
-    for (const std::string& row : list.rows) SetObjectArrayLong(list.name, -1, int32_t(std::strtol(row.c_str(), nullptr, 10)));
+    if (ClearObjectArray(list.name) != 0) return;
+    for (const std::string& row : list.rows) (void)SetObjectArrayLong(list.name, -1, int32_t(std::strtol(row.c_str(), nullptr, 10)));
     return;
   }
   EntryParamBlock b;
@@ -88,7 +93,7 @@ void ConnectionAssistantDialog::WriteList(const List& list) {
   for (const std::string& row : list.rows) {
     uint8_t p[256];
     PutP(p, row, kListElement);
-    SetObjectItemPString(list.name, -1, p);
+    (void)SetObjectItemPString(list.name, -1, p);
   }
 }
 
@@ -102,7 +107,7 @@ int32_t ConnectionAssistantDialog::SelectedRow(const List& list) {
   return row >= 1 && row <= int32_t(list.rows.size()) ? row : 0;
 }
 
-void ConnectionAssistantDialog::SelectRow(const List& list, int32_t row) { SetObjectLong(list.name, row); }
+void ConnectionAssistantDialog::SelectRow(const List& list, int32_t row) { (void)SetObjectLong(list.name, row); }
 
 std::string ConnectionAssistantDialog::TextOf(const char* object) {
   // The host's text as it is: the dialog keeps the Mac set throughout.
@@ -159,7 +164,7 @@ bool ConnectionAssistantDialog::PrepareDialog() {
     if (info.component == 0) continue;
     uint8_t name[256] = {};
     NcGetName(info.component, name, 255);
-    SetObjectPString(info.object, name);
+    (void)SetObjectPString(info.object, name);
   }
   FillFavourites();
   return true;
@@ -205,7 +210,7 @@ bool ConnectionAssistantDialog::LoadValues() {
   for (int16_t page : shown) {
     uint8_t label[256] = {};
     GetListString(label, kAssistantTabStrings, int16_t(page + 2));
-    SetObjectItemPString("fTab", -1, label);
+    (void)SetObjectItemPString("fTab", -1, label);
   }
   // The form starts its objects' variables afresh when it opens: the
   // newest favourite is selected again.
@@ -213,11 +218,11 @@ bool ConnectionAssistantDialog::LoadValues() {
     for (int32_t id : {kFav, kFav2, kFav3}) SelectRow(lists_[id], newestFavourite_);
   const int16_t current = GetDialogOption();
   const auto at = std::find(shown.begin(), shown.end(), current);
-  SetObjectLong("fTab", at == shown.end() ? 1 : int32_t(at - shown.begin()) + 1);
+  (void)SetObjectLong("fTab", at == shown.end() ? 1 : int32_t(at - shown.begin()) + 1);
   // OK is enabled only while a server is chosen (the manual page enables it
   // when it is set up).
-  EnableObject("bOK", ReadServerChoice(current));
-  SendObjectState416("bOK");
+  (void)EnableObject("bOK", ReadServerChoice(current));
+  (void)SendObjectState416("bOK");
   return true;
 }
 
@@ -268,8 +273,8 @@ bool ConnectionAssistantDialog::ReadServerChoice(int16_t page) {
 }
 
 void ConnectionAssistantDialog::UpdateOk(bool chosen) {
-  EnableObject("bOK", chosen);
-  if (chosen) SendObjectState416("bOK");
+  (void)EnableObject("bOK", chosen);
+  if (chosen) (void)SendObjectState416("bOK");
 }
 
 // --- server pages ----------------------------------------------------------------------
@@ -312,10 +317,10 @@ void ConnectionAssistantDialog::SetupServerPage(int16_t page) {
       if (address_.empty()) name_.clear();
       uint8_t p[256];
       PutP(p, address_, 255);
-      SetObjectPString("vAddress", p);
+      (void)SetObjectPString("vAddress", p);
       PutP(p, name_, 255);
-      SetObjectPString("vBaseName", p);
-      EnableObject("bOK", true);
+      (void)SetObjectPString("vBaseName", p);
+      (void)EnableObject("bOK", true);
       break;
     }
     default: break;

@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/text/date_rec.h"
-#include "foundation/text/message_strings.h"
+#include "foundation/foundation.h"
 #include "platform/fs/win_folders.h"
 #include "platform/mod/plugin_export.h"
 #include "plugins/filora/filora_dialogs.h"

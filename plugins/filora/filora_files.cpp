@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "foundation/memory/array_elements.h"
-#include "framework/core/host/entry_codes.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "platform/base/endian.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/file_locations.h"

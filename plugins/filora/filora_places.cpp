@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "framework/core/host/entry_codes.h"
+#include "framework/framework.h"
 #include "platform/config/windows_folder.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/file_locations.h"

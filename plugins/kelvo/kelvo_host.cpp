@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/memory/tagged_value.h"
-#include "framework/core/host/entry_codes.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/cursors.h"
 #include "platform/text/charsets.h"

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/text/message_strings.h"
-#include "framework/core/host/entry_codes.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <cstring>
 
-#include "framework/core/host/entry_codes.h"
+#include "framework/framework.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/color_icons.h"
 #include "platform/qd/palette_colors.h"

@@ -3,8 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/core/host/entry_codes.h"
-#include "framework/core/host/entry_param_block.h"
+#include "framework/framework.h"
 #include "platform/fs/data_forks.h"
 #include "platform/fs/file_locations.h"
 #include "platform/fs/win_file_dialogs.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "framework/core/host/entry_codes.h"
+#include "framework/framework.h"
 #include "platform/base/endian.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"

@@ -7,8 +7,7 @@
 
 #include <cstring>
 
-#include "framework/core/host/entry_codes.h"
-#include "framework/core/host/entry_param_block.h"
+#include "framework/framework.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/string_lists.h"
 #include "plugins/host/loader/pack_init_block.h"

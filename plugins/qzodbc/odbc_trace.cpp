@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/core/host/entry_codes.h"
-#include "framework/core/host/entry_param_block.h"
+#include "framework/framework.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/string_lists.h"
 #include "plugins/qzodbc/odbc_codes.h"

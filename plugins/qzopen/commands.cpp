@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/memory/array_elements.h"
-#include "foundation/text/alerts.h"
-#include "foundation/text/message_strings.h"
-#include "framework/core/host/entry_codes.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "platform/tbx/dialog_resources.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"

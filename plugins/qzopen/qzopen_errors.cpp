@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/text/message_strings.h"
+#include "foundation/foundation.h"
 
 namespace qzopen {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "framework/core/host/entry_codes.h"
+#include "framework/framework.h"
 #include "network/network.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/memory/tagged_value.h"
+#include "foundation/foundation.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "plugins/qzopen/local_fields.h"

@@ -5,9 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/memory/array_elements.h"
-#include "foundation/text/message_strings.h"
-#include "framework/core/host/entry_codes.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "platform/mem/handles.h"
 #include "plugins/qzopen/qzopen_host.h"
 

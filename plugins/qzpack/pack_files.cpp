@@ -8,7 +8,7 @@
 #include <ctime>
 #include <vector>
 
-#include "framework/core/host/entry_codes.h"
+#include "framework/framework.h"
 #include "platform/fs/volumes.h"
 #include "platform/mem/handles.h"
 

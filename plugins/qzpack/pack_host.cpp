@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/core/host/entry_codes.h"
+#include "framework/framework.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
 

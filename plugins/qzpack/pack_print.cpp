@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "framework/core/host/entry_codes.h"
+#include "framework/framework.h"
 #include "platform/mem/handles.h"
 
 namespace qzpack {

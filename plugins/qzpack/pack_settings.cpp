@@ -3,8 +3,8 @@
 #include <cstring>
 #include <map>
 
-#include "foundation/memory/tagged_value.h"
-#include "framework/core/host/entry_codes.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "platform/mem/handles.h"
 #include "plugins/qzpack/pack_host.h"
 

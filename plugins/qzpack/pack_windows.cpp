@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/memory/tagged_value.h"
-#include "framework/core/host/entry_codes.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "platform/fs/win_file_dialogs.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/bit_copy.h"

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework/core/host/entry_codes.h"
+#include "framework/framework.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/errors.h"
 #include "platform/fs/catalog.h"

@@ -6,7 +6,16 @@
 #include <map>
 
 #include "foundation/text/form_call_parameter.h"
-#include "framework/framework.h"
+#include "framework/core/host/entry_codes.h"
+#include "framework/core/host/entry_param_block.h"
+#include "framework/core/host/host_processes.h"
+#include "framework/core/host/vdial_qz.h"
+#include "framework/core/host/vhost_bridge.h"
+#include "framework/core/io/vhandle_stream.h"
+#include "framework/core/io/vres_file.h"
+#include "framework/core/values/vstring_array.h"
+#include "framework/views/frames/vcommand.h"
+#include "framework/views/port/vport.h"
 #include "framework/views/docks/vdock_view.h"
 #include "framework/views/docks/vtoolbar.h"
 #include "framework/views/frames/vdrop_site.h"
@@ -484,8 +493,9 @@ void QuickReportArea::UpdateWindowMenus() {
 
 bool QuickReportArea::RunFormattingDialog() {
   VDialQZ dialog(nullptr, "NQR_Formatting");
-  dialog.SetObjectLong("nqr_area", int32_t(reference_));
-  const bool ok = dialog.DoModal(0);
+  // The form's area finds its report only through this value: a dialog
+  // that cannot be given it is not run.
+  const bool ok = dialog.SetObjectLong("nqr_area", int32_t(reference_)) == 0 && dialog.DoModal(0);
   SetOKValue(ok ? 1 : 0);
   return ok;
 }

@@ -26,6 +26,10 @@
 #include "language/language.h"
 #include "plugins/plugins.h"
 
+// The form's setters answer the host's error; the dialogs' forms (QRForm)
+// answer nothing, since an object the form does not have is read back
+// empty and the dialog shows without it, so DialogForm ignores the answers.
+
 namespace {
 
 constexpr int16_t kBandTexts = 852;
@@ -60,9 +64,9 @@ class DialogForm : public QRForm {
  public:
   explicit DialogForm(VDialQZ* dialog) : d_(dialog) {}
   int32_t GetLong(const char* name) override { return d_->GetObjectLong(name); }
-  void SetLong(const char* name, int32_t value) override { d_->SetObjectLong(name, value); }
+  void SetLong(const char* name, int32_t value) override { (void)d_->SetObjectLong(name, value); }
   double GetReal(const char* name) override { return d_->GetObjectReal(name); }
-  void SetReal(const char* name, double value) override { d_->SetObjectReal(name, value); }
+  void SetReal(const char* name, double value) override { (void)d_->SetObjectReal(name, value); }
   std::string GetText(const char* name) override {
     VStr<255> text;
     d_->GetObjectText(name, &text);
@@ -71,13 +75,13 @@ class DialogForm : public QRForm {
   void SetText(const char* name, const std::string& text) override {
     VMacString s;
     s.SetFromBytes(text.data(), 0, int32_t(text.size()), kCharSetMac);
-    d_->SetObjectText(name, &s);
+    (void)d_->SetObjectText(name, &s);
   }
-  void Enable(const char* name, bool enable) override { d_->EnableObject(name, enable); }
+  void Enable(const char* name, bool enable) override { (void)d_->EnableObject(name, enable); }
   void SetItem(const char* name, int32_t item, const std::string& text) override {
     VMacString s;
     s.SetFromBytes(text.data(), 0, int32_t(text.size()), kCharSetMac);
-    d_->SetObjectItemText(name, item, &s);
+    (void)d_->SetObjectItemText(name, item, &s);
   }
   std::string GetItem(const char* name, int32_t item) override {
     VStr<255> text;
@@ -86,12 +90,12 @@ class DialogForm : public QRForm {
   }
   void SetPicture(const char* name, const QRPicture& picture) override {
     VPICTPicture value(picture.data.data(), int32_t(picture.data.size()));
-    d_->SetObjectPicture(name, &value);
+    (void)d_->SetObjectPicture(name, &value);
   }
   void SetFormat(const char* name, const std::string& format) override {
     VMacString s;
     s.SetFromBytes(format.data(), 0, int32_t(format.size()), kCharSetMac);
-    d_->StoreObjectText(name, &s);  // the object's display format
+    (void)d_->StoreObjectText(name, &s);  // the object's display format
   }
   QRPicture GetPicture(const char* name) override {
     QRPicture picture;

@@ -7,12 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "foundation/memory/tagged_value.h"
-#include "foundation/resources/res_access.h"
-#include "foundation/resources/res_files.h"
-#include "foundation/resources/resource_values.h"
-#include "foundation/text/message_strings.h"
-#include "foundation/text/name_compare.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"

@@ -3,10 +3,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "foundation/memory/engine_error.h"
-#include "foundation/resources/data_segments.h"
-#include "foundation/resources/log_format.h"
-#include "foundation/text/record_write.h"
+#include "foundation/foundation.h"
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"

@@ -1,6 +1,6 @@
 #include "shell/maintenance/maintenance_filter.h"
 
-#include "foundation/text/dialog_services.h"
+#include "foundation/foundation.h"
 
 DialogRecord* MaintenanceProgressDialog = nullptr;
 

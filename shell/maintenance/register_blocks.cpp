@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/memory/mem_runs.h"
+#include "foundation/foundation.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"

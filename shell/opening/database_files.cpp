@@ -2,12 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/resources/file_location_paths.h"
-#include "foundation/resources/res_access.h"
-#include "foundation/resources/res_files.h"
-#include "foundation/resources/structure_kind.h"
-#include "foundation/strings/char_forms.h"
-#include "foundation/text/message_strings.h"
+#include "foundation/foundation.h"
 #include "platform/fs/file_locations.h"
 #include "platform/fs/file_meta.h"
 #include "platform/fs/win_folders.h"

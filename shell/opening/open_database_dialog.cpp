@@ -3,18 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "foundation/resources/file_location_paths.h"
-#include "foundation/strings/char_forms.h"
-#include "foundation/text/alerts.h"
-#include "foundation/text/message_strings.h"
-#include "framework/core/files/vfile.h"
-#include "framework/core/files/vfile_dialog_desc.h"
-#include "framework/core/files/vfile_system_item.h"
-#include "framework/core/files/vfile_type_filter.h"
-#include "framework/core/io/vres_file.h"
-#include "framework/core/io/vsystem.h"
-#include "framework/core/pictures/vpicture.h"
-#include "framework/core/pictures/vpicture_array.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
@@ -22,6 +12,11 @@
 #include "shell/opening/database_files.h"
 #include "shell/opening/recent_databases.h"
 #include "shell/ui/object_names.h"
+
+// The form's setters answer the host's error. A refused one leaves an object
+// the form does not have as it was; the choices are read back through the
+// getters, which answer empty then, so the dialog's loads and updates
+// ignore the answers ((void)).
 
 FileSpec NewDataFileSpec = {};
 int16_t OpenModeSetting = 0;
@@ -104,16 +99,16 @@ std::string OpenDatabaseDialog::RowText(const char* column, int32_t row) {
 }
 
 void OpenDatabaseDialog::SelectRow(int32_t row, bool withDataPath) {
-  SetObjectLong("TabDummy", row);
-  SetObjectLong("TabIcon", row);
-  SetObjectLong("TabName", row);
-  if (withDataPath) SetObjectLong("TabDataPath", row);
+  (void)SetObjectLong("TabDummy", row);
+  (void)SetObjectLong("TabIcon", row);
+  (void)SetObjectLong("TabName", row);
+  if (withDataPath) (void)SetObjectLong("TabDataPath", row);
 }
 
 void OpenDatabaseDialog::ClearPathTexts() {
-  SetObjectEmptyText("vStructFile");
-  SetObjectEmptyText("vDataFile");
-  SetObjectEmptyText("vStructFolder");
+  (void)SetObjectEmptyText("vStructFile");
+  (void)SetObjectEmptyText("vDataFile");
+  (void)SetObjectEmptyText("vStructFolder");
 }
 
 void OpenDatabaseDialog::FillTextsFromRow(int32_t row) {
@@ -124,17 +119,17 @@ void OpenDatabaseDialog::FillTextsFromRow(int32_t row) {
   const std::string path = RowText("TabPath", row);
   VStr<1024> text;
   text.SetMacCString(path.c_str());
-  SetObjectText("vStructFile", &text);
+  (void)SetObjectText("vStructFile", &text);
   text.SetMacCString(FolderOfPath(path).c_str());
-  SetObjectText("vStructFolder", &text);
+  (void)SetObjectText("vStructFolder", &text);
   text.SetMacCString(RowText("TabDataPath", row).c_str());
-  SetObjectText("vDataFile", &text);
+  (void)SetObjectText("vDataFile", &text);
 }
 
 void OpenDatabaseDialog::FillRecentRows(bool select, int32_t row) {
-  for (const char* column : kTextColumns) ClearObjectTextArray(column);
-  for (const char* column : kLongColumns) ClearObjectArray(column);
-  ObjectOperation245("TabIcon");
+  for (const char* column : kTextColumns) (void)ClearObjectTextArray(column);
+  for (const char* column : kLongColumns) (void)ClearObjectArray(column);
+  (void)ObjectOperation245("TabIcon");
   const std::vector<std::string> paths = RecentDatabases();
   for (const std::string& path : paths) AddDatabaseRow(path, NameOfPath(path), false, false);
   if (!select) return;
@@ -143,7 +138,7 @@ void OpenDatabaseDialog::FillRecentRows(bool select, int32_t row) {
   if (chosen > count) chosen = count;
   SelectRow(chosen, false);
   FillTextsFromRow(chosen);
-  EnableObject("bDelete", chosen >= 1);
+  (void)EnableObject("bDelete", chosen >= 1);
 }
 
 void OpenDatabaseDialog::AddDatabaseRow(const std::string& path, const std::string& name, bool select,
@@ -161,13 +156,13 @@ void OpenDatabaseDialog::AddDatabaseRow(const std::string& path, const std::stri
     ReadStructureFacts(path, &dataPath, &kind, &openMode);
     VStr<1024> text;
     text.SetMacCString(path.c_str());
-    FillTextArray("TabPath", row, &text);
+    (void)FillTextArray("TabPath", row, &text);
     text.SetMacCString(dataPath.c_str());
-    FillTextArray("TabDataPath", row, &text);
-    SetObjectArrayLong("TabDBType", row, kind);
-    SetObjectArrayLong("TabDBOpenMode", row, openMode);
+    (void)FillTextArray("TabDataPath", row, &text);
+    (void)SetObjectArrayLong("TabDBType", row, kind);
+    (void)SetObjectArrayLong("TabDBOpenMode", row, openMode);
     text.SetMacCString("");
-    FillTextArray("TabDummy", row, &text);
+    (void)FillTextArray("TabDummy", row, &text);
     VPictureArray pictures;
     if (Handle picture = ResourceCopy(kPictureType, int16_t(kCodeKindPictureBase + kind))) {
       VPicture* value = VPicture::NewOfKind(1);
@@ -180,9 +175,9 @@ void OpenDatabaseDialog::AddDatabaseRow(const std::string& path, const std::stri
         FreeHandle(picture);
       }
     }
-    SetObjectArrayPicture("TabIcon", row, &pictures);
+    (void)SetObjectArrayPicture("TabIcon", row, &pictures);
     text.SetMacCString(name.c_str());
-    FillTextArray("TabName", row, &text);
+    (void)FillTextArray("TabName", row, &text);
   }
   if (select) {
     SelectRow(row, false);
@@ -197,96 +192,96 @@ void OpenDatabaseDialog::SetOpenModeControls(int32_t row) {
   const int32_t openMode = row >= 1 ? GetObjectArrayLong("TabDBOpenMode", row) : 0;
   switch (kind) {
     case 0:
-      SetObjectLong("rOpenMode_1", 1);
-      SetObjectLong("rOpenMode_2", 0);
-      EnableObject("rOpenMode_1", true);
+      (void)SetObjectLong("rOpenMode_1", 1);
+      (void)SetObjectLong("rOpenMode_2", 0);
+      (void)EnableObject("rOpenMode_1", true);
       break;
     case 1:
-      SetObjectLong("rOpenMode_1", 0);
-      SetObjectLong("rOpenMode_2", 1);
-      EnableObject("rOpenMode_1", false);
+      (void)SetObjectLong("rOpenMode_1", 0);
+      (void)SetObjectLong("rOpenMode_2", 1);
+      (void)EnableObject("rOpenMode_1", false);
       break;
     case 2:
-      SetObjectLong("rOpenMode_1", openMode == 1 ? 0 : 1);
-      SetObjectLong("rOpenMode_2", openMode == 1 ? 1 : 0);
-      EnableObject("rOpenMode_1", true);
+      (void)SetObjectLong("rOpenMode_1", openMode == 1 ? 0 : 1);
+      (void)SetObjectLong("rOpenMode_2", openMode == 1 ? 1 : 0);
+      (void)EnableObject("rOpenMode_1", true);
       break;
     default:
-      EnableObject("rOpenMode_1", false);
+      (void)EnableObject("rOpenMode_1", false);
       break;
   }
-  EnableObject("rOpenMode_2", kind == 1 || kind == 2);
-  EnableObject("bChooseData", kind != kCodeKindMissing);
-  EnableObject("chkStruct", false);
+  (void)EnableObject("rOpenMode_2", kind == 1 || kind == 2);
+  (void)EnableObject("bChooseData", kind != kCodeKindMissing);
+  (void)EnableObject("chkStruct", false);
 }
 
 void OpenDatabaseDialog::SetMode(int16_t mode) {
   mode_ = mode;
-  SetObjectLong("r1", mode == 1 ? 1 : 0);
-  SetObjectLong("r2", mode == 2 ? 1 : 0);
-  SetObjectLong("r3", mode == 3 ? 1 : 0);
+  (void)SetObjectLong("r1", mode == 1 ? 1 : 0);
+  (void)SetObjectLong("r2", mode == 2 ? 1 : 0);
+  (void)SetObjectLong("r3", mode == 3 ? 1 : 0);
 }
 
 void OpenDatabaseDialog::ShowExplanation(int32_t n) {
   if (n == 0) n = GetObjectLong("vDropMethod") + 1;
   if (n > 4 || n < 1) n = 1;
-  SetObjectLong("vDropMethod", n);
+  (void)SetObjectLong("vDropMethod", n);
   if (Handle picture = ResourceCopy(kPictureType, int16_t(kExplanationBase + n))) {
-    SetObjectValue("vPictMethod", picture);
+    (void)SetObjectValue("vPictMethod", picture);
     FreeHandle(picture);
   }
   if (Handle text = FetchResource(kExplanationTextType, int16_t(kExplanationBase + n))) {
     VStr<4096> value;
     value.SetFromBytes(*text, 0, HandleByteSize(text), kCharSetMac);
-    SetObjectTextHandle("vTextMethod", &value);
+    (void)SetObjectTextHandle("vTextMethod", &value);
   }
 }
 
 // --- the virtual operations ------------------------------------------------------
 
 bool OpenDatabaseDialog::PrepareDialog() {
-  SetObjectLong("OK", 1);
-  for (const char* name : {"r1", "r2", "r3", "bExplain"}) SetObjectLong(name, 0);
-  FillObjectFromResource("vDropMethod", FourCC("STR#"), kExplanationStrings);
+  (void)SetObjectLong("OK", 1);
+  for (const char* name : {"r1", "r2", "r3", "bExplain"}) (void)SetObjectLong(name, 0);
+  (void)FillObjectFromResource("vDropMethod", FourCC("STR#"), kExplanationStrings);
   ShowExplanation(1);
   for (const char* name : {"bOther", "bOptions", "bChooseData", "bNewData", "bDelete", "bDelete2", "bUp", "bDown",
                            "chkStruct", "chkData", "chkFolder", "bQuit", "bOK", "chkWebCompanion"}) {
-    SetObjectLong(name, 0);
+    (void)SetObjectLong(name, 0);
   }
-  SetObjectEmptyText("vStructPath");
-  SetObjectEmptyText("vDataPath");
+  (void)SetObjectEmptyText("vStructPath");
+  (void)SetObjectEmptyText("vDataPath");
   FillRecentRows(false, 0);
   CreateFolderOption = 1;
   WebCompanionOption = 0;
   CreateFolderOption = ReadOpenDialogOption(kCreateFolderOptionId, CreateFolderOption);
   WebCompanionOption = ReadOpenDialogOption(kWebCompanionOptionId, WebCompanionOption);
-  SetObjectLong("rOpenMode_1", 0);
-  SetObjectLong("rOpenMode_2", 0);
+  (void)SetObjectLong("rOpenMode_1", 0);
+  (void)SetObjectLong("rOpenMode_2", 0);
   return true;
 }
 
 bool OpenDatabaseDialog::LoadValues() {
   if (isNew_) {
     SetMode(1);
-    EnableObject("bOptions", false);
+    (void)EnableObject("bOptions", false);
   } else {
     if (RowCount() == 0) {
       SetMode(2);
-      for (const char* name : {"bOptions", "bDelete", "bDelete2"}) EnableObject(name, false);
+      for (const char* name : {"bOptions", "bDelete", "bDelete2"}) (void)EnableObject(name, false);
     } else {
       SetMode(3);
       SelectRow(1, false);
-      EnableObject("bDelete", true);
-      EnableObject("bDelete2", true);
+      (void)EnableObject("bDelete", true);
+      (void)EnableObject("bDelete2", true);
       FillTextsFromRow(1);
     }
     SetOpenModeControls(1);
   }
   // An empty list starts with a new database.
   if (mode_ == 2) SetMode(1);
-  SetObjectLong("chkFolder", CreateFolderOption);
-  SetObjectLong("chkWebCompanion", WebCompanionOption);
-  if (!TemplatesAvailable()) EnableObject("chkWebCompanion", false);
+  (void)SetObjectLong("chkFolder", CreateFolderOption);
+  (void)SetObjectLong("chkWebCompanion", WebCompanionOption);
+  if (!TemplatesAvailable()) (void)EnableObject("chkWebCompanion", false);
   return true;
 }
 
@@ -327,8 +322,8 @@ void OpenDatabaseDialog::ObjectHit(const char* name, int16_t option) {
     ChooseNewDataFile();
   } else if (ObjectNameIs(name, "bCancel")) {
     NewDataFileSpec = FileSpec{};
-    SetObjectLong("chkStruct", 0);
-    SetObjectLong("chkData", 0);
+    (void)SetObjectLong("chkStruct", 0);
+    (void)SetObjectLong("chkData", 0);
     SetDialogOption(1);
   } else if (ObjectNameIs(name, "bOK")) {
     // The form's accept action ends the dialog; Accept decides.
@@ -343,9 +338,9 @@ void OpenDatabaseDialog::ObjectHit(const char* name, int16_t option) {
 void OpenDatabaseDialog::AfterHit(int16_t page) {
   if (page != 1 || GetState() < 2 || !ShouldContinue()) return;
   const bool listed = mode_ == 3 && SelectedRow() >= 1;
-  for (const char* name : {"bOptions", "bDelete", "bDelete2"}) EnableObject(name, listed);
+  for (const char* name : {"bOptions", "bDelete", "bDelete2"}) (void)EnableObject(name, listed);
   if (mode_ != 3) SelectRow(0, false);
-  EnableObject("chkWebCompanion", mode_ == 1 && TemplatesAvailable());
+  (void)EnableObject("chkWebCompanion", mode_ == 1 && TemplatesAvailable());
 }
 
 void OpenDatabaseDialog::OnEvent27(int16_t option) {
@@ -398,9 +393,9 @@ void OpenDatabaseDialog::DeleteSelectedRow() {
   if (row < 1) return;
   const std::string path = RowText("TabPath", row);
   if (path.empty()) return;
-  for (const char* column : kTextColumns) SetArrayRange(column, int16_t(row), 1);
-  for (const char* column : kLongColumns) SetArrayRange(column, int16_t(row), 1);
-  SetArrayRange("TabIcon", int16_t(row), 1);
+  for (const char* column : kTextColumns) (void)SetArrayRange(column, int16_t(row), 1);
+  for (const char* column : kLongColumns) (void)SetArrayRange(column, int16_t(row), 1);
+  (void)SetArrayRange("TabIcon", int16_t(row), 1);
   RemoveRecentDatabase(path.c_str());
   int32_t selected = row;
   if (RowCount() < row) selected = row - 1;
@@ -471,8 +466,8 @@ void OpenDatabaseDialog::ChooseOtherStructure() {
   const std::string path = PathOfItem(item.get());
   *resultPath_ = path;
   AddDatabaseRow(path, NameOfPath(path), true, true);
-  SetObjectLong("rOpenMode_1", 1);
-  SetObjectLong("rOpenMode_2", 0);
+  (void)SetObjectLong("rOpenMode_1", 1);
+  (void)SetObjectLong("rOpenMode_2", 0);
   OpenModeSetting = 1;
   isNew_ = 0;
   AcceptDialog();
@@ -484,16 +479,16 @@ void OpenDatabaseDialog::ShowStructureDataPath() {
     const std::string path = RowText("TabPath", row);
     VStr<1024> text;
     text.SetMacCString(path.c_str());
-    SetObjectText("vStructFile", &text);
+    (void)SetObjectText("vStructFile", &text);
     text.SetMacCString(FolderOfPath(path).c_str());
-    SetObjectText("vStructFolder", &text);
+    (void)SetObjectText("vStructFolder", &text);
     std::string dataPath = StructureDataPath(path);
     if (dataPath.empty()) {
       dataPath = path;
       DataPathFromStructurePath(&dataPath);
     }
     text.SetMacCString(dataPath.c_str());
-    SetObjectText("vDataFile", &text);
+    (void)SetObjectText("vDataFile", &text);
   }
   SetDialogOption(2);
 }
@@ -514,7 +509,7 @@ void OpenDatabaseDialog::ChooseNewDataFile() {
   (void)FileSpecFromPath(path.c_str(), &NewDataFileSpec);
   VStr<1024> text;
   text.SetMacCString(path.c_str());
-  SetObjectText("vDataFile", &text);
+  (void)SetObjectText("vDataFile", &text);
 }
 
 void OpenDatabaseDialog::ChooseDataFile() {
@@ -559,10 +554,10 @@ void OpenDatabaseDialog::ChooseDataFile() {
   }
   VStr<1024> text;
   text.SetMacCString(path.c_str());
-  SetObjectText("vDataFile", &text);
+  (void)SetObjectText("vDataFile", &text);
   const int32_t row = SelectedRow();
   if (row >= 1) {
-    FillTextArray("TabDataPath", row, &text);
+    (void)FillTextArray("TabDataPath", row, &text);
     // Only remembered for the next choice; the dialog shows the path itself.
     (void)WriteStructureDataPath(RowText("TabPath", row), path);
   }

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/resources/file_location_paths.h"
-#include "foundation/resources/preferences_file.h"
-#include "foundation/strings/char_forms.h"
+#include "foundation/foundation.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"

@@ -1,7 +1,7 @@
 #include "shell/opening/startup_opening.h"
 
 #include "engine/engine.h"
-#include "foundation/resources/file_location_paths.h"
+#include "foundation/foundation.h"
 #include "shell/fonts/default_fonts.h"
 #include "shell/opening/database_files.h"
 #include "shell/opening/open_database_dialog.h"

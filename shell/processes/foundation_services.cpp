@@ -5,10 +5,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "foundation/text/error_reporting.h"
-#include "foundation/resources/res_neighbours.h"
-#include "foundation/resources/resource_values.h"
-#include "foundation/text/process_service_table.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "platform/tbx/trap_table.h"
 #include "shell/processes/process_context.h"

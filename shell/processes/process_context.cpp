@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "foundation/memory/low_memory.h"
+#include "foundation/foundation.h"
 #include "platform/mem/handles.h"
 
 ProcessContext* CurrentProcessContext = nullptr;

@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/text/dialog_services.h"
-#include "foundation/text/drawing_wrappers.h"
-#include "foundation/text/name_compare.h"
-#include "foundation/text/window_input.h"
+#include "foundation/foundation.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/trap_table.h"

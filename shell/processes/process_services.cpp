@@ -1,9 +1,7 @@
 #include "shell/processes/process_services.h"
 #include "platform/base/install_slots.h"
 
-#include "foundation/memory/engine_error.h"
-#include "foundation/text/dialog_services.h"
-#include "foundation/text/window_input.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_record.h"

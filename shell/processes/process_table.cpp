@@ -4,11 +4,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "foundation/memory/engine_error.h"
-#include "foundation/memory/mem_wrappers.h"
-#include "foundation/strings/text_search.h"
-#include "foundation/text/name_compare.h"
-#include "foundation/text/semaphores.h"
+#include "foundation/foundation.h"
 #include "platform/base/ref_table.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"

@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "foundation/memory/engine_error.h"
+#include "foundation/foundation.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_context.h"

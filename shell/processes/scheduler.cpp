@@ -24,8 +24,7 @@
 
 #include <cstdlib>
 
-#include "foundation/memory/engine_error.h"
-#include "foundation/resources/res_files.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/regions.h"

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/resources/res_access.h"
-#include "foundation/resources/res_files.h"
+#include "foundation/foundation.h"
 #include "platform/config/profiles.h"
 #include "platform/mem/handles.h"
 #include "shell/processes/process_record.h"

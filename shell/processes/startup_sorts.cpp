@@ -4,9 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/strings/pstring_compare.h"
-#include "foundation/text/message_strings.h"
-#include "foundation/text/text_compare.h"
+#include "foundation/foundation.h"
 #include "platform/base/endian.h"
 #include "platform/text/text_order.h"
 

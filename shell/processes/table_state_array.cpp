@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "foundation/memory/engine_error.h"
-#include "foundation/memory/mem_wrappers.h"
+#include "foundation/foundation.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 #include "shell/processes/process_context.h"

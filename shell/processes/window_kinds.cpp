@@ -6,9 +6,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "foundation/text/descriptor_walks.h"
-#include "foundation/text/dialog_services.h"
-#include "foundation/text/window_placement.h"
+#include "foundation/foundation.h"
 #include "platform/gfx/raster_ops.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/picture_player.h"

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/memory/mem_wrappers.h"
-#include "foundation/text/dialog_services.h"
+#include "foundation/foundation.h"
 #include "platform/mem/handles.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_windows.h"

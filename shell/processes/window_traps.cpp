@@ -1,6 +1,6 @@
 #include "shell/processes/window_traps.h"
 
-#include "foundation/text/window_input.h"
+#include "foundation/foundation.h"
 
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/events.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "foundation/text/message_strings.h"
+#include "foundation/foundation.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"

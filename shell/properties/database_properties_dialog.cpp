@@ -7,13 +7,8 @@
 #include <memory>
 
 #include "engine/engine.h"
-#include "foundation/resources/res_access.h"
-#include "foundation/resources/res_files.h"
-#include "foundation/resources/resource_values.h"
-#include "foundation/strings/char_forms.h"
-#include "foundation/text/alerts.h"
-#include "foundation/text/message_strings.h"
-#include "framework/core/io/vres_file.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
@@ -27,6 +22,11 @@
 #include "shell/users/login_dialog.h"
 #include "shell/ui/object_names.h"
 #include "shell/users/user_accounts.h"
+
+// The form's setters answer the host's error. A refused one leaves an object
+// the form does not have as it was; the properties are read back through
+// the getters and saved only from what they answer, so the loads and the
+// page updates ignore the answers ((void)).
 
 namespace {
 
@@ -231,25 +231,25 @@ std::string PropertiesDialog::Text(const char* name) {
 void PropertiesDialog::PutText(const char* name, const std::string& text) {
   VStr<1024> value;
   value.SetMacCString(text.c_str());
-  SetObjectText(name, &value);
+  (void)SetObjectText(name, &value);
 }
 
 void PropertiesDialog::FillStringsPopup(const char* name, int16_t list, int16_t first, int16_t last, int32_t item) {
-  ClearObjectTextArray(name);
+  (void)ClearObjectTextArray(name);
   for (int16_t i = first; i <= last; ++i) {
     VStr<255> text;
     text.SetMacCString(PropsIndexedString(list, i).c_str());
-    FillTextArray(name, i - first + 1, &text);
+    (void)FillTextArray(name, i - first + 1, &text);
   }
-  SetObjectLong(name, item);
+  (void)SetObjectLong(name, item);
 }
 
 void PropertiesDialog::FillGroupPopup(const char* name, int32_t group) {
-  ClearObjectTextArray(name);
+  (void)ClearObjectTextArray(name);
   int32_t row = 1;
   VStr<255> text;
   text.SetMacCString(PropsIndexedString(kNoneUserStrings, kNoneUserString).c_str());
-  FillTextArray(name, row++, &text);
+  (void)FillTextArray(name, row++, &text);
   auto add = [&](const std::vector<Handle>& groups) {
     for (Handle g : groups) {
       std::string groupName;
@@ -258,28 +258,28 @@ void PropertiesDialog::FillGroupPopup(const char* name, int32_t group) {
         groupName.assign(reinterpret_cast<const char*>(bytes + 1), std::min<uint8_t>(bytes[0], 31));
       }
       text.SetMacCString(groupName.c_str());
-      FillTextArray(name, row++, &text);
+      (void)FillTextArray(name, row++, &text);
     }
   };
   add(PositiveGroups);
   add(NegativeGroups);
-  SetObjectLong(name, GroupPopupIndex(int16_t(group)));
+  (void)SetObjectLong(name, GroupPopupIndex(int16_t(group)));
 }
 
 void PropertiesDialog::FillUserPopup(const char* name, int16_t user, bool omitNone) {
   users_ = LivePopupUsers();
-  ClearObjectTextArray(name);
+  (void)ClearObjectTextArray(name);
   int32_t row = 1;
   VStr<255> text;
   if (!omitNone) {
     text.SetMacCString(PropsIndexedString(kNoneUserStrings, kNoneUserString).c_str());
-    FillTextArray(name, row++, &text);
+    (void)FillTextArray(name, row++, &text);
   }
   for (const PopupUser& u : users_) {
     text.SetMacCString(u.name.c_str());
-    FillTextArray(name, row++, &text);
+    (void)FillTextArray(name, row++, &text);
   }
-  SetObjectLong(name, PopupItemOfUser(users_, user, omitNone));
+  (void)SetObjectLong(name, PopupItemOfUser(users_, user, omitNone));
 }
 
 int16_t PropertiesDialog::UserOfPopupItem(const char* name, bool omitNone) {
@@ -287,23 +287,23 @@ int16_t PropertiesDialog::UserOfPopupItem(const char* name, bool omitNone) {
 }
 
 void PropertiesDialog::FillIpAddressPopup(uint32_t configured, const uint32_t* table, int32_t count) {
-  ClearObjectTextArray("ipaddrlist");
+  (void)ClearObjectTextArray("ipaddrlist");
   VStr<255> text;
   text.SetMacCString(PropsIndexedString(kAnyAddressStrings, kAnyAddressString).c_str());
-  FillTextArray("ipaddrlist", 1, &text);
+  (void)FillTextArray("ipaddrlist", 1, &text);
   for (int32_t i = 0; i < count; ++i) {
     text.SetMacCString(DottedAddress(table[i]).c_str());
-    FillTextArray("ipaddrlist", i + 2, &text);
+    (void)FillTextArray("ipaddrlist", i + 2, &text);
   }
-  SetObjectLong("ipaddrlist", IpPopupItemOf(configured, table, count));
+  (void)SetObjectLong("ipaddrlist", IpPopupItemOf(configured, table, count));
 }
 
 void PropertiesDialog::FillFontPopup(const char* name, int16_t font) {
-  ClearObjectTextArray(name);
+  (void)ClearObjectTextArray(name);
   VStr<255> text;
   for (int32_t i = 0; i < int32_t(fontNames_.size()); ++i) {
     text.SetMacCString(fontNames_[size_t(i)].c_str());
-    FillTextArray(name, i + 1, &text);
+    (void)FillTextArray(name, i + 1, &text);
   }
   // Items 1 and 2 are fonts 0 and 1; a font of the list shows its name.
   int32_t item = font == 1 ? 2 : 1;
@@ -314,7 +314,7 @@ void PropertiesDialog::FillFontPopup(const char* name, int16_t font) {
       if (fontNames_[size_t(i)] == PropsPText(fontName)) item = i + 1;
     }
   }
-  SetObjectLong(name, item);
+  (void)SetObjectLong(name, item);
 }
 
 int16_t PropertiesDialog::FontOfPopup(const char* name, int16_t previous) {
@@ -334,16 +334,16 @@ int16_t PropertiesDialog::FontOfPopup(const char* name, int16_t previous) {
 
 void PropertiesDialog::FillPageList() {
   const std::vector<PropertyPageRow>& rows = BuildPropertyPages();
-  ClearObjectTextArray("ftab");
+  (void)ClearObjectTextArray("ftab");
   VStr<255> text;
   for (size_t i = 0; i < rows.size(); ++i) {
     // Entries are shown under their heading, indented.
     text.SetMacCString(((rows[i].heading ? "" : "  ") + rows[i].label).c_str());
-    FillTextArray("ftab", int32_t(i + 1), &text);
+    (void)FillTextArray("ftab", int32_t(i + 1), &text);
   }
   if (PropertyPagesCurrentRow > int32_t(rows.size())) PropertyPagesCurrentRow = 0;
   if (PropertyPagesCurrentRow == 0 && !rows.empty()) PropertyPagesCurrentRow = 1;
-  SetObjectLong("ftab", PropertyPagesCurrentRow);
+  (void)SetObjectLong("ftab", PropertyPagesCurrentRow);
 }
 
 // --- opening ------------------------------------------------------------------------------
@@ -354,12 +354,12 @@ bool PropertiesDialog::PrepareDialog() {
 }
 
 bool PropertiesDialog::LoadValues() {
-  for (const char* name : {"BtnBrowse1", "BtnBrowse2", "ReuseContext"}) EnableObject(name, false);
+  for (const char* name : {"BtnBrowse1", "BtnBrowse2", "ReuseContext"}) (void)EnableObject(name, false);
   for (const char* name : {"TxtOpenAccess", "GBOpenAccess", "bQZOPEN", "xqzopen", "bEditStyle"}) {
-    EnableObject(name, false);
+    (void)EnableObject(name, false);
   }
-  SetObjectLong("IsWebData", 1);
-  SetObjectLong("fastoffscreen", PropsServices().fastOffscreen && PropsServices().fastOffscreen() ? 1 : 0);
+  (void)SetObjectLong("IsWebData", 1);
+  (void)SetObjectLong("fastoffscreen", PropsServices().fastOffscreen && PropsServices().fastOffscreen() ? 1 : 0);
   FillPageList();
   SetDialogOption(PageOfPropertyRow(BuildPropertyPages(), PropertyPagesCurrentRow));
   LoadHeaderValues();
@@ -373,7 +373,7 @@ bool PropertiesDialog::LoadValues() {
   if (PropsServices().keepWebFilters) PropsServices().keepWebFilters();
   if (!IsPrivilegedUser(CurrentProcessContext ? CurrentProcessContext->request.userNumber : 0)) {
     for (const char* name : {"xqzopen", "xstructpriv", "xusermodepriv", "bstrcomp", "DftDBUser"}) {
-      EnableObject(name, false);
+      (void)EnableObject(name, false);
     }
   }
   return true;
@@ -442,35 +442,35 @@ void PropertiesDialog::LoadHeaderValues() {
     h = defaults;
   }
   const uint16_t flags = LoadLE16(h + kHeaderFlags);
-  SetObjectLong("bQZOPEN", (flags & kPropsRefuseClientApi) ? 0 : 1);
-  SetObjectLong("bintegre", (flags & kPropsIntegrity) ? 1 : 0);
-  SetObjectLong("bautotrans", (flags & kPropsAutoTransactions) ? 1 : 0);
-  SetObjectLong("bremember", (flags & kPropsRememberOff) ? 0 : 1);
-  SetObjectLong("p_listing", (flags & kPropsPrintListing) ? 1 : 0);
-  SetObjectLong("p_flow", !(flags & kPropsPrintListing) && (flags & kPropsPrintFlow) ? 1 : 0);
-  SetObjectLong("p_nodefault", !(flags & (kPropsPrintListing | kPropsPrintFlow)) ? 1 : 0);
-  SetObjectLong("bprinttitle", (flags & kPropsPrintTitle) ? 1 : 0);
+  (void)SetObjectLong("bQZOPEN", (flags & kPropsRefuseClientApi) ? 0 : 1);
+  (void)SetObjectLong("bintegre", (flags & kPropsIntegrity) ? 1 : 0);
+  (void)SetObjectLong("bautotrans", (flags & kPropsAutoTransactions) ? 1 : 0);
+  (void)SetObjectLong("bremember", (flags & kPropsRememberOff) ? 0 : 1);
+  (void)SetObjectLong("p_listing", (flags & kPropsPrintListing) ? 1 : 0);
+  (void)SetObjectLong("p_flow", !(flags & kPropsPrintListing) && (flags & kPropsPrintFlow) ? 1 : 0);
+  (void)SetObjectLong("p_nodefault", !(flags & (kPropsPrintListing | kPropsPrintFlow)) ? 1 : 0);
+  (void)SetObjectLong("bprinttitle", (flags & kPropsPrintTitle) ? 1 : 0);
   FillStringsPopup("vStartup", kStartupStrings, kPropsStartupFirstString, kPropsStartupLastString, (flags >> kPropsStartupShift) + 1);
-  SetObjectLong("blogobli", h[kPropsHeaderLogRequired] ? 1 : 0);
-  SetObjectLong("blistuser", h[kPropsHeaderLoginAsksName] ? 0 : 1);
-  SetObjectLong("pasdetrig", h[kPropsHeaderTriggerSwitch]);
-  SetObjectLong("autosave", int32_t(LoadLE32(h + kHeaderAutosave)) / kPropertyTicksPerMinute);
+  (void)SetObjectLong("blogobli", h[kPropsHeaderLogRequired] ? 1 : 0);
+  (void)SetObjectLong("blistuser", h[kPropsHeaderLoginAsksName] ? 0 : 1);
+  (void)SetObjectLong("pasdetrig", h[kPropsHeaderTriggerSwitch]);
+  (void)SetObjectLong("autosave", int32_t(LoadLE32(h + kHeaderAutosave)) / kPropertyTicksPerMinute);
   FillGroupPopup("xstructpriv", int32_t(LoadLE32(h + kPropsHeaderDesignGroup)));
-  SetObjectLong("i_number", h[kPropsHeaderProgressDisplay] == 0 ? 1 : 0);
-  SetObjectLong("i_kelvo", h[kPropsHeaderProgressDisplay] == 1 ? 1 : 0);
+  (void)SetObjectLong("i_number", h[kPropsHeaderProgressDisplay] == 0 ? 1 : 0);
+  (void)SetObjectLong("i_kelvo", h[kPropsHeaderProgressDisplay] == 1 ? 1 : 0);
   FillGroupPopup("xqzopen", int16_t(LoadLE16(h + kPropsHeaderClientApiGroup)));
   const int16_t port = int16_t(LoadLE16(h + kHeaderWebPort));
-  SetObjectLong("TCPport", port == 0 ? kPropsDefaultWebPort : port);
-  SetObjectLong("sortedusers", h[kPropsHeaderSortedUsers]);
-  EnableObject("sortedusers", h[kPropsHeaderLoginAsksName] == 0);
-  SetObjectLong("bweb", h[kHeaderWebAutoStart]);
-  SetObjectLong("oldstartproc", h[kPropsHeaderOldStart] ? 0 : 1);
-  SetObjectLong("hd_frame", h[kPropsHeaderHighlight] & 1);
-  SetObjectLong("hd_pat", (h[kPropsHeaderHighlight] >> 1) & 1);
-  SetObjectLong("pictinfiles", h[kPropsHeaderPicturesInFiles] ? 1 : 0);
-  SetObjectLong("w_fore", h[kPropsHeaderWindowBack] == 0 ? 1 : 0);
-  SetObjectLong("w_back", h[kPropsHeaderWindowBack] == 1 ? 1 : 0);
-  SetObjectLong("pictinback", h[kPropsHeaderPicturesInBack] ? 1 : 0);
+  (void)SetObjectLong("TCPport", port == 0 ? kPropsDefaultWebPort : port);
+  (void)SetObjectLong("sortedusers", h[kPropsHeaderSortedUsers]);
+  (void)EnableObject("sortedusers", h[kPropsHeaderLoginAsksName] == 0);
+  (void)SetObjectLong("bweb", h[kHeaderWebAutoStart]);
+  (void)SetObjectLong("oldstartproc", h[kPropsHeaderOldStart] ? 0 : 1);
+  (void)SetObjectLong("hd_frame", h[kPropsHeaderHighlight] & 1);
+  (void)SetObjectLong("hd_pat", (h[kPropsHeaderHighlight] >> 1) & 1);
+  (void)SetObjectLong("pictinfiles", h[kPropsHeaderPicturesInFiles] ? 1 : 0);
+  (void)SetObjectLong("w_fore", h[kPropsHeaderWindowBack] == 0 ? 1 : 0);
+  (void)SetObjectLong("w_back", h[kPropsHeaderWindowBack] == 1 ? 1 : 0);
+  (void)SetObjectLong("pictinback", h[kPropsHeaderPicturesInBack] ? 1 : 0);
   const uint8_t macDefault = h[kHeaderPlatformLook] ? 255 : 1;
   loadedLook_ = int8_t(PropsDatabaseByte(kPropsLookType, kPropsStructureLookId, 255));
   FillStringsPopup("xinterf", kLookStrings, 1, kPropsLookLastString, loadedLook_ + 2);
@@ -482,90 +482,90 @@ void PropertiesDialog::LoadHeaderValues() {
 }
 
 void PropertiesDialog::LoadResourceValues() {
-  SetObjectLong("cbRWDB", ResReadLong(FourCC("RWDB"), -1, 1));
+  (void)SetObjectLong("cbRWDB", ResReadLong(FourCC("RWDB"), -1, 1));
   FillUserPopup("DftDBUser", int16_t(ResReadLong(kDefaultUserType, -1, 0)), false);
   FillGroupPopup("xusermodepriv", ResReadLong(FourCC("umod"), -1, 0));
-  SetObjectLong("AutoRegClient", ResReadLong(FourCC("creg"), -1, 1));
+  (void)SetObjectLong("AutoRegClient", ResReadLong(FourCC("creg"), -1, 1));
   FillStringsPopup("afgenmode", kFormGenerationStrings, kPropsFormGenerationFirst, kPropsFormGenerationLast,
                    ResReadLong(FourCC("afgn"), -1, 2));
   Str255 folder;
   ResReadPStr(FourCC("tmpf"), -1, folder);
   PutText("temploc", PropsPText(folder));
   SetTempControls(ResReadLong(FourCC("tmpm"), -1, 0));
-  SetObjectLong("chk_MakeAutoComment", ResReadLong(FourCC("TRHE"), -1, 0));
+  (void)SetObjectLong("chk_MakeAutoComment", ResReadLong(FourCC("TRHE"), -1, 0));
   chosenComparison_ = ResReadLong(FourCC("cmps"), -2, 0) & 0xFF;
   indexComparison_ = ResReadLong(FourCC("cmps"), -1, 0) & 0xFF;
-  SetObjectLong("bstrcomp", chosenComparison_);
+  (void)SetObjectLong("bstrcomp", chosenComparison_);
   loadedForceQuartz_ = ResReadByte(FourCC("QATZ"), -1, 1);
-  SetObjectLong("cbForceQuartz", loadedForceQuartz_);
-  SetObjectLong("bAutomaticReconnection", ResReadLong(FourCC("AUre"), -1, 0));
-  SetObjectLong("CS_SSL", ResReadLong(FourCC("eSSL"), -2, 0));
-  SetObjectLong("WebSSL", PropsServices().secureWebListener ? PropsServices().secureWebListener() : ResReadLong(FourCC("eSSL"), -1, 1));
-  SetObjectLong("cachemem", ResReadLong(FourCC("mem!"), -2, 10485760) / kPropsBytesPerKilobyte);
-  SetObjectLong("mincachemem", ResReadLong(FourCC("mem!"), -3, 1048576) / kPropsBytesPerKilobyte);
-  SetObjectLong("outsidemem", ResReadLong(FourCC("mem!"), -4, 1));
+  (void)SetObjectLong("cbForceQuartz", loadedForceQuartz_);
+  (void)SetObjectLong("bAutomaticReconnection", ResReadLong(FourCC("AUre"), -1, 0));
+  (void)SetObjectLong("CS_SSL", ResReadLong(FourCC("eSSL"), -2, 0));
+  (void)SetObjectLong("WebSSL", PropsServices().secureWebListener ? PropsServices().secureWebListener() : ResReadLong(FourCC("eSSL"), -1, 1));
+  (void)SetObjectLong("cachemem", ResReadLong(FourCC("mem!"), -2, 10485760) / kPropsBytesPerKilobyte);
+  (void)SetObjectLong("mincachemem", ResReadLong(FourCC("mem!"), -3, 1048576) / kPropsBytesPerKilobyte);
+  (void)SetObjectLong("outsidemem", ResReadLong(FourCC("mem!"), -4, 1));
 }
 
 void PropertiesDialog::LoadPreferencesValues() {
   const int32_t minutes = ResReadLong(FourCC("tim!"), 0, 2);
   loadedTimeoutMinutes_ = minutes < 0 ? 0 : minutes;
   loadedTimeoutPosition_ = TimeoutPosition(minutes, minutes == 0);
-  SetObjectLong("xtimeout", loadedTimeoutPosition_);
-  SetObjectLong("timeout", minutes);
-  SetObjectLong("nbblocks", ResReadLong(FourCC("mem!"), 1, 5));
-  SetObjectLong("sizeblock", ResReadLong(FourCC("mem!"), 0, 786432) / kPropsBytesPerKilobyte);
-  SetObjectLong("bhide", ResReadByte(FourCC("LPME"), 7, 1));
+  (void)SetObjectLong("xtimeout", loadedTimeoutPosition_);
+  (void)SetObjectLong("timeout", minutes);
+  (void)SetObjectLong("nbblocks", ResReadLong(FourCC("mem!"), 1, 5));
+  (void)SetObjectLong("sizeblock", ResReadLong(FourCC("mem!"), 0, 786432) / kPropsBytesPerKilobyte);
+  (void)SetObjectLong("bhide", ResReadByte(FourCC("LPME"), 7, 1));
   loadedExitDesign_ = ResReadByte(FourCC("XTDE"), 1, 0);
-  SetObjectLong("cbExitDesign", loadedExitDesign_);
+  (void)SetObjectLong("cbExitDesign", loadedExitDesign_);
   const int32_t shown = PropsServices().toolBarShown ? (PropsServices().toolBarShown() ? 1 : 0) : 1;
   loadedToolBar_ = ResReadLong(FourCC("TBar"), 128, shown) != 0 ? 1 : 0;
-  SetObjectLong("cbShowTool", loadedToolBar_);
+  (void)SetObjectLong("cbShowTool", loadedToolBar_);
   PutText("vHTMLDocURL", PropsReadPrefsText(FourCC("DOCH"), 2, kPropsDefaultDocumentationUrl));
   PutText("vHTMLDocFolder", PropsReadPrefsText(FourCC("DOCH"), 3, kPropsDefaultDocumentationFolder));
   const uint8_t remote = ResReadByte(FourCC("DOCH"), 4, 0);
-  SetObjectLong("hUseRemoteHTMLDoc", remote ? 1 : 0);
-  SetObjectLong("hUseLocalHTMLDoc", remote ? 0 : 1);
+  (void)SetObjectLong("hUseRemoteHTMLDoc", remote ? 1 : 0);
+  (void)SetObjectLong("hUseLocalHTMLDoc", remote ? 0 : 1);
 }
 
 void PropertiesDialog::LoadWebValues() {
   web_ = WebPropertyValues{};
   if (PropsServices().loadWeb) PropsServices().loadWeb(&web_);
   loadedWebPosition_ = WebTimeoutPosition(web_.timeoutTicks);
-  SetObjectLong("xtimeoutw", loadedWebPosition_);
-  SetObjectLong("TimeOutWeb", GetObjectLong("xtimeoutw"));
-  FillObjectFromResource("WebCharSet", FourCC("STR#"), 874);
-  SetObjectLong("WebCharSet", web_.charSet + 1);
+  (void)SetObjectLong("xtimeoutw", loadedWebPosition_);
+  (void)SetObjectLong("TimeOutWeb", GetObjectLong("xtimeoutw"));
+  (void)FillObjectFromResource("WebCharSet", FourCC("STR#"), 874);
+  (void)SetObjectLong("WebCharSet", web_.charSet + 1);
   const bool userFilters = web_.charSet == 4 || web_.charSet > 11;
-  SetObjectLong("bXuserSet", userFilters ? 1 : 0);
-  SetObjectLong("bStandardSet", userFilters ? 0 : 1);
+  (void)SetObjectLong("bXuserSet", userFilters ? 1 : 0);
+  (void)SetObjectLong("bStandardSet", userFilters ? 0 : 1);
   SetFilterObjects(userFilters);
-  SetObjectLong("WebExtChars", web_.extChars);
-  SetObjectLong("WebCookies", web_.cookies);
+  (void)SetObjectLong("WebExtChars", web_.extChars);
+  (void)SetObjectLong("WebCookies", web_.cookies);
   PutText("WebPath", web_.path);
-  SetObjectLong("WebVars", web_.vars);
-  SetObjectLong("WebCache", web_.cacheBytes / kPropsBytesPerKilobyte);
+  (void)SetObjectLong("WebVars", web_.vars);
+  (void)SetObjectLong("WebCache", web_.cacheBytes / kPropsBytesPerKilobyte);
   PutText("WebHomePage", web_.homePage);
-  SetObjectLong("WebDvPass", web_.dvPass);
-  SetObjectLong("WebQuzenPass", web_.dvPass ? web_.quzenPass : 0);
-  EnableObject("WebQuzenPass", web_.dvPass != 0);
+  (void)SetObjectLong("WebDvPass", web_.dvPass);
+  (void)SetObjectLong("WebQuzenPass", web_.dvPass ? web_.quzenPass : 0);
+  (void)EnableObject("WebQuzenPass", web_.dvPass != 0);
   FillUserPopup("WebGenUser", int16_t(web_.genUser), true);
-  SetObjectLong("WebJSControl", web_.jsControl);
-  SetObjectLong("WebNoContext", web_.noContext ? 1 : 0);
-  SetObjectLong("WebContext", web_.noContext ? 0 : 1);
-  SetObjectLong("WebLog", web_.log);
+  (void)SetObjectLong("WebJSControl", web_.jsControl);
+  (void)SetObjectLong("WebNoContext", web_.noContext ? 1 : 0);
+  (void)SetObjectLong("WebContext", web_.noContext ? 0 : 1);
+  (void)SetObjectLong("WebLog", web_.log);
   addressCount_ = PropsServices().interfaceAddresses ? PropsServices().interfaceAddresses(addresses_, kAddressCapacity) : 0;
   addressCount_ = std::clamp(addressCount_, 0, kAddressCapacity);
   FillIpAddressPopup(web_.listenAddress, addresses_, addressCount_);
-  SetObjectLong("WebMaxTasks", web_.maxTasks);
-  SetObjectLong("WebAllowQZConnect", web_.allowConnect);
-  SetObjectLong("vSoapAllow", web_.soapAllow);
+  (void)SetObjectLong("WebMaxTasks", web_.maxTasks);
+  (void)SetObjectLong("WebAllowQZConnect", web_.allowConnect);
+  (void)SetObjectLong("vSoapAllow", web_.soapAllow);
   PutText("vSoapServiceName", web_.soapServiceName);
   PutText("vSoapNamespace", web_.soapNamespace);
   PutText("vSoapPrefix", web_.soapPrefix);
-  SetObjectLong("vSoapUseProxy", web_.soapUseProxy);
+  (void)SetObjectLong("vSoapUseProxy", web_.soapUseProxy);
   PutText("vSoapProxyAddress", web_.soapProxyAddress);
-  SetObjectLong("vSoapProxyPort", web_.soapProxyPort);
-  for (const char* name : {"vSoapUseProxy", "vSoapProxyAddress", "vSoapProxyPort"}) EnableObject(name, false);
+  (void)SetObjectLong("vSoapProxyPort", web_.soapProxyPort);
+  for (const char* name : {"vSoapUseProxy", "vSoapProxyAddress", "vSoapProxyPort"}) (void)EnableObject(name, false);
 }
 
 void PropertiesDialog::LoadFontValues() {
@@ -577,15 +577,15 @@ void PropertiesDialog::LoadFontValues() {
   }
   for (const std::string& fontName : FontNameList()) fontNames_.push_back(fontName);
   FillFontPopup("xdeffont", DefaultFonts.defaultFont);
-  SetObjectLong("regulsize", DefaultFonts.regularSize);
-  SetObjectLong("largesize", DefaultFonts.largeSize);
+  (void)SetObjectLong("regulsize", DefaultFonts.regularSize);
+  (void)SetObjectLong("largesize", DefaultFonts.largeSize);
   FillFontPopup("xmessfont", DefaultFonts.messageFont);
-  SetObjectLong("messsize", DefaultFonts.messageSize);
+  (void)SetObjectLong("messsize", DefaultFonts.messageSize);
   methodFont_.clear();
   methodSize_ = 0;
   if (PropsServices().loadMethodFont) PropsServices().loadMethodFont(&methodFont_, &methodSize_);
   PutText("xmethodfont", methodFont_);
-  SetObjectLong("MethodSize", methodSize_);
+  (void)SetObjectLong("MethodSize", methodSize_);
 }
 
 void PropertiesDialog::LoadSchedulerValues() {
@@ -598,10 +598,10 @@ void PropertiesDialog::LoadSchedulerValues() {
       custom = true;
       preset = 0;
     }
-    SetObjectLong(sliders[i], preset);
+    (void)SetObjectLong(sliders[i], preset);
   }
-  SetObjectLong("vcusto_sched", custom ? 1 : 0);
-  for (const char* name : sliders) EnableObject(name, !custom);
+  (void)SetObjectLong("vcusto_sched", custom ? 1 : 0);
+  for (const char* name : sliders) (void)EnableObject(name, !custom);
 }
 
 void PropertiesDialog::LoadStyles() {
@@ -620,13 +620,13 @@ void PropertiesDialog::LoadStyles() {
 }
 
 void PropertiesDialog::FillStyleRows(int32_t select) {
-  ClearObjectTextArray("HLstyles");
+  (void)ClearObjectTextArray("HLstyles");
   VStr<255> text;
   for (size_t i = 0; i < styles_.size(); ++i) {
     text.SetMacCString(styles_[i].name.c_str());
-    FillTextArray("HLstyles", int32_t(i + 1), &text);
+    (void)FillTextArray("HLstyles", int32_t(i + 1), &text);
   }
-  SetObjectLong("HLstyles", select);
+  (void)SetObjectLong("HLstyles", select);
   ShowStyle(select);
 }
 
@@ -634,7 +634,7 @@ void PropertiesDialog::ShowStyle(int32_t row) {
   styleRow_ = row >= 1 && row <= int32_t(styles_.size()) ? row : 0;
   PutText("vStyleName", styleRow_ ? styles_[size_t(styleRow_ - 1)].name : "");
   PutText("vStyleDef", styleRow_ ? styles_[size_t(styleRow_ - 1)].definition : "");
-  EnableObject("bdelstyles", styleRow_ != 0);
+  (void)EnableObject("bdelstyles", styleRow_ != 0);
 }
 
 void PropertiesDialog::KeepStyleEdits() {
@@ -645,21 +645,21 @@ void PropertiesDialog::KeepStyleEdits() {
 
 void PropertiesDialog::SetFilterObjects(bool userFilters) {
   for (const char* name : {"EditFilterInText", "WebFIn", "EditFilterOutText", "WebFOut"}) {
-    EnableObject(name, userFilters);
+    (void)EnableObject(name, userFilters);
   }
-  EnableObject("WebCharSet", !userFilters);
+  (void)EnableObject("WebCharSet", !userFilters);
 }
 
 void PropertiesDialog::SetTempControls(int32_t mode) {
-  SetObjectLong("u_tempuser", mode == 1 ? 1 : 0);
-  SetObjectLong("u_tempauto", mode == 1 ? 0 : 1);
-  EnableObject("tempbrowse", mode == 1);
+  (void)SetObjectLong("u_tempuser", mode == 1 ? 1 : 0);
+  (void)SetObjectLong("u_tempauto", mode == 1 ? 0 : 1);
+  (void)EnableObject("tempbrowse", mode == 1);
   if (mode == 0) PutText("temploc", "");
 }
 
 void PropertiesDialog::SetLookControls(int32_t item) {
-  EnableObject("xinterfmac", item == kPropsLookAutomaticItem);
-  EnableObject("xinterfwin", item == kPropsLookAutomaticItem);
+  (void)EnableObject("xinterfmac", item == kPropsLookAutomaticItem);
+  (void)EnableObject("xinterfwin", item == kPropsLookAutomaticItem);
 }
 
 // --- hits -------------------------------------------------------------------------------------
@@ -679,28 +679,28 @@ void PropertiesDialog::PropertiesObjectHook(const char* name, int32_t kind) {
   }
   if ((kind == 4 || kind == 13 || kind == 20) &&
       PropsNameIn(name, {"xtimeout", "vscheduler_m", "vscheduler_s", "vscheduler_w"})) {
-    if (ObjectNameIs(name, "xtimeout")) SetObjectLong("timeout", TimeoutMinutes(GetObjectLong("xtimeout"), nullptr));
+    if (ObjectNameIs(name, "xtimeout")) (void)SetObjectLong("timeout", TimeoutMinutes(GetObjectLong("xtimeout"), nullptr));
   }
   if (ObjectNameIs(name, "xtimeout")) {
-    if (kind == 1) SetObjectLong("xtimeoutw", GetObjectLong("TimeOutWeb"));
-    if (kind == 4 || kind == 20) SetObjectLong("TimeOutWeb", GetObjectLong("xtimeoutw"));
+    if (kind == 1) (void)SetObjectLong("xtimeoutw", GetObjectLong("TimeOutWeb"));
+    if (kind == 4 || kind == 20) (void)SetObjectLong("TimeOutWeb", GetObjectLong("xtimeoutw"));
   }
   if (ObjectNameIs(name, "cbME_Face404")) {
     if (GetObjectLong(name)) {
       for (const char* face : {"cbME_Face405", "cbME_Face406", "cbME_Face407", "cbME_Face408", "cbME_Face409"}) {
-        SetObjectLong(face, 0);
+        (void)SetObjectLong(face, 0);
       }
     }
   } else if (PropsNameIn(name, {"cbME_Face405", "cbME_Face406", "cbME_Face407", "cbME_Face408", "cbME_Face409"})) {
-    SetObjectLong("cbME_Face404", 0);
+    (void)SetObjectLong("cbME_Face404", 0);
   } else if (ObjectNameIs(name, "vME_Color")) {
-    SetObjectLong("cbBkCol203", 0);
+    (void)SetObjectLong("cbBkCol203", 0);
   } else if (ObjectNameIs(name, "blistuser")) {
-    EnableObject("sortedusers", GetObjectLong("blistuser") == 1);
+    (void)EnableObject("sortedusers", GetObjectLong("blistuser") == 1);
   } else if (ObjectNameIs(name, "WebNoContext")) {
-    EnableObject("ReuseContext", true);
+    (void)EnableObject("ReuseContext", true);
   } else if (ObjectNameIs(name, "WebContext")) {
-    EnableObject("ReuseContext", false);
+    (void)EnableObject("ReuseContext", false);
   } else if (ObjectNameIs(name, "bStandardSet") || ObjectNameIs(name, "bXuserSet")) {
     SetFilterObjects(ObjectNameIs(name, "bXuserSet"));
   } else if (ObjectNameIs(name, "baddstyles")) {
@@ -717,8 +717,8 @@ void PropertiesDialog::PropertiesObjectHook(const char* name, int32_t kind) {
     ShowStyle(GetObjectLong("HLstyles"));
   } else if (ObjectNameIs(name, "WebDvPass")) {
     const bool on = GetObjectLong("WebDvPass") != 0;
-    if (!on) SetObjectLong("WebQuzenPass", 0);
-    EnableObject("WebQuzenPass", on);
+    if (!on) (void)SetObjectLong("WebQuzenPass", 0);
+    (void)EnableObject("WebQuzenPass", on);
   } else if (ObjectNameIs(name, "WebFIn") || ObjectNameIs(name, "WebFOut")) {
     if (PropsServices().editCharacterMap) PropsServices().editCharacterMap(ObjectNameIs(name, "WebFIn"));
   } else if (ObjectNameIs(name, "WebCharSet")) {
@@ -730,8 +730,8 @@ void PropertiesDialog::PropertiesObjectHook(const char* name, int32_t kind) {
     }
     const bool userFilters = set == 4 || set > 11;
     SetFilterObjects(userFilters);
-    SetObjectLong("bXuserSet", userFilters ? 1 : 0);
-    SetObjectLong("bStandardSet", userFilters ? 0 : 1);
+    (void)SetObjectLong("bXuserSet", userFilters ? 1 : 0);
+    (void)SetObjectLong("bStandardSet", userFilters ? 0 : 1);
   } else if (ObjectNameIs(name, "WebCacheClear")) {
     if (PropsServices().clearWebCache) PropsServices().clearWebCache();
   } else if (ObjectNameIs(name, "u_tempauto") || ObjectNameIs(name, "u_tempuser")) {
@@ -741,16 +741,16 @@ void PropertiesDialog::PropertiesObjectHook(const char* name, int32_t kind) {
     if (PropsServices().chooseFolder && PropsServices().chooseFolder(&path)) PutText("temploc", path);
   } else if (ObjectNameIs(name, "rweb_anyip")) {
     for (const char* part : {"ipaddr0", "ipaddr1", "ipaddr2", "ipaddr3"}) {
-      SetObjectLong(part, 0);
-      EnableObject(part, false);
+      (void)SetObjectLong(part, 0);
+      (void)EnableObject(part, false);
     }
   } else if (ObjectNameIs(name, "rweb_oneip")) {
-    for (const char* part : {"ipaddr0", "ipaddr1", "ipaddr2", "ipaddr3"}) EnableObject(part, true);
+    for (const char* part : {"ipaddr0", "ipaddr1", "ipaddr2", "ipaddr3"}) (void)EnableObject(part, true);
   } else if (ObjectNameIs(name, "bstrcomp")) {
     chosenComparison_ = GetObjectLong("bstrcomp") & 0xFF;
   } else if (ObjectNameIs(name, "vcusto_sched")) {
     const bool custom = GetObjectLong("vcusto_sched") != 0;
-    for (const char* slider : {"vscheduler_m", "vscheduler_s", "vscheduler_w"}) EnableObject(slider, !custom);
+    for (const char* slider : {"vscheduler_m", "vscheduler_s", "vscheduler_w"}) (void)EnableObject(slider, !custom);
   } else if (ObjectNameIs(name, "xinterf")) {
     SetLookControls(GetObjectLong("xinterf"));
   } else if (ObjectNameIs(name, "cbShowTool")) {

@@ -5,8 +5,7 @@
 
 #include "engine/engine.h"
 #include "platform/base/endian.h"
-#include "foundation/text/message_strings.h"
-#include "foundation/text/text_compare.h"
+#include "foundation/foundation.h"
 #include "platform/mem/handles.h"
 #include "shell/users/user_accounts.h"
 

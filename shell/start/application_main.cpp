@@ -7,19 +7,9 @@
 
 #include <unistd.h>
 
-#include "foundation/memory/low_memory.h"
-#include "foundation/resources/res_files.h"
-#include "foundation/resources/resource_byte_order.h"
-#include "foundation/resources/resource_values.h"
-#include "foundation/resources/swap_templates.h"
-#include "foundation/text/alerts.h"
-#include "foundation/text/collation_tables.h"
-#include "foundation/text/message_strings.h"
-#include "foundation/text/text_settings.h"
-#include "framework/core/io/object_streams.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "framework/root/swap_rsrc.h"
-#include "framework/core/system/framework_start.h"
-#include "framework/views/looks/vlooks.h"
 #include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/config/registry.h"

@@ -11,9 +11,7 @@
 #include <map>
 
 #include "engine/engine.h"
-#include "foundation/resources/res_access.h"
-#include "foundation/text/name_compare.h"
-#include "foundation/text/text_compare.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"

@@ -1,7 +1,7 @@
 #include "shell/start/exit_method.h"
 
 #include "engine/engine.h"
-#include "foundation/memory/handle_list_disposal.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "platform/mem/handles.h"
 #include "shell/processes/process_context.h"

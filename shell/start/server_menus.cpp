@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "foundation/text/message_strings.h"
+#include "foundation/foundation.h"
 #include "shell/processes/menu_bar_context.h"
 #include "shell/processes/startup_sorts.h"
 

@@ -7,11 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "foundation/memory/handle_list_disposal.h"
-#include "foundation/resources/res_access.h"
-#include "foundation/resources/res_files.h"
-#include "foundation/text/error_reporting.h"
-#include "foundation/text/message_strings.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "shell/start/exit_method.h"
 #include "platform/fs/file_meta.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "foundation/text/message_strings.h"
+#include "foundation/foundation.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/layer_messages.h"

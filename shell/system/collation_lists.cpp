@@ -4,8 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/strings/char_forms.h"
-#include "foundation/text/message_strings.h"
+#include "foundation/foundation.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"

@@ -3,9 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "foundation/memory/low_memory.h"
-#include "foundation/memory/private_heap.h"
-#include "foundation/resources/resource_values.h"
+#include "foundation/foundation.h"
 #include "shell/start/application_main.h"
 
 Ptr CacheBuffer = nullptr;

@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "foundation/resources/res_access.h"
-#include "foundation/resources/resource_values.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/endian.h"

@@ -3,10 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/memory/mem_wrappers.h"
-#include "foundation/resources/default_menu_bar.h"
-#include "foundation/resources/res_access.h"
-#include "foundation/resources/res_files.h"
+#include "foundation/foundation.h"
 #include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
 #include "shell/processes/menu_bar_context.h"

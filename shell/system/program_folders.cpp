@@ -4,9 +4,8 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "foundation/resources/preferences_file.h"
-#include "foundation/text/message_strings.h"
-#include "framework/core/files/vfolder.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "platform/config/windows_folder.h"
 #include "platform/fs/file_meta.h"
 #include "platform/fs/shell_links.h"

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/text/drawing_wrappers.h"
-#include "foundation/text/message_strings.h"
-#include "foundation/text/window_placement.h"
-#include "framework/core/system/toolbox_shims.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"

@@ -4,19 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/text/date_rec.h"
-#include "foundation/text/date_text.h"
-#include "foundation/text/process_queries.h"
-#include "foundation/text/time_text.h"
-#include "framework/core/io/vhandle_stream.h"
-#include "framework/core/io/vsystem.h"
-#include "framework/core/io/vres_file.h"
-#include "framework/core/object/vmemory_mgr.h"
-#include "framework/core/strings/vuni_string.h"
-#include "framework/core/system/standard_colors.h"
-#include "framework/controls/richtext/native_rich_text_view.h"
-#include "framework/views/text/help_comment_stream.h"
-#include "framework/views/text/vrich_text_area.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/text_edit.h"

@@ -1,6 +1,6 @@
 #include "shell/ui/companion_resources.h"
 
-#include "foundation/resources/res_access.h"
+#include "foundation/foundation.h"
 
 ResType CompanionResourceType(int16_t ownerId) {
   return (ResType('F') << 24) | (ResType('i') << 16) | ResType(uint16_t(ownerId));

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/text/message_strings.h"
+#include "foundation/foundation.h"
 #include "platform/mod/modules.h"
 #include "platform/text/charsets.h"
 

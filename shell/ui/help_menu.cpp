@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "foundation/resources/resource_values.h"
-#include "foundation/text/message_strings.h"
+#include "foundation/foundation.h"
 #include "platform/fs/shell_execute.h"
 #include "platform/fs/win_folders.h"
 #include "platform/mem/handles.h"

@@ -3,9 +3,8 @@
 #include <cstring>
 #include <map>
 
-#include "foundation/resources/resource_byte_order.h"
+#include "foundation/foundation.h"
 #include "foundation/resources/swap_layout.h"
-#include "foundation/resources/swap_templates.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/color_icons.h"
 #include "platform/qd/port.h"

@@ -1,6 +1,6 @@
 #include "shell/ui/tray_icon.h"
 
-#include "framework/core/io/vsystem.h"
+#include "framework/framework.h"
 
 namespace {
 

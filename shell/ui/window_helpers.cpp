@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/strings/char_forms.h"
+#include "foundation/foundation.h"
 #include "platform/base/errors.h"
 #include "platform/fs/volumes.h"
 #include "platform/gdi/gdi_pictures.h"

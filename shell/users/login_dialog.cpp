@@ -6,9 +6,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "foundation/resources/resource_values.h"
-#include "foundation/text/dialog_services.h"
-#include "foundation/text/text_compare.h"
+#include "foundation/foundation.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/cursors.h"

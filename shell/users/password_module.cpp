@@ -4,9 +4,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "foundation/memory/engine_error.h"
-#include "foundation/resources/res_access.h"
-#include "foundation/resources/res_files.h"
+#include "foundation/foundation.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/mod/modules.h"

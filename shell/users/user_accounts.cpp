@@ -7,12 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "foundation/memory/engine_error.h"
-#include "foundation/memory/mem_wrappers.h"
-#include "foundation/resources/res_access.h"
-#include "foundation/resources/res_files.h"
-#include "foundation/text/dialog_services.h"
-#include "foundation/text/name_compare.h"
+#include "foundation/foundation.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"

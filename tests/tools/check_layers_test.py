@@ -14,9 +14,18 @@ import unittest
 
 CHECK = None
 
-# A platform below the engine below the web, and a table state for the
-# check's table state rule to read.
+# A platform below the foundation, the framework and the engine below the
+# web and the plug-ins, and a table state for the check's table state rule
+# to read. The foundation and the framework are reached through their front
+# headers or the units these list.
 TREE = {
+    "foundation/memory/handle_list.h": "struct HandleList;\n",
+    "foundation/memory/tagged_value.h": "struct TaggedValue { int tag; };\n",
+    "foundation/foundation.h": '#include "foundation/memory/tagged_value.h"\n',
+    "framework/core/files/vfile.h": '#include "foundation/memory/tagged_value.h"\nclass VFile {};\n',
+    "framework/core/files/vfile_cache.h": '#include "framework/core/files/vfile.h"\n',
+    "framework/framework.h": '#include "framework/core/files/vfile.h"\n',
+    "plugins/qzopen/commands.cpp": '#include "foundation/foundation.h"\n#include "framework/core/files/vfile.h"\n',
     "engine/records/table_state.h": "struct TableState {\n  int records;\n};\n",
     "engine/engine.h": '#include "engine/records/table_state.h"\n',
     "platform/base/byte_io.h": "int LoadWord(const unsigned char* at);\n",
@@ -51,6 +60,12 @@ BREAKS = [
     ("a subsystem's internals above it", "web/http/web_request.cpp",
      '#include "network/component/net_wrappers.h"\n',
      "above network, include network/component/net_component_block.h or network/network.h"),
+    ("a framework unit its front does not list, in a plug-in", "plugins/qzopen/commands.cpp",
+     '#include "framework/core/files/vfile_cache.h"\n',
+     "above framework, include framework/framework.h or a unit it lists"),
+    ("a foundation unit its front does not list, above it", "engine/records/records.cpp",
+     '#include "foundation/memory/handle_list.h"\n',
+     "above foundation, include foundation/foundation.h or a unit it lists"),
     ("a plug-in's library reaching past its own headers", "network/tcpclient/tcp_client.cpp",
      '#include "network/component/net_wrappers.h"\n', "network/tcpclient/ is linked into plug-ins, include only"),
     ("extern function of a layer above", "engine/records/records.cpp",

@@ -14,10 +14,7 @@
 
 #include "engine/engine.h"
 #include "forms/forms.h"
-#include "foundation/resources/default_menu_bar.h"
-#include "foundation/resources/res_access.h"
-#include "foundation/resources/res_names.h"
-#include "foundation/resources/resource_values.h"
+#include "foundation/foundation.h"
 #include "framework/root/vmem_pool.h"
 #include "language/language.h"
 #include "platform/base/endian.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/resources/res_files.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"

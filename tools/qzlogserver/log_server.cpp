@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/resources/log_format.h"
+#include "foundation/foundation.h"
 #include "network/network.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"

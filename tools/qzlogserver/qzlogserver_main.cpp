@@ -8,8 +8,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "foundation/resources/data_segments.h"
-#include "foundation/resources/res_files.h"
+#include "foundation/foundation.h"
 #include "platform/fs/file_locations.h"
 #include "platform/fs/volumes.h"
 #include "tools/qzlogserver/log_server.h"

@@ -19,7 +19,8 @@
 // Object operations (vdial_qz_objects.cpp) send +272 the host dialog and
 // +310 the object name as it is given (a zero-terminated 8-bit text, cut to
 // 81 characters). Getters answer 0, -1, null or an emptied string when the
-// host fails; setters report nothing. Objects handed back are the caller's.
+// host fails; setters answer the host's error, and a fill stops at its
+// first refusal. Objects handed back are the caller's.
 #pragma once
 
 #include <cstdint>
@@ -140,86 +141,86 @@ class VDialQZ : public VObject {
   bool ShouldContinue() const { return continue_ != 0; }
 
   // --- form objects (vdial_qz_objects.cpp) ---------------------------------
-  void SetObjectLong(const char* name, int32_t value);
+  [[nodiscard]] OSErr SetObjectLong(const char* name, int32_t value);
   int32_t GetObjectLong(const char* name);
-  void SetObjectReal(const char* name, double value);
+  [[nodiscard]] OSErr SetObjectReal(const char* name, double value);
   double GetObjectReal(const char* name);
   // mode 0 or 1; tag 1 real, 4 date (from the value), 5 no value.
-  void SetObjectTypedValue(const char* name, int32_t mode, int32_t tag, const VValue* value);
-  void SetObjectDate(const char* name, const VValue* date);
-  void SetObjectText(const char* name, const VString* text);
-  void SetObjectPString(const char* name, ConstStringPtr text);
-  void SetObjectEmptyText(const char* name);
+  [[nodiscard]] OSErr SetObjectTypedValue(const char* name, int32_t mode, int32_t tag, const VValue* value);
+  [[nodiscard]] OSErr SetObjectDate(const char* name, const VValue* date);
+  [[nodiscard]] OSErr SetObjectText(const char* name, const VString* text);
+  [[nodiscard]] OSErr SetObjectPString(const char* name, ConstStringPtr text);
+  [[nodiscard]] OSErr SetObjectEmptyText(const char* name);
   void GetObjectText(const char* name, VString* text);
   void GetDialogText(VString* text);
-  void ClearObjectText(const char* name);
-  void SetObjectItemText(const char* name, int32_t item, const VString* text);
-  void SetObjectItemPString(const char* name, int32_t item, ConstStringPtr text);
+  [[nodiscard]] OSErr ClearObjectText(const char* name);
+  [[nodiscard]] OSErr SetObjectItemText(const char* name, int32_t item, const VString* text);
+  [[nodiscard]] OSErr SetObjectItemPString(const char* name, int32_t item, ConstStringPtr text);
   void GetObjectItemText(const char* name, int32_t item, VString* text);
-  void FillObjectItems(const char* name, const VListOf<VString*>* list);
+  [[nodiscard]] OSErr FillObjectItems(const char* name, const VListOf<VString*>* list);
   // Empties the object and sets its items 1 to count from the array.
-  void SetTextArray(const char* name, const VStringArray* texts);
+  [[nodiscard]] OSErr SetTextArray(const char* name, const VStringArray* texts);
   void GetObjectTextHandle(const char* name, VString* text);
-  void SetObjectTextHandle(const char* name, const VString* text);
-  void ClearObjectContent(const char* name);
-  void StoreObjectText80(const char* name, const VString* text);
-  void StoreObjectText(const char* name, const VString* text);
+  [[nodiscard]] OSErr SetObjectTextHandle(const char* name, const VString* text);
+  [[nodiscard]] OSErr ClearObjectContent(const char* name);
+  [[nodiscard]] OSErr StoreObjectText80(const char* name, const VString* text);
+  [[nodiscard]] OSErr StoreObjectText(const char* name, const VString* text);
   // The caller's handle, grown by the host picture form's 6 zero bytes; the
   // host copies it, so it stays the caller's to free.
-  void SetObjectValue(const char* name, Handle handle);
+  [[nodiscard]] OSErr SetObjectValue(const char* name, Handle handle);
   // Nothing is sent for a value that holds no picture data.
-  void SetObjectPicture(const char* name, const VValue* picture);
+  [[nodiscard]] OSErr SetObjectPicture(const char* name, const VValue* picture);
   // The current item of the array.
-  void SetObjectPicture(const char* name, const VPictureArray* pictures);
+  [[nodiscard]] OSErr SetObjectPicture(const char* name, const VPictureArray* pictures);
   // The clipboard's 'PICT' data; nothing is sent when it has none.
-  void SetObjectPictureFromClipboard(const char* name);
+  [[nodiscard]] OSErr SetObjectPictureFromClipboard(const char* name);
   VValue* GetObjectValue(const char* name);
   VPicture* GetObjectPicture(const char* name);
   bool GetDialogPictureBytes(VString* bytes);
   void GetObjectRect(const char* name, Rect* rect);
-  void SetObjectRect(const char* name, const Rect* rect);
-  void EnableObject(const char* name, bool enable);
-  void SetObjectFlag(const char* name, uint8_t value);
-  void SetObjectOption(const char* name, uint8_t option);
-  void SetObjectByte(const char* name, uint8_t value);
-  void SetObjectState260(const char* name, uint8_t value);
-  void SendObjectState416(const char* name);
-  void SelectObjectText(const char* name, int32_t start, int32_t end);
-  void SetObjectPair406(const char* name, int32_t a, int32_t b);
+  [[nodiscard]] OSErr SetObjectRect(const char* name, const Rect* rect);
+  [[nodiscard]] OSErr EnableObject(const char* name, bool enable);
+  [[nodiscard]] OSErr SetObjectFlag(const char* name, uint8_t value);
+  [[nodiscard]] OSErr SetObjectOption(const char* name, uint8_t option);
+  [[nodiscard]] OSErr SetObjectByte(const char* name, uint8_t value);
+  [[nodiscard]] OSErr SetObjectState260(const char* name, uint8_t value);
+  [[nodiscard]] OSErr SendObjectState416(const char* name);
+  [[nodiscard]] OSErr SelectObjectText(const char* name, int32_t start, int32_t end);
+  [[nodiscard]] OSErr SetObjectPair406(const char* name, int32_t a, int32_t b);
   int32_t GetObjectArrayLong(const char* name, int32_t element);
   double GetObjectArrayReal(const char* name, int32_t element);
-  void ClearObjectArray(const char* name);
-  void SetObjectArrayLong(const char* name, int32_t element, int32_t value);
-  void FillObjectArrayLongs(const char* name, const VArrayValue* values);
-  void ClearObjectRealArray(const char* name);
-  void SetObjectArrayReal(const char* name, int32_t element, double value);
-  void FillObjectArrayReals(const char* name, const VArrayValue* values);
-  void ClearObjectTextArray(const char* name);
-  void FillTextArray(const char* name, int32_t element, const VString* text);
-  void FillObjectTextArray(const char* name, const VListOf<VString*>* texts);
+  [[nodiscard]] OSErr ClearObjectArray(const char* name);
+  [[nodiscard]] OSErr SetObjectArrayLong(const char* name, int32_t element, int32_t value);
+  [[nodiscard]] OSErr FillObjectArrayLongs(const char* name, const VArrayValue* values);
+  [[nodiscard]] OSErr ClearObjectRealArray(const char* name);
+  [[nodiscard]] OSErr SetObjectArrayReal(const char* name, int32_t element, double value);
+  [[nodiscard]] OSErr FillObjectArrayReals(const char* name, const VArrayValue* values);
+  [[nodiscard]] OSErr ClearObjectTextArray(const char* name);
+  [[nodiscard]] OSErr FillTextArray(const char* name, int32_t element, const VString* text);
+  [[nodiscard]] OSErr FillObjectTextArray(const char* name, const VListOf<VString*>* texts);
   void GetTextArrayElement(const char* name, int32_t element, VString* text);
-  void SetArrayRange(const char* name, int16_t first, int16_t last);
+  [[nodiscard]] OSErr SetArrayRange(const char* name, int16_t first, int16_t last);
   int32_t GetListObjectValue(const char* name);
-  void SetObjectList241(const char* name, int32_t a, int32_t b);
-  void SetObjectValues247(const char* name, int16_t a, int32_t b);
-  void ObjectLongFromValue(const char* name, const VValue* value);
+  [[nodiscard]] OSErr SetObjectList241(const char* name, int32_t a, int32_t b);
+  [[nodiscard]] OSErr SetObjectValues247(const char* name, int16_t a, int32_t b);
+  [[nodiscard]] OSErr ObjectLongFromValue(const char* name, const VValue* value);
   void ObjectLongToValue(const char* name, VValue* value);
-  void SetObjectTextFlag(const char* name, bool flag, const VString* text);
-  void ObjectOperation341(const char* name);
-  void ObjectOperation244(const char* name);
-  void ObjectOperation245(const char* name);
+  [[nodiscard]] OSErr SetObjectTextFlag(const char* name, bool flag, const VString* text);
+  [[nodiscard]] OSErr ObjectOperation341(const char* name);
+  [[nodiscard]] OSErr ObjectOperation244(const char* name);
+  [[nodiscard]] OSErr ObjectOperation245(const char* name);
   // The names of the table's fields of the types given (zero-terminated
   // field-type bytes, null for every type).
-  void ObjectOperation225(const char* name, int16_t table, const uint8_t* types, bool view);
-  void FillObjectWithTables(const char* name, bool view);
+  [[nodiscard]] OSErr ObjectOperation225(const char* name, int16_t table, const uint8_t* types, bool view);
+  [[nodiscard]] OSErr FillObjectWithTables(const char* name, bool view);
   // type "MENU" or "STR#".
-  void FillObjectFromResource(const char* name, FourCharCode type, int16_t id);
-  void BindObjectToField(const char* name, int16_t table, int16_t field, intptr_t object, bool view);
+  [[nodiscard]] OSErr FillObjectFromResource(const char* name, FourCharCode type, int16_t id);
+  [[nodiscard]] OSErr BindObjectToField(const char* name, int16_t table, int16_t field, intptr_t object, bool view);
   void GetObjectField(const char* name, int16_t* table, int16_t* field, intptr_t* object, bool view);
   // The current item of the pictures; null sends no picture.
-  void SetObjectArrayPicture(const char* name, int32_t element, const VPictureArray* pictures);
+  [[nodiscard]] OSErr SetObjectArrayPicture(const char* name, int32_t element, const VPictureArray* pictures);
   // A null routine installs AreaCallback.
-  void SetObjectRoutine(const char* name, AreaEventProc routine, intptr_t object);
+  [[nodiscard]] OSErr SetObjectRoutine(const char* name, AreaEventProc routine, intptr_t object);
   // The framework areas made with this dialog as owner: an area joins at
   // construction and leaves at destruction; the dialog deletes those still
   // listed with itself.
@@ -231,7 +232,7 @@ class VDialQZ : public VObject {
   virtual uint8_t FrameCommand(VObject* sender, int32_t command, intptr_t value) { return 0; }
   // Installs ObjectRoutine on the object, so that the host's call-backs for
   // it reach ObjectCallback.
-  void SetObjectCallback(const char* name);
+  [[nodiscard]] OSErr SetObjectCallback(const char* name);
   // The routine SetObjectCallback installs: `value` is the dialog it was
   // installed for; a dialog that no longer exists is not called.
   static intptr_t ObjectRoutine(void* area, const char* name, intptr_t value, int32_t event);
@@ -249,7 +250,7 @@ class VDialQZ : public VObject {
   int32_t GetObjectIndex(const char* name, const VString* text, int32_t value);
   int32_t GetObject517(const char* name);
   int32_t GetObject528(const char* name);
-  void SetObject529(const char* name, int32_t object);
+  [[nodiscard]] OSErr SetObject529(const char* name, int32_t object);
   void CallObjectRoutine409(int32_t data, int32_t extra);
   // The dialog's loop ends, not accepted / accepted.
   void CancelDialog();

@@ -2,10 +2,11 @@
 // fill operations, which empty the object first), on the dialog's host
 // reference and the object's name.
 //
-// The senders answer the host's error. The setters answer nothing: a
-// refused one (an object the form does not have, a dialog the host has
-// closed) leaves the object as it was, and the dialog's own commands tell
-// no more. The getters fall back to their empty answer.
+// The senders and the setters answer the host's error: a refused setter (an
+// object the form does not have, a dialog the host has closed) leaves the
+// object as it was. A fill stops at the first refusal and answers it, so an
+// object whose emptying was refused is not filled on top of its old items.
+// The getters fall back to their empty answer.
 #include <cstring>
 
 #include "foundation/memory/tagged_value.h"
@@ -20,6 +21,7 @@
 #include "framework/core/values/varray_value.h"
 #include "framework/core/values/vstring_array.h"
 #include "framework/core/values/vvalue.h"
+#include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 #include "platform/ui/native_windows.h"
 
@@ -124,11 +126,11 @@ void VDialQZ::HandleToString(Handle handle, VString* text) {
 
 // --- numbers ---------------------------------------------------------------
 
-void VDialQZ::SetObjectLong(const char* name, int32_t value) {
+OSErr VDialQZ::SetObjectLong(const char* name, int32_t value) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.objectValue = value;
-  (void)SendObject(208, name, &b, true);
+  return SendObject(208, name, &b, true);
 }
 
 int32_t VDialQZ::GetObjectLong(const char* name) {
@@ -137,11 +139,11 @@ int32_t VDialQZ::GetObjectLong(const char* name) {
   return SendHostCode(207, &b) == 0 ? int32_t(b.objectValue) : 0;
 }
 
-void VDialQZ::SetObjectReal(const char* name, double value) {
+OSErr VDialQZ::SetObjectReal(const char* name, double value) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.value.real = value;
-  (void)SendObject(210, name, &b, true);
+  return SendObject(210, name, &b, true);
 }
 
 double VDialQZ::GetObjectReal(const char* name) {
@@ -150,27 +152,27 @@ double VDialQZ::GetObjectReal(const char* name) {
   return SendHostCode(209, &b) == 0 ? b.value.real : 0;
 }
 
-void VDialQZ::SetObjectTypedValue(const char* name, int32_t mode, int32_t tag, const VValue* value) {
+OSErr VDialQZ::SetObjectTypedValue(const char* name, int32_t mode, int32_t tag, const VValue* value) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.long2 = tag;
   if (tag == 1 && value) b.value.real = value->GetReal();
   if (tag == 4) PutDate(&b, value);
-  (void)SendObject(mode == 0 ? 252 : 253, name, &b, true);
+  return SendObject(mode == 0 ? 252 : 253, name, &b, true);
 }
 
-void VDialQZ::SetObjectDate(const char* name, const VValue* date) {
+OSErr VDialQZ::SetObjectDate(const char* name, const VValue* date) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   PutDate(&b, date);
-  (void)SendObject(230, name, &b, true);
+  return SendObject(230, name, &b, true);
 }
 
-void VDialQZ::ObjectLongFromValue(const char* name, const VValue* value) {
+OSErr VDialQZ::ObjectLongFromValue(const char* name, const VValue* value) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.objectValue = value ? value->GetLong() : 0;
-  (void)SendObject(338, name, &b, true);
+  return SendObject(338, name, &b, true);
 }
 
 void VDialQZ::ObjectLongToValue(const char* name, VValue* value) {
@@ -181,13 +183,13 @@ void VDialQZ::ObjectLongToValue(const char* name, VValue* value) {
 
 // --- texts -------------------------------------------------------------------
 
-void VDialQZ::SetObjectText(const char* name, const VString* text) { (void)SendObjectString(212, name, text, 255, 0); }
+OSErr VDialQZ::SetObjectText(const char* name, const VString* text) { return SendObjectString(212, name, text, 255, 0); }
 
-void VDialQZ::SetObjectPString(const char* name, ConstStringPtr text) { (void)SendObjectText(212, name, text, 255, 0); }
+OSErr VDialQZ::SetObjectPString(const char* name, ConstStringPtr text) { return SendObjectText(212, name, text, 255, 0); }
 
-void VDialQZ::SetObjectEmptyText(const char* name) {
+OSErr VDialQZ::SetObjectEmptyText(const char* name) {
   const uint8_t empty[1] = {0};
-  (void)SendObjectText(212, name, empty, 255, 0);
+  return SendObjectText(212, name, empty, 255, 0);
 }
 
 void VDialQZ::GetObjectText(const char* name, VString* text) {
@@ -204,14 +206,14 @@ void VDialQZ::GetDialogText(VString* text) {
   GetBlockText(text, b.text);
 }
 
-void VDialQZ::ClearObjectText(const char* name) { (void)SetObjectLongs(228, name, 0, 0); }
+OSErr VDialQZ::ClearObjectText(const char* name) { return SetObjectLongs(228, name, 0, 0); }
 
-void VDialQZ::SetObjectItemText(const char* name, int32_t item, const VString* text) {
-  (void)SendObjectString(229, name, text, 255, item);
+OSErr VDialQZ::SetObjectItemText(const char* name, int32_t item, const VString* text) {
+  return SendObjectString(229, name, text, 255, item);
 }
 
-void VDialQZ::SetObjectItemPString(const char* name, int32_t item, ConstStringPtr text) {
-  (void)SendObjectText(229, name, text, 255, item);
+OSErr VDialQZ::SetObjectItemPString(const char* name, int32_t item, ConstStringPtr text) {
+  return SendObjectText(229, name, text, 255, item);
 }
 
 void VDialQZ::GetObjectItemText(const char* name, int32_t item, VString* text) {
@@ -222,20 +224,23 @@ void VDialQZ::GetObjectItemText(const char* name, int32_t item, VString* text) {
   GetBlockText(text, b.text);
 }
 
-void VDialQZ::FillObjectItems(const char* name, const VListOf<VString*>* list) {
-  ClearObjectText(name);
-  int32_t count = list ? list->GetCount() : 0;
-  for (int32_t i = 1; i <= count; ++i) SetObjectItemText(name, i, list->GetAt(i));
+OSErr VDialQZ::FillObjectItems(const char* name, const VListOf<VString*>* list) {
+  if (const OSErr e = ClearObjectText(name)) return e;
+  const int32_t count = list ? list->GetCount() : 0;
+  for (int32_t i = 1; i <= count; ++i)
+    if (const OSErr e = SetObjectItemText(name, i, list->GetAt(i))) return e;
+  return qzerr::kNone;
 }
 
-void VDialQZ::SetTextArray(const char* name, const VStringArray* texts) {
-  ClearObjectText(name);
+OSErr VDialQZ::SetTextArray(const char* name, const VStringArray* texts) {
+  if (const OSErr e = ClearObjectText(name)) return e;
   const int32_t count = texts ? texts->GetCount() : 0;
   for (int32_t i = 1; i <= count; ++i) {
     VStr<255> text;
     texts->GetString(&text, nullptr, i);
-    SetObjectItemText(name, i, &text);
+    if (const OSErr e = SetObjectItemText(name, i, &text)) return e;
   }
+  return qzerr::kNone;
 }
 
 void VDialQZ::GetObjectTextHandle(const char* name, VString* text) {
@@ -245,64 +250,63 @@ void VDialQZ::GetObjectTextHandle(const char* name, VString* text) {
   HandleToString(static_cast<Handle>(b.handle), text);
 }
 
-void VDialQZ::SetObjectTextHandle(const char* name, const VString* text) {
+OSErr VDialQZ::SetObjectTextHandle(const char* name, const VString* text) {
   Handle h = StringToTextHandle(text);
-  if (!h) return;
-  (void)SendHandleCode(308, name, 0, h);
+  if (!h) return qzerr::kMemFull;
+  return SendHandleCode(308, name, 0, h);
 }
 
-void VDialQZ::ClearObjectContent(const char* name) { (void)SendHandleCode(308, name, 0, nullptr); }
+OSErr VDialQZ::ClearObjectContent(const char* name) { return SendHandleCode(308, name, 0, nullptr); }
 
-void VDialQZ::StoreObjectText80(const char* name, const VString* text) {
-  (void)SendObjectString(329, name, text, 80, 0);
+OSErr VDialQZ::StoreObjectText80(const char* name, const VString* text) {
+  return SendObjectString(329, name, text, 80, 0);
 }
 
-void VDialQZ::StoreObjectText(const char* name, const VString* text) {
-  (void)SendObjectString(330, name, text, 255, 0);
+OSErr VDialQZ::StoreObjectText(const char* name, const VString* text) {
+  return SendObjectString(330, name, text, 255, 0);
 }
 
-void VDialQZ::SetObjectTextFlag(const char* name, bool flag, const VString* text) {
+OSErr VDialQZ::SetObjectTextFlag(const char* name, bool flag, const VString* text) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.flag = flag ? 0 : 1;
   PutBlockText(b.text, text, 80);
-  (void)SendObject(340, name, &b, true);
+  return SendObject(340, name, &b, true);
 }
 
 // --- values and pictures -------------------------------------------------------
 
-void VDialQZ::SetObjectValue(const char* name, Handle handle) {
-  if (handle && !AddPictureTrailer(handle)) return;
+OSErr VDialQZ::SetObjectValue(const char* name, Handle handle) {
+  if (handle && !AddPictureTrailer(handle)) return qzerr::kMemFull;
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.handle = handle;
-  (void)SendObject(213, name, &b, true);
+  return SendObject(213, name, &b, true);
 }
 
-void VDialQZ::SetObjectPicture(const char* name, const VValue* picture) {
+OSErr VDialQZ::SetObjectPicture(const char* name, const VValue* picture) {
   VPicture* source = PictureOf(picture);
-  if (!source) return;
+  if (!source) return qzerr::kNone;
   Handle h = PictureToHostPicture(source);
-  if (h) (void)SendHandleCode(213, name, 0, h);
+  return h ? SendHandleCode(213, name, 0, h) : qzerr::kMemFull;
 }
 
-void VDialQZ::SetObjectPicture(const char* name, const VPictureArray* pictures) {
+OSErr VDialQZ::SetObjectPicture(const char* name, const VPictureArray* pictures) {
+  // No current picture sends nothing.
   Handle h = CurrentPictureHandle(pictures);
-  if (h) (void)SendHandleCode(213, name, 0, h);
+  return h ? SendHandleCode(213, name, 0, h) : qzerr::kNone;
 }
 
-void VDialQZ::SetObjectPictureFromClipboard(const char* name) {
+OSErr VDialQZ::SetObjectPictureFromClipboard(const char* name) {
   Handle h = ClipboardGetData(kPictType);
-  if (!h) return;
-  if (AddPictureTrailer(h)) {
-    (void)SendHandleCode(213, name, 0, h);
-  } else {
-    FreeHandle(h);
-  }
+  if (!h) return qzerr::kNone;
+  if (AddPictureTrailer(h)) return SendHandleCode(213, name, 0, h);
+  FreeHandle(h);
+  return qzerr::kMemFull;
 }
 
-void VDialQZ::SetObjectArrayPicture(const char* name, int32_t element, const VPictureArray* pictures) {
-  (void)SendHandleCode(246, name, element, CurrentPictureHandle(pictures));
+OSErr VDialQZ::SetObjectArrayPicture(const char* name, int32_t element, const VPictureArray* pictures) {
+  return SendHandleCode(246, name, element, CurrentPictureHandle(pictures));
 }
 
 VValue* VDialQZ::GetObjectValue(const char* name) {
@@ -342,52 +346,51 @@ void VDialQZ::GetObjectRect(const char* name, Rect* rect) {
   if (SendHostCode(222, &b) == 0) *rect = answer;
 }
 
-void VDialQZ::SetObjectRect(const char* name, const Rect* rect) {
+OSErr VDialQZ::SetObjectRect(const char* name, const Rect* rect) {
   Rect copy = *rect;
-  (void)SetObjectLongs(393, name, intptr_t(&copy), 0);
+  return SetObjectLongs(393, name, intptr_t(&copy), 0);
 }
 
-void VDialQZ::EnableObject(const char* name, bool enable) {
+OSErr VDialQZ::EnableObject(const char* name, bool enable) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.flag = enable ? 1 : 0;
-  (void)SendObject(204, name, &b, true);
+  return SendObject(204, name, &b, true);
 }
 
-void VDialQZ::SetObjectFlag(const char* name, uint8_t value) {
+OSErr VDialQZ::SetObjectFlag(const char* name, uint8_t value) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.flag = value;
-  (void)SendObject(251, name, &b, true);
+  return SendObject(251, name, &b, true);
 }
 
-void VDialQZ::SetObjectOption(const char* name, uint8_t option) {
+OSErr VDialQZ::SetObjectOption(const char* name, uint8_t option) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.long2 = option;
-  (void)SendObject(232, name, &b, true);
-  // A setter, as the one before it.
-  (void)SendHostCode(337, &b);
+  if (const OSErr e = SendObject(232, name, &b, true)) return e;
+  return SendHostCode(337, &b);
 }
 
-void VDialQZ::SetObjectByte(const char* name, uint8_t value) { (void)SetObjectLongs(337, name, value, 0); }
+OSErr VDialQZ::SetObjectByte(const char* name, uint8_t value) { return SetObjectLongs(337, name, value, 0); }
 
-void VDialQZ::SetObjectState260(const char* name, uint8_t value) { (void)SetObjectLongs(260, name, value, 0); }
+OSErr VDialQZ::SetObjectState260(const char* name, uint8_t value) { return SetObjectLongs(260, name, value, 0); }
 
-void VDialQZ::SendObjectState416(const char* name) { (void)SetObjectLongs(416, name, 0, 0); }
+OSErr VDialQZ::SendObjectState416(const char* name) { return SetObjectLongs(416, name, 0, 0); }
 
-void VDialQZ::SelectObjectText(const char* name, int32_t start, int32_t end) {
-  (void)SetObjectLongs(428, name, start, end);
+OSErr VDialQZ::SelectObjectText(const char* name, int32_t start, int32_t end) {
+  return SetObjectLongs(428, name, start, end);
 }
 
-void VDialQZ::SetObjectPair406(const char* name, int32_t a, int32_t b) { (void)SetObjectLongs(406, name, a, b); }
+OSErr VDialQZ::SetObjectPair406(const char* name, int32_t a, int32_t b) { return SetObjectLongs(406, name, a, b); }
 
-void VDialQZ::SetObjectList241(const char* name, int32_t a, int32_t b) { (void)SetObjectLongs(241, name, a, b); }
+OSErr VDialQZ::SetObjectList241(const char* name, int32_t a, int32_t b) { return SetObjectLongs(241, name, a, b); }
 
-void VDialQZ::SetObjectValues247(const char* name, int16_t a, int32_t b) { (void)SetObjectLongs(247, name, a, b); }
+OSErr VDialQZ::SetObjectValues247(const char* name, int16_t a, int32_t b) { return SetObjectLongs(247, name, a, b); }
 
-void VDialQZ::SetArrayRange(const char* name, int16_t first, int16_t last) {
-  (void)SetObjectLongs(243, name, first, last);
+OSErr VDialQZ::SetArrayRange(const char* name, int16_t first, int16_t last) {
+  return SetObjectLongs(243, name, first, last);
 }
 
 int32_t VDialQZ::GetListObjectValue(const char* name) {
@@ -412,44 +415,50 @@ double VDialQZ::GetObjectArrayReal(const char* name, int32_t element) {
   return SendHostCode(217, &b) == 0 ? b.value.real : 0;
 }
 
-void VDialQZ::ClearObjectArray(const char* name) { (void)SetObjectLongs(239, name, 0, 0); }
+OSErr VDialQZ::ClearObjectArray(const char* name) { return SetObjectLongs(239, name, 0, 0); }
 
-void VDialQZ::SetObjectArrayLong(const char* name, int32_t element, int32_t value) {
-  (void)SetObjectLongs(240, name, element, value);
+OSErr VDialQZ::SetObjectArrayLong(const char* name, int32_t element, int32_t value) {
+  return SetObjectLongs(240, name, element, value);
 }
 
-void VDialQZ::FillObjectArrayLongs(const char* name, const VArrayValue* values) {
-  ClearObjectArray(name);
-  int32_t count = values ? values->GetCount() : 0;
-  for (int32_t i = 1; i <= count; ++i) SetObjectArrayLong(name, i, values->GetLong(i));
+OSErr VDialQZ::FillObjectArrayLongs(const char* name, const VArrayValue* values) {
+  if (const OSErr e = ClearObjectArray(name)) return e;
+  const int32_t count = values ? values->GetCount() : 0;
+  for (int32_t i = 1; i <= count; ++i)
+    if (const OSErr e = SetObjectArrayLong(name, i, values->GetLong(i))) return e;
+  return qzerr::kNone;
 }
 
-void VDialQZ::ClearObjectRealArray(const char* name) { (void)SetObjectLongs(327, name, 0, 0); }
+OSErr VDialQZ::ClearObjectRealArray(const char* name) { return SetObjectLongs(327, name, 0, 0); }
 
-void VDialQZ::SetObjectArrayReal(const char* name, int32_t element, double value) {
+OSErr VDialQZ::SetObjectArrayReal(const char* name, int32_t element, double value) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.long2 = element;
   b.value.real = value;
-  (void)SendObject(328, name, &b, true);
+  return SendObject(328, name, &b, true);
 }
 
-void VDialQZ::FillObjectArrayReals(const char* name, const VArrayValue* values) {
-  ClearObjectRealArray(name);
-  int32_t count = values ? values->GetCount() : 0;
-  for (int32_t i = 1; i <= count; ++i) SetObjectArrayReal(name, i, values->GetReal(i));
+OSErr VDialQZ::FillObjectArrayReals(const char* name, const VArrayValue* values) {
+  if (const OSErr e = ClearObjectRealArray(name)) return e;
+  const int32_t count = values ? values->GetCount() : 0;
+  for (int32_t i = 1; i <= count; ++i)
+    if (const OSErr e = SetObjectArrayReal(name, i, values->GetReal(i))) return e;
+  return qzerr::kNone;
 }
 
-void VDialQZ::ClearObjectTextArray(const char* name) { (void)SetObjectLongs(331, name, 0, 0); }
+OSErr VDialQZ::ClearObjectTextArray(const char* name) { return SetObjectLongs(331, name, 0, 0); }
 
-void VDialQZ::FillTextArray(const char* name, int32_t element, const VString* text) {
-  (void)SendHandleCode(332, name, element, StringToTextHandle(text));
+OSErr VDialQZ::FillTextArray(const char* name, int32_t element, const VString* text) {
+  return SendHandleCode(332, name, element, StringToTextHandle(text));
 }
 
-void VDialQZ::FillObjectTextArray(const char* name, const VListOf<VString*>* texts) {
-  ClearObjectTextArray(name);
-  int32_t count = texts ? texts->GetCount() : 0;
-  for (int32_t i = 1; i <= count; ++i) FillTextArray(name, i, texts->GetAt(i));
+OSErr VDialQZ::FillObjectTextArray(const char* name, const VListOf<VString*>* texts) {
+  if (const OSErr e = ClearObjectTextArray(name)) return e;
+  const int32_t count = texts ? texts->GetCount() : 0;
+  for (int32_t i = 1; i <= count; ++i)
+    if (const OSErr e = FillTextArray(name, i, texts->GetAt(i))) return e;
+  return qzerr::kNone;
 }
 
 void VDialQZ::GetTextArrayElement(const char* name, int32_t element, VString* text) {
@@ -468,47 +477,47 @@ void VDialQZ::GetTextArrayElement(const char* name, int32_t element, VString* te
 
 // --- structure, lists and routines -----------------------------------------------------
 
-void VDialQZ::ObjectOperation341(const char* name) {
-  if (state_ < 2) return;
+OSErr VDialQZ::ObjectOperation341(const char* name) {
+  // A dialog not open has no objects to act on yet.
+  if (state_ < 2) return qzerr::kNone;
   EntryParamBlock b;
   ObjectBlock(&b, name);
-  // An object the host does not know has nothing to do.
-  (void)SendHostCode(341, &b);
+  return SendHostCode(341, &b);
 }
 
-void VDialQZ::ObjectOperation244(const char* name) { (void)SetObjectLongs(244, name, 0, 0); }
+OSErr VDialQZ::ObjectOperation244(const char* name) { return SetObjectLongs(244, name, 0, 0); }
 
-void VDialQZ::ObjectOperation245(const char* name) { (void)SetObjectLongs(245, name, 0, 0); }
+OSErr VDialQZ::ObjectOperation245(const char* name) { return SetObjectLongs(245, name, 0, 0); }
 
-void VDialQZ::ObjectOperation225(const char* name, int16_t table, const uint8_t* types, bool view) {
+OSErr VDialQZ::ObjectOperation225(const char* name, int16_t table, const uint8_t* types, bool view) {
   // The host reads the table at +0 and the type filter's address at +276.
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.first = table;
   block.long2 = reinterpret_cast<intptr_t>(types);
   block.long4 = view ? kUserStructureView : 0;
-  (void)SendObject(225, name, &block, true);
+  return SendObject(225, name, &block, true);
 }
 
-void VDialQZ::FillObjectWithTables(const char* name, bool view) {
+OSErr VDialQZ::FillObjectWithTables(const char* name, bool view) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.long4 = view ? kUserStructureView : 0;
-  (void)SendObject(224, name, &b, true);
+  return SendObject(224, name, &b, true);
 }
 
-void VDialQZ::FillObjectFromResource(const char* name, FourCharCode type, int16_t id) {
-  (void)SetObjectLongs(223, name, intptr_t(type), id);
+OSErr VDialQZ::FillObjectFromResource(const char* name, FourCharCode type, int16_t id) {
+  return SetObjectLongs(223, name, intptr_t(type), id);
 }
 
-void VDialQZ::BindObjectToField(const char* name, int16_t table, int16_t field, intptr_t object, bool view) {
+OSErr VDialQZ::BindObjectToField(const char* name, int16_t table, int16_t field, intptr_t object, bool view) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.first = table;
   b.second = field;
   b.handle = reinterpret_cast<void*>(object);
   b.long4 = view ? kUserStructureView : 0;
-  (void)SendObject(263, name, &b, true);
+  return SendObject(263, name, &b, true);
 }
 
 void VDialQZ::GetObjectField(const char* name, int16_t* table, int16_t* field, intptr_t* object, bool view) {
@@ -521,18 +530,17 @@ void VDialQZ::GetObjectField(const char* name, int16_t* table, int16_t* field, i
   *object = ok ? reinterpret_cast<intptr_t>(b.handle) : 0;
 }
 
-void VDialQZ::SetObjectRoutine(const char* name, AreaEventProc routine, intptr_t object) {
+OSErr VDialQZ::SetObjectRoutine(const char* name, AreaEventProc routine, intptr_t object) {
   EntryParamBlock b;
   ObjectBlock(&b, name);
   b.handle = reinterpret_cast<void*>(routine ? routine : &AreaCallback);
   b.long2 = object ? kRoutineObjectMark : 0;
   b.objectValue = object;
-  // An object without the routine is not called back: nothing to undo.
-  (void)SendHostCode(221, &b);
+  return SendHostCode(221, &b);
 }
 
-void VDialQZ::SetObjectCallback(const char* name) {
-  SetObjectRoutine(name, &ObjectRoutine, reinterpret_cast<intptr_t>(this));
+OSErr VDialQZ::SetObjectCallback(const char* name) {
+  return SetObjectRoutine(name, &ObjectRoutine, reinterpret_cast<intptr_t>(this));
 }
 
 intptr_t VDialQZ::ObjectRoutine(void*, const char* name, intptr_t value, int32_t event) {
@@ -632,7 +640,7 @@ int32_t VDialQZ::GetObject528(const char* name) {
   return SendHostCode(528, &b) == 0 ? int32_t(b.long2) : 0;
 }
 
-void VDialQZ::SetObject529(const char* name, int32_t object) { (void)SetObjectLongs(529, name, object, 0); }
+OSErr VDialQZ::SetObject529(const char* name, int32_t object) { return SetObjectLongs(529, name, object, 0); }
 
 void VDialQZ::CallObjectRoutine409(int32_t data, int32_t extra) {
   EntryParamBlock b;

@@ -9,6 +9,11 @@
 #include "framework/core/io/vres_file.h"
 #include "platform/mem/handles.h"
 
+// The form's setters answer the host's error. A refused one leaves an object
+// the form does not have (or no longer shows) as it was, and the values
+// read back on OK come from the getters, which answer empty then: the
+// dialog's loads ignore the answers ((void)).
+
 namespace {
 
 constexpr int16_t kAlphaFormatList = 156;
@@ -91,19 +96,19 @@ VEngineObjectDialog::~VEngineObjectDialog() {
 }
 
 bool VEngineObjectDialog::PrepareDialog() {
-  FillObjectFromResource("vTab", kStringListType, kTabTitlesList);
-  SetObjectLong("bOK", 0);
-  SetObjectLong("bCancel", 0);
-  SetObjectLong("bEdit", 0);
-  if (record_) SetObjectText("vFormula", record_->GetText());
-  SetObjectText("vFormat", &displayFormat_);
-  ClearObjectText("vFormats");
+  (void)FillObjectFromResource("vTab", kStringListType, kTabTitlesList);
+  (void)SetObjectLong("bOK", 0);
+  (void)SetObjectLong("bCancel", 0);
+  (void)SetObjectLong("bEdit", 0);
+  if (record_) (void)SetObjectText("vFormula", record_->GetText());
+  (void)SetObjectText("vFormat", &displayFormat_);
+  (void)ClearObjectText("vFormats");
   return true;
 }
 
 bool VEngineObjectDialog::LoadValues() {
-  BindObjectToField("vFields", table_, field_, 0, true);
-  SetObjectCallback("vFields");
+  (void)BindObjectToField("vFields", table_, field_, 0, true);
+  (void)SetObjectCallback("vFields");
   const bool holdsFormula = record_ && !(record_->GetTable() > 0 && record_->GetField() > 0);
   if (holdsFormula) SetDialogOption(kFormulaPage);
   formulaMode_ = holdsFormula;
@@ -145,25 +150,25 @@ const VStringArray* VEngineObjectDialog::FieldModeList(int16_t type) const {
 
 void VEngineObjectDialog::FillFormats(bool formulaMode) {
   if (formulaMode) {
-    SetTextArray("vFormats", &allFormats_);
-    SetObjectLong("vFormats", PositionIn(allFormats_, displayFormat_));
+    (void)SetTextArray("vFormats", &allFormats_);
+    (void)SetObjectLong("vFormats", PositionIn(allFormats_, displayFormat_));
     return;
   }
   const int16_t type = FieldType();
   const VStringArray* list = FieldModeList(type);
   if (!list) {
-    ClearObjectText("vFormats");
-    SetObjectLong("vFormats", 0);
+    (void)ClearObjectText("vFormats");
+    (void)SetObjectLong("vFormats", 0);
     return;
   }
-  SetTextArray("vFormats", list);
+  (void)SetTextArray("vFormats", list);
   int32_t selected = PositionIn(*list, displayFormat_);
   if (type == kEngineFieldDate) selected = dateFormat_;
   if (type == kEngineFieldTime) selected = timeFormat_;
   // A stored index may come from other format lists: outside this one
   // nothing is selected.
   if (selected < 0 || selected > list->GetCount()) selected = 0;
-  SetObjectLong("vFormats", selected);
+  (void)SetObjectLong("vFormats", selected);
 }
 
 void VEngineObjectDialog::ApplyFormat(int32_t position) {
@@ -220,7 +225,7 @@ void VEngineObjectDialog::EditFormula() {
   if (!tokens) return;
   if (formula_) FreeHandle(formula_);
   formula_ = tokens;
-  SetObjectText("vFormula", &text);
+  (void)SetObjectText("vFormula", &text);
 }
 
 void VEngineObjectDialog::ObjectHit(const char* name, int16_t option) {
@@ -232,7 +237,7 @@ void VEngineObjectDialog::ObjectHit(const char* name, int16_t option) {
     const VStringArray* list = formulaMode_ ? &allFormats_ : FieldModeList(FieldType());
     const int32_t position = list ? PositionIn(*list, displayFormat_) : 0;
     ApplyFormat(position);
-    SetObjectLong("vFormats", position);
+    (void)SetObjectLong("vFormats", position);
   } else if (IsObject(name, "vFormats")) {
     const int32_t position = option;
     // A pick outside the list shown (none, or a stale index) changes nothing.
@@ -240,7 +245,7 @@ void VEngineObjectDialog::ObjectHit(const char* name, int16_t option) {
     if (!list || position < 1 || position > list->GetCount()) return;
     VStr<255> text;
     GetObjectItemText("vFormats", position, &text);
-    SetObjectText("vFormat", &text);
+    (void)SetObjectText("vFormat", &text);
     displayFormat_.SetString(&text);
     ApplyFormat(position);
   } else if (IsObject(name, "vFields")) {

@@ -39,8 +39,9 @@ VToolbarsDialog::VToolbarsDialog(VDialogOwner* owner, VBooleanArray* flags, VStr
 VToolbarsDialog::~VToolbarsDialog() = default;
 
 bool VToolbarsDialog::PrepareDialog() {
-  // The host asks the framework's area routine for the object's area.
-  SetObjectRoutine(kCheckListObject, nullptr, 0);
+  // The host asks the framework's area routine for the object's area; a
+  // form without the object has no list to show, and the dialog opens.
+  (void)SetObjectRoutine(kCheckListObject, nullptr, 0);
   return true;
 }
 

@@ -1,12 +1,6 @@
 #include "plugins/qzview/area/cx_plugin.h"
 
-#include "framework/core/host/host_language.h"
-#include "framework/core/host/vhost_bridge.h"
-#include "framework/core/io/vclipboard.h"
-#include "framework/core/io/vsystem.h"
-#include "framework/core/values/vlong.h"
-#include "framework/core/values/vstring_array.h"
-#include "framework/core/values/vvalue.h"
+#include "framework/framework.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/package/cx_package.h"
 

@@ -4,14 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "framework/core/host/host_language.h"
-#include "framework/core/host/host_services.h"
-#include "framework/core/io/vres_file.h"
-#include "framework/core/io/vsystem.h"
-#include "framework/core/system/standard_colors.h"
-#include "framework/core/values/value_kinds.h"
-#include "framework/core/values/vlong.h"
-#include "framework/core/values/vword.h"
+#include "framework/framework.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/package/cx_package.h"
 

@@ -5,13 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/core/host/host_language.h"
-#include "framework/core/host/vhost_bridge.h"
-#include "framework/core/strings/vuni_string.h"
-#include "framework/core/values/value_kinds.h"
-#include "framework/core/values/vdate.h"
-#include "framework/core/values/vhour.h"
-#include "framework/core/values/vreal.h"
+#include "framework/framework.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/package/cx_package.h"
 #include "plugins/qzview/model/cx_formula_cell.h"

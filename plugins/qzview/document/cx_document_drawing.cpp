@@ -4,13 +4,7 @@
 // so that drawing a mark twice gives the pixels back.
 #include <algorithm>
 
-#include "framework/core/strings/vuni_string.h"
-#include "framework/core/values/vvalue.h"
-#include "framework/views/geometry/vregion.h"
-#include "framework/core/pictures/picture_kinds.h"
-#include "framework/views/port/vmetafile_port.h"
-#include "framework/views/port/vport.h"
-#include "framework/views/split/vsplit_pane.h"
+#include "framework/framework.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/model/cx_text_layout.h"

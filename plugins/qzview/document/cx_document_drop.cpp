@@ -3,10 +3,7 @@
 // near its edges, and the filters the mouse and key handling asks first.
 #include <algorithm>
 
-#include "framework/core/views/vmouse_event.h"
-#include "framework/views/geometry/vregion.h"
-#include "framework/views/port/vport.h"
-#include "framework/views/split/vsplit_pane.h"
+#include "framework/framework.h"
 #include "plugins/qzview/document/cx_document.h"
 
 namespace {

@@ -8,19 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/files/vfolder.h"
-#include "framework/core/host/host_services.h"
-#include "framework/core/io/vblock_stream.h"
-#include "framework/core/io/vhandle_stream.h"
-#include "framework/core/io/vres_file.h"
-#include "framework/core/object/vmemory_mgr.h"
-#include "framework/core/values/vvalue.h"
+#include "framework/framework.h"
 #include "platform/base/errors.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
 #include "platform/mem/handles.h"
-#include "framework/core/files/vfile.h"
-#include "framework/core/io/vsystem.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/package/cx_package.h"

@@ -1,7 +1,6 @@
 #include "plugins/qzview/document/cx_document_manager.h"
 
-#include "framework/core/host/host_services.h"
-#include "framework/core/io/vres_file_base.h"
+#include "framework/framework.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/package/cx_package.h"

@@ -5,12 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "framework/core/strings/vuni_string.h"
-#include "framework/core/values/value_kinds.h"
-#include "framework/core/values/varray_value.h"
-#include "framework/core/values/vstring_array.h"
-#include "framework/core/values/vvalue.h"
-#include "framework/views/port/vport.h"
+#include "framework/framework.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/model/cx_text_layout.h"

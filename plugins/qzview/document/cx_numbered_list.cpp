@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/core/values/typed_arrays.h"
-#include "framework/core/values/vstring_array.h"
+#include "framework/framework.h"
 #include "plugins/qzview/model/cx_base.h"
 #include "plugins/qzview/model/cx_lists.h"
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/core/values/value_kinds.h"
-#include "framework/views/port/vport.h"
+#include "framework/framework.h"
 #include "plugins/qzview/model/cx_text_layout.h"
 
 namespace {

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "framework/core/host/host_services.h"
-#include "framework/core/strings/vuni_string.h"
+#include "framework/framework.h"
 
 namespace {
 

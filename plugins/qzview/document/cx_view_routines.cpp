@@ -2,10 +2,7 @@
 
 #include <string>
 
-#include "framework/core/host/host_services.h"
-#include "framework/core/strings/vuni_string.h"
-#include "framework/core/system/standard_colors.h"
-#include "framework/core/values/vvalue.h"
+#include "framework/framework.h"
 #include "platform/tbx/cursors.h"
 #include "plugins/qzview/model/cx_attributes.h"
 

@@ -5,15 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "framework/core/strings/vuni_string.h"
-#include "framework/core/values/value_kinds.h"
-#include "framework/core/values/vboolean.h"
-#include "framework/core/values/vdate.h"
-#include "framework/core/values/vhour.h"
-#include "framework/core/values/vlong.h"
-#include "framework/core/values/vlong8.h"
-#include "framework/core/values/vnull_value.h"
-#include "framework/core/values/vreal.h"
+#include "framework/framework.h"
 #include "plugins/qzview/formula/cx_formula_values.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/model/cx_sheet_document.h"

@@ -6,10 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "framework/core/strings/vuni_string.h"
-#include "framework/core/values/value_kinds.h"
-#include "framework/core/values/vdate.h"
-#include "framework/core/values/vhour.h"
+#include "framework/framework.h"
 #include "plugins/qzview/formula/cx_formula_values.h"
 #include "plugins/qzview/model/cx_cell.h"
 #include "plugins/qzview/model/cx_formula_cell.h"

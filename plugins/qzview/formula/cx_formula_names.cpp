@@ -9,11 +9,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/text/display_formats.h"
-#include "foundation/text/real_text.h"
-#include "framework/core/strings/vstring.h"
-#include "framework/core/strings/vuni_string.h"
-#include "framework/core/values/value_kinds.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "plugins/qzview/formula/cx_formula.h"
 #include "plugins/qzview/model/cx_attributes.h"
 #include "plugins/qzview/model/cx_sheet_document.h"

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "framework/core/strings/vuni_string.h"
+#include "framework/framework.h"
 #include "plugins/qzview/formula/cx_formula.h"
 #include "plugins/qzview/formula/cx_formula_older.h"
 

@@ -6,9 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "framework/core/strings/vuni_string.h"
-#include "framework/core/values/vdate.h"
-#include "framework/core/values/vhour.h"
+#include "framework/framework.h"
 #include "plugins/qzview/formula/cx_formula.h"
 #include "plugins/qzview/model/cx_sheet_document.h"
 

@@ -3,8 +3,7 @@
 #include "plugins/qzview/model/cx_lists.h"
 #include "plugins/qzview/model/cx_sheet_document.h"
 #include "plugins/qzview/model/cx_styles.h"
-#include "framework/core/strings/vuni_string.h"
-#include "framework/core/system/standard_colors.h"
+#include "framework/framework.h"
 
 // --- style word ---------------------------------------------------------------
 

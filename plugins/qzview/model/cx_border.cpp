@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/core/system/standard_colors.h"
+#include "framework/framework.h"
 #include "plugins/qzview/model/cx_sheet_document.h"
 
 CXBorderLine CXBorderLine::FromColour(uint8_t type, int32_t colour) {

@@ -2,13 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/core/io/vsystem.h"
-#include "framework/core/strings/vuni_string.h"
-#include "framework/core/system/standard_colors.h"
-#include "framework/core/values/vlong.h"
-#include "framework/views/frames/vcommand.h"
-#include "framework/views/geometry/vshape.h"
-#include "framework/views/port/vport.h"
+#include "framework/framework.h"
 #include "plugins/qzview/model/cx_sheet_document.h"
 
 namespace {

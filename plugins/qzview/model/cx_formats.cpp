@@ -2,15 +2,8 @@
 // by the value's kind and the format fields of its attributes.
 #include <cstring>
 
-#include "foundation/text/date_text.h"
-#include "foundation/text/display_formats.h"
-#include "foundation/text/real_text.h"
-#include "foundation/text/time_text.h"
-#include "framework/core/io/vsystem.h"
-#include "framework/core/strings/vuni_string.h"
-#include "framework/core/values/value_kinds.h"
-#include "framework/core/values/vboolean.h"
-#include "framework/core/values/vdate.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "plugins/qzview/model/cx_attributes.h"
 #include "plugins/qzview/model/cx_lists.h"
 #include "plugins/qzview/model/cx_sheet_document.h"

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/core/object/vstream.h"
-#include "framework/core/strings/vuni_string.h"
-#include "framework/core/values/value_kinds.h"
-#include "framework/core/values/vnull_value.h"
+#include "framework/framework.h"
 #include "plugins/qzview/formula/cx_formula_older.h"
 #include "plugins/qzview/formula/cx_reference_index.h"
 #include "plugins/qzview/model/cx_base.h"

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "framework/core/io/vsystem.h"
-#include "framework/core/values/vstring_array.h"
+#include "framework/framework.h"
 #include "platform/qd/text_drawing.h"
 
 void CXWriteFixedString(VStream* stream, const VString* text, int32_t units) {

@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 
-#include "framework/core/values/typed_arrays.h"
-#include "framework/core/values/vstring_array.h"
+#include "framework/framework.h"
 
 size_t CXCellNameList::LowerBound(const VString* name) const {
   size_t low = 0, high = entries_.size();

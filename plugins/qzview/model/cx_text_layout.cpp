@@ -1,8 +1,6 @@
 #include "plugins/qzview/model/cx_text_layout.h"
 
-#include "framework/core/strings/vuni_string.h"
-#include "framework/views/geometry/vshape.h"
-#include "framework/views/port/vport.h"
+#include "framework/framework.h"
 #include "plugins/qzview/model/cx_lists.h"
 #include "plugins/qzview/model/cx_sheet_document.h"
 

@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "framework/core/values/value_kinds.h"
-#include "framework/core/values/vvalue.h"
+#include "framework/framework.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // last error, and the package settings.
 #include <optional>
 
-#include "framework/core/host/host_language.h"
+#include "framework/framework.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/package/cx_commands.h"

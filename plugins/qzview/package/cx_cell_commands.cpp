@@ -7,15 +7,7 @@
 // 86400.
 #include <memory>
 
-#include "framework/core/host/host_arrays.h"
-#include "framework/core/pictures/picture_kinds.h"
-#include "framework/core/object/vmemory_mgr.h"
-#include "framework/core/values/value_kinds.h"
-#include "framework/core/values/vboolean.h"
-#include "framework/core/values/vdate.h"
-#include "framework/core/values/vhour.h"
-#include "framework/core/values/vlong8.h"
-#include "framework/core/values/vreal.h"
+#include "framework/framework.h"
 #include "platform/mem/handles.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/model/cx_formula_cell.h"

@@ -11,10 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/core/host/entry_param_block.h"
-#include "framework/core/host/host_language.h"
-#include "framework/core/host/host_services.h"
-#include "framework/core/values/vlong.h"
+#include "framework/framework.h"
 #include "platform/mem/handles.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"

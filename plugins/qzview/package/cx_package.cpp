@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "framework/core/host/host_language.h"
-#include "framework/core/io/vres_file.h"
+#include "framework/framework.h"
 #include "plugins/qzview/area/cx_design_area.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"

@@ -5,16 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "framework/controls/printing/vprint_record.h"
-#include "framework/core/host/host_language.h"
-#include "framework/core/files/vfolder.h"
-#include "framework/core/host/host_services.h"
-#include "framework/core/host/host_structure.h"
-#include "framework/core/host/vfield_stream.h"
-#include "framework/core/io/vblock_stream.h"
-#include "framework/core/io/vhandle_stream.h"
-#include "framework/core/object/vmemory_mgr.h"
-#include "framework/core/values/vlong.h"
+#include "framework/framework.h"
 #include "platform/base/errors.h"
 #include "platform/fs/catalog.h"
 #include "platform/mem/handles.h"

@@ -15,10 +15,7 @@
 // here with the host's preset result left alone.
 #include <cstdint>
 
-#include "framework/core/host/host_services.h"
-#include "framework/core/host/vhost_bridge.h"
-#include "framework/core/io/vres_file.h"
-#include "framework/plugin/plugin_framework.h"
+#include "framework/framework.h"
 #include "platform/mod/plugin_export.h"
 #include "plugins/host/loader/pack_init_block.h"
 #include "plugins/qzview/package/cx_package.h"

@@ -10,8 +10,7 @@
 // dispatch of a package that exists.
 #include <cstdint>
 
-#include "framework/core/host/vhost_bridge.h"
-#include "framework/plugin/plugin_framework.h"
+#include "framework/framework.h"
 #include "framework/root/swap_rsrc.h"
 #include "platform/mod/plugin_export.h"
 #include "plugins/host/loader/pack_init_block.h"

@@ -3,10 +3,8 @@
 #include <cstring>
 #include <utility>
 
-#include "framework/core/io/vres_file.h"
+#include "framework/framework.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
-#include "framework/core/host/entry_param_block.h"
-#include "framework/core/host/host_services.h"
 
 uint8_t gLineBreakClasses[kLineBreakTableBytes];
 QZWriteMain* gQZWriteMain = nullptr;

@@ -1,8 +1,6 @@
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 
-#include "framework/core/object/vmemory_mgr.h"
-#include "framework/core/object/vstream.h"
-#include "framework/views/looks/vlooks.h"
+#include "framework/framework.h"
 
 bool ReadQZWriteTag(VStream* stream, uint32_t tag) {
   const uint32_t read = uint32_t(stream->ReadLong());

@@ -1,8 +1,6 @@
 #include "plugins/qzwrite/model/qzwrite_doc_infos.h"
 
-#include "framework/core/io/vhandle_stream.h"
-#include "framework/core/object/vmemory_mgr.h"
-#include "framework/core/object/vstream.h"
+#include "framework/framework.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 
 namespace {

@@ -4,14 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "framework/core/io/vhandle_stream.h"
-#include "framework/core/io/vres_file_base.h"
-#include "framework/core/io/vsystem.h"
-#include "framework/core/pictures/picture_kinds.h"
-#include "framework/core/strings/vuni_string.h"
-#include "framework/views/port/vmetafile_port.h"
-#include "framework/core/object/vmemory_mgr.h"
-#include "framework/core/object/vstream.h"
+#include "framework/framework.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 
 namespace {

@@ -3,9 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "framework/core/object/vmemory_mgr.h"
-#include "framework/core/strings/vtext_converter.h"
-#include "framework/plugin/vpicture_holder.h"
+#include "framework/framework.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 #include "plugins/qzwrite/model/qzwrite_undo.h"
 

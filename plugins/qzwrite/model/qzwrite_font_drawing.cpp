@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "framework/core/strings/vuni_string.h"
-#include "framework/views/geometry/vpicture_shape.h"
-#include "framework/views/port/vport.h"
+#include "framework/framework.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
 
 namespace {

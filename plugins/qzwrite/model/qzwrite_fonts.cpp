@@ -2,13 +2,7 @@
 
 #include <cstring>
 
-#include "framework/core/io/vhandle_stream.h"
-#include "framework/core/io/vsystem.h"
-#include "framework/core/object/vmemory_mgr.h"
-#include "framework/core/object/vstream.h"
-#include "framework/core/strings/vtext_converter.h"
-#include "framework/core/strings/vuni_string.h"
-#include "framework/views/port/vport.h"
+#include "framework/framework.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 
 namespace {

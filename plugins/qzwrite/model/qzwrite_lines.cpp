@@ -4,10 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "framework/core/io/vsystem.h"
-#include "framework/plugin/vpicture_holder.h"
-#include "framework/views/docks/vdelayed_progress.h"
-#include "framework/views/geometry/vpicture_shape.h"
+#include "framework/framework.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "framework/core/object/vstream.h"
+#include "framework/framework.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 
 const int32_t kQZWriteBorderWidths[12] = {1, 2, 3, 1, 2, 3, 3, 4, 6, 4, 1, 1};

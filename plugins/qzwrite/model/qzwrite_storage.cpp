@@ -2,9 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/core/io/vhandle_stream.h"
-#include "framework/core/object/vmemory_mgr.h"
-#include "framework/core/object/vstream.h"
+#include "framework/framework.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "framework/core/object/vstream.h"
+#include "framework/framework.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 
 namespace {

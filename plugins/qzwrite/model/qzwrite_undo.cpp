@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "framework/core/object/vmemory_mgr.h"
+#include "framework/framework.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 
 namespace {

@@ -57,6 +57,8 @@ class AssistantFormHost {
   int32_t timerPeriod = 0;
   int32_t opened = 0;
   intptr_t dialogObject = 0;
+  // An object whose emptying the host refuses (out of memory).
+  std::string refusedClear;
 
   AssistantFormObject& Object(const std::string& name) { return objects[name]; }
   // Sends a form event to the dialog, as the forms run time does.
@@ -114,6 +116,10 @@ class AssistantFormHost {
       case 228:
       case 239:
       case 331: {
+        if (NameOf(b) == h->refusedClear) {
+          b->error = -108;
+          break;
+        }
         AssistantFormObject& o = h->Object(NameOf(b));
         o.rows.clear();
         o.array = true;

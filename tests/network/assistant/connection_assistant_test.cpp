@@ -320,6 +320,24 @@ TEST_F(ConnectionAssistantTest, ABroadcastThatCannotBeOpenedIsNeverPolledAndAFai
   EXPECT_EQ(Rows("tFavoris"), std::vector<std::string>{"Kept"});
 }
 
+// A number list the host would not empty keeps what it showed: its rows are
+// not added to the old ones.
+TEST_F(ConnectionAssistantTest, ANumberListWhoseEmptyingIsRefusedIsNotFilled) {
+  UseWrittenComponent();
+  WriteFavourite("New", Record("10.0.0.2", 2));
+  AssistantFormObject& kinds = host_.Object("tFavoris2");
+  kinds.array = true;
+  kinds.rows = {"9"};
+  host_.refusedClear = "tFavoris2";
+  Step(nullptr, "", 1, 1);
+  {
+    ConnectionAssistantDialog dialog;
+    dialog.DoModal(0);
+  }
+  EXPECT_EQ(Rows("tFavoris"), (std::vector<std::string>{"New"}));
+  EXPECT_EQ(Rows("tFavoris2"), (std::vector<std::string>{"9"}));
+}
+
 TEST_F(ConnectionAssistantTest, ANameThatWouldLeaveTheFolderIsNotSaved) {
   UseWrittenComponent();
   net_.reads.push_back({{"..\\up", "PC", "10.0.0.1"}});

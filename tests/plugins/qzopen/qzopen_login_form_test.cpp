@@ -285,7 +285,8 @@ TEST_F(QZOpenLoginFormTest, NoFormLoginIsRefused) {
 // A dialog call the host refuses fails the command: before the form opens
 // the dialog cannot be shown (10143), nothing is left open and the record
 // made for it goes; a password the host would not wipe from the open form
-// is not handed out, and the command answers the host's error.
+// is not handed out, and the command answers the host's error. No refusal
+// leaves a handle behind.
 TEST_F(QZOpenLoginFormTest, ARefusedDialogCallFailsTheLogin) {
   TaggedValue number{};
   number.tag = kTagLongint;
@@ -312,9 +313,13 @@ TEST_F(QZOpenLoginFormTest, ARefusedDialogCallFailsTheLogin) {
       {"password variable", EX_DIALOG_TEXT_SET, 2, &number, 10143, ""},
       {"no name list", EX_DIALOG_STRING_ARRAY_NEW, 1, &names_, 10143, ""},
       {"second name", EX_DIALOG_ARRAY_TEXT_SET, 2, &names_, 10143, ""},
-      // Last: the texts typed stay in the host's dialog variables.
       {"password not wiped", EX_DIALOG_TEXT_SET, 3, &number, kRefusal, "Login"},
   };
+  // The first dialog shown makes what the toolbox keeps until it stops (the
+  // system cursors among them): one login first, so that each case counts
+  // only the handles it leaves behind.
+  gOpened = typed;
+  ASSERT_EQ(Login(&number), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     gRefusedCode = c.code;
@@ -327,9 +332,7 @@ TEST_F(QZOpenLoginFormTest, ARefusedDialogCallFailsTheLogin) {
     EXPECT_EQ(Of(user_), "");
     EXPECT_EQ(Of(password_), "");
     EXPECT_EQ(DialogNestingDepth, 0);
-    if (c.form[0] == 0) {
-      EXPECT_EQ(LiveHandleCount(), handles);
-    }
+    EXPECT_EQ(LiveHandleCount(), handles);
   }
 }
 

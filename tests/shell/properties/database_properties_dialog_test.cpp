@@ -91,7 +91,7 @@ class PropsObservedDialog : public PropertiesDialog {
     page = GetDialogOption();
     auto* record = reinterpret_cast<DialogRecord*>(GetDialogReference());
     for (const std::string& name : watchEnabled) enabled[name] = DlgIsObjectEnabled(record, name.c_str());
-    for (const auto& [name, value] : setOnLoad) SetObjectLong(name.c_str(), value);
+    for (const auto& [name, value] : setOnLoad) (void)SetObjectLong(name.c_str(), value);
     if (CommentTextArea* area = GetAutoCommentArea()) {
       commentArea = true;
       commentAreaShown = area->IsShown();
@@ -107,13 +107,13 @@ class PropsObservedDialog : public PropertiesDialog {
     for (const auto& [name, text] : textOnLoad) {
       VStr<1024> value;
       value.SetMacCString(text.c_str());
-      SetObjectText(name.c_str(), &value);
+      (void)SetObjectText(name.c_str(), &value);
     }
     return result;
   }
   void ObjectHit(const char* name, int16_t option) override {
     const auto found = setBeforeHit.find(name);
-    if (found != setBeforeHit.end()) SetObjectLong(found->second.first.c_str(), found->second.second);
+    if (found != setBeforeHit.end()) (void)SetObjectLong(found->second.first.c_str(), found->second.second);
     PropertiesDialog::ObjectHit(name, option);
     Note(&afterHits);
     auto* record = reinterpret_cast<DialogRecord*>(GetDialogReference());

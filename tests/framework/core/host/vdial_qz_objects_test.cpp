@@ -62,13 +62,13 @@ class VDialQZObjectsTest : public DialogTest {
 TEST_F(VDialQZObjectsTest, SettersOnAnOpenDialogAreDrawnOnceAtTheNextLoopTurn) {
   size_t loadEnd = 0;
   dialog_->onLoad = [&](TestDialog* d) {
-    d->SetObjectLong("a", 1);
-    d->SetObjectReal("b", 2.5);
-    d->EnableObject("c", false);
+    (void)d->SetObjectLong("a", 1);
+    (void)d->SetObjectReal("b", 2.5);
+    (void)d->EnableObject("c", false);
     loadEnd = host_.calls.size();
   };
   script = {{"x", 0, 0}, {"", 1, 1}};
-  dialog_->onHit = [](TestDialog* d, const std::string&) { d->SetObjectLong("a", 2); };
+  dialog_->onHit = [](TestDialog* d, const std::string&) { (void)d->SetObjectLong("a", 2); };
   dialog_->DoModal(0);
   Codes codes = host_.SentCodes();
   auto at = std::find(codes.begin(), codes.end(), -262) + 1;
@@ -76,7 +76,7 @@ TEST_F(VDialQZObjectsTest, SettersOnAnOpenDialogAreDrawnOnceAtTheNextLoopTurn) {
   EXPECT_EQ(Codes(codes.begin() + int32_t(loadEnd), codes.end()),
             (Codes{-227, -203, -234, -226, -208, -227, -203, -234, -363}));
   // A closed dialog sends no batch.
-  EXPECT_EQ(Closed([](VDialQZ* d) { d->SetObjectLong("a", 3); }), (Codes{-208}));
+  EXPECT_EQ(Closed([](VDialQZ* d) { (void)d->SetObjectLong("a", 3); }), (Codes{-208}));
 }
 
 TEST_F(VDialQZObjectsTest, SettersSendTheirFields) {
@@ -93,70 +93,70 @@ TEST_F(VDialQZObjectsTest, SettersSendTheirFields) {
     std::function<void(const EntryParamBlock*)> check;
   };
   const Case cases[] = {
-      {"long", 208, [](VDialQZ* d) { d->SetObjectLong("n", -5); },
+      {"long", 208, [](VDialQZ* d) { (void)d->SetObjectLong("n", -5); },
        [](const EntryParamBlock* b) { EXPECT_EQ(b->objectValue, -5); }},
-      {"real", 210, [](VDialQZ* d) { d->SetObjectReal("n", 0.25); },
+      {"real", 210, [](VDialQZ* d) { (void)d->SetObjectReal("n", 0.25); },
        [](const EntryParamBlock* b) { EXPECT_EQ(b->value.real, 0.25); }},
-      {"typed real", 253, [&](VDialQZ* d) { d->SetObjectTypedValue("n", 1, 1, &real); },
+      {"typed real", 253, [&](VDialQZ* d) { (void)d->SetObjectTypedValue("n", 1, 1, &real); },
        [](const EntryParamBlock* b) {
          EXPECT_EQ(b->long2, 1);
          EXPECT_EQ(b->value.real, 1.5);
        }},
-      {"typed date", 252, [&](VDialQZ* d) { d->SetObjectTypedValue("n", 0, 4, &date); },
+      {"typed date", 252, [&](VDialQZ* d) { (void)d->SetObjectTypedValue("n", 0, 4, &date); },
        [](const EntryParamBlock* b) {
          EXPECT_EQ(b->long2, 4);
          int16_t year;
          std::memcpy(&year, b->date + 4, 2);
          EXPECT_EQ(year, 2026);
        }},
-      {"date", 230, [&](VDialQZ* d) { d->SetObjectDate("n", &date); },
+      {"date", 230, [&](VDialQZ* d) { (void)d->SetObjectDate("n", &date); },
        [](const EntryParamBlock* b) { EXPECT_EQ(b->date[0], 17); }},
-      {"text", 212, [&](VDialQZ* d) { d->SetObjectText("n", &text); },
+      {"text", 212, [&](VDialQZ* d) { (void)d->SetObjectText("n", &text); },
        [](const EntryParamBlock* b) { EXPECT_EQ(ObjectsPText(b->text), "Hello"); }},
-      {"empty text", 212, [](VDialQZ* d) { d->SetObjectEmptyText("n"); },
+      {"empty text", 212, [](VDialQZ* d) { (void)d->SetObjectEmptyText("n"); },
        [](const EntryParamBlock* b) { EXPECT_EQ(b->text[0], 0); }},
-      {"item text", 229, [&](VDialQZ* d) { d->SetObjectItemText("n", 3, &text); },
+      {"item text", 229, [&](VDialQZ* d) { (void)d->SetObjectItemText("n", 3, &text); },
        [](const EntryParamBlock* b) {
          EXPECT_EQ(b->long2, 3);
          EXPECT_EQ(ObjectsPText(b->text), "Hello");
        }},
-      {"text of 80", 329, [&](VDialQZ* d) { d->StoreObjectText80("n", &text); },
+      {"text of 80", 329, [&](VDialQZ* d) { (void)d->StoreObjectText80("n", &text); },
        [](const EntryParamBlock* b) { EXPECT_EQ(ObjectsPText(b->text), "Hello"); }},
-      {"text flag", 340, [&](VDialQZ* d) { d->SetObjectTextFlag("n", false, &text); },
+      {"text flag", 340, [&](VDialQZ* d) { (void)d->SetObjectTextFlag("n", false, &text); },
        [](const EntryParamBlock* b) { EXPECT_EQ(b->flag, 1); }},
-      {"rect", 393, [&](VDialQZ* d) { d->SetObjectRect("n", &rect); },
+      {"rect", 393, [&](VDialQZ* d) { (void)d->SetObjectRect("n", &rect); },
        [](const EntryParamBlock* b) { EXPECT_NE(b->long2, 0); }},
-      {"flag", 251, [](VDialQZ* d) { d->SetObjectFlag("n", 7); },
+      {"flag", 251, [](VDialQZ* d) { (void)d->SetObjectFlag("n", 7); },
        [](const EntryParamBlock* b) { EXPECT_EQ(b->flag, 7); }},
-      {"select", 428, [](VDialQZ* d) { d->SelectObjectText("n", 2, 9); },
+      {"select", 428, [](VDialQZ* d) { (void)d->SelectObjectText("n", 2, 9); },
        [](const EntryParamBlock* b) {
          EXPECT_EQ(b->long2, 2);
          EXPECT_EQ(b->long3, 9);
        }},
-      {"range sign-extended", 243, [](VDialQZ* d) { d->SetArrayRange("n", -1, 4); },
+      {"range sign-extended", 243, [](VDialQZ* d) { (void)d->SetArrayRange("n", -1, 4); },
        [](const EntryParamBlock* b) {
          EXPECT_EQ(b->long2, -1);
          EXPECT_EQ(b->long3, 4);
        }},
-      {"resource", 223, [](VDialQZ* d) { d->FillObjectFromResource("n", 0x53545223, 300); },
+      {"resource", 223, [](VDialQZ* d) { (void)d->FillObjectFromResource("n", 0x53545223, 300); },
        [](const EntryParamBlock* b) {
          EXPECT_EQ(b->long2, 0x53545223);
          EXPECT_EQ(b->long3, 300);
        }},
-      {"field binding", 263, [](VDialQZ* d) { d->BindObjectToField("n", 2, 3, 0x44, true); },
+      {"field binding", 263, [](VDialQZ* d) { (void)d->BindObjectToField("n", 2, 3, 0x44, true); },
        [](const EntryParamBlock* b) {
          EXPECT_EQ(b->first, 2);
          EXPECT_EQ(b->second, 3);
          EXPECT_EQ(b->handle, reinterpret_cast<void*>(0x44));
          EXPECT_EQ(b->long4, 911);
        }},
-      {"field names by table and types", 225, [&](VDialQZ* d) { d->ObjectOperation225("n", 3, types, true); },
+      {"field names by table and types", 225, [&](VDialQZ* d) { (void)d->ObjectOperation225("n", 3, types, true); },
        [&](const EntryParamBlock* b) {
          EXPECT_EQ(b->first, 3);
          EXPECT_EQ(b->long2, intptr_t(types));
          EXPECT_EQ(b->long4, 911);
        }},
-      {"long from value", 338, [&](VDialQZ* d) { d->ObjectLongFromValue("n", &real); },
+      {"long from value", 338, [&](VDialQZ* d) { (void)d->ObjectLongFromValue("n", &real); },
        [](const EntryParamBlock* b) { EXPECT_EQ(b->objectValue, 1); }},
       {"attach list", 235,
        [&](VDialQZ* d) { d->AttachList("n", 0, types, 1, 2, 3, 0, false); },
@@ -188,16 +188,16 @@ TEST_F(VDialQZObjectsTest, ItemListsAndArraysAreEmptiedThenFilled) {
   };
   Text one("one"), two("two"), three("three");
   items = {"old", "older", "oldest", "stale"};
-  dialog_->ClearObjectText("list");
-  dialog_->SetObjectItemText("list", 1, &one);
-  dialog_->SetObjectItemText("list", 2, &two);
-  dialog_->SetObjectItemText("list", 3, &three);
+  (void)dialog_->ClearObjectText("list");
+  (void)dialog_->SetObjectItemText("list", 1, &one);
+  (void)dialog_->SetObjectItemText("list", 2, &two);
+  (void)dialog_->SetObjectItemText("list", 3, &three);
   EXPECT_EQ(items, (std::vector<std::string>{"one", "two", "three"}));
 
   VChainListOf<VString*> list;
   list.Append(&two);
   list.Append(&one);
-  dialog_->FillObjectItems("list", &list);
+  (void)dialog_->FillObjectItems("list", &list);
   EXPECT_EQ(items, (std::vector<std::string>{"two", "one"}));
 
   std::vector<std::string> texts;
@@ -206,16 +206,64 @@ TEST_F(VDialQZObjectsTest, ItemListsAndArraysAreEmptiedThenFilled) {
     Handle h = static_cast<Handle>(b->handle);
     texts.emplace_back(*h, size_t(HandleByteSize(h)));
   };
-  dialog_->FillObjectTextArray("texts", &list);
+  (void)dialog_->FillObjectTextArray("texts", &list);
   EXPECT_EQ(texts, (std::vector<std::string>{"two", "one"}));
 
   VLongArray longs;
   longs.SetCount(2, true);
   longs.SetLong(10, 1);
   longs.SetLong(-20, 2);
-  EXPECT_EQ(Closed([&](VDialQZ* d) { d->FillObjectArrayLongs("arr", &longs); }), (Codes{-239, -240, -240}));
+  EXPECT_EQ(Closed([&](VDialQZ* d) { (void)d->FillObjectArrayLongs("arr", &longs); }), (Codes{-239, -240, -240}));
   EXPECT_EQ(LastBlock(240)->long2, 2);
   EXPECT_EQ(LastBlock(240)->long3, -20);
+}
+
+// A setter answers what the host answered; a fill whose emptying or whose
+// item the host refuses stops there and answers the refusal, so an object
+// it could not empty is not filled on top of its old items.
+TEST_F(VDialQZObjectsTest, ARefusedSetterOrFillAnswersTheHostsError) {
+  constexpr OSErr kRefused = -108;
+  int16_t refused = 0;
+  int32_t refusedItem = 0;  // 0: every call of the refused code
+  for (int16_t code : {208, 212, 228, 229, 239, 240, 331, 332})
+    host_.answers[code] = [&, code](EntryParamBlock* b) {
+      if (code == refused && (refusedItem == 0 || b->long2 == refusedItem)) b->error = kRefused;
+    };
+  Text one("one"), two("two");
+  VChainListOf<VString*> list;
+  list.Append(&one);
+  list.Append(&two);
+  VLongArray longs;
+  longs.SetCount(2, true);
+  const auto items = [&](VDialQZ* d) { return d->FillObjectItems("n", &list); };
+  const auto texts = [&](VDialQZ* d) { return d->FillObjectTextArray("n", &list); };
+  const auto numbers = [&](VDialQZ* d) { return d->FillObjectArrayLongs("n", &longs); };
+  struct Case {
+    const char* name;
+    int16_t refused;
+    int32_t item;
+    std::function<OSErr(VDialQZ*)> call;
+    OSErr answer;
+    Codes sent;
+  } cases[] = {
+      {"long", 208, 0, [](VDialQZ* d) { return d->SetObjectLong("n", 1); }, kRefused, {-208}},
+      {"text", 212, 0, [&](VDialQZ* d) { return d->SetObjectText("n", &one); }, kRefused, {-212}},
+      {"long taken", 0, 0, [](VDialQZ* d) { return d->SetObjectLong("n", 1); }, 0, {-208}},
+      {"items: emptying", 228, 0, items, kRefused, {-228}},
+      {"items: second", 229, 2, items, kRefused, {-228, -229, -229}},
+      {"items: taken", 0, 0, items, 0, {-228, -229, -229}},
+      {"text array: emptying", 331, 0, texts, kRefused, {-331}},
+      {"text array: first", 332, 1, texts, kRefused, {-331, -332}},
+      {"numbers: emptying", 239, 0, numbers, kRefused, {-239}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    refused = c.refused;
+    refusedItem = c.item;
+    OSErr answer = 1;
+    EXPECT_EQ(Closed([&](VDialQZ* d) { answer = c.call(d); }), c.sent);
+    EXPECT_EQ(answer, c.answer);
+  }
 }
 
 TEST_F(VDialQZObjectsTest, GettersReadTheirFieldsAndFailSafely) {
@@ -290,31 +338,31 @@ TEST_F(VDialQZObjectsTest, ValuesAndPicturesTravelInTheHostForms) {
     received = h ? std::string(*h, size_t(HandleByteSize(h))) : "null";
   };
   Handle mine = HandleOf("PIC");
-  dialog_->SetObjectValue("n", mine);
+  (void)dialog_->SetObjectValue("n", mine);
   EXPECT_EQ(received, std::string("PIC\0\0\0\0\0\0", 9));
   FreeHandle(mine);
 
   ClipboardClear();
   received = "untouched";
-  dialog_->SetObjectPictureFromClipboard("n");
+  (void)dialog_->SetObjectPictureFromClipboard("n");
   EXPECT_EQ(received, "untouched");
   ClipboardPutData(0x50494354, "CLIP", 4);
-  dialog_->SetObjectPictureFromClipboard("n");
+  (void)dialog_->SetObjectPictureFromClipboard("n");
   EXPECT_EQ(received, std::string("CLIP\0\0\0\0\0\0", 10));
 
   VPICTPicture empty;
   received = "untouched";
-  EXPECT_EQ(Closed([&](VDialQZ* d) { d->SetObjectPicture("n", &empty); }), Codes{});
+  EXPECT_EQ(Closed([&](VDialQZ* d) { (void)d->SetObjectPicture("n", &empty); }), Codes{});
   VPICTPicture picture(HandleOf("PICTDATA"), true);
-  dialog_->SetObjectPicture("n", &picture);
+  (void)dialog_->SetObjectPicture("n", &picture);
   EXPECT_EQ(received, std::string("PICTDATA\0\0\0\0\0\0", 14));
 }
 
 TEST_F(VDialQZObjectsTest, RoutinesListsAndTheDialogsEnd) {
-  dialog_->SetObjectRoutine("area", nullptr, 0);
+  (void)dialog_->SetObjectRoutine("area", nullptr, 0);
   EXPECT_EQ(LastBlock(221)->handle, reinterpret_cast<void*>(&VDialQZ::AreaCallback));
   EXPECT_EQ(LastBlock(221)->long2, 0);
-  dialog_->SetObjectRoutine("area", nullptr, 0x55);
+  (void)dialog_->SetObjectRoutine("area", nullptr, 0x55);
   EXPECT_EQ(LastBlock(221)->long2, 6642);
   EXPECT_EQ(LastBlock(221)->objectValue, 0x55);
 

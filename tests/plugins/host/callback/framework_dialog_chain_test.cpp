@@ -71,11 +71,11 @@ class ChainDialog : public VDialQZ {
     b.long1 = intptr_t(loadedWindow);
     HostEntryDispatch(EX_WINDOW_USERVALUE_GET, &b);
     valueOfWindow = b.long2;
-    ClearObjectTextArray("tList");
+    (void)ClearObjectTextArray("tList");
     for (const char* row : {"one", "two"}) {
       VStr<31> text;
       text.SetMacCString(row);
-      FillTextArray("tList", -1, &text);
+      (void)FillTextArray("tList", -1, &text);
     }
     if (timerPeriod != 0) CallObjectRoutine409(timerPeriod, 0);
     return true;
