@@ -189,6 +189,8 @@
 #include "framework/views/frames/vdrop_site.h"
 // VFrame, the rectangular screen element; VView, a frame of frames.
 #include "framework/views/frames/vframe.h"
+// VScrollBar: a scroller's bar drawn through the look (arrows, page areas, a proportional thumb).
+#include "framework/views/frames/vscroll_bar.h"
 // VScrolledView: a view whose content is larger than the view.
 #include "framework/views/frames/vscrolled_view.h"
 // VScroller: the frame around one scrolled view (its content) with an optional horizontal and an
@@ -227,9 +229,13 @@
 #include "framework/views/split/vsplit_pane.h"
 // The stream form of a help or comment text ('HECO'), one codec for the reader and the writer.
 #include "framework/views/text/help_comment_stream.h"
+// VPortSetter: makes a toolbox port current for one operation and puts the caller's back.
+#include "framework/views/text/vport_setter.h"
 // VRichTextArea: the text area that shows its text in a native rich edit control ("RichEdit20A"), a
 // child window of the view's native window laid over ...
 #include "framework/views/text/vrich_text_area.h"
+// VTextArea: the abstract view of every styled text area (offsets, selection, faces, colours).
+#include "framework/views/text/vtext_area.h"
 // VTextEditView: the content of a text-edit area.
 #include "framework/views/text/vtext_edit_view.h"
 // VWindow: the root view of one native window.

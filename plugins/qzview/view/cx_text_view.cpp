@@ -11,7 +11,6 @@
 #include "framework/core/views/vmouse_event.h"
 #include "framework/views/frames/vscroll_bar.h"
 #include "framework/views/frames/vscroller.h"
-#include "framework/core/views/view_layer.h"
 #include "framework/views/port/vport.h"
 #include "framework/views/text/vport_setter.h"
 #include "framework/views/text/vtext_area.h"
