@@ -5,7 +5,8 @@
 // whose chunks all lie inside it. The same method takes the value through
 // an area without window and disposes of the area. A form's report area
 // loads its report from the record's field and draws its editor on the
-// display.
+// display, and stores a changed report into the field as the form is
+// accepted.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -144,6 +145,36 @@ TEST_F(ReportWriterTest, AFormsReportAreaDrawsItsEditor) {
   options.channelThreshold = 8;
   options.pixelBudget = 40;
   EXPECT_TRUE(testkit::MatchesGolden(area, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, "form_report", options));
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// A report area whose report changed (a method loads a new report into it
+// through the area's reference) stores it into its field when the record
+// window's loop ends: once "Done" is clicked the saved record's "Report_",
+// empty before, holds the bytes the area saves into a BLOB.
+TEST_F(ReportWriterTest, AnAcceptedFormStoresTheAreasChangedReport) {
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/VTPro.so"));
+  const std::string structure = MakeDatabase("reports.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "KeepReport"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("keeping.txt")), "keeping 0") << program_.output();
+  // The editor drawn (its first idle pass is over), then "Done": the
+  // button at 490, 340 to 590, 360 of the form's content, at 44, 81.
+  gfx::Surface desk;
+  ASSERT_TRUE(Shot("keeper", &desk)) << program_.output();
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << "click 584 431\n";
+  }
+  const std::string kept = AwaitFile(DatabaseFile("kept.txt"));
+  EXPECT_EQ(kept, "kept 1 0 0 Kept") << program_.output();
+  const std::string stored = Sandbox::ReadFile(DatabaseFile("kept.vtp"));
+  const std::string expected = Sandbox::ReadFile(DatabaseFile("expected.vtp"));
+  ASSERT_GE(stored.size(), 10u);
+  EXPECT_EQ(stored, expected);
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
