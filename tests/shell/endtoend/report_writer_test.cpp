@@ -149,11 +149,12 @@ TEST_F(ReportWriterTest, AFormsReportAreaDrawsItsEditor) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
-// A report area whose report changed (a method loads a new report into it
-// through the area's reference) stores it into its field when the record
-// window's loop ends: once "Done" is clicked the saved record's "Report_",
-// empty before, holds the bytes the area saves into a BLOB.
-TEST_F(ReportWriterTest, AnAcceptedFormStoresTheAreasChangedReport) {
+// A report area whose report changed stores it into its field when the
+// record window's loop ends: a rectangle drawn with the editor's tool on
+// the display, then "Done", and the saved record's "Report_", empty
+// before, holds the bytes the area saves into a BLOB, no longer those of a
+// new report.
+TEST_F(ReportWriterTest, AnAcceptedFormStoresTheReportDrawnInItsArea) {
   ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/VTPro.so"));
   const std::string structure = MakeDatabase("reports.qzdb", "-p " + ShellWord(PluginFolder()));
   ASSERT_NO_FATAL_FAILURE(Serve(structure));
@@ -161,20 +162,23 @@ TEST_F(ReportWriterTest, AnAcceptedFormStoresTheAreasChangedReport) {
   ASSERT_NE(designer, nullptr);
   EXPECT_GT(StartMethod(*designer, "KeepReport"), 0);
   EXPECT_EQ(AwaitFile(DatabaseFile("keeping.txt")), "keeping 0") << program_.output();
-  // The editor drawn (its first idle pass is over), then "Done": the
-  // button at 490, 340 to 590, 360 of the form's content, at 44, 81.
-  gfx::Surface desk;
-  ASSERT_TRUE(Shot("keeper", &desk)) << program_.output();
-  {
+  // The form's content lies at 304, 221 of the desk, the area at 10, 10
+  // of it: the rectangle tool (the sixth, 21 pixels apart), a drag across
+  // the page, and "Done" at 490, 340 to 590, 360 of the content. A shot
+  // between the steps lets each be drawn first.
+  const char* const steps[] = {"click 434 257", "drag 464 380 564 430", "click 844 571"};
+  for (int i = 0; i < 3; ++i) {
+    gfx::Surface desk;
+    ASSERT_TRUE(Shot("step" + std::to_string(i), &desk)) << program_.output();
     std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
-    input << "click 584 431\n";
+    input << steps[i] << "\n";
   }
   const std::string kept = AwaitFile(DatabaseFile("kept.txt"));
-  EXPECT_EQ(kept, "kept 1 0 0 Kept") << program_.output();
+  EXPECT_EQ(kept, "kept 1 0 Kept") << program_.output();
   const std::string stored = Sandbox::ReadFile(DatabaseFile("kept.vtp"));
-  const std::string expected = Sandbox::ReadFile(DatabaseFile("expected.vtp"));
   ASSERT_GE(stored.size(), 10u);
-  EXPECT_EQ(stored, expected);
+  EXPECT_EQ(stored, Sandbox::ReadFile(DatabaseFile("expected.vtp")));
+  EXPECT_NE(stored, Sandbox::ReadFile(DatabaseFile("blank.vtp")));
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
