@@ -276,6 +276,12 @@ void VTLoadPackageTexts(Handle package) {
     VTPackageText& entry = VTPackage(package)->packageTexts[n - 1];
     entry.number = n;
     std::memcpy(entry.text, text, size_t(text[0]) + 1);
+    // The first six name the run's variables.
+    if (n <= 6) {
+      uint8_t* name = VTPackage(package)->runVariableNames[n - 1];
+      std::memset(name, 0, sizeof VTPackage(package)->runVariableNames[n - 1]);
+      std::memcpy(name, text, size_t(text[0]) + 1);
+    }
   }
 }
 

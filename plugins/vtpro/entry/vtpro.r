@@ -172,7 +172,7 @@ end
 # Run variables and the texts around HTML output.
 resource 'STR#' 15203
   strings
-    "VTP_Date" "VTP_Time" "VTP_Page" "VTP_Record" "VTP_Area" "VTP_Object" "<html><body>" "</body></html>"
+    "VTP_Date" "VTP_Time" "VTP_Page" "VTP_Record" "VTP_AreaRef" "VTP_Object" "<html><body>" "</body></html>"
   end
 end
 

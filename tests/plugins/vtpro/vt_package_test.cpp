@@ -100,6 +100,12 @@ TEST(VTPackageTest, ResourcesComeThroughTheBundleAndGoAtTeardown) {
   EXPECT_NE(g->colorIcons[0], nullptr);
   EXPECT_NE(g->menuDefinitions[0], nullptr);
   EXPECT_EQ(VTPatternCount(), 12);
+  // The run's variables are named by the first six texts of the list.
+  const char* const runNames[6] = {"vDate", "vTime", "vPage", "vRecord", "vArea", "vObject"};
+  for (int16_t i = 0; i < 6; ++i) {
+    const uint8_t* name = g->runVariableNames[i];
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), runNames[i]) << i;
+  }
   VTDisposePackage(package);  // menus, pictures and icons freed (leak checks)
   SelectResourceFile(saved);
   CloseResourceFile(file);

@@ -1,9 +1,10 @@
 # A package's resources as the report writer finds them through its bundle:
 # three menus (one of them the font menu, one hierarchical), a picture, a
 # cursor, a pixel pattern, a colour icon, a menu definition and a pattern
-# list of 12 patterns, all under numbers of their own.
+# list of 12 patterns and the list of run variable names, all under
+# numbers of their own.
 resource 'QBNX' 30000 "Vantor Pro"
-  be16 8
+  be16 9
   be32 'MENU'
   be16 18000 30010
   be32 'MENU'
@@ -22,6 +23,14 @@ resource 'QBNX' 30000 "Vantor Pro"
   be16 256 30601
   be32 'PAT#'
   be16 256 30701
+  be32 'STR#'
+  be16 3 30801
+end
+
+resource 'STR#' 30801 "Run variables"
+  strings
+    "vDate" "vTime" "vPage" "vRecord" "vArea" "vObject" "vHead" "vFoot"
+  end
 end
 
 resource 'MENU' 30010 "Edit"

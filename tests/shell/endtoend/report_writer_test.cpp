@@ -5,7 +5,8 @@
 // whose chunks all lie inside it. The same method takes the value through
 // an area without window and disposes of the area. A form's report area
 // loads its report from the record's field and draws its editor on the
-// display.
+// display, and stores a changed report into the field as the form is
+// accepted.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -144,6 +145,40 @@ TEST_F(ReportWriterTest, AFormsReportAreaDrawsItsEditor) {
   options.channelThreshold = 8;
   options.pixelBudget = 40;
   EXPECT_TRUE(testkit::MatchesGolden(area, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, "form_report", options));
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// A report area whose report changed stores it into its field when the
+// record window's loop ends: a rectangle drawn with the editor's tool on
+// the display, then "Done", and the saved record's "Report_", empty
+// before, holds the bytes the area saves into a BLOB, no longer those of a
+// new report.
+TEST_F(ReportWriterTest, AnAcceptedFormStoresTheReportDrawnInItsArea) {
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/VTPro.so"));
+  const std::string structure = MakeDatabase("reports.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "KeepReport"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("keeping.txt")), "keeping 0") << program_.output();
+  // The form's content lies at 304, 221 of the desk, the area at 10, 10
+  // of it: the rectangle tool (the sixth, 21 pixels apart), a drag across
+  // the page, and "Done" at 490, 340 to 590, 360 of the content. A shot
+  // between the steps lets each be drawn first.
+  const char* const steps[] = {"click 434 257", "drag 464 380 564 430", "click 844 571"};
+  for (int i = 0; i < 3; ++i) {
+    gfx::Surface desk;
+    ASSERT_TRUE(Shot("step" + std::to_string(i), &desk)) << program_.output();
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << steps[i] << "\n";
+  }
+  const std::string kept = AwaitFile(DatabaseFile("kept.txt"));
+  EXPECT_EQ(kept, "kept 1 0 Kept") << program_.output();
+  const std::string stored = Sandbox::ReadFile(DatabaseFile("kept.vtp"));
+  ASSERT_GE(stored.size(), 10u);
+  EXPECT_EQ(stored, Sandbox::ReadFile(DatabaseFile("expected.vtp")));
+  EXPECT_NE(stored, Sandbox::ReadFile(DatabaseFile("blank.vtp")));
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
