@@ -32,6 +32,13 @@ constexpr int16_t kVolumeTexts = 10801;
 constexpr int16_t kStartRefusedItem = 16;  // the alert's first line when Start is refused
 constexpr int16_t kProjectRefusedItem = 19;  // ... and when a project cannot be opened
 constexpr int16_t kOpenProjectPromptItem = 3;  // of kRunTexts
+// The run's alerts (their texts by number) used by the window.
+constexpr int16_t kRunAlerts = 10803;
+constexpr int16_t kCannotGoOnAlert = 3;
+constexpr int16_t kLogToServerAlert = 7;
+constexpr int16_t kVolumeRefusedAlert = 11;
+constexpr int16_t kVolumeUnusableAlert = 20;
+constexpr int16_t kNoServerAlert = 31;
 // The help menu's about box and the version it shows.
 constexpr int16_t kHelpMenu = 10881;
 constexpr int16_t kAboutItem = 5;
@@ -67,6 +74,7 @@ struct BackupWindowState {
   int32_t progressCalls = 0;
   uint32_t lastRefresh = 0;
   bool quitAsked = false;
+  bool ejected = false;  // the target was ejected: none chosen since
   // The window's menus: project, log server, help.
   MenuHandle menus[3] = {nullptr, nullptr, nullptr};
 };
