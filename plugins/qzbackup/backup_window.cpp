@@ -345,8 +345,13 @@ void ClickStrip(BackupRun* run, Point local) {
   if (run->connected) DisconnectFromServer(run);
   run->mirrorIndex = chosen;
   run->mirrorInfoRead = 0;
-  if (!Connect2Server(run)) RunAlert(kNoServerAlert);
-  else (void)CheckMirrorInfo(run);
+  run->connected = 0;
+  if (!Connect2Server(run)) {
+    RunAlert(kNoServerAlert);
+  } else {
+    run->connected = 1;
+    (void)CheckMirrorInfo(run);
+  }
   run->projectChanged = 1;
   DrawMirrorStrip(run);
 }
@@ -400,34 +405,6 @@ void ToggleOption(BackupRun* run, int option) {
   DrawBackupWindow(run);
 }
 
-// Start with a log server: the server is told how much follows and must
-// confirm before anything is sent.
-void StartSendingToServer(BackupRun* run) {
-  if (run->clientHost) {
-    run->error = int16_t(BackupRequest(18, 0, nullptr, nullptr));
-  } else {
-    SendMess(run, k_sendfiles, int32_t(run->bytesLeft > INT32_MAX ? INT32_MAX : run->bytesLeft));
-    IdleAllComponents();
-    IdleAllComponents();
-    if (!ReadConfirm(run)) run->error = kServerRefusedSend;
-  }
-  if (run->error != 0) {
-    run->state = kRunFailed;
-    RunAlert(kCannotGoOnAlert);
-    DrawBackupWindow(run);
-    return;
-  }
-  run->mirrorMode = 1;
-  run->state = kRunGoing;
-  run->segmentNumber = 1;
-  Rect phase{};
-  {
-    PortKeeper port(StateOf(*run)->window);
-    if (ItemTextOrigin(*run, kPhaseItem, &phase)) DrawTextFitted(phase, ListText(kVolumeTexts, 5));
-  }
-  DrawProgress(run, true);
-}
-
 // The Start button: every control dimmed while the copy begins; a start
 // the target refuses says why and gives the controls back.
 void PressStart(BackupRun* run) {
@@ -435,7 +412,7 @@ void PressStart(BackupRun* run) {
   for (ControlHandle c = FirstWindowControl(s->window); c != nullptr; c = NextWindowControl(c))
     HiliteControlRecord(c, 255);
   if (!run->toDisk && run->connected && run->mirrorIndex >= 0) {
-    StartSendingToServer(run);
+    (void)StartSendingToServer(run);
     return;
   }
   // Refused for want of a volume, the window says so as kind 41 does.
@@ -927,6 +904,33 @@ WindowPtr NewProgressWindow(const BackupRun& run) {
   Str255 title{};
   BackupString(kRunTexts, run.fullBackup ? 16 : 15, title);
   return NewWindowRecord(nullptr, &bounds, title, true, kWindowDefinition, reinterpret_cast<WindowPtr>(-1), false, 0);
+}
+
+bool StartSendingToServer(BackupRun* run) {
+  if (run->clientHost) {
+    run->error = int16_t(BackupRequest(18, 0, nullptr, nullptr));
+  } else {
+    SendMess(run, k_sendfiles, int32_t(run->bytesLeft > INT32_MAX ? INT32_MAX : run->bytesLeft));
+    IdleAllComponents();
+    IdleAllComponents();
+    if (!ReadConfirm(run)) run->error = kServerRefusedSend;
+  }
+  if (run->error != 0) {
+    run->state = kRunFailed;
+    RunAlert(kCannotGoOnAlert);
+    DrawBackupWindow(run);
+    return false;
+  }
+  run->mirrorMode = 1;
+  run->state = kRunGoing;
+  run->segmentNumber = 1;
+  if (BackupWindowState* s = StateOf(*run)) {
+    PortKeeper port(s->window);
+    Rect phase{};
+    if (ItemTextOrigin(*run, kPhaseItem, &phase)) DrawTextFitted(phase, ListText(kVolumeTexts, 5));
+    DrawProgress(run, true);
+  }
+  return true;
 }
 
 bool RunMenuCommand(BackupRun* run, int16_t menu, int16_t item) {

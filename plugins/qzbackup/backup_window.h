@@ -125,6 +125,12 @@ Rect VolumeIconRect(const BackupRun& run, int16_t index);
 // The volume under a local point of the strip, or -1.
 int16_t VolumeAtPoint(const BackupRun& run, Point local);
 
+// Start of a log backup to the chosen, connected log server: the server is
+// told how many bytes follow (a client asks its server with request 18)
+// and must confirm. True with the run sending (state 0, segment 1); false
+// with the run failed, its alert shown.
+bool StartSendingToServer(BackupRun* run);
+
 // A command of the window's menus (project 10801 or 10901, log server
 // 10803 or 10903, help 10881); answers whether it asks the run to end.
 bool RunMenuCommand(BackupRun* run, int16_t menu, int16_t item);

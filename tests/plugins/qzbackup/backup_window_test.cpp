@@ -700,6 +700,28 @@ TEST_F(WindowClickTest, AVolumeOfTheStripBecomesTheTarget) {
   EXPECT_EQ(run_->currentVolume, 2);
 }
 
+// A log backup's strip holds the log servers: a click picks one and
+// connects to it, and says so when it cannot.
+TEST_F(WindowClickTest, AServerOfTheStripIsConnected) {
+  ClientRun();
+  run_->fullBackup = 0;
+  run_->toDisk = 0;
+  run_->serverCount = 3;
+  SetPString(run_->serverName, "mirror");
+  ASSERT_TRUE(OpenBackupWindow(run_, true));
+  const Rect second = VolumeIconRect(*run_, 1);
+  ClickAt(Point{int16_t(second.top + 4), int16_t(second.left + 4)});
+  EXPECT_EQ(run_->mirrorIndex, 1);
+  EXPECT_EQ(run_->connected, 0);  // the client's server does not answer here
+  ASSERT_EQ(alerts_.size(), 1u);
+  EXPECT_EQ(alerts_[0], "The log server cannot be reached.|");
+  // Past the last server nothing is picked.
+  const Rect fourth = VolumeIconRect(*run_, 3);
+  ClickAt(Point{int16_t(fourth.top + 4), int16_t(fourth.left + 4)});
+  EXPECT_EQ(run_->mirrorIndex, 1);
+  EXPECT_EQ(alerts_.size(), 1u);
+}
+
 // The option boxes toggle before the start; removable disks only on a
 // removable volume, the log beside a log server with a warning.
 TEST_F(WindowClickTest, OptionBoxesToggleWithTheirChecks) {
