@@ -331,7 +331,8 @@ void ClickStrip(BackupRun* run, Point local) {
       (void)BackupRequest(31, reinterpret_cast<intptr_t>(params), nullptr, nullptr);
     }
     run->projectChanged = 1;
-    ComputeSizes(run);
+    // A client's sizes are the server's, as its last answer gave them.
+    if (!run->clientHost) ComputeSizes(run);
     DrawVolumeStrip(run);
     DrawVolumeInfo(run);
     if ((StartTest(run) & kStartAllowed) == 0) {
@@ -396,7 +397,7 @@ void ToggleOption(BackupRun* run, int option) {
   *values[option] = next;
   if (option == 2 && next && run->mirrorMode) RunAlert(kLogToServerAlert);
   run->projectChanged = 1;
-  ComputeSizes(run);
+  if (!run->clientHost) ComputeSizes(run);
   // The start test reads the target's kind into the removable option; the
   // user's choice stands over it.
   const uint8_t removable = run->removableMedia;

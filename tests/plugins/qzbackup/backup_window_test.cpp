@@ -700,6 +700,30 @@ TEST_F(WindowClickTest, AVolumeOfTheStripBecomesTheTarget) {
   EXPECT_EQ(run_->currentVolume, 2);
 }
 
+// After clicks on C: and on the verify box: C:'s label inverted, the box
+// checked, C: in the volume's panel and the server's sizes kept.
+TEST_F(WindowClickTest, TheWindowAfterAVolumeAndAnOptionAreChosen) {
+  win::ResetNativeWindows(600, 480);
+  struct WideAgain {
+    BackupRun* run;
+    ~WideAgain() {
+      DisposeBackupWindow(run);
+      win::ResetNativeWindows();
+    }
+  } wide{run_};
+  ClientRun();
+  NewProject(run_);
+  ASSERT_TRUE(OpenBackupWindow(run_, true));
+  const Rect c = VolumeIconRect(*run_, 0);
+  ClickAt(Point{int16_t(c.top + 5), int16_t(c.left + 5)});
+  ClickItem(kOptionItems[3]);
+  ASSERT_EQ(run_->currentVolume, 0);
+  ASSERT_EQ(run_->verifyWrites, 1);
+  gfx::Surface shot;
+  ASSERT_TRUE(Shot(run_->panels->window, &shot));
+  EXPECT_TRUE(testkit::MatchesGolden(shot, QZ_QZBACKUP_GOLDEN, QZ_PLUGINS_IMAGES, "backup_window_chosen"));
+}
+
 // A log backup's strip holds the log servers: a click picks one and
 // connects to it, and says so when it cannot.
 TEST_F(WindowClickTest, AServerOfTheStripIsConnected) {
