@@ -285,25 +285,6 @@ void PutRunBlock(const BackupRun& run, Handle reply) {
   std::memcpy(b + kRunBlockBytes - 2, &version, 2);
 }
 
-// Kind 31: the volume's root becomes the target.
-void SelectVolume(BackupRun* run, int32_t index) {
-  DebugTrace("select volume");
-  const uint8_t* e = VolumeEntry(run, index);
-  if (e == nullptr || run->project == nullptr || HandleByteSize(run->project) < kProjectMinSize) {
-    run->error = kWrongBackupKind;
-    return;
-  }
-  Str255 name;
-  VolumeName(e, name);
-  if (name[0] == 2) name[++name[0]] = '\\';
-  uint8_t* p = reinterpret_cast<uint8_t*>(*run->project) + kProjectTarget;
-  std::memcpy(p, name, size_t(name[0]) + 1);
-  run->projectChanged = 1;
-  run->removableMedia = 0;
-  run->currentVolume = int16_t(index);
-  (void)StartTest(run);
-}
-
 // Kind 29: a folder's path becomes the target (ending with "\\").
 void SetTargetFolder(BackupRun* run, ConstStringPtr path) {
   if (run->project == nullptr || HandleByteSize(run->project) < kProjectMinSize) return;
@@ -338,6 +319,26 @@ bool TakeServerAddress(BackupRun* run, const uint8_t* a) {
 }
 
 }  // namespace
+
+// Kind 31: the volume's root becomes the target.
+void SelectVolume(BackupRun* run, int32_t index) {
+  DebugTrace("select volume");
+  const uint8_t* e = VolumeEntry(run, index);
+  if (e == nullptr || run->project == nullptr || HandleByteSize(run->project) < kProjectMinSize) {
+    run->error = kWrongBackupKind;
+    return;
+  }
+  Str255 name;
+  VolumeName(e, name);
+  if (name[0] == 2) name[++name[0]] = '\\';
+  uint8_t* p = reinterpret_cast<uint8_t*>(*run->project) + kProjectTarget;
+  std::memcpy(p, name, size_t(name[0]) + 1);
+  run->projectChanged = 1;
+  run->removableMedia = 0;
+  run->currentVolume = int16_t(index);
+  (void)StartTest(run);
+}
+
 
 // Kinds 18 and 41: the copy begins (state 0, the first segment open) or
 // the reason it does not.

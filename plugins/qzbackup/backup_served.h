@@ -43,5 +43,9 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t 
 // run copying (state 0, its first segment open), else why not, the run
 // left as it was unless the choice of sources failed it (1103, 1405).
 int16_t StartBackupCopy(BackupRun* run, int16_t kind);
+// Kind 31 (and a click in the window's strip): volume `index` of the
+// run's table becomes the target, its removable option cleared; a volume
+// the table does not have, or a run without a project, sets `error`.
+void SelectVolume(BackupRun* run, int32_t index);
 
 }  // namespace qzbackup

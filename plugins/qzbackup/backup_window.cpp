@@ -1,5 +1,6 @@
 #include "plugins/qzbackup/backup_window.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -25,6 +26,7 @@
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_served.h"
 #include "plugins/qzbackup/backup_project.h"
+#include "plugins/qzbackup/backup_request.h"
 #include "plugins/qzbackup/backup_window_dialogs.h"
 #include "plugins/qzbackup/mirror_info.h"
 #include "plugins/qzbackup/mirror_link.h"
@@ -45,6 +47,8 @@ constexpr int16_t kPlainSize = 9, kLargeSize = 12;
 constexpr uint8_t kBold = 1;
 constexpr int16_t kRightColumn = 296;  // items from here on stand in the right column
 constexpr uint32_t kRefreshTicks = 180;
+// A log server that does not confirm the sending: as if there were none.
+constexpr int16_t kServerRefusedSend = -31;
 constexpr int16_t kLastItem = 47;
 // Bars: a light background, a dark fill.
 constexpr Pattern kBarBack{{0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22}};
@@ -246,9 +250,12 @@ void DrawControls(BackupRun* run) {
 void SetControlStates(BackupRun* run) {
   BackupWindowState* s = StateOf(*run);
   const bool going = run->state == kRunGoing;
-  if (s->start) HiliteControlRecord(s->start, going || run->state == kRunFailed ? 255 : 0);
-  if (s->stop) HiliteControlRecord(s->stop, going ? 0 : 255);
   const uint8_t* e = CurrentEntry(run);
+  // A disk backup does not start on a marked volume nor after an eject
+  // until a volume is chosen again.
+  const bool noVolume = run->toDisk && (s->ejected || (e != nullptr && (e[11] || e[12])));
+  if (s->start) HiliteControlRecord(s->start, going || run->state == kRunFailed || noVolume ? 255 : 0);
+  if (s->stop) HiliteControlRecord(s->stop, going ? 0 : 255);
   if (s->eject) HiliteControlRecord(s->eject, !going && e != nullptr && e[10] && !e[12] ? 0 : 255);
   const uint8_t values[5] = {run->withData, run->withStructure, run->withLog, run->verifyWrites, run->removableMedia};
   for (int k = 0; k < 5; ++k) {
@@ -293,12 +300,122 @@ bool AskForProjectFile(StringPtr path) {
   return true;
 }
 
+// Alert `item` of the run's alert texts, `extra` (a name) below it.
+void RunAlert(int16_t item, ConstStringPtr extra = nullptr) {
+  Str255 text{}, none{};
+  BackupString(kRunAlerts, item, text);
+  DebugTrace("run alert");
+  (void)ShowBackupAlert(kSchedulerAlert, text, extra != nullptr ? extra : none, none);
+}
+
+// The volume's name as the strip shows it ("C:").
+void EntryName(const uint8_t* e, StringPtr name) {
+  const std::string n = DriveName(Get16(e + 2));
+  SetPString(name, n.c_str());
+}
+
+// A click in the strip before the start: a volume of a disk backup becomes
+// the target, a server of a log backup the one the log goes to.
+void ClickStrip(BackupRun* run, Point local) {
+  const int16_t chosen = VolumeAtPoint(*run, local);
+  if (chosen < 0) return;
+  if (run->toDisk) {
+    if (chosen == run->currentVolume) return;
+    SelectVolume(run, chosen);
+    if (run->error != 0) return;
+    StateOf(*run)->ejected = false;
+    if (run->clientHost) {
+      // The request takes the command's parameters: a number from 1.
+      int16_t number = int16_t(chosen + 1);
+      void* params[1] = {&number};
+      (void)BackupRequest(31, reinterpret_cast<intptr_t>(params), nullptr, nullptr);
+    }
+    run->projectChanged = 1;
+    // A client's sizes are the server's, as its last answer gave them.
+    if (!run->clientHost) ComputeSizes(run);
+    DrawVolumeStrip(run);
+    DrawVolumeInfo(run);
+    if ((StartTest(run) & kStartAllowed) == 0) {
+      Str255 name{};
+      if (const uint8_t* e = CurrentEntry(run)) EntryName(e, name);
+      RunAlert(kVolumeRefusedAlert, name);
+    }
+    return;
+  }
+  if (chosen == run->mirrorIndex) return;
+  if (run->connected) DisconnectFromServer(run);
+  run->mirrorIndex = chosen;
+  run->mirrorInfoRead = 0;
+  run->connected = 0;
+  if (!Connect2Server(run)) {
+    RunAlert(kNoServerAlert);
+  } else {
+    run->connected = 1;
+    (void)CheckMirrorInfo(run);
+  }
+  run->projectChanged = 1;
+  DrawMirrorStrip(run);
+}
+
+// Eject: refused while the volume holds files in use; otherwise the volume
+// goes out of the table and nothing is chosen.
+void PressEject(BackupRun* run) {
+  const uint8_t* e = CurrentEntry(run);
+  if (e == nullptr || !run->localFiles) return;
+  Str255 name{};
+  EntryName(e, name);
+  if (e[12] || IsSegmentVolume(*run, Get16(e))) {
+    RunAlert(kVolumeUnusableAlert, name);
+    return;
+  }
+  EjectVolume(Get16(e + 2));
+  run->currentVolume = -1;
+  BackupWindowState* s = StateOf(*run);
+  s->ejected = true;
+  if (s->start) HiliteControlRecord(s->start, 255);
+  if (s->eject) HiliteControlRecord(s->eject, 255);
+  if (VolumeTable* t = Volumes(run)) EnumerateVolumes(t);
+  DrawBackupWindow(run);
+}
+
+// An option box toggled before the start. The removable disks' option
+// needs a readable volume the drive table lists as removable.
+void ToggleOption(BackupRun* run, int option) {
+  uint8_t* values[5] = {&run->withData, &run->withStructure, &run->withLog, &run->verifyWrites, &run->removableMedia};
+  const uint8_t next = *values[option] ? 0 : 1;
+  if (option == 4 && next) {
+    const uint8_t* e = CurrentEntry(run);
+    const bool removable = e != nullptr && Get16(e) != 0 &&
+                           (run->clientHost ? e[10] != 0 : IsRemovableInTable(Get16(e + 2)));
+    if (!removable) {
+      Str255 name{};
+      if (e != nullptr) EntryName(e, name);
+      RunAlert(kVolumeUnusableAlert, name);
+      return;
+    }
+  }
+  *values[option] = next;
+  if (option == 2 && next && run->mirrorMode) RunAlert(kLogToServerAlert);
+  run->projectChanged = 1;
+  if (!run->clientHost) ComputeSizes(run);
+  // The start test reads the target's kind into the removable option; the
+  // user's choice stands over it.
+  const uint8_t removable = run->removableMedia;
+  (void)StartTest(run);
+  if (option == 4) run->removableMedia = removable;
+  DrawBackupWindow(run);
+}
+
 // The Start button: every control dimmed while the copy begins; a start
 // the target refuses says why and gives the controls back.
 void PressStart(BackupRun* run) {
   BackupWindowState* s = StateOf(*run);
   for (ControlHandle c = FirstWindowControl(s->window); c != nullptr; c = NextWindowControl(c))
     HiliteControlRecord(c, 255);
+  if (!run->toDisk && run->connected && run->mirrorIndex >= 0) {
+    (void)StartSendingToServer(run);
+    return;
+  }
   // Refused for want of a volume, the window says so as kind 41 does.
   const int16_t refused = StartBackupCopy(run, 41);
   if (refused == 0) {
@@ -554,7 +671,8 @@ int16_t VolumeAtPoint(const BackupRun& run, Point local) {
   Rect strip{};
   if (s == nullptr || !ItemTextOrigin(run, kStripItem, &strip)) return -1;
   const int16_t index = int16_t((local.h - strip.left - 23) / kVolumeSpacing + s->firstVisibleRow);
-  const int16_t count = run.volumes ? run.volumes->count : 0;
+  // A log backup's strip holds the log servers.
+  const int16_t count = !run.toDisk ? run.serverCount : run.volumes ? run.volumes->count : 0;
   if (local.h - strip.left - 23 < 0 || index < 0 || index >= count) return -1;
   return Inside(VolumeIconRect(run, index), local) ? index : -1;
 }
@@ -789,6 +907,33 @@ WindowPtr NewProgressWindow(const BackupRun& run) {
   return NewWindowRecord(nullptr, &bounds, title, true, kWindowDefinition, reinterpret_cast<WindowPtr>(-1), false, 0);
 }
 
+bool StartSendingToServer(BackupRun* run) {
+  if (run->clientHost) {
+    run->error = int16_t(BackupRequest(18, 0, nullptr, nullptr));
+  } else {
+    SendMess(run, k_sendfiles, int32_t(run->bytesLeft > INT32_MAX ? INT32_MAX : run->bytesLeft));
+    IdleAllComponents();
+    IdleAllComponents();
+    if (!ReadConfirm(run)) run->error = kServerRefusedSend;
+  }
+  if (run->error != 0) {
+    run->state = kRunFailed;
+    RunAlert(kCannotGoOnAlert);
+    DrawBackupWindow(run);
+    return false;
+  }
+  run->mirrorMode = 1;
+  run->state = kRunGoing;
+  run->segmentNumber = 1;
+  if (BackupWindowState* s = StateOf(*run)) {
+    PortKeeper port(s->window);
+    Rect phase{};
+    if (ItemTextOrigin(*run, kPhaseItem, &phase)) DrawTextFitted(phase, ListText(kVolumeTexts, 5));
+    DrawProgress(run, true);
+  }
+  return true;
+}
+
 bool RunMenuCommand(BackupRun* run, int16_t menu, int16_t item) {
   bool quit = false;
   if (menu == 10801 || menu == 10901) {
@@ -895,7 +1040,14 @@ bool BackupWindowRound(BackupRun* run) {
           if (run->error == 0) run->error = kBackupCancelled;
         } else if (hit == s->start && run->state == kRunNotStarted) {
           PressStart(run);
+        } else if (hit == s->eject && !Started(*run)) {
+          PressEject(run);
+        } else if (!Started(*run)) {
+          for (int k = 0; k < 5; ++k)
+            if (hit == s->options[k]) ToggleOption(run, k);
         }
+      } else if (!Started(*run) && ItemTextOrigin(*run, kStripItem, &r) && Inside(r, local)) {
+        ClickStrip(run, local);
       } else if (run->fullBackup && !Started(*run) && InFurtherFiles(*run, local)) {
         // The further files' line opens their list.
         if (ExtraFilesDialog(run)) {
@@ -926,6 +1078,8 @@ bool BackupWindowRound(BackupRun* run) {
           DrawRunInfo(run);
         }
       }
+      // A click may have changed the project: save is offered then.
+      DimProjectItems(run);
     }
   } else if (came && event.kind == kKeyDown && (event.modifiers & kCommandKey)) {
     // A command key chooses the item that carries it.
@@ -940,6 +1094,12 @@ bool BackupWindowRound(BackupRun* run) {
         item = MenuItemCount(m);
       }
     }
+  } else if (came && event.kind == kActivateEvent && reinterpret_cast<WindowPtr>(event.message) == s->window &&
+             (event.modifiers & kActiveFlag) && !Started(*run) && !run->clientHost) {
+    // Back in front: the volumes may have changed meanwhile.
+    if (VolumeTable* t = Volumes(run)) EnumerateVolumes(t);
+    (void)StartTest(run);
+    DrawBackupWindow(run);
   } else if (came && event.kind == kUpdateEvent && reinterpret_cast<WindowPtr>(event.message) == s->window) {
     BeginWindowUpdate(s->window);
     DrawBackupWindow(run);

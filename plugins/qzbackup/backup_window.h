@@ -32,6 +32,13 @@ constexpr int16_t kVolumeTexts = 10801;
 constexpr int16_t kStartRefusedItem = 16;  // the alert's first line when Start is refused
 constexpr int16_t kProjectRefusedItem = 19;  // ... and when a project cannot be opened
 constexpr int16_t kOpenProjectPromptItem = 3;  // of kRunTexts
+// The run's alerts (their texts by number) used by the window.
+constexpr int16_t kRunAlerts = 10803;
+constexpr int16_t kCannotGoOnAlert = 3;
+constexpr int16_t kLogToServerAlert = 7;
+constexpr int16_t kVolumeRefusedAlert = 11;
+constexpr int16_t kVolumeUnusableAlert = 20;
+constexpr int16_t kNoServerAlert = 31;
 // The help menu's about box and the version it shows.
 constexpr int16_t kHelpMenu = 10881;
 constexpr int16_t kAboutItem = 5;
@@ -67,6 +74,7 @@ struct BackupWindowState {
   int32_t progressCalls = 0;
   uint32_t lastRefresh = 0;
   bool quitAsked = false;
+  bool ejected = false;  // the target was ejected: none chosen since
   // The window's menus: project, log server, help.
   MenuHandle menus[3] = {nullptr, nullptr, nullptr};
 };
@@ -116,6 +124,12 @@ int32_t DisksNeeded(const BackupRun& run, int64_t sizeKB, int64_t freeKB);
 Rect VolumeIconRect(const BackupRun& run, int16_t index);
 // The volume under a local point of the strip, or -1.
 int16_t VolumeAtPoint(const BackupRun& run, Point local);
+
+// Start of a log backup to the chosen, connected log server: the server is
+// told how many bytes follow (a client asks its server with request 18)
+// and must confirm. True with the run sending (state 0, segment 1); false
+// with the run failed, its alert shown.
+bool StartSendingToServer(BackupRun* run);
 
 // A command of the window's menus (project 10801 or 10901, log server
 // 10803 or 10903, help 10881); answers whether it asks the run to end.

@@ -1751,6 +1751,48 @@ resource 'STR#' 10801 "Window texts" purgeable
   end
 end
 
+# Texts of the run's alerts by number: writes (1), a run that cannot go on
+# (3, 8), files (5, 19), the host (6, 13, 17, 27, 30, 33), the options and
+# volumes (7, 11, 20, 25), the log (16, 18) and the log server (23 to 34).
+resource 'STR#' 10803 "Alerts" purgeable
+  strings
+    "A write to the backup volume failed or did not read back the same."
+    ""
+    "The backup cannot go on."
+    ""
+    "A file of this name is there already:"
+    "The plug-in's resource file is not open."
+    "The log goes to a log server: it is copied with this set as well."
+    "The backup was stopped: the set is not complete."
+    ""
+    ""
+    "This volume cannot take the backup."
+    ""
+    "This version of the server cannot run the backup."
+    ""
+    ""
+    "The database's log cannot be read."
+    "The backup could not be started. Error"
+    "The database's log could not be closed."
+    "A further file cannot be opened:"
+    "This volume cannot be used so:"
+    ""
+    ""
+    "The log server holds another database or is behind its log."
+    "The log server has not enough space."
+    "The volume has room but cannot take the backup now."
+    "The log server's data differs from this database's."
+    "The database has no log file: a log backup cannot start."
+    ""
+    ""
+    "The backup process could not be started."
+    "The log server cannot be reached."
+    "The log server has not enough space."
+    "This plug-in does not fit this server's version:"
+    "No network component is there to reach a log server."
+  end
+end
+
 # The window's pictures. Their frames sit 100 or 120 pixels down, so that
 # read in the other byte order they make no frame (a bottom above the top).
 # A full backup: three stacked archive bars.

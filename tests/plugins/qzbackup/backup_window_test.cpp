@@ -21,6 +21,7 @@
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_project.h"
 #include "plugins/qzbackup/backup_run.h"
+#include "plugins/qzbackup/backup_served.h"
 #include "plugins/qzbackup/backup_text.h"
 #include "plugins/qzbackup/backup_volumes.h"
 #include "plugins/qzbackup/backup_window.h"
@@ -608,5 +609,237 @@ TEST_F(BackupWindowTest, OpenAProjectAndTheAboutBox) {
   EXPECT_EQ(alertText, "Version 1.0");
 }
 
+
+// Alerts shown while `body` runs are answered with Return; their first two
+// lines are kept, one "first|second" text each.
+class WindowClickTest : public BackupWindowTest {
+ protected:
+  void SetUp() override {
+    BackupWindowTest::SetUp();
+    host_.On(EX_EVENT_WAIT, [this](EntryParamBlock* b) {
+      EventRecord* e = static_cast<EventRecord*>(b->handle);
+      WindowPtr front = FirstWindowRecord();
+      if (front != nullptr && IsDialogRecord(front) && front != answered_) {
+        answered_ = front;
+        Str255 first{}, second{};
+        GetDialogItemText(front, 2, first);
+        GetDialogItemText(front, 3, second);
+        alerts_.push_back(std::string(reinterpret_cast<const char*>(first + 1), first[0]) + "|" +
+                          std::string(reinterpret_cast<const char*>(second + 1), second[0]));
+        input_.Key(win::VK_RETURN);
+      }
+      if (pending_.kind != 0) {
+        *e = pending_;
+        pending_ = EventRecord{};
+        b->long4 = 257;
+        return;
+      }
+      b->long4 = NextEvent(kEveryEvent, e) ? 257 : 0;
+    });
+  }
+  // A click at a point of the window, and the rounds that take it.
+  void ClickAt(Point local) {
+    GrafPtr saved = CurrentPort();
+    SetCurrentPort(reinterpret_cast<GrafPtr>(run_->panels->window));
+    LocalToGlobalPoint(&local);
+    SetCurrentPort(saved);
+    answered_ = nullptr;
+    input_.Click(local.h, local.v);
+    for (int k = 0; k < 3; ++k) BackupWindowRound(run_);
+  }
+  void ClickItem(int16_t item) {
+    GrafPtr saved = CurrentPort();
+    SetCurrentPort(reinterpret_cast<GrafPtr>(run_->panels->window));
+    Rect r{};
+    ASSERT_TRUE(ItemTextOrigin(*run_, item, &r));
+    SetCurrentPort(saved);
+    ClickAt(Point{int16_t((r.top + r.bottom) / 2), int16_t(r.left + 6)});
+  }
+  std::string Target() {
+    Str255 t{};
+    ProjectTarget(*run_, t);
+    return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+  }
+  InputScript input_;
+  WindowPtr answered_ = nullptr;
+  EventRecord pending_{};
+  std::vector<std::string> alerts_;
+};
+
+// Before the start a click on a volume's icon makes it the target; between
+// icons nothing changes; a volume that cannot take the backup says so.
+TEST_F(WindowClickTest, AVolumeOfTheStripBecomesTheTarget) {
+  ClientRun();
+  NewProject(run_);
+  ASSERT_TRUE(OpenBackupWindow(run_, true));
+  const Rect c = VolumeIconRect(*run_, 0), d = VolumeIconRect(*run_, 2);
+  struct Case {
+    const char* what;
+    Point at;
+    int16_t volume;
+    const char* target;
+    size_t alerts;
+  } cases[] = {
+      {"the icon of C:", Point{int16_t(c.top + 5), int16_t(c.left + 5)}, 0, "C:\\", 0},
+      {"between two icons", Point{int16_t(c.top + 5), int16_t(c.right + 10)}, 0, "C:\\", 0},
+      {"D:, not there", Point{int16_t(d.bottom - 2), int16_t(d.right - 2)}, 2, "D:\\", 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    run_->removableMedia = 1;
+    ClickAt(k.at);
+    EXPECT_EQ(run_->currentVolume, k.volume);
+    EXPECT_EQ(Target(), k.target);
+    ASSERT_EQ(alerts_.size(), k.alerts);
+  }
+  EXPECT_EQ(alerts_[0], "This volume cannot take the backup.|D:");
+  EXPECT_EQ(run_->projectChanged, 1);
+  // Once the copy runs, the strip takes no clicks.
+  run_->state = kRunGoing;
+  ClickAt(Point{int16_t(c.top + 5), int16_t(c.left + 5)});
+  EXPECT_EQ(run_->currentVolume, 2);
+}
+
+// After clicks on C: and on the verify box: C:'s label inverted, the box
+// checked, C: in the volume's panel and the server's sizes kept.
+TEST_F(WindowClickTest, TheWindowAfterAVolumeAndAnOptionAreChosen) {
+  win::ResetNativeWindows(600, 480);
+  struct WideAgain {
+    BackupRun* run;
+    ~WideAgain() {
+      DisposeBackupWindow(run);
+      win::ResetNativeWindows();
+    }
+  } wide{run_};
+  ClientRun();
+  NewProject(run_);
+  ASSERT_TRUE(OpenBackupWindow(run_, true));
+  const Rect c = VolumeIconRect(*run_, 0);
+  ClickAt(Point{int16_t(c.top + 5), int16_t(c.left + 5)});
+  ClickItem(kOptionItems[3]);
+  ASSERT_EQ(run_->currentVolume, 0);
+  ASSERT_EQ(run_->verifyWrites, 1);
+  gfx::Surface shot;
+  ASSERT_TRUE(Shot(run_->panels->window, &shot));
+  EXPECT_TRUE(testkit::MatchesGolden(shot, QZ_QZBACKUP_GOLDEN, QZ_PLUGINS_IMAGES, "backup_window_chosen"));
+}
+
+// A log backup's strip holds the log servers: a click picks one and
+// connects to it, and says so when it cannot.
+TEST_F(WindowClickTest, AServerOfTheStripIsConnected) {
+  ClientRun();
+  run_->fullBackup = 0;
+  run_->toDisk = 0;
+  run_->serverCount = 3;
+  SetPString(run_->serverName, "mirror");
+  ASSERT_TRUE(OpenBackupWindow(run_, true));
+  const Rect second = VolumeIconRect(*run_, 1);
+  ClickAt(Point{int16_t(second.top + 4), int16_t(second.left + 4)});
+  EXPECT_EQ(run_->mirrorIndex, 1);
+  EXPECT_EQ(run_->connected, 0);  // the client's server does not answer here
+  ASSERT_EQ(alerts_.size(), 1u);
+  EXPECT_EQ(alerts_[0], "The log server cannot be reached.|");
+  // Past the last server nothing is picked.
+  const Rect fourth = VolumeIconRect(*run_, 3);
+  ClickAt(Point{int16_t(fourth.top + 4), int16_t(fourth.left + 4)});
+  EXPECT_EQ(run_->mirrorIndex, 1);
+  EXPECT_EQ(alerts_.size(), 1u);
+}
+
+// The option boxes toggle before the start; removable disks only on a
+// removable volume, the log beside a log server with a warning.
+TEST_F(WindowClickTest, OptionBoxesToggleWithTheirChecks) {
+  ClientRun();
+  NewProject(run_);
+  SelectVolume(run_, 1);
+  ASSERT_TRUE(OpenBackupWindow(run_, true));
+  run_->mirrorMode = 1;
+  struct Case {
+    int16_t volume;
+    int option;
+    uint8_t before, after;
+    const char* alert;
+  } cases[] = {
+      {1, 3, 0, 1, nullptr},                                     // verify writes
+      {1, 3, 1, 0, nullptr},
+      {0, 4, 0, 0, "This volume cannot be used so:|C:"},         // a fixed disk
+      {1, 4, 0, 1, nullptr},                                     // the removable one
+      {1, 2, 0, 1, "The log goes to a log server: it is copied with this set as well.|"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "option " << k.option << " on volume " << k.volume);
+    run_->currentVolume = k.volume;
+    uint8_t* values[5] = {&run_->withData, &run_->withStructure, &run_->withLog, &run_->verifyWrites,
+                          &run_->removableMedia};
+    *values[k.option] = k.before;
+    run_->projectChanged = 0;
+    alerts_.clear();
+    ClickItem(kOptionItems[k.option]);
+    EXPECT_EQ(*values[k.option], k.after);
+    EXPECT_EQ(run_->projectChanged, k.after != k.before ? 1 : 0);
+    ASSERT_EQ(alerts_.size(), k.alert ? 1u : 0u);
+    if (k.alert) {
+      EXPECT_EQ(alerts_[0], k.alert);
+    }
+  }
+  // The save item follows the change.
+  EXPECT_TRUE(IsMenuItemEnabled(run_->panels->menus[0], 5));
+}
+
+// Eject: refused while a data segment of the database lies on the volume;
+// otherwise nothing is chosen any more and Start is dimmed.
+TEST_F(WindowClickTest, EjectLeavesNoVolumeChosen) {
+  ClientRun();
+  run_->localFiles = 1;
+  NewProject(run_);
+  SelectVolume(run_, 1);
+  ASSERT_TRUE(OpenBackupWindow(run_, true));
+  BackupWindowRound(run_);
+  ASSERT_EQ(run_->panels->eject->hilite, 0);
+  run_->dataSegments = AllocZeroedHandle(40);
+  const int16_t onA = -1;
+  std::memcpy(*run_->dataSegments + 38, &onA, 2);
+  ClickItem(kEjectItem);
+  EXPECT_EQ(run_->currentVolume, 1);
+  ASSERT_EQ(alerts_.size(), 1u);
+  EXPECT_EQ(alerts_[0], "This volume cannot be used so:|A:");
+  FreeHandle(run_->dataSegments);
+  run_->dataSegments = nullptr;
+  ClickItem(kEjectItem);
+  EXPECT_EQ(run_->currentVolume, -1);
+  EXPECT_EQ(alerts_.size(), 1u);
+  EXPECT_EQ(run_->panels->start->hilite, 255);
+  EXPECT_EQ(run_->panels->eject->hilite, 255);
+}
+
+// Brought to the front before the start, a local run reads its volumes
+// again; a client keeps the server's table, a started run its own.
+TEST_F(WindowClickTest, ActivateRefreshesTheVolumes) {
+  struct Case {
+    uint8_t client;
+    int16_t state;
+    bool refreshed;
+  } cases[] = {{0, kRunNotStarted, true}, {1, kRunNotStarted, false}, {0, kRunGoing, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "client " << int(k.client) << " state " << k.state);
+    ClientRun();
+    ASSERT_TRUE(OpenBackupWindow(run_, false));
+    run_->clientHost = k.client;
+    run_->state = k.state;
+    VolumeTable mine = *run_->volumes;
+    VolumeTable real;
+    EnumerateVolumes(&real);
+    ASSERT_NE(real.count, mine.count);
+    pending_.kind = kActivateEvent;
+    pending_.message = reinterpret_cast<intptr_t>(run_->panels->window);
+    pending_.modifiers = kActiveFlag;
+    BackupWindowRound(run_);
+    EXPECT_EQ(run_->volumes->count, k.refreshed ? real.count : mine.count);
+    DisposeBackupWindow(run_);
+    delete run_->volumes;
+    run_->volumes = nullptr;
+    run_->state = kRunNotStarted;
+  }
+}
 }  // namespace
 }  // namespace qzbackup

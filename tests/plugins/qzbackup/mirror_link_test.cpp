@@ -3,6 +3,7 @@
 // their check byte, the information record's checks and the chooser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -21,6 +22,7 @@
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_run.h"
 #include "plugins/qzbackup/backup_text.h"
+#include "plugins/qzbackup/backup_window.h"
 #include "plugins/qzbackup/mirror_info.h"
 #include "plugins/qzbackup/mirror_link.h"
 #include "tests/plugins/qzbackup/mirror_fixture.h"
@@ -234,6 +236,34 @@ TEST_F(MirrorLinkTest, MessagesAreBigEndianAndTheClosingOneLowByteFirst) {
   EXPECT_EQ(component.writes[2], (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(component.calls.back(), c_Close);
   EXPECT_EQ(run_->ncConnection, 0);
+}
+
+// Start towards a log server: the bytes to come are announced, the
+// component idled twice, and only a confirmation lets the sending begin.
+TEST_F(MirrorLinkTest, SendingStartsOnlyOnTheServersConfirmation) {
+  struct Case {
+    std::vector<uint8_t> answer;
+    bool started;
+  } cases[] = {{{0, 1}, true}, {{0, 0}, false}, {{}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer.size());
+    BackupRun* run = LogRun();
+    LoadComponents(run);
+    ASSERT_TRUE(Connect2Server(run));
+    run->mirrorIndex = 0;
+    run->bytesLeft = 0x0A0B0C0D;
+    component.calls.clear();
+    component.writes.clear();
+    component.incoming.assign(c.answer.begin(), c.answer.end());
+    EXPECT_EQ(StartSendingToServer(run), c.started);
+    ASSERT_EQ(component.writes.size(), 1u);
+    EXPECT_EQ(component.writes[0], (std::vector<uint8_t>{0, 2, 0, 0, 0x0A, 0x0B, 0x0C, 0x0D}));
+    EXPECT_EQ(std::count(component.calls.begin(), component.calls.end(), c_Idle), 2);
+    EXPECT_EQ(component.calls.back(), c_Read);
+    EXPECT_EQ(run->state, c.started ? kRunGoing : kRunFailed);
+    EXPECT_EQ(run->mirrorMode, c.started ? 1 : 0);
+    EXPECT_EQ(run->segmentNumber, c.started ? 1 : 0);
+  }
 }
 
 TEST_F(MirrorLinkTest, AFileGoesInPiecesEachWithItsCheckByte) {
