@@ -9,7 +9,6 @@ namespace {
 constexpr FourCharCode kFieldLink = FourCC("DYNF");
 constexpr FourCharCode kArrayLink = FourCC("DYNA");
 constexpr FourCharCode kMethodLink = FourCC("DYNK");
-constexpr uint8_t kTextFollows = 'T';
 
 [[noreturn]] void KeptDamaged() { throw CXLanguageErrorKind{kCXErrorDamagedDocument}; }
 
@@ -141,46 +140,7 @@ void CXWriteKeptPictures(VStream* stream, const std::vector<CXKeptPicture>& pict
 }
 
 CXKeptControlCell::CXKeptControlCell(VStream* stream) {
-  kind_ = KeptLong(stream);
-  if (kind_ < 1 || kind_ > 5) throw CXLanguageErrorKind{kCXErrorUnknownControl};
-  version_ = KeptWord(stream);
-  if (version_ > 2) throw CXLanguageErrorKind{kCXErrorNewerVersion};
-  option_ = KeptWord(stream);
-  KeptText(stream, &resource_);
-  KeptText(stream, &title_);
-  value_ = KeptLong(stream);
-  const uint8_t marker = stream->ReadByte();
-  if (stream->GetError() != 0 || (marker != 0 && marker != kTextFollows)) KeptDamaged();
-  hasText_ = marker == kTextFollows;
-  if (hasText_) KeptText(stream, &text_);
-}
-
-CXKeptControlCell::CXKeptControlCell(const CXKeptControlCell& other)
-    : CXCell(other),
-      kind_(other.kind_),
-      version_(other.version_),
-      option_(other.option_),
-      value_(other.value_),
-      hasText_(other.hasText_) {
-  resource_.SetString(&other.resource_);
-  title_.SetString(&other.title_);
-  text_.SetString(&other.text_);
-}
-
-void CXKeptControlCell::Write(VStream* stream) {
-  stream->PutLong(int32_t(kCXControlCellTag));
-  stream->PutLong(kind_);
-  stream->PutWord(2);
-  stream->PutWord(option_);
-  PutText(stream, resource_);
-  PutText(stream, title_);
-  stream->PutLong(value_);
-  if (hasText_) {
-    stream->PutByte(kTextFollows);
-    PutText(stream, text_);
-  } else {
-    stream->PutByte(0);
-  }
+  binding_.ReadKindAndRecord(stream);
 }
 
 CXCell* CXReadStoredCell(FourCharCode tag, int32_t column, int32_t row, VStream* stream) {

@@ -1,8 +1,10 @@
 // Parts of a stored document that this sheet keeps without acting on them:
-// the linked rows, the pictures over the sheet and cells that show a
-// control. They are read with every field, kept, and written back as they
-// came, so that opening and saving a document loses none of them; the
-// sheet itself shows no linked block, no picture and no control for them.
+// the linked rows and the pictures over the sheet. They are read with every
+// field, kept, and written back as they came, so that opening and saving a
+// document loses none of them; the sheet shows no linked block and no
+// picture for them. Cells that hold a control keep the control's binding
+// (cx_control_cell.h), which the language sets and reads; the sheet draws
+// no control for them yet.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/vvalue.h"
 #include "plugins/qzview/model/cx_cell.h"
+#include "plugins/qzview/model/cx_control_cell.h"
 
 class VStream;
 
@@ -59,29 +62,25 @@ struct CXKeptPicture {
 void CXReadKeptPictures(VStream* stream, std::vector<CXKeptPicture>* pictures);
 void CXWriteKeptPictures(VStream* stream, const std::vector<CXKeptPicture>& pictures);
 
-// A cell that shows a framework control: its record kept whole. It holds
-// no value the sheet computes with and draws nothing of its own.
+// A cell that shows a framework control: the control's binding, read and
+// written in its stored form (cx_control_cell.h).
 class CXKeptControlCell : public CXCell {
  public:
+  explicit CXKeptControlCell(const CXControlBinding& binding) : binding_(binding) {}
   // Reads the record after its tag: 25 for a control kind outside 1 to 5,
-  // 24 for a newer version, 18 for damage.
+  // 24 for a newer version, 26 for damage.
   explicit CXKeptControlCell(VStream* stream);
-  CXKeptControlCell(const CXKeptControlCell& other);
+  CXKeptControlCell(const CXKeptControlCell& other) = default;
 
   CXCell* Clone() const override { return new CXKeptControlCell(*this); }
-  void Write(VStream* stream) override;
-  int32_t ControlKind() const { return kind_; }
-  const VUniString& Title() const { return title_; }
+  void Write(VStream* stream) override { binding_.WriteToStream(stream); }
+  bool HasControl(const CXSheetDocument*) const override { return true; }
+  int32_t ControlKind() const { return binding_.kind; }
+  const VUniString& Title() const { return binding_.title; }
+  const CXControlBinding& Binding() const { return binding_; }
 
  private:
-  int32_t kind_ = 0;
-  int16_t version_ = 2;
-  int16_t option_ = 0;
-  VUniString resource_;
-  VUniString title_;
-  int32_t value_ = 0;
-  bool hasText_ = false;
-  VUniString text_;
+  CXControlBinding binding_;
 };
 
 // The cell of a record whose tag was just read: the model's cell kinds and
