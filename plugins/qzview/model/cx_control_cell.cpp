@@ -93,6 +93,7 @@ void CXControlBinding::ReadFromStream(VStream* stream) {
   CXReadVersion(stream, kBindingVersion);
   scope = stream->ReadShortValue();
   CXCheckStream(stream);
+  if (scope < 0 || scope > 2) Damaged();
   VUniString variable;
   ReadText(stream, &variable);
   if (!ParseVariableText(&variable, &name, &element)) Damaged();

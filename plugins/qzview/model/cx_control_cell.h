@@ -9,9 +9,9 @@
 //   variable text ("name" or "name{n}"), method name (string forms),
 //   command number (32), title marker (8: 'T' then the title, or 0).
 // Versions 0 to 2 read alike; a newer one throws 24, a kind outside 1 to 5
-// throws 25 and a variable text that does not parse (an element number
-// that does not fit 32 bits, a name longer than 40 characters, no closing
-// brace) throws 26.
+// throws 25, and a scope outside 0 to 2 or a variable text that does not
+// parse (an element number that does not fit 32 bits, a name longer than
+// 40 characters, no closing brace) throws 26.
 #pragma once
 
 #include <cstdint>

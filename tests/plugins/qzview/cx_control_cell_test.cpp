@@ -100,6 +100,8 @@ TEST_F(ControlBindingTest, NewerVersionsUnknownKindsAndBadElementsAreRefused) {
         // 4294967299 would wrap to 3 in 32 bits.
         {"an element past 32 bits", record(3, 2, "arr{4294967299}", 0), kCXErrorDamagedStream},
         {"an unclosed element", record(3, 2, "arr{3", 0), kCXErrorDamagedStream},
+        {"a scope of no meaning", Cat({Num(3, 4, big), Num(2, 2, big), Num(3, 2, big), StoredText("arr", big)}),
+         kCXErrorDamagedStream},
         {"a title marker of no meaning", record(3, 2, "arr", 7), kCXErrorDamagedStream},
         {"a record cut short", Cat({Num(3, 4, big), Num(2, 2, big)}), kCXErrorDamagedStream},
     };
