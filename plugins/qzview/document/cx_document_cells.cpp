@@ -435,7 +435,9 @@ void CXDocument::SetControlCell(int32_t column, int32_t row, int32_t kind, const
   binding.hasTitle = title->GetLength() > 0;
   binding.title.SetString(title);
   // The control takes the place of the cell's content; its formatting stays.
-  CommitCellValue(column, row, new CXKeptControlCell(binding));
+  auto* control = new CXKeptControlCell(column, row, binding);
+  CommitCellValue(column, row, control);
+  control->Refresh(this);
 }
 
 void CXDocument::LinkCellToField(int32_t column, int32_t row, int16_t table, int16_t field) {

@@ -403,7 +403,10 @@ TEST_F(QZViewTest, MethodsMakeSheetsAndPutAndReadCells) {
 }
 
 TEST_F(QZViewTest, ControlCellsAreMadeReadAndRemovedThroughTheLanguage) {
+  Restart(1700);
   RunMethod(
+      "ARRAY BOOLEAN(aFlags;5)\r"
+      "aFlags{3}:=True\r"
       "vSheet:=QZV_NewArea\r"
       "QZV_SetCellText(vSheet;2;3;\"replaced\")\r"
       "QZV_SetCellControl(vSheet;2;3;3;\"<>aFlags{3}\";\"OnFlag\";\"Done\")\r"
@@ -432,6 +435,9 @@ TEST_F(QZViewTest, ControlCellsAreMadeReadAndRemovedThroughTheLanguage) {
   // An element that does not fit 32 bits is refused, not wrapped to 3.
   EXPECT_EQ(NumberOf("vElementCode"), 5);
   EXPECT_EQ(NumberOf("vRefusedKind"), 0);
+  // The host watched each control's variable and was told when one went.
+  EXPECT_TRUE(host_->Saw(EX_LIST_ATTACH));
+  EXPECT_TRUE(host_->Saw(EX_LIST_DETACH));
 }
 
 TEST_F(QZViewTest, CellValuesOfEachTypeAsTheHostPassesThem) {
