@@ -53,6 +53,7 @@ enum : int16_t {
   kCXErrorHostFailed = 1,
   kCXErrorBadAction = 2,
   kCXErrorBadEvent = 5,
+  kCXErrorBadControl = 5,
   kCXErrorNotAnArray = 8,
   kCXErrorNotATextArray = 9,
   kCXErrorBadNumber = 10,
@@ -488,6 +489,12 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void NameOfCell(int32_t column, int32_t row, VString* name) const;
   const CXCellNameList& Names() const { return names_; }
   void LinkCellToVariable(int32_t column, int32_t row, const VString* name);
+  // Kind 0 takes a control out of the cell; kinds 1 to 5 empty the cell and
+  // put a control of that kind bound to the variable text ("name" or
+  // "name{n}" after a scope prefix). Raises 5 for another kind or a
+  // variable text that does not parse.
+  void SetControlCell(int32_t column, int32_t row, int32_t kind, const VString* title, const VString* variable,
+                      const VString* method);
   void LinkCellToField(int32_t column, int32_t row, int16_t table, int16_t field);
 
   // --- area events ----------------------------------------------------------

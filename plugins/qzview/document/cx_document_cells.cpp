@@ -7,6 +7,7 @@
 
 #include "framework/framework.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_kept_records.h"
 #include "plugins/qzview/package/cx_package.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 
@@ -414,6 +415,29 @@ void CXDocument::NameOfCell(int32_t column, int32_t row, VString* name) const { 
 
 void CXDocument::LinkCellToVariable(int32_t column, int32_t row, const VString* name) {
   CommitCellValue(column, row, new CXVariableCell(column, row, name));
+}
+
+void CXDocument::SetControlCell(int32_t column, int32_t row, int32_t kind, const VString* title,
+                                const VString* variable, const VString* method) {
+  if (kind < kCXNoControl || kind > kCXComboControl) RaiseError(kCXErrorBadControl);
+  if (kind == kCXNoControl) {
+    CXCell* held = CellAt(column, row);
+    if (held && held->HasControl(this)) CommitCellValue(column, row, nullptr);
+    return;
+  }
+  CXControlBinding binding;
+  VUniString classified(variable);
+  binding.scope = VHostBridge::ClassifyVariableName(&classified);
+  if (!CXControlBinding::ParseVariableText(&classified, &binding.name, &binding.element))
+    RaiseError(kCXErrorBadControl);
+  binding.kind = kind;
+  binding.method.SetString(method);
+  binding.hasTitle = title->GetLength() > 0;
+  binding.title.SetString(title);
+  // The control takes the place of the cell's content; its formatting stays.
+  auto* control = new CXKeptControlCell(column, row, binding);
+  CommitCellValue(column, row, control);
+  control->Refresh(this);
 }
 
 void CXDocument::LinkCellToField(int32_t column, int32_t row, int16_t table, int16_t field) {

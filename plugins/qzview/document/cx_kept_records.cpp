@@ -9,7 +9,6 @@ namespace {
 constexpr FourCharCode kFieldLink = FourCC("DYNF");
 constexpr FourCharCode kArrayLink = FourCC("DYNA");
 constexpr FourCharCode kMethodLink = FourCC("DYNK");
-constexpr uint8_t kTextFollows = 'T';
 
 [[noreturn]] void KeptDamaged() { throw CXLanguageErrorKind{kCXErrorDamagedDocument}; }
 
@@ -140,50 +139,76 @@ void CXWriteKeptPictures(VStream* stream, const std::vector<CXKeptPicture>& pict
   }
 }
 
-CXKeptControlCell::CXKeptControlCell(VStream* stream) {
-  kind_ = KeptLong(stream);
-  if (kind_ < 1 || kind_ > 5) throw CXLanguageErrorKind{kCXErrorUnknownControl};
-  version_ = KeptWord(stream);
-  if (version_ > 2) throw CXLanguageErrorKind{kCXErrorNewerVersion};
-  option_ = KeptWord(stream);
-  KeptText(stream, &resource_);
-  KeptText(stream, &title_);
-  value_ = KeptLong(stream);
-  const uint8_t marker = stream->ReadByte();
-  if (stream->GetError() != 0 || (marker != 0 && marker != kTextFollows)) KeptDamaged();
-  hasText_ = marker == kTextFollows;
-  if (hasText_) KeptText(stream, &text_);
+namespace {
+
+constexpr int16_t kHostBooleanArray = 22;
+
+}  // namespace
+
+CXKeptControlCell::CXKeptControlCell(int32_t column, int32_t row, const CXControlBinding& binding)
+    : CXLinkedCell(column, row), binding_(binding), holder_(std::make_unique<VCommand>(binding.command)) {}
+
+CXKeptControlCell::CXKeptControlCell(int32_t column, int32_t row, VStream* stream) : CXLinkedCell(column, row) {
+  binding_.ReadKindAndRecord(stream);
+  holder_ = std::make_unique<VCommand>(binding_.command);
 }
 
 CXKeptControlCell::CXKeptControlCell(const CXKeptControlCell& other)
-    : CXCell(other),
-      kind_(other.kind_),
-      version_(other.version_),
-      option_(other.option_),
-      value_(other.value_),
-      hasText_(other.hasText_) {
-  resource_.SetString(&other.resource_);
-  title_.SetString(&other.title_);
-  text_.SetString(&other.text_);
+    : CXLinkedCell(other), binding_(other.binding_), holder_(std::make_unique<VCommand>(other.binding_.command)) {
+  if (VValue* value = other.holder_->GetValue()) holder_->SetValue(nullptr, value, false, 0);
 }
 
-void CXKeptControlCell::Write(VStream* stream) {
-  stream->PutLong(int32_t(kCXControlCellTag));
-  stream->PutLong(kind_);
-  stream->PutWord(2);
-  stream->PutWord(option_);
-  PutText(stream, resource_);
-  PutText(stream, title_);
-  stream->PutLong(value_);
-  if (hasText_) {
-    stream->PutByte(kTextFollows);
-    PutText(stream, text_);
-  } else {
-    stream->PutByte(0);
+bool CXKeptControlCell::Register(int32_t areaReference, CXSheetDocument*) {
+  return VHostBridge::WatchVariable(areaReference, Token(), HostCurrentProcess(), &binding_.name, binding_.scope);
+}
+
+void CXKeptControlCell::Refresh(CXSheetDocument* document) {
+  VValue* value = nullptr;
+  if (binding_.kind <= kCXCheckBoxControl) {
+    if (binding_.element == -1) {
+      value = VHostBridge::GetVariableValue(&binding_.name, binding_.scope);
+    } else {
+      TaggedValue record{};
+      if (VHostBridge::GetVariableRecord(&binding_.name, binding_.scope, &record)) {
+        if (record.tag == kHostBooleanArray && binding_.element >= 0 && binding_.element <= ArrayCount(&record))
+          value = new VBoolean(ArrayGetBoolean(&record, binding_.element));
+        ReleaseHostValue(&record);
+      }
+    }
+    if (value && value->GetValueKind() == kValueKindNone) {
+      delete value;
+      value = nullptr;
+    }
   }
+  holder_->SetValue(nullptr, value, true, 0);
+  CXLinkedCell::Refresh(document);
+}
+
+bool CXKeptControlCell::StoreValue(VValue* value) {
+  std::unique_ptr<VValue> owned(value);
+  if (!value || binding_.kind > kCXCheckBoxControl) return false;
+  if (binding_.element == -1) return VHostBridge::SetVariableValue(value, &binding_.name, binding_.scope, 0);
+  TaggedValue record{};
+  if (!VHostBridge::GetVariableRecord(&binding_.name, binding_.scope, &record)) return false;
+  bool stored = false;
+  if (record.tag == kHostBooleanArray && binding_.element >= 0 && binding_.element <= ArrayCount(&record)) {
+    ArraySetBoolean(&record, binding_.element, value->GetBoolean());
+    stored = VHostBridge::SetVariableRecord(&record, &binding_.name, binding_.scope);
+  }
+  ReleaseHostValue(&record);
+  return stored;
+}
+
+VString* CXKeptControlCell::MakeReferenceText(bool, const CXSheetDocument* document) {
+  auto* text = new VStr<255>();
+  if (binding_.scope == kCXInterprocessVariable && document) document->InterprocessPrefix(text);
+  VUniString variable;
+  binding_.VariableText(&variable);
+  text->AppendString(&variable);
+  return text;
 }
 
 CXCell* CXReadStoredCell(FourCharCode tag, int32_t column, int32_t row, VStream* stream) {
-  if (tag == kCXControlCellTag) return new CXKeptControlCell(stream);
+  if (tag == kCXControlCellTag) return new CXKeptControlCell(column, row, stream);
   return CXCell::ReadCell(tag, column, row, stream);
 }

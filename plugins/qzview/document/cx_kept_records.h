@@ -1,8 +1,10 @@
 // Parts of a stored document that this sheet keeps without acting on them:
-// the linked rows, the pictures over the sheet and cells that show a
-// control. They are read with every field, kept, and written back as they
-// came, so that opening and saving a document loses none of them; the
-// sheet itself shows no linked block, no picture and no control for them.
+// the linked rows and the pictures over the sheet. They are read with every
+// field, kept, and written back as they came, so that opening and saving a
+// document loses none of them; the sheet shows no linked block and no
+// picture for them. Cells that hold a control keep the control's binding
+// (cx_control_cell.h), which the language sets and reads; the sheet draws
+// no control for them yet.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,9 @@
 
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/vvalue.h"
+#include "framework/views/frames/vcommand.h"
 #include "plugins/qzview/model/cx_cell.h"
+#include "plugins/qzview/model/cx_control_cell.h"
 
 class VStream;
 
@@ -59,29 +63,41 @@ struct CXKeptPicture {
 void CXReadKeptPictures(VStream* stream, std::vector<CXKeptPicture>* pictures);
 void CXWriteKeptPictures(VStream* stream, const std::vector<CXKeptPicture>& pictures);
 
-// A cell that shows a framework control: its record kept whole. It holds
-// no value the sheet computes with and draws nothing of its own.
-class CXKeptControlCell : public CXCell {
+// A cell that holds a control's binding. It is linked like a variable cell:
+// the host watches the variable for it, and on every change the value comes
+// into the cell's value holder (the command, 10000, that the control
+// reports with): a button, radio button or check box shows the variable or
+// one element of a boolean array.
+class CXKeptControlCell : public CXLinkedCell {
  public:
+  CXKeptControlCell(int32_t column, int32_t row, const CXControlBinding& binding);
   // Reads the record after its tag: 25 for a control kind outside 1 to 5,
-  // 24 for a newer version, 18 for damage.
-  explicit CXKeptControlCell(VStream* stream);
+  // 24 for a newer version, 26 for damage.
+  CXKeptControlCell(int32_t column, int32_t row, VStream* stream);
   CXKeptControlCell(const CXKeptControlCell& other);
 
   CXCell* Clone() const override { return new CXKeptControlCell(*this); }
-  void Write(VStream* stream) override;
-  int32_t ControlKind() const { return kind_; }
-  const VUniString& Title() const { return title_; }
+  void Write(VStream* stream) override { binding_.WriteToStream(stream); }
+  bool HasControl(const CXSheetDocument*) const override { return true; }
+  int16_t GetLinkKind() const override { return 4; }
+  bool Register(int32_t areaReference, CXSheetDocument* document) override;
+  // The variable's value into the holder, then the cell redrawn.
+  void Refresh(CXSheetDocument* document) override;
+  // Buttons, radio buttons and check boxes: the value into the variable, or
+  // into the element of a boolean array (a variable that is missing or of
+  // another type is left alone). Deletes the value.
+  bool StoreValue(VValue* value) override;
+  VString* MakeReferenceText(bool view, const CXSheetDocument* document) override;
+
+  int32_t ControlKind() const { return binding_.kind; }
+  const VUniString& Title() const { return binding_.title; }
+  const CXControlBinding& Binding() const { return binding_; }
+  // The value the control shows: null when there is none.
+  VCommand* Holder() const { return holder_.get(); }
 
  private:
-  int32_t kind_ = 0;
-  int16_t version_ = 2;
-  int16_t option_ = 0;
-  VUniString resource_;
-  VUniString title_;
-  int32_t value_ = 0;
-  bool hasText_ = false;
-  VUniString text_;
+  CXControlBinding binding_;
+  std::unique_ptr<VCommand> holder_;
 };
 
 // The cell of a record whose tag was just read: the model's cell kinds and

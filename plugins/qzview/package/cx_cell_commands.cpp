@@ -10,6 +10,7 @@
 #include "framework/framework.h"
 #include "platform/mem/handles.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_kept_records.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/package/cx_commands.h"
 #include "plugins/qzview/package/cx_package.h"
@@ -363,6 +364,39 @@ int32_t CXGetCellVariable(CXPackage* package, const CXCommandArgs& args) {
     name.AppendString(&variable->Name());
   }
   args.ResultText(&name, 79);
+  return 0;
+}
+
+// The three texts in the order the language gives them: the variable, the
+// method, the title.
+int32_t CXSetCellControl(CXPackage* package, const CXCommandArgs& args) {
+  CellCommand cell(package, args, false);
+  VStr<255> variable, method, title;
+  args.Text(4, &variable);
+  args.Text(5, &method);
+  args.Text(6, &title);
+  cell.document->SetControlCell(cell.column, cell.row, args.Word(3), &title, &variable, &method);
+  return 0;
+}
+
+// The variable comes back with its scope prefix and without its element.
+int32_t CXGetCellControl(CXPackage* package, const CXCommandArgs& args) {
+  CellCommand cell(package, args, false);
+  int16_t kind = 0;
+  VStr<255> variable, method, title;
+  if (auto* control = dynamic_cast<CXKeptControlCell*>(cell.document->CellAt(cell.column, cell.row))) {
+    const CXControlBinding& binding = control->Binding();
+    kind = int16_t(binding.kind);
+    if (binding.scope == kCXLocalVariable) variable.SetCString("$", 1);
+    if (binding.scope == kCXInterprocessVariable) variable.SetCString("<>", 1);
+    variable.AppendString(&binding.name);
+    method.SetString(&binding.method);
+    title.SetString(&binding.title);
+  }
+  args.SetWord(3, kind);
+  args.SetText(4, &variable, 255);
+  args.SetText(5, &method, 255);
+  args.SetText(6, &title, 255);
   return 0;
 }
 

@@ -157,3 +157,5 @@ int32_t CXLinkToField(CXPackage* package, const CXCommandArgs& args);        // 
 int32_t CXGetCellField(CXPackage* package, const CXCommandArgs& args);       // 122
 int32_t CXSetCellFormula(CXPackage* package, const CXCommandArgs& args);     // 123
 int32_t CXGetCellFormula(CXPackage* package, const CXCommandArgs& args);     // 124
+int32_t CXSetCellControl(CXPackage* package, const CXCommandArgs& args);     // 125
+int32_t CXGetCellControl(CXPackage* package, const CXCommandArgs& args);     // 126

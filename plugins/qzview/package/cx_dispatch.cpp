@@ -81,6 +81,8 @@ HandlerTable MakeHandlers() {
   t[122] = CXGetCellField;
   t[123] = CXSetCellFormula;
   t[124] = CXGetCellFormula;
+  t[125] = CXSetCellControl;
+  t[126] = CXGetCellControl;
   t[146] = CXGetCurrentCell;
   t[148] = CXGetNextFilledCell;
   t[167] = CXClearCells;

@@ -14,7 +14,9 @@
 #include "framework/core/host/host_arrays.h"
 #include "foundation/memory/tagged_value.h"
 #include "plugins/qzview/area/cx_plugin.h"
+#include "framework/core/values/vboolean.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_kept_records.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/package/cx_commands.h"
 #include "plugins/qzview/package/cx_package.h"
@@ -375,6 +377,80 @@ TEST_F(SheetDispatchTest, TheAllowedListsAreSetAndReadByNumberOrName) {
   EXPECT_EQ(run(266, &numbers), 9);
   Array dates(kTagDateArray);
   EXPECT_EQ(run(268, &dates), 7);
+}
+
+// The host keeps two interprocess arrays: booleans (aFlags, element 3 on)
+// and long integers (aCounts); other names are not found.
+TEST_F(SheetDispatchTest, ControlCellsShowAndWriteTheirVariable) {
+  std::vector<bool> flags = {false, false, false, true, false, false};
+  int32_t flagWrites = 0, otherWrites = 0;
+  auto named = [](const EntryParamBlock* b) { return std::string(reinterpret_cast<const char*>(b->text) + 1, b->text[0]); };
+  host_.Answer(125, [&](EntryParamBlock* b) {
+    auto* out = static_cast<TaggedValue*>(b->handle);
+    const std::string name = named(b);
+    if (name == "aFlags") {
+      out->tag = kTagBooleanArray;
+      ASSERT_TRUE(ArrayResize(out, 5));
+      for (int32_t i = 0; i <= 5; ++i) ArraySetBoolean(out, i, flags[size_t(i)]);
+    } else if (name == "aCounts") {
+      out->tag = kTagLongintArray;
+      ASSERT_TRUE(ArrayResize(out, 5));
+    } else {
+      b->error = -1;
+    }
+  });
+  host_.Answer(126, [&](EntryParamBlock* b) {
+    const auto* in = static_cast<const TaggedValue*>(b->handle);
+    if (named(b) != "aFlags") {
+      ++otherWrites;
+      return;
+    }
+    ++flagWrites;
+    for (int32_t i = 0; i <= 5; ++i) flags[size_t(i)] = ArrayGetBoolean(in, i);
+  });
+  auto cell = [](int32_t kind, const char* name, int32_t element) {
+    CXControlBinding binding;
+    binding.kind = kind;
+    binding.scope = kCXInterprocessVariable;
+    binding.name.SetCString(name, 0);
+    binding.element = element;
+    return std::make_unique<CXKeptControlCell>(2, 3, binding);
+  };
+  const struct {
+    const char* name;
+    int32_t kind;
+    const char* variable;
+    int32_t element;
+    int shown;  // -1: no value
+  } cases[] = {
+      {"a check box on element 3 of a boolean array", 3, "aFlags", 3, 1},
+      {"a radio button on element 2", 2, "aFlags", 2, 0},
+      {"an element of a number array", 3, "aCounts", 3, -1},
+      {"an element past the array's end", 3, "aFlags", 9, -1},
+      {"a missing array", 1, "aMissing", 3, -1},
+      {"a missing variable", 1, "vMissing", -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto control = cell(c.kind, c.variable, c.element);
+    control->Refresh(nullptr);
+    const VValue* value = control->Holder()->GetValue();
+    if (c.shown < 0) {
+      EXPECT_EQ(value, nullptr);
+    } else {
+      ASSERT_NE(value, nullptr);
+      EXPECT_EQ(value->GetBoolean(), c.shown == 1);
+    }
+  }
+  // A change goes into its element alone; a number array and a missing
+  // variable are left as they are.
+  EXPECT_TRUE(cell(3, "aFlags", 3)->StoreValue(new VBoolean(0)));
+  EXPECT_TRUE(cell(2, "aFlags", 1)->StoreValue(new VBoolean(1)));
+  EXPECT_EQ(flags, (std::vector<bool>{false, true, false, false, false, false}));
+  EXPECT_EQ(flagWrites, 2);
+  EXPECT_FALSE(cell(3, "aCounts", 3)->StoreValue(new VBoolean(1)));
+  EXPECT_FALSE(cell(3, "aMissing", 3)->StoreValue(new VBoolean(1)));
+  EXPECT_EQ(otherWrites, 0);
 }
 
 }  // namespace qzview_dispatch_test

@@ -141,7 +141,7 @@ std::string Fixture(bool big, bool kept = false) {
   b.PatchU32(attributesAt, uint32_t(b.Size() - attributesAt));
   if (kept) {
     const int32_t controlAt = b.Size();
-    b.U32(0).U32(3).U32(4).Tag("CXCC").U32(2).U16(2).U16(7).Text("Check").Text("Done").U32(1).U8('T').Text("yes");
+    b.U32(0).U32(3).U32(4).Tag("CXCC").U32(2).U16(2).U16(1).Text("aFlags{3}").Text("OnFlag").U32(10000).U8('T').Text("yes");
     b.PatchU32(controlAt, uint32_t(b.Size() - controlAt));
     b.U8(0);
   }
@@ -384,7 +384,10 @@ TEST_F(NativeDocumentTest, LinkedRowsPicturesAndControlsAreKeptAsStored) {
     EXPECT_EQ(Utf8(links[1].name), "aPrices");
     auto* control = dynamic_cast<CXKeptControlCell*>(read.CellAt(3, 4));
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(Utf8(control->Title()), "Done");
+    EXPECT_EQ(Utf8(control->Title()), "yes");
+    EXPECT_EQ(Utf8(control->Binding().name), "aFlags");
+    EXPECT_EQ(control->Binding().element, 3);
+    EXPECT_EQ(Utf8(control->Binding().method), "OnFlag");
     EXPECT_EQ(control->Attributes(), nullptr);
     ASSERT_EQ(read.Store().pictures.size(), 1u);
     EXPECT_EQ(read.Store().pictures[0].width, 1500);

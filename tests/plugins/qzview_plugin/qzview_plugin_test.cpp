@@ -402,6 +402,44 @@ TEST_F(QZViewTest, MethodsMakeSheetsAndPutAndReadCells) {
   EXPECT_EQ(TextOf("vMessage"), "The column number is outside the sheet.");
 }
 
+TEST_F(QZViewTest, ControlCellsAreMadeReadAndRemovedThroughTheLanguage) {
+  Restart(1700);
+  RunMethod(
+      "ARRAY BOOLEAN(aFlags;5)\r"
+      "aFlags{3}:=True\r"
+      "vSheet:=QZV_NewArea\r"
+      "QZV_SetCellText(vSheet;2;3;\"replaced\")\r"
+      "QZV_SetCellControl(vSheet;2;3;3;\"<>aFlags{3}\";\"OnFlag\";\"Done\")\r"
+      "QZV_GetCellControl(vSheet;2;3;vKind;vVariable;vMethod;vTitle)\r"
+      "vText:=QZV_GetCellText(vSheet;2;3)\r"
+      "QZV_SetCellControl(vSheet;1;1;5;\"$aNames\";\"\";\"\")\r"
+      "QZV_GetCellControl(vSheet;1;1;vComboKind;vLocal;vNoMethod;vNoTitle)\r"
+      "QZV_SetCellControl(vSheet;1;1;0;\"\";\"\";\"\")\r"
+      "QZV_GetCellControl(vSheet;1;1;vRemovedKind;vGone;vNoMethod;vNoTitle)\r"
+      "QZV_SetCellControl(vSheet;1;2;6;\"vOn\";\"\";\"\")\r"
+      "QZV_GetLastError(0;vKindCode;vMessage)\r"
+      "QZV_SetCellControl(vSheet;1;2;3;\"aFlags{4294967299}\";\"\";\"\")\r"
+      "QZV_GetLastError(0;vElementCode;vMessage)\r"
+      "QZV_GetCellControl(vSheet;1;2;vRefusedKind;vGone;vNoMethod;vNoTitle)\r"
+      "QZV_DeleteArea(vSheet)\r");
+  EXPECT_EQ(NumberOf("vKind"), 3);
+  EXPECT_EQ(TextOf("vVariable"), "<>aFlags");  // the element is not part of the answer
+  EXPECT_EQ(TextOf("vMethod"), "OnFlag");
+  EXPECT_EQ(TextOf("vTitle"), "Done");
+  EXPECT_EQ(TextOf("vText"), "");
+  EXPECT_EQ(NumberOf("vComboKind"), 5);
+  EXPECT_EQ(TextOf("vLocal"), "$aNames");
+  EXPECT_EQ(NumberOf("vRemovedKind"), 0);
+  EXPECT_EQ(TextOf("vGone"), "");
+  EXPECT_EQ(NumberOf("vKindCode"), 5);
+  // An element that does not fit 32 bits is refused, not wrapped to 3.
+  EXPECT_EQ(NumberOf("vElementCode"), 5);
+  EXPECT_EQ(NumberOf("vRefusedKind"), 0);
+  // The host watched each control's variable and was told when one went.
+  EXPECT_TRUE(host_->Saw(EX_LIST_ATTACH));
+  EXPECT_TRUE(host_->Saw(EX_LIST_DETACH));
+}
+
 TEST_F(QZViewTest, CellValuesOfEachTypeAsTheHostPassesThem) {
   Restart(1700);
   const int32_t sheet = NewArea();
