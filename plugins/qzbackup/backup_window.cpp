@@ -275,31 +275,6 @@ bool InFurtherFiles(const BackupRun& run, Point local) {
   return false;
 }
 
-// Asks for a backup project to open (its full path); false when cancelled.
-bool AskForProjectFile(StringPtr path) {
-  Str255 prompt{};
-  BackupString(kRunTexts, kOpenProjectPromptItem, prompt);
-  char title[256] = {};
-  std::memcpy(title, prompt + 1, prompt[0]);
-  char file[512] = {};
-  win::OPENFILENAMEA dialog{};
-  dialog.structSize = uint32_t(sizeof dialog);
-  // The file's type is read by the project's opening: a file that is no
-  // project is refused there.
-  dialog.filter = "Backup projects\0*.*\0";
-  dialog.filterIndex = 1;
-  dialog.file = file;
-  dialog.maxFile = uint32_t(sizeof file);
-  dialog.title = title;
-  dialog.flags = win::OFN_FILEMUSTEXIST | win::OFN_HIDEREADONLY;
-  if (!win::GetOpenFileNameA(&dialog)) return false;
-  const size_t n = std::strlen(file);
-  if (n == 0 || n > 255) return false;
-  path[0] = uint8_t(n);
-  std::memcpy(path + 1, file, n);
-  return true;
-}
-
 // Alert `item` of the run's alert texts, `extra` (a name) below it.
 void RunAlert(int16_t item, ConstStringPtr extra = nullptr) {
   Str255 text{}, none{};
@@ -945,7 +920,9 @@ bool RunMenuCommand(BackupRun* run, int16_t menu, int16_t item) {
       case 2: {
         // Another project takes the place of this one before the start.
         Str255 path{};
-        if (Started(*run) || !AskForProjectFile(path)) break;
+        // The file's type is read by the project's opening: a file that is
+        // no project is refused there.
+        if (Started(*run) || !AskForFileToOpen(kOpenProjectPromptItem, "Backup projects\0*.*\0", path)) break;
         CloseProject(run);
         if (OpenProject(run, path, 0) != 0) {
           Str255 why{}, none{};

@@ -220,30 +220,6 @@ void NumberText(int32_t n, StringPtr text) {
   std::memcpy(text + 1, digits, size_t(length));
 }
 
-// Asks for a file to copy with the database (its full path); false when
-// cancelled.
-bool AskForFurtherFile(StringPtr path) {
-  Str255 prompt{};
-  BackupString(kRunTexts, kFurtherFilePromptItem, prompt);
-  char title[256] = {};
-  std::memcpy(title, prompt + 1, prompt[0]);
-  char file[512] = {};
-  win::OPENFILENAMEA dialog{};
-  dialog.structSize = uint32_t(sizeof dialog);
-  dialog.filter = "All files\0*.*\0";
-  dialog.filterIndex = 1;
-  dialog.file = file;
-  dialog.maxFile = uint32_t(sizeof file);
-  dialog.title = title;
-  dialog.flags = win::OFN_FILEMUSTEXIST | win::OFN_HIDEREADONLY;
-  if (!win::GetOpenFileNameA(&dialog)) return false;
-  const size_t n = std::strlen(file);
-  if (n == 0 || n > 255) return false;
-  path[0] = uint8_t(n);
-  std::memcpy(path + 1, file, n);
-  return true;
-}
-
 // The window's alert on a file that cannot join the further files.
 void ShowFileAlert(int16_t item, ConstStringPtr file) {
   Str255 why{}, none{};
@@ -256,8 +232,29 @@ void ShowFileAlert(int16_t item, ConstStringPtr file) {
 using window_dialog::ItemDialog;
 using window_dialog::kOkItem;
 using window_dialog::NumberText;
-using window_dialog::AskForFurtherFile;
 using window_dialog::ShowFileAlert;
+
+bool AskForFileToOpen(int16_t promptItem, const char* filter, StringPtr path) {
+  Str255 prompt{};
+  BackupString(kRunTexts, promptItem, prompt);
+  char title[256] = {};
+  std::memcpy(title, prompt + 1, prompt[0]);
+  char file[512] = {};
+  win::OPENFILENAMEA dialog{};
+  dialog.structSize = uint32_t(sizeof dialog);
+  dialog.filter = filter;
+  dialog.filterIndex = 1;
+  dialog.file = file;
+  dialog.maxFile = uint32_t(sizeof file);
+  dialog.title = title;
+  dialog.flags = win::OFN_FILEMUSTEXIST | win::OFN_HIDEREADONLY;
+  if (!win::GetOpenFileNameA(&dialog)) return false;
+  const size_t n = std::strlen(file);
+  if (n == 0 || n > 255) return false;
+  path[0] = uint8_t(n);
+  std::memcpy(path + 1, file, n);
+  return true;
+}
 
 bool FilterSegmentText(StringPtr text, int32_t* value) {
   Str255 digits{};
@@ -362,7 +359,7 @@ bool ExtraFilesDialog(BackupRun* run) {
       int16_t volume = 0;
       int32_t folder = 0;
       FileSpec spec;
-      if (!AskForFurtherFile(path)) return;
+      if (!AskForFileToOpen(kFurtherFilePromptItem, "All files\0*.*\0", path)) return;
       if (SplitPath(path, name, &volume, &folder) != 0 || name[0] == 0 || name[0] > 31 ||
           MakeFileSpec(volume, folder, name, &spec) != 0) {
         // Not a file this system can copy: the user hears why.

@@ -20,6 +20,12 @@ constexpr int16_t kConfirmDialog = 10803;
 constexpr int16_t kConfirmOtherDialog = 10804;
 constexpr int16_t kLargestSegmentMB = 2048;
 
+// The full path of a file to open, asked in the system's file dialog with
+// item `promptItem` of STR# 10802 as its title and `filter` (pairs of a name
+// and a pattern, each ending in a zero) as its type menu. False when
+// cancelled or when the path is longer than 255 characters.
+bool AskForFileToOpen(int16_t promptItem, const char* filter, StringPtr path);
+
 // The segment size field after an edit: `text` reduced to its digits. When
 // the number is below 1 (but some digit was typed), above 2048, or
 // characters were removed, the text becomes the number (2048 at most).
