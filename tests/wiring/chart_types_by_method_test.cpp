@@ -14,6 +14,7 @@
 #include "chart/engine/chart_layouts.h"
 #include "commands/dispatch/command_table.h"
 #include "plugins/host/loader/chart_package.h"
+#include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
@@ -233,6 +234,46 @@ TEST_F(ChartTypesByMethodTest, AMethodSetsElementStylesNamesAndDateScales) {
   };
   EXPECT_EQ(date("vMin"), "1/10/2024");
   EXPECT_EQ(date("vMax"), date("vMax0"));
+}
+
+// A series' picture goes in without the value's 6 trailing bytes and comes
+// back with 6 zero ones; a picture under 17 bytes is refused, and a type
+// without pictures answers 55 and keeps nothing.
+TEST_F(ChartTypesByMethodTest, AMethodSetsAndReadsASeriesPicture) {
+  auto picture = [](const char* name, int32_t bytes) {
+    Handle h = AllocZeroedHandle(bytes);
+    ASSERT_NE(h, nullptr);
+    for (int32_t i = 0; i < bytes; ++i) (*h)[i] = uint8_t(i < bytes - 6 ? 0x40 + i : 0xEE);
+    TaggedValue v;
+    MakeUndefinedValue(&v);
+    v.tag = kTagPicture;
+    SetValueDataSize(&v, uint32_t(bytes));
+    SetValueDataHandle(&v, h);
+    P n(name);
+    SetProcessVariable(n, &v);
+  };
+  picture("vPicture", 30);
+  picture("vShort", 16);
+  Run(Lines({"ARRAY TEXT(aCat;2)", "aCat{1}:=\"A\"", "aCat{2}:=\"B\"", "ARRAY TEXT(aNames;1)", "aNames{1}:=\"S\"",
+             "ARRAY REAL(aValues;2)", "aValues{1}:=3", "aValues{2}:=5",
+             "vPictures:=CT_ChartFromArrays(-1;3;2;aCat;aNames;aValues)",
+             "vColumns:=CT_ChartFromArrays(-1;2;2;aCat;aNames;aValues)",
+             "CT_SetElementPicture(-1;vPictures;8;100;vPicture)", "eSet:=CT_GetLastError(vText)",
+             "vBack:=CT_GetElementPicture(-1;vPictures;8;100)", "CT_SetElementPicture(-1;vPictures;8;100;vShort)",
+             "e8:=CT_GetLastError(vText)", "CT_SetElementPicture(-1;vColumns;8;100;vPicture)",
+             "e55:=CT_GetLastError(vText)"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Variable("eSet"), 0);
+  EXPECT_EQ(Variable("e8"), 8);
+  EXPECT_EQ(Variable("e55"), 55);
+  TaggedValue back;
+  P n("vBack");
+  GetProcessVariable(n, &back);
+  ASSERT_EQ(back.tag, kTagPicture);
+  Handle h = ValueDataHandle(&back);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(HandleByteSize(h), 30);
+  for (int32_t i = 0; i < 30; ++i) EXPECT_EQ((*h)[i], i < 24 ? 0x40 + i : 0) << i;
 }
 
 }  // namespace
