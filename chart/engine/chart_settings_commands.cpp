@@ -277,6 +277,15 @@ int16_t GetSelectedElement(ChartDocument* document, intptr_t*, void** p) {
   return GetChartSelection(document, &Integer(p, 2), &Long(p, 3), chart);
 }
 
+int16_t ReloadData(ChartDocument* document, intptr_t*, void** p) {
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  bool changed = false;
+  const int16_t error = ReloadChartData(document, Integer(p, 2) != 0, object, &changed);
+  if (changed) ApplyChartChange(document, object);
+  return error;
+}
+
 int16_t GetType(ChartDocument* document, intptr_t* result, void** p) {
   *result = kNoValue;
   Handle object = nullptr, chart = nullptr;
@@ -852,6 +861,7 @@ void ApplyChartChange(ChartDocument* document, Handle object) {
 
 ChartCommandHandler ChartSettingsCommandHandler(int16_t command) {
   switch (command) {
+    case 29: return ReloadData;
     case 30: return GetAxisLabels;
     case 35: return SetElementLineCommand;
     case 36: return SetElementFillCommand;

@@ -5,8 +5,9 @@
 # declared yet). 10 a new off-screen area (its reference), 11 close one (the
 # variable holding it becomes 0), 13 the last error (its text out), 14 and
 # 16 the error and notification methods; 26 to 28 make a chart of a
-# table's records, of arrays and of a cross-tabulation (its id); 30 to 50,
-# 86 to 98 and 108 to 117 read and set a chart's axis labels,
+# table's records, of arrays and of a cross-tabulation (its id); 29 reads
+# a chart's data again; 30 to 50, 86 to 98 and 108 to 117 read and set a
+# chart's axis labels,
 # grid lines, axes, element line, fill and text styles, legend, value and
 # date scales (an XY chart's X scale), titles, depth, 3-D view, selected
 # element, options, series names and pictures, type, pie slice, value
@@ -25,7 +26,7 @@ resource 'STR#' 14500 "Charts"
     "CT_ChartFromRecords(&L;&I;&I;&I;&I;&I;&Y):L"
     "CT_ChartFromArrays(&L;&I;&I;&Y;&Y;&Y):L"
     "CT_ChartFromCrossTab(&L;&I;&I;&I;&I;&I;&I;&I;&I):L"
-    ""
+    "CT_ReloadChartData(&L;&L;&I)"
     "CT_GetAxisLabels(&L;&L;&I;&I;&I;&S;&I)"
     "CT_SetAxisLabels(&L;&L;&I;&I;&I;&S;&I)"
     "CT_ShowGridLines(&L;&L;&I;&I;&I)"
