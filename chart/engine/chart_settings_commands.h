@@ -1,5 +1,5 @@
-// The language's commands that read and change one chart's settings: the
-// labels of an axis (30, 31), its grid lines (32), a 2-D axis's ticks,
+// The language's commands that read and change one chart's settings: its
+// data read again from its table (29), the labels of an axis (30, 31), its grid lines (32), a 2-D axis's ticks,
 // crossing and direction (33, 34), an element's line, fill and text styles
 // (35 to 37, 89 to 91), the legend (38, 39), the linear and the date value
 // scale (40 to 43) and an XY chart's X scale of either kind (112 to 115),
