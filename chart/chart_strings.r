@@ -130,13 +130,16 @@ resource 'STR#' 14509 "Axes"
   end
 end
 
-# Alert texts; item 4 when the package ends with an area of command 10 still open.
+# Alert texts; item 4 when the package ends with an area of command 10 still
+# open, item 7 before a chart's data is read again from its table.
 resource 'STR#' 14510 "Alerts"
   strings
     "The document has changed."
     "Save changes before closing?"
     "The document cannot be saved."
     "A chart area made by a method was never closed."
+    "" ""
+    "Read the chart's data again from the table's current selection?"
   end
 end
 

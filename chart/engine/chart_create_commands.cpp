@@ -5,14 +5,17 @@
 #include <cstring>
 
 #include "chart/chart_host.h"
+#include "chart/chart_dialogs.h"
 #include "chart/chart_host_call.h"
 #include "chart/document/chart_objects.h"
 #include "chart/engine/chart_creation.h"
 #include "chart/engine/chart_from_records.h"
+#include "chart/engine/chart_handlers.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_lists.h"
 #include "chart/engine/chart_record.h"
 #include "foundation/foundation.h"
+#include "foundation/text/message_strings.h"
 #include "language/language.h"
 
 using namespace chart_layout;
@@ -141,6 +144,16 @@ int16_t FieldNames(ChartDocument* document, int16_t table, Handle series, Handle
   return 0;
 }
 
+// The values of each series' field over the table's selection: grouped by
+// equal categories and summed, or one category per record.
+int16_t ReadRecordSeries(ChartDocument* document, bool grouped, int16_t table, int16_t categoryField, Handle series,
+                         Handle* categories) {
+  if (grouped) return ChartDataFromSelection(document, table, categoryField, series, categories);
+  int32_t selected = 0;
+  const int16_t error = ChartSelectionSize(table, &selected);
+  return error != 0 ? error : ReadSeriesByField(document, table, selected, categoryField, series, categories);
+}
+
 void DisposeLists(ChartDocument* document, Handle* series, Handle* categories, Handle* names) {
   DisposeSeriesList(document, series);
   DisposeValueList(categories);
@@ -150,10 +163,11 @@ void DisposeLists(ChartDocument* document, Handle* series, Handle* categories, H
 // Makes and places the chart over the lists (taken over on success,
 // disposed on failure); the new object's id into the result.
 int16_t MakeChart(ChartDocument* document, intptr_t* result, int16_t type, int16_t orientation, int16_t table,
-                  int16_t field1, int16_t field2, int16_t field3, Handle series, Handle categories, Handle names) {
+                  int16_t field1, int16_t field2, int16_t field3, Handle series, Handle categories, Handle names,
+                  uint8_t grouped = 0) {
   Handle chart = nullptr;
-  int16_t error = CreateChart(document, type, orientation, 0, 0, table, field1, field2, field3, series, categories,
-                              names, &chart);
+  int16_t error = CreateChart(document, type, orientation, grouped, 0, table, field1, field2, field3, series,
+                              categories, names, &chart);
   if (error != 0) {
     // Once the record is made it owns the lists.
     if (chart != nullptr) DisposeChartRecord(document, &chart);
@@ -193,21 +207,14 @@ int16_t ChartFromRecordsCommand(ChartDocument* document, intptr_t* result, void*
   Handle series = nullptr, categories = nullptr, names = nullptr;
   int16_t error = NewSeriesList(document, int16_t(count), &series);
   for (int32_t n = 1; error == 0 && n <= count; ++n) SetSeriesSource(series, int16_t(n), FieldNumberOfElement(fields, n));
-  if (error == 0) {
-    if (group != 0) {
-      error = ChartDataFromSelection(document, table, categoryField, series, &categories);
-    } else {
-      int32_t selected = 0;
-      error = ChartSelectionSize(table, &selected);
-      if (error == 0) error = ReadSeriesByField(document, table, selected, categoryField, series, &categories);
-    }
-  }
+  if (error == 0) error = ReadRecordSeries(document, group != 0, table, categoryField, series, &categories);
   if (error == 0) error = FieldNames(document, table, series, &names);
   if (error != 0) {
     DisposeLists(document, &series, &categories, &names);
     return error;
   }
-  return MakeChart(document, result, type, orientation, table, categoryField, 0, 0, series, categories, names);
+  return MakeChart(document, result, type, orientation, table, categoryField, 0, 0, series, categories, names,
+                   group != 0 ? 1 : 0);
 }
 
 int16_t ChartFromArraysCommand(ChartDocument* document, intptr_t* result, void** parameters) {
@@ -247,6 +254,31 @@ int16_t ChartFromArraysCommand(ChartDocument* document, intptr_t* result, void**
   return MakeChart(document, result, type, orientation, 0, 0, 0, 0, series, categories, names);
 }
 
+// One category per distinct category value, one series per distinct series
+// value, each crossing the sum of the values that meet there; on failure no
+// list is left.
+int16_t CrossTabulation(ChartDocument* document, int16_t table, int16_t categoryField, int16_t seriesField,
+                        int16_t valueField, Handle* series, Handle* categories, Handle* names) {
+  int32_t selected = 0;
+  Handle values = nullptr, categoryMap = nullptr, seriesMap = nullptr;
+  int16_t error = ChartSelectionSize(table, &selected);
+  if (error == 0)
+    error = ReadThreeFields(document, table, selected, categoryField, seriesField, valueField, categories, names,
+                            &values);
+  const int32_t records = ValueListCount(values);
+  if (error == 0) error = MakeGroups(document, &categoryMap, *categories);
+  if (error == 0 && ValueListCount(*categories) > kLongestArray) error = kChartTooManyCategories;
+  if (error == 0) error = MakeGroups(document, &seriesMap, *names);
+  if (error == 0 && ValueListCount(*names) > kLongestArray) error = kChartTooManySeriesNames;
+  if (error == 0)
+    error = PivotByGroups(document, records, ValueListCount(*names), categoryMap, seriesMap, series, values);
+  DisposeChartHandle(categoryMap);
+  DisposeChartHandle(seriesMap);
+  DisposeValueList(&values);
+  if (error != 0) DisposeLists(document, series, categories, names);
+  return error;
+}
+
 int16_t ChartFromCrossTabCommand(ChartDocument* document, intptr_t* result, void** parameters) {
   *result = kChartNoValueResult;
   if (StackIsShort()) return kChartStackShort;
@@ -261,29 +293,10 @@ int16_t ChartFromCrossTabCommand(ChartDocument* document, intptr_t* result, void
   if (int16_t error = CheckField(table, seriesField, false)) return error;
   if (int16_t error = CheckField(table, valueField, true)) return error;
 
-  // One category per distinct category value, one series per distinct
-  // series value, each crossing the sum of the values that meet there.
-  int32_t selected = 0;
-  Handle categories = nullptr, names = nullptr, values = nullptr, series = nullptr;
-  Handle categoryMap = nullptr, seriesMap = nullptr;
-  int16_t error = ChartSelectionSize(table, &selected);
-  if (error == 0)
-    error = ReadThreeFields(document, table, selected, categoryField, seriesField, valueField, &categories, &names,
-                            &values);
-  const int32_t records = ValueListCount(values);
-  if (error == 0) error = MakeGroups(document, &categoryMap, categories);
-  if (error == 0 && ValueListCount(categories) > kLongestArray) error = kChartTooManyCategories;
-  if (error == 0) error = MakeGroups(document, &seriesMap, names);
-  if (error == 0 && ValueListCount(names) > kLongestArray) error = kChartTooManySeriesNames;
-  if (error == 0)
-    error = PivotByGroups(document, records, ValueListCount(names), categoryMap, seriesMap, &series, values);
-  DisposeChartHandle(categoryMap);
-  DisposeChartHandle(seriesMap);
-  DisposeValueList(&values);
-  if (error != 0) {
-    DisposeLists(document, &series, &categories, &names);
+  Handle categories = nullptr, names = nullptr, series = nullptr;
+  if (int16_t error = CrossTabulation(document, table, categoryField, seriesField, valueField, &series, &categories,
+                                      &names))
     return error;
-  }
   return MakeChart(document, result, type, orientation, table, categoryField, seriesField, valueField, series,
                    categories, names);
 }
@@ -300,6 +313,46 @@ int16_t ChartCreationFormCommand(ChartDocument*, intptr_t* result, void**) {
 }
 
 }  // namespace
+
+int16_t ReloadChartData(ChartDocument* document, bool ask, Handle object, bool* changed) {
+  *changed = false;
+  Handle chart = object == nullptr ? nullptr : SlotHandle(SlotIn(object, kChartRecordSlot));
+  if (chart == nullptr) return 0;
+  if (ask) {
+    Str255 question;
+    GetIndexedString(question, kChartAlertTexts, kReloadQuestion);
+    if (!ChartHostConfirm(question)) return kChartCancelled;
+  }
+  const int16_t table = S16(Bytes(chart), kChartSourceTable);
+  if (table == 0) return 0;
+  if (int16_t error = CheckTable(table)) return error;
+  const int16_t field1 = S16(Bytes(chart), kChartSourceField1), field2 = S16(Bytes(chart), kChartSourceField2),
+                field3 = S16(Bytes(chart), kChartSourceField3);
+  Handle series = nullptr, categories = nullptr, names = nullptr;
+  int16_t error = 0;
+  if (Bytes(chart)[kChartSeriesFieldFlag] != 0) {
+    error = CrossTabulation(document, table, field1, field2, field3, &series, &categories, &names);
+  } else {
+    // The same fields again, read as the chart was made (grouped or not).
+    Handle old = SlotHandle(Bytes(chart) + kChartSeriesList);
+    const int16_t count = SeriesCount(old);
+    for (int16_t s = 1; s <= count; ++s)
+      if (S16(SeriesEntry(old, s), kSeriesSource) < 1) return kChartBadField;
+    error = NewSeriesList(document, count, &series);
+    for (int16_t s = 1; error == 0 && s <= count; ++s)
+      SetSeriesSource(series, s, S16(SeriesEntry(SlotHandle(Bytes(chart) + kChartSeriesList), s), kSeriesSource));
+    if (error == 0)
+      error = ReadRecordSeries(document, Bytes(chart)[kChartSourceFlag1] != 0, table, field1, series, &categories);
+    if (error == 0) error = FieldNames(document, table, series, &names);
+    if (error != 0) DisposeLists(document, &series, &categories, &names);
+  }
+  if (error != 0) return error;
+  error = SetChartData(document, series, categories, names, chart);
+  // The chart owns the lists only once it shows them.
+  if (SlotHandle(Bytes(chart) + kChartSeriesList) != series) DisposeLists(document, &series, &categories, &names);
+  else *changed = true;
+  return error;
+}
 
 int16_t FieldNumberOfElement(const TaggedValue* array, int32_t n) {
   const double value = ValueArrayGetNumber(array, n);

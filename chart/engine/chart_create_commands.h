@@ -32,6 +32,16 @@ constexpr int16_t kChartNotValueField = 34;
 constexpr int16_t kChartBadArrayKind = 35;
 constexpr int16_t kChartNoElements = -109;
 
+constexpr int16_t kChartAlertTexts = 14510;  // STR#
+constexpr int16_t kReloadQuestion = 7;
+
+// Reads a chart object's data again from the table it was made from, over
+// the table's current selection: the cross-tabulation of its three fields,
+// or its series' fields by category, grouped as when it was made. A chart
+// without a source table is left as it is (*changed false). With ask set
+// the user confirms first (20 when not).
+int16_t ReloadChartData(ChartDocument* document, bool ask, Handle object, bool* changed);
+
 // The handler of a creation command (26, 27, 28, 500), null for others.
 ChartCommandHandler ChartCreationCommandHandler(int16_t command);
 

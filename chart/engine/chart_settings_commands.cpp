@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 #include "chart/chart_memory.h"
@@ -11,6 +12,9 @@
 #include "chart/engine/chart_record.h"
 #include "chart/engine/chart_services.h"
 #include "chart/engine/chart_create_commands.h"
+#include "chart/engine/chart_dates.h"
+#include "chart/engine/chart_lists.h"
+#include "foundation/text/date_rec.h"
 #include "foundation/memory/tagged_value.h"
 #include "foundation/text/message_strings.h"
 #include "language/language.h"
@@ -124,13 +128,14 @@ constexpr int32_t kAutoOrder[4] = {0, 1, 3, 2};
 // an XY chart keeps at the start of its own part (644): its kind, flags,
 // limits and units at the same distances as the XY part lays them out.
 struct ScalePlace {
-  int32_t kind, flags, minimum, maximum, major, minor;
+  int32_t kind, flags, minimum, maximum, major, minor, majorKind, minorKind;
 };
-constexpr ScalePlace kValueScale{kChartScaleKind, kChartAutoFlags, kChartAxisMin, kChartAxisMax, kChartMajorCount,
-                                 kChartMinorCount};
+constexpr ScalePlace kValueScale{kChartScaleKind, kChartAutoFlags,  kChartAxisMin,    kChartAxisMax,
+                                 kChartMajorCount, kChartMinorCount, kChartMajorKind, kChartMinorKind};
 constexpr int32_t kXScalePart = kChart2DBytes;
-constexpr ScalePlace kXScale{kXScalePart + 0,  kXScalePart + 4,  kXScalePart + 28,
-                             kXScalePart + 38, kXScalePart + 62, kXScalePart + 50};
+constexpr ScalePlace kXScale{kXScalePart + 0,  kXScalePart + 4,  kXScalePart + 28, kXScalePart + 38,
+                             kXScalePart + 62, kXScalePart + 50, kXScalePart + 60, kXScalePart + 48};
+constexpr uint8_t kDateScale = 2;
 
 bool IsXY(Handle chart) { return int8_t(Bytes(chart)[kChartType]) == 8; }
 bool HasXScale(Handle chart) { return IsXY(chart) && HandleByteSize(chart) > kXScale.minor + 8; }
@@ -172,6 +177,71 @@ int16_t WriteScale(ChartDocument* document, void** p, bool x) {
   return 0;
 }
 
+// A date scale: limits as dates, units as a kind (1 days to 4 years, kept
+// as 2 to 5) and a whole count.
+DateRec& Date(void** p, int n) { return *static_cast<DateRec*>(p[n]); }
+
+int16_t ReadDateScale(ChartDocument* document, void** p, bool x) {
+  for (int i = 2; i <= 5; ++i) Integer(p, i) = kNoValue;
+  for (int i = 6; i <= 7; ++i) Date(p, i) = DateRec{kNoValue, kNoValue, kNoValue};
+  for (int i = 8; i <= 11; ++i) Integer(p, i) = kNoValue;
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  if (x && !HasXScale(chart)) return kChartBadType;
+  const ScalePlace& at = x ? kXScale : kValueScale;
+  const uint8_t* r = Bytes(chart);
+  if (r[at.kind] != kDateScale) return kChartNotServed;
+  for (int i = 0; i < 4; ++i) Integer(p, 2 + i) = r[at.flags + kAutoOrder[i]] != 0 ? 1 : 0;
+  const int32_t limits[2] = {at.minimum, at.maximum};
+  for (int i = 0; i < 2; ++i) {
+    const double day = std::trunc(chart_layout::Real(r, limits[i]));
+    const int32_t dayNumber = int32_t(std::clamp(day, double(INT32_MIN), double(INT32_MAX)));
+    DateRec& date = Date(p, 6 + i);
+    DateFromDayNumber(document, dayNumber, &date.day, &date.month, &date.year);
+  }
+  const int32_t kinds[2] = {at.majorKind, at.minorKind}, counts[2] = {at.major, at.minor};
+  for (int i = 0; i < 2; ++i) {
+    const int16_t kind = S16(r, kinds[i]);
+    Integer(p, 8 + 2 * i) = kind >= kDateUnitDays && kind <= kDateUnitYears ? int16_t(kind - 1) : kNoValue;
+    const double count = std::trunc(chart_layout::Real(r, counts[i]));
+    Integer(p, 9 + 2 * i) = int16_t(std::clamp(count, -32768.0, 32767.0));
+  }
+  return 0;
+}
+
+int16_t WriteDateScale(ChartDocument* document, void** p, bool x) {
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  if (x && !HasXScale(chart)) return kChartBadType;
+  const ScalePlace& at = x ? kXScale : kValueScale;
+  if (Bytes(chart)[at.kind] != kDateScale) return kChartNotServed;
+  uint8_t* r = Bytes(chart);
+  for (int i = 0; i < 4; ++i)
+    if (Integer(p, 2 + i) >= 0) r[at.flags + kAutoOrder[i]] = Integer(p, 2 + i) > 0 ? 1 : 0;
+  const int32_t limits[2] = {at.minimum, at.maximum};
+  for (int i = 0; i < 2; ++i) {
+    if (r[at.flags + kAutoOrder[i]] != 0) continue;
+    const DateRec& date = Date(p, 6 + i);
+    const int32_t day = DayNumberFromDate(document, date.day, date.month, date.year);
+    if (day != 1) PutReal(r, limits[i], day);
+  }
+  // Major first, as the language orders the flags.
+  const int32_t kinds[2] = {at.majorKind, at.minorKind}, counts[2] = {at.major, at.minor};
+  for (int i = 0; i < 2; ++i) {
+    if (r[at.flags + kAutoOrder[2 + i]] != 0) continue;
+    const int16_t kind = Integer(p, 8 + 2 * i), count = Integer(p, 9 + 2 * i);
+    if (kind >= 1 && kind <= 4) Put16(r, kinds[i], kind + 1);
+    if (count != kNoValue) PutReal(r, counts[i], count);
+  }
+  ApplyChartChange(document, object);
+  return 0;
+}
+
+int16_t GetDateScale(ChartDocument* document, intptr_t*, void** p) { return ReadDateScale(document, p, false); }
+int16_t SetDateScale(ChartDocument* document, intptr_t*, void** p) { return WriteDateScale(document, p, false); }
+int16_t GetXDateScale(ChartDocument* document, intptr_t*, void** p) { return ReadDateScale(document, p, true); }
+int16_t SetXDateScale(ChartDocument* document, intptr_t*, void** p) { return WriteDateScale(document, p, true); }
+
 int16_t GetValueScale(ChartDocument* document, intptr_t*, void** p) { return ReadScale(document, p, false); }
 int16_t SetValueScale(ChartDocument* document, intptr_t*, void** p) { return WriteScale(document, p, false); }
 int16_t GetXScale(ChartDocument* document, intptr_t*, void** p) { return ReadScale(document, p, true); }
@@ -205,6 +275,15 @@ int16_t GetSelectedElement(ChartDocument* document, intptr_t*, void** p) {
   Handle object = nullptr, chart = nullptr;
   if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
   return GetChartSelection(document, &Integer(p, 2), &Long(p, 3), chart);
+}
+
+int16_t ReloadData(ChartDocument* document, intptr_t*, void** p) {
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  bool changed = false;
+  const int16_t error = ReloadChartData(document, Integer(p, 2) != 0, object, &changed);
+  if (changed) ApplyChartChange(document, object);
+  return error;
 }
 
 int16_t GetType(ChartDocument* document, intptr_t* result, void** p) {
@@ -486,6 +565,243 @@ int16_t SetTips(ChartDocument* document, intptr_t*, void** p) {
 }
 
 
+// Element styles. The language gives a style as a pattern index (1 none,
+// 2 solid background, 3 solid colour, 4 to 36 an entry of the pattern
+// table), a colour as red + 256 x green + 65536 x blue and a width in points.
+constexpr int16_t kChartNothingToSet = 45;
+constexpr int16_t kChartShortPicture = 8;
+constexpr int32_t kPictureTrailer = 6;
+constexpr int32_t kSmallestPicture = 17;
+
+// The standard table of 33 patterns that lines and fills pick from.
+constexpr uint8_t kStandardPatterns[33][8] = {
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77},
+    {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}, {0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22},
+    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00}, {0x80, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00},
+    {0xEE, 0xFF, 0xBB, 0xFF, 0xEE, 0xFF, 0xBB, 0xFF}, {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00},
+    {0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00}, {0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+    {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00}, {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA},
+    {0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88}, {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},
+    {0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC}, {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}, {0x88, 0x44, 0x22, 0x11, 0x88, 0x44, 0x22, 0x11},
+    {0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88}, {0xC1, 0xE0, 0x70, 0x38, 0x1C, 0x0E, 0x07, 0x83},
+    {0x83, 0x07, 0x0E, 0x1C, 0x38, 0x70, 0xE0, 0xC1}, {0xFF, 0x80, 0x80, 0x80, 0xFF, 0x08, 0x08, 0x08},
+    {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88}, {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}, {0x82, 0x44, 0x28, 0x10, 0x28, 0x44, 0x82, 0x01},
+    {0x18, 0x18, 0xFF, 0x18, 0x18, 0x00, 0x00, 0x00}, {0x10, 0x38, 0x7C, 0xFE, 0x7C, 0x38, 0x10, 0x00},
+    {0x00, 0x66, 0x66, 0x00, 0x00, 0x66, 0x66, 0x00}, {0xF0, 0xF0, 0xF0, 0xF0, 0x0F, 0x0F, 0x0F, 0x0F},
+    {0x22, 0x00, 0x88, 0x00, 0x22, 0x00, 0x88, 0x00}, {0x0F, 0x87, 0xC3, 0xE1, 0xF0, 0x78, 0x3C, 0x1E},
+    {0x7F, 0xBF, 0xDF, 0xEF, 0xF7, 0xFB, 0xFD, 0xFE}};
+
+uint32_t ColourOfLanguage(int32_t c) {
+  return uint32_t(c & 0xFF) << 24 | uint32_t((c >> 8) & 0xFF) << 16 | uint32_t((c >> 16) & 0xFF) << 8;
+}
+int32_t LanguageColour(uint32_t v) {
+  return int32_t((v >> 24) & 0xFF) | int32_t((v >> 16) & 0xFF) << 8 | int32_t((v >> 8) & 0xFF) << 16;
+}
+
+// The set flags and the kind and pattern of a pattern index (flag 1 the
+// kind and the pattern, flag 2 solid); 0 for an index outside 1..36.
+template <typename Style>
+int16_t StyleOfIndex(int16_t index, Style* style) {
+  if (index < 1 || index > 36) return 0;
+  if (index == 2 || index == 3) {
+    style->kind = 1;
+    std::memset(style->pattern, index == 3 ? 0xFF : 0, 8);
+    return 2;
+  }
+  style->kind = uint8_t(index == 1 ? 0 : 2);
+  if (index == 1) std::memset(style->pattern, 0, 8);
+  else std::memcpy(style->pattern, kStandardPatterns[index - 4], 8);
+  return 1;
+}
+
+template <typename Style>
+int16_t IndexOfStyle(const Style& style) {
+  if (style.kind == 0) return 1;
+  if (style.kind == 1) return style.pattern[0] == 0 && style.pattern[1] == 0 ? 2 : 3;
+  for (int16_t i = 0; i < 33; ++i)
+    if (std::memcmp(style.pattern, kStandardPatterns[i], 8) == 0) return int16_t(i + 4);
+  return kNoValue;
+}
+
+// A style applied without a new layout: the document and the chart marked
+// changed, both bounds drawn again.
+void MarkStyleChanged(ChartDocument* document, Handle object, Handle chart) {
+  if (document != nullptr) document->modified = 1;
+  Bytes(chart)[kChartChanged] = 1;
+  MarkChanged(document, object);
+}
+
+int16_t SetElementLineCommand(ChartDocument* document, intptr_t*, void** p) {
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  LineStyle line;
+  int16_t flags = StyleOfIndex(Integer(p, 4), &line);
+  if (Long(p, 5) >= 0) line.colour = ColourOfLanguage(Long(p, 5)), flags |= 4;
+  const double width = Real(p, 6);
+  if (width >= 0 && width <= 16) line.width = int16_t(std::trunc(width * 1024)), flags |= 8;
+  if (flags == 0) return kChartNothingToSet;
+  if (SetElementLine(document, flags, Integer(p, 2), Long(p, 3), &line, chart) != 0)
+    MarkStyleChanged(document, object, chart);
+  return 0;
+}
+
+int16_t SetElementFillCommand(ChartDocument* document, intptr_t*, void** p) {
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  FillStyle fill;
+  int16_t flags = StyleOfIndex(Integer(p, 4), &fill);
+  if (Long(p, 5) >= 0) fill.colour = ColourOfLanguage(Long(p, 5)), flags |= 4;
+  if (flags == 0) return kChartNothingToSet;
+  if (SetElementFill(document, flags, Integer(p, 2), Long(p, 3), &fill, chart) != 0)
+    MarkStyleChanged(document, object, chart);
+  return 0;
+}
+
+int16_t SetElementTextCommand(ChartDocument* document, intptr_t*, void** p) {
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  TextStyleSpec text;
+  int16_t flags = 0;
+  const int16_t font = Integer(p, 4), size = Integer(p, 5), style = Integer(p, 6);
+  const int32_t colour = Long(p, 7);
+  if (font >= 1) text.font = font, flags |= 1;
+  if (size >= 4) text.size = size, flags |= 4;
+  if (style >= 0 && style <= 31) text.face = uint8_t(style), flags |= 2;
+  if (colour >= 0) {
+    text.red = uint16_t((colour & 0xFF) * 257);
+    text.green = uint16_t(((colour >> 8) & 0xFF) * 257);
+    text.blue = uint16_t(((colour >> 16) & 0xFF) * 257);
+    flags |= 8;
+  }
+  if (flags == 0) return kChartNothingToSet;
+  if (SetElementText(document, flags, Integer(p, 2), Long(p, 3), &text, chart) != 0) ApplyChartChange(document, object);
+  return 0;
+}
+
+int16_t GetElementLineCommand(ChartDocument* document, intptr_t*, void** p) {
+  Integer(p, 4) = kNoValue, Long(p, 5) = kNoValue, Real(p, 6) = kNoValue;
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  LineStyle line;
+  if (!GetElementLine(document, Integer(p, 2), Long(p, 3), &line, chart)) return 0;
+  Integer(p, 4) = IndexOfStyle(line);
+  Long(p, 5) = LanguageColour(line.colour);
+  Real(p, 6) = line.width / 1024.0;
+  return 0;
+}
+
+int16_t GetElementFillCommand(ChartDocument* document, intptr_t*, void** p) {
+  Integer(p, 4) = kNoValue, Long(p, 5) = kNoValue;
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  FillStyle fill;
+  if (!GetElementFill(document, Integer(p, 2), Long(p, 3), &fill, chart)) return 0;
+  Integer(p, 4) = IndexOfStyle(fill);
+  Long(p, 5) = LanguageColour(fill.colour);
+  return 0;
+}
+
+int16_t GetElementTextCommand(ChartDocument* document, intptr_t*, void** p) {
+  Integer(p, 4) = kNoValue, Integer(p, 5) = kNoValue, Integer(p, 6) = kNoValue, Long(p, 7) = kNoValue;
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  TextStyleSpec text;
+  if (!GetElementText(document, Integer(p, 2), Long(p, 3), &text, chart)) return 0;
+  Integer(p, 4) = text.font, Integer(p, 5) = text.size, Integer(p, 6) = text.face;
+  Long(p, 7) = int32_t(text.red >> 8) | int32_t(text.green >> 8) << 8 | int32_t(text.blue >> 8) << 16;
+  return 0;
+}
+
+// A text value of the language: its length, then the characters' handle.
+struct LanguageText {
+  int16_t length;
+  Handle text;
+};
+
+// Series names are the legend entries' texts.
+uint8_t* LegendEntry(Handle chart, int16_t n) {
+  Handle entries = SlotHandle(Bytes(chart) + kChartLegend + kLegendEntries);
+  return entries == nullptr || n < 1 || n > StyleListCount(entries) ? nullptr : StyleItem(entries, n, kLegendEntryBytes);
+}
+
+int16_t GetSeriesName(ChartDocument* document, intptr_t* result, void** p) {
+  auto* out = reinterpret_cast<LanguageText*>(*result);
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  const uint8_t* entry = LegendEntry(chart, Integer(p, 2));
+  Handle name = entry == nullptr ? nullptr : SlotHandle(entry + kLegendEntryText);
+  const int32_t n = name == nullptr ? 0 : std::min<int32_t>(HandleByteSize(name), 32767);
+  Handle copy = AllocHandle(n);
+  if (copy == nullptr) return ChartMemoryError();
+  if (n > 0) std::memcpy(*copy, *name, size_t(n));
+  if (out != nullptr) {
+    out->length = int16_t(n);
+    out->text = copy;
+  } else {
+    FreeHandle(copy);
+  }
+  return 0;
+}
+
+int16_t SetSeriesName(ChartDocument* document, intptr_t*, void** p) {
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  const auto* given = static_cast<const LanguageText*>(p[3]);
+  if (LegendEntry(chart, Integer(p, 2)) == nullptr) return 0;
+  const int32_t n = given->text == nullptr ? 0 : std::clamp<int32_t>(given->length, 0, HandleByteSize(given->text));
+  Handle copy = NewChartHandle(n);
+  if (copy == nullptr) return ChartMemoryError();
+  if (n > 0) std::memcpy(*copy, *given->text, size_t(n));
+  uint8_t* entry = LegendEntry(chart, Integer(p, 2));
+  FreeSlotHandle(entry + kLegendEntryText);
+  SetSlotHandle(entry + kLegendEntryText, copy);
+  entry[kLegendEntryCustom] = 1;
+  Bytes(chart)[kChartChanged] = 1;
+  if (document != nullptr) document->modified = 1;
+  UpdateChartBounds(document, chart);
+  RecomputeObjectBounds(document, object);
+  MarkChanged(document, object);
+  return 0;
+}
+
+int16_t GetElementPicture(ChartDocument* document, intptr_t* result, void** p) {
+  *result = 0;
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  Handle picture = nullptr;
+  if (const int16_t error = GetSeriesPicture(document, Integer(p, 2), Long(p, 3), &picture, chart)) return error;
+  if (picture == nullptr) return 0;
+  const int32_t n = HandleByteSize(picture);
+  Handle copy = AllocZeroedHandle(n + kPictureTrailer);
+  if (copy == nullptr) return ChartMemoryError();
+  std::memcpy(*copy, *picture, size_t(n));
+  *result = reinterpret_cast<intptr_t>(copy);
+  return 0;
+}
+
+int16_t SetElementPicture(ChartDocument* document, intptr_t*, void** p) {
+  Handle object = nullptr, chart = nullptr;
+  if (const int16_t error = FindChart(document, p, &object, &chart)) return error;
+  Handle given = *static_cast<Handle*>(p[4]);
+  const int32_t size = given == nullptr ? 0 : HandleByteSize(given);
+  if (size < kSmallestPicture) return kChartShortPicture;
+  Handle copy = NewChartHandle(size - kPictureTrailer);
+  if (copy == nullptr) return ChartMemoryError();
+  std::memcpy(*copy, *given, size_t(size - kPictureTrailer));
+  const int16_t kind = Integer(p, 2);
+  const int32_t id = Long(p, 3);
+  const int16_t error = SetSeriesPicture(document, 0, kind, id, copy, chart);
+  // The chart owns the copy only when the element now shows it.
+  Handle shown = nullptr;
+  GetSeriesPicture(document, kind, id, &shown, chart);
+  if (shown != copy) DisposeChartHandle(copy);
+  if (error != 0) return error;
+  if (shown == copy) MarkStyleChanged(document, object, chart);
+  return 0;
+}
+
 bool NumberArray(const TaggedValue* a) {
   return a != nullptr && a->tag >= kTagRealArray && a->tag <= kTagLongintArray;
 }
@@ -545,7 +861,22 @@ void ApplyChartChange(ChartDocument* document, Handle object) {
 
 ChartCommandHandler ChartSettingsCommandHandler(int16_t command) {
   switch (command) {
+    case 29: return ReloadData;
     case 30: return GetAxisLabels;
+    case 35: return SetElementLineCommand;
+    case 36: return SetElementFillCommand;
+    case 37: return SetElementTextCommand;
+    case 42: return GetDateScale;
+    case 43: return SetDateScale;
+    case 89: return GetElementLineCommand;
+    case 90: return GetElementFillCommand;
+    case 91: return GetElementTextCommand;
+    case 94: return GetSeriesName;
+    case 95: return SetSeriesName;
+    case 96: return GetElementPicture;
+    case 97: return SetElementPicture;
+    case 114: return GetXDateScale;
+    case 115: return SetXDateScale;
     case 31: return SetAxisLabels;
     case 32: return ShowGridLines;
     case 33: return GetAxis;

@@ -1,13 +1,16 @@
-// The language's commands that read and change one chart's settings: the
-// labels of an axis (30, 31), its grid lines (32), a 2-D axis's ticks,
-// crossing and direction (33, 34), the legend (38, 39), the linear value
-// scale (40, 41) and an XY chart's X scale (112, 113), the axis titles (44, 45), the depth (46, 47) and the 3-D
-// view (48, 49), the selected element (50), the type's options (86, 87), the type (92, 93), a pie
-// slice's pull (98), value labels (108, 109), the frame (110, 111) and
-// tips (116, 117). Parameter 1 is the area, parameter 2
-// the chart object's reference (errors 11, 12, 13, 15, 16); outputs start
-// at -32000; a command stops at its first failed check with the chart
-// unchanged, and a change ends with ApplyChartChange.
+// The language's commands that read and change one chart's settings: its
+// data read again from its table (29), the labels of an axis (30, 31), its grid lines (32), a 2-D axis's ticks,
+// crossing and direction (33, 34), an element's line, fill and text styles
+// (35 to 37, 89 to 91), the legend (38, 39), the linear and the date value
+// scale (40 to 43) and an XY chart's X scale of either kind (112 to 115),
+// the axis titles (44, 45), the depth (46, 47) and the 3-D view (48, 49),
+// the selected element (50), the type's options (86, 87), the type (92,
+// 93), a series' name and picture (94 to 97), a pie slice's pull (98),
+// value labels (108, 109), the frame (110, 111) and tips (116, 117).
+// Parameter 1 is the area, parameter 2 the chart object's reference (errors
+// 11, 12, 13, 15, 16); outputs start at -32000; a command stops at its
+// first failed check with the chart unchanged, and a change ends with
+// ApplyChartChange.
 #pragma once
 
 #include <cstdint>

@@ -155,9 +155,11 @@ int16_t CheckXYData(Handle chart, bool apply) {
   const bool fromCategories = Bytes(chart)[kChartType] == 80 || (Bytes(chart)[kChartType] == 8 && XYFromCategories(chart));
   Handle categories = SlotHandle(Bytes(chart) + kChartCategories);
   const int16_t categoryType = categories == nullptr ? -1 : ValueListType(categories);
-  if (categoryType != kValueReal && categoryType != kValueDate && categoryType != kValueInteger &&
-      categoryType != kValueLong)
-    return kChartDatesRefused;
+  // Only x taken from the categories must plot; a chart of pairs keeps its
+  // categories as the points' names (tips and point labels), texts included.
+  const bool plotted = categoryType == kValueReal || categoryType == kValueDate || categoryType == kValueInteger ||
+                       categoryType == kValueLong;
+  if (categories == nullptr || (fromCategories && !plotted)) return kChartDatesRefused;
   const int16_t m = XYSeriesTotal(chart);
   const int16_t pairs = fromCategories ? m : int16_t(m / 2);
   if (pairs < 1) return kChartTooFewSeries;

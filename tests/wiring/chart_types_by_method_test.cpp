@@ -14,6 +14,7 @@
 #include "chart/engine/chart_layouts.h"
 #include "commands/dispatch/command_table.h"
 #include "plugins/host/loader/chart_package.h"
+#include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
@@ -157,6 +158,122 @@ TEST_F(ChartTypesByMethodTest, AMethodReadsAndSetsAChartsSettings) {
   ASSERT_NE(object, nullptr);
   Handle chart = SlotHandle(SlotIn(object, kChartRecordSlot));
   EXPECT_EQ(::Bytes(chart)[kChart2DLabels + kLabelPosition], 1);
+}
+
+// Element styles by pattern index, colour and width, the series' names (the
+// legend's texts), the date scale of a chart of dates and the checks of the
+// date and X-date commands, each read back as a method sees it.
+TEST_F(ChartTypesByMethodTest, AMethodSetsElementStylesNamesAndDateScales) {
+  std::vector<std::string> lines{"ARRAY TEXT(aCat;2)", "aCat{1}:=\"A\"", "aCat{2}:=\"B\"",
+                                 "ARRAY TEXT(aNames;1)", "aNames{1}:=\"S\"", "ARRAY REAL(aValues;2)",
+                                 "aValues{1}:=3", "aValues{2}:=5", "ARRAY DATE(aDates;2)",
+                                 "aDates{1}:=!1/15/2024!", "aDates{2}:=!3/1/2024!"};
+  for (const char* line : {
+           "v2D:=CT_ChartFromArrays(-1;2;2;aCat;aNames;aValues)",
+           "vDates:=CT_ChartFromArrays(-1;4;2;aCat;aNames;aDates)",
+           // Series 1 (kind 8, id 100): solid red line 2 points wide, fill
+           // of the table's second pattern in green, then values out of range.
+           "CT_SetElementLine(-1;v2D;8;100;3;255;2)", "CT_GetElementLine(-1;v2D;8;100;vLinePat;vLineColour;vLineWidth)",
+           "CT_SetElementLine(-1;v2D;8;100;0;-1;20)", "e45line:=CT_GetLastError(vText)",
+           "CT_SetElementLine(-1;v2D;8;100;-32000;-32000;0.5)",
+           "CT_GetElementLine(-1;v2D;8;100;vLinePat2;vLineColour2;vLineWidth2)",
+           "CT_SetElementFill(-1;v2D;8;100;5;65280)", "CT_GetElementFill(-1;v2D;8;100;vFillPat;vFillColour)",
+           "CT_SetElementFill(-1;v2D;8;100;37;-1)", "e45fill:=CT_GetLastError(vText)",
+           "CT_SetElementFill(-1;v2D;8;100;2;-1)", "CT_GetElementFill(-1;v2D;8;100;vFillPat2;vFillColour2)",
+           "CT_GetElementLine(-1;v2D;8;900;vNoPat;vNoColour;vNoWidth)", "eNoLine:=CT_GetLastError(vText)",
+           "CT_SetElementText(-1;v2D;2;0;3;12;1;16711680)",
+           "CT_GetElementText(-1;v2D;2;0;vFont;vSize;vStyle;vTextColour)",
+           "CT_SetElementText(-1;v2D;2;0;0;2;32;-1)", "e45text:=CT_GetLastError(vText)",
+           "vName:=CT_GetSeriesName(-1;v2D;1)", "CT_SetSeriesName(-1;v2D;1;\"Sales\")",
+           "vRenamed:=CT_GetSeriesName(-1;v2D;1)", "vNone:=CT_GetSeriesName(-1;v2D;7)",
+           "eNone:=CT_GetLastError(vText)", "CT_SetSeriesName(-1;v2D;0;\"X\")", "eNoSeries:=CT_GetLastError(vText)",
+           // A chart of dates: limits by date, units by kind and count; the
+           // null date leaves the maximum.
+           "CT_GetDateScale(-1;vDates;vA1;vA2;vA3;vA4;vMin0;vMax0;vMajK0;vMajC0;vMinK0;vMinC0)",
+           "eDates:=CT_GetLastError(vText)",
+           "CT_SetDateScale(-1;vDates;0;0;0;0;!1/10/2024!;!00/00/00!;3;2;1;7)",
+           "CT_GetDateScale(-1;vDates;vB1;vB2;vB3;vB4;vMin;vMax;vMajK;vMajC;vMinK;vMinC)",
+           "CT_GetDateScale(-1;v2D;vC1;vC2;vC3;vC4;vMinN;vMaxN;vMajKN;vMajCN;vMinKN;vMinCN)",
+           "e55date:=CT_GetLastError(vText)", "CT_SetXDateScale(-1;v2D;0;0;0;0;!1/1/2024!;!1/2/2024!;1;1;1;1)",
+           "e31date:=CT_GetLastError(vText)", "CT_GetValueScale(-1;vDates;vD1;vD2;vD3;vD4;vD5;vD6;vD7;vD8)",
+           "e55linear:=CT_GetLastError(vText)"})
+    lines.push_back(line);
+  Run(Lines(lines));
+  ASSERT_EQ(LastRuntimeError, 0);
+  struct Expect {
+    const char* name;
+    double value;
+  };
+  for (const Expect& e :
+       {Expect{"vLinePat", 3}, Expect{"vLineColour", 255}, Expect{"vLineWidth", 2}, Expect{"e45line", 45},
+        Expect{"vLinePat2", 3}, Expect{"vLineColour2", 255}, Expect{"vLineWidth2", 0.5}, Expect{"vFillPat", 5},
+        Expect{"vFillColour", 65280}, Expect{"e45fill", 45}, Expect{"vFillPat2", 2}, Expect{"vFillColour2", 65280},
+        Expect{"vNoPat", -32000}, Expect{"vNoColour", -32000}, Expect{"vNoWidth", -32000}, Expect{"eNoLine", 0},
+        Expect{"vFont", 3}, Expect{"vSize", 12}, Expect{"vStyle", 1}, Expect{"vTextColour", 16711680},
+        Expect{"e45text", 45}, Expect{"eNone", 0}, Expect{"eNoSeries", 0}, Expect{"eDates", 0}, Expect{"vB1", 0},
+        Expect{"vB3", 0}, Expect{"vMajK", 3}, Expect{"vMajC", 2}, Expect{"vMinK", 1}, Expect{"vMinC", 7},
+        Expect{"e55date", 55}, Expect{"vMajKN", -32000}, Expect{"e31date", 31}, Expect{"e55linear", 55}}) {
+    EXPECT_EQ(Variable(e.name), e.value) << e.name;
+  }
+  auto text = [](const char* name) {
+    TaggedValue v;
+    P n(name);
+    GetProcessVariable(n, &v);
+    return Text(v);
+  };
+  EXPECT_EQ(text("vName"), "S");
+  EXPECT_EQ(text("vRenamed"), "Sales");
+  EXPECT_EQ(text("vNone"), "");
+  auto date = [](const char* name) {
+    TaggedValue v;
+    P n(name);
+    GetProcessVariable(n, &v);
+    EXPECT_EQ(v.tag, kTagDate) << name;
+    const DateRec d = ValueDate(&v);
+    return std::to_string(d.month) + "/" + std::to_string(d.day) + "/" + std::to_string(d.year);
+  };
+  EXPECT_EQ(date("vMin"), "1/10/2024");
+  EXPECT_EQ(date("vMax"), date("vMax0"));
+}
+
+// A series' picture goes in without the value's 6 trailing bytes and comes
+// back with 6 zero ones; a picture under 17 bytes is refused, and a type
+// without pictures answers 55 and keeps nothing.
+TEST_F(ChartTypesByMethodTest, AMethodSetsAndReadsASeriesPicture) {
+  auto picture = [](const char* name, int32_t bytes) {
+    Handle h = AllocZeroedHandle(bytes);
+    ASSERT_NE(h, nullptr);
+    for (int32_t i = 0; i < bytes; ++i) (*h)[i] = uint8_t(i < bytes - 6 ? 0x40 + i : 0xEE);
+    TaggedValue v;
+    MakeUndefinedValue(&v);
+    v.tag = kTagPicture;
+    SetValueDataSize(&v, uint32_t(bytes));
+    SetValueDataHandle(&v, h);
+    P n(name);
+    SetProcessVariable(n, &v);
+  };
+  picture("vPicture", 30);
+  picture("vShort", 16);
+  Run(Lines({"ARRAY TEXT(aCat;2)", "aCat{1}:=\"A\"", "aCat{2}:=\"B\"", "ARRAY TEXT(aNames;1)", "aNames{1}:=\"S\"",
+             "ARRAY REAL(aValues;2)", "aValues{1}:=3", "aValues{2}:=5",
+             "vPictures:=CT_ChartFromArrays(-1;3;2;aCat;aNames;aValues)",
+             "vColumns:=CT_ChartFromArrays(-1;2;2;aCat;aNames;aValues)",
+             "CT_SetElementPicture(-1;vPictures;8;100;vPicture)", "eSet:=CT_GetLastError(vText)",
+             "vBack:=CT_GetElementPicture(-1;vPictures;8;100)", "CT_SetElementPicture(-1;vPictures;8;100;vShort)",
+             "e8:=CT_GetLastError(vText)", "CT_SetElementPicture(-1;vColumns;8;100;vPicture)",
+             "e55:=CT_GetLastError(vText)"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Variable("eSet"), 0);
+  EXPECT_EQ(Variable("e8"), 8);
+  EXPECT_EQ(Variable("e55"), 55);
+  TaggedValue back;
+  P n("vBack");
+  GetProcessVariable(n, &back);
+  ASSERT_EQ(back.tag, kTagPicture);
+  Handle h = ValueDataHandle(&back);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(HandleByteSize(h), 30);
+  for (int32_t i = 0; i < 30; ++i) EXPECT_EQ((*h)[i], i < 24 ? 0x40 + i : 0) << i;
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 # declared yet). 10 a new off-screen area (its reference), 11 close one (the
 # variable holding it becomes 0), 13 the last error (its text out), 14 and
 # 16 the error and notification methods; 26 to 28 make a chart of a
-# table's records, of arrays and of a cross-tabulation (its id); 30 to 34,
-# 38 to 41, 44 to 50, 86, 87, 92, 93, 98, 108 to 113, 116 and 117 read and set a chart's axis
-# labels, grid lines, axes, legend, value scale (an XY chart's X scale), titles, depth, 3-D view,
-# selected element, options, type, pie slice, value labels, frame and tips; 500 runs the chart creation form.
+# table's records, of arrays and of a cross-tabulation (its id); 29 reads
+# a chart's data again; 30 to 50, 86 to 98 and 108 to 117 read and set a
+# chart's axis labels,
+# grid lines, axes, element line, fill and text styles, legend, value and
+# date scales (an XY chart's X scale), titles, depth, 3-D view, selected
+# element, options, series names and pictures, type, pie slice, value
+# labels, frame and tips; 500 runs the chart creation form.
 resource 'STR#' 14500 "Charts"
   strings
     "" "" "" "" "" "" "" "" ""
@@ -23,18 +26,21 @@ resource 'STR#' 14500 "Charts"
     "CT_ChartFromRecords(&L;&I;&I;&I;&I;&I;&Y):L"
     "CT_ChartFromArrays(&L;&I;&I;&Y;&Y;&Y):L"
     "CT_ChartFromCrossTab(&L;&I;&I;&I;&I;&I;&I;&I;&I):L"
-    ""
+    "CT_ReloadChartData(&L;&L;&I)"
     "CT_GetAxisLabels(&L;&L;&I;&I;&I;&S;&I)"
     "CT_SetAxisLabels(&L;&L;&I;&I;&I;&S;&I)"
     "CT_ShowGridLines(&L;&L;&I;&I;&I)"
     "CT_GetAxis(&L;&L;&I;&I;&I;&R;&I)"
     "CT_SetAxis(&L;&L;&I;&I;&I;&R;&I)"
-    "" "" ""
+    "CT_SetElementLine(&L;&L;&I;&L;&I;&L;&R)"
+    "CT_SetElementFill(&L;&L;&I;&L;&I;&L)"
+    "CT_SetElementText(&L;&L;&I;&L;&I;&I;&I;&L)"
     "CT_GetLegend(&L;&L;&I;&I;&I;&I;&I;&I;&I)"
     "CT_SetLegend(&L;&L;&I;&I;&I;&I;&I;&I;&I)"
     "CT_GetValueScale(&L;&L;&I;&I;&I;&I;&R;&R;&R;&R)"
     "CT_SetValueScale(&L;&L;&I;&I;&I;&I;&R;&R;&R;&R)"
-    "" ""
+    "CT_GetDateScale(&L;&L;&I;&I;&I;&I;&D;&D;&I;&I;&I;&I)"
+    "CT_SetDateScale(&L;&L;&I;&I;&I;&I;&D;&D;&I;&I;&I;&I)"
     "CT_GetAxisTitle(&L;&L;&I;&I;&I;&S)"
     "CT_SetAxisTitle(&L;&L;&I;&I;&I;&S)"
     "CT_GetDepth(&L;&L;&I;&I)"
@@ -46,10 +52,16 @@ resource 'STR#' 14500 "Charts"
     "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
     "CT_GetOptions(&L;&L;&Y)"
     "CT_SetOptions(&L;&L;&Y)"
-    "" "" "" ""
+    ""
+    "CT_GetElementLine(&L;&L;&I;&L;&I;&L;&R)"
+    "CT_GetElementFill(&L;&L;&I;&L;&I;&L)"
+    "CT_GetElementText(&L;&L;&I;&L;&I;&I;&I;&L)"
     "CT_GetChartType(&L;&L):I"
     "CT_SetChartType(&L;&L;&I)"
-    "" "" "" ""
+    "CT_GetSeriesName(&L;&L;&I):T"
+    "CT_SetSeriesName(&L;&L;&I;&T)"
+    "CT_GetElementPicture(&L;&L;&I;&L):P"
+    "CT_SetElementPicture(&L;&L;&I;&L;&P)"
     "CT_SetPieSlice(&L;&L;&I;&I)"
     "" "" "" "" "" "" "" "" ""
     "CT_GetValueLabels(&L;&L;&I;&I;&I;&S)"
@@ -58,7 +70,8 @@ resource 'STR#' 14500 "Charts"
     "CT_SetChartFrame(&L;&L;&I;&I;&I;&I)"
     "CT_GetXScale(&L;&L;&I;&I;&I;&I;&R;&R;&R;&R)"
     "CT_SetXScale(&L;&L;&I;&I;&I;&I;&R;&R;&R;&R)"
-    "" ""
+    "CT_GetXDateScale(&L;&L;&I;&I;&I;&I;&D;&D;&I;&I;&I;&I)"
+    "CT_SetXDateScale(&L;&L;&I;&I;&I;&I;&D;&D;&I;&I;&I;&I)"
     "CT_GetTips(&L;&L;&I;&I;&I;&I;&S;&S;&S)"
     "CT_SetTips(&L;&L;&I;&I;&I;&I;&S;&S;&S)"
     "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""

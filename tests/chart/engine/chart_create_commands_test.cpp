@@ -194,6 +194,36 @@ TEST_F(ChartArraysCommandTest, ChecksAnswerInOrderAndLeaveNothingBehind) {
   EXPECT_EQ(ListCount(Hidden()->objects), 0);
 }
 
+// Asked to read its data again, the user's refusal answers 20; a yes on a
+// chart of arrays (no table) leaves it as it was.
+TEST_F(ChartArraysCommandTest, ReloadingAsksFirstWhenToldTo) {
+  ArrayArg categories(kTagTextArray, std::vector<std::string>{"x", "y"});
+  ArrayArg names(kTagTextArray, std::vector<std::string>{"s"});
+  ArrayArg values(kTagRealArray, std::vector<double>{7, 8});
+  int32_t id = int32_t(FromArrays(-1, 2, 2, &categories.value, &names.value, &values.value));
+  ASSERT_GT(id, 0);
+  static std::string asked;
+  static bool yes = false;
+  host_.answers[EX_CONFIRM] = [](EntryParamBlock* b) {
+    const uint8_t* text = reinterpret_cast<const uint8_t*>(b->long1);
+    asked.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+    b->long2 = yes ? 1 : 0;
+  };
+  int32_t area = -1;
+  int16_t ask = 1;
+  for (bool answer : {false, true}) {
+    yes = answer;
+    asked.clear();
+    package_.Command(29, {&area, &id, &ask});
+    EXPECT_EQ(package_.LastError(), answer ? 0 : 20);
+    EXPECT_FALSE(asked.empty());
+  }
+  Handle object = FindObjectById(false, id, Hidden()->objects);
+  ASSERT_NE(object, nullptr);
+  Handle chart = SlotHandle(SlotIn(object, kChartRecordSlot));
+  EXPECT_EQ(ListNumbers(SeriesValues(SlotHandle(::Bytes(chart) + kChartSeriesList), 1)), (std::vector<double>{7, 8}));
+}
+
 TEST_F(ChartArraysCommandTest, ANearlyFullStackStopsTheCreationCommands) {
   ArrayArg three(kTagLongintArray, std::vector<double>{1, 2, 3});
   ArrayArg two(kTagTextArray, std::vector<std::string>{"a", "b"});
@@ -389,6 +419,52 @@ TEST_F(ChartRecordsCommandTest, ACrossTabulationMakesOneSeriesPerDistinctValue) 
   EXPECT_EQ(Run(28, {&area, &type, &orientation, &flag, &flag, &table, &categoryField, &seriesField, &valueField}),
             kChartNoValueResult);
   EXPECT_EQ(LastError(), 34);
+}
+
+// Command 29 reads a chart's records again as the chart was made: grouped
+// by category, one category per record, or cross-tabulated; a chart of
+// arrays has no table and stays as it is.
+TEST_F(ChartRecordsCommandTest, AChartReadsItsRecordsAgainAsItWasMade) {
+  ArrayArg salary(kTagIntegerArray, std::vector<double>{kSalary});
+  const intptr_t grouped = FromRecords(1, kPeople, kName, &salary.value);
+  const intptr_t plain = FromRecords(0, kPeople, kName, &salary.value);
+  int32_t area = -1;
+  int16_t type = 1, orientation = 2, flag = 0, table = kPeople;
+  int16_t categoryField = kName, seriesField = kBorn, valueField = kSalary;
+  const intptr_t crossed = Run(28, {&area, &type, &orientation, &flag, &flag, &table, &categoryField, &seriesField,
+                                    &valueField});
+  ArrayArg categories(kTagTextArray, std::vector<std::string>{"x", "y"});
+  ArrayArg names(kTagTextArray, std::vector<std::string>{"s"});
+  ArrayArg values(kTagRealArray, std::vector<double>{7, 8});
+  const intptr_t arrays = Run(27, {&area, &type, &orientation, &categories.value, &names.value, &values.value});
+  ASSERT_EQ(LastError(), 0);
+  ASSERT_EQ(RunDirectoryScope([&] {
+              Person p = MakePerson(40);
+              p.name = "b";
+              p.salary = 5;
+              std::vector<uint8_t> form = Stored(p);
+              int32_t record = kNewRecord;
+              return SaveStoredForm(kPeople, &record, form.data(), int32_t(form.size()));
+            }),
+            0);
+  ASSERT_EQ(SelectAllRecords(kPeople), 0);
+  int16_t ask = 0;
+  for (intptr_t id : {grouped, plain, crossed, arrays}) {
+    int32_t chart = int32_t(id);
+    Run(29, {&area, &chart, &ask});
+    EXPECT_EQ(LastError(), 0) << id;
+  }
+  auto seriesOf = [&](intptr_t id) { return SlotHandle(::Bytes(ChartOf(id)) + kChartSeriesList); };
+  EXPECT_EQ(ListNumbers(SeriesValues(seriesOf(grouped), 1)), (std::vector<double>{4, 7}));
+  EXPECT_EQ(ListText(SlotHandle(::Bytes(ChartOf(grouped)) + kChartSeriesNames), 1), "Salary");
+  EXPECT_EQ(ListNumbers(SeriesValues(seriesOf(plain), 1)), (std::vector<double>{1, 2, 3, 5}));
+  ASSERT_EQ(SeriesCount(seriesOf(crossed)), 4);
+  EXPECT_EQ(ListNumbers(SeriesValues(seriesOf(crossed), 4)), (std::vector<double>{0, 5}));
+  EXPECT_EQ(ListNumbers(SeriesValues(seriesOf(arrays), 1)), (std::vector<double>{7, 8}));
+  // A reference that is not a chart is refused before anything is read.
+  int32_t none = 999;
+  Run(29, {&area, &none, &ask});
+  EXPECT_EQ(LastError(), 12);
 }
 
 // A polar chart of the table's records on the hidden area: each record a

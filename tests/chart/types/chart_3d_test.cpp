@@ -15,6 +15,7 @@
 #include "chart/types/chart_3d_types.h"
 #include "chart/types/chart_3d_view.h"
 #include "platform/qd/fixed_math.h"
+#include "tests/chart/types/chart_polar_fixture.h"
 #include "tests/chart/types/chart_type_fixture.h"
 
 namespace {
@@ -398,6 +399,43 @@ std::vector<double>* gAskedValues = nullptr;
 void LogValueText(EntryParamBlock* b) {
   if (b->long1 == 1 && gAskedValues != nullptr) gAskedValues->push_back(b->value.real);
   chart_type_fixture::AnswerValueText(b);
+}
+
+// The column options form through the host's dialog calls: it opens on the
+// stored settings; what the user typed and chose is taken on OK (a
+// percentage past 100 as 100), and cancelling leaves the record.
+TEST_F(Chart3DTest, TheColumnOptionsFormShowsAndTakesTheSettings) {
+  using namespace chart_pairs::scripted;
+  ASSERT_NO_FATAL_FAILURE(Make3D(100, {{3, 5}, {4, 2}}));
+  Script script;
+  Answer(&host_, &script);
+  uint8_t* p = Bytes(chart_);
+  const int16_t category = S16(p, kColumn3DCategoryPercent), series = S16(p, kColumn3DSeriesPercent);
+  const uint8_t tops = p[kColumn3DTopsOnly], gap = p[kColumn3DCategoryGapMode];
+  int32_t accepted = -1;
+  script.steps = {{"", "", false, false, "vCatVal", 150}, {"", "vTops"}, {"", "CatWidth"},
+                  {"vCancel", "", true, true}};
+  ASSERT_EQ(CallChartTypeHandler(nullptr, ChartMsgOptionsDialog, 0, &accepted, chart_), 0);
+  EXPECT_EQ(accepted, 0);
+  p = Bytes(chart_);
+  EXPECT_EQ(S16(p, kColumn3DCategoryPercent), category);
+  EXPECT_EQ(p[kColumn3DTopsOnly], tops);
+  EXPECT_EQ(p[kColumn3DCategoryGapMode], gap);
+
+  script.values.clear();
+  script.steps = {{"", "", false, false, "vCatVal", 150}, {"", "vTops"}, {"", "CatWidth"}, {"vOK", "", true}};
+  ASSERT_EQ(CallChartTypeHandler(nullptr, ChartMsgOptionsDialog, 0, &accepted, chart_), 0);
+  chart_pairs::scripted::gScript = nullptr;
+  EXPECT_EQ(accepted, 1);
+  EXPECT_EQ(script.name, "ct_3DColumnOptions");
+  EXPECT_FALSE(script.title.empty());
+  EXPECT_EQ(script.opened, 2);
+  EXPECT_EQ(script.closed, 2);
+  p = Bytes(chart_);
+  EXPECT_EQ(S16(p, kColumn3DCategoryPercent), 100);
+  EXPECT_EQ(S16(p, kColumn3DSeriesPercent), series);
+  EXPECT_EQ(p[kColumn3DTopsOnly], tops ? 0 : 1);
+  EXPECT_EQ(p[kColumn3DCategoryGapMode], gap ? 0 : 1);
 }
 
 TEST_F(Chart3DTest, ALogAxisIsLabelledByPowersOfTen) {

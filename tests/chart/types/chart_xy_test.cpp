@@ -71,7 +71,6 @@ TEST_F(XYChartTest, CodeEightyTakesXFromTheCategoriesAndBecomesEight) {
   };
   const Case cases[] = {
       {"code 80 over text categories", 80, {{1, 2}}, kValueReal, kValueAlpha, kChartDatesRefused},
-      {"code 8 over text categories", 8, {{1, 2}, {3, 4}}, kValueReal, kValueAlpha, kChartDatesRefused},
       {"a y series of texts", 8, {{1, 2}, {3, 4}}, kValueAlpha, kValueReal, kChartDatesRefused},
       {"one series is no pair", 8, {{1, 2}}, kValueReal, kValueReal, kChartTooFewSeries},
   };
@@ -199,6 +198,23 @@ TEST_F(XYChartTest, TipsNameThePointAndItsValues) {
   EXPECT_EQ(tip.series, 2);
   EXPECT_EQ(tip.category, 3);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(tip.text) + 1, tip.text[0]), "High30 * 8");
+}
+
+// A chart of pairs plots its x from the first series: text categories only
+// name its points, so they are taken, and a tip shows the point's name.
+TEST_F(XYChartTest, PairsOverTextCategoriesNameTheirPoints) {
+  ASSERT_EQ(Make(8, {{1, 2}, {3, 4}}, {1, 2}, {"x", "y"}, kValueReal, kValueAlpha), 0);
+  EXPECT_EQ(Bytes(chart_)[kChartType], 8);
+  EXPECT_EQ(Own()[kXYFromCategories], 0);
+  EXPECT_DOUBLE_EQ(Real(Own(), kXYDataMax), 2);
+  Bytes(chart_)[kChartTips + kTipContents] = 1 | 4;
+  const Point at = XYPointAt(nullptr, chart_, 1, 2);
+  ChartTipAtBlock tip{};
+  tip.h = at.h;
+  tip.v = at.v;
+  ASSERT_EQ(CallChartTypeHandler(nullptr, ChartMsgTipAt, reinterpret_cast<intptr_t>(&tip), nullptr, chart_), 0);
+  EXPECT_EQ(tip.category, 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(tip.text) + 1, tip.text[0]), "c : 2 * 4");
 }
 
 TEST_F(XYChartTest, PointLabelsShowTheValuesAboveThePointsAndAreHit) {

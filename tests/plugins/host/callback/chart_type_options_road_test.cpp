@@ -1,10 +1,11 @@
-// The column, line and pie charts' options forms run as the program runs
+// The column, line, pie and 3-D column charts' options forms run as the program runs
 // them: compiled into the program's resources, opened on a dialog record
 // whose own context holds the values set before opening, driven by clicks
 // and keys fed to the screen through the forms' run time. The package's
 // other host codes are a fake host's.
 #include <gtest/gtest.h>
 
+#include "chart/types/chart_3d_series.h"
 #include "chart/types/chart_column.h"
 #include "chart/types/chart_line.h"
 #include "chart/types/chart_pie.h"
@@ -112,6 +113,55 @@ TEST_F(TypeOptionsRoadTest, ThePieFormTakesTheTypedAngleAndEscapeChangesNothing)
   gOpened = [&](intptr_t) { script.Key(win::VK_ESCAPE); };
   EXPECT_EQ(RunForm(), 0);
   EXPECT_EQ(S16(::Bytes(chart_), kPieStartAngle), 400);
+  EXPECT_EQ(DialogNestingDepth, 0);
+}
+
+// The 3-D column form opens on the record's percentages, gap modes and
+// tops-only box; a typed percentage, a click on "Width" and on the box are
+// taken by Return, and Escape leaves the record.
+TEST_F(TypeOptionsRoadTest, TheThreeDColumnFormShowsAndTakesItsSettings) {
+  ASSERT_NO_FATAL_FAILURE(Make(100));
+  Put16(::Bytes(chart_), kColumn3DCategoryPercent, 30);
+  ::Bytes(chart_)[kColumn3DCategoryGapMode] = 1;
+  ::Bytes(chart_)[kColumn3DTopsOnly] = 0;
+  InputScript script;
+  std::string title;
+  gOpened = [&](intptr_t dialog) {
+    Str255 text = {0};
+    GetWindowTitle(reinterpret_cast<DialogRecord*>(dialog)->window, text);
+    title = ToText(text);
+    script.Key(win::VK_RETURN);
+  };
+  EXPECT_EQ(RunForm(), 1);
+  EXPECT_FALSE(title.empty());
+  EXPECT_EQ(S16(::Bytes(chart_), kColumn3DCategoryPercent), 30);
+  EXPECT_EQ(::Bytes(chart_)[kColumn3DCategoryGapMode], 1);
+  EXPECT_EQ(::Bytes(chart_)[kColumn3DTopsOnly], 0);
+
+  gOpened = [&](intptr_t dialog) {
+    Point p = Centre(dialog, "vCatVal");
+    script.Click(p.h, p.v);
+    script.Key(win::VK_END);
+    for (int k = 0; k < 3; ++k) script.Key(win::VK_BACK);
+    script.Type("60");
+    for (const char* name : {"CatWidth", "vTops"}) {
+      p = Centre(dialog, name);
+      script.Click(p.h, p.v);
+    }
+    script.Key(win::VK_RETURN);
+  };
+  EXPECT_EQ(RunForm(), 1);
+  EXPECT_EQ(S16(::Bytes(chart_), kColumn3DCategoryPercent), 60);
+  EXPECT_EQ(::Bytes(chart_)[kColumn3DCategoryGapMode], 0);
+  EXPECT_EQ(::Bytes(chart_)[kColumn3DTopsOnly], 1);
+
+  gOpened = [&](intptr_t dialog) {
+    const Point p = Centre(dialog, "vTops");
+    script.Click(p.h, p.v);
+    script.Key(win::VK_ESCAPE);
+  };
+  EXPECT_EQ(RunForm(), 0);
+  EXPECT_EQ(::Bytes(chart_)[kColumn3DTopsOnly], 1);
   EXPECT_EQ(DialogNestingDepth, 0);
 }
 
