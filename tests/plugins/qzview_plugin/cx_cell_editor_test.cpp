@@ -282,6 +282,21 @@ TEST_F(CellEditorTest, TabAndCommandKeysGoToTheSheet) {
   delete editor->GetParent();
 }
 
+// In an area edited in place the first key only arms the key event; a key
+// the sheet takes disarms it again, so the next key is not offered first.
+TEST_F(CellEditorTest, TheSheetsKeysDisarmTheKeyEvent) {
+  CXCellEditor* editor = OpenEditor("ab");
+  editor->SetSelection(1, 1);
+  EXPECT_FALSE(Sheet()->KeyEventFlag());
+  EXPECT_EQ(Press(editor, 'X'), 0);
+  EXPECT_TRUE(Sheet()->KeyEventFlag());
+  EXPECT_EQ(Press(editor, 'Y'), 0) << "no event method: the key stays with the editor";
+  EXPECT_EQ(Text(editor), "axyb");
+  EXPECT_EQ(Press(editor, win::VK_TAB), 1);
+  EXPECT_FALSE(Sheet()->KeyEventFlag());
+  delete editor->GetParent();
+}
+
 // The content: a text goes in as it is, a number in the cell's numeric
 // format; Take gives the text, or nothing for an empty editor.
 TEST_F(CellEditorTest, PutShowsValuesInTheCellsFormatsAndTakeGivesTheText) {
