@@ -63,8 +63,10 @@ int32_t CXCellEditor::HandleKey(VKeyEvent& event) {
     if (sheet_->KeyEventFlag()) {
       int32_t column = 0, row = 0;
       sheet_->GetCurrentCell(&column, &row);
-      // A key that types a character has that character as its code.
-      if (sheet_->SendAreaEvent(kCXEventEditorKey, column, row, int16_t(event.GetKeyCode()))) return 0;
+      // The event has one place for the key: the character typed, or the
+      // key's code for a key that types none.
+      const int16_t key = int16_t(event.GetCharacter() != 0 ? event.GetCharacter() : event.GetKeyCode());
+      if (sheet_->SendAreaEvent(kCXEventEditorKey, column, row, key)) return 0;
     } else {
       sheet_->SetKeyEventFlag(true);
     }

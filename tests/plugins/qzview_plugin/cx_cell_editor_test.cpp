@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/memory/tagged_value.h"
+#include "framework/core/host/entry_param_block.h"
+#include "framework/core/host/host_language.h"
 #include "framework/core/host/varea_event.h"
 #include "framework/core/io/vclipboard.h"
 #include "framework/core/pictures/picture_kinds.h"
@@ -20,6 +23,7 @@
 #include "framework/views/text/vtext_area.h"
 #include "framework/views/windows/vwindow.h"
 #include "platform/gdi/gdi.h"
+#include "platform/mem/handles.h"
 #include "platform/gfx/surface.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/events.h"
@@ -285,6 +289,19 @@ TEST_F(CellEditorTest, TabAndCommandKeysGoToTheSheet) {
 // In an area edited in place the first key only arms the key event; a key
 // the sheet takes disarms it again, so the next key is not offered first.
 TEST_F(CellEditorTest, TheSheetsKeysDisarmTheKeyEvent) {
+  // The area's key event gets the current cell and the key's code.
+  std::vector<std::string> events;
+  host_.Answer(117, [](EntryParamBlock* b) { b->long1 = 1; });
+  host_.Answer(118, [&](EntryParamBlock* b) {
+    auto* records = reinterpret_cast<TaggedValue*>(*static_cast<Handle>(b->handle));
+    events.push_back(std::to_string(int32_t(ValueAsNumber(&records[2]))) + ":" +
+                     std::to_string(int32_t(ValueAsNumber(&records[4]))) + "," +
+                     std::to_string(int32_t(ValueAsNumber(&records[5]))) + "," +
+                     std::to_string(int32_t(ValueAsNumber(&records[6]))));
+  });
+  VStr<31> name;
+  name.SetCString("OnSheet", 1);
+  Sheet()->SetEventMethod(kCXEventEditorKey, new VHostMethod(&name));
   CXCellEditor* editor = OpenEditor("ab");
   editor->SetSelection(1, 1);
   EXPECT_FALSE(Sheet()->KeyEventFlag());
@@ -294,6 +311,8 @@ TEST_F(CellEditorTest, TheSheetsKeysDisarmTheKeyEvent) {
   EXPECT_EQ(Text(editor), "axyb");
   EXPECT_EQ(Press(editor, win::VK_TAB), 1);
   EXPECT_FALSE(Sheet()->KeyEventFlag());
+  EXPECT_EQ(Press(editor, 'Z'), 0);
+  EXPECT_EQ(events, std::vector<std::string>({"6:2,2,121", "6:2,2,9"})) << "the first key after each disarm is not offered";
   delete editor->GetParent();
 }
 
