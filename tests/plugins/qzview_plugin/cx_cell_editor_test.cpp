@@ -171,6 +171,15 @@ TEST_F(CellEditorTest, TheSheetKnowsTheOpenEditor) {
   EXPECT_FALSE(Sheet()->IsEditingCell(kColumn, kRow));
 }
 
+// An editor still open when the area goes goes with it, without touching
+// the sheet after it is gone.
+TEST_F(CellEditorTest, AnOpenEditorGoesWithTheArea) {
+  (void)OpenEditor("abc");
+  delete area_;
+  area_ = nullptr;
+  slot_ = 0;
+}
+
 // Return by the sheet's setting: a return the setting asks for inserts a
 // line and grows the editor and its frame by one line; any other return
 // goes to the sheet and leaves the text alone.
