@@ -27,6 +27,7 @@
 #include "platform/gfx/surface.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/text_edit.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/input_script.h"
@@ -322,6 +323,24 @@ TEST_F(CellEditorTest, TheSheetsKeysDisarmTheKeyEvent) {
   EXPECT_FALSE(Sheet()->KeyEventFlag());
   EXPECT_EQ(Press(editor, 'Z'), 0);
   EXPECT_EQ(events, std::vector<std::string>({"6:2,2,121", "6:2,2,9"})) << "the first key after each disarm is not offered";
+  delete editor->GetParent();
+}
+
+// Set up from the cell: its size and style word reach the whole text.
+TEST_F(CellEditorTest, TheCellsSizeAndStyleReachTheText) {
+  CXCellEditor* editor = OpenEditor("styled");
+  CXCellAttributes attributes;
+  Sheet()->EffectiveAttributes(kColumn, kRow, &attributes);
+  attributes.text.size = 18;
+  attributes.text.styleWord = CXMacStyleToStyleWord(1 | 2);
+  editor->SetUpFromCell(attributes);
+  TextEditRecord* te = editor->GetRecord();
+  TextEditSelect(0, 6, te);
+  int16_t mode = int16_t(kTextEditFace | kTextEditSize);
+  TextEditStyle style{};
+  EXPECT_TRUE(TextEditContinuousStyle(&mode, &style, te));
+  EXPECT_EQ(style.size, 18);
+  EXPECT_EQ(style.face, 1 | 2);
   delete editor->GetParent();
 }
 
