@@ -1,6 +1,7 @@
 #include "plugins/qzview/view/cx_cell_editor.h"
 
 #include "framework/controls/grid/vgrid.h"
+#include "framework/core/entry/ventry_mask.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/value_kinds.h"
 #include "framework/core/views/vkey_event.h"
@@ -18,10 +19,18 @@ CXCellEditor::CXCellEditor(VView* parent, CXDocument* sheet)
 
 CXCellEditor::~CXCellEditor() {
   if (sheet_ && sheet_->CellEditor() == this) sheet_->SetCellEditor(nullptr);
+  delete filter_;
 }
 
 void CXCellEditor::SetUpFromCell(const CXCellAttributes& attributes) {
   if (!sheet_) return;
+  if (attributes.filterId > 0) {
+    VUniString format;
+    if (sheet_->InputFilters().GetText(uint16_t(attributes.filterId), &format) && format.GetLength() > 0) {
+      delete filter_;
+      filter_ = new VEntryMask(&format);
+    }
+  }
   const CXTextStyle& style = attributes.text;
   VUniString family;
   if (style.fontId != kCXIdUndefined && sheet_->Fonts() && sheet_->Fonts()->TextOf(style.fontId, &family))
@@ -76,7 +85,7 @@ int32_t CXCellEditor::HandleKey(VKeyEvent& event) {
     if (inPlace) sheet_->SetKeyEventFlag(false);
     return 1;
   }
-  const int32_t answer = CXTextView::HandleKey(event);
+  const int32_t answer = EditKey(event);
   if (answer != 0) return answer;
   if (grow) GrowByLine();
   sheet_->SetFormulaEntry(CharAt(1) == u'=');
@@ -144,3 +153,24 @@ void CXCellEditor::GrowByLine() {
   if (parent && parent != area) parent->SetSize(parent->GetWidth(), parent->GetHeight() + line, kInvalNative);
   SetSize(GetWidth(), GetHeight() + line, int16_t(kInvalNative));
 }
+
+int32_t CXCellEditor::EditKey(VKeyEvent& event) {
+  if (!filter_) return CXTextView::HandleKey(event);
+  // A refused key, or one with no input place left, stays with the editor:
+  // the sheet sent its own keys on before.
+  (void)filter_->HandleKey(event, this);
+  return 0;
+}
+
+// ---- the filter's view of the text
+
+void CXCellEditor::GetEntrySelection(int32_t* start, int32_t* end) {
+  int16_t from = 0, to = 0;
+  GetSelection(&from, &to);
+  *start = from, *end = to;
+}
+
+void CXCellEditor::SelectEntryRange(int32_t start, int32_t end) { SetSelection(start, end); }
+void CXCellEditor::SetEntryText(const VString* text) { SetText(text, true); }
+void CXCellEditor::GetEntryText(VString* text) { GetText(text, false); }
+int32_t CXCellEditor::HandleEntryKey(VKeyEvent& event) { return CXTextView::HandleKey(event); }

@@ -344,6 +344,31 @@ TEST_F(CellEditorTest, TheCellsSizeAndStyleReachTheText) {
   delete editor->GetParent();
 }
 
+// A cell whose attributes name one of the document's input filters edits
+// behind it: a letter where the mask wants digits is refused and stays with
+// the editor, a digit is typed.
+TEST_F(CellEditorTest, TheCellsInputFilterSitsBetweenKeysAndText) {
+  VUniString mask;
+  mask.SetCString("&9###", 1);
+  const uint16_t number = Sheet()->InputFilters().NumberFor(&mask);
+  CXCellEditor* editor = OpenEditor("");
+  CXCellAttributes attributes;
+  Sheet()->EffectiveAttributes(kColumn, kRow, &attributes);
+  attributes.filterId = int16_t(number);
+  editor->SetUpFromCell(attributes);
+  ASSERT_NE(editor->Filter(), nullptr);
+  EXPECT_EQ(Press(editor, 'A'), 0);
+  EXPECT_EQ(Text(editor).find_first_of("aA"), std::string::npos) << Text(editor);
+  EXPECT_EQ(Press(editor, '7'), 0);
+  EXPECT_NE(Text(editor).find('7'), std::string::npos) << Text(editor);
+  attributes.filterId = int16_t(number + 1);
+  CXCellEditor* plain = OpenEditor("");
+  plain->SetUpFromCell(attributes);
+  EXPECT_EQ(plain->Filter(), nullptr) << "a filter the document does not have";
+  delete plain->GetParent();
+  delete editor->GetParent();
+}
+
 // The content: a text goes in as it is, a number in the cell's numeric
 // format; Take gives the text, or nothing for an empty editor.
 TEST_F(CellEditorTest, PutShowsValuesInTheCellsFormatsAndTakeGivesTheText) {
