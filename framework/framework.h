@@ -12,6 +12,10 @@
 #pragma once
 
 // --- Core (qz_framework_core): objects, values, strings, files, pictures, the host -------------------
+// VEntryFilter and VFilteredEntry: what a text entry puts between the keys typed and its text.
+#include "framework/core/entry/ventry_filter.h"
+// VEntryMask: the input mask, a row of fixed positions (literals and input places).
+#include "framework/core/entry/ventry_mask.h"
 // Files and folders on disk: VFile, VFolder.
 #include "framework/core/files/vfile.h"
 // VFileDialogDesc: what a file dialog offers: a title, the lines of its type menu (VFileTypeFilter,

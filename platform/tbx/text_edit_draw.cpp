@@ -12,9 +12,6 @@
 
 namespace {
 
-// Ticks between two blinks of the caret.
-constexpr uint32_t kCaretBlinkTicks = 32;
-
 Rect Intersect(const Rect& a, const Rect& b) {
   Rect r{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
          std::min(a.right, b.right)};
@@ -154,7 +151,7 @@ void TextEditIdle(TextEditRecord* te) {
   if (!te || !te->active || te->selStart != te->selEnd) return;
   text_edit::KeepSelectionInText(te);
   uint32_t now = CurrentTicks();
-  if (now - te->caretTicks < kCaretBlinkTicks) return;
+  if (now - te->caretTicks < CaretBlinkTicks()) return;
   te->caretTicks = now;
   te->caretShown = !te->caretShown;
   if (!CanDraw(te)) return;

@@ -78,6 +78,7 @@ void AdvanceClock(int64_t microseconds) {
 void SetVirtualUnixTime(int64_t unixSeconds) { C().virtualUnixUs = unixSeconds * 1000000; }
 
 uint32_t DoubleClickTicks() { return 30; }
+uint32_t CaretBlinkTicks() { return 32; }
 
 void DelayTicks(uint32_t ticks) {
   uint32_t start = CurrentTicks();

@@ -22,6 +22,8 @@ OSErr ReadClockSeconds(uint32_t* seconds);
 int64_t ReadUnixSeconds();
 // Longest gap in ticks between two clicks of one double click (half a second).
 uint32_t DoubleClickTicks();
+// Ticks between two blinks of a caret (or of anything that blinks with it).
+uint32_t CaretBlinkTicks();
 // Waits until CurrentTicks has moved on by `ticks`. Under the virtual clock it
 // moves the clock instead of sleeping, so a test never waits.
 void DelayTicks(uint32_t ticks);

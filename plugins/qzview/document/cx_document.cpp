@@ -38,6 +38,9 @@ CXDocument::CXDocument(CXPackage* package, CXPlugIn* area)
 }
 
 CXDocument::~CXDocument() {
+  // An open in-cell editor goes first: it tells the sheet as it goes, which
+  // it can no longer do once the views below the sheet are torn down.
+  delete cellEditor_;
   DisposeAllCells();
   for (VHostMethod*& method : eventMethods_) {
     delete method;

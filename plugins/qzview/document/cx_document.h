@@ -46,6 +46,7 @@ class VMouseEvent;
 class VStringArray;
 class VArrayValue;
 class VEMFPicture;
+class VView;
 
 // The codes every command, check and reader raises; the texts are the items
 // of 'STR#' 12269 of the plug-in's resource file, one per code.
@@ -319,9 +320,27 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   using DisplayOptions = CXDisplayOptions;
   DisplayOptions& Display() { return store_.display; }
   const DisplayOptions& Display() const { return store_.display; }
-  // Whether the in-cell editor is open on the cell (no editor in this
-  // build of the sheet: never).
+  // Whether the in-cell editor is open on the cell: it edits the current
+  // cell while it exists.
   bool IsEditingCell(int32_t column, int32_t row) const;
+  // The open in-cell text editor, which registers itself and is forgotten
+  // when it goes.
+  VView* CellEditor() const { return cellEditor_; }
+  void SetCellEditor(VView* editor) { cellEditor_ = editor; }
+  // What return does in the editor: 0 ends the edit, 1 inserts a line, 2 to
+  // 4 insert one with command, shift or option held (and end it without).
+  int16_t ReturnKeySetting() const { return returnKeys_; }
+  void SetReturnKeySetting(int16_t setting) { returnKeys_ = setting; }
+  // Whether arrows at the text's ends stay in the editor (in-place areas):
+  // 1 left and right, 2 up and down, 3 all four, 0 none.
+  int16_t ArrowKeySetting() const { return arrowKeys_; }
+  void SetArrowKeySetting(int16_t setting) { arrowKeys_ = setting; }
+  // The text being edited begins with "=".
+  bool IsFormulaEntry() const { return formulaEntry_ != 0; }
+  void SetFormulaEntry(bool flag) { formulaEntry_ = flag ? 1 : 0; }
+  // Whether the editor's next key goes to the area's key event first.
+  bool KeyEventFlag() const { return keyEventFlag_ != 0; }
+  void SetKeyEventFlag(bool flag) { keyEventFlag_ = flag ? 1 : 0; }
   // The sheet view is active: itself, or the area it is docked in.
   bool IsViewActive();
   // Whether graphic objects over the sheet are selected (none are kept yet).
@@ -653,6 +672,11 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   int16_t undoCode_ = 0;
   std::unique_ptr<VValue> undoValue_;
   int16_t dropMode_ = 0;
+  VView* cellEditor_ = nullptr;
+  int16_t returnKeys_ = 0;
+  int16_t arrowKeys_ = 0;
+  uint8_t formulaEntry_ = 0;
+  uint8_t keyEventFlag_ = 0;
   uint32_t editMask_ = 0xFFFFFFFF;
   uint32_t actionClickMask_ = 0xFFFFFFFF;
   uint32_t typingMask_ = 0xFFFFFFFF;

@@ -87,7 +87,12 @@ bool CXDocument::DrawLayers(VPort* port, VSplitPane*, int32_t left, int32_t top,
 
 // --- cells --------------------------------------------------------------------------
 
-bool CXDocument::IsEditingCell(int32_t, int32_t) const { return false; }
+bool CXDocument::IsEditingCell(int32_t column, int32_t row) const {
+  if (!cellEditor_) return false;
+  int32_t currentColumn = 0, currentRow = 0;
+  GetCurrentCell(&currentColumn, &currentRow);
+  return column == currentColumn && row == currentRow;
+}
 
 bool CXDocument::IsViewActive() { return IsActive() || (area_ && area_->IsActive()); }
 
