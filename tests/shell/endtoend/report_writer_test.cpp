@@ -128,23 +128,30 @@ TEST_F(ReportWriterTest, AFormsReportAreaDrawsItsEditor) {
   EXPECT_GT(StartMethod(*designer, "OpenEditor"), 0);
   const std::string opening = AwaitFile(DatabaseFile("opening.txt"));
   EXPECT_EQ(opening.rfind("opening 0 ", 0), 0u) << opening << program_.output();
-  gfx::Surface desk;
-  ASSERT_TRUE(Shot("editor", &desk)) << program_.output();
-  gfx::Surface area;
-  ASSERT_EQ(area.Create(580, 320, 0), 0);
-  // The backup scheduler's floating window stands over the area's top-left
-  // corner: that part is left out; so is the focus ring along the area's
-  // edge, drawn black or white as the host's activation comes before or
-  // after the first update.
-  for (int32_t v = 0; v < 320; ++v)
-    for (int32_t h = 0; h < 580; ++h) {
-      const bool ring = h < 3 || h >= 577 || v < 3 || v >= 317;
-      area.SetPixelAt(h, v, (h < 192 && v < 60) || ring ? 0x808080u : desk.PixelAt(54 + h, 91 + v));
-    }
   testkit::GoldenOptions options;
   options.channelThreshold = 8;
   options.pixelBudget = 40;
-  EXPECT_TRUE(testkit::MatchesGolden(area, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, "form_report", options));
+  // The area sets its scroll bars once its report is loaded, which may come
+  // after the first shot on a loaded machine: the display is shot again
+  // until the area has settled (a few shots at most).
+  bool matched = false;
+  for (int attempt = 0; attempt < 8 && !matched; ++attempt) {
+    gfx::Surface desk;
+    ASSERT_TRUE(Shot("editor" + std::to_string(attempt), &desk)) << program_.output();
+    gfx::Surface area;
+    ASSERT_EQ(area.Create(580, 320, 0), 0);
+    // The backup scheduler's floating window stands over the area's top-left
+    // corner: that part is left out; so is the focus ring along the area's
+    // edge, drawn black or white as the host's activation comes before or
+    // after the first update.
+    for (int32_t v = 0; v < 320; ++v)
+      for (int32_t h = 0; h < 580; ++h) {
+        const bool ring = h < 3 || h >= 577 || v < 3 || v >= 317;
+        area.SetPixelAt(h, v, (h < 192 && v < 60) || ring ? 0x808080u : desk.PixelAt(54 + h, 91 + v));
+      }
+    matched = testkit::MatchesGolden(area, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, "form_report", options);
+  }
+  EXPECT_TRUE(matched) << "the area never drew as form_report.png (see its .diff.png)";
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
