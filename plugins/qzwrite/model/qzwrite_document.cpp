@@ -495,6 +495,7 @@ void QZWriteDocument::DrawDocument(VPort* port, int32_t x, int32_t y, int32_t wi
                                    int32_t pageLeft) {
   if (busy_ != 0 || port == nullptr) return;
   font_->SetPort(port);
+  font_->SetDisplay(params_.showInvisibles_ != 0, params_.picturesAsFrames_ == 0, params_.viewMode_ == 1);
   const int32_t paperW = params_.GetPaperWidth(), paperH = params_.GetPaperHeight();
   const int32_t bottom = y + height;
   if (params_.viewMode_ != 1) {

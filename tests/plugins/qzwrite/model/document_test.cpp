@@ -372,4 +372,51 @@ TEST_F(DocumentTest, APageDrawsItsHeaderThenItsColumnsThenItsFooter) {
   EXPECT_EQ(TextOrder(empty), "");
 }
 
+// A two-page document in two columns with a header and a footer, drawn
+// whole in page view, then in normal view with the invisible characters.
+TEST_F(DocumentTest, DocumentsDrawInPageAndNormalViewAsReviewed) {
+  QZWriteDocument* doc = Make();
+  P& params = doc->Params();
+  params.SetPaper(300, 240);
+  params.leftMargin_ = params.rightMargin_ = 20;
+  params.margins_[P::kHeaderTop] = params.margins_[P::kFooterBottom] = 8;
+  params.margins_[P::kHeaderBottom] = params.margins_[P::kFooterTop] = 28;
+  params.margins_[P::kTop] = params.margins_[P::kBottom] = 36;
+  params.columns_ = 2;
+  params.columnSpacing_ = 16;
+  params.columnSeparator_ = 1;
+  doc->RecomputeLines();
+  doc->EditHeader(0);
+  Type(u"Quarterly report");
+  doc->EditFooter(0);
+  Type(u"Page footer");
+  doc->EditBody();
+  std::u16string prose;
+  for (int i = 0; i < 6; ++i) prose += u"Records stay safe through every crash. ";
+  Type(prose + u"|" + prose);
+  ASSERT_EQ(doc->GetPages()->GetCount(), 2);
+
+  doc->SetViewMode(0);
+  int32_t width = 0, height = 0;
+  doc->GetContentSize(&width, &height);
+  VOffscreenPort pages(340, height, 32);
+  ASSERT_NE(pages.GetDC(), nullptr);
+  doc->DrawDocument(&pages, 0, 0, 340, height, 20);
+  const gfx::Surface* drawn = win::DeviceSurface(pages.GetDC());
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_TRUE(testkit::MatchesGolden(*drawn, QZ_QZWRITE_GOLDEN, QZ_PLUGINS_IMAGES, "qzwrite_page_view"));
+
+  doc->SetViewMode(1);
+  params.showInvisibles_ = 1;
+  doc->GetContentSize(&width, &height);
+  VOffscreenPort normal(300, height, 32);
+  ASSERT_NE(normal.GetDC(), nullptr);
+  normal.SetFillRGB(0xFFFFFFu);
+  normal.PaintRect(0, 0, 300, height);
+  doc->DrawDocument(&normal, 0, 0, 300, height, 0);
+  const gfx::Surface* lines = win::DeviceSurface(normal.GetDC());
+  ASSERT_NE(lines, nullptr);
+  EXPECT_TRUE(testkit::MatchesGolden(*lines, QZ_QZWRITE_GOLDEN, QZ_PLUGINS_IMAGES, "qzwrite_normal_view"));
+}
+
 }  // namespace qzwrite_document_test
