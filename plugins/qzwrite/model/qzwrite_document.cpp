@@ -6,6 +6,7 @@
 #include "framework/controls/printing/vprint_record.h"
 #include "framework/core/io/vres_file_base.h"
 #include "framework/core/strings/vuni_string.h"
+#include "framework/views/geometry/vpolygon.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/port/vport.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
@@ -404,6 +405,7 @@ void QZWriteDocument::DrawAreaText(VPort* port, QZWriteEngine* engine, QZWriteLi
       break;
     }
     lines->DrawLine(font_.get(), start, i, left, lineTop, params_.GetColumnWidth(true), printing);
+    if (!printing && highlighting_ && engine == current_) AddHighlight(lines, start, i, left, lineTop);
     start += record.Size;
     lineTop += record.Height;
   }
@@ -446,6 +448,7 @@ void QZWriteDocument::DrawPage(VPort* port, int32_t page, int32_t x, int32_t y, 
     const int32_t count = pages_->GetColumnLines(page, c);
     for (int32_t i = 0; i < count && lineIndex < bodyLines_->GetCount(); ++i, ++lineIndex) {
       bodyLines_->DrawLine(font_.get(), bytes, lineIndex, left, lineTop, columnWidth, printing);
+      if (!printing && highlighting_ && IsEditingBody()) AddHighlight(bodyLines_.get(), bytes, lineIndex, left, lineTop);
       bytes += records[lineIndex].Size;
       lineTop += records[lineIndex].Height;
     }
@@ -496,6 +499,8 @@ void QZWriteDocument::DrawDocument(VPort* port, int32_t x, int32_t y, int32_t wi
   if (busy_ != 0 || port == nullptr) return;
   font_->SetPort(port);
   font_->SetDisplay(params_.showInvisibles_ != 0, params_.picturesAsFrames_ == 0, params_.viewMode_ == 1);
+  highlight_.SetEmpty();
+  highlighting_ = true;
   const int32_t paperW = params_.GetPaperWidth(), paperH = params_.GetPaperHeight();
   const int32_t bottom = y + height;
   if (params_.viewMode_ != 1) {
@@ -546,8 +551,10 @@ void QZWriteDocument::DrawDocument(VPort* port, int32_t x, int32_t y, int32_t wi
       bool pageBreak = false;
       for (int32_t i = 0; i < record.lines && lineIndex < bodyLines_->GetCount(); ++i, ++lineIndex) {
         const int32_t h = records[lineIndex].Height;
-        if (top + h > y && top < bottom)
+        if (top + h > y && top < bottom) {
           bodyLines_->DrawLine(font_.get(), bytes, lineIndex, left, top, columnWidth, false);
+          if (IsEditingBody()) AddHighlight(bodyLines_.get(), bytes, lineIndex, left, top);
+        }
         pageBreak = (records[lineIndex].flags & qzline::kPageBreak) != 0;
         bytes += records[lineIndex].Size;
         top += h;
@@ -560,7 +567,56 @@ void QZWriteDocument::DrawDocument(VPort* port, int32_t x, int32_t y, int32_t wi
       }
     }
   }
+  highlighting_ = false;
+  selectionDrawn_ = current_->HasSelection() ? 1 : 0;
+  if (!highlight_.IsEmpty()) port->InvertRegion(highlight_);
   font_->SetPort(measuring_.get());
+}
+
+void QZWriteDocument::AddHighlight(QZWriteLines* lines, int32_t lineStart, int32_t line, int32_t leftX,
+                                   int32_t top) {
+  if (!current_->HasSelection()) return;
+  const QZWriteLineRecord& record = lines->LockRecords()[line];
+  const int32_t selStart = current_->GetStartOffset(), selEnd = current_->GetEndOffset();
+  int32_t lineEnd = lineStart + record.Size;
+  const bool lastOfText = line == lines->GetCount() - 1;
+  // The selection touches the line when it starts before the line's end
+  // and ends after its start; the end of the text belongs to its last line.
+  if (selStart >= lineEnd && !(lastOfText && selStart == lineEnd)) return;
+  if (selEnd <= lineStart) return;
+  int32_t caretTop = 0, y = 0;
+  const bool startsHere = selStart >= lineStart;
+  const bool endsHere = selEnd < lineEnd || (lastOfText && selEnd == lineEnd);
+  const double x1 = lines->MeasureToPosition(font_.get(), lineStart, startsHere ? selStart : lineStart, line, leftX,
+                                             &caretTop, &y);
+  double x2 = 0;
+  if (endsHere) {
+    x2 = lines->MeasureToPosition(font_.get(), lineStart, selEnd, line, leftX, &caretTop, &y);
+  } else {
+    // To the line's end; a paragraph's last line takes in its mark.
+    if ((record.flags & qzline::kAfterSpace) != 0) lineEnd -= 2;
+    x2 = lines->MeasureToPosition(font_.get(), lineStart, lineEnd, line, leftX, &caretTop, &y);
+    if ((record.flags & qzline::kLastOfParagraph) != 0) x2 += font_->ParagraphMarkWidth();
+  }
+  QZWriteProperties atStart, atEnd;
+  lines->PropertiesAtLine(startsHere ? selStart : lineStart, line, &atStart, nullptr);
+  lines->PropertiesAtLine(endsHere ? selEnd : lineEnd, line, &atEnd, nullptr);
+  const int32_t h = record.Height;
+  const int32_t slantStart = startsHere && atStart.Get(qzattr::kItalic) != 0 ? h / 8 : 0;
+  const int32_t slantEnd = endsHere && atEnd.Get(qzattr::kItalic) != 0 ? h / 8 : 0;
+  const int32_t left = int32_t(x1), right = int32_t(x2);
+  if (right <= left && slantStart == 0 && slantEnd == 0) return;
+  if (slantStart == 0 && slantEnd == 0) {
+    highlight_.UnionWith(VRect(left, top, right - left, h));
+    return;
+  }
+  VPolygon shape;
+  shape.AddPoint(left + slantStart, top);
+  shape.AddPoint(right + slantEnd, top);
+  shape.AddPoint(right - slantEnd, top + h);
+  shape.AddPoint(left - slantStart, top + h);
+  shape.Close();
+  highlight_.CombinePolygon(shape, win::RGN_OR);
 }
 
 QZWriteEngine* QZWriteDocument::EngineAt(int32_t index) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "framework/root/vobject.h"
+#include "framework/views/geometry/vregion.h"
 #include "framework/views/geometry/vshape.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 #include "plugins/qzwrite/model/qzwrite_doc_infos.h"
@@ -147,6 +148,11 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // normal view the body's pages one below the other with a line between
   // two pages (none after a page break).
   void DrawDocument(VPort* port, int32_t x, int32_t y, int32_t width, int32_t height, int32_t pageLeft);
+  // The selection's shape built by the last drawing into a view: a
+  // rectangle per line, slanted by height / 8 at an italic end; a
+  // selection across a paragraph end takes in its mark's width. The drawing
+  // inverts it once it is built.
+  const VRegion& GetHighlight() const { return highlight_; }
   // An 11 x 11 box with a plus sign, its bottom right corner at (x, y): a
   // header or footer runs past its area.
   void DrawOverflowMark(VPort* port, int32_t x, int32_t y);
@@ -168,6 +174,9 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // One page's texts, its top left at (x, y); with guides, the separators and
   // margin guides too.
   void DrawPage(VPort* port, int32_t page, int32_t x, int32_t y, bool printing, bool guides);
+  // Adds the part of the current text's selection on one line to the
+  // highlight.
+  void AddHighlight(QZWriteLines* lines, int32_t lineStart, int32_t line, int32_t leftX, int32_t top);
 
   Setup setup_;
   QZWriteDocParams params_;
@@ -187,6 +196,8 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   QZWriteEngine* current_ = nullptr;
   QZWriteLines* currentLines_ = nullptr;
   VRect printable_;
+  VRegion highlight_;
+  bool highlighting_ = false;
   int32_t headerFooterPage_ = 0;
   int32_t selectionPage_ = 0;
   int32_t drawMode_ = 1;

@@ -419,4 +419,37 @@ TEST_F(DocumentTest, DocumentsDrawInPageAndNormalViewAsReviewed) {
   EXPECT_TRUE(testkit::MatchesGolden(*lines, QZ_QZWRITE_GOLDEN, QZ_PLUGINS_IMAGES, "qzwrite_normal_view"));
 }
 
+// The highlight: a selection across a paragraph end takes in the mark's
+// width; an italic end is slanted.
+TEST_F(DocumentTest, SelectionsHighlightAsReviewed) {
+  QZWriteDocument* doc = Make();
+  doc->Params().SetPaper(300, 200);
+  doc->SetViewMode(1);
+  doc->RecomputeLines();
+  Type(u"First paragraph|second one|");
+  QZWriteEngine* body = doc->GetBody();
+  body->SetSelection(12, 20);  // "graph", its end, "sec"
+  doc->RelayoutBefore();
+  ASSERT_EQ(body->SetProperty(qzattr::kItalic, 1), 0);
+  doc->RelayoutAfter();
+  body->SetSelection(6, 19);  // from the first line's middle into the italic "sec"
+  VOffscreenPort port(200, 60, 32);
+  ASSERT_NE(port.GetDC(), nullptr);
+  port.SetFillRGB(0xFFFFFFu);
+  port.PaintRect(0, 0, 200, 60);
+  doc->DrawDocument(&port, 0, 0, 200, 60, 0);
+  ASSERT_FALSE(doc->GetHighlight().IsEmpty());
+  const gfx::Surface* drawn = win::DeviceSurface(port.GetDC());
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_TRUE(testkit::MatchesGolden(*drawn, QZ_QZWRITE_GOLDEN, QZ_PLUGINS_IMAGES, "qzwrite_selection"));
+  // The first line's highlight runs past its text's end by the mark.
+  const double textEnd = doc->GetBodyLines()->LockRecords()[0].contentWidth + doc->Params().GetNormalViewLeft();
+  const VRegion& shape = doc->GetHighlight();
+  EXPECT_TRUE(shape.Contains(VPoint(int32_t(textEnd) + 3, 5)));
+  // Nothing is highlighted without a selection.
+  body->SetSelection(3, 3);
+  doc->DrawDocument(&port, 0, 0, 200, 60, 0);
+  EXPECT_TRUE(doc->GetHighlight().IsEmpty());
+}
+
 }  // namespace qzwrite_document_test
