@@ -419,8 +419,9 @@ void QZWriteDocument::DrawOverflowMark(VPort* port, int32_t x, int32_t y) {
   port->SetFillRGB(0xFFFFFFu);
   port->PaintRect(x - 10, y - 10, 11, 11);
   port->FrameRectValues(x - 10, y - 10, 11, 11);
-  port->DrawLine(x - 8, y - 5, x - 2, y - 5);
-  port->DrawLine(x - 5, y - 8, x - 5, y - 2);
+  // Lines leave out their last point: the arms run to x - 2 and y - 2.
+  port->DrawLine(x - 8, y - 5, x - 1, y - 5);
+  port->DrawLine(x - 5, y - 8, x - 5, y - 1);
 }
 
 void QZWriteDocument::DrawPage(VPort* port, int32_t page, int32_t x, int32_t y, bool printing, bool guides) {

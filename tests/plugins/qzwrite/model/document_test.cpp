@@ -452,4 +452,70 @@ TEST_F(DocumentTest, SelectionsHighlightAsReviewed) {
   EXPECT_TRUE(doc->GetHighlight().IsEmpty());
 }
 
+// A header longer than its area is cut there and marked with the plus box;
+// the separator stands only between two columns that both hold lines.
+TEST_F(DocumentTest, OverflowMarksAndSeparatorsFollowTheText) {
+  QZWriteDocument* doc = Make();
+  P& params = doc->Params();
+  params.SetPaper(300, 240);
+  params.leftMargin_ = params.rightMargin_ = 20;
+  params.margins_[P::kHeaderTop] = params.margins_[P::kFooterBottom] = 8;
+  params.margins_[P::kHeaderBottom] = params.margins_[P::kFooterTop] = 28;
+  params.margins_[P::kTop] = params.margins_[P::kBottom] = 36;
+  params.columns_ = 2;
+  params.columnSpacing_ = 16;
+  params.columnSeparator_ = 1;
+  params.showGuides_ = 0;
+  doc->SetViewMode(0);
+  doc->RecomputeLines();
+  doc->EditHeader(0);
+  Type(u"one|two|three");
+  doc->EditBody();
+  Type(u"short text");
+  ASSERT_EQ(doc->GetPages()->GetColumnLines(0, 1), 0);
+  auto inkIn = [](const gfx::Surface& s, int32_t x, int32_t y, int32_t w, int32_t h) {
+    int32_t ink = 0;
+    for (int32_t v = y; v < y + h; ++v)
+      for (int32_t u = x; u < x + w; ++u) ink += (s.PixelAt(u, v) & gfx::kColorMask) != 0xFFFFFF;
+    return ink;
+  };
+  const int32_t pageLeft = 10, pageTop = 4;
+  const int32_t between = pageLeft + params.GetColumnLeft(0, 1) - params.columnSpacing_ / 2 - 1;
+  const int32_t markX = pageLeft + params.GetTextLeft(0) + params.GetColumnWidth(true);
+  const int32_t markY = pageTop + params.GetHeaderBottom(0);
+  {
+    VOffscreenPort port(340, 260, 32);
+    ASSERT_NE(port.GetDC(), nullptr);
+    doc->DrawDocument(&port, 0, 0, 340, 260, pageLeft);
+    const gfx::Surface* s = win::DeviceSurface(port.GetDC());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(inkIn(*s, between, pageTop + 40, 1, 100), 0);
+    // The plus sign's arms and the box's inside around them.
+    EXPECT_EQ(inkIn(*s, markX - 5, markY - 8, 1, 7), 7);
+    EXPECT_EQ(inkIn(*s, markX - 8, markY - 5, 7, 1), 7);
+    EXPECT_EQ(inkIn(*s, markX - 9, markY - 9, 3, 3), 0);
+    // Nothing of the third header line below the area.
+    EXPECT_EQ(inkIn(*s, pageLeft + params.GetTextLeft(0), markY + 1, 100, 6), 0);
+  }
+  // A second column with lines gets its separator; a header that fits
+  // has no mark.
+  doc->GetBody()->SetSelection(5, 5);
+  doc->RelayoutBefore();
+  ASSERT_EQ(doc->GetBody()->InsertBreak(qzobj::kColumnBreak), 0);
+  doc->RelayoutAfter();
+  doc->EditHeader(0);
+  doc->GetCurrent()->SelectAll();
+  doc->RelayoutBefore();
+  ASSERT_EQ(doc->GetCurrent()->DeleteSelection(), 0);
+  doc->RelayoutAfter();
+  doc->EditBody();
+  VOffscreenPort port(340, 260, 32);
+  ASSERT_NE(port.GetDC(), nullptr);
+  doc->DrawDocument(&port, 0, 0, 340, 260, pageLeft);
+  const gfx::Surface* s = win::DeviceSurface(port.GetDC());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(inkIn(*s, between, pageTop + 40, 1, 100), 100);
+  EXPECT_EQ(inkIn(*s, markX - 10, markY - 10, 11, 11), 0);
+}
+
 }  // namespace qzwrite_document_test
