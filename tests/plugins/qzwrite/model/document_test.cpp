@@ -27,7 +27,7 @@ namespace qzwrite_document_test {
 
 using P = QZWriteDocParams;
 
-class DocumentTest : public ::testing::Test {
+class QZWriteDocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartGraphics();
@@ -68,7 +68,7 @@ class DocumentTest : public ::testing::Test {
   std::unique_ptr<QZWriteDocument> document_;
 };
 
-TEST_F(DocumentTest, ANewDocumentHoldsTheStandardStyleSheetAndSevenEmptyTexts) {
+TEST_F(QZWriteDocumentTest, ANewDocumentHoldsTheStandardStyleSheetAndSevenEmptyTexts) {
   setup_.standardStyleName = u"Standard";
   QZWriteDocument* doc = Make();
   EXPECT_EQ(doc->GetChunks()->ChunkIds(kQZWriteStyleSheetChunk), std::vector<int16_t>{1});
@@ -98,7 +98,7 @@ TEST_F(DocumentTest, ANewDocumentHoldsTheStandardStyleSheetAndSevenEmptyTexts) {
 }
 
 // Which text a page shows, and which one editing it makes current.
-TEST_F(DocumentTest, HeadersAndFootersFollowThePageSets) {
+TEST_F(QZWriteDocumentTest, HeadersAndFootersFollowThePageSets) {
   QZWriteDocument* doc = Make();
   struct Case {
     uint8_t differentFirst, differentLeftRight;
@@ -156,7 +156,7 @@ TEST_F(DocumentTest, HeadersAndFootersFollowThePageSets) {
   EXPECT_TRUE(doc->IsEditingBody());
 }
 
-TEST_F(DocumentTest, LeavingTheHeaderOrItsDisplayMakesTheBodyCurrent) {
+TEST_F(QZWriteDocumentTest, LeavingTheHeaderOrItsDisplayMakesTheBodyCurrent) {
   QZWriteDocument* doc = Make();
   doc->SetViewMode(0);
   doc->EditHeader(0);
@@ -182,7 +182,7 @@ TEST_F(DocumentTest, LeavingTheHeaderOrItsDisplayMakesTheBodyCurrent) {
   EXPECT_TRUE(doc->IsEditingBody());
 }
 
-TEST_F(DocumentTest, ContentHeightInPageAndNormalView) {
+TEST_F(QZWriteDocumentTest, ContentHeightInPageAndNormalView) {
   QZWriteDocument* doc = Make();
   doc->Params().SetPaper(doc->Params().GetPaperWidth(), 1000);
   doc->RecomputeLines();
@@ -198,7 +198,7 @@ TEST_F(DocumentTest, ContentHeightInPageAndNormalView) {
   EXPECT_EQ(height, 2 * 3 + doc->GetBodyLines()->GetTotalHeight() + 8);
 }
 
-TEST_F(DocumentTest, PaperAndMarginsComeFromThePrintRecord) {
+TEST_F(QZWriteDocumentTest, PaperAndMarginsComeFromThePrintRecord) {
   // A record without paper: the plug-in's values, no printer margins.
   setup_.paper[0] = 21000;
   setup_.paper[1] = 29700;
@@ -254,7 +254,7 @@ TEST_F(DocumentTest, PaperAndMarginsComeFromThePrintRecord) {
 
 // Typing through the editing bracket re-lays out the touched paragraphs
 // only; the result is the table a whole re-layout builds.
-TEST_F(DocumentTest, TheEditingBracketLaysOutWhatTheEditTouched) {
+TEST_F(QZWriteDocumentTest, TheEditingBracketLaysOutWhatTheEditTouched) {
   QZWriteDocument* doc = Make();
   std::u16string long_text;
   for (int i = 0; i < 30; ++i) long_text += u"several words in a paragraph ";
@@ -327,7 +327,7 @@ std::string TextOrder(const std::vector<uint8_t>& emf) {
   return out;
 }
 
-TEST_F(DocumentTest, APageDrawsItsHeaderThenItsColumnsThenItsFooter) {
+TEST_F(QZWriteDocumentTest, APageDrawsItsHeaderThenItsColumnsThenItsFooter) {
   QZWriteDocument* doc = Make();
   doc->Params().columns_ = 2;
   doc->Params().columnSeparator_ = 1;
@@ -374,7 +374,7 @@ TEST_F(DocumentTest, APageDrawsItsHeaderThenItsColumnsThenItsFooter) {
 
 // A two-page document in two columns with a header and a footer, drawn
 // whole in page view, then in normal view with the invisible characters.
-TEST_F(DocumentTest, DocumentsDrawInPageAndNormalViewAsReviewed) {
+TEST_F(QZWriteDocumentTest, DocumentsDrawInPageAndNormalViewAsReviewed) {
   QZWriteDocument* doc = Make();
   P& params = doc->Params();
   params.SetPaper(300, 240);
@@ -421,7 +421,7 @@ TEST_F(DocumentTest, DocumentsDrawInPageAndNormalViewAsReviewed) {
 
 // The highlight: a selection across a paragraph end takes in the mark's
 // width; an italic end is slanted.
-TEST_F(DocumentTest, SelectionsHighlightAsReviewed) {
+TEST_F(QZWriteDocumentTest, SelectionsHighlightAsReviewed) {
   QZWriteDocument* doc = Make();
   doc->Params().SetPaper(300, 200);
   doc->SetViewMode(1);
@@ -454,7 +454,7 @@ TEST_F(DocumentTest, SelectionsHighlightAsReviewed) {
 
 // A header longer than its area is cut there and marked with the plus box;
 // the separator stands only between two columns that both hold lines.
-TEST_F(DocumentTest, OverflowMarksAndSeparatorsFollowTheText) {
+TEST_F(QZWriteDocumentTest, OverflowMarksAndSeparatorsFollowTheText) {
   QZWriteDocument* doc = Make();
   P& params = doc->Params();
   params.SetPaper(300, 240);
