@@ -86,6 +86,7 @@ QZWriteDocument::~QZWriteDocument() {
 void QZWriteDocument::LoadParts() {
   params_.Reset();
   infos_.Reset();
+  pagePictures_.RemoveAll();
   SyncWithPrintRecord(true, true);
   modified_ = 0;
   fonts_->ResetFontTable();
@@ -213,6 +214,7 @@ int32_t QZWriteDocument::TextColumnWidth(const QZWriteEngine* engine) const {
 }
 
 void QZWriteDocument::SetViewMode(int16_t mode) {
+  if (mode == 1) pagePictures_.ClearSelection();
   params_.viewMode_ = mode;
   if (mode == 1 && !IsEditingBody()) EditBody();
 }

@@ -21,6 +21,7 @@
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 #include "plugins/qzwrite/model/qzwrite_doc_infos.h"
 #include "plugins/qzwrite/model/qzwrite_doc_params.h"
+#include "plugins/qzwrite/model/qzwrite_page_pictures.h"
 #include "plugins/qzwrite/model/qzwrite_params_layout.h"
 #include "plugins/qzwrite/model/qzwrite_undo.h"
 
@@ -75,6 +76,7 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   QZWriteDocParams& Params() { return params_; }
   const QZWriteDocParams& Params() const { return params_; }
   QZWriteDocInfos& Infos() { return infos_; }
+  QZWritePicturesInPage& PagePictures() { return pagePictures_; }
   VPrintRecord* GetPrintRecord() const { return printRecord_.get(); }
   QZWriteFontTable* GetFontTable() const { return fonts_.get(); }
   QZWriteUndo* GetUndo() const { return undo_.get(); }
@@ -181,6 +183,7 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   Setup setup_;
   QZWriteDocParams params_;
   QZWriteDocInfos infos_;
+  QZWritePicturesInPage pagePictures_;
   QZWriteParamsLayout layout_;
   std::unique_ptr<VPrintRecord> printRecord_;
   std::unique_ptr<QZWriteFontTable> fonts_;

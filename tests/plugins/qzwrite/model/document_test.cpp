@@ -20,6 +20,7 @@
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_line_record.h"
 #include "plugins/qzwrite/model/qzwrite_lines.h"
+#include "plugins/qzwrite/model/qzwrite_page_pictures.h"
 #include "plugins/qzwrite/model/qzwrite_pages.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 
@@ -516,6 +517,133 @@ TEST_F(QZWriteDocumentTest, OverflowMarksAndSeparatorsFollowTheText) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(inkIn(*s, between, pageTop + 40, 1, 100), 100);
   EXPECT_EQ(inkIn(*s, markX - 10, markY - 10, 11, 11), 0);
+}
+
+// 'wPIX' written by a big-endian machine: the reader follows the reversed
+// tag. Per entry six lengths in twips and the page, behind, not on first
+// page, drawing mode, data id, then by version is-expression and natural
+// size.
+std::vector<uint8_t> BigEndianList(const char* version, int32_t count, bool withExpression, bool withNatural) {
+  std::vector<uint8_t> out;
+  auto put = [&out](uint32_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out.push_back(uint8_t(v >> (8 * i)));
+  };
+  out.insert(out.end(), {'w', 'P', 'I', 'X'});
+  out.insert(out.end(), version, version + 4);
+  put(uint32_t(count), 4);
+  for (int32_t i = 0; i < count; ++i) {
+    for (uint32_t twips : {1440u, 720u, 2880u, 1440u, 1440u, 720u}) put(twips, 4);
+    put(uint32_t(-2), 4);
+    put(1, 1);
+    put(1, 1);
+    put(7, 2);
+    put(uint32_t(20 + i), 2);
+    if (withExpression) put(1, 1);
+    if (withNatural) put(1, 2);
+  }
+  return out;
+}
+
+TEST_F(QZWriteDocumentTest, PagePicturesTheListReadsEveryVersionAndWritesTheLatest) {
+  struct Case {
+    const char* version;
+    bool expression, natural;
+    int16_t mode;
+    uint8_t isExpression;
+    int32_t width;  // the displayed width: the own one with natural size
+  };
+  const Case cases[] = {{"B100", false, false, 4, 0, 96}, {"B101", true, false, 7, 1, 96}, {"B102", true, true, 7, 1, 192}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    QZWriteMemoryChunks chunks;
+    const std::vector<uint8_t> bytes = BigEndianList(c.version, 2, c.expression, c.natural);
+    ASSERT_TRUE(chunks.PutChunk(QZWriteTag("wPIX"), 0, bytes.data(), int32_t(bytes.size())));
+    QZWritePicturesInPage list;
+    ASSERT_TRUE(list.ReadChunk(&chunks, 96));
+    ASSERT_EQ(list.GetCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+      const QZWritePagePicture& e = list.At(i);
+      EXPECT_EQ(e.x, 96);
+      EXPECT_EQ(e.y, 48);
+      EXPECT_EQ(e.ownWidth, 192);
+      EXPECT_EQ(e.width, c.width);
+      EXPECT_EQ(e.page, -2);
+      EXPECT_EQ(e.drawingMode, c.mode);
+      EXPECT_EQ(e.dataId, 20 + i);
+      EXPECT_EQ(e.isExpression, c.isExpression);
+    }
+    // A count the chunk cannot hold, or another version, is refused and
+    // leaves the list alone.
+    std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
+    ASSERT_TRUE(chunks.PutChunk(QZWriteTag("wPIX"), 0, cut.data(), int32_t(cut.size())));
+    EXPECT_FALSE(list.ReadChunk(&chunks, 96));
+    EXPECT_EQ(list.GetCount(), 2);
+  }
+  QZWriteMemoryChunks chunks;
+  const std::vector<uint8_t> other = BigEndianList("B103", 0, true, true);
+  ASSERT_TRUE(chunks.PutChunk(QZWriteTag("wPIX"), 0, other.data(), int32_t(other.size())));
+  QZWritePicturesInPage list;
+  EXPECT_FALSE(list.ReadChunk(&chunks, 96));
+
+  // Written as 'B102' in this machine's order, and read back at another
+  // resolution through the twips.
+  QZWritePagePicture e;
+  e.x = 100, e.y = 50, e.ownWidth = e.width = 30, e.ownHeight = e.height = 20, e.page = 3, e.dataId = 9;
+  list.Append(e);
+  ASSERT_TRUE(list.WriteChunk(&chunks, 96));
+  const std::vector<uint8_t>* written = chunks.Find(QZWriteTag("wPIX"), 0);
+  ASSERT_NE(written, nullptr);
+  ASSERT_EQ(written->size(), 12u + 37u);
+  uint32_t version = 0;
+  std::memcpy(&version, written->data() + 4, 4);
+  EXPECT_EQ(version, QZWriteTag("B102"));
+  QZWritePicturesInPage back;
+  ASSERT_TRUE(back.ReadChunk(&chunks, 144));
+  EXPECT_EQ(back.At(0).x, 150);
+  EXPECT_EQ(back.At(0).height, 30);
+  EXPECT_EQ(back.At(0).page, 3);
+  EXPECT_EQ(back.At(0).dataId, 9);
+}
+
+TEST_F(QZWriteDocumentTest, PagePicturesPagesMovingAndResizing) {
+  struct Show {
+    int32_t page;
+    uint8_t notFirst;
+    int32_t index;
+    bool right, shows;
+  };
+  const Show shows[] = {{-1, 0, 0, true, true},  {-1, 1, 0, true, false}, {-1, 1, 1, false, true},
+                        {-2, 0, 2, true, true},  {-2, 0, 1, false, false}, {-3, 0, 1, false, true},
+                        {-3, 0, 2, true, false}, {2, 0, 2, true, true},    {2, 1, 0, true, false}};
+  for (const Show& s : shows) {
+    QZWritePagePicture e;
+    e.page = s.page;
+    e.notOnFirstPage = s.notFirst;
+    EXPECT_EQ(QZWritePicturesInPage::ShowsOnPage(e, s.index, s.right), s.shows) << s.page << " " << s.index;
+  }
+  QZWritePicturesInPage list;
+  QZWritePagePicture e;
+  e.x = 10, e.y = 10, e.width = 40, e.height = 30;
+  list.Append(e);
+  const VRect page(0, 0, 200, 100);
+  list.MoveSelected(page, 500, 500);  // nothing selected
+  EXPECT_EQ(list.At(0).x, 10);
+  list.Select(0);
+  list.ResizeSelected(page, -100, -25);
+  EXPECT_EQ(list.At(0).width, 8);
+  EXPECT_EQ(list.At(0).height, 8);
+  list.ResizeSelected(page, 500, 500);
+  EXPECT_EQ(list.At(0).width, 190);
+  EXPECT_EQ(list.At(0).height, 90);
+  list.ResizeSelected(page, -150, -60);
+  list.MoveSelected(page, 500, -500);
+  EXPECT_EQ(list.At(0).x, 200 - 40);
+  EXPECT_EQ(list.At(0).y, 0);
+  list.MoveSelected(page, -500, 500);
+  EXPECT_EQ(list.At(0).x, 0);
+  EXPECT_EQ(list.At(0).y, 100 - 30);
+  list.Select(5);
+  EXPECT_FALSE(list.HasSelection());
 }
 
 }  // namespace qzwrite_document_test
