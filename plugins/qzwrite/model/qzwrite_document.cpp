@@ -6,7 +6,7 @@
 #include "framework/controls/printing/vprint_record.h"
 #include "framework/core/io/vres_file_base.h"
 #include "framework/core/strings/vuni_string.h"
-#include "framework/views/geometry/vpolygon.h"
+#include "framework/framework.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/port/vport.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
