@@ -208,6 +208,8 @@
 #include "framework/views/geometry/vpoint.h"
 // VRegion: a shape holding a GDI region and an owned flag.
 #include "framework/views/geometry/vregion.h"
+// VPolygon: a closed polygon of points, for polygon regions.
+#include "framework/views/geometry/vpolygon.h"
 // The shapes: a bounding box (x, y, width, height, 32-bit each) and what each kind adds.
 #include "framework/views/geometry/vshape.h"
 // The five looks.

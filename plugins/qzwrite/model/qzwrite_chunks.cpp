@@ -35,7 +35,7 @@ bool QZWriteMemoryChunks::PutChunk(uint32_t type, int16_t id, const uint8_t* byt
       return true;
     }
   }
-  chunks_.push_back(Chunk{type, id, std::move(copy)});
+  chunks_.push_back(Chunk{type, id, std::move(copy), {}});
   return true;
 }
 
@@ -49,4 +49,27 @@ Handle QZWriteMemoryChunks::GetChunk(uint32_t type, int16_t id) {
   const std::vector<uint8_t>* bytes = Find(type, id);
   if (bytes == nullptr || gMemoryMgr == nullptr) return nullptr;
   return gMemoryMgr->NewHandleFromBytes(bytes->data(), int32_t(bytes->size()));
+}
+
+bool QZWriteMemoryChunks::SetChunkName(uint32_t type, int16_t id, const std::u16string& name) {
+  for (Chunk& chunk : chunks_) {
+    if (chunk.type == type && chunk.id == id) {
+      chunk.name = name;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::u16string QZWriteMemoryChunks::GetChunkName(uint32_t type, int16_t id) const {
+  for (const Chunk& chunk : chunks_)
+    if (chunk.type == type && chunk.id == id) return chunk.name;
+  return {};
+}
+
+std::vector<int16_t> QZWriteMemoryChunks::ChunkIds(uint32_t type) const {
+  std::vector<int16_t> ids;
+  for (const Chunk& chunk : chunks_)
+    if (chunk.type == type) ids.push_back(chunk.id);
+  return ids;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/base/types.h"
@@ -29,12 +30,19 @@ class QZWriteMemoryChunks : public QZWriteChunkStore {
   Handle GetChunk(uint32_t type, int16_t id) override;
   // The bytes of a chunk (none: empty) and whether it is there.
   const std::vector<uint8_t>* Find(uint32_t type, int16_t id) const;
+  // A chunk's name (a style sheet's, for one); false when there is no such
+  // chunk.
+  bool SetChunkName(uint32_t type, int16_t id, const std::u16string& name);
+  std::u16string GetChunkName(uint32_t type, int16_t id) const;
+  // The ids of a type's chunks in the collection's order.
+  std::vector<int16_t> ChunkIds(uint32_t type) const;
 
  private:
   struct Chunk {
     uint32_t type;
     int16_t id;
     std::vector<uint8_t> bytes;
+    std::u16string name;
   };
   std::vector<Chunk> chunks_;
 };

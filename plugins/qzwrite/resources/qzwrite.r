@@ -57,9 +57,11 @@ resource 'XPRF' 12100 "QZWrite"
   be16 -1 0
 end
 
-# Default print parameters: six 32-bit values.
+# Default paper of a print record that has none, in hundredths of a
+# millimetre: width and height (A4), then the left, top, right and bottom
+# page-setup margins.
 resource 'XPPR' 12100
-  be32 1 0 36 36 36 36
+  be32 21000 29700 2000 2000 2000 2000
 end
 
 # Language codes of the language dialog: a count, then the codes.

@@ -80,6 +80,14 @@ resource 'STR#' 12114
   end
 end
 
+# Style sheets: the standard style sheet's name, then the start of the
+# names new style sheets are given.
+resource 'STR#' 12112
+  strings
+    "Normal" "Style "
+  end
+end
+
 # Alignments: item value + 1.
 resource 'STR#' 12113
   strings

@@ -1,0 +1,210 @@
+// QZWriteDocument: one word-processor document. It owns its seven texts
+// (the body and six header and footer texts), each an engine with its line
+// table, the body's page table, the document information and parameters,
+// the print record, the font table, the undo log and the collection of its
+// stored parts; one text is current and every edit goes through the
+// editing bracket (RelayoutBefore / RelayoutAfter), which re-lays out what
+// the edit touched. The document draws its pages (DrawPrintPage) and
+// answers the geometry of its views.
+//
+// View modes: 0 page view (pages with their margins, headers and footers),
+// 1 normal view (the body's pages one below the other).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/root/vobject.h"
+#include "framework/views/geometry/vregion.h"
+#include "framework/views/geometry/vshape.h"
+#include "plugins/qzwrite/model/qzwrite_chunks.h"
+#include "plugins/qzwrite/model/qzwrite_doc_infos.h"
+#include "plugins/qzwrite/model/qzwrite_doc_params.h"
+#include "plugins/qzwrite/model/qzwrite_page_pictures.h"
+#include "plugins/qzwrite/model/qzwrite_params_layout.h"
+#include "plugins/qzwrite/model/qzwrite_undo.h"
+
+class QZWriteEngine;
+class QZWriteFont;
+class QZWriteFontTable;
+class QZWriteLines;
+class QZWritePages;
+class VMeasuringPort;
+class VPort;
+class VPrintRecord;
+class VResFileBase;
+
+// The style sheets' chunk type; chunk id is the style sheet number.
+constexpr uint32_t kQZWriteStyleSheetChunk = QZWriteTag("wSTL");
+
+class QZWriteDocument : public VObject, public QZWriteUndoOwner {
+ public:
+  // Header and footer texts in their stored order.
+  enum Text : int32_t {
+    kFirstHeader = 0, kFirstFooter, kLeftHeader, kLeftFooter, kHeader, kFooter, kHeaderFooterCount
+  };
+
+  // What the document takes from its plug-in and area when it is made.
+  struct Setup {
+    bool hasArea = false;        // made for an area of a form
+    bool printingArea = false;   // the area only prints
+    bool undoEnabled = true;     // the package's undo setting
+    int32_t resolution = 0;      // pixels per inch (0: the screen's)
+    std::u16string defaultFont = u"Times New Roman";
+    std::u16string standardStyleName = u"Normal";
+    // Paper width and height, then the left, top, right and bottom
+    // page-setup margins, in hundredths of a millimetre: for a print
+    // record that has no paper.
+    int32_t paper[6] = {21000, 29700, 2000, 2000, 2000, 2000};
+  };
+  // The setup's texts and paper from the plug-in's resources: the 'STR '
+  // default font and the 'XPPR' paper of id stringListBase, and item 1 of
+  // the list stringListBase + 12. What is missing keeps its default.
+  static void ReadSetup(VResFileBase* resources, int16_t stringListBase, Setup* setup);
+
+  explicit QZWriteDocument(const Setup& setup);
+  ~QZWriteDocument() override;
+  QZWriteDocument(const QZWriteDocument&) = delete;
+  QZWriteDocument& operator=(const QZWriteDocument&) = delete;
+
+  // An empty new document: parameters and information reset, one style
+  // sheet (number 1), seven empty texts, the body current and laid out.
+  void LoadParts();
+
+  // Parts.
+  QZWriteDocParams& Params() { return params_; }
+  const QZWriteDocParams& Params() const { return params_; }
+  QZWriteDocInfos& Infos() { return infos_; }
+  QZWritePicturesInPage& PagePictures() { return pagePictures_; }
+  VPrintRecord* GetPrintRecord() const { return printRecord_.get(); }
+  QZWriteFontTable* GetFontTable() const { return fonts_.get(); }
+  QZWriteUndo* GetUndo() const { return undo_.get(); }
+  QZWriteMemoryChunks* GetChunks() const { return chunks_.get(); }
+  QZWriteEngine* GetBody() const { return body_.get(); }
+  QZWriteLines* GetBodyLines() const { return bodyLines_.get(); }
+  QZWritePages* GetPages() const { return pages_.get(); }
+  QZWriteEngine* GetHeaderFooter(int32_t text) const;
+  QZWriteLines* GetHeaderFooterLines(int32_t text) const;
+  QZWriteFont* GetFont() const { return font_.get(); }
+  bool HasArea() const { return setup_.hasArea; }
+
+  // Current text.
+  QZWriteEngine* GetCurrent() const { return current_; }
+  QZWriteLines* GetCurrentLines() const { return currentLines_; }
+  void EditBody();
+  // One of the seven; anything else leaves the current text alone.
+  void SetActiveText(QZWriteEngine* engine);
+  bool IsEditingBody() const { return current_ == body_.get(); }
+  bool IsEditingHeader() const;
+  bool IsEditingFooter() const;
+  void GetHeaderText(int32_t page, QZWriteEngine** engine, QZWriteLines** lines) const;
+  void GetFooterText(int32_t page, QZWriteEngine** engine, QZWriteLines** lines) const;
+  void EditHeader(int32_t page);
+  void EditFooter(int32_t page);
+  int32_t GetHeaderFooterPage() const { return headerFooterPage_; }
+  // 0 body, 1 header, 2 footer, 3 left-page header, 4 left-page footer,
+  // 5 first-page header, 6 first-page footer.
+  int32_t GetCurrentTextKind() const;
+  // 1091 when the kind's text is not shown or not available.
+  int16_t SelectTextByKind(int32_t kind);
+  int32_t TextColumnWidth(const QZWriteEngine* engine) const;
+
+  // Display.
+  void SetViewMode(int16_t mode);
+  void ShowHeader(bool show);
+  void ShowFooter(bool show);
+  void GetContentSize(int32_t* width, int32_t* height) const;
+  // The page of the selection's start, which picks the page set that
+  // margins and header display address.
+  int32_t GetSelectionPage() const { return selectionPage_; }
+  void SetSelectionPage(int32_t page) { selectionPage_ = page; }
+  int32_t GetDrawMode() const { return drawMode_; }
+  // Does nothing without an area.
+  void InvalidateViews();
+  void Update(bool placeInputWindow, bool second, bool resizeViews);
+  void Refresh(bool placeInputWindow);
+
+  // Paper and margins from the print record.
+  void SyncWithPrintRecord(bool setPaper, bool adjustMargins);
+  const VRect& GetPrintableArea() const { return printable_; }
+  // Stores the flag; a change lays the document out again. True when it
+  // changed.
+  bool SetPrinterMetrics(bool on);
+  // All seven texts laid out again, then the body paginated from page 0.
+  void RecomputeLines();
+
+  // The editing bracket around every change of the current text.
+  void RelayoutBefore() override;
+  void RelayoutAfter() override;
+  bool IsRelayoutBusy() const { return busy_ != 0; }
+
+  // Draws page index `page` with its top left at (x, y): pictures behind
+  // the text, the header, the body's columns (and the lines between them
+  // when shown), the footer, then pictures in front. Nothing while a
+  // re-layout is under way.
+  void DrawPrintPage(VPort* port, int32_t page, int32_t x, int32_t y, bool printing);
+  // What of the document lies in the update rectangle, the pages' left edge
+  // at pageLeft: in page view the desk, the pages with their edges and
+  // shadows, headers, columns, footers, separators and margin guides; in
+  // normal view the body's pages one below the other with a line between
+  // two pages (none after a page break).
+  void DrawDocument(VPort* port, int32_t x, int32_t y, int32_t width, int32_t height, int32_t pageLeft);
+  // The selection's shape built by the last drawing into a view: a
+  // rectangle per line, slanted by height / 8 at an italic end; a
+  // selection across a paragraph end takes in its mark's width. The drawing
+  // inverts it once it is built.
+  const VRegion& GetHighlight() const { return highlight_; }
+  // An 11 x 11 box with a plus sign, its bottom right corner at (x, y): a
+  // header or footer runs past its area.
+  void DrawOverflowMark(VPort* port, int32_t x, int32_t y);
+
+  // Undo owner: body 0, then the header and footer texts 1 to 6.
+  QZWriteEngine* EngineAt(int32_t index) override;
+  int32_t IndexOf(const QZWriteEngine* engine) override;
+  void MarkModified() override { modified_ = 1; }
+  void MakeCurrent(int32_t index) override;
+  void Alert(int16_t, int16_t) override {}
+  bool IsModified() const { return modified_ != 0; }
+
+ private:
+  int32_t HeaderFooterIndex(const QZWriteEngine* engine) const;
+  // Header or footer lines drawn from the area's top, clipped to it, with
+  // the overflow mark when they run past its bottom.
+  void DrawAreaText(VPort* port, QZWriteEngine* engine, QZWriteLines* lines, int32_t left, int32_t top,
+                    int32_t bottom, int32_t pageLeft, int32_t pageWidth, bool printing);
+  // One page's texts, its top left at (x, y); with guides, the separators and
+  // margin guides too.
+  void DrawPage(VPort* port, int32_t page, int32_t x, int32_t y, bool printing, bool guides);
+  // Adds the part of the current text's selection on one line to the
+  // highlight.
+  void AddHighlight(QZWriteLines* lines, int32_t lineStart, int32_t line, int32_t leftX, int32_t top);
+
+  Setup setup_;
+  QZWriteDocParams params_;
+  QZWriteDocInfos infos_;
+  QZWritePicturesInPage pagePictures_;
+  QZWriteParamsLayout layout_;
+  std::unique_ptr<VPrintRecord> printRecord_;
+  std::unique_ptr<QZWriteFontTable> fonts_;
+  std::unique_ptr<VMeasuringPort> measuring_;
+  std::unique_ptr<QZWriteFont> font_;
+  std::unique_ptr<QZWriteUndo> undo_;
+  std::unique_ptr<QZWriteMemoryChunks> chunks_;
+  std::unique_ptr<QZWriteEngine> body_;
+  std::unique_ptr<QZWriteLines> bodyLines_;
+  std::unique_ptr<QZWritePages> pages_;
+  std::unique_ptr<QZWriteEngine> texts_[kHeaderFooterCount];
+  std::unique_ptr<QZWriteLines> textLines_[kHeaderFooterCount];
+  QZWriteEngine* current_ = nullptr;
+  QZWriteLines* currentLines_ = nullptr;
+  VRect printable_;
+  VRegion highlight_;
+  bool highlighting_ = false;
+  int32_t headerFooterPage_ = 0;
+  int32_t selectionPage_ = 0;
+  int32_t drawMode_ = 1;
+  // Left by RelayoutBefore for RelayoutAfter.
+  int32_t beforeLength_ = 0, beforePage_ = 0, beforeStart_ = 0, beforeEnd_ = 0;
+  uint8_t busy_ = 0, modified_ = 0, metricsCache_ = 1, selectionDrawn_ = 0;
+};
