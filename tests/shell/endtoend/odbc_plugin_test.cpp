@@ -17,12 +17,7 @@
 
 namespace {
 
-class OdbcPluginTest : public ServedDatabaseTest {
- protected:
-  static std::string PluginFolder() {
-    return (std::filesystem::path(QZSERVER_PATH).parent_path() / "WinQZX").string();
-  }
-};
+class OdbcPluginTest : public ServedDatabaseTest {};
 
 TEST_F(OdbcPluginTest, AWebMethodStoresBoundValuesAsWritten) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
@@ -73,8 +68,7 @@ TEST_F(OdbcPluginTest, TheLoginDialogTakesItsAnswerFromTheDisplay) {
   const std::string sources = sandbox_.WriteFile("odbc/odbc.ini", "[qzserved]\nDriver=SQLite3\nDatabase=" + file + "\n");
   serveEnvironment_.push_back({"ODBCINI", sources});
   serveEnvironment_.push_back({"LSAN_OPTIONS", "detect_leaks=0"});
-  std::filesystem::create_directories(sandbox_.Path("screen"));
-  serveEnvironment_.push_back({"QZ_SCREEN", sandbox_.Path("screen")});
+  ShowOnDisplay();
   const std::string structure = MakeDatabase("odbc.qzdb", "-p " + ShellWord(PluginFolder()));
   ASSERT_NO_FATAL_FAILURE(Serve(structure));
   // Return typed on the display until the dialog has taken one (keys
@@ -110,8 +104,7 @@ TEST_F(OdbcPluginTest, TheLoginDialogComesOutInFrontOnTheDisplay) {
   const std::string sources = sandbox_.WriteFile("odbc/odbc.ini", "[qzserved]\nDriver=SQLite3\nDatabase=" + file + "\n");
   serveEnvironment_.push_back({"ODBCINI", sources});
   serveEnvironment_.push_back({"LSAN_OPTIONS", "detect_leaks=0"});
-  std::filesystem::create_directories(sandbox_.Path("screen"));
-  serveEnvironment_.push_back({"QZ_SCREEN", sandbox_.Path("screen")});
+  ShowOnDisplay();
   ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("odbc.qzdb", "-p " + ShellWord(PluginFolder()))));
   auto type = [this](const std::string& line) {
     std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);

@@ -38,7 +38,7 @@ class QZOpenServedTest : public ServedDatabaseTest {};
 
 TEST_F(QZOpenServedTest, AWebMethodReadsTheVersionAndTheComponent) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
-  const std::string plugins = (std::filesystem::path(QZSERVER_PATH).parent_path() / "WinQZX").string();
+  const std::string plugins = PluginFolder();
   ASSERT_TRUE(std::filesystem::exists(plugins + "/QZOpen.so"));
   const std::string structure = MakeDatabase("qzopen.qzdb", "-p " + ShellWord(plugins));
   ASSERT_NO_FATAL_FAILURE(Serve(structure));
@@ -53,10 +53,9 @@ TEST_F(QZOpenServedTest, AWebMethodReadsTheVersionAndTheComponent) {
 // own form "Login"; a name, Tab, a password and Return typed on the display
 // come back to the method, and the password is in no output of the program.
 TEST_F(QZOpenServedTest, TheLoginDialogOpensTheDatabasesFormAndTakesWhatIsTyped) {
-  const std::string plugins = (std::filesystem::path(QZSERVER_PATH).parent_path() / "WinQZX").string();
+  const std::string plugins = PluginFolder();
   ASSERT_TRUE(std::filesystem::exists(plugins + "/QZOpen.so"));
-  std::filesystem::create_directories(sandbox_.Path("screen"));
-  serveEnvironment_.push_back({"QZ_SCREEN", sandbox_.Path("screen")});
+  ShowOnDisplay();
   ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("qzopen_login.qzdb", "-p " + ShellWord(plugins))));
   std::unique_ptr<RawClient> client = LoggedInClient("Ada", "secret");
   ASSERT_NE(client, nullptr);
@@ -76,7 +75,7 @@ TEST_F(QZOpenServedTest, TheLoginDialogOpensTheDatabasesFormAndTakesWhatIsTyped)
 // a web method on A reaches it through QZOpen's commands.
 TEST_F(QZOpenServedTest, AMethodOnOneServerWorksOnAnother) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
-  const std::string plugins = (std::filesystem::path(QZSERVER_PATH).parent_path() / "WinQZX").string();
+  const std::string plugins = PluginFolder();
   // B holds the kinds database and a method that QZOpen starts there.
   std::ifstream kindsIn(std::string(ENDTOEND_DATA_DIR) + "/kinds.qzdb");
   std::stringstream kindsText;

@@ -29,22 +29,7 @@ class ReportWriterTest : public ServedDatabaseTest {
  protected:
   void SetUp() override {
     ServedDatabaseTest::SetUp();
-    std::filesystem::create_directories(sandbox_.Path("screen"));
-    serveEnvironment_.push_back({"QZ_SCREEN", sandbox_.Path("screen")});
-  }
-  // The desktop as the display shows it once its windows are drawn.
-  bool Shot(const std::string& name, gfx::Surface* shot) {
-    {
-      std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
-      input << "shot " << name << "\n";
-    }
-    const std::string path = sandbox_.Path("screen/" + name + ".png");
-    for (int i = 0; i < 600 && !std::filesystem::exists(path); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return gfx::ReadPngFile(path.c_str(), shot) == 0;
-  }
-  static std::string PluginFolder() {
-    return (std::filesystem::path(QZSERVER_PATH).parent_path() / "WinQZX").string();
+    ShowOnDisplay();
   }
 };
 

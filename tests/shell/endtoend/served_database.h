@@ -11,15 +11,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "network/requests/process_requests.h"
 #include "network/requests/request_codes.h"
+#include "platform/gfx/png_io.h"
 #include "platform/testkit/program_output.h"
 #include "platform/testkit/sandbox.h"
 #include "tests/shell/start/child_program.h"
@@ -159,6 +163,28 @@ class ServedDatabaseTest : public SandboxTest {
     ASSERT_TRUE(program_.Start(ServedProgram(), arguments, environment));
     ASSERT_EQ(program_.NumberAfter("listening on 127.0.0.1:"), clientPort_) << program_.output();
     ASSERT_EQ(program_.NumberAfter("web server on 127.0.0.1:"), webPort_) << program_.output();
+  }
+
+  // The program started by Serve draws on a display of its own, which the
+  // test drives through the sandbox's "screen" folder (its "input" file).
+  void ShowOnDisplay() {
+    std::filesystem::create_directories(sandbox_.Path("screen"));
+    serveEnvironment_.push_back({"QZ_SCREEN", sandbox_.Path("screen")});
+  }
+  // The desktop as that display shows it once its windows are drawn.
+  bool Shot(const std::string& name, gfx::Surface* shot) {
+    {
+      std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+      input << "shot " << name << "\n";
+    }
+    const std::string path = sandbox_.Path("screen/" + name + ".png");
+    for (int i = 0; i < 600 && !std::filesystem::exists(path); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return gfx::ReadPngFile(path.c_str(), shot) == 0;
+  }
+  // The program's plug-ins folder.
+  static std::string PluginFolder() {
+    return (std::filesystem::path(QZSERVER_PATH).parent_path() / "WinQZX").string();
   }
 
   // SIGTERM with no client left: the program quits at once and cleanly.

@@ -13,9 +13,6 @@ namespace {
 
 class WriterTest : public ServedDatabaseTest {
  protected:
-  static std::string PluginFolder() {
-    return (std::filesystem::path(QZSERVER_PATH).parent_path() / "WinQZX").string();
-  }
   // The Prefs file beside the structure, whatever extension the layer gives
   // a resource file.
   std::string PrefsFile() const {
