@@ -19,6 +19,7 @@
 #include "chart/types/chart_draw_scope.h"
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
+#include "chart/types/chart_rects.h"
 #include "foundation/foundation.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
@@ -50,18 +51,6 @@ int16_t Stacking(Handle chart) {
 
 Rect Moved(const Rect& r, int16_t dh, int16_t dv) {
   return Rect{int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv), int16_t(r.right + dh)};
-}
-bool InRect(Point p, const Rect& r) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
-void Unite(Rect* into, const Rect& r) {
-  if (r.bottom <= r.top || r.right <= r.left) return;
-  if (into->bottom <= into->top || into->right <= into->left) {
-    *into = r;
-    return;
-  }
-  into->top = std::min(into->top, r.top);
-  into->left = std::min(into->left, r.left);
-  into->bottom = std::max(into->bottom, r.bottom);
-  into->right = std::max(into->right, r.right);
 }
 
 // 16.16 to pixels, halves away from zero (kept within 16 bits).
@@ -393,7 +382,7 @@ Point PointOfParameter(intptr_t parameter) {
 void Bounds2D(ChartDocument* document, const Rect& extra, Handle chart) {
   Rect bounds;
   PartsBounds(document, 255, &bounds, chart);
-  Unite(&bounds, extra);
+  chart_rect::Unite(&bounds, extra);
   UnitePlacedLegend(document, &bounds, chart);
   PutRect(Bytes(chart), kChartBoundsRect, bounds);
 }
@@ -433,8 +422,8 @@ int16_t ValueLabels2D(ChartDocument* document, int16_t mode, Point point, Rect* 
                       &place, &placed, chart);
       DisposeChartHandle(label);
       if (mode == 1) DrawRectMarks(document, &placed);
-      else if (mode == 2 && InRect(point, placed)) answer = j;
-      else if (mode == 3) Unite(out, placed);
+      else if (mode == 2 && chart_rect::Inside(point, placed)) answer = j;
+      else if (mode == 3) chart_rect::Unite(out, placed);
     }
   }
   RestoreTextState(&text);
@@ -471,7 +460,7 @@ bool FindPlacedRectAt(Handle rects, int16_t seriesCount, Point point, int16_t* c
   const int32_t count = PlacedRectCount(rects);
   for (int32_t k = 1; k <= count && seriesCount > 0; ++k) {
     const Rect r = PlacedRect(rects, k);
-    if (InRect(point, r)) {
+    if (chart_rect::Inside(point, r)) {
       *category = int16_t((k - 1) / seriesCount + 1);
       *series = int16_t((k - 1) % seriesCount + 1);
       *rect = r;
@@ -498,12 +487,12 @@ int32_t HitTestColumns(ChartDocument* document, Point point, Handle chart) {
   if (p[kChartLegend + kLegendShown] != 0 && HitTestLegend(document, point, chart)) return 2 * 65536;
   p = Bytes(chart);
   for (int16_t axis = 0; axis < 2; ++axis)
-    if (InRect(point, RectAt(p, kChart2DLabels + axis * kLabelBytes + kLabelRect))) return 4 * 65536 + axis;
+    if (chart_rect::Inside(point, RectAt(p, kChart2DLabels + axis * kLabelBytes + kLabelRect))) return 4 * 65536 + axis;
   for (int16_t axis = 0; axis < 2; ++axis)
-    if (InRect(point, RectAt(p, kChart2DTitles + axis * kTitleBytes + kTitleRect))) return 5 * 65536 + axis;
+    if (chart_rect::Inside(point, RectAt(p, kChart2DTitles + axis * kTitleBytes + kTitleRect))) return 5 * 65536 + axis;
   for (int16_t axis = 0; axis < 2; ++axis)
-    if (InRect(point, RectAt(p, kChart2DAxes + axis * kAxisBytes + kAxisRect))) return 3 * 65536 + axis;
-  if (!InRect(point, RectAt(p, kChartPlotRect))) return 0;
+    if (chart_rect::Inside(point, RectAt(p, kChart2DAxes + axis * kAxisBytes + kAxisRect))) return 3 * 65536 + axis;
+  if (!chart_rect::Inside(point, RectAt(p, kChartPlotRect))) return 0;
   if (p[kChartLabelPosition] != 0) {
     const int16_t j = ValueLabels2D(document, 2, point, nullptr, Horizontal(chart), 0, ColumnAnchor, chart);
     if (j != 0) return 9 * 65536 + j;
@@ -634,16 +623,9 @@ int16_t ColumnChartHandler(ChartDocument* document, int16_t message, intptr_t pa
       NormalizeValueLabels(chart);
       NormalizeTipSettings(chart);
       return 0;
-    case ChartMsgCopyPart: {
-      Handle source = reinterpret_cast<Handle>(parameter);
-      if (source == nullptr || HandleByteSize(source) < kColumnRecordBytes) return 0;
-      FreeSlotHandle(Bytes(chart) + kColumnBars);
-      std::memcpy(Bytes(chart) + kColumnHorizontal, Bytes(source) + kColumnHorizontal, kColumnPartBytes - 4);
-      Handle copy = nullptr;
-      const int16_t error = CopyOptionalHandle(SlotHandle(Bytes(source) + kColumnBars), &copy);
-      if (copy != nullptr) SetSlotHandle(Bytes(chart) + kColumnBars, copy);
-      return error;
-    }
+    case ChartMsgCopyPart:
+      return CopyOwnPart(reinterpret_cast<Handle>(parameter), chart, kColumnRecordBytes, kColumnBars, kColumnHorizontal,
+                         kColumnPartBytes - 4);
     case ChartMsgDraw: DrawColumns(document, chart); return 0;
     case ChartMsgOffset: OffsetPlacedRects(Bars(chart), parameter); return 0;
     case ChartMsgDrawSelection: {

@@ -17,6 +17,7 @@
 #include "chart/engine/chart_services.h"
 #include "chart/engine/chart_turned_text.h"
 #include "chart/engine/chart_value_labels.h"
+#include "chart/types/chart_rects.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/fixed_math.h"
 #include "platform/qd/port.h"
@@ -39,22 +40,6 @@ constexpr int32_t kLabelDateCode = 12;
 constexpr int32_t kLabelTimeCode = 13;
 constexpr int32_t kMaximumSteps = 10000;  // a walk never runs longer
 
-bool EmptyRect(const Rect& r) { return r.bottom <= r.top || r.right <= r.left; }
-void Unite(Rect* into, const Rect& r) {
-  if (EmptyRect(r)) return;
-  if (EmptyRect(*into)) {
-    *into = r;
-    return;
-  }
-  into->top = std::min(into->top, r.top);
-  into->left = std::min(into->left, r.left);
-  into->bottom = std::max(into->bottom, r.bottom);
-  into->right = std::max(into->right, r.right);
-}
-bool Intersects(const Rect& a, const Rect& b) {
-  return !EmptyRect(a) && !EmptyRect(b) && a.left < b.right && b.left < a.right && a.top < b.bottom &&
-         b.top < a.bottom;
-}
 int16_t RoundFixed(Fixed x) { return RoundFixedAway(x); }
 
 Rect Plot(Handle chart) { return RectAt(Bytes(chart), kChartPlotRect); }
@@ -247,14 +232,14 @@ void PartsBounds(ChartDocument*, int16_t flags, Rect* out, Handle chart) {
     if (dv > 0) plot.bottom = int16_t(plot.bottom + dv); else plot.top = int16_t(plot.top + dv);
     Rect outset;
     OutsetByLine(&plot, &outset, LoadLineStyle(p + kChartPlotFrame));
-    Unite(&all, outset);
+    chart_rect::Unite(&all, outset);
   }
-  if ((flags & 2) && p[kCategoryAxis + kAxisLine + kStyleKind] != 0) Unite(&all, RectAt(p, kCategoryAxis + kAxisRect));
-  if ((flags & 4) && p[kValueAxis + kAxisLine + kStyleKind] != 0) Unite(&all, RectAt(p, kValueAxis + kAxisRect));
-  if (flags & 8) Unite(&all, RectAt(p, kCategoryLabels + kLabelRect));
-  if (flags & 16) Unite(&all, RectAt(p, kValueLabels + kLabelRect));
-  if (flags & 32) Unite(&all, RectAt(p, kCategoryTitle + kTitleRect));
-  if (flags & 64) Unite(&all, RectAt(p, kValueTitle + kTitleRect));
+  if ((flags & 2) && p[kCategoryAxis + kAxisLine + kStyleKind] != 0) chart_rect::Unite(&all, RectAt(p, kCategoryAxis + kAxisRect));
+  if ((flags & 4) && p[kValueAxis + kAxisLine + kStyleKind] != 0) chart_rect::Unite(&all, RectAt(p, kValueAxis + kAxisRect));
+  if (flags & 8) chart_rect::Unite(&all, RectAt(p, kCategoryLabels + kLabelRect));
+  if (flags & 16) chart_rect::Unite(&all, RectAt(p, kValueLabels + kLabelRect));
+  if (flags & 32) chart_rect::Unite(&all, RectAt(p, kCategoryTitle + kTitleRect));
+  if (flags & 64) chart_rect::Unite(&all, RectAt(p, kValueTitle + kTitleRect));
   *out = all;
 }
 
@@ -300,12 +285,12 @@ void ValueLabels(ChartDocument* document, int16_t draw, bool* overlap, Rect* bou
       if (staggered) r.within.top = int16_t(within.top + row * r.lineHeight);
       Rect box;
       DrawTextBox(document, draw == 1, r, s, int16_t(n), &box);
-      const bool crowded = Intersects(box, previous) || (staggered && Intersects(box, sameRow[row]));
-      if (!EmptyRect(box)) {
+      const bool crowded = chart_rect::Intersects(box, previous) || (staggered && chart_rect::Intersects(box, sameRow[row]));
+      if (!chart_rect::Empty(box)) {
         previous = box;
         sameRow[row] = box;
       }
-      Unite(&united, box);
+      chart_rect::Unite(&united, box);
       if (crowded) {
         if (overlap != nullptr) *overlap = true;
         if (autoMajor) return false;
@@ -397,7 +382,7 @@ uint8_t CategoryLabelPass(ChartDocument* document, int16_t draw, Rect* bounds, H
       // Along the axis: a label's width upright, its height beside the
       // upright axis of a horizontal chart.
       widest = std::max<int16_t>(widest, int16_t(horizontal ? label.bottom - label.top : label.right - label.left));
-      Unite(&united, label);
+      chart_rect::Unite(&united, label);
     }
     RestoreDrawingState(document, &saved);
   }
@@ -570,7 +555,7 @@ void LayoutPlotFrame(ChartDocument* document, Handle chart) {
     PutRect(Bytes(chart), kValueLabels + kLabelRect, corner);
     Rect bounds;
     FitValueScale(document, ValueLabelPass, &bounds, int16_t(plot.bottom - plot.top), 16, chart, nullptr);
-    if (EmptyRect(bounds)) {
+    if (chart_rect::Empty(bounds)) {
       PutRect(Bytes(chart), kValueLabels + kLabelRect, corner);
     } else {
       Rect parts;
@@ -595,7 +580,7 @@ void LayoutPlotFrame(ChartDocument* document, Handle chart) {
     Rect bounds;
     const uint8_t step = CategoryLabelPass(document, 0, &bounds, chart);
     if (Bytes(chart)[kChartAutoCategoryStep] != 0) Bytes(chart)[kChartCategoryStep] = step;
-    if (EmptyRect(bounds)) {
+    if (chart_rect::Empty(bounds)) {
       PutRect(Bytes(chart), kCategoryLabels + kLabelRect, Rect{plot.top, plot.left, plot.top, plot.left});
     } else {
       Rect parts;
@@ -603,14 +588,20 @@ void LayoutPlotFrame(ChartDocument* document, Handle chart) {
       PlaceBoxAbove(chart, kCategoryLabels + kLabelPosition, kCategoryLabels + kLabelRect, 5, bounds, parts);
     }
   }
-  // 5. The titles: value, then category.
+  // 5. The titles.
+  PlaceAxisTitles(document, chart);
+}
+
+void PlaceAxisTitles(ChartDocument* document, Handle chart) {
+  const Rect plot = Plot(chart);
+  // The value title, then the category title.
   for (int16_t axis : {int16_t(1), int16_t(0)}) {
     const int32_t at = kChart2DTitles + axis * kTitleBytes;
     // Measured against the plot, so that the title is centred along it.
     PutRect(Bytes(chart), at + kTitleRect, plot);
     Rect measured;
     DrawAxisTitle(document, false, false, axis, &measured, chart);
-    if (EmptyRect(measured)) {
+    if (chart_rect::Empty(measured)) {
       PutRect(Bytes(chart), at + kTitleRect, Rect{plot.top, plot.left, plot.top, plot.left});
       continue;
     }
@@ -715,7 +706,7 @@ void LayoutFrame2DHorizontal(ChartDocument* document, Handle chart, ValueLabelCh
     PutRect(Bytes(chart), kValueLabels + kLabelRect, plot);
     Rect bounds;
     FitValueScale(document, valueLabels, &bounds, int16_t(plot.right - plot.left), 16, chart, nullptr);
-    if (EmptyRect(bounds)) {
+    if (chart_rect::Empty(bounds)) {
       PutRect(Bytes(chart), kValueLabels + kLabelRect, Rect{plot.top, plot.left, plot.top, plot.left});
     } else {
       Rect parts;
@@ -740,7 +731,7 @@ void LayoutFrame2DHorizontal(ChartDocument* document, Handle chart, ValueLabelCh
     Rect bounds;
     const uint8_t step = CategoryLabelPass(document, 0, &bounds, chart, true);
     if (Bytes(chart)[kChartAutoCategoryStep] != 0) Bytes(chart)[kChartCategoryStep] = step;
-    if (EmptyRect(bounds)) {
+    if (chart_rect::Empty(bounds)) {
       PutRect(Bytes(chart), kCategoryLabels + kLabelRect, corner);
     } else {
       Rect parts;
@@ -754,7 +745,7 @@ void LayoutFrame2DHorizontal(ChartDocument* document, Handle chart, ValueLabelCh
     PutRect(Bytes(chart), at + kTitleRect, plot);
     Rect measured;
     DrawAxisTitle(document, true, false, axis, &measured, chart);
-    if (EmptyRect(measured)) {
+    if (chart_rect::Empty(measured)) {
       PutRect(Bytes(chart), at + kTitleRect, Rect{plot.top, plot.left, plot.top, plot.left});
       continue;
     }
@@ -785,6 +776,17 @@ void TurnCrowdedCategoryLabels(Handle chart) {
   Handle list = SlotHandle(Bytes(chart) + kChartSeriesList);
   Handle first = list == nullptr ? nullptr : SeriesValues(list, 1);
   if (first != nullptr && ValueListCount(first) > 10) Bytes(chart)[kChart2DLabels + kLabelOrientation] = 3;
+}
+
+int16_t CopyOwnPart(Handle source, Handle chart, int32_t recordBytes, int32_t slotAt, int32_t fieldsAt,
+                    int32_t fieldBytes) {
+  if (source == nullptr || HandleByteSize(source) < recordBytes) return 0;
+  FreeSlotHandle(Bytes(chart) + slotAt);
+  std::memcpy(Bytes(chart) + fieldsAt, Bytes(source) + fieldsAt, size_t(fieldBytes));
+  Handle copy = nullptr;
+  const int16_t error = CopyOptionalHandle(SlotHandle(Bytes(source) + slotAt), &copy);
+  if (copy != nullptr) SetSlotHandle(Bytes(chart) + slotAt, copy);
+  return error;
 }
 
 int16_t SaveOwnPart(Handle chart, int32_t at, int32_t bytes, int32_t* out) {

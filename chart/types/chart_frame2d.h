@@ -20,6 +20,11 @@ void PlaceBoxBeside(Handle chart, int32_t recordAt, int32_t boxAt, int16_t gap, 
                     const Rect& bounds);
 void PlaceBoxAbove(Handle chart, int32_t recordAt, int32_t boxAt, int16_t gap, const Rect& measured,
                    const Rect& bounds);
+// The two axis titles of an upright plot, measured against the plot so
+// that each is centred along it: the value title beside the plot and its
+// value parts, the category title below the plot and its category parts
+// (an empty title shrinks to the plot's corner).
+void PlaceAxisTitles(ChartDocument* document, Handle chart);
 // Flags: 1 plot (with depth and border), 2 category axis, 4 value axis,
 // 8 category labels, 16 value labels, 32 category title, 64 value title.
 void PartsBounds(ChartDocument* document, int16_t flags, Rect* out, Handle chart);
@@ -86,6 +91,12 @@ void TurnCrowdedCategoryLabels(Handle chart);
 // The stored part: the own part's `bytes` from `at`, its leading handle
 // slot written 0 (a handle means nothing stored).
 int16_t SaveOwnPart(Handle chart, int32_t at, int32_t bytes, int32_t* out);
+// Takes over another chart's own part (a source record shorter than
+// `recordBytes` gives nothing): its `fieldBytes` from `fieldsAt`, and a copy
+// of the handle in its slot at `slotAt` (never the same handle), this
+// chart's own handle there freed first. The copy's error, else 0.
+int16_t CopyOwnPart(Handle source, Handle chart, int32_t recordBytes, int32_t slotAt, int32_t fieldsAt,
+                    int32_t fieldBytes);
 // Grows the record to `recordBytes` (part version 2) and, from a stored
 // part, takes it to `at` with its handle slot forgotten; a stored part of
 // any size but `bytes` is damaged (nothing set up).

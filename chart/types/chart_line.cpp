@@ -431,16 +431,9 @@ int16_t LineChartHandler(ChartDocument* document, int16_t message, intptr_t para
       NormalizeValueLabels(chart);
       NormalizeTipSettings(chart);
       return 0;
-    case ChartMsgCopyPart: {
-      Handle source = reinterpret_cast<Handle>(parameter);
-      if (source == nullptr || HandleByteSize(source) < kLineRecordBytes) return 0;
-      FreeSlotHandle(Bytes(chart) + kLineMarkers);
-      std::memcpy(Bytes(chart) + kLineHorizontal, Bytes(source) + kLineHorizontal, kLinePartBytes - 4);
-      Handle copy = nullptr;
-      const int16_t error = CopyOptionalHandle(SlotHandle(Bytes(source) + kLineMarkers), &copy);
-      if (copy != nullptr) SetSlotHandle(Bytes(chart) + kLineMarkers, copy);
-      return error;
-    }
+    case ChartMsgCopyPart:
+      return CopyOwnPart(reinterpret_cast<Handle>(parameter), chart, kLineRecordBytes, kLineMarkers, kLineHorizontal,
+                         kLinePartBytes - 4);
     case ChartMsgDraw: DrawLines(document, chart); return 0;
     case ChartMsgOffset: OffsetPlacedRects(Markers(chart), parameter); return 0;
     case ChartMsgDrawSelection: {

@@ -21,6 +21,7 @@
 #include "chart/types/chart_column.h"
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
+#include "chart/types/chart_rects.h"
 #include "foundation/foundation.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
@@ -59,18 +60,6 @@ Point ArcPoint(Point centre, Fixed radius, Fixed radians) {
                int16_t(centre.h + RoundFixedAway(FractionMultiply(radius, FractionCosine(radians))))};
 }
 
-bool InRect(Point p, const Rect& r) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
-void Unite(Rect* into, const Rect& r) {
-  if (r.bottom <= r.top || r.right <= r.left) return;
-  if (into->bottom <= into->top || into->right <= into->left) {
-    *into = r;
-    return;
-  }
-  into->top = std::min(into->top, r.top);
-  into->left = std::min(into->left, r.left);
-  into->bottom = std::max(into->bottom, r.bottom);
-  into->right = std::max(into->right, r.right);
-}
 
 // The angles of slice n: a from 12 o'clock clockwise, w its sweep.
 void SliceAngles(Handle chart, int16_t n, int16_t* a, int16_t* w) {
@@ -155,7 +144,7 @@ Rect PieSlicesBounds(Handle chart, bool pulled = true) {
       box = Rect{int16_t(box.top - grow), int16_t(box.left - grow), int16_t(box.bottom + grow),
                  int16_t(box.right + grow)};
     }
-    Unite(&all, box);
+    chart_rect::Unite(&all, box);
   }
   return all;
 }
@@ -300,8 +289,8 @@ int16_t PieValueLabels(ChartDocument* document, int16_t mode, Rect* out, Point p
                     &placed, chart);
     DisposeChartHandle(text);
     if (mode == 1) DrawRectMarks(document, &placed);
-    else if (mode == 2 && InRect(point, placed)) answer = i;
-    else if (mode == 3) Unite(out, placed);
+    else if (mode == 2 && chart_rect::Inside(point, placed)) answer = i;
+    else if (mode == 3) chart_rect::Unite(out, placed);
   }
   RestoreTextState(&textState);
   Bytes(chart)[kChartLabelPosition] = position;
@@ -310,11 +299,11 @@ int16_t PieValueLabels(ChartDocument* document, int16_t mode, Rect* out, Point p
 
 void PieBounds(ChartDocument* document, Handle chart) {
   Rect bounds = RectAt(Bytes(chart), kChartPlotRect);
-  Unite(&bounds, PieSlicesBounds(chart));
+  chart_rect::Unite(&bounds, PieSlicesBounds(chart));
   if (Bytes(chart)[kChartLabelPosition] != 0) {
     Rect labels{0, 0, 0, 0};
     PieValueLabels(document, 3, &labels, Point{0, 0}, chart);
-    Unite(&bounds, labels);
+    chart_rect::Unite(&bounds, labels);
   }
   if (Bytes(chart)[kChartLegend + kLegendShown] != 0) {
     LayoutLegend(document, 0, chart);
@@ -325,7 +314,7 @@ void PieBounds(ChartDocument* document, Handle chart) {
                   int16_t(legend.right + plot.left)};
     Rect grown;
     OutsetByLine(&legend, &grown, LoadLineStyle(Bytes(chart) + kChartLegend + kLegendFrame));
-    Unite(&bounds, grown);
+    chart_rect::Unite(&bounds, grown);
   }
   PutRect(Bytes(chart), kChartBoundsRect, bounds);
 }
@@ -351,7 +340,7 @@ void FitPieToFrame(ChartDocument* document, Handle chart) {
   for (int pass = 0; pass < kFitPasses; ++pass) {
     const Rect bounds = RectAt(Bytes(chart), kChartBoundsRect);
     Rect plain = RectAt(Bytes(chart), kChartPlotRect);
-    Unite(&plain, PieSlicesBounds(chart, false));
+    chart_rect::Unite(&plain, PieSlicesBounds(chart, false));
     const int16_t d = int16_t(plain.bottom - plain.top);
     const int32_t allowance = d - RectAt(Bytes(chart), kChartPlotRect).bottom;
     const int32_t over = std::max<int32_t>((bounds.bottom - bounds.top) - fh - allowance,
@@ -720,16 +709,9 @@ int16_t PieChartHandler(ChartDocument* document, int16_t message, intptr_t param
       NormalizeValueLabels(chart);
       NormalizeTipSettings(chart);
       return 0;
-    case ChartMsgCopyPart: {
-      Handle source = reinterpret_cast<Handle>(parameter);
-      if (source == nullptr || HandleByteSize(source) < kPieRecordBytes) return 0;
-      FreeSlotHandle(Bytes(chart) + kPieSlices);
-      std::memcpy(Bytes(chart) + kPieRadius, Bytes(source) + kPieRadius, kPiePartBytes - 4);
-      Handle copy = nullptr;
-      const int16_t error = CopyOptionalHandle(SlotHandle(Bytes(source) + kPieSlices), &copy);
-      if (copy != nullptr) SetSlotHandle(Bytes(chart) + kPieSlices, copy);
-      return error;
-    }
+    case ChartMsgCopyPart:
+      return CopyOwnPart(reinterpret_cast<Handle>(parameter), chart, kPieRecordBytes, kPieSlices, kPieRadius,
+                         kPiePartBytes - 4);
     case ChartMsgDraw: DrawPie(document, chart); return 0;
     case ChartMsgOffset: {
       const uint32_t packed = uint32_t(parameter);

@@ -19,6 +19,7 @@
 #include "chart/types/chart_draw_scope.h"
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
+#include "chart/types/chart_rects.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/fixed_math.h"
@@ -38,23 +39,6 @@ constexpr Fixed kPolarDegreesPerRadian = 3753576;  // 57.275 in 16.16
 constexpr int kPolarFitPasses = 4;
 constexpr int32_t kPolarMaximumSteps = 10000;
 
-bool PolarEmpty(const Rect& r) { return r.bottom <= r.top || r.right <= r.left; }
-void PolarUnite(Rect* into, const Rect& r) {
-  if (PolarEmpty(r)) return;
-  if (PolarEmpty(*into)) {
-    *into = r;
-    return;
-  }
-  into->top = std::min(into->top, r.top);
-  into->left = std::min(into->left, r.left);
-  into->bottom = std::max(into->bottom, r.bottom);
-  into->right = std::max(into->right, r.right);
-}
-bool PolarIntersects(const Rect& a, const Rect& b) {
-  return !PolarEmpty(a) && !PolarEmpty(b) && a.left < b.right && b.left < a.right && a.top < b.bottom &&
-         b.top < a.bottom;
-}
-bool PolarInRect(Point p, const Rect& r) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
 
 Handle PolarSeriesList(Handle chart) { return SlotHandle(Bytes(chart) + kChartSeriesList); }
 int16_t PolarSeriesTotal(Handle chart) {
@@ -125,9 +109,9 @@ void PolarValueLabels(ChartDocument* document, int16_t draw, bool* overlap, Rect
         r.centreH = x;
         Rect box;
         DrawTextBox(document, draw == 1, r, s, int16_t(n), &box);
-        const bool crowded = PolarIntersects(box, previous);
-        if (!PolarEmpty(box)) previous = box;
-        PolarUnite(&united, box);
+        const bool crowded = chart_rect::Intersects(box, previous);
+        if (!chart_rect::Empty(box)) previous = box;
+        chart_rect::Unite(&united, box);
         if (crowded) {
           if (overlap != nullptr) *overlap = true;
           if (autoMajor) break;
@@ -295,7 +279,7 @@ void LayoutPolarBounds(ChartDocument* document, Handle chart) {
                   int16_t(legend.right + plot.left)};
     Rect grown;
     OutsetByLine(&legend, &grown, LoadLineStyle(Bytes(chart) + kChartLegend + kLegendFrame));
-    PolarUnite(&bounds, grown);
+    chart_rect::Unite(&bounds, grown);
   }
   PutRect(Bytes(chart), kChartBoundsRect, bounds);
 }
@@ -339,7 +323,7 @@ bool FindPolarDot(ChartDocument* document, Point point, Handle chart, int16_t* p
   for (int16_t p = 1; p <= pairs; ++p)
     for (int32_t i = 1; i <= count; ++i) {
       const Rect r = PolarDot(document, chart, p, i);
-      if (PolarInRect(point, r)) {
+      if (chart_rect::Inside(point, r)) {
         *pair = p;
         *n = i;
         *dot = r;
@@ -459,7 +443,7 @@ void RelayoutPolarChartAtSize(ChartDocument* document, int16_t width, Handle cha
   FitValueScale(document, PolarValueLabels, &bounds, int16_t(d / 2), 16, chart, nullptr);
   PutRect(Bytes(chart), kPolarValueLabelsAt + kLabelRect, bounds);
   Rect angles{0, 0, 0, 0};
-  for (const Rect& r : PolarAngleLabels(document, false, chart)) PolarUnite(&angles, r);
+  for (const Rect& r : PolarAngleLabels(document, false, chart)) chart_rect::Unite(&angles, r);
   PutRect(Bytes(chart), kPolarAngleLabelsAt + kLabelRect, angles);
   LayoutPolarBounds(document, chart);
   Bytes(chart)[kChartChanged] = 1;
@@ -493,9 +477,9 @@ int32_t HitTestPolarChart(ChartDocument* document, Point point, Handle chart) {
   int32_t n = 0;
   Rect dot;
   if (FindPolarDot(document, point, chart, &p, &n, &dot)) return kElementSeries * 65536 + p;
-  if (PolarInRect(point, RectAt(Bytes(chart), kPolarValueLabelsAt + kLabelRect))) return kElementAxisLabels * 65536 + 1;
+  if (chart_rect::Inside(point, RectAt(Bytes(chart), kPolarValueLabelsAt + kLabelRect))) return kElementAxisLabels * 65536 + 1;
   for (const Rect& r : PolarAngleLabels(document, false, chart))
-    if (PolarInRect(point, r)) return kElementAxisLabels * 65536;
+    if (chart_rect::Inside(point, r)) return kElementAxisLabels * 65536;
   return 0;
 }
 

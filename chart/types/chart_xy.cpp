@@ -23,6 +23,7 @@
 #include "chart/types/chart_frame2d.h"
 #include "chart/types/chart_legend.h"
 #include "chart/types/chart_polar.h"
+#include "chart/types/chart_rects.h"
 #include "foundation/foundation.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
@@ -57,19 +58,6 @@ int32_t XYPointTotal(Handle chart) {
   Handle first = list == nullptr ? nullptr : SeriesValues(list, 1);
   return first == nullptr ? 0 : ValueListCount(first);
 }
-bool XYEmpty(const Rect& r) { return r.bottom <= r.top || r.right <= r.left; }
-void XYUnite(Rect* into, const Rect& r) {
-  if (XYEmpty(r)) return;
-  if (XYEmpty(*into)) {
-    *into = r;
-    return;
-  }
-  into->top = std::min(into->top, r.top);
-  into->left = std::min(into->left, r.left);
-  into->bottom = std::max(into->bottom, r.bottom);
-  into->right = std::max(into->right, r.right);
-}
-bool XYInRect(Point p, const Rect& r) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
 
 // Exchanges the value axis's settings with the x axis's, so that the 2-D
 // frame's passes over "the value axis" work on the x axis: the scale
@@ -397,7 +385,7 @@ int16_t DrawXYSeries(ChartDocument* document, int16_t mode, Point probe, int32_t
       } else if (mode == 1) {
         DrawRectMarks(document, &marker);
       } else if (mode == 2) {
-        if (shape != kMarkerNone && XYInRect(probe, marker)) {
+        if (shape != kMarkerNone && chart_rect::Inside(probe, marker)) {
           if (pointHit != nullptr) *pointHit = i;
           RestoreDrawingState(document, &saved);
           return p;
@@ -473,11 +461,11 @@ int16_t DrawXYPointLabels(ChartDocument* document, int16_t mode, Point probe, Re
       PlaceValueLabel(document, false, false, mode == 0, h, lineHeight, &style, &anchor, &box, chart);
       DisposeChartHandle(h);
       if (mode == 1) DrawRectMarks(document, &box);
-      if (mode == 2 && XYInRect(probe, box)) {
+      if (mode == 2 && chart_rect::Inside(probe, box)) {
         answer = p;
         break;
       }
-      if (mode == 3 && bounds != nullptr) XYUnite(bounds, box);
+      if (mode == 3 && bounds != nullptr) chart_rect::Unite(bounds, box);
     }
   }
   RestoreDrawingState(document, &saved);
@@ -497,31 +485,9 @@ void LayoutXYBounds(ChartDocument* document, Handle chart) {
                   int16_t(legend.right + plot.left)};
     Rect grown;
     OutsetByLine(&legend, &grown, LoadLineStyle(Bytes(chart) + kChartLegend + kLegendFrame));
-    XYUnite(&bounds, grown);
+    chart_rect::Unite(&bounds, grown);
   }
   PutRect(Bytes(chart), kChartBoundsRect, bounds);
-}
-
-void PlaceXYTitles(ChartDocument* document, Handle chart) {
-  const Rect plot = RectAt(Bytes(chart), kChartPlotRect);
-  for (int16_t axis : {int16_t(1), int16_t(0)}) {
-    const int32_t at = kChart2DTitles + axis * kTitleBytes;
-    PutRect(Bytes(chart), at + kTitleRect, plot);
-    Rect measured;
-    DrawAxisTitle(document, false, false, axis, &measured, chart);
-    if (XYEmpty(measured)) {
-      PutRect(Bytes(chart), at + kTitleRect, Rect{plot.top, plot.left, plot.top, plot.left});
-      continue;
-    }
-    Rect parts;
-    if (axis == 1) {
-      PartsBounds(document, 1 + 4 + 16, &parts, chart);
-      PlaceBoxBeside(chart, at + kTitlePosition, at + kTitleRect, 10, measured, parts);
-    } else {
-      PartsBounds(document, 1 + 2 + 8, &parts, chart);
-      PlaceBoxAbove(chart, at + kTitlePosition, at + kTitleRect, 10, measured, parts);
-    }
-  }
 }
 
 void RelayoutXYChart(ChartDocument* document, Handle chart) {
@@ -870,7 +836,7 @@ void RelayoutXYChartAtSize(ChartDocument* document, int16_t width, int16_t heigh
   Put16(p, kXYCategoryAxis + kAxisPosition, xRow);
   PutRect(p, kXYCategoryAxis + kAxisRect, xRowRect);
   PutRect(p, kXYValueLabels + kLabelRect, yLabels);
-  PlaceXYTitles(document, chart);
+  PlaceAxisTitles(document, chart);
   LayoutXYBounds(document, chart);
   Bytes(chart)[kChartChanged] = 1;
 }
@@ -922,7 +888,7 @@ int32_t HitTestXYChart(ChartDocument* document, Point point, Handle chart) {
     ValueGridLinePass(document, kGridHitTest, point, &hit, which, chart, true);
     if (hit) return kind * 65536;
   }
-  return XYInRect(point, RectAt(Bytes(chart), kChartPlotRect)) ? kElementPlot * 65536 : 0;
+  return chart_rect::Inside(point, RectAt(Bytes(chart), kChartPlotRect)) ? kElementPlot * 65536 : 0;
 }
 
 int16_t XYChartHandler(ChartDocument* document, int16_t message, intptr_t parameter, int32_t* out, Handle chart) {
@@ -953,7 +919,9 @@ int16_t XYChartHandler(ChartDocument* document, int16_t message, intptr_t parame
       std::memcpy(XYOwn(chart), Bytes(source) + kXYPart, kXYPartBytes);
       ForgetSlot(XYOwn(chart) + kXYRegressions);
       Handle records = SlotHandle(Bytes(source) + kXYPart + kXYRegressions);
-      if (records != nullptr && CloneChartHandle(&records) == 0) SetSlotHandle(XYOwn(chart) + kXYRegressions, records);
+      if (records == nullptr) return 0;
+      if (const int16_t error = CloneChartHandle(&records)) return error;
+      SetSlotHandle(XYOwn(chart) + kXYRegressions, records);
       return 0;
     }
     case ChartMsgDraw: DrawXYChart(document, chart); return 0;
