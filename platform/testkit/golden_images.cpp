@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -81,6 +82,7 @@ std::string FileSha256(const std::string& path) {
   if (diff.Create(drawn.Width(), drawn.Height(), gfx::kWhite))
     return ::testing::AssertionFailure() << "no memory for the difference of " << name;
   int32_t differing = 0;
+  int32_t top = drawn.Height(), left = drawn.Width(), bottom = 0, right = 0;
   for (int32_t v = 0; v < drawn.Height(); ++v) {
     for (int32_t h = 0; h < drawn.Width(); ++h) {
       const gfx::Color a = drawn.PixelAt(h, v), b = expected.PixelAt(h, v);
@@ -89,17 +91,20 @@ std::string FileSha256(const std::string& path) {
         diff.SetPixelAt(h, v, grey << 16 | grey << 8 | grey);
       } else {
         ++differing;
+        top = std::min(top, v), left = std::min(left, h);
+        bottom = std::max(bottom, v + 1), right = std::max(right, h + 1);
         diff.SetPixelAt(h, v, 0xFF0000);
       }
     }
   }
   if (differing <= options.pixelBudget) return ::testing::AssertionSuccess();
   const std::string diffPath = outputFolder + "/" + name + ".diff.png";
+  std::ostringstream where;
+  where << differing << " pixels of " << name << " differ (budget " << options.pixelBudget << ") within left " << left
+        << ", top " << top << ", right " << right << ", bottom " << bottom;
   if (gfx::WritePngFile(diff, diffPath.c_str()))
-    return ::testing::AssertionFailure() << differing << " pixels differ (budget " << options.pixelBudget
-                                         << "); the difference could not be written to " << diffPath;
-  return ::testing::AssertionFailure() << differing << " pixels differ (budget " << options.pixelBudget
-                                       << "); see " << diffPath;
+    return ::testing::AssertionFailure() << where.str() << "; the difference could not be written to " << diffPath;
+  return ::testing::AssertionFailure() << where.str() << "; see " << diffPath;
 }
 
 }  // namespace testkit

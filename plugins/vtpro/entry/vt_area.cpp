@@ -190,6 +190,8 @@ void VTSetUpArea(Handle context, VTRect areaRect) {
   if (c->viewMode == kVTDesignView) VTMakeOffscreen(context);
   VTApplyDocumentSettings(context);
   for (int i = 0; i < 4; ++i) c->hScroll[i] = c->vScroll[i] = 0;
+  // A report loaded before the port was captured had no ranges yet.
+  VTUpdateScrollRanges(c);
   if (c->offscreen == nullptr) VTMakeOffscreen(context);
   c->currentTool = 0;
 }

@@ -270,9 +270,15 @@ TEST_F(VTAreaTest, TheFirstSetUpLaysTheAreaOutAndMakesItsBufferOverThePaper) {
   Handle pr = VTDoc(c->document)->printRecord;
   std::memcpy(*pr + 8, &page, sizeof page);
   std::memcpy(*pr + 16, &paper, sizeof paper);
+  c->hScrollEnabled = c->vScrollEnabled = 0;  // as left by a report loaded before the set-up
   VTSetUpArea(h, {0, 0, 400, 600});
   c = VTContext(h);
   EXPECT_EQ(c->setUp, 1);
+  // The ranges are those of the laid-out area: the page is taller than
+  // the content and as wide as it is, less the room kept around it.
+  EXPECT_EQ(c->vScrollEnabled, 1);
+  EXPECT_EQ(c->vScroll[2], VTDoc(c->document)->layoutHeight - (c->contentRect.bottom - c->contentRect.top) + 16);
+  EXPECT_EQ(c->vScroll[1], 0);
   EXPECT_EQ(c->deepColor, 1);
   EXPECT_EQ(c->colorDepth, 32);
   const VTRect content = c->contentRect;

@@ -116,10 +116,10 @@ TEST_F(ReportWriterTest, AFormsReportAreaDrawsItsEditor) {
   testkit::GoldenOptions options;
   options.channelThreshold = 8;
   options.pixelBudget = 40;
-  // The area sets its scroll bars once its report is loaded, which may come
-  // after the first shot on a loaded machine: the display is shot again
-  // until the area has settled (a few shots at most).
-  bool matched = false;
+  // The area is drawn at its first idle turn, which may come after the
+  // first shot on a loaded machine: the display is shot again until the
+  // area has settled (a few shots at most).
+  ::testing::AssertionResult matched = ::testing::AssertionFailure() << "no shot taken";
   for (int attempt = 0; attempt < 8 && !matched; ++attempt) {
     gfx::Surface desk;
     ASSERT_TRUE(Shot("editor" + std::to_string(attempt), &desk)) << program_.output();
@@ -128,15 +128,16 @@ TEST_F(ReportWriterTest, AFormsReportAreaDrawsItsEditor) {
     // The backup scheduler's floating window stands over the area's top-left
     // corner: that part is left out; so is the focus ring along the area's
     // edge, drawn black or white as the host's activation comes before or
-    // after the first update.
+    // after the first update, and the right edge under the window's own
+    // scroll bar.
     for (int32_t v = 0; v < 320; ++v)
       for (int32_t h = 0; h < 580; ++h) {
-        const bool ring = h < 3 || h >= 577 || v < 3 || v >= 317;
+        const bool ring = h < 3 || h >= 575 || v < 3 || v >= 317;
         area.SetPixelAt(h, v, (h < 192 && v < 60) || ring ? 0x808080u : desk.PixelAt(54 + h, 91 + v));
       }
     matched = testkit::MatchesGolden(area, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, "form_report", options);
   }
-  EXPECT_TRUE(matched) << "the area never drew as form_report.png (see its .diff.png)";
+  EXPECT_TRUE(matched) << "the area never drew as form_report.png";
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
