@@ -1,5 +1,6 @@
 #include "plugins/vtpro/entry/vt_commands.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -56,6 +57,43 @@ int32_t VTStoreReportInBlob(Handle document, Handle* slot) {
 
 int32_t VTSaveAreaToBlob(const VTCommandCall& call) {
   return VTStoreReportInBlob(VTContext(call.context)->document, BlobSlot(call.params[1]));
+}
+
+OSErr VTCopyHandleToText(Handle from, VTTextParam* to) {
+  if (to == nullptr) return -50;
+  const int32_t size = from ? HandleByteSize(from) : 0;
+  // The text's length is 16 bits wide.
+  const int16_t length = int16_t(std::min<int32_t>(size, 32767));
+  if (length == 0) {
+    if (to->text) FreeHandle(to->text);
+    to->text = nullptr;
+    to->length = 0;
+    return 0;
+  }
+  if (to->text == nullptr) {
+    to->text = AllocHandle(length);
+    if (to->text == nullptr) return LastMemoryError();
+  } else {
+    ResizeHandle(to->text, length);
+    if (const OSErr err = LastMemoryError()) return err;
+  }
+  std::memcpy(*to->text, *from, size_t(length));
+  to->length = length;
+  return 0;
+}
+
+OSErr VTCopyTextToHandle(const VTTextParam* from, Handle* to) {
+  if (from == nullptr || to == nullptr) return -50;
+  const int32_t size = from->text ? HandleByteSize(from->text) : 0;
+  if (*to == nullptr) {
+    *to = AllocHandle(size);
+    if (*to == nullptr) return LastMemoryError();
+  } else {
+    ResizeHandle(*to, size);
+    if (const OSErr err = LastMemoryError()) return err;
+  }
+  if (size > 0) std::memcpy(**to, *from->text, size_t(size));
+  return 0;
 }
 
 int32_t VTNewReportToBlob(const VTCommandCall& call) {

@@ -34,6 +34,18 @@ int32_t VTDisplayFormatCommand(const VTCommandCall& call);  // 77
 // (the slot unchanged then).
 int32_t VTStoreReportInBlob(Handle document, Handle* slot);
 
+// A text parameter: its length and the handle of its characters.
+struct VTTextParam {
+  int16_t length;
+  Handle text;
+};
+// The handle's bytes into the text (an empty or missing handle empties it
+// and frees its characters); the text's characters into *handle, made or
+// resized to their count. 0, the memory error, or -50 for a missing
+// pointer.
+OSErr VTCopyHandleToText(Handle from, VTTextParam* to);
+OSErr VTCopyTextToHandle(const VTTextParam* from, Handle* to);
+
 constexpr int32_t kVTCancelled = -8003;
 constexpr int32_t kVTUnknownKind = -8006;
 

@@ -1523,7 +1523,7 @@ namespace {
 // The blue of the progress bar and the page fill (the host's colour 409).
 constexpr RGBColor kProgressBlue = {0x0000, 0x0000, 0xDDDD};
 constexpr int16_t kProgressWindowLocal = 18000;
-constexpr int16_t kStatusPage = 21, kStatusPageOf = 22, kStatusRecords = 23, kStatusCancel = 45;
+constexpr int16_t kStatusPage = 21, kStatusPageOf = 22, kStatusRecords = 23, kStatusPageCount = 24, kStatusCancel = 45;
 
 void PaintIn(const Rect& r, const RGBColor& c) {
   SetForeRGB(&c);
@@ -1656,13 +1656,25 @@ void VTShowProgress(VTRect rect, int32_t percent, int16_t colour, int16_t style)
 }
 
 void VTDrawRunStatus(Handle context) {
-  GrafPtr kept = nullptr;
-  if (ProgressPort(context, &kept) == nullptr) return;
   const VTRunRecord* run = RunOf(context);
+  if (run == nullptr) return;
+  const VTAreaContext& area = *VTContext(context);
+  // A preview run shows its status in the area's own palette row; any
+  // other run in its progress window.
+  const bool preview = run->runMode == kVTRunPreview;
+  GrafPtr kept = CurrentPort();
+  if (preview) {
+    if (!area.showPalette || area.port == nullptr) return;
+    SetCurrentPort(area.port);
+  } else if (ProgressPort(context, &kept) == nullptr) {
+    return;
+  }
   const int32_t done = std::max<int32_t>(run->recordIndex - 1, 0), total = run->recordCount;
   if (done < total) VTShowProgress(run->progressRect, int32_t(double(done) / total * 100), 1, 2);
   const VTRect& bar = run->progressRect;
-  const Rect status = {int16_t(bar.top - 20), bar.left, bar.top, int16_t(bar.right - 2)};
+  const Rect status = preview ? Rect{int16_t(area.innerRect.top + 1), bar.left, int16_t(bar.top - 1),
+                                     int16_t(area.innerRect.right - 1 - 2)}
+                              : Rect{int16_t(bar.top - 20), bar.left, bar.top, int16_t(bar.right - 2)};
   VTSetWhiteBackground();
   EraseRectArea(&status);
   PaintIn(status, RGBColor{0xDDDD, 0xDDDD, 0xDDDD});
@@ -1670,14 +1682,34 @@ void VTDrawRunStatus(Handle context) {
   StatusText(kStatusRecords, done, total, records);
   text[0] = 0;
   if (run->pageNumber > 0) {
-    // Page numbers first; the page shown differs only in a preview.
-    StatusText(kStatusPage, run->pageNumber, 0, text);
+    // The page shown lags behind the one made only while a preview runs.
+    if (run->pageShown < run->pageNumber) StatusText(kStatusPageOf, run->pageShown, run->pageNumber, text);
+    else StatusText(kStatusPage, run->pageNumber, 0, text);
   }
   VTAppendText(text, records);
   DrawStatusText(text, int16_t(status.left + 2), int16_t(status.bottom - 3), 0);
-  uint8_t cancel[256];
-  VTPluginString(cancel, kVTPluginStrings, kStatusCancel);
-  DrawStatusText(cancel, int16_t(bar.left + 2), int16_t(bar.bottom + 16), 1);
+  if (!preview) {
+    uint8_t cancel[256];
+    VTPluginString(cancel, kVTPluginStrings, kStatusCancel);
+    DrawStatusText(cancel, int16_t(bar.left + 2), int16_t(bar.bottom + 16), 1);
+  }
+  SetCurrentPort(kept);
+}
+
+void VTDrawPageCountStatus(Handle context) {
+  const VTRunRecord* run = RunOf(context);
+  const VTAreaContext& area = *VTContext(context);
+  if (run == nullptr || area.port == nullptr) return;
+  GrafPtr kept = CurrentPort();
+  SetCurrentPort(area.port);
+  const Rect status = {int16_t(area.innerRect.top + 1), run->progressRect.left, int16_t(run->progressRect.top - 1),
+                       int16_t(area.innerRect.right - 3)};
+  VTSetWhiteBackground();
+  EraseRectArea(&status);
+  PaintIn(status, RGBColor{0xDDDD, 0xDDDD, 0xDDDD});
+  uint8_t text[256];
+  StatusText(kStatusPageCount, run->pageShown, 0, text);
+  DrawStatusText(text, int16_t(status.left + 2), int16_t(status.bottom - 3), 0);
   SetCurrentPort(kept);
 }
 
@@ -2088,6 +2120,7 @@ void VTRunPage(Handle context) {
     VTSetWhiteBackground();
   }
   run->pageNumber += 1;
+  run->pageShown += 1;
   VTSetPageNumberVariable(context, run->pageNumber);
   const VTReportDocument* d = DocOf(context);
   const int16_t page = run->pageNumber;

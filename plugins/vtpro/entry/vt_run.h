@@ -72,7 +72,7 @@ struct VTRunRecord {
   Handle outputHandle;
   int32_t recordIndex, recordCount, currentRecord;
   int32_t outputLength, outputCapacity;
-  int16_t outputFile, runMode, pageNumber, pageDone, cursorY, reportDone;
+  int16_t outputFile, runMode, pageNumber, pageShown, pageDone, cursorY, reportDone;
   int16_t bodyBottom, footerHeight, originV, originH, currentSection;
   int16_t bandHeight, bandPrinted, runError, needRecord;
   int16_t footersToPrint, footersPrinted, headersToPrint, detailPending, summaryPending;
@@ -123,9 +123,12 @@ int16_t VTPrintSettingsChanged(Handle printRecord);
 // in blue on white.
 void VTShowProgress(VTRect rect, int32_t percent, int16_t colour, int16_t style);
 // The run's status (records and pages done) and the page's fill in the
-// progress window, when the run has one.
+// progress window, when the run has one; a preview run's status goes into
+// the area's palette row when that is shown.
 void VTDrawRunStatus(Handle context);
 void VTDrawPageFill(Handle context);
+// The count of pages a preview shows, over the area's palette row.
+void VTDrawPageCountStatus(Handle context);
 
 // The record source's count of records.
 int32_t VTRecordSourceCount(Handle context);

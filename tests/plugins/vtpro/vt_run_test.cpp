@@ -949,6 +949,69 @@ TEST_F(VTDrawTest, TheProgressBarFillsItsShareOfTheInside) {
   }
 }
 
+// A preview run's status goes over the area's palette row, with no stop
+// hint under its bar, and only while the palette is shown; "page 2 of 3"
+// while the preview lags behind the pages made; the page count over the
+// same row.
+TEST_F(VTDrawTest, APreviewShowsItsStatusAndPageCountInThePaletteRow) {
+  const std::string image = ReadFile(std::string(QZ_BUILT_PLUGINS) + "/VTPro.RSR");
+  ASSERT_FALSE(image.empty());
+  const int16_t own =
+      OpenResourceImage(reinterpret_cast<const uint8_t*>(image.data()), uint32_t(image.size()), "VTPro.RSR");
+  ASSERT_GT(own, 0);
+  VTAreaContext* c = VTContext(context_);
+  const GrafPtr areaPort = c->port;
+  const int16_t mode = run_->runMode, palette = c->showPalette;
+  const VTRect inner = c->innerRect, bar = run_->progressRect;
+  c->port = run_->world;
+  c->innerRect = {0, 0, 200, 400};
+  run_->progressRect = {30, 100, 38, 200};
+  run_->runMode = kVTRunPreview;
+  run_->recordIndex = 3;
+  run_->recordCount = 10;
+  const gfx::Color grey = gfx::ColorFromRGB16(0xDDDD, 0xDDDD, 0xDDDD);
+  const Rect status{1, 100, 29, 397};
+  const auto area = [](const Rect& r) { return int32_t(r.bottom - r.top) * (r.right - r.left); };
+  const auto textWidth = [&] {
+    int16_t right = 0;
+    for (int16_t h = status.left; h < status.right; ++h)
+      if (Count(Rect{status.top, h, status.bottom, int16_t(h + 1)}, gfx::kBlack) > 0) right = h;
+    return right - status.left;
+  };
+  c->showPalette = 0;
+  Clear();
+  VTDrawRunStatus(context_);
+  EXPECT_EQ(Count(run_->world->portRect, gfx::kWhite), area(run_->world->portRect));
+
+  c->showPalette = 1;
+  run_->pageNumber = 3;
+  run_->pageShown = 3;
+  Clear();
+  VTDrawRunStatus(context_);
+  EXPECT_GT(Count(status, grey), area(status) * 8 / 10);
+  EXPECT_EQ(Count(Rect{1, 97, 29, 400}, grey), Count(status, grey));  // 3 short of the right edge
+  EXPECT_GT(Count(Rect{30, 100, 31, 200}, gfx::kBlack), 90);          // the bar's top edge
+  EXPECT_EQ(Count(Rect{38, 0, 200, 400}, gfx::kBlack), 0);            // no stop hint
+  const int32_t samePage = textWidth();
+  run_->pageShown = 2;
+  Clear();
+  VTDrawRunStatus(context_);
+  EXPECT_GT(textWidth(), samePage);  // "Page 2 of 3" is the longer text
+
+  Clear();
+  VTDrawPageCountStatus(context_);
+  EXPECT_GT(Count(status, grey), area(status) * 8 / 10);
+  EXPECT_GT(Count(status, gfx::kBlack), 0);
+  EXPECT_EQ(Count(Rect{30, 100, 38, 200}, gfx::kBlack), 0);  // the bar is left alone
+
+  run_->runMode = mode;
+  run_->progressRect = bar;
+  c->showPalette = palette;
+  c->innerRect = inner;
+  c->port = areaPort;
+  CloseResourceFile(own);
+}
+
 TEST_F(VTPicturesTest, AnArrayOfMoreThan99PagesGetsEveryPage) {
   VTReportDocument* d = VTDoc(VTContext(context_)->document);
   d->dataSourceKind = 2;  // a fixed count: no records loaded

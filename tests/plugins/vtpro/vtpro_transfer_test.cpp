@@ -167,3 +167,41 @@ TEST_F(VTProTransferTest, DialogsCancelsAndRefusals) {
 }
 
 }  // namespace
+
+// Text parameters to and from handles: the length follows the handle, an
+// empty handle empties the text and frees its characters, and a missing
+// pointer is -50.
+TEST_F(VTProTransferTest, TextParametersCopyToAndFromHandles) {
+  Handle from = AllocHandle(5);
+  ASSERT_NE(from, nullptr);
+  std::memcpy(*from, "hello", 5);
+  VTTextParam text{0, nullptr};
+  ASSERT_EQ(VTCopyHandleToText(from, &text), 0);
+  ASSERT_NE(text.text, nullptr);
+  EXPECT_EQ(text.length, 5);
+  EXPECT_EQ(std::string(*text.text, 5), "hello");
+  // Into an existing handle of another size, and back into a new one.
+  Handle back = AllocHandle(40);
+  ASSERT_EQ(VTCopyTextToHandle(&text, &back), 0);
+  EXPECT_EQ(HandleByteSize(back), 5);
+  EXPECT_EQ(std::string(*back, 5), "hello");
+  Handle made = nullptr;
+  ASSERT_EQ(VTCopyTextToHandle(&text, &made), 0);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(HandleByteSize(made), 5);
+  // An empty handle and no handle at all empty the text.
+  Handle empty = AllocHandle(0);
+  ASSERT_EQ(VTCopyHandleToText(empty, &text), 0);
+  EXPECT_EQ(text.length, 0);
+  EXPECT_EQ(text.text, nullptr);
+  ASSERT_EQ(VTCopyHandleToText(from, &text), 0);
+  ASSERT_EQ(VTCopyHandleToText(nullptr, &text), 0);
+  EXPECT_EQ(text.text, nullptr);
+  // An empty text gives an empty handle.
+  ASSERT_EQ(VTCopyTextToHandle(&text, &back), 0);
+  EXPECT_EQ(HandleByteSize(back), 0);
+  EXPECT_EQ(VTCopyHandleToText(from, nullptr), -50);
+  EXPECT_EQ(VTCopyTextToHandle(nullptr, &back), -50);
+  EXPECT_EQ(VTCopyTextToHandle(&text, nullptr), -50);
+  for (Handle h : {from, back, made, empty}) FreeHandle(h);
+}
