@@ -396,11 +396,7 @@ void VTDrawAreaPicture(VTRect areaRect, ConstStringPtr areaName, int16_t table, 
   GetPenPoint(&pen);
   DefaultFont(9, 0);
   Str255 version;
-  VTFromCText(version, "v2.6");
-  if (Handle vers = FetchResource(FourCC("vers"), 1); vers != nullptr && HandleByteSize(vers) > 6) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(*vers);
-    if (6 + 1 + bytes[6] <= HandleByteSize(vers)) std::memcpy(version, bytes + 6, size_t(bytes[6]) + 1);
-  }
+  VTVersionText(version);
   MovePenTo(int16_t(pen.h + 10), int16_t(R.top + 58));
   DrawPString(version);
 

@@ -15,6 +15,7 @@
 #include "plugins/host/loader/pack_init_block.h"
 #include "plugins/vtpro/editor/vt_area_events.h"
 #include "plugins/vtpro/entry/vt_commands.h"
+#include "plugins/vtpro/entry/vt_dialogs.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
 
@@ -67,6 +68,7 @@ struct SelectorTable {
     at[25].handler = VTReplaceAreaFromBlob;
     at[41].handler = VTNewOffscreenAreaCommand;
     at[42].handler = VTDisposeAreaCommand;
+    at[32].handler = VTAboutCommand;
     at[77].handler = VTDisplayFormatCommand;
   }
 };

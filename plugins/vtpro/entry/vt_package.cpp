@@ -384,6 +384,14 @@ void VTPushResourceFile(Handle package) {
   if (CurrentResourceFile() != g->ownResourceFile) SelectResourceFile(g->ownResourceFile);
 }
 
+void VTVersionText(StringPtr out) {
+  VTFromCText(out, "v2.6");
+  Handle vers = FetchResource(FourCC("vers"), 1);
+  if (vers == nullptr || HandleByteSize(vers) <= 6) return;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(*vers);
+  if (6 + 1 + bytes[6] <= HandleByteSize(vers)) std::memcpy(out, bytes + 6, size_t(bytes[6]) + 1);
+}
+
 void VTPopResourceFile(Handle package) {
   VTPackageGlobals* g = VTPackage(package);
   if (g->resourceStackDepth < 0) return;

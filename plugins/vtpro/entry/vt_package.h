@@ -102,6 +102,9 @@ void VTRestoreHandleState(Handle h, uint8_t state);
 
 void VTPushResourceFile(Handle package);
 void VTPopResourceFile(Handle package);
+// The plug-in's version: the short version text of its 'vers' resource 1
+// in the current resource files, else "v2.6".
+void VTVersionText(StringPtr out);
 
 // The table of area tokens: a context registers its handle here.
 // The package's cursor of resource number `id` (18000-18009) made

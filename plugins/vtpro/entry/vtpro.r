@@ -143,7 +143,7 @@ resource 'STR#' 15201
 end
 
 # Plug-in strings: 1 and 2 the captions of the form editor's picture, 3 to
-# 6 the menu strip's titles, 21 to 23 and 45 the run's status, 28 an area's
+# 6 the menu strip's titles, 21 to 24 and 45 the run's status, 28 an area's
 # preview cache file (^0 its reference), 31 the save prompt, 37 the default
 # name before the extension, 38 to 40 the length units, 48 to 50 the
 # storage field's check (^0 the field's name).
@@ -151,7 +151,7 @@ resource 'STR#' 15202
   strings
     "Area: " "Size: " "File" "Edit" "Objects" "Report" "" ""
     "" "" "" "" "" "" "" ""
-    "" "" "" "" "Page ^0   " "Page ^0 of ^1   " "Record ^0 of ^1" ""
+    "" "" "" "" "Page ^0   " "Page ^0 of ^1   " "Record ^0 of ^1" "^0 pages"
     "" "" "" "VTP Preview ^0" "" "" "Save the report as:" ""
     "" "" "" "" "Untitled." "points" "mm" "inches"
     "" "" "" "" "Command-period stops the report." "" ""
@@ -208,7 +208,8 @@ resource 'STR#' 15211
   end
 end
 
-# Alerts: 188 the printer at start.
+# Alerts: 158 the about box's line before the version, 188 the printer at
+# start.
 resource 'STR#' 15213
   strings
     "" "" "" "" "" "" "" ""
@@ -230,7 +231,7 @@ resource 'STR#' 15213
     "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" ""
-    "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "Vantor Pro, the report writer, " "" ""
     "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" ""

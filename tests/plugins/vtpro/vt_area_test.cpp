@@ -5,6 +5,7 @@
 // back and the copy of view state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/window_records.h"
 #include "plugins/vtpro/editor/vt_content.h"
@@ -41,6 +43,7 @@
 #include "plugins/vtpro/editor/vt_selection.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
+#include "plugins/vtpro/entry/vt_dialogs.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
 #include "plugins/vtpro/entry/vt_text.h"
@@ -1602,4 +1605,86 @@ TEST_F(VTAreaEventTest, AFieldWithAFullNameShowsItsFieldReference) {
   VTDisposeAreaContext(area);
   SetCurrentPort(screen_);
   DisposeOffscreenWorld(world);
+}
+
+namespace {
+
+// A host that runs dialogs by script: the context it gives (0 for none),
+// whether the opening takes the form, the modal turns before the end and
+// whether the user accepted; what the plug-in sent is kept.
+struct DialogHost {
+  intptr_t context = 0x5000;
+  bool opens = true;
+  int turns = 2;
+  bool accept = true;
+  std::vector<int16_t> codes;
+  std::string form, version;
+  intptr_t openWord = -1, openTag = 0, closed = 0;
+  int16_t openShort = 0;
+} gDialogHost;
+
+void DialogHostEntry(int16_t code, EntryParamBlock* block) {
+  DialogHost& h = gDialogHost;
+  h.codes.push_back(code);
+  switch (code) {
+    case EX_DIALOG_NEW: block->long1 = h.context; break;
+    case EX_DIALOG_TEXT_SET:
+      if (std::string(reinterpret_cast<const char*>(block->text2)) == "dVT_sVersion") h.version = AreaText(block->text);
+      break;
+    case EX_DIALOG_OPEN:
+      h.form = reinterpret_cast<const char*>(block->text);
+      h.openWord = block->long3;
+      h.openTag = block->objectValue;
+      h.openShort = block->shortValue;
+      block->long1 = h.opens ? block->long4 : 0;
+      break;
+    case EX_DIALOG_MODAL:
+      if (--h.turns <= 0) {
+        block->flag2 = 1;
+        block->flag = h.accept ? 0 : 1;
+      }
+      break;
+    case EX_DIALOG_CLOSE: h.closed = block->long1; break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+// The about box: its form ships in the plug-in's resources; the host's
+// dialog context gets the version line, the form opens on it as the about
+// box and runs until it ends; no context, or a form the host cannot open,
+// shows nothing, and the context's record is closed either way. Command 32
+// answers nothing.
+TEST_F(VTAreaTest, TheAboutBoxShowsTheVersionAndRunsUntilItEnds) {
+  EXPECT_NE(FetchNamedResource(FourCC("FOQZ"), reinterpret_cast<ConstStringPtr>("\x0a" "VT_ABOUT_d")), nullptr);
+  gVTHostCallBack = DialogHostEntry;
+  gDialogHost = DialogHost{};
+  EXPECT_EQ(VTAboutDialog(package_), 1);
+  EXPECT_EQ(gDialogHost.form, "VT_ABOUT_d");
+  EXPECT_EQ(gDialogHost.version, "Vantor Pro, the report writer, v2.6");
+  EXPECT_EQ(gDialogHost.openWord, 1);
+  EXPECT_EQ(gDialogHost.openTag, 0x36353635);
+  EXPECT_EQ(gDialogHost.openShort, 1);
+  EXPECT_EQ(gDialogHost.closed, gDialogHost.context);
+  EXPECT_EQ(std::count(gDialogHost.codes.begin(), gDialogHost.codes.end(), EX_DIALOG_MODAL), 2);
+  EXPECT_EQ(CurrentResourceFile(), own_);
+
+  gDialogHost = DialogHost{};
+  gDialogHost.accept = false;
+  EXPECT_EQ(VTAboutDialog(package_), 0);
+  gDialogHost = DialogHost{};
+  gDialogHost.opens = false;
+  EXPECT_EQ(VTAboutDialog(package_), -1);
+  EXPECT_EQ(gDialogHost.closed, gDialogHost.context);
+  gDialogHost = DialogHost{};
+  gDialogHost.context = 0;
+  EXPECT_EQ(VTAboutDialog(package_), -1);
+  EXPECT_EQ(gDialogHost.codes, std::vector<int16_t>{EX_DIALOG_NEW});
+
+  gDialogHost = DialogHost{};
+  void* none[1] = {nullptr};
+  EXPECT_EQ(VTAboutCommand(VTCommandCall{none, package_, nullptr}), 0);
+  EXPECT_EQ(gDialogHost.form, "VT_ABOUT_d");
+  gVTHostCallBack = AreaHostEntry;
 }
