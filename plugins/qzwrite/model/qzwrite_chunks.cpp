@@ -39,6 +39,24 @@ bool QZWriteMemoryChunks::PutChunk(uint32_t type, int16_t id, const uint8_t* byt
   return true;
 }
 
+int16_t QZWriteMemoryChunks::AddChunk(uint32_t type, const uint8_t* bytes, int32_t size) {
+  for (int32_t id = 1; id <= 32767; ++id) {
+    if (Find(type, int16_t(id)) != nullptr) continue;
+    return PutChunk(type, int16_t(id), bytes, size) ? int16_t(id) : int16_t(-1);
+  }
+  return -1;
+}
+
+bool QZWriteMemoryChunks::RemoveChunk(uint32_t type, int16_t id) {
+  for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
+    if (it->type == type && it->id == id) {
+      chunks_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
 const std::vector<uint8_t>* QZWriteMemoryChunks::Find(uint32_t type, int16_t id) const {
   for (const Chunk& chunk : chunks_)
     if (chunk.type == type && chunk.id == id) return &chunk.bytes;

@@ -22,12 +22,20 @@ class QZWriteChunkStore {
   // A new handle holding the chunk's bytes, which the caller disposes; null
   // when there is no such chunk or no memory for it.
   virtual Handle GetChunk(uint32_t type, int16_t id) = 0;
+  // Stores the bytes as a new chunk of the type under an id the collection
+  // chooses (the lowest one from 1 the type does not use); -1 when it
+  // cannot.
+  virtual int16_t AddChunk(uint32_t type, const uint8_t* bytes, int32_t size) = 0;
+  // False when there is no such chunk.
+  virtual bool RemoveChunk(uint32_t type, int16_t id) = 0;
 };
 
 class QZWriteMemoryChunks : public QZWriteChunkStore {
  public:
   bool PutChunk(uint32_t type, int16_t id, const uint8_t* bytes, int32_t size) override;
   Handle GetChunk(uint32_t type, int16_t id) override;
+  int16_t AddChunk(uint32_t type, const uint8_t* bytes, int32_t size) override;
+  bool RemoveChunk(uint32_t type, int16_t id) override;
   // The bytes of a chunk (none: empty) and whether it is there.
   const std::vector<uint8_t>* Find(uint32_t type, int16_t id) const;
   // A chunk's name (a style sheet's, for one); false when there is no such

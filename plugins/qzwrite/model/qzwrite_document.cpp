@@ -429,8 +429,9 @@ void QZWriteDocument::DrawOverflowMark(VPort* port, int32_t x, int32_t y) {
 void QZWriteDocument::DrawPage(VPort* port, int32_t page, int32_t x, int32_t y, bool printing, bool guides) {
   const int32_t paperW = params_.GetPaperWidth(), paperH = params_.GetPaperHeight();
   const int32_t textLeft = x + params_.GetTextLeft(page);
-  // Pictures behind the text would come first: none are anchored on pages
-  // yet.
+  // Pictures behind the text first, those in front last; no handles on
+  // paper.
+  pagePictures_.Draw(*this, port, x, y, page, true, printing);
   QZWriteEngine* engine = nullptr;
   QZWriteLines* lines = nullptr;
   const int32_t headerTop = y + params_.GetHeaderTop(page), headerBottom = y + params_.GetHeaderBottom(page);
@@ -462,6 +463,7 @@ void QZWriteDocument::DrawPage(VPort* port, int32_t page, int32_t x, int32_t y, 
     GetFooterText(page, &engine, &lines);
     DrawAreaText(port, engine, lines, textLeft, footerTop, footerBottom, x, paperW, printing);
   }
+  pagePictures_.Draw(*this, port, x, y, page, false, printing);
   if (params_.columnSeparator_ != 0) {
     // In the middle of each gap between two columns that both hold lines.
     port->SetPenColor(10);
@@ -497,12 +499,34 @@ void QZWriteDocument::DrawPrintPage(VPort* port, int32_t page, int32_t x, int32_
   font_->SetPort(measuring_.get());
 }
 
+void QZWriteDocument::DrawPictureHandles(VPort* port, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (handlesDrawn_ || port == nullptr) return;
+  VRegion clip;
+  port->GetClipRegion(&clip);
+  if (!clip.Intersects(VRect(x, y, width + 1, height + 1))) return;
+  handlesDrawn_ = true;
+  port->SetPenMode(0);
+  port->SetPenColor(10);
+  port->SetPenWidth(1);
+  port->FrameRectValues(x, y, width, height);
+  pictureHandles_.clear();
+  std::vector<std::pair<int32_t, int32_t>> centres = {{x, y}, {x + width, y}, {x, y + height}, {x + width, y + height}};
+  if (width >= 25) centres.insert(centres.end(), {{x + width / 2, y}, {x + width / 2, y + height}});
+  if (height >= 25) centres.insert(centres.end(), {{x, y + height / 2}, {x + width, y + height / 2}});
+  port->SetFillColor(10);
+  for (const auto& [h, v] : centres) {
+    pictureHandles_.emplace_back(h - 4, v - 4, 8, 8);
+    port->PaintRect(h - 4, v - 4, 8, 8);
+  }
+}
+
 void QZWriteDocument::DrawDocument(VPort* port, int32_t x, int32_t y, int32_t width, int32_t height,
                                    int32_t pageLeft) {
   if (busy_ != 0 || port == nullptr) return;
   font_->SetPort(port);
   font_->SetDisplay(params_.showInvisibles_ != 0, params_.picturesAsFrames_ == 0, params_.viewMode_ == 1);
   highlight_.SetEmpty();
+  handlesDrawn_ = false;
   highlighting_ = true;
   const int32_t paperW = params_.GetPaperWidth(), paperH = params_.GetPaperHeight();
   const int32_t bottom = y + height;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/root/vobject.h"
 #include "framework/views/geometry/vregion.h"
@@ -158,6 +159,12 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // An 11 x 11 box with a plus sign, its bottom right corner at (x, y): a
   // header or footer runs past its area.
   void DrawOverflowMark(VPort* port, int32_t x, int32_t y);
+  // The selected page picture's frame and its 8 x 8 handles (corners; the
+  // middles of the top and bottom edges from 25 pixels wide, of the sides
+  // from 25 high), once per drawing and only where the port's clip meets
+  // it; the handles' rectangles are kept for the drags.
+  void DrawPictureHandles(VPort* port, int32_t x, int32_t y, int32_t width, int32_t height);
+  const std::vector<VRect>& GetPictureHandles() const { return pictureHandles_; }
 
   // Undo owner: body 0, then the header and footer texts 1 to 6.
   QZWriteEngine* EngineAt(int32_t index) override;
@@ -184,6 +191,8 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   QZWriteDocParams params_;
   QZWriteDocInfos infos_;
   QZWritePicturesInPage pagePictures_;
+  std::vector<VRect> pictureHandles_;
+  bool handlesDrawn_ = false;
   QZWriteParamsLayout layout_;
   std::unique_ptr<VPrintRecord> printRecord_;
   std::unique_ptr<QZWriteFontTable> fonts_;

@@ -1122,6 +1122,97 @@ int32_t QZWriteEngine::HoldPicture(int32_t offset, std::unique_ptr<VPictureHolde
   return index;
 }
 
+VPicture* QZWriteEngine::GetInlinePicture(int32_t offset, int32_t* width, int32_t* height, int16_t* drawMode) {
+  *width = *height = 0;
+  *drawMode = 5;
+  const Item item = ItemAt(offset);
+  if (item.kind != Item::kObject || item.unit != qzobj::kPicture || item.value < kPictureRecord) return nullptr;
+  std::vector<uint8_t> stream;
+  uint8_t order = 0;
+  {
+    const auto* text = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(text_));
+    const uint8_t* d = text + offset + 12;
+    std::memcpy(width, d, 4);
+    std::memcpy(height, d + 4, 4);
+    std::memcpy(drawMode, d + kPictureMode, 2);
+    order = d[kPictureOrder];
+    stream.assign(d + kPictureRecord, d + item.value);
+    gMemoryMgr->UnlockHandle(text_);
+  }
+  if (VPictureHolder* held = GetPictureHolder(offset)) return held->GetPicture();
+  if (stream.empty() || (order != kOrderBig && order != kOrderLittle)) return nullptr;
+  VValue* value = nullptr;
+  {
+    VBlockStream reader(stream.data(), int32_t(stream.size()));
+    if (reader.OpenForRead() == 0) {
+      reader.SetByteOrder(order, kKeepOrder);
+      value = reader.ReadNewValue();
+      (void)reader.CloseRead();
+    }
+  }
+  if (value == nullptr) return nullptr;
+  if (value->GetValueKind() != kValueKindPicture) {
+    delete value;
+    return nullptr;
+  }
+  auto* picture = static_cast<VPicture*>(value);
+  if (HoldPicture(offset, std::make_unique<VPictureHolder>(picture)) == 0) return nullptr;
+  return picture;
+}
+
+bool MakeInlinePictureRecord(VPicture* picture, Handle* record, int32_t width, int32_t height, int16_t drawMode,
+                             int16_t option) {
+  *record = nullptr;
+  if (picture == nullptr || gMemoryMgr == nullptr) return false;
+  Handle body = nullptr;
+  bool written = false;
+  int16_t order = 0;
+  {
+    VHandleStream stream(&body);
+    if (stream.OpenForWrite() == 0) {
+      int16_t source = 0;
+      stream.GetByteOrders(&source, &order);
+      stream.WriteObject(picture, true);
+      written = stream.GetError() == 0;
+      if (stream.CloseWrite(true) != 0) written = false;
+    }
+  }
+  if (!written || body == nullptr) {
+    if (body != nullptr) gMemoryMgr->DisposeHandle(body);
+    return false;
+  }
+  const int32_t streamSize = gMemoryMgr->GetHandleSize(body);
+  const int32_t dataSize = kPictureRecord + streamSize;
+  Handle made = gMemoryMgr->NewHandle(12 + dataSize, 0);
+  if (made == nullptr) {
+    gMemoryMgr->DisposeHandle(body);
+    return false;
+  }
+  auto* out = static_cast<uint8_t*>(gMemoryMgr->LockHandle(made));
+  std::memset(out, 0, size_t(12 + kPictureRecord));
+  const uint16_t kind = qzobj::kPicture;
+  std::memcpy(out + 2, &kind, 2);
+  std::memcpy(out + 4, &dataSize, 4);
+  std::memcpy(out + 8, &dataSize, 4);
+  uint8_t* d = out + 12;
+  const int32_t ownWidth = picture->GetWidth(), ownHeight = picture->GetHeight();
+  const int32_t shownWidth = width == -1 ? ownWidth : width, shownHeight = height == -1 ? ownHeight : height;
+  const int16_t mode = drawMode == -1 ? int16_t(5) : drawMode;
+  std::memcpy(d, &shownWidth, 4);
+  std::memcpy(d + 4, &shownHeight, 4);
+  std::memcpy(d + 8, &ownWidth, 4);
+  std::memcpy(d + 12, &ownHeight, 4);
+  d[kPictureOrder] = uint8_t(order);
+  d[kPictureOption] = option != -1 && option != 0 ? 1 : 0;
+  std::memcpy(d + kPictureMode, &mode, 2);
+  std::memcpy(d + kPictureRecord, gMemoryMgr->LockHandle(body), size_t(streamSize));
+  gMemoryMgr->UnlockHandle(body);
+  gMemoryMgr->UnlockHandle(made);
+  gMemoryMgr->DisposeHandle(body);
+  *record = made;
+  return true;
+}
+
 VPictureHolder* QZWriteEngine::GetPictureHolder(int32_t offset) const {
   const Item item = ItemAt(offset);
   if (item.kind != Item::kObject || item.unit != qzobj::kPicture || item.value < 24) return nullptr;

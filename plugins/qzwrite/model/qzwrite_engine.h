@@ -52,6 +52,7 @@ constexpr int16_t kQZWriteBadRange = 1015;
 
 class QZWriteUndo;
 class QZWriteLines;
+class VPicture;
 class VPictureHolder;
 class QZWriteChunkStore;
 class VStream;
@@ -223,6 +224,10 @@ class QZWriteEngine : public VObject {
   int32_t HoldPicture(int32_t offset, std::unique_ptr<VPictureHolder> holder);
   // The holder of the picture object at offset, or none.
   VPictureHolder* GetPictureHolder(int32_t offset) const;
+  // The picture object at offset: its displayed size and drawing mode, and
+  // its picture, decoded from the stream after the descriptor on first use
+  // and kept by the engine (null when it is no picture or not one).
+  VPicture* GetInlinePicture(int32_t offset, int32_t* width, int32_t* height, int16_t* drawMode);
   // Where the value text of the field object at offset lies; false when the
   // object is no field or its sizes disagree.
   bool FieldValueAt(int32_t offset, int32_t* valueOffset, int32_t* valueSize) const;
@@ -307,3 +312,11 @@ class QZWriteEngine : public VObject {
   std::unique_ptr<RememberedScan> remembered_;
   std::vector<std::unique_ptr<VPictureHolder>> pictures_;
 };
+
+// A whole picture object (kind 16001) in a new handle: the 12-byte head,
+// the 24-byte descriptor (a displayed size of -1 takes the picture's own,
+// drawing mode -1 gives 5, the option flag set when given and not -1) and
+// the picture as a tagged value in the machine's order. False, and no
+// handle, when the picture cannot be written.
+bool MakeInlinePictureRecord(VPicture* picture, Handle* record, int32_t width, int32_t height, int16_t drawMode,
+                             int16_t option);

@@ -840,15 +840,17 @@ void QZWriteLines::DrawLine(QZWriteFont* font, int32_t lineStart, int32_t line, 
       engine_->UnlockText();
       font->DrawTab(tab, 1);
     } else if (item.unit == qzobj::kPicture && item.value >= 8) {
-      const uint8_t* text = engine_->LockText();
-      const int32_t w = LineLoad32(text + at + 12), h = LineLoad32(text + at + 16);
-      const int16_t mode = int16_t(LineLoad16(text + at + 12 + kPictureMode));
-      engine_->UnlockText();
-      int32_t x = 0, y = 0;
+      int32_t w = 0, h = 0, x = 0, y = 0;
+      int16_t mode = 5;
       // A decoded picture is drawn through a shape that only borrows it.
-      VPictureHolder* holder = engine_->GetPictureHolder(at);
-      if (holder != nullptr && holder->GetPicture() != nullptr) {
-        VPictureShape shape(holder->GetPicture());
+      VPicture* picture = engine_->GetInlinePicture(at, &w, &h, &mode);
+      if (item.value < kPictureRecord) {
+        const uint8_t* text = engine_->LockText();
+        w = LineLoad32(text + at + 12), h = LineLoad32(text + at + 16);
+        engine_->UnlockText();
+      }
+      if (picture != nullptr) {
+        VPictureShape shape(picture);
         font->DrawInlinePicture(&shape, &x, &y, w, h, mode);
         shape.ReleasePicture();
       } else {

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "framework/framework.h"
+#include "framework/plugin/vpicture_holder.h"
+#include "framework/views/geometry/vpicture_shape.h"
 #include "framework/views/geometry/vshape.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
+#include "plugins/qzwrite/model/qzwrite_document.h"
 
 namespace {
 
@@ -14,8 +17,205 @@ constexpr uint32_t kB100 = QZWriteTag("B100"), kB101 = QZWriteTag("B101"), kB102
 constexpr int32_t kB100Entry = 7 * 4 + 1 + 1 + 2 + 2;
 constexpr int32_t kB101Entry = kB100Entry + 1;
 constexpr int32_t kB102Entry = kB101Entry + 2;
+constexpr uint32_t kPictureChunk = QZWriteTag("PICT"), kExpressionChunk = QZWriteTag("WExp");
+
+uint32_t DataType(const QZWritePagePicture& entry) { return entry.isExpression ? kExpressionChunk : kPictureChunk; }
 
 }  // namespace
+
+QZWritePicturesInPage::QZWritePicturesInPage() = default;
+QZWritePicturesInPage::~QZWritePicturesInPage() = default;
+
+void QZWritePicturesInPage::RemoveAll() {
+  entries_.clear();
+  holders_.clear();
+  selected_ = -1;
+}
+
+void QZWritePicturesInPage::Append(const QZWritePagePicture& entry) {
+  entries_.push_back(entry);
+  holders_.emplace_back();
+}
+
+int16_t QZWritePicturesInPage::Append(QZWriteChunkStore* collection, const QZWritePagePicture& entry,
+                                      std::unique_ptr<VPictureHolder> holder) {
+  if (entry.dataId == 0xFFFF) return kQZWritePictureNotAdded;
+  entries_.push_back(entry);
+  holders_.push_back(std::move(holder));
+  (void)collection;
+  return 0;
+}
+
+void QZWritePicturesInPage::GetSelectedOwnSize(int32_t* width, int32_t* height) const {
+  *width = *height = 0;
+  if (!HasSelection()) return;
+  *width = entries_[size_t(selected_)].ownWidth;
+  *height = entries_[size_t(selected_)].ownHeight;
+}
+
+bool QZWritePicturesInPage::StorePicture(QZWriteChunkStore* collection, VPicture* picture,
+                                         QZWritePagePicture* entry) {
+  if (collection == nullptr || picture == nullptr || gMemoryMgr == nullptr) return false;
+  Handle handle = nullptr;
+  bool written = false;
+  {
+    VHandleStream stream(&handle);
+    if (stream.OpenForWrite() == 0) {
+      int16_t source = 0, target = 0;
+      stream.GetByteOrders(&source, &target);
+      stream.PutByte(uint8_t(target));
+      stream.WriteObject(picture, true);
+      written = stream.GetError() == 0;
+      if (stream.CloseWrite(true) != 0) written = false;
+    }
+  }
+  if (handle == nullptr) return false;
+  int16_t id = -1;
+  if (written) {
+    const auto* bytes = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(handle));
+    id = collection->AddChunk(kPictureChunk, bytes, gMemoryMgr->GetHandleSize(handle));
+    gMemoryMgr->UnlockHandle(handle);
+  }
+  gMemoryMgr->DisposeHandle(handle);
+  if (id < 0) return false;
+  entry->dataId = uint16_t(id);
+  return true;
+}
+
+int16_t QZWritePicturesInPage::AddPicture(QZWriteChunkStore* collection, VPicture* picture,
+                                          const QZWritePagePicture& entry) {
+  auto holder = std::make_unique<VPictureHolder>(picture);
+  QZWritePagePicture e = entry;
+  e.isExpression = 0;
+  if (!StorePicture(collection, picture, &e)) return kQZWritePictureNotAdded;
+  e.ownWidth = e.width = holder->GetWidth();
+  e.ownHeight = e.height = holder->GetHeight();
+  const int16_t err = Append(collection, e, std::move(holder));
+  if (err != 0) collection->RemoveChunk(kPictureChunk, int16_t(e.dataId));
+  return err;
+}
+
+void QZWritePicturesInPage::Delete(QZWriteChunkStore* collection, int32_t index) {
+  if (index < 0) index = selected_;
+  if (index < 0 || index >= GetCount()) return;
+  const QZWritePagePicture& e = entries_[size_t(index)];
+  if (collection != nullptr && e.dataId != 0xFFFF) collection->RemoveChunk(DataType(e), int16_t(e.dataId));
+  entries_.erase(entries_.begin() + index);
+  holders_.erase(holders_.begin() + index);
+  if (selected_ == index) selected_ = -1;
+  else if (selected_ > index) --selected_;
+}
+
+VPicture* QZWritePicturesInPage::GetPicture(QZWriteChunkStore* collection, const QZWritePagePicture& entry) {
+  if (collection == nullptr || entry.isExpression || entry.dataId == 0xFFFF || gMemoryMgr == nullptr) return nullptr;
+  Handle handle = collection->GetChunk(kPictureChunk, int16_t(entry.dataId));
+  if (handle == nullptr) return nullptr;
+  VValue* value = nullptr;
+  {
+    VHandleStream stream(&handle);
+    if (stream.OpenForRead() == 0) {
+      const uint8_t order = stream.ReadByte();
+      if (stream.GetError() == 0 && (order == kOrderBig || order == kOrderLittle)) {
+        stream.SetByteOrder(order, kKeepOrder);
+        value = stream.ReadNewValue();
+      }
+      (void)stream.CloseRead();
+    }
+  }
+  gMemoryMgr->DisposeHandle(handle);
+  if (value != nullptr && value->GetValueKind() != kValueKindPicture) {
+    delete value;
+    value = nullptr;
+  }
+  return static_cast<VPicture*>(value);
+}
+
+VPicture* QZWritePicturesInPage::GetSelectedPicture(QZWriteChunkStore* collection) const {
+  return HasSelection() ? GetPicture(collection, entries_[size_t(selected_)]) : nullptr;
+}
+
+bool QZWritePicturesInPage::HitTest(const QZWriteDocument& document, int32_t x, int32_t y, bool select,
+                                    bool controlDown) {
+  const QZWriteDocParams& params = document.Params();
+  const int32_t pageHeight = params.GetPaperHeight();
+  if (select) ClearSelection();
+  if (y < 4 || pageHeight <= 0) return false;
+  const int32_t page = (y - 4) / (pageHeight + 4);
+  const int32_t within = y - page * (pageHeight + 4) - 4;
+  for (int32_t i = GetCount() - 1; i >= 0; --i) {
+    const QZWritePagePicture& e = entries_[size_t(i)];
+    if (!ShowsOnPage(e, page, params.IsRightPage(page))) continue;
+    if (x < e.x || x > e.x + e.width || within < e.y || within > e.y + e.height) continue;
+    if ((e.behindText != 0) != controlDown) continue;
+    if (select) selected_ = i;
+    return true;
+  }
+  return false;
+}
+
+void QZWritePicturesInPage::SetSelectedBounds(const VRect& page, int32_t dx, int32_t dy, int32_t width,
+                                              int32_t height) {
+  if (!HasSelection()) return;
+  QZWritePagePicture& e = entries_[size_t(selected_)];
+  const auto place = [](int32_t* at, int32_t* size, int32_t delta, int32_t newSize, int32_t low, int32_t high) {
+    const int32_t start = *at + delta;
+    if (start < low) {
+      *size = newSize - (low - start);
+      *at = low;
+    } else if (start + newSize > high) {
+      *size = high - *at;
+    } else {
+      *at = start;
+      *size = newSize;
+    }
+  };
+  place(&e.x, &e.width, dx, width, page.x, page.x + page.width);
+  place(&e.y, &e.height, dy, height, page.y, page.y + page.height);
+}
+
+void QZWritePicturesInPage::Draw(QZWriteDocument& document, VPort* port, int32_t pageLeft, int32_t pageTop,
+                                 int32_t pageIndex, bool behind, bool withoutHandles) {
+  if (port == nullptr) return;
+  const QZWriteDocParams& params = document.Params();
+  const bool right = params.IsRightPage(pageIndex);
+  const bool showPictures = params.picturesAsFrames_ == 0;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    const QZWritePagePicture& e = entries_[size_t(i)];
+    if ((e.behindText != 0) != behind || !ShowsOnPage(e, pageIndex, right)) continue;
+    const int32_t x = pageLeft + e.x, y = pageTop + e.y;
+    if (!showPictures || e.isExpression) {
+      if (e.isExpression && params.showReferences_ != 0) {
+        port->SetFillRGB(0xCCCCCCu);
+        port->PaintRect(x, y, e.width, e.height);
+      }
+      port->SetPenMode(0);
+      port->SetPenColor(10);
+      port->SetPenWidth(1);
+      port->FrameRectValues(x, y, e.width, e.height);
+      port->DrawLine(x, y, x + e.width - 1, y + e.height - 1);
+      port->DrawLine(x, y + e.height - 1, x + e.width - 1, y);
+      continue;
+    }
+    std::unique_ptr<VPictureHolder>& holder = holders_[size_t(i)];
+    if (holder == nullptr) {
+      VPicture* picture = GetPicture(document.GetChunks(), e);
+      if (picture == nullptr) continue;  // data that is no picture draws nothing
+      holder = std::make_unique<VPictureHolder>(picture);
+    }
+    if (holder->GetPicture() == nullptr) continue;
+    // The shape only borrows the holder's picture.
+    VPictureShape shape(holder->GetPicture());
+    shape.SetPositionAndSize(x, y, e.width, e.height);
+    shape.SetDrawMode(e.drawingMode);
+    port->DrawPicture(shape);
+    shape.ReleasePicture();
+  }
+  if (!withoutHandles && HasSelection()) {
+    const QZWritePagePicture& e = entries_[size_t(selected_)];
+    if ((e.behindText != 0) == behind && ShowsOnPage(e, pageIndex, right))
+      document.DrawPictureHandles(port, pageLeft + e.x, pageTop + e.y, e.width, e.height);
+  }
+}
 
 bool QZWritePicturesInPage::ShowsOnPage(const QZWritePagePicture& entry, int32_t page, bool rightHand) {
   bool shows = entry.page == -1 || (entry.page == -2 && rightHand) || (entry.page == -3 && !rightHand) ||

@@ -10,10 +10,15 @@
 
 #include "framework/controls/printing/vprint_record.h"
 #include "framework/core/io/vsystem.h"
+#include "framework/core/pictures/picture_kinds.h"
+#include "framework/plugin/vpicture_holder.h"
 #include "framework/views/port/vmetafile_port.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gfx/surface.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/sandbox.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
@@ -646,4 +651,180 @@ TEST_F(QZWriteDocumentTest, PagePicturesPagesMovingAndResizing) {
   EXPECT_FALSE(list.HasSelection());
 }
 
+// A 40 x 30 picture: a yellow field with a blue oval in a black frame.
+VPICTPicture* SamplePicture() {
+  GrafPtr saved = CurrentPort();
+  GrafPort port{};
+  OpenColorPortRecord(&port);
+  const Rect frame{0, 0, 30, 40};
+  PicHandle pic = OpenPictureRecording(&frame);
+  RGBColor yellow{0xFFFF, 0xEEEE, 0x4444}, blue{0x2222, 0x4444, 0xDDDD}, black{0, 0, 0};
+  SetForeRGB(&yellow);
+  PaintRectArea(&frame);
+  SetForeRGB(&blue);
+  const Rect oval{5, 6, 25, 34};
+  PaintOvalArea(&oval);
+  SetForeRGB(&black);
+  OutlineRect(&frame);
+  ClosePictureRecording();
+  ClosePortRecord(&port);
+  SetCurrentPort(saved);
+  return new VPICTPicture(reinterpret_cast<Handle>(pic), true);
+}
+
+// Pictures added to the page list are stored as chunks of their own and
+// read back as pictures; deleting one takes its chunk; a chunk that holds
+// no picture gives none; the hit test takes pictures behind the text only
+// with Control; a left or top handle dragged past the page's edge stops
+// there.
+TEST_F(QZWriteDocumentTest, PagePicturesAreStoredFoundAndBoundedByThePage) {
+  QZWriteDocument* doc = Make();
+  doc->Params().SetPaper(300, 240);
+  QZWriteMemoryChunks& chunks = *doc->GetChunks();
+  QZWritePicturesInPage& list = doc->PagePictures();
+  QZWritePagePicture at;
+  at.x = 20, at.y = 30, at.page = 0, at.behindText = 1;
+  ASSERT_EQ(list.AddPicture(&chunks, SamplePicture(), at), 0);
+  at.x = 100, at.behindText = 0, at.page = -1;
+  ASSERT_EQ(list.AddPicture(&chunks, SamplePicture(), at), 0);
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.At(0).width, 40);
+  EXPECT_EQ(list.At(0).ownHeight, 30);
+  EXPECT_NE(list.At(0).dataId, list.At(1).dataId);
+  std::unique_ptr<VPicture> back(QZWritePicturesInPage::GetPicture(&chunks, list.At(1)));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetWidth(), 40);
+  EXPECT_EQ(back->GetHeight(), 30);
+
+  // Page view: page 0 begins 4 pixels down, page 1 at 4 + 240 + 4.
+  struct Hit {
+    int32_t x, y;
+    bool control;
+    int32_t selected;
+  } hits[] = {{30, 40, false, -1}, {30, 40, true, 0},   {20, 34, true, 0},  {60, 64, true, 0},
+              {61, 40, true, -1},  {110, 40, false, 1}, {110, 40, true, -1}, {110, 4 + 244 + 35, false, 1},
+              {30, 4 + 244 + 35, true, -1}};
+  for (const Hit& h : hits) {
+    SCOPED_TRACE(testing::Message() << h.x << "," << h.y << (h.control ? " control" : ""));
+    EXPECT_EQ(list.HitTest(*doc, h.x, h.y, true, h.control), h.selected >= 0);
+    EXPECT_EQ(list.GetSelected(), h.selected);
+  }
+  int32_t w = 0, hgt = 0;
+  list.Select(0);
+  list.GetSelectedOwnSize(&w, &hgt);
+  EXPECT_EQ(w, 40);
+  EXPECT_EQ(hgt, 30);
+
+  const VRect page(0, 0, 300, 240);
+  list.SetSelectedBounds(page, -50, -50, 90, 80);  // past the left and top
+  EXPECT_EQ(list.At(0).x, 0);
+  EXPECT_EQ(list.At(0).width, 90 - 30);
+  EXPECT_EQ(list.At(0).y, 0);
+  EXPECT_EQ(list.At(0).height, 80 - 20);
+  list.SetSelectedBounds(page, 10, 10, 400, 30);  // past the right: x stays
+  EXPECT_EQ(list.At(0).x, 0);
+  EXPECT_EQ(list.At(0).width, 300);
+  EXPECT_EQ(list.At(0).y, 10);
+  EXPECT_EQ(list.At(0).height, 30);
+
+  // Deleting the selected entry removes its chunk; a chunk of another kind
+  // of value reads as no picture.
+  const uint16_t first = list.At(0).dataId;
+  list.Delete(&chunks, -1);
+  EXPECT_EQ(list.GetCount(), 1);
+  EXPECT_FALSE(list.HasSelection());
+  EXPECT_EQ(chunks.Find(QZWriteTag("PICT"), int16_t(first)), nullptr);
+  const uint8_t notAPicture[] = {1, 0, 0, 0, 99, 0, 0, 0, 0};
+  QZWritePagePicture odd;
+  odd.dataId = uint16_t(chunks.AddChunk(QZWriteTag("PICT"), notAPicture, int32_t(sizeof notAPicture)));
+  EXPECT_EQ(QZWritePicturesInPage::GetPicture(&chunks, odd), nullptr);
+  QZWritePagePicture none;
+  EXPECT_EQ(list.Append(&chunks, none, nullptr), kQZWritePictureNotAdded);
+  EXPECT_EQ(list.GetCount(), 1);
+}
+
+// A page with a picture behind its text and one in front, selected with
+// its handles; with pictures shown as frames, both are framed crosses.
+TEST_F(QZWriteDocumentTest, PagePicturesDrawBehindAndInFrontOfTheTextAsReviewed) {
+  QZWriteDocument* doc = Make();
+  P& params = doc->Params();
+  params.SetPaper(300, 200);
+  params.leftMargin_ = params.rightMargin_ = 20;
+  params.margins_[P::kTop] = params.margins_[P::kBottom] = 30;
+  params.picturesAsFrames_ = 0;
+  doc->RecomputeLines();
+  std::u16string prose;
+  for (int i = 0; i < 5; ++i) prose += u"Records stay safe through every crash. ";
+  Type(prose);
+  QZWriteMemoryChunks& chunks = *doc->GetChunks();
+  QZWritePicturesInPage& list = doc->PagePictures();
+  QZWritePagePicture at;
+  at.x = 40, at.y = 34, at.page = -1, at.behindText = 1;
+  ASSERT_EQ(list.AddPicture(&chunks, SamplePicture(), at), 0);
+  at.x = 200, at.y = 110, at.behindText = 0;
+  ASSERT_EQ(list.AddPicture(&chunks, SamplePicture(), at), 0);
+  list.Select(1);
+  doc->SetViewMode(0);
+  int32_t width = 0, height = 0;
+  doc->GetContentSize(&width, &height);
+  VOffscreenPort pages(340, height, 32);
+  ASSERT_NE(pages.GetDC(), nullptr);
+  doc->DrawDocument(&pages, 0, 0, 340, height, 20);
+  EXPECT_EQ(doc->GetPictureHandles().size(), 8u);
+  const gfx::Surface* drawn = win::DeviceSurface(pages.GetDC());
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_TRUE(testkit::MatchesGolden(*drawn, QZ_QZWRITE_GOLDEN, QZ_PLUGINS_IMAGES, "qzwrite_page_pictures"));
+
+  params.picturesAsFrames_ = 1;
+  VOffscreenPort framed(340, height, 32);
+  ASSERT_NE(framed.GetDC(), nullptr);
+  doc->DrawDocument(&framed, 0, 0, 340, height, 20);
+  const gfx::Surface* frames = win::DeviceSurface(framed.GetDC());
+  ASSERT_NE(frames, nullptr);
+  // The first picture's yellow is gone: a frame and its diagonals.
+  EXPECT_NE(drawn->PixelAt(20 + 40 + 2, 4 + 34 + 2) & gfx::kColorMask,
+            frames->PixelAt(20 + 40 + 2, 4 + 34 + 2) & gfx::kColorMask);
+}
+
+// A picture object made for the text reads back as its picture, decoded
+// once and kept; its descriptor holds the sizes and mode asked for.
+TEST_F(QZWriteDocumentTest, AnInlinePictureRecordDecodesOnceAndKeepsItsDescriptor) {
+  std::unique_ptr<VPICTPicture> sample(SamplePicture());
+  Handle record = nullptr;
+  ASSERT_TRUE(MakeInlinePictureRecord(sample.get(), &record, -1, 60, -1, 1));
+  ASSERT_NE(record, nullptr);
+  const int32_t size = gMemoryMgr->GetHandleSize(record);
+  const auto* bytes = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(record));
+  uint16_t kind = 0;
+  int32_t dataSize = 0, shownWidth = 0, shownHeight = 0, ownWidth = 0;
+  int16_t mode = 0;
+  std::memcpy(&kind, bytes + 2, 2);
+  std::memcpy(&dataSize, bytes + 4, 4);
+  std::memcpy(&shownWidth, bytes + 12, 4);
+  std::memcpy(&shownHeight, bytes + 16, 4);
+  std::memcpy(&ownWidth, bytes + 20, 4);
+  std::memcpy(&mode, bytes + 12 + 18, 2);
+  EXPECT_EQ(kind, qzobj::kPicture);
+  EXPECT_EQ(dataSize, size - 12);
+  EXPECT_EQ(shownWidth, 40);
+  EXPECT_EQ(shownHeight, 60);
+  EXPECT_EQ(ownWidth, 40);
+  EXPECT_EQ(mode, 5);
+  EXPECT_EQ(bytes[12 + 17], 1);  // the option flag
+  gMemoryMgr->UnlockHandle(record);
+  QZWriteEngine engine;
+  ASSERT_EQ(engine.InsertBytes(0, bytes, size), 0);
+  gMemoryMgr->DisposeHandle(record);
+  int32_t w = 0, h = 0;
+  int16_t m = 0;
+  VPicture* picture = engine.GetInlinePicture(0, &w, &h, &m);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(w, 40);
+  EXPECT_EQ(h, 60);
+  EXPECT_EQ(m, 5);
+  EXPECT_EQ(picture->GetHeight(), 30);
+  EXPECT_EQ(engine.GetInlinePicture(0, &w, &h, &m), picture);  // kept, not decoded again
+}
+
 }  // namespace qzwrite_document_test
+
