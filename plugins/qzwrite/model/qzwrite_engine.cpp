@@ -1122,6 +1122,29 @@ int32_t QZWriteEngine::HoldPicture(int32_t offset, std::unique_ptr<VPictureHolde
   return index;
 }
 
+namespace {
+
+constexpr int16_t kNoSinglePicture = 1034;
+constexpr int16_t kPictureSizeChange = 11;
+
+VPicture* DecodePictureStream(const uint8_t* bytes, int32_t size, uint8_t order) {
+  if (size <= 0 || (order != kOrderBig && order != kOrderLittle)) return nullptr;
+  VValue* value = nullptr;
+  VBlockStream reader(bytes, size);
+  if (reader.OpenForRead() == 0) {
+    reader.SetByteOrder(order, kKeepOrder);
+    value = reader.ReadNewValue();
+    (void)reader.CloseRead();
+  }
+  if (value != nullptr && value->GetValueKind() != kValueKindPicture) {
+    delete value;
+    value = nullptr;
+  }
+  return static_cast<VPicture*>(value);
+}
+
+}  // namespace
+
 VPicture* QZWriteEngine::GetInlinePicture(int32_t offset, int32_t* width, int32_t* height, int16_t* drawMode) {
   *width = *height = 0;
   *drawMode = 5;
@@ -1140,23 +1163,78 @@ VPicture* QZWriteEngine::GetInlinePicture(int32_t offset, int32_t* width, int32_
     gMemoryMgr->UnlockHandle(text_);
   }
   if (VPictureHolder* held = GetPictureHolder(offset)) return held->GetPicture();
-  if (stream.empty() || (order != kOrderBig && order != kOrderLittle)) return nullptr;
-  VValue* value = nullptr;
-  {
-    VBlockStream reader(stream.data(), int32_t(stream.size()));
-    if (reader.OpenForRead() == 0) {
-      reader.SetByteOrder(order, kKeepOrder);
-      value = reader.ReadNewValue();
-      (void)reader.CloseRead();
-    }
-  }
-  if (value == nullptr) return nullptr;
-  if (value->GetValueKind() != kValueKindPicture) {
-    delete value;
-    return nullptr;
-  }
-  auto* picture = static_cast<VPicture*>(value);
+  VPicture* picture = DecodePictureStream(stream.data(), int32_t(stream.size()), order);
+  if (picture == nullptr) return nullptr;
   if (HoldPicture(offset, std::make_unique<VPictureHolder>(picture)) == 0) return nullptr;
+  return picture;
+}
+
+int32_t QZWriteEngine::FindSinglePicture() const {
+  for (int32_t at = 0; at < used_;) {
+    const Item item = ItemAt(at);
+    if (item.kind == Item::kRecord) {
+      at += item.size;
+      continue;
+    }
+    if (item.kind != Item::kObject) return -1;
+    if (item.unit == qzobj::kPicture) return item.value >= kPictureRecord ? at : -1;
+    if (item.unit == qzobj::kExpression) return ExpressionPictureAt(at);
+    return -1;
+  }
+  return -1;
+}
+
+int16_t QZWriteEngine::GetSinglePictureSizes(int32_t* ownWidth, int32_t* ownHeight, int32_t* width,
+                                             int32_t* height) const {
+  uint8_t d[kPictureRecord];
+  if (const int16_t error = GetSinglePictureDescriptor(d)) return error;
+  std::memcpy(width, d, 4);
+  std::memcpy(height, d + 4, 4);
+  std::memcpy(ownWidth, d + 8, 4);
+  std::memcpy(ownHeight, d + 12, 4);
+  return 0;
+}
+
+int16_t QZWriteEngine::GetSinglePictureDescriptor(uint8_t descriptor[24]) const {
+  const int32_t at = FindSinglePicture();
+  if (at < 0) return kNoSinglePicture;
+  const auto* text = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(text_));
+  std::memcpy(descriptor, text + at + 12, kPictureRecord);
+  gMemoryMgr->UnlockHandle(text_);
+  return 0;
+}
+
+int16_t QZWriteEngine::SetSinglePictureSize(int32_t width, int32_t height) {
+  uint8_t d[kPictureRecord];
+  if (const int16_t error = GetSinglePictureDescriptor(d)) return error;
+  std::memcpy(d, &width, 4);
+  std::memcpy(d + 4, &height, 4);
+  return SetSinglePictureDescriptor(d);
+}
+
+int16_t QZWriteEngine::SetSinglePictureDescriptor(const uint8_t descriptor[24]) {
+  const int32_t at = FindSinglePicture();
+  if (at < 0) return kNoSinglePicture;
+  uint8_t d[kPictureRecord];
+  std::memcpy(d, descriptor, kPictureRecord);
+  {
+    // The decoded picture stays where it is.
+    const auto* text = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(text_));
+    std::memcpy(d + kPictureCache, text + at + 12 + kPictureCache, 4);
+    gMemoryMgr->UnlockHandle(text_);
+  }
+  return Logged(kPictureSizeChange, 0, [&] { return ReplaceBytes(at + 12, d, kPictureRecord); });
+}
+
+VPicture* QZWriteEngine::GetSinglePicture() const {
+  if (length_ != 1) return nullptr;
+  const int32_t at = FindSinglePicture();
+  if (at < 0) return nullptr;
+  const Item item = ItemAt(at);
+  const auto* text = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(text_));
+  VPicture* picture = DecodePictureStream(text + at + 12 + kPictureRecord, item.value - kPictureRecord,
+                                          text[at + 12 + kPictureOrder]);
+  gMemoryMgr->UnlockHandle(text_);
   return picture;
 }
 

@@ -228,6 +228,20 @@ class QZWriteEngine : public VObject {
   // its picture, decoded from the stream after the descriptor on first use
   // and kept by the engine (null when it is no picture or not one).
   VPicture* GetInlinePicture(int32_t offset, int32_t* width, int32_t* height, int16_t* drawMode);
+  // A text that is one picture: the offset of its picture object (or of
+  // the picture an expression's value holds), found past property records
+  // only; -1 when a character or another object comes first.
+  int32_t FindSinglePicture() const;
+  // That picture's sizes and its 24-byte descriptor; 1034 when the text
+  // holds no single picture. Setting the displayed size or the descriptor
+  // (its cache kept) is one undoable change of kind 11.
+  int16_t GetSinglePictureSizes(int32_t* ownWidth, int32_t* ownHeight, int32_t* width, int32_t* height) const;
+  int16_t GetSinglePictureDescriptor(uint8_t descriptor[24]) const;
+  int16_t SetSinglePictureSize(int32_t width, int32_t height);
+  int16_t SetSinglePictureDescriptor(const uint8_t descriptor[24]);
+  // With a text exactly one position long, a new picture decoded from its
+  // single picture object (not kept); else null. The caller owns it.
+  VPicture* GetSinglePicture() const;
   // Where the value text of the field object at offset lies; false when the
   // object is no field or its sizes disagree.
   bool FieldValueAt(int32_t offset, int32_t* valueOffset, int32_t* valueSize) const;

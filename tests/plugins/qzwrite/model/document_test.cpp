@@ -813,7 +813,8 @@ TEST_F(QZWriteDocumentTest, AnInlinePictureRecordDecodesOnceAndKeepsItsDescripto
   EXPECT_EQ(bytes[12 + 17], 1);  // the option flag
   gMemoryMgr->UnlockHandle(record);
   QZWriteEngine engine;
-  ASSERT_EQ(engine.InsertBytes(0, bytes, size), 0);
+  ASSERT_EQ(engine.InsertObject(qzobj::kPicture, bytes + 12, size - 12, size - 12, false), 0);
+  ASSERT_EQ(engine.GetLength(), 1);
   gMemoryMgr->DisposeHandle(record);
   int32_t w = 0, h = 0;
   int16_t m = 0;
@@ -824,6 +825,31 @@ TEST_F(QZWriteDocumentTest, AnInlinePictureRecordDecodesOnceAndKeepsItsDescripto
   EXPECT_EQ(m, 5);
   EXPECT_EQ(picture->GetHeight(), 30);
   EXPECT_EQ(engine.GetInlinePicture(0, &w, &h, &m), picture);  // kept, not decoded again
+
+  // A text that is that one picture: its sizes, resized, and decoded anew.
+  EXPECT_EQ(engine.FindSinglePicture(), 0);
+  int32_t ownW = 0, ownH = 0;
+  ASSERT_EQ(engine.GetSinglePictureSizes(&ownW, &ownH, &w, &h), 0);
+  EXPECT_EQ(ownW, 40);
+  EXPECT_EQ(ownH, 30);
+  EXPECT_EQ(h, 60);
+  ASSERT_EQ(engine.SetSinglePictureSize(80, 20), 0);
+  ASSERT_EQ(engine.GetSinglePictureSizes(&ownW, &ownH, &w, &h), 0);
+  EXPECT_EQ(w, 80);
+  EXPECT_EQ(h, 20);
+  EXPECT_EQ(engine.GetInlinePicture(0, &w, &h, &m), picture);  // the cache survives the change
+  std::unique_ptr<VPicture> single(engine.GetSinglePicture());
+  ASSERT_NE(single, nullptr);
+  EXPECT_NE(single.get(), picture);
+  EXPECT_EQ(single->GetWidth(), 40);
+  // A character before the picture: no single picture.
+  QZWriteEngine text;
+  ASSERT_EQ(text.InsertChar(u'a'), 0);
+  uint8_t d[24];
+  EXPECT_EQ(text.FindSinglePicture(), -1);
+  EXPECT_EQ(text.GetSinglePictureDescriptor(d), 1034);
+  EXPECT_EQ(text.SetSinglePictureSize(1, 1), 1034);
+  EXPECT_EQ(text.GetSinglePicture(), nullptr);
 }
 
 }  // namespace qzwrite_document_test
