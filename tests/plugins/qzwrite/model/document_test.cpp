@@ -74,6 +74,27 @@ class QZWriteDocumentTest : public ::testing::Test {
   std::unique_ptr<QZWriteDocument> document_;
 };
 
+// A 40 x 30 picture: a yellow field with a blue oval in a black frame.
+VPICTPicture* SamplePicture() {
+  GrafPtr saved = CurrentPort();
+  GrafPort port{};
+  OpenColorPortRecord(&port);
+  const Rect frame{0, 0, 30, 40};
+  PicHandle pic = OpenPictureRecording(&frame);
+  RGBColor yellow{0xFFFF, 0xEEEE, 0x4444}, blue{0x2222, 0x4444, 0xDDDD}, black{0, 0, 0};
+  SetForeRGB(&yellow);
+  PaintRectArea(&frame);
+  SetForeRGB(&blue);
+  const Rect oval{5, 6, 25, 34};
+  PaintOvalArea(&oval);
+  SetForeRGB(&black);
+  OutlineRect(&frame);
+  ClosePictureRecording();
+  ClosePortRecord(&port);
+  SetCurrentPort(saved);
+  return new VPICTPicture(reinterpret_cast<Handle>(pic), true);
+}
+
 TEST_F(QZWriteDocumentTest, ANewDocumentHoldsTheStandardStyleSheetAndSevenEmptyTexts) {
   setup_.standardStyleName = u"Standard";
   QZWriteDocument* doc = Make();
@@ -401,6 +422,11 @@ TEST_F(QZWriteDocumentTest, DocumentsDrawInPageAndNormalViewAsReviewed) {
   for (int i = 0; i < 6; ++i) prose += u"Records stay safe through every crash. ";
   Type(prose + u"|" + prose);
   ASSERT_EQ(doc->GetPages()->GetCount(), 2);
+  // A picture behind the text of every page.
+  params.picturesAsFrames_ = 0;
+  QZWritePagePicture behind;
+  behind.x = 130, behind.y = 60, behind.page = -1, behind.behindText = 1;
+  ASSERT_EQ(doc->PagePictures().AddPicture(doc->GetChunks(), SamplePicture(), behind), 0);
 
   doc->SetViewMode(0);
   int32_t width = 0, height = 0;
@@ -651,26 +677,6 @@ TEST_F(QZWriteDocumentTest, PagePicturesPagesMovingAndResizing) {
   EXPECT_FALSE(list.HasSelection());
 }
 
-// A 40 x 30 picture: a yellow field with a blue oval in a black frame.
-VPICTPicture* SamplePicture() {
-  GrafPtr saved = CurrentPort();
-  GrafPort port{};
-  OpenColorPortRecord(&port);
-  const Rect frame{0, 0, 30, 40};
-  PicHandle pic = OpenPictureRecording(&frame);
-  RGBColor yellow{0xFFFF, 0xEEEE, 0x4444}, blue{0x2222, 0x4444, 0xDDDD}, black{0, 0, 0};
-  SetForeRGB(&yellow);
-  PaintRectArea(&frame);
-  SetForeRGB(&blue);
-  const Rect oval{5, 6, 25, 34};
-  PaintOvalArea(&oval);
-  SetForeRGB(&black);
-  OutlineRect(&frame);
-  ClosePictureRecording();
-  ClosePortRecord(&port);
-  SetCurrentPort(saved);
-  return new VPICTPicture(reinterpret_cast<Handle>(pic), true);
-}
 
 // Pictures added to the page list are stored as chunks of their own and
 // read back as pictures; deleting one takes its chunk; a chunk that holds
