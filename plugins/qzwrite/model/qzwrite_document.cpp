@@ -499,6 +499,115 @@ void QZWriteDocument::DrawPrintPage(VPort* port, int32_t page, int32_t x, int32_
   font_->SetPort(measuring_.get());
 }
 
+bool QZWriteDocument::LocatePoint(int32_t x, int32_t y, int32_t pageLeft, bool editOnHit, PointPlace* place) {
+  *place = PointPlace{};
+  const int32_t pageCount = pages_->GetCount();
+  if (pageCount <= 0) return false;
+  const QZWriteLineRecord* records = bodyLines_->LockRecords();
+  const int32_t lineCount = bodyLines_->GetCount();
+  // The body's line under a height `py` among `count` lines from
+  // `firstLine`, whose first byte is `bytes`, the first line's top at 0.
+  const auto bodyLine = [&](int32_t py, int32_t firstLine, int32_t count, int32_t bytes) {
+    int32_t top = 0;
+    int32_t line = firstLine;
+    for (int32_t i = 0; i < count && line < lineCount; ++i, ++line) {
+      const int32_t h = records[line].Height;
+      if (py < top + h || i + 1 == count || line + 1 == lineCount) break;
+      top += h;
+      bytes += records[line].Size;
+    }
+    place->engine = body_.get();
+    place->lines = bodyLines_.get();
+    place->line = line;
+    place->lineStart = bytes;
+    return line < lineCount;
+  };
+  if (params_.viewMode_ == 1) {
+    // Normal view: page after page, 3 pixels after each.
+    int32_t top = 0, line = 0, bytes = 0;
+    for (int32_t page = 0; page < pageCount; ++page) {
+      const QZWritePageRecord& r = pages_->LockRecords()[page];
+      const int32_t bottom = top + r.height;
+      if (y < bottom + 3 || page + 1 == pageCount) {
+        place->page = page;
+        place->leftX = params_.GetNormalViewLeft();
+        const bool found = bodyLine(y - top, line, r.lines, bytes);
+        if (editOnHit && found) EditBody();
+        return found;
+      }
+      line += r.lines;
+      bytes += r.bytes;
+      top = bottom + 3;
+    }
+    return false;
+  }
+  const int32_t paperH = params_.GetPaperHeight();
+  if (paperH <= 0) return false;
+  const int32_t page = std::clamp((y - 4) / (paperH + 4), 0, pageCount - 1);
+  const int32_t py = y - 4 - page * (paperH + 4);
+  place->page = page;
+  const int32_t textLeft = pageLeft + params_.GetTextLeft(page);
+  const auto inArea = [&](int32_t top, int32_t bottom, bool header) {
+    QZWriteEngine* engine = nullptr;
+    QZWriteLines* lines = nullptr;
+    if (header) GetHeaderText(page, &engine, &lines);
+    else GetFooterText(page, &engine, &lines);
+    if (engine == nullptr || lines == nullptr || lines->GetCount() == 0) return false;
+    const QZWriteLineRecord* r = lines->LockRecords();
+    int32_t lineTop = top, line = 0, bytes = 0;
+    while (line + 1 < lines->GetCount() && py >= lineTop + r[line].Height) {
+      lineTop += r[line].Height;
+      bytes += r[line].Size;
+      ++line;
+    }
+    (void)bottom;
+    place->engine = engine;
+    place->lines = lines;
+    place->line = line;
+    place->lineStart = bytes;
+    place->leftX = textLeft;
+    if (editOnHit) {
+      if (header) EditHeader(page);
+      else EditFooter(page);
+    }
+    return true;
+  };
+  if (params_.IsHeaderShown(page) && py >= params_.GetHeaderTop(page) && py < params_.GetHeaderBottom(page))
+    return inArea(params_.GetHeaderTop(page), params_.GetHeaderBottom(page), true);
+  if (params_.IsFooterShown(page) && py >= paperH - params_.GetFooterTop(page) &&
+      py < paperH - params_.GetFooterBottom(page))
+    return inArea(paperH - params_.GetFooterTop(page), paperH - params_.GetFooterBottom(page), false);
+  // The body: the column under x, then its line.
+  const int32_t columns = std::max(layout_.ColumnCount(), int32_t(1));
+  int32_t column = 0;
+  for (int32_t c = 1; c < columns; ++c)
+    if (x >= pageLeft + params_.GetColumnLeft(page, c)) column = c;
+  int32_t firstLine = 0, characters = 0, bytes = 0;
+  pages_->CountsBefore(page, column, &firstLine, &characters, &bytes);
+  place->leftX = pageLeft + params_.GetColumnLeft(page, column);
+  const bool found =
+      bodyLine(py - params_.GetTopMargin(page), firstLine, std::max(pages_->GetColumnLines(page, column), 1), bytes);
+  if (editOnHit && found) EditBody();
+  return found;
+}
+
+int32_t QZWriteDocument::HitTest(int32_t x, int32_t y, int32_t pageLeft, bool editOnHit) {
+  PointPlace place;
+  if (!LocatePoint(x, y, pageLeft, editOnHit, &place) || place.engine != current_) return 0;
+  int32_t offset = place.lineStart, characters = 0;
+  bool beforeStart = false, edgeBefore = false, edgeAfter = false, italic = false, link = false;
+  place.lines->HitTest(font_.get(), double(x), place.line, place.leftX, &offset, &characters, &beforeStart,
+                       &edgeBefore, &edgeAfter, &italic, &link);
+  return offset;
+}
+
+bool QZWriteDocument::IsInTextArea(int32_t y) const {
+  if (IsEditingBody()) return true;
+  const int32_t page = headerFooterPage_;
+  if (IsEditingHeader()) return y < params_.GetHeaderBottom(page) - params_.GetHeaderTop(page);
+  return y < params_.GetFooterTop(page) - params_.GetFooterBottom(page);
+}
+
 void QZWriteDocument::DrawPictureHandles(VPort* port, int32_t x, int32_t y, int32_t width, int32_t height) {
   if (handlesDrawn_ || port == nullptr) return;
   VRegion clip;

@@ -126,6 +126,27 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   void Update(bool placeInputWindow, bool second, bool resizeViews);
   void Refresh(bool placeInputWindow);
 
+  // What lies under a point of a view whose pages' left edge is at
+  // pageLeft: the page, the text (body, or the header or footer of that
+  // page's set when shown there), the line and its left edge. In page view
+  // pages are 4 pixels apart below a 4-pixel margin; in normal view the
+  // body's lines follow each other with 3 pixels after each page. With
+  // editOnHit the text under the point becomes current. False when no line
+  // lies there.
+  struct PointPlace {
+    int32_t page = 0;
+    QZWriteEngine* engine = nullptr;
+    QZWriteLines* lines = nullptr;
+    int32_t line = 0, lineStart = 0, leftX = 0;
+  };
+  bool LocatePoint(int32_t x, int32_t y, int32_t pageLeft, bool editOnHit, PointPlace* place);
+  // The byte offset under the point in the current text; 0 when the point
+  // lies in another text (without editOnHit) or on no line.
+  int32_t HitTest(int32_t x, int32_t y, int32_t pageLeft, bool editOnHit);
+  // True while the body is current; for a header (footer) text, when y is
+  // within the height of its area in the page set being edited.
+  bool IsInTextArea(int32_t y) const;
+
   // Paper and margins from the print record.
   void SyncWithPrintRecord(bool setPaper, bool adjustMargins);
   const VRect& GetPrintableArea() const { return printable_; }

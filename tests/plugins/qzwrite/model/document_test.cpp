@@ -858,5 +858,62 @@ TEST_F(QZWriteDocumentTest, AnInlinePictureRecordDecodesOnceAndKeepsItsDescripto
   EXPECT_EQ(text.GetSinglePicture(), nullptr);
 }
 
-}  // namespace qzwrite_document_test
+// Points of the page view fall in a page's header, footer or body column
+// and give the text position there; without edit on hit a point in
+// another text than the current one gives 0; normal view stacks the pages.
+TEST_F(QZWriteDocumentTest, PointsFindThePageTheTextAndThePosition) {
+  QZWriteDocument* doc = Make();
+  P& params = doc->Params();
+  params.SetPaper(300, 240);
+  params.leftMargin_ = params.rightMargin_ = 20;
+  params.margins_[P::kHeaderTop] = params.margins_[P::kFooterBottom] = 8;
+  params.margins_[P::kHeaderBottom] = params.margins_[P::kFooterTop] = 28;
+  params.margins_[P::kTop] = params.margins_[P::kBottom] = 36;
+  params.columns_ = 2;
+  params.columnSpacing_ = 16;
+  doc->RecomputeLines();
+  doc->EditHeader(0);
+  Type(u"Quarterly report");
+  doc->EditBody();
+  std::u16string prose;
+  for (int i = 0; i < 6; ++i) prose += u"Records stay safe through every crash. ";
+  Type(prose + u"|" + prose);
+  ASSERT_EQ(doc->GetPages()->GetCount(), 2);
+  doc->SetViewMode(0);
+  const int32_t pageLeft = 20, second = 4 + 240 + 4;
 
+  // The body's first line, its first column's start and the second column.
+  QZWriteDocument::PointPlace place;
+  ASSERT_TRUE(doc->LocatePoint(pageLeft + 22, 4 + 40, pageLeft, false, &place));
+  EXPECT_EQ(place.page, 0);
+  EXPECT_EQ(place.engine, doc->GetBody());
+  EXPECT_EQ(place.line, 0);
+  EXPECT_EQ(doc->HitTest(pageLeft + 21, 4 + 40, pageLeft, false), 0);
+  const int32_t inSecondColumn = doc->HitTest(pageLeft + 170, 4 + 40, pageLeft, false);
+  int32_t lines = 0, characters = 0, bytes = 0;
+  doc->GetPages()->CountsBefore(0, 1, &lines, &characters, &bytes);
+  EXPECT_GE(inSecondColumn, bytes);
+  EXPECT_GT(doc->HitTest(pageLeft + 22, second + 40, pageLeft, false), inSecondColumn);  // page 2
+
+  // The header: 0 from the body, its own position once edited on hit.
+  EXPECT_EQ(doc->HitTest(pageLeft + 120, 4 + 15, pageLeft, false), 0);
+  EXPECT_TRUE(doc->IsEditingBody());
+  EXPECT_GT(doc->HitTest(pageLeft + 120, 4 + 15, pageLeft, true), 0);
+  EXPECT_TRUE(doc->IsEditingHeader());
+  EXPECT_TRUE(doc->IsInTextArea(19));
+  EXPECT_FALSE(doc->IsInTextArea(20));
+  // The body again from a click into it.
+  EXPECT_EQ(doc->HitTest(pageLeft + 21, 4 + 40, pageLeft, true), 0);
+  EXPECT_TRUE(doc->IsEditingBody());
+  EXPECT_TRUE(doc->IsInTextArea(1000));
+
+  // Normal view: the second page's lines come after the first's and 3
+  // pixels.
+  doc->SetViewMode(1);
+  const int32_t firstHeight = doc->GetPages()->LockRecords()[0].height;
+  ASSERT_TRUE(doc->LocatePoint(40, firstHeight + 3 + 1, 0, false, &place));
+  EXPECT_EQ(place.page, 1);
+  EXPECT_EQ(place.line, doc->GetPages()->LockRecords()[0].lines);
+}
+
+}  // namespace qzwrite_document_test
