@@ -47,8 +47,6 @@ constexpr int16_t kPlainSize = 9, kLargeSize = 12;
 constexpr uint8_t kBold = 1;
 constexpr int16_t kRightColumn = 296;  // items from here on stand in the right column
 constexpr uint32_t kRefreshTicks = 180;
-// A log server that does not confirm the sending: as if there were none.
-constexpr int16_t kServerRefusedSend = -31;
 constexpr int16_t kLastItem = 47;
 // Bars: a light background, a dark fill.
 constexpr Pattern kBarBack{{0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22}};
@@ -372,7 +370,9 @@ void ToggleOption(BackupRun* run, int option) {
   *values[option] = next;
   if (option == 2 && next && run->mirrorMode) RunAlert(kLogToServerAlert);
   run->projectChanged = 1;
-  if (!run->clientHost) ComputeSizes(run);
+  // A client's server takes the options and recomputes its sizes.
+  if (run->clientHost) SendOptionsToServer(run);
+  else ComputeSizes(run);
   // The start test reads the target's kind into the removable option; the
   // user's choice stands over it.
   const uint8_t removable = run->removableMedia;
@@ -391,6 +391,30 @@ void PressStart(BackupRun* run) {
     (void)StartSendingToServer(run);
     return;
   }
+  // The target's own reasons first: a removable drive without its disk
+  // asks for one; a volume with room that cannot take the set now (its
+  // start test refuses it, or database files are open on it) says so and
+  // nothing starts.
+  const uint8_t* e = CurrentEntry(run);
+  if (run->toDisk && e != nullptr && !run->clientHost) {
+    Str255 name{}, none{};
+    EntryName(e, name);
+    if (e[10] && Get16(e) == 0) {
+      // Asked for its disk first; the start then goes on with it.
+      DebugTrace("no disk in the drive");
+      (void)ShowBackupAlert(kInsertDiskAlert, name, none, none);
+    }
+    int64_t sizeKB = 0, freeKB = 0;
+    const bool roomy = TargetVolumeSpace(*run, &sizeKB, &freeKB) && freeKB * 1024 > run->bytesToWrite;
+    const bool inUse = IsSegmentVolume(*run, Get16(e));
+    if (roomy && (inUse || (StartTest(run) & kStartAllowed) == 0)) {
+      RunAlert(kVolumeBusyAlert, name);
+      if (inUse) RunAlert(kVolumeBusyAlert, name);
+      SetControlStates(run);
+      DrawBackupWindow(run);
+      return;
+    }
+  }
   // Refused for want of a volume, the window says so as kind 41 does.
   const int16_t refused = StartBackupCopy(run, 41);
   if (refused == 0) {
@@ -398,6 +422,15 @@ void PressStart(BackupRun* run) {
     return;
   }
   run->error = refused;
+  if (run->state == kRunFailed) {
+    // The set could not be begun (its first segment, or what to copy):
+    // the run cannot go on, and says why.
+    Str255 text{};
+    BackupString(kBackupMessageList, BackupMessageItem(refused), text);
+    RunAlert(kCannotGoOnAlert, text);
+    DrawBackupWindow(run);
+    return;
+  }
   Str255 why{}, text{}, none{};
   BackupString(kVolumeTexts, kStartRefusedItem, why);
   BackupString(kBackupMessageList, BackupMessageItem(refused), text);
@@ -884,12 +917,12 @@ WindowPtr NewProgressWindow(const BackupRun& run) {
 
 bool StartSendingToServer(BackupRun* run) {
   if (run->clientHost) {
-    run->error = int16_t(BackupRequest(18, 0, nullptr, nullptr));
+    // The server sends; its refusal comes back as the request's result.
+    int32_t result = 0;
+    const int16_t status = BackupRequest(18, 0, &result, nullptr);
+    run->error = status ? status : int16_t(result);
   } else {
-    SendMess(run, k_sendfiles, int32_t(run->bytesLeft > INT32_MAX ? INT32_MAX : run->bytesLeft));
-    IdleAllComponents();
-    IdleAllComponents();
-    if (!ReadConfirm(run)) run->error = kServerRefusedSend;
+    run->error = StartSendingLog(run, 2);
   }
   if (run->error != 0) {
     run->state = kRunFailed;
@@ -950,7 +983,9 @@ bool RunMenuCommand(BackupRun* run, int16_t menu, int16_t item) {
         break;
       case 8:
         if (OptionsDialog(run) && !Started(*run)) {
-          ComputeSizes(run);
+          // A client's server recomputes its sizes with the options.
+          if (run->clientHost) SendOptionsToServer(run);
+          else ComputeSizes(run);
           (void)StartTest(run);
         }
         break;
@@ -1052,6 +1087,14 @@ bool BackupWindowRound(BackupRun* run) {
         if (next >= lowest && next <= 100) {
           sets = next;
           run->projectChanged = 1;
+          if (run->fullBackup) {
+            SendOptionsToServer(run);
+          } else if (run->clientHost) {
+            (void)BackupRequest(124, sets, nullptr, nullptr);
+          } else if (run->connected) {
+            // The server learns how many of its sets to keep.
+            SendMess(run, k_setInfos, 0);
+          }
           DrawRunInfo(run);
         }
       }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include <memory>
 #include <string>
@@ -20,9 +21,12 @@
 #include "network/tcpclient/tcp_client.h"
 #include "network/tcpclient/winsock_binding.h"
 #include "platform/fs/data_forks.h"
+#include "platform/mem/handles.h"
 #include "platform/testkit/sandbox.h"
 #include "plugins/host/backup/log_file.h"
 #include "plugins/qzbackup/backup_host.h"
+#include "plugins/qzbackup/backup_request.h"
+#include "plugins/qzbackup/backup_served.h"
 #include "plugins/qzbackup/backup_text.h"
 #include "plugins/qzbackup/mirror_info.h"
 #include "plugins/qzbackup/mirror_link.h"
@@ -57,6 +61,7 @@ class LogServerTest : public SandboxTest {
   void SetUp() override {
     SetSocketLayerAnyAddress(htonl(INADDR_LOOPBACK));
     server_ = std::make_unique<logserver::LogServer>([this](const std::vector<uint8_t>& log) {
+      if (refusal_) return refusal_;
       integrated_.push_back(log);
       return int16_t(0);
     });
@@ -116,6 +121,7 @@ class LogServerTest : public SandboxTest {
   }
   std::unique_ptr<logserver::LogServer> server_;
   std::vector<std::vector<uint8_t>> integrated_;
+  int16_t refusal_ = 0;  // what the server's integration answers
   std::vector<BackupRun*> runs_;
 };
 
@@ -167,6 +173,49 @@ TEST_F(LogServerTest, ALogArrivesInPiecesAndMovesTheRecordOn) {
   EXPECT_EQ(served->info.identity, 0xD0u);
   EXPECT_EQ(served->info.integratedLow, 2000u);
   DisconnectFromServer(run);
+}
+
+// A method's log backup (request 23): the log goes to the server to its
+// end; the reply and the run say whether the server took it, and the link
+// is closed either way.
+TEST_F(LogServerTest, ALogBackupRequestSendsTheWholeLogAndTellsWhetherItWasTaken) {
+  struct Case {
+    const char* name;
+    int16_t refusal;
+    bool taken;
+  } cases[] = {{"taken", 0, true}, {"not integrated", 7, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    refusal_ = c.refusal;
+    integrated_.clear();
+    served->info = Fitting();
+    const std::string log = PrimaryLog(25000);
+    BackupRun* run = Run(log);
+    ASSERT_EQ(run->mirrorResult, 0);
+    Handle request = BuildRequest(23, 0, nullptr, nullptr);
+    ASSERT_NE(request, nullptr);
+    ConvertRequest(23, reinterpret_cast<uint8_t*>(*request), HandleByteSize(request));
+    Handle reply = nullptr;
+    EXPECT_TRUE(ServeBackupRequest(run, request, &reply));
+    FreeHandle(request);
+    ASSERT_NE(reply, nullptr);
+    ConvertReply(23, reinterpret_cast<uint8_t*>(*reply), HandleByteSize(reply));
+    int32_t result = 0;
+    std::memcpy(&result, *reply, 4);
+    EXPECT_EQ((*reply)[4], c.taken ? 1 : 0);
+    EXPECT_EQ(result, c.taken ? 0 : kLogNotTaken);
+    FreeHandle(reply);
+    EXPECT_EQ(run->state, c.taken ? kRunGoing : kRunFailed);
+    EXPECT_EQ(run->connected, 0);
+    EXPECT_EQ(run->bytesLeft, 0);
+    if (c.taken) {
+      ASSERT_EQ(integrated_.size(), 1u);
+      EXPECT_EQ(std::string(integrated_[0].begin(), integrated_[0].end()), log);
+    } else {
+      EXPECT_TRUE(integrated_.empty());
+    }
+    for (int i = 0; i < 50; ++i) served->Pump();
+  }
 }
 
 TEST_F(LogServerTest, ALogWithABadCheckByteIsDroppedAndTheMirrorUntouched) {
