@@ -1025,6 +1025,9 @@ bool BackupWindowRound(BackupRun* run) {
     WindowPtr where = nullptr;
     const int16_t part = FindWindowPart(event.point, &where);
     if (where == s->window && part == kInGoAway) {
+      if (run->connected) DisconnectFromServer(run);
+      run->connected = 0;
+      run->mirrorIndex = -1;
       s->quitAsked = true;
     } else if (where == s->window && part == kInContent) {
       PortKeeper port(s->window);
@@ -1042,6 +1045,7 @@ bool BackupWindowRound(BackupRun* run) {
           s->quitAsked = true;
       } else if (FindControlPart(local, s->window, &hit) != 0 && hit != nullptr && TrackControlPart(hit, local, nullptr) != 0) {
         if (hit == s->stop && run->state == kRunGoing) {
+          RunAlert(kStoppedAlert);
           run->state = kRunFailed;
           run->error = kBackupCancelled;
         } else if (hit == s->quit) {

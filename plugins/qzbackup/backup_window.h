@@ -36,6 +36,7 @@ constexpr int16_t kOpenProjectPromptItem = 3;  // of kRunTexts
 constexpr int16_t kRunAlerts = 10803;
 constexpr int16_t kCannotGoOnAlert = 3;
 constexpr int16_t kLogToServerAlert = 7;
+constexpr int16_t kStoppedAlert = 8;
 constexpr int16_t kVolumeRefusedAlert = 11;
 constexpr int16_t kVolumeUnusableAlert = 20;
 constexpr int16_t kVolumeBusyAlert = 25;
