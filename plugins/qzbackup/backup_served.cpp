@@ -477,6 +477,7 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t 
       case 17:
         if (value != kStopValueKeepState) run->state = int16_t(value);
         if (run->connected) DisconnectFromServer(run);
+        run->connected = 0;
         if (size > kRequestHead && b[kRequestHead] == 1 && run->projectRefnum > 0) SaveProject(run, reinterpret_cast<ConstStringPtr>(""), 0);
         if (run->bytesLeft > 0 && run->state != kRunNotStarted) run->state = kRunFailed;
         ends = true;
