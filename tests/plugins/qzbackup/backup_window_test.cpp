@@ -290,6 +290,19 @@ TEST_F(BackupWindowTest, ClicksScrollStepAndStop) {
     }
     EXPECT_EQ(run_->panels->firstVisibleRow, expected);
   }
+  // The client's server hears of each change: a disk backup's sets in the
+  // options (request 120), a log backup's in request 124.
+  std::vector<std::vector<uint8_t>> sent;
+  host_.Answer(kEntrySendRequest, [&sent](EntryParamBlock* b) {
+    Handle block = static_cast<Handle>(b->handle);
+    sent.emplace_back(reinterpret_cast<uint8_t*>(*block), reinterpret_cast<uint8_t*>(*block) + HandleByteSize(block));
+    b->long1 = 0;
+  });
+  auto sentKinds = [&sent] {
+    std::vector<int> kinds;
+    for (const auto& r : sent) kinds.push_back(LoadBE16(r.data()));
+    return kinds;
+  };
   // The sets kept: up from 99 to 100, not past it; down from 1 stops at 1.
   run_->stamp.setsToKeep = 99;
   input.Click(global(arrows, 2).h, global(arrows, 2).v);
@@ -301,6 +314,20 @@ TEST_F(BackupWindowTest, ClicksScrollStepAndStop) {
               global(arrows, int16_t(arrows.bottom - arrows.top - 2)).v);
   for (int k = 0; k < 3; ++k) EXPECT_TRUE(BackupWindowRound(run_));
   EXPECT_EQ(run_->stamp.setsToKeep, 1);
+  ASSERT_EQ(sentKinds(), std::vector<int>{120});  // the one change
+  EXPECT_EQ(LoadBE16(sent[0].data() + 12), 100);
+  // A log backup keeps from 0 sets up.
+  sent.clear();
+  run_->fullBackup = 0;
+  run_->stamp.mirrorSetsToKeep = 0;
+  input.Click(global(arrows, int16_t(arrows.bottom - arrows.top - 2)).h,
+              global(arrows, int16_t(arrows.bottom - arrows.top - 2)).v);
+  input.Click(global(arrows, 2).h, global(arrows, 2).v);
+  for (int k = 0; k < 6; ++k) EXPECT_TRUE(BackupWindowRound(run_));
+  EXPECT_EQ(run_->stamp.mirrorSetsToKeep, 1);
+  ASSERT_EQ(sentKinds(), std::vector<int>{124});
+  EXPECT_EQ(LoadBE32(sent[0].data() + 2), 1u);
+  run_->fullBackup = 1;
 
   // Stop while copying fails the run.
   run_->state = kRunGoing;
