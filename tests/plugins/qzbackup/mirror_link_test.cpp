@@ -290,7 +290,8 @@ TEST_F(MirrorLinkTest, ALogIsSentOnlyAsTheServerConfirmsIt) {
         EXPECT_EQ(steps, 1);  // the second piece is the last
         ASSERT_EQ(component.writes.size(), 4u);
         EXPECT_EQ(component.writes[1].size(), 10241u);
-        EXPECT_EQ(component.writes[2], (std::vector<uint8_t>{'c', PieceCheckByte(reinterpret_cast<const uint8_t*>("c"), 1)}));
+        const uint8_t last = 'c';
+        EXPECT_EQ(component.writes[2], (std::vector<uint8_t>{last, PieceCheckByte(&last, 1)}));
         EXPECT_EQ(run->fileBytesLeft, 0);
       }
     }
