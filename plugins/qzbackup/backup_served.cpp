@@ -143,7 +143,16 @@ int16_t OverallPercent(const BackupRun& run, bool wide) {
 // How full the target volume is, from its own size and free space.
 int16_t VolumePercent(const BackupRun& run, bool wide) {
   int64_t v = 0, free = 0;
-  (void)TargetVolumeSpace(run, &v, &free);
+  if (!run.fullBackup && !run.toDisk) {
+    // A log backup fills the log server's volume, whose room the record
+    // told and the sending counts down.
+    MirrorInfo info;
+    DecodeMirrorInfo(run.mirrorInfo, &info);
+    v = info.volumeKB;
+    free = run.spaceLeft / 1024;
+  } else {
+    (void)TargetVolumeSpace(run, &v, &free);
+  }
   if (v <= 0) return 100;
   const int64_t used = v - free;
   if (wide && v >= 10001) return int16_t(used / (v / 100));
