@@ -861,8 +861,12 @@ void DrawProgress(BackupRun* run, bool full) {
         left = run->clientHost ? reference - run->bytesDone / 1024 : DriveFreeBytes64(Get16(e + 2)) / 1024;
       }
     } else {
-      reference = int64_t(Get32(run->mirrorInfo + 168));
-      left = reference - run->bytesDone / 1024;
+      // The log server's volume (its record is kept as it came, big-endian)
+      // and the room the sending leaves on it.
+      MirrorInfo info;
+      DecodeMirrorInfo(run->mirrorInfo, &info);
+      reference = int64_t(info.volumeKB);
+      left = run->spaceLeft / 1024;
     }
     bar(r, reference, left);
   }

@@ -36,6 +36,7 @@
 #include "platform/fs/win_folders.h"
 #include "platform/tbx/menus.h"
 #include "plugins/qzbackup/copy_engine.h"
+#include "plugins/qzbackup/mirror_info.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace qzbackup {
@@ -338,6 +339,35 @@ TEST_F(BackupWindowTest, ClicksScrollStepAndStop) {
   EXPECT_FALSE(going);
   EXPECT_EQ(run_->state, kRunFailed);
   EXPECT_EQ(run_->error, kBackupCancelled);
+}
+
+// A log backup's second bar is the log server's volume as its record
+// (kept big-endian) tells it: 1000 KB with 250 KB left shows three
+// quarters filled.
+TEST_F(BackupWindowTest, ALogBackupsVolumeBarIsTheServersVolume) {
+  ClientRun();
+  run_->fullBackup = 0;
+  run_->toDisk = 0;
+  ASSERT_TRUE(OpenBackupWindow(run_, true));
+  MirrorInfo info;
+  info.volumeKB = 1000;
+  EncodeMirrorInfo(info, run_->mirrorInfo);
+  run_->spaceLeft = 250 * 1024;
+  run_->state = kRunGoing;
+  DrawProgress(run_, true);
+  const gfx::Surface* pixels = PortSurface(&run_->panels->window->port);
+  ASSERT_NE(pixels, nullptr);
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(reinterpret_cast<GrafPtr>(run_->panels->window));
+  Rect bar{};
+  ASSERT_TRUE(ItemTextOrigin(*run_, 33, &bar));
+  SetCurrentPort(saved);
+  const int32_t width = bar.right - bar.left, v = (bar.top + bar.bottom) / 2;
+  // The fill is solid from the left; the rest a light pattern.
+  const uint32_t fill = pixels->PixelAt(bar.left + width / 2, v);
+  int32_t solid = 0;
+  while (bar.left + 1 + solid < bar.right && pixels->PixelAt(bar.left + 1 + solid, v) == fill) ++solid;
+  EXPECT_NEAR(solid, width * 3 / 4, 4);
 }
 
 TEST(BackupSegmentFieldTest, EditsKeepTheFieldANumberUpTo2048) {
