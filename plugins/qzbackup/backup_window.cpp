@@ -633,10 +633,14 @@ void DrawVolumeInfo(BackupRun* run) {
       for (int16_t item : {37, 38, 24, 40}) EraseValue(run, item);
       return;
     }
+    // The record as the server sent it (big-endian): its names, its free
+    // space in KB and the time it tells.
+    MirrorInfo info;
+    DecodeMirrorInfo(run->mirrorInfo, &info);
     DrawValue(run, 37, PText(run->mirrorInfo + 4));
     DrawValue(run, 38, PText(run->mirrorInfo + 84));
-    DrawValue(run, 24, Kilobytes(int64_t(Get32(run->mirrorInfo + 168))));
-    DrawValue(run, 40, DateTime(Get32(run->mirrorInfo + 164)));
+    DrawValue(run, 24, Kilobytes(int64_t(info.freeBytes / 1024)));
+    DrawValue(run, 40, DateTime(info.integratedAt));
     return;
   }
   const uint8_t* e = CurrentEntry(run);

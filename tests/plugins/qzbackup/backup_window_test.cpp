@@ -249,8 +249,8 @@ TEST_F(BackupWindowTest, TheLargeWindowWithTheWarningAndTheLogServers) {
   SetPString(run_->logName, "Shop.QZL");
   SetPString(run_->mirrorInfo + 4, "Mirror");
   SetPString(run_->mirrorInfo + 84, "Office");
-  StoreLE32(run_->mirrorInfo + 164, 3'900'000'000u);
-  StoreLE32(run_->mirrorInfo + 168, 2'000'000);
+  StoreBE32(run_->mirrorInfo + 164, 3'900'000'000u);   // as the server sends it
+  StoreBE32(run_->mirrorInfo + 172, 2'048'000'000u);  // free: 2,000,000 KB
   ASSERT_TRUE(OpenBackupWindow(run_, true));
   gfx::Surface log;
   ASSERT_TRUE(Shot(run_->panels->window, &log));
