@@ -218,6 +218,41 @@ TEST_F(LogServerTest, ALogBackupRequestSendsTheWholeLogAndTellsWhetherItWasTaken
   }
 }
 
+// A client's window drives the same log backup step by step: 18 starts
+// the sending, every 22 sends a piece, and the one that sends the last
+// reads the server's answer and closes the link.
+TEST_F(LogServerTest, StepRequestsSendTheLogPieceByPiece) {
+  const std::string log = PrimaryLog(25000);
+  BackupRun* run = Run(log);
+  ASSERT_EQ(run->mirrorResult, 0);
+  auto serve = [run](int16_t kind) {
+    Handle request = BuildRequest(kind, 0, nullptr, nullptr);
+    ConvertRequest(kind, reinterpret_cast<uint8_t*>(*request), HandleByteSize(request));
+    Handle reply = nullptr;
+    EXPECT_FALSE(ServeBackupRequest(run, request, &reply));
+    FreeHandle(request);
+    int32_t result = -99999;
+    if (reply != nullptr) {
+      ConvertReply(kind, reinterpret_cast<uint8_t*>(*reply), HandleByteSize(reply));
+      std::memcpy(&result, *reply, 4);
+      FreeHandle(reply);
+    }
+    return result;
+  };
+  EXPECT_EQ(serve(18), 0);
+  EXPECT_EQ(run->state, kRunGoing);
+  EXPECT_EQ(run->bytesLeft, 25000);
+  std::vector<int32_t> phases;
+  for (int i = 0; i < 10 && run->connected; ++i) phases.push_back(serve(22));
+  // Three pieces (10240, 10240, 4520 bytes): the third is the last.
+  EXPECT_EQ(phases, (std::vector<int32_t>{4, 4, 5}));
+  EXPECT_EQ(run->state, kRunGoing);
+  ASSERT_EQ(integrated_.size(), 1u);
+  EXPECT_EQ(std::string(integrated_[0].begin(), integrated_[0].end()), log);
+  EXPECT_EQ(serve(22), 5);  // nothing more is sent
+  EXPECT_EQ(served->logsIntegrated, 1);
+}
+
 TEST_F(LogServerTest, ALogWithABadCheckByteIsDroppedAndTheMirrorUntouched) {
   const std::string log = PrimaryLog(100);
   BackupRun* run = Run(log);
