@@ -483,7 +483,9 @@ void SendOptionsToServer(BackupRun* run) {
   options[4] = run->verifyWrites;
   std::memcpy(options + 6, &run->stamp.setsToKeep, 2);
   std::memcpy(options + 8, &run->segmentSizeMB, 2);
-  (void)BackupRequest(120, reinterpret_cast<intptr_t>(options), nullptr, nullptr);
+  // The two switches of the settings dialog go in the value.
+  int32_t switches = (run->deleteOldSets ? 1 : 0) | (run->projectOption2 ? 2 : 0);
+  (void)BackupRequest(120, reinterpret_cast<intptr_t>(options), &switches, nullptr);
 }
 
 int16_t PathCount(const BackupRun& run) {

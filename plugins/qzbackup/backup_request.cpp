@@ -227,6 +227,9 @@ Handle BuildRequest(int16_t kind, intptr_t arg1, void* arg2, const BackupPackDat
     case 120: {
       auto* options = reinterpret_cast<const uint8_t*>(arg1);
       if (options) std::memcpy(b + 6, options, 10);
+      // The switches that are not in the record: bit 0 delete old sets, 1
+      // the project's second option (the server reads them there).
+      value = arg2 ? *static_cast<int32_t*>(arg2) : 0;
       break;
     }
     case 121: value = arg1 ? *reinterpret_cast<const int16_t*>(arg1) : 0; break;

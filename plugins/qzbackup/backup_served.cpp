@@ -27,6 +27,8 @@ constexpr int32_t kRequestHead = 6;
 constexpr int16_t kAlreadyRunning = 1301;
 constexpr int16_t kNotFound = 1204;
 constexpr int16_t kNoServerChosen = 1402;
+// Kind 23's pause for the log server before the log is announced.
+constexpr int32_t kServerWaitTicks = 200;
 constexpr int16_t kStopValueKeepState = 99;
 constexpr int16_t kWrongBackupKind = 1303;
 constexpr int16_t kNoVolume = -35;
@@ -141,7 +143,16 @@ int16_t OverallPercent(const BackupRun& run, bool wide) {
 // How full the target volume is, from its own size and free space.
 int16_t VolumePercent(const BackupRun& run, bool wide) {
   int64_t v = 0, free = 0;
-  (void)TargetVolumeSpace(run, &v, &free);
+  if (!run.fullBackup && !run.toDisk) {
+    // A log backup fills the log server's volume, whose room the record
+    // told and the sending counts down.
+    MirrorInfo info;
+    DecodeMirrorInfo(run.mirrorInfo, &info);
+    v = info.volumeKB;
+    free = run.spaceLeft / 1024;
+  } else {
+    (void)TargetVolumeSpace(run, &v, &free);
+  }
   if (v <= 0) return 100;
   const int64_t used = v - free;
   if (wide && v >= 10001) return int16_t(used / (v / 100));
@@ -168,8 +179,37 @@ void GiveWayBetweenSteps() {
   (void)CallBackupHost(EX_PROCESS_YIELD, &b);
 }
 
+// Kind 23 before its start: the log goes to the project's log server,
+// resolved and connected when it is not yet, given a moment to answer.
+void PrepareSendingToServer(BackupRun* run) {
+  run->toDisk = 0;
+  if (run->project && HandleByteSize(run->project) > kProjectToServer)
+    reinterpret_cast<uint8_t*>(*run->project)[kProjectToServer] = 1;
+  if (!run->connected) {
+    if (run->ncEntry == nullptr) LoadComponents(run);
+    ResolveMirrorAddress(run);
+  }
+  EntryParamBlock self{};
+  if (CallBackupHost(EX_PROCESS_CURRENT, &self) == 0) {
+    EntryParamBlock delay{};
+    delay.long1 = self.long1;
+    delay.long2 = kServerWaitTicks;
+    // Refused, the server is only asked sooner.
+    (void)CallBackupHost(EX_PROCESS_DELAY, &delay);
+    GiveWayBetweenSteps();
+  }
+  IdleAllComponents();
+}
+
+bool SendingToServerAsked(const BackupRun& run) { return !run.fullBackup && !run.toDisk; }
+
 // One copy step into the open segment; the last one closes the archive.
 void Step(BackupRun* run, uint32_t now) {
+  if (SendingToServer(*run)) {
+    // The last piece sent, the server says whether it took the log.
+    if (run->state == kRunGoing && run->connected && !SendLogStep(run)) FinishSendingLog(run);
+    return;
+  }
   if (run->state != kRunGoing || run->copyEnded || run->archiveRef <= 0) return;
   if (!CopyStep(run, now)) EndCopy(run, now);
 }
@@ -344,6 +384,8 @@ void SelectVolume(BackupRun* run, int32_t index) {
 // the reason it does not.
 int16_t StartBackupCopy(BackupRun* run, int16_t kind) {
   if (run->state != kRunNotStarted) return run->state == kRunGoing && kind == 18 ? kAlreadyRunning : kNoSegmentOpened;
+  // A log backup goes to its log server once the server takes it.
+  if (!run->fullBackup && !run->toDisk) return StartSendingLog(run, 0);
   if ((run->fullBackup || run->toDisk) && !HasTarget(*run)) return kind == 18 ? kNoVolume : kWrongBackupKind;
   if (run->fullBackup && !run->withData && !run->withStructure) {
     if (!run->withLog) {
@@ -444,6 +486,7 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t 
       case 17:
         if (value != kStopValueKeepState) run->state = int16_t(value);
         if (run->connected) DisconnectFromServer(run);
+        run->connected = 0;
         if (size > kRequestHead && b[kRequestHead] == 1 && run->projectRefnum > 0) SaveProject(run, reinterpret_cast<ConstStringPtr>(""), 0);
         if (run->bytesLeft > 0 && run->state != kRunNotStarted) run->state = kRunFailed;
         ends = true;
@@ -563,6 +606,7 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t 
           Put32(r, 0, run->error);
           break;
         }
+        if (run->state == kRunNotStarted) PrepareSendingToServer(run);
         [[fallthrough]];
       case 41: {
         // Run to the end, giving way between steps; the requester waits. A
@@ -570,10 +614,13 @@ bool ServeBackupRequest(BackupRun* run, Handle request, Handle* reply, uint32_t 
         const bool wasGoing = run->state == kRunGoing;
         run->error = StartBackupCopy(run, kind);
         if (run->error == 0) {
-          while (run->state == kRunGoing && !run->copyEnded && run->archiveRef > 0) {
+          while (run->state == kRunGoing && !run->copyEnded && (run->archiveRef > 0 || run->connected)) {
             Step(run, now);
             GiveWayBetweenSteps();
           }
+        } else if (!wasGoing && SendingToServerAsked(*run)) {
+          // No server took the log: the run fails (and the log is kept).
+          run->state = kRunFailed;
         }
         if (run->state == kRunGoing && run->error == 0) {
           (*r)[4] = 1;

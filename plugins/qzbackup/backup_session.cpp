@@ -25,6 +25,7 @@
 #include "plugins/qzbackup/backup_text.h"
 #include "plugins/qzbackup/backup_volumes.h"
 #include "plugins/qzbackup/copy_engine.h"
+#include "plugins/qzbackup/mirror_info.h"
 
 namespace qzbackup {
 
@@ -365,6 +366,11 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
   }
   if (!run->fullBackup && run->localFiles) (void)PrepareLogBackup(run);
   OpenStamp(run);
+  // The log's length, which the log server's room is checked against when
+  // the project's server is reached.
+  if (!run->fullBackup && run->state != kRunFailed && run->logRef > 0) {
+    if (CheckErr(GetEOF(run->logRef, &run->logLength), "logrefnum")) run->bytesLeft = run->logLength;
+  }
   OpenDefaultProject(run);
   if (run->fullBackup && run->state != kRunFailed) {
     UpdateListedFileLengths(run);
@@ -402,11 +408,30 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
     // Start (a headless server's `qzadmin backup`): the run starts as if
     // pressed. Between steps its window shows the progress and takes its
     // events, whose stop, quit or close end it.
-    (void)CopyAll(run, now, [](BackupRun* r, void*) {
+    const auto between = [](BackupRun* r, void*) {
       DrawRunInfo(r);
       DrawProgress(r, r->panels != nullptr && r->panels->progressCalls == 0);
       return BackupWindowRound(r);
-    }, nullptr);
+    };
+    if (!run->fullBackup && !run->toDisk) {
+      // A log for the log server: sent when the server takes it.
+      const int16_t refused = StartSendingLog(run, 2);
+      if (refused != 0) {
+        run->state = kRunFailed;
+        run->error = refused;
+      }
+      while (run->state == kRunGoing && CopyStep(run, now)) {
+        if (!between(run, nullptr)) {
+          if (run->state != kRunFailed) {
+            run->state = kRunFailed;
+            run->error = kBackupCancelled;
+          }
+          break;
+        }
+      }
+    } else {
+      (void)CopyAll(run, now, between, nullptr);
+    }
   } else if (run->state != kRunFailed) {
     // Fed through its slot, the run copies only as its requests say: it
     // waits for a start (18, 41, 23) and ends with 17, 41 or 23, or when
@@ -417,6 +442,8 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
     if (run->archiveRef > 0) EndCopy(run, now);
   }
 
+  // The log server says whether it took the whole log; the link ends.
+  if (SendingToServer(*run) && run->connected) FinishSendingLog(run);
   if (run->state == kRunFailed) {
     // Nothing of a failed set stays behind.
     if (run->localFiles && run->fullBackup) DeleteArchiveSet(*run, number);

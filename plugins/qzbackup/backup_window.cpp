@@ -47,8 +47,6 @@ constexpr int16_t kPlainSize = 9, kLargeSize = 12;
 constexpr uint8_t kBold = 1;
 constexpr int16_t kRightColumn = 296;  // items from here on stand in the right column
 constexpr uint32_t kRefreshTicks = 180;
-// A log server that does not confirm the sending: as if there were none.
-constexpr int16_t kServerRefusedSend = -31;
 constexpr int16_t kLastItem = 47;
 // Bars: a light background, a dark fill.
 constexpr Pattern kBarBack{{0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22}};
@@ -372,7 +370,9 @@ void ToggleOption(BackupRun* run, int option) {
   *values[option] = next;
   if (option == 2 && next && run->mirrorMode) RunAlert(kLogToServerAlert);
   run->projectChanged = 1;
-  if (!run->clientHost) ComputeSizes(run);
+  // A client's server takes the options and recomputes its sizes.
+  if (run->clientHost) SendOptionsToServer(run);
+  else ComputeSizes(run);
   // The start test reads the target's kind into the removable option; the
   // user's choice stands over it.
   const uint8_t removable = run->removableMedia;
@@ -391,6 +391,30 @@ void PressStart(BackupRun* run) {
     (void)StartSendingToServer(run);
     return;
   }
+  // The target's own reasons first: a removable drive without its disk
+  // asks for one; a volume with room that cannot take the set now (its
+  // start test refuses it, or database files are open on it) says so and
+  // nothing starts.
+  const uint8_t* e = CurrentEntry(run);
+  if (run->toDisk && e != nullptr && !run->clientHost) {
+    Str255 name{}, none{};
+    EntryName(e, name);
+    if (e[10] && Get16(e) == 0) {
+      // Asked for its disk first; the start then goes on with it.
+      DebugTrace("no disk in the drive");
+      (void)ShowBackupAlert(kInsertDiskAlert, name, none, none);
+    }
+    int64_t sizeKB = 0, freeKB = 0;
+    const bool roomy = TargetVolumeSpace(*run, &sizeKB, &freeKB) && freeKB * 1024 > run->bytesToWrite;
+    const bool inUse = IsSegmentVolume(*run, Get16(e));
+    if (roomy && (inUse || (StartTest(run) & kStartAllowed) == 0)) {
+      RunAlert(kVolumeBusyAlert, name);
+      if (inUse) RunAlert(kVolumeBusyAlert, name);
+      SetControlStates(run);
+      DrawBackupWindow(run);
+      return;
+    }
+  }
   // Refused for want of a volume, the window says so as kind 41 does.
   const int16_t refused = StartBackupCopy(run, 41);
   if (refused == 0) {
@@ -398,6 +422,15 @@ void PressStart(BackupRun* run) {
     return;
   }
   run->error = refused;
+  if (run->state == kRunFailed) {
+    // The set could not be begun (its first segment, or what to copy):
+    // the run cannot go on, and says why.
+    Str255 text{};
+    BackupString(kBackupMessageList, BackupMessageItem(refused), text);
+    RunAlert(kCannotGoOnAlert, text);
+    DrawBackupWindow(run);
+    return;
+  }
   Str255 why{}, text{}, none{};
   BackupString(kVolumeTexts, kStartRefusedItem, why);
   BackupString(kBackupMessageList, BackupMessageItem(refused), text);
@@ -600,10 +633,14 @@ void DrawVolumeInfo(BackupRun* run) {
       for (int16_t item : {37, 38, 24, 40}) EraseValue(run, item);
       return;
     }
+    // The record as the server sent it (big-endian): its names, its free
+    // space in KB and the time it tells.
+    MirrorInfo info;
+    DecodeMirrorInfo(run->mirrorInfo, &info);
     DrawValue(run, 37, PText(run->mirrorInfo + 4));
     DrawValue(run, 38, PText(run->mirrorInfo + 84));
-    DrawValue(run, 24, Kilobytes(int64_t(Get32(run->mirrorInfo + 168))));
-    DrawValue(run, 40, DateTime(Get32(run->mirrorInfo + 164)));
+    DrawValue(run, 24, Kilobytes(int64_t(info.freeBytes / 1024)));
+    DrawValue(run, 40, DateTime(info.integratedAt));
     return;
   }
   const uint8_t* e = CurrentEntry(run);
@@ -828,8 +865,12 @@ void DrawProgress(BackupRun* run, bool full) {
         left = run->clientHost ? reference - run->bytesDone / 1024 : DriveFreeBytes64(Get16(e + 2)) / 1024;
       }
     } else {
-      reference = int64_t(Get32(run->mirrorInfo + 168));
-      left = reference - run->bytesDone / 1024;
+      // The log server's volume (its record is kept as it came, big-endian)
+      // and the room the sending leaves on it.
+      MirrorInfo info;
+      DecodeMirrorInfo(run->mirrorInfo, &info);
+      reference = int64_t(info.volumeKB);
+      left = run->spaceLeft / 1024;
     }
     bar(r, reference, left);
   }
@@ -884,12 +925,12 @@ WindowPtr NewProgressWindow(const BackupRun& run) {
 
 bool StartSendingToServer(BackupRun* run) {
   if (run->clientHost) {
-    run->error = int16_t(BackupRequest(18, 0, nullptr, nullptr));
+    // The server sends; its refusal comes back as the request's result.
+    int32_t result = 0;
+    const int16_t status = BackupRequest(18, 0, &result, nullptr);
+    run->error = status ? status : int16_t(result);
   } else {
-    SendMess(run, k_sendfiles, int32_t(run->bytesLeft > INT32_MAX ? INT32_MAX : run->bytesLeft));
-    IdleAllComponents();
-    IdleAllComponents();
-    if (!ReadConfirm(run)) run->error = kServerRefusedSend;
+    run->error = StartSendingLog(run, 2);
   }
   if (run->error != 0) {
     run->state = kRunFailed;
@@ -950,7 +991,9 @@ bool RunMenuCommand(BackupRun* run, int16_t menu, int16_t item) {
         break;
       case 8:
         if (OptionsDialog(run) && !Started(*run)) {
-          ComputeSizes(run);
+          // A client's server recomputes its sizes with the options.
+          if (run->clientHost) SendOptionsToServer(run);
+          else ComputeSizes(run);
           (void)StartTest(run);
         }
         break;
@@ -990,6 +1033,9 @@ bool BackupWindowRound(BackupRun* run) {
     WindowPtr where = nullptr;
     const int16_t part = FindWindowPart(event.point, &where);
     if (where == s->window && part == kInGoAway) {
+      if (run->connected) DisconnectFromServer(run);
+      run->connected = 0;
+      run->mirrorIndex = -1;
       s->quitAsked = true;
     } else if (where == s->window && part == kInContent) {
       PortKeeper port(s->window);
@@ -1007,6 +1053,7 @@ bool BackupWindowRound(BackupRun* run) {
           s->quitAsked = true;
       } else if (FindControlPart(local, s->window, &hit) != 0 && hit != nullptr && TrackControlPart(hit, local, nullptr) != 0) {
         if (hit == s->stop && run->state == kRunGoing) {
+          RunAlert(kStoppedAlert);
           run->state = kRunFailed;
           run->error = kBackupCancelled;
         } else if (hit == s->quit) {
@@ -1052,6 +1099,14 @@ bool BackupWindowRound(BackupRun* run) {
         if (next >= lowest && next <= 100) {
           sets = next;
           run->projectChanged = 1;
+          if (run->fullBackup) {
+            SendOptionsToServer(run);
+          } else if (run->clientHost) {
+            (void)BackupRequest(124, sets, nullptr, nullptr);
+          } else if (run->connected) {
+            // The server learns how many of its sets to keep.
+            SendMess(run, k_setInfos, 0);
+          }
           DrawRunInfo(run);
         }
       }

@@ -36,8 +36,12 @@ constexpr int16_t kOpenProjectPromptItem = 3;  // of kRunTexts
 constexpr int16_t kRunAlerts = 10803;
 constexpr int16_t kCannotGoOnAlert = 3;
 constexpr int16_t kLogToServerAlert = 7;
+constexpr int16_t kStoppedAlert = 8;
 constexpr int16_t kVolumeRefusedAlert = 11;
 constexpr int16_t kVolumeUnusableAlert = 20;
+constexpr int16_t kVolumeBusyAlert = 25;
+// The alert (ALRT) that asks for a disk in a removable drive, ^0 its name.
+constexpr int16_t kInsertDiskAlert = 10813;
 constexpr int16_t kNoServerAlert = 31;
 // The help menu's about box and the version it shows.
 constexpr int16_t kHelpMenu = 10881;

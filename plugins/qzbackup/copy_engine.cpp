@@ -16,10 +16,12 @@
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_parity.h"
+#include "plugins/qzbackup/backup_request.h"
 #include "plugins/qzbackup/backup_stamp.h"
 #include "plugins/qzbackup/backup_swap.h"
 #include "plugins/qzbackup/backup_text.h"
 #include "plugins/qzbackup/backup_volumes.h"
+#include "plugins/qzbackup/mirror_info.h"
 
 namespace qzbackup {
 
@@ -459,6 +461,14 @@ int16_t NewArchiveFile(BackupRun* run, int16_t drive) {
 }
 
 bool CopyStep(BackupRun* run, uint32_t now) {
+  if (run->state == kRunGoing && run->clientHost) {
+    // The server copies; its figures come back for the window.
+    if (BackupRequest(108, 0, nullptr, nullptr) != 0) return false;
+    (void)BackupRequest(109, reinterpret_cast<intptr_t>(run), nullptr, nullptr);
+    return run->state == kRunGoing && run->fileBytesLeft > 0;
+  }
+  // A log going to the log server is sent piece by piece.
+  if (run->state == kRunGoing && SendingToServer(*run)) return SendLogStep(run);
   if (run->state != kRunGoing || run->archiveRef <= 0) return false;
   if (run->archivePosition == 0) WriteBackInfo(run, now);
   if (run->state == kRunGoing) Chunk(run);

@@ -8,9 +8,10 @@
 #include "platform/mem/handles.h"
 #include "plugins/host/backup/log_file.h"
 #include "plugins/qzbackup/backup_host.h"
+#include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_request.h"
-#include "plugins/qzbackup/mirror_link.h"
 #include "plugins/qzbackup/backup_window_dialogs.h"
+#include "plugins/qzbackup/mirror_link.h"
 
 namespace qzbackup {
 
@@ -20,6 +21,7 @@ namespace {
 // built-in component it is asked again, a bounded number of times.
 constexpr int32_t kChooserRounds = 16;
 constexpr int16_t kChooseAnotherComponent = 2;
+constexpr int16_t kNoServerChosen = 1402;
 
 void MirrorDropLink(BackupRun* run) {
   if (run->connected) DisconnectFromServer(run);
@@ -195,6 +197,59 @@ int16_t ChooseLogServer(BackupRun* run) {
   run->mirrorIndex = -1;
   run->serverCount = 0;
   return 0;
+}
+
+int16_t StartSendingLog(BackupRun* run, int16_t idles) {
+  if (!run->connected) return run->serverCount == 0 && run->serverName[0] == 0 ? kNoServerChosen : kBackupNoTarget;
+  int32_t length = 0;
+  if (run->logRef <= 0 || !CheckErr(GetEOF(run->logRef, &length), "GetEOF")) return kBackupNoTarget;
+  run->logLength = length;
+  run->sourceRef = run->logRef;
+  run->readPosition = 0;
+  run->fileBytesLeft = run->bytesLeft = length;
+  run->bytesDone = 0;
+  run->totalSize = run->bytesToWrite = length;
+  SendMess(run, k_sendfiles, length);
+  for (int16_t i = 0; i < idles; ++i) IdleAllComponents();
+  if (!ReadConfirm(run)) {
+    MirrorDropLink(run);
+    return kLogNotTaken;
+  }
+  run->mirrorMode = 1;
+  run->state = kRunGoing;
+  run->segmentNumber = 1;
+  return 0;
+}
+
+bool SendLogStep(BackupRun* run) {
+  if (!run->connected || run->ncBlock == nullptr || run->ncEntry == nullptr) {
+    run->state = kRunFailed;
+    run->error = kBackupNoTarget;
+    return false;
+  }
+  SendPetitBout(run);
+  if (run->state == kRunGoing && run->ncBlock->result < 0) {
+    run->state = kRunFailed;
+    run->error = int16_t(run->ncBlock->result);
+  }
+  if (run->state == kRunFailed) {
+    if (run->error == 0) run->error = kLogNotTaken;
+    MirrorDropLink(run);
+    return false;
+  }
+  return run->fileBytesLeft > 0;
+}
+
+void FinishSendingLog(BackupRun* run) {
+  if (!run->connected) return;
+  const bool taken = run->state == kRunGoing && ReadConfirm(run);
+  if (run->state == kRunGoing && !taken) {
+    DebugTrace("log not confirmed");
+    run->state = kRunFailed;
+    run->error = kLogNotTaken;
+  }
+  DisconnectFromServer(run);
+  run->connected = 0;
 }
 
 }  // namespace qzbackup

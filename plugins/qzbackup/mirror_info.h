@@ -39,4 +39,22 @@ int16_t ChooseLogServer(BackupRun* run);
 // data; answers the result, also kept in mirrorResult.
 int16_t CheckMirrorInfo(BackupRun* run);
 
+// A log backup sent to the log server, after its start:
+// - StartSendingLog: the log becomes the file being sent (its whole
+//   length), k_sendfiles announces it and the server's confirmation is
+//   read (the components idled `idles` times first); confirmed, the run
+//   copies (state 0, segment 1, mirror mode). Answers 0, 1402 without a
+//   server, 1401 when none is connected, or the refusal (-31, the link
+//   closed); the run is left as it was but for the link.
+// - SendLogStep: one piece of the log; answers whether bytes are left. A
+//   read or a write that fails fails the run; no link fails it with 1401.
+// - FinishSendingLog: once all is sent, the server's confirmation that it
+//   took the log, then the link closed; no confirmation fails the run
+//   (-31), so that the log is kept for the next backup.
+constexpr int16_t kLogNotTaken = -31;
+inline bool SendingToServer(const BackupRun& run) { return !run.fullBackup && !run.toDisk && run.mirrorMode; }
+int16_t StartSendingLog(BackupRun* run, int16_t idles);
+bool SendLogStep(BackupRun* run);
+void FinishSendingLog(BackupRun* run);
+
 }  // namespace qzbackup

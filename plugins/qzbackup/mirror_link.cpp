@@ -371,6 +371,8 @@ void SendPetitBout(BackupRun* run) {
   b->buffer = nullptr;
   run->bytesWritten += n;
   run->bytesLeft -= n;
+  run->bytesDone += n;
+  run->bytesToWrite -= n;
   run->spaceLeft -= n;
   run->progress += 20;
 }

@@ -2948,6 +2948,27 @@ resource 'DITL' 10780 purgeable
   align 2
 end
 
+# A removable drive without its disk, named by ^0.
+resource 'ALRT' 10813 purgeable
+  be16 0 0 100 340     # 100 tall, 340 wide
+  be16 10813
+  be16 0x5555
+end
+
+resource 'DITL' 10813 purgeable
+  be16 1               # two items
+  be32 0               # 1: OK
+  be16 70 258 90 328
+  byte 4
+  pstring "OK"
+  align 2
+  be32 0               # 2: the request
+  be16 12 12 60 328
+  byte 136
+  pstring "Put a disk into drive ^0."
+  align 2
+end
+
 # The window on a screen of 640 pixels and more: the same items, the right
 # column and the strip (seven volumes) 112 pixels wider; its menus.
 resource 'DITL' 10900 purgeable

@@ -277,9 +277,11 @@ TEST_F(BackupRequestTest, AClientsLinkAndOptionsGoThroughTheServer) {
   run->verifyWrites = 1;
   run->stamp.setsToKeep = 5;
   run->segmentSizeMB = 700;
+  run->projectOption2 = 1;
   SendOptionsToServer(run);
   ASSERT_EQ(sent_.size(), 18u);
   EXPECT_EQ(LoadBE16(sent_.data()), 120);
+  EXPECT_EQ(LoadBE32(sent_.data() + 2), 2u);  // the settings' switches
   EXPECT_EQ(std::vector<uint8_t>(sent_.begin() + 6, sent_.begin() + 11), (std::vector<uint8_t>{1, 1, 0, 0, 1}));
   EXPECT_EQ(LoadBE16(sent_.data() + 12), 5);
   EXPECT_EQ(LoadBE16(sent_.data() + 14), 700);

@@ -30,6 +30,7 @@
 #include "plugins/qzbackup/backup_swap.h"
 #include "plugins/qzbackup/backup_volumes.h"
 #include "plugins/qzbackup/copy_engine.h"
+#include "plugins/qzbackup/mirror_info.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace qzbackup {
@@ -387,6 +388,19 @@ TEST_F(BackupServedTest, TheVolumePercentIsTheTargetVolumesOwn) {
   SetTarget("");
   ASSERT_EQ(BackupRequest(21, reinterpret_cast<intptr_t>(pointers), nullptr, &pack_), 0);
   EXPECT_EQ(bars[1], 100);  // no volume
+  // A log backup fills its log server's volume: 1000 KB, 250 KB left.
+  run_->fullBackup = 0;
+  run_->toDisk = 0;
+  MirrorInfo info;
+  info.volumeKB = 1000;
+  EncodeMirrorInfo(info, run_->mirrorInfo);
+  run_->spaceLeft = 250 * 1024;
+  ASSERT_EQ(BackupRequest(21, reinterpret_cast<intptr_t>(pointers), nullptr, &pack_), 0);
+  EXPECT_EQ(bars[1], 75);
+  info.volumeKB = 0;  // a server that does not know its volume's size
+  EncodeMirrorInfo(info, run_->mirrorInfo);
+  ASSERT_EQ(BackupRequest(21, reinterpret_cast<intptr_t>(pointers), nullptr, &pack_), 0);
+  EXPECT_EQ(bars[1], 100);
 }
 
 // The stop saves the project into its file only when asked to.

@@ -23,7 +23,9 @@
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/input_script.h"
 #include "platform/tbx/controls.h"
+#include "platform/tbx/dialog_resources.h"
 #include "platform/tbx/display_folder.h"
+#include "platform/ui/native_types.h"
 #include "tests/plugins/qzbackup/backup_set_fixture.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
@@ -279,11 +281,19 @@ TEST_F(BackupSessionTest, AnInteractiveRunShowsItsProgressAndStopsAtItsStopButto
   InputScript input;
   int waits = 0;
   bool barFilled = false;
-  std::string title;
+  std::string title, alert;
   host_.On(EX_EVENT_WAIT, [&](EntryParamBlock* b) {
     EventRecord* e = static_cast<EventRecord*>(b->handle);
     WindowPtr w = FirstWindowRecord();
-    if (++waits == 3 && w != nullptr) {
+    if (w != nullptr && IsDialogRecord(w)) {
+      // The stop's alert, answered once.
+      if (alert.empty()) {
+        Str255 text{};
+        GetDialogItemText(w, 2, text);
+        alert.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+        input.Key(win::VK_RETURN);
+      }
+    } else if (++waits == 3 && w != nullptr) {
       Str255 t{};
       GetWindowTitle(w, t);
       title.assign(reinterpret_cast<const char*>(t + 1), t[0]);
@@ -306,6 +316,7 @@ TEST_F(BackupSessionTest, AnInteractiveRunShowsItsProgressAndStopsAtItsStopButto
   EXPECT_EQ(title, "Backup - Untitled");
   EXPECT_TRUE(barFilled);
   EXPECT_EQ(waits, 3);  // the click of the third round ends it
+  EXPECT_EQ(alert, "The backup was stopped: the set is not complete.");
   EXPECT_EQ(FirstWindowRecord(), nullptr);
   EXPECT_TRUE(std::filesystem::is_empty(sandbox_.Path("D")));
 }

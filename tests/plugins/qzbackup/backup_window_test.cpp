@@ -3,6 +3,7 @@
 // volume needs, the volume strip's hit test, and the window's clicks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "platform/tbx/window_records.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_project.h"
+#include "plugins/qzbackup/backup_request.h"
 #include "plugins/qzbackup/backup_run.h"
 #include "plugins/qzbackup/backup_served.h"
 #include "plugins/qzbackup/backup_text.h"
@@ -29,9 +31,12 @@
 #include "platform/tbx/dialog_resources.h"
 #include "platform/ui/native_types.h"
 #include "platform/ui/native_windows.h"
+#include "platform/fs/volumes.h"
 #include "platform/fs/win_file_dialogs.h"
+#include "platform/fs/win_folders.h"
 #include "platform/tbx/menus.h"
 #include "plugins/qzbackup/copy_engine.h"
+#include "plugins/qzbackup/mirror_info.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace qzbackup {
@@ -244,8 +249,8 @@ TEST_F(BackupWindowTest, TheLargeWindowWithTheWarningAndTheLogServers) {
   SetPString(run_->logName, "Shop.QZL");
   SetPString(run_->mirrorInfo + 4, "Mirror");
   SetPString(run_->mirrorInfo + 84, "Office");
-  StoreLE32(run_->mirrorInfo + 164, 3'900'000'000u);
-  StoreLE32(run_->mirrorInfo + 168, 2'000'000);
+  StoreBE32(run_->mirrorInfo + 164, 3'900'000'000u);   // as the server sends it
+  StoreBE32(run_->mirrorInfo + 172, 2'048'000'000u);  // free: 2,000,000 KB
   ASSERT_TRUE(OpenBackupWindow(run_, true));
   gfx::Surface log;
   ASSERT_TRUE(Shot(run_->panels->window, &log));
@@ -286,6 +291,19 @@ TEST_F(BackupWindowTest, ClicksScrollStepAndStop) {
     }
     EXPECT_EQ(run_->panels->firstVisibleRow, expected);
   }
+  // The client's server hears of each change: a disk backup's sets in the
+  // options (request 120), a log backup's in request 124.
+  std::vector<std::vector<uint8_t>> sent;
+  host_.Answer(kEntrySendRequest, [&sent](EntryParamBlock* b) {
+    Handle block = static_cast<Handle>(b->handle);
+    sent.emplace_back(reinterpret_cast<uint8_t*>(*block), reinterpret_cast<uint8_t*>(*block) + HandleByteSize(block));
+    b->long1 = 0;
+  });
+  auto sentKinds = [&sent] {
+    std::vector<int> kinds;
+    for (const auto& r : sent) kinds.push_back(LoadBE16(r.data()));
+    return kinds;
+  };
   // The sets kept: up from 99 to 100, not past it; down from 1 stops at 1.
   run_->stamp.setsToKeep = 99;
   input.Click(global(arrows, 2).h, global(arrows, 2).v);
@@ -297,6 +315,20 @@ TEST_F(BackupWindowTest, ClicksScrollStepAndStop) {
               global(arrows, int16_t(arrows.bottom - arrows.top - 2)).v);
   for (int k = 0; k < 3; ++k) EXPECT_TRUE(BackupWindowRound(run_));
   EXPECT_EQ(run_->stamp.setsToKeep, 1);
+  ASSERT_EQ(sentKinds(), std::vector<int>{120});  // the one change
+  EXPECT_EQ(LoadBE16(sent[0].data() + 12), 100);
+  // A log backup keeps from 0 sets up.
+  sent.clear();
+  run_->fullBackup = 0;
+  run_->stamp.mirrorSetsToKeep = 0;
+  input.Click(global(arrows, int16_t(arrows.bottom - arrows.top - 2)).h,
+              global(arrows, int16_t(arrows.bottom - arrows.top - 2)).v);
+  input.Click(global(arrows, 2).h, global(arrows, 2).v);
+  for (int k = 0; k < 6; ++k) EXPECT_TRUE(BackupWindowRound(run_));
+  EXPECT_EQ(run_->stamp.mirrorSetsToKeep, 1);
+  ASSERT_EQ(sentKinds(), std::vector<int>{124});
+  EXPECT_EQ(LoadBE32(sent[0].data() + 2), 1u);
+  run_->fullBackup = 1;
 
   // Stop while copying fails the run.
   run_->state = kRunGoing;
@@ -307,6 +339,35 @@ TEST_F(BackupWindowTest, ClicksScrollStepAndStop) {
   EXPECT_FALSE(going);
   EXPECT_EQ(run_->state, kRunFailed);
   EXPECT_EQ(run_->error, kBackupCancelled);
+}
+
+// A log backup's second bar is the log server's volume as its record
+// (kept big-endian) tells it: 1000 KB with 250 KB left shows three
+// quarters filled.
+TEST_F(BackupWindowTest, ALogBackupsVolumeBarIsTheServersVolume) {
+  ClientRun();
+  run_->fullBackup = 0;
+  run_->toDisk = 0;
+  ASSERT_TRUE(OpenBackupWindow(run_, true));
+  MirrorInfo info;
+  info.volumeKB = 1000;
+  EncodeMirrorInfo(info, run_->mirrorInfo);
+  run_->spaceLeft = 250 * 1024;
+  run_->state = kRunGoing;
+  DrawProgress(run_, true);
+  const gfx::Surface* pixels = PortSurface(&run_->panels->window->port);
+  ASSERT_NE(pixels, nullptr);
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(reinterpret_cast<GrafPtr>(run_->panels->window));
+  Rect bar{};
+  ASSERT_TRUE(ItemTextOrigin(*run_, 33, &bar));
+  SetCurrentPort(saved);
+  const int32_t width = bar.right - bar.left, v = (bar.top + bar.bottom) / 2;
+  // The fill is solid from the left; the rest a light pattern.
+  const uint32_t fill = pixels->PixelAt(bar.left + width / 2, v);
+  int32_t solid = 0;
+  while (bar.left + 1 + solid < bar.right && pixels->PixelAt(bar.left + 1 + solid, v) == fill) ++solid;
+  EXPECT_NEAR(solid, width * 3 / 4, 4);
 }
 
 TEST(BackupSegmentFieldTest, EditsKeepTheFieldANumberUpTo2048) {
@@ -619,8 +680,10 @@ class WindowClickTest : public BackupWindowTest {
     host_.On(EX_EVENT_WAIT, [this](EntryParamBlock* b) {
       EventRecord* e = static_cast<EventRecord*>(b->handle);
       WindowPtr front = FirstWindowRecord();
-      if (front != nullptr && IsDialogRecord(front) && front != answered_) {
+      // (An alert in the place of one just answered is the next one.)
+      if (front != nullptr && IsDialogRecord(front) && (front != answered_ || returnTaken_)) {
         answered_ = front;
+        returnTaken_ = false;
         Str255 first{}, second{};
         GetDialogItemText(front, 2, first);
         GetDialogItemText(front, 3, second);
@@ -635,6 +698,7 @@ class WindowClickTest : public BackupWindowTest {
         return;
       }
       b->long4 = NextEvent(kEveryEvent, e) ? 257 : 0;
+      if (b->long4 && e->kind == kKeyDown && (e->message & 0xFF) == 13) returnTaken_ = true;
     });
   }
   // A click at a point of the window, and the rounds that take it.
@@ -662,6 +726,7 @@ class WindowClickTest : public BackupWindowTest {
   }
   InputScript input_;
   WindowPtr answered_ = nullptr;
+  bool returnTaken_ = false;
   EventRecord pending_{};
   std::vector<std::string> alerts_;
 };
@@ -754,6 +819,14 @@ TEST_F(WindowClickTest, OptionBoxesToggleWithTheirChecks) {
   SelectVolume(run_, 1);
   ASSERT_TRUE(OpenBackupWindow(run_, true));
   run_->mirrorMode = 1;
+  // The client's server is told of every change (request 120, the options
+  // record after the 6-byte head).
+  std::vector<std::vector<uint8_t>> sent;
+  host_.Answer(kEntrySendRequest, [&sent](EntryParamBlock* b) {
+    Handle block = static_cast<Handle>(b->handle);
+    sent.emplace_back(reinterpret_cast<uint8_t*>(*block), reinterpret_cast<uint8_t*>(*block) + HandleByteSize(block));
+    b->long1 = 0;
+  });
   struct Case {
     int16_t volume;
     int option;
@@ -766,6 +839,7 @@ TEST_F(WindowClickTest, OptionBoxesToggleWithTheirChecks) {
       {1, 4, 0, 1, nullptr},                                     // the removable one
       {1, 2, 0, 1, "The log goes to a log server: it is copied with this set as well.|"},
   };
+  const int recordByte[5] = {0, 1, 2, 4, 3};
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "option " << k.option << " on volume " << k.volume);
     run_->currentVolume = k.volume;
@@ -774,9 +848,17 @@ TEST_F(WindowClickTest, OptionBoxesToggleWithTheirChecks) {
     *values[k.option] = k.before;
     run_->projectChanged = 0;
     alerts_.clear();
+    sent.clear();
     ClickItem(kOptionItems[k.option]);
     EXPECT_EQ(*values[k.option], k.after);
     EXPECT_EQ(run_->projectChanged, k.after != k.before ? 1 : 0);
+    const auto options = std::find_if(sent.begin(), sent.end(), [](const std::vector<uint8_t>& r) {
+      return r.size() == 18 && LoadBE16(r.data()) == 120;
+    });
+    ASSERT_EQ(options != sent.end(), k.after != k.before);
+    if (options != sent.end()) {
+      EXPECT_EQ((*options)[6 + recordByte[k.option]], k.after);
+    }
     ASSERT_EQ(alerts_.size(), k.alert ? 1u : 0u);
     if (k.alert) {
       EXPECT_EQ(alerts_[0], k.alert);
@@ -784,6 +866,58 @@ TEST_F(WindowClickTest, OptionBoxesToggleWithTheirChecks) {
   }
   // The save item follows the change.
   EXPECT_TRUE(IsMenuItemEnabled(run_->panels->menus[0], 5));
+}
+
+// Start on a target that cannot take the set now says why: a removable
+// drive without its disk asks for one, then the start goes on; a volume
+// with room that holds the database's open files is refused (twice told)
+// and nothing starts. The volumes are the sandbox's: a diskette in A:, C:.
+TEST_F(WindowClickTest, StartSaysWhyTheTargetCannotTakeTheSetNow) {
+  std::filesystem::create_directories(sandbox_.Path("A"));
+  ASSERT_EQ(SetDriveRoot('A', sandbox_.Path("A")), 0);
+  ASSERT_EQ(SetDriveKind('A', win::DRIVE_REMOVABLE), 0);
+  ForgetDriveTable();
+  struct Forget {
+    ~Forget() { ForgetDriveTable(); }
+  } forget;
+  const std::string busy = "The volume has room but cannot take the backup now.|C:";
+  struct Case {
+    const char* what;
+    int16_t volume;
+    bool segmentThere;
+    std::vector<std::string> alerts;
+    bool started;
+  } cases[] = {
+      {"a diskette drive", 0, false, {"Put a disk into drive A:.|"}, true},
+      {"the database's volume", 1, true, {busy, busy}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    DisposeBackupRun(run_);
+    run_ = NewBackupRun();
+    ClientRun();
+    run_->clientHost = 0;
+    run_->localFiles = 1;
+    run_->volumes->count = 0;
+    ASSERT_EQ(EnumerateVolumes(run_->volumes), 2);
+    NewProject(run_);
+    SelectVolume(run_, k.volume);
+    if (k.segmentThere) {
+      run_->dataSegments = AllocZeroedHandle(40);
+      const int16_t onC = VolumeOfDrive('C');
+      std::memcpy(*run_->dataSegments + 38, &onC, 2);
+    }
+    ASSERT_TRUE(OpenBackupWindow(run_, true));
+    BackupWindowRound(run_);
+    alerts_.clear();
+    ClickItem(kStartItem);
+    ASSERT_GE(alerts_.size(), k.alerts.size());
+    EXPECT_EQ(std::vector<std::string>(alerts_.begin(), alerts_.begin() + k.alerts.size()), k.alerts);
+    if (k.started) continue;
+    EXPECT_EQ(alerts_.size(), k.alerts.size());
+    EXPECT_EQ(run_->state, kRunNotStarted);
+    EXPECT_EQ(run_->panels->start->hilite, 0);  // Start may be pressed again
+  }
 }
 
 // Eject: refused while a data segment of the database lies on the volume;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include <memory>
 #include <string>
@@ -20,9 +21,12 @@
 #include "network/tcpclient/tcp_client.h"
 #include "network/tcpclient/winsock_binding.h"
 #include "platform/fs/data_forks.h"
+#include "platform/mem/handles.h"
 #include "platform/testkit/sandbox.h"
 #include "plugins/host/backup/log_file.h"
 #include "plugins/qzbackup/backup_host.h"
+#include "plugins/qzbackup/backup_request.h"
+#include "plugins/qzbackup/backup_served.h"
 #include "plugins/qzbackup/backup_text.h"
 #include "plugins/qzbackup/mirror_info.h"
 #include "plugins/qzbackup/mirror_link.h"
@@ -57,6 +61,7 @@ class LogServerTest : public SandboxTest {
   void SetUp() override {
     SetSocketLayerAnyAddress(htonl(INADDR_LOOPBACK));
     server_ = std::make_unique<logserver::LogServer>([this](const std::vector<uint8_t>& log) {
+      if (refusal_) return refusal_;
       integrated_.push_back(log);
       return int16_t(0);
     });
@@ -116,6 +121,7 @@ class LogServerTest : public SandboxTest {
   }
   std::unique_ptr<logserver::LogServer> server_;
   std::vector<std::vector<uint8_t>> integrated_;
+  int16_t refusal_ = 0;  // what the server's integration answers
   std::vector<BackupRun*> runs_;
 };
 
@@ -167,6 +173,84 @@ TEST_F(LogServerTest, ALogArrivesInPiecesAndMovesTheRecordOn) {
   EXPECT_EQ(served->info.identity, 0xD0u);
   EXPECT_EQ(served->info.integratedLow, 2000u);
   DisconnectFromServer(run);
+}
+
+// A method's log backup (request 23): the log goes to the server to its
+// end; the reply and the run say whether the server took it, and the link
+// is closed either way.
+TEST_F(LogServerTest, ALogBackupRequestSendsTheWholeLogAndTellsWhetherItWasTaken) {
+  struct Case {
+    const char* name;
+    int16_t refusal;
+    bool taken;
+  } cases[] = {{"taken", 0, true}, {"not integrated", 7, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    refusal_ = c.refusal;
+    integrated_.clear();
+    served->info = Fitting();
+    const std::string log = PrimaryLog(25000);
+    BackupRun* run = Run(log);
+    ASSERT_EQ(run->mirrorResult, 0);
+    Handle request = BuildRequest(23, 0, nullptr, nullptr);
+    ASSERT_NE(request, nullptr);
+    ConvertRequest(23, reinterpret_cast<uint8_t*>(*request), HandleByteSize(request));
+    Handle reply = nullptr;
+    EXPECT_TRUE(ServeBackupRequest(run, request, &reply));
+    FreeHandle(request);
+    ASSERT_NE(reply, nullptr);
+    ConvertReply(23, reinterpret_cast<uint8_t*>(*reply), HandleByteSize(reply));
+    int32_t result = 0;
+    std::memcpy(&result, *reply, 4);
+    EXPECT_EQ((*reply)[4], c.taken ? 1 : 0);
+    EXPECT_EQ(result, c.taken ? 0 : kLogNotTaken);
+    FreeHandle(reply);
+    EXPECT_EQ(run->state, c.taken ? kRunGoing : kRunFailed);
+    EXPECT_EQ(run->connected, 0);
+    EXPECT_EQ(run->bytesLeft, 0);
+    if (c.taken) {
+      ASSERT_EQ(integrated_.size(), 1u);
+      EXPECT_EQ(std::string(integrated_[0].begin(), integrated_[0].end()), log);
+    } else {
+      EXPECT_TRUE(integrated_.empty());
+    }
+    for (int i = 0; i < 50; ++i) served->Pump();
+  }
+}
+
+// A client's window drives the same log backup step by step: 18 starts
+// the sending, every 22 sends a piece, and the one that sends the last
+// reads the server's answer and closes the link.
+TEST_F(LogServerTest, StepRequestsSendTheLogPieceByPiece) {
+  const std::string log = PrimaryLog(25000);
+  BackupRun* run = Run(log);
+  ASSERT_EQ(run->mirrorResult, 0);
+  auto serve = [run](int16_t kind) {
+    Handle request = BuildRequest(kind, 0, nullptr, nullptr);
+    ConvertRequest(kind, reinterpret_cast<uint8_t*>(*request), HandleByteSize(request));
+    Handle reply = nullptr;
+    EXPECT_FALSE(ServeBackupRequest(run, request, &reply));
+    FreeHandle(request);
+    int32_t result = -99999;
+    if (reply != nullptr) {
+      ConvertReply(kind, reinterpret_cast<uint8_t*>(*reply), HandleByteSize(reply));
+      std::memcpy(&result, *reply, 4);
+      FreeHandle(reply);
+    }
+    return result;
+  };
+  EXPECT_EQ(serve(18), 0);
+  EXPECT_EQ(run->state, kRunGoing);
+  EXPECT_EQ(run->bytesLeft, 25000);
+  std::vector<int32_t> phases;
+  for (int i = 0; i < 10 && run->connected; ++i) phases.push_back(serve(22));
+  // Three pieces (10240, 10240, 4520 bytes): the third is the last.
+  EXPECT_EQ(phases, (std::vector<int32_t>{4, 4, 5}));
+  EXPECT_EQ(run->state, kRunGoing);
+  ASSERT_EQ(integrated_.size(), 1u);
+  EXPECT_EQ(std::string(integrated_[0].begin(), integrated_[0].end()), log);
+  EXPECT_EQ(serve(22), 5);  // nothing more is sent
+  EXPECT_EQ(served->logsIntegrated, 1);
 }
 
 TEST_F(LogServerTest, ALogWithABadCheckByteIsDroppedAndTheMirrorUntouched) {

@@ -23,6 +23,7 @@
 #include "plugins/qzbackup/backup_run.h"
 #include "plugins/qzbackup/backup_text.h"
 #include "plugins/qzbackup/backup_window.h"
+#include "plugins/qzbackup/copy_engine.h"
 #include "plugins/qzbackup/mirror_info.h"
 #include "plugins/qzbackup/mirror_link.h"
 #include "tests/plugins/qzbackup/mirror_fixture.h"
@@ -240,29 +241,67 @@ TEST_F(MirrorLinkTest, MessagesAreBigEndianAndTheClosingOneLowByteFirst) {
 
 // Start towards a log server: the bytes to come are announced, the
 // component idled twice, and only a confirmation lets the sending begin.
-TEST_F(MirrorLinkTest, SendingStartsOnlyOnTheServersConfirmation) {
+// The window's Start, its copy steps and the end of the log: announced
+// with its length, sent only once the server says yes, and kept (the run
+// failed) unless the server takes the whole of it. The link ends each way.
+TEST_F(MirrorLinkTest, ALogIsSentOnlyAsTheServerConfirmsIt) {
   struct Case {
-    std::vector<uint8_t> answer;
+    const char* name;
+    std::vector<uint8_t> answers;  // the confirmations, at the start and at the end
     bool started;
-  } cases[] = {{{0, 1}, true}, {{0, 0}, false}, {{}, false}};
+    bool writeFails;
+    int16_t state;
+    int16_t error;
+  } cases[] = {
+      {"taken", {0, 1, 0, 1}, true, false, kRunGoing, 0},
+      {"not taken at the end", {0, 1, 0, 0}, true, false, kRunFailed, kLogNotTaken},
+      {"no answer at the end", {0, 1}, true, false, kRunFailed, kLogNotTaken},
+      {"a piece not written", {0, 1}, true, true, kRunFailed, -23},
+      {"refused at the start", {0, 0}, false, false, kRunFailed, kLogNotTaken},
+      {"no answer at the start", {}, false, false, kRunFailed, kLogNotTaken},
+  };
+  const std::string log(10241, 'c');
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.answer.size());
+    SCOPED_TRACE(c.name);
     BackupRun* run = LogRun();
+    run->logRef = OpenFile(std::string("log-") + c.name, log);
     LoadComponents(run);
     ASSERT_TRUE(Connect2Server(run));
+    run->connected = 1;
     run->mirrorIndex = 0;
-    run->bytesLeft = 0x0A0B0C0D;
     component.calls.clear();
     component.writes.clear();
-    component.incoming.assign(c.answer.begin(), c.answer.end());
+    component.answers.clear();
+    component.incoming.assign(c.answers.begin(), c.answers.end());
     EXPECT_EQ(StartSendingToServer(run), c.started);
-    ASSERT_EQ(component.writes.size(), 1u);
-    EXPECT_EQ(component.writes[0], (std::vector<uint8_t>{0, 2, 0, 0, 0x0A, 0x0B, 0x0C, 0x0D}));
-    EXPECT_EQ(std::count(component.calls.begin(), component.calls.end(), c_Idle), 2);
-    EXPECT_EQ(component.calls.back(), c_Read);
-    EXPECT_EQ(run->state, c.started ? kRunGoing : kRunFailed);
-    EXPECT_EQ(run->mirrorMode, c.started ? 1 : 0);
-    EXPECT_EQ(run->segmentNumber, c.started ? 1 : 0);
+    ASSERT_GE(component.writes.size(), 1u);
+    EXPECT_EQ(component.writes[0], (std::vector<uint8_t>{0, 2, 0, 0, 0, 0, 0x28, 0x01}));
+    const auto read = std::find(component.calls.begin(), component.calls.end(), c_Read);
+    ASSERT_NE(read, component.calls.end());
+    EXPECT_EQ(std::count(component.calls.begin(), read, c_Idle), 2);
+    if (c.started) {
+      EXPECT_EQ(run->mirrorMode, 1);
+      EXPECT_EQ(run->segmentNumber, 1);
+      if (c.writeFails) component.answers[c_Write] = -23;
+      int steps = 0;
+      while (CopyStep(run, 0)) ++steps;
+      FinishSendingLog(run);
+      if (!c.writeFails) {
+        EXPECT_EQ(steps, 1);  // the second piece is the last
+        ASSERT_EQ(component.writes.size(), 4u);
+        EXPECT_EQ(component.writes[1].size(), 10241u);
+        const uint8_t last = 'c';
+        EXPECT_EQ(component.writes[2], (std::vector<uint8_t>{last, PieceCheckByte(&last, 1)}));
+        EXPECT_EQ(run->fileBytesLeft, 0);
+      }
+    }
+    EXPECT_EQ(run->state, c.state);
+    EXPECT_EQ(run->error, c.error);
+    EXPECT_EQ(run->connected, 0);
+    EXPECT_EQ(component.writes.back()[0], 1);  // the closing message ...
+    EXPECT_EQ(component.calls.back(), c_Close);  // ... and the link closed
+    (void)FSClose(run->logRef);
+    run->logRef = 0;
   }
 }
 
