@@ -50,6 +50,16 @@ struct ChartStream {
   bool swap;          // the stream is in the other byte order
 };
 
+// The write state of a document stream (chart/document/chart_writer.h),
+// kept for the time of one write.
+struct ChartOutput {
+  int16_t error;      // the first error; every later write does nothing
+  int16_t fileRef;    // the file written when handle is null
+  Handle handle;      // the handle written, or null
+  int32_t position;   // handle: where the next bytes go
+  int32_t capacity;   // handle: its size, grown in steps of 1024
+};
+
 // The view transform's matrix: (x, y) maps to (a x + c y + tx, b x + d y + ty).
 struct ChartMatrix {
   uint8_t identity;  // non-zero when the matrix is the identity
@@ -116,6 +126,12 @@ struct ChartDocument {
   Handle printRecord;            // 120 bytes, or null
   Handle links;                  // the first link of the chain, or null
   ChartStream stream;
+  ChartOutput output;
+  // The document's own file while one is open: its reference (0 none), its
+  // volume and its name.
+  int16_t fileRef;
+  int16_t fileVolume;
+  uint8_t fileName[256];         // PString
   ChartViewState view;
   Handle singleObject1566;       // 1566
   Handle singleObject1570;       // 1570
