@@ -463,10 +463,11 @@ OSErr WriteFileReplacing(ConstStringPtr name, int16_t volume, OSType type, OSTyp
                          const std::function<OSErr(int16_t fileRef)>& write, int16_t* kept) {
   if (kept != nullptr) *kept = 0;
   FileSpec target{}, temporary{};
-  if (OSErr e = MakeFileSpec(volume, 0, name, &target)) return e;
+  // A file that does not exist yet is named all the same (-43).
+  if (OSErr e = MakeFileSpec(volume, 0, name, &target); e != 0 && e != -43) return e;
   if (!FileSpecWithSuffix(target, ".qzsave~", &temporary)) {
     static const uint8_t kShortName[] = "\x0b~qzsave.tmp";
-    if (OSErr e = MakeFileSpec(target.volume, target.folderId, kShortName, &temporary)) return e;
+    if (OSErr e = MakeFileSpec(target.volume, target.folderId, kShortName, &temporary); e != 0 && e != -43) return e;
   }
   (void)DeleteFileFromSpec(&temporary);  // what an interrupted save left
   if (OSErr e = CreateFileFromSpec(&temporary, creator, type, 0)) return e;
