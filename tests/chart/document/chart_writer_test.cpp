@@ -14,9 +14,18 @@
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_reader.h"
 #include "chart/document/chart_writer.h"
+#include "chart/engine/chart_handlers.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_lists.h"
 #include "chart/engine/chart_record.h"
+#include "chart/types/chart_3d_types.h"
+#include "chart/types/chart_area.h"
+#include "chart/types/chart_column.h"
+#include "chart/types/chart_line.h"
+#include "chart/types/chart_picture.h"
+#include "chart/types/chart_pie.h"
+#include "chart/types/chart_polar.h"
+#include "chart/types/chart_xy.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
 #include "platform/fs/file_locations.h"
@@ -96,6 +105,17 @@ TEST(ChartWriter, EmptyDocumentSizeAndHead) {
 // a chart, an image, shapes, a group in a group) and two links; charts of
 // every type code join it.
 TEST(ChartWriter, EveryKindWrittenReadAndWrittenAgainTheSame) {
+  // The chart types, which write and read their own parts.
+  struct Types {
+    Types() {
+      InstallAreaChartType(), InstallColumnChartType(), InstallLineChartType(), InstallPictureChartType();
+      InstallPieChartType(), InstallPolarChartType(), InstallXYChartType(), Install3DChartTypes();
+    }
+    ~Types() {
+      RemoveAreaChartType(), RemoveColumnChartType(), RemoveLineChartType(), RemovePictureChartType();
+      RemovePieChartType(), RemovePolarChartType(), RemoveXYChartType(), Remove3DChartTypes();
+    }
+  } types;
   WrittenDoc doc;
   ASSERT_EQ(doc.Read(chart_fixture::Document(false)), 0);
   const Rect frame{0, 0, 200, 300};
@@ -107,17 +127,36 @@ TEST(ChartWriter, EveryKindWrittenReadAndWrittenAgainTheSame) {
     SetSlotHandle(SlotIn(object, kChartRecordSlot), chart);
     ASSERT_EQ(AppendToChartObjectList(object, doc.d->objects), 0);
   }
+  // The column chart's own part with options of its own: read back by the
+  // type, not lost.
+  Handle column = SlotHandle(SlotIn(ListEntry(doc.d->objects, 9 + 2), kChartRecordSlot));
+  const Bytes_ options = HexBytes("00 00 00 00 01 02 23 00 3C 00 ");
+  Handle part = NewChartHandle(10);
+  std::memcpy(*part, options.data(), 10);
+  ASSERT_EQ(LoadChartPart(doc.d, part, column), 0);
+  DisposeChartHandle(part);
+  // Reading lays every chart out by its type; from then on the document
+  // writes the same bytes each time round.
   int16_t e = -1;
   const Bytes_ first = doc.Write(&e);
   ASSERT_EQ(e, 0);
+  WrittenDoc laidOut;
+  ASSERT_EQ(laidOut.Read(first), 0);
+  const Bytes_ second = laidOut.Write(&e);
+  ASSERT_EQ(e, 0);
+  EXPECT_EQ(second.size(), first.size());
   WrittenDoc again;
-  ASSERT_EQ(again.Read(first), 0);
+  ASSERT_EQ(again.Read(second), 0);
   EXPECT_EQ(ListCount(again.d->objects), 9 + 15);
   ASSERT_NE(again.d->links, nullptr);
   EXPECT_NE(NextLink(again.d->links), nullptr);
-  const Bytes_ second = again.Write(&e);
+  EXPECT_EQ(again.Write(&e), second);
   ASSERT_EQ(e, 0);
-  EXPECT_EQ(first, second);
+  part = nullptr;
+  ASSERT_EQ(SaveChartPart(again.d, &part, SlotHandle(SlotIn(ListEntry(again.d->objects, 9 + 2), kChartRecordSlot))), 0);
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(Bytes_(*part, *part + HandleByteSize(part)), options);
+  DisposeChartHandle(part);
 }
 
 // The stream written in the other byte order comes back in this machine's:
