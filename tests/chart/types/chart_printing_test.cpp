@@ -185,3 +185,74 @@ TEST_F(ChartPrinting, ProgressTexts) {
   PrintProgressText(d_, 2, 3, text);
   EXPECT_EQ(ToText(text), "Printing record 2 of 3");
 }
+
+namespace {
+
+// A host that runs the chart forms from a script: the dialog ends at once
+// on the hit named, and what the form was given is kept.
+struct ScriptedDialogs {
+  static std::string& Hit() {
+    static std::string hit;
+    return hit;
+  }
+  static std::vector<std::string>& Disabled() {
+    static std::vector<std::string> names;
+    return names;
+  }
+  static std::string& Message() {
+    static std::string text;
+    return text;
+  }
+  static void Serve(FakeHost& host) {
+    Disabled().clear();
+    host.answers[EX_DIALOG_NEW] = [](EntryParamBlock* b) { b->long1 = 1; };
+    host.answers[EX_DIALOG_OPEN] = [](EntryParamBlock* b) { b->long1 = 2; };
+    host.answers[EX_DIALOG_CLOSE] = [](EntryParamBlock*) {};
+    host.answers[EX_DIALOG_MODAL] = [](EntryParamBlock* b) {
+      b->flag2 = 1;
+      b->flag = Hit() == "vCancel";
+      b->text2[0] = uint8_t(Hit().size());
+      std::memcpy(b->text2 + 1, Hit().data(), Hit().size());
+    };
+    host.answers[EX_DIALOG_HIT_IS] = [](EntryParamBlock* b) {
+      b->flag = std::string(reinterpret_cast<char*>(b->text + 1), b->text[0]) ==
+                std::string(reinterpret_cast<char*>(b->text2));
+    };
+    host.answers[EX_DIALOG_OBJECT_ENABLE] = [](EntryParamBlock* b) {
+      if (b->flag == 0) Disabled().push_back(reinterpret_cast<char*>(b->text2));
+    };
+    host.answers[EX_DIALOG_TEXT_SET] = [](EntryParamBlock* b) {
+      Message() = std::string(reinterpret_cast<char*>(b->text + 1), b->text[0]);
+    };
+  }
+};
+
+}  // namespace
+
+TEST_F(ChartPrinting, SaveChangesAndMergeDialogsTakeScriptedAnswers) {
+  FakeHost host;
+  ChartPackage package(&host);
+  ScriptedDialogs::Serve(host);
+  for (const auto& [hit, result] : {std::pair{"vOk", 1}, {"vCancel", 2}, {"vDiscard", 3}, {"vOther", 0}}) {
+    ScriptedDialogs::Hit() = hit;
+    EXPECT_EQ(ChartSaveChangesDialog(d_, true), result) << hit;
+  }
+  EXPECT_EQ(ScriptedDialogs::Message(), "Save the changes to \"Budget\"?");
+  EXPECT_TRUE(ScriptedDialogs::Disabled().empty());
+  ChartSaveChangesDialog(d_, false);
+  EXPECT_EQ(ScriptedDialogs::Disabled(), std::vector<std::string>{"vCancel"});
+
+  // The merge dialog: OK, search and sort start disabled; cancelling keeps
+  // the table.
+  host.answers[EX_SELECTION_SIZE] = [](EntryParamBlock* b) { b->long1 = 3; };
+  int16_t table = 2;
+  ScriptedDialogs::Disabled().clear();
+  ScriptedDialogs::Hit() = "vCancel";
+  EXPECT_FALSE(ChartMergeSelectionDialog(d_, &table));
+  EXPECT_EQ(table, 2);
+  EXPECT_EQ(ScriptedDialogs::Disabled(), (std::vector<std::string>{"vOK", "vSearch", "vSort"}));
+  EXPECT_EQ(ScriptedDialogs::Message(), "0 records selected");
+  ScriptedDialogs::Hit() = "vOK";
+  EXPECT_TRUE(ChartMergeSelectionDialog(d_, &table));
+  EXPECT_EQ(table, 2);
+}
