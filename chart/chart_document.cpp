@@ -59,6 +59,38 @@ void InitialDisplayState(ChartDocument* d) {
 
 }  // namespace
 
+namespace {
+constexpr int32_t kPageWidthOffset = 61;
+constexpr int32_t kPageHeightOffset = 65;
+constexpr int32_t kDrawingAreaOffset = 69;  // top, left, bottom, right
+constexpr int32_t kScaleOffset = 111;
+}  // namespace
+
+ChartArea DrawingArea(const ChartDocument* d) {
+  const uint8_t* p = d->settings + kDrawingAreaOffset;
+  return ChartArea{int32_t(LoadLE32(p)), int32_t(LoadLE32(p + 4)), int32_t(LoadLE32(p + 8)), int32_t(LoadLE32(p + 12))};
+}
+void SetDrawingArea(ChartDocument* d, const ChartArea& area) {
+  uint8_t* p = d->settings + kDrawingAreaOffset;
+  StoreLE32(p, uint32_t(area.top));
+  StoreLE32(p + 4, uint32_t(area.left));
+  StoreLE32(p + 8, uint32_t(area.bottom));
+  StoreLE32(p + 12, uint32_t(area.right));
+}
+void GetPageSize(const ChartDocument* d, int32_t* width, int32_t* height) {
+  *width = int32_t(LoadLE32(d->settings + kPageWidthOffset));
+  *height = int32_t(LoadLE32(d->settings + kPageHeightOffset));
+}
+void SetPageSize(ChartDocument* d, int32_t width, int32_t height) {
+  StoreLE32(d->settings + kPageWidthOffset, uint32_t(width));
+  StoreLE32(d->settings + kPageHeightOffset, uint32_t(height));
+}
+int32_t DocumentScale(const ChartDocument* d) {
+  const int32_t s = int32_t(LoadLE32(d->settings + kScaleOffset));
+  return s == 0 ? 0x10000 : s;
+}
+void SetDocumentScale(ChartDocument* d, int32_t scale) { StoreLE32(d->settings + kScaleOffset, uint32_t(scale)); }
+
 int16_t CurrentTool(const ChartDocument* d) { return int16_t(LoadLE16(d->settings + kToolOffset)); }
 void SetCurrentTool(ChartDocument* d, int16_t tool) { StoreLE16(d->settings + kToolOffset, uint16_t(tool)); }
 int16_t DefaultChartType(const ChartDocument* d) { return int16_t(LoadLE16(d->settings + kChartTypeOffset)); }

@@ -50,6 +50,16 @@ struct ChartStream {
   bool swap;          // the stream is in the other byte order
 };
 
+// The write state of a document stream (chart/document/chart_writer.h),
+// kept for the time of one write.
+struct ChartOutput {
+  int16_t error;      // the first error; every later write does nothing
+  int16_t fileRef;    // the file written when handle is null
+  Handle handle;      // the handle written, or null
+  int32_t position;   // handle: where the next bytes go
+  int32_t capacity;   // handle: its size, grown in steps of 1024
+};
+
 // The view transform's matrix: (x, y) maps to (a x + c y + tx, b x + d y + ty).
 struct ChartMatrix {
   uint8_t identity;  // non-zero when the matrix is the identity
@@ -116,6 +126,12 @@ struct ChartDocument {
   Handle printRecord;            // 120 bytes, or null
   Handle links;                  // the first link of the chain, or null
   ChartStream stream;
+  ChartOutput output;
+  // The document's own file while one is open: its reference (0 none), its
+  // volume and its name.
+  int16_t fileRef;
+  int16_t fileVolume;
+  uint8_t fileName[256];         // PString
   ChartViewState view;
   Handle singleObject1566;       // 1566
   Handle singleObject1570;       // 1570
@@ -124,6 +140,8 @@ struct ChartDocument {
   int16_t drawingMode;           // negative: objects drawn as their boxes only
   uint8_t blackAndWhite;         // patterns instead of colours
   uint8_t minimumPenWidth;       // no stroke thinner than 2048 units
+  uint8_t printing;              // set while the document prints
+  uint8_t outputDestination;     // 3 while printing
   uint8_t modified;              // 1846
   uint8_t changedSinceAutoSave;  // 1847
   Handle block1892;              // 1892
@@ -144,6 +162,19 @@ inline uint8_t& ToolStripShown(ChartDocument* d) { return d->settings[859 - 763]
 inline uint8_t& VerticalRulerShown(ChartDocument* d) { return d->settings[860 - 763]; }
 inline uint8_t& HorizontalRulerShown(ChartDocument* d) { return d->settings[861 - 763]; }
 inline uint8_t& AskToSave(ChartDocument* d) { return d->settings[1523 - 763]; }
+// The page: the drawing area (1/1024 point, top the larger y), the page
+// size (1/1024 point), the document scale (16.16) and the page order (1
+// across first, 0 down first), kept with the stored settings.
+struct ChartArea {
+  int32_t top, left, bottom, right;
+};
+ChartArea DrawingArea(const ChartDocument* d);
+void SetDrawingArea(ChartDocument* d, const ChartArea& area);
+void GetPageSize(const ChartDocument* d, int32_t* width, int32_t* height);
+void SetPageSize(ChartDocument* d, int32_t width, int32_t height);
+int32_t DocumentScale(const ChartDocument* d);  // 0 reads 1.0
+void SetDocumentScale(ChartDocument* d, int32_t scale);
+inline uint8_t& PageOrderAcross(ChartDocument* d) { return d->settings[99]; }
 int16_t CurrentTool(const ChartDocument* d);
 void SetCurrentTool(ChartDocument* d, int16_t tool);
 int16_t DefaultChartType(const ChartDocument* d);

@@ -151,12 +151,24 @@ resource 'STR#' 14511 "Window titles"
   end
 end
 
-# File types of the open and save dialogs.
+# File types of the open and save dialogs, then the prompts of the save
+# dialogs (5 to 7), the printing progress (8, 9), the save-changes question
+# (12) and the merge dialog's record count (13).
 resource 'STR#' 14512 "File types"
   strings
     "Chart document"
     "Text"
     "Picture"
+    ""
+    "Save the chart document as:"
+    "Save the page as a picture:"
+    "Save the selection as a picture:"
+    "Printing ^0"
+    "Printing record ^0 of ^1"
+    ""
+    ""
+    "Save the changes to"
+    "^0 records selected"
   end
 end
 

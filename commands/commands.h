@@ -38,6 +38,27 @@ bool NamedOrChosenFileSpec(bool forSave, const char* filter, StringPtr name, Fil
 // name no file outside the database folder).
 bool CommandInWebProcess();
 
+// ---- Picture files (commands/pictures/picture_files.h).
+
+constexpr int32_t kPictureFileHeaderBytes = 512;
+constexpr int32_t kPictureHeadBytes = 10;  // size word and frame
+// Pictures of files longer than this are refused (-108) before they are read.
+constexpr int32_t kPictureFileLongest = 256 << 20;
+// Data after the header too short for the picture's head.
+constexpr OSErr kPictureFileTooShort = -39;
+// Turns a picture's first five 16-bit words between the machine's order and
+// a file's (the same swap either way); a shorter block is left alone.
+void TurnPictureHead(uint8_t* picture, int32_t size);
+// Reads count bytes at the file's mark as a picture with its head in the
+// machine's order. 0 or less gives no picture and 0; fewer bytes than the
+// head is refused (-39), as is more than the file holds after the mark,
+// before anything is allocated; a failed read leaves no picture.
+OSErr ReadPictureFileData(int16_t file, int32_t count, Handle* picture);
+// Writes the picture's size bytes at the mark, its head big-endian.
+OSErr WritePictureBody(int16_t file, const uint8_t* picture, int32_t size);
+// 512 zero bytes, then the picture as WritePictureBody writes it.
+OSErr WritePictureFileData(int16_t file, const uint8_t* picture, int32_t size);
+
 // ---- Running commands.
 
 // The one entry of every built-in command. The caller sets

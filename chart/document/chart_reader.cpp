@@ -9,6 +9,7 @@
 #include "chart/document/chart_codec.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_text_bridge.h"
+#include "chart/engine/chart_handlers.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_lists.h"
 #include "chart/engine/chart_record.h"
@@ -598,11 +599,18 @@ int16_t Reader::ReadChartBody(Handle chart) {
   if (int16_t e = ReadTypedArray(p + kChartCategories)) return e;
   if (int16_t e = ReadTypedArray(p + kChartSeriesNames)) return e;
   if (int16_t e = p[kChartLayoutFlag] != 0 ? ReadTail2D(p, chart) : ReadTail3D(p, chart)) return e;
-  // The labels block is the chart types' to take; none takes it yet.
-  Handle labels = nullptr;
-  if (int16_t e = ReadCounted(&labels)) return e;
-  DisposeChartHandle(labels);
-  return 0;
+  // The chart type's own part (its options, a pie's slices), read by the
+  // type; one written in the other order is turned by the type as it reads.
+  Handle part = nullptr;
+  if (int16_t e = ReadCounted(&part)) return e;
+  int16_t e = 0;
+  if (part != nullptr && HandleByteSize(part) > 0) {
+    ChartSwapFlag = foreign();
+    e = LoadChartPart(d, part, chart);
+    ChartSwapFlag = false;
+  }
+  DisposeChartHandle(part);
+  return e != 0 ? Fail(e) : 0;
 }
 
 int16_t Reader::ReadLinks() {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "commands/commands.h"
 #include "commands/dispatch/array_parameters.h"
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
@@ -59,9 +60,7 @@ bool PictureRaised() { return LastRuntimeError != 0; }
 
 uint8_t* PicBytes(Handle h) { return reinterpret_cast<uint8_t*>(*h); }
 
-void SwapHeaderWords(Handle h) {
-  if (HandleByteSize(h) >= kPictHeaderWords) Swap16Run(*h, kPictHeaderWords);
-}
+void SwapHeaderWords(Handle h) { TurnPictureHead(reinterpret_cast<uint8_t*>(*h), HandleByteSize(h)); }
 
 // The frame of a picture value (machine order); false when too short.
 bool PictureFrame(Handle h, Rect* frame) {
@@ -191,13 +190,9 @@ void CMD_WRITE_PICTURE_TO_DOCUMENT(CommandFrame* f) {
   const int16_t file = DocumentOfParam(f, kMsgPictureWrite);
   if (!file) return;
   const int32_t length = std::max(0, HandleByteSize(h) - kValueTrailer);
-  std::string bytes(size_t(kPictFileHeader), '\0');
-  bytes.append(*h, size_t(length));
-  if (length >= kPictHeaderWords) Swap16Run(bytes.data() + kPictFileHeader, kPictHeaderWords);
-  int32_t count = int32_t(bytes.size());
   OSErr err = SetFPos(file, 1, 0);
-  if (!err) err = FSWrite(file, &count, bytes.data());
-  if (!err) err = SetFileLength(file, int32_t(bytes.size()));
+  if (!err) err = WritePictureFileData(file, reinterpret_cast<const uint8_t*>(*h), length);
+  if (!err) err = SetFileLength(file, kPictureFileHeaderBytes + length);
   if (err) {
     EngineError = err;
     RaiseError(kMsgPictureWrite, err);
@@ -217,17 +212,20 @@ void CMD_READ_PICTURE_FROM_DOCUMENT(CommandFrame* f) {
   const bool typed = std::memcmp(type, "    ", 4) != 0;
   // A picture file's data follows its 512-byte header; a file of another
   // type is converted whole, its own header included.
-  std::vector<uint8_t> bytes;
-  OSErr err = ReadDocumentFrom(file, typed ? 0 : kPictFileHeader, &bytes);
   Handle picture = nullptr;
-  if (!err && typed) {
-    Handle data = HandleOfBytes(bytes);
-    err = data ? ConvertPictureData(data, LoadBE32(type), option, &picture) : OSErr(-108);
+  OSErr err = 0;
+  if (typed) {
+    std::vector<uint8_t> bytes;
+    err = ReadDocumentFrom(file, 0, &bytes);
+    Handle data = err ? nullptr : HandleOfBytes(bytes);
+    if (!err) err = data ? ConvertPictureData(data, LoadBE32(type), option, &picture) : OSErr(-108);
     if (data) FreeHandle(data);
-  } else if (!err) {
-    picture = HandleOfBytes(bytes);
-    if (!picture) err = -108;
-    else SwapHeaderWords(picture);
+  } else {
+    int32_t length = 0;
+    err = GetEOF(file, &length);
+    if (!err) err = SetFPos(file, 1, std::min(kPictFileHeader, length));
+    if (!err) err = ReadPictureFileData(file, length - kPictFileHeader, &picture);
+    if (!err && !picture && !(picture = AllocHandle(0))) err = -108;
   }
   if (!err && !AppendTrailer(picture, kZeroTrailer)) {
     picture = nullptr;  // freed by the failed growth
@@ -365,7 +363,7 @@ bool PictureFileBytes(Handle value, OSType type, std::vector<uint8_t>* bytes) {
   const int32_t size = HandleByteSize(value);
   bytes->assign(size_t(kPictFileHeader), 0);
   bytes->insert(bytes->end(), *value, *value + size);
-  if (size >= kPictHeaderWords) Swap16Run(bytes->data() + kPictFileHeader, kPictHeaderWords);
+  TurnPictureHead(bytes->data() + kPictFileHeader, size);
   return true;
 }
 
