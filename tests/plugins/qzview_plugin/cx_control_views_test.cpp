@@ -5,6 +5,7 @@
 // read back) and the sheet drawn with one control of each kind.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -294,30 +295,35 @@ TEST_F(ControlViewsTest, ACheckBoxOnAnArrayElementShowsItAndAClickWritesItAndQue
   EXPECT_EQ(calls_, std::vector<std::string>{std::to_string(token) + ",2,3,<>aFlags"});
 }
 
-// A click on a radio button that is on leaves it on; a check box turns
-// off; a button without a method is written and queues nothing.
+// A click on a radio button that is on leaves it on; a check box toggles;
+// a box without a method is written and queues nothing.
 TEST_F(ControlViewsTest, ClicksByKind) {
   struct Case {
     const char* name;
     int32_t kind;
+    const char* variable;  // element 1 is on, element 2 off
     const char* method;
     bool after;
     int32_t queued;
   };
   const Case cases[] = {
-      {"a radio button that is on stays on", kCXRadioButtonControl, "OnRadio", true, 1},
-      {"a check box that is on turns off", kCXCheckBoxControl, "OnBox", false, 1},
-      {"a check box without a method", kCXCheckBoxControl, "", false, 0},
+      {"a radio button that is on stays on", kCXRadioButtonControl, "<>aFlags{1}", "OnRadio", true, 1},
+      {"a radio button that is off turns on", kCXRadioButtonControl, "<>aFlags{2}", "OnRadio", true, 1},
+      {"a check box that is on turns off", kCXCheckBoxControl, "<>aFlags{1}", "OnBox", false, 1},
+      {"a check box that is off turns on", kCXCheckBoxControl, "<>aFlags{2}", "OnBox", true, 1},
+      {"a check box without a method", kCXCheckBoxControl, "<>aFlags{1}", "", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     vars_.flags["aFlags"] = {false, true, false};
     vars_.written.clear();
     calls_.clear();
-    CXControlCell* view = Control(3, 2, c.kind, "<>aFlags{1}", c.method, "X");
+    CXControlCell* view = Control(3, 2, c.kind, c.variable, c.method, "X");
     ASSERT_NE(view, nullptr);
     Click(3, 2);
-    EXPECT_EQ(vars_.flags["aFlags"][1], c.after);
+    const size_t element = c.variable[std::strlen(c.variable) - 2] == '1' ? 1 : 2;
+    EXPECT_EQ(vars_.flags["aFlags"][element], c.after);
+    EXPECT_EQ(vars_.flags["aFlags"][3 - element], element == 2) << "the other element is left alone";
     EXPECT_EQ(vars_.written.size(), 1u);
     EXPECT_EQ(int32_t(calls_.size()), c.queued);
   }
