@@ -75,7 +75,14 @@ bool CXControlCell::HandleMessage(VFrame* sender, int32_t code, intptr_t value) 
 }
 
 bool CXControlCell::DispatchMouse(VMouseEvent& event) {
-  if (!event.IsSecondary() && sheet_) sheet_->EndCellEditing();
+  if (!event.IsSecondary() && sheet_ && sheet_->CellEditor()) {
+    // The edit's value replaces the current cell: never this view's own,
+    // which would go with it in the middle of its click.
+    int32_t column = 0, row = 0, currentColumn = 0, currentRow = 0;
+    (void)sheet_->FindViewCell(this, &column, &row);
+    sheet_->GetCurrentCell(&currentColumn, &currentRow);
+    if (column != currentColumn || row != currentRow) sheet_->EndCellEditing();
+  }
   return VView::DispatchMouse(event);
 }
 
