@@ -447,14 +447,10 @@ TEST_F(ControlViewsTest, TheSheetShowsEachKindOfControl) {
   Sheet()->SetRowHeight(22, 0, false);
   Sheet()->RowsChanged(false);
   ASSERT_NE(Control(1, 1, kCXButtonControl, "<>vGo", "", "Go"), nullptr);
-  // The toggles in the plain look: the system look draws their marks from
-  // pictures that this test's process does not have.
-  CXControlCell* radio = Control(2, 1, kCXRadioButtonControl, "<>aFlags{1}", "", "One");
-  CXControlCell* box = Control(3, 1, kCXCheckBoxControl, "<>aFlags{2}", "", "Two");
-  ASSERT_NE(radio, nullptr);
-  ASSERT_NE(box, nullptr);
-  radio->SetLook(0);
-  box->SetLook(0);
+  // The toggles' marks are pictures of the look, which this test's process
+  // does not have: their titles show.
+  ASSERT_NE(Control(2, 1, kCXRadioButtonControl, "<>aFlags{1}", "", "One"), nullptr);
+  ASSERT_NE(Control(3, 1, kCXCheckBoxControl, "<>aFlags{2}", "", "Two"), nullptr);
   ASSERT_NE(Control(1, 3, kCXPopupControl, "<>aFruit"), nullptr);
   ASSERT_NE(Control(3, 3, kCXComboControl, "<>aFruit"), nullptr);
   Update();
