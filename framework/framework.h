@@ -177,6 +177,15 @@
 // The chooser buttons of the toolbars: a button frame with the current choice of the command as a
 // swatch, opening a palette menu on a click.
 #include "framework/views/controls/vchooser_view.h"
+// VControlView: the base of the small self-drawn controls, a view bound to a command whose value it
+// shows and whose number a click sends up the frame chain.
+#include "framework/views/controls/vcontrol_view.h"
+// VButtonView: the push button ('XBUT'), bound to a command.
+#include "framework/views/controls/vbutton_view.h"
+// The check box ('XCHK') and the radio button: controls whose command value is their state.
+#include "framework/views/controls/vcheck_box_view.h"
+// The drop-down list ('XDRP'): the current choice of its command and a pop-up list of the choices.
+#include "framework/views/controls/vdrop_down_view.h"
 // VProgress: what a long operation reports its progress to, step by step.
 #include "framework/views/docks/vdelayed_progress.h"
 // VDockView: a view that holds one inner view and arranges toolbars around it: bars docked at the

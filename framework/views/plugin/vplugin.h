@@ -290,6 +290,9 @@ class VPlugIn : public VDockView {
   int16_t GetMinimumWidth() const { return minWidth_; }
   int16_t GetMinimumHeight() const { return minHeight_; }
   int16_t GetMode() const { return mode_; }
+  // The mode set as it is (kAreaMode...), for an owner that knows where the
+  // area edits; the size rule and the own window set it otherwise.
+  void SetMode(int16_t mode) { mode_ = mode; }
   void ApplySizeRule();
   // The window the area edits in while in its own window, else null.
   VWindow* GetOwnWindow() const { return ownWindow_; }

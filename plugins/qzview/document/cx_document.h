@@ -327,6 +327,11 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // when it goes.
   VView* CellEditor() const { return cellEditor_; }
   void SetCellEditor(VView* editor) { cellEditor_ = editor; }
+  // Ends an open in-cell edit: what the editor gives goes into the current
+  // cell (a text as typed in, "=" making a formula), then the editor goes.
+  // A value the cell refuses leaves the cell as it was. Nothing without an
+  // editor.
+  void EndCellEditing();
   // What return does in the editor: 0 ends the edit, 1 inserts a line, 2 to
   // 4 insert one with command, shift or option held (and end it without).
   int16_t ReturnKeySetting() const { return returnKeys_; }

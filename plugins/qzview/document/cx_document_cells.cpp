@@ -7,6 +7,7 @@
 
 #include "framework/framework.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/view/cx_editor_data.h"
 #include "plugins/qzview/document/cx_kept_records.h"
 #include "plugins/qzview/package/cx_package.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
@@ -438,6 +439,25 @@ void CXDocument::SetControlCell(int32_t column, int32_t row, int32_t kind, const
   auto* control = new CXKeptControlCell(column, row, binding);
   CommitCellValue(column, row, control);
   control->Refresh(this);
+}
+
+void CXDocument::EndCellEditing() {
+  VView* editor = cellEditor_;
+  if (!editor) return;
+  auto* data = dynamic_cast<CXEditorData*>(editor);
+  VValue* value = data ? data->Take() : nullptr;
+  delete editor;
+  if (!value) return;
+  int32_t column = 0, row = 0;
+  GetCurrentCell(&column, &row);
+  try {
+    CheckWritableCell(column, row);
+    CXCell* cell = nullptr;
+    MakeCellFromValue(column, row, value, &cell, false);
+    CommitCellValue(column, row, cell);
+  } catch (const CXLanguageErrorKind&) {
+    // The error is kept as the document's last; the click goes on.
+  }
 }
 
 void CXDocument::LinkCellToField(int32_t column, int32_t row, int16_t table, int16_t field) {

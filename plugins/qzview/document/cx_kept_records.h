@@ -3,8 +3,8 @@
 // field, kept, and written back as they came, so that opening and saving a
 // document loses none of them; the sheet shows no linked block and no
 // picture for them. Cells that hold a control keep the control's binding
-// (cx_control_cell.h), which the language sets and reads; the sheet draws
-// no control for them yet.
+// (cx_control_cell.h), which the language sets and reads, and show the live
+// control (view/cx_control_views.h) in every cells area of the sheet.
 #pragma once
 
 #include <cstdint>
@@ -67,7 +67,12 @@ void CXWriteKeptPictures(VStream* stream, const std::vector<CXKeptPicture>& pict
 // the host watches the variable for it, and on every change the value comes
 // into the cell's value holder (the command, 10000, that the control
 // reports with): a button, radio button or check box shows the variable or
-// one element of a boolean array.
+// one element of a boolean array; a pop-up shows an array's elements as its
+// items and its selected element as the choice; a combo box shows them too,
+// with element 0 as its text.
+//
+// Once in a sheet's grid the cell places its control view in the sheet's
+// cells areas; the views are the cell's (its view list) and go with it.
 class CXKeptControlCell : public CXLinkedCell {
  public:
   CXKeptControlCell(int32_t column, int32_t row, const CXControlBinding& binding);
@@ -75,8 +80,12 @@ class CXKeptControlCell : public CXLinkedCell {
   // 24 for a newer version, 26 for damage.
   CXKeptControlCell(int32_t column, int32_t row, VStream* stream);
   CXKeptControlCell(const CXKeptControlCell& other);
+  // Views still listed (the cell was taken out of the grid) go first.
+  ~CXKeptControlCell() override;
 
   CXCell* Clone() const override { return new CXKeptControlCell(*this); }
+  // In a sheet without a view of its own yet, the cell places one.
+  void Attached(VGrid* grid, int32_t column, int32_t row) override;
   void Write(VStream* stream) override { binding_.WriteToStream(stream); }
   bool HasControl(const CXSheetDocument*) const override { return true; }
   int16_t GetLinkKind() const override { return 4; }
@@ -87,6 +96,12 @@ class CXKeptControlCell : public CXLinkedCell {
   // into the element of a boolean array (a variable that is missing or of
   // another type is left alone). Deletes the value.
   bool StoreValue(VValue* value) override;
+  // What the user set in the control into the variable: the holder's value
+  // (kinds 1 to 3, as StoreValue); a pop-up's choice as the array's
+  // selected element; a combo box's text into element 0 (by the array's
+  // type) and its choice as the selected element. False when nothing was
+  // written (no value, a missing variable, not an array).
+  bool StoreControlValue();
   VString* MakeReferenceText(bool view, const CXSheetDocument* document) override;
 
   int32_t ControlKind() const { return binding_.kind; }
@@ -96,6 +111,12 @@ class CXKeptControlCell : public CXLinkedCell {
   VCommand* Holder() const { return holder_.get(); }
 
  private:
+  void RefreshValue();
+  void RefreshList();
+  void RefreshCombo();
+  // The holder's choice among its items (1-based), 0 for none.
+  int32_t SelectedItem() const;
+
   CXControlBinding binding_;
   std::unique_ptr<VCommand> holder_;
 };

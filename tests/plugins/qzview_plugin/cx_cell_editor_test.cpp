@@ -248,6 +248,7 @@ TEST_F(CellEditorTest, ReturnDoesNotGrowTheEditorPastTheVisibleGrid) {
 
 // Arrows at the ends of the text leave the editor in an area edited in
 // place unless the arrow setting keeps them; elsewhere they move the caret.
+// An area editing in its own window keeps them, and arms no key event.
 TEST_F(CellEditorTest, ArrowsAtTheTextsEndsGoToTheSheetBySetting) {
   struct Case {
     const char* name;
@@ -268,17 +269,23 @@ TEST_F(CellEditorTest, ArrowsAtTheTextsEndsGoToTheSheetBySetting) {
       {"setting 2 keeps down at the end", kAreaModeInPlace, 2, win::VK_DOWN, 4, 0, 4},
       {"setting 2 lets right at the end go", kAreaModeInPlace, 2, win::VK_RIGHT, 4, 1, 4},
       {"setting 3 keeps all", kAreaModeInPlace, 3, win::VK_UP, 0, 0, 0},
+      {"own window: left at the start stays", kAreaModeOwnWindow, 0, win::VK_LEFT, 0, 0, 0},
+      {"own window: right at the end stays", kAreaModeOwnWindow, 0, win::VK_RIGHT, 4, 0, 4},
+      {"own window: the key event is not armed", kAreaModeOwnWindow, 0, 'X', 2, 0, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(area_->GetMode(), c.mode);
+    area_->SetMode(c.mode);
+    Sheet()->SetKeyEventFlag(false);
     Sheet()->SetArrowKeySetting(c.setting);
     CXCellEditor* editor = OpenEditor("abcd");
     editor->SetSelection(c.caret, c.caret);
     EXPECT_EQ(Press(editor, c.virtualKey), c.answer);
     EXPECT_EQ(editor->GetSelectionStart(), c.after);
+    EXPECT_EQ(Sheet()->KeyEventFlag(), c.mode == kAreaModeInPlace && c.answer == 0);
     delete editor->GetParent();
   }
+  area_->SetMode(kAreaModeInPlace);
 }
 
 // Tab and command keys go to the sheet; characters and the delete keys are

@@ -91,7 +91,8 @@ TEST_F(SheetTest, AMethodSavesASheetAndOpensItAgain) {
 // nothing filled; 2048 columns by 65535 rows (the last cell takes a text
 // that the next-row walk then finds, the next column and the next row are
 // refused with 60 and 61, whose error method is handed the form's area);
-// the area takes a name and an action method, and redraws without an error.
+// the area takes a name and an action method, and redraws without an error;
+// a click on its check box runs the box's method.
 TEST_F(SheetTest, AFormsSheetAreaIsDrivenByItsFormsMethod) {
   ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZView.so"));
   const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
@@ -118,6 +119,14 @@ TEST_F(SheetTest, AFormsSheetAreaIsDrivenByItsFormsMethod) {
   options.channelThreshold = 8;
   options.pixelBudget = 40;
   EXPECT_TRUE(testkit::MatchesGolden(area, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, "form_sheet", options));
+  // A click on the check box in C4 (its cell at 276, 72 of the area, as the
+  // image shows it) writes its element and runs its method with the area,
+  // the cell and the variable.
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << "click " << 54 + 276 + 20 << " " << 91 + 72 + 8 << "\n";
+  }
+  EXPECT_EQ(AwaitFile(DatabaseFile("control.txt")), "3,4 aMarks here on") << program_.output();
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
