@@ -7,6 +7,7 @@
 #include "chart/chart_globals.h"
 #include "chart/document/chart_geometry.h"
 #include "chart/document/chart_picture_objects.h"
+#include "chart/document/chart_shapes.h"
 #include "chart/engine/chart_drawing.h"
 #include "chart/engine/chart_handlers.h"
 #include "chart/engine/chart_layouts.h"
@@ -22,7 +23,6 @@ using namespace chart_layout;
 
 namespace {
 
-constexpr int16_t kArcSegments = 72;
 constexpr int16_t kMinimumPenWidth = 2048;
 
 bool Recording(ChartDocument* d) { return d->view.recordingPicture != 0; }
@@ -41,71 +41,6 @@ void Comment(int16_t kind, const uint8_t* data, int16_t size) {
 DocRect StoredRect(Handle object) {
   const ObjectRect r = GetStoredBounds(object);
   return DocRect{r.top, r.left, r.bottom, r.right};
-}
-
-// Draws a closed path (the shape's outline) filled by its fill FillSpec and
-// stroked by its pen FillSpec.
-template <typename Path>
-void FillAndStroke(ChartDocument* d, const uint8_t* pen, const uint8_t* fill, Path path) {
-  if (fill != nullptr && SetFillFromSpec(d, fill)) {
-    PenState saved;
-    SavePenState(&saved);
-    PolyHandle poly = OpenPolygonRecording();
-    const int16_t half = d->view.halfPen;
-    d->view.halfPen = 0;
-    path();
-    d->view.halfPen = half;
-    ClosePolygonRecording();
-    if (poly != nullptr) {
-      PaintPolygonArea(poly);
-      DisposePolygon(poly);
-    }
-    RestorePenState(&saved);
-  }
-  if (pen != nullptr && SetPenFromSpec(d, pen)) path();
-}
-
-void DrawShape(ChartDocument* d, Handle object) {
-  uint8_t* p = Bytes(object);
-  ChartMatrix saved;
-  GetChartMatrix(d, &saved);
-  SetRotationTransform(d, object);
-  const DocRect r = StoredRect(object);
-  const uint8_t* pen = p + kShapePen;
-  switch (ObjectKind(object)) {
-    case kRectangleKind:
-      FillAndStroke(d, pen, p + kShapeFill, [&] { ChartFrameRect(d, &r); });
-      break;
-    case kPolygonKind: {
-      Handle points = SlotHandle(p + kPolygonPoints);
-      FillAndStroke(d, pen, p + kShapeFill, [&] { ChartFramePolygon(d, true, points); });
-      break;
-    }
-    case kArcKind: {
-      const int32_t rv = S32(p, kArcRecord), rh = S32(p, kArcRecord + 4);
-      const int32_t cv = S32(p, kArcRecord + 8), ch = S32(p, kArcRecord + 12);
-      const int16_t start = S16(p, kArcRecord + 16), sweep = S16(p, kArcRecord + 18);
-      const bool full = sweep >= 360 || sweep <= -360;
-      // The wedge is filled; its outline is the arc alone.
-      FillAndStroke(d, nullptr, p + kShapeFill, [&] {
-        ChartMoveTo(d, ch, cv);
-        ChartDrawArc(d, ch, cv, rv, rh, start, sweep, kArcSegments, !full);
-        if (!full) ChartLineTo(d, ch, cv);
-      });
-      FillAndStroke(d, pen, nullptr, [&] { ChartDrawArc(d, ch, cv, rv, rh, start, sweep, kArcSegments, false); });
-      break;
-    }
-    case kLineKind:
-      FillAndStroke(d, pen, nullptr, [&] {
-        ChartMoveTo(d, S32(p, kLineFirst + 4), S32(p, kLineFirst));
-        ChartLineTo(d, S32(p, kLineSecond + 4), S32(p, kLineSecond));
-      });
-      break;
-    default:
-      break;
-  }
-  SetChartMatrix(d, &saved);
-  SetChartPenWidth(d, 0);
 }
 
 void DrawText(ChartDocument* d, Handle object) {
@@ -183,7 +118,7 @@ void DrawImage(ChartDocument* d, Handle object) {
     return;
   }
   const Rect box = ObjectBoxPixels(d, object);
-  CopyBufferToPort(d, &image, &image.bounds, &box, 1, nullptr);
+  TransferBitmapObject(d, object, &box);
 }
 
 }  // namespace
@@ -220,7 +155,7 @@ void DrawObject(ChartDocument* document, Handle object) {
     case kRectangleKind:
     case kPolygonKind:
     case kArcKind:
-    case kLineKind: DrawShape(document, object); break;
+    case kLineKind: DrawShapeObject(document, object); break;
     case kGroupKind: DrawGroup(document, object); break;
     default: break;
   }
@@ -253,6 +188,21 @@ bool SetPenFromSpec(ChartDocument* document, const uint8_t* spec) {
   if (spec[0] == 0) return false;
   int16_t width = S16(spec, kLineWidth);
   if (document->minimumPenWidth && width < kMinimumPenWidth) width = kMinimumPenWidth;
+  const ChartDrawingState& probe = DrawingStateOf(document);
+  if (probe.hitTestDrawing) {
+    // The hit probe: black, and at least 3 pixels wide when asked.
+    SetChartPenWidth(document, width);
+    GrafPtr port = CurrentPort();
+    if (probe.thickHitLines && port != nullptr && port->penSize.h < 3) {
+      SetPenSize(3, 3);
+      document->view.halfPen = 1;
+    }
+    SetForePacked(0);
+    Pattern black;
+    SolidPatternFor(1, &black);
+    SetPenPattern(&black);
+    return true;
+  }
   if (document->drawingMode < 0 || document->blackAndWhite) {
     // The document's default pen: one pixel, black.
     SetChartPenWidth(document, 0);
@@ -277,6 +227,14 @@ bool SetPenFromSpec(ChartDocument* document, const uint8_t* spec) {
 
 bool SetFillFromSpec(ChartDocument* document, const uint8_t* spec) {
   if (spec[0] == 0) return false;
+  if (DrawingStateOf(document).hitTestDrawing) {
+    SetForePacked(0);
+    Pattern black;
+    SolidPatternFor(1, &black);
+    SetPenPattern(&black);
+    SetPenSize(1, 1);
+    return true;
+  }
   if (document->blackAndWhite) {
     // The FillSpec's own 8-byte pattern, in black.
     SetForePacked(0);
