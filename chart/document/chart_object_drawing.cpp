@@ -8,6 +8,7 @@
 #include "chart/document/chart_geometry.h"
 #include "chart/document/chart_picture_objects.h"
 #include "chart/document/chart_shapes.h"
+#include "chart/document/chart_text_objects.h"
 #include "chart/engine/chart_drawing.h"
 #include "chart/engine/chart_handlers.h"
 #include "chart/engine/chart_layouts.h"
@@ -58,14 +59,7 @@ void DrawText(ChartDocument* d, Handle object) {
     te->inPort = nullptr;
   }
   // The frame, unless the object asks for none.
-  if ((ObjectFlags(object) & 0x0010) == 0) {
-    const int16_t width = S16(Bytes(object), kTextFrameWidth);
-    if (width > 0) {
-      SetChartPenWidth(d, int16_t(width * 1024 > 32767 ? 32767 : width * 1024));
-      ChartFrameRect(d, &bounds);
-      SetChartPenWidth(d, 0);
-    }
-  }
+  if ((ObjectFlags(object) & 0x0010) == 0) DrawTextObjectFrame(object, d);
 }
 
 bool RenderText(ChartDocument* d, Handle object, int16_t depth, OffscreenBuffer* out) {
