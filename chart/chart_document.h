@@ -79,6 +79,22 @@ struct ChartViewState {
   int32_t rulerZeroY;
 };
 
+// The rulers (chart/document/chart_rulers.h): their rectangles, the
+// limits inside which a marker is drawn, the markers last drawn (pixels)
+// and the unit: each labelled step adds labelStep to the label and is
+// stepLength document units long, divided into `subdivisions`.
+struct ChartRulerState {
+  Rect horizontalRect;
+  Rect verticalRect;
+  int16_t horizontalLimits[2];  // left, right
+  int16_t verticalLimits[2];    // top, bottom
+  int16_t horizontalMarker;
+  int16_t verticalMarker;
+  int32_t labelStep;
+  int32_t stepLength;
+  int16_t subdivisions;
+};
+
 struct ChartDocument {
   Handle next;                   // 0: next document of the package list
   uint8_t firstEventDone;        // 4
@@ -117,6 +133,7 @@ struct ChartDocument {
   Handle links;                  // the first link of the chain, or null
   ChartStream stream;
   ChartViewState view;
+  ChartRulerState rulers;
   Handle singleObject1566;       // 1566
   Handle singleObject1570;       // 1570
   uint8_t needsRedraw;           // an object changed: the next update draws again
