@@ -464,7 +464,7 @@ bool EmitRotateCenterForObject(Handle object, ChartDocument* document) {
   Handle d = NewChartHandle(8);
   if (d == nullptr) return false;
   std::memcpy(*d, data, 8);
-  AddPictureComment(kTextCentreComment, 8, d);
+  AddPictureComment(kRotateCenterComment, 8, d);
   DisposeChartHandle(d);
   return true;
 }

@@ -14,6 +14,7 @@
 
 #include "chart/chart_document.h"
 #include "chart/document/chart_objects.h"
+#include "chart/engine/chart_turned_text.h"
 #include "platform/tbx/text_edit.h"
 
 constexpr int32_t kTextLongest = 32760;
@@ -26,8 +27,6 @@ constexpr int32_t kRunFormatLength = 10;
 constexpr int32_t kRunTexts = 14;
 constexpr uint16_t kTextFixedHeight = 0x0020;
 constexpr int16_t kTextNotCopied = 63;
-constexpr int16_t kTextBeginComment = 150;
-constexpr int16_t kTextCentreComment = 154;
 
 // Run fields.
 void GetRunName(Handle run, uint8_t* text);    // PString, at most 255
