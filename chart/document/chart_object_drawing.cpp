@@ -17,6 +17,7 @@
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/polygons.h"
 #include "platform/qd/port.h"
+#include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 #include "platform/tbx/text_edit.h"
 
@@ -54,9 +55,7 @@ void DrawText(ChartDocument* d, Handle object) {
     te->destRect = Rect{int16_t(te->destRect.top + dv), int16_t(te->destRect.left + dh),
                         int16_t(te->destRect.bottom + dv), int16_t(te->destRect.right + dh)};
     te->viewRect = frame;
-    te->inPort = CurrentPort();
-    TextEditUpdate(&frame, te);
-    te->inPort = nullptr;
+    DrawTextObjectText(te, &frame);
   }
   // The frame, unless the object asks for none.
   if ((ObjectFlags(object) & 0x0010) == 0) DrawTextObjectFrame(object, d);
@@ -98,12 +97,32 @@ void DrawImage(ChartDocument* d, Handle object) {
     return;
   }
   if (S16(Bytes(object), kObjectAngle) != 0) {
+    if (Recording(d)) {
+      // For a printer that turns by itself: the unturned image, shown to
+      // nobody else (an empty mask), inside the rotation comments.
+      bool written = false;
+      AddRotationComments(d, &written, object);
+      const OffscreenBuffer image = LoadBufferRecord(SlotIn(object, kImagePixels));
+      RgnHandle none = NewRegion();
+      if (image.data != nullptr && none != nullptr) {
+        const DocRect r = StoredRect(object);
+        Rect unturned;
+        DocRectToPixel(d, &r, &unturned);
+        AddPictureComment(kCommentBitsBegin, 0, nullptr);
+        CopyBufferToPort(d, &image, &image.bounds, &unturned, 1, none);
+        AddPictureComment(kCommentBitsEnd, 0, nullptr);
+      }
+      FreeRegion(none);
+      if (written) AddPictureComment(kCommentRotateEnd, 0, nullptr);
+      AddPictureComment(kCommentPostScriptBegin, 0, nullptr);
+    }
     if (SlotHandle(SlotIn(object, kObjectCachedDrawing)) == nullptr) {
       OffscreenBuffer cache{};
       MakeCachedPicture(d, &cache, object, RenderImage);
       if (cache.data != nullptr) StoreBufferRecord(SlotIn(object, kObjectCachedDrawing), cache);
     }
     DrawCachedObject(d, object);
+    if (Recording(d)) AddPictureComment(kCommentPostScriptEnd, 0, nullptr);
     return;
   }
   const OffscreenBuffer image = LoadBufferRecord(SlotIn(object, kImagePixels));

@@ -10,6 +10,7 @@
 #include "chart/engine/chart_drawing.h"
 #include "chart/engine/chart_layouts.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/drawing_procs.h"
 #include "platform/qd/fixed_math.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/port.h"
@@ -80,7 +81,33 @@ void KeepSelectionOnRuns(ChartDocument* d, Handle object) {
   }
 }
 
+// The port's rectangle routine while a text draws over the page: erasing
+// does nothing, every other verb goes to the routine it replaced.
+void (*gRectUnderText)(int16_t, const Rect*) = nullptr;
+void RectWithoutErase(int16_t verb, const Rect* r) {
+  if (verb != kEraseVerb && gRectUnderText != nullptr) gRectUnderText(verb, r);
+}
+
 }  // namespace
+
+void DrawTextObjectText(TextEditRecord* te, const Rect* area) {
+  GrafPtr port = CurrentPort();
+  if (te == nullptr || port == nullptr) return;
+  DrawingProcs procs;
+  if (port->procs != nullptr) procs = *port->procs;
+  else FillStandardProcs(&procs);
+  DrawingProcs* const saved = port->procs;
+  auto* const outer = gRectUnderText;
+  gRectUnderText = procs.rect;
+  procs.rect = RectWithoutErase;
+  port->procs = &procs;
+  GrafPtr was = te->inPort;
+  te->inPort = port;
+  TextEditUpdate(area, te);
+  te->inPort = was;
+  port->procs = saved;
+  gRectUnderText = outer;
+}
 
 void GetRunName(Handle run, uint8_t* text) {
   GetRunText(run, kRunTexts, run == nullptr ? 0 : S16(Bytes(run), kRunNameLength), text);

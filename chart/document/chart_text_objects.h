@@ -67,6 +67,8 @@ TextEditRecord* DuplicateTextRecord(TextEditRecord* te, ChartDocument* document)
 void SetTextFrame(Handle object, const ObjectRect& bounds, ChartDocument* document);
 void FitTextToBounds(ChartDocument* document, Handle object);
 bool SetTextObjectBounds(ChartDocument* document, const ObjectRect& bounds, Handle object);
+// The text drawn over what lies under it (nothing is erased).
+void DrawTextObjectText(TextEditRecord* te, const Rect* area);
 void DrawTextObjectFrame(Handle object, ChartDocument* document);
 // While a picture is recorded: comment 150 (justification and turn) and
 // comment 154 (the centre of the turn against the first line).

@@ -261,6 +261,31 @@ TEST_F(ChartPage, PolygonsAnnounceThemselvesWhenRecorded) {
   EXPECT_EQ(CommentsOf(turned), (std::vector<int32_t>{202, 200, 201, 190, 191}));
 }
 
+TEST_F(ChartPage, TurnedImagesPrintTheirUnturnedBitsFirst) {
+  OffscreenBuffer bits{};
+  const Rect size{0, 0, 8, 8};
+  ASSERT_EQ(NewOffscreenBuffer(d_, false, 1, &size, &bits), 0);
+  Handle image = nullptr;
+  ASSERT_EQ(NewBitmapObject(d_, Box(20, 20, 60, 60), &bits, DocPoint{0, 0}, &image), 0);
+  Add(image);
+  SetObjectAngle(45, image);
+  EXPECT_EQ(CommentsOf(image), (std::vector<int32_t>{202, 200, 142, 143, 201, 190, 191}));
+}
+
+TEST_F(ChartPage, TextsDrawOverWhatLiesUnderThem) {
+  Handle under = Rectangle(10, 10, 190, 60);
+  Fill(under, kRed);
+  Handle text = nullptr;
+  const Rect frame{10, 10, 60, 190};
+  ASSERT_EQ(NewTextObject(d_, NewStyledText(&frame, &frame), Box(10, 10, 190, 60), &text), 0);
+  Add(text);
+  SetTextContent("x", 1, ObjectTextEdit(text));
+  DrawAll();
+  // Far from the one glyph the rectangle's red stays.
+  EXPECT_EQ(Surface().PixelAt(150, 40), Surface().PixelAt(30, 55));
+  EXPECT_NE(Surface().PixelAt(150, 40), Surface().PixelAt(195, 195));
+}
+
 TEST_F(ChartPage, SuspendedDrawingShowsOutlinesOnly) {
   Handle filled = Rectangle(20, 20, 80, 80);
   Fill(filled, kRed);
