@@ -19,6 +19,8 @@
 #include "platform/base/types.h"
 #include "platform/qd/port.h"
 
+struct TextEditRecord;
+
 constexpr int32_t kChartSettingsBytes = 762;
 constexpr int32_t kChartDefaultReference = -1;
 constexpr int16_t kChartNotOpen = 1;  // the reference is not an open chart area
@@ -134,6 +136,13 @@ struct ChartDocument {
   ChartStream stream;
   ChartViewState view;
   ChartRulerState rulers;
+  // Text editing's scratch text with its field runs, the edited text's
+  // selection when typing began and the stretch typed since
+  // (chart/document/chart_text_objects.h).
+  TextEditRecord* scratchText;
+  Handle scratchRuns;
+  int16_t typingSelection[2];
+  int16_t typedStretch[2];
   Handle singleObject1566;       // 1566
   Handle singleObject1570;       // 1570
   uint8_t needsRedraw;           // an object changed: the next update draws again

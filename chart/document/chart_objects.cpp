@@ -230,6 +230,8 @@ void DisposeChartContents(ChartDocument* document) {
   DisposeChartObjectList(document, &document->objects);
   DisposeChartHandle(document->printRecord);
   document->printRecord = nullptr;
+  DisposeText(&document->scratchText);
+  DisposeHandleList(&document->scratchRuns);
 }
 
 namespace {

@@ -367,6 +367,133 @@ void ClickInText(ChartDocument* document, Point point, bool extend, Handle objec
   KeepSelectionOnRuns(document, object);
 }
 
+namespace {
+
+// Duplicates of the runs inside [start, end) (0-based) of `from`, moved by
+// `shift`, into `into` (made when null) in order.
+int16_t CopyRunsInto(Handle from, int32_t start, int32_t end, int32_t shift, Handle* into) {
+  for (int32_t n = 1; n <= ListCount(from); ++n) {
+    Handle run = ListEntry(from, n);
+    if (run == nullptr) continue;
+    const int32_t s = RunStart(run) - 1, e = s + RunLength(run);
+    if (s < start || e > end) continue;
+    if (*into == nullptr)
+      if (int16_t err = NewHandleList(0, into)) return err;
+    Handle copy = run;
+    if (int16_t err = CloneChartHandle(&copy)) return err;
+    Put16(Bytes(copy), kRunStart, RunStart(run) + shift);
+    if (int16_t err = InsertRun(*into, RunIndexFor(RunStart(copy), *into), copy)) {
+      DisposeChartHandle(copy);
+      return err;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+TextEditRecord* ScratchText(ChartDocument* document) {
+  if (document->scratchText == nullptr) {
+    const Rect off{kHiddenTextCorner, kHiddenTextCorner, int16_t(kHiddenTextCorner + 100),
+                   int16_t(kHiddenTextCorner + 1000)};
+    document->scratchText = NewStyledText(&off, &off);
+  }
+  return document->scratchText;
+}
+
+void SaveTextSelection(ChartDocument* document) {
+  TextEditRecord* te = document->editingText != nullptr ? ObjectTextEdit(document->editingText) : nullptr;
+  if (te == nullptr) return;
+  document->typingSelection[0] = document->typedStretch[0] = te->selStart;
+  document->typingSelection[1] = document->typedStretch[1] = te->selEnd;
+}
+
+void ClearScratchText(ChartDocument* document) {
+  if (TextEditRecord* scratch = ScratchText(document)) DeleteText(document, true, false, scratch);
+  DisposeHandleList(&document->scratchRuns);
+}
+
+void LoadScratchFromClipboard(ChartDocument* document) {
+  TextEditRecord* scratch = ScratchText(document);
+  if (scratch == nullptr) return;
+  TextCallScope scope(scratch, false, true);
+  TextEditSelect(0, scratch->teLength, scratch);
+  (void)TextEditStylePaste(scratch);
+}
+
+void CopyScratchToClipboard(ChartDocument* document) {
+  TextEditRecord* scratch = ScratchText(document);
+  if (scratch == nullptr) return;
+  ClearClipboard();
+  TextCallScope scope(scratch, false, true);
+  TextEditSelect(0, scratch->teLength, scratch);
+  (void)TextEditCut(scratch);
+}
+
+void CopySelectionToScratch(ChartDocument* document, int32_t start, int32_t end, int32_t position) {
+  Handle object = document->editingText;
+  TextEditRecord* te = object != nullptr ? ObjectTextEdit(object) : nullptr;
+  TextEditRecord* scratch = ScratchText(document);
+  if (te == nullptr || scratch == nullptr || start >= end) return;
+  if (start < 0) start = 0;
+  if (end > te->teLength) end = te->teLength;
+  Handle runs = RunsOf(object);
+  ExpandToRuns(runs, start, end, &start, &end);
+  if (start >= end) return;
+  if (position < 0) position = 0;
+  if (position > scratch->teLength) position = scratch->teLength;
+  const int16_t selStart = te->selStart, selEnd = te->selEnd;
+  {
+    TextCallScope scope(te, false, true);
+    TextEditSelect(start, end, te);
+  }
+  Handle styles = TextStyleScrap(document, false, te);
+  Handle characters = TextEditTextHandle(te);
+  {
+    TextCallScope scope(scratch, false, true);
+    TextEditSelect(position, position, scratch);
+  }
+  InsertStyledText(document, false, *characters + start, end - start, styles, scratch);
+  DisposeChartHandle(styles);
+  // The scratch's own runs after the place move on; the copied ones come in.
+  ShiftRunsFrom(position, end - start, document->scratchRuns);
+  (void)CopyRunsInto(runs, start, end, position - start, &document->scratchRuns);
+  TextCallScope scope(te, false, true);
+  TextEditSelect(selStart, selEnd, te);
+}
+
+void PasteScratch(ChartDocument* document, int32_t length) {
+  Handle object = document->editingText;
+  TextEditRecord* te = object != nullptr ? ObjectTextEdit(object) : nullptr;
+  TextEditRecord* scratch = ScratchText(document);
+  if (length < 1 || te == nullptr || scratch == nullptr) return;
+  if (length > scratch->teLength) length = scratch->teLength;
+  if (!CheckAndPrepareEdit(document, object, length)) return;
+  Handle styles = nullptr;
+  {
+    TextCallScope scope(scratch, false, true);
+    const int16_t a = scratch->selStart, b = scratch->selEnd;
+    TextEditSelect(0, length, scratch);
+    styles = TextStyleScrap(document, false, scratch);
+    TextEditSelect(a, b, scratch);
+  }
+  const int32_t at = te->selStart;
+  Handle characters = TextEditTextHandle(scratch);
+  {
+    TextCallScope scope(te, false, document->editingText != object);
+    TextEditDelete(te);
+  }
+  InsertStyledText(document, false, *characters, length, styles, te);
+  DisposeChartHandle(styles);
+  Handle runs = RunsOf(object);
+  const bool made = runs == nullptr;
+  if (CopyRunsInto(document->scratchRuns, 0, length, at, &runs) == 0 && made && runs != nullptr)
+    SetSlotHandle(SlotIn(object, kTextReferences), runs);
+  else if (made)
+    DisposeHandleList(&runs);
+  DropEmptyRuns(object);
+}
+
 int16_t NewTextObject(ChartDocument* document, TextEditRecord* te, const ObjectRect& bounds, Handle* object) {
   if (int16_t e = NewChartObject(document, kTextKind, object)) {
     DisposeText(&te);

@@ -61,6 +61,20 @@ void PasteText(ChartDocument* document, Handle object);
 void InsertFieldRun(ChartDocument* document, Handle run, int32_t length, const void* characters, Handle object);
 void ClickInText(ChartDocument* document, Point point, bool extend, Handle object);
 
+// The scratch text of the document (made on first use): typing's
+// bookkeeping and copying text with its runs.
+TextEditRecord* ScratchText(ChartDocument* document);
+void SaveTextSelection(ChartDocument* document);
+void ClearScratchText(ChartDocument* document);
+void LoadScratchFromClipboard(ChartDocument* document);
+void CopyScratchToClipboard(ChartDocument* document);
+// The edited text's range (widened to whole runs) with its styles and runs
+// into the scratch text at `position`; the edited selection is kept.
+void CopySelectionToScratch(ChartDocument* document, int32_t start, int32_t end, int32_t position);
+// The scratch text's first `length` characters with their styles and runs
+// in place of the edited text's selection.
+void PasteScratch(ChartDocument* document, int32_t length);
+
 // Objects.
 int16_t NewTextObject(ChartDocument* document, TextEditRecord* te, const ObjectRect& bounds, Handle* object);
 TextEditRecord* DuplicateTextRecord(TextEditRecord* te, ChartDocument* document);

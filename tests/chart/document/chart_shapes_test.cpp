@@ -565,6 +565,33 @@ TEST_F(ChartTextRuns, ShownValuesMoveTheRunsAfter) {
   EXPECT_EQ(last, 2);
 }
 
+TEST_F(ChartTextRuns, CopiedTextTakesWholeRunsAlong) {
+  d_->editingText = text_;
+  Type("ab");
+  Field("123");
+  Type("c");
+  ASSERT_EQ(Text(), "ab123c");
+  Select(1, 1);
+  // From inside the run: the copy starts at the run.
+  CopySelectionToScratch(d_, 3, 6, 0);
+  EXPECT_EQ(te_->selStart, 1);
+  TextEditRecord* scratch = ScratchText(d_);
+  ASSERT_NE(scratch, nullptr);
+  EXPECT_EQ(std::string(*TextEditTextHandle(scratch), size_t(scratch->teLength)), "123c");
+  ASSERT_EQ(ListCount(d_->scratchRuns), 1);
+  EXPECT_EQ(S16(Bytes(ListEntry(d_->scratchRuns, 1)), kRunStart), 1);
+  Select(6, 6);
+  PasteScratch(d_, 4);
+  EXPECT_EQ(Text(), "ab123c123c");
+  ASSERT_EQ(ListCount(Runs()), 2);
+  EXPECT_EQ(StartOf(1), 3);
+  EXPECT_EQ(StartOf(2), 7);
+  ClearScratchText(d_);
+  EXPECT_EQ(scratch->teLength, 0);
+  EXPECT_EQ(d_->scratchRuns, nullptr);
+  d_->editingText = nullptr;
+}
+
 namespace {
 
 class ChartRulers : public ChartPage {
