@@ -310,6 +310,12 @@ TEST_F(ChartPage, FindObjectAtIsExact) {
   Handle hidden = Rectangle(100, 80, 140, 90);
   Fill(hidden, kRed);
   SetObjectVisible(false, hidden);
+  // A text turned by 45 degrees: a diamond inside its box.
+  Handle text = nullptr;
+  const Rect textFrame{96, 96, 136, 136};
+  ASSERT_EQ(NewTextObject(d_, NewStyledText(&textFrame, &textFrame), Box(96, 96, 136, 136), &text), 0);
+  Add(text);
+  SetObjectAngle(45, text);
   struct Case {
     const char* what;
     int16_t h, v;
@@ -328,6 +334,8 @@ TEST_F(ChartPage, FindObjectAtIsExact) {
       {"on its missing closing edge", 50, 170, nullptr},
       {"inside a hidden rectangle", 120, 85, nullptr},
       {"far from everything", 190, 100, nullptr},
+      {"in the turned text", 116, 116, text},
+      {"in its box's corner, outside the turned text", 98, 98, nullptr},
   };
   for (const Case& c : cases) EXPECT_EQ(FindObjectAt(d_, Point{c.v, c.h}, d_->objects), c.expected) << c.what;
   // Nothing was drawn on the page meanwhile.
