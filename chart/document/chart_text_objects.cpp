@@ -559,6 +559,35 @@ bool SetTextObjectBounds(ChartDocument* document, const ObjectRect& bounds, Hand
   return true;
 }
 
+void ResizeTextObject(ChartDocument* document, uint8_t horizontal, uint8_t vertical, const ObjectRect& rect,
+                      Handle object) {
+  ObjectRect b = GetStoredBounds(object);
+  if (horizontal & 2) b.left = rect.left;
+  if (horizontal & 8) b.right = rect.right;
+  if (vertical & 1) b.top = rect.top;
+  if (vertical & 4) b.bottom = rect.bottom;
+  (void)SetTextObjectBounds(document, b, object);
+}
+
+int16_t RenderTextObjectImage(TextEditRecord* te, ChartDocument* document, int16_t flags, OffscreenBuffer* out) {
+  *out = OffscreenBuffer{};
+  if (te == nullptr) return 0;
+  const Rect dest = te->destRect, view = te->viewRect;
+  const Rect at{0, 0, int16_t(dest.bottom - dest.top), int16_t(dest.right - dest.left)};
+  if (int16_t e = NewOffscreenBuffer(document, (flags & 1) != 0, 1, &at, out)) return e;
+  te->destRect = at;
+  te->viewRect = at;
+  RelayoutText(te);
+  (void)DrawIntoBuffer(document, out, te, [](ChartDocument*, void* record) {
+    TextEditRecord* text = static_cast<TextEditRecord*>(record);
+    DrawTextObjectText(text, &text->viewRect);
+  });
+  te->destRect = dest;
+  te->viewRect = view;
+  RelayoutText(te);
+  return 0;
+}
+
 void DrawTextObjectFrame(Handle object, ChartDocument* document) {
   const uint8_t* frame = Bytes(object) + kTextFrame;
   if (frame[kStyleKind] == 0) return;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "chart/chart_document.h"
+#include "chart/document/chart_bitmaps.h"
 #include "chart/document/chart_objects.h"
 #include "chart/engine/chart_turned_text.h"
 #include "platform/tbx/text_edit.h"
@@ -81,6 +82,14 @@ TextEditRecord* DuplicateTextRecord(TextEditRecord* te, ChartDocument* document)
 void SetTextFrame(Handle object, const ObjectRect& bounds, ChartDocument* document);
 void FitTextToBounds(ChartDocument* document, Handle object);
 bool SetTextObjectBounds(ChartDocument* document, const ObjectRect& bounds, Handle object);
+// The sides the handle codes name (left 2, right 8; top 1, bottom 4) move
+// to the rectangle's; the others stay.
+void ResizeTextObject(ChartDocument* document, uint8_t horizontal, uint8_t vertical, const ObjectRect& rect,
+                      Handle object);
+// The text drawn at the origin into a new one-bit buffer the size of its
+// destination (flags bit 0: temporary memory allowed). The buffer's error,
+// and no buffer, when it cannot be made.
+int16_t RenderTextObjectImage(TextEditRecord* te, ChartDocument* document, int16_t flags, OffscreenBuffer* out);
 // The text drawn over what lies under it (nothing is erased).
 void DrawTextObjectText(TextEditRecord* te, const Rect* area);
 void DrawTextObjectFrame(Handle object, ChartDocument* document);

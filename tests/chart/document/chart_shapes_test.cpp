@@ -600,6 +600,35 @@ TEST_F(ChartTextRuns, CopiedTextTakesWholeRunsAlong) {
   d_->editingText = nullptr;
 }
 
+TEST_F(ChartTextRuns, ResizingMovesTheNamedSidesAndFitsTheHeight) {
+  Type("Hello");
+  ResizeTextObject(d_, kSideRight, kSideBottom, Box(0, 0, 120, 150), text_);
+  ObjectRect b = GetStoredBounds(text_);
+  EXPECT_EQ(b.left, X(10));
+  EXPECT_EQ(b.right, X(120));
+  EXPECT_EQ(b.top, Y(10));
+  // Not of fixed height: one line high, whatever the rectangle said.
+  const int32_t line = TextEditLineHeight(0, 0, te_);
+  ASSERT_GT(line, 0);
+  EXPECT_EQ(b.bottom, Y(10 + line));
+  EXPECT_EQ(te_->destRect.right, 120);
+  Bytes(text_)[kObjectFlags] |= uint8_t(kTextFixedHeight);
+  ResizeTextObject(d_, kSideLeft, kSideBottom, Box(30, 0, 0, 150), text_);
+  b = GetStoredBounds(text_);
+  EXPECT_EQ(b.left, X(30));
+  EXPECT_EQ(b.bottom, Y(150));
+  // Its image: the text at the buffer's origin, some bits set.
+  OffscreenBuffer image{};
+  ASSERT_EQ(RenderTextObjectImage(te_, d_, 0, &image), 0);
+  ASSERT_NE(image.data, nullptr);
+  EXPECT_EQ(image.bounds.right, 90);
+  int32_t set = 0;
+  for (int32_t n = 0; n < image.size; ++n) set += (*image.data)[n] != 0;
+  EXPECT_GT(set, 0);
+  EXPECT_EQ(te_->destRect.left, 30);
+  DisposeOffscreenBuffer(&image);
+}
+
 namespace {
 
 class ChartRulers : public ChartPage {
