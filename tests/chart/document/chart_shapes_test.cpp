@@ -432,6 +432,13 @@ TEST_F(ChartPage, SelectionMarksMatchTheirImageAndUndrawThemselves) {
   EXPECT_TRUE(testkit::MatchesGolden(Surface(), QZ_CHART_GOLDEN, QZ_CHART_IMAGES, "chart_selection_marks"));
   DrawObjectsSelection(d_, nullptr, true, d_->objects);
   EXPECT_EQ(Pixels(), before);
+  // The marks while moving, for every object and in both forms.
+  for (bool alternate : {false, true}) {
+    for (int32_t n = 1; n <= ListCount(d_->objects); ++n) DrawObjectOutlineMarks(d_, alternate, ListEntry(d_->objects, n));
+    EXPECT_NE(Pixels(), before);
+    for (int32_t n = 1; n <= ListCount(d_->objects); ++n) DrawObjectOutlineMarks(d_, alternate, ListEntry(d_->objects, n));
+    EXPECT_EQ(Pixels(), before) << alternate;
+  }
 }
 
 TEST_F(ChartPage, HiddenObjectsAndMarklessTextsShowNoMarks) {
@@ -677,6 +684,15 @@ TEST_F(ChartRulers, TicksStandAtEveryStep) {
   EXPECT_TRUE(Inked(38, 12));  // a quarter step: 5 pixels
   EXPECT_TRUE(Inked(29, 14));  // an eighth: 2 pixels
   EXPECT_FALSE(Inked(29, 13));
+}
+
+TEST_F(ChartRulers, TheVerticalRulerCountsUpward) {
+  d_->view.pageTop = 190 * 1024;  // the zero point at pixel 10
+  DrawVerticalRuler(d_, &d_->rulers.verticalRect);
+  // Full-width ticks at 10 and 82 (one step further up the page is off it).
+  for (int16_t v : {10, 82, 154}) EXPECT_TRUE(Inked(1, v)) << v;
+  EXPECT_TRUE(Inked(8, 46));   // the half step: 8 pixels from the right side
+  EXPECT_FALSE(Inked(6, 46));
 }
 
 TEST_F(ChartRulers, MarkersStayInsideTheLimitsAndUndrawThemselves) {
