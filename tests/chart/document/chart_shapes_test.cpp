@@ -18,6 +18,9 @@
 #include "chart/document/chart_text_bridge.h"
 #include "chart/document/chart_text_objects.h"
 #include "chart/engine/chart_drawing.h"
+#include "chart/engine/chart_handlers.h"
+#include "chart/engine/chart_record.h"
+#include "chart/types/chart_area.h"
 #include "chart/engine/chart_layouts.h"
 #include "platform/gfx/surface.h"
 #include "platform/mem/handles.h"
@@ -463,6 +466,42 @@ TEST_F(ChartPage, HiddenObjectsAndMarklessTextsShowNoMarks) {
   EXPECT_EQ(FindTextObjectAt(d_, Point{130, 190}, nullptr, d_->objects), nullptr);
   SetObjectAngle(10, text);
   EXPECT_EQ(FindTextObjectAt(d_, Point{110, 140}, nullptr, d_->objects), nullptr);
+}
+
+TEST_F(ChartPage, ChartsAreHitAndMarkedWhereTheirObjectLies) {
+  // An area chart laid out at (0, 0); its object 40 pixels right and down.
+  const ChartTypeHandler previous = SetChartTypeHandler(ChartHandlerOfType(1), AreaChartHandler);
+  const Rect laid{0, 0, 100, 150};
+  Handle record = nullptr;
+  ASSERT_EQ(CreateSampleChart(d_, 1, &laid, &record), 0);
+  ASSERT_EQ(SetChartFrame(d_, &laid, record), 0);
+  Handle chart = nullptr;
+  ASSERT_EQ(NewChartObject(d_, kChartKind, &chart), 0);
+  SetSlotHandle(SlotIn(chart, kChartRecordSlot), record);
+  StoreObjectBounds(Box(40, 40, 190, 140), chart);
+  Add(chart);
+  int32_t element = 0;
+  HitTestChartObject(d_, &element, Point{5, 5}, chart);  // the record's place, not the object's
+  EXPECT_EQ(element, 0);
+  HitTestChartObject(d_, &element, Point{90, 115}, chart);
+  EXPECT_NE(element, 0);
+  DrawAll();
+  const std::vector<uint32_t> before = Pixels();
+  // Nothing of it selected: the object's handles, at the object.
+  DrawObjectSelection(d_, false, chart);
+  EXPECT_NE(Surface().PixelAt(40, 40), before[40 * 200 + 40]);
+  const std::vector<uint32_t> handles = Pixels();
+  DrawObjectSelection(d_, false, chart);
+  EXPECT_EQ(Pixels(), before);
+  // Its plot selected: the chart's own marks instead, undrawn the same way.
+  Put16(Bytes(record), 6, 1);
+  DrawObjectSelection(d_, false, chart);
+  const std::vector<uint32_t> marked = Pixels();
+  EXPECT_NE(marked, before);
+  EXPECT_NE(marked, handles);
+  DrawObjectSelection(d_, false, chart);
+  EXPECT_EQ(Pixels(), before);
+  SetChartTypeHandler(ChartHandlerOfType(1), previous);
 }
 
 namespace {
