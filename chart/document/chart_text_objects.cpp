@@ -269,8 +269,12 @@ bool CheckAndPrepareEdit(ChartDocument* document, Handle object, int32_t added) 
 }
 
 void TypeKey(ChartDocument* document, int16_t character, Handle object) {
-  if (!CheckAndPrepareEdit(document, object, 1)) return;
   TextEditRecord* te = ObjectTextEdit(object);
+  if (te == nullptr) return;
+  // The arrows (28 to 31) move the caret and change nothing: no run may go
+  // for them, nor may they be refused at the limit.
+  const bool arrow = character >= 28 && character <= 31;
+  if (!arrow && !CheckAndPrepareEdit(document, object, 1)) return;
   {
     TextCallScope scope(te, false, document->editingText != object);
     TextEditKey(character, te);

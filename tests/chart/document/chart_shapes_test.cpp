@@ -568,7 +568,12 @@ TEST_F(ChartTextRuns, TypingInsideARunReplacesTheRun) {
   uint8_t name[256];
   GetRunName(ListEntry(Runs(), 1), name);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Price");
-  // A click inside the run selects all of it.
+  // An arrow key moves the caret and keeps the run.
+  Select(4, 4);
+  TypeKey(d_, 29, text_);
+  EXPECT_EQ(Text(), "ab12345c");
+  EXPECT_EQ(ListCount(Runs()), 1);
+  // Typing with the caret inside the run replaces all of it.
   Select(4, 4);
   Type("x");
   EXPECT_EQ(Text(), "abxc");
