@@ -83,12 +83,16 @@ void DrawTextObject(ChartDocument* d, Handle object) {
     DrawText(d, object);
     return;
   }
+  // A printer that turns text itself learns the turn and its centre.
+  const bool announced = EmitTextBeginForObject(object, d);
+  if (announced) (void)EmitRotateCenterForObject(object, d);
   if (SlotHandle(SlotIn(object, kObjectCachedDrawing)) == nullptr) {
     OffscreenBuffer cache{};
     MakeCachedPicture(d, &cache, object, RenderText);
     if (cache.data != nullptr) StoreBufferRecord(SlotIn(object, kObjectCachedDrawing), cache);
   }
   DrawCachedObject(d, object);
+  if (announced) Comment(kTextEndComment, nullptr, 0);
 }
 
 void DrawImage(ChartDocument* d, Handle object) {

@@ -616,9 +616,9 @@ void DrawTextObjectFrame(Handle object, ChartDocument* document) {
 
 bool EmitTextBeginForObject(Handle object, ChartDocument* document) {
   TextEditRecord* te = ObjectTextEdit(object);
-  if (!document->view.recordingPicture || te == nullptr) return false;
-  const int16_t just = TextJustification(te);
   const int16_t angle = S16(Bytes(object), kObjectAngle);
+  if (!document->view.recordingPicture || te == nullptr || angle == 0) return false;
+  const int16_t just = TextJustification(te);
   uint8_t data[12];
   data[0] = uint8_t(just == 1 ? 2 : just == -1 ? 3 : 1);
   data[1] = 0;
@@ -638,7 +638,10 @@ bool EmitRotateCenterForObject(Handle object, ChartDocument* document) {
   TextEditRecord* te = ObjectTextEdit(object);
   if (!document->view.recordingPicture || te == nullptr) return false;
   // The first line's pen position, announced by a zero-length line.
-  const Rect r = te->destRect;
+  const ObjectRect b = GetStoredBounds(object);
+  const DocRect bounds{b.top, b.left, b.bottom, b.right};
+  Rect r;
+  DocRectToPixel(document, &bounds, &r);
   const int16_t h = int16_t(r.left + (te->lineLefts.empty() ? 0 : te->lineLefts[0]));
   const int16_t v = int16_t(r.top + (te->lineAscents.empty() ? 0 : te->lineAscents[0]));
   SetPenSize(0, 0);

@@ -93,7 +93,8 @@ int16_t RenderTextObjectImage(TextEditRecord* te, ChartDocument* document, int16
 // The text drawn over what lies under it (nothing is erased).
 void DrawTextObjectText(TextEditRecord* te, const Rect* area);
 void DrawTextObjectFrame(Handle object, ChartDocument* document);
-// While a picture is recorded: comment 150 (justification and turn) and
-// comment 154 (the centre of the turn against the first line).
+// While a picture is recorded: comment 150 (justification and turn) for a
+// turned text, and comment 154 (the centre of the turn against the first
+// line); the drawing ends such a text with comment 151.
 bool EmitTextBeginForObject(Handle object, ChartDocument* document);
 bool EmitRotateCenterForObject(Handle object, ChartDocument* document);

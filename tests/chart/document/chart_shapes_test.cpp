@@ -275,6 +275,17 @@ TEST_F(ChartPage, TurnedImagesPrintTheirUnturnedBitsFirst) {
   EXPECT_EQ(CommentsOf(image), (std::vector<int32_t>{202, 200, 142, 143, 201, 190, 191}));
 }
 
+TEST_F(ChartPage, TurnedTextsAnnounceTheirTurnWhenRecorded) {
+  Handle text = nullptr;
+  const Rect frame{20, 20, 60, 120};
+  ASSERT_EQ(NewTextObject(d_, NewStyledText(&frame, &frame), Box(20, 20, 120, 60), &text), 0);
+  Add(text);
+  SetTextContent("Turn", 4, ObjectTextEdit(text));
+  EXPECT_TRUE(CommentsOf(text).empty());
+  SetObjectAngle(90, text);
+  EXPECT_EQ(CommentsOf(text), (std::vector<int32_t>{150, 154, 151}));
+}
+
 TEST_F(ChartPage, TextsDrawOverWhatLiesUnderThem) {
   Handle under = Rectangle(10, 10, 190, 60);
   Fill(under, kRed);
