@@ -12,6 +12,7 @@
 #include "platform/mem/handles.h"
 #include "platform/qd/drawing_procs.h"
 #include "platform/qd/fixed_math.h"
+#include "platform/qd/picture_player.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
@@ -107,6 +108,25 @@ void DrawTextObjectText(TextEditRecord* te, const Rect* area) {
   te->inPort = was;
   port->procs = saved;
   gRectUnderText = outer;
+}
+
+void DrawTextThroughPicture(TextEditRecord* te, const Rect* rect) {
+  GrafPtr port = CurrentPort();
+  if (te == nullptr || port == nullptr) return;
+  PicHandle outer = ParkPictureRecording(port);
+  PicHandle picture = OpenPictureRecording(rect);
+  if (picture != nullptr) {
+    RgnHandle clip = SaveClip();
+    ClipToRect(rect);
+    DrawTextObjectText(te, rect);
+    RestoreClip(clip);
+    ClosePictureRecording();
+  }
+  if (outer != nullptr) ResumePictureRecording(port, outer);
+  if (picture != nullptr) {
+    (void)DrawPictureInRect(picture, rect);
+    FreeHandle(picture);
+  }
 }
 
 void GetRunName(Handle run, uint8_t* text) {

@@ -92,6 +92,9 @@ void ResizeTextObject(ChartDocument* document, uint8_t horizontal, uint8_t verti
 int16_t RenderTextObjectImage(TextEditRecord* te, ChartDocument* document, int16_t flags, OffscreenBuffer* out);
 // The text drawn over what lies under it (nothing is erased).
 void DrawTextObjectText(TextEditRecord* te, const Rect* area);
+// The same drawing recorded as a picture clipped to the rectangle (a picture
+// the port records meanwhile is set aside), then the picture drawn there.
+void DrawTextThroughPicture(TextEditRecord* te, const Rect* rect);
 void DrawTextObjectFrame(Handle object, ChartDocument* document);
 // While a picture is recorded: comment 150 (justification and turn) for a
 // turned text, and comment 154 (the centre of the turn against the first

@@ -298,6 +298,18 @@ TEST_F(ChartPage, TextsDrawOverWhatLiesUnderThem) {
   // Far from the one glyph the rectangle's red stays.
   EXPECT_EQ(Surface().PixelAt(150, 40), Surface().PixelAt(30, 55));
   EXPECT_NE(Surface().PixelAt(150, 40), Surface().PixelAt(195, 195));
+  // Through a picture, while the port records one of its own (set aside
+  // meanwhile): the same pixels.
+  const std::vector<uint32_t> direct = Pixels();
+  const Rect page{0, 0, 200, 200};
+  EraseRectArea(&page);
+  DrawObject(d_, under);
+  PicHandle outer = OpenPictureRecording(&page);
+  ASSERT_NE(outer, nullptr);
+  DrawTextThroughPicture(ObjectTextEdit(text), &frame);
+  ClosePictureRecording();
+  EXPECT_EQ(Pixels(), direct);
+  FreeHandle(outer);
 }
 
 TEST_F(ChartPage, SuspendedDrawingShowsOutlinesOnly) {
