@@ -52,6 +52,12 @@ void InitialDisplayState(ChartDocument* d) {
   ToolStripShown(d) = 1;
   VerticalRulerShown(d) = 0;
   HorizontalRulerShown(d) = 0;
+  // Rulers in inches of eight parts, no marker drawn yet.
+  d->rulers.labelStep = 1;
+  d->rulers.stepLength = 72 * 1024;
+  d->rulers.subdivisions = 8;
+  d->rulers.horizontalMarker = -32768;
+  d->rulers.verticalMarker = -32768;
   SetCurrentTool(d, 0);
   SetDefaultChartType(d, kInitialChartType);
   AskToSave(d) = 1;

@@ -19,6 +19,8 @@
 #include "platform/base/types.h"
 #include "platform/qd/port.h"
 
+struct TextEditRecord;
+
 constexpr int32_t kChartSettingsBytes = 762;
 constexpr int32_t kChartDefaultReference = -1;
 constexpr int16_t kChartNotOpen = 1;  // the reference is not an open chart area
@@ -89,6 +91,22 @@ struct ChartViewState {
   int32_t rulerZeroY;
 };
 
+// The rulers (chart/document/chart_rulers.h): their rectangles, the
+// limits inside which a marker is drawn, the markers last drawn (pixels)
+// and the unit: each labelled step adds labelStep to the label and is
+// stepLength document units long, divided into `subdivisions`.
+struct ChartRulerState {
+  Rect horizontalRect;
+  Rect verticalRect;
+  int16_t horizontalLimits[2];  // left, right
+  int16_t verticalLimits[2];    // top, bottom
+  int16_t horizontalMarker;
+  int16_t verticalMarker;
+  int32_t labelStep;
+  int32_t stepLength;
+  int16_t subdivisions;
+};
+
 struct ChartDocument {
   Handle next;                   // 0: next document of the package list
   uint8_t firstEventDone;        // 4
@@ -133,6 +151,14 @@ struct ChartDocument {
   int16_t fileVolume;
   uint8_t fileName[256];         // PString
   ChartViewState view;
+  ChartRulerState rulers;
+  // Text editing's scratch text with its field runs, the edited text's
+  // selection when typing began and the stretch typed since
+  // (chart/document/chart_text_objects.h).
+  TextEditRecord* scratchText;
+  Handle scratchRuns;
+  int16_t typingSelection[2];
+  int16_t typedStretch[2];
   Handle singleObject1566;       // 1566
   Handle singleObject1570;       // 1570
   uint8_t needsRedraw;           // an object changed: the next update draws again

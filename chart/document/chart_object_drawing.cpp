@@ -7,6 +7,8 @@
 #include "chart/chart_globals.h"
 #include "chart/document/chart_geometry.h"
 #include "chart/document/chart_picture_objects.h"
+#include "chart/document/chart_shapes.h"
+#include "chart/document/chart_text_objects.h"
 #include "chart/engine/chart_drawing.h"
 #include "chart/engine/chart_handlers.h"
 #include "chart/engine/chart_layouts.h"
@@ -15,6 +17,7 @@
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/polygons.h"
 #include "platform/qd/port.h"
+#include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 #include "platform/tbx/text_edit.h"
 
@@ -22,7 +25,6 @@ using namespace chart_layout;
 
 namespace {
 
-constexpr int16_t kArcSegments = 72;
 constexpr int16_t kMinimumPenWidth = 2048;
 
 bool Recording(ChartDocument* d) { return d->view.recordingPicture != 0; }
@@ -43,71 +45,6 @@ DocRect StoredRect(Handle object) {
   return DocRect{r.top, r.left, r.bottom, r.right};
 }
 
-// Draws a closed path (the shape's outline) filled by its fill FillSpec and
-// stroked by its pen FillSpec.
-template <typename Path>
-void FillAndStroke(ChartDocument* d, const uint8_t* pen, const uint8_t* fill, Path path) {
-  if (fill != nullptr && SetFillFromSpec(d, fill)) {
-    PenState saved;
-    SavePenState(&saved);
-    PolyHandle poly = OpenPolygonRecording();
-    const int16_t half = d->view.halfPen;
-    d->view.halfPen = 0;
-    path();
-    d->view.halfPen = half;
-    ClosePolygonRecording();
-    if (poly != nullptr) {
-      PaintPolygonArea(poly);
-      DisposePolygon(poly);
-    }
-    RestorePenState(&saved);
-  }
-  if (pen != nullptr && SetPenFromSpec(d, pen)) path();
-}
-
-void DrawShape(ChartDocument* d, Handle object) {
-  uint8_t* p = Bytes(object);
-  ChartMatrix saved;
-  GetChartMatrix(d, &saved);
-  SetRotationTransform(d, object);
-  const DocRect r = StoredRect(object);
-  const uint8_t* pen = p + kShapePen;
-  switch (ObjectKind(object)) {
-    case kRectangleKind:
-      FillAndStroke(d, pen, p + kShapeFill, [&] { ChartFrameRect(d, &r); });
-      break;
-    case kPolygonKind: {
-      Handle points = SlotHandle(p + kPolygonPoints);
-      FillAndStroke(d, pen, p + kShapeFill, [&] { ChartFramePolygon(d, true, points); });
-      break;
-    }
-    case kArcKind: {
-      const int32_t rv = S32(p, kArcRecord), rh = S32(p, kArcRecord + 4);
-      const int32_t cv = S32(p, kArcRecord + 8), ch = S32(p, kArcRecord + 12);
-      const int16_t start = S16(p, kArcRecord + 16), sweep = S16(p, kArcRecord + 18);
-      const bool full = sweep >= 360 || sweep <= -360;
-      // The wedge is filled; its outline is the arc alone.
-      FillAndStroke(d, nullptr, p + kShapeFill, [&] {
-        ChartMoveTo(d, ch, cv);
-        ChartDrawArc(d, ch, cv, rv, rh, start, sweep, kArcSegments, !full);
-        if (!full) ChartLineTo(d, ch, cv);
-      });
-      FillAndStroke(d, pen, nullptr, [&] { ChartDrawArc(d, ch, cv, rv, rh, start, sweep, kArcSegments, false); });
-      break;
-    }
-    case kLineKind:
-      FillAndStroke(d, pen, nullptr, [&] {
-        ChartMoveTo(d, S32(p, kLineFirst + 4), S32(p, kLineFirst));
-        ChartLineTo(d, S32(p, kLineSecond + 4), S32(p, kLineSecond));
-      });
-      break;
-    default:
-      break;
-  }
-  SetChartMatrix(d, &saved);
-  SetChartPenWidth(d, 0);
-}
-
 void DrawText(ChartDocument* d, Handle object) {
   TextEditRecord* te = ObjectTextEdit(object);
   const DocRect bounds = StoredRect(object);
@@ -118,19 +55,10 @@ void DrawText(ChartDocument* d, Handle object) {
     te->destRect = Rect{int16_t(te->destRect.top + dv), int16_t(te->destRect.left + dh),
                         int16_t(te->destRect.bottom + dv), int16_t(te->destRect.right + dh)};
     te->viewRect = frame;
-    te->inPort = CurrentPort();
-    TextEditUpdate(&frame, te);
-    te->inPort = nullptr;
+    DrawTextObjectText(te, &frame);
   }
   // The frame, unless the object asks for none.
-  if ((ObjectFlags(object) & 0x0010) == 0) {
-    const int16_t width = S16(Bytes(object), kTextFrameWidth);
-    if (width > 0) {
-      SetChartPenWidth(d, int16_t(width * 1024 > 32767 ? 32767 : width * 1024));
-      ChartFrameRect(d, &bounds);
-      SetChartPenWidth(d, 0);
-    }
-  }
+  if ((ObjectFlags(object) & 0x0010) == 0) DrawTextObjectFrame(object, d);
 }
 
 bool RenderText(ChartDocument* d, Handle object, int16_t depth, OffscreenBuffer* out) {
@@ -155,12 +83,16 @@ void DrawTextObject(ChartDocument* d, Handle object) {
     DrawText(d, object);
     return;
   }
+  // A printer that turns text itself learns the turn and its centre.
+  const bool announced = EmitTextBeginForObject(object, d);
+  if (announced) (void)EmitRotateCenterForObject(object, d);
   if (SlotHandle(SlotIn(object, kObjectCachedDrawing)) == nullptr) {
     OffscreenBuffer cache{};
     MakeCachedPicture(d, &cache, object, RenderText);
     if (cache.data != nullptr) StoreBufferRecord(SlotIn(object, kObjectCachedDrawing), cache);
   }
   DrawCachedObject(d, object);
+  if (announced) Comment(kTextEndComment, nullptr, 0);
 }
 
 void DrawImage(ChartDocument* d, Handle object) {
@@ -169,12 +101,32 @@ void DrawImage(ChartDocument* d, Handle object) {
     return;
   }
   if (S16(Bytes(object), kObjectAngle) != 0) {
+    if (Recording(d)) {
+      // For a printer that turns by itself: the unturned image, shown to
+      // nobody else (an empty mask), inside the rotation comments.
+      bool written = false;
+      AddRotationComments(d, &written, object);
+      const OffscreenBuffer image = LoadBufferRecord(SlotIn(object, kImagePixels));
+      RgnHandle none = NewRegion();
+      if (image.data != nullptr && none != nullptr) {
+        const DocRect r = StoredRect(object);
+        Rect unturned;
+        DocRectToPixel(d, &r, &unturned);
+        AddPictureComment(kCommentBitsBegin, 0, nullptr);
+        CopyBufferToPort(d, &image, &image.bounds, &unturned, 1, none);
+        AddPictureComment(kCommentBitsEnd, 0, nullptr);
+      }
+      FreeRegion(none);
+      if (written) AddPictureComment(kCommentRotateEnd, 0, nullptr);
+      AddPictureComment(kCommentPostScriptBegin, 0, nullptr);
+    }
     if (SlotHandle(SlotIn(object, kObjectCachedDrawing)) == nullptr) {
       OffscreenBuffer cache{};
       MakeCachedPicture(d, &cache, object, RenderImage);
       if (cache.data != nullptr) StoreBufferRecord(SlotIn(object, kObjectCachedDrawing), cache);
     }
     DrawCachedObject(d, object);
+    if (Recording(d)) AddPictureComment(kCommentPostScriptEnd, 0, nullptr);
     return;
   }
   const OffscreenBuffer image = LoadBufferRecord(SlotIn(object, kImagePixels));
@@ -183,7 +135,7 @@ void DrawImage(ChartDocument* d, Handle object) {
     return;
   }
   const Rect box = ObjectBoxPixels(d, object);
-  CopyBufferToPort(d, &image, &image.bounds, &box, 1, nullptr);
+  TransferBitmapObject(d, object, &box);
 }
 
 }  // namespace
@@ -220,7 +172,7 @@ void DrawObject(ChartDocument* document, Handle object) {
     case kRectangleKind:
     case kPolygonKind:
     case kArcKind:
-    case kLineKind: DrawShape(document, object); break;
+    case kLineKind: DrawShapeObject(document, object); break;
     case kGroupKind: DrawGroup(document, object); break;
     default: break;
   }
@@ -253,6 +205,21 @@ bool SetPenFromSpec(ChartDocument* document, const uint8_t* spec) {
   if (spec[0] == 0) return false;
   int16_t width = S16(spec, kLineWidth);
   if (document->minimumPenWidth && width < kMinimumPenWidth) width = kMinimumPenWidth;
+  const ChartDrawingState& probe = DrawingStateOf(document);
+  if (probe.hitTestDrawing) {
+    // The hit probe: black, and at least 3 pixels wide when asked.
+    SetChartPenWidth(document, width);
+    GrafPtr port = CurrentPort();
+    if (probe.thickHitLines && port != nullptr && port->penSize.h < 3) {
+      SetPenSize(3, 3);
+      document->view.halfPen = 1;
+    }
+    SetForePacked(0);
+    Pattern black;
+    SolidPatternFor(1, &black);
+    SetPenPattern(&black);
+    return true;
+  }
   if (document->drawingMode < 0 || document->blackAndWhite) {
     // The document's default pen: one pixel, black.
     SetChartPenWidth(document, 0);
@@ -277,6 +244,14 @@ bool SetPenFromSpec(ChartDocument* document, const uint8_t* spec) {
 
 bool SetFillFromSpec(ChartDocument* document, const uint8_t* spec) {
   if (spec[0] == 0) return false;
+  if (DrawingStateOf(document).hitTestDrawing) {
+    SetForePacked(0);
+    Pattern black;
+    SolidPatternFor(1, &black);
+    SetPenPattern(&black);
+    SetPenSize(1, 1);
+    return true;
+  }
   if (document->blackAndWhite) {
     // The FillSpec's own 8-byte pattern, in black.
     SetForePacked(0);

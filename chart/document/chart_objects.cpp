@@ -7,6 +7,7 @@
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_record.h"
 #include "chart/engine/chart_services.h"
+#include "chart/document/chart_shapes.h"
 #include "chart/document/chart_text_bridge.h"
 #include "chart/document/chart_view.h"
 #include "platform/base/ref_table.h"
@@ -229,6 +230,8 @@ void DisposeChartContents(ChartDocument* document) {
   DisposeChartObjectList(document, &document->objects);
   DisposeChartHandle(document->printRecord);
   document->printRecord = nullptr;
+  DisposeText(&document->scratchText);
+  DisposeHandleList(&document->scratchRuns);
 }
 
 namespace {
@@ -549,12 +552,10 @@ void RecomputeObjectBounds(ChartDocument* document, Handle object) {
       StoreObjectBounds(box, object);
       break;
     }
-    case kArcKind: {
-      const int32_t rv = S32(p, kArcRecord), rh = S32(p, kArcRecord + 4);
-      const int32_t cv = S32(p, kArcRecord + 8), ch = S32(p, kArcRecord + 12);
-      StoreObjectBounds(ObjectRect{cv + rv, ch - rh, cv - rv, ch + rh}, object);
+    case kArcKind:
+      // The outline's own box: a quarter arc is not the whole oval.
+      ComputeArcBounds(document, object);
       break;
-    }
     case kGroupKind: {
       Handle members = SlotHandle(p + kGroupMemberList);
       for (int32_t n = ListCount(members); n >= 1; --n) RecomputeObjectBounds(document, ListEntry(members, n));
@@ -578,16 +579,10 @@ void ScaleRect(int32_t originH, int32_t originV, int32_t factorH, int32_t factor
 bool ScaleObject(ChartDocument* document, int32_t originH, int32_t originV, int32_t factorH, int32_t factorV,
                  Handle object) {
   uint8_t* p = Bytes(object);
-  auto scalePair = [&](int32_t at) {
-    Put32(p, at, uint32_t(originV + FixedMultiply(S32(p, at) - originV, factorV)));
-    Put32(p, at + 4, uint32_t(originH + FixedMultiply(S32(p, at + 4) - originH, factorH)));
-  };
   ObjectRect r = GetStoredBounds(object);
   switch (ObjectKind(object)) {
     case kLineKind:
-      scalePair(kLineFirst);
-      scalePair(kLineSecond);
-      RecomputeObjectBounds(document, object);
+      ScaleLine(document, originH, originV, factorH, factorV, object);
       return false;
     case kPolygonKind: {
       Handle points = SlotHandle(p + kPolygonPoints);
@@ -601,10 +596,8 @@ bool ScaleObject(ChartDocument* document, int32_t originH, int32_t originV, int3
       return false;
     }
     case kArcKind:
-      scalePair(kArcRecord + 8);
-      Put32(p, kArcRecord, uint32_t(AbsInt(FixedMultiply(S32(p, kArcRecord), factorV))));
-      Put32(p, kArcRecord + 4, uint32_t(AbsInt(FixedMultiply(S32(p, kArcRecord + 4), factorH))));
-      RecomputeObjectBounds(document, object);
+      // A mirrored arc keeps its sweep and changes its start.
+      ScaleArc(document, originH, originV, factorH, factorV, object);
       return false;
     case kGroupKind: {
       Handle members = SlotHandle(p + kGroupMemberList);

@@ -11,6 +11,7 @@
 #include "chart/document/chart_object_drawing.h"
 #include "chart/document/chart_picture_objects.h"
 #include "chart/document/chart_reader.h"
+#include "chart/document/chart_shapes.h"
 #include "chart/engine/chart_layouts.h"
 #include "platform/gfx/surface.h"
 #include "platform/mem/handles.h"
@@ -69,6 +70,7 @@ class ChartObjectDrawing : public ::testing::Test {
 
 TEST_F(ChartObjectDrawing, FixtureDocumentMatchesItsImage) {
   SetObjectVisible(true, ListEntry(d_->objects, 5));  // stored hidden
+  Put16(Bytes(ListEntry(d_->objects, 4)), kImageTransfer, 1);  // set bits in the image's colour
   DrawAll();
   EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(world_), QZ_CHART_GOLDEN, QZ_CHART_IMAGES, "chart_fixture_document"));
 }
