@@ -690,6 +690,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
 
  private:
   void DisposeAllCells();
+  // The next (back: previous) cell of the selection along the row (across)
+  // or the column.
+  void MoveInSelection(bool across, bool back);
   // The reader's steps; the document is cleared first.
   void ReadContent(VStream* stream);
   void ReadCells(VStream* stream, bool full, int32_t version);

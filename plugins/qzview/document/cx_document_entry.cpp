@@ -362,6 +362,17 @@ void CXDocument::InsertReference(VGridAreaView* area, VMouseEvent& event) {
   target->Invalidate(kInvalNative);
 }
 
+void CXDocument::MoveInSelection(bool across, bool back) {
+  // The grid's walk starts a selection at the first cell when there is
+  // none: the current cell is the selection then.
+  if (selection_.GetCount() == 0 && currentColumn_ > 0 && currentRow_ > 0)
+    SelectCell(currentColumn_, currentRow_, 0, currentColumn_, currentRow_, false);
+  if (back)
+    MoveToPreviousCell(across, true, true, kInvalNative);
+  else
+    MoveToNextCell(across, true, true, kInvalNative);
+}
+
 // --- keys ------------------------------------------------------------------------------------
 
 int32_t CXDocument::HandleKey(VKeyEvent& event) {
@@ -383,21 +394,14 @@ int32_t CXDocument::HandleKey(VKeyEvent& event) {
   if (editing) {
     if (key == kCXKeyEnter) {
       EndEditing(false);
-      if (afterEntryMove_ == 1) {
-        MoveToNextCell(true, true, true, kInvalNative);
-      } else if (afterEntryMove_ == 2) {
-        MoveToNextCell(false, true, true, kInvalNative);
-      }
+      if (afterEntryMove_ == 1 || afterEntryMove_ == 2) MoveInSelection(afterEntryMove_ == 1, false);
       AfterCurrentCellMoved(nullptr);
       return 0;
     }
     if (selecting && editMask_ == 0) {
       if (key == kCXKeyTab || key == kCXKeyReturn) {
         EndEditing(false);
-        if (event.IsShiftKey())
-          MoveToPreviousCell(key == kCXKeyTab, true, true, kInvalNative);
-        else
-          MoveToNextCell(key == kCXKeyTab, true, true, kInvalNative);
+        MoveInSelection(key == kCXKeyTab, event.IsShiftKey());
       }
       return 0;
     }
@@ -442,10 +446,7 @@ int32_t CXDocument::HandleKey(VKeyEvent& event) {
     if (key == kCXKeyTab || key == kCXKeyReturn) {
       EndEditing(false);
       if (event.IsCommandKey() || event.IsOptionKey()) return event.IsShiftKey() ? 3 : 2;
-      if (event.IsShiftKey())
-        MoveToPreviousCell(key == kCXKeyTab, true, true, kInvalNative);
-      else
-        MoveToNextCell(key == kCXKeyTab, true, true, kInvalNative);
+      MoveInSelection(key == kCXKeyTab, event.IsShiftKey());
     } else {
       const bool sideways = key == kCXKeyLeft || key == kCXKeyRight;
       if (sideways ? (mode >= 4 && mode <= 10) : (SelectsRows(mode) || IsCellMode(mode))) {
@@ -511,10 +512,7 @@ int32_t CXDocument::HandleKey(VKeyEvent& event) {
       return 0;
     }
     if (selecting && editMask_ == 0 && (key == kCXKeyTab || key == kCXKeyReturn)) {
-      if (event.IsShiftKey())
-        MoveToPreviousCell(key == kCXKeyTab, true, true, kInvalNative);
-      else
-        MoveToNextCell(key == kCXKeyTab, true, true, kInvalNative);
+      MoveInSelection(key == kCXKeyTab, event.IsShiftKey());
       return 0;
     }
   }
