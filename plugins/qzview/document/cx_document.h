@@ -454,6 +454,29 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   int16_t UndoCode() const { return undoCode_; }
   const VValue* UndoValue() const { return undoValue_.get(); }
   void UndoItemText(VString* text) const;
+  // The area's Undo (1) and Redo (2) items: the names of the next actions,
+  // enabled while there are some (null: the list is empty).
+  void RefreshUndoMenus(const VString* nextUndo, const VString* nextRedo);
+  // A sheet area's style pop-up (object 195): message 17 of 'STR#' 12260,
+  // then the document's style names.
+  void RefreshStyleMenu();
+  // The style number of the name (0 for none), after the menu's refresh.
+  uint16_t FindStyle(const VString* name);
+  // The cell names become the list's; RestoreCellNames swaps them with the
+  // saved ones (the cell-name undo action's exchange).
+  void SetCellNameList(const CXCellNameList& list);
+  void RestoreCellNames(CXCellNameList* saved);
+  // A drag of the cell region (rect in the view's window coordinates)
+  // handed to the host, with the drag flags of the kind (1 to 10); when the
+  // host reports a drop, its record is kept and area event 10 fires with
+  // the cell. True when dropped.
+  bool StartCellDrag(VView* view, const VRect& rect, int32_t column, int32_t row, int16_t kind);
+  // The drag flags of a kind: 1-6 16 to 512, 7-9 2, 4, 8, 10 288; 0 else.
+  static uint16_t CellDragFlags(int16_t kind);
+  // The last drag's cell and kind, and the host's drop record (0 without).
+  void GetLastDrag(int32_t* column, int32_t* row, int16_t* kind, intptr_t* drop) const {
+    *column = dragColumn_, *row = dragRow_, *kind = dragKind_, *drop = dragDrop_;
+  }
   // With all rows (columns) selected every row (column) with a record and
   // the default take the size; else the rows (columns) of the selected
   // ranges. Undo state 176 (173) with the size.
@@ -767,4 +790,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   int16_t afterEntryMove_ = 0;
   int32_t lastClickColumn_ = 0;
   int32_t lastClickRow_ = 0;
+  int32_t dragColumn_ = 0;
+  int32_t dragRow_ = 0;
+  int16_t dragKind_ = 0;
+  intptr_t dragDrop_ = 0;  // the host's drop record, not owned
 };

@@ -19,6 +19,8 @@
 #include "framework/core/host/varea_event.h"
 #include "framework/core/strings/vmac_string.h"
 #include "framework/core/strings/vuni_string.h"
+#include "framework/core/values/vstring_array.h"
+#include "framework/views/frames/vcommand.h"
 #include "framework/views/windows/vwindow.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mem/handles.h"
@@ -33,6 +35,8 @@
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/model/cx_cell.h"
+#include "plugins/qzview/model/cx_names.h"
+#include "plugins/qzview/model/cx_styles.h"
 #include "plugins/qzview/package/cx_package.h"
 #include "plugins/qzview/view/cx_cell_editor.h"
 #include "plugins/qzview/view/cx_entry_view.h"
@@ -416,6 +420,90 @@ TEST_F(CellEntryTest, TheEntryBarShowsAndTakesTheCurrentCell) {
   EXPECT_EQ(entry->GetCursor(), kCXEditCursor);
   delete bar;
   EXPECT_EQ(Sheet()->EntryBar(), nullptr);
+}
+
+// The area's undo items and style pop-up follow the sheet's state.
+TEST_F(CellEntryTest, TheUndoItemsAndTheStylePopUpFollowTheSheet) {
+  for (int32_t number : {1, 2, 122, 195}) ASSERT_NE(area_->AddCommand(number, nullptr), nullptr);
+  auto title = [&](int32_t number) {
+    VUniString text;
+    area_->GetAttachedObject(number)->GetTitle(&text);
+    return Utf8(text);
+  };
+  Sheet()->SetUndoState(173, nullptr);
+  EXPECT_TRUE(area_->GetAttachedObject(122)->IsEnabled());
+  EXPECT_NE(title(122).find("Column Width"), std::string::npos) << title(122);
+  Sheet()->SetUndoState(0, nullptr);
+  EXPECT_FALSE(area_->GetAttachedObject(122)->IsEnabled());
+  VUniString nothing;
+  Sheet()->PluginString(kCXCellTexts, 37, &nothing);
+  EXPECT_EQ(title(122), Utf8(nothing));
+
+  VUniString typing;
+  typing.SetCString("Typing", 1);
+  Sheet()->RefreshUndoMenus(&typing, nullptr);
+  EXPECT_EQ(title(1), "Typing");
+  EXPECT_TRUE(area_->GetAttachedObject(1)->IsEnabled());
+  EXPECT_FALSE(area_->GetAttachedObject(2)->IsEnabled());
+
+  VUniString heading;
+  heading.SetCString("Heading", 1);
+  const uint16_t id = const_cast<CXStyleList*>(Sheet()->Styles())->Add(&heading);
+  EXPECT_EQ(Sheet()->FindStyle(&heading), id);
+  const auto* choices = static_cast<const VStringArray*>(area_->GetAttachedObject(195)->GetChoices());
+  ASSERT_NE(choices, nullptr);
+  EXPECT_EQ(choices->GetCount(), 2);
+  VUniString second;
+  choices->GetString(&second, nullptr, 2);
+  EXPECT_EQ(Utf8(second), "Heading");
+}
+
+// A cell drag goes to the host with the kind's flags; only a reported drop
+// keeps its record and fires area event 10.
+TEST_F(CellEntryTest, ACellDragReachesTheHostWithItsKindsFlags) {
+  const std::pair<int16_t, uint16_t> flags[] = {{1, 16}, {6, 512}, {7, 2}, {9, 8}, {10, 288}, {0, 0}, {11, 0}};
+  for (const auto& [kind, expected] : flags) EXPECT_EQ(CXDocument::CellDragFlags(kind), expected) << kind;
+  WatchEvents({10});
+  intptr_t answer = 0;
+  std::vector<intptr_t> given;
+  host_.Answer(180, [&](EntryParamBlock* b) {
+    given.push_back(b->objectValue);
+    b->long1 = answer;
+  });
+  const VRect rect(20, 30, 48, 17);
+  EXPECT_FALSE(Sheet()->StartCellDrag(Sheet(), rect, 2, 3, 7));
+  EXPECT_TRUE(events_.empty());
+  answer = 0x4000;
+  EXPECT_TRUE(Sheet()->StartCellDrag(Sheet(), rect, 2, 3, 1));
+  EXPECT_EQ(given, (std::vector<intptr_t>{2, 16}));
+  EXPECT_EQ(events_, std::vector<std::string>({"10:2,3,0"}));
+  int32_t column = 0, row = 0;
+  int16_t kind = 0;
+  intptr_t drop = 0;
+  Sheet()->GetLastDrag(&column, &row, &kind, &drop);
+  EXPECT_EQ(drop, 0x4000);
+  EXPECT_EQ(kind, 1);
+  EXPECT_FALSE(Sheet()->StartCellDrag(Sheet(), rect, 2, 3, 12)) << "no such kind: nothing is asked";
+  EXPECT_EQ(given.size(), 2u);
+}
+
+// The cell names' undo exchange: the saved names come back, the present
+// ones are kept in their place.
+TEST_F(CellEntryTest, RestoringCellNamesSwapsThemWithTheSavedOnes) {
+  VUniString total, price;
+  total.SetCString("Total", 1);
+  price.SetCString("Price", 1);
+  Sheet()->AddCellName(1, 1, &total);
+  CXCellNameList saved;
+  saved.Insert(2, 2, &price);
+  Sheet()->RestoreCellNames(&saved);
+  int32_t column = 0, row = 0;
+  EXPECT_TRUE(Sheet()->CellOfName(&price, &column, &row));
+  EXPECT_EQ(column, 2);
+  EXPECT_EQ(row, 2);
+  EXPECT_FALSE(Sheet()->CellOfName(&total, &column, &row));
+  EXPECT_TRUE(saved.Find(&total, &column, &row));
+  EXPECT_FALSE(saved.Find(&price, &column, &row));
 }
 
 // The bar's lower edge drag: above the top one line, far below eight.
