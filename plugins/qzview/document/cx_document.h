@@ -716,6 +716,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // The next (back: previous) cell of the selection along the row (across)
   // or the column.
   void MoveInSelection(bool across, bool back);
+  // An edited value committed; a refused one is alerted, not thrown.
+  void CommitEdited(int32_t column, int32_t row, VValue* value, bool literal);
   // The reader's steps; the document is cleared first.
   void ReadContent(VStream* stream);
   void ReadCells(VStream* stream, bool full, int32_t version);

@@ -13,6 +13,7 @@
 #include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/split/vsplit_pane.h"
 #include "plugins/qzview/area/cx_plugin.h"
+#include "plugins/qzview/package/cx_package.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_spell_hook.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
@@ -139,6 +140,19 @@ bool CXDocument::CommitEntry(VValue* value) {
   return CommitCellValue(column, row, value, attributes.formats.asText == 1);
 }
 
+void CXDocument::CommitEdited(int32_t column, int32_t row, VValue* value, bool literal) {
+  // The user's edit: a refusal is said, and the cell stays as it was.
+  try {
+    (void)CommitCellValue(column, row, value, literal);
+  } catch (const CXLanguageErrorKind& error) {
+    VUniString text;
+    if (package_) package_->ErrorText(error.code, &text);
+    if (text.GetLength() == 0) text.SetCString("The entry could not be stored in the cell.", 1);
+    HostAlert(&text);
+    ShowCurrentCellInEntryBar();
+  }
+}
+
 void CXDocument::SendChangedCells() {
   if (area_ && area_->CommandDepth() > 0) return;
   // The list is taken first: a method run by the event may change cells.
@@ -199,7 +213,9 @@ void CXDocument::EndEditing(bool cancel) {
       entryBar_->GetText(text, false);
       value.reset(text);
     }
-    // The editor goes with its frame; it unregisters as it goes.
+    // The editor goes with its frame; it unregisters as it goes. The sheet
+    // takes back the keys the editor had.
+    const bool focused = GetFocus() == static_cast<VFrame*>(editor);
     VView* frame = editorFrame_;
     editorFrame_ = nullptr;
     if (frame) {
@@ -207,11 +223,12 @@ void CXDocument::EndEditing(bool cancel) {
       delete frame;
     }
     if (cellEditor_ == editor) delete editor;
+    if (focused) (void)RequestFocus();
     SetFormulaEntry(false);
     if (!cancel) {
       // An emptied cell is committed as no value.
       BeginBatch();
-      (void)CommitCellValue(column, row, value.release(), attributes.formats.asText == 1);
+      CommitEdited(column, row, value.release(), attributes.formats.asText == 1);
       EndBatch();
     }
     if (entryBar_) entryBar_->SetModified(false);
@@ -228,7 +245,7 @@ void CXDocument::EndEditing(bool cancel) {
       auto* text = new VUniString();
       entryBar_->GetText(text, false);
       entryBar_->SetModified(false);
-      (void)CommitEntry(text);
+      CommitEdited(column, row, text, attributes.formats.asText == 1);
     }
     Invalidate(kInvalNative);
     referenceMode_ = 0;
@@ -550,6 +567,8 @@ void CXDocument::CellMouseDown(VGridAreaView* area, int32_t column, int32_t row,
                        : event.IsMultiClick() ? kEventDoubleClick
                                               : kEventClick;
   if (SendAreaEvent(kind, column, row, 0)) return;
+  // The sheet takes the keys after a click in its cells.
+  if (!cellEditor_ && GetFocus() != this) (void)RequestFocus();
   // 2. No picture lies over the cells in this build.
   // 3. Pointing at cells while a formula is typed.
   lastClickColumn_ = column, lastClickRow_ = row;
@@ -710,8 +729,9 @@ void CXDocument::TakeFocus() {
 }
 
 void CXDocument::SetActive(bool flag) {
+  const bool was = IsActive();
   CXSheetGrid::SetActive(flag);
-  (void)SendAreaEvent(flag ? 0 : kEventDeactivated, 0, 0, 0);
+  if (was != flag) (void)SendAreaEvent(flag ? 0 : kEventDeactivated, 0, 0, 0);
 }
 
 // --- the entry bar ---------------------------------------------------------------------------

@@ -310,6 +310,26 @@ TEST_F(CellEntryTest, ClicksAndDragsPutReferencesIntoAFormula) {
   }
 }
 
+// A formula that does not read is kept as an erroneous formula and the
+// move goes on; tab at the end of a one-row selection wraps to its start.
+TEST_F(CellEntryTest, ABrokenFormulaIsKeptAndTabWrapsInTheSelection) {
+  ClickCell(1, 2);
+  Char('=', 44);
+  Type("1");
+  Char('*', 67);
+  Key(win::VK_RETURN);
+  ASSERT_NE(Sheet()->CellAt(1, 2), nullptr);
+  EXPECT_TRUE(Sheet()->CellAt(1, 2)->IsFormula());
+  EXPECT_EQ(Sheet()->GetCurrentRow(), 3);
+  DragCells(2, 4, 3, 4);
+  EXPECT_EQ(Sheet()->GetCurrentColumn(), 2);
+  Key(win::VK_TAB);
+  EXPECT_EQ(Sheet()->GetCurrentColumn(), 3);
+  Key(win::VK_TAB);
+  EXPECT_EQ(Sheet()->GetCurrentColumn(), 2) << "the selection's next cell";
+  EXPECT_EQ(Sheet()->GetCurrentRow(), 4);
+}
+
 // The character before the caret decides what joins a reference to it.
 TEST_F(CellEntryTest, TheTextBeforeAReferenceDecidesItsJoin) {
   const std::pair<const char*, const char*> cases[] = {
