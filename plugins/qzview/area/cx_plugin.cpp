@@ -117,8 +117,12 @@ void CXPlugIn::HandleAreaEvent(AreaEventBlock* block) {
 int32_t CXPlugIn::HandleKey(VKeyEvent& event) {
   if (!document_) return 1;
   VFrame* focus = GetFocus();
-  if (focus == document_.get() || (focus && focus == document_->CellEditor())) return 1;
+  VFrame* editor = document_->CellEditor();
+  if (focus == document_.get() || (focus && focus == editor)) return 1;
   if (focus && document_->EntryBar() && focus == static_cast<VFrame*>(document_->EntryBar())) return 1;
+  // An open editor that could not take the focus still gets its keys
+  // first; it hands the sheet's keys on.
+  if (editor) return editor->HandleKeyChain(event);
   return document_->HandleKey(event);
 }
 
