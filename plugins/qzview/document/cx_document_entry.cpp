@@ -21,7 +21,7 @@
 #include "plugins/qzview/view/cx_cell_editor.h"
 #include "plugins/qzview/view/cx_entry_view.h"
 
-namespace {
+namespace cx_document_entry_internal {
 
 // Area events of the cell entry.
 constexpr int32_t kEventDeactivated = 1;
@@ -95,7 +95,9 @@ void AppendNumber(VString* text, int32_t number) {
   text->AppendCString(digits, 1);
 }
 
-}  // namespace
+}  // namespace cx_document_entry_internal
+
+using namespace cx_document_entry_internal;
 
 // --- committing ----------------------------------------------------------------------
 
@@ -602,7 +604,7 @@ void CXDocument::CellMouseDown(VGridAreaView* area, int32_t column, int32_t row,
   AfterCurrentCellMoved(nullptr);
 }
 
-namespace {
+namespace cx_document_entry_internal {
 
 // Column (rows) header click, shared by both strips.
 template <typename Track, typename Fit, typename SetOne, typename SetAll>
@@ -624,7 +626,7 @@ bool ResizeByHeader(CXDocument* sheet, VGridAreaView* area, VMouseEvent& event, 
   return true;
 }
 
-}  // namespace
+}  // namespace cx_document_entry_internal
 
 void CXDocument::ColumnHeaderMouseDown(VGridAreaView* area, int32_t column, VMouseEvent& event) {
   EndEditing(false);

@@ -12,7 +12,7 @@
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 
-namespace {
+namespace cx_entry_view_internal {
 
 constexpr int16_t kFunctionTexts = 12258;
 constexpr int16_t kFunctionTails = 12281;
@@ -27,7 +27,9 @@ bool InPlace(const CXDocument* document) {
   return document && document->Area() && document->Area()->GetMode() == kAreaModeInPlace;
 }
 
-}  // namespace
+}  // namespace cx_entry_view_internal
+
+using namespace cx_entry_view_internal;
 
 // --- the entry view --------------------------------------------------------------------------
 
@@ -165,7 +167,7 @@ void CXEntryView::TextChanged() {
 
 // --- the bar ---------------------------------------------------------------------------------
 
-namespace {
+namespace cx_entry_view_internal {
 
 // Drags the bar's lower edge: the line count follows the mouse in whole
 // lines, shown by an inverted line until the button comes up.
@@ -207,7 +209,7 @@ class CXLineDragger : public VDragger {
   int16_t lines_;
 };
 
-}  // namespace
+}  // namespace cx_entry_view_internal
 
 CXFormulaBar::CXFormulaBar(VView* parent, CXDocument* document) : VView(parent, nullptr), document_(document) {
   VMeasuringPort port;
