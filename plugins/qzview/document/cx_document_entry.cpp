@@ -599,6 +599,7 @@ void CXDocument::CellMouseDown(VGridAreaView* area, int32_t column, int32_t row,
   } else {
     TrackSelection(area, event);
   }
+  (void)SendAreaEvent(kEventSelected, currentColumn_, currentRow_, 0);
   if (area_) (void)area_->RefreshControls(false);
   ShowCurrentCellInEntryBar();
   AfterCurrentCellMoved(nullptr);
@@ -652,6 +653,7 @@ void CXDocument::ColumnHeaderMouseDown(VGridAreaView* area, int32_t column, VMou
   const int16_t mode = GetSelectionMode();
   if (editMask_ == 0 || mode == 0 || mode == 7 || !EditClickAllowed(event)) return;
   TrackSelection(area, event);
+  (void)SendAreaEvent(kEventSelected, currentColumn_, currentRow_, 0);
   if (area_) (void)area_->RefreshControls(false);
   ShowCurrentCellInEntryBar();
 }
@@ -680,6 +682,7 @@ void CXDocument::RowHeaderMouseDown(VGridAreaView* area, int32_t row, VMouseEven
   const int16_t mode = GetSelectionMode();
   if (editMask_ == 0 || mode == 0 || mode == 7 || !EditClickAllowed(event)) return;
   TrackSelection(area, event);
+  (void)SendAreaEvent(kEventSelected, currentColumn_, currentRow_, 0);
   if (area_) (void)area_->RefreshControls(false);
   ShowCurrentCellInEntryBar();
 }

@@ -380,14 +380,21 @@ TEST_F(CellEntryTest, AKeyEventAnsweredTrueSwallowsTheArrows) {
   EXPECT_EQ(events_[0].substr(0, 6), "6:2,3,");
 }
 
-// The area's click, double-click and cell-changed events reach the method.
+// The area's click, selection, double-click, cell-changed and current-cell
+// events reach the method: a double click opens the editor without a new
+// selection; return moves the current cell.
 TEST_F(CellEntryTest, ClicksAndCommitsSendTheirAreaEvents) {
-  WatchEvents({2, 4, 9});
+  WatchEvents({2, 4, 5, 8, 9});
   ClickCell(3, 2);
+  EXPECT_EQ(events_, std::vector<std::string>({"2:3,2,0", "5:3,2,0"}));
+  events_.clear();
   ClickCell(3, 2, true);
   Type("x");
   Key(win::VK_RETURN);
-  EXPECT_EQ(events_, std::vector<std::string>({"2:3,2,0", "2:3,2,0", "4:3,2,0", "9:3,2,0"}));
+  EXPECT_EQ(events_, std::vector<std::string>({"2:3,2,0", "5:3,2,0", "4:3,2,0", "9:3,2,0", "5:3,3,0"}));
+  events_.clear();
+  Sheet()->SetCurrentCell(1, 1);
+  EXPECT_EQ(events_, std::vector<std::string>({"8:1,1,0"}));
 }
 
 // The entry bar shows the current cell's text or formula, read-only on a
