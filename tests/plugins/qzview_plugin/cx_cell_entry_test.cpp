@@ -20,6 +20,7 @@
 #include "framework/core/strings/vmac_string.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/vstring_array.h"
+#include "framework/core/views/vkey_event.h"
 #include "framework/views/frames/vcommand.h"
 #include "framework/views/windows/vwindow.h"
 #include "platform/gdi/gdi.h"
@@ -531,6 +532,46 @@ TEST_F(CellEntryTest, RestoringCellNamesSwapsThemWithTheSavedOnes) {
   EXPECT_FALSE(Sheet()->CellOfName(&total, &column, &row));
   EXPECT_TRUE(saved.Find(&total, &column, &row));
   EXPECT_FALSE(saved.Find(&price, &column, &row));
+}
+
+// The entry view's keys: tab and accept pass to the sheet, return by the
+// document's setting, characters into the text unless read-only.
+TEST_F(CellEntryTest, TheEntryViewsKeysFollowTheReturnSettingAndReadOnly) {
+  auto* bar = new CXFormulaBar(window_, Sheet());
+  CXEntryView* entry = bar->EntryView();
+  (void)entry->RequestFocus();
+  entry->TakeFocus();
+  auto text = [&] {
+    VUniString shown;
+    entry->GetText(&shown, false);
+    return Utf8(shown);
+  };
+  auto press = [&](char16_t character, uint16_t code, bool command = false, bool shift = false) {
+    VKeyEvent key(character, code, uint8_t(command), 0, uint8_t(shift));
+    return entry->HandleKey(key);
+  };
+  EXPECT_EQ(press(0, 9), 1);
+  EXPECT_EQ(press(0, 152), 1);
+  EXPECT_EQ(press(u'x', u'x'), 0);
+  EXPECT_EQ(text(), "x");
+  EXPECT_TRUE(entry->IsModified());
+  const struct {
+    int16_t setting;
+    bool command, shift;
+    int32_t answer;
+  } returns[] = {{0, false, false, 1}, {1, false, false, 0}, {2, false, false, 1}, {2, true, false, 0},
+                 {3, false, true, 0}, {3, true, false, 1}};
+  for (const auto& r : returns) {
+    Sheet()->SetReturnKeySetting(r.setting);
+    const std::string before = text();
+    EXPECT_EQ(press(13, 13, r.command, r.shift), r.answer) << r.setting;
+    EXPECT_EQ(text().size(), before.size() + (r.answer == 0 ? 1 : 0)) << r.setting;
+  }
+  entry->SetReadOnly(true);
+  const std::string kept = text();
+  EXPECT_EQ(press(u'y', u'y'), 0);
+  EXPECT_EQ(text(), kept) << "a read-only view takes no typing";
+  delete bar;
 }
 
 // The bar's lower edge drag: above the top one line, far below eight.
