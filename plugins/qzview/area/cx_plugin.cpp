@@ -3,6 +3,7 @@
 #include "framework/framework.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/package/cx_package.h"
+#include "plugins/qzview/view/cx_entry_view.h"
 
 namespace {
 
@@ -111,6 +112,18 @@ void CXPlugIn::HandleAreaEvent(AreaEventBlock* block) {
   if (IsClosed()) return;
   if (deferredDepth_ == 0 && !deferredCalls_.empty() && commandDepth_ == 0) RunDeferredCalls();
   if (kind == kAreaIdle) Idle();
+}
+
+int32_t CXPlugIn::HandleKey(VKeyEvent& event) {
+  if (!document_) return 1;
+  VFrame* focus = GetFocus();
+  VFrame* editor = document_->CellEditor();
+  if (focus == document_.get() || (focus && focus == editor)) return 1;
+  if (focus && document_->EntryBar() && focus == static_cast<VFrame*>(document_->EntryBar())) return 1;
+  // An open editor that could not take the focus still gets its keys
+  // first; it hands the sheet's keys on.
+  if (editor) return editor->HandleKeyChain(event);
+  return document_->HandleKey(event);
 }
 
 void CXPlugIn::PutTokenInVariable() {

@@ -67,6 +67,9 @@ class CXPlugIn : public VPlugIn {
   // The sheet's document manager (cx_document_manager.cpp).
   VPlugInDocMgr* CreateDocMgr() override;
   void HandleAreaEvent(AreaEventBlock* block) override;
+  // Keys that no focused frame took go to the sheet (its editor hands the
+  // keys it leaves to the sheet itself).
+  int32_t HandleKey(VKeyEvent& event) override;
 
   // The document of an area the plug-in made.
   void NewDocument();

@@ -40,6 +40,11 @@ CXDocument::CXDocument(CXPackage* package, CXPlugIn* area)
 CXDocument::~CXDocument() {
   // An open in-cell editor goes first: it tells the sheet as it goes, which
   // it can no longer do once the views below the sheet are torn down.
+  if (editorFrame_) {
+    VView* frame = editorFrame_;
+    editorFrame_ = nullptr;
+    delete frame;
+  }
   delete cellEditor_;
   DisposeAllCells();
   for (VHostMethod*& method : eventMethods_) {
@@ -90,6 +95,9 @@ void CXDocument::NewDocumentDefaults() {
   ShowCurrentCellFrame(true);
   // Blocks of cells, extended by dragging.
   SetSelectionMode(8);
+  // Arrows, tab and return move, plain, control and shift clicks select;
+  // typing a character, the accept key and a plain double click edit.
+  SetInteractionMasks(655, actionClickMask_, 19, actionMask_);
   // Heights follow the default font: its text height is taken as its size
   // plus a third for the ascent and descent.
   const int16_t textHeight = int16_t(fontSize_ + (fontSize_ + 2) / 3);

@@ -47,6 +47,10 @@ class VStringArray;
 class VArrayValue;
 class VEMFPicture;
 class VView;
+class VKeyEvent;
+class VFrame;
+class VGridAreaView;
+class CXEntryView;
 
 // The codes every command, check and reader raises; the texts are the items
 // of 'STR#' 12269 of the plug-in's resource file, one per code.
@@ -351,6 +355,77 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // Whether graphic objects over the sheet are selected (none are kept yet).
   int32_t CountSelectedPictures() const { return 0; }
 
+  // --- cell entry (cx_document_entry.cpp) ------------------------------------
+  // The entered value (taken) into the cell: a formula for a text that
+  // begins with "=" unless literal, a number or date for a text that reads
+  // as one, else the text. False when the sheet refuses it (the cell is then
+  // unchanged and the entry bar shows it again). Area event 9 follows for
+  // the changed cells.
+  bool CommitCellValue(int32_t column, int32_t row, VValue* value, bool literal);
+  // Into the current cell, literal as its attributes say.
+  bool CommitEntry(VValue* value);
+  // Opens the in-cell editor on the current cell (with the cell's text when
+  // asked).
+  void BeginEditing(bool withText);
+  // Closes the editors: the edited text is committed unless cancel.
+  void EndEditing(bool cancel);
+  // Ends the previous edit, opens the editor over the current cell (with
+  // the cell's edit text when asked), gives it the focus and selects its
+  // text; answers whether the cell had an edit text.
+  bool BeginCellEdit(bool withText);
+  // After a key or a click moved the current cell: the typing mask's bit 4
+  // opens the editor on an editable cell.
+  void AfterCurrentCellMoved(VKeyEvent* event);
+  // While a formula is typed: a click or drag over the cells puts the
+  // reference into the text at the caret.
+  void InsertReference(VGridAreaView* area, VMouseEvent& event);
+  // The reference text of a range as it goes into a formula being typed:
+  // "B3", "B3:C4", with "+" first after an operand, the function of item 17
+  // of 'STR#' 12258 around a range after a lone "=".
+  void ReferenceInsertion(const VString* typed, const VGridRange& range, VString* before, VString* after) const;
+  void ClickIntoEditor(int32_t column, int32_t row, VGridAreaView* area, VMouseEvent& event);
+  void TypeIntoEditor(int32_t column, int32_t row, VKeyEvent& event);
+  // The sheet's keys (0 handled, 1 not, 2 or 3 given back to the window).
+  int32_t HandleKey(VKeyEvent& event) override;
+  void CellMouseDown(VGridAreaView* area, int32_t column, int32_t row, VMouseEvent& event);
+  void ColumnHeaderMouseDown(VGridAreaView* area, int32_t column, VMouseEvent& event);
+  void RowHeaderMouseDown(VGridAreaView* area, int32_t row, VMouseEvent& event);
+  // The width (height) the content of the column (row) needs: the default
+  // 108 (the grid's default height) when it holds no cell.
+  int32_t GetFitColumnWidth(int32_t column, int32_t firstRow, int32_t lastRow) override;
+  int32_t GetFitRowHeight(int32_t row, int32_t firstColumn, int32_t lastColumn) override;
+  // Focus and activation: editing ends with the focus; area events 0 and 1.
+  void LoseFocus(VFrame* newFocus) override;
+  void TakeFocus() override;
+  void SetActive(bool flag) override;
+  // Area event 9 for every cell of the changed-cell list, then it is
+  // emptied; not while a language command runs on the area.
+  void SendChangedCells();
+  // References go into the typed formula while this is set.
+  bool IsReferenceMode() const { return referenceMode_ != 0; }
+  void GetLastClick(int32_t* column, int32_t* row) const { *column = lastClickColumn_, *row = lastClickRow_; }
+  // What the accept key does after committing: 1 as tab, 2 as return, 0
+  // nothing.
+  int16_t AfterEntryMove() const { return afterEntryMove_; }
+  void SetAfterEntryMove(int16_t move) { afterEntryMove_ = move; }
+  // The frame that holds the open in-cell editor.
+  VView* EditorFrame() const { return editorFrame_; }
+
+  // --- entry bar ----------------------------------------------------------------
+  // The area's entry view (not owned; it registers and unregisters itself)
+  // and whether it is the active one, taking edits for the current cell.
+  CXEntryView* EntryBar() const { return entryBar_; }
+  void SetEntryBar(CXEntryView* view) { entryBar_ = view, entryActive_ = 0; }
+  bool IsEntryBarActive() const { return entryBar_ && entryActive_ != 0; }
+  void SetEntryBarActive(bool flag) { entryActive_ = flag ? 1 : 0; }
+  // The bar's text was edited: the in-cell editor takes the same text.
+  void EntryTextChanged(const VString* text);
+  // The bar shows the current cell's edit text (the open editor's text
+  // while one is open), unmarked, read-only for a cell that cannot be
+  // edited; only when the area takes event 12006 and no language command
+  // runs on it.
+  void ShowCurrentCellInEntryBar();
+
   // --- small view operations ----------------------------------------------------
   // The view's activation: area event 0 and a redraw, unless the skip flag
   // is set (it is then cleared and nothing else happens).
@@ -384,6 +459,29 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   int16_t UndoCode() const { return undoCode_; }
   const VValue* UndoValue() const { return undoValue_.get(); }
   void UndoItemText(VString* text) const;
+  // The area's Undo (1) and Redo (2) items: the names of the next actions,
+  // enabled while there are some (null: the list is empty).
+  void RefreshUndoMenus(const VString* nextUndo, const VString* nextRedo);
+  // A sheet area's style pop-up (object 195): message 17 of 'STR#' 12260,
+  // then the document's style names.
+  void RefreshStyleMenu();
+  // The style number of the name (0 for none), after the menu's refresh.
+  uint16_t FindStyle(const VString* name);
+  // The cell names become the list's; RestoreCellNames swaps them with the
+  // saved ones (the cell-name undo action's exchange).
+  void SetCellNameList(const CXCellNameList& list);
+  void RestoreCellNames(CXCellNameList* saved);
+  // A drag of the cell region (rect in the view's window coordinates)
+  // handed to the host, with the drag flags of the kind (1 to 10); when the
+  // host reports a drop, its record is kept and area event 10 fires with
+  // the cell. True when dropped.
+  bool StartCellDrag(VView* view, const VRect& rect, int32_t column, int32_t row, int16_t kind);
+  // The drag flags of a kind: 1-6 16 to 512, 7-9 2, 4, 8, 10 288; 0 else.
+  static uint16_t CellDragFlags(int16_t kind);
+  // The last drag's cell and kind, and the host's drop record (0 without).
+  void GetLastDrag(int32_t* column, int32_t* row, int16_t* kind, intptr_t* drop) const {
+    *column = dragColumn_, *row = dragRow_, *kind = dragKind_, *drop = dragDrop_;
+  }
   // With all rows (columns) selected every row (column) with a record and
   // the default take the size; else the rows (columns) of the selected
   // ranges. Undo state 176 (173) with the size.
@@ -620,6 +718,11 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
 
  private:
   void DisposeAllCells();
+  // The next (back: previous) cell of the selection along the row (across)
+  // or the column.
+  void MoveInSelection(bool across, bool back);
+  // An edited value committed; a refused one is alerted, not thrown.
+  void CommitEdited(int32_t column, int32_t row, VValue* value, bool literal);
   // The reader's steps; the document is cleared first.
   void ReadContent(VStream* stream);
   void ReadCells(VStream* stream, bool full, int32_t version);
@@ -686,4 +789,16 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   uint32_t actionClickMask_ = 0xFFFFFFFF;
   uint32_t typingMask_ = 0xFFFFFFFF;
   uint32_t actionMask_ = 0xFFFFFFFF;
+  VView* editorFrame_ = nullptr;  // owned by its area; deleted with the editor
+  CXEntryView* entryBar_ = nullptr;
+  uint8_t entryActive_ = 0;
+  uint8_t referenceMode_ = 0;
+  uint8_t ending_ = 0;  // EndEditing under way
+  int16_t afterEntryMove_ = 0;
+  int32_t lastClickColumn_ = 0;
+  int32_t lastClickRow_ = 0;
+  int32_t dragColumn_ = 0;
+  int32_t dragRow_ = 0;
+  int16_t dragKind_ = 0;
+  intptr_t dragDrop_ = 0;  // the host's drop record, not owned
 };

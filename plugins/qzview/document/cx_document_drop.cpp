@@ -297,18 +297,6 @@ bool CXDocument::ActionAllowed(const VMouseEvent& event, int32_t action, int32_t
   return (actionMask_ & kTested[action]) != 0;
 }
 
-void CXDocument::CellsClicked(VGridAreaView* area, int32_t, int32_t, VMouseEvent& event) {
-  if (!event.IsButtonUp() && EditClickAllowed(event)) TrackSelection(area, event);
-}
-
-void CXDocument::ColumnHeaderClicked(VGridAreaView* area, int32_t, int32_t, VMouseEvent& event) {
-  if (!event.IsButtonUp() && EditClickAllowed(event)) TrackSelection(area, event);
-}
-
-void CXDocument::RowHeaderClicked(VGridAreaView* area, int32_t, int32_t, VMouseEvent& event) {
-  if (!event.IsButtonUp() && EditClickAllowed(event)) TrackSelection(area, event);
-}
-
 bool CXDocument::AcceptsDataKind(FourCharCode kind) {
   return kind == FourCC("PICT") || kind == FourCC("CLRX") || kind == FourCC("TEXT");
 }

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "framework/framework.h"
+#include "framework/core/host/entry_codes.h"
+#include "framework/core/host/entry_param_block.h"
+#include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/model/cx_text_layout.h"
@@ -17,6 +20,15 @@ constexpr int32_t kEventActivated = 0;
 constexpr int32_t kEventSelection = 7;
 constexpr int32_t kEventCurrentCell = 8;
 constexpr int32_t kEventCellAtPoint = 11;
+constexpr int32_t kEventDropped = 10;
+
+// The area's items: Undo, Redo, the undoable action, the style pop-up.
+constexpr int32_t kUndoItem = 1;
+constexpr int32_t kRedoItem = 2;
+constexpr int32_t kUndoActionItem = 122;
+constexpr int32_t kStylePopUp = 195;
+// The style pop-up's first item, 'STR#' 12260.
+constexpr int16_t kStyleMenuTitle = 17;
 
 // The undo item's texts in 'STR#' 12260.
 constexpr int16_t kUndoPrefix = 36;
@@ -53,6 +65,7 @@ void CXDocument::SetCurrentCell(int32_t column, int32_t row) {
       SetCurrentCellAndFrame(column, row);
   }
   if (column > 0 && row > 0) ScrollToCurrentCell(0, true, 1);
+  ShowCurrentCellInEntryBar();
   (void)SendAreaEvent(kEventCurrentCell, column, row, 0);
 }
 
@@ -63,6 +76,7 @@ void CXDocument::SelectRange(const VGridRange& range) {
 
 void CXDocument::SelectAll() {
   VGrid::SelectAll(currentColumn_, currentRow_, true);
+  ShowCurrentCellInEntryBar();
   (void)SendAreaEvent(kEventSelection, 1, 1, 0);
 }
 
@@ -122,6 +136,116 @@ void CXDocument::DrawCellValue(VPort* port, const VValue* value, const CXPixelRe
 void CXDocument::SetUndoState(int16_t code, VValue* value) {
   undoCode_ = code;
   undoValue_.reset(value);
+  VCommand* item = area_ ? area_->GetAttachedObject(kUndoActionItem) : nullptr;
+  if (!item) return;
+  VUniString text;
+  UndoItemText(&text);
+  item->SetTitle(&text);
+  item->SetEnabled(code != 0, kInvalNative);
+}
+
+void CXDocument::RefreshUndoMenus(const VString* nextUndo, const VString* nextRedo) {
+  if (!area_) return;
+  const std::pair<int32_t, const VString*> items[] = {{kUndoItem, nextUndo}, {kRedoItem, nextRedo}};
+  for (const auto& [number, name] : items) {
+    VCommand* item = area_->GetAttachedObject(number);
+    if (!item) continue;
+    if (name) item->SetTitle(name);
+    item->SetEnabled(name != nullptr, kInvalNative);
+  }
+}
+
+void CXDocument::RefreshStyleMenu() {
+  if (!area_ || area_->AreaKind() != kCXSheetAreaKind) return;
+  VCommand* popUp = area_->GetAttachedObject(kStylePopUp);
+  if (!popUp) return;
+  auto* names = new VStringArray();
+  VUniString title;
+  PluginString(kCXCellTexts, kStyleMenuTitle, &title);
+  VStringArray styles;
+  styles_.Export(&styles, nullptr);
+  names->SetCount(styles.GetCount() + 1, true);
+  names->SetFromString(&title, 1);
+  for (int32_t i = 1; i <= styles.GetCount(); ++i) {
+    VUniString name;
+    styles.GetString(&name, nullptr, i);
+    names->SetFromString(&name, i + 1);
+  }
+  popUp->SetChoices(names, false);
+}
+
+uint16_t CXDocument::FindStyle(const VString* name) {
+  RefreshStyleMenu();
+  return name ? styles_.FindByName(name) : 0;
+}
+
+namespace {
+
+void CopyNames(const CXCellNameList& from, CXCellNameList* to) {
+  VStringArray names;
+  VLongArray columns, rows;
+  from.Export(&names, &columns, &rows);
+  for (int32_t i = 1; i <= names.GetCount(); ++i) {
+    VUniString name;
+    names.GetString(&name, nullptr, i);
+    to->Insert(columns.GetLong(i), rows.GetLong(i), &name);
+  }
+}
+
+void EmptyNames(CXCellNameList* list) {
+  while (list->Count() > 0) {
+    const CXCellNameEntry& entry = list->At(1);
+    list->RemoveCell(entry.column, entry.row);
+  }
+}
+
+}  // namespace
+
+void CXDocument::SetCellNameList(const CXCellNameList& list) {
+  if (&list == &names_) return;
+  EmptyNames(&names_);
+  CopyNames(list, &names_);
+  SetChanged();
+}
+
+void CXDocument::RestoreCellNames(CXCellNameList* saved) {
+  if (!saved || saved == &names_) return;
+  CXCellNameList present;
+  CopyNames(names_, &present);
+  EmptyNames(&names_);
+  CopyNames(*saved, &names_);
+  EmptyNames(saved);
+  CopyNames(present, saved);
+  SetChanged();
+  SetModified();
+}
+
+uint16_t CXDocument::CellDragFlags(int16_t kind) {
+  if (kind >= 1 && kind <= 6) return uint16_t(16 << (kind - 1));
+  if (kind >= 7 && kind <= 9) return uint16_t(2 << (kind - 7));
+  return kind == 10 ? 288 : 0;
+}
+
+bool CXDocument::StartCellDrag(VView* view, const VRect& rect, int32_t column, int32_t row, int16_t kind) {
+  const uint16_t flags = CellDragFlags(kind);
+  if (flags == 0) return false;
+  dragColumn_ = column, dragRow_ = row, dragKind_ = kind, dragDrop_ = 0;
+  VRegion outline;
+  outline.SetToShape(rect);
+  // The rectangle is the view's window's already.
+  (void)view;
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  block.handle = reinterpret_cast<void*>(uintptr_t(FourCC("HRGN")));
+  block.long1 = reinterpret_cast<intptr_t>(outline.GetHandle(false));
+  block.long2 = gSystem ? intptr_t(gSystem->GetTicks()) : 0;
+  block.long3 = rect.x;
+  block.long4 = rect.y;
+  block.objectValue = flags;
+  if (SendHostCode(EX_DRAG_START, &block) != 0 || block.long1 == 0) return false;
+  dragDrop_ = block.long1;
+  (void)SendAreaEvent(kEventDropped, column, row, 0);
+  return true;
 }
 
 void CXDocument::UndoItemText(VString* text) const {

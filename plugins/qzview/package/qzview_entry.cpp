@@ -19,6 +19,7 @@
 #include "platform/mod/plugin_export.h"
 #include "plugins/host/loader/pack_init_block.h"
 #include "plugins/qzview/package/cx_package.h"
+#include "plugins/qzview/view/cx_text_view.h"
 
 static_assert(offsetof(PackInitBlock, hostEntry) == offsetof(PlugInInitBlock, hostEntry));
 static_assert(offsetof(PackInitBlock, packageVersion) == offsetof(PlugInInitBlock, packageVersion));
@@ -81,6 +82,8 @@ void Teardown(Handle* data) {
   // outlive the services it is made of.
   delete gCXPackage;
   gCXPackage = nullptr;
+  // The text views' shared drawing buffer goes with the plug-in.
+  CXTextView::DisposeSharedWorld();
   if (data) *data = nullptr;
   gRefused = false;
   EndPlugInFramework();

@@ -8,6 +8,7 @@
 #include "framework/core/strings/vtext_converter.h"
 #include "framework/core/system/toolbox_shims.h"
 #include "framework/core/views/vkey_event.h"
+#include "framework/views/looks/vlooks.h"
 #include "framework/core/views/vmouse_event.h"
 #include "framework/views/frames/vscroll_bar.h"
 #include "framework/views/frames/vscroller.h"

@@ -711,6 +711,48 @@ TEST_F(QZViewTest, AFormsAreaMakesItsSheet) {
   EXPECT_EQ(area.data, 0);
 }
 
+// Keys typed into a form's sheet area reach its current cell through the
+// plug-in as the host delivers them: a number and a formula over it are
+// entered with return, which moves down; escape leaves a cell as it was.
+TEST_F(QZViewTest, KeysTypedIntoAFormsAreaEnterCells) {
+  Restart(1700);
+  HostArea area;
+  auto send = [&](int16_t kind, intptr_t message = 0, uint16_t modifiers = 0) {
+    area.event = EventRecord{};
+    area.event.kind = kind;
+    area.event.message = message;
+    area.event.modifiers = modifiers;
+    void* block[5] = {&area.event, &area.rect, area.name, &area.data, nullptr};
+    Enter(1, block);
+  };
+  send(16, 0, 1);
+  ASSERT_NE(area.data, 0);
+  send(21, 0, 1);
+  // Each key as (key code << 8) | character, down then up.
+  auto type = [&](std::vector<std::pair<int, char>> keys) {
+    for (const auto& [code, character] : keys) {
+      send(3, (intptr_t(code) << 8) | uint8_t(character));
+      send(4, (intptr_t(code) << 8) | uint8_t(character));
+    }
+  };
+  const std::pair<int, char> kReturn{36, 13}, kEscape{53, 27};
+  type({{18, '1'}, {19, '2'}, kReturn});
+  type({{44, '='}, {0, 'A'}, {18, '1'}, {67, '*'}, {19, '2'}, kReturn});
+  type({{18, '1'}, kEscape});
+  const int32_t sheet = area.data;
+  int32_t a = sheet, column = 1, row = 1;
+  double real = -1;
+  intptr_t result = reinterpret_cast<intptr_t>(&real);
+  void* read[] = {&a, &column, &row};
+  Enter(100, read, &result);
+  EXPECT_EQ(real, 12);
+  row = 2;
+  Enter(100, read, &result);
+  EXPECT_EQ(real, 24) << "the formula is computed over A1";
+  EXPECT_EQ(Command(94, {sheet, 1, 3}), 0) << "escape left the third cell empty";
+  send(17, 130);
+}
+
 // The names nm lists, one a line, of a command's output.
 std::set<std::string> SymbolNames(const std::string& command) {
   int status = -1;

@@ -1,0 +1,586 @@
+// Entering cells through the area's own events, as the host delivers them:
+// clicks and keys from the scripted display input select cells, open the
+// in-cell editor, commit or cancel it, point at cells while a formula is
+// typed, fit a column by its header border, and reach the area's key event.
+// The entry bar shows the current cell and takes edits.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <cstring>
+
+#include "foundation/memory/tagged_value.h"
+#include "framework/core/io/vres_file.h"
+#include "framework/core/io/vsystem.h"
+#include "framework/core/host/entry_param_block.h"
+#include "framework/core/host/host_language.h"
+#include "framework/core/host/varea_event.h"
+#include "framework/core/strings/vmac_string.h"
+#include "framework/core/strings/vuni_string.h"
+#include "framework/core/values/vstring_array.h"
+#include "framework/core/views/vkey_event.h"
+#include "framework/views/frames/vcommand.h"
+#include "framework/views/windows/vwindow.h"
+#include "platform/gdi/gdi.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/port.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/tbx/window_records.h"
+#include "platform/testkit/input_script.h"
+#include "platform/time/clock.h"
+#include "platform/ui/native_windows.h"
+#include "plugins/qzview/area/cx_plugin.h"
+#include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/model/cx_cell.h"
+#include "plugins/qzview/model/cx_names.h"
+#include "plugins/qzview/model/cx_styles.h"
+#include "plugins/qzview/package/cx_package.h"
+#include "plugins/qzview/view/cx_cell_editor.h"
+#include "plugins/qzview/view/cx_entry_view.h"
+#include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
+
+namespace qzview_cell_entry_test {
+
+std::string Utf8(const VString& text) {
+  VMacString mac;
+  mac.SetString(&text);
+  std::string out(size_t(mac.GetLength()), '\0');
+  mac.GetBytes(out.data(), int32_t(out.size()));
+  return out;
+}
+
+class CellEntryTest : public ::testing::Test {
+ protected:
+  static constexpr int32_t kWidth = 300, kHeight = 160;
+  static constexpr int16_t kLeft = 10, kTop = 10, kRight = 290, kBottom = 150;
+
+  void SetUp() override {
+    StartGraphics();
+    win::ResetNativeWindows();
+    ASSERT_EQ(StartToolboxEmulation(512000), 0);
+    UseVirtualClock(true);
+    savedEntry_ = gHostEntry;
+    gHostEntry = ScriptedHost::Entry();
+    // Double clicks are counted by the system object.
+    savedSystem_ = gSystem;
+    gSystem = new VSystem();
+    // The plug-in's own texts, from its built resource file.
+    const std::string path = std::string(QZ_BUILT_PLUGINS) + "/QZView.RSR";
+    Str255 name{};
+    name[0] = uint8_t(path.size());
+    std::memcpy(name + 1, path.data(), path.size());
+    const int16_t file = OpenResourceFile(name);
+    ASSERT_GT(file, 0) << path;
+    resources_ = std::make_unique<VResFile>(file);
+    package_ = std::make_unique<CXPackage>(0x700, &version_, resources_.get());
+    window_ = new VWindow(static_cast<VFrame*>(nullptr), kWindowKindDocument, false, false, false);
+    window_->SetPosition(40, 60, kInvalNone);
+    window_->SetSize(kWidth, kHeight, kInvalNone);
+    window_->SetShown(true);
+    SetCurrentPort(&window_->GetWindowRecord()->port);
+    area_ = new CXPlugIn(package_.get(), Block(kAreaCreated));
+    area_->HandleAreaEvent(Block(kAreaCreated));
+    slot_ = reinterpret_cast<intptr_t>(area_);
+    ASSERT_NE(Sheet(), nullptr);
+    area_->HandleAreaEvent(Block(kAreaActivate, 0, 0, 0, 1));
+    Sheet()->SetColumnWidth(48, 0, false);
+    Sheet()->ColumnsChanged(false);
+  }
+  void TearDown() override {
+    delete area_;
+    package_.reset();
+    resources_.reset();
+    delete gSystem;
+    gSystem = savedSystem_;
+    gHostEntry = savedEntry_;
+    UseVirtualClock(false);
+    DiscardEvents(kEveryEvent);
+    DisposeAllWindowRecords();
+    StopToolboxEmulation();
+    win::ResetNativeWindows();
+    EndGraphics();
+  }
+
+  AreaEventBlock* Block(int16_t kind, int16_t h = 0, int16_t v = 0, int16_t modifiers = 0, intptr_t when = 0,
+                        intptr_t message = 0) {
+    record_ = AreaEventRecord{};
+    record_.kind = kind;
+    record_.when = when;
+    record_.message = message;
+    record_.where = Point{v, h};
+    record_.modifiers = modifiers;
+    rect_ = Rect{kTop, kLeft, kBottom, kRight};
+    block_ = AreaEventBlock{&record_, &rect_, name_, &slot_};
+    return &block_;
+  }
+  CXDocument* Sheet() const { return area_->Document(); }
+
+  // The window point of a point (dx, dy) inside a cell.
+  void CellPoint(int32_t column, int32_t row, int32_t dx, int32_t dy, int32_t* h, int32_t* v) {
+    *h = kLeft + Sheet()->GetRowHeaderWidth() + Sheet()->GetColumnOffset(column, true) + dx;
+    *v = kTop + Sheet()->GetColumnHeaderHeight() + Sheet()->GetRowOffset(row, true) + dy;
+  }
+  // A press at a window point, moved to a second one and released there,
+  // sent as the host's mouse-down; clicks far apart in time unless double.
+  void Mouse(int32_t h, int32_t v, int32_t h2, int32_t v2, bool twice = false) {
+    int32_t sx = 0, sy = 0;
+    area_->GetScreenOrigin(&sx, &sy);
+    for (int32_t i = 0; i < (twice ? 2 : 1); ++i) {
+      when_ += i == 0 ? 1000 : 5;
+      InputScript script;
+      script.Press(sx + h - kLeft, sy + v - kTop);
+      if (h2 != h || v2 != v) script.MoveTo(sx + h2 - kLeft, sy + v2 - kTop);
+      script.Release(sx + h2 - kLeft, sy + v2 - kTop);
+      area_->HandleAreaEvent(Block(kAreaMouseDown, int16_t(h), int16_t(v), 0, when_));
+      area_->HandleAreaEvent(Block(kAreaMouseUp, int16_t(h2), int16_t(v2), 0, when_ + 1));
+    }
+  }
+  void ClickCell(int32_t column, int32_t row, bool twice = false) {
+    int32_t h = 0, v = 0;
+    CellPoint(column, row, 10, 5, &h, &v);
+    Mouse(h, v, h, v, twice);
+  }
+  void DragCells(int32_t column, int32_t row, int32_t column2, int32_t row2) {
+    int32_t h = 0, v = 0, h2 = 0, v2 = 0;
+    CellPoint(column, row, 10, 5, &h, &v);
+    CellPoint(column2, row2, 10, 5, &h2, &v2);
+    Mouse(h, v, h2, v2);
+  }
+  // The keys of the script, each handed to the area as the host's key event.
+  void Keys(const std::function<void(InputScript&)>& play) {
+    {
+      InputScript script;
+      play(script);
+    }
+    EventRecord record{};
+    while (NextEvent(int16_t(EventMaskOf(kKeyDown) | EventMaskOf(kAutoKey)), &record)) {
+      area_->HandleAreaEvent(Block(kAreaKeyDown, 0, 0, int16_t(record.modifiers), intptr_t(record.ticks),
+                                   intptr_t(record.message)));
+      area_->HandleAreaEvent(Block(kAreaKeyUp));
+    }
+  }
+  // A character the scripted keyboard has no key for, by its key code.
+  void Char(char character, intptr_t macKey) {
+    area_->HandleAreaEvent(Block(kAreaKeyDown, 0, 0, 0, 0, (macKey << 8) | uint8_t(character)));
+    area_->HandleAreaEvent(Block(kAreaKeyUp));
+  }
+  void Type(const std::string& text) {
+    Keys([&](InputScript& s) { s.Type(text); });
+  }
+  void Key(int32_t virtualKey, uint32_t modifiers = InputScript::kNone) {
+    Keys([&](InputScript& s) { s.Key(virtualKey, modifiers); });
+  }
+  std::string CellText(int32_t column, int32_t row) {
+    VUniString text;
+    Sheet()->GetEditText(column, row, &text);
+    return Utf8(text);
+  }
+  std::string EditorText() {
+    auto* editor = static_cast<CXCellEditor*>(Sheet()->CellEditor());
+    if (!editor) return "<none>";
+    VUniString text;
+    editor->GetText(&text, false);
+    return Utf8(text);
+  }
+  void Put(int32_t column, int32_t row, const char* text) {
+    auto* value = new VUniString();
+    value->SetCString(text, 1);
+    ASSERT_TRUE(Sheet()->CommitCellValue(column, row, value, false));
+  }
+  // The events a project method gets, as "event:column,row,extra"; the
+  // method answers `swallow` for event 6.
+  void WatchEvents(std::initializer_list<int32_t> kinds, bool swallow = false) {
+    host_.Answer(117, [](EntryParamBlock* b) { b->long1 = 1; });
+    host_.Answer(118, [this, swallow](EntryParamBlock* b) {
+      auto* records = reinterpret_cast<TaggedValue*>(*static_cast<Handle>(b->handle));
+      const int32_t kind = int32_t(ValueAsNumber(&records[2]));
+      events_.push_back(std::to_string(kind) + ":" + std::to_string(int32_t(ValueAsNumber(&records[4]))) + "," +
+                        std::to_string(int32_t(ValueAsNumber(&records[5]))) + "," +
+                        std::to_string(int32_t(ValueAsNumber(&records[6]))));
+      if (swallow && kind == 6) {
+        records[0].tag = kTagBoolean;
+        SetValueBoolean(&records[0], 1);
+      }
+    });
+    VStr<31> name;
+    name.SetCString("OnSheet", 1);
+    for (int32_t kind : kinds) Sheet()->SetEventMethod(kind, new VHostMethod(&name));
+  }
+
+  ConverterFixture framework_;
+  ScriptedHost host_{ScriptedHost::Unscripted::kNotServed};
+  HostEntryProc savedEntry_ = nullptr;
+  VSystem* savedSystem_ = nullptr;
+  std::unique_ptr<VResFile> resources_;
+  int32_t version_ = 0;
+  std::unique_ptr<CXPackage> package_;
+  VWindow* window_ = nullptr;
+  CXPlugIn* area_ = nullptr;
+  AreaEventRecord record_{};
+  Rect rect_{};
+  Str31 name_{5, 'S', 'h', 'e', 'e', 't'};
+  intptr_t slot_ = 0;
+  AreaEventBlock block_{};
+  intptr_t when_ = 0;
+  std::vector<std::string> events_;
+};
+
+// A click selects a cell; typing opens the editor on it with the first
+// letter; return commits the text and moves down.
+TEST_F(CellEntryTest, AClickSelectsAndTypingCommitsWithReturn) {
+  ClickCell(2, 3);
+  EXPECT_EQ(Sheet()->GetCurrentColumn(), 2);
+  EXPECT_EQ(Sheet()->GetCurrentRow(), 3);
+  EXPECT_EQ(Sheet()->CellEditor(), nullptr) << "a single click opens no editor";
+  Type("a");
+  ASSERT_TRUE(Sheet()->IsEditingCell(2, 3));
+  EXPECT_EQ(EditorText(), "a");
+  Type("bc");
+  Key(win::VK_RETURN);
+  EXPECT_EQ(Sheet()->CellEditor(), nullptr);
+  EXPECT_EQ(CellText(2, 3), "abc");
+  EXPECT_EQ(Sheet()->GetCurrentRow(), 4);
+  EXPECT_EQ(Sheet()->GetCurrentColumn(), 2);
+  // Tab commits and moves along the row; a number is stored as a number.
+  Type("12");
+  Key(win::VK_TAB);
+  EXPECT_EQ(Sheet()->GetCurrentColumn(), 3);
+  ASSERT_NE(Sheet()->CellAt(2, 4), nullptr);
+  EXPECT_EQ(Sheet()->GetCellKind(2, 4), kValueKindReal);
+}
+
+// A double click opens the editor with the cell's text; escape closes it
+// and leaves the cell as it was; a click on another cell commits.
+TEST_F(CellEntryTest, ADoubleClickEditsTheTextAndEscapeRestoresIt) {
+  Put(2, 2, "old");
+  ClickCell(2, 2, true);
+  ASSERT_TRUE(Sheet()->IsEditingCell(2, 2));
+  EXPECT_EQ(EditorText(), "old");
+  Type("new");
+  EXPECT_NE(EditorText(), "old");
+  Key(win::VK_ESCAPE);
+  EXPECT_EQ(Sheet()->CellEditor(), nullptr);
+  EXPECT_EQ(CellText(2, 2), "old");
+  // Edited again, and committed by clicking elsewhere.
+  ClickCell(2, 2, true);
+  ASSERT_TRUE(Sheet()->IsEditingCell(2, 2));
+  Keys([](InputScript& s) {
+    s.Key(win::VK_END);
+    s.Type("er");
+  });
+  ClickCell(4, 4);
+  EXPECT_EQ(Sheet()->CellEditor(), nullptr);
+  EXPECT_EQ(CellText(2, 2), "older");
+  EXPECT_EQ(Sheet()->GetCurrentColumn(), 4);
+}
+
+// While a formula is typed, clicks and drags over the cells put references
+// at the caret, joined to what stands before them; the edited cell stays
+// current and the formula is committed.
+TEST_F(CellEntryTest, ClicksAndDragsPutReferencesIntoAFormula) {
+  struct Case {
+    const char* typed;
+    int32_t column, row, column2, row2;
+    const char* expected;
+  } cases[] = {
+      {"=", 2, 3, 2, 3, "=B3"},
+      {"=A1", 2, 3, 2, 3, "=A1+B3"},
+      {"=A1*", 2, 3, 3, 4, "=A1*B3:C4"},
+      {"=", 2, 3, 3, 4, "=SUM(B3:C4)"},
+  };
+  for (const Case& c : cases) {
+    ClickCell(1, 5);
+    const std::string typed = c.typed;
+    Char('=', 44);
+    Type(typed.substr(1, typed.size() > 1 && typed.back() == '*' ? typed.size() - 2 : std::string::npos));
+    if (typed.back() == '*') Char('*', 67);
+    ASSERT_TRUE(Sheet()->IsEditingCell(1, 5)) << c.typed;
+    ASSERT_TRUE(Sheet()->IsFormulaEntry()) << c.typed;
+    DragCells(c.column, c.row, c.column2, c.row2);
+    EXPECT_EQ(EditorText(), c.expected) << c.typed;
+    EXPECT_TRUE(Sheet()->IsEditingCell(1, 5)) << "the edited cell stays current";
+    Key(win::VK_RETURN);
+    EXPECT_EQ(CellText(1, 5), c.expected) << c.typed;
+    ASSERT_NE(Sheet()->CellAt(1, 5), nullptr);
+    EXPECT_TRUE(Sheet()->CellAt(1, 5)->IsFormula()) << c.typed;
+  }
+}
+
+// A formula that does not read is kept as an erroneous formula and the
+// move goes on; tab at the end of a one-row selection wraps to its start.
+TEST_F(CellEntryTest, ABrokenFormulaIsKeptAndTabWrapsInTheSelection) {
+  ClickCell(1, 2);
+  Char('=', 44);
+  Type("1");
+  Char('*', 67);
+  Key(win::VK_RETURN);
+  ASSERT_NE(Sheet()->CellAt(1, 2), nullptr);
+  EXPECT_TRUE(Sheet()->CellAt(1, 2)->IsFormula());
+  EXPECT_EQ(Sheet()->GetCurrentRow(), 3);
+  DragCells(2, 4, 3, 4);
+  EXPECT_EQ(Sheet()->GetCurrentColumn(), 2);
+  Key(win::VK_TAB);
+  EXPECT_EQ(Sheet()->GetCurrentColumn(), 3);
+  Key(win::VK_TAB);
+  EXPECT_EQ(Sheet()->GetCurrentColumn(), 2) << "the selection's next cell";
+  EXPECT_EQ(Sheet()->GetCurrentRow(), 4);
+}
+
+// The character before the caret decides what joins a reference to it.
+TEST_F(CellEntryTest, TheTextBeforeAReferenceDecidesItsJoin) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"=A1", "+B3"}, {"=A1 ", "+B3"}, {"=SUM(", "B3"}, {"=1;", "B3"}, {"=A1|", "B3"}, {"=[x]", "+B3"},
+      {"=1,", "+B3"}, {"=x<", "B3"},
+  };
+  for (const auto& [typed, expected] : cases) {
+    VUniString text, before, after;
+    text.SetCString(typed, 1);
+    Sheet()->ReferenceInsertion(&text, VGridRange(2, 3, 2, 3), &before, &after);
+    EXPECT_EQ(Utf8(before), expected) << typed;
+    EXPECT_EQ(Utf8(after), "") << typed;
+  }
+}
+
+// A double click on a column's right border fits the column: an empty one
+// takes 108, one with a long text its text's width; event 4 answering true
+// keeps the width.
+TEST_F(CellEntryTest, ADoubleClickOnAColumnsBorderFitsIt) {
+  auto border = [&](int32_t column, int32_t* h, int32_t* v) {
+    *h = kLeft + Sheet()->GetRowHeaderWidth() + Sheet()->GetColumnEnd(column, true) - 1;
+    *v = kTop + Sheet()->GetColumnHeaderHeight() / 2;
+  };
+  int32_t h = 0, v = 0;
+  border(3, &h, &v);
+  Mouse(h, v, h, v, true);
+  EXPECT_EQ(Sheet()->GetColumnWidth(3, false), 108);
+  Put(2, 2, "a much longer text than fits");
+  border(2, &h, &v);
+  Mouse(h, v, h, v, true);
+  const int32_t fitted = Sheet()->GetColumnWidth(2, false);
+  EXPECT_GT(fitted, 108);
+  EXPECT_LT(fitted, 300);
+}
+
+// The area's key event: the first key arms it, the next ones are offered
+// with the cell and the key; a method answering true swallows the arrows.
+TEST_F(CellEntryTest, AKeyEventAnsweredTrueSwallowsTheArrows) {
+  WatchEvents({6}, true);
+  ClickCell(2, 2);
+  Key(win::VK_DOWN);
+  EXPECT_EQ(Sheet()->GetCurrentRow(), 3) << "the first key is not offered";
+  Key(win::VK_DOWN);
+  Key(win::VK_RIGHT);
+  EXPECT_EQ(Sheet()->GetCurrentRow(), 3);
+  EXPECT_EQ(Sheet()->GetCurrentColumn(), 2);
+  ASSERT_EQ(events_.size(), 2u);
+  EXPECT_EQ(events_[0].substr(0, 6), "6:2,3,");
+}
+
+// The area's click, selection, double-click, cell-changed and current-cell
+// events reach the method: a double click opens the editor without a new
+// selection; return moves the current cell.
+TEST_F(CellEntryTest, ClicksAndCommitsSendTheirAreaEvents) {
+  WatchEvents({2, 4, 5, 8, 9});
+  ClickCell(3, 2);
+  EXPECT_EQ(events_, std::vector<std::string>({"2:3,2,0", "5:3,2,0"}));
+  events_.clear();
+  ClickCell(3, 2, true);
+  Type("x");
+  Key(win::VK_RETURN);
+  EXPECT_EQ(events_, std::vector<std::string>({"2:3,2,0", "5:3,2,0", "4:3,2,0", "9:3,2,0", "5:3,3,0"}));
+  events_.clear();
+  Sheet()->SetCurrentCell(1, 1);
+  EXPECT_EQ(events_, std::vector<std::string>({"8:1,1,0"}));
+}
+
+// The entry bar shows the current cell's text or formula, read-only on a
+// locked cell; its edits reach the open editor and are committed into the
+// cell.
+TEST_F(CellEntryTest, TheEntryBarShowsAndTakesTheCurrentCell) {
+  auto* bar = new CXFormulaBar(window_, Sheet());
+  CXEntryView* entry = bar->EntryView();
+  ASSERT_EQ(Sheet()->EntryBar(), entry);
+  EXPECT_EQ(bar->BarHeight(), bar->LineHeight() + 6);
+  Put(1, 1, "=2*3");
+  ClickCell(1, 1);
+  VUniString shown;
+  entry->GetText(&shown, false);
+  EXPECT_EQ(Utf8(shown), "=2*3");
+  EXPECT_FALSE(entry->IsReadOnly());
+  EXPECT_EQ(entry->GetCursor(), kCXEditCursor);
+  // Typed into the bar: the text is the cell's at the commit.
+  Sheet()->SetEntryBarActive(true);
+  VUniString typed;
+  typed.SetCString("42", 1);
+  entry->SetText(&typed, true);
+  entry->TextChanged();
+  Sheet()->EndEditing(false);
+  EXPECT_EQ(Sheet()->GetCellKind(1, 1), kValueKindReal);
+  // The cell editor and the bar share the text while the cell is edited.
+  ClickCell(2, 1);
+  Type("q");
+  entry->GetText(&shown, false);
+  EXPECT_EQ(Utf8(shown), "q");
+  Key(win::VK_ESCAPE);
+  // Function templates land with the caret inside them.
+  Sheet()->SetEntryBarActive(true);
+  entry->SetText(&typed, true);
+  entry->SetSelection(0, 0);
+  ASSERT_TRUE(entry->InsertFromMenu(kCXFunctionMenu, 17));
+  int16_t start = 0, end = 0;
+  entry->GetSelection(&start, &end);
+  entry->GetText(&shown, false);
+  EXPECT_EQ(Utf8(shown).substr(0, 4), "SUM(");
+  EXPECT_LT(start, shown.GetLength());
+  // No named cells: the names menu holds one disabled item.
+  VUniString items[4];
+  bool enabled = true;
+  EXPECT_EQ(entry->NameMenuItems(items, 4, &enabled), 1);
+  EXPECT_FALSE(enabled);
+  entry->SetReadOnly(true);
+  EXPECT_EQ(entry->GetCursor(), kCXReadOnlyCursor);
+  entry->SetReadOnly(false);
+  EXPECT_EQ(entry->GetCursor(), kCXEditCursor);
+  delete bar;
+  EXPECT_EQ(Sheet()->EntryBar(), nullptr);
+}
+
+// The area's undo items and style pop-up follow the sheet's state.
+TEST_F(CellEntryTest, TheUndoItemsAndTheStylePopUpFollowTheSheet) {
+  for (int32_t number : {1, 2, 122, 195}) ASSERT_NE(area_->AddCommand(number, nullptr), nullptr);
+  auto title = [&](int32_t number) {
+    VUniString text;
+    area_->GetAttachedObject(number)->GetTitle(&text);
+    return Utf8(text);
+  };
+  Sheet()->SetUndoState(173, nullptr);
+  EXPECT_TRUE(area_->GetAttachedObject(122)->IsEnabled());
+  EXPECT_NE(title(122).find("Column Width"), std::string::npos) << title(122);
+  Sheet()->SetUndoState(0, nullptr);
+  EXPECT_FALSE(area_->GetAttachedObject(122)->IsEnabled());
+  VUniString nothing;
+  Sheet()->PluginString(kCXCellTexts, 37, &nothing);
+  EXPECT_EQ(title(122), Utf8(nothing));
+
+  VUniString typing;
+  typing.SetCString("Typing", 1);
+  Sheet()->RefreshUndoMenus(&typing, nullptr);
+  EXPECT_EQ(title(1), "Typing");
+  EXPECT_TRUE(area_->GetAttachedObject(1)->IsEnabled());
+  EXPECT_FALSE(area_->GetAttachedObject(2)->IsEnabled());
+
+  VUniString heading;
+  heading.SetCString("Heading", 1);
+  const uint16_t id = const_cast<CXStyleList*>(Sheet()->Styles())->Add(&heading);
+  EXPECT_EQ(Sheet()->FindStyle(&heading), id);
+  const auto* choices = static_cast<const VStringArray*>(area_->GetAttachedObject(195)->GetChoices());
+  ASSERT_NE(choices, nullptr);
+  EXPECT_EQ(choices->GetCount(), 2);
+  VUniString second;
+  choices->GetString(&second, nullptr, 2);
+  EXPECT_EQ(Utf8(second), "Heading");
+}
+
+// A cell drag goes to the host with the kind's flags; only a reported drop
+// keeps its record and fires area event 10.
+TEST_F(CellEntryTest, ACellDragReachesTheHostWithItsKindsFlags) {
+  const std::pair<int16_t, uint16_t> flags[] = {{1, 16}, {6, 512}, {7, 2}, {9, 8}, {10, 288}, {0, 0}, {11, 0}};
+  for (const auto& [kind, expected] : flags) EXPECT_EQ(CXDocument::CellDragFlags(kind), expected) << kind;
+  WatchEvents({10});
+  intptr_t answer = 0;
+  std::vector<intptr_t> given;
+  host_.Answer(180, [&](EntryParamBlock* b) {
+    given.push_back(b->objectValue);
+    b->long1 = answer;
+  });
+  const VRect rect(20, 30, 48, 17);
+  EXPECT_FALSE(Sheet()->StartCellDrag(Sheet(), rect, 2, 3, 7));
+  EXPECT_TRUE(events_.empty());
+  answer = 0x4000;
+  EXPECT_TRUE(Sheet()->StartCellDrag(Sheet(), rect, 2, 3, 1));
+  EXPECT_EQ(given, (std::vector<intptr_t>{2, 16}));
+  EXPECT_EQ(events_, std::vector<std::string>({"10:2,3,0"}));
+  int32_t column = 0, row = 0;
+  int16_t kind = 0;
+  intptr_t drop = 0;
+  Sheet()->GetLastDrag(&column, &row, &kind, &drop);
+  EXPECT_EQ(drop, 0x4000);
+  EXPECT_EQ(kind, 1);
+  EXPECT_FALSE(Sheet()->StartCellDrag(Sheet(), rect, 2, 3, 12)) << "no such kind: nothing is asked";
+  EXPECT_EQ(given.size(), 2u);
+}
+
+// The cell names' undo exchange: the saved names come back, the present
+// ones are kept in their place.
+TEST_F(CellEntryTest, RestoringCellNamesSwapsThemWithTheSavedOnes) {
+  VUniString total, price;
+  total.SetCString("Total", 1);
+  price.SetCString("Price", 1);
+  Sheet()->AddCellName(1, 1, &total);
+  CXCellNameList saved;
+  saved.Insert(2, 2, &price);
+  Sheet()->RestoreCellNames(&saved);
+  int32_t column = 0, row = 0;
+  EXPECT_TRUE(Sheet()->CellOfName(&price, &column, &row));
+  EXPECT_EQ(column, 2);
+  EXPECT_EQ(row, 2);
+  EXPECT_FALSE(Sheet()->CellOfName(&total, &column, &row));
+  EXPECT_TRUE(saved.Find(&total, &column, &row));
+  EXPECT_FALSE(saved.Find(&price, &column, &row));
+}
+
+// The entry view's keys: tab and accept pass to the sheet, return by the
+// document's setting, characters into the text unless read-only.
+TEST_F(CellEntryTest, TheEntryViewsKeysFollowTheReturnSettingAndReadOnly) {
+  auto* bar = new CXFormulaBar(window_, Sheet());
+  CXEntryView* entry = bar->EntryView();
+  (void)entry->RequestFocus();
+  entry->TakeFocus();
+  auto text = [&] {
+    VUniString shown;
+    entry->GetText(&shown, false);
+    return Utf8(shown);
+  };
+  auto press = [&](char16_t character, uint16_t code, bool command = false, bool shift = false) {
+    VKeyEvent key(character, code, uint8_t(command), 0, uint8_t(shift));
+    return entry->HandleKey(key);
+  };
+  EXPECT_EQ(press(0, 9), 1);
+  EXPECT_EQ(press(0, 152), 1);
+  EXPECT_EQ(press(u'x', u'x'), 0);
+  EXPECT_EQ(text(), "x");
+  EXPECT_TRUE(entry->IsModified());
+  const struct {
+    int16_t setting;
+    bool command, shift;
+    int32_t answer;
+  } returns[] = {{0, false, false, 1}, {1, false, false, 0}, {2, false, false, 1}, {2, true, false, 0},
+                 {3, false, true, 0}, {3, true, false, 1}};
+  for (const auto& r : returns) {
+    Sheet()->SetReturnKeySetting(r.setting);
+    const std::string before = text();
+    EXPECT_EQ(press(13, 13, r.command, r.shift), r.answer) << r.setting;
+    EXPECT_EQ(text().size(), before.size() + (r.answer == 0 ? 1 : 0)) << r.setting;
+  }
+  entry->SetReadOnly(true);
+  const std::string kept = text();
+  EXPECT_EQ(press(u'y', u'y'), 0);
+  EXPECT_EQ(text(), kept) << "a read-only view takes no typing";
+  delete bar;
+}
+
+// The bar's lower edge drag: above the top one line, far below eight.
+TEST(FormulaBarLines, DragGivesOneToEightLines) {
+  const struct {
+    int32_t y;
+    int16_t lines;
+  } cases[] = {{-50, 1}, {0, 1}, {5, 1}, {11, 1}, {12, 1}, {18, 2}, {30, 3}, {1000, 8}};
+  for (const auto& c : cases) EXPECT_EQ(CXFormulaBar::LinesForDrag(c.y, 0, 12), c.lines) << c.y;
+}
+
+}  // namespace qzview_cell_entry_test
