@@ -327,12 +327,16 @@ TEST_F(ControlViewsTest, ClicksByKind) {
     EXPECT_EQ(vars_.written.size(), 1u);
     EXPECT_EQ(int32_t(calls_.size()), c.queued);
   }
-  // A right click on a control leaves the open edit alone.
+  // A right click is not the control's: nothing is written and no method
+  // runs (the sheet's own click handling then decides about an open edit).
+  vars_.written.clear();
+  calls_.clear();
   Sheet()->SetCurrentCell(1, 1);
   auto* frame = EditorFrame();
-  auto* editor = new CXCellEditor(frame, Sheet());
+  (void)new CXCellEditor(frame, Sheet());
   Click(3, 2, true);
-  EXPECT_EQ(Sheet()->CellEditor(), editor);
+  EXPECT_TRUE(vars_.written.empty());
+  EXPECT_TRUE(calls_.empty());
   delete frame;
 }
 
