@@ -9,6 +9,7 @@ namespace {
 // The sheet's own clipboard kind.
 constexpr OSType kCXScrapType = FourCC("CLRX");
 constexpr int32_t kSaveAsTemplateAction = 104;
+constexpr int32_t kMoveBlockAction = 124;
 // Hosts from this version on keep the document with the area.
 constexpr int32_t kTemplateHostVersion = 1667;
 
@@ -141,6 +142,10 @@ uint8_t CXPlugIn::DoAction(VFrame*, int32_t command, intptr_t) {
   if (IsActionOff(command)) return 0;
   if (command == kSaveAsTemplateAction && document_) {
     (void)document_->SaveAsTemplate();
+    return 1;
+  }
+  if (command == kMoveBlockAction && document_) {
+    if (document_->MoveBlockToCurrentCell()) RefreshControls(true);
     return 1;
   }
   return 0;

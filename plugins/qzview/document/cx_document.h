@@ -55,6 +55,7 @@ enum : int16_t {
   kCXErrorBadAction = 2,
   kCXErrorBadEvent = 5,
   kCXErrorBadControl = 5,
+  kCXErrorNotAVariable = 6,
   kCXErrorNotAnArray = 8,
   kCXErrorNotATextArray = 9,
   kCXErrorBadNumber = 10,
@@ -142,6 +143,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void SetModified() { modified_ = 1; }
   bool IsModified() const { return modified_ != 0; }
   void ClearModified() { modified_ = 0; }
+  // The flag as the language writes it: the low byte of its value.
+  void SetModifiedByte(uint8_t value) { modified_ = value; }
+  uint8_t ModifiedByte() const { return modified_; }
   bool HasNewDocumentDefaults() const { return defaultsApplied_ != 0; }
   // Closing a modified document asks first while this is set (the default).
   void SetAskToSave(bool ask) { askToSave_ = ask ? 1 : 0; }
@@ -603,6 +607,14 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void InsertLines(bool columns, int32_t first, int32_t count);
   void DeleteLines(bool columns, int32_t first, int32_t count);
   void MoveCellBlock(const CXRange& block, int32_t column, int32_t row);
+  // `count` cells at (column, row) made room for or taken away, the rest of
+  // the row or column moving along: direction 0 to the right, 1 down (the
+  // cells pushed off the sheet's end go), 2 to the left, 3 up. One undo step.
+  void ShiftCells(int32_t column, int32_t row, int32_t count, int32_t direction);
+  // The selected block moved to the current cell: the only selected range,
+  // or of two the one that does not hold the current cell. False (nothing
+  // moved) for any other selection.
+  bool MoveBlockToCurrentCell();
   // Undoes the last structural change; false when there is none.
   bool UndoStructure();
   // A global recomputation: the formulas that read the host or the clock

@@ -414,6 +414,8 @@ void CXDocument::NameOfCell(int32_t column, int32_t row, VString* name) const { 
 // --- links ------------------------------------------------------------------
 
 void CXDocument::LinkCellToVariable(int32_t column, int32_t row, const VString* name) {
+  // A restricted sheet binds only the variables of its list.
+  if (!AllowsVariable(name)) RaiseError(kCXErrorNotAVariable);
   CommitCellValue(column, row, new CXVariableCell(column, row, name));
 }
 

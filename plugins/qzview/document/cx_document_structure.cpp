@@ -1,6 +1,7 @@
 // The document's structural changes and global recomputation: the grid and
 // the document's own lists move here, the cells' part (references, the
 // index, the undo) is the sheet model's (CXSheetStructure).
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -23,12 +24,20 @@ void CXDocument::DeleteLines(bool columns, int32_t first, int32_t count) {
     const int32_t line = columns ? entry.column : entry.row;
     if (line >= first && line <= last) kept->push_back({entry.column, entry.row, VUniString(&entry.name)});
   }
+  // The attribute ranges and the border lines lose what lay on the deleted
+  // lines and cannot grow it back: the undo puts them back as they were.
+  auto ranges = std::make_shared<CXRangeAttributeMap>();
+  ranges->CopyFrom(ranges_);
+  auto borders = std::make_shared<CXBorderMap>();
+  borders->CopyFrom(store_.borders);
   const CXReferenceLog::Step* before = referenceLog_.LastStep();
   CXSheetStructure::DeleteLines(this, columns, first, count);
   const CXReferenceLog::Step* step = referenceLog_.LastStep();
-  if (step != before && !kept->empty())
-    referenceLog_.SetRestore(step, [this, kept] {
+  if (step != before)
+    referenceLog_.SetRestore(step, [this, kept, ranges, borders] {
       for (const Kept& k : *kept) names_.Insert(k.column, k.row, &k.name);
+      ranges_.CopyFrom(*ranges);
+      store_.borders.CopyFrom(*borders);
     });
 }
 
@@ -36,6 +45,51 @@ void CXDocument::MoveCellBlock(const CXRange& block, int32_t column, int32_t row
   CXSheetStructure::MoveBlock(this, block, column, row);
   SetChanged();
   SetModified();
+}
+
+void CXDocument::ShiftCells(int32_t column, int32_t row, int32_t count, int32_t direction) {
+  const bool across = direction == 0 || direction == 2;
+  const int32_t last = across ? GetColumnCount() : GetRowCount();
+  const int32_t at = across ? column : row;
+  if (count < 1 || at < 1 || at > last) return;
+  // The line's cells from `from` on move to `to`.
+  const auto block = [&](int64_t from) {
+    return across ? CXRange{int32_t(from), row, last, row} : CXRange{column, int32_t(from), column, last};
+  };
+  const auto move = [&](const CXRange& range, int64_t to) {
+    MoveCellBlock(range, across ? int32_t(to) : column, across ? row : int32_t(to));
+  };
+  const int64_t shifted = std::min<int64_t>(int64_t(at) + count, int64_t(last) + 1);
+  if (direction == 0 || direction == 1) {
+    move(block(at), shifted);
+  } else if (shifted <= last) {
+    // The cells after the deleted ones close the gap over them.
+    move(block(shifted), at);
+  } else {
+    // Nothing follows the deleted cells: they leave over the sheet's end.
+    move(block(at), int64_t(last) + 1);
+  }
+}
+
+namespace {
+// The area's action that moves the selected block, and the undo state it
+// leaves.
+constexpr int16_t kMoveBlockUndoState = 124;
+}  // namespace
+
+bool CXDocument::MoveBlockToCurrentCell() {
+  const int32_t column = GetCurrentColumn(), row = GetCurrentRow();
+  const int32_t count = selection_.GetCount();
+  if (column < 1 || row < 1 || count < 1 || count > 2) return false;
+  const VGridRange* chosen = selection_.GetAt(1);
+  if (count == 2 && chosen->left <= column && column <= chosen->right && chosen->top <= row && row <= chosen->bottom)
+    chosen = selection_.GetAt(2);
+  const CXRange range{std::max(chosen->left, 1), std::max(chosen->top, 1), std::min(chosen->right, GetColumnCount()),
+                      std::min(chosen->bottom, GetRowCount())};
+  if (range.IsEmpty()) return false;
+  MoveCellBlock(range, column, row);
+  SetUndoState(kMoveBlockUndoState, nullptr);
+  return true;
 }
 
 bool CXDocument::UndoStructure() {
