@@ -10,6 +10,9 @@ namespace {
 constexpr OSType kCXScrapType = FourCC("CLRX");
 constexpr int32_t kSaveAsTemplateAction = 104;
 constexpr int32_t kMoveBlockAction = 124;
+// Clear formulas, clear values: the cleared cells are reported by event.
+constexpr int32_t kClearFormulasAction = 230;
+constexpr int32_t kClearValuesAction = 231;
 // Hosts from this version on keep the document with the area.
 constexpr int32_t kTemplateHostVersion = 1667;
 
@@ -142,6 +145,13 @@ uint8_t CXPlugIn::DoAction(VFrame*, int32_t command, intptr_t) {
   if (IsActionOff(command)) return 0;
   if (command == kSaveAsTemplateAction && document_) {
     (void)document_->SaveAsTemplate();
+    return 1;
+  }
+  if ((command == kClearFormulasAction || command == kClearValuesAction) && document_) {
+    const bool values = command == kClearValuesAction;
+    document_->Clear(values, !values, false, false, true);
+    document_->SendChangedCells();
+    RefreshControls(true);
     return 1;
   }
   if (command == kMoveBlockAction && document_) {

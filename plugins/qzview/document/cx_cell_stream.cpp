@@ -11,6 +11,7 @@
 
 #include "framework/core/host/host_services.h"
 #include "framework/core/values/vvalue.h"
+#include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_native_form.h"
 #include "plugins/qzview/model/cx_cell.h"
@@ -561,6 +562,20 @@ int16_t CXDocument::ReadCellStream(VStream* stream, bool values, bool formulas, 
   SetChanged();
   SetModified();
   return 0;
+}
+
+namespace {
+// The area event that tells of a cell changed by the user or a paste.
+constexpr int32_t kCXCellChangedEvent = 9;
+}  // namespace
+
+void CXDocument::SendChangedCells() {
+  // A sheet a language command is working on tells its method nothing.
+  if (area_ && area_->CommandDepth() > 0) return;
+  // Taken first: the method may change cells itself.
+  std::vector<std::pair<int32_t, int32_t>> cells;
+  cells.swap(changedCells_);
+  for (const auto& [column, row] : cells) (void)SendAreaEvent(kCXCellChangedEvent, column, row, 0);
 }
 
 bool CXDocument::Clear(bool values, bool formulas, bool attributes, bool borders, bool notify) {

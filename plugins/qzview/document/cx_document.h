@@ -189,6 +189,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // The cells that pastes and clears changed, when asked to note them.
   const std::vector<std::pair<int32_t, int32_t>>& ChangedCells() const { return changedCells_; }
   void ForgetChangedCells() { changedCells_.clear(); }
+  // Area event 9 (column, row) for each cell of the list, which is emptied;
+  // nothing while a language command works on the area.
+  void SendChangedCells();
   CXDocumentStore& Store() { return store_; }
   const CXDocumentStore& Store() const { return store_; }
   CXPrintOptions& PrintOptions() { return store_.print; }
