@@ -6,11 +6,13 @@
 // damaged block changes nothing, then clears the target and pastes the
 // block once, tiled, or into ranges equal to its own.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <new>
 
 #include "framework/core/host/host_services.h"
 #include "framework/core/values/vvalue.h"
+#include "framework/views/port/voffscreen_ports.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_native_form.h"
@@ -559,9 +561,31 @@ int16_t CXDocument::ReadCellStream(VStream* stream, bool values, bool formulas, 
       }
     }
   }
+  // Rows that may change their height take what the pasted look needs,
+  // measured once the cells have landed.
+  if (attributes && GetRowsResizable()) GrowRowHeightsToContent();
   SetChanged();
   SetModified();
   return 0;
+}
+
+void CXDocument::GrowRowHeightsToContent() {
+  VMeasuringPort port;
+  std::map<int32_t, int32_t> needs;
+  for (const CXRange& range : SelectedRanges()) {
+    CXCellIterator cells(this, &range);
+    int32_t column = 0, row = 0;
+    while (VGridCell* next = cells.Next(&column, &row)) {
+      auto* cell = static_cast<CXCell*>(next);
+      CXCellAttributes attributes;
+      ResolveAttributes(&attributes, column, row, true);
+      int32_t& need = needs[row];
+      need = std::max(need, cell->NeededHeight(this, &port, attributes, column, row));
+    }
+  }
+  // Rows never become lower.
+  for (const auto& [row, need] : needs)
+    if (GetRowHeight(row, false) < need) SetRowHeight(int16_t(std::min(need, 32767)), row, true);
 }
 
 namespace {

@@ -192,6 +192,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // Area event 9 (column, row) for each cell of the list, which is emptied;
   // nothing while a language command works on the area.
   void SendChangedCells();
+  // The rows of the selected ranges raised to the height their cells need
+  // with their resolved look; no row becomes lower.
+  void GrowRowHeightsToContent();
   CXDocumentStore& Store() { return store_; }
   const CXDocumentStore& Store() const { return store_; }
   CXPrintOptions& PrintOptions() { return store_.print; }
