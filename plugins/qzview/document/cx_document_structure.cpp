@@ -41,6 +41,33 @@ void CXDocument::DeleteLines(bool columns, int32_t first, int32_t count) {
     });
 }
 
+void CXDocument::MoveBlock(const CXRange& block, int32_t column, int32_t row, int16_t kind) {
+  // The names and border lines move with the cells; the undo of the move
+  // puts back the ones it had.
+  struct Kept {
+    int32_t column, row;
+    VUniString name;
+  };
+  auto names = std::make_shared<std::vector<Kept>>();
+  for (int32_t i = 1; i <= names_.Count(); ++i) {
+    const CXCellNameEntry& entry = names_.At(i);
+    names->push_back({entry.column, entry.row, VUniString(&entry.name)});
+  }
+  auto borders = std::make_shared<CXBorderMap>();
+  borders->CopyFrom(store_.borders);
+  names_.MoveCells(GetColumnCount(), GetRowCount(), block, column, row, kind);
+  store_.borders.MoveBorders(this, block, column, row, kind);
+  const CXReferenceLog::Step* before = referenceLog_.LastStep();
+  MoveCellBlock(block, column, row);
+  const CXReferenceLog::Step* step = referenceLog_.LastStep();
+  if (step != before)
+    referenceLog_.SetRestore(step, [this, names, borders] {
+      while (names_.Count() > 0) names_.RemoveCell(names_.At(1).column, names_.At(1).row);
+      for (const Kept& k : *names) names_.Insert(k.column, k.row, &k.name);
+      store_.borders.CopyFrom(*borders);
+    });
+}
+
 void CXDocument::MoveCellBlock(const CXRange& block, int32_t column, int32_t row) {
   CXSheetStructure::MoveBlock(this, block, column, row);
   SetChanged();
@@ -48,6 +75,7 @@ void CXDocument::MoveCellBlock(const CXRange& block, int32_t column, int32_t row
 }
 
 void CXDocument::ShiftCells(int32_t column, int32_t row, int32_t count, int32_t direction) {
+  if (direction < 0 || direction > 3) return;
   const bool across = direction == 0 || direction == 2;
   const int32_t last = across ? GetColumnCount() : GetRowCount();
   const int32_t at = across ? column : row;
@@ -56,8 +84,11 @@ void CXDocument::ShiftCells(int32_t column, int32_t row, int32_t count, int32_t 
   const auto block = [&](int64_t from) {
     return across ? CXRange{int32_t(from), row, last, row} : CXRange{column, int32_t(from), column, last};
   };
+  // The block moves of inserting (4 right, 3 down) and deleting (1 left,
+  // 2 up).
+  static constexpr int16_t kKinds[] = {4, 3, 1, 2};
   const auto move = [&](const CXRange& range, int64_t to) {
-    MoveCellBlock(range, across ? int32_t(to) : column, across ? row : int32_t(to));
+    MoveBlock(range, across ? int32_t(to) : column, across ? row : int32_t(to), kKinds[direction]);
   };
   const int64_t shifted = std::min<int64_t>(int64_t(at) + count, int64_t(last) + 1);
   if (direction == 0 || direction == 1) {
@@ -87,7 +118,7 @@ bool CXDocument::MoveBlockToCurrentCell() {
   const CXRange range{std::max(chosen->left, 1), std::max(chosen->top, 1), std::min(chosen->right, GetColumnCount()),
                       std::min(chosen->bottom, GetRowCount())};
   if (range.IsEmpty()) return false;
-  MoveCellBlock(range, column, row);
+  MoveBlock(range, column, row, 0);
   SetUndoState(kMoveBlockUndoState, nullptr);
   return true;
 }

@@ -429,6 +429,21 @@ TEST_F(SheetDispatchTest, TheSelectedBlockMovesToTheCurrentCell) {
   Text(95, {token, 2, 2}, "b");
   Text(95, {token, 3, 2}, "c");
   Text(123, {token, 1, 1}, "=C2");
+  // The block's name and its line on top go along.
+  VStr<31> total;
+  total.SetCString("total", 0);
+  document->AddCellName(3, 2, &total);
+  document->Borders().SetHorizontal(CXRange{2, 2, 3, 2}, CXBorderLine::FromColour(2, 0xFF));
+  auto namedAt = [&] {
+    int32_t column = 0, row = 0;
+    document->CellOfName(&total, &column, &row);
+    return std::to_string(column) + "," + std::to_string(row);
+  };
+  // The line's type, 0 for none.
+  auto lineAt = [&](int32_t column, int32_t row) {
+    const CXBorderLine line = document->Borders().HorizontalLineAt(column, row);
+    return line.IsDefined() ? int32_t(line.type) : 0;
+  };
   const VGridRange block(2, 2, 3, 2), target(5, 5, 5, 5);
   document->Select(&block, 0, 2, 2, false);
   document->Select(&target, 1, 5, 5, false);
@@ -437,9 +452,15 @@ TEST_F(SheetDispatchTest, TheSelectedBlockMovesToTheCurrentCell) {
   EXPECT_EQ(Text(96, {token, 6, 5}), "c");
   EXPECT_EQ(document->CellAt(2, 2), nullptr);
   EXPECT_EQ(Text(124, {token, 1, 1}), "=F5");
+  EXPECT_EQ(namedAt(), "6,5");
+  EXPECT_EQ(lineAt(6, 5), 2);
+  EXPECT_EQ(lineAt(3, 2), 0);
   EXPECT_EQ(document->UndoCode(), 124);
   ASSERT_TRUE(document->UndoStructure());
   EXPECT_EQ(Text(96, {token, 2, 2}), "b");
+  EXPECT_EQ(namedAt(), "3,2");
+  EXPECT_EQ(lineAt(3, 2), 2);
+  EXPECT_EQ(lineAt(6, 5), 0);
   // Three ranges: nothing moves.
   const VGridRange third(8, 8, 8, 8);
   document->Select(&third, 1, 5, 5, false);
