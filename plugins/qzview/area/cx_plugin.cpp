@@ -9,6 +9,7 @@ namespace {
 // The sheet's own clipboard kind.
 constexpr OSType kCXScrapType = FourCC("CLRX");
 constexpr int32_t kSaveAsTemplateAction = 104;
+constexpr int32_t kAutoRecomputeAction = 119;
 constexpr int32_t kMoveBlockAction = 124;
 // Clear formulas, clear values: the cleared cells are reported by event.
 constexpr int32_t kClearFormulasAction = 230;
@@ -151,6 +152,11 @@ uint8_t CXPlugIn::DoAction(VFrame*, int32_t command, intptr_t) {
     const bool values = command == kClearValuesAction;
     document_->Clear(values, !values, false, false, true);
     document_->SendChangedCells();
+    RefreshControls(true);
+    return 1;
+  }
+  if (command == kAutoRecomputeAction && document_) {
+    document_->SetAutoRecompute(!document_->AutoRecompute());
     RefreshControls(true);
     return 1;
   }

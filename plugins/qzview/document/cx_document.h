@@ -632,6 +632,15 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // A global recomputation: the formulas that read the host or the clock
   // drop their results and are computed again when next read.
   void RefreshVolatileFormulas();
+  // With `flush` every formula drops its result (computed again when read);
+  // without, the changes kept while automatic evaluation was off reach the
+  // formulas that depend on them and the list is emptied. The structural
+  // changes run it first, so no kept change crosses one.
+  void EvaluateAll(bool flush);
+  // Automatic evaluation on or off; turning it on evaluates what waits.
+  void SetAutoRecompute(bool on);
+  bool AutoRecompute() const { return store_.autoRecompute != 0; }
+  const std::vector<std::pair<int32_t, int32_t>>& PendingChanges() const { return pendingChanges_; }
   CXReferenceLog* ReferenceLog() override { return &referenceLog_; }
   void ShiftLines(bool columns, bool insert, int32_t first, int32_t count) override;
   CXCell* TakeCell(int32_t column, int32_t row) override;
@@ -671,6 +680,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   CXCellAttributes defaults_[3];  // the document's, the headers', the print default
   std::vector<CXLinkedCell*> links_;  // registered, not owned
   std::vector<std::pair<int32_t, int32_t>> changedCells_;
+  // Cells changed while automatic evaluation was off, in order.
+  std::vector<std::pair<int32_t, int32_t>> pendingChanges_;
   VHostMethod* eventMethods_[12] = {};
   std::unique_ptr<VHostMethod*[]> actionMethods_;  // 236 entries, each owned
   uint8_t actionSwitches_[236];

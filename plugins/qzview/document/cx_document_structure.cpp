@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/model/cx_formula_cell.h"
 
 void CXDocument::InsertLines(bool columns, int32_t first, int32_t count) {
+  EvaluateAll(false);
   CXSheetStructure::InsertLines(this, columns, first, count);
 }
 
 void CXDocument::DeleteLines(bool columns, int32_t first, int32_t count) {
+  EvaluateAll(false);
   // The names of the deleted lines go with them; the undo gives them back.
   struct Kept {
     int32_t column, row;
@@ -69,6 +72,7 @@ void CXDocument::MoveBlock(const CXRange& block, int32_t column, int32_t row, in
 }
 
 void CXDocument::MoveCellBlock(const CXRange& block, int32_t column, int32_t row) {
+  EvaluateAll(false);
   CXSheetStructure::MoveBlock(this, block, column, row);
   SetChanged();
   SetModified();
@@ -169,4 +173,28 @@ void CXDocument::PlaceCell(int32_t column, int32_t row, CXCell* cell) {
 
 void CXDocument::RefreshVolatileFormulas() {
   if (references_.NotifyAll(NextChangeStamp())) SetChanged();
+}
+
+void CXDocument::EvaluateAll(bool flush) {
+  if (flush) {
+    ForEachCell(1, 1, kCXLastLine, kCXLastLine, [this](CXCell* cell, int32_t column, int32_t row) {
+      if (cell->IsFormula()) {
+        static_cast<CXFormulaCell*>(cell)->Invalidate();
+        InvalidateCell(column, row);
+      }
+      return false;
+    });
+    return;
+  }
+  if (pendingChanges_.empty()) return;
+  // Taken first: a change passed on may be kept again by nobody else.
+  std::vector<std::pair<int32_t, int32_t>> pending;
+  pending.swap(pendingChanges_);
+  for (const auto& [column, row] : pending) references_.CellChanged(column, row, 0, -1, NextChangeStamp());
+  SetChanged();
+}
+
+void CXDocument::SetAutoRecompute(bool on) {
+  store_.autoRecompute = on ? 1 : 0;
+  if (on) EvaluateAll(false);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,8 +16,10 @@
 #include "foundation/memory/tagged_value.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "framework/core/values/vboolean.h"
+#include "framework/core/values/vreal.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_kept_records.h"
+#include "plugins/qzview/model/cx_cell.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/package/cx_commands.h"
 #include "plugins/qzview/package/cx_package.h"
@@ -466,6 +469,57 @@ TEST_F(SheetDispatchTest, TheSelectedBlockMovesToTheCurrentCell) {
   document->Select(&third, 1, 5, 5, false);
   area->DoAction(nullptr, 124, 0);
   EXPECT_EQ(Text(96, {token, 2, 2}), "b");
+}
+
+// With automatic evaluation off (action 119) a formula keeps its value
+// while the cells it reads change, until the kept changes are evaluated:
+// by EvaluateAll, by a structural change, or by turning evaluation on.
+TEST_F(SheetDispatchTest, KeptChangesReachTheFormulasWhenEvaluated) {
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  const auto token = int32_t(package_->AreaToken(area));
+  CXDocument* document = area->Document();
+  auto real = [&](int32_t column, int32_t row) {
+    double value = 0;
+    void* block[] = {const_cast<int32_t*>(&token), &column, &row};
+    intptr_t result = reinterpret_cast<intptr_t>(&value);
+    package_->DoCommand(100, block, &result);
+    return value;
+  };
+  auto put = [&](int32_t column, int32_t row, double value) {
+    document->CommitCellValue(column, row, new CXValueCell(new VReal(value)));
+  };
+  put(1, 1, 1);
+  Text(123, {token, 2, 1}, "=A1*2");
+  ASSERT_EQ(real(2, 1), 2);
+  ASSERT_EQ(area->DoAction(nullptr, 119, 0), 1);
+  ASSERT_FALSE(document->AutoRecompute());
+  const struct {
+    const char* how;
+    std::function<void()> evaluate;
+    int32_t column;  // where the formula is then
+  } ways[] = {
+      {"EvaluateAll", [&] { document->EvaluateAll(false); }, 2},
+      {"a column inserted", [&] { Run(63, token, 1, 1); }, 3},
+      {"action 119", [&] { area->DoAction(nullptr, 119, 0); }, 3},
+  };
+  double value = 1;
+  int32_t source = 1;
+  int32_t column = 2;
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    value += 1;
+    put(source, 1, value);
+    EXPECT_EQ(real(column, 1), (value - 1) * 2);  // still the old value
+    EXPECT_EQ(document->PendingChanges().size(), 1u);
+    way.evaluate();
+    column = way.column;
+    source = column - 1;
+    EXPECT_TRUE(document->PendingChanges().empty());
+    EXPECT_EQ(real(column, 1), value * 2);
+  }
+  EXPECT_TRUE(document->AutoRecompute());
+  put(2, 1, 10);
+  EXPECT_EQ(real(3, 1), 20);  // at once again
 }
 
 // With the restriction flag set a formula may call only the methods and
