@@ -619,6 +619,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // The same with the block's names and border lines (kind 0 a move, 1 and
   // 2 a shift left or up over deleted cells, 3 and 4 down or right).
   void MoveBlock(const CXRange& block, int32_t column, int32_t row, int16_t kind);
+  // The attribute ranges over the block go to the destination; the block
+  // and the strip a shift overwrites give theirs up.
+  void MoveRangeAttributes(const CXRange& block, int32_t column, int32_t row, int16_t kind);
   // `count` cells at (column, row) made room for or taken away, the rest of
   // the row or column moving along: direction 0 to the right, 1 down (the
   // cells pushed off the sheet's end go), 2 to the left, 3 up. One undo step.

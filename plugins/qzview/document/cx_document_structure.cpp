@@ -58,17 +58,50 @@ void CXDocument::MoveBlock(const CXRange& block, int32_t column, int32_t row, in
   }
   auto borders = std::make_shared<CXBorderMap>();
   borders->CopyFrom(store_.borders);
+  auto ranges = std::make_shared<CXRangeAttributeMap>();
+  ranges->CopyFrom(ranges_);
   names_.MoveCells(GetColumnCount(), GetRowCount(), block, column, row, kind);
   store_.borders.MoveBorders(this, block, column, row, kind);
+  MoveRangeAttributes(block, column, row, kind);
   const CXReferenceLog::Step* before = referenceLog_.LastStep();
   MoveCellBlock(block, column, row);
   const CXReferenceLog::Step* step = referenceLog_.LastStep();
   if (step != before)
-    referenceLog_.SetRestore(step, [this, names, borders] {
+    referenceLog_.SetRestore(step, [this, names, borders, ranges] {
       while (names_.Count() > 0) names_.RemoveCell(names_.At(1).column, names_.At(1).row);
       for (const Kept& k : *names) names_.Insert(k.column, k.row, &k.name);
       store_.borders.CopyFrom(*borders);
+      ranges_.CopyFrom(*ranges);
     });
+}
+
+void CXDocument::MoveRangeAttributes(const CXRange& block, int32_t column, int32_t row, int16_t kind) {
+  const int64_t dx = int64_t(column) - block.left, dy = int64_t(row) - block.top;
+  // The strip the shifting cells overwrite.
+  CXRange overwritten{};
+  if (kind == 2)
+    overwritten = CXRange{block.left, row, block.right, int32_t(std::min<int64_t>(row + std::max<int64_t>(-dy, 1) - 1, kCXLastLine))};
+  else if (kind == 1)
+    overwritten = CXRange{column, block.top, int32_t(std::min<int64_t>(column + std::max<int64_t>(-dx, 1) - 1, kCXLastLine)), block.bottom};
+  // What lies on the block goes to the same place of the destination.
+  std::vector<CXRangeAttributes> moved;
+  const CXRange sheet{1, 1, GetColumnCount(), GetRowCount()};
+  for (int32_t i = 1; i <= ranges_.Count(); ++i) {
+    const CXRangeAttributes& entry = ranges_.At(i);
+    if (!entry.range.Overlaps(block)) continue;
+    CXRange part = entry.range;
+    if (kind == 0 || kind == 2 || kind == 3) part.left = std::max(part.left, block.left), part.right = std::min(part.right, block.right);
+    if (kind == 0 || kind == 1 || kind == 4) part.top = std::max(part.top, block.top), part.bottom = std::min(part.bottom, block.bottom);
+    const int64_t left = part.left + dx, top = part.top + dy, right = part.right + dx, bottom = part.bottom + dy;
+    if (right < 1 || bottom < 1 || left > sheet.right || top > sheet.bottom) continue;
+    CXRange placed{int32_t(std::max<int64_t>(left, 1)), int32_t(std::max<int64_t>(top, 1)),
+                   int32_t(std::min<int64_t>(right, sheet.right)), int32_t(std::min<int64_t>(bottom, sheet.bottom))};
+    if (!placed.IsEmpty()) moved.push_back({placed, entry.attributes});
+  }
+  const CXCellAttributes neutral;
+  if (!overwritten.IsEmpty()) ranges_.ResetRange(neutral, overwritten, 0xFFFF);
+  ranges_.ResetRange(neutral, block, 0xFFFF);
+  for (const CXRangeAttributes& entry : moved) ranges_.SetRange(this, neutral, entry.range, entry.attributes);
 }
 
 void CXDocument::MoveCellBlock(const CXRange& block, int32_t column, int32_t row) {

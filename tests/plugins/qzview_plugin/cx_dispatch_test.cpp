@@ -437,6 +437,15 @@ TEST_F(SheetDispatchTest, TheSelectedBlockMovesToTheCurrentCell) {
   total.SetCString("total", 0);
   document->AddCellName(3, 2, &total);
   document->Borders().SetHorizontal(CXRange{2, 2, 3, 2}, CXBorderLine::FromColour(2, 0xFF));
+  CXCellAttributes shade;
+  shade.Clear();
+  shade.background.first = 0x00FF00;
+  document->AttributeRanges()->SetRange(document, CXCellAttributes(), CXRange{1, 2, 3, 2}, shade);
+  // Whether the cell lies in the shade's range.
+  auto shadedAt = [&](int32_t column, int32_t row) {
+    const CXRangeAttributes* entry = document->AttributeRanges()->FindAt(column, row);
+    return entry && entry->attributes.background.first == 0x00FF00;
+  };
   auto namedAt = [&] {
     int32_t column = 0, row = 0;
     document->CellOfName(&total, &column, &row);
@@ -458,12 +467,17 @@ TEST_F(SheetDispatchTest, TheSelectedBlockMovesToTheCurrentCell) {
   EXPECT_EQ(namedAt(), "6,5");
   EXPECT_EQ(lineAt(6, 5), 2);
   EXPECT_EQ(lineAt(3, 2), 0);
+  // Only the block's part of the shade goes; A2 keeps its own.
+  EXPECT_TRUE(shadedAt(5, 5) && shadedAt(6, 5) && shadedAt(1, 2));
+  EXPECT_FALSE(shadedAt(2, 2) || shadedAt(3, 2) || shadedAt(7, 5));
   EXPECT_EQ(document->UndoCode(), 124);
   ASSERT_TRUE(document->UndoStructure());
   EXPECT_EQ(Text(96, {token, 2, 2}), "b");
   EXPECT_EQ(namedAt(), "3,2");
   EXPECT_EQ(lineAt(3, 2), 2);
   EXPECT_EQ(lineAt(6, 5), 0);
+  EXPECT_TRUE(shadedAt(2, 2) && shadedAt(3, 2));
+  EXPECT_FALSE(shadedAt(5, 5));
   // Three ranges: nothing moves.
   const VGridRange third(8, 8, 8, 8);
   document->Select(&third, 1, 5, 5, false);
