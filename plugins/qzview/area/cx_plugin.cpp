@@ -10,6 +10,11 @@ namespace {
 // The sheet's own clipboard kind.
 constexpr OSType kCXScrapType = FourCC("CLRX");
 constexpr int32_t kSaveAsTemplateAction = 104;
+constexpr int32_t kAutoRecomputeAction = 119;
+constexpr int32_t kMoveBlockAction = 124;
+// Clear formulas, clear values: the cleared cells are reported by event.
+constexpr int32_t kClearFormulasAction = 230;
+constexpr int32_t kClearValuesAction = 231;
 // Hosts from this version on keep the document with the area.
 constexpr int32_t kTemplateHostVersion = 1667;
 
@@ -154,6 +159,22 @@ uint8_t CXPlugIn::DoAction(VFrame*, int32_t command, intptr_t) {
   if (IsActionOff(command)) return 0;
   if (command == kSaveAsTemplateAction && document_) {
     (void)document_->SaveAsTemplate();
+    return 1;
+  }
+  if ((command == kClearFormulasAction || command == kClearValuesAction) && document_) {
+    const bool values = command == kClearValuesAction;
+    document_->Clear(values, !values, false, false, true);
+    document_->SendChangedCells();
+    RefreshControls(true);
+    return 1;
+  }
+  if (command == kAutoRecomputeAction && document_) {
+    document_->SetAutoRecompute(!document_->AutoRecompute());
+    RefreshControls(true);
+    return 1;
+  }
+  if (command == kMoveBlockAction && document_) {
+    if (document_->MoveBlockToCurrentCell()) RefreshControls(true);
     return 1;
   }
   return 0;

@@ -6,11 +6,14 @@
 // damaged block changes nothing, then clears the target and pastes the
 // block once, tiled, or into ranges equal to its own.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <new>
 
 #include "framework/core/host/host_services.h"
 #include "framework/core/values/vvalue.h"
+#include "framework/views/port/voffscreen_ports.h"
+#include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_native_form.h"
 #include "plugins/qzview/model/cx_cell.h"
@@ -558,9 +561,45 @@ int16_t CXDocument::ReadCellStream(VStream* stream, bool values, bool formulas, 
       }
     }
   }
+  // Rows that may change their height take what the pasted look needs,
+  // measured once the cells have landed.
+  if (attributes && GetRowsResizable()) GrowRowHeightsToContent();
   SetChanged();
   SetModified();
   return 0;
+}
+
+void CXDocument::GrowRowHeightsToContent() {
+  VMeasuringPort port;
+  std::map<int32_t, int32_t> needs;
+  for (const CXRange& range : SelectedRanges()) {
+    CXCellIterator cells(this, &range);
+    int32_t column = 0, row = 0;
+    while (VGridCell* next = cells.Next(&column, &row)) {
+      auto* cell = static_cast<CXCell*>(next);
+      CXCellAttributes attributes;
+      ResolveAttributes(&attributes, column, row, true);
+      int32_t& need = needs[row];
+      need = std::max(need, cell->NeededHeight(this, &port, attributes, column, row));
+    }
+  }
+  // Rows never become lower.
+  for (const auto& [row, need] : needs)
+    if (GetRowHeight(row, false) < need) SetRowHeight(int16_t(std::min(need, 32767)), row, true);
+}
+
+namespace {
+// The area event that tells of a cell changed by the user or a paste.
+constexpr int32_t kCXCellChangedEvent = 9;
+}  // namespace
+
+void CXDocument::SendChangedCells() {
+  // A sheet a language command is working on tells its method nothing.
+  if (area_ && area_->CommandDepth() > 0) return;
+  // Taken first: the method may change cells itself.
+  std::vector<std::pair<int32_t, int32_t>> cells;
+  cells.swap(changedCells_);
+  for (const auto& [column, row] : cells) (void)SendAreaEvent(kCXCellChangedEvent, column, row, 0);
 }
 
 bool CXDocument::Clear(bool values, bool formulas, bool attributes, bool borders, bool notify) {

@@ -132,6 +132,7 @@ void CXDocument::ClearDocument() {
   columnAttributes_.Clear();
   rowAttributes_.Clear();
   selection_.RemoveAll(false);
+  pendingChanges_.clear();
   store_.Clear();
   store_.display.horizontalColour = store_.display.verticalColour = GetStandardColor(3);
   SetChanged();

@@ -59,6 +59,7 @@ enum : int16_t {
   kCXErrorBadAction = 2,
   kCXErrorBadEvent = 5,
   kCXErrorBadControl = 5,
+  kCXErrorNotAVariable = 6,
   kCXErrorNotAnArray = 8,
   kCXErrorNotATextArray = 9,
   kCXErrorBadNumber = 10,
@@ -146,6 +147,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void SetModified() { modified_ = 1; }
   bool IsModified() const { return modified_ != 0; }
   void ClearModified() { modified_ = 0; }
+  // The flag as the language writes it: the low byte of its value.
+  void SetModifiedByte(uint8_t value) { modified_ = value; }
+  uint8_t ModifiedByte() const { return modified_; }
   bool HasNewDocumentDefaults() const { return defaultsApplied_ != 0; }
   // Closing a modified document asks first while this is set (the default).
   void SetAskToSave(bool ask) { askToSave_ = ask ? 1 : 0; }
@@ -189,6 +193,12 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // The cells that pastes and clears changed, when asked to note them.
   const std::vector<std::pair<int32_t, int32_t>>& ChangedCells() const { return changedCells_; }
   void ForgetChangedCells() { changedCells_.clear(); }
+  // Area event 9 (column, row) for each cell of the list, which is emptied;
+  // nothing while a language command works on the area.
+  void SendChangedCells();
+  // The rows of the selected ranges raised to the height their cells need
+  // with their resolved look; no row becomes lower.
+  void GrowRowHeightsToContent();
   CXDocumentStore& Store() { return store_; }
   const CXDocumentStore& Store() const { return store_; }
   CXPrintOptions& PrintOptions() { return store_.print; }
@@ -236,6 +246,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // The sheet, or its selected ranges, as an HTML page of tables
   // (cx_html_export.cpp).
   void ExportHtml(VStream* stream, bool selectionOnly);
+  // The used part of the sheet, or of its selected ranges, as text: what
+  // each cell shows, a tab after every cell, CR LF after every row.
+  void ExportText(VStream* stream, bool selectionOnly);
   // The open dialog (settings 12256): the chosen file's path, false when
   // cancelled.
   bool AskOpenPath(VString* path);
@@ -706,11 +719,34 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void InsertLines(bool columns, int32_t first, int32_t count);
   void DeleteLines(bool columns, int32_t first, int32_t count);
   void MoveCellBlock(const CXRange& block, int32_t column, int32_t row);
+  // The same with the block's names and border lines (kind 0 a move, 1 and
+  // 2 a shift left or up over deleted cells, 3 and 4 down or right).
+  void MoveBlock(const CXRange& block, int32_t column, int32_t row, int16_t kind);
+  // The attribute ranges over the block go to the destination; the block
+  // and the strip a shift overwrites give theirs up.
+  void MoveRangeAttributes(const CXRange& block, int32_t column, int32_t row, int16_t kind);
+  // `count` cells at (column, row) made room for or taken away, the rest of
+  // the row or column moving along: direction 0 to the right, 1 down (the
+  // cells pushed off the sheet's end go), 2 to the left, 3 up. One undo step.
+  void ShiftCells(int32_t column, int32_t row, int32_t count, int32_t direction);
+  // The selected block moved to the current cell: the only selected range,
+  // or of two the one that does not hold the current cell. False (nothing
+  // moved) for any other selection.
+  bool MoveBlockToCurrentCell();
   // Undoes the last structural change; false when there is none.
   bool UndoStructure();
   // A global recomputation: the formulas that read the host or the clock
   // drop their results and are computed again when next read.
   void RefreshVolatileFormulas();
+  // With `flush` every formula drops its result (computed again when read);
+  // without, the changes kept while automatic evaluation was off reach the
+  // formulas that depend on them and the list is emptied. The structural
+  // changes run it first, so no kept change crosses one.
+  void EvaluateAll(bool flush);
+  // Automatic evaluation on or off; turning it on evaluates what waits.
+  void SetAutoRecompute(bool on);
+  bool AutoRecompute() const { return store_.autoRecompute != 0; }
+  const std::vector<std::pair<int32_t, int32_t>>& PendingChanges() const { return pendingChanges_; }
   CXReferenceLog* ReferenceLog() override { return &referenceLog_; }
   void ShiftLines(bool columns, bool insert, int32_t first, int32_t count) override;
   CXCell* TakeCell(int32_t column, int32_t row) override;
@@ -755,6 +791,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   CXCellAttributes defaults_[3];  // the document's, the headers', the print default
   std::vector<CXLinkedCell*> links_;  // registered, not owned
   std::vector<std::pair<int32_t, int32_t>> changedCells_;
+  // Cells changed while automatic evaluation was off, in order.
+  std::vector<std::pair<int32_t, int32_t>> pendingChanges_;
   VHostMethod* eventMethods_[12] = {};
   std::unique_ptr<VHostMethod*[]> actionMethods_;  // 236 entries, each owned
   uint8_t actionSwitches_[236];

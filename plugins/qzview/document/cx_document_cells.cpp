@@ -233,8 +233,10 @@ void CXDocument::CommitCellValue(int32_t column, int32_t row, CXCell* cell) {
   if (cell && cell->IsLinked()) cell->AttachLinks(this);
   if (cell && cell->IsFormula()) static_cast<CXFormulaCell*>(cell)->Register(this, column, row);
   // One wave per change: every formula that depends on the cell drops its
-  // result once and is computed again when it is next read.
-  references_.CellChanged(column, row, 0, -1, NextChangeStamp());
+  // result once and is computed again when it is next read. With automatic
+  // evaluation off the change waits for EvaluateAll.
+  if (store_.autoRecompute != 0) references_.CellChanged(column, row, 0, -1, NextChangeStamp());
+  else pendingChanges_.emplace_back(column, row);
   SetChanged();
   SetModified();
 }
@@ -415,6 +417,8 @@ void CXDocument::NameOfCell(int32_t column, int32_t row, VString* name) const { 
 // --- links ------------------------------------------------------------------
 
 void CXDocument::LinkCellToVariable(int32_t column, int32_t row, const VString* name) {
+  // A restricted sheet binds only the variables of its list.
+  if (!AllowsVariable(name)) RaiseError(kCXErrorNotAVariable);
   CommitCellValue(column, row, new CXVariableCell(column, row, name));
 }
 

@@ -160,6 +160,47 @@ void CXDocument::ImportText(VStream* stream, FourCharCode type) {
   SetChanged();
 }
 
+void CXDocument::ExportText(VStream* stream, bool selectionOnly) {
+  int32_t lastColumn = 0, lastRow = 0;
+  if (!GetUsedExtent(&lastColumn, &lastRow, nullptr)) return;
+  std::vector<CXRange> ranges;
+  if (selectionOnly)
+    for (int32_t i = 1; i <= selection_.GetCount(); ++i) {
+      const VGridRange* range = selection_.GetAt(i);
+      ranges.push_back(CXRange{range->left, range->top, range->right, range->bottom});
+    }
+  if (ranges.empty()) ranges.push_back(CXRange{1, 1, lastColumn, lastRow});
+  std::string text;
+  std::vector<char> buffer;
+  for (CXRange range : ranges) {
+    // Nothing lies past the used extent: a range through the sheet's end
+    // stops there rather than writing empty rows by the thousand.
+    range.left = std::max(range.left, 1);
+    range.top = std::max(range.top, 1);
+    range.right = std::min(range.right, lastColumn);
+    range.bottom = std::min(range.bottom, lastRow);
+    if (range.IsEmpty()) continue;
+    for (int32_t row = range.top; row <= range.bottom; ++row) {
+      for (int32_t column = range.left; column <= range.right; ++column) {
+        // What the cell shows, hidden or not; a tab after every cell.
+        if (CXCell* cell = CellAt(column, row)) {
+          CXCellAttributes attributes;
+          ResolveAttributes(&attributes, column, row, true);
+          VUniString shown;
+          cell->GetDisplayText(this, attributes, column, row, &shown);
+          buffer.resize(size_t(shown.GetLength()) * 2 + 1);
+          const int32_t n = shown.GetTextBytes(buffer.data(), int32_t(buffer.size()), kCharSetAnsi);
+          text.append(buffer.data(), size_t(std::max(n, 0)));
+        }
+        text += '\t';
+      }
+      text += "\r\n";
+    }
+    if (stream->PutBytes(text.data(), int32_t(text.size())) != 0) return;
+    text.clear();
+  }
+}
+
 bool CXDocument::WriteByType(const VString* path, FourCharCode type, FourCharCode creator, bool selectionOnly) {
   // The whole form in memory first.
   Handle data = nullptr;
@@ -178,23 +219,8 @@ bool CXDocument::WriteByType(const VString* path, FourCharCode type, FourCharCod
       ExportHtml(&stream, selectionOnly);
       error = stream.GetError();
     } else if (type == FourCC("TEXT")) {
-      int32_t lastColumn = 0, lastRow = 0;
-      GetUsedExtent(&lastColumn, &lastRow, nullptr);
-      std::string text;
-      for (int32_t row = 1; row <= lastRow; ++row) {
-        for (int32_t column = 1; column <= lastColumn; ++column) {
-          if (column > 1) text += '\t';
-          std::unique_ptr<VValue> value(GetCellValue(column, row));
-          if (!value) continue;
-          VUniString shown;
-          value->GetString(&shown, nullptr);
-          std::vector<char> buffer(size_t(shown.GetLength()) * 2 + 1);
-          const int32_t n = shown.GetTextBytes(buffer.data(), int32_t(buffer.size()), kCharSetAnsi);
-          text.append(buffer.data(), size_t(std::max(n, 0)));
-        }
-        text += '\r';
-      }
-      error = stream.PutBytes(text.data(), int32_t(text.size()));
+      ExportText(&stream, selectionOnly);
+      error = stream.GetError();
     } else {
       stream.CloseWrite(true);
       if (data) gMemoryMgr->DisposeHandle(data);

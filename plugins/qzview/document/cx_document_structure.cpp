@@ -1,16 +1,20 @@
 // The document's structural changes and global recomputation: the grid and
 // the document's own lists move here, the cells' part (references, the
 // index, the undo) is the sheet model's (CXSheetStructure).
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/model/cx_formula_cell.h"
 
 void CXDocument::InsertLines(bool columns, int32_t first, int32_t count) {
+  EvaluateAll(false);
   CXSheetStructure::InsertLines(this, columns, first, count);
 }
 
 void CXDocument::DeleteLines(bool columns, int32_t first, int32_t count) {
+  EvaluateAll(false);
   // The names of the deleted lines go with them; the undo gives them back.
   struct Kept {
     int32_t column, row;
@@ -23,19 +27,137 @@ void CXDocument::DeleteLines(bool columns, int32_t first, int32_t count) {
     const int32_t line = columns ? entry.column : entry.row;
     if (line >= first && line <= last) kept->push_back({entry.column, entry.row, VUniString(&entry.name)});
   }
+  // The attribute ranges and the border lines lose what lay on the deleted
+  // lines and cannot grow it back: the undo puts them back as they were.
+  auto ranges = std::make_shared<CXRangeAttributeMap>();
+  ranges->CopyFrom(ranges_);
+  auto borders = std::make_shared<CXBorderMap>();
+  borders->CopyFrom(store_.borders);
   const CXReferenceLog::Step* before = referenceLog_.LastStep();
   CXSheetStructure::DeleteLines(this, columns, first, count);
   const CXReferenceLog::Step* step = referenceLog_.LastStep();
-  if (step != before && !kept->empty())
-    referenceLog_.SetRestore(step, [this, kept] {
+  if (step != before)
+    referenceLog_.SetRestore(step, [this, kept, ranges, borders] {
       for (const Kept& k : *kept) names_.Insert(k.column, k.row, &k.name);
+      ranges_.CopyFrom(*ranges);
+      store_.borders.CopyFrom(*borders);
     });
 }
 
+void CXDocument::MoveBlock(const CXRange& block, int32_t column, int32_t row, int16_t kind) {
+  // The names and border lines move with the cells; the undo of the move
+  // puts back the ones it had.
+  struct Kept {
+    int32_t column, row;
+    VUniString name;
+  };
+  auto names = std::make_shared<std::vector<Kept>>();
+  for (int32_t i = 1; i <= names_.Count(); ++i) {
+    const CXCellNameEntry& entry = names_.At(i);
+    names->push_back({entry.column, entry.row, VUniString(&entry.name)});
+  }
+  auto borders = std::make_shared<CXBorderMap>();
+  borders->CopyFrom(store_.borders);
+  auto ranges = std::make_shared<CXRangeAttributeMap>();
+  ranges->CopyFrom(ranges_);
+  names_.MoveCells(GetColumnCount(), GetRowCount(), block, column, row, kind);
+  store_.borders.MoveBorders(this, block, column, row, kind);
+  MoveRangeAttributes(block, column, row, kind);
+  const CXReferenceLog::Step* before = referenceLog_.LastStep();
+  MoveCellBlock(block, column, row);
+  const CXReferenceLog::Step* step = referenceLog_.LastStep();
+  if (step != before)
+    referenceLog_.SetRestore(step, [this, names, borders, ranges] {
+      while (names_.Count() > 0) names_.RemoveCell(names_.At(1).column, names_.At(1).row);
+      for (const Kept& k : *names) names_.Insert(k.column, k.row, &k.name);
+      store_.borders.CopyFrom(*borders);
+      ranges_.CopyFrom(*ranges);
+    });
+}
+
+void CXDocument::MoveRangeAttributes(const CXRange& block, int32_t column, int32_t row, int16_t kind) {
+  const int64_t dx = int64_t(column) - block.left, dy = int64_t(row) - block.top;
+  // The strip the shifting cells overwrite.
+  CXRange overwritten{};
+  if (kind == 2)
+    overwritten = CXRange{block.left, row, block.right, int32_t(std::min<int64_t>(row + std::max<int64_t>(-dy, 1) - 1, kCXLastLine))};
+  else if (kind == 1)
+    overwritten = CXRange{column, block.top, int32_t(std::min<int64_t>(column + std::max<int64_t>(-dx, 1) - 1, kCXLastLine)), block.bottom};
+  // What lies on the block goes to the same place of the destination.
+  std::vector<CXRangeAttributes> moved;
+  const CXRange sheet{1, 1, GetColumnCount(), GetRowCount()};
+  for (int32_t i = 1; i <= ranges_.Count(); ++i) {
+    const CXRangeAttributes& entry = ranges_.At(i);
+    if (!entry.range.Overlaps(block)) continue;
+    CXRange part = entry.range;
+    if (kind == 0 || kind == 2 || kind == 3) part.left = std::max(part.left, block.left), part.right = std::min(part.right, block.right);
+    if (kind == 0 || kind == 1 || kind == 4) part.top = std::max(part.top, block.top), part.bottom = std::min(part.bottom, block.bottom);
+    const int64_t left = part.left + dx, top = part.top + dy, right = part.right + dx, bottom = part.bottom + dy;
+    if (right < 1 || bottom < 1 || left > sheet.right || top > sheet.bottom) continue;
+    CXRange placed{int32_t(std::max<int64_t>(left, 1)), int32_t(std::max<int64_t>(top, 1)),
+                   int32_t(std::min<int64_t>(right, sheet.right)), int32_t(std::min<int64_t>(bottom, sheet.bottom))};
+    if (!placed.IsEmpty()) moved.push_back({placed, entry.attributes});
+  }
+  const CXCellAttributes neutral;
+  if (!overwritten.IsEmpty()) ranges_.ResetRange(neutral, overwritten, 0xFFFF);
+  ranges_.ResetRange(neutral, block, 0xFFFF);
+  for (const CXRangeAttributes& entry : moved) ranges_.SetRange(this, neutral, entry.range, entry.attributes);
+}
+
 void CXDocument::MoveCellBlock(const CXRange& block, int32_t column, int32_t row) {
+  EvaluateAll(false);
   CXSheetStructure::MoveBlock(this, block, column, row);
   SetChanged();
   SetModified();
+}
+
+void CXDocument::ShiftCells(int32_t column, int32_t row, int32_t count, int32_t direction) {
+  if (direction < 0 || direction > 3) return;
+  const bool across = direction == 0 || direction == 2;
+  const int32_t last = across ? GetColumnCount() : GetRowCount();
+  const int32_t at = across ? column : row;
+  if (count < 1 || at < 1 || at > last) return;
+  // The line's cells from `from` on move to `to`.
+  const auto block = [&](int64_t from) {
+    return across ? CXRange{int32_t(from), row, last, row} : CXRange{column, int32_t(from), column, last};
+  };
+  // The block moves of inserting (4 right, 3 down) and deleting (1 left,
+  // 2 up).
+  static constexpr int16_t kKinds[] = {4, 3, 1, 2};
+  const auto move = [&](const CXRange& range, int64_t to) {
+    MoveBlock(range, across ? int32_t(to) : column, across ? row : int32_t(to), kKinds[direction]);
+  };
+  const int64_t shifted = std::min<int64_t>(int64_t(at) + count, int64_t(last) + 1);
+  if (direction == 0 || direction == 1) {
+    move(block(at), shifted);
+  } else if (shifted <= last) {
+    // The cells after the deleted ones close the gap over them.
+    move(block(shifted), at);
+  } else {
+    // Nothing follows the deleted cells: they leave over the sheet's end.
+    move(block(at), int64_t(last) + 1);
+  }
+}
+
+namespace {
+// The area's action that moves the selected block, and the undo state it
+// leaves.
+constexpr int16_t kMoveBlockUndoState = 124;
+}  // namespace
+
+bool CXDocument::MoveBlockToCurrentCell() {
+  const int32_t column = GetCurrentColumn(), row = GetCurrentRow();
+  const int32_t count = selection_.GetCount();
+  if (column < 1 || row < 1 || count < 1 || count > 2) return false;
+  const VGridRange* chosen = selection_.GetAt(1);
+  if (count == 2 && chosen->left <= column && column <= chosen->right && chosen->top <= row && row <= chosen->bottom)
+    chosen = selection_.GetAt(2);
+  const CXRange range{std::max(chosen->left, 1), std::max(chosen->top, 1), std::min(chosen->right, GetColumnCount()),
+                      std::min(chosen->bottom, GetRowCount())};
+  if (range.IsEmpty()) return false;
+  MoveBlock(range, column, row, 0);
+  SetUndoState(kMoveBlockUndoState, nullptr);
+  return true;
 }
 
 bool CXDocument::UndoStructure() {
@@ -84,4 +206,28 @@ void CXDocument::PlaceCell(int32_t column, int32_t row, CXCell* cell) {
 
 void CXDocument::RefreshVolatileFormulas() {
   if (references_.NotifyAll(NextChangeStamp())) SetChanged();
+}
+
+void CXDocument::EvaluateAll(bool flush) {
+  if (flush) {
+    ForEachCell(1, 1, kCXLastLine, kCXLastLine, [this](CXCell* cell, int32_t column, int32_t row) {
+      if (cell->IsFormula()) {
+        static_cast<CXFormulaCell*>(cell)->Invalidate();
+        InvalidateCell(column, row);
+      }
+      return false;
+    });
+    return;
+  }
+  if (pendingChanges_.empty()) return;
+  // Taken first: a change passed on may be kept again by nobody else.
+  std::vector<std::pair<int32_t, int32_t>> pending;
+  pending.swap(pendingChanges_);
+  for (const auto& [column, row] : pending) references_.CellChanged(column, row, 0, -1, NextChangeStamp());
+  SetChanged();
+}
+
+void CXDocument::SetAutoRecompute(bool on) {
+  store_.autoRecompute = on ? 1 : 0;
+  if (on) EvaluateAll(false);
 }

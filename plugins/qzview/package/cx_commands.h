@@ -117,11 +117,15 @@ int32_t CXGetPrintText(CXPackage* package, const CXCommandArgs& args);       // 
 int32_t CXSetPrintNumber(CXPackage* package, const CXCommandArgs& args);     // 233
 int32_t CXGetPrintNumber(CXPackage* package, const CXCommandArgs& args);     // 234
 
+int32_t CXSetSheetSetting(CXPackage* package, const CXCommandArgs& args);    // 39
+int32_t CXGetSheetSetting(CXPackage* package, const CXCommandArgs& args);    // 40
 int32_t CXInsertColumns(CXPackage* package, const CXCommandArgs& args);      // 63
 int32_t CXDeleteColumns(CXPackage* package, const CXCommandArgs& args);      // 64
 int32_t CXGetColumnWidth(CXPackage* package, const CXCommandArgs& args);     // 66
 int32_t CXInsertRows(CXPackage* package, const CXCommandArgs& args);         // 73
 int32_t CXDeleteRows(CXPackage* package, const CXCommandArgs& args);         // 74
+int32_t CXInsertCells(CXPackage* package, const CXCommandArgs& args);        // 80
+int32_t CXDeleteCells(CXPackage* package, const CXCommandArgs& args);        // 81
 int32_t CXSetAllowedTables(CXPackage* package, const CXCommandArgs& args);   // 264
 int32_t CXGetAllowedTables(CXPackage* package, const CXCommandArgs& args);   // 265
 int32_t CXSetAllowedMethods(CXPackage* package, const CXCommandArgs& args);  // 266

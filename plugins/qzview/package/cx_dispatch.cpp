@@ -47,6 +47,8 @@ HandlerTable MakeHandlers() {
   t[27] = CXGetSetting;
   t[37] = CXOpenFile;
   t[38] = CXSaveFile;
+  t[39] = CXSetSheetSetting;
+  t[40] = CXGetSheetSetting;
   t[41] = CXSetInformation;
   t[42] = CXGetInformation;
   t[43] = CXExportFile;
@@ -55,6 +57,8 @@ HandlerTable MakeHandlers() {
   t[66] = CXGetColumnWidth;
   t[73] = CXInsertRows;
   t[74] = CXDeleteRows;
+  t[80] = CXInsertCells;
+  t[81] = CXDeleteCells;
   t[87] = CXSetCellName;
   t[88] = CXGetCellName;
   t[89] = CXGetCellNames;

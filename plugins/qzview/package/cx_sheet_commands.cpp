@@ -1,4 +1,6 @@
-// Commands 63, 64, 73 and 74: columns and rows inserted and deleted;
+// Commands 39 and 40: the sheet's size, its graphic objects, its
+// restriction flag and its modified flag; 63, 64, 73 and 74: columns and
+// rows inserted and deleted; 80 and 81: cells inserted and deleted;
 // 66, 146 and 148: a column's width, the current cell, and the next filled
 // cell from the current one; 264 to 269: the lists a restricted sheet's
 // formulas keep to.
@@ -19,6 +21,25 @@ constexpr int64_t kLastInsertedLine = 268435455;
 constexpr int16_t kCXErrorTooManyLines = 64;
 // An allowed-commands list that is neither numbers nor names.
 constexpr int16_t kCXErrorNotAList = 7;
+// The most columns or rows command 39 gives a sheet.
+constexpr int32_t kMostLines = 268435455;
+
+// A sheet grown at its end, or cut back through the document's deletion so
+// that the formulas, names and ranges of the lines that go follow it.
+void SetLineCount(CXDocument* document, bool columns, int32_t count) {
+  const int32_t now = columns ? document->GetColumnCount() : document->GetRowCount();
+  if (count < now) {
+    document->DeleteLines(columns, count + 1, now - count);
+  } else if (count > now) {
+    if (columns) document->SetColumnCount(count, true);
+    else document->SetRowCount(count, true);
+    // The grid stops at its capacity; a shorter sheet than asked is no success.
+    if ((columns ? document->GetColumnCount() : document->GetRowCount()) != count)
+      document->RaiseError(columns ? kCXErrorBadColumn : kCXErrorBadRow);
+  }
+  document->SetChanged();
+  document->SetModified();
+}
 
 int32_t ChangeLines(CXPackage* package, const CXCommandArgs& args, bool columns, bool insert) {
   CommandScope scope(package, uint32_t(args.Long(0)));
@@ -95,6 +116,17 @@ int32_t CXSetAllowedMethods(CXPackage* package, const CXCommandArgs& args) {
   CommandScope scope(package, uint32_t(args.Long(0)));
   auto* array = static_cast<TaggedValue*>(args.slots[1]);
   if (!IsTextArrayTag(array)) scope.Document()->RaiseError(kCXErrorNotATextArray);
+  // The second list holds names: the variables a restricted sheet's cells
+  // and formulas may bind, kept as given; the names the host knows as
+  // project methods also allow those methods, by their ids.
+  std::vector<std::u16string> names;
+  const int32_t count = ArrayCount(array);
+  for (int32_t i = 1; i <= count; ++i) {
+    VUniString name;
+    ArrayGetText(array, i, &name);
+    if (name.GetLength() > 0) names.push_back(U16(&name));
+  }
+  scope.Document()->Restrictions().SetVariables(std::move(names));
   scope.Document()->Restrictions().SetMethods(NumbersOf(array, MethodIdByName));
   return 0;
 }
@@ -103,8 +135,14 @@ int32_t CXGetAllowedMethods(CXPackage* package, const CXCommandArgs& args) {
   CommandScope scope(package, uint32_t(args.Long(0)));
   auto* array = static_cast<TaggedValue*>(args.slots[1]);
   if (!IsTextArrayTag(array)) scope.Document()->RaiseError(kCXErrorNotATextArray);
-  const auto& methods = scope.Document()->Restrictions().Methods();
-  PutNumbers(scope.Document(), array, methods ? *methods : std::vector<int32_t>{}, MethodSpellingById);
+  // The names as given, at most as many as the array holds.
+  const auto& names = scope.Document()->Restrictions().Variables();
+  const int32_t room = names ? std::min<int32_t>(ArrayCount(array), int32_t(names->size())) : 0;
+  for (int32_t i = 1; i <= room; ++i) {
+    VUniString text;
+    for (char16_t c : (*names)[size_t(i - 1)]) text.AppendUniChar(c);
+    ArraySetText(array, i, &text);
+  }
   return 0;
 }
 
@@ -127,6 +165,69 @@ int32_t CXGetAllowedCommands(CXPackage* package, const CXCommandArgs& args) {
              names ? CommandNameByNumber : nullptr);
   return 0;
 }
+
+int32_t CXSetSheetSetting(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  CXDocument* document = scope.Document();
+  const int32_t value = args.Long(2);
+  switch (args.Long(1)) {
+    case 0:
+    case 1: {
+      const bool columns = args.Long(1) == 0;
+      if (value < 0 || value > kMostLines) document->RaiseError(columns ? kCXErrorBadColumn : kCXErrorBadRow);
+      SetLineCount(document, columns, value);
+      if (CXPlugIn* area = scope.Area()) area->RefreshControls(true);
+      return 0;
+    }
+    case 2:
+      document->RaiseError(kCXErrorReadOnlySetting);
+      return 0;
+    case 3:
+      document->Store().restricted = value != 0 ? 1 : 0;
+      document->SetModified();
+      return 0;
+    case 4:
+      document->SetModifiedByte(uint8_t(value & 0xFF));
+      return 0;
+    default:
+      document->RaiseError(kCXErrorBadSetting);
+      return 0;
+  }
+}
+
+int32_t CXGetSheetSetting(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  CXDocument* document = scope.Document();
+  switch (args.Long(1)) {
+    case 0: return document->GetColumnCount();
+    case 1: return document->GetRowCount();
+    case 2: return int32_t(document->Store().pictures.size());
+    case 3: return int32_t(document->Store().restricted != 0);
+    case 4: return document->ModifiedByte();
+    default: document->RaiseError(kCXErrorBadSetting); return 0;
+  }
+}
+
+// 80 makes room for cells (direction 0 to the right, 1 down), 81 takes them
+// away (2 from the left, 3 from above).
+int32_t ShiftCells(CXPackage* package, const CXCommandArgs& args, bool insert) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  CXDocument* document = scope.Document();
+  const int32_t column = args.Long(1), row = args.Long(2), count = args.Long(3), direction = args.Long(4);
+  document->CheckColumn(column);
+  document->CheckRow(row);
+  if (column == kCXLastLine) document->RaiseError(kCXErrorBadColumn);
+  if (row == kCXLastLine) document->RaiseError(kCXErrorBadRow);
+  if (insert ? direction != 0 && direction != 1 : direction != 2 && direction != 3)
+    document->RaiseError(kCXErrorBadEvent);
+  if (count < 1) return 0;
+  document->ShiftCells(column, row, count, direction);
+  if (CXPlugIn* area = scope.Area()) area->RefreshControls(true);
+  return 0;
+}
+
+int32_t CXInsertCells(CXPackage* package, const CXCommandArgs& args) { return ShiftCells(package, args, true); }
+int32_t CXDeleteCells(CXPackage* package, const CXCommandArgs& args) { return ShiftCells(package, args, false); }
 
 int32_t CXInsertColumns(CXPackage* package, const CXCommandArgs& args) { return ChangeLines(package, args, true, true); }
 int32_t CXDeleteColumns(CXPackage* package, const CXCommandArgs& args) { return ChangeLines(package, args, true, false); }

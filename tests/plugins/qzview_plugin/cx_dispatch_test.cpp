@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,8 +16,10 @@
 #include "foundation/memory/tagged_value.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "framework/core/values/vboolean.h"
+#include "framework/core/values/vreal.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_kept_records.h"
+#include "plugins/qzview/model/cx_cell.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/package/cx_commands.h"
 #include "plugins/qzview/package/cx_package.h"
@@ -219,7 +222,15 @@ TEST_F(SheetDispatchTest, InsertedAndDeletedLinesCarryTheFormulas) {
   VStr<31> price;
   price.SetCString("price", 0);
   area->Document()->AddCellName(2, 1, &price);
+  // An attribute range and a border line on column B alone: the deletion
+  // takes them, the undo gives them back.
+  CXRangeAttributes shaded;
+  shaded.range = CXRange{2, 1, 2, 4};
+  area->Document()->AttributeRanges()->Add(shaded);
+  area->Document()->Borders().SetHorizontal(CXRange{2, 1, 2, 4}, CXBorderLine::FromColour(2, 0xFF));
   Run(64, token, 2, 1);  // column B goes, and its name
+  EXPECT_EQ(area->Document()->AttributeRanges()->Count(), 0);
+  EXPECT_EQ(area->Document()->Borders().HorizontalLineAt(2, 2).type, kCXLineUndefined);
   int32_t named = 0, namedRow = 0;
   EXPECT_FALSE(area->Document()->CellOfName(&price, &named, &namedRow));
   EXPECT_EQ(Text(124, {token, 3, 1}), "=#REF!+B1");
@@ -228,6 +239,9 @@ TEST_F(SheetDispatchTest, InsertedAndDeletedLinesCarryTheFormulas) {
   ASSERT_TRUE(area->Document()->UndoStructure());
   ASSERT_TRUE(area->Document()->CellOfName(&price, &named, &namedRow));
   EXPECT_EQ(named, 2);
+  ASSERT_EQ(area->Document()->AttributeRanges()->Count(), 1);
+  EXPECT_EQ(area->Document()->AttributeRanges()->At(1).range, (CXRange{2, 1, 2, 4}));
+  EXPECT_EQ(area->Document()->Borders().HorizontalLineAt(2, 2).type, 2);
   EXPECT_EQ(Text(124, {token, 2, 1}), "=4");
   EXPECT_EQ(Text(124, {token, 4, 1}), "=B1+C1");
   EXPECT_EQ(Text(124, {token, 1, 3}), "=SUM(B1:D1)");
@@ -257,6 +271,269 @@ TEST_F(SheetDispatchTest, InsertedAndDeletedLinesCarryTheFormulas) {
     EXPECT_EQ(package_->LastError(), r.error) << r.command << " " << r.first;
   }
   EXPECT_EQ(Text(124, {token, 4, 1}), "=B1+C1");
+}
+
+// Commands 39 and 40: the sheet's size (cut back through the document's
+// deletion, so the undo brings the cells back), its graphic objects (read
+// only), its restriction flag and its modified flag; unknown selectors.
+TEST_F(SheetDispatchTest, SheetSettingsAreWrittenAndReadByCommand) {
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  const auto token = int32_t(package_->AreaToken(area));
+  CXDocument* document = area->Document();
+  Text(95, {token, 5, 1}, "e1");
+  Text(123, {token, 1, 1}, "=E1");
+  document->ClearModified();
+  Run(39, token, 3, 7);
+  EXPECT_EQ(Run(40, token, 3, 0), 1);
+  EXPECT_EQ(Run(40, token, 4, 0), 1);  // the restriction counts as a change
+  const struct {
+    int32_t selector, value;
+    intptr_t read;  // after writing
+    int32_t error;
+  } settings[] = {
+      {4, 0x0102, 2, 0},    // the low byte of the value
+      {3, 0, 0, 0},
+      {0, 3, 3, 0},         // column E goes
+      {1, 10, 10, 0},
+      {0, 4000, 4000, 0},   // grows again at the end
+      {0, 268435456, 4000, 60},
+      {1, -1, 10, 61},
+      {2, 0, 0, 29},
+      {5, 0, -1, 28},
+  };
+  for (const auto& s : settings) {
+    Run(39, token, s.selector, s.value);
+    EXPECT_EQ(package_->LastError(), s.error) << s.selector << " " << s.value;
+    if (s.read >= 0) {
+      EXPECT_EQ(Run(40, token, s.selector, 0), s.read) << s.selector;
+    }
+  }
+  Run(40, token, 9, 0);
+  EXPECT_EQ(package_->LastError(), 28);
+  EXPECT_EQ(Text(124, {token, 1, 1}), "=#REF!");
+  // The undo takes back the rows cut, then the columns: column E comes back
+  // with its cell, and the formula refers to it again.
+  ASSERT_TRUE(document->UndoStructure());
+  ASSERT_TRUE(document->UndoStructure());
+  EXPECT_EQ(Text(96, {token, 5, 1}), "e1");
+  EXPECT_EQ(Text(124, {token, 1, 1}), "=E1");
+}
+
+// The restriction flag set by command 39 keeps a sheet to the variable
+// names of its second list (command 266, given back by 267): no variable is
+// bound before the list is given, then the names in it, in any case.
+TEST_F(SheetDispatchTest, ARestrictedSheetBindsOnlyTheListedVariables) {
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  int32_t token = int32_t(package_->AreaToken(area));
+  Text(119, {token, 1, 1}, "vRate");
+  EXPECT_EQ(package_->LastError(), 0);  // not restricted
+  Run(39, token, 3, 1);
+  Text(119, {token, 1, 2}, "vRate");
+  EXPECT_EQ(package_->LastError(), 6);
+  EXPECT_EQ(area->Document()->CellAt(1, 2), nullptr);
+  TaggedValue names{};
+  names.tag = kTagTextArray;
+  ArrayResize(&names, 0);
+  for (const char* name : {"VRATE", "vTotal"}) {
+    VStr<63> text;
+    text.SetCString(name, 0);
+    ArrayAppendText(&names, &text);
+  }
+  void* block[] = {&token, &names};
+  package_->DoCommand(266, block, nullptr);
+  ASSERT_EQ(package_->LastError(), 0);
+  for (const char* name : {"vRate", "vtotal"}) {
+    Text(119, {token, 1, 2}, name);
+    EXPECT_EQ(package_->LastError(), 0) << name;
+  }
+  Text(119, {token, 1, 3}, "vOther");
+  EXPECT_EQ(package_->LastError(), 6);
+  TaggedValue back{};
+  back.tag = kTagTextArray;
+  ArrayResize(&back, 3);  // room for more than the list holds
+  void* readBlock[] = {&token, &back};
+  package_->DoCommand(267, readBlock, nullptr);
+  ASSERT_EQ(package_->LastError(), 0);
+  VStr<63> second;
+  ArrayGetText(&back, 2, &second);
+  char out[64] = {};
+  second.GetCString(out, int32_t(sizeof out), 0);
+  EXPECT_STREQ(out, "vTotal");
+  ClearValue(&names);
+  ClearValue(&back);
+}
+
+// Commands 80 and 81 shift the rest of a row or a column over the cells
+// inserted or deleted; a formula follows the cells it refers to; each shift
+// is one structural change that the undo takes back.
+TEST_F(SheetDispatchTest, CellsShiftAlongTheirRowOrColumn) {
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  const auto token = int32_t(package_->AreaToken(area));
+  CXDocument* document = area->Document();
+  auto shift = [&](int32_t command, int32_t column, int32_t row, int32_t count, int32_t direction) {
+    int32_t values[] = {token, column, row, count, direction};
+    void* block[] = {&values[0], &values[1], &values[2], &values[3], &values[4]};
+    package_->DoCommand(command, block, nullptr);
+    return package_->LastError();
+  };
+  auto textAt = [&](int32_t column, int32_t row) { return Text(96, {token, column, row}); };
+  Text(95, {token, 2, 2}, "b");
+  Text(95, {token, 3, 2}, "c");
+  Text(123, {token, 1, 1}, "=C2");
+  const struct {
+    int32_t command, column, row, count, direction;
+    int32_t bColumn, bRow, cColumn, cRow;  // where "b" and "c" are then
+    const char* formula;                   // A1's
+  } steps[] = {
+      {80, 2, 2, 2, 0, 4, 2, 5, 2, "=E2"},  // two cells before B2
+      {80, 2, 1, 1, 1, 2, 2, 3, 2, "=C2"},  // B1 down: only column B moves
+      {81, 2, 2, 1, 2, 0, 0, 2, 2, "=B2"},  // B2 taken away: C2 closes up
+      {81, 2, 1, 1, 3, 0, 0, 2, 1, "=B1"},  // B1 away: column B goes up
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::to_string(step.command) + " " + std::to_string(step.column) + "," + std::to_string(step.row));
+    ASSERT_EQ(shift(step.command, step.column, step.row, step.count, step.direction), 0);
+    if (step.command == 80 && step.direction == 1) {
+      // B2 went to B3; put it back to follow the rest of the table.
+      EXPECT_EQ(textAt(2, 3), "b");
+      ASSERT_TRUE(document->UndoStructure());
+    }
+    if (step.bColumn) {
+      EXPECT_EQ(textAt(step.bColumn, step.bRow), "b");
+    }
+    EXPECT_EQ(textAt(step.cColumn, step.cRow), "c");
+    EXPECT_EQ(Text(124, {token, 1, 1}), step.formula);
+    if (step.command == 80 && step.direction == 0) {
+      ASSERT_TRUE(document->UndoStructure());
+      EXPECT_EQ(textAt(2, 2), "b");
+      EXPECT_EQ(textAt(3, 2), "c");
+      EXPECT_EQ(Text(124, {token, 1, 1}), "=C2");
+    }
+  }
+  // Past the sheet's end: the deleted cells have nothing to close over them.
+  ASSERT_EQ(shift(81, 2, 1, 70000, 3), 0);
+  EXPECT_EQ(document->CellAt(2, 1), nullptr);
+  ASSERT_TRUE(document->UndoStructure());
+  EXPECT_EQ(textAt(2, 1), "c");
+  const struct {
+    int32_t command, column, row, direction, error;
+  } refused[] = {{80, 1, 1, 2, 5}, {81, 1, 1, 0, 5}, {80, 0, 1, 0, 60}, {81, 1, 0, 3, 61}, {80, 2049, 1, 0, 60}};
+  for (const auto& r : refused)
+    EXPECT_EQ(shift(r.command, r.column, r.row, 1, r.direction), r.error) << r.command << " " << r.direction;
+  EXPECT_EQ(textAt(2, 1), "c");
+}
+
+// Action 124 moves the selected block to the current cell: of two selected
+// ranges the one that does not hold the current cell.
+TEST_F(SheetDispatchTest, TheSelectedBlockMovesToTheCurrentCell) {
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  const auto token = int32_t(package_->AreaToken(area));
+  CXDocument* document = area->Document();
+  Text(95, {token, 2, 2}, "b");
+  Text(95, {token, 3, 2}, "c");
+  Text(123, {token, 1, 1}, "=C2");
+  // The block's name and its line on top go along.
+  VStr<31> total;
+  total.SetCString("total", 0);
+  document->AddCellName(3, 2, &total);
+  document->Borders().SetHorizontal(CXRange{2, 2, 3, 2}, CXBorderLine::FromColour(2, 0xFF));
+  CXCellAttributes shade;
+  shade.Clear();
+  shade.background.first = 0x00FF00;
+  document->AttributeRanges()->SetRange(document, CXCellAttributes(), CXRange{1, 2, 3, 2}, shade);
+  // Whether the cell lies in the shade's range.
+  auto shadedAt = [&](int32_t column, int32_t row) {
+    const CXRangeAttributes* entry = document->AttributeRanges()->FindAt(column, row);
+    return entry && entry->attributes.background.first == 0x00FF00;
+  };
+  auto namedAt = [&] {
+    int32_t column = 0, row = 0;
+    document->CellOfName(&total, &column, &row);
+    return std::to_string(column) + "," + std::to_string(row);
+  };
+  // The line's type, 0 for none.
+  auto lineAt = [&](int32_t column, int32_t row) {
+    const CXBorderLine line = document->Borders().HorizontalLineAt(column, row);
+    return line.IsDefined() ? int32_t(line.type) : 0;
+  };
+  const VGridRange block(2, 2, 3, 2), target(5, 5, 5, 5);
+  document->Select(&block, 0, 2, 2, false);
+  document->Select(&target, 1, 5, 5, false);
+  ASSERT_EQ(area->DoAction(nullptr, 124, 0), 1);
+  EXPECT_EQ(Text(96, {token, 5, 5}), "b");
+  EXPECT_EQ(Text(96, {token, 6, 5}), "c");
+  EXPECT_EQ(document->CellAt(2, 2), nullptr);
+  EXPECT_EQ(Text(124, {token, 1, 1}), "=F5");
+  EXPECT_EQ(namedAt(), "6,5");
+  EXPECT_EQ(lineAt(6, 5), 2);
+  EXPECT_EQ(lineAt(3, 2), 0);
+  // Only the block's part of the shade goes; A2 keeps its own.
+  EXPECT_TRUE(shadedAt(5, 5) && shadedAt(6, 5) && shadedAt(1, 2));
+  EXPECT_FALSE(shadedAt(2, 2) || shadedAt(3, 2) || shadedAt(7, 5));
+  EXPECT_EQ(document->UndoCode(), 124);
+  ASSERT_TRUE(document->UndoStructure());
+  EXPECT_EQ(Text(96, {token, 2, 2}), "b");
+  EXPECT_EQ(namedAt(), "3,2");
+  EXPECT_EQ(lineAt(3, 2), 2);
+  EXPECT_EQ(lineAt(6, 5), 0);
+  EXPECT_TRUE(shadedAt(2, 2) && shadedAt(3, 2));
+  EXPECT_FALSE(shadedAt(5, 5));
+  // Three ranges: nothing moves.
+  const VGridRange third(8, 8, 8, 8);
+  document->Select(&third, 1, 5, 5, false);
+  area->DoAction(nullptr, 124, 0);
+  EXPECT_EQ(Text(96, {token, 2, 2}), "b");
+}
+
+// With automatic evaluation off (action 119) a formula keeps its value
+// while the cells it reads change, until the kept changes are evaluated:
+// by EvaluateAll, by a structural change, or by turning evaluation on.
+TEST_F(SheetDispatchTest, KeptChangesReachTheFormulasWhenEvaluated) {
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  const auto token = int32_t(package_->AreaToken(area));
+  CXDocument* document = area->Document();
+  auto real = [&](int32_t column, int32_t row) {
+    double value = 0;
+    void* block[] = {const_cast<int32_t*>(&token), &column, &row};
+    intptr_t result = reinterpret_cast<intptr_t>(&value);
+    package_->DoCommand(100, block, &result);
+    return value;
+  };
+  auto put = [&](int32_t column, int32_t row, double value) {
+    document->CommitCellValue(column, row, new CXValueCell(new VReal(value)));
+  };
+  put(1, 1, 1);
+  Text(123, {token, 2, 1}, "=A1*2");
+  ASSERT_EQ(real(2, 1), 2);
+  ASSERT_EQ(area->DoAction(nullptr, 119, 0), 1);
+  ASSERT_FALSE(document->AutoRecompute());
+  const struct {
+    const char* how;
+    std::function<void()> evaluate;
+    int32_t column;  // where the formula is then
+  } ways[] = {
+      {"EvaluateAll", [&] { document->EvaluateAll(false); }, 2},
+      {"a column inserted", [&] { Run(63, token, 1, 1); }, 3},
+      {"action 119", [&] { area->DoAction(nullptr, 119, 0); }, 3},
+  };
+  double value = 1;
+  int32_t source = 1;
+  int32_t column = 2;
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    value += 1;
+    put(source, 1, value);
+    EXPECT_EQ(real(column, 1), (value - 1) * 2);  // still the old value
+    EXPECT_EQ(document->PendingChanges().size(), 1u);
+    way.evaluate();
+    column = way.column;
+    source = column - 1;
+    EXPECT_TRUE(document->PendingChanges().empty());
+    EXPECT_EQ(real(column, 1), value * 2);
+  }
+  EXPECT_TRUE(document->AutoRecompute());
+  put(2, 1, 10);
+  EXPECT_EQ(real(3, 1), 20);  // at once again
 }
 
 // With the restriction flag set a formula may call only the methods and

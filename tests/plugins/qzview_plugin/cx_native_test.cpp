@@ -753,6 +753,37 @@ TEST_F(CellBlockTest, TheFlagsChooseThePartsAndAFormulaGivesItsValueAlone) {
   }
 }
 
+// A pasted look that needs taller rows raises them when the sheet's rows
+// may change their height and the attributes are pasted; never otherwise.
+TEST_F(CellBlockTest, PastedAttributesRaiseResizableRows) {
+  CXCellAttributes big;
+  big.Clear();
+  big.text.size = 40;
+  VUniString word = Text("Big");
+  auto* cell = new CXValueCell(new VUniString(&word));
+  auto* shared = new CXSharedAttributes(big);
+  cell->SetAttributes(shared);
+  CXSharedAttributes::Release(shared);
+  document_->CommitCellValue(1, 1, cell);
+  SelectRange(document_.get(), 1, 1, 1, 1);
+  const std::string bytes = Copy(document_.get());
+  const struct {
+    bool resizable, attributes, grows;
+  } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.resizable) + std::to_string(c.attributes));
+    CXDocument target(nullptr, nullptr);
+    target.NewDocumentDefaults();
+    target.SetRowsResizable(c.resizable);
+    target.SetCurrentCell(2, 3);
+    const int32_t before = target.GetRowHeight(3, false);
+    ASSERT_EQ(Paste(&target, bytes, false, true, true, c.attributes, true), 0);
+    EXPECT_EQ(TextAt(&target, 2, 3), "Big");
+    EXPECT_EQ(target.GetRowHeight(3, false) > before, c.grows);
+    EXPECT_EQ(target.GetRowHeight(4, false), before);
+  }
+}
+
 TEST_F(CellBlockTest, ThePasteGoesOnceTiledOrIntoAnEqualShapeAndRefusesTheRest) {
   for (int32_t column = 3; column <= 5; ++column)
     for (int32_t row = 4; row <= 6; ++row)

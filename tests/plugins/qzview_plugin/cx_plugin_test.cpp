@@ -15,12 +15,15 @@
 #include "framework/core/host/host_language.h"
 #include "framework/core/io/vclipboard.h"
 #include "framework/core/values/vlong.h"
+#include "framework/core/values/vreal.h"
 #include "framework/core/values/vstring_array.h"
 #include "language/values/value_ops.h"
 #include "framework/views/port/vport.h"
 #include "platform/mem/handles.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/model/cx_cell.h"
+#include "plugins/qzview/model/cx_formula_cell.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
@@ -144,6 +147,56 @@ TEST_F(SheetAreaTest, OnlyABooleanTrueFromAnEventMethodCancels) {
   // Six parameters each time; another event has no method.
   EXPECT_EQ(runs_, std::vector<std::string>(4, "First/6"));
   EXPECT_FALSE(document->SendAreaEvent(6, 0, 0, 0));
+}
+
+// Actions 230 and 231 clear the selection's formulas or its values; each
+// cleared cell is told to event 9's method with its column and row, unless
+// a language command is working on the area.
+TEST_F(SheetAreaTest, ClearedCellsAreToldToTheCellChangedEvent) {
+  CXDocument* document = area_->Document();
+  VStr<31> name;
+  name.SetCString("First", 1);
+  document->SetEventMethod(9, new VHostMethod(&name));
+  std::vector<std::pair<int32_t, int32_t>> told;
+  answer_ = [&](TaggedValue* records) {
+    told.emplace_back(int32_t(ValueAsNumber(&records[4])), int32_t(ValueAsNumber(&records[5])));
+  };
+  auto fill = [&] {
+    VStr<15> formula;
+    formula.SetCString("=1+1", 0);
+    document->CommitCellValue(1, 1, new CXValueCell(new VReal(4)));
+    document->CommitCellValue(2, 3, new CXFormulaCell(document, &formula, 2, 3));
+    document->CommitCellValue(1, 3, new CXValueCell(new VReal(5)));
+  };
+  fill();
+  const VGridRange block(1, 1, 2, 3);
+  document->Select(&block, 0, 1, 1, false);
+  const struct {
+    int32_t action;
+    std::vector<std::pair<int32_t, int32_t>> told;
+  } cases[] = {
+      {230, {{2, 3}}},
+      {231, {{1, 1}, {1, 3}}},
+  };
+  for (const auto& c : cases) {
+    told.clear();
+    fill();
+    EXPECT_EQ(area_->DoAction(nullptr, c.action, 0), 1);
+    EXPECT_EQ(told, c.told) << c.action;
+    EXPECT_TRUE(document->ChangedCells().empty());
+  }
+  // Clearing values leaves the formula.
+  EXPECT_EQ(document->CellAt(1, 1), nullptr);
+  EXPECT_NE(document->CellAt(2, 3), nullptr);
+  // During a command the list waits for the next sending outside one.
+  told.clear();
+  fill();
+  area_->BeginCommand();
+  area_->DoAction(nullptr, 230, 0);
+  EXPECT_TRUE(told.empty());
+  area_->EndCommand();
+  document->SendChangedCells();
+  EXPECT_EQ(told, (std::vector<std::pair<int32_t, int32_t>>{{2, 3}}));
 }
 
 TEST_F(SheetAreaTest, PicturesOfTwoKindsAreListedAndReplacedByKind) {

@@ -238,7 +238,7 @@ TEST_F(StorageCommandsTest, FilesGetTheirTypesAndAreNotReplacedUnasked) {
     EXPECT_EQ(Save(s.file, s.asTemplate, 0, s.format), 0);
     EXPECT_EQ(TypeAndCreator(s.file), s.typed);
   }
-  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/cells.txt")), "4\r");
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/cells.txt")), "4\t\r\n");
   // No replacing unasked: 26 and the old file stays.
   const std::string before = Sandbox::ReadFile(sandbox_.Path("C/doc.qzcx"));
   Sheet()->CommitCellValue(1, 1, new CXValueCell(new VReal(8)));
@@ -279,6 +279,17 @@ TEST_F(StorageCommandsTest, ATextFileOpensAsCellsAndACopyCutShortLeavesTheSheet)
   EXPECT_EQ(TextAt(1, 2), "b");
   EXPECT_EQ(Sheet()->CellAt(2, 2), nullptr);
   EXPECT_EQ(RealAt(3, 2), 2.5);
+  // Written back as text: what each cell shows, a tab after every cell of
+  // the used extent, CR LF after each row; and that reads the same again.
+  VStr<15> formula;
+  formula.SetCString("=2*3", 0);
+  Sheet()->CommitCellValue(2, 3, new CXFormulaCell(Sheet(), &formula, 2, 3));
+  ASSERT_EQ(Save("C:\\back.txt", 0, 0, 1), 0);
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/back.txt")), "a\t1\t\t\r\nb\t\t2.5\t\r\n\t6\t\t\r\n");
+  EXPECT_EQ(Open("C:\\back.txt"), 0);
+  EXPECT_EQ(RealAt(3, 2), 2.5);
+  EXPECT_EQ(RealAt(2, 3), 6);
+  EXPECT_EQ(Sheet()->CellAt(3, 1), nullptr);
 
   ASSERT_EQ(Save("C:\\whole.qzcx", 0, 0, 0), 0);
   const std::string whole = Sandbox::ReadFile(sandbox_.Path("C/whole.qzcx"));

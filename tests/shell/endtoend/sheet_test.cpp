@@ -39,7 +39,8 @@ TEST_F(SheetTest, AMethodMakesASheetAndReadsItsCells) {
 
 // A formula put with the formula command computes over the values beside
 // it, gives its text back, computes again after a value changes, and
-// follows its cells when a column is inserted before them.
+// follows its cells when a column is inserted before them or cells are
+// pushed down under it; the sheet's restriction flag is set and read.
 TEST_F(SheetTest, AMethodPutsAFormulaAndReadsItsValueAndText) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
   ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZView.so"));
@@ -47,7 +48,7 @@ TEST_F(SheetTest, AMethodPutsAFormulaAndReadsItsValueAndText) {
   ASSERT_NO_FATAL_FAILURE(Serve(structure));
   const WebReply reply = Fetch("/QZACTION/SheetFormula");
   EXPECT_EQ(reply.status, 200) << reply.head << reply.body;
-  EXPECT_EQ(reply.body.rfind("<p>2.5|=ROUND(AVERAGE(A1:A3);1)|3|=ROUND(AVERAGE(B1:B3);1)|3</p>", 0), 0u)
+  EXPECT_EQ(reply.body.rfind("<p>2.5|=ROUND(AVERAGE(A1:A3);1)|3|=ROUND(AVERAGE(B1:B3);1)|3|=ROUND(AVERAGE(B1:B4);1)|1</p>", 0), 0u)
       << reply.body;
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
