@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t kLegendAt = kChartLegend;
 constexpr int16_t kLegendGap = 5;
 
-Rect Offset(Rect r, int16_t dv, int16_t dh) {
+Rect MovedDownRight(Rect r, int16_t dv, int16_t dh) {
   r.top = int16_t(r.top + dv);
   r.bottom = int16_t(r.bottom + dv);
   r.left = int16_t(r.left + dh);
@@ -30,11 +30,11 @@ Rect Offset(Rect r, int16_t dv, int16_t dh) {
 
 Rect AbsoluteBox(Handle chart) {
   const Rect plot = RectAt(Bytes(chart), kChartPlotRect);
-  return Offset(RectAt(Bytes(chart), kLegendAt + kLegendRect), plot.top, plot.left);
+  return MovedDownRight(RectAt(Bytes(chart), kLegendAt + kLegendRect), plot.top, plot.left);
 }
 void StoreRelative(Handle chart, const Rect& absolute) {
   const Rect plot = RectAt(Bytes(chart), kChartPlotRect);
-  PutRect(Bytes(chart), kLegendAt + kLegendRect, Offset(absolute, int16_t(-plot.top), int16_t(-plot.left)));
+  PutRect(Bytes(chart), kLegendAt + kLegendRect, MovedDownRight(absolute, int16_t(-plot.top), int16_t(-plot.left)));
 }
 
 }  // namespace
