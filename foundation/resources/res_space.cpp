@@ -143,8 +143,19 @@ int32_t RFAllocSpace(int16_t index, int32_t byteCount) {
   int32_t pages = ResPagesFor(rec->dataLength);
   int32_t lastUnit = pages * kResUnitsPerPage;
   int32_t start = -1;
+  // The scan passes every unit of the file: each bitmap page is looked up
+  // once, not once a unit (a loaded page's handle stays while the file is open).
+  int32_t heldNumber = -1;
+  Handle held = nullptr;
+  auto pageOf = [&](int32_t unit) {
+    if (unit / kResUnitsPerPage != heldNumber) {
+      held = Page(index, unit / kResUnitsPerPage);
+      heldNumber = held ? unit / kResUnitsPerPage : -1;
+    }
+    return held;
+  };
   for (int32_t u = 0; u < lastUnit && start < 0;) {
-    Handle page = Page(index, u / kResUnitsPerPage);
+    Handle page = pageOf(u);
     if (!page) return -1;
     int32_t n = u % kResUnitsPerPage;
     if (n % 16 == 0) {
@@ -161,7 +172,7 @@ int32_t RFAllocSpace(int16_t index, int32_t byteCount) {
     }
     int32_t run = 0;
     while (run < units && u + run < lastUnit) {
-      Handle p = Page(index, (u + run) / kResUnitsPerPage);
+      Handle p = pageOf(u + run);
       if (!p) return -1;
       if (Taken(p, (u + run) % kResUnitsPerPage)) break;
       ++run;
