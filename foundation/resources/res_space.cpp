@@ -1,5 +1,6 @@
 #include "foundation/resources/res_space.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -71,11 +72,16 @@ bool Taken(Handle page, int32_t n) { return Bit(P(page)->bits, n) || Bit(P(page)
 
 // Marks units [first, first + count) in use, adding pages as needed.
 bool MarkUnits(int16_t index, int32_t first, int32_t count) {
-  for (int32_t u = first; u < first + count; ++u) {
+  // Page by page: an extent marks thousands of units.
+  for (int32_t u = first; u < first + count;) {
     Handle page = Page(index, u / kResUnitsPerPage);
     if (!page) return false;
-    int32_t n = u % kResUnitsPerPage;
-    P(page)->bits[n / 8] |= uint8_t(1u << (n % 8));
+    int32_t end = std::min(first + count, (u / kResUnitsPerPage + 1) * kResUnitsPerPage);
+    uint8_t* bits = P(page)->bits;
+    for (; u < end; ++u) {
+      int32_t n = u % kResUnitsPerPage;
+      bits[n / 8] |= uint8_t(1u << (n % 8));
+    }
     P(page)->dirty |= 1;
   }
   return true;
