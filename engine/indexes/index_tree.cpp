@@ -265,7 +265,28 @@ OSErr FreeSubtree(IndexTree* t, uint32_t at, int32_t level) {
 
 }  // namespace
 
-OSErr TreeInsert(IndexTree* t, const uint8_t* key, int32_t record) {
+namespace {
+
+// Walks the leaf level from `place` (backward or forward) over the entries
+// whose key equals `key` as the database compares them; *other gets the
+// first whose record is not `record`.
+OSErr OtherOfEqualKeys(const IndexTree& t, LeafPlace place, bool backward, const uint8_t* key, int32_t record,
+                       int32_t* other) {
+  uint8_t found[kMaxKeyItemSize];
+  for (;;) {
+    int32_t r;
+    bool more;
+    if (OSErr err = TreeReadAt(t, &place, backward, found, &r, &more)) return err;
+    if (!more || !SameIndexKey(t.keyType, t.keySize, key, found)) return 0;
+    if (r != record) {
+      *other = r;
+      return 0;
+    }
+    place.slot += backward ? -1 : 1;
+  }
+}
+
+OSErr InsertAt(IndexTree* t, const uint8_t* key, int32_t record, bool unique, int32_t* other) {
   uint8_t entry[kMaxKeyItemSize + 8];
   std::memcpy(entry, key, size_t(t->keySize));
   StoreLE32(entry + t->keySize, uint32_t(record));
@@ -290,7 +311,30 @@ OSErr TreeInsert(IndexTree* t, const uint8_t* key, int32_t record) {
     Node n;
     if (OSErr err = PinNode(*t, path.pages[t->height - 1], 0, &p, &n)) return err;
     slot = LowerBound(*t, n, key, record);
-    if (slot < n.Count() && CompareEntry(*t, key, record, n, slot) == kKeyEqual) return kIndexEntryExists;
+    const bool exists = slot < n.Count() && CompareEntry(*t, key, record, n, slot) == kKeyEqual;
+    if (unique) {
+      // Spellings held equal sit side by side, so another record of an
+      // equal key is next to the new entry's place, mostly in this leaf.
+      bool before = true, after = true;
+      for (int32_t i = slot - 1; i >= 0 && before; --i) {
+        before = SameIndexKey(t->keyType, t->keySize, key, n.Entry(i));
+        if (before && n.Record(i) != record) *other = n.Record(i);
+        if (*other >= 0) return 0;
+      }
+      for (int32_t i = slot; i < n.Count() && after; ++i) {
+        after = SameIndexKey(t->keyType, t->keySize, key, n.Entry(i));
+        if (after && n.Record(i) != record) *other = n.Record(i);
+        if (*other >= 0) return 0;
+      }
+      uint32_t prev = n.Prev(), next = n.Next();
+      p.Release();
+      if (before && prev)
+        if (OSErr err = OtherOfEqualKeys(*t, LeafPlace{prev, INT32_MAX}, true, key, record, other)) return err;
+      if (*other < 0 && after && next)
+        if (OSErr err = OtherOfEqualKeys(*t, LeafPlace{next, 0}, false, key, record, other)) return err;
+      if (*other >= 0) return 0;
+    }
+    if (exists) return kIndexEntryExists;
   }
   uint8_t separator[kMaxKeyItemSize + 8];
   uint32_t right = 0;
@@ -310,6 +354,18 @@ OSErr TreeInsert(IndexTree* t, const uint8_t* key, int32_t record) {
   }
   ++t->entries;
   return 0;
+}
+
+}  // namespace
+
+OSErr TreeInsert(IndexTree* t, const uint8_t* key, int32_t record) {
+  int32_t other = -1;
+  return InsertAt(t, key, record, false, &other);
+}
+
+OSErr TreeInsertUnique(IndexTree* t, const uint8_t* key, int32_t record, int32_t* other) {
+  *other = -1;
+  return InsertAt(t, key, record, true, other);
 }
 
 OSErr TreeDelete(IndexTree* t, const uint8_t* key, int32_t record) {

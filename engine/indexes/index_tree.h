@@ -45,6 +45,11 @@ struct LeafPlace {
 };
 
 OSErr TreeInsert(IndexTree* tree, const uint8_t* key, int32_t record);
+// TreeInsert for a unique index in the same descent: when another record
+// holds a key equal to `key` as the database compares keys, nothing is
+// inserted and *other gets that record (-1 otherwise). The record's own
+// entries of an equal key are not "another".
+OSErr TreeInsertUnique(IndexTree* tree, const uint8_t* key, int32_t record, int32_t* other);
 OSErr TreeDelete(IndexTree* tree, const uint8_t* key, int32_t record);
 // The first entry >= (key, record); leaf 0 for an empty tree.
 OSErr TreeSeek(const IndexTree& tree, const uint8_t* key, int32_t record, LeafPlace* place);

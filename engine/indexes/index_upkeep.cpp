@@ -56,13 +56,29 @@ bool TreeDisagrees(OSErr err) {
   return err == kIndexEntryExists || err == kIndexEntryMissing || err == storage::kErrDamaged;
 }
 
-OSErr ApplyKeyChange(int32_t index, const uint8_t* oldKey, const uint8_t* newKey, int32_t record) {
+// `unique`: the new key of a unique index is checked by its insert (the
+// record holds no old key there any more).
+OSErr ApplyKeyChange(int32_t index, const uint8_t* oldKey, const uint8_t* newKey, int32_t record, bool unique) {
   IndexSlot* slot = IndexSlotOf(index);
   IndexTree& t = slot->header.tree;
   OSErr err = 0;
   if (oldKey) err = TreeDelete(&t, oldKey, record);
-  if (!err && newKey) err = TreeInsert(&t, newKey, record);
-  if (TreeDisagrees(err)) return MarkDamaged(index, err);
+  if (!err && newKey) {
+    int32_t other = -1;
+    err = unique ? TreeInsertUnique(&t, newKey, record, &other) : TreeInsert(&t, newKey, record);
+    if (!err && other >= 0) return kUniqueKeyViolation;
+  }
+  if (TreeDisagrees(err)) {
+    const IndexHeader h = slot->header;
+    (void)MarkDamaged(index, err);
+    // The tree could not be read: the key is checked through the records.
+    if (unique && newKey && err != kIndexEntryExists) {
+      int32_t other = -1;
+      if (OSErr e = ScanOtherRecordOfKey(h, newKey, record, &other)) return e;
+      if (other >= 0) return kUniqueKeyViolation;
+    }
+    return 0;
+  }
   if (err) return err;
   return WriteIndexHeader(index);
 }
@@ -102,12 +118,14 @@ class NewKeys {
   RecordBuffer* own_ = nullptr;
 };
 
-OSErr CheckUniqueKeysOf(int16_t table, int32_t record, NewKeys* keys, int16_t* field) {
+// `damagedOnly`: the sound unique indexes check the keys as they take them.
+OSErr CheckUniqueKeysOf(int16_t table, int32_t record, NewKeys* keys, int16_t* field, bool damagedOnly = false) {
   *field = 0;
   for (int32_t index = 1; index <= IndexSlotCount(); ++index) {
     IndexSlot* slot = IndexSlotOf(index);
     // A damaged unique index still refuses a repeated key, through the records.
     if (!slot || slot->header.table != table || !slot->header.unique) continue;
+    if (damagedOnly && !slot->header.damaged) continue;
     const IndexHeader h = slot->header;
     uint8_t key[kMaxKeyItemSize];
     OSErr err = 0;
@@ -131,15 +149,19 @@ OSErr CheckUniqueKeysOf(int16_t table, int32_t record, NewKeys* keys, int16_t* f
 // `keys` null for a deletion.
 OSErr UpdateIndexes(int16_t table, int32_t record, NewKeys* keys, int16_t kind) {
   ++gChanges[table];
-  std::vector<int32_t> indexes = TableIndexes(table);
-  if (indexes.empty()) return 0;
   Handle descriptor = TableDescriptorOf(table);
   if (!descriptor) return 0;
+  // A new record's keys (or a changed one's whose old keys went first) are
+  // checked by the unique indexes' inserts, in the descent that places them;
+  // a changed record's keys up front, before any key moves.
+  const bool checkedByInsert = kind == kTriggerSaveNew;
   if (kind != kTriggerDelete && keys) {
     int16_t field;
     // The record itself, new or not, is already written: it is not "another".
-    if (OSErr err = CheckUniqueKeysOf(table, record, keys, &field)) return err;
+    if (OSErr err = CheckUniqueKeysOf(table, record, keys, &field, checkedByInsert)) return err;
   }
+  std::vector<int32_t> indexes = TableIndexes(table);
+  if (indexes.empty()) return 0;
   // The record as stored before this write.
   RecordBuffer* old = nullptr;
   if (kind != kTriggerSaveNew) {
@@ -162,7 +184,8 @@ OSErr UpdateIndexes(int16_t table, int32_t record, NewKeys* keys, int16_t kind) 
     if (err) break;
     if (hasOld && hasNew && std::memcmp(oldKey, newKey, size_t(t.keySize)) == 0) continue;
     if (!hasOld && !hasNew) continue;
-    err = ApplyKeyChange(index, hasOld ? oldKey : nullptr, hasNew ? newKey : nullptr, record);
+    err = ApplyKeyChange(index, hasOld ? oldKey : nullptr, hasNew ? newKey : nullptr, record,
+                         checkedByInsert && slot->header.unique);
     if (err) break;
   }
   DisposeRecordBuffer(descriptor, old);

@@ -63,10 +63,18 @@ void NoteWrite(int16_t table) {
   ++DataChangeCount;
 }
 
-// Takes a number for a new record: the deleted chain's head, else a new slot.
-OSErr TakeNumber(int16_t table, const AddressEntry& entry, int32_t* record) {
+// Takes a number for a new record: the deleted chain's head (popped here),
+// else the next slot (*append; AppendAddressSlot makes it once the record's
+// place is known, so the address table is walked once).
+OSErr TakeNumber(int16_t table, int32_t* record, bool* append) {
   int32_t head = DirGet32(table, kDirDeletedHead);
-  if (head == kEndOfDeletedChain) return AppendAddressSlot(table, entry, record);
+  if (head == kEndOfDeletedChain) {
+    int32_t slots = DirGet32(table, kDirSlotCount);
+    if (slots >= kEndOfDeletedChain) return kRecordOutOfRange;
+    *record = slots;
+    *append = true;
+    return 0;
+  }
   AddressEntry old;
   if (OSErr err = ReadAddressEntry(table, head, &old)) return err;
   int32_t next = int32_t(old.first);
@@ -74,7 +82,8 @@ OSErr TakeNumber(int16_t table, const AddressEntry& entry, int32_t* record) {
     return kRecordDamaged;
   DirSet32(table, kDirDeletedHead, next);
   *record = head;
-  return WriteAddressEntry(table, head, entry);
+  *append = false;
+  return 0;
 }
 
 OSErr Save(int16_t table, int32_t* record, std::vector<uint8_t>& bytes) {
@@ -89,16 +98,25 @@ OSErr Save(int16_t table, int32_t* record, std::vector<uint8_t>& bytes) {
     if (done) return WriteAddressEntry(table, *record, AddressEntry{old.first, SizeWord(PlaceOf(old), size)});
   }
   RecordPlace place;
+  bool append = false;
   if (isNew) {
-    // The number is known only once taken; the prefix is written after.
-    if (OSErr err = TakeNumber(table, AddressEntry{0, 0}, record)) return err;
+    // The number is known before the prefix is written; its slot takes the
+    // record's place after.
+    if (OSErr err = TakeNumber(table, record, &append)) return err;
     StoreLE32(bytes.data() + 2, uint32_t(*record));
   }
   if (OSErr err = PlaceRecordBytes(table, bytes.data(), size, &place)) return err;
   if (!isNew)
     if (OSErr err = FreeRecordBytes(table, PlaceOf(old), old.Size())) return err;
-  if (OSErr err = WriteAddressEntry(table, *record, AddressEntry{uint32_t(place.page), SizeWord(place, size)}))
+  const AddressEntry entry{uint32_t(place.page), SizeWord(place, size)};
+  if (append) {
+    int32_t appended = -1;
+    if (OSErr err = AppendAddressSlot(table, entry, &appended)) return err;
+    // Placing the bytes takes no slot: the number cannot have moved.
+    if (appended != *record) return kRecordDamaged;
+  } else if (OSErr err = WriteAddressEntry(table, *record, entry)) {
     return err;
+  }
   if (isNew) AdjustCount(table, 1);
   return 0;
 }

@@ -360,6 +360,7 @@ void AfterRollBack() {
   // scope took are free again below the rover.
   for (int16_t i = 1; i <= Store().segmentCount; ++i) {
     Seg(i).roomFrom.fill(0);
+    Seg(i).roomEnd = -1;
     Seg(i).rover = 0;
   }
 }

@@ -67,6 +67,11 @@ struct Segment {
   // lowered by every map change that frees units, reset by a rollback), so
   // a search for room does not walk the whole map each time.
   std::array<int32_t, 128> roomFrom{};
+  // No page at or past this index holds a record page's free units (raised
+  // by every map change that gives a page some; -1: not known, found by one
+  // pass over the map at the next search, as after a rollback). A search
+  // for room stops there instead of passing the free tail of the extents.
+  int32_t roomEnd = -1;
 };
 
 struct StorageState {

@@ -117,8 +117,10 @@ OSErr SetMapByte(PageAddress address, uint8_t value) {
   OSErr err = page.Pin(s->mapPages[size_t(n / kPagesPerMapPage)], kPageSpaceMap);
   if (!err) err = page.Dirty();
   if (!err) page.Data()[kPageHeaderSize + n % kPagesPerMapPage] = value;
-  if (!err && value <= 127)
+  if (!err && value <= 127) {
     for (int32_t u = 1; u <= value; ++u) s->roomFrom[size_t(u)] = std::min(s->roomFrom[size_t(u)], n);
+    if (s->roomEnd >= 0) s->roomEnd = std::max(s->roomEnd, n + 1);
+  }
   return err;
 }
 
@@ -171,7 +173,17 @@ PageAddress FindPageWithUnits(int16_t segment, uint8_t units, PageAddress after)
   from = std::max(from, hint);
   int32_t total = SegmentPageCount(segment);
   OSErr err = 0;
-  int32_t n = ScanMap(segment, from, total, &err, [units](int32_t, uint8_t b) { return b <= 127 && b >= units; });
+  if (seg->roomEnd < 0) {
+    int32_t end = 0;
+    ScanMap(segment, 0, total, &err, [&end](int32_t at, uint8_t b) {
+      if (b <= 127) end = at + 1;
+      return false;
+    });
+    if (err) return 0;
+    seg->roomEnd = end;
+  }
+  int32_t n = ScanMap(segment, from, std::min(total, seg->roomEnd), &err,
+                      [units](int32_t, uint8_t b) { return b <= 127 && b >= units; });
   if (whole && !err) hint = n >= 0 ? n : total;
   return n >= 0 ? SegmentPageAddress(segment, n) : 0;
 }
@@ -229,6 +241,9 @@ OSErr RebuildSpaceMap(int16_t segment) {
     bool structural = a == s->head || std::find(s->mapPages.begin(), s->mapPages.end(), a) != s->mapPages.end();
     map[size_t(n)] = structural ? kMapWhole : StateFromPage(a, &raw);
   }
+  // The hints were of the old map.
+  s->roomFrom.fill(0);
+  s->roomEnd = -1;
   return RunInCommitScope([&] {
     for (size_t m = 0; m < s->mapPages.size(); ++m) {
       PageRef ref;

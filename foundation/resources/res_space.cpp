@@ -1,5 +1,6 @@
 #include "foundation/resources/res_space.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -71,11 +72,16 @@ bool Taken(Handle page, int32_t n) { return Bit(P(page)->bits, n) || Bit(P(page)
 
 // Marks units [first, first + count) in use, adding pages as needed.
 bool MarkUnits(int16_t index, int32_t first, int32_t count) {
-  for (int32_t u = first; u < first + count; ++u) {
+  // Page by page: an extent marks thousands of units.
+  for (int32_t u = first; u < first + count;) {
     Handle page = Page(index, u / kResUnitsPerPage);
     if (!page) return false;
-    int32_t n = u % kResUnitsPerPage;
-    P(page)->bits[n / 8] |= uint8_t(1u << (n % 8));
+    int32_t end = std::min(first + count, (u / kResUnitsPerPage + 1) * kResUnitsPerPage);
+    uint8_t* bits = P(page)->bits;
+    for (; u < end; ++u) {
+      int32_t n = u % kResUnitsPerPage;
+      bits[n / 8] |= uint8_t(1u << (n % 8));
+    }
     P(page)->dirty |= 1;
   }
   return true;
@@ -143,8 +149,19 @@ int32_t RFAllocSpace(int16_t index, int32_t byteCount) {
   int32_t pages = ResPagesFor(rec->dataLength);
   int32_t lastUnit = pages * kResUnitsPerPage;
   int32_t start = -1;
+  // The scan passes every unit of the file: each bitmap page is looked up
+  // once, not once a unit (a loaded page's handle stays while the file is open).
+  int32_t heldNumber = -1;
+  Handle held = nullptr;
+  auto pageOf = [&](int32_t unit) {
+    if (unit / kResUnitsPerPage != heldNumber) {
+      held = Page(index, unit / kResUnitsPerPage);
+      heldNumber = held ? unit / kResUnitsPerPage : -1;
+    }
+    return held;
+  };
   for (int32_t u = 0; u < lastUnit && start < 0;) {
-    Handle page = Page(index, u / kResUnitsPerPage);
+    Handle page = pageOf(u);
     if (!page) return -1;
     int32_t n = u % kResUnitsPerPage;
     if (n % 16 == 0) {
@@ -161,7 +178,7 @@ int32_t RFAllocSpace(int16_t index, int32_t byteCount) {
     }
     int32_t run = 0;
     while (run < units && u + run < lastUnit) {
-      Handle p = Page(index, (u + run) / kResUnitsPerPage);
+      Handle p = pageOf(u + run);
       if (!p) return -1;
       if (Taken(p, (u + run) % kResUnitsPerPage)) break;
       ++run;

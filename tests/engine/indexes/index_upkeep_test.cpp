@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "engine/indexes/index_tree.h"
@@ -12,8 +13,10 @@
 #include "engine/storage/commit_scope.h"
 #include "engine/storage/page_cache.h"
 #include "engine/structure/table_from_definition.h"
+#include "engine/transactions/transaction.h"
 #include "foundation/text/text_compare.h"
 #include "indexes_fixture.h"
+#include "../records/record_damage.h"
 #include "platform/mem/handles.h"
 #include "platform/base/endian.h"
 #include "platform/testkit/test_sizes.h"
@@ -69,6 +72,81 @@ TEST_F(IndexesTest, UniqueViolationIsRefusedAndChangesNothing) {
   EXPECT_EQ(Find(kId, LongKey(1)), first);
   // Saving a record with its own key is no violation.
   EXPECT_EQ(ChangeNote(first, 1, "one again"), 0);
+  ExpectIndexesSound();
+}
+
+// The insert that places a unique key also refuses its repeat: the record
+// holding the key may sit first or last in its leaf, so the twin of a new
+// key can be in the leaf before or after. Every stored key is repeated
+// (the title in other capitals), saved alone and validated in a
+// transaction; keys beside them are taken.
+TEST_F(IndexesTest, AUniqueKeyIsRefusedWhereverItsTwinLiesInTheTree) {
+  Handle notes = TableDescriptorOf(kNotes);
+  FieldSet16(notes, kTitle, kFieldFlags, int16_t(kFieldIndexed | kFieldUnique));
+  ASSERT_EQ(SaveTableDefinitions(0), 0);
+  BuildNoteIndexes();
+  const int32_t n = 1100;  // the id index past one leaf, the title index over a dozen
+  auto id = [&](int32_t i) { return (i * 37) % n; };
+  auto title = [](int32_t i) { return "note " + std::to_string(i * 7919 % 100003); };
+  for (int32_t i = 0; i < n; ++i) ASSERT_EQ(SaveNote(id(i), title(i)), i);
+  auto upper = [](std::string text) {
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  };
+  struct Case {
+    const char* name;
+    bool inTransaction;
+  };
+  for (const Case& c : {Case{"alone", false}, Case{"validated in a transaction", true}}) {
+    SCOPED_TRACE(c.name);
+    auto save = [&](int32_t newId, const std::string& newTitle) {
+      OSErr err = 0;
+      if (c.inTransaction) {
+        EXPECT_EQ(StartTransaction(), 0);
+      }
+      SaveNote(newId, newTitle, &err);
+      if (c.inTransaction && !err) {
+        EngineError = 0;
+        if (ValidateTransaction()) err = EngineError;
+      }
+      return err;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+      ASSERT_EQ(save(id(i), "fresh"), kUniqueKeyViolation) << i;
+      ASSERT_EQ(save(n + 1, upper(title(i))), kUniqueKeyViolation) << i;
+    }
+    EXPECT_EQ(CountRecords(kNotes), n);
+    EXPECT_EQ(Find(kId, LongKey(n + 1)), -1);
+    EXPECT_EQ(Find(kTitle, AlphaKey("fresh")), -1);
+  }
+  // Keys between the stored ones are no repeats.
+  ASSERT_EQ(StartTransaction(), 0);
+  for (int32_t i = 0; i < n; i += 2) SaveNote(n + i, title(i) + "!");
+  ASSERT_EQ(ValidateTransaction(), 0);
+  for (int32_t i = 1; i < n; i += 2) ASSERT_GE(SaveNote(n + i, title(i) + "!"), 0);
+  EXPECT_EQ(CountRecords(kNotes), 2 * n);
+  EXPECT_GE(Find(kTitle, AlphaKey(upper(title(5)) + "!")), n);
+  ExpectIndexesSound();
+}
+
+// A table whose one index is a damaged unique one: saves still check the
+// key, through the records, until the rebuild.
+TEST_F(IndexesTest, ADamagedUniqueIndexAloneStillRefusesARepeat) {
+  FieldSet16(TableDescriptorOf(kNotes), kTitle, kFieldFlags, 0);
+  ASSERT_EQ(SaveTableDefinitions(0), 0);
+  ASSERT_EQ(0, QueueIndexBuild(TableDescriptorOf(kNotes), kId));
+  RunJobs();
+  int32_t first = SaveNote(1, "one");
+  int32_t second = SaveNote(2, "two");
+  ASSERT_EQ(DamageIndex(FieldIndexNumber(kNotes, kId)), storage::kErrDamaged);
+  OSErr err = 0;
+  EXPECT_EQ(SaveNote(1, "again", &err), -1);
+  EXPECT_EQ(err, kUniqueKeyViolation);
+  EXPECT_EQ(ChangeNote(second, 1, "changed"), kUniqueKeyViolation);
+  EXPECT_EQ(CountRecords(kNotes), 2);
+  RunJobs();
+  EXPECT_EQ(Find(kId, LongKey(1)), first);
+  EXPECT_EQ(Find(kId, LongKey(2)), second);
   ExpectIndexesSound();
 }
 

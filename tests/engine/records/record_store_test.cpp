@@ -70,6 +70,39 @@ TEST_F(RecordsTest, ManyRecordsRoundTripAndDeletedNumbersAreReused) {
   ExpectVerified();
 }
 
+// Units freed inside record pages take new records of their size again,
+// also after a rolled-back scope and after a reopen: the search for room
+// finds them, and no new page is taken.
+TEST_F(RecordsTest, FreedRoomInRecordPagesIsFoundAgain) {
+  auto saveMany = [](int32_t from, int32_t count, bool fail) {
+    return RunDirectoryScope([&] {
+      for (int32_t i = from; i < from + count; ++i)
+        if (SaveNew(kNotes, Note(i)) < 0) return OSErr(-1);
+      return fail ? OSErr(-2) : OSErr(0);
+    });
+  };
+  auto deleteEvery = [](int32_t first, int32_t step, int32_t below) {
+    return RunDirectoryScope([&] {
+      for (int32_t r = first; r < below; r += step)
+        if (OSErr err = DeleteStoredRecord(kNotes, r)) return err;
+      return OSErr(0);
+    });
+  };
+  ASSERT_EQ(saveMany(1000, 600, false), 0);  // ids of one width: forms of one size
+  ASSERT_EQ(deleteEvery(0, 2, 600), 0);
+  const int32_t freePages = storage::SegmentFreePages(1);
+  EXPECT_EQ(saveMany(2000, 100, true), -2);
+  EXPECT_EQ(storage::SegmentFreePages(1), freePages);
+  ASSERT_EQ(saveMany(2000, 300, false), 0);
+  EXPECT_EQ(storage::SegmentFreePages(1), freePages) << "after a rollback";
+  Reopen();
+  ASSERT_EQ(deleteEvery(1, 4, 600), 0);
+  ASSERT_EQ(saveMany(3000, 150, false), 0);
+  EXPECT_EQ(storage::SegmentFreePages(1), freePages) << "after a reopen";
+  EXPECT_EQ(CountRecords(kNotes), 600);
+  ExpectVerified();
+}
+
 // Scans of a table twice the cache's size, one after the other: the second
 // finds what the first read first still cached and reads from the file
 // little more than what did not fit, where evicting the oldest page first
