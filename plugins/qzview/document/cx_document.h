@@ -411,9 +411,6 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void LoseFocus(VFrame* newFocus) override;
   void TakeFocus() override;
   void SetActive(bool flag) override;
-  // Area event 9 for every cell of the changed-cell list, then it is
-  // emptied; not while a language command runs on the area.
-  void SendChangedCells();
   // References go into the typed formula while this is set.
   bool IsReferenceMode() const { return referenceMode_ != 0; }
   void GetLastClick(int32_t* column, int32_t* row) const { *column = lastClickColumn_, *row = lastClickRow_; }

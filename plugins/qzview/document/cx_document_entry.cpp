@@ -30,7 +30,6 @@ constexpr int32_t kEventControlClick = 3;
 constexpr int32_t kEventDoubleClick = 4;
 constexpr int32_t kEventSelected = 5;
 constexpr int32_t kEventKey = 6;
-constexpr int32_t kEventCellChanged = 9;
 
 // Keys of the sheet besides the editor's.
 constexpr uint16_t kKeyPageUp = 140;
@@ -153,14 +152,6 @@ void CXDocument::CommitEdited(int32_t column, int32_t row, VValue* value, bool l
     HostAlert(&text);
     ShowCurrentCellInEntryBar();
   }
-}
-
-void CXDocument::SendChangedCells() {
-  if (area_ && area_->CommandDepth() > 0) return;
-  // The list is taken first: a method run by the event may change cells.
-  std::vector<std::pair<int32_t, int32_t>> cells;
-  cells.swap(changedCells_);
-  for (const auto& [column, row] : cells) (void)SendAreaEvent(kEventCellChanged, column, row, 0);
 }
 
 // --- opening and closing the editors ------------------------------------------------------

@@ -18,7 +18,7 @@ constexpr int16_t kFunctionTexts = 12258;
 constexpr int16_t kFunctionTails = 12281;
 constexpr int16_t kNoNamesText = 12127;
 constexpr int16_t kBarFontCode = 5;
-constexpr int16_t kMostLines = 8;
+constexpr int16_t kMostEntryLines = 8;
 // The feedback line's pen: inverting while dragged, copying after.
 constexpr int16_t kSizeLineInverting = 2;
 constexpr int16_t kSizeLineCopy = 0;
@@ -227,11 +227,11 @@ int16_t CXFormulaBar::LinesForDrag(int32_t accumulatedY, int32_t top, int16_t li
   if (lineHeight <= 0) return 1;
   const int32_t q = (accumulatedY - top - lineHeight / 2) / lineHeight;
   if (accumulatedY - top - lineHeight / 2 < 0) return 1;
-  return int16_t(std::min<int32_t>(q + 1, kMostLines));
+  return int16_t(std::min<int32_t>(q + 1, kMostEntryLines));
 }
 
 void CXFormulaBar::SetLineCount(int16_t lines) {
-  lineCount_ = std::clamp<int16_t>(lines, 1, kMostLines);
+  lineCount_ = std::clamp<int16_t>(lines, 1, kMostEntryLines);
   SetSize(GetWidth(), BarHeight(), kInvalNative);
 }
 
