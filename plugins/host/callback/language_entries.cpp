@@ -44,12 +44,22 @@ void SecondText(const EntryParamBlock* block, Str255 out) {
 
 TaggedValue* ValueRecord(void* address) { return static_cast<TaggedValue*>(address); }
 
+// Codes 125 and 126 carry a name as a package passes it: a compiled name
+// without its first byte, or an interprocess name without its "<>" (the
+// framework's bindings to interprocess variables). An interprocess variable
+// of that name is taken first; a new one is made interprocess unless the
+// language knows the name otherwise.
 void ValueGet(EntryParamBlock* block, bool anyScope) {
   TaggedValue* out = ValueRecord(block->handle);
   if (!out) return;
   TaggedValue shared;
-  if (anyScope) GetVariable(block->text, &shared);
-  else GetProcessVariable(block->text, &shared);
+  MakeUndefinedValue(&shared);
+  if (anyScope) {
+    GetInterprocessVariable(block->text, &shared);
+    if (shared.tag == kTagUndefined) GetVariable(block->text, &shared);
+  } else {
+    GetProcessVariable(block->text, &shared);
+  }
   MakeUndefinedValue(out);
   CopyValue(&shared, out);
 }
@@ -58,11 +68,22 @@ void ValueSet(EntryParamBlock* block, bool anyScope) {
   const TaggedValue* given = ValueRecord(block->handle);
   if (!given) return;
   TaggedValue old, copy;
-  if (anyScope) GetVariable(block->text, &old);
-  else GetProcessVariable(block->text, &old);
+  MakeUndefinedValue(&old);
+  bool interprocess = false;
+  if (anyScope) {
+    GetInterprocessVariable(block->text, &old);
+    interprocess = old.tag != kTagUndefined;
+    if (!interprocess) {
+      GetVariable(block->text, &old);
+      interprocess = old.tag == kTagUndefined;
+    }
+  } else {
+    GetProcessVariable(block->text, &old);
+  }
   MakeUndefinedValue(&copy);
   CopyValue(given, &copy);
-  if (anyScope) AssignVariable(block->text, &copy);
+  if (interprocess) SetInterprocessVariable(block->text, &copy);
+  else if (anyScope) AssignVariable(block->text, &copy);
   else SetProcessVariable(block->text, &copy);
   if (old.tag != kTagUndefined) ClearValue(&old);
 }

@@ -77,6 +77,48 @@ TEST_F(LanguageEntriesTest, VariablesByName) {
   EXPECT_EQ(declared.tag, kTagLongint);
 }
 
+// Codes 125 and 126 take a bare name as the framework's interprocess
+// bindings send it: the interprocess variable of that name first, else the
+// name as the language knows it; a new name becomes interprocess.
+TEST_F(LanguageEntriesTest, BareNamesReachInterprocessVariables) {
+  TaggedValue v;
+  MakeLongintValue(&v, 7);
+  SetInterprocessVariable(PStr("aShared"), &v);
+  MakeLongintValue(&v, 3);
+  SetProcessVariable(PStr("vLocal"), &v);
+  const auto get = [&](const std::string& name) {
+    TaggedValue out;
+    MakeUndefinedValue(&out);
+    Text(block_.text, name);
+    block_.handle = &out;
+    EXPECT_EQ(Send(EX_VALUE_GET_TOKENIZED), 0);
+    const int32_t n = out.tag == kTagUndefined ? -1 : int32_t(ValueAsNumber(&out));
+    ClearValue(&out);
+    return n;
+  };
+  const auto set = [&](const std::string& name, int32_t n) {
+    TaggedValue in;
+    MakeLongintValue(&in, n);
+    Text(block_.text, name);
+    block_.handle = &in;
+    EXPECT_EQ(Send(EX_VALUE_SET_TOKENIZED), 0);
+  };
+  EXPECT_EQ(get("aShared"), 7);
+  EXPECT_EQ(get("vLocal"), 3);
+  set("aShared", 8);
+  set("vLocal", 4);
+  set("aFresh", 5);
+  TaggedValue read;
+  GetInterprocessVariable(PStr("aShared"), &read);
+  EXPECT_EQ(ValueAsNumber(&read), 8);
+  GetProcessVariable(PStr("vLocal"), &read);
+  EXPECT_EQ(ValueAsNumber(&read), 4);
+  GetInterprocessVariable(PStr("aFresh"), &read);
+  EXPECT_EQ(ValueAsNumber(&read), 5);
+  GetProcessVariable(PStr("aFresh"), &read);
+  EXPECT_EQ(read.tag, kTagUndefined);
+}
+
 TEST_F(LanguageEntriesTest, ValuesAsTextsAndBack) {
   DateRec date{9, 11, 2004};
   std::memcpy(block_.date, &date, 6);
