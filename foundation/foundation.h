@@ -116,6 +116,9 @@
 // What a resource file holds, judged by its resources: 0 not a structure (or an interpreted one
 // whose compiled code is missing), 1 an interpreted ...
 #include "foundation/resources/structure_kind.h"
+// SwapLayout: the field walker of the by-type conversions; reverses 16- and 32-bit fields of one
+// block in place and never touches a byte outside it (a field past the end sets SwapOverflow).
+#include "foundation/resources/swap_layout.h"
 // Swap templates: numbered, declarative descriptions of structures ...
 #include "foundation/resources/swap_templates.h"
 // Byte order of the language's token streams: a run of tokens, each starting with a kind byte,

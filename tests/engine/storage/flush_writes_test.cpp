@@ -1,4 +1,4 @@
-#include "foundation/resources/flush_writes.h"
+#include "engine/storage/flush_writes.h"
 
 #include <gtest/gtest.h>
 
