@@ -65,6 +65,9 @@
 #include "foundation/resources/default_menu_bar.h"
 // File specifications and path texts.
 #include "foundation/resources/file_location_paths.h"
+// The cache flush's write primitives: counted writes (flushedBytes, dataWritten), the write-back
+// of the segment table and of the data header, and the orderings of the flush list.
+#include "foundation/resources/flush_writes.h"
 // The text font preferences: 'fnum' (font number, 32-bit), 'fsiz' (size in points, 32-bit) and
 // 'fnam' (a length-prefixed name, empty for none), id 128 ...
 #include "foundation/resources/font_prefs.h"

@@ -1,4 +1,4 @@
-#include "engine/storage/flush_writes.h"
+#include "foundation/resources/flush_writes.h"
 
 #include <gtest/gtest.h>
 
