@@ -65,6 +65,9 @@
 #include "foundation/resources/default_menu_bar.h"
 // File specifications and path texts.
 #include "foundation/resources/file_location_paths.h"
+// The cache flush's write primitives: counted writes (flushedBytes, dataWritten), the write-back
+// of the segment table and of the data header, and the orderings of the flush list.
+#include "foundation/resources/flush_writes.h"
 // The text font preferences: 'fnum' (font number, 32-bit), 'fsiz' (size in points, 32-bit) and
 // 'fnam' (a length-prefixed name, empty for none), id 128 ...
 #include "foundation/resources/font_prefs.h"
@@ -116,6 +119,9 @@
 // What a resource file holds, judged by its resources: 0 not a structure (or an interpreted one
 // whose compiled code is missing), 1 an interpreted ...
 #include "foundation/resources/structure_kind.h"
+// SwapLayout: the field walker of the by-type conversions; reverses 16- and 32-bit fields of one
+// block in place and never touches a byte outside it (a field past the end sets SwapOverflow).
+#include "foundation/resources/swap_layout.h"
 // Swap templates: numbered, declarative descriptions of structures ...
 #include "foundation/resources/swap_templates.h"
 // Byte order of the language's token streams: a run of tokens, each starting with a kind byte,

@@ -86,6 +86,9 @@
 #include "framework/core/object/vpaged_list.h"
 // VStream: the sequential byte channel; VHandleStream over a handle.
 #include "framework/core/object/vstream.h"
+// Picture readers by kind (VPictureReader, VPICTReader) and the PICT opcode scanner the host uses
+// to examine and repair the pictures plug-ins hand over; every length is checked against the data.
+#include "framework/core/pictures/pict_reader.h"
 // The picture classes, one per stored form.
 #include "framework/core/pictures/picture_kinds.h"
 // Pictures through QuickTime: starting and stopping it, QuickTime's handles and the copies between

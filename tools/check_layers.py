@@ -94,17 +94,6 @@ LISTED_FRONTS = {
     "foundation": "foundation/foundation.h",
     "framework": "framework/framework.h",
 }
-# Callers above that still reach a unit their front header does not list:
-# each unit is an internal that belongs with its caller or behind a call
-# of the interface, and goes from here when it has moved.
-REACHED_UNITS = {
-    ("engine/indexes/index_header.h", "foundation/resources/index_entry.h"),
-    ("engine/storage/checkpoint.cpp", "foundation/resources/flush_writes.h"),
-    ("network/requests/structure_file_requests.cpp", "foundation/resources/res_map.h"),
-    ("shell/ui/toolbox_wrappers.cpp", "foundation/resources/swap_layout.h"),
-    ("plugins/host/callback/host_setting_entries.cpp", "framework/core/pictures/pict_reader.h"),
-}
-
 # Libraries that plug-ins link in whole folders of their own: their sources
 # include only the platform, their own folder and the few headers named here,
 # so that a plug-in that carries one pulls nothing of the layers above the
@@ -278,8 +267,7 @@ def source_problems(root, below):
             if other in FRONTS and other in below[own] and target not in FRONTS[other]:
                 fronts = " or ".join(sorted(FRONTS[other]))
                 found.append(f"{where}: above {other}, include {fronts}")
-            if (other in listed and other in below[own] and target not in listed[other]
-                    and (path, target) not in REACHED_UNITS):
+            if other in listed and other in below[own] and target not in listed[other]:
                 found.append(f"{where}: above {other}, include {LISTED_FRONTS[other]} or a unit it lists")
             if other is None or other == own:
                 continue

@@ -36,7 +36,7 @@ struct BusyCursor {
   int16_t frameCount = 0;
   int16_t frame = 0;
   uint32_t lastStep = 0;
-} gCursor;
+} gBusyCursor;
 
 CommandProcessBlock gSingleProcess = {};
 
@@ -55,9 +55,9 @@ bool CommandsStopRequested(int16_t number) {
 // the timing runs.
 void AdvanceBusyCursor() {
   uint32_t now = CurrentTicks();
-  if (TickDistance(now, gCursor.lastStep) < kBusyCursorStepTicks) return;
-  gCursor.lastStep = now;
-  if (gCursor.frameCount > 0) gCursor.frame = int16_t((gCursor.frame + 1) % gCursor.frameCount);
+  if (TickDistance(now, gBusyCursor.lastStep) < kBusyCursorStepTicks) return;
+  gBusyCursor.lastStep = now;
+  if (gBusyCursor.frameCount > 0) gBusyCursor.frame = int16_t((gBusyCursor.frame + 1) % gBusyCursor.frameCount);
 }
 
 void AnimateBusyCursor() {
@@ -70,10 +70,10 @@ void AnimateBusyCursor() {
     return;
   // The animated cursor would be loaded here; without a screen it has no
   // frames to load.
-  if (gCursor.loadRequested) {
-    gCursor.loadRequested = 0;
-    gCursor.frameCount = 0;
-    gCursor.frame = 0;
+  if (gBusyCursor.loadRequested) {
+    gBusyCursor.loadRequested = 0;
+    gBusyCursor.frameCount = 0;
+    gBusyCursor.frame = 0;
   }
   AdvanceBusyCursor();
 }
@@ -114,9 +114,9 @@ const CompiledCommandHooks& CompiledCommands() { return gCompiled; }
 
 void SetCommandYield(CommandYieldProc yield) { gYield = yield; }
 
-void RequestBusyCursorLoad() { gCursor.loadRequested = 1; }
+void RequestBusyCursorLoad() { gBusyCursor.loadRequested = 1; }
 
-uint32_t BusyCursorLastStep() { return gCursor.lastStep; }
+uint32_t BusyCursorLastStep() { return gBusyCursor.lastStep; }
 
 void DispatchCommand(void** parameters, int16_t count) {
   if (count == -1) return;

@@ -31,7 +31,7 @@ constexpr uint8_t kOptionKeyCode = 58;
 constexpr uint8_t kCommandKeyCode = 55;
 constexpr int32_t kMenuItemMax = 255;
 constexpr ResType kCursorType = FourCC("CURS");
-constexpr ResType kMenuType = FourCC("MENU");
+constexpr ResType kPopUpMenuType = FourCC("MENU");
 
 int32_t EventLong(CommandFrame* f, int16_t n, int32_t absent = 0) {
   int32_t v = absent;
@@ -194,7 +194,7 @@ void CMD_POP_UP_MENU(CommandFrame* f) {
   Handle text = CommandParamTextHandle(f, 1);
   if (!text) return SetResultLong(f, 0);
   const int32_t defaultItem = f->count >= 2 ? EventLong(f, 2) : 1;
-  int16_t id = UniqueResourceId(kMenuType);
+  int16_t id = UniqueResourceId(kPopUpMenuType);
   while (FindMenuById(id)) ++id;
   MenuHandle menu = NewMenuRecord(id, reinterpret_cast<ConstStringPtr>("\x00"));
   if (!menu) {

@@ -33,7 +33,7 @@ namespace {
 constexpr int16_t kFormErrNoTable = 5;
 constexpr int16_t kFormTitleMax = 31;
 constexpr int16_t kFormHighlightEndMax = 32000;
-constexpr ResType kMenuBarType = FourCC("BAND");
+constexpr ResType kBandMenuBarType = FourCC("BAND");
 
 FormWindow* EnteredForm(CommandFrame* f) {
   return f->savedContext ? static_cast<FormWindow*>(f->savedContext->formWindow) : nullptr;
@@ -336,12 +336,12 @@ void CMD_TOGGLE_OBJECT_INVERSION(CommandFrame* f) {
 // A menu bar named by a 'BAND' resource: its place in the list of menu
 // bars (the count + 1 when absent); otherwise the name's trailing number.
 int16_t MenuBarNumberOfName(ConstStringPtr name) {
-  const int16_t id = RFGetNamedResourceID(kMenuBarType, name, false);
+  const int16_t id = RFGetNamedResourceID(kBandMenuBarType, name, false);
   if (RFError == 0) {
-    const int16_t count = RFCountResources(kMenuBarType, 0);
+    const int16_t count = RFCountResources(kBandMenuBarType, 0);
     for (int16_t i = 1; i <= count; ++i) {
       int16_t at = 0;
-      if (RFGetIndProtected(kMenuBarType, i, &at) == 0 && at == id) return i;
+      if (RFGetIndProtected(kBandMenuBarType, i, &at) == 0 && at == id) return i;
     }
     return int16_t(count + 1);
   }

@@ -24,8 +24,8 @@
 
 #include <cstdint>
 
+#include "engine/indexes/index_entry.h"
 #include "engine/indexes/index_tree.h"
-#include "foundation/resources/index_entry.h"
 #include "platform/base/types.h"
 
 constexpr int32_t kIndexHeaderSize = 44;

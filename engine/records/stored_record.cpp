@@ -377,7 +377,7 @@ int32_t SwapStoredRecord(uint8_t* bytes, int32_t size, bool toMachine) {
 // Field makers.
 
 namespace {
-StoredField Fixed(uint8_t type, const void* bytes, size_t n) {
+StoredField FieldOfBytes(uint8_t type, const void* bytes, size_t n) {
   StoredField f;
   f.type = type;
   f.value.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + n);
@@ -387,22 +387,22 @@ StoredField Fixed(uint8_t type, const void* bytes, size_t n) {
 StoredField LittleEndian(uint8_t type, uint64_t value, int width) {
   uint8_t b[8];
   for (int i = 0; i < width; ++i) b[i] = uint8_t(value >> (8 * i));
-  return Fixed(type, b, size_t(width));
+  return FieldOfBytes(type, b, size_t(width));
 }
 }  // namespace
 
-StoredField StoredField::Alpha(const std::string& text) { return Fixed(kFieldAlpha, text.data(), text.size()); }
+StoredField StoredField::Alpha(const std::string& text) { return FieldOfBytes(kFieldAlpha, text.data(), text.size()); }
 StoredField StoredField::Real(double value) {
   Extended80 x;
   DoubleToExtended80(&value, &x);
-  return Fixed(kFieldReal, x.bytes, 10);
+  return FieldOfBytes(kFieldReal, x.bytes, 10);
 }
 StoredField StoredField::Date(int16_t day, int16_t month, int16_t year) {
   uint8_t b[6];
   StoreLE16(b, uint16_t(day));
   StoreLE16(b + 2, uint16_t(month));
   StoreLE16(b + 4, uint16_t(year));
-  return Fixed(kFieldDate, b, 6);
+  return FieldOfBytes(kFieldDate, b, 6);
 }
 StoredField StoredField::Boolean(bool value) { return LittleEndian(kFieldBoolean, value ? 1 : 0, 2); }
 StoredField StoredField::Integer(int16_t value) { return LittleEndian(kFieldInteger, uint16_t(value), 2); }
@@ -410,7 +410,7 @@ StoredField StoredField::Longint(int32_t value) { return LittleEndian(kFieldLong
 StoredField StoredField::Time(int32_t seconds) { return LittleEndian(kFieldTime, uint32_t(seconds), 4); }
 StoredField StoredField::Integer64(int64_t value) { return LittleEndian(kFieldInteger64, uint64_t(value), 8); }
 StoredField StoredField::Bytes(uint8_t type, const std::string& bytes) {
-  return Fixed(type, bytes.data(), bytes.size());
+  return FieldOfBytes(type, bytes.data(), bytes.size());
 }
 StoredField StoredField::Subtable(std::vector<StoredRecordImage> subrecords) {
   StoredField f;

@@ -109,7 +109,7 @@ int CompareValues(const TaggedValue& a, const TaggedValue& b, bool* sorts) {
   }
 }
 
-void DisposeChain(Handle descriptor, RecordBuffer* first) {
+void DisposeRemovedChain(Handle descriptor, RecordBuffer* first) {
   while (first) {
     RecordBuffer* next = first->next;
     DisposeRecordBuffer(descriptor, first);
@@ -194,7 +194,7 @@ void DisposeSubtableLinks(Handle descriptor, RecordBuffer* buffer) {
   if (!buffer || !buffer->subtableLinks) return;
   for (int16_t f = 1; f <= buffer->fieldCount; ++f)
     if (buffer->subtableLinks[f - 1].removed)
-      DisposeChain(SubtableDescriptor(descriptor, f), buffer->subtableLinks[f - 1].removed);
+      DisposeRemovedChain(SubtableDescriptor(descriptor, f), buffer->subtableLinks[f - 1].removed);
   delete[] buffer->subtableLinks;
   buffer->subtableLinks = nullptr;
 }

@@ -19,13 +19,10 @@
 #include "engine/structure/structure_file.h"
 #include "engine/structure/structure_header.h"
 #include "engine/structure/table_descriptor.h"
+#include "foundation/memory/array_elements.h"
 #include "foundation/memory/value_stream.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
-
-// Arrays the language has and the value stream does not carry.
-constexpr uint8_t kTagEightByteArray = 26;
-constexpr uint8_t kTagBlobArray = 31;
 
 struct SelectionArrayTransfer::Item {
   TaggedValue* array;

@@ -4,11 +4,10 @@
 
 #include "engine/engine.h"
 #include "forms/runtime/form_values.h"
+#include "foundation/text/descriptor_walks.h"
 #include "platform/mem/handles.h"
 
 namespace {
-
-constexpr uint8_t kSubtableFieldType = 7;
 
 bool DefinitionFieldVisible(Handle descriptor, int16_t field) {
   return FieldTypeOf(descriptor, field) != kSubtableFieldType &&

@@ -210,6 +210,35 @@ bool RFFindHandle(Handle resource, ResLocation* where) {
   return false;
 }
 
+uint16_t RFEntryAttributes(Handle resource) {
+  ResLocation at;
+  if (!RFFindHandle(resource, &at)) return 0;
+  return uint16_t(BlockEntries(at.block)[at.entry].attributes & ~kResAttrHolder);
+}
+
+std::vector<ResMapItem> RFMapItems(int16_t refNum) {
+  std::vector<ResMapItem> found;
+  const ResFileRec* rec = RFFileAt(RFFileIndex(refNum));
+  if (!rec) return found;
+  for (int16_t t = 1; t <= MapTypeCount(rec->map); ++t) {
+    Handle block = MapBlock(rec->map, t);
+    for (int16_t e = 0; e < BlockCount(block); ++e) {
+      const ResEntry& entry = BlockEntries(block)[e];
+      found.push_back({BlockType(block), entry.id, entry.attributes, entry.timeStamp});
+    }
+  }
+  return found;
+}
+
+bool RFTakeEntryMarks(Handle resource, const ResMapItem& source) {
+  ResLocation at;
+  if (!RFFindHandle(resource, &at)) return false;
+  ResEntry& entry = BlockEntries(at.block)[at.entry];
+  entry.attributes = uint16_t(entry.attributes | (source.attributes & kResAttrProtected));
+  entry.timeStamp = source.timeStamp;
+  return true;
+}
+
 bool RFResourceExists(ResType type, int16_t id, bool includeHidden) {
   ResLocation at;
   return Find(type, id, includeHidden, &at);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/base/types.h"
 
@@ -71,6 +72,22 @@ struct ResLocation {
   int16_t entry;   // 0-based
 };
 bool RFFindHandle(Handle resource, ResLocation* where);
+// The attributes of a resource's map entry that belong to the resource (not
+// the process that holds it); 0 for a handle that is no loaded resource.
+uint16_t RFEntryAttributes(Handle resource);
+// One entry of an open file's map.
+struct ResMapItem {
+  ResType type;
+  int16_t id;
+  uint16_t attributes;  // as in the map, the holder's bits included
+  uint32_t timeStamp;
+};
+// The entries of the open file with the reference number, in map order;
+// none for a number no open file has.
+std::vector<ResMapItem> RFMapItems(int16_t refNum);
+// Gives a resource's map entry the protection and the time stamp of the
+// entry it was copied from; false for a handle that is no loaded resource.
+bool RFTakeEntryMarks(Handle resource, const ResMapItem& source);
 // Whether (type, id) is in a file of the search order; reads nothing.
 bool RFResourceExists(ResType type, int16_t id, bool includeHidden);
 // Writes one entry's data now (res_update.cpp).

@@ -10,7 +10,6 @@
 #include "engine/engine.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
-#include "foundation/resources/res_map.h"
 #include "foundation/resources/res_names.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/request_body.h"
@@ -33,14 +32,6 @@ constexpr int32_t kStructureResourceBody = 6;
 constexpr int32_t kResourceNameBody = 5;
 
 bool IsSecret(ResType type) { return type == kAccountsType || type == kPasswordHashType; }
-
-// The attributes of a resource's map entry that belong to the resource (not
-// the process that holds it).
-uint16_t EntryAttributes(Handle h) {
-  ResLocation at;
-  if (!RFFindHandle(h, &at)) return 0;
-  return uint16_t(BlockEntries(at.block)[at.entry].attributes & ~kResAttrHolder);
-}
 
 void ReplyStatus(int16_t status) { ReplyToClient(nullptr, 0, status); }
 
@@ -66,7 +57,7 @@ void ServeStructureResource(int32_t) {
       const int32_t sent = size > 0 ? size : 1;
       reply.assign(size_t(sent) + 2, 0);
       if (size > 0) std::memcpy(reply.data(), *h, size_t(size));
-      StoreLE16(reply.data() + sent, EntryAttributes(h));
+      StoreLE16(reply.data() + sent, RFEntryAttributes(h));
       if (RFWasPurgeable(h)) RFMakePurgeable(h);
     }
   }
@@ -127,28 +118,6 @@ void ServeStructureStamp(int32_t) {
 
 namespace {
 
-struct CopiedResource {
-  ResType type;
-  int16_t id;
-  uint16_t attributes;
-  uint32_t stamp;
-};
-
-// The resources of the structure file itself, in map order.
-std::vector<CopiedResource> StructureResources() {
-  std::vector<CopiedResource> found;
-  const ResFileRec* rec = RFFileAt(RFFileIndex(StructureFileRefNum));
-  if (!rec) return found;
-  for (int16_t t = 1; t <= MapTypeCount(rec->map); ++t) {
-    Handle block = MapBlock(rec->map, t);
-    for (int16_t e = 0; e < BlockCount(block); ++e) {
-      const ResEntry& entry = BlockEntries(block)[e];
-      found.push_back({BlockType(block), entry.id, entry.attributes, entry.timeStamp});
-    }
-  }
-  return found;
-}
-
 // The accounts' data (scrambled with the resource key, as held) with every
 // password slot reduced to the marker; null when they cannot be read.
 Handle MaskedAccounts(Handle stored) {
@@ -175,7 +144,7 @@ Handle MaskedAccounts(Handle stored) {
 
 // A new handle holding what the copy keeps of a resource; null with the
 // error in *err (0 when the resource is only left out).
-Handle CopyOf(const CopiedResource& r, OSErr* err) {
+Handle CopyOf(const ResMapItem& r, OSErr* err) {
   *err = 0;
   const bool loaded = RFFindLoadedResource(r.type, r.id) != nullptr;
   Handle h = RFGetResourceQuiet(r.type, r.id);
@@ -198,8 +167,8 @@ Handle CopyOf(const CopiedResource& r, OSErr* err) {
 
 // Adds the copies to the open file `copyRef`, each with its source's stamp
 // and stored attributes, so that protected resources are scrambled alike.
-OSErr FillCopy(int16_t copyRef, const std::vector<CopiedResource>& resources) {
-  for (const CopiedResource& r : resources) {
+OSErr FillCopy(int16_t copyRef, const std::vector<ResMapItem>& resources) {
+  for (const ResMapItem& r : resources) {
     if (r.type == kPasswordHashType) continue;
     RFUseFile(StructureFileRefNum);
     OSErr err = 0;
@@ -213,12 +182,7 @@ OSErr FillCopy(int16_t copyRef, const std::vector<CopiedResource>& resources) {
       FreeHandle(copy);
       return err;
     }
-    ResLocation at;
-    if (RFFindHandle(copy, &at)) {
-      ResEntry& entry = BlockEntries(at.block)[at.entry];
-      entry.attributes = uint16_t(entry.attributes | (r.attributes & kResAttrProtected));
-      entry.timeStamp = r.stamp;
-    }
+    (void)RFTakeEntryMarks(copy, r);  // the copy was just added: its entry is there
   }
   return 0;
 }
@@ -258,7 +222,7 @@ OSErr CopyStructureWithoutSecrets(std::vector<uint8_t>* bytes) {
   const int16_t structureIndex = RFFileIndex(StructureFileRefNum);
   if (!StructureFileRefNum || structureIndex < 1) return kNoStructure;
   const uint32_t tag = RFFileAt(structureIndex)->tag;
-  const std::vector<CopiedResource> resources = StructureResources();
+  const std::vector<ResMapItem> resources = RFMapItems(StructureFileRefNum);
   FileSpec spec;
   OSErr err = ScratchSpec(&spec);
   if (err) return err;

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/core/host/entry_codes.h"
+#include "framework/framework.h"
 #include "platform/mem/handles.h"
 #include "platform/mod/plugin_export.h"
 #include "platform/rsrc/resource_files.h"

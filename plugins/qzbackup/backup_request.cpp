@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/core/host/entry_codes.h"
-#include "foundation/memory/tagged_value.h"
-#include "foundation/text/date_rec.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/bit_copy.h"

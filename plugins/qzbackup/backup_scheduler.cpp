@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/core/host/entry_codes.h"
+#include "framework/framework.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
 #include "platform/base/endian.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "platform/mem/handles.h"
-#include "framework/core/host/entry_codes.h"
+#include "framework/framework.h"
 #include "platform/fs/file_locations.h"
 #include "platform/time/clock.h"
 #include "plugins/qzbackup/backup_host.h"

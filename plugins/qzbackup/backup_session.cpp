@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/core/host/entry_codes.h"
+#include "framework/framework.h"
 #include "platform/base/endian.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "foundation/resources/mirror_record.h"
+#include "foundation/foundation.h"
 #include "platform/base/types.h"
 #include "plugins/qzbackup/backup_run.h"
 

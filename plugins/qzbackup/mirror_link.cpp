@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/core/host/entry_codes.h"
+#include "framework/framework.h"
 #include "network/tcpclient/tcp_client.h"
 #include "platform/base/endian.h"
 #include "platform/fs/data_forks.h"

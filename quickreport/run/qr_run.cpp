@@ -34,7 +34,7 @@ VValue* TotalValue(double x, int16_t dataType) {
   return new VReal(x);
 }
 
-int32_t SelectionSize(int16_t table) {
+int32_t RecordsInSelection(int16_t table) {
   TableState* state = table >= 1 && table <= TableCount() ? CurrentTableState(table) : nullptr;
   return state ? state->recordCount : 0;
 }
@@ -430,7 +430,7 @@ void PrepareSort(QRReportRun* run) {
   }
   // A sort that failed (a record it could not read, no room for its keys)
   // ends the run: the report is never written in the wrong order.
-  if (SelectionSize(run->master) > 0) {
+  if (RecordsInSelection(run->master) > 0) {
     if (OSErr err = SortSelection(run->master)) run->readError = err;
   }
 }
@@ -439,13 +439,13 @@ void PrepareSort(QRReportRun* run) {
 
 void RunReport(QRDocument* doc) {
   SetOKValue(1);
-  doc->recordCount = SelectionSize(doc->table);
+  doc->recordCount = RecordsInSelection(doc->table);
   if (!CanRunReport(doc->recordCount, doc) || doc->running) return;
   doc->running = 1;
   const bool saved = CopyNamedSelection(doc->table, kRunSelectionName) == 0;
   QRReportRun run(doc);
   run.master = FindMasterTable(doc);
-  run.recordCount = run.master > 0 ? SelectionSize(run.master) : 0;
+  run.recordCount = run.master > 0 ? RecordsInSelection(run.master) : 0;
   bool begun = false;
   if (run.recordCount > 0) {
     PrepareSort(&run);

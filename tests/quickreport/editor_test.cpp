@@ -9,6 +9,7 @@
 
 #include "foundation/text/form_call_parameter.h"
 #include "foundation/resources/res_access.h"
+#include "framework/core/host/entry_codes.h"
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/core/io/vres_file.h"
@@ -153,6 +154,40 @@ TEST_F(EditorTest, AReferenceIsValidOnlyWhileTheAreaLives) {
   EXPECT_EQ(gQuickReportPackage->AreaForReference(reference), nullptr);
   EXPECT_EQ(gQuickReportPackage->AreaForReference(0), nullptr);
   EXPECT_EQ(gQuickReportPackage->AreaCount(), 0);
+}
+
+// The formatting form's area finds its report only through the long the
+// dialog is given first: a dialog the host will not give it is not run (no
+// modal loop) and answers false, as if cancelled.
+TEST_F(EditorTest, TheFormattingDialogRunsOnlyOnceItHoldsItsReport) {
+  static bool refuseLong = false;
+  static std::vector<int16_t> sent;
+  static int32_t givenLong = 0;
+  const HostEntryProc kept = gHostEntry;
+  gHostEntry = [](int16_t code, EntryParamBlock* b) {
+    const int16_t positive = code < 0 ? int16_t(-code) : code;
+    sent.push_back(positive);
+    b->error = 0;
+    if (positive == EX_DIALOG_NEW) b->long1 = 0x5100;
+    if (positive == EX_DIALOG_LONG_SET) {
+      if (refuseLong) b->error = -108;
+      else givenLong = int32_t(b->objectValue);
+    }
+    if (positive == EX_DIALOG_MODAL) b->flag2 = 1, b->flag = 0;  // accepted at the first turn
+  };
+  QuickReportArea* area = NewArea();
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "taken");
+    refuseLong = refused;
+    sent.clear();
+    givenLong = 0;
+    const bool accepted = area->RunFormattingDialog();
+    const bool looped = std::count(sent.begin(), sent.end(), EX_DIALOG_MODAL) > 0;
+    EXPECT_EQ(accepted, !refused);
+    EXPECT_EQ(looped, !refused);
+    EXPECT_EQ(givenLong, refused ? 0 : int32_t(area->Reference()));
+  }
+  gHostEntry = kept;
 }
 
 TEST_F(EditorTest, TheAreaEntryMakesRoutesAndClosesAreas) {

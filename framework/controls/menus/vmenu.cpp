@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr ResType kMenuType = FourCC("XMNU");
+constexpr ResType kVMenuType = FourCC("XMNU");
 constexpr int32_t kMenuHead = 38;
 constexpr int32_t kItemSize = 48;
 
@@ -53,7 +53,7 @@ VMenu::~VMenu() {
 void VMenu::Read(VPort* port, int32_t commandNumber, VResFileBase* file, int16_t id) {
   (void)commandNumber;
   if (id == 0 || !file) return;
-  Handle resource = file->GetResource(kMenuType, id, nullptr);
+  Handle resource = file->GetResource(kVMenuType, id, nullptr);
   if (!resource) return;
   const int32_t size = file->GetResourceSize(resource);
   const auto* data = static_cast<const uint8_t*>(file->LockResourceData(resource));

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr ResType kMenuBarType = FourCC("XMBR");
+constexpr ResType kVMenuBarType = FourCC("XMBR");
 constexpr int32_t kCountOffset = 64;
 constexpr int32_t kIdsOffset = 66;
 constexpr int32_t kMaxTitle = 255;
@@ -35,7 +35,7 @@ VMenuBar::VMenuBar(VFrame* ownerView, VResFileBase* file, int16_t id) : VMenuBar
   if (!gMenuBars) gMenuBars = new VChainListOf<VMenuBar*>();
   gMenuBars->Append(this);
   if (!file) return;
-  Handle resource = file->GetResource(kMenuBarType, id, nullptr);
+  Handle resource = file->GetResource(kVMenuBarType, id, nullptr);
   if (!resource) return;
   const int32_t size = file->GetResourceSize(resource);
   const auto* data = static_cast<const uint8_t*>(file->LockResourceData(resource));

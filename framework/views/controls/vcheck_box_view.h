@@ -26,7 +26,7 @@ class VCheckBase : public VControlView {
   void CopyFrom(VView* newParent, VFrame* source, VPort* port) override;
   void PrepareCommandValue() override;
   // 1 for the radio button: a click on an "on" one leaves it on.
-  virtual bool StaysOnWhenClicked() const { return lookPart_ == kPartRadioButton; }
+  virtual bool StaysOnWhenClicked() const { return lookPart_ == kControlPartRadioButton; }
 
   bool IsThreeState() const { return threeState_ != 0; }
   void SetThreeState(bool flag) { threeState_ = flag ? 1 : 0; }
@@ -41,18 +41,18 @@ class VCheckBase : public VControlView {
 
 class VCheckBoxView : public VCheckBase {
  public:
-  explicit VCheckBoxView(VView* parent) : VCheckBase(parent, kPartCheckBox) {}
+  explicit VCheckBoxView(VView* parent) : VCheckBase(parent, kControlPartCheckBox) {}
   VCheckBoxView(VView* parent, VPort* port, VResFileBase* file, int16_t id, VCommand* command)
-      : VCheckBase(parent, port, file, id, command, kPartCheckBox) {}
+      : VCheckBase(parent, port, file, id, command, kControlPartCheckBox) {}
   bool StaysOnWhenClicked() const override { return false; }
   VFrame* Duplicate(VView* newParent, VPort* port) override;
 };
 
 class VRadioButtonView : public VCheckBase {
  public:
-  explicit VRadioButtonView(VView* parent) : VCheckBase(parent, kPartRadioButton) {}
+  explicit VRadioButtonView(VView* parent) : VCheckBase(parent, kControlPartRadioButton) {}
   VRadioButtonView(VView* parent, VPort* port, VResFileBase* file, int16_t id, VCommand* command)
-      : VCheckBase(parent, port, file, id, command, kPartRadioButton) {}
+      : VCheckBase(parent, port, file, id, command, kControlPartRadioButton) {}
   bool StaysOnWhenClicked() const override { return true; }
   VFrame* Duplicate(VView* newParent, VPort* port) override;
 };

@@ -119,7 +119,7 @@ void VControlView::OnIdle(int16_t busy) {
   const uint32_t now = CurrentTicks();
   if (tipState_ == kTipWaiting && !busy && command_) {
     if (!HandleMessage(this, kMsgIsWindowActive, 0)) return;
-    if (now - tipStart_ < kTipDelayTicks) return;
+    if (now - tipStart_ < kControlTipDelayTicks) return;
     VStr<255> text;
     BuildTipText(&text);
     if (text.GetLength() == 0) return;
@@ -132,7 +132,7 @@ void VControlView::OnIdle(int16_t busy) {
     if (outside) {
       if (gHelpTips) gHelpTips->SetDelayArmed(false);
       tipState_ = kTipIdle;
-    } else if (now - tipStart_ > kTipShownDelays * kTipDelayTicks) {
+    } else if (now - tipStart_ > kTipShownDelays * kControlTipDelayTicks) {
       if (gHelpTips) gHelpTips->SetDelayArmed(false);
       tipState_ = kTipDone;
     }
@@ -145,7 +145,7 @@ void VControlView::MouseEntered(VMouseEvent& event) {
   tipStart_ = CurrentTicks();
   // After a click or a key the first tip waits the whole delay; otherwise
   // (moving on from a tip) it shows at once.
-  if (!gHelpTips || !gHelpTips->IsDelayArmed()) tipStart_ -= kTipDelayTicks;
+  if (!gHelpTips || !gHelpTips->IsDelayArmed()) tipStart_ -= kControlTipDelayTicks;
   if (tipState_ != kTipShown && tipState_ != kTipsOff && tipState_ != kTipDone) tipState_ = kTipWaiting;
 }
 

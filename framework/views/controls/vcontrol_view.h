@@ -39,7 +39,7 @@ enum : uint8_t {
 };
 
 // Ticks before a tip shows, and the tip delays a shown tip stays up.
-constexpr uint32_t kTipDelayTicks = VSystem::kTipDelay;
+constexpr uint32_t kControlTipDelayTicks = VSystem::kTipDelay;
 constexpr uint32_t kTipShownDelays = 10;
 
 // Look parts the controls draw with.
@@ -49,8 +49,8 @@ enum : int16_t {
   kPartPushButton = 9,
   kPartToolbarButton = 10,
   kPartButtonTitle = 11,
-  kPartRadioButton = 12,
-  kPartCheckBox = 13,
+  kControlPartRadioButton = 12,
+  kControlPartCheckBox = 13,
   kPartGrip = 14,
   kPartSunkenBox = 17,
   kPartProgress = 31,

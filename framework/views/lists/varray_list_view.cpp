@@ -153,7 +153,7 @@ void VArrayListView::Draw(VPort* port) {
       if (array->GetElementKind() == kValueKindBoolean) {
         for (int32_t row = first; row <= end; ++row) {
           const VRect cell(x, (row - 1) * rowHeight_, column->width, rowHeight_);
-          DrawLookPart(port, kPartCheckBox, array->GetBoolean(row) ? 1 : 0, nullptr, &cell, 0);
+          DrawLookPart(port, kControlPartCheckBox, array->GetBoolean(row) ? 1 : 0, nullptr, &cell, 0);
         }
       } else {
         port->UseSystemFont(kListFont);

@@ -35,7 +35,7 @@ void VPlugInDocMgr::Bind(int16_t table, const VString* name, bool shared) {
   }
   if (storageField_ == 0) return;
   const int16_t type = GetFieldType(table, storageField_, false);
-  if ((type == kPictureFieldType && pictures) || (type == kBlobFieldType && blobs)) storageOk_ = 1;
+  if ((type == kDocPictureFieldType && pictures) || (type == kDocBlobFieldType && blobs)) storageOk_ = 1;
 }
 
 int16_t VPlugInDocMgr::GetStatus() {

@@ -15,8 +15,8 @@
 class VString;
 
 // Host field types a storage field may have.
-constexpr int16_t kPictureFieldType = 3;
-constexpr int16_t kBlobFieldType = 30;
+constexpr int16_t kDocPictureFieldType = 3;
+constexpr int16_t kDocBlobFieldType = 30;
 
 // Whether stored data is a document of that signature: at least 8 bytes
 // opening with the signature and a version not above the given one, both

@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "foundation/text/alerts.h"
-#include "foundation/text/dialog_services.h"
-#include "foundation/text/message_strings.h"
+#include "foundation/foundation.h"
 #include "network/network.h"
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "framework/core/host/entry_param_block.h"
+#include "framework/framework.h"
 #include "plugins/host/backup/log_file.h"
 #include "plugins/host/loader/package_loader.h"
 #include "platform/base/types.h"

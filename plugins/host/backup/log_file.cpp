@@ -8,14 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "foundation/memory/engine_error.h"
-#include "foundation/resources/data_segments.h"
-#include "foundation/resources/res_access.h"
-#include "foundation/resources/res_names.h"
-#include "foundation/text/alerts.h"
-#include "foundation/text/dialog_services.h"
-#include "foundation/text/error_reporting.h"
-#include "foundation/text/message_strings.h"
+#include "foundation/foundation.h"
 #include "network/network.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/endian.h"

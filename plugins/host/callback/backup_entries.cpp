@@ -6,12 +6,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "foundation/memory/engine_error.h"
-#include "foundation/resources/data_segments.h"
-#include "foundation/text/alerts.h"
-#include "foundation/text/extended80.h"
-#include "foundation/text/message_strings.h"
-#include "foundation/text/record_write.h"
+#include "foundation/foundation.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/base/errors.h"

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "foundation/memory/tagged_value.h"
+#include "foundation/foundation.h"
 #include "plugins/host/callback/entry_dispatch.h"
 
 bool PutBlockValue(EntryParamBlock* block, uint8_t fieldType, const TaggedValue* value);

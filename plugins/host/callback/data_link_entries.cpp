@@ -16,7 +16,7 @@
 
 #include "engine/engine.h"
 #include "forms/forms.h"
-#include "foundation/resources/res_neighbours.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"

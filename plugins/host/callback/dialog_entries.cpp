@@ -8,7 +8,7 @@
 
 #include "commands/commands.h"
 #include "forms/forms.h"
-#include "foundation/text/alerts.h"
+#include "foundation/foundation.h"
 #include "platform/base/errors.h"
 #include "platform/qd/port.h"
 #include "plugins/host/callback/entry_families.h"

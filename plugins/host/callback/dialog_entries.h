@@ -58,7 +58,7 @@
 
 #include <cstdint>
 
-#include "framework/core/host/entry_param_block.h"
+#include "framework/framework.h"
 #include "platform/base/types.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"

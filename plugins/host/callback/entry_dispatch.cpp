@@ -2,7 +2,7 @@
 #include "platform/base/install_slots.h"
 
 #include "engine/engine.h"
-#include "foundation/memory/low_memory.h"
+#include "foundation/foundation.h"
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_families.h"

@@ -18,8 +18,7 @@
 
 #include <cstdint>
 
-#include "framework/core/host/entry_param_block.h"
-#include "framework/core/host/entry_codes.h"
+#include "framework/framework.h"
 
 // Error at +270 when the table has no record in memory.
 constexpr int16_t kHostNoRecord = 4004;

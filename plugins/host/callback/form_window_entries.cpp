@@ -25,7 +25,7 @@
 
 #include "commands/commands.h"
 #include "forms/forms.h"
-#include "foundation/text/language_token.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"

@@ -17,10 +17,7 @@
 
 #include "commands/commands.h"
 #include "engine/engine.h"
-#include "foundation/memory/bits.h"
-#include "foundation/memory/low_memory.h"
-#include "foundation/resources/data_segments.h"
-#include "foundation/resources/res_access.h"
+#include "foundation/foundation.h"
 #include "network/network.h"
 #include "platform/base/ref_table.h"
 #include "platform/fs/file_locations.h"

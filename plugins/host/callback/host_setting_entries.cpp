@@ -6,12 +6,8 @@
 #include <vector>
 
 #include "forms/forms.h"
-#include "foundation/resources/os_error.h"
-#include "foundation/text/alerts.h"
-#include "foundation/text/error_reporting.h"
-#include "foundation/text/extended80.h"
-#include "framework/core/io/vblock_stream.h"
-#include "framework/core/pictures/pict_reader.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
 #include "platform/gdi/native_contexts.h"

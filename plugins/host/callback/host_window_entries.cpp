@@ -12,9 +12,8 @@
 
 #include "engine/engine.h"
 #include "forms/forms.h"
-#include "foundation/text/text_settings.h"
-#include "framework/core/files/vfolder.h"
-#include "framework/core/strings/vstring.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "language/language.h"
 #include "network/network.h"
 #include "platform/fs/shell_execute.h"

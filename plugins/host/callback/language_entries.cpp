@@ -9,18 +9,12 @@
 #include <cstring>
 
 #include "commands/commands.h"
-#include "foundation/text/date_text.h"
-#include "foundation/text/display_formats.h"
-#include "foundation/text/process_queries.h"
-#include "foundation/text/real_text.h"
-#include "foundation/text/text_compare.h"
-#include "foundation/text/time_text.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "engine/engine.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/text_edit.h"
 #include "plugins/host/callback/block_values.h"
-#include "foundation/text/process_queries.h"
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/callback/formula_objects.h"
 

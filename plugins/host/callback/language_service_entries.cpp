@@ -5,11 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/resources/object_variable.h"
-#include "foundation/resources/token_stream_swap.h"
-#include "foundation/text/date_text.h"
-#include "foundation/text/display_formats.h"
-#include "foundation/text/time_text.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
@@ -138,6 +134,9 @@ void CompiledReference(EntryParamBlock* block) {
   std::memcpy(block->text, object.name, size_t(object.name[0]) + 1);
 }
 
+// The Pascal-text alpha format (the framework has one over its strings too).
+using AlphaFormatProc = void (*)(StringPtr text, ConstStringPtr format);
+
 // Code 401: six pointer-wide slots at the address in +272 receive the
 // routines in their fixed order. The slots are the package's own memory.
 void ConversionRoutines(EntryParamBlock* block) {
@@ -149,7 +148,7 @@ void ConversionRoutines(EntryParamBlock* block) {
   void* const routines[6] = {
       reinterpret_cast<void*>(&TextToDate),         reinterpret_cast<void*>(&DateToText),
       reinterpret_cast<void*>(&TimeToText),         reinterpret_cast<void*>(&TextToTime),
-      reinterpret_cast<void*>(&ApplyDisplayFormat), reinterpret_cast<void*>(&ApplyAlphaFormat)};
+      reinterpret_cast<void*>(&ApplyDisplayFormat), reinterpret_cast<void*>(AlphaFormatProc(&ApplyAlphaFormat))};
   std::memcpy(slots, routines, sizeof routines);
 }
 

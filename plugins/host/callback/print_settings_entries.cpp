@@ -20,10 +20,8 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "foundation/resources/print_job_record.h"
-#include "foundation/resources/res_files.h"
-#include "framework/controls/printing/vwin_print_record.h"
-#include "framework/core/object/vmemory_mgr.h"
+#include "foundation/foundation.h"
+#include "framework/framework.h"
 #include "framework/root/vmem_pool.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"

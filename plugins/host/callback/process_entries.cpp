@@ -9,7 +9,7 @@
 #include <cstring>
 #include <map>
 
-#include "foundation/text/window_input.h"
+#include "foundation/foundation.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/print_driver.h"
 #include "plugins/host/callback/entry_families.h"

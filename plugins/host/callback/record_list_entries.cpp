@@ -18,9 +18,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "foundation/memory/mem_stream.h"
-#include "foundation/resources/res_access.h"
-#include "foundation/resources/res_files.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/entry_families.h"

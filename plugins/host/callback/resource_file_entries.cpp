@@ -13,11 +13,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "foundation/resources/data_file.h"
-#include "foundation/resources/file_location_paths.h"
-#include "foundation/resources/res_access.h"
-#include "foundation/resources/res_files.h"
-#include "foundation/resources/res_names.h"
+#include "foundation/foundation.h"
 #include "platform/base/errors.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/file_locations.h"

@@ -19,9 +19,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "foundation/resources/font_prefs.h"
-#include "foundation/resources/res_access.h"
-#include "foundation/resources/res_files.h"
+#include "foundation/foundation.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"

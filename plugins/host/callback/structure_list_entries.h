@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "framework/core/host/entry_param_block.h"
+#include "framework/framework.h"
 
 // The whole family is StructureListEntry (entry_families.h); its parts,
 // one file each:

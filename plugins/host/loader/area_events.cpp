@@ -7,8 +7,7 @@
 
 #include "engine/engine.h"
 #include "forms/forms.h"
-#include "foundation/memory/tagged_value.h"
-#include "foundation/text/empty_hooks.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/resources/res_access.h"
+#include "foundation/foundation.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/loader/pack_init_block.h"

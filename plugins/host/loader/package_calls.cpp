@@ -4,10 +4,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "foundation/memory/array_elements.h"
-#include "foundation/memory/low_memory.h"
-#include "foundation/resources/data_file.h"
-#include "foundation/text/error_reporting.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"

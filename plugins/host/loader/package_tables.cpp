@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/text/alerts.h"
-#include "foundation/text/message_strings.h"
+#include "foundation/foundation.h"
 #include "language/language.h"
 #include "platform/base/byte_io.h"
 #include "platform/mem/handles.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/text/message_strings.h"
+#include "foundation/foundation.h"
 #include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/color_icons.h"

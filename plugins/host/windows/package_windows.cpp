@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "foundation/text/dialog_services.h"
-#include "foundation/text/window_input.h"
-#include "foundation/text/window_placement.h"
+#include "foundation/foundation.h"
 #include "framework/root/vobject.h"
 #include "language/language.h"
 #include "platform/qd/port.h"

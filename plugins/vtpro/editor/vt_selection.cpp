@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/memory/tagged_value.h"
+#include "foundation/foundation.h"
 #include "framework/core/host/entry_codes.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/memory/tagged_value.h"
+#include "foundation/foundation.h"
 #include "framework/core/host/entry_codes.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/memory/tagged_value.h"
+#include "foundation/foundation.h"
 #include "platform/base/endian.h"
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"

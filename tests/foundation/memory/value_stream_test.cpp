@@ -33,7 +33,7 @@ struct Value {
   TaggedValue* operator->() { return &v; }
 };
 
-Value* Text(Value* out, const StreamBytes& text) {
+Value* TextInto(Value* out, const StreamBytes& text) {
   out->v.tag = kTagText;
   SetValueTextLength(&out->v, uint16_t(text.size()));
   SetValueTextHandle(&out->v, text.empty() ? nullptr : HandleOf(text));
@@ -156,8 +156,8 @@ std::vector<Value*> EveryTag() {
   };
   SetValueReal(&add(kTagReal)->v, -1234.5e-7);
   SetValueReal(&add(kTagReal)->v, -0.0);
-  Text(add(kTagText), "h\xe9llo");
-  Text(add(kTagText), "");
+  TextInto(add(kTagText), "h\xe9llo");
+  TextInto(add(kTagText), "");
   SetValueDate(&add(kTagDate)->v, DateRec{29, 2, 2024});
   SetValueBoolean(&add(kTagBoolean)->v, 1);
   SetValueLongint(&add(kTagLongint)->v, -70000);
@@ -204,8 +204,8 @@ TEST(ValueStream, BytesFollowTheLayout) {
   Value real(kTagReal), text, empty, date(kTagDate), boolean(kTagBoolean), longint(kTagLongint),
       picture, fixed(kTagFixedString), reals, ints, dates, texts, bools7, bools8, none(kTagAlpha);
   SetValueReal(&real.v, 1.0);
-  Text(&text, "ab");
-  Text(&empty, "");
+  TextInto(&text, "ab");
+  TextInto(&empty, "");
   SetValueDate(&date.v, DateRec{5, 12, 1999});
   SetValueBoolean(&boolean.v, 1);
   SetValueLongint(&longint.v, 0x01020304);

@@ -35,7 +35,7 @@ void WarmLooks() {
   warm = true;
   FuzzCommandPanel panel;
   VCommand* command = panel.GetAttachedObject(1);
-  for (int16_t part : {kPartCheckBox, kPartRadioButton}) {
+  for (int16_t part : {kControlPartCheckBox, kControlPartRadioButton}) {
     for (bool enabled : {true, false}) {
       command->SetEnabled(enabled, kInvalNone);
       for (int32_t value : {0, 1, 2, -100, -99, -97, 7, -1}) {

@@ -69,7 +69,7 @@ class ControlsTest : public FramesTest {
   void WarmLooks() {
     const int32_t atStart = gMemPool->GetUsedBytes();
     VCommand* command = panel_->Add(-1);
-    for (int16_t part : {kPartCheckBox, kPartRadioButton}) {
+    for (int16_t part : {kControlPartCheckBox, kControlPartRadioButton}) {
       for (int32_t value : {0, 1, 2, -100, -99, -97}) {
         command->SetLongValue(nullptr, value, kInvalNone);
         auto* box = new VCheckBase(panel_, part);

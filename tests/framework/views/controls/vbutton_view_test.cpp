@@ -351,7 +351,7 @@ TEST_F(ControlSheetTest, EveryStateOfButtonsCheckBoxesAndRadioButtonsPerLook) {
         drawAt(&button, buttonValues[i], i != std::size(buttonValues) - 1, cell);
       }
     }
-    for (int16_t part : {kPartCheckBox, kPartRadioButton}) {
+    for (int16_t part : {kControlPartCheckBox, kControlPartRadioButton}) {
       for (size_t i = 0; i < std::size(checkValues); ++i) {
         VCheckBase box(panel, part);
         box.SetCommand(1);

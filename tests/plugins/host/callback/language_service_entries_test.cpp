@@ -145,7 +145,8 @@ TEST_F(FormulaConvertTest, ConversionRoutinesFillPointerWideSlots) {
   EXPECT_EQ(slots[2], reinterpret_cast<void*>(&TimeToText));
   EXPECT_EQ(slots[3], reinterpret_cast<void*>(&TextToTime));
   EXPECT_EQ(slots[4], reinterpret_cast<void*>(&ApplyDisplayFormat));
-  EXPECT_EQ(slots[5], reinterpret_cast<void*>(&ApplyAlphaFormat));
+  using AlphaFormatProc = void (*)(StringPtr, ConstStringPtr);  // the Pascal-text one
+  EXPECT_EQ(slots[5], reinterpret_cast<void*>(AlphaFormatProc(&ApplyAlphaFormat)));
   EXPECT_EQ(slots[6], &slots);
   b.long1 = 0;
   HostEntryDispatch(EX_CONVERSION_ROUTINES, &b);

@@ -1,4 +1,4 @@
-#include "foundation/resources/index_entry.h"
+#include "engine/indexes/index_entry.h"
 
 #include "platform/base/endian.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/resources/index_entry.h"
+#include "engine/indexes/index_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ const Layout kLayouts[] = {
     {"key16_rec3", {2, 1}, 5}, {"nokey_rec4", {0, 0}, 4}, {"nokey_rec3", {7, 1}, 3},
 };
 
-const int32_t kRecords[] = {0, 1, 255, 256, 65535, 65536, 0x123456, 0xFFFFFF};
+const int32_t kRecordNumbers[] = {0, 1, 255, 256, 65535, 65536, 0x123456, 0xFFFFFF};
 const int32_t kKeys32[] = {0, 1, -1, 32767, -32768, 0x7FFFFFFF, INT32_MIN, 0x01020304};
 const int32_t kKeys16[] = {0, 1, -1, 32767, -32768, 0x1234};
 
@@ -31,7 +31,7 @@ TEST_P(IndexEntryLayouts, RoundTripsAndAdvancesByTheEntrySize) {
                                              : std::vector<int32_t>{12345};
   EXPECT_EQ(IndexEntrySize(layout.descriptor), layout.size);
   for (int32_t key : keys) {
-    for (int32_t record : kRecords) {
+    for (int32_t record : kRecordNumbers) {
       uint8_t buffer[kMaxIndexEntryBytes + 1];
       std::memset(buffer, 0xEE, sizeof buffer);
       uint8_t* w = buffer;
