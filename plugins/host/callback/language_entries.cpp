@@ -41,8 +41,8 @@ TaggedValue* ValueRecord(void* address) { return static_cast<TaggedValue*>(addre
 // Codes 125 and 126 carry a name as a package passes it: a compiled name
 // without its first byte, or an interprocess name without its "<>" (the
 // framework's bindings to interprocess variables). An interprocess variable
-// of that name is taken first; a new one is made interprocess unless the
-// language knows the name otherwise.
+// of that name is taken first, then the name as the language resolves it
+// (a new name makes a variable there).
 void ValueGet(EntryParamBlock* block, bool anyScope) {
   TaggedValue* out = ValueRecord(block->handle);
   if (!out) return;
@@ -67,10 +67,7 @@ void ValueSet(EntryParamBlock* block, bool anyScope) {
   if (anyScope) {
     GetInterprocessVariable(block->text, &old);
     interprocess = old.tag != kTagUndefined;
-    if (!interprocess) {
-      GetVariable(block->text, &old);
-      interprocess = old.tag == kTagUndefined;
-    }
+    if (!interprocess) GetVariable(block->text, &old);
   } else {
     GetProcessVariable(block->text, &old);
   }

@@ -79,7 +79,7 @@ TEST_F(LanguageEntriesTest, VariablesByName) {
 
 // Codes 125 and 126 take a bare name as the framework's interprocess
 // bindings send it: the interprocess variable of that name first, else the
-// name as the language knows it; a new name becomes interprocess.
+// name as the language resolves it, where a new name is made.
 TEST_F(LanguageEntriesTest, BareNamesReachInterprocessVariables) {
   TaggedValue v;
   MakeLongintValue(&v, 7);
@@ -113,9 +113,9 @@ TEST_F(LanguageEntriesTest, BareNamesReachInterprocessVariables) {
   EXPECT_EQ(ValueAsNumber(&read), 8);
   GetProcessVariable(PStr("vLocal"), &read);
   EXPECT_EQ(ValueAsNumber(&read), 4);
-  GetInterprocessVariable(PStr("aFresh"), &read);
-  EXPECT_EQ(ValueAsNumber(&read), 5);
   GetProcessVariable(PStr("aFresh"), &read);
+  EXPECT_EQ(ValueAsNumber(&read), 5);
+  GetInterprocessVariable(PStr("aFresh"), &read);
   EXPECT_EQ(read.tag, kTagUndefined);
 }
 
