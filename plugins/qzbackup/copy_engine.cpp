@@ -363,6 +363,22 @@ void ComputeSizes(BackupRun* run) {
 }
 
 int16_t OpenSegmentFile(BackupRun* run) {
+  if (run->clientHost) {
+    // The server opens the segment on its volume; its figures come back.
+    uint8_t open = 0;
+    const int16_t status = BackupRequest(110, 0, &open, nullptr);
+    if (status != 0 || !open) {
+      Fail(run, status != 0 ? status : kNoSegmentOpened);
+      return 3;
+    }
+    const int16_t figures = BackupRequest(109, reinterpret_cast<intptr_t>(run), nullptr, nullptr);
+    if (figures != 0) {
+      Fail(run, figures);
+      return 3;
+    }
+    run->state = kRunGoing;
+    return 1;
+  }
   Str255 target;
   ProjectTarget(*run, target);
   if (target[0] == 0) {
@@ -463,8 +479,13 @@ int16_t NewArchiveFile(BackupRun* run, int16_t drive) {
 bool CopyStep(BackupRun* run, uint32_t now) {
   if (run->state == kRunGoing && run->clientHost) {
     // The server copies; its figures come back for the window.
-    if (BackupRequest(108, 0, nullptr, nullptr) != 0) return false;
-    (void)BackupRequest(109, reinterpret_cast<intptr_t>(run), nullptr, nullptr);
+    // A step or its figures lost on the way fail the run.
+    int16_t status = BackupRequest(108, 0, nullptr, nullptr);
+    if (status == 0) status = BackupRequest(109, reinterpret_cast<intptr_t>(run), nullptr, nullptr);
+    if (status != 0) {
+      Fail(run, status);
+      return false;
+    }
     return run->state == kRunGoing && run->fileBytesLeft > 0;
   }
   // A log going to the log server is sent piece by piece.
@@ -691,7 +712,8 @@ void EndCopy(BackupRun* run, uint32_t now) {
 }
 
 int16_t CopyAll(BackupRun* run, uint32_t now, bool (*between)(BackupRun*, void*), void* context) {
-  PrepareCopy(run);
+  // A client's files are the server's: its run prepares and ends the copy.
+  if (run->localFiles) PrepareCopy(run);
   if (run->state == kRunFailed) return run->error;
   if (OpenSegmentFile(run) != 1) return run->error;
   while (CopyStep(run, now)) {
@@ -700,7 +722,7 @@ int16_t CopyAll(BackupRun* run, uint32_t now, bool (*between)(BackupRun*, void*)
       break;
     }
   }
-  EndCopy(run, now);
+  if (run->localFiles) EndCopy(run, now);
   return run->state == kRunFailed ? run->error : 0;
 }
 
