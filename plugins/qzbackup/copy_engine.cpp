@@ -741,6 +741,14 @@ bool TargetVolumeSpace(const BackupRun& run, int64_t* sizeKB, int64_t* freeKB) {
 }
 
 int16_t StartTest(BackupRun* run) {
+  if (run->clientHost) {
+    // The target is the server's volume: its run answers. A request lost
+    // on the way allows nothing.
+    int16_t bits = 0;
+    if (BackupRequest(123, reinterpret_cast<intptr_t>(&bits), nullptr, nullptr) != 0) bits = 0;
+    if (run->toDisk) run->removableMedia = (bits & kStartRemovable) ? 1 : 0;
+    return bits;
+  }
   // A log backup to the log server needs a chosen, connected server.
   if (!run->toDisk) return run->connected && run->mirrorIndex >= 0 ? kStartAllowed : 0;
   Str255 target;

@@ -19,6 +19,7 @@
 #include "plugins/qzbackup/backup_records.h"
 #include "plugins/qzbackup/backup_request.h"
 #include "plugins/qzbackup/backup_scheduler.h"
+#include "plugins/qzbackup/backup_served.h"
 #include "plugins/qzbackup/backup_session.h"
 #include "plugins/qzbackup/backup_volumes.h"
 #include "plugins/qzbackup/backup_window.h"
@@ -488,6 +489,10 @@ class ClientRunTest : public BackupSessionTest {
       case 108:
         ++steps_;
         return {};
+      case 123:
+        r.assign(10, 0);
+        StoreBE16(r.data() + 6, uint16_t(startBits_));
+        return r;
       default:
         return std::vector<uint8_t>(10, 0);
     }
@@ -499,6 +504,7 @@ class ClientRunTest : public BackupSessionTest {
   std::vector<int16_t> kinds_;
   std::map<int16_t, int16_t> refused_;
   int16_t steps_ = 0;
+  int16_t startBits_ = 1;
   int16_t closingState_ = -99;
   uint8_t closingSave_ = 0;
 };
@@ -542,6 +548,39 @@ TEST_F(ClientRunTest, ARefusedRequestFailsTheRunWithItsError) {
     EXPECT_EQ(closingState_, kRunFailed) << c.kind;
     EXPECT_EQ(Position(108) < kinds_.size(), c.copied) << c.kind;
     EXPECT_TRUE(FilesIn("D").empty()) << c.kind;
+  }
+}
+
+// The window's Start on a client: the server's start test decides, and the
+// first segment is the server's (110, then its figures by 109); nothing is
+// read of the server's files here.
+TEST_F(ClientRunTest, AClientsStartAsksTheServersTestAndSegment) {
+  const struct {
+    int16_t bits;
+    int16_t refusedKind;
+    int16_t result;
+    std::vector<int16_t> kinds;
+  } cases[] = {{1, 0, 0, {123, 110, 109}},
+               {0, 0, kBackupVolumeOutOfRange, {123}},
+               {1, 110, -34, {123, 110}},
+               {1, 123, kBackupVolumeOutOfRange, {123}}};
+  for (const auto& c : cases) {
+    kinds_.clear();
+    refused_.clear();
+    if (c.refusedKind) refused_[c.refusedKind] = -34;
+    startBits_ = c.bits;
+    BackupRun* run = NewBackupRun();
+    ASSERT_NE(run, nullptr);
+    run->clientHost = 1;
+    run->localFiles = 0;
+    run->fullBackup = run->withData = run->toDisk = 1;
+    run->state = kRunNotStarted;
+    run->project = AllocZeroedHandle(kProjectMinSize);
+    std::memcpy(*run->project + kProjectTarget, "\x03" "D:\\", 4);
+    EXPECT_EQ(StartBackupCopy(run, 41), c.result) << c.bits << " " << c.refusedKind;
+    EXPECT_EQ(kinds_, c.kinds) << c.bits << " " << c.refusedKind;
+    EXPECT_EQ(run->state == kRunGoing, c.result == 0);
+    DisposeBackupRun(run);
   }
 }
 
