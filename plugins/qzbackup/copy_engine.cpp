@@ -13,6 +13,8 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resource_swap.h"
 #include "platform/rsrc/resources.h"
+#include "platform/ui/message_box.h"
+#include "plugins/qzbackup/backup_dialogs.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_parity.h"
@@ -476,6 +478,67 @@ int16_t NewArchiveFile(BackupRun* run, int16_t drive) {
   return 0;
 }
 
+namespace {
+
+// The target's drive (1 is A:), 0 when the target names none.
+int16_t TargetDrive(const BackupRun& run) {
+  Str255 target;
+  ProjectTarget(run, target);
+  if (target[0] < 2 || target[2] != ':') return 0;
+  const char letter = char(target[1] >= 'a' && target[1] <= 'z' ? target[1] - 32 : target[1]);
+  return letter >= 'A' && letter <= 'Z' ? int16_t(letter - 'A' + 1) : int16_t(0);
+}
+
+// The user is asked for the next disk of the set: the drive's alert, then
+// the question with the volume's name. True when the disk is given.
+bool AskForNextDisk(int16_t drive) {
+  Str255 name{}, none{};
+  name[0] = 2;
+  name[1] = uint8_t('A' + drive - 1);
+  name[2] = ':';
+  (void)ShowBackupAlert(10813, name, none, none);
+  Str255 ask{};
+  BackupString(10801, 12, ask);
+  std::string question(reinterpret_cast<const char*>(ask + 1), ask[0]);
+  question += std::string(" ") + char('A' + drive - 1) + ":";
+  return win::MessageBoxA(nullptr, question.c_str(), "QZ Backup", win::MB_OKCANCEL) == win::IDOK;
+}
+
+// A full segment: on removable media the next disk, asked for; otherwise
+// the next segment file on the same volume, when a segment size leaves
+// room for one. False when the run cannot go on.
+bool NextVolume(BackupRun* run) {
+  const int16_t drive = TargetDrive(*run);
+  if (run->removableMedia && run->interactive && IsDisketteDrive(drive)) {
+    if (!AskForNextDisk(drive)) {
+      // Refused on the first disk, nothing was made: the run never started.
+      if (run->segmentNumber <= 1) {
+        run->state = kRunNotStarted;
+        run->error = kBackupCancelled;
+      } else {
+        DebugTrace("alert 10803/3");
+        Fail(run, kNextSegmentFailed);
+      }
+      return false;
+    }
+    if (const int16_t err = NewArchiveFile(run, drive)) {
+      DebugTrace("alert 10803/3");
+      Fail(run, err);
+      return false;
+    }
+    return true;
+  }
+  // Without a segment size a volume that is full ends the run.
+  if (run->segmentSizeMB <= 0 || OpenSegmentFile(run) != 1) {
+    if (run->interactive) DebugTrace("alert 10803/3");
+    Fail(run, kNextSegmentFailed);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CopyStep(BackupRun* run, uint32_t now) {
   if (run->state == kRunGoing && run->clientHost) {
     // The server copies; its figures come back for the window.
@@ -507,12 +570,7 @@ bool CopyStep(BackupRun* run, uint32_t now) {
     CheckErr(FSClose(run->archiveRef), "fsclose");
     run->archiveRef = -1;
     run->archivePosition = 0;
-    // Without a segment size a volume that is full ends the run; removable
-    // volumes (asking for the next disk) are not offered by this server.
-    if (run->segmentSizeMB <= 0 || OpenSegmentFile(run) != 1) {
-      Fail(run, kNextSegmentFailed);
-      return false;
-    }
+    if (!NextVolume(run)) return false;
   }
   return true;
 }
