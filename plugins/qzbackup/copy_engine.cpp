@@ -549,7 +549,24 @@ bool CopyStep(BackupRun* run, uint32_t now) {
       Fail(run, status);
       return false;
     }
-    return run->state == kRunGoing && run->fileBytesLeft > 0;
+    if (run->state != kRunGoing) return false;
+    if (run->fileBytesLeft > 0) return true;
+    if (!run->fullBackup || !run->toDisk) return false;
+    // The server's full backup to disk goes on with its log into the same
+    // set: the window shows the log phase from the server's figures.
+    run->fullBackup = 0;
+    run->withLog = 1;
+    run->phaseText = 10807;
+    run->progress = 0;
+    run->bytesDone = 0;
+    run->segmentNumber = 0;
+    status = BackupRequest(109, reinterpret_cast<intptr_t>(run), nullptr, nullptr);
+    if (status != 0) {
+      Fail(run, status);
+      return false;
+    }
+    run->segmentNumber = 1;
+    return true;
   }
   // A log going to the log server is sent piece by piece.
   if (run->state == kRunGoing && SendingToServer(*run)) return SendLogStep(run);

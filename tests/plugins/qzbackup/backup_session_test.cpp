@@ -511,8 +511,8 @@ class ClientRunTest : public BackupSessionTest {
 
 // The preparation asks for the segments, the stamp, the lengths and the
 // project before the window; the segment is opened on the server (110,
-// 109), each step is the server's (108, 109) until nothing is left, and the
-// end tells the server's run its state. Nothing is written on the client.
+// 109), each step is the server's (108, 109) until nothing is left, the
+// log phase follows, and the end tells the server's run its state. Nothing is written on the client.
 TEST_F(ClientRunTest, AClientsRunIsTheServersDrivenByRequests) {
   ASSERT_EQ(RunBackup(&view_, 3000000000u), 0);
   for (int16_t kind : {118, 102, 103, 112, 119, 110, 108, 17}) EXPECT_LT(Position(kind), kinds_.size()) << kind;
@@ -522,7 +522,8 @@ TEST_F(ClientRunTest, AClientsRunIsTheServersDrivenByRequests) {
   EXPECT_LT(Position(112), Position(119));
   EXPECT_LT(Position(119), Position(110));
   EXPECT_LT(Position(110), Position(108));
-  EXPECT_EQ(std::count(kinds_.begin(), kinds_.end(), int16_t(108)), 2);
+  // Two steps of the full copy, then its log phase, which finds nothing left.
+  EXPECT_EQ(std::count(kinds_.begin(), kinds_.end(), int16_t(108)), 3);
   EXPECT_EQ(kinds_.back(), 17);
   EXPECT_EQ(closingState_, kRunGoing);
   EXPECT_EQ(closingSave_, 1);
