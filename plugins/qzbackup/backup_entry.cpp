@@ -113,6 +113,66 @@ OSErr EndBackupOnHost() {
   return CallBackupHost(EX_BACKUP_END, &end);
 }
 
+// The result of a start the server refused, by its error (alerts for the
+// interactive commands go to the trace).
+int16_t ServerRefusal(OSErr error, bool interactive) {
+  DebugTrace("EX_StartIntegral");
+  if (ShiftKeyDown()) DebugTrace("bkp process cannot be launched");
+  const int magnitude = error < 0 ? -int(error) : int(error);
+  auto alert = [&](const char* which) {
+    if (interactive) DebugTrace(which);
+  };
+  if (magnitude >= 1 && magnitude <= 3) {
+    alert("alert 211");
+    return int16_t(1405 + magnitude);
+  }
+  if (magnitude == 9953) return alert("alert 10803/27"), kBackupNoLog;
+  if (magnitude == 9959) return alert("alert 10804/6"), kBackupAlreadyRunning;
+  if (magnitude == 9960) return alert("alert 10803/30"), kBackupServerRefused;
+  alert("alert 10803/17");
+  if (error == -9962 || error > 0) return kBackupCannotStart;
+  return error;
+}
+
+// A client's start: the server starts its backup process (109 full, 110
+// log); the run's block comes back by request 101. Commands 3 and 4 then
+// run the backup window here, driving the server's run by requests; 15 and
+// 16 leave the run to the language's later requests.
+void StartOnServer(int16_t command, int16_t kind, bool interactive, BackupPackData* d, intptr_t* result) {
+  const bool log = kind == 4 || kind == 16;
+  EntryParamBlock b{};
+  const OSErr started = CallBackupHost(log ? kEntryRemoteLogBackup : kEntryRemoteFullBackup, &b);
+  if (started != 0) {
+    *result = ServerRefusal(started, interactive);
+    return;
+  }
+  d->running = 1;
+  if (d->runBlock == nullptr) {
+    *result = qzerr::kMemFull;
+    d->running = 0;
+    return;
+  }
+  const int16_t status = BackupRequest(101, reinterpret_cast<intptr_t>(d->runBlock), nullptr, d);
+  if (status != 0) {
+    *result = status;
+    d->running = 0;
+    return;
+  }
+  if (command == 15 || command == 16 || command == 23 || command == 41) return;
+  // The window's run, fed by nobody here: its slots are the plug-in's.
+  BackupEntryView view{};
+  std::memcpy(view.files, d->runBlock, sizeof view.files);
+  view.pendingPointer = reinterpret_cast<void**>(&d->replySlot);
+  view.version = 3;
+  uint32_t now = 0;
+  if (ReadClockSeconds(&now) != 0) now = 0;
+  const int16_t kept = CurrentResourceFile();
+  if (BackupResourceFile() > 0) SelectResourceFile(BackupResourceFile());
+  const int16_t error = RunBackup(&view, now);
+  SelectResourceFile(kept);
+  if (error != 0) *result = error;
+}
+
 // Commands 3, 4, 15, 16, 23 and 41: a backup started now (3, 4: in this
 // process, with alerts) or in a process of its own (15, 16; 41 and 23 then
 // wait for its end).
@@ -135,12 +195,8 @@ void StartCommand(int16_t command, BackupPackData* d, intptr_t* result) {
   const bool log = kind == 4 || kind == 16;
   *result = 0;
   if (d->clientHost) {
-    // Backups of a client's server are started through the server's own
-    // requests, which this plug-in does not drive.
-    *result = kBackupCannotStart;
-    return;
-  }
-  if (interactive) {
+    StartOnServer(command, kind, interactive, d, result);
+  } else if (interactive) {
     EntryParamBlock b{};
     b.handle = reinterpret_cast<void*>(&RunBackupProc);
     b.long1 = log ? 1 : 0;
@@ -181,6 +237,11 @@ void StartCommand(int16_t command, BackupPackData* d, intptr_t* result) {
     // be delivered, or a wait the host cut short, is the result instead.
     const int16_t status = BackupRequest(command, 0, result, d);
     if (status != 0) *result = status;
+    // A client's request returns at the end of the server's run.
+    if (d->clientHost) {
+      d->running = 0;
+      return;
+    }
     const OSErr waited = YieldUntilRunEnded(d);
     if (waited != 0 && *result == 0) *result = waited;
     // The run has ended: the host's answer to its end changes nothing here.
@@ -196,6 +257,8 @@ void StopCommand(BackupPackData* d) {
   // A stop that cannot be delivered leaves nothing to wait for.
   const int16_t status = BackupRequest(17, 99, nullptr, d);
   d->running = 0;
+  // A client's server ends its own run.
+  if (d->clientHost) return;
   if (status == 0) CheckErr(YieldUntilRunEnded(d), "EX_PROCESS_YIELD");
   // Nothing is left to do with the host's answer to the end.
   if (!OptionKeyDown()) (void)EndBackupOnHost();

@@ -24,6 +24,9 @@
 namespace qzbackup {
 
 constexpr int16_t kEntrySendRequest = 111;
+// A client asks its server to start a full (109) or a log (110) backup.
+constexpr int16_t kEntryRemoteFullBackup = 109;
+constexpr int16_t kEntryRemoteLogBackup = 110;
 constexpr int16_t kRequestKindMissing = 1000;
 constexpr int16_t kMirrorNotConnected = 1402;
 constexpr int32_t kRunBlockBytes = 448;

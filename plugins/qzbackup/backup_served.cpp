@@ -392,12 +392,15 @@ int16_t StartBackupCopy(BackupRun* run, int16_t kind) {
       run->state = kRunFailed;
       return kNothingChosen;
     }
-    if (!StartLogPhase(run)) {
+    // A client's server switches its own run to the log phase.
+    const bool switched = run->clientHost ? BackupRequest(18, 0, nullptr, nullptr) == 0 : StartLogPhase(run);
+    if (!switched) {
       run->state = kRunFailed;
       return kLogPhaseFailed;
     }
   }
-  PrepareCopy(run);
+  // A client's files are the server's: its run prepares them.
+  if (run->localFiles) PrepareCopy(run);
   if (run->state == kRunFailed) return run->error ? run->error : kWrongBackupKind;
   if ((StartTest(run) & kStartAllowed) == 0) return kWrongBackupKind;
   if (OpenSegmentFile(run) != 1) return run->error ? run->error : kNoSegmentOpened;

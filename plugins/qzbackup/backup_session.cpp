@@ -17,6 +17,7 @@
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_log.h"
 #include "plugins/qzbackup/backup_messages.h"
+#include "plugins/qzbackup/mirror_link.h"
 #include "plugins/qzbackup/backup_project.h"
 #include "plugins/qzbackup/backup_request.h"
 #include "plugins/qzbackup/backup_served.h"
@@ -151,6 +152,59 @@ void ChooseTargetVolume(BackupRun* run) {
     run->projectChanged = 1;
     return;
   }
+}
+
+// A client's run asks the server's run for what it holds; a request the
+// server or the link refuses fails the run with its error.
+bool AskServer(BackupRun* run, int16_t kind, intptr_t arg1, void* arg2) {
+  if (run->state == kRunFailed) return false;
+  const int16_t status = BackupRequest(kind, arg1, arg2, nullptr);
+  if (status == 0) return true;
+  run->state = kRunFailed;
+  run->error = status;
+  return false;
+}
+
+// On a client the files are the server's: its volumes and drives, the data
+// segments, the stamp, the lengths and the project come from its run.
+void PrepareFromServer(BackupRun* run) {
+  const intptr_t self = reinterpret_cast<intptr_t>(run);
+  (void)AskServer(run, 113, self, nullptr);
+  (void)AskServer(run, 106, self, nullptr);
+  (void)AskServer(run, 118, self, nullptr);
+  (void)AskServer(run, 102, reinterpret_cast<intptr_t>(&run->stamp), nullptr);
+  if (AskServer(run, 103, self, nullptr)) run->bytesLeft = run->fullBackup ? run->dataLength : run->logLength;
+  if (run->project == nullptr) run->project = AllocZeroedHandle(kProjectMinSize);
+  if (run->project == nullptr) {
+    run->state = kRunFailed;
+    run->error = qzerr::kMemFull;
+    return;
+  }
+  if (!AskServer(run, 112, reinterpret_cast<intptr_t>(run->project), nullptr)) return;
+  uint8_t names[38] = {};
+  if (!AskServer(run, 119, reinterpret_cast<intptr_t>(names), nullptr)) return;
+  // The server's project is too short to be one: nothing to apply.
+  if (HandleByteSize(run->project) < kProjectHeadSize) {
+    run->state = kRunFailed;
+    run->error = kBackupBadProject;
+    return;
+  }
+  const uint8_t n = names[3] < 31 ? names[3] : 31;
+  run->projectName[0] = n;
+  std::memcpy(run->projectName + 1, names + 4, n);
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(*run->project);
+  std::memcpy(&run->currentVolume, p + kProjectVolumeIndex, 2);
+  int16_t serverState = -1;
+  std::memcpy(&serverState, p + kProjectServerState, 2);
+  run->mirrorIndex = serverState == 0 ? int16_t(0) : int16_t(-1);
+  if (!run->fullBackup) run->connected = run->mirrorIndex >= 0 ? 1 : 0;
+  // The component the server's run speaks to its log server with.
+  int16_t component = -1;
+  std::memcpy(&component, names + 36, 2);
+  for (int16_t k = 0; component >= 0 && k < ComponentCount(); ++k) {
+    if (TakeComponent(run, k) && run->componentKind == component) break;
+  }
+  ApplyProject(run);
 }
 
 // Bit 0 of the data file's header byte 27: the database has been backed up.
@@ -338,11 +392,12 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
   bool tellsEnd = !run->serverHost && !run->clientHost;
   if (status == nullptr) {
     status = view->pendingPointer ? &RunStatusAfterReplySlot(view->pendingPointer) : &ownStatus;
-    tellsEnd = true;
+    tellsEnd = !run->clientHost;
   }
   run->hostLogRef = view->logFileRefAddress;
   run->hostLogHeader = static_cast<LogFileHeader*>(view->logHeaderAddress);
-  if (run->fullBackup) ReadDataSegment(run);
+  // A client's segments are the server's (asked for below).
+  if (run->fullBackup && run->localFiles) ReadDataSegment(run);
   run->withData = run->withStructure = run->fullBackup;
   run->withLog = run->fullBackup ? 0 : 1;
   run->phaseText = run->fullBackup ? 10805 : 10807;
@@ -365,14 +420,18 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
     return error;
   }
   if (!run->fullBackup && run->localFiles) (void)PrepareLogBackup(run);
-  OpenStamp(run);
-  // The log's length, which the log server's room is checked against when
-  // the project's server is reached.
-  if (!run->fullBackup && run->state != kRunFailed && run->logRef > 0) {
-    if (CheckErr(GetEOF(run->logRef, &run->logLength), "logrefnum")) run->bytesLeft = run->logLength;
+  if (run->clientHost) {
+    PrepareFromServer(run);
+  } else {
+    OpenStamp(run);
+    // The log's length, which the log server's room is checked against
+    // when the project's server is reached.
+    if (!run->fullBackup && run->state != kRunFailed && run->logRef > 0) {
+      if (CheckErr(GetEOF(run->logRef, &run->logLength), "logrefnum")) run->bytesLeft = run->logLength;
+    }
+    OpenDefaultProject(run);
   }
-  OpenDefaultProject(run);
-  if (run->fullBackup && run->state != kRunFailed) {
+  if (run->fullBackup && run->localFiles && run->state != kRunFailed) {
     UpdateListedFileLengths(run);
     ReadSourceLengths(run);
     if (run->state != kRunFailed) ComputeSizes(run);
@@ -450,11 +509,21 @@ int16_t RunBackup(BackupEntryView* view, uint32_t now) {
     if (run->localFiles && !run->fullBackup && run->hostLogRef) (void)RejoinAfterFailedLogBackup(run);
   } else if (run->state == kRunGoing) {
     if (!run->fullBackup && run->localFiles) (void)FinishSentLog(run);
-    if (run->fullBackup) MarkDatabaseBackedUp();
+    if (run->fullBackup && run->localFiles) MarkDatabaseBackedUp();
     if (run->localFiles) (void)WriteReport(run, now);
   }
   if (run->localFiles && (run->state == kRunGoing || run->finishedOk)) SaveStamp(run);
   if (run->projectRefnum > 0) CloseProject(run);
+  if (run->clientHost) {
+    // The server's run ends with the client's: its state, and the project
+    // saved into its file.
+    run->connected = 0;
+    const int16_t closing = BackupRequest(17, run->state, reinterpret_cast<void*>(intptr_t(1)), nullptr);
+    if (closing != 0 && run->error == 0 && run->state != kRunNotStarted) {
+      run->state = kRunFailed;
+      run->error = closing;
+    }
+  }
 
   // A start that was refused made nothing: its reason is the result.
   const int16_t error = run->state == kRunFailed ? (run->error ? run->error : int16_t(kBackupCannotStart))

@@ -13,6 +13,8 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resource_swap.h"
 #include "platform/rsrc/resources.h"
+#include "platform/ui/message_box.h"
+#include "plugins/qzbackup/backup_dialogs.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_parity.h"
@@ -363,6 +365,22 @@ void ComputeSizes(BackupRun* run) {
 }
 
 int16_t OpenSegmentFile(BackupRun* run) {
+  if (run->clientHost) {
+    // The server opens the segment on its volume; its figures come back.
+    uint8_t open = 0;
+    const int16_t status = BackupRequest(110, 0, &open, nullptr);
+    if (status != 0 || !open) {
+      Fail(run, status != 0 ? status : kNoSegmentOpened);
+      return 3;
+    }
+    const int16_t figures = BackupRequest(109, reinterpret_cast<intptr_t>(run), nullptr, nullptr);
+    if (figures != 0) {
+      Fail(run, figures);
+      return 3;
+    }
+    run->state = kRunGoing;
+    return 1;
+  }
   Str255 target;
   ProjectTarget(*run, target);
   if (target[0] == 0) {
@@ -460,12 +478,95 @@ int16_t NewArchiveFile(BackupRun* run, int16_t drive) {
   return 0;
 }
 
+namespace {
+
+// The target's drive (1 is A:), 0 when the target names none.
+int16_t TargetDrive(const BackupRun& run) {
+  Str255 target;
+  ProjectTarget(run, target);
+  if (target[0] < 2 || target[2] != ':') return 0;
+  const char letter = char(target[1] >= 'a' && target[1] <= 'z' ? target[1] - 32 : target[1]);
+  return letter >= 'A' && letter <= 'Z' ? int16_t(letter - 'A' + 1) : int16_t(0);
+}
+
+// The user is asked for the next disk of the set: the drive's alert, then
+// the question with the volume's name. True when the disk is given.
+bool AskForNextDisk(int16_t drive) {
+  Str255 name{}, none{};
+  name[0] = 2;
+  name[1] = uint8_t('A' + drive - 1);
+  name[2] = ':';
+  (void)ShowBackupAlert(10813, name, none, none);
+  Str255 ask{};
+  BackupString(10801, 12, ask);
+  std::string question(reinterpret_cast<const char*>(ask + 1), ask[0]);
+  question += std::string(" ") + char('A' + drive - 1) + ":";
+  return win::MessageBoxA(nullptr, question.c_str(), "QZ Backup", win::MB_OKCANCEL) == win::IDOK;
+}
+
+// A full segment: on removable media the next disk, asked for; otherwise
+// the next segment file on the same volume, when a segment size leaves
+// room for one. False when the run cannot go on.
+bool NextVolume(BackupRun* run) {
+  const int16_t drive = TargetDrive(*run);
+  if (run->removableMedia && run->interactive && IsDisketteDrive(drive)) {
+    if (!AskForNextDisk(drive)) {
+      // Refused on the first disk, nothing was made: the run never started.
+      if (run->segmentNumber <= 1) {
+        run->state = kRunNotStarted;
+        run->error = kBackupCancelled;
+      } else {
+        DebugTrace("alert 10803/3");
+        Fail(run, kNextSegmentFailed);
+      }
+      return false;
+    }
+    if (const int16_t err = NewArchiveFile(run, drive)) {
+      DebugTrace("alert 10803/3");
+      Fail(run, err);
+      return false;
+    }
+    return true;
+  }
+  // Without a segment size a volume that is full ends the run.
+  if (run->segmentSizeMB <= 0 || OpenSegmentFile(run) != 1) {
+    if (run->interactive) DebugTrace("alert 10803/3");
+    Fail(run, kNextSegmentFailed);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CopyStep(BackupRun* run, uint32_t now) {
   if (run->state == kRunGoing && run->clientHost) {
     // The server copies; its figures come back for the window.
-    if (BackupRequest(108, 0, nullptr, nullptr) != 0) return false;
-    (void)BackupRequest(109, reinterpret_cast<intptr_t>(run), nullptr, nullptr);
-    return run->state == kRunGoing && run->fileBytesLeft > 0;
+    // A step or its figures lost on the way fail the run.
+    int16_t status = BackupRequest(108, 0, nullptr, nullptr);
+    if (status == 0) status = BackupRequest(109, reinterpret_cast<intptr_t>(run), nullptr, nullptr);
+    if (status != 0) {
+      Fail(run, status);
+      return false;
+    }
+    if (run->state != kRunGoing) return false;
+    if (run->fileBytesLeft > 0) return true;
+    if (!run->fullBackup || !run->toDisk) return false;
+    // The server's full backup to disk goes on with its log into the same
+    // set: the window shows the log phase from the server's figures.
+    run->fullBackup = 0;
+    run->withLog = 1;
+    run->phaseText = 10807;
+    run->progress = 0;
+    run->bytesDone = 0;
+    run->segmentNumber = 0;
+    status = BackupRequest(109, reinterpret_cast<intptr_t>(run), nullptr, nullptr);
+    if (status != 0) {
+      Fail(run, status);
+      return false;
+    }
+    run->segmentNumber = 1;
+    return true;
   }
   // A log going to the log server is sent piece by piece.
   if (run->state == kRunGoing && SendingToServer(*run)) return SendLogStep(run);
@@ -486,12 +587,7 @@ bool CopyStep(BackupRun* run, uint32_t now) {
     CheckErr(FSClose(run->archiveRef), "fsclose");
     run->archiveRef = -1;
     run->archivePosition = 0;
-    // Without a segment size a volume that is full ends the run; removable
-    // volumes (asking for the next disk) are not offered by this server.
-    if (run->segmentSizeMB <= 0 || OpenSegmentFile(run) != 1) {
-      Fail(run, kNextSegmentFailed);
-      return false;
-    }
+    if (!NextVolume(run)) return false;
   }
   return true;
 }
@@ -691,7 +787,8 @@ void EndCopy(BackupRun* run, uint32_t now) {
 }
 
 int16_t CopyAll(BackupRun* run, uint32_t now, bool (*between)(BackupRun*, void*), void* context) {
-  PrepareCopy(run);
+  // A client's files are the server's: its run prepares and ends the copy.
+  if (run->localFiles) PrepareCopy(run);
   if (run->state == kRunFailed) return run->error;
   if (OpenSegmentFile(run) != 1) return run->error;
   while (CopyStep(run, now)) {
@@ -700,7 +797,7 @@ int16_t CopyAll(BackupRun* run, uint32_t now, bool (*between)(BackupRun*, void*)
       break;
     }
   }
-  EndCopy(run, now);
+  if (run->localFiles) EndCopy(run, now);
   return run->state == kRunFailed ? run->error : 0;
 }
 
@@ -719,6 +816,14 @@ bool TargetVolumeSpace(const BackupRun& run, int64_t* sizeKB, int64_t* freeKB) {
 }
 
 int16_t StartTest(BackupRun* run) {
+  if (run->clientHost) {
+    // The target is the server's volume: its run answers. A request lost
+    // on the way allows nothing.
+    int16_t bits = 0;
+    if (BackupRequest(123, reinterpret_cast<intptr_t>(&bits), nullptr, nullptr) != 0) bits = 0;
+    if (run->toDisk) run->removableMedia = (bits & kStartRemovable) ? 1 : 0;
+    return bits;
+  }
   // A log backup to the log server needs a chosen, connected server.
   if (!run->toDisk) return run->connected && run->mirrorIndex >= 0 ? kStartAllowed : 0;
   Str255 target;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "framework/core/host/entry_codes.h"
 #include "platform/base/endian.h"
@@ -226,6 +227,50 @@ TEST_F(BackupHostsTest, AStartAreaStartsABackupOnlyOnAClick) {
   EXPECT_EQ(Command(2, area), 0);
   EXPECT_EQ(starts, 1);
   Teardown();
+}
+
+// On a client workstation the server starts the run (109 full, 110 log):
+// its refusals map to the plug-in's codes; a start it takes fetches the
+// run's block (request 101) and leaves the run going; the stop is sent as
+// request 17 and nothing local is waited for or ended.
+TEST_F(BackupHostsTest, AClientStartsAndStopsItsBackupOnTheServer) {
+  struct Case {
+    int16_t command;
+    int16_t serverError;
+    intptr_t result;
+  };
+  const Case cases[] = {{15, 0, 0},         {16, 0, 0},       {15, 2, 1407},      {16, -9953, 1403},
+                        {15, 9959, 1301},   {15, -9960, 1305}, {15, -9962, 1304}, {15, 7, 1304},
+                        {15, -36, -36}};
+  flags_ = ScriptedHost::FlagsWord({30, 26});
+  for (const Case& c : cases) {
+    std::vector<int16_t> kinds;
+    int16_t started = 0;
+    for (const int16_t code : {int16_t(109), int16_t(110)})
+      host_.On(code, [&started, &c, code](EntryParamBlock* b) {
+        started = code;
+        b->error = c.serverError;
+      });
+    host_.On(111, [&kinds](EntryParamBlock* b) {
+      Handle block = static_cast<Handle>(b->handle);
+      kinds.push_back(int16_t(LoadBE16(reinterpret_cast<const uint8_t*>(*block))));
+      Handle reply = AllocZeroedHandle(448);
+      b->long1 = reinterpret_cast<intptr_t>(reply);
+    });
+    Init();
+    EXPECT_EQ(Command(c.command), c.result) << c.command << " " << c.serverError;
+    EXPECT_EQ(started, c.command == 16 ? 110 : 109);
+    EXPECT_EQ(kinds, c.serverError ? std::vector<int16_t>{} : std::vector<int16_t>{101}) << c.serverError;
+    if (c.serverError == 0) {
+      EXPECT_EQ(Command(15), 1301);
+      Command(17);
+      EXPECT_EQ(kinds.back(), 17);
+      EXPECT_FALSE(host_.Saw(EX_BACKUP_END));
+      EXPECT_FALSE(host_.Saw(EX_PROCESS_YIELD));
+      EXPECT_EQ(Command(22), 1302);
+    }
+    Teardown();
+  }
 }
 
 }  // namespace

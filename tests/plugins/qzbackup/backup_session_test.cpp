@@ -2,7 +2,9 @@
 // without a host: the target chosen among the volumes, the set restored by
 // the built qzrestore, a run whose requester left removing what it wrote,
 // and the report file beside the structure.
+#include <algorithm>
 #include <deque>
+#include <map>
 #include <filesystem>
 
 #include "platform/base/endian.h"
@@ -13,8 +15,11 @@
 #include "platform/mem/handles.h"
 #include "plugins/qzbackup/backup_host.h"
 #include "plugins/qzbackup/backup_messages.h"
+#include "plugins/qzbackup/backup_project.h"
+#include "plugins/qzbackup/backup_records.h"
 #include "plugins/qzbackup/backup_request.h"
 #include "plugins/qzbackup/backup_scheduler.h"
+#include "plugins/qzbackup/backup_served.h"
 #include "plugins/qzbackup/backup_session.h"
 #include "plugins/qzbackup/backup_volumes.h"
 #include "plugins/qzbackup/backup_window.h"
@@ -401,6 +406,183 @@ TEST_F(BackupSessionTest, ASeenWindowCopiesOnlyOnceItsStartIsPressed) {
                                               &code);
   EXPECT_EQ(code, 0) << out;
   for (const auto& [name, bytes] : files_) EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("restored/" + name)), bytes) << name;
+}
+
+// A client workstation's run: the files are the server's, so everything
+// the run needs comes from the server's run by request, in wire form. The
+// scripted server answers by kind; a kind given an error refuses it.
+class ClientRunTest : public BackupSessionTest {
+ protected:
+  void SetUp() override {
+    BackupSessionTest::SetUp();
+    KeepBackupHost(ScriptedHost::Entry(), -1);
+    host_.Answer(EX_HOST_INFO, [](EntryParamBlock* b) { b->long1 = ScriptedHost::FlagsWord({30, kClientHostBit}); });
+    host_.Answer(EX_PROCESS_YIELD, [](EntryParamBlock*) {});
+    host_.Answer(kEntrySendRequest, [this](EntryParamBlock* b) {
+      Handle block = static_cast<Handle>(b->handle);
+      const uint8_t* r = reinterpret_cast<const uint8_t*>(*block);
+      const int16_t kind = int16_t(LoadBE16(r));
+      kinds_.push_back(kind);
+      if (kind == 17) {
+        closingState_ = int16_t(LoadBE32(r + 2));
+        closingSave_ = r[6];
+      }
+      if (auto e = refused_.find(kind); e != refused_.end()) {
+        b->error = e->second;
+        return;
+      }
+      const std::vector<uint8_t> reply = ReplyTo(kind);
+      if (reply.empty()) return;
+      Handle h = AllocHandle(int32_t(reply.size()));
+      std::memcpy(*h, reply.data(), reply.size());
+      b->long1 = reinterpret_cast<intptr_t>(h);
+    });
+  }
+  std::vector<uint8_t> Wire(int16_t kind, std::vector<uint8_t> machine) {
+    ConvertReply(kind, machine.data(), int32_t(machine.size()));
+    return machine;
+  }
+  std::vector<uint8_t> ReplyTo(int16_t kind) {
+    std::vector<uint8_t> r;
+    switch (kind) {
+      case 102: {
+        BackupStamp stamp;
+        stamp.nextFull = 7;
+        r.resize(kStampSize);
+        EncodeStamp(stamp, r.data());  // stored form: what crosses the wire
+        return r;
+      }
+      case 103:
+        r.resize(16);
+        StoreBE32(r.data(), 40960);
+        StoreBE32(r.data() + 4, 4096);
+        return r;
+      case 112: {
+        r.assign(kProjectMinSize, 0);
+        int16_t v = kProjectVersion;
+        std::memcpy(r.data(), &v, 2);
+        const int16_t volume = 0;
+        std::memcpy(r.data() + kProjectVolumeIndex, &volume, 2);
+        r[kProjectWithData] = r[kProjectWithStructure] = 1;
+        return Wire(112, r);
+      }
+      case 119:
+        r.assign(38, 0);
+        r[0] = 1;
+        r[3] = 7;
+        std::memcpy(r.data() + 4, "Nightly", 7);
+        r[36] = r[37] = 0xFF;
+        return r;
+      case 110:
+        r.assign(10, 0);
+        r[4] = 1;
+        return r;
+      case 109: {
+        // The server's copy: two units left after the segment opens, then
+        // one less per step.
+        std::vector<uint8_t> m(58, 0);
+        const int64_t left = steps_ >= 2 ? 0 : 20480 * (2 - steps_);
+        std::memcpy(m.data() + 4, &steps_, 2);
+        std::memcpy(m.data() + 6 + 8 * 4, &left, 8);
+        return Wire(109, m);
+      }
+      case 108:
+        ++steps_;
+        return {};
+      case 123:
+        r.assign(10, 0);
+        StoreBE16(r.data() + 6, uint16_t(startBits_));
+        return r;
+      default:
+        return std::vector<uint8_t>(10, 0);
+    }
+  }
+  size_t Position(int16_t kind) const {
+    return size_t(std::find(kinds_.begin(), kinds_.end(), kind) - kinds_.begin());
+  }
+
+  std::vector<int16_t> kinds_;
+  std::map<int16_t, int16_t> refused_;
+  int16_t steps_ = 0;
+  int16_t startBits_ = 1;
+  int16_t closingState_ = -99;
+  uint8_t closingSave_ = 0;
+};
+
+// The preparation asks for the segments, the stamp, the lengths and the
+// project before the window; the segment is opened on the server (110,
+// 109), each step is the server's (108, 109) until nothing is left, the
+// log phase follows, and the end tells the server's run its state. Nothing is written on the client.
+TEST_F(ClientRunTest, AClientsRunIsTheServersDrivenByRequests) {
+  ASSERT_EQ(RunBackup(&view_, 3000000000u), 0);
+  for (int16_t kind : {118, 102, 103, 112, 119, 110, 108, 17}) EXPECT_LT(Position(kind), kinds_.size()) << kind;
+  EXPECT_LT(Position(118), Position(102));
+  EXPECT_LT(Position(102), Position(103));
+  EXPECT_LT(Position(103), Position(112));
+  EXPECT_LT(Position(112), Position(119));
+  EXPECT_LT(Position(119), Position(110));
+  EXPECT_LT(Position(110), Position(108));
+  // Two steps of the full copy, then its log phase, which finds nothing left.
+  EXPECT_EQ(std::count(kinds_.begin(), kinds_.end(), int16_t(108)), 3);
+  EXPECT_EQ(kinds_.back(), 17);
+  EXPECT_EQ(closingState_, kRunGoing);
+  EXPECT_EQ(closingSave_, 1);
+  EXPECT_TRUE(FilesIn("D").empty());
+  EXPECT_FALSE(std::filesystem::exists(sandbox_.Path("C/db/Backup.txt")));
+}
+
+// A request the server or the link refuses fails the run with its error;
+// the server's run is still told to end, with the failed state.
+TEST_F(ClientRunTest, ARefusedRequestFailsTheRunWithItsError) {
+  const struct {
+    int16_t kind;
+    int16_t error;
+    bool copied;
+  } cases[] = {{102, -23, false}, {103, 1303, false}, {112, -3, false}, {119, -5, false},
+               {110, 1306, false}, {108, -34, true}, {109, -3, false}};
+  for (const auto& c : cases) {
+    kinds_.clear();
+    refused_ = {{c.kind, c.error}};
+    steps_ = 0;
+    EXPECT_EQ(RunBackup(&view_, 3000000000u), c.error) << c.kind;
+    EXPECT_EQ(kinds_.back(), 17) << c.kind;
+    EXPECT_EQ(closingState_, kRunFailed) << c.kind;
+    EXPECT_EQ(Position(108) < kinds_.size(), c.copied) << c.kind;
+    EXPECT_TRUE(FilesIn("D").empty()) << c.kind;
+  }
+}
+
+// The window's Start on a client: the server's start test decides, and the
+// first segment is the server's (110, then its figures by 109); nothing is
+// read of the server's files here.
+TEST_F(ClientRunTest, AClientsStartAsksTheServersTestAndSegment) {
+  const struct {
+    int16_t bits;
+    int16_t refusedKind;
+    int16_t result;
+    std::vector<int16_t> kinds;
+  } cases[] = {{1, 0, 0, {123, 110, 109}},
+               {0, 0, kBackupVolumeOutOfRange, {123}},
+               {1, 110, -34, {123, 110}},
+               {1, 123, kBackupVolumeOutOfRange, {123}}};
+  for (const auto& c : cases) {
+    kinds_.clear();
+    refused_.clear();
+    if (c.refusedKind) refused_[c.refusedKind] = -34;
+    startBits_ = c.bits;
+    BackupRun* run = NewBackupRun();
+    ASSERT_NE(run, nullptr);
+    run->clientHost = 1;
+    run->localFiles = 0;
+    run->fullBackup = run->withData = run->toDisk = 1;
+    run->state = kRunNotStarted;
+    run->project = AllocZeroedHandle(kProjectMinSize);
+    std::memcpy(*run->project + kProjectTarget, "\x03" "D:\\", 4);
+    EXPECT_EQ(StartBackupCopy(run, 41), c.result) << c.bits << " " << c.refusedKind;
+    EXPECT_EQ(kinds_, c.kinds) << c.bits << " " << c.refusedKind;
+    EXPECT_EQ(run->state == kRunGoing, c.result == 0);
+    DisposeBackupRun(run);
+  }
 }
 
 }  // namespace

@@ -735,6 +735,14 @@ class WindowClickTest : public BackupWindowTest {
 // icons nothing changes; a volume that cannot take the backup says so.
 TEST_F(WindowClickTest, AVolumeOfTheStripBecomesTheTarget) {
   ClientRun();
+  // The client's start test is the server's: it takes C: and nothing else.
+  host_.Answer(kEntrySendRequest, [this](EntryParamBlock* b) {
+    Handle block = static_cast<Handle>(b->handle);
+    if (LoadBE16(reinterpret_cast<const uint8_t*>(*block)) != 123) return;
+    Handle reply = AllocZeroedHandle(10);
+    (*reply)[7] = Target() == "C:\\" ? 1 : 0;
+    b->long1 = reinterpret_cast<intptr_t>(reply);
+  });
   NewProject(run_);
   ASSERT_TRUE(OpenBackupWindow(run_, true));
   const Rect c = VolumeIconRect(*run_, 0), d = VolumeIconRect(*run_, 2);

@@ -9,6 +9,7 @@
 #include "platform/fs/file_meta.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
+#include "platform/ui/message_box.h"
 #include "plugins/qzbackup/backup_messages.h"
 #include "plugins/qzbackup/backup_parity.h"
 #include "plugins/qzbackup/backup_volumes.h"
@@ -210,6 +211,38 @@ TEST_F(CopyEngineTest, ASegmentOnADisketteComesAfterItsErasing) {
   Str255 target;
   ProjectTarget(*run, target);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(target + 1), target[0]), "A:\\");
+  ForgetDriveTable();
+}
+
+// A set larger than its diskette goes on on the next one: the full disk is
+// followed by the question for the next, whose segment comes after its
+// erasing (the swapped disk is the same sandbox folder here).
+TEST_F(CopyEngineTest, AFullDisketteAsksForTheNextAndTheSetGoesOn) {
+  std::filesystem::create_directories(sandbox_.Path("A"));
+  ASSERT_EQ(SetDriveRoot('A', sandbox_.Path("A")), 0);
+  ASSERT_EQ(SetDriveKind('A', win::DRIVE_REMOVABLE), 0);
+  ForgetDriveTable();
+  BuildDriveTable();
+  BackupRun* run = MakeRun(0);
+  ReadSourceLengths(run);
+  ComputeSizes(run);
+  run->interactive = 1;
+  run->removableMedia = 1;
+  win::ResetMessageBoxes();
+  ASSERT_EQ(NewArchiveFile(run, 1), 0);
+  // The first disk takes 40 units; the next one (the sandbox's room) the rest.
+  run->spaceLeft = run->segmentSize = 40 * kUnitOnDisk + 512;
+  while (CopyStep(run, 1)) {
+  }
+  EXPECT_EQ(run->state, kRunGoing);
+  EXPECT_EQ(run->bytesLeft, 0);
+  EXPECT_EQ(run->segmentNumber, 2);
+  EXPECT_EQ(win::LastMessageBox().count, 1);
+  EXPECT_NE(win::LastMessageBox().text.find("A:"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(sandbox_.Path("A/Base001-2.QBS")));
+  EXPECT_FALSE(std::filesystem::exists(sandbox_.Path("A/Base001.QBK")));
+  if (run->archiveRef > 0) (void)FSClose(run->archiveRef);
+  run->archiveRef = -1;
   ForgetDriveTable();
 }
 
