@@ -7,6 +7,7 @@
 #include "chart/chart_memory.h"
 #include "chart/chart_toolbox.h"
 #include "chart/document/chart_object_drawing.h"
+#include "chart/document/chart_picture_objects.h"
 #include "chart/document/chart_text_bridge.h"
 #include "chart/document/chart_view.h"
 #include "chart/engine/chart_drawing.h"
@@ -742,6 +743,8 @@ bool RefreshFieldContents(ChartDocument* d, int16_t reserved, Handle objects) {
     if (ObjectKind(object) == kGroupKind) {
       if (RefreshFieldContents(d, 0, SlotHandle(SlotIn(object, kGroupMemberList)))) changed = true;
     } else if (ObjectKind(object) == kTextKind && RefreshTextRuns(d, object)) {
+      changed = true;
+    } else if (ObjectKind(object) == kPictureKind && RefreshPictureField(d, object)) {
       changed = true;
     }
   }

@@ -105,7 +105,8 @@ bool EmitRotateCenterForObject(Handle object, ChartDocument* document);
 // The field runs of the list's texts (groups through their members) show
 // their fields' values for the current record, each formatted by its
 // display format (a run whose second value is negative evaluates its text
-// as an expression). Only while the document's item display mode is set:
+// as an expression), and pictures linked to a field take its picture. Only
+// while the document's item display mode is set:
 // otherwise runs show the references themselves, which no record changes.
 // True when any text changed; those objects are marked changed.
 bool RefreshFieldContents(ChartDocument* document, int16_t reserved, Handle objects);

@@ -12,6 +12,7 @@
 #include "chart/chart_memory.h"
 #include "chart/document/chart_geometry.h"
 #include "chart/document/chart_object_drawing.h"
+#include "chart/document/chart_picture_objects.h"
 #include "chart/document/chart_rulers.h"
 #include "chart/document/chart_selection_marks.h"
 #include "chart/document/chart_shapes.h"
@@ -667,6 +668,29 @@ TEST_F(ChartTextRuns, FieldRunsShowTheCurrentRecordsValues) {
   EXPECT_TRUE(RefreshFieldContents(d_, 0, d_->objects));
   EXPECT_EQ(Text(), "A9B9C");
   EXPECT_EQ(ListCount(Runs()), 2);
+
+  // A picture linked to a field takes the record's picture, once.
+  host.answers[EX_FIELD_GET] = [](EntryParamBlock* b) {
+    b->long1 = b->second == 9 ? 3 : 0;  // a picture, else an alpha
+    if (b->second == 9) {
+      b->data = AllocHandle(3);
+      std::memcpy(*b->data, "pic", 3);
+    } else {
+      b->text2[0] = uint8_t(value.size());
+      std::memcpy(b->text2 + 1, value.data(), value.size());
+    }
+  };
+  const DocRect frame{Y(10), X(10), Y(50), X(50)};
+  Handle picture = nullptr;
+  ASSERT_EQ(NewPictureObject(d_, NewChartHandle(8), &frame, &picture), 0);
+  SetPictureField(3, 9, picture);
+  Add(picture);
+  EXPECT_TRUE(RefreshFieldContents(d_, 0, d_->objects));
+  Handle shown = SlotHandle(Bytes(picture) + kPictureHandle);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(std::string(*shown, size_t(HandleByteSize(shown))), "pic");
+  EXPECT_FALSE(RefreshFieldContents(d_, 0, d_->objects));
+  EXPECT_EQ(SlotHandle(Bytes(picture) + kPictureHandle), shown);
 }
 
 TEST_F(ChartTextRuns, ShownValuesMoveTheRunsAfter) {
